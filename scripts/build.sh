@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Configures and builds into build/<name> (default: build/release). Extra arguments go to CMake.
+#   scripts/build.sh [name] [-DOPTION=VALUE ...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+name=${1:-release}
+shift || true
+cmake -S . -B "build/$name" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+cmake --build "build/$name" -j "$(nproc)"
