@@ -34,10 +34,11 @@ std::string IPFileMgr::resolvePath(const char* path) {
     std::string distribution = base.substr(0, at);
     std::string inside = base.substr(at + 1) + "." + extension;
     // The distribution comes from data: it must name a folder inside documents.
-    if (!isPlainComponent(distribution) || !isPlainComponent(inside)) {
+    if (distribution == "." || distribution == ".." || !isPlainComponent(inside)) {
       Platform::logLine("FILES", "refused path outside the documents folder: %s", text.c_str());
       return std::string();
     }
+    if (distribution.empty()) return Platform::Paths::documentsDir() + "/" + inside;
     return Platform::Paths::documentsDir() + "/" + distribution + "/" + inside;
   }
 
