@@ -1,0 +1,29 @@
+#pragma once
+// TemplateSingleton<T>: base of every engine manager that exists once. The
+// instance pointer is a plain global set before the derived constructor runs
+// and cleared after the derived destructor, so a manager is reachable while it
+// tears down its own state. Engine code reads the pointer directly; code that
+// may run before start-up or after shut-down tests it for null.
+
+namespace ORV {
+
+template <typename T>
+class TemplateSingleton {
+ public:
+  TemplateSingleton(const TemplateSingleton&) = delete;
+  TemplateSingleton& operator=(const TemplateSingleton&) = delete;
+
+  /// The one instance, or null before creation and after destruction.
+  static T* instance() { return s_instance; }
+
+ protected:
+  TemplateSingleton() { s_instance = static_cast<T*>(this); }
+  /// Clears the pointer only when it still points to this object.
+  virtual ~TemplateSingleton() {
+    if (s_instance == static_cast<T*>(this)) s_instance = nullptr;
+  }
+
+  static inline T* s_instance = nullptr;
+};
+
+}  // namespace ORV
