@@ -1,0 +1,165 @@
+#include "platform/image/Png.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/TempDir.h"
+
+namespace {
+
+// ---- a minimal PNG writer, so the tests can make files libpng would never write ----
+
+void putU32(std::vector<uint8_t>& out, uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
+}
+
+void putChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
+  putU32(out, static_cast<uint32_t>(data.size()));
+  std::vector<uint8_t> body(type, type + 4);
+  body.insert(body.end(), data.begin(), data.end());
+  out.insert(out.end(), body.begin(), body.end());
+  putU32(out, static_cast<uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size()))));
+}
+
+// colourType 0 = grey, 2 = RGB, 6 = RGBA; bit depth 8. `rows` are raw scanlines without filter bytes.
+std::vector<uint8_t> makePng(uint32_t width, uint32_t height, uint8_t colourType,
+                             const std::vector<std::vector<uint8_t>>& rows) {
+  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  std::vector<uint8_t> ihdr;
+  putU32(ihdr, width);
+  putU32(ihdr, height);
+  ihdr.insert(ihdr.end(), {8, colourType, 0, 0, 0});
+  putChunk(png, "IHDR", ihdr);
+  std::vector<uint8_t> raw;
+  for (const auto& row : rows) {
+    raw.push_back(0);
+    raw.insert(raw.end(), row.begin(), row.end());
+  }
+  uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+  std::vector<uint8_t> packed(packedSize);
+  compress(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()));
+  packed.resize(packedSize);
+  putChunk(png, "IDAT", packed);
+  putChunk(png, "IEND", {});
+  return png;
+}
+
+Platform::RgbaImage sampleImage() {
+  // 3 x 2 with distinct colours and alphas, so a swapped channel or a flipped row shows.
+  Platform::RgbaImage image;
+  image.width = 3;
+  image.height = 2;
+  image.pixels = {255, 0,   0,   255, 0,  255, 0,   128, 0,   0,   255, 0,
+                  10,  20,  30,  40,  50, 60,  70,  80,  255, 255, 255, 255};
+  return image;
+}
+
+}  // namespace
+
+TEST(PngTest, encodeThenDecodeGivesTheSamePixels) {
+  const Platform::RgbaImage image = sampleImage();
+  std::vector<uint8_t> bytes;
+  std::string error;
+  ASSERT_TRUE(Platform::encodePng(image.pixels.data(), image.width, image.height, bytes, error)) << error;
+
+  Platform::RgbaImage decoded;
+  ASSERT_TRUE(Platform::decodePng(bytes.data(), bytes.size(), "<memory>", decoded, error)) << error;
+  EXPECT_EQ(decoded.width, 3u);
+  EXPECT_EQ(decoded.height, 2u);
+  EXPECT_EQ(decoded.pixels, image.pixels);
+}
+
+TEST(PngTest, fileRoundTripLeavesNoTemporaryFile) {
+  TestSupport::TempDir dir;
+  const std::string path = dir.file("shot.png").string();
+  const Platform::RgbaImage image = sampleImage();
+  std::string error;
+  ASSERT_TRUE(Platform::encodePngFile(path, image, error)) << error;
+  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+
+  Platform::RgbaImage decoded;
+  ASSERT_TRUE(Platform::decodePngFile(path, decoded, error)) << error;
+  EXPECT_EQ(decoded.pixels, image.pixels);
+
+  // A folder that does not exist: the error names the file.
+  const std::string badPath = dir.file("missing/shot.png").string();
+  EXPECT_FALSE(Platform::encodePngFile(badPath, image, error));
+  EXPECT_NE(error.find(badPath), std::string::npos) << error;
+}
+
+TEST(PngTest, greyAndRgbFilesBecomeOpaqueRgba) {
+  std::string error;
+  Platform::RgbaImage decoded;
+  const auto grey = makePng(2, 1, 0, {{0, 200}});
+  ASSERT_TRUE(Platform::decodePng(grey.data(), grey.size(), "grey", decoded, error)) << error;
+  EXPECT_EQ(decoded.pixels, (std::vector<uint8_t>{0, 0, 0, 255, 200, 200, 200, 255}));
+
+  const auto rgb = makePng(1, 2, 2, {{1, 2, 3}, {4, 5, 6}});
+  ASSERT_TRUE(Platform::decodePng(rgb.data(), rgb.size(), "rgb", decoded, error)) << error;
+  EXPECT_EQ(decoded.pixels, (std::vector<uint8_t>{1, 2, 3, 255, 4, 5, 6, 255}));
+}
+
+TEST(PngTest, badDataFailsWithAMessageNamingTheSource) {
+  const auto good = makePng(2, 2, 6, {{1, 2, 3, 4, 5, 6, 7, 8}, {9, 10, 11, 12, 13, 14, 15, 16}});
+  auto cut = [&](size_t n) { return std::vector<uint8_t>(good.begin(), good.begin() + n); };
+  auto corruptAt = [&](size_t at) {
+    auto bytes = good;
+    bytes[at] ^= 0x5a;
+    return bytes;
+  };
+  // IDAT payload starts after the signature (8), the IHDR chunk (25) and IDAT's length and type (8).
+  const size_t idatData = 8 + 25 + 8;
+
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"empty", {}},
+      {"short", cut(5)},
+      {"wrong signature", std::vector<uint8_t>{'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0, 0}},
+      {"signature only", cut(8)},
+      {"header cut", cut(20)},
+      {"no image data", cut(8 + 25)},
+      {"image data cut", cut(idatData + 4)},
+      {"header checksum wrong", corruptAt(8 + 20)},
+      {"image data garbled", corruptAt(idatData + 2)},
+      {"absurd size", makePng(100000, 100000, 6, {})},
+      {"zero width", makePng(0, 4, 6, {})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Platform::RgbaImage decoded;
+    std::string error;
+    EXPECT_FALSE(Platform::decodePng(c.bytes.data(), c.bytes.size(), "level.png", decoded, error));
+    EXPECT_EQ(error.rfind("level.png: ", 0), 0u) << error;
+    EXPECT_TRUE(decoded.isEmpty());
+    EXPECT_TRUE(decoded.pixels.empty());
+  }
+}
+
+TEST(PngTest, missingOrNonPngFileFailsNamingTheFile) {
+  TestSupport::TempDir dir;
+  std::string error;
+  Platform::RgbaImage decoded;
+  const std::string missing = dir.file("nothing.png").string();
+  EXPECT_FALSE(Platform::decodePngFile(missing, decoded, error));
+  EXPECT_NE(error.find(missing), std::string::npos) << error;
+
+  const std::string text = dir.write("notes.png", "just some text, not a picture").string();
+  EXPECT_FALSE(Platform::decodePngFile(text, decoded, error));
+  EXPECT_NE(error.find(text), std::string::npos) << error;
+}
+
+TEST(PngTest, encodeRejectsAnEmptyImage) {
+  std::vector<uint8_t> bytes;
+  std::string error;
+  const uint8_t pixel[4] = {1, 2, 3, 4};
+  EXPECT_FALSE(Platform::encodePng(pixel, 0, 1, bytes, error));
+  EXPECT_FALSE(Platform::encodePng(nullptr, 1, 1, bytes, error));
+  EXPECT_TRUE(bytes.empty());
+}
