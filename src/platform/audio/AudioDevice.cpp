@@ -1,0 +1,313 @@
+// OpenAL Soft back end of Platform::Audio (see AudioDevice.h for what it covers).
+#include "platform/audio/AudioDevice.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+
+#include <string>
+
+#include "platform/Log.h"
+
+namespace Platform::Audio {
+
+namespace {
+
+ALCdevice* s_device = nullptr;
+ALCcontext* s_context = nullptr;
+bool s_silent = false;
+std::string s_deviceName;
+
+ALenum toAl(SourceFloat param) {
+  switch (param) {
+    case SourceFloat::Gain: return AL_GAIN;
+    case SourceFloat::Pitch: return AL_PITCH;
+    case SourceFloat::ConeOuterGain: return AL_CONE_OUTER_GAIN;
+    case SourceFloat::ConeInnerAngle: return AL_CONE_INNER_ANGLE;
+    case SourceFloat::ConeOuterAngle: return AL_CONE_OUTER_ANGLE;
+    case SourceFloat::MinGain: return AL_MIN_GAIN;
+    case SourceFloat::MaxGain: return AL_MAX_GAIN;
+    case SourceFloat::ReferenceDistance: return AL_REFERENCE_DISTANCE;
+    case SourceFloat::RolloffFactor: return AL_ROLLOFF_FACTOR;
+    case SourceFloat::MaxDistance: return AL_MAX_DISTANCE;
+  }
+  return AL_GAIN;
+}
+
+ALenum toAl(SourceVector param) {
+  switch (param) {
+    case SourceVector::Position: return AL_POSITION;
+    case SourceVector::Velocity: return AL_VELOCITY;
+    case SourceVector::Direction: return AL_DIRECTION;
+  }
+  return AL_POSITION;
+}
+
+// Opens a loopback device: it only renders when asked, and nobody asks, so it is
+// silent and needs no sound card at all.
+bool openLoopback() {
+  if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return false;
+  auto openFn = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+  if (!openFn) return false;
+  ALCdevice* device = openFn(nullptr);
+  if (!device) return false;
+  const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
+                          ALC_FREQUENCY, 44100, 0};
+  ALCcontext* context = alcCreateContext(device, attrs);
+  if (!context) {
+    alcCloseDevice(device);
+    return false;
+  }
+  s_device = device;
+  s_context = context;
+  s_deviceName = "loopback";
+  return true;
+}
+
+bool openNamed(const char* name) {
+  ALCdevice* device = alcOpenDevice(name);
+  if (!device) return false;
+  ALCcontext* context = alcCreateContext(device, nullptr);
+  if (!context) {
+    alcCloseDevice(device);
+    return false;
+  }
+  s_device = device;
+  s_context = context;
+  const ALCchar* spec = alcGetString(device, ALC_DEVICE_SPECIFIER);
+  s_deviceName = spec ? spec : "";
+  return true;
+}
+
+}  // namespace
+
+// ---- device and context --------------------------------------------------------
+
+bool openDevice() {
+  if (s_context) return true;
+  s_silent = false;
+  if (!openNamed(nullptr)) {
+    s_silent = true;
+    if (!openNamed("No Output") && !openLoopback()) {
+      logLine("AUDIO", "no device, running without sound");
+      return false;
+    }
+    logLine("AUDIO", "no sound card, running silent on the \"%s\" device", s_deviceName.c_str());
+  }
+  if (!alcMakeContextCurrent(s_context)) {
+    logLine("AUDIO", "cannot make the audio context current, running without sound");
+    closeDevice();
+    return false;
+  }
+  return true;
+}
+
+void closeDevice() {
+  if (s_context) {
+    alcMakeContextCurrent(nullptr);
+    alcDestroyContext(s_context);
+    s_context = nullptr;
+  }
+  if (s_device) {
+    alcCloseDevice(s_device);
+    s_device = nullptr;
+  }
+  s_deviceName.clear();
+  s_silent = false;
+}
+
+bool isOpen() { return s_context != nullptr; }
+bool isSilent() { return s_silent; }
+const char* deviceName() { return s_deviceName.c_str(); }
+
+int takeError() {
+  if (!s_context) return 0;
+  return static_cast<int>(alGetError());
+}
+
+void suspendContext() {
+  if (!s_context) return;
+  alcMakeContextCurrent(nullptr);
+  alcSuspendContext(s_context);
+}
+
+void resumeContext() {
+  if (!s_context) return;
+  alcMakeContextCurrent(s_context);
+  alcProcessContext(s_context);
+}
+
+// ---- buffers -------------------------------------------------------------------
+
+BufferId createBuffer() {
+  if (!s_context) return 0;
+  alGetError();
+  ALuint buffer = 0;
+  alGenBuffers(1, &buffer);
+  return alGetError() == AL_NO_ERROR ? buffer : 0;
+}
+
+void deleteBuffer(BufferId buffer) {
+  if (!s_context || buffer == 0) return;
+  alDeleteBuffers(1, &buffer);
+}
+
+bool setBufferData(BufferId buffer, int channels, const int16_t* pcm, size_t bytes, int sampleRate) {
+  if (!s_context || buffer == 0 || channels < 1 || channels > 2 || sampleRate <= 0) return false;
+  if (bytes > static_cast<size_t>(INT32_MAX)) return false;
+  alGetError();
+  alBufferData(buffer, channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, pcm, static_cast<ALsizei>(bytes),
+               sampleRate);
+  return alGetError() == AL_NO_ERROR;
+}
+
+// ---- sources -------------------------------------------------------------------
+
+SourceId createSource() {
+  if (!s_context) return 0;
+  alGetError();
+  ALuint source = 0;
+  alGenSources(1, &source);
+  return alGetError() == AL_NO_ERROR ? source : 0;
+}
+
+void deleteSource(SourceId source) {
+  if (!s_context || source == 0) return;
+  alSourceStop(source);
+  alSourcei(source, AL_BUFFER, 0);
+  alDeleteSources(1, &source);
+}
+
+void setSourceBuffer(SourceId source, BufferId buffer) {
+  if (!s_context || source == 0) return;
+  alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
+}
+
+void setSourceLooping(SourceId source, bool looping) {
+  if (!s_context || source == 0) return;
+  alSourcei(source, AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
+}
+
+bool getSourceLooping(SourceId source) {
+  if (!s_context || source == 0) return false;
+  ALint value = 0;
+  alGetSourcei(source, AL_LOOPING, &value);
+  return value == AL_TRUE;
+}
+
+void setSourceFloat(SourceId source, SourceFloat param, float value) {
+  if (!s_context || source == 0) return;
+  alSourcef(source, toAl(param), value);
+}
+
+float getSourceFloat(SourceId source, SourceFloat param) {
+  if (!s_context || source == 0) return 0.0f;
+  ALfloat value = 0.0f;
+  alGetSourcef(source, toAl(param), &value);
+  return value;
+}
+
+void setSourceVector(SourceId source, SourceVector param, float x, float y, float z) {
+  if (!s_context || source == 0) return;
+  alSource3f(source, toAl(param), x, y, z);
+}
+
+void getSourceVector(SourceId source, SourceVector param, float out[3]) {
+  out[0] = out[1] = out[2] = 0.0f;
+  if (!s_context || source == 0) return;
+  alGetSourcefv(source, toAl(param), out);
+}
+
+void play(SourceId source) {
+  if (s_context && source != 0) alSourcePlay(source);
+}
+
+void pause(SourceId source) {
+  if (s_context && source != 0) alSourcePause(source);
+}
+
+void stop(SourceId source) {
+  if (s_context && source != 0) alSourceStop(source);
+}
+
+void rewind(SourceId source) {
+  if (s_context && source != 0) alSourceRewind(source);
+}
+
+SourceState getState(SourceId source) {
+  if (!s_context || source == 0) return SourceState::Stopped;
+  ALint state = AL_STOPPED;
+  alGetSourcei(source, AL_SOURCE_STATE, &state);
+  switch (state) {
+    case AL_INITIAL: return SourceState::Initial;
+    case AL_PLAYING: return SourceState::Playing;
+    case AL_PAUSED: return SourceState::Paused;
+    default: return SourceState::Stopped;
+  }
+}
+
+float getSecOffset(SourceId source) {
+  if (!s_context || source == 0) return 0.0f;
+  ALfloat seconds = 0.0f;
+  alGetSourcef(source, AL_SEC_OFFSET, &seconds);
+  return seconds;
+}
+
+void setSecOffset(SourceId source, float seconds) {
+  if (s_context && source != 0) alSourcef(source, AL_SEC_OFFSET, seconds);
+}
+
+void queueBuffers(SourceId source, const BufferId* buffers, int count) {
+  if (!s_context || source == 0 || count <= 0) return;
+  alSourceQueueBuffers(source, count, buffers);
+}
+
+int unqueueProcessed(SourceId source, BufferId* out, int maxCount) {
+  if (!s_context || source == 0 || maxCount <= 0) return 0;
+  ALint processed = 0;
+  alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
+  if (processed > maxCount) processed = maxCount;
+  if (processed <= 0) return 0;
+  alSourceUnqueueBuffers(source, processed, out);
+  return processed;
+}
+
+int getQueuedCount(SourceId source) {
+  if (!s_context || source == 0) return 0;
+  ALint queued = 0;
+  alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
+  return queued;
+}
+
+// ---- listener and globals -----------------------------------------------------
+
+void setListenerPosition(float x, float y, float z) {
+  if (s_context) alListener3f(AL_POSITION, x, y, z);
+}
+
+void setListenerOrientation(const float atUp[6]) {
+  if (s_context) alListenerfv(AL_ORIENTATION, atUp);
+}
+
+void setListenerVelocity(float x, float y, float z) {
+  if (s_context) alListener3f(AL_VELOCITY, x, y, z);
+}
+
+void setDistanceModel(DistanceModel model) {
+  if (!s_context) return;
+  switch (model) {
+    case DistanceModel::None: alDistanceModel(AL_NONE); break;
+    case DistanceModel::InverseClamped: alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED); break;
+    case DistanceModel::LinearClamped: alDistanceModel(AL_LINEAR_DISTANCE_CLAMPED); break;
+  }
+}
+
+void setSpeedOfSound(float speed) {
+  if (s_context) alSpeedOfSound(speed);
+}
+
+void setDopplerFactor(float factor) {
+  if (s_context) alDopplerFactor(factor);
+}
+
+}  // namespace Platform::Audio

@@ -1,0 +1,76 @@
+#include "platform/audio/AudioDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+namespace Audio = Platform::Audio;
+
+class AudioDeviceTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(Audio::openDevice()); }
+  void TearDown() override { Audio::closeDevice(); }
+};
+
+TEST_F(AudioDeviceTest, sourcePlaysPausesAndStopsABuffer) {
+  std::vector<int16_t> pcm(44100 * 4, 1000);  // 4 s of mono
+  Audio::BufferId buffer = Audio::createBuffer();
+  ASSERT_NE(buffer, 0u);
+  ASSERT_TRUE(Audio::setBufferData(buffer, 1, pcm.data(), pcm.size() * 2, 44100));
+  Audio::SourceId source = Audio::createSource();
+  ASSERT_NE(source, 0u);
+  Audio::setSourceBuffer(source, buffer);
+  EXPECT_EQ(Audio::getState(source), Audio::SourceState::Initial);
+  Audio::play(source);
+  EXPECT_EQ(Audio::getState(source), Audio::SourceState::Playing);
+  Audio::pause(source);
+  EXPECT_EQ(Audio::getState(source), Audio::SourceState::Paused);
+  Audio::setSecOffset(source, 1.5f);
+  EXPECT_NEAR(Audio::getSecOffset(source), 1.5f, 1e-3f);
+  Audio::stop(source);
+  EXPECT_EQ(Audio::getState(source), Audio::SourceState::Stopped);
+  Audio::deleteSource(source);
+  Audio::deleteBuffer(buffer);
+  EXPECT_EQ(Audio::takeError(), 0);
+}
+
+TEST_F(AudioDeviceTest, sourceParametersRoundTrip) {
+  Audio::SourceId source = Audio::createSource();
+  Audio::setSourceFloat(source, Audio::SourceFloat::Gain, 0.25f);
+  Audio::setSourceFloat(source, Audio::SourceFloat::Pitch, 1.5f);
+  Audio::setSourceFloat(source, Audio::SourceFloat::MaxDistance, 500.0f);
+  Audio::setSourceVector(source, Audio::SourceVector::Position, 1.0f, 2.0f, 3.0f);
+  Audio::setSourceLooping(source, true);
+  EXPECT_FLOAT_EQ(Audio::getSourceFloat(source, Audio::SourceFloat::Gain), 0.25f);
+  EXPECT_FLOAT_EQ(Audio::getSourceFloat(source, Audio::SourceFloat::Pitch), 1.5f);
+  EXPECT_FLOAT_EQ(Audio::getSourceFloat(source, Audio::SourceFloat::MaxDistance), 500.0f);
+  float position[3];
+  Audio::getSourceVector(source, Audio::SourceVector::Position, position);
+  EXPECT_FLOAT_EQ(position[2], 3.0f);
+  EXPECT_TRUE(Audio::getSourceLooping(source));
+  Audio::deleteSource(source);
+}
+
+TEST_F(AudioDeviceTest, refusesBadBufferFormats) {
+  int16_t pcm[12] = {};
+  Audio::BufferId buffer = Audio::createBuffer();
+  EXPECT_FALSE(Audio::setBufferData(buffer, 6, pcm, sizeof pcm, 44100));
+  EXPECT_FALSE(Audio::setBufferData(buffer, 1, pcm, sizeof pcm, 0));
+  Audio::deleteBuffer(buffer);
+}
+
+TEST(AudioDeviceClosedTest, everyCallIsInertWithoutADevice) {
+  Audio::closeDevice();
+  EXPECT_FALSE(Audio::isOpen());
+  EXPECT_EQ(Audio::createBuffer(), 0u);
+  EXPECT_EQ(Audio::createSource(), 0u);
+  EXPECT_EQ(Audio::getState(0), Audio::SourceState::Stopped);
+  Audio::play(0);
+  Audio::suspendContext();
+  Audio::resumeContext();
+  EXPECT_EQ(Audio::takeError(), 0);
+}
+
+}  // namespace
