@@ -1,0 +1,397 @@
+#include "platform/window/Window.h"
+
+#include <GLES/gl.h>
+#include <GLES/glext.h>
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <unordered_map>
+
+#include "platform/Log.h"
+
+namespace Platform {
+
+// ---------------------------------------------------------------------------
+// [SECTION] state
+// ---------------------------------------------------------------------------
+
+struct Window::Impl {
+  struct Finger {
+    float x = 0.0f;
+    float y = 0.0f;
+  };
+
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  bool videoStarted = false;
+  bool contextCurrent = false;
+  bool headless = false;
+  bool vsynced = false;
+  bool refreshing = false;
+  bool quitRequested = false;
+  bool minimized = false;
+  // Reached through SDL: the extension is not in every GLES 1 link library.
+  void (*bindFramebuffer)(GLenum, GLuint) = nullptr;
+  int pacedRefreshRate = 60;
+  TouchListener* touchListener = nullptr;
+  // Fingers currently down, by id, with their last location.
+  std::unordered_map<int64_t, Finger> fingers;
+
+  void deliver(int64_t id, TouchPhase phase, float x, float y);
+  void handleEvent(const SDL_Event& event, WindowClient& client, bool& closed);
+};
+
+void Window::Impl::deliver(int64_t id, TouchPhase phase, float x, float y) {
+  TouchRecord record;
+  record.id = id;
+  record.phase = phase;
+  record.x = x;
+  record.y = y;
+  auto found = fingers.find(id);
+  if (phase == TouchPhase::Began) {
+    // A second "down" for a finger already down (a lost "up") restarts it.
+    record.previousX = x;
+    record.previousY = y;
+    fingers[id] = Finger{x, y};
+  } else {
+    if (found == fingers.end()) return;
+    record.previousX = found->second.x;
+    record.previousY = found->second.y;
+    if (phase == TouchPhase::Moved) {
+      found->second = Finger{x, y};
+    } else {
+      fingers.erase(found);
+    }
+  }
+  if (touchListener) touchListener->onTouch(record);
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] events
+// ---------------------------------------------------------------------------
+
+void Window::Impl::handleEvent(const SDL_Event& event, WindowClient& client, bool& closed) {
+  switch (event.type) {
+    case SDL_QUIT:
+      closed = true;
+      break;
+    case SDL_WINDOWEVENT:
+      if (window && event.window.windowID != SDL_GetWindowID(window)) break;
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST: {
+          // The release of a finger held down now would never arrive.
+          std::vector<int64_t> down;
+          for (const auto& entry : fingers) down.push_back(entry.first);
+          for (int64_t id : down) deliver(id, TouchPhase::Cancelled, fingers[id].x, fingers[id].y);
+          client.onResignActive();
+          break;
+        }
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          client.onBecomeActive();
+          break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+          minimized = true;
+          break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+          minimized = false;
+          break;
+        case SDL_WINDOWEVENT_CLOSE:
+          closed = true;
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      // Touches already arrive as finger events; skip SDL's mouse copies of them.
+      if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+      deliver(kMouseTouchId, event.type == SDL_MOUSEBUTTONDOWN ? TouchPhase::Began : TouchPhase::Ended,
+              static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+      break;
+    case SDL_MOUSEMOTION:
+      if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+      if (fingers.count(kMouseTouchId))
+        deliver(kMouseTouchId, TouchPhase::Moved, static_cast<float>(event.motion.x),
+                static_cast<float>(event.motion.y));
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      // Finger locations are normalised to the window.
+      int w = 0;
+      int h = 0;
+      if (window) SDL_GetWindowSize(window, &w, &h);
+      const float x = event.tfinger.x * static_cast<float>(w);
+      const float y = event.tfinger.y * static_cast<float>(h);
+      const TouchPhase phase = event.type == SDL_FINGERDOWN   ? TouchPhase::Began
+                               : event.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                            : TouchPhase::Moved;
+      deliver(static_cast<int64_t>(event.tfinger.fingerId), phase, x, y);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] opening and closing
+// ---------------------------------------------------------------------------
+
+Window::Window() : m_impl(std::make_unique<Impl>()) {}
+
+Window::~Window() { close(); }
+
+bool Window::open(const WindowConfig& config, std::string& error) {
+  close();
+  Impl& s = *m_impl;
+  if (config.headless) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  // Touches come as finger events only; the mouse is our own finger.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = std::string("WINDOW: cannot start SDL video: ") + SDL_GetError();
+    return false;
+  }
+  s.videoStarted = true;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  s.headless = driver && std::strcmp(driver, "offscreen") == 0;
+  s.pacedRefreshRate = config.pacedRefreshRate > 0 ? config.pacedRefreshRate : 60;
+
+  SDL_GL_ResetAttributes();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  // The shell's surface has a colour buffer only.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+
+  const int width = config.width > 0 ? config.width : 1024;
+  const int height = config.height > 0 ? config.height : 768;
+  s.window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                              height, SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!s.window) {
+    error = std::string("WINDOW: cannot create the window: ") + SDL_GetError();
+    close();
+    return false;
+  }
+
+  s.context = SDL_GL_CreateContext(s.window);
+  if (!s.context) {
+    logLine("WINDOW", "Failed to create ES context (%s)", SDL_GetError());
+  } else if (SDL_GL_MakeCurrent(s.window, s.context) != 0) {
+    logLine("WINDOW", "Failed to set ES context current (%s)", SDL_GetError());
+  } else {
+    s.contextCurrent = true;
+    s.bindFramebuffer =
+        reinterpret_cast<void (*)(GLenum, GLuint)>(SDL_GL_GetProcAddress("glBindFramebufferOES"));
+    s.vsynced = !s.headless && SDL_GL_SetSwapInterval(1) == 0;
+    logLine("WINDOW", "%d x %d on %s, %s, %s", width, height, driver ? driver : "?",
+            reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+            s.vsynced ? "vsync" : "paced refresh");
+  }
+  return true;
+}
+
+void Window::close() {
+  Impl& s = *m_impl;
+  if (s.context) {
+    SDL_GL_MakeCurrent(s.window, nullptr);
+    SDL_GL_DeleteContext(s.context);
+    s.context = nullptr;
+  }
+  if (s.window) {
+    SDL_DestroyWindow(s.window);
+    s.window = nullptr;
+  }
+  if (s.videoStarted) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    s.videoStarted = false;
+  }
+  s.contextCurrent = false;
+  s.bindFramebuffer = nullptr;
+  s.vsynced = false;
+  s.refreshing = false;
+  s.fingers.clear();
+}
+
+bool Window::isOpen() const { return m_impl->window != nullptr; }
+bool Window::hasContext() const { return m_impl->contextCurrent; }
+bool Window::isHeadless() const { return m_impl->headless; }
+bool Window::isVsynced() const { return m_impl->vsynced; }
+
+// ---------------------------------------------------------------------------
+// [SECTION] touches
+// ---------------------------------------------------------------------------
+
+void Window::setTouchListener(TouchListener* listener) { m_impl->touchListener = listener; }
+
+void Window::injectTouch(int64_t id, TouchPhase phase, float x, float y) { m_impl->deliver(id, phase, x, y); }
+
+void Window::cancelAllTouches() {
+  Impl& s = *m_impl;
+  std::vector<int64_t> down;
+  for (const auto& entry : s.fingers) down.push_back(entry.first);
+  for (int64_t id : down) s.deliver(id, TouchPhase::Cancelled, s.fingers[id].x, s.fingers[id].y);
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] refresh loop
+// ---------------------------------------------------------------------------
+
+uint64_t Window::run(WindowClient& client) {
+  Impl& s = *m_impl;
+  s.quitRequested = false;
+  uint64_t refreshes = 0;
+  const uint64_t frequency = SDL_GetPerformanceFrequency();
+  const uint64_t period = frequency / static_cast<uint64_t>(s.pacedRefreshRate);
+  uint64_t deadline = SDL_GetPerformanceCounter();
+
+  while (!s.quitRequested) {
+    bool closed = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+      s.handleEvent(event, client, closed);
+      if (closed) break;
+    }
+    if (closed) {
+      client.onTerminate();
+      break;
+    }
+    if (s.quitRequested) break;
+    if (!s.refreshing) {
+      // No refresh callbacks: sleep until something happens.
+      SDL_WaitEventTimeout(nullptr, 100);
+      deadline = SDL_GetPerformanceCounter();
+      continue;
+    }
+
+    client.onRefresh();
+    ++refreshes;
+
+    // With working vsync the swap already waited for the display.
+    if (s.vsynced && !s.minimized) continue;
+    deadline += period;
+    const uint64_t now = SDL_GetPerformanceCounter();
+    if (now >= deadline) {
+      // Late by more than one refresh: start counting again from now.
+      if (now - deadline > period) deadline = now;
+      continue;
+    }
+    const uint64_t waitMs = (deadline - now) * 1000 / frequency;
+    if (waitMs > 0) SDL_Delay(static_cast<uint32_t>(waitMs));
+    while (SDL_GetPerformanceCounter() < deadline) {
+    }
+  }
+  return refreshes;
+}
+
+void Window::requestQuit() { m_impl->quitRequested = true; }
+void Window::setRefreshing(bool refreshing) { m_impl->refreshing = refreshing; }
+bool Window::isRefreshing() const { return m_impl->refreshing; }
+
+// ---------------------------------------------------------------------------
+// [SECTION] drawing surface
+// ---------------------------------------------------------------------------
+
+int Window::width() const {
+  int w = 0;
+  if (m_impl->window) SDL_GetWindowSize(m_impl->window, &w, nullptr);
+  return w;
+}
+
+int Window::height() const {
+  int h = 0;
+  if (m_impl->window) SDL_GetWindowSize(m_impl->window, nullptr, &h);
+  return h;
+}
+
+void Window::drawableSize(int& width, int& height) const {
+  width = 0;
+  height = 0;
+  if (m_impl->window) SDL_GL_GetDrawableSize(m_impl->window, &width, &height);
+}
+
+float Window::contentScale() const {
+  int w = 0;
+  int h = 0;
+  drawableSize(w, h);
+  const int windowWidth = width();
+  return windowWidth > 0 && w > 0 ? static_cast<float>(w) / static_cast<float>(windowWidth) : 1.0f;
+}
+
+void Window::bindFramebufferAndViewport(int x, int y, int width, int height) {
+  Impl& s = *m_impl;
+  if (!s.contextCurrent) return;
+  SDL_GL_MakeCurrent(s.window, s.context);
+  // A render target may still be bound; the window's surface is framebuffer 0.
+  if (s.bindFramebuffer) s.bindFramebuffer(GL_FRAMEBUFFER_OES, 0);
+  glViewport(x, y, width, height);
+}
+
+void Window::loadScreenProjection(float logicalWidth, float logicalHeight) {
+  if (!m_impl->contextCurrent) return;
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrthof(0.0f, logicalWidth, logicalHeight, 0.0f, 0.0f, 1000.0f);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+}
+
+void Window::resetProjection() {
+  if (!m_impl->contextCurrent) return;
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+}
+
+void Window::clear(float red, float green, float blue, float alpha) {
+  if (!m_impl->contextCurrent) return;
+  glClearColor(red, green, blue, alpha);
+  glClear(GL_COLOR_BUFFER_BIT);
+}
+
+bool Window::readPixels(RgbaImage& out, std::string& error) {
+  out = RgbaImage{};
+  if (!m_impl->contextCurrent) {
+    error = "WINDOW: no GL context to read pixels from";
+    return false;
+  }
+  int w = 0;
+  int h = 0;
+  drawableSize(w, h);
+  if (w <= 0 || h <= 0) {
+    error = "WINDOW: the drawing surface is empty";
+    return false;
+  }
+  const size_t rowBytes = static_cast<size_t>(w) * 4;
+  std::vector<uint8_t> bottomUp(rowBytes * static_cast<size_t>(h));
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+  const GLenum glError = glGetError();
+  if (glError != GL_NO_ERROR) {
+    error = "WINDOW: glReadPixels failed with GL error " + std::to_string(glError);
+    return false;
+  }
+  // GL rows start at the bottom; pictures start at the top.
+  out.width = static_cast<uint32_t>(w);
+  out.height = static_cast<uint32_t>(h);
+  out.pixels.resize(bottomUp.size());
+  for (int row = 0; row < h; ++row)
+    std::memcpy(out.pixels.data() + static_cast<size_t>(row) * rowBytes,
+                bottomUp.data() + static_cast<size_t>(h - 1 - row) * rowBytes, rowBytes);
+  return true;
+}
+
+void Window::present() {
+  Impl& s = *m_impl;
+  if (s.window && s.contextCurrent) SDL_GL_SwapWindow(s.window);
+}
+
+}  // namespace Platform
