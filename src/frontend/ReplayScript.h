@@ -1,0 +1,47 @@
+#pragma once
+// A replay of touches and controller buttons, by frame number. One event a line:
+//
+//   # comment (also after an event)
+//   12 touch down 512 384         finger down at window pixel (512, 384)
+//   13 touch move 520 384
+//   14 touch up 520 384           (also: cancel)
+//   30 button 0 A down            controller slot 0..3; A B X Y PAUSE LEFT RIGHT UP DOWN L R
+//   31 button 0 A up
+//   40 controller 1 connect       (also: disconnect)
+//
+// Frames count from 1; the events of a frame are played before it is drawn, in
+// file order. Touches are the mouse finger. A button on a slot with no controller
+// connects one first.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/window/WindowListeners.h"
+
+struct ReplayEvent {
+  enum class Kind { Touch, Button, Controller };
+
+  uint64_t frame = 0;
+  Kind kind = Kind::Touch;
+  int line = 0;  ///< line in the script, from 1
+  // Touch
+  Platform::TouchPhase phase = Platform::TouchPhase::Began;
+  float x = 0.0f;
+  float y = 0.0f;
+  // Button and Controller
+  int slot = 0;
+  int button = 0;     ///< controller button number (A 0, B 1, X 2, Y 3, pause 7, d-pad 8..11, shoulders 16, 17)
+  bool on = false;    ///< button pressed, or controller connected
+};
+
+/// Parses script text; events come out sorted by frame, file order within a frame.
+/// On a bad line returns false with `error` = "<fileName>:<line>: <what is wrong>".
+bool parseReplayScript(const std::string& text, const std::string& fileName, std::vector<ReplayEvent>& out,
+                       std::string& error);
+
+/// Reads and parses a script file (at most 16 MiB). Errors name the file.
+bool loadReplayScript(const std::string& path, std::vector<ReplayEvent>& out, std::string& error);
+
+/// Button number of a script button name ("A", "PAUSE", ...), or -1. Case-insensitive.
+int replayButtonNumber(const std::string& name);
