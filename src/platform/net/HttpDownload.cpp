@@ -1,0 +1,168 @@
+// libcurl back end of Platform::Net::downloadToFile (see HttpDownload.h).
+#include "platform/net/HttpDownload.h"
+
+#include <curl/curl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+
+namespace Platform::Net {
+
+namespace {
+
+struct Transfer {
+  CURL* curl = nullptr;
+  FILE* out = nullptr;
+  DownloadProgress* progress = nullptr;
+  int64_t maxBytes = 0;
+  int64_t written = 0;
+  bool headersSeen = false;
+  bool refusedStatus = false;
+  bool tooBig = false;
+};
+
+bool isSuccessStatus(long status) { return status >= 200 && status < 300; }
+
+// First body bytes: the answer's status and length are known now.
+void onFirstBytes(Transfer& t) {
+  t.headersSeen = true;
+  long status = 0;
+  curl_easy_getinfo(t.curl, CURLINFO_RESPONSE_CODE, &status);
+  // file:// answers with status 0.
+  if (status != 0 && !isSuccessStatus(status)) {
+    t.refusedStatus = true;
+    return;
+  }
+  if (t.progress) {
+    curl_off_t length = -1;
+    curl_easy_getinfo(t.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    t.progress->expected = length >= 0 ? static_cast<int64_t>(length) : -1;
+    t.progress->received = 0;
+    t.progress->responded = true;
+  }
+}
+
+size_t writeBody(char* data, size_t size, size_t count, void* user) {
+  auto& t = *static_cast<Transfer*>(user);
+  const size_t bytes = size * count;
+  if (!t.headersSeen) onFirstBytes(t);
+  if (t.refusedStatus) return 0;
+  if (t.written + static_cast<int64_t>(bytes) > t.maxBytes) {
+    t.tooBig = true;
+    return 0;
+  }
+  if (std::fwrite(data, 1, bytes, t.out) != bytes) return 0;
+  t.written += static_cast<int64_t>(bytes);
+  if (t.progress) t.progress->received = t.written;
+  return bytes;
+}
+
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto& t = *static_cast<Transfer*>(user);
+  return (t.progress && t.progress->cancel) ? 1 : 0;
+}
+
+void globalInit() {
+  static std::once_flag s_once;
+  std::call_once(s_once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+}  // namespace
+
+DownloadResult downloadToFile(const std::string& url, const std::string& destPath, const DownloadOptions& options,
+                              DownloadProgress* progress) {
+  DownloadResult result;
+  globalInit();
+
+  // The temporary file lives beside the destination so the rename stays on one file system.
+  std::string tempPath = destPath + ".part-XXXXXX";
+  int fd = mkstemp(tempPath.data());
+  if (fd < 0) {
+    result.error = "cannot create a temporary file beside " + destPath;
+    return result;
+  }
+  Transfer t;
+  t.out = fdopen(fd, "wb");
+  if (!t.out) {
+    ::close(fd);
+    std::remove(tempPath.c_str());
+    result.error = "cannot write a temporary file beside " + destPath;
+    return result;
+  }
+  t.progress = progress;
+  t.maxBytes = options.maxBytes;
+  t.curl = curl_easy_init();
+  if (!t.curl) {
+    std::fclose(t.out);
+    std::remove(tempPath.c_str());
+    result.error = "cannot start a transfer";
+    return result;
+  }
+
+  char errorText[CURL_ERROR_SIZE] = {};
+  CURL* c = t.curl;
+  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https,file");
+  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!options.extraCaFile.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, options.extraCaFile.c_str());
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, options.idleTimeoutSec);
+  curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, options.idleTimeoutSec);
+  curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &writeBody);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
+  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &onProgress);
+  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
+  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+
+  CURLcode code = curl_easy_perform(c);
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &result.status);
+  char* effective = nullptr;
+  if (curl_easy_getinfo(c, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective) result.effectiveUrl = effective;
+  curl_easy_cleanup(c);
+
+  bool closedOk = std::fflush(t.out) == 0 && fsync(fileno(t.out)) == 0;
+  closedOk = (std::fclose(t.out) == 0) && closedOk;
+
+  if (code != CURLE_OK || t.refusedStatus || (result.status != 0 && !isSuccessStatus(result.status))) {
+    if (t.refusedStatus || (code == CURLE_OK && result.status != 0)) {
+      result.error = "server answered " + std::to_string(result.status);
+    } else if (t.tooBig) {
+      result.error = "answer larger than " + std::to_string(options.maxBytes) + " bytes";
+    } else {
+      result.error = errorText[0] ? errorText : curl_easy_strerror(code);
+    }
+    std::remove(tempPath.c_str());
+    return result;
+  }
+  if (!closedOk) {
+    std::remove(tempPath.c_str());
+    result.error = "cannot write " + tempPath;
+    return result;
+  }
+  if (t.written == 0) {
+    std::remove(tempPath.c_str());
+    result.emptyBody = true;
+    result.error = "empty answer";
+    return result;
+  }
+  if (std::rename(tempPath.c_str(), destPath.c_str()) != 0) {
+    std::remove(tempPath.c_str());
+    result.error = "cannot rename the download to " + destPath;
+    return result;
+  }
+  result.ok = true;
+  result.bytes = t.written;
+  return result;
+}
+
+}  // namespace Platform::Net
