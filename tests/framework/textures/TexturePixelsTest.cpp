@@ -1,0 +1,99 @@
+// The passes that prepare decoded pixels for alpha blending.
+
+#include "framework/graphics/textures/TexturePixels.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+namespace {
+
+using Pixel = std::array<uint8_t, 4>;
+
+struct Image {
+  size_t width;
+  size_t height;
+  std::vector<uint8_t> bytes;
+  Image(size_t w, size_t h, Pixel fill = {0, 0, 0, 0}) : width(w), height(h), bytes(w * h * 4) {
+    for (size_t i = 0; i < w * h; ++i)
+      for (size_t c = 0; c < 4; ++c) bytes[i * 4 + c] = fill[c];
+  }
+  void set(size_t x, size_t y, Pixel p) {
+    for (size_t c = 0; c < 4; ++c) bytes[(y * width + x) * 4 + c] = p[c];
+  }
+  Pixel at(size_t x, size_t y) const {
+    const uint8_t* p = &bytes[(y * width + x) * 4];
+    return {p[0], p[1], p[2], p[3]};
+  }
+};
+
+TEST(TexturePixelsTest, unpremultiplyRestoresColourAndFlagsTranslucency) {
+  struct Case {
+    const char* name;
+    Pixel in;
+    Pixel out;
+    bool translucent;
+  };
+  const Case cases[] = {
+      {"half alpha", {100, 50, 25, 128}, {199, 99, 49, 128}, true},
+      {"clamped to 255", {200, 10, 0, 128}, {255, 19, 0, 128}, true},
+      {"faint, single precision", {1, 1, 1, 1}, {254, 254, 254, 1}, true},
+      {"opaque untouched", {100, 50, 25, 255}, {100, 50, 25, 255}, false},
+      {"transparent untouched", {100, 50, 25, 0}, {100, 50, 25, 0}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Image image(256, 128, {10, 20, 30, 255});
+    image.set(17, 99, c.in);
+    EXPECT_EQ(Vesk::unpremultiplyPixels(image.bytes.data(), image.width, image.height), c.translucent);
+    EXPECT_EQ(image.at(17, 99), c.out);
+    EXPECT_EQ(image.at(16, 99), (Pixel{10, 20, 30, 255}));
+  }
+}
+
+TEST(TexturePixelsTest, premultiplyThenUnpremultiplyKeepsTheStoredExample) {
+  Image image(2, 2, {199, 99, 49, 128});
+  Vesk::premultiplyPixels(image.bytes.data(), 2, 2);
+  EXPECT_EQ(image.at(1, 1), (Pixel{100, 50, 25, 128}));
+  Vesk::unpremultiplyPixels(image.bytes.data(), 2, 2);
+  EXPECT_EQ(image.at(1, 1), (Pixel{199, 99, 49, 128}));
+}
+
+TEST(TexturePixelsTest, transparentPixelsTakeTheMeanOfVisibleNeighbours) {
+  const Pixel red{255, 0, 0, 255};
+  const Pixel blue{0, 0, 255, 200};
+  const Pixel clear{10, 20, 30, 0};
+
+  // two red neighbours, six transparent ones: red, alpha kept at 0
+  Image twoRed(5, 5, clear);
+  twoRed.set(1, 2, red);
+  twoRed.set(3, 3, red);
+  Vesk::bleedTransparentPixels(twoRed.bytes.data(), 5, 5);
+  EXPECT_EQ(twoRed.at(2, 2), (Pixel{255, 0, 0, 0}));
+  // a pixel with no visible neighbour keeps its colour
+  EXPECT_EQ(twoRed.at(4, 0), clear);
+
+  // integer mean of mixed neighbours
+  Image mixed(3, 3, clear);
+  mixed.set(0, 0, red);
+  mixed.set(2, 2, blue);
+  Vesk::bleedTransparentPixels(mixed.bytes.data(), 3, 3);
+  EXPECT_EQ(mixed.at(1, 1), (Pixel{127, 0, 127, 0}));
+
+  // at an edge the clamped coordinates repeat a neighbour: (0,0) sees (1,0) twice,
+  // as (1,-1) and (1,0), and (1,1) once
+  Image edge(2, 2, clear);
+  edge.set(1, 0, {90, 0, 0, 255});
+  edge.set(1, 1, {30, 0, 0, 255});
+  edge.set(0, 1, {0, 0, 0, 0});
+  Vesk::bleedTransparentPixels(edge.bytes.data(), 2, 2);
+  EXPECT_EQ(edge.at(0, 0)[0], 70);  // (90 + 90 + 30) / 3
+}
+
+TEST(TexturePixelsTest, emptyImagesAreAccepted) {
+  Vesk::bleedTransparentPixels(nullptr, 0, 0);
+  EXPECT_FALSE(Vesk::unpremultiplyPixels(nullptr, 0, 0));
+}
+
+}  // namespace
