@@ -1,0 +1,36 @@
+#pragma once
+// TextureImage: an image file decoded and prepared for upload as an RGBA
+// texture. The platform decoder gives the pixels; they are drawn premultiplied
+// (as the image decoder contract has it), then un-premultiplied and bled
+// (TexturePixels) so that alpha blending and linear filtering show no dark
+// fringes.
+//
+// Depends on: platform/image/Png (decoding, bounded), TexturePixels.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Vesk {
+
+struct TextureImage {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  /// width x height x 4 bytes, rows top-down, straight (not premultiplied) alpha.
+  std::vector<uint8_t> pixels;
+  /// Some pixel has an alpha strictly between 0 and 255.
+  bool translucent = false;
+};
+
+/// Largest width or height a texture holds (its sizes are 16-bit).
+inline constexpr uint32_t kMaxTextureSide = 65535;
+
+/// Decodes the image file at a platform path and prepares its pixels.
+/// False when the file is missing, cannot be decoded or is too large; `error` then
+/// names the file and says why, and `out` is empty.
+bool loadTextureImage(const std::string& path, TextureImage& out, std::string& error);
+
+/// True when v is a power of two between 2 and 65536.
+bool isTextureSidePowerOfTwo(uint32_t v);
+
+}  // namespace Vesk
