@@ -1,0 +1,110 @@
+#include "framework/files/persistence/IPPersistentMgr.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "framework/app/MemoryMgr.h"
+#include "platform/Log.h"
+#include "platform/system/Paths.h"
+
+namespace Vesk {
+
+std::string IPPersistentMgr::pathOf(const char* name, int32_t folder) {
+  if (!name || name[0] == '\0' || name[0] == '/') return {};
+  const std::string text(name);
+  // No ".." part: a save name never leaves its folder.
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('/', start);
+    if (end == std::string::npos) end = text.size();
+    if (text.compare(start, end - start, "..") == 0) return {};
+    start = end + 1;
+  }
+  const std::string dir = folder == kCachesFolder ? Platform::Paths::cachesDir() : Platform::Paths::documentsDir();
+  return dir + "/" + text;
+}
+
+uint8_t* IPPersistentMgr::loadFile(const char* name, int32_t* outSize, int32_t maxBytes, int32_t folder) {
+  const std::string path = pathOf(name, folder);
+  if (path.empty()) return nullptr;
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return nullptr;
+  // Read through the data rather than trusting a size taken beforehand.
+  const size_t limit = maxBytes < 0 ? static_cast<size_t>(INT32_MAX) : static_cast<size_t>(maxBytes);
+  size_t capacity = limit < 4096 ? limit : 4096;
+  auto* buffer = static_cast<uint8_t*>(VESK_ALLOC(capacity > 0 ? capacity : 1));
+  size_t count = 0;
+  bool failed = buffer == nullptr;
+  while (!failed && count < limit) {
+    if (count == capacity) {
+      size_t grown = capacity * 2 < limit ? capacity * 2 : limit;
+      auto* bigger = static_cast<uint8_t*>(VESK_ALLOC(grown));
+      if (!bigger) {
+        failed = true;
+        break;
+      }
+      std::memcpy(bigger, buffer, count);
+      freeMemory(buffer);
+      buffer = bigger;
+      capacity = grown;
+    }
+    size_t got = std::fread(buffer + count, 1, capacity - count, file);
+    count += got;
+    if (got == 0) {
+      failed = std::ferror(file) != 0;
+      break;
+    }
+  }
+  // A file longer than the whole-file limit cannot be told by its size (i32).
+  if (!failed && maxBytes < 0 && count == limit && std::fgetc(file) != EOF) failed = true;
+  std::fclose(file);
+  if (failed) {
+    if (buffer) freeMemory(buffer);
+    Platform::logLine("PERSIST", "cannot read \"%s\"", path.c_str());
+    return nullptr;
+  }
+  if (outSize) *outSize = static_cast<int32_t>(count);
+  return buffer;
+}
+
+bool IPPersistentMgr::saveFile(const char* name, const void* data, int32_t size, int32_t folder, bool keepBackup) {
+  const std::string path = pathOf(name, folder);
+  if (path.empty() || size < 0 || (size > 0 && !data)) {
+    Platform::logLine("PERSIST", "refused to save \"%s\"", name ? name : "(null)");
+    return false;
+  }
+  std::string tempPath = path + ".tmp-XXXXXX";
+  int fd = mkstemp(tempPath.data());
+  if (fd < 0) {
+    Platform::logLine("PERSIST", "cannot save \"%s\": no temporary file", path.c_str());
+    return false;
+  }
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  size_t written = 0;
+  bool ok = true;
+  while (written < static_cast<size_t>(size)) {
+    ssize_t n = ::write(fd, bytes + written, static_cast<size_t>(size) - written);
+    if (n <= 0) {
+      ok = false;
+      break;
+    }
+    written += static_cast<size_t>(n);
+  }
+  ok = ok && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  if (!ok || !commitFile(tempPath, path)) {
+    std::remove(tempPath.c_str());
+    Platform::logLine("PERSIST", "cannot save \"%s\"", path.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool IPPersistentMgr::commitFile(const std::string& tempPath, const std::string& path) {
+  return std::rename(tempPath.c_str(), path.c_str()) == 0;
+}
+
+}  // namespace Vesk

@@ -1,0 +1,123 @@
+#include "framework/files/persistence/IPPersistentMgr.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/system/Paths.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using Vesk::IPPersistentMgr;
+using Vesk::PersistentMgr;
+
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+// A manager whose final rename fails, as after a crash or a full disk.
+class FailingCommitMgr final : public IPPersistentMgr {
+ protected:
+  bool commitFile(const std::string&, const std::string&) override { return false; }
+};
+
+class PersistentMgrTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Platform::Paths::setUserDir(m_user.path().string()); }
+  void TearDown() override { Platform::Paths::reset(); }
+  std::filesystem::path documents() const { return Platform::Paths::documentsDir(); }
+  size_t itemsInDocuments() const {
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(documents()), {}));
+  }
+
+  TestSupport::TempDir m_user;
+  IPPersistentMgr m_mgr;
+};
+
+TEST_F(PersistentMgrTest, isTheSingletonWhileItLives) {
+  EXPECT_EQ(PersistentMgr::getSingleton(), &m_mgr);
+}
+
+TEST_F(PersistentMgrTest, saveThenLoadRoundTripsInBothFolders) {
+  const char data[] = "0123456789";
+  for (int32_t folder : {PersistentMgr::kDocumentsFolder, PersistentMgr::kCachesFolder}) {
+    SCOPED_TRACE(folder);
+    ASSERT_TRUE(m_mgr.saveFile("slot1.dat", data, 10, folder, true));
+    int32_t size = -7;
+    uint8_t* bytes = m_mgr.loadFile("slot1.dat", &size, -1, folder);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(size, 10);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), 10), "0123456789");
+    PersistentMgr::freeData(bytes);
+  }
+  EXPECT_EQ(readFile(documents() / "slot1.dat"), "0123456789");
+  EXPECT_EQ(readFile(std::filesystem::path(Platform::Paths::cachesDir()) / "slot1.dat"), "0123456789");
+}
+
+TEST_F(PersistentMgrTest, loadHonoursTheByteLimit) {
+  ASSERT_TRUE(m_mgr.saveFile("ten", "abcdefghij", 10, 0, true));
+  struct Case {
+    int32_t max;
+    int32_t expected;
+  };
+  for (Case c : {Case{4, 4}, Case{20, 10}, Case{-1, 10}, Case{0, 0}}) {
+    SCOPED_TRACE(c.max);
+    int32_t size = -1;
+    uint8_t* bytes = m_mgr.loadFile("ten", &size, c.max, 0);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(size, c.expected);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), static_cast<size_t>(size)),
+              std::string("abcdefghij").substr(0, static_cast<size_t>(c.expected)));
+    PersistentMgr::freeData(bytes);
+  }
+}
+
+TEST_F(PersistentMgrTest, missingOrRefusedNamesLoadNothingAndKeepTheSize) {
+  std::filesystem::create_directories(documents() / "adir");
+  for (const char* name : {"missing.dat", "adir", "", "../escape", "/etc/passwd"}) {
+    SCOPED_TRACE(name);
+    int32_t size = 1234;
+    EXPECT_EQ(m_mgr.loadFile(name, &size, -1, 0), nullptr);
+    EXPECT_EQ(size, 1234);
+  }
+  EXPECT_FALSE(m_mgr.saveFile("../escape", "x", 1, 0, true));
+  EXPECT_FALSE(std::filesystem::exists(documents().parent_path() / "escape"));
+}
+
+TEST_F(PersistentMgrTest, savingOverALongerFileReplacesItWhole) {
+  ASSERT_TRUE(m_mgr.saveFile("s.dat", "long old content", 16, 0, true));
+  ASSERT_TRUE(m_mgr.saveFile("s.dat", "new", 3, 0, false));
+  EXPECT_EQ(readFile(documents() / "s.dat"), "new");
+  EXPECT_EQ(itemsInDocuments(), 1u);
+}
+
+// A save interrupted before its rename: the old file stays whole and readable.
+TEST_F(PersistentMgrTest, anInterruptedSaveLeavesTheOldFileWhole) {
+  ASSERT_TRUE(m_mgr.saveFile("slot2.dat", "old-save", 8, 0, true));
+  // A crash between write and rename leaves a temporary file behind.
+  std::ofstream(documents() / "slot2.dat.tmp-abc123", std::ios::binary) << "half";
+  int32_t size = 0;
+  uint8_t* bytes = m_mgr.loadFile("slot2.dat", &size, -1, 0);
+  ASSERT_NE(bytes, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), static_cast<size_t>(size)), "old-save");
+  PersistentMgr::freeData(bytes);
+
+  // A rename that fails reports it and leaves no new temporary file.
+  {
+    FailingCommitMgr failing;
+    EXPECT_FALSE(failing.saveFile("slot2.dat", "new-save-data", 13, 0, true));
+  }
+  EXPECT_EQ(readFile(documents() / "slot2.dat"), "old-save");
+  EXPECT_EQ(itemsInDocuments(), 2u);
+
+  // The next good save still works over the leftover.
+  ASSERT_TRUE(m_mgr.saveFile("slot2.dat", "next", 4, 0, true));
+  EXPECT_EQ(readFile(documents() / "slot2.dat"), "next");
+}
+
+}  // namespace
