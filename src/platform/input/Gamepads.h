@@ -1,0 +1,106 @@
+#pragma once
+// Gamepads: up to four game controllers in player slots 0..3.
+//
+// Supports: SDL game controllers (anything SDL maps to the standard layout),
+// opened into the first free slot and polled once per frame by poll(); the
+// d-pad, A, B, X, Y, both shoulders and Start (the pause button). Connection
+// and disconnection are found by polling, so they do not depend on who runs
+// the window's event loop. Not supported: sticks, triggers, rumble, more than
+// four controllers (a fifth is left closed).
+//
+// Scripted replays drive a virtual pad per slot through injectConnected and
+// injectButton; a slot is connected while it holds a controller or its virtual
+// pad is plugged in, and a button is down when either holds it down.
+//
+// Button numbers are the framework's: A 0, B 1, X 2, Y 3, pause 7, d-pad left 8,
+// right 9, up 10, down 11, left shoulder 16, right shoulder 17.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Platform {
+
+inline constexpr int kPadButtonA = 0;
+inline constexpr int kPadButtonB = 1;
+inline constexpr int kPadButtonX = 2;
+inline constexpr int kPadButtonY = 3;
+inline constexpr int kPadButtonPause = 7;
+inline constexpr int kPadButtonLeft = 8;
+inline constexpr int kPadButtonRight = 9;
+inline constexpr int kPadButtonUp = 10;
+inline constexpr int kPadButtonDown = 11;
+inline constexpr int kPadButtonLeftShoulder = 16;
+inline constexpr int kPadButtonRightShoulder = 17;
+
+/// A slot gained or lost its controller.
+struct GamepadEvent {
+  enum class Kind { Connected, Disconnected };
+  Kind kind = Kind::Connected;
+  int slot = 0;
+  /// The controller's vendor or product name ("Virtual pad" for an injected one).
+  std::string name;
+};
+
+class Gamepads final {
+ public:
+  static constexpr int kSlots = 4;
+
+  enum class Source {
+    /// SDL game controllers plus the virtual pads.
+    System,
+    /// Only the virtual pads (tests, headless replays without controller support).
+    VirtualOnly,
+  };
+
+  explicit Gamepads(Source source = Source::System);
+  ~Gamepads();
+  Gamepads(const Gamepads&) = delete;
+  Gamepads& operator=(const Gamepads&) = delete;
+
+  /// Once per frame: reads every open controller and notices controllers plugged in or out.
+  void poll();
+  /// Connection changes since the last call, in the order they happened.
+  std::vector<GamepadEvent> takeEvents();
+
+  bool isConnected(int slot) const;
+  /// Raw state of a button (framework numbers; pause included).
+  bool isButtonDown(int slot, int button) const;
+  /// D-pad as axes: x -1 (left) .. 1 (right), y -1 (down) .. 1 (up).
+  float getDpadX(int slot) const;
+  float getDpadY(int slot) const;
+  /// Pause presses since the last call for that slot.
+  int takePausePresses(int slot);
+  std::string getName(int slot) const;
+
+  /// Plugs the slot's virtual pad in or out.
+  void injectConnected(int slot, bool connected);
+  /// Presses or releases a button of the slot's virtual pad (ignored while it is unplugged).
+  void injectButton(int slot, int button, bool pressed);
+
+ private:
+  struct Slot {
+    void* controller = nullptr;  // SDL_GameController*
+    int32_t instanceId = -1;
+    std::string name;
+    uint32_t realButtons = 0;
+    bool virtualConnected = false;
+    uint32_t virtualButtons = 0;
+    int pausePresses = 0;
+  };
+
+  bool isValidSlot(int slot) const { return slot >= 0 && slot < kSlots; }
+  uint32_t buttonsOf(const Slot& slot) const { return slot.realButtons | slot.virtualButtons; }
+  bool slotConnected(const Slot& slot) const { return slot.controller != nullptr || slot.virtualConnected; }
+  void setButtons(Slot& slot, uint32_t real, uint32_t virtualPad);
+  void openNewControllers();
+  void closeSlot(int index);
+
+  bool m_useSystem = false;
+  std::array<Slot, kSlots> m_slots;
+  std::vector<GamepadEvent> m_events;
+};
+
+}  // namespace Platform
