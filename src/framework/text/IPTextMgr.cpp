@@ -1,0 +1,172 @@
+#include "framework/text/IPTextMgr.h"
+
+#include "framework/files/FileMgr.h"
+#include "framework/text/TextUtils.h"
+#include "platform/Log.h"
+
+namespace Vesk {
+
+namespace {
+
+/// A bounded reader over the strings text.
+class StringsParser {
+ public:
+  explicit StringsParser(std::string_view text) : m_text(text) {
+    if (m_text.substr(0, 3) == "\xEF\xBB\xBF") m_pos = 3;
+  }
+
+  bool parse(std::map<std::string, std::string, std::less<>>& out, std::string& problem) {
+    for (;;) {
+      if (!skipSpaceAndComments(problem)) return false;
+      if (m_pos >= m_text.size()) return true;
+      std::string key;
+      std::string value;
+      if (!readQuoted(key, problem)) return false;
+      if (!skipSpaceAndComments(problem)) return false;
+      if (!expect('=', problem)) return false;
+      if (!skipSpaceAndComments(problem)) return false;
+      if (!readQuoted(value, problem)) return false;
+      if (!skipSpaceAndComments(problem)) return false;
+      if (!expect(';', problem)) return false;
+      out[std::move(key)] = std::move(value);
+    }
+  }
+
+  int line() const { return m_line; }
+
+ private:
+  bool skipSpaceAndComments(std::string& problem) {
+    while (m_pos < m_text.size()) {
+      const char c = m_text[m_pos];
+      if (c == '\n') {
+        ++m_line;
+        ++m_pos;
+      } else if (c == ' ' || c == '\t' || c == '\r') {
+        ++m_pos;
+      } else if (m_text.compare(m_pos, 2, "//") == 0) {
+        while (m_pos < m_text.size() && m_text[m_pos] != '\n') ++m_pos;
+      } else if (m_text.compare(m_pos, 2, "/*") == 0) {
+        const size_t end = m_text.find("*/", m_pos + 2);
+        if (end == std::string_view::npos) {
+          problem = "comment not closed";
+          return false;
+        }
+        for (size_t i = m_pos; i < end; ++i) m_line += m_text[i] == '\n' ? 1 : 0;
+        m_pos = end + 2;
+      } else {
+        return true;
+      }
+    }
+    return true;
+  }
+
+  bool expect(char wanted, std::string& problem) {
+    if (m_pos < m_text.size() && m_text[m_pos] == wanted) {
+      ++m_pos;
+      return true;
+    }
+    problem = std::string("expected '") + wanted + "'";
+    return false;
+  }
+
+  bool readQuoted(std::string& out, std::string& problem) {
+    if (!expect('"', problem)) {
+      problem = "expected a quoted text";
+      return false;
+    }
+    while (m_pos < m_text.size()) {
+      const char c = m_text[m_pos++];
+      if (c == '"') return true;
+      if (c == '\n') ++m_line;
+      if (c != '\\') {
+        out.push_back(c);
+        continue;
+      }
+      if (m_pos >= m_text.size()) break;
+      const char e = m_text[m_pos++];
+      switch (e) {
+        case 'n': out.push_back('\n'); break;
+        case 't': out.push_back('\t'); break;
+        case 'r': out.push_back('\r'); break;
+        case '"': out.push_back('"'); break;
+        case '\\': out.push_back('\\'); break;
+        case 'u':
+        case 'U': {
+          if (m_pos + 4 > m_text.size()) {
+            problem = "escape \\u needs four hexadecimal digits";
+            return false;
+          }
+          char32_t codePoint = 0;
+          for (int i = 0; i < 4; ++i) {
+            const char h = m_text[m_pos++];
+            int digit = -1;
+            if (h >= '0' && h <= '9') digit = h - '0';
+            if (h >= 'a' && h <= 'f') digit = h - 'a' + 10;
+            if (h >= 'A' && h <= 'F') digit = h - 'A' + 10;
+            if (digit < 0) {
+              problem = "escape \\u needs four hexadecimal digits";
+              return false;
+            }
+            codePoint = codePoint * 16 + static_cast<char32_t>(digit);
+          }
+          encodeUtf8Char(codePoint, out);
+          break;
+        }
+        default:
+          out.push_back(e);
+          break;
+      }
+    }
+    problem = "quoted text not closed";
+    return false;
+  }
+
+  std::string_view m_text;
+  size_t m_pos = 0;
+  int m_line = 1;
+};
+
+}  // namespace
+
+void IPTextMgr::init() {
+  FileMgr* files = FileMgr::getSingleton();
+  uint64_t size = 0;
+  uint8_t* data = files->load(kStringsFileName, &size);
+  if (!data) {
+    Platform::logLine("TEXT", "%s not found, texts fall back to their keys", kStringsFileName);
+    return;
+  }
+  std::string error;
+  if (!loadStrings(std::string_view(reinterpret_cast<const char*>(data), static_cast<size_t>(size)),
+                   kStringsFileName, &error)) {
+    Platform::logLine("TEXT", "%s", error.c_str());
+  }
+  files->freeData(data);
+}
+
+bool IPTextMgr::loadStrings(std::string_view content, const char* sourceName, std::string* error) {
+  std::map<std::string, std::string, std::less<>> table;
+  StringsParser parser(content);
+  std::string problem;
+  if (!parser.parse(table, problem)) {
+    if (error) *error = std::string(sourceName ? sourceName : "strings") + ":" + std::to_string(parser.line()) + ": " + problem;
+    return false;
+  }
+  m_strings = std::move(table);
+  return true;
+}
+
+const std::string* IPTextMgr::findString(std::string_view key) const {
+  auto it = m_strings.find(key);
+  return it == m_strings.end() ? nullptr : &it->second;
+}
+
+std::u32string IPTextMgr::getText(const char* key) {
+  if (!key) return U" ";
+  std::u32string text;
+  const std::string* value = findString(key);
+  decodeUtf8(value ? value->c_str() : key, text);
+  return text;
+}
+
+}  // namespace Vesk

@@ -1,0 +1,44 @@
+#pragma once
+// IPTextMgr: the text manager over the game's localized strings table, the file
+// "Localizable.strings" of the data folder (UTF-8):
+//
+//   /* a comment */  // another comment
+//   "STR_LANG" = "en";
+//   "STR_CONNECTION_FAILED_TITLE" = "Connection failed\n";
+//
+// Escapes in keys and values: \" \\ \n \t \r and \uXXXX. A key missing from the
+// table is answered with the key itself, as the platform's lookup does.
+
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "framework/text/TextMgr.h"
+
+namespace Vesk {
+
+class IPTextMgr final : public TextMgr {
+ public:
+  static constexpr const char* kStringsFileName = "Localizable.strings";
+
+  IPTextMgr() = default;
+
+  /// Reads the strings file through the file manager (which must exist). A missing
+  /// or malformed file leaves the table empty and is logged once.
+  void init() override;
+  /// The localized text of a key; the key itself when the table lacks it; " " for no key.
+  std::u32string getText(const char* key) override;
+
+  /// Replaces the table with the one parsed from content. On a syntax error the
+  /// table is left as it was, false is returned and error (when given) names the
+  /// source and the line.
+  bool loadStrings(std::string_view content, const char* sourceName, std::string* error = nullptr);
+  /// The UTF-8 value of a key, or null.
+  const std::string* findString(std::string_view key) const;
+  size_t getStringCount() const { return m_strings.size(); }
+
+ private:
+  std::map<std::string, std::string, std::less<>> m_strings;
+};
+
+}  // namespace Vesk
