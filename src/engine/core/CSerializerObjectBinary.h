@@ -1,0 +1,97 @@
+#pragma once
+// CSerializerObjectBinary: the serializer over a MemoryArchive. Every field is
+// written big-endian without name or tag, so a stream is read back only by the
+// same sequence of fields. Reading is bounded by the archive: damaged or short
+// data fails the stream (hasFailed / getError) instead of reading outside it,
+// and groups nested deeper than kMaxGroupDepth are refused while reading.
+//
+// CSerializerObjectBinaryFile opens a whole cooked file (the data path followed
+// by ".ckd") through the framework's Vesk::File and reads it from memory.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/core/CSerializerObject.h"
+
+namespace ORV {
+
+class CSerializerObjectBinary : public CSerializerObject {
+ public:
+  /// Deepest group nesting accepted while reading (deeper data is damaged).
+  static constexpr std::uint32_t kMaxGroupDepth = 256;
+  /// Longest directory text and name of a FilePath record.
+  static constexpr std::uint32_t kMaxPathDirectoryBytes = 255;
+  static constexpr std::uint32_t kMaxPathNameBytes = 47;
+
+  /// A serializer over archive, in the archive's direction; deletes it at the
+  /// end when ownsArchive is set.
+  CSerializerObjectBinary(MemoryArchive* archive, bool ownsArchive);
+  ~CSerializerObjectBinary() override;
+
+  MemoryArchive* getArchive() const { return m_archive; }
+  /// Cursor 0, archive and serializer switched to reading.
+  void rewindForReading();
+
+  bool openGroup(const char* name, std::uint32_t index = 0) override;
+  void closeGroup() override;
+  void serializeSize(const char* name, std::uint64_t& size) override;
+  void serializeChar(const char* name, char& value) override;
+  void serializeU8(const char* name, std::uint8_t& value) override;
+  void serializeI16(const char* name, std::int16_t& value) override;
+  void serializeI32(const char* name, std::int32_t& value) override;
+  void serializeU32(const char* name, std::uint32_t& value) override;
+  void serializeF32(const char* name, float& value) override;
+  void serialize64(const char* name, std::int64_t& value) override;
+  void serializeBool(const char* name, bool& value) override;
+  void serializeWideString(const char* name, WideString& value) override;
+  void serializeVector2(const char* name, Vector2& value) override;
+  void serializeVector3(const char* name, Vector3& value) override;
+  void serializeScenePath(const char* name, ScenePath& value) override;
+  void serializeColor(const char* name, ColorRGBA& value) override;
+  void serializeU64(const char* name, std::uint64_t& value) override;
+  void serializeNarrowString(const char* name, NarrowString& value) override;
+  void serializeStdString(const char* name, std::string& value) override;
+  void serializeAngle(const char* name, float& angleRad) override;
+  void serializeAngleAlias(const char* name, float& angleRad) override;
+  void serializeFilePath(const char* name, FilePath& value) override;
+  void serializeNameId(const char* name, NameId& value) override;
+  void serializeVolume(const char* name, float& value) override;
+  void serializeU32Alias(const char* name, std::uint32_t& value) override;
+  void serializeEnumBegin(const char* name, std::int32_t& value) override;
+  void serializeEnumLabel(std::int32_t value, const char* label) override {}
+  void serializeEnumEnd() override {}
+  bool readContainerCount(const char* name, std::uint32_t& count, std::uint32_t minBytesEach = 1) override;
+  bool writeContainerCount(const char* name, std::uint32_t count) override;
+
+  bool hasFailed() const override;
+  std::string getError() const override;
+
+ protected:
+  /// A serializer without archive yet (the file serializer opens one later).
+  CSerializerObjectBinary();
+  void adoptArchive(MemoryArchive* archive);
+
+ private:
+  /// Reads a length-prefixed byte text into out; false when the stream failed.
+  bool readText(std::string& out, std::uint32_t maxBytes, const char* what);
+
+  MemoryArchive* m_archive = nullptr;
+  bool m_ownsArchive = false;
+  std::uint32_t m_groupDepth = 0;
+};
+
+class CSerializerObjectBinaryFile final : public CSerializerObjectBinary {
+ public:
+  /// No archive yet; the archive opened later belongs to the serializer.
+  CSerializerObjectBinaryFile();
+
+  /// open on the path's text.
+  bool open(const FilePath& path, bool forReading);
+  /// Reads the whole cooked file of the data path (path + ".ckd") into a new
+  /// archive. false when not forReading (files are never written this way) or
+  /// when the file cannot be opened; then there is no archive.
+  bool openPath(const WideString& path, bool forReading);
+};
+
+}  // namespace ORV

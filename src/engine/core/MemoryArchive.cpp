@@ -1,0 +1,239 @@
+#include "engine/core/MemoryArchive.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/core/ColorRGBA.h"
+#include "framework/Assert.h"
+
+namespace ORV {
+
+namespace {
+
+constexpr std::uint32_t kMaxArchiveBytes = 0x7fffffffu;
+
+template <class U>
+void storeBigEndian(U value, std::uint8_t* out) {
+  for (int i = int(sizeof(U)) - 1; i >= 0; --i) {
+    out[i] = std::uint8_t(value & 0xffu);
+    value = U(value >> 8);
+  }
+}
+
+template <class U>
+U loadBigEndian(const std::uint8_t* in) {
+  U value = 0;
+  for (std::size_t i = 0; i < sizeof(U); ++i) value = U((value << 8) | in[i]);
+  return value;
+}
+
+template <class U>
+void serializeUnsigned(MemoryArchive& archive, U& value) {
+  static constexpr const char* kWhat[] = {"", "a 1-byte value", "a 2-byte value", "", "a 4-byte value",
+                                          "", "", "", "an 8-byte value"};
+  std::uint8_t bytes[sizeof(U)];
+  if (archive.isReading()) {
+    archive.readBytes(bytes, sizeof(U), kWhat[sizeof(U)]);
+    value = loadBigEndian<U>(bytes);
+  } else {
+    storeBigEndian<U>(value, bytes);
+    archive.writeBytes(bytes, sizeof(U));
+  }
+}
+
+}  // namespace
+
+// ---- PointerLinkMap --------------------------------------------------------
+
+void PointerLinkMap::registerObject(void* object) {
+  if (m_reading) {
+    // Reads the id, or writes a 0 word when the archive is written instead.
+    std::uint32_t id = 0;
+    m_archive.serializeU32(id);
+    m_objects[id] = object;
+  } else if (m_archive.isReading()) {
+    m_archive.skipBytes(4);
+  } else {
+    std::uint32_t id = linkIdOf(object);
+    m_archive.serializeU32(id);
+  }
+}
+
+void* PointerLinkMap::find(std::uint32_t id) const {
+  auto it = m_objects.find(id);
+  return it == m_objects.end() ? nullptr : it->second;
+}
+
+std::uint32_t PointerLinkMap::linkIdOf(const void* object) {
+  if (object == nullptr) return 0;
+  auto [it, inserted] = m_ids.try_emplace(object, std::uint32_t(m_ids.size() + 1));
+  return it->second;
+}
+
+// ---- MemoryArchive ---------------------------------------------------------
+
+MemoryArchive::MemoryArchive(std::uint32_t reserveBytes) { reserve(reserveBytes); }
+
+MemoryArchive::MemoryArchive(const void* bytes, std::size_t size, std::string sourceName)
+    : m_reading(1), m_sourceName(std::move(sourceName)) {
+  VESK_ASSERT(size <= kMaxArchiveBytes);
+  reserve(std::uint32_t(size));
+  if (size > 0) std::memcpy(m_data.get(), bytes, size);
+  m_size = std::int32_t(size);
+}
+
+MemoryArchive::~MemoryArchive() = default;
+
+void MemoryArchive::rewindForReading() {
+  m_cursor = 0;
+  m_reading = 1;
+}
+
+void MemoryArchive::reserve(std::uint32_t n) {
+  VESK_ASSERT(n <= kMaxArchiveBytes && std::int32_t(n) >= m_size);
+  std::unique_ptr<std::uint8_t[]> data(n > 0 ? new std::uint8_t[n] : nullptr);
+  if (m_data && m_size > 0) std::memcpy(data.get(), m_data.get(), std::size_t(m_size));
+  m_data = std::move(data);
+  m_capacity = std::int32_t(n);
+}
+
+void MemoryArchive::writeBytes(const void* bytes, std::uint32_t n) {
+  std::uint64_t end = std::uint64_t(m_cursor) + n;
+  VESK_ASSERT(end <= kMaxArchiveBytes / 2);
+  if (end > std::uint64_t(m_capacity)) {
+    // Grow from size + n, as the stream is appended to; the cursor never passes the size.
+    std::uint64_t grown = 2 * (std::uint64_t(std::max(m_size, m_cursor)) + n);
+    reserve(std::uint32_t(grown));
+  }
+  if (n > 0) std::memcpy(m_data.get() + m_cursor, bytes, n);
+  m_cursor = std::int32_t(end);
+  m_size = std::max(m_size, m_cursor);
+}
+
+bool MemoryArchive::readBytes(void* out, std::uint32_t n, const char* what) {
+  if (m_failed || n > bytesLeft()) {
+    if (!m_failed) {
+      fail(std::string("expected ") + what + " (" + std::to_string(n) + " bytes), " +
+           std::to_string(bytesLeft()) + " left");
+    }
+    if (out && n > 0) std::memset(out, 0, n);
+    return false;
+  }
+  if (out && n > 0) std::memcpy(out, m_data.get() + m_cursor, n);
+  m_cursor += std::int32_t(n);
+  return true;
+}
+
+void MemoryArchive::serializeBytes(void* buffer, std::uint32_t n) {
+  if (isReading()) {
+    readBytes(buffer, n, "bytes");
+  } else {
+    writeBytes(buffer, n);
+  }
+}
+
+void MemoryArchive::skipBytes(std::uint32_t n) {
+  if (isReading()) {
+    readBytes(nullptr, n, "bytes to skip");
+    return;
+  }
+  std::uint64_t end = std::uint64_t(m_cursor) + n;
+  if (end > std::uint64_t(m_size)) {
+    // Skipping while writing leaves zeros behind, as a written 0 word would.
+    std::uint8_t zeros[16] = {};
+    m_cursor = m_size;
+    std::uint64_t missing = end - std::uint64_t(m_size);
+    while (missing > 0) {
+      std::uint32_t step = std::uint32_t(std::min<std::uint64_t>(missing, sizeof zeros));
+      writeBytes(zeros, step);
+      missing -= step;
+    }
+  } else {
+    m_cursor = std::int32_t(end);
+  }
+}
+
+void MemoryArchive::serializeU8(std::uint8_t& value) { serializeUnsigned(*this, value); }
+void MemoryArchive::serializeU16(std::uint16_t& value) { serializeUnsigned(*this, value); }
+void MemoryArchive::serializeU32(std::uint32_t& value) { serializeUnsigned(*this, value); }
+void MemoryArchive::serializeU64(std::uint64_t& value) { serializeUnsigned(*this, value); }
+
+void MemoryArchive::serializeI16(std::int16_t& value) {
+  std::uint16_t bits = std::uint16_t(value);
+  serializeU16(bits);
+  value = std::int16_t(bits);
+}
+
+void MemoryArchive::serializeI32(std::int32_t& value) {
+  std::uint32_t bits = std::uint32_t(value);
+  serializeU32(bits);
+  value = std::int32_t(bits);
+}
+
+void MemoryArchive::serializeF32(float& value) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &value, 4);
+  serializeU32(bits);
+  std::memcpy(&value, &bits, 4);
+}
+
+void MemoryArchive::serializeColor(ColorRGBA& color) {
+  serializeF32(color.r);
+  serializeF32(color.g);
+  serializeF32(color.b);
+  serializeF32(color.a);
+}
+
+void MemoryArchive::serializePackedColor(std::uint32_t& color) {
+  auto swapRedBlue = [](std::uint32_t c) {
+    return (c & 0xff00ff00u) | ((c & 0xffu) << 16) | ((c >> 16) & 0xffu);
+  };
+  std::uint32_t stored = swapRedBlue(color);
+  serializeU32(stored);
+  color = swapRedBlue(stored);
+}
+
+// ---- bounded reading ---------------------------------------------------------
+
+void MemoryArchive::fail(const std::string& what) {
+  if (m_failed) return;
+  m_failed = true;
+  m_error = m_sourceName + ": at byte " + std::to_string(m_cursor) + ": " + what;
+}
+
+bool MemoryArchive::checkCount(std::uint64_t count, std::uint32_t minBytesEach, const char* what) {
+  if (!isReading()) return true;
+  if (m_failed) return false;
+  bool fits = minBytesEach == 0 ? count <= kMaxEmptyElements
+                                : count <= std::uint64_t(bytesLeft()) / minBytesEach;
+  if (!fits) {
+    fail(std::string("count ") + std::to_string(count) + " of " + what + " cannot fit in the " +
+         std::to_string(bytesLeft()) + " bytes left");
+  }
+  return fits;
+}
+
+// ---- link map ---------------------------------------------------------------
+
+void MemoryArchive::createPointerLinkMap() {
+  m_linkMap = std::make_unique<PointerLinkMap>(*this, isReading());
+}
+
+void MemoryArchive::registerLinkedObject(void* object) {
+  VESK_ASSERT_TEXT(m_linkMap, "archive has no link map");
+  m_linkMap->registerObject(object);
+}
+
+void MemoryArchive::serializeLinkedPointer(void*& pointer) {
+  VESK_ASSERT_TEXT(m_linkMap, "archive has no link map");
+  std::uint32_t id = 0;
+  if (isReading()) {
+    serializeU32(id);
+    pointer = m_linkMap->find(id);
+  } else {
+    id = m_linkMap->linkIdOf(pointer);
+    serializeU32(id);
+  }
+}
+
+}  // namespace ORV

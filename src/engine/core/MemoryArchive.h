@@ -1,0 +1,149 @@
+#pragma once
+// MemoryArchive: the big-endian in-memory byte stream behind every cooked file,
+// object clone and checkpoint state, and PointerLinkMap, which turns object
+// pointers into stream-local link ids and back.
+//
+// Reading is bounded: the archive knows how many valid bytes it holds, and a
+// read past them (or a count or length the remaining bytes cannot hold) puts the
+// archive in a failed state with a message naming the source, the position and
+// what was expected. A failed archive reads zeros from then on and never moves
+// its cursor, so a reader can run to the end of its fields and the loader tests
+// hasFailed() once and discards the half-read object.
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+namespace ORV {
+
+class MemoryArchive;
+struct ColorRGBA;
+
+/// Maps link ids to objects while a stream is read, and objects to link ids
+/// while it is written. Link ids are unique within one stream; 0 is null.
+class PointerLinkMap final {
+ public:
+  PointerLinkMap(MemoryArchive& archive, bool reading) : m_archive(archive), m_reading(reading) {}
+  PointerLinkMap(const PointerLinkMap&) = delete;
+  PointerLinkMap& operator=(const PointerLinkMap&) = delete;
+
+  /// Records an object as a link target. Map created for reading: reads its link
+  /// id (when the archive is written instead, writes 0 and records id 0). Map
+  /// created for writing: writes the object's link id (when the archive is read
+  /// instead, skips 4 bytes).
+  void registerObject(void* object);
+  /// The object read under the link id, or null.
+  void* find(std::uint32_t id) const;
+  /// The link id the writer uses for an object: ids are handed out in order of
+  /// first appearance, so a stream's bytes do not depend on object addresses.
+  std::uint32_t linkIdOf(const void* object);
+  bool isReading() const { return m_reading; }
+
+ private:
+  MemoryArchive& m_archive;
+  bool m_reading;
+  std::map<std::uint32_t, void*> m_objects;
+  std::unordered_map<const void*, std::uint32_t> m_ids;
+};
+
+class MemoryArchive final {
+ public:
+  /// An empty archive in write mode.
+  MemoryArchive() = default;
+  /// An empty archive in write mode with a buffer of reserveBytes.
+  explicit MemoryArchive(std::uint32_t reserveBytes);
+  /// A read-mode archive over a copy of bytes. sourceName names the data in
+  /// error messages (a file name, "memory").
+  MemoryArchive(const void* bytes, std::size_t size, std::string sourceName);
+  ~MemoryArchive();
+  MemoryArchive(const MemoryArchive&) = delete;
+  MemoryArchive& operator=(const MemoryArchive&) = delete;
+
+  bool isReading() const { return m_reading != 0; }
+  /// Switches the direction; the cursor stays where it is.
+  void setReading(bool reading) { m_reading = reading ? 1u : 0u; }
+  /// Cursor 0 and read mode: what was written can now be read back.
+  void rewindForReading();
+
+  std::int32_t getCursor() const { return m_cursor; }
+  std::int32_t getSize() const { return m_size; }
+  std::int32_t getCapacity() const { return m_capacity; }
+  const std::uint8_t* getData() const { return m_data.get(); }
+  /// Valid bytes after the cursor.
+  std::uint32_t bytesLeft() const { return m_cursor < m_size ? std::uint32_t(m_size - m_cursor) : 0u; }
+
+  /// Appends or overwrites n bytes at the cursor, growing to 2 x (size + n) when needed.
+  void writeBytes(const void* bytes, std::uint32_t n);
+  /// Reading: copies n bytes from the cursor (zeros and a failure when fewer remain).
+  /// Writing: writeBytes.
+  void serializeBytes(void* buffer, std::uint32_t n);
+  /// Reading: copies n bytes from the cursor and returns true; when fewer remain,
+  /// fails the archive naming what was expected, zero-fills out and returns false.
+  /// out may be null to skip.
+  bool readBytes(void* out, std::uint32_t n, const char* what);
+  /// Moves the cursor n bytes forward; reading past the end fails.
+  void skipBytes(std::uint32_t n);
+  /// A buffer of exactly n bytes keeping the valid bytes (n must hold them).
+  void reserve(std::uint32_t n);
+
+  // Big-endian values, read or written by the archive's direction.
+  void serializeU8(std::uint8_t& value);
+  void serializeU16(std::uint16_t& value);
+  void serializeU32(std::uint32_t& value);
+  void serializeU64(std::uint64_t& value);
+  void serializeI16(std::int16_t& value);
+  void serializeI32(std::int32_t& value);
+  void serializeF32(float& value);
+  /// A ColorRGBA record: r, g, b, a as f32 big-endian each (16 bytes).
+  void serializeColor(ColorRGBA& color);
+  /// A packed 0xAARRGGBB colour stored with red and blue exchanged, then big-endian.
+  void serializePackedColor(std::uint32_t& color);
+
+  // ---- bounded reading ---------------------------------------------------
+  /// True once a read went past the data or a count was refused.
+  bool hasFailed() const { return m_failed; }
+  /// The first failure: "<source>: at byte <pos>: <what>".
+  const std::string& getError() const { return m_error; }
+  const std::string& getSourceName() const { return m_sourceName; }
+  void setSourceName(std::string name) { m_sourceName = std::move(name); }
+  /// Fails the archive (only the first failure is kept); later reads give zeros.
+  void fail(const std::string& what);
+  /// Reading: true when count elements of at least minBytesEach bytes can still
+  /// follow (minBytesEach 0 allows kMaxEmptyElements); else fails naming what.
+  bool checkCount(std::uint64_t count, std::uint32_t minBytesEach, const char* what);
+
+  static constexpr std::uint32_t kMaxEmptyElements = 1u << 16;
+
+  // ---- link map ---------------------------------------------------------
+  /// Attaches a new link map in the archive's current mode (replacing any other).
+  void createPointerLinkMap();
+  PointerLinkMap* getLinkMap() const { return m_linkMap.get(); }
+  /// PointerLinkMap::registerObject on the attached map (one must exist).
+  void registerLinkedObject(void* object);
+  /// Writing: the target's link id (0 for null); reading: the object registered
+  /// under the id read, or null.
+  void serializeLinkedPointer(void*& pointer);
+  template <class T>
+  void serializeLinkedPointer(T*& pointer) {
+    void* p = pointer;
+    serializeLinkedPointer(p);
+    pointer = static_cast<T*>(p);
+  }
+
+ private:
+
+  std::unique_ptr<std::uint8_t[]> m_data;
+  std::uint32_t m_reading = 0;
+  std::unique_ptr<PointerLinkMap> m_linkMap;
+  std::int32_t m_cursor = 0;
+  std::int32_t m_size = 0;
+  std::int32_t m_capacity = 0;
+  bool m_failed = false;
+  std::string m_error;
+  std::string m_sourceName = "memory";
+};
+
+}  // namespace ORV

@@ -1,0 +1,332 @@
+#pragma once
+// Container and polymorphic-field helpers over CSerializerObject, used by every
+// data class in its serializeFields. On the wire every container is a u32
+// count followed by its elements back to back; each element sits in its own
+// group (name, index). Reading refuses a count the remaining data cannot hold.
+//
+//   serializeContainer(s, "points", m_points, [](CSerializerObject& s, Vector2& p) {
+//     s.serializeVector2("VAL", p);
+//   }, 8);
+//   serializePolymorphicList(s, "COMPONENTS", m_components, &componentFactory, flags);
+//   serializePolymorphicObject(s, "event", m_event, &eventFactory, flags);
+//
+// Polymorphic fields write each object as its class id ("NAME") and its own
+// serialize stream. Reading creates objects through a ClassFactoryMap with the
+// element type as the required base (T::kClassId): an id that the factory does
+// not create drops the element. Such a class must have no fields in the stream,
+// since elements carry no length.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/core/BoundingBox2.h"
+#include "engine/core/CSerializerObject.h"
+#include "engine/core/CSerializerObjectBinary.h"
+#include "engine/core/ClassFactory.h"
+#include "engine/core/EngineArray.h"
+#include "engine/core/FilePath.h"
+#include "engine/core/MemoryArchive.h"
+#include "engine/core/NameId.h"
+#include "engine/core/Vector2.h"
+#include "framework/Assert.h"
+
+namespace ORV {
+
+// ---- owned-pointer slots and lists --------------------------------------------------
+
+namespace detail {
+
+template <class T>
+T* slotGet(const std::unique_ptr<T>& slot) {
+  return slot.get();
+}
+template <class T>
+void slotSet(std::unique_ptr<T>& slot, T* object) {
+  slot.reset(object);
+}
+template <class T>
+T* slotGet(T* const& slot) {
+  return slot;
+}
+template <class T>
+void slotSet(T*& slot, T* object) {
+  if (slot != object) delete slot;
+  slot = object;
+}
+
+template <class T>
+std::uint32_t listSize(const std::vector<T>& list) {
+  return std::uint32_t(list.size());
+}
+template <class T, std::uint32_t G>
+std::uint32_t listSize(const EngineArray<T, G>& list) {
+  return list.size();
+}
+/// Deletes the owned elements from index n on; new slots are empty.
+template <class T>
+void listResize(std::vector<std::unique_ptr<T>>& list, std::uint32_t n) {
+  list.resize(n);
+}
+template <class T>
+void listResize(std::vector<T*>& list, std::uint32_t n) {
+  for (std::size_t i = n; i < list.size(); ++i) delete list[i];
+  list.resize(n, nullptr);
+}
+template <class T, std::uint32_t G>
+void listResize(EngineArray<T*, G>& list, std::uint32_t n) {
+  for (std::uint32_t i = n; i < list.size(); ++i) delete list[i];
+  list.resize(n);
+}
+
+template <class T>
+struct ListElement;
+template <class T>
+struct ListElement<std::vector<std::unique_ptr<T>>> {
+  using Type = T;
+};
+template <class T>
+struct ListElement<std::vector<T*>> {
+  using Type = T;
+};
+template <class T, std::uint32_t G>
+struct ListElement<EngineArray<T*, G>> {
+  using Type = T;
+};
+
+inline const ClassFactoryMap* pickFactory(const CSerializerObject& serializer, const ClassFactoryMap* factory) {
+  return factory ? factory : serializer.getDefaultFactory();
+}
+
+}  // namespace detail
+
+// ---- plain containers ------------------------------------------------------------------
+
+/// A list of records: u32 count, then each element in its group through
+/// element(serializer, value). minBytesEach: least bytes one element takes in
+/// the stream (0 when an element may be empty).
+template <class List, class ElementFn>
+void serializeContainer(CSerializerObject& serializer, const char* name, List& list, ElementFn&& element,
+                        std::uint32_t minBytesEach = 1) {
+  CSerializerObject::describeContainer(serializer, name);
+  std::uint32_t count = 0;
+  if (serializer.isReading()) {
+    if (!serializer.readContainerCount(name, count, minBytesEach)) return;
+    list.resize(count);
+  } else {
+    count = std::uint32_t(list.size());
+    serializer.writeContainerCount(name, count);
+  }
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (!serializer.openGroup(name, i)) return;
+    element(serializer, list[i]);
+    serializer.closeGroup();
+    if (serializer.hasFailed()) return;
+  }
+}
+
+/// A list of records that serialize themselves: each element's serialize(serializer, flags).
+template <class List>
+void serializeObjectContainer(CSerializerObject& serializer, const char* name, List& list, std::uint32_t flags,
+                              std::uint32_t minBytesEach = 0) {
+  serializeContainer(
+      serializer, name, list, [flags](CSerializerObject& s, auto& value) { value.serialize(s, flags); },
+      minBytesEach);
+}
+
+/// NameId lists: each element a NameId named "VAL".
+inline void serializeNameIdVector(CSerializerObject& serializer, const char* name, std::vector<NameId>& list) {
+  serializeContainer(serializer, name, list, [](CSerializerObject& s, NameId& id) { s.serializeNameId("VAL", id); }, 4);
+}
+template <std::uint32_t G>
+void serializeNameIdArray(CSerializerObject& serializer, const char* name, EngineArray<NameId, G>& list) {
+  serializeContainer(serializer, name, list, [](CSerializerObject& s, NameId& id) { s.serializeNameId("VAL", id); }, 4);
+}
+
+/// FilePath lists: each element a FilePath record named "VAL".
+inline void serializeFilePathVector(CSerializerObject& serializer, const char* name, std::vector<FilePath>& list) {
+  serializeContainer(serializer, name, list, [](CSerializerObject& s, FilePath& p) { s.serializeFilePath("VAL", p); },
+                     12);
+}
+
+/// A map keyed by NameId: per entry in ascending unsigned key order, the key as
+/// a NameId named "key", then value(serializer, mapped value). Reading inserts
+/// each entry under its key.
+template <class Value, class Compare, class Alloc, class ValueFn>
+void serializeKeyedMap(CSerializerObject& serializer, const char* name, std::map<NameId, Value, Compare, Alloc>& map,
+                       ValueFn&& value, std::uint32_t minValueBytes = 0) {
+  CSerializerObject::describeContainer(serializer, name);
+  if (serializer.isReading()) {
+    std::uint32_t count = 0;
+    if (!serializer.readContainerCount(name, count, 4 + minValueBytes)) return;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      if (!serializer.openGroup(name, i)) return;
+      NameId key;
+      serializer.serializeNameId("key", key);
+      value(serializer, map[key]);
+      serializer.closeGroup();
+      if (serializer.hasFailed()) return;
+    }
+    return;
+  }
+  serializer.writeContainerCount(name, std::uint32_t(map.size()));
+  std::uint32_t i = 0;
+  for (auto& [key, mapped] : map) {
+    serializer.openGroup(name, i++);
+    NameId keyCopy = key;
+    serializer.serializeNameId("key", keyCopy);
+    value(serializer, mapped);
+    serializer.closeGroup();
+  }
+}
+
+// ---- polymorphic fields ------------------------------------------------------------------
+
+/// One owned object of any class derived from T, or none (a std::unique_ptr<T>
+/// or an owning T*). Reading keeps the held object when the id matches its
+/// class, else replaces it from factory (the serializer's default factory when
+/// null); an id that cannot be created leaves none and reads nothing more.
+template <class Slot>
+void serializePolymorphicObject(CSerializerObject& serializer, const char* name, Slot& slot,
+                                const ClassFactoryMap* factory, std::uint32_t flags) {
+  using T = std::remove_pointer_t<decltype(detail::slotGet(slot))>;
+  if (!serializer.openGroup(name)) return;
+  if (!serializer.isReading()) {
+    T* object = detail::slotGet(slot);
+    NameId id;
+    if (object) {
+      VESK_ASSERT_TEXT(serializer.getFlags() & CSerializerObject::kFlagPolymorphic,
+                       "polymorphic object written without serializer flag bit 0");
+      id = object->getClassId();
+    }
+    serializer.serializeNameId("NAME", id);
+    if (object) object->serialize(serializer, flags);
+    serializer.closeGroup();
+    return;
+  }
+  NameId id;
+  serializer.serializeNameId("NAME", id);
+  if (!id.isValid() || serializer.hasFailed()) {
+    detail::slotSet(slot, static_cast<T*>(nullptr));
+  } else {
+    T* current = detail::slotGet(slot);
+    if (current == nullptr || current->getClassId() != id) {
+      detail::slotSet(slot, static_cast<T*>(nullptr));
+      const ClassFactoryMap* map = detail::pickFactory(serializer, factory);
+      if (map) detail::slotSet(slot, createObjectOfKindAs<T>(*map, id));
+    }
+    if (T* object = detail::slotGet(slot)) object->serialize(serializer, flags);
+  }
+  serializer.closeGroup();
+}
+
+/// A list of owned objects (std::vector<std::unique_ptr<T>>, std::vector<T*> or
+/// EngineArray<T*>), never holding null. Reading reuses an element whose class
+/// matches the id read, creates the others from factory, and drops elements the
+/// factory cannot create: the list ends shorter and later elements keep their order.
+template <class List>
+void serializePolymorphicList(CSerializerObject& serializer, const char* name, List& list,
+                              const ClassFactoryMap* factory, std::uint32_t flags) {
+  using T = typename detail::ListElement<List>::Type;
+  CSerializerObject::describeFactory(serializer, name, factory);
+  if (!serializer.isReading()) {
+    const std::uint32_t count = detail::listSize(list);
+    serializer.writeContainerCount(name, count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+      serializer.openGroup(name, i);
+      VESK_ASSERT_TEXT(serializer.getFlags() & CSerializerObject::kFlagPolymorphic,
+                       "polymorphic object written without serializer flag bit 0");
+      T* object = detail::slotGet(list[i]);
+      VESK_ASSERT_TEXT(object != nullptr, "null element in a polymorphic list");
+      NameId id = object->getClassId();
+      serializer.serializeNameId("NAME", id);
+      object->serialize(serializer, flags);
+      serializer.closeGroup();
+    }
+    return;
+  }
+
+  std::uint32_t count = 0;
+  // every element carries at least its 4-byte class id
+  if (!serializer.readContainerCount(name, count, 4)) count = 0;
+  if (detail::listSize(list) != count) detail::listResize(list, count);
+  const ClassFactoryMap* map = detail::pickFactory(serializer, factory);
+  std::uint32_t j = 0;
+  while (j < count) {
+    if (!serializer.openGroup(name, j) || serializer.hasFailed()) {
+      // damaged data: keep no element that was not read
+      detail::listResize(list, j);
+      return;
+    }
+    NameId id;
+    serializer.serializeNameId("NAME", id);
+    T* current = detail::slotGet(list[j]);
+    if (current != nullptr && current->getClassId() == id) {
+      current->serialize(serializer, flags);
+    } else {
+      detail::slotSet(list[j], static_cast<T*>(nullptr));
+      T* created = (id.isValid() && map) ? createObjectOfKindAs<T>(*map, id) : nullptr;
+      if (created != nullptr) {
+        detail::slotSet(list[j], created);
+        created->serialize(serializer, flags);
+      } else {
+        // Dropped: the list loses its last slot and the next element read goes into slot j.
+        --count;
+        detail::listResize(list, count);
+        serializer.closeGroup();
+        continue;
+      }
+    }
+    serializer.closeGroup();
+    ++j;
+  }
+}
+
+// ---- small groups -------------------------------------------------------------------------
+
+/// One group holding min and max as two Vector2.
+inline void serializeBoundingBox2(CSerializerObject& serializer, const char* name, BoundingBox2& box) {
+  if (!serializer.openGroup(name)) return;
+  serializer.serializeVector2("MIN", box.min);
+  serializer.serializeVector2("MAX", box.max);
+  serializer.closeGroup();
+}
+
+/// One group holding four f32 in memory order.
+inline void serializeFloat4Group(CSerializerObject& serializer, const char* name, float (&values)[4]) {
+  if (!serializer.openGroup(name)) return;
+  for (float& value : values) serializer.serializeF32("VAL", value);
+  serializer.closeGroup();
+}
+
+// ---- cloning -------------------------------------------------------------------------------
+
+/// Writes source into a memory archive with writeFlags, rewinds, and reads the
+/// stream into target with readFlags: only serialized fields are copied (0x80
+/// and 0x40 for snapshots, 8 and 4 for checkpoint states). reserveBytes sizes
+/// the archive up front. false when the stream did not read back whole.
+template <class Source, class Target>
+bool copyObjectBySerialization(Source& source, Target& target, std::uint32_t writeFlags, std::uint32_t readFlags,
+                               std::uint32_t reserveBytes = 640) {
+  CSerializerObjectBinary serializer(new MemoryArchive(reserveBytes), true);
+  source.serialize(serializer, writeFlags);
+  serializer.rewindForReading();
+  target.serialize(serializer, readFlags);
+  return !serializer.hasFailed();
+}
+
+/// The stream of object written with flags, as bytes (a cooked file when the
+/// object is a file's root and flags selects the fields its readers visit).
+template <class Object>
+std::vector<std::uint8_t> writeObjectToBytes(Object& object, std::uint32_t flags) {
+  MemoryArchive archive;
+  {
+    CSerializerObjectBinary serializer(&archive, false);
+    object.serialize(serializer, flags);
+  }
+  const std::uint8_t* data = archive.getData();
+  return std::vector<std::uint8_t>(data, data + archive.getSize());
+}
+
+}  // namespace ORV
