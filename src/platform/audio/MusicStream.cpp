@@ -118,6 +118,11 @@ void MusicStream::stop() {
   m_playing = false;
 }
 
+void MusicStream::setLoopCount(int loops) {
+  m_loops = loops;
+  m_loopsLeft = loops;
+}
+
 void MusicStream::setVolume(float gain) {
   m_gain = gain;
   setSourceFloat(m_source, SourceFloat::Gain, gain);

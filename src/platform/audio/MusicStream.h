@@ -42,8 +42,9 @@ class MusicStream final {
   /// Gain 0..1 of the stream's source.
   void setVolume(float gain);
   float getVolume() const { return m_gain; }
-  /// -1 loops forever, 0 plays once, n plays n more times after the first.
-  void setLoopCount(int loops) { m_loops = loops; }
+  /// -1 loops forever, 0 plays once, n plays n more times after the first. Takes
+  /// effect at once on a running track.
+  void setLoopCount(int loops);
   int getLoopCount() const { return m_loops; }
   /// Position in the track, in seconds.
   double getCurrentTime() const;
