@@ -1,0 +1,45 @@
+#pragma once
+// SiblingAppPrompt: the alert that offers the player the studio's sibling app.
+// It shows the localized "STR_APP_TITLE" / "STR_BUY_Quolan" with the buttons
+// "STR_YES" (opens the app's store page, an https address set by the build) and
+// "STR_NO"; both answers are logged as analytics events. While the alert is up
+// the input manager's modal-alert flag is set (the alert box blocks, so it is
+// set and cleared within askShowApp).
+
+#include <functional>
+#include <string>
+
+namespace Vesk {
+
+class SiblingAppPrompt final {
+ public:
+  struct Settings {
+    /// The sibling app's store page (https); empty: the yes answer opens nothing.
+    std::string storeUrl;
+    /// Localized text of a key, UTF-8 ("" when missing). Default: the text manager when
+    /// one exists, else "".
+    std::function<std::string(const char* key)> localize;
+    /// Logs a plain analytics event. Default: nothing.
+    std::function<void(const char* event)> logEvent;
+    /// Shows the alert and returns the chosen button (-1 none). Default: Platform::showAlert.
+    std::function<int(const std::string& title, const std::string& message, const std::string& yes,
+                      const std::string& no)>
+        showAlert;
+  };
+
+  SiblingAppPrompt();
+  explicit SiblingAppPrompt(Settings settings);
+
+  /// Shows the prompt and handles the answer.
+  void askShowApp();
+  /// The answer: 0 yes (event "Quolan_SHOWN_CLICK_YES", store page opened), 1 no
+  /// (event "Quolan_SHOWN_CLICK_NO"); in every case the modal-alert flag is cleared.
+  void onButtonClicked(int index);
+
+ private:
+  void setModalFlag(bool showing);
+
+  Settings m_settings;
+};
+
+}  // namespace Vesk

@@ -1,0 +1,78 @@
+#include "framework/shell/SiblingAppPrompt.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/input/IPInputMgr.h"
+#include "framework/shell/IPBrowserMgr.h"
+#include "platform/input/Gamepads.h"
+#include "platform/system/Browser.h"
+
+namespace {
+
+class SiblingAppPromptTest : public ::testing::Test {
+ protected:
+  SiblingAppPromptTest() : m_pads(Platform::Gamepads::Source::VirtualOnly), m_input(m_pads) {
+    Platform::setUrlOpener("true");
+  }
+  ~SiblingAppPromptTest() override { Platform::setUrlOpener(""); }
+
+  Vesk::SiblingAppPrompt makePrompt(int answer) {
+    Vesk::SiblingAppPrompt::Settings settings;
+    settings.storeUrl = "https://example.org/app";
+    settings.localize = [](const char* key) { return std::string("<") + key + ">"; };
+    settings.logEvent = [this](const char* event) { m_events.push_back(event); };
+    settings.showAlert = [this, answer](const std::string& title, const std::string& message, const std::string& yes,
+                                        const std::string& no) {
+      m_shown.push_back(title + message + yes + no);
+      m_flagWhileShown = m_input.isModalAlertShowing();
+      return answer;
+    };
+    return Vesk::SiblingAppPrompt(std::move(settings));
+  }
+
+  Platform::Gamepads m_pads;
+  Vesk::IPInputMgr m_input;
+  std::vector<std::string> m_events;
+  std::vector<std::string> m_shown;
+  bool m_flagWhileShown = false;
+};
+
+TEST_F(SiblingAppPromptTest, answersAreLoggedAndTheModalFlagIsClearedAfter) {
+  struct Case {
+    int answer;
+    std::vector<std::string> events;
+  } cases[] = {
+      {0, {"Quolan_SHOWN_CLICK_YES"}},
+      {1, {"Quolan_SHOWN_CLICK_NO"}},
+      {-1, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    m_events.clear();
+    m_shown.clear();
+    makePrompt(c.answer).askShowApp();
+    ASSERT_EQ(m_shown.size(), 1u);
+    EXPECT_EQ(m_shown[0], "<STR_APP_TITLE><STR_BUY_Quolan><STR_YES><STR_NO>");
+    EXPECT_TRUE(m_flagWhileShown);
+    EXPECT_FALSE(m_input.isModalAlertShowing());
+    EXPECT_EQ(m_events, c.events);
+  }
+}
+
+TEST(BrowserMgrTest, isReachedThroughTheProcessPointer) {
+  EXPECT_EQ(Vesk::BrowserMgr::getInstance(), nullptr);
+  {
+    Vesk::IPBrowserMgr browser;
+    EXPECT_EQ(Vesk::BrowserMgr::getInstance(), &browser);
+    Platform::setUrlOpener("true");
+    browser.openURL("mailto:nobody@example.org");
+    browser.openURL(nullptr);
+    Platform::setUrlOpener("");
+  }
+  EXPECT_EQ(Vesk::BrowserMgr::getInstance(), nullptr);
+}
+
+}  // namespace
