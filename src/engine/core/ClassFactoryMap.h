@@ -34,6 +34,8 @@ class ClassFactoryMap final {
   ClassFactoryEntry& findOrInsert(ClassId id) { return m_entries[id.value()]; }
   /// The entry for id, or null.
   const ClassFactoryEntry* find(ClassId id) const;
+  /// The position of id, or end().
+  const_iterator findEntry(ClassId id) const { return m_entries.find(id.value()); }
   bool contains(ClassId id) const { return m_entries.count(id.value()) != 0; }
   /// Frees every entry.
   void destroyNodes() { m_entries.clear(); }

@@ -1,0 +1,48 @@
+#include "engine/core/DirectoryPool.h"
+
+#include "engine/core/NameId.h"
+#include "framework/Assert.h"
+
+namespace ORV {
+
+DirectoryPool& DirectoryPool::instance() {
+  // never destroyed: file paths held by static objects release their entries
+  // during program exit, after any pool object would be gone
+  static DirectoryPool* s_pool = new DirectoryPool();
+  return *s_pool;
+}
+
+DirectoryEntry& DirectoryPool::intern(std::string_view text) {
+  const std::string text0(text);
+  return internWithHash(text, nameHashOfCString(text0.c_str()));
+}
+
+DirectoryEntry* DirectoryPool::find(std::string_view text) const {
+  const std::string text0(text);
+  return findWithHash(text, nameHashOfCString(text0.c_str()));
+}
+
+DirectoryEntry& DirectoryPool::internWithHash(std::string_view text, std::uint32_t hash) {
+  VESK_ASSERT_TEXT(!text.empty(), "empty directory text");
+  if (DirectoryEntry* existing = findWithHash(text, hash)) return *existing;
+  auto entry = std::make_unique<DirectoryEntry>();
+  entry->text.assignBytes(text.data(), static_cast<std::uint32_t>(text.size()));
+  entry->hash = hash;
+  DirectoryEntry& result = *entry;
+  m_buckets[bucketOf(hash)][hash].push_back(std::move(entry));
+  ++m_entryCount;
+  return result;
+}
+
+DirectoryEntry* DirectoryPool::findWithHash(std::string_view text, std::uint32_t hash) const {
+  const Bucket& bucket = m_buckets[bucketOf(hash)];
+  auto it = bucket.find(hash);
+  if (it == bucket.end()) return nullptr;
+  // directories whose hashes collide are told apart by their text
+  for (const auto& entry : it->second) {
+    if (entry->text.view() == text) return entry.get();
+  }
+  return nullptr;
+}
+
+}  // namespace ORV

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/BoundingBox2.h"
+#include "engine/core/MathHelpers.h"
+
+using namespace ORV;
+
+namespace {
+
+constexpr float kDeg = kPi / 180.0f;
+
+void expectNear(Vector2 actual, Vector2 expected) {
+  EXPECT_NEAR(actual.x, expected.x, 1e-5f);
+  EXPECT_NEAR(actual.y, expected.y, 1e-5f);
+}
+
+// Twice the signed area: negative for a clockwise triangle (y up).
+float twiceArea(Vector2 a, Vector2 b, Vector2 c) { return (b - a).cross(c - a); }
+
+// Checks count - 2 clockwise triangles whose areas add up to the outline's area.
+void expectTriangulation(const std::vector<Vector2>& points, float outlineArea) {
+  const auto n = static_cast<std::uint32_t>(points.size());
+  std::vector<std::uint16_t> indices(3 * (n - 2), 0xFFFF);
+  ASSERT_EQ(triangulatePolygon(points.data(), n, indices.data()), n - 2);
+  float total = 0.0f;
+  for (std::uint32_t t = 0; t < n - 2; ++t) {
+    for (std::uint32_t k = 0; k < 3; ++k) ASSERT_LT(indices[3 * t + k], n);
+    const float area = twiceArea(points[indices[3 * t]], points[indices[3 * t + 1]], points[indices[3 * t + 2]]);
+    EXPECT_LE(area, 0.0f) << "triangle " << t << " is not clockwise";
+    total += -area * 0.5f;
+  }
+  EXPECT_NEAR(total, outlineArea, 1e-4f);
+}
+
+}  // namespace
+
+TEST(MathHelpersTest, normalizeAngleWrapsIntoMinusPiToPi) {
+  struct Case {
+    float in;
+    float expected;
+  };
+  const Case cases[] = {
+      {1.0f, 1.0f}, {3.5f, 3.5f - kTwoPi}, {-kPi, kPi}, {kPi, kPi}, {7.0f, 7.0f - kTwoPi}, {-4.0f, -4.0f + kTwoPi},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_NEAR(normalizeAngle(c.in), c.expected, 1e-6f);
+  }
+  EXPECT_EQ(normalizeAngle(1.0f), 1.0f);
+  EXPECT_NEAR(angleDelta(3.0f, -3.0f), kTwoPi - 6.0f, 1e-5f);
+  EXPECT_NEAR(angleDelta(-3.0f, 3.0f), 6.0f - kTwoPi, 1e-5f);
+  EXPECT_NEAR(angleDelta(0.5f, 1.0f), 0.5f, 1e-6f);
+}
+
+TEST(MathHelpersTest, clampAngleToArcAcrossZero) {
+  const float start = 350.0f * kDeg;
+  const float end = 10.0f * kDeg;
+  EXPECT_EQ(clampAngleToArc(5.0f * kDeg, start, end), 5.0f * kDeg);
+  EXPECT_EQ(clampAngleToArc(-5.0f * kDeg, start, end), -5.0f * kDeg);
+  EXPECT_EQ(clampAngleToArc(90.0f * kDeg, start, end), end);
+  EXPECT_EQ(clampAngleToArc(270.0f * kDeg, start, end), start);
+  // the stored arguments come back unwrapped
+  EXPECT_EQ(clampAngleToArc(3.0f, -1.0f, 1.0f), 1.0f);
+  EXPECT_EQ(clampAngleToArc(-2.5f, -1.0f, 1.0f), -1.0f);
+}
+
+TEST(MathHelpersTest, intersections) {
+  Vector2 point;
+  float t = -1.0f;
+  EXPECT_TRUE(segmentIntersection({0, 0}, {2, 2}, {0, 2}, {2, 0}, &point, &t));
+  expectNear(point, {1, 1});
+  EXPECT_FLOAT_EQ(t, 0.5f);
+  // touching ends count
+  EXPECT_TRUE(segmentIntersection({0, 0}, {1, 0}, {1, 0}, {1, 1}, &point, &t));
+  EXPECT_FLOAT_EQ(t, 1.0f);
+  // the lines meet beyond the first segment
+  EXPECT_FALSE(segmentIntersection({0, 0}, {1, 0}, {2, -1}, {2, 1}, &point, &t));
+  EXPECT_FALSE(segmentIntersection({0, 0}, {1, 0}, {0.5f, 1}, {0.5f, 2}, nullptr, nullptr));
+  EXPECT_TRUE(lineIntersectionPoint({0, 0}, {1, 0}, {2, -1}, {2, 1}, &point));
+  expectNear(point, {2, 0});
+  EXPECT_TRUE(lineIntersectionParam({0, 0}, {1, 0}, {2, -1}, {2, 1}, &t));
+  EXPECT_FLOAT_EQ(t, 2.0f);
+  EXPECT_TRUE(lineIntersectionPointDir({0, 0}, {1, 0}, {3, -1}, {0, 2}, &point));
+  expectNear(point, {3, 0});
+
+  // parallel inputs give false everywhere
+  EXPECT_FALSE(segmentIntersection({0, 0}, {1, 0}, {0, 1}, {1, 1}, &point, &t));
+  EXPECT_FALSE(segmentIntersection({0, 0}, {1, 0}, {0.5f, 0}, {2, 0}, &point, &t));
+  EXPECT_FALSE(lineIntersectionPoint({0, 0}, {1, 1}, {1, 0}, {2, 1}, &point));
+  EXPECT_FALSE(lineIntersectionParam({0, 0}, {1, 1}, {1, 0}, {2, 1}, &t));
+  EXPECT_FALSE(lineIntersectionPointDir({0, 0}, {1, 2}, {5, 5}, {-2, -4}, &point));
+}
+
+TEST(MathHelpersTest, segmentClosestPoints) {
+  struct Case {
+    const char* name;
+    Vector2 a0, a1, b0, b1;
+    Vector2 pa, pb;
+    float distanceSquared;
+  };
+  const Case cases[] = {
+      {"crossing reach", {0, 0}, {2, 0}, {1, 1}, {1, 3}, {1, 0}, {1, 1}, 1.0f},
+      {"parallel picks the starts", {0, 0}, {2, 0}, {0, 1}, {2, 1}, {0, 0}, {0, 1}, 1.0f},
+      {"both degenerate", {1, 1}, {1, 1}, {4, 5}, {4, 5}, {1, 1}, {4, 5}, 25.0f},
+      {"point against segment", {1, 1}, {1, 1}, {0, 0}, {2, 0}, {1, 1}, {1, 0}, 1.0f},
+      {"segment against point", {0, 0}, {2, 0}, {3, 1}, {3, 1}, {2, 0}, {3, 1}, 2.0f},
+      {"beyond the end", {3, 1}, {4, 1}, {0, 0}, {2, 0}, {3, 1}, {2, 0}, 2.0f},
+      {"crossing", {0, 0}, {2, 2}, {0, 2}, {2, 0}, {1, 1}, {1, 1}, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Vector2 pa;
+    Vector2 pb;
+    EXPECT_NEAR(segmentClosestPoints(c.a0, c.a1, c.b0, c.b1, &pa, &pb), c.distanceSquared, 1e-5f);
+    expectNear(pa, c.pa);
+    expectNear(pb, c.pb);
+  }
+  EXPECT_NEAR(segmentClosestPoints({0, 0}, {2, 0}, {1, 1}, {1, 3}, nullptr, nullptr), 1.0f, 1e-6f);
+}
+
+TEST(MathHelpersTest, rotatedBoxesBoundTheirCorners) {
+  BoundingBox2 box({0, 0}, {2, 1});
+  rotateBoundingBox2(box, kPi / 2.0f);
+  expectNear(box.min, {-1, 0});
+  expectNear(box.max, {0, 2});
+
+  BoundingBox2 pivoted({0, 0}, {2, 1});
+  rotateBoundingBox2About(pivoted, {1, 0}, kPi / 2.0f);
+  expectNear(pivoted.min, {0, -1});
+  expectNear(pivoted.max, {1, 1});
+
+  BoundingBox2 empty = BoundingBox2::empty();
+  EXPECT_TRUE(empty.isEmpty());
+  empty.addPoint({3, 4});
+  EXPECT_EQ(empty, BoundingBox2({3, 4}, {3, 4}));
+}
+
+TEST(MathHelpersTest, triangulatesConvexAndConcaveOutlinesClockwise) {
+  const std::vector<Vector2> squareCcw = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  std::uint16_t indices[6];
+  ASSERT_EQ(triangulatePolygon(squareCcw.data(), 4, indices), 2u);
+  EXPECT_EQ((std::vector<std::uint16_t>(indices, indices + 6)), (std::vector<std::uint16_t>{0, 3, 2, 2, 1, 0}));
+  expectTriangulation(squareCcw, 1.0f);
+  expectTriangulation({{0, 0}, {0, 1}, {1, 1}, {1, 0}}, 1.0f);
+
+  // an L-shaped terrain piece (area 3) and an arrow with a reflex corner (area 8), both orientations
+  std::vector<Vector2> lShape = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
+  expectTriangulation(lShape, 3.0f);
+  expectTriangulation(std::vector<Vector2>(lShape.rbegin(), lShape.rend()), 3.0f);
+  std::vector<Vector2> arrow = {{0, 0}, {4, 0}, {4, 3}, {2, 1}, {0, 3}};
+  expectTriangulation(arrow, 8.0f);
+  expectTriangulation(std::vector<Vector2>(arrow.rbegin(), arrow.rend()), 8.0f);
+  // a finely sampled circle exercises the every-eighth-corner passes
+  std::vector<Vector2> circle;
+  for (int i = 0; i < 40; ++i) circle.push_back({std::cos(i * kTwoPi / 40.0f), std::sin(i * kTwoPi / 40.0f)});
+  expectTriangulation(circle, 20.0f * std::sin(kTwoPi / 40.0f));
+
+  std::vector<Vector2> many(1025, Vector2{});
+  std::vector<std::uint16_t> out(3 * 1025, 0);
+  EXPECT_EQ(triangulatePolygon(squareCcw.data(), 2, out.data()), 0u);
+  EXPECT_EQ(triangulatePolygon(many.data(), 1025, out.data()), 0u);
+  EXPECT_EQ(out[0], 0u);
+}
