@@ -1,0 +1,80 @@
+#pragma once
+// IPOGLTexture: the platform texture every OpenGL ES renderer creates. It brings
+// its pixels into its GL texture from one of four sources:
+//   - a PVRTC file (name ending in "pvr"), levels uploaded as they are;
+//   - any other image file, decoded by the platform and prepared for alpha
+//     blending (TextureImage: un-premultiplied, transparent pixels bled);
+//   - a caller's pixel buffer (loadFromPixels);
+//   - nothing: an empty texture of its given size (render targets).
+// A file-index texture takes its path from the file repository, and prefers a
+// ".pvr" beside the image when the device supports PVRTC.
+//
+// A file that is missing, truncated or not an image is logged with its name and
+// the texture gets a 1 x 1 placeholder, so it is never loaded with size 0.
+//
+// Depends on: OGLTexture, FileRepository, FileMgr, DeviceMgr, PVRLoader,
+// TextureImage, GraphicFactory (API level), Platform::GL.
+
+#include <cstdint>
+#include <string>
+
+#include "framework/graphics/OGLTexture.h"
+
+namespace Vesk {
+
+class IPOGLTexture final : public OGLTexture {
+ public:
+  /// RGBA of the placeholder a texture gets when its file cannot be used.
+  static constexpr uint8_t kPlaceholderPixel[4] = {255, 0, 255, 255};
+
+  /// Tag of the raw-data constructor.
+  struct FromImageData {};
+
+  using OGLTexture::OGLTexture;
+  /// The raw-data form (the Graphic's createAndLoadTexture) is not supported: stops
+  /// with the assertion "false".
+  IPOGLTexture(FromImageData, const void* imageData);
+  ~IPOGLTexture() override = default;
+
+  /// Brings the pixels in (nothing when loaded already).
+  void load() override;
+  /// Uploads width x height pixels of a pixel-format index (0 luminance, 1 RGB, 2 RGBA).
+  void loadFromPixels(const void* pixels, int pixelFormat) override;
+  /// On OpenGL ES 2.0 and later: builds the mipmap chain of the texture. On ES 1.1
+  /// nothing (the upload asked GL to build them).
+  void generateMipmaps() override;
+  void setAutoGenerateMipmaps(bool on) override { m_autoGenerateMipmaps = on; }
+  bool getAutoGenerateMipmaps() const override { return m_autoGenerateMipmaps; }
+  /// Some pixel of the last image load had an alpha strictly between 0 and 255.
+  bool isTranslucent() const override { return m_translucent; }
+  bool hasPartialAlpha() const override { return m_translucent; }
+
+  /// The path the last load read ("" for an empty or pixel texture). For diagnostics.
+  const std::string& getLoadedPath() const { return m_loadedPath; }
+  /// Whether the last load fell back to the placeholder.
+  bool isPlaceholder() const { return m_placeholder; }
+
+ private:
+  /// Generates the GL texture name and binds it on unit 0 with its parameters.
+  void generateAndBind();
+  /// Applies this texture on unit 0 (binding it and sending its parameters).
+  void bindOnUnit0();
+  /// Sizes that are not powers of two between 2 and 65536 get clamp-to-edge and a
+  /// linear minification filter (no repeat, no mipmaps).
+  void adaptParametersToSize();
+  /// The path of the texture's file (its name, or its file-repository entry), with
+  /// the PVR variant chosen when the device supports it.
+  std::string sourcePath();
+  void loadEmpty();
+  bool loadPvr(const std::string& resolved);
+  bool loadImage(const std::string& resolved);
+  /// Uploads the 1 x 1 placeholder in place of an unusable file.
+  void loadPlaceholder();
+
+  bool m_translucent = false;
+  bool m_autoGenerateMipmaps = false;
+  bool m_placeholder = false;
+  std::string m_loadedPath;
+};
+
+}  // namespace Vesk
