@@ -16,6 +16,8 @@ File::~File() { releaseData(); }
 
 void File::load() {
   FileMgr* mgr = FileMgr::getSingleton();
+  // Loading twice would lose the first buffer.
+  releaseData();
   uint64_t size = m_size;
   m_content = mgr->load(mgr->extractFileName(m_name), &size);
   if (m_content) m_size = size;

@@ -15,6 +15,7 @@ class SendMailController final {
   /// Logs the request; no mail is composed. sent stays false.
   void sendImageWithFileName(const char* fileName, const std::string& subject, const std::string& body);
   bool isSent() const { return m_sent; }
+  void* getPresenter() const { return m_presenter; }
 
  private:
   void* m_presenter = nullptr;
