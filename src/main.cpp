@@ -1,7 +1,21 @@
-// The game's executable. Everything happens in the frontend's shell.
+// The game's executable: reads the options and runs the shell.
 #include <cstdio>
+#include <string>
+
+#include "frontend/Shell.h"
+#include "frontend/ShellOptions.h"
 
 int main(int argc, char** argv) {
-  std::puts("tavrin: not playable yet");
-  return 0;
+  ShellOptions options;
+  std::string error;
+  if (!parseShellOptions(argc, argv, options, error)) {
+    std::fprintf(stderr, "tavrin: %s\n", error.c_str());
+    return Shell::kExitUsage;
+  }
+  if (options.help) {
+    std::fputs(shellUsage("tavrin").c_str(), stdout);
+    return Shell::kExitOk;
+  }
+  Shell shell(std::move(options));
+  return shell.run();
 }

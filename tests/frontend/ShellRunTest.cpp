@@ -1,0 +1,113 @@
+// Runs the real executable headless and looks at what it leaves behind: its exit
+// status, its log and its screenshots.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <sys/wait.h>
+
+#include "frontend/IdleState.h"
+#include "frontend/SplashState.h"
+#include "platform/image/Png.h"
+#include "support/TempDir.h"
+
+namespace {
+
+struct RunResult {
+  int status = -1;
+  std::string output;  // stdout and stderr together
+};
+
+RunResult runGame(const std::string& arguments) {
+  const std::string command = std::string("'") + TAVRIN_BINARY + "' --headless " + arguments + " 2>&1";
+  RunResult result;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return result;
+  std::array<char, 4096> buffer;
+  size_t n = 0;
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.output.append(buffer.data(), n);
+  const int status = pclose(pipe);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+void expectEveryPixel(const std::string& file, PlainColourState::Colour colour) {
+  SCOPED_TRACE(file);
+  Platform::RgbaImage image;
+  std::string error;
+  ASSERT_TRUE(Platform::decodePngFile(file, image, error)) << error;
+  ASSERT_EQ(image.width, 1024u);
+  ASSERT_EQ(image.height, 768u);
+  size_t wrong = 0;
+  for (size_t i = 0; i < image.pixels.size(); i += 4) {
+    if (image.pixels[i] != colour.red || image.pixels[i + 1] != colour.green || image.pixels[i + 2] != colour.blue ||
+        image.pixels[i + 3] != 255)
+      ++wrong;
+  }
+  EXPECT_EQ(wrong, 0u) << "first pixel " << int(image.pixels[0]) << " " << int(image.pixels[1]) << " "
+                       << int(image.pixels[2]);
+}
+
+}  // namespace
+
+TEST(ShellRunTest, headlessRunDrawsTheSplashThenTheIdleState) {
+  TestSupport::TempDir dir;
+  const std::string first = dir.file("first.png").string();
+  const std::string last = dir.file("last.png").string();
+  const RunResult run = runGame("--frames 6 --user " + dir.file("user").string() + " --screenshot 1:" + first +
+                                " --screenshot 6:" + last);
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("SHELL: 6 frames drawn"), std::string::npos) << run.output;
+  // Frame 1 paints the first state; its second update (frame 3) switches to state 0.
+  expectEveryPixel(first, SplashState::kColour);
+  expectEveryPixel(last, IdleState::kColour);
+}
+
+TEST(ShellRunTest, scriptedTouchesAndButtonsReachTheInputSide) {
+  TestSupport::TempDir dir;
+  const std::string script = dir.write("replay.txt",
+                                       "# the idle state listens from frame 3 on\n"
+                                       "5 touch down 512 200\n"
+                                       "6 touch move 600 200\n"
+                                       "7 touch up 600 200\n"
+                                       "5 controller 0 connect\n"
+                                       "6 button 0 A down\n"
+                                       "8 button 0 A up\n")
+                                 .string();
+  const RunResult run = runGame("--frames 10 --user " + dir.file("user").string() + " --script " + script);
+  ASSERT_EQ(run.status, 0) << run.output;
+  for (const char* line : {"INPUT: touch began 512 ", "INPUT: touch moved 512 ", "INPUT: touch ended 600 ",
+                           "INPUT: player 0 pressed button 0", "INPUT: player 0 released button 0"}) {
+    EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+  }
+}
+
+TEST(ShellRunTest, badOptionsAndScriptsStopWithAClearMessage) {
+  TestSupport::TempDir dir;
+  const std::string script = dir.write("bad.txt", "1 touch down 1 1\n2 touch hover 1 1\n").string();
+  struct Case {
+    std::string arguments;
+    std::string mentions;
+  };
+  const Case cases[] = {
+      {"--frames 3 --script " + script, script + ":2: unknown touch phase \"hover\""},
+      {"--frames 3 --script " + dir.file("none.txt").string(), "cannot open the script"},
+      {"--frames 3 --data " + dir.file("nowhere").string(), "--data: no folder"},
+      {"--frames nine", "--frames"},
+      {"--bogus", "unknown option \"--bogus\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const RunResult run = runGame(c.arguments);
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_NE(run.output.find(c.mentions), std::string::npos) << run.output;
+  }
+}
+
+TEST(ShellRunTest, helpListsTheOptions) {
+  const RunResult run = runGame("--help");
+  EXPECT_EQ(run.status, 0);
+  for (const char* option : {"--headless", "--frames", "--screenshot", "--script", "--data", "--user"})
+    EXPECT_NE(run.output.find(option), std::string::npos) << option;
+}
