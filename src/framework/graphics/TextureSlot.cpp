@@ -1,11 +1,9 @@
 #include "framework/graphics/TextureSlot.h"
 
 #include "framework/Assert.h"
+#include "framework/resources/repositories/TextureFactory.h"
 
 namespace Vesk {
-
-// The texture repository's lookup: used and loaded texture of a path.
-Texture* getTextureByPath(const std::string& path);
 
 TextureSlot::TextureSlot() { pointFieldsAtParameters(); }
 

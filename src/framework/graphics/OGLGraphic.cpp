@@ -1,0 +1,536 @@
+#include "framework/graphics/OGLGraphic.h"
+
+#include "framework/Assert.h"
+#include "framework/graphics/IndexBuffer.h"
+#include "framework/graphics/Material.h"
+#include "framework/graphics/OGLTexture.h"
+#include "framework/graphics/OGLVertexBuffer.h"
+#include "framework/graphics/ShaderProgram.h"
+#include "framework/graphics/TextureGraphic.h"
+#include "platform/Log.h"
+#include "platform/gl/GLFunctions.h"
+
+namespace Vesk {
+
+namespace GL = Platform::GL;
+
+namespace {
+
+constexpr uint32_t kPrimitiveModes[4] = {GL::kTriangles, GL::kTriangleStrip, GL::kLines, GL::kLineStrip};
+constexpr uint32_t kWrapModes[3] = {GL::kRepeat, GL::kClampToEdge, GL::kMirroredRepeat};
+constexpr uint32_t kFilters[3] = {GL::kNearest, GL::kLinear, GL::kLinear};
+constexpr uint32_t kMipmapFilters[3] = {GL::kNearestMipmapNearest, GL::kLinearMipmapNearest, GL::kLinearMipmapLinear};
+
+constexpr uint64_t kColorBits = VD_COLORS | VD_COLORS_4U8;
+constexpr uint64_t kBoneBits = VD_BONEWEIGHTS_1 | VD_BONEWEIGHTS_2 | VD_BONEWEIGHTS_3;
+
+void loadTransposed(const Matrix4x4& m) { GL::gl().glLoadMatrixf(transposeMatrix(m).m); }
+
+Matrix4x4 readMatrix(uint32_t which) {
+  Matrix4x4 gm;
+  GL::gl().glGetFloatv(which, gm.m);
+  return transposeMatrix(gm);
+}
+
+uint32_t tableValue(const uint32_t* table, int size, uint8_t index) { return table[index < size ? index : size - 1]; }
+
+void setCap(uint32_t cap, bool on) {
+  if (on) {
+    GL::gl().glEnable(cap);
+  } else {
+    GL::gl().glDisable(cap);
+  }
+}
+
+void setClientState(uint32_t array, bool on) {
+  if (on) {
+    GL::gl().glEnableClientState(array);
+  } else {
+    GL::gl().glDisableClientState(array);
+  }
+}
+
+bool s_loggedNoSeparateBlend = false;
+bool s_loggedNoBlendEquation = false;
+bool s_loggedNoFramebuffers = false;
+
+}  // namespace
+
+// ---- process-wide set-up --------------------------------------------------------------
+
+void OGLGraphic::initRenderState(float logicalWidth, float logicalHeight) {
+  GL::loadExtensions(true);
+  GL::Int units = 0;
+  GL::gl().glGetIntegerv(GL::kMaxTextureUnits, &units);
+  RenderState::setMaxTextureUnits(units);
+  RenderState::resetBlocks();
+  loadScreenProjection(logicalWidth, logicalHeight);
+  GL::gl().glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+void OGLGraphic::loadScreenProjection(float logicalWidth, float logicalHeight) {
+  const GL::Functions& gl = GL::gl();
+  gl.glMatrixMode(GL::kProjection);
+  loadTransposed(buildOrthoMatrix(0.0f, logicalWidth, logicalHeight, 0.0f, -1000.0f, 1000.0f));
+  gl.glMatrixMode(GL::kModelview);
+  gl.glLoadIdentity();
+}
+
+Graphic& OGLGraphic::currentOrDefault() {
+  if (Graphic* current = Graphic::getCurrentGraphic()) return *current;
+  static OGLGraphic fallback;
+  return fallback;
+}
+
+// ---- frame and view -------------------------------------------------------------------
+
+void OGLGraphic::beginFrame() {
+  GL::gl().glPushMatrix();
+  if (m_clearOnBeginFrame) clearScreen(ColorRGBA{0.0f, 0.0f, 0.0f, 1.0f}, true, true, false);
+}
+
+void OGLGraphic::endFrame() {
+  GL::gl().glPopMatrix();
+  if (m_flushOnEndFrame) GL::gl().glFlush();
+}
+
+void OGLGraphic::setViewport(int x, int y, int width, int height) {
+  GL::gl().glViewport(x, y, width, height);
+  s_viewport[0] = static_cast<float>(x);
+  s_viewport[1] = static_cast<float>(y);
+  s_viewport[2] = static_cast<float>(width);
+  s_viewport[3] = static_cast<float>(height);
+}
+
+void OGLGraphic::clearScreen(const ColorRGBA& color, bool clearColor, bool clearDepth, bool clearStencil) {
+  applyRenderTarget(RenderState::requested().renderTarget);
+  const GL::Functions& gl = GL::gl();
+  gl.glClearColor(color.r, color.g, color.b, color.a);
+  GL::Bitfield mask = 0;
+  if (clearColor) mask |= GL::kColorBufferBit;
+  if (clearDepth) mask |= GL::kDepthBufferBit;
+  if (clearStencil) mask |= GL::kStencilBufferBit;
+  gl.glClear(mask);
+}
+
+// ---- matrices ---------------------------------------------------------------------------
+
+void OGLGraphic::translate(float x, float y, float z) { GL::gl().glTranslatef(x, y, z); }
+void OGLGraphic::scale(float x, float y, float z) { GL::gl().glScalef(x, y, z); }
+void OGLGraphic::rotateX(float degrees) { GL::gl().glRotatef(degrees, 1.0f, 0.0f, 0.0f); }
+void OGLGraphic::rotateY(float degrees) { GL::gl().glRotatef(degrees, 0.0f, 1.0f, 0.0f); }
+void OGLGraphic::rotateZ(float degrees) { GL::gl().glRotatef(degrees, 0.0f, 0.0f, 1.0f); }
+void OGLGraphic::multMatrix(const Matrix4x4& m) { GL::gl().glMultMatrixf(transposeMatrix(m).m); }
+void OGLGraphic::loadMatrix(const Matrix4x4& m) { loadTransposed(m); }
+
+void OGLGraphic::setProjectionMatrix(const Matrix4x4& m) {
+  GL::gl().glMatrixMode(GL::kProjection);
+  loadTransposed(m);
+  GL::gl().glMatrixMode(GL::kModelview);
+}
+
+void OGLGraphic::setTextureMatrix(const Matrix4x4& m) {
+  GL::gl().glMatrixMode(GL::kTexture);
+  loadTransposed(m);
+  GL::gl().glMatrixMode(GL::kModelview);
+}
+
+Matrix4x4 OGLGraphic::getModelViewMatrix() { return readMatrix(GL::kModelviewMatrix); }
+Matrix4x4 OGLGraphic::getProjectionMatrix() { return readMatrix(GL::kProjectionMatrix); }
+Matrix4x4 OGLGraphic::getTextureMatrix() { return readMatrix(GL::kTextureMatrix); }
+
+void OGLGraphic::pushState() {
+  if (pushStateRecord()) GL::gl().glPushMatrix();
+}
+
+void OGLGraphic::popState() {
+  if (popStateRecord()) GL::gl().glPopMatrix();
+}
+
+// ---- drawing ------------------------------------------------------------------------------
+
+void OGLGraphic::forgetAppliedVertexBuffers() {
+  for (VertexBuffer*& buffer : RenderState::applied().vertexBuffers) buffer = nullptr;
+}
+
+void OGLGraphic::drawQuad(Texture* texture, float x, float y, float w, float h, float texLeft, float texTop,
+                          float texRight, float texBottom, float) {
+  if (m_state.alpha == 0.0f) return;
+  RenderStateBlock& req = RenderState::requested();
+  req.textures[0] = texture;
+  req.clientFlags = VD_POSITIONS | VD_COLORS | (texture ? uint64_t{VD_TEXCOORDS} : uint64_t{0});
+  const float texW = texture ? static_cast<float>(texture->getWidth()) : 0.0f;
+  const float texH = texture ? static_cast<float>(texture->getHeight()) : 0.0f;
+  applyBlendMode();
+
+  const float positions[8] = {x, y, x + w, y, x, y + h, x + w, y + h};
+  setProgramMatrices();
+  commitState();
+
+  const GL::Functions& gl = GL::gl();
+  const float r = m_state.red, g = m_state.green, b = m_state.blue, a = m_state.alpha;
+  const float colors[16] = {r, g, b, a, r, g, b, a, r, g, b, a, r, g, b, a};
+  gl.glColorPointer(4, GL::kFloat, 0, colors);
+  float texCoords[8];
+  if (texture) {
+    const float u0 = texLeft / texW, v0 = texTop / texH, u1 = texRight / texW, v1 = texBottom / texH;
+    const float uv[8] = {u0, v0, u1, v0, u0, v1, u1, v1};
+    for (int k = 0; k < 8; ++k) texCoords[k] = uv[k];
+    gl.glClientActiveTexture(GL::kTexture0 + 1);
+    gl.glTexCoordPointer(2, GL::kFloat, 0, texCoords);
+    gl.glClientActiveTexture(GL::kTexture0);
+    gl.glTexCoordPointer(2, GL::kFloat, 0, texCoords);
+  }
+  gl.glVertexPointer(2, GL::kFloat, 0, positions);
+  gl.glDrawArrays(GL::kTriangleStrip, 0, 4);
+  forgetAppliedVertexBuffers();
+
+  req.clientFlags = 0;
+  req.textures[0] = nullptr;
+  req.blend.enabled = 0;
+}
+
+void OGLGraphic::drawLines(const float* points, int count, int components, bool smooth, float width) {
+  RenderStateBlock& req = RenderState::requested();
+  req.clientFlags = VD_POSITIONS;
+  req.blend.set(GL::kSrcAlpha, GL::kOneMinusSrcAlpha, GL::kOne, GL::kOneMinusSrcAlpha);
+  const GL::Functions& gl = GL::gl();
+  gl.glColor4f(m_state.red, m_state.green, m_state.blue, m_state.alpha);
+  gl.glLineWidth(width);
+  setCap(GL::kLineSmooth, smooth);
+  setProgramMatrices();
+  currentOrDefault().commitState();
+  gl.glVertexPointer(components, GL::kFloat, 0, points);
+  gl.glDrawArrays(GL::kLineStrip, 0, count);
+  forgetAppliedVertexBuffers();
+  req.clientFlags = 0;
+  req.blend.enabled = 0;
+}
+
+void OGLGraphic::drawLineStrip(const float* points, int count, bool smooth, float width) {
+  drawLines(points, count, 2, smooth, width);
+}
+
+void OGLGraphic::drawLineStrip3D(const float* points, int count, bool smooth, float width) {
+  drawLines(points, count, 3, smooth, width);
+}
+
+void OGLGraphic::drawSkinnedMesh(Mesh* mesh, Material* material, int matrixCount, const Matrix4x4* matrices) {
+  ShaderProgram* program = RenderState::requested().program;
+  if (program && program->hasMatrixPalette()) program->setMatrixPalette(matrixCount, matrices);
+  drawMesh(mesh, material);
+}
+
+void OGLGraphic::drawPrimitives(int primitiveType, int first, int count) {
+  if (primitiveType < 0 || primitiveType > 3) {
+    VESK_ASSERT_TEXT(false, "false");
+    return;
+  }
+  const int64_t vertices = primitiveElementCount(primitiveType, count);
+  GL::gl().glColor4f(m_state.red, m_state.green, m_state.blue, m_state.alpha);
+  setProgramMatrices();
+  currentOrDefault().commitState();
+  GL::gl().glDrawArrays(kPrimitiveModes[primitiveType], first, static_cast<GL::Sizei>(vertices));
+}
+
+void OGLGraphic::drawIndexedPrimitives(int count) {
+  IndexBuffer* indexBuffer = RenderState::requested().indexBuffer;
+  VESK_ASSERT_TEXT(indexBuffer, "indexBuffer");
+  if (!indexBuffer) return;
+  const int type = indexBuffer->getPrimitiveType();
+  if (type < 0 || type > 3) {
+    VESK_ASSERT_TEXT(false, "false");
+    return;
+  }
+  const int64_t indices = primitiveElementCount(type, count);
+  GL::gl().glColor4f(m_state.red, m_state.green, m_state.blue, m_state.alpha);
+  setProgramMatrices();
+  currentOrDefault().commitState();
+  GL::gl().glDrawElements(kPrimitiveModes[type], static_cast<GL::Sizei>(indices), GL::kUnsignedShort, nullptr);
+}
+
+void OGLGraphic::activateMaterial(Material* material) {
+  const GL::Functions& gl = GL::gl();
+  const float color[4] = {material->diffuse.r * m_state.red, material->diffuse.g * m_state.green,
+                          material->diffuse.b * m_state.blue,
+                          material->opacity * m_state.alpha * material->diffuse.a * m_state.colorW};
+  if (m_state.lighting == 0 || material->unlit) {
+    gl.glDisable(GL::kLighting);
+    gl.glColor4f(color[0], color[1], color[2], color[3]);
+  } else {
+    gl.glEnable(GL::kLighting);
+    gl.glMaterialfv(GL::kFrontAndBack, GL::kAmbient, &material->ambient.r);
+    gl.glMaterialfv(GL::kFrontAndBack, GL::kEmission, &material->emission.r);
+    gl.glMaterialfv(GL::kFrontAndBack, GL::kDiffuse, color);
+    gl.glMaterialfv(GL::kFrontAndBack, GL::kSpecular, &material->specular.r);
+    gl.glMaterialf(GL::kFrontAndBack, GL::kShininess, material->shininess);
+  }
+  RenderStateBlock& req = RenderState::requested();
+  if (!material->textureSlot.textureName.empty()) req.textures[0] = material->textureSlot.texture;
+
+  int mode = material->mode;
+  if (m_state.alpha < 1.0f && m_state.blendMode > BlendMode::kAlphaTest) mode = m_state.blendMode;
+  switch (mode) {
+    case BlendMode::kNone:
+      req.blend.enabled = 0;
+      gl.glDisable(GL::kAlphaTest);
+      break;
+    case BlendMode::kAlphaTest:
+      req.blend.enabled = 0;
+      gl.glEnable(GL::kAlphaTest);
+      gl.glAlphaFunc(GL::kGreater, 0.5f);
+      break;
+    case BlendMode::kAlpha:
+      req.blend.set(GL::kSrcAlpha, GL::kOneMinusSrcAlpha, GL::kOne, GL::kOneMinusSrcAlpha);
+      break;
+    case BlendMode::kAdditive:
+      req.blend.set(GL::kSrcAlpha, GL::kOne, GL::kSrcAlpha, GL::kOne);
+      break;
+    default:
+      VESK_ASSERT_TEXT(false, "false");
+      break;
+  }
+}
+
+void OGLGraphic::deactivateMaterial(Material* material) {
+  if (!material->textureSlot.textureName.empty()) RenderState::requested().textures[0] = nullptr;
+}
+
+// ---- creation -----------------------------------------------------------------------------
+
+IndexBuffer* OGLGraphic::createIndexBuffer(int primitiveType, uint32_t usage) {
+  return new OGLIndexBuffer(primitiveType, usage);
+}
+
+VertexBuffer* OGLGraphic::createVertexBuffer(uint32_t vertexDecl, uint32_t usage) {
+  return new OGLVertexBuffer(vertexDecl, usage);
+}
+
+void OGLGraphic::setBlendMode(int mode) {
+  m_state.blendMode = mode;
+  applyBlendMode();
+}
+
+// ---- render state ---------------------------------------------------------------------------
+
+void OGLGraphic::commitState() {
+  RenderStateBlock& req = RenderState::requested();
+  RenderStateBlock& applied = RenderState::applied();
+  applyProgram(req.program);
+  applyDepthStencil(req.depthStencil);
+  applyBlend(req.blend);
+  applyCull(req.cull);
+  applyRenderTarget(req.renderTarget);
+  applyIndexBuffer(req.indexBuffer);
+  applyClientStates(req.clientFlags);
+  for (int slot = 0; slot < kVertexBufferSlots; ++slot) {
+    VertexBuffer* buffer = req.vertexBuffers[slot];
+    if (buffer != applied.vertexBuffers[slot] || m_forceApply) {
+      if (buffer) buffer->setPointers();
+      applied.vertexBuffers[slot] = buffer;
+    }
+  }
+  const int units = RenderState::maxTextureUnits();
+  for (int unit = 0; unit < units; ++unit) applyTexture(unit, req.textures[unit], true);
+}
+
+void OGLGraphic::forceCommitState() {
+  m_forceApply = 1;
+  commitState();
+  m_forceApply = 0;
+}
+
+void OGLGraphic::applyTexture(int unit, Texture* texture, bool applyParameters) {
+  RenderStateBlock& applied = RenderState::applied();
+  if (texture != applied.textures[unit] || m_forceApply) {
+    const GL::Functions& gl = GL::gl();
+    gl.glActiveTexture(GL::kTexture0 + unit);
+    if (texture) {
+      gl.glBindTexture(GL::kTexture2D, texture->getTextureId());
+      if (!applied.textures[unit] || m_forceApply) gl.glEnable(GL::kTexture2D);
+    } else {
+      gl.glBindTexture(GL::kTexture2D, 0);
+      gl.glDisable(GL::kTexture2D);
+    }
+    applied.textures[unit] = texture;
+  }
+  if (texture && applyParameters) applyTextureParameters(unit);
+}
+
+void OGLGraphic::applyTextureParameters(int unit) {
+  auto* texture = dynamic_cast<OGLTexture*>(RenderState::applied().textures[unit]);
+  if (!texture) return;
+  const TextureParameters& want = texture->getParameters();
+  const TextureParameters& sent = texture->getSentParameters();
+  if (want == sent) return;
+  const GL::Functions& gl = GL::gl();
+  gl.glActiveTexture(GL::kTexture0 + unit);
+  if (want.wrapS != sent.wrapS) {
+    gl.glTexParameteri(GL::kTexture2D, GL::kTextureWrapS, static_cast<GL::Int>(tableValue(kWrapModes, 3, want.wrapS)));
+  }
+  if (want.wrapT != sent.wrapT) {
+    gl.glTexParameteri(GL::kTexture2D, GL::kTextureWrapT, static_cast<GL::Int>(tableValue(kWrapModes, 3, want.wrapT)));
+  }
+  if (want.minFilter != sent.minFilter) {
+    const uint32_t* table = texture->hasMipmaps() ? kMipmapFilters : kFilters;
+    gl.glTexParameteri(GL::kTexture2D, GL::kTextureMinFilter, static_cast<GL::Int>(tableValue(table, 3, want.minFilter)));
+  }
+  if (want.magFilter != sent.magFilter) {
+    gl.glTexParameteri(GL::kTexture2D, GL::kTextureMagFilter, static_cast<GL::Int>(tableValue(kFilters, 3, want.magFilter)));
+  }
+  texture->setSentParameters(want);
+}
+
+void OGLGraphic::applyDepthStencil(const DepthStencilState& s) {
+  DepthStencilState& a = RenderState::applied().depthStencil;
+  const GL::Functions& gl = GL::gl();
+  const bool force = m_forceApply != 0;
+  if (s.depthTest != a.depthTest || force) setCap(GL::kDepthTest, s.depthTest != 0);
+  if (s.depthWrite != a.depthWrite || force) gl.glDepthMask(s.depthWrite ? 1 : 0);
+  if (s.depthFunc != a.depthFunc || force) gl.glDepthFunc(s.depthFunc);
+  if (s.stencilTest != a.stencilTest || force) setCap(GL::kStencilTest, s.stencilTest != 0);
+  if (s.stencilFunc != a.stencilFunc || s.stencilRef != a.stencilRef || s.stencilReadMask != a.stencilReadMask ||
+      force) {
+    gl.glStencilFunc(s.stencilFunc, static_cast<GL::Int>(s.stencilRef), static_cast<GL::Uint>(s.stencilReadMask));
+  }
+  if (s.stencilWriteMask != a.stencilWriteMask || force) gl.glStencilMask(static_cast<GL::Uint>(s.stencilWriteMask));
+  if (s.stencilFail != a.stencilFail || s.depthFail != a.depthFail || s.depthPass != a.depthPass || force) {
+    gl.glStencilOp(s.stencilFail, s.depthFail, s.depthPass);
+  }
+  a = s;
+}
+
+void OGLGraphic::applyCull(const CullState& s) {
+  CullState& a = RenderState::applied().cull;
+  const GL::Functions& gl = GL::gl();
+  if (s.frontFace != a.frontFace || m_forceApply) {
+    if (s.frontFace == kCullOff) {
+      gl.glDisable(GL::kCullFace);
+    } else {
+      if (a.frontFace == kCullOff || m_forceApply) gl.glEnable(GL::kCullFace);
+      gl.glFrontFace(static_cast<GL::Enum>(s.frontFace));
+    }
+  }
+  if (s.polygonOffsetFactor != a.polygonOffsetFactor || s.polygonOffsetUnits != a.polygonOffsetUnits || m_forceApply) {
+    gl.glPolygonOffset(s.polygonOffsetFactor, s.polygonOffsetUnits);
+  }
+  a = s;
+}
+
+void OGLGraphic::applyBlend(const BlendState& s) {
+  BlendState& a = RenderState::applied().blend;
+  const GL::Functions& gl = GL::gl();
+  if (s.enabled != a.enabled || m_forceApply) setCap(GL::kBlend, s.enabled != 0);
+  // The factors are compared as a group; forcing does not resend them.
+  if (s.src != a.src || s.dst != a.dst || s.srcAlpha != a.srcAlpha || s.dstAlpha != a.dstAlpha) {
+    if (s.src == s.srcAlpha && s.dst == s.dstAlpha) {
+      gl.glBlendFunc(s.src, s.dst);
+    } else if (gl.glBlendFuncSeparateOES) {
+      gl.glBlendFuncSeparateOES(s.src, s.dst, s.srcAlpha, s.dstAlpha);
+    } else {
+      if (!s_loggedNoSeparateBlend) {
+        s_loggedNoSeparateBlend = true;
+        Platform::logLine("GRAPHIC", "no separate blend factors: alpha blends with the colour factors");
+      }
+      gl.glBlendFunc(s.src, s.dst);
+    }
+  }
+  if (s.equation != a.equation || m_forceApply) {
+    if (gl.glBlendEquationOES) {
+      gl.glBlendEquationOES(s.equation);
+    } else if (s.equation != GL::kFuncAdd && !s_loggedNoBlendEquation) {
+      s_loggedNoBlendEquation = true;
+      Platform::logLine("GRAPHIC", "no blend equations: blending adds");
+    }
+  }
+  a = s;
+}
+
+void OGLGraphic::applyRenderTarget(TextureGraphic* target) {
+  RenderStateBlock& applied = RenderState::applied();
+  if (target == applied.renderTarget && !m_forceApply) return;
+  const GL::Functions& gl = GL::gl();
+  if (gl.glBindFramebufferOES) {
+    gl.glBindFramebufferOES(GL::kFramebuffer, target ? target->getFramebufferId() : s_defaultFramebuffer);
+  } else if (target && !s_loggedNoFramebuffers) {
+    s_loggedNoFramebuffers = true;
+    Platform::logLine("GRAPHIC", "no framebuffer objects: render targets draw to the screen");
+  }
+  applied.renderTarget = target;
+}
+
+void OGLGraphic::applyClientStates(uint64_t flags) {
+  RenderStateBlock& applied = RenderState::applied();
+  const uint64_t was = applied.clientFlags;
+  const bool force = m_forceApply != 0;
+  const GL::Functions& gl = GL::gl();
+  auto group = [&](uint64_t bits, auto&& send) {
+    const bool want = (flags & bits) != 0;
+    const bool had = (was & bits) != 0;
+    if (want != had || force) send(want);
+  };
+  group(VD_POSITIONS, [&](bool on) { setClientState(GL::kVertexArray, on); });
+  group(VD_TEXCOORDS, [&](bool on) {
+    gl.glClientActiveTexture(GL::kTexture0);
+    setClientState(GL::kTextureCoordArray, on);
+  });
+  group(VD_NORMALS, [&](bool on) { setClientState(GL::kNormalArray, on); });
+  group(kColorBits, [&](bool on) { setClientState(GL::kColorArray, on); });
+  if (RenderState::maxTextureUnits() > 3) {
+    group(kBoneBits, [&](bool on) {
+      gl.glClientActiveTexture(GL::kTexture0 + 2);
+      setClientState(GL::kTextureCoordArray, on);
+      gl.glClientActiveTexture(GL::kTexture0 + 3);
+      setClientState(GL::kTextureCoordArray, on);
+      gl.glClientActiveTexture(GL::kTexture0);
+    });
+  }
+  applied.clientFlags = flags;
+}
+
+void OGLGraphic::applyVertexBuffer(int slot, VertexBuffer* buffer) {
+  RenderStateBlock& applied = RenderState::applied();
+  if (buffer != applied.vertexBuffers[slot] || m_forceApply) {
+    if (buffer) buffer->setPointers();
+    applied.vertexBuffers[slot] = buffer;
+  }
+}
+
+void OGLGraphic::applyIndexBuffer(IndexBuffer* buffer) {
+  RenderStateBlock& applied = RenderState::applied();
+  if (buffer != applied.indexBuffer || m_forceApply) {
+    GL::gl().glBindBuffer(GL::kElementArrayBuffer, buffer ? buffer->getBufferId() : 0);
+    applied.indexBuffer = buffer;
+  }
+}
+
+void OGLGraphic::applyProgram(ShaderProgram* program) {
+  RenderStateBlock& applied = RenderState::applied();
+  if (program != applied.program || m_forceApply) {
+    if (applied.program) applied.program->unbind();
+    if (program) program->bind();
+    applied.program = program;
+  }
+  if (program) program->onDraw();
+}
+
+void OGLGraphic::setProgramMatrices() {
+  ShaderProgram* program = RenderState::requested().program;
+  if (!program) return;
+  const Matrix4x4 modelView = getModelViewMatrix();
+  const Matrix4x4 projection = getProjectionMatrix();
+  using Entry = ShaderProgram::MatrixEntry;
+  if (program->hasMatrix(Entry::ModelView)) program->setMatrix(Entry::ModelView, modelView);
+  if (program->hasMatrix(Entry::Projection)) program->setMatrix(Entry::Projection, projection);
+  if (program->hasMatrix(Entry::ModelViewProjection)) {
+    program->setMatrix(Entry::ModelViewProjection, projection * modelView);
+  }
+  if (program->hasMatrix(Entry::Normal)) {
+    Matrix4x4 rotation = modelView;
+    setMatrixTranslation(rotation, 0.0f, 0.0f, 0.0f);
+    program->setMatrix(Entry::Normal, transposeMatrix(invertMatrix(rotation)));
+  }
+  if (program->hasMatrix(Entry::ProjectionRows)) program->setMatrix(Entry::ProjectionRows, projection);
+}
+
+}  // namespace Vesk
