@@ -44,6 +44,7 @@ void GameControllerProxy::start() {
     if (m_pads.isConnected(slot)) assignPresetController(slot, slot);
   }
   if (anySlotHoldsController()) m_inputMgr.setControllerConnected(true);
+  Platform::logLine("INPUT", "Finished finding controllers");
 }
 
 void GameControllerProxy::pollConnections() {
