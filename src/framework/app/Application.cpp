@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "framework/Assert.h"
+#include "framework/app/FrameworkServices.h"
 #include "framework/resources/Resource.h"
 #include "framework/text/TextMgr.h"
 #include "framework/time/TimeMgr.h"
@@ -38,7 +39,7 @@ Application* Application::getSingleton() {
 }
 
 ApplicationServices& Application::getServices() {
-  VESK_ASSERT_TEXT(m_services != nullptr, "services");
+  if (!m_services) m_services = &FrameworkServices::instance();
   return *m_services;
 }
 

@@ -116,7 +116,7 @@ class Application : public ResourceMemMgrExecuter {
   void setTransitionInElement(TransitionElement* element) { m_transitionIn = element; }
   void setTransitionOutElement(TransitionElement* element) { m_transitionOut = element; }
   void setOverlayElement(TransitionElement* element) { m_overlay = element; }
-  /// Replaces the managers the application drives (not owned).
+  /// Replaces the managers the application drives (not owned); FrameworkServices by default.
   void setServices(ApplicationServices& services) { m_services = &services; }
   ApplicationServices& getServices();
 

@@ -1,0 +1,85 @@
+// The application over the framework's real managers, headless: the device,
+// input and file managers, and a renderer that records what the frame asks of it.
+#include "framework/app/FrameworkServices.h"
+
+#include <gtest/gtest.h>
+
+#include "AppFixtures.h"
+#include "framework/device/IPDeviceMgr.h"
+#include "framework/files/IPFileMgr.h"
+#include "framework/graphics/Graphic.h"
+#include "framework/input/IPInputMgr.h"
+#include "platform/input/Gamepads.h"
+
+namespace {
+
+class RecordingGraphic final : public Vesk::Graphic {
+ public:
+  void setViewport(int x, int y, int width, int height) override {
+    viewports.push_back({x, y, width, height});
+  }
+  void beginFrame() override { ++frames; }
+  void onAttach() override { ++attached; }
+  // Nothing is drawn in this test.
+  void translate(float, float, float) override {}
+  void scale(float, float, float) override {}
+  void rotateX(float) override {}
+  void rotateY(float) override {}
+  void rotateZ(float) override {}
+  void multMatrix(const Vesk::Matrix4x4&) override {}
+  void loadMatrix(const Vesk::Matrix4x4&) override {}
+  Vesk::Matrix4x4 getModelViewMatrix() override { return Vesk::Matrix4x4(); }
+  void drawQuad(Vesk::Texture*, float, float, float, float, float, float, float, float, float) override {}
+  void activateMaterial(Vesk::Material*) override {}
+  void deactivateMaterial(Vesk::Material*) override {}
+
+  std::vector<Vesk::ViewportRect> viewports;
+  int frames = 0;
+  int attached = 0;
+};
+
+class PaintCountingState final : public Vesk::GameState {
+ public:
+  explicit PaintCountingState(int& paints) : m_paints(paints) {}
+  void paint(Vesk::Graphic*) override { ++m_paints; }
+
+ private:
+  int& m_paints;
+};
+
+}  // namespace
+
+TEST(FrameworkServicesTest, framesRunOverTheRealManagers) {
+  Platform::DeviceInfo info;
+  Vesk::IPDeviceMgr device(info);
+  device.computeViewport(1024, 768);
+  Platform::Gamepads pads(Platform::Gamepads::Source::VirtualOnly);
+  Vesk::IPInputMgr input(pads);
+  Vesk::IPFileMgr files;
+  FakeTimeMgr time;
+  FakeTextMgr text;
+  RecordingGraphic graphic;
+  int paints = 0;
+  {
+    Vesk::Application app;
+    app.registerGameState(1, [&paints] { return std::make_unique<PaintCountingState>(paints); });
+    app.setFirstStateId(1);
+    app.setGraphic(&graphic);
+    app.init();
+    for (int i = 0; i < 3; ++i) {
+      time.nowMs += 16;
+      app.tick();
+    }
+    app.terminate();
+  }
+  EXPECT_EQ(graphic.attached, 1);
+  EXPECT_EQ(paints, 3);
+  EXPECT_EQ(graphic.frames, 3);
+  ASSERT_EQ(graphic.viewports.size(), 6u);
+  // The whole surface, then the letterboxed rectangle, every frame.
+  EXPECT_EQ(graphic.viewports[0].width, device.getPixelWidth());
+  EXPECT_EQ(graphic.viewports[0].height, device.getPixelHeight());
+  EXPECT_EQ(graphic.viewports[1].x, device.getViewportX());
+  EXPECT_EQ(graphic.viewports[1].width, device.getViewportWidth());
+  EXPECT_EQ(graphic.viewports[1].height, device.getViewportHeight());
+}
