@@ -1,0 +1,219 @@
+// The platform texture on the offscreen GL context: images written by the test
+// are loaded, drawn and read back; unusable files give a logged placeholder;
+// empty textures get the sampling their size allows; the PVR variant of a file
+// entry is chosen when the device supports it.
+
+#include "framework/graphics/textures/IPOGLTexture.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/device/DeviceMgr.h"
+#include "framework/files/IPFileMgr.h"
+#include "framework/graphics/GLTestContext.h"
+#include "framework/resources/repositories/FileRepository.h"
+#include "platform/Log.h"
+#include "platform/image/Png.h"
+#include "platform/system/Paths.h"
+#include "support/AssertCatcher.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using TestSupport::colorNear;
+using Rgb = std::array<int, 3>;
+
+class FakeDevice final : public Vesk::DeviceMgr {
+ public:
+  explicit FakeDevice(bool pvrtc) : m_pvrtc(pvrtc) {}
+  void detect() override {}
+  uint64_t getFreeMemory() const override { return 0; }
+  bool isPVRTCSupported() override { return m_pvrtc; }
+
+ private:
+  bool m_pvrtc;
+};
+
+class OneFileRepository final : public Vesk::FileRepository {
+ public:
+  explicit OneFileRepository(const char* name) : FileRepository(1), m_name(name) {}
+  const char* getFileName(int) override { return m_name; }
+
+ private:
+  const char* m_name;
+};
+
+class IPOGLTextureTest : public TestSupport::GLFixture {
+ protected:
+  void SetUp() override {
+    GLFixture::SetUp();
+    if (IsSkipped()) return;
+    Platform::Paths::setDataRoot(data.path().string());
+    Platform::Paths::setUserDir((data.path() / "user").string());
+    fileMgr = std::make_unique<Vesk::IPFileMgr>();
+    Platform::setLogSink([](const char* line, void* user) { static_cast<std::vector<std::string>*>(user)->push_back(line); },
+                         &logLines);
+  }
+  void TearDown() override {
+    Platform::setLogSink(nullptr, nullptr);
+    fileMgr.reset();
+    Platform::Paths::reset();
+    GLFixture::TearDown();
+  }
+
+  void writePng(const std::string& name, uint32_t w, uint32_t h, const std::vector<uint8_t>& rgba) {
+    std::string error;
+    ASSERT_TRUE(Platform::encodePngFile(data.file(name).string(), rgba.data(), w, h, error)) << error;
+  }
+  bool logged(const std::string& part) const {
+    for (const auto& line : logLines)
+      if (line.find(part) != std::string::npos) return true;
+    return false;
+  }
+  /// Draws the whole texture over the 64 x 64 surface, nearest sampling.
+  void drawFull(Vesk::Texture& texture) {
+    clear(0, 0, 1);
+    graphic.setColor(1, 1, 1);
+    graphic.setAlpha(1.0f);
+    graphic.setBlendMode(Vesk::BlendMode::kNone);
+    graphic.drawQuad(&texture, 0, 0, 64, 64, 0, 0, texture.getWidth(), texture.getHeight());
+  }
+
+  TestSupport::TempDir data;
+  std::unique_ptr<Vesk::IPFileMgr> fileMgr;
+  std::vector<std::string> logLines;
+};
+
+Vesk::TextureParameters nearest() {
+  Vesk::TextureParameters p;
+  p.minFilter = Vesk::TextureParameters::kFilterNearest;
+  p.magFilter = Vesk::TextureParameters::kFilterNearest;
+  return p;
+}
+
+TEST_F(IPOGLTextureTest, imageFileIsLoadedDrawnAndReadBack) {
+  // 2 x 2: red, green / blue, and a half-transparent pixel drawn premultiplied as (100, 50, 25)
+  writePng("quads.png", 2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 199, 99, 49, 128});
+  Vesk::IPOGLTexture texture(std::string("textures/quads.png"));
+  texture.setParameters(nearest());
+  texture.load();
+  ASSERT_TRUE(texture.isLoaded());
+  EXPECT_FALSE(texture.isPlaceholder());
+  EXPECT_EQ(texture.getWidth(), 2);
+  EXPECT_EQ(texture.getHeight(), 2);
+  EXPECT_NE(texture.getTextureId(), 0u);
+  EXPECT_TRUE(texture.isTranslucent());
+
+  drawFull(texture);
+  EXPECT_TRUE(colorNear(pixel(16, 16), {255, 0, 0}));
+  EXPECT_TRUE(colorNear(pixel(48, 16), {0, 255, 0}));
+  EXPECT_TRUE(colorNear(pixel(16, 48), {0, 0, 255}));
+  // blending off: the stored colour itself, un-premultiplied
+  EXPECT_TRUE(colorNear(pixel(48, 48), {199, 99, 49}, 1));
+
+  texture.release();
+  EXPECT_FALSE(texture.isLoaded());
+  EXPECT_EQ(texture.getTextureId(), 0u);
+}
+
+TEST_F(IPOGLTextureTest, unusableFilesGiveALoggedOneByOnePlaceholder) {
+  std::vector<uint8_t> rgba(8 * 8 * 4, 255);
+  writePng("whole.png", 8, 8, rgba);
+  std::string bytes;
+  {
+    std::ifstream in(data.file("whole.png"), std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  data.write("cut.png", bytes.substr(0, bytes.size() / 2));
+  data.write("readme.png", "not a picture at all");
+  std::string badPvr(60, '\0');
+  data.write("broken.pvr", badPvr);
+
+  for (const char* name : {"absent.png", "cut.png", "readme.png", "broken.pvr"}) {
+    SCOPED_TRACE(name);
+    logLines.clear();
+    Vesk::IPOGLTexture texture{std::string(name)};
+    texture.load();
+    EXPECT_TRUE(texture.isLoaded());
+    EXPECT_TRUE(texture.isPlaceholder());
+    EXPECT_EQ(texture.getWidth(), 1);
+    EXPECT_EQ(texture.getHeight(), 1);
+    EXPECT_NE(texture.getTextureId(), 0u);
+    EXPECT_TRUE(logged(name));
+
+    drawFull(texture);
+    EXPECT_TRUE(colorNear(pixel(32, 32), {255, 0, 255}));
+  }
+}
+
+TEST_F(IPOGLTextureTest, emptyTexturesSampleAsTheirSizeAllows) {
+  Vesk::IPOGLTexture odd(300, 200, Vesk::kPixelFormatRgba);
+  odd.load();
+  EXPECT_EQ(odd.getParameters().wrapS, Vesk::TextureParameters::kWrapClampToEdge);
+  EXPECT_EQ(odd.getParameters().wrapT, Vesk::TextureParameters::kWrapClampToEdge);
+  EXPECT_EQ(odd.getParameters().minFilter, Vesk::TextureParameters::kFilterLinear);
+  EXPECT_EQ(Platform::GL::gl().glGetError(), Platform::GL::kNoError);
+
+  Vesk::IPOGLTexture square(256, 256, Vesk::kPixelFormatRgba);
+  square.load();
+  EXPECT_EQ(square.getParameters(), Vesk::TextureParameters{});
+  EXPECT_TRUE(square.isLoaded());
+
+  Vesk::IPOGLTexture none(0, 0, Vesk::kPixelFormatRgba);
+  TestSupport::AssertCatcher catcher;
+  try {
+    none.load();
+    ADD_FAILURE() << "no assertion fired";
+  } catch (const TestSupport::AssertionFired& fired) {
+    EXPECT_STREQ(fired.what(), "width != 0 && height != 0");
+  }
+}
+
+TEST_F(IPOGLTextureTest, pixelsFromTheCallerAreUploaded) {
+  // RGB rows of 6 bytes, packed: only right with an unpack alignment of 1
+  Vesk::IPOGLTexture texture(2, 2, Vesk::kPixelFormatRgb);
+  texture.setParameters(nearest());
+  const uint8_t rgb[] = {0, 0, 255, 255, 255, 0, 255, 0, 0, 0, 255, 0};
+  texture.loadFromPixels(rgb, Vesk::kPixelFormatRgb);
+  ASSERT_TRUE(texture.isLoaded());
+  drawFull(texture);
+  EXPECT_TRUE(colorNear(pixel(16, 16), {0, 0, 255}));
+  EXPECT_TRUE(colorNear(pixel(48, 16), {255, 255, 0}));
+  EXPECT_TRUE(colorNear(pixel(16, 48), {255, 0, 0}));
+  EXPECT_TRUE(colorNear(pixel(48, 48), {0, 255, 0}));
+}
+
+TEST_F(IPOGLTextureTest, fileEntryPrefersItsPvrVariantOnlyWhenTheDeviceSupportsIt) {
+  writePng("title.png", 2, 2, std::vector<uint8_t>(16, 255));
+  // a valid 4 x 4 PVRTC file; this GL has no PVRTC, so its upload is refused
+  std::string pvr(52, '\0');
+  pvr[4] = 4, pvr[8] = 4, pvr[16] = 25, pvr[20] = 32;
+  pvr.replace(44, 4, "PVR!");
+  pvr.append(32, '\x55');
+  data.write("title.pvr", pvr);
+  OneFileRepository files("menu/title.png");
+
+  {
+    FakeDevice device(true);
+    Vesk::IPOGLTexture texture(0);
+    texture.load();
+    EXPECT_NE(texture.getLoadedPath().find("title.pvr"), std::string::npos) << texture.getLoadedPath();
+    EXPECT_TRUE(logged("Error uploading compressed texture level: 0"));
+    EXPECT_TRUE(texture.isPlaceholder());
+  }
+  {
+    FakeDevice device(false);
+    Vesk::IPOGLTexture texture(0);
+    texture.load();
+    EXPECT_NE(texture.getLoadedPath().find("title.png"), std::string::npos) << texture.getLoadedPath();
+    EXPECT_FALSE(texture.isPlaceholder());
+    EXPECT_EQ(texture.getWidth(), 2);
+  }
+}
+
+}  // namespace
