@@ -245,7 +245,6 @@ void Window::cancelAllTouches() {
 
 uint64_t Window::run(WindowClient& client) {
   Impl& s = *m_impl;
-  s.quitRequested = false;
   uint64_t refreshes = 0;
   const uint64_t frequency = SDL_GetPerformanceFrequency();
   const uint64_t period = frequency / static_cast<uint64_t>(s.pacedRefreshRate);
@@ -287,6 +286,8 @@ uint64_t Window::run(WindowClient& client) {
     while (SDL_GetPerformanceCounter() < deadline) {
     }
   }
+  // The request is used up: a later run() runs again.
+  s.quitRequested = false;
   return refreshes;
 }
 

@@ -66,7 +66,8 @@ class Window final {
   /// (touches, focus, close) and calls client.onRefresh() once per display refresh
   /// while refreshing. Returns the number of refreshes it ran.
   uint64_t run(WindowClient& client);
-  /// Makes run() return after the current refresh. Callable from inside the client.
+  /// Makes run() return after the current refresh. Callable from inside the client,
+  /// or before run(), which then returns at once (after handling pending events).
   void requestQuit();
   /// Starts or stops the refresh callbacks (events are still handled while stopped).
   void setRefreshing(bool refreshing);

@@ -203,6 +203,12 @@ TEST_F(WindowTest, runRefreshesUntilAskedToStop) {
   };
   EXPECT_EQ(m_window.run(m_recorder), 5u);
   EXPECT_EQ(m_recorder.refreshes, 5);
+
+  // A stop asked for before the loop runs (a frame limit reached during start-up) holds.
+  m_recorder.onEachRefresh = nullptr;
+  m_window.requestQuit();
+  EXPECT_EQ(m_window.run(m_recorder), 0u);
+  EXPECT_EQ(m_recorder.refreshes, 5);
 }
 
 TEST_F(WindowTest, injectedTouchesFollowTheFingerRules) {
