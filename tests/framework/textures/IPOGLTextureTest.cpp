@@ -133,8 +133,13 @@ TEST_F(IPOGLTextureTest, unusableFilesGiveALoggedOneByOnePlaceholder) {
   data.write("readme.png", "not a picture at all");
   std::string badPvr(60, '\0');
   data.write("broken.pvr", badPvr);
+  // a well-formed header that declares no image data
+  std::string emptyPvr(52, '\0');
+  emptyPvr[4] = 4, emptyPvr[8] = 4, emptyPvr[16] = 25;
+  emptyPvr.replace(44, 4, "PVR!");
+  data.write("hollow.pvr", emptyPvr);
 
-  for (const char* name : {"absent.png", "cut.png", "readme.png", "broken.pvr"}) {
+  for (const char* name : {"absent.png", "cut.png", "readme.png", "broken.pvr", "hollow.pvr"}) {
     SCOPED_TRACE(name);
     logLines.clear();
     Vesk::IPOGLTexture texture{std::string(name)};
@@ -151,7 +156,16 @@ TEST_F(IPOGLTextureTest, unusableFilesGiveALoggedOneByOnePlaceholder) {
   }
 }
 
-TEST_F(IPOGLTextureTest, emptyTexturesSampleAsTheirSizeAllows) {
+TEST_F(IPOGLTextureTest, texturesSampleAsTheirSizeAllows) {
+  // an image whose sides are not powers of two still loads, without repeat or mipmaps
+  writePng("banner.png", 3, 2, std::vector<uint8_t>(3 * 2 * 4, 255));
+  Vesk::IPOGLTexture banner{std::string("banner.png")};
+  banner.load();
+  EXPECT_FALSE(banner.isPlaceholder());
+  EXPECT_EQ(banner.getWidth(), 3);
+  EXPECT_EQ(banner.getParameters().wrapS, Vesk::TextureParameters::kWrapClampToEdge);
+  EXPECT_EQ(banner.getParameters().minFilter, Vesk::TextureParameters::kFilterLinear);
+
   Vesk::IPOGLTexture odd(300, 200, Vesk::kPixelFormatRgba);
   odd.load();
   EXPECT_EQ(odd.getParameters().wrapS, Vesk::TextureParameters::kWrapClampToEdge);

@@ -106,10 +106,15 @@ void IPOGLTexture::loadEmpty() {
 bool IPOGLTexture::loadPvr(const std::string& resolved) {
   generateAndBind();
   std::unique_ptr<PVRLoader> pvr = PVRLoader::pvrTextureWithContentsOfFile(resolved);
-  if (!pvr || pvr->width() == 0 || pvr->height() == 0 || pvr->width() > kMaxTextureSide ||
-      pvr->height() > kMaxTextureSide) {
-    // the loader has logged why, with the file name
-    if (pvr) Platform::logLine("TEXTURE", "\"%s\": PVR texture without a usable size", resolved.c_str());
+  // a null loader has logged why, with the file name
+  if (!pvr) return false;
+  if (pvr->width() == 0 || pvr->height() == 0 || pvr->width() > kMaxTextureSide || pvr->height() > kMaxTextureSide) {
+    Platform::logLine("TEXTURE", "\"%s\": PVR texture of %u x %u pixels is unusable", resolved.c_str(),
+                      pvr->width(), pvr->height());
+    return false;
+  }
+  if (pvr->uploadedLevelCount() == 0) {
+    Platform::logLine("TEXTURE", "\"%s\": PVR file holds no image data", resolved.c_str());
     return false;
   }
   m_width = static_cast<uint16_t>(pvr->width());

@@ -141,6 +141,7 @@ bool PVRLoader::unpackPVRData(const uint8_t* data, size_t size) {
 bool PVRLoader::createGLTexture(const LevelUploader& upload) {
   uint32_t w = m_width;
   uint32_t h = m_height;
+  m_uploadedLevels = 0;
   for (size_t i = 0; i < m_imageData.size(); ++i) {
     const uint32_t error = upload(static_cast<int>(i), m_internalFormat, w, h, m_imageData[i]);
     if (error != 0) {
@@ -149,6 +150,7 @@ bool PVRLoader::createGLTexture(const LevelUploader& upload) {
       m_lastError = "level " + std::to_string(i) + " rejected by GL";
       return false;
     }
+    ++m_uploadedLevels;
     w = std::max<uint32_t>(w / 2, 1);
     h = std::max<uint32_t>(h / 2, 1);
   }

@@ -68,6 +68,8 @@ class PVRLoader final {
   uint32_t internalFormat() const { return m_internalFormat; }
   bool hasAlpha() const { return m_hasAlpha; }
   const std::vector<std::vector<uint8_t>>& imageData() const { return m_imageData; }
+  /// Levels the last createGLTexture uploaded.
+  size_t uploadedLevelCount() const { return m_uploadedLevels; }
   /// Why the last unpack or upload failed (empty after a success).
   const std::string& lastError() const { return m_lastError; }
 
@@ -77,6 +79,7 @@ class PVRLoader final {
   uint32_t m_height = 0;
   uint32_t m_internalFormat = kGlPvrtc4Bpp;
   bool m_hasAlpha = false;
+  size_t m_uploadedLevels = 0;
   std::string m_lastError;
 };
 
