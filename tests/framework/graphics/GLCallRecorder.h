@@ -52,6 +52,18 @@ class GLCallRecorder final {
   }
 
  private:
+  // The parameter lists of the table name these types unqualified.
+  using Enum = Platform::GL::Enum;
+  using Bitfield = Platform::GL::Bitfield;
+  using Uint = Platform::GL::Uint;
+  using Int = Platform::GL::Int;
+  using Sizei = Platform::GL::Sizei;
+  using Boolean = Platform::GL::Boolean;
+  using Float = Platform::GL::Float;
+  using Ubyte = Platform::GL::Ubyte;
+  using SizeiPtr = Platform::GL::SizeiPtr;
+  using IntPtr = Platform::GL::IntPtr;
+
   template <typename T>
   static double value(T v) {
     if constexpr (std::is_arithmetic_v<T>) {
