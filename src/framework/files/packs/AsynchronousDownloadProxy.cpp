@@ -1,0 +1,400 @@
+#include "framework/files/packs/AsynchronousDownloadProxy.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <utility>
+
+#include "framework/Assert.h"
+#include "framework/app/Application.h"
+#include "framework/files/FileMgr.h"
+#include "framework/files/persistence/PersistentMgr.h"
+#include "platform/Log.h"
+#include "platform/net/ZipReader.h"
+#include "platform/system/Paths.h"
+
+namespace Vesk {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kConnectionFailedTitle = "STR_CONNECTION_FAILED_TITLE";
+constexpr const char* kConnectionFailedText = "STR_CONNECTION_FAILED_TEXT";
+constexpr unsigned kChunkBytes = 4096;
+
+std::string afterLastSlash(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+// A destination given by the game: relative and without "..", like an entry name
+// (empty means the documents folder itself).
+bool isSafeDestination(const std::string& destination) {
+  return destination.empty() || AsynchronousDownloadProxy::isSafeEntryName(destination);
+}
+
+// Whether writing name under destDir would pass through a link already on disk.
+bool passesThroughLink(const fs::path& destDir, const std::string& name) {
+  fs::path current = destDir;
+  for (const fs::path& part : fs::path(name)) {
+    if (part.empty()) continue;
+    current /= part;
+    std::error_code ec;
+    if (fs::is_symlink(fs::symlink_status(current, ec))) return true;
+  }
+  return false;
+}
+
+// The archive the game means by a path: the read-only data's "<name minus 4>.zip"
+// when there is one, else the documents folder's copy of the file name.
+std::string locateArchive(const std::string& zipPath) {
+  const std::string zipName = afterLastSlash(zipPath);
+  if (zipName.size() > 4) {
+    const std::string inData = Platform::Paths::findDataFile(zipName.substr(0, zipName.size() - 4) + ".zip");
+    if (!inData.empty()) return inData;
+  }
+  return Platform::Paths::documentsDir() + "/" + zipName;
+}
+
+// Copies the open entry into a temporary file beside path and closes the entry;
+// only data that passed the entry's checksum is renamed over path. False (and
+// nothing changed on disk) when the data cannot be read whole.
+bool writeEntry(Platform::Net::ZipReader& zip, const fs::path& path, uint64_t declaredSize, const std::string& name) {
+  std::string tempPath = path.string() + ".part-XXXXXX";
+  int fd = mkstemp(tempPath.data());
+  if (fd < 0) {
+    Platform::logLine("PACKS", "cannot create \"%s\"", path.c_str());
+    return false;
+  }
+  fchmod(fd, 0644);
+  char chunk[kChunkBytes];
+  uint64_t written = 0;
+  bool ok = true;
+  for (;;) {
+    const int got = zip.read(chunk, sizeof chunk);
+    if (got == 0) break;
+    if (got < 0 || written + static_cast<uint64_t>(got) > declaredSize) {
+      Platform::logLine("PACKS", "entry \"%s\" cannot be read", name.c_str());
+      ok = false;
+      break;
+    }
+    if (::write(fd, chunk, static_cast<size_t>(got)) != got) {
+      Platform::logLine("PACKS", "cannot write \"%s\"", path.c_str());
+      ok = false;
+      break;
+    }
+    written += static_cast<uint64_t>(got);
+  }
+  ok = (::close(fd) == 0) && ok;
+  // Closing checks the entry's checksum once all of it was read.
+  if (!zip.closeEntry() && ok) {
+    Platform::logLine("PACKS", "entry \"%s\" failed its checksum", name.c_str());
+    ok = false;
+  }
+  if (ok && std::rename(tempPath.c_str(), path.c_str()) != 0) {
+    // A folder of that name stands there: the entry is skipped, as before.
+    Platform::logLine("PACKS", "cannot replace \"%s\"", path.c_str());
+    std::remove(tempPath.c_str());
+    return true;
+  }
+  if (!ok) std::remove(tempPath.c_str());
+  return ok;
+}
+
+}  // namespace
+
+// ---- construction ----------------------------------------------------------------
+
+AsynchronousDownloadProxy::AsynchronousDownloadProxy(FileMgr* fileMgr) : m_fileMgr(fileMgr) {
+  VESK_ASSERT_TEXT(m_fileMgr, "singleton");
+  m_alert = [](const char* title, const char* text) { Platform::logLine("PACKS", "alert %s / %s", title, text); };
+}
+
+AsynchronousDownloadProxy::~AsynchronousDownloadProxy() {
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (auto& entry : m_downloads) entry.second->progress.cancel = true;
+  }
+  waitForWorkers();
+}
+
+void AsynchronousDownloadProxy::startWorker(std::function<void()> work) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_workers.emplace_back(std::move(work));
+}
+
+void AsynchronousDownloadProxy::waitForWorkers() {
+  for (;;) {
+    std::vector<std::thread> workers;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      workers.swap(m_workers);
+    }
+    if (workers.empty()) return;
+    for (std::thread& worker : workers) worker.join();
+  }
+}
+
+// ---- unpacking -----------------------------------------------------------------
+
+bool AsynchronousDownloadProxy::isSafeEntryName(const std::string& name) {
+  if (name.empty() || name[0] == '/') return false;
+  if (name.find('\\') != std::string::npos || name.find('\0') != std::string::npos) return false;
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t end = name.find('/', start);
+    if (end == std::string::npos) end = name.size();
+    if (name.compare(start, end - start, "..") == 0) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+void AsynchronousDownloadProxy::unzipOnMainThread(const std::string& zipPath, const std::string& destination) {
+  unzip(zipPath, destination);
+}
+
+bool AsynchronousDownloadProxy::unzipAsynchronously(const std::string& zipPath, const std::string& destination) {
+  startWorker([this, zipPath, destination] { unzip(zipPath, destination); });
+  return true;
+}
+
+void AsynchronousDownloadProxy::unzip(const std::string& from, const std::string& to) {
+  const int result = unzipFileAtPathToDestination(from, to);
+  // The marker says "unpacked": a failed unpacking must be tried again next time.
+  if (result != 1) {
+    Platform::logLine("PACKS", "\"%s\" was not unpacked; no marker written", from.c_str());
+    return;
+  }
+  const std::string marker = afterLastSlash(from) + ".OK";
+  PersistentMgr* persistence = PersistentMgr::getSingleton();
+  const uint8_t done = 1;
+  if (!persistence || !persistence->saveFile(marker.c_str(), &done, 1, PersistentMgr::kDocumentsFolder, false)) {
+    Platform::logLine("PACKS", "cannot write the marker \"%s\"", marker.c_str());
+  }
+}
+
+int AsynchronousDownloadProxy::unzipFileAtPathToDestination(const std::string& zipPath,
+                                                            const std::string& destination) {
+  if (!isSafeDestination(destination)) {
+    Platform::logLine("PACKS", "refused destination \"%s\"", destination.c_str());
+    return 0;
+  }
+  const fs::path destDir = destination.empty() ? fs::path(Platform::Paths::documentsDir())
+                                               : fs::path(Platform::Paths::documentsDir()) / destination;
+  const std::string archive = locateArchive(zipPath);
+  Platform::Net::ZipReader zip;
+  if (!zip.open(archive) || !zip.goToFirst()) {
+    Platform::logLine("PACKS", "cannot open the archive \"%s\"", archive.c_str());
+    return 0;
+  }
+
+  // First pass: the archive is refused whole when one entry would land outside
+  // its folder, so a bad archive leaves nothing behind.
+  Platform::Net::ZipReader::Entry entry;
+  for (bool more = true; more; more = zip.goToNext()) {
+    if (!zip.getInfo(entry)) {
+      Platform::logLine("PACKS", "broken entry list in \"%s\"", archive.c_str());
+      return 0;
+    }
+    if (!isSafeEntryName(entry.name) || passesThroughLink(destDir, entry.name)) {
+      Platform::logLine("PACKS", "refused archive \"%s\": entry \"%s\" lies outside its folder", archive.c_str(),
+                        entry.name.c_str());
+      return 0;
+    }
+  }
+  if (!zip.isAtEnd()) {
+    Platform::logLine("PACKS", "broken entry list in \"%s\"", archive.c_str());
+    return 0;
+  }
+
+  // Second pass: every entry is a folder or a regular file (links are never made).
+  std::vector<std::pair<fs::path, fs::file_time_type>> written;
+  int result = 0;
+  if (!zip.goToFirst()) return 0;
+  for (;;) {
+    if (!zip.getInfo(entry) || !zip.openEntry()) {
+      Platform::logLine("PACKS", "cannot open an entry of \"%s\"", archive.c_str());
+      break;
+    }
+    const bool isDirectory = entry.name.back() == '/';
+    const fs::path fullPath = destDir / entry.name;
+    const auto now = fs::file_time_type::clock::now();
+    std::error_code ec;
+    fs::create_directories(isDirectory ? fullPath : fullPath.parent_path(), ec);
+    if (ec) Platform::logLine("PACKS", "cannot create the folder of \"%s\": %s", fullPath.c_str(), ec.message().c_str());
+    if (isDirectory) {
+      zip.closeEntry();
+    } else if (writeEntry(zip, fullPath, entry.uncompressedSize, entry.name)) {
+      written.emplace_back(fullPath, now);
+    } else {
+      break;
+    }
+    if (!zip.goToNext()) {
+      result = zip.isAtEnd() ? 1 : 0;
+      break;
+    }
+  }
+  zip.close();
+  for (const auto& [path, date] : written) {
+    std::error_code ec;
+    fs::last_write_time(path, date, ec);
+    if (ec) Platform::logLine("PACKS", "cannot date \"%s\": %s", path.c_str(), ec.message().c_str());
+  }
+  return result;
+}
+
+int AsynchronousDownloadProxy::verifyZIPFileConsistency(const std::string& zipFileName) {
+  Platform::Net::ZipReader zip;
+  long count = 0;
+  int result = 0;
+  if (zip.open(Platform::Paths::documentsDir() + "/" + zipFileName) && zip.goToFirst()) {
+    char chunk[kChunkBytes];
+    for (;;) {
+      Platform::Net::ZipReader::Entry entry;
+      if (!zip.openEntry()) break;
+      if (!zip.getInfo(entry)) {
+        zip.closeEntry();
+        break;
+      }
+      int got;
+      while ((got = zip.read(chunk, sizeof chunk)) > 0) {
+      }
+      if (!zip.closeEntry() || got < 0) break;
+      ++count;
+      if (!zip.goToNext()) {
+        result = zip.isAtEnd() ? 1 : 0;
+        break;
+      }
+    }
+  }
+  Platform::logLine("PACKS", "Found %ld files in ZIP, result is: %d.", count, result);
+  return result;
+}
+
+bool AsynchronousDownloadProxy::isContentPackOutdated(const std::string& zipFileName) {
+  const fs::path marker = fs::path(Platform::Paths::documentsDir()) / (zipFileName + ".OK");
+  if (zipFileName.size() <= 4) return false;
+  const std::string archive = Platform::Paths::findDataFile(zipFileName.substr(0, zipFileName.size() - 4) + ".zip");
+  std::error_code markerError;
+  std::error_code archiveError;
+  const auto markerDate = fs::last_write_time(marker, markerError);
+  if (markerError || archive.empty()) return false;
+  const auto archiveDate = fs::last_write_time(archive, archiveError);
+  return !archiveError && markerDate < archiveDate;
+}
+
+// ---- downloads -----------------------------------------------------------------
+
+int AsynchronousDownloadProxy::completionPercent(int64_t received, int64_t expected, bool saved) {
+  if (saved) return 100;
+  // An unknown (-1) or empty length tells nothing about progress.
+  if (expected <= 0) return 0;
+  if (received >= expected) return 99;
+  return static_cast<int>(static_cast<float>(received) / static_cast<float>(expected) * 100.0f);
+}
+
+uint32_t AsynchronousDownloadProxy::downloadFileAsynchronously(const std::string& relativePath) {
+  const uint32_t id = m_fileMgr->nextDownloadId();
+  std::string server;
+  if (m_serverUrl) {
+    server = m_serverUrl();
+  } else if (Application* app = Application::getInstance()) {
+    server = app->getDlcServerName(-1);
+  }
+  Platform::logLine("PACKS", "Read : %s", server.c_str());
+  const std::string url = server + relativePath;
+  Platform::logLine("PACKS", "Loading from URL : %s", url.c_str());
+  if (server.empty() || !(startsWith(server, "https://") || startsWith(server, "file://"))) {
+    Platform::logLine("PACKS", "Connection Failed.");
+    showConnectionFailedAlert();
+    return id;
+  }
+  const size_t slash = server.rfind('/');
+  const std::string key = url.substr(slash + 1);
+  Platform::logLine("PACKS", "Path is %s", url.c_str());
+
+  auto download = std::make_shared<Download>();
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_downloads[key] = download;
+    m_unzipAtTheEnd[key] = "";
+  }
+  startWorker([this, download, key, url] { runDownload(download, key, url, ""); });
+  return id;
+}
+
+void AsynchronousDownloadProxy::runDownload(std::shared_ptr<Download> download, std::string key, std::string url,
+                                            std::string destination) {
+  const std::string path = Platform::Paths::documentsDir() + "/" + afterLastSlash(key);
+  const Platform::Net::DownloadResult result = Platform::Net::downloadToFile(url, path, m_options, &download->progress);
+  if (!result.ok) {
+    if (result.emptyBody) {
+      Platform::logLine("PACKS", "Could not load data at path %s.", url.c_str());
+      download->reported = true;
+    } else {
+      Platform::logLine("PACKS", "Connection failed! Error - %s %s", result.error.c_str(), url.c_str());
+    }
+    download->failed = true;
+    download->finished = true;
+    return;
+  }
+  Platform::logLine("PACKS", "File name is probably %s", key.c_str());
+  Platform::logLine("PACKS", "Succeeded! Received %lld bytes of data", static_cast<long long>(result.bytes));
+  Platform::logLine("PACKS", "ZIP File created at path %s : %d", path.c_str(), 1);
+  download->saved = true;
+  download->finished = true;
+  bool unzipAfterwards = false;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto found = m_unzipAtTheEnd.find(key);
+    if (found != m_unzipAtTheEnd.end()) {
+      unzipAfterwards = true;
+      destination = found->second;
+    }
+  }
+  // Already on a worker thread: unpack here rather than on yet another one.
+  if (unzipAfterwards) unzip(key, destination);
+}
+
+int AsynchronousDownloadProxy::getDownLoadCompletion(const std::string& key) {
+  update();
+  std::shared_ptr<Download> download;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto found = m_downloads.find(key);
+    if (found == m_downloads.end()) return -1;
+    download = found->second;
+  }
+  if (download->failed) return -1;
+  const bool responded = download->progress.responded;
+  const int64_t received = responded ? download->progress.received.load() : 0;
+  const int64_t expected = responded ? download->progress.expected.load() : 100;
+  return completionPercent(received, expected, download->saved);
+}
+
+void AsynchronousDownloadProxy::update() {
+  int failures = 0;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (auto& entry : m_downloads) {
+      Download& download = *entry.second;
+      if (download.finished && download.failed && !download.reported.exchange(true)) ++failures;
+    }
+  }
+  for (int i = 0; i < failures; ++i) showConnectionFailedAlert();
+}
+
+void AsynchronousDownloadProxy::showConnectionFailedAlert() {
+  if (m_alert) m_alert(kConnectionFailedTitle, kConnectionFailedText);
+}
+
+}  // namespace Vesk

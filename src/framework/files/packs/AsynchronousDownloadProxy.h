@@ -1,0 +1,112 @@
+#pragma once
+// AsynchronousDownloadProxy: downloads content packs from the content server and
+// unpacks zip archives into the documents folder. The file manager forwards its
+// pack operations here (FileMgr::setContentPackHandler).
+//
+// A pack is unpacked once and marked done by "<archive name>.OK" (one byte) in
+// the documents folder. The marker is written only when the whole archive was
+// unpacked. Archives are untrusted: every entry becomes a regular file inside its
+// destination folder (never a link), and an archive holding an absolute name, a
+// ".." part or a backslash is refused whole before anything is written.
+//
+// Threads: downloads and asynchronous unpacking run on worker threads that touch
+// only the file system and this object's download records (under a lock).
+// Failures are reported on the main thread by update(), which
+// getDownLoadCompletion also runs. The destructor cancels and joins the workers.
+//
+// Depends on: FileMgr (download ids), PersistentMgr (markers), Application (the
+// content-server address), platform/net (HTTPS and zip), platform/system/Paths.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "framework/files/ContentPackHandler.h"
+#include "platform/net/HttpDownload.h"
+
+namespace Vesk {
+
+class FileMgr;
+
+class AsynchronousDownloadProxy final : public ContentPackHandler {
+ public:
+  /// Shows the alert of a failed connection (title and text keys).
+  using AlertHandler = std::function<void(const char* titleKey, const char* textKey)>;
+  /// The content server's base address.
+  using ServerUrlProvider = std::function<std::string()>;
+
+  /// The file manager must exist ("singleton").
+  explicit AsynchronousDownloadProxy(FileMgr* fileMgr);
+  ~AsynchronousDownloadProxy() override;
+  AsynchronousDownloadProxy(const AsynchronousDownloadProxy&) = delete;
+  AsynchronousDownloadProxy& operator=(const AsynchronousDownloadProxy&) = delete;
+
+  // ---- ContentPackHandler -----------------------------------------------------
+  /// Unpacks on a new worker thread (then writes the marker); returns true at once.
+  bool unzipAsynchronously(const std::string& zipPath, const std::string& destination) override;
+  /// Unpacks (then writes the marker) and returns when done.
+  void unzipOnMainThread(const std::string& zipPath, const std::string& destination) override;
+  /// True when documents/<name>.OK is older than the read-only archive of that name;
+  /// false when either is missing.
+  bool isContentPackOutdated(const std::string& zipFileName) override;
+  /// Unpacks the archive (the read-only data's copy first, else the documents folder's)
+  /// into documents/destination. 1 when every entry was written, else 0.
+  int unzipFileAtPathToDestination(const std::string& zipPath, const std::string& destination) override;
+  /// 1 when every entry of documents/<name> opens and reads back with a good checksum.
+  int verifyZIPFileConsistency(const std::string& zipFileName) override;
+  /// Downloads <server><path> into the documents folder and unpacks it there
+  /// afterwards. Returns the download id.
+  uint32_t downloadFileAsynchronously(const std::string& relativePath) override;
+  /// 0..100 for a download under way or done; -1 for a key never started or failed.
+  int getDownLoadCompletion(const std::string& key) override;
+
+  // ---- settings and main-thread work ---------------------------------------
+  void setAlertHandler(AlertHandler handler) { m_alert = std::move(handler); }
+  /// Default: the application's content server (Application::getDlcServerName(-1)).
+  void setServerUrlProvider(ServerUrlProvider provider) { m_serverUrl = std::move(provider); }
+  void setDownloadOptions(const Platform::Net::DownloadOptions& options) { m_options = options; }
+  /// Reports finished failures (alerts). Main thread; also run by getDownLoadCompletion.
+  void update();
+  /// Waits until every worker has finished (shutdown, tests).
+  void waitForWorkers();
+
+  /// Completion in percent from the bytes received and expected: 100 only once the
+  /// archive is saved; an unknown (-1) or zero expected length gives 0 until then.
+  static int completionPercent(int64_t received, int64_t expected, bool saved);
+  /// Whether an archive entry name may be unpacked: relative, no ".." part, no
+  /// backslash, not empty.
+  static bool isSafeEntryName(const std::string& name);
+
+ private:
+  struct Download {
+    Platform::Net::DownloadProgress progress;
+    std::atomic<bool> finished{false};
+    std::atomic<bool> saved{false};
+    std::atomic<bool> failed{false};
+    std::atomic<bool> reported{false};
+  };
+
+  /// unzipFileAtPathToDestination, then the marker when it succeeded.
+  void unzip(const std::string& from, const std::string& to);
+  void runDownload(std::shared_ptr<Download> download, std::string key, std::string url, std::string destination);
+  void startWorker(std::function<void()> work);
+  void showConnectionFailedAlert();
+
+  FileMgr* m_fileMgr;
+  AlertHandler m_alert;
+  ServerUrlProvider m_serverUrl;
+  Platform::Net::DownloadOptions m_options;
+
+  std::mutex m_mutex;  // guards the maps and the worker list
+  std::map<std::string, std::shared_ptr<Download>> m_downloads;
+  std::map<std::string, std::string> m_unzipAtTheEnd;
+  std::vector<std::thread> m_workers;
+};
+
+}  // namespace Vesk
