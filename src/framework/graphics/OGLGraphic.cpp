@@ -7,6 +7,7 @@
 #include "framework/graphics/OGLVertexBuffer.h"
 #include "framework/graphics/ShaderProgram.h"
 #include "framework/graphics/TextureGraphic.h"
+#include "framework/graphics/textures/IPOGLTexture.h"
 #include "platform/Log.h"
 #include "platform/gl/GLFunctions.h"
 
@@ -304,6 +305,28 @@ IndexBuffer* OGLGraphic::createIndexBuffer(int primitiveType, uint32_t usage) {
 
 VertexBuffer* OGLGraphic::createVertexBuffer(uint32_t vertexDecl, uint32_t usage) {
   return new OGLVertexBuffer(vertexDecl, usage);
+}
+
+Texture* OGLGraphic::createTexture(int repositoryIndex) { return new IPOGLTexture(repositoryIndex); }
+
+Texture* OGLGraphic::createAndLoadTexture(const void* imageData) {
+  return new IPOGLTexture(IPOGLTexture::FromImageData{}, imageData);
+}
+
+Texture* OGLGraphic::createTexture(const std::string& name) { return new IPOGLTexture(name); }
+
+Texture* OGLGraphic::createTexture(int width, int height, int pixelFormat) {
+  return new IPOGLTexture(width, height, pixelFormat);
+}
+
+Texture* OGLGraphic::createTexture(int repositoryIndex, bool mipmaps) {
+  return new IPOGLTexture(repositoryIndex, mipmaps);
+}
+
+Texture* OGLGraphic::createTexture(const std::string& name, bool mipmaps) { return new IPOGLTexture(name, mipmaps); }
+
+Texture* OGLGraphic::createTexture(int width, int height, int pixelFormat, bool mipmaps) {
+  return new IPOGLTexture(width, height, pixelFormat, mipmaps);
 }
 
 void OGLGraphic::setBlendMode(int mode) {

@@ -86,6 +86,16 @@ class OGLGraphic : public virtual Graphic {
   VertexBuffer* createVertexBuffer(uint32_t vertexDecl, uint32_t usage) override;
   /// blendMode := mode, then applyBlendMode at once.
   void setBlendMode(int mode) override;
+  /// The platform texture (IPOGLTexture), unloaded; owned by the caller.
+  using Graphic::createTexture;
+  Texture* createTexture(int repositoryIndex) override;
+  /// Not offered on this platform: stops the program.
+  Texture* createAndLoadTexture(const void* imageData) override;
+  Texture* createTexture(const std::string& name) override;
+  Texture* createTexture(int width, int height, int pixelFormat) override;
+  Texture* createTexture(int repositoryIndex, bool mipmaps) override;
+  Texture* createTexture(const std::string& name, bool mipmaps) override;
+  Texture* createTexture(int width, int height, int pixelFormat, bool mipmaps) override;
 
   // ---- render state -----------------------------------------------------------------------------
   void commitState() override;

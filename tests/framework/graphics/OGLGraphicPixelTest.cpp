@@ -238,3 +238,23 @@ TEST_F(OGLGraphicPixelTest, quadAfterBufferDrawDoesNotLeaveStalePointers) {
   EXPECT_TRUE(colorNear(pixel(48, 48), {0, 255, 0}));
   EXPECT_TRUE(colorNear(pixel(4, 4), {0, 0, 255}));
 }
+
+TEST_F(OGLGraphicPixelTest, textureCreatedFromRgbaPixels) {
+  std::unique_ptr<Texture> texture(graphic.createTexture(2, 1, kPixelFormatRgba));
+  TextureParameters nearest;
+  nearest.minFilter = TextureParameters::kFilterNearest;
+  nearest.magFilter = TextureParameters::kFilterNearest;
+  texture->setParameters(nearest);
+  const uint8_t pixels[8] = {255, 255, 255, 255, 0, 255, 0, 255};
+  texture->loadFromPixels(pixels, kPixelFormatRgba);
+  ASSERT_NE(texture->getTextureId(), 0u);
+  graphic.setBlendMode(BlendMode::kNone);
+  graphic.drawQuad(texture.get(), 0, 0, 32, 16, 0, 0, 2, 1);
+  EXPECT_TRUE(colorNear(pixel(8, 8), {255, 255, 255}));
+  EXPECT_TRUE(colorNear(pixel(24, 8), {0, 255, 0}));
+  // The drawing colour tints the texels.
+  graphic.setColor(1, 0, 0);
+  graphic.drawQuad(texture.get(), 0, 20, 32, 16, 0, 0, 2, 1);
+  EXPECT_TRUE(colorNear(pixel(8, 28), {255, 0, 0}));
+  EXPECT_TRUE(colorNear(pixel(24, 28), {0, 0, 0}));
+}
