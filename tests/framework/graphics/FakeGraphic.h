@@ -39,6 +39,9 @@ class FakeGraphic : public Vesk::Graphic {
     ++framesBegun;
   }
   void endFrame() override { ++framesEnded; }
+  void applyBlend(const Vesk::BlendState& state) override { appliedBlends.push_back(state); }
+
+  std::vector<Vesk::BlendState> appliedBlends;
 
   std::vector<QuadCall> quads;
   std::vector<int> lineStrips;
