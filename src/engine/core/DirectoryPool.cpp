@@ -13,13 +13,11 @@ DirectoryPool& DirectoryPool::instance() {
 }
 
 DirectoryEntry& DirectoryPool::intern(std::string_view text) {
-  const std::string text0(text);
-  return internWithHash(text, nameHashOfCString(text0.c_str()));
+  return internWithHash(text, nameHashOfBytes(text.data(), static_cast<std::uint32_t>(text.size())));
 }
 
 DirectoryEntry* DirectoryPool::find(std::string_view text) const {
-  const std::string text0(text);
-  return findWithHash(text, nameHashOfCString(text0.c_str()));
+  return findWithHash(text, nameHashOfBytes(text.data(), static_cast<std::uint32_t>(text.size())));
 }
 
 DirectoryEntry& DirectoryPool::internWithHash(std::string_view text, std::uint32_t hash) {

@@ -114,6 +114,7 @@ class EngineArray {
   void push(const T& value) {
     VESK_ASSERT_TEXT(m_size <= capacity(), "EngineArray used after destruction");
     if (m_size == capacity()) grow();
+    VESK_ASSERT_TEXT(m_size < capacity(), "EngineArray full at 25 bits");
     m_data[m_size] = value;
     ++m_size;
   }

@@ -178,7 +178,7 @@ bool FilePath::setFromRecord(std::string_view directoryText, std::string_view na
     return false;
   }
   m_directory = internDirectory(directoryText);
-  std::memcpy(m_name, name.data(), name.size());
+  if (!name.empty()) std::memcpy(m_name, name.data(), name.size());
   m_id = id;
   return true;
 }

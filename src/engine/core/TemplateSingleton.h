@@ -14,16 +14,19 @@ class TemplateSingleton {
   TemplateSingleton& operator=(const TemplateSingleton&) = delete;
 
   /// The one instance, or null before creation and after destruction.
-  static T* instance() { return s_instance; }
+  static T* instance() { return s_instance != nullptr ? static_cast<T*>(s_instance) : nullptr; }
 
  protected:
-  TemplateSingleton() { s_instance = static_cast<T*>(this); }
+  // The base part is stored: converting to T* here, before T exists, would be
+  // a downcast to an object that is not yet a T.
+  TemplateSingleton() { s_instance = this; }
   /// Clears the pointer only when it still points to this object.
   virtual ~TemplateSingleton() {
-    if (s_instance == static_cast<T*>(this)) s_instance = nullptr;
+    if (s_instance == this) s_instance = nullptr;
   }
 
-  static inline T* s_instance = nullptr;
+ private:
+  static inline TemplateSingleton* s_instance = nullptr;
 };
 
 }  // namespace ORV
