@@ -228,6 +228,8 @@ TEST_F(IPOGLTextureTest, fileEntryPrefersItsPvrVariantOnlyWhenTheDeviceSupportsI
     EXPECT_FALSE(texture.isPlaceholder());
     EXPECT_EQ(texture.getWidth(), 2);
   }
+  // the entry's File was made uncounted by the lookup; the repository keeps what it holds
+  files.deleteResource(0);
 }
 
 }  // namespace
