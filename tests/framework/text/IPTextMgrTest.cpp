@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "framework/files/IPFileMgr.h"
+#include "platform/system/Paths.h"
 #include "support/AssertCatcher.h"
+#include "support/TempDir.h"
 
 TEST(IPTextMgrTest, readsTheStringsTable) {
   Vesk::IPTextMgr texts;
@@ -67,4 +72,31 @@ TEST(IPTextMgrTest, isTheProcessWideTextManagerWhileItLives) {
   EXPECT_EQ(Vesk::TextMgr::getInstance(), nullptr);
   TestSupport::AssertCatcher catcher;
   EXPECT_THROW(Vesk::TextMgr::getSingleton(), TestSupport::AssertionFired);
+}
+
+TEST(IPTextMgrTest, initReadsTheStringsFileOfTheDataFolder) {
+  TestSupport::TempDir temp;
+  Platform::Paths::setDataRoot((temp.path() / "data").string());
+  Platform::Paths::setUserDir((temp.path() / "user").string());
+  std::filesystem::create_directories(temp.path() / "user");
+  Vesk::IPFileMgr files;
+  {
+    Vesk::IPTextMgr texts;
+    texts.init();
+    EXPECT_EQ(texts.getStringCount(), 0u);
+    EXPECT_EQ(texts.getText("STR_LANG"), U"STR_LANG");
+  }
+  temp.write("data/Localizable.strings", "\"STR_LANG\" = \"fr\";\n");
+  {
+    Vesk::IPTextMgr texts;
+    texts.init();
+    EXPECT_EQ(texts.getText("STR_LANG"), U"fr");
+  }
+  temp.write("data/Localizable.strings", "\"STR_LANG\" = \"fr\"\n");
+  {
+    Vesk::IPTextMgr texts;
+    texts.init();
+    EXPECT_EQ(texts.getStringCount(), 0u);
+  }
+  Platform::Paths::reset();
 }
