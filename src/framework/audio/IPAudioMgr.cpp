@@ -21,7 +21,7 @@ int64_t IPAudioMgr::nowMs() { return TimeMgr::getSingleton()->getTimeMs(); }
 
 void IPAudioMgr::init() {
   m_otherAudioPlaying = false;
-  if (Audio::openDevice()) m_initialized = true;
+  if (Audio::openDevice(m_silentOnly)) m_initialized = true;
   const int error = Audio::takeError();
   if (error != 0) Platform::logLine("AUDIO", "Error initializing IPAudioMgr! %x", error);
 }
@@ -61,6 +61,7 @@ void IPAudioMgr::pause() {
 }
 
 int32_t IPAudioMgr::update(int64_t stepMs) {
+  Audio::advanceSilentDevice(stepMs);
   Audio::MusicStream::updateAll();
   if (s_interrupted && m_resumePending) {
     Audio::resumeContext();

@@ -25,6 +25,10 @@ class IPAudioMgr : public AudioMgr {
   IPAudioMgr() = default;
   ~IPAudioMgr() override;
 
+  /// Before init: use the silent device whose sounds advance only with update's step
+  /// (headless runs replay the same sound timing frame for frame).
+  void setSilentOnly(bool silentOnly) { m_silentOnly = silentOnly; }
+
   /// Opens the audio device (a silent one when there is no sound card). Failures
   /// are logged; the game then runs without sound.
   void init() override;
@@ -80,6 +84,7 @@ class IPAudioMgr : public AudioMgr {
 
   static inline bool s_interrupted = false;
 
+  bool m_silentOnly = false;
   bool m_otherAudioPlaying = false;
   float m_speedOfSound = 343.3f;
   float m_dopplerFactor = 1.0f;

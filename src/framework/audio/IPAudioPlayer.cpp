@@ -11,12 +11,13 @@ namespace Audio = Platform::Audio;
 
 IPAudioPlayer::IPAudioPlayer(Sound* sound) : m_sound(sound) {
   Resource::useIfManaged(m_sound);
-  AudioMgr::getSingleton()->registerPlayer(this);
+  if (AudioMgr* mgr = AudioMgr::getInstance()) mgr->registerPlayer(this);
 }
 
 IPAudioPlayer::~IPAudioPlayer() {
   if (m_loaded) release();
-  AudioMgr::getSingleton()->unregisterPlayer(this);
+  // The manager may already be gone at shutdown.
+  if (AudioMgr* mgr = AudioMgr::getInstance()) mgr->unregisterPlayer(this);
   // May delete the sound: the last thing done with it.
   Resource::unuseIfManaged(m_sound);
 }
@@ -84,8 +85,9 @@ int64_t IPAudioPlayer::getTime() const {
 
 void IPAudioPlayer::applyGain() {
   if (!m_loaded) return;
-  AudioMgr* mgr = AudioMgr::getSingleton();
-  const float category = m_sound && m_sound->isMusic() ? mgr->getMusicVolume() : mgr->getSoundVolume();
+  AudioMgr* mgr = AudioMgr::getInstance();
+  float category = 1.0f;
+  if (mgr) category = m_sound && m_sound->isMusic() ? mgr->getMusicVolume() : mgr->getSoundVolume();
   const float own = m_sound ? m_sound->getVolume() : 1.0f;
   Audio::setSourceFloat(m_source, Audio::SourceFloat::Gain, category * (m_volume * m_fade) * own);
 }

@@ -8,14 +8,22 @@
 
 namespace Vesk {
 
+namespace {
+bool otherAudioPlaying() {
+  AudioMgr* mgr = AudioMgr::getInstance();
+  return mgr && mgr->isOtherAudioPlaying();
+}
+}  // namespace
+
 IPMultiStreamedAudioPlayer::IPMultiStreamedAudioPlayer(Sound* sound) : m_sound(sound) {
   Resource::useIfManaged(m_sound);
-  AudioMgr::getSingleton()->registerPlayer(this);
+  if (AudioMgr* mgr = AudioMgr::getInstance()) mgr->registerPlayer(this);
 }
 
 IPMultiStreamedAudioPlayer::~IPMultiStreamedAudioPlayer() {
   if (m_loaded) release();
-  AudioMgr::getSingleton()->unregisterPlayer(this);
+  // The manager may already be gone at shutdown.
+  if (AudioMgr* mgr = AudioMgr::getInstance()) mgr->unregisterPlayer(this);
   Resource::unuseIfManaged(m_sound);
 }
 
@@ -46,7 +54,8 @@ void IPMultiStreamedAudioPlayer::release() {
 }
 
 void IPMultiStreamedAudioPlayer::start() {
-  const bool otherAudio = AudioMgr::getSingleton()->refreshOtherAudioPlaying();
+  AudioMgr* mgr = AudioMgr::getInstance();
+  const bool otherAudio = mgr && mgr->refreshOtherAudioPlaying();
   m_paused = false;
   m_playing = true;
   if (!m_stream) return;
@@ -60,13 +69,13 @@ void IPMultiStreamedAudioPlayer::start() {
 
 void IPMultiStreamedAudioPlayer::stop() {
   m_playing = false;
-  if (m_stream && !AudioMgr::getSingleton()->isOtherAudioPlaying()) m_stream->stop();
+  if (m_stream && !otherAudioPlaying()) m_stream->stop();
 }
 
 void IPMultiStreamedAudioPlayer::pause() {
   m_paused = true;
   m_playing = false;
-  if (m_stream && !AudioMgr::getSingleton()->isOtherAudioPlaying()) m_stream->pause();
+  if (m_stream && !otherAudioPlaying()) m_stream->pause();
 }
 
 bool IPMultiStreamedAudioPlayer::isPlaying() const { return m_stream ? m_playing : false; }
@@ -75,7 +84,8 @@ bool IPMultiStreamedAudioPlayer::isPlaying() const { return m_stream ? m_playing
 
 void IPMultiStreamedAudioPlayer::setVolume(float volume) {
   m_volume = volume;
-  if (m_stream) m_stream->setVolume(m_fade * volume * AudioMgr::getSingleton()->getMusicVolume());
+  AudioMgr* mgr = AudioMgr::getInstance();
+  if (m_stream) m_stream->setVolume(m_fade * volume * (mgr ? mgr->getMusicVolume() : 1.0f));
 }
 
 void IPMultiStreamedAudioPlayer::setFade(float fade) {

@@ -17,6 +17,9 @@ ALCdevice* s_device = nullptr;
 ALCcontext* s_context = nullptr;
 bool s_silent = false;
 std::string s_deviceName;
+LPALCRENDERSAMPLESSOFT s_renderSamples = nullptr;  // set while the loopback device is open
+int64_t s_pendingFrameMs = 0;                       // leftover of stepMs x rate / 1000
+constexpr ALCint kLoopbackRate = 44100;
 
 ALenum toAl(SourceFloat param) {
   switch (param) {
@@ -51,8 +54,10 @@ bool openLoopback() {
   if (!openFn) return false;
   ALCdevice* device = openFn(nullptr);
   if (!device) return false;
+  auto renderFn = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+  if (!renderFn) return false;
   const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
-                          ALC_FREQUENCY, 44100, 0};
+                          ALC_FREQUENCY, kLoopbackRate, 0};
   ALCcontext* context = alcCreateContext(device, attrs);
   if (!context) {
     alcCloseDevice(device);
@@ -61,6 +66,8 @@ bool openLoopback() {
   s_device = device;
   s_context = context;
   s_deviceName = "loopback";
+  s_renderSamples = renderFn;
+  s_pendingFrameMs = 0;
   return true;
 }
 
@@ -83,10 +90,16 @@ bool openNamed(const char* name) {
 
 // ---- device and context --------------------------------------------------------
 
-bool openDevice() {
+bool openDevice(bool silentOnly) {
   if (s_context) return true;
   s_silent = false;
-  if (!openNamed(nullptr)) {
+  if (silentOnly) {
+    s_silent = true;
+    if (!openLoopback()) {
+      logLine("AUDIO", "no silent device, running without sound");
+      return false;
+    }
+  } else if (!openNamed(nullptr)) {
     s_silent = true;
     if (!openNamed("No Output") && !openLoopback()) {
       logLine("AUDIO", "no device, running without sound");
@@ -114,6 +127,21 @@ void closeDevice() {
   }
   s_deviceName.clear();
   s_silent = false;
+  s_renderSamples = nullptr;
+}
+
+void advanceSilentDevice(int64_t stepMs) {
+  if (!s_context || !s_renderSamples || stepMs <= 0) return;
+  // Frames of this step, carrying the remainder so no time is lost between steps.
+  const int64_t total = stepMs * kLoopbackRate + s_pendingFrameMs;
+  int64_t frames = total / 1000;
+  s_pendingFrameMs = total % 1000;
+  static ALshort s_scratch[2 * 4096];
+  while (frames > 0) {
+    const ALCsizei chunk = static_cast<ALCsizei>(frames < 4096 ? frames : 4096);
+    s_renderSamples(s_device, s_scratch, chunk);
+    frames -= chunk;
+  }
 }
 
 bool isOpen() { return s_context != nullptr; }

@@ -45,9 +45,11 @@ enum class DistanceModel { None = 0, InverseClamped = 1, LinearClamped = 2 };
 
 // ---- device and context --------------------------------------------------------
 /// Opens the default device and makes a context current. When the default device
-/// cannot be opened a silent device takes over (one log line). Returns true when a
-/// context is current; false leaves the whole API inert.
-bool openDevice();
+/// cannot be opened a silent device takes over (one log line). silentOnly skips the
+/// sound card and opens the silent loopback device at once (headless runs), whose
+/// time moves only through advanceSilentDevice. Returns true when a context is
+/// current; false leaves the whole API inert.
+bool openDevice(bool silentOnly = false);
 /// Destroys the context and closes the device. Safe when nothing is open.
 void closeDevice();
 /// Whether a context is current (openDevice succeeded and closeDevice was not called).
@@ -58,6 +60,9 @@ bool isSilent();
 const char* deviceName();
 /// Pending error of the back end (0 when none); reading clears it.
 int takeError();
+/// On the loopback device, mixes (and drops) stepMs milliseconds of sound so that
+/// sources advance with the game's clock. Does nothing on a real device.
+void advanceSilentDevice(int64_t stepMs);
 /// Makes no context current and suspends processing (focus lost).
 void suspendContext();
 /// Makes the context current again and resumes processing (focus regained).

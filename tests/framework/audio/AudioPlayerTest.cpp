@@ -103,3 +103,29 @@ TEST_F(AudioPlayerTest, aShortSoundPlaysToItsEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+class SilentAudioPlayerTest : public AudioFixture {
+ protected:
+  std::unique_ptr<Vesk::IPAudioMgr> makeAudioMgr() override {
+    auto mgr = std::make_unique<Vesk::IPAudioMgr>();
+    mgr->setSilentOnly(true);
+    return mgr;
+  }
+};
+
+// On the silent device a sound lasts exactly as many frame steps as its length.
+TEST_F(SilentAudioPlayerTest, soundTimeFollowsTheFrameSteps) {
+  std::unique_ptr<IPAudioPlayer> p(
+      static_cast<IPAudioPlayer*>(Vesk::createSoundPlayerByName(tone("blip", "wav", 1, 4410))));
+  p->load();
+  p->start();
+  for (int frame = 0; frame < 5; ++frame) m_audio->update(16);
+  EXPECT_TRUE(p->isPlaying());
+  EXPECT_NEAR(p->getTimeSeconds(), 0.08f, 0.01f);
+  for (int frame = 0; frame < 2; ++frame) m_audio->update(16);
+  EXPECT_TRUE(p->isFinished());
+}
+
+}  // namespace

@@ -74,3 +74,28 @@ TEST(AudioDeviceClosedTest, everyCallIsInertWithoutADevice) {
 }
 
 }  // namespace
+
+namespace {
+
+// The silent loopback device moves only when told to: sound time follows the
+// game's steps exactly.
+TEST(SilentAudioDeviceTest, sourcesAdvanceWithTheGivenSteps) {
+  ASSERT_TRUE(Audio::openDevice(true));
+  EXPECT_TRUE(Audio::isSilent());
+  std::vector<int16_t> pcm(4410, 500);  // 100 ms of mono
+  Audio::BufferId buffer = Audio::createBuffer();
+  ASSERT_TRUE(Audio::setBufferData(buffer, 1, pcm.data(), pcm.size() * 2, 44100));
+  Audio::SourceId source = Audio::createSource();
+  Audio::setSourceBuffer(source, buffer);
+  Audio::play(source);
+  Audio::advanceSilentDevice(50);
+  EXPECT_EQ(Audio::getState(source), Audio::SourceState::Playing);
+  EXPECT_NEAR(Audio::getSecOffset(source), 0.05f, 0.01f);
+  for (int i = 0; i < 4; ++i) Audio::advanceSilentDevice(16);
+  EXPECT_EQ(Audio::getState(source), Audio::SourceState::Stopped);
+  Audio::deleteSource(source);
+  Audio::deleteBuffer(buffer);
+  Audio::closeDevice();
+}
+
+}  // namespace

@@ -328,14 +328,14 @@ uint32_t AsynchronousDownloadProxy::downloadFileAsynchronously(const std::string
     m_downloads[key] = download;
     m_unzipAtTheEnd[key] = "";
   }
-  startWorker([this, download, key, url] { runDownload(download, key, url, ""); });
+  startWorker([this, download, key, url, options = m_options] { runDownload(download, key, url, options); });
   return id;
 }
 
 void AsynchronousDownloadProxy::runDownload(std::shared_ptr<Download> download, std::string key, std::string url,
-                                            std::string destination) {
+                                            Platform::Net::DownloadOptions options) {
   const std::string path = Platform::Paths::documentsDir() + "/" + afterLastSlash(key);
-  const Platform::Net::DownloadResult result = Platform::Net::downloadToFile(url, path, m_options, &download->progress);
+  const Platform::Net::DownloadResult result = Platform::Net::downloadToFile(url, path, options, &download->progress);
   if (!result.ok) {
     if (result.emptyBody) {
       Platform::logLine("PACKS", "Could not load data at path %s.", url.c_str());
@@ -353,6 +353,7 @@ void AsynchronousDownloadProxy::runDownload(std::shared_ptr<Download> download, 
   download->saved = true;
   download->finished = true;
   bool unzipAfterwards = false;
+  std::string destination;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     auto found = m_unzipAtTheEnd.find(key);

@@ -94,7 +94,8 @@ class AsynchronousDownloadProxy final : public ContentPackHandler {
 
   /// unzipFileAtPathToDestination, then the marker when it succeeded.
   void unzip(const std::string& from, const std::string& to);
-  void runDownload(std::shared_ptr<Download> download, std::string key, std::string url, std::string destination);
+  void runDownload(std::shared_ptr<Download> download, std::string key, std::string url,
+                   Platform::Net::DownloadOptions options);
   void startWorker(std::function<void()> work);
   void showConnectionFailedAlert();
 
