@@ -10,11 +10,11 @@
 #include "framework/files/IPFileMgr.h"
 #include "framework/graphics/Graphic.h"
 #include "framework/graphics/GraphicFactory.h"
+#include "framework/graphics/OGLGraphic.h"
 #include "framework/input/IPInputMgr.h"
 #include "framework/text/IPTextMgr.h"
 #include "framework/time/IPTimeMgr.h"
 #include "frontend/GAMEApplication.h"
-#include "frontend/PlainColourState.h"
 #include "frontend/ReplayPlayer.h"
 #include "frontend/ScreenMetrics.h"
 #include "frontend/ShellServices.h"
@@ -121,6 +121,8 @@ bool Shell::launch(std::string& error) {
 void Shell::initFrameworkSingletons() {
   m_orientation = std::make_unique<Vesk::IPOrientationManager>();
   m_device = std::make_unique<Vesk::IPDeviceMgr>();
+  m_graphic = std::make_unique<Vesk::OGLGraphic>();
+  Vesk::Graphic::setCurrentGraphic(m_graphic.get());
   // Headless runs read the frame clock: the same script gives the same game.
   if (m_window.isHeadless()) {
     s_frameClockUs = 0;
@@ -148,8 +150,12 @@ void Shell::createGLContext() {
   Vesk::DeviceMgr* device = Vesk::DeviceMgr::getSingleton();
   // The window made the context (or logged why it could not); its framebuffer is
   // the window's own, so there is nothing to create but the screen metrics.
+  Vesk::OGLGraphic::setDefaultFramebuffer(0);
   updateScreenMetrics();
   bindFramebufferAndViewport();
+  if (m_window.hasContext())
+    Vesk::OGLGraphic::initRenderState(static_cast<float>(device->getLogicalWidth()),
+                                      static_cast<float>(device->getLogicalHeight()));
   readRenderbufferSize();
   Platform::logLine("SHELL", "content scale %.2f, viewport %d %d %d %d", m_window.contentScale(),
                     device->getViewportX(), device->getViewportY(), device->getViewportWidth(),
@@ -256,13 +262,6 @@ void Shell::runDisplayFrame() {
   beginDisplayFrame();
   if (m_application) {
     m_application->tick();
-    // Without a renderer nothing paints: the plain-colour states are shown by the window.
-    if (!m_application->getGraphic()) {
-      if (auto* state = dynamic_cast<PlainColourState*>(m_application->getCurrentState())) {
-        const PlainColourState::Colour c = state->getColour();
-        m_window.clear(c.red / 255.0f, c.green / 255.0f, c.blue / 255.0f, 1.0f);
-      }
-    }
   }
   saveScreenshots();
   endDisplayFrame();
