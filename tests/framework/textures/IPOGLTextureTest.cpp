@@ -139,7 +139,7 @@ TEST_F(IPOGLTextureTest, unusableFilesGiveALoggedOneByOnePlaceholder) {
   emptyPvr.replace(44, 4, "PVR!");
   data.write("hollow.pvr", emptyPvr);
 
-  for (const char* name : {"absent.png", "cut.png", "readme.png", "broken.pvr", "hollow.pvr"}) {
+  for (const char* name : {"absent.png", "cut.png", "readme.png", "broken.pvr", "hollow.pvr", "..@x.png"}) {
     SCOPED_TRACE(name);
     logLines.clear();
     Vesk::IPOGLTexture texture{std::string(name)};

@@ -69,8 +69,14 @@ void IPOGLTexture::load() {
   }
 
   const std::string resolved = FileMgr::getOrCreateSingleton()->resolvePath(path.c_str());
-  m_loadedPath = resolved;
-  const bool ok = endsWith(resolved, "pvr") ? loadPvr(resolved) : loadImage(resolved);
+  bool ok = false;
+  if (resolved.empty()) {
+    Platform::logLine("TEXTURE", "Loading image named \"%s\" failed: the name leaves the data folders",
+                      path.c_str());
+  } else {
+    m_loadedPath = resolved;
+    ok = endsWith(resolved, "pvr") ? loadPvr(resolved) : loadImage(resolved);
+  }
   if (!ok) loadPlaceholder();
   m_loaded = 1;
 }
