@@ -10,6 +10,7 @@
 #include "framework/files/IPFileMgr.h"
 #include "framework/graphics/Graphic.h"
 #include "framework/graphics/GraphicFactory.h"
+#include "framework/graphics/IPGraphicFactory.h"
 #include "framework/graphics/OGLGraphic.h"
 #include "framework/input/IPInputMgr.h"
 #include "framework/text/IPTextMgr.h"
@@ -121,7 +122,10 @@ bool Shell::launch(std::string& error) {
 void Shell::initFrameworkSingletons() {
   m_orientation = std::make_unique<Vesk::IPOrientationManager>();
   m_device = std::make_unique<Vesk::IPDeviceMgr>();
-  m_graphic = std::make_unique<Vesk::OGLGraphic>();
+  // OpenGL ES 1.1: API level 1, the plain renderer.
+  m_graphicFactory = std::make_unique<Vesk::IPGraphicFactory>();
+  m_graphicFactory->setLevel(1);
+  m_graphic.reset(m_graphicFactory->createGraphic(Vesk::GraphicFactory::kPlainGraphic));
   Vesk::Graphic::setCurrentGraphic(m_graphic.get());
   // Headless runs read the frame clock: the same script gives the same game.
   if (m_window.isHeadless()) {
