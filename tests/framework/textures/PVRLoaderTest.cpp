@@ -161,6 +161,11 @@ TEST(PVRLoaderTest, uploadsEveryLevelWithHalvedSizesAndStopsAtARejectedOne) {
   EXPECT_EQ(rejected, nullptr);
   EXPECT_EQ(uploads.size(), 2u);
 
+  Vesk::PVRLoader byUrl;
+  EXPECT_TRUE(byUrl.initWithContentsOfURL("file://" + path));
+  EXPECT_EQ(byUrl.imageData().size(), 3u);
+  EXPECT_FALSE(byUrl.initWithContentsOfURL("https://example.invalid/title.pvr"));
+
   auto missing = Vesk::PVRLoader::pvrTextureWithContentsOfFile(
       dir.file("absent.pvr").string(), [](int, uint32_t, uint32_t, uint32_t, const std::vector<uint8_t>&) {
         return 0u;

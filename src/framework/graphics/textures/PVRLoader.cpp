@@ -65,6 +65,31 @@ std::unique_ptr<PVRLoader> PVRLoader::pvrTextureWithContentsOfFile(const std::st
   return loader;
 }
 
+namespace {
+constexpr const char kFileScheme[] = "file://";
+
+/// The path of a file URL, or "" for any other URL.
+std::string pathOfFileUrl(const std::string& url) {
+  const size_t n = sizeof(kFileScheme) - 1;
+  return url.compare(0, n, kFileScheme) == 0 ? url.substr(n) : std::string();
+}
+}  // namespace
+
+std::unique_ptr<PVRLoader> PVRLoader::pvrTextureWithContentsOfURL(const std::string& url) {
+  const std::string path = pathOfFileUrl(url);
+  if (path.empty()) return nullptr;
+  return pvrTextureWithContentsOfFile(path);
+}
+
+bool PVRLoader::initWithContentsOfURL(const std::string& url) {
+  const std::string path = pathOfFileUrl(url);
+  if (path.empty()) {
+    m_lastError = "not a file URL";
+    return false;
+  }
+  return initWithContentsOfFile(path);
+}
+
 bool PVRLoader::initWithContentsOfFile(const std::string& path) {
   m_imageData.clear();
   m_width = m_height = 0;

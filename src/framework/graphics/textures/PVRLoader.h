@@ -46,6 +46,11 @@ class PVRLoader final {
   static std::unique_ptr<PVRLoader> pvrTextureWithContentsOfFile(const std::string& path,
                                                                  const LevelUploader& upload);
 
+  /// The same for a "file://" URL; any other URL gives null.
+  static std::unique_ptr<PVRLoader> pvrTextureWithContentsOfURL(const std::string& url);
+  /// initWithContentsOfFile for a "file://" URL; false for any other URL.
+  bool initWithContentsOfURL(const std::string& url);
+
   /// Reads the whole file and unpacks it (no upload). False when it cannot be read
   /// or is not a usable PVR file; the reason is logged with the path.
   bool initWithContentsOfFile(const std::string& path);
