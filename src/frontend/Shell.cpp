@@ -194,14 +194,19 @@ void Shell::onTerminate() { stopAnimation(); }
 
 void Shell::onTouch(const Platform::TouchRecord& touch) {
   Vesk::InputMgr* input = Vesk::InputMgr::getSingleton();
-  const int x = static_cast<int>(touch.x);
-  const int y = static_cast<int>(touch.y);
+  // The input manager turns view points into pixels with the device's content scale;
+  // the window's own scale (pixels per window pixel) may differ from the model's.
+  const float deviceScale = Vesk::DeviceMgr::getSingleton()->getContentScale();
+  const float toView = deviceScale > 0.0f ? m_window.contentScale() / deviceScale : 1.0f;
+  const int x = static_cast<int>(touch.x * toView);
+  const int y = static_cast<int>(touch.y * toView);
   switch (touch.phase) {
     case Platform::TouchPhase::Began:
       input->touchBegan(x, y);
       break;
     case Platform::TouchPhase::Moved:
-      input->touchMoved(static_cast<int>(touch.previousX), static_cast<int>(touch.previousY), x, y);
+      input->touchMoved(static_cast<int>(touch.previousX * toView), static_cast<int>(touch.previousY * toView), x,
+                        y);
       break;
     case Platform::TouchPhase::Ended:
       input->touchEnded(x, y);
