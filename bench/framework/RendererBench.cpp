@@ -1,0 +1,196 @@
+// Drawing 5,000 textured quads through the renderer, against one raw
+// glDrawArrays of the same vertices, on the headless GL context. Prints the
+// ratios of the renderer's times to the raw draw at the end of the run.
+//
+//   ./build/<dir>/bench/framework/bench_framework_renderer
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/graphics/OGLGraphic.h"
+#include "framework/graphics/OGLVertexBuffer.h"
+#include "framework/graphics/textures/IPOGLTexture.h"
+#include "platform/gl/GLFunctions.h"
+#include "platform/window/Window.h"
+
+namespace {
+
+namespace GL = Platform::GL;
+using Vesk::RenderState;
+
+constexpr int kQuads = 5000;
+constexpr int kSurface = 256;
+constexpr int kQuadSize = 16;
+constexpr int kTextureSize = 32;
+
+struct Scene {
+  Platform::Window window;
+  Vesk::OGLGraphic graphic;
+  std::unique_ptr<Vesk::Texture> texture;
+  // Per quad: x, y of its top-left corner.
+  std::vector<float> corners;
+  // Two triangles per quad, each vertex x, y, z, u, v, r, g, b, a (the buffer layout).
+  std::vector<float> vertices;
+  std::unique_ptr<Vesk::VertexBuffer> buffer;
+  bool ok = false;
+};
+
+Scene& scene() {
+  static Scene* s = [] {
+    auto* sc = new Scene();
+    Platform::WindowConfig config;
+    config.headless = true;
+    config.width = kSurface;
+    config.height = kSurface;
+    std::string error;
+    if (!sc->window.open(config, error) || !sc->window.hasContext()) {
+      std::fprintf(stderr, "no GL context: %s\n", error.c_str());
+      return sc;
+    }
+    sc->window.bindFramebufferAndViewport(0, 0, kSurface, kSurface);
+    Vesk::OGLGraphic::initRenderState(kSurface, kSurface);
+    Vesk::Graphic::setCurrentGraphic(&sc->graphic);
+    sc->graphic.setViewport(0, 0, kSurface, kSurface);
+
+    std::vector<uint8_t> pixels(kTextureSize * kTextureSize * 4);
+    for (size_t k = 0; k < pixels.size(); ++k) pixels[k] = static_cast<uint8_t>(k * 7);
+    sc->texture.reset(sc->graphic.createTexture(kTextureSize, kTextureSize, Vesk::kPixelFormatRgba));
+    sc->texture->loadFromPixels(pixels.data(), Vesk::kPixelFormatRgba);
+
+    for (int q = 0; q < kQuads; ++q) {
+      const float x = static_cast<float>((q * 37) % (kSurface - kQuadSize));
+      const float y = static_cast<float>((q * 53) % (kSurface - kQuadSize));
+      sc->corners.push_back(x);
+      sc->corners.push_back(y);
+      const float s = kQuadSize;
+      const float corner[6][4] = {{x, y, 0, 0},         {x + s, y, 1, 0}, {x, y + s, 0, 1},
+                                  {x, y + s, 0, 1},     {x + s, y, 1, 0}, {x + s, y + s, 1, 1}};
+      for (const auto& c : corner) {
+        const float v[9] = {c[0], c[1], 0, c[2], c[3], 1, 1, 1, 1};
+        sc->vertices.insert(sc->vertices.end(), v, v + 9);
+      }
+    }
+    sc->buffer.reset(
+        sc->graphic.createVertexBuffer(Vesk::VD_POSITIONS | Vesk::VD_TEXCOORDS | Vesk::VD_COLORS, Vesk::kUsageStatic));
+    sc->buffer->load(kQuads * 6, sc->vertices.data());
+    sc->ok = true;
+    return sc;
+  }();
+  return *s;
+}
+
+void finish() { GL::gl().glFinish(); }
+
+// One glDrawArrays of all the quads' vertices from a GL buffer object, state set
+// by hand: the fastest way GL offers to draw them.
+void BM_RawDrawArrays(benchmark::State& state) {
+  Scene& s = scene();
+  if (!s.ok) return state.SkipWithError("no GL context");
+  const GL::Functions& gl = GL::gl();
+  GL::Uint name = 0;
+  gl.glGenBuffers(1, &name);
+  gl.glBindBuffer(GL::kArrayBuffer, name);
+  gl.glBufferData(GL::kArrayBuffer, static_cast<GL::SizeiPtr>(s.vertices.size() * sizeof(float)), s.vertices.data(),
+                  GL::kStaticDraw);
+  const int stride = 9 * sizeof(float);
+  const auto offset = [](size_t floats) { return reinterpret_cast<const void*>(floats * sizeof(float)); };
+  for (auto _ : state) {
+    gl.glEnable(GL::kBlend);
+    gl.glBlendFunc(GL::kSrcAlpha, GL::kOneMinusSrcAlpha);
+    gl.glActiveTexture(GL::kTexture0);
+    gl.glEnable(GL::kTexture2D);
+    gl.glBindTexture(GL::kTexture2D, s.texture->getTextureId());
+    gl.glEnableClientState(GL::kVertexArray);
+    gl.glEnableClientState(GL::kColorArray);
+    gl.glClientActiveTexture(GL::kTexture0);
+    gl.glEnableClientState(GL::kTextureCoordArray);
+    gl.glBindBuffer(GL::kArrayBuffer, name);
+    gl.glVertexPointer(3, GL::kFloat, stride, offset(0));
+    gl.glTexCoordPointer(2, GL::kFloat, stride, offset(3));
+    gl.glColorPointer(4, GL::kFloat, stride, offset(5));
+    gl.glDrawArrays(GL::kTriangles, 0, kQuads * 6);
+    finish();
+  }
+  gl.glBindBuffer(GL::kArrayBuffer, 0);
+  gl.glDeleteBuffers(1, &name);
+  // Leave GL as the renderer's applied block describes it.
+  s.graphic.forceCommitState();
+  state.SetItemsProcessed(state.iterations() * kQuads);
+}
+
+// Five thousand drawQuad calls: one state commit and one small draw per quad.
+void BM_RendererDrawQuad(benchmark::State& state) {
+  Scene& s = scene();
+  if (!s.ok) return state.SkipWithError("no GL context");
+  s.graphic.setBlendMode(Vesk::BlendMode::kAlpha);
+  for (auto _ : state) {
+    for (int q = 0; q < kQuads; ++q) {
+      s.graphic.drawQuad(s.texture.get(), s.corners[2 * q], s.corners[2 * q + 1], kQuadSize, kQuadSize, 0, 0,
+                         kTextureSize, kTextureSize);
+    }
+    finish();
+  }
+  state.SetItemsProcessed(state.iterations() * kQuads);
+}
+
+// The same vertices from a vertex buffer through the render state and drawPrimitives.
+void BM_RendererBufferedPrimitives(benchmark::State& state) {
+  Scene& s = scene();
+  if (!s.ok) return state.SkipWithError("no GL context");
+  Vesk::RenderStateBlock& req = RenderState::requested();
+  for (auto _ : state) {
+    s.graphic.setBlendMode(Vesk::BlendMode::kAlpha);
+    req.vertexBuffers[0] = s.buffer.get();
+    req.clientFlags = s.buffer->getVertexDecl();
+    req.textures[0] = s.texture.get();
+    s.graphic.drawPrimitives(Vesk::PrimitiveType::kTriangleList, 0, kQuads * 2);
+    req.vertexBuffers[0] = nullptr;
+    req.clientFlags = 0;
+    req.textures[0] = nullptr;
+    finish();
+  }
+  state.SetItemsProcessed(state.iterations() * kQuads);
+}
+
+BENCHMARK(BM_RawDrawArrays)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RendererDrawQuad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RendererBufferedPrimitives)->Unit(benchmark::kMillisecond);
+
+// Keeps each benchmark's real time per iteration for the ratios.
+class RatioReporter final : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      // With repetitions the mean stands for the benchmark.
+      const bool mean = run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean";
+      if (run.run_type == Run::RT_Iteration || mean) times[run.run_name.function_name] = run.GetAdjustedRealTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const auto raw = reporter.times.find("BM_RawDrawArrays");
+  if (raw != reporter.times.end() && raw->second > 0.0) {
+    for (const char* name : {"BM_RendererDrawQuad", "BM_RendererBufferedPrimitives"}) {
+      const auto found = reporter.times.find(name);
+      if (found == reporter.times.end()) continue;
+      std::printf("%s / BM_RawDrawArrays = %.2fx (target: at most 1.50x)\n", name, found->second / raw->second);
+    }
+  }
+  benchmark::Shutdown();
+  return 0;
+}
