@@ -87,6 +87,19 @@ TEST(FilePathTest, pathsOfOneDirectoryShareOneCountedEntry) {
 }
 
 TEST(FilePathTest, collidingDirectoryHashesKeepTheirOwnTexts) {
+  // two real directory texts with one name hash
+  ASSERT_EQ(nameHashOfCString("dir97346/"), nameHashOfCString("dir99088/"));
+  const FilePath first = FilePath::fromCString("dir97346/a.act");
+  const FilePath second = FilePath::fromCString("dir99088/a.act");
+  EXPECT_NE(first.directory(), second.directory());
+  EXPECT_EQ(text(first), "dir97346/a.act");
+  EXPECT_EQ(text(second), "dir99088/a.act");
+  EXPECT_FALSE(first == second);
+  EXPECT_EQ(first.directory()->userCount, 1);
+  EXPECT_EQ(second.directory()->userCount, 1);
+}
+
+TEST(FilePathTest, poolBucketsHoldCollidingEntriesApart) {
   DirectoryPool pool;
   const std::uint32_t sameHash = 0x1234abcdu;
   DirectoryEntry& first = pool.internWithHash("levels/one/", sameHash);
