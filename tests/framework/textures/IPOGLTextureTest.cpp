@@ -16,7 +16,9 @@
 #include "framework/device/DeviceMgr.h"
 #include "framework/files/IPFileMgr.h"
 #include "framework/graphics/GLTestContext.h"
+#include "framework/resources/Resource.h"
 #include "framework/resources/repositories/FileRepository.h"
+#include "framework/resources/repositories/TextureRepository.h"
 #include "platform/Log.h"
 #include "platform/image/Png.h"
 #include "platform/system/Paths.h"
@@ -230,6 +232,55 @@ TEST_F(IPOGLTextureTest, fileEntryPrefersItsPvrVariantOnlyWhenTheDeviceSupportsI
   }
   // the entry's File was made uncounted by the lookup; the repository keeps what it holds
   files.deleteResource(0);
+}
+
+class GameTextures final : public Vesk::TextureRepository {
+ public:
+  GameTextures() : TextureRepository(2) {}
+  /// Entry 0 shows file 1, entry 1 file 0.
+  int getFileId(int index) override { return 1 - index; }
+};
+
+class GameFiles final : public Vesk::FileRepository {
+ public:
+  GameFiles() : FileRepository(2) {}
+  const char* getFileName(int index) override { return index == 0 ? "menu/red.png" : "menu/green.png"; }
+};
+
+// The whole path: a texture asked for by path through the repositories, made by
+// the renderer, loaded from its file, dropped and rebuilt with the GL context.
+TEST_F(IPOGLTextureTest, repositoryTexturesFollowTheContextThroughReleaseAllAndReloadAll) {
+  writePng("red.png", 2, 2, {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255});
+  writePng("green.png", 2, 2, {0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255});
+  FakeDevice device(false);
+  GameFiles files;
+  GameTextures textures;
+
+  Vesk::Texture* green = Vesk::getTextureByPath("elsewhere/green.png");
+  ASSERT_NE(green, nullptr);
+  EXPECT_NE(dynamic_cast<Vesk::IPOGLTexture*>(green), nullptr);
+  EXPECT_EQ(green->getResourceName(), "menu/green.png");
+  ASSERT_NE(green->getTextureId(), 0u);
+  drawFull(*green);
+  EXPECT_TRUE(colorNear(pixel(32, 32), {0, 255, 0}));
+
+  // the red entry is only used: the context walk must not load it
+  Vesk::Texture* red = Vesk::useTexture(1);
+  ASSERT_NE(red, nullptr);
+  textures.releaseAll();
+  EXPECT_EQ(green->getTextureId(), 0u);
+  textures.reloadAll();
+  EXPECT_NE(green->getTextureId(), 0u);
+  EXPECT_EQ(red->getTextureId(), 0u);
+  drawFull(*green);
+  EXPECT_TRUE(colorNear(pixel(32, 32), {0, 255, 0}));
+
+  textures.unuseRes(red);
+  Vesk::Resource::releaseUnuse(green);
+  EXPECT_EQ(textures.getEntry(0).resource, nullptr);
+  // only the loaded texture asked its file entry for a name
+  EXPECT_EQ(files.getEntry(0).resource, nullptr);
+  files.deleteResource(1);
 }
 
 }  // namespace
