@@ -102,6 +102,7 @@ bool Shell::launch(std::string& error) {
   Platform::WindowConfig config;
   config.headless = m_options.headless;
   if (!m_window.open(config, error)) {
+    if (!m_options.headless) error += " (no display? --headless runs without one)";
     m_exitStatus = kExitFailure;
     return false;
   }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/Log.h"
 
@@ -39,6 +40,7 @@ struct Window::Impl {
   std::unordered_map<int64_t, Finger> fingers;
 
   void deliver(int64_t id, TouchPhase phase, float x, float y);
+  void cancelAll();
   void handleEvent(const SDL_Event& event, WindowClient& client, bool& closed);
 };
 
@@ -67,6 +69,15 @@ void Window::Impl::deliver(int64_t id, TouchPhase phase, float x, float y) {
   if (touchListener) touchListener->onTouch(record);
 }
 
+void Window::Impl::cancelAll() {
+  std::vector<int64_t> down;
+  for (const auto& entry : fingers) down.push_back(entry.first);
+  for (int64_t id : down) {
+    const Finger last = fingers[id];
+    deliver(id, TouchPhase::Cancelled, last.x, last.y);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // [SECTION] events
 // ---------------------------------------------------------------------------
@@ -79,14 +90,11 @@ void Window::Impl::handleEvent(const SDL_Event& event, WindowClient& client, boo
     case SDL_WINDOWEVENT:
       if (window && event.window.windowID != SDL_GetWindowID(window)) break;
       switch (event.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_LOST: {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
           // The release of a finger held down now would never arrive.
-          std::vector<int64_t> down;
-          for (const auto& entry : fingers) down.push_back(entry.first);
-          for (int64_t id : down) deliver(id, TouchPhase::Cancelled, fingers[id].x, fingers[id].y);
+          cancelAll();
           client.onResignActive();
           break;
-        }
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           client.onBecomeActive();
           break;
@@ -153,7 +161,7 @@ bool Window::open(const WindowConfig& config, std::string& error) {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    error = std::string("WINDOW: cannot start SDL video: ") + SDL_GetError();
+    error = std::string("cannot start SDL video: ") + SDL_GetError();
     return false;
   }
   s.videoStarted = true;
@@ -175,7 +183,7 @@ bool Window::open(const WindowConfig& config, std::string& error) {
   s.window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                               height, SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!s.window) {
-    error = std::string("WINDOW: cannot create the window: ") + SDL_GetError();
+    error = std::string("cannot create the window: ") + SDL_GetError();
     close();
     return false;
   }
@@ -232,12 +240,7 @@ void Window::setTouchListener(TouchListener* listener) { m_impl->touchListener =
 
 void Window::injectTouch(int64_t id, TouchPhase phase, float x, float y) { m_impl->deliver(id, phase, x, y); }
 
-void Window::cancelAllTouches() {
-  Impl& s = *m_impl;
-  std::vector<int64_t> down;
-  for (const auto& entry : s.fingers) down.push_back(entry.first);
-  for (int64_t id : down) s.deliver(id, TouchPhase::Cancelled, s.fingers[id].x, s.fingers[id].y);
-}
+void Window::cancelAllTouches() { m_impl->cancelAll(); }
 
 // ---------------------------------------------------------------------------
 // [SECTION] refresh loop
@@ -359,14 +362,14 @@ void Window::clear(float red, float green, float blue, float alpha) {
 bool Window::readPixels(RgbaImage& out, std::string& error) {
   out = RgbaImage{};
   if (!m_impl->contextCurrent) {
-    error = "WINDOW: no GL context to read pixels from";
+    error = "no GL context to read pixels from";
     return false;
   }
   int w = 0;
   int h = 0;
   drawableSize(w, h);
   if (w <= 0 || h <= 0) {
-    error = "WINDOW: the drawing surface is empty";
+    error = "the drawing surface is empty";
     return false;
   }
   const size_t rowBytes = static_cast<size_t>(w) * 4;
@@ -377,7 +380,7 @@ bool Window::readPixels(RgbaImage& out, std::string& error) {
   glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
   const GLenum glError = glGetError();
   if (glError != GL_NO_ERROR) {
-    error = "WINDOW: glReadPixels failed with GL error " + std::to_string(glError);
+    error = "glReadPixels failed with GL error " + std::to_string(glError);
     return false;
   }
   // GL rows start at the bottom; pictures start at the top.
