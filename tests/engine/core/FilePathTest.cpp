@@ -76,7 +76,8 @@ TEST(FilePathTest, pathsOfOneDirectoryShareOneCountedEntry) {
       EXPECT_EQ(entry->userCount, 2);
       copy = b;
       EXPECT_EQ(entry->userCount, 3);
-      copy = copy;
+      const FilePath& self = copy;
+      copy = self;
       EXPECT_EQ(entry->userCount, 3);
     }
     EXPECT_EQ(entry->userCount, 2);
