@@ -12,35 +12,6 @@ namespace {
 
 constexpr std::uint32_t kMaxArchiveBytes = 0x7fffffffu;
 
-template <class U>
-void storeBigEndian(U value, std::uint8_t* out) {
-  for (int i = int(sizeof(U)) - 1; i >= 0; --i) {
-    out[i] = std::uint8_t(value & 0xffu);
-    value = U(value >> 8);
-  }
-}
-
-template <class U>
-U loadBigEndian(const std::uint8_t* in) {
-  U value = 0;
-  for (std::size_t i = 0; i < sizeof(U); ++i) value = U((value << 8) | in[i]);
-  return value;
-}
-
-template <class U>
-void serializeUnsigned(MemoryArchive& archive, U& value) {
-  static constexpr const char* kWhat[] = {"", "a 1-byte value", "a 2-byte value", "", "a 4-byte value",
-                                          "", "", "", "an 8-byte value"};
-  std::uint8_t bytes[sizeof(U)];
-  if (archive.isReading()) {
-    archive.readBytes(bytes, sizeof(U), kWhat[sizeof(U)]);
-    value = loadBigEndian<U>(bytes);
-  } else {
-    storeBigEndian<U>(value, bytes);
-    archive.writeBytes(bytes, sizeof(U));
-  }
-}
-
 }  // namespace
 
 // ---- PointerLinkMap --------------------------------------------------------
@@ -97,17 +68,22 @@ void MemoryArchive::reserve(std::uint32_t n) {
   m_capacity = std::int32_t(n);
 }
 
-void MemoryArchive::writeBytes(const void* bytes, std::uint32_t n) {
+void MemoryArchive::growFor(std::uint32_t n) {
   std::uint64_t end = std::uint64_t(m_cursor) + n;
   VESK_ASSERT(end <= kMaxArchiveBytes / 2);
-  if (end > std::uint64_t(m_capacity)) {
-    // Grow from size + n, as the stream is appended to; the cursor never passes the size.
-    std::uint64_t grown = 2 * (std::uint64_t(std::max(m_size, m_cursor)) + n);
-    reserve(std::uint32_t(grown));
+  if (end <= std::uint64_t(m_capacity)) return;
+  // Grow from size + n, as the stream is appended to.
+  std::uint64_t grown = 2 * (std::uint64_t(std::max(m_size, m_cursor)) + n);
+  reserve(std::uint32_t(grown));
+}
+
+const char* MemoryArchive::valueName(std::uint32_t size) {
+  switch (size) {
+    case 1: return "a 1-byte value";
+    case 2: return "a 2-byte value";
+    case 4: return "a 4-byte value";
+    default: return "an 8-byte value";
   }
-  if (n > 0) std::memcpy(m_data.get() + m_cursor, bytes, n);
-  m_cursor = std::int32_t(end);
-  m_size = std::max(m_size, m_cursor);
 }
 
 bool MemoryArchive::readBytes(void* out, std::uint32_t n, const char* what) {
@@ -151,30 +127,6 @@ void MemoryArchive::skipBytes(std::uint32_t n) {
   } else {
     m_cursor = std::int32_t(end);
   }
-}
-
-void MemoryArchive::serializeU8(std::uint8_t& value) { serializeUnsigned(*this, value); }
-void MemoryArchive::serializeU16(std::uint16_t& value) { serializeUnsigned(*this, value); }
-void MemoryArchive::serializeU32(std::uint32_t& value) { serializeUnsigned(*this, value); }
-void MemoryArchive::serializeU64(std::uint64_t& value) { serializeUnsigned(*this, value); }
-
-void MemoryArchive::serializeI16(std::int16_t& value) {
-  std::uint16_t bits = std::uint16_t(value);
-  serializeU16(bits);
-  value = std::int16_t(bits);
-}
-
-void MemoryArchive::serializeI32(std::int32_t& value) {
-  std::uint32_t bits = std::uint32_t(value);
-  serializeU32(bits);
-  value = std::int32_t(bits);
-}
-
-void MemoryArchive::serializeF32(float& value) {
-  std::uint32_t bits;
-  std::memcpy(&bits, &value, 4);
-  serializeU32(bits);
-  std::memcpy(&value, &bits, 4);
 }
 
 void MemoryArchive::serializeColor(ColorRGBA& color) {

@@ -10,8 +10,10 @@
 // its cursor, so a reader can run to the end of its fields and the loader tests
 // hasFailed() once and discards the half-read object.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -76,7 +78,12 @@ class MemoryArchive final {
   std::uint32_t bytesLeft() const { return m_cursor < m_size ? std::uint32_t(m_size - m_cursor) : 0u; }
 
   /// Appends or overwrites n bytes at the cursor, growing to 2 x (size + n) when needed.
-  void writeBytes(const void* bytes, std::uint32_t n);
+  void writeBytes(const void* bytes, std::uint32_t n) {
+    if (std::int64_t(m_cursor) + n > m_capacity) growFor(n);
+    if (n > 0) std::memcpy(m_data.get() + m_cursor, bytes, n);
+    m_cursor += std::int32_t(n);
+    if (m_cursor > m_size) m_size = m_cursor;
+  }
   /// Reading: copies n bytes from the cursor (zeros and a failure when fewer remain).
   /// Writing: writeBytes.
   void serializeBytes(void* buffer, std::uint32_t n);
@@ -90,13 +97,18 @@ class MemoryArchive final {
   void reserve(std::uint32_t n);
 
   // Big-endian values, read or written by the archive's direction.
-  void serializeU8(std::uint8_t& value);
-  void serializeU16(std::uint16_t& value);
-  void serializeU32(std::uint32_t& value);
-  void serializeU64(std::uint64_t& value);
-  void serializeI16(std::int16_t& value);
-  void serializeI32(std::int32_t& value);
-  void serializeF32(float& value);
+  void serializeU8(std::uint8_t& value) { serializeBigEndian(value); }
+  void serializeU16(std::uint16_t& value) { serializeBigEndian(value); }
+  void serializeU32(std::uint32_t& value) { serializeBigEndian(value); }
+  void serializeU64(std::uint64_t& value) { serializeBigEndian(value); }
+  void serializeI16(std::int16_t& value) { serializeBigEndian(reinterpret_cast<std::uint16_t&>(value)); }
+  void serializeI32(std::int32_t& value) { serializeBigEndian(reinterpret_cast<std::uint32_t&>(value)); }
+  void serializeF32(float& value) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    serializeBigEndian(bits);
+    std::memcpy(&value, &bits, 4);
+  }
   /// A ColorRGBA record: r, g, b, a as f32 big-endian each (16 bytes).
   void serializeColor(ColorRGBA& color);
   /// A packed 0xAARRGGBB colour stored with red and blue exchanged, then big-endian.
@@ -134,6 +146,40 @@ class MemoryArchive final {
   }
 
  private:
+  template <class U>
+  static U swapToBigEndian(U value) {
+    if constexpr (std::endian::native == std::endian::big || sizeof(U) == 1) {
+      return value;
+    } else if constexpr (sizeof(U) == 2) {
+      return U(__builtin_bswap16(value));
+    } else if constexpr (sizeof(U) == 4) {
+      return U(__builtin_bswap32(value));
+    } else {
+      return U(__builtin_bswap64(value));
+    }
+  }
+
+  /// Hot path of every field: one bounds test, one copy, one byte swap.
+  template <class U>
+  void serializeBigEndian(U& value) {
+    U raw;
+    if (m_reading) {
+      if (!m_failed && bytesLeft() >= sizeof(U)) {
+        std::memcpy(&raw, m_data.get() + m_cursor, sizeof(U));
+        m_cursor += std::int32_t(sizeof(U));
+      } else {
+        readBytes(&raw, sizeof(U), valueName(sizeof(U)));
+      }
+      value = swapToBigEndian(raw);
+    } else {
+      raw = swapToBigEndian(value);
+      writeBytes(&raw, sizeof(U));
+    }
+  }
+
+  static const char* valueName(std::uint32_t size);
+  /// Makes room for n more bytes at the cursor.
+  void growFor(std::uint32_t n);
 
   std::unique_ptr<std::uint8_t[]> m_data;
   std::uint32_t m_reading = 0;
