@@ -64,4 +64,12 @@ class BaseObject : public IRTTIObject {
   ObjectType m_objectType = ObjectType::Plain;
 };
 
+/// The live object of handle when it is a T (its kind test answers T's id),
+/// else null. handle must not be ObjectHandle::kNone.
+template <class T>
+T* resolveHandleAs(ObjectHandle handle) {
+  BaseObject* object = handle.getObject();
+  return object != nullptr && object->isKindOf(T::kClassId) ? static_cast<T*>(object) : nullptr;
+}
+
 }  // namespace ORV

@@ -122,8 +122,10 @@ TEST_F(IdServerTest, baseObjectsHoldAHandleUntilTheyDie) {
   EXPECT_EQ(BaseObject::kClassId.value(), 0xbfc64efbu);
   EXPECT_TRUE(object->isKindOf(BaseObject::kClassId));
   EXPECT_FALSE(object->isKindOf(ORV::NameId()));
+  EXPECT_EQ(ORV::resolveHandleAs<BaseObject>(handle), object.get());
   object.reset();
   EXPECT_EQ(handle.getObject(), nullptr);
+  EXPECT_EQ(ORV::resolveHandleAs<BaseObject>(handle), nullptr);
 }
 
 TEST_F(IdServerTest, baseObjectSerializesItsUniqueId) {
