@@ -261,13 +261,15 @@ class EventCollide : public Event {
   std::uint32_t m_hit = 0;
 };
 
-/// Answered with the receiver's physics shape.
+/// Answered with the receiver's current collision shape, where it is and its
+/// angle; a shape left null means no answer.
 class EventQueryPhysShape : public Event {
   ORV_DECLARE_EVENT(EventQueryPhysShape, Event)
  public:
+  /// The receiver's physics shape (not owned).
   const void* m_shape = nullptr;
-  std::uint32_t m_value0 = 0;
-  std::uint32_t m_value1 = 0;
+  Vector2 m_position{0.0f, 0.0f};
+  float m_angleRad = 0.0f;
 };
 
 /// Answered by physics components.
