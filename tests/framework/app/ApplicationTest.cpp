@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "AppFixtures.h"
 #include "framework/resources/DefaultResourceMemMgr.h"
 #include "support/AssertCatcher.h"
@@ -199,6 +201,27 @@ TEST(ApplicationTest, profilerScopesCoverEachFrame) {
   EXPECT_GE(all->getTotalTimeUs(), execute->getTotalTimeUs() + draw->getTotalTimeUs());
   EXPECT_EQ(profilers.getFrameCount(), 3);
   EXPECT_EQ(all->getOpenScopeCount(), 0u);
+}
+
+TEST(ApplicationTest, loggersRunLastInEveryFrame) {
+  struct JournalLogger final : Vesk::Logger {
+    explicit JournalLogger(Journal& journal) : journal(journal) {}
+    int32_t execute(int64_t) override {
+      journal.push_back("logger.execute");
+      return -1;
+    }
+    Journal& journal;
+  };
+  AppHarness h;
+  JournalLogger logger(h.journal);
+  h.app.getLoggers().add(&logger);
+  h.tick();
+  h.tick();
+  const Journal frames = h.take(true);
+  EXPECT_EQ(std::count(frames.begin(), frames.end(), "logger.execute"), 2);
+  EXPECT_EQ(frames.back(), "logger.execute");
+  EXPECT_EQ(frames[frames.size() - 2], "audio.update");
+  h.app.getLoggers().remove(&logger);
 }
 
 TEST(ApplicationTest, pauseAndResumeReachStateAndAudioInOrder) {
