@@ -1,7 +1,6 @@
 #include "engine/events/EventFactory.h"
 
 #include <cstdio>
-#include <string>
 
 #include "engine/core/CSerializerObjectBinary.h"
 #include "engine/core/ClassFactory.h"
@@ -16,6 +15,7 @@
 #include "engine/events/GameFlowEvents.h"
 #include "engine/events/PhysicsEvents.h"
 #include "engine/events/SoundEvents.h"
+#include "framework/Assert.h"
 
 namespace ORV {
 
@@ -164,6 +164,8 @@ void serializePolymorphicEvent(CSerializerObject& serializer, const char* name, 
                                const ClassFactoryMap* factory, std::uint32_t flags) {
   if (!serializer.openGroup(name)) return;
   if (!serializer.isReading()) {
+    VESK_ASSERT_TEXT(event == nullptr || (serializer.getFlags() & CSerializerObject::kFlagPolymorphic),
+                     "polymorphic event written without serializer flag bit 0");
     NameId id = event ? event->getClassId() : NameId();
     serializer.serializeNameId("NAME", id);
     if (event) event->serialize(serializer, flags);
