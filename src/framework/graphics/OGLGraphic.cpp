@@ -65,6 +65,11 @@ void OGLGraphic::initRenderState(float logicalWidth, float logicalHeight) {
   GL::gl().glGetIntegerv(GL::kMaxTextureUnits, &units);
   RenderState::setMaxTextureUnits(units);
   RenderState::resetBlocks();
+  // The applied block now describes a fresh context; make GL agree even when the
+  // context has been drawn with before (forcing resends all but the blend factors).
+  OGLGraphic sync;
+  sync.forceCommitState();
+  GL::gl().glBlendFunc(GL::kOne, GL::kZero);
   loadScreenProjection(logicalWidth, logicalHeight);
   GL::gl().glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
 }
@@ -79,8 +84,9 @@ void OGLGraphic::loadScreenProjection(float logicalWidth, float logicalHeight) {
 
 Graphic& OGLGraphic::currentOrDefault() {
   if (Graphic* current = Graphic::getCurrentGraphic()) return *current;
-  static OGLGraphic fallback;
-  return fallback;
+  // Never destroyed: textures and buffers released during exit may still need it.
+  static OGLGraphic* fallback = new OGLGraphic();
+  return *fallback;
 }
 
 // ---- frame and view -------------------------------------------------------------------

@@ -70,12 +70,9 @@ class GLFixture : public ::testing::Test {
     if (!window) GTEST_SKIP() << "no GL context";
     window->bindFramebufferAndViewport(0, 0, kSurfaceSize, kSurfaceSize);
     Vesk::OGLGraphic::initRenderState(kSurfaceSize, kSurfaceSize);
-    // The context outlives each test: put GL back to the defaults the fresh blocks describe.
-    const Platform::GL::Functions& gl = Platform::GL::gl();
-    gl.glBlendFunc(Platform::GL::kOne, Platform::GL::kZero);
-    gl.glDisable(Platform::GL::kAlphaTest);
-    gl.glDisable(Platform::GL::kLighting);
-    graphic.forceCommitState();
+    // Material state lives outside the render-state block: reset what earlier tests enabled.
+    Platform::GL::gl().glDisable(Platform::GL::kAlphaTest);
+    Platform::GL::gl().glDisable(Platform::GL::kLighting);
     Vesk::Graphic::setCurrentGraphic(&graphic);
     graphic.setViewport(0, 0, kSurfaceSize, kSurfaceSize);
     graphic.setClearOnBeginFrame(false);
