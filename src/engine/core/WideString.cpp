@@ -134,7 +134,7 @@ void WideString::assignUnits(const char16_t* units, std::uint32_t count) {
     m_length = 0;
     return;
   }
-  if (units >= m_data && units < m_data + m_capacity + 1 && m_data != nullptr) {
+  if (m_data != nullptr && units >= m_data && units < m_data + m_capacity + 1) {
     // the source lives in this buffer: copy it out before the buffer changes
     WideString copy = fromUnits(units, count);
     *this = std::move(copy);
