@@ -105,6 +105,16 @@ TEST(ShellRunTest, badOptionsAndScriptsStopWithAClearMessage) {
   }
 }
 
+TEST(ShellRunTest, aScreenshotThatCannotBeSavedFailsTheRun) {
+  TestSupport::TempDir dir;
+  const std::string shot = dir.file("no/such/folder/shot.png").string();
+  const RunResult run = runGame("--frames 2 --user " + dir.file("user").string() + " --screenshot 1:" + shot);
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_NE(run.output.find("screenshot of frame 1 not saved: " + shot), std::string::npos) << run.output;
+  // The run still goes to its end.
+  EXPECT_NE(run.output.find("SHELL: 2 frames drawn"), std::string::npos) << run.output;
+}
+
 TEST(ShellRunTest, helpListsTheOptions) {
   const RunResult run = runGame("--help");
   EXPECT_EQ(run.status, 0);
