@@ -68,15 +68,15 @@ Scene& scene() {
       sc->corners.push_back(x);
       sc->corners.push_back(y);
       const float s = kQuadSize;
-      const float corner[6][4] = {{x, y, 0, 0},         {x + s, y, 1, 0}, {x, y + s, 0, 1},
-                                  {x, y + s, 0, 1},     {x + s, y, 1, 0}, {x + s, y + s, 1, 1}};
+      const float corner[6][4] = {{x, y, 0, 0},     {x + s, y, 1, 0}, {x, y + s, 0, 1},
+                                  {x, y + s, 0, 1}, {x + s, y, 1, 0}, {x + s, y + s, 1, 1}};
       for (const auto& c : corner) {
         const float v[9] = {c[0], c[1], 0, c[2], c[3], 1, 1, 1, 1};
         sc->vertices.insert(sc->vertices.end(), v, v + 9);
       }
     }
-    sc->buffer.reset(
-        sc->graphic.createVertexBuffer(Vesk::VD_POSITIONS | Vesk::VD_TEXCOORDS | Vesk::VD_COLORS, Vesk::kUsageStatic));
+    sc->buffer.reset(sc->graphic.createVertexBuffer(Vesk::VD_POSITIONS | Vesk::VD_TEXCOORDS | Vesk::VD_COLORS,
+                                                    Vesk::kUsageStatic));
     sc->buffer->load(kQuads * 6, sc->vertices.data());
     sc->ok = true;
     return sc;
@@ -95,8 +95,8 @@ void BM_RawDrawArrays(benchmark::State& state) {
   GL::Uint name = 0;
   gl.glGenBuffers(1, &name);
   gl.glBindBuffer(GL::kArrayBuffer, name);
-  gl.glBufferData(GL::kArrayBuffer, static_cast<GL::SizeiPtr>(s.vertices.size() * sizeof(float)), s.vertices.data(),
-                  GL::kStaticDraw);
+  gl.glBufferData(GL::kArrayBuffer, static_cast<GL::SizeiPtr>(s.vertices.size() * sizeof(float)),
+                  s.vertices.data(), GL::kStaticDraw);
   const int stride = 9 * sizeof(float);
   const auto offset = [](size_t floats) { return reinterpret_cast<const void*>(floats * sizeof(float)); };
   for (auto _ : state) {
@@ -169,7 +169,8 @@ class RatioReporter final : public benchmark::ConsoleReporter {
       if (run.error_occurred) continue;
       // With repetitions the mean stands for the benchmark.
       const bool mean = run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean";
-      if (run.run_type == Run::RT_Iteration || mean) times[run.run_name.function_name] = run.GetAdjustedRealTime();
+      if (run.run_type == Run::RT_Iteration || mean)
+        times[run.run_name.function_name] = run.GetAdjustedRealTime();
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -188,7 +189,8 @@ int main(int argc, char** argv) {
     for (const char* name : {"BM_RendererDrawQuad", "BM_RendererBufferedPrimitives"}) {
       const auto found = reporter.times.find(name);
       if (found == reporter.times.end()) continue;
-      std::printf("%s / BM_RawDrawArrays = %.2fx (target: at most 1.50x)\n", name, found->second / raw->second);
+      std::printf("%s / BM_RawDrawArrays = %.2fx (target: at most 1.50x)\n", name,
+                  found->second / raw->second);
     }
   }
   benchmark::Shutdown();

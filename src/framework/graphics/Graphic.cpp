@@ -62,7 +62,9 @@ void Graphic::setColor(float r, float g, float b) {
 
 void Graphic::setColor(const ColorRGB& color) { setColor(color.r, color.g, color.b); }
 
-void Graphic::setAdditive(bool additive) { m_state.blendMode = additive ? BlendMode::kAdditive : BlendMode::kAlpha; }
+void Graphic::setAdditive(bool additive) {
+  m_state.blendMode = additive ? BlendMode::kAdditive : BlendMode::kAlpha;
+}
 
 void Graphic::applyBlendMode() {
   BlendState& blend = RenderState::requested().blend;
@@ -169,7 +171,8 @@ bool Graphic::hitTestRect(float px, float py, float x0, float y0, float x1, floa
          py <= std::max(a.y, b.y);
 }
 
-void Graphic::drawSprite(Texture* texture, float x, float y, float w, float h, float srcX, float srcY, float extra) {
+void Graphic::drawSprite(Texture* texture, float x, float y, float w, float h, float srcX, float srcY,
+                         float extra) {
   drawQuad(texture, x, y, w, h, srcX, srcY, srcX + w, srcY + h, extra);
 }
 
@@ -242,7 +245,8 @@ void Graphic::commitState() {
   applyIndexBuffer(req.indexBuffer);
   applyClientStates(req.clientFlags);
   for (int slot = 0; slot < kVertexBufferSlots; ++slot) applyVertexBuffer(slot, req.vertexBuffers[slot]);
-  for (int unit = 0; unit < RenderState::maxTextureUnits(); ++unit) applyTexture(unit, req.textures[unit], true);
+  for (int unit = 0; unit < RenderState::maxTextureUnits(); ++unit)
+    applyTexture(unit, req.textures[unit], true);
 }
 
 }  // namespace Vesk

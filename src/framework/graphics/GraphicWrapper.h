@@ -79,8 +79,8 @@ class GraphicWrapper : public Graphic {
   void rotate(float x, float y, float z) override;
 
   // ---- drawing ------------------------------------------------------------------------------
-  void drawQuad(Texture* texture, float x, float y, float w, float h, float texLeft, float texTop, float texRight,
-                float texBottom, float extra = 0.0f) override;
+  void drawQuad(Texture* texture, float x, float y, float w, float h, float texLeft, float texTop,
+                float texRight, float texBottom, float extra = 0.0f) override;
   void drawPrimitives(int primitiveType, int first, int count) override;
   void drawIndexedPrimitives(int count) override;
   void drawMesh(Mesh* mesh, Material* material) override;

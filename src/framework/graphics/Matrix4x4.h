@@ -51,7 +51,8 @@ Matrix4x4 buildRotationZMatrix(float angleDeg);
 /// Orthographic projection of the box (left..right, bottom..top, near..far).
 Matrix4x4 buildOrthoMatrix(float left, float right, float bottom, float top, float nearZ, float farZ);
 /// Perspective projection; bit 0 of `vertical` set: fovDeg is the vertical field of view, else horizontal.
-Matrix4x4 buildPerspectiveMatrix(int vertical, float fovDeg, float width, float height, float nearZ, float farZ);
+Matrix4x4 buildPerspectiveMatrix(int vertical, float fovDeg, float width, float height, float nearZ,
+                                 float farZ);
 /// T * R * S; bit 0 of `order` set: R = Rx * Ry * Rz, clear: R = Rz * Ry * Rx. Rotation in degrees.
 Matrix4x4 composeMatrix(const Vector3& position, const Vector3& rotationDeg, const Vector3& scale, int order);
 /// Inverse of composeMatrix. principal == 0 takes the other pitch solution (pi - pitch).

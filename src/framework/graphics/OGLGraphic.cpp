@@ -20,7 +20,8 @@ namespace {
 constexpr uint32_t kPrimitiveModes[4] = {GL::kTriangles, GL::kTriangleStrip, GL::kLines, GL::kLineStrip};
 constexpr uint32_t kWrapModes[3] = {GL::kRepeat, GL::kClampToEdge, GL::kMirroredRepeat};
 constexpr uint32_t kFilters[3] = {GL::kNearest, GL::kLinear, GL::kLinear};
-constexpr uint32_t kMipmapFilters[3] = {GL::kNearestMipmapNearest, GL::kLinearMipmapNearest, GL::kLinearMipmapLinear};
+constexpr uint32_t kMipmapFilters[3] = {GL::kNearestMipmapNearest, GL::kLinearMipmapNearest,
+                                        GL::kLinearMipmapLinear};
 
 constexpr uint64_t kColorBits = VD_COLORS | VD_COLORS_4U8;
 constexpr uint64_t kBoneBits = VD_BONEWEIGHTS_1 | VD_BONEWEIGHTS_2 | VD_BONEWEIGHTS_3;
@@ -33,7 +34,9 @@ Matrix4x4 readMatrix(uint32_t which) {
   return transposeMatrix(gm);
 }
 
-uint32_t tableValue(const uint32_t* table, int size, uint8_t index) { return table[index < size ? index : size - 1]; }
+uint32_t tableValue(const uint32_t* table, int size, uint8_t index) {
+  return table[index < size ? index : size - 1];
+}
 
 void setCap(uint32_t cap, bool on) {
   if (on) {
@@ -253,7 +256,8 @@ void OGLGraphic::drawIndexedPrimitives(int count) {
   GL::gl().glColor4f(m_state.red, m_state.green, m_state.blue, m_state.alpha);
   setProgramMatrices();
   currentOrDefault().commitState();
-  GL::gl().glDrawElements(kPrimitiveModes[type], static_cast<GL::Sizei>(indices), GL::kUnsignedShort, nullptr);
+  GL::gl().glDrawElements(kPrimitiveModes[type], static_cast<GL::Sizei>(indices), GL::kUnsignedShort,
+                          nullptr);
 }
 
 void OGLGraphic::activateMaterial(Material* material) {
@@ -329,7 +333,9 @@ Texture* OGLGraphic::createTexture(int repositoryIndex, bool mipmaps) {
   return new IPOGLTexture(repositoryIndex, mipmaps);
 }
 
-Texture* OGLGraphic::createTexture(const std::string& name, bool mipmaps) { return new IPOGLTexture(name, mipmaps); }
+Texture* OGLGraphic::createTexture(const std::string& name, bool mipmaps) {
+  return new IPOGLTexture(name, mipmaps);
+}
 
 Texture* OGLGraphic::createTexture(int width, int height, int pixelFormat, bool mipmaps) {
   return new IPOGLTexture(width, height, pixelFormat, mipmaps);
@@ -395,17 +401,21 @@ void OGLGraphic::applyTextureParameters(int unit) {
   const GL::Functions& gl = GL::gl();
   gl.glActiveTexture(GL::kTexture0 + unit);
   if (want.wrapS != sent.wrapS) {
-    gl.glTexParameteri(GL::kTexture2D, GL::kTextureWrapS, static_cast<GL::Int>(tableValue(kWrapModes, 3, want.wrapS)));
+    gl.glTexParameteri(GL::kTexture2D, GL::kTextureWrapS,
+                       static_cast<GL::Int>(tableValue(kWrapModes, 3, want.wrapS)));
   }
   if (want.wrapT != sent.wrapT) {
-    gl.glTexParameteri(GL::kTexture2D, GL::kTextureWrapT, static_cast<GL::Int>(tableValue(kWrapModes, 3, want.wrapT)));
+    gl.glTexParameteri(GL::kTexture2D, GL::kTextureWrapT,
+                       static_cast<GL::Int>(tableValue(kWrapModes, 3, want.wrapT)));
   }
   if (want.minFilter != sent.minFilter) {
     const uint32_t* table = texture->hasMipmaps() ? kMipmapFilters : kFilters;
-    gl.glTexParameteri(GL::kTexture2D, GL::kTextureMinFilter, static_cast<GL::Int>(tableValue(table, 3, want.minFilter)));
+    gl.glTexParameteri(GL::kTexture2D, GL::kTextureMinFilter,
+                       static_cast<GL::Int>(tableValue(table, 3, want.minFilter)));
   }
   if (want.magFilter != sent.magFilter) {
-    gl.glTexParameteri(GL::kTexture2D, GL::kTextureMagFilter, static_cast<GL::Int>(tableValue(kFilters, 3, want.magFilter)));
+    gl.glTexParameteri(GL::kTexture2D, GL::kTextureMagFilter,
+                       static_cast<GL::Int>(tableValue(kFilters, 3, want.magFilter)));
   }
   texture->setSentParameters(want);
 }
@@ -418,11 +428,13 @@ void OGLGraphic::applyDepthStencil(const DepthStencilState& s) {
   if (s.depthWrite != a.depthWrite || force) gl.glDepthMask(s.depthWrite ? 1 : 0);
   if (s.depthFunc != a.depthFunc || force) gl.glDepthFunc(s.depthFunc);
   if (s.stencilTest != a.stencilTest || force) setCap(GL::kStencilTest, s.stencilTest != 0);
-  if (s.stencilFunc != a.stencilFunc || s.stencilRef != a.stencilRef || s.stencilReadMask != a.stencilReadMask ||
-      force) {
-    gl.glStencilFunc(s.stencilFunc, static_cast<GL::Int>(s.stencilRef), static_cast<GL::Uint>(s.stencilReadMask));
+  if (s.stencilFunc != a.stencilFunc || s.stencilRef != a.stencilRef ||
+      s.stencilReadMask != a.stencilReadMask || force) {
+    gl.glStencilFunc(s.stencilFunc, static_cast<GL::Int>(s.stencilRef),
+                     static_cast<GL::Uint>(s.stencilReadMask));
   }
-  if (s.stencilWriteMask != a.stencilWriteMask || force) gl.glStencilMask(static_cast<GL::Uint>(s.stencilWriteMask));
+  if (s.stencilWriteMask != a.stencilWriteMask || force)
+    gl.glStencilMask(static_cast<GL::Uint>(s.stencilWriteMask));
   if (s.stencilFail != a.stencilFail || s.depthFail != a.depthFail || s.depthPass != a.depthPass || force) {
     gl.glStencilOp(s.stencilFail, s.depthFail, s.depthPass);
   }
@@ -440,7 +452,8 @@ void OGLGraphic::applyCull(const CullState& s) {
       gl.glFrontFace(static_cast<GL::Enum>(s.frontFace));
     }
   }
-  if (s.polygonOffsetFactor != a.polygonOffsetFactor || s.polygonOffsetUnits != a.polygonOffsetUnits || m_forceApply) {
+  if (s.polygonOffsetFactor != a.polygonOffsetFactor || s.polygonOffsetUnits != a.polygonOffsetUnits ||
+      m_forceApply) {
     gl.glPolygonOffset(s.polygonOffsetFactor, s.polygonOffsetUnits);
   }
   a = s;

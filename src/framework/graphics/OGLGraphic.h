@@ -68,8 +68,8 @@ class OGLGraphic : public virtual Graphic {
   Matrix4x4 getTextureMatrix() override;
 
   // ---- drawing --------------------------------------------------------------------------------
-  void drawQuad(Texture* texture, float x, float y, float w, float h, float texLeft, float texTop, float texRight,
-                float texBottom, float extra = 0.0f) override;
+  void drawQuad(Texture* texture, float x, float y, float w, float h, float texLeft, float texTop,
+                float texRight, float texBottom, float extra = 0.0f) override;
   void drawLineStrip(const float* points, int count, bool smooth, float width) override;
   void drawLineStrip3D(const float* points, int count, bool smooth, float width) override;
   /// Pushes the state record and the model-view together.

@@ -14,7 +14,9 @@ OGLTexture::OGLTexture(int repositoryIndex) : m_repositoryIndex(static_cast<int1
 OGLTexture::OGLTexture(const std::string& name) : m_name(name) {}
 
 OGLTexture::OGLTexture(int width, int height, int pixelFormat)
-    : m_width(static_cast<uint16_t>(width)), m_height(static_cast<uint16_t>(height)), m_pixelFormat(pixelFormat) {}
+    : m_width(static_cast<uint16_t>(width)),
+      m_height(static_cast<uint16_t>(height)),
+      m_pixelFormat(pixelFormat) {}
 
 OGLTexture::OGLTexture(int repositoryIndex, bool mipmaps)
     : m_repositoryIndex(static_cast<int16_t>(repositoryIndex)), m_hasMipmaps(mipmaps ? 1 : 0) {}

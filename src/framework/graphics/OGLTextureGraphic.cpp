@@ -27,7 +27,8 @@ void OGLTextureGraphic::create() {
   if (m_created) return;
   const GL::Functions& gl = GL::gl();
   if (!gl.glGenFramebuffersOES) {
-    Platform::logLine("GRAPHIC", "render target %dx%d not created: no framebuffer objects", m_width, m_height);
+    Platform::logLine("GRAPHIC", "render target %dx%d not created: no framebuffer objects", m_width,
+                      m_height);
     return;
   }
   m_created = 1;
@@ -73,7 +74,8 @@ void OGLTextureGraphic::attachTexture(int index, Texture* texture) {
                                      GL::kTexture2D, id, 0);
 }
 
-void OGLTextureGraphic::clearScreen(const ColorRGBA& color, bool clearColor, bool clearDepth, bool clearStencil) {
+void OGLTextureGraphic::clearScreen(const ColorRGBA& color, bool clearColor, bool clearDepth,
+                                    bool clearStencil) {
   applyRenderTarget(this);
   const GL::Functions& gl = GL::gl();
   gl.glClearColor(color.r, color.g, color.b, color.a);
@@ -111,7 +113,9 @@ void OGLTextureGraphic::endFrame() {
               static_cast<int>(m_savedViewport[2]), static_cast<int>(m_savedViewport[3]));
 }
 
-void OGLTextureGraphic::setProjectionMatrix(const Matrix4x4& m) { OGLGraphic::setProjectionMatrix(kFlipY * m); }
+void OGLTextureGraphic::setProjectionMatrix(const Matrix4x4& m) {
+  OGLGraphic::setProjectionMatrix(kFlipY * m);
+}
 
 Matrix4x4 OGLTextureGraphic::getProjectionMatrix() { return kFlipY * OGLGraphic::getProjectionMatrix(); }
 

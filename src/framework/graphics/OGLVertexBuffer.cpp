@@ -66,7 +66,9 @@ void OGLVertexBuffer::release() {
 void OGLVertexBuffer::setPointers() {
   VESK_ASSERT_TEXT(m_loaded, "loaded");
   const GL::Functions& gl = GL::gl();
-  const auto offset = [](uint32_t bytes) { return reinterpret_cast<const void*>(static_cast<uintptr_t>(bytes)); };
+  const auto offset = [](uint32_t bytes) {
+    return reinterpret_cast<const void*>(static_cast<uintptr_t>(bytes));
+  };
   const auto stride = static_cast<GL::Sizei>(m_vertexSize);
   gl.glBindBuffer(GL::kArrayBuffer, m_bufferId);
   if (isFlagSet(VD_POSITIONS)) gl.glVertexPointer(3, GL::kFloat, stride, offset(m_positionsOffset));

@@ -4,7 +4,9 @@
 
 namespace Vesk {
 
-void RenderState::setMaxTextureUnits(int units) { s_maxTextureUnits = std::clamp(units, 2, kMaxTextureSlots); }
+void RenderState::setMaxTextureUnits(int units) {
+  s_maxTextureUnits = std::clamp(units, 2, kMaxTextureSlots);
+}
 
 void RenderState::resetBlocks() {
   s_requested = RenderStateBlock{};

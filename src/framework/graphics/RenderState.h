@@ -98,11 +98,17 @@ class RenderState final {
   static constexpr uint32_t kStencilOperations[8] = {
       Platform::GL::kKeep,     Platform::GL::kZero,     Platform::GL::kReplace, Platform::GL::kInvert,
       Platform::GL::kIncrWrap, Platform::GL::kDecrWrap, Platform::GL::kIncr,    Platform::GL::kDecr};
-  static constexpr uint32_t kBlendFactors[11] = {
-      Platform::GL::kZero,         Platform::GL::kOne,         Platform::GL::kSrcColor,
-      Platform::GL::kOneMinusSrcColor, Platform::GL::kDstColor, Platform::GL::kOneMinusDstColor,
-      Platform::GL::kSrcAlpha,     Platform::GL::kOneMinusSrcAlpha, Platform::GL::kDstAlpha,
-      Platform::GL::kOneMinusDstAlpha, Platform::GL::kSrcAlphaSaturate};
+  static constexpr uint32_t kBlendFactors[11] = {Platform::GL::kZero,
+                                                 Platform::GL::kOne,
+                                                 Platform::GL::kSrcColor,
+                                                 Platform::GL::kOneMinusSrcColor,
+                                                 Platform::GL::kDstColor,
+                                                 Platform::GL::kOneMinusDstColor,
+                                                 Platform::GL::kSrcAlpha,
+                                                 Platform::GL::kOneMinusSrcAlpha,
+                                                 Platform::GL::kDstAlpha,
+                                                 Platform::GL::kOneMinusDstAlpha,
+                                                 Platform::GL::kSrcAlphaSaturate};
   static constexpr uint32_t kBlendEquations[5] = {Platform::GL::kFuncAdd, Platform::GL::kFuncSubtract,
                                                   Platform::GL::kFuncReverseSubtract, Platform::GL::kMin,
                                                   Platform::GL::kMax};

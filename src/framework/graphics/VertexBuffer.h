@@ -9,14 +9,14 @@
 namespace Vesk {
 
 enum VertexDeclarationBits : uint32_t {
-  VD_POSITIONS = 0x01,       // x, y, z float
-  VD_TEXCOORDS = 0x02,       // u, v float
-  VD_NORMALS = 0x04,         // x, y, z float
-  VD_COLORS = 0x08,          // r, g, b, a float
-  VD_COLORS_4U8 = 0x10,      // r, g, b, a bytes
-  VD_BONEWEIGHTS_1 = 0x20,   // 1 weight, then 1 bone value (floats)
-  VD_BONEWEIGHTS_2 = 0x40,   // 2 weights, then 2 bone values
-  VD_BONEWEIGHTS_3 = 0x80,   // 3 weights, then 3 bone values
+  VD_POSITIONS = 0x01,      // x, y, z float
+  VD_TEXCOORDS = 0x02,      // u, v float
+  VD_NORMALS = 0x04,        // x, y, z float
+  VD_COLORS = 0x08,         // r, g, b, a float
+  VD_COLORS_4U8 = 0x10,     // r, g, b, a bytes
+  VD_BONEWEIGHTS_1 = 0x20,  // 1 weight, then 1 bone value (floats)
+  VD_BONEWEIGHTS_2 = 0x40,  // 2 weights, then 2 bone values
+  VD_BONEWEIGHTS_3 = 0x80,  // 3 weights, then 3 bone values
 };
 
 /// Buffer usage flags (vertex and index buffers).

@@ -20,8 +20,10 @@ namespace Platform::GL {
 PLATFORM_GL_CONSTANTS(PLATFORM_GL_CHECK_CONSTANT)
 #undef PLATFORM_GL_CHECK_CONSTANT
 
-static_assert(std::is_same_v<GLenum, Enum> && std::is_same_v<GLbitfield, Bitfield> && std::is_same_v<GLuint, Uint>);
-static_assert(std::is_same_v<GLint, Int> && std::is_same_v<GLsizei, Sizei> && std::is_same_v<GLboolean, Boolean>);
+static_assert(std::is_same_v<GLenum, Enum> && std::is_same_v<GLbitfield, Bitfield> &&
+              std::is_same_v<GLuint, Uint>);
+static_assert(std::is_same_v<GLint, Int> && std::is_same_v<GLsizei, Sizei> &&
+              std::is_same_v<GLboolean, Boolean>);
 static_assert(std::is_same_v<GLfloat, Float> && std::is_same_v<GLubyte, Ubyte>);
 static_assert(std::is_same_v<GLsizeiptr, SizeiPtr> && std::is_same_v<GLintptr, IntPtr>);
 

@@ -21,6 +21,7 @@ namespace Platform::GL {
 
 // ---- constants --------------------------------------------------------------
 
+// clang-format off
 // X(our name, GL name, value)
 #define PLATFORM_GL_CONSTANTS(X)                                  \
   X(kNoError, GL_NO_ERROR, 0x0000)                                \
@@ -252,6 +253,7 @@ using IntPtr = long;
   X(void, glGenerateMipmapOES, (Enum target), (target))
 
 #define PLATFORM_GL_FUNCTIONS(X) PLATFORM_GL_CORE_FUNCTIONS(X) PLATFORM_GL_EXTENSION_FUNCTIONS(X)
+// clang-format on
 
 struct Functions {
 #define PLATFORM_GL_DECLARE_POINTER(ret, name, params, args) ret(*name) params = nullptr;

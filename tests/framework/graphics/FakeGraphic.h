@@ -20,7 +20,9 @@ class FakeGraphic : public Vesk::Graphic {
   void translate(float x, float y, float z) override {
     m_modelView = m_modelView * Vesk::buildTranslationMatrix({x, y, z});
   }
-  void scale(float x, float y, float z) override { m_modelView = m_modelView * Vesk::buildScaleMatrix(x, y, z); }
+  void scale(float x, float y, float z) override {
+    m_modelView = m_modelView * Vesk::buildScaleMatrix(x, y, z);
+  }
   void rotateX(float d) override { m_modelView = m_modelView * Vesk::buildRotationXMatrix(d); }
   void rotateY(float d) override { m_modelView = m_modelView * Vesk::buildRotationYMatrix(d); }
   void rotateZ(float d) override { m_modelView = m_modelView * Vesk::buildRotationZMatrix(d); }

@@ -78,10 +78,10 @@ class GLCallRecorder final {
   }
 
 #define TEST_GL_COMMA_ARGS(...) __VA_OPT__(, ) __VA_ARGS__
-#define TEST_GL_RECORD(ret, name, params, args)            \
-  static ret record_##name params {                        \
-    note(#name TEST_GL_COMMA_ARGS args);                   \
-    return Platform::GL::realFunctions().name args;        \
+#define TEST_GL_RECORD(ret, name, params, args)     \
+  static ret record_##name params {                 \
+    note(#name TEST_GL_COMMA_ARGS args);            \
+    return Platform::GL::realFunctions().name args; \
   }
   PLATFORM_GL_FUNCTIONS(TEST_GL_RECORD)
 #undef TEST_GL_RECORD

@@ -52,8 +52,8 @@ class PixelTexture final : public Vesk::OGLTexture {
     const Platform::GL::Functions& gl = Platform::GL::gl();
     gl.glGenTextures(1, &m_textureId);
     Vesk::OGLGraphic::currentOrDefault().applyTexture(0, this, true);
-    gl.glTexImage2D(Platform::GL::kTexture2D, 0, Platform::GL::kRgba, m_width, m_height, 0, Platform::GL::kRgba,
-                    Platform::GL::kUnsignedByte, pixels);
+    gl.glTexImage2D(Platform::GL::kTexture2D, 0, Platform::GL::kRgba, m_width, m_height, 0,
+                    Platform::GL::kRgba, Platform::GL::kUnsignedByte, pixels);
     m_loaded = 1;
   }
 
@@ -101,13 +101,13 @@ class GLFixture : public ::testing::Test {
 };
 
 /// Each channel within tolerance.
-inline ::testing::AssertionResult colorNear(const std::array<int, 3>& actual, const std::array<int, 3>& expected,
-                                            int tolerance = 2) {
+inline ::testing::AssertionResult colorNear(const std::array<int, 3>& actual,
+                                            const std::array<int, 3>& expected, int tolerance = 2) {
   for (int c = 0; c < 3; ++c) {
     if (std::abs(actual[c] - expected[c]) > tolerance) {
-      return ::testing::AssertionFailure() << "got (" << actual[0] << ", " << actual[1] << ", " << actual[2]
-                                           << "), expected (" << expected[0] << ", " << expected[1] << ", "
-                                           << expected[2] << ")";
+      return ::testing::AssertionFailure()
+             << "got (" << actual[0] << ", " << actual[1] << ", " << actual[2] << "), expected ("
+             << expected[0] << ", " << expected[1] << ", " << expected[2] << ")";
     }
   }
   return ::testing::AssertionSuccess();

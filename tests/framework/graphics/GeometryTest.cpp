@@ -28,7 +28,8 @@ TEST(MatrixTest, rotationsTurnPointsTheDocumentedWay) {
   expectNear(transformPoint(buildRotationZMatrix(90), {1, 0, 0}), {0, 1, 0});
   expectNear(transformPoint(buildRotationXMatrix(90), {0, 1, 0}), {0, 0, 1});
   expectNear(transformPoint(buildRotationYMatrix(90), {0, 0, 1}), {1, 0, 0});
-  expectNear(transformPoint(buildTranslationMatrix({1, 2, 3}) * buildScaleMatrix(2, 2, 2), {1, 1, 1}), {3, 4, 5});
+  expectNear(transformPoint(buildTranslationMatrix({1, 2, 3}) * buildScaleMatrix(2, 2, 2), {1, 1, 1}),
+             {3, 4, 5});
 }
 
 TEST(MatrixTest, screenOrthoMapsLogicalCornersToClipCorners) {

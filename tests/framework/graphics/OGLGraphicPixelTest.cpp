@@ -1,11 +1,11 @@
 // Pixels drawn by the OpenGL ES 1.1 renderer on the offscreen context, read back.
 #include <gtest/gtest.h>
 
+#include "GLTestContext.h"
 #include "framework/graphics/GraphicFactory.h"
 #include "framework/graphics/Material.h"
 #include "framework/graphics/OGLTextureGraphic.h"
 #include "framework/graphics/OGLVertexBuffer.h"
-#include "GLTestContext.h"
 
 using namespace Vesk;
 using TestSupport::colorNear;
@@ -98,7 +98,9 @@ TEST_F(OGLGraphicPixelTest, bufferedPrimitivesInEachBlendMode) {
   struct Vertex {
     float x, y, z, r, g, b, a;
   };
-  const Vertex quad[4] = {{8, 8, 0, 1, 0, 0, 0.5f}, {24, 8, 0, 1, 0, 0, 0.5f}, {8, 24, 0, 1, 0, 0, 0.5f},
+  const Vertex quad[4] = {{8, 8, 0, 1, 0, 0, 0.5f},
+                          {24, 8, 0, 1, 0, 0, 0.5f},
+                          {8, 24, 0, 1, 0, 0, 0.5f},
                           {24, 24, 0, 1, 0, 0, 0.5f}};
   std::unique_ptr<VertexBuffer> buffer(graphic.createVertexBuffer(VD_POSITIONS | VD_COLORS, kUsageStatic));
   buffer->load(4, quad);
@@ -121,8 +123,9 @@ TEST_F(OGLGraphicPixelTest, alphaTestMaterialKeepsOnlyMostlyOpaquePixels) {
     float x, y, z, r, g, b, a;
   };
   // Two quads side by side: alpha 0.4 (dropped by the test) and 0.6 (drawn without blending).
-  const Vertex vertices[8] = {{0, 0, 0, 1, 0, 0, 0.4f},  {16, 0, 0, 1, 0, 0, 0.4f},  {0, 16, 0, 1, 0, 0, 0.4f},
-                              {16, 16, 0, 1, 0, 0, 0.4f}, {32, 0, 0, 1, 0, 0, 0.6f},  {48, 0, 0, 1, 0, 0, 0.6f},
+  const Vertex vertices[8] = {{0, 0, 0, 1, 0, 0, 0.4f},   {16, 0, 0, 1, 0, 0, 0.4f},
+                              {0, 16, 0, 1, 0, 0, 0.4f},  {16, 16, 0, 1, 0, 0, 0.4f},
+                              {32, 0, 0, 1, 0, 0, 0.6f},  {48, 0, 0, 1, 0, 0, 0.6f},
                               {32, 16, 0, 1, 0, 0, 0.6f}, {48, 16, 0, 1, 0, 0, 0.6f}};
   const uint16_t indices[12] = {0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7};
   std::unique_ptr<VertexBuffer> vb(graphic.createVertexBuffer(VD_POSITIONS | VD_COLORS, kUsageStatic));
@@ -217,8 +220,8 @@ TEST_F(OGLGraphicPixelTest, quadAfterBufferDrawDoesNotLeaveStalePointers) {
   struct Vertex {
     float x, y, z, r, g, b, a;
   };
-  const Vertex quad[4] = {{40, 40, 0, 0, 1, 0, 1}, {56, 40, 0, 0, 1, 0, 1}, {40, 56, 0, 0, 1, 0, 1},
-                          {56, 56, 0, 0, 1, 0, 1}};
+  const Vertex quad[4] = {
+      {40, 40, 0, 0, 1, 0, 1}, {56, 40, 0, 0, 1, 0, 1}, {40, 56, 0, 0, 1, 0, 1}, {56, 56, 0, 0, 1, 0, 1}};
   std::unique_ptr<VertexBuffer> buffer(graphic.createVertexBuffer(VD_POSITIONS | VD_COLORS, kUsageStatic));
   buffer->load(4, quad);
   RenderStateBlock& req = RenderState::requested();

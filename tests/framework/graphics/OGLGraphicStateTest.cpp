@@ -95,8 +95,9 @@ TEST_F(OGLGraphicStateTest, blendFactorsPickTheSimpleOrSeparateCall) {
 TEST_F(OGLGraphicStateTest, blendingFallsBackWithoutTheSeparateExtension) {
   // A context without the OES entry points: colour factors only, equations skipped, each logged once.
   std::vector<std::string> lines;
-  Platform::setLogSink([](const char* line, void* user) { static_cast<std::vector<std::string>*>(user)->push_back(line); },
-                       &lines);
+  Platform::setLogSink(
+      [](const char* line, void* user) { static_cast<std::vector<std::string>*>(user)->push_back(line); },
+      &lines);
   GL::Functions reduced = GL::realFunctions();
   reduced.glBlendFuncSeparateOES = nullptr;
   reduced.glBlendEquationOES = nullptr;
@@ -244,7 +245,8 @@ TEST_F(OGLGraphicStateTest, indexBufferReloadAndRelease) {
   RenderState::requested().indexBuffer = &a;
   graphic.commitState();
   ASSERT_EQ(gl.named("glBindBuffer").size(), 1u);
-  EXPECT_EQ(gl.named("glBindBuffer")[0].args, (std::vector<double>{GL::kElementArrayBuffer, double(a.getBufferId())}));
+  EXPECT_EQ(gl.named("glBindBuffer")[0].args,
+            (std::vector<double>{GL::kElementArrayBuffer, double(a.getBufferId())}));
   RenderState::requested().indexBuffer = nullptr;
 
   // Releasing leaves no element-array buffer bound, even while another one is.

@@ -52,8 +52,8 @@ TEST(VertexBufferTest, attributesArePackedInDeclarationOrder) {
     uint32_t size, positions, texCoords, normals, colors, weights, values;
   } cases[] = {
       {"positions, byte colours, uv", VD_POSITIONS | VD_COLORS_4U8 | VD_TEXCOORDS, 24, 0, 16, 0, 12, 0, 0},
-      {"positions, uv, normals, float colours", VD_POSITIONS | VD_TEXCOORDS | VD_NORMALS | VD_COLORS, 48, 0, 12, 20,
-       32, 0, 0},
+      {"positions, uv, normals, float colours", VD_POSITIONS | VD_TEXCOORDS | VD_NORMALS | VD_COLORS, 48, 0,
+       12, 20, 32, 0, 0},
       {"positions, two bones", VD_POSITIONS | VD_BONEWEIGHTS_2, 28, 0, 0, 0, 0, 12, 20},
       {"uv only", VD_TEXCOORDS, 8, 0, 0, 0, 0, 0, 0},
   };
@@ -73,7 +73,8 @@ TEST(VertexBufferTest, attributesArePackedInDeclarationOrder) {
 TEST(VertexBufferTest, forbiddenDeclarationsStop) {
   TestSupport::AssertCatcher catcher;
   EXPECT_THROW(LayoutBuffer(0, kUsageStatic), TestSupport::AssertionFired);
-  EXPECT_THROW(LayoutBuffer(VD_POSITIONS | VD_COLORS | VD_COLORS_4U8, kUsageStatic), TestSupport::AssertionFired);
+  EXPECT_THROW(LayoutBuffer(VD_POSITIONS | VD_COLORS | VD_COLORS_4U8, kUsageStatic),
+               TestSupport::AssertionFired);
   EXPECT_THROW(LayoutBuffer(VD_POSITIONS | VD_BONEWEIGHTS_1 | VD_BONEWEIGHTS_3, kUsageStatic),
                TestSupport::AssertionFired);
 }
@@ -83,8 +84,10 @@ TEST(IndexBufferTest, primitiveCountsFollowTheType) {
     int type;
     uint64_t indices;
     int64_t primitives;
-  } cases[] = {{PrimitiveType::kTriangleList, 7, 2}, {PrimitiveType::kTriangleStrip, 6, 4},
-               {PrimitiveType::kLineList, 5, 2},     {PrimitiveType::kLineStrip, 1, 0},
+  } cases[] = {{PrimitiveType::kTriangleList, 7, 2},
+               {PrimitiveType::kTriangleStrip, 6, 4},
+               {PrimitiveType::kLineList, 5, 2},
+               {PrimitiveType::kLineStrip, 1, 0},
                {PrimitiveType::kTriangleStrip, 1, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "type " << c.type << ", " << c.indices << " indices");

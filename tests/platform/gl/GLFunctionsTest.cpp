@@ -1,9 +1,8 @@
-#include "platform/gl/GLFunctions.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "platform/gl/GLFunctions.h"
 #include "platform/window/Window.h"
 
 namespace GL = Platform::GL;
