@@ -279,3 +279,29 @@ TEST_F(OGLGraphicStateTest, vertexBufferKeepsItsNameAndLeavesItsSlotWhenDestroye
   OGLVertexBuffer unloaded(VD_POSITIONS, kUsageStatic);
   EXPECT_THROW(unloaded.setPointers(), TestSupport::AssertionFired);
 }
+
+TEST_F(OGLGraphicStateTest, minificationUsesTheMipmapFiltersOnlyWithMipmaps) {
+  const uint8_t pixels[16] = {};
+  struct Case {
+    bool mipmaps;
+    uint8_t filter;
+    uint32_t expected;
+  } cases[] = {{false, TextureParameters::kFilterTrilinear, GL::kLinear},
+               {true, TextureParameters::kFilterTrilinear, GL::kLinearMipmapLinear},
+               {true, TextureParameters::kFilterLinear, GL::kLinearMipmapNearest},
+               {true, TextureParameters::kFilterNearest, GL::kNearestMipmapNearest}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mipmaps " << c.mipmaps << ", filter " << int(c.filter));
+    std::unique_ptr<Texture> texture(graphic.createTexture(2, 2, kPixelFormatRgba, c.mipmaps));
+    TextureParameters p;
+    p.minFilter = c.filter;
+    texture->setParameters(p);
+    GLCallRecorder gl;
+    texture->loadFromPixels(pixels, kPixelFormatRgba);
+    double sent = -1;
+    for (const TestSupport::GLCall& call : gl.named("glTexParameteri")) {
+      if (call.args[1] == GL::kTextureMinFilter) sent = call.args[2];
+    }
+    EXPECT_EQ(sent, c.expected);
+  }
+}
