@@ -1,6 +1,7 @@
 #include "engine/core/EngineClassRegistration.h"
 
 #include "engine/core/ClassFactory.h"
+#include "engine/events/EventFactory.h"
 
 namespace ORV {
 
@@ -10,7 +11,7 @@ void registerEngineClasses(const EngineFactoryMaps& maps) {
   // component templates, AI behaviour templates, AI action templates, events,
   // anim-tree node templates, template objects. The class-registration test
   // holds every class's stated id and checks each entry written here.
-  static_cast<void>(maps);
+  if (maps.events) registerEngineEventClasses(*maps.events);
 }
 
 }  // namespace ORV
