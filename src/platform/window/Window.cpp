@@ -252,6 +252,9 @@ uint64_t Window::run(WindowClient& client) {
   const uint64_t frequency = SDL_GetPerformanceFrequency();
   const uint64_t period = frequency / static_cast<uint64_t>(s.pacedRefreshRate);
   uint64_t deadline = SDL_GetPerformanceCounter();
+  // Refreshes in a row that took under a millisecond although vsync is on.
+  constexpr int kFastRefreshesBeforePacing = 30;
+  int fastRefreshes = 0;
 
   while (!s.quitRequested) {
     bool closed = false;
@@ -272,11 +275,23 @@ uint64_t Window::run(WindowClient& client) {
       continue;
     }
 
+    const uint64_t started = SDL_GetPerformanceCounter();
     client.onRefresh();
     ++refreshes;
 
-    // With working vsync the swap already waited for the display.
-    if (s.vsynced && !s.minimized) continue;
+    // With working vsync the swap already waited for the display. Some drivers
+    // accept the swap interval and never wait: after a run of refreshes far
+    // shorter than any display's, pace instead.
+    if (s.vsynced && !s.minimized) {
+      const uint64_t finished = SDL_GetPerformanceCounter();
+      fastRefreshes = finished - started < frequency / 1000 ? fastRefreshes + 1 : 0;
+      if (fastRefreshes < kFastRefreshesBeforePacing) {
+        deadline = finished;
+        continue;
+      }
+      s.vsynced = false;
+      logLine("WINDOW", "vsync does not wait for the display; pacing at %d Hz", s.pacedRefreshRate);
+    }
     deadline += period;
     const uint64_t now = SDL_GetPerformanceCounter();
     if (now >= deadline) {
