@@ -258,8 +258,7 @@ void Shell::drawFrame() {
   ++m_frameCount;
   if (m_window.isHeadless()) s_frameClockUs = static_cast<int64_t>(m_frameCount) * 1000000 / kFramesPerSecond;
   if (m_replay) {
-    Platform::Gamepads& pads = static_cast<Vesk::IPInputMgr*>(m_input.get())->getGamepads();
-    m_replay->playUpTo(m_frameCount, m_window, pads);
+    m_replay->playUpTo(m_frameCount, m_window, m_input->getGamepads());
   }
   runDisplayFrame();
   if (m_options.frames > 0 && m_frameCount >= m_options.frames) {

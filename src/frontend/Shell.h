@@ -10,10 +10,10 @@
 //   focus gained   -> become active: refresh started, application resumed
 //   window closed  -> terminate: refresh stopped
 //
-// Headless runs (--headless) count frames: they stop after --frames, save the
-// frames asked by --screenshot, replay --script before each frame, and read a
-// frame clock (exactly 1/60 s per frame) instead of the wall clock, so that a
-// run replays identically.
+// Frames are counted from 1: a run stops after --frames, saves the frames asked
+// by --screenshot and plays --script before each frame. Headless runs also read
+// a frame clock (exactly 1/60 s per frame) instead of the wall clock and take
+// controllers from the script only, so that a run replays identically.
 
 #include <cstdint>
 #include <memory>
@@ -31,7 +31,7 @@ class DeviceMgr;
 class FileMgr;
 class Graphic;
 class GraphicFactory;
-class InputMgr;
+class IPInputMgr;
 class OrientationManager;
 class TextMgr;
 class TimeMgr;
@@ -109,7 +109,7 @@ class Shell final : public Platform::WindowClient, public Platform::TouchListene
   std::unique_ptr<Vesk::Graphic> m_graphic;
   std::unique_ptr<Vesk::TimeMgr> m_time;
   std::unique_ptr<Platform::Gamepads> m_replayPads;
-  std::unique_ptr<Vesk::InputMgr> m_input;
+  std::unique_ptr<Vesk::IPInputMgr> m_input;
   std::unique_ptr<Vesk::FileMgr> m_files;
   std::unique_ptr<Vesk::AudioMgr> m_audio;
   std::unique_ptr<Vesk::TextMgr> m_text;
