@@ -209,11 +209,12 @@ void Shell::onTouch(const Platform::TouchRecord& touch) {
       input->touchMoved(static_cast<int>(touch.previousX * toView), static_cast<int>(touch.previousY * toView), x,
                         y);
       break;
+    // A finger that lifts reports where it was last seen moving.
     case Platform::TouchPhase::Ended:
-      input->touchEnded(x, y);
+      input->touchEnded(static_cast<int>(touch.previousX * toView), static_cast<int>(touch.previousY * toView));
       break;
     case Platform::TouchPhase::Cancelled:
-      input->touchCancelled(x, y);
+      input->touchCancelled(static_cast<int>(touch.previousX * toView), static_cast<int>(touch.previousY * toView));
       break;
   }
 }

@@ -70,13 +70,14 @@ TEST(ShellRunTest, scriptedTouchesAndButtonsReachTheInputSide) {
                                        "# the idle state listens from frame 3 on\n"
                                        "5 touch down 512 200\n"
                                        "6 touch move 600 200\n"
-                                       "7 touch up 600 200\n"
+                                       "7 touch up 650 200\n"
                                        "5 controller 0 connect\n"
                                        "6 button 0 A down\n"
                                        "8 button 0 A up\n")
                                  .string();
   const RunResult run = runGame("--frames 10 --user " + dir.file("user").string() + " --script " + script);
   ASSERT_EQ(run.status, 0) << run.output;
+  // A lifted finger reports where it was last seen moving (600), not where it lifted (650).
   for (const char* line : {"INPUT: touch began 512 ", "INPUT: touch moved 512 ", "INPUT: touch ended 600 ",
                            "INPUT: player 0 pressed button 0", "INPUT: player 0 released button 0"}) {
     EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
