@@ -28,7 +28,8 @@ void ReplayPlayer::playUpTo(uint64_t frame, Platform::Window& window, Platform::
     const unsigned long long at = static_cast<unsigned long long>(frame);
     switch (event.kind) {
       case ReplayEvent::Kind::Touch:
-        Platform::logLine("REPLAY", "frame %llu: touch %s %g %g", at, phaseName(event.phase), event.x, event.y);
+        Platform::logLine("REPLAY", "frame %llu: touch %s %g %g", at, phaseName(event.phase), event.x,
+                          event.y);
         window.injectTouch(Platform::kMouseTouchId, event.phase, event.x, event.y);
         break;
       case ReplayEvent::Kind::Button:

@@ -72,15 +72,18 @@ std::string parseWords(const std::vector<std::string>& words, ReplayEvent& event
   if (kind == "button" || kind == "controller") {
     uint64_t slot = 0;
     if (words.size() < 3 || !parseUnsigned(words[2], 3, slot))
-      return "controller slot must be 0 to 3" + (words.size() < 3 ? std::string() : ", not \"" + words[2] + "\"");
+      return "controller slot must be 0 to 3" +
+             (words.size() < 3 ? std::string() : ", not \"" + words[2] + "\"");
     event.slot = static_cast<int>(slot);
     if (kind == "button") {
       if (words.size() != 5) return "a button is FRAME button SLOT NAME down|up";
       event.kind = ReplayEvent::Kind::Button;
       event.button = replayButtonNumber(words[3]);
-      if (event.button < 0) return "unknown button \"" + words[3] + "\" (A B X Y PAUSE LEFT RIGHT UP DOWN L R)";
+      if (event.button < 0)
+        return "unknown button \"" + words[3] + "\" (A B X Y PAUSE LEFT RIGHT UP DOWN L R)";
       const std::string state = lower(words[4]);
-      if (state != "down" && state != "up") return "button state must be down or up, not \"" + words[4] + "\"";
+      if (state != "down" && state != "up")
+        return "button state must be down or up, not \"" + words[4] + "\"";
       event.on = state == "down";
       return {};
     }
@@ -102,8 +105,9 @@ int replayButtonNumber(const std::string& name) {
     const char* name;
     int number;
   };
-  static const Entry kButtons[] = {{"a", 0},     {"b", 1},      {"x", 2},   {"y", 3},     {"pause", 7}, {"left", 8},
-                                   {"right", 9}, {"up", 10},    {"down", 11}, {"l", 16},  {"r", 17}};
+  static const Entry kButtons[] = {{"a", 0},     {"b", 1},    {"x", 2},     {"y", 3},
+                                   {"pause", 7}, {"left", 8}, {"right", 9}, {"up", 10},
+                                   {"down", 11}, {"l", 16},   {"r", 17}};
   const std::string key = lower(name);
   for (const Entry& entry : kButtons)
     if (key == entry.name) return entry.number;

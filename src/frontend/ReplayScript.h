@@ -31,8 +31,8 @@ struct ReplayEvent {
   float y = 0.0f;
   // Button and Controller
   int slot = 0;
-  int button = 0;     ///< controller button number (A 0, B 1, X 2, Y 3, pause 7, d-pad 8..11, shoulders 16, 17)
-  bool on = false;    ///< button pressed, or controller connected
+  int button = 0;   ///< controller button number (A 0, B 1, X 2, Y 3, pause 7, d-pad 8..11, shoulders 16, 17)
+  bool on = false;  ///< button pressed, or controller connected
 };
 
 /// Parses script text; events come out sorted by frame, file order within a frame.

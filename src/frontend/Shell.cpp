@@ -75,7 +75,8 @@ int Shell::run() {
   }
   m_window.run(*this);
   if (m_options.frames > 0 && m_frameCount < m_options.frames) {
-    Platform::logLine("SHELL", "stopped after %llu of %llu frames", static_cast<unsigned long long>(m_frameCount),
+    Platform::logLine("SHELL", "stopped after %llu of %llu frames",
+                      static_cast<unsigned long long>(m_frameCount),
                       static_cast<unsigned long long>(m_options.frames));
   }
   return m_exitStatus;
@@ -206,15 +207,17 @@ void Shell::onTouch(const Platform::TouchRecord& touch) {
       input->touchBegan(x, y);
       break;
     case Platform::TouchPhase::Moved:
-      input->touchMoved(static_cast<int>(touch.previousX * toView), static_cast<int>(touch.previousY * toView), x,
-                        y);
+      input->touchMoved(static_cast<int>(touch.previousX * toView),
+                        static_cast<int>(touch.previousY * toView), x, y);
       break;
     // A finger that lifts reports where it was last seen moving.
     case Platform::TouchPhase::Ended:
-      input->touchEnded(static_cast<int>(touch.previousX * toView), static_cast<int>(touch.previousY * toView));
+      input->touchEnded(static_cast<int>(touch.previousX * toView),
+                        static_cast<int>(touch.previousY * toView));
       break;
     case Platform::TouchPhase::Cancelled:
-      input->touchCancelled(static_cast<int>(touch.previousX * toView), static_cast<int>(touch.previousY * toView));
+      input->touchCancelled(static_cast<int>(touch.previousX * toView),
+                            static_cast<int>(touch.previousY * toView));
       break;
   }
 }

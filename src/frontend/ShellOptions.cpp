@@ -46,8 +46,8 @@ bool parseShellOptions(int argc, const char* const* argv, ShellOptions& out, std
         hasInlineValue = true;
       }
     }
-    const bool takesValue =
-        name == "--frames" || name == "--screenshot" || name == "--script" || name == "--data" || name == "--user";
+    const bool takesValue = name == "--frames" || name == "--screenshot" || name == "--script" ||
+                            name == "--data" || name == "--user";
     if (takesValue && !hasInlineValue) {
       if (i + 1 >= argc) {
         error = std::string(name) + " needs a value";

@@ -32,7 +32,8 @@ Vesk::ViewportRect ShellServices::getPixelSurface() {
 
 Vesk::ViewportRect ShellServices::getLetterboxedViewport() {
   Vesk::DeviceMgr* device = Vesk::DeviceMgr::getSingleton();
-  return {device->getViewportX(), device->getViewportY(), device->getViewportWidth(), device->getViewportHeight()};
+  return {device->getViewportX(), device->getViewportY(), device->getViewportWidth(),
+          device->getViewportHeight()};
 }
 
 void ShellServices::setViewport(Vesk::Graphic& graphic, const Vesk::ViewportRect& rect) {

@@ -1,10 +1,9 @@
-#include "frontend/ReplayScript.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "frontend/ReplayScript.h"
 #include "support/TempDir.h"
 
 using Platform::TouchPhase;
@@ -57,9 +56,9 @@ TEST(ReplayScriptTest, readsEveryKindOfLineInFrameOrder) {
 }
 
 TEST(ReplayScriptTest, buttonNamesFollowTheControllerNumbers) {
-  const std::pair<const char*, int> names[] = {{"A", 0},     {"B", 1},     {"X", 2},      {"Y", 3},
-                                               {"PAUSE", 7}, {"LEFT", 8},  {"RIGHT", 9},  {"UP", 10},
-                                               {"DOWN", 11}, {"L", 16},    {"R", 17},     {"Z", -1}};
+  const std::pair<const char*, int> names[] = {{"A", 0},     {"B", 1},    {"X", 2},     {"Y", 3},
+                                               {"PAUSE", 7}, {"LEFT", 8}, {"RIGHT", 9}, {"UP", 10},
+                                               {"DOWN", 11}, {"L", 16},   {"R", 17},    {"Z", -1}};
   for (const auto& [name, number] : names) EXPECT_EQ(replayButtonNumber(name), number) << name;
 }
 

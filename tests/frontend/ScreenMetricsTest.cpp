@@ -1,10 +1,9 @@
-#include "frontend/ScreenMetrics.h"
-
 #include <gtest/gtest.h>
 
 #include "framework/device/IPDeviceMgr.h"
 #include "framework/device/LogicalScreen.h"
 #include "framework/input/IPInputMgr.h"
+#include "frontend/ScreenMetrics.h"
 #include "platform/input/Gamepads.h"
 
 TEST(ScreenMetricsTest, logicalSizeAndLetterboxAsTheShellSeesThem) {

@@ -1,9 +1,9 @@
-#include "frontend/ShellOptions.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "frontend/ShellOptions.h"
 
 namespace {
 
@@ -17,8 +17,8 @@ bool parse(std::vector<const char*> args, ShellOptions& out, std::string& error)
 TEST(ShellOptionsTest, parsesEveryOption) {
   ShellOptions options;
   std::string error;
-  ASSERT_TRUE(parse({"--headless", "--frames", "30", "--screenshot", "1:first.png", "--screenshot=30:dir/last.PNG",
-                     "--script", "run.txt", "--data=/d", "--user", "/u"},
+  ASSERT_TRUE(parse({"--headless", "--frames", "30", "--screenshot", "1:first.png",
+                     "--screenshot=30:dir/last.PNG", "--script", "run.txt", "--data=/d", "--user", "/u"},
                     options, error))
       << error;
   EXPECT_TRUE(options.headless);

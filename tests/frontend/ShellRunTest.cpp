@@ -1,11 +1,11 @@
 // Runs the real executable headless and looks at what it leaves behind: its exit
 // status, its log and its screenshots.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
 #include <string>
-#include <sys/wait.h>
 
 #include "frontend/IdleState.h"
 #include "frontend/SplashState.h"
@@ -41,8 +41,8 @@ void expectEveryPixel(const std::string& file, PlainColourState::Colour colour) 
   ASSERT_EQ(image.height, 768u);
   size_t wrong = 0;
   for (size_t i = 0; i < image.pixels.size(); i += 4) {
-    if (image.pixels[i] != colour.red || image.pixels[i + 1] != colour.green || image.pixels[i + 2] != colour.blue ||
-        image.pixels[i + 3] != 255)
+    if (image.pixels[i] != colour.red || image.pixels[i + 1] != colour.green ||
+        image.pixels[i + 2] != colour.blue || image.pixels[i + 3] != 255)
       ++wrong;
   }
   EXPECT_EQ(wrong, 0u) << "first pixel " << int(image.pixels[0]) << " " << int(image.pixels[1]) << " "
@@ -55,8 +55,8 @@ TEST(ShellRunTest, headlessRunDrawsTheSplashThenTheIdleState) {
   TestSupport::TempDir dir;
   const std::string first = dir.file("first.png").string();
   const std::string last = dir.file("last.png").string();
-  const RunResult run = runGame("--frames 6 --user " + dir.file("user").string() + " --screenshot 1:" + first +
-                                " --screenshot 6:" + last);
+  const RunResult run = runGame("--frames 6 --user " + dir.file("user").string() +
+                                " --screenshot 1:" + first + " --screenshot 6:" + last);
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("SHELL: 6 frames drawn"), std::string::npos) << run.output;
   // Frame 1 paints the first state; its second update (frame 3) switches to state 0.

@@ -57,8 +57,7 @@ bool decodePng(const void* data, size_t size, const std::string& sourceName, Rgb
 
   image.format = PNG_FORMAT_RGBA;
   std::vector<uint8_t> pixels(size_t{width} * height * 4);
-  if (!png_image_finish_read(&image, nullptr, pixels.data(), static_cast<png_int_32>(width * 4),
-                             nullptr)) {
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), static_cast<png_int_32>(width * 4), nullptr)) {
     // finish_read frees the image's internal state on failure.
     return fail(error, sourceName, "truncated or corrupt PNG data: " + libpngMessage(image));
   }

@@ -134,7 +134,7 @@ void Window::Impl::handleEvent(const SDL_Event& event, WindowClient& client, boo
       if (window) SDL_GetWindowSize(window, &w, &h);
       const float x = event.tfinger.x * static_cast<float>(w);
       const float y = event.tfinger.y * static_cast<float>(h);
-      const TouchPhase phase = event.type == SDL_FINGERDOWN   ? TouchPhase::Began
+      const TouchPhase phase = event.type == SDL_FINGERDOWN ? TouchPhase::Began
                                : event.type == SDL_FINGERUP ? TouchPhase::Ended
                                                             : TouchPhase::Moved;
       deliver(static_cast<int64_t>(event.tfinger.fingerId), phase, x, y);
@@ -199,8 +199,7 @@ bool Window::open(const WindowConfig& config, std::string& error) {
         reinterpret_cast<void (*)(GLenum, GLuint)>(SDL_GL_GetProcAddress("glBindFramebufferOES"));
     s.vsynced = !s.headless && SDL_GL_SetSwapInterval(1) == 0;
     logLine("WINDOW", "%d x %d on %s, %s, %s", width, height, driver ? driver : "?",
-            reinterpret_cast<const char*>(glGetString(GL_VERSION)),
-            s.vsynced ? "vsync" : "paced refresh");
+            reinterpret_cast<const char*>(glGetString(GL_VERSION)), s.vsynced ? "vsync" : "paced refresh");
   }
   return true;
 }

@@ -22,8 +22,8 @@ namespace Platform {
 
 struct WindowConfig {
   std::string title = "Tavrin";
-  int width = 1024;   ///< window pixels, the long side
-  int height = 768;   ///< window pixels, the short side
+  int width = 1024;  ///< window pixels, the long side
+  int height = 768;  ///< window pixels, the short side
   /// Use SDL's offscreen video driver (no display needed); sets SDL_VIDEODRIVER before SDL starts video.
   bool headless = false;
   /// Refresh rate of the paced loop when vsync is off or headless, in refreshes per second.

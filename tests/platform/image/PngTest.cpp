@@ -1,5 +1,3 @@
-#include "platform/image/Png.h"
-
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -7,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/image/Png.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -53,8 +52,8 @@ Platform::RgbaImage sampleImage() {
   Platform::RgbaImage image;
   image.width = 3;
   image.height = 2;
-  image.pixels = {255, 0,   0,   255, 0,  255, 0,   128, 0,   0,   255, 0,
-                  10,  20,  30,  40,  50, 60,  70,  80,  255, 255, 255, 255};
+  image.pixels = {255, 0,  0,  255, 0,  255, 0,  128, 0,   0,   255, 0,
+                  10,  20, 30, 40,  50, 60,  70, 80,  255, 255, 255, 255};
   return image;
 }
 

@@ -1,7 +1,5 @@
 // The window runs on SDL's offscreen driver here (the test main sets it).
 // SDL and GL are included only to feed events and draw a marker.
-#include "platform/window/Window.h"
-
 #include <GLES/gl.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -9,6 +7,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "platform/window/Window.h"
 
 namespace {
 
