@@ -198,8 +198,9 @@ bool Window::open(const WindowConfig& config, std::string& error) {
     s.bindFramebuffer =
         reinterpret_cast<void (*)(GLenum, GLuint)>(SDL_GL_GetProcAddress("glBindFramebufferOES"));
     s.vsynced = !s.headless && SDL_GL_SetSwapInterval(1) == 0;
-    logLine("WINDOW", "%d x %d on %s, %s, %s", width, height, driver ? driver : "?",
-            reinterpret_cast<const char*>(glGetString(GL_VERSION)), s.vsynced ? "vsync" : "paced refresh");
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    logLine("WINDOW", "%d x %d on %s, %s, %s", width, height, driver ? driver : "?", version ? version : "?",
+            s.vsynced ? "vsync" : "paced refresh");
   }
   return true;
 }
