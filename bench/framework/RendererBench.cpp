@@ -1,10 +1,12 @@
 // Drawing 5,000 textured quads through the renderer, against one raw
-// glDrawArrays of the same vertices, on the headless GL context. Prints the
-// ratios of the renderer's times to the raw draw at the end of the run.
+// glDrawArrays of the same vertices, on the headless GL context. Each iteration
+// times both, and the run ends by printing the ratio of the renderer's time to
+// the raw draw's.
 //
 //   ./build/<dir>/bench/framework/bench_framework_renderer
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -86,95 +88,129 @@ Scene& scene() {
 
 void finish() { GL::gl().glFinish(); }
 
+// ---- the three ways of drawing the quads ----------------------------------------
+
 // One glDrawArrays of all the quads' vertices from a GL buffer object, state set
 // by hand: the fastest way GL offers to draw them.
-void BM_RawDrawArrays(benchmark::State& state) {
-  Scene& s = scene();
-  if (!s.ok) return state.SkipWithError("no GL context");
-  const GL::Functions& gl = GL::gl();
-  GL::Uint name = 0;
-  gl.glGenBuffers(1, &name);
-  gl.glBindBuffer(GL::kArrayBuffer, name);
-  gl.glBufferData(GL::kArrayBuffer, static_cast<GL::SizeiPtr>(s.vertices.size() * sizeof(float)),
-                  s.vertices.data(), GL::kStaticDraw);
-  const int stride = 9 * sizeof(float);
-  const auto offset = [](size_t floats) { return reinterpret_cast<const void*>(floats * sizeof(float)); };
-  for (auto _ : state) {
+class RawDraw {
+ public:
+  explicit RawDraw(Scene& s) : m_scene(s) {
+    const GL::Functions& gl = GL::gl();
+    gl.glGenBuffers(1, &m_name);
+    gl.glBindBuffer(GL::kArrayBuffer, m_name);
+    gl.glBufferData(GL::kArrayBuffer, static_cast<GL::SizeiPtr>(s.vertices.size() * sizeof(float)),
+                    s.vertices.data(), GL::kStaticDraw);
+    gl.glBindBuffer(GL::kArrayBuffer, 0);
+  }
+  ~RawDraw() { GL::gl().glDeleteBuffers(1, &m_name); }
+
+  void draw() {
+    const GL::Functions& gl = GL::gl();
+    const int stride = 9 * sizeof(float);
+    const auto offset = [](size_t floats) { return reinterpret_cast<const void*>(floats * sizeof(float)); };
     gl.glEnable(GL::kBlend);
     gl.glBlendFunc(GL::kSrcAlpha, GL::kOneMinusSrcAlpha);
     gl.glActiveTexture(GL::kTexture0);
     gl.glEnable(GL::kTexture2D);
-    gl.glBindTexture(GL::kTexture2D, s.texture->getTextureId());
+    gl.glBindTexture(GL::kTexture2D, m_scene.texture->getTextureId());
     gl.glEnableClientState(GL::kVertexArray);
     gl.glEnableClientState(GL::kColorArray);
     gl.glClientActiveTexture(GL::kTexture0);
     gl.glEnableClientState(GL::kTextureCoordArray);
-    gl.glBindBuffer(GL::kArrayBuffer, name);
+    gl.glBindBuffer(GL::kArrayBuffer, m_name);
     gl.glVertexPointer(3, GL::kFloat, stride, offset(0));
     gl.glTexCoordPointer(2, GL::kFloat, stride, offset(3));
     gl.glColorPointer(4, GL::kFloat, stride, offset(5));
+    gl.glBindBuffer(GL::kArrayBuffer, 0);
     gl.glDrawArrays(GL::kTriangles, 0, kQuads * 6);
     finish();
+    // Leave GL as the renderer's applied block describes it.
+    m_scene.graphic.forceCommitState();
   }
-  gl.glBindBuffer(GL::kArrayBuffer, 0);
-  gl.glDeleteBuffers(1, &name);
-  // Leave GL as the renderer's applied block describes it.
-  s.graphic.forceCommitState();
-  state.SetItemsProcessed(state.iterations() * kQuads);
-}
+
+ private:
+  Scene& m_scene;
+  GL::Uint m_name = 0;
+};
 
 // Five thousand drawQuad calls: one state commit and one small draw per quad.
-void BM_RendererDrawQuad(benchmark::State& state) {
-  Scene& s = scene();
-  if (!s.ok) return state.SkipWithError("no GL context");
+void drawQuads(Scene& s) {
   s.graphic.setBlendMode(Vesk::BlendMode::kAlpha);
-  for (auto _ : state) {
-    for (int q = 0; q < kQuads; ++q) {
-      s.graphic.drawQuad(s.texture.get(), s.corners[2 * q], s.corners[2 * q + 1], kQuadSize, kQuadSize, 0, 0,
-                         kTextureSize, kTextureSize);
-    }
-    finish();
+  for (int q = 0; q < kQuads; ++q) {
+    s.graphic.drawQuad(s.texture.get(), s.corners[2 * q], s.corners[2 * q + 1], kQuadSize, kQuadSize, 0, 0,
+                       kTextureSize, kTextureSize);
   }
-  state.SetItemsProcessed(state.iterations() * kQuads);
+  finish();
 }
 
 // The same vertices from a vertex buffer through the render state and drawPrimitives.
-void BM_RendererBufferedPrimitives(benchmark::State& state) {
+void drawBuffered(Scene& s) {
+  Vesk::RenderStateBlock& req = RenderState::requested();
+  s.graphic.setBlendMode(Vesk::BlendMode::kAlpha);
+  req.vertexBuffers[0] = s.buffer.get();
+  req.clientFlags = s.buffer->getVertexDecl();
+  req.textures[0] = s.texture.get();
+  s.graphic.drawPrimitives(Vesk::PrimitiveType::kTriangleList, 0, kQuads * 2);
+  req.vertexBuffers[0] = nullptr;
+  req.clientFlags = 0;
+  req.textures[0] = nullptr;
+  finish();
+}
+
+// ---- paired benchmarks ---------------------------------------------------------------
+
+// Each iteration draws the raw way and then the renderer's way, so that changes in
+// machine load hit both alike. The reported time is the renderer's; the counters
+// give both and their ratio.
+template <typename RendererDraw>
+void runPaired(benchmark::State& state, RendererDraw rendererDraw) {
   Scene& s = scene();
   if (!s.ok) return state.SkipWithError("no GL context");
-  Vesk::RenderStateBlock& req = RenderState::requested();
+  RawDraw raw(s);
+  // Warm up both paths (the GL driver compiles its state variants on first use).
+  raw.draw();
+  rendererDraw(s);
+  using Clock = std::chrono::steady_clock;
+  double rawSeconds = 0.0, rendererSeconds = 0.0;
   for (auto _ : state) {
-    s.graphic.setBlendMode(Vesk::BlendMode::kAlpha);
-    req.vertexBuffers[0] = s.buffer.get();
-    req.clientFlags = s.buffer->getVertexDecl();
-    req.textures[0] = s.texture.get();
-    s.graphic.drawPrimitives(Vesk::PrimitiveType::kTriangleList, 0, kQuads * 2);
-    req.vertexBuffers[0] = nullptr;
-    req.clientFlags = 0;
-    req.textures[0] = nullptr;
-    finish();
+    const auto t0 = Clock::now();
+    raw.draw();
+    const auto t1 = Clock::now();
+    rendererDraw(s);
+    const auto t2 = Clock::now();
+    const double rendererTime = std::chrono::duration<double>(t2 - t1).count();
+    rawSeconds += std::chrono::duration<double>(t1 - t0).count();
+    rendererSeconds += rendererTime;
+    state.SetIterationTime(rendererTime);
   }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["raw_ms"] = rawSeconds * 1000.0 / n;
+  state.counters["renderer_ms"] = rendererSeconds * 1000.0 / n;
+  state.counters["ratio"] = rawSeconds > 0.0 ? rendererSeconds / rawSeconds : 0.0;
   state.SetItemsProcessed(state.iterations() * kQuads);
 }
 
-BENCHMARK(BM_RawDrawArrays)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RendererDrawQuad)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RendererBufferedPrimitives)->Unit(benchmark::kMillisecond);
+void BM_DrawQuadVsRaw(benchmark::State& state) { runPaired(state, drawQuads); }
+void BM_BufferedPrimitivesVsRaw(benchmark::State& state) { runPaired(state, drawBuffered); }
 
-// Keeps each benchmark's real time per iteration for the ratios.
+BENCHMARK(BM_DrawQuadVsRaw)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BufferedPrimitivesVsRaw)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Keeps each benchmark's ratio counter (the mean one with repetitions).
 class RatioReporter final : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.error_occurred) continue;
-      // With repetitions the mean stands for the benchmark.
       const bool mean = run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean";
-      if (run.run_type == Run::RT_Iteration || mean)
-        times[run.run_name.function_name] = run.GetAdjustedRealTime();
+      const auto ratio = run.counters.find("ratio");
+      if ((run.run_type == Run::RT_Iteration || mean) && ratio != run.counters.end()) {
+        ratios[run.run_name.function_name] = ratio->second.value;
+      }
     }
     ConsoleReporter::ReportRuns(runs);
   }
-  std::map<std::string, double> times;
+  std::map<std::string, double> ratios;
 };
 
 }  // namespace
@@ -184,14 +220,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto raw = reporter.times.find("BM_RawDrawArrays");
-  if (raw != reporter.times.end() && raw->second > 0.0) {
-    for (const char* name : {"BM_RendererDrawQuad", "BM_RendererBufferedPrimitives"}) {
-      const auto found = reporter.times.find(name);
-      if (found == reporter.times.end()) continue;
-      std::printf("%s / BM_RawDrawArrays = %.2fx (target: at most 1.50x)\n", name,
-                  found->second / raw->second);
-    }
+  for (const auto& [name, ratio] : reporter.ratios) {
+    std::printf("%s: renderer / raw glDrawArrays = %.2fx (target: at most 1.50x)\n", name.c_str(), ratio);
   }
   benchmark::Shutdown();
   return 0;
