@@ -2,14 +2,16 @@
 
 #include "framework/graphics/OGLGraphic.h"
 #include "framework/graphics/OGLTextureGraphic.h"
+#include "framework/graphics/sprites/VertexBufferSpritesGraphic.h"
 #include "platform/Log.h"
 
 namespace Vesk {
 
 namespace {
 
+constexpr int kSpriteBatcherCapacity = 5000;
+
 bool s_loggedNoEs2 = false;
-bool s_loggedNoBatcher = false;
 
 void logOnce(bool& logged, const char* what) {
   if (logged) return;
@@ -26,10 +28,8 @@ Graphic* IPGraphicFactory::createGraphic(int kind) {
     return nullptr;
   }
   if (m_level != 1) return nullptr;
-  if (kind == kSpriteBatcher) {
-    logOnce(s_loggedNoBatcher, "sprite batcher");
-    return nullptr;
-  }
+  // The batcher does not own the renderer it wraps: that one lives for the rest of the run.
+  if (kind == kSpriteBatcher) return new VertexBufferSpritesGraphic(new OGLGraphic(), kSpriteBatcherCapacity);
   return new OGLGraphic();
 }
 

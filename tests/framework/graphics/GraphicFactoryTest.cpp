@@ -7,6 +7,7 @@
 #include "framework/graphics/IPGraphicFactory.h"
 #include "framework/graphics/OGLTextureGraphic.h"
 #include "framework/graphics/SnapshotMaker.h"
+#include "framework/graphics/sprites/VertexBufferSpritesGraphic.h"
 
 using namespace Vesk;
 using TestSupport::colorNear;
@@ -76,4 +77,13 @@ TEST_F(SnapshotTest, readsTheScreenWhileARenderTargetIsApplied) {
   target.endFrame();
   ASSERT_EQ(image.width, 64u);
   EXPECT_EQ(image.pixels[2], 255);  // blue screen, not the transparent target
+}
+
+TEST_F(SnapshotTest, factoryMakesASpriteBatcherOverAFreshRenderer) {
+  IPGraphicFactory factory;
+  std::unique_ptr<Graphic> batcher(factory.createGraphic(GraphicFactory::kSpriteBatcher));
+  auto* sprites = dynamic_cast<VertexBufferSpritesGraphic*>(batcher.get());
+  ASSERT_NE(sprites, nullptr);
+  EXPECT_NE(dynamic_cast<OGLGraphic*>(sprites->getWrapped()), nullptr);
+  EXPECT_NE(sprites->getWrapped(), &graphic);
 }
