@@ -123,8 +123,8 @@ void BM_SpriteBatcher(benchmark::State& state) {
   for (auto _ : state) {
     s.sprites->beginFrame();
     for (int q = 0; q < kSprites; ++q) {
-      s.sprites->drawQuad(s.texture.get(), s.corners[2 * q], s.corners[2 * q + 1], kSpriteSize, kSpriteSize, 0,
-                          0, kTextureSize, kTextureSize);
+      s.sprites->drawQuad(s.texture.get(), s.corners[2 * q], s.corners[2 * q + 1], kSpriteSize, kSpriteSize,
+                          0, 0, kTextureSize, kTextureSize);
     }
     s.sprites->endFrame();
     GL::gl().glFinish();

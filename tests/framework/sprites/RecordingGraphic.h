@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "framework/graphics/Graphic.h"
@@ -42,6 +43,13 @@ class SizedTexture final : public Vesk::OGLTexture {
   void load() override {}
 };
 
+/// A texture known by its name only (never loaded), as the texture factory makes them.
+class NamedTexture final : public Vesk::OGLTexture {
+ public:
+  explicit NamedTexture(const std::string& name) : OGLTexture(name) {}
+  void load() override {}
+};
+
 struct BufferDraw {
   int primitiveType;
   int first;
@@ -65,7 +73,9 @@ class RecordingGraphic : public Vesk::Graphic {
  public:
   using Graphic::scale;
   using Graphic::translate;
-  void translate(float x, float y, float z) override { m_mv = m_mv * Vesk::buildTranslationMatrix({x, y, z}); }
+  void translate(float x, float y, float z) override {
+    m_mv = m_mv * Vesk::buildTranslationMatrix({x, y, z});
+  }
   void scale(float x, float y, float z) override { m_mv = m_mv * Vesk::buildScaleMatrix(x, y, z); }
   void rotateX(float d) override { m_mv = m_mv * Vesk::buildRotationXMatrix(d); }
   void rotateY(float d) override { m_mv = m_mv * Vesk::buildRotationYMatrix(d); }
@@ -103,6 +113,8 @@ class RecordingGraphic : public Vesk::Graphic {
   }
   void activateMaterial(Vesk::Material*) override {}
   void deactivateMaterial(Vesk::Material*) override {}
+  using Graphic::createTexture;
+  Vesk::Texture* createTexture(const std::string& name) override { return new NamedTexture(name); }
   Vesk::VertexBuffer* createVertexBuffer(uint32_t decl, uint32_t usage) override {
     return new MemoryVertexBuffer(decl, usage);
   }

@@ -1,5 +1,3 @@
-#include "framework/graphics/sprites/VertexBufferSpritesGraphic.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,6 +8,7 @@
 #include "RecordingGraphic.h"
 #include "framework/graphics/IndexBuffer.h"
 #include "framework/graphics/OGLTexture.h"
+#include "framework/graphics/sprites/VertexBufferSpritesGraphic.h"
 
 using namespace Vesk;
 using TestSupport::BufferDraw;
@@ -68,8 +67,12 @@ TEST_F(SpritesTest, blendChangesSplitBatchesOnlyThroughSetAdditive) {
       {"nothing", [](Graphic&) {}, {2}},
       {"setAdditive", [](Graphic& g) { g.setAdditive(true); }, {2, 3}},
       {"setBlendMode", [](Graphic& g) { g.setBlendMode(BlendMode::kNone); }, {2}},
-      {"colour and alpha", [](Graphic& g) { g.setColor(1, 0, 0);
-         g.setAlpha(0.0f); }, {2}},
+      {"colour and alpha",
+       [](Graphic& g) {
+         g.setColor(1, 0, 0);
+         g.setAlpha(0.0f);
+       },
+       {2}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -130,7 +130,9 @@ void VertexBufferSpritesGraphic::multiplyColor(float r, float g, float b) {
   m_sprite.blue *= b;
 }
 
-void VertexBufferSpritesGraphic::multiplyColor(const ColorRGB& color) { multiplyColor(color.r, color.g, color.b); }
+void VertexBufferSpritesGraphic::multiplyColor(const ColorRGB& color) {
+  multiplyColor(color.r, color.g, color.b);
+}
 
 void VertexBufferSpritesGraphic::setColor(float r, float g, float b) {
   m_sprite.red = r;
@@ -303,8 +305,8 @@ void VertexBufferSpritesGraphic::appendRectangle(const FloatSpriteRectangle& rec
   };
   // The first and last vertex repeat a corner with alpha 1: the zero-area
   // triangles they make join this quad to its neighbours in one strip.
-  const Corner corners[6] = {{c1, rect.uLeft, rect.vTop, 1.0f},      {c1, rect.uLeft, rect.vTop, rect.a},
-                             {c2, rect.uLeft, rect.vBottom, rect.a}, {c3, rect.uRight, rect.vTop, rect.a},
+  const Corner corners[6] = {{c1, rect.uLeft, rect.vTop, 1.0f},       {c1, rect.uLeft, rect.vTop, rect.a},
+                             {c2, rect.uLeft, rect.vBottom, rect.a},  {c3, rect.uRight, rect.vTop, rect.a},
                              {c4, rect.uRight, rect.vBottom, rect.a}, {c4, rect.uRight, rect.vBottom, 1.0f}};
   for (const Corner& c : corners) {
     *out++ = c.p.x;

@@ -1,0 +1,76 @@
+#pragma once
+// The readers of bitmap font description files, in their text form (".fnt"
+// lines of a tag and key=value pairs) and their binary form (magic "BMF",
+// version 3, typed blocks). Both feed the building steps of an ABFGFont (common
+// values, glyph, kerning pair, page).
+//
+// Binary layout (little-endian), as the font tools write it:
+//   0  "BMF" and the version byte 3
+//   4  blocks: type (u8), payload size n (u32), n bytes of payload
+//      1 info:    outline thickness at byte 13; the rest is skipped
+//      2 common:  u16 line height, base, scale width, scale height, page count;
+//                 flags byte at 10 (packed)
+//      3 pages:   zero-terminated file names, page 0 first
+//      4 chars:   20-byte records: u32 id, u16 x, y, width, height,
+//                 i16 x offset, y offset, x advance, u8 page, u8 channel
+//      5 kerning: 10-byte records: u32 first, u32 second, i16 amount
+//
+// The file is untrusted: every read is bounded by the content size; a block that
+// runs past the end of the file, a wrong magic or an unknown block type fails the
+// read (logged, naming the file) and keeps what was built before it.
+// A reader is made for one load and deleted after it; the content stays the caller's.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace Vesk {
+
+class ABFGFont;
+
+class ABFGFontLoader {
+ public:
+  ABFGFontLoader(const uint8_t* content, size_t size, ABFGFont& font, std::string fontPath);
+  virtual ~ABFGFontLoader() = default;
+  ABFGFontLoader(const ABFGFontLoader&) = delete;
+  ABFGFontLoader& operator=(const ABFGFontLoader&) = delete;
+
+  /// Reads the whole content into the font: 0 on success, -1 on failure.
+  virtual int load() = 0;
+
+ protected:
+  size_t m_position = 0;
+  const uint8_t* m_content;
+  size_t m_size;
+  ABFGFont& m_font;
+  std::string m_fontPath;
+  int16_t m_outline = 0;
+};
+
+class ABFGFontLoaderTextFormat final : public ABFGFontLoader {
+ public:
+  using ABFGFontLoader::ABFGFontLoader;
+  /// Reads every line; malformed lines yield partial or zero values. Always 0.
+  int load() override;
+
+ private:
+  void readLine(size_t begin, size_t end);
+};
+
+class ABFGFontLoaderBinaryFormat final : public ABFGFontLoader {
+ public:
+  static constexpr size_t kCharRecordSize = 20;
+  static constexpr size_t kKerningRecordSize = 10;
+
+  using ABFGFontLoader::ABFGFontLoader;
+  int load() override;
+
+ private:
+  void readInfo(size_t begin, size_t size);
+  void readCommon(size_t begin, size_t size);
+  void readPages(size_t begin, size_t size);
+  void readChars(size_t begin, size_t size);
+  void readKerningPairs(size_t begin, size_t size);
+};
+
+}  // namespace Vesk
