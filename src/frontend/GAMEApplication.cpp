@@ -4,9 +4,14 @@
 #include "frontend/IdleState.h"
 #include "frontend/ScreenMetrics.h"
 #include "frontend/SplashState.h"
+#include "services/CrossPromotionManager.h"
+#include "services/DataSlotMgr.h"
+#include "services/GameAchievementsAndLeaderboards.h"
+#include "services/ScoreManager.h"
 
-GAMEApplication::GAMEApplication(Vesk::ApplicationServices& services) {
+GAMEApplication::GAMEApplication(Vesk::ApplicationServices& services) : IPApplication(false) {
   setServices(services);
+  Vesk::ScoreManager::getSingleton()->setTable(std::make_unique<TavrinAchievementsAndLeaderboards>());
   if (Vesk::Graphic* graphic = Vesk::Graphic::getCurrentGraphic()) setGraphic(graphic);
   refreshLogicalScreenSize();
   setStepClamp(kMinimumStepMs, kMaximumStepMs);
@@ -27,4 +32,29 @@ std::unique_ptr<Vesk::GameState> GAMEApplication::createGameState(int16_t stateI
     default:
       return nullptr;
   }
+}
+
+void GAMEApplication::onScreenChanged() { refreshLogicalScreenSize(); }
+
+void GAMEApplication::pause() {
+  IPApplication::pause();
+  Vesk::ScoreManager::getSingleton()->pause();
+  if (CrossPromotionManager* promotion = CrossPromotionManager::getSingleton()) promotion->pause();
+}
+
+void GAMEApplication::resume() {
+  IPApplication::resume();
+  // The first resume is the launch: nothing can have changed the slots yet.
+  if (!m_firstResume) {
+    if (Vesk::DataSlotMgr* slots = Vesk::DataSlotMgr::getSingleton()) slots->refresh();
+  }
+  Vesk::ScoreManager* scores = Vesk::ScoreManager::getSingleton();
+  CrossPromotionManager* promotion = CrossPromotionManager::getSingleton();
+  if (m_firstResume) {
+    m_firstResume = false;
+    scores->start();
+    if (promotion) promotion->start();
+  }
+  scores->resume();
+  if (promotion) promotion->resume();
 }

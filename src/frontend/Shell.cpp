@@ -8,21 +8,33 @@
 #include "framework/device/LogicalScreen.h"
 #include "framework/device/OrientationManager.h"
 #include "framework/files/IPFileMgr.h"
+#include "framework/files/packs/AsynchronousDownloadProxy.h"
+#include "framework/files/persistence/IPPersistentMgr.h"
 #include "framework/graphics/Graphic.h"
 #include "framework/graphics/GraphicFactory.h"
 #include "framework/graphics/IPGraphicFactory.h"
 #include "framework/graphics/OGLGraphic.h"
 #include "framework/input/IPInputMgr.h"
+#include "framework/shell/IPBrowserMgr.h"
 #include "framework/text/IPTextMgr.h"
 #include "framework/time/IPTimeMgr.h"
 #include "frontend/GAMEApplication.h"
+#include "frontend/GAMEFileRepository.h"
+#include "frontend/GAMETextureRepository.h"
 #include "frontend/ReplayPlayer.h"
 #include "frontend/ScreenMetrics.h"
 #include "frontend/ShellServices.h"
 #include "platform/Log.h"
+#include "platform/gl/GLFunctions.h"
 #include "platform/image/Png.h"
 #include "platform/input/Gamepads.h"
+#include "platform/system/Alert.h"
 #include "platform/system/Paths.h"
+#include "services/AnalyticsClient.h"
+#include "services/CrossPromotionManager.h"
+#include "services/DataSlotMgr.h"
+#include "services/GameBehaviourLogger.h"
+#include "services/ScoreManager.h"
 
 // ---------------------------------------------------------------------------
 // [SECTION] frame clock of headless runs
@@ -36,6 +48,11 @@ int64_t s_frameClockUs = 0;
 
 int64_t readFrameClock() { return s_frameClockUs; }
 
+// Where the ad client shows its pages.
+constexpr const char* kAdLocation = "Main Menu";
+// Cross-promotion runs on devices of this tier and above.
+constexpr int kCrossPromotionTier = 2;
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -46,20 +63,11 @@ Shell::Shell(ShellOptions options) : m_options(std::move(options)) {}
 
 Shell::~Shell() {
   m_window.setTouchListener(nullptr);
-  // The application first: its states still talk to the managers while they go.
-  m_application.reset();
-  m_services.reset();
-  m_text.reset();
-  m_audio.reset();
-  m_files.reset();
-  m_input.reset();
-  m_replayPads.reset();
-  m_time.reset();
-  if (Vesk::Graphic::getCurrentGraphic() == m_graphic.get()) Vesk::Graphic::setCurrentGraphic(nullptr);
-  m_graphic.reset();
-  m_graphicFactory.reset();
-  m_device.reset();
-  m_orientation.reset();
+  // Unpacking workers stop while every manager they may reach is still there.
+  if (m_files) m_files->setContentPackHandler(nullptr);
+  if (m_graphic && Vesk::Graphic::getCurrentGraphic() == m_graphic) Vesk::Graphic::setCurrentGraphic(nullptr);
+  // The repositories and the application first: they still talk to the managers while they go.
+  m_singletons.clear();
   m_window.close();
 }
 
@@ -99,6 +107,9 @@ bool Shell::launch(std::string& error) {
   }
   if (!m_options.dataDir.empty()) Platform::Paths::setDataRoot(m_options.dataDir);
   if (!m_options.userDir.empty()) Platform::Paths::setUserDir(m_options.userDir);
+  m_settings = AppSettings::load();
+
+  startOutsideClients();
 
   Platform::WindowConfig config;
   config.headless = m_options.headless;
@@ -116,62 +127,119 @@ bool Shell::launch(std::string& error) {
   m_animationFrameInterval = 1;
   initFrameworkSingletons();
   createGLContext();
+  handViewControllerToServices();
+  Platform::logLine("SHELL", "no push notifications on this host");
   startAnimation();
   onBecomeActive();
   return true;
 }
 
+void Shell::startOutsideClients() {
+  m_ads = m_singletons.add("ad client", std::make_unique<AdClient>());
+  m_ads->start(m_settings.adAppId, m_settings.adAppSignature, this);
+  m_ads->cacheRewardedVideo(kAdLocation);
+  m_ads->cacheMoreApps(kAdLocation);
+
+  m_analytics = m_singletons.add("analytics client", std::make_unique<AnalyticsClient>());
+  m_logger = m_singletons.add("analytics logger",
+                              std::make_unique<IPGameBehaviourLogger>(kTavrinEventCount, kTavrinEvents, *m_analytics));
+  m_logger->startAnalytics(m_settings.analyticsKey);
+}
+
 void Shell::initFrameworkSingletons() {
-  m_orientation = std::make_unique<Vesk::IPOrientationManager>();
-  m_device = std::make_unique<Vesk::IPDeviceMgr>();
+  m_singletons.add("orientation manager", std::make_unique<Vesk::IPOrientationManager>());
+  m_device = m_singletons.add("device manager", std::make_unique<Vesk::IPDeviceMgr>());
   // OpenGL ES 1.1: API level 1, the plain renderer.
-  m_graphicFactory = std::make_unique<Vesk::IPGraphicFactory>();
+  m_graphicFactory = m_singletons.add("graphic factory", std::make_unique<Vesk::IPGraphicFactory>());
   m_graphicFactory->setLevel(1);
-  m_graphic.reset(m_graphicFactory->createGraphic(Vesk::GraphicFactory::kPlainGraphic));
-  Vesk::Graphic::setCurrentGraphic(m_graphic.get());
+  m_graphic = m_singletons.add(
+      "graphic", std::unique_ptr<Vesk::Graphic>(m_graphicFactory->createGraphic(Vesk::GraphicFactory::kPlainGraphic)));
+  Vesk::Graphic::setCurrentGraphic(m_graphic);
   // Headless runs read the frame clock: the same script gives the same game.
   if (m_window.isHeadless()) {
     s_frameClockUs = 0;
-    m_time = std::make_unique<Vesk::IPTimeMgr>(&readFrameClock);
+    m_singletons.add("time manager", std::make_unique<Vesk::IPTimeMgr>(&readFrameClock));
   } else {
-    m_time = std::make_unique<Vesk::IPTimeMgr>();
+    m_singletons.add("time manager", std::make_unique<Vesk::IPTimeMgr>());
   }
   // A headless run takes controllers from its script only, never from the machine.
   if (m_window.isHeadless()) {
-    m_replayPads = std::make_unique<Platform::Gamepads>(Platform::Gamepads::Source::VirtualOnly);
-    m_input = std::make_unique<Vesk::IPInputMgr>(*m_replayPads);
+    m_replayPads = m_singletons.add("scripted controllers",
+                                    std::make_unique<Platform::Gamepads>(Platform::Gamepads::Source::VirtualOnly));
+    m_input = m_singletons.add("input manager", std::make_unique<Vesk::IPInputMgr>(*m_replayPads));
   } else {
-    m_input = std::make_unique<Vesk::IPInputMgr>();
+    m_input = m_singletons.add("input manager", std::make_unique<Vesk::IPInputMgr>());
   }
-  m_files = std::make_unique<Vesk::IPFileMgr>();
-  auto audio = std::make_unique<Vesk::IPAudioMgr>();
-  audio->init();
-  m_audio = std::move(audio);
-  m_text = std::make_unique<Vesk::IPTextMgr>();
-  m_services = std::make_unique<ShellServices>();
-  m_application = std::make_unique<GAMEApplication>(*m_services);
+  m_files = m_singletons.add("file manager", std::make_unique<Vesk::IPFileMgr>());
+  installContentPackHandler();
+  m_audio = m_singletons.add("audio manager", std::make_unique<Vesk::IPAudioMgr>());
+  // Headless: the silent device, whose sounds advance with the frame step only.
+  m_audio->setSilentOnly(m_window.isHeadless());
+  m_audio->init();
+  Platform::logLine("SHELL", "ICLOUD ID:%s", m_settings.iCloudRepositoryId.c_str());
+  m_singletons.add("persistence manager", std::make_unique<Vesk::IPPersistentMgr>());
+  // No cloud container on this host: the slots stay in the documents folder.
+  Vesk::DataSlotMgr* slots = m_singletons.add("data-slot manager", std::make_unique<LocalDataSlotMgr>());
+  slots->setConflictSolver(m_singletons.add("conflict solver", std::make_unique<TavrinConflictSolver>()));
+  m_singletons.add("text manager", std::make_unique<Vesk::IPTextMgr>());
+  m_singletons.add("browser manager", std::make_unique<Vesk::IPBrowserMgr>());
+  m_singletons.add("score manager", std::make_unique<IOSScoreManager>());
+  if (m_device->getDeviceTier() >= kCrossPromotionTier) {
+    m_singletons.add("cross-promotion manager",
+                     std::make_unique<IPCrossPromotionManager>(true, true, true, true, true));
+  }
+  m_services = m_singletons.add("application services", std::make_unique<ShellServices>());
+  m_application = m_singletons.add("application", std::make_unique<GAMEApplication>(*m_services));
+  createGameRepositories();
+  m_moreGamesFlag = m_settings.enableButtonMoreTavrin;
+}
+
+void Shell::installContentPackHandler() {
+  auto proxy = std::make_unique<Vesk::AsynchronousDownloadProxy>(m_files);
+  proxy->setAlertHandler([](const char* titleKey, const char* textKey) {
+    std::string title;
+    std::string text;
+    Vesk::IPApplication::localizeAlert(titleKey, textKey, title, text);
+    Platform::showAlert(title, text, {"OK"});
+  });
+  m_files->setContentPackHandler(std::move(proxy));
+}
+
+void Shell::createGameRepositories() {
+  m_singletons.add("texture repository", std::make_unique<GAMETextureRepository>());
+  m_singletons.add("file repository", std::make_unique<Vesk::GAMEFileRepository>());
 }
 
 void Shell::createGLContext() {
-  Vesk::DeviceMgr* device = Vesk::DeviceMgr::getSingleton();
   // The window made the context (or logged why it could not); its framebuffer is
   // the window's own, so there is nothing to create but the screen metrics.
   Vesk::OGLGraphic::setDefaultFramebuffer(0);
   updateScreenMetrics();
   bindFramebufferAndViewport();
-  if (m_window.hasContext())
-    Vesk::OGLGraphic::initRenderState(static_cast<float>(device->getLogicalWidth()),
-                                      static_cast<float>(device->getLogicalHeight()));
+  if (m_window.hasContext()) {
+    Vesk::OGLGraphic::initRenderState(static_cast<float>(m_device->getLogicalWidth()),
+                                      static_cast<float>(m_device->getLogicalHeight()));
+    // PVRTC support is read from the extension string while a context exists.
+    m_device->setExtensionQuery([this]() -> const char* {
+      if (!m_window.hasContext()) return nullptr;
+      return reinterpret_cast<const char*>(Platform::GL::gl().glGetString(Platform::GL::kExtensions));
+    });
+  }
   readRenderbufferSize();
   Platform::logLine("SHELL", "content scale %.2f, viewport %d %d %d %d", m_window.contentScale(),
-                    device->getViewportX(), device->getViewportY(), device->getViewportWidth(),
-                    device->getViewportHeight());
+                    m_device->getViewportX(), m_device->getViewportY(), m_device->getViewportWidth(),
+                    m_device->getViewportHeight());
   attachGraphicAndInitApplication();
 }
 
 void Shell::attachGraphicAndInitApplication() {
   m_application->setGraphic(Vesk::Graphic::getCurrentGraphic());
   m_application->init();
+}
+
+void Shell::handViewControllerToServices() {
+  Vesk::ScoreManager::getSingleton()->setPresentingWindow(&m_window);
+  if (CrossPromotionManager* promotion = CrossPromotionManager::getSingleton()) promotion->setRootWindow(&m_window);
 }
 
 // ---------------------------------------------------------------------------
@@ -182,13 +250,23 @@ void Shell::onResignActive() {
   if (!m_active) return;
   m_active = false;
   stopAnimation();
+  if (m_logger) {
+    m_logger->endTimedEvent(GameBehaviourLogger::kGameSession);
+    m_logger->logEvent(GameBehaviourLogger::kEndSession);
+  }
   if (m_application) m_application->pause();
+  Vesk::IPAudioMgr::onInterruptionBegin();
 }
 
 void Shell::onBecomeActive() {
   if (m_active) return;
   m_active = true;
+  Vesk::IPAudioMgr::onInterruptionEnd();
   startAnimation();
+  if (m_logger) {
+    m_logger->logEvent(GameBehaviourLogger::kGameSession);
+    m_logger->logEvent(GameBehaviourLogger::kStartSession);
+  }
   if (m_application) m_application->resume();
 }
 
@@ -220,6 +298,63 @@ void Shell::onTouch(const Platform::TouchRecord& touch) {
                             static_cast<int>(touch.previousY * toView));
       break;
   }
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] ads
+// ---------------------------------------------------------------------------
+
+void Shell::pauseAudio() {
+  if (m_audio) m_audio->setPaused(true);
+}
+
+void Shell::resumeAudio() {
+  if (m_audio) m_audio->setPaused(false);
+}
+
+void Shell::showMoreApps() { m_ads->showMoreApps(kAdLocation); }
+void Shell::showRewardedVideoNow() { m_ads->showRewardedVideo(kAdLocation); }
+void Shell::showInterstitial() { m_ads->showInterstitial(kAdLocation); }
+
+std::string Shell::adLoadFailureLine(const char* kind, int errorCode) {
+  const char* reason = "unknown error";
+  switch (errorCode) {
+    case 0: reason = "internal error"; break;
+    case 1: reason = "no Internet connection"; break;
+    case 2: reason = "too many connections"; break;
+    case 3: reason = "wrong orientation"; break;
+    case 4: reason = "first session"; break;
+    case 5: reason = "network error"; break;
+    case 6: reason = "no ad found"; break;
+    case 7: reason = "session not started"; break;
+    case 9: reason = "missing location parameter"; break;
+    default: break;
+  }
+  return std::string("Failed to load ") + kind + ", " + reason + " !";
+}
+
+void Shell::onInterstitialShown() {
+  if (m_ads->isAnyViewVisible()) pauseAudio();
+}
+
+void Shell::onInterstitialFailedToLoad(int errorCode) {
+  Platform::logLine("ADS", "%s", adLoadFailureLine("Interstitial", errorCode).c_str());
+}
+
+void Shell::onRewardedVideoShown() {
+  if (!m_ads->isAnyViewVisible()) return;
+  Platform::logLine("ADS", "Pause audio");
+  pauseAudio();
+}
+
+void Shell::onRewardedVideoFailedToLoad(int errorCode) {
+  Platform::logLine("ADS", "%s", adLoadFailureLine("Rewarded Video", errorCode).c_str());
+}
+
+void Shell::onMoreAppsShown() {
+  if (!m_ads->isAnyViewVisible()) return;
+  Platform::logLine("ADS", "Pause audio");
+  pauseAudio();
 }
 
 // ---------------------------------------------------------------------------

@@ -6,14 +6,24 @@
 // application, present. It forwards touches to the input manager and maps the
 // window's focus and close events to the application's life cycle:
 //
-//   focus lost     -> resign active: refresh stopped, application paused
-//   focus gained   -> become active: refresh started, application resumed
+//   focus lost     -> resign active: refresh stopped, session logged as ended,
+//                     application paused, audio interrupted
+//   focus gained   -> become active: audio back, refresh started, session logged
+//                     as started, application resumed
 //   window closed  -> terminate: refresh stopped
+//
+// Start-up order: the ad client, the analytics logger, the window, then the
+// framework's singletons (orientation, device, graphic factory and graphic,
+// time, input, files, audio, persistence, save slots and their conflict
+// solver, texts, browser, scores, cross-promotion on tier 2 and above), the
+// application and the game's repositories. Every one is logged as it is made
+// and deleted in the reverse order when the shell goes (SingletonStack).
 //
 // Frames are counted from 1: a run stops after --frames, saves the frames asked
 // by --screenshot and plays --script before each frame. Headless runs also read
-// a frame clock (exactly 1/60 s per frame) instead of the wall clock and take
-// controllers from the script only, so that a run replays identically.
+// a frame clock (exactly 1/60 s per frame) instead of the wall clock, take
+// controllers from the script only and play sound on the silent device, so that
+// a run replays identically.
 
 #include <cstdint>
 #include <memory>
@@ -21,7 +31,10 @@
 #include <vector>
 
 #include "frontend/ShellOptions.h"
+#include "frontend/SingletonStack.h"
 #include "platform/window/Window.h"
+#include "services/AdClient.h"
+#include "services/AppSettings.h"
 
 namespace Platform {
 class Gamepads;
@@ -31,17 +44,18 @@ class DeviceMgr;
 class FileMgr;
 class Graphic;
 class GraphicFactory;
+class IPAudioMgr;
+class IPDeviceMgr;
 class IPInputMgr;
-class OrientationManager;
-class TextMgr;
-class TimeMgr;
-class AudioMgr;
+class FileMgr;
 }  // namespace Vesk
+class AnalyticsClient;
 class GAMEApplication;
+class IPGameBehaviourLogger;
 class ReplayPlayer;
 class ShellServices;
 
-class Shell final : public Platform::WindowClient, public Platform::TouchListener {
+class Shell final : public Platform::WindowClient, public Platform::TouchListener, public AdClientListener {
  public:
   /// Exit statuses of run().
   static constexpr int kExitOk = 0;
@@ -49,7 +63,8 @@ class Shell final : public Platform::WindowClient, public Platform::TouchListene
   static constexpr int kExitUsage = 2;    ///< bad option value or script
 
   explicit Shell(ShellOptions options);
-  /// Deletes the application, then the managers in the reverse order of their creation.
+  /// Deletes the repositories, the application and the managers in the reverse order
+  /// of their creation, then closes the window.
   ~Shell() override;
   Shell(const Shell&) = delete;
   Shell& operator=(const Shell&) = delete;
@@ -77,11 +92,39 @@ class Shell final : public Platform::WindowClient, public Platform::TouchListene
   /// Frames drawn so far.
   uint64_t getFrameCount() const { return m_frameCount; }
 
+  // ---- ads ----
+  /// The audio manager's shell-pause switch on / off.
+  void pauseAudio();
+  void resumeAudio();
+  /// Ask the ad client for its more-games page, a rewarded video or an interstitial
+  /// at the location "Main Menu".
+  void showMoreApps();
+  void showRewardedVideoNow();
+  void showInterstitial();
+  /// The log line of a failed ad load; kind is "Interstitial" or "Rewarded Video".
+  static std::string adLoadFailureLine(const char* kind, int errorCode);
+
+  void onInterstitialShown() override;
+  void onInterstitialClosed() override { resumeAudio(); }
+  void onInterstitialFailedToLoad(int errorCode) override;
+  void onRewardedVideoShown() override;
+  void onRewardedVideoClosed() override { resumeAudio(); }
+  void onRewardedVideoFailedToLoad(int errorCode) override;
+  void onMoreAppsShown() override;
+  void onMoreAppsClosed() override { resumeAudio(); }
+
+  /// The "EnableButtonMoreTavrin" setting as read at start-up.
+  bool getMoreGamesFlag() const { return m_moreGamesFlag; }
+
  private:
   bool launch(std::string& error);
+  void startOutsideClients();
   void initFrameworkSingletons();
+  void installContentPackHandler();
+  void createGameRepositories();
   void createGLContext();
   void attachGraphicAndInitApplication();
+  void handViewControllerToServices();
 
   void drawFrame();
   void runDisplayFrame();
@@ -102,17 +145,21 @@ class Shell final : public Platform::WindowClient, public Platform::TouchListene
   uint64_t m_frameCount = 0;
   int m_exitStatus = kExitOk;
 
-  // Framework singletons, in creation order.
-  std::unique_ptr<Vesk::OrientationManager> m_orientation;
-  std::unique_ptr<Vesk::DeviceMgr> m_device;
-  std::unique_ptr<Vesk::GraphicFactory> m_graphicFactory;
-  std::unique_ptr<Vesk::Graphic> m_graphic;
-  std::unique_ptr<Vesk::TimeMgr> m_time;
-  std::unique_ptr<Platform::Gamepads> m_replayPads;
-  std::unique_ptr<Vesk::IPInputMgr> m_input;
-  std::unique_ptr<Vesk::FileMgr> m_files;
-  std::unique_ptr<Vesk::AudioMgr> m_audio;
-  std::unique_ptr<Vesk::TextMgr> m_text;
-  std::unique_ptr<ShellServices> m_services;
-  std::unique_ptr<GAMEApplication> m_application;
+  AppSettings m_settings;
+  bool m_moreGamesFlag = false;
+
+  // Everything made at start-up, owned here and deleted in the reverse order.
+  SingletonStack m_singletons;
+  AdClient* m_ads = nullptr;
+  AnalyticsClient* m_analytics = nullptr;
+  IPGameBehaviourLogger* m_logger = nullptr;
+  Vesk::IPDeviceMgr* m_device = nullptr;
+  Vesk::GraphicFactory* m_graphicFactory = nullptr;
+  Vesk::Graphic* m_graphic = nullptr;
+  Platform::Gamepads* m_replayPads = nullptr;
+  Vesk::IPInputMgr* m_input = nullptr;
+  Vesk::FileMgr* m_files = nullptr;
+  Vesk::IPAudioMgr* m_audio = nullptr;
+  ShellServices* m_services = nullptr;
+  GAMEApplication* m_application = nullptr;
 };

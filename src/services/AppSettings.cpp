@@ -1,0 +1,142 @@
+#include "services/AppSettings.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/Log.h"
+#include "platform/system/Paths.h"
+
+namespace {
+
+// A settings file is a handful of short lines: anything much larger is not one.
+constexpr std::uintmax_t kMaxFileBytes = 64 * 1024;
+
+struct Key {
+  const char* fileKey;
+  const char* environment;
+};
+
+constexpr Key kKeys[] = {
+    {"ICLOUD_REPOSITORY_ID", "TAVRIN_ICLOUD_REPOSITORY_ID"},
+    {"EnableButtonMoreTavrin", "TAVRIN_ENABLE_BUTTON_MORE_TAVRIN"},
+    {"AnalyticsKey", "TAVRIN_ANALYTICS_KEY"},
+    {"AdAppId", "TAVRIN_AD_APP_ID"},
+    {"AdAppSignature", "TAVRIN_AD_APP_SIGNATURE"},
+};
+
+std::string trim(const std::string& text) {
+  size_t begin = 0;
+  size_t end = text.size();
+  while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
+  while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
+  return text.substr(begin, end - begin);
+}
+
+bool isHex(const std::string& text, size_t length) {
+  if (text.size() != length) return false;
+  for (char c : text)
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+bool parseBool(const std::string& text, bool& out) {
+  std::string lower;
+  for (char c : text) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower == "1" || lower == "true" || lower == "yes") {
+    out = true;
+    return true;
+  }
+  if (lower == "0" || lower == "false" || lower == "no") {
+    out = false;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+AppSettings AppSettings::load() { return loadFrom(defaultFile()); }
+
+std::string AppSettings::defaultFile() {
+  return (std::filesystem::path(Platform::Paths::documentsDir()).parent_path() / kFileName).string();
+}
+
+AppSettings AppSettings::loadFrom(const std::string& file) {
+  AppSettings settings;
+  std::error_code ec;
+  if (!file.empty() && std::filesystem::is_regular_file(file, ec)) {
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    std::ifstream in(file);
+    if (ec || size > kMaxFileBytes || !in) {
+      Platform::logLine("SETTINGS", "%s: not read (unreadable or larger than %ju bytes)", file.c_str(),
+                        kMaxFileBytes);
+    } else {
+      std::string line;
+      int number = 0;
+      while (std::getline(in, line)) {
+        ++number;
+        std::string error;
+        if (!settings.applyLine(line, error))
+          Platform::logLine("SETTINGS", "%s:%d: %s; line skipped", file.c_str(), number, error.c_str());
+      }
+    }
+  }
+  settings.applyEnvironment();
+  return settings;
+}
+
+bool AppSettings::applyLine(const std::string& line, std::string& error) {
+  const std::string text = trim(line);
+  if (text.empty() || text[0] == '#') return true;
+  const size_t equals = text.find('=');
+  if (equals == std::string::npos) {
+    error = "no '=' in the line";
+    return false;
+  }
+  return apply(trim(text.substr(0, equals)), trim(text.substr(equals + 1)), error);
+}
+
+bool AppSettings::apply(const std::string& key, const std::string& value, std::string& error) {
+  if (key == "ICLOUD_REPOSITORY_ID") {
+    iCloudRepositoryId = value;
+  } else if (key == "EnableButtonMoreTavrin") {
+    if (!parseBool(value, enableButtonMoreTavrin)) {
+      error = "EnableButtonMoreTavrin takes true or false";
+      return false;
+    }
+  } else if (key == "AnalyticsKey") {
+    analyticsKey = value;
+  } else if (key == "AdAppId") {
+    if (!value.empty() && !isAdAppId(value)) {
+      error = "AdAppId is not 24 hexadecimal digits";
+      return false;
+    }
+    adAppId = value;
+  } else if (key == "AdAppSignature") {
+    // The value is a secret: the message says what is wrong, never what it is.
+    if (!value.empty() && !isAdSignature(value)) {
+      error = "AdAppSignature is not 40 hexadecimal digits";
+      return false;
+    }
+    adAppSignature = value;
+  } else {
+    error = "unknown setting \"" + key + "\"";
+    return false;
+  }
+  return true;
+}
+
+void AppSettings::applyEnvironment() {
+  for (const Key& key : kKeys) {
+    const char* value = std::getenv(key.environment);
+    if (!value) continue;
+    std::string error;
+    if (!apply(key.fileKey, trim(value), error))
+      Platform::logLine("SETTINGS", "%s: %s; ignored", key.environment, error.c_str());
+  }
+}
+
+bool AppSettings::isAdAppId(const std::string& text) { return isHex(text, 24); }
+bool AppSettings::isAdSignature(const std::string& text) { return isHex(text, 40); }

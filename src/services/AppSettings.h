@@ -1,0 +1,50 @@
+#pragma once
+// AppSettings: the identifiers and keys the application is built with (the
+// analytics key, the ad network's application id and signature, the cloud
+// container id, the more-games switch). They are settings, not constants of the
+// program: each starts at its default and is replaced, in this order, by the
+// line of the settings file "settings.conf" in the user folder (the folder that
+// holds Documents) and then by its environment variable:
+//
+//   key in the file          environment variable                default
+//   ICLOUD_REPOSITORY_ID     TAVRIN_ICLOUD_REPOSITORY_ID         ""
+//   EnableButtonMoreTavrin   TAVRIN_ENABLE_BUTTON_MORE_TAVRIN    false
+//   AnalyticsKey             TAVRIN_ANALYTICS_KEY                ""
+//   AdAppId                  TAVRIN_AD_APP_ID                    ""
+//   AdAppSignature           TAVRIN_AD_APP_SIGNATURE             ""
+//
+// The file holds "key = value" lines; '#' starts a comment line. Unknown keys
+// and bad lines are logged by line number and skipped. The analytics key and
+// the ad signature are secrets: no message ever prints them.
+
+#include <string>
+
+class AppSettings final {
+ public:
+  static constexpr const char* kFileName = "settings.conf";
+
+  std::string iCloudRepositoryId;
+  bool enableButtonMoreTavrin = false;
+  std::string analyticsKey;
+  std::string adAppId;
+  std::string adAppSignature;
+
+  /// The defaults, then the settings file of the user folder, then the environment.
+  static AppSettings load();
+  /// The defaults, then the given file (when it exists), then the environment.
+  static AppSettings loadFrom(const std::string& file);
+
+  /// Applies one "key = value" text; false (with a reason in error) for a bad line or key.
+  bool applyLine(const std::string& line, std::string& error);
+  /// Path of the settings file in the user folder.
+  static std::string defaultFile();
+
+  /// An ad application id is 24 hexadecimal digits.
+  static bool isAdAppId(const std::string& text);
+  /// An ad signature is 40 hexadecimal digits.
+  static bool isAdSignature(const std::string& text);
+
+ private:
+  bool apply(const std::string& key, const std::string& value, std::string& error);
+  void applyEnvironment();
+};

@@ -1,0 +1,17 @@
+#include "services/DataSlotMgr.h"
+
+namespace Vesk {
+
+DataSlotMgr::DataSlotMgr() { s_instance = this; }
+
+DataSlotMgr::~DataSlotMgr() {
+  if (s_instance == this) s_instance = nullptr;
+}
+
+}  // namespace Vesk
+
+TavrinConflictSolver::TavrinConflictSolver() { s_instance = this; }
+
+TavrinConflictSolver::~TavrinConflictSolver() {
+  if (s_instance == this) s_instance = nullptr;
+}
