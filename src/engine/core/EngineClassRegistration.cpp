@@ -1,7 +1,10 @@
 #include "engine/core/EngineClassRegistration.h"
 
+#include "engine/core/BaseObjectFactory.h"
 #include "engine/core/ClassFactory.h"
 #include "engine/events/EventFactory.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Zodud.h"
 
 namespace ORV {
 
@@ -12,6 +15,9 @@ void registerEngineClasses(const EngineFactoryMaps& maps) {
   // anim-tree node templates, template objects. The class-registration test
   // holds every class's stated id and checks each entry written here.
   if (maps.events) registerEngineEventClasses(*maps.events);
+  // scene objects go to the base object factory that scene files are read through
+  if (BaseObjectFactory* objects = BaseObjectFactory::instance()) registerClass<Scene>(objects->getMap());
+  if (BaseObjectFactory* objects = BaseObjectFactory::instance()) registerClass<Zodud>(objects->getMap());
 }
 
 }  // namespace ORV

@@ -1,0 +1,86 @@
+#include "engine/scene/ScenePickableHost.h"
+
+#include "engine/actors/Actor.h"
+#include "engine/actors/Pickable.h"
+#include "engine/core/ScenePath.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/World.h"
+#include "engine/scene/WorldManager.h"
+
+namespace ORV {
+
+namespace {
+
+Scene* sceneOf(const Pickable& object) {
+  const ObjectHandle handle = object.getSceneHandle();
+  if (!handle.isValid() || handle.value() == 0) return nullptr;
+  return resolveHandleAs<Scene>(handle);
+}
+
+World* worldOf(const Pickable& object) {
+  Scene* scene = sceneOf(object);
+  return scene != nullptr ? scene->findWorld() : nullptr;
+}
+
+bool overlaps(const BoundingBox2& a, const BoundingBox2& b) {
+  return a.min.x <= b.max.x && a.max.x >= b.min.x && a.min.y <= b.max.y && a.max.y >= b.min.y;
+}
+
+}  // namespace
+
+bool ScenePickableHost::isInActiveWorld(const Pickable& object) {
+  World* world = worldOf(object);
+  return world != nullptr && world->isActive();
+}
+
+bool ScenePickableHost::worldTakesBoxChanges(const Pickable& object) {
+  World* world = worldOf(object);
+  return world != nullptr && world->hasGrid() && world->isUpdateEnabled();
+}
+
+void ScenePickableHost::addToSceneVisibleList(Pickable& object) {
+  if (Scene* scene = sceneOf(object)) scene->addToActiveSet(object.getHandle());
+}
+
+void ScenePickableHost::addToDrawList(Pickable& object, std::uint32_t group) {
+  if (WorldManager* manager = WorldManager::instance()) manager->getDrawLists()[group != 0 ? 1 : 0].push(&object);
+}
+
+bool ScenePickableHost::isBoxVisibleInCamera(const BoundingBox2& box, float z) {
+  return overlaps(box, WorldManager::mainCameraRectangle());
+}
+
+void ScenePickableHost::queueForDestruction(Actor& actor) {
+  if (Scene* scene = sceneOf(actor)) scene->removePickable(&actor, true);
+}
+
+void ScenePickableHost::registerDraw2DActor(Actor& actor) {
+  if (Scene* scene = sceneOf(actor)) scene->markActorAs2D(&actor);
+}
+
+void ScenePickableHost::queueDeactivation(Actor& actor) {
+  if (World* world = worldOf(actor)) world->queueDeactivation(actor.getHandle());
+}
+
+BaseObject* ScenePickableHost::resolveScenePath(const ScenePath& path, Actor& from) {
+  // paths through sub-scene levels are resolved by the sub-scene code; here the
+  // object is looked up by name in the scene of from
+  if (!path.getLevels().empty()) return nullptr;
+  Scene* scene = sceneOf(from);
+  return scene != nullptr ? scene->findPickableByName(path.getObjectName().cStr()) : nullptr;
+}
+
+Actor* ScenePickableHost::findSceneOwner(const Pickable& object) {
+  Scene* scene = sceneOf(object);
+  Pickable* owner = scene != nullptr ? scene->getOwner() : nullptr;
+  return owner != nullptr && owner->isKindOf(Actor::kClassId) ? static_cast<Actor*>(owner) : nullptr;
+}
+
+void ScenePickableHost::addToSceneAndFlush(BaseObject& scene, Actor& actor) {
+  if (!scene.isKindOf(Scene::kClassId)) return;
+  auto& target = static_cast<Scene&>(scene);
+  target.addPickable(&actor);
+  target.flushPendingAdds();
+}
+
+}  // namespace ORV

@@ -1,0 +1,99 @@
+#pragma once
+// World: the unit the world manager updates and draws: its scenes (the main
+// scene first, then the sub-scenes loaded inside it) and the per-frame set of
+// current objects. Every world of the game runs without a cell grid: each
+// running object of its scenes is made current every frame, and objects that
+// stop being current (paused, removed) are deactivated at the next update.
+// The grid mode keeps its index grids so a world can be switched to it.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/BaseObject.h"
+#include "engine/core/EngineArray.h"
+#include "engine/core/WideString.h"
+#include "engine/scene/SceneEventsListener.h"
+
+namespace ORV {
+
+class Pickable;
+class Scene;
+
+class World : public BaseObject, public Interface_SceneEventsListener {
+  ORV_DECLARE_CLASS(World, BaseObject)
+  ORV_DECLARE_CREATABLE(World)
+
+ public:
+  static constexpr std::uint32_t kRowCount = 4;
+  static constexpr std::uint32_t kGridColumns[kRowCount] = {250, 63, 32, 21};
+
+  /// An empty world; registers itself as a scene-events listener.
+  World();
+  /// Leaves the scene manager's listeners and frees its grids.
+  ~World() override;
+
+  /// Appends scene (fatal when already there) and, depth first, its loaded sub-scenes.
+  void addScene(Scene* scene);
+  /// Removes scene (swap with the last); nothing when absent.
+  void removeScene(Scene* scene);
+  Scene* getFirstScene() const { return m_scenes.empty() ? nullptr : m_scenes.front(); }
+  const std::vector<Scene*>& getScenes() const { return m_scenes; }
+
+  void setActive(bool active);
+  bool isActive() const { return m_active != 0; }
+  void setEnabled(bool enabled);
+  bool isEnabled() const { return m_enabled != 0; }
+  /// noGrid 0 creates (or resets) the cell index grids; 1 frees them and clears
+  /// the update-allowed flag of every object of every scene.
+  void setGridMode(bool noGrid);
+  bool hasGrid() const { return !m_cellIndex[0].empty(); }
+  void setLoading(bool loading) { m_loading = loading ? 1u : 0u; }
+  bool isLoading() const { return m_loading != 0; }
+  bool isDrawEnabled() const { return m_drawEnabled != 0; }
+  void setDrawEnabled(bool enabled) { m_drawEnabled = enabled ? 1u : 0u; }
+  bool isUpdateEnabled() const { return m_updateEnabled != 0; }
+  void setUpdateEnabled(bool enabled) { m_updateEnabled = enabled ? 1u : 0u; }
+  const WideString& getName() const { return m_name; }
+  void requestLinkRebuild() { m_linkRebuildRequested = 1; }
+
+  // ---- per frame (called by the world manager) ----------------------------
+  /// The current set becomes last frame's; the new current set and the scenes' sets start empty.
+  void swapActiveSets();
+  /// Applies every scene's queued removals and additions.
+  void flushScenes();
+  /// Makes this frame's objects current and deactivates the ones that stopped being current.
+  void updateWorldCells();
+  /// Terrain joins when the terrain asked for a rebuild.
+  void updateParticlesAndLinks(float dt);
+  void collect2DDrawables(EngineArray<Pickable*>* lists);
+  void registerDrawables();
+  void drawParticles() {}
+  void draw2D();
+  /// The object of unique id in any of the world's scenes, or null.
+  Pickable* findObjectByUniqueId(std::uint64_t id) const;
+  /// Queued for deactivation at the end of the next update.
+  void queueDeactivation(ObjectHandle handle) { m_pendingDeactivations.push(handle); }
+  const EngineArray<ObjectHandle>& getCurrentActiveSet() const { return m_activeSets[m_activeSetIndex]; }
+
+  /// A cleared scene (about to be deleted) leaves the world.
+  void onSceneCleared(Scene& scene) override { removeScene(&scene); }
+
+ private:
+  WideString m_name;
+  std::uint32_t m_active = 0;
+  std::uint32_t m_enabled = 0;
+  std::vector<Scene*> m_scenes;
+  std::uint32_t m_drawEnabled = 1;
+  std::uint32_t m_updateEnabled = 1;
+  std::uint32_t m_linkRebuildRequested = 0;
+  std::uint32_t m_loading = 0;
+  std::uint32_t m_activeSetIndex = 0;
+  EngineArray<ObjectHandle> m_activeSets[2];
+  std::uint32_t m_releaseOnLeave = 1;
+  /// Per row, columns x rows entries naming a cell; empty without a grid.
+  std::vector<std::uint16_t> m_cellIndex[kRowCount];
+  EngineArray<ObjectHandle> m_pendingDeactivations;
+};
+
+}  // namespace ORV

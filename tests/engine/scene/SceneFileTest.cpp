@@ -1,0 +1,185 @@
+// Scene files: cooked scenes read back into a scene, the clean-up after
+// reading (unknown classes, degenerate terrain, actors without template,
+// duplicate ids), the sub-scene device rules and the failures.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "SceneTestEnv.h"
+#include "engine/scene/SceneFile.h"
+
+using nlohmann::json;
+using SceneTest::actor;
+using SceneTest::piece;
+
+namespace {
+
+class SceneFileTest : public ::testing::Test {
+ protected:
+  SceneTest::SceneEnv env;
+  ORV::Scene scene;
+};
+
+std::vector<std::string> namesOf(const ORV::EngineArray<ORV::Pickable*>& list) {
+  std::vector<std::string> names;
+  for (ORV::Pickable* object : list) names.emplace_back(object->getName().cStr());
+  return names;
+}
+
+}  // namespace
+
+TEST_F(SceneFileTest, anEmptyRecordGivesAnEmptySceneWithItsIdAndKeptFields) {
+  const ORV::FilePath path = env.writeScene("empty.isc",
+                                            {{"id", 4242},
+                                             {"sceneWord", 7},
+                                             {"sceneTag", "menu"},
+                                             {"pathList", {"a/b.isc", "c/d.isc"}},
+                                             {"extraPath", "x/y.isc"}});
+  ASSERT_TRUE(scene.loadFromFile(path));
+  EXPECT_EQ(scene.getUniqueId(), 4242u);
+  EXPECT_TRUE(scene.getPickables().isEmpty());
+  EXPECT_EQ(scene.getSceneWord(), 7u);
+  EXPECT_EQ(scene.getSceneTag(), ORV::NameId::fromCString("menu"));
+  ASSERT_EQ(scene.getPathList().size(), 2u);
+  EXPECT_STREQ(scene.getPathList()[1].name(), "d.isc");
+  EXPECT_STREQ(scene.getExtraPath().name(), "y.isc");
+  EXPECT_TRUE(scene.getPath() == path);
+}
+
+TEST_F(SceneFileTest, objectsJoinTheSceneWithTheirRecordsAndLinks) {
+  const ORV::FilePath path = env.writeScene(
+      "level.isc", {{"zoduds", {json{{"name", "ground"}, {"pos", {1, 2, 3}}, {"points", {{0, 0}, {10, 0}, {10, 5}}},
+                                     {"config", "terrain/rock.zcfg"}}}},
+                    {"actors", {json{{"name", "crate"}, {"template", "actors/crate.act"}, {"pos", {5, -2, 0.5}}}}},
+                    {"links", {json{{"joinPoint", {10, 0}}, {"first", "ground"}, {"firstIndex", 1},
+                                    {"second", "hill"}, {"secondIndex", 0}}}}});
+  ASSERT_TRUE(scene.loadFromFile(path));
+  ASSERT_EQ(scene.getZoduds().size(), 1u);
+  ORV::Zodud& ground = *scene.getZoduds()[0];
+  EXPECT_EQ(ground.points().size(), 3u);
+  EXPECT_EQ(ground.points()[2].y, 5.0f);
+  EXPECT_STREQ(ground.getConfigPath().name(), "rock.zcfg");
+  EXPECT_TRUE(ground.isConfigBound());
+  EXPECT_EQ(ground.getInitialPos().x, 1.0f);
+  EXPECT_EQ(ground.getInitialDepth(), 3.0f);
+  ASSERT_EQ(scene.getActors().size(), 1u);
+  auto& crate = static_cast<ORV::Actor&>(*scene.getActors()[0]);
+  EXPECT_STREQ(crate.getTemplatePath().name(), "crate.act");
+  EXPECT_EQ(crate.getInitialPos().y, -2.0f);
+  // every object is told it joined, and is found by name and id
+  EXPECT_EQ(ground.getSceneHandle(), scene.getHandle());
+  EXPECT_EQ(crate.getSceneHandle(), scene.getHandle());
+  EXPECT_EQ(scene.findPickableByName("CRATE"), &crate);
+  EXPECT_EQ(scene.findByUniqueId(crate.getUniqueId()), &crate);
+  EXPECT_EQ(namesOf(scene.getPickables()), (std::vector<std::string>{"ground", "crate"}));
+  ASSERT_EQ(scene.getLinks().size(), 1u);
+  EXPECT_EQ(scene.getLinks()[0].firstIndex, 1u);
+  EXPECT_EQ(scene.getLinks()[0].secondPiece.toText(), "hill");
+  EXPECT_EQ(scene.getLinks()[0].joinPoint.x, 10.0f);
+}
+
+TEST_F(SceneFileTest, anUnknownClassIdDropsOnlyThatElement) {
+  const ORV::FilePath path = env.writeScene(
+      "unknown.isc", {{"actors", {actor("first", "a/one.act"), json{{"classId", "0x12345678"}},
+                                  actor("third", "a/three.act")}}});
+  ASSERT_TRUE(scene.loadFromFile(path));
+  EXPECT_EQ(namesOf(scene.getActors()), (std::vector<std::string>{"first", "third"}));
+}
+
+TEST_F(SceneFileTest, degenerateTerrainAndActorsWithoutTemplateAreDropped) {
+  const ORV::FilePath path = env.writeScene(
+      "degenerate.isc",
+      {{"zoduds", {piece("open2", 2, false), piece("closed2", 2, true), piece("single", 1, false),
+                   piece("closed3", 3, true), piece("none", 0, false)}},
+       {"actors", {actor("kept", "a/kept.act"), json{{"name", "noTemplate"}}}}});
+  ASSERT_TRUE(scene.loadFromFile(path));
+  std::vector<std::string> pieces;
+  for (ORV::Zodud* p : scene.getZoduds()) pieces.emplace_back(p->getName().cStr());
+  std::sort(pieces.begin(), pieces.end());
+  EXPECT_EQ(pieces, (std::vector<std::string>{"closed3", "open2"}));
+  EXPECT_EQ(namesOf(scene.getActors()), (std::vector<std::string>{"kept"}));
+  EXPECT_EQ(scene.getPickables().size(), 3u);
+}
+
+TEST_F(SceneFileTest, twoObjectsWithOneUniqueIdAreBothAddedTheSecondRenumbered) {
+  const ORV::FilePath path = env.writeScene(
+      "dup.isc", {{"actors", {json{{"name", "a"}, {"template", "x/a.act"}, {"id", 77}},
+                              json{{"name", "b"}, {"template", "x/b.act"}, {"id", 77}}}}});
+  ASSERT_TRUE(scene.loadFromFile(path));
+  ASSERT_EQ(scene.getActors().size(), 2u);
+  ORV::Pickable* a = scene.getActors()[0];
+  ORV::Pickable* b = scene.getActors()[1];
+  EXPECT_EQ(a->getUniqueId(), 77u);
+  EXPECT_NE(b->getUniqueId(), 77u);
+  EXPECT_EQ(scene.findByUniqueId(77), a);
+  EXPECT_EQ(scene.findByUniqueId(b->getUniqueId()), b);
+}
+
+TEST_F(SceneFileTest, readingAgainReplacesTheScenesContents) {
+  ASSERT_TRUE(scene.loadFromFile(env.writeScene("one.isc", {{"actors", {actor("old", "x/old.act")}}})));
+  const ORV::ObjectHandle old = scene.getActors()[0]->getHandle();
+  ASSERT_TRUE(scene.loadFromFile(env.writeScene("two.isc", {{"actors", {actor("new", "x/new.act")}}})));
+  EXPECT_EQ(namesOf(scene.getActors()), (std::vector<std::string>{"new"}));
+  EXPECT_EQ(old.getObject(), nullptr);
+}
+
+TEST_F(SceneFileTest, aMissingFileWarnsWithTheCookedNameAndLeavesTheSceneAsItWas) {
+  ASSERT_TRUE(scene.loadFromFile(env.writeScene("kept.isc", {{"actors", {actor("stay", "x/stay.act")}}})));
+  testing::internal::CaptureStdout();
+  const bool loaded = scene.loadFromFile(ORV::FilePath::fromCString("levels/absent.isc"));
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(loaded);
+  EXPECT_NE(out.find("WARNING Empty file \"levels/absent.isc.ckd\"!"), std::string::npos) << out;
+  EXPECT_EQ(namesOf(scene.getActors()), (std::vector<std::string>{"stay"}));
+  EXPECT_STREQ(scene.getPath().name(), "kept.isc");
+}
+
+TEST_F(SceneFileTest, aDamagedFileFailsWithItsNameAndAddsNothing) {
+  const std::vector<std::uint8_t> good =
+      TavrinCook::cookScene({{"zoduds", {piece("ground", 4, false)}}, {"actors", {actor("a", "x/a.act")}}});
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  // after the u64 id and the u32 scene word comes the path-list count
+  std::string absurdCount(good.begin(), good.begin() + 8 + 4);
+  absurdCount += std::string("\x7f\xff\xff\xff", 4);
+  const Case cases[] = {
+      {"truncated", std::string(good.begin(), good.begin() + long(good.size() / 2))},
+      {"absurd path count", absurdCount},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    env.log.clear();
+    env.writeRaw("bad.isc.ckd", c.bytes);
+    ORV::Scene target;
+    EXPECT_FALSE(target.loadFromFile(ORV::FilePath::fromCString("levels/bad.isc")));
+    EXPECT_TRUE(target.getPickables().isEmpty());
+    EXPECT_TRUE(target.getZoduds().isEmpty());
+    ASSERT_FALSE(env.log.empty());
+    EXPECT_NE(env.log.back().find("bad.isc.ckd"), std::string::npos) << env.log.back();
+  }
+}
+
+TEST(SceneFileRulesTest, subScenesDroppedByDetailLevelAndDeviceTier) {
+  struct Case {
+    const char* path;
+    std::uint32_t level;
+    int tier;
+    bool dropped;
+  };
+  const Case cases[] = {
+      {"w/w_6_opt.isc", 2, 3, true},   {"w/w_7_opt.isc", 2, 1, true},   {"w/room_dx.isc", 2, 3, false},
+      {"w/room_dx.isc", 2, 2, true},   {"w/room_DX.isc", 2, 2, true},   {"w/room_Dx.isc", 2, 3, false},
+      {"w/room_dx.isc", 1, 3, true},   {"w/room_graph.isc", 1, 3, false}, {"w/room_graph.isc", 0, 3, true},
+      {"w/plain.isc", 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(ORV::isSubSceneDropped(c.path, c.level, c.tier), c.dropped);
+  }
+  EXPECT_EQ(ORV::optVariantOf("terrain/rock.zcfg"), "");
+  EXPECT_EQ(ORV::optVariantOf("levels/w_6.isc"), "levels/w_6_opt.isc");
+  EXPECT_EQ(ORV::optVariantOf("isc"), "");
+}

@@ -1,0 +1,136 @@
+// Scene: queued additions and removals applied at the flush (removals first),
+// removals queued by destructors, activation, the player search, lookups.
+
+#include <gtest/gtest.h>
+
+#include "SceneTestEnv.h"
+#include "support/AssertCatcher.h"
+
+namespace {
+
+/// An actor-type object that removes another object of its scene when deleted.
+class ChainedObject final : public ORV::Pickable {
+ public:
+  ChainedObject() { setObjectType(ORV::ObjectType::Actor); }
+  ~ChainedObject() override {
+    if (m_next != nullptr) m_scene->removePickable(m_next, true);
+  }
+  ORV::Scene* m_scene = nullptr;
+  ORV::Pickable* m_next = nullptr;
+};
+
+ORV::Actor* newActor(const char* name, const char* templatePath, bool player = false) {
+  auto* actor = new ORV::Actor();
+  actor->setName(name);
+  actor->setTemplatePath(ORV::FilePath::fromCString(templatePath));
+  if (player) actor->addComponent(new SceneTest::PlayerController());
+  return actor;
+}
+
+class SceneTest_ : public ::testing::Test {
+ protected:
+  SceneTest::SceneEnv env;
+  ORV::Scene scene;
+};
+
+}  // namespace
+
+TEST_F(SceneTest_, additionsWaitForTheFlushAndAnAddThenRemoveInOneFrameKeepsTheObject) {
+  ORV::Actor* actor = newActor("a", "x/a.act");
+  scene.addPickable(actor);
+  EXPECT_TRUE(scene.getActors().isEmpty());
+  // removal is applied first, finds nothing yet; then the addition
+  scene.removePickable(actor, false);
+  scene.flushPending(false);
+  ASSERT_EQ(scene.getActors().size(), 1u);
+  EXPECT_EQ(scene.getPickables()[0], actor);
+  EXPECT_EQ(actor->getSceneHandle(), scene.getHandle());
+}
+
+TEST_F(SceneTest_, removalsWithDestroyDeleteAndThoseWithoutHandTheObjectBack) {
+  ORV::Actor* kept = newActor("kept", "x/k.act");
+  ORV::Actor* doomed = newActor("doomed", "x/d.act");
+  ORV::Zodud* ground = new ORV::Zodud();
+  scene.addPickable(kept);
+  scene.addPickable(doomed);
+  scene.addPickable(ground);
+  scene.flushPending(false);
+  const ORV::ObjectHandle doomedHandle = doomed->getHandle();
+
+  scene.removePickable(doomed, true);
+  EXPECT_TRUE(doomed->isMarkedForDeletion());
+  scene.removePickable(kept, false);
+  scene.removePickable(ground, true);
+  scene.flushPending(false);
+  EXPECT_TRUE(scene.getPickables().isEmpty());
+  EXPECT_EQ(doomedHandle.getObject(), nullptr);
+  EXPECT_EQ(kept->getSceneHandle().value(), 0u);
+  EXPECT_EQ(scene.findByUniqueId(kept->getUniqueId()), nullptr);
+  delete kept;
+}
+
+TEST_F(SceneTest_, aRemovalQueuedByADestructorIsAppliedInTheSameFlush) {
+  auto* first = new ChainedObject();
+  auto* second = new ChainedObject();
+  first->m_scene = &scene;
+  first->m_next = second;
+  scene.addPickable(first);
+  scene.addPickable(second);
+  scene.flushPending(false);
+  const ORV::ObjectHandle secondHandle = second->getHandle();
+  scene.removePickable(first, true);
+  scene.flushPending(false);
+  EXPECT_TRUE(scene.getActors().isEmpty());
+  EXPECT_EQ(secondHandle.getObject(), nullptr);
+}
+
+TEST_F(SceneTest_, queuingTwiceAndForeignObjectsAreFatal) {
+  ORV::Actor* actor = newActor("a", "x/a.act");
+  scene.addPickable(actor);
+  scene.flushPending(false);
+  TestSupport::AssertCatcher catcher;
+  scene.removePickable(actor, false);
+  EXPECT_THROW(scene.removePickable(actor, false), TestSupport::AssertionFired);
+  ORV::Pickable plain;
+  EXPECT_THROW(scene.addPickable(&plain), TestSupport::AssertionFired);
+  EXPECT_THROW(scene.addPickable(nullptr), TestSupport::AssertionFired);
+}
+
+TEST_F(SceneTest_, deactivatingTheSceneDeactivatesItsCurrentObjects) {
+  ORV::Actor* a = newActor("a", "x/a.act");
+  ORV::Actor* b = newActor("b", "x/b.act");
+  scene.addPickable(a);
+  scene.addPickable(b);
+  scene.setActive(true);
+  EXPECT_EQ(scene.getPickables().size(), 2u);
+  a->onActivated();
+  scene.addToActiveSet(a->getHandle());
+  scene.setActive(false);
+  EXPECT_FALSE(a->isActive());
+  EXPECT_TRUE(scene.getActiveSet().isEmpty());
+  EXPECT_FALSE(scene.isActive());
+}
+
+TEST_F(SceneTest_, thePlayerSearchCachesAFoundPlayerAndSearchesAgainWhileThereIsNone) {
+  scene.addPickable(newActor("crate", "x/crate.act"));
+  scene.flushPending(false);
+  EXPECT_EQ(scene.getPlayerActor(), nullptr);
+  ORV::Actor* hero = newActor("hero", "x/hero.act", true);
+  scene.addPickable(hero);
+  scene.flushPending(false);
+  EXPECT_EQ(scene.getPlayerActor(), hero);
+  // a removed player is forgotten
+  scene.removePickable(hero, true);
+  scene.flushPending(false);
+  EXPECT_EQ(scene.getPlayerActor(), nullptr);
+}
+
+TEST_F(SceneTest_, lookupsByNameIgnoreCaseAndSkipUnnamedObjects) {
+  ORV::Zodud* unnamed = new ORV::Zodud();
+  scene.addPickable(unnamed);
+  scene.addPickable(newActor("Door", "x/door.act"));
+  scene.flushPending(false);
+  ASSERT_NE(scene.findPickableByName("dOOR"), nullptr);
+  EXPECT_EQ(scene.findPickableByName(""), nullptr);
+  EXPECT_EQ(scene.findPickableByName("window"), nullptr);
+}

@@ -1,0 +1,113 @@
+#pragma once
+// The engine objects scene tests run against: a data folder served by the
+// file manager, the id server and base object factory, the scene and world
+// managers, the cooking tool's environment (to write scene files), and test
+// components: one that counts its updates and draws, and one with the player
+// controller's class id.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "cook/CookEnvironment.h"
+#include "cook/CookScene.h"
+#include "engine/actors/Actor.h"
+#include "engine/actors/ActorComponent.h"
+#include "engine/actors/ActorServices.h"
+#include "engine/core/BaseObjectFactory.h"
+#include "engine/core/ClassFactory.h"
+#include "engine/core/IdServer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/WorldManager.h"
+#include "engine/scene/Zodud.h"
+#include "framework/files/IPFileMgr.h"
+#include "platform/Log.h"
+#include "platform/system/Paths.h"
+#include "support/TempDir.h"
+
+namespace SceneTest {
+
+class CountingComponent final : public ORV::ActorComponent {
+  ORV_DECLARE_CLASS_NAMED(CountingComponent, "TestCountingComponent", ORV::ActorComponent)
+  ORV_DECLARE_CREATABLE(CountingComponent)
+
+ public:
+  bool needsUpdate() const override { return true; }
+  bool needsDraw() const override { return true; }
+  bool needsDraw2D() const override { return false; }
+  void update(float) override { ++s_updates; }
+  void draw() override { ++s_draws; }
+  void onEvent(ORV::Event*) override {}
+
+  static inline int s_updates = 0;
+  static inline int s_draws = 0;
+};
+
+class PlayerController final : public ORV::ActorComponent {
+  ORV_DECLARE_CLASS_NAMED(PlayerController, "Tav_PlayerControllerComponent", ORV::ActorComponent)
+  ORV_DECLARE_CREATABLE(PlayerController)
+
+ public:
+  bool needsUpdate() const override { return false; }
+  bool needsDraw() const override { return false; }
+  bool needsDraw2D() const override { return false; }
+  void onEvent(ORV::Event*) override {}
+};
+
+/// A tiny data folder plus every engine object scenes need.
+class SceneEnv {
+ public:
+  SceneEnv() {
+    Platform::Paths::setDataRoot((m_dir.path() / "data").string());
+    Platform::Paths::setUserDir((m_dir.path() / "user").string());
+    Platform::setLogSink([](const char* line, void* user) { static_cast<SceneEnv*>(user)->log.push_back(line); },
+                         this);
+    ORV::registerClass<ORV::Actor>(m_objects.getMap());
+    ORV::registerClass<CountingComponent>(m_cook.components());
+    ORV::registerClass<PlayerController>(m_cook.components());
+    CountingComponent::s_updates = 0;
+    CountingComponent::s_draws = 0;
+  }
+  ~SceneEnv() {
+    Platform::setLogSink(nullptr, nullptr);
+    Platform::Paths::reset();
+  }
+
+  /// Cooks description into the data folder as name + ".ckd"; answers the scene path.
+  ORV::FilePath writeScene(const std::string& name, const nlohmann::json& description) {
+    const std::vector<std::uint8_t> bytes = TavrinCook::cookScene(description);
+    m_dir.write("data/" + name + ".ckd", std::string(bytes.begin(), bytes.end()));
+    return ORV::FilePath::fromCString(("levels/" + name).c_str());
+  }
+  void writeRaw(const std::string& name, const std::string& bytes) { m_dir.write("data/" + name, bytes); }
+
+  std::vector<std::string> log;
+
+ private:
+  TestSupport::TempDir m_dir;
+  Vesk::IPFileMgr m_fileMgr;
+  ORV::IdServer m_idServer;
+  ORV::BaseObjectFactory m_objects;
+  TavrinCook::CookEnvironment m_cook;
+
+ public:
+  ORV::SceneManager scenes;
+  ORV::WorldManager worlds;
+};
+
+/// A terrain piece description: n points, open or closed.
+inline nlohmann::json piece(const char* name, int points, bool loop) {
+  nlohmann::json p = {{"name", name}, {"loop", loop}, {"points", nlohmann::json::array()}};
+  for (int i = 0; i < points; ++i) p["points"].push_back({float(i), float(i % 2)});
+  return p;
+}
+
+inline nlohmann::json actor(const char* name, const char* templatePath) {
+  return {{"name", name}, {"template", templatePath}};
+}
+
+}  // namespace SceneTest
