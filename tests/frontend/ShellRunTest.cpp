@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "frontend/IdleState.h"
 #include "frontend/SplashState.h"
@@ -19,8 +22,10 @@ struct RunResult {
   std::string output;  // stdout and stderr together
 };
 
-RunResult runGame(const std::string& arguments) {
-  const std::string command = std::string("'") + TAVRIN_BINARY + "' --headless " + arguments + " 2>&1";
+// environment: "NAME=value ..." put before the command.
+RunResult runGame(const std::string& arguments, const std::string& environment = "") {
+  const std::string command =
+      environment + " '" + std::string(TAVRIN_BINARY) + "' --headless " + arguments + " 2>&1";
   RunResult result;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return result;
@@ -49,7 +54,77 @@ void expectEveryPixel(const std::string& file, PlainColourState::Colour colour) 
                        << int(image.pixels[2]);
 }
 
+// The names after "SHELL: singleton N: " and after "SHELL: deleted ", in log order.
+void startUpLog(const std::string& output, std::vector<std::string>& created, std::vector<std::string>& deleted) {
+  std::istringstream lines(output);
+  std::string line;
+  const std::string createdTag = "SHELL: singleton ";
+  const std::string deletedTag = "SHELL: deleted ";
+  while (std::getline(lines, line)) {
+    if (line.rfind(createdTag, 0) == 0) {
+      const size_t colon = line.find(": ", createdTag.size());
+      if (colon != std::string::npos) created.push_back(line.substr(colon + 2));
+    } else if (line.rfind(deletedTag, 0) == 0) {
+      deleted.push_back(line.substr(deletedTag.size()));
+    }
+  }
+}
+
 }  // namespace
+
+TEST(ShellRunTest, startUpCreatesEverySingletonInOrderAndShutdownDeletesThemInReverse) {
+  TestSupport::TempDir dir;
+  struct Case {
+    const char* environment;
+    bool crossPromotion;
+  };
+  // The default model is a tier-2 tablet; a tier-1 device has no cross-promotion.
+  for (const Case& c : {Case{"", true}, Case{"TAVRIN_DEVICE_TIER=1", false}}) {
+    SCOPED_TRACE(c.environment);
+    const RunResult run = runGame("--frames 3 --user " + dir.file("user").string(), c.environment);
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::vector<std::string> expected = {
+        "ad client", "analytics client", "analytics logger", "orientation manager", "device manager",
+        "graphic factory", "graphic", "time manager", "scripted controllers", "input manager", "file manager",
+        "audio manager", "persistence manager", "data-slot manager", "conflict solver", "text manager",
+        "browser manager", "score manager", "cross-promotion manager", "application services", "application",
+        "drawable repository", "texture repository", "file repository", "font repository"};
+    if (!c.crossPromotion) std::erase(expected, "cross-promotion manager");
+    std::vector<std::string> created;
+    std::vector<std::string> deleted;
+    startUpLog(run.output, created, deleted);
+    // The drawable and font repositories are made only where their bases are built.
+    for (const char* optional : {"drawable repository", "font repository"}) {
+      if (std::find(created.begin(), created.end(), optional) == created.end()) std::erase(expected, optional);
+    }
+    EXPECT_EQ(created, expected) << run.output;
+    std::reverse(expected.begin(), expected.end());
+    EXPECT_EQ(deleted, expected) << run.output;
+    // The cloud container id is read between the audio and persistence managers.
+    const size_t id = run.output.find("SHELL: ICLOUD ID:");
+    EXPECT_LT(run.output.find("singleton 12: audio manager"), id);
+    EXPECT_LT(id, run.output.find(": persistence manager"));
+    // The application became active once: the session was logged as started.
+    EXPECT_NE(run.output.find("ANALYTICS: event GAME_SESSION (timed)\nANALYTICS: event START_SESSION"),
+              std::string::npos)
+        << run.output;
+  }
+}
+
+TEST(ShellRunTest, settingsComeFromTheEnvironmentAndSecretsStayOutOfTheLog) {
+  TestSupport::TempDir dir;
+  const std::string signature = "00112233445566778899aabbccddeeff00112233";
+  const RunResult run = runGame("--frames 2 --user " + dir.file("user").string(),
+                                "TAVRIN_ICLOUD_REPOSITORY_ID=ABC.example.slots TAVRIN_ANALYTICS_KEY=K3YK3YK3Y "
+                                "TAVRIN_AD_APP_ID=0123456789abcdef01234567 TAVRIN_AD_APP_SIGNATURE=" +
+                                    signature);
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("SHELL: ICLOUD ID:ABC.example.slots"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("application id 0123456789abcdef01234567, signature set"), std::string::npos)
+      << run.output;
+  EXPECT_EQ(run.output.find(signature), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("K3YK3YK3Y"), std::string::npos) << run.output;
+}
 
 TEST(ShellRunTest, headlessRunDrawsTheSplashThenTheIdleState) {
   TestSupport::TempDir dir;

@@ -1,0 +1,100 @@
+#include "services/AppSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "LogCapture.h"
+#include "support/TempDir.h"
+
+namespace {
+
+const std::string kSignature = "0123456789abcdef0123456789ABCDEF01234567";
+const std::string kAppId = "0123456789abcdef01234567";
+
+// Environment variables for one scope, restored (removed) afterwards.
+class ScopedEnv final {
+ public:
+  ScopedEnv(const char* name, const char* value) : m_name(name) { setenv(name, value, 1); }
+  ~ScopedEnv() { unsetenv(m_name); }
+
+ private:
+  const char* m_name;
+};
+
+}  // namespace
+
+TEST(AppSettingsTest, linesAreCheckedByKey) {
+  struct Case {
+    const char* line;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"", true},
+      {"   # a comment", true},
+      {"ICLOUD_REPOSITORY_ID = ABCDE12345.com.example.game", true},
+      {"EnableButtonMoreTavrin = yes", true},
+      {"EnableButtonMoreTavrin = perhaps", false},
+      {"AdAppId = 0123456789abcdef01234567", true},
+      {"AdAppId = 0123456789abcdef0123456", false},  // 23 digits
+      {"AdAppId = 0123456789abcdef0123456g", false},
+      {"AdAppSignature =", true},  // empty: not set
+      {"AdAppSignature = 1234", false},
+      {"AnalyticsKey = ANYTHING20CHARSLONG0", true},
+      {"Colour = blue", false},
+      {"no equals sign", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    AppSettings settings;
+    std::string error;
+    EXPECT_EQ(settings.applyLine(c.line, error), c.accepted) << error;
+    EXPECT_EQ(error.empty(), c.accepted);
+  }
+}
+
+TEST(AppSettingsTest, fileThenEnvironmentOverTheDefaults) {
+  TestSupport::TempDir dir;
+  const std::string file = dir.write("settings.conf",
+                                     "# build settings\n"
+                                     "ICLOUD_REPOSITORY_ID = from.file\n"
+                                     "AdAppId = " + kAppId + "\n"
+                                     "EnableButtonMoreTavrin = true\n"
+                                     "bad line\n"
+                                     "AnalyticsKey = FILEKEY\n")
+                               .string();
+  {
+    const AppSettings defaults = AppSettings::loadFrom(dir.file("missing.conf").string());
+    EXPECT_EQ(defaults.iCloudRepositoryId, "");
+    EXPECT_FALSE(defaults.enableButtonMoreTavrin);
+    EXPECT_EQ(defaults.analyticsKey, "");
+  }
+  ScopedEnv key("TAVRIN_ANALYTICS_KEY", "ENVKEY");
+  ScopedEnv flag("TAVRIN_ENABLE_BUTTON_MORE_TAVRIN", "garbage");
+  LogCapture log;
+  const AppSettings settings = AppSettings::loadFrom(file);
+  EXPECT_EQ(settings.iCloudRepositoryId, "from.file");
+  EXPECT_EQ(settings.adAppId, kAppId);
+  // The environment wins; a bad environment value keeps what the file said.
+  EXPECT_EQ(settings.analyticsKey, "ENVKEY");
+  EXPECT_TRUE(settings.enableButtonMoreTavrin);
+  EXPECT_NE(log.all().find(file + ":5: no '=' in the line"), std::string::npos) << log.all();
+  EXPECT_NE(log.all().find("TAVRIN_ENABLE_BUTTON_MORE_TAVRIN"), std::string::npos) << log.all();
+}
+
+TEST(AppSettingsTest, secretsNeverReachTheLog) {
+  TestSupport::TempDir dir;
+  // A signature one digit short is refused without being shown; the analytics key is never shown.
+  const std::string shortSignature = kSignature.substr(1);
+  const std::string file =
+      dir.write("settings.conf", "AdAppSignature = " + shortSignature + "\nAnalyticsKey = SECRETKEY123\n").string();
+  ScopedEnv env("TAVRIN_AD_APP_SIGNATURE", "not-hex-signature");
+  LogCapture log;
+  const AppSettings settings = AppSettings::loadFrom(file);
+  EXPECT_EQ(settings.adAppSignature, "");
+  EXPECT_EQ(settings.analyticsKey, "SECRETKEY123");
+  EXPECT_EQ(log.all().find(shortSignature), std::string::npos) << log.all();
+  EXPECT_EQ(log.all().find("not-hex-signature"), std::string::npos) << log.all();
+  EXPECT_EQ(log.all().find("SECRETKEY123"), std::string::npos) << log.all();
+  EXPECT_NE(log.all().find("AdAppSignature is not 40 hexadecimal digits"), std::string::npos) << log.all();
+}

@@ -1,0 +1,48 @@
+// The singletons the start-up routine makes: each registers itself, clears its
+// slot when it goes, and the score manager keeps the table it is given.
+#include <gtest/gtest.h>
+
+#include "services/CrossPromotionManager.h"
+#include "services/DataSlotMgr.h"
+#include "services/GameAchievementsAndLeaderboards.h"
+#include "services/ScoreManager.h"
+#include "support/AssertCatcher.h"
+
+TEST(ServiceSingletonsTest, scoreManagerIsRequiredAndOwnsItsTable) {
+  {
+    TestSupport::AssertCatcher catcher;
+    EXPECT_THROW(Vesk::ScoreManager::getSingleton(), TestSupport::AssertionFired);
+  }
+  IOSScoreManager scores;
+  EXPECT_EQ(Vesk::ScoreManager::getSingleton(), &scores);
+  scores.setTable(std::make_unique<TavrinAchievementsAndLeaderboards>());
+  ASSERT_NE(scores.getTable(), nullptr);
+  EXPECT_EQ(scores.getTable()->getAchievementCount(), 20);
+  EXPECT_EQ(scores.getTable()->getLeaderboardCount(), 7);
+  // No game service here: starting never claims a signed-in player.
+  scores.start();
+  EXPECT_TRUE(scores.isStarted());
+  EXPECT_FALSE(scores.isAuthenticated());
+}
+
+TEST(ServiceSingletonsTest, eachSlotIsClearedByItsOwnerOnly) {
+  EXPECT_EQ(CrossPromotionManager::getSingleton(), nullptr);
+  EXPECT_EQ(Vesk::DataSlotMgr::getSingleton(), nullptr);
+  {
+    LocalDataSlotMgr slots;
+    TavrinConflictSolver solver;
+    slots.setConflictSolver(&solver);
+    EXPECT_EQ(Vesk::DataSlotMgr::getSingleton(), &slots);
+    EXPECT_EQ(TavrinConflictSolver::getSingleton(), &solver);
+    EXPECT_EQ(slots.getConflictSolver(), &solver);
+    IPCrossPromotionManager first(true, true, true, true, true);
+    {
+      IPCrossPromotionManager second(true, true, true, true, true);
+      EXPECT_EQ(CrossPromotionManager::getSingleton(), &second);
+    }
+    // The newer one went: the slot is empty, not pointing at a deleted manager.
+    EXPECT_EQ(CrossPromotionManager::getSingleton(), nullptr);
+  }
+  EXPECT_EQ(Vesk::DataSlotMgr::getSingleton(), nullptr);
+  EXPECT_EQ(TavrinConflictSolver::getSingleton(), nullptr);
+}
