@@ -67,7 +67,8 @@ void unloadView(View* view) {
   Drawable* drawable = view->getDrawable();
   view->release();
   delete view;
-  if (drawable && s_drawableRepository) {
+  // only a drawable of the repository has an entry there to give back
+  if (drawable && s_drawableRepository && drawable->getMemoryMgr() == s_drawableRepository) {
     s_drawableRepository->unuseAndRelease(static_cast<int>(drawable->getMemoryMgrIdx()));
   }
 }
@@ -79,6 +80,7 @@ Drawable* useAndLoadDrawable(int id) {
 
 void unuseAndReleaseDrawable(Drawable* drawable) {
   if (drawable == nullptr || s_drawableRepository == nullptr) return;
+  if (drawable->getMemoryMgr() != s_drawableRepository) return;
   s_drawableRepository->unuseAndRelease(static_cast<int>(drawable->getMemoryMgrIdx()));
 }
 

@@ -52,14 +52,15 @@ View* createViewForDrawable(int id, ActionPlayerFactory* factory);
 /// used and loaded until unloadView. Null when id < 0 or the repository has no drawable for it.
 View* loadViewForDrawable(int id);
 
-/// Releases and deletes a view from loadViewForDrawable and drops its drawable's use and load.
-/// Null does nothing.
+/// Releases and deletes a view from loadViewForDrawable and drops its drawable's use and load
+/// (when the drawable belongs to the repository). Null does nothing.
 void unloadView(View* view);
 
 /// The repository's use-and-load of an id; null when id < 0, without a repository or drawable.
 Drawable* useAndLoadDrawable(int id);
 
-/// The repository's unuse-and-release of the drawable's index. Null does nothing.
+/// The repository's unuse-and-release of the drawable's index. Null, or a drawable that is not
+/// the repository's, does nothing.
 void unuseAndReleaseDrawable(Drawable* drawable);
 
 }  // namespace Vesk
