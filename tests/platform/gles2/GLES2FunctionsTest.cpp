@@ -1,10 +1,10 @@
 // The ES 2.0 function table on a real offscreen ES 2.0 context.
-#include "platform/gles2/GLES2Functions.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
+
+#include "platform/gles2/GLES2Functions.h"
 
 namespace G2 = Platform::GLES2;
 namespace GL = Platform::GL;

@@ -1,0 +1,291 @@
+// The ES 2.0 renderer on an offscreen ES 2.0 context: CPU matrices, draws that
+// return without a program, and quads, buffers, batched sprites and a render
+// target drawn through small test programs and read back.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/graphics/GraphicFactory.h"
+#include "framework/graphics/IndexBuffer.h"
+#include "framework/graphics/OGLTexture.h"
+#include "framework/graphics/gles2/ES2ShaderProgram.h"
+#include "framework/graphics/gles2/OGLES2Graphic.h"
+#include "framework/graphics/gles2/OGLES2TextureGraphic.h"
+#include "framework/graphics/gles2/OGLES2VertexBuffer.h"
+#include "framework/graphics/sprites/VertexBufferSpritesGraphic.h"
+#include "platform/gles2/GLES2Functions.h"
+
+using namespace Vesk;
+namespace G2 = Platform::GLES2;
+namespace GL = Platform::GL;
+
+namespace {
+
+constexpr int kSize = 64;
+
+G2::OffscreenContext* context() {
+  static G2::OffscreenContext* c = [] {
+    auto* made = new G2::OffscreenContext();
+    std::string error;
+    if (!made->open(kSize, kSize, error)) {
+      ADD_FAILURE() << error;
+      return static_cast<G2::OffscreenContext*>(nullptr);
+    }
+    return made;
+  }();
+  return c;
+}
+
+/// A program of position, optional texture coordinates and colour, and one model-view-projection.
+class TestProgram final : public ES2ShaderProgram {
+ public:
+  explicit TestProgram(bool textured) {
+    const std::string vs = std::string("attribute vec4 aPos; attribute vec4 aColor; uniform mat4 uMvp;") +
+                           (textured ? "attribute vec2 aTex; varying vec2 vTex;" : "") +
+                           "varying vec4 vColor; void main() { gl_Position = uMvp * aPos; vColor = aColor;" +
+                           (textured ? "vTex = aTex;" : "") + "}";
+    const std::string fs = std::string("precision mediump float; varying vec4 vColor;") +
+                           (textured ? "varying vec2 vTex; uniform sampler2D uTex;" : "") +
+                           "void main() { gl_FragColor = vColor" +
+                           (textured ? " * texture2D(uTex, vTex)" : "") + "; }";
+    const G2::Functions& gl = G2::gl();
+    m_id = gl.glCreateProgram();
+    gl.glAttachShader(m_id, compile(G2::kVertexShader, vs));
+    gl.glAttachShader(m_id, compile(G2::kFragmentShader, fs));
+    gl.glLinkProgram(m_id);
+    G2::Int ok = 0;
+    gl.glGetProgramiv(m_id, G2::kLinkStatus, &ok);
+    EXPECT_EQ(ok, 1);
+    m_position = gl.glGetAttribLocation(m_id, "aPos");
+    m_color = gl.glGetAttribLocation(m_id, "aColor");
+    m_tex = textured ? gl.glGetAttribLocation(m_id, "aTex") : -1;
+    m_mvp = gl.glGetUniformLocation(m_id, "uMvp");
+  }
+  ~TestProgram() override { G2::gl().glDeleteProgram(m_id); }
+
+  int getAttributeLocation(Attribute attribute) const override {
+    switch (attribute) {
+      case Attribute::Position:
+        return m_position;
+      case Attribute::Color:
+        return m_color;
+      case Attribute::TexCoords:
+        return m_tex;
+      default:
+        return -1;
+    }
+  }
+  // Matrices come before the program is bound: keep them and upload on each draw.
+  void onDraw() override { G2::gl().glUniformMatrix4fv(m_mvp, 1, 0, m_matrix.m); }
+  void bind() override { G2::gl().glUseProgram(m_id); }
+  void unbind() override { G2::gl().glUseProgram(0); }
+  bool hasMatrix(MatrixEntry entry) const override { return entry == MatrixEntry::ModelViewProjection; }
+  /// Handed over in GL's column order already.
+  void setMatrix(MatrixEntry, const Matrix4x4& m) override { m_matrix = m; }
+  bool hasMatrixPalette() const override { return false; }
+  void setMatrixPalette(int, const Matrix4x4*) override {}
+
+ private:
+  static G2::Uint compile(uint32_t type, const std::string& source) {
+    const G2::Functions& gl = G2::gl();
+    const G2::Uint shader = gl.glCreateShader(type);
+    const char* text = source.c_str();
+    gl.glShaderSource(shader, 1, &text, nullptr);
+    gl.glCompileShader(shader);
+    G2::Int ok = 0;
+    gl.glGetShaderiv(shader, G2::kCompileStatus, &ok);
+    EXPECT_EQ(ok, 1) << source;
+    return shader;
+  }
+
+  G2::Uint m_id = 0;
+  G2::Int m_position = -1, m_color = -1, m_tex = -1, m_mvp = -1;
+  Matrix4x4 m_matrix;
+};
+
+/// An RGBA texture uploaded through the ES 2.0 table (or left empty for a render target).
+class ES2Texture final : public OGLTexture {
+ public:
+  ES2Texture(int size, const std::vector<uint8_t>& rgba)
+      : OGLTexture(size, size, kPixelFormatRgba), m_pixels(rgba) {
+    m_parameters.minFilter = TextureParameters::kFilterNearest;
+    m_parameters.magFilter = TextureParameters::kFilterNearest;
+  }
+  void load() override { loadFromPixels(m_pixels.empty() ? nullptr : m_pixels.data(), kPixelFormatRgba); }
+  void loadFromPixels(const void* pixels, int) override {
+    G2::gl().glGenTextures(1, &m_textureId);
+    G2::gl().glActiveTexture(GL::kTexture0);
+    G2::gl().glBindTexture(GL::kTexture2D, m_textureId);
+    RenderState::applied().textures[0] = this;
+    G2::gl().glTexImage2D(GL::kTexture2D, 0, GL::kRgba, m_width, m_height, 0, GL::kRgba, GL::kUnsignedByte,
+                          pixels);
+    m_loaded = 1;
+  }
+  void release() override {
+    if (m_textureId) G2::gl().glDeleteTextures(1, &m_textureId);
+    m_textureId = 0;
+    m_loaded = 0;
+  }
+  ~ES2Texture() override { release(); }
+
+ private:
+  std::vector<uint8_t> m_pixels;
+};
+
+int s_drawCalls = 0;
+void countDrawArrays(G2::Enum mode, G2::Int first, G2::Sizei count) {
+  ++s_drawCalls;
+  G2::realFunctions().glDrawArrays(mode, first, count);
+}
+void countDrawElements(G2::Enum mode, G2::Sizei count, G2::Enum type, const void* indices) {
+  ++s_drawCalls;
+  G2::realFunctions().glDrawElements(mode, count, type, indices);
+}
+
+class OGLES2GraphicTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!context()) GTEST_SKIP() << "no ES 2.0 context";
+    context()->makeCurrent();
+    OGLES2Graphic::initRenderStateES2(kSize, kSize);
+    OGLES2Graphic::setDefaultProgram(OGLES2Graphic::DrawKind::Colored, nullptr);
+    OGLES2Graphic::setDefaultProgram(OGLES2Graphic::DrawKind::TexturedColored, nullptr);
+    Graphic::setCurrentGraphic(&graphic);
+    graphic.setViewport(0, 0, kSize, kSize);
+    graphic.setClearOnBeginFrame(false);
+    graphic.clearScreen(ColorRGBA{0, 0, 1, 1}, true, true, false);
+  }
+  void TearDown() override {
+    OGLES2Graphic::setDefaultProgram(OGLES2Graphic::DrawKind::Colored, nullptr);
+    OGLES2Graphic::setDefaultProgram(OGLES2Graphic::DrawKind::TexturedColored, nullptr);
+    Graphic::setCurrentGraphic(nullptr);
+    G2::installFunctions(nullptr);
+  }
+  std::array<int, 3> pixel(int x, int y) {
+    graphic.commitState();
+    uint8_t rgba[4] = {0, 0, 0, 0};
+    G2::gl().glReadPixels(x, kSize - 1 - y, 1, 1, GL::kRgba, GL::kUnsignedByte, rgba);
+    return {rgba[0], rgba[1], rgba[2]};
+  }
+  void usePrograms() {
+    colored = std::make_unique<TestProgram>(false);
+    textured = std::make_unique<TestProgram>(true);
+    OGLES2Graphic::setDefaultProgram(OGLES2Graphic::DrawKind::Colored, colored.get());
+    OGLES2Graphic::setDefaultProgram(OGLES2Graphic::DrawKind::TexturedColored, textured.get());
+  }
+
+  OGLES2Graphic graphic;
+  std::unique_ptr<TestProgram> colored;
+  std::unique_ptr<TestProgram> textured;
+};
+
+}  // namespace
+
+TEST_F(OGLES2GraphicTest, matricesLiveOnTheCpuStack) {
+  EXPECT_EQ(graphic.getProjectionMatrix(), buildOrthoMatrix(0, kSize, kSize, 0, -1000, 1000));
+  graphic.translate(3, 4, 0);
+  graphic.scale(2, 2, 1);
+  graphic.pushState();
+  graphic.translate(1, 0, 0);
+  EXPECT_FLOAT_EQ(graphic.getModelViewMatrix()(0, 3), 5.0f);
+  graphic.rotateZ(90);
+  const Vector3 p = transformPoint(graphic.getModelViewMatrix(), {1, 0, 0});
+  EXPECT_NEAR(p.x, 5.0f, 1e-5);
+  EXPECT_NEAR(p.y, 6.0f, 1e-5);
+  graphic.popState();
+  EXPECT_FLOAT_EQ(graphic.getModelViewMatrix()(0, 3), 3.0f);
+  graphic.beginFrame();
+  EXPECT_EQ(OGLES2Graphic::getModelViewDepth(), 2u);
+  graphic.loadMatrix(kIdentityMatrix);
+  graphic.endFrame();
+  EXPECT_FLOAT_EQ(graphic.getModelViewMatrix()(0, 3), 3.0f);
+  for (int k = 0; k < 3; ++k) graphic.popState();
+  EXPECT_EQ(OGLES2Graphic::getModelViewDepth(), 1u) << "the last matrix is never removed";
+}
+
+TEST_F(OGLES2GraphicTest, drawsWithoutAProgramReturnWithoutDrawing) {
+  G2::Functions counting = G2::realFunctions();
+  counting.glDrawArrays = &countDrawArrays;
+  counting.glDrawElements = &countDrawElements;
+  G2::installFunctions(&counting);
+  s_drawCalls = 0;
+  graphic.setColor(1, 0, 0);
+  graphic.fillRect(0, 0, 32, 32);
+  RenderState::requested().clientFlags = VD_POSITIONS;
+  graphic.drawPrimitives(PrimitiveType::kTriangleList, 0, 1);
+  RenderState::requested().clientFlags = 0;
+  graphic.drawIndexedPrimitives(3);  // no index buffer either: no stop, no draw
+  EXPECT_EQ(s_drawCalls, 0);
+  EXPECT_EQ(pixel(10, 10), (std::array<int, 3>{0, 0, 255}));
+  EXPECT_EQ(G2::gl().glGetError(), GL::kNoError);
+}
+
+TEST_F(OGLES2GraphicTest, quadsBuffersAndSpritesDrawThroughThePrograms) {
+  usePrograms();
+  std::vector<uint8_t> green(4 * 4 * 4);
+  for (size_t k = 0; k < green.size(); k += 4) green[k + 1] = green[k + 3] = 255;
+  ES2Texture texture(4, green);
+  texture.load();
+
+  graphic.setColor(1, 0, 0);
+  graphic.fillRect(2, 2, 12, 12);
+  graphic.setColor(1, 1, 1);
+  graphic.pushState();
+  graphic.translate(20, 2, 0);
+  graphic.drawQuad(&texture, 0, 0, 12, 12, 0, 0, 4, 4);
+  graphic.popState();
+
+  // Two triangles of yellow from a buffer with positions and float colours.
+  std::unique_ptr<VertexBuffer> buffer(graphic.createVertexBuffer(VD_POSITIONS | VD_COLORS, kUsageStatic));
+  const float v[6][7] = {{40, 2, 0, 1, 1, 0, 1},  {60, 2, 0, 1, 1, 0, 1}, {40, 14, 0, 1, 1, 0, 1},
+                         {40, 14, 0, 1, 1, 0, 1}, {60, 2, 0, 1, 1, 0, 1}, {60, 14, 0, 1, 1, 0, 1}};
+  buffer->load(6, v);
+  RenderStateBlock& req = RenderState::requested();
+  req.vertexBuffers[0] = buffer.get();
+  req.clientFlags = buffer->getVertexDecl();
+  graphic.drawPrimitives(PrimitiveType::kTriangleList, 0, 2);
+  req.vertexBuffers[0] = nullptr;
+  req.clientFlags = 0;
+
+  // The sprite batcher over this renderer: two quads of one texture in one strip.
+  VertexBufferSpritesGraphic sprites(&graphic, 10);
+  sprites.beginFrame();
+  sprites.drawQuad(&texture, 2, 30, 10, 10, 0, 0, 4, 4);
+  sprites.setColor(1, 0, 1);
+  sprites.drawQuad(&texture, 20, 30, 10, 10, 0, 0, 4, 4);
+  sprites.endFrame();
+
+  const struct {
+    int x, y;
+    std::array<int, 3> color;
+  } probes[] = {{8, 8, {255, 0, 0}},  {17, 8, {0, 0, 255}},  {26, 8, {0, 255, 0}}, {50, 8, {255, 255, 0}},
+                {7, 35, {0, 255, 0}}, {16, 35, {0, 0, 255}}, {25, 35, {0, 0, 0}},  {50, 50, {0, 0, 255}}};
+  for (const auto& p : probes) EXPECT_EQ(pixel(p.x, p.y), p.color) << "at " << p.x << ", " << p.y;
+  EXPECT_EQ(G2::gl().glGetError(), GL::kNoError);
+}
+
+TEST_F(OGLES2GraphicTest, renderTargetDrawsIntoItsTexture) {
+  usePrograms();
+  ES2Texture target(16, {});
+  target.load();
+  {
+    OGLES2TextureGraphic into(16, 16, GraphicFactory::kDepthNone);
+    into.attachTexture(0, &target);
+    EXPECT_EQ(target.getParameters().wrapS, TextureParameters::kWrapClampToEdge);
+    into.setClearOnBeginFrame(true);
+    into.beginFrame();
+    into.setColor(0, 1, 1);
+    into.fillRect(0, 0, 8, 16);
+    into.endFrame();
+  }
+  EXPECT_EQ(RenderState::requested().renderTarget, nullptr);
+  graphic.setColor(1, 1, 1);
+  graphic.drawQuad(&target, 0, 0, 32, 32, 0, 0, 16, 16);
+  EXPECT_EQ(pixel(8, 16), (std::array<int, 3>{0, 255, 255}));
+  EXPECT_EQ(pixel(24, 16), (std::array<int, 3>{0, 0, 255})) << "the cleared half is transparent";
+  EXPECT_EQ(pixel(48, 16), (std::array<int, 3>{0, 0, 255}));
+  EXPECT_EQ(G2::gl().glGetError(), GL::kNoError);
+}
