@@ -1,5 +1,8 @@
 #include "engine/core/EngineClassRegistration.h"
 
+#include "engine/actors/Actor.h"
+#include "engine/actors/GraphicComponent.h"
+#include "engine/actors/PhysComponent.h"
 #include "engine/core/BaseObjectFactory.h"
 #include "engine/core/ClassFactory.h"
 #include "engine/events/EventFactory.h"
@@ -14,9 +17,13 @@ void registerEngineClasses(const EngineFactoryMaps& maps) {
   // component templates, AI behaviour templates, AI action templates, events,
   // anim-tree node templates, template objects. The class-registration test
   // holds every class's stated id and checks each entry written here.
+  if (maps.components) registerClass<PhysComponent>(*maps.components);
+  if (maps.componentTemplates) registerClass<GraphicComponent_Template>(*maps.componentTemplates);
+  if (maps.componentTemplates) registerClass<PhysComponent_Template>(*maps.componentTemplates);
   if (maps.events) registerEngineEventClasses(*maps.events);
   // scene objects go to the base object factory that scene files are read through
   if (BaseObjectFactory* objects = BaseObjectFactory::instance()) registerClass<Scene>(objects->getMap());
+  if (BaseObjectFactory* objects = BaseObjectFactory::instance()) registerClass<Actor>(objects->getMap());
   if (BaseObjectFactory* objects = BaseObjectFactory::instance()) registerClass<Zodud>(objects->getMap());
 }
 
