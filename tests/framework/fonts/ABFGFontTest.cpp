@@ -12,6 +12,7 @@
 #include "framework/files/IPFileMgr.h"
 #include "framework/fonts/ABFGFont.h"
 #include "framework/graphics/sprites/VertexBufferSpritesGraphic.h"
+#include "framework/resources/repositories/AbstractResourceRepository.h"
 #include "platform/Log.h"
 #include "platform/image/Png.h"
 #include "platform/system/Paths.h"
@@ -196,6 +197,21 @@ TEST_F(FontTest, releaseDropsGlyphsAndPagesButKeepsThePageCount) {
   EXPECT_TRUE(graphic.quads.empty());
 }
 
+namespace {
+
+/// The game's kind of font repository: entry i is a font read from "font<i>.fnt".
+class TwoFontRepository final : public AbstractResourceRepository {
+ public:
+  TwoFontRepository() : AbstractResourceRepository(2) { setFontRepository(this); }
+  ~TwoFontRepository() override { setFontRepository(nullptr); }
+  Resource* createResource(int index, const ResourceArgs&) override {
+    return new ABFGFont("font" + std::to_string(index) + ".fnt", "", "");
+  }
+  std::string getResourceName(int index) override { return "font" + std::to_string(index) + ".fnt"; }
+};
+
+}  // namespace
+
 // ---- files on disk and the GL context --------------------------------------------------------------
 
 class FontFilesGLTest : public TestSupport::GLFixture {
@@ -284,4 +300,24 @@ TEST_F(FontFilesGLTest, aLineOfTextShowsItsGlyphsOnScreen) {
   for (const auto& p : probes) {
     EXPECT_TRUE(TestSupport::colorNear(at(p.x, p.y), p.color)) << "at " << p.x << ", " << p.y;
   }
+}
+
+TEST_F(FontFilesGLTest, fontsComeFromThePublishedRepository) {
+  data.write("font1.fnt", kFontText);
+  EXPECT_EQ(ABFGFont::getFontByIndex(0), nullptr) << "no repository yet";
+  EXPECT_EQ(ABFGFont::useFontByIndex(0), nullptr);
+  ABFGFont::unuseAndReleaseFontByIndex(0);
+  ABFGFont::unuseAndReleaseFont(nullptr);
+  {
+    TwoFontRepository repository;
+    EXPECT_EQ(ABFGFont::getFontByIndex(-1), nullptr);
+    Font* used = ABFGFont::useFontByIndex(1);
+    ASSERT_NE(used, nullptr);
+    EXPECT_EQ(used->getResourceName(), "font1.fnt");
+    EXPECT_EQ(used->getLineHeight(), 32) << "used and loaded";
+    EXPECT_EQ(ABFGFont::getFontByIndex(1), used) << "the same font, counted again";
+    ABFGFont::unuseAndReleaseFont(used);
+    repository.unuseRes(1);
+  }
+  EXPECT_EQ(getFontRepository(), nullptr);
 }
