@@ -19,6 +19,7 @@
 #include "framework/text/IPTextMgr.h"
 #include "framework/time/IPTimeMgr.h"
 #include "frontend/GAMEApplication.h"
+#include "frontend/GAMEDrawableRepository.h"
 #include "frontend/GAMEFileRepository.h"
 #include "frontend/GAMETextureRepository.h"
 #include "frontend/ReplayPlayer.h"
@@ -206,6 +207,7 @@ void Shell::installContentPackHandler() {
 }
 
 void Shell::createGameRepositories() {
+  m_singletons.add("drawable repository", std::make_unique<GAMEDrawableRepository>());
   m_singletons.add("texture repository", std::make_unique<GAMETextureRepository>());
   m_singletons.add("file repository", std::make_unique<Vesk::GAMEFileRepository>());
 }

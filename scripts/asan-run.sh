@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Builds the game with AddressSanitizer and UndefinedBehaviorSanitizer (clang,
+# build/asan, no tests, benchmarks or tools), runs it headless for a few frames
+# and fails on any sanitizer report, leaks included.
+#
+#   scripts/asan-run.sh [FRAMES]      (default 30)
+#
+# The GL driver (Mesa, behind SDL and glvnd) unloads its modules when the window
+# closes; whatever their globals still pointed to then looks leaked, from frames
+# no one can name. The run therefore preloads a tiny library whose dlclose keeps
+# every module loaded, so the leak check sees the driver's memory as the driver's.
+# Reports left in the driver's own libraries are suppressed by
+# tests/support/lsan.supp, which names only driver libraries; the program's own
+# leaks are reported as ever.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+frames=${1:-30}
+
+CC=clang CXX=clang++ cmake -S . -B build/asan -G Ninja \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTAVRIN_SANITIZE=address,undefined \
+  -DTAVRIN_TESTS=OFF -DTAVRIN_BENCH=OFF -DTAVRIN_TOOLS=OFF -DTAVRIN_FUZZ=OFF >/dev/null
+cmake --build build/asan --target tavrin
+
+# The module keeper: dlclose does nothing.
+keeper=build/asan/keep-modules.so
+printf 'int dlclose(void* handle) { (void)handle; return 0; }\n' >build/asan/keep-modules.c
+clang -shared -fPIC -O1 -o "$keeper" build/asan/keep-modules.c
+
+user=$(mktemp -d)
+log=$(mktemp)
+trap 'rm -rf "$user" "$log"' EXIT
+
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
+# Full unwinding: a driver report names the driver's libraries, which the suppressions match.
+export ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0:halt_on_error=1:exitcode=86:strict_string_checks=1:detect_stack_use_after_return=1"
+export LSAN_OPTIONS="suppressions=$root/tests/support/lsan.supp:print_suppressions=0:exitcode=86"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:exitcode=86"
+
+status=0
+LD_PRELOAD="$root/$keeper" build/asan/tavrin --headless --frames "$frames" --user "$user" >"$log" 2>&1 || status=$?
+cat "$log"
+if [ "$status" -ne 0 ]; then
+  echo "asan-run: tavrin exited with status $status" >&2
+  exit 1
+fi
+if grep -qE "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:" "$log"; then
+  echo "asan-run: sanitizer report" >&2
+  exit 1
+fi
+if ! grep -q "SHELL: $frames frames drawn" "$log" || ! grep -q "SHELL: deleted ad client" "$log"; then
+  echo "asan-run: the run did not draw its frames and shut down" >&2
+  exit 1
+fi
+echo "asan-run: $frames frames, clean start and stop"

@@ -1,0 +1,3 @@
+#include "frontend/GAMEDrawableRepository.h"
+
+Vesk::Resource* GAMEDrawableRepository::createResource(int index, const Vesk::ResourceArgs& args) { return nullptr; }
