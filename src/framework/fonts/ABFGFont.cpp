@@ -195,6 +195,8 @@ int32_t ABFGFont::getTextHeight(const char32_t* text) const {
   for (const char32_t* c = text; *c != 0; ++c) {
     if (*c == U'\n') ++lines;
   }
+  // A zero scale (setSize(0)) would divide 0 by 0 below: such a font has no height.
+  if (m_scale == 0.0f) return 0;
   const float h = static_cast<float>(getLineHeight());
   return static_cast<int32_t>(
       m_scale * (m_scaleY * (static_cast<float>(lines) * (h / m_scale + static_cast<float>(m_lineSpacing)) -

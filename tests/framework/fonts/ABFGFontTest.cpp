@@ -83,6 +83,9 @@ TEST_F(FontTest, sizeScalesEveryMetricBeforeOrAfterLoading) {
   EXPECT_EQ(font.getLineHeight(), 48);
   EXPECT_EQ(font.getTextWidth(U"AB"), 25);  // 13.5 + 15 - 3
   EXPECT_EQ(font.getTextHeight(U"A\nB"), 96);
+  font.setSize(0);
+  EXPECT_EQ(font.getTextHeight(U"A\nB"), 0);
+  EXPECT_EQ(font.getTextWidth(U"AB"), 0);
 
   ABFGFont early("e.fnt", "", "");
   early.setSize(16);
