@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "ViewTestSupport.h"
+#include "framework/views/ActionPlayerFactory.h"
 #include "framework/views/Fader.h"
 #include "framework/views/Generator.h"
 #include "framework/views/Particle.h"
 #include "framework/views/ParticleView.h"
+#include "framework/views/ViewFactory.h"
 
 namespace {
 
@@ -196,6 +198,31 @@ TEST_F(GeneratorTest, setTimeMovesTheNextBatchAndEndsASinglePhase) {
   EXPECT_EQ(view->getNextBatchTime(), 700);
   view->setTime(600);
   EXPECT_EQ(view->getNextBatchTime(), -1);
+}
+
+class CountingPlayerFactory final : public Vesk::ActionPlayerFactory {
+ public:
+  Vesk::View* createPlayer(Vesk::Drawable* drawable) override {
+    ++calls;
+    return drawable->createPlayer(this);
+  }
+  int calls = 0;
+};
+
+TEST_F(GeneratorTest, particlesAreMadeThroughTheFactoryTheViewWasMadeWith) {
+  build(-1);
+  view.reset(static_cast<Vesk::GeneratorView*>(generator->createView(Vesk::getViewFactory())));
+  view->start();
+  view->execute(16);
+  EXPECT_EQ(log.count("made 9 by factory"), 1);
+
+  CountingPlayerFactory players;
+  view.reset(static_cast<Vesk::GeneratorView*>(generator->createPlayer(&players)));
+  view->start();
+  view->execute(16);
+  // the particle's own createPlayer passes the factory on to its sprite
+  EXPECT_EQ(players.calls, 1);
+  EXPECT_EQ(log.count("made 9 as player"), 1);
 }
 
 }  // namespace
