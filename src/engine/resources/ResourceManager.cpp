@@ -84,6 +84,8 @@ ResourceHandle ResourceManager::getOrCreateResource(std::uint32_t type, const Fi
       Platform::logLine("RESOURCE", "no resource class for type %u, %s not created", type, text);
       return ResourceHandle();
     }
+    // the map is found again by getType when the resource goes
+    VESK_ASSERT_TEXT(resource->getType() == type, "resource creator made a resource of another type");
     map[pathId.value()] = resource;
   }
   resource->m_self = ResourceHandle(resource);
