@@ -15,6 +15,7 @@
 #include "engine/core/SerializeContainers.h"
 #include "engine/events/ActorControlEvents.h"
 #include "engine/events/EventTrigger.h"
+#include "engine/scene/WorldManager.h"
 #include "framework/Assert.h"
 
 namespace ORV {
@@ -480,6 +481,10 @@ void Actor::draw2D() {
 }
 
 std::uint32_t Actor::registerInUpdateList(EngineArray<Pickable*>* lists, bool visible) {
+  // the world registers in two passes: screen-space (2D) actors only in the 2D one
+  const WorldManager* worlds = WorldManager::instance();
+  const bool in2DPass = worlds != nullptr && worlds->isIn2DPass();
+  if (in2DPass != m_hasDraw2DComponents) return m_updateGroup;
   if (m_attachedList.getParent().value() != 0 && !visible && !(m_bindData != nullptr && m_bindData->m_released)) {
     // the parent updates us
     return m_updateGroup;

@@ -179,6 +179,7 @@ class Pickable : public BaseObject {
   UpdateType getUpdateType() const { return m_updateType; }
   bool isUpdateTypeLocked() const { return m_updateTypeLocked; }
   std::int32_t getSceneUpdateType() const { return m_sceneUpdateType; }
+  void setSceneUpdateType(std::int32_t type) { m_sceneUpdateType = type; }
   std::uint32_t getUpdateGroup() const { return m_updateGroup; }
   void setUpdateGroup(std::uint32_t group) { m_updateGroup = group; }
   std::uint8_t getCellFlags() const { return m_cellFlags; }
