@@ -177,7 +177,16 @@ std::vector<std::uint8_t> cookScene(const json& description) {
     scene.pathList().push_back(parsePath(path, "pathList"));
   if (description.contains("extraPath")) scene.setExtraPath(parsePath(description["extraPath"], "extraPath"));
   for (const json& desc : description.value("links", json::array())) scene.getLinks().push_back(buildLink(desc));
-  return ORV::writeObjectToBytes(scene, ORV::SerializeFlags::kData);
+  ORV::MemoryArchive archive;
+  {
+    ORV::CSerializerObjectBinary writer(&archive, false);
+    // serializer flag 4: write without the side effects of a data read (actors unloading
+    // their components before reading new ones)
+    writer.setFlags(writer.getFlags() | 4u);
+    scene.serialize(writer, ORV::SerializeFlags::kData);
+  }
+  const std::uint8_t* data = archive.getData();
+  return std::vector<std::uint8_t>(data, data + archive.getSize());
 }
 
 bool cookFile(const std::string& kind, const std::string& inputPath, const std::string& outputPath,

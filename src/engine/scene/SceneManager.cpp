@@ -158,7 +158,8 @@ void SceneManager::update() {
     m_preloadedScenes.erase(it);
     scene->setWorldHandle(request.worldHandle);
   } else {
-    scene = createScene(request, false, ObjectHandle());
+    // registered, unlike the immediate road's unregistered scenes: nothing else would ever delete it
+    scene = createScene(request, true, ObjectHandle());
   }
   scene->setLoading(true);
   scene->setName(request.name);

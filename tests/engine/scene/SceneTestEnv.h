@@ -6,6 +6,7 @@
 // controller's class id.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "engine/actors/Actor.h"
 #include "engine/actors/ActorComponent.h"
 #include "engine/actors/ActorServices.h"
+#include "engine/actors/TemplateActorComponent.h"
 #include "engine/core/BaseObjectFactory.h"
 #include "engine/core/ClassFactory.h"
 #include "engine/core/IdServer.h"
@@ -58,6 +60,46 @@ class PlayerController final : public ORV::ActorComponent {
   void onEvent(ORV::Event*) override {}
 };
 
+/// The template half of a test component class.
+template <class Component>
+class ComponentTemplate final : public ORV::TemplateActorComponent {
+  ORV_DECLARE_CLASS_NAMED(ComponentTemplate, "TestComponentTemplate", ORV::TemplateActorComponent)
+
+ public:
+  ORV::IRTTIObject* createNew() const override { return new ComponentTemplate(); }
+  ORV::ActorComponent* createComponent() const override { return new Component(); }
+  ORV::ClassId getComponentClassId() const override { return Component::kClassId; }
+};
+
+/// Actor templates by file name: each lists its component templates. Stands in
+/// for the template database (an actor without template is a data error).
+class TemplateTable final : public ORV::IActorTemplateSource {
+ public:
+  /// A template named fileName ("hero.act") with a counting component, and a
+  /// player controller when player is set; its actors' update type.
+  void define(const std::string& fileName, bool player, std::uint32_t updateType = 1) {
+    ORV::ActorTemplateInfo& info = m_templates[fileName];
+    info.updateType = updateType;
+    info.componentTemplates = {&m_counting};
+    if (player) info.componentTemplates.push_back(&m_player);
+  }
+  ORV::Actor_Template* resolveActorTemplate(const ORV::FilePath& path) override {
+    auto it = m_templates.find(path.name());
+    // the entry stands for the template: actors only hand it back to describe
+    return it != m_templates.end() ? reinterpret_cast<ORV::Actor_Template*>(&it->second) : nullptr;
+  }
+  ORV::ActorTemplateInfo describe(const ORV::Actor_Template& actorTemplate) override {
+    return *reinterpret_cast<const ORV::ActorTemplateInfo*>(&actorTemplate);
+  }
+  void addClient(ORV::NameId, const void*) override {}
+  void removeClient(ORV::NameId, const void*) override {}
+
+ private:
+  std::map<std::string, ORV::ActorTemplateInfo> m_templates;
+  ComponentTemplate<CountingComponent> m_counting;
+  ComponentTemplate<PlayerController> m_player;
+};
+
 /// A tiny data folder plus every engine object scenes need.
 class SceneEnv {
  public:
@@ -71,8 +113,10 @@ class SceneEnv {
     ORV::registerClass<PlayerController>(m_cook.components());
     CountingComponent::s_updates = 0;
     CountingComponent::s_draws = 0;
+    ORV::actorServices().templates = &templates;
   }
   ~SceneEnv() {
+    ORV::actorServices().templates = nullptr;
     Platform::setLogSink(nullptr, nullptr);
     Platform::Paths::reset();
   }
@@ -86,6 +130,7 @@ class SceneEnv {
   void writeRaw(const std::string& name, const std::string& bytes) { m_dir.write("data/" + name, bytes); }
 
   std::vector<std::string> log;
+  TemplateTable templates;
 
  private:
   TestSupport::TempDir m_dir;

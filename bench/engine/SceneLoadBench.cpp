@@ -1,0 +1,115 @@
+// Loading a cooked scene of 10,000 actors through the scene manager (read the
+// file, build every actor, run every load step, flush), against reading the
+// same file's bytes through the file manager. Counters: "ns_per_actor" and
+// "x_file_read", the load time over the plain read.
+//
+//   ./build/<dir>/bench/engine/bench_engine_scene_load
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "cook/CookEnvironment.h"
+#include "cook/CookScene.h"
+#include "engine/core/BaseObjectFactory.h"
+#include "engine/core/ClassFactory.h"
+#include "engine/core/IdServer.h"
+#include "engine/actors/Actor.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/WorldManager.h"
+#include "framework/files/File.h"
+#include "framework/files/IPFileMgr.h"
+#include "platform/system/Paths.h"
+
+namespace {
+
+constexpr int kActors = 10000;
+
+/// A data folder holding the cooked scene, and the engine objects a load needs.
+class LoadEnv {
+ public:
+  LoadEnv() {
+    m_root = std::filesystem::temp_directory_path() / ("tavrin_scene_bench_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    std::filesystem::create_directories(m_root / "data");
+    Platform::Paths::setDataRoot((m_root / "data").string());
+    Platform::Paths::setUserDir((m_root / "user").string());
+    ORV::registerClass<ORV::Actor>(objects.getMap());
+    nlohmann::json description = {{"actors", nlohmann::json::array()}};
+    for (int i = 0; i < kActors; ++i) {
+      description["actors"].push_back({{"name", "actor" + std::to_string(i)},
+                                       {"template", "actors/crate.act"},
+                                       {"pos", {float(i % 100) * 3.0f, float(i / 100) * 3.0f, 0.0f}},
+                                       {"box", {{-1, -1}, {1, 1}}}});
+    }
+    const std::vector<std::uint8_t> bytes = TavrinCook::cookScene(description);
+    fileBytes = bytes.size();
+    std::ofstream(m_root / "data" / "crowd.isc.ckd", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+  ~LoadEnv() {
+    Platform::Paths::reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(m_root, ignored);
+  }
+
+  std::size_t fileBytes = 0;
+
+ private:
+  std::filesystem::path m_root;
+  Vesk::IPFileMgr m_files;
+  ORV::IdServer m_ids;
+
+ public:
+  ORV::BaseObjectFactory objects;
+  TavrinCook::CookEnvironment cook;
+  ORV::SceneManager scenes;
+  ORV::WorldManager worlds;
+};
+
+double secondsOfFileRead() {
+  constexpr int kReads = 20;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kReads; ++i) {
+    Vesk::File file("crowd.isc.ckd");
+    file.load();
+    std::uint64_t size = 0;
+    benchmark::DoNotOptimize(file.getContent(&size));
+    file.releaseData();
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kReads;
+}
+
+void BM_LoadSceneOf10000Actors(benchmark::State& state) {
+  LoadEnv env;
+  const double readSeconds = secondsOfFileRead();
+  ORV::SceneLoadRequest request;
+  request.path = ORV::FilePath::fromCString("levels/crowd.isc");
+  double loadSeconds = 0.0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    ORV::Scene* scene = env.scenes.loadScene(request, true, true, true);
+    loadSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (scene->getActors().size() != std::uint32_t(kActors)) std::abort();
+    state.PauseTiming();
+    env.scenes.destroyScene(scene);
+    state.ResumeTiming();
+  }
+  const double perLoad = loadSeconds / double(state.iterations());
+  state.counters["actors"] = kActors;
+  state.counters["file_bytes"] = double(env.fileBytes);
+  state.counters["ns_per_actor"] = perLoad * 1e9 / kActors;
+  state.counters["x_file_read"] = perLoad / readSeconds;
+}
+BENCHMARK(BM_LoadSceneOf10000Actors)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+
+BENCHMARK_MAIN();

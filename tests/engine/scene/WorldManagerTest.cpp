@@ -1,0 +1,176 @@
+// World manager: a cooked level loaded into a world and played for some
+// frames, switching the active world, the hero swap, the update-pass culling.
+
+#include <gtest/gtest.h>
+
+#include "SceneTestEnv.h"
+#include "engine/scene/World.h"
+
+using nlohmann::json;
+
+namespace {
+
+class RecordingWorldListener final : public ORV::Interface_WorldEventsListener {
+ public:
+  void onActiveWorldChanged(ORV::World* world, bool activated) override {
+    events.push_back({world, activated});
+  }
+  std::vector<std::pair<ORV::World*, bool>> events;
+};
+
+class WorldManagerTest : public ::testing::Test {
+ protected:
+  WorldManagerTest() {
+    for (const char* name : {"nara.act", "oku.act"}) env.templates.define(name, true);
+    for (const char* name : {"bird.act", "crate.act"}) env.templates.define(name, false);
+    // updated only while in view
+    for (const char* name : {"a.act", "b.act"}) env.templates.define(name, false, 0);
+  }
+
+  ORV::ObjectHandle loadLevel(const char* name, const json& description) {
+    ORV::SceneLoadRequest request;
+    request.path = env.writeScene(name, description);
+    request.requestResources = 1;
+    request.noGrid = 1;
+    return env.worlds.createAndLoadWorld(request);
+  }
+
+  void runFrames(int count) {
+    for (int i = 0; i < count; ++i) {
+      ++ORV::g_engineFrameCounter;
+      env.worlds.updateWorlds();
+      env.scenes.update();
+      env.worlds.update(1.0f / 60.0f);
+      env.worlds.notifyBeforeDraw();
+      env.worlds.drawWorlds();
+      env.worlds.notifyAfterDraw();
+    }
+  }
+
+  static ORV::World* worldOf(ORV::ObjectHandle handle) { return ORV::resolveHandleAs<ORV::World>(handle); }
+
+  static json level() {
+    return {{"zoduds", {SceneTest::piece("ground", 4, false), SceneTest::piece("hill", 3, false)}},
+            {"actors",
+             {json{{"name", "hero"}, {"template", "actors/heroes/nara.act"}, {"pos", {12, 3, 0}},
+                   {"components", {"Tav_PlayerControllerComponent", "TestCountingComponent"}}},
+              json{{"name", "bird"}, {"template", "actors/bird.act"}, {"components", {"TestCountingComponent"}},
+                   {"updateType", 1}},
+              json{{"name", "crate"}, {"template", "actors/crate.act"}, {"components", {"TestCountingComponent"}},
+                   {"updateType", 1}}}},
+            {"links", {json{{"joinPoint", {3, 1}}, {"first", "ground"}, {"second", "hill"}}}}};
+  }
+
+  SceneTest::SceneEnv env;
+};
+
+}  // namespace
+
+TEST_F(WorldManagerTest, aCookedLevelLoadsAndItsActorsUpdateAndDrawEveryFrame) {
+  const ORV::ObjectHandle handle = loadLevel("level.isc", level());
+  ASSERT_NE(handle.value(), 0u);
+  env.worlds.setActiveWorld(handle);
+  ORV::World* world = worldOf(handle);
+  ASSERT_NE(world, nullptr);
+  ORV::Scene* scene = world->getFirstScene();
+  ASSERT_NE(scene, nullptr);
+  EXPECT_TRUE(scene->isLoadedAll());
+  EXPECT_TRUE(scene->isActive());
+  EXPECT_EQ(scene->getZoduds().size(), 2u);
+  EXPECT_EQ(scene->getActors().size(), 3u);
+  EXPECT_EQ(scene->getLinks().size(), 1u);
+  ASSERT_NE(scene->getPlayerActor(), nullptr);
+  EXPECT_STREQ(scene->getPlayerActor()->getName().cStr(), "hero");
+
+  runFrames(5);
+  EXPECT_EQ(world->getCurrentActiveSet().size(), 5u);
+  EXPECT_EQ(SceneTest::CountingComponent::s_updates, 3 * 5);
+  EXPECT_EQ(SceneTest::CountingComponent::s_draws, 3 * 5);
+}
+
+TEST_F(WorldManagerTest, aPausedObjectIsDeactivatedAtTheNextFrame) {
+  const ORV::ObjectHandle handle = loadLevel("level.isc", level());
+  env.worlds.setActiveWorld(handle);
+  runFrames(1);
+  ORV::Pickable* bird = worldOf(handle)->getFirstScene()->findPickableByName("bird");
+  ASSERT_TRUE(bird->isActive());
+  bird->pause();
+  runFrames(1);
+  EXPECT_FALSE(bird->isActive());
+}
+
+TEST_F(WorldManagerTest, switchingWorldsNotifiesDeactivatesAndRemovesThePreviousOne) {
+  RecordingWorldListener listener;
+  env.worlds.addListener(&listener);
+  const ORV::ObjectHandle a = env.worlds.createEmptyWorld(true);
+  const ORV::ObjectHandle b = env.worlds.createEmptyWorld(true);
+  env.worlds.setActiveWorld(a);
+  listener.events.clear();
+  env.worlds.setActiveWorld(a);
+  EXPECT_TRUE(listener.events.empty());
+
+  env.worlds.setActiveWorld(b);
+  ORV::World* worldB = worldOf(b);
+  EXPECT_EQ(listener.events, (std::vector<std::pair<ORV::World*, bool>>{{worldB, false}, {worldB, true}}));
+  EXPECT_EQ(worldOf(a), nullptr);
+  EXPECT_TRUE(worldB->isActive());
+  EXPECT_TRUE(worldB->getFirstScene()->isActive());
+
+  env.worlds.setRemovePreviousOnSwitch(false);
+  const ORV::ObjectHandle c = env.worlds.createEmptyWorld(true);
+  env.worlds.setActiveWorld(c);
+  ASSERT_NE(worldOf(b), nullptr);
+  EXPECT_FALSE(worldOf(b)->isActive());
+  EXPECT_EQ(env.worlds.getWorlds().size(), 2u);
+  env.worlds.removeListener(&listener);
+}
+
+TEST_F(WorldManagerTest, theSelectedHeroReplacesAPlayerOfAnotherTemplate) {
+  struct Case {
+    const char* name;
+    const char* selected;
+    bool swapped;
+  };
+  const Case cases[] = {{"same hero", "actors/heroes/nara.act", false}, {"other hero", "actors/heroes/oku.act", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int spawned = 0;
+    env.worlds.setSelectedHeroTemplatePath(ORV::FilePath::fromCString(c.selected));
+    env.worlds.setHeroSpawner([&spawned](ORV::Scene& scene, const ORV::FilePath& path, const ORV::Vector3& pos) {
+      ++spawned;
+      auto* hero = new ORV::Actor();
+      hero->setName("spawned");
+      hero->setTemplatePath(path);
+      hero->addComponent(new SceneTest::PlayerController());
+      hero->setInitialPos({pos.x, pos.y});
+      hero->setInitialDepth(pos.z);
+      scene.addPickable(hero);
+      hero->onLoaded(0);
+      return hero;
+    });
+    const ORV::ObjectHandle handle = loadLevel("level.isc", level());
+    ORV::Scene* scene = worldOf(handle)->getFirstScene();
+    auto* player = static_cast<ORV::Actor*>(scene->getPlayerActor());
+    ASSERT_NE(player, nullptr);
+    EXPECT_STREQ(player->getTemplatePath().name(), c.swapped ? "oku.act" : "nara.act");
+    EXPECT_EQ(spawned, c.swapped ? 1 : 0);
+    EXPECT_EQ(scene->findPickableByName("hero") == nullptr, c.swapped);
+    EXPECT_EQ(player->getInitialPos().x, 12.0f);
+    EXPECT_EQ(player->getInitialPos().y, 3.0f);
+    env.worlds.removeWorld(worldOf(handle));
+  }
+}
+
+TEST_F(WorldManagerTest, objectsUpdatedOnlyInViewAreSkippedOutsideTheCameraWithoutMargin) {
+  json description = {{"actors",
+                       {json{{"name", "inView"}, {"template", "a/a.act"}, {"pos", {0, 0, 0}},
+                             {"box", {{-1, -1}, {1, 1}}}, {"components", {"TestCountingComponent"}}},
+                        json{{"name", "nearby"}, {"template", "a/b.act"}, {"pos", {105, 0, 0}},
+                             {"box", {{-1, -1}, {1, 1}}}, {"components", {"TestCountingComponent"}}}}}};
+  const ORV::ObjectHandle handle = loadLevel("cull.isc", description);
+  env.worlds.setActiveWorld(handle);
+  env.worlds.setMainCameraRectangle({{-100, -100}, {100, 100}});
+  runFrames(2);
+  env.worlds.setMainCameraRectangle(ORV::WorldManager::unboundedRectangle());
+  EXPECT_EQ(SceneTest::CountingComponent::s_updates, 2);
+}
