@@ -4,10 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "framework/audio/AudioMgr.h"
+#include "framework/input/InputMgr.h"
 #include "framework/text/TextMgr.h"
+#include "framework/time/TimeMgr.h"
+#include "frontend/IdleState.h"
 #include "frontend/IPApplication.h"
 #include "frontend/Shell.h"
 #include "frontend/SingletonStack.h"
+#include "support/AssertCatcher.h"
 
 namespace {
 
@@ -80,4 +85,38 @@ TEST(AlertTextTest, keysAreLocalizedAndCutToTheBoxSizes) {
   EXPECT_EQ(title.size(), 99u * 2);
   EXPECT_EQ(text.size(), 399u * 2);
   EXPECT_EQ(title.substr(0, 2), "\xc3\xa9");
+}
+
+namespace {
+
+// A stand-alone application whose only state listens to the input manager.
+class StandaloneApplication final : public Vesk::IPApplication {
+ public:
+  StandaloneApplication() : IPApplication(true) {}
+  std::unique_ptr<Vesk::GameState> createGameState(int16_t stateId) override {
+    return std::make_unique<IdleState>();
+  }
+};
+
+}  // namespace
+
+TEST(IPApplicationTest, managersItCreatesOutliveItsState) {
+  {
+    StandaloneApplication application;
+    EXPECT_NE(Vesk::TimeMgr::getInstance(), nullptr);
+    EXPECT_NE(Vesk::AudioMgr::getInstance(), nullptr);
+    EXPECT_NE(Vesk::TextMgr::getInstance(), nullptr);
+    EXPECT_NE(Vesk::IPApplication::getSiblingAppPrompt(), nullptr);
+    application.switchState(IdleState::kId);
+    EXPECT_EQ(Vesk::InputMgr::getSingleton()->getTouchListener(),
+              dynamic_cast<Vesk::TouchScreenListener*>(application.getCurrentState()));
+    // Going away, the state stops listening through the input manager, which must still be there.
+  }
+  {
+    TestSupport::AssertCatcher catcher;
+    EXPECT_THROW(Vesk::InputMgr::getSingleton(), TestSupport::AssertionFired);
+  }
+  EXPECT_EQ(Vesk::TimeMgr::getInstance(), nullptr);
+  EXPECT_EQ(Vesk::AudioMgr::getInstance(), nullptr);
+  EXPECT_EQ(Vesk::IPApplication::getSiblingAppPrompt(), nullptr);
 }
