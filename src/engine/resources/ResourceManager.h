@@ -53,7 +53,7 @@ class ResourceManager final : public TemplateSingleton<ResourceManager> {
   void addLogicalUser(Resource* resource);
   /// One logical user less (nothing for a null or static resource).
   void release(ResourceHandle& handle) { releasePointer(handle.get()); }
-  void releaseByRef(Resource& resource) { resource.releaseResource(); }
+  void releaseByRef(ResourceHandle& handle) { releasePointer(handle.get()); }
   void releasePointer(Resource* resource);
   bool addPhysicalUser(Resource* resource);
   bool addPhysicalUserChecked(Resource* resource) { return addPhysicalUser(resource); }
