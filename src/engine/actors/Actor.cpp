@@ -676,11 +676,16 @@ void Actor::onEvent(Event* event) {
       unpause();
     }
   }
-  // The walk covers the entries and listeners present when it starts.
-  const std::vector<EventListenerTable> entries = m_eventListeners;
-  for (const EventListenerTable& entry : entries) {
-    if (!event->isKindOf(entry.classId)) continue;
-    for (IEventListener* listener : entry.listeners) listener->onEvent(event);
+  // The walk covers the entries and listeners present when it starts; a
+  // listener may unregister during the walk, so every index is checked again.
+  const std::size_t entryCount = m_eventListeners.size();
+  for (std::size_t i = 0; i < entryCount && i < m_eventListeners.size(); ++i) {
+    if (!event->isKindOf(m_eventListeners[i].classId)) continue;
+    const std::size_t listenerCount = m_eventListeners[i].listeners.size();
+    for (std::size_t j = 0; j < listenerCount; ++j) {
+      if (i >= m_eventListeners.size() || j >= m_eventListeners[i].listeners.size()) break;
+      m_eventListeners[i].listeners[j]->onEvent(event);
+    }
   }
 }
 
