@@ -94,20 +94,27 @@ bool WorldManager::loadWorld(ObjectHandle worldHandle, SceneLoadRequest& request
   return true;
 }
 
+void WorldManager::setSelectedHeroTemplatePath(const FilePath& path) {
+  m_heroPathProvider = [path] { return path; };
+}
+
+FilePath WorldManager::getSelectedHeroTemplatePath() const {
+  return m_heroPathProvider ? m_heroPathProvider() : FilePath();
+}
+
 void WorldManager::swapInSelectedHero(Scene& scene) {
   Pickable* player = scene.getPlayerActor();
-  if (player == nullptr || m_selectedHeroPath.isEmpty()) return;
+  const FilePath selected = getSelectedHeroTemplatePath();
+  if (player == nullptr || selected.isEmpty()) return;
   const FilePath current = SceneActorAccess::get().getTemplatePath(*player);
   // same folder, then same file name: the level already plays the selected hero
-  if (current.directory() == m_selectedHeroPath.directory() &&
-      std::strcmp(current.name(), m_selectedHeroPath.name()) == 0)
-    return;
+  if (current.directory() == selected.directory() && std::strcmp(current.name(), selected.name()) == 0) return;
   if (!m_heroSpawner) {
     Platform::logLine("WORLD", "no hero spawner: the level keeps its own player actor");
     return;
   }
   const Vector3 position = player->getPos();
-  Pickable* hero = m_heroSpawner(scene, m_selectedHeroPath, position);
+  Pickable* hero = m_heroSpawner(scene, selected, position);
   if (hero == nullptr) return;
   player->requestDestroy();
   scene.flushPending(true);

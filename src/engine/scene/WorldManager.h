@@ -90,9 +90,13 @@ class WorldManager final : public TemplateSingleton<WorldManager>, public Interf
   bool isIn2DPass() const { return m_in2DPass; }
 
   // ---- hero swap ----------------------------------------------------------
-  /// The selected hero's template path (the game's hero table, by the selected hero).
-  void setSelectedHeroTemplatePath(const FilePath& path) { m_selectedHeroPath = path; }
-  const FilePath& getSelectedHeroTemplatePath() const { return m_selectedHeroPath; }
+  /// Answers the selected hero's template path at each load (the game reads its
+  /// hero table at the selected hero's index); an empty path swaps nothing.
+  using HeroPathProvider = std::function<FilePath()>;
+  void setSelectedHeroProvider(HeroPathProvider provider) { m_heroPathProvider = std::move(provider); }
+  /// A fixed selected hero (same as a provider that always answers path).
+  void setSelectedHeroTemplatePath(const FilePath& path);
+  FilePath getSelectedHeroTemplatePath() const;
   void setHeroSpawner(HeroSpawner spawner) { m_heroSpawner = std::move(spawner); }
 
   // ---- camera and screen --------------------------------------------------
@@ -117,7 +121,7 @@ class WorldManager final : public TemplateSingleton<WorldManager>, public Interf
   EngineArray<Pickable*> m_updateLists2D[2];
   EngineArray<Pickable*> m_drawLists[2];
   bool m_in2DPass = false;
-  FilePath m_selectedHeroPath;
+  HeroPathProvider m_heroPathProvider;
   HeroSpawner m_heroSpawner;
   std::unique_ptr<ScenePickableHost> m_host;
   static BoundingBox2 s_cameraRect;

@@ -126,16 +126,23 @@ TEST_F(WorldManagerTest, switchingWorldsNotifiesDeactivatesAndRemovesThePrevious
 }
 
 TEST_F(WorldManagerTest, theSelectedHeroReplacesAPlayerOfAnotherTemplate) {
+  // the game's table of six heroes, read at the selected index when a level loads
+  const std::vector<ORV::FilePath> heroTable = {
+      ORV::FilePath::fromCString("actors/heroes/nara.act"), ORV::FilePath::fromCString("actors/heroes/oku.act"),
+      ORV::FilePath::fromCString("actors/heroes/tam.act"),  ORV::FilePath::fromCString("actors/heroes/vel.act"),
+      ORV::FilePath::fromCString("actors/heroes/ris.act"),  ORV::FilePath::fromCString("actors/heroes/zan.act")};
+  int selectedHeroIndex = 0;
+  env.worlds.setSelectedHeroProvider([&] { return heroTable[std::size_t(selectedHeroIndex)]; });
   struct Case {
     const char* name;
-    const char* selected;
+    int selected;
     bool swapped;
   };
-  const Case cases[] = {{"same hero", "actors/heroes/nara.act", false}, {"other hero", "actors/heroes/oku.act", true}};
+  const Case cases[] = {{"same hero", 0, false}, {"other hero", 1, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     int spawned = 0;
-    env.worlds.setSelectedHeroTemplatePath(ORV::FilePath::fromCString(c.selected));
+    selectedHeroIndex = c.selected;
     env.worlds.setHeroSpawner([&spawned](ORV::Scene& scene, const ORV::FilePath& path, const ORV::Vector3& pos) {
       ++spawned;
       auto* hero = new ORV::Actor();
