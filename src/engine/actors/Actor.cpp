@@ -676,15 +676,19 @@ void Actor::onEvent(Event* event) {
       unpause();
     }
   }
-  // The walk covers the entries and listeners present when it starts; a
-  // listener may unregister during the walk, so every index is checked again.
+  // The walk covers the entries and listeners present when it starts. A
+  // listener may unregister itself or others during the walk: each entry's
+  // listeners are copied first, and one that left the entry is not called.
   const std::size_t entryCount = m_eventListeners.size();
+  std::vector<IEventListener*> snapshot;
   for (std::size_t i = 0; i < entryCount && i < m_eventListeners.size(); ++i) {
     if (!event->isKindOf(m_eventListeners[i].classId)) continue;
-    const std::size_t listenerCount = m_eventListeners[i].listeners.size();
-    for (std::size_t j = 0; j < listenerCount; ++j) {
-      if (i >= m_eventListeners.size() || j >= m_eventListeners[i].listeners.size()) break;
-      m_eventListeners[i].listeners[j]->onEvent(event);
+    snapshot = m_eventListeners[i].listeners;
+    for (IEventListener* listener : snapshot) {
+      if (i >= m_eventListeners.size()) break;
+      const auto& current = m_eventListeners[i].listeners;
+      if (std::find(current.begin(), current.end(), listener) == current.end()) continue;
+      listener->onEvent(event);
     }
   }
 }

@@ -265,6 +265,28 @@ TEST_F(ActorEventTest, pauseTeleportAndTriggerEventsActBeforeListeners) {
   EXPECT_EQ(actor->getUpdateType(), ORV::UpdateType::Always);
 }
 
+TEST_F(ActorEventTest, listenerLeavingDuringDispatchSkipsNoOther) {
+  auto actor = makeActor("none.act");
+  struct Leaver final : ORV::IEventListener {
+    void onEvent(ORV::Event*) override {
+      ++m_calls;
+      m_actor->unregisterEventListener(ORV::EventPause::kClassId, this);
+    }
+    Actor* m_actor = nullptr;
+    int m_calls = 0;
+  } leaver;
+  leaver.m_actor = actor.get();
+  CountingListener stays;
+  actor->registerEventListener(ORV::EventPause::kClassId, &leaver);
+  actor->registerEventListener(ORV::EventPause::kClassId, &stays);
+  ORV::EventPause pause;
+  pause.m_pause = 0;
+  actor->onEvent(&pause);
+  actor->onEvent(&pause);
+  EXPECT_EQ(leaver.m_calls, 1);
+  EXPECT_EQ(stays.m_calls, 2);
+}
+
 class ActorCheckpointTest : public ActorFixture {};
 
 TEST_F(ActorCheckpointTest, stateWrittenWithFlag8AndReadWith4RestoresTheActor) {
