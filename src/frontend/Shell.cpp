@@ -78,7 +78,7 @@ Shell::~Shell() {
 
 int Shell::run() {
   std::string error;
-  if (!launch(error)) {
+  if (!start(error)) {
     Platform::logLine("SHELL", "%s", error.c_str());
     return m_exitStatus == kExitOk ? kExitFailure : m_exitStatus;
   }
@@ -91,7 +91,11 @@ int Shell::run() {
   return m_exitStatus;
 }
 
-bool Shell::launch(std::string& error) {
+bool Shell::start(std::string& error) {
+  if (m_window.isOpen()) {
+    error = "the shell has already started";
+    return false;
+  }
   // Everything the options name is checked before anything starts.
   if (!m_options.dataDir.empty() && !std::filesystem::is_directory(m_options.dataDir)) {
     m_exitStatus = kExitUsage;

@@ -72,6 +72,11 @@ class Shell final : public Platform::WindowClient, public Platform::TouchListene
   /// Starts up, runs the refresh loop until the window is closed or the frame count is
   /// reached, and returns the exit status.
   int run();
+  /// Start-up alone (run does it first): checks the options, creates everything, draws
+  /// the first frame and makes the application active. False with `error` set when the
+  /// run cannot start (getExitStatus says why).
+  bool start(std::string& error);
+  int getExitStatus() const { return m_exitStatus; }
 
   // ---- life cycle (from the window) ----
   void onResignActive() override;
@@ -117,7 +122,6 @@ class Shell final : public Platform::WindowClient, public Platform::TouchListene
   bool getMoreGamesFlag() const { return m_moreGamesFlag; }
 
  private:
-  bool launch(std::string& error);
   void startOutsideClients();
   void initFrameworkSingletons();
   void installContentPackHandler();

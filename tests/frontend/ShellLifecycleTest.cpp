@@ -1,0 +1,57 @@
+// The shell in this process: start-up, then the focus changes of the window.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "framework/audio/IPAudioMgr.h"
+#include "frontend/Shell.h"
+#include "services/LogCapture.h"
+#include "support/TempDir.h"
+
+namespace {
+
+// Position of `line` in the captured log after `from`, or npos.
+size_t findLine(const LogCapture& log, const std::string& line, size_t from = 0) {
+  for (size_t i = from; i < log.lines().size(); ++i)
+    if (log.lines()[i].find(line) != std::string::npos) return i;
+  return std::string::npos;
+}
+
+}  // namespace
+
+TEST(ShellLifecycleTest, focusChangesEndAndStartTheSessionAroundPauseAndResume) {
+  TestSupport::TempDir dir;
+  ShellOptions options;
+  options.headless = true;
+  options.userDir = dir.file("user").string();
+  LogCapture log;
+  {
+    Shell shell(options);
+    std::string error;
+    ASSERT_TRUE(shell.start(error)) << error;
+    // The first frame is drawn inside start-up, before any refresh.
+    EXPECT_EQ(shell.getFrameCount(), 1u);
+    EXPECT_TRUE(shell.isAnimating());
+    EXPECT_FALSE(shell.start(error));
+
+    const size_t resigned = log.lines().size();
+    shell.onResignActive();
+    EXPECT_FALSE(shell.isAnimating());
+    EXPECT_TRUE(Vesk::IPAudioMgr::isInterrupted());
+    const size_t end = findLine(log, "ANALYTICS: end of timed event GAME_SESSION", resigned);
+    ASSERT_NE(end, std::string::npos) << log.all();
+    EXPECT_NE(findLine(log, "ANALYTICS: event END_SESSION", end), std::string::npos) << log.all();
+    shell.onResignActive();  // already inactive: nothing more
+    EXPECT_EQ(findLine(log, "END_SESSION", findLine(log, "END_SESSION", end) + 1), std::string::npos);
+
+    const size_t became = log.lines().size();
+    shell.onBecomeActive();
+    EXPECT_FALSE(Vesk::IPAudioMgr::isInterrupted());
+    EXPECT_TRUE(shell.isAnimating());
+    EXPECT_EQ(shell.getFrameCount(), 2u);
+    const size_t session = findLine(log, "ANALYTICS: event GAME_SESSION (timed)", became);
+    ASSERT_NE(session, std::string::npos) << log.all();
+    EXPECT_NE(findLine(log, "ANALYTICS: event START_SESSION", session), std::string::npos) << log.all();
+  }
+  EXPECT_NE(findLine(log, "SHELL: deleted ad client"), std::string::npos) << log.all();
+}
