@@ -308,6 +308,37 @@ TEST_F(ActorCheckpointTest, stateWrittenWithFlag8AndReadWith4RestoresTheActor) {
   EXPECT_TRUE(actor->isRunning());
 }
 
+TEST_F(ActorCheckpointTest, checkpointLoadRereadsTheSnapshotOfARestorableActor) {
+  m_templates.add("a.act", {&m_templateA});
+  Actor source;
+  source.setTemplatePath(ORV::FilePath::fromCString("a.act"));
+  source.setInitialPos(ORV::Vector2(4.0f, 0.0f));
+  auto* stored = new TestCompA();
+  stored->m_value = 7;
+  source.addComponent(stored);
+  std::unique_ptr<Actor> actor = readRecord(source);
+  actor->onLoaded(0);
+  m_registry.registerActor(*actor);
+  ORV::ActorCheckpointRecord& record = *m_registry.findRecord(*actor);
+  record.snapshot = new ORV::MemoryArchive();
+  {
+    ORV::CSerializerObjectBinary writer(record.snapshot, false);
+    actor->serialize(writer, 0x80);
+  }
+
+  actor->setInitialPos(ORV::Vector2(50.0f, 0.0f));
+  static_cast<RecordingComponent*>(actor->getComponents()[0])->m_value = 1;
+  actor->pause();
+  ORV::ActorCheckpointInfo info;
+  actor->saveCheckpointInfo(info, 0, false);
+  EXPECT_EQ(actor->getPos(), ORV::Vector3(4.0f, 0.0f, 0.0f));
+  ASSERT_EQ(actor->getComponents().size(), 1u);
+  EXPECT_EQ(static_cast<RecordingComponent*>(actor->getComponents()[0])->m_value, 7);
+  // it was paused when the info was taken: it stays paused
+  EXPECT_FALSE(actor->isRunning());
+  EXPECT_FALSE(actor->isDataError());
+}
+
 TEST_F(ActorCheckpointTest, cloneKeepsOnlyStoredFields) {
   m_templates.add("a.act", {&m_templateA});
   auto actor = makeActor("a.act");
