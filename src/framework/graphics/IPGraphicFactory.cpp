@@ -2,6 +2,8 @@
 
 #include "framework/graphics/OGLGraphic.h"
 #include "framework/graphics/OGLTextureGraphic.h"
+#include "framework/graphics/gles2/OGLES2Graphic.h"
+#include "framework/graphics/gles2/OGLES2TextureGraphic.h"
 #include "framework/graphics/sprites/VertexBufferSpritesGraphic.h"
 #include "platform/Log.h"
 
@@ -11,30 +13,19 @@ namespace {
 
 constexpr int kSpriteBatcherCapacity = 5000;
 
-bool s_loggedNoEs2 = false;
-
-void logOnce(bool& logged, const char* what) {
-  if (logged) return;
-  logged = true;
-  Platform::logLine("GRAPHIC", "%s not available in this build", what);
-}
-
 }  // namespace
 
 Graphic* IPGraphicFactory::createGraphic(int kind) {
   if (kind != kPlainGraphic && kind != kSpriteBatcher) return nullptr;
-  if (m_level == 2) {
-    logOnce(s_loggedNoEs2, "OpenGL ES 2.0 renderer");
-    return nullptr;
-  }
-  if (m_level != 1) return nullptr;
+  if (m_level != 1 && m_level != 2) return nullptr;
   // The batcher does not own the renderer it wraps: that one lives for the rest of the run.
-  if (kind == kSpriteBatcher) return new VertexBufferSpritesGraphic(new OGLGraphic(), kSpriteBatcherCapacity);
-  return new OGLGraphic();
+  Graphic* plain = m_level == 2 ? static_cast<Graphic*>(new OGLES2Graphic()) : new OGLGraphic();
+  if (kind == kSpriteBatcher) return new VertexBufferSpritesGraphic(plain, kSpriteBatcherCapacity);
+  return plain;
 }
 
 TextureGraphic* IPGraphicFactory::createTextureGraphic(int width, int height, int depthKind) {
-  if (m_level == 2) logOnce(s_loggedNoEs2, "OpenGL ES 2.0 renderer");
+  if (m_level == 2) return new OGLES2TextureGraphic(width, height, depthKind);
   if (m_level != 1) return nullptr;
   return new OGLTextureGraphic(width, height, depthKind);
 }

@@ -7,6 +7,7 @@
 #include "framework/graphics/IPGraphicFactory.h"
 #include "framework/graphics/OGLTextureGraphic.h"
 #include "framework/graphics/SnapshotMaker.h"
+#include "framework/graphics/gles2/OGLES2Graphic.h"
 #include "framework/graphics/sprites/VertexBufferSpritesGraphic.h"
 
 using namespace Vesk;
@@ -25,17 +26,22 @@ TEST(GraphicFactoryTest, levelAndKindChooseTheRenderer) {
   ASSERT_NE(dynamic_cast<OGLTextureGraphic*>(target.get()), nullptr);
   EXPECT_EQ(target->getWidth(), 16);
 
-  // Kind 2 is nothing at any level; levels other than 1 make nothing here.
+  // Kind 2 is nothing at any level; levels other than 1 and 2 make nothing.
   for (int level : {0, 1, 2, 3}) {
     SCOPED_TRACE(level);
     factory.setLevel(level);
     EXPECT_EQ(factory.createGraphic(2), nullptr);
     EXPECT_EQ(factory.createGraphicOfKind(2), nullptr);
-    if (level != 1) {
+    if (level != 1 && level != 2) {
       EXPECT_EQ(factory.createGraphic(GraphicFactory::kPlainGraphic), nullptr);
       EXPECT_EQ(factory.createTextureGraphic(4, 4, GraphicFactory::kDepthNone), nullptr);
     }
   }
+
+  // Level 2 makes the OpenGL ES 2.0 renderer (never chosen by the game).
+  factory.setLevel(2);
+  std::unique_ptr<Graphic> es2(factory.createGraphic(GraphicFactory::kPlainGraphic));
+  EXPECT_NE(dynamic_cast<OGLES2Graphic*>(es2.get()), nullptr);
 }
 
 TEST(GraphicFactoryTest, destroyingTheFactoryClearsTheProcessWideSlot) {
