@@ -38,6 +38,14 @@ bool ScenePickableHost::worldTakesBoxChanges(const Pickable& object) {
   return world != nullptr && world->hasGrid() && world->isUpdateEnabled();
 }
 
+void ScenePickableHost::registerInWorldCells(Pickable& object) {
+  if (World* world = worldOf(object)) world->registerInCells(object, false);
+}
+
+void ScenePickableHost::unregisterFromWorldCells(Pickable& object) {
+  if (World* world = worldOf(object)) world->registerInCells(object, true);
+}
+
 void ScenePickableHost::addToSceneVisibleList(Pickable& object) {
   if (Scene* scene = sceneOf(object)) scene->addToActiveSet(object.getHandle());
 }

@@ -11,8 +11,8 @@ class ScenePickableHost final : public IPickableHost {
  public:
   bool isInActiveWorld(const Pickable& object) override;
   bool worldTakesBoxChanges(const Pickable& object) override;
-  void registerInWorldCells(Pickable& object) override {}
-  void unregisterFromWorldCells(Pickable& object) override {}
+  void registerInWorldCells(Pickable& object) override;
+  void unregisterFromWorldCells(Pickable& object) override;
   void addToSceneVisibleList(Pickable& object) override;
   void addToDrawList(Pickable& object, std::uint32_t group) override;
   bool isBoxVisibleInCamera(const BoundingBox2& box, float z) override;

@@ -63,12 +63,23 @@ void World::setGridMode(bool noGrid) {
   if (!noGrid) {
     for (std::uint32_t row = 0; row < kRowCount; ++row) {
       const std::size_t entries = std::size_t(kGridColumns[row]) * kGridColumns[row];
-      m_cellIndex[row].assign(entries, 0xFFFFu);
+      m_cellIndex[row].assign(entries, kNoCell);
+      m_cells[row].clear();
+      m_rowBounds[row] = BoundingBox2::empty();
+      m_previousVisible[row].clear();
+      m_visible[row].clear();
+      m_visitedCells[row].clear();
     }
     return;
   }
   for (Scene* scene : m_scenes) scene->clearUpdateAllowed();
-  for (auto& grid : m_cellIndex) std::vector<std::uint16_t>().swap(grid);
+  for (std::uint32_t row = 0; row < kRowCount; ++row) {
+    std::vector<std::uint16_t>().swap(m_cellIndex[row]);
+    std::vector<Cell>().swap(m_cells[row]);
+    m_previousVisible[row].clear();
+    m_visible[row].clear();
+    m_visitedCells[row].clear();
+  }
 }
 
 // ---- per frame ----------------------------------------------------------------
@@ -90,14 +101,15 @@ void World::flushScenes() {
 void World::updateWorldCells() {
   if (!m_active || m_loading) return;
   const std::uint32_t frame = g_engineFrameCounter;
-  for (Scene* scene : m_scenes) {
-    VESK_ASSERT_TEXT(scene != nullptr, "null scene in a world");
-    const EngineArray<Pickable*>& objects = scene->getPickables();
-    for (std::uint32_t i = 0; i < objects.size(); ++i) {
-      if (objects[i]->isRunning()) objects[i]->markVisible(frame);
-    }
-    if (hasGrid()) {
-      for (Pickable* held : scene->getHeld()) held->markVisible(frame);
+  if (hasGrid()) {
+    updateGridCells(frame);
+  } else {
+    for (Scene* scene : m_scenes) {
+      VESK_ASSERT_TEXT(scene != nullptr, "null scene in a world");
+      const EngineArray<Pickable*>& objects = scene->getPickables();
+      for (std::uint32_t i = 0; i < objects.size(); ++i) {
+        if (objects[i]->isRunning()) objects[i]->markVisible(frame);
+      }
     }
   }
 
@@ -107,6 +119,7 @@ void World::updateWorldCells() {
 
   EngineArray<ObjectHandle>& current = m_activeSets[m_activeSetIndex];
   if (first != nullptr) first->mergeActiveSets(current);
+  if (hasGrid()) refreshGridRows(frame);
 
   const EngineArray<ObjectHandle>& previous = m_activeSets[m_activeSetIndex ^ 1u];
   for (ObjectHandle handle : previous) {

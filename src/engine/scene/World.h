@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/BaseObject.h"
+#include "engine/core/BoundingBox2.h"
 #include "engine/core/EngineArray.h"
 #include "engine/core/WideString.h"
 #include "engine/scene/SceneEventsListener.h"
@@ -27,6 +28,24 @@ class World : public BaseObject, public Interface_SceneEventsListener {
  public:
   static constexpr std::uint32_t kRowCount = 4;
   static constexpr std::uint32_t kGridColumns[kRowCount] = {250, 63, 32, 21};
+  static constexpr float kCellSizes[kRowCount] = {20.0f, 80.0f, 320.0f, 1280.0f};
+  /// The grid covers -2500..2500 on both axes.
+  static constexpr float kGridExtent = 2500.0f;
+  static constexpr std::uint16_t kNoCell = 0xFFFFu;
+  static constexpr std::uint8_t kCellRefreshed = 1;
+  static constexpr std::uint8_t kCellDirty = 16;
+  /// Visibility bits of a placed object.
+  static constexpr std::uint8_t kFixedBoxBit = 1;
+  static constexpr std::uint8_t kActivateWithCellBit = 8;
+  static constexpr std::uint8_t kRegisteredInCellsBit = 16;
+
+  struct Cell {
+    std::uint32_t lastRefresh = 0xFFFFFFFFu;
+    BoundingBox2 box;
+    std::uint8_t flags = 0;
+    std::uint8_t phase = 0;
+    EngineArray<ObjectHandle> objects;
+  };
 
   /// An empty world; registers itself as a scene-events listener.
   World();
@@ -70,6 +89,23 @@ class World : public BaseObject, public Interface_SceneEventsListener {
   void registerDrawables();
   void drawParticles() {}
   void draw2D();
+  // ---- cell grid ------------------------------------------------------------
+  /// Enters object in the cells its box covers (again, when it moved or grew),
+  /// or with remove takes it out of the cells of its recorded box.
+  void registerInCells(Pickable& object, bool remove);
+  /// The row of a box of width x height: the first whose cells hold it, one row
+  /// down when it fills less than 5/8 of a cell there.
+  static std::uint32_t chooseRow(float width, float height);
+  const std::vector<Cell>& getCells(std::uint32_t row) const { return m_cells[row]; }
+  /// The cell of row at (column, line), or null.
+  const Cell* findCell(std::uint32_t row, std::uint32_t column, std::uint32_t line) const;
+  /// Cells of each row that were in view this frame.
+  const std::vector<std::uint16_t>& getVisibleCells(std::uint32_t row) const { return m_previousVisible[row]; }
+  /// A view of this world besides the main camera (a rectangle in world units).
+  void addExtraView(const BoundingBox2& rect) { m_extraViews.push_back(rect); }
+  /// How a box at depth d widens: by (0 - d) x factors (the main camera's).
+  void setParallaxFactors(Vector2 factors) { m_parallax = factors; }
+
   /// The object of unique id in any of the world's scenes, or null.
   Pickable* findObjectByUniqueId(std::uint64_t id) const;
   /// Queued for deactivation at the end of the next update.
@@ -91,8 +127,27 @@ class World : public BaseObject, public Interface_SceneEventsListener {
   std::uint32_t m_activeSetIndex = 0;
   EngineArray<ObjectHandle> m_activeSets[2];
   std::uint32_t m_releaseOnLeave = 1;
+  void updateGridCells(std::uint32_t frame);
+  void refreshGridRows(std::uint32_t frame);
+  void collectVisibleCells(std::uint32_t row, std::uint32_t frame);
+  void collectRectCells(std::uint32_t row, const BoundingBox2& rect, std::uint32_t frameArg);
+  void refreshCell(Cell& cell, std::uint32_t frame);
+  void refreshVisibleRow(std::uint32_t row, std::uint32_t frame);
+  void releaseLeftCells(std::uint32_t row, std::uint32_t frame);
+  BoundingBox2 visibleBoxOf(Pickable& object) const;
+  Cell& cellAt(std::uint32_t row, std::uint32_t column, std::uint32_t line);
+
   /// Per row, columns x rows entries naming a cell; empty without a grid.
   std::vector<std::uint16_t> m_cellIndex[kRowCount];
+  std::vector<Cell> m_cells[kRowCount];
+  BoundingBox2 m_rowBounds[kRowCount];
+  std::vector<std::uint16_t> m_previousVisible[kRowCount];
+  std::vector<std::uint16_t> m_visible[kRowCount];
+  std::vector<std::uint16_t> m_visitedCells[kRowCount];
+  float m_minDepth = 1e30f;
+  float m_maxDepth = -1e30f;
+  Vector2 m_parallax{0.0f, 0.0f};
+  std::vector<BoundingBox2> m_extraViews;
   EngineArray<ObjectHandle> m_pendingDeactivations;
 };
 

@@ -1,0 +1,109 @@
+// World cell grid: the row an object's size picks, cell registration as the
+// object moves, and the cells in view deciding which objects are current and
+// which release their resources.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "SceneTestEnv.h"
+#include "engine/scene/World.h"
+
+namespace {
+
+class WorldGridTest : public ::testing::Test {
+ protected:
+  WorldGridTest() {
+    m_handle = env.worlds.createEmptyWorld(false);
+    env.worlds.setActiveWorld(m_handle);
+    world = ORV::resolveHandleAs<ORV::World>(m_handle);
+    scene = world->getFirstScene();
+  }
+  ~WorldGridTest() override { env.worlds.setMainCameraRectangle(ORV::WorldManager::unboundedRectangle()); }
+
+  /// A 10 x 10 terrain piece at (x, y), entered in the grid.
+  ORV::Zodud* addPiece(float x, float y) {
+    auto* piece = new ORV::Zodud();
+    piece->points() = {{0, 0}, {1, 0}};
+    piece->setLocalBoundingBox({{-5, -5}, {5, 5}});
+    piece->setPos({x, y, 0});
+    scene->addPickable(piece);
+    scene->flushPending(false);
+    piece->registerInWorldCells();
+    return piece;
+  }
+
+  bool isInCellAt(const ORV::Pickable& object, float x, float y) const {
+    const std::uint32_t column = std::uint32_t(std::floor((x + 2500.0f) / 20.0f));
+    const std::uint32_t line = std::uint32_t(std::floor((y + 2500.0f) / 20.0f));
+    const ORV::World::Cell* cell = world->findCell(0, column, line);
+    return cell != nullptr && cell->objects.contains(object.getHandle());
+  }
+
+  void runFrames(int count) {
+    for (int i = 0; i < count; ++i) {
+      ++ORV::g_engineFrameCounter;
+      env.worlds.updateWorlds();
+      env.worlds.update(1.0f / 60.0f);
+    }
+  }
+
+  SceneTest::SceneEnv env;
+  ORV::ObjectHandle m_handle;
+  ORV::World* world = nullptr;
+  ORV::Scene* scene = nullptr;
+};
+
+}  // namespace
+
+TEST(WorldGridRowTest, theRowFitsTheBoxAndSmallBoxesGoOneRowDown) {
+  struct Case {
+    float width, height;
+    std::uint32_t row;
+  };
+  const Case cases[] = {
+      {15, 15, 0},  // fits cells of 20
+      {60, 70, 1},  // fits 80; 4200 is not below 0.625 x 6400
+      {30, 30, 0},  // fits 80 first; 900 is below 4000
+      {300, 300, 2}, {2000, 10, 2}, {2000, 2000, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    EXPECT_EQ(ORV::World::chooseRow(c.width, c.height), c.row);
+  }
+}
+
+TEST_F(WorldGridTest, anObjectKeepsItsCellsForTinyMovesAndChangesThemWhenItMoves) {
+  ORV::Zodud* piece = addPiece(100, 100);
+  EXPECT_EQ(piece->getCellRow(), 0u);
+  EXPECT_TRUE(isInCellAt(*piece, 100, 100));
+  EXPECT_TRUE(isInCellAt(*piece, 95, 95));
+  const ORV::BoundingBox2 registered = piece->getCellBox();
+
+  piece->setPos({100.05f, 100.0f, 0});
+  piece->registerInWorldCells();
+  EXPECT_EQ(piece->getCellBox().min.x, registered.min.x);
+
+  piece->setPos({300, 100, 0});
+  piece->registerInWorldCells();
+  EXPECT_FALSE(isInCellAt(*piece, 100, 100));
+  EXPECT_TRUE(isInCellAt(*piece, 300, 100));
+}
+
+TEST_F(WorldGridTest, onlyObjectsOfCellsInViewAreCurrentAndLeavingTheViewReleasesResources) {
+  ORV::Zodud* near = addPiece(0, 0);
+  ORV::Zodud* far = addPiece(1000, 0);
+  env.worlds.setMainCameraRectangle({{-50, -50}, {50, 50}});
+  runFrames(8);
+  EXPECT_TRUE(near->isActive());
+  EXPECT_FALSE(far->isActive());
+  EXPECT_TRUE(near->areResourcesRequested());
+  EXPECT_FALSE(far->areResourcesRequested());
+
+  env.worlds.setMainCameraRectangle({{950, -50}, {1050, 50}});
+  runFrames(8);
+  EXPECT_FALSE(near->isActive());
+  EXPECT_TRUE(far->isActive());
+  EXPECT_FALSE(near->areResourcesRequested());
+  EXPECT_TRUE(far->areResourcesRequested());
+}
