@@ -183,3 +183,41 @@ TEST(SceneFileRulesTest, subScenesDroppedByDetailLevelAndDeviceTier) {
   EXPECT_EQ(ORV::optVariantOf("levels/w_6.isc"), "levels/w_6_opt.isc");
   EXPECT_EQ(ORV::optVariantOf("isc"), "");
 }
+
+TEST_F(SceneFileTest, reducedDetailUsesOptVariantsThatExistOnlyForLevels50To69) {
+  env.writeRaw("rock_opt.cfg.ckd", "x");
+  env.writeRaw("crate_opt.act.ckd", "x");
+  const json description = {{"zoduds", {json{{"name", "rock"}, {"points", {{0, 0}, {1, 0}}}, {"config", "t/rock.cfg"}},
+                                        json{{"name", "sand"}, {"points", {{0, 0}, {1, 0}}}, {"config", "t/sand.cfg"}}}},
+                            {"actors", {actor("crate", "a/crate.act")}}};
+  const ORV::FilePath path = env.writeScene("opt.isc", description);
+  struct Case {
+    const char* name;
+    bool reduced;
+    int level;
+    const char* rockConfig;
+    const char* crateTemplate;
+  };
+  const Case cases[] = {
+      {"reduced level 55", true, 55, "rock_opt.cfg", "crate_opt.act"},
+      {"reduced hub", true, 70, "rock.cfg", "crate.act"},
+      {"full detail", false, 55, "rock.cfg", "crate.act"},
+  };
+  ORV::SceneFileSettings& settings = ORV::SceneFileSettings::current();
+  const ORV::SceneFileSettings saved = settings;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    settings.reducedDetail = c.reduced;
+    settings.currentLevelIndex = c.level;
+    ORV::Scene target;
+    ASSERT_TRUE(target.loadFromFile(path));
+    ORV::Zodud* rock = static_cast<ORV::Zodud*>(target.findPickableByName("rock"));
+    ORV::Zodud* sand = static_cast<ORV::Zodud*>(target.findPickableByName("sand"));
+    ASSERT_NE(rock, nullptr);
+    EXPECT_STREQ(rock->getConfigPath().name(), c.rockConfig);
+    // no cooked variant: the piece keeps its configuration
+    EXPECT_STREQ(sand->getConfigPath().name(), "sand.cfg");
+    EXPECT_STREQ(static_cast<ORV::Actor*>(target.getActors()[0])->getTemplatePath().name(), c.crateTemplate);
+  }
+  settings = saved;
+}
