@@ -21,6 +21,7 @@
 #include "frontend/GAMEApplication.h"
 #include "frontend/GAMEDrawableRepository.h"
 #include "frontend/GAMEFileRepository.h"
+#include "frontend/GAMEFontRepository.h"
 #include "frontend/GAMETextureRepository.h"
 #include "frontend/ReplayPlayer.h"
 #include "frontend/ScreenMetrics.h"
@@ -214,6 +215,7 @@ void Shell::createGameRepositories() {
   m_singletons.add("drawable repository", std::make_unique<GAMEDrawableRepository>());
   m_singletons.add("texture repository", std::make_unique<GAMETextureRepository>());
   m_singletons.add("file repository", std::make_unique<Vesk::GAMEFileRepository>());
+  m_singletons.add("font repository", std::make_unique<GAMEFontRepository>());
 }
 
 void Shell::createGLContext() {

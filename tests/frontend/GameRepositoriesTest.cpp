@@ -2,14 +2,19 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
+#include "framework/device/IPDeviceMgr.h"
+#include "framework/fonts/ABFGFont.h"
 #include "framework/graphics/Graphic.h"
 #include "framework/graphics/GraphicFactory.h"
 #include "framework/graphics/IPGraphicFactory.h"
 #include "framework/graphics/Texture.h"
 #include "frontend/GAMEDrawableRepository.h"
 #include "frontend/GAMEFileRepository.h"
+#include "frontend/GAMEFontRepository.h"
 #include "frontend/GAMETextureRepository.h"
+#include "framework/text/TextMgr.h"
 
 TEST(GameRepositoriesTest, texturesNameTheirFilesThroughBothTables) {
   Vesk::GAMEFileRepository files;
@@ -65,4 +70,74 @@ TEST(GameRepositoriesTest, drawableIdsAnswerNoneUntilTheCatalogueExists) {
   EXPECT_EQ(Vesk::getDrawableByIndex(0), nullptr);
   EXPECT_EQ(Vesk::useAndLoadDrawable(414), nullptr);
   EXPECT_EQ(Vesk::useAndLoadDrawable(415), nullptr);
+}
+
+TEST(GameRepositoriesTest, fontsFollowTheLanguageAndTheDeviceTier) {
+  struct Case {
+    int index;
+    const char* hdFile;
+    const char* language;
+    int tier;
+    const char* file;
+    float size;
+  };
+  const Case cases[] = {
+      {0, "font_HD.fnt", "en", 2, "font_HD.fnt", 48},
+      {0, "font_HD.fnt", "en", 1, "font.fnt", 48},
+      {0, "font_HD.fnt", "en", -1, "font.fnt", 48},
+      {0, "STR_HD_FONT_FILENAME", "en", 3, "font.fnt", 48},  // no translation: the key came back
+      {0, " ", "en", 3, "font.fnt", 48},                     // no translation: blank
+      {2, "font_HD.fnt", "zh-Hant", 2, "font_HD.fnt", 40},
+      {1, "font_HD.fnt", "zh", 1, "font.fnt", 53},
+      {3, "font_HD.fnt", "ja", 1, "font.fnt", 30},
+      {4, "font_HD.fnt", "ja_JP", 1, "font.fnt", 50},
+      {4, "font_HD.fnt", "", 1, "font.fnt", 55},
+      {3, "font_HD.fnt", "j", 1, "font.fnt", 35},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.index) + " " + c.hdFile + " " + c.language + " " + std::to_string(c.tier));
+    std::string file;
+    float size = 0;
+    ASSERT_TRUE(GAMEFontRepository::chooseFont(c.index, "font.fnt", c.hdFile, c.language, c.tier, file, size));
+    EXPECT_EQ(file, c.file);
+    EXPECT_EQ(size, c.size);
+  }
+  std::string file;
+  float size = 0;
+  EXPECT_FALSE(GAMEFontRepository::chooseFont(5, "font.fnt", "", "en", 2, file, size));
+  EXPECT_FALSE(GAMEFontRepository::chooseFont(-1, "font.fnt", "", "en", 2, file, size));
+}
+
+namespace {
+
+class FontTexts final : public Vesk::TextMgr {
+ public:
+  std::u32string getText(const char* key) override {
+    const std::string k = key;
+    if (k == "STR_FONT_FILENAME") return U"TQ1_eu_arial.fnt";
+    if (k == "STR_HD_FONT_FILENAME") return U"TQ1_eu_arial_HD.fnt";
+    if (k == "STR_LANG") return U"ja";
+    return std::u32string(k.begin(), k.end());
+  }
+};
+
+}  // namespace
+
+TEST(GameRepositoriesTest, fontRepositoryMakesFontsFromTheTexts) {
+  FontTexts texts;
+  Platform::DeviceInfo info;
+  info.tierOverride = 2;
+  Vesk::IPDeviceMgr device(info);
+  {
+    GAMEFontRepository fonts;
+    EXPECT_EQ(Vesk::getFontRepository(), &fonts);
+    Vesk::Font* font = fonts.useFontByIndex(0);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->getResourceName(), "TQ1_eu_arial_HD.fnt");
+    EXPECT_EQ(Vesk::ABFGFont::getFontByIndex(0), font);
+    fonts.unuseRes(0);
+    fonts.unuseRes(0);
+    EXPECT_EQ(fonts.createResource(5, Vesk::ResourceArgs{}), nullptr);
+  }
+  EXPECT_EQ(Vesk::getFontRepository(), nullptr);
 }

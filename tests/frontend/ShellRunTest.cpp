@@ -93,10 +93,6 @@ TEST(ShellRunTest, startUpCreatesEverySingletonInOrderAndShutdownDeletesThemInRe
     std::vector<std::string> created;
     std::vector<std::string> deleted;
     startUpLog(run.output, created, deleted);
-    // The drawable and font repositories are made only where their bases are built.
-    for (const char* optional : {"drawable repository", "font repository"}) {
-      if (std::find(created.begin(), created.end(), optional) == created.end()) std::erase(expected, optional);
-    }
     EXPECT_EQ(created, expected) << run.output;
     std::reverse(expected.begin(), expected.end());
     EXPECT_EQ(deleted, expected) << run.output;
