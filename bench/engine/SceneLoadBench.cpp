@@ -11,17 +11,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "cook/CookEnvironment.h"
 #include "cook/CookScene.h"
+#include "engine/actors/Actor.h"
 #include "engine/core/BaseObjectFactory.h"
 #include "engine/core/ClassFactory.h"
 #include "engine/core/IdServer.h"
-#include "engine/actors/Actor.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/WorldManager.h"
@@ -37,7 +36,9 @@ constexpr int kActors = 10000;
 class LoadEnv {
  public:
   LoadEnv() {
-    m_root = std::filesystem::temp_directory_path() / ("tavrin_scene_bench_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    m_root =
+        std::filesystem::temp_directory_path() /
+        ("tavrin_scene_bench_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
     std::filesystem::create_directories(m_root / "data");
     Platform::Paths::setDataRoot((m_root / "data").string());
     Platform::Paths::setUserDir((m_root / "user").string());

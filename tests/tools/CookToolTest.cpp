@@ -54,7 +54,8 @@ TEST_F(CookToolTest, aCookedSceneFileReadsBackIntoTheEngineScene) {
   EXPECT_FALSE(std::filesystem::exists(output + ".tmp"));
 
   const std::string bytes = readBytes(output);
-  ORV::CSerializerObjectBinary reader(new ORV::MemoryArchive(bytes.data(), bytes.size(), "level.isc.ckd"), true);
+  ORV::CSerializerObjectBinary reader(new ORV::MemoryArchive(bytes.data(), bytes.size(), "level.isc.ckd"),
+                                      true);
   ORV::Scene scene;
   scene.serialize(reader, ORV::SerializeFlags::kData);
   ASSERT_FALSE(reader.hasFailed()) << reader.getError();
@@ -77,7 +78,8 @@ TEST_F(CookToolTest, badDescriptionsAreRefusedWithTheFileAndFieldNamed) {
       {"not json", "scene", "{", "bad.json"},
       {"unknown kind", "palette", "{}", "unknown kind"},
       {"bad position", "scene", R"({"actors": [{"template": "a/b.act", "pos": "here"}]})", "\"pos\""},
-      {"unknown actor class", "scene", R"({"actors": [{"class": "Nothing"}]})", "not a registered actor class"},
+      {"unknown actor class", "scene", R"({"actors": [{"class": "Nothing"}]})",
+       "not a registered actor class"},
       {"unknown component", "scene", R"({"actors": [{"template": "a/b.act", "components": ["Nope"]}]})",
        "not a registered component"},
       {"not an object", "scene", "[1, 2]", "JSON object"},

@@ -58,7 +58,8 @@ ORV::NameId parseNameId(const json& value, const char* field) {
 }
 
 ORV::Vector2 parseVector2(const json& value, const char* field) {
-  if (!value.is_array() || value.size() != 2) throw CookError(std::string("field \"") + field + "\": expected [x, y]");
+  if (!value.is_array() || value.size() != 2)
+    throw CookError(std::string("field \"") + field + "\": expected [x, y]");
   return {value[0].get<float>(), value[1].get<float>()};
 }
 
@@ -90,7 +91,8 @@ void placeObject(ORV::Pickable& object, const json& desc) {
   }
   if (desc.contains("box")) {
     const json& box = desc["box"];
-    if (!box.is_array() || box.size() != 2) throw CookError("field \"box\": expected [[minx, miny], [maxx, maxy]]");
+    if (!box.is_array() || box.size() != 2)
+      throw CookError("field \"box\": expected [[minx, miny], [maxx, maxy]]");
     object.setLocalBoundingBox({parseVector2(box[0], "box"), parseVector2(box[1], "box")});
   }
   if (desc.contains("updateType")) {
@@ -110,7 +112,8 @@ ORV::Zodud* buildZodud(const json& desc) {
 }
 
 ORV::Pickable* buildActor(const json& desc) {
-  if (desc.contains("classId")) return new RawClassElement(ORV::ClassId(parseU32(desc["classId"], "classId")));
+  if (desc.contains("classId"))
+    return new RawClassElement(ORV::ClassId(parseU32(desc["classId"], "classId")));
   const ORV::ClassId classId =
       desc.contains("class") ? parseNameId(desc["class"], "class") : ORV::NameId::fromCString("Actor");
   ORV::BaseObjectFactory* factory = ORV::BaseObjectFactory::instance();
@@ -128,7 +131,8 @@ ORV::Pickable* buildActor(const json& desc) {
       const ORV::ClassId id = parseNameId(entry, "components");
       ORV::ActorComponent* component =
           components != nullptr ? ORV::createObjectOfKindAs<ORV::ActorComponent>(*components, id) : nullptr;
-      if (component == nullptr) throw CookError("component " + entry.dump() + " is not a registered component");
+      if (component == nullptr)
+        throw CookError("component " + entry.dump() + " is not a registered component");
       actor->addComponent(component);
     }
   }
@@ -144,7 +148,6 @@ ORV::SceneLink buildLink(const json& desc) {
   if (desc.contains("secondIndex")) link.secondIndex = parseU32(desc["secondIndex"], "secondIndex");
   return link;
 }
-
 
 }  // namespace
 
@@ -176,7 +179,8 @@ std::vector<std::uint8_t> cookScene(const json& description) {
   for (const json& path : description.value("pathList", json::array()))
     scene.pathList().push_back(parsePath(path, "pathList"));
   if (description.contains("extraPath")) scene.setExtraPath(parsePath(description["extraPath"], "extraPath"));
-  for (const json& desc : description.value("links", json::array())) scene.getLinks().push_back(buildLink(desc));
+  for (const json& desc : description.value("links", json::array()))
+    scene.getLinks().push_back(buildLink(desc));
   ORV::MemoryArchive archive;
   {
     ORV::CSerializerObjectBinary writer(&archive, false);

@@ -19,9 +19,8 @@
 //   }
 
 #include <cstdint>
-#include <vector>
-
 #include <nlohmann/json.hpp>
+#include <vector>
 
 namespace TavrinCook {
 

@@ -29,7 +29,8 @@ void removeKeepingOrder(EngineArray<T>& list, const T& value) {
 
 bool equalsIgnoringCase(const char* a, const char* b) {
   for (; *a != 0 && *b != 0; ++a, ++b) {
-    if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return false;
+    if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
+      return false;
   }
   return *a == *b;
 }
@@ -51,7 +52,8 @@ void Scene::addPickable(Pickable* object) {
   if (object->getObjectType() == ObjectType::Zodud) {
     m_pendingZodudAdds.push(static_cast<Zodud*>(object));
   } else {
-    VESK_ASSERT_TEXT(object->getObjectType() == ObjectType::Actor, "only terrain pieces and actors join a scene");
+    VESK_ASSERT_TEXT(object->getObjectType() == ObjectType::Actor,
+                     "only terrain pieces and actors join a scene");
     m_pendingActorAdds.push(object);
   }
 }
@@ -70,13 +72,16 @@ void Scene::removePickable(Pickable* object, bool destroy) {
   if (object->getObjectType() == ObjectType::Zodud) {
     m_pendingZodudRemovals.push({object, destroy});
   } else {
-    VESK_ASSERT_TEXT(object->getObjectType() == ObjectType::Actor, "only terrain pieces and actors leave a scene");
+    VESK_ASSERT_TEXT(object->getObjectType() == ObjectType::Actor,
+                     "only terrain pieces and actors leave a scene");
     m_pendingActorRemovals.push({object, destroy});
   }
   if (destroy) object->markForDeletion();
 }
 
-void Scene::moveToScene(Pickable* object, ObjectHandle targetScene) { m_pendingMoves.push({object, targetScene}); }
+void Scene::moveToScene(Pickable* object, ObjectHandle targetScene) {
+  m_pendingMoves.push({object, targetScene});
+}
 
 // ---- flushing -----------------------------------------------------------------
 
@@ -123,7 +128,8 @@ void Scene::flushPendingRemoves() {
       // an actor added and removed in the same frame is not in the list yet
       if (!m_actors.contains(actor)) continue;
       if (isSubSceneActorObject(*actor)) {
-        VESK_ASSERT_TEXT(m_subSceneActors.contains(actor->getHandle()), "sub-scene actor missing from its scene");
+        VESK_ASSERT_TEXT(m_subSceneActors.contains(actor->getHandle()),
+                         "sub-scene actor missing from its scene");
         removeKeepingOrder(m_subSceneActors, actor->getHandle());
       }
       removeKeepingOrder(m_actors, actor);
@@ -231,7 +237,8 @@ World* Scene::getWorld() const {
 }
 
 World* Scene::findWorld() const {
-  return m_worldHandle.isValid() && m_worldHandle.value() != 0 ? resolveHandleAs<World>(m_worldHandle) : nullptr;
+  return m_worldHandle.isValid() && m_worldHandle.value() != 0 ? resolveHandleAs<World>(m_worldHandle)
+                                                               : nullptr;
 }
 
 void Scene::setPickableHeld(Pickable* object, bool held) {

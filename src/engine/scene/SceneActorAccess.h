@@ -41,7 +41,8 @@ class SceneActorAccess {
   /// Loads the sub-scene of a sub-scene actor whose sub-scene is not loaded.
   virtual void loadSubScene(Pickable& subSceneActor) const {}
   /// The actor appends what it loads with (a sub-scene actor: its sub-scene's objects).
-  virtual void collectForLoading(Pickable& actor, std::vector<Pickable*>& actors, std::vector<Zodud*>& zoduds) const;
+  virtual void collectForLoading(Pickable& actor, std::vector<Pickable*>& actors,
+                                 std::vector<Zodud*>& zoduds) const;
   /// Second loading pass of a sub-scene actor that asked for it.
   virtual void secondLoadPass(Pickable& subSceneActor) const {}
   /// True when the actor's template is the checkpoint-save actor, left out of readiness counts.

@@ -54,7 +54,8 @@ Scene* SceneManager::createScene(const SceneLoadRequest& request, bool registerI
   return scene;
 }
 
-Scene* SceneManager::loadScene(const SceneLoadRequest& request, bool registerIt, bool flush, bool onLoadedNow) {
+Scene* SceneManager::loadScene(const SceneLoadRequest& request, bool registerIt, bool flush,
+                               bool onLoadedNow) {
   Scene* scene = nullptr;
   bool created = false;
   auto it = m_preloadedScenes.find(request.path.getNameId().value());
@@ -106,7 +107,9 @@ void SceneManager::addListener(Interface_SceneEventsListener* listener) {
   if (!m_listeners.contains(listener)) m_listeners.push(listener);
 }
 
-void SceneManager::removeListener(Interface_SceneEventsListener* listener) { m_listeners.removeBySwap(listener); }
+void SceneManager::removeListener(Interface_SceneEventsListener* listener) {
+  m_listeners.removeBySwap(listener);
+}
 
 // listeners may leave the list while being told: iterate over a copy
 #define ORV_SCENE_NOTIFY(call)                                   \
@@ -137,15 +140,20 @@ WideString SceneManager::queueLoad(const SceneLoadRequest& request) {
 
 void SceneManager::update() {
   switch (m_loader.state) {
-    case LoaderState::Finishing: finishBatch(); break;
-    case LoaderState::Loading: loadStep(); break;
+    case LoaderState::Finishing:
+      finishBatch();
+      break;
+    case LoaderState::Loading:
+      loadStep();
+      break;
     case LoaderState::Idle:
       if (!m_loaderBatch.empty()) {
         startBatch();
         m_loaderBatch.clear();
       }
       break;
-    case LoaderState::Collecting: break;
+    case LoaderState::Collecting:
+      break;
   }
 
   if (m_requestQueue.empty()) return;

@@ -45,7 +45,8 @@ class SceneManager final : public TemplateSingleton<SceneManager> {
   /// file gives an empty scene, still returned.
   Scene* loadScene(const SceneLoadRequest& request, bool registerIt, bool flush, bool onLoadedNow);
   /// loadScene, then the missing sub-scenes of the scene, depth first.
-  Scene* loadSceneWithSubScenes(const SceneLoadRequest& request, bool registerIt, bool flush, bool onLoadedNow);
+  Scene* loadSceneWithSubScenes(const SceneLoadRequest& request, bool registerIt, bool flush,
+                                bool onLoadedNow);
   /// Deletes a registered scene; false when the scene is not registered.
   bool destroyScene(Scene* scene);
   void registerScene(Scene* scene);

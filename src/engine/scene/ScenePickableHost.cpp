@@ -51,7 +51,8 @@ void ScenePickableHost::addToSceneVisibleList(Pickable& object) {
 }
 
 void ScenePickableHost::addToDrawList(Pickable& object, std::uint32_t group) {
-  if (WorldManager* manager = WorldManager::instance()) manager->getDrawLists()[group != 0 ? 1 : 0].push(&object);
+  if (WorldManager* manager = WorldManager::instance())
+    manager->getDrawLists()[group != 0 ? 1 : 0].push(&object);
 }
 
 bool ScenePickableHost::isBoxVisibleInCamera(const BoundingBox2& box, float z) {

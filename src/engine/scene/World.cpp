@@ -115,7 +115,8 @@ void World::updateWorldCells() {
 
   Scene* first = getFirstScene();
   WorldManager* manager = WorldManager::instance();
-  if (first != nullptr && m_updateEnabled && manager != nullptr) first->registerUpdates(manager->getUpdateLists());
+  if (first != nullptr && m_updateEnabled && manager != nullptr)
+    first->registerUpdates(manager->getUpdateLists());
 
   EngineArray<ObjectHandle>& current = m_activeSets[m_activeSetIndex];
   if (first != nullptr) first->mergeActiveSets(current);

@@ -100,7 +100,9 @@ class World : public BaseObject, public Interface_SceneEventsListener {
   /// The cell of row at (column, line), or null.
   const Cell* findCell(std::uint32_t row, std::uint32_t column, std::uint32_t line) const;
   /// Cells of each row that were in view this frame.
-  const std::vector<std::uint16_t>& getVisibleCells(std::uint32_t row) const { return m_previousVisible[row]; }
+  const std::vector<std::uint16_t>& getVisibleCells(std::uint32_t row) const {
+    return m_previousVisible[row];
+  }
   /// A view of this world besides the main camera (a rectangle in world units).
   void addExtraView(const BoundingBox2& rect) { m_extraViews.push_back(rect); }
   /// How a box at depth d widens: by (0 - d) x factors (the main camera's).

@@ -121,8 +121,8 @@ void World::registerInCells(Pickable& object, bool remove) {
       const_cast<Cell*>(cell)->objects.removeBySwap(handle);
     });
   }
-  const bool spawnedNewcomer = !wasRegistered && object.isKindOf(Actor::kClassId) &&
-                               static_cast<const Actor&>(object).isSpawned();
+  const bool spawnedNewcomer =
+      !wasRegistered && object.isKindOf(Actor::kClassId) && static_cast<const Actor&>(object).isSpawned();
   object.setCellRegistration(box, row);
   const bool alreadyIn = (object.getCellFlags() & kRegisteredInCellsBit) != 0;
   forEachCell(row, box, [&](std::uint32_t c, std::uint32_t l) {

@@ -54,7 +54,8 @@ WorldManager::~WorldManager() {
 ObjectHandle WorldManager::createWorld() { return (new World())->getHandle(); }
 
 World* WorldManager::getActiveWorld() const {
-  return m_activeWorld.value() != 0 && m_activeWorld.isValid() ? resolveHandleAs<World>(m_activeWorld) : nullptr;
+  return m_activeWorld.value() != 0 && m_activeWorld.isValid() ? resolveHandleAs<World>(m_activeWorld)
+                                                               : nullptr;
 }
 
 bool WorldManager::loadWorld(ObjectHandle worldHandle, SceneLoadRequest& request) {
@@ -108,7 +109,8 @@ void WorldManager::swapInSelectedHero(Scene& scene) {
   if (player == nullptr || selected.isEmpty()) return;
   const FilePath current = SceneActorAccess::get().getTemplatePath(*player);
   // same folder, then same file name: the level already plays the selected hero
-  if (current.directory() == selected.directory() && std::strcmp(current.name(), selected.name()) == 0) return;
+  if (current.directory() == selected.directory() && std::strcmp(current.name(), selected.name()) == 0)
+    return;
   if (!m_heroSpawner) {
     Platform::logLine("WORLD", "no hero spawner: the level keeps its own player actor");
     return;
@@ -139,7 +141,8 @@ ObjectHandle WorldManager::createEmptyWorld(bool noGrid) {
 
 void WorldManager::setActiveWorld(ObjectHandle worldHandle) {
   if (worldHandle == m_activeWorld) return;
-  World* next = worldHandle.value() != 0 && worldHandle.isValid() ? resolveHandleAs<World>(worldHandle) : nullptr;
+  World* next =
+      worldHandle.value() != 0 && worldHandle.isValid() ? resolveHandleAs<World>(worldHandle) : nullptr;
   EngineArray<Interface_WorldEventsListener*> listeners(m_listeners);
   for (Interface_WorldEventsListener* listener : listeners) listener->onActiveWorldChanged(next, false);
   if (World* previous = getActiveWorld()) {
@@ -158,7 +161,8 @@ void WorldManager::removeWorld(World* world) {
   for (Interface_WorldEventsListener* listener : listeners) listener->onWorldRemoved(*world);
   // the scene manager deletes the scenes it registered; the world drops them as they clear
   SceneManager* scenes = SceneManager::instance();
-  if (Scene* first = world->getFirstScene(); first != nullptr && scenes != nullptr) scenes->destroyScene(first);
+  if (Scene* first = world->getFirstScene(); first != nullptr && scenes != nullptr)
+    scenes->destroyScene(first);
   auto it = std::find(m_worlds.begin(), m_worlds.end(), world);
   if (it != m_worlds.end()) m_worlds.erase(it);
   if (world->getHandle() == m_activeWorld) m_activeWorld = ObjectHandle(0u);
@@ -169,7 +173,9 @@ void WorldManager::addListener(Interface_WorldEventsListener* listener) {
   if (!m_listeners.contains(listener)) m_listeners.push(listener);
 }
 
-void WorldManager::removeListener(Interface_WorldEventsListener* listener) { m_listeners.removeBySwap(listener); }
+void WorldManager::removeListener(Interface_WorldEventsListener* listener) {
+  m_listeners.removeBySwap(listener);
+}
 
 void WorldManager::onSceneLoaded(Scene& scene) {
   World* world = scene.findWorld();

@@ -51,7 +51,8 @@ class WorldManager final : public TemplateSingleton<WorldManager>, public Interf
  public:
   /// Spawns the selected hero in scene at position in place of the old player (the
   /// actors manager's spawn); answers the new actor or null.
-  using HeroSpawner = std::function<Pickable*(Scene& scene, const FilePath& templatePath, const Vector3& position)>;
+  using HeroSpawner =
+      std::function<Pickable*(Scene& scene, const FilePath& templatePath, const Vector3& position)>;
 
   /// Installs the placed objects' scene services when none are installed.
   WorldManager();

@@ -13,7 +13,8 @@ void Zodud::serializeFields(CSerializerObject& serializer, std::uint32_t flags) 
   Pickable::serializeFields(serializer, flags);
   if (!(flags & (SerializeFlags::kData | SerializeFlags::kSnapshot))) return;
   serializeContainer(
-      serializer, "POINTS", m_points, [](CSerializerObject& s, Vector2& p) { s.serializeVector2("VAL", p); }, 8);
+      serializer, "POINTS", m_points, [](CSerializerObject& s, Vector2& p) { s.serializeVector2("VAL", p); },
+      8);
   serializer.serializeU32("loop", m_loop);
   serializer.serializeFilePath("config", m_configPath);
 }

@@ -30,12 +30,11 @@ std::vector<std::string> namesOf(const ORV::EngineArray<ORV::Pickable*>& list) {
 }  // namespace
 
 TEST_F(SceneFileTest, anEmptyRecordGivesAnEmptySceneWithItsIdAndKeptFields) {
-  const ORV::FilePath path = env.writeScene("empty.isc",
-                                            {{"id", 4242},
-                                             {"sceneWord", 7},
-                                             {"sceneTag", "menu"},
-                                             {"pathList", {"a/b.isc", "c/d.isc"}},
-                                             {"extraPath", "x/y.isc"}});
+  const ORV::FilePath path = env.writeScene("empty.isc", {{"id", 4242},
+                                                          {"sceneWord", 7},
+                                                          {"sceneTag", "menu"},
+                                                          {"pathList", {"a/b.isc", "c/d.isc"}},
+                                                          {"extraPath", "x/y.isc"}});
   ASSERT_TRUE(scene.loadFromFile(path));
   EXPECT_EQ(scene.getUniqueId(), 4242u);
   EXPECT_TRUE(scene.getPickables().isEmpty());
@@ -49,11 +48,19 @@ TEST_F(SceneFileTest, anEmptyRecordGivesAnEmptySceneWithItsIdAndKeptFields) {
 
 TEST_F(SceneFileTest, objectsJoinTheSceneWithTheirRecordsAndLinks) {
   const ORV::FilePath path = env.writeScene(
-      "level.isc", {{"zoduds", {json{{"name", "ground"}, {"pos", {1, 2, 3}}, {"points", {{0, 0}, {10, 0}, {10, 5}}},
-                                     {"config", "terrain/rock.zcfg"}}}},
-                    {"actors", {json{{"name", "crate"}, {"template", "actors/crate.act"}, {"pos", {5, -2, 0.5}}}}},
-                    {"links", {json{{"joinPoint", {10, 0}}, {"first", "ground"}, {"firstIndex", 1},
-                                    {"second", "hill"}, {"secondIndex", 0}}}}});
+      "level.isc",
+      {{"zoduds",
+        {json{{"name", "ground"},
+              {"pos", {1, 2, 3}},
+              {"points", {{0, 0}, {10, 0}, {10, 5}}},
+              {"config", "terrain/rock.zcfg"}}}},
+       {"actors", {json{{"name", "crate"}, {"template", "actors/crate.act"}, {"pos", {5, -2, 0.5}}}}},
+       {"links",
+        {json{{"joinPoint", {10, 0}},
+              {"first", "ground"},
+              {"firstIndex", 1},
+              {"second", "hill"},
+              {"secondIndex", 0}}}}});
   ASSERT_TRUE(scene.loadFromFile(path));
   ASSERT_EQ(scene.getZoduds().size(), 1u);
   ORV::Zodud& ground = *scene.getZoduds()[0];
@@ -81,18 +88,19 @@ TEST_F(SceneFileTest, objectsJoinTheSceneWithTheirRecordsAndLinks) {
 
 TEST_F(SceneFileTest, anUnknownClassIdDropsOnlyThatElement) {
   const ORV::FilePath path = env.writeScene(
-      "unknown.isc", {{"actors", {actor("first", "a/one.act"), json{{"classId", "0x12345678"}},
-                                  actor("third", "a/three.act")}}});
+      "unknown.isc",
+      {{"actors",
+        {actor("first", "a/one.act"), json{{"classId", "0x12345678"}}, actor("third", "a/three.act")}}});
   ASSERT_TRUE(scene.loadFromFile(path));
   EXPECT_EQ(namesOf(scene.getActors()), (std::vector<std::string>{"first", "third"}));
 }
 
 TEST_F(SceneFileTest, degenerateTerrainAndActorsWithoutTemplateAreDropped) {
   const ORV::FilePath path = env.writeScene(
-      "degenerate.isc",
-      {{"zoduds", {piece("open2", 2, false), piece("closed2", 2, true), piece("single", 1, false),
-                   piece("closed3", 3, true), piece("none", 0, false)}},
-       {"actors", {actor("kept", "a/kept.act"), json{{"name", "noTemplate"}}}}});
+      "degenerate.isc", {{"zoduds",
+                          {piece("open2", 2, false), piece("closed2", 2, true), piece("single", 1, false),
+                           piece("closed3", 3, true), piece("none", 0, false)}},
+                         {"actors", {actor("kept", "a/kept.act"), json{{"name", "noTemplate"}}}}});
   ASSERT_TRUE(scene.loadFromFile(path));
   std::vector<std::string> pieces;
   for (ORV::Zodud* p : scene.getZoduds()) pieces.emplace_back(p->getName().cStr());
@@ -103,9 +111,10 @@ TEST_F(SceneFileTest, degenerateTerrainAndActorsWithoutTemplateAreDropped) {
 }
 
 TEST_F(SceneFileTest, twoObjectsWithOneUniqueIdAreBothAddedTheSecondRenumbered) {
-  const ORV::FilePath path = env.writeScene(
-      "dup.isc", {{"actors", {json{{"name", "a"}, {"template", "x/a.act"}, {"id", 77}},
-                              json{{"name", "b"}, {"template", "x/b.act"}, {"id", 77}}}}});
+  const ORV::FilePath path =
+      env.writeScene("dup.isc", {{"actors",
+                                  {json{{"name", "a"}, {"template", "x/a.act"}, {"id", 77}},
+                                   json{{"name", "b"}, {"template", "x/b.act"}, {"id", 77}}}}});
   ASSERT_TRUE(scene.loadFromFile(path));
   ASSERT_EQ(scene.getActors().size(), 2u);
   ORV::Pickable* a = scene.getActors()[0];
@@ -170,9 +179,9 @@ TEST(SceneFileRulesTest, subScenesDroppedByDetailLevelAndDeviceTier) {
     bool dropped;
   };
   const Case cases[] = {
-      {"w/w_6_opt.isc", 2, 3, true},   {"w/w_7_opt.isc", 2, 1, true},   {"w/room_dx.isc", 2, 3, false},
-      {"w/room_dx.isc", 2, 2, true},   {"w/room_DX.isc", 2, 2, true},   {"w/room_Dx.isc", 2, 3, false},
-      {"w/room_dx.isc", 1, 3, true},   {"w/room_graph.isc", 1, 3, false}, {"w/room_graph.isc", 0, 3, true},
+      {"w/w_6_opt.isc", 2, 3, true}, {"w/w_7_opt.isc", 2, 1, true},     {"w/room_dx.isc", 2, 3, false},
+      {"w/room_dx.isc", 2, 2, true}, {"w/room_DX.isc", 2, 2, true},     {"w/room_Dx.isc", 2, 3, false},
+      {"w/room_dx.isc", 1, 3, true}, {"w/room_graph.isc", 1, 3, false}, {"w/room_graph.isc", 0, 3, true},
       {"w/plain.isc", 0, 0, false},
   };
   for (const Case& c : cases) {
@@ -187,9 +196,11 @@ TEST(SceneFileRulesTest, subScenesDroppedByDetailLevelAndDeviceTier) {
 TEST_F(SceneFileTest, reducedDetailUsesOptVariantsThatExistOnlyForLevels50To69) {
   env.writeRaw("rock_opt.cfg.ckd", "x");
   env.writeRaw("crate_opt.act.ckd", "x");
-  const json description = {{"zoduds", {json{{"name", "rock"}, {"points", {{0, 0}, {1, 0}}}, {"config", "t/rock.cfg"}},
-                                        json{{"name", "sand"}, {"points", {{0, 0}, {1, 0}}}, {"config", "t/sand.cfg"}}}},
-                            {"actors", {actor("crate", "a/crate.act")}}};
+  const json description = {
+      {"zoduds",
+       {json{{"name", "rock"}, {"points", {{0, 0}, {1, 0}}}, {"config", "t/rock.cfg"}},
+        json{{"name", "sand"}, {"points", {{0, 0}, {1, 0}}}, {"config", "t/sand.cfg"}}}},
+      {"actors", {actor("crate", "a/crate.act")}}};
   const ORV::FilePath path = env.writeScene("opt.isc", description);
   struct Case {
     const char* name;

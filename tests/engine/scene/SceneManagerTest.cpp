@@ -24,11 +24,15 @@ class RecordingListener final : public ORV::Interface_SceneEventsListener {
  public:
   void onSceneBeingCleared(ORV::Scene&) override { events.push_back("being cleared"); }
   void onSceneCleared(ORV::Scene&) override { events.push_back("cleared"); }
-  void onPickableAdded(ORV::Scene&, ORV::Pickable& p) override { events.push_back(std::string("added ") + p.getName().cStr()); }
+  void onPickableAdded(ORV::Scene&, ORV::Pickable& p) override {
+    events.push_back(std::string("added ") + p.getName().cStr());
+  }
   void onPickableRemoved(ORV::Scene&, ORV::Pickable& p, bool deleted) override {
     events.push_back(std::string("removed ") + p.getName().cStr() + (deleted ? " deleted" : ""));
   }
-  void onSceneActiveChanged(ORV::Scene&, bool active) override { events.push_back(active ? "active" : "inactive"); }
+  void onSceneActiveChanged(ORV::Scene&, bool active) override {
+    events.push_back(active ? "active" : "inactive");
+  }
   std::vector<std::string> events;
 };
 
@@ -47,8 +51,10 @@ class SceneManagerTest : public ::testing::Test {
 
 TEST_F(SceneManagerTest, scenesAreNamedFromTheirPathWithARunningNumberInLowerCase) {
   ORV::Scene* first = env.scenes.createScene(requestFor("vesk/final/accueil.isc"), true, ORV::ObjectHandle());
-  ORV::Scene* second = env.scenes.createScene(requestFor("vesk/final/accueil.isc"), true, ORV::ObjectHandle());
-  ORV::Scene* upper = env.scenes.createScene(requestFor("Levels\\Jungle.Night.isc"), true, ORV::ObjectHandle());
+  ORV::Scene* second =
+      env.scenes.createScene(requestFor("vesk/final/accueil.isc"), true, ORV::ObjectHandle());
+  ORV::Scene* upper =
+      env.scenes.createScene(requestFor("Levels\\Jungle.Night.isc"), true, ORV::ObjectHandle());
   EXPECT_EQ(first->getName(), ORV::WideString::fromCString("accueil_1"));
   EXPECT_EQ(second->getName(), ORV::WideString::fromCString("accueil_2"));
   EXPECT_EQ(upper->getName(), ORV::WideString::fromCString("jungle_3"));

@@ -8,10 +8,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "cook/CookEnvironment.h"
 #include "cook/CookScene.h"
@@ -106,8 +105,8 @@ class SceneEnv {
   SceneEnv() {
     Platform::Paths::setDataRoot((m_dir.path() / "data").string());
     Platform::Paths::setUserDir((m_dir.path() / "user").string());
-    Platform::setLogSink([](const char* line, void* user) { static_cast<SceneEnv*>(user)->log.push_back(line); },
-                         this);
+    Platform::setLogSink(
+        [](const char* line, void* user) { static_cast<SceneEnv*>(user)->log.push_back(line); }, this);
     ORV::registerClass<ORV::Actor>(m_objects.getMap());
     ORV::registerClass<CountingComponent>(m_cook.components());
     ORV::registerClass<PlayerController>(m_cook.components());

@@ -52,11 +52,17 @@ class WorldManagerTest : public ::testing::Test {
   static json level() {
     return {{"zoduds", {SceneTest::piece("ground", 4, false), SceneTest::piece("hill", 3, false)}},
             {"actors",
-             {json{{"name", "hero"}, {"template", "actors/heroes/nara.act"}, {"pos", {12, 3, 0}},
+             {json{{"name", "hero"},
+                   {"template", "actors/heroes/nara.act"},
+                   {"pos", {12, 3, 0}},
                    {"components", {"Tav_PlayerControllerComponent", "TestCountingComponent"}}},
-              json{{"name", "bird"}, {"template", "actors/bird.act"}, {"components", {"TestCountingComponent"}},
+              json{{"name", "bird"},
+                   {"template", "actors/bird.act"},
+                   {"components", {"TestCountingComponent"}},
                    {"updateType", 1}},
-              json{{"name", "crate"}, {"template", "actors/crate.act"}, {"components", {"TestCountingComponent"}},
+              json{{"name", "crate"},
+                   {"template", "actors/crate.act"},
+                   {"components", {"TestCountingComponent"}},
                    {"updateType", 1}}}},
             {"links", {json{{"joinPoint", {3, 1}}, {"first", "ground"}, {"second", "hill"}}}}};
   }
@@ -127,10 +133,12 @@ TEST_F(WorldManagerTest, switchingWorldsNotifiesDeactivatesAndRemovesThePrevious
 
 TEST_F(WorldManagerTest, theSelectedHeroReplacesAPlayerOfAnotherTemplate) {
   // the game's table of six heroes, read at the selected index when a level loads
-  const std::vector<ORV::FilePath> heroTable = {
-      ORV::FilePath::fromCString("actors/heroes/nara.act"), ORV::FilePath::fromCString("actors/heroes/oku.act"),
-      ORV::FilePath::fromCString("actors/heroes/tam.act"),  ORV::FilePath::fromCString("actors/heroes/vel.act"),
-      ORV::FilePath::fromCString("actors/heroes/ris.act"),  ORV::FilePath::fromCString("actors/heroes/zan.act")};
+  const std::vector<ORV::FilePath> heroTable = {ORV::FilePath::fromCString("actors/heroes/nara.act"),
+                                                ORV::FilePath::fromCString("actors/heroes/oku.act"),
+                                                ORV::FilePath::fromCString("actors/heroes/tam.act"),
+                                                ORV::FilePath::fromCString("actors/heroes/vel.act"),
+                                                ORV::FilePath::fromCString("actors/heroes/ris.act"),
+                                                ORV::FilePath::fromCString("actors/heroes/zan.act")};
   int selectedHeroIndex = 0;
   env.worlds.setSelectedHeroProvider([&] { return heroTable[std::size_t(selectedHeroIndex)]; });
   struct Case {
@@ -143,18 +151,19 @@ TEST_F(WorldManagerTest, theSelectedHeroReplacesAPlayerOfAnotherTemplate) {
     SCOPED_TRACE(c.name);
     int spawned = 0;
     selectedHeroIndex = c.selected;
-    env.worlds.setHeroSpawner([&spawned](ORV::Scene& scene, const ORV::FilePath& path, const ORV::Vector3& pos) {
-      ++spawned;
-      auto* hero = new ORV::Actor();
-      hero->setName("spawned");
-      hero->setTemplatePath(path);
-      hero->addComponent(new SceneTest::PlayerController());
-      hero->setInitialPos({pos.x, pos.y});
-      hero->setInitialDepth(pos.z);
-      scene.addPickable(hero);
-      hero->onLoaded(0);
-      return hero;
-    });
+    env.worlds.setHeroSpawner(
+        [&spawned](ORV::Scene& scene, const ORV::FilePath& path, const ORV::Vector3& pos) {
+          ++spawned;
+          auto* hero = new ORV::Actor();
+          hero->setName("spawned");
+          hero->setTemplatePath(path);
+          hero->addComponent(new SceneTest::PlayerController());
+          hero->setInitialPos({pos.x, pos.y});
+          hero->setInitialDepth(pos.z);
+          scene.addPickable(hero);
+          hero->onLoaded(0);
+          return hero;
+        });
     const ORV::ObjectHandle handle = loadLevel("level.isc", level());
     ORV::Scene* scene = worldOf(handle)->getFirstScene();
     auto* player = static_cast<ORV::Actor*>(scene->getPlayerActor());
@@ -170,10 +179,16 @@ TEST_F(WorldManagerTest, theSelectedHeroReplacesAPlayerOfAnotherTemplate) {
 
 TEST_F(WorldManagerTest, objectsUpdatedOnlyInViewAreSkippedOutsideTheCameraWithoutMargin) {
   json description = {{"actors",
-                       {json{{"name", "inView"}, {"template", "a/a.act"}, {"pos", {0, 0, 0}},
-                             {"box", {{-1, -1}, {1, 1}}}, {"components", {"TestCountingComponent"}}},
-                        json{{"name", "nearby"}, {"template", "a/b.act"}, {"pos", {105, 0, 0}},
-                             {"box", {{-1, -1}, {1, 1}}}, {"components", {"TestCountingComponent"}}}}}};
+                       {json{{"name", "inView"},
+                             {"template", "a/a.act"},
+                             {"pos", {0, 0, 0}},
+                             {"box", {{-1, -1}, {1, 1}}},
+                             {"components", {"TestCountingComponent"}}},
+                        json{{"name", "nearby"},
+                             {"template", "a/b.act"},
+                             {"pos", {105, 0, 0}},
+                             {"box", {{-1, -1}, {1, 1}}},
+                             {"components", {"TestCountingComponent"}}}}}};
   const ORV::ObjectHandle handle = loadLevel("cull.isc", description);
   env.worlds.setActiveWorld(handle);
   env.worlds.setMainCameraRectangle({{-100, -100}, {100, 100}});
