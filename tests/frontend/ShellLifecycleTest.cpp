@@ -4,6 +4,8 @@
 #include <string>
 
 #include "framework/audio/IPAudioMgr.h"
+#include "services/CrossPromotionManager.h"
+#include "services/ScoreManager.h"
 #include "frontend/Shell.h"
 #include "services/LogCapture.h"
 #include "support/TempDir.h"
@@ -33,6 +35,16 @@ TEST(ShellLifecycleTest, focusChangesEndAndStartTheSessionAroundPauseAndResume) 
     EXPECT_EQ(shell.getFrameCount(), 1u);
     EXPECT_TRUE(shell.isAnimating());
     EXPECT_FALSE(shell.start(error));
+    // The services that present pages got the window.
+    EXPECT_NE(Vesk::ScoreManager::getSingleton()->getPresentingWindow(), nullptr);
+    ASSERT_NE(CrossPromotionManager::getSingleton(), nullptr);
+    EXPECT_NE(CrossPromotionManager::getSingleton()->getRootWindow(), nullptr);
+    // No ad network: an ad asked for fails to load, and the game's sound goes on.
+    shell.showInterstitial();
+    shell.showRewardedVideoNow();
+    EXPECT_NE(findLine(log, "ADS: Failed to load Interstitial, no ad found !"), std::string::npos) << log.all();
+    EXPECT_NE(findLine(log, "ADS: Failed to load Rewarded Video, no ad found !"), std::string::npos) << log.all();
+    EXPECT_FALSE(Vesk::AudioMgr::getSingleton()->isPaused());
 
     const size_t resigned = log.lines().size();
     shell.onResignActive();
