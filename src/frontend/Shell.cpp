@@ -93,10 +93,11 @@ int Shell::run() {
 }
 
 bool Shell::start(std::string& error) {
-  if (m_window.isOpen()) {
-    error = "the shell has already started";
+  if (m_startAttempted) {
+    error = "the shell has already been started";
     return false;
   }
+  m_startAttempted = true;
   // Everything the options name is checked before anything starts.
   if (!m_options.dataDir.empty() && !std::filesystem::is_directory(m_options.dataDir)) {
     m_exitStatus = kExitUsage;
@@ -320,9 +321,17 @@ void Shell::resumeAudio() {
   if (m_audio) m_audio->setPaused(false);
 }
 
-void Shell::showMoreApps() { m_ads->showMoreApps(kAdLocation); }
-void Shell::showRewardedVideoNow() { m_ads->showRewardedVideo(kAdLocation); }
-void Shell::showInterstitial() { m_ads->showInterstitial(kAdLocation); }
+void Shell::showMoreApps() {
+  if (m_ads) m_ads->showMoreApps(kAdLocation);
+}
+
+void Shell::showRewardedVideoNow() {
+  if (m_ads) m_ads->showRewardedVideo(kAdLocation);
+}
+
+void Shell::showInterstitial() {
+  if (m_ads) m_ads->showInterstitial(kAdLocation);
+}
 
 std::string Shell::adLoadFailureLine(const char* kind, int errorCode) {
   const char* reason = "unknown error";

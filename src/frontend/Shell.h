@@ -74,7 +74,7 @@ class Shell final : public Platform::WindowClient, public Platform::TouchListene
   int run();
   /// Start-up alone (run does it first): checks the options, creates everything, draws
   /// the first frame and makes the application active. False with `error` set when the
-  /// run cannot start (getExitStatus says why).
+  /// run cannot start (getExitStatus says why); only the first call tries.
   bool start(std::string& error);
   int getExitStatus() const { return m_exitStatus; }
 
@@ -142,6 +142,7 @@ class Shell final : public Platform::WindowClient, public Platform::TouchListene
   Platform::Window m_window;
   std::unique_ptr<ReplayPlayer> m_replay;
 
+  bool m_startAttempted = false;
   bool m_animating = false;
   int m_animationFrameInterval = 1;
   uint64_t m_refreshesSinceFrame = 0;
