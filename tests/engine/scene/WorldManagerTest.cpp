@@ -196,3 +196,28 @@ TEST_F(WorldManagerTest, objectsUpdatedOnlyInViewAreSkippedOutsideTheCameraWitho
   env.worlds.setMainCameraRectangle(ORV::WorldManager::unboundedRectangle());
   EXPECT_EQ(SceneTest::CountingComponent::s_updates, 2);
 }
+
+TEST_F(WorldManagerTest, offScreenHoldingOfAlwaysUpdatedObjectsWaitsForTheCullingCountdown) {
+  json description = {{"actors",
+                       {json{{"name", "far"},
+                             {"template", "actors/bird.act"},
+                             {"pos", {130, 0, 0}},
+                             {"box", {{-1, -1}, {1, 1}}}},
+                        json{{"name", "edge"},
+                             {"template", "actors/bird.act"},
+                             {"pos", {108, 0, 0}},
+                             {"box", {{-1, -1}, {1, 1}}}}}}};
+  const ORV::ObjectHandle handle = loadLevel("countdown.isc", description);
+  env.worlds.setActiveWorld(handle);
+  ORV::Scene* scene = worldOf(handle)->getFirstScene();
+  for (const char* name : {"far", "edge"}) scene->findPickableByName(name)->setReducedOffscreenUpdate(1);
+  env.worlds.setMainCameraRectangle({{-100, -100}, {100, 100}});
+  // four update passes per frame; group 1 is the second: 30 is first negative there in frame 9
+  ORV::g_cullingCountdown = 30;
+  runFrames(8);
+  EXPECT_EQ(SceneTest::CountingComponent::s_updates, 2 * 8);
+  // then the far one is held out of view; the one within the 10-unit margin still updates
+  runFrames(1);
+  EXPECT_EQ(SceneTest::CountingComponent::s_updates, 2 * 8 + 1);
+  env.worlds.setMainCameraRectangle(ORV::WorldManager::unboundedRectangle());
+}
