@@ -8,6 +8,8 @@
 #include "engine/events/EventFactory.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Zodud.h"
+#include "engine/spawn/SubSceneActor.h"
+#include "engine/spawn/SubSceneComponent.h"
 
 namespace ORV {
 
@@ -17,13 +19,16 @@ void registerEngineClasses(const EngineFactoryMaps& maps) {
   // component templates, AI behaviour templates, AI action templates, events,
   // anim-tree node templates, template objects. The class-registration test
   // holds every class's stated id and checks each entry written here.
+  if (maps.components) registerClass<SubSceneComponent>(*maps.components);
   if (maps.components) registerClass<PhysComponent>(*maps.components);
   if (maps.componentTemplates) registerClass<GraphicComponent_Template>(*maps.componentTemplates);
   if (maps.componentTemplates) registerClass<PhysComponent_Template>(*maps.componentTemplates);
+  if (maps.componentTemplates) registerClass<SubSceneComponent_Template>(*maps.componentTemplates);
   if (maps.events) registerEngineEventClasses(*maps.events);
   // scene objects go to the base object factory that scene files are read through
   if (BaseObjectFactory* objects = BaseObjectFactory::instance()) registerClass<Scene>(objects->getMap());
   if (BaseObjectFactory* objects = BaseObjectFactory::instance()) registerClass<Actor>(objects->getMap());
+  if (BaseObjectFactory* objects = BaseObjectFactory::instance()) registerClass<SubSceneActor>(objects->getMap());
   if (BaseObjectFactory* objects = BaseObjectFactory::instance()) registerClass<Zodud>(objects->getMap());
 }
 

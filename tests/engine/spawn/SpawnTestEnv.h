@@ -1,0 +1,210 @@
+#pragma once
+// The engine objects spawn and sub-scene tests run against: a data folder
+// served by the file manager, the id server and base object factory with every
+// engine class registered (through the content tool's environment), the scene,
+// world and actors managers, a table of actor templates, and the sub-scene
+// access of the scene code. Scenes are cooked with the content tool; sub-scene
+// actors get their sub-scene fields in a second pass (see cookLevel).
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "cook/CookEnvironment.h"
+#include "cook/CookScene.h"
+#include "engine/actors/Actor.h"
+#include "engine/actors/ActorComponent.h"
+#include "engine/actors/ActorServices.h"
+#include "engine/actors/TemplateActorComponent.h"
+#include "engine/core/BaseObjectFactory.h"
+#include "engine/core/CSerializerObjectBinary.h"
+#include "engine/core/ClassFactory.h"
+#include "engine/core/IdServer.h"
+#include "engine/core/MemoryArchive.h"
+#include "engine/events/EventFactory.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/World.h"
+#include "engine/scene/WorldManager.h"
+#include "engine/scene/Zodud.h"
+#include "engine/spawn/ActorsManager.h"
+#include "engine/spawn/SpawnPool.h"
+#include "engine/spawn/SubSceneActor.h"
+#include "engine/spawn/SubSceneActorAccess.h"
+#include "engine/spawn/SubSceneComponent.h"
+#include "framework/files/IPFileMgr.h"
+#include "platform/Log.h"
+#include "platform/system/Paths.h"
+#include "support/TempDir.h"
+
+namespace SpawnTest {
+
+/// A component that keeps the classes of the events its actor relays to it.
+class EventLogComponent final : public ORV::ActorComponent {
+  ORV_DECLARE_CLASS_NAMED(EventLogComponent, "SpawnTestEventLogComponent", ORV::ActorComponent)
+  ORV_DECLARE_CREATABLE(EventLogComponent)
+
+ public:
+  bool needsUpdate() const override { return true; }
+  bool needsDraw() const override { return false; }
+  bool needsDraw2D() const override { return false; }
+  void update(float) override { ++m_updates; }
+  void onOwnerLoaded(std::uint32_t) override { m_actor->registerEventListener(ORV::Event::kClassId, this); }
+  void onEvent(ORV::Event* event) override { m_events.push_back(event->getClassId()); }
+
+  int m_updates = 0;
+  std::vector<ORV::ClassId> m_events;
+};
+
+class EventLogComponent_Template final : public ORV::TemplateActorComponent {
+  ORV_DECLARE_CLASS_NAMED(EventLogComponent_Template, "SpawnTestEventLogComponent_Template",
+                          ORV::TemplateActorComponent)
+  ORV_DECLARE_CREATABLE(EventLogComponent_Template)
+
+ public:
+  ORV::ActorComponent* createComponent() const override { return new EventLogComponent(); }
+  ORV::ClassId getComponentClassId() const override { return EventLogComponent::kClassId; }
+};
+
+/// Actor templates by file name; the Actor_Template pointer is an opaque token.
+class TemplateTable final : public ORV::IActorTemplateSource {
+ public:
+  TemplateTable() {
+    m_templates["sub.act"].componentTemplates = {&m_subScene};
+    m_templates["sub.act"].updateType = 1;
+    m_templates["thing.act"].componentTemplates = {&m_eventLog};
+    m_templates["thing.act"].updateType = 1;
+    m_templates["forced.act"].componentTemplates = {&m_eventLog};
+    m_templates["forced.act"].forcedScale = {3.0f, 3.0f};
+    m_templates["bare.act"];
+  }
+  ORV::Actor_Template* resolveActorTemplate(const ORV::FilePath& path) override {
+    auto it = m_templates.find(path.name());
+    return it != m_templates.end() ? reinterpret_cast<ORV::Actor_Template*>(&it->second) : nullptr;
+  }
+  ORV::ActorTemplateInfo describe(const ORV::Actor_Template& actorTemplate) override {
+    return *reinterpret_cast<const ORV::ActorTemplateInfo*>(&actorTemplate);
+  }
+  void addClient(ORV::NameId, const void*) override {}
+  void removeClient(ORV::NameId, const void*) override {}
+
+ private:
+  std::map<std::string, ORV::ActorTemplateInfo> m_templates;
+  ORV::SubSceneComponent_Template m_subScene;
+  EventLogComponent_Template m_eventLog;
+};
+
+class SpawnEnv {
+ public:
+  SpawnEnv() {
+    Platform::Paths::setDataRoot((m_dir.path() / "data").string());
+    Platform::Paths::setUserDir((m_dir.path() / "user").string());
+    Platform::setLogSink([](const char* line, void* user) { static_cast<SpawnEnv*>(user)->log.push_back(line); },
+                         this);
+    ORV::registerClass<EventLogComponent>(m_cook.components());
+    ORV::registerEngineEventClasses(m_events);
+    ORV::actorServices().templates = &templates;
+    ORV::actorServices().eventFactory = &m_events;
+    ORV::SubSceneActorAccess::install();
+    ORV::g_engineFrameCounter = 1;
+  }
+  ~SpawnEnv() {
+    ORV::SpawnPool::destroy();
+    ORV::SubSceneActorAccess::uninstall();
+    ORV::actorServices().templates = nullptr;
+    ORV::actorServices().eventFactory = nullptr;
+    Platform::setLogSink(nullptr, nullptr);
+    Platform::Paths::reset();
+  }
+
+  /// Cooks description with the content tool and writes it as name + ".ckd".
+  /// Actor entries may carry "subScene" (a scene path) and "activateAllContent":
+  /// the content tool has no fields for them, so the cooked scene is read back,
+  /// those fields set on its sub-scene actors (found by name) and written again.
+  ORV::FilePath cookLevel(const std::string& name, const nlohmann::json& description) {
+    std::vector<std::uint8_t> bytes = TavrinCook::cookScene(description);
+    std::map<std::string, nlohmann::json> extra;
+    for (const nlohmann::json& actor : description.value("actors", nlohmann::json::array())) {
+      if (actor.contains("subScene")) extra[actor.value("name", "")] = actor;
+    }
+    if (!extra.empty()) bytes = addSubSceneFields(bytes, extra);
+    m_dir.write("data/" + name + ".ckd", std::string(bytes.begin(), bytes.end()));
+    return path(name);
+  }
+  static ORV::FilePath path(const std::string& name) { return ORV::FilePath::fromCString(("levels/" + name).c_str()); }
+
+  /// Loads the level into a new world made active; answers its first scene.
+  ORV::Scene* loadLevel(const std::string& name) {
+    ORV::SceneLoadRequest request;
+    request.path = path(name);
+    request.noGrid = 1;
+    const ORV::ObjectHandle handle = worlds.createAndLoadWorld(request);
+    worlds.setActiveWorld(handle);
+    auto* world = ORV::resolveHandleAs<ORV::World>(handle);
+    return world != nullptr ? world->getFirstScene() : nullptr;
+  }
+
+  std::vector<std::string> log;
+  TemplateTable templates;
+
+ private:
+  std::vector<std::uint8_t> addSubSceneFields(const std::vector<std::uint8_t>& bytes,
+                                              const std::map<std::string, nlohmann::json>& extra) {
+    ORV::Scene scene;
+    {
+      ORV::CSerializerObjectBinary reader(new ORV::MemoryArchive(bytes.data(), bytes.size(), "cooked"), true);
+      scene.serialize(reader, ORV::SerializeFlags::kData);
+    }
+    for (ORV::Pickable* object : scene.getActors()) {
+      auto it = extra.find(object->getName().cStr() != nullptr ? object->getName().cStr() : "");
+      if (it == extra.end() || !object->isKindOf(ORV::SubSceneActor::kClassId)) continue;
+      auto* actor = static_cast<ORV::SubSceneActor*>(object);
+      actor->setSubScenePath(ORV::FilePath::fromCString(it->second["subScene"].get<std::string>().c_str()));
+      actor->setActivateAllContent(it->second.value("activateAllContent", false));
+    }
+    ORV::MemoryArchive archive;
+    {
+      ORV::CSerializerObjectBinary writer(&archive, false);
+      writer.setFlags(writer.getFlags() | 4u);
+      scene.serialize(writer, ORV::SerializeFlags::kData);
+    }
+    return std::vector<std::uint8_t>(archive.getData(), archive.getData() + archive.getSize());
+  }
+
+  TestSupport::TempDir m_dir;
+  Vesk::IPFileMgr m_fileMgr;
+  ORV::IdServer m_idServer;
+  ORV::BaseObjectFactory m_objects;
+  TavrinCook::CookEnvironment m_cook;
+  ORV::ClassFactoryMap m_events;
+
+ public:
+  ORV::ActorsManager actors;
+  ORV::SceneManager scenes;
+  ORV::WorldManager worlds;
+};
+
+/// A terrain piece description at pos.
+inline nlohmann::json piece(const char* name, float x, float y) {
+  return {{"name", name}, {"pos", {x, y, 0.0f}}, {"points", {{0.0f, 0.0f}, {1.0f, 0.0f}}}};
+}
+
+inline nlohmann::json thing(const char* name, float x, float y, const char* templatePath = "actors/thing.act") {
+  return {{"name", name}, {"pos", {x, y, 0.0f}}, {"template", templatePath}};
+}
+
+/// A sub-scene actor description loading the scene file of subScene.
+inline nlohmann::json subSceneActor(const char* name, float x, float y, const std::string& subScene) {
+  return {{"name", name},
+          {"class", "SubSceneActor"},
+          {"pos", {x, y, 0.0f}},
+          {"template", "actors/sub.act"},
+          {"components", {"SubSceneComponent"}},
+          {"subScene", "levels/" + subScene}};
+}
+
+}  // namespace SpawnTest

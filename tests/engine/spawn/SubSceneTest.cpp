@@ -1,0 +1,250 @@
+// Sub-scenes: loading through the scene manager, content following the actor's
+// transforms, refusal of recursive inclusion, checkpoints reaching the content,
+// fades, and scene paths resolved through sub-scenes.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "SpawnTestEnv.h"
+#include "engine/core/ScenePath.h"
+#include "engine/events/DisplayEvents.h"
+#include "engine/spawn/ScenePathResolver.h"
+
+using namespace SpawnTest;
+using nlohmann::json;
+
+namespace {
+
+constexpr float kEps = 1e-4f;
+
+class SubSceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // room: a terrain piece and two actors, placed relative to the room's owner
+    env.cookLevel("room.isc", {{"zoduds", {piece("floor", 1.0f, 0.0f)}},
+                               {"actors", {thing("box", 2.0f, 1.0f), thing("statue", -1.0f, 0.0f, "actors/forced.act")}}});
+    // house: a room inside a house, 5 units to the right
+    env.cookLevel("house.isc", {{"actors", {thing("door", 0.0f, 0.0f), subSceneActor("room", 5.0f, 0.0f, "room.isc")}}});
+    env.cookLevel("level.isc", {{"actors", {thing("hero", 0.0f, 0.0f), subSceneActor("house", 10.0f, 5.0f, "house.isc")}}});
+    level = env.loadLevel("level.isc");
+    ASSERT_NE(level, nullptr);
+    house = static_cast<ORV::SubSceneActor*>(level->findPickableByName("house"));
+    ASSERT_NE(house, nullptr);
+    ASSERT_NE(house->getSubScene(), nullptr);
+    room = static_cast<ORV::SubSceneActor*>(house->getSubScene()->findPickableByName("room"));
+    ASSERT_NE(room, nullptr);
+    ASSERT_NE(room->getSubScene(), nullptr);
+  }
+
+  ORV::Pickable* inRoom(const char* name) const { return room->getSubScene()->findPickableByName(name); }
+  ORV::Actor* roomActor(const char* name) const { return static_cast<ORV::Actor*>(inRoom(name)); }
+
+  static void expectAt(const ORV::Pickable* object, float x, float y) {
+    ASSERT_NE(object, nullptr);
+    EXPECT_NEAR(object->getPos().x, x, kEps) << object->getName().cStr();
+    EXPECT_NEAR(object->getPos().y, y, kEps) << object->getName().cStr();
+  }
+
+  SpawnEnv env;
+  ORV::Scene* level = nullptr;
+  ORV::SubSceneActor* house = nullptr;
+  ORV::SubSceneActor* room = nullptr;
+};
+
+TEST_F(SubSceneTest, loadsNestedContentRelativeToItsOwners) {
+  EXPECT_EQ(house->getSubScene()->getOwner(), house);
+  EXPECT_EQ(room->getSubScene()->getOwner(), room);
+  EXPECT_EQ(house->getSubSceneHandle(), house->getSubScene()->getHandle());
+  EXPECT_NE(house->getCellFlags() & 0x20u, 0u);
+  EXPECT_TRUE(house->isAlwaysVisible());
+  expectAt(room, 15.0f, 5.0f);
+  expectAt(inRoom("floor"), 16.0f, 5.0f);
+  expectAt(inRoom("box"), 17.0f, 6.0f);
+  // the world holds every scene, and the content follows the active world
+  const auto& scenes = ORV::resolveHandleAs<ORV::World>(level->getWorldHandle())->getScenes();
+  EXPECT_EQ(scenes.size(), 3u);
+  EXPECT_TRUE(room->getSubScene()->isActive());
+  // the bounds hold the actor's position and the content's boxes, relative to the actor
+  const ORV::BoundingBox2& bounds =
+      static_cast<ORV::SubSceneComponent*>(room->getSubSceneComponent())->getSubSceneBounds();
+  EXPECT_NEAR(bounds.min.x, -1.0f, kEps);
+  EXPECT_NEAR(bounds.max.x, 2.0f, kEps);
+  EXPECT_NEAR(bounds.max.y, 1.0f, kEps);
+}
+
+TEST_F(SubSceneTest, movingCarriesNestedContentAndTheSamePositionChangesNothing) {
+  house->setPos(house->getPos() + ORV::Vector3(3.0f, -2.0f, 0.0f));
+  expectAt(inRoom("floor"), 19.0f, 3.0f);
+  expectAt(inRoom("box"), 20.0f, 4.0f);
+  expectAt(room, 18.0f, 3.0f);
+  expectAt(house->getSubScene()->findPickableByName("door"), 13.0f, 3.0f);
+  house->setPos(house->getPos());
+  expectAt(inRoom("box"), 20.0f, 4.0f);
+}
+
+TEST_F(SubSceneTest, rotatingTurnsContentAboutTheActor) {
+  const float quarter = std::numbers::pi_v<float> / 2.0f;
+  const float boxAngle = inRoom("box")->getAngle();
+  room->setAngle(quarter);
+  // box was (2, 1) from the room: a quarter turn puts it at (-1, 2)
+  expectAt(inRoom("box"), 14.0f, 7.0f);
+  expectAt(inRoom("floor"), 15.0f, 6.0f);
+  EXPECT_NEAR(inRoom("box")->getAngle(), boxAngle + quarter, kEps);
+}
+
+TEST_F(SubSceneTest, scalingStretchesDistancesAndActorScales) {
+  room->setScale({2.0f, 1.0f});
+  expectAt(inRoom("box"), 19.0f, 6.0f);
+  expectAt(inRoom("floor"), 17.0f, 5.0f);
+  expectAt(inRoom("statue"), 13.0f, 5.0f);
+  EXPECT_NEAR(inRoom("box")->getScale().x, 2.0f, kEps);
+  EXPECT_NEAR(inRoom("box")->getScale().y, 1.0f, kEps);
+  // a template's forced scale wins; terrain keeps its scale
+  EXPECT_NEAR(inRoom("statue")->getScale().x, 3.0f, kEps);
+  EXPECT_NEAR(inRoom("floor")->getScale().x, 1.0f, kEps);
+}
+
+TEST_F(SubSceneTest, mirroringMirrorsActorsOnlyAndTwiceRestoresThem) {
+  ORV::Actor* box = roomActor("box");
+  box->setAngle(0.25f);
+  room->setFlipped(true);
+  expectAt(box, 13.0f, 6.0f);
+  EXPECT_TRUE(box->isFlipped());
+  EXPECT_NEAR(box->getAngle(), -0.25f, kEps);
+  expectAt(inRoom("floor"), 16.0f, 5.0f);
+  room->setFlipped(false);
+  expectAt(box, 17.0f, 6.0f);
+  EXPECT_FALSE(box->isFlipped());
+  EXPECT_NEAR(box->getAngle(), 0.25f, kEps);
+}
+
+TEST_F(SubSceneTest, checkpointsReachTheContentButNeverTheSubSceneActor) {
+  EXPECT_FALSE(env.actors.hasRecord(*house));
+  EXPECT_FALSE(env.actors.hasRecord(*room));
+  ORV::Actor* box = roomActor("box");
+  ASSERT_TRUE(env.actors.hasRecord(*box));
+  EXPECT_EQ(env.actors.findRecord(*box)->checkpointState, nullptr);
+
+  // saving through the outer actor reaches the nested content
+  house->saveCheckpointState();
+  EXPECT_NE(env.actors.findRecord(*box)->checkpointState, nullptr);
+  auto* door = static_cast<ORV::Actor*>(house->getSubScene()->findPickableByName("door"));
+  EXPECT_NE(env.actors.findRecord(*door)->checkpointState, nullptr);
+
+  // a restore puts the actor and its content back at their initial places
+  house->setPos({40.0f, 40.0f, 0.0f});
+  room->setAngle(1.0f);
+  box->setPos({0.0f, 0.0f, 0.0f});
+  room->restoreCheckpointState();
+  house->restoreCheckpointState();
+  expectAt(house, 10.0f, 5.0f);
+  expectAt(room, 15.0f, 5.0f);
+  expectAt(box, 17.0f, 6.0f);
+  EXPECT_NEAR(room->getAngle(), 0.0f, kEps);
+}
+
+TEST_F(SubSceneTest, eventsReachTheContentAndShowFadesTerrain) {
+  ORV::EventShow show;
+  show.m_alpha = 0.5f;
+  show.m_durationSec = 2.0f;
+  room->onEvent(&show);
+  EXPECT_EQ(roomActor("box")->getComponents().size(), 1u);
+  const auto* log = static_cast<EventLogComponent*>(roomActor("box")->getComponents()[0]);
+  ASSERT_EQ(log->m_events.size(), 1u);
+  EXPECT_EQ(log->m_events[0], ORV::EventShow::kClassId);
+
+  auto* floor = static_cast<ORV::Zodud*>(inRoom("floor"));
+  ORV::g_engineFrameCounter = 2;
+  room->update(1.0f);
+  EXPECT_NEAR(floor->getAlpha(), 0.75f, kEps);
+  ORV::g_engineFrameCounter = 3;
+  room->update(1.0f);
+  EXPECT_NEAR(floor->getAlpha(), 0.5f, kEps);
+
+  // without a duration the actor takes the alpha at once and gives the content none
+  show.m_alpha = 0.2f;
+  show.m_durationSec = 0.0f;
+  room->onEvent(&show);
+  ORV::g_engineFrameCounter = 4;
+  room->update(1.0f);
+  EXPECT_NEAR(room->getAlpha(), 0.2f, kEps);
+  EXPECT_NEAR(floor->getAlpha(), 0.5f, kEps);
+}
+
+TEST_F(SubSceneTest, worldFramesUpdateTheContentThroughItsActor) {
+  const auto* log = static_cast<EventLogComponent*>(roomActor("box")->getComponents()[0]);
+  for (std::uint32_t frame = 2; frame < 5; ++frame) {
+    ORV::g_engineFrameCounter = frame;
+    env.worlds.updateWorlds();
+    env.worlds.update(1.0f / 60.0f);
+  }
+  EXPECT_EQ(log->m_updates, 3);
+}
+
+TEST(SubSceneRecursionTest, aSceneOnTheOwnerChainIsRefused) {
+  SpawnEnv env;
+  env.cookLevel("self.isc", {{"actors", {thing("a", 0, 0), subSceneActor("loop", 1.0f, 0.0f, "self.isc")}}});
+  env.cookLevel("ping.isc", {{"actors", {subSceneActor("toPong", 0.0f, 0.0f, "pong.isc")}}});
+  env.cookLevel("pong.isc", {{"actors", {thing("b", 0, 0), subSceneActor("toPing", 0.0f, 0.0f, "ping.isc")}}});
+
+  struct Case {
+    const char* level;
+    std::vector<const char*> chain;
+  };
+  const Case cases[] = {{"self.isc", {"loop"}}, {"ping.isc", {"toPong", "toPing"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    ORV::Scene* scene = env.loadLevel(c.level);
+    ASSERT_NE(scene, nullptr);
+    ORV::SubSceneActor* refused = nullptr;
+    for (const char* name : c.chain) {
+      refused = static_cast<ORV::SubSceneActor*>(scene->findPickableByName(name));
+      ASSERT_NE(refused, nullptr);
+      if (refused->getSubScene() != nullptr) scene = refused->getSubScene();
+    }
+    EXPECT_EQ(refused->getSubScene(), nullptr);
+    EXPECT_TRUE(refused->isDataError());
+    const ORV::WideString expected = ORV::WideString::fromCString("Recursive scene inclusion");
+    EXPECT_TRUE(refused->getLastDataErrorText() == expected);
+  }
+}
+
+TEST_F(SubSceneTest, scenePathsResolveThroughSubScenes) {
+  struct Case {
+    const char* name;
+    const ORV::Pickable* origin;
+    const char* text;
+    const ORV::Pickable* expected;
+  };
+  ORV::Pickable* hero = level->findPickableByName("hero");
+  ORV::Pickable* box = inRoom("box");
+  ORV::Pickable* door = house->getSubScene()->findPickableByName("door");
+  const Case cases[] = {
+      {"own scene", hero, "HOUSE", house},
+      {"parent of a top-level scene", hero, "..|hero", nullptr},
+      {"down two levels", hero, "house|room|box", box},
+      {"up one level", box, "..|door", door},
+      {"level names are exact", hero, "House|door", nullptr},
+      {"absolute", nullptr, "levels/level.isc|house|room|BOX", box},
+      {"absolute, unknown first scene", nullptr, "levels/other.isc|house|door", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ORV::ScenePath path;
+    path.parse(c.text);
+    ORV::Pickable* found = c.origin != nullptr ? ORV::ScenePathResolver::resolveFrom(*c.origin, path)
+                                               : ORV::ScenePathResolver::resolveAbsolute(path);
+    EXPECT_EQ(found, c.expected);
+  }
+
+  // once resolved, the cached id finds the object after a rename
+  ORV::ScenePath path;
+  path.parse("house|room|box");
+  ASSERT_EQ(ORV::ScenePathResolver::resolveFrom(*hero, path), box);
+  box->setName("crate");
+  EXPECT_EQ(ORV::ScenePathResolver::resolveFrom(*hero, path), box);
+}
+
+}  // namespace
