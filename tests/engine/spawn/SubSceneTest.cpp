@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <numbers>
 
 #include "SpawnTestEnv.h"
@@ -181,6 +183,82 @@ TEST_F(SubSceneTest, worldFramesUpdateTheContentThroughItsActor) {
     env.worlds.update(1.0f / 60.0f);
   }
   EXPECT_EQ(log->m_updates, 3);
+}
+
+TEST_F(SubSceneTest, aSubSceneStillLoadingHoldsBackReadiness) {
+  room->getSubScene()->setLoading(true);
+  EXPECT_FALSE(room->checkResourcesReady());
+  room->getSubScene()->setLoading(false);
+  EXPECT_TRUE(room->checkResourcesReady());
+}
+
+TEST_F(SubSceneTest, visibleContentIsDrawnInPlaceOfItsActor) {
+  ORV::g_engineFrameCounter = 2;
+  env.worlds.updateWorlds();
+  env.worlds.drawWorlds();
+  EXPECT_EQ(roomActor("box")->getLastDrawFrame(), 2u);
+  EXPECT_EQ(house->getSubScene()->findPickableByName("door")->getLastDrawFrame(), 2u);
+  EXPECT_EQ(roomActor("box")->getDrawCount(), 1u);
+  // sub-scene actors hand their content over and are not drawn themselves
+  EXPECT_EQ(house->getDrawCount(), 0u);
+  EXPECT_EQ(room->getDrawCount(), 0u);
+}
+
+TEST_F(SubSceneTest, aCloneHoldsItsOwnCopyOfTheContent) {
+  struct Case {
+    const char* name;
+    bool embedded;
+  };
+  for (const Case c : {Case{"loaded from its path", false}, Case{"carried in its record", true}}) {
+    SCOPED_TRACE(c.name);
+    room->setEmbedded(c.embedded);
+    auto* copy = static_cast<ORV::SubSceneActor*>(room->clone(house->getSubScene(), true));
+    room->setEmbedded(false);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->isEmbedded(), c.embedded);
+    ORV::Scene* sub = copy->getSubScene();
+    ASSERT_NE(sub, nullptr);
+    EXPECT_NE(sub, room->getSubScene());
+    EXPECT_EQ(sub->getOwner(), copy);
+    EXPECT_TRUE(env.scenes.isRegistered(sub));
+    const auto& scenes = ORV::resolveHandleAs<ORV::World>(level->getWorldHandle())->getScenes();
+    EXPECT_NE(std::find(scenes.begin(), scenes.end(), sub), scenes.end());
+    // the copy stands where the source was placed, and moves only its own content
+    expectAt(copy, 15.0f, 5.0f);
+    expectAt(sub->findPickableByName("box"), 17.0f, 6.0f);
+    copy->setPos({0.0f, 0.0f, 0.0f});
+    expectAt(sub->findPickableByName("box"), 2.0f, 1.0f);
+    expectAt(inRoom("box"), 17.0f, 6.0f);
+  }
+}
+
+TEST(SubSceneContentTest, activatingAllContentReachesNestedSubSceneActors) {
+  SpawnEnv env;
+  env.cookLevel("room.isc", {{"actors", {thing("box", 0.0f, 0.0f)}}});
+  env.cookLevel("house.isc", {{"actors", {subSceneActor("room", 1.0f, 0.0f, "room.isc")}}});
+  json all = subSceneActor("house", 0.0f, 0.0f, "house.isc");
+  all["activateAllContent"] = true;
+  env.cookLevel("all.isc", {{"actors", {all}}});
+  env.cookLevel("cells.isc", {{"actors", {subSceneActor("house", 0.0f, 0.0f, "house.isc")}}});
+  for (const char* level : {"all.isc", "cells.isc"}) {
+    SCOPED_TRACE(level);
+    const bool activatesAll = std::string(level) == "all.isc";
+    ORV::Scene* scene = env.loadLevel(level);
+    ASSERT_NE(scene, nullptr);
+    auto* house = static_cast<ORV::SubSceneActor*>(scene->findPickableByName("house"));
+    ASSERT_NE(house, nullptr);
+    EXPECT_EQ(house->activatesAllContent(), activatesAll);
+    auto* room = static_cast<ORV::SubSceneActor*>(house->getSubScene()->findPickableByName("room"));
+    ASSERT_NE(room, nullptr);
+    ++ORV::g_engineFrameCounter;
+    env.worlds.updateWorlds();
+    // set by the owner for this frame only, cleared by the nested actor's update
+    EXPECT_EQ(room->isActivatedByOwner(), activatesAll);
+    env.worlds.update(1.0f / 60.0f);
+    EXPECT_FALSE(room->isActivatedByOwner());
+    ORV::Pickable* box = room->getSubScene()->findPickableByName("box");
+    EXPECT_TRUE(box->isActive());
+  }
 }
 
 TEST(SubSceneRecursionTest, aSceneOnTheOwnerChainIsRefused) {
