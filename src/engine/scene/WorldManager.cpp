@@ -45,13 +45,18 @@ WorldManager::WorldManager() {
 
 WorldManager::~WorldManager() {
   while (!m_worlds.empty()) removeWorld(m_worlds.back());
+  for (ObjectHandle handle : m_unlistedWorlds) delete resolveHandleAs<World>(handle);
   if (SceneManager* scenes = SceneManager::instance()) scenes->removeListener(this);
   if (m_host != nullptr && actorServices().host == m_host.get()) actorServices().host = nullptr;
 }
 
 // ---- worlds -------------------------------------------------------------------
 
-ObjectHandle WorldManager::createWorld() { return (new World())->getHandle(); }
+ObjectHandle WorldManager::createWorld() {
+  const ObjectHandle handle = (new World())->getHandle();
+  m_unlistedWorlds.push_back(handle);
+  return handle;
+}
 
 World* WorldManager::getActiveWorld() const {
   return m_activeWorld.value() != 0 && m_activeWorld.isValid() ? resolveHandleAs<World>(m_activeWorld)
@@ -63,6 +68,8 @@ bool WorldManager::loadWorld(ObjectHandle worldHandle, SceneLoadRequest& request
   if (world == nullptr) return false;
   if (!request.noGrid) world->setGridMode(false);
   if (std::find(m_worlds.begin(), m_worlds.end(), world) == m_worlds.end()) m_worlds.push_back(world);
+  m_unlistedWorlds.erase(std::remove(m_unlistedWorlds.begin(), m_unlistedWorlds.end(), worldHandle),
+                         m_unlistedWorlds.end());
   SceneManager* scenes = SceneManager::instance();
   Scene* scene = nullptr;
 

@@ -59,7 +59,7 @@ class WorldManager final : public TemplateSingleton<WorldManager>, public Interf
   /// Removes the remaining worlds from the end of the list.
   ~WorldManager() override;
 
-  /// A new world, not listed until loadWorld.
+  /// A new world, not listed until loadWorld (deleted with the manager when never loaded).
   ObjectHandle createWorld();
   /// Loads the request's scene into the world; false when the handle is stale.
   bool loadWorld(ObjectHandle worldHandle, SceneLoadRequest& request);
@@ -115,6 +115,8 @@ class WorldManager final : public TemplateSingleton<WorldManager>, public Interf
   void swapInSelectedHero(Scene& scene);
 
   std::vector<World*> m_worlds;
+  /// Created worlds that no load listed yet.
+  std::vector<ObjectHandle> m_unlistedWorlds;
   ObjectHandle m_activeWorld{0u};
   EngineArray<Interface_WorldEventsListener*> m_listeners;
   std::uint32_t m_removePreviousOnSwitch = 1;

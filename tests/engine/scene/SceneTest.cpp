@@ -94,6 +94,9 @@ TEST_F(SceneTest_, queuingTwiceAndForeignObjectsAreFatal) {
   ORV::Pickable plain;
   EXPECT_THROW(scene.addPickable(&plain), TestSupport::AssertionFired);
   EXPECT_THROW(scene.addPickable(nullptr), TestSupport::AssertionFired);
+  // removed without destroy: handed back to the caller
+  scene.flushPending(false);
+  delete actor;
 }
 
 TEST_F(SceneTest_, deactivatingTheSceneDeactivatesItsCurrentObjects) {
