@@ -232,3 +232,33 @@ TEST_F(SceneFileTest, reducedDetailUsesOptVariantsThatExistOnlyForLevels50To69) 
   }
   settings = saved;
 }
+
+TEST_F(SceneFileTest, everyTruncationAndByteFlipOfALevelFailsOrLoadsWithoutHarm) {
+  const std::vector<std::uint8_t> good = TavrinCook::cookScene(
+      {{"pathList", {"a/b.isc"}},
+       {"zoduds", {piece("ground", 3, false)}},
+       {"actors", {actor("a", "x/a.act"), json{{"classId", "0x12345678"}}, actor("b", "x/b.act")}},
+       {"links", {json{{"joinPoint", {1, 2}}, {"first", "ground"}, {"second", "..|x|ground"}}}}});
+  const ORV::FilePath path = ORV::FilePath::fromCString("levels/fuzz.isc");
+  auto load = [&](const std::string& bytes) {
+    env.writeRaw("fuzz.isc.ckd", bytes);
+    ORV::Scene target;
+    testing::internal::CaptureStdout();
+    target.loadFromFile(path);
+    testing::internal::GetCapturedStdout();
+    // whatever was read, every object in the lists joined this scene
+    for (ORV::Pickable* object : target.getPickables())
+      EXPECT_EQ(object->getSceneHandle(), target.getHandle());
+  };
+  for (std::size_t size = 0; size < good.size(); ++size)
+    load(std::string(good.begin(), good.begin() + long(size)));
+  std::uint32_t seed = 12345;
+  for (int round = 0; round < 300; ++round) {
+    std::string bytes(good.begin(), good.end());
+    for (int flips = 0; flips < 3; ++flips) {
+      seed = seed * 1664525u + 1013904223u;
+      bytes[(seed >> 8) % bytes.size()] ^= char(1u << ((seed >> 4) % 8));
+    }
+    load(bytes);
+  }
+}

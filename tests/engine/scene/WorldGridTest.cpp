@@ -11,6 +11,16 @@
 
 namespace {
 
+/// An actor whose resources are ready at the first check after they were requested.
+class SlowActor final : public ORV::Actor {
+ public:
+  SlowActor() { m_resourcesReady = false; }
+  bool checkResourcesReady() override {
+    if (areResourcesRequested()) m_resourcesReady = true;
+    return m_resourcesReady;
+  }
+};
+
 class WorldGridTest : public ::testing::Test {
  protected:
   WorldGridTest() {
@@ -106,4 +116,31 @@ TEST_F(WorldGridTest, onlyObjectsOfCellsInViewAreCurrentAndLeavingTheViewRelease
   EXPECT_TRUE(far->isActive());
   EXPECT_FALSE(near->areResourcesRequested());
   EXPECT_TRUE(far->areResourcesRequested());
+}
+
+TEST_F(WorldGridTest, spawnedActorsDirtyTheirCellAndAtMostFiveBecomeReadyPerFrame) {
+  std::vector<SlowActor*> actors;
+  for (int i = 0; i < 10; ++i) {
+    auto* actor = new SlowActor();
+    actor->setSpawned(true);
+    actor->setLocalBoundingBox({{-2, -2}, {2, 2}});
+    actor->setPos({5, 5, 0});
+    scene->addPickable(actor);
+    actors.push_back(actor);
+  }
+  scene->flushPending(false);
+  for (SlowActor* actor : actors) actor->registerInWorldCells();
+  env.worlds.setMainCameraRectangle({{-50, -50}, {50, 50}});
+  auto readyCount = [&] {
+    int ready = 0;
+    for (SlowActor* actor : actors) ready += actor->isResourcesReady() ? 1 : 0;
+    return ready;
+  };
+  // a frame whose phase is not the cell's: only the dirty flag gets the cell refreshed
+  const std::uint32_t column = std::uint32_t((5.0f - 2.0f + 2500.0f) / 20.0f);
+  while (((ORV::g_engineFrameCounter + 1) & 7u) == (column & 7u)) ++ORV::g_engineFrameCounter;
+  runFrames(1);
+  EXPECT_EQ(readyCount(), 5);
+  runFrames(1);
+  EXPECT_EQ(readyCount(), 10);
 }
