@@ -29,6 +29,11 @@ void SubSceneComponent::setCameraViewSlopes(float horizontal, float vertical) {
   s_viewSlopeY = vertical;
 }
 
+Scene* SubSceneComponent::getSubScene() const {
+  if (m_subScene == nullptr || m_subSceneHandle.getObject() != m_subScene) return nullptr;
+  return m_subScene;
+}
+
 // ---- component contract -------------------------------------------------------
 
 void SubSceneComponent::update(float dt) {
@@ -36,25 +41,25 @@ void SubSceneComponent::update(float dt) {
 }
 
 void SubSceneComponent::onSceneActivated() {
-  if (m_subScene != nullptr) m_subScene->setActive(true);
+  if (Scene* scene = getSubScene()) scene->setActive(true);
 }
 
 void SubSceneComponent::onSceneDeactivated() {
-  if (m_subScene != nullptr) m_subScene->setActive(false);
+  if (Scene* scene = getSubScene()) scene->setActive(false);
 }
 
 void SubSceneComponent::onOwnerLoaded(std::uint32_t mode) { m_subSceneBounds = BoundingBox2({0, 0}, {0, 0}); }
 
 bool SubSceneComponent::isSubSceneReady() {
   if (m_subScenePath.isEmpty()) return true;
-  if (m_subScene == nullptr) return false;
-  return m_subScene->areResourcesReady();
+  Scene* scene = getSubScene();
+  return scene != nullptr && scene->areResourcesReady();
 }
 
 // ---- loading --------------------------------------------------------------------
 
 void SubSceneComponent::loadSubScene(const FilePath& path, Actor& actor) {
-  if (m_subScene != nullptr || path.isEmpty()) return;
+  if (getSubScene() != nullptr || path.isEmpty()) return;
   m_actor = &actor;
   // a scene already on the chain of owning scenes would contain itself
   for (Scene* scene = sceneOf(actor); scene != nullptr;) {
@@ -74,6 +79,7 @@ void SubSceneComponent::loadSubScene(const FilePath& path, Actor& actor) {
   Scene* scene = manager->loadScene(request, true, false, false);
   if (scene == nullptr) return;
   m_subScene = scene;
+  m_subSceneHandle = scene->getHandle();
   scene->setOwner(&actor);
   m_subScenePath = path;
   scene->loadMissingSubScenes();
@@ -82,26 +88,28 @@ void SubSceneComponent::loadSubScene(const FilePath& path, Actor& actor) {
 
 void SubSceneComponent::setSubScene(Scene* scene) {
   m_subScene = scene;
+  m_subSceneHandle = scene != nullptr ? scene->getHandle() : ObjectHandle(0u);
   m_subScenePath = scene != nullptr ? scene->getPath() : FilePath();
   computeSubSceneBounds();
 }
 
 void SubSceneComponent::unloadSubScene() {
-  if (m_subScene != nullptr) {
-    Scene* scene = m_subScene;
-    m_subScene = nullptr;
+  if (Scene* scene = getSubScene()) {
     if (SceneManager* manager = SceneManager::instance()) manager->destroyScene(scene);
   }
+  m_subScene = nullptr;
+  m_subSceneHandle = ObjectHandle(0u);
   m_subSceneBounds = BoundingBox2({0, 0}, {0, 0});
 }
 
 // ---- bounds -----------------------------------------------------------------------
 
 void SubSceneComponent::computeSubSceneBounds() {
-  if (m_subScene == nullptr || m_actor == nullptr) return;
+  Scene* scene = getSubScene();
+  if (scene == nullptr || m_actor == nullptr) return;
   const Vector2 origin = m_actor->getPos().xy();
   BoundingBox2 box(origin, origin);
-  const EngineArray<Pickable*>& objects = m_subScene->getPickables();
+  const EngineArray<Pickable*>& objects = scene->getPickables();
   for (std::uint32_t i = 0; i < objects.size(); ++i) {
     Pickable* object = objects[i];
     if (object == nullptr) continue;

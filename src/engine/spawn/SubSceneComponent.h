@@ -12,6 +12,7 @@
 #include "engine/actors/TemplateActorComponent.h"
 #include "engine/core/BoundingBox2.h"
 #include "engine/core/FilePath.h"
+#include "engine/core/ObjectHandle.h"
 
 namespace ORV {
 
@@ -55,7 +56,8 @@ class SubSceneComponent final : public ActorComponent {
   /// Destroys the sub-scene through the scene manager; bounds back to zero.
   void unloadSubScene();
 
-  Scene* getSubScene() const { return m_subScene; }
+  /// The sub-scene while it lives (the scene manager may delete it first, at shut-down).
+  Scene* getSubScene() const;
   const FilePath& getSubScenePath() const { return m_subScenePath; }
   const BoundingBox2& getSubSceneBounds() const { return m_subSceneBounds; }
 
@@ -65,6 +67,8 @@ class SubSceneComponent final : public ActorComponent {
 
  private:
   Scene* m_subScene = nullptr;
+  /// Handle of m_subScene: tells whether the scene still lives.
+  ObjectHandle m_subSceneHandle{0u};
   FilePath m_subScenePath;
   BoundingBox2 m_subSceneBounds{{0.0f, 0.0f}, {0.0f, 0.0f}};
 };

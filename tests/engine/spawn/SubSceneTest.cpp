@@ -232,6 +232,15 @@ TEST_F(SubSceneTest, aCloneHoldsItsOwnCopyOfTheContent) {
   }
 }
 
+TEST_F(SubSceneTest, aSubSceneDeletedByTheSceneManagerFirstIsForgotten) {
+  // as at shut-down, when the scene manager deletes its scenes before their owners
+  ORV::Scene* sub = room->getSubScene();
+  ASSERT_TRUE(env.scenes.destroyScene(sub));
+  EXPECT_EQ(room->getSubScene(), nullptr);
+  room->setPos({0.0f, 0.0f, 0.0f});
+  EXPECT_TRUE(env.scenes.destroyScene(level));
+}
+
 TEST(SubSceneContentTest, activatingAllContentReachesNestedSubSceneActors) {
   SpawnEnv env;
   env.cookLevel("room.isc", {{"actors", {thing("box", 0.0f, 0.0f)}}});
