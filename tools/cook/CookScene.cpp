@@ -16,6 +16,7 @@
 #include "engine/core/SerializeContainers.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Zodud.h"
+#include "engine/spawn/SubSceneActor.h"
 
 namespace TavrinCook {
 
@@ -125,6 +126,11 @@ ORV::Pickable* buildActor(const json& desc) {
   std::unique_ptr<ORV::Actor> actor(static_cast<ORV::Actor*>(created));
   placeObject(*actor, desc);
   if (desc.contains("template")) actor->setTemplatePath(parsePath(desc["template"], "template"));
+  if (desc.contains("subScene")) {
+    if (!actor->isKindOf(ORV::SubSceneActor::kClassId))
+      throw CookError("field \"subScene\": the actor is no SubSceneActor");
+    static_cast<ORV::SubSceneActor&>(*actor).setSubScenePath(parsePath(desc["subScene"], "subScene"));
+  }
   if (desc.contains("components")) {
     const ORV::ClassFactoryMap* components = ORV::actorServices().componentFactory;
     for (const json& entry : desc["components"]) {

@@ -13,6 +13,7 @@
 //     "actors": [{"class": "Actor", "name": "hero", "id": 6, "pos": [x, y, z],
 //                 "template": "actors/hero.act", "components": ["SomeComponent"],
 //                 "box": [[minx, miny], [maxx, maxy]], "updateType": 1},
+//                {"class": "SubSceneActor", "template": "a/room.act", "subScene": "w/room.isc"},
 //                {"classId": "0x12345678"}],         a bare class id (no record)
 //     "links": [{"joinPoint": [x, y], "first": "ground", "firstIndex": 0,
 //                "second": "hill", "secondIndex": 1}]

@@ -8,6 +8,7 @@
 
 #include "SceneTestEnv.h"
 #include "engine/scene/SceneFile.h"
+#include "engine/spawn/SubSceneActorAccess.h"
 
 using nlohmann::json;
 using SceneTest::actor;
@@ -261,4 +262,33 @@ TEST_F(SceneFileTest, everyTruncationAndByteFlipOfALevelFailsOrLoadsWithoutHarm)
     }
     load(bytes);
   }
+}
+
+TEST_F(SceneFileTest, subSceneActorsAreDroppedByPathOnEveryDeviceOrOnLowTiers) {
+  ORV::SubSceneActorAccess::install();
+  auto room = [](const char* name, const char* subScene) {
+    return json{
+        {"class", "SubSceneActor"}, {"name", name}, {"template", "a/room.act"}, {"subScene", subScene}};
+  };
+  const ORV::FilePath path =
+      env.writeScene("rooms.isc", {{"actors",
+                                    {room("opt", "w/w_6_opt.isc"), room("dx", "w/hall_dx.isc"),
+                                     room("plain", "w/hall.isc"), actor("crate", "a/crate.act")}}});
+  struct Case {
+    int tier;
+    std::vector<std::string> kept;
+  };
+  const Case cases[] = {{3, {"dx", "plain", "crate"}}, {2, {"plain", "crate"}}};
+  ORV::SceneFileSettings& settings = ORV::SceneFileSettings::current();
+  const int savedTier = settings.deviceTier;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tier);
+    settings.deviceTier = c.tier;
+    ORV::Scene target;
+    ASSERT_TRUE(target.loadFromFile(path));
+    EXPECT_EQ(namesOf(target.getActors()), c.kept);
+    EXPECT_EQ(target.getSubSceneActors().size(), c.kept.size() - 1);
+  }
+  settings.deviceTier = savedTier;
+  ORV::SubSceneActorAccess::uninstall();
 }
