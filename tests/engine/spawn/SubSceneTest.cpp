@@ -270,6 +270,55 @@ TEST(SubSceneContentTest, activatingAllContentReachesNestedSubSceneActors) {
   }
 }
 
+TEST(SubSceneLoaderTest, theTimeSlicedLoaderLoadsContentAndFinishesSubSceneActorsLast) {
+  SpawnEnv env;
+  env.cookLevel("room.isc", {{"actors", {thing("box", 2.0f, 1.0f)}}});
+  env.cookLevel("house.isc", {{"actors", {subSceneActor("room", 5.0f, 0.0f, "room.isc")}}});
+  env.cookLevel("level.isc", {{"actors", {subSceneActor("house", 10.0f, 5.0f, "house.isc")}}});
+  ORV::SceneLoadRequest request;
+  request.path = SpawnEnv::path("level.isc");
+  request.worldHandle = env.worlds.createWorld();
+  ORV::Scene* level = env.scenes.loadSceneWithSubScenes(request, true, false, false);
+  ASSERT_NE(level, nullptr);
+  double now = 0.0;
+  env.scenes.setClock([&now] { return now; });
+  env.scenes.addToLoaderBatch(level);
+  for (int step = 0; step < 10; ++step) env.scenes.update();
+  EXPECT_EQ(env.scenes.getLoaderState(), ORV::SceneManager::LoaderState::Idle);
+
+  auto* house = static_cast<ORV::SubSceneActor*>(level->findPickableByName("house"));
+  ASSERT_NE(house, nullptr);
+  auto* room = static_cast<ORV::SubSceneActor*>(house->getSubScene()->findPickableByName("room"));
+  ASSERT_NE(room, nullptr);
+  ORV::Pickable* box = room->getSubScene()->findPickableByName("box");
+  // every nested object ran its load step once, through the owners' chain
+  EXPECT_NEAR(box->getPos().x, 17.0f, kEps);
+  EXPECT_NEAR(box->getPos().y, 6.0f, kEps);
+  EXPECT_NE(house->getCellFlags() & 0x20u, 0u);
+  EXPECT_NE(room->getCellFlags() & 0x20u, 0u);
+  EXPECT_TRUE(house->isAlwaysVisible());
+  const ORV::BoundingBox2& bounds =
+      static_cast<ORV::SubSceneComponent*>(room->getSubSceneComponent())->getSubSceneBounds();
+  EXPECT_NEAR(bounds.max.x, 2.0f, kEps);
+}
+
+TEST(SubSceneDataTest, anActorWhoseTemplateListsNoSubSceneComponentHoldsNothing) {
+  SpawnEnv env;
+  env.cookLevel("room.isc", {{"actors", {thing("box", 0.0f, 0.0f)}}});
+  json odd = subSceneActor("odd", 0.0f, 0.0f, "room.isc");
+  odd["template"] = "actors/thing.act";
+  env.cookLevel("level.isc", {{"actors", {odd}}});
+  ORV::Scene* level = env.loadLevel("level.isc");
+  ASSERT_NE(level, nullptr);
+  auto* actor = static_cast<ORV::SubSceneActor*>(level->findPickableByName("odd"));
+  ASSERT_NE(actor, nullptr);
+  EXPECT_TRUE(actor->isDataError());
+  EXPECT_EQ(actor->getSubScene(), nullptr);
+  EXPECT_TRUE(actor->checkResourcesReady());
+  // the scene the removed component had loaded is gone with it
+  EXPECT_EQ(ORV::resolveHandleAs<ORV::World>(level->getWorldHandle())->getScenes().size(), 1u);
+}
+
 TEST(SubSceneRecursionTest, aSceneOnTheOwnerChainIsRefused) {
   SpawnEnv env;
   env.cookLevel("self.isc", {{"actors", {thing("a", 0, 0), subSceneActor("loop", 1.0f, 0.0f, "self.isc")}}});
