@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "SpawnTestEnv.h"
+#include "engine/resources/ResourceGroup.h"
 #include "support/AssertCatcher.h"
 
 using namespace SpawnTest;
@@ -122,6 +123,55 @@ TEST_F(SpawnPoolTest, anInstanceNameLosesItsNumberSuffix) {
   ORV::Actor* instance = SpawnPool::instantiate(id, scene, {}, 0.0f);
   ASSERT_NE(instance, nullptr);
   EXPECT_STREQ(instance->getName().cStr(), "bullet");
+}
+
+/// Actor resource groups without a resource manager: counted groups only.
+class GroupsOnly final : public ORV::IActorResources {
+ public:
+  /// A new resource starts with one logical user.
+  ORV::ResourceGroup* createGroup() override { return new ORV::ResourceGroup(); }
+  void releaseGroup(ORV::ResourceGroup* group) override { group->releaseResource(); }
+  void addPhysicalUser(ORV::ResourceGroup* group) override {}
+  void removePhysicalUser(ORV::ResourceGroup* group) override {}
+  bool isGroupReady(ORV::ResourceGroup* group) override { return true; }
+  void clearGroup(ORV::ResourceGroup* group) override { group->clear(); }
+  bool hasMembers(ORV::ResourceGroup* group) override { return !group->getChildren().empty(); }
+  void addChildGroup(ORV::ResourceGroup* group, ORV::ResourceGroup* child) override {
+    group->addResource(child, true, true);
+  }
+  std::uint32_t addResource(ORV::ResourceGroup*, std::uint32_t, const ORV::FilePath&) override { return 0; }
+  void removeResource(ORV::ResourceGroup*, std::uint32_t) override {}
+};
+
+TEST_F(SpawnPoolTest, eachRegistrationLoadsThePrototypesResourcesWithTheUser) {
+  GroupsOnly groups;
+  ORV::actorServices().resources = &groups;
+  {
+    auto user = std::make_unique<ORV::Actor>();
+    std::uint32_t first = SpawnPool::kNoEntry;
+    std::uint32_t second = SpawnPool::kNoEntry;
+    ASSERT_TRUE(SpawnPool::registerForActor(user.get(), first, bullet));
+    ASSERT_TRUE(SpawnPool::registerForActor(user.get(), second, bullet));
+    ORV::ResourceGroup* own = prototypeOf(first)->getResourceGroup();
+    ASSERT_NE(own, nullptr);
+    // one child per registration, each with its logical user
+    const auto& children = user->getResourceGroup()->getChildren();
+    ASSERT_EQ(children.size(), 2u);
+    EXPECT_EQ(children[0].get(), own);
+    EXPECT_EQ(children[1].get(), own);
+    EXPECT_EQ(own->getLogicalUsers(), 3u);
+
+    // a prototype with resources needs a group to load them with
+    std::uint32_t orphan = SpawnPool::kNoEntry;
+    {
+      TestSupport::AssertCatcher catcher;
+      EXPECT_THROW(SpawnPool::registerWithGroup(nullptr, orphan, bullet), TestSupport::AssertionFired);
+    }
+    SpawnPool::releaseHandle(first);
+    SpawnPool::releaseHandle(second);
+  }
+  SpawnPool::destroy();
+  ORV::actorServices().resources = nullptr;
 }
 
 TEST_F(SpawnPoolTest, registrationFailuresLeaveTheVariableEmpty) {
