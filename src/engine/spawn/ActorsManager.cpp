@@ -101,7 +101,9 @@ ActorCheckpointRecord* ActorsManager::findRecord(const Actor& actor) {
   return it != m_records.end() ? &it->second : nullptr;
 }
 
-bool ActorsManager::hasRecord(const Actor& actor) const { return m_records.count(actor.getHandle().value()) != 0; }
+bool ActorsManager::hasRecord(const Actor& actor) const {
+  return m_records.count(actor.getHandle().value()) != 0;
+}
 
 void ActorsManager::freeRecord(ActorCheckpointRecord& record) {
   delete record.snapshot;

@@ -68,7 +68,8 @@ Scene* ScenePathResolver::resolveAbsoluteScene(const ScenePath& path) {
       break;
     }
   }
-  for (std::size_t i = 1; i < levels.size() && scene != nullptr; ++i) scene = namedSubScene(*scene, levels[i].name);
+  for (std::size_t i = 1; i < levels.size() && scene != nullptr; ++i)
+    scene = namedSubScene(*scene, levels[i].name);
   return scene;
 }
 

@@ -40,10 +40,14 @@ void serializeU32AsI32(CSerializerObject& serializer, const char* name, std::uin
 // The content's alpha and draw frame are fields of other objects that their
 // classes keep protected; these views reach exactly those two fields.
 struct GraphicAlphaView : GraphicComponent {
-  static void set(GraphicComponent& component, float alpha) { component.*(&GraphicAlphaView::m_alpha) = alpha; }
+  static void set(GraphicComponent& component, float alpha) {
+    component.*(&GraphicAlphaView::m_alpha) = alpha;
+  }
 };
 struct DrawFrameView : Pickable {
-  static void set(Pickable& object, std::uint32_t frame) { object.*(&DrawFrameView::m_lastDrawFrame) = frame; }
+  static void set(Pickable& object, std::uint32_t frame) {
+    object.*(&DrawFrameView::m_lastDrawFrame) = frame;
+  }
 };
 
 }  // namespace
@@ -107,7 +111,8 @@ void SubSceneActor::serializeFields(CSerializerObject& serializer, std::uint32_t
     serializeU32AsI32(serializer, "forceDepth", m_forceDepth);
     if (m_embedded != 0) serializeEmbeddedScene(serializer, flags);
   }
-  if ((flags & 0x40u) != 0 && serializer.isReading() && (serializer.getFlags() & 4u) == 0) attachEmbeddedScene();
+  if ((flags & 0x40u) != 0 && serializer.isReading() && (serializer.getFlags() & 4u) == 0)
+    attachEmbeddedScene();
 }
 
 void SubSceneActor::serializeEmbeddedScene(CSerializerObject& serializer, std::uint32_t flags) {
@@ -211,7 +216,8 @@ void SubSceneActor::finishLoading(bool withLoadAll) {
     if (sub == nullptr && !m_subScenePath.isEmpty() && !isDataError()) {
       // not loaded beforehand (a scene loaded without its sub-scenes): load it now
       sub = loadSubSceneFromPath();
-      if (sub == nullptr && !isDataError()) onDataError(WideString::fromCString("Sub-scene could not be loaded"));
+      if (sub == nullptr && !isDataError())
+        onDataError(WideString::fromCString("Sub-scene could not be loaded"));
     }
     if (sub != nullptr) {
       if (withLoadAll) sub->loadAll();
@@ -258,7 +264,8 @@ void SubSceneActor::restoreAfterReload(bool hadResources, bool wasActive, bool w
 }
 
 Pickable* SubSceneActor::clone(BaseObject* scene, bool callOnLoaded) {
-  VESK_ASSERT_TEXT(scene != nullptr && scene->isKindOf(Scene::kClassId), "sub-scene actor cloned into no scene");
+  VESK_ASSERT_TEXT(scene != nullptr && scene->isKindOf(Scene::kClassId),
+                   "sub-scene actor cloned into no scene");
   auto* copy = new SubSceneActor();
   copyObjectBySerialization(*this, *copy, 0x80, 0x40);
   copy->regenerateObjectId();
@@ -322,17 +329,20 @@ void SubSceneActor::setScale(Vector2 scale) {
   // the content scales by the change the actor underwent; a former zero scale
   // gives no ratio on that axis (the content is left as it is there)
   const Vector2 before = m_scale - delta;
-  const Vector2 ratio(before.x != 0.0f ? m_scale.x / before.x : 1.0f, before.y != 0.0f ? m_scale.y / before.y : 1.0f);
+  const Vector2 ratio(before.x != 0.0f ? m_scale.x / before.x : 1.0f,
+                      before.y != 0.0f ? m_scale.y / before.y : 1.0f);
   const EngineArray<Pickable*>& objects = sub->getPickables();
   for (std::uint32_t i = 0; i < objects.size(); ++i) {
     Pickable* object = objects[i];
     if (Actor* actor = asActor(object)) {
       const Vector2 forced = actor->getTemplateInfo().forcedScale;
       const bool hasForced = actor->getTemplate() != nullptr && !(forced.x == 0.0f && forced.y == 0.0f);
-      actor->setScale(hasForced ? forced : Vector2(actor->getScale().x * ratio.x, actor->getScale().y * ratio.y));
+      actor->setScale(hasForced ? forced
+                                : Vector2(actor->getScale().x * ratio.x, actor->getScale().y * ratio.y));
     }
     const Vector3 p = object->getPos();
-    object->setPos(Vector3(p.x + (p.x - m_pos.x) * (ratio.x - 1.0f), p.y + (p.y - m_pos.y) * (ratio.y - 1.0f), p.z));
+    object->setPos(
+        Vector3(p.x + (p.x - m_pos.x) * (ratio.x - 1.0f), p.y + (p.y - m_pos.y) * (ratio.y - 1.0f), p.z));
   }
 }
 
@@ -442,7 +452,8 @@ void SubSceneActor::update(float dt) {
     if (m_fadeRemaining <= 0.0f) {
       m_alpha = m_fadeTargetAlpha;
     } else {
-      m_alpha = m_fadeStartAlpha + (1.0f - m_fadeRemaining / m_fadeDuration) * (m_fadeTargetAlpha - m_fadeStartAlpha);
+      m_alpha = m_fadeStartAlpha +
+                (1.0f - m_fadeRemaining / m_fadeDuration) * (m_fadeTargetAlpha - m_fadeStartAlpha);
     }
     applyAlphaToContent();
   }

@@ -40,7 +40,8 @@ class SubSceneActor final : public Actor {
   bool hasTemplateDepth() const override { return m_forceDepth != 0; }
   std::uint32_t registerInUpdateList(EngineArray<Pickable*>* lists, bool visible) override;
   void registerInDrawList() override;
-  void restoreAfterReload(bool hadResources, bool wasActive, bool wasRunning, std::uint32_t updateAllowed) override;
+  void restoreAfterReload(bool hadResources, bool wasActive, bool wasRunning,
+                          std::uint32_t updateAllowed) override;
   /// A copy made by serialization in scene (a null scene stops the program).
   Pickable* clone(BaseObject* scene, bool callOnLoaded) override;
   void setAngle(float angleRad) override;
@@ -56,7 +57,8 @@ class SubSceneActor final : public Actor {
   // ---- actor overrides ----------------------------------------------------------
   void collectForLoading(std::vector<Actor*>& actors, std::vector<Pickable*>& zodudes) override;
   void onCheckpointLoaded() override;
-  void collectHandle(EngineArray<std::uint32_t>& actorHandles, EngineArray<std::uint32_t>& zodudHandles) override;
+  void collectHandle(EngineArray<std::uint32_t>& actorHandles,
+                     EngineArray<std::uint32_t>& zodudHandles) override;
   void destroyIfSpawned() override;
   void freezeNonVisualComponents() override;
   void unfreezeNonVisualComponents() override;

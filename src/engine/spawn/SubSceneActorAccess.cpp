@@ -34,7 +34,8 @@ Scene* SubSceneActorAccess::getSubScene(const Pickable& subSceneActor) const {
 
 void SubSceneActorAccess::loadSubScene(Pickable& subSceneActor) const {
   SubSceneActor* actor = asSubSceneActor(subSceneActor);
-  if (actor != nullptr && !actor->isEmbedded() && actor->getSubScene() == nullptr) actor->loadSubSceneFromPath();
+  if (actor != nullptr && !actor->isEmbedded() && actor->getSubScene() == nullptr)
+    actor->loadSubSceneFromPath();
 }
 
 void SubSceneActorAccess::secondLoadPass(Pickable& subSceneActor) const {

@@ -87,7 +87,8 @@ TEST_F(ActorsManagerTest, spawnedActorsArePlacedAndKeptOutOfTheRecords) {
 
 TEST_F(ActorsManagerTest, anEmptyTemplatePathMakesAnActorOnlyWithoutLoading) {
   EXPECT_EQ(env.actors.spawnActor({}, scene, ORV::FilePath(), true, nullptr), nullptr);
-  std::unique_ptr<ORV::Actor> bare(env.actors.spawnActor({1.0f, 1.0f, 0.0f}, nullptr, ORV::FilePath(), false, nullptr));
+  std::unique_ptr<ORV::Actor> bare(
+      env.actors.spawnActor({1.0f, 1.0f, 0.0f}, nullptr, ORV::FilePath(), false, nullptr));
   ASSERT_NE(bare, nullptr);
   EXPECT_EQ(bare->getTemplate(), nullptr);
   EXPECT_FLOAT_EQ(bare->getPos().x, 1.0f);

@@ -21,7 +21,8 @@ class SpawnPoolTest : public ::testing::Test {
 
   ORV::Actor* prototypeOf(std::uint32_t id) const {
     const SpawnPool::Entry* entry = SpawnPool::instance()->findEntry(id);
-    return entry != nullptr && entry->prototype.value() != 0 ? ORV::Actor::fromHandle(entry->prototype) : nullptr;
+    return entry != nullptr && entry->prototype.value() != 0 ? ORV::Actor::fromHandle(entry->prototype)
+                                                             : nullptr;
   }
 
   SpawnEnv env;

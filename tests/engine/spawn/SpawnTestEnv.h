@@ -9,10 +9,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "cook/CookEnvironment.h"
 #include "cook/CookScene.h"
@@ -103,8 +102,8 @@ class SpawnEnv {
   SpawnEnv() {
     Platform::Paths::setDataRoot((m_dir.path() / "data").string());
     Platform::Paths::setUserDir((m_dir.path() / "user").string());
-    Platform::setLogSink([](const char* line, void* user) { static_cast<SpawnEnv*>(user)->log.push_back(line); },
-                         this);
+    Platform::setLogSink(
+        [](const char* line, void* user) { static_cast<SpawnEnv*>(user)->log.push_back(line); }, this);
     ORV::registerClass<EventLogComponent>(m_cook.components());
     ORV::registerEngineEventClasses(m_events);
     ORV::actorServices().templates = &templates;
@@ -135,7 +134,9 @@ class SpawnEnv {
     m_dir.write("data/" + name + ".ckd", std::string(bytes.begin(), bytes.end()));
     return path(name);
   }
-  static ORV::FilePath path(const std::string& name) { return ORV::FilePath::fromCString(("levels/" + name).c_str()); }
+  static ORV::FilePath path(const std::string& name) {
+    return ORV::FilePath::fromCString(("levels/" + name).c_str());
+  }
 
   /// Loads the level into a new world made active; answers its first scene.
   ORV::Scene* loadLevel(const std::string& name) {
@@ -193,7 +194,8 @@ inline nlohmann::json piece(const char* name, float x, float y) {
   return {{"name", name}, {"pos", {x, y, 0.0f}}, {"points", {{0.0f, 0.0f}, {1.0f, 0.0f}}}};
 }
 
-inline nlohmann::json thing(const char* name, float x, float y, const char* templatePath = "actors/thing.act") {
+inline nlohmann::json thing(const char* name, float x, float y,
+                            const char* templatePath = "actors/thing.act") {
   return {{"name", name}, {"pos", {x, y, 0.0f}}, {"template", templatePath}};
 }
 

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 #include <numbers>
+#include <string>
 
 #include "SpawnTestEnv.h"
 #include "engine/core/ScenePath.h"
@@ -25,11 +25,16 @@ class SubSceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // room: a terrain piece and two actors, placed relative to the room's owner
-    env.cookLevel("room.isc", {{"zoduds", {piece("floor", 1.0f, 0.0f)}},
-                               {"actors", {thing("box", 2.0f, 1.0f), thing("statue", -1.0f, 0.0f, "actors/forced.act")}}});
+    env.cookLevel(
+        "room.isc",
+        {{"zoduds", {piece("floor", 1.0f, 0.0f)}},
+         {"actors", {thing("box", 2.0f, 1.0f), thing("statue", -1.0f, 0.0f, "actors/forced.act")}}});
     // house: a room inside a house, 5 units to the right
-    env.cookLevel("house.isc", {{"actors", {thing("door", 0.0f, 0.0f), subSceneActor("room", 5.0f, 0.0f, "room.isc")}}});
-    env.cookLevel("level.isc", {{"actors", {thing("hero", 0.0f, 0.0f), subSceneActor("house", 10.0f, 5.0f, "house.isc")}}});
+    env.cookLevel("house.isc",
+                  {{"actors", {thing("door", 0.0f, 0.0f), subSceneActor("room", 5.0f, 0.0f, "room.isc")}}});
+    env.cookLevel(
+        "level.isc",
+        {{"actors", {thing("hero", 0.0f, 0.0f), subSceneActor("house", 10.0f, 5.0f, "house.isc")}}});
     level = env.loadLevel("level.isc");
     ASSERT_NE(level, nullptr);
     house = static_cast<ORV::SubSceneActor*>(level->findPickableByName("house"));
@@ -323,7 +328,8 @@ TEST(SubSceneRecursionTest, aSceneOnTheOwnerChainIsRefused) {
   SpawnEnv env;
   env.cookLevel("self.isc", {{"actors", {thing("a", 0, 0), subSceneActor("loop", 1.0f, 0.0f, "self.isc")}}});
   env.cookLevel("ping.isc", {{"actors", {subSceneActor("toPong", 0.0f, 0.0f, "pong.isc")}}});
-  env.cookLevel("pong.isc", {{"actors", {thing("b", 0, 0), subSceneActor("toPing", 0.0f, 0.0f, "ping.isc")}}});
+  env.cookLevel("pong.isc",
+                {{"actors", {thing("b", 0, 0), subSceneActor("toPing", 0.0f, 0.0f, "ping.isc")}}});
 
   struct Case {
     const char* level;
