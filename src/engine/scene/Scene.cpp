@@ -1,6 +1,7 @@
 // Scene: queued object lists, flushes, active sets and the scene-file record.
 #include "engine/scene/Scene.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
