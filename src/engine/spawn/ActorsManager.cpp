@@ -16,10 +16,15 @@ ActorsManager::ActorsManager() {
     services.registry = this;
     m_installedRegistry = true;
   }
+  if (services.componentFactory == nullptr) services.componentFactory = &getComponentFactory();
+  if (services.eventFactory == nullptr) services.eventFactory = &getEventFactory();
 }
 
 ActorsManager::~ActorsManager() {
-  if (m_installedRegistry && actorServices().registry == this) actorServices().registry = nullptr;
+  ActorServices& services = actorServices();
+  if (m_installedRegistry && services.registry == this) services.registry = nullptr;
+  if (services.componentFactory == &getComponentFactory()) services.componentFactory = nullptr;
+  if (services.eventFactory == &getEventFactory()) services.eventFactory = nullptr;
   for (auto& [handle, record] : m_records) freeRecord(record);
   m_records.clear();
   for (ClassFactoryMap& map : m_factories) map.destroyNodes();

@@ -6,8 +6,9 @@
 // drives the checkpoint steps itself; the manager owns the records and their
 // life. It also holds the class factory maps the class registration fills.
 //
-// While it lives it is the actors' checkpoint registry (actorServices().registry)
-// unless another registry was installed first.
+// While it lives it is the actors' checkpoint registry and its component and
+// event maps are the actors' factories (actorServices()), each unless another
+// was installed first.
 
 #include <cstdint>
 #include <map>
@@ -45,9 +46,9 @@ struct SpawnRequest {
 class ActorsManager final : public TemplateSingleton<ActorsManager>, public IActorRegistry {
  public:
   /// Empty factory maps and no records; installs itself as the actors' registry
-  /// when none is installed.
+  /// and its component and event maps as their factories where none is installed.
   ActorsManager();
-  /// Frees every record's archives; leaves the registry slot when it holds this manager.
+  /// Frees every record's archives; empties the service slots that hold its own.
   ~ActorsManager() override;
 
   // ---- spawning ----------------------------------------------------------

@@ -101,19 +101,26 @@ TEST_F(ActorsManagerTest, registeringASpawnedRestorableActorStopsTheProgram) {
   EXPECT_THROW(env.actors.registerActor(actor), TestSupport::AssertionFired);
 }
 
-TEST(ActorsManagerRegistryTest, installsItselfOnlyWhenNoRegistryIsThere) {
-  ORV::ActorServices saved = ORV::actorServices();
-  ORV::actorServices().registry = nullptr;
+TEST(ActorsManagerRegistryTest, installsItsServicesOnlyWhereNoneIsThere) {
+  const ORV::ActorServices saved = ORV::actorServices();
+  ORV::actorServices() = ORV::ActorServices();
   {
     ORV::ActorsManager first;
-    EXPECT_EQ(ORV::actorServices().registry, &first);
+    ORV::ActorServices& services = ORV::actorServices();
+    EXPECT_EQ(services.registry, &first);
+    EXPECT_EQ(services.componentFactory, &first.getComponentFactory());
+    EXPECT_EQ(services.eventFactory, &first.getEventFactory());
     {
       ORV::ActorsManager second;
-      EXPECT_EQ(ORV::actorServices().registry, &first);
+      EXPECT_EQ(services.registry, &first);
+      EXPECT_EQ(services.componentFactory, &first.getComponentFactory());
     }
-    EXPECT_EQ(ORV::actorServices().registry, &first);
+    EXPECT_EQ(services.registry, &first);
+    EXPECT_EQ(services.eventFactory, &first.getEventFactory());
   }
   EXPECT_EQ(ORV::actorServices().registry, nullptr);
+  EXPECT_EQ(ORV::actorServices().componentFactory, nullptr);
+  EXPECT_EQ(ORV::actorServices().eventFactory, nullptr);
   ORV::actorServices() = saved;
 }
 
