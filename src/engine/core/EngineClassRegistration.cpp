@@ -1,6 +1,7 @@
 #include "engine/core/EngineClassRegistration.h"
 
 #include "engine/actors/Actor.h"
+#include "engine/actors/Actor_Template.h"
 #include "engine/actors/GraphicComponent.h"
 #include "engine/actors/PhysComponent.h"
 #include "engine/core/BaseObjectFactory.h"
@@ -25,6 +26,7 @@ void registerEngineClasses(const EngineFactoryMaps& maps) {
   if (maps.componentTemplates) registerClass<PhysComponent_Template>(*maps.componentTemplates);
   if (maps.componentTemplates) registerClass<SubSceneComponent_Template>(*maps.componentTemplates);
   if (maps.events) registerEngineEventClasses(*maps.events);
+  if (maps.templateObjects) registerClass<Actor_Template>(*maps.templateObjects);
   // scene objects go to the base object factory that scene files are read through
   if (BaseObjectFactory* objects = BaseObjectFactory::instance()) registerClass<Scene>(objects->getMap());
   if (BaseObjectFactory* objects = BaseObjectFactory::instance()) registerClass<Actor>(objects->getMap());
