@@ -7,6 +7,8 @@
 #include <algorithm>
 
 #include "SceneTestEnv.h"
+#include "engine/core/CSerializerObjectBinary.h"
+#include "engine/core/MemoryArchive.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/spawn/SubSceneActorAccess.h"
 
@@ -291,4 +293,33 @@ TEST_F(SceneFileTest, subSceneActorsAreDroppedByPathOnEveryDeviceOrOnLowTiers) {
   }
   settings.deviceTier = savedTier;
   ORV::SubSceneActorAccess::uninstall();
+}
+
+TEST_F(SceneFileTest, aSnapshotLeavesOutSpawnedObjectsAndPutsThemBack) {
+  ASSERT_TRUE(scene.loadFromFile(env.writeScene(
+      "snap.isc", {{"zoduds", {piece("ground", 3, false), piece("spawnedPiece", 3, false)}},
+                   {"actors", {actor("saved", "x/saved.act"), actor("spawned", "x/spawned.act")}}})));
+  scene.findPickableByName("spawned")->setRestorable(0);
+  scene.findPickableByName("spawnedPiece")->setRestorable(0);
+
+  ORV::MemoryArchive archive;
+  {
+    ORV::CSerializerObjectBinary writer(&archive, false);
+    writer.setFlags(writer.getFlags() | 4u);
+    scene.serialize(writer, ORV::SerializeFlags::kSnapshot);
+  }
+  // the live scene keeps everything
+  EXPECT_EQ(scene.getActors().size(), 2u);
+  EXPECT_EQ(scene.getZoduds().size(), 2u);
+
+  ORV::CSerializerObjectBinary reader(
+      new ORV::MemoryArchive(archive.getData(), archive.getSize(), "snapshot"), true);
+  // read back as data: the snapshot's extra word stands where the scene word is
+  ORV::Scene copy;
+  copy.serialize(reader, ORV::SerializeFlags::kData);
+  ASSERT_FALSE(reader.hasFailed()) << reader.getError();
+  ASSERT_EQ(copy.getActors().size(), 1u);
+  EXPECT_STREQ(copy.getActors()[0]->getName().cStr(), "saved");
+  ASSERT_EQ(copy.getZoduds().size(), 1u);
+  EXPECT_STREQ(copy.getZoduds()[0]->getName().cStr(), "ground");
 }
