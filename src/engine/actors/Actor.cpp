@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/actors/ActorComponent.h"
+#include "engine/actors/Actor_Template.h"
 #include "engine/actors/AnimLightBones.h"
 #include "engine/actors/PhysComponent.h"
 #include "engine/core/CSerializerObject.h"
@@ -23,6 +24,13 @@ namespace ORV {
 namespace {
 
 WideString wideText(const char* text) { return WideString::fromCString(text); }
+
+/// The installed template source, else the template database's.
+IActorTemplateSource* actorTemplateSource() {
+  static ActorTemplateSource databaseSource;
+  IActorTemplateSource* installed = actorServices().templates;
+  return installed != nullptr ? installed : &databaseSource;
+}
 
 WideString formatWithPath(const char* fmt, const WideString& path) {
   WideString text;
@@ -51,7 +59,7 @@ Actor::~Actor() {
   }
   notifyDestruction(0);
   if (m_templateUserRegistered) {
-    if (IActorTemplateSource* templates = actorServices().templates) {
+    if (IActorTemplateSource* templates = actorTemplateSource()) {
       templates->removeClient(m_templatePath.getNameId(), this);
     }
     m_templateUserRegistered = false;
@@ -133,7 +141,7 @@ void Actor::regenerateObjectId() {
 // ============================================================================
 
 void Actor::resolveTemplateAndOrderComponents() {
-  IActorTemplateSource* templates = actorServices().templates;
+  IActorTemplateSource* templates = actorTemplateSource();
   if (!m_templateUserRegistered && templates != nullptr) {
     templates->addClient(m_templatePath.getNameId(), this);
     m_templateUserRegistered = true;

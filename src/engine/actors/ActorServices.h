@@ -145,6 +145,7 @@ class IActorResources {
 struct ActorServices {
   IPickableHost* host = nullptr;
   IActorRegistry* registry = nullptr;
+  /// Null: actors resolve their templates through the template database.
   IActorTemplateSource* templates = nullptr;
   IActorResources* resources = nullptr;
   /// The actors manager's component and event factories.

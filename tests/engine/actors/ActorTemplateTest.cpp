@@ -30,7 +30,8 @@ class ActorTemplateTest : public ActorFixture {
     ORV::registerClass<TestCompA_Template>(m_database.getComponentTemplateFactory());
     ORV::registerClass<TestCompB_Template>(m_database.getComponentTemplateFactory());
     m_database.setLoadingEnabled(true);
-    ORV::actorServices().templates = &m_source;
+    // no source installed: actors go to the template database
+    ORV::actorServices().templates = nullptr;
   }
   ~ActorTemplateTest() override {
     m_database.clear();
@@ -55,7 +56,6 @@ class ActorTemplateTest : public ActorFixture {
   TestSupport::TempDir m_dir;
   Vesk::IPFileMgr m_fileMgr;
   ORV::TemplateDatabase m_database;
-  ORV::ActorTemplateSource m_source;
 };
 
 TEST_F(ActorTemplateTest, actorsOfOneFileShareItsTemplateUntilTheLastGoes) {
