@@ -8,6 +8,7 @@
 #include "../../support/AssertCatcher.h"
 #include "ActorTestSupport.h"
 #include "engine/actors/AttachedList.h"
+#include "engine/core/CSerializerObjectBinary.h"
 
 using namespace ActorTest;
 using ORV::Actor;
@@ -152,6 +153,28 @@ TEST_F(BindingTest, offsetsFromWorldInvertTheChildTransform) {
   ASSERT_TRUE(children.computeOffsetsFromWorld(m_child->getAngle(), data, m_child->getPos(), offset, angleOffset));
   expectNear(offset, Vector3(2.0f, 0.0f, 0.0f));
   EXPECT_NEAR(angleOffset, 0.0f, 1e-5f);
+}
+
+TEST_F(BindingTest, parentReloadedFromAnArchiveKeepsItsChildren) {
+  bind(false, false);
+  ORV::MemoryArchive archive;
+  {
+    ORV::CSerializerObjectBinary writer(&archive, false);
+    m_parent->serialize(writer, 0x80);
+  }
+  m_parent->reloadFromArchive(archive);
+  EXPECT_FALSE(m_parent->isDataError());
+  ASSERT_EQ(m_parent->getBoundChildren().getChildren().size(), 1u);
+  EXPECT_EQ(m_child->getBindData()->m_parent, m_parent->getHandle());
+  EXPECT_EQ(m_child->getAttachedList().getParent(), m_parent->getHandle());
+}
+
+TEST_F(BindingTest, destroyedChildLeavesItsParent) {
+  bind(false, false);
+  m_child.reset();
+  EXPECT_TRUE(m_parent->getBoundChildren().getChildren().isEmpty());
+  ++ORV::g_engineFrameCounter;
+  m_parent->update(0.016f);
 }
 
 class AttachedListTest : public ActorFixture {};
