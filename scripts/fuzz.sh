@@ -20,5 +20,12 @@ TAVRIN_FUZZ_WRITE_SEEDS="$corpus" "$target"
 
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export ASAN_OPTIONS=detect_leaks=1
-"$target" -max_total_time="$seconds" -max_len=4096 -rss_limit_mb=1024 \
-  -artifact_prefix=build/fuzz/artifacts/ "$corpus"
+# The run's progress goes to a log; its end is shown, and all of it on a failure.
+log=build/fuzz/fuzz.log
+if ! "$target" -max_total_time="$seconds" -max_len=4096 -rss_limit_mb=1024 \
+  -artifact_prefix=build/fuzz/artifacts/ "$corpus" >"$log" 2>&1; then
+  cat "$log"
+  echo "fuzz: the cooked-file reader failed; the input is in build/fuzz/artifacts/" >&2
+  exit 1
+fi
+tail -n 2 "$log"
