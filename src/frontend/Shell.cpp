@@ -25,7 +25,7 @@
 #include "frontend/GAMETextureRepository.h"
 #include "frontend/ReplayPlayer.h"
 #include "frontend/ScreenMetrics.h"
-#include "frontend/ShellServices.h"
+#include "framework/app/FrameworkServices.h"
 #include "platform/Log.h"
 #include "platform/gl/GLFunctions.h"
 #include "platform/image/Png.h"
@@ -195,7 +195,7 @@ void Shell::initFrameworkSingletons() {
     m_singletons.add("cross-promotion manager",
                      std::make_unique<IPCrossPromotionManager>(true, true, true, true, true));
   }
-  m_services = m_singletons.add("application services", std::make_unique<ShellServices>());
+  m_services = m_singletons.add("application services", std::make_unique<Vesk::FrameworkServices>());
   m_application = m_singletons.add("application", std::make_unique<GAMEApplication>(*m_services));
   createGameRepositories();
   m_moreGamesFlag = m_settings.enableButtonMoreTavrin;

@@ -42,6 +42,7 @@ class Gamepads;
 namespace Vesk {
 class DeviceMgr;
 class FileMgr;
+class FrameworkServices;
 class Graphic;
 class GraphicFactory;
 class IPAudioMgr;
@@ -53,7 +54,6 @@ class AnalyticsClient;
 class GAMEApplication;
 class IPGameBehaviourLogger;
 class ReplayPlayer;
-class ShellServices;
 
 class Shell final : public Platform::WindowClient, public Platform::TouchListener, public AdClientListener {
  public:
@@ -165,6 +165,6 @@ class Shell final : public Platform::WindowClient, public Platform::TouchListene
   Vesk::IPInputMgr* m_input = nullptr;
   Vesk::FileMgr* m_files = nullptr;
   Vesk::IPAudioMgr* m_audio = nullptr;
-  ShellServices* m_services = nullptr;
+  Vesk::FrameworkServices* m_services = nullptr;
   GAMEApplication* m_application = nullptr;
 };
