@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the game with AddressSanitizer and UndefinedBehaviorSanitizer (clang,
-# build/asan, no tests, benchmarks or tools), runs it headless for a few frames
+# build/sanitize, shared with the fuzz targets), runs it headless for a few frames
 # and fails on any sanitizer report, leaks included.
 #
 #   scripts/asan-run.sh [FRAMES]      (default 30)
@@ -17,16 +17,12 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 frames=${1:-30}
 
-CC=clang CXX=clang++ cmake -S . -B build/asan -G Ninja \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTAVRIN_SANITIZE=address,undefined \
-  -DTAVRIN_TESTS=OFF -DTAVRIN_BENCH=OFF -DTAVRIN_TOOLS=OFF -DTAVRIN_FUZZ=OFF >/dev/null
-cmake --build build/asan --target tavrin
+scripts/sanitize-build.sh tavrin
 
 # The module keeper: dlclose does nothing.
-keeper=build/asan/keep-modules.so
-printf 'int dlclose(void* handle) { (void)handle; return 0; }\n' >build/asan/keep-modules.c
-clang -shared -fPIC -O1 -o "$keeper" build/asan/keep-modules.c
+keeper=build/sanitize/keep-modules.so
+printf 'int dlclose(void* handle) { (void)handle; return 0; }\n' >build/sanitize/keep-modules.c
+clang -shared -fPIC -O1 -o "$keeper" build/sanitize/keep-modules.c
 
 user=$(mktemp -d)
 log=$(mktemp)
@@ -39,7 +35,7 @@ export LSAN_OPTIONS="suppressions=$root/tests/support/lsan.supp:print_suppressio
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:exitcode=86"
 
 status=0
-LD_PRELOAD="$root/$keeper" build/asan/tavrin --headless --frames "$frames" --user "$user" >"$log" 2>&1 || status=$?
+LD_PRELOAD="$root/$keeper" build/sanitize/tavrin --headless --frames "$frames" --user "$user" >"$log" 2>&1 || status=$?
 cat "$log"
 if [ "$status" -ne 0 ]; then
   echo "asan-run: tavrin exited with status $status" >&2
