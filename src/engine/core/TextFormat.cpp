@@ -68,7 +68,7 @@ std::uint32_t formatEngineText(char* buffer, std::uint32_t bufferSize, const cha
       ++p;
       continue;
     }
-    // flags, width, precision: '*' takes an int argument, folded into the spec text
+    // flags, width, precision: '*' takes an int argument, folded into the conversion text
     std::string spec = "%";
     bool leftAlign = false;
     while (*p != 0 && std::strchr("-+ #0", *p) != nullptr) {
