@@ -78,7 +78,7 @@ void World::registerInCells(Pickable& object, bool remove) {
   VESK_ASSERT_TEXT(type == ObjectType::Zodud || type == ObjectType::Actor || std::uint32_t(type) == 7,
                    "object type without cells");
   const ObjectHandle handle = object.getHandle();
-  auto forEachCell = [this](std::uint32_t row, const BoundingBox2& box, auto&& fn) {
+  auto forEachCell = [](std::uint32_t row, const BoundingBox2& box, auto&& fn) {
     const float size = kCellSizes[row];
     const std::uint32_t count = kGridColumns[row];
     const std::int32_t c0 = clampIndex(std::int64_t(std::floor((box.min.x + kGridExtent) / size)), count);
