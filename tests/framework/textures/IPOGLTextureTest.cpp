@@ -204,6 +204,25 @@ TEST_F(IPOGLTextureTest, pixelsFromTheCallerAreUploaded) {
   EXPECT_TRUE(colorNear(pixel(48, 48), {0, 255, 0}));
 }
 
+TEST_F(IPOGLTextureTest, textureDrawnBeforeItsLoadKeepsItsImageOnceAnotherBindingIntervenes) {
+  // a view may paint before its texture is loaded: the unloaded texture is then
+  // the applied one of unit 0 with no GL name, and its load must still bind the
+  // fresh name before uploading into it
+  writePng("quads.png", 2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255});
+  Vesk::IPOGLTexture texture(std::string("textures/quads.png"));
+  texture.setParameters(nearest());
+  graphic.setAlpha(1.0f);
+  graphic.drawQuad(&texture, 0, 0, 8, 8, 0, 0, 1, 1);
+  texture.load();
+  ASSERT_TRUE(texture.isLoaded());
+  graphic.fillRect(0, 0, 8, 8);  // binds no texture on unit 0
+
+  drawFull(texture);
+  EXPECT_TRUE(colorNear(pixel(16, 16), {255, 0, 0}));
+  EXPECT_TRUE(colorNear(pixel(48, 16), {0, 255, 0}));
+  EXPECT_TRUE(colorNear(pixel(16, 48), {0, 0, 255}));
+}
+
 TEST_F(IPOGLTextureTest, fileEntryPrefersItsPvrVariantOnlyWhenTheDeviceSupportsIt) {
   writePng("title.png", 2, 2, std::vector<uint8_t>(16, 255));
   // a valid 4 x 4 PVRTC file; this GL has no PVRTC, so its upload is refused

@@ -200,8 +200,13 @@ void IPOGLTexture::generateMipmaps() {
 
 void IPOGLTexture::generateAndBind() {
   GL::gl().glGenTextures(1, &m_textureId);
-  // a fresh name: whatever was sent for the previous one no longer holds
+  // a fresh name: whatever was sent or bound for the previous one no longer holds
+  // (a texture drawn before its load is applied with no name at all)
   m_sentParameters = kNeverSent;
+  RenderStateBlock& applied = RenderState::applied();
+  for (Texture*& unit : applied.textures) {
+    if (unit == this) unit = nullptr;
+  }
   bindOnUnit0();
 }
 
