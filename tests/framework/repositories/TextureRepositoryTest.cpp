@@ -50,6 +50,11 @@ TEST(TextureRepositoryTest, createsFromTheFileIndexAndNamesEntriesByPath) {
   Vesk::Texture* icons = textures.useTexture(1);
   EXPECT_EQ(graphic.log, (Log{"create #2 mipmapped"}));
   EXPECT_EQ(textures.useTexture(std::string("hud/icons.png")), icons);
+  {
+    // font pages are named by their font file: a page the table lacks is reported, not fatal
+    TestSupport::AssertCatcher catcher;
+    EXPECT_EQ(Vesk::getTextureByName("hud/missing.png"), nullptr);
+  }
   EXPECT_EQ(textures.getEntry(1).allocCmpt, 2);
   EXPECT_EQ(textures.getEntry(1).loadCmpt, 0);
   textures.unuseRes(1);

@@ -5,6 +5,7 @@
 #include "framework/graphics/Texture.h"
 #include "framework/resources/repositories/FileRepository.h"
 #include "framework/resources/repositories/TextureSlots.h"
+#include "platform/Log.h"
 
 namespace Vesk {
 
@@ -30,7 +31,14 @@ std::string TextureRepository::getFilePath(int index) {
 
 Texture* TextureRepository::useTexture(int index) { return static_cast<Texture*>(useRes(index)); }
 
-Texture* TextureRepository::useTexture(const std::string& name) { return static_cast<Texture*>(useRes(name)); }
+Texture* TextureRepository::useTexture(const std::string& name) {
+  // names come from data (font pages): one the table lacks is reported, not fatal
+  if (getIndexByName(name) < 0) {
+    Platform::logLine("TEXTURE", "no texture entry named \"%s\"", name.c_str());
+    return nullptr;
+  }
+  return static_cast<Texture*>(useRes(name));
+}
 
 bool TextureRepository::getAutoMipmaps(int) { return false; }
 
