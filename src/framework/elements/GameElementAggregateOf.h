@@ -21,7 +21,8 @@ class GameElementAggregateOf : public GameElement {
   ~GameElementAggregateOf() override {
     if (!m_managesResources) return;
     for (T* child : m_children) giveBack(child);
-    for (T* child : m_pendingAdditions) giveBack(child);
+    // A queued addition holds only the use taken by addLater.
+    for (T* child : m_pendingAdditions) Resource::unuseIfManaged(child);
   }
 
   /// When managing: counts it and, when loaded, loads it; then appends it.
@@ -43,13 +44,11 @@ class GameElementAggregateOf : public GameElement {
     }
   }
 
-  /// Queues an addition for after the current execute. The element is counted at
-  /// once, so it stays alive while it waits.
+  /// Queues an addition for after the current execute. The element is used at
+  /// once, so it stays alive while it waits; it is loaded when it is added, by
+  /// the container's state at that moment.
   void addLater(T* element) {
-    if (m_managesResources) {
-      Resource::useIfManaged(element);
-      if (m_loaded) Resource::loadIfManaged(element);
-    }
+    if (m_managesResources) Resource::useIfManaged(element);
     m_pendingAdditions.push_back(element);
   }
 
@@ -136,8 +135,8 @@ class GameElementAggregateOf : public GameElement {
     additions.swap(m_pendingAdditions);
     for (T* element : additions) {
       add(element);
-      // add counted it again: hand back the counts taken by addLater.
-      if (m_managesResources) giveBack(element);
+      // add counted it again: hand back the use taken by addLater.
+      if (m_managesResources) Resource::unuseIfManaged(element);
     }
   }
 

@@ -71,3 +71,42 @@ TEST(GameElementAggregateOfTest, pendingChangesApplyAfterExecuteWithOneCountEach
   mgr.unuseRes(stays);
   mgr.unuseRes(joins);
 }
+
+TEST(GameElementAggregateOfTest, queuedAdditionIsLoadedByTheStateItJoins) {
+  struct Case {
+    const char* name;
+    bool loadedWhenQueued;
+    bool loadedWhenAdded;
+    bool executes;
+  };
+  const Case cases[] = {
+      {"loaded while it waited", false, true, true},
+      {"left while it waited", true, false, true},
+      {"loaded throughout", true, true, true},
+      {"container gone before the addition", false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Vesk::DefaultResourceMemMgr mgr;
+    auto* joins = new RecordingElement("joins");
+    mgr.useRes(joins);
+    {
+      Container container(true);
+      if (c.loadedWhenQueued) container.load();
+      container.addLater(joins);
+      if (c.loadedWhenAdded && !c.loadedWhenQueued) container.load();
+      if (!c.loadedWhenAdded && c.loadedWhenQueued) {
+        container.release();
+        container.leave();
+      }
+      if (c.executes) {
+        container.execute(16);
+        EXPECT_EQ(mgr.getAllocation(joins).nbAlloc, 2);
+        EXPECT_EQ(mgr.getAllocation(joins).nbLoad, c.loadedWhenAdded ? 1 : 0);
+      }
+    }
+    EXPECT_EQ(mgr.getAllocation(joins).nbLoad, 0);
+    EXPECT_EQ(mgr.getAllocation(joins).nbAlloc, 1);
+    mgr.unuseRes(joins);
+  }
+}
