@@ -6,6 +6,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/World.h"
 #include "engine/scene/WorldManager.h"
+#include "engine/spawn/ScenePathResolver.h"
 
 namespace ORV {
 
@@ -72,11 +73,11 @@ void ScenePickableHost::queueDeactivation(Actor& actor) {
 }
 
 BaseObject* ScenePickableHost::resolveScenePath(const ScenePath& path, Actor& from) {
-  // paths through sub-scene levels are resolved by the sub-scene code; here the
-  // object is looked up by name in the scene of from
-  if (!path.getLevels().empty()) return nullptr;
-  Scene* scene = sceneOf(from);
-  return scene != nullptr ? scene->findPickableByName(path.getObjectName().cStr()) : nullptr;
+  // absolute paths start at a world's first scene, the others at the scene of
+  // from, stepping through sub-scenes and out to their owners' scenes
+  ScenePath lookup = path;
+  if (path.getSceneFileFlag() != 0) return ScenePathResolver::resolveAbsolute(lookup);
+  return ScenePathResolver::resolveFrom(from, lookup);
 }
 
 Actor* ScenePickableHost::findSceneOwner(const Pickable& object) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <string>
 
@@ -387,6 +388,34 @@ TEST_F(SubSceneTest, scenePathsResolveThroughSubScenes) {
   ASSERT_EQ(ORV::ScenePathResolver::resolveFrom(*hero, path), box);
   box->setName("crate");
   EXPECT_EQ(ORV::ScenePathResolver::resolveFrom(*hero, path), box);
+}
+
+TEST_F(SubSceneTest, boundActorsFindParentsOutsideTheirOwnScene) {
+  // a child loaded inside the room, bound to an actor of the house or of the level
+  struct Case {
+    const char* parentPath;
+    const char* parentName;
+    ORV::Scene* parentScene;
+  };
+  const Case cases[] = {
+      {"..|door", "door", house->getSubScene()},
+      {"..|..|hero", "hero", level},
+      {"levels/level.isc|house|door", "door", house->getSubScene()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.parentPath);
+    ORV::Actor* child = env.actors.spawnActor(ORV::Vector3(), room->getSubScene(),
+                                              ORV::FilePath::fromCString("actors/thing.act"), false, nullptr);
+    ASSERT_NE(child, nullptr);
+    auto bind = std::make_unique<ORV::ActorBindData>();
+    bind->m_parentPath.parse(c.parentPath);
+    child->setBindData(std::move(bind));
+    child->onLoaded(0);
+    auto* parent = static_cast<ORV::Actor*>(c.parentScene->findPickableByName(c.parentName));
+    ASSERT_NE(parent, nullptr);
+    EXPECT_TRUE(parent->getBoundChildren().getChildren().contains(child->getHandle().value()));
+    EXPECT_EQ(child->getBindData()->m_parent, parent->getHandle());
+  }
 }
 
 }  // namespace
