@@ -101,7 +101,11 @@ void serializeObjectList(CSerializerObject& serializer, EngineArray<T*>& list, s
       if (id.isValid() && factory != nullptr && !serializer.hasFailed()) {
         BaseObject* object = factory->createObjectByClassId(id);
         created = dynamic_cast<T*>(object);
-        if (created == nullptr) delete object;
+        if (created == nullptr && object != nullptr) {
+          // a placeable of another kind: its record is read past, then it is dropped
+          object->serialize(serializer, flags);
+          delete object;
+        }
       }
       if (created == nullptr) {
         // dropped: the next record goes to the same position

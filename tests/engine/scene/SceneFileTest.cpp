@@ -98,6 +98,24 @@ TEST_F(SceneFileTest, anUnknownClassIdDropsOnlyThatElement) {
   EXPECT_EQ(namesOf(scene.getActors()), (std::vector<std::string>{"first", "third"}));
 }
 
+TEST_F(SceneFileTest, anActorRecordAmongTheTerrainPiecesIsReadPastAndDropped) {
+  // a terrain list holding an actor record, then a terrain piece: spliced from
+  // two cooked scenes (header 28 bytes: id, scene word, path count, extra path)
+  const std::vector<std::uint8_t> withPiece = TavrinCook::cookScene({{"zoduds", {piece("ground", 4, false)}}});
+  const std::vector<std::uint8_t> withActor = TavrinCook::cookScene({{"actors", {actor("stray", "x/a.act")}}});
+  const std::string pieceRecord(withPiece.begin() + 32, withPiece.end() - 12);
+  const std::string actorRecord(withActor.begin() + 36, withActor.end() - 8);
+  std::string bytes(withPiece.begin(), withPiece.begin() + 28);
+  bytes += std::string("\0\0\0\x02", 4) + actorRecord + pieceRecord;
+  bytes += std::string(withPiece.end() - 12, withPiece.end());
+  env.writeRaw("mixed.isc.ckd", bytes);
+  ASSERT_TRUE(scene.loadFromFile(ORV::FilePath::fromCString("levels/mixed.isc")));
+  ASSERT_EQ(scene.getZoduds().size(), 1u);
+  EXPECT_STREQ(scene.getZoduds()[0]->getName().cStr(), "ground");
+  EXPECT_TRUE(scene.getActors().isEmpty());
+  EXPECT_EQ(scene.getPickables().size(), 1u);
+}
+
 TEST_F(SceneFileTest, degenerateTerrainAndActorsWithoutTemplateAreDropped) {
   const ORV::FilePath path = env.writeScene(
       "degenerate.isc", {{"zoduds",
