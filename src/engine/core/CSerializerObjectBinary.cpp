@@ -221,7 +221,7 @@ void CSerializerObjectBinary::serializeFilePath(const char* name, FilePath& valu
       return;
     }
     if (!value.setFromRecord(directory, fileName, id)) {
-      m_archive->fail("path record holds a 0 byte");
+      m_archive->fail("path record holds a 0 byte or joins to 256 bytes or more");
     }
     return;
   }

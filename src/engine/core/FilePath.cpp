@@ -173,8 +173,10 @@ bool FilePath::setFromRecord(std::string_view directoryText, std::string_view na
   releaseDirectory();
   std::memset(m_name, 0, kNameSize);
   m_id = kIdNotComputed;
+  // the joined text must fit the 256-byte buffer every user writes the path into
   if (directoryText.size() > kMaxDirectoryLength || name.size() > kMaxNameLength ||
-      directoryText.find('\0') != std::string_view::npos || name.find('\0') != std::string_view::npos) {
+      directoryText.size() + name.size() >= kTextBufferSize || directoryText.find('\0') != std::string_view::npos ||
+      name.find('\0') != std::string_view::npos) {
     return false;
   }
   m_directory = internDirectory(directoryText);
@@ -217,7 +219,7 @@ void FilePath::serialize(MemoryArchive& archive) {
   archive.serializeU32(id);
   if (archive.hasFailed()) return;
   if (!setFromRecord(std::string_view(directory, dirLength), std::string_view(name, length), id)) {
-    archive.fail("path record holds a 0 byte");
+    archive.fail("path record holds a 0 byte or joins to 256 bytes or more");
   }
 }
 

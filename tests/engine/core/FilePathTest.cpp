@@ -221,6 +221,8 @@ TEST(FilePathRecordTest, overLongFieldsFailTheArchive) {
       {"name of 48 bytes", u32(0) + u32(48) + std::string(48, 'n') + u32(0)},
       {"truncated name", u32(0) + u32(10) + "abc"},
       {"name holding a 0 byte", u32(0) + u32(3) + std::string("a\0b", 3) + u32(0)},
+      {"directory and name joined to 256 bytes", u32(210) + std::string(209, 'd') + "/" + u32(46) +
+                                                     std::string(46, 'n') + u32(0)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -230,12 +232,17 @@ TEST(FilePathRecordTest, overLongFieldsFailTheArchive) {
     EXPECT_TRUE(in.hasFailed());
     EXPECT_TRUE(path.isEmpty());
   }
-  // the widest accepted fields
-  const std::string widest = u32(255) + std::string(254, 'd') + "/" + u32(47) + std::string(47, 'n') + u32(7);
-  MemoryArchive in(widest.data(), widest.size(), "paths.ckd");
-  FilePath path;
-  path.serialize(in);
-  EXPECT_FALSE(in.hasFailed());
-  EXPECT_EQ(path.nameLength(), 47u);
-  EXPECT_EQ(path.directoryLength(), 255u);
+  // the widest accepted fields (each at its own limit, joined below 256 bytes)
+  const std::string widestDirectory = u32(255) + std::string(254, 'd') + "/" + u32(0) + u32(7);
+  const std::string widestName = u32(208) + std::string(207, 'd') + "/" + u32(47) + std::string(47, 'n') + u32(7);
+  for (const std::string& widest : {widestDirectory, widestName}) {
+    MemoryArchive in(widest.data(), widest.size(), "paths.ckd");
+    FilePath path;
+    path.serialize(in);
+    EXPECT_FALSE(in.hasFailed());
+    EXPECT_EQ(path.directoryLength() + path.nameLength(), 255u);
+    char text[FilePath::kTextBufferSize];
+    path.toCString(text);
+    EXPECT_EQ(std::strlen(text), 255u);
+  }
 }

@@ -143,6 +143,37 @@ TEST(SerializerTest, readFilePathKeepsTheStoredIdAndSharesTheDirectory) {
   EXPECT_EQ(path.directory(), ORV::FilePath::fromCString("abc/y").directory());
 }
 
+TEST(SerializerTest, refusesAPathRecordWhoseJoinedTextDoesNotFitAPathBuffer) {
+  // Each field is within its own limit, but directory + name would overrun the
+  // 256-byte text buffer every user of the path writes it into.
+  auto record = [](std::uint32_t dirLength, std::uint32_t nameLength) {
+    Bytes bytes = {0, 0, std::uint8_t(dirLength >> 8), std::uint8_t(dirLength)};
+    bytes.insert(bytes.end(), dirLength - 1, 'd');
+    bytes.push_back('/');
+    bytes.insert(bytes.end(), {0, 0, 0, std::uint8_t(nameLength)});
+    bytes.insert(bytes.end(), nameLength, 'n');
+    bytes.insert(bytes.end(), {0x12, 0x34, 0x56, 0x78});
+    return bytes;
+  };
+  {
+    Reader reader(record(250, 6));
+    ORV::FilePath path;
+    reader.serializer.serializeFilePath("p", path);
+    EXPECT_TRUE(reader.serializer.hasFailed());
+    EXPECT_NE(reader.serializer.getError().find("256"), std::string::npos) << reader.serializer.getError();
+    EXPECT_EQ(path.directoryLength() + path.nameLength(), 0u);
+  }
+  {
+    Reader reader(record(250, 5));
+    ORV::FilePath path;
+    reader.serializer.serializeFilePath("p", path);
+    ASSERT_FALSE(reader.serializer.hasFailed());
+    char text[ORV::FilePath::kTextBufferSize];
+    path.toCString(text);
+    EXPECT_EQ(std::strlen(text), 255u);
+  }
+}
+
 TEST(SerializerTest, boolReadsAnyNonZeroByteAsTrue) {
   Reader reader(fromHex("00 02"));
   bool a = true;
