@@ -75,8 +75,9 @@ bool MusicStream::fillAndQueue(BufferId buffer) {
       m_readPosition += got;
       continue;
     }
-    // End of the data: loop back to the start when loops remain.
-    if (m_loopsLeft == 0 || !m_file.rewind()) {
+    // End of the data: loop back to the start when loops remain. Nothing read from
+    // the very start means a track without samples: there is nothing to loop over.
+    if (m_loopsLeft == 0 || m_readPosition == 0 || !m_file.rewind()) {
       m_dataEnded = true;
       break;
     }

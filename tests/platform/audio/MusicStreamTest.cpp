@@ -41,6 +41,19 @@ TEST_F(MusicStreamTest, loopCountDecidesHowManyPassesAreQueued) {
   }
 }
 
+// A track without samples must not spin forever looking for its first loop.
+TEST_F(MusicStreamTest, anEmptyTrackSetToLoopEndsAtOnce) {
+  const std::string path = m_dir.file("empty.wav").string();
+  ASSERT_TRUE(TestSupport::writeTone(path, "wav", 1, 44100, 0));
+  MusicStream stream;
+  ASSERT_TRUE(stream.open(path));
+  stream.setLoopCount(-1);
+  stream.play();
+  EXPECT_EQ(stream.getQueuedBufferCount(), 0);
+  stream.update();
+  EXPECT_FALSE(stream.isPlaying());
+}
+
 TEST_F(MusicStreamTest, playStartsOverAndPauseStops) {
   const std::string path = m_dir.file("long.mp3").string();
   ASSERT_TRUE(TestSupport::writeTone(path, "mp3", 2, 44100, 44100 * 3));
