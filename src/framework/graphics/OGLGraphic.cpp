@@ -1,6 +1,7 @@
 #include "framework/graphics/OGLGraphic.h"
 
 #include "framework/Assert.h"
+#include "framework/graphics/GLStateSender.h"
 #include "framework/graphics/IndexBuffer.h"
 #include "framework/graphics/Material.h"
 #include "framework/graphics/OGLTexture.h"
@@ -422,40 +423,13 @@ void OGLGraphic::applyTextureParameters(int unit) {
 
 void OGLGraphic::applyDepthStencil(const DepthStencilState& s) {
   DepthStencilState& a = RenderState::applied().depthStencil;
-  const GL::Functions& gl = GL::gl();
-  const bool force = m_forceApply != 0;
-  if (s.depthTest != a.depthTest || force) setCap(GL::kDepthTest, s.depthTest != 0);
-  if (s.depthWrite != a.depthWrite || force) gl.glDepthMask(s.depthWrite ? 1 : 0);
-  if (s.depthFunc != a.depthFunc || force) gl.glDepthFunc(s.depthFunc);
-  if (s.stencilTest != a.stencilTest || force) setCap(GL::kStencilTest, s.stencilTest != 0);
-  if (s.stencilFunc != a.stencilFunc || s.stencilRef != a.stencilRef ||
-      s.stencilReadMask != a.stencilReadMask || force) {
-    gl.glStencilFunc(s.stencilFunc, static_cast<GL::Int>(s.stencilRef),
-                     static_cast<GL::Uint>(s.stencilReadMask));
-  }
-  if (s.stencilWriteMask != a.stencilWriteMask || force)
-    gl.glStencilMask(static_cast<GL::Uint>(s.stencilWriteMask));
-  if (s.stencilFail != a.stencilFail || s.depthFail != a.depthFail || s.depthPass != a.depthPass || force) {
-    gl.glStencilOp(s.stencilFail, s.depthFail, s.depthPass);
-  }
+  GLStateSender::sendDepthStencil(GL::gl(), s, a, m_forceApply != 0);
   a = s;
 }
 
 void OGLGraphic::applyCull(const CullState& s) {
   CullState& a = RenderState::applied().cull;
-  const GL::Functions& gl = GL::gl();
-  if (s.frontFace != a.frontFace || m_forceApply) {
-    if (s.frontFace == kCullOff) {
-      gl.glDisable(GL::kCullFace);
-    } else {
-      if (a.frontFace == kCullOff || m_forceApply) gl.glEnable(GL::kCullFace);
-      gl.glFrontFace(static_cast<GL::Enum>(s.frontFace));
-    }
-  }
-  if (s.polygonOffsetFactor != a.polygonOffsetFactor || s.polygonOffsetUnits != a.polygonOffsetUnits ||
-      m_forceApply) {
-    gl.glPolygonOffset(s.polygonOffsetFactor, s.polygonOffsetUnits);
-  }
+  GLStateSender::sendCull(GL::gl(), s, a, m_forceApply != 0);
   a = s;
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "framework/Assert.h"
+#include "framework/graphics/GLStateSender.h"
 #include "framework/graphics/IndexBuffer.h"
 #include "framework/graphics/OGLTexture.h"
 #include "framework/graphics/OGLVertexBuffer.h"
@@ -344,40 +345,13 @@ void OGLES2Graphic::applyTextureParameters(int unit) {
 
 void OGLES2Graphic::applyDepthStencil(const DepthStencilState& s) {
   DepthStencilState& a = RenderState::applied().depthStencil;
-  const G2::Functions& gl = G2::gl();
-  const bool force = m_forceApply != 0;
-  if (s.depthTest != a.depthTest || force) setCap(GL::kDepthTest, s.depthTest != 0);
-  if (s.depthWrite != a.depthWrite || force) gl.glDepthMask(s.depthWrite ? 1 : 0);
-  if (s.depthFunc != a.depthFunc || force) gl.glDepthFunc(s.depthFunc);
-  if (s.stencilTest != a.stencilTest || force) setCap(GL::kStencilTest, s.stencilTest != 0);
-  if (s.stencilFunc != a.stencilFunc || s.stencilRef != a.stencilRef ||
-      s.stencilReadMask != a.stencilReadMask || force) {
-    gl.glStencilFunc(s.stencilFunc, static_cast<G2::Int>(s.stencilRef),
-                     static_cast<G2::Uint>(s.stencilReadMask));
-  }
-  if (s.stencilWriteMask != a.stencilWriteMask || force)
-    gl.glStencilMask(static_cast<G2::Uint>(s.stencilWriteMask));
-  if (s.stencilFail != a.stencilFail || s.depthFail != a.depthFail || s.depthPass != a.depthPass || force) {
-    gl.glStencilOp(s.stencilFail, s.depthFail, s.depthPass);
-  }
+  GLStateSender::sendDepthStencil(G2::gl(), s, a, m_forceApply != 0);
   a = s;
 }
 
 void OGLES2Graphic::applyCull(const CullState& s) {
   CullState& a = RenderState::applied().cull;
-  const G2::Functions& gl = G2::gl();
-  if (s.frontFace != a.frontFace || m_forceApply) {
-    if (s.frontFace == kCullOff) {
-      gl.glDisable(G2::kCullFace);
-    } else {
-      if (a.frontFace == kCullOff || m_forceApply) gl.glEnable(G2::kCullFace);
-      gl.glFrontFace(static_cast<G2::Enum>(s.frontFace));
-    }
-  }
-  if (s.polygonOffsetFactor != a.polygonOffsetFactor || s.polygonOffsetUnits != a.polygonOffsetUnits ||
-      m_forceApply) {
-    gl.glPolygonOffset(s.polygonOffsetFactor, s.polygonOffsetUnits);
-  }
+  GLStateSender::sendCull(G2::gl(), s, a, m_forceApply != 0);
   a = s;
 }
 
