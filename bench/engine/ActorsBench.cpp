@@ -10,11 +10,9 @@
 #include "engine/actors/Actor.h"
 #include "engine/actors/ActorComponent.h"
 #include "engine/actors/ActorServices.h"
-#include "engine/core/ClassFactoryMap.h"
-#include "engine/core/IdServer.h"
 #include "engine/events/ActorControlEvents.h"
 #include "engine/events/DisplayEvents.h"
-#include "engine/events/EventFactory.h"
+#include "engine/runtime/EngineRuntime.h"
 
 namespace {
 
@@ -54,12 +52,8 @@ class OneTemplate final : public ORV::IActorTemplateSource {
 };
 
 void updateActors(benchmark::State& state) {
-  ORV::IdServer idServer;
-  ORV::ClassFactoryMap events;
-  ORV::registerEngineEventClasses(events);
   OneTemplate templates;
-  ORV::actorServices().eventFactory = &events;
-  ORV::actorServices().templates = &templates;
+  ORV::EngineRuntime engine({&templates});
   std::vector<std::unique_ptr<ORV::Actor>> actors;
   for (int i = 0; i < state.range(0); ++i) {
     auto actor = std::make_unique<ORV::Actor>();
@@ -68,19 +62,15 @@ void updateActors(benchmark::State& state) {
     actors.push_back(std::move(actor));
   }
   for (auto _ : state) {
-    ++ORV::g_engineFrameCounter;
+    engine.advanceFrame();
     for (auto& actor : actors) actor->update(1.0f / 60.0f);
   }
-  ORV::actorServices() = ORV::ActorServices();
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(updateActors)->Arg(1000);
 
 void dispatchThroughTenListenerEntries(benchmark::State& state) {
-  ORV::IdServer idServer;
-  ORV::ClassFactoryMap events;
-  ORV::registerEngineEventClasses(events);
-  ORV::actorServices().eventFactory = &events;
+  ORV::EngineRuntime engine;
   ORV::Actor actor;
   std::vector<std::unique_ptr<CountingComponent>> listeners;
   const char* classes[] = {"EventShow",    "EventReset",        "EventTeleport",   "EventDie",   "EventDead",
@@ -92,7 +82,6 @@ void dispatchThroughTenListenerEntries(benchmark::State& state) {
   ORV::EventShow event;
   for (auto _ : state) actor.onEvent(&event);
   benchmark::DoNotOptimize(listeners[0]->m_events);
-  ORV::actorServices() = ORV::ActorServices();
 }
 BENCHMARK(dispatchThroughTenListenerEntries);
 

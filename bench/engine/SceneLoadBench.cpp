@@ -15,15 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "cook/CookEnvironment.h"
 #include "cook/CookScene.h"
 #include "engine/actors/Actor.h"
-#include "engine/core/BaseObjectFactory.h"
-#include "engine/core/ClassFactory.h"
-#include "engine/core/IdServer.h"
+#include "engine/actors/Actor_Template.h"
+#include "engine/core/SerializeContainers.h"
+#include "engine/runtime/EngineRuntime.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/scene/WorldManager.h"
 #include "framework/files/File.h"
 #include "framework/files/IPFileMgr.h"
 #include "platform/system/Paths.h"
@@ -42,7 +40,6 @@ class LoadEnv {
     std::filesystem::create_directories(m_root / "data");
     Platform::Paths::setDataRoot((m_root / "data").string());
     Platform::Paths::setUserDir((m_root / "user").string());
-    ORV::registerClass<ORV::Actor>(objects.getMap());
     nlohmann::json description = {{"actors", nlohmann::json::array()}};
     for (int i = 0; i < kActors; ++i) {
       description["actors"].push_back({{"name", "actor" + std::to_string(i)},
@@ -52,8 +49,10 @@ class LoadEnv {
     }
     const std::vector<std::uint8_t> bytes = TavrinCook::cookScene(description);
     fileBytes = bytes.size();
-    std::ofstream(m_root / "data" / "crowd.isc.ckd", std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    write("crowd.isc.ckd", bytes);
+    // the actors' template, read once through the template database
+    ORV::Actor_Template crate;
+    write("crate.act.ckd", ORV::writeObjectToBytes(crate, ORV::SerializeFlags::kData));
   }
   ~LoadEnv() {
     Platform::Paths::reset();
@@ -64,15 +63,16 @@ class LoadEnv {
   std::size_t fileBytes = 0;
 
  private:
+  void write(const char* name, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(m_root / "data" / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+
   std::filesystem::path m_root;
   Vesk::IPFileMgr m_files;
-  ORV::IdServer m_ids;
 
  public:
-  ORV::BaseObjectFactory objects;
-  TavrinCook::CookEnvironment cook;
-  ORV::SceneManager scenes;
-  ORV::WorldManager worlds;
+  ORV::EngineRuntime engine;
 };
 
 double secondsOfFileRead() {
@@ -96,11 +96,11 @@ void BM_LoadSceneOf10000Actors(benchmark::State& state) {
   double loadSeconds = 0.0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    ORV::Scene* scene = env.scenes.loadScene(request, true, true, true);
+    ORV::Scene* scene = env.engine.scenes().loadScene(request, true, true, true);
     loadSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (scene->getActors().size() != std::uint32_t(kActors)) std::abort();
     state.PauseTiming();
-    env.scenes.destroyScene(scene);
+    env.engine.scenes().destroyScene(scene);
     state.ResumeTiming();
   }
   const double perLoad = loadSeconds / double(state.iterations());

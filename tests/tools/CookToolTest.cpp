@@ -6,14 +6,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "cook/CookEnvironment.h"
 #include "cook/CookScene.h"
 #include "engine/actors/Actor.h"
-#include "engine/core/BaseObjectFactory.h"
 #include "engine/core/CSerializerObjectBinary.h"
-#include "engine/core/ClassFactory.h"
-#include "engine/core/IdServer.h"
 #include "engine/core/MemoryArchive.h"
+#include "engine/runtime/EngineRuntime.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Zodud.h"
 #include "support/TempDir.h"
@@ -22,8 +19,6 @@ namespace {
 
 class CookToolTest : public ::testing::Test {
  protected:
-  CookToolTest() { ORV::registerClass<ORV::Actor>(m_objects.getMap()); }
-
   std::string writeText(const std::string& name, const std::string& text) {
     return m_dir.write(name, text).string();
   }
@@ -35,9 +30,7 @@ class CookToolTest : public ::testing::Test {
   }
 
   TestSupport::TempDir m_dir;
-  ORV::IdServer m_ids;
-  ORV::BaseObjectFactory m_objects;
-  TavrinCook::CookEnvironment m_cook;
+  ORV::EngineRuntime m_engine;
 };
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <memory>
 
-#include "cook/CookEnvironment.h"
+#include "cook/CookError.h"
 #include "engine/actors/Actor.h"
 #include "engine/actors/ActorComponent.h"
 #include "engine/actors/ActorServices.h"
@@ -215,7 +215,6 @@ bool cookFile(const std::string& kind, const std::string& inputPath, const std::
   }
   std::vector<std::uint8_t> bytes;
   try {
-    CookEnvironment environment;
     if (kind == "scene") {
       bytes = cookScene(description);
     } else {

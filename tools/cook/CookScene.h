@@ -23,14 +23,17 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "cook/CookError.h"
+
 namespace TavrinCook {
 
-/// The cooked bytes of the scene the description gives. Needs a CookEnvironment
-/// (or the engine's own objects); throws CookError on a bad description.
+/// The cooked bytes of the scene the description gives. Needs a running engine
+/// (ORV::EngineRuntime); throws CookError on a bad description.
 std::vector<std::uint8_t> cookScene(const nlohmann::json& description);
 
 /// Reads a JSON description from inputPath and writes the cooked file of kind
-/// ("scene") to outputPath. false with error set on failure.
+/// ("scene") to outputPath. false with error set on failure. Needs a running
+/// engine, as cookScene does.
 bool cookFile(const std::string& kind, const std::string& inputPath, const std::string& outputPath,
               std::string& error);
 

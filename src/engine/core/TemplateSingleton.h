@@ -3,7 +3,11 @@
 // instance pointer is a plain global set before the derived constructor runs
 // and cleared after the derived destructor, so a manager is reachable while it
 // tears down its own state. Engine code reads the pointer directly; code that
-// may run before start-up or after shut-down tests it for null.
+// may run before start-up or after shut-down tests it for null. A second
+// instance while one lives stops the program: replacing the pointer would
+// leave the first one's users talking to the wrong object.
+
+#include "framework/Assert.h"
 
 namespace ORV {
 
@@ -19,7 +23,10 @@ class TemplateSingleton {
  protected:
   // The base part is stored: converting to T* here, before T exists, would be
   // a downcast to an object that is not yet a T.
-  TemplateSingleton() { s_instance = this; }
+  TemplateSingleton() {
+    VESK_ASSERT_TEXT(s_instance == nullptr, "one live instance of an engine singleton");
+    s_instance = this;
+  }
   /// Clears the pointer only when it still points to this object.
   virtual ~TemplateSingleton() {
     if (s_instance == this) s_instance = nullptr;

@@ -15,6 +15,7 @@
 #include "engine/core/ClassFactory.h"
 #include "engine/core/EngineClassRegistration.h"
 #include "engine/core/IdServer.h"
+#include "engine/runtime/EngineRuntime.h"
 
 using ORV::ClassFactoryMap;
 using ORV::NameId;
@@ -341,8 +342,8 @@ TEST(ClassRegistrationTest, tableHoldsEveryClassWithItsStatedId) {
 }
 
 TEST(ClassRegistrationTest, registeringTwiceKeepsTheEntriesAndEveryEntryMatchesTheTable) {
-  ORV::IdServer idServer;
-  ORV::BaseObjectFactory baseObjects;
+  ORV::EngineRuntime engine;
+  const ORV::BaseObjectFactory& baseObjects = engine.objects();
   ClassFactoryMap maps[7];
   const ORV::EngineFactoryMaps factories{&maps[0], &maps[1], &maps[2], &maps[3], &maps[4], &maps[5], &maps[6]};
   const std::pair<Role, const ClassFactoryMap*> byRole[] = {

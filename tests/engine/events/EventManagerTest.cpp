@@ -12,6 +12,7 @@
 #include "engine/events/ActorControlEvents.h"
 #include "engine/events/EventManager.h"
 #include "engine/events/EventTrigger.h"
+#include "support/AssertCatcher.h"
 
 using namespace EventTest;
 using ORV::ClassId;
@@ -53,11 +54,13 @@ class EventManagerTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(EventManagerTest, isTheGlobalInstanceWhileItLives) {
-  EXPECT_EQ(EventManager::instance(), &m_manager);
+TEST(EventManagerInstanceTest, isTheOneGlobalInstanceWhileItLives) {
   {
-    auto other = std::make_unique<EventManager>();
-    EXPECT_EQ(EventManager::instance(), other.get());
+    EventManager manager;
+    EXPECT_EQ(EventManager::instance(), &manager);
+    TestSupport::AssertCatcher catcher;
+    EXPECT_THROW({ EventManager second; }, TestSupport::AssertionFired);
+    EXPECT_EQ(EventManager::instance(), &manager);
   }
   EXPECT_EQ(EventManager::instance(), nullptr);
 }
@@ -114,7 +117,7 @@ TEST_F(EventManagerTest, broadcastVisitsMatchingEntriesInCreationOrder) {
 
 TEST_F(EventManagerTest, broadcastWithoutEntriesDoesNothing) { EXPECT_TRUE(broadcastTrigger().empty()); }
 
-TEST_F(EventManagerTest, listenersRemovedDuringABroadcastAreNeitherSkippedNorRepeated) {
+TEST(EventManagerRemovalTest, listenersRemovedDuringABroadcastAreNeitherSkippedNorRepeated) {
   struct RemovalCase {
     const char* name;
     /// Index of the listener that acts, and the indices it removes.

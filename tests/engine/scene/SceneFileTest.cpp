@@ -10,7 +10,6 @@
 #include "engine/core/CSerializerObjectBinary.h"
 #include "engine/core/MemoryArchive.h"
 #include "engine/scene/SceneFile.h"
-#include "engine/spawn/SubSceneActorAccess.h"
 
 using nlohmann::json;
 using SceneTest::actor;
@@ -285,7 +284,6 @@ TEST_F(SceneFileTest, everyTruncationAndByteFlipOfALevelFailsOrLoadsWithoutHarm)
 }
 
 TEST_F(SceneFileTest, subSceneActorsAreDroppedByPathOnEveryDeviceOrOnLowTiers) {
-  ORV::SubSceneActorAccess::install();
   auto room = [](const char* name, const char* subScene) {
     return json{
         {"class", "SubSceneActor"}, {"name", name}, {"template", "a/room.act"}, {"subScene", subScene}};
@@ -310,7 +308,6 @@ TEST_F(SceneFileTest, subSceneActorsAreDroppedByPathOnEveryDeviceOrOnLowTiers) {
     EXPECT_EQ(target.getSubSceneActors().size(), c.kept.size() - 1);
   }
   settings.deviceTier = savedTier;
-  ORV::SubSceneActorAccess::uninstall();
 }
 
 TEST_F(SceneFileTest, aSnapshotLeavesOutSpawnedObjectsAndPutsThemBack) {

@@ -1,9 +1,8 @@
 #pragma once
-// The engine objects scene tests run against: a data folder served by the
-// file manager, the id server and base object factory, the scene and world
-// managers, the cooking tool's environment (to write scene files), and test
-// components: one that counts its updates and draws, and one with the player
-// controller's class id.
+// The engine scene tests run against: a data folder served by the file
+// manager, the engine runtime (with a table of actor templates), scene files
+// written by the content tool, and test components: one that counts its
+// updates and draws, and one with the player controller's class id.
 
 #include <cstdint>
 #include <map>
@@ -12,15 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "cook/CookEnvironment.h"
 #include "cook/CookScene.h"
 #include "engine/actors/Actor.h"
 #include "engine/actors/ActorComponent.h"
 #include "engine/actors/ActorServices.h"
 #include "engine/actors/TemplateActorComponent.h"
-#include "engine/core/BaseObjectFactory.h"
 #include "engine/core/ClassFactory.h"
-#include "engine/core/IdServer.h"
+#include "engine/runtime/EngineRuntime.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/WorldManager.h"
@@ -107,15 +104,12 @@ class SceneEnv {
     Platform::Paths::setUserDir((m_dir.path() / "user").string());
     Platform::setLogSink(
         [](const char* line, void* user) { static_cast<SceneEnv*>(user)->log.push_back(line); }, this);
-    ORV::registerClass<ORV::Actor>(m_objects.getMap());
-    ORV::registerClass<CountingComponent>(m_cook.components());
-    ORV::registerClass<PlayerController>(m_cook.components());
+    ORV::registerClass<CountingComponent>(*m_engine.factoryMaps().components);
+    ORV::registerClass<PlayerController>(*m_engine.factoryMaps().components);
     CountingComponent::s_updates = 0;
     CountingComponent::s_draws = 0;
-    ORV::actorServices().templates = &templates;
   }
   ~SceneEnv() {
-    ORV::actorServices().templates = nullptr;
     Platform::setLogSink(nullptr, nullptr);
     Platform::Paths::reset();
   }
@@ -134,13 +128,11 @@ class SceneEnv {
  private:
   TestSupport::TempDir m_dir;
   Vesk::IPFileMgr m_fileMgr;
-  ORV::IdServer m_idServer;
-  ORV::BaseObjectFactory m_objects;
-  TavrinCook::CookEnvironment m_cook;
+  ORV::EngineRuntime m_engine{{&templates}};
 
  public:
-  ORV::SceneManager scenes;
-  ORV::WorldManager worlds;
+  ORV::SceneManager& scenes = m_engine.scenes();
+  ORV::WorldManager& worlds = m_engine.worlds();
 };
 
 /// A terrain piece description: n points, open or closed.

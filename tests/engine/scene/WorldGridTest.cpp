@@ -122,7 +122,9 @@ TEST_F(WorldGridTest, spawnedActorsDirtyTheirCellAndAtMostFiveBecomeReadyPerFram
   std::vector<SlowActor*> actors;
   for (int i = 0; i < 10; ++i) {
     auto* actor = new SlowActor();
+    // spawned actors are not restorable: they get no checkpoint record
     actor->setSpawned(true);
+    actor->setRestorable(0);
     actor->setLocalBoundingBox({{-2, -2}, {2, 2}});
     actor->setPos({5, 5, 0});
     scene->addPickable(actor);

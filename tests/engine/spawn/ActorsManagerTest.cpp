@@ -102,26 +102,19 @@ TEST_F(ActorsManagerTest, registeringASpawnedRestorableActorStopsTheProgram) {
 }
 
 TEST(ActorsManagerRegistryTest, installsItsServicesOnlyWhereNoneIsThere) {
-  const ORV::ActorServices saved = ORV::actorServices();
-  ORV::actorServices() = ORV::ActorServices();
+  ORV::ActorServices& services = ORV::actorServices();
+  ORV::ClassFactoryMap otherComponents;
+  services.componentFactory = &otherComponents;
   {
-    ORV::ActorsManager first;
-    ORV::ActorServices& services = ORV::actorServices();
-    EXPECT_EQ(services.registry, &first);
-    EXPECT_EQ(services.componentFactory, &first.getComponentFactory());
-    EXPECT_EQ(services.eventFactory, &first.getEventFactory());
-    {
-      ORV::ActorsManager second;
-      EXPECT_EQ(services.registry, &first);
-      EXPECT_EQ(services.componentFactory, &first.getComponentFactory());
-    }
-    EXPECT_EQ(services.registry, &first);
-    EXPECT_EQ(services.eventFactory, &first.getEventFactory());
+    ORV::ActorsManager manager;
+    EXPECT_EQ(services.registry, &manager);
+    EXPECT_EQ(services.componentFactory, &otherComponents);
+    EXPECT_EQ(services.eventFactory, &manager.getEventFactory());
   }
-  EXPECT_EQ(ORV::actorServices().registry, nullptr);
-  EXPECT_EQ(ORV::actorServices().componentFactory, nullptr);
-  EXPECT_EQ(ORV::actorServices().eventFactory, nullptr);
-  ORV::actorServices() = saved;
+  EXPECT_EQ(services.registry, nullptr);
+  EXPECT_EQ(services.componentFactory, &otherComponents);
+  EXPECT_EQ(services.eventFactory, nullptr);
+  services.componentFactory = nullptr;
 }
 
 }  // namespace

@@ -1,10 +1,8 @@
 #pragma once
-// The engine objects spawn and sub-scene tests run against: a data folder
-// served by the file manager, the id server and base object factory with every
-// engine class registered (through the content tool's environment), the scene,
-// world and actors managers, a table of actor templates, and the sub-scene
-// access of the scene code. Scenes are cooked with the content tool; sub-scene
-// actors get their sub-scene fields in a second pass (see cookLevel).
+// The engine spawn and sub-scene tests run against: a data folder served by
+// the file manager and the engine runtime with a table of actor templates.
+// Scenes are cooked with the content tool; sub-scene actors get their
+// sub-scene fields in a second pass (see cookLevel).
 
 #include <cstdint>
 #include <map>
@@ -13,18 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "cook/CookEnvironment.h"
 #include "cook/CookScene.h"
 #include "engine/actors/Actor.h"
 #include "engine/actors/ActorComponent.h"
 #include "engine/actors/ActorServices.h"
 #include "engine/actors/TemplateActorComponent.h"
-#include "engine/core/BaseObjectFactory.h"
 #include "engine/core/CSerializerObjectBinary.h"
 #include "engine/core/ClassFactory.h"
-#include "engine/core/IdServer.h"
 #include "engine/core/MemoryArchive.h"
-#include "engine/events/EventFactory.h"
+#include "engine/runtime/EngineRuntime.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
@@ -33,7 +28,6 @@
 #include "engine/spawn/ActorsManager.h"
 #include "engine/spawn/SpawnPool.h"
 #include "engine/spawn/SubSceneActor.h"
-#include "engine/spawn/SubSceneActorAccess.h"
 #include "engine/spawn/SubSceneComponent.h"
 #include "framework/files/IPFileMgr.h"
 #include "platform/Log.h"
@@ -104,18 +98,10 @@ class SpawnEnv {
     Platform::Paths::setUserDir((m_dir.path() / "user").string());
     Platform::setLogSink(
         [](const char* line, void* user) { static_cast<SpawnEnv*>(user)->log.push_back(line); }, this);
-    ORV::registerClass<EventLogComponent>(m_cook.components());
-    ORV::registerEngineEventClasses(m_events);
-    ORV::actorServices().templates = &templates;
-    ORV::actorServices().eventFactory = &m_events;
-    ORV::SubSceneActorAccess::install();
-    ORV::g_engineFrameCounter = 1;
+    ORV::registerClass<EventLogComponent>(*m_engine.factoryMaps().components);
+    m_engine.advanceFrame();
   }
   ~SpawnEnv() {
-    ORV::SpawnPool::destroy();
-    ORV::SubSceneActorAccess::uninstall();
-    ORV::actorServices().templates = nullptr;
-    ORV::actorServices().eventFactory = nullptr;
     Platform::setLogSink(nullptr, nullptr);
     Platform::Paths::reset();
   }
@@ -178,15 +164,12 @@ class SpawnEnv {
 
   TestSupport::TempDir m_dir;
   Vesk::IPFileMgr m_fileMgr;
-  ORV::IdServer m_idServer;
-  ORV::BaseObjectFactory m_objects;
-  TavrinCook::CookEnvironment m_cook;
-  ORV::ClassFactoryMap m_events;
+  ORV::EngineRuntime m_engine{{&templates}};
 
  public:
-  ORV::ActorsManager actors;
-  ORV::SceneManager scenes;
-  ORV::WorldManager worlds;
+  ORV::ActorsManager& actors = m_engine.actors();
+  ORV::SceneManager& scenes = m_engine.scenes();
+  ORV::WorldManager& worlds = m_engine.worlds();
 };
 
 /// A terrain piece description at pos.

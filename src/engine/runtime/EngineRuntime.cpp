@@ -1,0 +1,96 @@
+// EngineRuntime: start-up and shut-down of the engine's singletons and hooks.
+#include "engine/runtime/EngineRuntime.h"
+
+#include "engine/actors/ActorServices.h"
+#include "engine/core/BaseObjectFactory.h"
+#include "engine/core/IdServer.h"
+#include "engine/events/EventManager.h"
+#include "engine/resources/ResourceManager.h"
+#include "engine/scene/SceneFile.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/WorldManager.h"
+#include "engine/spawn/ActorsManager.h"
+#include "engine/spawn/SpawnPool.h"
+#include "engine/spawn/SubSceneActorAccess.h"
+#include "engine/templates/TemplateDatabase.h"
+#include "framework/Assert.h"
+
+namespace ORV {
+
+namespace {
+
+bool noActorServices() {
+  const ActorServices& services = actorServices();
+  return services.host == nullptr && services.registry == nullptr && services.templates == nullptr &&
+         services.resources == nullptr && services.componentFactory == nullptr &&
+         services.eventFactory == nullptr;
+}
+
+}  // namespace
+
+EngineRuntime::EngineRuntime(const EngineRuntimeOptions& options) {
+  VESK_ASSERT_TEXT(!s_running, "one EngineRuntime at a time");
+  // a service left by an earlier user would be kept by the managers below,
+  // which install their own only where none is installed
+  VESK_ASSERT_TEXT(noActorServices(), "no actor services installed before the engine starts");
+  s_running = true;
+  m_ids = std::make_unique<IdServer>();
+  m_objects = std::make_unique<BaseObjectFactory>();
+  m_events = std::make_unique<EventManager>();
+  m_templates = std::make_unique<TemplateDatabase>();
+  m_resources = std::make_unique<ResourceManager>();
+  m_scenes = std::make_unique<SceneManager>();
+  m_worlds = std::make_unique<WorldManager>();
+  m_actors = std::make_unique<ActorsManager>();
+  registerEngineClasses(factoryMaps());
+  installHooks(options);
+}
+
+EngineRuntime::~EngineRuntime() {
+  // content first, while every service it calls back into is still installed
+  SpawnPool::destroy();
+  m_worlds->setMainCameraRectangle(WorldManager::unboundedRectangle());
+  m_worlds->setScreenRectangle(WorldManager::unboundedRectangle());
+  m_worlds.reset();
+  m_scenes.reset();
+  m_actors.reset();
+  removeHooks();
+  m_resources.reset();
+  m_templates.reset();
+  m_events.reset();
+  m_objects.reset();
+  m_ids.reset();
+  s_running = false;
+}
+
+EngineFactoryMaps EngineRuntime::factoryMaps() {
+  EngineFactoryMaps maps = m_actors->getFactoryMaps();
+  // component templates and template objects are read by the template database
+  maps.componentTemplates = &m_templates->getComponentTemplateFactory();
+  maps.templateObjects = &m_templates->getTemplateObjectFactory();
+  return maps;
+}
+
+std::uint32_t EngineRuntime::advanceFrame() { return ++g_engineFrameCounter; }
+
+void EngineRuntime::installHooks(const EngineRuntimeOptions& options) {
+  ActorServices& services = actorServices();
+  services.templates = options.templateSource;
+  services.resources = options.actorResources;
+  SubSceneActorAccess::install();
+  g_engineFrameCounter = 0;
+  m_templates->setLoadingEnabled(true);
+}
+
+void EngineRuntime::removeHooks() {
+  m_templates->setLoadingEnabled(false);
+  // the scene-file settings are process-wide; the next runtime starts from the defaults
+  SceneFileSettings::current() = SceneFileSettings();
+  g_engineFrameCounter = 0;
+  SubSceneActorAccess::uninstall();
+  ActorServices& services = actorServices();
+  services.resources = nullptr;
+  services.templates = nullptr;
+}
+
+}  // namespace ORV

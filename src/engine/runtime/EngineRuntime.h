@@ -1,0 +1,113 @@
+#pragma once
+// EngineRuntime: the running engine as one object. It creates every engine
+// singleton, registers the engine classes into their factories, installs the
+// hooks placed objects and scenes reach through, and undoes all of it when it
+// goes, so that a second runtime later in the same process starts from nothing.
+// Only one runtime lives at a time; a second one (or a second live instance of
+// any engine singleton) stops the program.
+//
+// Start-up, in this order (each step may use the ones before it):
+//   1. id server                  object handles
+//   2. base object factory        scene objects by class id
+//   3. event manager
+//   4. template database          loading stays off until step 10
+//   5. resource manager
+//   6. scene manager
+//   7. world manager              listens to the scene manager; installs the placed
+//                                 objects' scene services (actorServices().host)
+//   8. actors manager             installs the checkpoint registry and its component
+//                                 and event factories (actorServices())
+//   9. class registration         registerEngineClasses into the actors manager's and
+//                                 the template database's maps and the base object factory
+//  10. hooks                      template source and actor resources (options), the
+//                                 sub-scene access of the scene code, the frame counter
+//                                 at 0, template loading on
+//
+// Shut-down, in this order: the spawn pool; the camera and screen rectangles
+// back to unbounded; the world manager (every world and its scenes and actors,
+// while the services they call back into still exist); the scene manager
+// (registered and preloaded scenes); the actors manager; the hooks of step 10
+// (template loading off, scene-file settings and frame counter back to their
+// defaults); then the resource manager, template database, event manager, base
+// object factory and id server.
+//
+// Paths, the file manager and the log sink belong to the application around the
+// engine (the framework's shell, a test environment, the content tool): the
+// runtime neither sets nor clears them.
+//
+//   ORV::EngineRuntime engine;                                 // every manager, every hook
+//   ORV::registerClass<MyComponent>(*engine.factoryMaps().components);
+//   engine.scenes().loadScene(request, true, true, true);
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/EngineClassRegistration.h"
+
+namespace ORV {
+
+class ActorsManager;
+class BaseObjectFactory;
+class EventManager;
+class IActorResources;
+class IActorTemplateSource;
+class IdServer;
+class ResourceManager;
+class SceneManager;
+class TemplateDatabase;
+class WorldManager;
+
+/// What a runtime installs besides its own managers; plain fields with defaults.
+struct EngineRuntimeOptions {
+  /// Where actors resolve their templates; null: through the template database.
+  IActorTemplateSource* templateSource = nullptr;
+  /// The resource service of actors; null: actors keep no resource groups.
+  IActorResources* actorResources = nullptr;
+};
+
+class EngineRuntime final {
+ public:
+  /// Runs the start-up above. A runtime already alive stops the program.
+  explicit EngineRuntime(const EngineRuntimeOptions& options = {});
+  /// Runs the shut-down above; afterwards no engine singleton, service or hook
+  /// is left installed.
+  ~EngineRuntime();
+  EngineRuntime(const EngineRuntime&) = delete;
+  EngineRuntime& operator=(const EngineRuntime&) = delete;
+
+  /// True while a runtime lives.
+  static bool isRunning() { return s_running; }
+
+  IdServer& ids() { return *m_ids; }
+  BaseObjectFactory& objects() { return *m_objects; }
+  EventManager& events() { return *m_events; }
+  TemplateDatabase& templates() { return *m_templates; }
+  ResourceManager& resources() { return *m_resources; }
+  SceneManager& scenes() { return *m_scenes; }
+  WorldManager& worlds() { return *m_worlds; }
+  ActorsManager& actors() { return *m_actors; }
+
+  /// The factory maps the engine classes were registered into; the game and
+  /// tests register their own classes into the same maps.
+  EngineFactoryMaps factoryMaps();
+
+  /// Advances the engine frame counter by one; answers the new frame.
+  std::uint32_t advanceFrame();
+
+ private:
+  void installHooks(const EngineRuntimeOptions& options);
+  void removeHooks();
+
+  static inline bool s_running = false;
+
+  std::unique_ptr<IdServer> m_ids;
+  std::unique_ptr<BaseObjectFactory> m_objects;
+  std::unique_ptr<EventManager> m_events;
+  std::unique_ptr<TemplateDatabase> m_templates;
+  std::unique_ptr<ResourceManager> m_resources;
+  std::unique_ptr<SceneManager> m_scenes;
+  std::unique_ptr<WorldManager> m_worlds;
+  std::unique_ptr<ActorsManager> m_actors;
+};
+
+}  // namespace ORV

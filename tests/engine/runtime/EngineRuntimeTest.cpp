@@ -1,0 +1,140 @@
+// The engine runtime: every singleton and hook installed while it lives,
+// nothing left once it is gone (a second runtime starts from the same state),
+// and no second runtime or engine singleton beside a live one.
+
+#include <gtest/gtest.h>
+
+#include "engine/actors/Actor.h"
+#include "engine/actors/ActorServices.h"
+#include "engine/core/BaseObjectFactory.h"
+#include "engine/core/IdServer.h"
+#include "engine/events/EventManager.h"
+#include "engine/resources/ResourceManager.h"
+#include "engine/runtime/EngineRuntime.h"
+#include "engine/scene/SceneActorAccess.h"
+#include "engine/scene/SceneFile.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/World.h"
+#include "engine/scene/WorldManager.h"
+#include "engine/spawn/ActorsManager.h"
+#include "engine/spawn/SpawnPool.h"
+#include "engine/spawn/SubSceneActorAccess.h"
+#include "engine/spawn/SubSceneComponent.h"
+#include "engine/templates/TemplateDatabase.h"
+#include "support/AssertCatcher.h"
+
+namespace {
+
+/// A template source that knows no template.
+class NoTemplates final : public ORV::IActorTemplateSource {
+ public:
+  ORV::Actor_Template* resolveActorTemplate(const ORV::FilePath&) override { return nullptr; }
+  ORV::ActorTemplateInfo describe(const ORV::Actor_Template&) override { return {}; }
+  void addClient(ORV::NameId, const void*) override {}
+  void removeClient(ORV::NameId, const void*) override {}
+};
+
+bool subSceneAccessInstalled() {
+  return dynamic_cast<const ORV::SubSceneActorAccess*>(&ORV::SceneActorAccess::get()) != nullptr;
+}
+
+void expectNothingInstalled() {
+  EXPECT_FALSE(ORV::EngineRuntime::isRunning());
+  EXPECT_EQ(ORV::IdServer::instance(), nullptr);
+  EXPECT_EQ(ORV::BaseObjectFactory::instance(), nullptr);
+  EXPECT_EQ(ORV::EventManager::instance(), nullptr);
+  EXPECT_EQ(ORV::TemplateDatabase::instance(), nullptr);
+  EXPECT_EQ(ORV::ResourceManager::instance(), nullptr);
+  EXPECT_EQ(ORV::SceneManager::instance(), nullptr);
+  EXPECT_EQ(ORV::WorldManager::instance(), nullptr);
+  EXPECT_EQ(ORV::ActorsManager::instance(), nullptr);
+  EXPECT_EQ(ORV::SpawnPool::instance(), nullptr);
+  const ORV::ActorServices& services = ORV::actorServices();
+  EXPECT_EQ(services.host, nullptr);
+  EXPECT_EQ(services.registry, nullptr);
+  EXPECT_EQ(services.templates, nullptr);
+  EXPECT_EQ(services.resources, nullptr);
+  EXPECT_EQ(services.componentFactory, nullptr);
+  EXPECT_EQ(services.eventFactory, nullptr);
+  EXPECT_FALSE(subSceneAccessInstalled());
+  EXPECT_EQ(ORV::g_engineFrameCounter, 0u);
+  EXPECT_EQ(ORV::WorldManager::mainCameraRectangle().min.x, ORV::WorldManager::unboundedRectangle().min.x);
+  EXPECT_EQ(ORV::WorldManager::screenRectangle().max.y, ORV::WorldManager::unboundedRectangle().max.y);
+  EXPECT_EQ(ORV::SceneFileSettings::current().deviceTier, ORV::SceneFileSettings().deviceTier);
+}
+
+TEST(EngineRuntimeTest, twoRuntimesInARowLeaveNothingBehind) {
+  expectNothingInstalled();
+  std::uint32_t firstWorldHandle = 0;
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    NoTemplates templates;
+    {
+      ORV::EngineRuntime engine({&templates});
+      EXPECT_TRUE(ORV::EngineRuntime::isRunning());
+      EXPECT_EQ(ORV::IdServer::instance(), &engine.ids());
+      EXPECT_EQ(ORV::SceneManager::instance(), &engine.scenes());
+      EXPECT_EQ(ORV::WorldManager::instance(), &engine.worlds());
+      EXPECT_EQ(ORV::ActorsManager::instance(), &engine.actors());
+      const ORV::ActorServices& services = ORV::actorServices();
+      EXPECT_NE(services.host, nullptr);
+      EXPECT_EQ(services.registry, &engine.actors());
+      EXPECT_EQ(services.templates, &templates);
+      EXPECT_EQ(services.componentFactory, &engine.actors().getComponentFactory());
+      EXPECT_EQ(services.eventFactory, &engine.actors().getEventFactory());
+      EXPECT_TRUE(subSceneAccessInstalled());
+      EXPECT_TRUE(engine.templates().isLoadingEnabled());
+      // the engine classes are registered where their data is read
+      EXPECT_TRUE(engine.objects().getMap().contains(ORV::Actor::kClassId));
+      EXPECT_TRUE(engine.factoryMaps().components->contains(ORV::SubSceneComponent::kClassId));
+      EXPECT_TRUE(engine.templates().getComponentTemplateFactory().contains(
+          ORV::SubSceneComponent_Template::kClassId));
+
+      // the first object of each run gets the same handle: the first run left no slot in use
+      const ORV::ObjectHandle worldHandle = engine.worlds().createEmptyWorld(true);
+      if (run == 0) firstWorldHandle = worldHandle.value();
+      EXPECT_EQ(worldHandle.value(), firstWorldHandle);
+
+      // content and process-wide state the shut-down must take back
+      engine.worlds().setActiveWorld(worldHandle);
+      ORV::Scene* scene = ORV::resolveHandleAs<ORV::World>(worldHandle)->getFirstScene();
+      ASSERT_NE(scene, nullptr);
+      EXPECT_NE(engine.actors().spawnActor({}, scene, ORV::FilePath::fromCString("a.act"), false, nullptr),
+                nullptr);
+      ORV::SpawnPool::create();
+      EXPECT_EQ(engine.advanceFrame(), 1u);
+      engine.worlds().setMainCameraRectangle({{0, 0}, {10, 10}});
+      engine.worlds().setScreenRectangle({{0, 0}, {10, 10}});
+      ORV::SceneFileSettings::current().deviceTier = 1;
+    }
+    expectNothingInstalled();
+  }
+}
+
+TEST(EngineRuntimeTest, aSecondRuntimeOrEngineSingletonBesideALiveOneStopsTheProgram) {
+  ORV::EngineRuntime engine;
+  {
+    TestSupport::AssertCatcher catcher;
+    EXPECT_THROW({ ORV::EngineRuntime second; }, TestSupport::AssertionFired);
+    EXPECT_THROW({ ORV::IdServer second; }, TestSupport::AssertionFired);
+    EXPECT_THROW({ ORV::WorldManager second; }, TestSupport::AssertionFired);
+    EXPECT_THROW({ ORV::ActorsManager second; }, TestSupport::AssertionFired);
+  }
+  // the live ones are untouched
+  EXPECT_EQ(ORV::IdServer::instance(), &engine.ids());
+  EXPECT_EQ(ORV::WorldManager::instance(), &engine.worlds());
+  EXPECT_EQ(ORV::actorServices().registry, &engine.actors());
+}
+
+TEST(EngineRuntimeTest, aServiceLeftInstalledBeforeStartUpStopsTheProgram) {
+  NoTemplates templates;
+  ORV::actorServices().templates = &templates;
+  {
+    TestSupport::AssertCatcher catcher;
+    EXPECT_THROW({ ORV::EngineRuntime engine; }, TestSupport::AssertionFired);
+  }
+  ORV::actorServices().templates = nullptr;
+  expectNothingInstalled();
+}
+
+}  // namespace
