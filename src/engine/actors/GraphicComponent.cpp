@@ -10,6 +10,8 @@
 #include "engine/core/SerializeContainers.h"
 #include "engine/events/ActorControlEvents.h"
 #include "engine/events/DisplayEvents.h"
+#include "engine/render/GFXAdapter.h"
+#include "engine/resources/ResourceManager.h"
 
 namespace ORV {
 
@@ -169,12 +171,12 @@ BoundingBox2 GraphicComponent::computeLocalBoundingBox() {
   return box.translated(m_actor->getPos().xy());
 }
 
-IndexBuffer* GraphicComponent::getPatchIndexBuffer() {
+GFXIndexBuffer* GraphicComponent::getPatchIndexBuffer() {
   GFXAdapter* adapter = GFXAdapter::instance();
   return adapter != nullptr ? adapter->getPatchIndexBuffer(m_patchGrid[0], m_patchGrid[1]) : nullptr;
 }
 
-IndexBuffer* GraphicComponent::getPatchIndexBufferFor(std::uint32_t columns, std::uint32_t rows) {
+GFXIndexBuffer* GraphicComponent::getPatchIndexBufferFor(std::uint32_t columns, std::uint32_t rows) {
   GFXAdapter* adapter = GFXAdapter::instance();
   return adapter != nullptr ? adapter->getPatchIndexBuffer(columns, rows) : nullptr;
 }
@@ -187,37 +189,50 @@ void GraphicComponent::createShadowBuffers() {
   releaseShadowBuffers();
   GFXAdapter* adapter = GFXAdapter::instance();
   if (adapter == nullptr || m_shadow == nullptr) return;
-  GfxMesh& mesh = m_shadow->mesh;
-  for (VertexBuffer*& buffer : mesh.vertexBuffers) {
-    buffer = adapter->createVertexBuffer(kShadowVertexCount, 7, sizeof(ShadowVertex), 1, 6);
+  DynamicMesh& mesh = m_shadow->mesh;
+  for (GFXVertexBuffer*& buffer : mesh.vertexBuffers) {
+    buffer = adapter->createVertexBuffer(kShadowVertexCount, VertexFormat::kColorUV, sizeof(ShadowVertex), 1, 6);
   }
-  if (mesh.elements.empty()) mesh.elements.emplace_back();
+  if (mesh.elements.empty()) mesh.addDefaultElement();
   MeshElement& element = mesh.elements.front();
   element.indexBuffer = adapter->createIndexBuffer(kShadowIndexCount, 0);
-  std::uint16_t* indices = adapter->lockIndexBuffer(element.indexBuffer);
-  for (std::uint16_t k = 0; k < 4; ++k) {
-    const std::uint16_t quad[6] = {static_cast<std::uint16_t>(2 * k), static_cast<std::uint16_t>(2 * k + 1),
-                                   static_cast<std::uint16_t>(2 * k + 3), static_cast<std::uint16_t>(2 * k),
-                                   static_cast<std::uint16_t>(2 * k + 3), static_cast<std::uint16_t>(2 * k + 2)};
-    std::copy(quad, quad + 6, indices + 6 * k);
+  std::uint16_t* indices = nullptr;
+  adapter->lockIndexBuffer(element.indexBuffer, indices);
+  if (indices != nullptr) {
+    for (std::uint16_t k = 0; k < 4; ++k) {
+      const std::uint16_t quad[6] = {static_cast<std::uint16_t>(2 * k), static_cast<std::uint16_t>(2 * k + 1),
+                                     static_cast<std::uint16_t>(2 * k + 3), static_cast<std::uint16_t>(2 * k),
+                                     static_cast<std::uint16_t>(2 * k + 3), static_cast<std::uint16_t>(2 * k + 2)};
+      std::copy(quad, quad + 6, indices + 6 * k);
+    }
   }
   adapter->unlockIndexBuffer(element.indexBuffer);
-  element.indexCount = kShadowIndexCount;
+  element.count = kShadowIndexCount;
+  requestShadowTexture();
+  element.material.texture = m_shadow->texture;
+  mesh.colorMultiplier = ColorRGBA::white();
+}
+
+void GraphicComponent::requestShadowTexture() {
   const GraphicComponent_Template* graphicTemplate = getGraphicTemplate();
-  if (graphicTemplate != nullptr && !graphicTemplate->m_shadowTexture.isEmpty() && m_actor != nullptr &&
-      !m_shadow->ownsTextureResource) {
-    m_shadow->textureResource = m_actor->addResource(0, graphicTemplate->m_shadowTexture);
-    m_shadow->ownsTextureResource = m_shadow->textureResource != 0;
+  if (m_shadow == nullptr || graphicTemplate == nullptr || graphicTemplate->m_shadowTexture.isEmpty() ||
+      m_actor == nullptr || m_shadow->ownsTextureResource) {
+    return;
   }
-  element.textureResource = m_shadow->textureResource;
-  mesh.color = ColorRGBA::white();
+  m_shadow->textureResource = m_actor->addResource(ResourceType::kTexture, graphicTemplate->m_shadowTexture);
+  m_shadow->ownsTextureResource = m_shadow->textureResource != 0;
+  // The element draws from the texture resource itself, found by its path.
+  if (ResourceManager* resources = ResourceManager::instance()) {
+    resources->findResource(m_shadow->texture, graphicTemplate->m_shadowTexture.getNameId(), ResourceType::kTexture);
+  }
+  if (!m_shadow->mesh.elements.empty()) m_shadow->mesh.elements.front().material.texture = m_shadow->texture;
 }
 
 void GraphicComponent::releaseShadowBuffers() {
   GFXAdapter* adapter = GFXAdapter::instance();
   if (m_shadow == nullptr) return;
-  GfxMesh& mesh = m_shadow->mesh;
-  for (VertexBuffer*& buffer : mesh.vertexBuffers) {
+  DynamicMesh& mesh = m_shadow->mesh;
+  for (GFXVertexBuffer*& buffer : mesh.vertexBuffers) {
     if (buffer != nullptr && adapter != nullptr) adapter->releaseVertexBuffer(buffer);
     buffer = nullptr;
   }
@@ -230,6 +245,7 @@ void GraphicComponent::releaseShadowBuffers() {
 void GraphicComponent::releaseShadow() {
   if (m_shadow == nullptr) return;
   if (m_shadow->ownsTextureResource && m_actor != nullptr) m_actor->removeResource(m_shadow->textureResource);
+  m_shadow->texture.reset();
   releaseShadowBuffers();
   m_shadow.reset();
 }
@@ -337,10 +353,7 @@ void GraphicComponent::updateShadow(float angleRad) {
   shadow.points[1] = Vector3(left, actorPos.z);
   shadow.points[2] = Vector3(h, actorPos.z);
   shadow.points[3] = Vector3(right, actorPos.z);
-  if (!graphicTemplate->m_shadowTexture.isEmpty() && !shadow.ownsTextureResource) {
-    shadow.textureResource = m_actor->addResource(0, graphicTemplate->m_shadowTexture);
-    shadow.ownsTextureResource = shadow.textureResource != 0;
-  }
+  requestShadowTexture();
   shadow.visible = true;
   buildShadowVertices();
 }
@@ -384,16 +397,25 @@ void GraphicComponent::drawShadow() {
     return;
   }
   GraphicShadow& shadow = *m_shadow;
-  GfxMesh& mesh = shadow.mesh;
+  DynamicMesh& mesh = shadow.mesh;
   if (mesh.elements.empty() || mesh.vertexBuffers[0] == nullptr) return;
-  mesh.switchBuffer();
+  mesh.current = 1 - mesh.current;
   const std::uint32_t segments = shadow.lastPoint - shadow.firstPoint;
-  mesh.elements.front().indexCount = 6 * segments;
-  VertexBuffer* buffer = mesh.getCurrentBuffer();
-  auto* out = static_cast<ShadowVertex*>(adapter->lockVertexBuffer(buffer));
-  std::copy(shadow.vertices, shadow.vertices + 2 * segments + 2, out);
+  mesh.elements.front().count = 6 * segments;
+  GFXVertexBuffer* buffer = mesh.getDrawnBuffer();
+  void* block = nullptr;
+  adapter->lockVertexBuffer(buffer, block);
+  if (block != nullptr) {
+    auto* out = static_cast<ShadowVertex*>(block);
+    for (std::uint32_t i = 0; i < 2 * segments + 2; ++i) {
+      out[i] = shadow.vertices[i];
+      // 0xAARRGGBB to the renderer's red-first byte order (0xAABBGGRR).
+      const std::uint32_t c = shadow.vertices[i].color;
+      out[i].color = (c & 0xFF00FF00u) | ((c >> 16) & 0xFFu) | ((c & 0xFFu) << 16);
+    }
+  }
   adapter->unlockVertexBuffer(buffer);
-  adapter->addPrimitive(&mesh, kShadowPrimitiveKind, nullptr, true, m_actor->getHandle().value(),
+  adapter->addPrimitive(&mesh, kShadowPrimitiveKind, nullptr, static_cast<std::uint32_t>(m_drawOnSecondList),
                         m_actor->getPos().z - 0.01f + graphicTemplate->m_shadowOffset.z);
 }
 

@@ -13,13 +13,14 @@
 #include <memory>
 
 #include "engine/actors/ActorComponent.h"
-#include "engine/actors/GFXAdapter.h"
 #include "engine/core/BoundingBox2.h"
 #include "engine/core/ColorRGBA.h"
 #include "engine/core/FilePath.h"
 #include "engine/core/ObjectHandle.h"
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
+#include "engine/render/DynamicMesh.h"
+#include "engine/resources/ResourceHandle.h"
 
 namespace ORV {
 
@@ -90,7 +91,8 @@ class GraphicComponent_Template : public TemplateActorComponent {
   float m_shadowMaxSlope = 0.0f;
 };
 
-/// A shadow vertex: position, packed colour 0xAARRGGBB, texture coordinate (24 bytes).
+/// A shadow vertex: position, packed colour 0xAARRGGBB, texture coordinate (24 bytes). The
+/// colour is swizzled to the renderer's byte order (red first) when the vertex is uploaded.
 struct ShadowVertex {
   Vector3 pos;
   std::uint32_t color = 0;
@@ -100,8 +102,10 @@ static_assert(sizeof(ShadowVertex) == 24, "shadow vertices are 24 bytes");
 
 /// The ground shadow owned by a graphic component.
 struct GraphicShadow {
-  GfxMesh mesh;
+  DynamicMesh mesh;
+  /// The actor's resource entry of the shadow texture (0: none), and the texture itself.
   std::uint32_t textureResource = 0;
+  ResourceHandle texture;
   bool ownsTextureResource = false;
   ShadowVertex vertices[10];
   Vector3 points[5];
@@ -146,9 +150,11 @@ class GraphicComponent : public ActorComponent {
   void createShadowBuffers();
   void releaseShadowBuffers();
   void releaseShadow();
+  /// Adds the template's shadow texture to the actor once and finds its resource.
+  void requestShadowTexture();
 
-  IndexBuffer* getPatchIndexBuffer();
-  IndexBuffer* getPatchIndexBufferFor(std::uint32_t columns, std::uint32_t rows);
+  GFXIndexBuffer* getPatchIndexBuffer();
+  GFXIndexBuffer* getPatchIndexBufferFor(std::uint32_t columns, std::uint32_t rows);
 
   float getAlpha() const { return m_alpha; }
   std::int32_t getMode() const { return m_mode; }

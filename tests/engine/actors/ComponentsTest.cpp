@@ -84,6 +84,7 @@ TEST_F(ComponentTest, physComponentAnswersQueriesAndAddsForces) {
 #include <cmath>
 
 #include "engine/actors/GraphicComponent.h"
+#include "engine/render/GFXAdapter.h"
 #include "engine/core/MathHelpers.h"
 #include "engine/events/ActorControlEvents.h"
 #include "engine/events/DisplayEvents.h"
@@ -135,6 +136,7 @@ class GraphicComponentTest : public ActorFixture {
   GraphicComponentTest() {
     ORV::registerClass<ORV::GraphicComponent>(m_components);
     ORV::IShadowGround::s_instance = &m_ground;
+    m_adapter.createPatchBuffers();
   }
   ~GraphicComponentTest() override { ORV::IShadowGround::s_instance = nullptr; }
 
@@ -215,14 +217,14 @@ TEST_F(GraphicComponentTest, visualBoxScaledRotatedAndOrdered) {
 
 TEST_F(GraphicComponentTest, patchGridOutsideTheTableFallsBackToTwoByTwo) {
   ORV::GraphicComponent& graphic = load();
-  ORV::IndexBuffer* first = graphic.getPatchIndexBuffer();
+  ORV::GFXIndexBuffer* first = graphic.getPatchIndexBuffer();
   graphic.setPatchGrid(3, 3);
   EXPECT_EQ(graphic.getPatchIndexBuffer(), first);
   EXPECT_EQ(graphic.getPatchGrid()[0], 2u);
   EXPECT_EQ(graphic.getPatchGrid()[1], 2u);
   graphic.setPatchGrid(4, 128);
   EXPECT_NE(graphic.getPatchIndexBuffer(), first);
-  EXPECT_EQ(first->data.size(), 24u);
+  EXPECT_EQ(first->indexCount, 32736u);
 }
 
 class GroundShadowTest : public GraphicComponentTest {
@@ -246,10 +248,11 @@ TEST_F(GroundShadowTest, flatGroundGivesAStripUnderTheActorQueuedBehindIt) {
   EXPECT_EQ(shadow.vertices[5].uv, ORV::Vector2(1.0f, 1.0f));
 
   graphic.drawShadow();
-  ASSERT_EQ(m_adapter.getSecondList().size(), 1u);
-  EXPECT_NEAR(m_adapter.getSecondList()[0].z, 1.99f, 1e-5f);
-  EXPECT_EQ(m_adapter.getSecondList()[0].kind, 10u);
-  EXPECT_EQ(shadow.mesh.elements.front().indexCount, 12u);
+  ASSERT_EQ(m_adapter.getMainList().getCount(), 1u);
+  // the depth plus the address tie-break (below 6.6e-5)
+  EXPECT_NEAR(m_adapter.getMainList().getRecords()[0].sortZ, 1.99f, 1e-4f);
+  EXPECT_EQ(m_adapter.getMainList().getRecords()[0].kind, 10u);
+  EXPECT_EQ(shadow.mesh.elements.front().count, 12u);
 }
 
 TEST_F(GroundShadowTest, steepEdgeShowsNoShadowAndAJointBendsTheStrip) {

@@ -1,0 +1,46 @@
+#include "engine/render/UVAtlasManager.h"
+
+#include <memory>
+#include <string>
+
+#include "engine/core/CSerializerObjectBinary.h"
+#include "engine/core/MemoryArchive.h"
+#include "engine/core/FilePath.h"
+#include "engine/core/NameId.h"
+#include "framework/files/FileMgr.h"
+#include "platform/Log.h"
+
+namespace ORV {
+
+namespace {
+
+std::string narrow(const WideString& text) {
+  const std::unique_ptr<char[]> bytes = text.toNewCString();
+  return bytes != nullptr ? std::string(bytes.get()) : std::string();
+}
+
+}  // namespace
+
+const UVAtlas* UVAtlasManager::getAtlas(const WideString& imagePath) {
+  const WideString atlasPath = atlasPathOf(imagePath);
+  const std::string cooked = narrow(cookedFileName(atlasPath));
+  Vesk::FileMgr* files = Vesk::FileMgr::getOrCreateSingleton();
+  if (files == nullptr || !files->exists(cooked)) return nullptr;
+
+  CSerializerObjectBinaryFile serializer;
+  if (!serializer.openPath(atlasPath, true) || serializer.getArchive() == nullptr ||
+      serializer.getArchive()->getSize() == 0) {
+    return nullptr;
+  }
+  UVAtlas atlas;
+  atlas.serialize(serializer, 0);
+  if (serializer.hasFailed()) {
+    Platform::logLine("RENDER", "damaged atlas %s", serializer.getError().c_str());
+    return nullptr;
+  }
+  atlas.setName(pathGetBaseName(WideString::fromCString(cooked.c_str())));
+  const auto [it, inserted] = m_atlases.try_emplace(NameId::fromWideString(imagePath).value(), atlas);
+  return &it->second;
+}
+
+}  // namespace ORV
