@@ -1,0 +1,437 @@
+#include "framework/ui/Button.h"
+
+#include "framework/elements/GameElementAggregate.h"
+#include "framework/fonts/ABFGFont.h"
+#include "framework/fonts/Font.h"
+#include "framework/graphics/Graphic.h"
+#include "framework/input/InputMgr.h"
+#include "framework/ui/Cursor.h"
+#include "framework/ui/DrawableLabel.h"
+#include "framework/ui/FixedFX.h"
+#include "framework/ui/PulseFX.h"
+#include "framework/ui/TextView.h"
+#include "framework/views/DrawableRepository.h"
+#include "framework/views/View.h"
+
+namespace Vesk {
+namespace {
+
+constexpr int kPadA = 0;
+
+// Icons of the controller buttons, by button code (-1: no icon).
+int hintDrawableFor(int32_t code) {
+  switch (code) {
+    case 0: return 230;
+    case 1: return 228;
+    case 2: return 239;
+    case 3: return 229;
+    case 4: return 231;
+    case 5: return 232;
+    case 16: return 231;
+    case 17: return 232;
+    default: return -1;
+  }
+}
+
+// A drawable element is loaded through its memory manager when it has one, else directly.
+void loadElement(GameElement* element) {
+  if (!element) return;
+  if (element->getMemoryMgr()) {
+    Resource::loadIfManaged(element);
+  } else {
+    element->load();
+  }
+}
+
+void releaseElement(GameElement* element) {
+  if (!element) return;
+  if (element->getMemoryMgr()) {
+    Resource::releaseIfManaged(element);
+  } else {
+    element->release();
+  }
+}
+
+const AARectangle kNoDrawableTouchBox(-500.0f, -500.0f, 500.0f, 500.0f);
+const AARectangle kNoDrawableTextBox(-1000000.0f, -1000000.0f, 1000000.0f, 1000000.0f);
+
+}  // namespace
+
+// ---- construction ------------------------------------------------------------------
+
+Button::Button(ButtonListener* listener, int drawableId, int fontId, const char32_t* text, bool clickable) {
+  // The view's creation count is the button's count on its drawable.
+  m_drawable = createViewForDrawable(drawableId, nullptr);
+  m_touchBox = m_drawable ? m_drawable->getBoundingAARect() : kNoDrawableTouchBox;
+  Font* font = ABFGFont::getFontByIndex(fontId);
+  init(listener, font, text, clickable, m_drawable ? m_touchBox : kNoDrawableTextBox);
+  // The text view holds its own count.
+  Resource::unuseIfManaged(font);
+}
+
+Button::Button(ButtonListener* listener, GameElement* drawable, Font* font, const char32_t* text, bool clickable) {
+  m_drawable = drawable;
+  Resource::useIfManaged(m_drawable);
+  m_touchBox = m_drawable ? m_drawable->getBoundingAARect() : kNoDrawableTouchBox;
+  init(listener, font, text, clickable, m_touchBox);
+}
+
+void Button::init(ButtonListener* listener, Font* font, const char32_t* text, bool clickable,
+                  const AARectangle& textBox) {
+  m_listener = listener;
+  m_textView = new TextView(font, text, TextAlign::kHCenter | TextAlign::kVCenter, TextView::kFitShrink, -1, textBox);
+  m_content = new GameElementAggregate(false);
+  if (m_drawable) m_content->addElement(m_drawable);
+  m_content->addElement(m_textView);
+  setView(m_content);
+  setClickable(clickable);
+  m_focusEffect = new PulseFX();
+  Resource::useResource(m_focusEffect);
+  // Stopped until started.
+  setActive(false);
+  setVisible(false);
+}
+
+Button::~Button() {
+  setEffect(nullptr);
+  setView(nullptr);
+  Resource::unuse(m_focusEffect);
+  Resource::unuseIfManaged(m_drawable);
+  delete m_textView;
+  delete m_content;
+  delete m_hintIcon;
+}
+
+// ---- operations ----------------------------------------------------------------------
+
+void Button::setClickable(bool clickable) {
+  if (!clickable) setEffect(nullptr);
+  m_clickable = clickable;
+}
+
+bool Button::isIdleEffectRunning() const { return getEffect() != nullptr && getEffect() == m_idleEffect; }
+
+void Button::onReleased() {
+  if (m_listener) m_listener->onButtonReleased(this);
+  setEffect(nullptr);
+}
+
+void Button::onPressed() {
+  if (m_listener) m_listener->onButtonPressed(this);
+  setEffect(m_pressedEffect ? m_pressedEffect : &FixedScaleFX::getDefaultPressedEffect());
+}
+
+void Button::onCancelled() {
+  if (m_listener) m_listener->onButtonCancelled(this);
+  setEffect(nullptr);
+}
+
+void Button::setControllerHint(int32_t buttonCode, float x, float y) {
+  m_controllerButton = buttonCode;
+  if (m_hintIcon || buttonCode >= 18) return;
+  const int drawableId = hintDrawableFor(buttonCode);
+  if (drawableId < 0) return;
+  m_hintIcon = new DrawableLabel(drawableId);
+  m_hintIcon->setPosition2D(x, y);
+  if (m_loaded) m_hintIcon->load();
+  m_content->addElement(m_hintIcon);
+}
+
+void Button::setTouchSize(const Vector2& size) {
+  m_touchBox = AARectangle(-size.x / 2.0f, -size.y / 2.0f, size.x / 2.0f, size.y / 2.0f);
+}
+
+void Button::setTextLayout(int32_t fitMode, int32_t fontSize, const Vector2& boxSize) {
+  m_textView->setLayout(fitMode, fontSize, boxSize);
+  m_touchBox = m_textView->getBoundingAARect();
+}
+
+void Button::setTextOffset(float x, float y) { m_textView->setOffset(x, y); }
+void Button::setText(const char32_t* text) { m_textView->setText(text); }
+void Button::setTextAutoSize() { m_textView->setAutoSize(); }
+
+void Button::setDrawable(GameElement* drawable) {
+  if (m_drawable) {
+    if (m_loaded) releaseElement(m_drawable);
+    m_content->removeElement(m_drawable);
+    Resource::unuseIfManaged(m_drawable);
+  }
+  m_drawable = drawable;
+  if (!m_drawable) return;
+  m_content->addElementFirst(m_drawable);
+  Resource::useIfManaged(m_drawable);
+  if (m_loaded) loadElement(m_drawable);
+  m_touchBox = m_drawable->getBoundingAARect();
+}
+
+void Button::setFocused(bool focused) {
+  m_focused = focused;
+  if (focused) {
+    setEffect(m_focusEffect);
+  } else if (getEffect() == m_focusEffect) {
+    // It stays the effect: a stopped pulse ends at its next execute.
+    m_focusEffect->stop();
+  }
+}
+
+// ---- life cycle ----------------------------------------------------------------------
+
+void Button::load() {
+  Actor::load();
+  m_textView->load();
+  loadElement(m_drawable);
+  if (m_hintIcon) m_hintIcon->load();
+  Resource::loadResource(&FixedScaleFX::getDefaultPressedEffect());
+  if (m_textView->getFitMode() == TextView::kFitAutoSize) m_touchBox = m_textView->getBoundingAARect();
+  m_loaded = true;
+  for (GameElementFX* effect : {m_idleEffect, m_pressedEffect, static_cast<GameElementFX*>(m_focusEffect), m_exitEffect}) {
+    if (effect) loadElement(effect);
+  }
+}
+
+void Button::release() {
+  for (GameElementFX* effect : {m_pressedEffect, static_cast<GameElementFX*>(m_focusEffect), m_idleEffect, m_exitEffect}) {
+    if (effect) releaseElement(effect);
+  }
+  Resource::releaseIfManaged(&FixedScaleFX::getDefaultPressedEffect());
+  if (m_hintIcon) m_hintIcon->release();
+  releaseElement(m_drawable);
+  m_textView->release();
+  Actor::release();
+  m_loaded = false;
+}
+
+void Button::start() {
+  Actor::start();
+  m_touched = false;
+  m_wasTouched = false;
+  m_pressed = false;
+  setEffect(m_idleEffect);
+  m_state = kStateIdleEffect;
+  m_exiting = false;
+  if (m_hintIcon) m_hintIcon->setVisible(false);
+}
+
+void Button::stop() {
+  if (m_exiting) return;
+  setEffect(m_exitEffect);
+  m_state = kStateStopped;
+  if (!getEffect()) Actor::stop();
+  m_exiting = true;
+}
+
+void Button::stopNow() {
+  m_state = kStateStopped;
+  stop();
+  setActive(false);
+  setVisible(false);
+  m_exiting = true;
+}
+
+void Button::restart() {
+  m_pressed = false;
+  m_focused = false;
+  m_touched = false;
+  m_wasTouched = false;
+  setEffect(nullptr);
+}
+
+// ---- frame -----------------------------------------------------------------------------
+
+int32_t Button::execute(int64_t stepMs) {
+  if (!isActive()) return -1;
+  Actor::execute(stepMs);
+
+  if (m_hintIcon) {
+    const InputMgr* input = InputMgr::getSingleton();
+    const bool wanted = input->isControllerConnected() && m_clickable;
+    if (m_hintIcon->isVisible() && !wanted) {
+      m_hintIcon->setVisible(false);
+    } else if (!m_hintIcon->isVisible() && wanted) {
+      m_hintIcon->setVisible(true);
+    }
+  }
+
+  if (m_exiting && !getEffect()) {
+    Actor::stop();
+    return -1;
+  }
+  if (m_state == kStateIdleEffect) {
+    if (isIdleEffectRunning()) return -1;
+    m_state = kStateInteractive;
+  }
+  if (!m_clickable || m_exiting) {
+    m_pressed = false;
+    m_wasTouched = m_touched;
+    return -1;
+  }
+
+  const InputMgr* input = InputMgr::getSingleton();
+  const bool blocked = input->isModalAlertShowing();
+  const bool controllerRelease = input->isGamePadButtonReleased(0, m_controllerButton) ||
+                                 (m_hovered && input->isGamePadButtonReleased(0, kPadA));
+  if (controllerRelease && !blocked && s_menuTransition && s_menuTransition->getMode() == 2) {
+    if (!m_pressed) {
+      m_pressed = true;
+      onPressed();
+    }
+    // The release ends the press: without this the cancel rule below would report
+    // a cancellation right after the release.
+    m_pressed = false;
+    onReleased();
+  }
+
+  if (m_wasTouched && !m_touched && !input->isTouching() && !blocked) {
+    m_pressed = false;
+    onReleased();
+  } else if (m_touched && !blocked) {
+    if (!m_pressed) {
+      m_pressed = true;
+      onPressed();
+    }
+  } else if (m_pressed) {
+    m_pressed = false;
+    onCancelled();
+  }
+  m_wasTouched = m_touched;
+  return -1;
+}
+
+void Button::updateTouchHit(Graphic* graphic) {
+  const bool previous = m_touched;
+  m_touched = false;
+  if (!m_clickable) return;
+  InputMgr* input = InputMgr::getSingleton();
+  if (input->isTouching() && isActive() && !m_exiting) {
+    int16_t x = 0;
+    int16_t y = 0;
+    input->getTouch(&x, &y);
+    m_touched = graphic->hitTestRect(x, y, m_touchBox.x0, m_touchBox.y0, m_touchBox.x1, m_touchBox.y1);
+  }
+  if (!m_acceptsSlideIn) {
+    const bool beganNow = input->isTouching() && input->wasNotTouching();
+    if (!previous && !beganNow) m_touched = false;
+  }
+}
+
+void Button::updateCursorHover(Graphic* graphic) {
+  m_hovered = false;
+  if (!m_clickable || !m_cursorHoverAllowed) return;
+  const Cursor* cursor = Cursor::getRegistered();
+  if (!cursor || !cursor->isVisible()) return;
+  m_hovered = graphic->hitTestRect(cursor->getX(), cursor->getY(), m_touchBox.x0, m_touchBox.y0, m_touchBox.x1,
+                                   m_touchBox.y1);
+}
+
+void Button::paint(Graphic* graphic) {
+  if (!isVisible()) return;
+  graphic->pushState();
+  graphic->multiplyAlpha(m_alpha);
+  graphic->multMatrix(getMatrix());
+  updateTouchHit(graphic);
+  updateCursorHover(graphic);
+  ViewMgr::paint(graphic);
+  graphic->popState();
+}
+
+// ---- the typed button list -------------------------------------------------------
+
+GameElementAggregateOf<Button>::~GameElementAggregateOf() {
+  std::vector<Button*> items;
+  items.swap(m_items);
+  for (Button* button : items) {
+    if (m_managesResources) {
+      if (m_loaded) Resource::releaseIfManaged(button);
+      Resource::unuseIfManaged(button);
+    } else {
+      delete button;
+    }
+  }
+}
+
+void GameElementAggregateOf<Button>::add(Button* button) {
+  if (m_managesResources) {
+    Resource::useIfManaged(button);
+    if (m_loaded) Resource::loadIfManaged(button);
+  }
+  m_items.push_back(button);
+}
+
+void GameElementAggregateOf<Button>::remove(Button* button) {
+  for (auto it = m_items.begin(); it != m_items.end(); ++it) {
+    if (*it != button) continue;
+    if (m_managesResources) {
+      if (m_loaded) Resource::releaseIfManaged(button);
+      Resource::unuseIfManaged(button);
+    }
+    m_items.erase(it);
+    return;
+  }
+}
+
+void GameElementAggregateOf<Button>::load() {
+  m_loaded = true;
+  for (Button* button : m_items) {
+    if (m_managesResources) {
+      Resource::loadIfManaged(button);
+    } else {
+      button->load();
+    }
+  }
+}
+
+void GameElementAggregateOf<Button>::release() {
+  for (Button* button : m_items) {
+    if (m_managesResources) {
+      Resource::releaseIfManaged(button);
+    } else {
+      button->release();
+    }
+  }
+  m_loaded = false;
+}
+
+void GameElementAggregateOf<Button>::start() {
+  for (Button* button : m_items) button->start();
+}
+
+void GameElementAggregateOf<Button>::stop() {
+  for (Button* button : m_items) button->stop();
+}
+
+void GameElementAggregateOf<Button>::enter() {
+  m_loaded = true;
+  for (Button* button : m_items) button->enter();
+}
+
+void GameElementAggregateOf<Button>::leave() {
+  for (Button* button : m_items) button->leave();
+  m_loaded = false;
+}
+
+int32_t GameElementAggregateOf<Button>::execute(int64_t stepMs) {
+  if (!isActive()) return -1;
+  int32_t result = -1;
+  for (size_t i = 0; i < m_items.size(); ++i) {
+    const int32_t r = m_items[i]->execute(stepMs);
+    if (result < 0 && r >= 0) result = r;
+  }
+  return result;
+}
+
+int32_t GameElementAggregateOf<Button>::executeReverse(int64_t stepMs) {
+  if (!isActive()) return -1;
+  int32_t result = -1;
+  for (size_t i = m_items.size(); i > 0; --i) {
+    const int32_t r = m_items[i - 1]->execute(stepMs);
+    if (result < 0 && r >= 0) result = r;
+  }
+  return result;
+}
+
+void GameElementAggregateOf<Button>::paint(Graphic* graphic) {
+  if (!isVisible()) return;
+  for (Button* button : m_items) button->paint(graphic);
+}
+
+}  // namespace Vesk
