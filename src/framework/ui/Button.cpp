@@ -93,7 +93,6 @@ void Button::init(ButtonListener* listener, Font* font, const char32_t* text, bo
 }
 
 Button::~Button() {
-  setEffect(nullptr);
   setView(nullptr);
   Resource::unuse(m_focusEffect);
   Resource::unuseIfManaged(m_drawable);

@@ -158,6 +158,7 @@ TEST_F(ButtonTest, idleEffectThatNeverEndsKeepsTheButtonFromReacting) {
   EXPECT_EQ(button.getState(), Button::kStateIdleEffect);
   EXPECT_TRUE(log.events.empty());
   button.setIdleEffect(nullptr);
+  button.setEffect(nullptr);
 }
 
 TEST_F(ButtonTest, notClickableWhilePressedDropsThePressWithoutCancelling) {
