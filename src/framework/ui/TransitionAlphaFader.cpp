@@ -5,6 +5,11 @@
 #include "framework/graphics/Graphic.h"
 
 namespace Vesk {
+namespace {
+
+constexpr float kAlphaCrumb = 1e-4f;
+
+}  // namespace
 
 void TransitionAlphaFader::setFrom(GameElement* view) {
   if (view == m_current) return;
@@ -31,7 +36,8 @@ int32_t TransitionAlphaFader::execute(int64_t stepMs) {
   const float change = static_cast<float>(stepMs) * m_fadeSpeed;
   if (!m_restoring) {
     m_alpha -= change;
-    if (m_alpha <= 0.0f) {
+    // Float steps leave a crumb above 0 where the time says the fade is over.
+    if (m_alpha <= kAlphaCrumb) {
       m_alpha = 1.0f;
       if (m_current) m_current->stop();
       m_current = m_next;
