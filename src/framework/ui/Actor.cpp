@@ -11,7 +11,8 @@ Actor::~Actor() { clearBehaviours(); }
 
 void Actor::setBehaviour(int index, GameElement* behaviour) {
   if (index < 0) return;
-  if (static_cast<size_t>(index) >= m_behaviours.size()) m_behaviours.resize(static_cast<size_t>(index) + 1, nullptr);
+  if (static_cast<size_t>(index) >= m_behaviours.size())
+    m_behaviours.resize(static_cast<size_t>(index) + 1, nullptr);
   GameElement* old = m_behaviours[static_cast<size_t>(index)];
   Resource::unuseIfManaged(old);
   Resource::useIfManaged(behaviour);

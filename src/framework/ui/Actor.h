@@ -30,7 +30,9 @@ class Actor : public ViewMgr, public SmartLocated, public ActionPlayerFactory {
   /// Every entry gives up its count; the list becomes empty.
   virtual void clearBehaviours();
   virtual void setMainBehaviour(GameElement* behaviour) { setBehaviour(0, behaviour); }
-  virtual void playMainAction(Action* action, ActionPlayerFactory* factory) { playAction(0, action, factory); }
+  virtual void playMainAction(Action* action, ActionPlayerFactory* factory) {
+    playAction(0, action, factory);
+  }
   /// A null action empties the entry; else the player made by the factory (this actor
   /// when null) becomes behaviour index, the entry holding its only count.
   virtual void playAction(int index, Action* action, ActionPlayerFactory* factory);

@@ -21,15 +21,24 @@ constexpr int kPadA = 0;
 // Icons of the controller buttons, by button code (-1: no icon).
 int hintDrawableFor(int32_t code) {
   switch (code) {
-    case 0: return 230;
-    case 1: return 228;
-    case 2: return 239;
-    case 3: return 229;
-    case 4: return 231;
-    case 5: return 232;
-    case 16: return 231;
-    case 17: return 232;
-    default: return -1;
+    case 0:
+      return 230;
+    case 1:
+      return 228;
+    case 2:
+      return 239;
+    case 3:
+      return 229;
+    case 4:
+      return 231;
+    case 5:
+      return 232;
+    case 16:
+      return 231;
+    case 17:
+      return 232;
+    default:
+      return -1;
   }
 }
 
@@ -69,7 +78,8 @@ Button::Button(ButtonListener* listener, int drawableId, int fontId, const char3
   Resource::unuseIfManaged(font);
 }
 
-Button::Button(ButtonListener* listener, GameElement* drawable, Font* font, const char32_t* text, bool clickable) {
+Button::Button(ButtonListener* listener, GameElement* drawable, Font* font, const char32_t* text,
+               bool clickable) {
   m_drawable = drawable;
   Resource::useIfManaged(m_drawable);
   m_touchBox = m_drawable ? m_drawable->getBoundingAARect() : kNoDrawableTouchBox;
@@ -79,7 +89,8 @@ Button::Button(ButtonListener* listener, GameElement* drawable, Font* font, cons
 void Button::init(ButtonListener* listener, Font* font, const char32_t* text, bool clickable,
                   const AARectangle& textBox) {
   m_listener = listener;
-  m_textView = new TextView(font, text, TextAlign::kHCenter | TextAlign::kVCenter, TextView::kFitShrink, -1, textBox);
+  m_textView =
+      new TextView(font, text, TextAlign::kHCenter | TextAlign::kVCenter, TextView::kFitShrink, -1, textBox);
   m_content = new GameElementAggregate(false);
   if (m_drawable) m_content->addElement(m_drawable);
   m_content->addElement(m_textView);
@@ -183,13 +194,15 @@ void Button::load() {
   Resource::loadResource(&FixedScaleFX::getDefaultPressedEffect());
   if (m_textView->getFitMode() == TextView::kFitAutoSize) m_touchBox = m_textView->getBoundingAARect();
   m_loaded = true;
-  for (GameElementFX* effect : {m_idleEffect, m_pressedEffect, static_cast<GameElementFX*>(m_focusEffect), m_exitEffect}) {
+  for (GameElementFX* effect :
+       {m_idleEffect, m_pressedEffect, static_cast<GameElementFX*>(m_focusEffect), m_exitEffect}) {
     if (effect) loadElement(effect);
   }
 }
 
 void Button::release() {
-  for (GameElementFX* effect : {m_pressedEffect, static_cast<GameElementFX*>(m_focusEffect), m_idleEffect, m_exitEffect}) {
+  for (GameElementFX* effect :
+       {m_pressedEffect, static_cast<GameElementFX*>(m_focusEffect), m_idleEffect, m_exitEffect}) {
     if (effect) releaseElement(effect);
   }
   Resource::releaseIfManaged(&FixedScaleFX::getDefaultPressedEffect());
@@ -318,8 +331,8 @@ void Button::updateCursorHover(Graphic* graphic) {
   if (!m_clickable || !m_cursorHoverAllowed) return;
   const Cursor* cursor = Cursor::getRegistered();
   if (!cursor || !cursor->isVisible()) return;
-  m_hovered = graphic->hitTestRect(cursor->getX(), cursor->getY(), m_touchBox.x0, m_touchBox.y0, m_touchBox.x1,
-                                   m_touchBox.y1);
+  m_hovered = graphic->hitTestRect(cursor->getX(), cursor->getY(), m_touchBox.x0, m_touchBox.y0,
+                                   m_touchBox.x1, m_touchBox.y1);
 }
 
 void Button::paint(Graphic* graphic) {

@@ -124,7 +124,8 @@ class Button : public Actor {
   void updateCursorHover(Graphic* graphic);
 
  private:
-  void init(ButtonListener* listener, Font* font, const char32_t* text, bool clickable, const AARectangle& textBox);
+  void init(ButtonListener* listener, Font* font, const char32_t* text, bool clickable,
+            const AARectangle& textBox);
 
   bool m_touched = false;
   bool m_wasTouched = false;

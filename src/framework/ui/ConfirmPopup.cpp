@@ -24,8 +24,8 @@ Button* makeButton(ButtonListener* listener, int drawableId, int fontId, const c
 
 }  // namespace
 
-ConfirmPopup::ConfirmPopup(const char32_t* message, GameElement* parentMenu, ButtonListener* listener, int fontId,
-                           int okDrawableId, int cancelDrawableId)
+ConfirmPopup::ConfirmPopup(const char32_t* message, GameElement* parentMenu, ButtonListener* listener,
+                           int fontId, int okDrawableId, int cancelDrawableId)
     : m_font(ABFGFont::getFontByIndex(fontId)), m_listener(listener), m_parentMenu(parentMenu) {
   char32_t okText[kTextCapacity];
   char32_t cancelText[kTextCapacity];
@@ -139,8 +139,8 @@ void ConfirmPopup::paint(Graphic* graphic) {
       graphic->setColor(1.0f, 1.0f, 1.0f);
       graphic->setAlpha(1.0f);
       m_font->drawTextWithShadow(graphic, m_message->c_str(), TextAlign::kHCenter | TextAlign::kVCenter,
-                                 static_cast<float>(m_centerX), static_cast<float>(m_centerY), 0.0f, 1.0f, 2.0f,
-                                 2.0f, 0.0f, 0.0f, 0.0f, 1.0f);
+                                 static_cast<float>(m_centerX), static_cast<float>(m_centerY), 0.0f, 1.0f,
+                                 2.0f, 2.0f, 0.0f, 0.0f, 0.0f, 1.0f);
       graphic->popState();
     }
   }
@@ -148,7 +148,8 @@ void ConfirmPopup::paint(Graphic* graphic) {
   // Placed for the next frame.
   m_okButton->setPosition2D(static_cast<float>(m_screenLong / 3), static_cast<float>(m_screenShort * 3 / 4));
   m_okButton->setScale2D(1.0f, 1.0f);
-  m_cancelButton->setPosition2D(static_cast<float>(m_screenLong * 2 / 3), static_cast<float>(m_screenShort * 3 / 4));
+  m_cancelButton->setPosition2D(static_cast<float>(m_screenLong * 2 / 3),
+                                static_cast<float>(m_screenShort * 3 / 4));
   m_cancelButton->setScale2D(1.0f, 1.0f);
 }
 

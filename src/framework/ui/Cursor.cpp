@@ -23,7 +23,8 @@ bool inGrid(int32_t index) { return index >= 0 && index < Cursor::kGridSize; }
 
 }  // namespace
 
-Cursor::Cursor(int drawableId, int secondDrawableId) : DrawableLabel(drawableId), m_secondDrawableId(secondDrawableId) {
+Cursor::Cursor(int drawableId, int secondDrawableId)
+    : DrawableLabel(drawableId), m_secondDrawableId(secondDrawableId) {
   clearGrid();
   setVisible(false);
   setActive(false);
@@ -56,8 +57,8 @@ void Cursor::setMode(int32_t mode) {
 
 void Cursor::setGridPoint(int32_t column, int32_t row, float x, float y) {
   if (!inGrid(column) || !inGrid(row)) {
-    Platform::logLine("UI", "cursor point (%d, %d) is outside the %d x %d grid: ignored", column, row, kGridSize,
-                      kGridSize);
+    Platform::logLine("UI", "cursor point (%d, %d) is outside the %d x %d grid: ignored", column, row,
+                      kGridSize, kGridSize);
     return;
   }
   m_grid[row][column] = {x, y};
@@ -229,7 +230,8 @@ void Cursor::moveOnGrid(const InputMgr& input) {
     }
   } else if (down) {
     if (m_savedColumn == 0) m_savedColumn = m_column;
-    if (pinnedMode && isPinnedRow(m_row) && !isEmpty(m_column, m_row) && samePoint(m_column, m_row, m_row + 1)) {
+    if (pinnedMode && isPinnedRow(m_row) && !isEmpty(m_column, m_row) &&
+        samePoint(m_column, m_row, m_row + 1)) {
       int32_t r = m_row + 1;
       while (r < kGridSize && samePoint(m_column, m_row, r)) ++r;
       m_row = r;
@@ -253,7 +255,8 @@ void Cursor::moveOnGrid(const InputMgr& input) {
     }
   } else if (up) {
     if (m_savedColumn == 0) m_savedColumn = m_column;
-    if (pinnedMode && isPinnedRow(m_row) && !isEmpty(m_column, m_row) && samePoint(m_column, m_row, m_row - 1)) {
+    if (pinnedMode && isPinnedRow(m_row) && !isEmpty(m_column, m_row) &&
+        samePoint(m_column, m_row, m_row - 1)) {
       int32_t r = m_row - 1;
       while (r >= 0 && samePoint(m_column, m_row, r)) --r;
       m_row = r;

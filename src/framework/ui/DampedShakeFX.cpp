@@ -44,11 +44,20 @@ void DampedShakeFX::paint(Graphic* graphic) {
   if (!m_target) return;
   graphic->pushState();
   switch (m_direction) {
-    case kRight: graphic->translate(m_shift, 0.0f, 0.0f); break;
-    case kLeft: graphic->translate(-m_shift, 0.0f, 0.0f); break;
-    case kDown: graphic->translate(0.0f, m_shift, 0.0f); break;
-    case kUp: graphic->translate(0.0f, -m_shift, 0.0f); break;
-    default: break;
+    case kRight:
+      graphic->translate(m_shift, 0.0f, 0.0f);
+      break;
+    case kLeft:
+      graphic->translate(-m_shift, 0.0f, 0.0f);
+      break;
+    case kDown:
+      graphic->translate(0.0f, m_shift, 0.0f);
+      break;
+    case kUp:
+      graphic->translate(0.0f, -m_shift, 0.0f);
+      break;
+    default:
+      break;
   }
   m_target->paint(graphic);
   graphic->popState();

@@ -145,7 +145,8 @@ int32_t SlidingMenu::execute(int64_t stepMs) {
   if (touching) {
     if (wasTouching) {
       const int dx = x - previousX;
-      if ((input.getTouchDuration() > kDragDelayMs && dx != 0) || std::abs(dx) >= kDragDistance) m_dragging = true;
+      if ((input.getTouchDuration() > kDragDelayMs && dx != 0) || std::abs(dx) >= kDragDistance)
+        m_dragging = true;
       if (m_dragging) {
         const float w = m_offset + static_cast<float>(dx);
         int32_t target = m_currentPage;
@@ -225,7 +226,8 @@ int32_t SlidingMenu::execute(int64_t stepMs) {
     if (vertical && onPinned && editable->getSavedColumn() != 0) {
       editable->setCell(editable->getSavedColumn(), editable->getRow());
     }
-    if ((input.isGamePadButtonReleased(0, kPadUp) || input.isGamePadButtonReleased(0, kPadDown)) && onPinned) {
+    if ((input.isGamePadButtonReleased(0, kPadUp) || input.isGamePadButtonReleased(0, kPadDown)) &&
+        onPinned) {
       editable->setSavedColumn(0);
     }
   }

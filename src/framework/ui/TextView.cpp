@@ -41,7 +41,9 @@ void TextView::layout() {
   const char32_t* text = m_text->c_str();
   const int32_t lineHeight = m_font->getLineHeight();
   // A font without metrics yet (not loaded) draws at its own size.
-  m_scale = (m_fontSize < 1 || lineHeight <= 0) ? 1.0f : static_cast<float>(m_fontSize) / static_cast<float>(lineHeight);
+  m_scale = (m_fontSize < 1 || lineHeight <= 0)
+                ? 1.0f
+                : static_cast<float>(m_fontSize) / static_cast<float>(lineHeight);
   switch (m_fitMode) {
     case kFitAutoSize: {
       const float w = static_cast<float>(m_font->getTextWidth(text)) * m_scale;

@@ -67,8 +67,10 @@ TEST_F(ButtonTest, pressesOnTouchReleasesOnLiftAndCancelsWhenTheFingerSlidesOff)
   for (const Step& s : steps) {
     SCOPED_TRACE(s.name);
     log.events.clear();
-    if (s.touching) world.input.touch(s.x, s.y);
-    else world.input.lift();
+    if (s.touching)
+      world.input.touch(s.x, s.y);
+    else
+      world.input.lift();
     frame();
     EXPECT_EQ(log.events, s.events);
   }

@@ -147,7 +147,8 @@ Platform::RgbaImage readScreen() {
 
 /// Within 8 per channel on all but 0.5 % of the pixels.
 ::testing::AssertionResult matchesStoredPicture(const Platform::RgbaImage& shot, const std::string& name) {
-  const std::filesystem::path stored = std::filesystem::path(TAVRIN_SOURCE_DIR) / "tests/framework/ui/data" / name;
+  const std::filesystem::path stored =
+      std::filesystem::path(TAVRIN_SOURCE_DIR) / "tests/framework/ui/data" / name;
   std::string error;
   const char* update = std::getenv("TAVRIN_UPDATE_SCREENSHOTS");
   if (update && std::string(update) == "1") {
@@ -158,10 +159,12 @@ Platform::RgbaImage readScreen() {
   if (!Platform::decodePngFile(stored.string(), expected, error)) {
     const std::string got = (std::filesystem::temp_directory_path() / name).string();
     Platform::encodePngFile(got, shot, error);
-    return ::testing::AssertionFailure() << "no stored picture " << stored << " (this run's is " << got << ")";
+    return ::testing::AssertionFailure()
+           << "no stored picture " << stored << " (this run's is " << got << ")";
   }
   if (expected.width != shot.width || expected.height != shot.height) {
-    return ::testing::AssertionFailure() << "stored picture is " << expected.width << " x " << expected.height;
+    return ::testing::AssertionFailure()
+           << "stored picture is " << expected.width << " x " << expected.height;
   }
   size_t differing = 0;
   for (size_t i = 0; i < shot.pixels.size(); i += 4) {
@@ -176,8 +179,8 @@ Platform::RgbaImage readScreen() {
   if (differing > allowed) {
     const std::string got = (std::filesystem::temp_directory_path() / name).string();
     Platform::encodePngFile(got, shot, error);
-    return ::testing::AssertionFailure() << differing << " pixels differ from " << stored << " (this run's is " << got
-                                         << ")";
+    return ::testing::AssertionFailure()
+           << differing << " pixels differ from " << stored << " (this run's is " << got << ")";
   }
   return ::testing::AssertionSuccess();
 }

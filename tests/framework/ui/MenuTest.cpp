@@ -198,7 +198,8 @@ TEST(ConfirmPopupTest, dimsInDisablesItsParentAndReportsTheClosingButtonAfterFad
 
   frame();
   EXPECT_EQ(graphic.only("quad").front(), "quad 0 0 1024 768 a0.9");
-  EXPECT_NE(std::find(world.fontLog.begin(), world.fontLog.end(), "text SURE? at 489,376 s1"), world.fontLog.end());
+  EXPECT_NE(std::find(world.fontLog.begin(), world.fontLog.end(), "text SURE? at 489,376 s1"),
+            world.fontLog.end());
   // The buttons stand at a third and two thirds of the width, three quarters down.
   EXPECT_FLOAT_EQ(popup.getOkButton()->getX(), 341.0f);
   EXPECT_FLOAT_EQ(popup.getCancelButton()->getY(), 576.0f);

@@ -73,7 +73,8 @@ TEST(TransitionSliderTest, fadesAndTranslatesBothViewsAlongTheAxisWhileSliding) 
   UiTest::UiGraphic graphic;
   slider.paint(&graphic);
   // c = 0.75: the old view at 0.75, the new one at max(0.25, 0.25), coming from the top.
-  EXPECT_EQ(graphic.only("quad"), (std::vector<std::string>{"quad 0 100 1 1 a0.75", "quad 0 -300 1 1 a0.25"}));
+  EXPECT_EQ(graphic.only("quad"),
+            (std::vector<std::string>{"quad 0 100 1 1 a0.75", "quad 0 -300 1 1 a0.25"}));
 }
 
 TEST(TransitionSliderTest, startToNullRunsBackAndRestsOnTheOldView) {
@@ -116,7 +117,8 @@ TEST(TransitionSliderTest, paintingWithoutACurrentViewSaysSoOnStandardOutput) {
   UiTest::UiGraphic graphic;
   testing::internal::CaptureStdout();
   slider.paint(&graphic);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "ARGH ! TransitionSlider::displayCurrent has a NULL current!\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "ARGH ! TransitionSlider::displayCurrent has a NULL current!\n");
   EXPECT_TRUE(graphic.only("quad").empty());
 }
 

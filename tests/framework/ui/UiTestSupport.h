@@ -96,10 +96,12 @@ class UiGraphic final : public Vesk::Graphic {
     calls.push_back(additive ? "additive" : "not additive");
     Graphic::setAdditive(additive);
   }
-  void drawQuad(Vesk::Texture*, float x, float y, float w, float h, float, float, float, float, float) override {
+  void drawQuad(Vesk::Texture*, float x, float y, float w, float h, float, float, float, float,
+                float) override {
     // Where the quad lands on the screen, and with which alpha.
     const Vesk::Vector3 p = transformByModelView(x, y, 0.0f);
-    calls.push_back("quad " + fmt(p.x) + " " + fmt(p.y) + " " + fmt(w) + " " + fmt(h) + " a" + fmt(getAlpha()));
+    calls.push_back("quad " + fmt(p.x) + " " + fmt(p.y) + " " + fmt(w) + " " + fmt(h) + " a" +
+                    fmt(getAlpha()));
   }
   void activateMaterial(Vesk::Material*) override {}
   void deactivateMaterial(Vesk::Material*) override {}
@@ -235,7 +237,9 @@ class BoxFont final : public Vesk::Font {
   void drawRawText(Vesk::Graphic* graphic, const char32_t* text, float x, float y, float) override {
     const Vesk::Matrix4x4 m = graphic->getModelViewMatrix();
     const Vesk::Vector3 p = Vesk::transformPoint(m, {x, y, 0.0f});
-    if (m_log) m_log->push_back("text " + Vesk::encodeUtf8(text) + " at " + fmt(p.x) + "," + fmt(p.y) + " s" + fmt(m(0, 0)));
+    if (m_log)
+      m_log->push_back("text " + Vesk::encodeUtf8(text) + " at " + fmt(p.x) + "," + fmt(p.y) + " s" +
+                       fmt(m(0, 0)));
   }
 
  private:
