@@ -135,10 +135,12 @@ void GFXAdapter::drawPrimitiveList() {
     }
   }
   m_mainList.clear();
+  flushDeferredDraws();
   unsetTexture(0, nullptr, 1);
 }
 
 void GFXAdapter::drawScreenLayers() {
+  flushDeferredDraws();
   begin2D();
   // Screen meshes take the multiplier and blend colour in force; start from neutral ones so a
   // tint left by the world pass does not colour the interface.

@@ -239,6 +239,9 @@ class GFXAdapter : public TemplateSingleton<GFXAdapter> {
   virtual void resetDepthState() {}
   virtual void setColorMultiplier(const ColorRGBA& color) { m_colorMultiplier = color; }
   virtual void setColorBlend(const ColorRGBA& color) { m_colorBlend = color; }
+  /// Draws whatever the platform adapter holds back to batch (called at the end of the main
+  /// list and before the screen layers).
+  virtual void flushDeferredDraws() {}
 
   // ==== helpers =================================================================================
   /// setTexture with the handle's texture when the handle is valid and the texture is usable

@@ -35,6 +35,16 @@ struct BlendMode {
   static constexpr int kAdditive = 3;
 };
 
+/// How texture unit 0 combines the texel with a constant colour (setTextureCombine).
+struct TextureCombine {
+  /// The fixed-function default: texel times vertex colour.
+  static constexpr int kModulate = 0;
+  /// Texel times the constant colour.
+  static constexpr int kConstantModulate = 1;
+  /// Texel blended towards the constant colour by the constant's alpha.
+  static constexpr int kConstantInterpolate = 2;
+};
+
 /// The unit of pushState / popState.
 struct GraphicState {
   int userValue = 0;
@@ -193,6 +203,10 @@ class Graphic {
   virtual void applyIndexBuffer(IndexBuffer* buffer) {}
   virtual void applyProgram(ShaderProgram* program) {}
   virtual void applyTextureParameters(int unit) {}
+  /// The texture environment of unit 0: one of TextureCombine, with the constant colour of the
+  /// two constant modes. The state lives outside the render-state block: whoever leaves
+  /// kModulate sets it back after drawing.
+  virtual void setTextureCombine(int mode, const ColorRGBA& constant) {}
 
   // ---- fields ---------------------------------------------------------------------------
   bool getClearOnBeginFrame() const { return m_clearOnBeginFrame != 0; }

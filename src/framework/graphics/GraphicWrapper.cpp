@@ -134,6 +134,9 @@ void GraphicWrapper::applyVertexBuffer(int slot, VertexBuffer* buffer) {
 }
 void GraphicWrapper::applyIndexBuffer(IndexBuffer* buffer) { m_wrapped->applyIndexBuffer(buffer); }
 void GraphicWrapper::applyProgram(ShaderProgram* program) { m_wrapped->applyProgram(program); }
+void GraphicWrapper::setTextureCombine(int mode, const ColorRGBA& constant) {
+  m_wrapped->setTextureCombine(mode, constant);
+}
 void GraphicWrapper::applyTextureParameters(int unit) { m_wrapped->applyTextureParameters(unit); }
 
 }  // namespace Vesk

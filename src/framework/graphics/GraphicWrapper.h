@@ -117,6 +117,7 @@ class GraphicWrapper : public Graphic {
   void applyIndexBuffer(IndexBuffer* buffer) override;
   void applyProgram(ShaderProgram* program) override;
   void applyTextureParameters(int unit) override;
+  void setTextureCombine(int mode, const ColorRGBA& constant) override;
 
  protected:
   Graphic* m_wrapped;

@@ -393,6 +393,27 @@ void OGLGraphic::applyTexture(int unit, Texture* texture, bool applyParameters) 
   if (texture && applyParameters) applyTextureParameters(unit);
 }
 
+void OGLGraphic::setTextureCombine(int mode, const ColorRGBA& constant) {
+  const GL::Functions& gl = GL::gl();
+  gl.glActiveTexture(GL::kTexture0);
+  if (mode != TextureCombine::kConstantModulate && mode != TextureCombine::kConstantInterpolate) {
+    gl.glTexEnvi(GL::kTextureEnv, GL::kTextureEnvMode, static_cast<GL::Int>(GL::kModulate));
+    return;
+  }
+  // Argument 0 the constant, 1 the texel, 2 the constant's alpha (the interpolation weight).
+  gl.glTexEnvi(GL::kTextureEnv, GL::kTextureEnvMode, static_cast<GL::Int>(GL::kCombine));
+  gl.glTexEnvi(GL::kTextureEnv, GL::kCombineRgb,
+               static_cast<GL::Int>(mode == TextureCombine::kConstantInterpolate ? GL::kInterpolate : GL::kModulate));
+  gl.glTexEnvi(GL::kTextureEnv, GL::kSrc0Rgb, static_cast<GL::Int>(GL::kConstant));
+  gl.glTexEnvi(GL::kTextureEnv, GL::kSrc1Rgb, static_cast<GL::Int>(GL::kTexture));
+  gl.glTexEnvi(GL::kTextureEnv, GL::kSrc2Rgb, static_cast<GL::Int>(GL::kConstant));
+  gl.glTexEnvi(GL::kTextureEnv, GL::kOperand0Rgb, static_cast<GL::Int>(GL::kSrcColor));
+  gl.glTexEnvi(GL::kTextureEnv, GL::kOperand1Rgb, static_cast<GL::Int>(GL::kSrcColor));
+  gl.glTexEnvi(GL::kTextureEnv, GL::kOperand2Rgb, static_cast<GL::Int>(GL::kSrcAlpha));
+  const float color[4] = {constant.r, constant.g, constant.b, constant.a};
+  gl.glTexEnvfv(GL::kTextureEnv, GL::kTextureEnvColor, color);
+}
+
 void OGLGraphic::applyTextureParameters(int unit) {
   auto* texture = dynamic_cast<OGLTexture*>(RenderState::applied().textures[unit]);
   if (!texture) return;

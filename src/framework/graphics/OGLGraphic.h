@@ -111,6 +111,7 @@ class OGLGraphic : public virtual Graphic {
   void applyIndexBuffer(IndexBuffer* buffer) override;
   void applyProgram(ShaderProgram* program) override;
   void applyTextureParameters(int unit) override;
+  void setTextureCombine(int mode, const ColorRGBA& constant) override;
   /// Hands the model-view and projection to the requested program, when there is one.
   virtual void setProgramMatrices();
 

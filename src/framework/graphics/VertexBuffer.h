@@ -56,6 +56,10 @@ class VertexBuffer {
   uint32_t getBoneValuesOffset() const { return m_boneValuesOffset; }
   /// 1, 2 or 3 with a bone-weight bit, else 0.
   int getBoneCount() const;
+  /// Vertices that carry more than the declared attributes: a stride wider than the packed
+  /// layout and the byte offsets of the colour and texture coordinates within it. Call before
+  /// the first load; an offset or stride that does not hold its attribute stops the program.
+  void setInterleavedLayout(uint32_t vertexSize, uint32_t colorsOffset, uint32_t texCoordsOffset);
 
  protected:
   uint64_t m_vertexCount = 0;

@@ -136,7 +136,21 @@ namespace Platform::GL {
   X(kRgb565, GL_RGB565_OES, 0x8D62)                               \
   X(kFramebufferComplete, GL_FRAMEBUFFER_COMPLETE_OES, 0x8CD5)    \
   X(kCompressedRgbaPvrtc4, GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG, 0x8C02) \
-  X(kCompressedRgbaPvrtc2, GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG, 0x8C03)
+  X(kCompressedRgbaPvrtc2, GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG, 0x8C03) \
+  X(kTextureEnv, GL_TEXTURE_ENV, 0x2300)                          \
+  X(kTextureEnvMode, GL_TEXTURE_ENV_MODE, 0x2200)                 \
+  X(kTextureEnvColor, GL_TEXTURE_ENV_COLOR, 0x2201)               \
+  X(kModulate, GL_MODULATE, 0x2100)                               \
+  X(kCombine, GL_COMBINE, 0x8570)                                 \
+  X(kCombineRgb, GL_COMBINE_RGB, 0x8571)                          \
+  X(kInterpolate, GL_INTERPOLATE, 0x8575)                         \
+  X(kConstant, GL_CONSTANT, 0x8576)                               \
+  X(kSrc0Rgb, GL_SRC0_RGB, 0x8580)                                \
+  X(kSrc1Rgb, GL_SRC1_RGB, 0x8581)                                \
+  X(kSrc2Rgb, GL_SRC2_RGB, 0x8582)                                \
+  X(kOperand0Rgb, GL_OPERAND0_RGB, 0x8590)                        \
+  X(kOperand1Rgb, GL_OPERAND1_RGB, 0x8591)                        \
+  X(kOperand2Rgb, GL_OPERAND2_RGB, 0x8592)
 
 #define PLATFORM_GL_DECLARE_CONSTANT(name, glName, value) inline constexpr uint32_t name = value;
 PLATFORM_GL_CONSTANTS(PLATFORM_GL_DECLARE_CONSTANT)
@@ -217,6 +231,8 @@ using IntPtr = long;
   X(void, glStencilMask, (Uint mask), (mask))                                                              \
   X(void, glStencilOp, (Enum fail, Enum zfail, Enum zpass), (fail, zfail, zpass))                          \
   X(void, glTexCoordPointer, (Int size, Enum type, Sizei stride, const void* pointer), (size, type, stride, pointer)) \
+  X(void, glTexEnvfv, (Enum target, Enum pname, const Float* params), (target, pname, params))             \
+  X(void, glTexEnvi, (Enum target, Enum pname, Int param), (target, pname, param))                         \
   X(void, glTexImage2D,                                                                                    \
     (Enum target, Int level, Int internalformat, Sizei width, Sizei height, Int border, Enum format,       \
      Enum type, const void* pixels),                                                                       \

@@ -1,0 +1,603 @@
+#include "engine/render/GFXAdapter_Vesk.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "engine/camera/Camera.h"
+#include "engine/render/Texture.h"
+#include "framework/device/DeviceMgr.h"
+#include "framework/files/FileMgr.h"
+#include "framework/graphics/Graphic.h"
+#include "framework/graphics/IndexBuffer.h"
+#include "framework/graphics/Matrix4x4.h"
+#include "framework/graphics/RenderState.h"
+#include "framework/graphics/Texture.h"
+#include "framework/graphics/VertexBuffer.h"
+#include "platform/Log.h"
+
+namespace ORV {
+
+namespace GL = Platform::GL;
+
+namespace {
+
+// The lock record of a mapped vertex buffer.
+struct VertexLock {
+  std::unique_ptr<std::uint8_t[]> block;
+  std::uint32_t offset = 0;
+  std::uint32_t size = 0;
+  std::uint32_t flags = 0;
+};
+
+struct BlendPreset {
+  std::uint32_t src;
+  std::uint32_t dst;
+  std::uint32_t equation;
+};
+
+// Presets 1..20; index 0 stands for every mode outside 1..20 (the alpha preset).
+const BlendPreset kBlendPresets[21] = {
+    {GL::kSrcAlpha, GL::kOneMinusSrcAlpha, GL::kFuncAdd},         // 0 / out of range
+    {GL::kOne, GL::kZero, GL::kFuncAdd},                          // 1 (blending off)
+    {GL::kSrcAlpha, GL::kOneMinusSrcAlpha, GL::kFuncAdd},         // 2
+    {GL::kOne, GL::kOneMinusSrcAlpha, GL::kFuncAdd},              // 3
+    {GL::kDstAlpha, GL::kOneMinusDstAlpha, GL::kFuncAdd},         // 4
+    {GL::kDstAlpha, GL::kOne, GL::kFuncAdd},                      // 5
+    {GL::kOne, GL::kOne, GL::kFuncAdd},                           // 6
+    {GL::kSrcAlpha, GL::kOne, GL::kFuncAdd},                      // 7
+    {GL::kSrcAlpha, GL::kOne, GL::kFuncReverseSubtract},          // 8
+    {GL::kZero, GL::kOneMinusSrcColor, GL::kFuncAdd},             // 9
+    {GL::kZero, GL::kSrcColor, GL::kFuncAdd},                     // 10
+    {GL::kZero, GL::kSrcAlpha, GL::kFuncAdd},                     // 11
+    {GL::kZero, GL::kOneMinusSrcAlpha, GL::kFuncAdd},             // 12
+    {GL::kOneMinusSrcAlpha, GL::kSrcAlpha, GL::kFuncAdd},         // 13
+    {GL::kOne, GL::kSrcAlpha, GL::kFuncAdd},                      // 14
+    {GL::kOneMinusDstAlpha, GL::kDstAlpha, GL::kFuncAdd},         // 15
+    {GL::kOneMinusDstAlpha, GL::kOne, GL::kFuncAdd},              // 16
+    {GL::kDstColor, GL::kSrcColor, GL::kFuncAdd},                 // 17
+    {GL::kDstAlpha, GL::kZero, GL::kFuncAdd},                     // 18
+    {GL::kOneMinusDstAlpha, GL::kZero, GL::kFuncAdd},             // 19
+    {GL::kDstColor, GL::kZero, GL::kFuncAdd},                     // 20
+};
+
+// Engine address modes to framework wrap values: 0 -> 0, 1 -> 2, 2 -> 1; others: unchanged (-1).
+int wrapOf(std::uint32_t mode) {
+  switch (mode) {
+    case 0:
+      return 0;
+    case 1:
+      return 2;
+    case 2:
+      return 1;
+    default:
+      return -1;
+  }
+}
+
+Vesk::Matrix4x4 transposed(const Matrix44& m) {
+  Vesk::Matrix4x4 out;
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < 4; ++j) out.m[i * 4 + j] = m.m[j][i];
+  }
+  return out;
+}
+
+Vesk::Texture* platformOf(Texture* texture) { return texture != nullptr ? texture->getPlatformTexture() : nullptr; }
+
+// The true layout of formats whose vertices carry more than the declared attributes: stride,
+// colour offset, texture-coordinate offset.
+struct WideLayout {
+  std::uint32_t format;
+  std::uint32_t stride;
+  std::uint32_t colorOffset;
+  std::uint32_t uvOffset;
+};
+constexpr WideLayout kWideLayouts[] = {
+    {VertexFormat::kOverlay, 28, 12, 20},
+    {VertexFormat::kAnimated, 64, 12, 16},
+};
+
+}  // namespace
+
+GFXAdapter_Vesk::GFXAdapter_Vesk() : m_graphic(Vesk::Graphic::getCurrentGraphic()) {
+  m_view = Matrix44::identity();
+  m_projection = Matrix44::identity();
+  m_worldViewProj = Matrix44::identity();
+  m_worldView = Matrix44::identity();
+  m_viewProj = Matrix44::identity();
+  m_invViewProj = Matrix44::identity();
+  m_viewRotProj = Matrix44::identity();
+  m_invViewRotProj = Matrix44::identity();
+  m_textureMatrix = Matrix44::identity();
+}
+
+GFXAdapter_Vesk::~GFXAdapter_Vesk() {
+  // The platform buffers still registered go with the adapter: their records are freed by the
+  // base destructor, which can no longer reach these overrides.
+  for (GFXVertexBuffer* buffer : getBuffers().vertexBuffers) releasePlatformVertexBuffer(*buffer);
+  for (GFXIndexBuffer* buffer : getBuffers().indexBuffers) releasePlatformIndexBuffer(*buffer);
+  if (m_spriteBuffer != nullptr) m_spriteBuffer->release();
+}
+
+// ============================================================================
+// [SECTION] state
+// ============================================================================
+
+void GFXAdapter_Vesk::setBlendMode(std::uint32_t mode, std::uint32_t premultiplied) {
+  const BlendPreset& preset = kBlendPresets[mode >= 1 && mode <= 20 ? mode : 0];
+  Vesk::BlendState& blend = Vesk::RenderState::requested().blend;
+  blend.enabled = mode == 1 ? 0 : 1;
+  blend.src = preset.src;
+  blend.dst = preset.dst;
+  blend.srcAlpha = GL::kOne;
+  blend.dstAlpha = GL::kZero;
+  blend.equation = preset.equation;
+  if (premultiplied != 0 && (mode == 2 || mode == 7)) blend.src = GL::kOne;
+}
+
+void GFXAdapter_Vesk::setDepthWrite(bool on) { Vesk::RenderState::requested().depthStencil.depthWrite = on ? 1 : 0; }
+
+void GFXAdapter_Vesk::setDepthFunc(std::uint32_t function) {
+  if (function < 1 || function > 8) return;
+  Vesk::RenderState::requested().depthStencil.depthFunc = Vesk::RenderState::kCompareFunctions[function - 1];
+}
+
+void GFXAdapter_Vesk::setDepthTest(bool on) { Vesk::RenderState::requested().depthStencil.depthTest = on ? 1 : 0; }
+
+void GFXAdapter_Vesk::applyDepthState(const DynamicMesh& /*mesh*/, std::uint32_t /*flag*/) {
+  if (m_depthStateEnabled == 0) return;
+  setDepthWrite(true);
+  setDepthTest(true);
+}
+
+void GFXAdapter_Vesk::resetDepthState() {
+  setDepthWrite(false);
+  setDepthTest(false);
+  setDepthFunc(8);
+}
+
+void GFXAdapter_Vesk::setTransform(std::uint32_t kind, const Matrix44& m) {
+  flushDeferredDraws();
+  if (kind == 0 || kind == 6) {
+    m_view = m;
+  } else if (kind == 1) {
+    m_projection = m;
+  } else if (kind == 2) {
+    m_textureMatrix = m;
+    return;
+  } else {
+    m_world = m;
+  }
+  updateCombinedMatrices();
+}
+
+void GFXAdapter_Vesk::setViewport(std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height) {
+  if (m_graphic != nullptr) {
+    m_graphic->setViewport(static_cast<int>(x), static_cast<int>(y), static_cast<int>(width), static_cast<int>(height));
+  }
+}
+
+void GFXAdapter_Vesk::setMaterial(const MeshMaterial& material) {
+  setBlendMode(material.blendMode, 0);
+  setTextureFromHandle(0, material.texture, 1);
+  setTextureAddressModeUV(0, material.addressModeU, material.addressModeV);
+  if (material.materialKind >= 1 && material.materialKind <= 6) applyMaterialExtras(material);
+}
+
+void GFXAdapter_Vesk::setTexture(std::uint32_t stage, Texture* texture, std::uint32_t flag) {
+  bindTexture(stage, platformOf(texture), flag);
+}
+
+void GFXAdapter_Vesk::bindTexture(std::uint32_t stage, Vesk::Texture* texture, std::uint32_t /*flag*/) {
+  if (stage >= 4) return;
+  Vesk::RenderState::requested().textures[stage] = texture;
+  applyAddressModes();
+}
+
+void GFXAdapter_Vesk::setTextureAddressMode(std::uint32_t stage, std::uint32_t axis, std::uint32_t mode) {
+  if (stage >= 4 || axis >= 2) return;
+  m_addressModes[stage][axis] = mode;
+  applyAddressModes();
+}
+
+void GFXAdapter_Vesk::applyAddressModes() {
+  for (int stage = 0; stage < 4; ++stage) {
+    Vesk::Texture* texture = Vesk::RenderState::requested().textures[stage];
+    if (texture == nullptr) continue;
+    Vesk::TextureParameters parameters = texture->getParameters();
+    const int wrapU = wrapOf(m_addressModes[stage][0]);
+    const int wrapV = wrapOf(m_addressModes[stage][1]);
+    if (wrapU >= 0) parameters.wrapS = static_cast<std::uint8_t>(wrapU);
+    if (wrapV >= 0) parameters.wrapT = static_cast<std::uint8_t>(wrapV);
+    texture->setParameters(parameters);
+  }
+}
+
+// ============================================================================
+// [SECTION] camera
+// ============================================================================
+
+void GFXAdapter_Vesk::setCamera(Camera* camera, float x, float y, float z) {
+  if (camera == nullptr) return;
+  flushDeferredDraws();
+  m_currentCamera = camera;
+  const float nearZ = camera->is2D != 0 ? 1.0f : camera->nearZ;
+  camera->setPosition(x, y, z);
+  const Vector3 eye(x, y, z);
+  const Vector3 target(x, y, z - 1.0f);
+  m_world = Matrix44::identity();
+  buildLookAtMatrix(m_view, eye, target, Vector3(0.0f, 1.0f, 0.0f));
+  const float aspect = getScreenHeight() != 0
+                           ? static_cast<float>(getScreenWidth()) / static_cast<float>(getScreenHeight())
+                           : 1.0f;
+  buildPerspectiveMatrix(m_projection, camera->fovYRad, aspect, nearZ, camera->farZ);
+  camera->lookAt = target;
+  camera->eye = eye;
+  updateCombinedMatrices();
+  deriveFrustumPlanes();
+}
+
+void GFXAdapter_Vesk::begin2D() {
+  flushDeferredDraws();
+  m_world = Matrix44::identity();
+  m_view = Matrix44::identity();
+  buildOrthoMatrix(m_projection, 0.0f, static_cast<float>(getScreenWidth()), 0.0f,
+                   static_cast<float>(getScreenHeight()), -1.0f, 1.0f);
+  updateCombinedMatrices();
+  deriveFrustumPlanes();
+}
+
+void GFXAdapter_Vesk::deriveFrustumPlanes() {
+  if (m_currentCamera == nullptr) return;
+  const Matrix44& m = m_worldViewProj;
+  const auto column = [&m](int j) { return Vector3(m.m[0][j], m.m[1][j], m.m[2][j]); };
+  const Vector3 c0 = column(0), c1 = column(1), c2 = column(2), c3 = column(3);
+  FrustumPlane planes[5] = {
+      {-(c0 + c3), m.m[3][0] + m.m[3][3]},  // left
+      {c0 - c3, m.m[3][3] - m.m[3][0]},     // right
+      {c1 - c3, m.m[3][3] - m.m[3][1]},     // top
+      {-(c1 + c3), m.m[3][1] + m.m[3][3]},  // bottom
+      {-c2, m.m[3][2]},                     // near
+  };
+  for (FrustumPlane& plane : planes) {
+    const float length = plane.normal.length();
+    plane = length > 0.0f ? FrustumPlane{plane.normal * (1.0f / length), plane.value / length} : FrustumPlane{};
+  }
+  // The near plane passes through the eye.
+  planes[Camera::kNear].value = planes[Camera::kNear].normal.dot(m_currentCamera->eye);
+  for (int i = 0; i < 5; ++i) m_currentCamera->planes[i] = planes[i];
+}
+
+// ============================================================================
+// [SECTION] textures
+// ============================================================================
+
+std::uint32_t GFXAdapter_Vesk::loadTexture(Texture* texture, const char* path, std::uint32_t /*extra*/) {
+  if (texture == nullptr || m_graphic == nullptr) return 1;
+  std::string file = path;
+  std::string compressed = file.size() >= 3 ? file.substr(0, file.size() - 3) + "pvr" : file;
+  Vesk::DeviceMgr* device = Vesk::DeviceMgr::getSingleton();
+  Vesk::Texture* platform = nullptr;
+  if (device != nullptr && device->isPVRTCSupported() && Vesk::FileMgr::getOrCreateSingleton()->exists(compressed)) {
+    platform = m_graphic->createTexture(compressed);
+    texture->loadOptions[1] = 2;
+  } else {
+    platform = m_graphic->createTexture(file);
+    texture->loadOptions[0] = 1;
+    texture->loadOptions[1] = 1;
+  }
+  if (platform == nullptr) return 1;
+  // A file that cannot be used loads the framework's 1 x 1 placeholder (logged with its name).
+  platform->load();
+  texture->setPlatformTexture(platform, platform->getWidth(), platform->getHeight());
+  return 1;
+}
+
+void GFXAdapter_Vesk::releaseTexture(Texture* texture) {
+  if (texture == nullptr || texture->getPlatformTexture() == nullptr) return;
+  Vesk::Texture* platform = texture->getPlatformTexture();
+  flushDeferredDraws();
+  // Nothing may keep requesting a texture that is about to be deleted.
+  for (Vesk::Texture*& bound : Vesk::RenderState::requested().textures) {
+    if (bound == platform) bound = nullptr;
+  }
+  platform->release();
+  delete platform;
+  texture->setPlatformTexture(nullptr, texture->getWidth(), texture->getHeight());
+}
+
+// ============================================================================
+// [SECTION] buffers
+// ============================================================================
+
+std::uint32_t GFXAdapter_Vesk::declarationOf(std::uint32_t format) {
+  std::uint32_t declaration = 0;
+  if ((format & 1u) != 0) declaration |= Vesk::VD_POSITIONS;
+  if ((format & 2u) != 0) declaration |= Vesk::VD_COLORS_4U8;
+  if ((format & 4u) != 0) declaration |= Vesk::VD_TEXCOORDS;
+  if ((format & 8u) != 0) declaration |= Vesk::VD_NORMALS;
+  return declaration;
+}
+
+void GFXAdapter_Vesk::createPlatformVertexBuffer(GFXVertexBuffer& buffer) {
+  const std::uint32_t declaration = declarationOf(buffer.format);
+  if (m_graphic == nullptr || declaration == 0) {
+    if (declaration == 0) {
+      Platform::logLine("RENDER", "vertex format 0x%x declares no attribute: no buffer made", buffer.format);
+    }
+    return;
+  }
+  Vesk::VertexBuffer* platform = m_graphic->createVertexBuffer(declaration, Vesk::kUsageStatic);
+  if (platform == nullptr) return;
+  for (const WideLayout& layout : kWideLayouts) {
+    if (layout.format == buffer.format && layout.stride == buffer.stride) {
+      platform->setInterleavedLayout(layout.stride, layout.colorOffset, layout.uvOffset);
+    }
+  }
+  if (platform->getVertexSize() < buffer.stride) {
+    // Unknown extra attributes after the declared ones: keep the packed offsets, step by the stride.
+    platform->setInterleavedLayout(buffer.stride, platform->getColorsOffset(), platform->getTexCoordsOffset());
+  }
+  buffer.platformBuffer = platform;
+}
+
+void GFXAdapter_Vesk::releasePlatformVertexBuffer(GFXVertexBuffer& buffer) {
+  delete static_cast<VertexLock*>(buffer.pendingLock);
+  buffer.pendingLock = nullptr;
+  auto* platform = static_cast<Vesk::VertexBuffer*>(buffer.platformBuffer);
+  if (platform == nullptr) return;
+  for (Vesk::VertexBuffer*& bound : Vesk::RenderState::requested().vertexBuffers) {
+    if (bound == platform) bound = nullptr;
+  }
+  platform->release();
+  delete platform;
+  buffer.platformBuffer = nullptr;
+}
+
+void GFXAdapter_Vesk::mapVertexBuffer(GFXVertexBuffer& buffer, void*& out, std::uint32_t offset, std::uint32_t size,
+                                      std::uint32_t flags) {
+  delete static_cast<VertexLock*>(buffer.pendingLock);
+  auto* lock = new VertexLock{std::make_unique<std::uint8_t[]>(size), offset, size, flags};
+  buffer.pendingLock = lock;
+  out = lock->block.get();
+}
+
+void GFXAdapter_Vesk::unmapVertexBuffer(GFXVertexBuffer& buffer) {
+  auto* lock = static_cast<VertexLock*>(buffer.pendingLock);
+  if (lock == nullptr) return;
+  auto* platform = static_cast<Vesk::VertexBuffer*>(buffer.platformBuffer);
+  if (platform != nullptr && platform->getVertexSize() != 0) {
+    platform->load(lock->size / platform->getVertexSize(), lock->block.get());
+  }
+  delete lock;
+  buffer.pendingLock = nullptr;
+}
+
+void GFXAdapter_Vesk::uploadVertices(GFXVertexBuffer& buffer, const void* data, std::uint32_t count) {
+  auto* platform = static_cast<Vesk::VertexBuffer*>(buffer.platformBuffer);
+  if (platform != nullptr && count != 0) platform->load(count, data);
+}
+
+void GFXAdapter_Vesk::createPlatformIndexBuffer(GFXIndexBuffer& buffer) {
+  if (m_graphic == nullptr) return;
+  buffer.platformBuffer = m_graphic->createIndexBuffer(Vesk::PrimitiveType::kTriangleList, Vesk::kUsageStatic);
+}
+
+void GFXAdapter_Vesk::releasePlatformIndexBuffer(GFXIndexBuffer& buffer) {
+  auto* platform = static_cast<Vesk::IndexBuffer*>(buffer.platformBuffer);
+  if (platform == nullptr) return;
+  if (Vesk::RenderState::requested().indexBuffer == platform) Vesk::RenderState::requested().indexBuffer = nullptr;
+  platform->release();
+  delete platform;
+  buffer.platformBuffer = nullptr;
+}
+
+void GFXAdapter_Vesk::mapIndexBuffer(GFXIndexBuffer& buffer, std::uint16_t*& out) {
+  delete[] buffer.cpuCopy;
+  buffer.cpuCopy = new std::uint16_t[buffer.indexCount]();
+  out = buffer.cpuCopy;
+}
+
+void GFXAdapter_Vesk::unmapIndexBuffer(GFXIndexBuffer& buffer) {
+  if (buffer.cpuCopy == nullptr) return;
+  if (auto* platform = static_cast<Vesk::IndexBuffer*>(buffer.platformBuffer)) platform->load(buffer.indexCount, buffer.cpuCopy);
+  delete[] buffer.cpuCopy;
+  buffer.cpuCopy = nullptr;
+}
+
+// ============================================================================
+// [SECTION] drawing
+// ============================================================================
+
+void GFXAdapter_Vesk::pushMatrices() {
+  m_graphic->loadMatrix(transposed(m_worldView));
+  m_graphic->setProjectionMatrix(transposed(m_projection));
+  m_graphic->setTextureMatrix(transposed(m_textureMatrix));
+}
+
+void GFXAdapter_Vesk::applyColorStage(const ColorRGBA& multiplier, const ColorRGBA& blend) {
+  if (blend.a > 0.0f) {
+    m_graphic->setTextureCombine(Vesk::TextureCombine::kConstantInterpolate,
+                                 Vesk::ColorRGBA{blend.r, blend.g, blend.b, blend.a});
+  } else if (multiplier.r < 1.0f || multiplier.g < 1.0f || multiplier.b < 1.0f) {
+    m_graphic->setTextureCombine(Vesk::TextureCombine::kConstantModulate,
+                                 Vesk::ColorRGBA{multiplier.r, multiplier.g, multiplier.b, multiplier.a});
+  }
+}
+
+void GFXAdapter_Vesk::drawWith(std::uint32_t type, GFXVertexBuffer* buffer, GFXIndexBuffer* indices,
+                               std::uint32_t first, std::uint32_t count) {
+  if (m_graphic == nullptr || buffer == nullptr || count == 0 || buffer->platformBuffer == nullptr) return;
+  if (indices != nullptr && indices->platformBuffer == nullptr) return;
+  int frameworkType = Vesk::PrimitiveType::kTriangleList;
+  std::uint32_t primitives = 0;
+  switch (type) {
+    case 0:
+    case 6:
+      return;
+    case 1:
+      frameworkType = Vesk::PrimitiveType::kLineList;
+      primitives = count / 2;
+      break;
+    case 3:
+      frameworkType = Vesk::PrimitiveType::kLineStrip;
+      primitives = count - 1;
+      break;
+    case 5:
+      frameworkType = Vesk::PrimitiveType::kTriangleStrip;
+      primitives = count >= 2 ? count - 2 : 0;
+      break;
+    default:
+      primitives = count / 3;
+      break;
+  }
+  if (primitives == 0) return;
+  flushDeferredDraws();
+  const ColorRGBA& multiplier = getColorMultiplier();
+  m_graphic->setColor(multiplier.r, multiplier.g, multiplier.b);
+  m_graphic->setAlpha(multiplier.a);
+  auto* platform = static_cast<Vesk::VertexBuffer*>(buffer->platformBuffer);
+  Vesk::RenderStateBlock& requested = Vesk::RenderState::requested();
+  requested.vertexBuffers[0] = platform;
+  requested.clientFlags |= platform->getVertexDecl();
+  if (indices != nullptr) requested.indexBuffer = static_cast<Vesk::IndexBuffer*>(indices->platformBuffer);
+  pushMatrices();
+  applyColorStage(multiplier, getColorBlend());
+  if (indices != nullptr) {
+    m_graphic->drawIndexedPrimitives(static_cast<int>(primitives));
+  } else {
+    m_graphic->drawPrimitives(frameworkType, static_cast<int>(first), static_cast<int>(primitives));
+  }
+  m_graphic->setTextureCombine(Vesk::TextureCombine::kModulate, Vesk::ColorRGBA{});
+  requested.vertexBuffers[0] = nullptr;
+  requested.indexBuffer = nullptr;
+  requested.clientFlags &= ~std::uint64_t{platform->getVertexDecl()};
+}
+
+void GFXAdapter_Vesk::drawPrimitives(std::uint32_t type, GFXVertexBuffer* buffer, std::uint32_t first,
+                                     std::uint32_t count) {
+  drawWith(type, buffer, nullptr, first, count);
+}
+
+void GFXAdapter_Vesk::drawIndexedPrimitives(std::uint32_t type, GFXVertexBuffer* buffer, GFXIndexBuffer* indices,
+                                            std::uint32_t count) {
+  if (indices == nullptr) return;
+  // Never more indices than the buffer holds.
+  if (count > indices->indexCount) count = indices->indexCount;
+  drawWith(type, buffer, indices, 0, count);
+}
+
+void GFXAdapter_Vesk::drawMeshElements(DynamicMesh& mesh, bool animateUV) {
+  applyDepthState(mesh, 0);
+  m_world = mesh.matrix;
+  updateCombinedMatrices();
+  GFXVertexBuffer* buffer = mesh.getDrawnBuffer();
+  for (MeshElement& element : mesh.elements) {
+    if (!element.material.texture.isValid()) continue;
+    setMaterial(element.material);
+    // An element whose texture cannot be bound is not drawn untextured by accident.
+    Texture* texture = static_cast<Texture*>(element.material.texture.get());
+    if (!texture->isKindOf(Texture::kClassId) || !texture->isDrawable()) continue;
+    if (animateUV && element.material.uvAnim.flags != 0) {
+      element.material.uvAnim.update();
+      setTextureMatrix(element.material.uvAnim.matrix);
+    } else {
+      m_textureMatrix = Matrix44::identity();
+    }
+    if (element.indexBuffer != nullptr) {
+      drawIndexedPrimitives(GFXPrimitiveType::kTriangleList, buffer, element.indexBuffer, element.count);
+    } else {
+      drawPrimitives(GFXPrimitiveType::kTriangleList, buffer, element.firstVertex, element.count);
+    }
+  }
+  bindTexture(1, nullptr, 1);
+  bindTexture(2, nullptr, 1);
+  m_textureMatrix = Matrix44::identity();
+}
+
+void GFXAdapter_Vesk::drawMesh(DynamicMesh& mesh, std::uint32_t /*flag*/) { drawMeshElements(mesh, true); }
+
+void GFXAdapter_Vesk::drawMeshNoUVAnim(DynamicMesh& mesh, std::uint32_t /*flag*/) { drawMeshElements(mesh, false); }
+
+void GFXAdapter_Vesk::drawSprite(const SpriteParams& sprite) {
+  if (m_graphic == nullptr || (sprite.color >> 24) == 0) return;
+  Vesk::Texture* texture = Vesk::RenderState::requested().textures[0];
+  // One batch holds sprites that share texture, blend preset and blend colour.
+  if (!m_spriteBatch.empty() && (texture != m_batchTexture || sprite.blendMode != m_batchBlendMode ||
+                                 !(getColorBlend() == m_batchColorBlend))) {
+    flushDeferredDraws();
+  }
+  m_batchTexture = texture;
+  m_batchBlendMode = sprite.blendMode;
+  m_batchColorBlend = getColorBlend();
+
+  Matrix44 world = Matrix44::translation(sprite.position.x, sprite.position.y, sprite.position.z);
+  const float* a = sprite.angles;
+  if (std::fabs(a[0]) > 1e-5f || std::fabs(a[1]) > 1e-5f || std::fabs(a[2]) > 1e-5f) {
+    const float cx = std::cos(a[0]), sx = std::sin(a[0]);
+    const float cy = std::cos(a[1]), sy = std::sin(a[1]);
+    const float cz = std::cos(a[2]), sz = std::sin(a[2]);
+    Matrix44 rx = Matrix44::identity(), ry = Matrix44::identity(), rz = Matrix44::identity();
+    rx.m[1][1] = cx;
+    rx.m[1][2] = sx;
+    rx.m[2][1] = -sx;
+    rx.m[2][2] = cx;
+    ry.m[0][0] = cy;
+    ry.m[0][2] = -sy;
+    ry.m[2][0] = sy;
+    ry.m[2][2] = cy;
+    rz.m[0][0] = cz;
+    rz.m[0][1] = sz;
+    rz.m[1][0] = -sz;
+    rz.m[1][1] = cz;
+    Matrix44 rxy, rxyz;
+    multiplyMatrix4(rxy, rx, ry);
+    multiplyMatrix4(rxyz, rxy, rz);
+    multiplyMatrix4(world, rxyz, Matrix44::translation(sprite.position.x, sprite.position.y, sprite.position.z));
+  }
+  const float hw = sprite.size.x * 0.5f;
+  const float hh = sprite.size.y * 0.5f;
+  // v = 1 on the lower edge, 0 on the upper one: the image stands upright in a y-up world.
+  const float corners[4][4] = {{-hw, -hh, 0.0f, 1.0f}, {hw, -hh, 1.0f, 1.0f}, {hw, hh, 1.0f, 0.0f}, {-hw, hh, 0.0f, 0.0f}};
+  SpriteVertex quad[4];
+  for (int k = 0; k < 4; ++k) {
+    float p[4];
+    transformPoint4(world, corners[k][0], corners[k][1], 0.0f, p);
+    quad[k] = {p[0], p[1], p[2], sprite.color, corners[k][2], corners[k][3]};
+  }
+  const int order[6] = {0, 1, 2, 0, 2, 3};
+  for (int k : order) m_spriteBatch.push_back(quad[k]);
+}
+
+void GFXAdapter_Vesk::flushDeferredDraws() {
+  if (m_spriteBatch.empty() || m_graphic == nullptr) return;
+  if (m_spriteBuffer == nullptr) {
+    m_spriteBuffer.reset(m_graphic->createVertexBuffer(declarationOf(VertexFormat::kColorUV), Vesk::kUsageDynamic));
+  }
+  m_spriteBuffer->load(m_spriteBatch.size(), m_spriteBatch.data());
+  Vesk::RenderStateBlock& requested = Vesk::RenderState::requested();
+  Vesk::Texture* bound = requested.textures[0];
+  requested.textures[0] = m_batchTexture;
+  // Premultiplied textures do not reach the engine: the framework straightens every image.
+  setBlendMode(m_batchBlendMode, 0);
+  const Matrix44 world = m_world;
+  m_world = Matrix44::identity();
+  updateCombinedMatrices();
+  m_graphic->setColor(1.0f, 1.0f, 1.0f);
+  m_graphic->setAlpha(1.0f);
+  requested.vertexBuffers[0] = m_spriteBuffer.get();
+  requested.clientFlags |= m_spriteBuffer->getVertexDecl();
+  pushMatrices();
+  applyColorStage(ColorRGBA::white(), m_batchColorBlend);
+  m_graphic->drawPrimitives(Vesk::PrimitiveType::kTriangleList, 0, static_cast<int>(m_spriteBatch.size() / 3));
+  m_graphic->setTextureCombine(Vesk::TextureCombine::kModulate, Vesk::ColorRGBA{});
+  requested.vertexBuffers[0] = nullptr;
+  requested.clientFlags &= ~std::uint64_t{m_spriteBuffer->getVertexDecl()};
+  requested.textures[0] = bound;
+  m_world = world;
+  updateCombinedMatrices();
+  m_spriteBatch.clear();
+}
+
+}  // namespace ORV

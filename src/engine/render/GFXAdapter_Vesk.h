@@ -1,0 +1,109 @@
+#pragma once
+// GFXAdapter_Vesk: the graphics adapter on the framework's OpenGL ES 1.1
+// renderer (the Graphic current when the adapter is made).
+//
+// It keeps the engine's matrices and pushes them (transposed) before each draw,
+// maps the 20 blend presets and the depth settings onto the renderer's
+// requested render state, implements the colour multiplier and blend colour
+// with the texture environment of unit 0, draws meshes and sprites, and loads
+// textures (the ".pvr" beside an image when the device takes PVRTC).
+//
+// Sprites that follow each other with the same texture, blend preset and blend
+// colour are collected and drawn in one call: they are transformed on the CPU
+// into one vertex buffer. The picture is the same as one draw per sprite.
+//
+// Vertex formats are declared with their true stride and attribute offsets, so
+// terrain vertices that carry extra attributes (28 and 64 bytes) are read
+// correctly.
+//
+// Depends on: GFXAdapter, Vesk::Graphic and its buffers and textures,
+// RenderState, DeviceMgr, FileMgr.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/render/GFXAdapter.h"
+
+namespace Vesk {
+class Graphic;
+class Texture;
+class VertexBuffer;
+}  // namespace Vesk
+
+namespace ORV {
+
+class GFXAdapter_Vesk final : public GFXAdapter {
+ public:
+  GFXAdapter_Vesk();
+  ~GFXAdapter_Vesk() override;
+
+  void drawSprite(const SpriteParams& sprite) override;
+  std::uint32_t loadTexture(Texture* texture, const char* path, std::uint32_t extra) override;
+  void setCamera(Camera* camera, float x, float y, float z) override;
+  void begin2D() override;
+  void setBlendMode(std::uint32_t mode, std::uint32_t premultiplied) override;
+  void setDepthWrite(bool on) override;
+  void setDepthFunc(std::uint32_t function) override;
+  void setDepthTest(bool on) override;
+  void releaseTexture(Texture* texture) override;
+  void setTransform(std::uint32_t kind, const Matrix44& m) override;
+  void setViewport(std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height) override;
+  void setMaterial(const MeshMaterial& material) override;
+  void setTexture(std::uint32_t stage, Texture* texture, std::uint32_t flag) override;
+  void setTextureAddressMode(std::uint32_t stage, std::uint32_t axis, std::uint32_t mode) override;
+  void createPlatformVertexBuffer(GFXVertexBuffer& buffer) override;
+  void releasePlatformVertexBuffer(GFXVertexBuffer& buffer) override;
+  void mapVertexBuffer(GFXVertexBuffer& buffer, void*& out, std::uint32_t offset, std::uint32_t size,
+                       std::uint32_t flags) override;
+  void unmapVertexBuffer(GFXVertexBuffer& buffer) override;
+  void createPlatformIndexBuffer(GFXIndexBuffer& buffer) override;
+  void releasePlatformIndexBuffer(GFXIndexBuffer& buffer) override;
+  void mapIndexBuffer(GFXIndexBuffer& buffer, std::uint16_t*& out) override;
+  void unmapIndexBuffer(GFXIndexBuffer& buffer) override;
+  void uploadVertices(GFXVertexBuffer& buffer, const void* data, std::uint32_t count) override;
+  void drawPrimitives(std::uint32_t type, GFXVertexBuffer* buffer, std::uint32_t first, std::uint32_t count) override;
+  void drawIndexedPrimitives(std::uint32_t type, GFXVertexBuffer* buffer, GFXIndexBuffer* indices,
+                             std::uint32_t count) override;
+  void drawMesh(DynamicMesh& mesh, std::uint32_t flag) override;
+  void drawMeshNoUVAnim(DynamicMesh& mesh, std::uint32_t flag) override;
+  const Matrix44* getViewMatrix() const override { return &m_view; }
+  void setTextureMatrix(const Matrix44& m) override { setTransform(2, m); }
+  void applyDepthState(const DynamicMesh& mesh, std::uint32_t flag) override;
+  void resetDepthState() override;
+  void flushDeferredDraws() override;
+
+  /// Binds a framework texture (null unbinds) on a stage 0..3, then applies the address modes.
+  virtual void bindTexture(std::uint32_t stage, Vesk::Texture* texture, std::uint32_t flag);
+
+  /// The framework declaration bits of an engine vertex format (position, byte colour,
+  /// texture coordinates, 3-float attribute).
+  static std::uint32_t declarationOf(std::uint32_t format);
+  Vesk::Graphic* getGraphic() const { return m_graphic; }
+
+ private:
+  struct SpriteVertex {
+    float x, y, z;
+    std::uint32_t color;
+    float u, v;
+  };
+
+  void drawMeshElements(DynamicMesh& mesh, bool animateUV);
+  void drawWith(std::uint32_t type, GFXVertexBuffer* buffer, GFXIndexBuffer* indices, std::uint32_t first,
+                std::uint32_t count);
+  void pushMatrices();
+  void applyColorStage(const ColorRGBA& multiplier, const ColorRGBA& blend);
+  void applyAddressModes();
+  void deriveFrustumPlanes();
+
+  Vesk::Graphic* m_graphic = nullptr;
+  std::uint32_t m_addressModes[4][2] = {};
+  // The sprites collected since the last flush, and what they share.
+  std::vector<SpriteVertex> m_spriteBatch;
+  Vesk::Texture* m_batchTexture = nullptr;
+  std::uint32_t m_batchBlendMode = 0;
+  ColorRGBA m_batchColorBlend;
+  std::unique_ptr<Vesk::VertexBuffer> m_spriteBuffer;
+};
+
+}  // namespace ORV

@@ -1,0 +1,367 @@
+// The framework bridge on the offscreen GL context: meshes, sprites, screen
+// layers, blend presets, the colour stage and vertex formats, read back as
+// pixels (the surface is 64 x 64; world units are pixels, y up).
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "engine/camera/Camera.h"
+#include "engine/render/GFXAdapter_Vesk.h"
+#include "engine/render/Texture.h"
+#include "framework/graphics/GLTestContext.h"
+#include "framework/graphics/RenderState.h"
+#include "engine/resources/ResourceLoader.h"
+#include "engine/resources/ResourceManager.h"
+
+using TestSupport::colorNear;
+using TestSupport::PixelTexture;
+using Rgb = std::array<int, 3>;
+namespace GL = Platform::GL;
+
+namespace {
+
+struct Vertex24 {
+  float x, y, z;
+  std::uint32_t color;
+  float u, v;
+};
+
+/// Red in the low byte.
+constexpr std::uint32_t packed(int r, int g, int b, int a) {
+  return std::uint32_t(r) | (std::uint32_t(g) << 8) | (std::uint32_t(b) << 16) | (std::uint32_t(a) << 24);
+}
+
+class GFXAdapterVeskPixelTest : public TestSupport::GLFixture {
+ protected:
+  void SetUp() override {
+    GLFixture::SetUp();
+    if (window == nullptr) return;
+    ORV::ResourceLoader::setCreator(ORV::ResourceType::kTexture, &ORV::Texture::create);
+    adapter = std::make_unique<ORV::GFXAdapter_Vesk>();
+    adapter->setScreenSize(TestSupport::kSurfaceSize, TestSupport::kSurfaceSize);
+    adapter->createPatchBuffers();
+    ORV::Matrix44 ortho;
+    ORV::buildOrthoMatrix(ortho, 0, 64, 0, 64, -10, 10);
+    adapter->setTransform(1, ortho);
+    adapter->setTransform(0, ORV::Matrix44::identity());
+    white = makeTexture("white.tga", 1, 1, {255, 255, 255, 255});
+  }
+  void TearDown() override {
+    meshes.clear();
+    for (auto& [texture, handle] : textures) {
+      static_cast<ORV::Texture*>(handle.get())->setPlatformTexture(nullptr, 0, 0);
+      manager.release(handle);
+    }
+    textures.clear();
+    adapter.reset();
+    ORV::ResourceLoader::setCreator(ORV::ResourceType::kTexture, nullptr);
+    GLFixture::TearDown();
+  }
+
+  /// An engine texture standing on a pixel texture, loaded.
+  ORV::Texture* makeTexture(const char* name, int w, int h, const std::vector<std::uint8_t>& rgba) {
+    auto pixels = std::make_unique<PixelTexture>(w, h, rgba);
+    pixels->load();
+    ORV::ResourceHandle handle = manager.getResource(ORV::ResourceType::kTexture, ORV::FilePath::fromCString(name));
+    auto* texture = static_cast<ORV::Texture*>(handle.get());
+    texture->setPlatformTexture(pixels.get(), w, h);
+    manager.markLoaded(texture);
+    textures.emplace_back(std::move(pixels), handle);
+    return texture;
+  }
+
+  /// A mesh of one axis-aligned quad (two triangles) in format 7.
+  ORV::DynamicMesh& quadMesh(float x0, float y0, float x1, float y1, std::uint32_t color, ORV::Texture* texture,
+                             std::uint32_t blendMode = 2) {
+    auto mesh = std::make_unique<ORV::DynamicMesh>();
+    mesh->layoutCode = ORV::DynamicMesh::kLayoutColorUV;
+    mesh->fixedVertexBuffer = adapter->createVertexBuffer(6, 7, 24, 0, 0);
+    void* block = nullptr;
+    adapter->lockVertexBuffer(mesh->fixedVertexBuffer, block);
+    const Vertex24 v[6] = {{x0, y0, 0, color, 0, 1}, {x1, y0, 0, color, 1, 1}, {x1, y1, 0, color, 1, 0},
+                           {x0, y0, 0, color, 0, 1}, {x1, y1, 0, color, 1, 0}, {x0, y1, 0, color, 0, 0}};
+    std::memcpy(block, v, sizeof(v));
+    adapter->unlockVertexBuffer(mesh->fixedVertexBuffer);
+    ORV::MeshElement& element = mesh->addDefaultElement();
+    element.material.texture = texture->getSelf();
+    element.material.blendMode = blendMode;
+    element.count = 6;
+    meshes.push_back(std::move(mesh));
+    return *meshes.back();
+  }
+
+  /// Pixel at world (x, y) (y up).
+  Rgb at(int x, int y) { return pixel(x, TestSupport::kSurfaceSize - 1 - y); }
+
+  ORV::ResourceManager manager;
+  std::unique_ptr<ORV::GFXAdapter_Vesk> adapter;
+  std::vector<std::pair<std::unique_ptr<PixelTexture>, ORV::ResourceHandle>> textures;
+  std::vector<std::unique_ptr<ORV::DynamicMesh>> meshes;
+  ORV::Texture* white = nullptr;
+};
+
+}  // namespace
+
+TEST_F(GFXAdapterVeskPixelTest, meshesAtSeveralDepthsDrawBackToFront) {
+  // Queued front first: the list must still draw the far one first.
+  // Each quad is 32 units wide, offset by 8 from the one behind it.
+  const struct {
+    float z, offset;
+    Rgb color;
+  } layers[] = {{3.0f, 16, {0, 255, 0}}, {-2.0f, 0, {255, 0, 0}}, {1.0f, 8, {255, 255, 255}}};
+  for (const auto& layer : layers) {
+    ORV::DynamicMesh& mesh =
+        quadMesh(8.0f + layer.offset, 8.0f + layer.offset, 40.0f + layer.offset, 40.0f + layer.offset,
+                 packed(layer.color[0], layer.color[1], layer.color[2], 255), white);
+    adapter->addPrimitive(&mesh, 10, nullptr, 0, layer.z);
+  }
+  adapter->drawPrimitiveList();
+  EXPECT_TRUE(colorNear(at(10, 10), {255, 0, 0}));       // only the far red quad
+  EXPECT_TRUE(colorNear(at(20, 20), {255, 255, 255}));   // white (z 1) over red
+  EXPECT_TRUE(colorNear(at(30, 30), {0, 255, 0}));       // green (z 3) over both
+  EXPECT_TRUE(colorNear(at(44, 20), {255, 255, 255}));
+  EXPECT_TRUE(colorNear(at(52, 52), {0, 255, 0}));
+  EXPECT_TRUE(colorNear(at(4, 60), {0, 0, 255}));        // background
+}
+
+TEST_F(GFXAdapterVeskPixelTest, screenLayersDrawFrom15DownTo0) {
+  // Screen meshes are placed in pixels from the top left, their y running down; layer 0 ends
+  // on top.
+  ORV::DynamicMesh& back = quadMesh(0, 0, 32, 32, packed(255, 0, 0, 255), white);
+  ORV::DynamicMesh& front = quadMesh(0, 0, 32, 32, packed(0, 255, 0, 255), white);
+  adapter->add2DPrimitive(0, 10, &front, 1, 16, 16, 1, 1);
+  adapter->add2DPrimitive(15, 10, &back, 1, 0, 0, 1, 1);
+  adapter->drawScreenLayers();
+  // back covers screen x 0..32, y 0..32 (top down); front x 16..48, y 16..48
+  EXPECT_TRUE(colorNear(pixel(8, 8), {255, 0, 0}));
+  EXPECT_TRUE(colorNear(pixel(24, 24), {0, 255, 0}));
+  EXPECT_TRUE(colorNear(pixel(40, 40), {0, 255, 0}));
+  EXPECT_TRUE(colorNear(pixel(56, 8), {0, 0, 255}));
+}
+
+TEST_F(GFXAdapterVeskPixelTest, blendPresetsWriteTheRequestedBlendState) {
+  const struct {
+    std::uint32_t mode, premultiplied;
+    std::uint8_t enabled;
+    std::uint32_t src, dst, equation;
+  } cases[] = {
+      {1, 0, 0, GL::kOne, GL::kZero, GL::kFuncAdd},
+      {2, 0, 1, GL::kSrcAlpha, GL::kOneMinusSrcAlpha, GL::kFuncAdd},
+      {2, 1, 1, GL::kOne, GL::kOneMinusSrcAlpha, GL::kFuncAdd},
+      {3, 0, 1, GL::kOne, GL::kOneMinusSrcAlpha, GL::kFuncAdd},
+      {4, 0, 1, GL::kDstAlpha, GL::kOneMinusDstAlpha, GL::kFuncAdd},
+      {5, 0, 1, GL::kDstAlpha, GL::kOne, GL::kFuncAdd},
+      {6, 0, 1, GL::kOne, GL::kOne, GL::kFuncAdd},
+      {7, 0, 1, GL::kSrcAlpha, GL::kOne, GL::kFuncAdd},
+      {7, 1, 1, GL::kOne, GL::kOne, GL::kFuncAdd},
+      {8, 1, 1, GL::kSrcAlpha, GL::kOne, GL::kFuncReverseSubtract},
+      {9, 0, 1, GL::kZero, GL::kOneMinusSrcColor, GL::kFuncAdd},
+      {10, 0, 1, GL::kZero, GL::kSrcColor, GL::kFuncAdd},
+      {11, 0, 1, GL::kZero, GL::kSrcAlpha, GL::kFuncAdd},
+      {12, 0, 1, GL::kZero, GL::kOneMinusSrcAlpha, GL::kFuncAdd},
+      {13, 0, 1, GL::kOneMinusSrcAlpha, GL::kSrcAlpha, GL::kFuncAdd},
+      {14, 0, 1, GL::kOne, GL::kSrcAlpha, GL::kFuncAdd},
+      {15, 0, 1, GL::kOneMinusDstAlpha, GL::kDstAlpha, GL::kFuncAdd},
+      {16, 0, 1, GL::kOneMinusDstAlpha, GL::kOne, GL::kFuncAdd},
+      {17, 0, 1, GL::kDstColor, GL::kSrcColor, GL::kFuncAdd},
+      {18, 0, 1, GL::kDstAlpha, GL::kZero, GL::kFuncAdd},
+      {19, 0, 1, GL::kOneMinusDstAlpha, GL::kZero, GL::kFuncAdd},
+      {20, 0, 1, GL::kDstColor, GL::kZero, GL::kFuncAdd},
+      {0, 1, 1, GL::kSrcAlpha, GL::kOneMinusSrcAlpha, GL::kFuncAdd},
+      {25, 1, 1, GL::kSrcAlpha, GL::kOneMinusSrcAlpha, GL::kFuncAdd},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " premultiplied " << c.premultiplied);
+    adapter->setBlendMode(c.mode, c.premultiplied);
+    const Vesk::BlendState& blend = Vesk::RenderState::requested().blend;
+    EXPECT_EQ(blend.enabled, c.enabled);
+    EXPECT_EQ(blend.src, c.src);
+    EXPECT_EQ(blend.dst, c.dst);
+    EXPECT_EQ(blend.srcAlpha, GL::kOne);
+    EXPECT_EQ(blend.dstAlpha, GL::kZero);
+    EXPECT_EQ(blend.equation, c.equation);
+  }
+}
+
+TEST_F(GFXAdapterVeskPixelTest, blendPresetsOnRealPixels) {
+  // Half-transparent (0.8, 0.4, 0) over the blue background (0, 0, 1). Presets reading the
+  // destination alpha are left to the state test: the surface may have no alpha channel.
+  const struct {
+    std::uint32_t mode;
+    Rgb expected;
+  } cases[] = {
+      {1, {204, 102, 0}},    // ONE, ZERO, blending off
+      {2, {102, 51, 128}},   // SRC_ALPHA, ONE_MINUS_SRC_ALPHA
+      {3, {204, 102, 128}},  // ONE, ONE_MINUS_SRC_ALPHA
+      {6, {204, 102, 255}},  // ONE, ONE
+      {7, {102, 51, 255}},   // SRC_ALPHA, ONE
+      {8, {0, 0, 255}},      // dst - src x alpha, clamped
+      {9, {0, 0, 255}},      // ZERO, ONE_MINUS_SRC_COLOR (blue x (1 - 0))
+      {10, {0, 0, 0}},       // ZERO, SRC_COLOR
+      {11, {0, 0, 128}},     // ZERO, SRC_ALPHA
+      {13, {102, 51, 128}},  // ONE_MINUS_SRC_ALPHA, SRC_ALPHA
+      {14, {204, 102, 128}}, // ONE, SRC_ALPHA
+      {17, {0, 0, 0}},       // DST_COLOR, SRC_COLOR
+      {20, {0, 0, 0}},       // DST_COLOR, ZERO
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode);
+    clear(0, 0, 1);
+    ORV::DynamicMesh& mesh = quadMesh(8, 8, 40, 40, packed(204, 102, 0, 128), white, c.mode);
+    adapter->addPrimitive(&mesh, 10, nullptr, 0, 0.0f);
+    adapter->drawPrimitiveList();
+    EXPECT_TRUE(colorNear(at(20, 20), c.expected, 3));
+    EXPECT_TRUE(colorNear(at(50, 50), {0, 0, 255}));
+  }
+}
+
+TEST_F(GFXAdapterVeskPixelTest, colourMultiplierAndBlendColourGoThroughTheTextureStage) {
+  const struct {
+    const char* name;
+    ORV::ColorRGBA multiplier, blend;
+    Rgb expected;
+  } cases[] = {
+      {"neutral", {1, 1, 1, 1}, {0, 0, 0, 0}, {255, 255, 255}},
+      {"tinted", {0.5f, 1, 0.25f, 1}, {0, 0, 0, 0}, {128, 255, 64}},
+      {"blended towards green by half", {1, 1, 1, 1}, {0, 1, 0, 0.5f}, {128, 255, 128}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    clear(0, 0, 1);
+    ORV::DynamicMesh& mesh = quadMesh(8, 8, 40, 40, packed(255, 255, 255, 255), white);
+    mesh.colorMultiplier = c.multiplier;
+    mesh.colorBlend = c.blend;
+    adapter->addPrimitive(&mesh, 10, nullptr, 0, 0.0f);
+    adapter->drawPrimitiveList();
+    EXPECT_TRUE(colorNear(at(20, 20), c.expected, 3));
+  }
+  // The stage is back to plain modulation afterwards: a neutral mesh is white again.
+  clear(0, 0, 1);
+  ORV::DynamicMesh& plain = quadMesh(8, 8, 40, 40, packed(255, 255, 255, 255), white);
+  adapter->addPrimitive(&plain, 10, nullptr, 0, 0.0f);
+  adapter->drawPrimitiveList();
+  EXPECT_TRUE(colorNear(at(20, 20), {255, 255, 255}));
+}
+
+TEST_F(GFXAdapterVeskPixelTest, packedVertexColoursReachGlRedFirst) {
+  const struct {
+    std::uint32_t color;
+    Rgb expected;
+  } cases[] = {{0xFF0000FFu, {255, 0, 0}}, {0xFF00FF00u, {0, 255, 0}}, {0xFFFF0000u, {0, 0, 255}},
+               {packed(10, 200, 60, 255), {10, 200, 60}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.color);
+    clear(0, 0, 0);
+    ORV::DynamicMesh& mesh = quadMesh(8, 8, 40, 40, c.color, white);
+    adapter->addPrimitive(&mesh, 10, nullptr, 0, 0.0f);
+    adapter->drawPrimitiveList();
+    EXPECT_TRUE(colorNear(at(20, 20), c.expected));
+  }
+}
+
+TEST_F(GFXAdapterVeskPixelTest, widerTerrainVertexFormatsAreReadAtTheirTrueStride) {
+  const struct {
+    std::uint32_t format, stride, colorOffset, uvOffset;
+  } cases[] = {{0x17, 28, 12, 20}, {0x8187, 64, 12, 16}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format);
+    clear(0, 0, 0);
+    ORV::GFXVertexBuffer* buffer = adapter->createVertexBuffer(6, c.format, c.stride, 0, 9);
+    void* block = nullptr;
+    adapter->lockVertexBuffer(buffer, block);
+    auto* bytes = static_cast<std::uint8_t*>(block);
+    // Extra attributes filled with a pattern that would show if read as position or colour.
+    std::memset(bytes, 0x7F, 6 * c.stride);
+    const float corners[6][2] = {{8, 8}, {40, 8}, {40, 40}, {8, 8}, {40, 40}, {8, 40}};
+    for (int i = 0; i < 6; ++i) {
+      std::uint8_t* v = bytes + i * c.stride;
+      const float position[3] = {corners[i][0], corners[i][1], 0.0f};
+      const std::uint32_t color = packed(255, 128, 0, 255);
+      const float uv[2] = {0.5f, 0.5f};
+      std::memcpy(v, position, 12);
+      std::memcpy(v + c.colorOffset, &color, 4);
+      std::memcpy(v + c.uvOffset, uv, 8);
+    }
+    adapter->unlockVertexBuffer(buffer);
+    ORV::DynamicMesh mesh;
+    mesh.fixedVertexBuffer = buffer;
+    mesh.addDefaultElement().material.texture = white->getSelf();
+    mesh.elements.front().count = 6;
+    adapter->addPrimitive(&mesh, 10, nullptr, 0, 0.0f);
+    adapter->drawPrimitiveList();
+    EXPECT_TRUE(colorNear(at(20, 20), {255, 128, 0}));
+    EXPECT_TRUE(colorNear(at(50, 50), {0, 0, 0}));
+    adapter->releaseVertexBuffer(buffer);
+  }
+}
+
+TEST_F(GFXAdapterVeskPixelTest, spritesStandUprightRotateAndNeedATexture) {
+  // Rows top-down: red, green over blue, yellow.
+  ORV::Texture* quadrants =
+      makeTexture("quadrants.tga", 2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 0, 255});
+  ORV::SpriteParams upright;
+  upright.position = ORV::Vector3(24, 24, 0);
+  upright.size = ORV::Vector2(32, 32);
+  upright.color = 0xFFFFFFFFu;
+  adapter->addPrimitive(&upright, 17, quadrants, 0, 0.0f);
+  adapter->drawPrimitiveList();
+  EXPECT_TRUE(colorNear(at(14, 34), {255, 0, 0}));   // upper left: first texel of the first row
+  EXPECT_TRUE(colorNear(at(34, 34), {0, 255, 0}));
+  EXPECT_TRUE(colorNear(at(14, 14), {0, 0, 255}));
+  EXPECT_TRUE(colorNear(at(34, 14), {255, 255, 0}));
+
+  // Half a turn about z puts the yellow texel upper left; a tiny angle changes nothing.
+  clear(0, 0, 0);
+  ORV::SpriteParams turned = upright;
+  turned.angles[2] = 3.14159265f;
+  ORV::SpriteParams almost = upright;
+  almost.position = ORV::Vector3(52, 52, 0);
+  almost.size = ORV::Vector2(8, 8);
+  almost.angles[2] = 0.000005f;
+  adapter->addPrimitive(&turned, 17, quadrants, 0, 0.0f);
+  adapter->addPrimitive(&almost, 17, quadrants, 0, 1.0f);
+  adapter->drawPrimitiveList();
+  EXPECT_TRUE(colorNear(at(14, 34), {255, 255, 0}));
+  EXPECT_TRUE(colorNear(at(34, 14), {255, 0, 0}));
+  EXPECT_TRUE(colorNear(at(49, 54), {255, 0, 0}));
+
+  // No texture, or a transparent colour: nothing is drawn.
+  clear(0, 0, 0);
+  ORV::SpriteParams clearSprite = upright;
+  clearSprite.color = 0x00FFFFFFu;
+  adapter->addPrimitive(&upright, 17, nullptr, 0, 0.0f);
+  adapter->addPrimitive(&clearSprite, 17, quadrants, 0, 0.0f);
+  adapter->drawPrimitiveList();
+  EXPECT_TRUE(colorNear(at(24, 24), {0, 0, 0}));
+}
+
+TEST_F(GFXAdapterVeskPixelTest, cameraCentresItsLookAtPointAndDerivesItsPlanes) {
+  ORV::Camera camera;
+  camera.fovYRad = 2.0f * std::atan(0.5f);  // 10 units seen at distance 10
+  camera.nearZ = 1.0f;
+  camera.farZ = 100.0f;
+  adapter->setCamera(&camera, 100.0f, 50.0f, 10.0f);
+  EXPECT_EQ(camera.lookAt, ORV::Vector3(100.0f, 50.0f, 9.0f));
+  ORV::Vector3 screen;
+  adapter->projectToScreen(ORV::Vector3(100.0f, 50.0f, 0.0f), screen);
+  EXPECT_NEAR(screen.x, 32.0f, 1e-3f);
+  EXPECT_NEAR(screen.y, 32.0f, 1e-3f);
+  EXPECT_TRUE(camera.isBoxVisible(99, 49, 101, 51, 0.0f));
+  EXPECT_FALSE(camera.isBoxVisible(110, 49, 112, 51, 0.0f));
+
+  // A white quad of 2 x 2 units at the look-at point covers the centre (6.4 pixels a unit).
+  ORV::DynamicMesh& mesh = quadMesh(99, 49, 101, 51, 0xFFFFFFFFu, white);
+  adapter->addPrimitive(&mesh, 10, nullptr, 0, 0.0f);
+  adapter->drawPrimitiveList();
+  EXPECT_TRUE(colorNear(pixel(32, 32), {255, 255, 255}));
+  EXPECT_TRUE(colorNear(pixel(32, 40), {0, 0, 255}));
+
+  ORV::Vector3 touch;
+  adapter->screenToWorldAtDepth(ORV::Vector2(64.0f, 32.0f), touch, 0.0f);
+  EXPECT_NEAR(touch.x, 105.0f, 1e-2f);
+  EXPECT_NEAR(touch.y, 50.0f, 1e-2f);
+}
