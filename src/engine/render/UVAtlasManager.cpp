@@ -27,11 +27,16 @@ const UVAtlas* UVAtlasManager::getAtlas(const WideString& imagePath) {
   Vesk::FileMgr* files = Vesk::FileMgr::getOrCreateSingleton();
   if (files == nullptr || !files->exists(cooked)) return nullptr;
 
-  CSerializerObjectBinaryFile serializer;
-  if (!serializer.openPath(atlasPath, true) || serializer.getArchive() == nullptr ||
-      serializer.getArchive()->getSize() == 0) {
+  std::uint64_t size = 0;
+  std::uint8_t* content = files->load(cooked, &size);
+  if (content == nullptr || size == 0 || size > 0x7fffffffu) {
+    files->freeData(content);
     return nullptr;
   }
+  // The archive copies the bytes; the file's buffer goes back at once.
+  auto* archive = new MemoryArchive(content, static_cast<std::size_t>(size), cooked);
+  files->freeData(content);
+  CSerializerObjectBinary serializer(archive, true);
   UVAtlas atlas;
   atlas.serialize(serializer, 0);
   if (serializer.hasFailed()) {
