@@ -1,0 +1,51 @@
+#pragma once
+// A fresh data folder with the platform file manager over it, and the log
+// lines written meanwhile, for tests that read animation files from disk.
+
+#include <string>
+#include <vector>
+
+#include "framework/files/IPFileMgr.h"
+#include "platform/Log.h"
+#include "platform/system/Paths.h"
+#include "support/TempDir.h"
+
+namespace AnimTestData {
+
+class DataFolder {
+ public:
+  DataFolder() {
+    Platform::Paths::setDataRoot((m_dir.path() / "data").string());
+    Platform::Paths::setUserDir((m_dir.path() / "user").string());
+    Platform::setLogSink(
+        [](const char* line, void* user) { static_cast<std::vector<std::string>*>(user)->push_back(line); }, &m_log);
+  }
+  ~DataFolder() {
+    Platform::setLogSink(nullptr, nullptr);
+    Platform::Paths::reset();
+  }
+  DataFolder(const DataFolder&) = delete;
+  DataFolder& operator=(const DataFolder&) = delete;
+
+  /// Writes a data file (data files are found by their name alone).
+  void write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    m_dir.write("data/" + name, std::string(bytes.begin(), bytes.end()));
+  }
+  const std::vector<std::string>& log() const { return m_log; }
+  /// True when a log line holds every one of the texts.
+  bool logged(std::initializer_list<const char*> texts) const {
+    for (const std::string& line : m_log) {
+      bool all = true;
+      for (const char* text : texts) all = all && line.find(text) != std::string::npos;
+      if (all) return true;
+    }
+    return false;
+  }
+
+ private:
+  TestSupport::TempDir m_dir;
+  Vesk::IPFileMgr m_fileMgr;
+  std::vector<std::string> m_log;
+};
+
+}  // namespace AnimTestData
