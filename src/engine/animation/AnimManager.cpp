@@ -10,6 +10,7 @@
 #include "engine/animation/AnimSkeleton.h"
 #include "engine/animation/AnimTrack.h"
 #include "engine/core/IdServer.h"
+#include "engine/render/VertexWriter.h"
 #include "engine/resources/ResourceGroup.h"
 #include "engine/resources/ResourceManager.h"
 #include "framework/Assert.h"
@@ -30,9 +31,12 @@ std::uint32_t capacityBytes(const std::vector<T>& values) {
 
 }  // namespace
 
-AnimManager::AnimManager() { installAnimResourceTypes(); }
+AnimManager::AnimManager() : m_vertexWriter(std::make_unique<VertexWriter>(5, 2048)) { installAnimResourceTypes(); }
 
-AnimManager::~AnimManager() { releaseDependencyGroup(); }
+AnimManager::~AnimManager() {
+  releaseDependencyGroup();
+  uninstallAnimResourceTypes();
+}
 
 ResourceGroup* AnimManager::getDependencyGroup() {
   if (!m_dependencyGroup.isValid()) {

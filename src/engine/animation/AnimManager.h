@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "engine/core/FilePath.h"
@@ -21,6 +22,7 @@
 namespace ORV {
 
 class AnimPatchBankResource;
+class VertexWriter;
 class AnimSkeletonResource;
 class AnimTrackResource;
 class ResourceGroup;
@@ -48,6 +50,9 @@ class AnimManager final : public TemplateSingleton<AnimManager> {
 
   AnimManager();
   ~AnimManager() override;
+
+  /// The writer every patch chunk is drawn through (format 5, 2048 vertices).
+  VertexWriter& getVertexWriter() { return *m_vertexWriter; }
 
   // ---- names ---------------------------------------------------------------------------
   /// The text stored for id, or the empty string.
@@ -84,6 +89,7 @@ class AnimManager final : public TemplateSingleton<AnimManager> {
 
  private:
   std::map<NameId, WideString> m_names;
+  std::unique_ptr<VertexWriter> m_vertexWriter;
   std::vector<PendingEntry> m_pending;
   ResourceHandle m_dependencyGroup;
 };

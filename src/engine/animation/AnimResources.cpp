@@ -21,6 +21,13 @@ void installAnimResourceTypes() {
                              [](const FilePath& path) -> Resource* { return new AnimDependenciesMapResource(path); });
 }
 
+void uninstallAnimResourceTypes() {
+  for (std::uint32_t type : {ResourceType::kAnimTrack, ResourceType::kAnimSkeleton, ResourceType::kAnimPatchBank,
+                             ResourceType::kAnimDependenciesMap}) {
+    ResourceLoader::setCreator(type, nullptr);
+  }
+}
+
 namespace {
 
 AnimManager& manager() {

@@ -5,7 +5,8 @@
 // physically loaded; the animation manager reads the objects for them.
 //
 // installAnimResourceTypes puts the four classes in the resource loader's
-// type table (the animation manager's constructor does it at start-up).
+// type table; the animation manager installs them for its lifetime, since
+// their loads go through it.
 
 #include <cstdint>
 #include <memory>
@@ -23,6 +24,8 @@ class AnimationDependenciesMap;
 
 /// Installs the creators of types 6, 7, 8 and 10 in the resource loader's table.
 void installAnimResourceTypes();
+/// Removes them again (the animation manager's destructor).
+void uninstallAnimResourceTypes();
 
 class AnimTrackResource final : public Resource {
  public:

@@ -2,6 +2,7 @@
 #include "engine/runtime/EngineRuntime.h"
 
 #include "engine/actors/ActorServices.h"
+#include "engine/animation/AnimManager.h"
 #include "engine/core/BaseObjectFactory.h"
 #include "engine/core/IdServer.h"
 #include "engine/events/EventManager.h"
@@ -42,6 +43,7 @@ EngineRuntime::EngineRuntime(const EngineRuntimeOptions& options) {
   m_scenes = std::make_unique<SceneManager>();
   m_worlds = std::make_unique<WorldManager>();
   m_actors = std::make_unique<ActorsManager>();
+  m_animations = std::make_unique<AnimManager>();
   registerEngineClasses(factoryMaps());
   installHooks(options);
 }
@@ -54,6 +56,7 @@ EngineRuntime::~EngineRuntime() {
   m_worlds.reset();
   m_scenes.reset();
   m_actors.reset();
+  m_animations.reset();
   removeHooks();
   m_resources.reset();
   m_templates.reset();

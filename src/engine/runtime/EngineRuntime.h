@@ -17,6 +17,7 @@
 //                                 objects' scene services (actorServices().host)
 //   8. actors manager             installs the checkpoint registry and its component
 //                                 and event factories (actorServices())
+//   8b. animation manager        installs the animation resource types
 //   9. class registration         registerEngineClasses into the actors manager's and
 //                                 the template database's maps and the base object factory
 //  10. hooks                      template source and actor resources (options), the
@@ -26,7 +27,8 @@
 // Shut-down, in this order: the spawn pool; the camera and screen rectangles
 // back to unbounded; the world manager (every world and its scenes and actors,
 // while the services they call back into still exist); the scene manager
-// (registered and preloaded scenes); the actors manager; the hooks of step 10
+// (registered and preloaded scenes); the actors manager; the animation manager
+// (its dependency-map group goes back to the resource manager); the hooks of step 10
 // (template loading off, scene-file settings and frame counter back to their
 // defaults); then the resource manager, template database, event manager, base
 // object factory and id server.
@@ -47,6 +49,7 @@
 namespace ORV {
 
 class ActorsManager;
+class AnimManager;
 class BaseObjectFactory;
 class EventManager;
 class IActorResources;
@@ -86,6 +89,7 @@ class EngineRuntime final {
   SceneManager& scenes() { return *m_scenes; }
   WorldManager& worlds() { return *m_worlds; }
   ActorsManager& actors() { return *m_actors; }
+  AnimManager& animations() { return *m_animations; }
 
   /// The factory maps the engine classes were registered into; the game and
   /// tests register their own classes into the same maps.
@@ -108,6 +112,7 @@ class EngineRuntime final {
   std::unique_ptr<SceneManager> m_scenes;
   std::unique_ptr<WorldManager> m_worlds;
   std::unique_ptr<ActorsManager> m_actors;
+  std::unique_ptr<AnimManager> m_animations;
 };
 
 }  // namespace ORV
