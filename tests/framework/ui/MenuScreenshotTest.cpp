@@ -1,6 +1,6 @@
 // A test menu drawn headless through the OpenGL ES renderer and compared with
-// stored pictures: two buttons with labels in a pixel font generated here from a
-// 5 x 7 glyph table, then the same menu under a confirm popup.
+// stored pictures: two buttons with labels in the bitmap font the build generates,
+// then the same menu under a confirm popup.
 //
 // To refresh the stored pictures after an intended change of look, run the test
 // with TAVRIN_UPDATE_SCREENSHOTS=1 and check the new files in.
@@ -8,12 +8,16 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <map>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "UiTestSupport.h"
+#include "framework/fonts/ABFGFont.h"
 #include "framework/graphics/OGLGraphic.h"
+#include "framework/graphics/OGLTexture.h"
+#include "framework/resources/repositories/TextureRepository.h"
 #include "framework/ui/ConfirmPopup.h"
 #include "framework/ui/Menu.h"
 #include "framework/ui/TextView.h"
@@ -28,88 +32,73 @@ namespace {
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
 
-// ---- the generated pixel font ------------------------------------------------------------
+// ---- the generated font ---------------------------------------------------------------------
 
-/// Glyphs of 5 x 7 pixels drawn as runs of filled rectangles: 6 pixels of advance,
-/// 8 of line height.
-class PixelFont final : public Font {
+/// The game's small Latin font as the build made it (a description and one page
+/// picture in the content folder); the page is uploaded from the picture.
+const std::string kFontName = "TQ1_eu_arial";
+
+#ifdef TAVRIN_CONTENT_DIR
+constexpr bool kHasContent = true;
+std::string contentFile(const std::string& name) { return std::string(TAVRIN_CONTENT_DIR) + "/" + name; }
+#else
+constexpr bool kHasContent = false;
+std::string contentFile(const std::string& name) { return name; }
+#endif
+
+/// The font's page, uploaded from its picture; named as the repository knows it.
+class PageTexture final : public OGLTexture {
  public:
-  PixelFont() {
-    const std::map<char32_t, std::vector<const char*>> table = {
-        {U'A', {" ### ", "#   #", "#   #", "#####", "#   #", "#   #", "#   #"}},
-        {U'C', {" ####", "#    ", "#    ", "#    ", "#    ", "#    ", " ####"}},
-        {U'E', {"#####", "#    ", "#    ", "#### ", "#    ", "#    ", "#####"}},
-        {U'I', {"#####", "  #  ", "  #  ", "  #  ", "  #  ", "  #  ", "#####"}},
-        {U'K', {"#   #", "#  # ", "# #  ", "##   ", "# #  ", "#  # ", "#   #"}},
-        {U'L', {"#    ", "#    ", "#    ", "#    ", "#    ", "#    ", "#####"}},
-        {U'N', {"#   #", "##  #", "# # #", "#  ##", "#   #", "#   #", "#   #"}},
-        {U'O', {" ### ", "#   #", "#   #", "#   #", "#   #", "#   #", " ### "}},
-        {U'P', {"#### ", "#   #", "#   #", "#### ", "#    ", "#    ", "#    "}},
-        {U'Q', {" ### ", "#   #", "#   #", "#   #", "# # #", "#  # ", " ## #"}},
-        {U'S', {" ####", "#    ", "#    ", " ### ", "    #", "    #", "#### "}},
-        {U'T', {"#####", "  #  ", "  #  ", "  #  ", "  #  ", "  #  ", "  #  "}},
-        {U'U', {"#   #", "#   #", "#   #", "#   #", "#   #", "#   #", " ### "}},
-        {U'Y', {"#   #", "#   #", " # # ", "  #  ", "  #  ", "  #  ", "  #  "}},
-        {U'?', {" ### ", "#   #", "    #", "   # ", "  #  ", "     ", "  #  "}},
-    };
-    // Each row of each glyph becomes its runs of lit pixels (start, length).
-    for (const auto& [character, rows] : table) {
-      auto& runs = m_glyphs[character];
-      for (int row = 0; row < 7; ++row) {
-        for (int column = 0; column < 5;) {
-          if (rows[static_cast<size_t>(row)][column] != '#') {
-            ++column;
-            continue;
-          }
-          int end = column;
-          while (end < 5 && rows[static_cast<size_t>(row)][end] == '#') ++end;
-          runs.push_back({column, row, end - column});
-          column = end;
-        }
-      }
-    }
-  }
-  void load() override {}
-  void release() override {}
-  int32_t getLineHeight() const override { return 8; }
-  int32_t getTextWidth(const char32_t* text) const override {
-    int32_t n = 0;
-    for (const char32_t* c = text; *c; ++c) ++n;
-    return n * 6;
-  }
-  int32_t getTextHeight(const char32_t* text) const override {
-    int32_t lines = 1;
-    for (const char32_t* c = text; *c; ++c) lines += *c == U'\n' ? 1 : 0;
-    return lines * 8;
-  }
-  void drawRawText(Graphic* graphic, const char32_t* text, float x, float y, float) override {
-    for (const char32_t* c = text; *c; ++c, x += 6.0f) {
-      auto glyph = m_glyphs.find(*c);
-      if (glyph == m_glyphs.end()) continue;
-      for (const Run& run : glyph->second) {
-        graphic->fillRect(x + static_cast<float>(run.column), y + static_cast<float>(run.row),
-                          static_cast<float>(run.length), 1.0f);
-      }
-    }
+  PageTexture(std::string name, const Platform::RgbaImage& image)
+      : OGLTexture(static_cast<int>(image.width), static_cast<int>(image.height), kPixelFormatRgba),
+        m_name(std::move(name)),
+        m_pixels(image.pixels) {}
+  std::string getResourceName() const override { return m_name; }
+  void load() override { loadFromPixels(m_pixels.data(), kPixelFormatRgba); }
+  void loadFromPixels(const void* pixels, int) override {
+    if (m_loaded) release();
+    const Platform::GL::Functions& gl = Platform::GL::gl();
+    gl.glGenTextures(1, &m_textureId);
+    OGLGraphic::currentOrDefault().applyTexture(0, this, true);
+    gl.glTexImage2D(Platform::GL::kTexture2D, 0, Platform::GL::kRgba, m_width, m_height, 0,
+                    Platform::GL::kRgba, Platform::GL::kUnsignedByte, pixels);
+    m_loaded = 1;
   }
 
  private:
-  struct Run {
-    int column;
-    int row;
-    int length;
-  };
-  std::map<char32_t, std::vector<Run>> m_glyphs;
+  std::string m_name;
+  std::vector<uint8_t> m_pixels;
 };
 
-class PixelFontRepository final : public AbstractResourceRepository {
+class PageTextures final : public TextureRepository {
  public:
-  PixelFontRepository() : AbstractResourceRepository(1) { setFontRepository(this); }
-  ~PixelFontRepository() override {
+  PageTextures() : TextureRepository(1) {}
+  std::string getFilePath(int) override { return kFontName + "_0.png"; }
+  Resource* createResource(int, const ResourceArgs&) override {
+    Platform::RgbaImage page;
+    std::string error;
+    if (!Platform::decodePngFile(contentFile(kFontName + "_0.png"), page, error)) {
+      ADD_FAILURE() << error;
+      return nullptr;
+    }
+    return new PageTexture(getFilePath(0), page);
+  }
+};
+
+class GeneratedFonts final : public AbstractResourceRepository {
+ public:
+  GeneratedFonts() : AbstractResourceRepository(1) { setFontRepository(this); }
+  ~GeneratedFonts() override {
     if (getFontRepository() == this) setFontRepository(nullptr);
   }
-  Resource* createResource(int, const ResourceArgs&) override { return new PixelFont(); }
-  std::string getResourceName(int) override { return "pixel font"; }
+  Resource* createResource(int, const ResourceArgs&) override {
+    auto* font = new ABFGFont(kFontName + ".fnt", "", "");
+    std::ifstream in(contentFile(kFontName + ".fnt"), std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(font->loadFromContent(bytes.data(), bytes.size())) << kFontName;
+    return font;
+  }
+  std::string getResourceName(int) override { return kFontName; }
 };
 
 // ---- the window and the comparison ---------------------------------------------------------
@@ -188,6 +177,7 @@ Platform::RgbaImage readScreen() {
 class MenuScreenshotTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (!kHasContent) GTEST_SKIP() << "built without the generated content";
     window = screenshotWindow();
     if (!window) GTEST_SKIP() << "no GL context";
     setLogicalScreenSize(kWidth, kHeight);
@@ -199,14 +189,15 @@ class MenuScreenshotTest : public ::testing::Test {
   void TearDown() override { Graphic::setCurrentGraphic(nullptr); }
 
   UiTest::UiWorld world;
-  PixelFontRepository fonts;
+  PageTextures textures;
+  GeneratedFonts fonts;
   Platform::Window* window = nullptr;
   OGLGraphic graphic;
 };
 
 Button* labelledButton(int drawableId, const char32_t* text, float x, float y) {
   auto* button = new Button(nullptr, drawableId, 0, text, true);
-  button->setTextLayout(TextView::kFitShrink, 16, {100, 40});
+  button->setTextLayout(TextView::kFitShrink, 20, {100, 40});
   button->setPosition2D(x, y);
   return button;
 }
