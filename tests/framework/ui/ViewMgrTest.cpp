@@ -166,6 +166,29 @@ TEST(ActorTest, placementMovesByTheScaledAxisAndFollowsAGivenMatrix) {
   EXPECT_TRUE(graphic.calls.empty());
 }
 
+TEST(ActorTest, playedActionIsABehaviourHoldingTheOnlyCountOnItsPlayer) {
+  struct Shake final : Action {
+    GameElement* createPlayer(GameElement* target, const void* options) override {
+      targets.push_back(target);
+      EXPECT_EQ(options, nullptr);
+      return new Probe("player", journal);
+    }
+    std::vector<GameElement*> targets;
+    std::vector<std::string> journal;
+  } shake;
+  Actor actor;
+  actor.playMainAction(&shake, nullptr);
+  ASSERT_EQ(actor.getBehaviours().size(), 1u);
+  GameElement* player = actor.getBehaviours()[0];
+  EXPECT_EQ(shake.targets, (std::vector<GameElement*>{&actor}));
+  EXPECT_EQ(countsOf(player).nbAlloc, 1);
+  EXPECT_EQ(shake.journal, (std::vector<std::string>{"player.start"}));
+  // Emptying the entry gives back that count: the player is deleted.
+  actor.playAction(0, nullptr, nullptr);
+  EXPECT_EQ(actor.getBehaviours()[0], nullptr);
+  EXPECT_EQ(countsOf(player).nbAlloc, 0);
+}
+
 // ---- effects -------------------------------------------------------------------------------
 
 TEST(ElementEffectsTest, dampedShakePeaksAtHalfItsAmplitudeAndHalvesEachHalfCycle) {
