@@ -3,7 +3,7 @@
 #include "framework/graphics/Graphic.h"
 #include "frontend/IdleState.h"
 #include "frontend/ScreenMetrics.h"
-#include "frontend/SplashState.h"
+#include "frontend/GameStateLaunch.h"
 #include "services/CrossPromotionManager.h"
 #include "services/DataSlotMgr.h"
 #include "services/GameAchievementsAndLeaderboards.h"
@@ -20,13 +20,13 @@ GAMEApplication::GAMEApplication(Vesk::ApplicationServices& services) : IPApplic
 void GAMEApplication::init() {
   Vesk::Application::init();
   if (Vesk::Graphic* graphic = getGraphic()) graphic->setClearOnBeginFrame(false);
-  setFirstStateId(SplashState::kId);
+  setFirstStateId(GameStateLaunch::kId);
 }
 
 std::unique_ptr<Vesk::GameState> GAMEApplication::createGameState(int16_t stateId) {
   switch (stateId) {
-    case SplashState::kId:
-      return std::make_unique<SplashState>();
+    case GameStateLaunch::kId:
+      return std::make_unique<GameStateLaunch>();
     case IdleState::kId:
       return std::make_unique<IdleState>();
     default:

@@ -1,8 +1,11 @@
 #pragma once
 // GAMEDrawableRepository: the game's 415 drawables (ids 0 to 414), the pictures
-// of the front end, each built from the game's catalogue at the first use of its
-// id. The catalogue is not part of this build yet: every id answers none, which
-// the drawable helpers report as "no drawable for that id".
+// of the front end, each built from the catalogue at the first use of its id:
+// 0 to 247 are sub-images of the table in GAMESubImageTable.h, 248 to 414 the
+// composite drawables of GAMEHandBuiltDrawables. Any other id gives none.
+//
+// Depends on: the texture repository (sub-images use their texture by index) and
+// this repository itself (composites use the ids they show, building them first).
 
 #include "framework/views/DrawableRepository.h"
 
@@ -13,6 +16,6 @@ class GAMEDrawableRepository final : public Vesk::DrawableRepository {
   /// Registers itself as the process-wide drawable repository.
   GAMEDrawableRepository() : DrawableRepository(kDrawableCount) {}
 
-  /// The drawable of an id, or null (always, until the catalogue exists).
+  /// The drawable of an id, a new object handed to the repository; null outside 0..414.
   Vesk::Resource* createResource(int index, const Vesk::ResourceArgs& args) override;
 };

@@ -1,8 +1,7 @@
 #pragma once
-// The two game states the shell runs until the real launch and main states
-// exist: a state that only fills the screen with one colour.
+// The game state the shell runs until the main game state exists: a state that
+// only fills the screen with one colour.
 //
-//   SplashState (id 1, the first state): its second update returns 0.
 //   IdleState (id 0): runs for ever. It logs the touches and controller buttons
 //   the input manager hands it, so a replayed script can be checked from outside.
 

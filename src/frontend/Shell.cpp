@@ -68,6 +68,9 @@ Shell::~Shell() {
   // Unpacking workers stop while every manager they may reach is still there.
   if (m_files) m_files->setContentPackHandler(nullptr);
   if (m_graphic && Vesk::Graphic::getCurrentGraphic() == m_graphic) Vesk::Graphic::setCurrentGraphic(nullptr);
+  // The current state gives its pictures back while the repositories still exist (the
+  // application, made before them, is deleted after them).
+  if (m_application) m_application->closeCurrentState();
   // The repositories and the application first: they still talk to the managers while they go.
   m_singletons.clear();
   m_window.close();

@@ -11,7 +11,7 @@
 #include "framework/device/LogicalScreen.h"
 #include "framework/input/IPInputMgr.h"
 #include "frontend/IdleState.h"
-#include "frontend/SplashState.h"
+#include "frontend/GameStateLaunch.h"
 #include "platform/input/Gamepads.h"
 #include "services/CrossPromotionManager.h"
 #include "services/DataSlotMgr.h"
@@ -99,7 +99,7 @@ TEST_F(GAMEApplicationTest, constructionSetsTheGameUp) {
   EXPECT_EQ(Vesk::getLogicalScreenWidth(), m_device.getRawLogicalWidth());
   EXPECT_EQ(Vesk::getLogicalScreenHeight(), m_device.getRawLogicalHeight());
   EXPECT_LT(Vesk::getLogicalScreenWidth(), Vesk::getLogicalScreenHeight());
-  EXPECT_NE(application.createGameState(SplashState::kId), nullptr);
+  EXPECT_NE(application.createGameState(GameStateLaunch::kId), nullptr);
   EXPECT_NE(application.createGameState(IdleState::kId), nullptr);
   EXPECT_EQ(application.createGameState(2), nullptr);
 }

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <array>
 #include <cstdio>
 #include <sstream>
@@ -11,7 +12,6 @@
 #include <vector>
 
 #include "frontend/IdleState.h"
-#include "frontend/SplashState.h"
 #include "platform/image/Png.h"
 #include "support/TempDir.h"
 
@@ -70,6 +70,47 @@ void startUpLog(const std::string& output, std::vector<std::string>& created, st
   }
 }
 
+// The screenshot against the top-left of a picture of the content folder, compared in
+// 16 x 16 blocks (their mean colours), so that a one-pixel difference in where the
+// renderer puts a row does not count: the share of blocks whose means differ by more
+// than a small tolerance.
+double differingShare(const std::string& screenshot, const std::string& picture) {
+  Platform::RgbaImage shot;
+  Platform::RgbaImage expected;
+  std::string error;
+  if (!Platform::decodePngFile(screenshot, shot, error) || !Platform::decodePngFile(picture, expected, error)) {
+    ADD_FAILURE() << error;
+    return 1.0;
+  }
+  if (shot.width > expected.width || shot.height > expected.height) return 1.0;
+  constexpr uint32_t kBlock = 16;
+  size_t blocks = 0;
+  size_t differing = 0;
+  for (uint32_t by = 0; by + kBlock <= shot.height; by += kBlock) {
+    for (uint32_t bx = 0; bx + kBlock <= shot.width; bx += kBlock) {
+      long sum[2][3] = {};
+      for (uint32_t y = by; y < by + kBlock; ++y) {
+        for (uint32_t x = bx; x < bx + kBlock; ++x) {
+          const uint8_t* a = &shot.pixels[(static_cast<size_t>(y) * shot.width + x) * 4];
+          const uint8_t* b = &expected.pixels[(static_cast<size_t>(y) * expected.width + x) * 4];
+          for (int c = 0; c < 3; ++c) {
+            sum[0][c] += a[c];
+            sum[1][c] += b[c];
+          }
+        }
+      }
+      ++blocks;
+      for (int c = 0; c < 3; ++c) {
+        if (std::labs(sum[0][c] - sum[1][c]) > static_cast<long>(8 * kBlock * kBlock)) {
+          ++differing;
+          break;
+        }
+      }
+    }
+  }
+  return blocks ? static_cast<double>(differing) / static_cast<double>(blocks) : 1.0;
+}
+
 }  // namespace
 
 TEST(ShellRunTest, startUpCreatesEverySingletonInOrderAndShutdownDeletesThemInReverse) {
@@ -122,7 +163,7 @@ TEST(ShellRunTest, settingsComeFromTheEnvironmentAndSecretsStayOutOfTheLog) {
   EXPECT_EQ(run.output.find("K3YK3YK3Y"), std::string::npos) << run.output;
 }
 
-TEST(ShellRunTest, headlessRunDrawsTheSplashThenTheIdleState) {
+TEST(ShellRunTest, headlessRunShowsOurSplashPictureThenTheIdleState) {
   TestSupport::TempDir dir;
   const std::string first = dir.file("first.png").string();
   const std::string last = dir.file("last.png").string();
@@ -130,8 +171,11 @@ TEST(ShellRunTest, headlessRunDrawsTheSplashThenTheIdleState) {
                                 " --screenshot 1:" + first + " --screenshot 6:" + last);
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("SHELL: 6 frames drawn"), std::string::npos) << run.output;
-  // Frame 1 paints the first state; its second update (frame 3) switches to state 0.
-  expectEveryPixel(first, SplashState::kColour);
+  // Frame 1 paints the launch state: the splash picture, drawn 1:1 at the top left of
+  // the 1024 x 768 screen; its second update (frame 3) switches to state 0.
+#ifdef TAVRIN_CONTENT_DIR
+  EXPECT_LT(differingShare(first, std::string(TAVRIN_CONTENT_DIR) + "/ThreeLogos.png"), 0.01);
+#endif
   expectEveryPixel(last, IdleState::kColour);
 }
 

@@ -76,6 +76,12 @@ void Application::init() {
   m_lastResult = -1;
 }
 
+void Application::closeCurrentState() {
+  if (!m_currentState) return;
+  m_currentState->leave();
+  m_currentState.reset();
+}
+
 void Application::terminate() {
   if (m_currentState) m_currentState->leave();
   TimeMgr::getSingleton()->terminate();

@@ -132,6 +132,9 @@ class Application : public ResourceMemMgrExecuter {
 
   // ---- frame state ----------------------------------------------------------
   GameState* getCurrentState() const { return m_currentState.get(); }
+  /// Leaves and deletes the current state, if any. The owner calls it before the
+  /// repositories go: a state gives its drawables and textures back when it is deleted.
+  void closeCurrentState();
   int16_t getStateId() const { return m_stateId; }
   int16_t getPreviousStateId() const { return m_previousStateId; }
   int32_t getPhase() const { return m_phase; }

@@ -1,0 +1,170 @@
+// tavrin-artgen: draws one front-end texture with cairo.
+//
+//   tavrin-artgen --palette palette.txt --textures textures.txt --pictures pictures.txt
+//                 --texture N --out FILE.png
+//
+// textures.txt gives the texture's size and background; every line of pictures.txt
+// ("<drawable id> <picture words>") whose catalogue row cuts this texture is drawn
+// into that row's rectangle, clipped to it. The rectangles come from the catalogue's
+// own table (frontend/GAMESubImageTable.h), so art and catalogue cannot drift apart.
+// Transparent pixels take the colour of their nearest drawn neighbours, so that
+// filtering never shows a dark seam around a cut-out.
+#include <cairo.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Painter.h"
+#include "Palette.h"
+#include "PngWriter.h"
+#include "frontend/GAMESubImageTable.h"
+
+namespace {
+
+using TavrinContent::RgbaPicture;
+
+[[noreturn]] void fail(const std::string& message) {
+  std::fprintf(stderr, "tavrin-artgen: %s\n", message.c_str());
+  std::exit(1);
+}
+
+std::vector<std::vector<std::string>> readLines(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) fail(path + ": cannot read");
+  std::vector<std::vector<std::string>> lines;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream words(line);
+    std::vector<std::string> parts;
+    std::string w;
+    while (words >> w) parts.push_back(w);
+    if (!parts.empty()) lines.push_back(parts);
+  }
+  return lines;
+}
+
+// Straight RGBA from cairo's premultiplied ARGB, then colour bled into the empty pixels.
+RgbaPicture toPicture(cairo_surface_t* surface) {
+  cairo_surface_flush(surface);
+  const int w = cairo_image_surface_get_width(surface);
+  const int h = cairo_image_surface_get_height(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  RgbaPicture out(w, h);
+  for (int y = 0; y < h; ++y) {
+    const uint32_t* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+    for (int x = 0; x < w; ++x) {
+      const uint32_t p = row[x];
+      const uint32_t a = p >> 24;
+      uint8_t* o = out.at(x, y);
+      o[3] = static_cast<uint8_t>(a);
+      if (a == 0) continue;
+      o[0] = static_cast<uint8_t>((((p >> 16) & 0xFF) * 255 + a / 2) / a);
+      o[1] = static_cast<uint8_t>((((p >> 8) & 0xFF) * 255 + a / 2) / a);
+      o[2] = static_cast<uint8_t>(((p & 0xFF) * 255 + a / 2) / a);
+    }
+  }
+  // Three passes: each empty pixel next to coloured ones takes their average colour.
+  std::vector<uint8_t> filled(static_cast<size_t>(w) * h);
+  for (size_t i = 0; i < filled.size(); ++i) filled[i] = out.pixels[i * 4 + 3] != 0;
+  for (int pass = 0; pass < 3; ++pass) {
+    std::vector<uint8_t> next = filled;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        if (filled[static_cast<size_t>(y) * w + x]) continue;
+        int sum[3] = {0, 0, 0};
+        int n = 0;
+        for (int dy = -1; dy <= 1; ++dy) {
+          for (int dx = -1; dx <= 1; ++dx) {
+            const int sx = x + dx;
+            const int sy = y + dy;
+            if (sx < 0 || sy < 0 || sx >= w || sy >= h || !filled[static_cast<size_t>(sy) * w + sx]) continue;
+            const uint8_t* p = out.at(sx, sy);
+            for (int c = 0; c < 3; ++c) sum[c] += p[c];
+            ++n;
+          }
+        }
+        if (n == 0) continue;
+        uint8_t* o = out.at(x, y);
+        for (int c = 0; c < 3; ++c) o[c] = static_cast<uint8_t>(sum[c] / n);
+        next[static_cast<size_t>(y) * w + x] = 1;
+      }
+    }
+    filled.swap(next);
+  }
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string palettePath, texturesPath, picturesPath, outPath;
+  int texture = -1;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string arg = argv[i];
+    const std::string value = argv[i + 1];
+    if (arg == "--palette") {
+      palettePath = value;
+    } else if (arg == "--textures") {
+      texturesPath = value;
+    } else if (arg == "--pictures") {
+      picturesPath = value;
+    } else if (arg == "--texture") {
+      texture = std::atoi(value.c_str());
+    } else if (arg == "--out") {
+      outPath = value;
+    } else {
+      fail("unknown option " + arg);
+    }
+  }
+  if (palettePath.empty() || texturesPath.empty() || picturesPath.empty() || outPath.empty() || texture < 0) {
+    fail("usage: --palette P --textures T --pictures P --texture N --out FILE.png");
+  }
+  TavrinContent::Palette palette;
+  std::string error;
+  if (!palette.load(palettePath, error)) fail(error);
+
+  int width = 0;
+  int height = 0;
+  std::string background;
+  for (const auto& line : readLines(texturesPath)) {
+    if (line.size() >= 5 && std::atoi(line[0].c_str()) == texture) {
+      width = std::atoi(line[2].c_str());
+      height = std::atoi(line[3].c_str());
+      background = line[4];
+    }
+  }
+  if (width <= 0 || height <= 0) fail(texturesPath + ": no texture " + std::to_string(texture));
+
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  cairo_t* cr = cairo_create(surface);
+  TavrinContent::Painter painter(cr, palette);
+  if (!painter.paintBackground(background, width, height, error)) fail(texturesPath + ": " + error);
+
+  for (const auto& line : readLines(picturesPath)) {
+    const int id = std::atoi(line[0].c_str());
+    if (id < 0 || id >= kGAMESubImageCount) fail(picturesPath + ": no catalogue row " + line[0]);
+    const GAMESubImageRecord& r = kGAMESubImages[id];
+    if (r.texture != texture) continue;
+    cairo_save(cr);
+    cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    cairo_clip(cr);
+    cairo_translate(cr, r.left, r.top);
+    const std::vector<std::string> words(line.begin() + 1, line.end());
+    if (!painter.paintPicture(words, r.right - r.left, r.bottom - r.top, error)) {
+      fail(picturesPath + ": row " + line[0] + ": " + error);
+    }
+    cairo_restore(cr);
+  }
+  if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) fail(std::string("cairo: ") + cairo_status_to_string(cairo_status(cr)));
+  cairo_destroy(cr);
+  const RgbaPicture picture = toPicture(surface);
+  cairo_surface_destroy(surface);
+  if (!TavrinContent::writePng(outPath, picture, error)) fail(error);
+  return 0;
+}

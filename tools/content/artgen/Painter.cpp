@@ -1,0 +1,1394 @@
+#include "Painter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace TavrinContent {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+int toInt(const std::vector<std::string>& words, size_t index, int fallback = 0) {
+  return index < words.size() ? std::atoi(words[index].c_str()) : fallback;
+}
+std::string word(const std::vector<std::string>& words, size_t index, const char* fallback = "") {
+  return index < words.size() ? words[index] : std::string(fallback);
+}
+
+// Small deterministic generator, so the pictures never change between builds.
+struct Random {
+  uint32_t state;
+  double next() {
+    state = state * 1664525u + 1013904223u;
+    return (state >> 8) / 16777216.0;
+  }
+};
+
+// The sky, ground and accent colours of each world's landscapes.
+struct WorldLook {
+  const char* skyTop;
+  const char* skyBottom;
+  const char* ground;
+  const char* groundDark;
+  bool night;
+  bool snow;
+};
+constexpr WorldLook kWorlds[7] = {
+    {"sky_dark", "sky", "leaf", "leaf_dark", false, false},        {"leaf_dark", "leaf", "earth", "earth_dark", false, false},
+    {"stone_dark", "stone", "earth", "earth_dark", false, false},  {"sky", "cream", "accent", "accent_dark", false, false},
+    {"purple_dark", "pink", "stone", "stone_dark", false, false},  {"sky_dark", "white", "white", "stone", false, true},
+    {"night_dark", "night", "purple", "purple_dark", true, false},
+};
+
+}  // namespace
+
+// ---- primitives -------------------------------------------------------------------------------------------
+
+void Painter::set(const Colour& c) { cairo_set_source_rgba(m_cr, c.r, c.g, c.b, c.a); }
+
+void Painter::roundRect(double x, double y, double w, double h, double r) {
+  r = std::min({r, w / 2, h / 2});
+  cairo_new_sub_path(m_cr);
+  cairo_arc(m_cr, x + w - r, y + r, r, -kPi / 2, 0);
+  cairo_arc(m_cr, x + w - r, y + h - r, r, 0, kPi / 2);
+  cairo_arc(m_cr, x + r, y + h - r, r, kPi / 2, kPi);
+  cairo_arc(m_cr, x + r, y + r, r, kPi, 3 * kPi / 2);
+  cairo_close_path(m_cr);
+}
+
+void Painter::circle(double cx, double cy, double r) {
+  cairo_new_sub_path(m_cr);
+  cairo_arc(m_cr, cx, cy, r, 0, 2 * kPi);
+  cairo_close_path(m_cr);
+}
+
+void Painter::star(double cx, double cy, double outer, double inner, int points, double turnRad) {
+  cairo_new_sub_path(m_cr);
+  for (int i = 0; i < points * 2; ++i) {
+    const double r = i % 2 == 0 ? outer : inner;
+    const double a = turnRad - kPi / 2 + i * kPi / points;
+    if (i == 0) {
+      cairo_move_to(m_cr, cx + r * std::cos(a), cy + r * std::sin(a));
+    } else {
+      cairo_line_to(m_cr, cx + r * std::cos(a), cy + r * std::sin(a));
+    }
+  }
+  cairo_close_path(m_cr);
+}
+
+void Painter::solid(const Path& path, const Colour& fill, double outline, bool shadow) {
+  cairo_new_path(m_cr);
+  path();
+  double x1, y1, x2, y2;
+  cairo_path_extents(m_cr, &x1, &y1, &x2, &y2);
+  const double h = y2 - y1;
+  cairo_new_path(m_cr);
+  if (shadow) {
+    // A soft shadow: the shape lowered, in a few widening translucent layers.
+    cairo_save(m_cr);
+    cairo_translate(m_cr, 0, std::max(3.0, h * 0.05));
+    for (int k = 3; k >= 1; --k) {
+      path();
+      set(colour("outline").withAlpha(0.12));
+      cairo_set_line_width(m_cr, outline + 3.0 * k);
+      cairo_set_line_join(m_cr, CAIRO_LINE_JOIN_ROUND);
+      cairo_stroke_preserve(m_cr);
+      cairo_fill(m_cr);
+    }
+    cairo_restore(m_cr);
+  }
+  // The outline goes behind the fill at twice its width: only its outer half shows, and
+  // shapes made of overlapping parts get one outline around the whole.
+  if (outline > 0) {
+    path();
+    stroke([] {}, 2 * outline, colour("outline"));
+  }
+  path();
+  set(fill);
+  cairo_fill_preserve(m_cr);
+  cairo_save(m_cr);
+  cairo_clip(m_cr);
+  // Shade: the part of the shape that a copy moved up does not cover (a lower crescent).
+  cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_EVEN_ODD);
+  cairo_rectangle(m_cr, x1 - 2, y1 - 2, x2 - x1 + 4, h + 4);
+  cairo_save(m_cr);
+  cairo_translate(m_cr, 0, -std::max(2.0, h * 0.14));
+  path();
+  cairo_restore(m_cr);
+  set(fill.shade(-0.22));
+  cairo_fill(m_cr);
+  // Highlight: the upper crescent, lighter.
+  cairo_rectangle(m_cr, x1 - 2, y1 - 2, x2 - x1 + 4, h + 4);
+  cairo_save(m_cr);
+  cairo_translate(m_cr, 0, std::max(1.5, h * 0.09));
+  path();
+  cairo_restore(m_cr);
+  set(fill.shade(0.35));
+  cairo_fill(m_cr);
+  cairo_restore(m_cr);
+  cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_WINDING);
+  cairo_new_path(m_cr);
+}
+
+void Painter::stroke(const Path& path, double width, const Colour& c) {
+  path();
+  set(c);
+  cairo_set_line_width(m_cr, width);
+  cairo_set_line_join(m_cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_set_line_cap(m_cr, CAIRO_LINE_CAP_ROUND);
+  cairo_stroke(m_cr);
+}
+
+void Painter::glow(double cx, double cy, double r, const Colour& c, double alpha) {
+  cairo_pattern_t* g = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
+  cairo_pattern_add_color_stop_rgba(g, 0, c.r, c.g, c.b, alpha);
+  cairo_pattern_add_color_stop_rgba(g, 0.35, c.r, c.g, c.b, alpha * 0.6);
+  cairo_pattern_add_color_stop_rgba(g, 1, c.r, c.g, c.b, 0);
+  cairo_set_source(m_cr, g);
+  circle(cx, cy, r);
+  cairo_fill(m_cr);
+  cairo_pattern_destroy(g);
+}
+
+void Painter::text(const std::string& s, double cx, double cy, double size, const Colour& fill, double outline) {
+  cairo_select_font_face(m_cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+  cairo_set_font_size(m_cr, size);
+  cairo_text_extents_t e;
+  cairo_text_extents(m_cr, s.c_str(), &e);
+  cairo_new_path(m_cr);
+  cairo_move_to(m_cr, cx - e.width / 2 - e.x_bearing, cy - e.height / 2 - e.y_bearing);
+  cairo_text_path(m_cr, s.c_str());
+  cairo_path_t* path = cairo_copy_path(m_cr);
+  cairo_new_path(m_cr);
+  solid([&] { cairo_append_path(m_cr, path); }, fill, outline);
+  cairo_path_destroy(path);
+}
+
+// ---- pictures ----------------------------------------------------------------------------------------------
+
+bool Painter::paintPicture(const std::vector<std::string>& words, double w, double h, std::string& error) {
+  const std::string kind = word(words, 0);
+  const double m = 4;  // room for the outline and the shadow
+  if (kind == "panel") {
+    panel(word(words, 1), w, h);
+  } else if (kind == "round" || kind == "pill") {
+    button(kind == "round", word(words, 1), word(words, 2), w, h);
+  } else if (kind == "icon") {
+    icon(word(words, 1), w / 2, h / 2, std::min(w, h) - 2 * m, false);
+  } else if (kind == "hero") {
+    hero(word(words, 1), word(words, 2) == "cheer" || word(words, 2) == "small", w, h);
+  } else if (kind == "face") {
+    face(toInt(words, 1), w, h);
+  } else if (kind == "thumb") {
+    thumb(toInt(words, 1), w, h);
+  } else if (kind == "world") {
+    worldBadge(toInt(words, 1), w, h);
+  } else if (kind == "disc") {
+    disc(word(words, 1), w, h);
+  } else if (kind == "deco") {
+    deco(word(words, 1), w, h);
+  } else if (kind == "padbtn") {
+    padButton(word(words, 1), w, h);
+  } else if (kind == "bird") {
+    bird(toInt(words, 1), w, h);
+  } else if (kind == "medal") {
+    medal(word(words, 1), w, h);
+  } else if (kind == "glow") {
+    const std::string tint = word(words, 1);
+    const Colour c = tint == "warm" ? colour("cream") : tint == "cool" ? colour("sky").shade(0.6) : colour("white");
+    glow(w / 2, h / 2, std::min(w, h) / 2 - 1, c, 1.0);
+  } else if (kind == "sparkle" || kind == "star4") {
+    const double r = std::min(w, h) / 2 - 1;
+    glow(w / 2, h / 2, r * 0.7, colour("white"), 0.7);
+    star(w / 2, h / 2, r, r * (kind == "sparkle" ? 0.22 : 0.35), 4, kind == "sparkle" ? 0 : kPi / 4);
+    set(colour("white"));
+    cairo_fill(m_cr);
+  } else if (kind == "confetti") {
+    const std::string name = word(words, 1);
+    const Colour c = colour(name == "red" ? "danger" : name == "sky" ? "sky" : name);
+    roundRect(1, 1, w - 2, h - 2, 3);
+    set(c);
+    cairo_fill(m_cr);
+    roundRect(2, 2, w - 4, (h - 4) / 2, 2);
+    set(c.shade(0.4));
+    cairo_fill(m_cr);
+  } else if (kind == "puff") {
+    const int k = toInt(words, 1);
+    const double r = std::min(w, h) / 2 - 1;
+    glow(w / 2, h / 2, r, colour("white"), 0.5);
+    // A tiny light skull: round head, two eye holes.
+    circle(w / 2, h / 2 - 1, r * 0.55);
+    set(colour("white").withAlpha(0.9));
+    cairo_fill(m_cr);
+    set(colour("stone").withAlpha(0.9));
+    circle(w / 2 - r * 0.22, h / 2 - 2 + (k % 2), r * 0.14);
+    circle(w / 2 + r * 0.22, h / 2 - 2 + (k / 2), r * 0.14);
+    cairo_fill(m_cr);
+  } else if (kind == "gem") {
+    static const char* kGems[] = {"danger", "accent", "leaf", "sky", "purple", "pink"};
+    const Colour c = colour(kGems[toInt(words, 1) % 6]);
+    solid([&] { star(w / 2, h / 2, std::min(w, h) / 2 - 3, std::min(w, h) / 2 - 7, 6, 0); }, c, 2);
+  } else if (kind == "trophy") {
+    const Colour gold = colour("accent");
+    solid([&] { roundRect(w * 0.3, h * 0.78, w * 0.4, h * 0.16, 4); }, colour("earth"), 3, true);
+    solid([&] { cairo_rectangle(m_cr, w * 0.45, h * 0.6, w * 0.1, h * 0.2); }, gold, 3);
+    solid(
+        [&] {
+          cairo_new_sub_path(m_cr);
+          cairo_move_to(m_cr, w * 0.2, h * 0.1);
+          cairo_line_to(m_cr, w * 0.8, h * 0.1);
+          cairo_curve_to(m_cr, w * 0.8, h * 0.5, w * 0.65, h * 0.62, w * 0.5, h * 0.62);
+          cairo_curve_to(m_cr, w * 0.35, h * 0.62, w * 0.2, h * 0.5, w * 0.2, h * 0.1);
+          cairo_close_path(m_cr);
+        },
+        gold, 3);
+    stroke([&] { cairo_arc(m_cr, w * 0.2, h * 0.26, w * 0.12, kPi / 2, 3 * kPi / 2); }, 4, colour("accent_dark"));
+    stroke([&] { cairo_arc(m_cr, w * 0.8, h * 0.26, w * 0.12, -kPi / 2, kPi / 2); }, 4, colour("accent_dark"));
+    solid([&] { star(w / 2, h * 0.32, w * 0.14, w * 0.06, 5, 0); }, colour("white"), 2);
+  } else if (kind == "levelbg") {
+    const std::string v = word(words, 1);
+    const Colour c = v == "locked" ? colour("stone") : v == "dark" ? colour("purple") : colour("cream");
+    solid([&] { roundRect(m, m, w - 2 * m, h - 2 * m - 3, 22); }, c, 3, true);
+    if (v == "locked") icon("lock", w / 2, h / 2, h * 0.45, true);
+  } else if (kind == "levelframe") {
+    cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_EVEN_ODD);
+    solid(
+        [&] {
+          roundRect(m, m, w - 2 * m, h - 2 * m - 3, 24);
+          roundRect(m + 10, m + 10, w - 2 * m - 20, h - 2 * m - 23, 16);
+        },
+        colour("border_light"), 3);
+    cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_WINDING);
+  } else if (kind == "ribbon" || kind == "banner") {
+    banner(kind == "ribbon" ? colour("accent") : word(words, 1) == "small" ? colour("sky_dark") : colour("danger"), w,
+           h);
+  } else if (kind == "frame") {
+    cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_EVEN_ODD);
+    solid(
+        [&] {
+          roundRect(m, m, w - 2 * m, h - 2 * m - 3, 14);
+          roundRect(m + 14, m + 14, w - 2 * m - 28, h - 2 * m - 31, 8);
+        },
+        colour("earth"), 3, true);
+    cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_WINDING);
+    roundRect(m + 16, m + 16, w - 2 * m - 32, h - 2 * m - 35, 6);
+    set(colour("cream").withAlpha(0.5));
+    cairo_fill(m_cr);
+  } else if (kind == "logo") {
+    solid([&] { roundRect(m + 10, h * 0.18, w - 2 * m - 20, h * 0.64, 30); }, colour("leaf"), 3, true);
+    text("TAVRIN", w / 2, h / 2, h * 0.42, colour("accent"), 4);
+  } else if (kind == "sign") {
+    solid([&] { cairo_rectangle(m_cr, w * 0.47, h * 0.6, w * 0.06, h * 0.38); }, colour("earth_dark"), 3);
+    solid([&] { roundRect(m, m, w - 2 * m, h * 0.66, 16); }, colour("earth"), 3, true);
+    for (int k = 1; k < 3; ++k) {
+      stroke(
+          [&] {
+            cairo_move_to(m_cr, m + 18, m + h * 0.22 * k);
+            cairo_line_to(m_cr, w - m - 18, m + h * 0.22 * k);
+          },
+          2, colour("earth_dark"));
+    }
+    icon("play", w / 2, m + h * 0.33, h * 0.4, true);
+  } else if (kind == "medallion") {
+    solid([&] { circle(w / 2, h / 2, std::min(w, h) / 2 - m - 2); }, colour("accent"), 3, true);
+    solid([&] { circle(w / 2, h / 2, std::min(w, h) / 2 - m - 22); }, colour("cream"), 3);
+    solid([&] { star(w / 2, h / 2, w * 0.22, w * 0.1, 5, 0); }, colour("accent"), 3);
+  } else if (kind == "bubble") {
+    const double r = std::min(w, h) / 2 - 2;
+    circle(w / 2, h / 2, r);
+    set(colour("white").withAlpha(0.25));
+    cairo_fill_preserve(m_cr);
+    set(colour("white").withAlpha(0.9));
+    cairo_set_line_width(m_cr, 2);
+    cairo_stroke(m_cr);
+    circle(w / 2 - r * 0.35, h / 2 - r * 0.35, r * 0.2);
+    set(colour("white"));
+    cairo_fill(m_cr);
+  } else if (kind == "tomb" || kind == "mound" || kind == "skull" || kind == "grass" || kind == "crown" ||
+             kind == "lantern" || kind == "cloud" || kind == "gift") {
+    deco(kind, w, h);
+  } else if (kind == "skullsign") {
+    solid([&] { roundRect(m, m, w - 2 * m, h - 2 * m - 4, 18); }, colour("purple"), 3, true);
+    deco("skull", w, h);
+  } else if (kind == "deathcurtain") {
+    solid(
+        [&] {
+          cairo_move_to(m_cr, m, h - m);
+          cairo_line_to(m_cr, m, h * 0.35);
+          cairo_curve_to(m_cr, m, m, w - m, m, w - m, h * 0.2);
+          cairo_line_to(m_cr, w - m, h - m);
+          cairo_close_path(m_cr);
+        },
+        colour("purple_dark"), 3);
+    for (int k = 0; k < 4; ++k) {
+      stroke(
+          [&] {
+            cairo_move_to(m_cr, w * (0.2 + 0.2 * k), h * 0.3);
+            cairo_curve_to(m_cr, w * (0.15 + 0.2 * k), h * 0.6, w * (0.25 + 0.2 * k), h * 0.8, w * (0.2 + 0.2 * k),
+                           h - m - 2);
+          },
+          3, colour("purple"));
+    }
+    cairo_save(m_cr);
+    cairo_translate(m_cr, w * 0.25, h * 0.05);
+    deco("skull", w * 0.5, h * 0.3);
+    cairo_restore(m_cr);
+  } else if (kind == "card") {
+    solid([&] { roundRect(m, m, w - 2 * m, h - 2 * m - 4, 26); }, colour("purple"), 3, true);
+    solid([&] { roundRect(m + 16, m + 16, w - 2 * m - 32, h * 0.55, 18); }, colour("night"), 3);
+    landscape(6, m + 19, m + 19, w - 2 * m - 38, h * 0.55 - 6, 7);
+  } else if (kind == "seal") {
+    solid([&] { star(w / 2, h / 2, std::min(w, h) / 2 - m, std::min(w, h) / 2 - m - 14, 14, 0); }, colour("danger"),
+          3, true);
+    solid([&] { circle(w / 2, h / 2, std::min(w, h) * 0.3); }, colour("accent"), 3);
+    solid([&] { star(w / 2, h / 2, w * 0.18, w * 0.08, 5, 0); }, colour("white"), 2);
+  } else if (kind == "dot") {
+    solid([&] { circle(w / 2, h / 2, std::min(w, h) / 2 - 2); }, colour("accent"), 2);
+  } else if (kind == "cursor") {
+    // A pointing glove, fingertip at the top left where the anchor is.
+    solid(
+        [&] {
+          cairo_move_to(m_cr, w * 0.25, h * 0.1);
+          cairo_line_to(m_cr, w * 0.85, h * 0.62);
+          cairo_line_to(m_cr, w * 0.55, h * 0.66);
+          cairo_line_to(m_cr, w * 0.75, h * 0.92);
+          cairo_line_to(m_cr, w * 0.55, h * 0.97);
+          cairo_line_to(m_cr, w * 0.4, h * 0.72);
+          cairo_line_to(m_cr, w * 0.2, h * 0.86);
+          cairo_close_path(m_cr);
+        },
+        colour("white"), 3, true);
+  } else {
+    error = "unknown picture \"" + kind + "\"";
+    return false;
+  }
+  return true;
+}
+
+void Painter::panel(const std::string& kind, double w, double h) {
+  const double m = 6;
+  const double r = std::min(36.0, std::min(w, h) * 0.2);
+  Colour outer = colour("border");
+  Colour inner = colour("border_light");
+  Colour face = colour("cream");
+  if (kind == "hud" || kind == "score") {
+    outer = colour("night_dark");
+    inner = colour("night");
+    face = colour("night").shade(0.15).withAlpha(0.85);
+  } else if (kind == "world") {
+    outer = colour("sky_dark");
+    inner = colour("sky");
+    face = colour("sky").shade(0.5);
+  }
+  solid([&] { roundRect(m, m, w - 2 * m, h - 2 * m - 4, r); }, outer, 3, true);
+  const double ring = std::min(14.0, std::min(w, h) * 0.08);
+  solid([&] { roundRect(m + ring * 0.5, m + ring * 0.5, w - 2 * m - ring, h - 2 * m - 4 - ring, r * 0.8); }, inner, 0);
+  solid([&] { roundRect(m + ring, m + ring, w - 2 * m - 2 * ring, h - 2 * m - 4 - 2 * ring, r * 0.65); }, face, 2);
+  if (kind == "results" || kind == "gallery" || kind == "popup") {
+    // A ribbon of the accent colour across the top of the big panels.
+    cairo_save(m_cr);
+    cairo_translate(m_cr, w * 0.25, 0);
+    banner(kind == "results" ? colour("accent") : colour("danger"), w * 0.5, std::min(70.0, h * 0.16));
+    cairo_restore(m_cr);
+  }
+  if (kind == "hud") {
+    icon("vell", 45, h / 2 - 2, h * 0.55, false);
+    icon("tooth", w * 0.55, h / 2 - 2, h * 0.55, false);
+  } else if (kind == "score") {
+    icon("clock", 40, h / 2 - 2, h * 0.55, false);
+  }
+}
+
+void Painter::banner(const Colour& fill, double w, double h) {
+  const double fold = std::min(30.0, w * 0.12);
+  solid(
+      [&] {
+        cairo_move_to(m_cr, 2, h * 0.3);
+        cairo_line_to(m_cr, fold + 8, h * 0.3);
+        cairo_line_to(m_cr, fold + 8, h - 4);
+        cairo_line_to(m_cr, 2, h - 4);
+        cairo_line_to(m_cr, fold * 0.5, h * 0.65);
+        cairo_close_path(m_cr);
+        cairo_move_to(m_cr, w - 2, h * 0.3);
+        cairo_line_to(m_cr, w - fold - 8, h * 0.3);
+        cairo_line_to(m_cr, w - fold - 8, h - 4);
+        cairo_line_to(m_cr, w - 2, h - 4);
+        cairo_line_to(m_cr, w - fold * 0.5, h * 0.65);
+        cairo_close_path(m_cr);
+      },
+      fill.shade(-0.3), 3);
+  solid([&] { roundRect(fold, 4, w - 2 * fold, h * 0.78, 8); }, fill, 3, true);
+}
+
+void Painter::button(bool round, const std::string& colourName, const std::string& iconName, double w, double h) {
+  const std::string name = colourName == "red" ? "danger" : colourName == "blue" ? "sky_dark" : colourName == "green"
+                                                                                    ? "leaf"
+                                                                                : colourName == "warm" ? "accent"
+                                                                                                       : colourName;
+  const Colour c = colour(name);
+  const double m = 5;
+  if (round) {
+    const double r = std::min(w, h) / 2 - m - 2;
+    solid([&] { circle(w / 2, h / 2 - 2, r); }, c, 3, true);
+    icon(iconName, w / 2, h / 2 - 3, r * 1.05, true);
+  } else {
+    solid([&] { roundRect(m, m, w - 2 * m, h - 2 * m - 4, (h - 2 * m - 4) / 2); }, c, 3, true);
+    if (iconName != "bar" && iconName != "tag") icon(iconName, w / 2, h / 2 - 3, (h - 2 * m) * 0.62, true);
+  }
+}
+
+void Painter::icon(const std::string& name, double cx, double cy, double size, bool onButton) {
+  const double s = size / 2;
+  const double o = size > 40 ? 3 : 2;
+  const Colour white = colour("white");
+  auto fillOr = [&](const char* natural) { return onButton ? white : colour(natural); };
+  if (name == "play" || name == "playbig" || name == "next") {
+    solid(
+        [&] {
+          cairo_move_to(m_cr, cx - s * 0.45, cy - s * 0.6);
+          cairo_line_to(m_cr, cx + s * 0.6, cy);
+          cairo_line_to(m_cr, cx - s * 0.45, cy + s * 0.6);
+          cairo_close_path(m_cr);
+        },
+        fillOr("leaf"), o);
+  } else if (name == "pause") {
+    solid([&] { roundRect(cx - s * 0.45, cy - s * 0.55, s * 0.3, s * 1.1, 4); }, fillOr("stone"), o);
+    solid([&] { roundRect(cx + s * 0.15, cy - s * 0.55, s * 0.3, s * 1.1, 4); }, fillOr("stone"), o);
+  } else if (name == "restart") {
+    cairo_new_path(m_cr);
+    stroke([&] { cairo_arc(m_cr, cx, cy, s * 0.45, -kPi * 0.3, kPi * 1.35); }, s * 0.32, colour("outline"));
+    stroke([&] { cairo_arc(m_cr, cx, cy, s * 0.45, -kPi * 0.3, kPi * 1.35); }, s * 0.18, fillOr("sky"));
+    solid(
+        [&] {
+          const double ax = cx + s * 0.45 * std::cos(-kPi * 0.3);
+          const double ay = cy + s * 0.45 * std::sin(-kPi * 0.3);
+          cairo_move_to(m_cr, ax - s * 0.3, ay - s * 0.05);
+          cairo_line_to(m_cr, ax + s * 0.25, ay - s * 0.2);
+          cairo_line_to(m_cr, ax + s * 0.1, ay + s * 0.35);
+          cairo_close_path(m_cr);
+        },
+        fillOr("sky"), o);
+  } else if (name == "up" || name == "down" || name == "left" || name == "right" || name == "back" ||
+             name == "arrow" || name == "download") {
+    const double turn = name == "up" ? -kPi / 2 : name == "down" || name == "download" ? kPi / 2
+                                                : name == "left" || name == "back"     ? kPi
+                                                                                       : 0;
+    cairo_save(m_cr);
+    cairo_translate(m_cr, cx, cy);
+    cairo_rotate(m_cr, turn);
+    solid(
+        [&] {
+          cairo_move_to(m_cr, -s * 0.6, -s * 0.2);
+          cairo_line_to(m_cr, 0, -s * 0.2);
+          cairo_line_to(m_cr, 0, -s * 0.55);
+          cairo_line_to(m_cr, s * 0.65, 0);
+          cairo_line_to(m_cr, 0, s * 0.55);
+          cairo_line_to(m_cr, 0, s * 0.2);
+          cairo_line_to(m_cr, -s * 0.6, s * 0.2);
+          cairo_close_path(m_cr);
+        },
+        fillOr("accent"), o);
+    cairo_restore(m_cr);
+  } else if (name == "gear") {
+    solid(
+        [&] {
+          star(cx, cy, s * 0.75, s * 0.58, 8, 0);
+          circle(cx, cy, s * 0.25);
+        },
+        fillOr("stone"), o);
+  } else if (name == "gallery") {
+    solid([&] { roundRect(cx - s * 0.7, cy - s * 0.55, s * 1.4, s * 1.1, 6); }, fillOr("cream"), o);
+    solid(
+        [&] {
+          cairo_move_to(m_cr, cx - s * 0.55, cy + s * 0.4);
+          cairo_line_to(m_cr, cx - s * 0.15, cy - s * 0.1);
+          cairo_line_to(m_cr, cx + s * 0.1, cy + s * 0.15);
+          cairo_line_to(m_cr, cx + s * 0.3, cy - s * 0.05);
+          cairo_line_to(m_cr, cx + s * 0.55, cy + s * 0.4);
+          cairo_close_path(m_cr);
+        },
+        colour("leaf"), 2);
+    solid([&] { circle(cx + s * 0.3, cy - s * 0.28, s * 0.12); }, colour("accent"), 2);
+  } else if (name == "heroes") {
+    solid([&] { roundRect(cx - s * 0.45, cy, s * 0.9, s * 0.65, s * 0.3); }, fillOr("leaf"), o);
+    solid([&] { circle(cx, cy - s * 0.25, s * 0.32); }, onButton ? white : colour("skin"), o);
+  } else if (name == "info") {
+    solid([&] { roundRect(cx - s * 0.14, cy - s * 0.15, s * 0.28, s * 0.75, 4); }, fillOr("sky_dark"), o);
+    solid([&] { circle(cx, cy - s * 0.45, s * 0.16); }, fillOr("sky_dark"), o);
+  } else if (name == "home") {
+    solid(
+        [&] {
+          cairo_move_to(m_cr, cx, cy - s * 0.65);
+          cairo_line_to(m_cr, cx + s * 0.65, cy - s * 0.05);
+          cairo_line_to(m_cr, cx + s * 0.45, cy - s * 0.05);
+          cairo_line_to(m_cr, cx + s * 0.45, cy + s * 0.55);
+          cairo_line_to(m_cr, cx - s * 0.45, cy + s * 0.55);
+          cairo_line_to(m_cr, cx - s * 0.45, cy - s * 0.05);
+          cairo_line_to(m_cr, cx - s * 0.65, cy - s * 0.05);
+          cairo_close_path(m_cr);
+        },
+        fillOr("danger"), o);
+  } else if (name == "skull") {
+    solid(
+        [&] {
+          circle(cx, cy - s * 0.1, s * 0.55);
+          roundRect(cx - s * 0.32, cy + s * 0.2, s * 0.64, s * 0.42, 4);
+        },
+        fillOr("white"), o);
+    set(colour("outline"));
+    circle(cx - s * 0.22, cy - s * 0.1, s * 0.14);
+    circle(cx + s * 0.22, cy - s * 0.1, s * 0.14);
+    cairo_fill(m_cr);
+  } else if (name == "music") {
+    solid(
+        [&] {
+          circle(cx - s * 0.3, cy + s * 0.35, s * 0.22);
+          circle(cx + s * 0.35, cy + s * 0.2, s * 0.22);
+          cairo_rectangle(m_cr, cx - s * 0.16, cy - s * 0.55, s * 0.1, s * 0.9);
+          cairo_rectangle(m_cr, cx + s * 0.49, cy - s * 0.7, s * 0.1, s * 0.9);
+          cairo_move_to(m_cr, cx - s * 0.16, cy - s * 0.55);
+          cairo_line_to(m_cr, cx + s * 0.59, cy - s * 0.7);
+          cairo_line_to(m_cr, cx + s * 0.59, cy - s * 0.5);
+          cairo_line_to(m_cr, cx - s * 0.16, cy - s * 0.35);
+          cairo_close_path(m_cr);
+        },
+        fillOr("purple"), o);
+  } else if (name == "sound") {
+    solid(
+        [&] {
+          cairo_move_to(m_cr, cx - s * 0.6, cy - s * 0.2);
+          cairo_line_to(m_cr, cx - s * 0.3, cy - s * 0.2);
+          cairo_line_to(m_cr, cx + s * 0.05, cy - s * 0.55);
+          cairo_line_to(m_cr, cx + s * 0.05, cy + s * 0.55);
+          cairo_line_to(m_cr, cx - s * 0.3, cy + s * 0.2);
+          cairo_line_to(m_cr, cx - s * 0.6, cy + s * 0.2);
+          cairo_close_path(m_cr);
+        },
+        fillOr("stone"), o);
+    for (int k = 1; k <= 2; ++k) {
+      stroke([&] { cairo_arc(m_cr, cx + s * 0.05, cy, s * 0.28 * k, -kPi / 4, kPi / 4); }, o + 2, colour("outline"));
+      stroke([&] { cairo_arc(m_cr, cx + s * 0.05, cy, s * 0.28 * k, -kPi / 4, kPi / 4); }, o, fillOr("stone"));
+    }
+  } else if (name == "star" || name == "staroff") {
+    solid([&] { star(cx, cy + s * 0.05, s * 0.9, s * 0.42, 5, 0); }, name == "star" ? colour("accent") : colour("stone"),
+          o);
+  } else if (name == "tooth") {
+    solid(
+        [&] {
+          cairo_move_to(m_cr, cx - s * 0.6, cy - s * 0.35);
+          cairo_curve_to(m_cr, cx - s * 0.6, cy - s * 0.8, cx - s * 0.1, cy - s * 0.7, cx, cy - s * 0.55);
+          cairo_curve_to(m_cr, cx + s * 0.1, cy - s * 0.7, cx + s * 0.6, cy - s * 0.8, cx + s * 0.6, cy - s * 0.35);
+          cairo_curve_to(m_cr, cx + s * 0.6, cy + s * 0.1, cx + s * 0.4, cy + s * 0.3, cx + s * 0.3, cy + s * 0.8);
+          cairo_curve_to(m_cr, cx + s * 0.15, cy + s * 0.8, cx + s * 0.1, cy + s * 0.3, cx, cy + s * 0.3);
+          cairo_curve_to(m_cr, cx - s * 0.1, cy + s * 0.3, cx - s * 0.15, cy + s * 0.8, cx - s * 0.3, cy + s * 0.8);
+          cairo_curve_to(m_cr, cx - s * 0.4, cy + s * 0.3, cx - s * 0.6, cy + s * 0.1, cx - s * 0.6, cy - s * 0.35);
+          cairo_close_path(m_cr);
+        },
+        colour("white"), o);
+  } else if (name == "vell") {
+    solid([&] { circle(cx, cy, s * 0.8); }, colour("accent"), o);
+    solid([&] { star(cx, cy, s * 0.42, s * 0.2, 4, 0); }, colour("white"), 1.5);
+  } else if (name == "hand") {
+    solid(
+        [&] {
+          roundRect(cx - s * 0.15, cy - s * 0.8, s * 0.3, s * 0.9, s * 0.15);
+          roundRect(cx - s * 0.45, cy - s * 0.1, s * 0.9, s * 0.85, s * 0.3);
+        },
+        colour("skin"), o);
+    stroke([&] { circle(cx, cy - s * 0.8, s * 0.3); }, o, colour("white"));
+  } else if (name == "clock") {
+    solid([&] { circle(cx, cy, s * 0.8); }, colour("cream"), o);
+    stroke(
+        [&] {
+          cairo_move_to(m_cr, cx, cy - s * 0.55);
+          cairo_line_to(m_cr, cx, cy);
+          cairo_line_to(m_cr, cx + s * 0.4, cy);
+        },
+        o, colour("outline"));
+  } else if (name == "heart") {
+    solid(
+        [&] {
+          cairo_move_to(m_cr, cx, cy + s * 0.7);
+          cairo_curve_to(m_cr, cx - s * 1.1, cy - s * 0.1, cx - s * 0.5, cy - s * 0.95, cx, cy - s * 0.35);
+          cairo_curve_to(m_cr, cx + s * 0.5, cy - s * 0.95, cx + s * 1.1, cy - s * 0.1, cx, cy + s * 0.7);
+          cairo_close_path(m_cr);
+        },
+        fillOr("danger"), o);
+  } else if (name == "lock") {
+    stroke([&] { cairo_arc(m_cr, cx, cy - s * 0.15, s * 0.35, kPi, 2 * kPi); }, s * 0.22, colour("outline"));
+    stroke([&] { cairo_arc(m_cr, cx, cy - s * 0.15, s * 0.35, kPi, 2 * kPi); }, s * 0.12, colour("stone_dark"));
+    solid([&] { roundRect(cx - s * 0.55, cy - s * 0.15, s * 1.1, s * 0.8, 6); }, onButton ? white : colour("accent"), o);
+  } else if (name == "new") {
+    solid([&] { star(cx, cy, s * 0.95, s * 0.7, 12, 0); }, colour("danger"), o);
+    solid([&] { star(cx, cy, s * 0.4, s * 0.18, 5, 0); }, colour("white"), 1.5);
+  } else if (name == "bar" || name == "tag") {
+  } else {
+    solid([&] { circle(cx, cy, s * 0.5); }, fillOr("accent"), o);
+  }
+}
+
+void Painter::hero(const std::string& variant, bool cheer, double w, double h) {
+  const bool locked = variant == "locked";
+  static const char* kBodies[] = {"leaf", "sky_dark", "accent"};
+  const int v = locked ? 0 : std::atoi(variant.c_str()) % 3;
+  const Colour body = locked ? colour("stone_dark") : colour(kBodies[v]);
+  const Colour skin = locked ? colour("stone") : colour("skin");
+  const double cx = w / 2;
+  const double u = std::min(w / 170.0, h / 212.0);
+  // Legs and feet.
+  solid([&] { roundRect(cx - 30 * u, h - 62 * u, 20 * u, 45 * u, 8 * u); }, body.shade(-0.3), 3);
+  solid([&] { roundRect(cx + 10 * u, h - 62 * u, 20 * u, 45 * u, 8 * u); }, body.shade(-0.3), 3);
+  solid([&] { roundRect(cx - 42 * u, h - 26 * u, 36 * u, 18 * u, 9 * u); }, colour("earth"), 3);
+  solid([&] { roundRect(cx + 6 * u, h - 26 * u, 36 * u, 18 * u, 9 * u); }, colour("earth"), 3);
+  // Arms, raised when cheering.
+  for (int side = -1; side <= 1; side += 2) {
+    cairo_save(m_cr);
+    cairo_translate(m_cr, cx + side * 34 * u, h - 112 * u);
+    cairo_rotate(m_cr, side * (cheer ? -2.4 : -0.35));
+    solid([&] { roundRect(-9 * u, 0, 18 * u, 44 * u, 9 * u); }, body, 3);
+    solid([&] { circle(0, 46 * u, 11 * u); }, skin, 3);
+    cairo_restore(m_cr);
+  }
+  // Body.
+  solid([&] { roundRect(cx - 38 * u, h - 125 * u, 76 * u, 72 * u, 28 * u); }, body, 3, true);
+  solid([&] { roundRect(cx - 12 * u, h - 118 * u, 24 * u, 40 * u, 10 * u); }, colour("cream"), 2);
+  // Head.
+  solid([&] { circle(cx, h - 158 * u, 40 * u); }, skin, 3);
+  // Hair or cap.
+  solid(
+      [&] {
+        cairo_arc(m_cr, cx, h - 162 * u, 42 * u, kPi * 1.05, kPi * 1.95);
+        cairo_line_to(m_cr, cx + 50 * u, h - 165 * u);
+        cairo_close_path(m_cr);
+      },
+      locked ? colour("stone_dark") : body.shade(-0.15), 3);
+  if (locked) {
+    text("?", cx, h - 150 * u, 44 * u, colour("white"), 3);
+    return;
+  }
+  set(colour("outline"));
+  circle(cx - 14 * u, h - 158 * u, 6 * u);
+  circle(cx + 14 * u, h - 158 * u, 6 * u);
+  cairo_fill(m_cr);
+  set(colour("white"));
+  circle(cx - 12 * u, h - 160 * u, 2 * u);
+  circle(cx + 16 * u, h - 160 * u, 2 * u);
+  cairo_fill(m_cr);
+  stroke([&] { cairo_arc(m_cr, cx, h - 146 * u, 13 * u, kPi * 0.15, kPi * 0.85); }, 3, colour("outline"));
+}
+
+void Painter::face(int frame, double w, double h) {
+  const double cx = w / 2;
+  const double cy = h / 2;
+  const double r = std::min(w, h) / 2 - 6;
+  solid([&] { circle(cx, cy, r); }, colour("skin"), 3, true);
+  solid(
+      [&] {
+        cairo_arc(m_cr, cx, cy - 4, r + 2, kPi * 1.05, kPi * 1.95);
+        cairo_close_path(m_cr);
+      },
+      colour("leaf_dark"), 3);
+  // Eyes close over frames 1 to 3 and open again at 4.
+  const double open = frame == 0 || frame == 4 ? 1.0 : frame == 1 ? 0.55 : frame == 2 ? 0.1 : 0.5;
+  for (int side = -1; side <= 1; side += 2) {
+    cairo_save(m_cr);
+    cairo_translate(m_cr, cx + side * r * 0.35, cy + r * 0.05);
+    cairo_scale(m_cr, 1, std::max(0.12, open));
+    circle(0, 0, r * 0.16);
+    cairo_restore(m_cr);
+    set(colour("outline"));
+    cairo_fill(m_cr);
+  }
+  stroke([&] { cairo_arc(m_cr, cx, cy + r * 0.3, r * 0.3, kPi * 0.15, kPi * 0.85); }, 3, colour("outline"));
+  glow(cx - r * 0.55, cy + r * 0.4, r * 0.2, colour("pink"), 0.6);
+  glow(cx + r * 0.55, cy + r * 0.4, r * 0.2, colour("pink"), 0.6);
+}
+
+void Painter::landscape(int world, double x, double y, double w, double h, int seed) {
+  const WorldLook& look = kWorlds[((world % 7) + 7) % 7];
+  Random rnd{static_cast<uint32_t>(seed * 7919 + world * 104729 + 17)};
+  cairo_save(m_cr);
+  cairo_rectangle(m_cr, x, y, w, h);
+  cairo_clip(m_cr);
+  cairo_pattern_t* sky = cairo_pattern_create_linear(0, y, 0, y + h);
+  const Colour top = colour(look.skyTop);
+  const Colour bottom = colour(look.skyBottom);
+  cairo_pattern_add_color_stop_rgb(sky, 0, top.r, top.g, top.b);
+  cairo_pattern_add_color_stop_rgb(sky, 1, bottom.r, bottom.g, bottom.b);
+  cairo_set_source(m_cr, sky);
+  cairo_paint(m_cr);
+  cairo_pattern_destroy(sky);
+  // Sun or moon.
+  const double sx = x + w * (0.2 + 0.6 * rnd.next());
+  const double sy = y + h * (0.15 + 0.15 * rnd.next());
+  glow(sx, sy, h * 0.25, look.night ? colour("white") : colour("accent"), 0.5);
+  solid([&] { circle(sx, sy, h * 0.09); }, look.night ? colour("cream") : colour("accent"), std::max(1.5, h * 0.012));
+  if (look.night) {
+    for (int k = 0; k < 12; ++k) {
+      set(colour("white").withAlpha(0.8));
+      circle(x + w * rnd.next(), y + h * 0.5 * rnd.next(), 1 + h * 0.006);
+      cairo_fill(m_cr);
+    }
+  }
+  // Clouds.
+  for (int k = 0; k < 2; ++k) {
+    const double cx = x + w * rnd.next();
+    const double cy = y + h * (0.2 + 0.2 * rnd.next());
+    const double cr = h * 0.06;
+    solid(
+        [&] {
+          circle(cx, cy, cr);
+          circle(cx + cr, cy - cr * 0.5, cr * 1.2);
+          circle(cx + cr * 2.2, cy, cr);
+        },
+        colour("white").withAlpha(0.9), std::max(1.5, h * 0.01));
+  }
+  // Two layers of rounded hills.
+  const double lw = std::max(1.5, h * 0.015);
+  for (int layer = 0; layer < 2; ++layer) {
+    const Colour c = layer == 0 ? colour(look.groundDark).shade(0.15) : colour(look.ground);
+    const double base = y + h * (layer == 0 ? 0.62 : 0.75);
+    const double phase = rnd.next() * 6.28;
+    solid(
+        [&] {
+          cairo_move_to(m_cr, x - 5, y + h + 5);
+          for (int i = 0; i <= 24; ++i) {
+            const double px = x - 5 + (w + 10) * i / 24.0;
+            const double py = base - h * 0.08 * std::sin(phase + i * 0.55) - h * 0.04 * std::sin(phase * 2 + i * 1.3);
+            cairo_line_to(m_cr, px, py);
+          }
+          cairo_line_to(m_cr, x + w + 5, y + h + 5);
+          cairo_close_path(m_cr);
+        },
+        c, lw);
+  }
+  // A tree or a pine and a few flowers or snow caps on the front hill.
+  const double tx = x + w * (0.15 + 0.7 * rnd.next());
+  const double ty = y + h * 0.74;
+  solid([&] { roundRect(tx - h * 0.02, ty - h * 0.12, h * 0.04, h * 0.14, 2); }, colour("earth_dark"), lw);
+  if (look.snow) {
+    solid(
+        [&] {
+          cairo_move_to(m_cr, tx, ty - h * 0.32);
+          cairo_line_to(m_cr, tx + h * 0.1, ty - h * 0.08);
+          cairo_line_to(m_cr, tx - h * 0.1, ty - h * 0.08);
+          cairo_close_path(m_cr);
+        },
+        colour("leaf_dark"), lw);
+  } else {
+    solid([&] { circle(tx, ty - h * 0.17, h * 0.09); }, colour(world == 6 ? "purple" : "leaf"), lw);
+  }
+  for (int k = 0; k < 3; ++k) {
+    const double fx = x + w * rnd.next();
+    const double fy = y + h * (0.82 + 0.12 * rnd.next());
+    set(look.snow ? colour("white") : colour(k % 2 ? "pink" : "accent"));
+    circle(fx, fy, h * 0.018 + 1);
+    cairo_fill(m_cr);
+  }
+  cairo_restore(m_cr);
+}
+
+void Painter::thumb(int index, double w, double h) {
+  const double m = 5;
+  solid([&] { roundRect(m, m, w - 2 * m, h - 2 * m - 3, 12); }, colour("earth"), 3, true);
+  landscape(index % 7, m + 8, m + 8, w - 2 * m - 16, h - 2 * m - 19, index);
+  stroke([&] { roundRect(m + 8, m + 8, w - 2 * m - 16, h - 2 * m - 19, 4); }, 2, colour("outline"));
+}
+
+void Painter::worldBadge(int world, double w, double h) {
+  const double r = std::min(w, h) / 2 - 6;
+  solid([&] { circle(w / 2, h / 2, r); }, colour("accent"), 3, true);
+  cairo_save(m_cr);
+  circle(w / 2, h / 2, r - 10);
+  cairo_clip(m_cr);
+  landscape(world - 1, w / 2 - r, h / 2 - r, 2 * r, 2 * r, world * 3);
+  cairo_restore(m_cr);
+  stroke([&] { circle(w / 2, h / 2, r - 10); }, 3, colour("outline"));
+}
+
+void Painter::disc(const std::string& kind, double w, double h) {
+  const double r = std::min(w, h) / 2 - 6;
+  const Colour c = kind == "locked" ? colour("stone") : kind == "sky" ? colour("sky") : colour("purple");
+  solid([&] { circle(w / 2, h / 2, r); }, c, 3, true);
+  // Rays from the centre.
+  cairo_save(m_cr);
+  circle(w / 2, h / 2, r - 3);
+  cairo_clip(m_cr);
+  set(colour("white").withAlpha(0.18));
+  for (int k = 0; k < 12; ++k) {
+    const double a = k * kPi / 6;
+    cairo_move_to(m_cr, w / 2, h / 2);
+    cairo_arc(m_cr, w / 2, h / 2, r, a, a + kPi / 14);
+    cairo_close_path(m_cr);
+  }
+  cairo_fill(m_cr);
+  cairo_restore(m_cr);
+  if (kind == "locked") icon("lock", w / 2, h / 2, r, false);
+}
+
+void Painter::deco(const std::string& kind, double w, double h) {
+  const double cx = w / 2;
+  const double cy = h / 2;
+  const double s = std::min(w, h) / 2 - 3;
+  const double o = s > 30 ? 3 : 2;
+  if (kind == "tree" || kind == "apple") {
+    solid([&] { roundRect(cx - s * 0.15, cy, s * 0.3, s * 0.9, 3); }, colour("earth"), o);
+    solid(
+        [&] {
+          circle(cx, cy - s * 0.25, s * 0.6);
+          circle(cx - s * 0.45, cy + s * 0.05, s * 0.4);
+          circle(cx + s * 0.45, cy + s * 0.05, s * 0.4);
+        },
+        colour("leaf"), o);
+    if (kind == "apple") {
+      solid([&] { circle(cx + s * 0.2, cy - s * 0.1, s * 0.16); }, colour("danger"), 1.5);
+      solid([&] { circle(cx - s * 0.3, cy + s * 0.1, s * 0.16); }, colour("danger"), 1.5);
+    }
+  } else if (kind == "bush") {
+    solid(
+        [&] {
+          circle(cx - s * 0.4, cy + s * 0.2, s * 0.45);
+          circle(cx + s * 0.4, cy + s * 0.2, s * 0.45);
+          circle(cx, cy - s * 0.1, s * 0.55);
+        },
+        colour("leaf_dark").shade(0.2), o);
+  } else if (kind == "flower") {
+    stroke([&] { cairo_move_to(m_cr, cx, cy); cairo_line_to(m_cr, cx, cy + s); }, 3, colour("leaf_dark"));
+    solid([&] { star(cx, cy - s * 0.2, s * 0.7, s * 0.45, 6, 0); }, colour("pink"), o);
+    solid([&] { circle(cx, cy - s * 0.2, s * 0.22); }, colour("accent"), 1.5);
+  } else if (kind == "mushroom") {
+    solid([&] { roundRect(cx - s * 0.22, cy, s * 0.44, s * 0.85, 5); }, colour("cream"), o);
+    solid(
+        [&] {
+          cairo_arc(m_cr, cx, cy + s * 0.1, s * 0.8, kPi, 2 * kPi);
+          cairo_close_path(m_cr);
+        },
+        colour("danger"), o);
+    set(colour("white"));
+    circle(cx - s * 0.35, cy - s * 0.25, s * 0.12);
+    circle(cx + s * 0.25, cy - s * 0.4, s * 0.1);
+    cairo_fill(m_cr);
+  } else if (kind == "rock" || kind == "hill" || kind == "mound") {
+    const Colour c = kind == "rock" ? colour("stone") : kind == "hill" ? colour("leaf") : colour("earth");
+    solid(
+        [&] {
+          cairo_move_to(m_cr, 3, h - 4);
+          cairo_curve_to(m_cr, w * 0.1, h * 0.2, w * 0.9, h * 0.2, w - 3, h - 4);
+          cairo_close_path(m_cr);
+        },
+        c, o);
+    if (kind == "mound") {
+      for (int k = 0; k < 5; ++k) {
+        set(colour("leaf"));
+        circle(w * (0.2 + 0.15 * k), h * 0.45 + (k % 2) * 4, 5);
+        cairo_fill(m_cr);
+      }
+    }
+  } else if (kind == "cloud") {
+    solid(
+        [&] {
+          circle(cx - s * 0.45, cy + s * 0.15, s * 0.4);
+          circle(cx + s * 0.45, cy + s * 0.15, s * 0.4);
+          circle(cx, cy - s * 0.1, s * 0.55);
+        },
+        colour("white"), o);
+  } else if (kind == "sun") {
+    solid([&] { star(cx, cy, s * 0.95, s * 0.7, 10, 0); }, colour("accent"), o);
+    solid([&] { circle(cx, cy, s * 0.5); }, colour("accent").shade(0.3), o);
+  } else if (kind == "moon") {
+    cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_EVEN_ODD);
+    solid(
+        [&] {
+          circle(cx, cy, s * 0.8);
+          circle(cx + s * 0.35, cy - s * 0.2, s * 0.6);
+        },
+        colour("cream"), o);
+    cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_WINDING);
+  } else if (kind == "house" || kind == "tower") {
+    const double hw = kind == "tower" ? s * 0.45 : s * 0.7;
+    solid([&] { cairo_rectangle(m_cr, cx - hw, cy - s * 0.1, 2 * hw, s * 0.95); }, colour("cream_dark"), o);
+    solid(
+        [&] {
+          cairo_move_to(m_cr, cx - hw - 4, cy - s * 0.1);
+          cairo_line_to(m_cr, cx, cy - s * 0.9);
+          cairo_line_to(m_cr, cx + hw + 4, cy - s * 0.1);
+          cairo_close_path(m_cr);
+        },
+        colour("danger"), o);
+    solid([&] { roundRect(cx - s * 0.15, cy + s * 0.35, s * 0.3, s * 0.5, 3); }, colour("earth"), 1.5);
+  } else if (kind == "fence" || kind == "bridge") {
+    for (int k = 0; k < 3; ++k) {
+      solid([&] { roundRect(w * (0.15 + 0.3 * k), cy - s * 0.5, s * 0.25, s * 1.3, 3); }, colour("earth"), o);
+    }
+    solid([&] { cairo_rectangle(m_cr, 3, cy - s * 0.2, w - 6, s * 0.25); }, colour("earth").shade(0.15), o);
+  } else if (kind == "sign" || kind == "flag") {
+    solid([&] { cairo_rectangle(m_cr, cx - s * 0.6, cy - s * 0.8, s * 0.15, s * 1.75); }, colour("earth_dark"), o);
+    solid(
+        [&] {
+          cairo_move_to(m_cr, cx - s * 0.45, cy - s * 0.8);
+          cairo_line_to(m_cr, cx + s * 0.8, cy - s * 0.5);
+          cairo_line_to(m_cr, cx - s * 0.45, cy - s * 0.1);
+          cairo_close_path(m_cr);
+        },
+        kind == "flag" ? colour("danger") : colour("accent"), o);
+  } else if (kind == "bird") {
+    bird(1, w, h);
+  } else if (kind == "fish") {
+    solid(
+        [&] {
+          cairo_save(m_cr);
+          cairo_translate(m_cr, cx - s * 0.15, cy);
+          cairo_scale(m_cr, 1, 0.6);
+          circle(0, 0, s * 0.6);
+          cairo_restore(m_cr);
+          cairo_move_to(m_cr, cx + s * 0.35, cy);
+          cairo_line_to(m_cr, cx + s * 0.9, cy - s * 0.4);
+          cairo_line_to(m_cr, cx + s * 0.9, cy + s * 0.4);
+          cairo_close_path(m_cr);
+        },
+        colour("sky"), o);
+    set(colour("outline"));
+    circle(cx - s * 0.45, cy - s * 0.05, s * 0.08);
+    cairo_fill(m_cr);
+  } else if (kind == "wave" || kind == "boat") {
+    if (kind == "boat") {
+      solid(
+          [&] {
+            cairo_move_to(m_cr, cx - s * 0.8, cy);
+            cairo_line_to(m_cr, cx + s * 0.8, cy);
+            cairo_line_to(m_cr, cx + s * 0.5, cy + s * 0.45);
+            cairo_line_to(m_cr, cx - s * 0.5, cy + s * 0.45);
+            cairo_close_path(m_cr);
+          },
+          colour("earth"), o);
+      solid(
+          [&] {
+            cairo_move_to(m_cr, cx, cy - s * 0.9);
+            cairo_line_to(m_cr, cx + s * 0.6, cy - s * 0.1);
+            cairo_line_to(m_cr, cx, cy - s * 0.1);
+            cairo_close_path(m_cr);
+          },
+          colour("white"), o);
+    }
+    solid(
+        [&] {
+          cairo_move_to(m_cr, 3, h - 3);
+          for (int k = 0; k <= 8; ++k) {
+            cairo_line_to(m_cr, 3 + (w - 6) * k / 8.0, cy + s * 0.5 + (k % 2 ? -s * 0.15 : s * 0.1));
+          }
+          cairo_line_to(m_cr, w - 3, h - 3);
+          cairo_close_path(m_cr);
+        },
+        colour("sky_dark"), o);
+  } else if (kind == "snow") {
+    for (int k = 0; k < 3; ++k) {
+      stroke(
+          [&] {
+            const double a = k * kPi / 3;
+            cairo_move_to(m_cr, cx - s * 0.8 * std::cos(a), cy - s * 0.8 * std::sin(a));
+            cairo_line_to(m_cr, cx + s * 0.8 * std::cos(a), cy + s * 0.8 * std::sin(a));
+          },
+          o + 3, colour("outline"));
+    }
+    for (int k = 0; k < 3; ++k) {
+      stroke(
+          [&] {
+            const double a = k * kPi / 3;
+            cairo_move_to(m_cr, cx - s * 0.8 * std::cos(a), cy - s * 0.8 * std::sin(a));
+            cairo_line_to(m_cr, cx + s * 0.8 * std::cos(a), cy + s * 0.8 * std::sin(a));
+          },
+          o, colour("white"));
+    }
+  } else if (kind == "pine" || kind == "cactus") {
+    if (kind == "pine") {
+      solid(
+          [&] {
+            cairo_move_to(m_cr, cx, cy - s);
+            cairo_line_to(m_cr, cx + s * 0.7, cy + s * 0.7);
+            cairo_line_to(m_cr, cx - s * 0.7, cy + s * 0.7);
+            cairo_close_path(m_cr);
+          },
+          colour("leaf_dark"), o);
+    } else {
+      solid(
+          [&] {
+            roundRect(cx - s * 0.22, cy - s * 0.85, s * 0.44, s * 1.8, s * 0.22);
+            roundRect(cx - s * 0.75, cy - s * 0.3, s * 0.3, s * 0.6, s * 0.15);
+            roundRect(cx + s * 0.45, cy - s * 0.5, s * 0.3, s * 0.6, s * 0.15);
+          },
+          colour("leaf"), o);
+    }
+  } else if (kind == "gem") {
+    solid([&] { star(cx, cy, s * 0.85, s * 0.6, 6, kPi / 6); }, colour("purple"), o);
+  } else if (kind == "star") {
+    solid([&] { star(cx, cy, s * 0.9, s * 0.42, 5, 0); }, colour("accent"), o);
+  } else if (kind == "leaf") {
+    solid(
+        [&] {
+          cairo_move_to(m_cr, cx - s * 0.8, cy + s * 0.6);
+          cairo_curve_to(m_cr, cx - s * 0.6, cy - s * 0.7, cx + s * 0.5, cy - s * 0.8, cx + s * 0.8, cy - s * 0.7);
+          cairo_curve_to(m_cr, cx + s * 0.7, cy + s * 0.3, cx - s * 0.2, cy + s * 0.7, cx - s * 0.8, cy + s * 0.6);
+          cairo_close_path(m_cr);
+        },
+        colour("leaf"), o);
+  } else if (kind == "shell") {
+    solid([&] { star(cx, cy + s * 0.2, s * 0.85, s * 0.7, 7, 0); }, colour("pink"), o);
+  } else if (kind == "skull") {
+    icon("skull", cx, cy, 2 * s, false);
+  } else if (kind == "bone") {
+    solid(
+        [&] {
+          roundRect(cx - s * 0.6, cy - s * 0.15, s * 1.2, s * 0.3, 4);
+          circle(cx - s * 0.7, cy - s * 0.18, s * 0.2);
+          circle(cx - s * 0.7, cy + s * 0.18, s * 0.2);
+          circle(cx + s * 0.7, cy - s * 0.18, s * 0.2);
+          circle(cx + s * 0.7, cy + s * 0.18, s * 0.2);
+        },
+        colour("cream"), o);
+  } else if (kind == "key") {
+    solid(
+        [&] {
+          circle(cx - s * 0.45, cy, s * 0.35);
+          cairo_rectangle(m_cr, cx - s * 0.2, cy - s * 0.1, s * 1.0, s * 0.22);
+          cairo_rectangle(m_cr, cx + s * 0.5, cy, s * 0.15, s * 0.35);
+        },
+        colour("accent"), o);
+  } else if (kind == "lantern") {
+    stroke([&] { cairo_move_to(m_cr, cx, 2); cairo_line_to(m_cr, cx, h * 0.25); }, 3, colour("outline"));
+    glow(cx, h * 0.55, s * 0.9, colour("accent"), 0.5);
+    solid([&] { roundRect(cx - w * 0.28, h * 0.25, w * 0.56, h * 0.6, 10); }, colour("accent"), o);
+    solid([&] { roundRect(cx - w * 0.35, h * 0.2, w * 0.7, h * 0.1, 4); }, colour("earth_dark"), o);
+    solid([&] { roundRect(cx - w * 0.35, h * 0.82, w * 0.7, h * 0.1, 4); }, colour("earth_dark"), o);
+  } else if (kind == "crown") {
+    solid(
+        [&] {
+          cairo_move_to(m_cr, cx - s * 0.8, cy + s * 0.5);
+          cairo_line_to(m_cr, cx - s * 0.8, cy - s * 0.4);
+          cairo_line_to(m_cr, cx - s * 0.4, cy);
+          cairo_line_to(m_cr, cx, cy - s * 0.6);
+          cairo_line_to(m_cr, cx + s * 0.4, cy);
+          cairo_line_to(m_cr, cx + s * 0.8, cy - s * 0.4);
+          cairo_line_to(m_cr, cx + s * 0.8, cy + s * 0.5);
+          cairo_close_path(m_cr);
+        },
+        colour("accent"), o);
+  } else if (kind == "heart") {
+    icon("heart", cx, cy, 2 * s, false);
+  } else if (kind == "tomb") {
+    solid(
+        [&] {
+          cairo_move_to(m_cr, w * 0.12, h - 6);
+          cairo_line_to(m_cr, w * 0.12, h * 0.4);
+          cairo_curve_to(m_cr, w * 0.12, 4, w * 0.88, 4, w * 0.88, h * 0.4);
+          cairo_line_to(m_cr, w * 0.88, h - 6);
+          cairo_close_path(m_cr);
+        },
+        colour("stone"), 3, true);
+    stroke(
+        [&] {
+          cairo_move_to(m_cr, w * 0.35, h * 0.55);
+          cairo_line_to(m_cr, w * 0.45, h * 0.65);
+          cairo_line_to(m_cr, w * 0.4, h * 0.75);
+        },
+        2, colour("stone_dark"));
+  } else if (kind == "grass") {
+    for (int k = 0; k < 9; ++k) {
+      const double gx = w * (0.08 + 0.105 * k);
+      solid(
+          [&] {
+            cairo_move_to(m_cr, gx - 8, h - 4);
+            cairo_line_to(m_cr, gx + (k % 2 ? 4 : -4), h * 0.15 + (k % 3) * 6);
+            cairo_line_to(m_cr, gx + 8, h - 4);
+            cairo_close_path(m_cr);
+          },
+          colour("leaf"), 2);
+    }
+  } else if (kind == "gift") {
+    solid([&] { roundRect(cx - s * 0.8, cy - s * 0.3, s * 1.6, s * 1.1, 8); }, colour("purple"), 3, true);
+    solid([&] { roundRect(cx - s * 0.9, cy - s * 0.55, s * 1.8, s * 0.35, 6); }, colour("purple").shade(0.15), 3);
+    solid([&] { cairo_rectangle(m_cr, cx - s * 0.12, cy - s * 0.55, s * 0.24, s * 1.35); }, colour("accent"), 2);
+    solid(
+        [&] {
+          circle(cx - s * 0.25, cy - s * 0.7, s * 0.2);
+          circle(cx + s * 0.25, cy - s * 0.7, s * 0.2);
+        },
+        colour("accent"), 2);
+  } else {
+    solid([&] { star(cx, cy, s * 0.8, s * 0.5, 5, 0); }, colour("accent"), o);
+  }
+}
+
+void Painter::padButton(const std::string& label, double w, double h) {
+  const bool shoulder = label == "L" || label == "R";
+  const Colour c = label == "A"   ? colour("leaf")
+                   : label == "B" ? colour("danger")
+                   : label == "X" ? colour("sky_dark")
+                   : label == "Y" ? colour("accent")
+                                  : colour("stone_dark");
+  if (shoulder) {
+    solid([&] { roundRect(3, 3, w - 6, h - 8, (h - 8) / 2); }, c, 2.5, true);
+  } else {
+    const double r = std::min(w, h) / 2 - 4;
+    solid([&] { circle(w / 2, std::min(w, h) / 2 - 1, r); }, c, 2.5, true);
+  }
+  text(label, w / 2, shoulder ? h / 2 - 2 : std::min(w, h) / 2 - 2, std::min(w, h) * 0.5, colour("white"), 2);
+}
+
+void Painter::bird(int frame, double w, double h) {
+  const double cx = w / 2;
+  const double cy = h / 2 + 4;
+  const double s = std::min(w, h) / 2 - 3;
+  const double lift = frame == 0 ? -0.9 : frame == 1 ? 0.0 : 0.7;
+  solid(
+      [&] {
+        cairo_move_to(m_cr, cx - s * 0.2, cy);
+        cairo_curve_to(m_cr, cx - s * 0.8, cy + lift * s * 0.6, cx - s * 1.2, cy + lift * s, cx - s * 1.4,
+                       cy + lift * s * 1.1);
+        cairo_line_to(m_cr, cx + s * 0.2, cy + s * 0.1);
+        cairo_close_path(m_cr);
+      },
+      colour("sky"), 2);
+  solid(
+      [&] {
+        cairo_save(m_cr);
+        cairo_translate(m_cr, cx, cy);
+        cairo_scale(m_cr, 1, 0.7);
+        circle(0, 0, s * 0.55);
+        cairo_restore(m_cr);
+        circle(cx + s * 0.55, cy - s * 0.3, s * 0.32);
+      },
+      colour("white"), 2);
+  solid(
+      [&] {
+        cairo_move_to(m_cr, cx + s * 0.82, cy - s * 0.35);
+        cairo_line_to(m_cr, cx + s * 1.15, cy - s * 0.25);
+        cairo_line_to(m_cr, cx + s * 0.82, cy - s * 0.15);
+        cairo_close_path(m_cr);
+      },
+      colour("accent"), 1.5);
+  set(colour("outline"));
+  circle(cx + s * 0.6, cy - s * 0.35, s * 0.07);
+  cairo_fill(m_cr);
+}
+
+void Painter::medal(const std::string& kind, double w, double h) {
+  const Colour c = kind == "bronze" ? colour("earth").shade(0.2)
+                   : kind == "silver" ? colour("stone").shade(0.3)
+                   : kind == "gold"   ? colour("accent")
+                                      : colour("danger");
+  solid(
+      [&] {
+        cairo_move_to(m_cr, w * 0.3, 4);
+        cairo_line_to(m_cr, w * 0.45, h * 0.45);
+        cairo_line_to(m_cr, w * 0.2, h * 0.45);
+        cairo_line_to(m_cr, w * 0.1, 4);
+        cairo_close_path(m_cr);
+        cairo_move_to(m_cr, w * 0.7, 4);
+        cairo_line_to(m_cr, w * 0.55, h * 0.45);
+        cairo_line_to(m_cr, w * 0.8, h * 0.45);
+        cairo_line_to(m_cr, w * 0.9, 4);
+        cairo_close_path(m_cr);
+      },
+      colour("sky_dark"), 2.5);
+  solid([&] { circle(w / 2, h * 0.62, std::min(w, h * 0.7) * 0.4); }, c, 3, true);
+  solid([&] { star(w / 2, h * 0.63, w * 0.2, w * 0.09, 5, 0); }, c.shade(0.45), 2);
+}
+
+// ---- backgrounds ---------------------------------------------------------------------------------------------
+
+bool Painter::paintBackground(const std::string& kind, double w, double h, std::string& error) {
+  if (kind == "atlas") return true;
+  if (kind == "splash") {
+    splash(w, h);
+  } else if (kind == "launch") {
+    launch(w, h);
+  } else if (kind == "tiles") {
+    tiles(w, h);
+  } else if (kind == "deathpattern") {
+    set(colour("night_dark"));
+    cairo_paint(m_cr);
+    // A tiling pattern: the drawing repeats every 128 px both ways.
+    for (double y = 0; y < h; y += 128) {
+      for (double x = 0; x < w; x += 128) {
+        set(colour("purple_dark").withAlpha(0.6));
+        circle(x + 32, y + 32, 18);
+        circle(x + 96, y + 96, 18);
+        cairo_fill(m_cr);
+        set(colour("night"));
+        circle(x + 96, y + 32, 6);
+        circle(x + 32, y + 96, 6);
+        cairo_fill(m_cr);
+      }
+    }
+  } else if (kind == "gradient") {
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
+    const Colour c = colour("night_dark");
+    cairo_pattern_add_color_stop_rgba(g, 0, c.r, c.g, c.b, 0);
+    cairo_pattern_add_color_stop_rgba(g, 1, c.r, c.g, c.b, 0.95);
+    cairo_set_source(m_cr, g);
+    cairo_paint(m_cr);
+    cairo_pattern_destroy(g);
+  } else if (kind == "title1" || kind == "title2") {
+    titleCard(kind == "title1" ? 0 : 1, w, h);
+  } else if (kind.rfind("tuto", 0) == 0) {
+    tutorial(std::atoi(kind.c_str() + 4), w, h);
+  } else if (kind == "gamepad") {
+    gamePad(w, h);
+  } else {
+    error = "unknown background \"" + kind + "\"";
+    return false;
+  }
+  return true;
+}
+
+void Painter::splash(double w, double h) {
+  // Only the top 1024 x 768 is on screen.
+  const double sh = std::min(h, w * 0.75);
+  landscape(0, 0, 0, w, sh, 3);
+  cairo_save(m_cr);
+  cairo_translate(m_cr, w * 0.5 - 300, sh * 0.18);
+  solid([&] { roundRect(0, 0, 600, 230, 50); }, colour("leaf"), 4, true);
+  solid([&] { roundRect(16, 16, 568, 198, 38); }, colour("cream"), 3);
+  cairo_restore(m_cr);
+  text("TAVRIN", w * 0.5, sh * 0.18 + 115, 130, colour("accent"), 5);
+  // Three round badges: the makers of the game.
+  static const char* kIcons[] = {"heart", "star", "music"};
+  static const char* kColours[] = {"danger", "sky_dark", "purple"};
+  for (int k = 0; k < 3; ++k) {
+    const double cx = w * 0.5 + (k - 1) * 210;
+    const double cy = sh * 0.72;
+    solid([&] { circle(cx, cy, 80); }, colour(kColours[k]), 4, true);
+    icon(kIcons[k], cx, cy - 2, 95, true);
+  }
+}
+
+void Painter::launch(double w, double h) {
+  const double u = std::min(w / 1024.0, h / 768.0);
+  landscape(0, 0, 0, w, h, 5);
+  cairo_save(m_cr);
+  cairo_translate(m_cr, w / 2, h * 0.4);
+  cairo_scale(m_cr, u, u);
+  solid([&] { roundRect(-300, -115, 600, 230, 50); }, colour("leaf"), 4, true);
+  solid([&] { roundRect(-284, -99, 568, 198, 38); }, colour("cream"), 3);
+  text("TAVRIN", 0, 0, 130, colour("accent"), 5);
+  cairo_restore(m_cr);
+}
+
+void Painter::tiles(double w, double h) {
+  // Terrain tiles of 64 px: grass top, earth fill, rock fill, snow top, in rows.
+  const double t = 64;
+  for (int k = 0; k < 4; ++k) {
+    const double x = k * t;
+    cairo_rectangle(m_cr, x, t, t, t);
+    set(colour("earth"));
+    cairo_fill(m_cr);
+    for (int d = 0; d < 4; ++d) {
+      set(colour("earth_dark"));
+      circle(x + 10 + 15 * d, t + 20 + (d % 2) * 24, 5);
+      cairo_fill(m_cr);
+    }
+    cairo_rectangle(m_cr, x, 2 * t, t, t);
+    set(colour("stone"));
+    cairo_fill(m_cr);
+    stroke([&] { roundRect(x + 8, 2 * t + 8, 26, 20, 6); roundRect(x + 30, 2 * t + 36, 26, 20, 6); }, 2,
+           colour("stone_dark"));
+    const bool snow = k >= 2;
+    solid(
+        [&] {
+          cairo_move_to(m_cr, x - 2, t * 0.5);
+          for (int i = 0; i <= 8; ++i) cairo_line_to(m_cr, x + i * t / 8, t * 0.45 + (i % 2 ? 4 : -2));
+          cairo_line_to(m_cr, x + t + 2, t * 0.5);
+          cairo_line_to(m_cr, x + t + 2, t);
+          cairo_line_to(m_cr, x - 2, t);
+          cairo_close_path(m_cr);
+        },
+        snow ? colour("white") : colour("leaf"), 3);
+    cairo_rectangle(m_cr, x, 3 * t, t, t);
+    set(snow ? colour("sky").shade(0.6) : colour("earth_dark"));
+    cairo_fill(m_cr);
+  }
+}
+
+void Painter::tutorial(int page, double w, double h) {
+  // The page sits in the rectangle (3, 47)-(441, 402) that the tutorial rows cut.
+  cairo_save(m_cr);
+  cairo_translate(m_cr, 3, 47);
+  const double pw = 438;
+  const double ph = 355;
+  solid([&] { roundRect(6, 6, pw - 12, ph - 16, 30); }, colour("border"), 3, true);
+  solid([&] { roundRect(18, 18, pw - 36, ph - 40, 22); }, colour("cream"), 2);
+  landscape(page - 1, 30, 30, pw - 60, ph - 130, page);
+  stroke([&] { roundRect(30, 30, pw - 60, ph - 130, 8); }, 3, colour("outline"));
+  // The hero's path: a dotted arc for a jump, a long one for flight, up a wall, or a punch burst.
+  cairo_save(m_cr);
+  cairo_translate(m_cr, 0, 0);
+  const double gy = 30 + (ph - 130) * 0.72;
+  set(colour("white"));
+  for (int k = 0; k < 9; ++k) {
+    const double t = k / 8.0;
+    double px = 90 + t * 260;
+    double py = gy - (page == 2 ? 120 : 90) * std::sin(kPi * t);
+    if (page == 3) {
+      px = 330;
+      py = gy - t * 150;
+    }
+    if (page == 4) {
+      px = 150 + t * 120;
+      py = gy - 30;
+    }
+    circle(px, py, 5);
+    cairo_fill(m_cr);
+  }
+  cairo_restore(m_cr);
+  cairo_save(m_cr);
+  cairo_translate(m_cr, 60, gy - 95);
+  hero(std::to_string(page % 3), page == 2, 80, 100);
+  cairo_restore(m_cr);
+  if (page == 4) solid([&] { star(300, gy - 35, 40, 18, 8, 0); }, colour("accent"), 3);
+  // The finger that does it.
+  icon("hand", pw / 2, ph - 62, 70, false);
+  cairo_restore(m_cr);
+}
+
+void Painter::titleCard(int which, double w, double h) {
+  solid([&] { roundRect(40, 60, w - 80, h - 120, 40); }, which == 0 ? colour("sky_dark") : colour("leaf_dark"), 4,
+        true);
+  landscape(which == 0 ? 0 : 1, 60, 80, w - 120, h - 160, 11 + which);
+  stroke([&] { roundRect(60, 80, w - 120, h - 160, 20); }, 4, colour("outline"));
+  cairo_save(m_cr);
+  cairo_translate(m_cr, w * 0.2, 10);
+  banner(colour("danger"), w * 0.6, 90);
+  cairo_restore(m_cr);
+}
+
+void Painter::gamePad(double w, double h) {
+  // The pad itself below the button hints (whose rectangles take the top of the texture).
+  cairo_save(m_cr);
+  cairo_translate(m_cr, 10, 210);
+  const double pw = w - 20;
+  const double ph = 42;
+  solid(
+      [&] {
+        roundRect(0, 4, pw, ph - 8, 16);
+        circle(30, ph / 2 + 4, 18);
+        circle(pw - 30, ph / 2 + 4, 18);
+      },
+      colour("stone_dark"), 2.5, true);
+  solid(
+      [&] {
+        cairo_rectangle(m_cr, 22, ph / 2 - 4, 20, 8);
+        cairo_rectangle(m_cr, 28, ph / 2 - 10, 8, 20);
+      },
+      colour("outline").shade(0.2), 1);
+  static const char* kDots[] = {"leaf", "danger", "sky_dark", "accent"};
+  for (int k = 0; k < 4; ++k) {
+    const double bx = pw - 30 + (k == 1 ? 9 : k == 2 ? -9 : 0);
+    const double by = ph / 2 + 4 + (k == 0 ? 8 : k == 3 ? -8 : 0);
+    solid([&] { circle(bx, by, 4.5); }, colour(kDots[k]), 1);
+  }
+  cairo_restore(m_cr);
+}
+
+}  // namespace TavrinContent

@@ -1,0 +1,72 @@
+#pragma once
+// Painter: the drawing code of our front-end pictures, on a cairo context. One
+// style for everything: rounded shapes, a warm near-black outline, flat fills
+// with one lighter highlight and one darker shade per shape, soft shadows under
+// panels and buttons, colours from the palette only.
+//
+// A picture is named by words (data/art/pictures.txt: "round green play",
+// "thumb 4", ...) and drawn into a box of the given size at the current origin.
+
+#include <cairo.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Palette.h"
+
+namespace TavrinContent {
+
+class Painter {
+ public:
+  Painter(cairo_t* cr, const Palette& palette) : m_cr(cr), m_palette(palette) {}
+
+  /// Draws the picture the words name into a w x h box; false (with a message) for an
+  /// unknown picture.
+  bool paintPicture(const std::vector<std::string>& words, double w, double h, std::string& error);
+  /// Fills a whole texture of the given kind ("atlas" leaves it transparent).
+  bool paintBackground(const std::string& kind, double w, double h, std::string& error);
+
+ private:
+  using Path = std::function<void()>;
+
+  const Colour& colour(const std::string& name) const { return m_palette[name]; }
+  void set(const Colour& c);
+  // Paths.
+  void roundRect(double x, double y, double w, double h, double r);
+  void circle(double cx, double cy, double r);
+  void star(double cx, double cy, double outer, double inner, int points, double turnRad);
+  // A filled shape with its highlight, shade and outline; an optional shadow below it.
+  void solid(const Path& path, const Colour& fill, double outline, bool shadow = false);
+  void stroke(const Path& path, double width, const Colour& c);
+  void glow(double cx, double cy, double r, const Colour& c, double alpha);
+  void text(const std::string& s, double cx, double cy, double size, const Colour& fill, double outline);
+
+  // Pictures.
+  void panel(const std::string& kind, double w, double h);
+  void button(bool round, const std::string& colourName, const std::string& icon, double w, double h);
+  void icon(const std::string& name, double cx, double cy, double size, bool onButton);
+  void hero(const std::string& variant, bool cheer, double w, double h);
+  void face(int frame, double w, double h);
+  void landscape(int world, double x, double y, double w, double h, int seed);
+  void thumb(int index, double w, double h);
+  void worldBadge(int world, double w, double h);
+  void disc(const std::string& kind, double w, double h);
+  void deco(const std::string& kind, double w, double h);
+  void padButton(const std::string& label, double w, double h);
+  void bird(int frame, double w, double h);
+  void medal(const std::string& kind, double w, double h);
+  void banner(const Colour& fill, double w, double h);
+  // Backgrounds.
+  void splash(double w, double h);
+  void launch(double w, double h);
+  void tiles(double w, double h);
+  void tutorial(int page, double w, double h);
+  void titleCard(int which, double w, double h);
+  void gamePad(double w, double h);
+
+  cairo_t* m_cr;
+  const Palette& m_palette;
+};
+
+}  // namespace TavrinContent
