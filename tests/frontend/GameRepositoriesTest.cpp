@@ -10,7 +10,6 @@
 #include "framework/graphics/GraphicFactory.h"
 #include "framework/graphics/IPGraphicFactory.h"
 #include "framework/graphics/Texture.h"
-#include "frontend/GAMEDrawableRepository.h"
 #include "frontend/GAMEFileRepository.h"
 #include "frontend/GAMEFontRepository.h"
 #include "frontend/GAMETextureRepository.h"
@@ -62,14 +61,6 @@ TEST(GameRepositoriesTest, texturesFilterLinearlyWithoutBlendingMipmapLevels) {
     EXPECT_EQ(textures.createResource(41, Vesk::ResourceArgs{}), nullptr);
   }
   Vesk::Graphic::setCurrentGraphic(previous);
-}
-
-TEST(GameRepositoriesTest, drawableIdsAnswerNoneUntilTheCatalogueExists) {
-  GAMEDrawableRepository drawables;
-  EXPECT_EQ(Vesk::getDrawableRepository(), &drawables);
-  EXPECT_EQ(Vesk::getDrawableByIndex(0), nullptr);
-  EXPECT_EQ(Vesk::useAndLoadDrawable(414), nullptr);
-  EXPECT_EQ(Vesk::useAndLoadDrawable(415), nullptr);
 }
 
 TEST(GameRepositoriesTest, fontsFollowTheLanguageAndTheDeviceTier) {

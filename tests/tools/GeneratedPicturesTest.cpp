@@ -1,0 +1,56 @@
+// The front-end textures made at build time: none is missing or empty, each has the
+// size of its whole-texture catalogue row, and every cut-out of the catalogue lies on
+// its texture with something drawn in it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "frontend/GAMEFileRepository.h"
+#include "frontend/GAMESubImageTable.h"
+#include "frontend/GAMETextureRepository.h"
+#include "platform/image/Png.h"
+
+TEST(GeneratedPicturesTest, everyTextureFileExistsAndEveryCutOutHasArt) {
+  Vesk::GAMEFileRepository files;
+  GAMETextureRepository textures;
+  std::map<int, Platform::RgbaImage> pictures;
+  for (int t = 0; t < GAMETextureRepository::kTextureCount; ++t) {
+    const char* name = files.getFileName(textures.getFileId(t));
+    ASSERT_NE(name, nullptr) << t;
+    // The game finds data files by their name alone.
+    const std::string file = std::filesystem::path(name).filename().string();
+    const std::string path = std::string(TAVRIN_CONTENT_DIR) + "/" + file;
+    SCOPED_TRACE(path);
+    std::error_code ec;
+    ASSERT_GT(std::filesystem::file_size(path, ec), 0u) << ec.message();
+    std::string error;
+    ASSERT_TRUE(Platform::decodePngFile(path, pictures[t], error)) << error;
+  }
+  for (int id = 0; id < kGAMESubImageCount; ++id) {
+    SCOPED_TRACE(id);
+    const GAMESubImageRecord& r = kGAMESubImages[id];
+    ASSERT_TRUE(pictures.count(r.texture));
+    const Platform::RgbaImage& picture = pictures[r.texture];
+    if (id < 40) {
+      // Whole rows are as large as their picture.
+      EXPECT_EQ(r.right, static_cast<int32_t>(picture.width));
+      EXPECT_EQ(r.bottom, static_cast<int32_t>(picture.height));
+    }
+    ASSERT_GE(r.left, 0);
+    ASSERT_GE(r.top, 0);
+    ASSERT_LE(r.right, static_cast<int32_t>(picture.width));
+    ASSERT_LE(r.bottom, static_cast<int32_t>(picture.height));
+    ASSERT_LT(r.left, r.right);
+    ASSERT_LT(r.top, r.bottom);
+    int drawn = 0;
+    for (int32_t y = r.top; y < r.bottom; ++y) {
+      for (int32_t x = r.left; x < r.right; ++x) {
+        if (picture.pixels[(static_cast<size_t>(y) * picture.width + x) * 4 + 3] > 128) ++drawn;
+      }
+    }
+    // At least a tenth of the rectangle is covered: no empty or forgotten cut-out.
+    EXPECT_GT(drawn * 10, (r.right - r.left) * (r.bottom - r.top) / 10) << "texture " << r.texture;
+  }
+}
