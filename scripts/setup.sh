@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri
   libopenal-dev libsndfile1-dev libpng-dev zlib1g-dev libminizip-dev libcurl4-openssl-dev
   ca-certificates nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev python3 openssl
-  libfreetype-dev fonts-dejavu-core fonts-wqy-microhei libcairo2-dev
+  libfreetype-dev libcairo2-dev fonts-dejavu-core fonts-wqy-microhei
 )
 
 missing=()

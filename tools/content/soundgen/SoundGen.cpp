@@ -1,0 +1,219 @@
+// tavrin-soundgen: synthesises one of our sounds or music loops and writes it with
+// libsndfile (".wav": 16-bit PCM; ".mp3": MPEG layer III), 44.1 kHz.
+//
+//   tavrin-soundgen --out FILE --kind KIND [--key SEMITONES] [--tempo BPM] [--seed N]
+//
+// Effects (blip, pop, whoosh, chime, fanfare, yeah, liftoff, fadein, fadeout) are
+// short and clean: an envelope on every voice, no clipping, peaks at -1.5 dBFS.
+// Music (kind "music") is a loop of eight bars: a bass line, a lead, light drums.
+// Its length is exactly eight bars, so it repeats without a click; --key and
+// --tempo give each world its own, --seed its own tune.
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr double kPi = 3.14159265358979323846;
+// -1.5 dBFS.
+constexpr double kPeak = 0.84;
+
+[[noreturn]] void fail(const std::string& message) {
+  std::fprintf(stderr, "tavrin-soundgen: %s\n", message.c_str());
+  std::exit(1);
+}
+
+struct Random {
+  uint32_t state;
+  double next() {
+    state = state * 1664525u + 1013904223u;
+    return (state >> 8) / 16777216.0;
+  }
+};
+
+double noteHz(double semitonesFromA4) { return 440.0 * std::pow(2.0, semitonesFromA4 / 12.0); }
+
+/// Attack-decay-sustain-release level at time t of a note lasting `length` seconds.
+double envelope(double t, double length, double attack, double release, double sustain = 1.0) {
+  if (t < 0 || t > length) return 0;
+  double level = sustain;
+  if (t < attack) level = t / attack;
+  if (t > length - release) level *= std::max(0.0, (length - t) / release);
+  return level;
+}
+
+/// Adds a tone whose frequency glides from f0 to f1; shape 0 sine, 1 soft square, 2 triangle.
+void addTone(std::vector<float>& out, double start, double length, double f0, double f1, double gain, int shape,
+             double attack = 0.005, double release = 0.05) {
+  const size_t first = static_cast<size_t>(start * kRate);
+  const size_t count = static_cast<size_t>(length * kRate);
+  double phase = 0;
+  for (size_t i = 0; i < count && first + i < out.size(); ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    const double f = f0 + (f1 - f0) * (t / length);
+    phase += 2 * kPi * f / kRate;
+    double v = 0;
+    if (shape == 0) {
+      v = std::sin(phase);
+    } else if (shape == 1) {
+      v = std::tanh(3 * std::sin(phase)) * 0.8;
+    } else {
+      v = 2 / kPi * std::asin(std::sin(phase));
+    }
+    out[first + i] += static_cast<float>(v * gain * envelope(t, length, attack, release));
+  }
+}
+
+/// Adds filtered noise (a one-pole low-pass of white noise) with an envelope.
+void addNoise(std::vector<float>& out, double start, double length, double gain, double smoothing, Random& rnd,
+              double attack = 0.002, double release = 0.05) {
+  const size_t first = static_cast<size_t>(start * kRate);
+  const size_t count = static_cast<size_t>(length * kRate);
+  double y = 0;
+  for (size_t i = 0; i < count && first + i < out.size(); ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    y += (1 - smoothing) * ((rnd.next() * 2 - 1) - y);
+    out[first + i] += static_cast<float>(y * gain * envelope(t, length, attack, release));
+  }
+}
+
+void normalise(std::vector<float>& samples) {
+  float peak = 0;
+  for (float s : samples) peak = std::max(peak, std::fabs(s));
+  if (peak <= 0) return;
+  const float k = static_cast<float>(kPeak) / peak;
+  for (float& s : samples) s *= k;
+}
+
+std::vector<float> effect(const std::string& kind, Random& rnd) {
+  std::vector<float> s;
+  auto sized = [&](double seconds) { s.assign(static_cast<size_t>(seconds * kRate), 0.0f); };
+  if (kind == "blip") {
+    sized(0.18);
+    addTone(s, 0, 0.08, noteHz(3), noteHz(3), 0.6, 2);
+    addTone(s, 0.07, 0.1, noteHz(10), noteHz(10), 0.6, 2);
+  } else if (kind == "pop") {
+    sized(0.15);
+    addTone(s, 0, 0.12, 900, 300, 0.8, 0, 0.002, 0.08);
+    addNoise(s, 0, 0.03, 0.2, 0.5, rnd);
+  } else if (kind == "whoosh" || kind == "fadein" || kind == "fadeout") {
+    sized(0.6);
+    const bool rising = kind != "fadeout";
+    const size_t n = s.size();
+    double y = 0;
+    for (size_t i = 0; i < n; ++i) {
+      const double t = static_cast<double>(i) / n;
+      const double cutoff = rising ? 0.97 - 0.25 * t : 0.72 + 0.25 * t;
+      y += (1 - cutoff) * ((rnd.next() * 2 - 1) - y);
+      s[i] = static_cast<float>(y * std::sin(kPi * t));
+    }
+  } else if (kind == "chime") {
+    sized(0.5);
+    addTone(s, 0, 0.45, noteHz(15), noteHz(15), 0.5, 0, 0.003, 0.4);
+    addTone(s, 0.06, 0.4, noteHz(22), noteHz(22), 0.35, 0, 0.003, 0.35);
+  } else if (kind == "fanfare") {
+    sized(1.0);
+    const int steps[] = {3, 7, 10, 15};
+    for (int k = 0; k < 4; ++k) addTone(s, k * 0.12, k == 3 ? 0.5 : 0.12, noteHz(steps[k]), noteHz(steps[k]), 0.5, 1);
+  } else if (kind == "yeah") {
+    // A cheer: a voiced glide up then down, with two formant-like partials.
+    sized(0.7);
+    addTone(s, 0, 0.65, 220, 330, 0.5, 1, 0.02, 0.25);
+    addTone(s, 0, 0.65, 660, 990, 0.25, 0, 0.02, 0.25);
+    addTone(s, 0, 0.65, 1320, 1650, 0.12, 0, 0.02, 0.25);
+  } else if (kind == "liftoff") {
+    sized(1.2);
+    addTone(s, 0, 1.1, 120, 900, 0.5, 2, 0.05, 0.3);
+    addNoise(s, 0, 1.15, 0.3, 0.85, rnd, 0.1, 0.4);
+  } else {
+    fail("unknown kind " + kind);
+  }
+  normalise(s);
+  return s;
+}
+
+/// Eight bars of 4/4: bass on every beat, a pentatonic lead in eighths, kick, snare and hats.
+std::vector<float> music(int key, double tempo, uint32_t seed) {
+  Random rnd{seed * 2654435761u + 1};
+  const double beat = 60.0 / tempo;
+  const int bars = 8;
+  std::vector<float> s(static_cast<size_t>(bars * 4 * beat * kRate), 0.0f);
+  // Chord roots of the loop (semitones above the key): I V vi IV, twice.
+  const int roots[4] = {0, 7, 9, 5};
+  const int scale[5] = {0, 2, 4, 7, 9};
+  for (int bar = 0; bar < bars; ++bar) {
+    const int root = key + roots[bar % 4] - 24;
+    for (int b = 0; b < 4; ++b) {
+      const double t = (bar * 4 + b) * beat;
+      addTone(s, t, beat * 0.9, noteHz(root + (b == 2 ? 7 : 0)), noteHz(root + (b == 2 ? 7 : 0)), 0.35, 2, 0.005,
+              beat * 0.3);
+      // Kick on 1 and 3, snare on 2 and 4, hats on every eighth.
+      if (b % 2 == 0) addTone(s, t, 0.15, 120, 45, 0.5, 0, 0.002, 0.1);
+      if (b % 2 == 1) addNoise(s, t, 0.12, 0.25, 0.4, rnd, 0.002, 0.1);
+      addNoise(s, t, 0.03, 0.08, 0.05, rnd);
+      addNoise(s, t + beat / 2, 0.03, 0.06, 0.05, rnd);
+    }
+    // The lead: eighth notes from the scale around the chord, some rests.
+    for (int e = 0; e < 8; ++e) {
+      if (rnd.next() < 0.25) continue;
+      const int degree = scale[static_cast<int>(rnd.next() * 5)] + (rnd.next() < 0.3 ? 12 : 0);
+      const double t = bar * 4 * beat + e * beat / 2;
+      const double f = noteHz(key + roots[bar % 4] % 12 + degree);
+      addTone(s, t, beat / 2 * 0.95, f, f, 0.22, 1, 0.01, beat * 0.2);
+    }
+  }
+  normalise(s);
+  return s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string out, kind;
+  int key = 0;
+  double tempo = 120;
+  uint32_t seed = 1;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string arg = argv[i];
+    const std::string value = argv[i + 1];
+    if (arg == "--out") {
+      out = value;
+    } else if (arg == "--kind") {
+      kind = value;
+    } else if (arg == "--key") {
+      key = std::atoi(value.c_str());
+    } else if (arg == "--tempo") {
+      tempo = std::atof(value.c_str());
+    } else if (arg == "--seed") {
+      seed = static_cast<uint32_t>(std::strtoul(value.c_str(), nullptr, 10));
+    } else {
+      fail("unknown option " + arg);
+    }
+  }
+  if (out.empty() || kind.empty() || tempo < 40 || tempo > 240) fail("usage: --out FILE --kind KIND [--key N] [--tempo BPM] [--seed N]");
+  Random rnd{seed};
+  const std::vector<float> samples = kind == "music" ? music(key, tempo, seed) : effect(kind, rnd);
+
+  SF_INFO info{};
+  info.samplerate = kRate;
+  info.channels = 1;
+  const bool mp3 = out.size() > 4 && out.compare(out.size() - 4, 4, ".mp3") == 0;
+  info.format = mp3 ? (SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III) : (SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+  SNDFILE* file = sf_open(out.c_str(), SFM_WRITE, &info);
+  if (!file) fail(out + ": " + sf_strerror(nullptr));
+  if (sf_writef_float(file, samples.data(), static_cast<sf_count_t>(samples.size())) !=
+      static_cast<sf_count_t>(samples.size())) {
+    const std::string error = sf_strerror(file);
+    sf_close(file);
+    fail(out + ": " + error);
+  }
+  sf_close(file);
+  return 0;
+}
