@@ -45,6 +45,8 @@ class RecordingAdapter : public ORV::GFXAdapter {
     return 1;
   }
   void releaseTexture(ORV::Texture*) override { record("releaseTexture"); }
+  std::uint32_t isRenderingDisabled() const override { return renderingDisabled ? 1 : 0; }
+  bool renderingDisabled = false;
   std::uint32_t textureWidth = 64;
   std::uint32_t textureHeight = 32;
   void begin2D() override { record("begin2D"); }
