@@ -7,6 +7,7 @@
 #include "engine/core/BaseObjectFactory.h"
 #include "engine/core/ClassFactory.h"
 #include "engine/events/EventFactory.h"
+#include "engine/render/TextureGraphicComponent.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Zodud.h"
 #include "engine/spawn/SubSceneActor.h"
@@ -22,8 +23,10 @@ void registerEngineClasses(const EngineFactoryMaps& maps) {
   // holds every class's stated id and checks each entry written here.
   if (maps.components) registerClass<SubSceneComponent>(*maps.components);
   if (maps.components) registerClass<PhysComponent>(*maps.components);
+  if (maps.components) registerClass<TextureGraphicComponent>(*maps.components);
   if (maps.componentTemplates) registerClass<GraphicComponent_Template>(*maps.componentTemplates);
   if (maps.componentTemplates) registerClass<PhysComponent_Template>(*maps.componentTemplates);
+  if (maps.componentTemplates) registerClass<TextureGraphicComponent_Template>(*maps.componentTemplates);
   if (maps.componentTemplates) registerClass<SubSceneComponent_Template>(*maps.componentTemplates);
   if (maps.events) registerEngineEventClasses(*maps.events);
   if (maps.templateObjects) registerClass<Actor_Template>(*maps.templateObjects);

@@ -7,6 +7,8 @@
 #include "engine/core/MemoryArchive.h"
 #include "engine/core/FilePath.h"
 #include "engine/core/NameId.h"
+#include "engine/render/Texture.h"
+#include "engine/resources/ResourceLoader.h"
 #include "framework/files/FileMgr.h"
 #include "platform/Log.h"
 
@@ -20,6 +22,10 @@ std::string narrow(const WideString& text) {
 }
 
 }  // namespace
+
+UVAtlasManager::UVAtlasManager() { ResourceLoader::setCreator(ResourceType::kTexture, &Texture::create); }
+
+UVAtlasManager::~UVAtlasManager() { ResourceLoader::setCreator(ResourceType::kTexture, nullptr); }
 
 const UVAtlas* UVAtlasManager::getAtlas(const WideString& imagePath) {
   const WideString atlasPath = atlasPathOf(imagePath);

@@ -1,6 +1,8 @@
 #pragma once
 // UVAtlasManager: every atlas read so far, by the NameId of its image path,
-// kept for the life of the engine. Textures hold plain pointers into it.
+// kept for the life of the engine. Textures hold plain pointers into it. For
+// its lifetime it also installs the texture resource type (type 0), whose
+// resources look their atlases up here.
 
 #include <cstdint>
 #include <map>
@@ -13,8 +15,8 @@ namespace ORV {
 
 class UVAtlasManager final : public TemplateSingleton<UVAtlasManager> {
  public:
-  UVAtlasManager() = default;
-  ~UVAtlasManager() override = default;
+  UVAtlasManager();
+  ~UVAtlasManager() override;
 
   /// The atlas of an image, read from its cooked atlas file on first use. Null when there is
   /// no such file, or it is empty or damaged (the damage is logged with the file's name); a

@@ -6,6 +6,8 @@
 #include "engine/core/BaseObjectFactory.h"
 #include "engine/core/IdServer.h"
 #include "engine/events/EventManager.h"
+#include "engine/render/GFXAdapter_Vesk.h"
+#include "engine/render/UVAtlasManager.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/SceneManager.h"
@@ -15,6 +17,7 @@
 #include "engine/spawn/SubSceneActorAccess.h"
 #include "engine/templates/TemplateDatabase.h"
 #include "framework/Assert.h"
+#include "framework/device/LogicalScreen.h"
 
 namespace ORV {
 
@@ -44,6 +47,12 @@ EngineRuntime::EngineRuntime(const EngineRuntimeOptions& options) {
   m_worlds = std::make_unique<WorldManager>();
   m_actors = std::make_unique<ActorsManager>();
   m_animations = std::make_unique<AnimManager>();
+  m_atlases = std::make_unique<UVAtlasManager>();
+  if (options.graphicsAdapter) {
+    m_graphics = std::make_unique<GFXAdapter_Vesk>();
+    m_graphics->setScreenSize(Vesk::getLogicalScreenWidth(), Vesk::getLogicalScreenHeight());
+    m_graphics->createPatchBuffers();
+  }
   registerEngineClasses(factoryMaps());
   installHooks(options);
 }
@@ -58,7 +67,10 @@ EngineRuntime::~EngineRuntime() {
   m_actors.reset();
   m_animations.reset();
   removeHooks();
+  // textures give their platform textures back through the adapter: it goes after them
   m_resources.reset();
+  m_graphics.reset();
+  m_atlases.reset();
   m_templates.reset();
   m_events.reset();
   m_objects.reset();

@@ -18,6 +18,8 @@
 //   8. actors manager             installs the checkpoint registry and its component
 //                                 and event factories (actorServices())
 //   8b. animation manager        installs the animation resource types
+//   8c. UV atlas manager         installs the texture resource type
+//   8d. graphics adapter         only when the options ask for it
 //   9. class registration         registerEngineClasses into the actors manager's and
 //                                 the template database's maps and the base object factory
 //  10. hooks                      template source and actor resources (options), the
@@ -30,8 +32,9 @@
 // (registered and preloaded scenes); the actors manager; the animation manager
 // (its dependency-map group goes back to the resource manager); the hooks of step 10
 // (template loading off, scene-file settings and frame counter back to their
-// defaults); then the resource manager, template database, event manager, base
-// object factory and id server.
+// defaults); then the resource manager, the graphics adapter (after the textures
+// that give their platform textures back through it), the UV atlas manager, the
+// template database, event manager, base object factory and id server.
 //
 // Paths, the file manager and the log sink belong to the application around the
 // engine (the framework's shell, a test environment, the content tool): the
@@ -49,6 +52,8 @@
 namespace ORV {
 
 class ActorsManager;
+class GFXAdapter;
+class UVAtlasManager;
 class AnimManager;
 class BaseObjectFactory;
 class EventManager;
@@ -66,6 +71,10 @@ struct EngineRuntimeOptions {
   IActorTemplateSource* templateSource = nullptr;
   /// The resource service of actors; null: actors keep no resource groups.
   IActorResources* actorResources = nullptr;
+  /// Makes the graphics adapter on the framework's current renderer, sized to the logical
+  /// screen with its shared patch buffers. Off: no adapter (tools and tests that draw nothing,
+  /// or that bring their own).
+  bool graphicsAdapter = false;
 };
 
 class EngineRuntime final {
@@ -90,6 +99,9 @@ class EngineRuntime final {
   WorldManager& worlds() { return *m_worlds; }
   ActorsManager& actors() { return *m_actors; }
   AnimManager& animations() { return *m_animations; }
+  UVAtlasManager& atlases() { return *m_atlases; }
+  /// Null unless the options asked for it.
+  GFXAdapter* graphics() { return m_graphics.get(); }
 
   /// The factory maps the engine classes were registered into; the game and
   /// tests register their own classes into the same maps.
@@ -113,6 +125,8 @@ class EngineRuntime final {
   std::unique_ptr<WorldManager> m_worlds;
   std::unique_ptr<ActorsManager> m_actors;
   std::unique_ptr<AnimManager> m_animations;
+  std::unique_ptr<UVAtlasManager> m_atlases;
+  std::unique_ptr<GFXAdapter> m_graphics;
 };
 
 }  // namespace ORV
