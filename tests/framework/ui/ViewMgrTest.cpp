@@ -148,6 +148,9 @@ TEST(ActorTest, placementMovesByTheScaledAxisAndFollowsAGivenMatrix) {
   actor.translateX(10.0f);
   EXPECT_FLOAT_EQ(actor.getX(), 20.0f);
 
+  // The view outlives the actor that shows it.
+  std::vector<std::string> journal;
+  Probe view("V", journal);
   Actor placed;
   placed.setMatrix(buildTranslationMatrix({5.0f, 6.0f, 0.0f}) * buildScaleMatrix(3.0f, 3.0f, 1.0f));
   placed.setX(40.0f);
@@ -155,8 +158,6 @@ TEST(ActorTest, placementMovesByTheScaledAxisAndFollowsAGivenMatrix) {
   EXPECT_FLOAT_EQ(placed.getScaleX(), 3.0f);
 
   UiGraphic graphic;
-  std::vector<std::string> journal;
-  Probe view("V", journal);
   placed.setView(&view);
   placed.paint(&graphic);
   EXPECT_EQ(graphic.only("quad"), (std::vector<std::string>{"quad 40 6 1 1 a1"}));
