@@ -65,6 +65,8 @@ TEST(DrawableContactSheetTest, everyDrawableIdShowsInOneScreenshot) {
       Vesk::GAMEFileRepository fileTable;
       GAMETextureRepository textures;
       GAMEDrawableRepository drawables;
+      // Every texture stays loaded for the whole sheet: each is decoded once, not once per id.
+      for (int t = 0; t < GAMETextureRepository::kTextureCount; ++t) textures.useAndLoad(t);
       for (int id = 0; id < GAMEDrawableRepository::kDrawableCount; ++id) {
         Vesk::View* view = Vesk::createViewForDrawable(id, nullptr);
         ASSERT_NE(view, nullptr) << id;
@@ -97,6 +99,7 @@ TEST(DrawableContactSheetTest, everyDrawableIdShowsInOneScreenshot) {
       }
       graphic.commitState();
       Platform::GL::gl().glFinish();
+      for (int t = 0; t < GAMETextureRepository::kTextureCount; ++t) textures.unuseAndRelease(t);
     }
     Vesk::Graphic::setCurrentGraphic(nullptr);
   }

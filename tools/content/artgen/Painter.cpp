@@ -458,15 +458,16 @@ void Painter::icon(const std::string& name, double cx, double cy, double size, b
     solid([&] { roundRect(cx + s * 0.15, cy - s * 0.55, s * 0.3, s * 1.1, 4); }, fillOr("stone"), o);
   } else if (name == "restart") {
     cairo_new_path(m_cr);
-    stroke([&] { cairo_arc(m_cr, cx, cy, s * 0.45, -kPi * 0.3, kPi * 1.35); }, s * 0.32, colour("outline"));
-    stroke([&] { cairo_arc(m_cr, cx, cy, s * 0.45, -kPi * 0.3, kPi * 1.35); }, s * 0.18, fillOr("sky"));
+    // An open ring with an arrow head where it ends.
+    stroke([&] { cairo_arc(m_cr, cx, cy, s * 0.58, -kPi * 0.25, kPi * 1.4); }, s * 0.3 + 2 * o, colour("outline"));
+    stroke([&] { cairo_arc(m_cr, cx, cy, s * 0.58, -kPi * 0.25, kPi * 1.4); }, s * 0.3, fillOr("sky"));
     solid(
         [&] {
-          const double ax = cx + s * 0.45 * std::cos(-kPi * 0.3);
-          const double ay = cy + s * 0.45 * std::sin(-kPi * 0.3);
-          cairo_move_to(m_cr, ax - s * 0.3, ay - s * 0.05);
-          cairo_line_to(m_cr, ax + s * 0.25, ay - s * 0.2);
-          cairo_line_to(m_cr, ax + s * 0.1, ay + s * 0.35);
+          const double ax = cx + s * 0.58 * std::cos(-kPi * 0.25);
+          const double ay = cy + s * 0.58 * std::sin(-kPi * 0.25);
+          cairo_move_to(m_cr, ax - s * 0.42, ay - s * 0.12);
+          cairo_line_to(m_cr, ax + s * 0.3, ay - s * 0.3);
+          cairo_line_to(m_cr, ax + s * 0.18, ay + s * 0.45);
           cairo_close_path(m_cr);
         },
         fillOr("sky"), o);
@@ -682,11 +683,11 @@ void Painter::hero(const std::string& variant, bool cheer, double w, double h) {
 void Painter::face(int frame, double w, double h) {
   const double cx = w / 2;
   const double cy = h / 2;
-  const double r = std::min(w, h) / 2 - 6;
-  solid([&] { circle(cx, cy, r); }, colour("skin"), 3, true);
+  const double r = std::min(w, h) / 2 - 12;
+  solid([&] { circle(cx, cy + 2, r); }, colour("skin"), 3, true);
   solid(
       [&] {
-        cairo_arc(m_cr, cx, cy - 4, r + 2, kPi * 1.05, kPi * 1.95);
+        cairo_arc(m_cr, cx, cy - 2, r + 2, kPi * 1.05, kPi * 1.95);
         cairo_close_path(m_cr);
       },
       colour("leaf_dark"), 3);
