@@ -1,0 +1,235 @@
+// Ten thousand z-sorted textured sprites through the engine's graphics adapter
+// (queued on the main list, sorted, batched and drawn by the framework bridge),
+// against one raw glDrawArrays of the same vertices, on the headless GL
+// context. Each iteration times both; the run ends by printing the ratio of the
+// adapter's time to the raw draw's.
+//
+//   ./build/<dir>/bench/engine/bench_engine_render
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/render/GFXAdapter_Vesk.h"
+#include "engine/render/Texture.h"
+#include "engine/resources/ResourceManager.h"
+#include "framework/graphics/OGLGraphic.h"
+#include "framework/graphics/RenderState.h"
+#include "framework/graphics/textures/IPOGLTexture.h"
+#include "platform/gl/GLFunctions.h"
+#include "platform/window/Window.h"
+
+namespace {
+
+namespace GL = Platform::GL;
+
+constexpr int kSprites = 10000;
+constexpr int kSurface = 256;
+constexpr float kSpriteSize = 8.0f;
+constexpr int kTextureSize = 32;
+
+struct Vertex {
+  float x, y, z;
+  std::uint32_t color;
+  float u, v;
+};
+
+struct Scene {
+  Platform::Window window;
+  Vesk::OGLGraphic graphic;
+  std::unique_ptr<Vesk::Texture> platformTexture;
+  std::unique_ptr<ORV::ResourceManager> resources;
+  std::unique_ptr<ORV::GFXAdapter_Vesk> adapter;
+  ORV::ResourceHandle texture;
+  std::vector<ORV::SpriteParams> sprites;
+  // The sprites' triangles in depth order: what the adapter ends up drawing.
+  std::vector<Vertex> vertices;
+  bool ok = false;
+};
+
+Scene& scene() {
+  static Scene* s = [] {
+    auto* sc = new Scene();
+    Platform::WindowConfig config;
+    config.headless = true;
+    config.width = kSurface;
+    config.height = kSurface;
+    std::string error;
+    if (!sc->window.open(config, error) || !sc->window.hasContext()) {
+      std::fprintf(stderr, "no GL context: %s\n", error.c_str());
+      return sc;
+    }
+    sc->window.bindFramebufferAndViewport(0, 0, kSurface, kSurface);
+    Vesk::OGLGraphic::initRenderState(kSurface, kSurface);
+    Vesk::Graphic::setCurrentGraphic(&sc->graphic);
+    sc->graphic.setViewport(0, 0, kSurface, kSurface);
+
+    std::vector<uint8_t> pixels(kTextureSize * kTextureSize * 4);
+    for (size_t k = 0; k < pixels.size(); ++k) pixels[k] = static_cast<uint8_t>(k * 7);
+    sc->platformTexture.reset(sc->graphic.createTexture(kTextureSize, kTextureSize, Vesk::kPixelFormatRgba));
+    sc->platformTexture->loadFromPixels(pixels.data(), Vesk::kPixelFormatRgba);
+
+    sc->resources = std::make_unique<ORV::ResourceManager>();
+    ORV::ResourceLoader::setCreator(ORV::ResourceType::kTexture, &ORV::Texture::create);
+    sc->texture = sc->resources->getResource(ORV::ResourceType::kTexture, ORV::FilePath::fromCString("bench.tga"));
+    auto* texture = static_cast<ORV::Texture*>(sc->texture.get());
+    texture->setPlatformTexture(sc->platformTexture.get(), kTextureSize, kTextureSize);
+    sc->resources->markLoaded(texture);
+
+    sc->adapter = std::make_unique<ORV::GFXAdapter_Vesk>();
+    sc->adapter->setScreenSize(kSurface, kSurface);
+    ORV::Matrix44 ortho;
+    ORV::buildOrthoMatrix(ortho, 0, kSurface, 0, kSurface, -100, 100);
+    sc->adapter->setTransform(1, ortho);
+    sc->adapter->setTransform(0, ORV::Matrix44::identity());
+
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> place(kSpriteSize, kSurface - kSpriteSize);
+    std::uniform_real_distribution<float> depth(-50.0f, 50.0f);
+    sc->sprites.resize(kSprites);
+    for (ORV::SpriteParams& sprite : sc->sprites) {
+      sprite.position = ORV::Vector3(place(random), place(random), depth(random));
+      sprite.size = ORV::Vector2(kSpriteSize, kSpriteSize);
+      sprite.color = 0xFFFFFFFFu;
+    }
+    std::vector<const ORV::SpriteParams*> sorted;
+    for (const ORV::SpriteParams& sprite : sc->sprites) sorted.push_back(&sprite);
+    std::sort(sorted.begin(), sorted.end(),
+              [](const ORV::SpriteParams* a, const ORV::SpriteParams* b) { return a->position.z < b->position.z; });
+    const float h = kSpriteSize * 0.5f;
+    for (const ORV::SpriteParams* sprite : sorted) {
+      const float x = sprite->position.x, y = sprite->position.y, z = sprite->position.z;
+      const Vertex quad[4] = {{x - h, y - h, z, 0xFFFFFFFFu, 0, 1},
+                              {x + h, y - h, z, 0xFFFFFFFFu, 1, 1},
+                              {x + h, y + h, z, 0xFFFFFFFFu, 1, 0},
+                              {x - h, y + h, z, 0xFFFFFFFFu, 0, 0}};
+      for (int k : {0, 1, 2, 0, 2, 3}) sc->vertices.push_back(quad[k]);
+    }
+    sc->ok = true;
+    return sc;
+  }();
+  return *s;
+}
+
+void finish() { GL::gl().glFinish(); }
+
+// One glDrawArrays of all the sprites' vertices from a GL buffer object, state set by hand.
+class RawDraw {
+ public:
+  explicit RawDraw(Scene& s) : m_scene(s) {
+    const GL::Functions& gl = GL::gl();
+    gl.glGenBuffers(1, &m_name);
+    gl.glBindBuffer(GL::kArrayBuffer, m_name);
+    gl.glBufferData(GL::kArrayBuffer, static_cast<GL::SizeiPtr>(s.vertices.size() * sizeof(Vertex)),
+                    s.vertices.data(), GL::kStaticDraw);
+    gl.glBindBuffer(GL::kArrayBuffer, 0);
+  }
+  ~RawDraw() { GL::gl().glDeleteBuffers(1, &m_name); }
+
+  void draw() {
+    const GL::Functions& gl = GL::gl();
+    const auto offset = [](size_t bytes) { return reinterpret_cast<const void*>(bytes); };
+    gl.glMatrixMode(GL::kProjection);
+    gl.glLoadIdentity();
+    gl.glOrthof(0, kSurface, 0, kSurface, -100, 100);
+    gl.glMatrixMode(GL::kModelview);
+    gl.glLoadIdentity();
+    gl.glEnable(GL::kBlend);
+    gl.glBlendFunc(GL::kSrcAlpha, GL::kOneMinusSrcAlpha);
+    gl.glActiveTexture(GL::kTexture0);
+    gl.glEnable(GL::kTexture2D);
+    gl.glBindTexture(GL::kTexture2D, m_scene.platformTexture->getTextureId());
+    gl.glEnableClientState(GL::kVertexArray);
+    gl.glEnableClientState(GL::kColorArray);
+    gl.glClientActiveTexture(GL::kTexture0);
+    gl.glEnableClientState(GL::kTextureCoordArray);
+    gl.glBindBuffer(GL::kArrayBuffer, m_name);
+    gl.glVertexPointer(3, GL::kFloat, sizeof(Vertex), offset(0));
+    gl.glColorPointer(4, GL::kUnsignedByte, sizeof(Vertex), offset(12));
+    gl.glTexCoordPointer(2, GL::kFloat, sizeof(Vertex), offset(16));
+    gl.glBindBuffer(GL::kArrayBuffer, 0);
+    gl.glDrawArrays(GL::kTriangles, 0, static_cast<GL::Sizei>(m_scene.vertices.size()));
+    finish();
+    // Leave GL as the renderer's applied block describes it.
+    m_scene.graphic.forceCommitState();
+  }
+
+ private:
+  Scene& m_scene;
+  GL::Uint m_name = 0;
+};
+
+// Queue every sprite at its depth, then sort and draw the main list.
+void drawThroughAdapter(Scene& s) {
+  for (ORV::SpriteParams& sprite : s.sprites) {
+    s.adapter->addPrimitive(&sprite, ORV::GFXPrimitiveKind::kSprite, s.texture.get(), 0, sprite.position.z);
+  }
+  s.adapter->drawPrimitiveList();
+  finish();
+}
+
+void BM_AdapterSpritesVsRaw(benchmark::State& state) {
+  Scene& s = scene();
+  if (!s.ok) return state.SkipWithError("no GL context");
+  RawDraw raw(s);
+  raw.draw();
+  drawThroughAdapter(s);
+  using Clock = std::chrono::steady_clock;
+  double rawSeconds = 0.0, adapterSeconds = 0.0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    raw.draw();
+    const auto t1 = Clock::now();
+    drawThroughAdapter(s);
+    const auto t2 = Clock::now();
+    const double adapterTime = std::chrono::duration<double>(t2 - t1).count();
+    rawSeconds += std::chrono::duration<double>(t1 - t0).count();
+    adapterSeconds += adapterTime;
+    state.SetIterationTime(adapterTime);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["raw_ms"] = rawSeconds * 1000.0 / n;
+  state.counters["adapter_ms"] = adapterSeconds * 1000.0 / n;
+  state.counters["ratio"] = rawSeconds > 0.0 ? adapterSeconds / rawSeconds : 0.0;
+  state.SetItemsProcessed(state.iterations() * kSprites);
+}
+
+BENCHMARK(BM_AdapterSpritesVsRaw)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Keeps the ratio counter (the mean one with repetitions).
+class RatioReporter final : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      const bool mean = run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean";
+      const auto ratio = run.counters.find("ratio");
+      if ((run.run_type == Run::RT_Iteration || mean) && ratio != run.counters.end()) {
+        ratios[run.run_name.function_name] = ratio->second.value;
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> ratios;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  for (const auto& [name, ratio] : reporter.ratios) {
+    std::printf("%s: adapter / raw glDrawArrays = %.2fx (target: at most 2x)\n", name.c_str(), ratio);
+  }
+  benchmark::Shutdown();
+  return 0;
+}
