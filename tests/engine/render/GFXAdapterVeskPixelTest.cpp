@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "engine/render/Texture.h"
 #include "framework/graphics/GLTestContext.h"
 #include "framework/graphics/RenderState.h"
+#include "platform/image/Png.h"
 #include "engine/resources/ResourceLoader.h"
 #include "engine/resources/ResourceManager.h"
 
@@ -364,4 +367,60 @@ TEST_F(GFXAdapterVeskPixelTest, cameraCentresItsLookAtPointAndDerivesItsPlanes) 
   adapter->screenToWorldAtDepth(ORV::Vector2(64.0f, 32.0f), touch, 0.0f);
   EXPECT_NEAR(touch.x, 105.0f, 1e-2f);
   EXPECT_NEAR(touch.y, 50.0f, 1e-2f);
+}
+
+TEST_F(GFXAdapterVeskPixelTest, aComposedFrameMatchesItsStoredPicture) {
+  // Meshes at three depths, a tinted one, a turned sprite, an interface quad on a screen layer.
+  ORV::Texture* quadrants =
+      makeTexture("quadrants.tga", 2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 0, 128});
+  ORV::DynamicMesh& far = quadMesh(4, 4, 36, 36, packed(200, 40, 40, 255), white);
+  ORV::DynamicMesh& middle = quadMesh(14, 14, 46, 46, packed(255, 255, 255, 160), quadrants);
+  ORV::DynamicMesh& tinted = quadMesh(30, 2, 62, 20, packed(255, 255, 255, 255), white);
+  tinted.colorMultiplier = ORV::ColorRGBA(0.3f, 0.8f, 0.5f, 1.0f);
+  ORV::SpriteParams sprite;
+  sprite.position = ORV::Vector3(44, 44, 0);
+  sprite.size = ORV::Vector2(20, 12);
+  sprite.color = packed(255, 255, 255, 220);
+  sprite.angles[2] = 0.6f;
+  ORV::DynamicMesh& badge = quadMesh(0, 0, 10, 6, packed(250, 220, 30, 255), white);
+  adapter->addPrimitive(&middle, 10, nullptr, 0, 1.0f);
+  adapter->addPrimitive(&sprite, 17, quadrants, 0, 2.0f);
+  adapter->addPrimitive(&far, 10, nullptr, 0, -1.0f);
+  adapter->addPrimitive(&tinted, 10, nullptr, 0, 0.5f);
+  adapter->add2DPrimitive(0, 10, &badge, 1, 50, 2, 1, 1);
+  clear(0.1f, 0.1f, 0.3f);
+  adapter->drawPrimitiveList();
+  adapter->drawScreenLayers();
+
+  const int size = TestSupport::kSurfaceSize;
+  Platform::RgbaImage frame;
+  frame.width = frame.height = size;
+  frame.pixels.resize(size * size * 4);
+  graphic.commitState();
+  std::vector<std::uint8_t> bottomUp(size * size * 4);
+  GL::gl().glReadPixels(0, 0, size, size, GL::kRgba, GL::kUnsignedByte, bottomUp.data());
+  for (int row = 0; row < size; ++row) {
+    std::memcpy(&frame.pixels[row * size * 4], &bottomUp[(size - 1 - row) * size * 4], size * 4);
+    for (int x = 0; x < size; ++x) frame.pixels[(row * size + x) * 4 + 3] = 255;
+  }
+  const std::string reference = std::string(TAVRIN_SOURCE_DIR) + "/tests/engine/render/reference/composed_frame.png";
+  std::string error;
+  if (std::getenv("TAVRIN_UPDATE_REFERENCES") != nullptr) {
+    ASSERT_TRUE(Platform::encodePngFile(reference, frame, error)) << error;
+  }
+  Platform::RgbaImage stored;
+  ASSERT_TRUE(Platform::decodePngFile(reference, stored, error)) << error;
+  ASSERT_EQ(stored.width, frame.width);
+  ASSERT_EQ(stored.height, frame.height);
+  // Rasterisers may differ by a step on edges: a few pixels may stray, none by much.
+  int strays = 0;
+  for (std::size_t i = 0; i < frame.pixels.size(); ++i) {
+    const int difference = std::abs(int(frame.pixels[i]) - int(stored.pixels[i]));
+    if (difference > 3) ++strays;
+    ASSERT_LE(difference, 96) << "byte " << i;
+  }
+  EXPECT_LE(strays, size * size / 100);
+  if (strays > 0 || HasFailure()) {
+    Platform::encodePngFile(::testing::TempDir() + "composed_frame_actual.png", frame, error);
+  }
 }
