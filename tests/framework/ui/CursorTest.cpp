@@ -132,6 +132,25 @@ TEST_F(CursorTest, withoutSidewaysSearchAMoveOntoAnUnsetPointIsRefused) {
   EXPECT_TRUE(cursor.getSidewaysSearch());
 }
 
+TEST_F(CursorTest, pinnedRowsPassRowsShowingTheSamePointInModeTwo) {
+  cursor.setMode(Cursor::kModePinnedGrid);
+  cursor.setGridPoint(0, 0, 100, 100);
+  cursor.setGridPoint(0, 1, 500, 300);
+  cursor.setGridPoint(0, 2, 500, 300);
+  cursor.setGridPoint(0, 3, 100, 600);
+  cursor.setPinnedRow(0, 1);
+  cursor.setCell(0, 1);
+  tap(Pad::kDown);
+  EXPECT_EQ(cursor.getRow(), 3);
+  EXPECT_FLOAT_EQ(cursor.getY(), 600.0f);
+  // Not pinned: an ordinary step.
+  cursor.setCell(0, 2);
+  tap(Pad::kUp);
+  EXPECT_EQ(cursor.getRow(), 1);
+  tap(Pad::kUp);
+  EXPECT_EQ(cursor.getRow(), 0);
+}
+
 TEST_F(CursorTest, freeModeStepsTenPixelsAFrameAndPausesOnceBackFromTheMargin) {
   cursor.setMode(Cursor::kModeFree);
   cursor.setPosition2D(500, 300);

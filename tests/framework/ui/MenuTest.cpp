@@ -140,6 +140,17 @@ TEST_F(SlidingMenuTest, padTurnsPagesOnlyInsideThePagesAndOnThePinnedRow) {
   EXPECT_FALSE(pages.isMoving());
 }
 
+TEST_F(SlidingMenuTest, scrollToPagePassesThePagesBetweenAndTheCurrentOneStaysUnlessDragged) {
+  pages.scrollToPage(0);
+  EXPECT_FALSE(pages.isMoving());
+  pages.scrollToPage(2);
+  EXPECT_EQ(pages.getTargetPage(), 2);
+  settle();
+  EXPECT_EQ(pages.getCurrentPage(), 2);
+  EXPECT_FLOAT_EQ(pages.getOffset(), 0.0f);
+  EXPECT_EQ(pages.getScrollPosition().page, 2.0f);
+}
+
 TEST_F(SlidingMenuTest, pagesFadeWithTheirDistanceAndFarPagesAreNotPainted) {
   pages.setCurrentPage(1);
   pages.setVisibleWidth(600);
