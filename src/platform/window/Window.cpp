@@ -4,10 +4,13 @@
 #include <GLES/glext.h>
 #include <SDL.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
+
+#include <time.h>
 
 #include "platform/Log.h"
 
@@ -246,14 +249,36 @@ void Window::cancelAllTouches() { m_impl->cancelAll(); }
 // [SECTION] refresh loop
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// Monotonic time in nanoseconds, the same clock the absolute sleep waits on.
+uint64_t monotonicNs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<uint64_t>(now.tv_sec) * 1000000000ull + static_cast<uint64_t>(now.tv_nsec);
+}
+
+// Sleeps until the monotonic clock reaches deadlineNs. An absolute deadline
+// neither drifts by the time spent computing the wait nor needs a spin to hit
+// the refresh: the kernel wakes the thread at the deadline.
+void sleepUntilNs(uint64_t deadlineNs) {
+  timespec when{};
+  when.tv_sec = static_cast<time_t>(deadlineNs / 1000000000ull);
+  when.tv_nsec = static_cast<long>(deadlineNs % 1000000000ull);
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &when, nullptr) == EINTR) {
+  }
+}
+
+}  // namespace
+
 uint64_t Window::run(WindowClient& client) {
   Impl& s = *m_impl;
   uint64_t refreshes = 0;
-  const uint64_t frequency = SDL_GetPerformanceFrequency();
-  const uint64_t period = frequency / static_cast<uint64_t>(s.pacedRefreshRate);
-  uint64_t deadline = SDL_GetPerformanceCounter();
+  const uint64_t periodNs = 1000000000ull / static_cast<uint64_t>(s.pacedRefreshRate);
+  uint64_t deadlineNs = monotonicNs();
   // Refreshes in a row that took under a millisecond although vsync is on.
   constexpr int kFastRefreshesBeforePacing = 30;
+  constexpr uint64_t kFastRefreshNs = 1000000;
   int fastRefreshes = 0;
 
   while (!s.quitRequested) {
@@ -271,11 +296,11 @@ uint64_t Window::run(WindowClient& client) {
     if (!s.refreshing) {
       // No refresh callbacks: sleep until something happens.
       SDL_WaitEventTimeout(nullptr, 100);
-      deadline = SDL_GetPerformanceCounter();
+      deadlineNs = monotonicNs();
       continue;
     }
 
-    const uint64_t started = SDL_GetPerformanceCounter();
+    const uint64_t startedNs = monotonicNs();
     client.onRefresh();
     ++refreshes;
 
@@ -283,26 +308,23 @@ uint64_t Window::run(WindowClient& client) {
     // accept the swap interval and never wait: after a run of refreshes far
     // shorter than any display's, pace instead.
     if (s.vsynced && !s.minimized) {
-      const uint64_t finished = SDL_GetPerformanceCounter();
-      fastRefreshes = finished - started < frequency / 1000 ? fastRefreshes + 1 : 0;
+      const uint64_t finishedNs = monotonicNs();
+      fastRefreshes = finishedNs - startedNs < kFastRefreshNs ? fastRefreshes + 1 : 0;
       if (fastRefreshes < kFastRefreshesBeforePacing) {
-        deadline = finished;
+        deadlineNs = finishedNs;
         continue;
       }
       s.vsynced = false;
       logLine("WINDOW", "vsync does not wait for the display; pacing at %d Hz", s.pacedRefreshRate);
     }
-    deadline += period;
-    const uint64_t now = SDL_GetPerformanceCounter();
-    if (now >= deadline) {
+    deadlineNs += periodNs;
+    const uint64_t nowNs = monotonicNs();
+    if (nowNs >= deadlineNs) {
       // Late by more than one refresh: start counting again from now.
-      if (now - deadline > period) deadline = now;
+      if (nowNs - deadlineNs > periodNs) deadlineNs = nowNs;
       continue;
     }
-    const uint64_t waitMs = (deadline - now) * 1000 / frequency;
-    if (waitMs > 0) SDL_Delay(static_cast<uint32_t>(waitMs));
-    while (SDL_GetPerformanceCounter() < deadline) {
-    }
+    sleepUntilNs(deadlineNs);
   }
   // The request is used up: a later run() runs again.
   s.quitRequested = false;
