@@ -6,6 +6,7 @@
 #include <AL/alext.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/Log.h"
 
@@ -19,7 +20,14 @@ bool s_silent = false;
 std::string s_deviceName;
 LPALCRENDERSAMPLESSOFT s_renderSamples = nullptr;  // set while the loopback device is open
 int64_t s_pendingFrameMs = 0;                       // leftover of stepMs x rate / 1000
-constexpr ALCint kLoopbackRate = 44100;
+// Sources alive on the current context, so the silent device can tell whether
+// any of them plays before it spends time mixing.
+std::vector<ALuint> s_sources;
+// The silent device mixes only to move its sources' time: nobody hears it, so it
+// runs at the lowest rate the library takes, in mono, and falls back to the
+// usual rate when that is refused.
+constexpr ALCint kSilentRates[] = {8000, 44100};
+ALCint s_loopbackRate = 44100;
 
 ALenum toAl(SourceFloat param) {
   switch (param) {
@@ -46,19 +54,25 @@ ALenum toAl(SourceVector param) {
   return AL_POSITION;
 }
 
-// Opens a loopback device: it only renders when asked, and nobody asks, so it is
-// silent and needs no sound card at all.
+// Opens a loopback device: it only renders when asked, and only the game's steps
+// ask (advanceSilentDevice), so it is silent and needs no sound card at all.
 bool openLoopback() {
   if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return false;
   auto openFn = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-  if (!openFn) return false;
+  auto renderFn = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+  if (!openFn || !renderFn) return false;
   ALCdevice* device = openFn(nullptr);
   if (!device) return false;
-  auto renderFn = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
-  if (!renderFn) return false;
-  const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
-                          ALC_FREQUENCY, kLoopbackRate, 0};
-  ALCcontext* context = alcCreateContext(device, attrs);
+  ALCcontext* context = nullptr;
+  for (ALCint rate : kSilentRates) {
+    const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_MONO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
+                            ALC_FREQUENCY, rate, 0};
+    context = alcCreateContext(device, attrs);
+    if (context) {
+      s_loopbackRate = rate;
+      break;
+    }
+  }
   if (!context) {
     alcCloseDevice(device);
     return false;
@@ -128,15 +142,30 @@ void closeDevice() {
   s_deviceName.clear();
   s_silent = false;
   s_renderSamples = nullptr;
+  s_sources.clear();
+}
+
+static bool anySourcePlaying() {
+  for (ALuint source : s_sources) {
+    ALint state = AL_STOPPED;
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    if (state == AL_PLAYING) return true;
+  }
+  return false;
 }
 
 void advanceSilentDevice(int64_t stepMs) {
   if (!s_context || !s_renderSamples || stepMs <= 0) return;
+  // Mixing only moves playing sources; with none playing there is no time to keep.
+  if (!anySourcePlaying()) {
+    s_pendingFrameMs = 0;
+    return;
+  }
   // Frames of this step, carrying the remainder so no time is lost between steps.
-  const int64_t total = stepMs * kLoopbackRate + s_pendingFrameMs;
+  const int64_t total = stepMs * s_loopbackRate + s_pendingFrameMs;
   int64_t frames = total / 1000;
   s_pendingFrameMs = total % 1000;
-  static ALshort s_scratch[2 * 4096];
+  static ALshort s_scratch[4096];
   while (frames > 0) {
     const ALCsizei chunk = static_cast<ALCsizei>(frames < 4096 ? frames : 4096);
     s_renderSamples(s_device, s_scratch, chunk);
@@ -196,7 +225,9 @@ SourceId createSource() {
   alGetError();
   ALuint source = 0;
   alGenSources(1, &source);
-  return alGetError() == AL_NO_ERROR ? source : 0;
+  if (alGetError() != AL_NO_ERROR) return 0;
+  s_sources.push_back(source);
+  return source;
 }
 
 void deleteSource(SourceId source) {
@@ -204,6 +235,7 @@ void deleteSource(SourceId source) {
   alSourceStop(source);
   alSourcei(source, AL_BUFFER, 0);
   alDeleteSources(1, &source);
+  std::erase(s_sources, source);
 }
 
 void setSourceBuffer(SourceId source, BufferId buffer) {
