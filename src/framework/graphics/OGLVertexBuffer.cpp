@@ -45,10 +45,15 @@ uint32_t OGLVertexBuffer::glUsage() const {
 
 void OGLVertexBuffer::load(uint64_t count, const void* data) {
   const GL::Functions& gl = GL::gl();
+  const uint64_t bytes = count * m_vertexSize;
   m_vertexCount = count;
   gl.glBindBuffer(GL::kArrayBuffer, m_bufferId);
-  if (m_loaded) gl.glBufferData(GL::kArrayBuffer, 0, nullptr, glUsage());
-  gl.glBufferData(GL::kArrayBuffer, static_cast<GL::SizeiPtr>(count * m_vertexSize), data, glUsage());
+  if (bytes > 0 && bytes <= m_storageBytes) {
+    gl.glBufferSubData(GL::kArrayBuffer, 0, static_cast<GL::SizeiPtr>(bytes), data);
+  } else {
+    gl.glBufferData(GL::kArrayBuffer, static_cast<GL::SizeiPtr>(bytes), data, glUsage());
+    m_storageBytes = bytes;
+  }
   gl.glBindBuffer(GL::kArrayBuffer, 0);
   m_loaded = 1;
 }
@@ -58,6 +63,7 @@ void OGLVertexBuffer::release() {
   const GL::Functions& gl = GL::gl();
   m_vertexCount = 0;
   m_loaded = 0;
+  m_storageBytes = 0;
   gl.glBindBuffer(GL::kArrayBuffer, m_bufferId);
   gl.glBufferData(GL::kArrayBuffer, 0, nullptr, glUsage());
   gl.glBindBuffer(GL::kArrayBuffer, 0);

@@ -15,9 +15,11 @@ class OGLVertexBuffer final : public VertexBuffer {
   /// Clears the slots that hold it, then deletes the buffer name.
   ~OGLVertexBuffer() override;
 
-  /// Replaces the data; the buffer name stays the same.
+  /// Replaces the data; the buffer name stays the same. Data that fits the storage
+  /// of an earlier load is written into it, so a buffer refilled every frame
+  /// allocates only when it grows.
   void load(uint64_t count, const void* data) override;
-  /// Drops the data; the name stays valid for the next load.
+  /// Drops the data and its storage; the name stays valid for the next load.
   void release() override;
   const void* getData() const override { return nullptr; }
   /// Vertex, texture-coordinate, normal, colour and bone arrays at this buffer's offsets.
@@ -31,6 +33,7 @@ class OGLVertexBuffer final : public VertexBuffer {
   uint32_t glUsage() const;
 
   uint32_t m_bufferId = 0;
+  uint64_t m_storageBytes = 0;
   uint8_t m_loaded = 0;
 };
 

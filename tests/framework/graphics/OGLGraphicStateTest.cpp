@@ -268,7 +268,9 @@ TEST_F(OGLGraphicStateTest, vertexBufferKeepsItsNameAndLeavesItsSlotWhenDestroye
   vb->load(1, vertex);
   EXPECT_EQ(vb->getBufferId(), name);
   EXPECT_TRUE(gl.named("glGenBuffers").empty());
-  EXPECT_EQ(gl.named("glBufferData").size(), 3u);  // the second load drops the old storage first
+  // The second load fits the storage of the first and writes into it.
+  EXPECT_EQ(gl.named("glBufferData").size(), 1u);
+  EXPECT_EQ(gl.named("glBufferSubData").size(), 1u);
 
   graphic.applyVertexBuffer(2, vb);
   EXPECT_EQ(RenderState::applied().vertexBuffers[2], vb);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "GLCallRecorder.h"
 #include "GLTestContext.h"
 #include "RecordingGraphic.h"
 #include "framework/graphics/IndexBuffer.h"
@@ -245,4 +246,24 @@ TEST_F(SpritesGLTest, batchedQuadsReachTheScreen) {
   EXPECT_TRUE(TestSupport::colorNear(pixel(16, 8), {0, 0, 255})) << "no quad between the two";
   EXPECT_TRUE(TestSupport::colorNear(pixel(44, 44), {0, 255, 0}));
   EXPECT_TRUE(TestSupport::colorNear(pixel(50, 50), {0, 0, 255}));
+}
+
+TEST_F(SpritesGLTest, aSteadyFrameAllocatesNoBufferStorage) {
+  VertexBufferSpritesGraphic sprites(&graphic, 100);
+  const auto frame = [&sprites] {
+    sprites.beginFrame();
+    sprites.setColor(1, 0, 0);
+    for (int i = 0; i < 20; ++i) sprites.fillRect(static_cast<float>(i * 3), 4, 2, 2);
+    sprites.setAdditive(true);
+    for (int i = 0; i < 5; ++i) sprites.fillRect(static_cast<float>(i * 3), 10, 2, 2);
+    sprites.setAdditive(false);
+    sprites.endFrame();
+  };
+  frame();
+  TestSupport::GLCallRecorder gl;
+  frame();
+  frame();
+  EXPECT_TRUE(gl.named("glBufferData").empty()) << "frames of the same size reuse the storage";
+  EXPECT_EQ(gl.named("glBufferSubData").size(), 4u);
+  EXPECT_TRUE(TestSupport::colorNear(pixel(4, 4), {255, 0, 0}));
 }

@@ -345,10 +345,9 @@ void VertexBufferSpritesGraphic::flushBuffer() {
     const bool textured = m_batchTexture != nullptr;
     if (m_wrapped) {
       VertexBuffer* buffer = textured ? m_texturedBuffer.get() : m_coloredBuffer.get();
-      if (buffer) {
-        drawBatch(m_wrapped, buffer, m_batchTexture, m_batchBlendMode, m_rectangleCount, true);
-        buffer->release();
-      }
+      // The buffer keeps its storage across batches and frames: the next batch
+      // writes into it instead of allocating again.
+      if (buffer) drawBatch(m_wrapped, buffer, m_batchTexture, m_batchBlendMode, m_rectangleCount, true);
     } else {
       const bool room = static_cast<int>(m_storedBatches.size()) < kMaxStoredBatches;
       VESK_ASSERT_TEXT(room, "currentStoredBufferIdx < maxNbOfStoredBuffers");
