@@ -42,7 +42,8 @@ class FluidDrawItem;
 class IAnimMeshDrawer {
  public:
   virtual ~IAnimMeshDrawer() = default;
-  /// Draws the instance's patches from the main list.
+  /// Draws the instance's patches from the main list, then counts one more draw pass on its
+  /// pose (the second of two queued passes sees 1).
   virtual void drawPatches(AnimMeshInstance& instance) = 0;
   /// Draws the instance on a screen layer: placement becomes the matrix of its first vertex
   /// chunk, then its queued lights are emptied.
