@@ -14,6 +14,7 @@
 #include "engine/camera/Camera.h"
 #include "engine/render/GFXAdapter_Vesk.h"
 #include "engine/render/Texture.h"
+#include "framework/graphics/GLCallRecorder.h"
 #include "framework/graphics/GLTestContext.h"
 #include "framework/graphics/RenderState.h"
 #include "platform/image/Png.h"
@@ -423,4 +424,50 @@ TEST_F(GFXAdapterVeskPixelTest, aComposedFrameMatchesItsStoredPicture) {
   if (strays > 0 || HasFailure()) {
     Platform::encodePngFile(::testing::TempDir() + "composed_frame_actual.png", frame, error);
   }
+}
+
+TEST_F(GFXAdapterVeskPixelTest, drawCallsCountPrimitivesAndTheStageOnlyChangesForATint) {
+  // A 20-byte buffer (no vertex colour) of ten vertices.
+  ORV::GFXVertexBuffer* buffer = adapter->createVertexBuffer(10, 0x4005, 20, 0, 0);
+  void* block = nullptr;
+  adapter->lockVertexBuffer(buffer, block);
+  std::memset(block, 0, 200);
+  adapter->unlockVertexBuffer(buffer);
+  {
+    TestSupport::GLCallRecorder recorder;
+    adapter->drawPrimitives(5, buffer, 0, 10);
+    adapter->drawPrimitives(4, buffer, 0, 10);
+    adapter->drawPrimitives(6, buffer, 0, 10);
+    const auto draws = recorder.named("glDrawArrays");
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0].args, (std::vector<double>{GL::kTriangleStrip, 0, 10}));  // 8 triangles
+    EXPECT_EQ(draws[1].args, (std::vector<double>{GL::kTriangles, 0, 9}));       // 3 triangles
+  }
+  const struct {
+    const char* name;
+    ORV::ColorRGBA multiplier;
+    std::vector<double> environment;
+  } cases[] = {
+      {"half alpha", {1, 1, 1, 0.5f}, {}},
+      {"half red", {0.5f, 1, 1, 1}, {GL::kCombine, GL::kModulate}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestSupport::GLCallRecorder recorder;
+    adapter->setColorMultiplier(c.multiplier);
+    adapter->drawPrimitives(4, buffer, 0, 6);
+    const auto colors = recorder.named("glColor4f");
+    ASSERT_FALSE(colors.empty());
+    EXPECT_FLOAT_EQ(static_cast<float>(colors.back().args[3]), c.multiplier.a);
+    // the modes set before the draw; the stage always goes back to MODULATE after it
+    std::vector<double> modes;
+    for (const auto& call : recorder.named("glTexEnvi")) {
+      if (call.args[1] == GL::kTextureEnvMode || call.args[1] == GL::kCombineRgb) modes.push_back(call.args[2]);
+    }
+    ASSERT_FALSE(modes.empty());
+    EXPECT_EQ(modes.back(), GL::kModulate);
+    modes.pop_back();
+    EXPECT_EQ(modes, c.environment);
+  }
+  adapter->releaseVertexBuffer(buffer);
 }
