@@ -115,7 +115,7 @@ void Actor::serializeFields(CSerializerObject& serializer, std::uint32_t flags) 
     serializer.serializeFilePath("LUA", m_templatePath);
     serializer.serializeI32("STARTFLIPPED", m_startFlipped);
     std::int32_t present = m_bindData != nullptr ? 1 : 0;
-    serializer.serializeI32("parentBind", present);
+    serializer.serializeI32("BOUND", present);
     if (serializer.isReading()) {
       if (present == 1) {
         if (m_bindData == nullptr) m_bindData = std::make_unique<ActorBindData>();

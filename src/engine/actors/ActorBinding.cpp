@@ -71,7 +71,7 @@ void ActorBindData::serialize(CSerializerObject& serializer, std::uint32_t flags
   if ((flags & 0xF0u) != 0) {
     serializer.serializeScenePath("parentPath", m_parentPath);
     serializer.serializeVector3("offsetPos", m_initialOffset);
-    serializer.serializeF32("offsetAngle", m_initialAngleOffset);
+    serializer.serializeAngle("offsetAngle", m_initialAngleOffset);
     std::int32_t type = static_cast<std::int32_t>(m_type);
     serializer.serializeEnumBegin("type", type);
     serializer.serializeEnumLabel(0, "RootPosition");

@@ -89,7 +89,7 @@ void Pickable::serializeFields(CSerializerObject& serializer, std::uint32_t flag
   if ((flags & 0xC3u) != 0) {
     serializer.serializeVector2("POS2D", m_initialPos);
     serializer.serializeF32("RELATIVEZ", m_initialDepth);
-    serializer.serializeF32("ANGLE", m_initialAngle);
+    serializer.serializeAngle("ANGLE", m_initialAngle);
     serializer.serializeVector2("SCALE", m_initialScale);
     serializer.serializeNarrowString("USERFRIENDLY", m_name);
     serializer.serializeI32("UPDATELAYER", m_sceneUpdateType);

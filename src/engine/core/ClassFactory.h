@@ -35,13 +35,14 @@ T* createObjectOfKindAs(const ClassFactoryMap& map, ClassId id) {
 }
 
 /// Writes T's entry into map (again, when it is there): T's static creator,
-/// static kind test and id.
+/// static kind test, id and name.
 template <class T>
 void registerClass(ClassFactoryMap& map) {
   ClassFactoryEntry& entry = map.findOrInsert(T::kClassId);
   entry.create = &T::createInstance;
   entry.isKindOf = &T::isClassKindOf;
   entry.classId = T::kClassId.value();
+  entry.className = T::kClassName;
 }
 
 }  // namespace ORV

@@ -18,6 +18,8 @@ struct ClassFactoryEntry {
   IsKindOfFn isKindOf = nullptr;
   /// The key again.
   std::uint32_t classId = 0;
+  /// The class's name (its kClassName), for tools that show or take classes by name.
+  const char* className = nullptr;
 };
 
 class ClassFactoryMap final {

@@ -3,7 +3,8 @@
 // ClassId, whether the object is of a class or derives from it, and makes a new
 // default object of the same class. It has no id and no state of its own.
 //
-// The macros below give a class its id constant, its static kind test (usable
+// The macros below give a class its id constant, its name (kClassName, the
+// text data files and tools use for it), its static kind test (usable
 // before an object exists, same answer as isKindOf) and, for concrete classes,
 // its static creator (same as createNew):
 //
@@ -39,9 +40,10 @@ using IsKindOfFn = bool (*)(ClassId);
 
 }  // namespace ORV
 
-#define ORV_DETAIL_CLASS_BODY(Class, idValue, baseTest)                                  \
+#define ORV_DETAIL_CLASS_BODY(Class, nameText, idValue, baseTest)                        \
  public:                                                                                 \
   static constexpr ::ORV::ClassId kClassId = idValue;                                    \
+  static constexpr const char* kClassName = nameText;                                    \
   static bool isClassKindOf(::ORV::ClassId id) { return (id.isValid() && id == kClassId) || baseTest; } \
   ::ORV::ClassId getClassId() const override { return kClassId; }                        \
   bool isKindOf(::ORV::ClassId id) const override { return isClassKindOf(id); }          \
@@ -50,16 +52,16 @@ using IsKindOfFn = bool (*)(ClassId);
 
 /// First engine class under IRTTIObject: kind of itself only.
 #define ORV_DECLARE_ROOT_CLASS(Class) \
-  ORV_DETAIL_CLASS_BODY(Class, ::ORV::NameId::fromCString(#Class), false)
+  ORV_DETAIL_CLASS_BODY(Class, #Class, ::ORV::NameId::fromCString(#Class), false)
 /// A class whose id is the NameId of its own name.
 #define ORV_DECLARE_CLASS(Class, Base) \
-  ORV_DETAIL_CLASS_BODY(Class, ::ORV::NameId::fromCString(#Class), Base::isClassKindOf(id))
+  ORV_DETAIL_CLASS_BODY(Class, #Class, ::ORV::NameId::fromCString(#Class), Base::isClassKindOf(id))
 /// A class template (or a class whose C++ name differs from its engine name).
 #define ORV_DECLARE_CLASS_NAMED(Class, nameText, Base) \
-  ORV_DETAIL_CLASS_BODY(Class, ::ORV::NameId::fromCString(nameText), Base::isClassKindOf(id))
+  ORV_DETAIL_CLASS_BODY(Class, nameText, ::ORV::NameId::fromCString(nameText), Base::isClassKindOf(id))
 /// A class whose id is fixed by the data format instead of derived from its name.
 #define ORV_DECLARE_CLASS_WITH_ID(Class, idU32, Base) \
-  ORV_DETAIL_CLASS_BODY(Class, ::ORV::ClassId(idU32), Base::isClassKindOf(id))
+  ORV_DETAIL_CLASS_BODY(Class, #Class, ::ORV::ClassId(idU32), Base::isClassKindOf(id))
 
 /// Static creator and createNew of a concrete, default-constructible class.
 #define ORV_DECLARE_CREATABLE(Class)                                    \

@@ -60,11 +60,12 @@ std::string existingOptVariant(const FilePath& path) {
 // ---- lists --------------------------------------------------------------------
 
 template <class T>
-void serializeObjectList(CSerializerObject& serializer, EngineArray<T*>& list, std::uint32_t flags) {
+void serializeObjectList(CSerializerObject& serializer, const char* name, EngineArray<T*>& list,
+                         std::uint32_t flags) {
   if (!serializer.isReading()) {
-    serializer.writeContainerCount("LIST", list.size());
+    serializer.writeContainerCount(name, list.size());
     for (std::uint32_t i = 0; i < list.size(); ++i) {
-      serializer.openGroup("LIST", i);
+      serializer.openGroup(name, i);
       NameId id = list[i]->getClassId();
       serializer.serializeNameId("NAME", id);
       list[i]->serialize(serializer, flags);
@@ -74,7 +75,7 @@ void serializeObjectList(CSerializerObject& serializer, EngineArray<T*>& list, s
   }
   std::uint32_t count = 0;
   // every element holds at least its class id
-  if (!serializer.readContainerCount("LIST", count, 4)) count = 0;
+  if (!serializer.readContainerCount(name, count, 4)) count = 0;
   for (std::uint32_t i = count; i < list.size(); ++i) delete list[i];
   if (list.size() > count) list.resize(count);
   const std::uint32_t held = list.size();
@@ -84,7 +85,7 @@ void serializeObjectList(CSerializerObject& serializer, EngineArray<T*>& list, s
 
   std::uint32_t j = 0;
   while (j < count) {
-    if (serializer.hasFailed() || !serializer.openGroup("LIST", j)) {
+    if (serializer.hasFailed() || !serializer.openGroup(name, j)) {
       for (std::uint32_t i = j; i < list.size(); ++i) delete list[i];
       list.resize(j);
       return;
@@ -126,8 +127,8 @@ void serializeObjectList(CSerializerObject& serializer, EngineArray<T*>& list, s
   }
 }
 
-template void serializeObjectList<Zodud>(CSerializerObject&, EngineArray<Zodud*>&, std::uint32_t);
-template void serializeObjectList<Pickable>(CSerializerObject&, EngineArray<Pickable*>&, std::uint32_t);
+template void serializeObjectList<Zodud>(CSerializerObject&, const char*, EngineArray<Zodud*>&, std::uint32_t);
+template void serializeObjectList<Pickable>(CSerializerObject&, const char*, EngineArray<Pickable*>&, std::uint32_t);
 
 void SceneLink::serialize(CSerializerObject& serializer, std::uint32_t flags) {
   serializer.serializeVector2("joinPoint", joinPoint);
@@ -157,8 +158,8 @@ void Scene::serializeFields(CSerializerObject& serializer, std::uint32_t flags) 
   if (flags & (SerializeFlags::kData | SerializeFlags::kSnapshot)) {
     serializeFilePathVector(serializer, "pathList", m_pathList);
     serializer.serializeFilePath("extraPath", m_extraPath);
-    serializeObjectList(serializer, m_zoduds, flags);
-    serializeObjectList(serializer, m_actors, flags);
+    serializeObjectList(serializer, "ZODUDS", m_zoduds, flags);
+    serializeObjectList(serializer, "ACTORS", m_actors, flags);
     serializeSceneLinks(serializer, m_links, flags);
     serializer.serializeNameId("sceneTag", m_sceneTag);
   }

@@ -43,8 +43,10 @@ bool loadSceneFile(Scene& scene, const FilePath& path);
 
 /// The object list of a scene record. Reading makes objects through the base
 /// object factory (placeable classes only) and keeps only those of class T.
+/// name names the list ("ZODUDS", "ACTORS"); it is not stored.
 template <class T>
-void serializeObjectList(CSerializerObject& serializer, EngineArray<T*>& list, std::uint32_t flags);
+void serializeObjectList(CSerializerObject& serializer, const char* name, EngineArray<T*>& list,
+                         std::uint32_t flags);
 
 /// True when the sub-scene path is dropped at level detailLevel on a device of tier deviceTier.
 bool isSubSceneDropped(const char* path, std::uint32_t detailLevel, int deviceTier);

@@ -97,7 +97,7 @@ void SubSceneActor::serializeFields(CSerializerObject& serializer, std::uint32_t
     serializer.serializeI32("STARTFLIPPED", startFlipped);
     if (serializer.isReading()) setStartFlipped(startFlipped);
     std::int32_t present = getBindData() != nullptr ? 1 : 0;
-    serializer.serializeI32("parentBind", present);
+    serializer.serializeI32("BOUND", present);
     if (serializer.isReading()) {
       if (present == 1 && getBindData() == nullptr) setBindData(std::make_unique<ActorBindData>());
       if (present != 1) setBindData(nullptr);
@@ -109,7 +109,11 @@ void SubSceneActor::serializeFields(CSerializerObject& serializer, std::uint32_t
     serializeU32AsI32(serializer, "embedded", m_embedded);
     serializeU32AsI32(serializer, "activateAllContent", m_activateAllContent);
     serializeU32AsI32(serializer, "forceDepth", m_forceDepth);
-    if (m_embedded != 0) serializeEmbeddedScene(serializer, flags);
+    // its own group: the embedded scene's class id is a second "NAME" beside the actor's
+    if (m_embedded != 0 && serializer.openGroup("EMBEDDEDSCENE")) {
+      serializeEmbeddedScene(serializer, flags);
+      serializer.closeGroup();
+    }
   }
   if ((flags & 0x40u) != 0 && serializer.isReading() && (serializer.getFlags() & 4u) == 0)
     attachEmbeddedScene();

@@ -1,0 +1,28 @@
+// The formats the content tool cooks: one line each. A format is a root class
+// (the "NAME" of a description) and the extension of its data files; checks a
+// description must pass beyond the class's own fields follow.
+#include "cook/CookRegistry.h"
+
+#include "cook/CookAnimation.h"
+
+namespace TavrinCook {
+
+void registerCookFormats(CookRegistry& registry) {
+  registry.addFormat({"Scene", ".isc"});
+  registry.addFormat({"Actor_Template", ".act"});
+
+  // animation data: objects with a symmetric serialize of their own, cooked by their own JSON roads
+  const AnimJsonNames names{[&registry](ORV::NameId id) { return registry.nameText(id); },
+                            [&registry](const std::string& text) { registry.rememberName(text); }};
+  for (const AnimCookFormat& format : animCookFormats()) {
+    registry.addFormat({format.className, format.extension,
+                        [cook = format.cook, names](const Json& description, std::vector<std::uint8_t>& out,
+                                                    std::string& error) { return cook(description, out, error, names); },
+                        [dump = format.dump, names](const std::vector<std::uint8_t>& bytes, Json& out,
+                                                    std::string& error) { return dump(bytes, out, error, names); }});
+  }
+
+  registry.requireField("Actor", "LUA", "the actor's template (the engine drops an actor without one)");
+}
+
+}  // namespace TavrinCook

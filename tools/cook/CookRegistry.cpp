@@ -1,0 +1,132 @@
+#include "cook/CookRegistry.h"
+
+#include <algorithm>
+
+#include "engine/actors/ActorComponent.h"
+#include "engine/core/BaseObject.h"
+#include "engine/core/BaseObjectFactory.h"
+#include "engine/events/Event.h"
+#include "engine/spawn/ActorsManager.h"
+#include "engine/templates/TemplateDatabase.h"
+#include "engine/templates/TemplateObj.h"
+
+namespace TavrinCook {
+
+std::unique_ptr<CookRegistry> CookRegistry::forRunningEngine() {
+  auto registry = std::make_unique<CookRegistry>();
+  if (ORV::BaseObjectFactory* objects = ORV::BaseObjectFactory::instance())
+    registry->addClassMap("scene objects", objects->getMap());
+  if (ORV::ActorsManager* actors = ORV::ActorsManager::instance()) {
+    registry->addClassMap("components", actors->getComponentFactory());
+    registry->addClassMap("AI behaviour templates", actors->getAIBehaviorTemplateFactory());
+    registry->addClassMap("AI action templates", actors->getAIActionTemplateFactory());
+    registry->addClassMap("events", actors->getEventFactory());
+    registry->addClassMap("anim-tree node templates", actors->getAnimTreeNodeTemplateFactory());
+  }
+  if (ORV::TemplateDatabase* templates = ORV::TemplateDatabase::instance()) {
+    registry->addClassMap("component templates", templates->getComponentTemplateFactory());
+    registry->addClassMap("template objects", templates->getTemplateObjectFactory());
+  }
+  registerCookFormats(*registry);
+  return registry;
+}
+
+void CookRegistry::addClassMap(const std::string& role, const ORV::ClassFactoryMap& map) {
+  m_maps.emplace_back(role, &map);
+}
+
+void CookRegistry::addFormat(Format format) { m_formats.push_back(std::move(format)); }
+
+void CookRegistry::requireField(const std::string& className, const std::string& field, const std::string& reason) {
+  // by name: the class may be registered after this line runs
+  m_requirements.push_back({ORV::NameId::fromCString(className.c_str()), field, reason});
+  m_names[m_requirements.back().classId.value()] = className;
+}
+
+const CookRegistry::Format* CookRegistry::findFormatByClass(const std::string& className) const {
+  for (const Format& format : m_formats) {
+    if (format.className == className) return &format;
+  }
+  return nullptr;
+}
+
+const CookRegistry::Format* CookRegistry::findFormatByFileName(const std::string& fileName) const {
+  std::string name = fileName.substr(fileName.find_last_of("/\\") + 1);
+  for (const char* suffix : {".ckd", ".json"}) {
+    const std::size_t length = std::char_traits<char>::length(suffix);
+    if (name.size() > length && name.compare(name.size() - length, length, suffix) == 0) {
+      name.resize(name.size() - length);
+      break;
+    }
+  }
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return nullptr;
+  std::string extension = name.substr(dot);
+  std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+  for (const Format& format : m_formats) {
+    if (format.extension == extension) return &format;
+  }
+  return nullptr;
+}
+
+const ORV::ClassFactoryEntry* CookRegistry::findEntry(ORV::ClassId id) const {
+  for (const auto& [role, map] : m_maps) {
+    if (const ORV::ClassFactoryEntry* entry = map->find(id)) return entry;
+  }
+  return nullptr;
+}
+
+bool CookRegistry::findClass(const std::string& name, ORV::ClassId& out) const {
+  for (const auto& [role, map] : m_maps) {
+    for (const auto& [id, entry] : *map) {
+      if (entry.className != nullptr && name == entry.className) {
+        out = ORV::ClassId(id);
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+const char* CookRegistry::className(ORV::ClassId id) const {
+  const ORV::ClassFactoryEntry* entry = findEntry(id);
+  return entry != nullptr ? entry->className : nullptr;
+}
+
+std::vector<std::pair<std::string, std::string>> CookRegistry::requiredFields(ORV::ClassId id) const {
+  std::vector<std::pair<std::string, std::string>> fields;
+  const ORV::ClassFactoryEntry* entry = findEntry(id);
+  for (const Requirement& requirement : m_requirements) {
+    const bool applies = entry != nullptr && entry->isKindOf != nullptr ? entry->isKindOf(requirement.classId)
+                                                                        : requirement.classId == id;
+    if (applies) fields.emplace_back(requirement.field, requirement.reason);
+  }
+  return fields;
+}
+
+void CookRegistry::rememberName(const std::string& text) const {
+  m_names.emplace(ORV::NameId::fromCString(text.c_str()).value(), text);
+}
+
+const char* CookRegistry::nameText(ORV::NameId id) const {
+  auto it = m_names.find(id.value());
+  if (it != m_names.end()) return it->second.c_str();
+  return className(id);
+}
+
+bool serializeObject(ORV::IRTTIObject& object, ORV::CSerializerObject& serializer, std::uint32_t flags) {
+  if (auto* base = dynamic_cast<ORV::BaseObject*>(&object)) {
+    base->serialize(serializer, flags);
+  } else if (auto* templateObject = dynamic_cast<ORV::TemplateObjBase*>(&object)) {
+    templateObject->serialize(serializer, flags);
+  } else if (auto* component = dynamic_cast<ORV::ActorComponent*>(&object)) {
+    component->serialize(serializer, flags);
+  } else if (auto* event = dynamic_cast<ORV::Event*>(&object)) {
+    event->serialize(serializer, flags);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace TavrinCook
