@@ -11,11 +11,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "cook/CookScene.h"
+#include "cook/Cook.h"
 #include "engine/actors/Actor.h"
 #include "engine/actors/Actor_Template.h"
 #include "engine/core/SerializeContainers.h"
@@ -40,12 +39,13 @@ class LoadEnv {
     std::filesystem::create_directories(m_root / "data");
     Platform::Paths::setDataRoot((m_root / "data").string());
     Platform::Paths::setUserDir((m_root / "user").string());
-    nlohmann::json description = {{"actors", nlohmann::json::array()}};
+    TavrinCook::Json description = {{"ACTORS", TavrinCook::Json::array()}};
     for (int i = 0; i < kActors; ++i) {
-      description["actors"].push_back({{"name", "actor" + std::to_string(i)},
-                                       {"template", "actors/crate.act"},
-                                       {"pos", {float(i % 100) * 3.0f, float(i / 100) * 3.0f, 0.0f}},
-                                       {"box", {{-1, -1}, {1, 1}}}});
+      description["ACTORS"].push_back({{"NAME", "Actor"},
+                                       {"USERFRIENDLY", "actor" + std::to_string(i)},
+                                       {"LUA", "actors/crate.act"},
+                                       {"POS2D", {float(i % 100) * 3.0f, float(i / 100) * 3.0f}},
+                                       {"RELATIVEBOUNDINGBOX", {{"MIN", {-1, -1}}, {"MAX", {1, 1}}}}});
     }
     const std::vector<std::uint8_t> bytes = TavrinCook::cookScene(description);
     fileBytes = bytes.size();

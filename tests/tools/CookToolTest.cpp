@@ -1,54 +1,96 @@
-// The content tool: a JSON description cooked to a file the engine reads back,
-// and bad descriptions refused with a message naming the file and the field.
+// The content tool: descriptions cooked to files the engine reads back, cooked
+// files dumped to the same description, bad descriptions refused with one line
+// naming the file and the JSON path, and the command line's exit status.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
+#include <numbers>
 #include <sstream>
 
-#include "cook/CookScene.h"
+#include "cook/Cook.h"
 #include "engine/actors/Actor.h"
+#include "engine/actors/ActorBinding.h"
 #include "engine/core/CSerializerObjectBinary.h"
 #include "engine/core/MemoryArchive.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Zodud.h"
+#include "engine/spawn/SubSceneActor.h"
 #include "support/TempDir.h"
+
+using TavrinCook::Json;
 
 namespace {
 
 class CookToolTest : public ::testing::Test {
  protected:
-  std::string writeText(const std::string& name, const std::string& text) {
-    return m_dir.write(name, text).string();
-  }
-  std::string readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+  std::string write(const std::string& name, const std::string& text) { return m_dir.write(name, text).string(); }
+  std::string path(const std::string& name) const { return m_dir.file(name).string(); }
+  static std::string readBytes(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
   }
+  /// Every key of expected holds the same value in actual (actual may hold more).
+  static std::string missingFrom(const Json& expected, const Json& actual, const std::string& at = "") {
+    if (expected.is_object() && actual.is_object()) {
+      for (auto it = expected.begin(); it != expected.end(); ++it) {
+        if (!actual.contains(it.key())) return at + "." + it.key() + " missing";
+        std::string inner = missingFrom(*it, actual[it.key()], at + "." + it.key());
+        if (!inner.empty()) return inner;
+      }
+      return "";
+    }
+    if (expected.is_array() && actual.is_array() && expected.size() == actual.size()) {
+      for (std::size_t i = 0; i < expected.size(); ++i) {
+        std::string inner = missingFrom(expected[i], actual[i], at + "[" + std::to_string(i) + "]");
+        if (!inner.empty()) return inner;
+      }
+      return "";
+    }
+    return expected == actual ? "" : at + ": " + actual.dump() + " instead of " + expected.dump();
+  }
 
   TestSupport::TempDir m_dir;
   ORV::EngineRuntime m_engine;
+  std::unique_ptr<TavrinCook::CookRegistry> m_registry = TavrinCook::CookRegistry::forRunningEngine();
 };
+
+// A level with what an author places: angle in degrees, scale, flip, a bound
+// child, an embedded sub-scene, a link, and an actor's own update type.
+const char* kLevel = R"({
+  "NAME": "Scene", "ObjectId": 99, "sceneTag": "level",
+  "ZODUDS": [{"NAME": "Zodud", "ObjectId": 5, "USERFRIENDLY": "ground",
+              "POINTS": [[0, 0], [8, 0], [8, 2]], "config": "terrain/rock.zcfg"}],
+  "ACTORS": [
+    {"NAME": "Actor", "ObjectId": 6, "USERFRIENDLY": "crate", "LUA": "actors/crate.act",
+     "POS2D": [1, 2], "RELATIVEZ": 0.5, "ANGLE": 90, "SCALE": [2, 0.5], "STARTFLIPPED": 1,
+     "UPDATETYPE": "UpdateType_OnlyIfVisible", "COMPONENTS": [{"NAME": "PhysComponent"}]},
+    {"NAME": "Actor", "ObjectId": 7, "USERFRIENDLY": "lid", "LUA": "actors/lid.act",
+     "BOUND": 1, "parentBind": {"parentPath": "crate", "offsetPos": [0, 1, 0], "offsetAngle": 45,
+                                "type": "RootPosition", "useParentFlip": 1}},
+    {"NAME": "SubSceneActor", "ObjectId": 8, "USERFRIENDLY": "room", "LUA": "actors/room.act",
+     "COMPONENTS": [{"NAME": "SubSceneComponent"}], "subScenePath": "levels/room.isc", "embedded": 1,
+     "EMBEDDEDSCENE": {"NAME": "Scene", "ObjectId": 9,
+                       "ACTORS": [{"NAME": "Actor", "ObjectId": 10, "USERFRIENDLY": "inside", "LUA": "actors/in.act"}]}}
+  ],
+  "LINKS": [{"joinPoint": [8, 0], "firstPiece": "ground", "firstIndex": 1, "secondPiece": "hill"}]
+})";
 
 }  // namespace
 
-TEST_F(CookToolTest, aCookedSceneFileReadsBackIntoTheEngineScene) {
-  const std::string input = writeText("level.json", R"({
-    "id": 99, "sceneTag": "level",
-    "zoduds": [{"name": "ground", "points": [[0, 0], [8, 0], [8, 2]], "config": "t/rock.zcfg"}],
-    "actors": [{"name": "crate", "template": "a/crate.act", "pos": [1, 2, 3]}]
-  })");
-  const std::string output = m_dir.file("level.isc.ckd").string();
+TEST_F(CookToolTest, aLevelCooksToTheFileTheEngineReadsAndDumpsBackToItsDescription) {
+  const std::string output = path("level.isc.ckd");
   std::string error;
-  ASSERT_TRUE(TavrinCook::cookFile("scene", input, output, error)) << error;
+  ASSERT_TRUE(TavrinCook::cookFile(*m_registry, write("level.isc.json", kLevel), output, error)) << error;
   EXPECT_FALSE(std::filesystem::exists(output + ".tmp"));
 
   const std::string bytes = readBytes(output);
-  ORV::CSerializerObjectBinary reader(new ORV::MemoryArchive(bytes.data(), bytes.size(), "level.isc.ckd"),
-                                      true);
+  ORV::CSerializerObjectBinary reader(new ORV::MemoryArchive(bytes.data(), bytes.size(), "level.isc.ckd"), true);
   ORV::Scene scene;
   scene.serialize(reader, ORV::SerializeFlags::kData);
   ASSERT_FALSE(reader.hasFailed()) << reader.getError();
@@ -56,37 +98,119 @@ TEST_F(CookToolTest, aCookedSceneFileReadsBackIntoTheEngineScene) {
   EXPECT_EQ(scene.getSceneTag(), ORV::NameId::fromCString("level"));
   ASSERT_EQ(scene.getZoduds().size(), 1u);
   EXPECT_EQ(scene.getZoduds()[0]->points().size(), 3u);
-  ASSERT_EQ(scene.getActors().size(), 1u);
-  EXPECT_STREQ(static_cast<ORV::Actor*>(scene.getActors()[0])->getTemplatePath().name(), "crate.act");
+  ASSERT_EQ(scene.getActors().size(), 3u);
+  auto& crate = static_cast<ORV::Actor&>(*scene.getActors()[0]);
+  EXPECT_STREQ(crate.getTemplatePath().name(), "crate.act");
+  EXPECT_NEAR(crate.getInitialAngle(), std::numbers::pi_v<float> / 2, 1e-6f);
+  EXPECT_EQ(crate.getInitialScale().x, 2.0f);
+  EXPECT_EQ(crate.getStartFlipped(), 1);
+  EXPECT_EQ(crate.getUpdateType(), ORV::UpdateType(1));
+  EXPECT_EQ(crate.getComponents().size(), 1u);
+  auto& lid = static_cast<ORV::Actor&>(*scene.getActors()[1]);
+  ASSERT_NE(lid.getBindData(), nullptr);
+  EXPECT_EQ(lid.getBindData()->m_parentPath.toText(), "crate");
+  auto& room = static_cast<ORV::SubSceneActor&>(*scene.getActors()[2]);
+  ASSERT_NE(room.getSubScene(), nullptr);
+  EXPECT_EQ(room.getSubScene()->getActors().size(), 1u);
+
+  std::string text;
+  ASSERT_TRUE(TavrinCook::dumpFile(*m_registry, output, "", text, error)) << error;
+  const Json dumped = Json::parse(text);
+  EXPECT_EQ(missingFrom(Json::parse(kLevel), dumped), "");
+  // the dump is complete: it cooks to the same bytes
+  std::vector<std::uint8_t> again;
+  ASSERT_TRUE(TavrinCook::cookDescription(*m_registry, dumped, again, error)) << error;
+  EXPECT_EQ(std::string(again.begin(), again.end()), bytes);
 }
 
-TEST_F(CookToolTest, badDescriptionsAreRefusedWithTheFileAndFieldNamed) {
+TEST_F(CookToolTest, badDescriptionsAreRefusedWithOneLineNamingTheFileAndTheJsonPath) {
   struct Case {
     const char* name;
-    const char* kind;
-    const char* json;
+    std::string json;
     const char* expected;
   };
+  const std::string longName(48, 'n');
+  const std::string longFolder(220, 'd');
   const Case cases[] = {
-      {"not json", "scene", "{", "bad.json"},
-      {"unknown kind", "palette", "{}", "unknown kind"},
-      {"bad position", "scene", R"({"actors": [{"template": "a/b.act", "pos": "here"}]})", "\"pos\""},
-      {"unknown actor class", "scene", R"({"actors": [{"class": "Nothing"}]})",
-       "not a registered actor class"},
-      {"unknown component", "scene", R"({"actors": [{"template": "a/b.act", "components": ["Nope"]}]})",
-       "not a registered component"},
-      {"not an object", "scene", "[1, 2]", "JSON object"},
+      {"malformed JSON", "{\"NAME\": \"Scene\",", "malformed JSON"},
+      {"not an object", "[1, 2]", "expected an object"},
+      {"no class", "{}", "NAME: missing required value"},
+      {"unknown file class", R"({"NAME": "Nothing"})", "NAME: unknown class \"Nothing\""},
+      {"unknown element class", R"({"NAME": "Scene", "ACTORS": [{"NAME": "Nothing"}]})",
+       "ACTORS[0].NAME: unknown class \"Nothing\""},
+      {"unknown field", R"({"NAME": "Scene", "ACTORS": [{"NAME": "Actor", "LUA": "a/b.act", "POS2d": [1, 2]}]})",
+       "ACTORS[0].POS2d: unknown field (did you mean \"POS2D\"?)"},
+      {"wrong type", R"({"NAME": "Scene", "ACTORS": [{"NAME": "Actor", "LUA": "a/b.act", "POS2D": "here"}]})",
+       "ACTORS[0].POS2D: expected [x, y], found \"here\""},
+      {"missing required value", R"({"NAME": "Scene", "ACTORS": [{"NAME": "Actor", "USERFRIENDLY": "x"}]})",
+       "ACTORS[0].LUA: missing required value"},
+      {"element without class", R"({"NAME": "Scene", "ACTORS": [{"LUA": "a/b.act"}]})",
+       "ACTORS[0].NAME: missing required value"},
+      {"class that cannot stand there", R"({"NAME": "Scene", "ACTORS": [{"NAME": "Scene"}]})",
+       "ACTORS[0].NAME: class \"Scene\" cannot stand here"},
+      {"unregistered class id", R"({"NAME": "Scene", "ACTORS": [{"NAME": "0x12345678"}]})",
+       "ACTORS[0].NAME: class \"0x12345678\" cannot stand here"},
+      {"id out of range", R"({"NAME": "Scene", "ObjectId": 4e42})", "ObjectId: expected an integer"},
+      {"negative id", R"({"NAME": "Scene", "ObjectId": -1})", "ObjectId: expected an integer"},
+      {"file name too long", R"({"NAME": "Scene", "extraPath": "a/)" + longName + R"("})",
+       "extraPath: file name of 48 characters"},
+      {"path too long", R"({"NAME": "Scene", "extraPath": ")" + longFolder + "/" + longFolder + R"(/x.isc"})",
+       "extraPath: path of"},
+      {"degenerate terrain", R"({"NAME": "Scene", "ZODUDS": [{"NAME": "Zodud", "POINTS": [[0, 0]]}]})",
+       "ZODUDS[0]: the engine drops this element"},
+      {"duplicate ids",
+       R"({"NAME": "Scene", "ACTORS": [{"NAME": "Actor", "ObjectId": 3, "LUA": "a/b.act"},
+                                       {"NAME": "Actor", "ObjectId": 3, "LUA": "a/c.act"}]})",
+       "ACTORS[1].ObjectId: the engine reads this back as"},
+      {"unknown label", R"({"NAME": "Scene", "ACTORS": [{"NAME": "Actor", "LUA": "a", "UPDATETYPE": "Always"}]})",
+       "ACTORS[0].UPDATETYPE: unknown label \"Always\" (labels: UpdateType_OffscreenAllowed"},
+      {"repeated field given once", R"({"NAME": "Actor_Template", "COMPONENTS": [{"NAME": "PhysComponent_Template",
+        "factor": 1}]})", "COMPONENTS[0].factor: is read more than once"},
+      {"too many values", R"({"NAME": "Actor_Template", "COMPONENTS": [{"NAME": "PhysComponent_Template",
+        "factor": [1, 2, 3, 4]}]})", "COMPONENTS[0].factor: gives 4 values, the class reads 3"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string input = writeText("bad.json", c.json);
-    const std::string output = m_dir.file("bad.isc.ckd").string();
+    const std::string input = write("bad.json", c.json);
+    const std::string output = path("bad.ckd");
     std::string error;
-    EXPECT_FALSE(TavrinCook::cookFile(c.kind, input, output, error));
+    EXPECT_FALSE(TavrinCook::cookFile(*m_registry, input, output, error));
+    EXPECT_EQ(error.rfind(input + ": ", 0), 0u) << error;
     EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     EXPECT_FALSE(std::filesystem::exists(output));
   }
+}
+
+TEST_F(CookToolTest, inputsThatAreNoDescriptionFileAreRefusedWithoutWriting) {
   std::string error;
-  EXPECT_FALSE(TavrinCook::cookFile("scene", m_dir.file("absent.json").string(), "x", error));
-  EXPECT_NE(error.find("absent.json"), std::string::npos);
+  const std::string output = path("out.isc.ckd");
+  EXPECT_FALSE(TavrinCook::cookFile(*m_registry, path("absent.json"), output, error));
+  EXPECT_NE(error.find("absent.json: no such file"), std::string::npos) << error;
+  std::filesystem::create_directories(path("folder.json"));
+  EXPECT_FALSE(TavrinCook::cookFile(*m_registry, path("folder.json"), output, error));
+  EXPECT_NE(error.find("folder.json: not a file"), std::string::npos) << error;
+  // an actor template cooked under a scene's name
+  const std::string input = write("crate.json", R"({"NAME": "Actor_Template"})");
+  EXPECT_FALSE(TavrinCook::cookFile(*m_registry, input, output, error));
+  EXPECT_NE(error.find("a Actor_Template is cooked to a .act.ckd file"), std::string::npos) << error;
+  EXPECT_FALSE(std::filesystem::exists(output));
+}
+
+TEST_F(CookToolTest, theCommandLineExitsZeroOneOrTwo) {
+  const std::string tool = TAVRIN_COOK_TOOL;
+  const std::string good = write("a.json", R"({"NAME": "Actor_Template", "depth": 2})");
+  const std::string bad = write("b.json", R"({"NAME": "Actor_Template", "depht": 2})");
+  auto run = [&](const std::string& arguments) {
+    const int status = std::system((tool + " " + arguments + " 2>/dev/null >/dev/null").c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  EXPECT_EQ(run("cook " + good + " " + path("a.act.ckd")), 0);
+  EXPECT_EQ(run("dump " + path("a.act.ckd")), 0);
+  EXPECT_EQ(run("cook " + bad + " " + path("b.act.ckd")), 1);
+  EXPECT_EQ(run("dump " + good), 1);
+  EXPECT_EQ(run("cook " + good), 2);
+  EXPECT_EQ(run("bake " + good + " x"), 2);
+  EXPECT_EQ(run("check-names a/x.isc.json b/y.isc.json"), 0);
+  EXPECT_EQ(run("check-names a/x.isc.json b/X.isc.json"), 1);
 }

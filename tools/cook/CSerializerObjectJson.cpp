@@ -448,8 +448,10 @@ bool jsonToFloat(const Json& source, double scale, float& out) {
     return true;
   }
   if (!source.is_number()) return false;
+  // the float range, up to the halfway point past the largest float (its shortest text lies above it)
+  static const double kLimit = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
   const double value = source.get<double>() * scale;
-  if (!std::isfinite(value) || std::fabs(value) > double(std::numeric_limits<float>::max())) return false;
+  if (!(std::fabs(value) < kLimit)) return false;
   out = float(value);
   return true;
 }

@@ -11,7 +11,7 @@
 #include "engine/core/MemoryArchive.h"
 #include "engine/scene/SceneFile.h"
 
-using nlohmann::json;
+using TavrinCook::Json;
 using SceneTest::actor;
 using SceneTest::piece;
 
@@ -32,7 +32,7 @@ std::vector<std::string> namesOf(const ORV::EngineArray<ORV::Pickable*>& list) {
 }  // namespace
 
 TEST_F(SceneFileTest, anEmptyRecordGivesAnEmptySceneWithItsIdAndKeptFields) {
-  const ORV::FilePath path = env.writeScene("empty.isc", {{"id", 4242},
+  const ORV::FilePath path = env.writeScene("empty.isc", {{"ObjectId", 4242},
                                                           {"sceneWord", 7},
                                                           {"sceneTag", "menu"},
                                                           {"pathList", {"a/b.isc", "c/d.isc"}},
@@ -51,17 +51,24 @@ TEST_F(SceneFileTest, anEmptyRecordGivesAnEmptySceneWithItsIdAndKeptFields) {
 TEST_F(SceneFileTest, objectsJoinTheSceneWithTheirRecordsAndLinks) {
   const ORV::FilePath path = env.writeScene(
       "level.isc",
-      {{"zoduds",
-        {json{{"name", "ground"},
-              {"pos", {1, 2, 3}},
-              {"points", {{0, 0}, {10, 0}, {10, 5}}},
+      {{"ZODUDS",
+        {Json{{"NAME", "Zodud"},
+              {"USERFRIENDLY", "ground"},
+              {"POS2D", {1, 2}},
+              {"RELATIVEZ", 3},
+              {"POINTS", {{0, 0}, {10, 0}, {10, 5}}},
               {"config", "terrain/rock.zcfg"}}}},
-       {"actors", {json{{"name", "crate"}, {"template", "actors/crate.act"}, {"pos", {5, -2, 0.5}}}}},
-       {"links",
-        {json{{"joinPoint", {10, 0}},
-              {"first", "ground"},
+       {"ACTORS",
+        {Json{{"NAME", "Actor"},
+              {"USERFRIENDLY", "crate"},
+              {"LUA", "actors/crate.act"},
+              {"POS2D", {5, -2}},
+              {"RELATIVEZ", 0.5}}}},
+       {"LINKS",
+        {Json{{"joinPoint", {10, 0}},
+              {"firstPiece", "ground"},
               {"firstIndex", 1},
-              {"second", "hill"},
+              {"secondPiece", "hill"},
               {"secondIndex", 0}}}}});
   ASSERT_TRUE(scene.loadFromFile(path));
   ASSERT_EQ(scene.getZoduds().size(), 1u);
@@ -91,8 +98,8 @@ TEST_F(SceneFileTest, objectsJoinTheSceneWithTheirRecordsAndLinks) {
 TEST_F(SceneFileTest, anUnknownClassIdDropsOnlyThatElement) {
   const ORV::FilePath path = env.writeScene(
       "unknown.isc",
-      {{"actors",
-        {actor("first", "a/one.act"), json{{"classId", "0x12345678"}}, actor("third", "a/three.act")}}});
+      {{"ACTORS", {actor("first", "a/one.act"), Json{{"NAME", "0x12345678"}}, actor("third", "a/three.act")}}},
+      TavrinCook::CookCheck::JsonOnly);
   ASSERT_TRUE(scene.loadFromFile(path));
   EXPECT_EQ(namesOf(scene.getActors()), (std::vector<std::string>{"first", "third"}));
 }
@@ -100,8 +107,8 @@ TEST_F(SceneFileTest, anUnknownClassIdDropsOnlyThatElement) {
 TEST_F(SceneFileTest, anActorRecordAmongTheTerrainPiecesIsReadPastAndDropped) {
   // a terrain list holding an actor record, then a terrain piece: spliced from
   // two cooked scenes (header 28 bytes: id, scene word, path count, extra path)
-  const std::vector<std::uint8_t> withPiece = TavrinCook::cookScene({{"zoduds", {piece("ground", 4, false)}}});
-  const std::vector<std::uint8_t> withActor = TavrinCook::cookScene({{"actors", {actor("stray", "x/a.act")}}});
+  const std::vector<std::uint8_t> withPiece = TavrinCook::cookScene({{"ZODUDS", {piece("ground", 4, false)}}});
+  const std::vector<std::uint8_t> withActor = TavrinCook::cookScene({{"ACTORS", {actor("stray", "x/a.act")}}});
   const std::string pieceRecord(withPiece.begin() + 32, withPiece.end() - 12);
   const std::string actorRecord(withActor.begin() + 36, withActor.end() - 8);
   std::string bytes(withPiece.begin(), withPiece.begin() + 28);
@@ -117,10 +124,12 @@ TEST_F(SceneFileTest, anActorRecordAmongTheTerrainPiecesIsReadPastAndDropped) {
 
 TEST_F(SceneFileTest, degenerateTerrainAndActorsWithoutTemplateAreDropped) {
   const ORV::FilePath path = env.writeScene(
-      "degenerate.isc", {{"zoduds",
-                          {piece("open2", 2, false), piece("closed2", 2, true), piece("single", 1, false),
-                           piece("closed3", 3, true), piece("none", 0, false)}},
-                         {"actors", {actor("kept", "a/kept.act"), json{{"name", "noTemplate"}}}}});
+      "degenerate.isc",
+      {{"ZODUDS",
+        {piece("open2", 2, false), piece("closed2", 2, true), piece("single", 1, false), piece("closed3", 3, true),
+         piece("none", 0, false)}},
+       {"ACTORS", {actor("kept", "a/kept.act"), Json{{"NAME", "Actor"}, {"USERFRIENDLY", "noTemplate"}}}}},
+      TavrinCook::CookCheck::JsonOnly);
   ASSERT_TRUE(scene.loadFromFile(path));
   std::vector<std::string> pieces;
   for (ORV::Zodud* p : scene.getZoduds()) pieces.emplace_back(p->getName().cStr());
@@ -132,9 +141,11 @@ TEST_F(SceneFileTest, degenerateTerrainAndActorsWithoutTemplateAreDropped) {
 
 TEST_F(SceneFileTest, twoObjectsWithOneUniqueIdAreBothAddedTheSecondRenumbered) {
   const ORV::FilePath path =
-      env.writeScene("dup.isc", {{"actors",
-                                  {json{{"name", "a"}, {"template", "x/a.act"}, {"id", 77}},
-                                   json{{"name", "b"}, {"template", "x/b.act"}, {"id", 77}}}}});
+      env.writeScene("dup.isc",
+                     {{"ACTORS",
+                       {Json{{"NAME", "Actor"}, {"USERFRIENDLY", "a"}, {"LUA", "x/a.act"}, {"ObjectId", 77}},
+                        Json{{"NAME", "Actor"}, {"USERFRIENDLY", "b"}, {"LUA", "x/b.act"}, {"ObjectId", 77}}}}},
+                     TavrinCook::CookCheck::JsonOnly);
   ASSERT_TRUE(scene.loadFromFile(path));
   ASSERT_EQ(scene.getActors().size(), 2u);
   ORV::Pickable* a = scene.getActors()[0];
@@ -146,15 +157,15 @@ TEST_F(SceneFileTest, twoObjectsWithOneUniqueIdAreBothAddedTheSecondRenumbered) 
 }
 
 TEST_F(SceneFileTest, readingAgainReplacesTheScenesContents) {
-  ASSERT_TRUE(scene.loadFromFile(env.writeScene("one.isc", {{"actors", {actor("old", "x/old.act")}}})));
+  ASSERT_TRUE(scene.loadFromFile(env.writeScene("one.isc", {{"ACTORS", {actor("old", "x/old.act")}}})));
   const ORV::ObjectHandle old = scene.getActors()[0]->getHandle();
-  ASSERT_TRUE(scene.loadFromFile(env.writeScene("two.isc", {{"actors", {actor("new", "x/new.act")}}})));
+  ASSERT_TRUE(scene.loadFromFile(env.writeScene("two.isc", {{"ACTORS", {actor("new", "x/new.act")}}})));
   EXPECT_EQ(namesOf(scene.getActors()), (std::vector<std::string>{"new"}));
   EXPECT_EQ(old.getObject(), nullptr);
 }
 
 TEST_F(SceneFileTest, aMissingFileWarnsWithTheCookedNameAndLeavesTheSceneAsItWas) {
-  ASSERT_TRUE(scene.loadFromFile(env.writeScene("kept.isc", {{"actors", {actor("stay", "x/stay.act")}}})));
+  ASSERT_TRUE(scene.loadFromFile(env.writeScene("kept.isc", {{"ACTORS", {actor("stay", "x/stay.act")}}})));
   testing::internal::CaptureStdout();
   const bool loaded = scene.loadFromFile(ORV::FilePath::fromCString("levels/absent.isc"));
   const std::string out = testing::internal::GetCapturedStdout();
@@ -166,7 +177,7 @@ TEST_F(SceneFileTest, aMissingFileWarnsWithTheCookedNameAndLeavesTheSceneAsItWas
 
 TEST_F(SceneFileTest, aDamagedFileFailsWithItsNameAndAddsNothing) {
   const std::vector<std::uint8_t> good =
-      TavrinCook::cookScene({{"zoduds", {piece("ground", 4, false)}}, {"actors", {actor("a", "x/a.act")}}});
+      TavrinCook::cookScene({{"ZODUDS", {piece("ground", 4, false)}}, {"ACTORS", {actor("a", "x/a.act")}}});
   struct Case {
     const char* name;
     std::string bytes;
@@ -216,11 +227,11 @@ TEST(SceneFileRulesTest, subScenesDroppedByDetailLevelAndDeviceTier) {
 TEST_F(SceneFileTest, reducedDetailUsesOptVariantsThatExistOnlyForLevels50To69) {
   env.writeRaw("rock_opt.cfg.ckd", "x");
   env.writeRaw("crate_opt.act.ckd", "x");
-  const json description = {
-      {"zoduds",
-       {json{{"name", "rock"}, {"points", {{0, 0}, {1, 0}}}, {"config", "t/rock.cfg"}},
-        json{{"name", "sand"}, {"points", {{0, 0}, {1, 0}}}, {"config", "t/sand.cfg"}}}},
-      {"actors", {actor("crate", "a/crate.act")}}};
+  const Json description = {
+      {"ZODUDS",
+       {Json{{"NAME", "Zodud"}, {"USERFRIENDLY", "rock"}, {"POINTS", {{0, 0}, {1, 0}}}, {"config", "t/rock.cfg"}},
+        Json{{"NAME", "Zodud"}, {"USERFRIENDLY", "sand"}, {"POINTS", {{0, 0}, {1, 0}}}, {"config", "t/sand.cfg"}}}},
+      {"ACTORS", {actor("crate", "a/crate.act")}}};
   const ORV::FilePath path = env.writeScene("opt.isc", description);
   struct Case {
     const char* name;
@@ -256,9 +267,10 @@ TEST_F(SceneFileTest, reducedDetailUsesOptVariantsThatExistOnlyForLevels50To69) 
 TEST_F(SceneFileTest, everyTruncationAndByteFlipOfALevelFailsOrLoadsWithoutHarm) {
   const std::vector<std::uint8_t> good = TavrinCook::cookScene(
       {{"pathList", {"a/b.isc"}},
-       {"zoduds", {piece("ground", 3, false)}},
-       {"actors", {actor("a", "x/a.act"), json{{"classId", "0x12345678"}}, actor("b", "x/b.act")}},
-       {"links", {json{{"joinPoint", {1, 2}}, {"first", "ground"}, {"second", "..|x|ground"}}}}});
+       {"ZODUDS", {piece("ground", 3, false)}},
+       {"ACTORS", {actor("a", "x/a.act"), Json{{"NAME", "0x12345678"}}, actor("b", "x/b.act")}},
+       {"LINKS", {Json{{"joinPoint", {1, 2}}, {"firstPiece", "ground"}, {"secondPiece", "..|x|ground"}}}}},
+      TavrinCook::CookCheck::JsonOnly);
   const ORV::FilePath path = ORV::FilePath::fromCString("levels/fuzz.isc");
   auto load = [&](const std::string& bytes) {
     env.writeRaw("fuzz.isc.ckd", bytes);
@@ -285,13 +297,14 @@ TEST_F(SceneFileTest, everyTruncationAndByteFlipOfALevelFailsOrLoadsWithoutHarm)
 
 TEST_F(SceneFileTest, subSceneActorsAreDroppedByPathOnEveryDeviceOrOnLowTiers) {
   auto room = [](const char* name, const char* subScene) {
-    return json{
-        {"class", "SubSceneActor"}, {"name", name}, {"template", "a/room.act"}, {"subScene", subScene}};
+    return Json{
+        {"NAME", "SubSceneActor"}, {"USERFRIENDLY", name}, {"LUA", "a/room.act"}, {"subScenePath", subScene}};
   };
   const ORV::FilePath path =
-      env.writeScene("rooms.isc", {{"actors",
+      env.writeScene("rooms.isc", {{"ACTORS",
                                     {room("opt", "w/w_6_opt.isc"), room("dx", "w/hall_dx.isc"),
-                                     room("plain", "w/hall.isc"), actor("crate", "a/crate.act")}}});
+                                     room("plain", "w/hall.isc"), actor("crate", "a/crate.act")}}},
+                     TavrinCook::CookCheck::JsonOnly);
   struct Case {
     int tier;
     std::vector<std::string> kept;
@@ -312,8 +325,8 @@ TEST_F(SceneFileTest, subSceneActorsAreDroppedByPathOnEveryDeviceOrOnLowTiers) {
 
 TEST_F(SceneFileTest, aSnapshotLeavesOutSpawnedObjectsAndPutsThemBack) {
   ASSERT_TRUE(scene.loadFromFile(env.writeScene(
-      "snap.isc", {{"zoduds", {piece("ground", 3, false), piece("spawnedPiece", 3, false)}},
-                   {"actors", {actor("saved", "x/saved.act"), actor("spawned", "x/spawned.act")}}})));
+      "snap.isc", {{"ZODUDS", {piece("ground", 3, false), piece("spawnedPiece", 3, false)}},
+                   {"ACTORS", {actor("saved", "x/saved.act"), actor("spawned", "x/spawned.act")}}})));
   scene.findPickableByName("spawned")->setRestorable(0);
   scene.findPickableByName("spawnedPiece")->setRestorable(0);
 

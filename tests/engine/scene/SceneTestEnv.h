@@ -7,11 +7,10 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "cook/CookScene.h"
+#include "cook/Cook.h"
 #include "engine/actors/Actor.h"
 #include "engine/actors/ActorComponent.h"
 #include "engine/actors/ActorServices.h"
@@ -115,8 +114,10 @@ class SceneEnv {
   }
 
   /// Cooks description into the data folder as name + ".ckd"; answers the scene path.
-  ORV::FilePath writeScene(const std::string& name, const nlohmann::json& description) {
-    const std::vector<std::uint8_t> bytes = TavrinCook::cookScene(description);
+  /// CookCheck::JsonOnly writes what the engine's reader drops or changes, as given.
+  ORV::FilePath writeScene(const std::string& name, const TavrinCook::Json& description,
+                           TavrinCook::CookCheck check = TavrinCook::CookCheck::Full) {
+    const std::vector<std::uint8_t> bytes = TavrinCook::cookScene(description, check);
     m_dir.write("data/" + name + ".ckd", std::string(bytes.begin(), bytes.end()));
     return ORV::FilePath::fromCString(("levels/" + name).c_str());
   }
@@ -136,14 +137,16 @@ class SceneEnv {
 };
 
 /// A terrain piece description: n points, open or closed.
-inline nlohmann::json piece(const char* name, int points, bool loop) {
-  nlohmann::json p = {{"name", name}, {"loop", loop}, {"points", nlohmann::json::array()}};
-  for (int i = 0; i < points; ++i) p["points"].push_back({float(i), float(i % 2)});
+inline TavrinCook::Json piece(const char* name, int points, bool loop) {
+  TavrinCook::Json p = {{"NAME", "Zodud"}, {"USERFRIENDLY", name}, {"loop", loop ? 1 : 0}};
+  p["POINTS"] = TavrinCook::Json::array();
+  for (int i = 0; i < points; ++i) p["POINTS"].push_back({float(i), float(i % 2)});
   return p;
 }
 
-inline nlohmann::json actor(const char* name, const char* templatePath) {
-  return {{"name", name}, {"template", templatePath}};
+/// An actor description: its name and template.
+inline TavrinCook::Json actor(const char* name, const char* templatePath) {
+  return {{"NAME", "Actor"}, {"USERFRIENDLY", name}, {"LUA", templatePath}};
 }
 
 }  // namespace SceneTest

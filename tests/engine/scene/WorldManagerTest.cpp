@@ -6,7 +6,7 @@
 #include "SceneTestEnv.h"
 #include "engine/scene/World.h"
 
-using nlohmann::json;
+using TavrinCook::Json;
 
 namespace {
 
@@ -27,7 +27,7 @@ class WorldManagerTest : public ::testing::Test {
     for (const char* name : {"a.act", "b.act"}) env.templates.define(name, false, 0);
   }
 
-  ORV::ObjectHandle loadLevel(const char* name, const json& description) {
+  ORV::ObjectHandle loadLevel(const char* name, const Json& description) {
     ORV::SceneLoadRequest request;
     request.path = env.writeScene(name, description);
     request.requestResources = 1;
@@ -49,22 +49,31 @@ class WorldManagerTest : public ::testing::Test {
 
   static ORV::World* worldOf(ORV::ObjectHandle handle) { return ORV::resolveHandleAs<ORV::World>(handle); }
 
-  static json level() {
-    return {{"zoduds", {SceneTest::piece("ground", 4, false), SceneTest::piece("hill", 3, false)}},
-            {"actors",
-             {json{{"name", "hero"},
-                   {"template", "actors/heroes/nara.act"},
-                   {"pos", {12, 3, 0}},
-                   {"components", {"Tav_PlayerControllerComponent", "TestCountingComponent"}}},
-              json{{"name", "bird"},
-                   {"template", "actors/bird.act"},
-                   {"components", {"TestCountingComponent"}},
-                   {"updateType", 1}},
-              json{{"name", "crate"},
-                   {"template", "actors/crate.act"},
-                   {"components", {"TestCountingComponent"}},
-                   {"updateType", 1}}}},
-            {"links", {json{{"joinPoint", {3, 1}}, {"first", "ground"}, {"second", "hill"}}}}};
+  static Json components(std::initializer_list<const char*> names) {
+    Json list = Json::array();
+    for (const char* name : names) list.push_back({{"NAME", name}});
+    return list;
+  }
+
+  static Json level() {
+    return {{"ZODUDS", {SceneTest::piece("ground", 4, false), SceneTest::piece("hill", 3, false)}},
+            {"ACTORS",
+             {Json{{"NAME", "Actor"},
+                   {"USERFRIENDLY", "hero"},
+                   {"LUA", "actors/heroes/nara.act"},
+                   {"POS2D", {12, 3}},
+                   {"COMPONENTS", components({"Tav_PlayerControllerComponent", "TestCountingComponent"})}},
+              Json{{"NAME", "Actor"},
+                   {"USERFRIENDLY", "bird"},
+                   {"LUA", "actors/bird.act"},
+                   {"COMPONENTS", components({"TestCountingComponent"})},
+                   {"UPDATETYPE", 1}},
+              Json{{"NAME", "Actor"},
+                   {"USERFRIENDLY", "crate"},
+                   {"LUA", "actors/crate.act"},
+                   {"COMPONENTS", components({"TestCountingComponent"})},
+                   {"UPDATETYPE", 1}}}},
+            {"LINKS", {Json{{"joinPoint", {3, 1}}, {"firstPiece", "ground"}, {"secondPiece", "hill"}}}}};
   }
 
   SceneTest::SceneEnv env;
@@ -178,17 +187,20 @@ TEST_F(WorldManagerTest, theSelectedHeroReplacesAPlayerOfAnotherTemplate) {
 }
 
 TEST_F(WorldManagerTest, objectsUpdatedOnlyInViewAreSkippedOutsideTheCameraWithoutMargin) {
-  json description = {{"actors",
-                       {json{{"name", "inView"},
-                             {"template", "a/a.act"},
-                             {"pos", {0, 0, 0}},
-                             {"box", {{-1, -1}, {1, 1}}},
-                             {"components", {"TestCountingComponent"}}},
-                        json{{"name", "nearby"},
-                             {"template", "a/b.act"},
-                             {"pos", {105, 0, 0}},
-                             {"box", {{-1, -1}, {1, 1}}},
-                             {"components", {"TestCountingComponent"}}}}}};
+  const Json box = {{"MIN", {-1, -1}}, {"MAX", {1, 1}}};
+  Json description = {{"ACTORS",
+                       {Json{{"NAME", "Actor"},
+                             {"USERFRIENDLY", "inView"},
+                             {"LUA", "a/a.act"},
+                             {"POS2D", {0, 0}},
+                             {"RELATIVEBOUNDINGBOX", box},
+                             {"COMPONENTS", components({"TestCountingComponent"})}},
+                        Json{{"NAME", "Actor"},
+                             {"USERFRIENDLY", "nearby"},
+                             {"LUA", "a/b.act"},
+                             {"POS2D", {105, 0}},
+                             {"RELATIVEBOUNDINGBOX", box},
+                             {"COMPONENTS", components({"TestCountingComponent"})}}}}};
   const ORV::ObjectHandle handle = loadLevel("cull.isc", description);
   env.worlds.setActiveWorld(handle);
   env.worlds.setMainCameraRectangle({{-100, -100}, {100, 100}});
@@ -198,15 +210,18 @@ TEST_F(WorldManagerTest, objectsUpdatedOnlyInViewAreSkippedOutsideTheCameraWitho
 }
 
 TEST_F(WorldManagerTest, offScreenHoldingOfAlwaysUpdatedObjectsWaitsForTheCullingCountdown) {
-  json description = {{"actors",
-                       {json{{"name", "far"},
-                             {"template", "actors/bird.act"},
-                             {"pos", {130, 0, 0}},
-                             {"box", {{-1, -1}, {1, 1}}}},
-                        json{{"name", "edge"},
-                             {"template", "actors/bird.act"},
-                             {"pos", {108, 0, 0}},
-                             {"box", {{-1, -1}, {1, 1}}}}}}};
+  const Json box = {{"MIN", {-1, -1}}, {"MAX", {1, 1}}};
+  Json description = {{"ACTORS",
+                       {Json{{"NAME", "Actor"},
+                             {"USERFRIENDLY", "far"},
+                             {"LUA", "actors/bird.act"},
+                             {"POS2D", {130, 0}},
+                             {"RELATIVEBOUNDINGBOX", box}},
+                        Json{{"NAME", "Actor"},
+                             {"USERFRIENDLY", "edge"},
+                             {"LUA", "actors/bird.act"},
+                             {"POS2D", {108, 0}},
+                             {"RELATIVEBOUNDINGBOX", box}}}}};
   const ORV::ObjectHandle handle = loadLevel("countdown.isc", description);
   env.worlds.setActiveWorld(handle);
   ORV::Scene* scene = worldOf(handle)->getFirstScene();

@@ -1,17 +1,15 @@
 #pragma once
 // The engine spawn and sub-scene tests run against: a data folder served by
 // the file manager and the engine runtime with a table of actor templates.
-// Scenes are cooked with the content tool; sub-scene actors get their
-// sub-scene fields in a second pass (see cookLevel).
+// Scenes are cooked with the content tool.
 
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "cook/CookScene.h"
+#include "cook/Cook.h"
 #include "engine/actors/Actor.h"
 #include "engine/actors/ActorComponent.h"
 #include "engine/actors/ActorServices.h"
@@ -107,16 +105,8 @@ class SpawnEnv {
   }
 
   /// Cooks description with the content tool and writes it as name + ".ckd".
-  /// Actor entries may carry "subScene" (a scene path) and "activateAllContent":
-  /// the content tool has no fields for them, so the cooked scene is read back,
-  /// those fields set on its sub-scene actors (found by name) and written again.
-  ORV::FilePath cookLevel(const std::string& name, const nlohmann::json& description) {
-    std::vector<std::uint8_t> bytes = TavrinCook::cookScene(description);
-    std::map<std::string, nlohmann::json> extra;
-    for (const nlohmann::json& actor : description.value("actors", nlohmann::json::array())) {
-      if (actor.contains("subScene")) extra[actor.value("name", "")] = actor;
-    }
-    if (!extra.empty()) bytes = addSubSceneFields(bytes, extra);
+  ORV::FilePath cookLevel(const std::string& name, const TavrinCook::Json& description) {
+    const std::vector<std::uint8_t> bytes = TavrinCook::cookScene(description);
     m_dir.write("data/" + name + ".ckd", std::string(bytes.begin(), bytes.end()));
     return path(name);
   }
@@ -139,29 +129,6 @@ class SpawnEnv {
   TemplateTable templates;
 
  private:
-  std::vector<std::uint8_t> addSubSceneFields(const std::vector<std::uint8_t>& bytes,
-                                              const std::map<std::string, nlohmann::json>& extra) {
-    ORV::Scene scene;
-    {
-      ORV::CSerializerObjectBinary reader(new ORV::MemoryArchive(bytes.data(), bytes.size(), "cooked"), true);
-      scene.serialize(reader, ORV::SerializeFlags::kData);
-    }
-    for (ORV::Pickable* object : scene.getActors()) {
-      auto it = extra.find(object->getName().cStr() != nullptr ? object->getName().cStr() : "");
-      if (it == extra.end() || !object->isKindOf(ORV::SubSceneActor::kClassId)) continue;
-      auto* actor = static_cast<ORV::SubSceneActor*>(object);
-      actor->setSubScenePath(ORV::FilePath::fromCString(it->second["subScene"].get<std::string>().c_str()));
-      actor->setActivateAllContent(it->second.value("activateAllContent", false));
-    }
-    ORV::MemoryArchive archive;
-    {
-      ORV::CSerializerObjectBinary writer(&archive, false);
-      writer.setFlags(writer.getFlags() | 4u);
-      scene.serialize(writer, ORV::SerializeFlags::kData);
-    }
-    return std::vector<std::uint8_t>(archive.getData(), archive.getData() + archive.getSize());
-  }
-
   TestSupport::TempDir m_dir;
   Vesk::IPFileMgr m_fileMgr;
   ORV::EngineRuntime m_engine{{&templates}};
@@ -173,23 +140,22 @@ class SpawnEnv {
 };
 
 /// A terrain piece description at pos.
-inline nlohmann::json piece(const char* name, float x, float y) {
-  return {{"name", name}, {"pos", {x, y, 0.0f}}, {"points", {{0.0f, 0.0f}, {1.0f, 0.0f}}}};
+inline TavrinCook::Json piece(const char* name, float x, float y) {
+  return {{"NAME", "Zodud"}, {"USERFRIENDLY", name}, {"POS2D", {x, y}}, {"POINTS", {{0.0f, 0.0f}, {1.0f, 0.0f}}}};
 }
 
-inline nlohmann::json thing(const char* name, float x, float y,
-                            const char* templatePath = "actors/thing.act") {
-  return {{"name", name}, {"pos", {x, y, 0.0f}}, {"template", templatePath}};
+inline TavrinCook::Json thing(const char* name, float x, float y, const char* templatePath = "actors/thing.act") {
+  return {{"NAME", "Actor"}, {"USERFRIENDLY", name}, {"POS2D", {x, y}}, {"LUA", templatePath}};
 }
 
 /// A sub-scene actor description loading the scene file of subScene.
-inline nlohmann::json subSceneActor(const char* name, float x, float y, const std::string& subScene) {
-  return {{"name", name},
-          {"class", "SubSceneActor"},
-          {"pos", {x, y, 0.0f}},
-          {"template", "actors/sub.act"},
-          {"components", {"SubSceneComponent"}},
-          {"subScene", "levels/" + subScene}};
+inline TavrinCook::Json subSceneActor(const char* name, float x, float y, const std::string& subScene) {
+  return {{"NAME", "SubSceneActor"},
+          {"USERFRIENDLY", name},
+          {"POS2D", {x, y}},
+          {"LUA", "actors/sub.act"},
+          {"COMPONENTS", {{{"NAME", "SubSceneComponent"}}}},
+          {"subScenePath", "levels/" + subScene}};
 }
 
 }  // namespace SpawnTest

@@ -16,7 +16,7 @@
 #include "engine/spawn/ScenePathResolver.h"
 
 using namespace SpawnTest;
-using nlohmann::json;
+using TavrinCook::Json;
 
 namespace {
 
@@ -28,14 +28,14 @@ class SubSceneTest : public ::testing::Test {
     // room: a terrain piece and two actors, placed relative to the room's owner
     env.cookLevel(
         "room.isc",
-        {{"zoduds", {piece("floor", 1.0f, 0.0f)}},
-         {"actors", {thing("box", 2.0f, 1.0f), thing("statue", -1.0f, 0.0f, "actors/forced.act")}}});
+        {{"ZODUDS", {piece("floor", 1.0f, 0.0f)}},
+         {"ACTORS", {thing("box", 2.0f, 1.0f), thing("statue", -1.0f, 0.0f, "actors/forced.act")}}});
     // house: a room inside a house, 5 units to the right
     env.cookLevel("house.isc",
-                  {{"actors", {thing("door", 0.0f, 0.0f), subSceneActor("room", 5.0f, 0.0f, "room.isc")}}});
+                  {{"ACTORS", {thing("door", 0.0f, 0.0f), subSceneActor("room", 5.0f, 0.0f, "room.isc")}}});
     env.cookLevel(
         "level.isc",
-        {{"actors", {thing("hero", 0.0f, 0.0f), subSceneActor("house", 10.0f, 5.0f, "house.isc")}}});
+        {{"ACTORS", {thing("hero", 0.0f, 0.0f), subSceneActor("house", 10.0f, 5.0f, "house.isc")}}});
     level = env.loadLevel("level.isc");
     ASSERT_NE(level, nullptr);
     house = static_cast<ORV::SubSceneActor*>(level->findPickableByName("house"));
@@ -249,12 +249,12 @@ TEST_F(SubSceneTest, aSubSceneDeletedByTheSceneManagerFirstIsForgotten) {
 
 TEST(SubSceneContentTest, activatingAllContentReachesNestedSubSceneActors) {
   SpawnEnv env;
-  env.cookLevel("room.isc", {{"actors", {thing("box", 0.0f, 0.0f)}}});
-  env.cookLevel("house.isc", {{"actors", {subSceneActor("room", 1.0f, 0.0f, "room.isc")}}});
-  json all = subSceneActor("house", 0.0f, 0.0f, "house.isc");
-  all["activateAllContent"] = true;
-  env.cookLevel("all.isc", {{"actors", {all}}});
-  env.cookLevel("cells.isc", {{"actors", {subSceneActor("house", 0.0f, 0.0f, "house.isc")}}});
+  env.cookLevel("room.isc", {{"ACTORS", {thing("box", 0.0f, 0.0f)}}});
+  env.cookLevel("house.isc", {{"ACTORS", {subSceneActor("room", 1.0f, 0.0f, "room.isc")}}});
+  Json all = subSceneActor("house", 0.0f, 0.0f, "house.isc");
+  all["activateAllContent"] = 1;
+  env.cookLevel("all.isc", {{"ACTORS", {all}}});
+  env.cookLevel("cells.isc", {{"ACTORS", {subSceneActor("house", 0.0f, 0.0f, "house.isc")}}});
   for (const char* level : {"all.isc", "cells.isc"}) {
     SCOPED_TRACE(level);
     const bool activatesAll = std::string(level) == "all.isc";
@@ -278,9 +278,9 @@ TEST(SubSceneContentTest, activatingAllContentReachesNestedSubSceneActors) {
 
 TEST(SubSceneLoaderTest, theTimeSlicedLoaderLoadsContentAndFinishesSubSceneActorsLast) {
   SpawnEnv env;
-  env.cookLevel("room.isc", {{"actors", {thing("box", 2.0f, 1.0f)}}});
-  env.cookLevel("house.isc", {{"actors", {subSceneActor("room", 5.0f, 0.0f, "room.isc")}}});
-  env.cookLevel("level.isc", {{"actors", {subSceneActor("house", 10.0f, 5.0f, "house.isc")}}});
+  env.cookLevel("room.isc", {{"ACTORS", {thing("box", 2.0f, 1.0f)}}});
+  env.cookLevel("house.isc", {{"ACTORS", {subSceneActor("room", 5.0f, 0.0f, "room.isc")}}});
+  env.cookLevel("level.isc", {{"ACTORS", {subSceneActor("house", 10.0f, 5.0f, "house.isc")}}});
   ORV::SceneLoadRequest request;
   request.path = SpawnEnv::path("level.isc");
   request.worldHandle = env.worlds.createWorld();
@@ -310,10 +310,10 @@ TEST(SubSceneLoaderTest, theTimeSlicedLoaderLoadsContentAndFinishesSubSceneActor
 
 TEST(SubSceneDataTest, anActorWhoseTemplateListsNoSubSceneComponentHoldsNothing) {
   SpawnEnv env;
-  env.cookLevel("room.isc", {{"actors", {thing("box", 0.0f, 0.0f)}}});
-  json odd = subSceneActor("odd", 0.0f, 0.0f, "room.isc");
-  odd["template"] = "actors/thing.act";
-  env.cookLevel("level.isc", {{"actors", {odd}}});
+  env.cookLevel("room.isc", {{"ACTORS", {thing("box", 0.0f, 0.0f)}}});
+  Json odd = subSceneActor("odd", 0.0f, 0.0f, "room.isc");
+  odd["LUA"] = "actors/thing.act";
+  env.cookLevel("level.isc", {{"ACTORS", {odd}}});
   ORV::Scene* level = env.loadLevel("level.isc");
   ASSERT_NE(level, nullptr);
   auto* actor = static_cast<ORV::SubSceneActor*>(level->findPickableByName("odd"));
@@ -327,10 +327,10 @@ TEST(SubSceneDataTest, anActorWhoseTemplateListsNoSubSceneComponentHoldsNothing)
 
 TEST(SubSceneRecursionTest, aSceneOnTheOwnerChainIsRefused) {
   SpawnEnv env;
-  env.cookLevel("self.isc", {{"actors", {thing("a", 0, 0), subSceneActor("loop", 1.0f, 0.0f, "self.isc")}}});
-  env.cookLevel("ping.isc", {{"actors", {subSceneActor("toPong", 0.0f, 0.0f, "pong.isc")}}});
+  env.cookLevel("self.isc", {{"ACTORS", {thing("a", 0, 0), subSceneActor("loop", 1.0f, 0.0f, "self.isc")}}});
+  env.cookLevel("ping.isc", {{"ACTORS", {subSceneActor("toPong", 0.0f, 0.0f, "pong.isc")}}});
   env.cookLevel("pong.isc",
-                {{"actors", {thing("b", 0, 0), subSceneActor("toPing", 0.0f, 0.0f, "ping.isc")}}});
+                {{"ACTORS", {thing("b", 0, 0), subSceneActor("toPing", 0.0f, 0.0f, "ping.isc")}}});
 
   struct Case {
     const char* level;
