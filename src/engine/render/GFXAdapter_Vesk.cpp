@@ -277,7 +277,8 @@ std::uint32_t GFXAdapter_Vesk::loadTexture(Texture* texture, const char* path, s
   if (texture == nullptr || m_graphic == nullptr) return 1;
   std::string file = path;
   std::string compressed = file.size() >= 3 ? file.substr(0, file.size() - 3) + "pvr" : file;
-  Vesk::DeviceMgr* device = Vesk::DeviceMgr::getSingleton();
+  // Without a device manager (tools, tests) there is no PVRTC.
+  Vesk::DeviceMgr* device = Vesk::DeviceMgr::findSingleton();
   Vesk::Texture* platform = nullptr;
   if (device != nullptr && device->isPVRTCSupported() && Vesk::FileMgr::getOrCreateSingleton()->exists(compressed)) {
     platform = m_graphic->createTexture(compressed);

@@ -21,6 +21,8 @@ DeviceMgr* DeviceMgr::getSingleton() {
   return s_singleton;
 }
 
+DeviceMgr* DeviceMgr::findSingleton() { return s_singleton; }
+
 void DeviceMgr::setPixelSize(int a, int b) {
   int shorter = std::min(a, b);
   int longer = std::max(a, b);

@@ -24,6 +24,8 @@ class DeviceMgr {
 
   /// The manager; stops with the assertion "singleton" when there is none.
   static DeviceMgr* getSingleton();
+  /// The manager, or null when there is none (code that may run without a device).
+  static DeviceMgr* findSingleton();
 
   /// Detects the model and fills the figures (the platform class runs it at construction).
   virtual void detect() = 0;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <cstring>
 #include <string>
 #include <memory>
@@ -17,7 +18,11 @@
 #include "framework/graphics/GLCallRecorder.h"
 #include "framework/graphics/GLTestContext.h"
 #include "framework/graphics/RenderState.h"
+#include "framework/files/IPFileMgr.h"
+#include "platform/Log.h"
 #include "platform/image/Png.h"
+#include "platform/system/Paths.h"
+#include "support/TempDir.h"
 #include "engine/resources/ResourceLoader.h"
 #include "engine/resources/ResourceManager.h"
 
@@ -470,4 +475,45 @@ TEST_F(GFXAdapterVeskPixelTest, drawCallsCountPrimitivesAndTheStageOnlyChangesFo
     EXPECT_EQ(modes, c.environment);
   }
   adapter->releaseVertexBuffer(buffer);
+}
+
+TEST_F(GFXAdapterVeskPixelTest, texturesLoadFromTheDataFolderOrStandAsOnePixel) {
+  TestSupport::TempDir dir;
+  Platform::Paths::setDataRoot((dir.path() / "data").string());
+  Platform::Paths::setUserDir((dir.path() / "user").string());
+  std::vector<std::string> log;
+  Platform::setLogSink([](const char* line, void* user) { static_cast<std::vector<std::string>*>(user)->push_back(line); },
+                       &log);
+  {
+    Vesk::IPFileMgr files;
+    std::filesystem::create_directories(dir.path() / "data");
+    std::vector<std::uint8_t> pixels(8 * 4 * 4, 255);
+    std::string error;
+    ASSERT_TRUE(Platform::encodePngFile((dir.path() / "data" / "rock.png").string(), pixels.data(), 8, 4, error));
+
+    ORV::ResourceHandle rock = manager.getResource(ORV::ResourceType::kTexture, ORV::FilePath::fromCString("textures/rock.png"));
+    ORV::ResourceHandle missing =
+        manager.getResource(ORV::ResourceType::kTexture, ORV::FilePath::fromCString("textures/missing.png"));
+    manager.addPhysicalUserByHandle(rock);
+    manager.addPhysicalUserByHandle(missing);
+    auto* rockTexture = static_cast<ORV::Texture*>(rock.get());
+    auto* missingTexture = static_cast<ORV::Texture*>(missing.get());
+    EXPECT_TRUE(rockTexture->isDrawable());
+    EXPECT_EQ(rockTexture->getWidth(), 8u);
+    EXPECT_FLOAT_EQ(rockTexture->getAspectRatio(), 2.0f);
+    EXPECT_EQ(rockTexture->loadOptions[1], 1u);
+    // The framework's one-pixel placeholder stands in, named in the log.
+    EXPECT_EQ(missingTexture->getWidth(), 1u);
+    EXPECT_EQ(missingTexture->getHeight(), 1u);
+    int naming = 0;
+    for (const std::string& line : log) naming += line.find("missing.png") != std::string::npos ? 1 : 0;
+    EXPECT_GE(naming, 1);
+    manager.removePhysicalUserByHandle(rock);
+    manager.removePhysicalUserByHandle(missing);
+    EXPECT_EQ(rockTexture->getPlatformTexture(), nullptr);
+    manager.release(rock);
+    manager.release(missing);
+  }
+  Platform::setLogSink(nullptr, nullptr);
+  Platform::Paths::reset();
 }
