@@ -29,6 +29,10 @@ log=$(mktemp)
 trap 'rm -rf "$user" "$log"' EXIT
 
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
+# Mesa's software rasteriser without its LLVM JIT: registering freshly compiled shader
+# code takes the unwinder's lock and allocates, and the sanitizer's full unwinding on
+# that allocation waits for the same lock, so a run that draws textures hangs with llvmpipe.
+export GALLIUM_DRIVER=softpipe
 # Full unwinding: a driver report names the driver's libraries, which the suppressions match.
 export ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0:halt_on_error=1:exitcode=86:strict_string_checks=1:detect_stack_use_after_return=1"
 export LSAN_OPTIONS="suppressions=$root/tests/support/lsan.supp:print_suppressions=0:exitcode=86"

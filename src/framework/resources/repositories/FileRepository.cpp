@@ -23,6 +23,12 @@ FileRepository::FileRepository(size_t size) : AbstractResourceRepository(size) {
 
 FileRepository::~FileRepository() {
   if (s_fileRepository == this) s_fileRepository = nullptr;
+  // Files that get() made for a look-up are counted by no one: they go with the
+  // repository (files still used stay, as in every repository).
+  for (int num = 0; num < static_cast<int>(getSize()); ++num) {
+    const ResourceEntry& entry = getEntry(num);
+    if (entry.resource != nullptr && entry.allocCmpt == 0 && entry.loadCmpt == 0) deleteResource(num);
+  }
 }
 
 std::string FileRepository::getFileNameString(int index) {

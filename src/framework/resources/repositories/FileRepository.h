@@ -17,7 +17,8 @@ class FileRepository : public AbstractResourceRepository {
  public:
   /// A table of `size` entries; registers this repository in the global slot.
   explicit FileRepository(size_t size);
-  /// Clears the global slot when it still names this repository.
+  /// Clears the global slot when it still names this repository and deletes the files
+  /// that get() made and no one uses.
   ~FileRepository() override;
 
   /// The name of an index as a text object: getFileName, or "" when it has none.
