@@ -124,15 +124,20 @@ TEST(AnimPatchBankTest, templateLookupTriesTheVariantThenTheFallbackThenTheTrack
   trackBank->setBank(AnimTestData::makeBank());
   variantBank->setBank(AnimTestData::makeBank());
 
+  // two banks loaded from one file would be one resource: tell textures apart by handle only
+  const ORV::ResourceHandle trackTexture(trackRes);
+  const ORV::ResourceHandle variantTexture(trackBank);
   auto track = std::make_unique<ORV::AnimTrack>();
   track->m_patchBankTable.set(id("hero"), 0);
-  track->m_patchBanks = {trackBank};
+  track->m_patchBanks = {trackBank, variantBank};
+  track->m_textures = {trackTexture};
   trackRes->setTrack(std::move(track));
 
   ORV::AnimTrackRef ref;
   ref.m_track = trackHandle;
   ORV::AnimTrackRef::Binding binding;
   binding.m_banks = {variantBank};
+  binding.m_textures = {variantTexture};
   binding.m_bankTable.set(id("hero"), 0);
   ref.m_bindingTable.set(ORV::NameId(7u), 0);
   ref.m_bindings.push_back(binding);
@@ -141,8 +146,13 @@ TEST(AnimPatchBankTest, templateLookupTriesTheVariantThenTheFallbackThenTheTrack
   ORV::AnimTemplate* found = nullptr;
   ASSERT_TRUE(ref.findPatchTemplate(pair, found, 7));
   EXPECT_EQ(found, variantBank->getBank()->m_templates[0].get());
+  EXPECT_EQ(variantBank->getBank()->m_texture, variantTexture);
   ASSERT_TRUE(ref.findPatchTemplate(pair, found, 3));  // no binding for 3: the track's banks
   EXPECT_EQ(found, trackBank->getBank()->m_templates[0].get());
+  EXPECT_EQ(trackBank->getBank()->m_texture, trackTexture);
+  // a bank looked up through the track's second entry, which has no texture, draws with none
+  EXPECT_EQ(trackRes->getTrack()->getPatchBank(1), variantBank->getBank());
+  EXPECT_FALSE(variantBank->getBank()->m_texture.isValid());
 
   ref.m_bindingTable.set(ORV::NameId(0xFFFFFFFFu), 0);  // the same binding as the fallback
   ASSERT_TRUE(ref.findPatchTemplate(pair, found, 3));
