@@ -13,6 +13,7 @@
 
 #include "frontend/IdleState.h"
 #include "platform/image/Png.h"
+#include "support/DataErrorCheck.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -40,8 +41,7 @@ RunResult runGame(const std::string& arguments, const std::string& environment =
 void expectEveryPixel(const std::string& file, PlainColourState::Colour colour) {
   SCOPED_TRACE(file);
   Platform::RgbaImage image;
-  std::string error;
-  ASSERT_TRUE(Platform::decodePngFile(file, image, error)) << error;
+  ASSERT_TRUE(TestSupport::wasRead(Platform::decodePngFile(file, image)));
   ASSERT_EQ(image.width, 1024u);
   ASSERT_EQ(image.height, 768u);
   size_t wrong = 0;

@@ -12,6 +12,7 @@
 #include "frontend/GAMEFileRepository.h"
 #include "frontend/GAMETextureRepository.h"
 #include "platform/image/Png.h"
+#include "support/DataErrorCheck.h"
 
 namespace {
 
@@ -55,8 +56,7 @@ TEST(GeneratedFontsTest, everyFontReadsBackWithItsGlyphsOnItsPage) {
     EXPECT_GT(font.getLineHeight(), 0);
 
     Platform::RgbaImage page;
-    std::string error;
-    ASSERT_TRUE(Platform::decodePngFile(base + "_0.png", page, error)) << error;
+    ASSERT_TRUE(TestSupport::wasRead(Platform::decodePngFile(base + "_0.png", page)));
     EXPECT_EQ(page.width, static_cast<uint32_t>(c.pageWidth));
     EXPECT_EQ(page.height, static_cast<uint32_t>(c.pageHeight));
 

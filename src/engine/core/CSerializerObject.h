@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/core/NameId.h"
+#include "platform/DataError.h"
 
 namespace ORV {
 
@@ -97,6 +98,12 @@ class CSerializerObject {
   virtual bool hasFailed() const = 0;
   /// The first failure's message, naming the source and the position.
   virtual std::string getError() const = 0;
+  /// The first failure as a record (no error while none happened). The
+  /// default knows only the message.
+  virtual Platform::DataError getDataError() const {
+    return hasFailed() ? Platform::DataError::damaged({}, Platform::DataError::kNoOffset, {}, getError())
+                       : Platform::DataError();
+  }
 
   /// Hook at the start of every container; nothing in the binary form.
   static void describeContainer(CSerializerObject& serializer, const char* containerName) {}

@@ -48,13 +48,18 @@ bool CSerializerObjectBinary::hasFailed() const { return m_archive != nullptr &&
 
 std::string CSerializerObjectBinary::getError() const { return m_archive ? m_archive->getError() : std::string(); }
 
+Platform::DataError CSerializerObjectBinary::getDataError() const {
+  return m_archive ? m_archive->getDataError() : Platform::DataError();
+}
+
 // ---- groups -------------------------------------------------------------------
 
 bool CSerializerObjectBinary::openGroup(const char* name, std::uint32_t index) {
   if (m_reading && m_groupDepth >= kMaxGroupDepth) {
     // Only damaged data nests this deep; refusing keeps a crafted file from
     // exhausting the stack through recursive objects.
-    m_archive->fail(std::string("groups nested deeper than ") + std::to_string(kMaxGroupDepth) + " at " + name);
+    m_archive->fail(std::string("groups nested at most ") + std::to_string(kMaxGroupDepth) + " deep",
+                    std::string("a deeper group ") + name);
     return false;
   }
   ++m_groupDepth;
@@ -137,8 +142,8 @@ bool CSerializerObjectBinary::readText(std::string& out, std::uint32_t maxBytes,
   m_archive->serializeU32(count);
   if (m_archive->hasFailed()) return false;
   if (count > maxBytes) {
-    m_archive->fail(std::string(what) + " of " + std::to_string(count) + " bytes is longer than " +
-                    std::to_string(maxBytes));
+    m_archive->fail(std::string(what) + " of at most " + std::to_string(maxBytes) + " bytes",
+                    std::to_string(count) + " bytes");
     return false;
   }
   if (!m_archive->checkCount(count, 1, what)) return false;
@@ -221,7 +226,7 @@ void CSerializerObjectBinary::serializeFilePath(const char* name, FilePath& valu
       return;
     }
     if (!value.setFromRecord(directory, fileName, id)) {
-      m_archive->fail("path record holds a 0 byte or joins to 256 bytes or more");
+      m_archive->fail("a path record without 0 bytes joining to fewer than 256 bytes", "one that does not");
     }
     return;
   }
@@ -264,20 +269,30 @@ bool CSerializerObjectBinaryFile::open(const FilePath& path, bool forReading) {
   return openPath(path.toWideString(), forReading);
 }
 
+Platform::DataError CSerializerObjectBinaryFile::getDataError() const {
+  return getArchive() == nullptr ? m_openError : CSerializerObjectBinary::getDataError();
+}
+
 bool CSerializerObjectBinaryFile::openPath(const WideString& path, bool forReading) {
   m_flags |= kFlagPolymorphic;
   if (!forReading) return false;
   m_reading = true;
   adoptArchive(nullptr);
+  m_openError = Platform::DataError();
 
   std::unique_ptr<char[]> fileName = cookedFileName(path).toNewCString();
   Vesk::File file(fileName.get());
   file.load();
   std::uint64_t size = 0;
   const std::uint8_t* content = file.getContent(&size);
-  if (content == nullptr) return false;
+  if (content == nullptr) {
+    m_openError = file.getLoadError();
+    return false;
+  }
   if (size > 0x7fffffffu) {
     file.releaseData();
+    m_openError = Platform::DataError::damaged(fileName.get(), Platform::DataError::kNoOffset,
+                                               "a cooked file under 2 GiB", std::to_string(size) + " bytes");
     return false;
   }
   // The archive copies the bytes once; the file's buffer goes back at once.

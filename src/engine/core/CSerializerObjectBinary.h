@@ -66,6 +66,7 @@ class CSerializerObjectBinary : public CSerializerObject {
 
   bool hasFailed() const override;
   std::string getError() const override;
+  Platform::DataError getDataError() const override;
 
  protected:
   /// A serializer without archive yet (the file serializer opens one later).
@@ -90,8 +91,14 @@ class CSerializerObjectBinaryFile final : public CSerializerObjectBinary {
   bool open(const FilePath& path, bool forReading);
   /// Reads the whole cooked file of the data path (path + ".ckd") into a new
   /// archive. false when not forReading (files are never written this way) or
-  /// when the file cannot be opened; then there is no archive.
+  /// when the file cannot be read; then there is no archive, and getDataError
+  /// says why (Missing only for a file that does not exist).
   bool openPath(const WideString& path, bool forReading);
+  /// The open error while there is no archive, else the archive's first failure.
+  Platform::DataError getDataError() const override;
+
+ private:
+  Platform::DataError m_openError;
 };
 
 }  // namespace ORV

@@ -1,41 +1,31 @@
 #pragma once
 // Loading the root object of a cooked file (the data path followed by ".ckd").
 // The file is read whole into memory and the root object reads itself with the
-// data flags (0x40). A missing file is a normal answer (no message here: the
-// caller decides); a damaged or truncated file is logged once with the file
-// name, the position and what was expected, and its object must not be used.
+// data flags (0x40). Nothing is logged here: the error comes back to the
+// caller, which logs it once. A file that does not exist is Missing (often a
+// normal answer); one that cannot be read is Unreadable; damaged or truncated
+// data is Damaged, with the file name, the position and what was expected, and
+// the half-read root must not be used.
 
 #include <cstdint>
 
 #include "engine/core/CSerializerObjectBinary.h"
 #include "engine/core/WideString.h"
-#include "platform/Log.h"
+#include "platform/DataError.h"
 
 namespace ORV {
-
-enum class CookedLoadResult {
-  Loaded,
-  /// The cooked file cannot be opened.
-  Missing,
-  /// The data is damaged or truncated: the half-read root must be discarded.
-  Damaged,
-};
 
 /// Reads the cooked file of dataPath into root (a default-constructed object)
 /// with flags. defaultFactory serves polymorphic fields given no factory.
 template <class Root>
-CookedLoadResult loadCookedFile(const WideString& dataPath, Root& root,
-                                std::uint32_t flags = SerializeFlags::kData,
-                                const ClassFactoryMap* defaultFactory = nullptr) {
+Platform::DataError loadCookedFile(const WideString& dataPath, Root& root,
+                                   std::uint32_t flags = SerializeFlags::kData,
+                                   const ClassFactoryMap* defaultFactory = nullptr) {
   CSerializerObjectBinaryFile serializer;
-  if (!serializer.openPath(dataPath, true) || serializer.getArchive() == nullptr) return CookedLoadResult::Missing;
+  if (!serializer.openPath(dataPath, true)) return serializer.getDataError();
   serializer.setDefaultFactory(defaultFactory);
   root.serialize(serializer, flags);
-  if (serializer.hasFailed()) {
-    Platform::logLine("SERIAL", "damaged cooked file %s", serializer.getError().c_str());
-    return CookedLoadResult::Damaged;
-  }
-  return CookedLoadResult::Loaded;
+  return serializer.getDataError();
 }
 
 }  // namespace ORV

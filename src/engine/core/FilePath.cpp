@@ -204,14 +204,14 @@ void FilePath::serialize(MemoryArchive& archive) {
   std::uint32_t dirLength = 0;
   archive.serializeU32(dirLength);
   if (dirLength > kMaxDirectoryLength) {
-    archive.fail("path directory of " + std::to_string(dirLength) + " bytes, at most 255 expected");
+    archive.fail("a path directory of at most 255 bytes", std::to_string(dirLength) + " bytes");
     return;
   }
   archive.serializeBytes(directory, dirLength);
   std::uint32_t length = 0;
   archive.serializeU32(length);
   if (length > kMaxNameLength) {
-    archive.fail("path name of " + std::to_string(length) + " bytes, at most 47 expected");
+    archive.fail("a path name of at most 47 bytes", std::to_string(length) + " bytes");
     return;
   }
   archive.serializeBytes(name, length);
@@ -219,7 +219,7 @@ void FilePath::serialize(MemoryArchive& archive) {
   archive.serializeU32(id);
   if (archive.hasFailed()) return;
   if (!setFromRecord(std::string_view(directory, dirLength), std::string_view(name, length), id)) {
-    archive.fail("path record holds a 0 byte or joins to 256 bytes or more");
+    archive.fail("a path record without 0 bytes joining to fewer than 256 bytes", "one that does not");
   }
 }
 

@@ -89,8 +89,8 @@ const char* MemoryArchive::valueName(std::uint32_t size) {
 bool MemoryArchive::readBytes(void* out, std::uint32_t n, const char* what) {
   if (m_failed || n > bytesLeft()) {
     if (!m_failed) {
-      fail(std::string("expected ") + what + " (" + std::to_string(n) + " bytes), " +
-           std::to_string(bytesLeft()) + " left");
+      fail(std::string(what) + " (" + std::to_string(n) + " bytes)",
+           "the end of the data, " + std::to_string(bytesLeft()) + " bytes left");
     }
     if (out && n > 0) std::memset(out, 0, n);
     return false;
@@ -147,10 +147,11 @@ void MemoryArchive::serializePackedColor(std::uint32_t& color) {
 
 // ---- bounded reading ---------------------------------------------------------
 
-void MemoryArchive::fail(const std::string& what) {
+void MemoryArchive::fail(const std::string& expected, const std::string& found) {
   if (m_failed) return;
   m_failed = true;
-  m_error = m_sourceName + ": at byte " + std::to_string(m_cursor) + ": " + what;
+  m_error = Platform::DataError::damaged(m_sourceName, std::uint64_t(m_cursor), expected, found);
+  m_errorText = m_error.message();
 }
 
 bool MemoryArchive::checkCount(std::uint64_t count, std::uint32_t minBytesEach, const char* what) {
@@ -159,8 +160,9 @@ bool MemoryArchive::checkCount(std::uint64_t count, std::uint32_t minBytesEach, 
   bool fits = minBytesEach == 0 ? count <= kMaxEmptyElements
                                 : count <= std::uint64_t(bytesLeft()) / minBytesEach;
   if (!fits) {
-    fail(std::string("count ") + std::to_string(count) + " of " + what + " cannot fit in the " +
-         std::to_string(bytesLeft()) + " bytes left");
+    fail(std::string("a count of ") + what + " that fits in the " + std::to_string(bytesLeft()) +
+             " bytes left",
+         std::to_string(count));
   }
   return fits;
 }

@@ -19,6 +19,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/DataError.h"
+
 namespace ORV {
 
 class MemoryArchive;
@@ -117,12 +119,16 @@ class MemoryArchive final {
   // ---- bounded reading ---------------------------------------------------
   /// True once a read went past the data or a count was refused.
   bool hasFailed() const { return m_failed; }
-  /// The first failure: "<source>: at byte <pos>: <what>".
-  const std::string& getError() const { return m_error; }
+  /// The first failure: source name, position, what was expected and found.
+  const Platform::DataError& getDataError() const { return m_error; }
+  /// The first failure as text: "<source>: at byte <pos>: expected <what>, found <what>".
+  const std::string& getError() const { return m_errorText; }
   const std::string& getSourceName() const { return m_sourceName; }
   void setSourceName(std::string name) { m_sourceName = std::move(name); }
-  /// Fails the archive (only the first failure is kept); later reads give zeros.
-  void fail(const std::string& what);
+  /// Fails the archive at the cursor (only the first failure is kept); later
+  /// reads give zeros. expected says what the data should hold there, found
+  /// what it held instead.
+  void fail(const std::string& expected, const std::string& found = {});
   /// Reading: true when count elements of at least minBytesEach bytes can still
   /// follow (minBytesEach 0 allows kMaxEmptyElements); else fails naming what.
   bool checkCount(std::uint64_t count, std::uint32_t minBytesEach, const char* what);
@@ -188,7 +194,8 @@ class MemoryArchive final {
   std::int32_t m_size = 0;
   std::int32_t m_capacity = 0;
   bool m_failed = false;
-  std::string m_error;
+  Platform::DataError m_error;
+  std::string m_errorText;
   std::string m_sourceName = "memory";
 };
 

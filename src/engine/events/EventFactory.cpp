@@ -189,9 +189,9 @@ void serializePolymorphicEvent(CSerializerObject& serializer, const char* name, 
   if (event) {
     event->serialize(serializer, flags);
   } else if (auto* binary = dynamic_cast<CSerializerObjectBinary*>(&serializer)) {
-    char what[64];
-    std::snprintf(what, sizeof what, "event class 0x%08x is not registered", id.value());
-    binary->getArchive()->fail(what);
+    char found[64];
+    std::snprintf(found, sizeof found, "event class 0x%08x", id.value());
+    binary->getArchive()->fail("a registered event class", found);
   }
   serializer.closeGroup();
 }

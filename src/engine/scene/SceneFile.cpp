@@ -287,15 +287,20 @@ void Scene::addObjectsAfterReading() {
 bool loadSceneFile(Scene& scene, const FilePath& path) {
   const WideString dataPath = path.toWideString();
   CSerializerObjectBinaryFile serializer;
-  if (!serializer.openPath(dataPath, true) || serializer.getArchive() == nullptr) {
-    std::unique_ptr<char[]> cooked = cookedFileName(dataPath).toNewCString();
-    std::printf("WARNING Empty file \"%s\"!\n", cooked.get());
-    std::fflush(stdout);
+  if (!serializer.openPath(dataPath, true)) {
+    const Platform::DataError error = serializer.getDataError();
+    if (error.isMissing()) {
+      std::unique_ptr<char[]> cooked = cookedFileName(dataPath).toNewCString();
+      std::printf("WARNING Empty file \"%s\"!\n", cooked.get());
+      std::fflush(stdout);
+    } else {
+      Platform::logLine("SCENE", "cannot read scene file %s", error.message().c_str());
+    }
     return false;
   }
   scene.serialize(serializer, SerializeFlags::kData);
-  if (serializer.hasFailed()) {
-    Platform::logLine("SCENE", "damaged scene file %s", serializer.getError().c_str());
+  if (const Platform::DataError error = serializer.getDataError()) {
+    Platform::logLine("SCENE", "damaged scene file %s", error.message().c_str());
     return false;
   }
   return true;

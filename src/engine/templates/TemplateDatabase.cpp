@@ -56,14 +56,15 @@ TemplateObj* TemplateDatabase::loadTemplateObject(const FilePath& path, CreateFn
   }
   // component lists that name no factory of their own read from the
   // component-template factory
-  switch (loadCookedFile(path.toWideString(), *object, SerializeFlags::kData, &m_componentTemplateFactory)) {
-    case CookedLoadResult::Loaded: break;
-    case CookedLoadResult::Missing:
+  if (const Platform::DataError error =
+          loadCookedFile(path.toWideString(), *object, SerializeFlags::kData, &m_componentTemplateFactory)) {
+    if (error.isMissing()) {
       Platform::logLine("TEMPLATE", "%s.ckd not found, no template", name.text);
-      return nullptr;
-    case CookedLoadResult::Damaged:
-      // the reader named the file and the position; the half-read template goes
-      return nullptr;
+    } else {
+      // the half-read template goes
+      Platform::logLine("TEMPLATE", "no template: %s", error.message().c_str());
+    }
+    return nullptr;
   }
   object->setPending(true);
   TemplateObj* stored = object.release();

@@ -22,17 +22,14 @@ bool endsWith(const std::string& text, const char* suffix) {
 // Decodes a whole file and hands its PCM to a new buffer; 0 when it cannot.
 uint32_t decodeIntoBuffer(const std::string& path) {
   Platform::Audio::DecodedSound decoded;
-  std::string error;
-  switch (Platform::Audio::decodeSoundFile(path, decoded, &error)) {
-    case Platform::Audio::DecodeError::None:
-      break;
-    case Platform::Audio::DecodeError::TooManyChannels:
+  if (const Platform::DataError error = Platform::Audio::decodeSoundFile(path, decoded)) {
+    if (Platform::Audio::isTooManyChannels(error)) {
       Platform::logLine("AUDIO", "MyGetOpenALAudioData - Unsupported Format, channel count is greater than stereo (%s)",
                         path.c_str());
-      return 0;
-    default:
-      Platform::logLine("AUDIO", "cannot decode \"%s\": %s", path.c_str(), error.c_str());
-      return 0;
+    } else {
+      Platform::logLine("AUDIO", "cannot decode %s", error.message().c_str());
+    }
+    return 0;
   }
   uint32_t buffer = Platform::Audio::createBuffer();
   if (buffer != 0 && !Platform::Audio::setBufferData(buffer, decoded.channels, decoded.pcm.data(),

@@ -19,7 +19,9 @@ void File::load() {
   // Loading twice would lose the first buffer.
   releaseData();
   uint64_t size = m_size;
-  m_content = mgr->load(mgr->extractFileName(m_name), &size);
+  uint8_t* content = nullptr;
+  m_loadError = mgr->loadFile(mgr->extractFileName(m_name).c_str(), &content, &size);
+  m_content = content;
   if (m_content) m_size = size;
   m_offset = 0;
 }

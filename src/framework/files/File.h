@@ -1,12 +1,13 @@
 #pragma once
 // File: a framework resource holding one whole file in memory. load() finds the
-// file through the file manager by its file name alone; a missing file leaves it
-// not loaded (getContent answers null), which readers treat as "cannot open".
+// file through the file manager by its file name alone; a file that cannot be
+// read leaves it not loaded (getContent answers null) and getLoadError says why.
 
 #include <cstdint>
 #include <string>
 
 #include "framework/resources/Resource.h"
+#include "platform/DataError.h"
 
 namespace Vesk {
 
@@ -17,8 +18,11 @@ class File : public Resource {
   /// Releases the content when loaded.
   ~File() override;
 
-  /// Reads the whole file through the file manager; offset := 0. Missing: stays not loaded.
+  /// Reads the whole file through the file manager; offset := 0. A file that
+  /// cannot be read stays not loaded, and getLoadError says why.
   void load() override;
+  /// Why the last load failed (no error after a successful one).
+  const Platform::DataError& getLoadError() const { return m_loadError; }
   /// = releaseData.
   void release() override { releaseData(); }
   /// Frees the content (size and offset are kept).
@@ -47,6 +51,7 @@ class File : public Resource {
   uint8_t* m_content = nullptr;
   uint64_t m_size = 0;
   uint64_t m_offset = 0;
+  Platform::DataError m_loadError;
 };
 
 }  // namespace Vesk

@@ -1,5 +1,6 @@
 #include "framework/files/FileMgr.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -42,6 +43,15 @@ FileMgr* FileMgr::getOrCreateSingleton() {
 }
 
 uint8_t* FileMgr::load(const std::string& path, uint64_t* outSize) { return load(path.c_str(), outSize); }
+
+Platform::DataError FileMgr::loadFile(const char* path, uint8_t** outBuffer, uint64_t* outSize) {
+  uint64_t size = 0;
+  uint8_t* buffer = load(path, &size);
+  if (buffer == nullptr) return Platform::DataError::cannotOpen(path ? path : "", ENOENT);
+  *outBuffer = buffer;
+  *outSize = size;
+  return {};
+}
 
 void FileMgr::freeData(void* buffer) {
   if (buffer) freeMemory(buffer);

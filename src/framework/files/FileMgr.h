@@ -15,6 +15,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/DataError.h"
+
 namespace Vesk {
 
 class File;
@@ -43,6 +45,10 @@ class FileMgr {
   /// Reads the whole resolved file into a new buffer followed by a 0 byte. The size is
   /// written to outSize (may be null) only on success. Missing or unreadable: null.
   virtual uint8_t* load(const char* path, uint64_t* outSize) = 0;
+  /// load that says why it failed: *outBuffer and *outSize are set on success
+  /// only; a file that does not exist is Missing, one that cannot be read
+  /// Unreadable. Nothing is logged. The default knows no reason: Missing.
+  virtual Platform::DataError loadFile(const char* path, uint8_t** outBuffer, uint64_t* outSize);
   /// Frees a buffer returned by this manager. Null does nothing.
   virtual void freeData(void* buffer);
   /// = exists(path.c_str()).

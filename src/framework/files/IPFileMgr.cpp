@@ -1,5 +1,6 @@
 #include "framework/files/IPFileMgr.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -56,12 +57,28 @@ std::string IPFileMgr::resolvePath(const char* path) {
 }
 
 uint8_t* IPFileMgr::load(const char* path, uint64_t* outSize) {
+  uint8_t* buffer = nullptr;
+  uint64_t size = 0;
+  const Platform::DataError error = loadFile(path, &buffer, &size);
+  if (error) {
+    if (!error.isMissing()) Platform::logLine("FILES", "cannot read %s", error.file.c_str());
+    return nullptr;
+  }
+  if (outSize) *outSize = size;
+  return buffer;
+}
+
+Platform::DataError IPFileMgr::loadFile(const char* path, uint8_t** outBuffer, uint64_t* outSize) {
   std::string resolved = resolvePath(path);
-  if (resolved.empty()) return nullptr;
+  // a refused name (outside the documents folder) is no file of ours
+  if (resolved.empty()) return Platform::DataError::cannotOpen(path ? path : "", ENOENT);
   std::error_code ec;
-  if (!fs::is_regular_file(resolved, ec)) return nullptr;
+  const fs::file_status status = fs::status(resolved, ec);
+  if (!fs::exists(status)) return Platform::DataError::cannotOpen(resolved, ENOENT);
+  if (fs::is_directory(status)) return Platform::DataError::cannotOpen(resolved, EISDIR);
   std::FILE* file = std::fopen(resolved.c_str(), "rb");
-  if (!file) return nullptr;
+  if (!file) return Platform::DataError::cannotOpen(resolved, errno);
+  int readErrno = EIO;
   uint8_t* buffer = nullptr;
   uint64_t size = 0;
   if (std::fseek(file, 0, SEEK_END) == 0) {
@@ -73,18 +90,17 @@ uint8_t* IPFileMgr::load(const char* path, uint64_t* outSize) {
       if (buffer && std::fread(buffer, 1, size, file) == size) {
         std::memset(buffer + size, 0, 16);
       } else {
+        if (std::ferror(file)) readErrno = errno;
         if (buffer) freeMemory(buffer);
         buffer = nullptr;
       }
     }
   }
   std::fclose(file);
-  if (!buffer) {
-    Platform::logLine("FILES", "cannot read %s", resolved.c_str());
-    return nullptr;
-  }
-  if (outSize) *outSize = size;
-  return buffer;
+  if (!buffer) return Platform::DataError::cannotOpen(resolved, readErrno);
+  *outBuffer = buffer;
+  *outSize = size;
+  return {};
 }
 
 bool IPFileMgr::exists(const char* path) {

@@ -23,6 +23,7 @@ class IPFileMgr final : public FileMgr {
   using FileMgr::exists;
   using FileMgr::load;
   uint8_t* load(const char* path, uint64_t* outSize) override;
+  Platform::DataError loadFile(const char* path, uint8_t** outBuffer, uint64_t* outSize) override;
   bool exists(const char* path) override;
   std::string resolvePath(const char* path) override;
   bool clearDocuments() override;

@@ -20,9 +20,8 @@ MusicStream::~MusicStream() { close(); }
 
 bool MusicStream::open(const std::string& path) {
   close();
-  std::string error;
-  if (!m_file.open(path, &error)) {
-    logLine("AUDIO", "cannot stream \"%s\": %s", path.c_str(), error.c_str());
+  if (DataError error = m_file.open(path)) {
+    logLine("AUDIO", "cannot stream: %s", error.message().c_str());
     return false;
   }
   if (m_file.getChannels() > 2) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/DataError.h"
+
 namespace Platform::Audio {
 
 /// Whether the installed decoder reads MPEG layer III (.mp3) files.
@@ -25,9 +27,10 @@ class SoundFile final {
   SoundFile(const SoundFile&) = delete;
   SoundFile& operator=(const SoundFile&) = delete;
 
-  /// Opens a file for decoding. On failure returns false and sets error (when given)
-  /// to the decoder's message.
-  bool open(const std::string& path, std::string* error);
+  /// Opens a file for decoding; on failure the error says why (Missing only when
+  /// the file does not exist, Damaged with the decoder's message when it is no
+  /// sound the decoder reads).
+  DataError open(const std::string& path);
   void close();
   bool isOpen() const { return m_handle != nullptr; }
 
@@ -57,13 +60,15 @@ struct DecodedSound {
   int64_t frames = 0;
 };
 
-enum class DecodeError { None, CannotOpen, TooManyChannels, TooLong, ReadFailed };
+/// Most channels a whole-file decode accepts.
+constexpr int kMaxDecodedChannels = 2;
 
 /// Longest sound decoded whole: bigger files are streamed music, not effects.
 constexpr int64_t kMaxDecodedBytes = int64_t{256} * 1024 * 1024;
 
-/// Decodes a whole file. On failure out is empty and error (when given) holds the
-/// decoder's message.
-DecodeError decodeSoundFile(const std::string& path, DecodedSound& out, std::string* error);
+/// Decodes a whole file. On failure out is empty and the error says why.
+DataError decodeSoundFile(const std::string& path, DecodedSound& out);
+/// True for the error of a file with more than kMaxDecodedChannels channels.
+bool isTooManyChannels(const DataError& error);
 
 }  // namespace Platform::Audio

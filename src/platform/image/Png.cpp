@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -30,56 +31,70 @@ bool fail(std::string& error, const std::string& sourceName, const std::string& 
 
 }  // namespace
 
-bool decodePng(const void* data, size_t size, const std::string& sourceName, RgbaImage& out,
-               std::string& error) {
+DataError decodePng(const void* data, size_t size, const std::string& sourceName, RgbaImage& out) {
   out = RgbaImage{};
   static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  if (!data || size < sizeof(kSignature)) return fail(error, sourceName, "too short to be a PNG file");
+  if (!data || size < sizeof(kSignature))
+    return DataError::damaged(sourceName, 0, "a PNG signature of 8 bytes", std::to_string(size) + " bytes");
   if (std::memcmp(data, kSignature, sizeof(kSignature)) != 0)
-    return fail(error, sourceName, "not a PNG file (bad signature)");
+    return DataError::damaged(sourceName, 0, "a PNG signature", "other bytes");
 
   png_image image;
   std::memset(&image, 0, sizeof(image));
   image.version = PNG_IMAGE_VERSION;
+  // libpng reports no position: header faults are placed after the signature
   if (!png_image_begin_read_from_memory(&image, data, size))
-    return fail(error, sourceName, "bad PNG header: " + libpngMessage(image));
+    return DataError::damaged(sourceName, sizeof(kSignature), "a PNG header", libpngMessage(image));
 
   const uint32_t width = image.width;
   const uint32_t height = image.height;
   if (width == 0 || height == 0 || width > kMaxPngSide || height > kMaxPngSide ||
       size_t{width} * height * 4 > kMaxPngBytes) {
     png_image_free(&image);
-    return fail(error, sourceName,
-                "image size " + std::to_string(width) + " x " + std::to_string(height) +
-                    " is outside the accepted range (at most " + std::to_string(kMaxPngSide) +
-                    " pixels a side)");
+    // the width and height sit at bytes 16 and 20 of the IHDR chunk
+    return DataError::damaged(sourceName, 16, "at most " + std::to_string(kMaxPngSide) + " pixels a side",
+                              std::to_string(width) + " x " + std::to_string(height));
   }
 
   image.format = PNG_FORMAT_RGBA;
   std::vector<uint8_t> pixels(size_t{width} * height * 4);
   if (!png_image_finish_read(&image, nullptr, pixels.data(), static_cast<png_int_32>(width * 4), nullptr)) {
     // finish_read frees the image's internal state on failure.
-    return fail(error, sourceName, "truncated or corrupt PNG data: " + libpngMessage(image));
+    return DataError::damaged(sourceName, DataError::kNoOffset, "complete PNG image data",
+                              libpngMessage(image));
   }
   out.width = width;
   out.height = height;
   out.pixels = std::move(pixels);
-  return true;
+  return {};
 }
 
-bool decodePngFile(const std::string& path, RgbaImage& out, std::string& error) {
+DataError decodePngFile(const std::string& path, RgbaImage& out) {
   out = RgbaImage{};
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return fail(error, path, "cannot open file");
-  const std::streamoff end = in.tellg();
-  if (end < 0) return fail(error, path, "cannot read file size");
-  if (static_cast<uint64_t>(end) > kMaxPngFileBytes)
-    return fail(error, path, "file too large for a PNG picture (" + std::to_string(end) + " bytes)");
-  std::vector<uint8_t> bytes(static_cast<size_t>(end));
-  in.seekg(0);
-  if (!bytes.empty() && !in.read(reinterpret_cast<char*>(bytes.data()), end))
-    return fail(error, path, "read error");
-  return decodePng(bytes.data(), bytes.size(), path, out, error);
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return DataError::cannotOpen(path, errno);
+  std::vector<uint8_t> bytes;
+  DataError error;
+  if (std::fseek(file, 0, SEEK_END) != 0) {
+    error = DataError::cannotOpen(path, errno);
+  } else {
+    const long end = std::ftell(file);
+    if (end < 0) {
+      error = DataError::cannotOpen(path, errno);
+    } else if (static_cast<uint64_t>(end) > kMaxPngFileBytes) {
+      error = DataError::damaged(path, DataError::kNoOffset,
+                                 "at most " + std::to_string(kMaxPngFileBytes) + " bytes for a picture",
+                                 std::to_string(end) + " bytes");
+    } else {
+      bytes.resize(static_cast<size_t>(end));
+      std::rewind(file);
+      if (!bytes.empty() && std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size())
+        error = DataError::cannotOpen(path, std::ferror(file) ? errno : EIO);
+    }
+  }
+  std::fclose(file);
+  if (error) return error;
+  return decodePng(bytes.data(), bytes.size(), path, out);
 }
 
 bool encodePng(const uint8_t* rgba, uint32_t width, uint32_t height, std::vector<uint8_t>& out,

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/DataError.h"
+
 namespace Platform {
 
 /// Largest accepted width or height, in pixels.
@@ -29,13 +31,12 @@ struct RgbaImage {
   bool isEmpty() const { return width == 0 || height == 0; }
 };
 
-/// Decodes PNG bytes. `sourceName` only labels error messages (a file name or "<memory>").
-/// Returns false and fills `error` ("<sourceName>: <what went wrong>") on failure; `out` is then empty.
-bool decodePng(const void* data, size_t size, const std::string& sourceName, RgbaImage& out,
-               std::string& error);
+/// Decodes PNG bytes. `sourceName` names the bytes in the error (a file name or "<memory>").
+/// On failure `out` is empty and the error says where and what.
+DataError decodePng(const void* data, size_t size, const std::string& sourceName, RgbaImage& out);
 
 /// Reads and decodes a PNG file (at most kMaxPngFileBytes). Errors name the file.
-bool decodePngFile(const std::string& path, RgbaImage& out, std::string& error);
+DataError decodePngFile(const std::string& path, RgbaImage& out);
 
 /// Encodes RGBA8 pixels (rows top-down, `width * height * 4` bytes) as PNG bytes.
 bool encodePng(const uint8_t* rgba, uint32_t width, uint32_t height, std::vector<uint8_t>& out,

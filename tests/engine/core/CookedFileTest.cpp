@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "framework/files/IPFileMgr.h"
 #include "platform/Log.h"
 #include "platform/system/Paths.h"
+#include "support/DataErrorCheck.h"
 #include "support/TempDir.h"
 
 using TestClasses::Circle;
@@ -65,9 +67,8 @@ class CookedFileTest : public ::testing::Test {
 TEST_F(CookedFileTest, readsTheRootObjectOfTheDataPathsCookedFile) {
   writeDataFile("intro.isc.ckd", sampleNodeBytes());
   Node root;
-  auto result = ORV::loadCookedFile(ORV::WideString::fromCString("World/intro.isc"), root, ORV::SerializeFlags::kData,
-                                    &TestClasses::factory());
-  ASSERT_EQ(result, ORV::CookedLoadResult::Loaded);
+  ASSERT_TRUE(TestSupport::wasRead(ORV::loadCookedFile(ORV::WideString::fromCString("World/intro.isc"), root,
+                                                       ORV::SerializeFlags::kData, &TestClasses::factory())));
   ASSERT_NE(root.child, nullptr);
   EXPECT_EQ(root.child->tag, 5u);
   ASSERT_EQ(root.items.size(), 2u);
@@ -75,7 +76,7 @@ TEST_F(CookedFileTest, readsTheRootObjectOfTheDataPathsCookedFile) {
   EXPECT_TRUE(m_log.empty());
 }
 
-TEST_F(CookedFileTest, aMissingFileLeavesNoArchiveAndNoMessage) {
+TEST_F(CookedFileTest, aFileThatCannotBeReadLeavesNoArchiveAndNoMessage) {
   ORV::CSerializerObjectBinaryFile serializer;
   EXPECT_FALSE(serializer.open(ORV::FilePath::fromCString("world/none.isc"), true));
   EXPECT_EQ(serializer.getArchive(), nullptr);
@@ -83,18 +84,32 @@ TEST_F(CookedFileTest, aMissingFileLeavesNoArchiveAndNoMessage) {
   EXPECT_FALSE(serializer.openPath(ORV::WideString::fromCString("world/none.isc"), false));
 
   Node root;
-  EXPECT_EQ(ORV::loadCookedFile(ORV::WideString::fromCString("world/none.isc"), root), ORV::CookedLoadResult::Missing);
+  Platform::DataError error = ORV::loadCookedFile(ORV::WideString::fromCString("world/none.isc"), root);
+  EXPECT_TRUE(error.isMissing());
+  EXPECT_EQ(error.file.find("none.isc.ckd"), error.file.size() - 12) << error.file;
+
+  // a folder in place of the file (in the documents, where names fall back)
+  // exists but cannot be read: not "missing"
+  const std::filesystem::path folder =
+      std::filesystem::path(Platform::Paths::documentsDir()) / "folder.isc.ckd";
+  std::filesystem::create_directories(folder);
+  error = ORV::loadCookedFile(ORV::WideString::fromCString("world/folder.isc"), root);
+  std::filesystem::remove(folder);
+  EXPECT_EQ(error.kind, Platform::DataError::Kind::Unreadable);
   EXPECT_TRUE(m_log.empty());
 }
 
-TEST_F(CookedFileTest, aTruncatedFileIsReportedOnceByNameAndPosition) {
+TEST_F(CookedFileTest, aTruncatedFileIsReportedByNameAndPositionAndNotLogged) {
   SerializerTest::Bytes bytes = sampleNodeBytes();
   bytes.resize(bytes.size() - 3);
   writeDataFile("short.isc.ckd", bytes);
   Node root;
-  auto result = ORV::loadCookedFile(ORV::WideString::fromCString("world/short.isc"), root, ORV::SerializeFlags::kData,
-                                    &TestClasses::factory());
-  EXPECT_EQ(result, ORV::CookedLoadResult::Damaged);
-  ASSERT_EQ(m_log.size(), 1u);
-  EXPECT_NE(m_log[0].find("SERIAL: damaged cooked file world/short.isc.ckd: at byte "), std::string::npos) << m_log[0];
+  const Platform::DataError error = ORV::loadCookedFile(ORV::WideString::fromCString("world/short.isc"), root,
+                                                        ORV::SerializeFlags::kData, &TestClasses::factory());
+  EXPECT_EQ(error.kind, Platform::DataError::Kind::Damaged);
+  EXPECT_EQ(error.file, "world/short.isc.ckd");
+  EXPECT_LE(error.offset, bytes.size());
+  EXPECT_FALSE(error.expected.empty());
+  EXPECT_EQ(error.message().rfind("world/short.isc.ckd: at byte ", 0), 0u) << error.message();
+  EXPECT_TRUE(m_log.empty());
 }

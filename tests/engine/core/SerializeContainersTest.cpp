@@ -274,7 +274,7 @@ TEST(SerializeContainersTest, deeplyNestedObjectsFailTheStreamInsteadOfTheStack)
   std::unique_ptr<Item> root;
   ORV::serializePolymorphicObject(reader.serializer, "root", root, nullptr, 0x40);
   EXPECT_TRUE(reader.serializer.hasFailed());
-  EXPECT_NE(reader.serializer.getError().find("nested deeper than"), std::string::npos)
+  EXPECT_NE(reader.serializer.getError().find("groups nested at most 256 deep"), std::string::npos)
       << reader.serializer.getError();
 }
 

@@ -197,38 +197,38 @@ TEST(SerializerTest, refusesLengthsAndCountsTheDataCannotHold) {
          ORV::NarrowString v;
          s.serializeNarrowString("v", v);
        },
-       "cannot fit"},
+       "that fits in the"},
       {"wide string of 3 units over 4 bytes", "00 00 00 03 00 41 00 42",
        [](CSerializerObject& s) {
          ORV::WideString v;
          s.serializeWideString("v", v);
        },
-       "cannot fit"},
+       "that fits in the"},
       {"path name of 48 bytes", "00 00 00 00 00 00 00 30",
        [](CSerializerObject& s) {
          ORV::FilePath v;
          s.serializeFilePath("v", v);
        },
-       "longer than 47"},
+       "path name of at most 47 bytes, found 48"},
       {"path directory of 256 bytes", "00 00 01 00",
        [](CSerializerObject& s) {
          ORV::FilePath v;
          s.serializeFilePath("v", v);
        },
-       "longer than 255"},
+       "path directory of at most 255 bytes, found 256"},
       {"name-id list of 2^31 elements", "80 00 00 00 00 00 00 01",
        [](CSerializerObject& s) {
          std::vector<ORV::NameId> v;
          ORV::serializeNameIdVector(s, "ids", v);
          EXPECT_TRUE(v.empty());
        },
-       "count 2147483648 of ids"},
+       "a count of ids that fits in the 4 bytes left, found 2147483648"},
       {"name-id list one element short", "00 00 00 02 00 00 00 01",
        [](CSerializerObject& s) {
          std::vector<ORV::NameId> v;
          ORV::serializeNameIdVector(s, "ids", v);
        },
-       "count 2 of ids"},
+       "a count of ids that fits in the 4 bytes left, found 2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -254,5 +254,11 @@ TEST(SerializerTest, aFailedStreamReadsZerosAndKeepsTheFirstError) {
   // the byte that was there is not read once the stream failed
   EXPECT_EQ(c, 0u);
   EXPECT_EQ(reader.serializer.getError(), firstError);
-  EXPECT_EQ(firstError, "fixture.ckd: at byte 4: expected a 4-byte value (4 bytes), 1 left");
+  EXPECT_EQ(
+      firstError,
+      "fixture.ckd: at byte 4: expected a 4-byte value (4 bytes), found the end of the data, 1 bytes left");
+  const Platform::DataError& error = reader.serializer.getArchive()->getDataError();
+  EXPECT_EQ(error.kind, Platform::DataError::Kind::Damaged);
+  EXPECT_EQ(error.file, "fixture.ckd");
+  EXPECT_EQ(error.offset, 4u);
 }

@@ -1,14 +1,14 @@
 // Image files decoded into texture pixels: the prepared values, and the errors
 // of files that are missing, truncated or not images.
 
-#include "framework/graphics/textures/TextureImage.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <vector>
 
+#include "framework/graphics/textures/TextureImage.h"
 #include "platform/image/Png.h"
+#include "support/DataErrorCheck.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -34,7 +34,7 @@ TEST(TextureImageTest, decodesAndPreparesAPngForBlending) {
   ASSERT_TRUE(Platform::encodePngFile(path, rgba.data(), 4, 2, error)) << error;
 
   Vesk::TextureImage image;
-  ASSERT_TRUE(Vesk::loadTextureImage(path, image, error)) << error;
+  ASSERT_TRUE(TestSupport::wasRead(Vesk::loadTextureImage(path, image)));
   EXPECT_EQ(image.width, 4u);
   EXPECT_EQ(image.height, 2u);
   ASSERT_EQ(image.pixels.size(), 32u);
@@ -57,7 +57,7 @@ TEST(TextureImageTest, opaqueImageIsNotTranslucent) {
   std::string error;
   ASSERT_TRUE(Platform::encodePngFile(path, rgba.data(), 2, 2, error));
   Vesk::TextureImage image;
-  ASSERT_TRUE(Vesk::loadTextureImage(path, image, error));
+  ASSERT_TRUE(TestSupport::wasRead(Vesk::loadTextureImage(path, image)));
   EXPECT_FALSE(image.translucent);
   EXPECT_EQ(image.pixels, rgba);
 }
@@ -86,9 +86,10 @@ TEST(TextureImageTest, unusableFilesFailWithTheirName) {
     SCOPED_TRACE(c.name);
     const std::string path = c.write ? dir.write(c.file, c.contents).string() : dir.file(c.file).string();
     Vesk::TextureImage image;
-    error.clear();
-    EXPECT_FALSE(Vesk::loadTextureImage(path, image, error));
-    EXPECT_NE(error.find(c.file), std::string::npos) << error;
+    const Platform::DataError error = Vesk::loadTextureImage(path, image);
+    EXPECT_TRUE(error);
+    EXPECT_EQ(error.isMissing(), !c.write);
+    EXPECT_NE(error.message().find(c.file), std::string::npos) << error.message();
     EXPECT_TRUE(image.pixels.empty());
     EXPECT_EQ(image.width, 0u);
   }

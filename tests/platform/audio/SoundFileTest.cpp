@@ -1,17 +1,16 @@
-#include "platform/audio/SoundFile.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
 
 #include "ToneFiles.h"
+#include "platform/audio/SoundFile.h"
+#include "support/DataErrorCheck.h"
 #include "support/TempDir.h"
 
 namespace {
 
 using Platform::Audio::DecodedSound;
-using Platform::Audio::DecodeError;
 using Platform::Audio::decodeSoundFile;
 
 TEST(SoundFileTest, decodesWrittenTonesToTheirSampleCounts) {
@@ -39,8 +38,7 @@ TEST(SoundFileTest, decodesWrittenTonesToTheirSampleCounts) {
     const std::string path = dir.file(std::string("tone.") + c.extension).string();
     ASSERT_TRUE(TestSupport::writeTone(path, c.extension, c.channels, c.rate, c.frames));
     DecodedSound sound;
-    std::string error;
-    ASSERT_EQ(decodeSoundFile(path, sound, &error), DecodeError::None) << error;
+    ASSERT_TRUE(TestSupport::wasRead(decodeSoundFile(path, sound)));
     EXPECT_EQ(sound.channels, c.channels);
     EXPECT_EQ(sound.sampleRate, c.rate);
     EXPECT_EQ(sound.frames, c.frames);
@@ -55,21 +53,26 @@ TEST(SoundFileTest, refusesBadFilesWithoutCrashing) {
   struct Case {
     const char* name;
     std::string path;
-    DecodeError expected;
+    Platform::DataError::Kind expected;
+    bool tooManyChannels;
   };
+  using Kind = Platform::DataError::Kind;
+  std::filesystem::create_directories(dir.file("folder.wav"));
   const Case cases[] = {
-      {"missing", dir.file("missing.wav").string(), DecodeError::CannotOpen},
-      {"garbage", dir.write("garbage.wav", std::string(200, '\x5a')).string(), DecodeError::CannotOpen},
-      {"empty", dir.write("empty.wav", "").string(), DecodeError::CannotOpen},
-      {"wrong magic", dir.write("magic.wav", "RIFX\x10\0\0\0WAVEfmt ").string(), DecodeError::CannotOpen},
-      {"six channels", sixChannels, DecodeError::TooManyChannels},
+      {"missing", dir.file("missing.wav").string(), Kind::Missing, false},
+      {"a folder", dir.file("folder.wav").string(), Kind::Unreadable, false},
+      {"garbage", dir.write("garbage.wav", std::string(200, '\x5a')).string(), Kind::Damaged, false},
+      {"empty", dir.write("empty.wav", "").string(), Kind::Damaged, false},
+      {"wrong magic", dir.write("magic.wav", "RIFX\x10\0\0\0WAVEfmt ").string(), Kind::Damaged, false},
+      {"six channels", sixChannels, Kind::Damaged, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DecodedSound sound;
-    std::string error;
-    EXPECT_EQ(decodeSoundFile(c.path, sound, &error), c.expected);
-    EXPECT_FALSE(error.empty());
+    const Platform::DataError error = decodeSoundFile(c.path, sound);
+    EXPECT_EQ(error.kind, c.expected);
+    EXPECT_EQ(error.file, c.path);
+    EXPECT_EQ(Platform::Audio::isTooManyChannels(error), c.tooManyChannels);
     EXPECT_TRUE(sound.pcm.empty());
   }
 }
@@ -81,7 +84,7 @@ TEST(SoundFileTest, truncatedDataDecodesWhatIsThere) {
   // Cut the file in the middle of its data: the header still announces 1000 frames.
   std::filesystem::resize_file(path, 44 + 2 * 600 + 1);
   DecodedSound sound;
-  ASSERT_EQ(decodeSoundFile(path, sound, nullptr), DecodeError::None);
+  ASSERT_TRUE(TestSupport::wasRead(decodeSoundFile(path, sound)));
   EXPECT_EQ(sound.frames, 600);
 }
 
@@ -90,7 +93,7 @@ TEST(SoundFileTest, rewindRestartsStreaming) {
   const std::string path = dir.file("t.wav").string();
   ASSERT_TRUE(TestSupport::writeTone(path, "wav", 2, 44100, 300));
   Platform::Audio::SoundFile file;
-  ASSERT_TRUE(file.open(path, nullptr));
+  ASSERT_TRUE(TestSupport::wasRead(file.open(path)));
   int16_t first[2 * 300];
   int16_t again[2 * 300];
   EXPECT_EQ(file.readFrames(first, 300), 300);

@@ -7,11 +7,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Platform::RgbaImage image;
-  std::string error;
-  if (Platform::decodePng(data, size, "fuzz", image, error)) {
+  const Platform::DataError error = Platform::decodePng(data, size, "fuzz", image);
+  if (!error) {
     // A decoded picture is exactly as large as it says.
     if (image.pixels.size() != size_t{image.width} * image.height * 4) __builtin_trap();
-  } else if (error.empty() || !image.pixels.empty()) {
+  } else if (error.message().empty() || !image.pixels.empty()) {
     __builtin_trap();
   }
   return 0;

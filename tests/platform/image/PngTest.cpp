@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/image/Png.h"
+#include "support/DataErrorCheck.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -66,7 +67,9 @@ TEST(PngTest, encodeThenDecodeGivesTheSamePixels) {
   ASSERT_TRUE(Platform::encodePng(image.pixels.data(), image.width, image.height, bytes, error)) << error;
 
   Platform::RgbaImage decoded;
-  ASSERT_TRUE(Platform::decodePng(bytes.data(), bytes.size(), "<memory>", decoded, error)) << error;
+  const Platform::DataError decodeError =
+      Platform::decodePng(bytes.data(), bytes.size(), "<memory>", decoded);
+  ASSERT_FALSE(decodeError) << decodeError.message();
   EXPECT_EQ(decoded.width, 3u);
   EXPECT_EQ(decoded.height, 2u);
   EXPECT_EQ(decoded.pixels, image.pixels);
@@ -81,7 +84,7 @@ TEST(PngTest, fileRoundTripLeavesNoTemporaryFile) {
   EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
 
   Platform::RgbaImage decoded;
-  ASSERT_TRUE(Platform::decodePngFile(path, decoded, error)) << error;
+  ASSERT_TRUE(TestSupport::wasRead(Platform::decodePngFile(path, decoded)));
   EXPECT_EQ(decoded.pixels, image.pixels);
 
   // A folder that does not exist: the error names the file.
@@ -91,14 +94,13 @@ TEST(PngTest, fileRoundTripLeavesNoTemporaryFile) {
 }
 
 TEST(PngTest, greyAndRgbFilesBecomeOpaqueRgba) {
-  std::string error;
   Platform::RgbaImage decoded;
   const auto grey = makePng(2, 1, 0, {{0, 200}});
-  ASSERT_TRUE(Platform::decodePng(grey.data(), grey.size(), "grey", decoded, error)) << error;
+  ASSERT_TRUE(TestSupport::wasRead(Platform::decodePng(grey.data(), grey.size(), "grey", decoded)));
   EXPECT_EQ(decoded.pixels, (std::vector<uint8_t>{0, 0, 0, 255, 200, 200, 200, 255}));
 
   const auto rgb = makePng(1, 2, 2, {{1, 2, 3}, {4, 5, 6}});
-  ASSERT_TRUE(Platform::decodePng(rgb.data(), rgb.size(), "rgb", decoded, error)) << error;
+  ASSERT_TRUE(TestSupport::wasRead(Platform::decodePng(rgb.data(), rgb.size(), "rgb", decoded)));
   EXPECT_EQ(decoded.pixels, (std::vector<uint8_t>{1, 2, 3, 255, 4, 5, 6, 255}));
 }
 
@@ -133,9 +135,12 @@ TEST(PngTest, badDataFailsWithAMessageNamingTheSource) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Platform::RgbaImage decoded;
-    std::string error;
-    EXPECT_FALSE(Platform::decodePng(c.bytes.data(), c.bytes.size(), "level.png", decoded, error));
-    EXPECT_EQ(error.rfind("level.png: ", 0), 0u) << error;
+    const Platform::DataError error =
+        Platform::decodePng(c.bytes.data(), c.bytes.size(), "level.png", decoded);
+    EXPECT_EQ(error.kind, Platform::DataError::Kind::Damaged);
+    EXPECT_EQ(error.file, "level.png");
+    EXPECT_FALSE(error.expected.empty());
+    EXPECT_EQ(error.message().rfind("level.png: ", 0), 0u) << error.message();
     EXPECT_TRUE(decoded.isEmpty());
     EXPECT_TRUE(decoded.pixels.empty());
   }
@@ -143,15 +148,23 @@ TEST(PngTest, badDataFailsWithAMessageNamingTheSource) {
 
 TEST(PngTest, missingOrNonPngFileFailsNamingTheFile) {
   TestSupport::TempDir dir;
-  std::string error;
   Platform::RgbaImage decoded;
   const std::string missing = dir.file("nothing.png").string();
-  EXPECT_FALSE(Platform::decodePngFile(missing, decoded, error));
-  EXPECT_NE(error.find(missing), std::string::npos) << error;
+  Platform::DataError error = Platform::decodePngFile(missing, decoded);
+  EXPECT_TRUE(error.isMissing());
+  EXPECT_EQ(error.file, missing);
+
+  // a folder of that name exists but is no readable picture: not "missing"
+  std::filesystem::create_directories(dir.file("folder.png"));
+  error = Platform::decodePngFile(dir.file("folder.png").string(), decoded);
+  EXPECT_TRUE(error);
+  EXPECT_FALSE(error.isMissing());
 
   const std::string text = dir.write("notes.png", "just some text, not a picture").string();
-  EXPECT_FALSE(Platform::decodePngFile(text, decoded, error));
-  EXPECT_NE(error.find(text), std::string::npos) << error;
+  error = Platform::decodePngFile(text, decoded);
+  EXPECT_EQ(error.kind, Platform::DataError::Kind::Damaged);
+  EXPECT_EQ(error.offset, 0u);
+  EXPECT_NE(error.message().find(text), std::string::npos) << error.message();
 }
 
 TEST(PngTest, encodeRejectsAnEmptyImage) {

@@ -130,9 +130,9 @@ bool IPOGLTexture::loadPvr(const std::string& resolved) {
 
 bool IPOGLTexture::loadImage(const std::string& resolved) {
   TextureImage image;
-  std::string error;
-  if (!loadTextureImage(resolved, image, error)) {
-    Platform::logLine("TEXTURE", "Loading image named \"%s\" failed: %s", resolved.c_str(), error.c_str());
+  if (Platform::DataError error = loadTextureImage(resolved, image)) {
+    Platform::logLine("TEXTURE", "Loading image named \"%s\" failed: %s", resolved.c_str(),
+                      error.message().c_str());
     return false;
   }
   m_width = static_cast<uint16_t>(image.width);

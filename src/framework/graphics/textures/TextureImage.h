@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/DataError.h"
+
 namespace Vesk {
 
 struct TextureImage {
@@ -25,10 +27,9 @@ struct TextureImage {
 /// Largest width or height a texture holds (its sizes are 16-bit).
 inline constexpr uint32_t kMaxTextureSide = 65535;
 
-/// Decodes the image file at a platform path and prepares its pixels.
-/// False when the file is missing, cannot be decoded or is too large; `error` then
-/// names the file and says why, and `out` is empty.
-bool loadTextureImage(const std::string& path, TextureImage& out, std::string& error);
+/// Decodes the image file at a platform path and prepares its pixels. An error
+/// when the file is missing, cannot be decoded or is too large; `out` is then empty.
+Platform::DataError loadTextureImage(const std::string& path, TextureImage& out);
 
 /// True when v is a power of two between 2 and 65536.
 bool isTextureSidePowerOfTwo(uint32_t v);
