@@ -128,7 +128,9 @@ class MemoryArchive final {
   /// Fails the archive at the cursor (only the first failure is kept); later
   /// reads give zeros. expected says what the data should hold there, found
   /// what it held instead.
-  void fail(const std::string& expected, const std::string& found = {});
+  void fail(const std::string& expected, const std::string& found);
+  /// fail with only what was found ("unknown marker kind 9").
+  void fail(const std::string& found) { fail({}, found); }
   /// Reading: true when count elements of at least minBytesEach bytes can still
   /// follow (minBytesEach 0 allows kMaxEmptyElements); else fails naming what.
   bool checkCount(std::uint64_t count, std::uint32_t minBytesEach, const char* what);

@@ -76,9 +76,8 @@ class PageTextures final : public TextureRepository {
   std::string getFilePath(int) override { return kFontName + "_0.png"; }
   Resource* createResource(int, const ResourceArgs&) override {
     Platform::RgbaImage page;
-    std::string error;
-    if (!Platform::decodePngFile(contentFile(kFontName + "_0.png"), page, error)) {
-      ADD_FAILURE() << error;
+    if (const Platform::DataError error = Platform::decodePngFile(contentFile(kFontName + "_0.png"), page)) {
+      ADD_FAILURE() << error.message();
       return nullptr;
     }
     return new PageTexture(getFilePath(0), page);
@@ -145,7 +144,7 @@ Platform::RgbaImage readScreen() {
     return ::testing::AssertionSuccess();
   }
   Platform::RgbaImage expected;
-  if (!Platform::decodePngFile(stored.string(), expected, error)) {
+  if (Platform::decodePngFile(stored.string(), expected)) {
     const std::string got = (std::filesystem::temp_directory_path() / name).string();
     Platform::encodePngFile(got, shot, error);
     return ::testing::AssertionFailure()
