@@ -77,9 +77,10 @@ void startUpLog(const std::string& output, std::vector<std::string>& created, st
 double differingShare(const std::string& screenshot, const std::string& picture) {
   Platform::RgbaImage shot;
   Platform::RgbaImage expected;
-  std::string error;
-  if (!Platform::decodePngFile(screenshot, shot, error) || !Platform::decodePngFile(picture, expected, error)) {
-    ADD_FAILURE() << error;
+  Platform::DataError error = Platform::decodePngFile(screenshot, shot);
+  if (!error) error = Platform::decodePngFile(picture, expected);
+  if (error) {
+    ADD_FAILURE() << error.message();
     return 1.0;
   }
   if (shot.width > expected.width || shot.height > expected.height) return 1.0;

@@ -11,6 +11,7 @@
 #include "frontend/GAMESubImageTable.h"
 #include "frontend/GAMETextureRepository.h"
 #include "platform/image/Png.h"
+#include "support/DataErrorCheck.h"
 
 TEST(GeneratedPicturesTest, everyTextureFileExistsAndEveryCutOutHasArt) {
   Vesk::GAMEFileRepository files;
@@ -25,8 +26,7 @@ TEST(GeneratedPicturesTest, everyTextureFileExistsAndEveryCutOutHasArt) {
     SCOPED_TRACE(path);
     std::error_code ec;
     ASSERT_GT(std::filesystem::file_size(path, ec), 0u) << ec.message();
-    std::string error;
-    ASSERT_TRUE(Platform::decodePngFile(path, pictures[t], error)) << error;
+    ASSERT_TRUE(TestSupport::wasRead(Platform::decodePngFile(path, pictures[t])));
   }
   for (int id = 0; id < kGAMESubImageCount; ++id) {
     SCOPED_TRACE(id);

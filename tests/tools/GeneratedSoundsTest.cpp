@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/audio/SoundFile.h"
+#include "support/DataErrorCheck.h"
 
 TEST(GeneratedSoundsTest, everySoundDecodesAudiblyWithoutClipping) {
   struct Case {
@@ -24,10 +25,8 @@ TEST(GeneratedSoundsTest, everySoundDecodesAudiblyWithoutClipping) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     Platform::Audio::DecodedSound sound;
-    std::string error;
-    ASSERT_EQ(Platform::Audio::decodeSoundFile(std::string(TAVRIN_CONTENT_DIR) + "/" + c.file, sound, &error),
-              Platform::Audio::DecodeError::None)
-        << error;
+    ASSERT_TRUE(TestSupport::wasRead(
+        Platform::Audio::decodeSoundFile(std::string(TAVRIN_CONTENT_DIR) + "/" + c.file, sound)));
     ASSERT_EQ(sound.sampleRate, 44100);
     const double seconds = static_cast<double>(sound.frames) / sound.sampleRate;
     EXPECT_GE(seconds, c.minSeconds);

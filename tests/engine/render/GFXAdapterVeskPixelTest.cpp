@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <cstring>
-#include <string>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/camera/Camera.h"
@@ -25,6 +25,7 @@
 #include "support/TempDir.h"
 #include "engine/resources/ResourceLoader.h"
 #include "engine/resources/ResourceManager.h"
+#include "support/DataErrorCheck.h"
 
 using TestSupport::colorNear;
 using TestSupport::PixelTexture;
@@ -415,7 +416,7 @@ TEST_F(GFXAdapterVeskPixelTest, aComposedFrameMatchesItsStoredPicture) {
     ASSERT_TRUE(Platform::encodePngFile(reference, frame, error)) << error;
   }
   Platform::RgbaImage stored;
-  ASSERT_TRUE(Platform::decodePngFile(reference, stored, error)) << error;
+  ASSERT_TRUE(TestSupport::wasRead(Platform::decodePngFile(reference, stored)));
   ASSERT_EQ(stored.width, frame.width);
   ASSERT_EQ(stored.height, frame.height);
   // Rasterisers may differ by a step on edges: a few pixels may stray, none by much.
