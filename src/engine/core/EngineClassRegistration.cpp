@@ -7,6 +7,8 @@
 #include "engine/core/BaseObjectFactory.h"
 #include "engine/core/ClassFactory.h"
 #include "engine/events/EventFactory.h"
+#include "engine/physics/GameMaterial_Template.h"
+#include "engine/physics/PolyLine.h"
 #include "engine/render/TextureGraphicComponent.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Zodud.h"
@@ -30,11 +32,13 @@ void registerEngineClasses(const EngineFactoryMaps& maps) {
   if (maps.componentTemplates) registerClass<SubSceneComponent_Template>(*maps.componentTemplates);
   if (maps.events) registerEngineEventClasses(*maps.events);
   if (maps.templateObjects) registerClass<Actor_Template>(*maps.templateObjects);
+  if (maps.templateObjects) registerClass<GameMaterial_Template>(*maps.templateObjects);
   // scene objects go to the base object factory that scene files are read through
   if (BaseObjectFactory* objects = BaseObjectFactory::instance()) registerClass<Scene>(objects->getMap());
   if (BaseObjectFactory* objects = BaseObjectFactory::instance()) registerClass<Actor>(objects->getMap());
   if (BaseObjectFactory* objects = BaseObjectFactory::instance()) registerClass<SubSceneActor>(objects->getMap());
   if (BaseObjectFactory* objects = BaseObjectFactory::instance()) registerClass<Zodud>(objects->getMap());
+  if (BaseObjectFactory* objects = BaseObjectFactory::instance()) registerClass<PolyLine>(objects->getMap());
 }
 
 }  // namespace ORV

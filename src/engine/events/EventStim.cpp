@@ -3,7 +3,7 @@
 namespace ORV {
 
 void EventStim::reset() {
-  m_contactCount = 0;
+  m_contacts.clear();
   m_stopDelivery = 0;
 }
 

@@ -11,46 +11,29 @@
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
 #include "engine/events/Event.h"
+#include "engine/physics/PhysContact.h"
 
 namespace ORV {
-
-/// One touching between a stim's shape and a receiver's collidable, in the
-/// physics contact layout. A fresh record holds zeros, edge -1 and time -1.
-struct StimContact {
-  /// Handle of the collidable touched.
-  std::uint32_t m_collidable = 0;
-  /// Owner id of that collidable.
-  std::uint32_t m_ownerId = 0;
-  Vector2 m_point{0.0f, 0.0f};
-  Vector2 m_center{0.0f, 0.0f};
-  Vector2 m_normal{0.0f, 0.0f};
-  /// Polyline edge touched, -1 otherwise.
-  std::int32_t m_edgeIndex = -1;
-  /// Fraction of the sweep at which the contact happens.
-  float m_t = -1.0f;
-};
 
 class EventStim : public Event {
   ORV_DECLARE_EVENT(EventStim, Event)
 
  public:
-  static constexpr std::uint32_t kMaxContacts = 15;
-
   /// Clears the contacts and the stop flag for the next delivery.
   virtual void reset();
 
   /// The receiver's collidable that the shape touched, written before each send.
   ObjectHandle m_touchedCollidable{0u};
   /// The collision shape (not owned).
-  const void* m_shape = nullptr;
+  const PhysShape* m_shape = nullptr;
   Vector2 m_position{0.0f, 0.0f};
   /// The shape sweeps from here to the position (equal values: a static test).
   Vector2 m_previousPosition{0.0f, 0.0f};
   float m_angleRad = 0.0f;
   /// Rounded, selects the physics depth layer.
   float m_depth = 0.0f;
-  StimContact m_contacts[kMaxContacts] = {};
-  std::uint32_t m_contactCount = 0;
+  /// The touchings of the receiver's collidable (at most 15).
+  PhysContactList m_contacts;
   /// Set by a receiver to end the delivery to further receivers.
   std::uint32_t m_stopDelivery = 0;
 };
@@ -90,7 +73,7 @@ class SolidStim : public EventStim {
 class EventStimNotify : public Event {
   ORV_DECLARE_EVENT(EventStimNotify, Event)
  public:
-  StimContact m_contact;
+  PhysContact m_contact;
 };
 
 }  // namespace ORV

@@ -7,6 +7,7 @@
 
 #include "engine/actors/ActorServices.h"
 #include "engine/actors/Pickable.h"
+#include "engine/physics/PhysWorld.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneActorAccess.h"
 #include "engine/scene/SceneManager.h"
@@ -229,6 +230,9 @@ void WorldManager::updatePass(EngineArray<Pickable*>& list, float dt) {
 }
 
 void WorldManager::update(float dt) {
+  // physics first, with the fixed step: the scenes' updates query the world
+  // as it stands after this frame's step
+  if (PhysWorld* physics = PhysWorld::instance()) physics->step(kEngineStep);
   EngineArray<Interface_WorldEventsListener*> listeners(m_listeners);
   for (Interface_WorldEventsListener* listener : listeners) listener->onBeforeUpdate(dt);
   for (World* world : m_worlds) {

@@ -298,7 +298,8 @@ const ClassRow kEngineClasses[] = {
     {Role::AnimTreeNodeTemplate, "AnimTreeNodeRandomBranch_Template", 0x1c5654fe},
     {Role::AnimTreeNodeTemplate, "AnimTreeNodeSequence_Template", 0x355ce175},
     {Role::TemplateObject, "FactionManager_Template", 0x7e58190c},
-    {Role::TemplateObject, "Actor_Template", 0x1b857bce},};
+    {Role::TemplateObject, "Actor_Template", 0x1b857bce},
+    {Role::TemplateObject, "GameMaterial_Template", 0xe2d3aa9c},};
 
 /// Classes whose stated id is not the hash of their name (data files carry the stated one).
 const std::set<std::string> kStatedIdExceptions = {"Zodud"};
@@ -338,7 +339,7 @@ TEST(ClassRegistrationTest, tableHoldsEveryClassWithItsStatedId) {
   EXPECT_EQ(perRole[Role::AIActionTemplate], 7);
   EXPECT_EQ(perRole[Role::Event], 134);
   EXPECT_EQ(perRole[Role::AnimTreeNodeTemplate], 12);
-  EXPECT_EQ(perRole[Role::TemplateObject], 2);
+  EXPECT_EQ(perRole[Role::TemplateObject], 3);
 }
 
 TEST(ClassRegistrationTest, registeringTwiceKeepsTheEntriesAndEveryEntryMatchesTheTable) {

@@ -200,9 +200,9 @@ TEST(EventSerializationTest, runTimeFieldsStartAtTheirNoAnswerValues) {
 
   ORV::HitStim hit;
   EXPECT_EQ(hit.m_faction, -1);
-  EXPECT_EQ(hit.m_contactCount, 0u);
+  EXPECT_EQ(hit.m_contacts.m_count, 0u);
   EXPECT_FALSE(hit.getFeedbackId().isValid());
-  for (const ORV::StimContact& contact : hit.m_contacts) {
+  for (const ORV::PhysContact& contact : hit.m_contacts.m_contacts) {
     EXPECT_EQ(contact.m_edgeIndex, -1);
     EXPECT_EQ(contact.m_t, -1.0f);
     EXPECT_EQ(contact.m_ownerId, 0u);
@@ -210,11 +210,11 @@ TEST(EventSerializationTest, runTimeFieldsStartAtTheirNoAnswerValues) {
   EXPECT_EQ(ORV::EventStimNotify().m_contact.m_edgeIndex, -1);
 
   hit.m_level = 3;
-  hit.m_contactCount = 4;
+  hit.m_contacts.m_count = 4;
   hit.m_stopDelivery = 1;
   hit.reset();
   EXPECT_EQ(hit.m_level, 0u);
-  EXPECT_EQ(hit.m_contactCount, 0u);
+  EXPECT_EQ(hit.m_contacts.m_count, 0u);
   EXPECT_EQ(hit.m_stopDelivery, 0u);
 }
 
