@@ -135,8 +135,11 @@ void PhysLayer::integrate(float dt) {
 }
 
 void PhysLayer::endStep(float dt) {
+  // a free body also listed here is ended once, from the dynamic list: a
+  // second endStep would see no motion and zero its speed
   for (PhysCollidable* item = m_bodyHead; item != nullptr; item = item->m_next) {
-    static_cast<PhysBody*>(item)->endStep(dt);
+    auto* body = static_cast<PhysBody*>(item);
+    if (body->isFixed()) body->endStep(dt);
   }
   for (PhysBody* body = m_dynamicHead; body != nullptr; body = body->m_nextDynamic) body->endStep(dt);
   for (PhysCollidable* item = m_phantomHead; item != nullptr; item = item->m_next) item->resetMotion();
