@@ -6,6 +6,7 @@
 #include "engine/core/BaseObjectFactory.h"
 #include "engine/core/IdServer.h"
 #include "engine/events/EventManager.h"
+#include "engine/physics/PhysWorld.h"
 #include "engine/render/GFXAdapter_Vesk.h"
 #include "engine/render/UVAtlasManager.h"
 #include "engine/resources/ResourceManager.h"
@@ -45,6 +46,7 @@ EngineRuntime::EngineRuntime(const EngineRuntimeOptions& options) {
   m_resources = std::make_unique<ResourceManager>();
   m_scenes = std::make_unique<SceneManager>();
   m_worlds = std::make_unique<WorldManager>();
+  m_physics = std::make_unique<PhysWorld>();
   m_actors = std::make_unique<ActorsManager>();
   m_animations = std::make_unique<AnimManager>();
   m_atlases = std::make_unique<UVAtlasManager>();
@@ -73,6 +75,8 @@ EngineRuntime::~EngineRuntime() {
   m_atlases.reset();
   m_templates.reset();
   m_events.reset();
+  // after every world: polylines hand their bodies back to it as they go
+  m_physics.reset();
   m_objects.reset();
   m_ids.reset();
   s_running = false;

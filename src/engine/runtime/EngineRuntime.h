@@ -15,6 +15,7 @@
 //   6. scene manager
 //   7. world manager              listens to the scene manager; installs the placed
 //                                 objects' scene services (actorServices().host)
+//   7b. physics world            shape factory, body pools; stepped by the world manager
 //   8. actors manager             installs the checkpoint registry and its component
 //                                 and event factories (actorServices())
 //   8b. animation manager        installs the animation resource types
@@ -34,7 +35,7 @@
 // (template loading off, scene-file settings and frame counter back to their
 // defaults); then the resource manager, the graphics adapter (after the textures
 // that give their platform textures back through it), the UV atlas manager, the
-// template database, event manager, base object factory and id server.
+// template database, event manager, physics world, base object factory and id server.
 //
 // Paths, the file manager and the log sink belong to the application around the
 // engine (the framework's shell, a test environment, the content tool): the
@@ -60,6 +61,7 @@ class EventManager;
 class IActorResources;
 class IActorTemplateSource;
 class IdServer;
+class PhysWorld;
 class ResourceManager;
 class SceneManager;
 class TemplateDatabase;
@@ -102,6 +104,7 @@ class EngineRuntime final {
   UVAtlasManager& atlases() { return *m_atlases; }
   /// Null unless the options asked for it.
   GFXAdapter* graphics() { return m_graphics.get(); }
+  PhysWorld& physics() { return *m_physics; }
 
   /// The factory maps the engine classes were registered into; the game and
   /// tests register their own classes into the same maps.
@@ -123,6 +126,7 @@ class EngineRuntime final {
   std::unique_ptr<ResourceManager> m_resources;
   std::unique_ptr<SceneManager> m_scenes;
   std::unique_ptr<WorldManager> m_worlds;
+  std::unique_ptr<PhysWorld> m_physics;
   std::unique_ptr<ActorsManager> m_actors;
   std::unique_ptr<AnimManager> m_animations;
   std::unique_ptr<UVAtlasManager> m_atlases;
