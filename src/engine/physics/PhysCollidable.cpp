@@ -72,7 +72,7 @@ void PhysBody::init(PhysShape* shape, const PhysBodyDesc& desc) {
 }
 
 void PhysBody::setPosition(const Vector3& p) {
-  if (m_layer != nullptr && roundToNearest(p.z) != m_layer->getDepth()) {
+  if (m_layer != nullptr && depthKey(p.z) != m_layer->getDepth()) {
     if (PhysWorld* world = PhysWorld::instance()) world->insertBody(this, p.z);
   }
   moveTo({p.x, p.y});
@@ -114,7 +114,7 @@ void PhysPhantom::init(const PhysPhantomDesc& desc) {
 }
 
 void PhysPhantom::setPosition(const Vector3& p) {
-  if (m_layer != nullptr && roundToNearest(p.z) != m_layer->getDepth()) {
+  if (m_layer != nullptr && depthKey(p.z) != m_layer->getDepth()) {
     if (PhysWorld* world = PhysWorld::instance()) world->insertPhantom(this, p.z);
   }
   moveTo({p.x, p.y});

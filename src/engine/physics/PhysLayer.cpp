@@ -8,10 +8,15 @@
 #include "engine/physics/PhysCollidable.h"
 #include "engine/physics/PhysForceField.h"
 #include "engine/physics/PhysWorld.h"
+#include "engine/render/Matrix44.h"
 
 namespace ORV {
 
-float roundToNearest(float z) { return std::floor(z + 0.5f); }
+float depthKey(float z) {
+  float key = 0.0f;
+  roundToNearest(key, z);
+  return key;
+}
 
 namespace {
 

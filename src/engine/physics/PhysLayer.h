@@ -19,12 +19,12 @@ class PhysPhantom;
 struct PhysForceFieldEntry;
 struct PhysForceFieldHitList;
 
-/// floor(z + 0.5) as a float: the key of the depth layers (halves go up).
-float roundToNearest(float z);
+/// The key of the depth layers: floor(z + 0.5) as a float (roundToNearest; halves go up).
+float depthKey(float z);
 
 class PhysLayer final {
  public:
-  explicit PhysLayer(float depthKey) : m_depth(depthKey) {}
+  explicit PhysLayer(float key) : m_depth(key) {}
   PhysLayer(const PhysLayer&) = delete;
   PhysLayer& operator=(const PhysLayer&) = delete;
   /// Unlinks whatever is still listed.

@@ -153,7 +153,7 @@ void PhysWorld::destroyConstraint(PhysConstraint* constraint) {
 // ============================================================================
 
 PhysLayer* PhysWorld::findLayer(float z) const {
-  const float key = roundToNearest(z);
+  const float key = depthKey(z);
   for (PhysLayer* layer : m_layers) {
     if (layer->getDepth() == key) return layer;
   }
@@ -162,7 +162,7 @@ PhysLayer* PhysWorld::findLayer(float z) const {
 
 PhysLayer& PhysWorld::findOrCreateLayer(float z) {
   if (PhysLayer* layer = findLayer(z)) return *layer;
-  m_layers.push_back(new PhysLayer(roundToNearest(z)));
+  m_layers.push_back(new PhysLayer(depthKey(z)));
   return *m_layers.back();
 }
 

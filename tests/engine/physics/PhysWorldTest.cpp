@@ -43,7 +43,7 @@ TEST_F(PhysWorldTest, depthKeysRoundHalvesUp) {
   const Case cases[] = {{2.4f, 2.0f}, {1.6f, 2.0f}, {2.5f, 3.0f}, {-0.5f, 0.0f}, {-0.6f, -1.0f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.z);
-    EXPECT_EQ(ORV::roundToNearest(c.z), c.key);
+    EXPECT_EQ(ORV::depthKey(c.z), c.key);
   }
   ORV::PhysShapeCircle circle(1.0f);
   makeBody(&circle, {0, 0}, true, 2, 5.0f);
