@@ -18,6 +18,7 @@
 #include "engine/events/EventTrigger.h"
 #include "engine/scene/WorldManager.h"
 #include "framework/Assert.h"
+#include "platform/Log.h"
 
 namespace ORV {
 
@@ -36,6 +37,13 @@ WideString formatWithPath(const char* fmt, const WideString& path) {
   WideString text;
   text.format(fmt, path.cStr());
   return text;
+}
+
+/// The template path of an actor as text for a log line.
+std::string templateDetail(const FilePath& templatePath) {
+  NarrowString path;
+  templatePath.copyToNarrowString(path);
+  return std::string("(template '") + (path.cStr() != nullptr ? path.cStr() : "") + "')";
 }
 
 }  // namespace
@@ -393,7 +401,11 @@ bool Actor::validate() {
   m_dataError = false;
   WideString text;
   bool ok = true;
-  if (m_template == nullptr) {
+  if (!m_readFailureText.isEmpty()) {
+    // a state that did not read back whole stays in error until a whole one is read
+    text = m_readFailureText;
+    ok = false;
+  } else if (m_template == nullptr) {
     text = formatWithPath("actor with missing template %ls", getTemplatePathText());
     ok = false;
   } else {
@@ -772,7 +784,13 @@ Actor* Actor::fromHandle(ObjectHandle handle) {
 
 Pickable* Actor::clone(BaseObject* scene, bool callOnLoaded) {
   Actor* copy = static_cast<Actor*>(createNew());
-  copyObjectBySerialization(*this, *copy, 0x80, 0x40);
+  std::string error;
+  if (!copyObjectBySerialization(*this, *copy, 0x80, 0x40, &error)) {
+    reportReadFailure("copy", *this, describeForLog().c_str(), error);
+    // never half an actor: the caller gets none
+    delete copy;
+    return nullptr;
+  }
   copy->regenerateObjectId();
   if (scene != nullptr) {
     if (IPickableHost* host = actorServices().host) host->addToSceneAndFlush(*scene, *copy);
@@ -788,16 +806,26 @@ Pickable* Actor::clone(BaseObject* scene, bool callOnLoaded) {
 }
 
 Actor* Actor::createFromArchive(MemoryArchive& archive, BaseObject* scene, bool tracked) {
-  Actor* actor = new Actor();
+  auto actor = std::make_unique<Actor>();
   actor->m_checkpointTracked = tracked ? 1u : 0u;
   CSerializerObjectBinary serializer(&archive, false);
-  serializer.rewindForReading();
-  actor->serialize(serializer, 0x40);
+  const std::string error = readBackWhole(serializer, *actor, 0x40);
+  if (!error.empty()) {
+    reportReadFailure("creation from archive", *actor, actor->describeForLog().c_str(), error);
+    return nullptr;
+  }
   actor->regenerateObjectId();
   if (scene != nullptr) {
     if (IPickableHost* host = actorServices().host) host->addToSceneAndFlush(*scene, *actor);
   }
-  return actor;
+  return actor.release();
+}
+
+std::string Actor::describeForLog() const { return templateDetail(m_templatePath); }
+
+void Actor::onStateRead(const WideString& failure) {
+  m_readFailureText = failure;
+  Pickable::onStateRead(failure);
 }
 
 void Actor::reloadFromArchive(MemoryArchive& archive) {
@@ -826,9 +854,7 @@ void Actor::restoreCheckpointState() {
   IActorRegistry* registry = actorServices().registry;
   ActorCheckpointRecord* record = registry != nullptr ? registry->findRecord(*this) : nullptr;
   if (record == nullptr || record->checkpointState == nullptr) return;
-  CSerializerObjectBinary serializer(record->checkpointState, false);
-  serializer.rewindForReading();
-  serialize(serializer, 4);
+  if (!readStateWhole(*record->checkpointState, 4, "checkpoint restore")) return;
   onCheckpointLoaded();
 }
 
@@ -849,9 +875,7 @@ void Actor::loadCheckpoint(ActorCheckpointInfo& info, bool defer) {
   ActorCheckpointRecord* record = registry != nullptr ? registry->findRecord(*this) : nullptr;
   if (!m_active && !m_spawned && m_restorable != 0 && info.value == 0 && record != nullptr &&
       record->snapshot != nullptr) {
-    CSerializerObjectBinary serializer(record->snapshot, false);
-    serializer.rewindForReading();
-    serialize(serializer, 0x40);
+    readStateWhole(*record->snapshot, 0x40, "checkpoint reload");
   }
   m_lastActivationFrame = 0;
   if (!defer) postCheckpointLoad(info, 2);

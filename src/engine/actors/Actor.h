@@ -93,6 +93,14 @@ class Actor : public Pickable {
   const TemplatePickable* getTemplatePart() const override;
   ResourceGroup* findResourceGroup() override { return getResourceGroup(); }
 
+ protected:
+  /// Keeps a failed read so that validation leaves the actor in data error.
+  void onStateRead(const WideString& failure) override;
+  /// The template path.
+  std::string describeForLog() const override;
+
+ public:
+
   // ---- operations of the actor -------------------------------------------
   virtual void collectForLoading(std::vector<Actor*>& actors, std::vector<Pickable*>& zodudes) {}
   virtual void onCheckpointLoaded();
@@ -242,6 +250,8 @@ class Actor : public Pickable {
   std::uint32_t m_boneCount = 0;
   std::unique_ptr<ActorBindData> m_bindData;
   WideString m_lastDataErrorText;
+  /// Set while the last state read into the actor did not read back whole.
+  WideString m_readFailureText;
 };
 
 }  // namespace ORV

@@ -11,7 +11,9 @@
 #include "engine/core/CSerializerObjectBinary.h"
 #include "engine/core/WideString.h"
 #include "engine/events/ActorControlEvents.h"
+#include "engine/core/SerializeContainers.h"
 #include "framework/Assert.h"
+#include "platform/Log.h"
 
 namespace ORV {
 
@@ -225,10 +227,33 @@ void Pickable::reloadFromArchive(MemoryArchive& archive) {
   m_dataError = false;
   if (hadResources) releaseResources();
   if (wasRunning) onDeactivated();
-  CSerializerObjectBinary serializer(&archive, false);
-  serializer.rewindForReading();
-  serialize(serializer, 0x40);
+  readStateWhole(archive, 0x40, "reload");
   restoreAfterReload(hadResources, wasActive, wasRunning, updateAllowed);
+}
+
+bool Pickable::readStateWhole(MemoryArchive& archive, std::uint32_t flags, const char* what) {
+  CSerializerObjectBinary serializer(&archive, false);
+  const std::string error = readBackWhole(serializer, *this, flags);
+  if (error.empty()) {
+    onStateRead(WideString());
+    return true;
+  }
+  onStateRead(reportReadFailure(what, *this, describeForLog().c_str(), error));
+  return false;
+}
+
+void Pickable::onStateRead(const WideString& failure) {
+  if (!failure.isEmpty()) onDataError(failure);
+}
+
+WideString Pickable::reportReadFailure(const char* what, const IRTTIObject& object, const char* detail,
+                                       const std::string& error) {
+  Platform::logLine("ACTORS", "%s of class 0x%08x%s%s failed: %s", what,
+                    static_cast<unsigned>(object.getClassId().value()), *detail != 0 ? " " : "", detail,
+                    error.c_str());
+  WideString text;
+  text.format("%s failed: %s", what, error.c_str());
+  return text;
 }
 
 void Pickable::restoreAfterReload(bool hadResources, bool wasActive, bool wasRunning, std::uint32_t updateAllowed) {

@@ -10,6 +10,7 @@
 // Scene and world services come through ActorServices (null outside a world).
 
 #include <cstdint>
+#include <string>
 
 #include "engine/core/BaseObject.h"
 #include "engine/core/BoundingBox2.h"
@@ -202,6 +203,20 @@ class Pickable : public BaseObject {
 
  protected:
   void mirrorUpdateTypeIntoCellFlags();
+  /// Reads a stream of this object (0x40 snapshot, 4 checkpoint state) over
+  /// its current state. A stream that fails or leaves bytes unread is logged
+  /// with the class (what names the operation) and handed to onStateRead as
+  /// the failure; false then.
+  bool readStateWhole(MemoryArchive& archive, std::uint32_t flags, const char* what);
+  /// The outcome of a state read: an empty failure is a whole read. The base
+  /// reports a failure as a data error.
+  virtual void onStateRead(const WideString& failure);
+  /// What names the object in a log line besides its class (an actor's template).
+  virtual std::string describeForLog() const { return {}; }
+  /// Logs a copy or read of object that did not read back whole; answers the
+  /// text of the data error. detail names the object (its template, or empty).
+  static WideString reportReadFailure(const char* what, const IRTTIObject& object, const char* detail,
+                                      const std::string& error);
 
   std::uint32_t m_lastActivationFrame = kNoFrame;
   std::uint32_t m_lastDrawFrame = 0;

@@ -23,6 +23,9 @@ void registerEngineClasses(const EngineFactoryMaps& maps) {
   // component templates, AI behaviour templates, AI action templates, events,
   // anim-tree node templates, template objects. The class-registration test
   // holds every class's stated id and checks each entry written here.
+  // GraphicComponent is made by its own template and carries fields of its own:
+  // without an entry an actor's copy would drop it and leave its bytes unread
+  if (maps.components) registerClass<GraphicComponent>(*maps.components);
   if (maps.components) registerClass<SubSceneComponent>(*maps.components);
   if (maps.components) registerClass<PhysComponent>(*maps.components);
   if (maps.components) registerClass<TextureGraphicComponent>(*maps.components);

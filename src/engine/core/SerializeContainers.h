@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/BoundingBox2.h"
@@ -302,18 +303,37 @@ inline void serializeFloat4Group(CSerializerObject& serializer, const char* name
 
 // ---- cloning -------------------------------------------------------------------------------
 
+/// Reads the stream held by serializer's archive, from its start, into target
+/// with readFlags. Empty when the stream read back whole; otherwise what went
+/// wrong: the stream's failure, or the bytes left unread (a class the reading
+/// factory does not make, or fields out of step), which leave target half
+/// filled: the caller discards it or reports it.
+template <class Target>
+std::string readBackWhole(CSerializerObjectBinary& serializer, Target& target, std::uint32_t readFlags) {
+  serializer.rewindForReading();
+  target.serialize(serializer, readFlags);
+  if (serializer.hasFailed()) return serializer.getError();
+  const MemoryArchive& archive = *serializer.getArchive();
+  if (archive.bytesLeft() != 0) {
+    return "at byte " + std::to_string(archive.getCursor()) + ": " + std::to_string(archive.bytesLeft()) +
+           " bytes left unread";
+  }
+  return {};
+}
+
 /// Writes source into a memory archive with writeFlags, rewinds, and reads the
 /// stream into target with readFlags: only serialized fields are copied (0x80
 /// and 0x40 for snapshots, 8 and 4 for checkpoint states). reserveBytes sizes
-/// the archive up front. false when the stream did not read back whole.
+/// the archive up front. false when the stream did not read back whole (failed
+/// or bytes left unread); then error, when given, says why.
 template <class Source, class Target>
 bool copyObjectBySerialization(Source& source, Target& target, std::uint32_t writeFlags, std::uint32_t readFlags,
-                               std::uint32_t reserveBytes = 640) {
+                               std::string* error = nullptr, std::uint32_t reserveBytes = 640) {
   CSerializerObjectBinary serializer(new MemoryArchive(reserveBytes), true);
   source.serialize(serializer, writeFlags);
-  serializer.rewindForReading();
-  target.serialize(serializer, readFlags);
-  return !serializer.hasFailed();
+  std::string failure = readBackWhole(serializer, target, readFlags);
+  if (error != nullptr) *error = failure;
+  return failure.empty();
 }
 
 /// The stream of object written with flags, as bytes (a cooked file when the

@@ -16,6 +16,7 @@
 #include "engine/events/PhysicsEvents.h"
 #include "engine/events/SoundEvents.h"
 #include "framework/Assert.h"
+#include "platform/Log.h"
 
 namespace ORV {
 
@@ -204,9 +205,14 @@ void serializePolymorphicEvent(CSerializerObject& serializer, const char* name, 
 }
 
 Event* cloneEventBySerialization(Event& source) {
-  Event* clone = source.createNewEvent();
-  copyObjectBySerialization(source, *clone, SerializeFlags::kSnapshot, SerializeFlags::kData);
-  return clone;
+  std::unique_ptr<Event> clone(source.createNewEvent());
+  std::string error;
+  if (!copyObjectBySerialization(source, *clone, SerializeFlags::kSnapshot, SerializeFlags::kData, &error)) {
+    Platform::logLine("EVENTS", "copy of event class 0x%08x failed: %s",
+                      static_cast<unsigned>(source.getClassId().value()), error.c_str());
+    return nullptr;
+  }
+  return clone.release();
 }
 
 }  // namespace ORV

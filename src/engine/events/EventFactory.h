@@ -42,7 +42,8 @@ void serializePolymorphicEvent(CSerializerObject& serializer, const char* name, 
 
 /// A new event of the source's class holding the source's stored fields
 /// (written with flags 0x80, read with 0x40); sender, activator and every
-/// run-time field are at their defaults. Owned by the caller.
+/// run-time field are at their defaults. Owned by the caller. Null (and logged)
+/// when the copy did not read back whole.
 Event* cloneEventBySerialization(Event& source);
 
 }  // namespace ORV

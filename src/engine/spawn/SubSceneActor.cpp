@@ -271,7 +271,16 @@ Pickable* SubSceneActor::clone(BaseObject* scene, bool callOnLoaded) {
   VESK_ASSERT_TEXT(scene != nullptr && scene->isKindOf(Scene::kClassId),
                    "sub-scene actor cloned into no scene");
   auto* copy = new SubSceneActor();
-  copyObjectBySerialization(*this, *copy, 0x80, 0x40);
+  std::string error;
+  if (!copyObjectBySerialization(*this, *copy, 0x80, 0x40, &error)) {
+    NarrowString path;
+    getSubScenePath().copyToNarrowString(path);
+    const std::string detail = std::string("(sub-scene '") + (path.cStr() != nullptr ? path.cStr() : "") + "')";
+    reportReadFailure("copy", *this, detail.c_str(), error);
+    // never half a sub-scene actor: the caller gets none
+    delete copy;
+    return nullptr;
+  }
   copy->regenerateObjectId();
   auto& target = static_cast<Scene&>(*scene);
   target.addPickable(copy);

@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include "ActorTestSupport.h"
+#include "engine/actors/GraphicComponent.h"
 #include "engine/core/CSerializerObjectBinary.h"
+#include "engine/core/EngineClassRegistration.h"
 #include "engine/core/SerializeContainers.h"
 #include "engine/events/ActorControlEvents.h"
 #include "engine/events/DisplayEvents.h"
 #include "engine/events/EventTrigger.h"
 #include "engine/events/PhysicsEvents.h"
+#include "platform/Log.h"
 
 using namespace ActorTest;
 using ORV::Actor;
@@ -354,4 +357,145 @@ TEST_F(ActorCheckpointTest, cloneKeepsOnlyStoredFields) {
   EXPECT_EQ(clonedComponent->m_updates, 0);
   EXPECT_NE(cloned->getUniqueId(), actor->getUniqueId());
   EXPECT_EQ(cloned->getPos(), ORV::Vector3(1.0f, 2.0f, 0.0f));
+}
+
+// ---- copies that must read back whole -------------------------------------------------
+
+namespace {
+
+/// A component class the reading factory does not make: its record is written
+/// but cannot be read back.
+ACTOR_TEST_COMPONENT(UnlistedComp)
+
+/// Collects the log lines written while it exists.
+class LogLines final {
+ public:
+  LogLines() { Platform::setLogSink(&LogLines::sink, this); }
+  ~LogLines() { Platform::setLogSink(nullptr, nullptr); }
+  bool contains(const std::string& text) const {
+    for (const std::string& line : m_lines) {
+      if (line.find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+ private:
+  static void sink(const char* line, void* user) { static_cast<LogLines*>(user)->m_lines.emplace_back(line); }
+  std::vector<std::string> m_lines;
+};
+
+/// The component factory as the engine's registration fills it, plus the test components.
+class ActorCopyTest : public ActorFixture {
+ protected:
+  ActorCopyTest() {
+    ORV::EngineFactoryMaps maps;
+    maps.components = &m_components;
+    ORV::registerEngineClasses(maps);
+  }
+
+  /// An actor whose graphic component has a red primary colour and mode 5.
+  std::unique_ptr<Actor> makeGraphicActor() {
+    m_templates.add("g.act", {&m_graphicTemplate, &m_templateA});
+    auto* graphic = new ORV::GraphicComponent();
+    graphic->setPrimaryColor(ORV::ColorRGBA(1.0f, 0.0f, 0.0f, 1.0f));
+    graphic->setMode(5);
+    auto* value = new TestCompA();
+    value->m_value = 9;
+    return makeActor("g.act", {graphic, value});
+  }
+
+  static void expectGraphicKept(const Actor& actor) {
+    auto* graphic = static_cast<const ORV::GraphicComponent*>(actor.getGraphicComponent());
+    ASSERT_NE(graphic, nullptr);
+    EXPECT_EQ(graphic->getPrimaryColor(), ORV::ColorRGBA(1.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(graphic->getMode(), 5);
+    ASSERT_EQ(actor.getComponents().size(), 2u);
+    EXPECT_EQ(static_cast<RecordingComponent*>(actor.getComponents()[1])->m_value, 9);
+  }
+
+  ORV::GraphicComponent_Template m_graphicTemplate;
+};
+
+}  // namespace
+
+TEST_F(ActorCopyTest, everyCopyKeepsTheGraphicComponentAndItsFields) {
+  auto actor = makeGraphicActor();
+
+  std::unique_ptr<ORV::Pickable> clone(actor->clone(nullptr, false));
+  ASSERT_NE(clone, nullptr);
+  expectGraphicKept(static_cast<Actor&>(*clone));
+
+  // a spawn-pool instance is made from the snapshot the pool keeps
+  ORV::MemoryArchive snapshot;
+  {
+    ORV::CSerializerObjectBinary writer(&snapshot, false);
+    actor->serialize(writer, 0x80);
+  }
+  std::unique_ptr<Actor> instance(Actor::createFromArchive(snapshot, nullptr, false));
+  ASSERT_NE(instance, nullptr);
+  expectGraphicKept(*instance);
+
+  // a checkpoint state written with 8 and read with 4
+  m_registry.registerActor(*actor);
+  actor->saveCheckpointState();
+  actor->restoreCheckpointState();
+  EXPECT_FALSE(actor->isDataError());
+  expectGraphicKept(*actor);
+}
+
+TEST_F(ActorCopyTest, aCopyThatDoesNotReadBackWholeGivesNoActorAndIsLoggedWithTheClass) {
+  auto actor = makeGraphicActor();
+  actor->addComponent(new UnlistedComp());
+  LogLines log;
+
+  EXPECT_EQ(actor->clone(nullptr, true), nullptr);
+  EXPECT_TRUE(log.contains("copy of class 0x97ca628b (template 'g.act') failed"));
+
+  ORV::MemoryArchive snapshot;
+  {
+    ORV::CSerializerObjectBinary writer(&snapshot, false);
+    actor->serialize(writer, 0x80);
+  }
+  EXPECT_EQ(Actor::createFromArchive(snapshot, nullptr, false), nullptr);
+  EXPECT_TRUE(log.contains("creation from archive of class 0x97ca628b"));
+  // a whole stream still makes an actor after the failures
+  ORV::MemoryArchive whole;
+  {
+    auto plain = makeGraphicActor();
+    ORV::CSerializerObjectBinary writer(&whole, false);
+    plain->serialize(writer, 0x80);
+  }
+  EXPECT_NE(std::unique_ptr<Actor>(Actor::createFromArchive(whole, nullptr, false)), nullptr);
+}
+
+TEST_F(ActorCopyTest, aCheckpointStateThatDoesNotReadBackWholeLeavesTheActorInDataError) {
+  auto actor = makeGraphicActor();
+  m_registry.registerActor(*actor);
+  actor->saveCheckpointState();
+  ORV::ActorCheckpointRecord& record = *m_registry.findRecord(*actor);
+  // a state two bytes short
+  auto* cut = new ORV::MemoryArchive(record.checkpointState->getData(), record.checkpointState->getSize() - 2,
+                                     "checkpoint");
+  delete record.checkpointState;
+  record.checkpointState = cut;
+  LogLines log;
+
+  actor->restoreCheckpointState();
+  EXPECT_TRUE(actor->isDataError());
+  EXPECT_TRUE(log.contains("checkpoint restore of class 0x97ca628b (template 'g.act') failed"));
+  // validation when resources become ready keeps the error
+  EXPECT_FALSE(actor->validate());
+  EXPECT_TRUE(actor->isDataError());
+
+  // the initial snapshot re-read at a checkpoint load, with a record the factory cannot make
+  actor->addComponent(new UnlistedComp());
+  record.snapshot = new ORV::MemoryArchive();
+  {
+    ORV::CSerializerObjectBinary writer(record.snapshot, false);
+    actor->serialize(writer, 0x80);
+  }
+  ORV::ActorCheckpointInfo info;
+  actor->saveCheckpointInfo(info, 0, false);
+  EXPECT_TRUE(actor->isDataError());
+  EXPECT_TRUE(log.contains("checkpoint reload of class 0x97ca628b"));
 }

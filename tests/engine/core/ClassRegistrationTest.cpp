@@ -2,6 +2,10 @@
 // the entries that registration writes checked against it. A class joins the
 // factories (registerEngineClasses, BaseObjectFactory) when it is built; this
 // table already holds every class and its id as data files carry it.
+//
+// kBuiltClasses lists every class the engine can make today with the factory
+// its data is read through: a class added to the engine goes into that table,
+// and a class whose data form is read but which is not registered fails here.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +20,15 @@
 #include "engine/core/EngineClassRegistration.h"
 #include "engine/core/IdServer.h"
 #include "engine/runtime/EngineRuntime.h"
+#include "engine/actors/Actor.h"
+#include "engine/actors/Actor_Template.h"
+#include "engine/actors/GraphicComponent.h"
+#include "engine/actors/PhysComponent.h"
+#include "engine/actors/TemplateActorComponent.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Zodud.h"
+#include "engine/spawn/SubSceneActor.h"
+#include "engine/spawn/SubSceneComponent.h"
 
 using ORV::ClassFactoryMap;
 using ORV::NameId;
@@ -57,6 +70,8 @@ const ClassRow kEngineClasses[] = {
     {Role::Component, "InGameCameraComponent", 0x1215e9f0},
     {Role::Component, "CameraModifierComponent", 0x6c8dd66e},
     {Role::Component, "SubSceneComponent", 0x1778a9ff},
+    // the base of the graphic components, made by its own template as well
+    {Role::Component, "GraphicComponent", 0x804757fe},
     {Role::Component, "KeepAliveComponent", 0xf7572c23},
     {Role::Component, "RelayEventComponent", 0x7291ea2b},
     {Role::Component, "RenderSimpleAnimComponent", 0x1ab45c5d},
@@ -304,6 +319,51 @@ const ClassRow kEngineClasses[] = {
 /// Classes whose stated id is not the hash of their name (data files carry the stated one).
 const std::set<std::string> kStatedIdExceptions = {"Zodud"};
 
+/// A class the engine makes today and the factory its data is read through.
+struct BuiltClass {
+  Role role;
+  const char* name;
+  NameId id;
+};
+
+template <class T>
+BuiltClass built(Role role, const char* name) {
+  return {role, name, T::kClassId};
+}
+
+// Scene files read base objects, actor files components and component
+// templates, the template database its template objects.
+const BuiltClass kBuiltClasses[] = {
+    built<ORV::Scene>(Role::BaseObject, "Scene"),
+    built<ORV::Actor>(Role::BaseObject, "Actor"),
+    built<ORV::SubSceneActor>(Role::BaseObject, "SubSceneActor"),
+    built<ORV::Zodud>(Role::BaseObject, "Zodud"),
+    built<ORV::GraphicComponent>(Role::Component, "GraphicComponent"),
+    built<ORV::SubSceneComponent>(Role::Component, "SubSceneComponent"),
+    built<ORV::PhysComponent>(Role::Component, "PhysComponent"),
+    built<ORV::GraphicComponent_Template>(Role::ComponentTemplate, "GraphicComponent_Template"),
+    built<ORV::PhysComponent_Template>(Role::ComponentTemplate, "PhysComponent_Template"),
+    built<ORV::SubSceneComponent_Template>(Role::ComponentTemplate, "SubSceneComponent_Template"),
+    built<ORV::Actor_Template>(Role::TemplateObject, "Actor_Template"),
+};
+
+/// The engine's factories as the running engine fills them.
+struct RegisteredFactories {
+  ORV::EngineRuntime engine;
+  ORV::EngineFactoryMaps maps = engine.factoryMaps();
+
+  const ClassFactoryMap& of(Role role) {
+    ClassFactoryMap* const byRole[] = {maps.components, maps.componentTemplates, maps.aiBehaviorTemplates,
+                                       maps.aiActionTemplates, maps.events, maps.animTreeNodeTemplates,
+                                       maps.templateObjects};
+    if (role == Role::BaseObject) return engine.objects().getMap();
+    ClassFactoryMap* map = byRole[static_cast<int>(role) - 1];
+    // a role whose factory the engine does not have yet reads nothing
+    static const ClassFactoryMap kNone;
+    return map != nullptr ? *map : kNone;
+  }
+};
+
 /// The base class every entry of a role must be a kind of.
 NameId requiredBaseOf(Role role) {
   switch (role) {
@@ -333,7 +393,7 @@ TEST(ClassRegistrationTest, tableHoldsEveryClassWithItsStatedId) {
     }
   }
   EXPECT_EQ(perRole[Role::BaseObject], 7);
-  EXPECT_EQ(perRole[Role::Component], 45);
+  EXPECT_EQ(perRole[Role::Component], 46);
   EXPECT_EQ(perRole[Role::ComponentTemplate], 46);
   EXPECT_EQ(perRole[Role::AIBehaviorTemplate], 5);
   EXPECT_EQ(perRole[Role::AIActionTemplate], 7);
@@ -395,4 +455,39 @@ TEST(ClassRegistrationTest, creationByIdAsksForTheRequiredBase) {
   EXPECT_EQ(ORV::BaseObjectFactory::instance(), &baseObjects);
   EXPECT_EQ(baseObjects.createObjectByClassId(NameId(0x12345678)), nullptr);
   EXPECT_EQ(baseObjects.createSceneByClassId(NameId(0x12345678)), nullptr);
+}
+
+TEST(ClassRegistrationTest, everyBuiltClassIsRegisteredWhereItsDataIsRead) {
+  RegisteredFactories factories;
+  for (const BuiltClass& row : kBuiltClasses) {
+    SCOPED_TRACE(row.name);
+    const ClassFactoryMap& map = factories.of(row.role);
+    ASSERT_NE(map.find(row.id), nullptr);
+    std::unique_ptr<ORV::IRTTIObject> object(
+        ORV::createObjectOfKind(map, row.id, requiredBaseOf(row.role)));
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->getClassId(), row.id);
+    bool stated = false;
+    for (const ClassRow& spec : kEngineClasses) stated = stated || (spec.role == row.role && spec.id == row.id.value());
+    EXPECT_TRUE(stated) << "a built class missing from the table of stated ids";
+  }
+}
+
+TEST(ClassRegistrationTest, everyRegisteredComponentTemplateMakesARegisteredComponent) {
+  // An actor's copy reads its components back through the component factory:
+  // a template whose component is not registered there loses it on every copy.
+  RegisteredFactories factories;
+  const ClassFactoryMap& templates = factories.of(Role::ComponentTemplate);
+  const ClassFactoryMap& components = factories.of(Role::Component);
+  ASSERT_FALSE(templates.isEmpty());
+  for (const auto& [key, entry] : templates) {
+    SCOPED_TRACE(std::to_string(key));
+    std::unique_ptr<ORV::IRTTIObject> object(entry.create());
+    auto* componentTemplate = dynamic_cast<ORV::TemplateActorComponent*>(object.get());
+    ASSERT_NE(componentTemplate, nullptr);
+    std::unique_ptr<ORV::ActorComponent> component(componentTemplate->createComponent());
+    ASSERT_NE(component, nullptr);
+    EXPECT_EQ(component->getClassId(), componentTemplate->getComponentClassId());
+    EXPECT_NE(components.find(component->getClassId()), nullptr);
+  }
 }

@@ -14,6 +14,7 @@
 #include "engine/core/ScenePath.h"
 #include "engine/events/DisplayEvents.h"
 #include "engine/spawn/ScenePathResolver.h"
+#include "platform/Log.h"
 
 using namespace SpawnTest;
 using TavrinCook::Json;
@@ -236,6 +237,36 @@ TEST_F(SubSceneTest, aCloneHoldsItsOwnCopyOfTheContent) {
     expectAt(sub->findPickableByName("box"), 2.0f, 1.0f);
     expectAt(inRoom("box"), 17.0f, 6.0f);
   }
+}
+
+/// A component whose class the component factory does not make.
+class UnlistedComponent final : public ORV::ActorComponent {
+  ORV_DECLARE_CLASS(UnlistedComponent, ORV::ActorComponent)
+  ORV_DECLARE_CREATABLE(UnlistedComponent)
+
+ public:
+  bool needsUpdate() const override { return false; }
+  bool needsDraw() const override { return false; }
+  bool needsDraw2D() const override { return false; }
+  void serializeFields(ORV::CSerializerObject& serializer, std::uint32_t flags) override {
+    serializer.serializeI32("value", m_value);
+  }
+  std::int32_t m_value = 3;
+};
+
+TEST_F(SubSceneTest, aCloneThatDoesNotReadBackWholeIsRefusedAndLogged) {
+  std::vector<std::string> lines;
+  Platform::setLogSink([](const char* line, void* user) { static_cast<std::vector<std::string>*>(user)->push_back(line); },
+                       &lines);
+  room->addComponent(new UnlistedComponent());
+  ORV::Scene* target = house->getSubScene();
+  const std::uint32_t before = target->getPickables().size();
+  EXPECT_EQ(room->clone(target, true), nullptr);
+  Platform::setLogSink(nullptr, nullptr);
+  // no half copy joins the scene
+  EXPECT_EQ(target->getPickables().size(), before);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("copy of class 0x4fa40f09 (sub-scene 'levels/room.isc') failed"), std::string::npos) << lines[0];
 }
 
 TEST_F(SubSceneTest, aSubSceneDeletedByTheSceneManagerFirstIsForgotten) {
