@@ -269,6 +269,7 @@ void Actor::onLoaded(std::uint32_t mode) {
   }
   if (m_bindData != nullptr && m_bindData->m_parentPath.toText().empty()) m_bindData.reset();
 
+  m_loadedOnce = true;
   resolveTemplateAndOrderComponents();
   if (m_template != nullptr) {
     if (m_initialScale.x == FLT_MAX && m_initialScale.y == FLT_MAX) m_initialScale = m_templateInfo.defaultScale;
@@ -372,6 +373,9 @@ bool Actor::checkResourcesReady() {
     m_resourcesReady = true;
     return true;
   }
+  // Not loaded yet (a container asking about its content before loading it):
+  // without its template the actor has nothing to wait for or validate.
+  if (!m_loadedOnce) return m_resourcesReady;
   ResourceGroup* group = getResourceGroup();
   IActorResources* resources = actorServices().resources;
   if (group != nullptr && resources != nullptr && !resources->isGroupReady(group)) {

@@ -244,6 +244,8 @@ class Actor : public Pickable {
   bool m_freezeNonVisual = false;
   bool m_drawnByOverlay = false;
   bool m_templateUserRegistered = false;
+  /// Set by the first onLoaded: before it, readiness is not polled.
+  bool m_loadedOnce = false;
   std::uint32_t m_destroyRequested = 0;
   ActorBoundChildren m_boundChildren;
   std::uint32_t m_drawCount = 0;

@@ -1,6 +1,7 @@
 // EngineRuntime: start-up and shut-down of the engine's singletons and hooks.
 #include "engine/runtime/EngineRuntime.h"
 
+#include "engine/actors/ActorResources.h"
 #include "engine/actors/ActorServices.h"
 #include "engine/animation/AnimManager.h"
 #include "engine/core/BaseObjectFactory.h"
@@ -69,6 +70,7 @@ EngineRuntime::~EngineRuntime() {
   m_actors.reset();
   m_animations.reset();
   removeHooks();
+  m_actorResources.reset();
   // textures give their platform textures back through the adapter: it goes after them
   m_resources.reset();
   m_graphics.reset();
@@ -95,7 +97,12 @@ std::uint32_t EngineRuntime::advanceFrame() { return ++g_engineFrameCounter; }
 void EngineRuntime::installHooks(const EngineRuntimeOptions& options) {
   ActorServices& services = actorServices();
   services.templates = options.templateSource;
-  services.resources = options.actorResources;
+  if (options.actorResources != nullptr) {
+    services.resources = options.actorResources;
+  } else if (!options.withoutActorResources) {
+    m_actorResources = std::make_unique<ActorResources>();
+    services.resources = m_actorResources.get();
+  }
   SubSceneActorAccess::install();
   g_engineFrameCounter = 0;
   m_templates->setLoadingEnabled(true);

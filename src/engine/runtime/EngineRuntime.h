@@ -23,7 +23,8 @@
 //   8d. graphics adapter         only when the options ask for it
 //   9. class registration         registerEngineClasses into the actors manager's and
 //                                 the template database's maps and the base object factory
-//  10. hooks                      template source and actor resources (options), the
+//  10. hooks                      template source and actor resources (options; by
+//                                 default the runtime's own ActorResources), the
 //                                 sub-scene access of the scene code, the frame counter
 //                                 at 0, template loading on
 //
@@ -52,6 +53,7 @@
 
 namespace ORV {
 
+class ActorResources;
 class ActorsManager;
 class GFXAdapter;
 class UVAtlasManager;
@@ -71,12 +73,16 @@ class WorldManager;
 struct EngineRuntimeOptions {
   /// Where actors resolve their templates; null: through the template database.
   IActorTemplateSource* templateSource = nullptr;
-  /// The resource service of actors; null: actors keep no resource groups.
+  /// The resource service of actors; null: the runtime's own, over its
+  /// resource manager (an actor waits for its resources before it is ready).
   IActorResources* actorResources = nullptr;
   /// Makes the graphics adapter on the framework's current renderer, sized to the logical
   /// screen with its shared patch buffers. Off: no adapter (tools and tests that draw nothing,
   /// or that bring their own).
   bool graphicsAdapter = false;
+  /// No resource service at all: actors keep no resource groups and are ready
+  /// at once (levels played without data files, as in scene tests).
+  bool withoutActorResources = false;
 };
 
 class EngineRuntime final {
@@ -131,6 +137,7 @@ class EngineRuntime final {
   std::unique_ptr<AnimManager> m_animations;
   std::unique_ptr<UVAtlasManager> m_atlases;
   std::unique_ptr<GFXAdapter> m_graphics;
+  std::unique_ptr<ActorResources> m_actorResources;
 };
 
 }  // namespace ORV

@@ -9,6 +9,7 @@
 #include "engine/core/BaseObjectFactory.h"
 #include "engine/core/IdServer.h"
 #include "engine/events/EventManager.h"
+#include "engine/resources/ResourceGroup.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/scene/SceneActorAccess.h"
@@ -138,3 +139,28 @@ TEST(EngineRuntimeTest, aServiceLeftInstalledBeforeStartUpStopsTheProgram) {
 }
 
 }  // namespace
+
+TEST(EngineRuntimeTest, actorsKeepTheirResourcesInGroupsOfTheRuntimesResourceManager) {
+  {
+    ORV::EngineRuntime engine;
+    ASSERT_NE(ORV::actorServices().resources, nullptr);
+    ORV::Actor actor;
+    ORV::ResourceGroup* group = actor.getResourceGroup();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->getType(), ORV::ResourceType::kGroup);
+    // an empty group is ready once the actor asks for its resources
+    EXPECT_FALSE(ORV::actorServices().resources->isGroupReady(group));
+    actor.requestResources();
+    EXPECT_TRUE(ORV::actorServices().resources->isGroupReady(group));
+    actor.releaseResources();
+  }
+  EXPECT_EQ(ORV::actorServices().resources, nullptr);
+  {
+    ORV::EngineRuntimeOptions options;
+    options.withoutActorResources = true;
+    ORV::EngineRuntime engine(options);
+    EXPECT_EQ(ORV::actorServices().resources, nullptr);
+    ORV::Actor actor;
+    EXPECT_EQ(actor.getResourceGroup(), nullptr);
+  }
+}

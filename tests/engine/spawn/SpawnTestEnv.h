@@ -129,9 +129,19 @@ class SpawnEnv {
   TemplateTable templates;
 
  private:
+  static ORV::EngineRuntimeOptions engineOptions(ORV::IActorTemplateSource& templates) {
+    ORV::EngineRuntimeOptions options;
+    options.templateSource = &templates;
+    options.withoutActorResources = true;
+    return options;
+  }
+
   TestSupport::TempDir m_dir;
   Vesk::IPFileMgr m_fileMgr;
-  ORV::EngineRuntime m_engine{{&templates}};
+  // These levels are played without the actors' resource service, so that an
+  // actor is ready on the frame it is first seen; the resource tests install
+  // their own (with it, a container's content is ready one poll later).
+  ORV::EngineRuntime m_engine{engineOptions(templates)};
 
  public:
   ORV::ActorsManager& actors = m_engine.actors();
