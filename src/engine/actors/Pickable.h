@@ -196,6 +196,7 @@ class Pickable : public BaseObject {
   std::uint32_t getLastActivationFrame() const { return m_lastActivationFrame; }
   void setLastActivationFrame(std::uint32_t frame) { m_lastActivationFrame = frame; }
   std::uint32_t getLastDrawFrame() const { return m_lastDrawFrame; }
+  void setLastDrawFrame(std::uint32_t frame) { m_lastDrawFrame = frame; }
   std::uint32_t getLastResourceRequestFrame() const { return m_lastResourceRequestFrame; }
   bool isBoxDirtyQueued() const { return m_boxDirtyQueued != 0; }
   /// The resource group the object's requests go to, or null.

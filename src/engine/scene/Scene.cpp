@@ -379,8 +379,22 @@ void Scene::registerDrawables() {
     if (object == nullptr) continue;
     if (isActorObject(*object) && (access.is2D(*object) || !object->isRunning())) continue;
     if (!object->isVisibleInCamera()) continue;
+    object->setLastDrawFrame(g_engineFrameCounter);
     object->registerInDrawList();
   }
+}
+
+void Scene::saveCheckpointStates() {
+  const SceneActorAccess& access = SceneActorAccess::get();
+  // walk a copy: an actor's save may touch the scene's lists
+  const EngineArray<Pickable*> actors(m_actors);
+  for (Pickable* actor : actors) access.saveCheckpointState(*actor);
+}
+
+void Scene::refreshCheckpointRegistrations() {
+  const SceneActorAccess& access = SceneActorAccess::get();
+  const EngineArray<Pickable*> actors(m_actors);
+  for (Pickable* actor : actors) access.refreshCheckpointRegistration(*actor);
 }
 
 void Scene::collect2DDrawables(EngineArray<Pickable*>* lists) {

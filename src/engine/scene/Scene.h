@@ -87,7 +87,13 @@ class Scene : public BaseObject {
   /// Every running current object registers in lists (two update groups).
   void registerUpdates(EngineArray<Pickable*>* lists);
   /// Current objects in view register in the draw lists.
+  /// Every visible running object of the active set (2D actors aside) is
+  /// stamped as drawn this frame and registers in the draw lists.
   void registerDrawables();
+  /// Every actor saves its checkpoint state.
+  void saveCheckpointStates();
+  /// Every actor registers again with the actors manager (a new snapshot).
+  void refreshCheckpointRegistrations();
   /// On-screen 2D actors for this frame; ready ones register in lists.
   void collect2DDrawables(EngineArray<Pickable*>* lists);
   void draw2D();

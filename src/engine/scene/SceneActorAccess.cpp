@@ -54,6 +54,14 @@ bool SceneActorAccess::isCheckpointSaveActor(const Pickable& actor) const {
   return std::strcmp(getTemplatePath(actor).name(), "checkpoint_save.act") == 0;
 }
 
+void SceneActorAccess::saveCheckpointState(Pickable& actor) const {
+  if (asActor(actor) != nullptr) static_cast<Actor&>(actor).saveCheckpointState();
+}
+
+void SceneActorAccess::refreshCheckpointRegistration(Pickable& actor) const {
+  if (asActor(actor) != nullptr) static_cast<Actor&>(actor).refreshCheckpointRegistration();
+}
+
 const SceneActorAccess& SceneActorAccess::get() { return s_access != nullptr ? *s_access : s_defaultAccess; }
 
 void SceneActorAccess::install(const SceneActorAccess* access) { s_access = access; }

@@ -47,6 +47,10 @@ class SceneActorAccess {
   virtual void secondLoadPass(Pickable& subSceneActor) const {}
   /// True when the actor's template is the checkpoint-save actor, left out of readiness counts.
   virtual bool isCheckpointSaveActor(const Pickable& actor) const;
+  /// The actor's checkpoint save (its own override runs: a sub-scene actor saves its content).
+  void saveCheckpointState(Pickable& actor) const;
+  /// The actor's checkpoint re-registration (a new snapshot).
+  void refreshCheckpointRegistration(Pickable& actor) const;
 
   /// The installed access (a default one until something is installed).
   static const SceneActorAccess& get();

@@ -24,7 +24,8 @@ struct SceneLoadRequest {
   /// Create an empty scene instead of reading a file.
   std::uint32_t freshScene = 0;
   std::uint32_t reserved = 0;
-  ObjectHandle worldHandle;
+  /// 0 (no world) until the world manager fills it in.
+  ObjectHandle worldHandle{0u};
 };
 
 }  // namespace ORV

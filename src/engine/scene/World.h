@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "engine/core/BaseObject.h"
@@ -149,6 +150,8 @@ class World : public BaseObject, public Interface_SceneEventsListener {
   float m_minDepth = 1e30f;
   float m_maxDepth = -1e30f;
   Vector2 m_parallax{0.0f, 0.0f};
+  /// Objects kept out of the cells for a box that is not finite (each logged once).
+  std::set<std::uint32_t> m_nonFiniteObjects;
   std::vector<BoundingBox2> m_extraViews;
   EngineArray<ObjectHandle> m_pendingDeactivations;
 };

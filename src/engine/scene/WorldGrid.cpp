@@ -16,6 +16,7 @@
 #include "engine/scene/World.h"
 #include "engine/scene/WorldManager.h"
 #include "framework/Assert.h"
+#include "platform/Log.h"
 
 namespace ORV {
 
@@ -31,6 +32,11 @@ bool inside(const BoundingBox2& inner, const BoundingBox2& outer) {
 }
 
 float area(const BoundingBox2& box) { return (box.max.x - box.min.x) * (box.max.y - box.min.y); }
+
+bool isFinite(const BoundingBox2& box, float z) {
+  return std::isfinite(box.min.x) && std::isfinite(box.min.y) && std::isfinite(box.max.x) &&
+         std::isfinite(box.max.y) && std::isfinite(z);
+}
 
 std::int32_t clampIndex(std::int64_t value, std::uint32_t count) {
   return std::int32_t(std::clamp<std::int64_t>(value, 0, std::int64_t(count) - 1));
@@ -105,6 +111,16 @@ void World::registerInCells(Pickable& object, bool remove) {
   if (d >= 0.00001f) {
     box.min = {box.min.x - d * m_parallax.x, box.min.y - d * m_parallax.y};
     box.max = {box.max.x + d * m_parallax.x, box.max.y + d * m_parallax.y};
+  }
+  if (!isFinite(box, object.getPos().z)) {
+    // a NaN or infinite box has no cells (its conversion to a cell index is undefined)
+    if (m_nonFiniteObjects.insert(handle.value()).second) {
+      Platform::logLine("WORLD", "object %s has a box that is not finite: kept out of the cell grid",
+                        object.getName().cStr() != nullptr ? object.getName().cStr() : "");
+    }
+    registerInCells(object, true);
+    object.resetCellRegistration();
+    return;
   }
   const std::uint32_t row = chooseRow(box.max.x - box.min.x, box.max.y - box.min.y);
   if (!object.cellRegistrationDiffers(box, row)) return;

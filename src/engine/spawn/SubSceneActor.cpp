@@ -37,16 +37,11 @@ void serializeU32AsI32(CSerializerObject& serializer, const char* name, std::uin
   value = static_cast<std::uint32_t>(raw);
 }
 
-// The content's alpha and draw frame are fields of other objects that their
-// classes keep protected; these views reach exactly those two fields.
+// The content's alpha is a field that its class keeps protected; this view
+// reaches exactly that field.
 struct GraphicAlphaView : GraphicComponent {
   static void set(GraphicComponent& component, float alpha) {
     component.*(&GraphicAlphaView::m_alpha) = alpha;
-  }
-};
-struct DrawFrameView : Pickable {
-  static void set(Pickable& object, std::uint32_t frame) {
-    object.*(&DrawFrameView::m_lastDrawFrame) = frame;
   }
 };
 
@@ -210,12 +205,6 @@ void SubSceneActor::finishLoading(bool withLoadAll) {
   const bool parentActive = parent != nullptr && parent->isActive();
   const bool parentEnabled = parent != nullptr && parent->isEnabled();
   Scene* sub = getSubScene();
-  auto refreshContent = [](Scene& scene) {
-    const EngineArray<Pickable*>& actors = scene.getActors();
-    for (std::uint32_t i = 0; i < actors.size(); ++i) {
-      if (Actor* actor = asActor(actors[i])) actor->refreshCheckpointRegistration();
-    }
-  };
   if (m_embedded == 0) {
     if (sub == nullptr && !m_subScenePath.isEmpty() && !isDataError()) {
       // not loaded beforehand (a scene loaded without its sub-scenes): load it now
@@ -226,11 +215,11 @@ void SubSceneActor::finishLoading(bool withLoadAll) {
     if (sub != nullptr) {
       if (withLoadAll) sub->loadAll();
       sub->setActive(parentActive);
-      refreshContent(*sub);
+      sub->refreshCheckpointRegistrations();
     }
   } else if (sub != nullptr) {
     if (withLoadAll) sub->loadAll();
-    refreshContent(*sub);
+    sub->refreshCheckpointRegistrations();
     sub->setActive(parentActive);
     sub->setEnabled(parentEnabled);
   }
@@ -428,7 +417,7 @@ void SubSceneActor::registerInDrawList() {
       if (actor->hasDraw2DComponents() || !actor->isRunning()) continue;
     }
     if (!object->isVisibleInCamera()) continue;
-    DrawFrameView::set(*object, g_engineFrameCounter);
+    object->setLastDrawFrame(g_engineFrameCounter);
     object->registerInDrawList();
   }
 }
@@ -561,22 +550,12 @@ void SubSceneActor::unfreezeNonVisualComponents() {
 }
 
 void SubSceneActor::saveCheckpointState() {
-  Scene* sub = getSubScene();
-  if (sub == nullptr) return;
-  const EngineArray<Pickable*>& actors = sub->getActors();
-  for (std::uint32_t i = 0; i < actors.size(); ++i) {
-    if (Actor* actor = asActor(actors[i])) actor->saveCheckpointState();
-  }
+  if (Scene* sub = getSubScene()) sub->saveCheckpointStates();
 }
 
 void SubSceneActor::refreshCheckpointRegistration() {
   Actor::refreshCheckpointRegistration();
-  Scene* sub = getSubScene();
-  if (sub == nullptr) return;
-  const EngineArray<Pickable*>& actors = sub->getActors();
-  for (std::uint32_t i = 0; i < actors.size(); ++i) {
-    if (Actor* actor = asActor(actors[i])) actor->refreshCheckpointRegistration();
-  }
+  if (Scene* sub = getSubScene()) sub->refreshCheckpointRegistrations();
 }
 
 void SubSceneActor::onCheckpointLoaded() {

@@ -160,3 +160,13 @@ TEST_F(SceneManagerTest, aDeferredLoadQueuesANamedRequestAndMakesItsSceneOnTheNe
   env.scenes.update();
   EXPECT_TRUE(env.scenes.getRequestQueue().empty());
 }
+
+TEST(SceneLoadRequestTest, aNewRequestHasAnEmptyPathAndEveryOtherFieldZero) {
+  const ORV::SceneLoadRequest request;
+  EXPECT_TRUE(request.path.isEmpty());
+  EXPECT_TRUE(request.name.isEmpty());
+  for (std::uint32_t field : {request.requestResources, request.noGrid, request.deferred, request.freshScene,
+                              request.reserved, request.worldHandle.value()}) {
+    EXPECT_EQ(field, 0u);
+  }
+}

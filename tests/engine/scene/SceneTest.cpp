@@ -6,6 +6,8 @@
 #include "SceneTestEnv.h"
 #include "support/AssertCatcher.h"
 
+#include <map>
+
 namespace {
 
 /// An actor-type object that removes another object of its scene when deleted.
@@ -136,4 +138,58 @@ TEST_F(SceneTest_, lookupsByNameIgnoreCaseAndSkipUnnamedObjects) {
   ASSERT_NE(scene.findPickableByName("dOOR"), nullptr);
   EXPECT_EQ(scene.findPickableByName(""), nullptr);
   EXPECT_EQ(scene.findPickableByName("window"), nullptr);
+}
+
+namespace {
+
+/// Checkpoint records kept by actor handle, counting registrations.
+class CountingRegistry final : public ORV::IActorRegistry {
+ public:
+  ~CountingRegistry() override {
+    for (auto& [handle, record] : m_records) delete record.checkpointState;
+  }
+  void registerActor(ORV::Actor& actor) override {
+    m_records[actor.getHandle().value()];
+    ++m_registrations[actor.getHandle().value()];
+  }
+  void unregisterActor(ORV::Actor& actor) override {
+    delete m_records[actor.getHandle().value()].checkpointState;
+    m_records.erase(actor.getHandle().value());
+  }
+  ORV::ActorCheckpointRecord* findRecord(const ORV::Actor& actor) override {
+    auto it = m_records.find(actor.getHandle().value());
+    return it == m_records.end() ? nullptr : &it->second;
+  }
+  std::map<std::uint32_t, ORV::ActorCheckpointRecord> m_records;
+  std::map<std::uint32_t, int> m_registrations;
+};
+
+}  // namespace
+
+TEST_F(SceneTest_, checkpointSavesAndRegistrationsReachEveryActorOfTheScene) {
+  CountingRegistry registry;
+  ORV::actorServices().registry = &registry;
+  ORV::Actor* first = newActor("first", "a.act");
+  ORV::Actor* second = newActor("second", "b.act");
+  scene.addPickable(first);
+  scene.addPickable(second);
+  scene.flushPending(false);
+  // joining the scene registered them once
+  std::map<std::uint32_t, int> before = registry.m_registrations;
+
+  scene.refreshCheckpointRegistrations();
+  scene.refreshCheckpointRegistrations();
+  for (ORV::Actor* actor : {first, second}) {
+    SCOPED_TRACE(actor->getName().cStr());
+    const std::uint32_t handle = actor->getHandle().value();
+    EXPECT_EQ(registry.m_registrations[handle], before[handle] + 2);
+    ASSERT_NE(registry.findRecord(*actor), nullptr);
+    EXPECT_EQ(registry.findRecord(*actor)->checkpointState, nullptr);
+  }
+  scene.saveCheckpointStates();
+  for (ORV::Actor* actor : {first, second}) EXPECT_NE(registry.findRecord(*actor)->checkpointState, nullptr);
+  scene.removePickable(first, true);
+  scene.removePickable(second, true);
+  scene.flushPending(false);
+  ORV::actorServices().registry = nullptr;
 }

@@ -146,3 +146,34 @@ TEST_F(WorldGridTest, spawnedActorsDirtyTheirCellAndAtMostFiveBecomeReadyPerFram
   runFrames(1);
   EXPECT_EQ(readyCount(), 10);
 }
+
+TEST_F(WorldGridTest, anObjectWithABoxThatIsNotFiniteStaysOutOfTheGridAndIsLoggedOnce) {
+  ORV::Zodud* piece = addPiece(100, 100);
+  ASSERT_TRUE(isInCellAt(*piece, 100, 100));
+  piece->setName("wild");
+  const float nan = std::nanf("");
+  const float inf = INFINITY;
+  for (const ORV::Vector3 pos : {ORV::Vector3(nan, 100, 0), ORV::Vector3(100, inf, 0), ORV::Vector3(100, 100, -inf)}) {
+    piece->setPos(pos);
+    piece->registerInWorldCells();
+    EXPECT_FALSE(isInCellAt(*piece, 100, 100));
+    EXPECT_TRUE(piece->getCellBox().isEmpty());
+  }
+  int lines = 0;
+  for (const std::string& line : env.log) lines += line.find("object wild has a box that is not finite") != std::string::npos;
+  EXPECT_EQ(lines, 1);
+  // back to a finite place, back in the grid
+  piece->setPos({100, 100, 0});
+  piece->registerInWorldCells();
+  EXPECT_TRUE(isInCellAt(*piece, 100, 100));
+}
+
+TEST_F(WorldGridTest, objectsRegisteredForDrawingAreStampedWithTheFrame) {
+  ORV::Zodud* piece = addPiece(0, 0);
+  env.worlds.setMainCameraRectangle({{-50, -50}, {50, 50}});
+  runFrames(3);
+  ASSERT_TRUE(piece->isActive());
+  ORV::g_engineFrameCounter += 5;
+  scene->registerDrawables();
+  EXPECT_EQ(piece->getLastDrawFrame(), ORV::g_engineFrameCounter);
+}
