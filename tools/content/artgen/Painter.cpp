@@ -493,12 +493,14 @@ void Painter::icon(const std::string& name, double cx, double cy, double size, b
         fillOr("accent"), o);
     cairo_restore(m_cr);
   } else if (name == "gear") {
+    cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_EVEN_ODD);
     solid(
         [&] {
-          star(cx, cy, s * 0.75, s * 0.58, 8, 0);
-          circle(cx, cy, s * 0.25);
+          star(cx, cy, s * 0.78, s * 0.56, 8, 0);
+          circle(cx, cy, s * 0.22);
         },
         fillOr("stone"), o);
+    cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_WINDING);
   } else if (name == "gallery") {
     solid([&] { roundRect(cx - s * 0.7, cy - s * 0.55, s * 1.4, s * 1.1, 6); }, fillOr("cream"), o);
     solid(
@@ -1141,14 +1143,17 @@ void Painter::bird(int frame, double w, double h) {
   const double cx = w / 2;
   const double cy = h / 2 + 4;
   const double s = std::min(w, h) / 2 - 3;
-  const double lift = frame == 0 ? -0.9 : frame == 1 ? 0.0 : 0.7;
+  // The wing turns about the shoulder: up, level, down.
+  const double wingTurn = frame == 0 ? -0.9 : frame == 1 ? -0.1 : 0.7;
   solid(
       [&] {
-        cairo_move_to(m_cr, cx - s * 0.2, cy);
-        cairo_curve_to(m_cr, cx - s * 0.8, cy + lift * s * 0.6, cx - s * 1.2, cy + lift * s, cx - s * 1.4,
-                       cy + lift * s * 1.1);
-        cairo_line_to(m_cr, cx + s * 0.2, cy + s * 0.1);
-        cairo_close_path(m_cr);
+        cairo_save(m_cr);
+        cairo_translate(m_cr, cx - s * 0.05, cy - s * 0.1);
+        cairo_rotate(m_cr, kPi + wingTurn);
+        cairo_translate(m_cr, s * 0.45, 0);
+        cairo_scale(m_cr, 1, 0.38);
+        circle(0, 0, s * 0.5);
+        cairo_restore(m_cr);
       },
       colour("sky"), 2);
   solid(
