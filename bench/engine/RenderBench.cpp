@@ -7,12 +7,12 @@
 //   ./build/<dir>/bench/engine/bench_engine_render
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
-#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -78,7 +78,8 @@ Scene& scene() {
 
     sc->resources = std::make_unique<ORV::ResourceManager>();
     ORV::ResourceLoader::setCreator(ORV::ResourceType::kTexture, &ORV::Texture::create);
-    sc->texture = sc->resources->getResource(ORV::ResourceType::kTexture, ORV::FilePath::fromCString("bench.tga"));
+    sc->texture =
+        sc->resources->getResource(ORV::ResourceType::kTexture, ORV::FilePath::fromCString("bench.tga"));
     auto* texture = static_cast<ORV::Texture*>(sc->texture.get());
     texture->setPlatformTexture(sc->platformTexture.get(), kTextureSize, kTextureSize);
     sc->resources->markLoaded(texture);
@@ -101,8 +102,9 @@ Scene& scene() {
     }
     std::vector<const ORV::SpriteParams*> sorted;
     for (const ORV::SpriteParams& sprite : sc->sprites) sorted.push_back(&sprite);
-    std::sort(sorted.begin(), sorted.end(),
-              [](const ORV::SpriteParams* a, const ORV::SpriteParams* b) { return a->position.z < b->position.z; });
+    std::sort(sorted.begin(), sorted.end(), [](const ORV::SpriteParams* a, const ORV::SpriteParams* b) {
+      return a->position.z < b->position.z;
+    });
     const float h = kSpriteSize * 0.5f;
     for (const ORV::SpriteParams* sprite : sorted) {
       const float x = sprite->position.x, y = sprite->position.y, z = sprite->position.z;

@@ -4,12 +4,14 @@
 #include "cook/CookRegistry.h"
 
 #include "cook/CookAnimation.h"
+#include "cook/CookAtlas.h"
 
 namespace TavrinCook {
 
 void registerCookFormats(CookRegistry& registry) {
   registry.addFormat({"Scene", ".isc"});
   registry.addFormat({"Actor_Template", ".act"});
+  registry.addFormat(atlasCookFormat(registry));
 
   // animation data: objects with a symmetric serialize of their own, cooked by their own JSON roads
   const AnimJsonNames names{[&registry](ORV::NameId id) { return registry.nameText(id); },

@@ -140,14 +140,16 @@ void BezierCurve::clear() {
   totalLength = 0.0f;
 }
 
-void BezierCurve::findSegmentAt(std::uint32_t& segmentIndex, std::uint32_t& sampleIndex, float distance) const {
+void BezierCurve::findSegmentAt(std::uint32_t& segmentIndex, std::uint32_t& sampleIndex,
+                                float distance) const {
   const auto count = static_cast<std::uint32_t>(segments.size());
   if (count == 0) {
     segmentIndex = BezierSegment::kNotFound;
     sampleIndex = 0;
     return;
   }
-  while (segmentIndex < count && segments[segmentIndex].startDistance + segments[segmentIndex].length < distance) {
+  while (segmentIndex < count &&
+         segments[segmentIndex].startDistance + segments[segmentIndex].length < distance) {
     sampleIndex = 0;
     ++segmentIndex;
   }

@@ -64,13 +64,16 @@ void BezierPatch::build(const BezierPatchParams& params) {
   const float uvCurve[8] = {ua, vc, u1, vc, u2, vc, ub, vc};
   std::copy(uvCurve, uvCurve + 8, curve + 8);
   const float widths[4] = {params.width0, params.width1, vb - va, vb - va};
-  const float widthProfile[4] = {params.widthFadeStart, params.widthFadeEnd, params.widthStart, params.widthEnd};
-  const float alphaProfile[4] = {params.alphaFadeStart, params.alphaFadeEnd, params.alphaStart, params.alphaEnd};
+  const float widthProfile[4] = {params.widthFadeStart, params.widthFadeEnd, params.widthStart,
+                                 params.widthEnd};
+  const float alphaProfile[4] = {params.alphaFadeStart, params.alphaFadeEnd, params.alphaStart,
+                                 params.alphaEnd};
   fillMesh(curve, widths, widthProfile, alphaProfile, colours, params);
 }
 
 void BezierPatch::prepare(std::uint32_t format, const BezierPatchParams& params) {
-  const std::uint32_t layout = format == VertexFormat::kColorUV ? DynamicMesh::kLayoutColorUV : DynamicMesh::kLayoutUV;
+  const std::uint32_t layout =
+      format == VertexFormat::kColorUV ? DynamicMesh::kLayoutColorUV : DynamicMesh::kLayoutUV;
   if (m_writer != nullptr && m_mesh.layoutCode == layout) return;
   GFXAdapter* adapter = GFXAdapter::instance();
   m_mesh.releaseBuffers();
@@ -87,7 +90,8 @@ void BezierPatch::prepare(std::uint32_t format, const BezierPatchParams& params)
 }
 
 void BezierPatch::fillMesh(const float* curve, const float* widths, const float* widthProfile,
-                           const float* alphaProfile, const std::uint32_t* colours, const BezierPatchParams& params) {
+                           const float* alphaProfile, const std::uint32_t* colours,
+                           const BezierPatchParams& params) {
   GFXAdapter* adapter = GFXAdapter::instance();
   if (params.texture == nullptr || adapter == nullptr) return;
   const std::uint32_t rowsUsed = std::min(params.rows, params.rowLimit);
@@ -96,18 +100,18 @@ void BezierPatch::fillMesh(const float* curve, const float* widths, const float*
   if (uncoloured) {
     prepare(VertexFormat::kUV, params);
     m_writer->begin(&m_mesh, VertexFormat::kUV);
-    adapter->tessellateStripNoColor(*m_writer, params.texture, curve, widths, widthProfile, alphaProfile, rowsUsed,
-                                    params.z, params.columns);
+    adapter->tessellateStripNoColor(*m_writer, params.texture, curve, widths, widthProfile, alphaProfile,
+                                    rowsUsed, params.z, params.columns);
   } else {
     prepare(VertexFormat::kColorUV, params);
     m_writer->begin(&m_mesh, VertexFormat::kColorUV);
     const float alpha0 = static_cast<float>(colours[0] >> 24) / 255.0f;
     if (colours[0] == colours[1] && params.alphaStart == alpha0 && params.alphaEnd == alpha0) {
-      adapter->tessellateStripUniformColor(*m_writer, params.texture, curve, widths, widthProfile, alphaProfile,
-                                           rowsUsed, params.z, params.columns, colours[0]);
+      adapter->tessellateStripUniformColor(*m_writer, params.texture, curve, widths, widthProfile,
+                                           alphaProfile, rowsUsed, params.z, params.columns, colours[0]);
     } else {
-      adapter->tessellateStripColors(*m_writer, params.texture, curve, widths, widthProfile, alphaProfile, rowsUsed,
-                                     params.z, params.columns, colours);
+      adapter->tessellateStripColors(*m_writer, params.texture, curve, widths, widthProfile, alphaProfile,
+                                     rowsUsed, params.z, params.columns, colours);
     }
   }
   m_writer->flush();
@@ -147,7 +151,8 @@ void BezierPatchChain::initFromTemplate(const BezierChainParams& params, Resourc
   if (!params.texturePath.isEmpty() && group != nullptr) {
     const ResourceHandle handle = group->addResourceByPath(0, params.texturePath);
     Resource* resource = handle.get();
-    if (resource != nullptr && resource->isKindOf(Texture::kClassId)) texture = static_cast<Texture*>(resource);
+    if (resource != nullptr && resource->isKindOf(Texture::kClassId))
+      texture = static_cast<Texture*>(resource);
   }
   startTaper = params.startTaper;
   endTaper = params.endTaper;
@@ -206,7 +211,8 @@ void BezierPatchChain::buildAlongCurve(const BezierCurve& curve, const BezierTra
     for (int k = 0; k < 4; ++k) {
       Vector2 point = segment.controls[k].xy();
       if (transform != nullptr) {
-        point = transform->origin + transform->xAxis * (point.x * transform->xScale) + transform->yAxis * point.y;
+        point =
+            transform->origin + transform->xAxis * (point.x * transform->xScale) + transform->yAxis * point.y;
       }
       p.points[k] = point;
     }
@@ -229,7 +235,8 @@ void BezierPatchChain::buildAlongCurve(const BezierCurve& curve, const BezierTra
       p.widthFadeStart = p.alphaFadeStart = t;
       const bool inEndTaper = total - endTaper < startTaper;
       p.width0 = inEndTaper ? lerpF(width, endWidth, 1.0f - (total - startTaper) / endTaper) : width;
-      p.colour0.a = clamp01(inEndTaper ? lerpF(alpha, endAlpha, 1.0f - (total - startTaper) / endTaper) : alpha);
+      p.colour0.a =
+          clamp01(inEndTaper ? lerpF(alpha, endAlpha, 1.0f - (total - startTaper) / endTaper) : alpha);
     }
     const float endStart = total - endTaper;
     if (d < endStart && endStart < e) {
@@ -239,7 +246,8 @@ void BezierPatchChain::buildAlongCurve(const BezierCurve& curve, const BezierTra
       p.width1 = inStartTaper ? lerpF(startWidth, width, endStart / startTaper) : width;
       p.colour1.a = clamp01(inStartTaper ? lerpF(startAlpha, alpha, endStart / startTaper) : alpha);
     }
-    if (rowsPerUnit > 0.0f) p.rowLimit = std::max<std::uint32_t>(1, static_cast<std::uint32_t>(rowsPerUnit * s));
+    if (rowsPerUnit > 0.0f)
+      p.rowLimit = std::max<std::uint32_t>(1, static_cast<std::uint32_t>(rowsPerUnit * s));
     patches[j]->build(p);
     previousWidth = we;
     previousAlpha = ae;

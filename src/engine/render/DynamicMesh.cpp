@@ -32,7 +32,8 @@ void MeshUVAnimation::update() {
     tu = rotationTermU;
     tv = rotationTermV;
   }
-  const float rows[4][4] = {{c, -s, 0.0f, tu}, {s, c, 0.0f, tv}, {0.0f, 0.0f, 1.0f, 0.0f}, {su, sv, 0.0f, 1.0f}};
+  const float rows[4][4] = {
+      {c, -s, 0.0f, tu}, {s, c, 0.0f, tv}, {0.0f, 0.0f, 1.0f, 0.0f}, {su, sv, 0.0f, 1.0f}};
   for (int i = 0; i < 4; ++i) {
     for (int j = 0; j < 4; ++j) matrix.m[i][j] = rows[i][j];
   }
@@ -53,7 +54,8 @@ void DynamicMesh::init(std::uint32_t format, GFXIndexBuffer* indexBuffer, std::u
     layoutCode = kLayoutWide;
   }
   if (GFXAdapter* adapter = GFXAdapter::instance()) {
-    for (GFXVertexBuffer*& buffer : vertexBuffers) buffer = adapter->createVertexBuffer(vertexCount, code, stride, 1, 6);
+    for (GFXVertexBuffer*& buffer : vertexBuffers)
+      buffer = adapter->createVertexBuffer(vertexCount, code, stride, 1, 6);
   }
   addDefaultElement().indexBuffer = indexBuffer;
 }

@@ -54,8 +54,8 @@ GFXAdapter::~GFXAdapter() {
 // [SECTION] queueing
 // ============================================================================
 
-void GFXAdapter::addPrimitive(void* object, std::uint32_t kind, void* resource, std::uint32_t /*listSelector*/,
-                              float z) {
+void GFXAdapter::addPrimitive(void* object, std::uint32_t kind, void* resource,
+                              std::uint32_t /*listSelector*/, float z) {
   // The low 16 bits of the address order different objects queued at one depth.
   const auto tieBreak = static_cast<float>(reinterpret_cast<std::uintptr_t>(object) & 0xFFFFu);
   const float sortZ = z + tieBreak * 1e-9f;
@@ -116,7 +116,8 @@ void GFXAdapter::drawPrimitiveList() {
         break;
       }
       case GFXPrimitiveKind::kAnimMesh:
-        if (m_animDrawer != nullptr) m_animDrawer->drawPatches(*static_cast<AnimMeshInstance*>(record.object));
+        if (m_animDrawer != nullptr)
+          m_animDrawer->drawPatches(*static_cast<AnimMeshInstance*>(record.object));
         break;
       case GFXPrimitiveKind::kSprite:
         drawSpriteRecord(record);
@@ -207,7 +208,8 @@ void GFXAdapter::unprojectFromScreen(const Vector3& screen, Vector3& out) const 
 void GFXAdapter::unprojectScreenXY(const Vector2& screen, Vector2& out, std::uint32_t rotationOnly,
                                    float depth) const {
   Vector3 world;
-  unprojectWith(rotationOnly != 0 ? m_invViewRotProj : m_invViewProj, viewport(), Vector3(screen, depth), world);
+  unprojectWith(rotationOnly != 0 ? m_invViewRotProj : m_invViewProj, viewport(), Vector3(screen, depth),
+                world);
   out = world.xy();
 }
 
@@ -240,7 +242,8 @@ void GFXAdapter::updateCombinedMatrices() {
 // ============================================================================
 
 GFXVertexBuffer* GFXAdapter::createVertexBuffer(std::uint32_t vertexCount, std::uint32_t format,
-                                                std::uint32_t stride, std::uint32_t usage, std::uint32_t flags) {
+                                                std::uint32_t stride, std::uint32_t usage,
+                                                std::uint32_t flags) {
   auto* buffer = new GFXVertexBuffer();
   m_buffers.vertexBuffers.push_back(buffer);
   buffer->format = format;
@@ -316,7 +319,9 @@ void GFXAdapter::unlockVertexBuffer(GFXVertexBuffer* buffer) {
   buffer->writePointer = nullptr;
 }
 
-void GFXAdapter::lockIndexBuffer(GFXIndexBuffer* buffer, std::uint16_t*& out) { mapIndexBuffer(*buffer, out); }
+void GFXAdapter::lockIndexBuffer(GFXIndexBuffer* buffer, std::uint16_t*& out) {
+  mapIndexBuffer(*buffer, out);
+}
 
 void GFXAdapter::unlockIndexBuffer(GFXIndexBuffer* buffer) { unmapIndexBuffer(*buffer); }
 

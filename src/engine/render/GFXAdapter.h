@@ -101,7 +101,8 @@ class GFXAdapter : public TemplateSingleton<GFXAdapter> {
   static constexpr int kLayerCount = 16;
   static constexpr int kPatchGridCount = 5;
   /// The shared patch grids (columns, rows), in table order.
-  static constexpr std::uint32_t kPatchGrids[kPatchGridCount][2] = {{2, 2}, {4, 4}, {8, 2}, {4, 128}, {128, 4}};
+  static constexpr std::uint32_t kPatchGrids[kPatchGridCount][2] = {
+      {2, 2}, {4, 4}, {8, 2}, {4, 128}, {128, 4}};
   /// Quads a 16-bit index buffer can address (4 vertices each).
   static constexpr std::uint32_t kMaxQuads = 65536 / 4;
 
@@ -179,15 +180,15 @@ class GFXAdapter : public TemplateSingleton<GFXAdapter> {
                                    float z);
   /// curve: C0..C3 then T0..T3 (x, y pairs); widths {w0, w1, uvWidth0, uvWidth1};
   /// widthProfile {fs, fe, ws, we}; alphaProfile {as, ae, a0, a1}.
-  bool tessellateStripNoColor(VertexWriter& writer, const Texture* texture, const float* curve, const float* widths,
-                              const float* widthProfile, const float* alphaProfile, std::uint32_t rows, float z,
-                              std::uint32_t cols);
+  bool tessellateStripNoColor(VertexWriter& writer, const Texture* texture, const float* curve,
+                              const float* widths, const float* widthProfile, const float* alphaProfile,
+                              std::uint32_t rows, float z, std::uint32_t cols);
   bool tessellateStripUniformColor(VertexWriter& writer, const Texture* texture, const float* curve,
                                    const float* widths, const float* widthProfile, const float* alphaProfile,
                                    std::uint32_t rows, float z, std::uint32_t cols, std::uint32_t color);
-  bool tessellateStripColors(VertexWriter& writer, const Texture* texture, const float* curve, const float* widths,
-                             const float* widthProfile, const float* alphaProfile, std::uint32_t rows, float z,
-                             std::uint32_t cols, const std::uint32_t* colors);
+  bool tessellateStripColors(VertexWriter& writer, const Texture* texture, const float* curve,
+                             const float* widths, const float* widthProfile, const float* alphaProfile,
+                             std::uint32_t rows, float z, std::uint32_t cols, const std::uint32_t* colors);
 
   // ==== rendering operations (empty here; the platform adapter implements them) ============
   virtual void drawSprite(const SpriteParams& sprite) {}

@@ -38,27 +38,27 @@ struct BlendPreset {
 
 // Presets 1..20; index 0 stands for every mode outside 1..20 (the alpha preset).
 const BlendPreset kBlendPresets[21] = {
-    {GL::kSrcAlpha, GL::kOneMinusSrcAlpha, GL::kFuncAdd},         // 0 / out of range
-    {GL::kOne, GL::kZero, GL::kFuncAdd},                          // 1 (blending off)
-    {GL::kSrcAlpha, GL::kOneMinusSrcAlpha, GL::kFuncAdd},         // 2
-    {GL::kOne, GL::kOneMinusSrcAlpha, GL::kFuncAdd},              // 3
-    {GL::kDstAlpha, GL::kOneMinusDstAlpha, GL::kFuncAdd},         // 4
-    {GL::kDstAlpha, GL::kOne, GL::kFuncAdd},                      // 5
-    {GL::kOne, GL::kOne, GL::kFuncAdd},                           // 6
-    {GL::kSrcAlpha, GL::kOne, GL::kFuncAdd},                      // 7
-    {GL::kSrcAlpha, GL::kOne, GL::kFuncReverseSubtract},          // 8
-    {GL::kZero, GL::kOneMinusSrcColor, GL::kFuncAdd},             // 9
-    {GL::kZero, GL::kSrcColor, GL::kFuncAdd},                     // 10
-    {GL::kZero, GL::kSrcAlpha, GL::kFuncAdd},                     // 11
-    {GL::kZero, GL::kOneMinusSrcAlpha, GL::kFuncAdd},             // 12
-    {GL::kOneMinusSrcAlpha, GL::kSrcAlpha, GL::kFuncAdd},         // 13
-    {GL::kOne, GL::kSrcAlpha, GL::kFuncAdd},                      // 14
-    {GL::kOneMinusDstAlpha, GL::kDstAlpha, GL::kFuncAdd},         // 15
-    {GL::kOneMinusDstAlpha, GL::kOne, GL::kFuncAdd},              // 16
-    {GL::kDstColor, GL::kSrcColor, GL::kFuncAdd},                 // 17
-    {GL::kDstAlpha, GL::kZero, GL::kFuncAdd},                     // 18
-    {GL::kOneMinusDstAlpha, GL::kZero, GL::kFuncAdd},             // 19
-    {GL::kDstColor, GL::kZero, GL::kFuncAdd},                     // 20
+    {GL::kSrcAlpha, GL::kOneMinusSrcAlpha, GL::kFuncAdd},  // 0 / out of range
+    {GL::kOne, GL::kZero, GL::kFuncAdd},                   // 1 (blending off)
+    {GL::kSrcAlpha, GL::kOneMinusSrcAlpha, GL::kFuncAdd},  // 2
+    {GL::kOne, GL::kOneMinusSrcAlpha, GL::kFuncAdd},       // 3
+    {GL::kDstAlpha, GL::kOneMinusDstAlpha, GL::kFuncAdd},  // 4
+    {GL::kDstAlpha, GL::kOne, GL::kFuncAdd},               // 5
+    {GL::kOne, GL::kOne, GL::kFuncAdd},                    // 6
+    {GL::kSrcAlpha, GL::kOne, GL::kFuncAdd},               // 7
+    {GL::kSrcAlpha, GL::kOne, GL::kFuncReverseSubtract},   // 8
+    {GL::kZero, GL::kOneMinusSrcColor, GL::kFuncAdd},      // 9
+    {GL::kZero, GL::kSrcColor, GL::kFuncAdd},              // 10
+    {GL::kZero, GL::kSrcAlpha, GL::kFuncAdd},              // 11
+    {GL::kZero, GL::kOneMinusSrcAlpha, GL::kFuncAdd},      // 12
+    {GL::kOneMinusSrcAlpha, GL::kSrcAlpha, GL::kFuncAdd},  // 13
+    {GL::kOne, GL::kSrcAlpha, GL::kFuncAdd},               // 14
+    {GL::kOneMinusDstAlpha, GL::kDstAlpha, GL::kFuncAdd},  // 15
+    {GL::kOneMinusDstAlpha, GL::kOne, GL::kFuncAdd},       // 16
+    {GL::kDstColor, GL::kSrcColor, GL::kFuncAdd},          // 17
+    {GL::kDstAlpha, GL::kZero, GL::kFuncAdd},              // 18
+    {GL::kOneMinusDstAlpha, GL::kZero, GL::kFuncAdd},      // 19
+    {GL::kDstColor, GL::kZero, GL::kFuncAdd},              // 20
 };
 
 // Engine address modes to framework wrap values: 0 -> 0, 1 -> 2, 2 -> 1; others: unchanged (-1).
@@ -83,7 +83,9 @@ Vesk::Matrix4x4 transposed(const Matrix44& m) {
   return out;
 }
 
-Vesk::Texture* platformOf(Texture* texture) { return texture != nullptr ? texture->getPlatformTexture() : nullptr; }
+Vesk::Texture* platformOf(Texture* texture) {
+  return texture != nullptr ? texture->getPlatformTexture() : nullptr;
+}
 
 // The true layout of formats whose vertices carry more than the declared attributes: stride,
 // colour offset, texture-coordinate offset.
@@ -136,14 +138,18 @@ void GFXAdapter_Vesk::setBlendMode(std::uint32_t mode, std::uint32_t premultipli
   if (premultiplied != 0 && (mode == 2 || mode == 7)) blend.src = GL::kOne;
 }
 
-void GFXAdapter_Vesk::setDepthWrite(bool on) { Vesk::RenderState::requested().depthStencil.depthWrite = on ? 1 : 0; }
+void GFXAdapter_Vesk::setDepthWrite(bool on) {
+  Vesk::RenderState::requested().depthStencil.depthWrite = on ? 1 : 0;
+}
 
 void GFXAdapter_Vesk::setDepthFunc(std::uint32_t function) {
   if (function < 1 || function > 8) return;
   Vesk::RenderState::requested().depthStencil.depthFunc = Vesk::RenderState::kCompareFunctions[function - 1];
 }
 
-void GFXAdapter_Vesk::setDepthTest(bool on) { Vesk::RenderState::requested().depthStencil.depthTest = on ? 1 : 0; }
+void GFXAdapter_Vesk::setDepthTest(bool on) {
+  Vesk::RenderState::requested().depthStencil.depthTest = on ? 1 : 0;
+}
 
 void GFXAdapter_Vesk::applyDepthState(const DynamicMesh& /*mesh*/, std::uint32_t /*flag*/) {
   if (m_depthStateEnabled == 0) return;
@@ -172,9 +178,11 @@ void GFXAdapter_Vesk::setTransform(std::uint32_t kind, const Matrix44& m) {
   updateCombinedMatrices();
 }
 
-void GFXAdapter_Vesk::setViewport(std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height) {
+void GFXAdapter_Vesk::setViewport(std::uint32_t x, std::uint32_t y, std::uint32_t width,
+                                  std::uint32_t height) {
   if (m_graphic != nullptr) {
-    m_graphic->setViewport(static_cast<int>(x), static_cast<int>(y), static_cast<int>(width), static_cast<int>(height));
+    m_graphic->setViewport(static_cast<int>(x), static_cast<int>(y), static_cast<int>(width),
+                           static_cast<int>(height));
   }
 }
 
@@ -262,7 +270,8 @@ void GFXAdapter_Vesk::deriveFrustumPlanes() {
   };
   for (FrustumPlane& plane : planes) {
     const float length = plane.normal.length();
-    plane = length > 0.0f ? FrustumPlane{plane.normal * (1.0f / length), plane.value / length} : FrustumPlane{};
+    plane =
+        length > 0.0f ? FrustumPlane{plane.normal * (1.0f / length), plane.value / length} : FrustumPlane{};
   }
   // The near plane passes through the eye.
   planes[Camera::kNear].value = planes[Camera::kNear].normal.dot(m_currentCamera->eye);
@@ -280,7 +289,8 @@ std::uint32_t GFXAdapter_Vesk::loadTexture(Texture* texture, const char* path, s
   // Without a device manager (tools, tests) there is no PVRTC.
   Vesk::DeviceMgr* device = Vesk::DeviceMgr::findSingleton();
   Vesk::Texture* platform = nullptr;
-  if (device != nullptr && device->isPVRTCSupported() && Vesk::FileMgr::getOrCreateSingleton()->exists(compressed)) {
+  if (device != nullptr && device->isPVRTCSupported() &&
+      Vesk::FileMgr::getOrCreateSingleton()->exists(compressed)) {
     platform = m_graphic->createTexture(compressed);
     texture->loadOptions[1] = 2;
   } else {
@@ -338,7 +348,8 @@ void GFXAdapter_Vesk::createPlatformVertexBuffer(GFXVertexBuffer& buffer) {
   }
   if (platform->getVertexSize() < buffer.stride) {
     // Unknown extra attributes after the declared ones: keep the packed offsets, step by the stride.
-    platform->setInterleavedLayout(buffer.stride, platform->getColorsOffset(), platform->getTexCoordsOffset());
+    platform->setInterleavedLayout(buffer.stride, platform->getColorsOffset(),
+                                   platform->getTexCoordsOffset());
   }
   buffer.platformBuffer = platform;
 }
@@ -356,8 +367,8 @@ void GFXAdapter_Vesk::releasePlatformVertexBuffer(GFXVertexBuffer& buffer) {
   buffer.platformBuffer = nullptr;
 }
 
-void GFXAdapter_Vesk::mapVertexBuffer(GFXVertexBuffer& buffer, void*& out, std::uint32_t offset, std::uint32_t size,
-                                      std::uint32_t flags) {
+void GFXAdapter_Vesk::mapVertexBuffer(GFXVertexBuffer& buffer, void*& out, std::uint32_t offset,
+                                      std::uint32_t size, std::uint32_t flags) {
   delete static_cast<VertexLock*>(buffer.pendingLock);
   auto* lock = new VertexLock{std::make_unique<std::uint8_t[]>(size), offset, size, flags};
   buffer.pendingLock = lock;
@@ -382,13 +393,15 @@ void GFXAdapter_Vesk::uploadVertices(GFXVertexBuffer& buffer, const void* data, 
 
 void GFXAdapter_Vesk::createPlatformIndexBuffer(GFXIndexBuffer& buffer) {
   if (m_graphic == nullptr) return;
-  buffer.platformBuffer = m_graphic->createIndexBuffer(Vesk::PrimitiveType::kTriangleList, Vesk::kUsageStatic);
+  buffer.platformBuffer =
+      m_graphic->createIndexBuffer(Vesk::PrimitiveType::kTriangleList, Vesk::kUsageStatic);
 }
 
 void GFXAdapter_Vesk::releasePlatformIndexBuffer(GFXIndexBuffer& buffer) {
   auto* platform = static_cast<Vesk::IndexBuffer*>(buffer.platformBuffer);
   if (platform == nullptr) return;
-  if (Vesk::RenderState::requested().indexBuffer == platform) Vesk::RenderState::requested().indexBuffer = nullptr;
+  if (Vesk::RenderState::requested().indexBuffer == platform)
+    Vesk::RenderState::requested().indexBuffer = nullptr;
   platform->release();
   delete platform;
   buffer.platformBuffer = nullptr;
@@ -402,7 +415,8 @@ void GFXAdapter_Vesk::mapIndexBuffer(GFXIndexBuffer& buffer, std::uint16_t*& out
 
 void GFXAdapter_Vesk::unmapIndexBuffer(GFXIndexBuffer& buffer) {
   if (buffer.cpuCopy == nullptr) return;
-  if (auto* platform = static_cast<Vesk::IndexBuffer*>(buffer.platformBuffer)) platform->load(buffer.indexCount, buffer.cpuCopy);
+  if (auto* platform = static_cast<Vesk::IndexBuffer*>(buffer.platformBuffer))
+    platform->load(buffer.indexCount, buffer.cpuCopy);
   delete[] buffer.cpuCopy;
   buffer.cpuCopy = nullptr;
 }
@@ -481,8 +495,8 @@ void GFXAdapter_Vesk::drawPrimitives(std::uint32_t type, GFXVertexBuffer* buffer
   drawWith(type, buffer, nullptr, first, count);
 }
 
-void GFXAdapter_Vesk::drawIndexedPrimitives(std::uint32_t type, GFXVertexBuffer* buffer, GFXIndexBuffer* indices,
-                                            std::uint32_t count) {
+void GFXAdapter_Vesk::drawIndexedPrimitives(std::uint32_t type, GFXVertexBuffer* buffer,
+                                            GFXIndexBuffer* indices, std::uint32_t count) {
   if (indices == nullptr) return;
   // Never more indices than the buffer holds.
   if (count > indices->indexCount) count = indices->indexCount;
@@ -519,7 +533,9 @@ void GFXAdapter_Vesk::drawMeshElements(DynamicMesh& mesh, bool animateUV) {
 
 void GFXAdapter_Vesk::drawMesh(DynamicMesh& mesh, std::uint32_t /*flag*/) { drawMeshElements(mesh, true); }
 
-void GFXAdapter_Vesk::drawMeshNoUVAnim(DynamicMesh& mesh, std::uint32_t /*flag*/) { drawMeshElements(mesh, false); }
+void GFXAdapter_Vesk::drawMeshNoUVAnim(DynamicMesh& mesh, std::uint32_t /*flag*/) {
+  drawMeshElements(mesh, false);
+}
 
 void GFXAdapter_Vesk::drawSprite(const SpriteParams& sprite) {
   if (m_graphic == nullptr || (sprite.color >> 24) == 0) return;
@@ -555,12 +571,14 @@ void GFXAdapter_Vesk::drawSprite(const SpriteParams& sprite) {
     Matrix44 rxy, rxyz;
     multiplyMatrix4(rxy, rx, ry);
     multiplyMatrix4(rxyz, rxy, rz);
-    multiplyMatrix4(world, rxyz, Matrix44::translation(sprite.position.x, sprite.position.y, sprite.position.z));
+    multiplyMatrix4(world, rxyz,
+                    Matrix44::translation(sprite.position.x, sprite.position.y, sprite.position.z));
   }
   const float hw = sprite.size.x * 0.5f;
   const float hh = sprite.size.y * 0.5f;
   // v = 1 on the lower edge, 0 on the upper one: the image stands upright in a y-up world.
-  const float corners[4][4] = {{-hw, -hh, 0.0f, 1.0f}, {hw, -hh, 1.0f, 1.0f}, {hw, hh, 1.0f, 0.0f}, {-hw, hh, 0.0f, 0.0f}};
+  const float corners[4][4] = {
+      {-hw, -hh, 0.0f, 1.0f}, {hw, -hh, 1.0f, 1.0f}, {hw, hh, 1.0f, 0.0f}, {-hw, hh, 0.0f, 0.0f}};
   SpriteVertex quad[4];
   for (int k = 0; k < 4; ++k) {
     float p[4];
@@ -574,7 +592,8 @@ void GFXAdapter_Vesk::drawSprite(const SpriteParams& sprite) {
 void GFXAdapter_Vesk::flushDeferredDraws() {
   if (m_spriteBatch.empty() || m_graphic == nullptr) return;
   if (m_spriteBuffer == nullptr) {
-    m_spriteBuffer.reset(m_graphic->createVertexBuffer(declarationOf(VertexFormat::kColorUV), Vesk::kUsageDynamic));
+    m_spriteBuffer.reset(
+        m_graphic->createVertexBuffer(declarationOf(VertexFormat::kColorUV), Vesk::kUsageDynamic));
   }
   m_spriteBuffer->load(m_spriteBatch.size(), m_spriteBatch.data());
   Vesk::RenderStateBlock& requested = Vesk::RenderState::requested();
@@ -591,7 +610,8 @@ void GFXAdapter_Vesk::flushDeferredDraws() {
   requested.clientFlags |= m_spriteBuffer->getVertexDecl();
   pushMatrices();
   applyColorStage(ColorRGBA::white(), m_batchColorBlend);
-  m_graphic->drawPrimitives(Vesk::PrimitiveType::kTriangleList, 0, static_cast<int>(m_spriteBatch.size() / 3));
+  m_graphic->drawPrimitives(Vesk::PrimitiveType::kTriangleList, 0,
+                            static_cast<int>(m_spriteBatch.size() / 3));
   m_graphic->setTextureCombine(Vesk::TextureCombine::kModulate, Vesk::ColorRGBA{});
   requested.vertexBuffers[0] = nullptr;
   requested.clientFlags &= ~std::uint64_t{m_spriteBuffer->getVertexDecl()};

@@ -62,7 +62,8 @@ class GFXAdapter_Vesk final : public GFXAdapter {
   void mapIndexBuffer(GFXIndexBuffer& buffer, std::uint16_t*& out) override;
   void unmapIndexBuffer(GFXIndexBuffer& buffer) override;
   void uploadVertices(GFXVertexBuffer& buffer, const void* data, std::uint32_t count) override;
-  void drawPrimitives(std::uint32_t type, GFXVertexBuffer* buffer, std::uint32_t first, std::uint32_t count) override;
+  void drawPrimitives(std::uint32_t type, GFXVertexBuffer* buffer, std::uint32_t first,
+                      std::uint32_t count) override;
   void drawIndexedPrimitives(std::uint32_t type, GFXVertexBuffer* buffer, GFXIndexBuffer* indices,
                              std::uint32_t count) override;
   void drawMesh(DynamicMesh& mesh, std::uint32_t flag) override;

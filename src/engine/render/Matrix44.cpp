@@ -36,7 +36,8 @@ void multiplyMatrix4(Matrix44& out, const Matrix44& a, const Matrix44& b) {
   Matrix44 result;
   for (int i = 0; i < 4; ++i) {
     for (int j = 0; j < 4; ++j) {
-      result.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] + a.m[i][3] * b.m[3][j];
+      result.m[i][j] =
+          a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] + a.m[i][3] * b.m[3][j];
     }
   }
   out = result;
@@ -116,7 +117,8 @@ void buildPerspectiveMatrix(Matrix44& out, float fovYRad, float aspect, float ne
   out.m[3][2] = nearZ * farZ / (nearZ - farZ);
 }
 
-void buildOrthoMatrix(Matrix44& out, float left, float right, float bottom, float top, float nearZ, float farZ) {
+void buildOrthoMatrix(Matrix44& out, float left, float right, float bottom, float top, float nearZ,
+                      float farZ) {
   out = Matrix44();
   out.m[0][0] = 2.0f / (right - left);
   out.m[1][1] = 2.0f / (top - bottom);

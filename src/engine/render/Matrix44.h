@@ -35,7 +35,8 @@ void buildLookAtMatrix(Matrix44& out, const Vector3& eye, const Vector3& target,
 /// Perspective projection onto depth 0..1; fovYRad is the vertical field of view.
 void buildPerspectiveMatrix(Matrix44& out, float fovYRad, float aspect, float nearZ, float farZ);
 /// Orthographic projection of the box onto depth 0..1.
-void buildOrthoMatrix(Matrix44& out, float left, float right, float bottom, float top, float nearZ, float farZ);
+void buildOrthoMatrix(Matrix44& out, float left, float right, float bottom, float top, float nearZ,
+                      float farZ);
 /// (x, y, z, 1) x m as (x', y', z', w').
 void transformPoint4(const Matrix44& m, float x, float y, float z, float out[4]);
 

@@ -14,11 +14,12 @@
 //
 // Depends on: GFXAdapter, VertexWriter, DynamicMesh, Texture.
 
+#include "engine/render/PatchTessellation.h"
+
 #include <cmath>
 #include <cstring>
 
 #include "engine/render/GFXAdapter.h"
-#include "engine/render/PatchTessellation.h"
 #include "engine/render/Texture.h"
 #include "engine/render/VertexWriter.h"
 #include "platform/Log.h"
@@ -68,7 +69,8 @@ Point bezierBernstein(const Point* p, float t) {
   const float b1 = 3.0f * t * u * u;
   const float b2 = 3.0f * t * t * u;
   const float b3 = t * t * t;
-  return {b0 * p[0].x + b1 * p[1].x + b2 * p[2].x + b3 * p[3].x, b0 * p[0].y + b1 * p[1].y + b2 * p[2].y + b3 * p[3].y};
+  return {b0 * p[0].x + b1 * p[1].x + b2 * p[2].x + b3 * p[3].x,
+          b0 * p[0].y + b1 * p[1].y + b2 * p[2].y + b3 * p[3].y};
 }
 
 // B'(t) / 3 with its components swapped (the across direction), normalised; (0, 0) when too short.
@@ -99,7 +101,9 @@ std::uint32_t blendBytes(std::uint32_t start, std::uint32_t end, std::uint32_t w
 }
 
 // floor(a / 2) + floor(b / 2) per byte.
-std::uint32_t halfSum(std::uint32_t a, std::uint32_t b) { return ((a >> 1) & 0x7f7f7f7fu) + ((b >> 1) & 0x7f7f7f7fu); }
+std::uint32_t halfSum(std::uint32_t a, std::uint32_t b) {
+  return ((a >> 1) & 0x7f7f7f7fu) + ((b >> 1) & 0x7f7f7f7fu);
+}
 
 struct PatchGrid {
   // Edge points: [edge][column].
@@ -197,8 +201,11 @@ void writePatch(VertexWriter& writer, const PatchGrid& grid, std::uint32_t cols,
   auto* out = reinterpret_cast<Vertex*>(writer.cursor());
   forEachRow(rows, [&](std::uint32_t r, float s) {
     for (std::uint32_t c = 0; c <= cols; ++c) {
-      const Point pos = r == 0 ? grid.position[0][c] : (r == rows ? grid.position[1][c] : lerp(grid.position[0][c], grid.position[1][c], s));
-      const Point uv = r == 0 ? grid.uv[0][c] : (r == rows ? grid.uv[1][c] : lerp(grid.uv[0][c], grid.uv[1][c], s));
+      const Point pos =
+          r == 0 ? grid.position[0][c]
+                 : (r == rows ? grid.position[1][c] : lerp(grid.position[0][c], grid.position[1][c], s));
+      const Point uv =
+          r == 0 ? grid.uv[0][c] : (r == rows ? grid.uv[1][c] : lerp(grid.uv[0][c], grid.uv[1][c], s));
       Vertex v{};
       v.x = pos.x;
       v.y = pos.y;
@@ -298,7 +305,7 @@ std::uint32_t stripRowColor(const std::uint32_t* colors, const float* alphaProfi
   const float settled = sum;
   std::uint32_t bits = 0;
   std::memcpy(&bits, &settled, sizeof(bits));
-  static constexpr std::uint32_t kMasks[8] = {0, 0x7f7f7f7fu, 0x3f3f3f3fu, 0x1f1f1f1fu,
+  static constexpr std::uint32_t kMasks[8] = {0,           0x7f7f7f7fu, 0x3f3f3f3fu, 0x1f1f1f1fu,
                                               0x0f0f0f0fu, 0x07070707u, 0x03030303u, 0x01010101u};
   std::uint32_t color = 0;
   for (int k = 1; k <= 7; ++k) {
@@ -317,17 +324,19 @@ bool GFXAdapter::tessellatePatchNoColor(VertexWriter& writer, const Texture* tex
   return true;
 }
 
-bool GFXAdapter::tessellatePatchUniformColor(VertexWriter& writer, const Texture* texture, const float* controls,
-                                             std::uint32_t cols, std::uint32_t rows, std::uint32_t color, float z) {
+bool GFXAdapter::tessellatePatchUniformColor(VertexWriter& writer, const Texture* texture,
+                                             const float* controls, std::uint32_t cols, std::uint32_t rows,
+                                             std::uint32_t color, float z) {
   if (cols > kMaxPatchColumns || !admitPatch(writer, cols, rows, sizeof(VertexColorUV))) return false;
   const PatchGrid grid = buildPatchGrid(texture, controls, cols);
-  writePatch<VertexColorUV>(writer, grid, cols, rows, z, [color](std::uint32_t, std::uint32_t, float) { return color; });
+  writePatch<VertexColorUV>(writer, grid, cols, rows, z,
+                            [color](std::uint32_t, std::uint32_t, float) { return color; });
   commitPatch(writer, texture, cols, rows);
   return true;
 }
 
-bool GFXAdapter::tessellatePatchCornerColors(VertexWriter& writer, const Texture* texture, const float* controls,
-                                             std::uint32_t cols, std::uint32_t rows,
+bool GFXAdapter::tessellatePatchCornerColors(VertexWriter& writer, const Texture* texture,
+                                             const float* controls, std::uint32_t cols, std::uint32_t rows,
                                              const std::uint32_t* cornerColors, float z) {
   if (cols > kMaxPatchColumns || !admitPatch(writer, cols, rows, sizeof(VertexColorUV))) return false;
   const PatchGrid grid = buildPatchGrid(texture, controls, cols);
@@ -359,8 +368,9 @@ bool GFXAdapter::tessellatePatchCornerColors(VertexWriter& writer, const Texture
 }
 
 bool GFXAdapter::tessellateStripNoColor(VertexWriter& writer, const Texture* texture, const float* curve,
-                                        const float* widths, const float* widthProfile, const float* /*alphaProfile*/,
-                                        std::uint32_t rows, float z, std::uint32_t cols) {
+                                        const float* widths, const float* widthProfile,
+                                        const float* /*alphaProfile*/, std::uint32_t rows, float z,
+                                        std::uint32_t cols) {
   if (!admitPatch(writer, cols, rows, sizeof(VertexUV))) return false;
   writeStrip<VertexUV>(writer, curve, widths, widthProfile, rows, z, cols, [](float) { return 0u; });
   commitPatch(writer, texture, cols, rows);
@@ -372,14 +382,16 @@ bool GFXAdapter::tessellateStripUniformColor(VertexWriter& writer, const Texture
                                              const float* /*alphaProfile*/, std::uint32_t rows, float z,
                                              std::uint32_t cols, std::uint32_t color) {
   if (!admitPatch(writer, cols, rows, sizeof(VertexColorUV))) return false;
-  writeStrip<VertexColorUV>(writer, curve, widths, widthProfile, rows, z, cols, [color](float) { return color; });
+  writeStrip<VertexColorUV>(writer, curve, widths, widthProfile, rows, z, cols,
+                            [color](float) { return color; });
   commitPatch(writer, texture, cols, rows);
   return true;
 }
 
 bool GFXAdapter::tessellateStripColors(VertexWriter& writer, const Texture* texture, const float* curve,
-                                       const float* widths, const float* widthProfile, const float* alphaProfile,
-                                       std::uint32_t rows, float z, std::uint32_t cols, const std::uint32_t* colors) {
+                                       const float* widths, const float* widthProfile,
+                                       const float* alphaProfile, std::uint32_t rows, float z,
+                                       std::uint32_t cols, const std::uint32_t* colors) {
   if (!admitPatch(writer, cols, rows, sizeof(VertexColorUV))) return false;
   writeStrip<VertexColorUV>(writer, curve, widths, widthProfile, rows, z, cols,
                             [&](float t) { return stripRowColor(colors, alphaProfile, t); });

@@ -29,7 +29,8 @@ void QuadBatch::createBuffers() {
 void QuadBatch::setCapacity(std::uint32_t capacity) {
   if (capacity > GFXAdapter::kMaxQuads) {
     // Quads past this would need vertex numbers that 16-bit indices cannot hold.
-    Platform::logLine("RENDER", "quad batch of %u quads refused: at most %u", capacity, GFXAdapter::kMaxQuads);
+    Platform::logLine("RENDER", "quad batch of %u quads refused: at most %u", capacity,
+                      GFXAdapter::kMaxQuads);
     capacity = GFXAdapter::kMaxQuads;
   }
   m_capacity = capacity;
@@ -75,8 +76,8 @@ void QuadBatch::draw(std::uint32_t quadCount, float z) {
   adapter->addPrimitive(&m_mesh, GFXPrimitiveKind::kMesh, nullptr, 0, z);
 }
 
-void QuadBatch::addQuad(std::int32_t cellIndex, Vector2 p0, Vector2 p1, Vector2 p2, Vector2 p3, std::uint32_t color,
-                        float z) {
+void QuadBatch::addQuad(std::int32_t cellIndex, Vector2 p0, Vector2 p1, Vector2 p2, Vector2 p3,
+                        std::uint32_t color, float z) {
   if (getQuadCount() >= m_capacity || !m_texture.isValid()) return;
   Resource* resource = m_texture.get();
   if (!resource->isKindOf(Texture::kClassId) || resource->getLoadedWord() == 0) return;
@@ -95,7 +96,8 @@ void QuadBatch::addQuad(std::int32_t cellIndex, Vector2 p0, Vector2 p1, Vector2 
   }
   const Vector2 positions[4] = {p0, p3, p2, p1};
   const Vector2 uvs[4] = {c[0], c[3], c[2], c[1]};
-  for (int k = 0; k < 4; ++k) m_vertices.push_back({positions[k].x, positions[k].y, z, color, uvs[k].x, uvs[k].y});
+  for (int k = 0; k < 4; ++k)
+    m_vertices.push_back({positions[k].x, positions[k].y, z, color, uvs[k].x, uvs[k].y});
 }
 
 void QuadBatch::flush(int layer, bool clear) {

@@ -52,7 +52,8 @@ class QuadBatch final {
 
   /// Appends a quad with the corners of an atlas cell (or the whole texture inset by half a
   /// texel); nothing when full or before the texture is loaded.
-  void addQuad(std::int32_t cellIndex, Vector2 p0, Vector2 p1, Vector2 p2, Vector2 p3, std::uint32_t color, float z);
+  void addQuad(std::int32_t cellIndex, Vector2 p0, Vector2 p1, Vector2 p2, Vector2 p3, std::uint32_t color,
+               float z);
   /// Uploads the appended quads and queues them on a screen layer; clear empties the array.
   void flush(int layer, bool clear);
 

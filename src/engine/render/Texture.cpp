@@ -15,7 +15,8 @@ Texture::~Texture() {
 }
 
 void Texture::onRegistered(NameId /*pathId*/) {
-  if (UVAtlasManager* atlases = UVAtlasManager::instance()) m_atlas = atlases->getAtlas(getPath().toWideString());
+  if (UVAtlasManager* atlases = UVAtlasManager::instance())
+    m_atlas = atlases->getAtlas(getPath().toWideString());
 }
 
 WideString Texture::getDebugText() const {

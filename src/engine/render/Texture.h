@@ -39,7 +39,9 @@ class Texture final : public Resource {
   bool loadData() override;
 
   /// Loaded, with a platform texture of a non-zero size: safe to bind and to divide by.
-  bool isDrawable() const { return getLoadedWord() != 0 && m_platformTexture != nullptr && m_width != 0 && m_height != 0; }
+  bool isDrawable() const {
+    return getLoadedWord() != 0 && m_platformTexture != nullptr && m_width != 0 && m_height != 0;
+  }
 
   Vesk::Texture* getPlatformTexture() const { return m_platformTexture; }
   float getAspectRatio() const { return m_aspectRatio; }

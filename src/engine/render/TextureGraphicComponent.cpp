@@ -39,9 +39,13 @@ void TextureGraphicComponent_Template::serializeFields(CSerializerObject& serial
   serializer.serializeF32("speedZ", m_angleSpeed3);
 }
 
-ActorComponent* TextureGraphicComponent_Template::createComponent() const { return new TextureGraphicComponent(); }
+ActorComponent* TextureGraphicComponent_Template::createComponent() const {
+  return new TextureGraphicComponent();
+}
 
-ClassId TextureGraphicComponent_Template::getComponentClassId() const { return TextureGraphicComponent::kClassId; }
+ClassId TextureGraphicComponent_Template::getComponentClassId() const {
+  return TextureGraphicComponent::kClassId;
+}
 
 // ============================================================================
 // [SECTION] component

@@ -14,7 +14,14 @@ constexpr std::uint32_t kCellBytes = 20;
 
 UVAtlas::UVAtlas() : m_name(WideString::fromCString("noname")) {}
 
-void UVAtlas::serialize(CSerializerObject& serializer, std::uint32_t /*flags*/) {
+void UVAtlas::serialize(CSerializerObject& serializer, std::uint32_t flags) {
+  // The atlas's own group: no bytes in the cooked file, the root object of a description.
+  if (!serializer.openGroup("UVAtlas")) return;
+  serializeFields(serializer, flags);
+  serializer.closeGroup();
+}
+
+void UVAtlas::serializeFields(CSerializerObject& serializer, std::uint32_t /*flags*/) {
   std::uint32_t reserved = 0;
   serializer.serializeU32("reserved", reserved);
   if (serializer.isReading()) {

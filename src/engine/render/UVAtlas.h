@@ -31,6 +31,7 @@ class UVAtlas {
   /// Reads or writes the cells (see the file layout above). A count that the data left
   /// cannot hold fails the stream and leaves the map empty.
   void serialize(CSerializerObject& serializer, std::uint32_t flags);
+  void serializeFields(CSerializerObject& serializer, std::uint32_t flags);
 
   /// The rectangle of a cell; a cell the atlas does not hold gives the whole image (0, 0, 1, 1).
   UVRect getUV(std::int32_t index) const;

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/core/CSerializerObjectBinary.h"
-#include "engine/core/MemoryArchive.h"
 #include "engine/core/FilePath.h"
+#include "engine/core/MemoryArchive.h"
 #include "engine/core/NameId.h"
 #include "engine/render/Texture.h"
 #include "engine/resources/ResourceLoader.h"

@@ -88,7 +88,8 @@ TEST(GFXAdapterTest, objectsAtOneDepthAreOrderedByTheLowBitsOfTheirAddress) {
 TEST(GFXAdapterTest, the257thPrimitiveGrowsTheListAndEveryRecordIsDrawn) {
   RecordingAdapter adapter;
   auto meshes = makeMeshes(257);
-  for (int i = 0; i < 257; ++i) adapter.addPrimitive(meshes[i].get(), 10, nullptr, 0, static_cast<float>(256 - i));
+  for (int i = 0; i < 257; ++i)
+    adapter.addPrimitive(meshes[i].get(), 10, nullptr, 0, static_cast<float>(256 - i));
   EXPECT_EQ(adapter.getMainList().getCapacity(), 512u);
   adapter.drawPrimitiveList();
   ASSERT_EQ(adapter.drawnMeshes.size(), 257u);
@@ -151,7 +152,8 @@ TEST(GFXAdapterTest, spritesWithoutAUsableTextureAreSkipped) {
   adapter.addPrimitive(&sprites[2], 17, loaded, 0, 2.0f);
   adapter.clearCalls();
   adapter.drawPrimitiveList();
-  EXPECT_EQ(adapter.calls, (std::vector<std::string>{"setTexture", "drawSprite", "unsetTexture", "unsetTexture"}));
+  EXPECT_EQ(adapter.calls,
+            (std::vector<std::string>{"setTexture", "drawSprite", "unsetTexture", "unsetTexture"}));
 }
 
 TEST(GFXAdapterTest, screenLayersAreClampedAndDrawnFrom15DownTo0) {
@@ -159,7 +161,8 @@ TEST(GFXAdapterTest, screenLayersAreClampedAndDrawnFrom15DownTo0) {
   adapter.setScreenSize(100, 50);
   auto meshes = makeMeshes(4);
   const int layers[4] = {-3, 40, 7, 0};
-  for (int i = 0; i < 4; ++i) adapter.add2DPrimitive(layers[i], 10, meshes[i].get(), 1, 10.0f, 20.0f, 2.0f, 3.0f);
+  for (int i = 0; i < 4; ++i)
+    adapter.add2DPrimitive(layers[i], 10, meshes[i].get(), 1, 10.0f, 20.0f, 2.0f, 3.0f);
   EXPECT_EQ(adapter.getScreenLayer(0).meshes.size(), 2u);
   EXPECT_EQ(adapter.getScreenLayer(15).meshes.size(), 1u);
   adapter.add2DPrimitive(3, 17, meshes[0].get(), 1, 0, 0, 1, 1);
@@ -216,8 +219,9 @@ TEST(GFXAdapterTest, quadIndexBufferIsSharedRegrownAndCappedAt16BitIndices) {
   RecordingAdapter adapter;
   ORV::GFXIndexBuffer* big = adapter.getQuadIndexBuffer(600);
   EXPECT_EQ(adapter.getQuadIndexBuffer(60), big);
-  EXPECT_EQ(std::vector<std::uint16_t>(adapter.indexData[big].begin() + 6, adapter.indexData[big].begin() + 12),
-            (std::vector<std::uint16_t>{4, 5, 6, 6, 7, 4}));
+  EXPECT_EQ(
+      std::vector<std::uint16_t>(adapter.indexData[big].begin() + 6, adapter.indexData[big].begin() + 12),
+      (std::vector<std::uint16_t>{4, 5, 6, 6, 7, 4}));
   adapter.clearCalls();
   EXPECT_EQ(adapter.getQuadIndexBuffer(1200), big);
   EXPECT_EQ(adapter.calls, (std::vector<std::string>{"createIndexBuffer 1200"}));
@@ -256,7 +260,8 @@ TEST(GFXAdapterTest, projectionAndUnprojectionAreInverse) {
   camera.farZ = 100.0f;
   const ORV::Vector3 eye(3.0f, -2.0f, 15.0f);
   ORV::buildLookAtMatrix(adapter.m_view, eye, ORV::Vector3(3.0f, -2.0f, 14.0f), ORV::Vector3(0, 1, 0));
-  ORV::buildPerspectiveMatrix(adapter.m_projection, camera.fovYRad, 1024.0f / 768.0f, camera.nearZ, camera.farZ);
+  ORV::buildPerspectiveMatrix(adapter.m_projection, camera.fovYRad, 1024.0f / 768.0f, camera.nearZ,
+                              camera.farZ);
   adapter.m_world = ORV::Matrix44::identity();
   adapter.updateCombinedMatrices();
 

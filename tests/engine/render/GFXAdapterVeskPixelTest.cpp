@@ -6,8 +6,8 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,17 +15,17 @@
 #include "engine/camera/Camera.h"
 #include "engine/render/GFXAdapter_Vesk.h"
 #include "engine/render/Texture.h"
+#include "engine/resources/ResourceLoader.h"
+#include "engine/resources/ResourceManager.h"
+#include "framework/files/IPFileMgr.h"
 #include "framework/graphics/GLCallRecorder.h"
 #include "framework/graphics/GLTestContext.h"
 #include "framework/graphics/RenderState.h"
-#include "framework/files/IPFileMgr.h"
 #include "platform/Log.h"
 #include "platform/image/Png.h"
 #include "platform/system/Paths.h"
-#include "support/TempDir.h"
-#include "engine/resources/ResourceLoader.h"
-#include "engine/resources/ResourceManager.h"
 #include "support/DataErrorCheck.h"
+#include "support/TempDir.h"
 
 using TestSupport::colorNear;
 using TestSupport::PixelTexture;
@@ -76,7 +76,8 @@ class GFXAdapterVeskPixelTest : public TestSupport::GLFixture {
   ORV::Texture* makeTexture(const char* name, int w, int h, const std::vector<std::uint8_t>& rgba) {
     auto pixels = std::make_unique<PixelTexture>(w, h, rgba);
     pixels->load();
-    ORV::ResourceHandle handle = manager.getResource(ORV::ResourceType::kTexture, ORV::FilePath::fromCString(name));
+    ORV::ResourceHandle handle =
+        manager.getResource(ORV::ResourceType::kTexture, ORV::FilePath::fromCString(name));
     auto* texture = static_cast<ORV::Texture*>(handle.get());
     texture->setPlatformTexture(pixels.get(), w, h);
     manager.markLoaded(texture);
@@ -85,8 +86,8 @@ class GFXAdapterVeskPixelTest : public TestSupport::GLFixture {
   }
 
   /// A mesh of one axis-aligned quad (two triangles) in format 7.
-  ORV::DynamicMesh& quadMesh(float x0, float y0, float x1, float y1, std::uint32_t color, ORV::Texture* texture,
-                             std::uint32_t blendMode = 2) {
+  ORV::DynamicMesh& quadMesh(float x0, float y0, float x1, float y1, std::uint32_t color,
+                             ORV::Texture* texture, std::uint32_t blendMode = 2) {
     auto mesh = std::make_unique<ORV::DynamicMesh>();
     mesh->layoutCode = ORV::DynamicMesh::kLayoutColorUV;
     mesh->fixedVertexBuffer = adapter->createVertexBuffer(6, 7, 24, 0, 0);
@@ -130,12 +131,12 @@ TEST_F(GFXAdapterVeskPixelTest, meshesAtSeveralDepthsDrawBackToFront) {
     adapter->addPrimitive(&mesh, 10, nullptr, 0, layer.z);
   }
   adapter->drawPrimitiveList();
-  EXPECT_TRUE(colorNear(at(10, 10), {255, 0, 0}));       // only the far red quad
-  EXPECT_TRUE(colorNear(at(20, 20), {255, 255, 255}));   // white (z 1) over red
-  EXPECT_TRUE(colorNear(at(30, 30), {0, 255, 0}));       // green (z 3) over both
+  EXPECT_TRUE(colorNear(at(10, 10), {255, 0, 0}));      // only the far red quad
+  EXPECT_TRUE(colorNear(at(20, 20), {255, 255, 255}));  // white (z 1) over red
+  EXPECT_TRUE(colorNear(at(30, 30), {0, 255, 0}));      // green (z 3) over both
   EXPECT_TRUE(colorNear(at(44, 20), {255, 255, 255}));
   EXPECT_TRUE(colorNear(at(52, 52), {0, 255, 0}));
-  EXPECT_TRUE(colorNear(at(4, 60), {0, 0, 255}));        // background
+  EXPECT_TRUE(colorNear(at(4, 60), {0, 0, 255}));  // background
 }
 
 TEST_F(GFXAdapterVeskPixelTest, screenLayersDrawFrom15DownTo0) {
@@ -204,19 +205,19 @@ TEST_F(GFXAdapterVeskPixelTest, blendPresetsOnRealPixels) {
     std::uint32_t mode;
     Rgb expected;
   } cases[] = {
-      {1, {204, 102, 0}},    // ONE, ZERO, blending off
-      {2, {102, 51, 128}},   // SRC_ALPHA, ONE_MINUS_SRC_ALPHA
-      {3, {204, 102, 128}},  // ONE, ONE_MINUS_SRC_ALPHA
-      {6, {204, 102, 255}},  // ONE, ONE
-      {7, {102, 51, 255}},   // SRC_ALPHA, ONE
-      {8, {0, 0, 255}},      // dst - src x alpha, clamped
-      {9, {0, 0, 255}},      // ZERO, ONE_MINUS_SRC_COLOR (blue x (1 - 0))
-      {10, {0, 0, 0}},       // ZERO, SRC_COLOR
-      {11, {0, 0, 128}},     // ZERO, SRC_ALPHA
-      {13, {102, 51, 128}},  // ONE_MINUS_SRC_ALPHA, SRC_ALPHA
-      {14, {204, 102, 128}}, // ONE, SRC_ALPHA
-      {17, {0, 0, 0}},       // DST_COLOR, SRC_COLOR
-      {20, {0, 0, 0}},       // DST_COLOR, ZERO
+      {1, {204, 102, 0}},     // ONE, ZERO, blending off
+      {2, {102, 51, 128}},    // SRC_ALPHA, ONE_MINUS_SRC_ALPHA
+      {3, {204, 102, 128}},   // ONE, ONE_MINUS_SRC_ALPHA
+      {6, {204, 102, 255}},   // ONE, ONE
+      {7, {102, 51, 255}},    // SRC_ALPHA, ONE
+      {8, {0, 0, 255}},       // dst - src x alpha, clamped
+      {9, {0, 0, 255}},       // ZERO, ONE_MINUS_SRC_COLOR (blue x (1 - 0))
+      {10, {0, 0, 0}},        // ZERO, SRC_COLOR
+      {11, {0, 0, 128}},      // ZERO, SRC_ALPHA
+      {13, {102, 51, 128}},   // ONE_MINUS_SRC_ALPHA, SRC_ALPHA
+      {14, {204, 102, 128}},  // ONE, SRC_ALPHA
+      {17, {0, 0, 0}},        // DST_COLOR, SRC_COLOR
+      {20, {0, 0, 0}},        // DST_COLOR, ZERO
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "mode " << c.mode);
@@ -261,7 +262,9 @@ TEST_F(GFXAdapterVeskPixelTest, packedVertexColoursReachGlRedFirst) {
   const struct {
     std::uint32_t color;
     Rgb expected;
-  } cases[] = {{0xFF0000FFu, {255, 0, 0}}, {0xFF00FF00u, {0, 255, 0}}, {0xFFFF0000u, {0, 0, 255}},
+  } cases[] = {{0xFF0000FFu, {255, 0, 0}},
+               {0xFF00FF00u, {0, 255, 0}},
+               {0xFFFF0000u, {0, 0, 255}},
                {packed(10, 200, 60, 255), {10, 200, 60}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.color);
@@ -319,7 +322,7 @@ TEST_F(GFXAdapterVeskPixelTest, spritesStandUprightRotateAndNeedATexture) {
   upright.color = 0xFFFFFFFFu;
   adapter->addPrimitive(&upright, 17, quadrants, 0, 0.0f);
   adapter->drawPrimitiveList();
-  EXPECT_TRUE(colorNear(at(14, 34), {255, 0, 0}));   // upper left: first texel of the first row
+  EXPECT_TRUE(colorNear(at(14, 34), {255, 0, 0}));  // upper left: first texel of the first row
   EXPECT_TRUE(colorNear(at(34, 34), {0, 255, 0}));
   EXPECT_TRUE(colorNear(at(14, 14), {0, 0, 255}));
   EXPECT_TRUE(colorNear(at(34, 14), {255, 255, 0}));
@@ -410,7 +413,8 @@ TEST_F(GFXAdapterVeskPixelTest, aComposedFrameMatchesItsStoredPicture) {
     std::memcpy(&frame.pixels[row * size * 4], &bottomUp[(size - 1 - row) * size * 4], size * 4);
     for (int x = 0; x < size; ++x) frame.pixels[(row * size + x) * 4 + 3] = 255;
   }
-  const std::string reference = std::string(TAVRIN_SOURCE_DIR) + "/tests/engine/render/reference/composed_frame.png";
+  const std::string reference =
+      std::string(TAVRIN_SOURCE_DIR) + "/tests/engine/render/reference/composed_frame.png";
   std::string error;
   if (std::getenv("TAVRIN_UPDATE_REFERENCES") != nullptr) {
     ASSERT_TRUE(Platform::encodePngFile(reference, frame, error)) << error;
@@ -468,7 +472,8 @@ TEST_F(GFXAdapterVeskPixelTest, drawCallsCountPrimitivesAndTheStageOnlyChangesFo
     // the modes set before the draw; the stage always goes back to MODULATE after it
     std::vector<double> modes;
     for (const auto& call : recorder.named("glTexEnvi")) {
-      if (call.args[1] == GL::kTextureEnvMode || call.args[1] == GL::kCombineRgb) modes.push_back(call.args[2]);
+      if (call.args[1] == GL::kTextureEnvMode || call.args[1] == GL::kCombineRgb)
+        modes.push_back(call.args[2]);
     }
     ASSERT_FALSE(modes.empty());
     EXPECT_EQ(modes.back(), GL::kModulate);
@@ -483,16 +488,19 @@ TEST_F(GFXAdapterVeskPixelTest, texturesLoadFromTheDataFolderOrStandAsOnePixel) 
   Platform::Paths::setDataRoot((dir.path() / "data").string());
   Platform::Paths::setUserDir((dir.path() / "user").string());
   std::vector<std::string> log;
-  Platform::setLogSink([](const char* line, void* user) { static_cast<std::vector<std::string>*>(user)->push_back(line); },
-                       &log);
+  Platform::setLogSink(
+      [](const char* line, void* user) { static_cast<std::vector<std::string>*>(user)->push_back(line); },
+      &log);
   {
     Vesk::IPFileMgr files;
     std::filesystem::create_directories(dir.path() / "data");
     std::vector<std::uint8_t> pixels(8 * 4 * 4, 255);
     std::string error;
-    ASSERT_TRUE(Platform::encodePngFile((dir.path() / "data" / "rock.png").string(), pixels.data(), 8, 4, error));
+    ASSERT_TRUE(
+        Platform::encodePngFile((dir.path() / "data" / "rock.png").string(), pixels.data(), 8, 4, error));
 
-    ORV::ResourceHandle rock = manager.getResource(ORV::ResourceType::kTexture, ORV::FilePath::fromCString("textures/rock.png"));
+    ORV::ResourceHandle rock =
+        manager.getResource(ORV::ResourceType::kTexture, ORV::FilePath::fromCString("textures/rock.png"));
     ORV::ResourceHandle missing =
         manager.getResource(ORV::ResourceType::kTexture, ORV::FilePath::fromCString("textures/missing.png"));
     manager.addPhysicalUserByHandle(rock);

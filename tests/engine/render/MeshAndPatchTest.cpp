@@ -184,12 +184,12 @@ TEST_F(PatchTest, cornerColoursTruncateAtEveryInterpolationStep) {
     start(7, cols, 4);
     ASSERT_TRUE(adapter.tessellatePatchCornerColors(*writer, nullptr, controls, cols, 4, corners, 0.0f));
     const std::uint32_t row = cols + 1;
-    EXPECT_EQ(vertex<V24>(0).color, 0xFF00FF00u);                // corners keep the colour
+    EXPECT_EQ(vertex<V24>(0).color, 0xFF00FF00u);  // corners keep the colour
     EXPECT_EQ(vertex<V24>(cols).color, 0xFF00FF00u);
     EXPECT_EQ(vertex<V24>(4 * row + cols).color, 0xFF00FF00u);
-    EXPECT_EQ(vertex<V24>(1).color, 0xFE00FE00u);                // inner column of an edge row
-    EXPECT_EQ(vertex<V24>(2 * row).color, 0xFE00FE00u);          // end column of an inner row
-    EXPECT_EQ(vertex<V24>(2 * row + 1).color, 0xFD00FD00u);      // inner column of an inner row
+    EXPECT_EQ(vertex<V24>(1).color, 0xFE00FE00u);            // inner column of an edge row
+    EXPECT_EQ(vertex<V24>(2 * row).color, 0xFE00FE00u);      // end column of an inner row
+    EXPECT_EQ(vertex<V24>(2 * row + 1).color, 0xFD00FD00u);  // inner column of an inner row
   }
 }
 
@@ -200,7 +200,8 @@ TEST_F(PatchTest, stripIsAsWideAsItsProfileOnEitherSideOfTheCurve) {
   const float widths[4] = {2, 2, 1, 1};
   const float widthProfile[4] = {0.25f, 0.75f, 2, 2};
   const float alphaProfile[4] = {0.25f, 0.75f, 1, 1};
-  ASSERT_TRUE(adapter.tessellateStripNoColor(*writer, nullptr, curve, widths, widthProfile, alphaProfile, 4, 3.0f, 4));
+  ASSERT_TRUE(adapter.tessellateStripNoColor(*writer, nullptr, curve, widths, widthProfile, alphaProfile, 4,
+                                             3.0f, 4));
   EXPECT_EQ(writer->getCount(), 25u);
   for (std::uint32_t row = 0; row <= 4; ++row) {
     SCOPED_TRACE(row);
@@ -217,7 +218,7 @@ TEST(StripColourTest, rowColoursFollowTheProfileAndTheShiftBlend) {
   const std::uint32_t blackToWhite[2] = {0x00000000u, 0xFFFFFFFFu};
   // m = 0.5: every byte is 255 >> 1
   EXPECT_EQ(ORV::stripRowColor(blackToWhite, profile, 0.5f), 0x7F7F7F7Fu);
-  EXPECT_EQ(ORV::stripRowColor(blackToWhite, profile, 0.26f), 0x00000000u);  // m = 0.02
+  EXPECT_EQ(ORV::stripRowColor(blackToWhite, profile, 0.26f), 0x00000000u);   // m = 0.02
   EXPECT_EQ(ORV::stripRowColor(blackToWhite, profile, 0.745f), 0xFFFFFFFFu);  // m = 0.98
   // Before the start fraction: c0's colour, alpha from a0 towards c0's alpha.
   const std::uint32_t reds[2] = {0x800000FFu, 0xFF0000FFu};

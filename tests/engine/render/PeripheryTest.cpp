@@ -45,7 +45,8 @@ ORV::BezierCurve straightCurve(std::initializer_list<float> xs) {
   for (float x : xs) curve.points.push_back({{x, 0, 0}, {x, 0, 0}, {x, 0, 0}});
   // handles at one third of the neighbouring spans
   for (std::size_t i = 0; i < curve.points.size(); ++i) {
-    if (i > 0) curve.points[i].inTangent.x -= (curve.points[i].position.x - curve.points[i - 1].position.x) / 3.0f;
+    if (i > 0)
+      curve.points[i].inTangent.x -= (curve.points[i].position.x - curve.points[i - 1].position.x) / 3.0f;
     if (i + 1 < curve.points.size()) {
       curve.points[i].outTangent.x += (curve.points[i + 1].position.x - curve.points[i].position.x) / 3.0f;
     }
@@ -168,8 +169,8 @@ TEST_F(BezierTest, chainTapersWidthAtBothEndsWhateverTheSegments) {
   };
   EXPECT_EQ(chain.patches[0]->getWriter()->getStride(), 24u);
   EXPECT_NEAR(widthAt(*chain.patches[0], 0), 0.5f, 1e-3f);
-  EXPECT_NEAR(widthAt(*chain.patches[0], 64), 2.0f, 1e-3f);   // distance 2.5
-  EXPECT_NEAR(widthAt(*chain.patches[1], 26), 2.0f, 1e-2f);   // distance ~6
+  EXPECT_NEAR(widthAt(*chain.patches[0], 64), 2.0f, 1e-3f);  // distance 2.5
+  EXPECT_NEAR(widthAt(*chain.patches[1], 26), 2.0f, 1e-2f);  // distance ~6
   EXPECT_NEAR(widthAt(*chain.patches[1], 128), 1.0f, 1e-3f);
   EXPECT_EQ(adapter.getMainList().getCount(), 2u);
 }

@@ -41,7 +41,8 @@ class RecordingAdapter : public ORV::GFXAdapter {
     if (std::strstr(path, "missing") != nullptr) return 1;
     // Any non-null pointer stands for the platform texture: nothing here dereferences it.
     static char s_platformTexture;
-    texture->setPlatformTexture(reinterpret_cast<Vesk::Texture*>(&s_platformTexture), textureWidth, textureHeight);
+    texture->setPlatformTexture(reinterpret_cast<Vesk::Texture*>(&s_platformTexture), textureWidth,
+                                textureHeight);
     return 1;
   }
   void releaseTexture(ORV::Texture*) override { record("releaseTexture"); }
@@ -88,7 +89,8 @@ class RecordingAdapter : public ORV::GFXAdapter {
   void uploadVertices(ORV::GFXVertexBuffer& buffer, const void* data, std::uint32_t count) override {
     record("upload " + std::to_string(count));
     auto& bytes = vertexData[&buffer];
-    bytes.assign(static_cast<const std::uint8_t*>(data), static_cast<const std::uint8_t*>(data) + count * buffer.stride);
+    bytes.assign(static_cast<const std::uint8_t*>(data),
+                 static_cast<const std::uint8_t*>(data) + count * buffer.stride);
   }
   void createPlatformIndexBuffer(ORV::GFXIndexBuffer& buffer) override {
     buffer.platformBuffer = &buffer;
@@ -131,14 +133,16 @@ class TextureScope final {
 
   /// The texture of path, loaded (one physical user).
   ORV::Texture* load(const char* path) {
-    ORV::ResourceHandle handle = m_manager.getResource(ORV::ResourceType::kTexture, ORV::FilePath::fromCString(path));
+    ORV::ResourceHandle handle =
+        m_manager.getResource(ORV::ResourceType::kTexture, ORV::FilePath::fromCString(path));
     m_manager.addPhysicalUserByHandle(handle);
     m_handles.push_back(handle);
     return static_cast<ORV::Texture*>(handle.get());
   }
   /// The texture of path, not loaded.
   ORV::Texture* make(const char* path) {
-    ORV::ResourceHandle handle = m_manager.getResource(ORV::ResourceType::kTexture, ORV::FilePath::fromCString(path));
+    ORV::ResourceHandle handle =
+        m_manager.getResource(ORV::ResourceType::kTexture, ORV::FilePath::fromCString(path));
     m_handles.push_back(handle);
     return static_cast<ORV::Texture*>(handle.get());
   }

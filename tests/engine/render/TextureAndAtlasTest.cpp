@@ -53,7 +53,8 @@ class TextureAndAtlasTest : public ::testing::Test {
     Platform::Paths::setDataRoot((m_dir.path() / "data").string());
     Platform::Paths::setUserDir((m_dir.path() / "user").string());
     Platform::setLogSink(
-        [](const char* line, void* user) { static_cast<std::vector<std::string>*>(user)->push_back(line); }, &m_log);
+        [](const char* line, void* user) { static_cast<std::vector<std::string>*>(user)->push_back(line); },
+        &m_log);
   }
   ~TextureAndAtlasTest() override {
     Platform::setLogSink(nullptr, nullptr);
@@ -82,8 +83,10 @@ TEST_F(TextureAndAtlasTest, atlasPathIsTheImagesBaseNameBesideIt) {
   const struct {
     const char* image;
     const char* atlas;
-  } cases[] = {{"textures/rock.tga", "textures/rock_atl.atl"}, {"rock.tga", "rock_atl.atl"},
-               {"a/b.c.tga", "a/b_atl.atl"}, {"/world/sky/cloud.png", "world/sky/cloud_atl.atl"}};
+  } cases[] = {{"textures/rock.tga", "textures/rock_atl.atl"},
+               {"rock.tga", "rock_atl.atl"},
+               {"a/b.c.tga", "a/b_atl.atl"},
+               {"/world/sky/cloud.png", "world/sky/cloud_atl.atl"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.image);
     EXPECT_EQ(narrow(ORV::atlasPathOf(ORV::WideString::fromCString(c.image))), c.atlas);
@@ -95,7 +98,8 @@ TEST_F(TextureAndAtlasTest, atlasWritesItsCellsInTheFileLayoutAndReadsThemBack) 
   atlas.setCell(7, {0.5f, 0.0f, 1.0f, 0.5f});
   atlas.setCell(-1, {0.25f, 0.5f, 0.75f, 1.0f});
   const std::vector<std::uint8_t> bytes = ORV::writeObjectToBytes(atlas, 0);
-  const std::string expected = atlasBytes({{-1, {0.25f, 0.5f, 0.75f, 1.0f}}, {7, {0.5f, 0.0f, 1.0f, 0.5f}}}, 2);
+  const std::string expected =
+      atlasBytes({{-1, {0.25f, 0.5f, 0.75f, 1.0f}}, {7, {0.5f, 0.0f, 1.0f, 0.5f}}}, 2);
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected);
 
   writeData("textures/rock_atl.atl.ckd", expected);
@@ -135,7 +139,8 @@ TEST_F(TextureAndAtlasTest, missingEmptyOrDamagedAtlasesGiveNone) {
   EXPECT_EQ(m_atlases.getAtlas(path), nullptr);
   // A count the bytes cannot hold, and a cell cut short.
   const std::string full = atlasBytes({{1, {0, 0, 1, 1}}, {2, {0, 0, 1, 1}}}, 2);
-  for (const std::string& bytes : {atlasBytes({{1, {0, 0, 1, 1}}}, 1000000), full.substr(0, full.size() - 3)}) {
+  for (const std::string& bytes :
+       {atlasBytes({{1, {0, 0, 1, 1}}}, 1000000), full.substr(0, full.size() - 3)}) {
     writeData("textures/bad_atl.atl.ckd", bytes);
     EXPECT_EQ(m_atlases.getAtlas(path), nullptr);
   }
