@@ -15,6 +15,7 @@ targets=(
   fuzz_anim_patch_bank
   fuzz_anim_polyline_bank
   fuzz_anim_dependency_map
+  fuzz_physics_data
 )
 share=$(( seconds / ${#targets[@]} ))
 (( share >= 1 )) || share=1

@@ -198,7 +198,7 @@ bool PhysForceField::testBox(Vector2 c, float a, Vector2 point, Vector2 speed, V
 
 bool PhysForceField::testPolygon(Vector2 c, float a, Vector2 point, Vector2 speed, Vector2& force) const {
   const PhysForceFieldDesc& desc = *m_desc;
-  if (m_polygon.getCount() < 2) return false;
+  if (m_polygon.getEdgeCount() < 2) return false;
   const Vector2 l = (point - c).rotated(-a);
   if (!m_polygonBounds.contains(l) || !m_polygon.containsPoint(l)) return false;
   Vector2 direction = desc.m_towardCenter != 0 ? m_target - c : m_axis.rotated(a);

@@ -37,7 +37,7 @@ struct PlacedPolygon {
         c(std::cos(sweep.m_angle)),
         s(std::sin(sweep.m_angle)) {}
 
-  std::uint32_t count() const { return shape->getCount(); }
+  std::uint32_t count() const { return shape->getEdgeCount(); }
   Vector2 rotate(Vector2 v) const { return {c * v.x - s * v.y, s * v.x + c * v.y}; }
   Vector2 unrotate(Vector2 v) const { return {c * v.x + s * v.y, -s * v.x + c * v.y}; }
   Vector2 corner(std::uint32_t i) const { return pos + rotate(shape->getPoints()[i]); }
@@ -300,7 +300,7 @@ bool rayCastCircle(Vector2 p, Vector2 q, float r, Vector2 c, PhysRayHitList& lis
 
 bool rayCastPolygon(Vector2 p, Vector2 q, const PhysShapePolygon& polygon, Vector2 pos, float angleRad,
                     PhysRayHitList& list) {
-  const std::uint32_t n = polygon.getCount();
+  const std::uint32_t n = polygon.getEdgeCount();
   if (n < 2) return false;
   const float c = std::cos(angleRad), s = std::sin(angleRad);
   auto toLocal = [&](Vector2 v) {

@@ -103,7 +103,7 @@ void PhysShapePolygon::setFlipped(bool isFlipped) {
 }
 
 bool PhysShapePolygon::containsPoint(Vector2 point) const {
-  for (std::size_t i = 0; i < m_points.size(); ++i) {
+  for (std::size_t i = 0; i < getEdgeCount(); ++i) {
     if (normalizeOrZero(point - m_points[i]).dot(m_normals[i]) > 0.0f) return false;
   }
   return true;

@@ -95,6 +95,15 @@ class PhysShapePolygon : public PhysShape {
   bool containsPoint(Vector2 point) const;
 
   std::uint32_t getCount() const { return std::uint32_t(m_points.size()); }
+  /// Points with built edge data: the point count once buildEdges has run (a
+  /// stream that skips the rebuild leaves fewer, never an edge without data).
+  std::uint32_t getEdgeCount() const {
+    std::size_t n = m_points.size();
+    n = n < m_normals.size() ? n : m_normals.size();
+    n = n < m_directions.size() ? n : m_directions.size();
+    n = n < m_lengths.size() ? n : m_lengths.size();
+    return std::uint32_t(n);
+  }
   const std::vector<Vector2>& getPoints() const { return m_points; }
   const std::vector<Vector2>& getNormals() const { return m_normals; }
   const std::vector<Vector2>& getDirections() const { return m_directions; }
