@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -145,6 +146,12 @@ bool parseReplayScript(const std::string& text, const std::string& fileName, std
 
 bool loadReplayScript(const std::string& path, std::vector<ReplayEvent>& out, std::string& error) {
   out.clear();
+  // a folder opens as a stream that reads nothing: it would play as an empty script
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    error = path + ": a folder, not a script";
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = path + ": cannot open the script";

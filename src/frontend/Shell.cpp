@@ -107,6 +107,13 @@ bool Shell::start(std::string& error) {
     error = "--data: no folder \"" + m_options.dataDir + "\"";
     return false;
   }
+  if (!m_options.userDir.empty() && std::filesystem::exists(m_options.userDir) &&
+      !std::filesystem::is_directory(m_options.userDir)) {
+    // the documents and caches folders could never be made inside it
+    m_exitStatus = kExitUsage;
+    error = "--user: \"" + m_options.userDir + "\" is not a folder";
+    return false;
+  }
   if (!m_options.scriptFile.empty()) {
     std::vector<ReplayEvent> events;
     if (!loadReplayScript(m_options.scriptFile, events, error)) {

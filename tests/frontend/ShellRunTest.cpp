@@ -211,6 +211,8 @@ TEST(ShellRunTest, badOptionsAndScriptsStopWithAClearMessage) {
       {"--frames 3 --script " + script, script + ":2: unknown touch phase \"hover\""},
       {"--frames 3 --script " + dir.file("none.txt").string(), "cannot open the script"},
       {"--frames 3 --data " + dir.file("nowhere").string(), "--data: no folder"},
+      {"--frames 3 --script " + dir.path().string(), dir.path().string() + ": a folder, not a script"},
+      {"--frames 3 --user " + script, "--user: \"" + script + "\" is not a folder"},
       {"--frames nine", "--frames"},
       {"--bogus", "unknown option \"--bogus\""},
   };

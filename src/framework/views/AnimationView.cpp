@@ -112,7 +112,9 @@ int32_t AnimationView::execute(int64_t stepMs) {
   m_previousTime = m_currentTime;
   m_currentTime += stepMs;
   m_extraTime = 0;
-  if (m_animation->getTotalDuration() == 0) return -1;
+  // a total of 0 or below (negative frame lengths) never advances: stepping
+  // through frames of no length would never reach the time asked for
+  if (m_animation->getTotalDuration() <= 0) return -1;
 
   m_previousTime = getTime();
   m_timeInFrame += stepMs;

@@ -92,6 +92,38 @@ TEST_F(PackTest, nestedFoldersUnpackAndTheMarkerFollows) {
   EXPECT_TRUE(markerExists("dlc_vesk.zip"));
 }
 
+TEST_F(PackTest, anEntryThatCannotBeWrittenFailsTheUnpack) {
+  makeZip(m_docs, "dlc_vesk.zip", {{"a.txt", "ay"}, {"b.txt", "bee"}});
+  // a folder stands where b.txt goes
+  fs::create_directories(m_docs / "b.txt");
+  EXPECT_EQ(m_proxy->unzipFileAtPathToDestination("dlc_vesk.zip", ""), 0);
+  m_proxy->unzipOnMainThread("dlc_vesk.zip", "");
+  EXPECT_FALSE(markerExists("dlc_vesk.zip"));
+}
+
+TEST_F(PackTest, archivesDeclaringMoreThanTheLimitsAreRefusedBeforeWriting) {
+  struct Case {
+    const char* name;
+    AsynchronousDownloadProxy::UnpackLimits limits;
+  };
+  const Case cases[] = {{"total size", {5000, 100}}, {"entry count", {1000000, 2}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    makeZip(m_docs, "big.zip", {{"a.txt", std::string(9000, 'a')}, {"b.txt", "b"}, {"c.txt", "c"}});
+    m_proxy->setUnpackLimits(c.limits);
+    m_proxy->unzipOnMainThread("big.zip", "out");
+    EXPECT_FALSE(fs::exists(m_docs / "out/a.txt"));
+    EXPECT_FALSE(fs::exists(m_docs / "out/b.txt"));
+    EXPECT_FALSE(markerExists("big.zip"));
+    fs::remove(m_docs / "big.zip");
+  }
+  // the default limits take this one
+  m_proxy->setUnpackLimits({});
+  makeZip(m_docs, "big.zip", {{"a.txt", std::string(9000, 'a')}});
+  m_proxy->unzipOnMainThread("big.zip", "out");
+  EXPECT_TRUE(markerExists("big.zip"));
+}
+
 TEST_F(PackTest, theReadOnlyCopyComesFirstAndDestinationsNestUnderDocuments) {
   makeZip(m_data.path(), "dlc_w6_7.zip", {{"from-data.txt", "data"}});
   makeZip(m_docs, "dlc_w6_7.zip", {{"from-docs.txt", "docs"}});

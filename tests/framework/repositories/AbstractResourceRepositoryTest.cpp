@@ -191,6 +191,20 @@ TEST_F(RepositoryTest, useAndLoadCountsBothAndLoadsOnce) {
   EXPECT_EQ(repo.getEntry(0).resource, nullptr);
 }
 
+TEST_F(RepositoryTest, aReleaseOfAnUnusedEntryIsRefusedAndTheNextUseStillWorks) {
+  repo.unuseAndRelease(0);
+  EXPECT_EQ(alloc(0), 0);
+  EXPECT_EQ(loads(0), 0);
+  Vesk::Resource* r = repo.useAndLoad(0);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(alloc(0), 1);
+  repo.unuseAndRelease(0);
+  repo.unuseAndRelease(0);
+  EXPECT_EQ(alloc(0), 0);
+  EXPECT_NE(repo.useAndLoad(0), nullptr);
+  repo.unuseAndRelease(0);
+}
+
 TEST_F(RepositoryTest, softFailuresReturnNullOrDoNothing) {
   EXPECT_EQ(repo.useAndLoad(-1), nullptr);
   EXPECT_EQ(repo.useAndLoad(8), nullptr);

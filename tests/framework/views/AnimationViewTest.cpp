@@ -121,6 +121,22 @@ TEST_F(AnimationViewTest, zeroLengthAnimationNeverAdvances) {
   Vesk::Resource::unuse(animation);
 }
 
+TEST_F(AnimationViewTest, aNegativeTotalIsTreatedLikeZero) {
+  auto* animation = new Vesk::ImagesAnimation(2, 0);
+  Vesk::Resource::useResource(animation);
+  animation->setFrame(0, 100, 0, 0);
+  animation->setFrame(1, -150, 1, 0);
+  auto* view = static_cast<Vesk::AnimationView*>(animation->createPlayer(nullptr));
+  view->start();
+  for (int i = 0; i < 10; ++i) view->execute(100);
+  EXPECT_EQ(view->getCurrentFrame(), 0);
+  graphic.calls.clear();
+  animation->paint(&graphic);
+  EXPECT_TRUE(graphic.calls.empty());
+  delete view;
+  Vesk::Resource::unuse(animation);
+}
+
 TEST_F(AnimationViewTest, randomExtraLengthensAFrameForThisViewOnly) {
   auto* animation = new Vesk::ImagesAnimation(2, 0);
   Vesk::Resource::useResource(animation);

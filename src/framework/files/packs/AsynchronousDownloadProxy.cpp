@@ -1,5 +1,6 @@
 #include "framework/files/packs/AsynchronousDownloadProxy.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -100,10 +101,10 @@ bool writeEntry(Platform::Net::ZipReader& zip, const fs::path& path, uint64_t de
     ok = false;
   }
   if (ok && std::rename(tempPath.c_str(), path.c_str()) != 0) {
-    // A folder of that name stands there: the entry is skipped, as before.
+    // a folder of that name stands there: the entry was not written, the unpack fails
     Platform::logLine("PACKS", "cannot replace \"%s\"", path.c_str());
     std::remove(tempPath.c_str());
-    return true;
+    return false;
   }
   if (!ok) std::remove(tempPath.c_str());
   return ok;
@@ -199,10 +200,22 @@ int AsynchronousDownloadProxy::unzipFileAtPathToDestination(const std::string& z
 
   // First pass: the archive is refused whole when one entry would land outside
   // its folder, so a bad archive leaves nothing behind.
+  // The declared sizes are capped before anything is written; the second pass
+  // stops an entry whose data runs past its declared size.
   Platform::Net::ZipReader::Entry entry;
+  std::uint64_t declaredBytes = 0;
+  std::uint32_t entryCount = 0;
   for (bool more = true; more; more = zip.goToNext()) {
     if (!zip.getInfo(entry)) {
       Platform::logLine("PACKS", "broken entry list in \"%s\"", archive.c_str());
+      return 0;
+    }
+    ++entryCount;
+    declaredBytes += std::min<std::uint64_t>(entry.uncompressedSize, m_limits.maxTotalBytes + 1);
+    if (entryCount > m_limits.maxEntries || declaredBytes > m_limits.maxTotalBytes) {
+      Platform::logLine("PACKS", "refused archive \"%s\": more than %u entries or %llu bytes unpacked",
+                        archive.c_str(), m_limits.maxEntries,
+                        static_cast<unsigned long long>(m_limits.maxTotalBytes));
       return 0;
     }
     if (!isSafeEntryName(entry.name) || passesThroughLink(destDir, entry.name)) {

@@ -40,6 +40,14 @@ class AsynchronousDownloadProxy final : public ContentPackHandler {
   using AlertHandler = std::function<void(const char* titleKey, const char* textKey)>;
   /// The content server's base address.
   using ServerUrlProvider = std::function<std::string()>;
+  /// What one archive may unpack to: an archive whose entries declare more is
+  /// refused whole before anything is written.
+  struct UnpackLimits {
+    /// Sum of the declared sizes of the entries, in bytes.
+    std::uint64_t maxTotalBytes = 256ull * 1024 * 1024;
+    /// Entries, folders included.
+    std::uint32_t maxEntries = 10000;
+  };
 
   /// The file manager must exist ("singleton").
   explicit AsynchronousDownloadProxy(FileMgr* fileMgr);
@@ -48,6 +56,9 @@ class AsynchronousDownloadProxy final : public ContentPackHandler {
   AsynchronousDownloadProxy& operator=(const AsynchronousDownloadProxy&) = delete;
 
   // ---- ContentPackHandler -----------------------------------------------------
+  void setUnpackLimits(const UnpackLimits& limits) { m_limits = limits; }
+  const UnpackLimits& getUnpackLimits() const { return m_limits; }
+
   /// Unpacks on a new worker thread (then writes the marker); returns true at once.
   bool unzipAsynchronously(const std::string& zipPath, const std::string& destination) override;
   /// Unpacks (then writes the marker) and returns when done.
@@ -101,6 +112,7 @@ class AsynchronousDownloadProxy final : public ContentPackHandler {
 
   FileMgr* m_fileMgr;
   AlertHandler m_alert;
+  UnpackLimits m_limits;
   ServerUrlProvider m_serverUrl;
   Platform::Net::DownloadOptions m_options;
 

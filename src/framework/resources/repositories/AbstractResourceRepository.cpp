@@ -1,6 +1,7 @@
 #include "framework/resources/repositories/AbstractResourceRepository.h"
 
 #include "framework/Assert.h"
+#include "platform/Log.h"
 #include "framework/resources/Resource.h"
 
 namespace Vesk {
@@ -150,6 +151,11 @@ void AbstractResourceRepository::unuseAndRelease(int num) {
   if (m_deferring) {
     entry.pendingUnuse = static_cast<uint16_t>(entry.pendingUnuse + 1);
     entry.pendingRelease = static_cast<uint16_t>(entry.pendingRelease + 1);
+    return;
+  }
+  if (entry.allocCmpt == 0 || entry.loadCmpt == 0) {
+    // both counts would wrap to 65535 and the next use would find no resource
+    Platform::logLine("RESOURCE", "release of entry %d refused: it is not in use", num);
     return;
   }
   entry.allocCmpt = static_cast<uint16_t>(entry.allocCmpt - 1);
