@@ -20,12 +20,19 @@ namespace ORV {
 
 namespace {
 
-template <class T>
-void removeKeepingOrder(EngineArray<T>& list, const T& value) {
-  const std::uint32_t index = list.indexOf(value);
-  if (index == EngineArray<T>::kNotFound) return;
-  for (std::uint32_t i = index + 1; i < list.size(); ++i) list[i - 1] = list[i];
-  list.popBack();
+// Drops the elements for which drop() answers true, keeping the order of the
+// others, in one pass over the list. Returns the number dropped.
+template <class T, class Drop>
+std::uint32_t removeIfKeepingOrder(EngineArray<T>& list, Drop drop) {
+  std::uint32_t kept = 0;
+  const std::uint32_t count = list.size();
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (drop(list[i])) continue;
+    if (kept != i) list[kept] = list[i];
+    ++kept;
+  }
+  for (std::uint32_t i = kept; i < count; ++i) list.popBack();
+  return count - kept;
 }
 
 bool equalsIgnoringCase(const char* a, const char* b) {
@@ -59,13 +66,7 @@ void Scene::addPickable(Pickable* object) {
   }
 }
 
-bool Scene::isQueuedForRemoval(const Pickable* object) const {
-  for (const PendingRemoval& r : m_pendingZodudRemovals)
-    if (r.object == object) return true;
-  for (const PendingRemoval& r : m_pendingActorRemovals)
-    if (r.object == object) return true;
-  return false;
-}
+bool Scene::isQueuedForRemoval(const Pickable* object) const { return m_queuedForRemoval.count(object) != 0; }
 
 void Scene::removePickable(Pickable* object, bool destroy) {
   VESK_ASSERT_TEXT(object != nullptr, "null object removed from a scene");
@@ -77,6 +78,7 @@ void Scene::removePickable(Pickable* object, bool destroy) {
                      "only terrain pieces and actors leave a scene");
     m_pendingActorRemovals.push({object, destroy});
   }
+  m_queuedForRemoval.insert(object);
   if (destroy) object->markForDeletion();
 }
 
@@ -99,6 +101,26 @@ void Scene::flushPending(bool recursive) {
 }
 
 void Scene::flushPendingRemoves() {
+  flushPendingMoves();
+  // destructors may queue more removals: repeat until both queues stay empty
+  while (!m_pendingZodudRemovals.isEmpty() || !m_pendingActorRemovals.isEmpty()) {
+    EngineArray<PendingRemoval> zodudQueue = std::move(m_pendingZodudRemovals);
+    m_pendingZodudRemovals = EngineArray<PendingRemoval>();
+    EngineArray<PendingRemoval> actorQueue = std::move(m_pendingActorRemovals);
+    m_pendingActorRemovals = EngineArray<PendingRemoval>();
+    // Taken off the queues: from here on they count as not queued, so that a
+    // callback of their removal may queue them again.
+    m_queuedForRemoval.clear();
+
+    std::vector<Pickable*> removed;
+    std::unordered_set<const Pickable*> deleted;
+    removeQueuedZoduds(zodudQueue, removed, deleted);
+    removeQueuedActors(actorQueue, removed, deleted);
+    finishRemovals(removed, deleted);
+  }
+}
+
+void Scene::flushPendingMoves() {
   for (const PendingMove& move : m_pendingMoves) {
     VESK_ASSERT_TEXT(move.target.isValid(), "move to no scene");
     Scene* target = resolveHandleAs<Scene>(move.target);
@@ -106,59 +128,83 @@ void Scene::flushPendingRemoves() {
     if (target != nullptr) target->addPickable(move.object);
   }
   m_pendingMoves.clear();
+}
 
-  // destructors may queue more removals: repeat until both queues stay empty
-  while (!m_pendingZodudRemovals.isEmpty() || !m_pendingActorRemovals.isEmpty()) {
-    std::vector<Pickable*> removed;
-    std::vector<Pickable*> deleted;
-    EngineArray<PendingRemoval> zodudQueue = std::move(m_pendingZodudRemovals);
-    m_pendingZodudRemovals = EngineArray<PendingRemoval>();
-    EngineArray<PendingRemoval> actorQueue = std::move(m_pendingActorRemovals);
-    m_pendingActorRemovals = EngineArray<PendingRemoval>();
-
-    for (const PendingRemoval& r : zodudQueue) {
-      auto* piece = static_cast<Zodud*>(r.object);
-      VESK_ASSERT_TEXT(m_zoduds.contains(piece), "terrain piece removed from a scene that does not hold it");
-      m_zoduds.removeBySwap(piece);
-      VESK_ASSERT_TEXT(piece->getSceneHandle() == getHandle(), "terrain piece of another scene");
-      if (r.destroy) deleted.push_back(piece);
-      removed.push_back(piece);
-    }
-    for (const PendingRemoval& r : actorQueue) {
-      Pickable* actor = r.object;
-      // an actor added and removed in the same frame is not in the list yet
-      if (!m_actors.contains(actor)) continue;
-      if (isSubSceneActorObject(*actor)) {
-        VESK_ASSERT_TEXT(m_subSceneActors.contains(actor->getHandle()),
-                         "sub-scene actor missing from its scene");
-        removeKeepingOrder(m_subSceneActors, actor->getHandle());
-      }
-      removeKeepingOrder(m_actors, actor);
-      removeKeepingOrder(m_held, actor);
-      if (m_actors2D.contains(actor)) {
-        removeKeepingOrder(m_actors2D, actor);
-        actor->releaseResources();
-        removeKeepingOrder(m_visible2D, actor);
-      }
-      if (m_playerActor == actor) m_playerActor = nullptr;
-      VESK_ASSERT_TEXT(actor->getSceneHandle() == getHandle(), "actor of another scene");
-      if (r.destroy) deleted.push_back(actor);
-      removed.push_back(actor);
-    }
-
-    SceneManager* manager = sceneManager();
-    for (Pickable* object : removed) {
-      removeKeepingOrder(m_pickables, object);
-      removeKeepingOrder(m_activeSet, object->getHandle());
-      const bool isDeleted = std::find(deleted.begin(), deleted.end(), object) != deleted.end();
-      if (manager != nullptr) manager->notifyPickableRemoved(*this, *object, isDeleted);
-      object->onRemovedFromScene(this);
-      VESK_ASSERT_TEXT(object->getSceneHandle() != getHandle(), "object still in its scene after removal");
-      auto it = m_idMap.find(object->getUniqueId());
-      if (it != m_idMap.end() && it->second == object) m_idMap.erase(it);
-    }
-    for (Pickable* object : deleted) delete object;
+void Scene::removeQueuedZoduds(const EngineArray<PendingRemoval>& queue, std::vector<Pickable*>& removed,
+                               std::unordered_set<const Pickable*>& deleted) {
+  if (queue.isEmpty()) return;
+  std::unordered_set<const Pickable*> leaving;
+  for (const PendingRemoval& r : queue) {
+    VESK_ASSERT_TEXT(r.object->getSceneHandle() == getHandle(), "terrain piece of another scene");
+    leaving.insert(r.object);
+    removed.push_back(r.object);
+    if (r.destroy) deleted.insert(r.object);
   }
+  const std::uint32_t dropped =
+      removeIfKeepingOrder(m_zoduds, [&leaving](Zodud* piece) { return leaving.count(piece) != 0; });
+  VESK_ASSERT_TEXT(dropped == leaving.size(), "terrain piece removed from a scene that does not hold it");
+}
+
+void Scene::removeQueuedActors(const EngineArray<PendingRemoval>& queue, std::vector<Pickable*>& removed,
+                               std::unordered_set<const Pickable*>& deleted) {
+  if (queue.isEmpty()) return;
+  std::unordered_set<const Pickable*> queued;
+  for (const PendingRemoval& r : queue) queued.insert(r.object);
+  // an actor added and removed in the same frame is not in the list yet: it stays queued for addition
+  std::unordered_set<const Pickable*> leaving;
+  removeIfKeepingOrder(m_actors, [&](Pickable* actor) {
+    if (queued.count(actor) == 0) return false;
+    leaving.insert(actor);
+    return true;
+  });
+  if (leaving.empty()) return;
+  const auto isLeaving = [&leaving](const Pickable* actor) { return leaving.count(actor) != 0; };
+
+  std::uint32_t subScenes = 0;
+  for (const PendingRemoval& r : queue) {
+    Pickable* actor = r.object;
+    if (!isLeaving(actor)) continue;
+    VESK_ASSERT_TEXT(actor->getSceneHandle() == getHandle(), "actor of another scene");
+    if (isSubSceneActorObject(*actor)) ++subScenes;
+    if (m_playerActor == actor) m_playerActor = nullptr;
+    removed.push_back(actor);
+    if (r.destroy) deleted.insert(actor);
+  }
+  if (subScenes > 0) {
+    const std::uint32_t dropped = removeIfKeepingOrder(m_subSceneActors, [&](ObjectHandle handle) {
+      const auto* owner = resolveHandleAs<Pickable>(handle);
+      return owner != nullptr && isLeaving(owner);
+    });
+    VESK_ASSERT_TEXT(dropped == subScenes, "sub-scene actor missing from its scene");
+  }
+  removeIfKeepingOrder(m_held, isLeaving);
+  removeIfKeepingOrder(m_actors2D, [&](Pickable* actor) {
+    if (!isLeaving(actor)) return false;
+    actor->releaseResources();
+    return true;
+  });
+  removeIfKeepingOrder(m_visible2D, isLeaving);
+}
+
+void Scene::finishRemovals(const std::vector<Pickable*>& removed, const std::unordered_set<const Pickable*>& deleted) {
+  std::unordered_set<const Pickable*> leaving(removed.begin(), removed.end());
+  std::unordered_set<std::uint32_t> leavingHandles;
+  for (const Pickable* object : removed) leavingHandles.insert(object->getHandle().value());
+  removeIfKeepingOrder(m_pickables, [&leaving](Pickable* object) { return leaving.count(object) != 0; });
+  removeIfKeepingOrder(m_activeSet,
+                       [&leavingHandles](ObjectHandle handle) { return leavingHandles.count(handle.value()) != 0; });
+
+  SceneManager* manager = sceneManager();
+  for (Pickable* object : removed) {
+    const bool isDeleted = deleted.count(object) != 0;
+    if (manager != nullptr) manager->notifyPickableRemoved(*this, *object, isDeleted);
+    object->onRemovedFromScene(this);
+    VESK_ASSERT_TEXT(object->getSceneHandle() != getHandle(), "object still in its scene after removal");
+    auto it = m_idMap.find(object->getUniqueId());
+    if (it != m_idMap.end() && it->second == object) m_idMap.erase(it);
+  }
+  for (Pickable* object : removed)
+    if (deleted.count(object) != 0) delete object;
 }
 
 void Scene::flushPendingAdds() {
@@ -251,7 +297,12 @@ void Scene::setPickableHeld(Pickable* object, bool held) {
     return;
   }
   VESK_ASSERT_TEXT(m_held.contains(object), "released object was not held");
-  removeKeepingOrder(m_held, object);
+  bool dropped = false;
+  removeIfKeepingOrder(m_held, [&](Pickable* held) {
+    if (dropped || held != object) return false;
+    dropped = true;
+    return true;
+  });
   object->resetCellRegistration();
   object->setUpdateAllowed(1);
   object->registerInWorldCells();

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/actors/Pickable.h"
@@ -158,6 +159,16 @@ class Scene : public BaseObject {
   void addObjectsAfterReading();
   void registerUniqueId(Pickable* object);
   bool isQueuedForRemoval(const Pickable* object) const;
+  /// The steps of flushing the removal queues: queued moves become removals and
+  /// additions, then terrain pieces and actors leave their lists (each list is
+  /// compacted once, whatever the number of objects), then the scene lets go of
+  /// them and deletes those queued for deletion.
+  void flushPendingMoves();
+  void removeQueuedZoduds(const EngineArray<PendingRemoval>& queue, std::vector<Pickable*>& removed,
+                          std::unordered_set<const Pickable*>& deleted);
+  void removeQueuedActors(const EngineArray<PendingRemoval>& queue, std::vector<Pickable*>& removed,
+                          std::unordered_set<const Pickable*>& deleted);
+  void finishRemovals(const std::vector<Pickable*>& removed, const std::unordered_set<const Pickable*>& deleted);
   /// Snapshot writing: restorable objects only; the others wait in the snapshot lists.
   void setAsideForSnapshot();
   void putBackAfterSnapshot();
@@ -176,6 +187,9 @@ class Scene : public BaseObject {
   EngineArray<Pickable*> m_pendingActorAdds;
   EngineArray<PendingRemoval> m_pendingZodudRemovals;
   EngineArray<PendingRemoval> m_pendingActorRemovals;
+  // Every object in the two removal queues: asking whether one is queued must not
+  // walk the queues, or clearing a scene takes time quadratic in its objects.
+  std::unordered_set<const Pickable*> m_queuedForRemoval;
   EngineArray<PendingMove> m_pendingMoves;
   EngineArray<ObjectHandle> m_subSceneActors;
   ObjectHandle m_worldHandle;
