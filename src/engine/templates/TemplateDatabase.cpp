@@ -93,18 +93,25 @@ bool TemplateDatabase::finishTemplateLoad(const void* /*client*/, TemplateObj* o
 // ---- clients ------------------------------------------------------------------------------
 
 void TemplateDatabase::addClient(NameId pathId, const void* client) {
-  std::vector<const void*>& clients = m_clients[pathId];
-  if (std::find(clients.begin(), clients.end(), client) == clients.end()) clients.push_back(client);
+  ClientRecord& record = m_clients[pathId];
+  if (!record.places.emplace(client, record.clients.size()).second) return;
+  record.clients.push_back(client);
 }
 
 void TemplateDatabase::removeClient(NameId pathId, const void* client) {
   auto record = m_clients.find(pathId);
   if (record == m_clients.end()) return;
-  std::vector<const void*>& clients = record->second;
-  auto found = std::find(clients.begin(), clients.end(), client);
-  if (found == clients.end()) return;
+  std::vector<const void*>& clients = record->second.clients;
+  auto& places = record->second.places;
+  auto found = places.find(client);
+  if (found == places.end()) return;
   // the last client takes the removed one's place
-  *found = clients.back();
+  const std::size_t place = found->second;
+  places.erase(found);
+  if (place + 1 != clients.size()) {
+    clients[place] = clients.back();
+    places[clients[place]] = place;
+  }
   clients.pop_back();
   if (!clients.empty()) return;
   m_clients.erase(record);
@@ -121,7 +128,7 @@ void TemplateDatabase::unloadTemplate(NameId pathId) {
 
 const std::vector<const void*>* TemplateDatabase::getClients(NameId pathId) const {
   auto record = m_clients.find(pathId);
-  return record != m_clients.end() ? &record->second : nullptr;
+  return record != m_clients.end() ? &record->second.clients : nullptr;
 }
 
 // ---- game materials -------------------------------------------------------------------------

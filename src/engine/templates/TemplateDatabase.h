@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/ClassFactoryMap.h"
@@ -130,7 +131,13 @@ class TemplateDatabase final : public TemplateSingleton<TemplateDatabase> {
   std::map<NameId, TemplateObj*> m_templates;
   ClassFactoryMap m_componentTemplateFactory;
   ClassFactoryMap m_templateObjectFactory;
-  std::map<NameId, std::vector<const void*>> m_clients;
+  // The clients of one path, with each client's place in the list: a level's
+  // actors mostly share a few templates, so finding a client must not walk them.
+  struct ClientRecord {
+    std::vector<const void*> clients;
+    std::unordered_map<const void*, std::size_t> places;
+  };
+  std::map<NameId, ClientRecord> m_clients;
   bool m_loadingEnabled = false;
 };
 
