@@ -1,13 +1,19 @@
 // Loading a cooked scene of 10,000 actors through the scene manager (read the
-// file, build every actor, run every load step, flush), against reading the
-// same file's bytes through the file manager. Counters: "ns_per_actor" and
+// file, build every actor from a template of three components read through the
+// template database, run every load step, flush), against reading the same
+// file's bytes through the file manager. Counters: "ns_per_actor" and
 // "x_file_read", the load time over the plain read.
+//
+// Destroying scenes of 1,000 to 16,000 such actors, each against loading the
+// same scene: "x_load" is the destruction time over the load time, and
+// "ns_per_actor" shows whether destruction grows linearly.
 //
 //   ./build/<dir>/bench/engine/bench_engine_scene_load
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -29,10 +35,15 @@ namespace {
 
 constexpr int kActors = 10000;
 
+// The actors' template: a graphic, a physics and a texture graphic component.
+const char* const kCrateTemplate = R"({"NAME": "Actor_Template", "COMPONENTS": [
+  {"NAME": "GraphicComponent_Template"}, {"NAME": "PhysComponent_Template"},
+  {"NAME": "TextureGraphicComponent_Template"}]})";
+
 /// A data folder holding the cooked scene, and the engine objects a load needs.
 class LoadEnv {
  public:
-  LoadEnv() {
+  explicit LoadEnv(int actors = kActors) {
     m_root =
         std::filesystem::temp_directory_path() /
         ("tavrin_scene_bench_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
@@ -40,7 +51,7 @@ class LoadEnv {
     Platform::Paths::setDataRoot((m_root / "data").string());
     Platform::Paths::setUserDir((m_root / "user").string());
     TavrinCook::Json description = {{"ACTORS", TavrinCook::Json::array()}};
-    for (int i = 0; i < kActors; ++i) {
+    for (int i = 0; i < actors; ++i) {
       description["ACTORS"].push_back({{"NAME", "Actor"},
                                        {"USERFRIENDLY", "actor" + std::to_string(i)},
                                        {"LUA", "actors/crate.act"},
@@ -51,8 +62,14 @@ class LoadEnv {
     fileBytes = bytes.size();
     write("crowd.isc.ckd", bytes);
     // the actors' template, read once through the template database
-    ORV::Actor_Template crate;
-    write("crate.act.ckd", ORV::writeObjectToBytes(crate, ORV::SerializeFlags::kData));
+    std::vector<std::uint8_t> crate;
+    std::string error;
+    const auto registry = TavrinCook::CookRegistry::forRunningEngine();
+    if (!TavrinCook::cookDescription(*registry, TavrinCook::Json::parse(kCrateTemplate), crate, error)) {
+      std::fprintf(stderr, "crate template: %s\n", error.c_str());
+      std::abort();
+    }
+    write("crate.act.ckd", crate);
   }
   ~LoadEnv() {
     Platform::Paths::reset();
@@ -99,6 +116,7 @@ void BM_LoadSceneOf10000Actors(benchmark::State& state) {
     ORV::Scene* scene = env.engine.scenes().loadScene(request, true, true, true);
     loadSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (scene->getActors().size() != std::uint32_t(kActors)) std::abort();
+    if (scene->getActors()[0]->getObjectType() != ORV::ObjectType::Actor) std::abort();
     state.PauseTiming();
     env.engine.scenes().destroyScene(scene);
     state.ResumeTiming();
@@ -110,6 +128,37 @@ void BM_LoadSceneOf10000Actors(benchmark::State& state) {
   state.counters["x_file_read"] = perLoad / readSeconds;
 }
 BENCHMARK(BM_LoadSceneOf10000Actors)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_DestroySceneAgainstLoadingIt(benchmark::State& state) {
+  const int actors = static_cast<int>(state.range(0));
+  LoadEnv env(actors);
+  ORV::SceneLoadRequest request;
+  request.path = ORV::FilePath::fromCString("levels/crowd.isc");
+  double loadSeconds = 0.0, destroySeconds = 0.0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const auto t0 = std::chrono::steady_clock::now();
+    ORV::Scene* scene = env.engine.scenes().loadScene(request, true, true, true);
+    const auto t1 = std::chrono::steady_clock::now();
+    if (scene->getActors().size() != std::uint32_t(actors)) std::abort();
+    state.ResumeTiming();
+    env.engine.scenes().destroyScene(scene);
+    const auto t2 = std::chrono::steady_clock::now();
+    loadSeconds += std::chrono::duration<double>(t1 - t0).count();
+    destroySeconds += std::chrono::duration<double>(t2 - t1).count();
+  }
+  const double n = double(state.iterations());
+  state.counters["actors"] = actors;
+  state.counters["ns_per_actor"] = destroySeconds / n * 1e9 / actors;
+  state.counters["x_load"] = loadSeconds > 0.0 ? destroySeconds / loadSeconds : 0.0;
+}
+BENCHMARK(BM_DestroySceneAgainstLoadingIt)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Arg(8000)
+    ->Arg(16000);
 
 }  // namespace
 
