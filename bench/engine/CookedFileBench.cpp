@@ -1,7 +1,7 @@
 // Reading a large cooked file (100,000 records) against a plain memcpy of the
-// same bytes. Reading copies the file into an archive once and then copies
-// every field out with a byte-order swap, so it should stay within a small
-// factor of memcpy; the "x_memcpy" counter reports that factor.
+// same bytes, both in each iteration. Reading takes the bytes in place and
+// copies every field out with a byte-order swap, so it should stay within a
+// small factor of memcpy; the "x_memcpy" counter reports that factor.
 //
 //   ./build/<dir>/bench/engine/bench_engine_cooked_file
 
@@ -69,39 +69,35 @@ const std::vector<std::uint8_t>& cookedBytes() {
 }
 
 void readCookedBytes(const std::vector<std::uint8_t>& bytes, RecordFile& out) {
-  // the file reader's path: one copy into the archive, then the fields
-  ORV::MemoryArchive archive(bytes.data(), bytes.size(), "records.ckd");
+  // the bytes are read in place (no copy into the archive), then the fields
+  ORV::MemoryArchive archive(ORV::MemoryArchive::Borrow{}, bytes.data(), bytes.size(), "records.ckd");
   ORV::CSerializerObjectBinary serializer(&archive, false);
   out.serialize(serializer, ORV::SerializeFlags::kData);
   if (serializer.hasFailed()) std::abort();
 }
 
-double memcpySecondsPerCopy(const std::vector<std::uint8_t>& bytes) {
+void BM_ReadCookedFile(benchmark::State& state) {
+  const std::vector<std::uint8_t>& bytes = cookedBytes();
   std::vector<std::uint8_t> target(bytes.size());
-  constexpr int kCopies = 50;
-  auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < kCopies; ++i) {
+  double readSeconds = 0.0, memcpySeconds = 0.0;
+  // Each iteration copies the bytes once and reads them once, so that changes in
+  // machine load hit the baseline and the reading alike.
+  for (auto _ : state) {
+    RecordFile file;
+    const auto t0 = std::chrono::steady_clock::now();
     std::memcpy(target.data(), bytes.data(), bytes.size());
     benchmark::DoNotOptimize(target.data());
     benchmark::ClobberMemory();
-  }
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kCopies;
-}
-
-void BM_ReadCookedFile(benchmark::State& state) {
-  const std::vector<std::uint8_t>& bytes = cookedBytes();
-  const double memcpySeconds = memcpySecondsPerCopy(bytes);
-  double readSeconds = 0.0;
-  for (auto _ : state) {
-    RecordFile file;
-    auto start = std::chrono::steady_clock::now();
+    const auto t1 = std::chrono::steady_clock::now();
     readCookedBytes(bytes, file);
-    readSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto t2 = std::chrono::steady_clock::now();
+    memcpySeconds += std::chrono::duration<double>(t1 - t0).count();
+    readSeconds += std::chrono::duration<double>(t2 - t1).count();
     benchmark::DoNotOptimize(file.records.data());
   }
   state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
   state.counters["records"] = kRecords;
-  state.counters["x_memcpy"] = (readSeconds / double(state.iterations())) / memcpySeconds;
+  state.counters["x_memcpy"] = memcpySeconds > 0.0 ? readSeconds / memcpySeconds : 0.0;
 }
 BENCHMARK(BM_ReadCookedFile)->Unit(benchmark::kMillisecond);
 

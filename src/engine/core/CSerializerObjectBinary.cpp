@@ -1,5 +1,7 @@
 #include "engine/core/CSerializerObjectBinary.h"
 
+#include <cstddef>
+
 #include <vector>
 
 #include "engine/core/ColorRGBA.h"
@@ -122,15 +124,17 @@ void CSerializerObjectBinary::serializeNameId(const char* name, NameId& value) {
   value = NameId(raw);
 }
 
+// Vectors are read in place, as consecutive floats: going through a copy makes
+// the processor wait on stores it cannot forward to the wider load that follows.
+static_assert(sizeof(Vector2) == 2 * sizeof(float) && offsetof(Vector2, y) == sizeof(float));
+static_assert(sizeof(Vector3) == 3 * sizeof(float) && offsetof(Vector3, z) == 2 * sizeof(float));
+
 void CSerializerObjectBinary::serializeVector2(const char* name, Vector2& value) {
-  m_archive->serializeF32(value.x);
-  m_archive->serializeF32(value.y);
+  m_archive->serializeF32s(&value.x, 2);
 }
 
 void CSerializerObjectBinary::serializeVector3(const char* name, Vector3& value) {
-  m_archive->serializeF32(value.x);
-  m_archive->serializeF32(value.y);
-  m_archive->serializeF32(value.z);
+  m_archive->serializeF32s(&value.x, 3);
 }
 
 void CSerializerObjectBinary::serializeColor(const char* name, ColorRGBA& value) { m_archive->serializeColor(value); }

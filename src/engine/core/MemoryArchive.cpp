@@ -1,6 +1,7 @@
 #include "engine/core/MemoryArchive.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "engine/core/ColorRGBA.h"
@@ -53,6 +54,13 @@ MemoryArchive::MemoryArchive(const void* bytes, std::size_t size, std::string so
   m_size = std::int32_t(size);
 }
 
+MemoryArchive::MemoryArchive(Borrow, const void* bytes, std::size_t size, std::string sourceName)
+    : m_bytes(static_cast<const std::uint8_t*>(bytes)), m_reading(1), m_sourceName(std::move(sourceName)) {
+  VESK_ASSERT(size <= kMaxArchiveBytes);
+  // Capacity 0: the first write makes a buffer of its own and copies the bytes.
+  m_size = std::int32_t(size);
+}
+
 MemoryArchive::~MemoryArchive() = default;
 
 void MemoryArchive::rewindForReading() {
@@ -63,8 +71,9 @@ void MemoryArchive::rewindForReading() {
 void MemoryArchive::reserve(std::uint32_t n) {
   VESK_ASSERT(n <= kMaxArchiveBytes && std::int32_t(n) >= m_size);
   std::unique_ptr<std::uint8_t[]> data(n > 0 ? new std::uint8_t[n] : nullptr);
-  if (m_data && m_size > 0) std::memcpy(data.get(), m_data.get(), std::size_t(m_size));
+  if (m_bytes && m_size > 0) std::memcpy(data.get(), m_bytes, std::size_t(m_size));
   m_data = std::move(data);
+  m_bytes = m_data.get();
   m_capacity = std::int32_t(n);
 }
 
@@ -95,7 +104,7 @@ bool MemoryArchive::readBytes(void* out, std::uint32_t n, const char* what) {
     if (out && n > 0) std::memset(out, 0, n);
     return false;
   }
-  if (out && n > 0) std::memcpy(out, m_data.get() + m_cursor, n);
+  if (out && n > 0) std::memcpy(out, m_bytes + m_cursor, n);
   m_cursor += std::int32_t(n);
   return true;
 }
@@ -129,12 +138,10 @@ void MemoryArchive::skipBytes(std::uint32_t n) {
   }
 }
 
-void MemoryArchive::serializeColor(ColorRGBA& color) {
-  serializeF32(color.r);
-  serializeF32(color.g);
-  serializeF32(color.b);
-  serializeF32(color.a);
-}
+// Read in place, as four consecutive floats (see serializeF32s).
+static_assert(sizeof(ColorRGBA) == 4 * sizeof(float) && offsetof(ColorRGBA, a) == 3 * sizeof(float));
+
+void MemoryArchive::serializeColor(ColorRGBA& color) { serializeF32s(&color.r, 4); }
 
 void MemoryArchive::serializePackedColor(std::uint32_t& color) {
   auto swapRedBlue = [](std::uint32_t c) {

@@ -62,6 +62,12 @@ class MemoryArchive final {
   /// A read-mode archive over a copy of bytes. sourceName names the data in
   /// error messages (a file name, "memory").
   MemoryArchive(const void* bytes, std::size_t size, std::string sourceName);
+  /// Marks the constructor that reads bytes in place instead of copying them.
+  struct Borrow {};
+  /// A read-mode archive over bytes that it does not copy: they must stay alive
+  /// and unchanged while the archive reads them. Writing into it first copies
+  /// them into a buffer of its own.
+  MemoryArchive(Borrow, const void* bytes, std::size_t size, std::string sourceName);
   ~MemoryArchive();
   MemoryArchive(const MemoryArchive&) = delete;
   MemoryArchive& operator=(const MemoryArchive&) = delete;
@@ -75,7 +81,7 @@ class MemoryArchive final {
   std::int32_t getCursor() const { return m_cursor; }
   std::int32_t getSize() const { return m_size; }
   std::int32_t getCapacity() const { return m_capacity; }
-  const std::uint8_t* getData() const { return m_data.get(); }
+  const std::uint8_t* getData() const { return m_bytes; }
   /// Valid bytes after the cursor.
   std::uint32_t bytesLeft() const { return m_cursor < m_size ? std::uint32_t(m_size - m_cursor) : 0u; }
 
@@ -110,6 +116,22 @@ class MemoryArchive final {
     std::memcpy(&bits, &value, 4);
     serializeBigEndian(bits);
     std::memcpy(&value, &bits, 4);
+  }
+  /// count consecutive f32 values (vectors, colours): one bounds test for all.
+  void serializeF32s(float* values, std::uint32_t count) {
+    const std::uint32_t bytes = count * 4u;
+    if (m_reading && !m_failed && bytesLeft() >= bytes) {
+      const std::uint8_t* from = m_bytes + m_cursor;
+      for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint32_t raw;
+        std::memcpy(&raw, from + 4 * i, 4);
+        raw = swapToBigEndian(raw);
+        std::memcpy(&values[i], &raw, 4);
+      }
+      m_cursor += std::int32_t(bytes);
+      return;
+    }
+    for (std::uint32_t i = 0; i < count; ++i) serializeF32(values[i]);
   }
   /// A ColorRGBA record: r, g, b, a as f32 big-endian each (16 bytes).
   void serializeColor(ColorRGBA& color);
@@ -173,7 +195,7 @@ class MemoryArchive final {
     U raw;
     if (m_reading) {
       if (!m_failed && bytesLeft() >= sizeof(U)) {
-        std::memcpy(&raw, m_data.get() + m_cursor, sizeof(U));
+        std::memcpy(&raw, m_bytes + m_cursor, sizeof(U));
         m_cursor += std::int32_t(sizeof(U));
       } else {
         readBytes(&raw, sizeof(U), valueName(sizeof(U)));
@@ -189,7 +211,10 @@ class MemoryArchive final {
   /// Makes room for n more bytes at the cursor.
   void growFor(std::uint32_t n);
 
+  // The archive's own buffer; empty while it reads borrowed bytes.
   std::unique_ptr<std::uint8_t[]> m_data;
+  // The bytes read: m_data's, or the borrowed ones.
+  const std::uint8_t* m_bytes = nullptr;
   std::uint32_t m_reading = 0;
   std::unique_ptr<PointerLinkMap> m_linkMap;
   std::int32_t m_cursor = 0;
