@@ -269,6 +269,8 @@ bool CSerializerObjectBinary::writeContainerCount(const char* name, std::uint32_
 
 CSerializerObjectBinaryFile::CSerializerObjectBinaryFile() = default;
 
+CSerializerObjectBinaryFile::~CSerializerObjectBinaryFile() { adoptArchive(nullptr); }
+
 bool CSerializerObjectBinaryFile::open(const FilePath& path, bool forReading) {
   return openPath(path.toWideString(), forReading);
 }
@@ -282,26 +284,26 @@ bool CSerializerObjectBinaryFile::openPath(const WideString& path, bool forReadi
   if (!forReading) return false;
   m_reading = true;
   adoptArchive(nullptr);
+  m_file.reset();
   m_openError = Platform::DataError();
 
   std::unique_ptr<char[]> fileName = cookedFileName(path).toNewCString();
-  Vesk::File file(fileName.get());
-  file.load();
+  auto file = std::make_unique<Vesk::File>(fileName.get());
+  file->load();
   std::uint64_t size = 0;
-  const std::uint8_t* content = file.getContent(&size);
+  const std::uint8_t* content = file->getContent(&size);
   if (content == nullptr) {
-    m_openError = file.getLoadError();
+    m_openError = file->getLoadError();
     return false;
   }
   if (size > 0x7fffffffu) {
-    file.releaseData();
     m_openError = Platform::DataError::damaged(fileName.get(), Platform::DataError::kNoOffset,
                                                "a cooked file under 2 GiB", std::to_string(size) + " bytes");
     return false;
   }
-  // The archive copies the bytes once; the file's buffer goes back at once.
-  auto* archive = new MemoryArchive(content, std::size_t(size), fileName.get());
-  file.releaseData();
+  // The archive reads the file's bytes in place: no second copy of the file.
+  auto* archive = new MemoryArchive(MemoryArchive::Borrow{}, content, std::size_t(size), fileName.get());
+  m_file = std::move(file);
   adoptArchive(archive);
   return true;
 }

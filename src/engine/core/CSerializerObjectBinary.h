@@ -14,6 +14,10 @@
 
 #include "engine/core/CSerializerObject.h"
 
+namespace Vesk {
+class File;
+}
+
 namespace ORV {
 
 class CSerializerObjectBinary : public CSerializerObject {
@@ -86,6 +90,8 @@ class CSerializerObjectBinaryFile final : public CSerializerObjectBinary {
  public:
   /// No archive yet; the archive opened later belongs to the serializer.
   CSerializerObjectBinaryFile();
+  /// Drops the archive, then the file bytes it reads.
+  ~CSerializerObjectBinaryFile() override;
 
   /// open on the path's text.
   bool open(const FilePath& path, bool forReading);
@@ -99,6 +105,9 @@ class CSerializerObjectBinaryFile final : public CSerializerObjectBinary {
 
  private:
   Platform::DataError m_openError;
+  // The opened file: its bytes are read in place by the archive, so they live
+  // as long as the archive does.
+  std::unique_ptr<Vesk::File> m_file;
 };
 
 }  // namespace ORV
