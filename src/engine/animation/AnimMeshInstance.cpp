@@ -1,0 +1,743 @@
+#include "engine/animation/AnimMeshInstance.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <cstdio>
+
+#include "engine/actors/Actor.h"
+#include "engine/core/IdServer.h"
+#include "engine/animation/AnimManager.h"
+#include "engine/animation/AnimPatchBank.h"
+#include "engine/animation/AnimPolylineBank.h"
+#include "engine/animation/AnimTrackRef.h"
+#include "engine/core/MathHelpers.h"
+#include "engine/render/DynamicMesh.h"
+#include "engine/render/Texture.h"
+#include "engine/render/VertexWriter.h"
+#include "framework/Assert.h"
+
+namespace ORV {
+
+namespace {
+
+/// The bone frames of patch posing: one shared scratch array (posing is never nested).
+struct AnimPatchBoneFrame {
+  Vector2 origin;
+  Vector2 axis;
+  Vector2 normal;
+  float factor = 0.0f;
+  float layer = 0.0f;
+  float extra = 0.0f;
+  std::uint32_t flipped = 0;
+};
+std::vector<AnimPatchBoneFrame> g_boneFrames;
+
+std::int32_t variantKeyOf(NameId variant) { return std::int32_t(variant.value()); }
+
+float dot(Vector2 a, Vector2 b) { return a.x * b.x + a.y * b.y; }
+
+}  // namespace
+
+void AnimPoseRegion::clear() {
+  m_bones.clear();
+  m_patchSets.clear();
+  m_tracks.clear();
+  m_polylineIds.clear();
+  m_polylinePoints.clear();
+}
+
+// ============================================================================
+// [SECTION] pose
+// ============================================================================
+
+AnimPose::AnimPose() = default;
+AnimPose::~AnimPose() = default;
+
+AnimSkeleton* AnimPose::getSkeleton() const {
+  if (m_blendList.empty() || m_blendList.front().m_track == nullptr) return nullptr;
+  return m_blendList.front().m_track->getSkeleton();
+}
+
+std::int32_t AnimPose::getRootBoneIndex() const {
+  AnimSkeleton* skeleton = getSkeleton();
+  return skeleton != nullptr ? skeleton->getRootBoneIndex() : -1;
+}
+
+bool AnimPose::checkParallelUpdate() const {
+  AnimManager* manager = AnimManager::instance();
+  std::uint32_t key = 0;
+  if (manager == nullptr || !manager->findQueuedPose(this, key)) return true;
+  const ObjectHandle handle(key);
+  if (handle.isValid() && IdServer::instance() != nullptr && resolveHandleAs<Actor>(handle) != nullptr) {
+    std::fprintf(stderr, "%s\n",
+                 "Parallel actor is doing a setAnim AFTER updating anim component\nPlease verify component order");
+    return true;
+  }
+  return false;
+}
+
+void AnimPose::dropSnapshot() {
+  if (!checkParallelUpdate()) return;
+  m_snapshot.clear();
+  m_crossFade = -1.0f;
+}
+
+void AnimPose::startCrossFade(float factor) {
+  if (!checkParallelUpdate()) return;
+  dropSnapshot();
+  if (m_current.m_bones.empty() || m_current.m_tracks.empty()) return;
+  m_crossFade = factor;
+  collectTrackData();
+  m_snapshot = m_current;
+}
+
+void AnimPose::collectTrackData() {
+  const std::size_t n = m_blendList.size();
+  m_current.m_patchSets.resize(n);
+  m_current.m_tracks.resize(n);
+  m_current.m_polylineIds.clear();
+  for (std::size_t j = 0; j < n; ++j) {
+    const AnimBlendEntry& entry = m_blendList[j];
+    AnimEntryPatchSet& set = m_current.m_patchSets[j];
+    m_current.m_tracks[j] = entry.m_track;
+    set.m_frame = nullptr;
+    set.m_visibility.clear();
+    const AnimTrack* track = entry.m_track != nullptr ? entry.m_track->getTrack() : nullptr;
+    if (track == nullptr) continue;
+    const float frame = std::max(entry.m_frame, 0.0f);
+    set.m_frame = track->findTemplateFrame(frame);
+    if (set.m_frame != nullptr && !entry.m_mask.empty()) {
+      set.m_frame->filterByBoneMask(*entry.m_track, entry.m_mask, set.m_visibility, variantKeyOf(m_patchVariant));
+    }
+    if (const AnimTrackPolylineFrame* polylines = track->findPolylineFrame(frame)) {
+      m_current.m_polylineIds.insert(m_current.m_polylineIds.end(), polylines->m_polylines.begin(),
+                                     polylines->m_polylines.end());
+    }
+  }
+}
+
+bool AnimPose::placeRoot(bool resetRoot) {
+  AnimSkeleton* skeleton = getSkeleton();
+  if (skeleton == nullptr) return false;
+  const std::int32_t root = skeleton->getRootBoneIndex();
+  if (root < 0 || std::size_t(root) >= m_current.m_bones.size()) return false;
+  const bool reduced = m_reduced != 0;
+  std::vector<AnimBoneState>& bones = m_current.m_bones;
+  const AnimTrack* track = m_blendList.front().m_track->getTrack();
+  const bool facing = track != nullptr && (track->m_flags & AnimTrack::kFlagFacing) != 0;
+  const bool mirrored = facing != (m_mirror != 0);
+  Vector2 offset = m_position;
+  if (resetRoot) {
+    bones[std::size_t(root)].m_localPosition = {0.0f, 1.0f};
+    skeleton->computeWorldBones(bones, reduced);
+  } else {
+    const Vector2 local = bones[std::size_t(root)].m_localPosition;
+    const float s = mirrored ? -1.0f : 1.0f;
+    offset = {m_position.x - s * (local.x * m_scale.x), m_position.y - (1.0f - local.y) * m_scale.y};
+  }
+  skeleton->computeBoneEnds(bones, true, reduced);
+  skeleton->scalePose(bones, m_scale, m_frame, reduced);
+  skeleton->rotatePose(bones, m_frame, reduced, mirrored ? -m_angle : m_angle);
+  if (mirrored) skeleton->mirrorPose(bones, m_frame, reduced);
+  skeleton->translatePose(bones, offset, m_frame, reduced);
+  return true;
+}
+
+void AnimPose::updatePolylines() {
+  AnimSkeleton* skeleton = getSkeleton();
+  if (skeleton == nullptr) return;
+  std::vector<Vector2> points;
+  for (NameId id : m_current.m_polylineIds) {
+    const AnimPolyline* polyline = nullptr;
+    if (!skeleton->getPolyline(id, polyline) || polyline == nullptr) continue;
+    Vector2* storage = getPolylineStorage(id);
+    if (storage == nullptr) continue;
+    polyline->computePoints(m_current.m_bones, points, m_frame);
+    std::copy(points.begin(), points.end(), storage);
+  }
+}
+
+Vector2* AnimPose::getPolylineStorage(NameId id) {
+  for (std::size_t k = 0; k < m_polylineKeys.size(); ++k) {
+    if (m_polylineKeys[k] == id) return m_current.m_polylinePoints.data() + m_polylineOffsets[k];
+  }
+  AnimSkeleton* skeleton = getSkeleton();
+  const AnimPolyline* polyline = nullptr;
+  if (skeleton == nullptr || !skeleton->getPolyline(id, polyline) || polyline == nullptr ||
+      polyline->m_points.empty()) {
+    return nullptr;
+  }
+  const std::size_t first = m_current.m_polylinePoints.size();
+  const std::size_t needed = first + polyline->m_points.size();
+  m_polylineKeys.push_back(id);
+  m_polylineOffsets.push_back(first);
+  while (m_polylineCapacity < needed) m_polylineCapacity *= 2;
+  m_current.m_polylinePoints.reserve(m_polylineCapacity);
+  m_snapshot.m_polylinePoints.reserve(m_polylineCapacity);
+  m_current.m_polylinePoints.resize(needed);
+  m_snapshot.m_polylinePoints.resize(needed);
+  return m_current.m_polylinePoints.data() + first;
+}
+
+std::uint32_t AnimPose::getPolylinePointCount(NameId id) const {
+  if (std::find(m_current.m_polylineIds.begin(), m_current.m_polylineIds.end(), id) == m_current.m_polylineIds.end()) {
+    return 0;
+  }
+  AnimSkeleton* skeleton = getSkeleton();
+  const AnimPolyline* polyline = nullptr;
+  if (skeleton == nullptr || !skeleton->getPolyline(id, polyline) || polyline == nullptr) return 0;
+  return std::uint32_t(polyline->m_points.size());
+}
+
+AnimPosedPatchPoint* AnimPose::getPatchPointStorage(const AnimTemplate* patchTemplate, bool forceNew) {
+  const std::uint64_t count = patchTemplate->m_points.size();
+  if (!forceNew) {
+    for (std::size_t k = 0; k < m_patchKeys.size(); ++k) {
+      if (m_patchKeys[k] == patchTemplate) {
+        VESK_ASSERT(m_patchRanges[k].second == count);
+        return m_patchPoints.data() + m_patchRanges[k].first;
+      }
+    }
+  }
+  m_patchKeys.push_back(patchTemplate);
+  m_patchRanges.push_back({m_patchUsed, count});
+  m_patchUsed += count;
+  while (m_patchCapacity < m_patchUsed) m_patchCapacity *= 2;
+  m_patchPoints.reserve(m_patchCapacity);
+  m_patchPoints.resize(m_patchUsed);
+  return m_patchPoints.data() + m_patchRanges.back().first;
+}
+
+void AnimPose::resetPatchPoints() {
+  m_patchUsed = 0;
+  m_patchKeys.clear();
+  m_patchRanges.clear();
+}
+
+// ============================================================================
+// [SECTION] blending
+// ============================================================================
+
+void blendAnimPose(AnimPose& pose) {
+  const std::size_t n = pose.m_blendList.size();
+  if (n == 0) return;
+  for (AnimBlendEntry& entry : pose.m_blendList) {
+    if (entry.m_track == nullptr || entry.m_track->getTrack() == nullptr) return;
+    entry.m_frame = std::max(entry.m_frame, 0.0f);
+  }
+  AnimSkeleton* skeleton = pose.getSkeleton();
+  if (skeleton == nullptr) return;
+  const std::int32_t root = skeleton->getRootBoneIndex();
+  const bool reduced = pose.m_reduced != 0;
+  std::vector<AnimBoneState>& bones = pose.m_current.m_bones;
+  const std::size_t boneCount = std::size_t(skeleton->getBoneCount());
+  if (bones.size() < boneCount) bones.resize(boneCount);
+  // An externally posed skeleton keeps the local values its owner wrote.
+  if (pose.m_externallyPosed == 0) {
+    skeleton->copyRestPose(bones);
+    if (pose.m_caches.size() < n) pose.m_caches.resize(n);
+    for (std::size_t j = 0; j < n; ++j) {
+      const AnimBlendEntry& entry = pose.m_blendList[j];
+      AnimPose::EntryCache& cache = pose.m_caches[j];
+      if (cache.m_track != entry.m_track || cache.m_bones.size() != boneCount) {
+        cache.m_bones.assign(boneCount, AnimKeyCache());
+        for (AnimKeyCache& c : cache.m_bones) {
+          for (auto& slot : c.slots) slot.frame = -1.0f;
+        }
+        cache.m_track = entry.m_track;
+      }
+      entry.m_track->getTrack()->accumulatePose(*skeleton, bones, cache.m_bones, entry.m_applyLayer != 0,
+                                                entry.m_mask.empty() ? nullptr : &entry.m_mask, reduced,
+                                                entry.m_frame, entry.m_weight);
+    }
+  }
+  const std::int32_t variant = variantKeyOf(pose.m_patchVariant);
+  auto applyLengths = [&]() {
+    for (std::size_t j = 0; j < pose.m_current.m_patchSets.size(); ++j) {
+      const AnimEntryPatchSet& set = pose.m_current.m_patchSets[j];
+      const AnimTrackRef* ref = j < pose.m_current.m_tracks.size() ? pose.m_current.m_tracks[j] : nullptr;
+      if (set.m_frame != nullptr && ref != nullptr) set.m_frame->applyBoneLengths(bones, *ref, variant);
+    }
+  };
+  if (reduced) {
+    pose.collectTrackData();
+    applyLengths();
+  } else {
+    const float c = pose.m_crossFade;
+    if (c > 0.5f) {
+      pose.m_current.m_patchSets = pose.m_snapshot.m_patchSets;
+      pose.m_current.m_tracks = pose.m_snapshot.m_tracks;
+      pose.m_current.m_polylineIds = pose.m_snapshot.m_polylineIds;
+    } else {
+      pose.collectTrackData();
+    }
+    applyLengths();
+    if (c > 0.0f) {
+      const std::size_t count = std::min(bones.size(), pose.m_snapshot.m_bones.size());
+      for (std::size_t i = 0; i < count; ++i) {
+        AnimBoneState& b = bones[i];
+        const AnimBoneState& s = pose.m_snapshot.m_bones[i];
+        b.m_localPosition = b.m_localPosition * (1.0f - c) + s.m_localPosition * c;
+        b.m_localScale = b.m_localScale * (1.0f - c) + s.m_localScale * c;
+        b.m_extra = b.m_extra * (1.0f - c) + s.m_extra * c;
+        const float d = pose.m_shortestAngle != 0 ? angleDelta(b.m_localAngle, s.m_localAngle)
+                                                  : s.m_localAngle - b.m_localAngle;
+        b.m_localAngle += c * d;
+      }
+    }
+  }
+  if (root < 0) return;
+  if (pose.m_keepRootRotation == 0) bones[std::size_t(root)].m_localAngle = 0.0f;
+  skeleton->computeWorldBones(bones, reduced);
+  pose.placeRoot(false);
+  pose.updatePolylines();
+}
+
+// ============================================================================
+// [SECTION] patch draw list
+// ============================================================================
+
+void AnimPatchDrawList::rebuild(const AnimPose& pose) {
+  const std::int32_t variant = variantKeyOf(pose.m_patchVariant);
+  if (m_built && variant == m_variantKey && m_sets == pose.m_current.m_patchSets) return;
+  m_entries.clear();
+  for (std::size_t i = 0; i < pose.m_current.m_patchSets.size(); ++i) {
+    const AnimEntryPatchSet& set = pose.m_current.m_patchSets[i];
+    const AnimTrackRef* ref = i < pose.m_current.m_tracks.size() ? pose.m_current.m_tracks[i] : nullptr;
+    if (set.m_frame == nullptr || ref == nullptr) continue;
+    const auto& pairs = set.m_frame->m_templates;
+    for (std::size_t p = 0; p < pairs.size(); ++p) {
+      if (!set.m_visibility.empty() && (p >= set.m_visibility.size() || set.m_visibility[p] == 0)) continue;
+      AnimTemplate* tpl = nullptr;
+      if (!ref->findPatchTemplate(pairs[p], tpl, variant) || tpl == nullptr) continue;
+      for (const AnimPatch& patch : tpl->m_patches) m_entries.push_back({&patch, 0.0f});
+    }
+  }
+  m_sets = pose.m_current.m_patchSets;
+  m_variantKey = variant;
+  m_built = true;
+}
+
+void AnimPatchDrawList::poseTemplates(AnimPose& pose, const AnimTrackTemplateFrame& frame, const AnimTrackRef& ref) {
+  AnimSkeleton* skeleton = ref.getSkeleton();
+  if (skeleton == nullptr) return;
+  const std::vector<AnimBoneState>& bones = pose.m_current.m_bones;
+  if (g_boneFrames.size() < bones.size()) g_boneFrames.resize(bones.size());
+  const AnimPoseFrame& pf = pose.m_frame;
+  const float s = pf.m_mirrored != 0 ? -1.0f : 1.0f;
+  const bool uniform = pf.m_uniform != 0;
+  const float r = pf.m_ratio;
+  for (const AnimTemplateRef& pair : frame.m_templates) {
+    AnimTemplate* tpl = nullptr;
+    if (!ref.findPatchTemplate(pair, tpl, variantKeyOf(pose.m_patchVariant)) || tpl == nullptr) continue;
+    if (tpl->m_points.empty() || !tpl->ensureBound(*skeleton)) continue;
+    for (const AnimBone& bone : tpl->m_bones) {
+      const std::int32_t k = bone.m_orderPosition;
+      if (k < 0 || std::size_t(k) >= bones.size()) continue;
+      const AnimBoneState& st = bones[std::size_t(k)];
+      AnimPatchBoneFrame& f = g_boneFrames[std::size_t(k)];
+      const Vector2 a = st.m_worldEnd - st.m_worldOrigin;
+      if (uniform) {
+        f.origin = st.m_worldOrigin;
+        f.axis = a;
+      } else {
+        const Vector2 d = st.m_worldOrigin - pf.m_origin;
+        f.axis = pf.m_xAxis * dot(pf.m_xAxis, a) + pf.m_yAxis * (r * dot(pf.m_yAxis, a));
+        f.origin = pf.m_origin + pf.m_xAxis * dot(d, pf.m_xAxis) + pf.m_yAxis * (r * dot(d, pf.m_yAxis));
+      }
+      if (st.m_localScale.x * st.m_localScale.y >= 0.0f) {
+        f.normal = {-s * f.axis.y, s * f.axis.x};
+        f.flipped = 0;
+      } else {
+        f.normal = {s * f.axis.y, -s * f.axis.x};
+        f.flipped = 1;
+      }
+      const float denominator = st.m_length * st.m_localScale.x;
+      f.factor = denominator != 0.0f ? std::fabs(tpl->m_lengthRatio * st.m_localScale.y / denominator) : 0.0f;
+      f.layer = st.m_layer;
+      f.extra = st.m_extra;
+    }
+    AnimPosedPatchPoint* out = pose.getPatchPointStorage(tpl, true);
+    for (std::size_t i = 0; i < tpl->m_points.size(); ++i) {
+      const AnimPatchPoint& p = tpl->m_points[i];
+      AnimPosedPatchPoint& o = out[i];
+      const std::int32_t k = p.m_bone != nullptr ? p.m_bone->m_orderPosition : -1;
+      if (k < 0 || std::size_t(k) >= bones.size()) {
+        o = AnimPosedPatchPoint();
+        continue;
+      }
+      const AnimPatchBoneFrame& f = g_boneFrames[std::size_t(k)];
+      Vector2 position = f.origin + f.axis * p.m_localPosition.x + f.normal * (p.m_localPosition.y * f.factor);
+      Vector2 tangent = f.axis * p.m_localTangent.x + f.normal * p.m_localTangent.y;
+      if (!uniform && r != 0.0f) {
+        const Vector2 d = position - pf.m_origin;
+        position = pf.m_origin + pf.m_xAxis * dot(pf.m_xAxis, d) + pf.m_yAxis * (dot(pf.m_yAxis, d) / r);
+        tangent = pf.m_xAxis * dot(pf.m_xAxis, tangent) + pf.m_yAxis * (r * dot(pf.m_yAxis, tangent));
+      }
+      const float length = std::sqrt(dot(tangent, tangent));
+      tangent = length > 1e-5f ? tangent * (1.0f / length) : Vector2(0.0f, 0.0f);
+      o = {position.x, position.y, tangent.x, tangent.y, f.layer, f.extra, std::int32_t(f.flipped)};
+    }
+  }
+}
+
+void AnimPatchDrawList::update(AnimPose& pose) {
+  pose.m_frame.finalize();
+  rebuild(pose);
+  if (pose.m_splitIndex != -1) pose.m_splitIndex = 0;
+  if (pose.m_current.m_patchSets.empty() || pose.m_current.m_bones.empty()) return;
+  pose.resetPatchPoints();
+  for (std::size_t i = 0; i < pose.m_current.m_patchSets.size(); ++i) {
+    const AnimEntryPatchSet& set = pose.m_current.m_patchSets[i];
+    const AnimTrackRef* ref = i < pose.m_current.m_tracks.size() ? pose.m_current.m_tracks[i] : nullptr;
+    if (set.m_frame != nullptr && ref != nullptr) poseTemplates(pose, *set.m_frame, *ref);
+  }
+  for (Entry& entry : m_entries) {
+    const AnimPatch& patch = *entry.m_patch;
+    if (patch.m_bank == nullptr || patch.m_templateIndex >= patch.m_bank->m_templates.size()) continue;
+    const AnimTemplate* tpl = patch.m_bank->m_templates[patch.m_templateIndex].get();
+    if (tpl == nullptr || !tpl->isBound()) continue;
+    const AnimPosedPatchPoint* points = pose.getPatchPointStorage(tpl, false);
+    const std::size_t count = patch.m_pointCount == 4 ? 4 : 2;
+    float key = 0.0f;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (patch.m_points[i] != nullptr && patch.m_points[i]->m_index < tpl->m_points.size()) {
+        key += points[patch.m_points[i]->m_index].m_layer;
+      }
+    }
+    entry.m_key = count == 2 ? key * 2.0f : key;
+  }
+  // Stable exchange sort, alternating directions: the list is nearly sorted from the last frame.
+  bool swapped = true;
+  std::size_t lo = 0;
+  std::size_t hi = m_entries.size();
+  while (swapped && hi > lo + 1) {
+    swapped = false;
+    for (std::size_t i = lo; i + 1 < hi; ++i) {
+      if (m_entries[i].m_key > m_entries[i + 1].m_key) {
+        std::swap(m_entries[i], m_entries[i + 1]);
+        swapped = true;
+      }
+    }
+    --hi;
+    for (std::size_t i = hi; i > lo + 1; --i) {
+      if (m_entries[i - 2].m_key > m_entries[i - 1].m_key) {
+        std::swap(m_entries[i - 2], m_entries[i - 1]);
+        swapped = true;
+      }
+    }
+    ++lo;
+  }
+  if (pose.m_splitIndex != -1) {
+    std::int32_t split = 0;
+    while (std::size_t(split) < m_entries.size() && m_entries[std::size_t(split)].m_key < 0.0f) ++split;
+    pose.m_splitIndex = split;
+  }
+}
+
+// ============================================================================
+// [SECTION] instance
+// ============================================================================
+
+std::unique_ptr<AnimMeshInstance> AnimMeshInstance::create(std::uint32_t vertexFormat, GFXIndexBuffer* indexBuffer,
+                                                           std::uint32_t vertexCount) {
+  std::unique_ptr<AnimMeshInstance> instance(new AnimMeshInstance());
+  instance->m_vertexFormat = vertexFormat;
+  instance->m_pose.m_vertexFormat = vertexFormat;
+  if (!instance->addVertexChunk(indexBuffer, vertexCount)) return nullptr;
+  return instance;
+}
+
+AnimMeshInstance::~AnimMeshInstance() {
+  for (auto& chunk : m_chunks) chunk->releaseBuffers();
+}
+
+bool AnimMeshInstance::addVertexChunk(GFXIndexBuffer* indexBuffer, std::uint32_t vertexCount) {
+  if (m_chunks.size() >= kMaxChunks) return false;
+  auto chunk = std::make_unique<DynamicMesh>();
+  chunk->init(m_vertexFormat, indexBuffer, vertexCount);
+  m_chunks.push_back(std::move(chunk));
+  return true;
+}
+
+bool AnimMeshInstance::addVertexChunkLikeFirst() {
+  if (m_chunks.empty()) return false;
+  GFXIndexBuffer* indices = m_chunks.front()->elements.empty() ? nullptr : m_chunks.front()->elements.front().indexBuffer;
+  return addVertexChunk(indices, 0);
+}
+
+std::int32_t AnimMeshInstance::setOverrideValues(std::int32_t a, std::int32_t b) {
+  m_override.m_enabled = 1;
+  m_override.m_valueA = a;
+  m_override.m_valueB = b;
+  return 0;
+}
+
+void AnimMeshInstance::setOverrideDrawSettings(std::int32_t blendMode, std::int32_t materialKind) {
+  m_override.m_blendMode = blendMode;
+  m_override.m_materialKind = materialKind;
+}
+
+ColorRGBA AnimMeshInstance::computeLighting(const std::vector<AnimLightRecord>& lights, const BoundingBox2& box,
+                                            float depth) {
+  if (lights.empty()) return ColorRGBA(1.0f, 1.0f, 1.0f, 1.0f);
+  float acc[3] = {0.0f, 0.0f, 0.0f};
+  float w = 0.0f;
+  const Vector2 c = (box.min + box.max) * 0.5f;
+  const Vector2 e = (box.max - box.min) * 0.5f;
+  for (const AnimLightRecord& light : lights) {
+    const Vector2 d = light.m_centre - c;
+    const float dz = light.m_depth - depth;
+    float distance;
+    if (light.m_planar == 0) {
+      distance = std::sqrt(d.x * d.x + d.y * d.y + dz * dz);
+    } else {
+      const float g = std::max(std::max(std::fabs(d.x) - e.x, 0.0f), std::max(std::fabs(d.y) - e.y, 0.0f));
+      distance = std::sqrt(dz * dz + g * g);
+    }
+    if (distance >= light.m_outerRadius) continue;
+    const float colour[3] = {light.m_r, light.m_g, light.m_b};
+    if (light.m_kind == 0) {
+      for (int k = 0; k < 3; ++k) acc[k] += colour[k];
+    } else if (light.m_kind == 1) {
+      if (distance < light.m_innerRadius) {
+        for (int k = 0; k < 3; ++k) acc[k] += colour[k];
+        w = 1.0f;
+      } else {
+        const float f = 1.0f - (distance - light.m_innerRadius) / (light.m_outerRadius - light.m_innerRadius);
+        for (int k = 0; k < 3; ++k) acc[k] += f * colour[k];
+        w += f;
+      }
+    }
+  }
+  w = std::min(w, 1.0f);
+  return ColorRGBA((acc[0] - 1.0f) * w + 1.0f, (acc[1] - 1.0f) * w + 1.0f, (acc[2] - 1.0f) * w + 1.0f, 1.0f);
+}
+
+void AnimMeshInstance::beginChunk(VertexWriter& writer, std::size_t k, const ColorRGBA& multiplier,
+                                  const AnimOverrideRecord& record) {
+  DynamicMesh& chunk = *m_chunks[k];
+  writer.begin(&chunk, m_pose.m_vertexFormat);
+  chunk.colorMultiplier = multiplier;
+  if (!chunk.elements.empty()) {
+    chunk.elements.front().material.blendMode = std::uint32_t(record.m_blendMode);
+    chunk.elements.front().material.materialKind = std::uint32_t(record.m_materialKind);
+  }
+}
+
+namespace {
+
+/// The sixteen control pairs of a patch between edge P0-P1 and edge P2-P3.
+void buildPatchControls(const AnimPosedPatchPoint* const p[4], const AnimPatchPoint* const t[4], bool flipped,
+                        float* out) {
+  auto n = [](const AnimPosedPatchPoint& q) { return Vector2(-q.m_ty, q.m_tx); };
+  auto m = [](const AnimPosedPatchPoint& q) { return Vector2(q.m_ty, -q.m_tx); };
+  auto pos = [](const AnimPosedPatchPoint& q) { return Vector2(q.m_x, q.m_y); };
+  const Vector2 p0 = pos(*p[0]), p1 = pos(*p[1]), p2 = pos(*p[2]), p3 = pos(*p[3]);
+  float h = (p0 - p1).length() * 0.5f;
+  float k = (p2 - p3).length() * 0.5f;
+  if (flipped) {
+    h = -h;
+    k = -k;
+  }
+  const Vector2 uv0 = t[0]->m_uv, uv1 = t[1]->m_uv, uv2 = t[2]->m_uv, uv3 = t[3]->m_uv;
+  const float hu = (uv0 - uv1).length() * 0.5f;
+  const float ku = (uv2 - uv3).length() * 0.5f;
+  const Vector2 t0 = t[0]->m_uvTangent, t1 = t[1]->m_uvTangent, t2 = t[2]->m_uvTangent, t3 = t[3]->m_uvTangent;
+  const Vector2 c[16] = {p0,
+                         p0 + n(*p[0]) * h,
+                         p1 + m(*p[1]) * h,
+                         p1,
+                         p2,
+                         p2 + m(*p[2]) * k,
+                         p3 + n(*p[3]) * k,
+                         p3,
+                         uv0,
+                         uv0 + Vector2(t0.y, -t0.x) * hu,
+                         uv1 + Vector2(-t1.y, t1.x) * hu,
+                         uv1,
+                         uv2,
+                         uv2 + Vector2(-t2.y, t2.x) * ku,
+                         uv3 + Vector2(t3.y, -t3.x) * ku,
+                         uv3};
+  for (int i = 0; i < 16; ++i) {
+    out[i * 2] = c[i].x;
+    out[i * 2 + 1] = c[i].y;
+  }
+}
+
+}  // namespace
+
+bool AnimMeshInstance::drawPatches(const AnimOverrideRecord& record) {
+  AnimPose& pose = m_pose;
+  const Vector2 savedPosition = pose.m_position;
+  const float savedDepth = pose.m_depth;
+  const bool overridden = record.m_enabled != 0;
+  auto restore = [&]() {
+    if (overridden && record.m_ownerData != nullptr) {
+      pose.m_position = savedPosition;
+      pose.m_depth = savedDepth;
+    }
+  };
+  if (overridden) {
+    const BoundingBox2& box = pose.m_componentBox;
+    const float x = pose.m_frame.m_mirrored != 0 ? -box.max.x : box.min.x;
+    AnimSkeleton* skeleton = pose.getSkeleton();
+    if (skeleton != nullptr && pose.m_current.m_bones.size() >= std::size_t(skeleton->getBoneCount())) {
+      skeleton->translatePose(pose.m_current.m_bones, Vector2(-x, -box.min.y), pose.m_frame, pose.m_reduced != 0);
+    }
+    m_drawList.update(pose);
+  }
+  const auto& entries = m_drawList.getEntries();
+  const std::size_t n = entries.size();
+  std::size_t first = 0;
+  std::size_t last = n;
+  if (pose.m_splitIndex >= 0) {
+    const std::size_t s = std::min(std::size_t(pose.m_splitIndex), n);
+    if (pose.m_drawPass == 0) {
+      last = s;
+    } else {
+      first = s;
+    }
+  }
+  GFXAdapter* gfx = GFXAdapter::instance();
+  AnimManager* manager = AnimManager::instance();
+  bool drawable = first < last && gfx != nullptr && manager != nullptr;
+  for (std::size_t i = first; drawable && i < last; ++i) {
+    const AnimPatchBank* bank = entries[i].m_patch->m_bank;
+    const Resource* texture = bank != nullptr ? bank->m_texture.get() : nullptr;
+    if (texture == nullptr || !texture->isLoaded()) drawable = false;
+  }
+  if (!drawable) {
+    restore();
+    return false;
+  }
+
+  const ColorRGBA light = computeLighting(pose.m_lights, pose.m_componentBox, pose.m_depth);
+  const ColorRGBA multiplier(std::min(light.r * pose.m_color.r + pose.m_colorOffset.r, 1.0f),
+                             std::min(light.g * pose.m_color.g + pose.m_colorOffset.g, 1.0f),
+                             std::min(light.b * pose.m_color.b + pose.m_colorOffset.b, 1.0f),
+                             std::min(light.a * pose.m_color.a + pose.m_colorOffset.a, 1.0f));
+  gfx->setColorBlend(pose.m_secondColor);
+  gfx->setColorMultiplier(multiplier);
+
+  VertexWriter& writer = manager->getVertexWriter();
+  std::size_t k = 0;
+  beginChunk(writer, 0, multiplier, record);
+  const bool cornerColours = pose.m_vertexFormat == 7;
+  const float z = pose.m_depth;
+  // Moves to the next chunk (made like the first when missing); false when none can be made.
+  auto nextChunk = [&]() {
+    writer.flush();
+    if (k + 1 >= m_chunks.size() && !addVertexChunkLikeFirst()) return false;
+    ++k;
+    m_chunks[k]->matrix = m_chunks[0]->matrix;
+    beginChunk(writer, k, multiplier, record);
+    return true;
+  };
+  bool chunksLeft = true;
+  for (std::size_t i = first; chunksLeft && i < last; ++i) {
+    const AnimPatch& patch = *entries[i].m_patch;
+    const AnimPatchBank& bank = *patch.m_bank;
+    MeshElement* element = m_chunks[k]->elements.empty() ? nullptr : &m_chunks[k]->elements.front();
+    if (element != nullptr && element->material.texture.isValid() && element->material.texture != bank.m_texture) {
+      if (!nextChunk()) break;
+      element = m_chunks[k]->elements.empty() ? nullptr : &m_chunks[k]->elements.front();
+    }
+    if (patch.m_templateIndex >= bank.m_templates.size()) continue;
+    const AnimTemplate* tpl = bank.m_templates[patch.m_templateIndex].get();
+    if (tpl == nullptr || !tpl->isBound()) continue;
+    const AnimPosedPatchPoint* posed = pose.getPatchPointStorage(tpl, false);
+    if (element != nullptr) element->material.texture = bank.m_texture;
+
+    static constexpr int kQuad[4] = {1, 3, 0, 2};
+    static constexpr int kPair[4] = {0, 1, 1, 0};
+    const int* order = patch.m_pointCount == 4 ? kQuad : kPair;
+    const AnimPatchPoint* corners[4];
+    const AnimPosedPatchPoint* points[4];
+    bool complete = true;
+    for (int c = 0; c < 4; ++c) {
+      corners[c] = patch.m_points[order[c]];
+      if (corners[c] == nullptr || corners[c]->m_index >= tpl->m_points.size()) {
+        complete = false;
+        break;
+      }
+      points[c] = &posed[corners[c]->m_index];
+    }
+    if (!complete) continue;
+    std::uint32_t colours[4] = {};
+    bool allClear = cornerColours;
+    if (cornerColours) {
+      for (int c = 0; c < 4; ++c) {
+        const float extra = points[c]->m_extra;
+        const std::uint32_t a = extra > 1.0f ? 255u : std::uint32_t(std::max(extra, 0.0f) * 255.0f);
+        colours[c] = 0x00FFFFFFu | (a << 24);
+        allClear = allClear && a == 0;
+      }
+    }
+    if (allClear) continue;
+    const bool flipped = (pose.m_frame.m_mirrored != 0) != (points[0]->m_flipped != 0);
+    float controls[32];
+    buildPatchControls(points, corners, flipped, controls);
+    const Texture* texture = static_cast<const Texture*>(bank.m_texture.get());
+    auto tessellate = [&]() {
+      if (!cornerColours) {
+        return gfx->tessellatePatchNoColor(writer, texture, controls, pose.m_gridColumns, pose.m_gridRows, z);
+      }
+      if (colours[0] == colours[1] && colours[1] == colours[2] && colours[2] == colours[3]) {
+        return gfx->tessellatePatchUniformColor(writer, texture, controls, pose.m_gridColumns, pose.m_gridRows,
+                                                colours[0], z);
+      }
+      const std::uint32_t ordered[4] = {colours[0], colours[3], colours[2], colours[1]};
+      return gfx->tessellatePatchCornerColors(writer, texture, controls, pose.m_gridColumns, pose.m_gridRows,
+                                              ordered, z);
+    };
+    if (!tessellate()) {
+      // A full chunk: the patch goes into the next one.
+      if (!nextChunk()) {
+        chunksLeft = false;
+        break;
+      }
+      if (!m_chunks[k]->elements.empty()) m_chunks[k]->elements.front().material.texture = bank.m_texture;
+      tessellate();
+    }
+  }
+  writer.flush();
+  for (std::size_t c = 0; c <= k; ++c) {
+    if (pose.m_vertexFormat == 7) {
+      gfx->drawMesh(*m_chunks[c], 0);
+    } else {
+      gfx->drawMeshNoUVAnim(*m_chunks[c], 0);
+    }
+  }
+  gfx->setColorMultiplier(ColorRGBA(1.0f, 1.0f, 1.0f, 1.0f));
+  gfx->setColorBlend(ColorRGBA(0.0f, 0.0f, 0.0f, 0.0f));
+  if (pose.m_bounds.min.x <= pose.m_bounds.max.x && pose.m_bounds.min.y <= pose.m_bounds.max.y) {
+    gfx->setScreenRect(0, 0, gfx->getScreenWidth(), gfx->getScreenHeight());
+  }
+  restore();
+  return true;
+}
+
+// ============================================================================
+// [SECTION] drawer
+// ============================================================================
+
+void AnimMeshDrawer::drawPatches(AnimMeshInstance& instance) {
+  instance.drawPatches();
+  AnimPose& pose = instance.getPose();
+  // The lights were queued for this frame: empty them after its last draw
+  // (the front half when the list is split).
+  if (pose.m_splitIndex < 0 || pose.m_drawPass != 0) pose.m_lights.clear();
+  ++pose.m_drawPass;
+}
+
+void AnimMeshDrawer::drawPatchesOnScreen(AnimMeshInstance& instance, const Matrix44& placement) {
+  if (instance.getChunkCount() > 0) instance.getChunk(0).matrix = placement;
+  instance.drawPatches();
+  instance.getPose().m_lights.clear();
+  ++instance.getPose().m_drawPass;
+}
+
+}  // namespace ORV

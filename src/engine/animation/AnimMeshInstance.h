@@ -1,0 +1,267 @@
+#pragma once
+// AnimMeshInstance: the posed, drawable state of one animated actor. It holds
+// the vertex chunks the textured patches are tessellated into (one texture per
+// chunk, at most 64), the override record, the layer-sorted patch draw list
+// and the AnimPose. The owning component fills the pose's placement and blend
+// list each frame; blendAnimPose turns them into posed bones: the rest pose
+// plus the weighted key deltas of every blend entry, cross-faded with a frozen
+// snapshot of the previous animation, placed in the world, with the
+// animation polylines computed. drawPatches tessellates and draws the patches.
+//
+//   AnimMeshInstance* instance = AnimMeshInstance::create(7, indexBuffer, 0);
+//   instance->getPose().m_blendList = {{&trackRef, frame, 1.0f, 1, {}}};
+//   blendAnimPose(instance->getPose());
+//   gfx.addPrimitive(instance, GFXPrimitiveKind::kAnimMesh, nullptr, 0, z);
+
+#include <cfloat>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/animation/AnimSkeleton.h"
+#include "engine/animation/AnimTrack.h"
+#include "engine/core/BoundingBox2.h"
+#include "engine/core/ColorRGBA.h"
+#include "engine/core/NameId.h"
+#include "engine/core/Vector2.h"
+#include "engine/render/GFXAdapter.h"
+
+namespace ORV {
+
+class AnimTemplate;
+class AnimTrackRef;
+class VertexWriter;
+struct AnimPatch;
+
+/// One playing animation of a pose: frame in 1/60 s; empty mask = every bone.
+struct AnimBlendEntry {
+  const AnimTrackRef* m_track = nullptr;
+  float m_frame = 0.0f;
+  float m_weight = 1.0f;
+  std::uint32_t m_applyLayer = 1;
+  std::vector<std::uint8_t> m_mask;
+};
+
+/// A light queued on an instance for its next draw.
+struct AnimLightRecord {
+  float m_r = 1.0f;
+  float m_g = 1.0f;
+  float m_b = 1.0f;
+  float m_unused = 0.0f;
+  Vector2 m_centre{0.0f, 0.0f};
+  float m_depth = 0.0f;
+  /// 0 constant, 1 falloff.
+  std::int32_t m_kind = 0;
+  std::uint32_t m_unused2 = 0;
+  float m_innerRadius = 0.0f;
+  float m_outerRadius = 1.0f;
+  /// Distance measured to the box instead of its centre.
+  std::uint32_t m_planar = 0;
+};
+
+struct AnimPosedPatchPoint {
+  float m_x = 0.0f;
+  float m_y = 0.0f;
+  float m_tx = 0.0f;
+  float m_ty = 0.0f;
+  float m_layer = 0.0f;
+  float m_extra = 0.0f;
+  std::int32_t m_flipped = 0;
+};
+
+/// The templates a blend entry draws: the track's frame entry and the
+/// visibility of its pairs (empty: all visible).
+struct AnimEntryPatchSet {
+  const AnimTrackTemplateFrame* m_frame = nullptr;
+  std::vector<std::uint8_t> m_visibility;
+
+  bool operator==(const AnimEntryPatchSet& other) const {
+    return m_frame == other.m_frame && m_visibility == other.m_visibility;
+  }
+};
+
+/// What a pose shows: the current one, or the frozen snapshot of a cross-fade.
+struct AnimPoseRegion {
+  std::vector<AnimBoneState> m_bones;
+  std::vector<AnimEntryPatchSet> m_patchSets;
+  std::vector<const AnimTrackRef*> m_tracks;
+  std::vector<NameId> m_polylineIds;
+  std::vector<Vector2> m_polylinePoints;
+
+  void clear();
+};
+
+class AnimPose {
+ public:
+  AnimPose();
+  ~AnimPose();
+
+  // ---- placement and settings (written by the owner every frame) -------------------------
+  Vector2 m_position{0.0f, 0.0f};
+  float m_depth = 0.0f;
+  float m_angle = 0.0f;
+  Vector2 m_scale{1.0f, 1.0f};
+  BoundingBox2 m_bounds{{FLT_MAX, FLT_MAX}, {-FLT_MAX, -FLT_MAX}};
+  BoundingBox2 m_componentBox{{0.0f, 0.0f}, {0.0f, 0.0f}};
+  std::int32_t m_splitIndex = -1;
+  std::uint32_t m_drawPass = 0;
+  std::uint32_t m_posedByJob = 0;
+  std::uint32_t m_keepRootRotation = 1;
+  std::uint32_t m_mirror = 0;
+  std::uint32_t m_shortestAngle = 1;
+  AnimPoseFrame m_frame;
+  ColorRGBA m_color{1.0f, 1.0f, 1.0f, 1.0f};
+  ColorRGBA m_colorOffset{0.0f, 0.0f, 0.0f, 0.0f};
+  ColorRGBA m_secondColor{0.0f, 0.0f, 0.0f, 0.0f};
+  std::vector<AnimBlendEntry> m_blendList;
+  std::uint32_t m_gridColumns = 2;
+  std::uint32_t m_gridRows = 2;
+  NameId m_patchVariant{0};
+  std::uint32_t m_vertexFormat = 0x4005;
+  /// Set by an owner that writes the local bone values itself: blending keeps them.
+  std::uint32_t m_externallyPosed = 0;
+
+  AnimPoseRegion m_current;
+  AnimPoseRegion m_snapshot;
+  float m_crossFade = 0.0f;
+  std::uint32_t m_reduced = 0;
+  std::vector<AnimLightRecord> m_lights;
+
+  // ---- cross-fade ---------------------------------------------------------------------------
+  /// Freezes the current pose as the snapshot with weight factor.
+  void startCrossFade(float factor);
+  void dropSnapshot();
+  /// False when this pose was already updated by a job this frame (that
+  /// would lose the snapshot); a live owner reports the wrong component order.
+  bool checkParallelUpdate() const;
+
+  // ---- steps of blendAnimPose that owners also run on their own ----------------------------
+  /// Patch sets, tracks and polyline ids of the blend entries at their frames.
+  void collectTrackData();
+  /// Places the posed skeleton at the pose's position, angle and scale.
+  bool placeRoot(bool resetRoot);
+  /// The world points of every current polyline.
+  void updatePolylines();
+  /// The skeleton of the first blend entry's track (null without one).
+  AnimSkeleton* getSkeleton() const;
+  std::int32_t getRootBoneIndex() const;
+
+  // ---- storage -------------------------------------------------------------------------------
+  /// The posed points of a polyline id (made on first use), or null.
+  Vector2* getPolylineStorage(NameId id);
+  /// The posed points of a template: a new range when forceNew or unknown.
+  AnimPosedPatchPoint* getPatchPointStorage(const AnimTemplate* patchTemplate, bool forceNew);
+  void resetPatchPoints();
+  /// The polyline's point count when it is current, else 0.
+  std::uint32_t getPolylinePointCount(NameId id) const;
+
+  /// Sample caches, one list per blend entry.
+  struct EntryCache {
+    const AnimTrackRef* m_track = nullptr;
+    std::vector<AnimKeyCache> m_bones;
+  };
+  std::vector<EntryCache> m_caches;
+
+ private:
+  friend void blendAnimPose(AnimPose& pose);
+
+  std::uint32_t m_patchCapacity = 16;
+  std::vector<AnimPosedPatchPoint> m_patchPoints;
+  std::uint64_t m_patchUsed = 0;
+  std::vector<const AnimTemplate*> m_patchKeys;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> m_patchRanges;
+
+  std::uint32_t m_polylineCapacity = 2;
+  std::vector<NameId> m_polylineKeys;
+  std::vector<std::uint64_t> m_polylineOffsets;
+};
+
+/// The layer-sorted patches of a pose and the split index between back and front.
+class AnimPatchDrawList {
+ public:
+  struct Entry {
+    const AnimPatch* m_patch = nullptr;
+    float m_key = 0.0f;
+  };
+
+  /// Rebuilds when the patch sets changed, poses every patch point, sorts and splits.
+  void update(AnimPose& pose);
+  const std::vector<Entry>& getEntries() const { return m_entries; }
+
+ private:
+  void rebuild(const AnimPose& pose);
+  void poseTemplates(AnimPose& pose, const AnimTrackTemplateFrame& frame, const AnimTrackRef& ref);
+
+  std::vector<Entry> m_entries;
+  std::vector<AnimEntryPatchSet> m_sets;
+  std::int32_t m_variantKey = -1;
+  bool m_built = false;
+};
+
+struct AnimOverrideRecord {
+  std::uint32_t m_enabled = 0;
+  void* m_ownerData = nullptr;
+  std::int32_t m_valueA = 256;
+  std::int32_t m_valueB = 256;
+  std::int32_t m_blendMode = 2;
+  std::int32_t m_materialKind = 0;
+
+  void reset() { m_ownerData = nullptr; }
+};
+
+class AnimMeshInstance {
+ public:
+  static constexpr std::size_t kMaxChunks = 64;
+
+  /// A new instance with its first chunk, or null when the chunk cannot be made.
+  static std::unique_ptr<AnimMeshInstance> create(std::uint32_t vertexFormat, GFXIndexBuffer* indexBuffer,
+                                                  std::uint32_t vertexCount);
+  ~AnimMeshInstance();
+  AnimMeshInstance(const AnimMeshInstance&) = delete;
+  AnimMeshInstance& operator=(const AnimMeshInstance&) = delete;
+
+  bool addVertexChunk(GFXIndexBuffer* indexBuffer, std::uint32_t vertexCount);
+  bool addVertexChunkLikeFirst();
+  std::size_t getChunkCount() const { return m_chunks.size(); }
+  DynamicMesh& getChunk(std::size_t index) { return *m_chunks[index]; }
+
+  /// Tessellates and draws the patches of the current draw pass; true when drawn.
+  bool drawPatches(const AnimOverrideRecord& record);
+  bool drawPatches() { return drawPatches(m_override); }
+  bool hasOverrideValues() const { return m_override.m_enabled != 0 && (m_override.m_valueA != 0 || m_override.m_valueB != 0); }
+  std::int32_t setOverrideValues(std::int32_t a, std::int32_t b);
+  void setOverrideDrawSettings(std::int32_t blendMode, std::int32_t materialKind);
+  /// The light colour of the records at box and depth; (1, 1, 1, 1) without lights.
+  static ColorRGBA computeLighting(const std::vector<AnimLightRecord>& lights, const BoundingBox2& box, float depth);
+
+  AnimPose& getPose() { return m_pose; }
+  const AnimPose& getPose() const { return m_pose; }
+  AnimPatchDrawList& getDrawList() { return m_drawList; }
+  AnimOverrideRecord& getOverride() { return m_override; }
+  std::uint32_t getVertexFormat() const { return m_vertexFormat; }
+
+  std::uint32_t m_owner = 0;
+
+ private:
+  AnimMeshInstance() = default;
+  /// Opens chunk k for writing with the draw's colour and settings.
+  void beginChunk(VertexWriter& writer, std::size_t k, const ColorRGBA& multiplier, const AnimOverrideRecord& record);
+
+  std::vector<std::unique_ptr<DynamicMesh>> m_chunks;
+  std::uint32_t m_vertexFormat = 0x4005;
+  AnimOverrideRecord m_override;
+  AnimPatchDrawList m_drawList;
+  AnimPose m_pose;
+};
+
+/// Blends the pose's entries into posed bones, places them and computes the polylines.
+void blendAnimPose(AnimPose& pose);
+
+/// Draws the instances queued as animated patches (installed in the graphics adapter).
+class AnimMeshDrawer final : public IAnimMeshDrawer {
+ public:
+  void drawPatches(AnimMeshInstance& instance) override;
+  void drawPatchesOnScreen(AnimMeshInstance& instance, const Matrix44& placement) override;
+};
+
+}  // namespace ORV

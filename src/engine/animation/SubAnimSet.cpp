@@ -1,0 +1,443 @@
+#include "engine/animation/SubAnimSet.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/animation/AnimResources.h"
+#include "engine/animation/AnimTrack.h"
+#include "engine/core/CSerializerObject.h"
+#include "engine/core/SerializeContainers.h"
+#include "engine/events/AnimMarkerEvent.h"
+#include "engine/resources/ResourceManager.h"
+
+namespace ORV {
+
+namespace {
+
+constexpr float kFrameSeconds = 0.016666668f;
+
+std::string narrow(const WideString& text) {
+  NarrowString n = NarrowString::fromWideText(text.cStr());
+  return std::string(n.view());
+}
+
+std::string pathText(const FilePath& path) {
+  char buffer[FilePath::kTextBufferSize] = {};
+  path.toCString(buffer);
+  return std::string(buffer);
+}
+
+FilePath joinedPath(const WideString& basePath, const FilePath& trackPath) {
+  return FilePath::fromCString((narrow(basePath) + pathText(trackPath)).c_str());
+}
+
+}  // namespace
+
+std::int32_t animFrameOf(float seconds) { return std::int32_t(std::floor(seconds / kFrameSeconds + 0.5f)); }
+
+// ============================================================================
+// [SECTION] SubAnim
+// ============================================================================
+
+void SubAnim::resolveWindow(const AnimTrack& track) {
+  if (m_start <= 1e-5f && m_startMarker.isValid()) {
+    const float f = track.findEventFrame(AnimAnimationEvent::kClassId, m_startMarker);
+    if (f >= 0.0f) m_start = f * kFrameSeconds;
+  }
+  if (m_end <= 1e-5f) {
+    if (!m_endMarker.isValid()) {
+      m_end = track.getDuration();
+    } else {
+      const float f = track.findEventFrame(AnimAnimationEvent::kClassId, m_endMarker);
+      m_end = f >= 0.0f ? (f + 1.0f) * kFrameSeconds : track.getDuration();
+    }
+  }
+}
+
+AnimTrack* SubAnim::resolveTrack(const WideString& basePath) {
+  ResourceManager* manager = ResourceManager::instance();
+  if (manager == nullptr) return nullptr;
+  ResourceHandle handle;
+  const FilePath full = joinedPath(basePath, m_trackPath);
+  if (!manager->findResource(handle, full.getNameId(), ResourceType::kAnimTrack)) return nullptr;
+  Resource* resource = handle.get();
+  if (resource == nullptr || resource->getType() != ResourceType::kAnimTrack) return nullptr;
+  AnimTrack* track = static_cast<AnimTrackResource*>(resource)->getTrack();
+  if (track == nullptr) return nullptr;
+  if (m_trackRef.m_track != handle) {
+    if (m_trackRef.m_track.isValid()) manager->release(m_trackRef.m_track);
+    m_trackRef.m_track = handle;
+    manager->addLogicalUser(m_trackRef.m_track);
+  }
+  resolveWindow(*track);
+  return track;
+}
+
+void SubAnim::serializeFields(CSerializerObject& s) {
+  s.serializeNameId("name", m_name);
+  s.serializeFilePath("track", m_trackPath);
+  s.serializeF32("rate", m_rate);
+  s.serializeI32("loop", m_loop);
+  s.serializeI32("root", m_root);
+  s.serializeI32("reverse", m_reverse);
+  s.serializeI32("mirror", m_mirror);
+  s.serializeNameId("startMarker", m_startMarker);
+  s.serializeNameId("endMarker", m_endMarker);
+  s.serializeI32("phaseDriven", m_phaseDriven);
+  s.serializeI32("metronomeSynced", m_metronomeSynced);
+  s.serializeU32("syncOffset", m_syncOffset);
+  s.serializeF32("syncRate", m_syncRate);
+  s.serializeI32("takesPhaseOffset", m_takesPhaseOffset);
+  s.serializeF32("shadowFactor", m_shadowFactor);
+  std::int32_t metronome = std::int32_t(m_metronome);
+  s.serializeEnumBegin("metronome", metronome);
+  s.serializeEnumLabel(0, "0");
+  s.serializeEnumLabel(1, "1");
+  s.serializeEnumLabel(2, "2");
+  s.serializeEnumLabel(3, "3");
+  s.serializeEnumEnd();
+  m_metronome = metronome >= 0 && metronome <= 3 ? std::uint32_t(metronome) : 0;
+}
+
+// ============================================================================
+// [SECTION] template
+// ============================================================================
+
+SubAnimSet_Template::SubAnimSet_Template() = default;
+
+SubAnimSet_Template::~SubAnimSet_Template() {
+  ResourceManager* manager = ResourceManager::instance();
+  for (SubAnim& sub : m_subAnims) {
+    if (manager != nullptr && sub.m_trackRef.m_track.isValid()) manager->release(sub.m_trackRef.m_track);
+  }
+}
+
+void SubAnimSet_Template::serializeFields(CSerializerObject& s) {
+  serializeContainer(s, "subAnims", m_subAnims, [](CSerializerObject& c, SubAnim& a) { a.serializeFields(c); }, 16);
+  serializeContainer(
+      s, "banks", m_bankEntries,
+      [](CSerializerObject& c, SubAnimBankEntry& e) {
+        c.serializeNameId("filter", e.m_subAnimFilter);
+        c.serializeNameId("bank", e.m_bankName);
+        c.serializeFilePath("texture", e.m_texturePath);
+        c.serializeU32("variant", e.m_variantKey);
+      },
+      16);
+  serializeContainer(
+      s, "excluded", m_excludedTextures,
+      [](CSerializerObject& c, NarrowString& t) { c.serializeNarrowString("VAL", t); }, 4);
+  std::int32_t baked = std::int32_t(m_baked);
+  s.serializeI32("baked", baked);
+  m_baked = baked != 0 ? 1 : 0;
+  serializeContainer(s, "bakedPaths", m_bakedPaths, [](CSerializerObject& c, FilePath& p) { c.serializeFilePath("VAL", p); }, 12);
+  serializeContainer(s, "bakedTypes", m_bakedTypes, [](CSerializerObject& c, std::uint32_t& v) { c.serializeU32("VAL", v); }, 4);
+  s.serializeF32("minX", m_bounds.min.x);
+  s.serializeF32("minY", m_bounds.min.y);
+  s.serializeF32("maxX", m_bounds.max.x);
+  s.serializeF32("maxY", m_bounds.max.y);
+  serializeContainer(s, "trackNames", m_trackNames, [](CSerializerObject& c, std::uint32_t& v) { c.serializeU32("VAL", v); }, 4);
+  serializeContainer(s, "trackIndices", m_trackIndices, [](CSerializerObject& c, std::int32_t& v) { c.serializeI32("VAL", v); }, 4);
+}
+
+void SubAnimSet_Template::onLoaded(const WideString& basePath) {
+  m_resolved = 0;
+  m_nameKeys.clear();
+  m_nameValues.clear();
+  for (std::size_t i = 0; i < m_subAnims.size(); ++i) {
+    const NameId name = m_subAnims[i].m_name;
+    bool replaced = false;
+    for (std::size_t k = 0; k < m_nameKeys.size(); ++k) {
+      if (m_nameKeys[k] == name) {
+        m_nameValues[k] = std::int32_t(i);
+        replaced = true;
+        break;
+      }
+    }
+    if (!replaced) {
+      m_nameKeys.push_back(name);
+      m_nameValues.push_back(std::int32_t(i));
+    }
+  }
+  if (m_baked != 0) return;
+  m_baked = 1;
+  for (SubAnim& sub : m_subAnims) {
+    const std::string full = narrow(basePath) + pathText(sub.m_trackPath);
+    if (full.size() >= 256) continue;
+    const FilePath path = FilePath::fromCString(full.c_str());
+    bool known = false;
+    for (const FilePath& p : m_bakedPaths) known = known || p == path;
+    if (known) continue;
+    const std::string name = pathText(FilePath::fromCString(pathText(sub.m_trackPath).c_str()));
+    const std::string base = name.substr(name.find_last_of('/') == std::string::npos ? 0 : name.find_last_of('/') + 1);
+    m_trackNames.push_back(NameId::fromStdString(base.substr(0, base.find('.'))).value());
+    m_trackIndices.push_back(std::int32_t(m_bakedPaths.size()));
+    m_bakedPaths.push_back(path);
+    m_bakedTypes.push_back(ResourceType::kAnimTrack);
+  }
+}
+
+std::uint32_t SubAnimSet_Template::resolve(const WideString& basePath) {
+  m_resolved = 1;
+  for (SubAnim& sub : m_subAnims) {
+    if (sub.resolveTrack(basePath) == nullptr) m_resolved = 0;
+  }
+  return m_resolved;
+}
+
+std::int32_t SubAnimSet_Template::findIndex(NameId name) const {
+  for (std::size_t k = 0; k < m_nameKeys.size(); ++k) {
+    if (m_nameKeys[k] == name) return m_nameValues[k];
+  }
+  return -1;
+}
+
+// ============================================================================
+// [SECTION] entries and the runtime set
+// ============================================================================
+
+void SubAnimEntry::setSubAnim(SubAnim* subAnim) {
+  if (m_owned.get() != subAnim) m_owned.reset();
+  m_subAnim = subAnim;
+}
+
+void SubAnimEntry::setPhaseOffset(float offset) {
+  if (m_subAnim != nullptr && m_subAnim->m_takesPhaseOffset != 0) m_phaseOffset = offset;
+}
+
+SubAnimSet::SubAnimSet() = default;
+
+SubAnimSet::~SubAnimSet() { clear(); }
+
+void SubAnimSet::setTemplate(SubAnimSet_Template* setTemplate) {
+  clear();
+  m_template = setTemplate;
+  if (setTemplate == nullptr) return;
+  for (SubAnim& sub : setTemplate->m_subAnims) {
+    auto entry = std::make_unique<SubAnimEntry>();
+    entry->m_subAnim = &sub;
+    m_entries.push_back(std::move(entry));
+  }
+}
+
+void SubAnimSet::loadResources(const WideString& basePath) {
+  ResourceManager* manager = ResourceManager::instance();
+  if (manager == nullptr) return;
+  for (const auto& entry : m_entries) {
+    if (entry->m_subAnim == nullptr) continue;
+    ResourceHandle handle = manager->getOrCreateResource(ResourceType::kAnimTrack, joinedPath(basePath, entry->m_subAnim->m_trackPath));
+    if (!handle.isValid()) continue;
+    manager->addPhysicalUserByHandle(handle);
+    m_held.push_back(handle);
+  }
+}
+
+void SubAnimSet::addPrivateSubAnim(std::unique_ptr<SubAnimEntry> entry, const WideString& basePath) {
+  const std::int32_t index = std::int32_t(m_entries.size());
+  const NameId name = entry->m_subAnim != nullptr ? entry->m_subAnim->m_name : NameId();
+  m_entries.push_back(std::move(entry));
+  m_privateIndices.push_back(index);
+  m_privateKeys.push_back(name);
+  m_privateValues.push_back(index);
+  m_ready = 0;
+  (void)basePath;
+}
+
+std::uint32_t SubAnimSet::resolve(const WideString& basePath) {
+  m_ready = 1;
+  if (m_template != nullptr && m_template->m_resolved == 0) m_ready = m_template->resolve(basePath);
+  for (std::int32_t index : m_privateIndices) {
+    SubAnim* sub = m_entries[std::size_t(index)]->m_subAnim;
+    if (sub == nullptr || sub->resolveTrack(basePath) == nullptr) m_ready = 0;
+  }
+  return m_ready;
+}
+
+std::uint32_t SubAnimSet::isReady() const {
+  const std::uint32_t resolved = m_template != nullptr ? m_template->m_resolved : 1;
+  if (!m_privateIndices.empty() && resolved != 0) return m_ready;
+  return resolved;
+}
+
+void SubAnimSet::setPhaseOffset(float offset) {
+  if (std::fabs(offset - m_phaseOffset) < 1e-5f) return;
+  m_phaseOffset = offset;
+  for (const auto& entry : m_entries) entry->setPhaseOffset(offset);
+}
+
+std::int32_t SubAnimSet::findSubAnimIndex(NameId name) const {
+  if (m_template != nullptr) {
+    const std::int32_t index = m_template->findIndex(name);
+    if (index >= 0 && index < getEntryCount()) return index;
+  }
+  for (std::size_t k = 0; k < m_privateKeys.size(); ++k) {
+    if (m_privateKeys[k] == name) return m_privateValues[k] < getEntryCount() ? m_privateValues[k] : -1;
+  }
+  return -1;
+}
+
+SubAnimEntry* SubAnimSet::findSubAnim(NameId name) const { return getEntry(findSubAnimIndex(name)); }
+
+SubAnimEntry* SubAnimSet::getEntry(std::int32_t index) const {
+  if (index < 0 || index >= getEntryCount()) return nullptr;
+  return m_entries[std::size_t(index)].get();
+}
+
+void SubAnimSet::clear() {
+  m_entries.clear();
+  m_privateIndices.clear();
+  m_privateKeys.clear();
+  m_privateValues.clear();
+  ResourceManager* manager = ResourceManager::instance();
+  if (manager != nullptr) {
+    for (ResourceHandle& handle : m_held) {
+      manager->removePhysicalUserByHandle(handle);
+      manager->release(handle);
+    }
+  }
+  m_held.clear();
+  m_template = nullptr;
+}
+
+// ============================================================================
+// [SECTION] playing state
+// ============================================================================
+
+void SubAnimState::setSubAnim(std::int32_t index) {
+  if (m_set == nullptr || index >= m_set->getEntryCount()) {
+    m_index = index;
+    return;
+  }
+  m_index = index;
+  const SubAnimEntry* entry = m_set->getEntry(index);
+  if (entry == nullptr || entry->m_subAnim == nullptr) return;
+  const SubAnim& sub = *entry->m_subAnim;
+  m_synced = (sub.m_phaseDriven != 0 || sub.m_metronomeSynced != 0) ? 1 : 0;
+  m_loop = sub.m_loop != 0 ? 1 : 0;
+  m_rate = sub.m_rate;
+  m_reverse = sub.m_reverse != 0 ? 1 : 0;
+  m_cursor = m_reverse != 0 ? sub.m_end : sub.m_start;
+}
+
+SubAnimEntry* SubAnimState::getSubAnim() const { return m_set != nullptr ? m_set->getEntry(m_index) : nullptr; }
+
+void SubAnimState::rewind() {
+  const SubAnimEntry* entry = getSubAnim();
+  if (entry == nullptr || entry->m_subAnim == nullptr) return;
+  m_cursor = m_reverse != 0 ? entry->m_subAnim->m_end : entry->m_subAnim->m_start;
+}
+
+bool SubAnimState::isAtEnd() const {
+  const SubAnimEntry* entry = getSubAnim();
+  if (entry == nullptr || entry->m_subAnim == nullptr) return false;
+  const SubAnim& sub = *entry->m_subAnim;
+  return m_reverse != 0 ? animFrameOf(m_cursor) <= animFrameOf(sub.m_start)
+                        : animFrameOf(m_cursor) >= animFrameOf(sub.m_end);
+}
+
+float SubAnimState::getProgress() const {
+  const SubAnimEntry* entry = getSubAnim();
+  if (entry == nullptr || entry->m_subAnim == nullptr) return 0.0f;
+  const SubAnim& sub = *entry->m_subAnim;
+  const float length = sub.m_end - sub.m_start;
+  // A window of no length is one frame at its end: always complete.
+  if (std::fabs(length) <= 1e-5f) return 1.0f;
+  const float origin = m_reverse != 0 ? sub.m_end : sub.m_start;
+  return std::fabs(m_cursor - origin) / length;
+}
+
+void SubAnimState::advance(float dt, std::vector<AnimMarkerEvent*>* events) {
+  const SubAnimEntry* entry = getSubAnim();
+  if (entry == nullptr || entry->m_subAnim == nullptr) return;
+  const SubAnim& sub = *entry->m_subAnim;
+  float next = m_cursor;
+  if (m_synced == 0) {
+    const float d = m_rate * dt * sub.m_rate;
+    next = m_reverse != 0 ? m_cursor - d : m_cursor + d;
+  } else {
+    // Phase-driven (a metronome-synced sub-animation follows the phase it is given).
+    next = sub.m_start + m_phase * (sub.m_end - sub.m_start);
+  }
+  setCursor(next, events);
+}
+
+void SubAnimState::setCursor(float x, std::vector<AnimMarkerEvent*>* events) {
+  const SubAnimEntry* entry = getSubAnim();
+  if (entry == nullptr || entry->m_subAnim == nullptr) {
+    m_cursor = x;
+    return;
+  }
+  const SubAnim& sub = *entry->m_subAnim;
+  const std::int32_t oldFrame = animFrameOf(m_cursor);
+  m_cursor = x;
+  const std::int32_t newFrame = animFrameOf(x);
+  const std::int32_t s = animFrameOf(sub.m_start);
+  const std::int32_t e = animFrameOf(sub.m_end);
+  const float length = sub.m_end - sub.m_start;
+  // A window of no length is one frame at its end (fmod by 0 would give NaN).
+  const bool empty = std::fabs(length) <= 1e-5f;
+  std::int32_t ranges[4];
+  int rangeCount = 0;
+  auto add = [&](std::int32_t a, std::int32_t b) {
+    ranges[rangeCount * 2] = a;
+    ranges[rangeCount * 2 + 1] = b;
+    ++rangeCount;
+  };
+  if (m_reverse == 0 && newFrame >= e) {
+    if (m_loop != 0 && !empty) {
+      m_cursor = x > sub.m_end ? sub.m_start + std::fmod(x - sub.m_start, length) : sub.m_start;
+      add(oldFrame, e);
+      add(s, animFrameOf(m_cursor));
+    } else {
+      m_cursor = sub.m_end;
+      add(oldFrame, e);
+    }
+  } else if (m_reverse != 0 && newFrame <= s) {
+    if (m_loop != 0 && !empty) {
+      m_cursor = x < sub.m_start ? sub.m_start + std::fmod(length * 1024.0f + x - sub.m_start, length) : sub.m_end;
+      add(s, oldFrame);
+      add(animFrameOf(m_cursor), e);
+    } else {
+      m_cursor = empty ? sub.m_end : sub.m_start;
+      add(s, oldFrame);
+    }
+  } else if (m_reverse == 0) {
+    if (oldFrame < newFrame) {
+      add(oldFrame, newFrame);
+    } else if (oldFrame > newFrame) {
+      add(oldFrame, e);
+      add(s, newFrame);
+    }
+  } else {
+    if (newFrame < oldFrame) {
+      add(newFrame, oldFrame);
+    } else if (newFrame > oldFrame) {
+      add(s, oldFrame);
+      add(newFrame, e);
+    }
+  }
+  if (events == nullptr) return;
+  const AnimTrack* track = sub.getTrack();
+  if (track == nullptr) return;
+  // Only the markers this sub-animation adds are tagged: the list is shared by
+  // every sub-animation playing on the component.
+  const std::size_t first = events->size();
+  for (int r = 0; r < rangeCount; ++r) {
+    track->collectEvents(*events, false, float(ranges[r * 2]), float(ranges[r * 2 + 1]));
+  }
+  for (std::size_t i = first; i < events->size(); ++i) (*events)[i]->m_subAnimName = sub.m_name;
+}
+
+void SubAnimState::serializeFields(CSerializerObject& s) {
+  s.serializeI32("index", m_index);
+  s.serializeF32("phase", m_phase);
+  s.serializeF32("rate", m_rate);
+  s.serializeF32("cursor", m_cursor);
+  std::int32_t synced = std::int32_t(m_synced);
+  std::int32_t loop = std::int32_t(m_loop);
+  s.serializeI32("synced", synced);
+  s.serializeI32("loop", loop);
+  m_synced = synced != 0 ? 1 : 0;
+  m_loop = loop != 0 ? 1 : 0;
+}
+
+}  // namespace ORV
