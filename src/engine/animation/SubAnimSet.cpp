@@ -226,6 +226,12 @@ void SubAnimSet::loadResources(const WideString& basePath) {
     if (entry->m_subAnim == nullptr) continue;
     ResourceHandle handle = manager->getOrCreateResource(ResourceType::kAnimTrack, joinedPath(basePath, entry->m_subAnim->m_trackPath));
     if (!handle.isValid()) continue;
+    bool known = false;
+    for (const ResourceHandle& held : m_held) known = known || held == handle;
+    if (known) {
+      manager->release(handle);
+      continue;
+    }
     manager->addPhysicalUserByHandle(handle);
     m_held.push_back(handle);
   }
@@ -249,7 +255,29 @@ std::uint32_t SubAnimSet::resolve(const WideString& basePath) {
     SubAnim* sub = m_entries[std::size_t(index)]->m_subAnim;
     if (sub == nullptr || sub->resolveTrack(basePath) == nullptr) m_ready = 0;
   }
+  if (isReady() != 0) holdTrackDependencies();
   return m_ready;
+}
+
+void SubAnimSet::holdTrackDependencies() {
+  ResourceManager* manager = ResourceManager::instance();
+  if (manager == nullptr) return;
+  auto hold = [&](const ResourceHandle& handle) {
+    if (!handle.isValid()) return;
+    for (const ResourceHandle& held : m_held) {
+      if (held == handle) return;
+    }
+    ResourceHandle copy = handle;
+    manager->addLogicalUser(copy);
+    manager->addPhysicalUserByHandle(copy);
+    m_held.push_back(copy);
+  };
+  for (const auto& entry : m_entries) {
+    const AnimTrack* track = entry->m_subAnim != nullptr ? entry->m_subAnim->getTrack() : nullptr;
+    if (track == nullptr) continue;
+    for (const ResourceHandle& texture : track->m_textures) hold(texture);
+    for (AnimPatchBankResource* bank : track->m_patchBanks) hold(ResourceHandle(bank));
+  }
 }
 
 std::uint32_t SubAnimSet::isReady() const {

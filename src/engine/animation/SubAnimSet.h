@@ -117,8 +117,8 @@ class SubAnimSet {
 
   /// Clear, then one entry per template sub-animation.
   void setTemplate(SubAnimSet_Template* setTemplate);
-  /// Takes the resources of the template's tracks: a logical user of each
-  /// track resource (created when missing), held until clear.
+  /// Loads the template's track resources (created when missing); they are
+  /// held, with the textures and banks of the resolved tracks, until clear.
   void loadResources(const WideString& basePath);
   /// Adds an entry owning its sub-animation under its name.
   void addPrivateSubAnim(std::unique_ptr<SubAnimEntry> entry, const WideString& basePath);
@@ -134,6 +134,9 @@ class SubAnimSet {
   void clear();
 
  private:
+  /// Loads the textures and patch banks of the resolved tracks (held until clear).
+  void holdTrackDependencies();
+
   std::vector<NameId> m_privateKeys;
   std::vector<std::int32_t> m_privateValues;
   SubAnimSet_Template* m_template = nullptr;

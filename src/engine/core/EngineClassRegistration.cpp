@@ -4,6 +4,7 @@
 #include "engine/actors/Actor_Template.h"
 #include "engine/actors/GraphicComponent.h"
 #include "engine/actors/PhysComponent.h"
+#include "engine/animation/AnimLightComponent.h"
 #include "engine/core/BaseObjectFactory.h"
 #include "engine/core/ClassFactory.h"
 #include "engine/events/EventFactory.h"
@@ -28,10 +29,12 @@ void registerEngineClasses(const EngineFactoryMaps& maps) {
   if (maps.components) registerClass<GraphicComponent>(*maps.components);
   if (maps.components) registerClass<SubSceneComponent>(*maps.components);
   if (maps.components) registerClass<PhysComponent>(*maps.components);
+  if (maps.components) registerClass<AnimLightComponent>(*maps.components);
   if (maps.components) registerClass<TextureGraphicComponent>(*maps.components);
   if (maps.componentTemplates) registerClass<GraphicComponent_Template>(*maps.componentTemplates);
   if (maps.componentTemplates) registerClass<PhysComponent_Template>(*maps.componentTemplates);
   if (maps.componentTemplates) registerClass<TextureGraphicComponent_Template>(*maps.componentTemplates);
+  if (maps.componentTemplates) registerClass<AnimLightComponent_Template>(*maps.componentTemplates);
   if (maps.componentTemplates) registerClass<SubSceneComponent_Template>(*maps.componentTemplates);
   if (maps.events) registerEngineEventClasses(*maps.events);
   if (maps.templateObjects) registerClass<Actor_Template>(*maps.templateObjects);

@@ -1,0 +1,206 @@
+// The light animation component on an actor: requests and cross-fades,
+// markers, drawing requests and the bone and polyline queries.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "AnimPlaybackWorld.h"
+#include "engine/actors/Actor.h"
+#include "engine/actors/ActorTestSupport.h"
+#include "engine/animation/AnimLightComponent.h"
+#include "engine/events/AnimMarkerEvent.h"
+
+using AnimPlaybackTest::degrees;
+using AnimPlaybackTest::PlaybackWorld;
+using AnimTestData::id;
+
+namespace {
+
+struct MarkerListener : ORV::IEventListener {
+  struct Seen {
+    ORV::NameId name;
+    ORV::NameId subAnim;
+    ORV::Vector2 position;
+  };
+  std::vector<Seen> seen;
+  void onEvent(ORV::Event* event) override {
+    auto* marker = dynamic_cast<ORV::AnimMarkerEvent*>(event);
+    if (marker != nullptr) seen.push_back({marker->m_name, marker->m_subAnimName, marker->m_worldPosition});
+  }
+};
+
+class AnimLightComponentTest : public ActorTest::ActorFixture {
+ protected:
+  AnimLightComponentTest() {
+    ORV::registerClass<ORV::AnimLightComponent>(m_components);
+    ORV::AnimTrack& idle = m_world.addTrack("a/idle.anm");
+    PlaybackWorld::setArmAngle(idle, 0.0f);
+    m_idle = &idle;
+    ORV::AnimTrack& walk = m_world.addTrack("a/walk.anm");
+    PlaybackWorld::setArmAngle(walk, degrees(90.0f));
+    ORV::AnimTrackEventFrame step;
+    step.m_frame = 3.0f;
+    step.m_events.push_back(AnimTestData::marker<ORV::AnimGameplayEvent>("step", 1));  // offset (1, 2) on the arm
+    walk.m_eventFrames.push_back(std::move(step));
+    walk.m_rootPositions = {{0.0f, 0.0f}, {0.5f, 0.0f}, {1.5f, 0.0f}};
+
+    m_template.m_setPath = PlaybackWorld::path("a/");
+    m_template.m_set.m_subAnims = {PlaybackWorld::subAnim("idle", "idle.anm", true),
+                                   PlaybackWorld::subAnim("walk", "walk.anm", true)};
+    m_template.m_set.onLoaded(m_template.getBasePath());
+    m_template.m_backDepthOffset = -0.1f;
+    m_template.m_frontDepthOffset = 0.1f;
+  }
+
+  ORV::AnimLightComponent& load() {
+    m_templates.add("c.act", {&m_template});
+    m_actor = makeActor("c.act");
+    m_actor->setPos(ORV::Vector3(10.0f, 5.0f, 2.0f));
+    auto* component = static_cast<ORV::AnimLightComponent*>(m_actor->getAnimLightComponent());
+    component->onResourcesReady();
+    return *component;
+  }
+
+  PlaybackWorld m_world;
+  ORV::AnimTrack* m_idle = nullptr;
+  ORV::AnimLightComponent_Template m_template;
+  std::unique_ptr<ORV::Actor> m_actor;
+};
+
+TEST_F(AnimLightComponentTest, requestedAnimCrossFadesOverItsFrames) {
+  ORV::AnimLightComponent& anim = load();
+  ASSERT_TRUE(anim.isReady());
+  anim.update(1.0f / 60.0f);
+  ASSERT_EQ(anim.getPlaying().size(), 1u);
+  EXPECT_EQ(anim.getPlaying()[0].m_state.getSubAnim()->m_subAnim->m_name, id("idle"));
+
+  anim.setAnim(id("jump"), 0);
+  anim.setAnim(id("walk"), 10);  // only the last request of a frame counts
+  std::vector<float> factors;
+  for (int frame = 0; frame < 11; ++frame) {
+    anim.update(1.0f / 60.0f);
+    factors.push_back(anim.getInstance()->getPose().m_crossFade);
+  }
+  EXPECT_EQ(anim.getPlaying()[0].m_state.getSubAnim()->m_subAnim->m_name, id("walk"));
+  EXPECT_FLOAT_EQ(factors[0], 1.0f);
+  EXPECT_NEAR(factors[5], 0.5f, 1e-5f);
+  EXPECT_NEAR(factors[9], 0.1f, 1e-5f);
+  EXPECT_FLOAT_EQ(factors[10], -1.0f);  // dropped after ten frames
+
+  anim.setAnim(id("idle"), 10);
+  anim.update(1.0f / 60.0f);
+  EXPECT_FLOAT_EQ(anim.getInstance()->getPose().m_crossFade, 1.0f);
+  anim.setAnim(id("walk"), 0);  // a request without fade stops the running one at once
+  anim.update(1.0f / 60.0f);
+  EXPECT_LE(anim.getInstance()->getPose().m_crossFade, 0.0f);
+
+  anim.setAnim(id("nothing"), 0);
+  anim.update(1.0f / 60.0f);
+  EXPECT_TRUE(anim.getPlaying().empty());
+  EXPECT_EQ(anim.getBoneIndex(id("arm")), -1);
+}
+
+TEST_F(AnimLightComponentTest, markersReachListenersWithPositionAndSubAnimName) {
+  ORV::AnimLightComponent& anim = load();
+  MarkerListener listener;
+  m_actor->registerEventListener(ORV::AnimGameplayEvent::kClassId, &listener);
+  anim.setAnim(id("walk"), 0);
+  for (int frame = 0; frame < 5; ++frame) anim.update(1.0f / 60.0f);
+  m_actor->unregisterEventListener(ORV::AnimGameplayEvent::kClassId, &listener);
+  ASSERT_EQ(listener.seen.size(), 1u);
+  EXPECT_EQ(listener.seen[0].name, id("step"));
+  EXPECT_EQ(listener.seen[0].subAnim, id("walk"));
+  // The arm of length 2 at 90 degrees; the marker lies at its length plus (1, 2)
+  // along and across it, from its origin.
+  ORV::Vector2 origin;
+  ASSERT_TRUE(anim.getBonePosition(1, origin, false));
+  const ORV::AnimBoneState& arm = *anim.getBoneState(1);
+  const float c = std::cos(arm.m_worldAngle), s = std::sin(arm.m_worldAngle);
+  const ORV::Vector2 expected = origin + ORV::Vector2(3.0f * c + 2.0f * s, 2.0f * c - 3.0f * s);
+  EXPECT_NEAR((listener.seen[0].position - expected).length(), 0.0f, 1e-4f);
+}
+
+TEST_F(AnimLightComponentTest, boneRootAndPolylineQueriesMatchHandValues) {
+  ORV::AnimLightComponent& anim = load();
+  EXPECT_EQ(anim.getBoneIndex(id("arm")), 1);
+  EXPECT_EQ(anim.getBoneCount(), 2);
+  anim.setAnim(id("walk"), 0);
+  anim.update(1.0f / 60.0f);  // frame 1
+
+  // The root sits at the actor; the walk's arm (length 2) is turned a quarter turn
+  // from the root's end; the world y runs up, so it points down.
+  ORV::Vector2 root, rootEnd, armEnd;
+  ASSERT_TRUE(anim.getBonePosition(0, root, false));
+  ASSERT_TRUE(anim.getBonePosition(0, rootEnd, true));
+  ASSERT_TRUE(anim.getBonePosition(1, armEnd, true));
+  EXPECT_NEAR((root - ORV::Vector2(10.0f, 5.0f)).length(), 0.0f, 1e-4f);
+  EXPECT_NEAR((rootEnd - ORV::Vector2(11.0f, 5.0f)).length(), 0.0f, 1e-4f);
+  EXPECT_NEAR((armEnd - ORV::Vector2(11.0f, 5.0f)).length(), 2.0f, 1e-3f);
+
+  ORV::Vector3 at3;
+  ASSERT_TRUE(anim.getBonePosition3D(1, at3, false));
+  EXPECT_FLOAT_EQ(at3.z, 2.1f);  // layer 0: the front offset
+
+  std::uint32_t count = 9, type = 9;
+  const ORV::Vector2* points = anim.getPolylinePoints(id("reach"), &count, &type);
+  ASSERT_NE(points, nullptr);
+  EXPECT_EQ(count, 2u);
+  EXPECT_EQ(type, 5u);
+  EXPECT_NEAR((points[1] - armEnd).length(), 0.0f, 1e-4f);
+  ORV::NameId polyline;
+  std::uint32_t index = 0;
+  ASSERT_NE(anim.findPolylinePoint(id("hand"), &polyline, &index), nullptr);
+  EXPECT_EQ(polyline, id("reach"));
+  EXPECT_EQ(index, 1u);
+  EXPECT_EQ(anim.getPolylinePoints(id("other"), &count, &type), nullptr);
+  EXPECT_EQ(count, 0u);
+
+  // Root motion: from frame 1 to 2 the root moves 1.0; from the start, 0.5.
+  ASSERT_TRUE(anim.hasRootMotion());
+  EXPECT_NEAR(std::fabs(anim.getRootMotionStep()), 1.0f, 1e-6f);
+  EXPECT_NEAR(std::fabs(anim.getRootOffsetSinceStart(false)), 0.5f, 1e-6f);
+
+  anim.setSubAnimTime(0, 0.25f);
+  EXPECT_FLOAT_EQ(anim.getSubAnimTime(0), 0.25f);
+  anim.getPlaying()[0].m_state.m_reverse = 1;
+  anim.setSubAnimTime(0, 0.25f);
+  EXPECT_FLOAT_EQ(anim.getSubAnimTime(0), 0.25f);
+  EXPECT_TRUE(anim.isAnyAnimLooping());
+}
+
+TEST_F(AnimLightComponentTest, drawQueuesTheInstanceAtBackAndFrontDepth) {
+  // The idle arm on a negative layer: its patch goes to the back draw.
+  m_idle->m_layerKeys = {{0, -1.0f, 255}};
+  m_idle->m_keyRanges[1] = {0, 1, 0, 1};
+  ORV::AnimLightComponent& anim = load();
+  anim.update(1.0f / 60.0f);
+  anim.draw();
+  ASSERT_EQ(m_world.m_adapter.getMainList().getCount(), 2u);
+  for (std::uint32_t i = 0; i < 2; ++i) {
+    const auto& record = m_world.m_adapter.getMainList().getRecords()[i];
+    EXPECT_EQ(record.kind, 11u);
+    EXPECT_EQ(record.object, anim.getInstance());
+    EXPECT_NEAR(record.sortZ, i == 0 ? 1.9f : 2.1f, 1e-3f);
+  }
+  // Lights queued for the frame are emptied by its last draw, split or not.
+  ORV::AnimLightRecord light;
+  anim.addLight(light);
+  m_world.m_adapter.drawPrimitiveList();
+  EXPECT_TRUE(anim.getInstance()->getPose().m_lights.empty());
+}
+
+// A cursor of 0.51 s samples frame 31 (30.6 rounded), or 30.6 with sub-frame sampling.
+TEST_F(AnimLightComponentTest, blendFrameIsRoundedUnlessSubFramesAreAsked) {
+  ORV::AnimLightComponent& anim = load();
+  for (std::int32_t subFrame : {0, 1}) {
+    m_template.m_subFrameSampling = subFrame;
+    anim.getPlaying()[0].m_state.m_cursor = 0.51f;
+    anim.update(0.0f);
+    EXPECT_NEAR(anim.getInstance()->getPose().m_blendList[0].m_frame, subFrame != 0 ? 30.6f : 31.0f, 1e-4f);
+  }
+}
+
+}  // namespace

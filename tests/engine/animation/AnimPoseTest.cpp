@@ -1,0 +1,159 @@
+// Pose blending, placement, the patch draw list and patch drawing.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "AnimPlaybackWorld.h"
+#include "engine/render/DynamicMesh.h"
+
+using AnimPlaybackTest::degrees;
+using AnimPlaybackTest::PlaybackWorld;
+using AnimTestData::id;
+
+namespace {
+
+class AnimPoseTest : public ::testing::Test {
+ protected:
+  AnimPoseTest() {
+    PlaybackWorld::setArmAngle(m_world.addTrack("a/walk.anm"), degrees(170.0f));
+    PlaybackWorld::setArmAngle(m_world.addTrack("a/idle.anm"), degrees(-170.0f));
+    m_walk.m_track = m_world.m_tracks[0];
+    m_idle.m_track = m_world.m_tracks[1];
+    std::uint32_t columns = 2, rows = 2;
+    m_instance = ORV::AnimMeshInstance::create(0x4005, m_world.m_adapter.getPatchIndexBuffer(columns, rows), 0);
+  }
+
+  ORV::AnimPose& pose() { return m_instance->getPose(); }
+  float armAngle() { return pose().m_current.m_bones[1].m_localAngle; }
+
+  PlaybackWorld m_world;
+  ORV::AnimTrackRef m_walk;
+  ORV::AnimTrackRef m_idle;
+  std::unique_ptr<ORV::AnimMeshInstance> m_instance;
+};
+
+TEST_F(AnimPoseTest, weightsAddKeyDeltasToTheRestPose) {
+  pose().m_blendList = {{&m_walk, 0.0f, 1.0f, 1, {}}};
+  ORV::blendAnimPose(pose());
+  EXPECT_NEAR(armAngle(), degrees(170.0f), 1e-3f);
+  pose().m_blendList = {{&m_walk, 0.0f, 0.5f, 1, {}}, {&m_idle, -5.0f, 0.5f, 1, {}}};
+  ORV::blendAnimPose(pose());
+  EXPECT_NEAR(armAngle(), 0.0f, 1e-3f);  // half of 170 plus half of -170; a negative frame samples frame 0
+}
+
+// A cross-fade at 0.5 from 170 degrees toward a snapshot at -170 degrees turns
+// the short way (to 180) with the shortest-angle flag, the long way (to 0) without.
+TEST_F(AnimPoseTest, crossFadeTurnsTheShortWayWhenAsked) {
+  pose().m_blendList = {{&m_idle, 0.0f, 1.0f, 1, {}}};
+  ORV::blendAnimPose(pose());
+  pose().startCrossFade(1.0f);
+  EXPECT_FLOAT_EQ(pose().m_crossFade, 1.0f);
+  pose().m_crossFade = 0.5f;
+  pose().m_blendList = {{&m_walk, 0.0f, 1.0f, 1, {}}};
+  ORV::blendAnimPose(pose());
+  EXPECT_NEAR(std::fabs(armAngle()), degrees(180.0f), 1e-3f);
+  pose().m_shortestAngle = 0;
+  ORV::blendAnimPose(pose());
+  EXPECT_NEAR(armAngle(), 0.0f, 1e-3f);
+  pose().dropSnapshot();
+  EXPECT_FLOAT_EQ(pose().m_crossFade, -1.0f);
+  EXPECT_TRUE(pose().m_snapshot.m_bones.empty());
+}
+
+// The root ends at the pose position whatever its local position, mirrored or
+// not; the arm hangs off its end.
+TEST_F(AnimPoseTest, placementPutsTheRootAtThePosePosition) {
+  m_world.skeleton().m_restPose[0].m_localPosition = {3.0f, 0.25f};
+  for (std::uint32_t mirror : {0u, 1u}) {
+    pose().m_frame.reset();
+    pose().m_mirror = mirror;
+    pose().m_position = {10.0f, 5.0f};
+    pose().m_blendList = {{&m_idle, 0.0f, 1.0f, 1, {}}};
+    ORV::blendAnimPose(pose());
+    const ORV::AnimBoneState& root = pose().m_current.m_bones[0];
+    EXPECT_NEAR(root.m_worldOrigin.x, 10.0f, 1e-4f) << mirror;
+    EXPECT_NEAR(root.m_worldOrigin.y, 5.0f, 1e-4f) << mirror;
+    EXPECT_NEAR((pose().m_current.m_bones[1].m_worldOrigin - root.m_worldEnd).length(), 0.0f, 1e-4f);
+  }
+  // polyline "reach" runs along the arm: its end point is the arm's end.
+  ASSERT_EQ(pose().getPolylinePointCount(id("reach")), 2u);
+  const ORV::Vector2* points = pose().getPolylineStorage(id("reach"));
+  EXPECT_NEAR((points[1] - pose().m_current.m_bones[1].m_worldEnd).length(), 0.0f, 1e-4f);
+  EXPECT_EQ(pose().getPolylineStorage(id("unknown")), nullptr);
+}
+
+TEST_F(AnimPoseTest, keepRootRotationZeroForcesTheRootAngle) {
+  ORV::AnimTrack& track = *m_walk.getTrack();
+  track.m_keys.push_back(ORV::AnimBoneKey{0, AnimPlaybackTest::angleKey(1.0f), 0, 0, 8192, 8192});
+  track.m_keyRanges[0] = {1, 1, 0, 0};
+  pose().m_blendList = {{&m_walk, 0.0f, 1.0f, 1, {}}};
+  ORV::blendAnimPose(pose());
+  EXPECT_NEAR(pose().m_current.m_bones[0].m_localAngle, 1.0f, 1e-3f);
+  pose().m_keepRootRotation = 0;
+  ORV::blendAnimPose(pose());
+  EXPECT_FLOAT_EQ(pose().m_current.m_bones[0].m_localAngle, 0.0f);
+}
+
+TEST_F(AnimPoseTest, theSixtyFifthChunkCannotBeMade) {
+  while (m_instance->getChunkCount() < ORV::AnimMeshInstance::kMaxChunks) ASSERT_TRUE(m_instance->addVertexChunkLikeFirst());
+  EXPECT_FALSE(m_instance->addVertexChunkLikeFirst());
+}
+
+TEST_F(AnimPoseTest, lightingFollowsConstantAndFalloffLights) {
+  const ORV::BoundingBox2 box({-1.0f, -1.0f}, {1.0f, 1.0f});
+  EXPECT_EQ(ORV::AnimMeshInstance::computeLighting({}, box, 0.0f), ORV::ColorRGBA(1, 1, 1, 1));
+  ORV::AnimLightRecord falloff;
+  falloff.m_r = 0.0f;
+  falloff.m_g = 1.0f;
+  falloff.m_b = 0.0f;
+  falloff.m_kind = 1;
+  falloff.m_centre = {3.0f, 0.0f};
+  falloff.m_innerRadius = 2.0f;
+  falloff.m_outerRadius = 4.0f;  // distance 3: f = 0.5
+  const ORV::ColorRGBA lit = ORV::AnimMeshInstance::computeLighting({falloff}, box, 0.0f);
+  EXPECT_NEAR(lit.r, 0.5f, 1e-6f);  // acc 0 x W 0.5 + 0.5
+  EXPECT_NEAR(lit.g, 0.75f, 1e-6f);  // acc 0.5 x 0.5 + 0.5
+  falloff.m_planar = 1;  // 2 from the box's edge: inside the inner radius... just at it
+  falloff.m_innerRadius = 2.5f;
+  EXPECT_NEAR(ORV::AnimMeshInstance::computeLighting({falloff}, box, 0.0f).g, 1.0f, 1e-6f);
+}
+
+// Patches are drawn in layer order, split between the back and the front draw;
+// a texture change starts a new chunk, and so does a full chunk.
+TEST_F(AnimPoseTest, patchesDrawPerPassAndStartChunksWhenFull) {
+  pose().m_blendList = {{&m_walk, 0.0f, 1.0f, 1, {}}};
+  pose().m_splitIndex = 0;
+  ORV::blendAnimPose(pose());
+  m_instance->getDrawList().update(pose());
+  ASSERT_EQ(m_instance->getDrawList().getEntries().size(), 1u);
+  EXPECT_EQ(pose().m_splitIndex, 0);  // no negative layer: all in front
+
+  pose().m_drawPass = 0;
+  EXPECT_FALSE(m_instance->drawPatches());  // the back half is empty
+  pose().m_drawPass = 1;
+  m_world.m_adapter.clearCalls();
+  EXPECT_TRUE(m_instance->drawPatches());
+  EXPECT_EQ(std::count(m_world.m_adapter.calls.begin(), m_world.m_adapter.calls.end(), "drawMeshNoUVAnim"), 1);
+  EXPECT_EQ(m_instance->getChunk(0).elements.front().count, 24u);  // one 2x2 grid: eight triangles
+
+  // More patches of one texture than a chunk holds (2048 vertices, 9 a patch): a second chunk.
+  ORV::AnimPatchBank& bank = *m_world.bankResource()->getBank();
+  ORV::AnimTemplate& tpl = *bank.m_templates[0];
+  for (int i = 0; i < 299; ++i) tpl.m_patches.push_back(tpl.m_patches[0]);
+  std::uint32_t columns = 2, rows = 2;
+  m_instance = ORV::AnimMeshInstance::create(0x4005, m_world.m_adapter.getPatchIndexBuffer(columns, rows), 0);
+  pose().m_blendList = {{&m_walk, 0.0f, 1.0f, 1, {}}};
+  ORV::blendAnimPose(pose());
+  m_instance->getDrawList().update(pose());
+  ASSERT_EQ(m_instance->getDrawList().getEntries().size(), 300u);
+  m_world.m_adapter.clearCalls();
+  EXPECT_TRUE(m_instance->drawPatches());
+  EXPECT_EQ(std::count(m_world.m_adapter.calls.begin(), m_world.m_adapter.calls.end(), "drawMeshNoUVAnim"), 2);
+  ASSERT_EQ(m_instance->getChunkCount(), 2u);
+  EXPECT_EQ(m_instance->getChunk(0).elements.front().count + m_instance->getChunk(1).elements.front().count, 300u * 24u);
+}
+
+}  // namespace
