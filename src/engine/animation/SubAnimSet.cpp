@@ -275,6 +275,7 @@ void SubAnimSet::holdTrackDependencies() {
   for (const auto& entry : m_entries) {
     const AnimTrack* track = entry->m_subAnim != nullptr ? entry->m_subAnim->getTrack() : nullptr;
     if (track == nullptr) continue;
+    hold(track->m_skeletonResource);
     for (const ResourceHandle& texture : track->m_textures) hold(texture);
     for (AnimPatchBankResource* bank : track->m_patchBanks) hold(ResourceHandle(bank));
   }

@@ -134,7 +134,7 @@ class SubAnimSet {
   void clear();
 
  private:
-  /// Loads the textures and patch banks of the resolved tracks (held until clear).
+  /// Loads the skeletons, textures and patch banks of the resolved tracks (held until clear).
   void holdTrackDependencies();
 
   std::vector<NameId> m_privateKeys;
