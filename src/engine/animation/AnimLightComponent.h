@@ -57,6 +57,13 @@ class AnimLightComponent_Template : public GraphicComponent_Template {
   WideString getBasePath() const;
 };
 
+/// An entry of the component's animation list, which game code fills and reads.
+struct AnimListEntry {
+  std::uint32_t m_type = 0;
+  std::uint32_t m_enabled = 0;
+  float m_startPhase = 0.0f;
+};
+
 /// One entry of the playing list: the state and how it blends.
 struct AnimPlayingEntry {
   SubAnimState m_state;
@@ -148,6 +155,8 @@ class AnimLightComponent : public GraphicComponent, public IAnimLightBones, publ
   Vector2 m_extraOffset{0.0f, 0.0f};
   FilePath m_animPath;
   float m_phaseOffset = 0.0f;
+  /// Game code's list of animations (type, enabled, start phase); not read here.
+  std::vector<AnimListEntry> m_animList;
 
  private:
   void applyRequestedAnim();

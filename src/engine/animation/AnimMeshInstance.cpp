@@ -289,6 +289,7 @@ void blendAnimPose(AnimPose& pose) {
   }
   if (root < 0) return;
   if (pose.m_keepRootRotation == 0) bones[std::size_t(root)].m_localAngle = 0.0f;
+  if (pose.m_modifier != nullptr) pose.m_modifier->beforeWorldBones(bones);
   skeleton->computeWorldBones(bones, reduced);
   pose.placeRoot(false);
   pose.updatePolylines();

@@ -91,6 +91,14 @@ struct AnimPoseRegion {
   void clear();
 };
 
+/// Lets an owner change the local bone values of a pose after blending and
+/// before the world bones are computed (platforms bending an animated body).
+class IAnimPoseModifier {
+ public:
+  virtual ~IAnimPoseModifier() = default;
+  virtual void beforeWorldBones(std::vector<AnimBoneState>& bones) = 0;
+};
+
 class AnimPose {
  public:
   AnimPose();
@@ -120,6 +128,8 @@ class AnimPose {
   std::uint32_t m_vertexFormat = 0x4005;
   /// Set by an owner that writes the local bone values itself: blending keeps them.
   std::uint32_t m_externallyPosed = 0;
+  /// Called between blending and the world bones when set (not owned).
+  IAnimPoseModifier* m_modifier = nullptr;
 
   AnimPoseRegion m_current;
   AnimPoseRegion m_snapshot;

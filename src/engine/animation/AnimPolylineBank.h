@@ -45,6 +45,11 @@ class AnimPolyline {
   void computePoints(const std::vector<AnimBoneState>& states, std::vector<Vector2>& out,
                      const AnimPoseFrame& frame) const;
   void serialize(MemoryArchive& archive);
+  /// A closed polyline: its last point rides where its first does (same bone, place and offset).
+  bool isLoop() const {
+    return m_points.size() > 2 && m_points.front().m_boneKey == m_points.back().m_boneKey &&
+           m_points.front().m_t == m_points.back().m_t && m_points.front().m_offset == m_points.back().m_offset;
+  }
 };
 
 class AnimPolylineBank final : public AnimationSerialize {

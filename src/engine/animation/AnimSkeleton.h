@@ -121,6 +121,8 @@ class AnimSkeleton final : public AnimationSerialize {
   // ---- polylines ---------------------------------------------------------------------
   /// The polyline of that name in the bank; false without bank or such polyline.
   bool getPolyline(NameId name, const AnimPolyline*& out) const;
+  /// The same lookup under the name gameplay code uses.
+  bool findPolyline(NameId name, const AnimPolyline*& out) const { return getPolyline(name, out); }
   AnimPolylineBank* getPolylineBank() const { return m_polylineBank.get(); }
   void setPolylineBank(std::unique_ptr<AnimPolylineBank> bank);
 
