@@ -157,3 +157,23 @@ TEST_F(AnimPoseTest, patchesDrawPerPassAndStartChunksWhenFull) {
 }
 
 }  // namespace
+
+namespace {
+
+struct StraightenArm : ORV::IAnimPoseModifier {
+  void beforeWorldBones(std::vector<ORV::AnimBoneState>& bones) override { bones[1].m_localAngle = 0.0f; }
+};
+
+// A platform bending the body writes local values after blending; the world bones follow them.
+TEST_F(AnimPoseTest, modifierChangesLocalBonesBeforeTheWorldBones) {
+  StraightenArm modifier;
+  pose().m_modifier = &modifier;
+  pose().m_blendList = {{&m_walk, 0.0f, 1.0f, 1, {}}};
+  ORV::blendAnimPose(pose());
+  const ORV::AnimBoneState& root = pose().m_current.m_bones[0];
+  const ORV::AnimBoneState& arm = pose().m_current.m_bones[1];
+  EXPECT_NEAR(arm.m_worldAngle, root.m_worldAngle, 1e-5f);
+  EXPECT_NEAR((arm.m_worldEnd - arm.m_worldOrigin).length(), 2.0f, 1e-4f);
+}
+
+}  // namespace
