@@ -145,7 +145,7 @@ void BM_HundredCharactersPoseAndFill(benchmark::State& state) {
       pose.m_blendList[0].m_frame = frame;
       pose.m_blendList[1].m_frame = frame;
       ORV::blendAnimPose(pose);
-      character->getDrawList().update(pose);
+      character->updateDrawList();
       benchmark::DoNotOptimize(character->drawPatches());
     }
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

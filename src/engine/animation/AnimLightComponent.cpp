@@ -462,7 +462,7 @@ void AnimLightComponent::poseNow() {
 void AnimLightComponent::updatePolylines() {
   if (!m_instance) return;
   // The posed polylines follow the bones; the patch points are posed with them.
-  m_instance->getDrawList().update(m_instance->getPose());
+  m_instance->updateDrawList();
 }
 
 void AnimLightComponent::updatePolylinesIfVisible() {

@@ -21,21 +21,7 @@ namespace ORV {
 
 namespace {
 
-/// The bone frames of patch posing: one shared scratch array (posing is never nested).
-struct AnimPatchBoneFrame {
-  Vector2 origin;
-  Vector2 axis;
-  Vector2 normal;
-  float factor = 0.0f;
-  float layer = 0.0f;
-  float extra = 0.0f;
-  std::uint32_t flipped = 0;
-};
-std::vector<AnimPatchBoneFrame> g_boneFrames;
-
 std::int32_t variantKeyOf(NameId variant) { return std::int32_t(variant.value()); }
-
-float dot(Vector2 a, Vector2 b) { return a.x * b.x + a.y * b.y; }
 
 }  // namespace
 
@@ -99,8 +85,9 @@ void AnimPose::collectTrackData() {
   m_current.m_polylineIds.clear();
   for (std::size_t j = 0; j < n; ++j) {
     const AnimBlendEntry& entry = m_blendList[j];
-    AnimEntryPatchSet& set = m_current.m_patchSets[j];
+    AnimPatchSet& set = m_current.m_patchSets[j];
     m_current.m_tracks[j] = entry.m_track;
+    set.m_track = entry.m_track;
     set.m_frame = nullptr;
     set.m_visibility.clear();
     const AnimTrack* track = entry.m_track != nullptr ? entry.m_track->getTrack() : nullptr;
@@ -190,31 +177,6 @@ std::uint32_t AnimPose::getPolylinePointCount(NameId id) const {
   return std::uint32_t(polyline->m_points.size());
 }
 
-AnimPosedPatchPoint* AnimPose::getPatchPointStorage(const AnimTemplate* patchTemplate, bool forceNew) {
-  const std::uint64_t count = patchTemplate->m_points.size();
-  if (!forceNew) {
-    for (std::size_t k = 0; k < m_patchKeys.size(); ++k) {
-      if (m_patchKeys[k] == patchTemplate) {
-        VESK_ASSERT(m_patchRanges[k].second == count);
-        return m_patchPoints.data() + m_patchRanges[k].first;
-      }
-    }
-  }
-  m_patchKeys.push_back(patchTemplate);
-  m_patchRanges.push_back({m_patchUsed, count});
-  m_patchUsed += count;
-  while (m_patchCapacity < m_patchUsed) m_patchCapacity *= 2;
-  m_patchPoints.reserve(m_patchCapacity);
-  m_patchPoints.resize(m_patchUsed);
-  return m_patchPoints.data() + m_patchRanges.back().first;
-}
-
-void AnimPose::resetPatchPoints() {
-  m_patchUsed = 0;
-  m_patchKeys.clear();
-  m_patchRanges.clear();
-}
-
 // ============================================================================
 // [SECTION] blending
 // ============================================================================
@@ -255,7 +217,7 @@ void blendAnimPose(AnimPose& pose) {
   const std::int32_t variant = variantKeyOf(pose.m_patchVariant);
   auto applyLengths = [&]() {
     for (std::size_t j = 0; j < pose.m_current.m_patchSets.size(); ++j) {
-      const AnimEntryPatchSet& set = pose.m_current.m_patchSets[j];
+      const AnimPatchSet& set = pose.m_current.m_patchSets[j];
       const AnimTrackRef* ref = j < pose.m_current.m_tracks.size() ? pose.m_current.m_tracks[j] : nullptr;
       if (set.m_frame != nullptr && ref != nullptr) set.m_frame->applyBoneLengths(bones, *ref, variant);
     }
@@ -296,148 +258,6 @@ void blendAnimPose(AnimPose& pose) {
 }
 
 // ============================================================================
-// [SECTION] patch draw list
-// ============================================================================
-
-void AnimPatchDrawList::rebuild(const AnimPose& pose) {
-  const std::int32_t variant = variantKeyOf(pose.m_patchVariant);
-  if (m_built && variant == m_variantKey && m_sets == pose.m_current.m_patchSets) return;
-  m_entries.clear();
-  for (std::size_t i = 0; i < pose.m_current.m_patchSets.size(); ++i) {
-    const AnimEntryPatchSet& set = pose.m_current.m_patchSets[i];
-    const AnimTrackRef* ref = i < pose.m_current.m_tracks.size() ? pose.m_current.m_tracks[i] : nullptr;
-    if (set.m_frame == nullptr || ref == nullptr) continue;
-    const auto& pairs = set.m_frame->m_templates;
-    for (std::size_t p = 0; p < pairs.size(); ++p) {
-      if (!set.m_visibility.empty() && (p >= set.m_visibility.size() || set.m_visibility[p] == 0)) continue;
-      AnimTemplate* tpl = nullptr;
-      if (!ref->findPatchTemplate(pairs[p], tpl, variant) || tpl == nullptr) continue;
-      for (const AnimPatch& patch : tpl->m_patches) m_entries.push_back({&patch, 0.0f});
-    }
-  }
-  m_sets = pose.m_current.m_patchSets;
-  m_variantKey = variant;
-  m_built = true;
-}
-
-void AnimPatchDrawList::poseTemplates(AnimPose& pose, const AnimTrackTemplateFrame& frame, const AnimTrackRef& ref) {
-  AnimSkeleton* skeleton = ref.getSkeleton();
-  if (skeleton == nullptr) return;
-  const std::vector<AnimBoneState>& bones = pose.m_current.m_bones;
-  if (g_boneFrames.size() < bones.size()) g_boneFrames.resize(bones.size());
-  const AnimPoseFrame& pf = pose.m_frame;
-  const float s = pf.m_mirrored != 0 ? -1.0f : 1.0f;
-  const bool uniform = pf.m_uniform != 0;
-  const float r = pf.m_ratio;
-  for (const AnimTemplateRef& pair : frame.m_templates) {
-    AnimTemplate* tpl = nullptr;
-    if (!ref.findPatchTemplate(pair, tpl, variantKeyOf(pose.m_patchVariant)) || tpl == nullptr) continue;
-    if (tpl->m_points.empty() || !tpl->ensureBound(*skeleton)) continue;
-    for (const AnimBone& bone : tpl->m_bones) {
-      const std::int32_t k = bone.m_orderPosition;
-      if (k < 0 || std::size_t(k) >= bones.size()) continue;
-      const AnimBoneState& st = bones[std::size_t(k)];
-      AnimPatchBoneFrame& f = g_boneFrames[std::size_t(k)];
-      const Vector2 a = st.m_worldEnd - st.m_worldOrigin;
-      if (uniform) {
-        f.origin = st.m_worldOrigin;
-        f.axis = a;
-      } else {
-        const Vector2 d = st.m_worldOrigin - pf.m_origin;
-        f.axis = pf.m_xAxis * dot(pf.m_xAxis, a) + pf.m_yAxis * (r * dot(pf.m_yAxis, a));
-        f.origin = pf.m_origin + pf.m_xAxis * dot(d, pf.m_xAxis) + pf.m_yAxis * (r * dot(d, pf.m_yAxis));
-      }
-      if (st.m_localScale.x * st.m_localScale.y >= 0.0f) {
-        f.normal = {-s * f.axis.y, s * f.axis.x};
-        f.flipped = 0;
-      } else {
-        f.normal = {s * f.axis.y, -s * f.axis.x};
-        f.flipped = 1;
-      }
-      const float denominator = st.m_length * st.m_localScale.x;
-      f.factor = denominator != 0.0f ? std::fabs(tpl->m_lengthRatio * st.m_localScale.y / denominator) : 0.0f;
-      f.layer = st.m_layer;
-      f.extra = st.m_extra;
-    }
-    AnimPosedPatchPoint* out = pose.getPatchPointStorage(tpl, true);
-    for (std::size_t i = 0; i < tpl->m_points.size(); ++i) {
-      const AnimPatchPoint& p = tpl->m_points[i];
-      AnimPosedPatchPoint& o = out[i];
-      const std::int32_t k = p.m_bone != nullptr ? p.m_bone->m_orderPosition : -1;
-      if (k < 0 || std::size_t(k) >= bones.size()) {
-        o = AnimPosedPatchPoint();
-        continue;
-      }
-      const AnimPatchBoneFrame& f = g_boneFrames[std::size_t(k)];
-      Vector2 position = f.origin + f.axis * p.m_localPosition.x + f.normal * (p.m_localPosition.y * f.factor);
-      Vector2 tangent = f.axis * p.m_localTangent.x + f.normal * p.m_localTangent.y;
-      if (!uniform && r != 0.0f) {
-        const Vector2 d = position - pf.m_origin;
-        position = pf.m_origin + pf.m_xAxis * dot(pf.m_xAxis, d) + pf.m_yAxis * (dot(pf.m_yAxis, d) / r);
-        tangent = pf.m_xAxis * dot(pf.m_xAxis, tangent) + pf.m_yAxis * (r * dot(pf.m_yAxis, tangent));
-      }
-      const float length = std::sqrt(dot(tangent, tangent));
-      tangent = length > 1e-5f ? tangent * (1.0f / length) : Vector2(0.0f, 0.0f);
-      o = {position.x, position.y, tangent.x, tangent.y, f.layer, f.extra, std::int32_t(f.flipped)};
-    }
-  }
-}
-
-void AnimPatchDrawList::update(AnimPose& pose) {
-  pose.m_frame.finalize();
-  rebuild(pose);
-  if (pose.m_splitIndex != -1) pose.m_splitIndex = 0;
-  if (pose.m_current.m_patchSets.empty() || pose.m_current.m_bones.empty()) return;
-  pose.resetPatchPoints();
-  for (std::size_t i = 0; i < pose.m_current.m_patchSets.size(); ++i) {
-    const AnimEntryPatchSet& set = pose.m_current.m_patchSets[i];
-    const AnimTrackRef* ref = i < pose.m_current.m_tracks.size() ? pose.m_current.m_tracks[i] : nullptr;
-    if (set.m_frame != nullptr && ref != nullptr) poseTemplates(pose, *set.m_frame, *ref);
-  }
-  for (Entry& entry : m_entries) {
-    const AnimPatch& patch = *entry.m_patch;
-    if (patch.m_bank == nullptr || patch.m_templateIndex >= patch.m_bank->m_templates.size()) continue;
-    const AnimTemplate* tpl = patch.m_bank->m_templates[patch.m_templateIndex].get();
-    if (tpl == nullptr || !tpl->isBound()) continue;
-    const AnimPosedPatchPoint* points = pose.getPatchPointStorage(tpl, false);
-    const std::size_t count = patch.m_pointCount == 4 ? 4 : 2;
-    float key = 0.0f;
-    for (std::size_t i = 0; i < count; ++i) {
-      if (patch.m_points[i] != nullptr && patch.m_points[i]->m_index < tpl->m_points.size()) {
-        key += points[patch.m_points[i]->m_index].m_layer;
-      }
-    }
-    entry.m_key = count == 2 ? key * 2.0f : key;
-  }
-  // Stable exchange sort, alternating directions: the list is nearly sorted from the last frame.
-  bool swapped = true;
-  std::size_t lo = 0;
-  std::size_t hi = m_entries.size();
-  while (swapped && hi > lo + 1) {
-    swapped = false;
-    for (std::size_t i = lo; i + 1 < hi; ++i) {
-      if (m_entries[i].m_key > m_entries[i + 1].m_key) {
-        std::swap(m_entries[i], m_entries[i + 1]);
-        swapped = true;
-      }
-    }
-    --hi;
-    for (std::size_t i = hi; i > lo + 1; --i) {
-      if (m_entries[i - 2].m_key > m_entries[i - 1].m_key) {
-        std::swap(m_entries[i - 2], m_entries[i - 1]);
-        swapped = true;
-      }
-    }
-    ++lo;
-  }
-  if (pose.m_splitIndex != -1) {
-    std::int32_t split = 0;
-    while (std::size_t(split) < m_entries.size() && m_entries[std::size_t(split)].m_key < 0.0f) ++split;
-    pose.m_splitIndex = split;
-  }
-}
-
-// ============================================================================
 // [SECTION] instance
 // ============================================================================
 
@@ -452,6 +272,17 @@ std::unique_ptr<AnimMeshInstance> AnimMeshInstance::create(std::uint32_t vertexF
 
 AnimMeshInstance::~AnimMeshInstance() {
   for (auto& chunk : m_chunks) chunk->releaseBuffers();
+}
+
+void AnimMeshInstance::updateDrawList() {
+  AnimPatchDrawList::Pose view;
+  view.states = &m_pose.m_current.m_bones;
+  view.frame = &m_pose.m_frame;
+  view.sets = &m_pose.m_current.m_patchSets;
+  view.variantKey = variantKeyOf(m_pose.m_patchVariant);
+  view.points = &m_pose.m_patchPoints;
+  view.split = &m_pose.m_splitIndex;
+  m_drawList.update(view);
 }
 
 bool AnimMeshInstance::addVertexChunk(GFXIndexBuffer* indexBuffer, std::uint32_t vertexCount) {
@@ -532,9 +363,9 @@ namespace {
 /// The sixteen control pairs of a patch between edge P0-P1 and edge P2-P3.
 void buildPatchControls(const AnimPosedPatchPoint* const p[4], const AnimPatchPoint* const t[4], bool flipped,
                         float* out) {
-  auto n = [](const AnimPosedPatchPoint& q) { return Vector2(-q.m_ty, q.m_tx); };
-  auto m = [](const AnimPosedPatchPoint& q) { return Vector2(q.m_ty, -q.m_tx); };
-  auto pos = [](const AnimPosedPatchPoint& q) { return Vector2(q.m_x, q.m_y); };
+  auto n = [](const AnimPosedPatchPoint& q) { return Vector2(-q.m_tangent.y, q.m_tangent.x); };
+  auto m = [](const AnimPosedPatchPoint& q) { return Vector2(q.m_tangent.y, -q.m_tangent.x); };
+  auto pos = [](const AnimPosedPatchPoint& q) { return q.m_position; };
   const Vector2 p0 = pos(*p[0]), p1 = pos(*p[1]), p2 = pos(*p[2]), p3 = pos(*p[3]);
   float h = (p0 - p1).length() * 0.5f;
   float k = (p2 - p3).length() * 0.5f;
@@ -588,7 +419,7 @@ bool AnimMeshInstance::drawPatches(const AnimOverrideRecord& record) {
     if (skeleton != nullptr && pose.m_current.m_bones.size() >= std::size_t(skeleton->getBoneCount())) {
       skeleton->translatePose(pose.m_current.m_bones, Vector2(-x, -box.min.y), pose.m_frame, pose.m_reduced != 0);
     }
-    m_drawList.update(pose);
+    updateDrawList();
   }
   const auto& entries = m_drawList.getEntries();
   const std::size_t n = entries.size();
@@ -606,7 +437,7 @@ bool AnimMeshInstance::drawPatches(const AnimOverrideRecord& record) {
   AnimManager* manager = AnimManager::instance();
   bool drawable = first < last && gfx != nullptr && manager != nullptr;
   for (std::size_t i = first; drawable && i < last; ++i) {
-    const AnimPatchBank* bank = entries[i].m_patch->m_bank;
+    const AnimPatchBank* bank = entries[i].patch->m_bank;
     const Resource* texture = bank != nullptr ? bank->m_texture.get() : nullptr;
     if (texture == nullptr || !texture->isLoaded()) drawable = false;
   }
@@ -639,7 +470,7 @@ bool AnimMeshInstance::drawPatches(const AnimOverrideRecord& record) {
   };
   bool chunksLeft = true;
   for (std::size_t i = first; chunksLeft && i < last; ++i) {
-    const AnimPatch& patch = *entries[i].m_patch;
+    const AnimPatch& patch = *entries[i].patch;
     const AnimPatchBank& bank = *patch.m_bank;
     MeshElement* element = m_chunks[k]->elements.empty() ? nullptr : &m_chunks[k]->elements.front();
     if (element != nullptr && element->material.texture.isValid() && element->material.texture != bank.m_texture) {
@@ -649,7 +480,9 @@ bool AnimMeshInstance::drawPatches(const AnimOverrideRecord& record) {
     if (patch.m_templateIndex >= bank.m_templates.size()) continue;
     const AnimTemplate* tpl = bank.m_templates[patch.m_templateIndex].get();
     if (tpl == nullptr || !tpl->isBound()) continue;
-    const AnimPosedPatchPoint* posed = pose.getPatchPointStorage(tpl, false);
+    const std::int32_t start = m_drawList.findPosedRange(tpl);
+    if (start < 0 || std::size_t(start) + tpl->m_points.size() > pose.m_patchPoints.size()) continue;
+    const AnimPosedPatchPoint* posed = pose.m_patchPoints.data() + start;
     if (element != nullptr) element->material.texture = bank.m_texture;
 
     static constexpr int kQuad[4] = {1, 3, 0, 2};

@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/animation/AnimPatchDrawList.h"
 #include "engine/animation/AnimSkeleton.h"
 #include "engine/animation/AnimTrack.h"
 #include "engine/core/BoundingBox2.h"
@@ -59,31 +60,10 @@ struct AnimLightRecord {
   std::uint32_t m_planar = 0;
 };
 
-struct AnimPosedPatchPoint {
-  float m_x = 0.0f;
-  float m_y = 0.0f;
-  float m_tx = 0.0f;
-  float m_ty = 0.0f;
-  float m_layer = 0.0f;
-  float m_extra = 0.0f;
-  std::int32_t m_flipped = 0;
-};
-
-/// The templates a blend entry draws: the track's frame entry and the
-/// visibility of its pairs (empty: all visible).
-struct AnimEntryPatchSet {
-  const AnimTrackTemplateFrame* m_frame = nullptr;
-  std::vector<std::uint8_t> m_visibility;
-
-  bool operator==(const AnimEntryPatchSet& other) const {
-    return m_frame == other.m_frame && m_visibility == other.m_visibility;
-  }
-};
-
 /// What a pose shows: the current one, or the frozen snapshot of a cross-fade.
 struct AnimPoseRegion {
   std::vector<AnimBoneState> m_bones;
-  std::vector<AnimEntryPatchSet> m_patchSets;
+  std::vector<AnimPatchSet> m_patchSets;
   std::vector<const AnimTrackRef*> m_tracks;
   std::vector<NameId> m_polylineIds;
   std::vector<Vector2> m_polylinePoints;
@@ -159,9 +139,8 @@ class AnimPose {
   // ---- storage -------------------------------------------------------------------------------
   /// The posed points of a polyline id (made on first use), or null.
   Vector2* getPolylineStorage(NameId id);
-  /// The posed points of a template: a new range when forceNew or unknown.
-  AnimPosedPatchPoint* getPatchPointStorage(const AnimTemplate* patchTemplate, bool forceNew);
-  void resetPatchPoints();
+  /// The posed patch points the draw list writes (its ranges by template).
+  std::vector<AnimPosedPatchPoint> m_patchPoints;
   /// The polyline's point count when it is current, else 0.
   std::uint32_t getPolylinePointCount(NameId id) const;
 
@@ -175,37 +154,9 @@ class AnimPose {
  private:
   friend void blendAnimPose(AnimPose& pose);
 
-  std::uint32_t m_patchCapacity = 16;
-  std::vector<AnimPosedPatchPoint> m_patchPoints;
-  std::uint64_t m_patchUsed = 0;
-  std::vector<const AnimTemplate*> m_patchKeys;
-  std::vector<std::pair<std::uint64_t, std::uint64_t>> m_patchRanges;
-
   std::uint32_t m_polylineCapacity = 2;
   std::vector<NameId> m_polylineKeys;
   std::vector<std::uint64_t> m_polylineOffsets;
-};
-
-/// The layer-sorted patches of a pose and the split index between back and front.
-class AnimPatchDrawList {
- public:
-  struct Entry {
-    const AnimPatch* m_patch = nullptr;
-    float m_key = 0.0f;
-  };
-
-  /// Rebuilds when the patch sets changed, poses every patch point, sorts and splits.
-  void update(AnimPose& pose);
-  const std::vector<Entry>& getEntries() const { return m_entries; }
-
- private:
-  void rebuild(const AnimPose& pose);
-  void poseTemplates(AnimPose& pose, const AnimTrackTemplateFrame& frame, const AnimTrackRef& ref);
-
-  std::vector<Entry> m_entries;
-  std::vector<AnimEntryPatchSet> m_sets;
-  std::int32_t m_variantKey = -1;
-  bool m_built = false;
 };
 
 struct AnimOverrideRecord {
@@ -247,6 +198,8 @@ class AnimMeshInstance {
   AnimPose& getPose() { return m_pose; }
   const AnimPose& getPose() const { return m_pose; }
   AnimPatchDrawList& getDrawList() { return m_drawList; }
+  /// Poses the patch points of the current pose and sorts the draw list.
+  void updateDrawList();
   AnimOverrideRecord& getOverride() { return m_override; }
   std::uint32_t getVertexFormat() const { return m_vertexFormat; }
 

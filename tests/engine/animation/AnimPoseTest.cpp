@@ -127,7 +127,7 @@ TEST_F(AnimPoseTest, patchesDrawPerPassAndStartChunksWhenFull) {
   pose().m_blendList = {{&m_walk, 0.0f, 1.0f, 1, {}}};
   pose().m_splitIndex = 0;
   ORV::blendAnimPose(pose());
-  m_instance->getDrawList().update(pose());
+  m_instance->updateDrawList();
   ASSERT_EQ(m_instance->getDrawList().getEntries().size(), 1u);
   EXPECT_EQ(pose().m_splitIndex, 0);  // no negative layer: all in front
 
@@ -147,7 +147,7 @@ TEST_F(AnimPoseTest, patchesDrawPerPassAndStartChunksWhenFull) {
   m_instance = ORV::AnimMeshInstance::create(0x4005, m_world.m_adapter.getPatchIndexBuffer(columns, rows), 0);
   pose().m_blendList = {{&m_walk, 0.0f, 1.0f, 1, {}}};
   ORV::blendAnimPose(pose());
-  m_instance->getDrawList().update(pose());
+  m_instance->updateDrawList();
   ASSERT_EQ(m_instance->getDrawList().getEntries().size(), 300u);
   m_world.m_adapter.clearCalls();
   EXPECT_TRUE(m_instance->drawPatches());
