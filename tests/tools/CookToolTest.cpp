@@ -15,6 +15,8 @@
 #include "engine/actors/ActorBinding.h"
 #include "engine/core/CSerializerObjectBinary.h"
 #include "engine/core/MemoryArchive.h"
+#include "engine/core/SerializeContainers.h"
+#include "engine/physics/GameMaterial_Template.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Zodud.h"
@@ -213,4 +215,21 @@ TEST_F(CookToolTest, theCommandLineExitsZeroOneOrTwo) {
   EXPECT_EQ(run("bake " + good + " x"), 2);
   EXPECT_EQ(run("check-names a/x.isc.json b/y.isc.json"), 0);
   EXPECT_EQ(run("check-names a/x.isc.json b/X.isc.json"), 1);
+}
+
+TEST_F(CookToolTest, aGameMaterialCooksToTheBytesTheEngineWrites) {
+  const char* description = R"({"NAME": "GameMaterial_Template", "feedbackId": "grass", "solid": 0,
+                                "friction": 0.25, "speedMultiplier": 0.5, "reservedValue": 7})";
+  const std::string output = path("grass.gmt.ckd");
+  std::string error;
+  ASSERT_TRUE(TavrinCook::cookFile(*m_registry, write("grass.gmt.json", description), output, error)) << error;
+
+  ORV::GameMaterial_Template expected;
+  expected.m_feedbackId = ORV::NameId::fromCString("grass");
+  expected.m_solid = 0;
+  expected.m_friction = 0.25f;
+  expected.m_speedMultiplier = 0.5f;
+  expected.m_reservedValue = 7;
+  const std::vector<std::uint8_t> bytes = ORV::writeObjectToBytes(expected, ORV::SerializeFlags::kData);
+  EXPECT_EQ(readBytes(output), std::string(bytes.begin(), bytes.end()));
 }

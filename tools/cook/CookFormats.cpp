@@ -11,6 +11,7 @@ namespace TavrinCook {
 void registerCookFormats(CookRegistry& registry) {
   registry.addFormat({"Scene", ".isc"});
   registry.addFormat({"Actor_Template", ".act"});
+  registry.addFormat({"GameMaterial_Template", ".gmt"});
   registry.addFormat(atlasCookFormat(registry));
 
   // animation data: objects with a symmetric serialize of their own, cooked by their own JSON roads
