@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -31,8 +32,10 @@ bool fail(std::string& error, const std::string& sourceName, const std::string& 
 
 }  // namespace
 
-DataError decodePng(const void* data, size_t size, const std::string& sourceName, RgbaImage& out) {
+DataError decodePng(const void* data, size_t size, const std::string& sourceName, RgbaImage& out,
+                    uint32_t maxSide) {
   out = RgbaImage{};
+  maxSide = std::min(maxSide, kMaxPngSide);
   static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   if (!data || size < sizeof(kSignature))
     return DataError::damaged(sourceName, 0, "a PNG signature of 8 bytes", std::to_string(size) + " bytes");
@@ -48,11 +51,11 @@ DataError decodePng(const void* data, size_t size, const std::string& sourceName
 
   const uint32_t width = image.width;
   const uint32_t height = image.height;
-  if (width == 0 || height == 0 || width > kMaxPngSide || height > kMaxPngSide ||
+  if (width == 0 || height == 0 || width > maxSide || height > maxSide ||
       size_t{width} * height * 4 > kMaxPngBytes) {
     png_image_free(&image);
     // the width and height sit at bytes 16 and 20 of the IHDR chunk
-    return DataError::damaged(sourceName, 16, "at most " + std::to_string(kMaxPngSide) + " pixels a side",
+    return DataError::damaged(sourceName, 16, "at most " + std::to_string(maxSide) + " pixels a side",
                               std::to_string(width) + " x " + std::to_string(height));
   }
 
@@ -69,7 +72,7 @@ DataError decodePng(const void* data, size_t size, const std::string& sourceName
   return {};
 }
 
-DataError decodePngFile(const std::string& path, RgbaImage& out) {
+DataError decodePngFile(const std::string& path, RgbaImage& out, uint32_t maxSide) {
   out = RgbaImage{};
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return DataError::cannotOpen(path, errno);
@@ -94,7 +97,7 @@ DataError decodePngFile(const std::string& path, RgbaImage& out) {
   }
   std::fclose(file);
   if (error) return error;
-  return decodePng(bytes.data(), bytes.size(), path, out);
+  return decodePng(bytes.data(), bytes.size(), path, out, maxSide);
 }
 
 bool encodePng(const uint8_t* rgba, uint32_t width, uint32_t height, std::vector<uint8_t>& out,

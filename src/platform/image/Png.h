@@ -32,11 +32,13 @@ struct RgbaImage {
 };
 
 /// Decodes PNG bytes. `sourceName` names the bytes in the error (a file name or "<memory>").
-/// On failure `out` is empty and the error says where and what.
-DataError decodePng(const void* data, size_t size, const std::string& sourceName, RgbaImage& out);
+/// On failure `out` is empty and the error says where and what. A picture whose header
+/// gives a side above `maxSide` (capped at kMaxPngSide) is refused before any pixel is decoded.
+DataError decodePng(const void* data, size_t size, const std::string& sourceName, RgbaImage& out,
+                    uint32_t maxSide = kMaxPngSide);
 
 /// Reads and decodes a PNG file (at most kMaxPngFileBytes). Errors name the file.
-DataError decodePngFile(const std::string& path, RgbaImage& out);
+DataError decodePngFile(const std::string& path, RgbaImage& out, uint32_t maxSide = kMaxPngSide);
 
 /// Encodes RGBA8 pixels (rows top-down, `width * height * 4` bytes) as PNG bytes.
 bool encodePng(const uint8_t* rgba, uint32_t width, uint32_t height, std::vector<uint8_t>& out,

@@ -2,6 +2,7 @@
 // of files that are missing, truncated or not images.
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <fstream>
 #include <vector>
@@ -93,6 +94,33 @@ TEST(TextureImageTest, unusableFilesFailWithTheirName) {
     EXPECT_TRUE(image.pixels.empty());
     EXPECT_EQ(image.width, 0u);
   }
+}
+
+TEST(TextureImageTest, aPictureLargerThanTheTextureLimitIsRefusedFromItsHeader) {
+  // a 1 x 1 picture whose header is made to claim 8192 x 8192: its pixel data is far
+  // too short, so only a refusal from the header names the size
+  TestSupport::TempDir dir;
+  const std::vector<uint8_t> pixel = {1, 2, 3, 0};
+  std::vector<uint8_t> png;
+  std::string error;
+  ASSERT_TRUE(Platform::encodePng(pixel.data(), 1, 1, png, error)) << error;
+  auto putU32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) png[at + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
+  };
+  putU32(16, 8192);
+  putU32(20, 8192);
+  // the IHDR checksum covers its type and 13 data bytes, from byte 12
+  putU32(29, static_cast<uint32_t>(crc32(0, png.data() + 12, 17)));
+  const std::string path = dir.write("huge.png", std::string(png.begin(), png.end())).string();
+
+  Vesk::TextureImage image;
+  const Platform::DataError refused = Vesk::loadTextureImage(path, image);
+  EXPECT_EQ(refused.kind, Platform::DataError::Kind::Damaged);
+  EXPECT_EQ(refused.file, path);
+  EXPECT_EQ(refused.offset, 16u);
+  EXPECT_EQ(refused.expected, "at most " + std::to_string(Vesk::kMaxTextureSide) + " pixels a side");
+  EXPECT_EQ(refused.found, "8192 x 8192");
+  EXPECT_TRUE(image.pixels.empty());
 }
 
 TEST(TextureImageTest, powerOfTwoSides) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -89,6 +90,23 @@ TEST(TexturePixelsTest, transparentPixelsTakeTheMeanOfVisibleNeighbours) {
   edge.set(0, 1, {0, 0, 0, 0});
   Vesk::bleedTransparentPixels(edge.bytes.data(), 2, 2);
   EXPECT_EQ(edge.at(0, 0)[0], 70);  // (90 + 90 + 30) / 3
+}
+
+TEST(TexturePixelsTest, bleedingIsOnePassOverTheOriginalPixels) {
+  // bled pixels are not sources: the colour reaches the eight neighbours of a visible
+  // pixel and no further, so the work stays one look at each pixel's neighbours
+  const Pixel clear{10, 20, 30, 0};
+  Image image(7, 7, clear);
+  image.set(3, 3, {200, 100, 0, 255});
+  Vesk::bleedTransparentPixels(image.bytes.data(), 7, 7);
+  for (int y = 0; y < 7; ++y) {
+    for (int x = 0; x < 7; ++x) {
+      SCOPED_TRACE(testing::Message() << x << ", " << y);
+      const bool near = std::abs(x - 3) <= 1 && std::abs(y - 3) <= 1;
+      if (x == 3 && y == 3) continue;
+      EXPECT_EQ(image.at(x, y), near ? (Pixel{200, 100, 0, 0}) : clear);
+    }
+  }
 }
 
 TEST(TexturePixelsTest, emptyImagesAreAccepted) {

@@ -10,13 +10,8 @@ bool isTextureSidePowerOfTwo(uint32_t v) { return v >= 2 && v <= 65536 && (v & (
 Platform::DataError loadTextureImage(const std::string& path, TextureImage& out) {
   out = TextureImage{};
   Platform::RgbaImage image;
-  if (Platform::DataError error = Platform::decodePngFile(path, image)) return error;
-  if (image.isEmpty() || image.width > kMaxTextureSide || image.height > kMaxTextureSide) {
-    // the width and height of a PNG sit at byte 16
-    return Platform::DataError::damaged(path, 16,
-                                        "at most " + std::to_string(kMaxTextureSide) + " pixels a side",
-                                        std::to_string(image.width) + " x " + std::to_string(image.height));
-  }
+  // the decoder checks the side against the limit from the header, before decoding
+  if (Platform::DataError error = Platform::decodePngFile(path, image, kMaxTextureSide)) return error;
   out.width = image.width;
   out.height = image.height;
   out.pixels = std::move(image.pixels);

@@ -24,8 +24,9 @@ struct TextureImage {
   bool translucent = false;
 };
 
-/// Largest width or height a texture holds (its sizes are 16-bit).
-inline constexpr uint32_t kMaxTextureSide = 65535;
+/// Largest width or height the renderer takes for a texture. Larger pictures are
+/// refused from their header, before their pixels are decoded.
+inline constexpr uint32_t kMaxTextureSide = 4096;
 
 /// Decodes the image file at a platform path and prepares its pixels. An error
 /// when the file is missing, cannot be decoded or is too large; `out` is then empty.
