@@ -58,7 +58,7 @@ void updateActors(benchmark::State& state) {
   for (int i = 0; i < state.range(0); ++i) {
     auto actor = std::make_unique<ORV::Actor>();
     actor->setTemplatePath(ORV::FilePath::fromCString("bench.act"));
-    actor->onLoaded(0);
+    actor->onLoaded(ORV::LoadMode::First);
     actors.push_back(std::move(actor));
   }
   for (auto _ : state) {

@@ -23,7 +23,7 @@ namespace {
 // Serializer flag 4: reading and writing without the side effects of a data
 // read (actors unloading their components, sub-scenes attaching): the objects
 // the tool walks are guides, never placed in a world.
-constexpr std::uint32_t kWithoutReadEffects = 4u;
+constexpr std::uint32_t kWithoutReadEffects = ORV::CSerializerObject::kFlagSkipLoadSteps;
 // Largest input file read (descriptions and cooked files alike).
 constexpr std::uintmax_t kMaxInputBytes = 64u << 20;
 

@@ -116,10 +116,10 @@ void Actor::serialize(CSerializerObject& serializer, std::uint32_t flags) {
 
 void Actor::serializeFields(CSerializerObject& serializer, std::uint32_t flags) {
   Pickable::serializeFields(serializer, flags);
-  const bool sideEffects = (serializer.getFlags() & 4u) == 0;
-  if ((flags & 0x40u) != 0 && sideEffects) unloadComponents();
+  const bool sideEffects = serializer.runsLoadSteps();
+  if ((flags & SerializeFlags::kData) != 0 && sideEffects) unloadComponents();
   const std::int32_t previousStartFlipped = m_startFlipped;
-  if ((flags & 0xC3u) != 0) {
+  if ((flags & SerializeFlags::kInitialValues) != 0) {
     serializer.serializeFilePath("LUA", m_templatePath);
     serializer.serializeI32("STARTFLIPPED", m_startFlipped);
     std::int32_t present = m_bindData != nullptr ? 1 : 0;
@@ -133,10 +133,11 @@ void Actor::serializeFields(CSerializerObject& serializer, std::uint32_t flags) 
     }
     if (m_bindData != nullptr && present == 1) m_bindData->serialize(serializer, flags);
   }
-  if ((flags & 0xCFu) != 0) {
+  if ((flags & SerializeFlags::kComponents) != 0) {
     serializePolymorphicList(serializer, "COMPONENTS", m_components, actorServices().componentFactory, flags);
   }
-  if ((flags & 1u) != 0 && sideEffects && m_startFlipped != previousStartFlipped) setFlipped(m_startFlipped != 0);
+  if ((flags & SerializeFlags::kLiveEditApply) != 0 && sideEffects && m_startFlipped != previousStartFlipped)
+    setFlipped(m_startFlipped != 0);
 }
 
 void Actor::regenerateObjectId() {
@@ -262,7 +263,7 @@ void Actor::buildComponentLists() {
   }
 }
 
-void Actor::onLoaded(std::uint32_t mode) {
+void Actor::onLoaded(LoadMode mode) {
   if (std::string_view(m_templatePath.name()) == "checkpoint_save.act") {
     requestDestroy();
     return;
@@ -282,15 +283,15 @@ void Actor::onLoaded(std::uint32_t mode) {
   if (IActorResources* resources = actorServices().resources) {
     ResourceGroup* group = getResourceGroup();
     if (group != nullptr) {
-      if (mode == 1 && resources->hasMembers(group)) resources->clearGroup(group);
+      if (mode == LoadMode::HotReload && resources->hasMembers(group)) resources->clearGroup(group);
       if (m_templateInfo.resourceGroup != nullptr) resources->addChildGroup(group, m_templateInfo.resourceGroup);
     }
   }
   applyInitialTransform();
 
   bool firstLoad = false;
-  if (m_bindData != nullptr && mode == 1) m_bindData->m_released = 0;
-  if (mode == 0) {
+  if (m_bindData != nullptr && mode == LoadMode::HotReload) m_bindData->m_released = 0;
+  if (mode == LoadMode::First) {
     if (m_bindData != nullptr) {
       IPickableHost* host = actorServices().host;
       BaseObject* found = host != nullptr ? host->resolveScenePath(m_bindData->m_parentPath, *this) : nullptr;
@@ -331,7 +332,7 @@ void Actor::onLoaded(std::uint32_t mode) {
   if (m_startFlipped != 0) setFlipped(true);
 }
 
-bool Actor::loadFromQueue(std::uint32_t mode) {
+bool Actor::loadFromQueue(LoadMode mode) {
   onLoaded(mode);
   return false;
 }
@@ -805,7 +806,7 @@ Pickable* Actor::clone(BaseObject* scene, bool callOnLoaded) {
   copy->setPos(getWorldInitialPos());
   copy->setScale(getWorldInitialScale());
   copy->setAngle(getWorldInitialAngle());
-  if (callOnLoaded) copy->onLoaded(0);
+  if (callOnLoaded) copy->onLoaded(LoadMode::First);
   return copy;
 }
 
@@ -813,7 +814,7 @@ Actor* Actor::createFromArchive(MemoryArchive& archive, BaseObject* scene, bool 
   auto actor = std::make_unique<Actor>();
   actor->m_checkpointTracked = tracked ? 1u : 0u;
   CSerializerObjectBinary serializer(&archive, false);
-  const std::string error = readBackWhole(serializer, *actor, 0x40);
+  const std::string error = readBackWhole(serializer, *actor, SerializeFlags::kData);
   if (!error.empty()) {
     reportReadFailure("creation from archive", *actor, actor->describeForLog().c_str(), error);
     return nullptr;
@@ -850,7 +851,7 @@ void Actor::saveCheckpointState() {
   delete record->checkpointState;
   record->checkpointState = new MemoryArchive();
   CSerializerObjectBinary serializer(record->checkpointState, false);
-  serialize(serializer, 8);
+  serialize(serializer, SerializeFlags::kCheckpointSave);
 }
 
 void Actor::restoreCheckpointState() {
@@ -858,7 +859,7 @@ void Actor::restoreCheckpointState() {
   IActorRegistry* registry = actorServices().registry;
   ActorCheckpointRecord* record = registry != nullptr ? registry->findRecord(*this) : nullptr;
   if (record == nullptr || record->checkpointState == nullptr) return;
-  if (!readStateWhole(*record->checkpointState, 4, "checkpoint restore")) return;
+  if (!readStateWhole(*record->checkpointState, SerializeFlags::kCheckpointLoad, "checkpoint restore")) return;
   onCheckpointLoaded();
 }
 
@@ -879,13 +880,13 @@ void Actor::loadCheckpoint(ActorCheckpointInfo& info, bool defer) {
   ActorCheckpointRecord* record = registry != nullptr ? registry->findRecord(*this) : nullptr;
   if (!m_active && !m_spawned && m_restorable != 0 && info.value == 0 && record != nullptr &&
       record->snapshot != nullptr) {
-    readStateWhole(*record->snapshot, 0x40, "checkpoint reload");
+    readStateWhole(*record->snapshot, SerializeFlags::kData, "checkpoint reload");
   }
   m_lastActivationFrame = 0;
-  if (!defer) postCheckpointLoad(info, 2);
+  if (!defer) postCheckpointLoad(info, LoadMode::CheckpointReload);
 }
 
-void Actor::postCheckpointLoad(ActorCheckpointInfo& info, std::uint32_t mode) {
+void Actor::postCheckpointLoad(ActorCheckpointInfo& info, LoadMode mode) {
   onLoaded(mode);
   checkResourcesReady();
   if (info.resourcesRequested) requestResources();

@@ -75,8 +75,8 @@ class Actor : public Pickable {
   Pickable* clone(BaseObject* scene, bool callOnLoaded) override;
   void setScale(Vector2 scale) override;
   void pause() override;
-  void onLoaded(std::uint32_t mode) override;
-  bool loadFromQueue(std::uint32_t mode) override;
+  void onLoaded(LoadMode mode) override;
+  bool loadFromQueue(LoadMode mode) override;
   void releaseResources() override;
   bool checkResourcesReady() override;
   void update(float dt) override;
@@ -116,7 +116,7 @@ class Actor : public Pickable {
   virtual void setFlipped(bool flipped);
   virtual void saveCheckpointInfo(ActorCheckpointInfo& info, std::uint32_t value, bool defer);
   virtual void loadCheckpoint(ActorCheckpointInfo& info, bool defer);
-  virtual void postCheckpointLoad(ActorCheckpointInfo& info, std::uint32_t mode);
+  virtual void postCheckpointLoad(ActorCheckpointInfo& info, LoadMode mode);
   virtual bool isCheckpointTracked() const { return m_checkpointTracked != 0; }
   virtual void saveCheckpointState();
   virtual void restoreCheckpointState();

@@ -68,7 +68,7 @@ float signedAngleBetween(Vector2 u, Vector2 v) {
 
 void ActorBindData::serialize(CSerializerObject& serializer, std::uint32_t flags) {
   if (!serializer.openGroup("parentBind")) return;
-  if ((flags & 0xF0u) != 0) {
+  if ((flags & SerializeFlags::kBindParent) != 0) {
     serializer.serializeScenePath("parentPath", m_parentPath);
     serializer.serializeVector3("offsetPos", m_initialOffset);
     serializer.serializeAngle("offsetAngle", m_initialAngleOffset);
@@ -81,7 +81,7 @@ void ActorBindData::serialize(CSerializerObject& serializer, std::uint32_t flags
     m_type = static_cast<BindType>(static_cast<std::uint32_t>(type));
     serializer.serializeU32("typeData", m_bone);
   }
-  if ((flags & 0xF3u) != 0) {
+  if ((flags & SerializeFlags::kBindOptions) != 0) {
     std::int32_t copyFlip = static_cast<std::int32_t>(m_copyFlip);
     std::int32_t copyScale = static_cast<std::int32_t>(m_copyScale);
     std::int32_t destroyWithParent = static_cast<std::int32_t>(m_destroyWithParent);
@@ -92,7 +92,7 @@ void ActorBindData::serialize(CSerializerObject& serializer, std::uint32_t flags
     m_copyScale = static_cast<std::uint32_t>(copyScale);
     m_destroyWithParent = static_cast<std::uint32_t>(destroyWithParent);
   }
-  if (serializer.isReading() && (flags & 0x40u) != 0) {
+  if (serializer.isReading() && (flags & SerializeFlags::kData) != 0) {
     m_offset = m_initialOffset;
     m_angleOffset = m_initialAngleOffset;
   }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "engine/actors/LoadMode.h"
 #include "engine/actors/TemplateActorComponent.h"
 #include "engine/core/IRTTIObject.h"
 #include "engine/core/ObjectHandle.h"
@@ -53,7 +54,7 @@ class ActorComponent : public IRTTIObject, public IEventListener {
   virtual void onSceneActivated() {}
   virtual void onSceneDeactivated() {}
   /// Called by the actor's load after template resolution; register listeners here.
-  virtual void onOwnerLoaded(std::uint32_t mode) {}
+  virtual void onOwnerLoaded(LoadMode mode) {}
   virtual void onCheckpointLoaded() {}
   virtual void onActivated() {}
   virtual void onDeactivated() {}

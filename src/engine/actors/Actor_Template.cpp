@@ -36,7 +36,7 @@ void Actor_Template::serializeFields(CSerializerObject& serializer, std::uint32_
   serializer.serializeEnumLabel(1, "UpdateType_OnlyIfVisible");
   serializer.serializeEnumEnd();
   m_updateType = static_cast<std::uint32_t>(updateType);
-  if ((flags & 0xC0u) != 0) {
+  if ((flags & SerializeFlags::kDataOrSnapshot) != 0) {
     const TemplateDatabase* database = TemplateDatabase::instance();
     const ClassFactoryMap* factory =
         database != nullptr ? &const_cast<TemplateDatabase*>(database)->getComponentTemplateFactory() : nullptr;

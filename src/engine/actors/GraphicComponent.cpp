@@ -77,7 +77,7 @@ const GraphicComponent_Template* GraphicComponent::getGraphicTemplate() const {
 
 void GraphicComponent::serializeFields(CSerializerObject& serializer, std::uint32_t flags) {
   ActorComponent::serializeFields(serializer, flags);
-  if ((flags & 0xC3u) == 0) return;
+  if ((flags & SerializeFlags::kInitialValues) == 0) return;
   serializer.serializeColor("ColorFactor", m_secondaryColor);
   serializer.serializeColor("ColorFog", m_primaryColor);
   serializer.serializeU32("useStaticFog", m_storedWord);
@@ -85,7 +85,7 @@ void GraphicComponent::serializeFields(CSerializerObject& serializer, std::uint3
   serializer.serializeI32("mode", m_mode);
 }
 
-void GraphicComponent::onOwnerLoaded(std::uint32_t mode) {
+void GraphicComponent::onOwnerLoaded(LoadMode mode) {
   const GraphicComponent_Template* graphicTemplate = getGraphicTemplate();
   if (graphicTemplate != nullptr && (m_mode == -1 || graphicTemplate->m_forceMode != 0)) {
     m_mode = graphicTemplate->m_defaultMode;

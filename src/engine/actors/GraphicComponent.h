@@ -129,7 +129,7 @@ class GraphicComponent : public ActorComponent {
   bool needsDraw() const override { return false; }
   bool needsDraw2D() const override { return false; }
   void update(float dt) override;
-  void onOwnerLoaded(std::uint32_t mode) override;
+  void onOwnerLoaded(LoadMode mode) override;
   void onCheckpointLoaded() override;
   void onEvent(Event* event) override;
 

@@ -26,7 +26,7 @@ const PhysComponent_Template* PhysComponent::getPhysTemplate() const {
   return dynamic_cast<const PhysComponent_Template*>(m_template);
 }
 
-void PhysComponent::onOwnerLoaded(std::uint32_t mode) {
+void PhysComponent::onOwnerLoaded(LoadMode mode) {
   if (const PhysComponent_Template* physTemplate = getPhysTemplate()) {
     for (int i = 0; i < 3; ++i) m_factors[i] = physTemplate->m_factors[i];
   }

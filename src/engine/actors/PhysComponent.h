@@ -46,7 +46,7 @@ class PhysComponent : public ActorComponent {
   bool needsDraw() const override { return false; }
   bool needsDraw2D() const override { return false; }
   void onTeleport() override { m_speed = Vector2(); }
-  void onOwnerLoaded(std::uint32_t mode) override;
+  void onOwnerLoaded(LoadMode mode) override;
   void onCheckpointLoaded() override;
   void onEvent(Event* event) override;
 

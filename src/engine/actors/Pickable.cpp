@@ -73,9 +73,9 @@ void Pickable::serialize(CSerializerObject& serializer, std::uint32_t flags) {
 
 void Pickable::serializeFields(CSerializerObject& serializer, std::uint32_t flags) {
   BaseObject::serializeFields(serializer, flags);
-  const bool sideEffects = (serializer.getFlags() & 4u) == 0;
+  const bool sideEffects = serializer.runsLoadSteps();
 
-  if ((flags & 3u) != 0 && sideEffects) {
+  if ((flags & SerializeFlags::kLiveEdit) != 0 && sideEffects) {
     LiveEditRecord record{getHandle().value(), m_initialPos, m_initialDepth, m_initialAngle, m_initialScale,
                           m_pos, m_angle, m_scale};
     EngineArray<LiveEditRecord>& table = liveEditTable();
@@ -88,7 +88,7 @@ void Pickable::serializeFields(CSerializerObject& serializer, std::uint32_t flag
     }
     if (!replaced) table.push(record);
   }
-  if ((flags & 0xC3u) != 0) {
+  if ((flags & SerializeFlags::kInitialValues) != 0) {
     serializer.serializeVector2("POS2D", m_initialPos);
     serializer.serializeF32("RELATIVEZ", m_initialDepth);
     serializer.serializeAngle("ANGLE", m_initialAngle);
@@ -102,19 +102,19 @@ void Pickable::serializeFields(CSerializerObject& serializer, std::uint32_t flag
     serializer.serializeEnumEnd();
     m_updateType = static_cast<UpdateType>(static_cast<std::uint32_t>(updateType));
   }
-  if ((flags & 0xC0u) != 0) {
+  if ((flags & SerializeFlags::kDataOrSnapshot) != 0) {
     if (serializer.openGroup("RELATIVEBOUNDINGBOX")) {
       serializer.serializeVector2("MIN", m_localBox.min);
       serializer.serializeVector2("MAX", m_localBox.max);
       serializer.closeGroup();
     }
   }
-  if ((flags & 0x30u) != 0) {
+  if ((flags & SerializeFlags::kState) != 0) {
     serializer.serializeVector3("CURPOS", m_pos);
     serializer.serializeF32("CURANGLE", m_angle);
     serializer.serializeVector2("CURSCALE", m_scale);
   }
-  if ((flags & 0x0Cu) != 0) {
+  if ((flags & SerializeFlags::kCheckpoint) != 0) {
     std::int32_t allowed = static_cast<std::int32_t>(m_updateAllowed);
     std::int32_t running = static_cast<std::int32_t>(m_running);
     serializer.serializeI32("UPDATEALLOWED", allowed);
@@ -122,9 +122,9 @@ void Pickable::serializeFields(CSerializerObject& serializer, std::uint32_t flag
     m_updateAllowed = static_cast<std::uint32_t>(allowed);
     m_running = static_cast<std::uint32_t>(running);
   }
-  if ((flags & 0x40u) != 0 && sideEffects) refreshWorldBox();
-  if ((flags & 1u) != 0 && sideEffects) applyLiveEdit();
-  if ((flags & 0x40u) != 0 && sideEffects) {
+  if ((flags & SerializeFlags::kData) != 0 && sideEffects) refreshWorldBox();
+  if ((flags & SerializeFlags::kLiveEditApply) != 0 && sideEffects) applyLiveEdit();
+  if ((flags & SerializeFlags::kData) != 0 && sideEffects) {
     static const char kLianaName[] = "liana_physical_black";
     if (m_name.length() >= 13 && std::strncmp(m_name.cStr(), kLianaName, 13) == 0) m_reducedOffscreenUpdate = 0;
   }
@@ -227,7 +227,7 @@ void Pickable::reloadFromArchive(MemoryArchive& archive) {
   m_dataError = false;
   if (hadResources) releaseResources();
   if (wasRunning) onDeactivated();
-  readStateWhole(archive, 0x40, "reload");
+  readStateWhole(archive, SerializeFlags::kData, "reload");
   restoreAfterReload(hadResources, wasActive, wasRunning, updateAllowed);
 }
 
@@ -257,7 +257,7 @@ WideString Pickable::reportReadFailure(const char* what, const IRTTIObject& obje
 }
 
 void Pickable::restoreAfterReload(bool hadResources, bool wasActive, bool wasRunning, std::uint32_t updateAllowed) {
-  onLoaded(0);
+  onLoaded(LoadMode::First);
   if (hadResources) requestResources();
   checkResourcesReady();
   if (wasRunning) {
@@ -318,12 +318,12 @@ void Pickable::unpause() {
 
 void Pickable::pause() { m_running = 0; }
 
-void Pickable::onLoaded(std::uint32_t mode) {
+void Pickable::onLoaded(LoadMode mode) {
   resetCurrentFromInitial();
   mirrorUpdateTypeIntoCellFlags();
 }
 
-bool Pickable::loadFromQueue(std::uint32_t mode) {
+bool Pickable::loadFromQueue(LoadMode mode) {
   Pickable::onLoaded(mode);
   return false;
 }

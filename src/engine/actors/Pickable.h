@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/actors/LoadMode.h"
 #include "engine/core/BaseObject.h"
 #include "engine/core/BoundingBox2.h"
 #include "engine/core/EngineArray.h"
@@ -84,9 +85,9 @@ class Pickable : public BaseObject {
   virtual void setScale(Vector2 scale);
   virtual void unpause();
   virtual void pause();
-  virtual void onLoaded(std::uint32_t mode);
+  virtual void onLoaded(LoadMode mode);
   /// onLoaded(mode); answers false (no second pass).
-  virtual bool loadFromQueue(std::uint32_t mode);
+  virtual bool loadFromQueue(LoadMode mode);
   virtual void requestResources();
   virtual void releaseResources();
   virtual bool checkResourcesReady() { return m_resourcesReady; }

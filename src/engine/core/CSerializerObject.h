@@ -26,22 +26,52 @@ struct ColorRGBA;
 struct Vector2;
 struct Vector3;
 
-/// Field-group flags passed to serialize and serializeFields.
+/// Field-group flags passed to serialize and serializeFields: each bit selects
+/// the groups of fields one kind of pass reads or writes.
 namespace SerializeFlags {
+/// A live edit applied to a running object (records, then applies it).
+inline constexpr std::uint32_t kLiveEditApply = 1;
+/// A live edit recorded without being applied.
+inline constexpr std::uint32_t kLiveEditRecord = 2;
+/// Reading a checkpoint state back.
+inline constexpr std::uint32_t kCheckpointLoad = 4;
+/// Writing the checkpoint state of an actor.
+inline constexpr std::uint32_t kCheckpointSave = 8;
+/// Reading the current state (position, angle, scale) back.
+inline constexpr std::uint32_t kStateLoad = 0x10;
+/// Writing the current state (position, angle, scale).
+inline constexpr std::uint32_t kStateSave = 0x20;
 /// Reading data: cooked files, templates, and reading back a snapshot.
 inline constexpr std::uint32_t kData = 0x40;
 /// Writing a full snapshot of a live object (read back with kData).
 inline constexpr std::uint32_t kSnapshot = 0x80;
-/// Writing the checkpoint state of an actor.
-inline constexpr std::uint32_t kCheckpointSave = 8;
-/// Reading a checkpoint state back.
-inline constexpr std::uint32_t kCheckpointLoad = 4;
+
+/// Either live-edit pass.
+inline constexpr std::uint32_t kLiveEdit = kLiveEditApply | kLiveEditRecord;
+/// Either checkpoint pass.
+inline constexpr std::uint32_t kCheckpoint = kCheckpointLoad | kCheckpointSave;
+/// Either current-state pass.
+inline constexpr std::uint32_t kState = kStateLoad | kStateSave;
+/// Data and snapshots: the whole record of an object.
+inline constexpr std::uint32_t kDataOrSnapshot = kData | kSnapshot;
+/// Passes that carry an object's initial values: data, snapshots and live edits.
+inline constexpr std::uint32_t kInitialValues = kDataOrSnapshot | kLiveEdit;
+/// Passes that carry an actor's components: the initial values and checkpoints.
+inline constexpr std::uint32_t kComponents = kInitialValues | kCheckpoint;
+/// Passes that carry a bind parent: data, snapshots and the current state.
+inline constexpr std::uint32_t kBindParent = kDataOrSnapshot | kState;
+/// Passes that carry the bind options: the bind parent's and live edits.
+inline constexpr std::uint32_t kBindOptions = kBindParent | kLiveEdit;
 }  // namespace SerializeFlags
 
 class CSerializerObject {
  public:
   /// Serializer flag bit 0: must be set when polymorphic objects are written.
   static constexpr std::uint32_t kFlagPolymorphic = 1;
+  /// Serializer flag 4: read or write the fields without the load-time steps
+  /// (actors unloading their components, world boxes, live edits), as the
+  /// content tool writes.
+  static constexpr std::uint32_t kFlagSkipLoadSteps = 4;
 
   CSerializerObject(const CSerializerObject&) = delete;
   CSerializerObject& operator=(const CSerializerObject&) = delete;
@@ -90,6 +120,8 @@ class CSerializerObject {
   // ---- state -------------------------------------------------------------
   bool isReading() const { return m_reading; }
   std::uint32_t getFlags() const { return m_flags; }
+  /// True unless kFlagSkipLoadSteps is set.
+  bool runsLoadSteps() const { return (m_flags & kFlagSkipLoadSteps) == 0; }
   void setFlags(std::uint32_t flags) { m_flags = flags; }
   /// Factory of polymorphic fields that are given none; null by default.
   const ClassFactoryMap* getDefaultFactory() const { return m_defaultFactory; }

@@ -164,7 +164,7 @@ void BezierCurve::findSegmentAt(std::uint32_t& segmentIndex, std::uint32_t& samp
 }
 
 void BezierCurve::serialize(CSerializerObject& serializer, std::uint32_t flags) {
-  if ((flags & 0xC3u) == 0) return;
+  if ((flags & SerializeFlags::kInitialValues) == 0) return;
   if (serializer.isReading()) {
     std::uint32_t count = 0;
     if (!serializer.readContainerCount("points", count, kPointBytes)) return;

@@ -65,10 +65,10 @@ void TextureGraphicComponent::releaseTexture() {
 
 void TextureGraphicComponent::serializeFields(CSerializerObject& serializer, std::uint32_t flags) {
   GraphicComponent::serializeFields(serializer, flags);
-  if ((flags & 0xC3u) != 0) serializer.serializeFilePath("texture", m_texturePath);
+  if ((flags & SerializeFlags::kInitialValues) != 0) serializer.serializeFilePath("texture", m_texturePath);
 }
 
-void TextureGraphicComponent::onOwnerLoaded(std::uint32_t mode) {
+void TextureGraphicComponent::onOwnerLoaded(LoadMode mode) {
   GraphicComponent::onOwnerLoaded(mode);
   const TextureGraphicComponent_Template* textureTemplate = getTextureTemplate();
   const FilePath* path = nullptr;

@@ -50,7 +50,7 @@ class TextureGraphicComponent final : public GraphicComponent {
   bool needsDraw() const override { return true; }
   void update(float dt) override;
   void draw() override;
-  void onOwnerLoaded(std::uint32_t mode) override;
+  void onOwnerLoaded(LoadMode mode) override;
 
   const SpriteParams& getSprite() const { return m_sprite; }
   const ResourceHandle& getTexture() const { return m_texture; }

@@ -380,9 +380,9 @@ void Scene::requestAllResources() {
 void Scene::loadAll() {
   if (m_loadedAll) return;
   m_loadedAll = 1;
-  for (std::uint32_t i = 0; i < m_actors.size(); ++i) m_actors[i]->onLoaded(0);
+  for (std::uint32_t i = 0; i < m_actors.size(); ++i) m_actors[i]->onLoaded(LoadMode::First);
   for (std::uint32_t i = 0; i < m_zoduds.size(); ++i) {
-    m_zoduds[i]->onLoaded(0);
+    m_zoduds[i]->onLoaded(LoadMode::First);
     m_zoduds[i]->finishLoad();
   }
   flushPendingRemoves();

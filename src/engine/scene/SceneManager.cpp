@@ -197,7 +197,7 @@ void SceneManager::loadStep() {
     // at least one actor per step; then as many as fit in the budget
     while (m_loader.actorIndex < m_loader.actors.size()) {
       Pickable* actor = m_loader.actors[m_loader.actorIndex];
-      if (actor->loadFromQueue(0)) m_loader.secondPass.push_back(actor);
+      if (actor->loadFromQueue(LoadMode::First)) m_loader.secondPass.push_back(actor);
       ++m_loader.actorIndex;
       if (m_loader.actorIndex >= m_loader.actors.size()) break;
       if (m_clock() - t0 > kActorStepBudgetSec) return;
@@ -209,7 +209,7 @@ void SceneManager::loadStep() {
     std::uint32_t done = 0;
     while (m_loader.zodudIndex < m_loader.zoduds.size()) {
       Zodud* piece = m_loader.zoduds[m_loader.zodudIndex];
-      piece->onLoaded(0);
+      piece->onLoaded(LoadMode::First);
       piece->finishLoad();
       ++m_loader.zodudIndex;
       if (m_loader.zodudIndex >= m_loader.zoduds.size()) break;

@@ -30,7 +30,7 @@ void Zodud::changeConfig(const FilePath& path) {
 }
 
 void Zodud::finishLoad() {
-  onLoaded(1);
+  onLoaded(LoadMode::HotReload);
   m_loadPending = false;
 }
 

@@ -72,7 +72,7 @@ Actor* ActorsManager::createActor(const SpawnRequest& request) {
   actor->setInitialPosFromWorld(request.position);
   actor->growBoundingBoxToWorldBox(BoundingBox2(request.position.xy(), request.position.xy()));
   actor->refreshWorldBox();
-  if (request.callOnLoaded != 0) actor->onLoaded(0);
+  if (request.callOnLoaded != 0) actor->onLoaded(LoadMode::First);
   return actor;
 }
 
@@ -87,7 +87,7 @@ void ActorsManager::registerActor(Actor& actor) {
   record.snapshot = new MemoryArchive();
   {
     CSerializerObjectBinary writer(record.snapshot, false);
-    actor.serialize(writer, 0x80);
+    actor.serialize(writer, SerializeFlags::kSnapshot);
   }
   m_records.emplace(key, record);
 }

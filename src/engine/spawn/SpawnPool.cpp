@@ -91,7 +91,7 @@ bool SpawnPool::registerWithGroup(ResourceGroup* group, std::uint32_t& id, const
     entry.archive = std::make_unique<MemoryArchive>();
     {
       CSerializerObjectBinary writer(entry.archive.get(), false);
-      prototype->serialize(writer, 0x80);
+      prototype->serialize(writer, SerializeFlags::kSnapshot);
     }
     NarrowString text;
     prototype->getTemplatePath().copyToNarrowString(text);
@@ -141,7 +141,7 @@ Actor* SpawnPool::instantiate(std::uint32_t id, Scene* scene, const Vector3& pos
       actor->setName(cut.cStr());
     }
   }
-  actor->onLoaded(0);
+  actor->onLoaded(LoadMode::First);
   actor->requestResources();
   actor->checkResourcesReady();
   return actor;

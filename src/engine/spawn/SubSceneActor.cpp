@@ -83,7 +83,7 @@ Scene* SubSceneActor::getSubScene() const {
 
 void SubSceneActor::serializeFields(CSerializerObject& serializer, std::uint32_t flags) {
   Actor::serializeFields(serializer, flags);
-  if ((flags & 0x30u) != 0) {
+  if ((flags & SerializeFlags::kState) != 0) {
     serializer.serializeFilePath("subScenePath", m_subScenePath);
     serializeU32AsI32(serializer, "embedded", m_embedded);
     serializeU32AsI32(serializer, "activateAllContent", m_activateAllContent);
@@ -99,7 +99,7 @@ void SubSceneActor::serializeFields(CSerializerObject& serializer, std::uint32_t
     }
     if (present == 1 && getBindData() != nullptr) getBindData()->serialize(serializer, flags);
   }
-  if ((flags & 0xC0u) != 0) {
+  if ((flags & SerializeFlags::kDataOrSnapshot) != 0) {
     serializer.serializeFilePath("subScenePath", m_subScenePath);
     serializeU32AsI32(serializer, "embedded", m_embedded);
     serializeU32AsI32(serializer, "activateAllContent", m_activateAllContent);
@@ -110,7 +110,7 @@ void SubSceneActor::serializeFields(CSerializerObject& serializer, std::uint32_t
       serializer.closeGroup();
     }
   }
-  if ((flags & 0x40u) != 0 && serializer.isReading() && (serializer.getFlags() & 4u) == 0)
+  if ((flags & SerializeFlags::kData) != 0 && serializer.isReading() && serializer.runsLoadSteps())
     attachEmbeddedScene();
 }
 
@@ -182,12 +182,12 @@ Scene* SubSceneActor::loadSubScene(const FilePath& path) {
   return scene;
 }
 
-void SubSceneActor::onLoaded(std::uint32_t mode) {
+void SubSceneActor::onLoaded(LoadMode mode) {
   Actor::onLoaded(mode);
   finishLoading(true);
 }
 
-bool SubSceneActor::loadFromQueue(std::uint32_t mode) {
+bool SubSceneActor::loadFromQueue(LoadMode mode) {
   Actor::onLoaded(mode);
   return true;
 }
@@ -279,7 +279,7 @@ Pickable* SubSceneActor::clone(BaseObject* scene, bool callOnLoaded) {
     if (Scene* sub = copy->getSubScene()) {
       if (World* world = target.findWorld()) world->addScene(sub);
     }
-    copy->onLoaded(0);
+    copy->onLoaded(LoadMode::First);
   }
   return copy;
 }

@@ -46,8 +46,8 @@ class SubSceneActor final : public Actor {
   Pickable* clone(BaseObject* scene, bool callOnLoaded) override;
   void setAngle(float angleRad) override;
   void setScale(Vector2 scale) override;
-  void onLoaded(std::uint32_t mode) override;
-  bool loadFromQueue(std::uint32_t mode) override;
+  void onLoaded(LoadMode mode) override;
+  bool loadFromQueue(LoadMode mode) override;
   void requestResources() override;
   bool checkResourcesReady() override;
   void update(float dt) override;
@@ -64,7 +64,7 @@ class SubSceneActor final : public Actor {
   void unfreezeNonVisualComponents() override;
   void setFlipped(bool flipped) override;
   void loadCheckpoint(ActorCheckpointInfo& info, bool defer) override {}
-  void postCheckpointLoad(ActorCheckpointInfo& info, std::uint32_t mode) override {}
+  void postCheckpointLoad(ActorCheckpointInfo& info, LoadMode mode) override {}
   /// A sub-scene actor never has a checkpoint record of its own.
   bool isCheckpointTracked() const override { return false; }
   /// The content saves its state; the actor itself saves nothing.

@@ -48,7 +48,7 @@ void SubSceneComponent::onSceneDeactivated() {
   if (Scene* scene = getSubScene()) scene->setActive(false);
 }
 
-void SubSceneComponent::onOwnerLoaded(std::uint32_t mode) { m_subSceneBounds = BoundingBox2({0, 0}, {0, 0}); }
+void SubSceneComponent::onOwnerLoaded(LoadMode mode) { m_subSceneBounds = BoundingBox2({0, 0}, {0, 0}); }
 
 bool SubSceneComponent::isSubSceneReady() {
   if (m_subScenePath.isEmpty()) return true;

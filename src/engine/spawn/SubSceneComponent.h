@@ -35,7 +35,7 @@ class SubSceneComponent final : public ActorComponent {
   void update(float dt) override;
   void onSceneActivated() override;
   void onSceneDeactivated() override;
-  void onOwnerLoaded(std::uint32_t mode) override;
+  void onOwnerLoaded(LoadMode mode) override;
   void onEvent(Event* event) override {}
 
   /// True without path; false without sub-scene; else the sub-scene's readiness.

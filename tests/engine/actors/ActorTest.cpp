@@ -67,7 +67,7 @@ TEST_F(ActorRecordTest, recordComponentsEndInTemplateOrder) {
     for (ORV::ActorComponent* component : c.record) source.addComponent(component);
     std::unique_ptr<Actor> actor = readRecord(source);
     ASSERT_EQ(actor->getComponents().size(), c.record.size());
-    actor->onLoaded(0);
+    actor->onLoaded(ORV::LoadMode::First);
     EXPECT_EQ(classesOf(*actor), (std::vector<ClassId>{TestCompA::kClassId, TestCompB::kClassId, TestCompC::kClassId}));
     EXPECT_EQ(actor->getComponents()[0]->getTemplate(), &m_templateA);
     EXPECT_EQ(actor->getComponents()[1]->getTemplate(), &m_templateB);
@@ -88,7 +88,7 @@ TEST_F(ActorRecordTest, recordKeepsTransformNameAndTemplatePath) {
   source.setInitialDepth(2.0f);
   source.setName("door");
   std::unique_ptr<Actor> actor = readRecord(source);
-  actor->onLoaded(0);
+  actor->onLoaded(ORV::LoadMode::First);
   EXPECT_EQ(actor->getName().view(), "door");
   EXPECT_EQ(actor->getPos(), ORV::Vector3(3.0f, 4.0f, 2.0f));
   EXPECT_TRUE(actor->getTemplatePath() == source.getTemplatePath());
@@ -320,7 +320,7 @@ TEST_F(ActorCheckpointTest, checkpointLoadRereadsTheSnapshotOfARestorableActor) 
   stored->m_value = 7;
   source.addComponent(stored);
   std::unique_ptr<Actor> actor = readRecord(source);
-  actor->onLoaded(0);
+  actor->onLoaded(ORV::LoadMode::First);
   m_registry.registerActor(*actor);
   ORV::ActorCheckpointRecord& record = *m_registry.findRecord(*actor);
   record.snapshot = new ORV::MemoryArchive();

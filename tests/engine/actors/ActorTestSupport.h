@@ -167,7 +167,7 @@ class ActorFixture : public ::testing::Test {
     auto actor = std::make_unique<ORV::Actor>();
     actor->setTemplatePath(ORV::FilePath::fromCString(path));
     for (ORV::ActorComponent* component : components) actor->addComponent(component);
-    actor->onLoaded(0);
+    actor->onLoaded(ORV::LoadMode::First);
     return actor;
   }
 

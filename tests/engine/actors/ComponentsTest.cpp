@@ -199,7 +199,7 @@ TEST_F(GraphicComponentTest, modeComesFromTheTemplateWhenUnsetOrForced) {
   m_graphicTemplate.m_forceMode = 1;
   m_actor = makeActor("g.act", {stored = new ORV::GraphicComponent()});
   stored->setMode(5);
-  stored->onOwnerLoaded(0);
+  stored->onOwnerLoaded(ORV::LoadMode::First);
   EXPECT_EQ(stored->getMode(), 3);
 }
 

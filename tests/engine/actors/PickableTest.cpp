@@ -132,7 +132,7 @@ TEST_F(PickableTest, flippedTurnedOwnerInitialTransformRoundTrips) {
   owner->setTemplatePath(ORV::FilePath::fromCString("a.act"));
   owner->setInitialPos(Vector2(10.0f, 5.0f));
   owner->setInitialAngle(0.7f);
-  owner->onLoaded(0);
+  owner->onLoaded(ORV::LoadMode::First);
   owner->setFlipped(true);
   owner->setScale(Vector2(2.0f, 1.0f));
   Pickable object;
@@ -175,7 +175,7 @@ TEST_F(PickableTest, sceneUpdateTypeZeroTakesTheTemplateType) {
     source.setSceneUpdateType(c.sceneUpdateType);
     Actor actor;
     ASSERT_TRUE(ORV::copyObjectBySerialization(source, actor, 0x80, 0x40));
-    actor.onLoaded(0);
+    actor.onLoaded(ORV::LoadMode::First);
     EXPECT_EQ(actor.getUpdateType(), c.expected);
   }
 }

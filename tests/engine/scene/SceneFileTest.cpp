@@ -333,7 +333,7 @@ TEST_F(SceneFileTest, aSnapshotLeavesOutSpawnedObjectsAndPutsThemBack) {
   ORV::MemoryArchive archive;
   {
     ORV::CSerializerObjectBinary writer(&archive, false);
-    writer.setFlags(writer.getFlags() | 4u);
+    writer.setFlags(writer.getFlags() | ORV::CSerializerObject::kFlagSkipLoadSteps);
     scene.serialize(writer, ORV::SerializeFlags::kSnapshot);
   }
   // the live scene keeps everything

@@ -13,7 +13,7 @@ namespace {
 class LoadCounter final : public ORV::Pickable {
  public:
   LoadCounter() { setObjectType(ORV::ObjectType::Actor); }
-  bool loadFromQueue(std::uint32_t mode) override {
+  bool loadFromQueue(ORV::LoadMode mode) override {
     ++s_loads;
     return false;
   }

@@ -170,7 +170,7 @@ TEST_F(WorldManagerTest, theSelectedHeroReplacesAPlayerOfAnotherTemplate) {
           hero->setInitialPos({pos.x, pos.y});
           hero->setInitialDepth(pos.z);
           scene.addPickable(hero);
-          hero->onLoaded(0);
+          hero->onLoaded(ORV::LoadMode::First);
           return hero;
         });
     const ORV::ObjectHandle handle = loadLevel("level.isc", level());

@@ -44,7 +44,7 @@ class EventLogComponent final : public ORV::ActorComponent {
   bool needsDraw() const override { return false; }
   bool needsDraw2D() const override { return false; }
   void update(float) override { ++m_updates; }
-  void onOwnerLoaded(std::uint32_t) override { m_actor->registerEventListener(ORV::Event::kClassId, this); }
+  void onOwnerLoaded(ORV::LoadMode) override { m_actor->registerEventListener(ORV::Event::kClassId, this); }
   void onEvent(ORV::Event* event) override { m_events.push_back(event->getClassId()); }
 
   int m_updates = 0;

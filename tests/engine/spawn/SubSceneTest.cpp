@@ -441,7 +441,7 @@ TEST_F(SubSceneTest, boundActorsFindParentsOutsideTheirOwnScene) {
     auto bind = std::make_unique<ORV::ActorBindData>();
     bind->m_parentPath.parse(c.parentPath);
     child->setBindData(std::move(bind));
-    child->onLoaded(0);
+    child->onLoaded(ORV::LoadMode::First);
     auto* parent = static_cast<ORV::Actor*>(c.parentScene->findPickableByName(c.parentName));
     ASSERT_NE(parent, nullptr);
     EXPECT_TRUE(parent->getBoundChildren().getChildren().contains(child->getHandle().value()));
