@@ -149,7 +149,7 @@ bool AnimLightComponent::needsDraw2D() const {
   return t != nullptr && t->m_is2D != 0 && m_hidden == 0;
 }
 
-void AnimLightComponent::onOwnerLoaded(std::uint32_t mode) {
+void AnimLightComponent::onOwnerLoaded(LoadMode mode) {
   GraphicComponent::onOwnerLoaded(mode);
   const AnimLightComponent_Template* t = getAnimTemplate();
   m_extraOffset = {0.0f, 0.0f};

@@ -86,7 +86,7 @@ class AnimLightComponent : public GraphicComponent, public IAnimLightBones, publ
   void update(float dt) override;
   void draw() override;
   void draw2D() override;
-  void onOwnerLoaded(std::uint32_t mode) override;
+  void onOwnerLoaded(LoadMode mode) override;
   void onCheckpointLoaded() override;
   void onEvent(Event* event) override;
   void onUnloadResources() override;
