@@ -16,6 +16,7 @@
 #include "framework/graphics/OGLGraphic.h"
 #include "framework/input/IPInputMgr.h"
 #include "framework/shell/IPBrowserMgr.h"
+#include "framework/shell/SiblingAppPrompt.h"
 #include "framework/text/IPTextMgr.h"
 #include "framework/time/IPTimeMgr.h"
 #include "frontend/GAMEApplication.h"
@@ -207,6 +208,8 @@ void Shell::initFrameworkSingletons() {
   }
   m_services = m_singletons.add("application services", std::make_unique<Vesk::FrameworkServices>());
   m_application = m_singletons.add("application", std::make_unique<GAMEApplication>(*m_services));
+  if (Vesk::SiblingAppPrompt* prompt = Vesk::IPApplication::getSiblingAppPrompt())
+    prompt->setStoreUrl(m_settings.siblingAppStoreUrl);
   createGameRepositories();
   m_moreGamesFlag = m_settings.enableButtonMoreTavrin;
 }

@@ -24,6 +24,7 @@ constexpr Key kKeys[] = {
     {"AnalyticsKey", "TAVRIN_ANALYTICS_KEY"},
     {"AdAppId", "TAVRIN_AD_APP_ID"},
     {"AdAppSignature", "TAVRIN_AD_APP_SIGNATURE"},
+    {"SiblingAppStoreUrl", "TAVRIN_SIBLING_APP_STORE_URL"},
 };
 
 std::string trim(const std::string& text) {
@@ -121,6 +122,13 @@ bool AppSettings::apply(const std::string& key, const std::string& value, std::s
       return false;
     }
     adAppSignature = value;
+  } else if (key == "SiblingAppStoreUrl") {
+    // the address is opened for the player: only a secure web address
+    if (!value.empty() && (value.rfind("https://", 0) != 0 || value.size() == 8)) {
+      error = "SiblingAppStoreUrl is not an https address";
+      return false;
+    }
+    siblingAppStoreUrl = value;
   } else {
     error = "unknown setting \"" + key + "\"";
     return false;

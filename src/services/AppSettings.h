@@ -1,7 +1,7 @@
 #pragma once
 // AppSettings: the identifiers and keys the application is built with (the
 // analytics key, the ad network's application id and signature, the cloud
-// container id, the more-games switch). They are settings, not constants of the
+// container id, the more-games switch, the sibling app's store page). They are settings, not constants of the
 // program: each starts at its default and is replaced, in this order, by the
 // line of the settings file "settings.conf" in the user folder (the folder that
 // holds Documents) and then by its environment variable:
@@ -12,6 +12,7 @@
 //   AnalyticsKey             TAVRIN_ANALYTICS_KEY                ""
 //   AdAppId                  TAVRIN_AD_APP_ID                    ""
 //   AdAppSignature           TAVRIN_AD_APP_SIGNATURE             ""
+//   SiblingAppStoreUrl       TAVRIN_SIBLING_APP_STORE_URL        "" (the prompt is not offered)
 //
 // The file holds "key = value" lines; '#' starts a comment line. Unknown keys
 // and bad lines are logged by line number and skipped. The analytics key and
@@ -28,6 +29,8 @@ class AppSettings final {
   std::string analyticsKey;
   std::string adAppId;
   std::string adAppSignature;
+  /// The sibling app's store page, an https address; empty: the sibling-app prompt is not offered.
+  std::string siblingAppStoreUrl;
 
   /// The defaults, then the settings file of the user folder, then the environment.
   static AppSettings load();

@@ -41,6 +41,10 @@ TEST(AppSettingsTest, linesAreCheckedByKey) {
       {"AdAppSignature =", true},  // empty: not set
       {"AdAppSignature = 1234", false},
       {"AnalyticsKey = ANYTHING20CHARSLONG0", true},
+      {"SiblingAppStoreUrl = https://store.example.org/app/123", true},
+      {"SiblingAppStoreUrl =", true},
+      {"SiblingAppStoreUrl = http://store.example.org/app", false},
+      {"SiblingAppStoreUrl = file:///etc/passwd", false},
       {"Colour = blue", false},
       {"no equals sign", false},
   };
@@ -68,8 +72,10 @@ TEST(AppSettingsTest, fileThenEnvironmentOverTheDefaults) {
     EXPECT_EQ(defaults.iCloudRepositoryId, "");
     EXPECT_FALSE(defaults.enableButtonMoreTavrin);
     EXPECT_EQ(defaults.analyticsKey, "");
+    EXPECT_EQ(defaults.siblingAppStoreUrl, "");
   }
   ScopedEnv key("TAVRIN_ANALYTICS_KEY", "ENVKEY");
+  ScopedEnv store("TAVRIN_SIBLING_APP_STORE_URL", "https://store.example.org/sibling");
   ScopedEnv flag("TAVRIN_ENABLE_BUTTON_MORE_TAVRIN", "garbage");
   LogCapture log;
   const AppSettings settings = AppSettings::loadFrom(file);
@@ -78,6 +84,7 @@ TEST(AppSettingsTest, fileThenEnvironmentOverTheDefaults) {
   // The environment wins; a bad environment value keeps what the file said.
   EXPECT_EQ(settings.analyticsKey, "ENVKEY");
   EXPECT_TRUE(settings.enableButtonMoreTavrin);
+  EXPECT_EQ(settings.siblingAppStoreUrl, "https://store.example.org/sibling");
   EXPECT_NE(log.all().find(file + ":5: no '=' in the line"), std::string::npos) << log.all();
   EXPECT_NE(log.all().find("TAVRIN_ENABLE_BUTTON_MORE_TAVRIN"), std::string::npos) << log.all();
 }

@@ -57,6 +57,10 @@ void SiblingAppPrompt::setModalFlag(bool showing) {
 }
 
 void SiblingAppPrompt::askShowApp() {
+  if (!isOffered()) {
+    Platform::logLine("SHELL", "sibling app not offered: no store address");
+    return;
+  }
   setModalFlag(true);
   int chosen = m_settings.showAlert(m_settings.localize("STR_APP_TITLE"), m_settings.localize("STR_BUY_Quolan"),
                                     m_settings.localize("STR_YES"), m_settings.localize("STR_NO"));

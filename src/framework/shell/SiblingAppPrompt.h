@@ -1,8 +1,9 @@
 #pragma once
 // SiblingAppPrompt: the alert that offers the player the studio's sibling app.
 // It shows the localized "STR_APP_TITLE" / "STR_BUY_Quolan" with the buttons
-// "STR_YES" (opens the app's store page, an https address set by the build) and
-// "STR_NO"; both answers are logged as analytics events. While the alert is up
+// "STR_YES" (opens the app's store page, an https address from the settings) and
+// "STR_NO"; both answers are logged as analytics events. With no store address
+// the prompt is not offered: askShowApp shows nothing. While the alert is up
 // the input manager's modal-alert flag is set (the alert box blocks, so it is
 // set and cleared within askShowApp).
 
@@ -14,7 +15,7 @@ namespace Vesk {
 class SiblingAppPrompt final {
  public:
   struct Settings {
-    /// The sibling app's store page (https); empty: the yes answer opens nothing.
+    /// The sibling app's store page (https); empty: the prompt is not offered.
     std::string storeUrl;
     /// Localized text of a key, UTF-8 ("" when missing). Default: the text manager when
     /// one exists, else "".
@@ -30,8 +31,12 @@ class SiblingAppPrompt final {
   SiblingAppPrompt();
   explicit SiblingAppPrompt(Settings settings);
 
-  /// Shows the prompt and handles the answer.
+  /// Shows the prompt and handles the answer; does nothing (logged) when not offered.
   void askShowApp();
+  /// True when there is a store address to send the player to.
+  bool isOffered() const { return !m_settings.storeUrl.empty(); }
+  /// Sets the store address (the settings are read after the prompt is made).
+  void setStoreUrl(std::string url) { m_settings.storeUrl = std::move(url); }
   /// The answer: 0 yes (event "Quolan_SHOWN_CLICK_YES", store page opened), 1 no
   /// (event "Quolan_SHOWN_CLICK_NO"); in every case the modal-alert flag is cleared.
   void onButtonClicked(int index);

@@ -19,9 +19,9 @@ class SiblingAppPromptTest : public ::testing::Test {
   }
   ~SiblingAppPromptTest() override { Platform::setUrlOpener(""); }
 
-  Vesk::SiblingAppPrompt makePrompt(int answer) {
+  Vesk::SiblingAppPrompt makePrompt(int answer, std::string storeUrl = "https://example.org/app") {
     Vesk::SiblingAppPrompt::Settings settings;
-    settings.storeUrl = "https://example.org/app";
+    settings.storeUrl = std::move(storeUrl);
     settings.localize = [](const char* key) { return std::string("<") + key + ">"; };
     settings.logEvent = [this](const char* event) { m_events.push_back(event); };
     settings.showAlert = [this, answer](const std::string& title, const std::string& message, const std::string& yes,
@@ -60,6 +60,21 @@ TEST_F(SiblingAppPromptTest, answersAreLoggedAndTheModalFlagIsClearedAfter) {
     EXPECT_FALSE(m_input.isModalAlertShowing());
     EXPECT_EQ(m_events, c.events);
   }
+}
+
+TEST_F(SiblingAppPromptTest, withNoStoreAddressThePromptIsNotOffered) {
+  Vesk::SiblingAppPrompt prompt = makePrompt(0, "");
+  EXPECT_FALSE(prompt.isOffered());
+  prompt.askShowApp();
+  EXPECT_TRUE(m_shown.empty());
+  EXPECT_TRUE(m_events.empty());
+  EXPECT_FALSE(m_input.isModalAlertShowing());
+  // the address arrives with the settings, after the prompt is made
+  prompt.setStoreUrl("https://example.org/app");
+  EXPECT_TRUE(prompt.isOffered());
+  prompt.askShowApp();
+  EXPECT_EQ(m_shown.size(), 1u);
+  EXPECT_EQ(m_events, (std::vector<std::string>{"Quolan_SHOWN_CLICK_YES"}));
 }
 
 TEST(BrowserMgrTest, isReachedThroughTheProcessPointer) {
