@@ -216,6 +216,10 @@ void Shell::initFrameworkSingletons() {
 
 void Shell::installContentPackHandler() {
   auto proxy = std::make_unique<Vesk::AsynchronousDownloadProxy>(m_files);
+  Vesk::AsynchronousDownloadProxy::UnpackLimits limits;
+  limits.maxTotalBytes = std::uint64_t{m_settings.contentPackMaxMiB} * 1024 * 1024;
+  limits.maxEntries = m_settings.contentPackMaxEntries;
+  proxy->setUnpackLimits(limits);
   proxy->setAlertHandler([](const char* titleKey, const char* textKey) {
     std::string title;
     std::string text;

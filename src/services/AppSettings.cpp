@@ -25,6 +25,8 @@ constexpr Key kKeys[] = {
     {"AdAppId", "TAVRIN_AD_APP_ID"},
     {"AdAppSignature", "TAVRIN_AD_APP_SIGNATURE"},
     {"SiblingAppStoreUrl", "TAVRIN_SIBLING_APP_STORE_URL"},
+    {"ContentPackMaxMiB", "TAVRIN_CONTENT_PACK_MAX_MIB"},
+    {"ContentPackMaxEntries", "TAVRIN_CONTENT_PACK_MAX_ENTRIES"},
 };
 
 std::string trim(const std::string& text) {
@@ -54,6 +56,19 @@ bool parseBool(const std::string& text, bool& out) {
     return true;
   }
   return false;
+}
+
+// A whole number from 1 to max, digits only.
+bool parseCount(const std::string& text, std::uint32_t max, std::uint32_t& out) {
+  if (text.empty() || text.size() > 10) return false;
+  std::uint64_t value = 0;
+  for (char c : text) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  if (value < 1 || value > max) return false;
+  out = static_cast<std::uint32_t>(value);
+  return true;
 }
 
 }  // namespace
@@ -129,6 +144,16 @@ bool AppSettings::apply(const std::string& key, const std::string& value, std::s
       return false;
     }
     siblingAppStoreUrl = value;
+  } else if (key == "ContentPackMaxMiB") {
+    if (!parseCount(value, 65536, contentPackMaxMiB)) {
+      error = "ContentPackMaxMiB takes a whole number from 1 to 65536";
+      return false;
+    }
+  } else if (key == "ContentPackMaxEntries") {
+    if (!parseCount(value, 1000000, contentPackMaxEntries)) {
+      error = "ContentPackMaxEntries takes a whole number from 1 to 1000000";
+      return false;
+    }
   } else {
     error = "unknown setting \"" + key + "\"";
     return false;

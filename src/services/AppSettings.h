@@ -13,11 +13,14 @@
 //   AdAppId                  TAVRIN_AD_APP_ID                    ""
 //   AdAppSignature           TAVRIN_AD_APP_SIGNATURE             ""
 //   SiblingAppStoreUrl       TAVRIN_SIBLING_APP_STORE_URL        "" (the prompt is not offered)
+//   ContentPackMaxMiB        TAVRIN_CONTENT_PACK_MAX_MIB         256 (1 to 65536)
+//   ContentPackMaxEntries    TAVRIN_CONTENT_PACK_MAX_ENTRIES     10000 (1 to 1000000)
 //
 // The file holds "key = value" lines; '#' starts a comment line. Unknown keys
 // and bad lines are logged by line number and skipped. The analytics key and
 // the ad signature are secrets: no message ever prints them.
 
+#include <cstdint>
 #include <string>
 
 class AppSettings final {
@@ -31,6 +34,10 @@ class AppSettings final {
   std::string adAppSignature;
   /// The sibling app's store page, an https address; empty: the sibling-app prompt is not offered.
   std::string siblingAppStoreUrl;
+  /// What one content pack may unpack to: the sum of its entries' declared sizes, in MiB.
+  std::uint32_t contentPackMaxMiB = 256;
+  /// What one content pack may unpack to: its entries, folders included.
+  std::uint32_t contentPackMaxEntries = 10000;
 
   /// The defaults, then the settings file of the user folder, then the environment.
   static AppSettings load();

@@ -45,6 +45,13 @@ TEST(AppSettingsTest, linesAreCheckedByKey) {
       {"SiblingAppStoreUrl =", true},
       {"SiblingAppStoreUrl = http://store.example.org/app", false},
       {"SiblingAppStoreUrl = file:///etc/passwd", false},
+      {"ContentPackMaxMiB = 64", true},
+      {"ContentPackMaxMiB = 0", false},
+      {"ContentPackMaxMiB = 65537", false},
+      {"ContentPackMaxMiB = -5", false},
+      {"ContentPackMaxMiB = 99999999999999999999", false},
+      {"ContentPackMaxEntries = 500", true},
+      {"ContentPackMaxEntries = 12abc", false},
       {"Colour = blue", false},
       {"no equals sign", false},
   };
@@ -65,7 +72,9 @@ TEST(AppSettingsTest, fileThenEnvironmentOverTheDefaults) {
                                      "AdAppId = " + kAppId + "\n"
                                      "EnableButtonMoreTavrin = true\n"
                                      "bad line\n"
-                                     "AnalyticsKey = FILEKEY\n")
+                                     "AnalyticsKey = FILEKEY\n"
+                                     "ContentPackMaxMiB = 32\n"
+                                     "ContentPackMaxEntries = 40\n")
                                .string();
   {
     const AppSettings defaults = AppSettings::loadFrom(dir.file("missing.conf").string());
@@ -73,9 +82,12 @@ TEST(AppSettingsTest, fileThenEnvironmentOverTheDefaults) {
     EXPECT_FALSE(defaults.enableButtonMoreTavrin);
     EXPECT_EQ(defaults.analyticsKey, "");
     EXPECT_EQ(defaults.siblingAppStoreUrl, "");
+    EXPECT_EQ(defaults.contentPackMaxMiB, 256u);
+    EXPECT_EQ(defaults.contentPackMaxEntries, 10000u);
   }
   ScopedEnv key("TAVRIN_ANALYTICS_KEY", "ENVKEY");
   ScopedEnv store("TAVRIN_SIBLING_APP_STORE_URL", "https://store.example.org/sibling");
+  ScopedEnv entries("TAVRIN_CONTENT_PACK_MAX_ENTRIES", "20");
   ScopedEnv flag("TAVRIN_ENABLE_BUTTON_MORE_TAVRIN", "garbage");
   LogCapture log;
   const AppSettings settings = AppSettings::loadFrom(file);
@@ -85,6 +97,8 @@ TEST(AppSettingsTest, fileThenEnvironmentOverTheDefaults) {
   EXPECT_EQ(settings.analyticsKey, "ENVKEY");
   EXPECT_TRUE(settings.enableButtonMoreTavrin);
   EXPECT_EQ(settings.siblingAppStoreUrl, "https://store.example.org/sibling");
+  EXPECT_EQ(settings.contentPackMaxMiB, 32u);
+  EXPECT_EQ(settings.contentPackMaxEntries, 20u);
   EXPECT_NE(log.all().find(file + ":5: no '=' in the line"), std::string::npos) << log.all();
   EXPECT_NE(log.all().find("TAVRIN_ENABLE_BUTTON_MORE_TAVRIN"), std::string::npos) << log.all();
 }
