@@ -16,6 +16,7 @@ targets=(
   fuzz_anim_polyline_bank
   fuzz_anim_dependency_map
   fuzz_physics_data
+  fuzz_cook_input
 )
 share=$(( seconds / ${#targets[@]} ))
 (( share >= 1 )) || share=1

@@ -715,9 +715,11 @@ void CSerializerObjectJson::serializeNameId(const char* name, ORV::NameId& value
   frame.hasClass = true;
   frame.classId = value;
   if (m_lenient) return;
-  for (const auto& [field, reason] : m_names.requiredFields(value)) {
-    if (frame.node == nullptr || !frame.node->is_object() || !frame.node->contains(field))
-      return fail(field, "missing required value: " + reason);
+  for (const JsonNames::RequiredField& required : m_names.requiredFields(value)) {
+    const bool isObject = frame.node != nullptr && frame.node->is_object();
+    if (!required.whenGiven.empty() && (!isObject || !frame.node->contains(required.whenGiven))) continue;
+    if (!isObject || !frame.node->contains(required.field))
+      return fail(required.field, "missing required value: " + required.reason);
   }
 }
 

@@ -47,8 +47,14 @@ class JsonNames {
   virtual bool findClass(const std::string& name, ORV::ClassId& out) const = 0;
   /// The name of a registered class id, or null.
   virtual const char* className(ORV::ClassId id) const = 0;
-  /// Fields an object of class id must give, each with the reason shown when it is missing.
-  virtual std::vector<std::pair<std::string, std::string>> requiredFields(ORV::ClassId id) const = 0;
+  /// A field an object must give (when it gives whenGiven, if that is set), and why.
+  struct RequiredField {
+    std::string field;
+    std::string whenGiven;
+    std::string reason;
+  };
+  /// The fields an object of class id must give.
+  virtual std::vector<RequiredField> requiredFields(ORV::ClassId id) const = 0;
   /// Remembers the text of a name id read from JSON (so a dump can show it again).
   virtual void rememberName(const std::string& text) const = 0;
   /// The remembered text of a name id, or null.

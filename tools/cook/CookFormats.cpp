@@ -26,6 +26,8 @@ void registerCookFormats(CookRegistry& registry) {
   }
 
   registry.requireField("Actor", "LUA", "the actor's template (the engine drops an actor without one)");
+  registry.requireFieldWith("Actor", "UPDATETYPE", "UPDATELAYER",
+                            "an actor's own UPDATETYPE stands only with UPDATELAYER 1 (else its template's does)");
 }
 
 }  // namespace TavrinCook

@@ -39,7 +39,13 @@ void CookRegistry::addFormat(Format format) { m_formats.push_back(std::move(form
 
 void CookRegistry::requireField(const std::string& className, const std::string& field, const std::string& reason) {
   // by name: the class may be registered after this line runs
-  m_requirements.push_back({ORV::NameId::fromCString(className.c_str()), field, reason});
+  m_requirements.push_back({ORV::NameId::fromCString(className.c_str()), {field, "", reason}});
+  m_names[m_requirements.back().classId.value()] = className;
+}
+
+void CookRegistry::requireFieldWith(const std::string& className, const std::string& whenGiven,
+                                    const std::string& field, const std::string& reason) {
+  m_requirements.push_back({ORV::NameId::fromCString(className.c_str()), {field, whenGiven, reason}});
   m_names[m_requirements.back().classId.value()] = className;
 }
 
@@ -93,13 +99,13 @@ const char* CookRegistry::className(ORV::ClassId id) const {
   return entry != nullptr ? entry->className : nullptr;
 }
 
-std::vector<std::pair<std::string, std::string>> CookRegistry::requiredFields(ORV::ClassId id) const {
-  std::vector<std::pair<std::string, std::string>> fields;
+std::vector<JsonNames::RequiredField> CookRegistry::requiredFields(ORV::ClassId id) const {
+  std::vector<RequiredField> fields;
   const ORV::ClassFactoryEntry* entry = findEntry(id);
   for (const Requirement& requirement : m_requirements) {
     const bool applies = entry != nullptr && entry->isKindOf != nullptr ? entry->isKindOf(requirement.classId)
                                                                         : requirement.classId == id;
-    if (applies) fields.emplace_back(requirement.field, requirement.reason);
+    if (applies) fields.push_back(requirement.required);
   }
   return fields;
 }

@@ -63,6 +63,9 @@ class CookRegistry final : public JsonNames {
   void addFormat(Format format);
   /// Objects of className (or a class derived from it) must give field; reason says why.
   void requireField(const std::string& className, const std::string& field, const std::string& reason);
+  /// Objects of className that give whenGiven must give field as well.
+  void requireFieldWith(const std::string& className, const std::string& whenGiven, const std::string& field,
+                        const std::string& reason);
 
   const Format* findFormatByClass(const std::string& className) const;
   /// The format of a file name such as "level.isc.ckd", "level.isc" or "level.isc.json".
@@ -76,15 +79,14 @@ class CookRegistry final : public JsonNames {
   // JsonNames
   bool findClass(const std::string& name, ORV::ClassId& out) const override;
   const char* className(ORV::ClassId id) const override;
-  std::vector<std::pair<std::string, std::string>> requiredFields(ORV::ClassId id) const override;
+  std::vector<RequiredField> requiredFields(ORV::ClassId id) const override;
   void rememberName(const std::string& text) const override;
   const char* nameText(ORV::NameId id) const override;
 
  private:
   struct Requirement {
     ORV::ClassId classId;
-    std::string field;
-    std::string reason;
+    RequiredField required;
   };
 
   std::vector<std::pair<std::string, const ORV::ClassFactoryMap*>> m_maps;

@@ -67,11 +67,13 @@ class WorldManagerTest : public ::testing::Test {
                    {"USERFRIENDLY", "bird"},
                    {"LUA", "actors/bird.act"},
                    {"COMPONENTS", components({"TestCountingComponent"})},
+                   {"UPDATELAYER", 1},
                    {"UPDATETYPE", 1}},
               Json{{"NAME", "Actor"},
                    {"USERFRIENDLY", "crate"},
                    {"LUA", "actors/crate.act"},
                    {"COMPONENTS", components({"TestCountingComponent"})},
+                   {"UPDATELAYER", 1},
                    {"UPDATETYPE", 1}}}},
             {"LINKS", {Json{{"joinPoint", {3, 1}}, {"firstPiece", "ground"}, {"secondPiece", "hill"}}}}};
   }

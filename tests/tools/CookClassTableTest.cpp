@@ -1,0 +1,134 @@
+// Every registered engine class with a data form, walked from the engine's own
+// factory maps (a class registered later is covered once it is registered):
+// its description cooks to exactly the bytes the engine writes for the same
+// object, the engine reads those bytes back to an object it writes the same
+// again, and bytes -> description -> bytes is the identity. Each class is
+// tried with its defaults and with every value of its description changed.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+
+#include "cook/CSerializerObjectJson.h"
+#include "cook/Cook.h"
+#include "cook/CookRegistry.h"
+#include "engine/core/CSerializerObjectBinary.h"
+#include "engine/core/IRTTIObject.h"
+#include "engine/core/MemoryArchive.h"
+#include "engine/runtime/EngineRuntime.h"
+
+using TavrinCook::Json;
+
+namespace {
+
+/// Every plain value changed: integers by one (towards zero from the largest), floats by
+/// a half, booleans flipped. Texts (paths, names, labels), classes and an event's sender
+/// and activator words (which every reader discards) stay.
+Json changedValues(const Json& value) {
+  if (value.is_object()) {
+    Json out = Json::object();
+    for (auto it = value.begin(); it != value.end(); ++it) {
+      const bool kept = it.key() == "NAME" || it.key() == "sender" || it.key() == "activator";
+      out[it.key()] = kept ? it.value() : changedValues(it.value());
+    }
+    return out;
+  }
+  if (value.is_array()) {
+    Json out = Json::array();
+    for (const Json& element : value) out.push_back(changedValues(element));
+    return out;
+  }
+  if (value.is_boolean()) return !value.get<bool>();
+  if (value.is_number_unsigned()) {
+    const std::uint64_t n = value.get<std::uint64_t>();
+    return n > 0 ? n - 1 : 1;
+  }
+  if (value.is_number_integer()) return value.get<std::int64_t>() + 1;
+  if (value.is_number_float()) {
+    const double x = value.get<double>();
+    // a float value again, so the description is canonical
+    return TavrinCook::shortestFloat(std::abs(x) > 1e30 ? 1.5f : float(x + 0.5));
+  }
+  return value;
+}
+
+/// bytes read by the engine's own reader into a new object of entry's class, written again by the engine.
+std::vector<std::uint8_t> engineRoundTrip(const ORV::ClassFactoryEntry& entry, const std::vector<std::uint8_t>& bytes,
+                                          std::string& error) {
+  std::unique_ptr<ORV::IRTTIObject> object(entry.create());
+  ORV::CSerializerObjectBinary reader(new ORV::MemoryArchive(bytes.data(), bytes.size(), "cooked"), true);
+  TavrinCook::serializeObject(*object, reader, ORV::SerializeFlags::kData);
+  if (reader.hasFailed()) error = reader.getError();
+  if (reader.getArchive()->bytesLeft() != 0) error = "bytes left unread";
+  return TavrinCook::writeObject(*object);
+}
+
+/// "" when every value of expected stands the same in actual (which may hold more fields).
+std::string notIn(const Json& expected, const Json& actual, const std::string& at = "") {
+  if (expected.is_object() && actual.is_object()) {
+    for (auto it = expected.begin(); it != expected.end(); ++it) {
+      if (!actual.contains(it.key())) return at + "." + it.key() + " missing";
+      std::string inner = notIn(*it, actual[it.key()], at + "." + it.key());
+      if (!inner.empty()) return inner;
+    }
+    return "";
+  }
+  if (expected.is_array() && actual.is_array() && expected.size() == actual.size()) {
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      std::string inner = notIn(expected[i], actual[i], at + "[" + std::to_string(i) + "]");
+      if (!inner.empty()) return inner;
+    }
+    return "";
+  }
+  return expected == actual ? "" : at + ": " + actual.dump() + " instead of " + expected.dump();
+}
+
+}  // namespace
+
+TEST(CookClassTableTest, everyRegisteredClassCooksToTheEnginesBytesAndDumpsBackUnchanged) {
+  ORV::EngineRuntime engine;
+  const std::unique_ptr<TavrinCook::CookRegistry> registry = TavrinCook::CookRegistry::forRunningEngine();
+  std::set<std::string> walked;
+  for (const auto& [role, map] : registry->classMaps()) {
+    for (const auto& [id, entry] : *map) {
+      ASSERT_NE(entry.className, nullptr);
+      SCOPED_TRACE(role + ": " + entry.className);
+      if (entry.create == nullptr) continue;
+      std::unique_ptr<ORV::IRTTIObject> defaults(entry.create());
+      const std::vector<std::uint8_t> engineBytes = TavrinCook::writeObject(*defaults);
+      // a class without serialize (a plain resource) has no data form
+      if (!TavrinCook::serializeObject(*defaults, *std::make_unique<ORV::CSerializerObjectBinary>(
+                                                      new ORV::MemoryArchive(), true),
+                                       ORV::SerializeFlags::kData))
+        continue;
+      walked.insert(entry.className);
+      const Json described = TavrinCook::describeObject(*registry, *defaults);
+
+      for (const Json& description : {described, changedValues(described)}) {
+        SCOPED_TRACE(description.dump());
+        std::string error;
+        std::unique_ptr<ORV::IRTTIObject> guide(entry.create());
+        std::vector<std::uint8_t> bytes;
+        ASSERT_TRUE(TavrinCook::cookObject(*registry, *guide, description, bytes, error)) << error;
+        if (&description == &described || description == described) EXPECT_EQ(bytes, engineBytes);
+        // binary: what the engine writes for the object it reads from these bytes
+        EXPECT_EQ(engineRoundTrip(entry, bytes, error), bytes);
+        EXPECT_EQ(error, "");
+        // JSON -> binary -> JSON: the canonical description comes back whole
+        std::unique_ptr<ORV::IRTTIObject> dumpGuide(entry.create());
+        Json dumped;
+        ASSERT_TRUE(TavrinCook::dumpObject(*registry, *dumpGuide, bytes, dumped, error)) << error;
+        EXPECT_EQ(notIn(description, dumped), "");
+        std::unique_ptr<ORV::IRTTIObject> again(entry.create());
+        std::vector<std::uint8_t> recooked;
+        ASSERT_TRUE(TavrinCook::cookObject(*registry, *again, dumped, recooked, error)) << error;
+        EXPECT_EQ(recooked, bytes);
+      }
+    }
+  }
+  // the walk reaches every role: scene objects, templates, component templates, components, events
+  for (const char* name : {"Scene", "Actor_Template", "PhysComponent_Template", "SubSceneComponent", "EventTrigger"})
+    EXPECT_EQ(walked.count(name), 1u) << name;
+}

@@ -1,0 +1,92 @@
+// libFuzzer target: random input to the content tool. Text starting with '{'
+// is a JSON description cooked with every check (read-back included); other
+// input is a cooked file dumped in the format its first byte picks. Either way
+// the tool answers with bytes or a one-line error, never a crash, an abort, a
+// read outside the data or undefined behaviour.
+//
+// With TAVRIN_FUZZ_WRITE_SEEDS=<folder> in the environment the target writes
+// the seeds there (descriptions of every format and their cooked files) and exits.
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cook/Cook.h"
+#include "cook/CookRegistry.h"
+#include "engine/runtime/EngineRuntime.h"
+
+namespace {
+
+struct Tool {
+  ORV::EngineRuntime engine;
+  std::unique_ptr<TavrinCook::CookRegistry> registry = TavrinCook::CookRegistry::forRunningEngine();
+};
+
+Tool& tool() {
+  static Tool* s_tool = new Tool();
+  return *s_tool;
+}
+
+const char* const kSeeds[] = {
+    R"({"NAME": "Scene", "ObjectId": 1, "sceneTag": "demo",
+        "ZODUDS": [{"NAME": "Zodud", "USERFRIENDLY": "ground", "POINTS": [[0, 0], [4, 0], [4, 1]], "loop": 1}],
+        "ACTORS": [{"NAME": "Actor", "USERFRIENDLY": "crate", "LUA": "actors/crate.act", "POS2D": [1, 2],
+                    "ANGLE": 45, "BOUND": 1, "parentBind": {"parentPath": "..|room|door", "type": "BoneName"},
+                    "COMPONENTS": [{"NAME": "PhysComponent"}]},
+                   {"NAME": "SubSceneActor", "LUA": "actors/room.act", "embedded": 1,
+                    "EMBEDDEDSCENE": {"NAME": "Scene", "ACTORS": []}}],
+        "LINKS": [{"joinPoint": [1, 0], "firstPiece": "ground", "secondPiece": "hill"}]})",
+    R"({"NAME": "Actor_Template", "depth": 1, "updateType": "UpdateType_OnlyIfVisible",
+        "COMPONENTS": [{"NAME": "PhysComponent_Template", "radius": 1, "factor": [1, 2, 3]},
+                       {"NAME": "TextureGraphicComponent_Template", "texture": "textures/crate.png",
+                        "visualAABB": {"MIN": [-1, -1], "MAX": [1, 1]}, "angleX": 90}]})",
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  const char* folder = std::getenv("TAVRIN_FUZZ_WRITE_SEEDS");
+  if (folder == nullptr) return 0;
+  Tool& t = tool();
+  int n = 0;
+  for (const char* seed : kSeeds) {
+    std::ofstream(std::string(folder) + "/seed" + std::to_string(n++) + ".json") << seed;
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    if (!TavrinCook::cookDescription(*t.registry, TavrinCook::Json::parse(seed), bytes, error)) std::abort();
+    const auto& formats = t.registry->formats();
+    for (std::size_t k = 0; k < formats.size(); ++k) {
+      if (std::string(seed).find("\"" + formats[k].className + "\"") == std::string::npos) continue;
+      std::ofstream out(std::string(folder) + "/seed" + std::to_string(n++) + ".ckd", std::ios::binary);
+      out.put(char(k));
+      out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+  }
+  std::exit(0);
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  Tool& t = tool();
+  std::string error;
+  if (data[0] == '{') {
+    TavrinCook::Json description;
+    try {
+      description = TavrinCook::Json::parse(data, data + size);
+    } catch (const TavrinCook::Json::exception&) {
+      return 0;
+    }
+    std::vector<std::uint8_t> bytes;
+    TavrinCook::cookDescription(*t.registry, description, bytes, error);
+    return 0;
+  }
+  const auto& formats = t.registry->formats();
+  const std::vector<std::uint8_t> bytes(data + 1, data + size);
+  TavrinCook::Json dumped;
+  if (TavrinCook::dumpCooked(*t.registry, formats[data[0] % formats.size()], bytes, dumped, error))
+    TavrinCook::descriptionText(dumped);
+  return 0;
+}

@@ -1,0 +1,64 @@
+// The build's cooked data folder: the demo scene loads through the scene and
+// world managers, its actors resolve their template (three component templates)
+// through the template database, and they run frames without a data error.
+
+#include <gtest/gtest.h>
+
+#include "engine/actors/Actor.h"
+#include "engine/actors/Actor_Template.h"
+#include "engine/runtime/EngineRuntime.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneLoadRequest.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/World.h"
+#include "engine/scene/WorldManager.h"
+#include "engine/templates/TemplateDatabase.h"
+#include "framework/files/IPFileMgr.h"
+#include "platform/system/Paths.h"
+#include "support/TempDir.h"
+
+TEST(CookedDataTest, theDemoSceneLoadsIntoAWorldAndItsActorsRunFrames) {
+  Platform::Paths::setDataRoot(TAVRIN_DATA_DIR);
+  TestSupport::TempDir user;
+  Platform::Paths::setUserDir(user.path().string());
+  {
+    Vesk::IPFileMgr files;
+    ORV::EngineRuntime engine;
+    ORV::SceneLoadRequest request;
+    request.path = ORV::FilePath::fromCString("scenes/demo.isc");
+    request.noGrid = 1;
+    const ORV::ObjectHandle handle = engine.worlds().createAndLoadWorld(request);
+    engine.worlds().setActiveWorld(handle);
+    auto* world = ORV::resolveHandleAs<ORV::World>(handle);
+    ASSERT_NE(world, nullptr);
+    ORV::Scene* scene = world->getFirstScene();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->getZoduds().size(), 1u);
+    ASSERT_EQ(scene->getActors().size(), 2u);
+    EXPECT_TRUE(engine.templates().isTemplateLoaded(ORV::FilePath::fromCString("actors/crate.act")));
+
+    constexpr int kFrames = 30;
+    for (int i = 0; i < kFrames; ++i) {
+      const std::uint32_t frame = engine.advanceFrame();
+      engine.worlds().updateWorlds();
+      engine.scenes().update();
+      engine.worlds().update(1.0f / 60.0f);
+      (void)frame;
+    }
+    for (const char* name : {"crate", "smallCrate"}) {
+      SCOPED_TRACE(name);
+      auto* actor = static_cast<ORV::Actor*>(scene->findPickableByName(name));
+      ASSERT_NE(actor, nullptr);
+      EXPECT_FALSE(actor->isDataError());
+      ASSERT_NE(actor->getTemplate(), nullptr);
+      EXPECT_EQ(actor->getTemplate()->getComponentTemplates().size(), 3u);
+      EXPECT_EQ(actor->getComponents().size(), 3u);
+      EXPECT_TRUE(actor->isActive());
+    }
+    auto* crate = static_cast<ORV::Actor*>(scene->findPickableByName("crate"));
+    EXPECT_EQ(crate->getLastUpdateFrame(), ORV::g_engineFrameCounter);
+    // the actor's own update type stands beside the template's
+    EXPECT_EQ(scene->findPickableByName("smallCrate")->getUpdateType(), ORV::UpdateType(1));
+  }
+  Platform::Paths::reset();
+}
