@@ -702,17 +702,24 @@ void Actor::onEvent(Event* event) {
     }
   }
   // The walk covers the entries and listeners present when it starts. A
-  // listener may unregister itself or others during the walk: each entry's
-  // listeners are copied first, and one that left the entry is not called.
-  const std::size_t entryCount = m_eventListeners.size();
-  std::vector<IEventListener*> snapshot;
-  for (std::size_t i = 0; i < entryCount && i < m_eventListeners.size(); ++i) {
-    if (!event->isKindOf(m_eventListeners[i].classId)) continue;
-    snapshot = m_eventListeners[i].listeners;
-    for (IEventListener* listener : snapshot) {
-      if (i >= m_eventListeners.size()) break;
-      const auto& current = m_eventListeners[i].listeners;
-      if (std::find(current.begin(), current.end(), listener) == current.end()) continue;
+  // listener may unregister itself or others during the walk, which may empty
+  // and erase an entry: the matching entries are copied first (so no entry is
+  // skipped when another one goes), and a listener that left its entry is not called.
+  struct PendingEntry {
+    ClassId classId;
+    std::vector<IEventListener*> listeners;
+  };
+  std::vector<PendingEntry> pending;
+  for (const EventListenerTable& entry : m_eventListeners) {
+    if (event->isKindOf(entry.classId)) pending.push_back(PendingEntry{entry.classId, entry.listeners});
+  }
+  for (const PendingEntry& entry : pending) {
+    for (IEventListener* listener : entry.listeners) {
+      const auto current = std::find_if(m_eventListeners.begin(), m_eventListeners.end(),
+                                        [&entry](const EventListenerTable& e) { return e.classId == entry.classId; });
+      if (current == m_eventListeners.end()) break;
+      const auto& listeners = current->listeners;
+      if (std::find(listeners.begin(), listeners.end(), listener) == listeners.end()) continue;
       listener->onEvent(event);
     }
   }

@@ -290,6 +290,32 @@ TEST_F(ActorEventTest, listenerLeavingDuringDispatchSkipsNoOther) {
   EXPECT_EQ(stays.m_calls, 2);
 }
 
+TEST_F(ActorEventTest, listenerEmptyingItsEntryDuringDispatchSkipsNoOtherEntry) {
+  auto actor = makeActor("none.act");
+  struct Leaver final : ORV::IEventListener {
+    void onEvent(ORV::Event*) override {
+      ++m_calls;
+      m_actor->unregisterEventListener(ORV::EventZoneTrigger::kClassId, this);
+    }
+    Actor* m_actor = nullptr;
+    int m_calls = 0;
+  } leaver;
+  leaver.m_actor = actor.get();
+  CountingListener stays;
+  // two entries: the derived class's, holding only the leaver, then its base class's
+  actor->registerEventListener(ORV::EventZoneTrigger::kClassId, &leaver);
+  actor->registerEventListener(ORV::EventTrigger::kClassId, &stays);
+  ASSERT_EQ(actor->getEventListeners().size(), 2u);
+  ORV::EventZoneTrigger zone;
+  actor->onEvent(&zone);
+  EXPECT_EQ(leaver.m_calls, 1);
+  EXPECT_EQ(stays.m_calls, 1) << "the entry after the emptied one is still walked";
+  ASSERT_EQ(actor->getEventListeners().size(), 1u);
+  actor->onEvent(&zone);
+  EXPECT_EQ(leaver.m_calls, 1);
+  EXPECT_EQ(stays.m_calls, 2);
+}
+
 class ActorCheckpointTest : public ActorFixture {};
 
 TEST_F(ActorCheckpointTest, stateWrittenWithFlag8AndReadWith4RestoresTheActor) {
