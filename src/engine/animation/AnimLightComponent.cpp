@@ -61,7 +61,7 @@ void AnimLightComponent_Template::serializeFields(CSerializerObject& s, std::uin
   if (s.isReading() && m_defaultFade == 0xFFFFFFFFu) m_defaultFade = 0;
   s.serializeU32("draw2D", m_is2D);
   s.serializeNameId("boundsAnim", m_boundsAnim);
-  if ((flags & 0xC0u) != 0) {
+  if ((flags & SerializeFlags::kDataOrSnapshot) != 0) {
     if (s.openGroup("subAnimSet")) {
       m_set.serializeFields(s);
       s.closeGroup();
@@ -85,7 +85,7 @@ void AnimLightComponent_Template::serializeFields(CSerializerObject& s, std::uin
       },
       8);
   s.serializeI32("alwaysPoseAllBones", m_alwaysPoseAllBones);
-  if (s.isReading() && (flags & 0x40u) != 0) m_set.onLoaded(getBasePath());
+  if (s.isReading() && (flags & SerializeFlags::kData) != 0) m_set.onLoaded(getBasePath());
 }
 
 WideString AnimLightComponent_Template::getBasePath() const { return m_setPath.toWideString(); }
@@ -112,12 +112,12 @@ const AnimLightComponent_Template* AnimLightComponent::getAnimTemplate() const {
 
 void AnimLightComponent::serializeFields(CSerializerObject& s, std::uint32_t flags) {
   GraphicComponent::serializeFields(s, flags);
-  if ((flags & 0xC3u) != 0) {
+  if ((flags & SerializeFlags::kInitialValues) != 0) {
     s.serializeF32("phaseOffset", m_phaseOffset);
     s.serializeFilePath("animPath", m_animPath);
-    if (s.isReading() && (flags & 1u) != 0) m_set.setPhaseOffset(m_phaseOffset);
+    if (s.isReading() && (flags & SerializeFlags::kLiveEditApply) != 0) m_set.setPhaseOffset(m_phaseOffset);
   }
-  if ((flags & 0x0Cu) != 0) {
+  if ((flags & SerializeFlags::kCheckpoint) != 0) {
     s.serializeNameId("requestedAnim", m_requestedAnim);
     std::uint32_t fade = std::uint32_t(m_requestedFade);
     s.serializeU32("requestedFade", fade);

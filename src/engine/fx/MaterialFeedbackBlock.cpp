@@ -40,7 +40,7 @@ void MaterialFeedbackBlock::serializeFields(CSerializerObject& serializer, std::
   serializeEmptyList(serializer, "soundDescriptors");
   serializeEmptyList(serializer, "fxBankDescriptors");
   serializeEmptyList(serializer, "archetypes");
-  if ((flags & (0x1u | 0x2u | 0x40u | 0x80u)) != 0 && (serializer.getFlags() & 4u) == 0) rebuildMap();
+  if ((flags & SerializeFlags::kInitialValues) != 0 && serializer.runsLoadSteps()) rebuildMap();
 }
 
 NameId MaterialFeedbackBlock::mapEffect(NameId effect) const {

@@ -53,7 +53,7 @@ void PhysShapeCircle::copyScaledTo(PhysShape& target, Vector2 scale) const {
 // ============================================================================
 
 bool PhysShapePolygon::rebuildsAfterStream(const CSerializerObject& serializer, std::uint32_t flags) {
-  return (flags & (0x40u | 0x01u)) != 0 && (serializer.getFlags() & 4u) == 0;
+  return (flags & (SerializeFlags::kData | SerializeFlags::kLiveEditApply)) != 0 && serializer.runsLoadSteps();
 }
 
 void PhysShapePolygon::serializeFields(CSerializerObject& serializer, std::uint32_t flags) {

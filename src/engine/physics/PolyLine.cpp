@@ -19,8 +19,8 @@ namespace ORV {
 
 void PolyLineEdge::serialize(CSerializerObject& serializer, std::uint32_t flags) {
   if (!serializer.openGroup("PolyLineEdge")) return;
-  if ((flags & 0xf3u) != 0) serializer.serializeVector2("POS", m_pos);
-  if ((flags & 0xc3u) != 0) {
+  if ((flags & (SerializeFlags::kInitialValues | SerializeFlags::kState)) != 0) serializer.serializeVector2("POS", m_pos);
+  if ((flags & SerializeFlags::kInitialValues) != 0) {
     std::int32_t mode = std::int32_t(m_mode);
     serializer.serializeEnumBegin("mode", mode);
     serializer.serializeEnumLabel(0, "0");
@@ -36,7 +36,7 @@ void PolyLineEdge::serialize(CSerializerObject& serializer, std::uint32_t flags)
 }
 
 void serializePolyLineEdges(CSerializerObject& serializer, std::vector<PolyLineEdge>& edges, std::uint32_t flags) {
-  const std::uint32_t bytesEach = (flags & 0xc3u) != 0 ? 20u : ((flags & 0xf3u) != 0 ? 8u : 0u);
+  const std::uint32_t bytesEach = (flags & SerializeFlags::kInitialValues) != 0 ? 20u : ((flags & (SerializeFlags::kInitialValues | SerializeFlags::kState)) != 0 ? 8u : 0u);
   serializeContainer(
       serializer, "Points", edges, [flags](CSerializerObject& s, PolyLineEdge& edge) { edge.serialize(s, flags); },
       bytesEach);
@@ -173,8 +173,8 @@ PolyLine::~PolyLine() {
 
 void PolyLine::serializeFields(CSerializerObject& serializer, std::uint32_t flags) {
   BaseObject::serializeFields(serializer, flags);
-  if ((flags & 0x80u) != 0) makePointsRelative();
-  if ((flags & 0xf3u) != 0) serializePolyLineEdges(serializer, m_points.m_edges, flags);
+  if ((flags & SerializeFlags::kSnapshot) != 0) makePointsRelative();
+  if ((flags & (SerializeFlags::kInitialValues | SerializeFlags::kState)) != 0) serializePolyLineEdges(serializer, m_points.m_edges, flags);
   if (serializer.isReading()) m_dirty = 1;
 }
 

@@ -7,10 +7,10 @@
 // body whose PhysShapePolyline points back at it (createBody and the
 // collision switches below), so that the physics world finds it.
 //
-// Stream (big-endian): the u64 object id, then under flags & 0xf3 the point
+// Stream (big-endian): the u64 object id, then under the initial-value and state passes the point
 // container: u32 count and per point a PolyLineEdge record of 20 bytes
-// (position, and under flags & 0xc3 mode, scale, attribute). Materials are
-// given by the owner after loading. Under flag 0x80 the points are first made
+// (position, and under the initial-value passes mode, scale, attribute). Materials are
+// given by the owner after loading. In a snapshot the points are first made
 // relative to the first one.
 
 #include <cstdint>
@@ -40,7 +40,7 @@ class PolyLineEdge {
   PolyLineEdge(const PolyLineEdge&) = default;
   PolyLineEdge& operator=(const PolyLineEdge&) = default;
 
-  /// The record's group: pos under flags & 0xf3; mode, scale, attribute under flags & 0xc3.
+  /// The record's group: pos under the initial-value and state passes; mode, scale, attribute under the initial-value passes.
   void serialize(CSerializerObject& serializer, std::uint32_t flags);
 
   /// Next point - this point (not kept for the last point).
