@@ -17,6 +17,7 @@ targets=(
   fuzz_anim_dependency_map
   fuzz_physics_data
   fuzz_cook_input
+  fuzz_png
 )
 share=$(( seconds / ${#targets[@]} ))
 (( share >= 1 )) || share=1

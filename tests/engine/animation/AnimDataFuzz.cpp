@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "AnimTestData.h"
+#include "support/FuzzSeeds.h"
 #include "engine/animation/AnimationDependenciesMap.h"
 #include "platform/Log.h"
 
@@ -100,14 +101,7 @@ std::vector<Bytes> seeds() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  if (const char* folder = std::getenv("TAVRIN_FUZZ_WRITE_SEEDS")) {
-    int n = 0;
-    for (const Bytes& bytes : seeds()) {
-      std::ofstream out(std::string(folder) + "/seed" + std::to_string(n++) + ".ckd", std::ios::binary);
-      out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
-    std::exit(0);
-  }
+  TestSupport::writeFuzzSeedsIfAsked(seeds);
   // damaged inputs are the normal case here: keep their log lines out of the run's output
   Platform::setLogSink([](const char*, void*) {}, nullptr);
   return 0;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "TestSerializableClasses.h"
+#include "support/FuzzSeeds.h"
 #include "engine/core/CSerializerObjectBinary.h"
 #include "engine/core/ColorRGBA.h"
 #include "engine/core/FilePath.h"
@@ -105,14 +106,7 @@ std::vector<std::uint8_t> seed(int variant) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  if (const char* folder = std::getenv("TAVRIN_FUZZ_WRITE_SEEDS")) {
-    for (int variant = 0; variant < 2; ++variant) {
-      std::vector<std::uint8_t> bytes = seed(variant);
-      std::ofstream out(std::string(folder) + "/seed" + std::to_string(variant) + ".ckd", std::ios::binary);
-      out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
-    std::exit(0);
-  }
+  TestSupport::writeFuzzSeedsIfAsked([] { return std::vector<std::vector<std::uint8_t>>{seed(0), seed(1)}; });
   return 0;
 }
 
