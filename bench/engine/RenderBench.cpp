@@ -25,6 +25,7 @@
 #include "framework/graphics/textures/IPOGLTexture.h"
 #include "platform/gl/GLFunctions.h"
 #include "platform/window/Window.h"
+#include "support/BenchSurface.h"
 
 namespace {
 
@@ -57,19 +58,7 @@ struct Scene {
 Scene& scene() {
   static Scene* s = [] {
     auto* sc = new Scene();
-    Platform::WindowConfig config;
-    config.headless = true;
-    config.width = kSurface;
-    config.height = kSurface;
-    std::string error;
-    if (!sc->window.open(config, error) || !sc->window.hasContext()) {
-      std::fprintf(stderr, "no GL context: %s\n", error.c_str());
-      return sc;
-    }
-    sc->window.bindFramebufferAndViewport(0, 0, kSurface, kSurface);
-    Vesk::OGLGraphic::initRenderState(kSurface, kSurface);
-    Vesk::Graphic::setCurrentGraphic(&sc->graphic);
-    sc->graphic.setViewport(0, 0, kSurface, kSurface);
+    if (!BenchSupport::openSurface(sc->window, sc->graphic, kSurface)) return sc;
 
     std::vector<uint8_t> pixels(kTextureSize * kTextureSize * 4);
     for (size_t k = 0; k < pixels.size(); ++k) pixels[k] = static_cast<uint8_t>(k * 7);
@@ -205,29 +194,12 @@ void BM_AdapterSpritesVsRaw(benchmark::State& state) {
 
 BENCHMARK(BM_AdapterSpritesVsRaw)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Keeps the ratio counter (the mean one with repetitions).
-class RatioReporter final : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      const bool mean = run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean";
-      const auto ratio = run.counters.find("ratio");
-      if ((run.run_type == Run::RT_Iteration || mean) && ratio != run.counters.end()) {
-        ratios[run.run_name.function_name] = ratio->second.value;
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> ratios;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  BenchSupport::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   for (const auto& [name, ratio] : reporter.ratios) {
     std::printf("%s: adapter / raw glDrawArrays = %.2fx (target: at most 2x)\n", name.c_str(), ratio);

@@ -17,6 +17,7 @@
 #include "framework/graphics/textures/IPOGLTexture.h"
 #include "platform/gl/GLFunctions.h"
 #include "platform/window/Window.h"
+#include "support/BenchSurface.h"
 
 namespace {
 
@@ -41,19 +42,7 @@ struct Scene {
 Scene& scene() {
   static Scene* s = [] {
     auto* sc = new Scene();
-    Platform::WindowConfig config;
-    config.headless = true;
-    config.width = kSurface;
-    config.height = kSurface;
-    std::string error;
-    if (!sc->window.open(config, error) || !sc->window.hasContext()) {
-      std::fprintf(stderr, "no GL context: %s\n", error.c_str());
-      return sc;
-    }
-    sc->window.bindFramebufferAndViewport(0, 0, kSurface, kSurface);
-    Vesk::OGLGraphic::initRenderState(kSurface, kSurface);
-    Vesk::Graphic::setCurrentGraphic(&sc->graphic);
-    sc->graphic.setViewport(0, 0, kSurface, kSurface);
+    if (!BenchSupport::openSurface(sc->window, sc->graphic, kSurface)) return sc;
     sc->graphic.setClearOnBeginFrame(false);
     sc->sprites = std::make_unique<Vesk::VertexBufferSpritesGraphic>(&sc->graphic, kSprites);
 
