@@ -96,9 +96,6 @@ TEST(CookClassTableTest, everyRegisteredClassCooksToTheEnginesBytesAndDumpsBackU
       ASSERT_NE(entry.className, nullptr);
       SCOPED_TRACE(role + ": " + entry.className);
       if (entry.create == nullptr) continue;
-      // Its reader does not read back what its writer writes (the default description already
-      // differs after an engine read and write): a fault of the class, left to its owner.
-      if (std::string(entry.className) == "AnimLightComponent_Template") continue;
       std::unique_ptr<ORV::IRTTIObject> defaults(entry.create());
       const std::vector<std::uint8_t> engineBytes = TavrinCook::writeObject(*defaults);
       // a class without serialize (a plain resource) has no data form

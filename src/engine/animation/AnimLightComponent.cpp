@@ -85,7 +85,7 @@ void AnimLightComponent_Template::serializeFields(CSerializerObject& s, std::uin
       },
       8);
   s.serializeI32("alwaysPoseAllBones", m_alwaysPoseAllBones);
-  if (s.isReading() && (flags & SerializeFlags::kData) != 0) m_set.onLoaded(getBasePath());
+  if (s.isReading() && (flags & SerializeFlags::kData) != 0 && s.runsLoadSteps()) m_set.onLoaded(getBasePath());
 }
 
 WideString AnimLightComponent_Template::getBasePath() const { return m_setPath.toWideString(); }

@@ -158,7 +158,9 @@ void SubAnimSet_Template::onLoaded(const WideString& basePath) {
       m_nameValues.push_back(std::int32_t(i));
     }
   }
-  if (m_baked != 0) return;
+  // A set without sub-animations or bank entries has nothing to bake: it stays
+  // unbaked, so that what was read writes back the same.
+  if (m_baked != 0 || (m_subAnims.empty() && m_bankEntries.empty())) return;
   m_baked = 1;
   for (SubAnim& sub : m_subAnims) {
     const std::string full = narrow(basePath) + pathText(sub.m_trackPath);
