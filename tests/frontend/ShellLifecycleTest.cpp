@@ -1,9 +1,15 @@
 // The shell in this process: start-up, then the focus changes of the window.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "framework/audio/IPAudioMgr.h"
+#include "framework/files/FileMgr.h"
+#include "framework/files/packs/AsynchronousDownloadProxy.h"
+#include "framework/shell/SiblingAppPrompt.h"
+#include "frontend/IPApplication.h"
 #include "services/CrossPromotionManager.h"
 #include "services/ScoreManager.h"
 #include "frontend/Shell.h"
@@ -66,4 +72,29 @@ TEST(ShellLifecycleTest, focusChangesEndAndStartTheSessionAroundPauseAndResume) 
     EXPECT_NE(findLine(log, "ANALYTICS: event START_SESSION", session), std::string::npos) << log.all();
   }
   EXPECT_NE(findLine(log, "SHELL: deleted ad client"), std::string::npos) << log.all();
+}
+
+TEST(ShellLifecycleTest, theSettingsFileReachesTheSiblingAppPromptAndTheDownloadProxy) {
+  TestSupport::TempDir dir;
+  ShellOptions options;
+  options.headless = true;
+  options.userDir = dir.file("user").string();
+  std::filesystem::create_directories(options.userDir);
+  std::ofstream(options.userDir + "/settings.conf") << "SiblingAppStoreUrl = https://store.example/quolan\n"
+                                                       "ContentPackMaxMiB = 3\n"
+                                                       "ContentPackMaxEntries = 17\n";
+  Shell shell(options);
+  std::string error;
+  ASSERT_TRUE(shell.start(error)) << error;
+
+  const Vesk::SiblingAppPrompt* prompt = Vesk::IPApplication::getSiblingAppPrompt();
+  ASSERT_NE(prompt, nullptr);
+  EXPECT_EQ(prompt->getStoreUrl(), "https://store.example/quolan");
+  EXPECT_TRUE(prompt->isOffered());
+
+  const auto* proxy =
+      dynamic_cast<const Vesk::AsynchronousDownloadProxy*>(Vesk::FileMgr::getSingleton()->getContentPackHandler());
+  ASSERT_NE(proxy, nullptr);
+  EXPECT_EQ(proxy->getUnpackLimits().maxTotalBytes, std::uint64_t{3} * 1024 * 1024);
+  EXPECT_EQ(proxy->getUnpackLimits().maxEntries, 17u);
 }

@@ -37,6 +37,7 @@ class SiblingAppPrompt final {
   bool isOffered() const { return !m_settings.storeUrl.empty(); }
   /// Sets the store address (the settings are read after the prompt is made).
   void setStoreUrl(std::string url) { m_settings.storeUrl = std::move(url); }
+  const std::string& getStoreUrl() const { return m_settings.storeUrl; }
   /// The answer: 0 yes (event "Quolan_SHOWN_CLICK_YES", store page opened), 1 no
   /// (event "Quolan_SHOWN_CLICK_NO"); in every case the modal-alert flag is cleared.
   void onButtonClicked(int index);
