@@ -315,6 +315,38 @@ void AnimLightComponent::orFlags(const SubAnimState& state) {
   if (GraphicShadow* shadow = getShadow()) shadow->scale = entry->m_subAnim->m_shadowFactor;
 }
 
+bool AnimLightComponent::stepCrossFade(float dt) {
+  if (!m_instance) return true;
+  AnimPose& pose = m_instance->getPose();
+  if (pose.m_crossFade > 0.0f) {
+    pose.m_crossFade -= m_crossFadeLength > 0.0f ? dt * 60.0f / m_crossFadeLength : 1.0f;
+    if (pose.m_crossFade <= 0.0f) {
+      pose.dropSnapshot();
+      m_crossFadeLength = 0.0f;
+    }
+  }
+  return true;
+}
+
+bool AnimLightComponent::onPosed(float dt) {
+  (void)dt;
+  return true;
+}
+
+void AnimLightComponent::clearPlaying() {
+  m_playing.clear();
+  clearFlags();
+}
+
+void AnimLightComponent::addPlayingState(const SubAnimState& state, std::uint32_t applyLayer, float weight) {
+  AnimPlayingEntry entry;
+  entry.m_state = state;
+  entry.m_applyLayer = applyLayer;
+  entry.m_weight = weight;
+  m_playing.push_back(entry);
+  orFlags(state);
+}
+
 void AnimLightComponent::addPlaying(std::int32_t index) {
   AnimPlayingEntry entry;
   entry.m_state.m_set = &m_set;
@@ -455,6 +487,7 @@ bool AnimLightComponent::mustPoseNow() const {
 void AnimLightComponent::poseNow() {
   if (!m_instance) return;
   blendAnimPose(m_instance->getPose());
+  onPosed(m_dt);
   sendMarkerEvents();
   if (m_hidden == 0 && m_visible != 0) updatePolylines();
 }
@@ -507,14 +540,7 @@ void AnimLightComponent::update(float dt) {
   updateAlphaFade(dt);
   if (m_instance) m_instance->getPose().m_componentBox = computeLocalBoundingBox();
   m_actor->growBoundingBoxToWorldBox(computeLocalBoundingBox());
-  AnimPose& pose = m_instance->getPose();
-  if (pose.m_crossFade > 0.0f) {
-    pose.m_crossFade -= m_crossFadeLength > 0.0f ? dt * 60.0f / m_crossFadeLength : 1.0f;
-    if (pose.m_crossFade <= 0.0f) {
-      pose.dropSnapshot();
-      m_crossFadeLength = 0.0f;
-    }
-  }
+  stepCrossFade(dt);
   applyRequestedAnim();
   if (m_advanceEnabled != 0) advanceSubAnims(dt);
   preparePose();

@@ -96,9 +96,9 @@ class AnimLightComponent : public GraphicComponent, public IAnimLightBones, publ
   // ---- commands ------------------------------------------------------------------------------
   /// Requests an animation for the next update; fadeFrames -1 = the template default, 0 = none.
   virtual void setAnim(NameId name, std::int32_t fadeFrames);
-  void playDefaultAnim();
+  virtual void playDefaultAnim();
   /// Every playing sub-animation back to its start (its end when reversed).
-  void restart();
+  virtual void restart();
   void addLight(const AnimLightRecord& record);
   void setPlayRate(float rate);
   void setNormalizedTime(float phase);
@@ -126,7 +126,7 @@ class AnimLightComponent : public GraphicComponent, public IAnimLightBones, publ
   float getRootOffsetSinceStart(bool interpolate) const;
   bool isAnyAnimLooping() const;
   bool isAnyAnimAtEnd() const;
-  bool isAnimFinished() const;
+  virtual bool isAnimFinished() const;
   float getSubAnimTime(std::uint32_t index) const;
   Vector2 getRotatedOffset() const;
   /// The world box of the local box at the actor's placement.
@@ -158,21 +158,41 @@ class AnimLightComponent : public GraphicComponent, public IAnimLightBones, publ
   /// Game code's list of animations (type, enabled, start phase); not read here.
   std::vector<AnimListEntry> m_animList;
 
- private:
-  void applyRequestedAnim();
+ protected:
+  // ---- steps of the update a derived component may replace ---------------------------------
+  /// Starts the pending setAnim request (cross-fade, playing list) and consumes it.
+  virtual void applyRequestedAnim();
+  /// Moves the cross-fade factor on by dt (seconds); true.
+  virtual bool stepCrossFade(float dt);
+  /// Advances the playing states, collects their markers and rebuilds the blend entries.
+  virtual void advanceSubAnims(float dt);
+  /// Called right after the bones are posed, before markers and polylines; true.
+  virtual bool onPosed(float dt);
+  /// Whether the pose must be blended in this update rather than by the job.
+  virtual bool mustPoseNow() const;
+
+  // ---- helpers for derived components ----------------------------------------------------
+  /// frames: -1 the template default, 0 stops a running cross-fade, n > 0 starts one over n frames.
   void startCrossFade(std::int32_t frames);
+  /// Empties the playing list and its flags.
+  void clearPlaying();
+  /// Appends a copy of state to the playing list with its blend settings.
+  void addPlayingState(const SubAnimState& state, std::uint32_t applyLayer, float weight);
+  void rebuildBlendEntries();
+  std::vector<AnimMarkerEvent*>& collectedEvents() { return m_events; }
+  NameId getRequestedAnim() const { return m_requestedAnim; }
+  float getFrameDt() const { return m_dt; }
+
+ private:
   void addPlaying(std::int32_t index);
   void orFlags(const SubAnimState& state);
   void clearFlags();
-  void advanceSubAnims(float dt);
-  void rebuildBlendEntries();
   void preparePose();
   bool computeMirror() const;
   void poseNow();
   void sendMarkerEvents();
   void updatePolylines();
   void rebuildInstance();
-  bool mustPoseNow() const;
   /// Resolves the set and builds the instance once the tracks are loaded.
   void buildWhenReady();
   /// The transform of a local box to the world (scale, flip, turn, move).
