@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "../../support/AssertCatcher.h"
+#include "support/AssertCatcher.h"
 #include "ActorTestSupport.h"
 #include "engine/actors/AttachedList.h"
 #include "engine/core/CSerializerObjectBinary.h"

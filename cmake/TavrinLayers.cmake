@@ -1,0 +1,86 @@
+# The folders of each layer, one list per layer, shared by src/ and tests/.
+#
+# src/<layer>/<folder> and tests/<layer>/<folder> use the same list: a new
+# subsystem folder is one line here. A nested folder is listed by its path
+# under the layer (files/packs), after its parent; its parent's CMakeLists.txt
+# does not add it. A listed folder without a CMakeLists.txt (headers only, or
+# no tests yet) is skipped.
+
+set(TAVRIN_LAYER_platform
+  window
+  image
+  gl
+  gles2
+  audio
+  system
+  input
+  time
+  net
+)
+
+set(TAVRIN_LAYER_framework
+  app
+  resources
+  resources/repositories
+  elements
+  time
+  text
+  device
+  input
+  files
+  files/persistence
+  files/packs
+  shell
+  audio
+  graphics
+  graphics/textures
+  graphics/sprites
+  graphics/gles2
+  views
+  fonts
+  ui
+)
+
+set(TAVRIN_LAYER_engine
+  core
+  templates
+  resources
+  events
+  actors
+  scene
+  spawn
+  runtime
+  camera
+  render
+  animation
+  physics
+  fx
+  gameplay
+)
+
+set(TAVRIN_LAYER_game
+  events
+)
+
+# Adds every folder of `layer` found under the current source folder. Stops the
+# configure on a folder with a CMakeLists.txt that the list leaves out, so no
+# sources or tests are silently left unbuilt.
+function(tavrin_add_layer_folders layer)
+  if(NOT DEFINED TAVRIN_LAYER_${layer})
+    message(FATAL_ERROR "no folder list for layer '${layer}'")
+  endif()
+  set(listed ${TAVRIN_LAYER_${layer}})
+  foreach(dir ${listed})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+  file(GLOB_RECURSE found RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(file ${found})
+    get_filename_component(dir ${file} DIRECTORY)
+    if(NOT dir IN_LIST listed)
+      message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}/${dir} is not in the folder list of layer "
+                          "'${layer}' (cmake/TavrinLayers.cmake)")
+    endif()
+  endforeach()
+endfunction()
