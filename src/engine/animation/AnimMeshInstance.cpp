@@ -134,7 +134,8 @@ bool AnimPose::placeRoot(bool resetRoot) {
 void AnimPose::updatePolylines() {
   AnimSkeleton* skeleton = getSkeleton();
   if (skeleton == nullptr) return;
-  std::vector<Vector2> points;
+  // One scratch list for every call: posing runs every frame for every character.
+  static thread_local std::vector<Vector2> points;
   for (NameId id : m_current.m_polylineIds) {
     const AnimPolyline* polyline = nullptr;
     if (!skeleton->getPolyline(id, polyline) || polyline == nullptr) continue;
@@ -361,42 +362,50 @@ void AnimMeshInstance::beginChunk(VertexWriter& writer, std::size_t k, const Col
 namespace {
 
 /// The sixteen control pairs of a patch between edge P0-P1 and edge P2-P3.
+inline float distance(Vector2 a, Vector2 b) {
+  const float dx = a.x - b.x;
+  const float dy = a.y - b.y;
+  return std::sqrt(dx * dx + dy * dy);
+}
+
 void buildPatchControls(const AnimPosedPatchPoint* const p[4], const AnimPatchPoint* const t[4], bool flipped,
                         float* out) {
   auto n = [](const AnimPosedPatchPoint& q) { return Vector2(-q.m_tangent.y, q.m_tangent.x); };
   auto m = [](const AnimPosedPatchPoint& q) { return Vector2(q.m_tangent.y, -q.m_tangent.x); };
   auto pos = [](const AnimPosedPatchPoint& q) { return q.m_position; };
   const Vector2 p0 = pos(*p[0]), p1 = pos(*p[1]), p2 = pos(*p[2]), p3 = pos(*p[3]);
-  float h = (p0 - p1).length() * 0.5f;
-  float k = (p2 - p3).length() * 0.5f;
+  float h = distance(p0, p1) * 0.5f;
+  float k = distance(p2, p3) * 0.5f;
   if (flipped) {
     h = -h;
     k = -k;
   }
   const Vector2 uv0 = t[0]->m_uv, uv1 = t[1]->m_uv, uv2 = t[2]->m_uv, uv3 = t[3]->m_uv;
-  const float hu = (uv0 - uv1).length() * 0.5f;
-  const float ku = (uv2 - uv3).length() * 0.5f;
+  const float hu = distance(uv0, uv1) * 0.5f;
+  const float ku = distance(uv2, uv3) * 0.5f;
   const Vector2 t0 = t[0]->m_uvTangent, t1 = t[1]->m_uvTangent, t2 = t[2]->m_uvTangent, t3 = t[3]->m_uvTangent;
-  const Vector2 c[16] = {p0,
-                         p0 + n(*p[0]) * h,
-                         p1 + m(*p[1]) * h,
-                         p1,
-                         p2,
-                         p2 + m(*p[2]) * k,
-                         p3 + n(*p[3]) * k,
-                         p3,
-                         uv0,
-                         uv0 + Vector2(t0.y, -t0.x) * hu,
-                         uv1 + Vector2(-t1.y, t1.x) * hu,
-                         uv1,
-                         uv2,
-                         uv2 + Vector2(-t2.y, t2.x) * ku,
-                         uv3 + Vector2(t3.y, -t3.x) * ku,
-                         uv3};
-  for (int i = 0; i < 16; ++i) {
-    out[i * 2] = c[i].x;
-    out[i * 2 + 1] = c[i].y;
-  }
+  // Written straight into the control array: position curves of edges A and B, then their
+  // texture-coordinate curves.
+  auto put = [out](int i, Vector2 v) {
+    out[i * 2] = v.x;
+    out[i * 2 + 1] = v.y;
+  };
+  put(0, p0);
+  put(1, p0 + n(*p[0]) * h);
+  put(2, p1 + m(*p[1]) * h);
+  put(3, p1);
+  put(4, p2);
+  put(5, p2 + m(*p[2]) * k);
+  put(6, p3 + n(*p[3]) * k);
+  put(7, p3);
+  put(8, uv0);
+  put(9, uv0 + Vector2(t0.y, -t0.x) * hu);
+  put(10, uv1 + Vector2(-t1.y, t1.x) * hu);
+  put(11, uv1);
+  put(12, uv2);
+  put(13, uv2 + Vector2(-t2.y, t2.x) * ku);
+  put(14, uv3 + Vector2(t3.y, -t3.x) * ku);
+  put(15, uv3);
 }
 
 }  // namespace

@@ -143,7 +143,7 @@ void AnimPatchDrawList::poseTemplates(const AnimPatchSet& set, const Pose& pose)
         position = reproject(position, poseFrame, 1.0f / r);
         tangent = poseFrame.m_xAxis * poseFrame.m_xAxis.dot(tangent) + poseFrame.m_yAxis * (r * poseFrame.m_yAxis.dot(tangent));
       }
-      const float length = tangent.length();
+      const float length = std::sqrt(tangent.x * tangent.x + tangent.y * tangent.y);
       out.m_position = position;
       out.m_tangent = length > 1e-5f ? tangent / length : Vector2(0.0f, 0.0f);
       out.m_layer = f.m_layer;

@@ -337,8 +337,11 @@ void AnimTrack::accumulatePose(const AnimSkeleton& skeleton, std::vector<AnimBon
       s.m_localPosition += sample.m_position * weight;
       s.m_localAngle += sample.m_angle * weight;
       s.m_extra += sample.m_extra * weight;
-      s.m_localScale.x *= std::pow(std::fabs(sample.m_scaleX), weight);
-      s.m_localScale.y *= std::pow(std::fabs(sample.m_scaleY), weight);
+      // a scale of 1 (most keys) stays 1 at any weight
+      const float sx = std::fabs(sample.m_scaleX);
+      const float sy = std::fabs(sample.m_scaleY);
+      if (sx != 1.0f) s.m_localScale.x *= std::pow(sx, weight);
+      if (sy != 1.0f) s.m_localScale.y *= std::pow(sy, weight);
     }
     if (applyLayer) {
       s.m_layer += sample.m_layer;

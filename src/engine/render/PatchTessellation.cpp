@@ -28,9 +28,11 @@ namespace ORV {
 
 namespace {
 
+// No default values: the grids of a patch are filled whole before they are read,
+// and clearing them first cost as much as filling them.
 struct Point {
-  float x = 0.0f;
-  float y = 0.0f;
+  float x;
+  float y;
 };
 
 struct VertexUV {
@@ -111,7 +113,7 @@ struct PatchGrid {
   Point uv[2][kMaxPatchColumns + 1];
 };
 
-void computeEdge(const Point* controls, Point* out, std::uint32_t cols) {
+inline void computeEdge(const Point* controls, Point* out, std::uint32_t cols) {
   out[0] = controls[0];
   out[cols] = controls[3];
   if (cols == 2) {
