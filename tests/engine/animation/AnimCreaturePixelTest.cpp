@@ -1,7 +1,9 @@
-// The demo creature, cooked at build time into the data folder, walking through
-// its light animation component, the graphics adapter and the real renderer on
-// the offscreen context: two frames differ where its limbs move, and one
-// matches the stored picture.
+// The demo creature in its cooked scene: the scene is loaded through the world
+// and scene managers from the build's data folder, the creature plays its
+// template's default animation (walk) through its light animation component,
+// and the world is drawn by the graphics adapter and the real renderer on the
+// offscreen context: two frames differ where its limbs move, and one matches
+// the stored picture.
 
 #include <gtest/gtest.h>
 
@@ -12,30 +14,25 @@
 #include <vector>
 
 #include "engine/actors/Actor.h"
-#include "engine/actors/ActorTestSupport.h"
 #include "engine/animation/AnimLightComponent.h"
-#include "engine/animation/AnimManager.h"
+#include "engine/camera/Camera.h"
 #include "engine/render/GFXAdapter_Vesk.h"
-#include "engine/render/Texture.h"
-#include "engine/resources/ResourceLoader.h"
-#include "engine/resources/ResourceManager.h"
+#include "engine/runtime/EngineRuntime.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneLoadRequest.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/World.h"
+#include "engine/scene/WorldManager.h"
 #include "framework/files/IPFileMgr.h"
 #include "framework/graphics/GLTestContext.h"
 #include "platform/image/Png.h"
 #include "platform/system/Paths.h"
 #include "support/DataErrorCheck.h"
+#include "support/TempDir.h"
 
 namespace GL = Platform::GL;
 
 namespace {
-
-ORV::SubAnim subAnim(const char* name, const char* file, bool loop) {
-  ORV::SubAnim sub;
-  sub.m_name = ORV::NameId::fromCString(name);
-  sub.m_trackPath = ORV::FilePath::fromCString(file);
-  sub.m_loop = loop ? 1 : 0;
-  return sub;
-}
 
 class AnimCreaturePixelTest : public TestSupport::GLFixture {
  protected:
@@ -43,39 +40,41 @@ class AnimCreaturePixelTest : public TestSupport::GLFixture {
     GLFixture::SetUp();
     if (window == nullptr) return;
     Platform::Paths::setDataRoot(TAVRIN_CONTENT_DIR);
+    m_user = std::make_unique<TestSupport::TempDir>();
+    Platform::Paths::setUserDir(m_user->path().string());
     m_files = std::make_unique<Vesk::IPFileMgr>();
-    ORV::ResourceLoader::setCreator(ORV::ResourceType::kTexture, &ORV::Texture::create);
-    m_resources = std::make_unique<ORV::ResourceManager>();
+    // The adapter outlives the runtime: the textures give their platform textures back through it.
     m_adapter = std::make_unique<ORV::GFXAdapter_Vesk>();
     m_adapter->setScreenSize(TestSupport::kSurfaceSize, TestSupport::kSurfaceSize);
     m_adapter->createPatchBuffers();
-    ORV::Matrix44 ortho;
-    ORV::buildOrthoMatrix(ortho, 0, 64, 0, 64, -10, 10);
-    m_adapter->setTransform(1, ortho);
-    m_adapter->setTransform(0, ORV::Matrix44::identity());
-    m_animations = std::make_unique<ORV::AnimManager>();
-    m_actors = std::make_unique<Actors>();
-
-    m_template.m_set.m_subAnims = {subAnim("idle", "creature_idle.anm", true),
-                                   subAnim("walk", "creature_walk.anm", true),
-                                   subAnim("jump", "creature_jump.anm", false)};
-    m_template.m_set.onLoaded(m_template.getBasePath());
-    m_template.m_defaultAnim = ORV::NameId::fromCString("walk");
-    m_actors->fixture.m_templatesForTest().add("creature.act", {&m_template});
+    m_engine = std::make_unique<ORV::EngineRuntime>();
   }
 
   void TearDown() override {
     if (window != nullptr) {
-      m_actor.reset();
-      m_actors.reset();
-      m_animations.reset();
+      m_engine.reset();
       m_adapter.reset();
-      m_resources.reset();
-      ORV::ResourceLoader::setCreator(ORV::ResourceType::kTexture, nullptr);
       m_files.reset();
+      m_user.reset();
       Platform::Paths::reset();
     }
     GLFixture::TearDown();
+  }
+
+  void runFrame() {
+    m_engine->advanceFrame();
+    m_engine->worlds().updateWorlds();
+    m_engine->scenes().update();
+    m_engine->worlds().update(1.0f / 60.0f);
+  }
+
+  /// The world drawn from a camera three units in front of the creature.
+  Platform::RgbaImage drawFrame() {
+    clear(0.43f, 0.78f, 1.0f);
+    m_adapter->setCamera(&m_camera, 0.0f, 1.1f, 3.0f);
+    m_engine->worlds().drawWorlds();
+    m_adapter->drawPrimitiveList();
+    return grab();
   }
 
   /// The frame as RGB rows from the top.
@@ -95,46 +94,41 @@ class AnimCreaturePixelTest : public TestSupport::GLFixture {
     return frame;
   }
 
-  Platform::RgbaImage drawFrame(ORV::AnimLightComponent& anim) {
-    clear(0.43f, 0.78f, 1.0f);
-    anim.draw();
-    m_adapter->drawPrimitiveList();
-    return grab();
-  }
-
-  /// The actor services the actor test support sets up, kept for the whole test.
-  struct Actors {
-    struct Fixture : ActorTest::ActorFixture {
-      void TestBody() override {}
-      ActorTest::FakeTemplates& m_templatesForTest() { return m_templates; }
-      std::unique_ptr<ORV::Actor> make(const char* path) { return makeActor(path); }
-      void registerAnim() { ORV::registerClass<ORV::AnimLightComponent>(m_components); }
-    } fixture;
-    Actors() { fixture.registerAnim(); }
-  };
-
+  std::unique_ptr<TestSupport::TempDir> m_user;
   std::unique_ptr<Vesk::IPFileMgr> m_files;
-  std::unique_ptr<ORV::ResourceManager> m_resources;
   std::unique_ptr<ORV::GFXAdapter_Vesk> m_adapter;
-  std::unique_ptr<ORV::AnimManager> m_animations;
-  std::unique_ptr<Actors> m_actors;
-  ORV::AnimLightComponent_Template m_template;
-  std::unique_ptr<ORV::Actor> m_actor;
+  std::unique_ptr<ORV::EngineRuntime> m_engine;
+  ORV::Camera m_camera;
 };
 
-TEST_F(AnimCreaturePixelTest, walkingCreatureMovesItsLimbsAndMatchesItsPicture) {
-  m_actor = m_actors->fixture.make("creature.act");
-  m_actor->setPos(ORV::Vector3(32.0f, 18.0f, 0.0f));
-  m_actor->setScale(ORV::Vector2(16.0f, 16.0f));
-  auto& anim = *static_cast<ORV::AnimLightComponent*>(m_actor->getAnimLightComponent());
-  anim.onResourcesReady();
-  ASSERT_TRUE(anim.isReady());
-  ASSERT_EQ(anim.getBoneCount(), 12);
+TEST_F(AnimCreaturePixelTest, walkingCreatureOfTheCookedSceneMovesItsLimbsAndMatchesItsPicture) {
+  ORV::SceneLoadRequest request;
+  request.path = ORV::FilePath::fromCString("scenes/creature.isc");
+  request.noGrid = 1;
+  const ORV::ObjectHandle handle = m_engine->worlds().createAndLoadWorld(request);
+  m_engine->worlds().setActiveWorld(handle);
+  auto* world = ORV::resolveHandleAs<ORV::World>(handle);
+  ASSERT_NE(world, nullptr);
+  ORV::Scene* scene = world->getFirstScene();
+  ASSERT_NE(scene, nullptr);
+  auto* creature = static_cast<ORV::Actor*>(scene->findPickableByName("creature"));
+  ASSERT_NE(creature, nullptr);
 
-  anim.update(1.0f / 60.0f);
-  const Platform::RgbaImage first = drawFrame(anim);
-  for (int i = 0; i < 15; ++i) anim.update(1.0f / 60.0f);
-  const Platform::RgbaImage later = drawFrame(anim);
+  // The tracks, skeleton, bank and texture load with the actor's resources.
+  for (int i = 0; i < 120 && !creature->isResourcesReady(); ++i) runFrame();
+  ASSERT_TRUE(creature->isResourcesReady());
+  EXPECT_FALSE(creature->isDataError());
+  auto* anim = static_cast<ORV::AnimLightComponent*>(creature->getAnimLightComponent());
+  ASSERT_NE(anim, nullptr);
+  ASSERT_TRUE(anim->isReady());
+  EXPECT_EQ(anim->getBoneCount(), 12);
+
+  runFrame();
+  ASSERT_EQ(anim->getPlaying().size(), 1u);
+  EXPECT_EQ(anim->getPlaying()[0].m_state.getSubAnim()->m_subAnim->m_name, ORV::NameId::fromCString("walk"));
+  const Platform::RgbaImage first = drawFrame();
+  for (int i = 0; i < 15; ++i) runFrame();
+  const Platform::RgbaImage later = drawFrame();
 
   // The limbs swing: many pixels change between the two frames, and the
   // creature is drawn at all (pixels that are not the sky).
