@@ -129,6 +129,7 @@ TEST(CookClassTableTest, everyRegisteredClassCooksToTheEnginesBytesAndDumpsBackU
     }
   }
   // the walk reaches every role: scene objects, templates, component templates, components, events
-  for (const char* name : {"Scene", "Actor_Template", "PhysComponent_Template", "SubSceneComponent", "EventTrigger"})
+  for (const char* name : {"Scene", "Actor_Template", "PhysComponent_Template", "SubSceneComponent", "EventTrigger",
+                           "AnimatedComponent_Template", "AnimTreeNodePlayOnOff_Template", "AnimTreeNodeSequence_Template"})
     EXPECT_EQ(walked.count(name), 1u) << name;
 }

@@ -5,6 +5,10 @@
 #include "engine/actors/GraphicComponent.h"
 #include "engine/actors/PhysComponent.h"
 #include "engine/animation/AnimLightComponent.h"
+#include "engine/animation/AnimatedComponent.h"
+#include "engine/animation/tree/AnimTreeBlendNodes.h"
+#include "engine/animation/tree/AnimTreeChooseNodes.h"
+#include "engine/animation/tree/AnimTreePlayNodes.h"
 #include "engine/core/BaseObjectFactory.h"
 #include "engine/core/ClassFactory.h"
 #include "engine/events/EventFactory.h"
@@ -31,12 +35,28 @@ void registerEngineClasses(const EngineFactoryMaps& maps) {
   if (maps.components) registerClass<PhysComponent>(*maps.components);
   if (maps.components) registerClass<AnimLightComponent>(*maps.components);
   if (maps.components) registerClass<TextureGraphicComponent>(*maps.components);
+  if (maps.components) registerClass<AnimatedComponent>(*maps.components);
   if (maps.componentTemplates) registerClass<GraphicComponent_Template>(*maps.componentTemplates);
   if (maps.componentTemplates) registerClass<PhysComponent_Template>(*maps.componentTemplates);
   if (maps.componentTemplates) registerClass<TextureGraphicComponent_Template>(*maps.componentTemplates);
   if (maps.componentTemplates) registerClass<AnimLightComponent_Template>(*maps.componentTemplates);
   if (maps.componentTemplates) registerClass<SubSceneComponent_Template>(*maps.componentTemplates);
+  if (maps.componentTemplates) registerClass<AnimatedComponent_Template>(*maps.componentTemplates);
   if (maps.events) registerEngineEventClasses(*maps.events);
+  if (ClassFactoryMap* nodes = maps.animTreeNodeTemplates) {
+    registerClass<BlendTreeNodeAddBranch_Template>(*nodes);
+    registerClass<BlendTreeNodeBlendBranches_Template>(*nodes);
+    registerClass<BlendTreeNodeChooseBranch_Template>(*nodes);
+    registerClass<BlendTreeNodeBranchTransition_Template>(*nodes);
+    registerClass<AnimTreeNodePlayAnimInterpolateCursor_Template>(*nodes);
+    registerClass<AnimTreeNodePlayAnimProceduralSmooth_Template>(*nodes);
+    registerClass<AnimTreeNodePlayAnim_Template>(*nodes);
+    registerClass<AnimTreeNodePlayOnOff_Template>(*nodes);
+    registerClass<AnimTreeNodeMarchBlend_Template>(*nodes);
+    registerClass<AnimTreeNodeBranchTransition_Template>(*nodes);
+    registerClass<AnimTreeNodeRandomBranch_Template>(*nodes);
+    registerClass<AnimTreeNodeSequence_Template>(*nodes);
+  }
   if (maps.templateObjects) registerClass<Actor_Template>(*maps.templateObjects);
   if (maps.templateObjects) registerClass<GameMaterial_Template>(*maps.templateObjects);
   // scene objects go to the base object factory that scene files are read through

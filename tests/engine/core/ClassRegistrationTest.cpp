@@ -25,6 +25,10 @@
 #include "engine/actors/GraphicComponent.h"
 #include "engine/actors/PhysComponent.h"
 #include "engine/actors/TemplateActorComponent.h"
+#include "engine/animation/AnimatedComponent.h"
+#include "engine/animation/tree/AnimTreeBlendNodes.h"
+#include "engine/animation/tree/AnimTreeChooseNodes.h"
+#include "engine/animation/tree/AnimTreePlayNodes.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Zodud.h"
 #include "engine/spawn/SubSceneActor.h"
@@ -345,6 +349,25 @@ const BuiltClass kBuiltClasses[] = {
     built<ORV::PhysComponent_Template>(Role::ComponentTemplate, "PhysComponent_Template"),
     built<ORV::SubSceneComponent_Template>(Role::ComponentTemplate, "SubSceneComponent_Template"),
     built<ORV::Actor_Template>(Role::TemplateObject, "Actor_Template"),
+    // animation trees and the animated component
+    built<ORV::AnimatedComponent>(Role::Component, "AnimatedComponent"),
+    built<ORV::AnimatedComponent_Template>(Role::ComponentTemplate, "AnimatedComponent_Template"),
+    built<ORV::BlendTreeNodeAddBranch_Template>(Role::AnimTreeNodeTemplate, "BlendTreeNodeAddBranch_Template"),
+    built<ORV::BlendTreeNodeBlendBranches_Template>(Role::AnimTreeNodeTemplate, "BlendTreeNodeBlendBranches_Template"),
+    built<ORV::BlendTreeNodeChooseBranch_Template>(Role::AnimTreeNodeTemplate, "BlendTreeNodeChooseBranch_Template"),
+    built<ORV::BlendTreeNodeBranchTransition_Template>(Role::AnimTreeNodeTemplate,
+                                                       "BlendTreeNodeBranchTransition_Template"),
+    built<ORV::AnimTreeNodePlayAnimInterpolateCursor_Template>(Role::AnimTreeNodeTemplate,
+                                                               "AnimTreeNodePlayAnimInterpolateCursor_Template"),
+    built<ORV::AnimTreeNodePlayAnimProceduralSmooth_Template>(Role::AnimTreeNodeTemplate,
+                                                              "AnimTreeNodePlayAnimProceduralSmooth_Template"),
+    built<ORV::AnimTreeNodePlayAnim_Template>(Role::AnimTreeNodeTemplate, "AnimTreeNodePlayAnim_Template"),
+    built<ORV::AnimTreeNodePlayOnOff_Template>(Role::AnimTreeNodeTemplate, "AnimTreeNodePlayOnOff_Template"),
+    built<ORV::AnimTreeNodeMarchBlend_Template>(Role::AnimTreeNodeTemplate, "AnimTreeNodeMarchBlend_Template"),
+    built<ORV::AnimTreeNodeBranchTransition_Template>(Role::AnimTreeNodeTemplate,
+                                                      "AnimTreeNodeBranchTransition_Template"),
+    built<ORV::AnimTreeNodeRandomBranch_Template>(Role::AnimTreeNodeTemplate, "AnimTreeNodeRandomBranch_Template"),
+    built<ORV::AnimTreeNodeSequence_Template>(Role::AnimTreeNodeTemplate, "AnimTreeNodeSequence_Template"),
 };
 
 /// The engine's factories as the running engine fills them.
