@@ -15,6 +15,8 @@
 
 #include "engine/actors/Actor.h"
 #include "engine/animation/AnimLightComponent.h"
+#include "engine/animation/AnimatedComponent.h"
+#include "engine/events/DisplayEvents.h"
 #include "engine/camera/Camera.h"
 #include "engine/render/GFXAdapter_Vesk.h"
 #include "engine/runtime/EngineRuntime.h"
@@ -164,3 +166,57 @@ TEST_F(AnimCreaturePixelTest, walkingCreatureOfTheCookedSceneMovesItsLimbsAndMat
 }
 
 }  // namespace
+
+TEST_F(AnimCreaturePixelTest, treeDrivenCreatureGoesFromIdleToWalkToJumpByItsSpeedInput) {
+  ORV::SceneLoadRequest request;
+  request.path = ORV::FilePath::fromCString("scenes/creature_animated.isc");
+  request.noGrid = 1;
+  const ORV::ObjectHandle handle = m_engine->worlds().createAndLoadWorld(request);
+  m_engine->worlds().setActiveWorld(handle);
+  auto* world = ORV::resolveHandleAs<ORV::World>(handle);
+  ASSERT_NE(world, nullptr);
+  ORV::Scene* scene = world->getFirstScene();
+  ASSERT_NE(scene, nullptr);
+  auto* creature = static_cast<ORV::Actor*>(scene->findPickableByName("creature"));
+  ASSERT_NE(creature, nullptr);
+  for (int i = 0; i < 120 && !creature->isResourcesReady(); ++i) runFrame();
+  ASSERT_TRUE(creature->isResourcesReady());
+  EXPECT_FALSE(creature->isDataError());
+  auto* anim = dynamic_cast<ORV::AnimatedComponent*>(creature->getAnimLightComponent());
+  ASSERT_NE(anim, nullptr);
+  ASSERT_TRUE(anim->isReady());
+
+  // speed 0 (the default value): idle; then each speed, once the tree's 0.2 s fade is over
+  struct Step {
+    float speed;
+    const char* anim;
+  };
+  for (const Step& step : {Step{0.0f, "idle"}, Step{1.0f, "walk"}, Step{3.0f, "jump"}, Step{0.2f, "idle"}}) {
+    SCOPED_TRACE(step.anim);
+    ORV::EventSetFloatInput input;
+    input.m_input = ORV::NameId::fromCString("speed");
+    input.m_value = step.speed;
+    creature->onEvent(&input);
+    for (int i = 0; i < 20; ++i) runFrame();
+    ASSERT_EQ(anim->getPlaying().size(), 1u);
+    EXPECT_EQ(anim->getPlaying()[0].m_state.getSubAnim()->m_subAnim->m_name, ORV::NameId::fromCString(step.anim));
+    if (step.speed != 3.0f) continue;
+    // the jump as drawn, 20 frames in
+    const Platform::RgbaImage jump = drawFrame();
+    const std::string reference =
+        std::string(TAVRIN_SOURCE_DIR) + "/tests/engine/animation/reference/creature_tree_jump.png";
+    std::string error;
+    if (std::getenv("TAVRIN_UPDATE_REFERENCES") != nullptr) {
+      ASSERT_TRUE(Platform::encodePngFile(reference, jump, error)) << error;
+    }
+    Platform::RgbaImage stored;
+    ASSERT_TRUE(TestSupport::wasRead(Platform::decodePngFile(reference, stored)));
+    ASSERT_EQ(stored.pixels.size(), jump.pixels.size());
+    int strays = 0;
+    for (std::size_t i = 0; i < jump.pixels.size(); ++i) {
+      if (std::abs(int(jump.pixels[i]) - int(stored.pixels[i])) > 3) ++strays;
+    }
+    EXPECT_LE(strays, int(jump.pixels.size() / 100));
+    if (strays > 0) Platform::encodePngFile(::testing::TempDir() + "creature_tree_jump_actual.png", jump, error);
+  }
+}
