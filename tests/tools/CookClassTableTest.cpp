@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <set>
 #include <string>
@@ -81,6 +83,13 @@ std::string notIn(const Json& expected, const Json& actual, const std::string& a
       if (!inner.empty()) return inner;
     }
     return "";
+  }
+  // an angle is stored in radians and described in degrees: two degree texts a digit apart in
+  // the eighth place can name the same stored float (the bytes are compared exactly elsewhere)
+  if (expected.is_number_float() && actual.is_number_float()) {
+    const double a = expected.get<double>();
+    const double b = actual.get<double>();
+    if (std::abs(a - b) <= 1e-6 * std::max(std::abs(a), std::abs(b))) return "";
   }
   return expected == actual ? "" : at + ": " + actual.dump() + " instead of " + expected.dump();
 }

@@ -52,6 +52,8 @@ class PhysComponent : public ActorComponent {
 
   virtual void setPhysState(std::uint32_t state) { m_physState = state; }
   virtual void setSpeed(Vector2 speed) { m_speed = speed; }
+  /// 1 stops moving the actor, 0 resumes.
+  virtual void setDisabled(bool disabled) { m_disabled = disabled ? 1u : 0u; }
   virtual void fillPhysicsData(EventQueryPhysicsData& query) const;
 
   /// Template radius x actor scale y x radius factor.
@@ -63,6 +65,9 @@ class PhysComponent : public ActorComponent {
   Vector2 getForce() const { return m_force; }
   void setForce(Vector2 force) { m_force = force; }
   std::uint32_t getPhysState() const { return m_physState; }
+  float getGravityMultiplier() const { return m_factors[0]; }
+  float getForceFieldMultiplier() const { return m_factors[1]; }
+  void setGravityMultiplier(float multiplier) { m_factors[0] = multiplier; }
   const PhysComponent_Template* getPhysTemplate() const;
 
  protected:
@@ -74,6 +79,9 @@ class PhysComponent : public ActorComponent {
   std::uint64_t m_state[3] = {0, 0, 0};
   std::uint32_t m_physEnabled = 1;
   std::uint32_t m_physState = 0;
+  std::uint32_t m_disabled = 0;
+  /// Force fields push the speed toward their own (the template's push step, maximum speed and boost).
+  std::uint32_t m_pushByForceFields = 1;
 };
 
 }  // namespace ORV

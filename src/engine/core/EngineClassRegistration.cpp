@@ -12,8 +12,11 @@
 #include "engine/core/BaseObjectFactory.h"
 #include "engine/core/ClassFactory.h"
 #include "engine/events/EventFactory.h"
+#include "engine/physics/CharacterDebuggerComponent.h"
 #include "engine/physics/GameMaterial_Template.h"
+#include "engine/physics/ParticlePhysComponent.h"
 #include "engine/physics/PolyLine.h"
+#include "engine/physics/StickToPolylinePhysComponent.h"
 #include "engine/render/TextureGraphicComponent.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Zodud.h"
@@ -42,6 +45,13 @@ void registerEngineClasses(const EngineFactoryMaps& maps) {
   if (maps.componentTemplates) registerClass<AnimLightComponent_Template>(*maps.componentTemplates);
   if (maps.componentTemplates) registerClass<SubSceneComponent_Template>(*maps.componentTemplates);
   if (maps.componentTemplates) registerClass<AnimatedComponent_Template>(*maps.componentTemplates);
+  // character physics
+  if (maps.components) registerClass<StickToPolylinePhysComponent>(*maps.components);
+  if (maps.components) registerClass<ParticlePhysComponent>(*maps.components);
+  if (maps.components) registerClass<CharacterDebuggerComponent>(*maps.components);
+  if (maps.componentTemplates) registerClass<StickToPolylinePhysComponent_Template>(*maps.componentTemplates);
+  if (maps.componentTemplates) registerClass<ParticlePhysComponent_Template>(*maps.componentTemplates);
+  if (maps.componentTemplates) registerClass<CharacterDebuggerComponent_Template>(*maps.componentTemplates);
   if (maps.events) registerEngineEventClasses(*maps.events);
   if (ClassFactoryMap* nodes = maps.animTreeNodeTemplates) {
     registerClass<BlendTreeNodeAddBranch_Template>(*nodes);

@@ -284,6 +284,9 @@ class EventQueryPhysicsData : public Event {
   std::int32_t m_edge = -1;
   std::uint32_t m_word = 0;
   float m_contactDirectionY = 0.0f;
+  /// Character physics: averaged speeds (across gravity, up) and the surface direction.
+  Vector2 m_averageSpeed{0.0f, 0.0f};
+  Vector2 m_edgeDirection{0.0f, 0.0f};
 };
 
 class EventQuerySnapData : public Event {

@@ -24,6 +24,9 @@
 #include "engine/actors/Actor_Template.h"
 #include "engine/actors/GraphicComponent.h"
 #include "engine/actors/PhysComponent.h"
+#include "engine/physics/CharacterDebuggerComponent.h"
+#include "engine/physics/ParticlePhysComponent.h"
+#include "engine/physics/StickToPolylinePhysComponent.h"
 #include "engine/actors/TemplateActorComponent.h"
 #include "engine/animation/AnimatedComponent.h"
 #include "engine/animation/tree/AnimTreeBlendNodes.h"
@@ -368,6 +371,13 @@ const BuiltClass kBuiltClasses[] = {
                                                       "AnimTreeNodeBranchTransition_Template"),
     built<ORV::AnimTreeNodeRandomBranch_Template>(Role::AnimTreeNodeTemplate, "AnimTreeNodeRandomBranch_Template"),
     built<ORV::AnimTreeNodeSequence_Template>(Role::AnimTreeNodeTemplate, "AnimTreeNodeSequence_Template"),
+    // character physics
+    built<ORV::StickToPolylinePhysComponent>(Role::Component, "StickToPolylinePhysComponent"),
+    built<ORV::ParticlePhysComponent>(Role::Component, "ParticlePhysComponent"),
+    built<ORV::CharacterDebuggerComponent>(Role::Component, "CharacterDebuggerComponent"),
+    built<ORV::StickToPolylinePhysComponent_Template>(Role::ComponentTemplate, "StickToPolylinePhysComponent_Template"),
+    built<ORV::ParticlePhysComponent_Template>(Role::ComponentTemplate, "ParticlePhysComponent_Template"),
+    built<ORV::CharacterDebuggerComponent_Template>(Role::ComponentTemplate, "CharacterDebuggerComponent_Template"),
 };
 
 /// The engine's factories as the running engine fills them.
