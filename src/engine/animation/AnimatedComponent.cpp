@@ -60,11 +60,13 @@ const AnimatedComponent_Template* AnimatedComponent::getAnimatedTemplate() const
 }
 
 void AnimatedComponent::onOwnerLoaded(LoadMode mode) {
-  AnimLightComponent::onOwnerLoaded(mode);
-  const AnimatedComponent_Template* t = getAnimatedTemplate();
-  m_inputs.clear();
+  // the light component asks for the default animation: a tree of an earlier
+  // load must not answer it
   m_tree.clear();
   m_treeResolved = 0;
+  m_inputs.clear();
+  AnimLightComponent::onOwnerLoaded(mode);
+  const AnimatedComponent_Template* t = getAnimatedTemplate();
   if (t == nullptr) return;
   for (const InputDesc& desc : t->m_inputs) {
     AnimInput input;
