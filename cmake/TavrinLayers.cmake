@@ -56,10 +56,14 @@ set(TAVRIN_LAYER_engine
   physics
   fx
   gameplay
+  sound
 )
 
 set(TAVRIN_LAYER_game
   events
+  rules
+  hero
+  camera
 )
 
 # Adds every folder of `layer` found under the current source folder. Stops the

@@ -1,7 +1,7 @@
 #include "frontend/GAMEApplication.h"
 
 #include "framework/graphics/Graphic.h"
-#include "frontend/IdleState.h"
+#include "frontend/MainGameState.h"
 #include "frontend/ScreenMetrics.h"
 #include "frontend/GameStateLaunch.h"
 #include "services/CrossPromotionManager.h"
@@ -27,8 +27,8 @@ std::unique_ptr<Vesk::GameState> GAMEApplication::createGameState(int16_t stateI
   switch (stateId) {
     case GameStateLaunch::kId:
       return std::make_unique<GameStateLaunch>();
-    case IdleState::kId:
-      return std::make_unique<IdleState>();
+    case MainGameState::kId:
+      return std::make_unique<MainGameState>();
     default:
       return nullptr;
   }

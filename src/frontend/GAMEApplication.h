@@ -28,7 +28,7 @@ class GAMEApplication final : public Vesk::IPApplication {
 
   /// Application::init, then: frames do not clear the screen; first state id 1.
   void init() override;
-  /// State 1: GameStateLaunch; state 0: IdleState; any other id: none.
+  /// State 1: GameStateLaunch; state 0: MainGameState; any other id: none.
   std::unique_ptr<Vesk::GameState> createGameState(int16_t stateId) override;
   /// The logical-screen globals follow the device manager again.
   void onScreenChanged() override;

@@ -1,10 +1,64 @@
 #pragma once
-// PlayerData: the player's progress model. Only the selected hero is kept here
-// so far: the heroes menu writes it, the front end's hero animations read it.
+// PlayerData: the player's progress model: the selected hero, the level table,
+// the level being played and the next one, the current world and the results
+// of the level under way.
+//
+// The level table has 70 levels (world x 10 + level, level 9 the world's boss
+// level) and the hub at index 70. Indices that come from save files are checked
+// with isLevelIndex before use.
 
+#include <array>
 #include <cstdint>
+#include <string>
+
+struct LevelInfo {
+  /// The level's name key in the strings.
+  std::string m_sName;
+  /// The level's scene file.
+  std::string scenePath;
+  /// Bit 0 fly, bit 1 wall run, bit 2 punch.
+  std::uint32_t powerUpMask = 0;
+  /// 1 and 7 run left by themselves, 3 and 9 run right, other kinds do not run.
+  std::int32_t levelKind = 0;
+  /// Clear colour behind the level (r, g, b, a words, 0 to 255).
+  std::array<std::uint32_t, 4> firstColour{0, 0, 0, 255};
+  /// Colour given to the hero in this level (four words).
+  std::array<std::uint32_t, 4> secondColour{255, 255, 255, 255};
+  /// The best value recorded for the level.
+  std::int32_t recordedValue = 0;
+  /// Drawable of the level's tip, -1 none.
+  std::int32_t tipDrawable = -1;
+};
+
+/// The results of the level under way.
+struct LevelResults {
+  std::int64_t levelTimeMs = 0;
+  std::int32_t counter = 0;
+  std::uint8_t flags = 0;
+  std::uint8_t toothFlag = 0;
+
+  void clear() { *this = LevelResults(); }
+};
 
 struct PlayerData {
+  static constexpr int kLevelCount = 70;
+  static constexpr int kHubLevel = 70;
+  static constexpr int kWorldCount = 7;
+
   /// The selected hero, 0 to 5.
   static inline int32_t currentHero = 0;
+  /// The level being played (the hub at start) and the one the next level start loads.
+  static inline int32_t s_iCurrentLevelIdx = kHubLevel;
+  static inline int32_t s_iNextLevelIdx = kHubLevel;
+  /// The world chosen in the world chooser, 0-based.
+  static inline int32_t currentWorld = 0;
+  static inline LevelResults levelResults;
+
+  /// The 70 levels and the hub.
+  static const std::array<LevelInfo, kLevelCount + 1>& levelInfos();
+  /// The level of an index, or the hub's for an index outside the table.
+  static const LevelInfo& levelInfo(int index);
+  static bool isLevelIndex(int index) { return index >= 0 && index <= kHubLevel; }
+  /// Index among the 70 levels whose scene path is path, or -1.
+  static int findLevelIndexByScenePath(const std::string& path);
 };

@@ -10,7 +10,6 @@
 #include "framework/device/IPDeviceMgr.h"
 #include "framework/device/LogicalScreen.h"
 #include "framework/input/IPInputMgr.h"
-#include "frontend/IdleState.h"
 #include "frontend/GameStateLaunch.h"
 #include "platform/input/Gamepads.h"
 #include "services/CrossPromotionManager.h"
@@ -100,7 +99,6 @@ TEST_F(GAMEApplicationTest, constructionSetsTheGameUp) {
   EXPECT_EQ(Vesk::getLogicalScreenHeight(), m_device.getRawLogicalHeight());
   EXPECT_LT(Vesk::getLogicalScreenWidth(), Vesk::getLogicalScreenHeight());
   EXPECT_NE(application.createGameState(GameStateLaunch::kId), nullptr);
-  EXPECT_NE(application.createGameState(IdleState::kId), nullptr);
   EXPECT_EQ(application.createGameState(2), nullptr);
 }
 

@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "frontend/IdleState.h"
 #include "platform/image/Png.h"
 #include "support/DataErrorCheck.h"
 #include "support/TempDir.h"
@@ -36,22 +36,6 @@ RunResult runGame(const std::string& arguments, const std::string& environment =
   const int status = pclose(pipe);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
-}
-
-void expectEveryPixel(const std::string& file, PlainColourState::Colour colour) {
-  SCOPED_TRACE(file);
-  Platform::RgbaImage image;
-  ASSERT_TRUE(TestSupport::wasRead(Platform::decodePngFile(file, image)));
-  ASSERT_EQ(image.width, 1024u);
-  ASSERT_EQ(image.height, 768u);
-  size_t wrong = 0;
-  for (size_t i = 0; i < image.pixels.size(); i += 4) {
-    if (image.pixels[i] != colour.red || image.pixels[i + 1] != colour.green ||
-        image.pixels[i + 2] != colour.blue || image.pixels[i + 3] != 255)
-      ++wrong;
-  }
-  EXPECT_EQ(wrong, 0u) << "first pixel " << int(image.pixels[0]) << " " << int(image.pixels[1]) << " "
-                       << int(image.pixels[2]);
 }
 
 // The names after "SHELL: singleton N: " and after "SHELL: deleted ", in log order.
@@ -164,26 +148,35 @@ TEST(ShellRunTest, settingsComeFromTheEnvironmentAndSecretsStayOutOfTheLog) {
   EXPECT_EQ(run.output.find("K3YK3YK3Y"), std::string::npos) << run.output;
 }
 
-TEST(ShellRunTest, headlessRunShowsOurSplashPictureThenTheIdleState) {
+TEST(ShellRunTest, headlessRunShowsOurSplashPictureThenTheHub) {
   TestSupport::TempDir dir;
   const std::string first = dir.file("first.png").string();
-  const std::string last = dir.file("last.png").string();
-  const RunResult run = runGame("--frames 6 --user " + dir.file("user").string() +
-                                " --screenshot 1:" + first + " --screenshot 6:" + last);
+  const std::string hub = dir.file("hub.png").string();
+  const RunResult run = runGame("--frames 20 --user " + dir.file("user").string() +
+                                " --screenshot 1:" + first + " --screenshot 20:" + hub);
   ASSERT_EQ(run.status, 0) << run.output;
-  EXPECT_NE(run.output.find("SHELL: 6 frames drawn"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("SHELL: 20 frames drawn"), std::string::npos) << run.output;
   // Frame 1 paints the launch state: the splash picture, drawn 1:1 at the top left of
-  // the 1024 x 768 screen; its second update (frame 3) switches to state 0.
+  // the 1024 x 768 screen; its second update (frame 3) switches to state 0, which
+  // enters the hub: the engine's level under the HUD.
 #ifdef TAVRIN_CONTENT_DIR
   EXPECT_LT(differingShare(first, std::string(TAVRIN_CONTENT_DIR) + "/ThreeLogos.png"), 0.01);
+  const std::string reference = std::string(TAVRIN_SOURCE_DIR) + "/tests/frontend/reference/hub.png";
+  if (std::getenv("TAVRIN_UPDATE_REFERENCES") != nullptr) {
+    std::filesystem::copy_file(hub, reference, std::filesystem::copy_options::overwrite_existing);
+  }
+  const double share = differingShare(hub, reference);
+  EXPECT_LT(share, 0.01) << "the hub differs from " << reference;
+  if (share >= 0.01) std::filesystem::copy_file(hub, ::testing::TempDir() + "hub_actual.png",
+                                                std::filesystem::copy_options::overwrite_existing);
 #endif
-  expectEveryPixel(last, IdleState::kColour);
+  EXPECT_EQ(run.output.find("not found"), std::string::npos) << run.output;
 }
 
 TEST(ShellRunTest, scriptedTouchesAndButtonsReachTheInputSide) {
   TestSupport::TempDir dir;
   const std::string script = dir.write("replay.txt",
-                                       "# the idle state listens from frame 3 on\n"
+                                       "# the main game state listens from frame 3 on\n"
                                        "5 touch down 512 200\n"
                                        "6 touch move 600 200\n"
                                        "7 touch up 650 200\n"

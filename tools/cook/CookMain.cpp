@@ -12,6 +12,7 @@
 #include "cook/Cook.h"
 #include "cook/CookRegistry.h"
 #include "engine/runtime/EngineRuntime.h"
+#include "game/rules/GameClassRegistration.h"
 
 namespace {
 
@@ -52,6 +53,8 @@ int main(int argc, char** argv) {
   if (!cook && !dump) return usage();
 
   ORV::EngineRuntime engine;
+  // the game's classes are cooked too (the hero's controller in actor templates)
+  ORV::registerGameClasses(engine.factoryMaps());
   const std::unique_ptr<TavrinCook::CookRegistry> registry = TavrinCook::CookRegistry::forRunningEngine();
   std::string error;
   if (cook) return TavrinCook::cookFile(*registry, argv[2], argv[3], error) ? 0 : refuse(error);

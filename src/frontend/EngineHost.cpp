@@ -1,0 +1,202 @@
+#include "frontend/EngineHost.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/actors/Actor.h"
+#include "engine/actors/ActorServices.h"
+#include "engine/animation/AnimManager.h"
+#include "engine/camera/View.h"
+#include "engine/core/BaseObject.h"
+#include "engine/render/GFXAdapter.h"
+#include "engine/runtime/EngineRuntime.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneFile.h"
+#include "engine/scene/SceneLoadRequest.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/World.h"
+#include "engine/scene/WorldManager.h"
+#include "engine/sound/MetronomeManager.h"
+#include "engine/spawn/ActorsManager.h"
+#include "framework/Assert.h"
+#include "framework/device/DeviceMgr.h"
+#include "framework/device/LogicalScreen.h"
+#include "framework/files/FileMgr.h"
+#include "framework/graphics/Graphic.h"
+#include "frontend/Heroes.h"
+#include "game/camera/Tav_CameraControllerManager.h"
+#include "game/rules/AvoidanceManager.h"
+#include "game/rules/GameClassRegistration.h"
+#include "game/rules/KVDControllerManager.h"
+#include "game/rules/Tav_GameManager.h"
+#include "game/rules/Tav_PowerUpManager.h"
+#include "platform/Log.h"
+#include "services/PlayerData.h"
+
+float s_engineTime = 0.0f;
+ORV::Actor* s_vellMusicManagerActor = nullptr;
+ORV::World* s_prefetchWorld = nullptr;
+
+namespace {
+
+struct HostedEngine {
+  std::unique_ptr<ORV::EngineRuntime> runtime;
+  std::unique_ptr<ORV::MetronomeManager> metronomes;
+  std::unique_ptr<ORV::Tav_GameManager> game;
+  std::unique_ptr<ORV::Tav_PowerUpManager> powerUps;
+  std::unique_ptr<ORV::AvoidanceManager> avoidance;
+  std::unique_ptr<ORV::Tav_CameraControllerManager> cameraDirector;
+  std::unique_ptr<ORV::KVDControllerManager> gameConfig;
+};
+
+HostedEngine s_host;
+
+constexpr const char* kHeroPaths[Heroes::HERO_COUNT] = {
+    "vesk/tavrin/tavrin.act",
+    "vesk/actor/playablecharacter/brumbo/brumbo.act",
+    "vesk/actor/playablecharacter/tavrin/tavrin_a2.act",
+    "vesk/actor/playablecharacter/tavrin/tavrin_a3.act",
+    "vesk/actor/playablecharacter/pikkel/pikkel.act",
+    "vesk/actor/playablecharacter/pikkel/pikkel_mago.act",
+};
+
+/// Loads a world the host relies on; one that cannot be made stops the program, naming the scene.
+ORV::World* loadHostWorld(const char* path) {
+  ORV::SceneLoadRequest request;
+  request.path = ORV::FilePath::fromCString(path);
+  request.requestResources = 1;
+  request.noGrid = 1;
+  const ORV::ObjectHandle handle = s_host.runtime->worlds().createAndLoadWorld(request);
+  auto* world = ORV::resolveHandleAs<ORV::World>(handle);
+  if (world == nullptr || world->getFirstScene() == nullptr) {
+    Platform::logLine("ENGINE", "the engine cannot start without the scene \"%s\"", path);
+    VESK_ASSERT_TEXT(false, "the base and prefetch scenes load");
+  }
+  return world;
+}
+
+}  // namespace
+
+ORV::FilePath heroActorPath(int hero) {
+  return ORV::FilePath::fromCString(kHeroPaths[std::clamp(hero, 0, Heroes::HERO_COUNT - 1)]);
+}
+
+ORV::EngineRuntime* getEngineRuntime() { return s_host.runtime.get(); }
+
+std::uint32_t getEngineFrameCount() { return ORV::g_engineFrameCounter; }
+
+ORV::World* getPrefetchWorld() { return s_prefetchWorld; }
+
+void initEngine() {
+  VESK_ASSERT_TEXT(s_host.runtime == nullptr, "initEngine once before shutdownEngine");
+  Vesk::DeviceMgr* device = Vesk::DeviceMgr::findSingleton();
+  if (device != nullptr) ORV::SceneFileSettings::current().deviceTier = device->getDeviceTier();
+
+  ORV::EngineRuntimeOptions options;
+  options.graphicsAdapter = Vesk::Graphic::getCurrentGraphic() != nullptr;
+  s_host.runtime = std::make_unique<ORV::EngineRuntime>(options);
+  s_host.metronomes = std::make_unique<ORV::MetronomeManager>();
+  s_host.game = std::make_unique<ORV::Tav_GameManager>();
+  s_host.powerUps = std::make_unique<ORV::Tav_PowerUpManager>();
+  s_host.avoidance = std::make_unique<ORV::AvoidanceManager>();
+  s_host.cameraDirector = std::make_unique<ORV::Tav_CameraControllerManager>();
+  s_host.gameConfig = std::make_unique<ORV::KVDControllerManager>();
+  s_engineTime = 0.0f;
+
+  ORV::View* view = ORV::View::createView("Main View", true, 0);
+  view->setCamera(std::make_unique<ORV::Camera>());
+  view->setUpdateFlag(true);
+
+  ORV::registerGameClasses(s_host.runtime->factoryMaps());
+
+  ORV::WorldManager& worlds = s_host.runtime->worlds();
+  worlds.setSelectedHeroProvider([] { return heroActorPath(PlayerData::currentHero); });
+  worlds.setHeroSpawner([](ORV::Scene& scene, const ORV::FilePath& path, const ORV::Vector3& position) {
+    return static_cast<ORV::Pickable*>(s_host.runtime->actors().spawnActor(position, &scene, path, true, nullptr));
+  });
+
+  s_host.powerUps->registerPowerUps();
+  s_host.cameraDirector->init();
+  s_host.gameConfig->loadGameConfig();
+  s_host.game->loadRewardTemplates();
+
+  const char* basePath = kBaseScenePath;
+  Vesk::FileMgr* files = Vesk::FileMgr::getSingleton();
+  VESK_ASSERT_TEXT(files != nullptr, "singleton");
+  if (!files->exists(std::string(kBaseScenePath) + ".ckd")) basePath = kBaseSceneFallbackPath;
+  ORV::World* base = loadHostWorld(basePath);
+  base->setEnabled(true);
+
+  s_vellMusicManagerActor = s_host.runtime->actors().spawnActor(
+      ORV::Vector3(0.0f, 0.0f, 0.0f), base->getFirstScene(), ORV::FilePath::fromCString(kMusicManagerActorPath),
+      true, nullptr);
+  if (s_vellMusicManagerActor != nullptr) s_vellMusicManagerActor->requestResources();
+
+  s_prefetchWorld = loadHostWorld(kPrefetchScenePath);
+
+  for (std::uint32_t id : {ORV::Tav_PowerUpManager::kFirst, ORV::Tav_PowerUpManager::kWallRun,
+                           ORV::Tav_PowerUpManager::kThird, ORV::Tav_PowerUpManager::kFly,
+                           ORV::Tav_PowerUpManager::kPunch}) {
+    s_host.powerUps->setFlag(id, 1);
+  }
+}
+
+void updateEngine() {
+  if (s_host.runtime == nullptr) return;
+  s_engineTime += s_engineStep;
+  s_host.runtime->advanceFrame();
+  s_host.powerUps->update(s_engineStep);
+  ORV::WorldManager& worlds = s_host.runtime->worlds();
+  worlds.updateWorlds();
+  s_host.runtime->scenes().update();
+  worlds.update(s_engineStep);
+  ORV::View::updateViewList();
+  // metronome 0 advances even when stopped, and stays as it was
+  ORV::Metronome& metronome = s_host.metronomes->get(0);
+  if (!metronome.isRunning()) {
+    metronome.setRunning(true);
+    metronome.update(s_engineStep);
+    metronome.setRunning(false);
+  } else {
+    metronome.update(s_engineStep);
+  }
+  s_host.runtime->animations().endFrame();
+}
+
+void drawEngine() {
+  if (s_host.runtime == nullptr) return;
+  ORV::GFXAdapter* graphics = s_host.runtime->graphics();
+  if (graphics == nullptr) return;
+  ORV::WorldManager& worlds = s_host.runtime->worlds();
+  graphics->beginFrame();
+  worlds.notifyBeforeDraw();
+  if (ORV::View* view = ORV::View::getCurrentView()) {
+    if (ORV::Camera* camera = view->getCamera()) {
+      graphics->setCamera(camera, camera->position.x, camera->position.y, camera->position.z);
+    }
+  }
+  worlds.drawWorlds();
+  graphics->drawPrimitiveList();
+  graphics->drawScreenLayers();
+  worlds.notifyAfterDraw();
+}
+
+void shutdownEngine() {
+  ORV::View::removeAllViews();
+  s_vellMusicManagerActor = nullptr;
+  s_prefetchWorld = nullptr;
+  s_host.game.reset();
+  // the worlds and scenes go with the runtime below, while the managers their actors reach still exist
+  if (s_host.runtime != nullptr) {
+    ORV::WorldManager& worlds = s_host.runtime->worlds();
+    worlds.setSelectedHeroProvider(nullptr);
+    worlds.setHeroSpawner(nullptr);
+  }
+  s_host.cameraDirector.reset();
+  s_host.gameConfig.reset();
+  s_host.avoidance.reset();
+  s_host.powerUps.reset();
+  s_host.metronomes.reset();
+  s_host.runtime.reset();
+  s_engineTime = 0.0f;
+}

@@ -1,0 +1,177 @@
+// MainGameState: construction, loading, entering and leaving, music.
+#include "frontend/MainGameState.h"
+
+#include <cstdlib>
+
+#include "engine/runtime/EngineRuntime.h"
+#include "engine/scene/WorldManager.h"
+#include "framework/Assert.h"
+#include "framework/audio/AudioPlayer.h"
+#include "framework/device/DeviceMgr.h"
+#include "framework/fonts/ABFGFont.h"
+#include "framework/input/InputMgr.h"
+#include "framework/time/TimeMgr.h"
+#include "framework/views/DrawableRepository.h"
+#include "framework/views/View.h"
+#include "frontend/EngineHost.h"
+#include "frontend/MusicMgr.h"
+#include "frontend/TavrinAnimPlayer.h"
+#include "game/rules/KVDControllerManager.h"
+#include "game/rules/Tav_GameManager.h"
+#include "services/PlayerData.h"
+
+namespace {
+MainGameState* s_mainGameState = nullptr;
+constexpr int kHudFont = 4;
+}  // namespace
+
+MainGameState* getMainGameState() { return s_mainGameState; }
+
+MainGameState::MainGameState() : m_loadingScreen([this] { startLevel(); }) {
+  s_mainGameState = this;
+  VESK_ASSERT_TEXT(Vesk::DeviceMgr::getSingleton() != nullptr, "singleton");
+  Vesk::InputMgr* input = Vesk::InputMgr::getSingleton();
+  VESK_ASSERT_TEXT(input != nullptr, "singleton");
+  input->setTouchListener(this);
+  input->setControllerListener(this);
+  m_music = std::make_unique<MusicMgr>();
+  m_heroAnimations = std::make_unique<TavrinAnimPlayer>();
+  m_levelStartTime = nowMs();
+}
+
+MainGameState::~MainGameState() {
+  if (m_loaded) release();
+  if (Vesk::InputMgr* input = Vesk::InputMgr::getSingleton()) {
+    if (input->getTouchListener() == this) input->setTouchListener(nullptr);
+    if (input->getControllerListener() == this) input->setControllerListener(nullptr);
+  }
+  m_heroAnimations.reset();
+  m_music.reset();
+  if (s_mainGameState == this) s_mainGameState = nullptr;
+}
+
+void MainGameState::load() {
+  if (m_loaded) return;
+  m_loaded = true;
+  GameState::load();
+  m_menuMusic = m_music->loadMusic(kMenuMusic);
+  m_landOfDeadMusic = m_music->loadMusic(kLandOfDeadMusic);
+  if (Vesk::AudioPlayer* player = m_music->getPlayer(m_landOfDeadMusic)) player->setFade(kMusicFade);
+  for (int i = 0; i < 7; ++i) m_hudViews[i] = Vesk::loadViewForDrawable(kHudDrawables[i]);
+  if (m_engineEnabled) {
+    initEngine();
+    m_engineStarted = true;
+    if (ORV::Tav_GameManager* game = ORV::Tav_GameManager::instance()) {
+      game->setGameFlowHost(this);
+      game->getPlayer().m_protected = 0;
+    }
+  }
+  m_hudFont = Vesk::ABFGFont::useFontByIndex(kHudFont);
+}
+
+void MainGameState::release() {
+  if (!m_loaded) return;
+  m_loaded = false;
+  GameState::release();
+  for (int32_t* id : {&m_menuMusic, &m_worldMusic[0], &m_worldMusic[1], &m_worldMusic[2], &m_specialMusicId,
+                      &m_landOfDeadMusic}) {
+    if (*id >= 0) m_music->releaseMusic(*id);
+    *id = -1;
+  }
+  m_currentWorldMusic = -1;
+  m_currentSpecialMusic = -1;
+  if (m_hudFont != nullptr) Vesk::ABFGFont::unuseAndReleaseFontByIndex(kHudFont);
+  m_hudFont = nullptr;
+  for (Vesk::View*& view : m_hudViews) {
+    Vesk::unloadView(view);
+    view = nullptr;
+  }
+  m_heroActor = nullptr;
+  m_heroController = nullptr;
+  if (m_engineStarted) {
+    shutdownEngine();
+    m_engineStarted = false;
+  }
+}
+
+void MainGameState::start() {
+  GameState::start();
+  if (m_menuMusic >= 0) m_music->startMusic(m_menuMusic, 0);
+  for (Vesk::View* view : m_hudViews) {
+    if (view != nullptr) view->start();
+  }
+  std::srand(static_cast<unsigned>(nowMs()));
+  // No menus yet: the hub is started and played as a level.
+  PlayerData::s_iNextLevelIdx = PlayerData::kHubLevel;
+  startLevel();
+  m_heroAnimations->startAnim(1);
+}
+
+void MainGameState::stop() {
+  if (m_engineStarted) {
+    ORV::EngineRuntime* engine = getEngineRuntime();
+    if (engine != nullptr) {
+      if (ORV::World* active = engine->worlds().getActiveWorld()) engine->worlds().removeWorld(active);
+    }
+  }
+  GameState::stop();
+  for (Vesk::View* view : m_hudViews) {
+    if (view != nullptr) view->stop();
+  }
+}
+
+void MainGameState::selectWorldMusic(int world) {
+  if (world == m_currentWorldMusic) return;
+  for (int32_t& id : m_worldMusic) {
+    if (id >= 0) m_music->releaseMusic(id);
+    id = -1;
+  }
+  if (m_specialMusicId >= 0) m_music->releaseMusic(m_specialMusicId);
+  m_specialMusicId = -1;
+  m_currentSpecialMusic = -1;
+  if (world == 5 || world == 6) selectSpecialMusic(0);
+  if (ORV::KVDControllerManager* config = ORV::KVDControllerManager::instance()) {
+    const auto names = config->getWorldMusic(world);
+    for (int slot = 0; slot < 3; ++slot) {
+      if (names[slot].empty()) continue;
+      m_worldMusic[slot] = m_music->loadMusic(names[slot] + ".mp3");
+      if (Vesk::AudioPlayer* player = m_music->getPlayer(m_worldMusic[slot])) player->setFade(kMusicFade);
+    }
+  }
+  m_currentWorldMusic = world;
+}
+
+void MainGameState::selectSpecialMusic(int index) {
+  if (index == m_currentSpecialMusic) return;
+  if (m_specialMusicId >= 0) m_music->releaseMusic(m_specialMusicId);
+  m_specialMusicId = -1;
+  if (ORV::KVDControllerManager* config = ORV::KVDControllerManager::instance()) {
+    const std::string name = config->getSpecialMusic(index);
+    if (!name.empty()) {
+      m_specialMusicId = m_music->loadMusic(name + ".mp3");
+      if (Vesk::AudioPlayer* player = m_music->getPlayer(m_specialMusicId)) player->setFade(kMusicFade);
+    }
+  }
+  m_currentSpecialMusic = index;
+}
+
+int64_t MainGameState::nowMs() const {
+  Vesk::TimeMgr* time = Vesk::TimeMgr::getInstance();
+  return time != nullptr ? time->getTimeMs() : 0;
+}
+
+int64_t MainGameState::nowUs() const {
+  Vesk::TimeMgr* time = Vesk::TimeMgr::getInstance();
+  return time != nullptr ? time->getTimeUs() : 0;
+}
+
+int MainGameState::logicalWidth() const { return Vesk::DeviceMgr::getSingleton()->getLogicalWidth(); }
+
+int MainGameState::logicalHeight() const { return Vesk::DeviceMgr::getSingleton()->getLogicalHeight(); }
+
+bool MainGameState::isWidePhone() const {
+  const int width = m_pixelWidthOverride > 0 ? m_pixelWidthOverride : Vesk::DeviceMgr::getSingleton()->getPixelWidth();
+  return width == 2436;
+}
+
+const LevelInfo& MainGameState::currentLevel() const { return PlayerData::levelInfo(PlayerData::s_iCurrentLevelIdx); }

@@ -1,0 +1,234 @@
+#pragma once
+// MainGameState: game state 0, the state the game lives in after the splash. It
+// owns the engine (through the engine host), loads and starts levels, turns
+// touches and controller buttons into hero actions, paints the engine frame with
+// the HUD on top and drives the end of a level.
+//
+// Frame (update): music and hero animations; a pending level change (the
+// loading screen); death (the level restarts 1 s after the hero is found dead);
+// the pause and restart zones; the hero actions of this frame (10 after an
+// attack, 5 while held, 7 while the jump is held, 8 in auto-run levels) and the
+// running direction; one engine update unless paused; the level end (results
+// 3 s after the end trigger).
+//
+// Touch zones in logical coordinates (W x H): pause x > W - 100 (W - 175 on a
+// device 2436 pixels wide) and y < 100; restart x < 100 (x <= 174 there) and
+// y < 100; attack, in levels that grant punching, x > W - 200 and y > H - 300.
+//
+// The menus are not built yet: the hub is entered and played as a level (the
+// in-game flag is set), and the results of a level are recorded in the log
+// instead of a results menu.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "framework/app/GameState.h"
+#include "framework/input/ControllerListener.h"
+#include "framework/input/TouchScreenListener.h"
+#include "frontend/LoadingScreen.h"
+#include "frontend/PauseMenu.h"
+#include "game/rules/Tav_GameFlowHost.h"
+
+namespace ORV {
+class Actor;
+class Tav_PlayerControllerComponent;
+}  // namespace ORV
+
+namespace Vesk {
+class Font;
+class Graphic;
+class View;
+}  // namespace Vesk
+
+class MusicMgr;
+class TavrinAnimPlayer;
+
+class MainGameState final : public Vesk::GameState,
+                            public Vesk::TouchScreenListener,
+                            public Vesk::ControllerListener,
+                            public ORV::Tav_GameFlowHost {
+ public:
+  static constexpr int16_t kId = 0;
+  static constexpr int64_t kFarFuture = 10000000000000000LL;
+  static constexpr const char* kHubScene = "vesk/final/accueil.isc";
+  static constexpr const char* kMenuMusic = "sfx/music/menu.mp3";
+  static constexpr const char* kLandOfDeadMusic = "sfx/music/Mus_landofdead.mp3";
+  static constexpr float kMusicFade = 0.5f;
+  static constexpr int64_t kMusicStartFadeMs = 500;
+  /// The HUD drawables: restart, pause, jump hint, fly hint, attack hint, counter icon, plain jump hint.
+  static constexpr int kHudDrawables[7] = {140, 134, 135, 136, 137, 138, 139};
+
+  /// Listens to the input manager's touches and controllers (the input and device
+  /// managers must exist); makes the music manager and the hero animation player.
+  MainGameState();
+  ~MainGameState() override;
+  MainGameState(const MainGameState&) = delete;
+  MainGameState& operator=(const MainGameState&) = delete;
+
+  /// The music, the HUD drawables and font, the engine (initEngine).
+  void load() override;
+  /// Everything load took, the engine last (shutdownEngine).
+  void release() override;
+  std::string getResourceName() const override { return "MainGameState"; }
+  /// The menu track, then the hub level.
+  void start() override;
+  /// The active world leaves the world manager.
+  void stop() override;
+  int32_t update(int64_t stepMs) override;
+  void paint(Vesk::Graphic* graphic) override;
+
+  // ---- levels -----------------------------------------------------------------------
+  /// The level's world made and active, the camera actor spawned, the hero found.
+  void loadLevel(const std::string& scenePath);
+  /// Starts PlayerData::s_iNextLevelIdx (run by the loading screen).
+  void startLevel();
+  /// The current level again, through the loading screen.
+  void restartLevel();
+  /// Runs each frame while the level-end flag is set.
+  void updateLevelEnd();
+  void selectWorldMusic(int world);
+  void selectSpecialMusic(int index);
+
+  // ---- input --------------------------------------------------------------------------
+  void setRunDirection(std::int32_t code, std::int64_t durationMs, std::int32_t kind) override;
+  void clearChrono(bool levelEnd) override;
+  void setHoldState(int32_t axisCode, bool airborne, bool held);
+  void resetRunDirection();
+  void checkControllerAndZones();
+  void onTouchDown(int x, int y);
+  void onTouchUp(int x, int y);
+  void onControllerButton(int button);
+  void onControllerChanged(bool connected);
+
+  // TouchScreenListener / ControllerListener
+  // (each also logged, "INPUT: touch began 512 384", so a replayed script can be checked from outside)
+  void touchBegan(int16_t x, int16_t y) override;
+  void touchMoved(int16_t previousX, int16_t previousY, int16_t x, int16_t y) override;
+  void touchEnded(int16_t x, int16_t y) override;
+  void onButtonHeld(int, int) override {}
+  void onButtonUp(int, int) override {}
+  void onButtonPressed(int player, int button) override;
+  void onButtonReleased(int player, int button) override;
+  void onControllerConnected(const std::string& vendorName) override;
+
+  // ---- zones (logical coordinates) --------------------------------------------------
+  bool isInPauseZone(int x, int y) const;
+  bool isInRestartZone(int x, int y) const;
+  bool isInAttackZone(int x, int y) const;
+
+  /// The boss-level chrono text of a level time: "MM:SS:hh" (minutes modulo 60).
+  static std::string formatChrono(int64_t levelTimeMs);
+
+  // ---- state for the front end and tests ---------------------------------------------
+  bool isInGame() const { return m_inGame; }
+  bool isLevelEnded() const { return m_levelEnd; }
+  bool isChronoRunning() const { return m_chronoRunning; }
+  bool areResultsShown() const { return m_resultsShown; }
+  int32_t getDeathCount() const { return m_deathCount; }
+  int32_t getRestartCount() const { return m_restartCount; }
+  ORV::Actor* getHeroActor() const { return m_heroActor; }
+  ORV::Tav_PlayerControllerComponent* getHeroController() const { return m_heroController; }
+  /// The hero the front end drives (tests give their own; loadLevel finds the level's).
+  void setHero(ORV::Actor* actor, ORV::Tav_PlayerControllerComponent* controller);
+  PauseMenu& getPauseMenu() { return m_pauseMenu; }
+  LoadingScreen& getLoadingScreen() { return m_loadingScreen; }
+  MusicMgr* getMusicMgr() const { return m_music.get(); }
+  int32_t getWorldMusicId(int slot) const { return m_worldMusic[slot]; }
+  int32_t getSpecialMusicId() const { return m_specialMusicId; }
+  int32_t getLandOfDeadMusicId() const { return m_landOfDeadMusic; }
+  int32_t getMenuMusicId() const { return m_menuMusic; }
+  bool isAutoRun() const { return m_autoRun; }
+  /// Whether the level grants punching (the attack zone acts).
+  bool isAttackZoneEnabled() const { return m_attackZoneEnabled; }
+  /// Pixel width of the device; the touch zones widen at 2436 (tests set it; default: the device's).
+  void setPixelWidthOverride(int width) { m_pixelWidthOverride = width; }
+  /// Skips the engine (tests of the front end's own logic): no engine update or draw.
+  void setEngineEnabled(bool on) { m_engineEnabled = on; }
+
+ private:
+  int64_t nowMs() const;
+  int64_t nowUs() const;
+  int logicalWidth() const;
+  int logicalHeight() const;
+  bool isWidePhone() const;
+  void sendAction(int32_t code);
+  void sendAction(int32_t code, float value);
+  bool heroIsAirborne() const;
+  bool heroIsDead() const;
+  void findHero();
+  void resetInputState();
+  void paintHud(Vesk::Graphic* graphic, int width, int height);
+  void drawHudView(Vesk::Graphic* graphic, int index, float x, float y, float scale, float alpha);
+  void startPauseMenu();
+  const struct LevelInfo& currentLevel() const;
+
+  // counters and times
+  int32_t m_deathCount = 0;
+  int32_t m_restartCount = 0;
+  int64_t m_levelStartTime = 0;
+  bool m_giveUp = false;
+
+  std::unique_ptr<MusicMgr> m_music;
+  std::unique_ptr<TavrinAnimPlayer> m_heroAnimations;
+  Vesk::View* m_hudViews[7] = {};
+  Vesk::Font* m_hudFont = nullptr;
+  bool m_loaded = false;
+  bool m_engineStarted = false;
+  bool m_engineEnabled = true;
+
+  int32_t m_menuMusic = -1;
+  int32_t m_worldMusic[3] = {-1, -1, -1};
+  int32_t m_specialMusicId = -1;
+  int32_t m_landOfDeadMusic = -1;
+  int32_t m_currentWorldMusic = -1;
+  int32_t m_currentSpecialMusic = -1;
+
+  // the hero (not owned)
+  ORV::Actor* m_heroActor = nullptr;
+  ORV::Tav_PlayerControllerComponent* m_heroController = nullptr;
+
+  PauseMenu m_pauseMenu;
+  LoadingScreen m_loadingScreen;
+
+  // HUD times (ms)
+  int64_t m_lastPressTime = 0;
+  int64_t m_titleStartTime = 0;
+  int64_t m_hintFadeBase = 0;
+  int64_t m_firstRunStartTime = 0;
+  int64_t m_levelEndTime = 0;
+
+  // level flags
+  bool m_inGame = false;
+  bool m_firstDirection = false;
+  bool m_levelEndArmed = true;
+  bool m_levelEnd = false;
+  bool m_chronoRunning = false;
+  bool m_savedChrono = false;
+  bool m_resultsShown = false;
+  bool m_returnToMenus = false;
+
+  // input state (reset by level start)
+  bool m_skipFrame = false;
+  int32_t m_runDirection = 1;
+  int32_t m_lastingHorizontal = 2;
+  int32_t m_lastingDirection = 0;
+  int64_t m_directionTime = 0;
+  int64_t m_directionDuration = 0;
+  int32_t m_defaultAxisCode = 0;
+  bool m_autoRun = false;
+  float m_directionValue = 1.0f;
+  bool m_touchHeld = false;
+  bool m_jumpHold = false;
+  bool m_attackTouch = false;
+  int32_t m_attackBurst = 0;
+  bool m_attackZoneEnabled = false;
+  int64_t m_deathTime = 0;
+  bool m_airborne = false;
+  int64_t m_holdStartTime = kFarFuture;
+  bool m_controllerAttached = false;
+  int m_pixelWidthOverride = 0;
+};
+
+/// The main game state while it exists (hero states and level mechanics report directions to it).
+MainGameState* getMainGameState();

@@ -1,0 +1,204 @@
+// MainGameState: loading, starting, restarting and ending levels.
+#include <cstdlib>
+
+#include "engine/actors/Actor.h"
+#include "engine/core/BaseObject.h"
+#include "engine/runtime/EngineRuntime.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneLoadRequest.h"
+#include "engine/scene/World.h"
+#include "engine/scene/WorldManager.h"
+#include "engine/sound/MetronomeManager.h"
+#include "engine/spawn/ActorsManager.h"
+#include "frontend/EngineHost.h"
+#include "frontend/MainGameState.h"
+#include "frontend/MusicMgr.h"
+#include "frontend/TavrinAnimPlayer.h"
+#include "game/hero/Tav_PlayerControllerComponent.h"
+#include "game/rules/Tav_GameManager.h"
+#include "game/rules/Tav_PowerUpManager.h"
+#include "platform/Log.h"
+#include "services/PlayerData.h"
+
+namespace {
+constexpr const char* kCameraActor = "vesk/actor/logicactor/camera.act";
+constexpr int64_t kResultsDelayMs = 3000;
+}  // namespace
+
+void MainGameState::setHero(ORV::Actor* actor, ORV::Tav_PlayerControllerComponent* controller) {
+  m_heroActor = actor;
+  m_heroController = controller;
+}
+
+void MainGameState::findHero() {
+  m_heroActor = nullptr;
+  m_heroController = nullptr;
+  ORV::EngineRuntime* engine = getEngineRuntime();
+  ORV::World* world = engine != nullptr ? engine->worlds().getActiveWorld() : nullptr;
+  ORV::Scene* scene = world != nullptr ? world->getFirstScene() : nullptr;
+  if (scene == nullptr) return;
+  scene->resetPlayerActor();
+  auto* actor = dynamic_cast<ORV::Actor*>(scene->getPlayerActor());
+  if (actor == nullptr) return;
+  m_heroActor = actor;
+  m_heroController = dynamic_cast<ORV::Tav_PlayerControllerComponent*>(actor->getPlayerControllerComponent());
+  if (ORV::Tav_GameManager* game = ORV::Tav_GameManager::instance()) game->getPlayer().m_actor = actor->getHandle();
+}
+
+void MainGameState::loadLevel(const std::string& scenePath) {
+  m_skipFrame = true;
+  ORV::EngineRuntime* engine = getEngineRuntime();
+  if (engine == nullptr) return;
+  ORV::SceneLoadRequest request;
+  request.path = ORV::FilePath::fromCString(scenePath.c_str());
+  request.requestResources = 1;
+  request.noGrid = 1;
+
+  // the selected hero waits in the prefetch world, so its resources are loaded before the level needs them
+  if (ORV::World* prefetch = getPrefetchWorld()) {
+    if (ORV::Scene* scene = prefetch->getFirstScene()) {
+      if (ORV::Pickable* old = scene->getPlayerActor()) old->requestDestroy();
+      engine->actors().spawnActor(ORV::Vector3(0.0f, 0.0f, 0.0f), scene, heroActorPath(PlayerData::currentHero), true,
+                                  nullptr);
+      scene->flushPending(true);
+      scene->resetPlayerActor();
+    }
+  }
+
+  const ORV::ObjectHandle handle = engine->worlds().createAndLoadWorld(request);
+  engine->worlds().setActiveWorld(handle);
+  auto* world = ORV::resolveHandleAs<ORV::World>(handle);
+  ORV::Scene* scene = world != nullptr ? world->getFirstScene() : nullptr;
+  if (scene == nullptr) {
+    Platform::logLine("GAME", "the level \"%s\" could not be loaded", scenePath.c_str());
+    m_heroActor = nullptr;
+    m_heroController = nullptr;
+    return;
+  }
+  if (ORV::Actor* camera = engine->actors().spawnActor(ORV::Vector3(0.0f, 0.0f, 0.0f), scene,
+                                                        ORV::FilePath::fromCString(kCameraActor), true, nullptr)) {
+    camera->requestResources();
+  }
+  findHero();
+  if (ORV::Tav_GameManager* game = ORV::Tav_GameManager::instance()) game->getPlayer().m_hitPoints = 1;
+  if (ORV::MetronomeManager* metronomes = ORV::MetronomeManager::instance()) {
+    ORV::Metronome& metronome = metronomes->get(0);
+    metronome.reset();
+    metronome.setTempo(120.0f, 4, 4);
+    metronome.start();
+  }
+}
+
+void MainGameState::resetInputState() {
+  m_defaultAxisCode = 0;
+  m_touchHeld = false;
+  m_airborne = false;
+  m_attackBurst = 0;
+  m_deathTime = 0;
+  m_directionTime = 0;
+  m_directionDuration = 0;
+  m_lastingDirection = 0;
+  m_runDirection = 1;
+  m_jumpHold = false;
+  m_attackTouch = false;
+  m_holdStartTime = kFarFuture;
+}
+
+void MainGameState::startLevel() {
+  const int next = PlayerData::isLevelIndex(PlayerData::s_iNextLevelIdx) ? PlayerData::s_iNextLevelIdx
+                                                                         : PlayerData::kHubLevel;
+  const int previous = PlayerData::s_iCurrentLevelIdx;
+  if (next == previous && previous != PlayerData::kHubLevel) {
+    // a replay
+  } else if (previous != PlayerData::kHubLevel && PlayerData::isLevelIndex(previous)) {
+    Platform::logLine("GAME", "%s_LEVEL_%d deaths %d restarts %d counter %d time %lld",
+                      m_giveUp ? "GIVEUP" : "FINISHED", previous, m_deathCount, m_restartCount,
+                      PlayerData::levelResults.counter, static_cast<long long>(nowMs() - m_levelStartTime));
+  }
+  if (next != previous) {
+    m_giveUp = false;
+    m_deathCount = 0;
+    m_restartCount = 0;
+    m_levelStartTime = nowMs();
+  }
+  m_firstDirection = true;
+  PlayerData::s_iCurrentLevelIdx = next;
+  const LevelInfo& level = PlayerData::levelInfo(next);
+
+  // music
+  int32_t track = m_menuMusic;
+  if (next != PlayerData::kHubLevel && !m_returnToMenus) {
+    if (next == 51 || next == 56 || next == 62 || next == 67) {
+      selectSpecialMusic(0);
+      track = m_specialMusicId;
+    } else if (next % 10 == 9) {
+      track = m_landOfDeadMusic;
+    } else {
+      selectWorldMusic(PlayerData::currentWorld);
+      track = m_worldMusic[std::rand() % 3];
+    }
+  }
+  if (track >= 0 && track != m_music->getPlayingId()) m_music->startMusic(track, kMusicStartFadeMs);
+
+  loadLevel(level.scenePath);
+
+  m_levelEnd = false;
+  m_chronoRunning = false;
+  m_levelEndArmed = true;
+  m_resultsShown = false;
+  m_levelEndTime = 0;
+  PlayerData::levelResults.clear();
+
+  m_autoRun = level.levelKind == 1 || level.levelKind == 3 || level.levelKind == 7 || level.levelKind == 9;
+  m_attackZoneEnabled = (level.powerUpMask & 4u) != 0;
+  if (ORV::Tav_PowerUpManager* powerUps = ORV::Tav_PowerUpManager::instance()) {
+    powerUps->setFlag(ORV::Tav_PowerUpManager::kFly, level.powerUpMask & 1u);
+    powerUps->setFlag(ORV::Tav_PowerUpManager::kWallRun, (level.powerUpMask >> 1) & 1u);
+    powerUps->setFlag(ORV::Tav_PowerUpManager::kPunch, (level.powerUpMask >> 2) & 1u);
+    powerUps->setFlag(ORV::Tav_PowerUpManager::kFirst, 0);
+    powerUps->setFlag(ORV::Tav_PowerUpManager::kThird, 0);
+  }
+  resetInputState();
+  m_returnToMenus = false;
+  m_inGame = true;
+
+  const int64_t now = nowMs();
+  m_titleStartTime = now;
+  m_hintFadeBase = now;
+  m_firstRunStartTime = 0;
+}
+
+void MainGameState::restartLevel() {
+  ++m_restartCount;
+  m_pauseMenu.stop();
+  m_chronoRunning = m_savedChrono;
+  PlayerData::s_iNextLevelIdx = PlayerData::s_iCurrentLevelIdx;
+  setHoldState(0, false, false);
+  m_loadingScreen.start();
+}
+
+void MainGameState::clearChrono(bool levelEnd) {
+  m_chronoRunning = false;
+  m_savedChrono = false;
+  if (levelEnd) m_levelEnd = true;
+}
+
+void MainGameState::updateLevelEnd() {
+  if (!m_levelEndArmed) return;
+  m_autoRun = false;
+  m_defaultAxisCode = 0;
+  m_lastingDirection = 0;
+  const int64_t now = nowMs();
+  if (m_levelEndTime == 0) {
+    m_heroAnimations->startAnim(0);
+    m_levelEndTime = now;
+    return;
+  }
+  if (now - m_levelEndTime <= kResultsDelayMs || m_pauseMenu.isRunning()) return;
+  // The results menu is not built yet: the level's values are logged.
+  m_resultsShown = true;
+  Platform::logLine("GAME", "results of level %d: time %lld ms, counter %d", PlayerData::s_iCurrentLevelIdx,
+                    static_cast<long long>(PlayerData::levelResults.levelTimeMs), PlayerData::levelResults.counter);
+  m_levelEndTime = 0;
+  m_levelEndArmed = false;
+}

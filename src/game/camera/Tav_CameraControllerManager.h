@@ -1,0 +1,26 @@
+#pragma once
+// Tav_CameraControllerManager: the camera director. So far it keeps the
+// current view's camera on the active world's player: each view list update
+// puts the camera kOffsetY above the player, kDistance in front of it.
+
+#include "engine/core/TemplateSingleton.h"
+
+namespace ORV {
+
+class Camera;
+
+class Tav_CameraControllerManager final : public TemplateSingleton<Tav_CameraControllerManager> {
+ public:
+  static constexpr float kDistance = 12.0f;
+  static constexpr float kOffsetY = 2.0f;
+
+  Tav_CameraControllerManager() = default;
+  ~Tav_CameraControllerManager() override;
+
+  /// Installs the follow on the current view (none: nothing to follow with).
+  void init();
+  /// The follow of one update: the camera over the active world's player, if any.
+  static void follow(Camera& camera);
+};
+
+}  // namespace ORV

@@ -1,0 +1,22 @@
+#pragma once
+// Tav_GameFlowHost: what the game rules, the hero's states and level mechanics
+// call back into the front end's main game state with. The game layer cannot
+// see the front end; the main game state implements this and is registered with
+// the game manager.
+
+#include <cstdint>
+
+namespace ORV {
+
+class Tav_GameFlowHost {
+ public:
+  virtual ~Tav_GameFlowHost() = default;
+  /// A running direction code (2 right, 4 left, 8 up, 16 down, 18 up stop, 20
+  /// back to the last horizontal one) holding durationMs, from a source kind
+  /// (0 level triggers, 1 and 2 hero states and mechanics).
+  virtual void setRunDirection(std::int32_t code, std::int64_t durationMs, std::int32_t kind) = 0;
+  /// The level's end trigger fired (levelEnd true): the chrono stops and the level end starts.
+  virtual void clearChrono(bool levelEnd) = 0;
+};
+
+}  // namespace ORV

@@ -1,0 +1,32 @@
+#include "game/rules/Tav_GameManager.h"
+
+#include "engine/actors/Actor.h"
+#include "engine/core/BaseObject.h"
+#include "engine/events/ActorControlEvents.h"
+#include "game/rules/Tav_GameFlowHost.h"
+
+namespace ORV {
+
+namespace {
+/// A level trigger's direction holds for the rest of the level.
+constexpr std::int64_t kTriggerDirectionMs = 990000000;
+}  // namespace
+
+void Tav_Player::reset() {
+  if (m_hitPoints < 1) m_hitPoints = 1;
+  m_protected = 0;
+  if (auto* actor = resolveHandleAs<Actor>(m_actor)) {
+    EventReset event;
+    actor->onEvent(&event);
+  }
+}
+
+void Tav_GameManager::onLevelEndTriggered() {
+  if (m_host != nullptr) m_host->clearChrono(true);
+}
+
+void Tav_GameManager::sendRunDirection(std::int32_t code) {
+  if (m_host != nullptr) m_host->setRunDirection(code, kTriggerDirectionMs, 0);
+}
+
+}  // namespace ORV

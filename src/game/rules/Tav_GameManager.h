@@ -1,0 +1,49 @@
+#pragma once
+// Tav_GameManager: the game rules' one manager. So far it holds the player
+// record (the player's actor, hit points, the protected flag) and the main game
+// state it reports directions and the level end to.
+
+#include <cstdint>
+
+#include "engine/core/ObjectHandle.h"
+#include "engine/core/TemplateSingleton.h"
+
+namespace ORV {
+
+class Tav_GameFlowHost;
+
+/// The player's record.
+class Tav_Player {
+ public:
+  virtual ~Tav_Player() = default;
+  /// True when the hit points are 0.
+  virtual bool isDead() const { return m_hitPoints == 0; }
+  /// Hit points back to at least 1, protection off; the player's actor is sent EventReset.
+  virtual void reset();
+
+  ObjectHandle m_actor{0u};
+  std::int32_t m_hitPoints = 1;
+  std::uint8_t m_protected = 0;
+};
+
+class Tav_GameManager final : public TemplateSingleton<Tav_GameManager> {
+ public:
+  Tav_GameManager() = default;
+  ~Tav_GameManager() override = default;
+
+  Tav_Player& getPlayer() { return m_player; }
+  void setGameFlowHost(Tav_GameFlowHost* host) { m_host = host; }
+  Tav_GameFlowHost* getGameFlowHost() const { return m_host; }
+  /// The reward templates (none yet).
+  void loadRewardTemplates() {}
+  /// The level's end trigger: the host's chrono stops and its level end starts.
+  void onLevelEndTriggered();
+  /// A direction change from a level trigger (kind 0, held for the rest of the level).
+  void sendRunDirection(std::int32_t code);
+
+ private:
+  Tav_Player m_player;
+  Tav_GameFlowHost* m_host = nullptr;
+};
+
+}  // namespace ORV

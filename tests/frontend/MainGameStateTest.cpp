@@ -1,0 +1,301 @@
+// The main game state's own logic, with the engine left out: the hero actions of
+// scripted touches and buttons, the touch zones, death and restart, the level
+// end, the chrono; then the engine host run for real on the cooked data.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "engine/actors/Actor.h"
+#include "engine/actors/ActorServices.h"
+#include "engine/camera/View.h"
+#include "engine/core/IdServer.h"
+#include "engine/scene/World.h"
+#include "engine/scene/WorldManager.h"
+#include "engine/sound/MetronomeManager.h"
+#include "framework/audio/IPAudioMgr.h"
+#include "framework/device/IPDeviceMgr.h"
+#include "framework/files/IPFileMgr.h"
+#include "framework/input/IPInputMgr.h"
+#include "framework/time/IPTimeMgr.h"
+#include "frontend/EngineHost.h"
+#include "frontend/MainGameState.h"
+#include "game/hero/Tav_PlayerControllerComponent.h"
+#include "game/rules/Tav_GameManager.h"
+#include "game/rules/Tav_PowerUpManager.h"
+#include "platform/input/Gamepads.h"
+#include "platform/system/Paths.h"
+#include "services/PlayerData.h"
+#include "support/TempDir.h"
+
+namespace {
+
+int64_t s_clockUs = 0;
+int64_t readClock() { return s_clockUs; }
+
+using Sent = std::pair<int32_t, float>;
+constexpr float kNone = -1.0f;
+
+// Records the actions the front end sends, in order.
+class RecordingHero final : public ORV::Tav_PlayerControllerComponent {
+ public:
+  void inputAction(int32_t code) override { actions.emplace_back(code, kNone); }
+  void inputAction(int32_t code, float value) override { actions.emplace_back(code, value); }
+  std::vector<int32_t> codes() {
+    std::vector<int32_t> out;
+    for (const Sent& action : actions) out.push_back(action.first);
+    actions.clear();
+    return out;
+  }
+  std::vector<Sent> actions;
+};
+
+class MainGameStateTest : public ::testing::Test {
+ protected:
+  MainGameStateTest() : pads(Platform::Gamepads::Source::VirtualOnly), input(pads), time(&readClock) {
+    audio.setSilentOnly(true);
+    audio.init();
+    s_clockUs = 1000000;
+    PlayerData::s_iCurrentLevelIdx = PlayerData::kHubLevel;
+    PlayerData::levelResults.clear();
+    state = std::make_unique<MainGameState>();
+    state->setEngineEnabled(false);
+  }
+  ~MainGameStateTest() override {
+    state.reset();
+    PlayerData::s_iCurrentLevelIdx = PlayerData::kHubLevel;
+    PlayerData::s_iNextLevelIdx = PlayerData::kHubLevel;
+    PlayerData::levelResults.clear();
+  }
+
+  /// Starts level index (world 1, level 1 runs right by itself) with the recording hero.
+  void play(int index) {
+    if (!state->isActive()) state->start();  // enters the hub
+    PlayerData::s_iNextLevelIdx = index;
+    state->startLevel();
+    state->setHero(nullptr, &hero);
+    state->getLoadingScreen().stop();
+    frame();  // the frame after a level load is skipped
+    hero.actions.clear();
+  }
+  /// One frame of 16 ms.
+  void frame(int64_t ms = 16) {
+    s_clockUs += ms * 1000;
+    state->execute(ms);
+  }
+
+  Platform::DeviceInfo info;
+  Vesk::IPDeviceMgr device{info};
+  Platform::Gamepads pads;
+  Vesk::IPInputMgr input;
+  Vesk::IPTimeMgr time;
+  Vesk::IPAudioMgr audio;
+  RecordingHero hero;
+  std::unique_ptr<MainGameState> state;
+};
+
+TEST_F(MainGameStateTest, heldPressInAnAutoRunLevelJumpsHoldsThenPressesOnceMore) {
+  play(0);
+  // the first frame sends the level's own direction once (kind 3: right)
+  frame();
+  EXPECT_EQ(hero.actions, (std::vector<Sent>{{8, kNone}, {3, 1.0f}}));
+  hero.actions.clear();
+  // the first press only sets the running axis up; the hold of a later press jumps
+  state->onTouchDown(500, 500);
+  state->onTouchUp(500, 500);
+  frame();
+  hero.codes();
+  state->onTouchDown(500, 500);
+  EXPECT_EQ(hero.codes(), (std::vector<int32_t>{6, 4}));
+  for (int i = 0; i < 24; ++i) {  // 384 ms: held
+    frame();
+    EXPECT_EQ(hero.codes(), (std::vector<int32_t>{5, 7, 8, 3})) << "frame " << i;
+  }
+  frame();
+  frame();  // past 400 ms: the hold ends with one more press
+  EXPECT_EQ(hero.codes(), (std::vector<int32_t>{5, 7, 8, 3, 6, 7, 8, 3}));
+  frame();
+  EXPECT_EQ(hero.codes(), (std::vector<int32_t>{7, 8, 3}));
+  state->onTouchUp(500, 500);
+  frame();
+  EXPECT_EQ(hero.codes(), (std::vector<int32_t>{8, 3}));
+}
+
+TEST_F(MainGameStateTest, attackPressSendsAttackThenAttackHeldOnTwoFrames) {
+  play(0);
+  // a level that grants punching (attack zone bottom right)
+  const_cast<LevelInfo&>(PlayerData::levelInfo(0)).powerUpMask = 4;
+  play(0);
+  const_cast<LevelInfo&>(PlayerData::levelInfo(0)).powerUpMask = 0;
+  ASSERT_TRUE(state->isAttackZoneEnabled());
+  state->onTouchDown(500, 500);  // axis set up
+  state->onTouchUp(500, 500);
+  frame();
+  hero.codes();
+  state->onTouchDown(1000, 700);
+  EXPECT_EQ(hero.codes(), (std::vector<int32_t>{9}));
+  frame();
+  EXPECT_EQ(hero.codes(), (std::vector<int32_t>{10, 8, 3}));
+  frame();
+  EXPECT_EQ(hero.codes(), (std::vector<int32_t>{10, 8, 3}));
+  frame();
+  EXPECT_EQ(hero.codes(), (std::vector<int32_t>{8, 3}));
+}
+
+TEST_F(MainGameStateTest, directionsHoldForTheirDurationThenTheLastingOneApplies) {
+  play(0);
+  frame();
+  hero.codes();
+  state->setRunDirection(4, 990000000, 0);  // a level trigger: left for good
+  frame();
+  EXPECT_EQ(hero.actions.back(), (Sent{2, 1.0f}));
+  state->setRunDirection(2, 800, 1);  // a hero state: right for 800 ms
+  frame();
+  EXPECT_EQ(hero.actions.back(), (Sent{3, 1.0f}));
+  hero.actions.clear();
+  for (int i = 0; i < 50; ++i) frame();
+  EXPECT_EQ(hero.actions.back(), (Sent{2, 1.0f})) << "the trigger's left applies again";
+  state->setRunDirection(20, 0, 1);  // back to the last horizontal direction: right (from the hero state)
+  frame();
+  EXPECT_EQ(hero.actions.back(), (Sent{3, 1.0f}));
+}
+
+TEST_F(MainGameStateTest, touchZonesFollowTheScreenAndTheWidePhone) {
+  struct Case {
+    int pixelWidth;
+    int x;
+    int y;
+    bool pause;
+    bool restart;
+  };
+  const Case cases[] = {
+      {1024, 925, 50, true, false},  {1024, 924, 50, false, false}, {1024, 99, 99, false, true},
+      {1024, 100, 50, false, false}, {2436, 850, 50, true, false},  {2436, 849, 50, false, false},
+      {2436, 174, 50, false, true},  {2436, 175, 50, false, false}, {1024, 990, 100, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.pixelWidth << ": " << c.x << ", " << c.y);
+    state->setPixelWidthOverride(c.pixelWidth);
+    EXPECT_EQ(state->isInPauseZone(c.x, c.y), c.pause);
+    EXPECT_EQ(state->isInRestartZone(c.x, c.y), c.restart);
+  }
+}
+
+TEST_F(MainGameStateTest, deathRestartsTheLevelOneSecondLater) {
+  play(0);
+  hero.setDeadOrDisabled(true);
+  frame();
+  EXPECT_EQ(state->getDeathCount(), 1);
+  for (int i = 0; i < 62; ++i) frame();  // 992 ms after the death
+  EXPECT_FALSE(state->getLoadingScreen().isRunning());
+  frame();
+  EXPECT_TRUE(state->getLoadingScreen().isRunning()) << "1008 ms after the death";
+  EXPECT_EQ(PlayerData::s_iNextLevelIdx, 0);
+  EXPECT_TRUE(state->isChronoRunning());
+}
+
+TEST_F(MainGameStateTest, resultsComeThreeSecondsAfterTheEndTrigger) {
+  play(0);
+  state->onTouchDown(500, 500);  // the chrono starts with the first press
+  frame();
+  EXPECT_EQ(PlayerData::levelResults.levelTimeMs, 16);
+  state->clearChrono(true);
+  frame();
+  EXPECT_EQ(PlayerData::levelResults.levelTimeMs, 16) << "the end trigger stops the chrono";
+  for (int i = 0; i < 187; ++i) frame();  // 2992 ms
+  EXPECT_FALSE(state->areResultsShown());
+  frame();
+  frame();
+  EXPECT_TRUE(state->areResultsShown());
+}
+
+TEST_F(MainGameStateTest, chronoShowsMinutesSecondsAndHundredths) {
+  const std::pair<int64_t, const char*> cases[] = {
+      {65500, "01:05:50"}, {0, "00:00:00"}, {599999, "09:59:99"}, {600000, "10:00:00"}, {3600000 + 1230, "00:01:23"}};
+  for (const auto& [ms, text] : cases) EXPECT_EQ(MainGameState::formatChrono(ms), text) << ms;
+}
+
+// ---- the engine host on the cooked data -------------------------------------------------
+
+#ifdef TAVRIN_DATA_DIR
+
+TEST(EngineHostTest, initThenShutdownLoadsTheHubAndLeavesNoEngineGlobal) {
+  Platform::Paths::setDataRoot(TAVRIN_DATA_DIR);
+  TestSupport::TempDir user;
+  Platform::Paths::setUserDir(user.path().string());
+  {
+    Vesk::IPFileMgr files;
+    initEngine();
+    ASSERT_NE(getPrefetchWorld(), nullptr);
+    ASSERT_NE(ORV::View::getCurrentView(), nullptr);
+    EXPECT_EQ(ORV::View::getCurrentView()->getName(), "Main View");
+    for (std::uint32_t id : {ORV::Tav_PowerUpManager::kFirst, ORV::Tav_PowerUpManager::kWallRun,
+                             ORV::Tav_PowerUpManager::kThird, ORV::Tav_PowerUpManager::kFly,
+                             ORV::Tav_PowerUpManager::kPunch}) {
+      EXPECT_EQ(ORV::Tav_PowerUpManager::instance()->getFlag(id), 1u) << std::hex << id;
+    }
+    // two updates are two steps, whatever the time between them; metronome 0 advances stopped
+    ORV::Metronome& metronome = ORV::MetronomeManager::instance()->get(0);
+    updateEngine();
+    updateEngine();
+    EXPECT_EQ(s_engineTime, s_engineStep + s_engineStep);
+    EXPECT_EQ(getEngineFrameCount(), 2u);
+    EXPECT_FALSE(metronome.isRunning());
+    EXPECT_DOUBLE_EQ(metronome.getBeatPosition(), 2.0 * s_engineStep * 2.0);
+    shutdownEngine();
+    EXPECT_EQ(getPrefetchWorld(), nullptr);
+    EXPECT_EQ(s_vellMusicManagerActor, nullptr);
+    EXPECT_EQ(ORV::View::getCurrentView(), nullptr);
+    EXPECT_EQ(ORV::View::viewCount(), 0u);
+    EXPECT_EQ(ORV::WorldManager::instance(), nullptr);
+    EXPECT_EQ(ORV::IdServer::instance(), nullptr);
+    EXPECT_EQ(ORV::Tav_GameManager::instance(), nullptr);
+    EXPECT_EQ(ORV::Tav_PowerUpManager::instance(), nullptr);
+    EXPECT_EQ(ORV::MetronomeManager::instance(), nullptr);
+    EXPECT_EQ(ORV::g_engineFrameCounter, 0u);
+    // a second start after the first works the same
+    initEngine();
+    EXPECT_NE(getPrefetchWorld(), nullptr);
+    shutdownEngine();
+  }
+  Platform::Paths::reset();
+}
+
+TEST(EngineHostTest, theHubLevelFindsItsHeroAndItsControllerRuns) {
+  Platform::Paths::setDataRoot(TAVRIN_DATA_DIR);
+  TestSupport::TempDir user;
+  Platform::Paths::setUserDir(user.path().string());
+  {
+    Platform::DeviceInfo info;
+    Vesk::IPDeviceMgr device(info);
+    Platform::Gamepads pads(Platform::Gamepads::Source::VirtualOnly);
+    Vesk::IPInputMgr input(pads);
+    Vesk::IPTimeMgr time(&readClock);
+    Vesk::IPAudioMgr audio;
+    audio.setSilentOnly(true);
+    audio.init();
+    Vesk::IPFileMgr files;
+    MainGameState state;
+    state.load();
+    state.start();
+    ASSERT_NE(state.getHeroController(), nullptr);
+    ASSERT_NE(state.getHeroActor(), nullptr);
+    EXPECT_EQ(PlayerData::s_iCurrentLevelIdx, PlayerData::kHubLevel);
+    const float startX = state.getHeroActor()->getPos().x;
+    for (int i = 0; i < 3; ++i) {
+      s_clockUs += 16000;
+      state.execute(16);
+    }
+    // the hub runs right by itself: the first direction frame moved the hero
+    EXPECT_GT(state.getHeroActor()->getPos().x, startX);
+    state.stop();
+    state.release();
+    EXPECT_EQ(ORV::WorldManager::instance(), nullptr);
+  }
+  Platform::Paths::reset();
+}
+
+#endif  // TAVRIN_DATA_DIR
+
+}  // namespace
