@@ -11,7 +11,7 @@ class Camera;
 
 class Tav_CameraControllerManager final : public TemplateSingleton<Tav_CameraControllerManager> {
  public:
-  static constexpr float kDistance = 12.0f;
+  static constexpr float kDistance = 20.0f;
   static constexpr float kOffsetY = 2.0f;
 
   Tav_CameraControllerManager() = default;
