@@ -9,6 +9,7 @@
 #include "framework/resources/DefaultResourceMemMgr.h"
 #include "framework/text/TextUtils.h"
 #include "framework/time/TimeMgr.h"
+#include "support/NullServices.h"
 
 namespace {
 
@@ -19,23 +20,6 @@ class StepTimeMgr final : public Vesk::TimeMgr {
   int64_t now = 100;
 };
 
-class SilentServices final : public Vesk::ApplicationServices {
- public:
-  void initInput() override {}
-  void updateInput(int64_t) override {}
-  void terminateInput() override {}
-  void initFiles() override {}
-  void terminateFiles() override {}
-  void updateAudio(int64_t) override {}
-  void pauseAudio() override {}
-  void resumeAudio() override {}
-  Vesk::ViewportRect getPixelSurface() override { return {0, 0, 1024, 768}; }
-  Vesk::ViewportRect getLetterboxedViewport() override { return {0, 0, 1024, 768}; }
-  void setViewport(Vesk::Graphic&, const Vesk::ViewportRect&) override {}
-  void paint(Vesk::Graphic& graphic, Vesk::Painter& painter) override { painter.paint(&graphic); }
-  void attachGraphic(Vesk::Graphic&) override {}
-  void detachGraphic(Vesk::Graphic&) override {}
-};
 
 class NullResource final : public Vesk::Resource {
  public:
@@ -55,7 +39,7 @@ class MonospaceFont final : public Vesk::TextMeasurer {
 
 void BM_ApplicationFrame(benchmark::State& state) {
   StepTimeMgr time;
-  SilentServices services;
+  TestSupport::NullServices services;
   Vesk::Application app;
   app.setServices(services);
   app.setStepClamp(16, 100);

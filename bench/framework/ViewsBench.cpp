@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "framework/graphics/Graphic.h"
+#include "support/RecordingGraphic.h"
 #include "framework/resources/Resource.h"
 #include "framework/views/Fader.h"
 #include "framework/views/Generator.h"
@@ -15,25 +16,6 @@
 
 namespace {
 
-/// Keeps its matrix on the CPU and counts quads: the cost measured is the views' own.
-class CountingGraphic final : public Vesk::Graphic {
- public:
-  void translate(float x, float y, float z) override { m_mv = m_mv * Vesk::buildTranslationMatrix({x, y, z}); }
-  void scale(float x, float y, float z) override { m_mv = m_mv * Vesk::buildScaleMatrix(x, y, z); }
-  void rotateX(float) override {}
-  void rotateY(float) override {}
-  void rotateZ(float d) override { m_mv = m_mv * Vesk::buildRotationZMatrix(d); }
-  void multMatrix(const Vesk::Matrix4x4& m) override { m_mv = m_mv * m; }
-  void loadMatrix(const Vesk::Matrix4x4& m) override { m_mv = m; }
-  Vesk::Matrix4x4 getModelViewMatrix() override { return m_mv; }
-  void drawQuad(Vesk::Texture*, float, float, float, float, float, float, float, float, float) override { ++quads; }
-  void activateMaterial(Vesk::Material*) override {}
-  void deactivateMaterial(Vesk::Material*) override {}
-  long quads = 0;
-
- private:
-  Vesk::Matrix4x4 m_mv;
-};
 
 /// A sprite that paints one quad.
 class QuadSprite final : public Vesk::Drawable {
@@ -77,7 +59,9 @@ void BM_GeneratorSteadyFrame(benchmark::State& state) {
   auto* view = static_cast<Vesk::GeneratorView*>(generator->createPlayer(nullptr));
   view->start();
   for (int i = 0; i < 200; ++i) view->execute(16);
-  CountingGraphic graphic;
+  // the graphic keeps its matrix on the CPU and only counts quads: the cost measured is the views' own
+  TestSupport::RecordingGraphic graphic;
+  graphic.keepsRecords = false;
   for (auto _ : state) {
     view->execute(16);
     view->paint(&graphic);

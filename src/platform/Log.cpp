@@ -40,4 +40,10 @@ void setLogSink(LogSink sink, void* user) {
   s_sinkUser = user;
 }
 
+LogSink getLogSink(void** user) {
+  std::lock_guard<std::mutex> lock(s_mutex);
+  if (user) *user = s_sinkUser;
+  return s_sink;
+}
+
 }  // namespace Platform

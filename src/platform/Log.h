@@ -16,5 +16,7 @@ void logLineV(const char* tag, const char* format, va_list args);
 /// Passing nullptr removes it. Not thread-safe: set it while one thread runs.
 using LogSink = void (*)(const char* line, void* user);
 void setLogSink(LogSink sink, void* user);
+/// The installed sink (null when none) and, through user when given, its user pointer.
+LogSink getLogSink(void** user = nullptr);
 
 }  // namespace Platform

@@ -17,28 +17,13 @@
 #include "services/GameAchievementsAndLeaderboards.h"
 #include "services/ScoreManager.h"
 #include "support/AssertCatcher.h"
+#include "support/NullServices.h"
 
 namespace {
 
 using Calls = std::vector<std::string>;
 
-class NullServices final : public Vesk::ApplicationServices {
- public:
-  void initInput() override {}
-  void updateInput(int64_t) override {}
-  void terminateInput() override {}
-  void initFiles() override {}
-  void terminateFiles() override {}
-  void updateAudio(int64_t) override {}
-  void pauseAudio() override {}
-  void resumeAudio() override {}
-  Vesk::ViewportRect getPixelSurface() override { return {}; }
-  Vesk::ViewportRect getLetterboxedViewport() override { return {}; }
-  void setViewport(Vesk::Graphic&, const Vesk::ViewportRect&) override {}
-  void paint(Vesk::Graphic&, Vesk::Painter&) override {}
-  void attachGraphic(Vesk::Graphic&) override {}
-  void detachGraphic(Vesk::Graphic&) override {}
-};
+using TestSupport::NullServices;
 
 class RecordingScores final : public Vesk::ScoreManager {
  public:

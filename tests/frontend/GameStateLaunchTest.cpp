@@ -9,7 +9,7 @@
 #include "framework/graphics/Graphic.h"
 #include "framework/graphics/GraphicFactory.h"
 #include "framework/graphics/IPGraphicFactory.h"
-#include "framework/graphics/FakeGraphic.h"
+#include "support/RecordingGraphic.h"
 #include "framework/views/View.h"
 #include "frontend/GAMEDrawableRepository.h"
 #include "frontend/GAMEFileRepository.h"
@@ -31,18 +31,6 @@ class ScreenDevice final : public Vesk::DeviceMgr {
  private:
   int m_width;
   int m_height;
-};
-
-// Records where each quad lands: the translation of the model-view when it is drawn.
-class PlacingGraphic final : public TestSupport::FakeGraphic {
- public:
-  void drawQuad(Vesk::Texture* t, float x, float y, float w, float h, float l, float tp, float r, float b,
-                float extra) override {
-    const Vesk::Matrix4x4 m = getModelViewMatrix();
-    origins.push_back({m.m[3] + x, m.m[7] + y});
-    FakeGraphic::drawQuad(t, x, y, w, h, l, tp, r, b, extra);
-  }
-  std::vector<std::pair<float, float>> origins;
 };
 
 class GameStateLaunchTest : public ::testing::Test {
@@ -91,15 +79,15 @@ TEST_F(GameStateLaunchTest, theSplashIsCentredOnTheLogicalScreen) {
     ScreenDevice device(c.width, c.height);
     GameStateLaunch state;
     state.enter();
-    PlacingGraphic graphic;
+    TestSupport::RecordingGraphic graphic;
     state.paint(&graphic);
-    ASSERT_EQ(graphic.origins.size(), 1u);
-    EXPECT_EQ(graphic.origins[0].first, c.x);
-    EXPECT_EQ(graphic.origins[0].second, c.y);
+    ASSERT_EQ(graphic.quads.size(), 1u);
+    EXPECT_EQ(graphic.quads[0].screenX, c.x);
+    EXPECT_EQ(graphic.quads[0].screenY, c.y);
     // An invisible state paints nothing.
     state.stop();
     state.paint(&graphic);
-    EXPECT_EQ(graphic.origins.size(), 1u);
+    EXPECT_EQ(graphic.quads.size(), 1u);
     state.leave();
   }
 }

@@ -13,13 +13,13 @@
 #include "services/CrossPromotionManager.h"
 #include "services/ScoreManager.h"
 #include "frontend/Shell.h"
-#include "services/LogCapture.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 namespace {
 
 // Position of `line` in the captured log after `from`, or npos.
-size_t findLine(const LogCapture& log, const std::string& line, size_t from = 0) {
+size_t findLine(const TestSupport::LogCapture& log, const std::string& line, size_t from = 0) {
   for (size_t i = from; i < log.lines().size(); ++i)
     if (log.lines()[i].find(line) != std::string::npos) return i;
   return std::string::npos;
@@ -32,7 +32,7 @@ TEST(ShellLifecycleTest, focusChangesEndAndStartTheSessionAroundPauseAndResume) 
   ShellOptions options;
   options.headless = true;
   options.userDir = dir.file("user").string();
-  LogCapture log;
+  TestSupport::LogCapture log;
   {
     Shell shell(options);
     std::string error;

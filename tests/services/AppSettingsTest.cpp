@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -89,7 +89,7 @@ TEST(AppSettingsTest, fileThenEnvironmentOverTheDefaults) {
   ScopedEnv store("TAVRIN_SIBLING_APP_STORE_URL", "https://store.example.org/sibling");
   ScopedEnv entries("TAVRIN_CONTENT_PACK_MAX_ENTRIES", "20");
   ScopedEnv flag("TAVRIN_ENABLE_BUTTON_MORE_TAVRIN", "garbage");
-  LogCapture log;
+  TestSupport::LogCapture log;
   const AppSettings settings = AppSettings::loadFrom(file);
   EXPECT_EQ(settings.iCloudRepositoryId, "from.file");
   EXPECT_EQ(settings.adAppId, kAppId);
@@ -110,7 +110,7 @@ TEST(AppSettingsTest, secretsNeverReachTheLog) {
   const std::string file =
       dir.write("settings.conf", "AdAppSignature = " + shortSignature + "\nAnalyticsKey = SECRETKEY123\n").string();
   ScopedEnv env("TAVRIN_AD_APP_SIGNATURE", "not-hex-signature");
-  LogCapture log;
+  TestSupport::LogCapture log;
   const AppSettings settings = AppSettings::loadFrom(file);
   EXPECT_EQ(settings.adAppSignature, "");
   EXPECT_EQ(settings.analyticsKey, "SECRETKEY123");

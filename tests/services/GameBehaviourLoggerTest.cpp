@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 #include "services/AnalyticsClient.h"
 #include "support/TempDir.h"
 
@@ -50,7 +50,7 @@ TEST(GameBehaviourLoggerTest, eventsReachTheClientWithTheirParameters) {
   EXPECT_EQ(GameBehaviourLogger::getSingleton(), &logger);
   EXPECT_TRUE(logger.isEchoing());
 
-  LogCapture log;
+  TestSupport::LogCapture log;
   logger.startAnalytics("KEY_THAT_IS_SECRET");
   EXPECT_TRUE(client.isCrashReportingEnabled());
   logger.logEvent(GameBehaviourLogger::kGameSession);
@@ -73,7 +73,7 @@ TEST(GameBehaviourLoggerTest, callsOutsideTheTableAreRefused) {
   AnalyticsClient client(file);
   IPGameBehaviourLogger logger(kTavrinEventCount, kTavrinEvents, client);
   logger.startAnalytics("");
-  LogCapture log;
+  TestSupport::LogCapture log;
   const int32_t one[] = {1};
   logger.logEvent(-1);
   logger.logEvent(13);

@@ -22,6 +22,7 @@
 #include "platform/Log.h"
 #include "platform/system/Paths.h"
 #include "support/TempDir.h"
+#include "support/LogCapture.h"
 
 using TavrinCook::Json;
 using Bytes = std::vector<std::uint8_t>;
@@ -78,10 +79,8 @@ class CookAnimationTest : public ::testing::Test {
   CookAnimationTest() {
     Platform::Paths::setDataRoot((m_dir.path() / "data").string());
     Platform::Paths::setUserDir((m_dir.path() / "user").string());
-    Platform::setLogSink([](const char*, void*) {}, nullptr);
   }
   ~CookAnimationTest() override {
-    Platform::setLogSink(nullptr, nullptr);
     Platform::Paths::reset();
   }
   void write(const std::string& name, const Bytes& bytes) {

@@ -15,6 +15,7 @@
 #include "platform/Log.h"
 #include "platform/system/Paths.h"
 #include "support/TempDir.h"
+#include "support/LogCapture.h"
 
 using namespace ActorTest;
 using ORV::Actor;
@@ -26,7 +27,6 @@ class ActorTemplateTest : public ActorFixture {
   ActorTemplateTest() {
     Platform::Paths::setDataRoot((m_dir.path() / "data").string());
     Platform::Paths::setUserDir((m_dir.path() / "user").string());
-    Platform::setLogSink([](const char*, void*) {}, nullptr);
     ORV::registerClass<TestCompA_Template>(m_database.getComponentTemplateFactory());
     ORV::registerClass<TestCompB_Template>(m_database.getComponentTemplateFactory());
     m_database.setLoadingEnabled(true);
@@ -35,7 +35,6 @@ class ActorTemplateTest : public ActorFixture {
   }
   ~ActorTemplateTest() override {
     m_database.clear();
-    Platform::setLogSink(nullptr, nullptr);
     Platform::Paths::reset();
   }
 

@@ -14,6 +14,7 @@
 #include "engine/events/EventTrigger.h"
 #include "engine/events/PhysicsEvents.h"
 #include "platform/Log.h"
+#include "support/LogCapture.h"
 
 using namespace ActorTest;
 using ORV::Actor;
@@ -393,22 +394,6 @@ namespace {
 /// but cannot be read back.
 ACTOR_TEST_COMPONENT(UnlistedComp)
 
-/// Collects the log lines written while it exists.
-class LogLines final {
- public:
-  LogLines() { Platform::setLogSink(&LogLines::sink, this); }
-  ~LogLines() { Platform::setLogSink(nullptr, nullptr); }
-  bool contains(const std::string& text) const {
-    for (const std::string& line : m_lines) {
-      if (line.find(text) != std::string::npos) return true;
-    }
-    return false;
-  }
-
- private:
-  static void sink(const char* line, void* user) { static_cast<LogLines*>(user)->m_lines.emplace_back(line); }
-  std::vector<std::string> m_lines;
-};
 
 /// The component factory as the engine's registration fills it, plus the test components.
 class ActorCopyTest : public ActorFixture {
@@ -472,7 +457,7 @@ TEST_F(ActorCopyTest, everyCopyKeepsTheGraphicComponentAndItsFields) {
 TEST_F(ActorCopyTest, aCopyThatDoesNotReadBackWholeGivesNoActorAndIsLoggedWithTheClass) {
   auto actor = makeGraphicActor();
   actor->addComponent(new UnlistedComp());
-  LogLines log;
+  TestSupport::LogCapture log;
 
   EXPECT_EQ(actor->clone(nullptr, true), nullptr);
   EXPECT_TRUE(log.contains("copy of class 0x97ca628b (template 'g.act') failed"));
@@ -504,7 +489,7 @@ TEST_F(ActorCopyTest, aCheckpointStateThatDoesNotReadBackWholeLeavesTheActorInDa
                                      "checkpoint");
   delete record.checkpointState;
   record.checkpointState = cut;
-  LogLines log;
+  TestSupport::LogCapture log;
 
   actor->restoreCheckpointState();
   EXPECT_TRUE(actor->isDataError());

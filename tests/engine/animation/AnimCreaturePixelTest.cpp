@@ -26,7 +26,7 @@
 #include "engine/scene/World.h"
 #include "engine/scene/WorldManager.h"
 #include "framework/files/IPFileMgr.h"
-#include "framework/graphics/GLTestContext.h"
+#include "support/GLTestContext.h"
 #include "platform/image/Png.h"
 #include "platform/system/Paths.h"
 #include "support/DataErrorCheck.h"

@@ -9,6 +9,7 @@
 #include "platform/Log.h"
 #include "platform/system/Paths.h"
 #include "support/TempDir.h"
+#include "support/LogCapture.h"
 
 namespace AnimTestData {
 
@@ -17,11 +18,8 @@ class DataFolder {
   DataFolder() {
     Platform::Paths::setDataRoot((m_dir.path() / "data").string());
     Platform::Paths::setUserDir((m_dir.path() / "user").string());
-    Platform::setLogSink(
-        [](const char* line, void* user) { static_cast<std::vector<std::string>*>(user)->push_back(line); }, &m_log);
   }
   ~DataFolder() {
-    Platform::setLogSink(nullptr, nullptr);
     Platform::Paths::reset();
   }
   DataFolder(const DataFolder&) = delete;
@@ -31,7 +29,7 @@ class DataFolder {
   void write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
     m_dir.write("data/" + name, std::string(bytes.begin(), bytes.end()));
   }
-  const std::vector<std::string>& log() const { return m_log; }
+  const std::vector<std::string>& log() const { return m_log.lines(); }
   /// True when a log line holds every one of the texts.
   bool logged(std::initializer_list<const char*> texts) const {
     for (const std::string& line : m_log) {
@@ -45,7 +43,7 @@ class DataFolder {
  private:
   TestSupport::TempDir m_dir;
   Vesk::IPFileMgr m_fileMgr;
-  std::vector<std::string> m_log;
+  TestSupport::LogCapture m_log;
 };
 
 }  // namespace AnimTestData

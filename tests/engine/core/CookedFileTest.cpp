@@ -20,6 +20,7 @@
 #include "platform/system/Paths.h"
 #include "support/DataErrorCheck.h"
 #include "support/TempDir.h"
+#include "support/LogCapture.h"
 
 using TestClasses::Circle;
 using TestClasses::Node;
@@ -31,11 +32,8 @@ class CookedFileTest : public ::testing::Test {
   CookedFileTest() {
     Platform::Paths::setDataRoot((m_dir.path() / "data").string());
     Platform::Paths::setUserDir((m_dir.path() / "user").string());
-    Platform::setLogSink(
-        [](const char* line, void* user) { static_cast<std::vector<std::string>*>(user)->push_back(line); }, &m_log);
   }
   ~CookedFileTest() override {
-    Platform::setLogSink(nullptr, nullptr);
     Platform::Paths::reset();
   }
 
@@ -59,7 +57,7 @@ class CookedFileTest : public ::testing::Test {
 
   TestSupport::TempDir m_dir;
   Vesk::IPFileMgr m_fileMgr;
-  std::vector<std::string> m_log;
+  TestSupport::LogCapture m_log;
 };
 
 }  // namespace

@@ -18,14 +18,15 @@
 #include "engine/resources/ResourceLoader.h"
 #include "engine/resources/ResourceManager.h"
 #include "framework/files/IPFileMgr.h"
-#include "framework/graphics/GLCallRecorder.h"
-#include "framework/graphics/GLTestContext.h"
+#include "support/GLCallRecorder.h"
+#include "support/GLTestContext.h"
 #include "framework/graphics/RenderState.h"
 #include "platform/Log.h"
 #include "platform/image/Png.h"
 #include "platform/system/Paths.h"
 #include "support/DataErrorCheck.h"
 #include "support/TempDir.h"
+#include "support/LogCapture.h"
 
 using TestSupport::colorNear;
 using TestSupport::PixelTexture;
@@ -487,10 +488,7 @@ TEST_F(GFXAdapterVeskPixelTest, texturesLoadFromTheDataFolderOrStandAsOnePixel) 
   TestSupport::TempDir dir;
   Platform::Paths::setDataRoot((dir.path() / "data").string());
   Platform::Paths::setUserDir((dir.path() / "user").string());
-  std::vector<std::string> log;
-  Platform::setLogSink(
-      [](const char* line, void* user) { static_cast<std::vector<std::string>*>(user)->push_back(line); },
-      &log);
+  TestSupport::LogCapture log;
   {
     Vesk::IPFileMgr files;
     std::filesystem::create_directories(dir.path() / "data");
@@ -523,6 +521,5 @@ TEST_F(GFXAdapterVeskPixelTest, texturesLoadFromTheDataFolderOrStandAsOnePixel) 
     manager.release(rock);
     manager.release(missing);
   }
-  Platform::setLogSink(nullptr, nullptr);
   Platform::Paths::reset();
 }

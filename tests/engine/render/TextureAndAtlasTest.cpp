@@ -16,6 +16,7 @@
 #include "platform/Log.h"
 #include "platform/system/Paths.h"
 #include "support/TempDir.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -52,12 +53,8 @@ class TextureAndAtlasTest : public ::testing::Test {
   TextureAndAtlasTest() {
     Platform::Paths::setDataRoot((m_dir.path() / "data").string());
     Platform::Paths::setUserDir((m_dir.path() / "user").string());
-    Platform::setLogSink(
-        [](const char* line, void* user) { static_cast<std::vector<std::string>*>(user)->push_back(line); },
-        &m_log);
   }
   ~TextureAndAtlasTest() override {
-    Platform::setLogSink(nullptr, nullptr);
     Platform::Paths::reset();
   }
   /// The data folder is flat: a file is found by its name whatever directory the path names.
@@ -72,7 +69,7 @@ class TextureAndAtlasTest : public ::testing::Test {
 
   TestSupport::TempDir m_dir;
   Vesk::IPFileMgr m_fileMgr;
-  std::vector<std::string> m_log;
+  TestSupport::LogCapture m_log;
   RenderTest::RecordingAdapter m_adapter;
   ORV::UVAtlasManager m_atlases;
 };

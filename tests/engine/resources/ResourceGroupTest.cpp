@@ -8,6 +8,7 @@
 #include "engine/resources/ResourceGroup.h"
 #include "engine/resources/ResourceManager.h"
 #include "platform/Log.h"
+#include "support/LogCapture.h"
 
 using ORV::Resource;
 using ORV::ResourceGroup;
@@ -22,12 +23,10 @@ namespace {
 class ResourceGroupTest : public ::testing::Test {
  protected:
   ResourceGroupTest() {
-    Platform::setLogSink([](const char*, void*) {}, nullptr);
     m_groupHandle = m_manager.getResource(ResourceType::kGroup, ORV::FilePath());
   }
   ~ResourceGroupTest() override {
     m_manager.release(m_groupHandle);
-    Platform::setLogSink(nullptr, nullptr);
   }
 
   ResourceGroup& group() { return *static_cast<ResourceGroup*>(m_groupHandle.get()); }

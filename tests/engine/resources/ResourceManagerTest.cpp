@@ -11,6 +11,7 @@
 #include "engine/resources/ResourceManager.h"
 #include "platform/Log.h"
 #include "support/AssertCatcher.h"
+#include "support/LogCapture.h"
 
 using ORV::Resource;
 using ORV::ResourceHandle;
@@ -23,15 +24,9 @@ namespace {
 
 class ResourceManagerTest : public ::testing::Test {
  protected:
-  ResourceManagerTest() {
-    Platform::setLogSink(
-        [](const char* line, void* user) { static_cast<std::vector<std::string>*>(user)->push_back(line); }, &m_log);
-  }
-  ~ResourceManagerTest() override { Platform::setLogSink(nullptr, nullptr); }
-
   ResourceTest::TestTypes m_types;
   ResourceManager m_manager;
-  std::vector<std::string> m_log;
+  TestSupport::LogCapture m_log;
 };
 
 }  // namespace

@@ -197,8 +197,8 @@ TEST_F(SceneFileTest, aDamagedFileFailsWithItsNameAndAddsNothing) {
     EXPECT_FALSE(target.loadFromFile(ORV::FilePath::fromCString("levels/bad.isc")));
     EXPECT_TRUE(target.getPickables().isEmpty());
     EXPECT_TRUE(target.getZoduds().isEmpty());
-    ASSERT_FALSE(env.log.empty());
-    EXPECT_NE(env.log.back().find("bad.isc.ckd"), std::string::npos) << env.log.back();
+    ASSERT_FALSE(env.log.lines().empty());
+    EXPECT_NE(env.log.lines().back().find("bad.isc.ckd"), std::string::npos) << env.log.lines().back();
   }
 }
 

@@ -160,7 +160,7 @@ TEST_F(WorldGridTest, anObjectWithABoxThatIsNotFiniteStaysOutOfTheGridAndIsLogge
     EXPECT_TRUE(piece->getCellBox().isEmpty());
   }
   int lines = 0;
-  for (const std::string& line : env.log) lines += line.find("object wild has a box that is not finite") != std::string::npos;
+  for (const std::string& line : env.log.lines()) lines += line.find("object wild has a box that is not finite") != std::string::npos;
   EXPECT_EQ(lines, 1);
   // back to a finite place, back in the grid
   piece->setPos({100, 100, 0});

@@ -21,10 +21,10 @@ class RecordingWorldListener final : public ORV::Interface_WorldEventsListener {
 class WorldManagerTest : public ::testing::Test {
  protected:
   WorldManagerTest() {
-    for (const char* name : {"nara.act", "oku.act"}) env.templates.define(name, true);
-    for (const char* name : {"bird.act", "crate.act"}) env.templates.define(name, false);
+    for (const char* name : {"nara.act", "oku.act"}) env.defineTemplate(name, true);
+    for (const char* name : {"bird.act", "crate.act"}) env.defineTemplate(name, false);
     // updated only while in view
-    for (const char* name : {"a.act", "b.act"}) env.templates.define(name, false, 0);
+    for (const char* name : {"a.act", "b.act"}) env.defineTemplate(name, false, 0);
   }
 
   ORV::ObjectHandle loadLevel(const char* name, const Json& description) {

@@ -18,7 +18,7 @@ std::vector<std::uint8_t> bytesOf(const ORV::MemoryArchive& archive) {
 class ActorsManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    env.cookLevel("level.isc", {{"ACTORS", {thing("hero", 1.0f, 2.0f)}}});
+    env.writeScene("level.isc", {{"ACTORS", {thing("hero", 1.0f, 2.0f)}}});
     scene = env.loadLevel("level.isc");
     ASSERT_NE(scene, nullptr);
     hero = static_cast<ORV::Actor*>(scene->findPickableByName("hero"));

@@ -14,7 +14,7 @@ namespace {
 class SpawnPoolTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    env.cookLevel("level.isc", {{"ACTORS", {thing("hero", 0.0f, 0.0f)}}});
+    env.writeScene("level.isc", {{"ACTORS", {thing("hero", 0.0f, 0.0f)}}});
     scene = env.loadLevel("level.isc");
     ASSERT_NE(scene, nullptr);
   }

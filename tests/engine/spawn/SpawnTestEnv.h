@@ -4,8 +4,6 @@
 // Scenes are cooked with the content tool.
 
 #include <cstdint>
-#include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,7 +15,6 @@
 #include "engine/core/CSerializerObjectBinary.h"
 #include "engine/core/ClassFactory.h"
 #include "engine/core/MemoryArchive.h"
-#include "engine/runtime/EngineRuntime.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
@@ -27,10 +24,7 @@
 #include "engine/spawn/SpawnPool.h"
 #include "engine/spawn/SubSceneActor.h"
 #include "engine/spawn/SubSceneComponent.h"
-#include "framework/files/IPFileMgr.h"
-#include "platform/Log.h"
-#include "platform/system/Paths.h"
-#include "support/TempDir.h"
+#include "support/EngineTestEnv.h"
 
 namespace SpawnTest {
 
@@ -61,92 +55,26 @@ class EventLogComponent_Template final : public ORV::TemplateActorComponent {
   ORV::ClassId getComponentClassId() const override { return EventLogComponent::kClassId; }
 };
 
-/// Actor templates by file name; the Actor_Template pointer is an opaque token.
-class TemplateTable final : public ORV::IActorTemplateSource {
+/// The engine with the spawn tests' templates: "sub.act" (a sub-scene
+/// component), "thing.act" (an event log), "forced.act" (an event log, forced
+/// scale 3) and "bare.act" (no component). These levels are played without the
+/// actors' resource service, so that an actor is ready on the frame it is first
+/// seen; the resource tests install their own (with it, a container's content
+/// is ready one poll later).
+class SpawnEnv : public TestSupport::EngineTestEnv {
  public:
-  TemplateTable() {
-    m_templates["sub.act"].componentTemplates = {&m_subScene};
-    m_templates["sub.act"].updateType = 1;
-    m_templates["thing.act"].componentTemplates = {&m_eventLog};
-    m_templates["thing.act"].updateType = 1;
-    m_templates["forced.act"].componentTemplates = {&m_eventLog};
-    m_templates["forced.act"].forcedScale = {3.0f, 3.0f};
-    m_templates["bare.act"];
+  SpawnEnv() : EngineTestEnv(false) {
+    templates.define("sub.act", {&m_subScene});
+    templates.define("thing.act", {&m_eventLog});
+    templates.define("forced.act", {&m_eventLog}, 0).forcedScale = {3.0f, 3.0f};
+    templates.define("bare.act", {}, 0);
+    registerComponent<EventLogComponent>();
+    engine().advanceFrame();
   }
-  ORV::Actor_Template* resolveActorTemplate(const ORV::FilePath& path) override {
-    auto it = m_templates.find(path.name());
-    return it != m_templates.end() ? reinterpret_cast<ORV::Actor_Template*>(&it->second) : nullptr;
-  }
-  ORV::ActorTemplateInfo describe(const ORV::Actor_Template& actorTemplate) override {
-    return *reinterpret_cast<const ORV::ActorTemplateInfo*>(&actorTemplate);
-  }
-  void addClient(ORV::NameId, const void*) override {}
-  void removeClient(ORV::NameId, const void*) override {}
 
  private:
-  std::map<std::string, ORV::ActorTemplateInfo> m_templates;
   ORV::SubSceneComponent_Template m_subScene;
   EventLogComponent_Template m_eventLog;
-};
-
-class SpawnEnv {
- public:
-  SpawnEnv() {
-    Platform::Paths::setDataRoot((m_dir.path() / "data").string());
-    Platform::Paths::setUserDir((m_dir.path() / "user").string());
-    Platform::setLogSink(
-        [](const char* line, void* user) { static_cast<SpawnEnv*>(user)->log.push_back(line); }, this);
-    ORV::registerClass<EventLogComponent>(*m_engine.factoryMaps().components);
-    m_engine.advanceFrame();
-  }
-  ~SpawnEnv() {
-    Platform::setLogSink(nullptr, nullptr);
-    Platform::Paths::reset();
-  }
-
-  /// Cooks description with the content tool and writes it as name + ".ckd".
-  ORV::FilePath cookLevel(const std::string& name, const TavrinCook::Json& description) {
-    const std::vector<std::uint8_t> bytes = TavrinCook::cookScene(description);
-    m_dir.write("data/" + name + ".ckd", std::string(bytes.begin(), bytes.end()));
-    return path(name);
-  }
-  static ORV::FilePath path(const std::string& name) {
-    return ORV::FilePath::fromCString(("levels/" + name).c_str());
-  }
-
-  /// Loads the level into a new world made active; answers its first scene.
-  ORV::Scene* loadLevel(const std::string& name) {
-    ORV::SceneLoadRequest request;
-    request.path = path(name);
-    request.noGrid = 1;
-    const ORV::ObjectHandle handle = worlds.createAndLoadWorld(request);
-    worlds.setActiveWorld(handle);
-    auto* world = ORV::resolveHandleAs<ORV::World>(handle);
-    return world != nullptr ? world->getFirstScene() : nullptr;
-  }
-
-  std::vector<std::string> log;
-  TemplateTable templates;
-
- private:
-  static ORV::EngineRuntimeOptions engineOptions(ORV::IActorTemplateSource& templates) {
-    ORV::EngineRuntimeOptions options;
-    options.templateSource = &templates;
-    options.withoutActorResources = true;
-    return options;
-  }
-
-  TestSupport::TempDir m_dir;
-  Vesk::IPFileMgr m_fileMgr;
-  // These levels are played without the actors' resource service, so that an
-  // actor is ready on the frame it is first seen; the resource tests install
-  // their own (with it, a container's content is ready one poll later).
-  ORV::EngineRuntime m_engine{engineOptions(templates)};
-
- public:
-  ORV::ActorsManager& actors = m_engine.actors();
-  ORV::SceneManager& scenes = m_engine.scenes();
-  ORV::WorldManager& worlds = m_engine.worlds();
 };
 
 /// A terrain piece description at pos.

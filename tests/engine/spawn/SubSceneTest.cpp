@@ -14,7 +14,7 @@
 #include "engine/core/ScenePath.h"
 #include "engine/events/DisplayEvents.h"
 #include "engine/spawn/ScenePathResolver.h"
-#include "platform/Log.h"
+#include "support/LogCapture.h"
 
 using namespace SpawnTest;
 using TavrinCook::Json;
@@ -27,14 +27,14 @@ class SubSceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // room: a terrain piece and two actors, placed relative to the room's owner
-    env.cookLevel(
+    env.writeScene(
         "room.isc",
         {{"ZODUDS", {piece("floor", 1.0f, 0.0f)}},
          {"ACTORS", {thing("box", 2.0f, 1.0f), thing("statue", -1.0f, 0.0f, "actors/forced.act")}}});
     // house: a room inside a house, 5 units to the right
-    env.cookLevel("house.isc",
+    env.writeScene("house.isc",
                   {{"ACTORS", {thing("door", 0.0f, 0.0f), subSceneActor("room", 5.0f, 0.0f, "room.isc")}}});
-    env.cookLevel(
+    env.writeScene(
         "level.isc",
         {{"ACTORS", {thing("hero", 0.0f, 0.0f), subSceneActor("house", 10.0f, 5.0f, "house.isc")}}});
     level = env.loadLevel("level.isc");
@@ -255,16 +255,14 @@ class UnlistedComponent final : public ORV::ActorComponent {
 };
 
 TEST_F(SubSceneTest, aCloneThatDoesNotReadBackWholeIsRefusedAndLogged) {
-  std::vector<std::string> lines;
-  Platform::setLogSink([](const char* line, void* user) { static_cast<std::vector<std::string>*>(user)->push_back(line); },
-                       &lines);
+  TestSupport::LogCapture log;
   room->addComponent(new UnlistedComponent());
   ORV::Scene* target = house->getSubScene();
   const std::uint32_t before = target->getPickables().size();
   EXPECT_EQ(room->clone(target, true), nullptr);
-  Platform::setLogSink(nullptr, nullptr);
   // no half copy joins the scene
   EXPECT_EQ(target->getPickables().size(), before);
+  const std::vector<std::string>& lines = log.lines();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("copy of class 0x4fa40f09 (sub-scene 'levels/room.isc') failed"), std::string::npos) << lines[0];
 }
@@ -280,12 +278,12 @@ TEST_F(SubSceneTest, aSubSceneDeletedByTheSceneManagerFirstIsForgotten) {
 
 TEST(SubSceneContentTest, activatingAllContentReachesNestedSubSceneActors) {
   SpawnEnv env;
-  env.cookLevel("room.isc", {{"ACTORS", {thing("box", 0.0f, 0.0f)}}});
-  env.cookLevel("house.isc", {{"ACTORS", {subSceneActor("room", 1.0f, 0.0f, "room.isc")}}});
+  env.writeScene("room.isc", {{"ACTORS", {thing("box", 0.0f, 0.0f)}}});
+  env.writeScene("house.isc", {{"ACTORS", {subSceneActor("room", 1.0f, 0.0f, "room.isc")}}});
   Json all = subSceneActor("house", 0.0f, 0.0f, "house.isc");
   all["activateAllContent"] = 1;
-  env.cookLevel("all.isc", {{"ACTORS", {all}}});
-  env.cookLevel("cells.isc", {{"ACTORS", {subSceneActor("house", 0.0f, 0.0f, "house.isc")}}});
+  env.writeScene("all.isc", {{"ACTORS", {all}}});
+  env.writeScene("cells.isc", {{"ACTORS", {subSceneActor("house", 0.0f, 0.0f, "house.isc")}}});
   for (const char* level : {"all.isc", "cells.isc"}) {
     SCOPED_TRACE(level);
     const bool activatesAll = std::string(level) == "all.isc";
@@ -309,11 +307,11 @@ TEST(SubSceneContentTest, activatingAllContentReachesNestedSubSceneActors) {
 
 TEST(SubSceneLoaderTest, theTimeSlicedLoaderLoadsContentAndFinishesSubSceneActorsLast) {
   SpawnEnv env;
-  env.cookLevel("room.isc", {{"ACTORS", {thing("box", 2.0f, 1.0f)}}});
-  env.cookLevel("house.isc", {{"ACTORS", {subSceneActor("room", 5.0f, 0.0f, "room.isc")}}});
-  env.cookLevel("level.isc", {{"ACTORS", {subSceneActor("house", 10.0f, 5.0f, "house.isc")}}});
+  env.writeScene("room.isc", {{"ACTORS", {thing("box", 2.0f, 1.0f)}}});
+  env.writeScene("house.isc", {{"ACTORS", {subSceneActor("room", 5.0f, 0.0f, "room.isc")}}});
+  env.writeScene("level.isc", {{"ACTORS", {subSceneActor("house", 10.0f, 5.0f, "house.isc")}}});
   ORV::SceneLoadRequest request;
-  request.path = SpawnEnv::path("level.isc");
+  request.path = SpawnEnv::levelPath("level.isc");
   request.worldHandle = env.worlds.createWorld();
   ORV::Scene* level = env.scenes.loadSceneWithSubScenes(request, true, false, false);
   ASSERT_NE(level, nullptr);
@@ -341,10 +339,10 @@ TEST(SubSceneLoaderTest, theTimeSlicedLoaderLoadsContentAndFinishesSubSceneActor
 
 TEST(SubSceneDataTest, anActorWhoseTemplateListsNoSubSceneComponentHoldsNothing) {
   SpawnEnv env;
-  env.cookLevel("room.isc", {{"ACTORS", {thing("box", 0.0f, 0.0f)}}});
+  env.writeScene("room.isc", {{"ACTORS", {thing("box", 0.0f, 0.0f)}}});
   Json odd = subSceneActor("odd", 0.0f, 0.0f, "room.isc");
   odd["LUA"] = "actors/thing.act";
-  env.cookLevel("level.isc", {{"ACTORS", {odd}}});
+  env.writeScene("level.isc", {{"ACTORS", {odd}}});
   ORV::Scene* level = env.loadLevel("level.isc");
   ASSERT_NE(level, nullptr);
   auto* actor = static_cast<ORV::SubSceneActor*>(level->findPickableByName("odd"));
@@ -358,9 +356,9 @@ TEST(SubSceneDataTest, anActorWhoseTemplateListsNoSubSceneComponentHoldsNothing)
 
 TEST(SubSceneRecursionTest, aSceneOnTheOwnerChainIsRefused) {
   SpawnEnv env;
-  env.cookLevel("self.isc", {{"ACTORS", {thing("a", 0, 0), subSceneActor("loop", 1.0f, 0.0f, "self.isc")}}});
-  env.cookLevel("ping.isc", {{"ACTORS", {subSceneActor("toPong", 0.0f, 0.0f, "pong.isc")}}});
-  env.cookLevel("pong.isc",
+  env.writeScene("self.isc", {{"ACTORS", {thing("a", 0, 0), subSceneActor("loop", 1.0f, 0.0f, "self.isc")}}});
+  env.writeScene("ping.isc", {{"ACTORS", {subSceneActor("toPong", 0.0f, 0.0f, "pong.isc")}}});
+  env.writeScene("pong.isc",
                 {{"ACTORS", {thing("b", 0, 0), subSceneActor("toPing", 0.0f, 0.0f, "ping.isc")}}});
 
   struct Case {

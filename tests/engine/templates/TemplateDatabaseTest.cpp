@@ -19,6 +19,7 @@
 #include "platform/Log.h"
 #include "platform/system/Paths.h"
 #include "support/TempDir.h"
+#include "support/LogCapture.h"
 
 using ORV::FilePath;
 using ORV::NameId;
@@ -139,8 +140,6 @@ class TemplateDatabaseTest : public ::testing::Test {
   TemplateDatabaseTest() {
     Platform::Paths::setDataRoot((m_dir.path() / "data").string());
     Platform::Paths::setUserDir((m_dir.path() / "user").string());
-    Platform::setLogSink(
-        [](const char* line, void* user) { static_cast<std::vector<std::string>*>(user)->push_back(line); }, &m_log);
     ORV::registerClass<TestPartA>(m_database.getComponentTemplateFactory());
     ORV::registerClass<TestPartB>(m_database.getComponentTemplateFactory());
     ORV::registerClass<GameMaterial>(m_database.getTemplateObjectFactory());
@@ -149,7 +148,6 @@ class TemplateDatabaseTest : public ::testing::Test {
   }
   ~TemplateDatabaseTest() override {
     m_database.clear();
-    Platform::setLogSink(nullptr, nullptr);
     Platform::Paths::reset();
   }
 
@@ -197,7 +195,7 @@ class TemplateDatabaseTest : public ::testing::Test {
 
   TestSupport::TempDir m_dir;
   Vesk::IPFileMgr m_fileMgr;
-  std::vector<std::string> m_log;
+  TestSupport::LogCapture m_log;
   ORV::ResourceManager m_resources;
   TemplateDatabase m_database;
 };

@@ -8,35 +8,13 @@
 #include "framework/device/IPDeviceMgr.h"
 #include "framework/files/IPFileMgr.h"
 #include "framework/graphics/Graphic.h"
+#include "support/RecordingGraphic.h"
 #include "framework/input/IPInputMgr.h"
 #include "platform/input/Gamepads.h"
 
 namespace {
 
-class RecordingGraphic final : public Vesk::Graphic {
- public:
-  void setViewport(int x, int y, int width, int height) override {
-    viewports.push_back({x, y, width, height});
-  }
-  void beginFrame() override { ++frames; }
-  void onAttach() override { ++attached; }
-  // Nothing is drawn in this test.
-  void translate(float, float, float) override {}
-  void scale(float, float, float) override {}
-  void rotateX(float) override {}
-  void rotateY(float) override {}
-  void rotateZ(float) override {}
-  void multMatrix(const Vesk::Matrix4x4&) override {}
-  void loadMatrix(const Vesk::Matrix4x4&) override {}
-  Vesk::Matrix4x4 getModelViewMatrix() override { return Vesk::Matrix4x4(); }
-  void drawQuad(Vesk::Texture*, float, float, float, float, float, float, float, float, float) override {}
-  void activateMaterial(Vesk::Material*) override {}
-  void deactivateMaterial(Vesk::Material*) override {}
-
-  std::vector<Vesk::ViewportRect> viewports;
-  int frames = 0;
-  int attached = 0;
-};
+using TestSupport::RecordingGraphic;
 
 class PaintCountingState final : public Vesk::GameState {
  public:
@@ -74,7 +52,7 @@ TEST(FrameworkServicesTest, framesRunOverTheRealManagers) {
   }
   EXPECT_EQ(graphic.attached, 1);
   EXPECT_EQ(paints, 3);
-  EXPECT_EQ(graphic.frames, 3);
+  EXPECT_EQ(graphic.framesBegun, 3);
   ASSERT_EQ(graphic.viewports.size(), 6u);
   // The whole surface, then the letterboxed rectangle, every frame.
   EXPECT_EQ(graphic.viewports[0].width, device.getPixelWidth());

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "AudioFixture.h"
 #include "framework/audio/IPAudioPlayer.h"
 #include "framework/audio/IPMultiStreamedAudioPlayer.h"
 #include "framework/audio/SoundFactory.h"
 #include "platform/Log.h"
 #include "platform/audio/MusicStream.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -16,26 +19,19 @@ using Vesk::IPAudioPlayer;
 using Vesk::IPMultiStreamedAudioPlayer;
 using Vesk::IPSound;
 
-std::vector<std::string> g_log;
-void captureLog(const char* line, void*) { g_log.emplace_back(line); }
-
 class SoundTest : public AudioFixture {
  protected:
   void SetUp() override {
     AudioFixture::SetUp();
-    g_log.clear();
-    Platform::setLogSink(&captureLog, nullptr);
+    m_log = std::make_unique<TestSupport::LogCapture>();
   }
   void TearDown() override {
-    Platform::setLogSink(nullptr, nullptr);
+    m_log.reset();
     AudioFixture::TearDown();
   }
-  bool logged(const std::string& text) const {
-    for (const auto& line : g_log) {
-      if (line.find(text) != std::string::npos) return true;
-    }
-    return false;
-  }
+  bool logged(const std::string& text) const { return m_log->contains(text); }
+
+  std::unique_ptr<TestSupport::LogCapture> m_log;
 };
 
 TEST_F(SoundTest, playersOfOneNameShareOneSoundThatDiesWithTheLastPlayer) {
@@ -85,7 +81,7 @@ TEST_F(SoundTest, undecodableFilesLoadSilent) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    g_log.clear();
+    m_log->clear();
     IPSound sound(c.file, false);
     sound.load();
     EXPECT_TRUE(sound.isLoaded());

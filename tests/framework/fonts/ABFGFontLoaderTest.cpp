@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "RecordingGraphic.h"
+#include "support/RecordingGraphic.h"
 #include "framework/fonts/ABFGFont.h"
 #include "framework/fonts/ABFGFontLoader.h"
 #include "framework/graphics/Texture.h"
 #include "platform/Log.h"
+#include "support/LogCapture.h"
 
 using namespace Vesk;
 
@@ -20,12 +21,8 @@ class FontFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Graphic::setCurrentGraphic(&maker);
-    Platform::setLogSink(
-        [](const char* line, void* user) { static_cast<std::vector<std::string>*>(user)->push_back(line); },
-        &logLines);
   }
   void TearDown() override {
-    Platform::setLogSink(nullptr, nullptr);
     Graphic::setCurrentGraphic(nullptr);
   }
   bool logged(const std::string& part) const {
@@ -41,7 +38,7 @@ class FontFileTest : public ::testing::Test {
   }
 
   TestSupport::RecordingGraphic maker;
-  std::vector<std::string> logLines;
+  TestSupport::LogCapture logLines;
 };
 
 // ---- binary file builder ----------------------------------------------------------------------

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "GLTestContext.h"
-#include "RecordingGraphic.h"
+#include "support/GLTestContext.h"
+#include "support/RecordingGraphic.h"
 #include "framework/files/IPFileMgr.h"
 #include "framework/fonts/ABFGFont.h"
 #include "framework/graphics/sprites/VertexBufferSpritesGraphic.h"
@@ -17,9 +17,10 @@
 #include "platform/image/Png.h"
 #include "platform/system/Paths.h"
 #include "support/TempDir.h"
+#include "support/LogCapture.h"
 
 using namespace Vesk;
-using TestSupport::PlacedQuad;
+using TestSupport::QuadCall;
 
 namespace {
 
@@ -66,7 +67,7 @@ TEST_F(FontTest, measuresWidthWithKerningSpacingAndDefaultGlyph) {
   EXPECT_EQ(withDefault.getTextWidth(U"xyz"), 21);
   withDefault.drawRawText(&graphic, U"x", 0, 0, 0);
   ASSERT_EQ(graphic.quads.size(), 1u);
-  EXPECT_EQ(graphic.quads[0].w, 3.0f);
+  EXPECT_EQ(graphic.quads[0].screenW, 3.0f);
 }
 
 TEST_F(FontTest, heightCountsNewlinesOnly) {
@@ -93,26 +94,26 @@ TEST_F(FontTest, sizeScalesEveryMetricBeforeOrAfterLoading) {
   EXPECT_EQ(early.getLineHeight(), 16);
   early.drawRawText(&graphic, U"AB", 0, 0, 0);
   ASSERT_EQ(graphic.quads.size(), 2u);
-  EXPECT_FLOAT_EQ(graphic.quads[0].w, 5.0f);
-  EXPECT_FLOAT_EQ(graphic.quads[1].x, 4.5f - 1.0f + 0.5f);  // advance 4.5, kerning -1, x offset 0.5
+  EXPECT_FLOAT_EQ(graphic.quads[0].screenW, 5.0f);
+  EXPECT_FLOAT_EQ(graphic.quads[1].screenX, 4.5f - 1.0f + 0.5f);  // advance 4.5, kerning -1, x offset 0.5
 }
 
 TEST_F(FontTest, rawTextPlacesGlyphQuadsFromThePage) {
   font.drawRawText(&graphic, U"AB", 10, 20, 0);
   ASSERT_EQ(graphic.quads.size(), 2u);
-  const PlacedQuad& a = graphic.quads[0];
+  const QuadCall& a = graphic.quads[0];
   EXPECT_EQ(a.texture, font.getPage(0));
-  EXPECT_EQ(a.x, 9.0f);
-  EXPECT_EQ(a.y, 23.0f);
-  EXPECT_EQ(a.w, 10.0f);
-  EXPECT_EQ(a.h, 12.0f);
+  EXPECT_EQ(a.screenX, 9.0f);
+  EXPECT_EQ(a.screenY, 23.0f);
+  EXPECT_EQ(a.screenW, 10.0f);
+  EXPECT_EQ(a.screenH, 12.0f);
   EXPECT_EQ(a.left, 2.0f);
   EXPECT_EQ(a.top, 4.0f);
   EXPECT_EQ(a.right, 12.0f);
   EXPECT_EQ(a.bottom, 16.0f);
-  const PlacedQuad& b = graphic.quads[1];
-  EXPECT_EQ(b.x, 10 + 9 - 2 + 1.0f);
-  EXPECT_EQ(b.y, 22.0f);
+  const QuadCall& b = graphic.quads[1];
+  EXPECT_EQ(b.screenX, 10 + 9 - 2 + 1.0f);
+  EXPECT_EQ(b.screenY, 22.0f);
   EXPECT_EQ(graphic.getStateDepth(), 0);
 }
 
@@ -128,8 +129,8 @@ TEST_F(FontTest, drawTextAlignsByFlags) {
     graphic.quads.clear();
     font.drawText(&graphic, U"AB", c.flags, 100, 50, 0, 1);
     ASSERT_EQ(graphic.quads.size(), 2u);
-    EXPECT_FLOAT_EQ(graphic.quads[0].x, 100 + c.dx - 1);
-    EXPECT_FLOAT_EQ(graphic.quads[0].y, 50 + c.dy + 3);
+    EXPECT_FLOAT_EQ(graphic.quads[0].screenX, 100 + c.dx - 1);
+    EXPECT_FLOAT_EQ(graphic.quads[0].screenY, 50 + c.dy + 3);
   }
   // Size scales the text around its aligned origin; the font's offsets move it.
   graphic.quads.clear();
@@ -137,18 +138,18 @@ TEST_F(FontTest, drawTextAlignsByFlags) {
   font.setYOffset(-5);
   font.drawText(&graphic, U"AB", TextAlign::kRight, 100, 50, 0, 2);
   ASSERT_EQ(graphic.quads.size(), 2u);
-  EXPECT_FLOAT_EQ(graphic.quads[0].x, 100 - 34 + 5 - 2);
-  EXPECT_FLOAT_EQ(graphic.quads[0].y, 50 - 5 + 6);
-  EXPECT_FLOAT_EQ(graphic.quads[0].w, 20);
+  EXPECT_FLOAT_EQ(graphic.quads[0].screenX, 100 - 34 + 5 - 2);
+  EXPECT_FLOAT_EQ(graphic.quads[0].screenY, 50 - 5 + 6);
+  EXPECT_FLOAT_EQ(graphic.quads[0].screenW, 20);
 }
 
 TEST_F(FontTest, linesBreakAtNewlineAndBarAndAlignAsABlock) {
   font.drawTextLines(&graphic, U"A\nB|A", 0, 10, 100, 0, 1);
   ASSERT_EQ(graphic.quads.size(), 3u);
-  EXPECT_FLOAT_EQ(graphic.quads[0].y, 100 + 3);
-  EXPECT_FLOAT_EQ(graphic.quads[1].y, 100 + 32 + 2);
-  EXPECT_FLOAT_EQ(graphic.quads[2].y, 100 + 64 + 3);
-  EXPECT_FLOAT_EQ(graphic.quads[1].x, 10 + 1) << "each line starts at x again";
+  EXPECT_FLOAT_EQ(graphic.quads[0].screenY, 100 + 3);
+  EXPECT_FLOAT_EQ(graphic.quads[1].screenY, 100 + 32 + 2);
+  EXPECT_FLOAT_EQ(graphic.quads[2].screenY, 100 + 64 + 3);
+  EXPECT_FLOAT_EQ(graphic.quads[1].screenX, 10 + 1) << "each line starts at x again";
 
   // Bottom alignment lifts the block by its measured height (two lines: '|' is not counted),
   // and the horizontal flags align each line on its own.
@@ -157,11 +158,11 @@ TEST_F(FontTest, linesBreakAtNewlineAndBarAndAlignAsABlock) {
   font.drawTextLines(&graphic, U"AB\nA|B", TextAlign::kBottom | TextAlign::kRight, 10, 100, 0, 1);
   ASSERT_EQ(graphic.quads.size(), 4u);
   const float top = 100 - (2 * 34 - 2);
-  EXPECT_FLOAT_EQ(graphic.quads[0].y, top + 3);
-  EXPECT_FLOAT_EQ(graphic.quads[0].x, 10 - 17 - 1);
-  EXPECT_FLOAT_EQ(graphic.quads[2].y, top + 34 + 3);
-  EXPECT_FLOAT_EQ(graphic.quads[2].x, 10 - 9 - 1);
-  EXPECT_FLOAT_EQ(graphic.quads[3].y, top + 68 + 2);
+  EXPECT_FLOAT_EQ(graphic.quads[0].screenY, top + 3);
+  EXPECT_FLOAT_EQ(graphic.quads[0].screenX, 10 - 17 - 1);
+  EXPECT_FLOAT_EQ(graphic.quads[2].screenY, top + 34 + 3);
+  EXPECT_FLOAT_EQ(graphic.quads[2].screenX, 10 - 9 - 1);
+  EXPECT_FLOAT_EQ(graphic.quads[3].screenY, top + 68 + 2);
   EXPECT_EQ(graphic.getStateDepth(), 0);
 }
 
@@ -170,7 +171,7 @@ TEST_F(FontTest, aLineLongerThanTheLineBufferIsCutNotOverrun) {
   text += U"\nA";
   font.drawTextLines(&graphic, text, 0, 0, 0, 0, 1);
   ASSERT_EQ(graphic.quads.size(), static_cast<size_t>(Font::kMaxLineLength) + 1);
-  EXPECT_FLOAT_EQ(graphic.quads.back().y, 32 + 3) << "the next line still follows";
+  EXPECT_FLOAT_EQ(graphic.quads.back().screenY, 32 + 3) << "the next line still follows";
 }
 
 TEST_F(FontTest, shadowIsDrawnFirstInItsColourWithoutTheFontOffsets) {
@@ -178,14 +179,14 @@ TEST_F(FontTest, shadowIsDrawnFirstInItsColourWithoutTheFontOffsets) {
   graphic.setColor(1, 1, 1);
   font.drawTextWithShadow(&graphic, U"A", 0, 10, 20, 0, 1, 2, 2, 0, 0, 0, 0.5f);
   ASSERT_EQ(graphic.quads.size(), 2u);
-  const PlacedQuad& shadow = graphic.quads[0];
-  const PlacedQuad& text = graphic.quads[1];
-  EXPECT_FLOAT_EQ(shadow.x, 10 + 2 + 3 - 1) << "drawText inside still adds the offsets once";
-  EXPECT_FLOAT_EQ(shadow.y, 20 + 2 + 3);
+  const QuadCall& shadow = graphic.quads[0];
+  const QuadCall& text = graphic.quads[1];
+  EXPECT_FLOAT_EQ(shadow.screenX, 10 + 2 + 3 - 1) << "drawText inside still adds the offsets once";
+  EXPECT_FLOAT_EQ(shadow.screenY, 20 + 2 + 3);
   EXPECT_EQ(shadow.red, 0.0f);
   EXPECT_EQ(shadow.alpha, 0.5f);
-  EXPECT_FLOAT_EQ(text.x, 10 + 3 + 3 - 1);
-  EXPECT_FLOAT_EQ(text.y, 20 + 3);
+  EXPECT_FLOAT_EQ(text.screenX, 10 + 3 + 3 - 1);
+  EXPECT_FLOAT_EQ(text.screenY, 20 + 3);
   EXPECT_EQ(text.red, 1.0f);
   EXPECT_EQ(text.alpha, 1.0f);
   EXPECT_EQ(graphic.getRed(), 1.0f) << "the shadow colour ends with its popState";
@@ -225,12 +226,8 @@ class FontFilesGLTest : public TestSupport::GLFixture {
     Platform::Paths::setDataRoot(data.path().string());
     Platform::Paths::setUserDir((data.path() / "user").string());
     fileMgr = std::make_unique<IPFileMgr>();
-    Platform::setLogSink(
-        [](const char* line, void* user) { static_cast<std::vector<std::string>*>(user)->push_back(line); },
-        &logLines);
   }
   void TearDown() override {
-    Platform::setLogSink(nullptr, nullptr);
     fileMgr.reset();
     Platform::Paths::reset();
     GLFixture::TearDown();
@@ -238,7 +235,7 @@ class FontFilesGLTest : public TestSupport::GLFixture {
 
   TestSupport::TempDir data;
   std::unique_ptr<IPFileMgr> fileMgr;
-  std::vector<std::string> logLines;
+  TestSupport::LogCapture logLines;
 };
 
 TEST_F(FontFilesGLTest, aMissingFontFileWarnsAndGivesAnEmptyFont) {

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "GLTestContext.h"
+#include "support/GLTestContext.h"
 #include "framework/graphics/IPGraphicFactory.h"
 #include "framework/graphics/OGLTextureGraphic.h"
 #include "framework/graphics/SnapshotMaker.h"

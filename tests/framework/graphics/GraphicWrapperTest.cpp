@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "FakeGraphic.h"
+#include "support/RecordingGraphic.h"
 #include "framework/elements/Painter.h"
 #include "framework/graphics/GraphicWrapper.h"
 
@@ -27,7 +27,7 @@ class RecordingPainter final : public Painter {
 }  // namespace
 
 TEST(GraphicWrapperTest, forwardsStateColourMatricesAndDrawing) {
-  TestSupport::FakeGraphic wrapped;
+  TestSupport::RecordingGraphic wrapped;
   GraphicWrapper wrapper(&wrapped);
   wrapper.setAlpha(0.5f);
   EXPECT_EQ(wrapped.getAlpha(), 0.5f);
@@ -42,7 +42,7 @@ TEST(GraphicWrapperTest, forwardsStateColourMatricesAndDrawing) {
 }
 
 TEST(GraphicWrapperTest, keepsItsOwnLinesBlendAndTextureMatrix) {
-  TestSupport::FakeGraphic wrapped;
+  TestSupport::RecordingGraphic wrapped;
   GraphicWrapper wrapper(&wrapped);
   const float points[4] = {0, 0, 1, 1};
   wrapper.drawLineStrip(points, 2, false, 1.0f);
@@ -66,7 +66,7 @@ TEST(GraphicWrapperTest, keepsItsOwnLinesBlendAndTextureMatrix) {
 }
 
 TEST(GraphicWrapperTest, paintRunsTheSubclassFrameOperations) {
-  TestSupport::FakeGraphic wrapped;
+  TestSupport::RecordingGraphic wrapped;
   CountingWrapper wrapper(&wrapped);
   RecordingPainter painter;
   wrapper.paint(&painter);

@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "GLCallRecorder.h"
-#include "GLTestContext.h"
+#include "support/GLCallRecorder.h"
+#include "support/GLTestContext.h"
 #include "framework/graphics/Material.h"
 #include "framework/graphics/OGLVertexBuffer.h"
 #include "platform/Log.h"
 #include "support/AssertCatcher.h"
+#include "support/LogCapture.h"
 
 using namespace Vesk;
 namespace GL = Platform::GL;
@@ -94,10 +95,7 @@ TEST_F(OGLGraphicStateTest, blendFactorsPickTheSimpleOrSeparateCall) {
 
 TEST_F(OGLGraphicStateTest, blendingFallsBackWithoutTheSeparateExtension) {
   // A context without the OES entry points: colour factors only, equations skipped, each logged once.
-  std::vector<std::string> lines;
-  Platform::setLogSink(
-      [](const char* line, void* user) { static_cast<std::vector<std::string>*>(user)->push_back(line); },
-      &lines);
+  TestSupport::LogCapture lines;
   GL::Functions reduced = GL::realFunctions();
   reduced.glBlendFuncSeparateOES = nullptr;
   reduced.glBlendEquationOES = nullptr;
@@ -110,7 +108,6 @@ TEST_F(OGLGraphicStateTest, blendingFallsBackWithoutTheSeparateExtension) {
   graphic.setBlendMode(BlendMode::kAlpha);
   graphic.commitState();
   GL::installFunctions(nullptr);
-  Platform::setLogSink(nullptr, nullptr);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_NE(lines[0].find("no separate blend factors"), std::string::npos);
   EXPECT_NE(lines[1].find("no blend equations"), std::string::npos);

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "FakeGraphic.h"
+#include "support/LogCapture.h"
+#include "support/RecordingGraphic.h"
 #include "framework/graphics/IndexBuffer.h"
 #include "framework/graphics/Material.h"
 #include "framework/graphics/RenderState.h"
@@ -32,16 +33,6 @@ class CountedIndices final : public IndexBuffer {
   const uint16_t* getData() const override { return nullptr; }
 };
 
-/// Collects log lines while it lives.
-class LogCapture {
- public:
-  LogCapture() { Platform::setLogSink(&LogCapture::sink, this); }
-  ~LogCapture() { Platform::setLogSink(nullptr, nullptr); }
-  std::vector<std::string> lines;
-
- private:
-  static void sink(const char* line, void* user) { static_cast<LogCapture*>(user)->lines.emplace_back(line); }
-};
 
 }  // namespace
 
@@ -101,7 +92,7 @@ TEST(IndexBufferTest, primitiveCountsFollowTheType) {
 }
 
 TEST(GraphicTest, blendModesWriteTheRequestedBlendRecord) {
-  TestSupport::FakeGraphic g;
+  TestSupport::RecordingGraphic g;
   BlendState& blend = RenderState::requested().blend;
   struct Case {
     int mode;
@@ -140,16 +131,16 @@ TEST(GraphicTest, blendModesWriteTheRequestedBlendRecord) {
 }
 
 TEST(GraphicTest, stateStackRefusesPushesPastTwentyAndStaysBalanced) {
-  TestSupport::FakeGraphic g;
-  LogCapture log;
+  TestSupport::RecordingGraphic g;
+  TestSupport::LogCapture log;
   g.setAlpha(0.25f);
   for (int k = 0; k < Graphic::kStateStackSize + 2; ++k) {
     g.pushState();
     g.setAlpha(static_cast<float>(k));
   }
   EXPECT_EQ(g.getStateDepth(), Graphic::kStateStackSize);
-  ASSERT_EQ(log.lines.size(), 2u);
-  EXPECT_NE(log.lines[0].find("GRAPHIC: state stack full"), std::string::npos);
+  ASSERT_EQ(log.lines().size(), 2u);
+  EXPECT_NE(log.lines()[0].find("GRAPHIC: state stack full"), std::string::npos);
 
   // The two refused pushes absorb the first two pops; the rest unwind in order.
   g.popState();
@@ -164,11 +155,11 @@ TEST(GraphicTest, stateStackRefusesPushesPastTwentyAndStaysBalanced) {
   // An unmatched pop is refused and logged.
   g.popState();
   EXPECT_EQ(g.getAlpha(), 0.25f);
-  EXPECT_NE(log.lines.back().find("popState without a matching pushState"), std::string::npos);
+  EXPECT_NE(log.lines().back().find("popState without a matching pushState"), std::string::npos);
 }
 
 TEST(GraphicTest, colourOperationsActOnTheCurrentRecord) {
-  TestSupport::FakeGraphic g;
+  TestSupport::RecordingGraphic g;
   g.setColor(ColorRGB{0.5f, 0.25f, 1.0f});
   g.multiplyColor(2.0f, 2.0f, 0.5f);
   g.setAlpha(0.8f);
@@ -182,7 +173,7 @@ TEST(GraphicTest, colourOperationsActOnTheCurrentRecord) {
 }
 
 TEST(GraphicTest, spritesAndRectanglesBecomeQuads) {
-  TestSupport::FakeGraphic g;
+  TestSupport::RecordingGraphic g;
   g.drawSprite(nullptr, 10, 20, 32, 16, 64, 0, 7.0f);
   g.fillRect(1, 2, 3, 4);
   ASSERT_EQ(g.quads.size(), 2u);
@@ -203,7 +194,7 @@ TEST(GraphicTest, spritesAndRectanglesBecomeQuads) {
 }
 
 TEST(GraphicTest, hitTestUsesTheModelViewAndIncludesEdges) {
-  TestSupport::FakeGraphic g;
+  TestSupport::RecordingGraphic g;
   EXPECT_TRUE(g.hitTestRect(10, 5, 0, 0, 10, 10));
   EXPECT_FALSE(g.hitTestRect(10.5f, 5, 0, 0, 10, 10));
   g.translate(100, 0, 0);
@@ -213,7 +204,7 @@ TEST(GraphicTest, hitTestUsesTheModelViewAndIncludesEdges) {
 }
 
 TEST(GraphicTest, inverseAndRotationRemoval) {
-  TestSupport::FakeGraphic g;
+  TestSupport::RecordingGraphic g;
   g.translate(5, 6, 0);
   g.rotateZ(30);
   g.scale(2, 3, 1);
@@ -235,12 +226,13 @@ TEST(GraphicTest, inverseAndRotationRemoval) {
 }
 
 TEST(GraphicTest, baseOperationsARendererMustProvideStop) {
-  TestSupport::FakeGraphic g;
+  // the base class's own versions, past the recording graphic's overrides
+  TestSupport::RecordingGraphic g;
   TestSupport::AssertCatcher catcher;
-  EXPECT_THROW(g.setViewport(0, 0, 1, 1), TestSupport::AssertionFired);
-  EXPECT_THROW(g.drawPrimitives(0, 0, 1), TestSupport::AssertionFired);
-  EXPECT_THROW(g.createVertexBuffer(VD_POSITIONS, kUsageStatic), TestSupport::AssertionFired);
-  EXPECT_THROW(g.createTexture(std::string("x")), TestSupport::AssertionFired);
+  EXPECT_THROW(g.Graphic::setViewport(0, 0, 1, 1), TestSupport::AssertionFired);
+  EXPECT_THROW(g.Graphic::drawPrimitives(0, 0, 1), TestSupport::AssertionFired);
+  EXPECT_THROW(g.Graphic::createVertexBuffer(VD_POSITIONS, kUsageStatic), TestSupport::AssertionFired);
+  EXPECT_THROW(g.Graphic::createTexture(std::string("x")), TestSupport::AssertionFired);
   EXPECT_EQ(g.createTextureVariant(), nullptr);
 }
 

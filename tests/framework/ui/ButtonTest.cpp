@@ -30,7 +30,7 @@ class ButtonTest : public ::testing::Test {
 
   /// One frame: paint (the hit test) under the parent's transform, then execute.
   void frame() {
-    graphic.calls.clear();
+    graphic.clearRecords();
     graphic.pushState();
     graphic.translate(100, 50, 0);
     button.paint(&graphic);
@@ -41,7 +41,7 @@ class ButtonTest : public ::testing::Test {
 
   UiTest::UiWorld world;
   UiTest::ButtonLog log;
-  UiTest::UiGraphic graphic;
+  UiTest::RecordingGraphic graphic;
   Button button;
   TransitionSlider rest;
 };
@@ -82,7 +82,7 @@ TEST_F(ButtonTest, pressedLookIsTheSharedFourFifthsScaleUntilReleased) {
   frame();
   EXPECT_EQ(button.getEffect(), &FixedScaleFX::getDefaultPressedEffect());
   frame();
-  EXPECT_EQ(graphic.only("scale 0.8").size(), 1u);
+  EXPECT_EQ(graphic.only("scale 0.8 0.8").size(), 1u);
   world.input.lift();
   frame();
   EXPECT_EQ(button.getEffect(), nullptr);

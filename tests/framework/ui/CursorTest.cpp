@@ -183,12 +183,12 @@ TEST_F(CursorTest, withoutAControllerItNeitherMovesNorPaints) {
   world.input.stick(1.0f, 0.0f);
   frame();
   EXPECT_FLOAT_EQ(cursor.getX(), 500.0f);
-  UiTest::UiGraphic graphic;
+  UiTest::RecordingGraphic graphic;
   cursor.paint(&graphic);
   EXPECT_TRUE(graphic.calls.empty());
   world.input.connect(true);
   cursor.paint(&graphic);
-  EXPECT_EQ(graphic.only("quad"), (std::vector<std::string>{"quad 490 290 20 20 a1"}));
+  EXPECT_EQ(graphic.screenQuads(), (std::vector<std::string>{"quad 490 290 20 20 a1"}));
   cursor.setMode(Cursor::kModeOff);
   EXPECT_FALSE(cursor.isVisible());
 }

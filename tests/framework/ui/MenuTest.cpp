@@ -158,10 +158,10 @@ TEST_F(SlidingMenuTest, pagesFadeWithTheirDistanceAndFarPagesAreNotPainted) {
   frame();
   world.input.touch(500, 300);
   frame();
-  UiTest::UiGraphic graphic;
+  UiTest::RecordingGraphic graphic;
   pages.paint(&graphic);
   // Page 1 at -100 (alpha 0.8), page 2 at 400 (0.2), page 0 at -600 is off.
-  EXPECT_EQ(graphic.only("quad"), (std::vector<std::string>{"quad -100 0 1 1 a0.8", "quad 400 0 1 1 a0.2"}));
+  EXPECT_EQ(graphic.screenQuads(), (std::vector<std::string>{"quad -100 0 1 1 a0.8", "quad 400 0 1 1 a0.2"}));
 }
 
 TEST(MenuTest, anInactiveMenuDoesNotRunAndItsOffsetMovesItsPaint) {
@@ -177,9 +177,9 @@ TEST(MenuTest, anInactiveMenuDoesNotRunAndItsOffsetMovesItsPaint) {
   menu.execute(16);
   EXPECT_EQ(journal.back(), "child.execute 16");
   menu.setOffset(30, 40);
-  UiTest::UiGraphic graphic;
+  UiTest::RecordingGraphic graphic;
   menu.paint(&graphic);
-  EXPECT_EQ(graphic.only("quad"), (std::vector<std::string>{"quad 30 40 1 1 a1"}));
+  EXPECT_EQ(graphic.screenQuads(), (std::vector<std::string>{"quad 30 40 1 1 a1"}));
   menu.leave();
   EXPECT_TRUE(menu.isStopped());
 }
@@ -193,9 +193,9 @@ TEST(ConfirmPopupTest, dimsInDisablesItsParentAndReportsTheClosingButtonAfterFad
   log.names = {{popup.getOkButton(), "ok"}, {popup.getCancelButton(), "cancel"}};
   popup.enter();
   EXPECT_FALSE(parent.isActive());
-  UiTest::UiGraphic graphic;
+  UiTest::RecordingGraphic graphic;
   auto frame = [&] {
-    graphic.calls.clear();
+    graphic.clearRecords();
     popup.paint(&graphic);
     popup.execute(16);
     world.input.nextFrame();
@@ -208,7 +208,7 @@ TEST(ConfirmPopupTest, dimsInDisablesItsParentAndReportsTheClosingButtonAfterFad
   EXPECT_EQ(popup.getState(), ConfirmPopup::kStateShown);
 
   frame();
-  EXPECT_EQ(graphic.only("quad").front(), "quad 0 0 1024 768 a0.9");
+  EXPECT_EQ(graphic.screenQuads().front(), "quad 0 0 1024 768 a0.9");
   EXPECT_NE(std::find(world.fontLog.begin(), world.fontLog.end(), "text SURE? at 489,376 s1"),
             world.fontLog.end());
   // The buttons stand at a third and two thirds of the width, three quarters down.

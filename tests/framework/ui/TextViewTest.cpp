@@ -25,7 +25,7 @@ class TextViewTest : public ::testing::Test {
   }
 
   UiTest::UiWorld world;
-  UiTest::UiGraphic graphic;
+  UiTest::RecordingGraphic graphic;
 };
 
 }  // namespace
@@ -69,8 +69,9 @@ TEST_F(TextViewTest, barBreaksALineAndTheColourTintsWithoutItsAlpha) {
   view->setOffset(5, 6);
   view->paint(&graphic);
   EXPECT_EQ(world.fontLog, (std::vector<std::string>{"text ONE at 5,6 s1", "text TWO at 5,26 s1"}));
-  EXPECT_EQ(graphic.only("color"), (std::vector<std::string>{"color* 0.5 0.25 1"}));
+  EXPECT_EQ(graphic.only("color"), (std::vector<std::string>{"color 0.5 0.25 1"}));
   EXPECT_TRUE(graphic.only("alpha").empty());
+  EXPECT_TRUE(graphic.only("setAlpha").empty());
 }
 
 TEST_F(TextViewTest, layoutChangesWaitForTheNextText) {
@@ -105,10 +106,10 @@ TEST_F(TextViewTest, drawableLabelMultipliesItsAlphaAndShowsNothingForMinusOne) 
   label.setPosition2D(10, 20);
   label.setAlpha(0.5f);
   label.paint(&graphic);
-  EXPECT_EQ(graphic.only("quad"), (std::vector<std::string>{"quad 0 10 20 20 a0.5"}));
+  EXPECT_EQ(graphic.screenQuads(), (std::vector<std::string>{"quad 0 10 20 20 a0.5"}));
   label.setDrawable(-1);
-  graphic.calls.clear();
+  graphic.clearRecords();
   label.paint(&graphic);
-  EXPECT_TRUE(graphic.only("quad").empty());
+  EXPECT_TRUE(graphic.screenQuads().empty());
   EXPECT_EQ(label.getView(), nullptr);
 }

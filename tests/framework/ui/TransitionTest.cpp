@@ -43,10 +43,10 @@ TEST(TransitionSliderTest, slidesTenTwentyFourPixelsIn512MsThenShakesBeforeTheSw
   EXPECT_EQ(count(journal, "menu.execute 16"), 32);
 
   // At arrival the new view rests on screen and the old one a full distance away.
-  UiTest::UiGraphic graphic;
+  UiTest::RecordingGraphic graphic;
   mgr.paint(&graphic);
-  EXPECT_EQ(graphic.only("alpha"), (std::vector<std::string>{"alpha= 0", "alpha= 1"}));
-  EXPECT_EQ(graphic.only("quad"), (std::vector<std::string>{"quad -1024 0 1 1 a0", "quad 0 0 1 1 a1"}));
+  EXPECT_EQ(graphic.only("setAlpha"), (std::vector<std::string>{"setAlpha 0", "setAlpha 1"}));
+  EXPECT_EQ(graphic.screenQuads(), (std::vector<std::string>{"quad -1024 0 1 1 a0", "quad 0 0 1 1 a1"}));
 
   while (mgr.getView() == &menu && elapsed < 2000) {
     mgr.execute(16);
@@ -70,10 +70,10 @@ TEST(TransitionSliderTest, fadesAndTranslatesBothViewsAlongTheAxisWhileSliding) 
   slider.start();
   slider.execute(50);
   EXPECT_EQ(slider.getOffset(), 100);
-  UiTest::UiGraphic graphic;
+  UiTest::RecordingGraphic graphic;
   slider.paint(&graphic);
   // c = 0.75: the old view at 0.75, the new one at max(0.25, 0.25), coming from the top.
-  EXPECT_EQ(graphic.only("quad"),
+  EXPECT_EQ(graphic.screenQuads(),
             (std::vector<std::string>{"quad 0 100 1 1 a0.75", "quad 0 -300 1 1 a0.25"}));
 }
 
@@ -114,12 +114,12 @@ TEST(TransitionSliderTest, directionOutsideTheFourNeverMovesNorFinishes) {
 
 TEST(TransitionSliderTest, paintingWithoutACurrentViewSaysSoOnStandardOutput) {
   TransitionSlider slider(100, 0.0f);
-  UiTest::UiGraphic graphic;
+  UiTest::RecordingGraphic graphic;
   testing::internal::CaptureStdout();
   slider.paint(&graphic);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "ARGH ! TransitionSlider::displayCurrent has a NULL current!\n");
-  EXPECT_TRUE(graphic.only("quad").empty());
+  EXPECT_TRUE(graphic.screenQuads().empty());
 }
 
 TEST(TransitionAlphaFaderTest, crossFadesForFiveHundredMillisecondsThenSwitches) {
@@ -134,9 +134,9 @@ TEST(TransitionAlphaFaderTest, crossFadesForFiveHundredMillisecondsThenSwitches)
   mgr.execute(100);
   // Both views run while they fade.
   EXPECT_EQ(journal, (std::vector<std::string>{"menu.execute 100", "page.execute 100"}));
-  UiTest::UiGraphic graphic;
+  UiTest::RecordingGraphic graphic;
   mgr.paint(&graphic);
-  EXPECT_EQ(graphic.only("alpha"), (std::vector<std::string>{"alpha= 0.8", "alpha= 0.2"}));
+  EXPECT_EQ(graphic.only("setAlpha"), (std::vector<std::string>{"setAlpha 0.8", "setAlpha 0.2"}));
   for (int i = 0; i < 3; ++i) mgr.execute(100);
   EXPECT_EQ(mgr.getView(), &menu);
   EXPECT_TRUE(mgr.isInTransition());

@@ -1,7 +1,5 @@
 #pragma once
 // Shared fixtures of the UI toolkit tests:
-//   UiGraphic      a Graphic that records the calls a widget makes (with a real
-//                  matrix stack, so paint-time hit tests see the transform);
 //   ScriptedInput  an input manager whose touches, pad buttons, stick and keys a
 //                  test scripts frame by frame;
 //   BoxFont        a font of fixed metrics (10 x 20 per character) that records
@@ -28,99 +26,13 @@
 #include "framework/views/Drawable.h"
 #include "framework/views/DrawableRepository.h"
 #include "framework/views/View.h"
+#include "support/RecordingGraphic.h"
 
 namespace UiTest {
 
-inline std::string fmt(float v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", static_cast<double>(v) == -0.0 ? 0.0 : static_cast<double>(v));
-  return text;
-}
+using TestSupport::RecordingGraphic;
 
-// ---- graphic ------------------------------------------------------------------------------
-
-class UiGraphic final : public Vesk::Graphic {
- public:
-  using Graphic::multiplyColor;
-  using Graphic::scale;
-  using Graphic::setColor;
-  using Graphic::translate;
-
-  void pushState() override {
-    calls.push_back("push");
-    Graphic::pushState();
-    m_stack.push_back(m_modelView);
-  }
-  void popState() override {
-    calls.push_back("pop");
-    Graphic::popState();
-    if (!m_stack.empty()) {
-      m_modelView = m_stack.back();
-      m_stack.pop_back();
-    }
-  }
-  void translate(float x, float y, float z) override {
-    calls.push_back("translate " + fmt(x) + " " + fmt(y));
-    m_modelView = m_modelView * Vesk::buildTranslationMatrix({x, y, z});
-  }
-  void scale(float x, float y, float z) override {
-    calls.push_back("scale " + fmt(x) + " " + fmt(y));
-    m_modelView = m_modelView * Vesk::buildScaleMatrix(x, y, z);
-  }
-  void rotateX(float d) override { m_modelView = m_modelView * Vesk::buildRotationXMatrix(d); }
-  void rotateY(float d) override { m_modelView = m_modelView * Vesk::buildRotationYMatrix(d); }
-  void rotateZ(float d) override { m_modelView = m_modelView * Vesk::buildRotationZMatrix(d); }
-  void multMatrix(const Vesk::Matrix4x4& m) override {
-    calls.push_back("multMatrix " + fmt(m(0, 3)) + " " + fmt(m(1, 3)));
-    m_modelView = m_modelView * m;
-  }
-  void loadMatrix(const Vesk::Matrix4x4& m) override { m_modelView = m; }
-  Vesk::Matrix4x4 getModelViewMatrix() override { return m_modelView; }
-  void multiplyAlpha(float a) override {
-    calls.push_back("alpha* " + fmt(a));
-    Graphic::multiplyAlpha(a);
-  }
-  void setAlpha(float a) override {
-    calls.push_back("alpha= " + fmt(a));
-    Graphic::setAlpha(a);
-  }
-  void multiplyColor(float r, float g, float b) override {
-    calls.push_back("color* " + fmt(r) + " " + fmt(g) + " " + fmt(b));
-    Graphic::multiplyColor(r, g, b);
-  }
-  void setColor(float r, float g, float b) override {
-    calls.push_back("color= " + fmt(r) + " " + fmt(g) + " " + fmt(b));
-    Graphic::setColor(r, g, b);
-  }
-  void setAdditive(bool additive) override {
-    calls.push_back(additive ? "additive" : "not additive");
-    Graphic::setAdditive(additive);
-  }
-  void drawQuad(Vesk::Texture*, float x, float y, float w, float h, float, float, float, float,
-                float) override {
-    // Where the quad lands on the screen, and with which alpha.
-    const Vesk::Vector3 p = transformByModelView(x, y, 0.0f);
-    calls.push_back("quad " + fmt(p.x) + " " + fmt(p.y) + " " + fmt(w) + " " + fmt(h) + " a" +
-                    fmt(getAlpha()));
-  }
-  void activateMaterial(Vesk::Material*) override {}
-  void deactivateMaterial(Vesk::Material*) override {}
-
-  /// Calls starting with prefix, in order.
-  std::vector<std::string> only(const std::string& prefix) const {
-    std::vector<std::string> out;
-    for (const auto& c : calls) {
-      if (c.rfind(prefix, 0) == 0) out.push_back(c);
-    }
-    return out;
-  }
-
-  std::vector<std::string> calls;
-
- private:
-  Vesk::Matrix4x4 m_modelView;
-  std::vector<Vesk::Matrix4x4> m_stack;
-};
+inline std::string fmt(float v) { return TestSupport::formatNumber(v); }
 
 // ---- input ------------------------------------------------------------------------------------
 

@@ -15,7 +15,7 @@
 
 using namespace Vesk;
 using UiTest::Probe;
-using UiTest::UiGraphic;
+using UiTest::RecordingGraphic;
 
 namespace {
 
@@ -157,12 +157,12 @@ TEST(ActorTest, placementMovesByTheScaledAxisAndFollowsAGivenMatrix) {
   EXPECT_FLOAT_EQ(placed.getMatrix()(0, 3), 40.0f);
   EXPECT_FLOAT_EQ(placed.getScaleX(), 3.0f);
 
-  UiGraphic graphic;
+  RecordingGraphic graphic;
   placed.setView(&view);
   placed.paint(&graphic);
-  EXPECT_EQ(graphic.only("quad"), (std::vector<std::string>{"quad 40 6 1 1 a1"}));
+  EXPECT_EQ(graphic.screenQuads(), (std::vector<std::string>{"quad 40 6 1 1 a1"}));
   placed.setVisible(false);
-  graphic.calls.clear();
+  graphic.clearRecords();
   placed.paint(&graphic);
   EXPECT_TRUE(graphic.calls.empty());
 }
@@ -220,7 +220,7 @@ TEST(ElementEffectsTest, dampedShakePeaksAtHalfItsAmplitudeAndHalvesEachHalfCycl
   still.setTarget(&target);
   still.start();
   still.execute(250);
-  UiGraphic graphic;
+  RecordingGraphic graphic;
   still.paint(&graphic);
   EXPECT_TRUE(graphic.only("translate").empty());
   EXPECT_EQ(still.execute(800), 0);
@@ -253,10 +253,11 @@ TEST(ElementEffectsTest, pulseWrapsItsPhaseAndEndsOnceStopped) {
   EXPECT_FLOAT_EQ(pulse.getScale(), 1.1f);
   EXPECT_FLOAT_EQ(pulse.getGlowAlpha(), 0.4f);
 
-  UiGraphic graphic;
+  RecordingGraphic graphic;
   mgr.paint(&graphic);
-  EXPECT_EQ(graphic.calls, (std::vector<std::string>{"push", "quad 0 0 1 1 a1", "scale 1.1 1.1", "additive",
-                                                     "alpha* 0.4", "quad 0 0 1 1 a0.4", "pop"}));
+  EXPECT_EQ(graphic.calls, (std::vector<std::string>{"push", "quad 0 0 1 1 0 0 0 0", "scale 1.1 1.1 1", "additive 1",
+                                                     "alpha 0.4", "quad 0 0 1 1 0 0 0 0", "pop"}));
+  EXPECT_EQ(graphic.screenQuads(), (std::vector<std::string>{"quad 0 0 1 1 a1", "quad 0 0 1 1 a0.4"}));
   pulse.stop();
   mgr.execute(16);
   EXPECT_EQ(mgr.getEffect(), nullptr);
@@ -270,9 +271,9 @@ TEST(ElementEffectsTest, defaultPressedEffectScalesToFourFifthsAndFreezesItsTarg
   pressed.start();
   EXPECT_EQ(pressed.execute(16), -1);
   EXPECT_TRUE(journal.empty());
-  UiGraphic graphic;
+  RecordingGraphic graphic;
   pressed.paint(&graphic);
-  EXPECT_EQ(graphic.only("scale"), (std::vector<std::string>{"scale 0.8 0.8"}));
+  EXPECT_EQ(graphic.only("scale"), (std::vector<std::string>{"scale 0.8 0.8 1"}));
   pressed.stop();
   EXPECT_EQ(pressed.execute(16), 0);
   pressed.setTarget(nullptr);

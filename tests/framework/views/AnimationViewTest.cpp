@@ -36,7 +36,7 @@ class AnimationViewTest : public ::testing::Test {
 
   /// The tag of the probe the view paints, or -1 for nothing.
   int paintedTag(Vesk::View& view) {
-    graphic.calls.clear();
+    graphic.clearRecords();
     view.paint(&graphic);
     if (graphic.calls.empty()) return -1;
     return std::stoi(graphic.calls[0].substr(5));
@@ -114,7 +114,7 @@ TEST_F(AnimationViewTest, zeroLengthAnimationNeverAdvances) {
   EXPECT_EQ(view->getTime(), 0);
   EXPECT_TRUE(log.events.empty());
   graphic.setUserPointer(reinterpret_cast<void*>(intptr_t{500}));
-  graphic.calls.clear();
+  graphic.clearRecords();
   animation->paint(&graphic);
   EXPECT_TRUE(graphic.calls.empty());
   delete view;
@@ -130,7 +130,7 @@ TEST_F(AnimationViewTest, aNegativeTotalIsTreatedLikeZero) {
   view->start();
   for (int i = 0; i < 10; ++i) view->execute(100);
   EXPECT_EQ(view->getCurrentFrame(), 0);
-  graphic.calls.clear();
+  graphic.clearRecords();
   animation->paint(&graphic);
   EXPECT_TRUE(graphic.calls.empty());
   delete view;
@@ -218,7 +218,7 @@ TEST_F(AnimationViewTest, seekingAndPaintingByTimeFindTheFrameCoveringIt) {
     EXPECT_EQ(view->getCurrentFrame(), c.frame);
     EXPECT_EQ(view->getTimeInFrame(), c.timeInFrame);
     graphic.setUserPointer(reinterpret_cast<void*>(static_cast<intptr_t>(c.t < 0 ? 640 : c.t)));
-    graphic.calls.clear();
+    graphic.clearRecords();
     animation->paint(&graphic);
     ASSERT_EQ(graphic.calls.size(), 1u);
     EXPECT_EQ(graphic.calls[0].substr(0, 6), "quad " + std::to_string(c.frame));

@@ -160,7 +160,7 @@ TEST_F(GeneratorTest, particlesStartAtTheEmitterOrFollowIt) {
     EXPECT_EQ(graphic.calls[1], follow ? "multMatrix 100 50" : "push");
     EXPECT_EQ(graphic.calls.back(), "pop");
     v.setVisible(false);
-    graphic.calls.clear();
+    graphic.clearRecords();
     v.paint(&graphic);
     EXPECT_TRUE(graphic.calls.empty());
     TearDown();

@@ -97,7 +97,7 @@ TEST_F(ImagesTest, assemblyViewAppliesOnlyThePartTransformsThatAreNotNeutral) {
                                     "quad 1 0 0 0 0 0 0 0", "pop"}));
 
   // the drawable itself translates every part, z included
-  graphic.calls.clear();
+  graphic.clearRecords();
   assembly->paint(&graphic);
   EXPECT_EQ(graphic.calls[1], "translate 0 0 7");
   EXPECT_EQ(graphic.calls[5], "translate 5 6 7");

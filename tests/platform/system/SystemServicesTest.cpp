@@ -10,6 +10,7 @@
 #include "platform/system/DeviceInfo.h"
 #include "platform/system/Paths.h"
 #include "support/TempDir.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -68,11 +69,8 @@ TEST(BrowserTest, openerRunsOnlyForWebAddresses) {
 TEST(AlertTest, headlessAlertGoesToTheLog) {
   ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
   ASSERT_TRUE(Platform::isHeadless());
-  std::vector<std::string> lines;
-  Platform::setLogSink([](const char* line, void* user) { static_cast<std::vector<std::string>*>(user)->push_back(line); },
-                       &lines);
+  TestSupport::LogCapture lines;
   EXPECT_EQ(Platform::showAlert("Title", "Text", {"OK"}), -1);
-  Platform::setLogSink(nullptr, nullptr);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0], "ALERT: Title: Text");
 }

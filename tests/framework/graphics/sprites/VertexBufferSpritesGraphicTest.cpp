@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "GLCallRecorder.h"
-#include "GLTestContext.h"
-#include "RecordingGraphic.h"
+#include "support/GLCallRecorder.h"
+#include "support/GLTestContext.h"
+#include "support/FakeTexture.h"
+#include "support/RecordingGraphic.h"
 #include "framework/graphics/IndexBuffer.h"
 #include "framework/graphics/OGLTexture.h"
 #include "framework/graphics/sprites/VertexBufferSpritesGraphic.h"
@@ -24,8 +25,8 @@ class SpritesTest : public ::testing::Test {
   void SetUp() override { RenderState::resetBlocks(); }
 
   RecordingGraphic wrapped;
-  TestSupport::SizedTexture texA{64, 32};
-  TestSupport::SizedTexture texB{16, 16};
+  TestSupport::FakeTexture texA{64, 32};
+  TestSupport::FakeTexture texB{16, 16};
 };
 
 /// Position (x, y) of vertex v of a textured draw.

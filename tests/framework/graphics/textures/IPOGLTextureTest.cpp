@@ -15,7 +15,7 @@
 
 #include "framework/device/DeviceMgr.h"
 #include "framework/files/IPFileMgr.h"
-#include "framework/graphics/GLTestContext.h"
+#include "support/GLTestContext.h"
 #include "framework/resources/Resource.h"
 #include "framework/resources/repositories/FileRepository.h"
 #include "framework/resources/repositories/TextureRepository.h"
@@ -24,6 +24,7 @@
 #include "platform/system/Paths.h"
 #include "support/AssertCatcher.h"
 #include "support/TempDir.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -58,11 +59,8 @@ class IPOGLTextureTest : public TestSupport::GLFixture {
     Platform::Paths::setDataRoot(data.path().string());
     Platform::Paths::setUserDir((data.path() / "user").string());
     fileMgr = std::make_unique<Vesk::IPFileMgr>();
-    Platform::setLogSink([](const char* line, void* user) { static_cast<std::vector<std::string>*>(user)->push_back(line); },
-                         &logLines);
   }
   void TearDown() override {
-    Platform::setLogSink(nullptr, nullptr);
     fileMgr.reset();
     Platform::Paths::reset();
     GLFixture::TearDown();
@@ -88,7 +86,7 @@ class IPOGLTextureTest : public TestSupport::GLFixture {
 
   TestSupport::TempDir data;
   std::unique_ptr<Vesk::IPFileMgr> fileMgr;
-  std::vector<std::string> logLines;
+  TestSupport::LogCapture logLines;
 };
 
 Vesk::TextureParameters nearest() {

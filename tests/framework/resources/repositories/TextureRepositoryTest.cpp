@@ -11,7 +11,8 @@
 #include "framework/resources/Resource.h"
 #include "framework/resources/repositories/FileRepository.h"
 #include "framework/resources/repositories/SimpleTextureFactory.h"
-#include "FakeTextureGraphic.h"
+#include "support/FakeTexture.h"
+#include "support/RecordingGraphic.h"
 #include "support/AssertCatcher.h"
 
 namespace {
@@ -36,7 +37,8 @@ class GameTextures final : public Vesk::TextureRepository {
 };
 
 TEST(TextureRepositoryTest, createsFromTheFileIndexAndNamesEntriesByPath) {
-  FakeTextureGraphic graphic;
+  TestSupport::RecordingGraphic graphic;
+  TestSupport::ScopedCurrentGraphic current(graphic);
   GameFiles files;
   GameTextures textures;
   EXPECT_EQ(Vesk::getTextureRepository(), &textures);
@@ -48,7 +50,7 @@ TEST(TextureRepositoryTest, createsFromTheFileIndexAndNamesEntriesByPath) {
   EXPECT_EQ(textures.findIndexByFileId(0), -1);
 
   Vesk::Texture* icons = textures.useTexture(1);
-  EXPECT_EQ(graphic.log, (Log{"create #2 mipmapped"}));
+  EXPECT_EQ(graphic.textureLog, (Log{"create #2 mipmapped"}));
   EXPECT_EQ(textures.useTexture(std::string("hud/icons.png")), icons);
   {
     // font pages are named by their font file: a page the table lacks is reported, not fatal
@@ -59,20 +61,21 @@ TEST(TextureRepositoryTest, createsFromTheFileIndexAndNamesEntriesByPath) {
   EXPECT_EQ(textures.getEntry(1).loadCmpt, 0);
   textures.unuseRes(1);
   textures.unuseRes(1);
-  EXPECT_EQ(graphic.log.back(), "delete #2");
+  EXPECT_EQ(graphic.textureLog.back(), "delete #2");
 }
 
 TEST(TextureRepositoryTest, texturesByPathAreUsedAndLoadedThroughTheFileTable) {
-  FakeTextureGraphic graphic;
+  TestSupport::RecordingGraphic graphic;
+  TestSupport::ScopedCurrentGraphic current(graphic);
   GameFiles files;
   GameTextures textures;
 
   Vesk::Texture* title = Vesk::getTextureByPath("some/where/title.png");
   ASSERT_NE(title, nullptr);
-  EXPECT_EQ(static_cast<FakeTexture*>(title)->fileIndex(), 1);
+  EXPECT_EQ(static_cast<TestSupport::FakeTexture*>(title)->fileIndex(), 1);
   EXPECT_EQ(textures.getEntry(0).allocCmpt, 1);
   EXPECT_EQ(textures.getEntry(0).loadCmpt, 1);
-  EXPECT_EQ(graphic.log, (Log{"create #1", "load #1"}));
+  EXPECT_EQ(graphic.textureLog, (Log{"create #1", "load #1"}));
 
   // a name the data set does not have is reported, not fatal
   EXPECT_EQ(Vesk::getTextureByPath("missing.png"), nullptr);
@@ -80,7 +83,7 @@ TEST(TextureRepositoryTest, texturesByPathAreUsedAndLoadedThroughTheFileTable) {
   EXPECT_EQ(Vesk::getTextureByPath("jump.wav"), nullptr);
 
   Vesk::Resource::releaseUnuse(title);
-  EXPECT_EQ(graphic.log, (Log{"create #1", "load #1", "release #1", "delete #1"}));
+  EXPECT_EQ(graphic.textureLog, (Log{"create #1", "load #1", "release #1", "delete #1"}));
 }
 
 TEST(TextureRepositoryTest, useByIndexNeedsARepository) {
@@ -89,7 +92,8 @@ TEST(TextureRepositoryTest, useByIndexNeedsARepository) {
 }
 
 TEST(TextureFactoryTest, withoutARepositoryTexturesAreKeyedByName) {
-  FakeTextureGraphic graphic;
+  TestSupport::RecordingGraphic graphic;
+  TestSupport::ScopedCurrentGraphic current(graphic);
   Vesk::TextureFactory* factory = Vesk::getTextureFactory();
   ASSERT_NE(factory, nullptr);
   EXPECT_EQ(Vesk::getTextureFactory(), factory);
@@ -105,20 +109,20 @@ TEST(TextureFactoryTest, withoutARepositoryTexturesAreKeyedByName) {
   EXPECT_EQ(loaded, a);
   EXPECT_EQ(simple->getAllocation("a.png").nbAlloc, 3);
   EXPECT_EQ(simple->getAllocation("a.png").nbLoad, 1);
-  EXPECT_EQ(graphic.log, (Log{"create a.png", "load a.png"}));
+  EXPECT_EQ(graphic.textureLog, (Log{"create a.png", "load a.png"}));
 
   // the whole-context walk touches only loaded textures
   Vesk::getTextureByName("b.png");
   simple->releaseAll();
   simple->reloadAll();
-  EXPECT_EQ(graphic.log, (Log{"create a.png", "load a.png", "create b.png", "release a.png", "load a.png"}));
+  EXPECT_EQ(graphic.textureLog, (Log{"create a.png", "load a.png", "create b.png", "release a.png", "load a.png"}));
 
   Vesk::Resource::releaseUnuse(loaded);
   simple->unuseRes(std::string("a.png"));
   simple->unuseRes(std::string("a.png"));
   simple->unuseRes(std::string("b.png"));
   EXPECT_EQ(simple->getAllocation("a.png").nbAlloc, 0);
-  EXPECT_EQ(graphic.log.back(), "delete b.png");
+  EXPECT_EQ(graphic.textureLog.back(), "delete b.png");
 }
 
 }  // namespace

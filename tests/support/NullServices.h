@@ -1,0 +1,28 @@
+#pragma once
+// Application services that do nothing: no input, files or sound, a fixed
+// 1024 x 768 surface; paint hands the graphic to the painter.
+
+#include "framework/app/ApplicationServices.h"
+#include "framework/elements/Painter.h"
+
+namespace TestSupport {
+
+class NullServices final : public Vesk::ApplicationServices {
+ public:
+  void initInput() override {}
+  void updateInput(int64_t) override {}
+  void terminateInput() override {}
+  void initFiles() override {}
+  void terminateFiles() override {}
+  void updateAudio(int64_t) override {}
+  void pauseAudio() override {}
+  void resumeAudio() override {}
+  Vesk::ViewportRect getPixelSurface() override { return {0, 0, 1024, 768}; }
+  Vesk::ViewportRect getLetterboxedViewport() override { return {0, 0, 1024, 768}; }
+  void setViewport(Vesk::Graphic&, const Vesk::ViewportRect&) override {}
+  void paint(Vesk::Graphic& graphic, Vesk::Painter& painter) override { painter.paint(&graphic); }
+  void attachGraphic(Vesk::Graphic&) override {}
+  void detachGraphic(Vesk::Graphic&) override {}
+};
+
+}  // namespace TestSupport
