@@ -186,6 +186,8 @@ void AnimatedComponent::advanceSubAnims(float dt) {
   collectLeafNames(m_namesAfter);
   if (m_actor != nullptr) {
     for (NameId name : m_namesBefore) {
+      // a leaf of an unbound play node has no name to report
+      if (!name.isValid()) continue;
       if (std::find(m_namesAfter.begin(), m_namesAfter.end(), name) != m_namesAfter.end()) continue;
       EventAnimChanged changed;
       changed.m_anim = name;
