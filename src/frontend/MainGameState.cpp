@@ -53,6 +53,8 @@ MainGameState::~MainGameState() {
 void MainGameState::load() {
   if (m_loaded) return;
   m_loaded = true;
+  unpackContentPack("dlc_vesk.zip");
+  unpackContentPack("dlc_w6_7.zip");
   GameState::load();
   m_menuMusic = m_music->loadMusic(kMenuMusic);
   m_landOfDeadMusic = m_music->loadMusic(kLandOfDeadMusic);

@@ -32,6 +32,7 @@
 
 namespace ORV {
 class Actor;
+class StickToPolylinePhysComponent;
 class Tav_PlayerControllerComponent;
 }  // namespace ORV
 
@@ -90,6 +91,25 @@ class MainGameState final : public Vesk::GameState,
   void selectWorldMusic(int world);
   void selectSpecialMusic(int index);
 
+  // ---- buttons and content packs ---------------------------------------------------
+  /// What opening a world did: its levels can be shown, or its pack is being downloaded.
+  enum class WorldOpening { Levels, Downloading };
+  /// A world button: the world (0-based) and the content pack it needs (empty: the
+  /// world ships with the game). Worlds 6 and 7 (indices 5 and 6) choose their main
+  /// pack or, when the other world's pack is there or on its way, their complement;
+  /// the chosen name is written back. An installed pack opens the levels; otherwise
+  /// the download's progress is printed and, when none runs, it starts.
+  WorldOpening openWorld(int world, std::string& pack);
+  /// Whether the full pack of world 5 or 6 was requested and is not installed yet.
+  bool isWorldPending(int world) const { return world == 5 ? m_worldPending[0] : world == 6 && m_worldPending[1]; }
+  /// Unpacks a pack of the game's data into the documents folder when it has no
+  /// marker or its archive is newer than the marker; false when there is nothing to do.
+  bool unpackContentPack(const std::string& name);
+  /// The results screen's buttons: retry plays the level again; next goes on to the
+  /// following level (after a world's last level, back to the hub and the menus).
+  void onResultsRetry();
+  void onResultsNext();
+
   // ---- input --------------------------------------------------------------------------
   void setRunDirection(std::int32_t code, std::int64_t durationMs, std::int32_t kind) override;
   void clearChrono(bool levelEnd) override;
@@ -129,8 +149,11 @@ class MainGameState final : public Vesk::GameState,
   int32_t getRestartCount() const { return m_restartCount; }
   ORV::Actor* getHeroActor() const { return m_heroActor; }
   ORV::Tav_PlayerControllerComponent* getHeroController() const { return m_heroController; }
+  /// The hero's character physics (null when its actor has none).
+  ORV::StickToPolylinePhysComponent* getHeroPhysics() const { return m_heroPhysics; }
   /// The hero the front end drives (tests give their own; loadLevel finds the level's).
-  void setHero(ORV::Actor* actor, ORV::Tav_PlayerControllerComponent* controller);
+  void setHero(ORV::Actor* actor, ORV::Tav_PlayerControllerComponent* controller,
+               ORV::StickToPolylinePhysComponent* physics = nullptr);
   PauseMenu& getPauseMenu() { return m_pauseMenu; }
   LoadingScreen& getLoadingScreen() { return m_loadingScreen; }
   MusicMgr* getMusicMgr() const { return m_music.get(); }
@@ -187,6 +210,7 @@ class MainGameState final : public Vesk::GameState,
   // the hero (not owned)
   ORV::Actor* m_heroActor = nullptr;
   ORV::Tav_PlayerControllerComponent* m_heroController = nullptr;
+  ORV::StickToPolylinePhysComponent* m_heroPhysics = nullptr;
 
   PauseMenu m_pauseMenu;
   LoadingScreen m_loadingScreen;
@@ -228,6 +252,7 @@ class MainGameState final : public Vesk::GameState,
   int64_t m_holdStartTime = kFarFuture;
   bool m_controllerAttached = false;
   int m_pixelWidthOverride = 0;
+  bool m_worldPending[2] = {false, false};
 };
 
 /// The main game state while it exists (hero states and level mechanics report directions to it).

@@ -1,5 +1,6 @@
 // MainGameState: the frame, touches and controller buttons to hero actions.
 #include "engine/actors/Actor.h"
+#include "engine/physics/StickToPolylinePhysComponent.h"
 #include "framework/input/InputMgr.h"
 #include "framework/views/View.h"
 #include "frontend/EngineHost.h"
@@ -26,10 +27,7 @@ void MainGameState::sendAction(int32_t code, float value) {
   if (m_heroController != nullptr) m_heroController->inputAction(code, value);
 }
 
-bool MainGameState::heroIsAirborne() const {
-  // no character physics yet: the hero counts as on an edge
-  return false;
-}
+bool MainGameState::heroIsAirborne() const { return m_heroPhysics != nullptr && !m_heroPhysics->isStuck(); }
 
 bool MainGameState::heroIsDead() const { return m_heroController != nullptr && m_heroController->isDeadOrDisabled(); }
 
@@ -49,7 +47,11 @@ bool MainGameState::isInAttackZone(int x, int y) const {
 
 int32_t MainGameState::update(int64_t stepMs) {
   GameState::update(stepMs);
-  // the hero's horizontal run follows its speed while airborne or on a wall (no speed without physics yet)
+  // the hero's lasting horizontal direction follows its speed while it is airborne or on a wall
+  if (m_heroController != nullptr && m_heroPhysics != nullptr &&
+      (m_heroController->getStateFlags() & (Hero::kFlagAirborne | Hero::kFlagOnWall)) != 0) {
+    m_lastingHorizontal = m_heroPhysics->getSpeed().x > 0.0f ? 2 : 4;
+  }
   if (m_chronoRunning) PlayerData::levelResults.levelTimeMs += kChronoStepMs;
   m_music->update(stepMs);
   m_heroAnimations->update(stepMs);

@@ -9,6 +9,7 @@
 #include "engine/scene/World.h"
 #include "engine/scene/WorldManager.h"
 #include "engine/sound/MetronomeManager.h"
+#include "engine/physics/StickToPolylinePhysComponent.h"
 #include "engine/spawn/ActorsManager.h"
 #include "frontend/EngineHost.h"
 #include "frontend/MainGameState.h"
@@ -25,14 +26,17 @@ constexpr const char* kCameraActor = "vesk/actor/logicactor/camera.act";
 constexpr int64_t kResultsDelayMs = 3000;
 }  // namespace
 
-void MainGameState::setHero(ORV::Actor* actor, ORV::Tav_PlayerControllerComponent* controller) {
+void MainGameState::setHero(ORV::Actor* actor, ORV::Tav_PlayerControllerComponent* controller,
+                            ORV::StickToPolylinePhysComponent* physics) {
   m_heroActor = actor;
   m_heroController = controller;
+  m_heroPhysics = physics;
 }
 
 void MainGameState::findHero() {
   m_heroActor = nullptr;
   m_heroController = nullptr;
+  m_heroPhysics = nullptr;
   ORV::EngineRuntime* engine = getEngineRuntime();
   ORV::World* world = engine != nullptr ? engine->worlds().getActiveWorld() : nullptr;
   ORV::Scene* scene = world != nullptr ? world->getFirstScene() : nullptr;
@@ -42,6 +46,8 @@ void MainGameState::findHero() {
   if (actor == nullptr) return;
   m_heroActor = actor;
   m_heroController = dynamic_cast<ORV::Tav_PlayerControllerComponent*>(actor->getPlayerControllerComponent());
+  m_heroPhysics = dynamic_cast<ORV::StickToPolylinePhysComponent*>(
+      actor->findComponent(ORV::StickToPolylinePhysComponent::kClassId));
   if (ORV::Tav_GameManager* game = ORV::Tav_GameManager::instance()) game->getPlayer().m_actor = actor->getHandle();
 }
 
@@ -73,6 +79,7 @@ void MainGameState::loadLevel(const std::string& scenePath) {
     Platform::logLine("GAME", "the level \"%s\" could not be loaded", scenePath.c_str());
     m_heroActor = nullptr;
     m_heroController = nullptr;
+    m_heroPhysics = nullptr;
     return;
   }
   if (ORV::Actor* camera = engine->actors().spawnActor(ORV::Vector3(0.0f, 0.0f, 0.0f), scene,

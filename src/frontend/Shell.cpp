@@ -220,6 +220,7 @@ void Shell::installContentPackHandler() {
   limits.maxTotalBytes = std::uint64_t{m_settings.contentPackMaxMiB} * 1024 * 1024;
   limits.maxEntries = m_settings.contentPackMaxEntries;
   proxy->setUnpackLimits(limits);
+  proxy->setPinnedHashes(m_settings.contentPackSha256);
   proxy->setAlertHandler([](const char* titleKey, const char* textKey) {
     std::string title;
     std::string text;

@@ -27,6 +27,7 @@ constexpr Key kKeys[] = {
     {"SiblingAppStoreUrl", "TAVRIN_SIBLING_APP_STORE_URL"},
     {"ContentPackMaxMiB", "TAVRIN_CONTENT_PACK_MAX_MIB"},
     {"ContentPackMaxEntries", "TAVRIN_CONTENT_PACK_MAX_ENTRIES"},
+    {"ContentPackSha256", "TAVRIN_CONTENT_PACK_SHA256"},
 };
 
 std::string trim(const std::string& text) {
@@ -154,6 +155,11 @@ bool AppSettings::apply(const std::string& key, const std::string& value, std::s
       error = "ContentPackMaxEntries takes a whole number from 1 to 1000000";
       return false;
     }
+  } else if (key == "ContentPackSha256") {
+    if (!parsePackHashes(value, contentPackSha256)) {
+      error = "ContentPackSha256 takes path=SHA-256 entries (64 hexadecimal digits) separated by commas";
+      return false;
+    }
   } else {
     error = "unknown setting \"" + key + "\"";
     return false;
@@ -173,3 +179,24 @@ void AppSettings::applyEnvironment() {
 
 bool AppSettings::isAdAppId(const std::string& text) { return isHex(text, 24); }
 bool AppSettings::isAdSignature(const std::string& text) { return isHex(text, 40); }
+
+bool AppSettings::parsePackHashes(const std::string& text, std::map<std::string, std::string>& table) {
+  std::map<std::string, std::string> read;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t comma = text.find(',', start);
+    if (comma == std::string::npos) comma = text.size();
+    const std::string entry = trim(text.substr(start, comma - start));
+    start = comma + 1;
+    if (entry.empty()) continue;
+    const size_t equals = entry.find('=');
+    if (equals == std::string::npos) return false;
+    const std::string path = trim(entry.substr(0, equals));
+    std::string hash = trim(entry.substr(equals + 1));
+    if (path.empty() || !isHex(hash, 64)) return false;
+    for (char& c : hash) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    read[path] = hash;
+  }
+  table = std::move(read);
+  return true;
+}

@@ -15,12 +15,19 @@
 //   SiblingAppStoreUrl       TAVRIN_SIBLING_APP_STORE_URL        "" (the prompt is not offered)
 //   ContentPackMaxMiB        TAVRIN_CONTENT_PACK_MAX_MIB         256 (1 to 65536)
 //   ContentPackMaxEntries    TAVRIN_CONTENT_PACK_MAX_ENTRIES     10000 (1 to 1000000)
+//   ContentPackSha256        TAVRIN_CONTENT_PACK_SHA256          "" (no pack may be downloaded)
+//
+// ContentPackSha256 pins the downloadable content packs: comma-separated
+// "<pack path on the content server>=<SHA-256, 64 hexadecimal digits>" entries. A
+// download whose bytes do not have its pack's pinned hash (or that has none) is
+// deleted before it is unpacked.
 //
 // The file holds "key = value" lines; '#' starts a comment line. Unknown keys
 // and bad lines are logged by line number and skipped. The analytics key and
 // the ad signature are secrets: no message ever prints them.
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 class AppSettings final {
@@ -38,6 +45,8 @@ class AppSettings final {
   std::uint32_t contentPackMaxMiB = 256;
   /// What one content pack may unpack to: its entries, folders included.
   std::uint32_t contentPackMaxEntries = 10000;
+  /// The pinned SHA-256 (lower-case hexadecimal) of each downloadable pack, by its path on the content server.
+  std::map<std::string, std::string> contentPackSha256;
 
   /// The defaults, then the settings file of the user folder, then the environment.
   static AppSettings load();
@@ -53,6 +62,8 @@ class AppSettings final {
   static bool isAdAppId(const std::string& text);
   /// An ad signature is 40 hexadecimal digits.
   static bool isAdSignature(const std::string& text);
+  /// Reads "path=hash,path=hash"; false (table untouched) when an entry is not a path and 64 hex digits.
+  static bool parsePackHashes(const std::string& text, std::map<std::string, std::string>& table);
 
  private:
   bool apply(const std::string& key, const std::string& value, std::string& error);

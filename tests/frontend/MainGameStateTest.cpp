@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <utility>
 #include <vector>
 
+#include "LoopbackServer.h"
 #include "engine/actors/Actor.h"
 #include "engine/actors/ActorServices.h"
 #include "engine/camera/View.h"
@@ -17,6 +21,8 @@
 #include "framework/audio/IPAudioMgr.h"
 #include "framework/device/IPDeviceMgr.h"
 #include "framework/files/IPFileMgr.h"
+#include "framework/files/packs/AsynchronousDownloadProxy.h"
+#include "framework/files/persistence/IPPersistentMgr.h"
 #include "framework/input/IPInputMgr.h"
 #include "framework/time/IPTimeMgr.h"
 #include "frontend/EngineHost.h"
@@ -25,6 +31,7 @@
 #include "game/rules/Tav_GameManager.h"
 #include "game/rules/Tav_PowerUpManager.h"
 #include "platform/input/Gamepads.h"
+#include "platform/net/Sha256.h"
 #include "platform/system/Paths.h"
 #include "services/PlayerData.h"
 #include "support/TempDir.h"
@@ -214,6 +221,89 @@ TEST_F(MainGameStateTest, chronoShowsMinutesSecondsAndHundredths) {
   const std::pair<int64_t, const char*> cases[] = {
       {65500, "01:05:50"}, {0, "00:00:00"}, {599999, "09:59:99"}, {600000, "10:00:00"}, {3600000 + 1230, "00:01:23"}};
   for (const auto& [ms, text] : cases) EXPECT_EQ(MainGameState::formatChrono(ms), text) << ms;
+}
+
+TEST_F(MainGameStateTest, worldsSixAndSevenChooseTheirMainPackOrTheirComplement) {
+  TestSupport::TempDir user;
+  Platform::Paths::setUserDir(user.path().string());
+  {
+    Vesk::IPFileMgr files;  // no pack handler: every download reads -1 and starts nothing
+    std::string pack = "dlc";
+    EXPECT_EQ(state->openWorld(5, pack), MainGameState::WorldOpening::Downloading);
+    EXPECT_EQ(pack, "200.0.6a/dlc_w6.zip");
+    EXPECT_TRUE(state->isWorldPending(5));
+    // world 7 while world 6's pack is on its way: its complement
+    std::string seventh = "dlc";
+    state->openWorld(6, seventh);
+    EXPECT_EQ(seventh, "200.0.7b/dlc_w7_complement.zip");
+    EXPECT_FALSE(state->isWorldPending(6));
+    // a world that ships with the game opens its levels
+    std::string none;
+    EXPECT_EQ(state->openWorld(0, none), MainGameState::WorldOpening::Levels);
+    EXPECT_EQ(PlayerData::currentWorld, 0);
+    // once world 6's complement is installed, world 6 opens and is no longer pending
+    std::ofstream(user.path() / "Documents" / "dlc_w6_complement.zip.OK") << '1';
+    pack = "dlc";
+    EXPECT_EQ(state->openWorld(5, pack), MainGameState::WorldOpening::Levels);
+    EXPECT_FALSE(state->isWorldPending(5));
+  }
+  Platform::Paths::reset();
+}
+
+TEST_F(MainGameStateTest, aWorldPackComesFromTheContentServerPinnedUnpackedAndMarked) {
+  TestSupport::TempDir data;
+  TestSupport::TempDir user;
+  TestSupport::TempDir served;
+  Platform::Paths::setDataRoot(data.path().string());
+  Platform::Paths::setUserDir(user.path().string());
+  const auto packDir = served.path() / "200.0.6a";
+  const auto scratch = served.path() / "scratch";
+  std::filesystem::create_directories(packDir);
+  std::filesystem::create_directories(scratch / "w6");
+  std::ofstream(scratch / "w6" / "w6_l1.isc.ckd") << "level";
+  const std::string zip = "cd '" + scratch.string() + "' && zip -q -r '" + (packDir / "dlc_w6.zip").string() + "' w6";
+  ASSERT_EQ(std::system(zip.c_str()), 0);
+  std::string digest;
+  ASSERT_TRUE(Platform::Net::Sha256::ofFile((packDir / "dlc_w6.zip").string(), digest));
+  TestSupport::LoopbackServer server(served.path(), true);
+  ASSERT_TRUE(server.isRunning());
+  {
+    Vesk::IPFileMgr files;
+    Vesk::IPPersistentMgr persistence;
+    auto proxy = std::make_unique<Vesk::AsynchronousDownloadProxy>(&files);
+    Vesk::AsynchronousDownloadProxy* downloads = proxy.get();
+    Platform::Net::DownloadOptions options;
+    options.extraCaFile = server.getCertificate();  // the test's own certificate, trusted by this run only
+    downloads->setDownloadOptions(options);
+    downloads->setServerUrlProvider([&] { return server.baseUrl(); });
+    downloads->setPinnedHashes({{"200.0.6a/dlc_w6.zip", digest}});
+    files.setContentPackHandler(std::move(proxy));
+
+    std::string pack = "dlc";
+    EXPECT_EQ(state->openWorld(5, pack), MainGameState::WorldOpening::Downloading);
+    // pressed again while it runs: the progress, nothing new started
+    EXPECT_EQ(state->openWorld(5, pack), MainGameState::WorldOpening::Downloading);
+    downloads->waitForWorkers();
+    EXPECT_EQ(files.getDownLoadCompletion(pack), 100);
+    const auto documents = user.path() / "Documents";
+    EXPECT_TRUE(std::filesystem::exists(documents / "w6" / "w6_l1.isc.ckd"));
+    EXPECT_TRUE(std::filesystem::exists(documents / "dlc_w6.zip.OK"));
+    EXPECT_EQ(state->openWorld(5, pack), MainGameState::WorldOpening::Levels);
+    files.setContentPackHandler(nullptr);
+  }
+  Platform::Paths::reset();
+}
+
+TEST_F(MainGameStateTest, resultsRetryPlaysTheLevelAgainAndNextGoesOn) {
+  play(3);
+  state->onResultsRetry();
+  EXPECT_EQ(PlayerData::s_iNextLevelIdx, 3);
+  state->onResultsNext();
+  EXPECT_EQ(PlayerData::s_iNextLevelIdx, 4);
+  play(9);  // a world's last level: next goes back to the hub
+  state->onResultsNext();
+  EXPECT_EQ(PlayerData::s_iNextLevelIdx, PlayerData::kHubLevel);
+  EXPECT_TRUE(state->getLoadingScreen().isRunning());
 }
 
 // ---- the engine host on the cooked data -------------------------------------------------

@@ -52,6 +52,10 @@ TEST(AppSettingsTest, linesAreCheckedByKey) {
       {"ContentPackMaxMiB = 99999999999999999999", false},
       {"ContentPackMaxEntries = 500", true},
       {"ContentPackMaxEntries = 12abc", false},
+      {"ContentPackSha256 = 200.0.6a/dlc_w6.zip=e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855, 200.0.7a/dlc_w7.zip=E3B0C44298FC1C149AFBF4C8996FB92427AE41E4649B934CA495991B7852B855", true},
+      {"ContentPackSha256 =", true},
+      {"ContentPackSha256 = 200.0.6a/dlc_w6.zip=e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b85", false},  // 63 digits
+      {"ContentPackSha256 = e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855", false},                      // no pack
       {"Colour = blue", false},
       {"no equals sign", false},
   };
@@ -62,6 +66,17 @@ TEST(AppSettingsTest, linesAreCheckedByKey) {
     EXPECT_EQ(settings.applyLine(c.line, error), c.accepted) << error;
     EXPECT_EQ(error.empty(), c.accepted);
   }
+}
+
+TEST(AppSettingsTest, packHashesAreReadInLowerCaseByPack) {
+  AppSettings settings;
+  std::string error;
+  ASSERT_TRUE(settings.applyLine("ContentPackSha256 = a/p.zip=e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855 , b/q.zip=E3B0C44298FC1C149AFBF4C8996FB92427AE41E4649B934CA495991B7852B855", error)) << error;
+  EXPECT_EQ(settings.contentPackSha256.size(), 2u);
+  EXPECT_EQ(settings.contentPackSha256["b/q.zip"], "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  // a bad entry leaves the table as it was
+  EXPECT_FALSE(settings.applyLine("ContentPackSha256 = c/r.zip=12", error));
+  EXPECT_EQ(settings.contentPackSha256.size(), 2u);
 }
 
 TEST(AppSettingsTest, fileThenEnvironmentOverTheDefaults) {

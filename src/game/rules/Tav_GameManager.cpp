@@ -2,6 +2,7 @@
 
 #include "engine/actors/Actor.h"
 #include "engine/core/BaseObject.h"
+#include "engine/core/IdServer.h"
 #include "engine/events/ActorControlEvents.h"
 #include "game/rules/Tav_GameFlowHost.h"
 
@@ -15,6 +16,7 @@ constexpr std::int64_t kTriggerDirectionMs = 990000000;
 void Tav_Player::reset() {
   if (m_hitPoints < 1) m_hitPoints = 1;
   m_protected = 0;
+  if (m_actor.value() == 0 || IdServer::instance() == nullptr) return;
   if (auto* actor = resolveHandleAs<Actor>(m_actor)) {
     EventReset event;
     actor->onEvent(&event);

@@ -16,6 +16,7 @@
 #include "framework/files/FileMgr.h"
 #include "framework/files/persistence/PersistentMgr.h"
 #include "platform/Log.h"
+#include "platform/net/Sha256.h"
 #include "platform/net/ZipReader.h"
 #include "platform/system/Paths.h"
 
@@ -315,6 +316,11 @@ int AsynchronousDownloadProxy::completionPercent(int64_t received, int64_t expec
   return static_cast<int>(static_cast<float>(received) / static_cast<float>(expected) * 100.0f);
 }
 
+void AsynchronousDownloadProxy::setPinnedHashes(std::map<std::string, std::string> pins) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_pins = std::move(pins);
+}
+
 uint32_t AsynchronousDownloadProxy::downloadFileAsynchronously(const std::string& relativePath) {
   const uint32_t id = m_fileMgr->nextDownloadId();
   std::string server;
@@ -356,6 +362,30 @@ void AsynchronousDownloadProxy::runDownload(std::shared_ptr<Download> download, 
     } else {
       Platform::logLine("PACKS", "Connection failed! Error - %s %s", result.error.c_str(), url.c_str());
     }
+    download->failed = true;
+    download->finished = true;
+    return;
+  }
+  // the bytes must be the pack's pinned ones before anything of them is unpacked
+  std::string pinned;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto found = m_pins.find(key);
+    if (found != m_pins.end()) pinned = found->second;
+  }
+  std::string digest;
+  const bool hashed = Platform::Net::Sha256::ofFile(path, digest);
+  if (pinned.empty() || !hashed || digest != pinned) {
+    std::error_code ignored;
+    fs::remove(path, ignored);
+    if (pinned.empty()) {
+      Platform::logLine("PACKS", "%s has no pinned SHA-256: download deleted, nothing unpacked", key.c_str());
+    } else {
+      Platform::logLine("PACKS", "%s: SHA-256 %s is not the pinned %s: download deleted, nothing unpacked",
+                        key.c_str(), hashed ? digest.c_str() : "(unreadable)", pinned.c_str());
+    }
+    // not a connection failure: the log says what happened, no connection alert
+    download->reported = true;
     download->failed = true;
     download->finished = true;
     return;

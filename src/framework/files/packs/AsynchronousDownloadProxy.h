@@ -9,6 +9,11 @@
 // destination folder (never a link), and an archive holding an absolute name, a
 // ".." part or a backslash is refused whole before anything is written.
 //
+// Downloads are pinned: each pack's SHA-256 must be in the pin table
+// (setPinnedHashes, by the pack's path on the content server). A download whose
+// bytes have another hash, or a pack with no pin, is deleted before anything is
+// unpacked and reported as failed (completion -1), with a log line that says so.
+//
 // Threads: downloads and asynchronous unpacking run on worker threads that touch
 // only the file system and this object's download records (under a lock).
 // Failures are reported on the main thread by update(), which
@@ -82,6 +87,8 @@ class AsynchronousDownloadProxy final : public ContentPackHandler {
   /// Default: the application's content server (Application::getDlcServerName(-1)).
   void setServerUrlProvider(ServerUrlProvider provider) { m_serverUrl = std::move(provider); }
   void setDownloadOptions(const Platform::Net::DownloadOptions& options) { m_options = options; }
+  /// The pinned SHA-256 (lower-case hexadecimal) of each downloadable pack, by its path on the server.
+  void setPinnedHashes(std::map<std::string, std::string> pins);
   /// Reports finished failures (alerts). Main thread; also run by getDownLoadCompletion.
   void update();
   /// Waits until every worker has finished (shutdown, tests).
@@ -115,6 +122,7 @@ class AsynchronousDownloadProxy final : public ContentPackHandler {
   UnpackLimits m_limits;
   ServerUrlProvider m_serverUrl;
   Platform::Net::DownloadOptions m_options;
+  std::map<std::string, std::string> m_pins;  // guarded by m_mutex
 
   std::mutex m_mutex;  // guards the maps and the worker list
   std::map<std::string, std::shared_ptr<Download>> m_downloads;

@@ -4,12 +4,14 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 
 #include "LoopbackServer.h"
 #include "framework/files/IPFileMgr.h"
 #include "framework/files/persistence/IPPersistentMgr.h"
+#include "platform/net/Sha256.h"
 #include "platform/system/Paths.h"
 #include "support/TempDir.h"
 
@@ -253,6 +255,9 @@ TEST_F(PackTest, aDownloadIsSavedUnpackedAndMarked) {
   options.extraCaFile = server.getCertificate();
   m_proxy->setDownloadOptions(options);
   m_proxy->setServerUrlProvider([&] { return server.baseUrl(); });
+  std::string digest;
+  ASSERT_TRUE(Platform::Net::Sha256::ofFile((served.path() / "dlc/remote.zip").string(), digest));
+  m_proxy->setPinnedHashes({{"dlc/remote.zip", digest}});
 
   EXPECT_EQ(m_proxy->getDownLoadCompletion("dlc/remote.zip"), -1);
   const uint32_t first = m_proxy->downloadFileAsynchronously("dlc/remote.zip");
@@ -265,6 +270,44 @@ TEST_F(PackTest, aDownloadIsSavedUnpackedAndMarked) {
   EXPECT_TRUE(m_alerts.empty());
   EXPECT_EQ(m_proxy->downloadFileAsynchronously("dlc/other.zip"), first + 1);
   m_proxy->waitForWorkers();
+}
+
+// A pack whose bytes are not its pinned ones, one without a pin and one from a server
+// whose certificate is not trusted: each leaves nothing unpacked, no marker, no file.
+TEST_F(PackTest, downloadsThatAreNotThePinnedPackOrNotVerifiedUnpackNothing) {
+  TestSupport::TempDir served;
+  makeZip(served.path() / "dlc", "remote.zip", {{"w8/level.dat", "level"}});
+  TestSupport::LoopbackServer server(served.path(), true);
+  ASSERT_TRUE(server.isRunning());
+  Platform::Net::DownloadOptions trusted;
+  trusted.extraCaFile = server.getCertificate();
+  m_proxy->setServerUrlProvider([&] { return server.baseUrl(); });
+  std::string digest;
+  ASSERT_TRUE(Platform::Net::Sha256::ofFile((served.path() / "dlc/remote.zip").string(), digest));
+  std::string wrong = digest;
+  wrong[0] = wrong[0] == '0' ? '1' : '0';
+
+  struct Case {
+    const char* name;
+    bool trustServer;
+    std::map<std::string, std::string> pins;
+  };
+  const Case cases[] = {
+      {"another hash", true, {{"dlc/remote.zip", wrong}}},
+      {"no pin", true, {{"dlc/other.zip", digest}}},
+      {"untrusted certificate", false, {{"dlc/remote.zip", digest}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_proxy->setDownloadOptions(c.trustServer ? trusted : Platform::Net::DownloadOptions());
+    m_proxy->setPinnedHashes(c.pins);
+    m_proxy->downloadFileAsynchronously("dlc/remote.zip");
+    m_proxy->waitForWorkers();
+    EXPECT_EQ(m_proxy->getDownLoadCompletion("dlc/remote.zip"), -1);
+    EXPECT_FALSE(fs::exists(m_docs / "remote.zip"));
+    EXPECT_FALSE(fs::exists(m_docs / "w8"));
+    EXPECT_FALSE(markerExists("remote.zip"));
+  }
 }
 
 TEST_F(PackTest, failedDownloadsReportMinusOneAndAlertOnce) {
