@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "engine/actors/Actor.h"
-#include "engine/animation/AnimLightComponent.h"
 #include "engine/core/BoundingBox2.h"
 #include "engine/core/CSerializerObject.h"
 #include "engine/events/ActorControlEvents.h"
@@ -38,7 +37,7 @@ ClassId PlayerControllerComponent_Template::getComponentClassId() const { return
 
 // ---- state ---------------------------------------------------------------------
 
-void PlayerControllerState::setOwner(PlayerControllerComponent* owner, AnimLightComponent* animated,
+void PlayerControllerState::setOwner(PlayerControllerComponent* owner, AnimatedComponent* animated,
                                      StickToPolylinePhysComponent* stickToPolyline, ActorComponent* fxController) {
   m_owner = owner;
   m_animated = animated;
@@ -91,7 +90,7 @@ const PlayerControllerComponent_Template* PlayerControllerComponent::getControll
 void PlayerControllerComponent::onOwnerLoaded(LoadMode mode) {
   if (m_actor == nullptr) return;
   m_stickToPolyline = static_cast<StickToPolylinePhysComponent*>(m_actor->getStickToPolylinePhysComponent());
-  m_animated = dynamic_cast<AnimLightComponent*>(m_actor->getAnimatedComponent());
+  m_animated = dynamic_cast<AnimatedComponent*>(m_actor->getAnimatedComponent());
   m_fxController = m_actor->findFXControllerComponent();
   m_sound = m_actor->getSoundComponent();
   m_fxBank = m_actor->findFxBankComponent();
@@ -102,6 +101,8 @@ void PlayerControllerComponent::onOwnerLoaded(LoadMode mode) {
     setPhantomShape(controllerTemplate->m_phantomShape);
     if (m_phantomShape != nullptr) createPhantom();
   }
+  // the animated sibling asks this controller for its inputs each frame
+  if (m_animated != nullptr) m_animated->setInputCriteriaHook(this);
   for (PlayerControllerState* state : m_states) {
     state->setOwner(this, m_animated, m_stickToPolyline, m_fxController);
     state->onOwnerLoaded(mode);
@@ -117,6 +118,12 @@ void PlayerControllerComponent::onOwnerLoaded(LoadMode mode) {
   m_actor->registerEventListener(EventTeleport::kClassId, this);
   m_actor->registerEventListener(EventPlayerIndexChange::kClassId, this);
   m_actor->setUpdateType(UpdateType::Always, false);
+}
+
+void PlayerControllerComponent::onActorClearComponents() {
+  if (m_animated != nullptr) m_animated->setInputCriteriaHook(nullptr);
+  m_animated = nullptr;
+  releasePhysics();
 }
 
 void PlayerControllerComponent::onCheckpointLoaded() {

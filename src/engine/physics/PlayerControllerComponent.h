@@ -18,23 +18,19 @@
 
 #include "engine/actors/ActorComponent.h"
 #include "engine/actors/TemplateActorComponent.h"
+#include "engine/animation/AnimatedComponent.h"
 #include "engine/core/NameId.h"
 
 namespace ORV {
 
-class AnimLightComponent;
 class EventCollide;
 class PhysPhantom;
 class PhysShape;
 class PlayerControllerComponent;
 class StickToPolylinePhysComponent;
 
-/// Per-frame hooks through which sibling components read a controller's inputs.
-class IUpdateAnimInputCriteria {
- public:
-  virtual ~IUpdateAnimInputCriteria() = default;
-  virtual void updateAnimInput() = 0;
-};
+/// Per-frame hooks through which the sound and FX-bank siblings read a
+/// controller's inputs (the animated component's own is IUpdateAnimInputCriteria).
 class IUpdateSoundInputCriteria {
  public:
   virtual ~IUpdateSoundInputCriteria() = default;
@@ -81,7 +77,7 @@ class PlayerControllerState : public IRTTIObject {
   /// The base is abstract: no instance.
   IRTTIObject* createNew() const override { return nullptr; }
 
-  virtual void setOwner(PlayerControllerComponent* owner, AnimLightComponent* animated,
+  virtual void setOwner(PlayerControllerComponent* owner, AnimatedComponent* animated,
                         StickToPolylinePhysComponent* stickToPolyline, ActorComponent* fxController);
   virtual void onOwnerLoaded(LoadMode mode) {}
   /// Plays getAnimId on the animated component with the template's default cross-fade.
@@ -103,7 +99,7 @@ class PlayerControllerState : public IRTTIObject {
 
   Actor* m_actor = nullptr;
   PlayerControllerComponent* m_owner = nullptr;
-  AnimLightComponent* m_animated = nullptr;
+  AnimatedComponent* m_animated = nullptr;
   StickToPolylinePhysComponent* m_stickToPolyline = nullptr;
   ActorComponent* m_fxController = nullptr;
 };
@@ -137,7 +133,7 @@ class PlayerControllerComponent : public ActorComponent,
   void onActivated() override;
   void onDeactivated() override;
   void onDepthChanged(float oldZ, float newZ) override;
-  void onActorClearComponents() override { releasePhysics(); }
+  void onActorClearComponents() override;
   void onEvent(Event* event) override { processEvent(event); }
 
   void updateAnimInput() override {}
@@ -176,7 +172,7 @@ class PlayerControllerComponent : public ActorComponent,
   std::uint32_t getFaction() const { return m_faction; }
 
   StickToPolylinePhysComponent* m_stickToPolyline = nullptr;
-  AnimLightComponent* m_animated = nullptr;
+  AnimatedComponent* m_animated = nullptr;
   ActorComponent* m_fxController = nullptr;
   ActorComponent* m_sound = nullptr;
   ActorComponent* m_fxBank = nullptr;

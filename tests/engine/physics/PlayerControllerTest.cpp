@@ -11,6 +11,7 @@
 #include "PhysicsTestSupport.h"
 #include "engine/actors/Actor.h"
 #include "engine/actors/ActorServices.h"
+#include "engine/animation/AnimatedComponent.h"
 #include "engine/events/ActorControlEvents.h"
 #include "engine/events/EventFactory.h"
 #include "engine/events/PhysicsEvents.h"
@@ -113,6 +114,28 @@ TEST_F(PlayerControllerTest, aChainOfStateChangesIsCutAfterAThousandPassesAndThe
   controller.changeState(&a);
   controller.changeState(&a);
   EXPECT_EQ(log, (std::vector<std::string>{"exit " + std::string(log[0].substr(5)), "enter a", "exit a", "enter a"}));
+}
+
+TEST_F(PlayerControllerTest, statesActThroughTheAnimatedSiblingFoundAtLoad) {
+  PlayerControllerComponent& controller = makeController();
+  auto* animated = new ORV::AnimatedComponent();
+  m_actor->addComponent(animated);
+  animated->setActor(m_actor.get());
+  /// a state that plays its animation on entering (the base's onEnter)
+  class PlayingState final : public ORV::PlayerControllerState {
+   public:
+    ORV::NameId getAnimId() const override { return ORV::NameId::fromCString("run"); }
+  } running;
+  controller.m_states = {&running};
+  controller.onOwnerLoaded(ORV::LoadMode::First);
+  EXPECT_EQ(controller.m_animated, animated);
+  EXPECT_EQ(running.m_animated, animated);
+  EXPECT_EQ(running.m_owner, &controller);
+  EXPECT_EQ(running.m_actor, m_actor.get());
+  controller.changeState(&running);
+  EXPECT_EQ(animated->getLastRequestedAnim(), ORV::NameId::fromCString("run"));
+  // a requested animation is not finished yet
+  EXPECT_FALSE(running.isAnimFinished());
 }
 
 TEST_F(PlayerControllerTest, thePhantomFollowsTheActorAndEntersTheWorldOnlyWhileActiveAndEnabled) {
