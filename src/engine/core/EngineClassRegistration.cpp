@@ -13,6 +13,8 @@
 #include "engine/core/ClassFactory.h"
 #include "engine/events/EventFactory.h"
 #include "engine/physics/CharacterDebuggerComponent.h"
+#include "engine/gameplay/FactionManager.h"
+#include "engine/gameplay/LinkComponent.h"
 #include "engine/physics/GameMaterial_Template.h"
 #include "engine/physics/ParticlePhysComponent.h"
 #include "engine/physics/PolyLine.h"
@@ -52,6 +54,10 @@ void registerEngineClasses(const EngineFactoryMaps& maps) {
   if (maps.componentTemplates) registerClass<StickToPolylinePhysComponent_Template>(*maps.componentTemplates);
   if (maps.componentTemplates) registerClass<ParticlePhysComponent_Template>(*maps.componentTemplates);
   if (maps.componentTemplates) registerClass<CharacterDebuggerComponent_Template>(*maps.componentTemplates);
+  // gameplay: links and the faction table
+  if (maps.components) registerClass<LinkComponent>(*maps.components);
+  if (maps.componentTemplates) registerClass<LinkComponent_Template>(*maps.componentTemplates);
+  if (maps.templateObjects) registerClass<FactionManager_Template>(*maps.templateObjects);
   if (maps.events) registerEngineEventClasses(*maps.events);
   if (ClassFactoryMap* nodes = maps.animTreeNodeTemplates) {
     registerClass<BlendTreeNodeAddBranch_Template>(*nodes);

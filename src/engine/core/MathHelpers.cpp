@@ -26,6 +26,8 @@ float normalizeAngle(float angleRad) {
   return r;
 }
 
+float roundToNearest(float x) { return std::floor(x + 0.5f); }
+
 float angleDelta(float aRad, float bRad) { return normalizeAngle(normalizeAngle(bRad) - normalizeAngle(aRad)); }
 
 float clampAngleToArc(float angleRad, float arcStartRad, float arcEndRad) {

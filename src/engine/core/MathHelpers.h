@@ -18,6 +18,9 @@ inline constexpr float kTwoPi = 6.2831855f;
 float normalizeAngle(float angleRad);
 /// The signed shortest turn from a to b, in (-pi, pi].
 float angleDelta(float aRad, float bRad);
+/// floor(x + 0.5): the depth key by which managers and physics layers group
+/// objects; keys are compared exactly.
+float roundToNearest(float x);
 /// The angle when it lies on the arc running counter-clockwise from arcStart
 /// to arcEnd; otherwise whichever of arcStart or arcEnd (as given) is nearer,
 /// arcEnd on a tie.

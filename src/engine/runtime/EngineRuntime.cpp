@@ -4,9 +4,16 @@
 #include "engine/actors/ActorResources.h"
 #include "engine/actors/ActorServices.h"
 #include "engine/animation/AnimManager.h"
+#include "engine/camera/CameraRegistry.h"
 #include "engine/core/BaseObjectFactory.h"
 #include "engine/core/IdServer.h"
 #include "engine/events/EventManager.h"
+#include "engine/gameplay/AIManager.h"
+#include "engine/gameplay/DelayedLinkEventQueue.h"
+#include "engine/gameplay/FactionManager.h"
+#include "engine/gameplay/LinkManager.h"
+#include "engine/gameplay/RegionsManager.h"
+#include "engine/gameplay/StimsManager.h"
 #include "engine/physics/PhysWorld.h"
 #include "engine/render/GFXAdapter_Vesk.h"
 #include "engine/render/UVAtlasManager.h"
@@ -56,8 +63,19 @@ EngineRuntime::EngineRuntime(const EngineRuntimeOptions& options) {
     m_graphics->setScreenSize(Vesk::getLogicalScreenWidth(), Vesk::getLogicalScreenHeight());
     m_graphics->createPatchBuffers();
   }
+  m_stims = std::make_unique<StimsManager>();
+  m_factions = std::make_unique<FactionManager>();
+  m_regions = std::make_unique<RegionsManager>();
+  m_ai = std::make_unique<AIManager>();
+  m_links = std::make_unique<LinkManager>();
+  m_delayedLinkEvents = std::make_unique<DelayedLinkEventQueue>();
   registerEngineClasses(factoryMaps());
   installHooks(options);
+}
+
+void EngineRuntime::loadManagerData() {
+  m_factions->loadFactionConfig();
+  m_links->registerWithSceneManager();
 }
 
 EngineRuntime::~EngineRuntime() {
@@ -69,6 +87,13 @@ EngineRuntime::~EngineRuntime() {
   m_scenes.reset();
   m_actors.reset();
   m_animations.reset();
+  m_delayedLinkEvents.reset();
+  m_links.reset();
+  m_ai.reset();
+  m_regions.reset();
+  m_factions.reset();
+  m_stims.reset();
+  CameraRegistry::clear();
   removeHooks();
   m_actorResources.reset();
   // textures give their platform textures back through the adapter: it goes after them

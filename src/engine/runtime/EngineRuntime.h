@@ -21,18 +21,25 @@
 //   8b. animation manager        installs the animation resource types
 //   8c. UV atlas manager         installs the texture resource type
 //   8d. graphics adapter         only when the options ask for it
+//   8e. gameplay managers        stims, factions, regions, AI, link manager,
+//                                delayed link events
 //   9. class registration         registerEngineClasses into the actors manager's and
 //                                 the template database's maps and the base object factory
 //  10. hooks                      template source and actor resources (options; by
 //                                 default the runtime's own ActorResources), the
 //                                 sub-scene access of the scene code, the frame counter
 //                                 at 0, template loading on
+//  11. data loads (loadManagerData, run by the engine host once the game's classes are
+//      registered too)           the faction table; the link manager joins the scene
+//                                 manager's listeners
 //
 // Shut-down, in this order: the spawn pool; the camera and screen rectangles
 // back to unbounded; the world manager (every world and its scenes and actors,
 // while the services they call back into still exist); the scene manager
 // (registered and preloaded scenes); the actors manager; the animation manager
-// (its dependency-map group goes back to the resource manager); the hooks of step 10
+// (its dependency-map group goes back to the resource manager); the gameplay
+// managers in reverse (the delayed link events still waiting are deleted
+// undelivered) and every view; the hooks of step 10
 // (template loading off, scene-file settings and frame counter back to their
 // defaults); then the resource manager, the graphics adapter (after the textures
 // that give their platform textures back through it), the UV atlas manager, the
@@ -53,8 +60,14 @@
 
 namespace ORV {
 
+class AIManager;
 class ActorResources;
 class ActorsManager;
+class DelayedLinkEventQueue;
+class FactionManager;
+class LinkManager;
+class RegionsManager;
+class StimsManager;
 class GFXAdapter;
 class UVAtlasManager;
 class AnimManager;
@@ -111,10 +124,22 @@ class EngineRuntime final {
   /// Null unless the options asked for it.
   GFXAdapter* graphics() { return m_graphics.get(); }
   PhysWorld& physics() { return *m_physics; }
+  StimsManager& stims() { return *m_stims; }
+  FactionManager& factions() { return *m_factions; }
+  RegionsManager& regions() { return *m_regions; }
+  AIManager& ai() { return *m_ai; }
+  LinkManager& links() { return *m_links; }
+  DelayedLinkEventQueue& delayedLinkEvents() { return *m_delayedLinkEvents; }
 
   /// The factory maps the engine classes were registered into; the game and
   /// tests register their own classes into the same maps.
   EngineFactoryMaps factoryMaps();
+
+  /// The managers' data loads: the faction table ("vesk/factionconfig.isg"
+  /// through the template database and the file manager), and the link
+  /// manager joining the scene manager's listeners. Once, after every class
+  /// (the game's too) is registered.
+  void loadManagerData();
 
   /// Advances the engine frame counter by one; answers the new frame.
   std::uint32_t advanceFrame();
@@ -138,6 +163,12 @@ class EngineRuntime final {
   std::unique_ptr<UVAtlasManager> m_atlases;
   std::unique_ptr<GFXAdapter> m_graphics;
   std::unique_ptr<ActorResources> m_actorResources;
+  std::unique_ptr<StimsManager> m_stims;
+  std::unique_ptr<FactionManager> m_factions;
+  std::unique_ptr<RegionsManager> m_regions;
+  std::unique_ptr<AIManager> m_ai;
+  std::unique_ptr<LinkManager> m_links;
+  std::unique_ptr<DelayedLinkEventQueue> m_delayedLinkEvents;
 };
 
 }  // namespace ORV

@@ -7,6 +7,8 @@
 
 #include "engine/actors/ActorServices.h"
 #include "engine/actors/Pickable.h"
+#include "engine/camera/CameraRegistry.h"
+#include "engine/gameplay/StimsManager.h"
 #include "engine/physics/PhysWorld.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneActorAccess.h"
@@ -196,6 +198,8 @@ void WorldManager::onSceneLoaded(Scene& scene) {
 // ---- per frame ----------------------------------------------------------------
 
 void WorldManager::updateWorlds() {
+  // the views' frustums first: the cell pass and culling read them
+  CameraRegistry::updateActiveFrustums();
   for (World* world : m_worlds) {
     world->swapActiveSets();
     world->flushScenes();
@@ -249,6 +253,8 @@ void WorldManager::update(float dt) {
   updatePass(m_updateLists2D[0], dt);
   updatePass(m_updateLists2D[1], dt);
   m_in2DPass = false;
+  // the stims queued by this frame's updates
+  if (StimsManager* stims = StimsManager::instance()) stims->updateStims(dt);
 
   for (Interface_WorldEventsListener* listener : listeners) listener->onLateUpdate(dt);
   for (Interface_WorldEventsListener* listener : listeners) listener->onEndOfUpdate(dt);

@@ -32,6 +32,8 @@
 #include "engine/animation/tree/AnimTreeBlendNodes.h"
 #include "engine/animation/tree/AnimTreeChooseNodes.h"
 #include "engine/animation/tree/AnimTreePlayNodes.h"
+#include "engine/gameplay/FactionManager.h"
+#include "engine/gameplay/LinkComponent.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Zodud.h"
 #include "engine/spawn/SubSceneActor.h"
@@ -378,6 +380,10 @@ const BuiltClass kBuiltClasses[] = {
     built<ORV::StickToPolylinePhysComponent_Template>(Role::ComponentTemplate, "StickToPolylinePhysComponent_Template"),
     built<ORV::ParticlePhysComponent_Template>(Role::ComponentTemplate, "ParticlePhysComponent_Template"),
     built<ORV::CharacterDebuggerComponent_Template>(Role::ComponentTemplate, "CharacterDebuggerComponent_Template"),
+    // gameplay
+    built<ORV::LinkComponent>(Role::Component, "LinkComponent"),
+    built<ORV::LinkComponent_Template>(Role::ComponentTemplate, "LinkComponent_Template"),
+    built<ORV::FactionManager_Template>(Role::TemplateObject, "FactionManager_Template"),
 };
 
 /// The engine's factories as the running engine fills them.

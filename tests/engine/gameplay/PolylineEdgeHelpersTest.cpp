@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <initializer_list>
 #include <memory>
 
 #include "engine/core/IdServer.h"
@@ -85,4 +87,63 @@ TEST_F(PolylineEdgeHelpersTest, polylineHandlesResolveToTheirEdges) {
   EXPECT_EQ(polyline, &m_ground);
   EXPECT_EQ(edge, nullptr);
   EXPECT_EQ(ORV::resolvePolylineHandle(ORV::ObjectHandle()), nullptr);
+}
+
+namespace {
+
+/// A polyline through points, built.
+void buildPolyline(ORV::PolyLine& polyline, std::initializer_list<Vector2> points) {
+  for (Vector2 p : points) polyline.points().insertPoint(p);
+  polyline.forceUpdate();
+}
+
+}  // namespace
+
+TEST_F(PolylineEdgeHelpersTest, aRunStopsBeforeASteepLongDropAndCrossesAShortOne) {
+  ORV::PolyLine slope;
+  const float drop = 5.0f;
+  // 50 degrees below the ground direction, after a flat edge of 10
+  buildPolyline(slope, {{0, 0}, {10, 0}, {10 + drop * std::cos(0.8726646f), -drop * std::sin(0.8726646f)}});
+  EXPECT_NEAR(ORV::measureRunAlongEdges({4, 0}, {0, -1}, &slope, 0, false, drop - 0.01f, 0.0f), 6.0f, 1e-4f);
+  EXPECT_NEAR(ORV::measureRunAlongEdges({4, 0}, {0, -1}, &slope, 0, false, drop + 1, 0.0f), 6.0f + drop, 1e-4f);
+  // backward there is nothing before the first edge; the limit never cuts the first edge
+  EXPECT_NEAR(ORV::measureRunAlongEdges({4, 0}, {0, -1}, &slope, 0, true, drop, 1.0f), 4.0f, 1e-4f);
+
+  ORV::PolyLine square;
+  square.points().setLoop(true);
+  buildPolyline(square, {{0, 0}, {0, 4}, {4, 4}, {4, 0}});
+  // no edge is steep and long enough to stop it: the walk ends when it comes round to the start
+  float edges = 0.0f;
+  for (std::uint32_t i = 0; i + 1 < square.getPosCount(); ++i) edges += square.getEdgeAt(i).m_length;
+  EXPECT_NEAR(ORV::measureRunAlongEdges({0, 0}, {0, 1}, &square, 0, false, 100.0f, 0.0f), edges, 1e-4f);
+}
+
+TEST_F(PolylineEdgeHelpersTest, remainingLengthCountsTheRestOfTheEdgeInTheWalkingDirection) {
+  ORV::PolyLine edge;
+  buildPolyline(edge, {{0, 0}, {8, 0}});
+  EXPECT_NEAR(ORV::remainingLengthAlongEdges(&edge, 0, false, 0.25f), 6.0f, 1e-5f);
+  EXPECT_NEAR(ORV::remainingLengthAlongEdges(&edge, 0, true, 0.25f), 2.0f, 1e-5f);
+  ORV::PolyLine chain;
+  buildPolyline(chain, {{0, 0}, {8, 0}, {8, 3}});
+  EXPECT_NEAR(ORV::remainingLengthAlongEdges(&chain, 0, false, 0.25f), 9.0f, 1e-5f);
+}
+
+TEST_F(PolylineEdgeHelpersTest, edgesFallInThreeDirectionSectors) {
+  struct Case {
+    const char* name;
+    Vector2 direction;
+    std::int32_t sector;
+  } cases[] = {
+      {"45 degrees up", {0.70710677f, 0.70710677f}, 1},
+      {"flat", {1, 0}, 1},
+      {"vertical", {0, 1}, 2},
+      {"along -x", {-1, 0}, 3},
+      {"steep down backwards", {-0.3f, -0.95393920f}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ORV::PolyLineEdge edge;
+    edge.m_direction = c.direction;
+    EXPECT_EQ(ORV::classifyDirectionSector(edge), c.sector);
+  }
 }

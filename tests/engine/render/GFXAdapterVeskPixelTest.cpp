@@ -364,6 +364,8 @@ TEST_F(GFXAdapterVeskPixelTest, cameraCentresItsLookAtPointAndDerivesItsPlanes) 
   adapter->projectToScreen(ORV::Vector3(100.0f, 50.0f, 0.0f), screen);
   EXPECT_NEAR(screen.x, 32.0f, 1e-3f);
   EXPECT_NEAR(screen.y, 32.0f, 1e-3f);
+  // culling reads the frustum data derived once per frame
+  camera.updateFrustum();
   EXPECT_TRUE(camera.isBoxVisible(99, 49, 101, 51, 0.0f));
   EXPECT_FALSE(camera.isBoxVisible(110, 49, 112, 51, 0.0f));
 
