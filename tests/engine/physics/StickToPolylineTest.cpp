@@ -164,6 +164,59 @@ TEST_F(StickToPolylineTest, aWallStopsAGroundActorInTheConcaveCornerAndTellsBoth
   ground.setOwner(nullptr);
 }
 
+TEST_F(StickToPolylineTest, wallRunningDoesNotClimbAWallSharperThanAQuarterOfPi) {
+  addPolyline({{-10, 0}, {2, 0}, {2, 5}});
+  m_template.m_minWallSpeed = 0.0f;
+  makeActor({0, kR});
+  ASSERT_TRUE(fallUntilStuck());
+  m_physics->m_wallRun = 1;
+  m_physics->m_wallRunDirection = Vector2(0, 1);
+  m_physics->m_frictionScale = 0.0f;
+  for (int frame = 0; frame < 60; ++frame) {
+    m_physics->setSpeed({3, 0});
+    step();
+  }
+  EXPECT_EQ(m_physics->getEdgeIndex(), 0);
+  EXPECT_FLOAT_EQ(pos().x, 2.0f - kR);
+  EXPECT_EQ(m_log.m_names.back(), "blocked 1");
+}
+
+TEST_F(StickToPolylineTest, leavingACeilingUpwardFastAcrossGravityTurnsTheActorOneWay) {
+  // a ceiling: its walkable side faces down
+  ORV::PolyLine& ceiling = addPolyline({{10, 5}, {-10, 5}});
+  struct Case {
+    const char* name;
+    Vector2 speed;
+    bool leftCeiling;
+    float side;
+  };
+  for (const Case& c : {Case{"fast to the right", {2, 1}, true, -1.0f}, Case{"fast to the left", {-2, 1}, true, 1.0f},
+                        Case{"slow across", {1, 1}, false, 0.0f}, Case{"falling away", {2, -1}, false, 0.0f}}) {
+    SCOPED_TRACE(c.name);
+    makeActor({0, 4});
+    step();  // airborne: gravity known
+    m_physics->stickToEdge(&ceiling, 0);
+    ASSERT_TRUE(m_physics->isStuck());
+    m_physics->setSpeed(c.speed);
+    m_physics->unstickFromEdge(false);
+    EXPECT_EQ(m_physics->hasLeftCeiling(), c.leftCeiling);
+    if (c.leftCeiling) EXPECT_EQ(m_physics->getCeilingLeaveSide(), c.side);
+  }
+}
+
+TEST_F(StickToPolylineTest, anActorMovedFromOutsideIsReseatedOnItsEdgeThere) {
+  addPolyline({{-10, 0}, {10, 0}});
+  makeActor({0, kR});
+  ASSERT_TRUE(fallUntilStuck());
+  // another component (or a sequence) moves the actor along its ground
+  m_actor->setPositionAndAngleFrom(ORV::Vector3(3.0f, 0.6f, 0.0f), 0.0f, nullptr);
+  EXPECT_TRUE(m_physics->isStuck());
+  EXPECT_FLOAT_EQ(m_physics->getDistance(), 13.0f);
+  step(3);
+  EXPECT_FLOAT_EQ(pos().x, 3.0f);
+  EXPECT_FLOAT_EQ(pos().y, kR);
+}
+
 TEST_F(StickToPolylineTest, anOwnerThatRefusesKeepsTheActorOffItsEdges) {
   ORV::PolyLine& ground = addPolyline({{-10, 0}, {10, 0}});
   ORV::Actor owner;
