@@ -30,7 +30,11 @@ void PhysComponent::onOwnerLoaded(LoadMode mode) {
   if (const PhysComponent_Template* physTemplate = getPhysTemplate()) {
     for (int i = 0; i < 3; ++i) m_factors[i] = physTemplate->m_factors[i];
   }
-  if (m_actor != nullptr) m_actor->registerEventListener(EventQueryPhysicsData::kClassId, this);
+  if (m_actor != nullptr) {
+    m_actor->registerEventListener(EventQueryPhysicsData::kClassId, this);
+    m_actor->registerEventListener(EventAddForce::kClassId, this);
+    m_actor->registerEventListener(EventSequenceActorActivate::kClassId, this);
+  }
 }
 
 void PhysComponent::onCheckpointLoaded() {
@@ -47,6 +51,8 @@ void PhysComponent::onEvent(Event* event) {
     m_force += force->m_force * multiplier;
   } else if (auto* activate = dynamic_cast<EventSequenceActorActivate*>(event)) {
     setPhysState(static_cast<std::uint32_t>(activate->m_activate));
+    // a sequence that takes the actor (flag set) stops its physics; handing it back resumes it
+    setDisabled(activate->m_activate != 0);
     m_force = Vector2();
   }
 }

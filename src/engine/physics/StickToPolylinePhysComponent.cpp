@@ -85,8 +85,6 @@ const StickToPolylinePhysComponent_Template* StickToPolylinePhysComponent::getSt
 void StickToPolylinePhysComponent::onOwnerLoaded(LoadMode mode) {
   PhysComponent::onOwnerLoaded(mode);
   if (m_actor == nullptr) return;
-  m_actor->registerEventListener(EventAddForce::kClassId, this);
-  m_actor->registerEventListener(EventSequenceActorActivate::kClassId, this);
   // the events other actors use to drive the physics
   m_actor->registerEventListener(EventTeleport::kClassId, this);
   m_actor->registerEventListener(EventSetSpeed::kClassId, this);

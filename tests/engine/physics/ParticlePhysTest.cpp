@@ -8,6 +8,7 @@
 
 #include "CharacterTestSupport.h"
 #include "engine/actors/Actor.h"
+#include "engine/events/GameFlowEvents.h"
 #include "engine/physics/CharacterDebuggerComponent.h"
 #include "engine/physics/ParticlePhysComponent.h"
 
@@ -66,7 +67,11 @@ TEST_F(ParticlePhysTest, aDisabledParticleKeepsItsPlaceAndItsForceUntilEnabled) 
   EXPECT_EQ(m_actor->getPos().y, 2.0f);
   EXPECT_FLOAT_EQ(m_actor->getAngle(), 0.3f);
   EXPECT_EQ(particle.getForce(), Vector2(60, 40));
-  particle.setDisabled(false);
+  // a sequence handing the actor back resumes its physics
+  ORV::EventSequenceActorActivate handBack;
+  handBack.m_activate = 0;
+  particle.onEvent(&handBack);
+  particle.setForce({60, 40});
   particle.update(kDt);
   // the kept force cancels gravity in y and pushes in x, then it is used up
   EXPECT_FLOAT_EQ(particle.getSpeed().x, 1.0f);
