@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/app/GameState.h"
 #include "framework/input/ControllerListener.h"
@@ -109,6 +110,14 @@ class MainGameState final : public Vesk::GameState,
   /// following level (after a world's last level, back to the hub and the menus).
   void onResultsRetry();
   void onResultsNext();
+  /// The main menu's privacy, gift and more-games pages: the address is the text of
+  /// a key (the more-games key's text follows "https://"); it opens only when it is an
+  /// https address of an allowed host (setAllowedWebHosts). False when refused.
+  bool openPrivacyPage();
+  bool openGiftPage();
+  bool openMoreGamesPage();
+  /// The hosts text addresses may open (the shell hands the setting AllowedWebHosts).
+  static void setAllowedWebHosts(std::vector<std::string> hosts) { s_allowedWebHosts = std::move(hosts); }
 
   // ---- input --------------------------------------------------------------------------
   void setRunDirection(std::int32_t code, std::int64_t durationMs, std::int32_t kind) override;
@@ -185,6 +194,9 @@ class MainGameState final : public Vesk::GameState,
   void drawHudView(Vesk::Graphic* graphic, int index, float x, float y, float scale, float alpha);
   void startPauseMenu();
   const struct LevelInfo& currentLevel() const;
+  bool openTextAddress(const char* key, const char* prefix);
+
+  static inline std::vector<std::string> s_allowedWebHosts;
 
   // counters and times
   int32_t m_deathCount = 0;

@@ -4,7 +4,10 @@
 
 #include "framework/files/FileMgr.h"
 #include "framework/Assert.h"
+#include "framework/shell/BrowserMgr.h"
+#include "framework/text/TextMgr.h"
 #include "frontend/MainGameState.h"
+#include "frontend/WebAddress.h"
 #include "platform/Log.h"
 #include "services/ContentPacks.h"
 #include "services/PlayerData.h"
@@ -84,3 +87,29 @@ void MainGameState::onResultsNext() {
   }
   m_loadingScreen.start();
 }
+
+bool MainGameState::openTextAddress(const char* key, const char* prefix) {
+  Vesk::TextMgr* texts = Vesk::TextMgr::getInstance();
+  if (texts == nullptr) return false;
+  char32_t buffer[200] = {};
+  texts->getTextInto(key, buffer, 200);
+  std::string address = prefix;
+  for (const char32_t* c = buffer; *c != 0; ++c) {
+    // an address is ASCII; anything else is refused below
+    address.push_back(*c < 0x80 ? static_cast<char>(*c) : ' ');
+  }
+  if (!isAllowedWebAddress(address, s_allowedWebHosts)) {
+    Platform::logLine("GAME", "the address of %s is not an https address of an allowed host: not opened", key);
+    return false;
+  }
+  Vesk::BrowserMgr* browser = Vesk::BrowserMgr::getInstance();
+  if (browser == nullptr) return false;
+  browser->openURL(address.c_str());
+  return true;
+}
+
+bool MainGameState::openPrivacyPage() { return openTextAddress("STR_PRIVACY_POLICY_URL", ""); }
+
+bool MainGameState::openGiftPage() { return openTextAddress("STR_GIFT_URL", ""); }
+
+bool MainGameState::openMoreGamesPage() { return openTextAddress("STR_MORE_GAMES_URL", "https://"); }

@@ -24,6 +24,7 @@
 #include "frontend/GAMEFileRepository.h"
 #include "frontend/GAMEFontRepository.h"
 #include "frontend/GAMETextureRepository.h"
+#include "frontend/MainGameState.h"
 #include "frontend/ReplayPlayer.h"
 #include "frontend/ScreenMetrics.h"
 #include "framework/app/FrameworkServices.h"
@@ -211,6 +212,7 @@ void Shell::initFrameworkSingletons() {
   if (Vesk::SiblingAppPrompt* prompt = Vesk::IPApplication::getSiblingAppPrompt())
     prompt->setStoreUrl(m_settings.siblingAppStoreUrl);
   createGameRepositories();
+  MainGameState::setAllowedWebHosts(m_settings.allowedWebHosts);
   m_moreGamesFlag = m_settings.enableButtonMoreTavrin;
 }
 

@@ -28,6 +28,7 @@ constexpr Key kKeys[] = {
     {"ContentPackMaxMiB", "TAVRIN_CONTENT_PACK_MAX_MIB"},
     {"ContentPackMaxEntries", "TAVRIN_CONTENT_PACK_MAX_ENTRIES"},
     {"ContentPackSha256", "TAVRIN_CONTENT_PACK_SHA256"},
+    {"AllowedWebHosts", "TAVRIN_ALLOWED_WEB_HOSTS"},
 };
 
 std::string trim(const std::string& text) {
@@ -160,6 +161,25 @@ bool AppSettings::apply(const std::string& key, const std::string& value, std::s
       error = "ContentPackSha256 takes path=SHA-256 entries (64 hexadecimal digits) separated by commas";
       return false;
     }
+  } else if (key == "AllowedWebHosts") {
+    std::vector<std::string> hosts;
+    size_t start = 0;
+    while (start <= value.size()) {
+      size_t comma = value.find(',', start);
+      if (comma == std::string::npos) comma = value.size();
+      std::string host = trim(value.substr(start, comma - start));
+      start = comma + 1;
+      if (host.empty()) continue;
+      for (char& c : host) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-') {
+          error = "AllowedWebHosts takes host names separated by commas";
+          return false;
+        }
+      }
+      hosts.push_back(host);
+    }
+    allowedWebHosts = std::move(hosts);
   } else {
     error = "unknown setting \"" + key + "\"";
     return false;

@@ -16,11 +16,13 @@
 //   ContentPackMaxMiB        TAVRIN_CONTENT_PACK_MAX_MIB         256 (1 to 65536)
 //   ContentPackMaxEntries    TAVRIN_CONTENT_PACK_MAX_ENTRIES     10000 (1 to 1000000)
 //   ContentPackSha256        TAVRIN_CONTENT_PACK_SHA256          "" (no pack may be downloaded)
+//   AllowedWebHosts          TAVRIN_ALLOWED_WEB_HOSTS            "" (no page of the text data opens)
 //
 // ContentPackSha256 pins the downloadable content packs: comma-separated
 // "<pack path on the content server>=<SHA-256, 64 hexadecimal digits>" entries. A
 // download whose bytes do not have its pack's pinned hash (or that has none) is
-// deleted before it is unpacked.
+// deleted before it is unpacked. AllowedWebHosts lists, separated by commas, the
+// hosts whose https pages the text data may name (privacy, gift and more-games pages).
 //
 // The file holds "key = value" lines; '#' starts a comment line. Unknown keys
 // and bad lines are logged by line number and skipped. The analytics key and
@@ -29,6 +31,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 class AppSettings final {
  public:
@@ -47,6 +50,8 @@ class AppSettings final {
   std::uint32_t contentPackMaxEntries = 10000;
   /// The pinned SHA-256 (lower-case hexadecimal) of each downloadable pack, by its path on the content server.
   std::map<std::string, std::string> contentPackSha256;
+  /// The hosts (lower case) whose https pages the front end's text data may open.
+  std::vector<std::string> allowedWebHosts;
 
   /// The defaults, then the settings file of the user folder, then the environment.
   static AppSettings load();

@@ -3,7 +3,9 @@
 // end, the chrono; then the engine host run for real on the cooked data.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
+#include <string>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -27,7 +29,10 @@
 #include "framework/time/IPTimeMgr.h"
 #include "frontend/EngineHost.h"
 #include "frontend/MainGameState.h"
+#include "frontend/MusicMgr.h"
+#include "frontend/WebAddress.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
+#include "game/rules/KVDControllerManager.h"
 #include "game/rules/Tav_GameManager.h"
 #include "game/rules/Tav_PowerUpManager.h"
 #include "platform/input/Gamepads.h"
@@ -304,6 +309,84 @@ TEST_F(MainGameStateTest, resultsRetryPlaysTheLevelAgainAndNextGoesOn) {
   state->onResultsNext();
   EXPECT_EQ(PlayerData::s_iNextLevelIdx, PlayerData::kHubLevel);
   EXPECT_TRUE(state->getLoadingScreen().isRunning());
+}
+
+TEST_F(MainGameStateTest, levelsPickTheirMusicAndStartItWithAFade) {
+  ORV::KVDControllerManager config;  // the music table (the engine host makes it in a real run)
+  config.loadGameConfig();
+  state->load();  // the menu and land-of-the-dead tracks
+  struct Case {
+    int level;
+    const char* plays;
+  };
+  const Case cases[] = {{0, "world"}, {9, "land of the dead"}, {51, "special"}, {19, "land of the dead"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    play(c.level);
+    MusicMgr* music = state->getMusicMgr();
+    const int32_t incoming = music->getIncomingId() >= 0 ? music->getIncomingId() : music->getPlayingId();
+    ASSERT_GE(incoming, 0);
+    EXPECT_TRUE(music->isFading()) << "a level's track starts with a fade";
+    if (std::string(c.plays) == "world") {
+      EXPECT_TRUE(incoming == state->getWorldMusicId(0) || incoming == state->getWorldMusicId(1) ||
+                  incoming == state->getWorldMusicId(2));
+    } else if (std::string(c.plays) == "special") {
+      EXPECT_EQ(incoming, state->getSpecialMusicId());
+    } else {
+      EXPECT_EQ(incoming, state->getLandOfDeadMusicId());
+    }
+  }
+  state->release();
+}
+
+TEST_F(MainGameStateTest, aShippedPackIsUnpackedOnceUntilItsArchiveIsNewer) {
+  TestSupport::TempDir data;
+  TestSupport::TempDir user;
+  Platform::Paths::setDataRoot(data.path().string());
+  Platform::Paths::setUserDir(user.path().string());
+  const auto scratch = data.path() / "scratch";
+  std::filesystem::create_directories(scratch);
+  std::ofstream(scratch / "pack.txt") << "pack";
+  const std::string zip = "cd '" + scratch.string() + "' && zip -q '" + (data.path() / "dlc_vesk.zip").string() +
+                          "' pack.txt";
+  ASSERT_EQ(std::system(zip.c_str()), 0);
+  {
+    Vesk::IPFileMgr files;
+    Vesk::IPPersistentMgr persistence;
+    auto proxy = std::make_unique<Vesk::AsynchronousDownloadProxy>(&files);
+    Vesk::AsynchronousDownloadProxy* packs = proxy.get();
+    files.setContentPackHandler(std::move(proxy));
+    EXPECT_TRUE(state->unpackContentPack("dlc_vesk.zip"));
+    packs->waitForWorkers();
+    EXPECT_TRUE(std::filesystem::exists(user.path() / "Documents" / "pack.txt"));
+    EXPECT_FALSE(state->unpackContentPack("dlc_vesk.zip")) << "unchanged since its marker";
+    EXPECT_FALSE(state->unpackContentPack("dlc_w6_7.zip")) << "not shipped";
+    const auto marker = user.path() / "Documents" / "dlc_vesk.zip.OK";
+    std::filesystem::last_write_time(data.path() / "dlc_vesk.zip",
+                                     std::filesystem::last_write_time(marker) + std::chrono::seconds(10));
+    EXPECT_TRUE(state->unpackContentPack("dlc_vesk.zip")) << "newer than its marker";
+    packs->waitForWorkers();
+    files.setContentPackHandler(nullptr);
+  }
+  Platform::Paths::reset();
+}
+
+TEST(WebAddressTest, onlyHttpsAddressesOfAllowedHostsOpen) {
+  const std::vector<std::string> hosts = {"www.example.org"};
+  const std::pair<const char*, bool> cases[] = {
+      {"https://www.example.org/privacy", true},
+      {"HTTPS://WWW.Example.org:443/gift?x=1", true},
+      {"http://www.example.org/privacy", false},
+      {"https://www.example.org.evil.test/", false},
+      {"https://www.example.org@evil.test/", false},
+      {"https://evil.test/www.example.org", false},
+      {"https://www.example.org/a b", false},
+      {"https://www.example.org:/", false},
+      {"javascript:alert(1)", false},
+      {"", false},
+  };
+  for (const auto& [address, allowed] : cases) EXPECT_EQ(isAllowedWebAddress(address, hosts), allowed) << address;
+  EXPECT_FALSE(isAllowedWebAddress("https://www.example.org/", {}));
 }
 
 // ---- the engine host on the cooked data -------------------------------------------------

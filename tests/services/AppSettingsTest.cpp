@@ -56,6 +56,8 @@ TEST(AppSettingsTest, linesAreCheckedByKey) {
       {"ContentPackSha256 =", true},
       {"ContentPackSha256 = 200.0.6a/dlc_w6.zip=e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b85", false},  // 63 digits
       {"ContentPackSha256 = e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855", false},                      // no pack
+      {"AllowedWebHosts = www.example.org, Pages.Example.net", true},
+      {"AllowedWebHosts = evil.test/path", false},
       {"Colour = blue", false},
       {"no equals sign", false},
   };
