@@ -1,0 +1,113 @@
+// The camera's frustum data (seen rectangle, edge sight lines, culling), the
+// view registry, and the eased value curves.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/camera/BaseCurveParams.h"
+#include "engine/camera/Camera.h"
+#include "engine/camera/CameraRegistry.h"
+
+namespace {
+
+constexpr float kWidth = 1024.0f;
+constexpr float kHeight = 768.0f;
+
+ORV::Camera cameraAt(ORV::Vector3 pos) {
+  ORV::Camera camera;
+  camera.setPosition(pos);
+  camera.updateFrustum(kWidth, kHeight);
+  return camera;
+}
+
+}  // namespace
+
+TEST(CameraTest, theSeenRectangleIsCentredOnTheEyeAndCullingFollowsItsEdges) {
+  const ORV::Camera camera = cameraAt({10, 5, 150});
+  const float halfHeight = 150.0f * std::tan(camera.fovYRad * 0.5f);
+  const float halfWidth = halfHeight * kWidth / kHeight;
+  EXPECT_NEAR(camera.visibleRect[0], 10 - halfWidth, 1e-3f);
+  EXPECT_NEAR(camera.visibleRect[1], 5 + halfHeight, 1e-3f);
+  EXPECT_NEAR(camera.visibleRect[2], 10 + halfWidth, 1e-3f);
+  EXPECT_NEAR(camera.visibleRect[3], 5 - halfHeight, 1e-3f);
+  // the edge midpoints mirror each other about the eye
+  EXPECT_NEAR(camera.edgeMidpoints[ORV::Camera::kLeft].x + camera.edgeMidpoints[ORV::Camera::kRight].x, 20, 1e-3f);
+  EXPECT_NEAR(camera.edgeMidpoints[ORV::Camera::kTop].y + camera.edgeMidpoints[ORV::Camera::kBottom].y, 10, 1e-3f);
+  EXPECT_NEAR(camera.horizontalExtent, halfWidth / 150.0f, 1e-5f);
+
+  const float left = camera.visibleRect[0];
+  EXPECT_TRUE(camera.isBoxVisible(left - 2, 0, left + 1e-3f, 1, 0));
+  EXPECT_FALSE(camera.isBoxVisible(left - 2, 0, left - 1e-2f, 1, 0));
+  // further back the view widens
+  EXPECT_TRUE(camera.isBoxVisible(left - 2, 0, left - 1e-2f, 1, -50));
+  EXPECT_FALSE(camera.isBoxVisible(0, camera.visibleRect[1] + 0.1f, 1, camera.visibleRect[1] + 1, 0));
+
+  ORV::Vector2 corners[4];
+  camera.getCornersAtDepth(corners, 0.0f);
+  EXPECT_NEAR(corners[0].x, left, 1e-3f);
+  EXPECT_NEAR(corners[3].y, camera.visibleRect[3], 1e-3f);
+}
+
+TEST(CameraTest, aCameraCloseToThePlaneSeesAtLeastFortyByTwenty) {
+  const ORV::Camera camera = cameraAt({3, -2, 5});
+  EXPECT_NEAR(camera.visibleRect[2] - camera.visibleRect[0], 40.0f, 1e-4f);
+  EXPECT_NEAR(camera.visibleRect[1] - camera.visibleRect[3], 20.0f, 1e-4f);
+  EXPECT_NEAR((camera.visibleRect[0] + camera.visibleRect[2]) * 0.5f, 3.0f, 1e-4f);
+  EXPECT_NEAR((camera.visibleRect[1] + camera.visibleRect[3]) * 0.5f, -2.0f, 1e-4f);
+
+  ORV::Camera half;
+  half.viewport[2] = 0.5f;
+  half.updateAspect(kWidth, kHeight);
+  EXPECT_NEAR(half.aspect, 512.0f / 768.0f, 1e-6f);
+}
+
+TEST(CameraTest, removingTheCurrentViewHandsCurrencyToTheFirstRemaining) {
+  ORV::CameraView* main = ORV::CameraRegistry::createView("Main View", true, 0);
+  ORV::CameraView* second = ORV::CameraRegistry::createView("Second", true, 1);
+  EXPECT_EQ(ORV::CameraRegistry::getCurrentView(), main);
+  ORV::CameraRegistry::createCamera(*second);
+  EXPECT_EQ(second->rectangleMode, ORV::ViewRectangleMode::FromCamera);
+  EXPECT_EQ(ORV::CameraRegistry::getCurrentCamera(), nullptr);
+  ORV::CameraRegistry::removeView(main);
+  EXPECT_EQ(ORV::CameraRegistry::getCurrentView(), second);
+  ORV::CameraRegistry::removeView(second);
+  EXPECT_EQ(ORV::CameraRegistry::getCurrentView(), nullptr);
+  EXPECT_TRUE(ORV::CameraRegistry::getViews().empty());
+}
+
+TEST(CurveParamsTest, curvesShapeRangeAndClampTheirInput) {
+  const float logistic0 = ORV::LogisticParams().computeShape(0.0f);
+  const float logistic025 = ORV::LogisticParams().computeShape(0.25f);
+  struct Case {
+    const char* name;
+    float x;
+    bool wrap;
+    bool invert;
+    float expected;
+  } cases[] = {
+      {"start", 0.0f, false, false, 0.0000123f},
+      {"middle", 0.5f, false, false, 0.5000123f},
+      {"end, clamped from above 1", 1.0f, false, false, 1.0f},
+      {"below the range, clamped", -3.0f, false, false, logistic0},
+      {"below the range, wrapped", -3.0f, true, false, 1.0f},
+      {"above the range, wrapped", 2.25f, true, false, logistic025},
+      {"inverted start", 0.0f, false, true, 1.0f - 0.0000123f},
+      {"inverted end", 1.0f, false, true, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ORV::LogisticParams curve;
+    curve.wrapInput = c.wrap ? 1u : 0u;
+    curve.invertOutput = c.invert ? 1u : 0u;
+    EXPECT_NEAR(curve.evaluate(c.x), c.expected, 2e-7f);
+  }
+
+  ORV::BaseCurveParams flat;
+  flat.outputOffset = 0.25f;
+  EXPECT_EQ(flat.evaluate(0.7f), 0.25f);
+  flat.outputMin = 0.8f;
+  flat.outputMax = 0.5f;
+  // the minimum wins even above the maximum
+  EXPECT_EQ(flat.evaluate(0.7f), 0.8f);
+}
