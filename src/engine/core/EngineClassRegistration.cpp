@@ -12,6 +12,7 @@
 #include "engine/core/BaseObjectFactory.h"
 #include "engine/core/ClassFactory.h"
 #include "engine/events/EventFactory.h"
+#include "engine/gameplay/RenderSimpleAnimComponent.h"
 #include "engine/physics/CharacterDebuggerComponent.h"
 #include "engine/gameplay/FactionManager.h"
 #include "engine/gameplay/LinkComponent.h"
@@ -19,6 +20,7 @@
 #include "engine/physics/ParticlePhysComponent.h"
 #include "engine/physics/PolyLine.h"
 #include "engine/physics/StickToPolylinePhysComponent.h"
+#include "engine/physics/platforms/PolylineComponent.h"
 #include "engine/render/TextureGraphicComponent.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Zodud.h"
@@ -58,6 +60,11 @@ void registerEngineClasses(const EngineFactoryMaps& maps) {
   if (maps.components) registerClass<LinkComponent>(*maps.components);
   if (maps.componentTemplates) registerClass<LinkComponent_Template>(*maps.componentTemplates);
   if (maps.templateObjects) registerClass<FactionManager_Template>(*maps.templateObjects);
+  // moving platforms
+  if (maps.components) registerClass<PolylineComponent>(*maps.components);
+  if (maps.components) registerClass<RenderSimpleAnimComponent>(*maps.components);
+  if (maps.componentTemplates) registerClass<PolylineComponent_Template>(*maps.componentTemplates);
+  if (maps.componentTemplates) registerClass<RenderSimpleAnimComponent_Template>(*maps.componentTemplates);
   if (maps.events) registerEngineEventClasses(*maps.events);
   if (ClassFactoryMap* nodes = maps.animTreeNodeTemplates) {
     registerClass<BlendTreeNodeAddBranch_Template>(*nodes);

@@ -95,6 +95,8 @@ class EventAnimUpdated : public Event {
   ORV_DECLARE_EVENT(EventAnimUpdated, Event)
  public:
   std::uint32_t m_word = 0;
+  /// The frame's dt (seconds).
+  float m_dt = 0.0f;
 };
 
 /// Fades a drawable component towards alpha over the duration (at once when

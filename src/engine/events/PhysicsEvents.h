@@ -72,6 +72,8 @@ class EventHanging : public Event {
   /// 0, 1 or 2: a three-way comparison made by the sender.
   std::uint32_t m_side = 1;
   std::uint32_t m_hanging = 0;
+  /// Where along the edge the actor hangs, 0..1.
+  float m_ratio = 0.0f;
 };
 
 class EventHangUpdate : public Event {

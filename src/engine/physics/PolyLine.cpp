@@ -369,6 +369,11 @@ void PolyLine::unregisterBody() {
   m_bodyRegistered = 0;
 }
 
+void PolyLine::setShape(std::unique_ptr<PhysShapePolyline> shape) {
+  m_shape = std::move(shape);
+  if (m_shape != nullptr) m_shape->setPolyline(this);
+}
+
 void PolyLine::markBodyBoundsDirty() {
   if (m_body != nullptr) m_body->markBoundsDirty();
 }

@@ -151,6 +151,10 @@ class PolyLine : public BaseObject {
   void deactivateCollision();
   /// A registered body of an unowned polyline leaves the world.
   void unregisterBody();
+  /// Gives the polyline a shape of its own choosing (owned) and the body made
+  /// for it (or null); the caller inserts the body into the world.
+  void setShape(std::unique_ptr<PhysShapePolyline> shape);
+  void setBody(PhysBody* body) { m_body = body; }
 
   // ---- accessors ----
   std::uint32_t getPosCount() const { return m_points.getCount(); }

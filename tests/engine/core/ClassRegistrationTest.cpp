@@ -26,6 +26,8 @@
 #include "engine/actors/PhysComponent.h"
 #include "engine/physics/CharacterDebuggerComponent.h"
 #include "engine/physics/ParticlePhysComponent.h"
+#include "engine/gameplay/RenderSimpleAnimComponent.h"
+#include "engine/physics/platforms/PolylineComponent.h"
 #include "engine/physics/StickToPolylinePhysComponent.h"
 #include "engine/actors/TemplateActorComponent.h"
 #include "engine/animation/AnimatedComponent.h"
@@ -384,6 +386,11 @@ const BuiltClass kBuiltClasses[] = {
     built<ORV::LinkComponent>(Role::Component, "LinkComponent"),
     built<ORV::LinkComponent_Template>(Role::ComponentTemplate, "LinkComponent_Template"),
     built<ORV::FactionManager_Template>(Role::TemplateObject, "FactionManager_Template"),
+    // moving platforms
+    built<ORV::PolylineComponent>(Role::Component, "PolylineComponent"),
+    built<ORV::RenderSimpleAnimComponent>(Role::Component, "RenderSimpleAnimComponent"),
+    built<ORV::PolylineComponent_Template>(Role::ComponentTemplate, "PolylineComponent_Template"),
+    built<ORV::RenderSimpleAnimComponent_Template>(Role::ComponentTemplate, "RenderSimpleAnimComponent_Template"),
 };
 
 /// The engine's factories as the running engine fills them.
