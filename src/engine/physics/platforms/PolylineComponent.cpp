@@ -13,6 +13,7 @@
 #include "engine/events/DisplayEvents.h"
 #include "engine/events/EventStim.h"
 #include "engine/events/PhysicsEvents.h"
+#include "engine/gameplay/RegionsManager.h"
 #include "engine/gameplay/RenderSimpleAnimComponent.h"
 #include "engine/physics/GameMaterial_Template.h"
 #include "engine/physics/PhysCollidable.h"
@@ -389,7 +390,11 @@ void PolylineComponent::registerEntry(PolylineEntry& entry) {
     if (PhysBody* body = entry.m_polyline->getBody()) world->insertBody(body, z);
     if (entry.m_phantom != nullptr) world->insertPhantom(entry.m_phantom, z);
   }
-  // region registration waits for a regions manager in the engine
+  if (entry.m_regionType.isValid()) {
+    if (RegionsManager* regions = RegionsManager::instance()) {
+      regions->addRegion(entry.m_polyline->getHandle(), entry.m_regionType, std::round(z));
+    }
+  }
   entry.m_registered = 1;
 }
 
@@ -398,7 +403,13 @@ void PolylineComponent::unregisterEntry(PolylineEntry& entry) {
     if (entry.m_phantom != nullptr) world->removePhantom(entry.m_phantom);
     if (PhysBody* body = entry.m_polyline->getBody()) world->removeBody(body);
   }
+  removeRegion(entry);
   entry.m_registered = 0;
+}
+
+void PolylineComponent::removeRegion(PolylineEntry& entry) {
+  if (!entry.m_regionType.isValid()) return;
+  if (RegionsManager* regions = RegionsManager::instance()) regions->removeRegion(entry.m_polyline->getHandle());
 }
 
 void PolylineComponent::destroyEntry(PolylineEntry* entry) {
@@ -422,8 +433,9 @@ void PolylineComponent::destroyEntry(PolylineEntry* entry) {
     world->destroyPhantom(entry->m_phantom);
   }
   entry->m_phantom = nullptr;
-  if (m_active != 0 && entry->m_registered != 0 && world != nullptr) {
-    if (PhysBody* body = entry->m_polyline->getBody()) world->removeBody(body);
+  if (m_active != 0 && entry->m_registered != 0) {
+    removeRegion(*entry);
+    if (PhysBody* body = entry->m_polyline->getBody(); body != nullptr && world != nullptr) world->removeBody(body);
   }
   // the polyline takes its shape and its body with it
   delete entry;

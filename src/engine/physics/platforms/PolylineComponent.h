@@ -188,6 +188,7 @@ class PolylineComponent : public ActorComponent {
   void destroyAllEntries();
   void registerEntry(PolylineEntry& entry);
   void unregisterEntry(PolylineEntry& entry);
+  void removeRegion(PolylineEntry& entry);
   /// The point at ratio along edge of the entry's polyline.
   static Vector2 pointOnEdge(const PolylineEntry& entry, std::int32_t edge, float ratio);
 

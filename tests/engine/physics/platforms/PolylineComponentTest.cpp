@@ -14,6 +14,7 @@
 #include "engine/animation/AnimPlaybackWorld.h"
 #include "engine/events/DisplayEvents.h"
 #include "engine/events/PhysicsEvents.h"
+#include "engine/gameplay/RegionsManager.h"
 #include "engine/gameplay/RenderSimpleAnimComponent.h"
 #include "engine/physics/PhysCollidable.h"
 #include "engine/physics/PhysContact.h"
@@ -102,6 +103,7 @@ class PolylineComponentTest : public ActorTest::ActorFixture {
   }
 
   ORV::PhysWorld m_physics;
+  ORV::RegionsManager m_regions;
   PlaybackWorld m_world;
   ORV::AnimTrack* m_track = nullptr;
   ORV::AnimLightComponent_Template m_animTemplate;
@@ -176,6 +178,21 @@ TEST_F(PolylineComponentTest, recordsChooseWhatIsBuilt) {
   EXPECT_EQ(entry.m_points[1].m_parameterIndex, 1);
   EXPECT_EQ(entry.m_polyline->getEdgeAt(1).m_gameMaterial, hand.m_gameMaterial.getNameId());
   EXPECT_EQ(entry.m_polyline->getEdgeAt(0).m_gameMaterial, ORV::FilePath().getNameId());
+
+  // a region-only record registers the polyline as a region at the actor's rounded depth while active
+  ORV::PolylineParameters water;
+  water.m_collisionBody = 0;
+  water.m_regionType = id("water");
+  m_template.m_parameters = {water};
+  component.setCollisionDisabled(1);
+  component.setCollisionDisabled(0);
+  m_actor->setPos(ORV::Vector3(10.0f, 5.0f, 2.4f));
+  frame();
+  ASSERT_NE(m_regions.regionsAtDepth(2.0f), nullptr);
+  EXPECT_EQ(m_regions.regionsAtDepth(2.0f)->size(), 1u);
+  component.onDeactivated();
+  EXPECT_EQ(m_regions.regionsAtDepth(2.0f)->size(), 0u);
+  component.onActivated();
 
   // a record that builds nothing suppresses its polyline
   ORV::PolylineParameters none;
