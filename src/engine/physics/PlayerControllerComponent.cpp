@@ -11,11 +11,13 @@
 #include "engine/events/DisplayEvents.h"
 #include "engine/events/GameFlowEvents.h"
 #include "engine/events/PhysicsEvents.h"
+#include "engine/gameplay/AIManager.h"
 #include "engine/physics/PhysCollidable.h"
 #include "engine/physics/PhysCollide.h"
 #include "engine/physics/PhysShape.h"
 #include "engine/physics/PhysWorld.h"
 #include "engine/physics/StickToPolylinePhysComponent.h"
+#include "engine/render/Matrix44.h"
 #include "engine/scene/Scene.h"
 
 namespace ORV {
@@ -70,6 +72,13 @@ bool sceneIsPrefetch(const Actor& actor) {
 }
 
 Vector2 position2D(const Actor& actor) { return {actor.getPos().x, actor.getPos().y}; }
+
+/// The AI manager's depth key of z.
+float depthKeyOf(float z) {
+  float key = 0.0f;
+  roundToNearest(key, z);
+  return key;
+}
 
 }  // namespace
 
@@ -141,9 +150,10 @@ void PlayerControllerComponent::onDeactivated() {
 }
 
 void PlayerControllerComponent::onDepthChanged(float oldZ, float newZ) {
-  // the actor registry by depth follows once the AI manager keeps one
-  (void)oldZ;
-  (void)newZ;
+  if (m_registered == 0 || m_actor == nullptr) return;
+  if (AIManager* ai = AIManager::instance()) {
+    ai->moveActorToDepth(m_actor->getHandle().value(), depthKeyOf(oldZ), depthKeyOf(newZ));
+  }
 }
 
 void PlayerControllerComponent::changeState(PlayerControllerState* state) {
@@ -220,6 +230,12 @@ void PlayerControllerComponent::registerPresence() {
       world->insertPhantom(m_phantom, m_actor->getPos().z);
     }
   }
+  if (m_actor != nullptr) {
+    if (AIManager* ai = AIManager::instance()) {
+      AIData* data = ai->acquireActorData(m_actor->getHandle().value(), depthKeyOf(m_actor->getPos().z));
+      if (data != nullptr) data->faction = std::int32_t(m_faction);
+    }
+  }
   m_registered = 1;
 }
 
@@ -228,7 +244,15 @@ void PlayerControllerComponent::unregisterPresence() {
   if (m_phantom != nullptr && m_phantomEnabled != 0) {
     if (PhysWorld* world = PhysWorld::instance()) world->removePhantom(m_phantom);
   }
+  removeAIData();
   m_registered = 0;
+}
+
+void PlayerControllerComponent::removeAIData() {
+  if (m_actor == nullptr) return;
+  if (AIManager* ai = AIManager::instance()) {
+    ai->removeActorData(m_actor->getHandle().value(), depthKeyOf(m_actor->getPos().z));
+  }
 }
 
 void PlayerControllerComponent::setPhantomEnabled(bool enabled) {
@@ -245,7 +269,14 @@ void PlayerControllerComponent::setPhantomEnabled(bool enabled) {
   }
 }
 
-void PlayerControllerComponent::setFaction(std::uint32_t faction) { m_faction = faction; }
+void PlayerControllerComponent::setFaction(std::uint32_t faction) {
+  m_faction = faction;
+  if (m_registered == 0 || m_actor == nullptr) return;
+  if (AIManager* ai = AIManager::instance()) {
+    AIData* data = ai->findActorData(m_actor->getHandle().value(), depthKeyOf(m_actor->getPos().z));
+    if (data != nullptr) data->faction = std::int32_t(faction);
+  }
+}
 
 void PlayerControllerComponent::releasePhysics() {
   if (m_phantom != nullptr) {
@@ -255,6 +286,7 @@ void PlayerControllerComponent::releasePhysics() {
     }
     m_phantom = nullptr;
   }
+  if (m_registered != 0) removeAIData();
   m_registered = 0;
   delete m_phantomShape;
   m_phantomShape = nullptr;

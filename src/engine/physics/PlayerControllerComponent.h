@@ -180,6 +180,9 @@ class PlayerControllerComponent : public ActorComponent,
   std::vector<PlayerControllerState*> m_states;
 
  protected:
+  /// The actor's record in the AI manager at its rounded depth goes.
+  void removeAIData();
+
   PhysPhantom* m_phantom = nullptr;
   PhysShape* m_phantomShape = nullptr;
   PlayerControllerState* m_currentState = nullptr;

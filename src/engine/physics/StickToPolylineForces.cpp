@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/actors/Actor.h"
+#include "engine/gameplay/RegionsManager.h"
 #include "engine/physics/EdgeGeometry.h"
 #include "engine/physics/GameMaterial_Template.h"
 #include "engine/physics/PhysForceField.h"
@@ -14,6 +15,7 @@
 #include "engine/physics/PolyLine.h"
 #include "engine/physics/StickToPolylineInternal.h"
 #include "engine/physics/StickToPolylinePhysComponent.h"
+#include "engine/render/Matrix44.h"
 
 namespace ORV {
 
@@ -21,10 +23,15 @@ using namespace StickMath;
 
 namespace {
 
-/// The game material of the region of that kind at the point. Region lists
-/// are not kept by the engine yet: no region applies.
-const GameMaterial_Template* regionMaterialAt(std::uint32_t /*regionType*/, Vector2 /*point*/, float /*depth*/) {
-  return nullptr;
+/// The game material of the first region of that type containing the point at
+/// the depth rounded to the nearest whole number: its polyline's first edge's.
+const GameMaterial_Template* regionMaterialAt(std::uint32_t regionType, Vector2 point, float depth) {
+  if (RegionsManager::instance() == nullptr) return nullptr;
+  float key = 0.0f;
+  roundToNearest(key, depth);
+  const PolyLine* region = findRegionOfType(key, NameId(regionType), point);
+  if (region == nullptr || region->getPosCount() == 0) return nullptr;
+  return GameMaterial_Template::findMaterial(region->getEdgeAt(0).m_gameMaterial);
 }
 
 constexpr std::uint32_t kFrictionRegion = 0x8dda1c4du;

@@ -23,6 +23,7 @@
 #include "engine/core/FilePath.h"
 #include "engine/core/MemoryArchive.h"
 #include "engine/events/PhysicsEvents.h"
+#include "engine/gameplay/RegionsManager.h"
 #include "engine/physics/GameMaterial_Template.h"
 #include "engine/physics/PhysWorld.h"
 #include "engine/physics/PolyLine.h"
@@ -82,13 +83,13 @@ class CharacterCourseTest : public ::testing::Test {
     m_engine = std::make_unique<ORV::EngineRuntime>();
     const std::unique_ptr<TavrinCook::CookRegistry> registry = TavrinCook::CookRegistry::forRunningEngine();
     // the materials: cooked files in the data folder, loaded by the template database
-    for (const char* name : {"oneway.gmt", "conveyor.gmt"}) {
+    for (const char* name : {"oneway.gmt", "conveyor.gmt", "mud.gmt"}) {
       std::string error;
       ASSERT_TRUE(TavrinCook::cookFile(*registry, fixturePath(std::string(name) + ".json"),
                                        m_data.file(std::string(name) + ".ckd").string(), error))
           << error;
     }
-    for (const char* name : {"oneway.gmt", "conveyor.gmt"}) {
+    for (const char* name : {"oneway.gmt", "conveyor.gmt", "mud.gmt"}) {
       const ORV::FilePath path = ORV::FilePath::fromCString(name);
       ORV::TemplateDatabase& database = m_engine->templates();
       ORV::GameMaterial_Template* material = database.loadTemplate<ORV::GameMaterial_Template>(path);
@@ -112,7 +113,9 @@ class CharacterCourseTest : public ::testing::Test {
     for (auto it = course["polylines"].begin(); it != course["polylines"].end(); ++it) {
       Json description = fields(it.value());
       const std::string material = description.value("material", "");
+      const std::string region = description.value("region", "");
       description.erase("material");
+      description.erase("region");
       ORV::PolyLine polylineGuide;
       ASSERT_TRUE(TavrinCook::cookObject(*registry, polylineGuide, description, bytes, error)) << it.key() << error;
       auto polyline = std::make_unique<ORV::PolyLine>();
@@ -120,13 +123,21 @@ class CharacterCourseTest : public ::testing::Test {
       // edge materials are given by the polyline's owner after loading
       if (!material.empty()) polyline->points().setGameMaterial(ORV::FilePath::fromCString(material.c_str()).getNameId());
       polyline->forceUpdate();
-      polyline->createBody(nullptr);
-      polyline->activateCollision();
+      if (region == "friction") {
+        // a region: no collision, an outline the friction of the character looks up
+        ORV::RegionsManager::instance()->addRegion(polyline->getHandle(), ORV::NameId(0x8dda1c4du), 0.0f);
+      } else {
+        polyline->createBody(nullptr);
+        polyline->activateCollision();
+      }
       m_polylines[it.key()] = std::move(polyline);
     }
   }
 
   void TearDown() override {
+    if (m_polylines.count("mud") != 0 && ORV::RegionsManager::instance() != nullptr) {
+      ORV::RegionsManager::instance()->removeRegion(m_polylines["mud"]->getHandle());
+    }
     m_actor.reset();
     m_polylines.clear();
     m_engine.reset();
@@ -269,6 +280,25 @@ TEST_F(CharacterCourseTest, jumpsUpThroughTheOneWayPlatformAndLandsOnIt) {
   for (int i = 0; i < 30; ++i) frame();
   EXPECT_TRUE(on("platform", 0));
   EXPECT_FLOAT_EQ(pos().y, 3.0f + kR);
+}
+
+TEST_F(CharacterCourseTest, aFrictionRegionMultipliesTheEdgeFriction) {
+  // the floor outside the mud region: friction 2 x the normal force 40
+  spawn({27, 1});
+  land();
+  ASSERT_TRUE(on("floor", 0));
+  m_walker->setSpeed({4, 0});
+  frame();
+  EXPECT_FLOAT_EQ(m_walker->getFrictionDecel(), 80.0f);
+  EXPECT_NEAR(m_walker->getSpeed().x, 4.0f - 80.0f * kDt, 1e-5f);
+  // inside it the region's material friction 3 multiplies it
+  spawn({35, 1});
+  land();
+  ASSERT_TRUE(on("floor", 0));
+  m_walker->setSpeed({8, 0});
+  frame();
+  EXPECT_FLOAT_EQ(m_walker->getFrictionDecel(), 240.0f);
+  EXPECT_NEAR(m_walker->getSpeed().x, 8.0f - 240.0f * kDt, 1e-5f);
 }
 
 TEST_F(CharacterCourseTest, aConveyorCarriesARestingActorTwoUnitsASecond) {

@@ -15,6 +15,7 @@
 #include "engine/events/ActorControlEvents.h"
 #include "engine/events/EventFactory.h"
 #include "engine/events/PhysicsEvents.h"
+#include "engine/gameplay/AIManager.h"
 #include "engine/physics/PhysCollidable.h"
 #include "engine/physics/PhysLayer.h"
 #include "engine/physics/PhysShape.h"
@@ -169,6 +170,41 @@ TEST_F(PlayerControllerTest, thePhantomFollowsTheActorAndEntersTheWorldOnlyWhile
   controller.onDeactivated();
   EXPECT_EQ(layerOf(phantom), nullptr);
   EXPECT_FALSE(controller.isRegistered());
+}
+
+TEST_F(PlayerControllerTest, presenceRegistersTheActorWithTheAIManagerUnderItsFactionAndDepth) {
+  ORV::AIManager ai;
+  PlayerControllerComponent& controller = makeController();
+  controller.onOwnerLoaded(ORV::LoadMode::First);
+  const std::uint32_t handle = m_actor->getHandle().value();
+  // not registered: a faction change touches only the stored value
+  controller.setFaction(4);
+  EXPECT_EQ(ai.findActorData(handle, 0.0f), nullptr);
+  controller.onActivated();
+  ASSERT_NE(ai.findActorData(handle, 0.0f), nullptr);
+  EXPECT_EQ(ai.findActorData(handle, 0.0f)->faction, 4);
+  controller.setFaction(5);
+  EXPECT_EQ(ai.findActorData(handle, 0.0f)->faction, 5);
+  // the phantom leaves the world, the AI registration stays
+  controller.setPhantomEnabled(false);
+  EXPECT_NE(ai.findActorData(handle, 0.0f), nullptr);
+
+  struct Move {
+    float from, to, expectedDepth;
+  };
+  for (const Move& move : {Move{0.1f, 0.3f, 0.0f}, Move{0.4f, 0.6f, 1.0f}, Move{0.6f, -0.6f, -1.0f}}) {
+    SCOPED_TRACE(move.to);
+    m_actor->Pickable::setDepth(move.to);
+    controller.onDepthChanged(move.from, move.to);
+    EXPECT_NE(ai.findActorData(handle, move.expectedDepth), nullptr);
+    EXPECT_EQ(ai.getLayerCount(), 1u);
+  }
+  controller.onDeactivated();
+  EXPECT_EQ(ai.getLayerCount(), 0u);
+  controller.onActivated();
+  controller.onActorClearComponents();
+  EXPECT_EQ(ai.getLayerCount(), 0u);
+  EXPECT_EQ(controller.getPhantom(), nullptr);
 }
 
 TEST_F(PlayerControllerTest, aTemplateWithoutAShapeMakesNoPhantomAndQueriesAnswerNoShape) {
