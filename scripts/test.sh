@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Sets up a Debian machine, builds everything and runs the whole test suite.
+#   scripts/test.sh [--build-only]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -7,4 +8,5 @@ export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
 # Optimised without debug information: the suite builds faster and the benchmarks
 # it builds measure optimised code.
 scripts/build.sh test -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2" "-DCMAKE_C_FLAGS_RELEASE=-O2"
+[ "${1:-}" != --build-only ] || exit 0
 ctest --test-dir build/test -j "$(nproc)" --output-on-failure --timeout 300

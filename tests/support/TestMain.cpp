@@ -1,9 +1,11 @@
 // Shared main of every unit test: runs headless whatever the environment says,
-// and keeps documents and caches in a temporary folder removed at the end.
+// keeps documents and caches in a temporary folder removed at the end, and
+// fails a test that leaves process-wide state installed (LeftoverStateListener).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
+#include "support/LeftoverStateListener.h"
 #include "support/TempDir.h"
 
 int main(int argc, char** argv) {
@@ -13,5 +15,7 @@ int main(int argc, char** argv) {
   TestSupport::TempDir userDir;
   setenv("TAVRIN_USER_DIR", userDir.path().c_str(), 0);
   ::testing::InitGoogleTest(&argc, argv);
+  // appended after the result printer: its OnTestEnd runs first, so what it adds counts for the test
+  ::testing::UnitTest::GetInstance()->listeners().Append(new TestSupport::LeftoverStateListener());
   return RUN_ALL_TESTS();
 }

@@ -32,6 +32,22 @@ DirectoryEntry& DirectoryPool::internWithHash(std::string_view text, std::uint32
   return result;
 }
 
+std::size_t DirectoryPool::removeUnused() {
+  std::size_t removed = 0;
+  for (Bucket& bucket : m_buckets) {
+    for (auto it = bucket.begin(); it != bucket.end();) {
+      std::erase_if(it->second, [&removed](const std::unique_ptr<DirectoryEntry>& entry) {
+        const bool unused = entry->userCount == 0;
+        removed += unused ? 1 : 0;
+        return unused;
+      });
+      it = it->second.empty() ? bucket.erase(it) : std::next(it);
+    }
+  }
+  m_entryCount -= removed;
+  return removed;
+}
+
 DirectoryEntry* DirectoryPool::findWithHash(std::string_view text, std::uint32_t hash) const {
   const Bucket& bucket = m_buckets[bucketOf(hash)];
   auto it = bucket.find(hash);

@@ -40,13 +40,17 @@ class DirectoryPool final {
   static std::uint32_t bucketOf(std::uint32_t hash) { return (hash + (hash >> 8)) & 0xffu; }
 
   /// The entry of text (non-empty), created with user count 0 when missing.
-  /// The user count is not changed. Entries are never removed.
+  /// The user count is not changed. Entries stay until removeUnused.
   DirectoryEntry& intern(std::string_view text);
   /// The entry of text, or null.
   DirectoryEntry* find(std::string_view text) const;
   /// The entry of text when the text hashes to hash (lets tests force a collision).
   DirectoryEntry& internWithHash(std::string_view text, std::uint32_t hash);
   std::size_t entryCount() const { return m_entryCount; }
+  /// Removes the entries no path uses, so that a test starts from the directories
+  /// still in use; answers how many went. Only between uses of the pool: an
+  /// entry just interned has no user yet.
+  std::size_t removeUnused();
 
  private:
   using Bucket = std::map<std::uint32_t, std::vector<std::unique_ptr<DirectoryEntry>>>;

@@ -22,9 +22,22 @@ AudioPlayer* createPlayerThrough(SoundFactory& factory, const std::string& name)
 
 SimpleSoundFactory::~SimpleSoundFactory() { performDeferredUnuses(); }
 
+namespace {
+// made on first use and kept for the run: sounds released during exit still reach them
+SimpleSoundFactory* s_soundFactory = nullptr;
+SimpleStreamedSoundFactory* s_streamedSoundFactory = nullptr;
+}  // namespace
+
 SimpleSoundFactory* SimpleSoundFactory::getInstance() {
-  static SimpleSoundFactory* s_instance = new SimpleSoundFactory();
-  return s_instance;
+  if (!s_soundFactory) s_soundFactory = new SimpleSoundFactory();
+  return s_soundFactory;
+}
+
+bool SimpleSoundFactory::resetInstance() {
+  if (s_soundFactory && s_soundFactory->getLiveCount() > 0) return false;
+  delete s_soundFactory;
+  s_soundFactory = nullptr;
+  return true;
 }
 
 Sound* SimpleSoundFactory::useSound(const std::string& name) { return static_cast<Sound*>(useRes(name)); }
@@ -36,8 +49,15 @@ Resource* SimpleSoundFactory::createResource(const std::string& name) {
 // ---- SimpleStreamedSoundFactory ------------------------------------------------
 
 SimpleStreamedSoundFactory* SimpleStreamedSoundFactory::getInstance() {
-  static SimpleStreamedSoundFactory* s_instance = new SimpleStreamedSoundFactory();
-  return s_instance;
+  if (!s_streamedSoundFactory) s_streamedSoundFactory = new SimpleStreamedSoundFactory();
+  return s_streamedSoundFactory;
+}
+
+bool SimpleStreamedSoundFactory::resetInstance() {
+  if (s_streamedSoundFactory && s_streamedSoundFactory->getLiveCount() > 0) return false;
+  delete s_streamedSoundFactory;
+  s_streamedSoundFactory = nullptr;
+  return true;
 }
 
 Resource* SimpleStreamedSoundFactory::createResource(const std::string& name) {

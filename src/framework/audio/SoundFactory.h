@@ -6,7 +6,8 @@
 //   createSoundPlayerByName(name)    a new player; only its own use keeps the sound
 //   createStreamedPlayerByName(name) the same for streamed music
 //
-// One instance of each simple factory exists, made on first use and never destroyed.
+// One instance of each simple factory exists, made on first use and never destroyed
+// (tests may reset it).
 
 #include <string>
 
@@ -32,6 +33,10 @@ class SimpleSoundFactory : public AbstractResourceFactory, public SoundFactory {
 
   /// The process-wide instance, made on first call.
   static SimpleSoundFactory* getInstance();
+  /// Deletes the process-wide instance when no sound of it is left, so that the
+  /// next getInstance makes a new one (tests start from a fresh factory); false,
+  /// keeping it, when a sound is still in use. True when there was none.
+  static bool resetInstance();
 
   Sound* useSound(const std::string& name) override;
   Resource* createResource(const std::string& name) override;
@@ -45,6 +50,8 @@ class SimpleStreamedSoundFactory final : public SimpleSoundFactory {
 
   /// The process-wide instance, made on first call.
   static SimpleStreamedSoundFactory* getInstance();
+  /// The same for the streamed instance (see SimpleSoundFactory::resetInstance).
+  static bool resetInstance();
 
   Resource* createResource(const std::string& name) override;
 };

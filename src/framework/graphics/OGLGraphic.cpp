@@ -69,6 +69,7 @@ void OGLGraphic::initRenderState(float logicalWidth, float logicalHeight) {
   GL::gl().glGetIntegerv(GL::kMaxTextureUnits, &units);
   RenderState::setMaxTextureUnits(units);
   RenderState::resetBlocks();
+  resetLoggedWarnings();
   // The applied block now describes a fresh context; make GL agree even when the
   // context has been drawn with before (forcing resends all but the blend factors).
   OGLGraphic sync;
@@ -86,11 +87,26 @@ void OGLGraphic::loadScreenProjection(float logicalWidth, float logicalHeight) {
   gl.glLoadIdentity();
 }
 
+namespace {
+// Never destroyed: textures and buffers released during exit may still need it.
+OGLGraphic* s_fallback = nullptr;
+}  // namespace
+
 Graphic& OGLGraphic::currentOrDefault() {
   if (Graphic* current = Graphic::getCurrentGraphic()) return *current;
-  // Never destroyed: textures and buffers released during exit may still need it.
-  static OGLGraphic* fallback = new OGLGraphic();
-  return *fallback;
+  if (!s_fallback) s_fallback = new OGLGraphic();
+  return *s_fallback;
+}
+
+void OGLGraphic::resetFallback() {
+  delete s_fallback;
+  s_fallback = nullptr;
+}
+
+void OGLGraphic::resetLoggedWarnings() {
+  s_loggedNoSeparateBlend = false;
+  s_loggedNoBlendEquation = false;
+  s_loggedNoFramebuffers = false;
 }
 
 // ---- frame and view -------------------------------------------------------------------

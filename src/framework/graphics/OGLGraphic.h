@@ -24,7 +24,8 @@ class OGLGraphic : public virtual Graphic {
   ~OGLGraphic() override = default;
 
   /// Process-wide set-up once a context is current: reads the GL extensions, the
-  /// texture-unit count, resets both render-state blocks to their defaults, and
+  /// texture-unit count, resets both render-state blocks to their defaults and the
+  /// logged capability warnings, and
   /// loads the screen projection over the logical screen (logicalWidth x logicalHeight,
   /// y downward) with an identity model-view and a white current colour.
   static void initRenderState(float logicalWidth, float logicalHeight);
@@ -40,6 +41,11 @@ class OGLGraphic : public virtual Graphic {
   /// The application's current graphic, or a process-wide plain renderer when none
   /// exists yet (buffers and textures reset GL bindings through it).
   static Graphic& currentOrDefault();
+  /// Deletes the process-wide plain renderer of currentOrDefault (tests, between runs).
+  static void resetFallback();
+  /// Forgets which missing GL capabilities were already logged, so that each is
+  /// logged again once. initRenderState calls it: a new context may lack others.
+  static void resetLoggedWarnings();
 
   // ---- frame and view ------------------------------------------------------------------
   void onAttach() override {}

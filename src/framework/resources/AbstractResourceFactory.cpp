@@ -153,4 +153,10 @@ void AbstractResourceFactory::releaseLoaded(const std::string& name, Allocation&
   res->release();
 }
 
+std::size_t AbstractResourceFactory::getLiveCount() const {
+  std::size_t live = 0;
+  for (const auto& [name, allocation] : m_allocations) live += allocation.resource != nullptr ? 1 : 0;
+  return live;
+}
+
 }  // namespace Vesk

@@ -43,6 +43,8 @@ class AbstractResourceFactory : public AbstractResourceMemMgr, public ResourceFa
 
   /// The record of a name ({null, 0, 0} when none). For diagnostics and tests.
   Allocation getAllocation(const std::string& name) const;
+  /// The number of names whose resource exists now.
+  std::size_t getLiveCount() const;
 
  private:
   Allocation& recordOf(const std::string& name) { return m_allocations[name]; }

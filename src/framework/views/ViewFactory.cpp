@@ -7,9 +7,18 @@ namespace Vesk {
 
 View* ViewFactory::createView(Drawable* drawable) { return drawable ? drawable->createView(this) : nullptr; }
 
+namespace {
+ViewFactory* s_viewFactory = nullptr;
+}  // namespace
+
 ViewFactory* getViewFactory() {
-  static ViewFactory* s_factory = new ViewFactory();
-  return s_factory;
+  if (!s_viewFactory) s_viewFactory = new ViewFactory();
+  return s_viewFactory;
+}
+
+void resetViewFactory() {
+  delete s_viewFactory;
+  s_viewFactory = nullptr;
 }
 
 View* ViewSource::make(Drawable* drawable) const {

@@ -1,6 +1,6 @@
 #pragma once
 // ViewFactory: the stateless maker of views. One instance, made on the first
-// call of getViewFactory, is kept for the run.
+// call of getViewFactory, is kept for the run (tests may reset it).
 
 namespace Vesk {
 
@@ -16,5 +16,7 @@ class ViewFactory {
 
 /// The single ViewFactory, made on first call.
 ViewFactory* getViewFactory();
+/// Deletes the process-wide view factory; the next getViewFactory makes a new one (tests).
+void resetViewFactory();
 
 }  // namespace Vesk

@@ -114,6 +114,19 @@ TEST(FilePathTest, poolBucketsHoldCollidingEntriesApart) {
   EXPECT_EQ(DirectoryPool::bucketOf(0x0000ffffu), 0xfeu);
 }
 
+TEST(FilePathTest, removingUnusedEntriesKeepsThoseAPathUses) {
+  DirectoryPool pool;
+  DirectoryEntry& used = pool.internWithHash("levels/one/", 7u);
+  pool.internWithHash("levels/two/", 7u);
+  pool.internWithHash("levels/three/", 8u);
+  used.userCount = 1;
+  EXPECT_EQ(pool.removeUnused(), 2u);
+  EXPECT_EQ(pool.entryCount(), 1u);
+  EXPECT_EQ(pool.find("levels/two/"), nullptr);
+  EXPECT_EQ(&pool.internWithHash("levels/one/", 7u), &used) << "the used entry stays where paths point";
+  used.userCount = 0;
+}
+
 TEST(FilePathTest, changeExtensionRespectsTheNameWidth) {
   FilePath path = FilePath::fromCString("world/intro.isc");
   const std::uint32_t oldId = path.getNameId().value();

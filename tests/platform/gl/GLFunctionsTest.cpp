@@ -70,6 +70,7 @@ TEST_F(GLFunctionsTest, extensionNamesMatchWholeWordsOnly) {
 }
 
 TEST_F(GLFunctionsTest, anInstalledTableReceivesTheCallsUntilRemoved) {
+  s_flushes = 0;
   GL::Functions table = GL::realFunctions();
   table.glFlush = &countFlush;
   GL::installFunctions(&table);

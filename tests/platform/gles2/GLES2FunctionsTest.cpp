@@ -54,6 +54,7 @@ TEST(GLES2FunctionsTest, shadersCompileAndClearsReachTheFramebuffer) {
   EXPECT_EQ(ok, 1);
   gl.glDeleteShader(shader);
 
+  s_clears = 0;
   G2::Functions counting = G2::realFunctions();
   counting.glClear = &countingClear;
   G2::installFunctions(&counting);

@@ -1,0 +1,73 @@
+#include "support/LeftoverStateListener.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/actors/ActorServices.h"
+#include "engine/core/DirectoryPool.h"
+#include "framework/audio/SoundFactory.h"
+#include "framework/graphics/Graphic.h"
+#include "framework/graphics/OGLGraphic.h"
+#include "framework/views/ViewFactory.h"
+#include "platform/Log.h"
+#include "platform/gl/GLFunctions.h"
+#include "platform/gles2/GLES2Functions.h"
+
+namespace TestSupport {
+
+namespace {
+
+}  // namespace
+
+std::vector<std::string> LeftoverStateListener::removeLeftovers() {
+  std::vector<std::string> found;
+  if (Vesk::Graphic::getCurrentGraphic() != nullptr) {
+    found.push_back("a current Graphic");
+    Vesk::Graphic::setCurrentGraphic(nullptr);
+  }
+  ORV::ActorServices& services = ORV::actorServices();
+  if (services.host || services.registry || services.templates || services.resources || services.componentFactory ||
+      services.eventFactory) {
+    found.push_back("actor services");
+    services = ORV::ActorServices{};
+  }
+  if (&Platform::GL::gl() != &Platform::GL::realFunctions()) {
+    found.push_back("a GL ES 1.1 function table");
+    Platform::GL::installFunctions(nullptr);
+  }
+  if (&Platform::GLES2::gl() != &Platform::GLES2::realFunctions()) {
+    found.push_back("a GL ES 2.0 function table");
+    Platform::GLES2::installFunctions(nullptr);
+  }
+  if (Platform::getLogSink() != nullptr) {
+    found.push_back("a log sink");
+    Platform::setLogSink(nullptr, nullptr);
+  }
+  return found;
+}
+
+namespace {
+
+/// The statics made once go back to their first state.
+void resetProcessStatics() {
+  Vesk::OGLGraphic::resetLoggedWarnings();
+  Vesk::resetViewFactory();
+  // a sound still in use is the test's own leak: its factory stays
+  Vesk::SimpleSoundFactory::resetInstance();
+  Vesk::SimpleStreamedSoundFactory::resetInstance();
+  ORV::DirectoryPool::instance().removeUnused();
+}
+
+}  // namespace
+
+void LeftoverStateListener::OnTestEnd(const ::testing::TestInfo& test) {
+  const std::vector<std::string> found = removeLeftovers();
+  if (!found.empty()) {
+    std::string list;
+    for (const std::string& what : found) list += (list.empty() ? "" : ", ") + what;
+    ADD_FAILURE() << test.test_suite_name() << "." << test.name() << " left installed: " << list;
+  }
+  resetProcessStatics();
+}
+
+}  // namespace TestSupport
