@@ -15,6 +15,7 @@
 #include "framework/views/View.h"
 #include "frontend/EngineHost.h"
 #include "frontend/MusicMgr.h"
+#include "frontend/TQGraphicWrapper.h"
 #include "frontend/TavrinAnimPlayer.h"
 #include "game/rules/KVDControllerManager.h"
 #include "game/rules/Tav_GameManager.h"

@@ -45,6 +45,7 @@ class View;
 
 class MusicMgr;
 class TavrinAnimPlayer;
+class TQGraphicWrapper;
 
 class MainGameState final : public Vesk::GameState,
                             public Vesk::TouchScreenListener,
@@ -146,6 +147,9 @@ class MainGameState final : public Vesk::GameState,
   bool isInRestartZone(int x, int y) const;
   bool isInAttackZone(int x, int y) const;
 
+  /// The level title text: the "STR_LEVEL" text, " ", world + 1, " - ", level + 1 (within its world).
+  static std::u32string levelTitle(const std::u32string& levelWord, int world, int levelIndex);
+  const std::u32string& getLevelTitle() const { return m_levelTitle; }
   /// The boss-level chrono text of a level time: "MM:SS:hh" (minutes modulo 60).
   static std::string formatChrono(int64_t levelTimeMs);
 
@@ -206,6 +210,8 @@ class MainGameState final : public Vesk::GameState,
 
   std::unique_ptr<MusicMgr> m_music;
   std::unique_ptr<TavrinAnimPlayer> m_heroAnimations;
+  /// Brackets the HUD with the engine camera (made for the graphic the state paints on).
+  std::unique_ptr<TQGraphicWrapper> m_graphicWrapper;
   Vesk::View* m_hudViews[7] = {};
   Vesk::Font* m_hudFont = nullptr;
   bool m_loaded = false;
@@ -265,6 +271,9 @@ class MainGameState final : public Vesk::GameState,
   bool m_controllerAttached = false;
   int m_pixelWidthOverride = 0;
   bool m_worldPending[2] = {false, false};
+  // the level's title ("Level 1 - 2") and name, shown sliding in when a level starts
+  std::u32string m_levelTitle;
+  std::u32string m_levelName;
 };
 
 /// The main game state while it exists (hero states and level mechanics report directions to it).

@@ -11,6 +11,7 @@
 #include "engine/sound/MetronomeManager.h"
 #include "engine/physics/StickToPolylinePhysComponent.h"
 #include "engine/spawn/ActorsManager.h"
+#include "framework/text/TextMgr.h"
 #include "frontend/EngineHost.h"
 #include "frontend/MainGameState.h"
 #include "frontend/MusicMgr.h"
@@ -147,6 +148,16 @@ void MainGameState::startLevel() {
   }
   if (track >= 0 && track != m_music->getPlayingId()) m_music->startMusic(track, kMusicStartFadeMs);
 
+  // titles (none over the hub)
+  m_levelTitle.clear();
+  m_levelName.clear();
+  if (next != PlayerData::kHubLevel) {
+    if (Vesk::TextMgr* texts = Vesk::TextMgr::getInstance()) {
+      m_levelName = texts->getText(level.m_sName.c_str()).substr(0, 100);
+      m_levelTitle = levelTitle(texts->getText("STR_LEVEL"), PlayerData::currentWorld, next);
+    }
+  }
+
   loadLevel(level.scenePath);
 
   m_levelEnd = false;
@@ -208,4 +219,11 @@ void MainGameState::updateLevelEnd() {
                     static_cast<long long>(PlayerData::levelResults.levelTimeMs), PlayerData::levelResults.counter);
   m_levelEndTime = 0;
   m_levelEndArmed = false;
+}
+
+std::u32string MainGameState::levelTitle(const std::u32string& levelWord, int world, int levelIndex) {
+  const std::string numbers = " " + std::to_string(world + 1) + " - " + std::to_string(levelIndex % 10 + 1);
+  std::u32string title = levelWord;
+  title.append(numbers.begin(), numbers.end());
+  return title.substr(0, 100);
 }

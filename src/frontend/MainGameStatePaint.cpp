@@ -13,6 +13,7 @@
 #include "framework/views/View.h"
 #include "frontend/EngineHost.h"
 #include "frontend/MainGameState.h"
+#include "frontend/TQGraphicWrapper.h"
 #include "game/rules/Tav_PowerUpManager.h"
 #include "services/PlayerData.h"
 
@@ -66,7 +67,14 @@ void MainGameState::paint(Vesk::Graphic* graphic) {
   const int height = device->getLogicalHeight();
   graphic->setOrthographic(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height), -1000.0f, 1000.0f);
   graphic->loadMatrix(Vesk::kIdentityMatrix);
-  if (m_inGame && !m_pauseMenu.isRunning()) paintHud(graphic, width, height);
+  if (m_inGame && !m_pauseMenu.isRunning()) {
+    if (m_graphicWrapper == nullptr || m_graphicWrapper->getWrapped() != graphic) {
+      m_graphicWrapper = std::make_unique<TQGraphicWrapper>(graphic);
+    }
+    m_graphicWrapper->beginFrame();
+    paintHud(m_graphicWrapper.get(), width, height);
+    m_graphicWrapper->endFrame();
+  }
   m_pauseMenu.paint(graphic, static_cast<float>(width), static_cast<float>(height));
 }
 
@@ -119,4 +127,21 @@ void MainGameState::paintHud(Vesk::Graphic* graphic, int width, int height) {
     const float scale = m_attackTouch ? 0.8f : pulse;
     drawHudView(graphic, kAttackHint, w - 150.0f, h - 150.0f, scale, std::min(hintAlpha + 0.5f, 1.0f));
   }
+
+  // the level's name and title slide in from the sides over 300 ms and out over 1 s, from the
+  // first run of the level or 2 s after it started, whichever comes first
+  if (m_hudFont == nullptr || m_levelTitle.empty()) return;
+  const float half = w / 2.0f;
+  const float slideIn = std::min(half, half * static_cast<float>(now - m_titleStartTime) / 300.0f);
+  const int64_t outBase = m_titleStartTime + 2000;
+  const int64_t outTime = m_firstRunStartTime > 0 && m_firstRunStartTime < outBase ? m_firstRunStartTime : outBase;
+  const float slideOut = now < outTime ? 0.0f : std::min(half, half * static_cast<float>(now - outTime) / 1000.0f);
+  const float shown = slideIn - slideOut;
+  if (shown <= 0.0f) return;
+  const float row = h / 3.0f;
+  graphic->pushState();
+  graphic->multiplyAlpha(shown / half);
+  m_hudFont->drawText(graphic, m_levelName.c_str(), Vesk::TextAlign::kHCenter, shown, row, 0.0f, 1.0f);
+  m_hudFont->drawText(graphic, m_levelTitle.c_str(), Vesk::TextAlign::kHCenter, w - shown, row + 50.0f, 0.0f, 1.0f);
+  graphic->popState();
 }

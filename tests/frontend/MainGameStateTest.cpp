@@ -26,6 +26,7 @@
 #include "framework/files/packs/AsynchronousDownloadProxy.h"
 #include "framework/files/persistence/IPPersistentMgr.h"
 #include "framework/input/IPInputMgr.h"
+#include "framework/text/IPTextMgr.h"
 #include "framework/time/IPTimeMgr.h"
 #include "frontend/EngineHost.h"
 #include "frontend/MainGameState.h"
@@ -103,6 +104,7 @@ class MainGameStateTest : public ::testing::Test {
   Vesk::IPInputMgr input;
   Vesk::IPTimeMgr time;
   Vesk::IPAudioMgr audio;
+  Vesk::IPTextMgr texts;  // no strings file: texts are their keys
   RecordingHero hero;
   std::unique_ptr<MainGameState> state;
 };
@@ -220,6 +222,15 @@ TEST_F(MainGameStateTest, resultsComeThreeSecondsAfterTheEndTrigger) {
   frame();
   frame();
   EXPECT_TRUE(state->areResultsShown());
+}
+
+TEST_F(MainGameStateTest, levelTitleNamesTheWorldAndTheLevelWithinIt) {
+  EXPECT_EQ(MainGameState::levelTitle(U"Level", 0, 1), U"Level 1 - 2");
+  EXPECT_EQ(MainGameState::levelTitle(U"Level", 6, 69), U"Level 7 - 10");
+  play(0);
+  EXPECT_FALSE(state->getLevelTitle().empty()) << "a level has a title";
+  play(PlayerData::kHubLevel);
+  EXPECT_TRUE(state->getLevelTitle().empty()) << "the hub has none";
 }
 
 TEST_F(MainGameStateTest, chronoShowsMinutesSecondsAndHundredths) {
