@@ -197,7 +197,7 @@ void StickToPolylinePhysComponent::computeStickPlacement(PolyLine* polyline, std
     } else {
       std::int32_t kind = -1;
       if (ledgeAssist(current, m_edgeIndex, m_speed, kind, m_distance) && kind == 0) {
-        m_distance = std::clamp(m_distance, 0.0f, g.length);
+        m_distance = clampBetween(m_distance, 0.0f, g.length);
         m_cornerFraction = 0.0f;
         m_edgeFraction = g.length > 0.0f ? m_distance / g.length : 0.0f;
         m_speed = g.dir * g.dir.dot(m_speed);
@@ -272,7 +272,7 @@ void StickToPolylinePhysComponent::distanceFromPosition(Vector2 position, float&
   const float cosTurn = turnCos(corner);
   const float turn = cosTurn >= 1.0f ? 0.0f : clampedAcos(cosTurn);
   if (turn == 0.0f) {
-    outDistance = std::clamp(c, 0.0f, g.length);
+    outDistance = clampBetween(c, 0.0f, g.length);
     return;
   }
   const float gAngle = clampedAcos(unitOf(position - corner.m_cornerPoint).dot(corner.m_normalBefore));
@@ -568,7 +568,7 @@ void StickToPolylinePhysComponent::transferSpeedToEdge(Vector2 d1, Vector2 d2, b
     const float c = reversed ? d2.x * d1.y - d2.y * d1.x : d1.x * d2.y - d1.y * d2.x;
     float loss = 0.0f;
     if (c > 1e-5f) {
-      const float a = std::clamp(std::fabs(angleDelta(signedAngleOf(d1), signedAngleOf(d2))),
+      const float a = clampBetween(std::fabs(angleDelta(signedAngleOf(d1), signedAngleOf(d2))),
                                  tpl.m_cornerLossMinAngle, tpl.m_cornerLossMaxAngle);
       loss = std::clamp(lerpRange(a, tpl.m_cornerLossMinAngle, tpl.m_cornerLossMaxAngle, tpl.m_cornerLossMin,
                                   tpl.m_cornerLossMax),
@@ -647,7 +647,7 @@ bool StickToPolylinePhysComponent::shouldLeaveEdge(Vector2 v, float sign, float 
 
 float StickToPolylinePhysComponent::angularSpeedFor(bool afterCeiling) const {
   const StickToPolylinePhysComponent_Template& tpl = *getStickTemplate();
-  const float s = std::clamp(m_speed.length(), tpl.m_rotationMinSpeed, tpl.m_rotationMaxSpeed);
+  const float s = clampBetween(m_speed.length(), tpl.m_rotationMinSpeed, tpl.m_rotationMaxSpeed);
   float w = lerpRange(s, tpl.m_rotationMinSpeed, tpl.m_rotationMaxSpeed, tpl.m_rotationMinAngularSpeed,
                       tpl.m_rotationMaxAngularSpeed);
   if (!isStuck()) w *= tpl.m_rotationAirMultiplier;
@@ -659,7 +659,7 @@ void StickToPolylinePhysComponent::updateRotationSpeed(float relative, float tar
   const StickToPolylinePhysComponent_Template& tpl = *getStickTemplate();
   float gap = std::fabs(angleDelta(relative, target));
   if (gap >= kTwoPi) gap = std::fmod(gap, kTwoPi);
-  gap = std::clamp(gap, tpl.m_rotationGapMin, tpl.m_rotationGapMax);
+  gap = clampBetween(gap, tpl.m_rotationGapMin, tpl.m_rotationGapMax);
   const float boost = lerpRange(gap, tpl.m_rotationGapMin, m_angleGapRangeEnd, tpl.m_rotationGapMinMultiplier,
                                 tpl.m_rotationGapMaxMultiplier);
   m_rotationSpeed = angularSpeedFor(false) * m_angularSpeedScale * boost;

@@ -1,6 +1,7 @@
 #pragma once
 // Small geometry helpers shared by the source files of the character physics.
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/MathHelpers.h"
@@ -44,6 +45,9 @@ inline float turnCos(const EdgeCorner& corner) { return corner.m_normalBefore.do
 
 inline bool isConvex(const EdgeCorner& corner) { return corner.m_cornerCross > 1e-5f; }
 inline bool isConcave(const EdgeCorner& corner) { return corner.m_cornerCross < -1e-5f; }
+
+/// x clamped into [lo, hi]; bounds from data may come reversed (then hi wins), never undefined.
+inline float clampBetween(float x, float lo, float hi) { return std::min(std::max(x, lo), hi); }
 
 /// Linear map of x from [x0, x1] onto [y0, y1]; y0 when the range is empty.
 inline float lerpRange(float x, float x0, float x1, float y0, float y1) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -426,4 +427,65 @@ TEST(StickToPolylineTemplateTest, defaultsAndCookedFormTakeThirtyFourByteValuesA
   PhysicsTest::Bytes cut(bytes.begin(), bytes.end() - 2);
   ORV::StickToPolylinePhysComponent_Template partial;
   EXPECT_NE(PhysicsTest::readBytes(partial, cut, 0), "");
+}
+
+TEST_F(StickToPolylineTest, aPullOfExactlyOneUnitAwayFromTheEdgeHoldsAndALargerOneTearsTheActorOff) {
+  addPolyline({{-10, 0}, {10, 0}});
+  struct Case {
+    const char* name;
+    float pull;
+    bool stuck;
+  };
+  for (const Case& c : {Case{"one unit", 1.0f, true}, Case{"a bit more", 1.01f, false}}) {
+    SCOPED_TRACE(c.name);
+    makeActor({0, kR});
+    ASSERT_TRUE(fallUntilStuck());
+    // the force across the edge, gravity not counted
+    m_physics->setForce({0, c.pull});
+    step();
+    EXPECT_EQ(m_physics->isStuck(), c.stuck);
+  }
+}
+
+TEST_F(StickToPolylineTest, frictionStopsAStuckActorWithinTheFrameWithoutReversing) {
+  addPolyline({{-10, 0}, {10, 0}});
+  makeActor({0, kR});
+  ASSERT_TRUE(fallUntilStuck());
+  // friction 2 x 40 = 80 units/s² takes 1.33 units/s a frame: 1 unit/s stops at once
+  m_physics->setSpeed({1, 0});
+  const Vector2 before = pos();
+  step();
+  EXPECT_EQ(m_physics->getSpeed(), Vector2());
+  EXPECT_EQ(pos(), before);
+  EXPECT_FLOAT_EQ(m_physics->getFrictionDecel(), 80.0f);
+}
+
+TEST_F(StickToPolylineTest, atAnEndWithoutNeighbourTheActorRollsAnEighthOfATurnThenLeaves) {
+  // the pseudo-corner along gravity turns by pi/2: each half is an eighth of a turn
+  addPolyline({{-10, 0}, {0, 0}});
+  makeActor({-0.1f, kR});
+  ASSERT_TRUE(fallUntilStuck());
+  m_physics->m_frictionScale = 0.0f;
+  float largestTurn = 0.0f;
+  bool left = false;
+  for (int frame = 0; frame < 120 && !left; ++frame) {
+    // slow: below the 1 unit/s that leaves a turn of 0.78 rad or more
+    m_physics->setSpeed(m_physics->getEdgeDirection() * 0.5f);
+    step();
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    if (!m_physics->isStuck()) {
+      left = true;
+      break;
+    }
+    const Vector2 p = pos();
+    if (p.x > 0.0f) {
+      // on the arc around the end point
+      EXPECT_NEAR(p.length(), kR, 1e-4f);
+      largestTurn = std::max(largestTurn, std::atan2(p.x, p.y));
+    }
+  }
+  EXPECT_TRUE(left);
+  // the last stuck frame is within two steps of the walk (0.5 / 60 of arc each) of the eighth
+  EXPECT_NEAR(largestTurn, 0.7853982f, 2.0f * 0.5f / 60.0f / kR + 1e-3f);
+  EXPECT_LE(largestTurn, 0.7853982f + 1e-4f);
 }
