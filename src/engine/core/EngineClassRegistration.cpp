@@ -20,7 +20,10 @@
 #include "engine/physics/ParticlePhysComponent.h"
 #include "engine/physics/PolyLine.h"
 #include "engine/physics/StickToPolylinePhysComponent.h"
+#include "engine/physics/platforms/HingePlatformComponent.h"
+#include "engine/physics/platforms/PointsCollisionComponent.h"
 #include "engine/physics/platforms/PolylineComponent.h"
+#include "engine/physics/platforms/ProceduralSoftPlatformComponent.h"
 #include "engine/render/TextureGraphicComponent.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Zodud.h"
@@ -65,6 +68,12 @@ void registerEngineClasses(const EngineFactoryMaps& maps) {
   if (maps.components) registerClass<RenderSimpleAnimComponent>(*maps.components);
   if (maps.componentTemplates) registerClass<PolylineComponent_Template>(*maps.componentTemplates);
   if (maps.componentTemplates) registerClass<RenderSimpleAnimComponent_Template>(*maps.componentTemplates);
+  if (maps.components) registerClass<HingePlatformComponent>(*maps.components);
+  if (maps.components) registerClass<PointsCollisionComponent>(*maps.components);
+  if (maps.components) registerClass<ProceduralSoftPlatformComponent>(*maps.components);
+  if (maps.componentTemplates) registerClass<HingePlatformComponent_Template>(*maps.componentTemplates);
+  if (maps.componentTemplates) registerClass<PointsCollisionComponent_Template>(*maps.componentTemplates);
+  if (maps.componentTemplates) registerClass<ProceduralSoftPlatformComponent_Template>(*maps.componentTemplates);
   if (maps.events) registerEngineEventClasses(*maps.events);
   if (ClassFactoryMap* nodes = maps.animTreeNodeTemplates) {
     registerClass<BlendTreeNodeAddBranch_Template>(*nodes);

@@ -129,6 +129,8 @@ class EventRopeSwingImpulse : public Event {
   Vector2 m_impulse{0.0f, 0.0f};
   /// As EventHanging's side.
   std::uint32_t m_side = 1;
+  /// Where along the edge the swinger holds, 0..1.
+  float m_ratio = 0.0f;
 };
 
 /// Sent by swimming actors to a fluid frieze, which reads the position and the

@@ -124,6 +124,8 @@ class PolyLine : public BaseObject {
   /// Frees every point and unlinks the neighbours.
   virtual void clear();
   virtual void forceUpdate();
+  /// The derived data is recomputed at the next update.
+  void markDirty() { m_dirty = 1; }
 
   /// Stores a changed depth; a registered body moves to the new layer.
   void setDepth(float z);

@@ -27,7 +27,10 @@
 #include "engine/physics/CharacterDebuggerComponent.h"
 #include "engine/physics/ParticlePhysComponent.h"
 #include "engine/gameplay/RenderSimpleAnimComponent.h"
+#include "engine/physics/platforms/HingePlatformComponent.h"
+#include "engine/physics/platforms/PointsCollisionComponent.h"
 #include "engine/physics/platforms/PolylineComponent.h"
+#include "engine/physics/platforms/ProceduralSoftPlatformComponent.h"
 #include "engine/physics/StickToPolylinePhysComponent.h"
 #include "engine/actors/TemplateActorComponent.h"
 #include "engine/animation/AnimatedComponent.h"
@@ -391,6 +394,13 @@ const BuiltClass kBuiltClasses[] = {
     built<ORV::RenderSimpleAnimComponent>(Role::Component, "RenderSimpleAnimComponent"),
     built<ORV::PolylineComponent_Template>(Role::ComponentTemplate, "PolylineComponent_Template"),
     built<ORV::RenderSimpleAnimComponent_Template>(Role::ComponentTemplate, "RenderSimpleAnimComponent_Template"),
+    built<ORV::HingePlatformComponent>(Role::Component, "HingePlatformComponent"),
+    built<ORV::PointsCollisionComponent>(Role::Component, "PointsCollisionComponent"),
+    built<ORV::ProceduralSoftPlatformComponent>(Role::Component, "ProceduralSoftPlatformComponent"),
+    built<ORV::HingePlatformComponent_Template>(Role::ComponentTemplate, "HingePlatformComponent_Template"),
+    built<ORV::PointsCollisionComponent_Template>(Role::ComponentTemplate, "PointsCollisionComponent_Template"),
+    built<ORV::ProceduralSoftPlatformComponent_Template>(Role::ComponentTemplate,
+                                                         "ProceduralSoftPlatformComponent_Template"),
 };
 
 /// The engine's factories as the running engine fills them.
