@@ -15,6 +15,7 @@
 #include "engine/animation/AnimationDependenciesMap.h"
 #include "engine/animation/AnimPatchBank.h"
 #include "engine/animation/AnimSkeleton.h"
+#include "engine/animation/PbkRedirect.h"
 #include "engine/animation/AnimTrack.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/runtime/EngineRuntime.h"
@@ -65,6 +66,12 @@ const char* kMap = R"({
   "entries": [{"animation": "run", "skeleton": "anims/hero/hero.skl",
                "textures": ["textures/hero.png"], "patchBanks": ["textures/hero.pbk"],
                "bounds": [[-1, -2], [3, 4]], "found": 1}]
+})";
+
+const char* kRedirect = R"({
+  "targets": ["textures/hero_red.png", "textures/hero_blue.png"],
+  "sources": ["textures/hero.png", "textures/villain.png"],
+  "targetIndices": [1, 0]
 })";
 
 Bytes cook(TavrinCook::AnimCookFn fn, const char* text) {
@@ -136,6 +143,15 @@ TEST_F(CookAnimationTest, cookedFilesLoadAsResources) {
   EXPECT_EQ(ORV::listAnimDependencies(paths, types, ORV::WideString::fromCString("run"), mapPath, nullptr), 1u);
   EXPECT_EQ(paths.size(), 3u);
 
+  // a redirect table's sources are found by their path text
+  ORV::PbkRedirect redirect;
+  const Bytes redirectBytes = cook(&TavrinCook::cookPbkRedirect, kRedirect);
+  ASSERT_TRUE(ORV::readAnimDataBytes(redirect, redirectBytes.data(), redirectBytes.size(), "redirect", false));
+  ORV::WideString target;
+  ASSERT_TRUE(redirect.findRedirect(ORV::WideString::fromCString("textures/villain.png"), target));
+  EXPECT_EQ(target, ORV::WideString::fromCString("textures/hero_red.png"));
+  EXPECT_FALSE(redirect.findRedirect(ORV::WideString::fromCString("textures/other.png"), target));
+
   resources.removePhysicalUserByHandle(trackResource->m_patchBanks[0]);
   resources.removePhysicalUserByHandle(track->m_skeletonResource);
   resources.removePhysicalUserByHandle(trackHandle);
@@ -148,6 +164,7 @@ TEST_F(CookAnimationTest, everyFormatDumpsAndCooksBackToTheSameBytes) {
     const char* text = format.cook == &TavrinCook::cookAnimSkeleton ? kSkeleton
                        : format.cook == &TavrinCook::cookAnimTrack  ? kTrack
                        : format.cook == &TavrinCook::cookAnimPatchBank ? kBank
+                       : format.cook == &TavrinCook::cookPbkRedirect   ? kRedirect
                                                                        : kMap;
     const Bytes bytes = cook(format.cook, text);
     Json dumped;
@@ -224,6 +241,9 @@ TEST_F(CookAnimationTest, descriptionsTheEngineCouldNotUseAreRefusedWithTheirPat
        "entries[0]: one patch bank per texture"},
       {&TavrinCook::cookAnimDependenciesMap, R"({"entries": [{"animation": "run", "skeleton": "/etc/x.skl"}]})",
        "entries[0].skeleton: path leaves the data root"},
+      {&TavrinCook::cookPbkRedirect, R"({"targets": ["a.png"], "sources": ["b.png"], "targetIndices": [1]})",
+       "targetIndices[0]: names no target"},
+      {&TavrinCook::cookPbkRedirect, R"({"targets": ["../a.png"]})", "targets[0]: path leaves the data root"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

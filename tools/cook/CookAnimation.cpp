@@ -13,6 +13,7 @@
 #include "engine/animation/AnimSkeleton.h"
 #include "engine/animation/AnimTrack.h"
 #include "engine/animation/AnimationDependenciesMap.h"
+#include "engine/animation/PbkRedirect.h"
 #include "engine/events/AnimMarkerEvent.h"
 
 namespace TavrinCook {
@@ -933,6 +934,38 @@ Json writeMap(const ORV::AnimationDependenciesMap& map, const AnimJsonNames& nam
   return d;
 }
 
+// ---- patch-bank redirects ------------------------------------------------------------------------
+
+void readRedirect(const Json& description, ORV::PbkRedirect& redirect, const AnimJsonNames& names) {
+  In in(description, "");
+  if (const Json* v = in.get("targets")) {
+    for (std::size_t i = 0; i < array(*v, in.at("targets")).size(); ++i) {
+      redirect.m_targets.push_back(dataPath((*v)[i], item(in.at("targets"), i)));
+    }
+  }
+  if (const Json* v = in.get("sources")) {
+    for (std::size_t i = 0; i < array(*v, in.at("sources")).size(); ++i) {
+      redirect.m_keys.push_back(name((*v)[i], item(in.at("sources"), i), names));
+    }
+  }
+  if (const Json* v = in.get("targetIndices")) {
+    for (std::size_t i = 0; i < array(*v, in.at("targetIndices")).size(); ++i) {
+      const std::uint32_t index = integer<std::uint32_t>((*v)[i], item(in.at("targetIndices"), i));
+      if (index >= redirect.m_targets.size()) fault(item(in.at("targetIndices"), i), "names no target");
+      redirect.m_indices.push_back(index);
+    }
+  }
+  in.finish();
+}
+
+Json writeRedirect(const ORV::PbkRedirect& redirect, const AnimJsonNames& names) {
+  Json targets = Json::array();
+  for (const WideString& target : redirect.m_targets) targets.push_back(narrow(target));
+  Json sources = Json::array();
+  for (NameId key : redirect.m_keys) sources.push_back(out(key, names));
+  return Json{{"targets", targets}, {"sources", sources}, {"targetIndices", redirect.m_indices}};
+}
+
 }  // namespace
 
 // ---- the roads ----------------------------------------------------------------------------------------
@@ -992,12 +1025,26 @@ bool dumpAnimDependenciesMap(const std::vector<std::uint8_t>& bytes, Json& json,
   return true;
 }
 
+bool cookPbkRedirect(const Json& description, std::vector<std::uint8_t>& bytes, std::string& error,
+                     const AnimJsonNames& names) {
+  ORV::PbkRedirect redirect;
+  return guarded(error, [&] { readRedirect(description, redirect, names); }) && writeChecked(redirect, bytes, error);
+}
+
+bool dumpPbkRedirect(const std::vector<std::uint8_t>& bytes, Json& json, std::string& error, const AnimJsonNames& names) {
+  ORV::PbkRedirect redirect;
+  if (!readObject(redirect, bytes, error)) return false;
+  json = writeRedirect(redirect, names);
+  return true;
+}
+
 const std::vector<AnimCookFormat>& animCookFormats() {
   static const std::vector<AnimCookFormat> formats = {
       {"AnimSkeleton", ".skl", &cookAnimSkeleton, &dumpAnimSkeleton},
       {"AnimTrack", ".anm", &cookAnimTrack, &dumpAnimTrack},
       {"AnimPatchBank", ".pbk", &cookAnimPatchBank, &dumpAnimPatchBank},
       {"AnimationDependenciesMap", ".dep", &cookAnimDependenciesMap, &dumpAnimDependenciesMap},
+      {"PbkRedirect", ".rpb", &cookPbkRedirect, &dumpPbkRedirect},
   };
   return formats;
 }

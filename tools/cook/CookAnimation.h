@@ -35,6 +35,8 @@
 //              "textures": ["textures/hero.png"], "patchBanks": ["textures/hero.pbk"],
 //              "bounds": [[minX, minY], [maxX, maxY]], "found": 1, "storedValue": 0}]}
 //             (paths are split at their last '/' into a directory and a file name)
+//   redirect: {"targets": ["textures/hero_red.png"], "sources": ["textures/hero.png"],
+//              "targetIndices": [0]}   ("redirectPatchBank.rpb": source i goes to target index i)
 
 #include <cstdint>
 #include <functional>
@@ -79,6 +81,10 @@ bool cookAnimDependenciesMap(const Json& description, std::vector<std::uint8_t>&
                              const AnimJsonNames& names = {});
 bool dumpAnimDependenciesMap(const std::vector<std::uint8_t>& bytes, Json& out, std::string& error,
                              const AnimJsonNames& names = {});
+bool cookPbkRedirect(const Json& description, std::vector<std::uint8_t>& out, std::string& error,
+                     const AnimJsonNames& names = {});
+bool dumpPbkRedirect(const std::vector<std::uint8_t>& bytes, Json& out, std::string& error,
+                     const AnimJsonNames& names = {});
 
 /// One animation format of the tool: its root class name, data extension and roads.
 struct AnimCookFormat {

@@ -6,11 +6,13 @@
 #include "engine/actors/Actor.h"
 #include "engine/animation/AnimPolylineBank.h"
 #include "engine/animation/AnimTrack.h"
+#include "engine/camera/Camera.h"
 #include "engine/core/CSerializerObject.h"
 #include "engine/core/SerializeContainers.h"
 #include "engine/events/ActorControlEvents.h"
 #include "engine/events/AnimMarkerEvent.h"
 #include "engine/events/DisplayEvents.h"
+#include "engine/fx/MetronomeManager.h"
 #include "engine/render/GFXAdapter.h"
 #include "engine/render/GFXPrimitiveList.h"
 
@@ -160,8 +162,8 @@ void AnimLightComponent::onOwnerLoaded(LoadMode mode) {
     m_actor->registerEventListener(EventReset::kClassId, this);
     m_actor->registerEventListener(EventActivate::kClassId, this);
   }
-  m_set.loadResources(t->getBasePath());
-  m_colorFactor = t->m_color;
+  m_set.loadResources(m_actor != nullptr ? m_actor->getResourceGroup() : nullptr, t->getBasePath());
+  m_colorFactor = m_fadeStartColor = m_fadeTargetColor = t->m_color;
   if (!m_animPath.isEmpty()) {
     auto entry = std::make_unique<SubAnimEntry>();
     entry->m_owned = std::make_unique<SubAnim>();
@@ -270,10 +272,24 @@ void AnimLightComponent::onUnloadResources() {
 void AnimLightComponent::onEvent(Event* event) {
   GraphicComponent::onEvent(event);
   const AnimLightComponent_Template* t = getAnimTemplate();
-  if (dynamic_cast<EventReset*>(event) != nullptr && t != nullptr) {
-    m_colorFactor = t->m_color;
+  if (dynamic_cast<EventReset*>(event) != nullptr) {
+    if (t != nullptr) m_colorFactor = m_fadeStartColor = m_fadeTargetColor = t->m_color;
   } else if (auto* show = dynamic_cast<EventShow*>(event)) {
-    (void)show;
+    // With its colour flag the event also fades the colour, over the alpha fade's time.
+    if (show->m_value != 0) {
+      m_fadeStartColor = m_colorFactor;
+      m_fadeTargetColor = show->m_colour;
+    }
+  } else if (auto* activate = dynamic_cast<EventActivate*>(event)) {
+    // Beat-synced sub-animations start from the metronome's present phase.
+    const MetronomeManager* metronomes = MetronomeManager::instance();
+    if (activate->m_activate == 0 || metronomes == nullptr) return;
+    for (std::int32_t i = 0; i < m_set.getEntryCount(); ++i) {
+      SubAnimEntry* entry = m_set.getEntry(i);
+      if (entry == nullptr || entry->m_subAnim == nullptr || entry->m_subAnim->m_metronomeSynced == 0) continue;
+      const std::uint32_t index = entry->m_subAnim->m_metronome < MetronomeManager::kCount ? entry->m_subAnim->m_metronome : 0;
+      entry->m_phaseOffset = metronomes->getPhase(index, false, 0.0f, 1.0f) + m_phaseOffset;
+    }
   }
 }
 
@@ -531,15 +547,47 @@ void AnimLightComponent::sendMarkerEvents() {
   }
 }
 
+bool AnimLightComponent::computeVisible() const {
+  if (getAlpha() <= 0.00001f) return false;
+  if (needsDraw2D()) return true;
+  const GFXAdapter* gfx = GFXAdapter::instance();
+  const Camera* camera = gfx != nullptr ? gfx->getCurrentCamera() : nullptr;
+  if (camera == nullptr || m_actor == nullptr) return true;
+  const BoundingBox2 box = computeTrackWorldBox();
+  return camera->isBoxVisible(box.min.x, box.min.y, box.max.x, box.max.y, m_actor->getPos().z);
+}
+
+void AnimLightComponent::stepColorFade() {
+  const ColorRGBA& target = m_fadeTargetColor;
+  if (m_colorFactor.r == target.r && m_colorFactor.g == target.g && m_colorFactor.b == target.b &&
+      m_colorFactor.a == target.a) {
+    return;
+  }
+  const float t = m_fadeDuration > 0.0f ? 1.0f - m_fadeRemaining / m_fadeDuration : 1.0f;
+  if (m_fadeDuration <= 0.0f || t >= 1.0f) {
+    m_colorFactor = target;
+    m_fadeStartColor = target;
+  } else if (t >= 0.98f) {
+    m_colorFactor = target;
+  } else if (t <= 0.02f) {
+    m_colorFactor = m_fadeStartColor;
+  } else {
+    const ColorRGBA& a = m_fadeStartColor;
+    m_colorFactor = ColorRGBA(a.r * (1.0f - t) + target.r * t, a.g * (1.0f - t) + target.g * t,
+                              a.b * (1.0f - t) + target.b * t, a.a * (1.0f - t) + target.a * t);
+  }
+}
+
 void AnimLightComponent::update(float dt) {
   m_dt = dt;
   if (m_actor == nullptr) return;
   if (m_built == 0 && m_actor->isResourcesReady()) buildWhenReady();
   if (!m_instance || !m_actor->isResourcesReady()) return;
-  m_visible = getAlpha() > 0.00001f ? 1u : 0u;
+  m_visible = computeVisible() ? 1u : 0u;
   updateAlphaFade(dt);
+  stepColorFade();
   if (m_instance) m_instance->getPose().m_componentBox = computeLocalBoundingBox();
-  m_actor->growBoundingBoxToWorldBox(computeLocalBoundingBox());
+  m_actor->growBoundingBoxToWorldBox(computeTrackWorldBox());
   stepCrossFade(dt);
   applyRequestedAnim();
   if (m_advanceEnabled != 0) advanceSubAnims(dt);
@@ -617,6 +665,21 @@ BoundingBox2 AnimLightComponent::computeLocalBoundingBox() {
     return BoundingBox2(box.min + pos, box.max + pos);
   }
   return toWorldBox(m_localBox);
+}
+
+BoundingBox2 AnimLightComponent::computeTrackWorldBox() const {
+  BoundingBox2 tracks;
+  bool empty = true;
+  for (const AnimBlendEntry& entry : m_blendEntries) {
+    const AnimTrack* track = entry.m_track != nullptr ? entry.m_track->getTrack() : nullptr;
+    if (track != nullptr && isValidBox(track->m_trackBox)) growBox(tracks, track->m_trackBox, empty);
+  }
+  if (!empty) return toWorldBox(tracks);
+  if (getAnimTemplate() != nullptr) return toWorldBox(m_localBox);
+  if (m_actor == nullptr) return BoundingBox2();
+  const BoundingBox2& box = m_actor->getLocalBox();
+  const Vector2 pos = m_actor->getPos().xy();
+  return BoundingBox2(box.min + pos, box.max + pos);
 }
 
 // ============================================================================

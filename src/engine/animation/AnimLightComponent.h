@@ -131,6 +131,11 @@ class AnimLightComponent : public GraphicComponent, public IAnimLightBones, publ
   Vector2 getRotatedOffset() const;
   /// The world box of the local box at the actor's placement.
   BoundingBox2 computeLocalBoundingBox() override;
+  /// The union of the playing tracks' boxes at the actor's placement (the local
+  /// world box when no track has one).
+  BoundingBox2 computeTrackWorldBox() const;
+  /// False when the camera culled the component in the last update.
+  bool isVisible() const { return m_visible != 0; }
 
   // ---- state other components read and write ------------------------------------------------
   SubAnimSet& getSubAnimSet() { return m_set; }
@@ -152,6 +157,9 @@ class AnimLightComponent : public GraphicComponent, public IAnimLightBones, publ
   float m_scaleFactor = 1.0f;
   std::int32_t m_screenLayer = 0;
   ColorRGBA m_colorFactor{1.0f, 1.0f, 1.0f, 1.0f};
+  /// The colour fade an EventShow starts, timed by the graphic component's fade.
+  ColorRGBA m_fadeStartColor{1.0f, 1.0f, 1.0f, 1.0f};
+  ColorRGBA m_fadeTargetColor{1.0f, 1.0f, 1.0f, 1.0f};
   Vector2 m_extraOffset{0.0f, 0.0f};
   FilePath m_animPath;
   float m_phaseOffset = 0.0f;
@@ -198,6 +206,10 @@ class AnimLightComponent : public GraphicComponent, public IAnimLightBones, publ
   /// The transform of a local box to the world (scale, flip, turn, move).
   BoundingBox2 toWorldBox(const BoundingBox2& local) const;
   const AnimBoneState* substituteBone(std::int32_t index) const;
+  /// Visible unless faded out or outside the current camera (2D components always are).
+  bool computeVisible() const;
+  /// One step of the colour fade.
+  void stepColorFade();
   const AnimTrack* getFirstTrack() const;
   float rootX(std::int32_t frame) const;
 

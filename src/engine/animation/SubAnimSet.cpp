@@ -3,11 +3,16 @@
 #include <cmath>
 #include <string>
 
+#include "engine/animation/AnimManager.h"
 #include "engine/animation/AnimResources.h"
 #include "engine/animation/AnimTrack.h"
+#include "engine/animation/AnimationDependenciesMap.h"
+#include "engine/animation/PbkRedirect.h"
 #include "engine/core/CSerializerObject.h"
 #include "engine/core/SerializeContainers.h"
 #include "engine/events/AnimMarkerEvent.h"
+#include "engine/fx/MetronomeManager.h"
+#include "engine/resources/ResourceGroup.h"
 #include "engine/resources/ResourceManager.h"
 
 namespace ORV {
@@ -30,6 +35,23 @@ std::string pathText(const FilePath& path) {
 FilePath joinedPath(const WideString& basePath, const FilePath& trackPath) {
   return FilePath::fromCString((narrow(basePath) + pathText(trackPath)).c_str());
 }
+
+/// The patch bank beside a texture: the same path ending in ".pbk".
+FilePath bankPathOf(const FilePath& texturePath) {
+  FilePath bank = texturePath;
+  bank.changeExtension(".pbk");
+  return bank;
+}
+
+/// The resource of type on path when it exists (no user added).
+ResourceHandle findExisting(std::uint32_t type, const FilePath& path) {
+  ResourceHandle handle;
+  ResourceManager* manager = ResourceManager::instance();
+  if (manager == nullptr || !manager->findResource(handle, path.getNameId(), type)) return ResourceHandle();
+  return handle.isValid() && handle.get()->getType() == type ? handle : ResourceHandle();
+}
+
+bool validBox(const BoundingBox2& box) { return box.min.x <= box.max.x && box.min.y <= box.max.y; }
 
 }  // namespace
 
@@ -99,6 +121,22 @@ void SubAnim::serializeFields(CSerializerObject& s) {
   m_metronome = metronome >= 0 && metronome <= 3 ? std::uint32_t(metronome) : 0;
 }
 
+void SubAnim::releaseBindings() {
+  ResourceManager* manager = ResourceManager::instance();
+  for (AnimTrackRef::Binding& binding : m_trackRef.m_bindings) {
+    if (manager == nullptr) break;
+    for (ResourceHandle& texture : binding.m_textures) {
+      if (texture.isValid()) manager->release(texture);
+    }
+    for (AnimPatchBankResource* bank : binding.m_banks) {
+      ResourceHandle handle(bank);
+      if (handle.isValid()) manager->release(handle);
+    }
+  }
+  m_trackRef.m_bindings.clear();
+  m_trackRef.m_bindingTable.clear();
+}
+
 // ============================================================================
 // [SECTION] template
 // ============================================================================
@@ -108,6 +146,7 @@ SubAnimSet_Template::SubAnimSet_Template() = default;
 SubAnimSet_Template::~SubAnimSet_Template() {
   ResourceManager* manager = ResourceManager::instance();
   for (SubAnim& sub : m_subAnims) {
+    sub.releaseBindings();
     if (manager != nullptr && sub.m_trackRef.m_track.isValid()) manager->release(sub.m_trackRef.m_track);
   }
 }
@@ -162,6 +201,26 @@ void SubAnimSet_Template::onLoaded(const WideString& basePath) {
   // unbaked, so that what was read writes back the same.
   if (m_baked != 0 || (m_subAnims.empty() && m_bankEntries.empty())) return;
   m_baked = 1;
+
+  // Redirects: a directory's "redirectPatchBank.rpb" may point a texture path elsewhere.
+  for (SubAnimBankEntry& entry : m_bankEntries) {
+    const std::string texture = pathText(entry.m_texturePath);
+    const std::size_t slash = texture.find_last_of('/');
+    const std::string directory = slash == std::string::npos ? std::string() : texture.substr(0, slash + 1);
+    PbkRedirect redirects;
+    if (!loadAnimDataFile(redirects, WideString::fromCString((directory + kPbkRedirectFileName).c_str()), false,
+                          false)) {
+      continue;
+    }
+    WideString target;
+    if (redirects.findRedirect(WideString::fromCString(texture.c_str()), target)) {
+      entry.m_texturePath = FilePath::fromWideString(target);
+    }
+  }
+
+  if (m_subAnims.empty()) return;
+  const bool withMap = AnimManager::instance() != nullptr && ResourceManager::instance() != nullptr;
+  const FilePath mapPath = getAnimDependenciesPath(basePath, WideString::fromCString("PC"));
   for (SubAnim& sub : m_subAnims) {
     const std::string full = narrow(basePath) + pathText(sub.m_trackPath);
     if (full.size() >= 256) continue;
@@ -175,15 +234,77 @@ void SubAnimSet_Template::onLoaded(const WideString& basePath) {
     m_trackIndices.push_back(std::int32_t(m_bakedPaths.size()));
     m_bakedPaths.push_back(path);
     m_bakedTypes.push_back(ResourceType::kAnimTrack);
+    // The track's skeleton, textures and banks, and its bounds, from the dependency map
+    // (a track the map does not know adds the point (0, 0)).
+    BoundingBox2 bounds{{0.0f, 0.0f}, {0.0f, 0.0f}};
+    if (withMap) {
+      listAnimDependencies(m_bakedPaths, m_bakedTypes, WideString::fromCString(full.c_str()), mapPath, &bounds);
+    }
+    if (!validBox(bounds)) continue;
+    if (!validBox(m_bounds)) {
+      m_bounds = bounds;
+    } else {
+      m_bounds.min = {std::min(m_bounds.min.x, bounds.min.x), std::min(m_bounds.min.y, bounds.min.y)};
+      m_bounds.max = {std::max(m_bounds.max.x, bounds.max.x), std::max(m_bounds.max.y, bounds.max.y)};
+    }
   }
 }
 
 std::uint32_t SubAnimSet_Template::resolve(const WideString& basePath) {
   m_resolved = 1;
+  // The loaded bank and texture of each bank entry (both or neither).
+  std::vector<std::pair<ResourceHandle, ResourceHandle>> pairs;
+  pairs.reserve(m_bankEntries.size());
+  for (const SubAnimBankEntry& entry : m_bankEntries) {
+    ResourceHandle bank = findExisting(ResourceType::kAnimPatchBank, bankPathOf(entry.m_texturePath));
+    ResourceHandle texture = findExisting(ResourceType::kTexture, entry.m_texturePath);
+    if (bank.isValid() && texture.isValid()) {
+      pairs.emplace_back(bank, texture);
+    } else {
+      pairs.emplace_back();
+    }
+  }
   for (SubAnim& sub : m_subAnims) {
-    if (sub.resolveTrack(basePath) == nullptr) m_resolved = 0;
+    const AnimTrack* track = sub.resolveTrack(basePath);
+    if (track == nullptr) {
+      m_resolved = 0;
+      continue;
+    }
+    bindPatchBanks(sub, *track, pairs);
   }
   return m_resolved;
+}
+
+void SubAnimSet_Template::bindPatchBanks(SubAnim& sub, const AnimTrack& track,
+                                         const std::vector<std::pair<ResourceHandle, ResourceHandle>>& pairs) const {
+  ResourceManager* manager = ResourceManager::instance();
+  // A second resolve binds afresh: the earlier bindings give their users back first.
+  sub.releaseBindings();
+  if (manager == nullptr) return;
+  for (std::size_t i = 0; i < m_bankEntries.size() && i < pairs.size(); ++i) {
+    const SubAnimBankEntry& entry = m_bankEntries[i];
+    if (entry.m_subAnimFilter.value() != 0xFFFFFFFFu && entry.m_subAnimFilter != sub.m_name) continue;
+    std::size_t j = 0;
+    while (j < track.m_patchBankNames.size() && track.m_patchBankNames[j] != entry.m_bankName) ++j;
+    if (j >= track.m_patchBankNames.size() || j >= track.m_patchBanks.size()) continue;
+    ResourceHandle bank = pairs[i].first;
+    ResourceHandle texture = pairs[i].second;
+    if (!bank.isValid() || !texture.isValid()) continue;
+    AnimTrackRef& ref = sub.m_trackRef;
+    const NameId variant(entry.m_variantKey);
+    std::int32_t b = ref.m_bindingTable.find(variant);
+    if (b < 0) {
+      b = std::int32_t(ref.m_bindings.size());
+      ref.m_bindings.emplace_back();
+      ref.m_bindingTable.set(variant, std::uint32_t(b));
+    }
+    AnimTrackRef::Binding& binding = ref.m_bindings[std::size_t(b)];
+    binding.m_bankTable.set(entry.m_bankName, std::uint32_t(binding.m_banks.size()));
+    manager->addLogicalUser(texture);
+    manager->addLogicalUser(bank);
+    binding.m_textures.push_back(texture);
+    binding.m_banks.push_back(static_cast<AnimPatchBankResource*>(bank.get()));
+  }
 }
 
 std::int32_t SubAnimSet_Template::findIndex(NameId name) const {
@@ -219,23 +340,92 @@ void SubAnimSet::setTemplate(SubAnimSet_Template* setTemplate) {
     entry->m_subAnim = &sub;
     m_entries.push_back(std::move(entry));
   }
+  for (const SubAnimBankEntry& bankEntry : setTemplate->m_bankEntries) {
+    SubAnimBankHandles handles;
+    handles.m_entry = &bankEntry;
+    m_bankHandles.push_back(handles);
+  }
 }
 
-void SubAnimSet::loadResources(const WideString& basePath) {
+ResourceGroup* SubAnimSet::getOwnGroup() const {
+  Resource* resource = m_ownGroup.get();
+  return resource != nullptr && resource->getType() == ResourceType::kGroup ? static_cast<ResourceGroup*>(resource)
+                                                                             : nullptr;
+}
+
+ResourceHandle SubAnimSet::request(ResourceGroup* group, std::uint32_t type, const FilePath& path) {
+  if (group != nullptr) return group->addResourceByPath(type, path);
+  ResourceManager* manager = ResourceManager::instance();
+  if (manager == nullptr) return ResourceHandle();
+  ResourceHandle handle = manager->getOrCreateResource(type, path);
+  if (!handle.isValid()) return handle;
+  for (const ResourceHandle& held : m_held) {
+    if (held == handle) {
+      manager->release(handle);
+      return held;
+    }
+  }
+  manager->addPhysicalUserByHandle(handle);
+  m_held.push_back(handle);
+  return handle;
+}
+
+void SubAnimSet::loadResources(ResourceGroup* actorGroup, const WideString& basePath) {
   ResourceManager* manager = ResourceManager::instance();
   if (manager == nullptr) return;
-  for (const auto& entry : m_entries) {
-    if (entry->m_subAnim == nullptr) continue;
-    ResourceHandle handle = manager->getOrCreateResource(ResourceType::kAnimTrack, joinedPath(basePath, entry->m_subAnim->m_trackPath));
-    if (!handle.isValid()) continue;
-    bool known = false;
-    for (const ResourceHandle& held : m_held) known = known || held == handle;
-    if (known) {
-      manager->release(handle);
-      continue;
+  // The set's own group lives in the actor's: the actor waits for the tracks with its other resources.
+  m_ownerGroup = actorGroup;
+  if (actorGroup != nullptr && !m_ownGroup.isValid()) {
+    m_ownGroup = actorGroup->addResourceByPath(ResourceType::kGroup, FilePath());
+    // The set's own user: the group outlives a clearing of the actor's group.
+    if (m_ownGroup.isValid()) manager->addLogicalUser(m_ownGroup);
+  }
+  ResourceGroup* own = getOwnGroup();
+  if (!m_entries.empty()) {
+    const bool baked = m_template != nullptr && !m_template->m_bakedPaths.empty() && validBox(m_template->m_bounds);
+    if (baked) {
+      // The baked list: the tracks and everything they need.
+      for (std::size_t i = 0; i < m_template->m_bakedPaths.size() && i < m_template->m_bakedTypes.size(); ++i) {
+        request(own, m_template->m_bakedTypes[i], m_template->m_bakedPaths[i]);
+      }
+    } else {
+      for (const auto& entry : m_entries) {
+        if (entry->m_subAnim != nullptr) request(own, ResourceType::kAnimTrack, joinedPath(basePath, entry->m_subAnim->m_trackPath));
+      }
     }
-    manager->addPhysicalUserByHandle(handle);
-    m_held.push_back(handle);
+  }
+  if (m_template == nullptr) return;
+  const auto excluded = [this](const FilePath& texture) {
+    const std::string text = pathText(texture);
+    for (const NarrowString& name : m_template->m_excludedTextures) {
+      if (std::string(name.view()) == text) return true;
+    }
+    return false;
+  };
+  for (std::size_t i = 0; i < m_bankHandles.size() && i < m_template->m_bankEntries.size(); ++i) {
+    const SubAnimBankEntry& entry = m_template->m_bankEntries[i];
+    if (excluded(entry.m_texturePath)) continue;
+    m_bankHandles[i].m_bank = request(actorGroup, ResourceType::kAnimPatchBank, bankPathOf(entry.m_texturePath));
+    m_bankHandles[i].m_texture = request(actorGroup, ResourceType::kTexture, entry.m_texturePath);
+  }
+  // Excluded textures and their banks stay out of the own group, even when the baked list named them.
+  for (const NarrowString& name : m_template->m_excludedTextures) {
+    const FilePath texture = FilePath::fromCString(std::string(name.view()).c_str());
+    for (const ResourceHandle& handle :
+         {findExisting(ResourceType::kTexture, texture), findExisting(ResourceType::kAnimPatchBank, bankPathOf(texture))}) {
+      if (!handle.isValid()) continue;
+      if (own != nullptr) {
+        own->removeResource(handle);
+        continue;
+      }
+      for (auto it = m_held.begin(); it != m_held.end(); ++it) {
+        if (*it != handle) continue;
+        manager->removePhysicalUserByHandle(*it);
+        manager->release(*it);
+        m_held.erase(it);
+        break;
+      }
+    }
   }
 }
 
@@ -319,6 +509,20 @@ void SubAnimSet::clear() {
   m_privateKeys.clear();
   m_privateValues.clear();
   ResourceManager* manager = ResourceManager::instance();
+  // The banks and textures of the bank entries leave the actor's group they joined.
+  if (m_ownerGroup != nullptr) {
+    for (SubAnimBankHandles& handles : m_bankHandles) {
+      if (handles.m_bank.isValid()) m_ownerGroup->removeResource(handles.m_bank);
+      if (handles.m_texture.isValid()) m_ownerGroup->removeResource(handles.m_texture);
+    }
+  }
+  m_bankHandles.clear();
+  if (m_ownGroup.isValid() && manager != nullptr) {
+    if (m_ownerGroup != nullptr) m_ownerGroup->removeResource(m_ownGroup);
+    manager->release(m_ownGroup);
+  }
+  m_ownGroup.reset();
+  m_ownerGroup = nullptr;
   if (manager != nullptr) {
     for (ResourceHandle& handle : m_held) {
       manager->removePhysicalUserByHandle(handle);
@@ -384,8 +588,18 @@ void SubAnimState::advance(float dt, std::vector<AnimMarkerEvent*>* events) {
   if (m_synced == 0) {
     const float d = m_rate * dt * sub.m_rate;
     next = m_reverse != 0 ? m_cursor - d : m_cursor + d;
+  } else if (sub.m_metronomeSynced != 0) {
+    // Follows its metronome: the offset in half beats, plus the entry's phase offset.
+    const MetronomeManager* metronomes = MetronomeManager::instance();
+    float phase = 0.0f;
+    if (metronomes != nullptr) {
+      const std::uint32_t index = sub.m_metronome < MetronomeManager::kCount ? sub.m_metronome : 0;
+      const float offset =
+          float(sub.m_syncOffset) * 0.5f * metronomes->get(index).m_inverseBeatsPerBar + entry->m_phaseOffset;
+      phase = metronomes->getPhase(index, false, offset, sub.m_syncRate);
+    }
+    next = sub.m_start + phase * (sub.m_end - sub.m_start);
   } else {
-    // Phase-driven (a metronome-synced sub-animation follows the phase it is given).
     next = sub.m_start + m_phase * (sub.m_end - sub.m_start);
   }
   setCursor(next, events);

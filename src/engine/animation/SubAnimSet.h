@@ -1,7 +1,8 @@
 #pragma once
 // Sub-animations: what an animated actor plays. A SubAnim names a track file,
 // a time window in it, a play rate, looping and direction, and how its cursor
-// is driven (by time or by an outside phase). The sub-animations of a light
+// is driven (by time, by an outside phase or by a metronome) and which patch
+// banks it draws with (bank entries, bound per variant). The sub-animations of a light
 // animation template form its SubAnimSet_Template; each component owns a
 // runtime SubAnimSet built from it, which resolves the tracks through the
 // resource manager and hands out sub-animations by name. A SubAnimState is
@@ -13,6 +14,7 @@
 #include <cfloat>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/animation/AnimTrackRef.h"
@@ -26,6 +28,7 @@ namespace ORV {
 class AnimMarkerEvent;
 class AnimTrack;
 class CSerializerObject;
+class ResourceGroup;
 
 /// Whole frame of a time in seconds (half up).
 std::int32_t animFrameOf(float seconds);
@@ -61,6 +64,8 @@ struct SubAnim {
   void resolveWindow(const AnimTrack& track);
   /// The cooked field order of one sub-animation.
   void serializeFields(CSerializerObject& serializer);
+  /// Gives back the users of the patch-bank bindings and forgets them.
+  void releaseBindings();
 };
 
 struct SubAnimBankEntry {
@@ -79,8 +84,14 @@ class SubAnimSet_Template {
   /// Rebuilds the name table (the last duplicate wins); the first call also
   /// bakes the list of track paths.
   void onLoaded(const WideString& basePath);
-  /// Resolves every sub-animation's track; the resolved flag.
+  /// Resolves every sub-animation's track and binds the bank entries' banks
+  /// and textures to it; the resolved flag.
   std::uint32_t resolve(const WideString& basePath);
+  /// Binds to sub's track reference every bank entry that applies to it, whose
+  /// bank name the track draws with and whose pair (pairs[i] = bank, texture
+  /// of entry i) is loaded; each bound handle counts one logical user.
+  void bindPatchBanks(SubAnim& sub, const AnimTrack& track,
+                      const std::vector<std::pair<ResourceHandle, ResourceHandle>>& pairs) const;
   /// Index of a name in the name table, or -1.
   std::int32_t findIndex(NameId name) const;
 
@@ -96,6 +107,13 @@ class SubAnimSet_Template {
   std::vector<std::int32_t> m_trackIndices;
   std::uint32_t m_resolved = 0;
   std::uint32_t m_baked = 0;
+};
+
+/// The handles a runtime set holds for one bank entry of its template.
+struct SubAnimBankHandles {
+  ResourceHandle m_bank;
+  ResourceHandle m_texture;
+  const SubAnimBankEntry* m_entry = nullptr;
 };
 
 struct SubAnimEntry {
@@ -117,9 +135,13 @@ class SubAnimSet {
 
   /// Clear, then one entry per template sub-animation.
   void setTemplate(SubAnimSet_Template* setTemplate);
-  /// Loads the template's track resources (created when missing); they are
-  /// held, with the textures and banks of the resolved tracks, until clear.
-  void loadResources(const WideString& basePath);
+  /// Requests the template's tracks and the banks and textures of its bank
+  /// entries. With an actor group, the tracks go into a group of the set's own
+  /// inside it and the banks and textures into the actor group, which loads
+  /// them with the actor; without one (no resource service), the set holds
+  /// them loaded itself. Either way the skeletons, textures and banks of the
+  /// resolved tracks are held until clear.
+  void loadResources(ResourceGroup* actorGroup, const WideString& basePath);
   /// Adds an entry owning its sub-animation under its name.
   void addPrivateSubAnim(std::unique_ptr<SubAnimEntry> entry, const WideString& basePath);
   std::uint32_t resolve(const WideString& basePath);
@@ -130,19 +152,26 @@ class SubAnimSet {
   SubAnimEntry* getEntry(std::int32_t index) const;
   std::int32_t getEntryCount() const { return std::int32_t(m_entries.size()); }
   SubAnimSet_Template* getTemplate() const { return m_template; }
+  const std::vector<SubAnimBankHandles>& getBankHandles() const { return m_bankHandles; }
+  ResourceGroup* getOwnGroup() const;
   /// Frees the entries and lets go of the held resources.
   void clear();
 
  private:
   /// Loads the skeletons, textures and patch banks of the resolved tracks (held until clear).
   void holdTrackDependencies();
+  /// The resource of type and path: a child of group when given, else loaded and held by the set.
+  ResourceHandle request(ResourceGroup* group, std::uint32_t type, const FilePath& path);
 
   std::vector<NameId> m_privateKeys;
   std::vector<std::int32_t> m_privateValues;
   SubAnimSet_Template* m_template = nullptr;
   std::vector<std::unique_ptr<SubAnimEntry>> m_entries;
   std::vector<std::int32_t> m_privateIndices;
+  std::vector<SubAnimBankHandles> m_bankHandles;
   std::vector<ResourceHandle> m_held;
+  ResourceHandle m_ownGroup;
+  ResourceGroup* m_ownerGroup = nullptr;
   float m_phaseOffset = 0.0f;
   std::uint32_t m_ready = 0;
 };

@@ -2,7 +2,8 @@
 // A small animation world for the playback tests: a two-bone skeleton (root,
 // arm), a patch bank "tex/creature.pbk" whose template "arm" lays one quad on
 // the arm, and tracks made in code, registered as loaded resources. The
-// graphics adapter is the recording one; textures "load" through it. The
+// graphics adapter is the recording one; textures "load" through it. The data
+// folder is empty. The
 // resources made here count as loaded, so that taking them reads no file.
 //
 //   PlaybackWorld world;
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "AnimDataFolder.h"
 #include "AnimTestData.h"
 #include "engine/animation/AnimManager.h"
 #include "engine/animation/AnimMeshInstance.h"
@@ -175,6 +177,9 @@ class PlaybackWorld {
     return sub;
   }
 
+  // An empty data folder: the optional files a set looks for (redirects, the dependency map) are absent.
+  AnimTestData::DataFolder m_folder;
+  Vesk::IPFileMgr m_files;
   RenderTest::RecordingAdapter m_adapter;
   ORV::ResourceManager m_resources;
   ORV::AnimManager m_manager;
