@@ -1,5 +1,6 @@
 // The light animation component on an actor: requests and cross-fades,
-// markers, drawing requests and the bone and polyline queries.
+// markers, drawing requests, camera culling, colour fades, activation and the
+// bone and polyline queries.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,11 @@
 #include "engine/actors/Actor.h"
 #include "engine/actors/ActorTestSupport.h"
 #include "engine/animation/AnimLightComponent.h"
+#include "engine/camera/Camera.h"
+#include "engine/events/ActorControlEvents.h"
 #include "engine/events/AnimMarkerEvent.h"
+#include "engine/events/DisplayEvents.h"
+#include "engine/fx/MetronomeManager.h"
 
 using AnimPlaybackTest::degrees;
 using AnimPlaybackTest::PlaybackWorld;
@@ -204,3 +209,69 @@ TEST_F(AnimLightComponentTest, blendFrameIsRoundedUnlessSubFramesAreAsked) {
 }
 
 }  // namespace
+
+// Outside the camera the component is not visible: it poses only the reduced
+// bones and queues nothing; back in view it draws again.
+TEST_F(AnimLightComponentTest, componentOutsideTheCameraIsCulled) {
+  ORV::AnimLightComponent& anim = load();
+  ORV::Camera camera;
+  camera.planes[ORV::Camera::kLeft] = {ORV::Vector3(-1.0f, 0.0f, 0.0f), -100.0f};  // in view: x >= 100
+  m_world.m_adapter.setCamera(&camera, 0.0f, 0.0f, 10.0f);
+  anim.update(1.0f / 60.0f);
+  EXPECT_FALSE(anim.isVisible());
+  EXPECT_EQ(anim.getInstance()->getPose().m_reduced, 1u);
+  anim.draw();
+  EXPECT_EQ(m_world.m_adapter.getMainList().getCount(), 0u);
+
+  camera.planes[ORV::Camera::kLeft].value = 0.0f;  // x >= 0: the actor at x 10 is in view
+  anim.update(1.0f / 60.0f);
+  EXPECT_TRUE(anim.isVisible());
+  EXPECT_EQ(anim.getInstance()->getPose().m_reduced, 0u);
+  anim.draw();
+  EXPECT_EQ(m_world.m_adapter.getMainList().getCount(), 1u);  // every patch in front: one draw
+  m_world.m_adapter.setCamera(nullptr, 0.0f, 0.0f, 0.0f);
+}
+
+// An EventShow with its colour flag fades the colour factor over the alpha
+// fade's time; EventReset puts the template colour back.
+TEST_F(AnimLightComponentTest, showEventFadesTheColourAndResetRestoresIt) {
+  ORV::AnimLightComponent& anim = load();
+  ORV::EventShow show;
+  show.m_durationSec = 1.0f;
+  show.m_value = 1;
+  show.m_colour = ORV::ColorRGBA(0.0f, 0.5f, 1.0f, 1.0f);
+  anim.onEvent(&show);
+  for (int i = 0; i < 30; ++i) anim.update(1.0f / 60.0f);
+  EXPECT_NEAR(anim.m_colorFactor.r, 0.5f, 0.02f);
+  EXPECT_NEAR(anim.m_colorFactor.g, 0.75f, 0.02f);
+  EXPECT_NEAR(anim.m_colorFactor.b, 1.0f, 1e-5f);
+  for (int i = 0; i < 31; ++i) anim.update(1.0f / 60.0f);
+  EXPECT_EQ(anim.m_colorFactor, show.m_colour);
+
+  ORV::EventShow alphaOnly;  // no colour flag: the colour stays
+  alphaOnly.m_colour = ORV::ColorRGBA(1.0f, 0.0f, 0.0f, 1.0f);
+  anim.onEvent(&alphaOnly);
+  anim.update(1.0f / 60.0f);
+  EXPECT_EQ(anim.m_colorFactor, show.m_colour);
+
+  ORV::EventReset reset;
+  anim.onEvent(&reset);
+  anim.update(1.0f / 60.0f);
+  EXPECT_EQ(anim.m_colorFactor, m_template.m_color);
+}
+
+// Activation starts beat-synced sub-animations from their metronome's phase
+// plus the component's phase offset.
+TEST_F(AnimLightComponentTest, activationTakesTheMetronomePhaseForSyncedSubAnims) {
+  m_template.m_set.m_subAnims[1].m_metronomeSynced = 1;
+  ORV::MetronomeManager metronomes;
+  metronomes.start(0);
+  metronomes.update(0, 0.5f);  // a quarter of the 2 s bar
+  ORV::AnimLightComponent& anim = load();
+  anim.m_phaseOffset = 0.125f;
+  ORV::EventActivate activate;
+  activate.m_activate = 1;
+  anim.onEvent(&activate);
+  EXPECT_FLOAT_EQ(anim.getSubAnimSet().findSubAnim(id("walk"))->m_phaseOffset, 0.375f);
+  EXPECT_FLOAT_EQ(anim.getSubAnimSet().findSubAnim(id("idle"))->m_phaseOffset, 0.0f);
+}

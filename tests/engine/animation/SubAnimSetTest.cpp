@@ -1,4 +1,5 @@
-// Sub-animation windows, cursors and marker collection.
+// Sub-animation windows, cursors and marker collection; bank bindings,
+// redirects and the dependency-map pass of set templates.
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,10 @@
 #include <vector>
 
 #include "AnimPlaybackWorld.h"
+#include "engine/animation/AnimationDependenciesMap.h"
+#include "engine/animation/PbkRedirect.h"
 #include "engine/events/AnimMarkerEvent.h"
+#include "engine/fx/MetronomeManager.h"
 
 using AnimPlaybackTest::PlaybackWorld;
 using AnimTestData::id;
@@ -139,3 +143,116 @@ TEST_F(SubAnimSetTest, laterDuplicateNameWinsAndSmallPhaseChangesAreIgnored) {
 }
 
 }  // namespace
+
+// Bank entries bind their bank and texture to the tracks that draw with the
+// entry's bank name, under the entry's variant, for the sub-animations it names.
+TEST_F(SubAnimSetTest, bankEntriesBindTheirBankPerVariantToTheSubAnimsTheyName) {
+  ORV::ResourceHandle red = m_world.m_resources.getResource(ORV::ResourceType::kAnimPatchBank, PlaybackWorld::path("tex/red.pbk"));
+  static_cast<ORV::AnimPatchBankResource*>(red.get())->setBank(m_world.makeBank());
+  m_world.m_resources.markLoaded(red.get());
+  ORV::ResourceHandle redTexture = m_world.m_resources.getResource(ORV::ResourceType::kTexture, PlaybackWorld::path("tex/red.png"));
+  {
+    ORV::SubAnimSet_Template tpl;
+    tpl.m_subAnims = {PlaybackWorld::subAnim("walk", "walk.anm", true), PlaybackWorld::subAnim("jump", "jump.anm", false)};
+    auto entry = [](const char* bank, const char* texture, const char* filter, std::uint32_t variant) {
+      ORV::SubAnimBankEntry e;
+      e.m_bankName = id(bank);
+      e.m_texturePath = PlaybackWorld::path(texture);
+      if (filter != nullptr) e.m_subAnimFilter = id(filter);
+      e.m_variantKey = variant;
+      return e;
+    };
+    tpl.m_bankEntries = {entry("tex/creature.png", "tex/red.png", "walk", 5),
+                         entry("tex/creature.png", "tex/missing.png", nullptr, 0xFFFFFFFFu),  // not loaded
+                         entry("tex/other.png", "tex/red.png", nullptr, 0xFFFFFFFFu)};         // not drawn by the track
+    tpl.onLoaded(ORV::WideString::fromCString("a/"));
+    ORV::SubAnimSet set;
+    set.setTemplate(&tpl);
+    ASSERT_EQ(set.resolve(ORV::WideString::fromCString("a/")), 1u);
+
+    const ORV::AnimTrackRef& walk = tpl.m_subAnims[0].m_trackRef;
+    ASSERT_EQ(walk.m_bindings.size(), 1u);
+    EXPECT_EQ(walk.m_bindingTable.find(ORV::NameId(5u)), 0);
+    EXPECT_EQ(walk.m_bindings[0].m_banks, std::vector<ORV::AnimPatchBankResource*>{
+                                              static_cast<ORV::AnimPatchBankResource*>(red.get())});
+    EXPECT_TRUE(tpl.m_subAnims[1].m_trackRef.m_bindings.empty());  // the entry names walk only
+    // Variant 5 draws the bound bank; another variant falls back to the track's own.
+    const ORV::AnimTemplateRef arm{id("tex/creature.png"), id("arm")};
+    ORV::AnimTemplate* found = nullptr;
+    ASSERT_TRUE(walk.findPatchTemplate(arm, found, 5));
+    EXPECT_EQ(found, static_cast<ORV::AnimPatchBankResource*>(red.get())->getBank()->m_templates[0].get());
+    ASSERT_TRUE(walk.findPatchTemplate(arm, found, 7));
+    EXPECT_EQ(found, m_world.bankResource()->getBank()->m_templates[0].get());
+  }
+  m_world.m_resources.release(redTexture);
+  m_world.m_resources.release(red);
+}
+
+// The first load of a set template follows the redirect file of each bank
+// entry's directory and lists what the dependency map gives for each track
+// (a world of its own: the map is read once per resource manager).
+TEST(SubAnimSetBakeTest, firstLoadBakesRedirectsAndDependenciesOnce) {
+  PlaybackWorld world;
+  world.addTrack("a/walk.anm");
+  world.addTrack("a/jump.anm");
+  ORV::PbkRedirect redirect;
+  redirect.m_targets = {ORV::WideString::fromCString("tex/red.png")};
+  redirect.m_keys = {ORV::NameId::fromWideString(ORV::WideString::fromCString("tex/creature.png"))};
+  redirect.m_indices = {0};
+  world.m_folder.write("redirectPatchBank.rpb", ORV::writeAnimDataBytes(redirect));
+  ORV::AnimationDependenciesMap map;
+  for (const char* directory : {"a/", "tex/"}) {
+    map.m_directories[ORV::NameId::fromCString(directory)] = ORV::WideString::fromCString(directory);
+  }
+  ORV::AnimDependencyEntry walk;
+  walk.m_skeleton = {ORV::NameId::fromCString("a/"), ORV::WideString::fromCString("c.skl")};
+  walk.m_textures = {{ORV::NameId::fromCString("tex/"), ORV::WideString::fromCString("creature.png")}};
+  walk.m_patchBanks = {{ORV::NameId::fromCString("tex/"), ORV::WideString::fromCString("creature.pbk")}};
+  walk.m_bounds = ORV::BoundingBox2({1.0f, 2.0f}, {3.0f, 4.0f});
+  walk.m_found = 1;
+  map.m_entries[ORV::NameId::fromWideString(ORV::WideString::fromCString("a/walk.anm"))] = walk;
+  world.m_folder.write("animdependencies.dep", ORV::writeAnimDataBytes(map));
+
+  ORV::SubAnimSet_Template tpl;
+  tpl.m_subAnims = {PlaybackWorld::subAnim("walk", "walk.anm", true), PlaybackWorld::subAnim("jump", "jump.anm", false)};
+  ORV::SubAnimBankEntry entry;
+  entry.m_bankName = id("tex/creature.png");
+  entry.m_texturePath = PlaybackWorld::path("tex/creature.png");
+  tpl.m_bankEntries = {entry};
+  for (int load = 0; load < 2; ++load) {
+    SCOPED_TRACE(load);
+    tpl.onLoaded(ORV::WideString::fromCString("a/"));
+    EXPECT_EQ(tpl.m_baked, 1u);
+    EXPECT_TRUE(tpl.m_bankEntries[0].m_texturePath == PlaybackWorld::path("tex/red.png"));
+    const std::vector<ORV::FilePath> paths = {PlaybackWorld::path("a/walk.anm"), PlaybackWorld::path("a/c.skl"),
+                                              PlaybackWorld::path("tex/creature.png"),
+                                              PlaybackWorld::path("tex/creature.pbk"), PlaybackWorld::path("a/jump.anm")};
+    EXPECT_EQ(tpl.m_bakedPaths, paths);
+    EXPECT_EQ(tpl.m_bakedTypes, (std::vector<std::uint32_t>{6, 7, 0, 8, 6}));
+    EXPECT_EQ(tpl.m_trackIndices, (std::vector<std::int32_t>{0, 4}));
+    // jump is not in the map: it adds the point (0, 0) to the walk's bounds
+    EXPECT_EQ(tpl.m_bounds.min, ORV::Vector2(0.0f, 0.0f));
+    EXPECT_EQ(tpl.m_bounds.max, ORV::Vector2(3.0f, 4.0f));
+  }
+}
+
+// A metronome-synced cursor sits at its metronome's phase of the window, moved
+// by its offset in half beats.
+TEST_F(SubAnimSetTest, metronomeSyncedCursorFollowsItsMetronome) {
+  ORV::MetronomeManager metronomes;  // metronome 0: 120 beats a minute, 4/4, a bar of 2 s
+  metronomes.start(0);
+  metronomes.update(0, 0.5f);
+  m_template.m_subAnims[0].m_metronomeSynced = 1;
+  struct Case {
+    std::uint32_t halfBeats;
+    float cursor;
+  };
+  for (const Case& c : {Case{0, 0.25f}, Case{2, 0.5f}, Case{7, 0.125f}}) {
+    SCOPED_TRACE(c.halfBeats);
+    m_template.m_subAnims[0].m_syncOffset = c.halfBeats;
+    ORV::SubAnimState walk = state("walk");
+    ASSERT_EQ(walk.m_synced, 1u);
+    walk.advance(1.0f / 60.0f, nullptr);
+    EXPECT_NEAR(walk.m_cursor, c.cursor, 1e-5f);
+  }
+}
