@@ -12,7 +12,6 @@
 #include "engine/events/ActorControlEvents.h"
 #include "engine/events/AnimMarkerEvent.h"
 #include "engine/events/DisplayEvents.h"
-#include "engine/fx/MetronomeManager.h"
 #include "engine/render/GFXAdapter.h"
 #include "engine/render/GFXPrimitiveList.h"
 
@@ -282,13 +281,11 @@ void AnimLightComponent::onEvent(Event* event) {
     }
   } else if (auto* activate = dynamic_cast<EventActivate*>(event)) {
     // Beat-synced sub-animations start from the metronome's present phase.
-    const MetronomeManager* metronomes = MetronomeManager::instance();
-    if (activate->m_activate == 0 || metronomes == nullptr) return;
+    if (activate->m_activate == 0) return;
     for (std::int32_t i = 0; i < m_set.getEntryCount(); ++i) {
       SubAnimEntry* entry = m_set.getEntry(i);
       if (entry == nullptr || entry->m_subAnim == nullptr || entry->m_subAnim->m_metronomeSynced == 0) continue;
-      const std::uint32_t index = entry->m_subAnim->m_metronome < MetronomeManager::kCount ? entry->m_subAnim->m_metronome : 0;
-      entry->m_phaseOffset = metronomes->getPhase(index, false, 0.0f, 1.0f) + m_phaseOffset;
+      entry->m_phaseOffset = metronomePhase(entry->m_subAnim->m_metronome, 0.0f, 1.0f) + m_phaseOffset;
     }
   }
 }

@@ -11,9 +11,9 @@
 #include "engine/core/CSerializerObject.h"
 #include "engine/core/SerializeContainers.h"
 #include "engine/events/AnimMarkerEvent.h"
-#include "engine/fx/MetronomeManager.h"
 #include "engine/resources/ResourceGroup.h"
 #include "engine/resources/ResourceManager.h"
+#include "engine/sound/MetronomeManager.h"
 
 namespace ORV {
 
@@ -56,6 +56,30 @@ bool validBox(const BoundingBox2& box) { return box.min.x <= box.max.x && box.mi
 }  // namespace
 
 std::int32_t animFrameOf(float seconds) { return std::int32_t(std::floor(seconds / kFrameSeconds + 0.5f)); }
+
+namespace {
+
+/// The metronome a synced sub-animation reads: its own while running, else metronome 0.
+const Metronome* syncMetronome(std::uint32_t index) {
+  MetronomeManager* metronomes = MetronomeManager::instance();
+  if (metronomes == nullptr) return nullptr;
+  const std::size_t i = index < MetronomeManager::kMetronomeCount ? index : 0;
+  return metronomes->get(i).isRunning() ? &metronomes->get(i) : &metronomes->get(0);
+}
+
+}  // namespace
+
+float metronomePhase(std::uint32_t index, float offset, float rate) {
+  const Metronome* m = syncMetronome(index);
+  if (m == nullptr || m->getBeatsPerBar() == 0 || m->getBeatsPerMinute() <= 0.0f) return 0.0f;
+  const double bars = m->getBeatPosition() / double(m->getBeatsPerBar());
+  return float(std::fmod(bars * double(rate) + double(offset), 1.0));
+}
+
+float metronomeBeatFraction(std::uint32_t index) {
+  const Metronome* m = syncMetronome(index);
+  return m != nullptr && m->getBeatsPerBar() != 0 ? 1.0f / float(m->getBeatsPerBar()) : 0.0f;
+}
 
 // ============================================================================
 // [SECTION] SubAnim
@@ -590,14 +614,8 @@ void SubAnimState::advance(float dt, std::vector<AnimMarkerEvent*>* events) {
     next = m_reverse != 0 ? m_cursor - d : m_cursor + d;
   } else if (sub.m_metronomeSynced != 0) {
     // Follows its metronome: the offset in half beats, plus the entry's phase offset.
-    const MetronomeManager* metronomes = MetronomeManager::instance();
-    float phase = 0.0f;
-    if (metronomes != nullptr) {
-      const std::uint32_t index = sub.m_metronome < MetronomeManager::kCount ? sub.m_metronome : 0;
-      const float offset =
-          float(sub.m_syncOffset) * 0.5f * metronomes->get(index).m_inverseBeatsPerBar + entry->m_phaseOffset;
-      phase = metronomes->getPhase(index, false, offset, sub.m_syncRate);
-    }
+    const float offset = float(sub.m_syncOffset) * 0.5f * metronomeBeatFraction(sub.m_metronome) + entry->m_phaseOffset;
+    const float phase = metronomePhase(sub.m_metronome, offset, sub.m_syncRate);
     next = sub.m_start + phase * (sub.m_end - sub.m_start);
   } else {
     next = sub.m_start + m_phase * (sub.m_end - sub.m_start);

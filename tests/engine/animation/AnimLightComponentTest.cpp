@@ -16,7 +16,7 @@
 #include "engine/events/ActorControlEvents.h"
 #include "engine/events/AnimMarkerEvent.h"
 #include "engine/events/DisplayEvents.h"
-#include "engine/fx/MetronomeManager.h"
+#include "engine/sound/MetronomeManager.h"
 
 using AnimPlaybackTest::degrees;
 using AnimPlaybackTest::PlaybackWorld;
@@ -265,8 +265,8 @@ TEST_F(AnimLightComponentTest, showEventFadesTheColourAndResetRestoresIt) {
 TEST_F(AnimLightComponentTest, activationTakesTheMetronomePhaseForSyncedSubAnims) {
   m_template.m_set.m_subAnims[1].m_metronomeSynced = 1;
   ORV::MetronomeManager metronomes;
-  metronomes.start(0);
-  metronomes.update(0, 0.5f);  // a quarter of the 2 s bar
+  metronomes.get(0).start();
+  metronomes.get(0).update(0.5f);  // a quarter of the 2 s bar
   ORV::AnimLightComponent& anim = load();
   anim.m_phaseOffset = 0.125f;
   ORV::EventActivate activate;

@@ -11,7 +11,7 @@
 #include "engine/animation/AnimationDependenciesMap.h"
 #include "engine/animation/PbkRedirect.h"
 #include "engine/events/AnimMarkerEvent.h"
-#include "engine/fx/MetronomeManager.h"
+#include "engine/sound/MetronomeManager.h"
 
 using AnimPlaybackTest::PlaybackWorld;
 using AnimTestData::id;
@@ -240,8 +240,8 @@ TEST(SubAnimSetBakeTest, firstLoadBakesRedirectsAndDependenciesOnce) {
 // by its offset in half beats.
 TEST_F(SubAnimSetTest, metronomeSyncedCursorFollowsItsMetronome) {
   ORV::MetronomeManager metronomes;  // metronome 0: 120 beats a minute, 4/4, a bar of 2 s
-  metronomes.start(0);
-  metronomes.update(0, 0.5f);
+  metronomes.get(0).start();
+  metronomes.get(0).update(0.5f);
   m_template.m_subAnims[0].m_metronomeSynced = 1;
   struct Case {
     std::uint32_t halfBeats;
