@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "engine/actors/Actor.h"
+#include "engine/actors/ActorServices.h"
 #include "engine/animation/AnimPolylineBank.h"
 #include "engine/animation/AnimTrack.h"
-#include "engine/camera/Camera.h"
 #include "engine/core/CSerializerObject.h"
 #include "engine/core/SerializeContainers.h"
 #include "engine/events/ActorControlEvents.h"
@@ -547,11 +547,11 @@ void AnimLightComponent::sendMarkerEvents() {
 bool AnimLightComponent::computeVisible() const {
   if (getAlpha() <= 0.00001f) return false;
   if (needsDraw2D()) return true;
-  const GFXAdapter* gfx = GFXAdapter::instance();
-  const Camera* camera = gfx != nullptr ? gfx->getCurrentCamera() : nullptr;
-  if (camera == nullptr || m_actor == nullptr) return true;
-  const BoundingBox2 box = computeTrackWorldBox();
-  return camera->isBoxVisible(box.min.x, box.min.y, box.max.x, box.max.y, m_actor->getPos().z);
+  // The world's view of the main camera, as the scene culls its drawables (the adapter's camera
+  // planes are those of the last pass drawn, the screen layers' after the HUD).
+  IPickableHost* host = actorServices().host;
+  if (host == nullptr || m_actor == nullptr) return true;
+  return host->isBoxVisibleInCamera(computeTrackWorldBox(), m_actor->getPos().z);
 }
 
 void AnimLightComponent::stepColorFade() {

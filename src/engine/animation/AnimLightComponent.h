@@ -134,7 +134,7 @@ class AnimLightComponent : public GraphicComponent, public IAnimLightBones, publ
   /// The union of the playing tracks' boxes at the actor's placement (the local
   /// world box when no track has one).
   BoundingBox2 computeTrackWorldBox() const;
-  /// False when the camera culled the component in the last update.
+  /// False when the main camera culled the component in the last update.
   bool isVisible() const { return m_visible != 0; }
 
   // ---- state other components read and write ------------------------------------------------

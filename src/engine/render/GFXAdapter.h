@@ -195,8 +195,6 @@ class GFXAdapter : public TemplateSingleton<GFXAdapter> {
   /// Creates the platform texture of texture from the file at path; answers 1.
   virtual std::uint32_t loadTexture(Texture* texture, const char* path, std::uint32_t extra) { return 0; }
   virtual void setCamera(Camera* camera, float x, float y, float z) {}
-  /// The camera of the last setCamera, or null.
-  Camera* getCurrentCamera() const { return m_currentCamera; }
   /// Frees the patch buffer table (not the buffers, which the registry owns).
   virtual void releasePatchBuffers();
   virtual void begin2D() {}

@@ -12,7 +12,6 @@
 #include "engine/actors/Actor.h"
 #include "engine/actors/ActorTestSupport.h"
 #include "engine/animation/AnimLightComponent.h"
-#include "engine/camera/Camera.h"
 #include "engine/events/ActorControlEvents.h"
 #include "engine/events/AnimMarkerEvent.h"
 #include "engine/events/DisplayEvents.h"
@@ -35,6 +34,29 @@ struct MarkerListener : ORV::IEventListener {
     auto* marker = dynamic_cast<ORV::AnimMarkerEvent*>(event);
     if (marker != nullptr) seen.push_back({marker->m_name, marker->m_subAnimName, marker->m_worldPosition});
   }
+};
+
+/// A world whose camera sees the boxes that overlap one rectangle.
+class CameraHost final : public ORV::IPickableHost {
+ public:
+  bool isInActiveWorld(const ORV::Pickable&) override { return true; }
+  bool worldTakesBoxChanges(const ORV::Pickable&) override { return false; }
+  void registerInWorldCells(ORV::Pickable&) override {}
+  void unregisterFromWorldCells(ORV::Pickable&) override {}
+  void addToSceneVisibleList(ORV::Pickable&) override {}
+  void addToDrawList(ORV::Pickable&, std::uint32_t) override {}
+  bool isBoxVisibleInCamera(const ORV::BoundingBox2& box, float) override {
+    return box.max.x >= m_view.min.x && box.min.x <= m_view.max.x && box.max.y >= m_view.min.y &&
+           box.min.y <= m_view.max.y;
+  }
+  void queueForDestruction(ORV::Actor&) override {}
+  void registerDraw2DActor(ORV::Actor&) override {}
+  void queueDeactivation(ORV::Actor&) override {}
+  ORV::BaseObject* resolveScenePath(const ORV::ScenePath&, ORV::Actor&) override { return nullptr; }
+  ORV::Actor* findSceneOwner(const ORV::Pickable&) override { return nullptr; }
+  void addToSceneAndFlush(ORV::BaseObject&, ORV::Actor&) override {}
+
+  ORV::BoundingBox2 m_view;
 };
 
 class AnimLightComponentTest : public ActorTest::ActorFixture {
@@ -214,22 +236,23 @@ TEST_F(AnimLightComponentTest, blendFrameIsRoundedUnlessSubFramesAreAsked) {
 // bones and queues nothing; back in view it draws again.
 TEST_F(AnimLightComponentTest, componentOutsideTheCameraIsCulled) {
   ORV::AnimLightComponent& anim = load();
-  ORV::Camera camera;
-  camera.planes[ORV::Camera::kLeft] = {ORV::Vector3(-1.0f, 0.0f, 0.0f), -100.0f};  // in view: x >= 100
-  m_world.m_adapter.setCamera(&camera, 0.0f, 0.0f, 10.0f);
+  CameraHost host;
+  host.m_view = ORV::BoundingBox2({100.0f, -50.0f}, {200.0f, 50.0f});
+  ORV::actorServices().host = &host;
   anim.update(1.0f / 60.0f);
   EXPECT_FALSE(anim.isVisible());
   EXPECT_EQ(anim.getInstance()->getPose().m_reduced, 1u);
   anim.draw();
   EXPECT_EQ(m_world.m_adapter.getMainList().getCount(), 0u);
 
-  camera.planes[ORV::Camera::kLeft].value = 0.0f;  // x >= 0: the actor at x 10 is in view
+  host.m_view.min.x = 0.0f;  // the actor at x 10 is in view
   anim.update(1.0f / 60.0f);
   EXPECT_TRUE(anim.isVisible());
   EXPECT_EQ(anim.getInstance()->getPose().m_reduced, 0u);
   anim.draw();
   EXPECT_EQ(m_world.m_adapter.getMainList().getCount(), 1u);  // every patch in front: one draw
-  m_world.m_adapter.setCamera(nullptr, 0.0f, 0.0f, 0.0f);
+  m_actor.reset();
+  ORV::actorServices().host = nullptr;
 }
 
 // An EventShow with its colour flag fades the colour factor over the alpha

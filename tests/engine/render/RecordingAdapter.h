@@ -50,8 +50,6 @@ class RecordingAdapter : public ORV::GFXAdapter {
   bool renderingDisabled = false;
   std::uint32_t textureWidth = 64;
   std::uint32_t textureHeight = 32;
-  /// Only remembers the camera (its planes are what a test sets).
-  void setCamera(ORV::Camera* camera, float, float, float) override { m_currentCamera = camera; }
   void begin2D() override { record("begin2D"); }
   void end2D() override { record("end2D"); }
   void unsetTexture(std::uint32_t, ORV::Texture*, std::uint32_t) override { record("unsetTexture"); }
