@@ -14,6 +14,7 @@
 #include "engine/resources/ResourceGroup.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/sound/MetronomeManager.h"
+#include "framework/files/FileMgr.h"
 
 namespace ORV {
 
@@ -226,8 +227,11 @@ void SubAnimSet_Template::onLoaded(const WideString& basePath) {
   if (m_baked != 0 || (m_subAnims.empty() && m_bankEntries.empty())) return;
   m_baked = 1;
 
+  // Both passes read optional data files: without a file manager (a tool, a test) they are skipped.
+  const bool withFiles = Vesk::FileMgr::findSingleton() != nullptr;
   // Redirects: a directory's "redirectPatchBank.rpb" may point a texture path elsewhere.
   for (SubAnimBankEntry& entry : m_bankEntries) {
+    if (!withFiles) break;
     const std::string texture = pathText(entry.m_texturePath);
     const std::size_t slash = texture.find_last_of('/');
     const std::string directory = slash == std::string::npos ? std::string() : texture.substr(0, slash + 1);
@@ -243,7 +247,7 @@ void SubAnimSet_Template::onLoaded(const WideString& basePath) {
   }
 
   if (m_subAnims.empty()) return;
-  const bool withMap = AnimManager::instance() != nullptr && ResourceManager::instance() != nullptr;
+  const bool withMap = withFiles && AnimManager::instance() != nullptr && ResourceManager::instance() != nullptr;
   const FilePath mapPath = getAnimDependenciesPath(basePath, WideString::fromCString("PC"));
   for (SubAnim& sub : m_subAnims) {
     const std::string full = narrow(basePath) + pathText(sub.m_trackPath);

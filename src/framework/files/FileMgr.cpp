@@ -36,6 +36,8 @@ FileMgr* FileMgr::getSingleton() {
   return s_singleton;
 }
 
+FileMgr* FileMgr::findSingleton() { return s_singleton; }
+
 FileMgr* FileMgr::getOrCreateSingleton() {
   // Lives for the rest of the process, like the one the start-up routine makes.
   if (!s_singleton) new IPFileMgr();

@@ -33,6 +33,8 @@ class FileMgr {
 
   /// The manager; stops with the assertion "singleton" when there is none.
   static FileMgr* getSingleton();
+  /// The manager, or null when there is none.
+  static FileMgr* findSingleton();
   /// The manager, creating the platform one (IPFileMgr) when there is none yet.
   static FileMgr* getOrCreateSingleton();
 
