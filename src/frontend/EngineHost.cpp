@@ -6,7 +6,7 @@
 #include "engine/actors/Actor.h"
 #include "engine/actors/ActorServices.h"
 #include "engine/animation/AnimManager.h"
-#include "engine/camera/View.h"
+#include "engine/camera/CameraRegistry.h"
 #include "engine/core/BaseObject.h"
 #include "engine/render/GFXAdapter.h"
 #include "engine/runtime/EngineRuntime.h"
@@ -103,9 +103,9 @@ void initEngine() {
   s_host.gameConfig = std::make_unique<ORV::KVDControllerManager>();
   s_engineTime = 0.0f;
 
-  ORV::View* view = ORV::View::createView("Main View", true, 0);
-  view->setCamera(std::make_unique<ORV::Camera>());
-  view->setUpdateFlag(true);
+  ORV::CameraView* view = ORV::CameraRegistry::createView(ORV::CameraRegistry::kMainViewName, true, 0);
+  ORV::CameraRegistry::createCamera(*view);
+  ORV::CameraRegistry::setActive(*view, true);
 
   ORV::registerGameClasses(s_host.runtime->factoryMaps());
 
@@ -150,7 +150,7 @@ void updateEngine() {
   worlds.updateWorlds();
   s_host.runtime->scenes().update();
   worlds.update(s_engineStep);
-  ORV::View::updateViewList();
+  ORV::CameraRegistry::updateActiveAspects();
   // metronome 0 advances even when stopped, and stays as it was
   ORV::Metronome& metronome = s_host.metronomes->get(0);
   if (!metronome.isRunning()) {
@@ -170,11 +170,7 @@ void drawEngine() {
   ORV::WorldManager& worlds = s_host.runtime->worlds();
   graphics->beginFrame();
   worlds.notifyBeforeDraw();
-  if (ORV::View* view = ORV::View::getCurrentView()) {
-    if (ORV::Camera* camera = view->getCamera()) {
-      graphics->setCamera(camera, camera->position.x, camera->position.y, camera->position.z);
-    }
-  }
+  if (ORV::Camera* camera = ORV::CameraRegistry::getCurrentCamera()) camera->applyToGfx();
   worlds.drawWorlds();
   graphics->drawPrimitiveList();
   graphics->drawScreenLayers();
@@ -182,7 +178,7 @@ void drawEngine() {
 }
 
 void shutdownEngine() {
-  ORV::View::removeAllViews();
+  ORV::CameraRegistry::clear();
   s_vellMusicManagerActor = nullptr;
   s_prefetchWorld = nullptr;
   s_host.game.reset();

@@ -1,19 +1,14 @@
 #include "frontend/TQGraphicWrapper.h"
 
 #include "engine/actors/Actor.h"
-#include "engine/camera/View.h"
+#include "engine/camera/CameraRegistry.h"
 #include "engine/render/GFXAdapter.h"
 #include "framework/graphics/Matrix4x4.h"
 
 namespace {
 
 void applyCurrentCamera() {
-  ORV::GFXAdapter* adapter = ORV::GFXAdapter::instance();
-  ORV::View* view = ORV::View::getCurrentView();
-  ORV::Camera* camera = view != nullptr ? view->getCamera() : nullptr;
-  if (adapter != nullptr && camera != nullptr) {
-    adapter->setCamera(camera, camera->position.x, camera->position.y, camera->position.z);
-  }
+  if (ORV::Camera* camera = ORV::CameraRegistry::getCurrentCamera()) camera->applyToGfx();
 }
 
 }  // namespace

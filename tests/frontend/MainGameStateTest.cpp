@@ -15,7 +15,7 @@
 #include "LoopbackServer.h"
 #include "engine/actors/Actor.h"
 #include "engine/actors/ActorServices.h"
-#include "engine/camera/View.h"
+#include "engine/camera/CameraRegistry.h"
 #include "engine/core/IdServer.h"
 #include "engine/scene/World.h"
 #include "engine/scene/WorldManager.h"
@@ -412,8 +412,9 @@ TEST(EngineHostTest, initThenShutdownLoadsTheHubAndLeavesNoEngineGlobal) {
     Vesk::IPFileMgr files;
     initEngine();
     ASSERT_NE(getPrefetchWorld(), nullptr);
-    ASSERT_NE(ORV::View::getCurrentView(), nullptr);
-    EXPECT_EQ(ORV::View::getCurrentView()->getName(), "Main View");
+    ASSERT_NE(ORV::CameraRegistry::getCurrentView(), nullptr);
+    EXPECT_STREQ(ORV::CameraRegistry::getCurrentView()->name.cStr(), "Main View");
+    EXPECT_NE(ORV::CameraRegistry::getCurrentCamera(), nullptr);
     for (std::uint32_t id : {ORV::Tav_PowerUpManager::kFirst, ORV::Tav_PowerUpManager::kWallRun,
                              ORV::Tav_PowerUpManager::kThird, ORV::Tav_PowerUpManager::kFly,
                              ORV::Tav_PowerUpManager::kPunch}) {
@@ -430,8 +431,8 @@ TEST(EngineHostTest, initThenShutdownLoadsTheHubAndLeavesNoEngineGlobal) {
     shutdownEngine();
     EXPECT_EQ(getPrefetchWorld(), nullptr);
     EXPECT_EQ(s_vellMusicManagerActor, nullptr);
-    EXPECT_EQ(ORV::View::getCurrentView(), nullptr);
-    EXPECT_EQ(ORV::View::viewCount(), 0u);
+    EXPECT_EQ(ORV::CameraRegistry::getCurrentView(), nullptr);
+    EXPECT_TRUE(ORV::CameraRegistry::getViews().empty());
     EXPECT_EQ(ORV::WorldManager::instance(), nullptr);
     EXPECT_EQ(ORV::IdServer::instance(), nullptr);
     EXPECT_EQ(ORV::Tav_GameManager::instance(), nullptr);

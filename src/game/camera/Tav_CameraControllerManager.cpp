@@ -1,7 +1,7 @@
 #include "game/camera/Tav_CameraControllerManager.h"
 
 #include "engine/actors/Pickable.h"
-#include "engine/camera/View.h"
+#include "engine/camera/CameraRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/World.h"
 #include "engine/scene/WorldManager.h"
@@ -9,13 +9,15 @@
 namespace ORV {
 
 Tav_CameraControllerManager::~Tav_CameraControllerManager() {
-  for (const char* name : {"Main View"}) {
-    if (View* view = View::findView(name)) view->setCameraUpdater(nullptr);
-  }
+  if (WorldManager* worlds = WorldManager::instance()) worlds->removeListener(this);
 }
 
 void Tav_CameraControllerManager::init() {
-  if (View* view = View::getCurrentView()) view->setCameraUpdater(&Tav_CameraControllerManager::follow);
+  if (WorldManager* worlds = WorldManager::instance()) worlds->addListener(this);
+}
+
+void Tav_CameraControllerManager::onEndOfUpdate(float /*dt*/) {
+  if (Camera* camera = CameraRegistry::getCurrentCamera()) follow(*camera);
 }
 
 void Tav_CameraControllerManager::follow(Camera& camera) {
