@@ -76,10 +76,7 @@ Actor::~Actor() {
 }
 
 void Actor::deleteComponent(ActorComponent* component) {
-  for (EventListenerTable& entry : m_eventListeners) {
-    auto& list = entry.listeners;
-    list.erase(std::remove(list.begin(), list.end(), static_cast<IEventListener*>(component)), list.end());
-  }
+  m_eventListeners.removeEverywhere(component);
   delete component;
 }
 
@@ -173,7 +170,13 @@ void Actor::resolveTemplateAndOrderComponents() {
   }
 
   const std::vector<const TemplateActorComponent*>& templatesList = m_templateInfo.componentTemplates;
-  // Duplicates: the first component of each template's class stays.
+  removeDuplicateComponents(templatesList);
+  removeUnlistedComponents(templatesList);
+  orderAndCreateComponents(templatesList);
+}
+
+void Actor::removeDuplicateComponents(const std::vector<const TemplateActorComponent*>& templatesList) {
+  // the first component of each template's class stays
   for (const TemplateActorComponent* componentTemplate : templatesList) {
     const ClassId id = componentTemplate->getComponentClassId();
     bool seen = false;
@@ -189,7 +192,9 @@ void Actor::resolveTemplateAndOrderComponents() {
       ++it;
     }
   }
-  // Components of classes the template does not list go.
+}
+
+void Actor::removeUnlistedComponents(const std::vector<const TemplateActorComponent*>& templatesList) {
   for (auto it = m_components.begin(); it != m_components.end();) {
     bool listed = false;
     if (*it != nullptr) {
@@ -204,7 +209,9 @@ void Actor::resolveTemplateAndOrderComponents() {
       ++it;
     }
   }
-  // Template order; missing components are created.
+}
+
+void Actor::orderAndCreateComponents(const std::vector<const TemplateActorComponent*>& templatesList) {
   for (std::size_t i = 0; i < templatesList.size(); ++i) {
     const TemplateActorComponent* componentTemplate = templatesList[i];
     const ClassId id = componentTemplate->getComponentClassId();
@@ -701,85 +708,18 @@ void Actor::onEvent(Event* event) {
       unpause();
     }
   }
-  // The walk covers the entries and listeners present when it starts. A
-  // listener may unregister itself or others during the walk, which may empty
-  // and erase an entry: the matching entries are copied first (so no entry is
-  // skipped when another one goes), and a listener that left its entry is not called.
-  struct PendingEntry {
-    ClassId classId;
-    std::vector<IEventListener*> listeners;
-  };
-  std::vector<PendingEntry> pending;
-  for (const EventListenerTable& entry : m_eventListeners) {
-    if (event->isKindOf(entry.classId)) pending.push_back(PendingEntry{entry.classId, entry.listeners});
-  }
-  for (const PendingEntry& entry : pending) {
-    for (IEventListener* listener : entry.listeners) {
-      const auto current = std::find_if(m_eventListeners.begin(), m_eventListeners.end(),
-                                        [&entry](const EventListenerTable& e) { return e.classId == entry.classId; });
-      if (current == m_eventListeners.end()) break;
-      const auto& listeners = current->listeners;
-      if (std::find(listeners.begin(), listeners.end(), listener) == listeners.end()) continue;
-      listener->onEvent(event);
-    }
-  }
+  m_eventListeners.dispatch(event);
 }
 
 void Actor::registerEventListener(ClassId classId, IEventListener* listener) {
   const ClassFactoryMap* factory = actorServices().eventFactory;
   const ClassFactoryEntry* registration = factory != nullptr ? factory->find(classId) : nullptr;
   if (registration == nullptr || registration->isKindOf == nullptr) return;
-  EventListenerTable* exact = nullptr;
-  for (std::size_t i = 0; i < m_eventListeners.size();) {
-    EventListenerTable& entry = m_eventListeners[i];
-    auto& list = entry.listeners;
-    const bool holds = std::find(list.begin(), list.end(), listener) != list.end();
-    if (entry.classId == classId) {
-      exact = &entry;
-    } else if (registration->isKindOf(entry.classId)) {
-      // the new class derives from this entry's class: already covered
-      if (holds) return;
-    } else if (entry.isKindOf != nullptr && entry.isKindOf(classId)) {
-      // this entry's class derives from the new class: the new entry covers it
-      if (holds) {
-        auto it = std::find(list.begin(), list.end(), listener);
-        *it = list.back();
-        list.pop_back();
-        if (list.empty()) {
-          m_eventListeners.erase(m_eventListeners.begin() + static_cast<std::ptrdiff_t>(i));
-          exact = nullptr;
-          for (EventListenerTable& again : m_eventListeners) {
-            if (again.classId == classId) exact = &again;
-          }
-          continue;
-        }
-      }
-    }
-    ++i;
-  }
-  if (exact == nullptr) {
-    m_eventListeners.push_back(EventListenerTable{classId, registration->isKindOf, {}});
-    exact = &m_eventListeners.back();
-  }
-  if (std::find(exact->listeners.begin(), exact->listeners.end(), listener) == exact->listeners.end()) {
-    exact->listeners.push_back(listener);
-  }
+  m_eventListeners.add(classId, registration->isKindOf, listener);
 }
 
 void Actor::unregisterEventListener(ClassId classId, IEventListener* listener) {
-  for (std::size_t i = 0; i < m_eventListeners.size(); ++i) {
-    EventListenerTable& entry = m_eventListeners[i];
-    const bool matches = entry.classId == classId || (entry.isKindOf != nullptr && entry.isKindOf(classId));
-    if (!matches) continue;
-    auto& list = entry.listeners;
-    auto it = std::find(list.begin(), list.end(), listener);
-    if (it != list.end()) {
-      *it = list.back();
-      list.pop_back();
-      if (list.empty()) m_eventListeners.erase(m_eventListeners.begin() + static_cast<std::ptrdiff_t>(i));
-    }
-    return;
-  }
+  m_eventListeners.remove(classId, listener);
 }
 
 // ============================================================================

@@ -18,6 +18,7 @@
 #include "engine/actors/ActorBinding.h"
 #include "engine/actors/ActorServices.h"
 #include "engine/actors/AttachedList.h"
+#include "engine/actors/EventListenerTable.h"
 #include "engine/actors/Pickable.h"
 #include "engine/core/FilePath.h"
 #include "engine/core/WideString.h"
@@ -28,14 +29,6 @@ class ActorComponent;
 class Actor_Template;
 class IEventListener;
 class PhysComponent;
-
-/// Listeners registered with an actor for one event class.
-struct EventListenerTable {
-  ClassId classId;
-  /// Static class test of the event class (its own id and its ancestors' ids).
-  IsKindOfFn isKindOf = nullptr;
-  std::vector<IEventListener*> listeners;
-};
 
 /// Filled by Actor::saveCheckpointInfo, read by Actor::postCheckpointLoad.
 struct ActorCheckpointInfo {
@@ -129,7 +122,7 @@ class Actor : public Pickable {
   /// Listener for events of classId (and derived classes) sent to this actor.
   void registerEventListener(ClassId classId, IEventListener* listener);
   void unregisterEventListener(ClassId classId, IEventListener* listener);
-  const std::vector<EventListenerTable>& getEventListeners() const { return m_eventListeners; }
+  const std::vector<EventListenerEntry>& getEventListeners() const { return m_eventListeners.entries(); }
 
   // ---- resources ---------------------------------------------------------
   /// The actor's resource group, created on first use (null without resource manager).
@@ -219,7 +212,15 @@ class Actor : public Pickable {
 
  private:
   void unloadComponents();
+  /// Resolves the template, then brings the components to its list in three passes.
   void resolveTemplateAndOrderComponents();
+  /// Deletes every component of a listed class but the first.
+  void removeDuplicateComponents(const std::vector<const TemplateActorComponent*>& templatesList);
+  /// Deletes the components of classes the template does not list.
+  void removeUnlistedComponents(const std::vector<const TemplateActorComponent*>& templatesList);
+  /// Puts the components in the template's order, each given its template;
+  /// a listed class without a component gets a new one.
+  void orderAndCreateComponents(const std::vector<const TemplateActorComponent*>& templatesList);
   void buildComponentLists();
   void deleteComponent(ActorComponent* component);
   bool hasStartPaused() const { return m_template != nullptr && m_templateInfo.startPaused; }
@@ -231,7 +232,7 @@ class Actor : public Pickable {
   std::vector<ActorComponent*> m_updateComponents;
   std::vector<ActorComponent*> m_drawComponents;
   std::vector<ActorComponent*> m_draw2DComponents;
-  std::vector<EventListenerTable> m_eventListeners;
+  EventListenerTable m_eventListeners;
   ResourceGroup* m_resourceGroup = nullptr;
   FilePath m_templatePath;
   AttachedList m_attachedList;

@@ -92,12 +92,21 @@ void Scene::flushPending(bool recursive) {
   flushPendingRemoves();
   flushPendingAdds();
   if (!recursive) return;
+  visitSubScenes([](Pickable&, Scene* sub) {
+    if (sub != nullptr) sub->flushPending(true);
+    return false;
+  });
+}
+
+bool Scene::visitSubScenes(const std::function<bool(Pickable& owner, Scene* sub)>& visit) const {
   const SceneActorAccess& access = SceneActorAccess::get();
+  // by index: a visit may add sub-scene actors to this scene
   for (std::uint32_t i = 0; i < m_subSceneActors.size(); ++i) {
     auto* owner = resolveHandleAs<Pickable>(m_subSceneActors[i]);
     if (owner == nullptr) continue;
-    if (Scene* sub = access.getSubScene(*owner)) sub->flushPending(true);
+    if (visit(*owner, access.getSubScene(*owner))) return true;
   }
+  return false;
 }
 
 void Scene::flushPendingRemoves() {
@@ -326,14 +335,12 @@ Pickable* Scene::findPlayerActor() {
   for (Pickable* actor : m_actors) {
     if (access.hasPlayerController(*actor)) return actor;
   }
-  for (ObjectHandle handle : m_subSceneActors) {
-    auto* owner = resolveHandleAs<Pickable>(handle);
-    if (owner == nullptr) continue;
-    if (Scene* sub = access.getSubScene(*owner)) {
-      if (Pickable* found = sub->findPlayerActor()) return found;
-    }
-  }
-  return nullptr;
+  Pickable* found = nullptr;
+  visitSubScenes([&found](Pickable&, Scene* sub) {
+    found = sub != nullptr ? sub->findPlayerActor() : nullptr;
+    return found != nullptr;
+  });
+  return found;
 }
 
 Pickable* Scene::findPickableByName(const char* text) const {
@@ -399,16 +406,14 @@ void Scene::collectForLoading(std::vector<Pickable*>& actors, std::vector<Zodud*
 }
 
 void Scene::loadMissingSubScenes() {
-  const SceneActorAccess& access = SceneActorAccess::get();
-  for (std::uint32_t i = 0; i < m_subSceneActors.size(); ++i) {
-    auto* owner = resolveHandleAs<Pickable>(m_subSceneActors[i]);
-    if (owner == nullptr) continue;
-    if (Scene* sub = access.getSubScene(*owner)) {
+  visitSubScenes([](Pickable& owner, Scene* sub) {
+    if (sub != nullptr) {
       sub->loadMissingSubScenes();
     } else {
-      access.loadSubScene(*owner);
+      SceneActorAccess::get().loadSubScene(owner);
     }
-  }
+    return false;
+  });
 }
 
 void Scene::clearUpdateAllowed() {
@@ -480,12 +485,10 @@ void Scene::draw2D() {
 
 void Scene::mergeActiveSets(EngineArray<ObjectHandle>& worldSet) const {
   worldSet.appendAll(m_activeSet);
-  const SceneActorAccess& access = SceneActorAccess::get();
-  for (ObjectHandle handle : m_subSceneActors) {
-    auto* owner = resolveHandleAs<Pickable>(handle);
-    if (owner == nullptr) continue;
-    if (Scene* sub = access.getSubScene(*owner)) sub->mergeActiveSets(worldSet);
-  }
+  visitSubScenes([&worldSet](Pickable&, Scene* sub) {
+    if (sub != nullptr) sub->mergeActiveSets(worldSet);
+    return false;
+  });
 }
 
 // ---- clearing -----------------------------------------------------------------

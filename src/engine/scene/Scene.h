@@ -9,6 +9,7 @@
 // removed with destroy, and when the scene is cleared or destroyed.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <unordered_set>
 #include <vector>
@@ -125,6 +126,11 @@ class Scene : public BaseObject {
   const EngineArray<Pickable*>& getPickables() const { return m_pickables; }
   const EngineArray<ObjectHandle>& getActiveSet() const { return m_activeSet; }
   const EngineArray<ObjectHandle>& getSubSceneActors() const { return m_subSceneActors; }
+  /// The walk the recursive operations share: visit(owner, sub) for each sub-scene
+  /// actor whose handle still resolves, in order, sub null while its scene is not
+  /// loaded. A visit may add sub-scene actors; they are visited too. Stops at the
+  /// first visit answering true, and answers whether one did.
+  bool visitSubScenes(const std::function<bool(Pickable& owner, Scene* sub)>& visit) const;
   const EngineArray<Pickable*>& getVisible2D() const { return m_visible2D; }
   std::vector<SceneLink>& getLinks() { return m_links; }
   std::uint32_t getSceneWord() const { return m_sceneWord; }

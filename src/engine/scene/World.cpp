@@ -29,12 +29,10 @@ void World::addScene(Scene* scene) {
   scene->setWorldHandle(getHandle());
   m_scenes.push_back(scene);
   if (m_scenes.size() == 1) m_name = scene->getName();
-  const SceneActorAccess& access = SceneActorAccess::get();
-  for (ObjectHandle handle : scene->getSubSceneActors()) {
-    auto* owner = resolveHandleAs<Pickable>(handle);
-    if (owner == nullptr) continue;
-    if (Scene* sub = access.getSubScene(*owner)) addScene(sub);
-  }
+  scene->visitSubScenes([this](Pickable&, Scene* sub) {
+    if (sub != nullptr) addScene(sub);
+    return false;
+  });
 }
 
 void World::removeScene(Scene* scene) {
