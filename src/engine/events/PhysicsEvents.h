@@ -168,9 +168,12 @@ class EventQueryWaterInfluence : public Event {
 class EventGetPolylineConstrainedPosition : public Event {
   ORV_DECLARE_EVENT(EventGetPolylineConstrainedPosition, Event)
  public:
+  /// The polyline's handle.
   std::uint32_t m_word0 = 0;
   std::int32_t m_edge = -1;
   std::uint32_t m_word1 = 0;
+  /// Answer: where along the edge, 0..1.
+  float m_ratio = 0.0f;
 };
 
 /// Asks the receiver's polyline physics to stick to an edge at the point.

@@ -141,6 +141,15 @@ HingePlatformComponent::~HingePlatformComponent() {
   releaseStructure();
 }
 
+void HingePlatformComponent::onActorClearComponents() {
+  if (m_animComponent != nullptr && m_animComponent->getInstance() != nullptr &&
+      m_animComponent->getInstance()->getPose().m_modifier == this) {
+    m_animComponent->getInstance()->getPose().m_modifier = nullptr;
+  }
+  m_animComponent = nullptr;
+  m_built = 0;
+}
+
 const HingePlatformComponent_Template* HingePlatformComponent::hingeTemplate() const {
   return dynamic_cast<const HingePlatformComponent_Template*>(m_template);
 }

@@ -155,6 +155,8 @@ class HingePlatformComponent : public PolylineComponent, private IAnimPoseModifi
   void onActivated() override;
   void onDeactivated() override;
   void validate(bool& ok) override { ok = true; }
+  /// Leaves the pose before the actor deletes its components (the animation may go first).
+  void onActorClearComponents() override;
 
   void initFromAnimation() override;
   void onStickOnPolyline(EventStickOnPolyline& event) override;

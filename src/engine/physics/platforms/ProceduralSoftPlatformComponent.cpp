@@ -9,6 +9,7 @@
 #include "engine/physics/PhysCollidable.h"
 #include "engine/physics/PhysWorld.h"
 #include "engine/physics/platforms/SoftPlatform.h"
+#include "engine/physics/platforms/SwingSoftPlatform.h"
 #include "engine/templates/TemplateDatabase.h"
 
 namespace ORV {
@@ -99,8 +100,11 @@ void ProceduralSoftPlatformComponent::build() {
   const ProceduralSoftPlatformComponent_Template* tpl = proceduralTemplate();
   if (tpl == nullptr || m_actor == nullptr) return;
   m_softPlatform.reset();
-  // the swing rope variant is not built here: a plain body stands in for it
-  m_softPlatform = std::make_unique<SoftPlatform>();
+  if (tpl->m_swingRope != 0) {
+    m_softPlatform = std::make_unique<SwingSoftPlatform>();
+  } else {
+    m_softPlatform = std::make_unique<SoftPlatform>();
+  }
   m_softPlatform->setOwner(m_actor);
   if (tpl->m_gameMaterial.getNameId() != FilePath().getNameId()) {
     if (TemplateDatabase* database = TemplateDatabase::instance()) {

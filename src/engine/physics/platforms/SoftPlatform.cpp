@@ -253,7 +253,15 @@ void SoftPlatform::update(float dt) {
   applyForces(dt);
 }
 
+void SoftPlatform::dropGoneActors() {
+  const auto gone = [](const auto& entry) { return resolveActor(entry.m_actor) == nullptr; };
+  m_stuckActors.erase(std::remove_if(m_stuckActors.begin(), m_stuckActors.end(), gone), m_stuckActors.end());
+  m_hangingActors.erase(std::remove_if(m_hangingActors.begin(), m_hangingActors.end(), gone), m_hangingActors.end());
+}
+
 void SoftPlatform::applyForces(float /*dt*/) {
+  // an actor destroyed while riding sends no leave event: its entry would weigh forever
+  dropGoneActors();
   for (const StuckActorEntry& entry : m_stuckActors) {
     Actor* actor = resolveActor(entry.m_actor);
     const std::uint32_t b = edgeEnd(entry.m_edge);

@@ -144,6 +144,8 @@ class SoftPlatform : public IEventListener {
   Vector2 particlePosition(std::uint32_t index) const;
   void clear();
   void detachActors();
+  /// Forgets the stuck and hanging entries whose actor no longer exists.
+  void dropGoneActors();
   void reportForce(Vector2 force, Vector2 point);
 
   std::vector<StuckActorEntry> m_stuckActors;

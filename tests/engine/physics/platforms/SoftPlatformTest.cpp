@@ -139,6 +139,31 @@ TEST_F(SoftPlatformTest, ridersWeighEachFrameAndAreDetachedOnDeactivation) {
   EXPECT_EQ(body.getParticles()[0].m_body->getLayer(), nullptr);
 }
 
+TEST_F(SoftPlatformTest, entriesOfDestroyedActorsStopWeighing) {
+  ORV::SoftPlatform& body = chain();
+  ORV::EventStickOnPolyline stick;
+  stick.m_polyline = body.getPolyline()->getHandle().value();
+  stick.m_actor = rider().getHandle();
+  stick.m_edge = 0;
+  stick.m_weight = 2.0f;
+  stick.m_stuck = 1;
+  m_actor->onEvent(&stick);
+  ORV::EventHanging hang;
+  hang.m_polyline = stick.m_polyline;
+  hang.m_actor = stick.m_actor;
+  hang.m_edge = 1;
+  hang.m_weight = 2.0f;
+  hang.m_hanging = 1;
+  m_actor->onEvent(&hang);
+  ASSERT_EQ(body.getHangingActors().size(), 1u);
+  m_rider.reset();  // destroyed without letting go
+  for (auto& particle : body.getParticles()) particle.m_body->m_force = ORV::Vector2();
+  body.update(kDt);
+  EXPECT_TRUE(body.getStuckActors().empty());
+  EXPECT_TRUE(body.getHangingActors().empty());
+  EXPECT_EQ(body.getParticles()[1].m_body->getForce(), ORV::Vector2());
+}
+
 TEST_F(SoftPlatformTest, withoutPolylineEveryPolylineEventIsIgnored) {
   m_actor = makeActor("owner.act");
   ORV::SoftPlatform body;
