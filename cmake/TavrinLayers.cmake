@@ -57,6 +57,7 @@ set(TAVRIN_LAYER_engine
   fx
   gameplay
   sound
+  terrain
 )
 
 set(TAVRIN_LAYER_game

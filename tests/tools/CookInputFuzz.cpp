@@ -32,7 +32,7 @@ Tool& tool() {
 
 const char* const kSeeds[] = {
     R"({"NAME": "Scene", "ObjectId": 1, "sceneTag": "demo",
-        "ZODUDS": [{"NAME": "Zodud", "USERFRIENDLY": "ground", "POINTS": [[0, 0], [4, 0], [4, 1]], "loop": 1}],
+        "ZODUDS": [{"NAME": "Zodud", "USERFRIENDLY": "ground", "POINTS": [{"POS": [0, 0]}, {"POS": [4, 0]}, {"POS": [4, 1]}, {"POS": [0, 0]}], "loop": 1}],
         "ACTORS": [{"NAME": "Actor", "USERFRIENDLY": "crate", "LUA": "actors/crate.act", "POS2D": [1, 2],
                     "ANGLE": 45, "BOUND": 1, "parentBind": {"parentPath": "..|room|door", "type": "BoneName"},
                     "COMPONENTS": [{"NAME": "PhysComponent"}]},

@@ -19,7 +19,7 @@
 #include "engine/physics/GameMaterial_Template.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/Zodud.h"
+#include "engine/terrain/Zodud.h"
 #include "engine/spawn/SubSceneActor.h"
 #include "support/TempDir.h"
 
@@ -67,7 +67,7 @@ class CookToolTest : public ::testing::Test {
 const char* kLevel = R"({
   "NAME": "Scene", "ObjectId": 99, "sceneTag": "level",
   "ZODUDS": [{"NAME": "Zodud", "ObjectId": 5, "USERFRIENDLY": "ground",
-              "POINTS": [[0, 0], [8, 0], [8, 2]], "config": "terrain/rock.zcfg"}],
+              "POINTS": [{"POS": [0, 0]}, {"POS": [8, 0]}, {"POS": [8, 2]}], "config": "terrain/rock.zcfg"}],
   "ACTORS": [
     {"NAME": "Actor", "ObjectId": 6, "USERFRIENDLY": "crate", "LUA": "actors/crate.act",
      "POS2D": [1, 2], "RELATIVEZ": 0.5, "ANGLE": 90, "SCALE": [2, 0.5], "STARTFLIPPED": 1,
@@ -99,7 +99,7 @@ TEST_F(CookToolTest, aLevelCooksToTheFileTheEngineReadsAndDumpsBackToItsDescript
   EXPECT_EQ(scene.getUniqueId(), 99u);
   EXPECT_EQ(scene.getSceneTag(), ORV::NameId::fromCString("level"));
   ASSERT_EQ(scene.getZoduds().size(), 1u);
-  EXPECT_EQ(scene.getZoduds()[0]->points().size(), 3u);
+  EXPECT_EQ(scene.getZoduds()[0]->pointList().getCount(), 3u);
   ASSERT_EQ(scene.getActors().size(), 3u);
   auto& crate = static_cast<ORV::Actor&>(*scene.getActors()[0]);
   EXPECT_STREQ(crate.getTemplatePath().name(), "crate.act");
@@ -158,7 +158,7 @@ TEST_F(CookToolTest, badDescriptionsAreRefusedWithOneLineNamingTheFileAndTheJson
        "extraPath: file name of 48 characters"},
       {"path too long", R"({"NAME": "Scene", "extraPath": ")" + longFolder + "/" + longFolder + R"(/x.isc"})",
        "extraPath: path of"},
-      {"degenerate terrain", R"({"NAME": "Scene", "ZODUDS": [{"NAME": "Zodud", "POINTS": [[0, 0]]}]})",
+      {"degenerate terrain", R"({"NAME": "Scene", "ZODUDS": [{"NAME": "Zodud", "POINTS": [{"POS": [0, 0]}]}]})",
        "ZODUDS[0]: the engine drops this element"},
       {"duplicate ids",
        R"({"NAME": "Scene", "ACTORS": [{"NAME": "Actor", "ObjectId": 3, "LUA": "a/b.act"},

@@ -13,6 +13,7 @@ void registerCookFormats(CookRegistry& registry) {
   registry.addFormat({"Actor_Template", ".act"});
   registry.addFormat({"GameMaterial_Template", ".gmt"});
   registry.addFormat({"FactionManager_Template", ".isg"});
+  registry.addFormat({"ZodudConfig", ".fcg"});
   registry.addFormat(atlasCookFormat(registry));
 
   // animation data: objects with a symmetric serialize of their own, cooked by their own JSON roads

@@ -6,9 +6,11 @@
 #include "engine/core/BaseObject.h"
 #include "engine/core/BaseObjectFactory.h"
 #include "engine/events/Event.h"
+#include "engine/resources/ResourceManager.h"
 #include "engine/spawn/ActorsManager.h"
 #include "engine/templates/TemplateDatabase.h"
 #include "engine/templates/TemplateObj.h"
+#include "engine/terrain/ZodudConfig.h"
 
 namespace TavrinCook {
 
@@ -27,6 +29,8 @@ std::unique_ptr<CookRegistry> CookRegistry::forRunningEngine() {
     registry->addClassMap("component templates", templates->getComponentTemplateFactory());
     registry->addClassMap("template objects", templates->getTemplateObjectFactory());
   }
+  if (ORV::ResourceManager* resources = ORV::ResourceManager::instance())
+    registry->addClassMap("resources", resources->getDataClasses());
   registerCookFormats(*registry);
   return registry;
 }
@@ -129,6 +133,8 @@ bool serializeObject(ORV::IRTTIObject& object, ORV::CSerializerObject& serialize
     component->serialize(serializer, flags);
   } else if (auto* event = dynamic_cast<ORV::Event*>(&object)) {
     event->serialize(serializer, flags);
+  } else if (auto* config = dynamic_cast<ORV::ZodudConfig*>(&object)) {
+    config->serialize(serializer, flags);
   } else {
     return false;
   }

@@ -25,10 +25,12 @@
 #include "engine/physics/platforms/PolylineComponent.h"
 #include "engine/physics/platforms/ProceduralSoftPlatformComponent.h"
 #include "engine/render/TextureGraphicComponent.h"
+#include "engine/resources/ResourceManager.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/Zodud.h"
+#include "engine/terrain/Zodud.h"
 #include "engine/spawn/SubSceneActor.h"
 #include "engine/spawn/SubSceneComponent.h"
+#include "engine/terrain/ZodudConfig.h"
 
 namespace ORV {
 
@@ -97,6 +99,8 @@ void registerEngineClasses(const EngineFactoryMaps& maps) {
   if (BaseObjectFactory* objects = BaseObjectFactory::instance()) registerClass<SubSceneActor>(objects->getMap());
   if (BaseObjectFactory* objects = BaseObjectFactory::instance()) registerClass<Zodud>(objects->getMap());
   if (BaseObjectFactory* objects = BaseObjectFactory::instance()) registerClass<PolyLine>(objects->getMap());
+  // resources with a data form of their own: read from their cooked files by the resource manager
+  if (ResourceManager* resources = ResourceManager::instance()) registerClass<ZodudConfig>(resources->getDataClasses());
 }
 
 }  // namespace ORV

@@ -13,7 +13,7 @@
 #include "engine/physics/PolyLine.h"
 #include "engine/physics/StickToPolylineInternal.h"
 #include "engine/physics/StickToPolylinePhysComponent.h"
-#include "engine/scene/Zodud.h"
+#include "engine/terrain/Zodud.h"
 
 namespace ORV {
 

@@ -110,6 +110,11 @@ class Resource : public IRTTIObject {
   /// The loaded word: 1 once the data is in memory.
   std::uint32_t getLoadedWord() const { return m_loaded; }
 
+ protected:
+  /// For a resource made as a plain data object (by a class factory, to read or
+  /// write its data form) that no manager holds: its creator deletes it directly.
+  void markUnmanaged() { m_logicalUsers = 0; }
+
  private:
   friend class ResourceManager;
 

@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 
+#include "engine/core/ClassFactoryMap.h"
 #include "engine/core/TemplateSingleton.h"
 #include "engine/resources/Resource.h"
 #include "engine/resources/ResourceLoader.h"
@@ -82,6 +83,10 @@ class ResourceManager final : public TemplateSingleton<ResourceManager> {
   ResourceLoader& getLoader() { return *m_loader; }
   /// The map of a type 0..11 (read-only view for debug displays and tests).
   const ResourceMap& getMap(std::uint32_t type) const;
+  /// Resource classes with a data form of their own (read from their cooked
+  /// file by their own serialize), by class id: what the content tool cooks.
+  ClassFactoryMap& getDataClasses() { return m_dataClasses; }
+  const ClassFactoryMap& getDataClasses() const { return m_dataClasses; }
 
  private:
   /// A new resource of a file-backed type; null when the type has no class.
@@ -89,6 +94,7 @@ class ResourceManager final : public TemplateSingleton<ResourceManager> {
 
   std::unique_ptr<ResourceLoader> m_loader;
   std::array<ResourceMap, ResourceType::kMapCount> m_maps;
+  ClassFactoryMap m_dataClasses;
 };
 
 }  // namespace ORV

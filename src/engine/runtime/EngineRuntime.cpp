@@ -18,6 +18,8 @@
 #include "engine/render/GFXAdapter_Vesk.h"
 #include "engine/render/UVAtlasManager.h"
 #include "engine/resources/ResourceManager.h"
+#include "engine/terrain/ZodudConfig.h"
+#include "engine/terrain/ZodudFrameServices.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/WorldManager.h"
@@ -58,6 +60,7 @@ EngineRuntime::EngineRuntime(const EngineRuntimeOptions& options) {
   m_actors = std::make_unique<ActorsManager>();
   m_animations = std::make_unique<AnimManager>();
   m_atlases = std::make_unique<UVAtlasManager>();
+  ResourceLoader::setCreator(ResourceType::kZodudConfig, &ZodudConfig::create);
   if (options.graphicsAdapter) {
     m_graphics = std::make_unique<GFXAdapter_Vesk>();
     m_graphics->setScreenSize(Vesk::getLogicalScreenWidth(), Vesk::getLogicalScreenHeight());
@@ -98,6 +101,9 @@ EngineRuntime::~EngineRuntime() {
   m_actorResources.reset();
   // textures give their platform textures back through the adapter: it goes after them
   m_resources.reset();
+  // terrain buffers still waiting for their release go back before the adapter
+  shutdownZodudFrameServices();
+  ResourceLoader::setCreator(ResourceType::kZodudConfig, nullptr);
   m_graphics.reset();
   m_atlases.reset();
   m_templates.reset();

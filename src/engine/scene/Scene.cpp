@@ -13,7 +13,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 #include "engine/scene/WorldManager.h"
-#include "engine/scene/Zodud.h"
+#include "engine/terrain/Zodud.h"
 #include "framework/Assert.h"
 
 namespace ORV {

@@ -162,7 +162,7 @@ class Scene : public BaseObject {
   /// Step 8 of reading: degenerate pieces and actors without template dropped.
   void dropDegenerateElements();
   /// Step 9 of reading: device variants, then every object added to the scene.
-  void addObjectsAfterReading();
+  void addObjectsAfterReading(bool loadResources);
   void registerUniqueId(Pickable* object);
   bool isQueuedForRemoval(const Pickable* object) const;
   /// The steps of flushing the removal queues: queued moves become removals and

@@ -4,7 +4,7 @@
 
 #include "engine/actors/Actor.h"
 #include "engine/actors/Pickable.h"
-#include "engine/scene/Zodud.h"
+#include "engine/terrain/Zodud.h"
 
 namespace ORV {
 

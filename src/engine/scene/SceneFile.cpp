@@ -12,7 +12,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneActorAccess.h"
 #include "engine/scene/SceneLink.h"
-#include "engine/scene/Zodud.h"
+#include "engine/terrain/Zodud.h"
 #include "framework/files/FileMgr.h"
 #include "platform/Log.h"
 
@@ -175,7 +175,7 @@ void Scene::serializeFields(CSerializerObject& serializer, std::uint32_t flags) 
       return;
     }
     dropDegenerateElements();
-    addObjectsAfterReading();
+    addObjectsAfterReading(serializer.runsLoadSteps());
   }
 }
 
@@ -231,7 +231,7 @@ void Scene::dropDegenerateElements() {
   }
 }
 
-void Scene::addObjectsAfterReading() {
+void Scene::addObjectsAfterReading(bool loadResources) {
   const SceneFileSettings& settings = SceneFileSettings::current();
   const bool reduced =
       settings.reducedDetail && settings.currentLevelIndex >= 50 && settings.currentLevelIndex <= 69;
@@ -241,9 +241,10 @@ void Scene::addObjectsAfterReading() {
   for (Zodud* piece : m_zoduds) {
     if (reduced) {
       const std::string variant = existingOptVariant(piece->getConfigPath());
-      if (!variant.empty()) piece->changeConfig(FilePath::fromCString(variant.c_str()));
+      if (!variant.empty()) piece->loadConfig(FilePath::fromCString(variant.c_str()));
     }
-    piece->bindConfig();
+    // terrain configurations are files of their own: a tool reading the scene loads none
+    if (loadResources) piece->ensureConfig();
     m_pickables.push(piece);
   }
 

@@ -7,7 +7,7 @@
 #include "engine/scene/SceneEventsListener.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/World.h"
-#include "engine/scene/Zodud.h"
+#include "engine/terrain/Zodud.h"
 #include "platform/time/Clock.h"
 
 namespace ORV {

@@ -40,7 +40,9 @@
 #include "engine/gameplay/FactionManager.h"
 #include "engine/gameplay/LinkComponent.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/Zodud.h"
+#include "engine/terrain/Zodud.h"
+#include "engine/terrain/ZodudConfig.h"
+#include "engine/resources/ResourceManager.h"
 #include "engine/spawn/SubSceneActor.h"
 #include "engine/spawn/SubSceneComponent.h"
 
@@ -58,6 +60,7 @@ enum class Role {
   Event,
   AnimTreeNodeTemplate,
   TemplateObject,
+  Resource,
 };
 
 struct ClassRow {
@@ -328,10 +331,13 @@ const ClassRow kEngineClasses[] = {
     {Role::AnimTreeNodeTemplate, "AnimTreeNodeSequence_Template", 0x355ce175},
     {Role::TemplateObject, "FactionManager_Template", 0x7e58190c},
     {Role::TemplateObject, "Actor_Template", 0x1b857bce},
-    {Role::TemplateObject, "GameMaterial_Template", 0xe2d3aa9c},};
+    {Role::TemplateObject, "GameMaterial_Template", 0xe2d3aa9c},
+    // resources with a data form of their own
+    {Role::Resource, "ZodudConfig", 0xfeefd98d},
+};
 
 /// Classes whose stated id is not the hash of their name (data files carry the stated one).
-const std::set<std::string> kStatedIdExceptions = {"Zodud"};
+const std::set<std::string> kStatedIdExceptions = {"Zodud", "ZodudConfig"};
 
 /// A class the engine makes today and the factory its data is read through.
 struct BuiltClass {
@@ -401,6 +407,8 @@ const BuiltClass kBuiltClasses[] = {
     built<ORV::PointsCollisionComponent_Template>(Role::ComponentTemplate, "PointsCollisionComponent_Template"),
     built<ORV::ProceduralSoftPlatformComponent_Template>(Role::ComponentTemplate,
                                                          "ProceduralSoftPlatformComponent_Template"),
+    // terrain
+    built<ORV::ZodudConfig>(Role::Resource, "ZodudConfig"),
 };
 
 /// The engine's factories as the running engine fills them.
@@ -413,6 +421,7 @@ struct RegisteredFactories {
                                        maps.aiActionTemplates, maps.events, maps.animTreeNodeTemplates,
                                        maps.templateObjects};
     if (role == Role::BaseObject) return engine.objects().getMap();
+    if (role == Role::Resource) return engine.resources().getDataClasses();
     ClassFactoryMap* map = byRole[static_cast<int>(role) - 1];
     // a role whose factory the engine does not have yet reads nothing
     static const ClassFactoryMap kNone;
@@ -431,6 +440,7 @@ NameId requiredBaseOf(Role role) {
     case Role::Event: return NameId(0x2e0a36e9u);
     case Role::AnimTreeNodeTemplate: return NameId(0x61d64ac7u);
     case Role::TemplateObject: return NameId::fromCString("TemplateObjBase");
+    case Role::Resource: return NameId(0x3205e118u);
   }
   return NameId();
 }
@@ -456,6 +466,7 @@ TEST(ClassRegistrationTest, tableHoldsEveryClassWithItsStatedId) {
   EXPECT_EQ(perRole[Role::Event], 134);
   EXPECT_EQ(perRole[Role::AnimTreeNodeTemplate], 12);
   EXPECT_EQ(perRole[Role::TemplateObject], 3);
+  EXPECT_EQ(perRole[Role::Resource], 1);
 }
 
 TEST(ClassRegistrationTest, registeringTwiceKeepsTheEntriesAndEveryEntryMatchesTheTable) {

@@ -49,6 +49,7 @@ TEST_F(SceneFileTest, anEmptyRecordGivesAnEmptySceneWithItsIdAndKeptFields) {
 }
 
 TEST_F(SceneFileTest, objectsJoinTheSceneWithTheirRecordsAndLinks) {
+  env.writeTerrainConfig("rock.zcfg.ckd");
   const ORV::FilePath path = env.writeScene(
       "level.isc",
       {{"ZODUDS",
@@ -56,7 +57,7 @@ TEST_F(SceneFileTest, objectsJoinTheSceneWithTheirRecordsAndLinks) {
               {"USERFRIENDLY", "ground"},
               {"POS2D", {1, 2}},
               {"RELATIVEZ", 3},
-              {"POINTS", {{0, 0}, {10, 0}, {10, 5}}},
+              {"POINTS", {{{"POS", {0, 0}}}, {{"POS", {10, 0}}}, {{"POS", {10, 5}}}}},
               {"config", "terrain/rock.zcfg"}}}},
        {"ACTORS",
         {Json{{"NAME", "Actor"},
@@ -73,8 +74,8 @@ TEST_F(SceneFileTest, objectsJoinTheSceneWithTheirRecordsAndLinks) {
   ASSERT_TRUE(scene.loadFromFile(path));
   ASSERT_EQ(scene.getZoduds().size(), 1u);
   ORV::Zodud& ground = *scene.getZoduds()[0];
-  EXPECT_EQ(ground.points().size(), 3u);
-  EXPECT_EQ(ground.points()[2].y, 5.0f);
+  EXPECT_EQ(ground.pointList().getCount(), 3u);
+  EXPECT_EQ(ground.pointList().m_edges[2].m_pos.y, 5.0f);
   EXPECT_STREQ(ground.getConfigPath().name(), "rock.zcfg");
   EXPECT_TRUE(ground.isConfigBound());
   EXPECT_EQ(ground.getInitialPos().x, 1.0f);
@@ -225,12 +226,13 @@ TEST(SceneFileRulesTest, subScenesDroppedByDetailLevelAndDeviceTier) {
 }
 
 TEST_F(SceneFileTest, reducedDetailUsesOptVariantsThatExistOnlyForLevels50To69) {
-  env.writeRaw("rock_opt.cfg.ckd", "x");
+  // terrain pieces keep a configuration path only when it loads
+  for (const char* config : {"rock_opt.cfg.ckd", "rock.cfg.ckd", "sand.cfg.ckd"}) env.writeTerrainConfig(config);
   env.writeRaw("crate_opt.act.ckd", "x");
   const Json description = {
       {"ZODUDS",
-       {Json{{"NAME", "Zodud"}, {"USERFRIENDLY", "rock"}, {"POINTS", {{0, 0}, {1, 0}}}, {"config", "t/rock.cfg"}},
-        Json{{"NAME", "Zodud"}, {"USERFRIENDLY", "sand"}, {"POINTS", {{0, 0}, {1, 0}}}, {"config", "t/sand.cfg"}}}},
+       {Json{{"NAME", "Zodud"}, {"USERFRIENDLY", "rock"}, {"POINTS", {{{"POS", {0, 0}}}, {{"POS", {1, 0}}}}}, {"config", "t/rock.cfg"}},
+        Json{{"NAME", "Zodud"}, {"USERFRIENDLY", "sand"}, {"POINTS", {{{"POS", {0, 0}}}, {{"POS", {1, 0}}}}}, {"config", "t/sand.cfg"}}}},
       {"ACTORS", {actor("crate", "a/crate.act")}}};
   const ORV::FilePath path = env.writeScene("opt.isc", description);
   struct Case {

@@ -119,7 +119,8 @@ TEST_F(SceneManagerTest, theLoaderSpendsTenMillisecondsOfActorsAndAHundredTerrai
   for (int i = 0; i < 5; ++i) scene->addPickable(new LoadCounter());
   for (int i = 0; i < 150; ++i) {
     auto* piece = new ORV::Zodud();
-    piece->points() = {{0, 0}, {1, 0}};
+    piece->pointList().insertPoint({0, 0});
+    piece->pointList().insertPoint({1, 0});
     scene->addPickable(piece);
   }
   scene->flushPending(false);

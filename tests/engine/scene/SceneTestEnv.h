@@ -14,7 +14,9 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/WorldManager.h"
-#include "engine/scene/Zodud.h"
+#include "engine/core/SerializeContainers.h"
+#include "engine/terrain/Zodud.h"
+#include "engine/terrain/ZodudConfig.h"
 #include "support/EngineTestEnv.h"
 
 namespace SceneTest {
@@ -75,6 +77,12 @@ class SceneEnv : public TestSupport::EngineTestEnv {
     if (player) components.push_back(&m_player);
     templates.define(fileName, std::move(components), updateType);
   }
+  /// A default terrain configuration cooked under name (the path's file name + ".ckd").
+  void writeTerrainConfig(const std::string& name) {
+    ORV::ZodudConfig config;
+    const std::vector<std::uint8_t> bytes = ORV::writeObjectToBytes(config, 0);
+    writeRaw(name, std::string(bytes.begin(), bytes.end()));
+  }
 
  private:
   ComponentTemplate<CountingComponent> m_counting;
@@ -85,7 +93,7 @@ class SceneEnv : public TestSupport::EngineTestEnv {
 inline TavrinCook::Json piece(const char* name, int points, bool loop) {
   TavrinCook::Json p = {{"NAME", "Zodud"}, {"USERFRIENDLY", name}, {"loop", loop ? 1 : 0}};
   p["POINTS"] = TavrinCook::Json::array();
-  for (int i = 0; i < points; ++i) p["POINTS"].push_back({float(i), float(i % 2)});
+  for (int i = 0; i < points; ++i) p["POINTS"].push_back({{"POS", {float(i), float(i % 2)}}});
   return p;
 }
 

@@ -34,7 +34,8 @@ class WorldGridTest : public ::testing::Test {
   /// A 10 x 10 terrain piece at (x, y), entered in the grid.
   ORV::Zodud* addPiece(float x, float y) {
     auto* piece = new ORV::Zodud();
-    piece->points() = {{0, 0}, {1, 0}};
+    piece->pointList().insertPoint({0, 0});
+    piece->pointList().insertPoint({1, 0});
     piece->setLocalBoundingBox({{-5, -5}, {5, 5}});
     piece->setPos({x, y, 0});
     scene->addPickable(piece);

@@ -19,7 +19,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 #include "engine/scene/WorldManager.h"
-#include "engine/scene/Zodud.h"
+#include "engine/terrain/Zodud.h"
 #include "engine/spawn/ActorsManager.h"
 #include "engine/spawn/SpawnPool.h"
 #include "engine/spawn/SubSceneActor.h"
@@ -77,9 +77,10 @@ class SpawnEnv : public TestSupport::EngineTestEnv {
   EventLogComponent_Template m_eventLog;
 };
 
-/// A terrain piece description at pos.
+/// A terrain piece description at pos (its pivot, the position it reports, at its origin).
 inline TavrinCook::Json piece(const char* name, float x, float y) {
-  return {{"NAME", "Zodud"}, {"USERFRIENDLY", name}, {"POS2D", {x, y}}, {"POINTS", {{0.0f, 0.0f}, {1.0f, 0.0f}}}};
+  return {{"NAME", "Zodud"}, {"USERFRIENDLY", name}, {"POS2D", {x, y}}, {"pivotMode", 6},
+          {"POINTS", {{{"POS", {0.0f, 0.0f}}}, {{"POS", {1.0f, 0.0f}}}}}};
 }
 
 inline TavrinCook::Json thing(const char* name, float x, float y, const char* templatePath = "actors/thing.act") {

@@ -1212,6 +1212,12 @@ bool Painter::paintBackground(const std::string& kind, double w, double h, std::
     launch(w, h);
   } else if (kind == "tiles") {
     tiles(w, h);
+  } else if (kind == "terraingrass") {
+    terrainGrass(w, h);
+  } else if (kind == "terrainrock") {
+    terrainRock(w, h);
+  } else if (kind == "terraincliff") {
+    terrainCliff(w, h);
   } else if (kind == "deathpattern") {
     set(colour("night_dark"));
     cairo_paint(m_cr);
@@ -1314,6 +1320,91 @@ void Painter::tiles(double w, double h) {
     cairo_rectangle(m_cr, x, 3 * t, t, t);
     set(snow ? colour("sky").shade(0.6) : colour("earth_dark"));
     cairo_fill(m_cr);
+  }
+}
+
+void Painter::terrainGrass(double w, double h) {
+  // The top edge of ground: blades above, a grass band with its outline, then
+  // earth that fades out so the fill below shows through. Every shape repeats
+  // with a period that divides the width, so the strip tiles along u.
+  const double top = h * 0.22;
+  const double grassBottom = h * 0.62;
+  const int blades = 16;
+  const double step = w / blades;
+  cairo_pattern_t* earth = cairo_pattern_create_linear(0, grassBottom - 4, 0, h);
+  const Colour e = colour("earth");
+  cairo_pattern_add_color_stop_rgba(earth, 0, e.r, e.g, e.b, 1);
+  cairo_pattern_add_color_stop_rgba(earth, 1, e.r, e.g, e.b, 0);
+  cairo_rectangle(m_cr, 0, grassBottom - 4, w, h - grassBottom + 4);
+  cairo_set_source(m_cr, earth);
+  cairo_fill(m_cr);
+  cairo_pattern_destroy(earth);
+  set(colour("earth_dark").withAlpha(0.7));
+  for (int k = 0; k < 8; ++k) {
+    circle((k + 0.5) * w / 8, grassBottom + 6 + (k % 2) * 5, 2.5);
+    cairo_fill(m_cr);
+  }
+  auto grass = [&] {
+    cairo_move_to(m_cr, -1, grassBottom);
+    cairo_line_to(m_cr, -1, top + 4);
+    for (int i = 0; i < blades; ++i) {
+      const double x = i * step;
+      cairo_line_to(m_cr, x + step * 0.5, top - (i % 3 == 0 ? 6 : 2));
+      cairo_line_to(m_cr, x + step, top + 4);
+    }
+    cairo_line_to(m_cr, w + 1, grassBottom);
+    cairo_curve_to(m_cr, w * 0.75, grassBottom + 5, w * 0.25, grassBottom + 5, -1, grassBottom);
+    cairo_close_path(m_cr);
+  };
+  solid(grass, colour("leaf"), 3);
+  set(colour("leaf_dark").withAlpha(0.8));
+  for (int i = 0; i < blades; i += 2) {
+    cairo_move_to(m_cr, i * step + step * 0.3, grassBottom - 6);
+    cairo_line_to(m_cr, i * step + step * 0.6, top + 12);
+    cairo_line_to(m_cr, i * step + step * 0.9, grassBottom - 6);
+    cairo_close_path(m_cr);
+    cairo_fill(m_cr);
+  }
+}
+
+void Painter::terrainRock(double w, double h) {
+  // Rock that tiles both ways: stones drawn again across each border.
+  set(colour("stone_dark"));
+  cairo_paint(m_cr);
+  const double cell = w / 4;
+  for (int row = 0; row < 4; ++row) {
+    for (int col = 0; col < 4; ++col) {
+      const double cx = col * cell + (row % 2) * cell * 0.5 + cell * 0.5;
+      const double cy = row * (h / 4) + h / 8;
+      for (double dx : {-w, 0.0, w}) {
+        for (double dy : {-h, 0.0, h}) {
+          solid([&] { roundRect(cx + dx - cell * 0.42, cy + dy - h / 10, cell * 0.84, h / 5, 10); },
+                (row + col) % 3 == 0 ? colour("earth") : colour("stone"), 2.5);
+        }
+      }
+    }
+  }
+}
+
+void Painter::terrainCliff(double w, double h) {
+  // A cliff side: layered stone between two outlines, cracks at fixed steps.
+  cairo_rectangle(m_cr, 0, h * 0.1, w, h * 0.8);
+  set(colour("stone"));
+  cairo_fill(m_cr);
+  cairo_rectangle(m_cr, 0, h * 0.55, w, h * 0.35);
+  set(colour("stone_dark"));
+  cairo_fill(m_cr);
+  set(colour("outline"));
+  cairo_rectangle(m_cr, 0, h * 0.1, w, 3);
+  cairo_rectangle(m_cr, 0, h * 0.9 - 3, w, 3);
+  cairo_fill(m_cr);
+  for (int k = 0; k < 4; ++k) {
+    const double x = (k + 0.3) * w / 4;
+    stroke([&] {
+      cairo_move_to(m_cr, x, h * 0.1);
+      cairo_line_to(m_cr, x + 6, h * 0.35);
+      cairo_line_to(m_cr, x - 2, h * 0.6);
+    }, 2, colour("outline"));
   }
 }
 

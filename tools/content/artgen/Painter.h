@@ -64,6 +64,10 @@ class Painter {
   void tutorial(int page, double w, double h);
   void titleCard(int which, double w, double h);
   void gamePad(double w, double h);
+  // Terrain: strips tile along u (the width), fills both ways.
+  void terrainGrass(double w, double h);
+  void terrainRock(double w, double h);
+  void terrainCliff(double w, double h);
 
   cairo_t* m_cr;
   const Palette& m_palette;

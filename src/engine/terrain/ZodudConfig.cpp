@@ -1,0 +1,356 @@
+#include "engine/terrain/ZodudConfig.h"
+
+#include <string>
+
+#include "engine/animation/AnimMeshInstance.h"
+#include "engine/animation/AnimTrackRef.h"
+#include "engine/core/CSerializerObject.h"
+#include "engine/core/CSerializerObjectBinary.h"
+#include "engine/core/SerializeContainers.h"
+#include "engine/resources/ResourceGroup.h"
+#include "engine/resources/ResourceManager.h"
+#include "engine/terrain/ZodudFrameServices.h"
+#include "framework/files/FileMgr.h"
+#include "platform/Log.h"
+
+namespace ORV {
+
+namespace {
+
+/// A packed colour field: the file holds alpha, red, green, blue.
+void serializePacked(CSerializerObject& s, const char* name, std::uint32_t& color) {
+  std::uint32_t onFile = packedColorToFile(color);
+  s.serializeU32(name, onFile);
+  color = packedColorFromFile(onFile);
+}
+
+void serializePair(CSerializerObject& s, const char* name, Vector2& pair) {
+  s.serializeF32(name, pair.x);
+  s.serializeF32(name, pair.y);
+}
+
+void serializeIndexVector(CSerializerObject& s, const char* name, std::vector<std::int32_t>& list) {
+  serializeContainer(s, name, list, [](CSerializerObject& e, std::int32_t& v) { e.serializeI32("VAL", v); }, 4);
+}
+
+/// Fails a reading stream with what was found (the binary reader; the content
+/// tool checks its descriptions on the binary form it writes).
+void failRead(CSerializerObject& s, const std::string& found) {
+  if (auto* binary = dynamic_cast<CSerializerObjectBinary*>(&s)) binary->getArchive()->fail("at most 3 fluid layers, as many as the layer count", found);
+}
+
+}  // namespace
+
+// ---- records --------------------------------------------------------------------------
+
+void ZodudCollisionConfig::serialize(CSerializerObject& s) {
+  s.serializeF32("offset", m_offset);
+  s.serializeU32("enabled", m_enabled);
+  s.serializeU32("word1", m_word1);
+  s.serializeU32("word2", m_word2);
+  serializePair(s, "extraPoint1", m_extraPoint1);
+  serializePair(s, "extraPoint2", m_extraPoint2);
+  serializePair(s, "extraPoint3", m_extraPoint3);
+  serializePair(s, "extraPoint4", m_extraPoint4);
+}
+
+void ZodudVertexAnimConfig::serialize(CSerializerObject& s) {
+  s.serializeF32("waveSpeed", m_waveSpeed);
+  s.serializeF32("phaseStep", m_phaseStep);
+  serializePair(s, "weight", m_weight);
+  serializePair(s, "oscillatorStep", m_oscillatorStep);
+  serializePair(s, "amplitude", m_amplitude);
+  s.serializeF32("oscillatorStep3", m_oscillatorStep3);
+  s.serializeU32("useFixedDirection", m_useFixedDirection);
+  s.serializeF32("direction", m_direction);
+}
+
+void ZodudFluidLayerConfig::serialize(CSerializerObject& s) {
+  s.serializeF32("limit", m_limit);
+  s.serializeColor("color", m_color);
+  s.serializeFilePath("materialA", m_materialA);
+  s.serializeFilePath("materialB", m_materialB);
+  s.serializeF32("value1", m_value1);
+  s.serializeI32("value2", m_value2);
+  s.serializeU32("value3", m_value3);
+  s.serializeF32("value5", m_value5);
+  s.serializeU32("value4", m_value4);
+}
+
+ZodudTextureConfig::ZodudTextureConfig() = default;
+ZodudTextureConfig::~ZodudTextureConfig() = default;
+ZodudTextureConfig::ZodudTextureConfig(ZodudTextureConfig&&) noexcept = default;
+ZodudTextureConfig& ZodudTextureConfig::operator=(ZodudTextureConfig&&) noexcept = default;
+
+void ZodudTextureConfig::dropAnimation() {
+  m_animInstance.reset();
+  m_animTrackRef.reset();
+}
+
+void ZodudTextureConfig::serialize(CSerializerObject& s) {
+  if (s.isReading()) {
+    m_type = kTypeTexture;
+    dropAnimation();
+    m_gameMaterial = FilePath();
+  }
+  s.serializeWideString("texturePath", m_texturePath);
+  s.serializeWideString("texturePath2", m_texturePath2);
+  s.serializeWideString("animPath", m_animPath);
+  for (std::uint32_t& word : m_animParams) s.serializeU32("animParams", word);
+  serializePacked(s, "animColor", m_animColor);
+  for (std::uint32_t& word : m_animOverride) s.serializeU32("animOverride", word);
+  s.serializeF32("animTimeOffset", m_animTimeOffset);
+  s.serializeFilePath("gameMaterial", m_gameMaterial);
+  s.serializeWideString("name", m_name);
+  serializePacked(s, "color", m_color);
+  if (s.openGroup("collision")) {
+    m_collision.serialize(s);
+    s.closeGroup();
+  }
+  if (s.openGroup("collision2")) {
+    m_collision2.serialize(s);
+    s.closeGroup();
+  }
+  serializePair(s, "uvScrollSpeed", m_uvScrollSpeed);
+  s.serializeF32("uvRotationSpeed", m_uvRotationSpeed);
+  s.serializeU8("alpha1", m_alpha1);
+  s.serializeU8("alpha2", m_alpha2);
+  s.serializeU32("blendMode", m_material.blendMode);
+  s.serializeU32("materialKind", m_material.materialKind);
+  for (int i = 0; i < 7; ++i) s.serializeU32("materialParams", m_material.params[i]);
+  s.serializeU32("type", m_type);
+  s.serializeF32("fillOffset", m_fillOffset);
+}
+
+void ZodudTextureConfig::requestResources(ResourceGroup& group) {
+  if (!m_texturePath.isEmpty() && m_type == kTypeTexture)
+    m_texture = group.addResourceByPath(ResourceType::kTexture, FilePath::fromWideString(m_texturePath));
+  if (!m_texturePath2.isEmpty())
+    m_texture2 = group.addResourceByPath(ResourceType::kTexture, FilePath::fromWideString(m_texturePath2));
+  if (!m_animPath.isEmpty() && m_type == kTypeAnimated)
+    m_texture = group.addResourceByPath(ResourceType::kAnimTrack, FilePath::fromWideString(m_animPath));
+}
+
+// ---- the configuration ----------------------------------------------------------------
+
+ZodudConfig::ZodudConfig(const FilePath& path) : Resource(path) {
+  path.copyToNarrowString(m_path);
+  m_pathId = path.isEmpty() ? NameId() : path.getNameId();
+  m_directionTextureIndices.assign(kDirectionSectors, -1);
+  m_quadrantTextureIndices.assign(kQuadrants, -1);
+  if (ResourceManager* resources = ResourceManager::instance())
+    m_dependencyGroup = resources->getOrCreateResource(ResourceType::kGroup, FilePath());
+}
+
+ZodudConfig::~ZodudConfig() {
+  unload();
+  reset();
+  if (m_dependencyGroup.isValid()) {
+    if (ResourceManager* resources = ResourceManager::instance()) resources->release(m_dependencyGroup);
+    m_dependencyGroup.reset();
+  }
+  removeFromAnimatedTextureLists(this);
+}
+
+ResourceGroup* ZodudConfig::getDependencyGroup() const {
+  return static_cast<ResourceGroup*>(m_dependencyGroup.get());
+}
+
+void ZodudConfig::setStatic(bool isStaticValue) {
+  Resource::setStatic(isStaticValue);
+  if (ResourceGroup* group = getDependencyGroup()) group->setStatic(isStaticValue);
+}
+
+void ZodudConfig::load() {
+  if (ResourceGroup* group = getDependencyGroup()) group->addPhysicalUser();
+}
+
+void ZodudConfig::unload() {
+  for (ZodudTextureConfig& entry : m_textures) entry.dropAnimation();
+  ResourceGroup* group = getDependencyGroup();
+  if (group != nullptr && group->getPhysicalUsers() > 0) group->removePhysicalUser();
+}
+
+void ZodudConfig::reset() {
+  ResourceGroup* group = getDependencyGroup();
+  for (ZodudTextureConfig& entry : m_textures) {
+    if (group != nullptr && entry.m_texture.isValid()) group->removeResource(entry.m_texture);
+    if (group != nullptr && entry.m_texture2.isValid()) group->removeResource(entry.m_texture2);
+  }
+  m_textures.clear();
+  m_directionTextureIndices.assign(kDirectionSectors, -1);
+  m_quadrantTextureIndices.assign(kQuadrants, -1);
+}
+
+void ZodudConfig::requestResources() {
+  m_texturesRequested = 1;
+  ResourceGroup* group = getDependencyGroup();
+  if (group == nullptr) return;
+  for (std::int32_t index : m_directionTextureIndices) {
+    if (index < 0 || std::size_t(index) >= m_textures.size()) continue;
+    ZodudTextureConfig& entry = m_textures[std::size_t(index)];
+    if (entry.m_texturePath.isEmpty()) continue;
+    const std::uint32_t type =
+        entry.m_type == ZodudTextureConfig::kTypeAnimated ? ResourceType::kAnimTrack : ResourceType::kTexture;
+    entry.m_texture = group->addResourceByPath(type, FilePath::fromWideString(entry.m_texturePath));
+  }
+  for (ZodudTextureConfig& entry : m_textures) entry.requestResources(*group);
+}
+
+void ZodudConfig::serialize(CSerializerObject& s, std::uint32_t /*flags*/) {
+  if (!s.openGroup("ZodudConfig")) return;
+  s.serializeU32("reserved0", m_reserved0);
+  if (s.isReading()) reset();
+  serializeIndexVector(s, "directionTextureIndices", m_directionTextureIndices);
+  serializeIndexVector(s, "quadrantTextureIndices", m_quadrantTextureIndices);
+  if (s.isReading()) m_textures.clear();
+  serializeContainer(s, "textures", m_textures, [](CSerializerObject& e, ZodudTextureConfig& entry) { entry.serialize(e); },
+                     100);
+  s.serializeI32("fillTextureIndex", m_fillTextureIndex);
+  s.serializeFilePath("gameMaterial", m_gameMaterial);
+  s.serializeFilePath("gameMaterialEnd", m_gameMaterialEnd);
+  s.serializeFilePath("gameMaterialStart", m_gameMaterialStart);
+  // The region type is stored twice; the second one is the one used. The first
+  // is kept as read so that a file is written back byte for byte.
+  s.serializeNameId("regionTypeFirst", m_regionTypeFirst);
+  s.serializeU32("collisionFlip", m_collisionFlip);
+  s.serializeF32("collisionTolerance", m_collisionTolerance);
+  s.serializeI32("collisionMode", m_collisionMode);
+  s.serializeNameId("regionType", m_regionType);
+  s.serializeNarrowString("path", m_path);
+  s.serializeNameId("pathId", m_pathId);
+  s.serializeU32("useObjectScale", m_useObjectScale);
+  s.serializeF32("reserved1", m_reserved1);
+  s.serializeU32("reserved2", m_reserved2);
+  s.serializeF32("edgeOffset", m_edgeOffset);
+  s.serializeF32("depth", m_depth);
+  s.serializeU32("useDepth", m_useDepth);
+  s.serializeF32("edgeIntersectMargin", m_edgeIntersectMargin);
+  s.serializeF32("sectorHalfAngle", m_sectorHalfAngle);
+  s.serializeF32("cornerFactor", m_cornerFactor);
+  s.serializeF32("height", m_height);
+  s.serializeF32("width", m_width);
+  s.serializeU32("buildMethod", m_buildMethod);
+  s.serializeF32("minLengthFactor", m_minLengthFactor);
+  s.serializeF32("minLengthFactorAlt", m_minLengthFactorAlt);
+  s.serializeF32("overlayDensity", m_overlayDensity);
+  s.serializeF32("overlayScale", m_overlayScale);
+  s.serializeU32("useArcLength", m_useArcLength);
+  s.serializeU32("fillUseArcs", m_fillUseArcs);
+  s.serializeU32("collisionUseArcs", m_collisionUseArcs);
+  s.serializeF32("arcSubdivision", m_arcSubdivision);
+  s.serializeF32("fillArcSubdivision", m_fillArcSubdivision);
+  s.serializeF32("collisionArcSubdivision", m_collisionArcSubdivision);
+  s.serializeU32("reserved3", m_reserved3);
+  if (s.openGroup("collision")) {
+    m_collision.serialize(s);
+    s.closeGroup();
+  }
+  s.serializeF32("fillLineOffset", m_fillLineOffset);
+  s.serializeF32("fillUvAngle", m_fillUvAngle);
+  serializePair(s, "fillUvScale", m_fillUvScale);
+  if (s.openGroup("vertexAnim")) {
+    m_vertexAnim.serialize(s);
+    s.closeGroup();
+  }
+  serializePacked(s, "colorAdd", m_colorAdd);
+  s.serializeF32("fluidDamping", m_fluidDamping);
+  s.serializeF32("fluidHeightStep", m_fluidHeightStep);
+  s.serializeF32("fluidRestPull", m_fluidRestPull);
+  s.serializeF32("fluidImpulseA", m_fluidImpulseA);
+  s.serializeF32("fluidImpulseB", m_fluidImpulseB);
+  s.serializeF32("fluidImpulseRange", m_fluidImpulseRange);
+  s.serializeF32("fluidRestLevel", m_fluidRestLevel);
+  s.serializeF32("fluidPropagation", m_fluidPropagation);
+  s.serializeF32("fluidUpperLimit", m_fluidUpperLimit);
+  s.serializeF32("fluidLowerLimit", m_fluidLowerLimit);
+  s.serializeF32("fluidInfluence", m_fluidInfluence);
+  s.serializeF32("fluidSegmentLength", m_fluidSegmentLength);
+  s.serializeU32("fluidSegmentStep", m_fluidSegmentStep);
+  s.serializeF32("fluidParamA", m_fluidParamA);
+  s.serializeF32("fluidParamB", m_fluidParamB);
+  s.serializeF32("fluidInfluenceRange", m_fluidInfluenceRange);
+  s.serializeI32("fluidRampOut", m_fluidRampOut);
+  s.serializeI32("fluidRampIn", m_fluidRampIn);
+  s.serializeU32("fluidParamC", m_fluidParamC);
+  for (std::uint32_t& word : m_fluidParamD) s.serializeU32("fluidParamD", word);
+  for (std::uint32_t& word : m_fluidParamE) s.serializeU32("fluidParamE", word);
+  for (auto [side, name] : {std::pair{&m_fluidSideA, "fluidSideA"}, std::pair{&m_fluidSideB, "fluidSideB"}}) {
+    if (!s.openGroup(name)) continue;
+    s.serializeU32("enabled", side->m_enabled);
+    for (float& value : side->m_values) s.serializeF32("values", value);
+    s.closeGroup();
+  }
+  s.serializeF32("fluidSurfaceFactor", m_fluidSurfaceFactor);
+  s.serializeF32("fluidLengthFactor", m_fluidLengthFactor);
+  s.serializeF32("fluidMaxSpeed", m_fluidMaxSpeed);
+  s.serializeU32("fluidLayerCount", m_fluidLayerCount);
+  if (s.isReading()) m_fluidLayers.clear();
+  serializeContainer(s, "fluidLayers", m_fluidLayers,
+                     [](CSerializerObject& e, ZodudFluidLayerConfig& layer) { layer.serialize(e); }, 64);
+  if (s.isReading() && !s.hasFailed()) {
+    // A configuration may carry no layer records (only fluids read them); with
+    // records there are at most three, as many as the layer count says.
+    const std::size_t layers = m_fluidLayers.size();
+    if (layers > kMaxFluidLayers || m_fluidLayerCount > kMaxFluidLayers ||
+        (layers != 0 && layers != m_fluidLayerCount)) {
+      failRead(s, std::to_string(layers) + " layer records for a layer count of " + std::to_string(m_fluidLayerCount));
+    }
+  }
+  s.serializeU32("fluidCollisionSides", m_fluidCollisionSides);
+  s.serializeI32("secondaryTextureIndex", m_secondaryTextureIndex);
+  serializePair(s, "vertexDepthOffsets", m_vertexDepthOffsets);
+  s.serializeU32("invertFlipU", m_invertFlipU);
+  s.serializeU32("invertFlipV", m_invertFlipV);
+  s.serializeU32("scaleHeightWithLength", m_scaleHeightWithLength);
+  s.serializeNameId("auxId", m_auxId);
+  if (s.isReading()) m_auxValues.clear();
+  serializeKeyedMap(s, "auxValues", m_auxValues, [](CSerializerObject& e, std::int32_t& v) { e.serializeI32("value", v); },
+                    4);
+  s.serializeU32("updateType", m_updateType);
+  if (s.isReading()) m_texturesRequested = 0;
+  s.closeGroup();
+}
+
+// ---- loading --------------------------------------------------------------------------
+
+ZodudConfig* loadZodudConfig(const FilePath& path) {
+  ResourceManager* resources = ResourceManager::instance();
+  // without a file manager (a tool, a test without files) nothing can be read
+  if (resources == nullptr || path.isEmpty() || Vesk::FileMgr::findSingleton() == nullptr) return nullptr;
+  const WideString text = path.toWideString();
+  CSerializerObjectBinaryFile serializer;
+  if (!serializer.openPath(text, true)) {
+    const Platform::DataError error = serializer.getDataError();
+    if (error.isMissing()) {
+      Platform::logLine("ZODUD", "WARNING ! Missing file !!! Missing file: %s", text.toUtf8().get());
+    } else {
+      Platform::logLine("ZODUD", "%s", error.message().c_str());
+    }
+    return nullptr;
+  }
+  ResourceHandle handle;
+  bool created = false;
+  if (!resources->findResource(handle, path.getNameId(), ResourceType::kZodudConfig)) {
+    handle = resources->getOrCreateResource(ResourceType::kZodudConfig, path);
+    created = true;
+  }
+  auto* config = static_cast<ZodudConfig*>(handle.get());
+  if (config == nullptr) return nullptr;
+  config->reset();
+  config->serialize(serializer, SerializeFlags::kData);
+  if (serializer.hasFailed() || serializer.getArchive()->bytesLeft() != 0) {
+    Platform::DataError error = serializer.getDataError();
+    Platform::logLine("ZODUD", "%s",
+                      serializer.hasFailed() ? error.message().c_str()
+                                             : (std::string(text.toUtf8().get()) + ": bytes left after the configuration").c_str());
+    // no half-read configuration stays in use
+    config->reset();
+    if (created) resources->release(handle);
+    return nullptr;
+  }
+  resources->markLoaded(config);
+  return config;
+}
+
+}  // namespace ORV

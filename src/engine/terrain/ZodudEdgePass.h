@@ -1,0 +1,51 @@
+#pragma once
+// The edge pass every terrain build method starts with: the piece's polyline
+// is cut into ZodudBuildEdge records (one per segment of non-zero length) and
+// the corners between consecutive edges are solved: where the bands of two
+// edges meet on both sides (the miter points), how far the inner side is
+// shortened so the bands do not overlap, which edges are too short to carry
+// texture (merged into their predecessor or collapsed), and how long the
+// outer miter may grow. Also the small edge helpers the other passes share.
+//
+// All index arithmetic is modulo the edge count on a closed (looped) piece.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/terrain/ZodudBuildTypes.h"
+
+namespace ORV {
+
+class Zodud;
+class ZodudConfig;
+
+using ZodudEdgeList = std::vector<ZodudBuildEdge>;
+
+/// Fills edges from the piece's points; sets the build state's edge counts.
+void makeZodudEdgeList(const Zodud& zodud, ZodudEdgeList& edges);
+/// Solves every corner and finishes the list (enabled edges moved to the front).
+void solveZodudCorners(const Zodud& zodud, ZodudEdgeList& edges, bool collapseLastEdge);
+
+// ---- helpers ----------------------------------------------------------------------
+bool setEdgeVector(ZodudBuildEdge& edge, float vx, float vy);
+void moveEdgeStart(ZodudBuildEdge& edge, Vector2 newStart);
+void computeEdgeBand(ZodudBuildEdge& edge);
+Vector2 bandPointAtStart(const ZodudBuildEdge& edge, float f);
+Vector2 bandPointAtEnd(const ZodudBuildEdge& edge, float f);
+Vector2 cornerPointAt(const ZodudBuildEdge& edge, float f);
+bool heightsMatch(const ZodudBuildEdge& a, const ZodudBuildEdge& b);
+bool isHoleEdge(const ZodudBuildEdge& edge);
+bool isNoCollisionEdge(const ZodudBuildEdge& edge);
+std::uint32_t nextEdgeIndex(std::uint32_t i);
+std::uint32_t previousEdgeIndex(std::uint32_t i);
+/// Square start of a strip at the edge's polyline point: (bottom, top).
+void startCapPoints(const Zodud& zodud, const ZodudBuildEdge& edge, Vector2& bottom, Vector2& top);
+/// Square end at the given polyline point with the edge's starting point direction.
+void endCapPoints(const Zodud& zodud, const ZodudBuildEdge& edge, std::uint32_t pointIndex, Vector2& bottom,
+                  Vector2& top);
+std::uint32_t countEnabledEdges(const ZodudEdgeList& edges);
+std::uint32_t countCollapsedEdges(const ZodudEdgeList& edges);
+float minCornerEdgeLength();
+float minSwitchEdgeLength();
+
+}  // namespace ORV

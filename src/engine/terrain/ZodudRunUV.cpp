@@ -1,0 +1,160 @@
+#include "engine/terrain/ZodudRunUV.h"
+
+#include <cmath>
+
+#include "engine/terrain/Zodud.h"
+#include "engine/terrain/ZodudConfig.h"
+
+namespace ORV {
+
+namespace {
+
+ZodudBuildState& state() { return zodudBuildState(); }
+
+std::uint32_t runEdge(const ZodudEdgeRun& run, std::uint32_t k) {
+  const std::uint32_t n = state().edgeCount;
+  return n == 0 ? run.firstEdge + k : (run.firstEdge + k) % n;
+}
+
+}  // namespace
+
+std::uint32_t roundedSegmentCount(float a, float b, float c) {
+  const float value = std::floor(a * b * c + 0.5f);
+  return value < 1.0f ? 1u : std::uint32_t(value);
+}
+
+float arcChordLength(float angle, float radius) { return 2.0f * radius * std::sin(angle * 0.5f); }
+
+float arcCornerStep(float arcSubdivision, const ZodudBuildEdge& edge, std::uint32_t& segments, float& stepAngle,
+                    float& chord, float& half, float a, float b) {
+  const float angle = std::fabs(edge.cornerAngle);
+  segments = roundedSegmentCount(angle, arcSubdivision, edge.startScale);
+  stepAngle = angle / float(segments);
+  chord = arcChordLength(stepAngle, edge.startHeight) * a * b;
+  half = chord * float(segments) * 0.5f;
+  return half;
+}
+
+float scaledVectorLength(float a, float x, float y, float b) { return std::sqrt(x * x + y * y) * a * b; }
+
+float edgeTexturedLength(const Zodud& zodud, ZodudBuildEdge& edge, const ZodudBuildEdge* previous,
+                         const ZodudBuildEdge* next) {
+  const float k = 0.5f / state().width;
+  const std::vector<PolyLineEdge>& points = zodud.pointList().m_edges;
+  auto pointAt = [&](std::uint32_t index) { return index < points.size() ? points[index].m_pos : edge.start; };
+  float t = edge.visibleLength;
+  if (previous != nullptr && next != nullptr && isHoleEdge(*previous) && isHoleEdge(*next)) {
+    t = edge.pointIndex < points.size() ? points[edge.pointIndex].m_length : edge.length();
+  } else if (previous != nullptr && isHoleEdge(*previous)) {
+    t = edge.visibleLength + ((edge.start + edge.vector * edge.tStart) - pointAt(edge.pointIndex)).length();
+  } else if (next != nullptr && isHoleEdge(*next)) {
+    t = edge.visibleLength + ((edge.start + edge.vector * edge.tEnd) - pointAt(next->pointIndex)).length();
+  }
+  const float heights = (edge.startHeight + edge.endHeight) * k;
+  edge.texturedLength = heights > 0.0f ? t / heights : t;
+  return edge.texturedLength;
+}
+
+float cornerTexturedLength(const ZodudConfig& config, const ZodudEdgeRun& run, const ZodudBuildEdge& c,
+                           const ZodudBuildEdge& p) {
+  const float s = run.uvScale;
+  const bool same = heightsMatch(p, c);
+  if (config.m_useArcLength != 0) {
+    const float a = std::fabs(c.cornerAngle);
+    const std::uint32_t n = roundedSegmentCount(c.startScale, a, state().settings.arcSubdivision);
+    float length = s * arcChordLength(a / float(n), c.startHeight) * float(n) * 0.5f;
+    if (!same) length = (length + s * arcChordLength(a / float(n), p.endHeight) * float(n) * 0.5f) * 0.5f;
+    return length;
+  }
+  if (c.cornerAngle > 0.0f) {
+    float length = s * (c.startTop - c.topCorner).length();
+    if (!same) length = (length + s * (p.endTop - c.topCorner).length()) * 0.5f;
+    return length;
+  }
+  float length = s * (c.startBottom - c.bottomCorner).length();
+  if (!same) length = (length + s * (p.endBottom - c.bottomCorner).length()) * 0.5f;
+  return length;
+}
+
+void computeRunTexturedLengths(const Zodud& zodud, const ZodudConfig& config, ZodudEdgeList& edges,
+                               const ZodudEdgeRun& run) {
+  const std::uint32_t n = state().edgeCount;
+  if (run.edgeCount == 0 || n == 0) return;
+  const bool loop = zodud.isLoop();
+  auto previousOf = [&](std::uint32_t i) -> const ZodudBuildEdge* {
+    if (i == 0 && !loop) return nullptr;
+    return &edges[previousEdgeIndex(i)];
+  };
+  auto nextOf = [&](std::uint32_t i) -> const ZodudBuildEdge* {
+    if (i + 1 >= n && !loop) return nullptr;
+    return &edges[nextEdgeIndex(i)];
+  };
+  const std::uint32_t first = runEdge(run, 0);
+  edgeTexturedLength(zodud, edges[first], previousOf(first), nextOf(first));
+  float carry = 0.0f;
+  float previousSign = 0.0f;
+  for (std::uint32_t k = 1; k < run.edgeCount; ++k) {
+    const std::uint32_t ci = runEdge(run, k);
+    const std::uint32_t pi = runEdge(run, k - 1);
+    ZodudBuildEdge& c = edges[ci];
+    ZodudBuildEdge& p = edges[pi];
+    edgeTexturedLength(zodud, c, &p, nextOf(ci));
+    const float length = cornerTexturedLength(config, run, c, p);
+    const float sign = c.cornerAngle >= 0.0f ? 1.0f : -1.0f;
+    if (p.collapsed) {
+      carry = k == 1 ? 2.0f * length : carry + length;
+    } else {
+      if (c.collapsed && k == run.edgeCount - 1) p.texturedLength += length;
+      p.texturedLength += sign == previousSign ? carry + length : std::max(carry, length);
+      carry = length;
+    }
+    previousSign = sign;
+  }
+  ZodudBuildEdge& last = edges[runEdge(run, run.edgeCount - 1)];
+  if (!last.collapsed) last.texturedLength += carry;
+}
+
+void fitRunUV(const Zodud& zodud, const ZodudConfig& config, ZodudEdgeList& edges, ZodudEdgeRun& run) {
+  computeRunTexturedLengths(zodud, config, edges, run);
+  const float step = state().uvStep;
+  if (step == 0.0f || run.edgeCount == 0) {
+    run.uvScale = 0.0f;
+    return;
+  }
+  float sum = 0.0f;
+  for (std::uint32_t k = 0; k < run.edgeCount; ++k) sum += edges[runEdge(run, k)].texturedLength;
+  if (sum == 0.0f) {
+    run.uvScale = 0.0f;
+    return;
+  }
+  const float inverseLength = 1.0f / state().textureLength;
+  const float repeats = sum * inverseLength;
+  const float whole = std::floor(repeats);
+  const float r = whole + step * std::floor((repeats - whole) / step + 0.5f);
+  const float m = step - r >= 0.0f ? step : r;
+  run.uvScale = inverseLength * m / repeats;
+}
+
+bool fitRunsUV(const Zodud& zodud, ZodudEdgeList& edges, std::vector<ZodudEdgeRun>& runs) {
+  const ZodudConfig* config = zodud.getConfig();
+  if (config == nullptr) return false;
+  bool fitted = false;
+  for (ZodudEdgeRun& run : runs) {
+    if (run.textureIndex == -1) continue;
+    fitRunUV(zodud, *config, edges, run);
+    fitted = true;
+  }
+  return fitted;
+}
+
+float runUVStart() {
+  ZodudBuildState& s = state();
+  const float origin = s.uvOrigin.x;
+  const float step = s.uvStep;
+  if (origin == 0.0f || step == 0.0f) return 0.0f;
+  const float wrapped = std::floor(std::fmod(origin, 1.0f / step));
+  s.uvOrigin.x = wrapped;
+  return wrapped * step;
+}
+
+}  // namespace ORV

@@ -1,0 +1,378 @@
+// The terrain build road on a recording adapter: the corrected build settings,
+// the edge pass at corners, the run UV fit, strips of methods 1 and 8, the
+// fill, mesh emission and the deferred release of their buffers, and the
+// piece's own record.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "engine/camera/Camera.h"
+#include "engine/core/CSerializerObjectBinary.h"
+#include "engine/core/MemoryArchive.h"
+#include "engine/render/RecordingAdapter.h"
+#include "engine/runtime/EngineRuntime.h"
+#include "engine/terrain/Zodud.h"
+#include "engine/terrain/ZodudBuild.h"
+#include "engine/terrain/ZodudConfig.h"
+#include "engine/terrain/ZodudFrameServices.h"
+#include "engine/terrain/ZodudMesh.h"
+#include "engine/terrain/ZodudRunUV.h"
+
+using ORV::Vector2;
+using ORV::ZodudVertex;
+
+namespace {
+
+constexpr float kHalfPi = 1.5707964f;
+
+class ZodudBuildTest : public ::testing::Test {
+ protected:
+  ZodudBuildTest() {
+    config.m_textures.resize(2);
+    config.m_textures[0].m_texturePath = ORV::WideString::fromCString("grass.png");
+    config.m_textures[0].m_color = 0xFFFFFFFFu;
+    config.m_textures[0].m_alpha1 = 0x20;
+    config.m_textures[0].m_alpha2 = 0xFF;
+    config.m_textures[1].m_texturePath = ORV::WideString::fromCString("rock.png");
+    config.m_textures[1].m_color = 0xFFFFFFFFu;
+    config.m_textures[1].m_alpha2 = 0xFF;
+    config.m_fillTextureIndex = 1;
+    config.m_height = 2.0f;
+    config.m_width = 4.0f;
+    config.m_edgeOffset = 0.5f;
+  }
+  ~ZodudBuildTest() override { ORV::setZodudCullingCamera(nullptr); }
+
+  ORV::Zodud& piece(std::initializer_list<Vector2> points, bool loop = false) {
+    auto zodud = std::make_unique<ORV::Zodud>();
+    for (Vector2 p : points) zodud->pointList().insertPoint(p);
+    zodud->setLoop(loop);
+    zodud->useConfig(&config);
+    pieces.push_back(std::move(zodud));
+    return *pieces.back();
+  }
+
+  /// The closed square of side 10, clockwise (its band's top faces outward).
+  ORV::Zodud& square(float side = 10.0f) {
+    return piece({{0, 0}, {0, side}, {side, side}, {side, 0}, {0, 0}}, true);
+  }
+
+  template <class Vertex>
+  std::vector<Vertex> verticesOf(const ORV::ZodudMesh& mesh) {
+    const std::vector<std::uint8_t>& bytes = adapter.vertexData[mesh.mesh.fixedVertexBuffer];
+    std::vector<Vertex> out(bytes.size() / sizeof(Vertex));
+    std::memcpy(out.data(), bytes.data(), out.size() * sizeof(Vertex));
+    return out;
+  }
+
+  /// The indices of the element drawing texture entry.
+  std::vector<std::uint16_t> indicesOf(const ORV::ZodudMesh& mesh, std::int32_t entry) {
+    for (std::size_t i = 0; i < mesh.entries.size(); ++i)
+      if (mesh.entries[i] == entry) return adapter.indexData[mesh.mesh.elements[i].indexBuffer];
+    return {};
+  }
+
+  RenderTest::RecordingAdapter adapter;
+  ORV::EngineRuntime engine;
+  ORV::ZodudConfig config;
+  std::vector<std::unique_ptr<ORV::Zodud>> pieces;
+};
+
+TEST_F(ZodudBuildTest, theBuildCorrectsItsOwnSettingsAndLeavesTheConfigurationAsRead) {
+  struct Case {
+    const char* name;
+    float height, width, cornerFactor, edgeOffset;
+    std::uint32_t method;
+    float expectedWidth, expectedLength, expectedCorner, expectedOffset;
+    std::uint32_t expectedMethod;
+  };
+  const Case cases[] = {
+      {"plain", 2, 4, 2.0f, 0.5f, 1, 2, 4, 2.0f, 0.5f, 1},
+      {"zero height, negative width", 0, -3, 2.0f, 0.5f, 1, 0.01f, 3, 2.0f, 0.5f, 1},
+      {"method 12 builds as 1", 2, 4, 2.0f, 0.5f, 12, 2, 4, 2.0f, 0.5f, 1},
+      {"the default 1.5 snaps to sqrt 2", 2, 4, 1.5f, 0.5f, 1, 2, 4, 1.4142135f, 0.5f, 1},
+      {"corner 1.45 snaps to sqrt 2", 2, 4, 1.45f, 0.5f, 1, 2, 4, 1.4142135f, 0.5f, 1},
+      {"corner 1.39 stays", 2, 4, 1.39f, 0.5f, 1, 2, 4, 1.39f, 0.5f, 1},
+      {"corner 1.52 stays", 2, 4, 1.52f, 0.5f, 1, 2, 4, 1.52f, 0.5f, 1},
+      {"corner 0.5 rises to 1", 2, 4, 0.5f, 0.5f, 1, 2, 4, 1.0f, 0.5f, 1},
+      {"band offset clamped", 2, 4, 2.0f, 1.7f, 1, 2, 4, 2.0f, 1.0f, 1},
+  };
+  ORV::Zodud& zodud = square();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    config.m_height = c.height;
+    config.m_width = c.width;
+    config.m_cornerFactor = c.cornerFactor;
+    config.m_edgeOffset = c.edgeOffset;
+    config.m_buildMethod = c.method;
+    ORV::buildFrieze(zodud);
+    const ORV::ZodudBuildState& state = ORV::zodudBuildState();
+    EXPECT_FLOAT_EQ(state.width, c.expectedWidth);
+    EXPECT_FLOAT_EQ(state.textureLength, c.expectedLength);
+    EXPECT_FLOAT_EQ(state.settings.cornerFactor, c.expectedCorner);
+    EXPECT_FLOAT_EQ(state.settings.edgeOffset, c.expectedOffset);
+    EXPECT_EQ(state.settings.method, c.expectedMethod);
+    // the shared configuration still equals its file
+    EXPECT_EQ(config.m_buildMethod, c.method);
+    EXPECT_EQ(config.m_cornerFactor, c.cornerFactor);
+    EXPECT_EQ(config.m_edgeOffset, c.edgeOffset);
+  }
+}
+
+TEST_F(ZodudBuildTest, aPieceBehindTheCameraPlaneIsCulledWithABoxGrownByItsDepth) {
+  ORV::Camera camera;
+  camera.depthSpreadX = 0.5f;
+  camera.depthSpreadY = 0.25f;
+  ORV::setZodudCullingCamera(&camera);
+  ORV::Zodud& flat = piece({{0, 0}, {10, 0}});
+  ORV::buildFrieze(flat);
+  EXPECT_EQ(flat.getCullingBox().min, flat.getWorldBox().min);
+  EXPECT_EQ(flat.getCullingBox().max, flat.getWorldBox().max);
+
+  ORV::Zodud& far = piece({{0, 0}, {10, 0}});
+  far.setPos({0, 0, -2});
+  ORV::buildFrieze(far);
+  EXPECT_FLOAT_EQ(far.getCullingBox().min.x, far.getWorldBox().min.x - 1.0f);
+  EXPECT_FLOAT_EQ(far.getCullingBox().max.x, far.getWorldBox().max.x + 1.0f);
+  EXPECT_FLOAT_EQ(far.getCullingBox().min.y, far.getWorldBox().min.y - 0.5f);
+  EXPECT_FLOAT_EQ(far.getCullingBox().max.y, far.getWorldBox().max.y + 0.5f);
+}
+
+TEST_F(ZodudBuildTest, aBuildWhileRenderingIsDisabledWaitsForTheNextUpdate) {
+  ORV::Zodud& zodud = square();
+  adapter.renderingDisabled = true;
+  ORV::buildFrieze(zodud);
+  EXPECT_TRUE(zodud.isBuildPending());
+  EXPECT_EQ(zodud.m_staticMesh, nullptr);
+  adapter.renderingDisabled = false;
+  zodud.update(1.0f / 60.0f);
+  EXPECT_FALSE(zodud.isBuildPending());
+  EXPECT_NE(zodud.m_staticMesh, nullptr);
+}
+
+TEST_F(ZodudBuildTest, cornersOfAClosedSquareAndOfAnOpenTurnAreSolved) {
+  ORV::Zodud& closed = square();
+  closed.pointList().recomputeEdges();
+  ORV::resetZodudBuildState(closed);
+  ORV::sanitizeZodudConfig(closed);
+  ORV::ZodudEdgeList edges;
+  ORV::makeZodudEdgeList(closed, edges);
+  ORV::solveZodudCorners(closed, edges, true);
+  ASSERT_EQ(ORV::zodudBuildState().edgeCount, 4u);
+  for (const ORV::ZodudBuildEdge& edge : edges) {
+    EXPECT_NEAR(edge.cornerAngle, kHalfPi, 1e-4f);
+    EXPECT_EQ(edge.collapsed, 0u);
+  }
+  // the outer (top) miter of a right angle with band 2 lies 2 / sqrt 2 beyond the corner on each axis
+  EXPECT_NEAR(edges[1].topCorner.x, -1.0f, 1e-4f);
+  EXPECT_NEAR(edges[1].topCorner.y, 11.0f, 1e-4f);
+
+  // a left turn: corner angle -pi/2, the two bands meet at the inner (top) corner
+  ORV::Zodud& open = piece({{0, 0}, {10, 0}, {10, 10}});
+  open.pointList().recomputeEdges();
+  ORV::resetZodudBuildState(open);
+  ORV::sanitizeZodudConfig(open);
+  ORV::makeZodudEdgeList(open, edges);
+  ORV::solveZodudCorners(open, edges, true);
+  ASSERT_EQ(ORV::zodudBuildState().edgeCount, 2u);
+  EXPECT_NEAR(edges[1].cornerAngle, -kHalfPi, 1e-4f);
+  EXPECT_NEAR(edges[0].endTop.x, edges[1].startTop.x, 1e-4f);
+  EXPECT_NEAR(edges[0].endTop.y, edges[1].startTop.y, 1e-4f);
+  EXPECT_LE((edges[1].topCorner - edges[1].bottomCorner).length(), 1.5f * 2.0f + 1e-4f);
+}
+
+TEST_F(ZodudBuildTest, aRunShowsAWholeNumberOfStepsOfItsTexture) {
+  // one straight edge of band width 2 counts its own length; texture length 4
+  struct Case {
+    float length;
+    float step;
+    float advance;
+  };
+  const Case cases[] = {{9.2f, 0.25f, 2.25f}, {9.2f, 1.0f, 2.0f}, {0.2f, 0.25f, 0.25f}, {9.2f, 0.0f, 0.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    SCOPED_TRACE(c.step);
+    ORV::Zodud& zodud = piece({{0, 0}, {c.length, 0}});
+    zodud.pointList().recomputeEdges();
+    config.m_minLengthFactor = 0.0f;
+    ORV::resetZodudBuildState(zodud);
+    ORV::sanitizeZodudConfig(zodud);
+    ORV::ZodudEdgeList edges;
+    ORV::makeZodudEdgeList(zodud, edges);
+    ORV::solveZodudCorners(zodud, edges, true);
+    ORV::zodudBuildState().uvStep = c.step;
+    ORV::ZodudEdgeRun run;
+    run.edgeCount = 1;
+    run.textureIndex = 0;
+    ORV::fitRunUV(zodud, config, edges, run);
+    EXPECT_NEAR(edges[0].texturedLength * run.uvScale, c.advance, 1e-5f);
+  }
+
+  struct Start {
+    float origin;
+    float start;
+    float wrapped;
+  };
+  for (const Start& s : {Start{5.7f, 0.25f, 1.0f}, Start{-1.5f, -0.5f, -2.0f}, Start{0.0f, 0.0f, 0.0f}}) {
+    SCOPED_TRACE(s.origin);
+    ORV::zodudBuildState().uvOrigin = {s.origin, 0.0f};
+    ORV::zodudBuildState().uvStep = 0.25f;
+    EXPECT_FLOAT_EQ(ORV::runUVStart(), s.start);
+    EXPECT_FLOAT_EQ(ORV::zodudBuildState().uvOrigin.x, s.wrapped);
+  }
+}
+
+TEST_F(ZodudBuildTest, methodOneRepeatsWholeTexturesAroundALoopAndFadesAnOpenEnd) {
+  ORV::Zodud& loop = square();
+  ORV::buildFrieze(loop);
+  ASSERT_NE(loop.m_staticMesh, nullptr);
+  const std::vector<ZodudVertex> vertices = verticesOf<ZodudVertex>(*loop.m_staticMesh);
+  const std::vector<std::uint16_t> strip = indicesOf(*loop.m_staticMesh, 0);
+  ASSERT_FALSE(strip.empty());
+  // the strip ends where it started, a whole number of repeats further along u
+  float lastU = 0.0f;
+  for (std::uint16_t index : strip) lastU = std::max(lastU, vertices[index].u);
+  EXPECT_NEAR(vertices[strip.front()].u, 0.0f, 1e-5f);
+  EXPECT_NEAR(lastU, std::round(lastU), 1e-3f);
+  EXPECT_GE(lastU, 10.0f);
+  // a loop does not fade: every strip vertex keeps the entry's alphas
+  for (std::uint16_t index : strip) EXPECT_EQ(vertices[index].color >> 24, 0xFFu);
+
+  ORV::Zodud& open = piece({{0, 0}, {10, 0}, {20, 2}});
+  ORV::buildFrieze(open);
+  ASSERT_NE(open.m_staticMesh, nullptr);
+  const std::vector<ZodudVertex> openVertices = verticesOf<ZodudVertex>(*open.m_staticMesh);
+  const std::vector<std::uint16_t> openStrip = indicesOf(*open.m_staticMesh, 0);
+  ASSERT_FALSE(openStrip.empty());
+  std::uint16_t first = openStrip.front();
+  std::uint16_t last = 0;
+  for (std::uint16_t index : openStrip) last = std::max(last, index);
+  EXPECT_EQ(openVertices[first].color >> 24, 0xFFu);
+  EXPECT_EQ(openVertices[last].color >> 24, 0x20u);
+  // an open strip repeats its texture once per texture length: 4 along a first edge of 10
+  EXPECT_NEAR(openVertices[first].u, 0.0f, 1e-5f);
+}
+
+TEST_F(ZodudBuildTest, methodEightLaysThePictureOnceAlongThePolyline) {
+  config.m_buildMethod = 8;
+  config.m_fillTextureIndex = -1;
+  config.m_scaleHeightWithLength = 0;
+  ORV::Zodud& zodud = piece({{0, 0}, {6, 0}, {12, 3}});
+  ORV::buildFrieze(zodud);
+  ASSERT_NE(zodud.m_staticMesh, nullptr);
+  const std::vector<ZodudVertex> vertices = verticesOf<ZodudVertex>(*zodud.m_staticMesh);
+  float lo = 1e9f;
+  float hi = -1e9f;
+  for (const ZodudVertex& v : vertices) {
+    lo = std::min(lo, v.u);
+    hi = std::max(hi, v.u);
+  }
+  EXPECT_NEAR(lo, 0.0f, 1e-4f);
+  EXPECT_NEAR(hi, 1.0f, 1e-4f);
+  // top vertices at v 0, bottom ones at v 1
+  EXPECT_NEAR(vertices[0].v, 1.0f, 1e-6f);
+  EXPECT_NEAR(vertices[1].v, 0.0f, 1e-6f);
+  // without height scaling the band keeps the configuration's width
+  EXPECT_FLOAT_EQ(ORV::zodudBuildState().width, 2.0f);
+}
+
+TEST_F(ZodudBuildTest, theFillCoversTheShapeAndIsMappedInWorldSpace) {
+  ORV::Zodud& zodud = square();
+  ORV::buildFrieze(zodud);
+  EXPECT_EQ(zodud.m_fillResult, 1u);
+  const std::vector<std::uint16_t> fill = indicesOf(*zodud.m_staticMesh, 1);
+  ASSERT_FALSE(fill.empty());
+  EXPECT_EQ(fill.size() % 3, 0u);
+  const std::vector<ZodudVertex> before = verticesOf<ZodudVertex>(*zodud.m_staticMesh);
+  const float firstU = before[fill.front()].u;
+
+  // the fill texture stays put in the world: a moved piece shows another part of it
+  zodud.setPos({1.0f, 0.0f, 0.0f});
+  ORV::buildFrieze(zodud);
+  const std::vector<ZodudVertex> after = verticesOf<ZodudVertex>(*zodud.m_staticMesh);
+  EXPECT_NEAR(after[indicesOf(*zodud.m_staticMesh, 1).front()].u, firstU + 0.5f, 1e-4f);
+
+  // a zero scale maps u to 0 instead of failing
+  config.m_fillUvScale = {0.0f, 2.0f};
+  ORV::buildFrieze(zodud);
+  const std::vector<ZodudVertex> flat = verticesOf<ZodudVertex>(*zodud.m_staticMesh);
+  for (std::uint16_t index : indicesOf(*zodud.m_staticMesh, 1)) EXPECT_EQ(flat[index].u, 0.0f);
+}
+
+TEST_F(ZodudBuildTest, aFillOnlyBuildDrawsTheBandWithoutChangingTheConfiguration) {
+  config.m_textures[0].m_texturePath = ORV::WideString();
+  config.m_fillLineOffset = 0.5f;
+  ORV::Zodud& zodud = square();
+  ORV::buildFrieze(zodud);
+  ASSERT_NE(zodud.m_staticMesh, nullptr);
+  ASSERT_EQ(zodud.m_staticMesh->entries.size(), 1u);
+  EXPECT_EQ(zodud.m_staticMesh->entries[0], 1);
+  EXPECT_EQ(config.m_fillLineOffset, 0.5f);
+  EXPECT_EQ(config.m_textures[1].m_fillOffset, 0.5f);
+}
+
+TEST_F(ZodudBuildTest, buffersOfAReleasedMeshGoBackAtTheFourthFlush) {
+  ORV::Zodud& zodud = square();
+  ORV::buildFrieze(zodud);
+  ASSERT_NE(zodud.m_staticMesh, nullptr);
+  ORV::GFXVertexBuffer* buffer = zodud.m_staticMesh->mesh.fixedVertexBuffer;
+  ORV::buildFrieze(zodud);  // the rebuild queues the old buffers
+  const std::uint32_t queued = ORV::pendingZodudBufferReleases();
+  ASSERT_GE(queued, 2u);
+  for (int flush = 1; flush <= 3; ++flush) {
+    ORV::updateAnimatedTextures(1.0f / 60.0f);
+    EXPECT_EQ(ORV::pendingZodudBufferReleases(), queued) << flush;
+    EXPECT_EQ(adapter.vertexData.count(buffer), 1u);
+  }
+  ORV::updateAnimatedTextures(1.0f / 60.0f);
+  EXPECT_EQ(ORV::pendingZodudBufferReleases(), 0u);
+  EXPECT_EQ(adapter.vertexData.count(buffer), 0u);
+}
+
+TEST_F(ZodudBuildTest, aVertexPhaseStepWrapsOncePerUpdate) {
+  config.m_vertexAnim.m_phaseStep = 7.0f;
+  ORV::Zodud& zodud = square();
+  zodud.update(1.0f / 60.0f);
+  EXPECT_EQ(zodud.m_updateFlags, 3u);
+  EXPECT_NEAR(zodud.m_vertexAnimPhase, 7.0f - 6.2831855f, 1e-5f);
+}
+
+/// The piece's record written with flags and read back into a new piece with the data flags.
+std::unique_ptr<ORV::Zodud> copyOf(ORV::Zodud& zodud, std::uint32_t writeFlags, bool& whole) {
+  ORV::MemoryArchive archive;
+  {
+    ORV::CSerializerObjectBinary writer(&archive, false);
+    zodud.serialize(writer, writeFlags);
+  }
+  auto copy = std::make_unique<ORV::Zodud>();
+  ORV::CSerializerObjectBinary reader(new ORV::MemoryArchive(archive.getData(), archive.getSize(), "copy"), true);
+  copy->serialize(reader, ORV::SerializeFlags::kData);
+  whole = !reader.hasFailed() && reader.getArchive()->bytesLeft() == 0;
+  return copy;
+}
+
+TEST_F(ZodudBuildTest, snapshotsOfEmptyAndFullPiecesReadBackWhole) {
+  for (bool empty : {true, false}) {
+    SCOPED_TRACE(empty ? "empty" : "with points");
+    auto zodud = std::make_unique<ORV::Zodud>();
+    if (!empty) {
+      zodud->pointList().insertPoint({1, 2});
+      zodud->pointList().insertPoint({5, 2});
+    }
+    zodud->setConfigPath(ORV::FilePath::fromCString("terrain/grass.fcg"));
+    zodud->m_flipU = true;
+    zodud->m_sizeScale = 2.0f;
+    bool whole = false;
+    std::unique_ptr<ORV::Zodud> copy = copyOf(*zodud, ORV::SerializeFlags::kSnapshot, whole);
+    EXPECT_TRUE(whole);
+    EXPECT_EQ(copy->pointList().getCount(), zodud->pointList().getCount());
+    EXPECT_STREQ(copy->getConfigPath().name(), "grass.fcg");
+    EXPECT_TRUE(copy->m_flipU);
+    EXPECT_EQ(copy->m_sizeScale, 2.0f);
+  }
+}
+
+}  // namespace

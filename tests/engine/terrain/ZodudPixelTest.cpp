@@ -1,0 +1,164 @@
+// The demo terrain scene, cooked at build time into the data folder, loaded
+// through the world manager and drawn through the graphics adapter and the
+// real renderer on an offscreen context: grass edges, cliff sides and rock
+// fills show, and the frame matches the stored picture.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/GFXAdapter_Vesk.h"
+#include "engine/resources/ResourceGroup.h"
+#include "engine/resources/ResourceManager.h"
+#include "engine/runtime/EngineRuntime.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneLoadRequest.h"
+#include "engine/scene/World.h"
+#include "engine/scene/WorldManager.h"
+#include "engine/terrain/Zodud.h"
+#include "engine/terrain/ZodudConfig.h"
+#include "engine/terrain/ZodudMesh.h"
+#include "framework/files/IPFileMgr.h"
+#include "framework/graphics/OGLGraphic.h"
+#include "platform/gl/GLFunctions.h"
+#include "platform/image/Png.h"
+#include "platform/system/Paths.h"
+#include "platform/window/Window.h"
+#include "support/DataErrorCheck.h"
+#include "support/TempDir.h"
+
+namespace GL = Platform::GL;
+
+namespace {
+
+constexpr int kWidth = 256;
+constexpr int kHeight = 160;
+
+/// One offscreen window of the picture's size for this test program.
+Platform::Window* terrainWindow() {
+  static Platform::Window* window = [] {
+    auto* w = new Platform::Window();
+    Platform::WindowConfig config;
+    config.headless = true;
+    config.width = kWidth;
+    config.height = kHeight;
+    std::string error;
+    if (!w->open(config, error) || !w->hasContext()) return static_cast<Platform::Window*>(nullptr);
+    return w;
+  }();
+  return window;
+}
+
+Platform::RgbaImage grab(Vesk::OGLGraphic& graphic) {
+  Platform::RgbaImage frame;
+  frame.width = kWidth;
+  frame.height = kHeight;
+  frame.pixels.resize(std::size_t(kWidth) * kHeight * 4);
+  graphic.commitState();
+  std::vector<std::uint8_t> bottomUp(frame.pixels.size());
+  GL::gl().glReadPixels(0, 0, kWidth, kHeight, GL::kRgba, GL::kUnsignedByte, bottomUp.data());
+  for (int row = 0; row < kHeight; ++row) {
+    std::memcpy(&frame.pixels[std::size_t(row) * kWidth * 4], &bottomUp[std::size_t(kHeight - 1 - row) * kWidth * 4],
+                std::size_t(kWidth) * 4);
+    for (int x = 0; x < kWidth; ++x) frame.pixels[(std::size_t(row) * kWidth + x) * 4 + 3] = 255;
+  }
+  return frame;
+}
+
+TEST(ZodudPixelTest, theDemoTerrainShowsItsEdgesAndFillsAndMatchesItsPicture) {
+  Platform::Window* window = terrainWindow();
+  if (window == nullptr) GTEST_SKIP() << "no GL context";
+  window->bindFramebufferAndViewport(0, 0, kWidth, kHeight);
+  Vesk::OGLGraphic::initRenderState(kWidth, kHeight);
+  Vesk::OGLGraphic graphic;
+  Vesk::Graphic::setCurrentGraphic(&graphic);
+  graphic.setViewport(0, 0, kWidth, kHeight);
+  graphic.setClearOnBeginFrame(false);
+
+  Platform::Paths::setDataRoot(TAVRIN_CONTENT_DIR);
+  TestSupport::TempDir user;
+  Platform::Paths::setUserDir(user.path().string());
+  Platform::RgbaImage frame;
+  {
+    Vesk::IPFileMgr files;
+    ORV::GFXAdapter_Vesk adapter;
+    adapter.setScreenSize(kWidth, kHeight);
+    ORV::Matrix44 ortho;
+    // world x -17..15 and y -10..10 over the 256 x 160 surface
+    ORV::buildOrthoMatrix(ortho, -17.0f, 15.0f, -10.0f, 10.0f, -10.0f, 10.0f);
+    adapter.setTransform(1, ortho);
+    adapter.setTransform(0, ORV::Matrix44::identity());
+    ORV::EngineRuntime engine;
+    ORV::SceneLoadRequest request;
+    request.path = ORV::FilePath::fromCString("scenes/terrain.isc");
+    request.noGrid = 1;
+    const ORV::ObjectHandle handle = engine.worlds().createAndLoadWorld(request);
+    engine.worlds().setActiveWorld(handle);
+    auto* world = ORV::resolveHandleAs<ORV::World>(handle);
+    ASSERT_NE(world, nullptr);
+    ORV::Scene* scene = world->getFirstScene();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(scene->getZoduds().size(), 4u);
+    for (ORV::Zodud* piece : scene->getZoduds()) {
+      SCOPED_TRACE(piece->getName().cStr());
+      ASSERT_NE(piece->getConfig(), nullptr);
+      // the textures the configuration names load with the piece's resources
+      engine.resources().addPhysicalUser(piece->getResourceGroup());
+      piece->update(1.0f / 60.0f);
+      EXPECT_NE(piece->m_staticMesh, nullptr);
+    }
+    // a piece naming a missing configuration stands on the default one
+    auto* unnamed = static_cast<ORV::Zodud*>(scene->findPickableByName("unnamed"));
+    ASSERT_NE(unnamed, nullptr);
+    EXPECT_STREQ(unnamed->getConfig()->getPath().name(), "defaultzodudconfig.fcg");
+    // the open hill and the two closed pieces have a fill; the default configuration has none
+    auto* hill = static_cast<ORV::Zodud*>(scene->findPickableByName("hill"));
+    EXPECT_EQ(hill->m_fillResult, 1u);
+    EXPECT_EQ(unnamed->m_fillResult, 0u);
+
+    graphic.clearScreen(Vesk::ColorRGBA{0.43f, 0.78f, 1.0f, 1.0f}, true, false, false);
+    for (ORV::Zodud* piece : scene->getZoduds()) piece->draw();
+    adapter.drawPrimitiveList();
+    frame = grab(graphic);
+  }
+  Platform::Paths::reset();
+  Vesk::Graphic::setCurrentGraphic(nullptr);
+
+  // grass (green), rock and cliff (grey or brown) all show, and the sky stays above
+  int green = 0;
+  int stone = 0;
+  for (std::size_t i = 0; i < frame.pixels.size(); i += 4) {
+    const int r = frame.pixels[i];
+    const int g = frame.pixels[i + 1];
+    const int b = frame.pixels[i + 2];
+    if (g > r + 40 && g > b + 40) ++green;
+    if (std::abs(r - g) < 25 && std::abs(g - b) < 30 && r < 190 && r > 60) ++stone;
+  }
+  EXPECT_GT(green, 600);
+  EXPECT_GT(stone, 2000);
+
+  const std::string reference = std::string(TAVRIN_SOURCE_DIR) + "/tests/engine/terrain/reference/terrain_demo.png";
+  std::string error;
+  if (std::getenv("TAVRIN_UPDATE_REFERENCES") != nullptr) {
+    ASSERT_TRUE(Platform::encodePngFile(reference, frame, error)) << error;
+  }
+  Platform::RgbaImage stored;
+  ASSERT_TRUE(TestSupport::wasRead(Platform::decodePngFile(reference, stored)));
+  ASSERT_EQ(stored.width, frame.width);
+  ASSERT_EQ(stored.height, frame.height);
+  // Rasterisers may differ by a step on edges: a few pixels may stray, none by much.
+  int strays = 0;
+  for (std::size_t i = 0; i < frame.pixels.size(); ++i) {
+    if (std::abs(int(frame.pixels[i]) - int(stored.pixels[i])) > 3) ++strays;
+  }
+  EXPECT_LE(strays, int(frame.pixels.size() / 100));
+  if (strays > 0 || ::testing::Test::HasFailure()) {
+    Platform::encodePngFile(::testing::TempDir() + "terrain_demo_actual.png", frame, error);
+  }
+}
+
+}  // namespace
