@@ -454,8 +454,8 @@ void buildFrieze(Zodud& zodud) {
     BoundingBox2 culling = zodud.getWorldBox();
     const float d = -zodud.getCurrentPos().z;
     if (const Camera* camera = zodudCullingCamera(); camera != nullptr && d >= 1e-5f) {
-      culling.min -= Vector2{d * camera->depthSpreadX, d * camera->depthSpreadY};
-      culling.max += Vector2{d * camera->depthSpreadX, d * camera->depthSpreadY};
+      culling.min -= Vector2{d * camera->horizontalExtent, d * camera->verticalExtent};
+      culling.max += Vector2{d * camera->horizontalExtent, d * camera->verticalExtent};
     }
     zodud.m_cullingBox = culling;
   }

@@ -124,8 +124,8 @@ TEST_F(ZodudBuildTest, theBuildCorrectsItsOwnSettingsAndLeavesTheConfigurationAs
 
 TEST_F(ZodudBuildTest, aPieceBehindTheCameraPlaneIsCulledWithABoxGrownByItsDepth) {
   ORV::Camera camera;
-  camera.depthSpreadX = 0.5f;
-  camera.depthSpreadY = 0.25f;
+  camera.horizontalExtent = 0.5f;
+  camera.verticalExtent = 0.25f;
   ORV::setZodudCullingCamera(&camera);
   ORV::Zodud& flat = piece({{0, 0}, {10, 0}});
   ORV::buildFrieze(flat);
