@@ -37,8 +37,6 @@ class FileMgr {
   static FileMgr* findSingleton();
   /// The manager, creating the platform one (IPFileMgr) when there is none yet.
   static FileMgr* getOrCreateSingleton();
-  /// The manager, or null when there is none (tools and tests without files).
-  static FileMgr* findSingleton();
 
   virtual void init() {}
   virtual void terminate() {}
