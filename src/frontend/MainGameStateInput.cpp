@@ -20,11 +20,11 @@ using Hero = ORV::Tav_PlayerControllerComponent;
 }  // namespace
 
 void MainGameState::sendAction(int32_t code) {
-  if (m_heroController != nullptr) m_heroController->inputAction(code);
+  if (m_heroController != nullptr) m_heroController->onInputAction(code);
 }
 
 void MainGameState::sendAction(int32_t code, float value) {
-  if (m_heroController != nullptr) m_heroController->inputAction(code, value);
+  if (m_heroController != nullptr) m_heroController->onInputActionValue(code, value);
 }
 
 bool MainGameState::heroIsAirborne() const { return m_heroPhysics != nullptr && !m_heroPhysics->isStuck(); }

@@ -53,8 +53,8 @@ constexpr float kNone = -1.0f;
 // Records the actions the front end sends, in order.
 class RecordingHero final : public ORV::Tav_PlayerControllerComponent {
  public:
-  void inputAction(int32_t code) override { actions.emplace_back(code, kNone); }
-  void inputAction(int32_t code, float value) override { actions.emplace_back(code, value); }
+  void onInputAction(int32_t code) override { actions.emplace_back(code, kNone); }
+  void onInputActionValue(int32_t code, float value) override { actions.emplace_back(code, value); }
   std::vector<int32_t> codes() {
     std::vector<int32_t> out;
     for (const Sent& action : actions) out.push_back(action.first);

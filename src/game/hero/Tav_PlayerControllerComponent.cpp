@@ -31,17 +31,17 @@ void Tav_PlayerControllerComponent::onEvent(Event* event) {
   if (auto* play = dynamic_cast<Tav_EventPlayAnimState*>(event)) m_requestedAnimation = play->getAnimation();
 }
 
-void Tav_PlayerControllerComponent::inputAction(std::int32_t code) {
+void Tav_PlayerControllerComponent::onInputAction(std::int32_t code) {
   if (code >= kHold && code <= kAutoRun) m_pendingFlags |= 1u << code;
 }
 
-void Tav_PlayerControllerComponent::inputAction(std::int32_t code, float value) {
+void Tav_PlayerControllerComponent::onInputActionValue(std::int32_t code, float value) {
   if (code == kLeft) {
     m_move = -value;
   } else if (code == kRight) {
     m_move = value;
   } else {
-    inputAction(code);
+    onInputAction(code);
   }
 }
 

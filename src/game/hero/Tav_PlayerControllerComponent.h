@@ -1,6 +1,6 @@
 #pragma once
 // Tav_PlayerControllerComponent: the hero's controller. The front end never
-// hands it input: it sends action codes through the two inputAction entry
+// hands it input: it sends action codes through the onInputAction and onInputActionValue entry
 // points (0 up, 1 down, 2 left, 3 right with an amount, 4 jump, 5 hold, 6 press,
 // 7 held, 8 auto-run, 9 attack, 10 attack held); 5 to 8 are flags read in the
 // next update and cleared there.
@@ -62,9 +62,9 @@ class Tav_PlayerControllerComponent : public ActorComponent {
   void onEvent(Event* event) override;
 
   /// An action without a value.
-  virtual void inputAction(std::int32_t code);
+  virtual void onInputAction(std::int32_t code);
   /// An action with a value (the amount of a direction).
-  virtual void inputAction(std::int32_t code, float value);
+  virtual void onInputActionValue(std::int32_t code, float value);
   /// True once the hero is dead or its controller disabled.
   virtual bool isDeadOrDisabled() const { return m_deadOrDisabled; }
   void setDeadOrDisabled(bool on) { m_deadOrDisabled = on; }
