@@ -1,7 +1,9 @@
 #include "platform/DataError.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <utility>
 
 namespace Platform {
@@ -63,6 +65,31 @@ DataError DataError::cannotOpen(std::string file, int errnoValue) {
   error.expected = "a readable file";
   error.found =
       error.kind == Kind::Missing ? std::string("no such file") : std::string(std::strerror(errnoValue));
+  return error;
+}
+
+DataError DataError::readFile(const std::string& path, std::uint64_t maxBytes, std::vector<std::uint8_t>& out) {
+  out.clear();
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return cannotOpen(path, EISDIR);
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return cannotOpen(path, errno);
+  DataError error;
+  if (std::fseek(file, 0, SEEK_END) != 0) {
+    error = cannotOpen(path, errno);
+  } else if (const long end = std::ftell(file); end < 0) {
+    error = cannotOpen(path, errno);
+  } else if (static_cast<std::uint64_t>(end) > maxBytes) {
+    error = damaged(path, kNoOffset, "at most " + std::to_string(maxBytes) + " bytes", std::to_string(end) + " bytes");
+  } else {
+    out.resize(static_cast<std::size_t>(end));
+    std::rewind(file);
+    if (!out.empty() && std::fread(out.data(), 1, out.size(), file) != out.size()) {
+      error = cannotOpen(path, std::ferror(file) ? errno : EIO);
+      out.clear();
+    }
+  }
+  std::fclose(file);
   return error;
 }
 

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Platform {
 
@@ -59,6 +60,10 @@ struct DataError {
   /// A file that cannot be opened or read, from the errno of the failed call:
   /// Missing for ENOENT and ENOTDIR, else Unreadable with the system's reason.
   static DataError cannotOpen(std::string file, int errnoValue);
+
+  /// Reads the whole file at path into out: Missing, Unreadable (a folder too),
+  /// or Damaged when it holds more than maxBytes (nothing is read then).
+  static DataError readFile(const std::string& path, std::uint64_t maxBytes, std::vector<std::uint8_t>& out);
 };
 
 }  // namespace Platform

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <string>
+#include <vector>
 
 #include "platform/DataError.h"
+#include "support/TempDir.h"
 
 using Platform::DataError;
 
@@ -53,4 +56,20 @@ TEST(DataErrorTest, aFileThatCannotBeOpenedIsMissingOnlyWhenItDoesNotExist) {
   }
   EXPECT_EQ(DataError::cannotOpen("save.dat", EACCES).message(),
             "save.dat: expected a readable file, found Permission denied");
+}
+
+TEST(DataErrorTest, readFileReadsAWholeFileWithinItsLimit) {
+  TestSupport::TempDir dir;
+  dir.write("five.bin", "12345");
+  std::vector<std::uint8_t> bytes;
+  ASSERT_FALSE(DataError::readFile(dir.file("five.bin").string(), 5, bytes)) << "a file of exactly the limit is read";
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "12345");
+
+  const DataError large = DataError::readFile(dir.file("five.bin").string(), 4, bytes);
+  EXPECT_EQ(large.kind, DataError::Kind::Damaged);
+  EXPECT_EQ(large.found, "5 bytes");
+  EXPECT_TRUE(bytes.empty());
+  EXPECT_TRUE(DataError::readFile(dir.file("absent.bin").string(), 5, bytes).isMissing());
+  EXPECT_EQ(DataError::readFile(dir.path().string(), 5, bytes).kind, DataError::Kind::Unreadable)
+      << "a folder is not a missing file";
 }

@@ -48,17 +48,19 @@ void ABFGFont::setSize(float size) {
 void ABFGFont::load() {
   FileMgr* files = FileMgr::getOrCreateSingleton();
   uint64_t size = 0;
-  uint8_t* content = files->load(m_fontPath, &size);
-  if (!content) {
+  uint8_t* content = nullptr;
+  if (const Platform::DataError error = files->loadFile(m_fontPath.c_str(), &content, &size)) {
     // A missing font leaves empty text, never a stopped game.
-    Platform::logLine("FONT", "cannot read font file \"%s\": the font stays empty", m_fontPath.c_str());
+    Platform::logLine("FONT", "cannot read font file \"%s\": the font stays empty (%s)", m_fontPath.c_str(),
+                      error.message().c_str());
     return;
   }
-  loadFromContent(content, static_cast<size_t>(size));
+  if (const Platform::DataError error = loadFromContent(content, static_cast<size_t>(size)))
+    Platform::logLine("FONT", "%s", ABFGFontLoader::logText(error).c_str());
   files->freeData(content);
 }
 
-bool ABFGFont::loadFromContent(const uint8_t* content, size_t size) {
+Platform::DataError ABFGFont::loadFromContent(const uint8_t* content, size_t size) {
   const bool binary = size >= 3 && content[0] == 'B' && content[1] == 'M' && content[2] == 'F';
   std::unique_ptr<ABFGFontLoader> loader;
   if (binary) {
@@ -66,7 +68,7 @@ bool ABFGFont::loadFromContent(const uint8_t* content, size_t size) {
   } else {
     loader = std::make_unique<ABFGFontLoaderTextFormat>(content, size, *this, m_fontPath);
   }
-  return loader->load() == 0;
+  return loader->load();
 }
 
 void ABFGFont::release() {

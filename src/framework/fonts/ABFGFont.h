@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/DataError.h"
 #include "framework/fonts/Font.h"
 
 namespace Vesk {
@@ -58,9 +59,9 @@ class ABFGFont final : public Font {
   std::string getResourceName() const override { return m_fontPath; }
 
   /// Builds the font from the bytes of a description file; the reader is chosen by
-  /// the first three bytes ("BMF": binary). False when the reader failed; what was
-  /// read before the failure is kept.
-  bool loadFromContent(const uint8_t* content, size_t size);
+  /// the first three bytes ("BMF": binary). The reader's error (not logged here)
+  /// when it failed; what was read before the failure is kept.
+  Platform::DataError loadFromContent(const uint8_t* content, size_t size);
 
   int32_t getLineHeight() const override;
   int32_t getTextWidth(const char32_t* text) const override;

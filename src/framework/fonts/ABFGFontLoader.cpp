@@ -58,7 +58,7 @@ ABFGFontLoader::ABFGFontLoader(const uint8_t* content, size_t size, ABFGFont& fo
 
 // ---- text form ------------------------------------------------------------------------------
 
-int ABFGFontLoaderTextFormat::load() {
+Platform::DataError ABFGFontLoaderTextFormat::load() {
   m_position = 0;
   while (m_position < m_size) {
     const uint8_t* start = m_content + m_position;
@@ -68,7 +68,7 @@ int ABFGFontLoaderTextFormat::load() {
     readLine(m_position, end);
     m_position = end + 1;
   }
-  return 0;
+  return {};
 }
 
 void ABFGFontLoaderTextFormat::readLine(size_t begin, size_t end) {
@@ -130,6 +130,19 @@ void ABFGFontLoaderTextFormat::readLine(size_t begin, size_t end) {
 namespace {
 
 constexpr uint8_t kMagic[4] = {'B', 'M', 'F', 3};
+constexpr const char* kExpectedMagic = "the magic \"BMF\" and version 3";
+constexpr const char* kExpectedBlockType = "a block type from 1 to 5";
+
+std::string hexBytes(const uint8_t* bytes, size_t count) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string text;
+  for (size_t k = 0; k < count; ++k) {
+    if (k) text += ' ';
+    text += kDigits[bytes[k] >> 4];
+    text += kDigits[bytes[k] & 15];
+  }
+  return text.empty() ? std::string("end of data") : text;
+}
 
 /// Little-endian field of `bytes` bytes at `offset` of a payload of `size` bytes; 0 past its end.
 uint32_t fieldAt(const uint8_t* payload, size_t size, size_t offset, size_t bytes) {
@@ -141,30 +154,27 @@ uint32_t fieldAt(const uint8_t* payload, size_t size, size_t offset, size_t byte
 
 }  // namespace
 
-int ABFGFontLoaderBinaryFormat::load() {
+Platform::DataError ABFGFontLoaderBinaryFormat::load() {
   if (m_size < 4 || std::memcmp(m_content, kMagic, 4) != 0) {
-    Platform::logLine("FONT", "Unrecognized format for '%s'", m_fontPath.c_str());
-    return -1;
+    return Platform::DataError::damaged(m_fontPath, 0, kExpectedMagic, hexBytes(m_content, m_size < 4 ? m_size : 4));
   }
   m_position = 4;
   while (m_position < m_size) {
     const uint8_t type = m_content[m_position];
     if (type < 1 || type > 5) {
-      Platform::logLine("FONT", "Unexpected block type (%d) in '%s' at byte %zu", type, m_fontPath.c_str(),
-                        m_position);
-      return -1;
+      return Platform::DataError::damaged(m_fontPath, m_position, kExpectedBlockType, std::to_string(type));
     }
     if (m_size - m_position < 5) {
-      Platform::logLine("FONT", "'%s': block header at byte %zu cut short by the end of the file",
-                        m_fontPath.c_str(), m_position);
-      return -1;
+      return Platform::DataError::damaged(m_fontPath, m_position, "a 5-byte block header",
+                                          "end of data after " + std::to_string(m_size - m_position) + " bytes");
     }
     const uint32_t payloadSize = fieldAt(m_content, m_size, m_position + 1, 4);
     m_position += 5;
     if (payloadSize > m_size - m_position) {
-      Platform::logLine("FONT", "'%s': block %d at byte %zu says %u bytes, the file holds %zu more",
-                        m_fontPath.c_str(), type, m_position - 5, payloadSize, m_size - m_position);
-      return -1;
+      return Platform::DataError::damaged(m_fontPath, m_position - 5,
+                                          "block " + std::to_string(type) + " of " + std::to_string(payloadSize) +
+                                              " bytes",
+                                          "the file holds " + std::to_string(m_size - m_position) + " more");
     }
     switch (type) {
       case 1:
@@ -185,7 +195,16 @@ int ABFGFontLoaderBinaryFormat::load() {
     }
     m_position += payloadSize;
   }
-  return 0;
+  return {};
+}
+
+std::string ABFGFontLoader::logText(const Platform::DataError& error) {
+  if (error.expected == kExpectedMagic) return "Unrecognized format for '" + error.file + "'";
+  if (error.expected == kExpectedBlockType) {
+    return "Unexpected block type (" + error.found + ") in '" + error.file + "' at byte " +
+           std::to_string(error.offset);
+  }
+  return error.message();
 }
 
 void ABFGFontLoaderBinaryFormat::readInfo(size_t begin, size_t size) {

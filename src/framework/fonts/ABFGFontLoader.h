@@ -17,12 +17,15 @@
 //
 // The file is untrusted: every read is bounded by the content size; a block that
 // runs past the end of the file, a wrong magic or an unknown block type fails the
-// read (logged, naming the file) and keeps what was built before it.
+// read (a DataError naming the file and the byte, for the caller to log) and
+// keeps what was built before it.
 // A reader is made for one load and deleted after it; the content stays the caller's.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "platform/DataError.h"
 
 namespace Vesk {
 
@@ -35,8 +38,13 @@ class ABFGFontLoader {
   ABFGFontLoader(const ABFGFontLoader&) = delete;
   ABFGFontLoader& operator=(const ABFGFontLoader&) = delete;
 
-  /// Reads the whole content into the font: 0 on success, -1 on failure.
-  virtual int load() = 0;
+  /// Reads the whole content into the font; the error says where it stopped.
+  virtual Platform::DataError load() = 0;
+
+  /// The line the font's loader logs for a failed read: "Unrecognized format for
+  /// '<path>'" for a wrong magic, "Unexpected block type (<n>) ..." for an unknown
+  /// block, else the error's message.
+  static std::string logText(const Platform::DataError& error);
 
  protected:
   size_t m_position = 0;
@@ -50,8 +58,8 @@ class ABFGFontLoader {
 class ABFGFontLoaderTextFormat final : public ABFGFontLoader {
  public:
   using ABFGFontLoader::ABFGFontLoader;
-  /// Reads every line; malformed lines yield partial or zero values. Always 0.
-  int load() override;
+  /// Reads every line; malformed lines yield partial or zero values. Never fails.
+  Platform::DataError load() override;
 
  private:
   void readLine(size_t begin, size_t end);
@@ -63,7 +71,7 @@ class ABFGFontLoaderBinaryFormat final : public ABFGFontLoader {
   static constexpr size_t kKerningRecordSize = 10;
 
   using ABFGFontLoader::ABFGFontLoader;
-  int load() override;
+  Platform::DataError load() override;
 
  private:
   void readInfo(size_t begin, size_t size);

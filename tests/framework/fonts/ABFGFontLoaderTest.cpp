@@ -30,9 +30,10 @@ class FontFileTest : public ::testing::Test {
       if (line.find(part) != std::string::npos) return true;
     return false;
   }
-  static bool read(ABFGFont& font, const std::string& bytes) {
+  static Platform::DataError readError(ABFGFont& font, const std::string& bytes) {
     return font.loadFromContent(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
   }
+  static bool read(ABFGFont& font, const std::string& bytes) { return !readError(font, bytes); }
   static std::string pageName(const ABFGFont& font, int page) {
     return font.getPage(page) ? font.getPage(page)->getResourceName() : "(none)";
   }
@@ -252,31 +253,39 @@ TEST_F(FontFileTest, binaryFormFailures) {
     const char* name;
     std::string bytes;
     bool ok;
+    // the line the font's loader logs, or the reader's own line for a skipped partial record
     const char* message;
+    uint64_t offset;
     size_t glyphs;
   } cases[] = {
-      {"magic only", std::string("BMF\x03", 4), true, "", 0},
-      {"fifth byte 6", std::string("BMF\x03\x06", 5), false, "Unexpected block type (6)", 0},
-      {"wrong version", std::string("BMF\x02", 4), false, "Unrecognized format for 'f.fnt'", 0},
-      {"cut magic", std::string("BMF", 3), false, "Unrecognized format for 'f.fnt'", 0},
+      {"magic only", std::string("BMF\x03", 4), true, "", 0, 0},
+      {"fifth byte 6", std::string("BMF\x03\x06", 5), false, "Unexpected block type (6)", 4, 0},
+      {"wrong version", std::string("BMF\x02", 4), false, "Unrecognized format for 'f.fnt'", 0, 0},
+      {"cut magic", std::string("BMF", 3), false, "Unrecognized format for 'f.fnt'", 0, 0},
       {"payload past the end",
        BinaryFont().chars({{65, 0, 0, 1, 1, 0, 0, 1, 0, 0}}).bytes + std::string("\x04\xff\xff\x00\x00", 5) +
            "ab",
-       false, "the file holds 2 more", 1},
+       false, "the file holds 2 more", 29, 1},
       {"header cut short",
        BinaryFont().chars({{65, 0, 0, 1, 1, 0, 0, 1, 0, 0}}).bytes + std::string("\x04\x01", 2), false,
-       "cut short", 1},
+       "end of data after 2 bytes", 29, 1},
       {"block of type 7 after glyphs",
        BinaryFont().chars({{65, 0, 0, 1, 1, 0, 0, 1, 0, 0}}).block(7, "xx").bytes, false,
-       "Unexpected block type (7)", 1},
-      {"partial record", BinaryFont().block(4, std::string(25, '\x01')).bytes, true, "partial record", 1},
+       "Unexpected block type (7)", 29, 1},
+      {"partial record", BinaryFont().block(4, std::string(25, '\x01')).bytes, true, "partial record", 0, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     logLines.clear();
     ABFGFont font("f.fnt", "", "");
-    EXPECT_EQ(read(font, c.bytes), c.ok);
-    if (*c.message) {
+    const Platform::DataError error = readError(font, c.bytes);
+    EXPECT_EQ(!error, c.ok) << error.message();
+    if (error) {
+      EXPECT_EQ(error.kind, Platform::DataError::Kind::Damaged);
+      EXPECT_EQ(error.file, "f.fnt");
+      EXPECT_EQ(error.offset, c.offset);
+      EXPECT_NE(ABFGFontLoader::logText(error).find(c.message), std::string::npos) << ABFGFontLoader::logText(error);
+    } else if (*c.message) {
       EXPECT_TRUE(logged(c.message));
     }
     EXPECT_EQ(font.getGlyphCount(), c.glyphs) << "what was read before a failure stays";

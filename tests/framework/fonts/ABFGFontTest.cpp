@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/DataErrorCheck.h"
 #include "support/GLTestContext.h"
 #include "support/RecordingGraphic.h"
 #include "framework/files/IPFileMgr.h"
@@ -43,7 +44,7 @@ class FontTest : public ::testing::Test {
   }
   void TearDown() override { Graphic::setCurrentGraphic(nullptr); }
   static void load(ABFGFont& f, const std::string& text) {
-    ASSERT_TRUE(f.loadFromContent(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    ASSERT_TRUE(TestSupport::wasRead(f.loadFromContent(reinterpret_cast<const uint8_t*>(text.data()), text.size())));
   }
 
   TestSupport::RecordingGraphic graphic;
@@ -246,6 +247,16 @@ TEST_F(FontFilesGLTest, aMissingFontFileWarnsAndGivesAnEmptyFont) {
   EXPECT_EQ(font.getGlyphCount(), 0u);
   EXPECT_EQ(font.getTextWidth(U"AB"), 0);
   font.drawTextLines(&graphic, U"AB", 0, 0, 0, 0, 1);
+}
+
+TEST_F(FontFilesGLTest, aDamagedFontFileIsLoggedOnceByTheFont) {
+  data.write("bad.fnt", std::string("BMF\x02", 4));
+  ABFGFont font("fonts/bad.fnt", "", "");
+  logLines.clear();
+  font.load();
+  ASSERT_EQ(logLines.size(), 1u);
+  EXPECT_NE(logLines[0].find("Unrecognized format for 'fonts/bad.fnt'"), std::string::npos) << logLines[0];
+  EXPECT_EQ(font.getGlyphCount(), 0u);
 }
 
 TEST_F(FontFilesGLTest, aLineOfTextShowsItsGlyphsOnScreen) {

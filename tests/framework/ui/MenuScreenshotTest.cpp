@@ -94,7 +94,7 @@ class GeneratedFonts final : public AbstractResourceRepository {
     auto* font = new ABFGFont(kFontName + ".fnt", "", "");
     std::ifstream in(contentFile(kFontName + ".fnt"), std::ios::binary);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_TRUE(font->loadFromContent(bytes.data(), bytes.size())) << kFontName;
+    EXPECT_FALSE(font->loadFromContent(bytes.data(), bytes.size())) << kFontName;
     return font;
   }
   std::string getResourceName(int) override { return kFontName; }

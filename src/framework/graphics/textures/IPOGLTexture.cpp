@@ -111,9 +111,12 @@ void IPOGLTexture::loadEmpty() {
 
 bool IPOGLTexture::loadPvr(const std::string& resolved) {
   generateAndBind();
-  std::unique_ptr<PVRLoader> pvr = PVRLoader::pvrTextureWithContentsOfFile(resolved);
-  // a null loader has logged why, with the file name
-  if (!pvr) return false;
+  Platform::DataError error;
+  std::unique_ptr<PVRLoader> pvr = PVRLoader::pvrTextureWithContentsOfFile(resolved, error);
+  if (!pvr) {
+    Platform::logLine("TEXTURE", "Loading PVR texture failed: %s", error.message().c_str());
+    return false;
+  }
   if (pvr->width() == 0 || pvr->height() == 0 || pvr->width() > kMaxTextureSide || pvr->height() > kMaxTextureSide) {
     Platform::logLine("TEXTURE", "\"%s\": PVR texture of %u x %u pixels is unusable", resolved.c_str(),
                       pvr->width(), pvr->height());

@@ -1,8 +1,8 @@
 #include "framework/graphics/textures/PVRLoader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
 
 #include "platform/Log.h"
 #include "platform/gl/GLFunctions.h"
@@ -16,50 +16,32 @@ uint32_t readU32(const uint8_t* p) {
          (static_cast<uint32_t>(p[3]) << 24);
 }
 
-bool readWholeFile(const std::string& path, std::vector<uint8_t>& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) {
-    error = "cannot be opened";
-    return false;
-  }
-  const std::streamoff size = in.tellg();
-  if (size < 0) {
-    error = "cannot be read";
-    return false;
-  }
-  if (static_cast<uint64_t>(size) > PVRLoader::kMaxFileBytes) {
-    error = "is larger than " + std::to_string(PVRLoader::kMaxFileBytes) + " bytes";
-    return false;
-  }
-  out.resize(static_cast<size_t>(size));
-  in.seekg(0);
-  if (size > 0 && !in.read(reinterpret_cast<char*>(out.data()), size)) {
-    error = "cannot be read";
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 PVRLoader::PVRLoader() { m_imageData.reserve(10); }
 
-std::unique_ptr<PVRLoader> PVRLoader::pvrTextureWithContentsOfFile(const std::string& path) {
+std::unique_ptr<PVRLoader> PVRLoader::pvrTextureWithContentsOfFile(const std::string& path,
+                                                                   Platform::DataError& error) {
   auto loader = std::make_unique<PVRLoader>();
-  if (!loader->initWithContentsOfFile(path)) return nullptr;
+  error = loader->initWithContentsOfFile(path);
+  if (error) return nullptr;
   if (!loader->createGLTexture()) {
-    Platform::logLine("TEXTURE", "\"%s\": %s", path.c_str(), loader->lastError().c_str());
+    error = Platform::DataError::damaged(path, Platform::DataError::kNoOffset, "levels the renderer accepts",
+                                         "level " + std::to_string(loader->uploadedLevelCount()) + " refused");
     return nullptr;
   }
   return loader;
 }
 
 std::unique_ptr<PVRLoader> PVRLoader::pvrTextureWithContentsOfFile(const std::string& path,
-                                                                   const LevelUploader& upload) {
+                                                                   const LevelUploader& upload,
+                                                                   Platform::DataError& error) {
   auto loader = std::make_unique<PVRLoader>();
-  if (!loader->initWithContentsOfFile(path)) return nullptr;
+  error = loader->initWithContentsOfFile(path);
+  if (error) return nullptr;
   if (!loader->createGLTexture(upload)) {
-    Platform::logLine("TEXTURE", "\"%s\": %s", path.c_str(), loader->lastError().c_str());
+    error = Platform::DataError::damaged(path, Platform::DataError::kNoOffset, "levels the renderer accepts",
+                                         "level " + std::to_string(loader->uploadedLevelCount()) + " refused");
     return nullptr;
   }
   return loader;
@@ -73,56 +55,50 @@ std::string pathOfFileUrl(const std::string& url) {
   const size_t n = sizeof(kFileScheme) - 1;
   return url.compare(0, n, kFileScheme) == 0 ? url.substr(n) : std::string();
 }
+
+Platform::DataError notAFileUrl(const std::string& url) {
+  Platform::DataError error = Platform::DataError::cannotOpen(url, ENOENT);
+  error.expected = "a file:// URL";
+  error.found = "another scheme";
+  return error;
+}
 }  // namespace
 
-std::unique_ptr<PVRLoader> PVRLoader::pvrTextureWithContentsOfURL(const std::string& url) {
-  const std::string path = pathOfFileUrl(url);
-  if (path.empty()) return nullptr;
-  return pvrTextureWithContentsOfFile(path);
-}
-
-bool PVRLoader::initWithContentsOfURL(const std::string& url) {
+std::unique_ptr<PVRLoader> PVRLoader::pvrTextureWithContentsOfURL(const std::string& url, Platform::DataError& error) {
   const std::string path = pathOfFileUrl(url);
   if (path.empty()) {
-    m_lastError = "not a file URL";
-    return false;
+    error = notAFileUrl(url);
+    return nullptr;
   }
+  return pvrTextureWithContentsOfFile(path, error);
+}
+
+Platform::DataError PVRLoader::initWithContentsOfURL(const std::string& url) {
+  const std::string path = pathOfFileUrl(url);
+  if (path.empty()) return notAFileUrl(url);
   return initWithContentsOfFile(path);
 }
 
-bool PVRLoader::initWithContentsOfFile(const std::string& path) {
+Platform::DataError PVRLoader::initWithContentsOfFile(const std::string& path) {
   m_imageData.clear();
   m_width = m_height = 0;
   m_internalFormat = kGlPvrtc4Bpp;
   m_hasAlpha = false;
   std::vector<uint8_t> bytes;
-  std::string error;
-  if (!readWholeFile(path, bytes, error)) {
-    m_lastError = "file " + error;
-    Platform::logLine("TEXTURE", "PVR file \"%s\" %s", path.c_str(), error.c_str());
-    return false;
-  }
-  if (!unpackPVRData(bytes.data(), bytes.size())) {
-    Platform::logLine("TEXTURE", "PVR file \"%s\" refused: %s", path.c_str(), m_lastError.c_str());
-    return false;
-  }
-  return true;
+  if (Platform::DataError error = Platform::DataError::readFile(path, kMaxFileBytes, bytes)) return error;
+  return unpackPVRData(bytes.data(), bytes.size(), path);
 }
 
-bool PVRLoader::unpackPVRData(const uint8_t* data, size_t size) {
-  m_lastError.clear();
+Platform::DataError PVRLoader::unpackPVRData(const uint8_t* data, size_t size, const std::string& file) {
+  using Platform::DataError;
   if (data == nullptr || size < kHeaderSize) {
-    m_lastError = "header needs " + std::to_string(kHeaderSize) + " bytes, file has " + std::to_string(size);
-    return false;
+    return DataError::damaged(file, 0, "a header of " + std::to_string(kHeaderSize) + " bytes",
+                              std::to_string(size) + " bytes");
   }
-  if (std::memcmp(data + 44, "PVR!", 4) != 0) {
-    m_lastError = "tag at offset 44 is not \"PVR!\"";
-    return false;
-  }
+  if (std::memcmp(data + 44, "PVR!", 4) != 0) return DataError::damaged(file, 44, "the tag \"PVR!\"", "another tag");
   const uint32_t format = readU32(data + 16) & 0xFFu;
   if (format != kFormatPvrtc2 && format != kFormatPvrtc4) {
-    m_lastError = "pixel format " + std::to_string(format) + " at offset 16 is not PVRTC (24 or 25)";
-    return false;
+    return DataError::damaged(file, 16, "pixel format 24 or 25 (PVRTC)", "pixel format " + std::to_string(format));
   }
   m_imageData.clear();
   m_internalFormat = format == kFormatPvrtc4 ? kGlPvrtc4Bpp : kGlPvrtc2Bpp;
@@ -132,10 +108,9 @@ bool PVRLoader::unpackPVRData(const uint8_t* data, size_t size) {
   const uint64_t dataLength = readU32(data + 20);
   const uint64_t present = size - kHeaderSize;
   if (dataLength > present) {
-    m_lastError = "data length " + std::to_string(dataLength) + " at offset 20 exceeds the " +
-                  std::to_string(present) + " bytes after the header";
     m_width = m_height = 0;
-    return false;
+    return DataError::damaged(file, 20, "a data length of at most " + std::to_string(present) + " bytes",
+                              "data length " + std::to_string(dataLength));
   }
 
   uint64_t offset = 0;
@@ -147,12 +122,12 @@ bool PVRLoader::unpackPVRData(const uint8_t* data, size_t size) {
     const uint64_t rows = std::max<uint64_t>(h / 4, 2);
     const uint64_t levelSize = columns * rows * 8;
     if (levelSize > present - offset) {
-      m_lastError = "level " + std::to_string(m_imageData.size()) + " needs " + std::to_string(levelSize) +
-                    " bytes at offset " + std::to_string(kHeaderSize + offset) + ", only " +
-                    std::to_string(present - offset) + " remain";
+      const size_t level = m_imageData.size();
       m_imageData.clear();
       m_width = m_height = 0;
-      return false;
+      return DataError::damaged(file, kHeaderSize + offset,
+                                "level " + std::to_string(level) + " of " + std::to_string(levelSize) + " bytes",
+                                std::to_string(present - offset) + " bytes left");
     }
     const uint8_t* level = data + kHeaderSize + offset;
     m_imageData.emplace_back(level, level + levelSize);
@@ -160,7 +135,7 @@ bool PVRLoader::unpackPVRData(const uint8_t* data, size_t size) {
     w = std::max<uint64_t>(w / 2, 1);
     h = std::max<uint64_t>(h / 2, 1);
   }
-  return true;
+  return {};
 }
 
 bool PVRLoader::createGLTexture(const LevelUploader& upload) {
@@ -172,7 +147,6 @@ bool PVRLoader::createGLTexture(const LevelUploader& upload) {
     if (error != 0) {
       Platform::logLine("TEXTURE", "Error uploading compressed texture level: %d. glError: 0x%04X",
                         static_cast<int>(i), error);
-      m_lastError = "level " + std::to_string(i) + " rejected by GL";
       return false;
     }
     ++m_uploadedLevels;

@@ -8,7 +8,8 @@
 // data length (20), alpha mask (40), tag "PVR!" (44).
 //
 // The file is untrusted: the header and every level are checked against the
-// bytes present, and a bad file is refused with a message naming it.
+// bytes present, and a bad file is refused with a DataError naming it and the
+// byte; the caller logs it.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +17,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/DataError.h"
 
 namespace Vesk {
 
@@ -39,31 +42,33 @@ class PVRLoader final {
   PVRLoader(const PVRLoader&) = delete;
   PVRLoader& operator=(const PVRLoader&) = delete;
 
-  /// Reads, unpacks and uploads the file into the bound GL texture.
-  /// Returns null (after logging why, with the path) when any step fails.
-  static std::unique_ptr<PVRLoader> pvrTextureWithContentsOfFile(const std::string& path);
+  /// Reads, unpacks and uploads the file into the bound GL texture. Null, with the
+  /// reason in error (not logged), when any step fails.
+  static std::unique_ptr<PVRLoader> pvrTextureWithContentsOfFile(const std::string& path,
+                                                                 Platform::DataError& error);
   /// The same through a caller's uploader (tests, or a renderer without the table).
   static std::unique_ptr<PVRLoader> pvrTextureWithContentsOfFile(const std::string& path,
-                                                                 const LevelUploader& upload);
+                                                                 const LevelUploader& upload,
+                                                                 Platform::DataError& error);
 
-  /// The same for a "file://" URL; any other URL gives null.
-  static std::unique_ptr<PVRLoader> pvrTextureWithContentsOfURL(const std::string& url);
-  /// initWithContentsOfFile for a "file://" URL; false for any other URL.
-  bool initWithContentsOfURL(const std::string& url);
+  /// The same for a "file://" URL; any other URL gives null (Missing).
+  static std::unique_ptr<PVRLoader> pvrTextureWithContentsOfURL(const std::string& url, Platform::DataError& error);
+  /// initWithContentsOfFile for a "file://" URL; any other URL is Missing.
+  Platform::DataError initWithContentsOfURL(const std::string& url);
 
-  /// Reads the whole file and unpacks it (no upload). False when it cannot be read
-  /// or is not a usable PVR file; the reason is logged with the path.
-  bool initWithContentsOfFile(const std::string& path);
+  /// Reads the whole file and unpacks it (no upload). The error when it cannot be
+  /// read or is not a usable PVR file.
+  Platform::DataError initWithContentsOfFile(const std::string& path);
 
-  /// Parses a whole file image: checks the tag, the pixel format and the sizes,
-  /// then slices the data into levels. False (with the reason in lastError) when
-  /// the tag is not "PVR!", the format is neither 24 nor 25, or the header or a
-  /// level runs past the bytes given.
-  bool unpackPVRData(const uint8_t* data, size_t size);
+  /// Parses a whole file image named file: checks the tag, the pixel format and
+  /// the sizes, then slices the data into levels. Refused (nothing kept) when the
+  /// tag is not "PVR!", the format is neither 24 nor 25, or the header or a level
+  /// runs past the bytes given.
+  Platform::DataError unpackPVRData(const uint8_t* data, size_t size, const std::string& file = "memory");
 
   /// Uploads every level through the uploader, halving the size per level
-  /// (never below 1). Stops and answers false at the first level GL rejects.
-  /// Empties imageData on success.
+  /// (never below 1). Stops and answers false at the first level GL rejects
+  /// (logged with the GL error). Empties imageData on success.
   bool createGLTexture(const LevelUploader& upload);
   /// Uploads through the platform GL (glCompressedTexImage2D into the bound texture).
   bool createGLTexture();
@@ -75,8 +80,6 @@ class PVRLoader final {
   const std::vector<std::vector<uint8_t>>& imageData() const { return m_imageData; }
   /// Levels the last createGLTexture uploaded.
   size_t uploadedLevelCount() const { return m_uploadedLevels; }
-  /// Why the last unpack or upload failed (empty after a success).
-  const std::string& lastError() const { return m_lastError; }
 
  private:
   std::vector<std::vector<uint8_t>> m_imageData;
@@ -85,7 +88,6 @@ class PVRLoader final {
   uint32_t m_internalFormat = kGlPvrtc4Bpp;
   bool m_hasAlpha = false;
   size_t m_uploadedLevels = 0;
-  std::string m_lastError;
 };
 
 }  // namespace Vesk

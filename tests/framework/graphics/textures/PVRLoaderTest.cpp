@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/DataErrorCheck.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -42,8 +43,8 @@ std::string makePvr(const PvrSpec& s) {
   return out;
 }
 
-bool unpack(Vesk::PVRLoader& loader, const std::string& bytes) {
-  return loader.unpackPVRData(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+Platform::DataError unpack(Vesk::PVRLoader& loader, const std::string& bytes) {
+  return loader.unpackPVRData(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), "t.pvr");
 }
 
 TEST(PVRLoaderTest, slicesLevelsLargestFirst) {
@@ -64,7 +65,7 @@ TEST(PVRLoaderTest, slicesLevelsLargestFirst) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Vesk::PVRLoader loader;
-    ASSERT_TRUE(unpack(loader, makePvr(c.spec))) << loader.lastError();
+    ASSERT_TRUE(TestSupport::wasRead(unpack(loader, makePvr(c.spec))));
     EXPECT_EQ(loader.width(), c.spec.width);
     EXPECT_EQ(loader.height(), c.spec.height);
     EXPECT_EQ(loader.internalFormat(), c.internalFormat);
@@ -82,9 +83,9 @@ TEST(PVRLoaderTest, readsTheAlphaMask) {
   Vesk::PVRLoader loader;
   PvrSpec spec;
   spec.alphaMask = 0xFF000000u;
-  ASSERT_TRUE(unpack(loader, makePvr(spec)));
+  ASSERT_TRUE(TestSupport::wasRead(unpack(loader, makePvr(spec))));
   EXPECT_TRUE(loader.hasAlpha());
-  ASSERT_TRUE(unpack(loader, makePvr(PvrSpec{})));
+  ASSERT_TRUE(TestSupport::wasRead(unpack(loader, makePvr(PvrSpec{}))));
   EXPECT_FALSE(loader.hasAlpha());
 }
 
@@ -93,6 +94,7 @@ TEST(PVRLoaderTest, refusesUnusableFiles) {
     const char* name;
     std::string bytes;
     const char* reason;
+    uint64_t offset;
   };
   PvrSpec badTag;
   badTag.tag = "PVR?";
@@ -106,19 +108,23 @@ TEST(PVRLoaderTest, refusesUnusableFiles) {
   huge.dataLength = 0xFFFFFFFFu;
   huge.present = 32;
   const Case cases[] = {
-      {"bad tag", makePvr(badTag), "PVR!"},
-      {"pixel format 26", makePvr(etc), "pixel format 26"},
-      {"data shorter than declared", makePvr(truncated), "data length 32"},
-      {"absurd data length", makePvr(huge), "data length 4294967295"},
-      {"level runs past the file", makePvr(levelPastData), "level 1"},
-      {"header cut short", makePvr(PvrSpec{}).substr(0, 30), "header"},
-      {"empty", std::string(), "header"},
+      {"bad tag", makePvr(badTag), "PVR!", 44},
+      {"pixel format 26", makePvr(etc), "found pixel format 26", 16},
+      {"data shorter than declared", makePvr(truncated), "found data length 32", 20},
+      {"absurd data length", makePvr(huge), "found data length 4294967295", 20},
+      {"level runs past the file", makePvr(levelPastData), "expected level 1 of 32 bytes, found 8 bytes left", 84},
+      {"header cut short", makePvr(PvrSpec{}).substr(0, 30), "header", 0},
+      {"empty", std::string(), "header", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Vesk::PVRLoader loader;
-    EXPECT_FALSE(unpack(loader, c.bytes));
-    EXPECT_NE(loader.lastError().find(c.reason), std::string::npos) << loader.lastError();
+    const Platform::DataError error = unpack(loader, c.bytes);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error.kind, Platform::DataError::Kind::Damaged);
+    EXPECT_EQ(error.offset, c.offset);
+    EXPECT_NE(error.message().find(c.reason), std::string::npos) << error.message();
+    EXPECT_EQ(error.message().rfind("t.pvr: ", 0), 0u) << error.message();
     EXPECT_TRUE(loader.imageData().empty());
   }
 }
@@ -134,12 +140,15 @@ TEST(PVRLoaderTest, uploadsEveryLevelWithHalvedSizesAndStopsAtARejectedOne) {
     size_t bytes;
   };
   std::vector<Upload> uploads;
+  Platform::DataError error;
   auto loader = Vesk::PVRLoader::pvrTextureWithContentsOfFile(
-      path, [&](int level, uint32_t format, uint32_t w, uint32_t h, const std::vector<uint8_t>& bytes) {
+      path,
+      [&](int level, uint32_t format, uint32_t w, uint32_t h, const std::vector<uint8_t>& bytes) {
         uploads.push_back({level, format, w, h, bytes.size()});
         return 0u;
-      });
-  ASSERT_NE(loader, nullptr);
+      },
+      error);
+  ASSERT_NE(loader, nullptr) << error.message();
   ASSERT_EQ(uploads.size(), 3u);
   EXPECT_EQ(uploads[0].w, 16u);
   EXPECT_EQ(uploads[0].h, 4u);
@@ -154,23 +163,26 @@ TEST(PVRLoaderTest, uploadsEveryLevelWithHalvedSizesAndStopsAtARejectedOne) {
 
   uploads.clear();
   auto rejected = Vesk::PVRLoader::pvrTextureWithContentsOfFile(
-      path, [&](int level, uint32_t format, uint32_t w, uint32_t h, const std::vector<uint8_t>& bytes) {
+      path,
+      [&](int level, uint32_t format, uint32_t w, uint32_t h, const std::vector<uint8_t>& bytes) {
         uploads.push_back({level, format, w, h, bytes.size()});
         return level == 1 ? 0x0501u : 0u;
-      });
+      },
+      error);
   EXPECT_EQ(rejected, nullptr);
   EXPECT_EQ(uploads.size(), 2u);
+  EXPECT_NE(error.message().find("level 1 refused"), std::string::npos) << error.message();
 
   Vesk::PVRLoader byUrl;
-  EXPECT_TRUE(byUrl.initWithContentsOfURL("file://" + path));
+  EXPECT_TRUE(TestSupport::wasRead(byUrl.initWithContentsOfURL("file://" + path)));
   EXPECT_EQ(byUrl.imageData().size(), 3u);
-  EXPECT_FALSE(byUrl.initWithContentsOfURL("https://example.invalid/title.pvr"));
+  EXPECT_TRUE(byUrl.initWithContentsOfURL("https://example.invalid/title.pvr").isMissing());
 
-  auto missing = Vesk::PVRLoader::pvrTextureWithContentsOfFile(
-      dir.file("absent.pvr").string(), [](int, uint32_t, uint32_t, uint32_t, const std::vector<uint8_t>&) {
-        return 0u;
-      });
-  EXPECT_EQ(missing, nullptr);
+  const auto noUpload = [](int, uint32_t, uint32_t, uint32_t, const std::vector<uint8_t>&) { return 0u; };
+  EXPECT_EQ(Vesk::PVRLoader::pvrTextureWithContentsOfFile(dir.file("absent.pvr").string(), noUpload, error), nullptr);
+  EXPECT_TRUE(error.isMissing()) << error.message();
+  EXPECT_EQ(Vesk::PVRLoader::pvrTextureWithContentsOfFile(dir.path().string(), noUpload, error), nullptr);
+  EXPECT_EQ(error.kind, Platform::DataError::Kind::Unreadable) << "a folder is not missing: " << error.message();
 }
 
 }  // namespace
