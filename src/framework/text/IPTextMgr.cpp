@@ -8,6 +8,13 @@ namespace Vesk {
 
 namespace {
 
+/// Why the text was refused and where.
+struct Problem {
+  std::string expected;
+  std::string found;
+  size_t offset = 0;
+};
+
 /// A bounded reader over the strings text.
 class StringsParser {
  public:
@@ -15,7 +22,7 @@ class StringsParser {
     if (m_text.substr(0, 3) == "\xEF\xBB\xBF") m_pos = 3;
   }
 
-  bool parse(std::map<std::string, std::string, std::less<>>& out, std::string& problem) {
+  bool parse(std::map<std::string, std::string, std::less<>>& out, Problem& problem) {
     for (;;) {
       if (!skipSpaceAndComments(problem)) return false;
       if (m_pos >= m_text.size()) return true;
@@ -35,7 +42,7 @@ class StringsParser {
   int line() const { return m_line; }
 
  private:
-  bool skipSpaceAndComments(std::string& problem) {
+  bool skipSpaceAndComments(Problem& problem) {
     while (m_pos < m_text.size()) {
       const char c = m_text[m_pos];
       if (c == '\n') {
@@ -48,7 +55,7 @@ class StringsParser {
       } else if (m_text.compare(m_pos, 2, "/*") == 0) {
         const size_t end = m_text.find("*/", m_pos + 2);
         if (end == std::string_view::npos) {
-          problem = "comment not closed";
+          problem = {"the end of the comment \"*/\"", "end of data", m_text.size()};
           return false;
         }
         for (size_t i = m_pos; i < end; ++i) m_line += m_text[i] == '\n' ? 1 : 0;
@@ -60,18 +67,27 @@ class StringsParser {
     return true;
   }
 
-  bool expect(char wanted, std::string& problem) {
+  bool expect(char wanted, Problem& problem) {
     if (m_pos < m_text.size() && m_text[m_pos] == wanted) {
       ++m_pos;
       return true;
     }
-    problem = std::string("expected '") + wanted + "'";
+    problem = {std::string("'") + wanted + "'", foundAt(m_pos), m_pos};
     return false;
   }
 
-  bool readQuoted(std::string& out, std::string& problem) {
+  /// What the text holds at pos, for an error: "end of data", 'c' or a byte in hexadecimal.
+  std::string foundAt(size_t pos) const {
+    if (pos >= m_text.size()) return "end of data";
+    const auto c = static_cast<unsigned char>(m_text[pos]);
+    if (c >= 0x20 && c < 0x7f) return std::string("'") + static_cast<char>(c) + "'";
+    static const char kDigits[] = "0123456789abcdef";
+    return std::string("byte 0x") + kDigits[c >> 4] + kDigits[c & 15];
+  }
+
+  bool readQuoted(std::string& out, Problem& problem) {
     if (!expect('"', problem)) {
-      problem = "expected a quoted text";
+      problem.expected = "a quoted text";
       return false;
     }
     while (m_pos < m_text.size()) {
@@ -93,7 +109,7 @@ class StringsParser {
         case 'u':
         case 'U': {
           if (m_pos + 4 > m_text.size()) {
-            problem = "escape \\u needs four hexadecimal digits";
+            problem = {"four hexadecimal digits after \\u", "end of data", m_text.size()};
             return false;
           }
           char32_t codePoint = 0;
@@ -104,7 +120,7 @@ class StringsParser {
             if (h >= 'a' && h <= 'f') digit = h - 'a' + 10;
             if (h >= 'A' && h <= 'F') digit = h - 'A' + 10;
             if (digit < 0) {
-              problem = "escape \\u needs four hexadecimal digits";
+              problem = {"four hexadecimal digits after \\u", foundAt(m_pos - 1), m_pos - 1};
               return false;
             }
             codePoint = codePoint * 16 + static_cast<char32_t>(digit);
@@ -117,7 +133,7 @@ class StringsParser {
           break;
       }
     }
-    problem = "quoted text not closed";
+    problem = {"a closing '\"'", "end of data", m_text.size()};
     return false;
   }
 
@@ -136,24 +152,27 @@ void IPTextMgr::init() {
     Platform::logLine("TEXT", "%s not found, texts fall back to their keys", kStringsFileName);
     return;
   }
-  std::string error;
-  if (!loadStrings(std::string_view(reinterpret_cast<const char*>(data), static_cast<size_t>(size)),
-                   kStringsFileName, &error)) {
-    Platform::logLine("TEXT", "%s", error.c_str());
+  if (const Platform::DataError error =
+          loadStrings(std::string_view(reinterpret_cast<const char*>(data), static_cast<size_t>(size)),
+                      kStringsFileName)) {
+    Platform::logLine("TEXT", "%s", error.message().c_str());
   }
   files->freeData(data);
 }
 
-bool IPTextMgr::loadStrings(std::string_view content, const char* sourceName, std::string* error) {
+Platform::DataError IPTextMgr::loadStrings(std::string_view content, const char* sourceName) {
   std::map<std::string, std::string, std::less<>> table;
   StringsParser parser(content);
-  std::string problem;
+  Problem problem;
   if (!parser.parse(table, problem)) {
-    if (error) *error = std::string(sourceName ? sourceName : "strings") + ":" + std::to_string(parser.line()) + ": " + problem;
-    return false;
+    Platform::DataError error = Platform::DataError::atLine(sourceName ? sourceName : "strings",
+                                                            static_cast<uint32_t>(parser.line()),
+                                                            std::move(problem.expected), std::move(problem.found));
+    error.offset = problem.offset;
+    return error;
   }
   m_strings = std::move(table);
-  return true;
+  return {};
 }
 
 const std::string* IPTextMgr::findString(std::string_view key) const {

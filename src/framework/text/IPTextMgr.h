@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/DataError.h"
 #include "framework/text/TextMgr.h"
 
 namespace Vesk {
@@ -30,9 +31,8 @@ class IPTextMgr final : public TextMgr {
   std::u32string getText(const char* key) override;
 
   /// Replaces the table with the one parsed from content. On a syntax error the
-  /// table is left as it was, false is returned and error (when given) names the
-  /// source and the line.
-  bool loadStrings(std::string_view content, const char* sourceName, std::string* error = nullptr);
+  /// table is left as it was and the error names the source, the line and the byte.
+  Platform::DataError loadStrings(std::string_view content, const char* sourceName);
   /// The UTF-8 value of a key, or null.
   const std::string* findString(std::string_view key) const;
   size_t getStringCount() const { return m_strings.size(); }

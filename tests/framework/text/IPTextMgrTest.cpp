@@ -7,6 +7,7 @@
 #include "framework/files/IPFileMgr.h"
 #include "platform/system/Paths.h"
 #include "support/AssertCatcher.h"
+#include "support/DataErrorCheck.h"
 #include "support/TempDir.h"
 
 TEST(IPTextMgrTest, readsTheStringsTable) {
@@ -16,8 +17,7 @@ TEST(IPTextMgrTest, readsTheStringsTable) {
       "\"STR_LANG\" = \"en\";\n"
       "// a line comment\n"
       "\"STR_TITLE\" = \"Caf\xC3\xA9 \\\"Tavrin\\\"\\n\\u20AC\";\n";
-  std::string error;
-  ASSERT_TRUE(texts.loadStrings(table, "Localizable.strings", &error)) << error;
+  ASSERT_TRUE(TestSupport::wasRead(texts.loadStrings(table, "Localizable.strings")));
   EXPECT_EQ(texts.getStringCount(), 2u);
   EXPECT_EQ(texts.getText("STR_LANG"), U"en");
   EXPECT_EQ(texts.getTextCopy("STR_TITLE"), U"Caf\u00E9 \"Tavrin\"\n\u20AC");
@@ -29,32 +29,38 @@ TEST(IPTextMgrTest, readsTheStringsTable) {
 
 TEST(IPTextMgrTest, badTablesFailWithFileAndLineAndKeepTheOldTable) {
   Vesk::IPTextMgr texts;
-  ASSERT_TRUE(texts.loadStrings("\"A\" = \"1\";", "good"));
+  ASSERT_TRUE(TestSupport::wasRead(texts.loadStrings("\"A\" = \"1\";", "good")));
   struct Case {
     const char* name;
     const char* content;
     const char* message;
+    uint64_t offset;
   };
   const Case cases[] = {
-      {"missing semicolon", "\"B\" = \"2\"\n\"C\" = \"3\";", "bad.strings:2: expected ';'"},
-      {"unclosed value", "\"B\" = \"2;\n", "bad.strings:2: quoted text not closed"},
-      {"unclosed comment", "/* nothing\n\n", "bad.strings:1: comment not closed"},
-      {"bare word", "B = \"2\";", "bad.strings:1: expected a quoted text"},
-      {"bad escape", "\"B\" = \"\\u12x4\";", "bad.strings:1: escape \\u needs four hexadecimal digits"},
-      {"escape cut short", "\"B\" = \"\\u12", "bad.strings:1: escape \\u needs four hexadecimal digits"},
+      {"missing semicolon", "\"B\" = \"2\"\n\"C\" = \"3\";", "bad.strings:2: expected ';', found '\"'", 10},
+      {"unclosed value", "\"B\" = \"2;\n", "bad.strings:2: expected a closing '\"', found end of data", 10},
+      {"unclosed comment", "/* nothing\n\n", "bad.strings:1: expected the end of the comment \"*/\", found end of data",
+       12},
+      {"bare word", "B = \"2\";", "bad.strings:1: expected a quoted text, found 'B'", 0},
+      {"bad escape", "\"B\" = \"\\u12x4\";",
+       "bad.strings:1: expected four hexadecimal digits after \\u, found 'x'", 11},
+      {"escape cut short", "\"B\" = \"\\u12", "bad.strings:1: expected four hexadecimal digits after \\u, found end of data",
+       11},
+      {"control byte", "\"B\" =\x01", "bad.strings:1: expected a quoted text, found byte 0x01", 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string error;
-    EXPECT_FALSE(texts.loadStrings(c.content, "bad.strings", &error));
-    EXPECT_EQ(error, c.message);
+    const Platform::DataError error = texts.loadStrings(c.content, "bad.strings");
+    EXPECT_EQ(error.kind, Platform::DataError::Kind::Damaged);
+    EXPECT_EQ(error.message(), c.message);
+    EXPECT_EQ(error.offset, c.offset);
     EXPECT_EQ(texts.getText("A"), U"1");
   }
 }
 
 TEST(IPTextMgrTest, getTextIntoClampsToTheCapacity) {
   Vesk::IPTextMgr texts;
-  ASSERT_TRUE(texts.loadStrings("\"K\" = \"abcdef\";", "t"));
+  ASSERT_TRUE(TestSupport::wasRead(texts.loadStrings("\"K\" = \"abcdef\";", "t")));
   char32_t buffer[4] = {9, 9, 9, 9};
   EXPECT_EQ(texts.getTextInto("K", buffer, 4), 3);
   EXPECT_EQ(std::u32string(buffer), U"abc");
