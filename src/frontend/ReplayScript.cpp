@@ -41,17 +41,26 @@ bool parseCoordinate(const std::string& text, float& out) {
   return true;
 }
 
-// Parses one line already split into words. Returns an empty string or the problem.
-std::string parseWords(const std::vector<std::string>& words, ReplayEvent& event) {
+// What a bad line should have held, and what it held.
+struct Problem {
+  std::string expected;
+  std::string found;
+};
+
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+std::string wordCount(size_t words) { return std::to_string(words) + " words"; }
+
+// Parses one line already split into words. Returns no problem (empty) or what is wrong.
+Problem parseWords(const std::vector<std::string>& words, ReplayEvent& event) {
   uint64_t frame = 0;
   if (!parseUnsigned(words[0], kMaxFrame, frame) || frame == 0)
-    return "\"" + words[0] + "\" is not a frame number (1 or more)";
+    return {"a frame number (1 or more)", quoted(words[0])};
   event.frame = frame;
-  if (words.size() < 2) return "missing event after the frame number";
+  if (words.size() < 2) return {"an event after the frame number", "end of line (missing event)"};
   const std::string kind = lower(words[1]);
 
   if (kind == "touch") {
-    if (words.size() != 5) return "a touch is FRAME touch down|move|up|cancel X Y";
+    if (words.size() != 5) return {"FRAME touch down|move|up|cancel X Y", wordCount(words.size())};
     const std::string phase = lower(words[2]);
     event.kind = ReplayEvent::Kind::Touch;
     if (phase == "down") {
@@ -63,40 +72,38 @@ std::string parseWords(const std::vector<std::string>& words, ReplayEvent& event
     } else if (phase == "cancel") {
       event.phase = Platform::TouchPhase::Cancelled;
     } else {
-      return "unknown touch phase \"" + words[2] + "\" (down, move, up or cancel)";
+      return {"a touch phase (down, move, up or cancel)", "unknown touch phase " + quoted(words[2])};
     }
     if (!parseCoordinate(words[3], event.x) || !parseCoordinate(words[4], event.y))
-      return "bad touch location \"" + words[3] + " " + words[4] + "\"";
+      return {"a touch location in window pixels", "bad touch location " + quoted(words[3] + " " + words[4])};
     return {};
   }
 
   if (kind == "button" || kind == "controller") {
     uint64_t slot = 0;
     if (words.size() < 3 || !parseUnsigned(words[2], 3, slot))
-      return "controller slot must be 0 to 3" +
-             (words.size() < 3 ? std::string() : ", not \"" + words[2] + "\"");
+      return {"a controller slot from 0 to 3", words.size() < 3 ? std::string("end of line") : quoted(words[2])};
     event.slot = static_cast<int>(slot);
     if (kind == "button") {
-      if (words.size() != 5) return "a button is FRAME button SLOT NAME down|up";
+      if (words.size() != 5) return {"FRAME button SLOT NAME down|up", wordCount(words.size())};
       event.kind = ReplayEvent::Kind::Button;
       event.button = replayButtonNumber(words[3]);
       if (event.button < 0)
-        return "unknown button \"" + words[3] + "\" (A B X Y PAUSE LEFT RIGHT UP DOWN L R)";
+        return {"a button (A B X Y PAUSE LEFT RIGHT UP DOWN L R)", "unknown button " + quoted(words[3])};
       const std::string state = lower(words[4]);
-      if (state != "down" && state != "up")
-        return "button state must be down or up, not \"" + words[4] + "\"";
+      if (state != "down" && state != "up") return {"a button state, down or up", quoted(words[4])};
       event.on = state == "down";
       return {};
     }
-    if (words.size() != 4) return "a controller event is FRAME controller SLOT connect|disconnect";
+    if (words.size() != 4) return {"FRAME controller SLOT connect|disconnect", wordCount(words.size())};
     event.kind = ReplayEvent::Kind::Controller;
     const std::string state = lower(words[3]);
     if (state != "connect" && state != "disconnect")
-      return "controller event must be connect or disconnect, not \"" + words[3] + "\"";
+      return {"a controller event, connect or disconnect", quoted(words[3])};
     event.on = state == "connect";
     return {};
   }
-  return "unknown event \"" + words[1] + "\" (touch, button or controller)";
+  return {"an event (touch, button or controller)", "unknown event " + quoted(words[1])};
 }
 
 }  // namespace
@@ -115,8 +122,8 @@ int replayButtonNumber(const std::string& name) {
   return -1;
 }
 
-bool parseReplayScript(const std::string& text, const std::string& fileName, std::vector<ReplayEvent>& out,
-                       std::string& error) {
+Platform::DataError parseReplayScript(const std::string& text, const std::string& fileName,
+                                      std::vector<ReplayEvent>& out) {
   out.clear();
   std::istringstream stream(text);
   std::string line;
@@ -131,40 +138,22 @@ bool parseReplayScript(const std::string& text, const std::string& fileName, std
     if (words.empty()) continue;
     ReplayEvent event;
     event.line = lineNumber;
-    const std::string problem = parseWords(words, event);
-    if (!problem.empty()) {
-      error = fileName + ":" + std::to_string(lineNumber) + ": " + problem;
+    Problem problem = parseWords(words, event);
+    if (!problem.expected.empty()) {
       out.clear();
-      return false;
+      return Platform::DataError::atLine(fileName, static_cast<uint32_t>(lineNumber), std::move(problem.expected),
+                                         std::move(problem.found));
     }
     out.push_back(event);
   }
   std::stable_sort(out.begin(), out.end(),
                    [](const ReplayEvent& a, const ReplayEvent& b) { return a.frame < b.frame; });
-  return true;
+  return {};
 }
 
-bool loadReplayScript(const std::string& path, std::vector<ReplayEvent>& out, std::string& error) {
+Platform::DataError loadReplayScript(const std::string& path, std::vector<ReplayEvent>& out) {
   out.clear();
-  // a folder opens as a stream that reads nothing: it would play as an empty script
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    error = path + ": a folder, not a script";
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot open the script";
-    return false;
-  }
-  std::string text;
-  char buffer[65536];
-  while (in.read(buffer, sizeof(buffer)) || in.gcount() > 0) {
-    text.append(buffer, static_cast<size_t>(in.gcount()));
-    if (text.size() > kMaxScriptBytes) {
-      error = path + ": script too large (over 16 MiB)";
-      return false;
-    }
-  }
-  return parseReplayScript(text, path, out, error);
+  std::vector<uint8_t> bytes;
+  if (Platform::DataError error = Platform::DataError::readFile(path, kMaxScriptBytes, bytes)) return error;
+  return parseReplayScript(std::string(bytes.begin(), bytes.end()), path, out);
 }

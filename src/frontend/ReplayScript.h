@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/DataError.h"
 #include "platform/window/WindowListeners.h"
 
 struct ReplayEvent {
@@ -36,12 +37,10 @@ struct ReplayEvent {
 };
 
 /// Parses script text; events come out sorted by frame, file order within a frame.
-/// On a bad line returns false with `error` = "<fileName>:<line>: <what is wrong>".
-bool parseReplayScript(const std::string& text, const std::string& fileName, std::vector<ReplayEvent>& out,
-                       std::string& error);
-
-/// Reads and parses a script file (at most 16 MiB). Errors name the file.
-bool loadReplayScript(const std::string& path, std::vector<ReplayEvent>& out, std::string& error);
-
+/// A bad line gives the error "<fileName>:<line>: expected ..., found ..." and no events.
+Platform::DataError parseReplayScript(const std::string& text, const std::string& fileName,
+                                      std::vector<ReplayEvent>& out);
+/// Reads and parses a script file (at most 16 MiB). A folder is Unreadable, not an empty script.
+Platform::DataError loadReplayScript(const std::string& path, std::vector<ReplayEvent>& out);
 /// Button number of a script button name ("A", "PAUSE", ...), or -1. Case-insensitive.
 int replayButtonNumber(const std::string& name);

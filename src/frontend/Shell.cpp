@@ -118,8 +118,9 @@ bool Shell::start(std::string& error) {
   }
   if (!m_options.scriptFile.empty()) {
     std::vector<ReplayEvent> events;
-    if (!loadReplayScript(m_options.scriptFile, events, error)) {
+    if (const Platform::DataError scriptError = loadReplayScript(m_options.scriptFile, events)) {
       m_exitStatus = kExitUsage;
+      error = scriptError.message();
       return false;
     }
     m_replay = std::make_unique<ReplayPlayer>(std::move(events));

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <vector>
 
 #include "platform/Log.h"
 #include "platform/system/Paths.h"
@@ -83,84 +83,76 @@ std::string AppSettings::defaultFile() {
 
 AppSettings AppSettings::loadFrom(const std::string& file) {
   AppSettings settings;
-  std::error_code ec;
-  if (!file.empty() && std::filesystem::is_regular_file(file, ec)) {
-    const std::uintmax_t size = std::filesystem::file_size(file, ec);
-    std::ifstream in(file);
-    if (ec || size > kMaxFileBytes || !in) {
-      Platform::logLine("SETTINGS", "%s: not read (unreadable or larger than %ju bytes)", file.c_str(),
-                        kMaxFileBytes);
-    } else {
-      std::string line;
-      int number = 0;
-      while (std::getline(in, line)) {
-        ++number;
-        std::string error;
-        if (!settings.applyLine(line, error))
-          Platform::logLine("SETTINGS", "%s:%d: %s; line skipped", file.c_str(), number, error.c_str());
-      }
+  if (!file.empty()) {
+    std::vector<std::uint8_t> bytes;
+    const Platform::DataError error = Platform::DataError::readFile(file, kMaxFileBytes, bytes);
+    // no settings file: the defaults hold
+    if (error && !error.isMissing()) {
+      Platform::logLine("SETTINGS", "%s; file not read", error.message().c_str());
+    } else if (!error) {
+      settings.applyText(std::string(bytes.begin(), bytes.end()), file);
     }
   }
   settings.applyEnvironment();
   return settings;
 }
 
-bool AppSettings::applyLine(const std::string& line, std::string& error) {
-  const std::string text = trim(line);
-  if (text.empty() || text[0] == '#') return true;
-  const size_t equals = text.find('=');
-  if (equals == std::string::npos) {
-    error = "no '=' in the line";
-    return false;
+void AppSettings::applyText(const std::string& text, const std::string& file) {
+  std::uint32_t number = 0;
+  for (size_t begin = 0; begin < text.size();) {
+    size_t end = text.find('\n', begin);
+    if (end == std::string::npos) end = text.size();
+    ++number;
+    if (const Platform::DataError error = applyLine(text.substr(begin, end - begin), file, number))
+      Platform::logLine("SETTINGS", "%s; line skipped", error.message().c_str());
+    begin = end + 1;
   }
-  return apply(trim(text.substr(0, equals)), trim(text.substr(equals + 1)), error);
 }
 
-bool AppSettings::apply(const std::string& key, const std::string& value, std::string& error) {
+Platform::DataError AppSettings::applyLine(const std::string& line, const std::string& file, std::uint32_t number) {
+  const std::string text = trim(line);
+  if (text.empty() || text[0] == '#') return {};
+  const size_t equals = text.find('=');
+  Problem problem;
+  if (equals == std::string::npos) {
+    problem = {"a \"key = value\" line", "no '=' in the line"};
+  } else {
+    problem = apply(trim(text.substr(0, equals)), trim(text.substr(equals + 1)));
+  }
+  if (problem.expected.empty()) return {};
+  return Platform::DataError::atLine(file, number, std::move(problem.expected), std::move(problem.found));
+}
+
+AppSettings::Problem AppSettings::apply(const std::string& key, const std::string& value) {
+  const auto quoted = [&value] { return "\"" + value + "\""; };
+  // the secrets' values are never shown: only their length
+  const auto length = [&value] { return std::to_string(value.size()) + " characters"; };
   if (key == "ICLOUD_REPOSITORY_ID") {
     iCloudRepositoryId = value;
   } else if (key == "EnableButtonMoreTavrin") {
-    if (!parseBool(value, enableButtonMoreTavrin)) {
-      error = "EnableButtonMoreTavrin takes true or false";
-      return false;
-    }
+    if (!parseBool(value, enableButtonMoreTavrin)) return {"EnableButtonMoreTavrin to be true or false", quoted()};
   } else if (key == "AnalyticsKey") {
     analyticsKey = value;
   } else if (key == "AdAppId") {
-    if (!value.empty() && !isAdAppId(value)) {
-      error = "AdAppId is not 24 hexadecimal digits";
-      return false;
-    }
+    if (!value.empty() && !isAdAppId(value)) return {"AdAppId to be 24 hexadecimal digits", length()};
     adAppId = value;
   } else if (key == "AdAppSignature") {
-    // The value is a secret: the message says what is wrong, never what it is.
-    if (!value.empty() && !isAdSignature(value)) {
-      error = "AdAppSignature is not 40 hexadecimal digits";
-      return false;
-    }
+    if (!value.empty() && !isAdSignature(value)) return {"AdAppSignature to be 40 hexadecimal digits", length()};
     adAppSignature = value;
   } else if (key == "SiblingAppStoreUrl") {
     // the address is opened for the player: only a secure web address
-    if (!value.empty() && (value.rfind("https://", 0) != 0 || value.size() == 8)) {
-      error = "SiblingAppStoreUrl is not an https address";
-      return false;
-    }
+    if (!value.empty() && (value.rfind("https://", 0) != 0 || value.size() == 8))
+      return {"SiblingAppStoreUrl to be an https address", quoted()};
     siblingAppStoreUrl = value;
   } else if (key == "ContentPackMaxMiB") {
-    if (!parseCount(value, 65536, contentPackMaxMiB)) {
-      error = "ContentPackMaxMiB takes a whole number from 1 to 65536";
-      return false;
-    }
+    if (!parseCount(value, 65536, contentPackMaxMiB))
+      return {"ContentPackMaxMiB to be a whole number from 1 to 65536", quoted()};
   } else if (key == "ContentPackMaxEntries") {
-    if (!parseCount(value, 1000000, contentPackMaxEntries)) {
-      error = "ContentPackMaxEntries takes a whole number from 1 to 1000000";
-      return false;
-    }
+    if (!parseCount(value, 1000000, contentPackMaxEntries))
+      return {"ContentPackMaxEntries to be a whole number from 1 to 1000000", quoted()};
   } else if (key == "ContentPackSha256") {
-    if (!parsePackHashes(value, contentPackSha256)) {
-      error = "ContentPackSha256 takes path=SHA-256 entries (64 hexadecimal digits) separated by commas";
-      return false;
-    }
+    if (!parsePackHashes(value, contentPackSha256))
+      return {"ContentPackSha256 to be path=SHA-256 entries (64 hexadecimal digits) separated by commas", quoted()};
   } else if (key == "AllowedWebHosts") {
     std::vector<std::string> hosts;
     size_t start = 0;
@@ -172,28 +164,27 @@ bool AppSettings::apply(const std::string& key, const std::string& value, std::s
       if (host.empty()) continue;
       for (char& c : host) {
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-') {
-          error = "AllowedWebHosts takes host names separated by commas";
-          return false;
-        }
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-')
+          return {"AllowedWebHosts to be host names separated by commas", quoted()};
       }
       hosts.push_back(host);
     }
     allowedWebHosts = std::move(hosts);
   } else {
-    error = "unknown setting \"" + key + "\"";
-    return false;
+    return {"a known setting", "unknown setting \"" + key + "\""};
   }
-  return true;
+  return {};
 }
 
 void AppSettings::applyEnvironment() {
   for (const Key& key : kKeys) {
     const char* value = std::getenv(key.environment);
     if (!value) continue;
-    std::string error;
-    if (!apply(key.fileKey, trim(value), error))
-      Platform::logLine("SETTINGS", "%s: %s; ignored", key.environment, error.c_str());
+    const Problem problem = apply(key.fileKey, trim(value));
+    if (!problem.expected.empty()) {
+      const Platform::DataError error = Platform::DataError::atLine(key.environment, 0, problem.expected, problem.found);
+      Platform::logLine("SETTINGS", "%s; ignored", error.message().c_str());
+    }
   }
 }
 

@@ -33,6 +33,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/DataError.h"
+
 class AppSettings final {
  public:
   static constexpr const char* kFileName = "settings.conf";
@@ -58,8 +60,12 @@ class AppSettings final {
   /// The defaults, then the given file (when it exists), then the environment.
   static AppSettings loadFrom(const std::string& file);
 
-  /// Applies one "key = value" text; false (with a reason in error) for a bad line or key.
-  bool applyLine(const std::string& line, std::string& error);
+  /// Applies the lines of a settings file's text; a bad line is logged (file and
+  /// line) and skipped.
+  void applyText(const std::string& text, const std::string& file);
+  /// Applies one "key = value" text, line number of file; the error for a bad line or key.
+  Platform::DataError applyLine(const std::string& line, const std::string& file = "settings",
+                                std::uint32_t number = 0);
   /// Path of the settings file in the user folder.
   static std::string defaultFile();
 
@@ -71,6 +77,12 @@ class AppSettings final {
   static bool parsePackHashes(const std::string& text, std::map<std::string, std::string>& table);
 
  private:
-  bool apply(const std::string& key, const std::string& value, std::string& error);
+  /// What a bad value should have been, and what it was (never a secret's value).
+  struct Problem {
+    std::string expected;
+    std::string found;
+  };
+  /// Sets key to value; the problem (empty) when the key or the value is refused.
+  Problem apply(const std::string& key, const std::string& value);
   void applyEnvironment();
 };

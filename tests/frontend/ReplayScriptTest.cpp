@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "frontend/ReplayScript.h"
+#include "support/DataErrorCheck.h"
 #include "support/TempDir.h"
 
 using Platform::TouchPhase;
@@ -23,7 +24,7 @@ TEST(ReplayScriptTest, readsEveryKindOfLineInFrameOrder) {
       "40 button 2 r down\n";
   std::vector<ReplayEvent> events;
   std::string error;
-  ASSERT_TRUE(parseReplayScript(text, "run.txt", events, error)) << error;
+  ASSERT_TRUE(TestSupport::wasRead(parseReplayScript(text, "run.txt", events)));
   ASSERT_EQ(events.size(), 9u);
 
   // Sorted by frame; the two frame-2 lines keep their file order.
@@ -80,8 +81,8 @@ TEST(ReplayScriptTest, aBadLineNamesTheFileAndTheLine) {
       {"12 touch down x 2", "bad touch location"},
       {"12 touch down nan 2", "bad touch location"},
       {"12 touch down 1e9 2", "bad touch location"},
-      {"12 button 4 A down", "slot must be 0 to 3"},
-      {"12 button", "slot must be 0 to 3"},
+      {"12 button 4 A down", "slot from 0 to 3, found \"4\""},
+      {"12 button", "slot from 0 to 3, found end of line"},
       {"12 button 0 Q down", "unknown button \"Q\""},
       {"12 button 0 A pressed", "down or up"},
       {"12 button 0 A", "FRAME button"},
@@ -91,12 +92,13 @@ TEST(ReplayScriptTest, aBadLineNamesTheFileAndTheLine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     std::vector<ReplayEvent> events;
-    std::string error;
     // The bad line is the third, after a comment and a good line.
     const std::string text = "# replay\n1 touch down 1 1\n" + std::string(c.line) + "\n5 touch up 1 1\n";
-    EXPECT_FALSE(parseReplayScript(text, "demo.txt", events, error));
-    EXPECT_EQ(error.rfind("demo.txt:3: ", 0), 0u) << error;
-    EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
+    const Platform::DataError error = parseReplayScript(text, "demo.txt", events);
+    EXPECT_EQ(error.kind, Platform::DataError::Kind::Damaged);
+    EXPECT_EQ(error.line, 3u);
+    EXPECT_EQ(error.message().rfind("demo.txt:3: expected ", 0), 0u) << error.message();
+    EXPECT_NE(error.message().find(c.mentions), std::string::npos) << error.message();
     EXPECT_TRUE(events.empty());
   }
 }
@@ -104,13 +106,13 @@ TEST(ReplayScriptTest, aBadLineNamesTheFileAndTheLine) {
 TEST(ReplayScriptTest, loadingNamesAMissingFile) {
   TestSupport::TempDir dir;
   std::vector<ReplayEvent> events;
-  std::string error;
   const std::string missing = dir.file("none.txt").string();
-  EXPECT_FALSE(loadReplayScript(missing, events, error));
-  EXPECT_NE(error.find(missing), std::string::npos) << error;
+  const Platform::DataError error = loadReplayScript(missing, events);
+  EXPECT_TRUE(error.isMissing());
+  EXPECT_EQ(error.file, missing);
 
   const std::string path = dir.write("ok.txt", "3 button 1 B down\n").string();
-  ASSERT_TRUE(loadReplayScript(path, events, error)) << error;
+  ASSERT_TRUE(TestSupport::wasRead(loadReplayScript(path, events)));
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].button, 1);
 }

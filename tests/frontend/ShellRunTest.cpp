@@ -201,10 +201,10 @@ TEST(ShellRunTest, badOptionsAndScriptsStopWithAClearMessage) {
     std::string mentions;
   };
   const Case cases[] = {
-      {"--frames 3 --script " + script, script + ":2: unknown touch phase \"hover\""},
-      {"--frames 3 --script " + dir.file("none.txt").string(), "cannot open the script"},
+      {"--frames 3 --script " + script, script + ":2: expected a touch phase (down, move, up or cancel), found unknown touch phase \"hover\""},
+      {"--frames 3 --script " + dir.file("none.txt").string(), dir.file("none.txt").string() + ": expected a readable file, found no such file"},
       {"--frames 3 --data " + dir.file("nowhere").string(), "--data: no folder"},
-      {"--frames 3 --script " + dir.path().string(), dir.path().string() + ": a folder, not a script"},
+      {"--frames 3 --script " + dir.path().string(), dir.path().string() + ": expected a readable file, found Is a directory"},
       {"--frames 3 --user " + script, "--user: \"" + script + "\" is not a folder"},
       {"--frames nine", "--frames"},
       {"--bogus", "unknown option \"--bogus\""},

@@ -64,20 +64,22 @@ TEST(AppSettingsTest, linesAreCheckedByKey) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     AppSettings settings;
-    std::string error;
-    EXPECT_EQ(settings.applyLine(c.line, error), c.accepted) << error;
-    EXPECT_EQ(error.empty(), c.accepted);
+    const Platform::DataError error = settings.applyLine(c.line, "settings.conf", 7);
+    EXPECT_EQ(!error, c.accepted) << error.message();
+    if (error) {
+      EXPECT_EQ(error.kind, Platform::DataError::Kind::Damaged);
+      EXPECT_EQ(error.message().rfind("settings.conf:7: expected ", 0), 0u) << error.message();
+    }
   }
 }
 
 TEST(AppSettingsTest, packHashesAreReadInLowerCaseByPack) {
   AppSettings settings;
-  std::string error;
-  ASSERT_TRUE(settings.applyLine("ContentPackSha256 = a/p.zip=e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855 , b/q.zip=E3B0C44298FC1C149AFBF4C8996FB92427AE41E4649B934CA495991B7852B855", error)) << error;
+  ASSERT_FALSE(settings.applyLine("ContentPackSha256 = a/p.zip=e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855 , b/q.zip=E3B0C44298FC1C149AFBF4C8996FB92427AE41E4649B934CA495991B7852B855"));
   EXPECT_EQ(settings.contentPackSha256.size(), 2u);
   EXPECT_EQ(settings.contentPackSha256["b/q.zip"], "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
   // a bad entry leaves the table as it was
-  EXPECT_FALSE(settings.applyLine("ContentPackSha256 = c/r.zip=12", error));
+  EXPECT_TRUE(settings.applyLine("ContentPackSha256 = c/r.zip=12"));
   EXPECT_EQ(settings.contentPackSha256.size(), 2u);
 }
 
@@ -116,7 +118,7 @@ TEST(AppSettingsTest, fileThenEnvironmentOverTheDefaults) {
   EXPECT_EQ(settings.siblingAppStoreUrl, "https://store.example.org/sibling");
   EXPECT_EQ(settings.contentPackMaxMiB, 32u);
   EXPECT_EQ(settings.contentPackMaxEntries, 20u);
-  EXPECT_NE(log.all().find(file + ":5: no '=' in the line"), std::string::npos) << log.all();
+  EXPECT_NE(log.all().find(file + ":5: expected a \"key = value\" line, found no '=' in the line; line skipped"), std::string::npos) << log.all();
   EXPECT_NE(log.all().find("TAVRIN_ENABLE_BUTTON_MORE_TAVRIN"), std::string::npos) << log.all();
 }
 
@@ -134,5 +136,5 @@ TEST(AppSettingsTest, secretsNeverReachTheLog) {
   EXPECT_EQ(log.all().find(shortSignature), std::string::npos) << log.all();
   EXPECT_EQ(log.all().find("not-hex-signature"), std::string::npos) << log.all();
   EXPECT_EQ(log.all().find("SECRETKEY123"), std::string::npos) << log.all();
-  EXPECT_NE(log.all().find("AdAppSignature is not 40 hexadecimal digits"), std::string::npos) << log.all();
+  EXPECT_NE(log.all().find("expected AdAppSignature to be 40 hexadecimal digits, found 39 characters"), std::string::npos) << log.all();
 }

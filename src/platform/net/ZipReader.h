@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/DataError.h"
+
 namespace Platform::Net {
 
 class ZipReader final {
@@ -29,8 +31,9 @@ class ZipReader final {
   ZipReader(const ZipReader&) = delete;
   ZipReader& operator=(const ZipReader&) = delete;
 
-  /// Opens the archive and reads its global information. False when it is not a zip.
-  bool open(const std::string& path);
+  /// Opens the archive and reads its global information: Missing or Unreadable
+  /// when the file cannot be opened, Damaged when it is not a zip.
+  DataError open(const std::string& path);
   void close();
   bool isOpen() const { return m_zip != nullptr; }
   uint64_t getEntryCount() const { return m_entryCount; }
@@ -50,11 +53,19 @@ class ZipReader final {
   int read(void* buffer, unsigned size);
   /// Closes the open entry; false when its data failed the CRC check.
   bool closeEntry();
+  /// Why the last call that answered false or a negative count failed: the archive,
+  /// the position of the current entry's directory record, expected and found.
+  const DataError& getError() const { return m_error; }
 
  private:
   void* m_zip = nullptr;
   uint64_t m_entryCount = 0;
   bool m_atEnd = false;
+  std::string m_path;
+  DataError m_error;
+
+  /// Records a failure at the current entry and answers false.
+  bool fail(const std::string& expected, const std::string& found);
 };
 
 }  // namespace Platform::Net

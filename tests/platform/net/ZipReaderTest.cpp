@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 
+#include "support/DataErrorCheck.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -47,7 +48,7 @@ TEST(ZipReaderTest, walksNestedFoldersAndReadsStoredAndDeflatedEntries) {
   for (const char* name : {"deflated.zip", "stored.zip"}) {
     SCOPED_TRACE(name);
     ZipReader zip;
-    ASSERT_TRUE(zip.open(dir.file(name).string()));
+    ASSERT_TRUE(TestSupport::wasRead(zip.open(dir.file(name).string())));
     EXPECT_EQ(zip.getEntryCount(), 4u);
     auto entries = readAll(zip);
     EXPECT_EQ(entries.count("dir/"), 1u);
@@ -60,8 +61,13 @@ TEST(ZipReaderTest, walksNestedFoldersAndReadsStoredAndDeflatedEntries) {
 TEST(ZipReaderTest, refusesWhatIsNotAnArchive) {
   TestSupport::TempDir dir;
   ZipReader zip;
-  EXPECT_FALSE(zip.open(dir.file("missing.zip").string()));
-  EXPECT_FALSE(zip.open(dir.write("text.zip", "PK not really a zip").string()));
+  EXPECT_TRUE(zip.open(dir.file("missing.zip").string()).isMissing());
+  EXPECT_EQ(zip.open(dir.path().string()).kind, Platform::DataError::Kind::Unreadable) << "a folder is not missing";
+  const std::string text = dir.write("text.zip", "PK not really a zip").string();
+  const Platform::DataError error = zip.open(text);
+  EXPECT_EQ(error.kind, Platform::DataError::Kind::Damaged);
+  EXPECT_EQ(error.file, text);
+  EXPECT_EQ(error.expected, "a zip archive");
   EXPECT_FALSE(zip.goToFirst());
   EXPECT_FALSE(zip.openEntry());
   EXPECT_LT(zip.read(nullptr, 0), 0);
@@ -78,13 +84,16 @@ TEST(ZipReaderTest, damagedDataFailsItsCheck) {
   file.put('X');
   file.close();
   ZipReader zip;
-  ASSERT_TRUE(zip.open(path.string()));
+  ASSERT_TRUE(TestSupport::wasRead(zip.open(path.string())));
   ASSERT_TRUE(zip.goToFirst());
   ASSERT_TRUE(zip.openEntry());
   char buffer[64];
   const int got = zip.read(buffer, sizeof buffer);
   const bool closed = zip.closeEntry();
-  EXPECT_TRUE(got < 0 || !closed);
+  ASSERT_TRUE(got < 0 || !closed);
+  EXPECT_EQ(zip.getError().kind, Platform::DataError::Kind::Damaged);
+  EXPECT_EQ(zip.getError().file, path.string());
+  EXPECT_NE(zip.getError().message().find("entry data"), std::string::npos) << zip.getError().message();
 }
 
 }  // namespace

@@ -66,49 +66,54 @@ std::string locateArchive(const std::string& zipPath) {
   return Platform::Paths::documentsDir() + "/" + zipName;
 }
 
+// A file or folder of the destination that cannot be written.
+Platform::DataError cannotWrite(const fs::path& path, int errnoValue) {
+  Platform::DataError error = Platform::DataError::cannotOpen(path.string(), errnoValue);
+  error.kind = Platform::DataError::Kind::Unreadable;
+  error.expected = "a writable file";
+  return error;
+}
+
 // Copies the open entry into a temporary file beside path and closes the entry;
-// only data that passed the entry's checksum is renamed over path. False (and
-// nothing changed on disk) when the data cannot be read whole.
-bool writeEntry(Platform::Net::ZipReader& zip, const fs::path& path, uint64_t declaredSize, const std::string& name) {
+// only data that passed the entry's checksum is renamed over path. The error
+// (nothing changed on disk) when the data cannot be read whole or written.
+Platform::DataError writeEntry(Platform::Net::ZipReader& zip, const fs::path& path, uint64_t declaredSize,
+                               const std::string& archive, const std::string& name) {
   std::string tempPath = path.string() + ".part-XXXXXX";
   int fd = mkstemp(tempPath.data());
-  if (fd < 0) {
-    Platform::logLine("PACKS", "cannot create \"%s\"", path.c_str());
-    return false;
-  }
+  if (fd < 0) return cannotWrite(path, errno);
   fchmod(fd, 0644);
   char chunk[kChunkBytes];
   uint64_t written = 0;
-  bool ok = true;
+  Platform::DataError error;
   for (;;) {
     const int got = zip.read(chunk, sizeof chunk);
     if (got == 0) break;
-    if (got < 0 || written + static_cast<uint64_t>(got) > declaredSize) {
-      Platform::logLine("PACKS", "entry \"%s\" cannot be read", name.c_str());
-      ok = false;
+    if (got < 0) {
+      error = zip.getError();
+      break;
+    }
+    if (written + static_cast<uint64_t>(got) > declaredSize) {
+      error = Platform::DataError::damaged(archive, Platform::DataError::kNoOffset,
+                                           "entry \"" + name + "\" of " + std::to_string(declaredSize) + " bytes",
+                                           "more data");
       break;
     }
     if (::write(fd, chunk, static_cast<size_t>(got)) != got) {
-      Platform::logLine("PACKS", "cannot write \"%s\"", path.c_str());
-      ok = false;
+      error = cannotWrite(path, errno);
       break;
     }
     written += static_cast<uint64_t>(got);
   }
-  ok = (::close(fd) == 0) && ok;
+  if (::close(fd) != 0 && !error) error = cannotWrite(path, errno);
   // Closing checks the entry's checksum once all of it was read.
-  if (!zip.closeEntry() && ok) {
-    Platform::logLine("PACKS", "entry \"%s\" failed its checksum", name.c_str());
-    ok = false;
-  }
-  if (ok && std::rename(tempPath.c_str(), path.c_str()) != 0) {
+  if (!zip.closeEntry() && !error) error = zip.getError();
+  if (!error && std::rename(tempPath.c_str(), path.c_str()) != 0) {
     // a folder of that name stands there: the entry was not written, the unpack fails
-    Platform::logLine("PACKS", "cannot replace \"%s\"", path.c_str());
-    std::remove(tempPath.c_str());
-    return false;
+    error = cannotWrite(path, errno);
   }
-  if (!ok) std::remove(tempPath.c_str());
-  return ok;
+  if (error) std::remove(tempPath.c_str());
+  return error;
 }
 
 }  // namespace
@@ -192,12 +197,18 @@ int AsynchronousDownloadProxy::unzipFileAtPathToDestination(const std::string& z
   }
   const fs::path destDir = destination.empty() ? fs::path(Platform::Paths::documentsDir())
                                                : fs::path(Platform::Paths::documentsDir()) / destination;
-  const std::string archive = locateArchive(zipPath);
-  Platform::Net::ZipReader zip;
-  if (!zip.open(archive) || !zip.goToFirst()) {
-    Platform::logLine("PACKS", "cannot open the archive \"%s\"", archive.c_str());
+  if (const Platform::DataError error = unpackArchive(locateArchive(zipPath), destDir)) {
+    Platform::logLine("PACKS", "%s", error.message().c_str());
     return 0;
   }
+  return 1;
+}
+
+Platform::DataError AsynchronousDownloadProxy::unpackArchive(const std::string& archive, const fs::path& destDir) const {
+  using Platform::DataError;
+  Platform::Net::ZipReader zip;
+  if (DataError error = zip.open(archive)) return error;
+  if (!zip.goToFirst()) return zip.getError();
 
   // First pass: the archive is refused whole when one entry would land outside
   // its folder, so a bad archive leaves nothing behind.
@@ -207,36 +218,29 @@ int AsynchronousDownloadProxy::unzipFileAtPathToDestination(const std::string& z
   std::uint64_t declaredBytes = 0;
   std::uint32_t entryCount = 0;
   for (bool more = true; more; more = zip.goToNext()) {
-    if (!zip.getInfo(entry)) {
-      Platform::logLine("PACKS", "broken entry list in \"%s\"", archive.c_str());
-      return 0;
-    }
+    if (!zip.getInfo(entry)) return zip.getError();
     ++entryCount;
     declaredBytes += std::min<std::uint64_t>(entry.uncompressedSize, m_limits.maxTotalBytes + 1);
     if (entryCount > m_limits.maxEntries || declaredBytes > m_limits.maxTotalBytes) {
-      Platform::logLine("PACKS", "refused archive \"%s\": more than %u entries or %llu bytes unpacked",
-                        archive.c_str(), m_limits.maxEntries,
-                        static_cast<unsigned long long>(m_limits.maxTotalBytes));
-      return 0;
+      return DataError::damaged(archive, DataError::kNoOffset,
+                                "at most " + std::to_string(m_limits.maxEntries) + " entries and " +
+                                    std::to_string(m_limits.maxTotalBytes) + " bytes unpacked",
+                                "more (refused before unpacking)");
     }
     if (!isSafeEntryName(entry.name) || passesThroughLink(destDir, entry.name)) {
-      Platform::logLine("PACKS", "refused archive \"%s\": entry \"%s\" lies outside its folder", archive.c_str(),
-                        entry.name.c_str());
-      return 0;
+      return DataError::damaged(archive, DataError::kNoOffset, "entries inside the pack's folder",
+                                "entry \"" + entry.name + "\" outside it (refused before unpacking)");
     }
   }
-  if (!zip.isAtEnd()) {
-    Platform::logLine("PACKS", "broken entry list in \"%s\"", archive.c_str());
-    return 0;
-  }
+  if (!zip.isAtEnd()) return zip.getError();
 
   // Second pass: every entry is a folder or a regular file (links are never made).
   std::vector<std::pair<fs::path, fs::file_time_type>> written;
-  int result = 0;
-  if (!zip.goToFirst()) return 0;
+  DataError error;
+  if (!zip.goToFirst()) return zip.getError();
   for (;;) {
     if (!zip.getInfo(entry) || !zip.openEntry()) {
-      Platform::logLine("PACKS", "cannot open an entry of \"%s\"", archive.c_str());
+      error = zip.getError();
       break;
     }
     const bool isDirectory = entry.name.back() == '/';
@@ -247,13 +251,14 @@ int AsynchronousDownloadProxy::unzipFileAtPathToDestination(const std::string& z
     if (ec) Platform::logLine("PACKS", "cannot create the folder of \"%s\": %s", fullPath.c_str(), ec.message().c_str());
     if (isDirectory) {
       zip.closeEntry();
-    } else if (writeEntry(zip, fullPath, entry.uncompressedSize, entry.name)) {
-      written.emplace_back(fullPath, now);
-    } else {
+    } else if (DataError entryError = writeEntry(zip, fullPath, entry.uncompressedSize, archive, entry.name)) {
+      error = std::move(entryError);
       break;
+    } else {
+      written.emplace_back(fullPath, now);
     }
     if (!zip.goToNext()) {
-      result = zip.isAtEnd() ? 1 : 0;
+      if (!zip.isAtEnd()) error = zip.getError();
       break;
     }
   }
@@ -263,14 +268,14 @@ int AsynchronousDownloadProxy::unzipFileAtPathToDestination(const std::string& z
     fs::last_write_time(path, date, ec);
     if (ec) Platform::logLine("PACKS", "cannot date \"%s\": %s", path.c_str(), ec.message().c_str());
   }
-  return result;
+  return error;
 }
 
 int AsynchronousDownloadProxy::verifyZIPFileConsistency(const std::string& zipFileName) {
   Platform::Net::ZipReader zip;
   long count = 0;
   int result = 0;
-  if (zip.open(Platform::Paths::documentsDir() + "/" + zipFileName) && zip.goToFirst()) {
+  if (!zip.open(Platform::Paths::documentsDir() + "/" + zipFileName) && zip.goToFirst()) {
     char chunk[kChunkBytes];
     for (;;) {
       Platform::Net::ZipReader::Entry entry;

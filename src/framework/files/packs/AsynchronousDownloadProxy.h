@@ -24,6 +24,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -33,6 +34,7 @@
 #include <vector>
 
 #include "framework/files/ContentPackHandler.h"
+#include "platform/DataError.h"
 #include "platform/net/HttpDownload.h"
 
 namespace Vesk {
@@ -102,6 +104,10 @@ class AsynchronousDownloadProxy final : public ContentPackHandler {
   static bool isSafeEntryName(const std::string& name);
 
  private:
+  /// Unpacks archive into destDir (both passes); the reason when it failed, for the
+  /// caller to log. Nothing is written when the first pass refuses the archive.
+  Platform::DataError unpackArchive(const std::string& archive, const std::filesystem::path& destDir) const;
+
   struct Download {
     Platform::Net::DownloadProgress progress;
     std::atomic<bool> finished{false};

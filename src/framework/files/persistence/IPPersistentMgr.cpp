@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "framework/app/MemoryMgr.h"
 #include "platform/Log.h"
@@ -27,23 +29,33 @@ std::string IPPersistentMgr::pathOf(const char* name, int32_t folder) {
   return dir + "/" + text;
 }
 
-uint8_t* IPPersistentMgr::loadFile(const char* name, int32_t* outSize, int32_t maxBytes, int32_t folder) {
+Platform::DataError IPPersistentMgr::loadFile(const char* name, uint8_t** outBuffer, int32_t* outSize, int32_t maxBytes,
+                                              int32_t folder) {
+  *outBuffer = nullptr;
   const std::string path = pathOf(name, folder);
-  if (path.empty()) return nullptr;
+  if (path.empty()) {
+    Platform::DataError error = Platform::DataError::cannotOpen(name ? name : "", EACCES);
+    error.expected = "a save name inside its folder";
+    error.found = "a refused name";
+    return error;
+  }
+  errno = 0;
   FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return nullptr;
+  if (!file) return Platform::DataError::cannotOpen(path, errno);
   // Read through the data rather than trusting a size taken beforehand.
   const size_t limit = maxBytes < 0 ? static_cast<size_t>(INT32_MAX) : static_cast<size_t>(maxBytes);
   size_t capacity = limit < 4096 ? limit : 4096;
   auto* buffer = static_cast<uint8_t*>(VESK_ALLOC(capacity > 0 ? capacity : 1));
   size_t count = 0;
   bool failed = buffer == nullptr;
+  int readErrno = failed ? ENOMEM : 0;
   while (!failed && count < limit) {
     if (count == capacity) {
       size_t grown = capacity * 2 < limit ? capacity * 2 : limit;
       auto* bigger = static_cast<uint8_t*>(VESK_ALLOC(grown));
       if (!bigger) {
         failed = true;
+        readErrno = ENOMEM;
         break;
       }
       std::memcpy(bigger, buffer, count);
@@ -55,19 +67,25 @@ uint8_t* IPPersistentMgr::loadFile(const char* name, int32_t* outSize, int32_t m
     count += got;
     if (got == 0) {
       failed = std::ferror(file) != 0;
+      if (failed) readErrno = errno != 0 ? errno : EIO;
       break;
     }
   }
   // A file longer than the whole-file limit cannot be told by its size (i32).
-  if (!failed && maxBytes < 0 && count == limit && std::fgetc(file) != EOF) failed = true;
+  if (!failed && maxBytes < 0 && count == limit && std::fgetc(file) != EOF) {
+    std::fclose(file);
+    freeMemory(buffer);
+    return Platform::DataError::damaged(path, Platform::DataError::kNoOffset,
+                                        "at most " + std::to_string(INT32_MAX) + " bytes", "a larger file");
+  }
   std::fclose(file);
   if (failed) {
     if (buffer) freeMemory(buffer);
-    Platform::logLine("PERSIST", "cannot read \"%s\"", path.c_str());
-    return nullptr;
+    return Platform::DataError::cannotOpen(path, readErrno);
   }
   if (outSize) *outSize = static_cast<int32_t>(count);
-  return buffer;
+  *outBuffer = buffer;
+  return {};
 }
 
 bool IPPersistentMgr::saveFile(const char* name, const void* data, int32_t size, int32_t folder, bool keepBackup) {

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "platform/DataError.h"
+
 namespace Vesk {
 
 class PersistentMgr {
@@ -27,9 +29,11 @@ class PersistentMgr {
   static PersistentMgr* getSingleton() { return s_instance; }
 
   /// Reads at most maxBytes bytes (-1: the whole file) of folder/name into a new
-  /// buffer (free it with freeData) and writes the count to outSize. A missing or
-  /// unreadable file returns null and leaves outSize untouched.
-  virtual uint8_t* loadFile(const char* name, int32_t* outSize, int32_t maxBytes, int32_t folder) = 0;
+  /// buffer (*outBuffer; free it with freeData) and writes the count to outSize.
+  /// A missing, unreadable or refused file answers its error (not logged), sets
+  /// *outBuffer to null and leaves outSize untouched.
+  virtual Platform::DataError loadFile(const char* name, uint8_t** outBuffer, int32_t* outSize, int32_t maxBytes,
+                                       int32_t folder) = 0;
   /// Replaces folder/name with size bytes of data. keepBackup false marks the file
   /// as not worth backing up (markers). Returns true when the new content is in place;
   /// on false the previous file is untouched.

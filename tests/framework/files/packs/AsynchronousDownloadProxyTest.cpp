@@ -11,6 +11,7 @@
 #include "LoopbackServer.h"
 #include "framework/files/IPFileMgr.h"
 #include "framework/files/persistence/IPPersistentMgr.h"
+#include "platform/Log.h"
 #include "platform/net/Sha256.h"
 #include "platform/system/Paths.h"
 #include "support/TempDir.h"
@@ -202,12 +203,28 @@ TEST_F(PackTest, brokenArchivesUnpackNothingAndWriteNoMarker) {
   }
   fs::create_directories(m_docs / "out");
   std::ofstream(m_docs / "out/a.txt") << "old a";
-  for (const char* name : {"missing.zip", "text.zip", "crc.zip"}) {
-    SCOPED_TRACE(name);
-    m_proxy->unzipOnMainThread(name, "out");
-    EXPECT_FALSE(markerExists(name));
-    EXPECT_EQ(m_proxy->verifyZIPFileConsistency(name), 0);
+  struct Case {
+    const char* name;
+    const char* why;  // what the one line naming the archive says
+  };
+  const Case cases[] = {{"missing.zip", "found no such file"},
+                        {"text.zip", "expected a zip archive"},
+                        {"crc.zip", "expected entry data matching its checksum"}};
+  std::vector<std::string> lines;
+  Platform::setLogSink([](const char* line, void* user) { static_cast<std::vector<std::string>*>(user)->push_back(line); },
+                       &lines);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    lines.clear();
+    m_proxy->unzipOnMainThread(c.name, "out");
+    EXPECT_FALSE(markerExists(c.name));
+    const std::string reason = "PACKS: " + (m_docs / c.name).string() + ": ";
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].rfind(reason, 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find(c.why), std::string::npos) << lines[0];
+    EXPECT_EQ(m_proxy->verifyZIPFileConsistency(c.name), 0);
   }
+  Platform::setLogSink(nullptr, nullptr);
   // The damaged entry left the previous file whole.
   EXPECT_EQ(readFile(m_docs / "out/a.txt"), "old a");
   makeZip(m_docs, "good.zip", {{"a.txt", "x"}});

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/system/Paths.h"
+#include "support/DataErrorCheck.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -49,7 +50,8 @@ TEST_F(PersistentMgrTest, saveThenLoadRoundTripsInBothFolders) {
     SCOPED_TRACE(folder);
     ASSERT_TRUE(m_mgr.saveFile("slot1.dat", data, 10, folder, true));
     int32_t size = -7;
-    uint8_t* bytes = m_mgr.loadFile("slot1.dat", &size, -1, folder);
+    uint8_t* bytes = nullptr;
+    ASSERT_TRUE(TestSupport::wasRead(m_mgr.loadFile("slot1.dat", &bytes, &size, -1, folder)));
     ASSERT_NE(bytes, nullptr);
     EXPECT_EQ(size, 10);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), 10), "0123456789");
@@ -68,7 +70,8 @@ TEST_F(PersistentMgrTest, loadHonoursTheByteLimit) {
   for (Case c : {Case{4, 4}, Case{20, 10}, Case{-1, 10}, Case{0, 0}}) {
     SCOPED_TRACE(c.max);
     int32_t size = -1;
-    uint8_t* bytes = m_mgr.loadFile("ten", &size, c.max, 0);
+    uint8_t* bytes = nullptr;
+    ASSERT_TRUE(TestSupport::wasRead(m_mgr.loadFile("ten", &bytes, &size, c.max, 0)));
     ASSERT_NE(bytes, nullptr);
     EXPECT_EQ(size, c.expected);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), static_cast<size_t>(size)),
@@ -79,10 +82,22 @@ TEST_F(PersistentMgrTest, loadHonoursTheByteLimit) {
 
 TEST_F(PersistentMgrTest, missingOrRefusedNamesLoadNothingAndKeepTheSize) {
   std::filesystem::create_directories(documents() / "adir");
-  for (const char* name : {"missing.dat", "adir", "", "../escape", "/etc/passwd"}) {
-    SCOPED_TRACE(name);
+  struct Case {
+    const char* name;
+    Platform::DataError::Kind kind;
+  };
+  const Case cases[] = {{"missing.dat", Platform::DataError::Kind::Missing},
+                        {"adir", Platform::DataError::Kind::Unreadable},
+                        {"", Platform::DataError::Kind::Unreadable},
+                        {"../escape", Platform::DataError::Kind::Unreadable},
+                        {"/etc/passwd", Platform::DataError::Kind::Unreadable}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     int32_t size = 1234;
-    EXPECT_EQ(m_mgr.loadFile(name, &size, -1, 0), nullptr);
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(&size);
+    const Platform::DataError error = m_mgr.loadFile(c.name, &bytes, &size, -1, 0);
+    EXPECT_EQ(error.kind, c.kind) << error.message();
+    EXPECT_EQ(bytes, nullptr);
     EXPECT_EQ(size, 1234);
   }
   EXPECT_FALSE(m_mgr.saveFile("../escape", "x", 1, 0, true));
@@ -102,7 +117,8 @@ TEST_F(PersistentMgrTest, anInterruptedSaveLeavesTheOldFileWhole) {
   // A crash between write and rename leaves a temporary file behind.
   std::ofstream(documents() / "slot2.dat.tmp-abc123", std::ios::binary) << "half";
   int32_t size = 0;
-  uint8_t* bytes = m_mgr.loadFile("slot2.dat", &size, -1, 0);
+  uint8_t* bytes = nullptr;
+  ASSERT_TRUE(TestSupport::wasRead(m_mgr.loadFile("slot2.dat", &bytes, &size, -1, 0)));
   ASSERT_NE(bytes, nullptr);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), static_cast<size_t>(size)), "old-save");
   PersistentMgr::freeData(bytes);
