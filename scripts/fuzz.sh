@@ -18,6 +18,17 @@ targets=(
   fuzz_physics_data
   fuzz_cook_input
   fuzz_png
+  fuzz_pvr
+  fuzz_font_text
+  fuzz_font_binary
+  fuzz_strings
+  fuzz_settings
+  fuzz_replay_script
+  fuzz_save_slot
+  fuzz_zip_pack
+  fuzz_event_stream
+  fuzz_scene_file
+  fuzz_actor_template
 )
 share=$(( seconds / ${#targets[@]} ))
 (( share >= 1 )) || share=1

@@ -309,7 +309,9 @@ bool guarded(std::string& error, Fn&& body) {
 
 /// Reads bytes into object through the engine's reader.
 bool readObject(ORV::AnimationSerialize& object, const std::vector<std::uint8_t>& bytes, std::string& error) {
-  return ORV::readAnimDataBytes(object, bytes.data(), bytes.size(), "cooked data", false, &error);
+  const Platform::DataError readError = ORV::readAnimDataBytes(object, bytes.data(), bytes.size(), "cooked data", false);
+  if (readError) error = readError.message();
+  return !readError;
 }
 
 /// The cooked bytes of object, checked by reading them back through the engine's reader.

@@ -14,6 +14,7 @@
 #include "engine/resources/ResourceGroup.h"
 #include "engine/resources/ResourceManager.h"
 #include "framework/Assert.h"
+#include "platform/Log.h"
 
 namespace ORV {
 
@@ -67,7 +68,10 @@ void AnimManager::addName(const WideString& text, NameId id) { m_names[id] = tex
 bool AnimManager::loadSkeleton(AnimSkeletonResource& resource, const FilePath& path, const WideString& platform,
                                std::uint32_t extra) {
   auto skeleton = std::make_unique<AnimSkeleton>();
-  if (!readCookedAnimData(*skeleton, path.toWideString(), platform, extra)) return false;
+  if (const Platform::DataError error = readCookedAnimData(*skeleton, path.toWideString(), platform, extra)) {
+    Platform::logLine("ANIM", "no skeleton: %s", error.message().c_str());
+    return false;
+  }
   resource.m_dataSize =
       std::uint32_t(sizeof(AnimSkeleton)) + capacityBytes(skeleton->m_bones) + capacityBytes(skeleton->m_restPose);
   resource.setSkeleton(std::move(skeleton));
@@ -76,7 +80,10 @@ bool AnimManager::loadSkeleton(AnimSkeletonResource& resource, const FilePath& p
 
 bool AnimManager::loadPatchBank(AnimPatchBankResource& resource, const FilePath& path, std::uint32_t extra) {
   auto bank = std::make_unique<AnimPatchBank>();
-  if (!readCookedAnimData(*bank, path.toWideString(), platformPC(), extra)) return false;
+  if (const Platform::DataError error = readCookedAnimData(*bank, path.toWideString(), platformPC(), extra)) {
+    Platform::logLine("ANIM", "no patch bank: %s", error.message().c_str());
+    return false;
+  }
   std::uint32_t size = std::uint32_t(sizeof(AnimPatchBank)) + capacityBytes(bank->m_templates) +
                        capacityBytes(bank->m_templateTable.keys) + capacityBytes(bank->m_templateTable.values);
   for (const auto& tpl : bank->m_templates) {
@@ -91,7 +98,10 @@ bool AnimManager::loadPatchBank(AnimPatchBankResource& resource, const FilePath&
 bool AnimManager::loadTrack(AnimTrackResource& resource, const FilePath& path, ResourceHandle group,
                             std::uint32_t extra) {
   auto track = std::make_unique<AnimTrack>();
-  if (!readCookedAnimData(*track, path.toWideString(), platformPC(), extra)) return false;
+  if (const Platform::DataError error = readCookedAnimData(*track, path.toWideString(), platformPC(), extra)) {
+    Platform::logLine("ANIM", "no animation track: %s", error.message().c_str());
+    return false;
+  }
 
   // the file carries its names with their paths (already checked to stay under the data root)
   if (track->m_skeletonName.isValid()) addName(track->m_skeletonPath, track->m_skeletonName);

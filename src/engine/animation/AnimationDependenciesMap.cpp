@@ -133,7 +133,11 @@ AnimationDependenciesMap* getAnimDependenciesMap(const FilePath& mapPath, Resour
     auto* resource = static_cast<AnimDependenciesMapResource*>(handle.get());
     VESK_ASSERT_TEXT(resource != nullptr, "dependency map resource type installed");
     auto map = std::make_unique<AnimationDependenciesMap>();
-    if (loadAnimDataFile(*map, mapPath.toWideString(), true, false)) resources->markLoaded(resource);
+    if (const Platform::DataError error = loadAnimDataFile(*map, mapPath.toWideString(), true, false)) {
+      Platform::logLine("ANIM", "no dependency map: %s", error.message().c_str());
+    } else {
+      resources->markLoaded(resource);
+    }
     // kept even when empty: a missing file is tried once
     resource->setMap(std::move(map));
   }

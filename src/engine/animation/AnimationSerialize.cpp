@@ -1,7 +1,9 @@
 #include "engine/animation/AnimationSerialize.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <string>
 #include <memory>
 
 #include "engine/core/FilePath.h"
@@ -13,23 +15,22 @@ namespace ORV {
 
 // ---- whole-file readers ---------------------------------------------------------------
 
-bool readAnimDataBytes(AnimationSerialize& object, const void* bytes, std::size_t size, const std::string& sourceName,
-                       bool platformFlag, std::string* error) {
+Platform::DataError readAnimDataBytes(AnimationSerialize& object, const void* bytes, std::size_t size,
+                                      const std::string& sourceName, bool platformFlag) {
   MemoryArchive archive(bytes, size, sourceName);
   archive.createPointerLinkMap();
   object.serialize(archive, platformFlag);
   if (!archive.hasFailed()) object.postLoad(archive);
-  if (!archive.hasFailed()) return true;
-  Platform::logLine("ANIM", "damaged animation file %s", archive.getError().c_str());
-  if (error != nullptr) *error = archive.getError();
+  if (!archive.hasFailed()) return {};
   object.clear();
-  return false;
+  return archive.getDataError();
 }
 
-bool loadAnimDataFile(AnimationSerialize& object, const WideString& path, bool mustExist, bool platformFlag) {
+Platform::DataError loadAnimDataFile(AnimationSerialize& object, const WideString& path, bool mustExist,
+                                     bool platformFlag) {
   std::unique_ptr<char[]> name = path.toNewCString();
   Vesk::FileMgr* files = Vesk::FileMgr::getSingleton();
-  if (!mustExist && !files->exists(name.get())) return false;
+  if (!mustExist && !files->exists(name.get())) return Platform::DataError::cannotOpen(name.get(), ENOENT);
 
   Vesk::File file(name.get());
   file.load();
@@ -37,20 +38,22 @@ bool loadAnimDataFile(AnimationSerialize& object, const WideString& path, bool m
   const std::uint8_t* content = file.getContent(&size);
   if (content == nullptr) {
     std::printf("WARNING : Empty File !\n");
-    Platform::logLine("ANIM", "cannot read %s", name.get());
-    return false;
+    return file.getLoadError() ? file.getLoadError() : Platform::DataError::cannotOpen(name.get(), ENOENT);
   }
   // a file beyond the archive's 31-bit cursor cannot be a real animation file
-  if (size == 0 || size > 0x7fffffffu) return false;
+  if (size == 0 || size > 0x7fffffffu) {
+    return Platform::DataError::damaged(name.get(), Platform::DataError::kNoOffset,
+                                        "an animation file of 1 to 2147483647 bytes", std::to_string(size) + " bytes");
+  }
   return readAnimDataBytes(object, content, std::size_t(size), name.get(), platformFlag);
 }
 
-bool readCookedAnimData(AnimationSerialize& object, const WideString& path, const WideString& platform,
-                        std::uint32_t extra) {
+Platform::DataError readCookedAnimData(AnimationSerialize& object, const WideString& path, const WideString& platform,
+                                       std::uint32_t extra) {
   const bool platformFlag = !(platform == WideString::fromCString("PC"));
-  if (!loadAnimDataFile(object, cookedFileName(path), true, platformFlag)) return false;
+  if (Platform::DataError error = loadAnimDataFile(object, cookedFileName(path), true, platformFlag)) return error;
   object.afterLoad(path, platform, extra);
-  return true;
+  return {};
 }
 
 std::vector<std::uint8_t> writeAnimDataBytes(AnimationSerialize& object, bool platformFlag) {

@@ -22,6 +22,7 @@
 #include "engine/core/NameId.h"
 #include "engine/core/Vector2.h"
 #include "engine/core/WideString.h"
+#include "platform/DataError.h"
 
 namespace ORV {
 
@@ -49,22 +50,22 @@ class AnimationSerialize {
 // ---- whole-file readers ---------------------------------------------------------------
 
 /// Reads object from bytes named sourceName (serialize, then postLoad). On a
-/// fault: logs it, clears the object, writes the message to error (when given)
-/// and answers false.
-bool readAnimDataBytes(AnimationSerialize& object, const void* bytes, std::size_t size, const std::string& sourceName,
-                       bool platformFlag, std::string* error = nullptr);
+/// fault the object is cleared and the error (file, byte, expected, found) is
+/// answered for the caller to log.
+Platform::DataError readAnimDataBytes(AnimationSerialize& object, const void* bytes, std::size_t size,
+                                      const std::string& sourceName, bool platformFlag);
 
 /// Reads the file named exactly by path (no extension added) into object.
-/// mustExist false marks an optional file: a missing one answers false with no
-/// message. A file the file manager cannot deliver prints "WARNING : Empty File !";
-/// an empty file answers false silently; a damaged file is logged with its name
-/// and the byte. A failed object is cleared.
-bool loadAnimDataFile(AnimationSerialize& object, const WideString& path, bool mustExist, bool platformFlag);
+/// mustExist false marks an optional file: a missing one answers Missing without
+/// reading. A file the file manager cannot deliver prints "WARNING : Empty File !"
+/// and answers why; an empty file is Damaged. A failed object is cleared.
+Platform::DataError loadAnimDataFile(AnimationSerialize& object, const WideString& path, bool mustExist,
+                                     bool platformFlag);
 
 /// The animation manager's entry: reads cookedFileName(path) (must exist), then
 /// calls afterLoad(path, platform, extra). The platform flag is false for "PC".
-bool readCookedAnimData(AnimationSerialize& object, const WideString& path, const WideString& platform,
-                        std::uint32_t extra);
+Platform::DataError readCookedAnimData(AnimationSerialize& object, const WideString& path, const WideString& platform,
+                                       std::uint32_t extra);
 
 /// The object's bytes as a file (what a reader takes back).
 std::vector<std::uint8_t> writeAnimDataBytes(AnimationSerialize& object, bool platformFlag = false);

@@ -39,19 +39,27 @@ const UVAtlas* UVAtlasManager::getAtlas(const WideString& imagePath) {
     files->freeData(content);
     return nullptr;
   }
-  // The archive copies the bytes; the file's buffer goes back at once.
-  auto* archive = new MemoryArchive(content, static_cast<std::size_t>(size), cooked);
-  files->freeData(content);
-  CSerializerObjectBinary serializer(archive, true);
   UVAtlas atlas;
-  atlas.serialize(serializer, 0);
-  if (serializer.hasFailed()) {
-    Platform::logLine("RENDER", "damaged atlas %s", serializer.getError().c_str());
+  const Platform::DataError error = readAtlas(content, static_cast<std::size_t>(size), cooked, atlas);
+  files->freeData(content);
+  if (error) {
+    Platform::logLine("RENDER", "damaged atlas %s", error.message().c_str());
     return nullptr;
   }
   atlas.setName(pathGetBaseName(WideString::fromCString(cooked.c_str())));
   const auto [it, inserted] = m_atlases.try_emplace(NameId::fromWideString(imagePath).value(), atlas);
   return &it->second;
+}
+
+Platform::DataError UVAtlasManager::readAtlas(const std::uint8_t* bytes, std::size_t size, const std::string& name,
+                                              UVAtlas& out) {
+  // The archive copies the bytes.
+  CSerializerObjectBinary serializer(new MemoryArchive(bytes, size, name), true);
+  UVAtlas atlas;
+  atlas.serialize(serializer, 0);
+  if (serializer.hasFailed()) return serializer.getDataError();
+  out = atlas;
+  return {};
 }
 
 }  // namespace ORV

@@ -5,11 +5,14 @@
 // resources look their atlases up here.
 
 #include <cstdint>
+#include <cstddef>
 #include <map>
+#include <string>
 
 #include "engine/core/TemplateSingleton.h"
 #include "engine/core/WideString.h"
 #include "engine/render/UVAtlas.h"
+#include "platform/DataError.h"
 
 namespace ORV {
 
@@ -25,6 +28,11 @@ class UVAtlasManager final : public TemplateSingleton<UVAtlasManager> {
   const UVAtlas* getAtlas(const WideString& imagePath);
 
   std::size_t getAtlasCount() const { return m_atlases.size(); }
+
+  /// Reads the bytes of a cooked atlas file named name into out; the error (not
+  /// logged) when they are not a whole atlas, out untouched then.
+  static Platform::DataError readAtlas(const std::uint8_t* bytes, std::size_t size, const std::string& name,
+                                       UVAtlas& out);
 
  private:
   std::map<std::uint32_t, UVAtlas> m_atlases;

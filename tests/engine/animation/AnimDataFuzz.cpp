@@ -29,7 +29,7 @@ namespace {
 using AnimTestData::Bytes;
 
 bool read(ORV::AnimationSerialize& object, const std::uint8_t* data, std::size_t size) {
-  return ORV::readAnimDataBytes(object, data, size, "fuzz.ckd", false);
+  return !ORV::readAnimDataBytes(object, data, size, "fuzz.ckd", false);
 }
 
 void exerciseSkeleton(ORV::AnimSkeleton& skeleton) {

@@ -24,7 +24,10 @@ namespace {
 std::unique_ptr<ORV::AnimPatchBank> readBack(ORV::AnimPatchBank& written, std::string* error = nullptr) {
   const Bytes bytes = ORV::writeAnimDataBytes(written);
   auto bank = std::make_unique<ORV::AnimPatchBank>();
-  if (!ORV::readAnimDataBytes(*bank, bytes.data(), bytes.size(), "hero.pbk.ckd", false, error)) return nullptr;
+  if (const Platform::DataError readError = ORV::readAnimDataBytes(*bank, bytes.data(), bytes.size(), "hero.pbk.ckd", false)) {
+    if (error != nullptr) *error = readError.message();
+    return nullptr;
+  }
   bank->afterLoad(ORV::WideString::fromCString("hero.pbk"), ORV::WideString::fromCString("PC"), 1);
   return bank;
 }

@@ -21,7 +21,10 @@ namespace {
 std::unique_ptr<ORV::AnimSkeleton> readBack(ORV::AnimSkeleton& written, std::string* error = nullptr) {
   const Bytes bytes = ORV::writeAnimDataBytes(written);
   auto skeleton = std::make_unique<ORV::AnimSkeleton>();
-  if (!ORV::readAnimDataBytes(*skeleton, bytes.data(), bytes.size(), "hero.skl.ckd", false, error)) return nullptr;
+  if (const Platform::DataError readError = ORV::readAnimDataBytes(*skeleton, bytes.data(), bytes.size(), "hero.skl.ckd", false)) {
+    if (error != nullptr) *error = readError.message();
+    return nullptr;
+  }
   skeleton->afterLoad(ORV::WideString::fromCString("hero.skl"), ORV::WideString::fromCString("PC"), 1);
   return skeleton;
 }

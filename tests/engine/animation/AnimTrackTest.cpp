@@ -22,7 +22,10 @@ namespace {
 std::unique_ptr<ORV::AnimTrack> readBack(ORV::AnimTrack& written, std::string* error = nullptr) {
   const Bytes bytes = ORV::writeAnimDataBytes(written);
   auto track = std::make_unique<ORV::AnimTrack>();
-  if (!ORV::readAnimDataBytes(*track, bytes.data(), bytes.size(), "run.anm.ckd", false, error)) return nullptr;
+  if (const Platform::DataError readError = ORV::readAnimDataBytes(*track, bytes.data(), bytes.size(), "run.anm.ckd", false)) {
+    if (error != nullptr) *error = readError.message();
+    return nullptr;
+  }
   return track;
 }
 
@@ -234,8 +237,8 @@ TEST(AnimTrackTest, anUnknownMarkerKindFailsTheFileAtItsByte) {
   const std::size_t kindByte = std::size_t(at - bytes.begin()) + 8;
   bytes[kindByte + 3] = 9;
   ORV::AnimTrack track;
-  std::string error;
-  EXPECT_FALSE(ORV::readAnimDataBytes(track, bytes.data(), bytes.size(), "run.anm.ckd", false, &error));
-  EXPECT_EQ(error, "run.anm.ckd: at byte " + std::to_string(kindByte + 4) + ": unknown marker kind 9");
+  const Platform::DataError error = ORV::readAnimDataBytes(track, bytes.data(), bytes.size(), "run.anm.ckd", false);
+  EXPECT_EQ(error.kind, Platform::DataError::Kind::Damaged);
+  EXPECT_EQ(error.message(), "run.anm.ckd: at byte " + std::to_string(kindByte + 4) + ": unknown marker kind 9");
   EXPECT_TRUE(track.m_eventFrames.empty());
 }

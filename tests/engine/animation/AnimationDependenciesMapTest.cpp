@@ -130,7 +130,7 @@ TEST_F(AnimationDependenciesMapTest, aRepeatedKeyKeepsTheLastEntry) {
     for (int k = 0; k < 4; ++k) bytes[i + std::size_t(k)] = std::uint8_t(first >> (24 - 8 * k));
     break;
   }
-  ASSERT_TRUE(ORV::readAnimDataBytes(read, bytes.data(), bytes.size(), "animdependencies.dep", false));
+  ASSERT_FALSE(ORV::readAnimDataBytes(read, bytes.data(), bytes.size(), "animdependencies.dep", false));
   ASSERT_EQ(read.m_entries.size(), 1u);
   EXPECT_EQ(read.m_entries.begin()->second.m_found, map.m_entries.at(ORV::NameId(second)).m_found);
 }
@@ -175,8 +175,8 @@ TEST_F(AnimationDependenciesMapTest, mapsWhosePathsLeaveTheDataRootOrPairNothing
     c.damage(map);
     const auto bytes = ORV::writeAnimDataBytes(map);
     ORV::AnimationDependenciesMap read;
-    std::string error;
-    EXPECT_FALSE(ORV::readAnimDataBytes(read, bytes.data(), bytes.size(), "animdependencies.dep", false, &error));
+    const std::string error =
+        ORV::readAnimDataBytes(read, bytes.data(), bytes.size(), "animdependencies.dep", false).message();
     EXPECT_NE(error.find(c.error), std::string::npos) << error;
     EXPECT_TRUE(read.m_entries.empty());
   }

@@ -23,7 +23,9 @@ namespace {
 Bytes skeletonBytes() { return ORV::writeAnimDataBytes(*AnimTestData::makeSkeleton()); }
 
 bool readBytes(ORV::AnimationSerialize& object, const Bytes& bytes, std::string* error = nullptr) {
-  return ORV::readAnimDataBytes(object, bytes.data(), bytes.size(), "hero.skl.ckd", false, error);
+  const Platform::DataError readError = ORV::readAnimDataBytes(object, bytes.data(), bytes.size(), "hero.skl.ckd", false);
+  if (readError && error != nullptr) *error = readError.message();
+  return !readError;
 }
 
 }  // namespace
@@ -135,8 +137,8 @@ TEST(AnimationDataFileTest, aFileIsReadExactlyByItsName) {
   AnimTestData::DataFolder data;
   data.write("hero.skl.ckd", skeletonBytes());
   ORV::AnimSkeleton skeleton;
-  EXPECT_FALSE(ORV::loadAnimDataFile(skeleton, WideString::fromCString("anims/hero.skl"), true, false));
-  EXPECT_TRUE(ORV::loadAnimDataFile(skeleton, WideString::fromCString("anims/hero.skl.ckd"), true, false));
+  EXPECT_TRUE(ORV::loadAnimDataFile(skeleton, WideString::fromCString("anims/hero.skl"), true, false).isMissing());
+  EXPECT_FALSE(ORV::loadAnimDataFile(skeleton, WideString::fromCString("anims/hero.skl.ckd"), true, false));
   EXPECT_EQ(skeleton.getBoneCount(), 3);
 }
 
@@ -147,30 +149,32 @@ TEST(AnimationDataFileTest, missingAndEmptyFilesAnswerFalseWithTheWarningOnlyFor
     const char* path;
     bool mustExist;
     bool warned;
+    Platform::DataError::Kind kind;
   };
   const Case cases[] = {
-      {"empty.skl.ckd", true, false},
-      {"none.skl.ckd", true, true},
-      {"none.skl.ckd", false, false},
+      {"empty.skl.ckd", true, false, Platform::DataError::Kind::Damaged},
+      {"none.skl.ckd", true, true, Platform::DataError::Kind::Missing},
+      {"none.skl.ckd", false, false, Platform::DataError::Kind::Missing},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     ORV::AnimSkeleton skeleton;
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(ORV::loadAnimDataFile(skeleton, WideString::fromCString(c.path), c.mustExist, false));
+    EXPECT_EQ(ORV::loadAnimDataFile(skeleton, WideString::fromCString(c.path), c.mustExist, false).kind, c.kind);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out.find("WARNING : Empty File !") != std::string::npos, c.warned) << out;
   }
 }
 
-TEST(AnimationDataFileTest, aDamagedFileIsLoggedWithItsNameAndByte) {
+TEST(AnimationDataFileTest, aDamagedFileIsRefusedWithItsNameAndByte) {
   AnimTestData::DataFolder data;
   Bytes bytes = skeletonBytes();
   bytes.resize(bytes.size() - 3);
   data.write("hero.skl.ckd", bytes);
   ORV::AnimSkeleton skeleton;
-  EXPECT_FALSE(ORV::readCookedAnimData(skeleton, WideString::fromCString("anims/hero.skl"),
-                                       WideString::fromCString("PC"), 1));
-  EXPECT_TRUE(data.logged({"ANIM", "anims/hero.skl.ckd: at byte "})) << testing::PrintToString(data.log());
+  const Platform::DataError error =
+      ORV::readCookedAnimData(skeleton, WideString::fromCString("anims/hero.skl"), WideString::fromCString("PC"), 1);
+  EXPECT_EQ(error.kind, Platform::DataError::Kind::Damaged);
+  EXPECT_EQ(error.message().rfind("anims/hero.skl.ckd: at byte ", 0), 0u) << error.message();
   EXPECT_EQ(skeleton.getBoneCount(), 0);
 }

@@ -143,6 +143,18 @@ TEST_F(TextureAndAtlasTest, missingEmptyOrDamagedAtlasesGiveNone) {
   }
   EXPECT_EQ(logLinesWith("textures/bad_atl.atl"), 2);
   EXPECT_EQ(m_atlases.getAtlasCount(), 0u);
+
+  // the reader's record: the file, the byte where the cell ran out, and nothing kept
+  ORV::UVAtlas kept;
+  kept.setCell(5, {0, 0, 1, 1});
+  const std::string cut = full.substr(0, full.size() - 3);
+  const Platform::DataError error = ORV::UVAtlasManager::readAtlas(reinterpret_cast<const std::uint8_t*>(cut.data()),
+                                                                   cut.size(), "bad_atl.atl.ckd", kept);
+  EXPECT_EQ(error.kind, Platform::DataError::Kind::Damaged);
+  EXPECT_EQ(error.file, "bad_atl.atl.ckd");
+  EXPECT_NE(error.offset, Platform::DataError::kNoOffset);
+  EXPECT_LE(error.offset, cut.size());
+  EXPECT_EQ(kept.getCellCount(), 1u);
 }
 
 TEST_F(TextureAndAtlasTest, texturesLoadThroughTheAdapterAndShareTheirAtlas) {
