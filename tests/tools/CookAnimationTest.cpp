@@ -146,7 +146,7 @@ TEST_F(CookAnimationTest, cookedFilesLoadAsResources) {
   // a redirect table's sources are found by their path text
   ORV::PbkRedirect redirect;
   const Bytes redirectBytes = cook(&TavrinCook::cookPbkRedirect, kRedirect);
-  ASSERT_TRUE(ORV::readAnimDataBytes(redirect, redirectBytes.data(), redirectBytes.size(), "redirect", false));
+  ASSERT_FALSE(ORV::readAnimDataBytes(redirect, redirectBytes.data(), redirectBytes.size(), "redirect", false));
   ORV::WideString target;
   ASSERT_TRUE(redirect.findRedirect(ORV::WideString::fromCString("textures/villain.png"), target));
   EXPECT_EQ(target, ORV::WideString::fromCString("textures/hero_red.png"));

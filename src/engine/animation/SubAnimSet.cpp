@@ -15,6 +15,7 @@
 #include "engine/resources/ResourceManager.h"
 #include "engine/sound/MetronomeManager.h"
 #include "framework/files/FileMgr.h"
+#include "platform/Log.h"
 
 namespace ORV {
 
@@ -236,8 +237,10 @@ void SubAnimSet_Template::onLoaded(const WideString& basePath) {
     const std::size_t slash = texture.find_last_of('/');
     const std::string directory = slash == std::string::npos ? std::string() : texture.substr(0, slash + 1);
     PbkRedirect redirects;
-    if (!loadAnimDataFile(redirects, WideString::fromCString((directory + kPbkRedirectFileName).c_str()), false,
-                          false)) {
+    if (const Platform::DataError error = loadAnimDataFile(
+            redirects, WideString::fromCString((directory + kPbkRedirectFileName).c_str()), false, false)) {
+      // the redirect file is optional: only a damaged one is worth a line
+      if (!error.isMissing()) Platform::logLine("ANIM", "redirects not read: %s", error.message().c_str());
       continue;
     }
     WideString target;
