@@ -1,16 +1,41 @@
 #pragma once
-// The depth-stencil and cull senders shared by the OpenGL ES 1.1 and 2.0
-// renderers: both APIs have the same calls for these states, reached through
-// their own function tables (Platform::GL::Functions, Platform::GLES2::Functions).
-// Each sends only the fields that differ from the applied record (all of them
-// when forced); the caller then stores the requested record as applied.
+// What the OpenGL ES 1.1 and 2.0 renderers send alike: both APIs have the same
+// calls for capabilities, depth-stencil and cull states, texture parameters and
+// the index buffer, reached through their own function tables
+// (Platform::GL::Functions, Platform::GLES2::Functions), and the same tables from
+// the renderer's enumerations to GL values. Each sender sends only what differs
+// from the applied record (all of it when forced); the depth-stencil and cull
+// callers then store the requested record as applied.
 
 #include <cstdint>
 
+#include "framework/graphics/IndexBuffer.h"
+#include "framework/graphics/OGLTexture.h"
 #include "framework/graphics/RenderState.h"
 #include "platform/gl/GLFunctions.h"
 
 namespace Vesk::GLStateSender {
+
+// ---- enumeration tables ----------------------------------------------------------------
+
+/// GL primitive modes by PrimitiveType.
+inline constexpr uint32_t kPrimitiveModes[4] = {Platform::GL::kTriangles, Platform::GL::kTriangleStrip,
+                                                Platform::GL::kLines, Platform::GL::kLineStrip};
+/// GL wrap modes by TextureParameters wrap value.
+inline constexpr uint32_t kWrapModes[3] = {Platform::GL::kRepeat, Platform::GL::kClampToEdge,
+                                           Platform::GL::kMirroredRepeat};
+/// GL filters by TextureParameters filter value, without and with mipmaps.
+inline constexpr uint32_t kFilters[3] = {Platform::GL::kNearest, Platform::GL::kLinear, Platform::GL::kLinear};
+inline constexpr uint32_t kMipmapFilters[3] = {Platform::GL::kNearestMipmapNearest,
+                                               Platform::GL::kLinearMipmapNearest,
+                                               Platform::GL::kLinearMipmapLinear};
+
+/// table[index]; the last entry for an index past the end (the value may come from data).
+inline uint32_t tableValue(const uint32_t* table, int size, uint8_t index) {
+  return table[index < size ? index : size - 1];
+}
+
+// ---- senders ---------------------------------------------------------------------------
 
 template <class Functions>
 void setCap(const Functions& gl, uint32_t cap, bool on) {
@@ -51,6 +76,38 @@ void sendCull(const Functions& gl, const CullState& s, const CullState& a, bool 
   }
   if (s.polygonOffsetFactor != a.polygonOffsetFactor || s.polygonOffsetUnits != a.polygonOffsetUnits || force) {
     gl.glPolygonOffset(s.polygonOffsetFactor, s.polygonOffsetUnits);
+  }
+}
+
+/// Sends the parameters of texture (bound on unit) that differ from those last
+/// sent for it, and records them as sent.
+template <class Functions>
+void sendTextureParameters(const Functions& gl, OGLTexture& texture, int unit) {
+  namespace GL = Platform::GL;
+  const TextureParameters& want = texture.getParameters();
+  const TextureParameters& sent = texture.getSentParameters();
+  if (want == sent) return;
+  gl.glActiveTexture(GL::kTexture0 + static_cast<uint32_t>(unit));
+  const auto param = [&gl](uint32_t name, uint32_t value) {
+    gl.glTexParameteri(GL::kTexture2D, name, static_cast<int32_t>(value));
+  };
+  if (want.wrapS != sent.wrapS) param(GL::kTextureWrapS, tableValue(kWrapModes, 3, want.wrapS));
+  if (want.wrapT != sent.wrapT) param(GL::kTextureWrapT, tableValue(kWrapModes, 3, want.wrapT));
+  if (want.minFilter != sent.minFilter) {
+    param(GL::kTextureMinFilter, tableValue(texture.hasMipmaps() ? kMipmapFilters : kFilters, 3, want.minFilter));
+  }
+  if (want.magFilter != sent.magFilter) param(GL::kTextureMagFilter, tableValue(kFilters, 3, want.magFilter));
+  texture.setSentParameters(want);
+}
+
+/// Binds buffer (null: none) as the element array when it is not the applied one
+/// (or when forced), and records it as applied.
+template <class Functions>
+void sendIndexBuffer(const Functions& gl, IndexBuffer* buffer, bool force) {
+  RenderStateBlock& applied = RenderState::applied();
+  if (buffer != applied.indexBuffer || force) {
+    gl.glBindBuffer(Platform::GL::kElementArrayBuffer, buffer ? buffer->getBufferId() : 0);
+    applied.indexBuffer = buffer;
   }
 }
 

@@ -18,11 +18,11 @@ namespace GL = Platform::GL;
 
 namespace {
 
-constexpr uint32_t kPrimitiveModes[4] = {GL::kTriangles, GL::kTriangleStrip, GL::kLines, GL::kLineStrip};
-constexpr uint32_t kWrapModes[3] = {GL::kRepeat, GL::kClampToEdge, GL::kMirroredRepeat};
-constexpr uint32_t kFilters[3] = {GL::kNearest, GL::kLinear, GL::kLinear};
-constexpr uint32_t kMipmapFilters[3] = {GL::kNearestMipmapNearest, GL::kLinearMipmapNearest,
-                                        GL::kLinearMipmapLinear};
+using GLStateSender::kFilters;
+using GLStateSender::kMipmapFilters;
+using GLStateSender::kPrimitiveModes;
+using GLStateSender::kWrapModes;
+using GLStateSender::tableValue;
 
 constexpr uint64_t kColorBits = VD_COLORS | VD_COLORS_4U8;
 constexpr uint64_t kBoneBits = VD_BONEWEIGHTS_1 | VD_BONEWEIGHTS_2 | VD_BONEWEIGHTS_3;
@@ -35,17 +35,7 @@ Matrix4x4 readMatrix(uint32_t which) {
   return transposeMatrix(gm);
 }
 
-uint32_t tableValue(const uint32_t* table, int size, uint8_t index) {
-  return table[index < size ? index : size - 1];
-}
-
-void setCap(uint32_t cap, bool on) {
-  if (on) {
-    GL::gl().glEnable(cap);
-  } else {
-    GL::gl().glDisable(cap);
-  }
-}
+void setCap(uint32_t cap, bool on) { GLStateSender::setCap(GL::gl(), cap, on); }
 
 void setClientState(uint32_t array, bool on) {
   if (on) {
@@ -431,31 +421,9 @@ void OGLGraphic::setTextureCombine(int mode, const ColorRGBA& constant) {
 }
 
 void OGLGraphic::applyTextureParameters(int unit) {
-  auto* texture = dynamic_cast<OGLTexture*>(RenderState::applied().textures[unit]);
-  if (!texture) return;
-  const TextureParameters& want = texture->getParameters();
-  const TextureParameters& sent = texture->getSentParameters();
-  if (want == sent) return;
-  const GL::Functions& gl = GL::gl();
-  gl.glActiveTexture(GL::kTexture0 + unit);
-  if (want.wrapS != sent.wrapS) {
-    gl.glTexParameteri(GL::kTexture2D, GL::kTextureWrapS,
-                       static_cast<GL::Int>(tableValue(kWrapModes, 3, want.wrapS)));
+  if (auto* texture = dynamic_cast<OGLTexture*>(RenderState::applied().textures[unit])) {
+    GLStateSender::sendTextureParameters(GL::gl(), *texture, unit);
   }
-  if (want.wrapT != sent.wrapT) {
-    gl.glTexParameteri(GL::kTexture2D, GL::kTextureWrapT,
-                       static_cast<GL::Int>(tableValue(kWrapModes, 3, want.wrapT)));
-  }
-  if (want.minFilter != sent.minFilter) {
-    const uint32_t* table = texture->hasMipmaps() ? kMipmapFilters : kFilters;
-    gl.glTexParameteri(GL::kTexture2D, GL::kTextureMinFilter,
-                       static_cast<GL::Int>(tableValue(table, 3, want.minFilter)));
-  }
-  if (want.magFilter != sent.magFilter) {
-    gl.glTexParameteri(GL::kTexture2D, GL::kTextureMagFilter,
-                       static_cast<GL::Int>(tableValue(kFilters, 3, want.magFilter)));
-  }
-  texture->setSentParameters(want);
 }
 
 void OGLGraphic::applyDepthStencil(const DepthStencilState& s) {
@@ -550,11 +518,7 @@ void OGLGraphic::applyVertexBuffer(int slot, VertexBuffer* buffer) {
 }
 
 void OGLGraphic::applyIndexBuffer(IndexBuffer* buffer) {
-  RenderStateBlock& applied = RenderState::applied();
-  if (buffer != applied.indexBuffer || m_forceApply) {
-    GL::gl().glBindBuffer(GL::kElementArrayBuffer, buffer ? buffer->getBufferId() : 0);
-    applied.indexBuffer = buffer;
-  }
+  GLStateSender::sendIndexBuffer(GL::gl(), buffer, m_forceApply != 0);
 }
 
 void OGLGraphic::applyProgram(ShaderProgram* program) {

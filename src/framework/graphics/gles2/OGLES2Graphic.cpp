@@ -21,11 +21,11 @@ using Attribute = ES2ShaderProgram::Attribute;
 
 namespace {
 
-constexpr uint32_t kPrimitiveModes[4] = {GL::kTriangles, GL::kTriangleStrip, GL::kLines, GL::kLineStrip};
-constexpr uint32_t kWrapModes[3] = {GL::kRepeat, GL::kClampToEdge, GL::kMirroredRepeat};
-constexpr uint32_t kFilters[3] = {GL::kNearest, GL::kLinear, GL::kLinear};
-constexpr uint32_t kMipmapFilters[3] = {GL::kNearestMipmapNearest, GL::kLinearMipmapNearest,
-                                        GL::kLinearMipmapLinear};
+using GLStateSender::kFilters;
+using GLStateSender::kMipmapFilters;
+using GLStateSender::kPrimitiveModes;
+using GLStateSender::kWrapModes;
+using GLStateSender::tableValue;
 constexpr uint64_t kColorBits = VD_COLORS | VD_COLORS_4U8;
 constexpr uint64_t kBoneBits = VD_BONEWEIGHTS_1 | VD_BONEWEIGHTS_2 | VD_BONEWEIGHTS_3;
 
@@ -38,17 +38,7 @@ ShaderProgram* s_defaultPrograms[static_cast<int>(OGLES2Graphic::DrawKind::Count
 std::vector<uint8_t> s_wantedAttribs;
 std::vector<uint8_t> s_enabledAttribs;
 
-uint32_t tableValue(const uint32_t* table, int size, uint8_t index) {
-  return table[index < size ? index : size - 1];
-}
-
-void setCap(uint32_t cap, bool on) {
-  if (on) {
-    G2::gl().glEnable(cap);
-  } else {
-    G2::gl().glDisable(cap);
-  }
-}
+void setCap(uint32_t cap, bool on) { GLStateSender::setCap(G2::gl(), cap, on); }
 
 void ensureAttribTables() {
   if (!s_enabledAttribs.empty()) return;
@@ -323,24 +313,9 @@ void OGLES2Graphic::applyTexture(int unit, Texture* texture, bool applyParameter
 }
 
 void OGLES2Graphic::applyTextureParameters(int unit) {
-  auto* texture = dynamic_cast<OGLTexture*>(RenderState::applied().textures[unit]);
-  if (!texture) return;
-  const TextureParameters& want = texture->getParameters();
-  const TextureParameters& sent = texture->getSentParameters();
-  if (want == sent) return;
-  const G2::Functions& gl = G2::gl();
-  gl.glActiveTexture(GL::kTexture0 + static_cast<uint32_t>(unit));
-  const auto param = [&gl](uint32_t name, uint32_t value) {
-    gl.glTexParameteri(GL::kTexture2D, name, static_cast<G2::Int>(value));
-  };
-  if (want.wrapS != sent.wrapS) param(GL::kTextureWrapS, tableValue(kWrapModes, 3, want.wrapS));
-  if (want.wrapT != sent.wrapT) param(GL::kTextureWrapT, tableValue(kWrapModes, 3, want.wrapT));
-  if (want.minFilter != sent.minFilter) {
-    param(GL::kTextureMinFilter,
-          tableValue(texture->hasMipmaps() ? kMipmapFilters : kFilters, 3, want.minFilter));
+  if (auto* texture = dynamic_cast<OGLTexture*>(RenderState::applied().textures[unit])) {
+    GLStateSender::sendTextureParameters(G2::gl(), *texture, unit);
   }
-  if (want.magFilter != sent.magFilter) param(GL::kTextureMagFilter, tableValue(kFilters, 3, want.magFilter));
-  texture->setSentParameters(want);
 }
 
 void OGLES2Graphic::applyDepthStencil(const DepthStencilState& s) {
@@ -404,11 +379,7 @@ void OGLES2Graphic::applyClientStates(uint64_t flags) {
 }
 
 void OGLES2Graphic::applyIndexBuffer(IndexBuffer* buffer) {
-  RenderStateBlock& applied = RenderState::applied();
-  if (buffer != applied.indexBuffer || m_forceApply) {
-    G2::gl().glBindBuffer(GL::kElementArrayBuffer, buffer ? buffer->getBufferId() : 0);
-    applied.indexBuffer = buffer;
-  }
+  GLStateSender::sendIndexBuffer(G2::gl(), buffer, m_forceApply != 0);
 }
 
 void OGLES2Graphic::setProgramMatrices() {
