@@ -30,19 +30,6 @@ constexpr std::uint32_t kPolylineGroup = 2;
 /// only guards against a speed so large that a pass spends no measurable time.
 constexpr std::uint32_t kMaxMovePasses = 256;
 
-struct EdgeGeo {
-  Vector2 start;
-  Vector2 vector;
-  Vector2 dir;
-  float length = 0.0f;
-};
-
-EdgeGeo geometryOf(const PolyLine& polyline, const PolyLineEdge& edge, std::uint32_t index, float t) {
-  EdgeGeo g;
-  edgeGeometryAt(polyline, edge, index, g.start, g.vector, g.dir, g.length, t);
-  return g;
-}
-
 bool sameEdge(const StickToPolylinePhysComponent::EdgeRef& ref, std::uint32_t handle, std::int32_t edge) {
   return ref.m_polyline == handle && ref.m_edge == edge;
 }

@@ -19,23 +19,6 @@ namespace ORV {
 
 using namespace StickMath;
 
-namespace {
-
-struct EdgeGeo {
-  Vector2 start;
-  Vector2 vector;
-  Vector2 dir;
-  float length = 0.0f;
-};
-
-EdgeGeo geometryOf(const PolyLine& polyline, const PolyLineEdge& edge, std::uint32_t index, float t) {
-  EdgeGeo g;
-  edgeGeometryAt(polyline, edge, index, g.start, g.vector, g.dir, g.length, t);
-  return g;
-}
-
-}  // namespace
-
 void StickToPolylinePhysComponent::describeCorner(PolyLine* polyline, const PolyLineEdge& edge,
                                                   std::uint32_t edgeIndex, bool atStart, EdgeCorner& corner,
                                                   float t) const {

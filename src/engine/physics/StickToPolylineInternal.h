@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/MathHelpers.h"
 #include "engine/core/Vector2.h"
@@ -54,6 +55,20 @@ inline float lerpRange(float x, float x0, float x1, float y0, float y1) {
   const float width = x1 - x0;
   if (width == 0.0f) return y0;
   return y0 + (x - x0) / width * (y1 - y0);
+}
+
+/// One edge's start, vector, direction and length at time t of the frame.
+struct EdgeGeo {
+  Vector2 start;
+  Vector2 vector;
+  Vector2 dir;
+  float length = 0.0f;
+};
+
+inline EdgeGeo geometryOf(const PolyLine& polyline, const PolyLineEdge& edge, std::uint32_t index, float t) {
+  EdgeGeo g;
+  edgeGeometryAt(polyline, edge, index, g.start, g.vector, g.dir, g.length, t);
+  return g;
 }
 
 }  // namespace ORV::StickMath
