@@ -29,6 +29,7 @@
 #include "platform/system/Paths.h"
 #include "platform/window/Window.h"
 #include "support/DataErrorCheck.h"
+#include "support/ReferencePicture.h"
 #include "support/TempDir.h"
 
 namespace GL = Platform::GL;
@@ -51,22 +52,6 @@ Platform::Window* terrainWindow() {
     return w;
   }();
   return window;
-}
-
-Platform::RgbaImage grab(Vesk::OGLGraphic& graphic) {
-  Platform::RgbaImage frame;
-  frame.width = kWidth;
-  frame.height = kHeight;
-  frame.pixels.resize(std::size_t(kWidth) * kHeight * 4);
-  graphic.commitState();
-  std::vector<std::uint8_t> bottomUp(frame.pixels.size());
-  GL::gl().glReadPixels(0, 0, kWidth, kHeight, GL::kRgba, GL::kUnsignedByte, bottomUp.data());
-  for (int row = 0; row < kHeight; ++row) {
-    std::memcpy(&frame.pixels[std::size_t(row) * kWidth * 4], &bottomUp[std::size_t(kHeight - 1 - row) * kWidth * 4],
-                std::size_t(kWidth) * 4);
-    for (int x = 0; x < kWidth; ++x) frame.pixels[(std::size_t(row) * kWidth + x) * 4 + 3] = 255;
-  }
-  return frame;
 }
 
 TEST(ZodudPixelTest, theDemoTerrainShowsItsEdgesAndFillsAndMatchesItsPicture) {
@@ -123,7 +108,7 @@ TEST(ZodudPixelTest, theDemoTerrainShowsItsEdgesAndFillsAndMatchesItsPicture) {
     graphic.clearScreen(Vesk::ColorRGBA{0.43f, 0.78f, 1.0f, 1.0f}, true, false, false);
     for (ORV::Zodud* piece : scene->getZoduds()) piece->draw();
     adapter.drawPrimitiveList();
-    frame = grab(graphic);
+    frame = TestSupport::readFrame(graphic, kWidth, kHeight);
   }
   Platform::Paths::reset();
   Vesk::Graphic::setCurrentGraphic(nullptr);
@@ -141,24 +126,8 @@ TEST(ZodudPixelTest, theDemoTerrainShowsItsEdgesAndFillsAndMatchesItsPicture) {
   EXPECT_GT(green, 600);
   EXPECT_GT(stone, 2000);
 
-  const std::string reference = std::string(TAVRIN_SOURCE_DIR) + "/tests/engine/terrain/reference/terrain_demo.png";
-  std::string error;
-  if (std::getenv("TAVRIN_UPDATE_REFERENCES") != nullptr) {
-    ASSERT_TRUE(Platform::encodePngFile(reference, frame, error)) << error;
-  }
-  Platform::RgbaImage stored;
-  ASSERT_TRUE(TestSupport::wasRead(Platform::decodePngFile(reference, stored)));
-  ASSERT_EQ(stored.width, frame.width);
-  ASSERT_EQ(stored.height, frame.height);
-  // Rasterisers may differ by a step on edges: a few pixels may stray, none by much.
-  int strays = 0;
-  for (std::size_t i = 0; i < frame.pixels.size(); ++i) {
-    if (std::abs(int(frame.pixels[i]) - int(stored.pixels[i])) > 3) ++strays;
-  }
-  EXPECT_LE(strays, int(frame.pixels.size() / 100));
-  if (strays > 0 || ::testing::Test::HasFailure()) {
-    Platform::encodePngFile(::testing::TempDir() + "terrain_demo_actual.png", frame, error);
-  }
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(
+      frame, std::string(TAVRIN_SOURCE_DIR) + "/tests/engine/terrain/reference/terrain_demo.png"));
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // then the same menu under a confirm popup.
 //
 // To refresh the stored pictures after an intended change of look, run the test
-// with TAVRIN_UPDATE_SCREENSHOTS=1 and check the new files in.
+// with TAVRIN_UPDATE_REFERENCES=1 and check the new files in.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -24,6 +24,7 @@
 #include "platform/gl/GLFunctions.h"
 #include "platform/image/Png.h"
 #include "platform/window/Window.h"
+#include "support/ReferencePicture.h"
 
 using namespace Vesk;
 
@@ -133,44 +134,10 @@ Platform::RgbaImage readScreen() {
   return image;
 }
 
-/// Within 8 per channel on all but 0.5 % of the pixels.
+/// Within 8 per channel on all but 0.5 % of the colour values.
 ::testing::AssertionResult matchesStoredPicture(const Platform::RgbaImage& shot, const std::string& name) {
-  const std::filesystem::path stored =
-      std::filesystem::path(TAVRIN_SOURCE_DIR) / "tests/framework/ui/data" / name;
-  std::string error;
-  const char* update = std::getenv("TAVRIN_UPDATE_SCREENSHOTS");
-  if (update && std::string(update) == "1") {
-    if (!Platform::encodePngFile(stored.string(), shot, error)) return ::testing::AssertionFailure() << error;
-    return ::testing::AssertionSuccess();
-  }
-  Platform::RgbaImage expected;
-  if (Platform::decodePngFile(stored.string(), expected)) {
-    const std::string got = (std::filesystem::temp_directory_path() / name).string();
-    Platform::encodePngFile(got, shot, error);
-    return ::testing::AssertionFailure()
-           << "no stored picture " << stored << " (this run's is " << got << ")";
-  }
-  if (expected.width != shot.width || expected.height != shot.height) {
-    return ::testing::AssertionFailure()
-           << "stored picture is " << expected.width << " x " << expected.height;
-  }
-  size_t differing = 0;
-  for (size_t i = 0; i < shot.pixels.size(); i += 4) {
-    for (size_t c = 0; c < 3; ++c) {
-      if (std::abs(int(shot.pixels[i + c]) - int(expected.pixels[i + c])) > 8) {
-        ++differing;
-        break;
-      }
-    }
-  }
-  const size_t allowed = shot.pixels.size() / 4 / 200;
-  if (differing > allowed) {
-    const std::string got = (std::filesystem::temp_directory_path() / name).string();
-    Platform::encodePngFile(got, shot, error);
-    return ::testing::AssertionFailure()
-           << differing << " pixels differ from " << stored << " (this run's is " << got << ")";
-  }
-  return ::testing::AssertionSuccess();
+  return TestSupport::matchesReferencePicture(
+      shot, std::string(TAVRIN_SOURCE_DIR) + "/tests/framework/ui/data/" + name, 8, 0.005);
 }
 
 class MenuScreenshotTest : public ::testing::Test {

@@ -29,85 +29,18 @@
 #include "platform/image/Png.h"
 #include "platform/system/Paths.h"
 #include "support/DataErrorCheck.h"
-#include "support/GLTestContext.h"
+#include "support/CookedSceneFixture.h"
 #include "support/TempDir.h"
 
 namespace GL = Platform::GL;
 
 namespace {
 
-class PlatformSceneTest : public TestSupport::GLFixture {
- protected:
-  void SetUp() override {
-    GLFixture::SetUp();
-    if (window == nullptr) return;
-    Platform::Paths::setDataRoot(TAVRIN_CONTENT_DIR);
-    m_user = std::make_unique<TestSupport::TempDir>();
-    Platform::Paths::setUserDir(m_user->path().string());
-    m_files = std::make_unique<Vesk::IPFileMgr>();
-    m_adapter = std::make_unique<ORV::GFXAdapter_Vesk>();
-    m_adapter->setScreenSize(TestSupport::kSurfaceSize, TestSupport::kSurfaceSize);
-    m_adapter->createPatchBuffers();
-    m_engine = std::make_unique<ORV::EngineRuntime>();
-  }
-
-  void TearDown() override {
-    if (window != nullptr) {
-      m_engine.reset();
-      m_adapter.reset();
-      m_files.reset();
-      m_user.reset();
-      Platform::Paths::reset();
-    }
-    GLFixture::TearDown();
-  }
-
-  void runFrames(int count) {
-    for (int i = 0; i < count; ++i) {
-      m_engine->advanceFrame();
-      m_engine->worlds().updateWorlds();
-      m_engine->scenes().update();
-      m_engine->worlds().update(1.0f / 60.0f);
-    }
-  }
-
-  Platform::RgbaImage drawFrame() {
-    clear(0.43f, 0.78f, 1.0f);
-    m_adapter->setCamera(&m_camera, 0.0f, -1.0f, 12.0f);
-    m_engine->worlds().drawWorlds();
-    m_adapter->drawPrimitiveList();
-    const int size = TestSupport::kSurfaceSize;
-    Platform::RgbaImage frame;
-    frame.width = frame.height = size;
-    frame.pixels.resize(std::size_t(size) * size * 4);
-    graphic.commitState();
-    std::vector<std::uint8_t> bottomUp(frame.pixels.size());
-    GL::gl().glReadPixels(0, 0, size, size, GL::kRgba, GL::kUnsignedByte, bottomUp.data());
-    for (int row = 0; row < size; ++row) {
-      std::memcpy(&frame.pixels[std::size_t(row) * size * 4], &bottomUp[std::size_t(size - 1 - row) * size * 4],
-                  std::size_t(size) * 4);
-      for (int x = 0; x < size; ++x) frame.pixels[(std::size_t(row) * size + x) * 4 + 3] = 255;
-    }
-    return frame;
-  }
-
-  std::unique_ptr<TestSupport::TempDir> m_user;
-  std::unique_ptr<Vesk::IPFileMgr> m_files;
-  std::unique_ptr<ORV::GFXAdapter_Vesk> m_adapter;
-  std::unique_ptr<ORV::EngineRuntime> m_engine;
-  ORV::Camera m_camera;
-};
+class PlatformSceneTest : public TestSupport::CookedSceneFixture {};
 
 TEST_F(PlatformSceneTest, bridgeSagsUnderARiderSettlesAndMatchesItsPicture) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
-  ORV::SceneLoadRequest request;
-  request.path = ORV::FilePath::fromCString("scenes/platforms.isc");
-  request.noGrid = 1;
-  const ORV::ObjectHandle handle = m_engine->worlds().createAndLoadWorld(request);
-  m_engine->worlds().setActiveWorld(handle);
-  auto* world = ORV::resolveHandleAs<ORV::World>(handle);
-  ASSERT_NE(world, nullptr);
-  ORV::Scene* scene = world->getFirstScene();
+  ORV::Scene* scene = loadScene("scenes/platforms.isc");
   ASSERT_NE(scene, nullptr);
   auto* bridge = static_cast<ORV::Actor*>(scene->findPickableByName("bridge"));
   auto* rider = static_cast<ORV::Actor*>(scene->findPickableByName("rider"));
@@ -151,30 +84,14 @@ TEST_F(PlatformSceneTest, bridgeSagsUnderARiderSettlesAndMatchesItsPicture) {
   runFrames(600);
   EXPECT_NEAR(lowest(), rest, 0.05f);
 
-  const Platform::RgbaImage frame = drawFrame();
-  const std::string reference =
-      std::string(TAVRIN_SOURCE_DIR) + "/tests/engine/physics/platforms/reference/bridge_settled.png";
-  std::string error;
-  if (std::getenv("TAVRIN_UPDATE_REFERENCES") != nullptr) {
-    ASSERT_TRUE(Platform::encodePngFile(reference, frame, error)) << error;
-  }
+  const Platform::RgbaImage frame = drawFrame(0.0f, -1.0f, 12.0f);
   int drawn = 0;
   for (std::size_t i = 0; i < frame.pixels.size(); i += 4) {
     if (std::abs(int(frame.pixels[i + 2]) - 255) > 40) ++drawn;
   }
   EXPECT_GT(drawn, 100);  // the bridge is drawn at all
-  Platform::RgbaImage stored;
-  ASSERT_TRUE(TestSupport::wasRead(Platform::decodePngFile(reference, stored)));
-  ASSERT_EQ(stored.width, frame.width);
-  ASSERT_EQ(stored.height, frame.height);
-  int strays = 0;
-  for (std::size_t i = 0; i < frame.pixels.size(); ++i) {
-    if (std::abs(int(frame.pixels[i]) - int(stored.pixels[i])) > 3) ++strays;
-  }
-  EXPECT_LE(strays, int(frame.pixels.size() / 100));
-  if (strays > 0 || HasFailure()) {
-    Platform::encodePngFile(::testing::TempDir() + "bridge_settled_actual.png", frame, error);
-  }
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(
+      frame, std::string(TAVRIN_SOURCE_DIR) + "/tests/engine/physics/platforms/reference/bridge_settled.png"));
 }
 
 }  // namespace
