@@ -7,6 +7,7 @@
 #include "engine/actors/ActorServices.h"
 #include "engine/animation/AnimManager.h"
 #include "engine/camera/CameraRegistry.h"
+#include "engine/gameplay/DelayedLinkEventQueue.h"
 #include "engine/core/BaseObject.h"
 #include "engine/render/GFXAdapter.h"
 #include "engine/runtime/EngineRuntime.h"
@@ -108,6 +109,7 @@ void initEngine() {
   ORV::CameraRegistry::setActive(*view, true);
 
   ORV::registerGameClasses(s_host.runtime->factoryMaps());
+  s_host.runtime->loadManagerData();
 
   ORV::WorldManager& worlds = s_host.runtime->worlds();
   worlds.setSelectedHeroProvider([] { return heroActorPath(PlayerData::currentHero); });
@@ -151,6 +153,7 @@ void updateEngine() {
   s_host.runtime->scenes().update();
   worlds.update(s_engineStep);
   ORV::CameraRegistry::updateActiveAspects();
+  s_host.runtime->delayedLinkEvents().update(s_engineStep);
   // metronome 0 advances even when stopped, and stays as it was
   ORV::Metronome& metronome = s_host.metronomes->get(0);
   if (!metronome.isRunning()) {
