@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config ccache git zip unzip
-  clang libclang-rt-14-dev
+  clang clang-format libclang-rt-14-dev
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri
   libopenal-dev libsndfile1-dev libpng-dev zlib1g-dev libminizip-dev libcurl4-openssl-dev
   ca-certificates nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev python3 openssl

@@ -73,8 +73,9 @@ void dispatchThroughTenListenerEntries(benchmark::State& state) {
   ORV::EngineRuntime engine;
   ORV::Actor actor;
   std::vector<std::unique_ptr<CountingComponent>> listeners;
-  const char* classes[] = {"EventShow",    "EventReset",        "EventTeleport",   "EventDie",   "EventDead",
-                           "EventGeneric", "EventSetTarget",    "EventSetTargetPos", "EventOnLink", "EventPause"};
+  const char* classes[] = {"EventShow",   "EventReset",   "EventTeleport",  "EventDie",
+                           "EventDead",   "EventGeneric", "EventSetTarget", "EventSetTargetPos",
+                           "EventOnLink", "EventPause"};
   for (const char* name : classes) {
     listeners.push_back(std::make_unique<CountingComponent>());
     actor.registerEventListener(ORV::NameId::fromCString(name), listeners.back().get());

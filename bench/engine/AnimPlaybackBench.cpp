@@ -106,7 +106,8 @@ struct Scene {
       track->m_positionRange = 1.0f;
       track->m_scaleRange = 2.0f;
       for (std::uint32_t b = 0; b < kBones; ++b) {
-        track->m_keyRanges.push_back({std::uint16_t(track->m_keys.size()), std::uint16_t(kKeysPerBone), 0, 0});
+        track->m_keyRanges.push_back(
+            {std::uint16_t(track->m_keys.size()), std::uint16_t(kKeysPerBone), 0, 0});
         for (std::uint32_t k = 0; k < kKeysPerBone; ++k) {
           const auto v = std::int16_t((b * 977 + k * 331 + std::uint32_t(t) * 101) % 8000);
           track->m_keys.push_back({std::uint16_t(k * 10), v, std::int16_t(v / 4), 0, 16384, 16384});
@@ -125,7 +126,8 @@ struct Scene {
     }
     std::uint32_t columns = 2, rows = 2;
     for (std::uint32_t c = 0; c < kCharacters; ++c) {
-      characters.push_back(ORV::AnimMeshInstance::create(0x4005, adapter.getPatchIndexBuffer(columns, rows), 0));
+      characters.push_back(
+          ORV::AnimMeshInstance::create(0x4005, adapter.getPatchIndexBuffer(columns, rows), 0));
       ORV::AnimPose& pose = characters.back()->getPose();
       pose.m_position = {float(c), 0.0f};
       pose.m_blendList = {{&refs[0], 0.0f, 0.5f, 1, {}}, {&refs[1], 0.0f, 0.5f, 1, {}}};

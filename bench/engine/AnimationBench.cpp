@@ -71,7 +71,8 @@ void BM_AnimTrackRead(benchmark::State& state) {
   const std::vector<std::uint8_t> bytes = ORV::writeAnimDataBytes(clip.track);
   for (auto _ : state) {
     ORV::AnimTrack track;
-    benchmark::DoNotOptimize(!ORV::readAnimDataBytes(track, bytes.data(), bytes.size(), "bench.anm.ckd", false));
+    benchmark::DoNotOptimize(
+        !ORV::readAnimDataBytes(track, bytes.data(), bytes.size(), "bench.anm.ckd", false));
   }
   state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
 }

@@ -92,10 +92,12 @@ void characterPhysicsFrameOf100Walkers(benchmark::State& state) {
   Level level;
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) level.runFrame();
-  const double elapsedMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  const double elapsedMs =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   const double frameMs = state.iterations() > 0 ? elapsedMs / double(state.iterations()) : 0.0;
   int stuck = 0;
-  for (const ORV::StickToPolylinePhysComponent* character : level.characters) stuck += character->isStuck() ? 1 : 0;
+  for (const ORV::StickToPolylinePhysComponent* character : level.characters)
+    stuck += character->isStuck() ? 1 : 0;
   state.counters["frameMs"] = frameMs;
   state.counters["frameSharePercent"] = 100.0 * frameMs / double(kFrameMs);
   state.counters["stuckCharacters"] = stuck;

@@ -12,7 +12,8 @@
 namespace {
 
 void nameHashOfClassName(benchmark::State& state) {
-  const char* names[] = {"Actor", "ActorComponent", "EventChangeExternBhvValidationQuery", "world/level_03/intro.isc"};
+  const char* names[] = {"Actor", "ActorComponent", "EventChangeExternBhvValidationQuery",
+                         "world/level_03/intro.isc"};
   std::uint32_t sum = 0;
   for (auto _ : state) {
     for (const char* name : names) sum += ORV::nameHashOfCString(name);

@@ -24,11 +24,22 @@ class CountingListener final : public ORV::IEventListener {
 void broadcastOverSixteenEntries(benchmark::State& state) {
   ORV::EventManager manager;
   std::vector<CountingListener> listeners(16);
-  const char* classes[] = {"EventSetBusVolume", "EventSetBusReverb", "EventSetBusFilter", "EventBusMix",
-                           "EventMetronomeSetBPM", "EventRegisterCameraSubject", "EventCameraShake",
-                           "EventCameraIgnoreShake", "EventVirtualLinkBroadcast", "EventPlayerActivationChanged",
-                           "EventPlayerHpChanged", "EventRevertToLastCheckpoint", "EventPreCheckpointSave",
-                           "EventPlayerModeChanged", "EventTrigger", "Tav_EventTriggerVictory"};
+  const char* classes[] = {"EventSetBusVolume",
+                           "EventSetBusReverb",
+                           "EventSetBusFilter",
+                           "EventBusMix",
+                           "EventMetronomeSetBPM",
+                           "EventRegisterCameraSubject",
+                           "EventCameraShake",
+                           "EventCameraIgnoreShake",
+                           "EventVirtualLinkBroadcast",
+                           "EventPlayerActivationChanged",
+                           "EventPlayerHpChanged",
+                           "EventRevertToLastCheckpoint",
+                           "EventPreCheckpointSave",
+                           "EventPlayerModeChanged",
+                           "EventTrigger",
+                           "Tav_EventTriggerVictory"};
   for (int i = 0; i < 16; ++i) manager.registerListener(ORV::NameId::fromCString(classes[i]), &listeners[i]);
   ORV::EventZoneTrigger event;
   for (auto _ : state) manager.broadcast(&event);

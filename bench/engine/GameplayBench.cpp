@@ -84,7 +84,8 @@ void stimsFrameOfAFight(benchmark::State& state) {
   for (int frame = 0; frame < 10; ++frame) fight.runFrame();
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) fight.runFrame();
-  const double elapsedMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  const double elapsedMs =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   const double frameMs = state.iterations() > 0 ? elapsedMs / double(state.iterations()) : 0.0;
   state.counters["frameMs"] = frameMs;
   state.counters["frameSharePercent"] = 100.0 * frameMs / double(kFrameMs);

@@ -92,7 +92,8 @@ void physicsFrameOfALevel(benchmark::State& state) {
   Level level;
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) level.runFrame();
-  const double elapsedMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  const double elapsedMs =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   const double frameMs = state.iterations() > 0 ? elapsedMs / double(state.iterations()) : 0.0;
   state.counters["frameMs"] = frameMs;
   state.counters["frameSharePercent"] = 100.0 * frameMs / double(kFrameMs);

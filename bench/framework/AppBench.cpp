@@ -20,7 +20,6 @@ class StepTimeMgr final : public Vesk::TimeMgr {
   int64_t now = 100;
 };
 
-
 class NullResource final : public Vesk::Resource {
  public:
   void load() override {}

@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include "framework/graphics/Graphic.h"
-#include "support/RecordingGraphic.h"
 #include "framework/resources/Resource.h"
 #include "framework/views/Fader.h"
 #include "framework/views/Generator.h"
@@ -13,9 +12,9 @@
 #include "framework/views/ParticleView.h"
 #include "framework/views/Translator.h"
 #include "framework/views/View.h"
+#include "support/RecordingGraphic.h"
 
 namespace {
-
 
 /// A sprite that paints one quad.
 class QuadSprite final : public Vesk::Drawable {

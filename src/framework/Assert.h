@@ -18,8 +18,8 @@ void setAssertHandler(AssertHandler handler);
 
 }  // namespace Vesk
 
-#define VESK_ASSERT_TEXT(cond, text)                                 \
-  do {                                                               \
+#define VESK_ASSERT_TEXT(cond, text)                                       \
+  do {                                                                     \
     if (!(cond)) ::Vesk::assertFailed(text, __func__, __FILE__, __LINE__); \
   } while (0)
 

@@ -7,8 +7,8 @@
 #include "engine/actors/ActorServices.h"
 #include "engine/animation/AnimManager.h"
 #include "engine/camera/CameraRegistry.h"
-#include "engine/gameplay/DelayedLinkEventQueue.h"
 #include "engine/core/BaseObject.h"
+#include "engine/gameplay/DelayedLinkEventQueue.h"
 #include "engine/render/GFXAdapter.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/scene/Scene.h"
@@ -114,7 +114,8 @@ void initEngine() {
   ORV::WorldManager& worlds = s_host.runtime->worlds();
   worlds.setSelectedHeroProvider([] { return heroActorPath(PlayerData::currentHero); });
   worlds.setHeroSpawner([](ORV::Scene& scene, const ORV::FilePath& path, const ORV::Vector3& position) {
-    return static_cast<ORV::Pickable*>(s_host.runtime->actors().spawnActor(position, &scene, path, true, nullptr));
+    return static_cast<ORV::Pickable*>(
+        s_host.runtime->actors().spawnActor(position, &scene, path, true, nullptr));
   });
 
   s_host.powerUps->registerPowerUps();
@@ -129,16 +130,16 @@ void initEngine() {
   ORV::World* base = loadHostWorld(basePath);
   base->setEnabled(true);
 
-  s_vellMusicManagerActor = s_host.runtime->actors().spawnActor(
-      ORV::Vector3(0.0f, 0.0f, 0.0f), base->getFirstScene(), ORV::FilePath::fromCString(kMusicManagerActorPath),
-      true, nullptr);
+  s_vellMusicManagerActor =
+      s_host.runtime->actors().spawnActor(ORV::Vector3(0.0f, 0.0f, 0.0f), base->getFirstScene(),
+                                          ORV::FilePath::fromCString(kMusicManagerActorPath), true, nullptr);
   if (s_vellMusicManagerActor != nullptr) s_vellMusicManagerActor->requestResources();
 
   s_prefetchWorld = loadHostWorld(kPrefetchScenePath);
 
-  for (std::uint32_t id : {ORV::Tav_PowerUpManager::kFirst, ORV::Tav_PowerUpManager::kWallRun,
-                           ORV::Tav_PowerUpManager::kThird, ORV::Tav_PowerUpManager::kFly,
-                           ORV::Tav_PowerUpManager::kPunch}) {
+  for (std::uint32_t id :
+       {ORV::Tav_PowerUpManager::kFirst, ORV::Tav_PowerUpManager::kWallRun, ORV::Tav_PowerUpManager::kThird,
+        ORV::Tav_PowerUpManager::kFly, ORV::Tav_PowerUpManager::kPunch}) {
     s_host.powerUps->setFlag(id, 1);
   }
 }

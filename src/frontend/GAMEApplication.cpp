@@ -1,9 +1,9 @@
 #include "frontend/GAMEApplication.h"
 
 #include "framework/graphics/Graphic.h"
+#include "frontend/GameStateLaunch.h"
 #include "frontend/MainGameState.h"
 #include "frontend/ScreenMetrics.h"
-#include "frontend/GameStateLaunch.h"
 #include "services/CrossPromotionManager.h"
 #include "services/DataSlotMgr.h"
 #include "services/GameAchievementsAndLeaderboards.h"

@@ -26,7 +26,9 @@ bool isBlank(const std::string& text) { return text.find_first_not_of(" \t") == 
 
 }  // namespace
 
-GAMEFontRepository::GAMEFontRepository() : AbstractResourceRepository(kFontCount) { Vesk::setFontRepository(this); }
+GAMEFontRepository::GAMEFontRepository() : AbstractResourceRepository(kFontCount) {
+  Vesk::setFontRepository(this);
+}
 
 GAMEFontRepository::~GAMEFontRepository() {
   if (Vesk::getFontRepository() == this) Vesk::setFontRepository(nullptr);
@@ -37,7 +39,8 @@ Vesk::Font* GAMEFontRepository::useFontByIndex(int index, const Vesk::ResourceAr
 }
 
 bool GAMEFontRepository::chooseFont(int index, const std::string& fileName, const std::string& hdFileName,
-                                    const std::string& language, int deviceTier, std::string& file, float& size) {
+                                    const std::string& language, int deviceTier, std::string& file,
+                                    float& size) {
   if (index < 0 || index >= kFontCount) return false;
   // A key without a translation comes back as the key itself (or blank): no HD file then.
   const bool hasHd = hdFileName.compare(0, std::strlen(kHdKey), kHdKey) != 0 && !isBlank(hdFileName);

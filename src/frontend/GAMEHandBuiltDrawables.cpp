@@ -34,13 +34,20 @@ struct Timing {
 };
 constexpr Timing kConstant{};
 Timing loop(int32_t rise, int32_t hold, int32_t fall, int32_t rest) { return {rise, hold, fall, rest, true}; }
-Timing once(int32_t rise, int32_t hold, int32_t fall, int32_t rest) { return {rise, hold, fall, rest, false}; }
+Timing once(int32_t rise, int32_t hold, int32_t fall, int32_t rest) {
+  return {rise, hold, fall, rest, false};
+}
 
 template <class F>
 Transformer* fader(float from, float to, float random, Timing t) {
   auto* f = new F();
-  f->setFrom(from)->setTo(to)->setRandom(random)->setFadeIn(t.rise)->setHold(t.hold)->setFadeOut(t.fall)->setGap(
-      t.rest);
+  f->setFrom(from)
+      ->setTo(to)
+      ->setRandom(random)
+      ->setFadeIn(t.rise)
+      ->setHold(t.hold)
+      ->setFadeOut(t.fall)
+      ->setGap(t.rest);
   f->setLoop(t.loop);
   return f;
 }
@@ -104,7 +111,8 @@ constexpr int64_t kEndless = -1;
 /// A particle of the sprites and transformers, in list order, each targeted at it.
 Vesk::Particle* particle(std::initializer_list<int> sprites, int64_t lifetimeMs, bool additive,
                          std::initializer_list<Transformer*> transformers) {
-  auto* p = new Vesk::Particle(static_cast<int32_t>(transformers.size()), static_cast<int32_t>(sprites.size()));
+  auto* p =
+      new Vesk::Particle(static_cast<int32_t>(transformers.size()), static_cast<int32_t>(sprites.size()));
   int32_t slot = 0;
   for (Transformer* t : transformers) {
     // Each kind has its own set-target operation.
@@ -231,15 +239,16 @@ Vesk::Drawable* twinkleLine(float halfLength, float speedTo, int32_t offset) {
     return particle({203, 72}, 599, true,
                     {translator(-halfLength, 0, 2 * halfLength), leadingRotator(), speed(0, speedTo, offset),
                      alpha(0, 1, loop(100, 200, 300, 200)), scaleX(-1, 1, loop(100, 100, 100, 100)),
-                     scaleY(-1, 1, loop(100, 100, 100, 100)), red(0, 1, kConstant, 1), green(0, 0.2f, kConstant, 1),
-                     blue(0, 0.5f, kConstant, 1)});
+                     scaleY(-1, 1, loop(100, 100, 100, 100)), red(0, 1, kConstant, 1),
+                     green(0, 0.2f, kConstant, 1), blue(0, 0.5f, kConstant, 1)});
   });
 }
 
 Vesk::Drawable* glowParticle(float scaleXTo, float scaleYTo) {
-  return particle({73}, kEndless, true,
-                  {leadingRotator(), alpha(0, 0.5f, loop(400, 0, 400, 800)), scaleX(0.15f, scaleXTo, loop(800, 0, 800, 0)),
-                   scaleY(0.15f, scaleYTo, loop(800, 0, 800, 0))});
+  return particle(
+      {73}, kEndless, true,
+      {leadingRotator(), alpha(0, 0.5f, loop(400, 0, 400, 800)),
+       scaleX(0.15f, scaleXTo, loop(800, 0, 800, 0)), scaleY(0.15f, scaleYTo, loop(800, 0, 800, 0))});
 }
 
 // One still glowing picture that pulses once in a while (337, 339, 341).
@@ -259,11 +268,13 @@ Vesk::Drawable* pulseGlow(const PulseGlow& s) {
   return generator(e, [&s] {
     if (s.tinted) {
       return particle({s.sprite}, s.lifetime, true,
-                      {leadingRotator(), alpha(0, s.alphaTo, s.alphaTiming), scaleX(s.scaleFrom, s.scaleTo, once(500, 300, 0, 0)),
+                      {leadingRotator(), alpha(0, s.alphaTo, s.alphaTiming),
+                       scaleX(s.scaleFrom, s.scaleTo, once(500, 300, 0, 0)),
                        scaleY(s.scaleFrom, s.scaleTo, once(500, 300, 0, 0)), green(0, 0.6f), blue(0, 0.4f)});
     }
     return particle({s.sprite}, s.lifetime, true,
-                    {leadingRotator(), alpha(0, s.alphaTo, s.alphaTiming), scaleX(s.scaleFrom, s.scaleTo, once(400, 300, 0, 0)),
+                    {leadingRotator(), alpha(0, s.alphaTo, s.alphaTiming),
+                     scaleX(s.scaleFrom, s.scaleTo, once(400, 300, 0, 0)),
                      scaleY(s.scaleFrom, s.scaleTo, once(400, 300, 0, 0))});
   });
 }
@@ -283,23 +294,26 @@ struct Fall {
 Vesk::Drawable* fallingTwinkles(const Fall& f, const Emission& e) {
   return generator(e, [&f] {
     return particle({203, 72}, f.lifetime, true,
-                    {translator(f.boxX, f.boxY, f.boxWidth, f.boxHeight), accelerator(90, f.acceleration), rotator(0, 0, kConstant, 125),
-                     speed(100, 0, 0, loop(0, 0, 0, 0)), alpha(0, 1, f.alphaTiming),
-                     scaleX(-f.scale, f.scale, loop(100, 100, 200, 100)), scaleY(-f.scale, f.scale, loop(100, 100, 200, 100)),
-                     green(0, 0.7f, kConstant, 1), blue(0, 0, kConstant, f.blueRandom)});
+                    {translator(f.boxX, f.boxY, f.boxWidth, f.boxHeight), accelerator(90, f.acceleration),
+                     rotator(0, 0, kConstant, 125), speed(100, 0, 0, loop(0, 0, 0, 0)),
+                     alpha(0, 1, f.alphaTiming), scaleX(-f.scale, f.scale, loop(100, 100, 200, 100)),
+                     scaleY(-f.scale, f.scale, loop(100, 100, 200, 100)), green(0, 0.7f, kConstant, 1),
+                     blue(0, 0, kConstant, f.blueRandom)});
   });
 }
 
 // A swaying picture and its additive copy with rising twinkles (344 to 351).
 Vesk::Drawable* swaying(int sprite) {
-  return particle({sprite}, kEndless, false,
-                  {leadingRotator(), rotator(-8, 8, loop(800, 0, 800, 0)), scaleX(0.9f, 1, loop(900, 0, 1500, 0)),
-                   scaleY(1, 0.8f, loop(500, 0, 200, 0)), red(0.8f, 1, loop(600, 0, 1100, 0))});
+  return particle(
+      {sprite}, kEndless, false,
+      {leadingRotator(), rotator(-8, 8, loop(800, 0, 800, 0)), scaleX(0.9f, 1, loop(900, 0, 1500, 0)),
+       scaleY(1, 0.8f, loop(500, 0, 200, 0)), red(0.8f, 1, loop(600, 0, 1100, 0))});
 }
 Vesk::Drawable* swayingGlow(int sprite) {
-  return particle({sprite}, kEndless, true,
-                  {leadingRotator(), rotator(-10, 10, loop(800, 0, 800, 0)), alpha(0.1f, 0.9f, loop(800, 0, 1700, 0)),
-                   scaleX(0.85f, 0.95f, loop(900, 0, 1500, 0)), scaleY(0.6f, 0.4f, loop(500, 0, 200, 0))});
+  return particle(
+      {sprite}, kEndless, true,
+      {leadingRotator(), rotator(-10, 10, loop(800, 0, 800, 0)), alpha(0.1f, 0.9f, loop(800, 0, 1700, 0)),
+       scaleX(0.85f, 0.95f, loop(900, 0, 1500, 0)), scaleY(0.6f, 0.4f, loop(500, 0, 200, 0))});
 }
 Vesk::Drawable* risingTwinkles(int32_t width) {
   Emission e;
@@ -309,8 +323,8 @@ Vesk::Drawable* risingTwinkles(int32_t width) {
   return generator(e, [width] {
     return particle({203, 72}, 499, true,
                     {translator(-width / 2.0f, -17, static_cast<float>(width), 35), accelerator(-90, 200),
-                     leadingRotator(), alpha(0, 1, loop(100, 100, 200, 100)), scaleX(0.3f, 1, loop(100, 100, 100, 100)),
-                     scaleY(0.3f, 1, loop(100, 100, 100, 100))});
+                     leadingRotator(), alpha(0, 1, loop(100, 100, 200, 100)),
+                     scaleX(0.3f, 1, loop(100, 100, 100, 100)), scaleY(0.3f, 1, loop(100, 100, 100, 100))});
   });
 }
 
@@ -320,16 +334,18 @@ Vesk::Drawable* breathing(int sprite, int32_t periodMs, float from = 0.95f, floa
                   {leadingRotator(), scaleX(from, to, loop(periodMs, 0, periodMs, 0)),
                    scaleY(from, to, loop(periodMs, 0, periodMs, 0))});
 }
-Vesk::Drawable* breathingGlow(int sprite, float alphaTo, Timing alphaTiming, float from = 0.95f, float to = 1.0f,
-                              int32_t periodMs = 1000, bool tinted = false) {
+Vesk::Drawable* breathingGlow(int sprite, float alphaTo, Timing alphaTiming, float from = 0.95f,
+                              float to = 1.0f, int32_t periodMs = 1000, bool tinted = false) {
   if (tinted) {
-    return particle({sprite}, kEndless, true,
-                    {leadingRotator(), alpha(0, alphaTo, alphaTiming), scaleX(from, to, loop(periodMs, 0, periodMs, 0)),
-                     scaleY(from, to, loop(periodMs, 0, periodMs, 0)), green(0, 1)});
+    return particle(
+        {sprite}, kEndless, true,
+        {leadingRotator(), alpha(0, alphaTo, alphaTiming), scaleX(from, to, loop(periodMs, 0, periodMs, 0)),
+         scaleY(from, to, loop(periodMs, 0, periodMs, 0)), green(0, 1)});
   }
-  return particle({sprite}, kEndless, true,
-                  {leadingRotator(), alpha(0, alphaTo, alphaTiming), scaleX(from, to, loop(periodMs, 0, periodMs, 0)),
-                   scaleY(from, to, loop(periodMs, 0, periodMs, 0))});
+  return particle(
+      {sprite}, kEndless, true,
+      {leadingRotator(), alpha(0, alphaTo, alphaTiming), scaleX(from, to, loop(periodMs, 0, periodMs, 0)),
+       scaleY(from, to, loop(periodMs, 0, periodMs, 0))});
 }
 Vesk::Drawable* wobbling(int sprite) {
   return particle({sprite}, kEndless, false, {leadingRotator(), rotator(-45, 45, loop(150, 200, 150, 200))});
@@ -341,8 +357,9 @@ Vesk::Drawable* floating(int sprite, float ax, float px, float ay, float py) {
 // ---- level-button pictures -----------------------------------------------------------------------------
 
 // Decorations of "gfx/menus/Level_menu.png".
-constexpr int kDecorations[] = {107, 108, 109, 110, 111, 112, 113, 114, 115, 116, 117, 118, 119, 120, 121, 122, 123,
-                                124, 125, 126, 127, 129, 130, 131, 132, 196, 197, 198, 199, 218, 224, 225, 226};
+constexpr int kDecorations[] = {107, 108, 109, 110, 111, 112, 113, 114, 115, 116, 117,
+                                118, 119, 120, 121, 122, 123, 124, 125, 126, 127, 129,
+                                130, 131, 132, 196, 197, 198, 199, 218, 224, 225, 226};
 constexpr int kDecorationCount = static_cast<int>(sizeof(kDecorations) / sizeof(kDecorations[0]));
 
 /// Level picture of `id`: the button background, one to four decorations above its
@@ -351,7 +368,8 @@ Vesk::Drawable* levelButton(int id) {
   if (id == 270) return assembly({{47, -1, -1}, {123, 1, -63}, {119, -2, -37}, {128, -1, -1}});
   if (id == 282) return assembly({{47, -1, -1}, {116, -20, -40}, {128, -1, -1}, {108, 23, -57}});
   if (id == 296) {
-    return assembly({{47, -1, -1}, {129, 18, -17}, {109, 34, -63}, {114, -32, -65}, {129, 0, -44}, {128, -1, -1}});
+    return assembly(
+        {{47, -1, -1}, {129, 18, -17}, {109, 34, -63}, {114, -32, -65}, {129, 0, -44}, {128, -1, -1}});
   }
   if (id == 307) return assembly({{47, -1, -1}, {112, 0, -50, -15}, {128, -1, -1}});
   if (id == 313) {
@@ -374,7 +392,8 @@ Vesk::Drawable* levelButton(int id) {
     case 1:
       return assembly({{47, -1, -1}, {a, 0, -45, tilt, 1.2f * mirror, 1.2f}, {128, -1, -1}});
     case 2:
-      return assembly({{47, -1, -1}, {a, -20, -42, tilt, mirror, 1}, {b, 22, -50, -tilt, 0.9f, 0.9f}, {128, -1, -1}});
+      return assembly(
+          {{47, -1, -1}, {a, -20, -42, tilt, mirror, 1}, {b, 22, -50, -tilt, 0.9f, 0.9f}, {128, -1, -1}});
     default:
       return assembly({{47, -1, -1},
                        {a, 0, -60, 0, 0.8f, 0.8f},
@@ -406,8 +425,21 @@ Vesk::Drawable* buildEffect(int id) {
     case 253:
       return animation({{66, 40}});
     case 254:
-      return animation({{65, 600}, {68, 30}, {70, 30}, {69, 30}, {71, 30}, {65, 1800}, {68, 30}, {70, 30},
-                        {69, 30}, {71, 30}, {65, 1200}, {68, 40}, {70, 40}, {69, 40}, {71, 40}});
+      return animation({{65, 600},
+                        {68, 30},
+                        {70, 30},
+                        {69, 30},
+                        {71, 30},
+                        {65, 1800},
+                        {68, 30},
+                        {70, 30},
+                        {69, 30},
+                        {71, 30},
+                        {65, 1200},
+                        {68, 40},
+                        {70, 40},
+                        {69, 40},
+                        {71, 40}});
     case 255: {
       Emission e;
       e.width = 40;
@@ -417,8 +449,8 @@ Vesk::Drawable* buildEffect(int id) {
       e.randomInterval = 100;
       return generator(e, [] {
         return particle({72}, 800, true,
-                        {leadingRotator(), alpha(0, 1, once(200, 0, 400, 0)), scaleX(0, 1, once(200, 0, 400, 0)),
-                         scaleY(0, 1, once(200, 0, 400, 0))});
+                        {leadingRotator(), alpha(0, 1, once(200, 0, 400, 0)),
+                         scaleX(0, 1, once(200, 0, 400, 0)), scaleY(0, 1, once(200, 0, 400, 0))});
       });
     }
     case 256:
@@ -443,8 +475,8 @@ Vesk::Drawable* buildEffect(int id) {
       e.window = 450;
       return generator(e, [] {
         return particle({73}, 600, true,
-                        {leadingRotator(), alpha(0, 1, once(100, 0, 400, 0)), scaleX(0.5f, 1.5f, once(300, 0, 0, 0)),
-                         scaleY(0.5f, 1.5f, once(300, 0, 0, 0))});
+                        {leadingRotator(), alpha(0, 1, once(100, 0, 400, 0)),
+                         scaleX(0.5f, 1.5f, once(300, 0, 0, 0)), scaleY(0.5f, 1.5f, once(300, 0, 0, 0))});
       });
     }
     case 260: {
@@ -459,11 +491,12 @@ Vesk::Drawable* buildEffect(int id) {
       e.randomInterval = 100;
       e.window = 399;
       return generator(e, [] {
-        return particle({72}, 500, true,
-                        {leadingRotator(), speed(0, 300, 60, once(0, 0, 500, 0), 50), rotator(0, 250, kConstant, 80),
-                         alpha(0, 1, once(50, 50, 50, 100)), scaleX(0, 1, once(100, 0, 500, 0)),
-                         scaleY(0, 1, once(100, 0, 500, 0)), red(0, 0.3f, loop(100, 0, 100, 0), 1),
-                         green(0, 0.3f, loop(100, 0, 100, 0), 1), blue(0, 0.3f, loop(100, 0, 100, 0), 1)});
+        return particle(
+            {72}, 500, true,
+            {leadingRotator(), speed(0, 300, 60, once(0, 0, 500, 0), 50), rotator(0, 250, kConstant, 80),
+             alpha(0, 1, once(50, 50, 50, 100)), scaleX(0, 1, once(100, 0, 500, 0)),
+             scaleY(0, 1, once(100, 0, 500, 0)), red(0, 0.3f, loop(100, 0, 100, 0), 1),
+             green(0, 0.3f, loop(100, 0, 100, 0), 1), blue(0, 0.3f, loop(100, 0, 100, 0), 1)});
       });
     }
     case 261:
@@ -495,10 +528,11 @@ Vesk::Drawable* buildEffect(int id) {
       e.spread = -20;
       e.interval = 50;
       return generator(e, [] {
-        return particle({100, 101, 102, 80, 79, 78}, 3900, false,
-                        {accelerator(90, 40), leadingRotator(), speed(0, 60, 0, kConstant, 80), swayX(11, 0, 1400),
-                         swayY(26, 0, 1100), rotator(0, 135, kConstant, 650), alpha(0, 1, once(100, 0, 200, 0)),
-                         scaleX(0.1f, 0.5f, loop(100, 0, 300, 0), 0.7f), scaleY(0.2f, -0.5f, loop(500, 0, 200, 0))});
+        return particle(
+            {100, 101, 102, 80, 79, 78}, 3900, false,
+            {accelerator(90, 40), leadingRotator(), speed(0, 60, 0, kConstant, 80), swayX(11, 0, 1400),
+             swayY(26, 0, 1100), rotator(0, 135, kConstant, 650), alpha(0, 1, once(100, 0, 200, 0)),
+             scaleX(0.1f, 0.5f, loop(100, 0, 300, 0), 0.7f), scaleY(0.2f, -0.5f, loop(500, 0, 200, 0))});
       });
     }
     case 266:
@@ -553,13 +587,24 @@ Vesk::Drawable* buildEffect(int id) {
       e.window = 599;
       return generator(e, [] {
         return particle({203, 72}, 700, true,
-                        {translator(-125, -25, 245, 45), accelerator(85, 150), leadingRotator(), speed(0, 60, 0),
-                         alpha(0, 1, once(100, 0, 400, 0)), red(0, 0.4f), blue(0, 0.5f)});
+                        {translator(-125, -25, 245, 45), accelerator(85, 150), leadingRotator(),
+                         speed(0, 60, 0), alpha(0, 1, once(100, 0, 400, 0)), red(0, 0.4f), blue(0, 0.5f)});
       });
     }
     case 336:
-      return assembly({{52, 0, -1}, {340, 0, 0}, {338, 0, 0}, {154, 0, -1}, {155, 0, -1}, {156, 0, -1}, {157, 0, -1},
-                       {158, 0, -1}, {159, 0, -1}, {160, 0, -1}, {161, 0, -1}, {162, 0, -1}, {163, 0, -1}});
+      return assembly({{52, 0, -1},
+                       {340, 0, 0},
+                       {338, 0, 0},
+                       {154, 0, -1},
+                       {155, 0, -1},
+                       {156, 0, -1},
+                       {157, 0, -1},
+                       {158, 0, -1},
+                       {159, 0, -1},
+                       {160, 0, -1},
+                       {161, 0, -1},
+                       {162, 0, -1},
+                       {163, 0, -1}});
     case 337:
       return pulseGlow({165, 1500, 1600, once(700, 100, 800, 0), 0.8f, 0.7f, 1.1f, false});
     case 338:
@@ -593,7 +638,8 @@ Vesk::Drawable* buildEffect(int id) {
     case 352:
       return animation({{194, 70}, {193, 250}, {194, 70}, {195, 250}});
     case 353:
-      return particle({352}, 3000, false, {leadingRotator(), speed(50, 50, 0), alpha(0.5f, 0.9f, loop(400, 100, 400, 100))});
+      return particle({352}, 3000, false,
+                      {leadingRotator(), speed(50, 50, 0), alpha(0.5f, 0.9f, loop(400, 100, 400, 100))});
     case 354:
       return particle({353}, 3000, false,
                       {leadingRotator(), alpha(0, 1, once(500, 0, 500, 0)), scaleX(0, 1, once(200, 0, 0, 0)),
@@ -602,17 +648,19 @@ Vesk::Drawable* buildEffect(int id) {
       Emission e;
       e.interval = 3000;
       return generator(e, [] {
-        return particle({354}, 3000, false,
-                        {leadingRotator(), scaleX(0, 1, once(200, 0, 0, 0)), scaleY(0, 1, once(200, 0, 0, 0))});
+        return particle(
+            {354}, 3000, false,
+            {leadingRotator(), scaleX(0, 1, once(200, 0, 0, 0)), scaleY(0, 1, once(200, 0, 0, 0))});
       });
     }
     case 356: {
       Emission e;
       e.interval = 500;
       return generator(e, [] {
-        return particle({192}, 2000, false,
-                        {leadingRotator(), speed(-90, -90, 130), alpha(0, 0.8f, once(500, 0, 500, 0)),
-                         scaleX(0.8f, 1.2f, loop(500, 200, 500, 200)), scaleY(0.8f, 0.7f, loop(500, 200, 500, 200))});
+        return particle(
+            {192}, 2000, false,
+            {leadingRotator(), speed(-90, -90, 130), alpha(0, 0.8f, once(500, 0, 500, 0)),
+             scaleX(0.8f, 1.2f, loop(500, 200, 500, 200)), scaleY(0.8f, 0.7f, loop(500, 200, 500, 200))});
       });
     }
     case 357:
@@ -621,7 +669,8 @@ Vesk::Drawable* buildEffect(int id) {
       return particle({201}, kEndless, false, {leadingRotator(), rotator(-55, 55, loop(250, 250, 250, 250))});
     case 359:
       return particle({202}, kEndless, true,
-                      {leadingRotator(), rotator(-55, 55, loop(250, 250, 250, 250)), alpha(0, 1, loop(250, 250, 250, 250))});
+                      {leadingRotator(), rotator(-55, 55, loop(250, 250, 250, 250)),
+                       alpha(0, 1, loop(250, 250, 250, 250))});
     case 360:
       return assembly({{358, 0, 0}, {359, -1, -2}});
     case 361: {
@@ -652,7 +701,8 @@ Vesk::Drawable* buildEffect(int id) {
       return fallingTwinkles({399, 100, loop(400, 300, 300, 300), 0.6f, 0.7f, -70, -30, 140, 30}, e);
     }
     case 367:
-      return particle({352}, kEndless, false, {leadingRotator(), swayY(3, 0, 1000), scaleY(1.1f, 1, loop(0, 500, 0, 500))});
+      return particle({352}, kEndless, false,
+                      {leadingRotator(), swayY(3, 0, 1000), scaleY(1.1f, 1, loop(0, 500, 0, 500))});
     case 386:
       return breathing(205, 300, 0.45f, 0.5f);
     case 387:
@@ -665,14 +715,16 @@ Vesk::Drawable* buildEffect(int id) {
       return wobbling(215);
     case 397:
       return particle({215}, kEndless, true,
-                      {leadingRotator(), rotator(-45, 45, loop(150, 200, 150, 200)), alpha(0, 0.4f, loop(600, 200, 600, 200)),
-                       green(0, 1)});
+                      {leadingRotator(), rotator(-45, 45, loop(150, 200, 150, 200)),
+                       alpha(0, 0.4f, loop(600, 200, 600, 200)), green(0, 1)});
     case 398:
       return assembly({{396, 0, 0}, {397, 0, 0}});
     case 399:
-      return assembly({{214, 0, 0, 0, 1.32f, 1.32f}, {250, 1, -16}, {248, -1, -13}, {213, 0, 0}, {398, 6, 148}});
+      return assembly(
+          {{214, 0, 0, 0, 1.32f, 1.32f}, {250, 1, -16}, {248, -1, -13}, {213, 0, 0}, {398, 6, 148}});
     case 400:
-      return assembly({{214, 0, 0, 0, 1.32f, 1.32f}, {250, 1, -16}, {248, -1, -13}, {213, 0, 0}, {216, 0, 156}});
+      return assembly(
+          {{214, 0, 0, 0, 1.32f, 1.32f}, {250, 1, -16}, {248, -1, -13}, {213, 0, 0}, {216, 0, 156}});
     case 401:
       return assembly({{221, 0, 0}, {251, 1, -16}, {249, 0, 0}, {220, 10, -45}, {398, 6, 148}});
     case 402:
@@ -682,13 +734,15 @@ Vesk::Drawable* buildEffect(int id) {
     case 404:
       return floating(99, 3, 1000, 3, 500);
     case 405:
-      return particle({241}, kEndless, false,
-                      {leadingRotator(), rotator(-8, 8, loop(800, 0, 800, 0)), scaleX(0.9f, 1, loop(900, 0, 1500, 0)),
-                       scaleY(1, 0.8f, loop(500, 0, 200, 0)), red(1, 1)});
+      return particle(
+          {241}, kEndless, false,
+          {leadingRotator(), rotator(-8, 8, loop(800, 0, 800, 0)), scaleX(0.9f, 1, loop(900, 0, 1500, 0)),
+           scaleY(1, 0.8f, loop(500, 0, 200, 0)), red(1, 1)});
     case 406:
-      return particle({240}, kEndless, true,
-                      {leadingRotator(), rotator(-55, 0, loop(0, 250, 0, 250)), alpha(0, 1, loop(0, 250, 0, 250)),
-                       rotator(-8, 8, loop(800, 0, 800, 0)), green(0.5f, 0.5f), blue(0, 0)});
+      return particle(
+          {240}, kEndless, true,
+          {leadingRotator(), rotator(-55, 0, loop(0, 250, 0, 250)), alpha(0, 1, loop(0, 250, 0, 250)),
+           rotator(-8, 8, loop(800, 0, 800, 0)), green(0.5f, 0.5f), blue(0, 0)});
     case 407:
       return assembly({{249, 0, 0, 0, 1, 0.7f}, {406, 0, 0, 0, 1.2f, 1.2f}, {405, 0, 0, 0, 1.2f, 1.2f}});
     case 408:

@@ -55,7 +55,8 @@ void GameStateLaunch::paint(Vesk::Graphic* graphic) {
   const Vesk::DeviceMgr* device = Vesk::DeviceMgr::getSingleton();
   const int width = device->getLogicalWidth();
   const int height = device->getLogicalHeight();
-  graphic->setOrthographic(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height), -1000.0f, 1000.0f);
+  graphic->setOrthographic(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height), -1000.0f,
+                           1000.0f);
   graphic->loadMatrix(Vesk::kIdentityMatrix);
   graphic->pushState();
   graphic->translate(static_cast<float>(width / 2 - 512), static_cast<float>(height / 2 - 384), 0.0f);

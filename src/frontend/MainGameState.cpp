@@ -173,8 +173,11 @@ int MainGameState::logicalWidth() const { return Vesk::DeviceMgr::getSingleton()
 int MainGameState::logicalHeight() const { return Vesk::DeviceMgr::getSingleton()->getLogicalHeight(); }
 
 bool MainGameState::isWidePhone() const {
-  const int width = m_pixelWidthOverride > 0 ? m_pixelWidthOverride : Vesk::DeviceMgr::getSingleton()->getPixelWidth();
+  const int width =
+      m_pixelWidthOverride > 0 ? m_pixelWidthOverride : Vesk::DeviceMgr::getSingleton()->getPixelWidth();
   return width == 2436;
 }
 
-const LevelInfo& MainGameState::currentLevel() const { return PlayerData::levelInfo(PlayerData::s_iCurrentLevelIdx); }
+const LevelInfo& MainGameState::currentLevel() const {
+  return PlayerData::levelInfo(PlayerData::s_iCurrentLevelIdx);
+}

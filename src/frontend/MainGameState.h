@@ -103,7 +103,9 @@ class MainGameState final : public Vesk::GameState,
   /// the download's progress is printed and, when none runs, it starts.
   WorldOpening openWorld(int world, std::string& pack);
   /// Whether the full pack of world 5 or 6 was requested and is not installed yet.
-  bool isWorldPending(int world) const { return world == 5 ? m_worldPending[0] : world == 6 && m_worldPending[1]; }
+  bool isWorldPending(int world) const {
+    return world == 5 ? m_worldPending[0] : world == 6 && m_worldPending[1];
+  }
   /// Unpacks a pack of the game's data into the documents folder when it has no
   /// marker or its archive is newer than the marker; false when there is nothing to do.
   bool unpackContentPack(const std::string& name);

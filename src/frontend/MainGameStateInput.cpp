@@ -29,7 +29,9 @@ void MainGameState::sendAction(int32_t code, float value) {
 
 bool MainGameState::heroIsAirborne() const { return m_heroPhysics != nullptr && !m_heroPhysics->isStuck(); }
 
-bool MainGameState::heroIsDead() const { return m_heroController != nullptr && m_heroController->isDeadOrDisabled(); }
+bool MainGameState::heroIsDead() const {
+  return m_heroController != nullptr && m_heroController->isDeadOrDisabled();
+}
 
 bool MainGameState::isInPauseZone(int x, int y) const {
   const int limit = logicalWidth() - (isWidePhone() ? 175 : 100);
@@ -169,7 +171,8 @@ void MainGameState::setRunDirection(int32_t code, int64_t durationMs, int32_t ki
 
 void MainGameState::setHoldState(int32_t axisCode, bool airborne, bool held) {
   if (axisCode == m_defaultAxisCode && airborne == m_airborne && held == m_touchHeld) return;
-  if (!m_autoRun || (axisCode == currentLevel().levelKind && m_defaultAxisCode == 0)) m_defaultAxisCode = axisCode;
+  if (!m_autoRun || (axisCode == currentLevel().levelKind && m_defaultAxisCode == 0))
+    m_defaultAxisCode = axisCode;
   if (held != m_touchHeld) m_holdStartTime = nowMs();
   m_touchHeld = held;
   m_airborne = airborne;

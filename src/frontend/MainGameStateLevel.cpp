@@ -3,13 +3,13 @@
 
 #include "engine/actors/Actor.h"
 #include "engine/core/BaseObject.h"
+#include "engine/physics/StickToPolylinePhysComponent.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneLoadRequest.h"
 #include "engine/scene/World.h"
 #include "engine/scene/WorldManager.h"
 #include "engine/sound/MetronomeManager.h"
-#include "engine/physics/StickToPolylinePhysComponent.h"
 #include "engine/spawn/ActorsManager.h"
 #include "framework/text/TextMgr.h"
 #include "frontend/EngineHost.h"
@@ -49,7 +49,8 @@ void MainGameState::findHero() {
   m_heroController = dynamic_cast<ORV::Tav_PlayerControllerComponent*>(actor->getPlayerControllerComponent());
   m_heroPhysics = dynamic_cast<ORV::StickToPolylinePhysComponent*>(
       actor->findComponent(ORV::StickToPolylinePhysComponent::kClassId));
-  if (ORV::Tav_GameManager* game = ORV::Tav_GameManager::instance()) game->getPlayer().m_actor = actor->getHandle();
+  if (ORV::Tav_GameManager* game = ORV::Tav_GameManager::instance())
+    game->getPlayer().m_actor = actor->getHandle();
 }
 
 void MainGameState::loadLevel(const std::string& scenePath) {
@@ -65,8 +66,8 @@ void MainGameState::loadLevel(const std::string& scenePath) {
   if (ORV::World* prefetch = getPrefetchWorld()) {
     if (ORV::Scene* scene = prefetch->getFirstScene()) {
       if (ORV::Pickable* old = scene->getPlayerActor()) old->requestDestroy();
-      engine->actors().spawnActor(ORV::Vector3(0.0f, 0.0f, 0.0f), scene, heroActorPath(PlayerData::currentHero), true,
-                                  nullptr);
+      engine->actors().spawnActor(ORV::Vector3(0.0f, 0.0f, 0.0f), scene,
+                                  heroActorPath(PlayerData::currentHero), true, nullptr);
       scene->flushPending(true);
       scene->resetPlayerActor();
     }
@@ -83,8 +84,8 @@ void MainGameState::loadLevel(const std::string& scenePath) {
     m_heroPhysics = nullptr;
     return;
   }
-  if (ORV::Actor* camera = engine->actors().spawnActor(ORV::Vector3(0.0f, 0.0f, 0.0f), scene,
-                                                        ORV::FilePath::fromCString(kCameraActor), true, nullptr)) {
+  if (ORV::Actor* camera = engine->actors().spawnActor(
+          ORV::Vector3(0.0f, 0.0f, 0.0f), scene, ORV::FilePath::fromCString(kCameraActor), true, nullptr)) {
     camera->requestResources();
   }
   findHero();
@@ -216,7 +217,8 @@ void MainGameState::updateLevelEnd() {
   // The results menu is not built yet: the level's values are logged.
   m_resultsShown = true;
   Platform::logLine("GAME", "results of level %d: time %lld ms, counter %d", PlayerData::s_iCurrentLevelIdx,
-                    static_cast<long long>(PlayerData::levelResults.levelTimeMs), PlayerData::levelResults.counter);
+                    static_cast<long long>(PlayerData::levelResults.levelTimeMs),
+                    PlayerData::levelResults.counter);
   m_levelEndTime = 0;
   m_levelEndArmed = false;
 }

@@ -39,7 +39,8 @@ std::string MainGameState::formatChrono(int64_t levelTimeMs) {
   return text;
 }
 
-void MainGameState::drawHudView(Vesk::Graphic* graphic, int index, float x, float y, float scale, float alpha) {
+void MainGameState::drawHudView(Vesk::Graphic* graphic, int index, float x, float y, float scale,
+                                float alpha) {
   Vesk::View* view = m_hudViews[index];
   if (view == nullptr) return;
   graphic->pushState();
@@ -65,7 +66,8 @@ void MainGameState::paint(Vesk::Graphic* graphic) {
   const Vesk::DeviceMgr* device = Vesk::DeviceMgr::getSingleton();
   const int width = device->getLogicalWidth();
   const int height = device->getLogicalHeight();
-  graphic->setOrthographic(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height), -1000.0f, 1000.0f);
+  graphic->setOrthographic(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height), -1000.0f,
+                           1000.0f);
   graphic->loadMatrix(Vesk::kIdentityMatrix);
   if (m_inGame && !m_pauseMenu.isRunning()) {
     if (m_graphicWrapper == nullptr || m_graphicWrapper->getWrapped() != graphic) {
@@ -118,7 +120,8 @@ void MainGameState::paintHud(Vesk::Graphic* graphic, int width, int height) {
     const float scale = m_jumpHold ? 0.8f : pulse;
     graphic->scale(scale, scale, 1.0f);
     const ORV::Tav_PowerUpManager* powerUps = ORV::Tav_PowerUpManager::instance();
-    const bool fly = powerUps != nullptr && powerUps->getFlag(ORV::Tav_PowerUpManager::kFly) != 0 && heroIsAirborne();
+    const bool fly =
+        powerUps != nullptr && powerUps->getFlag(ORV::Tav_PowerUpManager::kFly) != 0 && heroIsAirborne();
     const int hint = fly ? kFlyHint : (m_defaultAxisCode != 0 ? kJumpHint : kPlainJumpHint);
     if (m_hudViews[hint] != nullptr) m_hudViews[hint]->paint(graphic);
     graphic->popState();
@@ -134,14 +137,17 @@ void MainGameState::paintHud(Vesk::Graphic* graphic, int width, int height) {
   const float half = w / 2.0f;
   const float slideIn = std::min(half, half * static_cast<float>(now - m_titleStartTime) / 300.0f);
   const int64_t outBase = m_titleStartTime + 2000;
-  const int64_t outTime = m_firstRunStartTime > 0 && m_firstRunStartTime < outBase ? m_firstRunStartTime : outBase;
-  const float slideOut = now < outTime ? 0.0f : std::min(half, half * static_cast<float>(now - outTime) / 1000.0f);
+  const int64_t outTime =
+      m_firstRunStartTime > 0 && m_firstRunStartTime < outBase ? m_firstRunStartTime : outBase;
+  const float slideOut =
+      now < outTime ? 0.0f : std::min(half, half * static_cast<float>(now - outTime) / 1000.0f);
   const float shown = slideIn - slideOut;
   if (shown <= 0.0f) return;
   const float row = h / 3.0f;
   graphic->pushState();
   graphic->multiplyAlpha(shown / half);
   m_hudFont->drawText(graphic, m_levelName.c_str(), Vesk::TextAlign::kHCenter, shown, row, 0.0f, 1.0f);
-  m_hudFont->drawText(graphic, m_levelTitle.c_str(), Vesk::TextAlign::kHCenter, w - shown, row + 50.0f, 0.0f, 1.0f);
+  m_hudFont->drawText(graphic, m_levelTitle.c_str(), Vesk::TextAlign::kHCenter, w - shown, row + 50.0f, 0.0f,
+                      1.0f);
   graphic->popState();
 }

@@ -2,8 +2,8 @@
 // the results screen's buttons.
 #include <cstdio>
 
-#include "framework/files/FileMgr.h"
 #include "framework/Assert.h"
+#include "framework/files/FileMgr.h"
 #include "framework/shell/BrowserMgr.h"
 #include "framework/text/TextMgr.h"
 #include "frontend/MainGameState.h"
@@ -99,7 +99,8 @@ bool MainGameState::openTextAddress(const char* key, const char* prefix) {
     address.push_back(*c < 0x80 ? static_cast<char>(*c) : ' ');
   }
   if (!isAllowedWebAddress(address, s_allowedWebHosts)) {
-    Platform::logLine("GAME", "the address of %s is not an https address of an allowed host: not opened", key);
+    Platform::logLine("GAME", "the address of %s is not an https address of an allowed host: not opened",
+                      key);
     return false;
   }
   Vesk::BrowserMgr* browser = Vesk::BrowserMgr::getInstance();

@@ -82,7 +82,8 @@ Problem parseWords(const std::vector<std::string>& words, ReplayEvent& event) {
   if (kind == "button" || kind == "controller") {
     uint64_t slot = 0;
     if (words.size() < 3 || !parseUnsigned(words[2], 3, slot))
-      return {"a controller slot from 0 to 3", words.size() < 3 ? std::string("end of line") : quoted(words[2])};
+      return {"a controller slot from 0 to 3",
+              words.size() < 3 ? std::string("end of line") : quoted(words[2])};
     event.slot = static_cast<int>(slot);
     if (kind == "button") {
       if (words.size() != 5) return {"FRAME button SLOT NAME down|up", wordCount(words.size())};
@@ -141,8 +142,8 @@ Platform::DataError parseReplayScript(const std::string& text, const std::string
     Problem problem = parseWords(words, event);
     if (!problem.expected.empty()) {
       out.clear();
-      return Platform::DataError::atLine(fileName, static_cast<uint32_t>(lineNumber), std::move(problem.expected),
-                                         std::move(problem.found));
+      return Platform::DataError::atLine(fileName, static_cast<uint32_t>(lineNumber),
+                                         std::move(problem.expected), std::move(problem.found));
     }
     out.push_back(event);
   }

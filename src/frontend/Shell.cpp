@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "framework/app/FrameworkServices.h"
 #include "framework/audio/IPAudioMgr.h"
 #include "framework/device/DeviceMgr.h"
 #include "framework/device/IPDeviceMgr.h"
@@ -27,7 +28,6 @@
 #include "frontend/MainGameState.h"
 #include "frontend/ReplayPlayer.h"
 #include "frontend/ScreenMetrics.h"
-#include "framework/app/FrameworkServices.h"
 #include "platform/Log.h"
 #include "platform/gl/GLFunctions.h"
 #include "platform/image/Png.h"
@@ -161,8 +161,8 @@ void Shell::startOutsideClients() {
   m_ads->cacheMoreApps(kAdLocation);
 
   m_analytics = m_singletons.add("analytics client", std::make_unique<AnalyticsClient>());
-  m_logger = m_singletons.add("analytics logger",
-                              std::make_unique<IPGameBehaviourLogger>(kTavrinEventCount, kTavrinEvents, *m_analytics));
+  m_logger = m_singletons.add("analytics logger", std::make_unique<IPGameBehaviourLogger>(
+                                                      kTavrinEventCount, kTavrinEvents, *m_analytics));
   m_logger->startAnalytics(m_settings.analyticsKey);
 }
 
@@ -173,7 +173,8 @@ void Shell::initFrameworkSingletons() {
   m_graphicFactory = m_singletons.add("graphic factory", std::make_unique<Vesk::IPGraphicFactory>());
   m_graphicFactory->setLevel(1);
   m_graphic = m_singletons.add(
-      "graphic", std::unique_ptr<Vesk::Graphic>(m_graphicFactory->createGraphic(Vesk::GraphicFactory::kPlainGraphic)));
+      "graphic",
+      std::unique_ptr<Vesk::Graphic>(m_graphicFactory->createGraphic(Vesk::GraphicFactory::kPlainGraphic)));
   Vesk::Graphic::setCurrentGraphic(m_graphic);
   // Headless runs read the frame clock: the same script gives the same game.
   if (m_window.isHeadless()) {
@@ -184,8 +185,9 @@ void Shell::initFrameworkSingletons() {
   }
   // A headless run takes controllers from its script only, never from the machine.
   if (m_window.isHeadless()) {
-    m_replayPads = m_singletons.add("scripted controllers",
-                                    std::make_unique<Platform::Gamepads>(Platform::Gamepads::Source::VirtualOnly));
+    m_replayPads =
+        m_singletons.add("scripted controllers",
+                         std::make_unique<Platform::Gamepads>(Platform::Gamepads::Source::VirtualOnly));
     m_input = m_singletons.add("input manager", std::make_unique<Vesk::IPInputMgr>(*m_replayPads));
   } else {
     m_input = m_singletons.add("input manager", std::make_unique<Vesk::IPInputMgr>());
@@ -269,7 +271,8 @@ void Shell::attachGraphicAndInitApplication() {
 
 void Shell::handViewControllerToServices() {
   Vesk::ScoreManager::getSingleton()->setPresentingWindow(&m_window);
-  if (CrossPromotionManager* promotion = CrossPromotionManager::getSingleton()) promotion->setRootWindow(&m_window);
+  if (CrossPromotionManager* promotion = CrossPromotionManager::getSingleton())
+    promotion->setRootWindow(&m_window);
 }
 
 // ---------------------------------------------------------------------------
@@ -357,16 +360,35 @@ void Shell::showInterstitial() {
 std::string Shell::adLoadFailureLine(const char* kind, int errorCode) {
   const char* reason = "unknown error";
   switch (errorCode) {
-    case 0: reason = "internal error"; break;
-    case 1: reason = "no Internet connection"; break;
-    case 2: reason = "too many connections"; break;
-    case 3: reason = "wrong orientation"; break;
-    case 4: reason = "first session"; break;
-    case 5: reason = "network error"; break;
-    case 6: reason = "no ad found"; break;
-    case 7: reason = "session not started"; break;
-    case 9: reason = "missing location parameter"; break;
-    default: break;
+    case 0:
+      reason = "internal error";
+      break;
+    case 1:
+      reason = "no Internet connection";
+      break;
+    case 2:
+      reason = "too many connections";
+      break;
+    case 3:
+      reason = "wrong orientation";
+      break;
+    case 4:
+      reason = "first session";
+      break;
+    case 5:
+      reason = "network error";
+      break;
+    case 6:
+      reason = "no ad found";
+      break;
+    case 7:
+      reason = "session not started";
+      break;
+    case 9:
+      reason = "missing location parameter";
+      break;
+    default:
+      break;
   }
   return std::string("Failed to load ") + kind + ", " + reason + " !";
 }

@@ -68,7 +68,8 @@ DataError DataError::cannotOpen(std::string file, int errnoValue) {
   return error;
 }
 
-DataError DataError::readFile(const std::string& path, std::uint64_t maxBytes, std::vector<std::uint8_t>& out) {
+DataError DataError::readFile(const std::string& path, std::uint64_t maxBytes,
+                              std::vector<std::uint8_t>& out) {
   out.clear();
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) return cannotOpen(path, EISDIR);
@@ -80,7 +81,8 @@ DataError DataError::readFile(const std::string& path, std::uint64_t maxBytes, s
   } else if (const long end = std::ftell(file); end < 0) {
     error = cannotOpen(path, errno);
   } else if (static_cast<std::uint64_t>(end) > maxBytes) {
-    error = damaged(path, kNoOffset, "at most " + std::to_string(maxBytes) + " bytes", std::to_string(end) + " bytes");
+    error = damaged(path, kNoOffset, "at most " + std::to_string(maxBytes) + " bytes",
+                    std::to_string(end) + " bytes");
   } else {
     out.resize(static_cast<std::size_t>(end));
     std::rewind(file);

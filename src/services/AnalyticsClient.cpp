@@ -16,7 +16,8 @@ void AnalyticsClient::startSession(const std::string& applicationKey) {
   if (applicationKey.empty()) {
     Platform::logLine("ANALYTICS", "no analytics key set: events are kept in %s only", m_path.c_str());
   } else {
-    Platform::logLine("ANALYTICS", "no analytics service on this host: events are kept in %s", m_path.c_str());
+    Platform::logLine("ANALYTICS", "no analytics service on this host: events are kept in %s",
+                      m_path.c_str());
   }
   record(std::string("session started") + (m_crashReporting ? ", crash reporting on" : ""));
 }

@@ -109,7 +109,8 @@ void AppSettings::applyText(const std::string& text, const std::string& file) {
   }
 }
 
-Platform::DataError AppSettings::applyLine(const std::string& line, const std::string& file, std::uint32_t number) {
+Platform::DataError AppSettings::applyLine(const std::string& line, const std::string& file,
+                                           std::uint32_t number) {
   const std::string text = trim(line);
   if (text.empty() || text[0] == '#') return {};
   const size_t equals = text.find('=');
@@ -130,14 +131,16 @@ AppSettings::Problem AppSettings::apply(const std::string& key, const std::strin
   if (key == "ICLOUD_REPOSITORY_ID") {
     iCloudRepositoryId = value;
   } else if (key == "EnableButtonMoreTavrin") {
-    if (!parseBool(value, enableButtonMoreTavrin)) return {"EnableButtonMoreTavrin to be true or false", quoted()};
+    if (!parseBool(value, enableButtonMoreTavrin))
+      return {"EnableButtonMoreTavrin to be true or false", quoted()};
   } else if (key == "AnalyticsKey") {
     analyticsKey = value;
   } else if (key == "AdAppId") {
     if (!value.empty() && !isAdAppId(value)) return {"AdAppId to be 24 hexadecimal digits", length()};
     adAppId = value;
   } else if (key == "AdAppSignature") {
-    if (!value.empty() && !isAdSignature(value)) return {"AdAppSignature to be 40 hexadecimal digits", length()};
+    if (!value.empty() && !isAdSignature(value))
+      return {"AdAppSignature to be 40 hexadecimal digits", length()};
     adAppSignature = value;
   } else if (key == "SiblingAppStoreUrl") {
     // the address is opened for the player: only a secure web address
@@ -152,7 +155,8 @@ AppSettings::Problem AppSettings::apply(const std::string& key, const std::strin
       return {"ContentPackMaxEntries to be a whole number from 1 to 1000000", quoted()};
   } else if (key == "ContentPackSha256") {
     if (!parsePackHashes(value, contentPackSha256))
-      return {"ContentPackSha256 to be path=SHA-256 entries (64 hexadecimal digits) separated by commas", quoted()};
+      return {"ContentPackSha256 to be path=SHA-256 entries (64 hexadecimal digits) separated by commas",
+              quoted()};
   } else if (key == "AllowedWebHosts") {
     std::vector<std::string> hosts;
     size_t start = 0;
@@ -182,7 +186,8 @@ void AppSettings::applyEnvironment() {
     if (!value) continue;
     const Problem problem = apply(key.fileKey, trim(value));
     if (!problem.expected.empty()) {
-      const Platform::DataError error = Platform::DataError::atLine(key.environment, 0, problem.expected, problem.found);
+      const Platform::DataError error =
+          Platform::DataError::atLine(key.environment, 0, problem.expected, problem.found);
       Platform::logLine("SETTINGS", "%s; ignored", error.message().c_str());
     }
   }

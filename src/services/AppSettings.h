@@ -50,7 +50,8 @@ class AppSettings final {
   std::uint32_t contentPackMaxMiB = 256;
   /// What one content pack may unpack to: its entries, folders included.
   std::uint32_t contentPackMaxEntries = 10000;
-  /// The pinned SHA-256 (lower-case hexadecimal) of each downloadable pack, by its path on the content server.
+  /// The pinned SHA-256 (lower-case hexadecimal) of each downloadable pack, by its path on the content
+  /// server.
   std::map<std::string, std::string> contentPackSha256;
   /// The hosts (lower case) whose https pages the front end's text data may open.
   std::vector<std::string> allowedWebHosts;

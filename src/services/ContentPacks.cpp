@@ -10,5 +10,6 @@ bool hasOkMarker(const std::string& archiveName) {
   const std::string name = slash == std::string::npos ? archiveName : archiveName.substr(slash + 1);
   if (name.empty()) return false;
   std::error_code error;
-  return std::filesystem::exists(std::filesystem::path(Platform::Paths::documentsDir()) / (name + ".OK"), error);
+  return std::filesystem::exists(std::filesystem::path(Platform::Paths::documentsDir()) / (name + ".OK"),
+                                 error);
 }

@@ -52,8 +52,8 @@ const BehaviourEventDesc* GameBehaviourLogger::checkCall(int32_t index, size_t v
   }
   const BehaviourEventDesc& row = m_events[index];
   if (valueCount != static_cast<size_t>(row.paramCount)) {
-    Platform::logLine("ANALYTICS", "event %s takes %d values, %zu given; not logged", row.name, row.paramCount,
-                      valueCount);
+    Platform::logLine("ANALYTICS", "event %s takes %d values, %zu given; not logged", row.name,
+                      row.paramCount, valueCount);
     return nullptr;
   }
   return &row;
@@ -74,11 +74,13 @@ std::string GameBehaviourLogger::describe(const char* name, const BehaviourEvent
   return text;
 }
 
-void GameBehaviourLogger::logNamedEvent(const char* nameOverride, int32_t index, std::span<const int32_t> values) {
+void GameBehaviourLogger::logNamedEvent(const char* nameOverride, int32_t index,
+                                        std::span<const int32_t> values) {
   if (!m_enabled) return;
   const BehaviourEventDesc* row = checkCall(index, values.size());
   if (!row || !m_echo) return;
-  Platform::logLine("ANALYTICS", "event %s%s", describe(nameOverride ? nameOverride : row->name, *row, values).c_str(),
+  Platform::logLine("ANALYTICS", "event %s%s",
+                    describe(nameOverride ? nameOverride : row->name, *row, values).c_str(),
                     (row->timed & 1) ? " (timed)" : "");
 }
 

@@ -63,7 +63,8 @@ class GameBehaviourLogger {
   /// The row of a call, or null (logged) when the call is refused.
   const BehaviourEventDesc* checkCall(int32_t index, size_t valueCount);
   /// "name(P1=v1, P2=v2)" for the echo line and the analytics client.
-  static std::string describe(const char* name, const BehaviourEventDesc& row, std::span<const int32_t> values);
+  static std::string describe(const char* name, const BehaviourEventDesc& row,
+                              std::span<const int32_t> values);
 
   bool m_enabled = true;
   bool m_echo = false;

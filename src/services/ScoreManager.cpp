@@ -17,12 +17,15 @@ ScoreManager* ScoreManager::getSingleton() {
   return s_instance;
 }
 
-void ScoreManager::setTable(std::unique_ptr<GameAchievementsAndLeaderboards> table) { m_table = std::move(table); }
+void ScoreManager::setTable(std::unique_ptr<GameAchievementsAndLeaderboards> table) {
+  m_table = std::move(table);
+}
 
 }  // namespace Vesk
 
 void IOSScoreManager::start() {
   if (m_started) return;
   m_started = true;
-  Platform::logLine("SCORES", "no game service on this host: the player is not signed in, nothing is reported");
+  Platform::logLine("SCORES",
+                    "no game service on this host: the player is not signed in, nothing is reported");
 }

@@ -45,7 +45,8 @@ TEST(DrawableContactSheetTest, everyDrawableIdShowsInOneScreenshot) {
   config.width = kWidth;
   config.height = kHeight;
   std::string error;
-  if (!window.open(config, error) || !window.hasContext()) GTEST_SKIP() << "no offscreen GL context: " << error;
+  if (!window.open(config, error) || !window.hasContext())
+    GTEST_SKIP() << "no offscreen GL context: " << error;
 
   Platform::Paths::setDataRoot(TAVRIN_CONTENT_DIR);
   {
@@ -60,7 +61,8 @@ TEST(DrawableContactSheetTest, everyDrawableIdShowsInOneScreenshot) {
     graphic.setViewport(0, 0, kWidth, kHeight);
     graphic.setOrthographic(0, 0, kWidth, kHeight, -1000, 1000);
     graphic.loadMatrix(Vesk::kIdentityMatrix);
-    graphic.clearScreen(Vesk::ColorRGBA{kBackground[0], kBackground[1], kBackground[2], 1.0f}, true, false, false);
+    graphic.clearScreen(Vesk::ColorRGBA{kBackground[0], kBackground[1], kBackground[2], 1.0f}, true, false,
+                        false);
     {
       Vesk::GAMEFileRepository fileTable;
       GAMETextureRepository textures;

@@ -1,7 +1,5 @@
 // The game's application drives the score, cross-promotion and save-slot
 // services with pause and resume.
-#include "frontend/GAMEApplication.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +8,7 @@
 #include "framework/device/IPDeviceMgr.h"
 #include "framework/device/LogicalScreen.h"
 #include "framework/input/IPInputMgr.h"
+#include "frontend/GAMEApplication.h"
 #include "frontend/GameStateLaunch.h"
 #include "platform/input/Gamepads.h"
 #include "services/CrossPromotionManager.h"
@@ -94,7 +93,7 @@ TEST_F(GAMEApplicationTest, firstResumeStartsTheServicesLaterOnesRefreshTheSlots
   application.pause();
   application.resume();
   EXPECT_EQ(m_calls, (Calls{"scores start", "promotion start", "scores resume", "promotion resume",  //
-                            "scores pause", "promotion pause",                                      //
+                            "scores pause", "promotion pause",                                       //
                             "slots refresh", "scores resume", "promotion resume"}));
   EXPECT_FALSE(application.isFirstResume());
 }
@@ -104,7 +103,8 @@ TEST_F(GAMEApplicationTest, withoutCrossPromotionEveryStepSkipsIt) {
   application.resume();
   application.pause();
   application.resume();
-  EXPECT_EQ(m_calls, (Calls{"scores start", "scores resume", "scores pause", "slots refresh", "scores resume"}));
+  EXPECT_EQ(m_calls,
+            (Calls{"scores start", "scores resume", "scores pause", "slots refresh", "scores resume"}));
 }
 
 TEST(GAMEApplicationStandaloneTest, theScoreManagerMustExist) {

@@ -69,15 +69,15 @@ TEST_F(GAMEDrawableCatalogueTest, everyIdBuildsADrawableOfItsKind) {
     int id;
     const char* kind;
   };
-  const Case kinds[] = {{248, "generator"}, {250, "particle"}, {252, "assembly"}, {254, "animation"},
-                        {270, "assembly"},  {271, "generator"}, {333, "assembly"}, {389, "particle"},
-                        {414, "assembly"}};
+  const Case kinds[] = {{248, "generator"}, {250, "particle"}, {252, "assembly"},
+                        {254, "animation"}, {270, "assembly"}, {271, "generator"},
+                        {333, "assembly"},  {389, "particle"}, {414, "assembly"}};
   for (const Case& c : kinds) {
     SCOPED_TRACE(c.id);
     Vesk::Resource* r = m_drawables->getEntry(c.id).resource;
-    const std::string kind = dynamic_cast<Vesk::Generator*>(r)        ? "generator"
-                             : dynamic_cast<Vesk::Particle*>(r)       ? "particle"
-                             : dynamic_cast<Vesk::ImagesAssembly*>(r) ? "assembly"
+    const std::string kind = dynamic_cast<Vesk::Generator*>(r)         ? "generator"
+                             : dynamic_cast<Vesk::Particle*>(r)        ? "particle"
+                             : dynamic_cast<Vesk::ImagesAssembly*>(r)  ? "assembly"
                              : dynamic_cast<Vesk::ImagesAnimation*>(r) ? "animation"
                                                                        : "other";
     EXPECT_EQ(kind, c.kind);

@@ -10,10 +10,10 @@
 #include "framework/graphics/GraphicFactory.h"
 #include "framework/graphics/IPGraphicFactory.h"
 #include "framework/graphics/Texture.h"
+#include "framework/text/TextMgr.h"
 #include "frontend/GAMEFileRepository.h"
 #include "frontend/GAMEFontRepository.h"
 #include "frontend/GAMETextureRepository.h"
-#include "framework/text/TextMgr.h"
 
 TEST(GameRepositoriesTest, texturesNameTheirFilesThroughBothTables) {
   Vesk::GAMEFileRepository files;
@@ -26,11 +26,16 @@ TEST(GameRepositoriesTest, texturesNameTheirFilesThroughBothTables) {
     const char* path;
   };
   const Case cases[] = {
-      {0, 2, "gfx/fonts/ArialFont.png"},        {7, 16, "gfx/fonts/TQ1_eu_Yikes_0.png"},
-      {8, 17, "gfx/Launch_iPad.png"},           {12, 21, "gfx/maps/Tiles_editor.png"},
-      {29, 38, "gfx/menus/Result_screen.png"},  {30, 40, "gfx/menus/Test_part_title_level1.png"},
-      {36, 46, "gfx/menus/Tuto4.png"},          {37, 48, "gfx/ThreeLogos.png"},
-      {38, 49, "gfx/menus/Icone_World_6_7.png"}, {40, 51, "gfx/menus/GamePad.png"},
+      {0, 2, "gfx/fonts/ArialFont.png"},
+      {7, 16, "gfx/fonts/TQ1_eu_Yikes_0.png"},
+      {8, 17, "gfx/Launch_iPad.png"},
+      {12, 21, "gfx/maps/Tiles_editor.png"},
+      {29, 38, "gfx/menus/Result_screen.png"},
+      {30, 40, "gfx/menus/Test_part_title_level1.png"},
+      {36, 46, "gfx/menus/Tuto4.png"},
+      {37, 48, "gfx/ThreeLogos.png"},
+      {38, 49, "gfx/menus/Icone_World_6_7.png"},
+      {40, 51, "gfx/menus/GamePad.png"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.texture);
@@ -89,7 +94,8 @@ TEST(GameRepositoriesTest, fontsFollowTheLanguageAndTheDeviceTier) {
     SCOPED_TRACE(std::to_string(c.index) + " " + c.hdFile + " " + c.language + " " + std::to_string(c.tier));
     std::string file;
     float size = 0;
-    ASSERT_TRUE(GAMEFontRepository::chooseFont(c.index, "font.fnt", c.hdFile, c.language, c.tier, file, size));
+    ASSERT_TRUE(
+        GAMEFontRepository::chooseFont(c.index, "font.fnt", c.hdFile, c.language, c.tier, file, size));
     EXPECT_EQ(file, c.file);
     EXPECT_EQ(size, c.size);
   }

@@ -9,12 +9,12 @@
 #include "framework/graphics/Graphic.h"
 #include "framework/graphics/GraphicFactory.h"
 #include "framework/graphics/IPGraphicFactory.h"
-#include "support/RecordingGraphic.h"
 #include "framework/views/View.h"
 #include "frontend/GAMEDrawableRepository.h"
 #include "frontend/GAMEFileRepository.h"
 #include "frontend/GAMETextureRepository.h"
 #include "frontend/GameStateLaunch.h"
+#include "support/RecordingGraphic.h"
 
 namespace {
 

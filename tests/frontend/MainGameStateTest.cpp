@@ -5,10 +5,10 @@
 
 #include <chrono>
 #include <cstdint>
-#include <string>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -234,8 +234,11 @@ TEST_F(MainGameStateTest, levelTitleNamesTheWorldAndTheLevelWithinIt) {
 }
 
 TEST_F(MainGameStateTest, chronoShowsMinutesSecondsAndHundredths) {
-  const std::pair<int64_t, const char*> cases[] = {
-      {65500, "01:05:50"}, {0, "00:00:00"}, {599999, "09:59:99"}, {600000, "10:00:00"}, {3600000 + 1230, "00:01:23"}};
+  const std::pair<int64_t, const char*> cases[] = {{65500, "01:05:50"},
+                                                   {0, "00:00:00"},
+                                                   {599999, "09:59:99"},
+                                                   {600000, "10:00:00"},
+                                                   {3600000 + 1230, "00:01:23"}};
   for (const auto& [ms, text] : cases) EXPECT_EQ(MainGameState::formatChrono(ms), text) << ms;
 }
 
@@ -277,7 +280,8 @@ TEST_F(MainGameStateTest, aWorldPackComesFromTheContentServerPinnedUnpackedAndMa
   std::filesystem::create_directories(packDir);
   std::filesystem::create_directories(scratch / "w6");
   std::ofstream(scratch / "w6" / "w6_l1.isc.ckd") << "level";
-  const std::string zip = "cd '" + scratch.string() + "' && zip -q -r '" + (packDir / "dlc_w6.zip").string() + "' w6";
+  const std::string zip =
+      "cd '" + scratch.string() + "' && zip -q -r '" + (packDir / "dlc_w6.zip").string() + "' w6";
   ASSERT_EQ(std::system(zip.c_str()), 0);
   std::string digest;
   ASSERT_TRUE(Platform::Net::Sha256::ofFile((packDir / "dlc_w6.zip").string(), digest));
@@ -358,8 +362,8 @@ TEST_F(MainGameStateTest, aShippedPackIsUnpackedOnceUntilItsArchiveIsNewer) {
   const auto scratch = data.path() / "scratch";
   std::filesystem::create_directories(scratch);
   std::ofstream(scratch / "pack.txt") << "pack";
-  const std::string zip = "cd '" + scratch.string() + "' && zip -q '" + (data.path() / "dlc_vesk.zip").string() +
-                          "' pack.txt";
+  const std::string zip =
+      "cd '" + scratch.string() + "' && zip -q '" + (data.path() / "dlc_vesk.zip").string() + "' pack.txt";
   ASSERT_EQ(std::system(zip.c_str()), 0);
   {
     Vesk::IPFileMgr files;
@@ -396,7 +400,8 @@ TEST(WebAddressTest, onlyHttpsAddressesOfAllowedHostsOpen) {
       {"javascript:alert(1)", false},
       {"", false},
   };
-  for (const auto& [address, allowed] : cases) EXPECT_EQ(isAllowedWebAddress(address, hosts), allowed) << address;
+  for (const auto& [address, allowed] : cases)
+    EXPECT_EQ(isAllowedWebAddress(address, hosts), allowed) << address;
   EXPECT_FALSE(isAllowedWebAddress("https://www.example.org/", {}));
 }
 
@@ -415,9 +420,9 @@ TEST(EngineHostTest, initThenShutdownLoadsTheHubAndLeavesNoEngineGlobal) {
     ASSERT_NE(ORV::CameraRegistry::getCurrentView(), nullptr);
     EXPECT_STREQ(ORV::CameraRegistry::getCurrentView()->name.cStr(), "Main View");
     EXPECT_NE(ORV::CameraRegistry::getCurrentCamera(), nullptr);
-    for (std::uint32_t id : {ORV::Tav_PowerUpManager::kFirst, ORV::Tav_PowerUpManager::kWallRun,
-                             ORV::Tav_PowerUpManager::kThird, ORV::Tav_PowerUpManager::kFly,
-                             ORV::Tav_PowerUpManager::kPunch}) {
+    for (std::uint32_t id :
+         {ORV::Tav_PowerUpManager::kFirst, ORV::Tav_PowerUpManager::kWallRun, ORV::Tav_PowerUpManager::kThird,
+          ORV::Tav_PowerUpManager::kFly, ORV::Tav_PowerUpManager::kPunch}) {
       EXPECT_EQ(ORV::Tav_PowerUpManager::instance()->getFlag(id), 1u) << std::hex << id;
     }
     // two updates are two steps, whatever the time between them; metronome 0 advances stopped

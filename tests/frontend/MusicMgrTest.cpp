@@ -13,7 +13,8 @@ namespace {
 
 class FakePlayer final : public Vesk::AudioPlayer {
  public:
-  explicit FakePlayer(std::vector<std::string>& log, std::string name) : m_log(log), m_name(std::move(name)) {}
+  explicit FakePlayer(std::vector<std::string>& log, std::string name)
+      : m_log(log), m_name(std::move(name)) {}
   ~FakePlayer() override { m_log.push_back(m_name + " deleted"); }
   void load() override { m_log.push_back(m_name + " load"); }
   void release() override { m_log.push_back(m_name + " release"); }

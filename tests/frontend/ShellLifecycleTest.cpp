@@ -10,9 +10,9 @@
 #include "framework/files/packs/AsynchronousDownloadProxy.h"
 #include "framework/shell/SiblingAppPrompt.h"
 #include "frontend/IPApplication.h"
+#include "frontend/Shell.h"
 #include "services/CrossPromotionManager.h"
 #include "services/ScoreManager.h"
-#include "frontend/Shell.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -48,8 +48,10 @@ TEST(ShellLifecycleTest, focusChangesEndAndStartTheSessionAroundPauseAndResume) 
     // No ad network: an ad asked for fails to load, and the game's sound goes on.
     shell.showInterstitial();
     shell.showRewardedVideoNow();
-    EXPECT_NE(findLine(log, "ADS: Failed to load Interstitial, no ad found !"), std::string::npos) << log.all();
-    EXPECT_NE(findLine(log, "ADS: Failed to load Rewarded Video, no ad found !"), std::string::npos) << log.all();
+    EXPECT_NE(findLine(log, "ADS: Failed to load Interstitial, no ad found !"), std::string::npos)
+        << log.all();
+    EXPECT_NE(findLine(log, "ADS: Failed to load Rewarded Video, no ad found !"), std::string::npos)
+        << log.all();
     EXPECT_FALSE(Vesk::AudioMgr::getSingleton()->isPaused());
 
     const size_t resigned = log.lines().size();
@@ -92,8 +94,8 @@ TEST(ShellLifecycleTest, theSettingsFileReachesTheSiblingAppPromptAndTheDownload
   EXPECT_EQ(prompt->getStoreUrl(), "https://store.example/quolan");
   EXPECT_TRUE(prompt->isOffered());
 
-  const auto* proxy =
-      dynamic_cast<const Vesk::AsynchronousDownloadProxy*>(Vesk::FileMgr::getSingleton()->getContentPackHandler());
+  const auto* proxy = dynamic_cast<const Vesk::AsynchronousDownloadProxy*>(
+      Vesk::FileMgr::getSingleton()->getContentPackHandler());
   ASSERT_NE(proxy, nullptr);
   EXPECT_EQ(proxy->getUnpackLimits().maxTotalBytes, std::uint64_t{3} * 1024 * 1024);
   EXPECT_EQ(proxy->getUnpackLimits().maxEntries, 17u);

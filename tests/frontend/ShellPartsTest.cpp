@@ -8,8 +8,8 @@
 #include "framework/input/InputMgr.h"
 #include "framework/text/TextMgr.h"
 #include "framework/time/TimeMgr.h"
-#include "frontend/IdleState.h"
 #include "frontend/IPApplication.h"
+#include "frontend/IdleState.h"
 #include "frontend/Shell.h"
 #include "frontend/SingletonStack.h"
 #include "support/AssertCatcher.h"
@@ -69,7 +69,8 @@ TEST(ShellAdsTest, failedLoadLinesByErrorCode) {
     SCOPED_TRACE(c.code);
     EXPECT_EQ(Shell::adLoadFailureLine("Interstitial", c.code), c.line);
   }
-  EXPECT_EQ(Shell::adLoadFailureLine("Rewarded Video", 1), "Failed to load Rewarded Video, no Internet connection !");
+  EXPECT_EQ(Shell::adLoadFailureLine("Rewarded Video", 1),
+            "Failed to load Rewarded Video, no Internet connection !");
 }
 
 TEST(AlertTextTest, keysAreLocalizedAndCutToTheBoxSizes) {

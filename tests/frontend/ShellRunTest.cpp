@@ -4,9 +4,9 @@
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -39,7 +39,8 @@ RunResult runGame(const std::string& arguments, const std::string& environment =
 }
 
 // The names after "SHELL: singleton N: " and after "SHELL: deleted ", in log order.
-void startUpLog(const std::string& output, std::vector<std::string>& created, std::vector<std::string>& deleted) {
+void startUpLog(const std::string& output, std::vector<std::string>& created,
+                std::vector<std::string>& deleted) {
   std::istringstream lines(output);
   std::string line;
   const std::string createdTag = "SHELL: singleton ";
@@ -109,12 +110,31 @@ TEST(ShellRunTest, startUpCreatesEverySingletonInOrderAndShutdownDeletesThemInRe
     SCOPED_TRACE(c.environment);
     const RunResult run = runGame("--frames 3 --user " + dir.file("user").string(), c.environment);
     ASSERT_EQ(run.status, 0) << run.output;
-    std::vector<std::string> expected = {
-        "ad client", "analytics client", "analytics logger", "orientation manager", "device manager",
-        "graphic factory", "graphic", "time manager", "scripted controllers", "input manager", "file manager",
-        "audio manager", "persistence manager", "data-slot manager", "conflict solver", "text manager",
-        "browser manager", "score manager", "cross-promotion manager", "application services", "application",
-        "drawable repository", "texture repository", "file repository", "font repository"};
+    std::vector<std::string> expected = {"ad client",
+                                         "analytics client",
+                                         "analytics logger",
+                                         "orientation manager",
+                                         "device manager",
+                                         "graphic factory",
+                                         "graphic",
+                                         "time manager",
+                                         "scripted controllers",
+                                         "input manager",
+                                         "file manager",
+                                         "audio manager",
+                                         "persistence manager",
+                                         "data-slot manager",
+                                         "conflict solver",
+                                         "text manager",
+                                         "browser manager",
+                                         "score manager",
+                                         "cross-promotion manager",
+                                         "application services",
+                                         "application",
+                                         "drawable repository",
+                                         "texture repository",
+                                         "file repository",
+                                         "font repository"};
     if (!c.crossPromotion) std::erase(expected, "cross-promotion manager");
     std::vector<std::string> created;
     std::vector<std::string> deleted;
@@ -136,10 +156,11 @@ TEST(ShellRunTest, startUpCreatesEverySingletonInOrderAndShutdownDeletesThemInRe
 TEST(ShellRunTest, settingsComeFromTheEnvironmentAndSecretsStayOutOfTheLog) {
   TestSupport::TempDir dir;
   const std::string signature = "00112233445566778899aabbccddeeff00112233";
-  const RunResult run = runGame("--frames 2 --user " + dir.file("user").string(),
-                                "TAVRIN_ICLOUD_REPOSITORY_ID=ABC.example.slots TAVRIN_ANALYTICS_KEY=K3YK3YK3Y "
-                                "TAVRIN_AD_APP_ID=0123456789abcdef01234567 TAVRIN_AD_APP_SIGNATURE=" +
-                                    signature);
+  const RunResult run =
+      runGame("--frames 2 --user " + dir.file("user").string(),
+              "TAVRIN_ICLOUD_REPOSITORY_ID=ABC.example.slots TAVRIN_ANALYTICS_KEY=K3YK3YK3Y "
+              "TAVRIN_AD_APP_ID=0123456789abcdef01234567 TAVRIN_AD_APP_SIGNATURE=" +
+                  signature);
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("SHELL: ICLOUD ID:ABC.example.slots"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("application id 0123456789abcdef01234567, signature set"), std::string::npos)
@@ -167,8 +188,9 @@ TEST(ShellRunTest, headlessRunShowsOurSplashPictureThenTheHub) {
   }
   const double share = differingShare(hub, reference);
   EXPECT_LT(share, 0.01) << "the hub differs from " << reference;
-  if (share >= 0.01) std::filesystem::copy_file(hub, ::testing::TempDir() + "hub_actual.png",
-                                                std::filesystem::copy_options::overwrite_existing);
+  if (share >= 0.01)
+    std::filesystem::copy_file(hub, ::testing::TempDir() + "hub_actual.png",
+                               std::filesystem::copy_options::overwrite_existing);
 #endif
   EXPECT_EQ(run.output.find("not found"), std::string::npos) << run.output;
 }
@@ -201,10 +223,13 @@ TEST(ShellRunTest, badOptionsAndScriptsStopWithAClearMessage) {
     std::string mentions;
   };
   const Case cases[] = {
-      {"--frames 3 --script " + script, script + ":2: expected a touch phase (down, move, up or cancel), found unknown touch phase \"hover\""},
-      {"--frames 3 --script " + dir.file("none.txt").string(), dir.file("none.txt").string() + ": expected a readable file, found no such file"},
+      {"--frames 3 --script " + script,
+       script + ":2: expected a touch phase (down, move, up or cancel), found unknown touch phase \"hover\""},
+      {"--frames 3 --script " + dir.file("none.txt").string(),
+       dir.file("none.txt").string() + ": expected a readable file, found no such file"},
       {"--frames 3 --data " + dir.file("nowhere").string(), "--data: no folder"},
-      {"--frames 3 --script " + dir.path().string(), dir.path().string() + ": expected a readable file, found Is a directory"},
+      {"--frames 3 --script " + dir.path().string(),
+       dir.path().string() + ": expected a readable file, found Is a directory"},
       {"--frames 3 --user " + script, "--user: \"" + script + "\" is not a folder"},
       {"--frames nine", "--frames"},
       {"--bogus", "unknown option \"--bogus\""},

@@ -58,7 +58,8 @@ class HeroController final : public ORV::ActorComponent {
 class TestAnimPlayer final : public TavrinAnimPlayer {
  public:
   TestAnimPlayer(std::vector<std::string>& log, HeroController* hero)
-      : TavrinAnimPlayer([&log](const std::string& path) { return new CuePlayer(path, log); }), m_hero(hero) {}
+      : TavrinAnimPlayer([&log](const std::string& path) { return new CuePlayer(path, log); }),
+        m_hero(hero) {}
 
  protected:
   ORV::ActorComponent* findHeroController() const override { return m_hero; }
@@ -124,7 +125,8 @@ TEST_F(TavrinAnimPlayerTest, heroesWithoutAnAnimationAreLeftAlone) {
     const char* sent;  // null: nothing sent and the counter goes on
   };
   const Case cases[] = {
-      {0, 1, "Cine_Ukulele"}, {3, 1, "Cine_Ukulele"}, {1, 0, "Yeah"}, {5, 0, "Yeah"}, {4, 1, nullptr}, {1, 1, nullptr},
+      {0, 1, "Cine_Ukulele"}, {3, 1, "Cine_Ukulele"}, {1, 0, "Yeah"},
+      {5, 0, "Yeah"},         {4, 1, nullptr},        {1, 1, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.hero) + " " + std::to_string(c.anim));

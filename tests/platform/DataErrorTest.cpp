@@ -62,7 +62,8 @@ TEST(DataErrorTest, readFileReadsAWholeFileWithinItsLimit) {
   TestSupport::TempDir dir;
   dir.write("five.bin", "12345");
   std::vector<std::uint8_t> bytes;
-  ASSERT_FALSE(DataError::readFile(dir.file("five.bin").string(), 5, bytes)) << "a file of exactly the limit is read";
+  ASSERT_FALSE(DataError::readFile(dir.file("five.bin").string(), 5, bytes))
+      << "a file of exactly the limit is read";
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "12345");
 
   const DataError large = DataError::readFile(dir.file("five.bin").string(), 4, bytes);

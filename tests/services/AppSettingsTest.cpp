@@ -1,9 +1,8 @@
-#include "services/AppSettings.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
+#include "services/AppSettings.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -52,10 +51,16 @@ TEST(AppSettingsTest, linesAreCheckedByKey) {
       {"ContentPackMaxMiB = 99999999999999999999", false},
       {"ContentPackMaxEntries = 500", true},
       {"ContentPackMaxEntries = 12abc", false},
-      {"ContentPackSha256 = 200.0.6a/dlc_w6.zip=e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855, 200.0.7a/dlc_w7.zip=E3B0C44298FC1C149AFBF4C8996FB92427AE41E4649B934CA495991B7852B855", true},
+      {"ContentPackSha256 = "
+       "200.0.6a/dlc_w6.zip=e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855, "
+       "200.0.7a/dlc_w7.zip=E3B0C44298FC1C149AFBF4C8996FB92427AE41E4649B934CA495991B7852B855",
+       true},
       {"ContentPackSha256 =", true},
-      {"ContentPackSha256 = 200.0.6a/dlc_w6.zip=e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b85", false},  // 63 digits
-      {"ContentPackSha256 = e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855", false},                      // no pack
+      {"ContentPackSha256 = "
+       "200.0.6a/dlc_w6.zip=e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b85",
+       false},  // 63 digits
+      {"ContentPackSha256 = e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855",
+       false},  // no pack
       {"AllowedWebHosts = www.example.org, Pages.Example.net", true},
       {"AllowedWebHosts = evil.test/path", false},
       {"Colour = blue", false},
@@ -75,9 +80,12 @@ TEST(AppSettingsTest, linesAreCheckedByKey) {
 
 TEST(AppSettingsTest, packHashesAreReadInLowerCaseByPack) {
   AppSettings settings;
-  ASSERT_FALSE(settings.applyLine("ContentPackSha256 = a/p.zip=e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855 , b/q.zip=E3B0C44298FC1C149AFBF4C8996FB92427AE41E4649B934CA495991B7852B855"));
+  ASSERT_FALSE(settings.applyLine(
+      "ContentPackSha256 = a/p.zip=e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855 , "
+      "b/q.zip=E3B0C44298FC1C149AFBF4C8996FB92427AE41E4649B934CA495991B7852B855"));
   EXPECT_EQ(settings.contentPackSha256.size(), 2u);
-  EXPECT_EQ(settings.contentPackSha256["b/q.zip"], "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  EXPECT_EQ(settings.contentPackSha256["b/q.zip"],
+            "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
   // a bad entry leaves the table as it was
   EXPECT_TRUE(settings.applyLine("ContentPackSha256 = c/r.zip=12"));
   EXPECT_EQ(settings.contentPackSha256.size(), 2u);
@@ -88,12 +96,14 @@ TEST(AppSettingsTest, fileThenEnvironmentOverTheDefaults) {
   const std::string file = dir.write("settings.conf",
                                      "# build settings\n"
                                      "ICLOUD_REPOSITORY_ID = from.file\n"
-                                     "AdAppId = " + kAppId + "\n"
-                                     "EnableButtonMoreTavrin = true\n"
-                                     "bad line\n"
-                                     "AnalyticsKey = FILEKEY\n"
-                                     "ContentPackMaxMiB = 32\n"
-                                     "ContentPackMaxEntries = 40\n")
+                                     "AdAppId = " +
+                                         kAppId +
+                                         "\n"
+                                         "EnableButtonMoreTavrin = true\n"
+                                         "bad line\n"
+                                         "AnalyticsKey = FILEKEY\n"
+                                         "ContentPackMaxMiB = 32\n"
+                                         "ContentPackMaxEntries = 40\n")
                                .string();
   {
     const AppSettings defaults = AppSettings::loadFrom(dir.file("missing.conf").string());
@@ -118,7 +128,10 @@ TEST(AppSettingsTest, fileThenEnvironmentOverTheDefaults) {
   EXPECT_EQ(settings.siblingAppStoreUrl, "https://store.example.org/sibling");
   EXPECT_EQ(settings.contentPackMaxMiB, 32u);
   EXPECT_EQ(settings.contentPackMaxEntries, 20u);
-  EXPECT_NE(log.all().find(file + ":5: expected a \"key = value\" line, found no '=' in the line; line skipped"), std::string::npos) << log.all();
+  EXPECT_NE(
+      log.all().find(file + ":5: expected a \"key = value\" line, found no '=' in the line; line skipped"),
+      std::string::npos)
+      << log.all();
   EXPECT_NE(log.all().find("TAVRIN_ENABLE_BUTTON_MORE_TAVRIN"), std::string::npos) << log.all();
 }
 
@@ -127,7 +140,8 @@ TEST(AppSettingsTest, secretsNeverReachTheLog) {
   // A signature one digit short is refused without being shown; the analytics key is never shown.
   const std::string shortSignature = kSignature.substr(1);
   const std::string file =
-      dir.write("settings.conf", "AdAppSignature = " + shortSignature + "\nAnalyticsKey = SECRETKEY123\n").string();
+      dir.write("settings.conf", "AdAppSignature = " + shortSignature + "\nAnalyticsKey = SECRETKEY123\n")
+          .string();
   ScopedEnv env("TAVRIN_AD_APP_SIGNATURE", "not-hex-signature");
   TestSupport::LogCapture log;
   const AppSettings settings = AppSettings::loadFrom(file);
@@ -136,5 +150,7 @@ TEST(AppSettingsTest, secretsNeverReachTheLog) {
   EXPECT_EQ(log.all().find(shortSignature), std::string::npos) << log.all();
   EXPECT_EQ(log.all().find("not-hex-signature"), std::string::npos) << log.all();
   EXPECT_EQ(log.all().find("SECRETKEY123"), std::string::npos) << log.all();
-  EXPECT_NE(log.all().find("expected AdAppSignature to be 40 hexadecimal digits, found 39 characters"), std::string::npos) << log.all();
+  EXPECT_NE(log.all().find("expected AdAppSignature to be 40 hexadecimal digits, found 39 characters"),
+            std::string::npos)
+      << log.all();
 }

@@ -1,12 +1,11 @@
-#include "services/GameBehaviourLogger.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
-#include "support/LogCapture.h"
 #include "services/AnalyticsClient.h"
+#include "services/GameBehaviourLogger.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -28,7 +27,7 @@ TEST(GameBehaviourLoggerTest, theTableHasTheRowsCallersUse) {
     int32_t paramCount;
   };
   const Row rows[] = {
-      {0, "FINISHED_LEVEL", false, 5}, {1, "GAME_SESSION", true, 0},   {2, "FIRST_LAUNCH", false, 0},
+      {0, "FINISHED_LEVEL", false, 5}, {1, "GAME_SESSION", true, 0},    {2, "FIRST_LAUNCH", false, 0},
       {3, "GIVEUP_LEVEL", false, 5},   {10, "START_SESSION", false, 0}, {11, "END_SESSION", false, 0},
       {12, "Quolan_SHOWN", false, 1},
   };
@@ -77,7 +76,7 @@ TEST(GameBehaviourLoggerTest, callsOutsideTheTableAreRefused) {
   const int32_t one[] = {1};
   logger.logEvent(-1);
   logger.logEvent(13);
-  logger.logEvent(5);                                      // a row with no event
+  logger.logEvent(5);                                         // a row with no event
   logger.logEvent(GameBehaviourLogger::kFinishedLevel, one);  // five values expected
   logger.logEvent(GameBehaviourLogger::kStartSession, one);   // none expected
   EXPECT_EQ(readFile(file), "session started, crash reporting on\n");

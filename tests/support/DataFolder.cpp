@@ -17,7 +17,8 @@ std::filesystem::path DataFolder::write(const std::string& name, const std::stri
   return m_dir.write("data/" + name, bytes);
 }
 
-std::filesystem::path DataFolder::write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
+std::filesystem::path DataFolder::write(const std::string& name,
+                                        const std::vector<std::uint8_t>& bytes) const {
   return write(name, std::string(bytes.begin(), bytes.end()));
 }
 

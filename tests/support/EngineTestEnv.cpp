@@ -41,7 +41,8 @@ ORV::EngineRuntimeOptions runtimeOptions(ORV::IActorTemplateSource& templates, b
 
 }  // namespace
 
-EngineTestEnv::EngineTestEnv(bool withActorResources) : m_engine(runtimeOptions(templates, withActorResources)) {}
+EngineTestEnv::EngineTestEnv(bool withActorResources)
+    : m_engine(runtimeOptions(templates, withActorResources)) {}
 
 ORV::FilePath EngineTestEnv::writeScene(const std::string& name, const TavrinCook::Json& description,
                                         TavrinCook::CookCheck check) {

@@ -4,8 +4,8 @@
 
 namespace TestSupport {
 
-FakeTexture::FakeTexture(std::string name, int fileIndex, bool mipmaps, std::vector<std::string>* log, int width,
-                         int height)
+FakeTexture::FakeTexture(std::string name, int fileIndex, bool mipmaps, std::vector<std::string>* log,
+                         int width, int height)
     : m_name(std::move(name)),
       m_fileIndex(fileIndex),
       m_mipmaps(mipmaps),
@@ -30,7 +30,9 @@ std::string FakeTexture::getResourceName() const {
   return m_name;
 }
 
-std::string FakeTexture::describe() const { return m_name.empty() ? "#" + std::to_string(m_fileIndex) : m_name; }
+std::string FakeTexture::describe() const {
+  return m_name.empty() ? "#" + std::to_string(m_fileIndex) : m_name;
+}
 
 void FakeTexture::note(const char* what) const {
   if (m_log) m_log->push_back(std::string(what) + " " + describe());

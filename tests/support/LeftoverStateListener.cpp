@@ -15,9 +15,7 @@
 
 namespace TestSupport {
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 std::vector<std::string> LeftoverStateListener::removeLeftovers() {
   std::vector<std::string> found;
@@ -26,8 +24,8 @@ std::vector<std::string> LeftoverStateListener::removeLeftovers() {
     Vesk::Graphic::setCurrentGraphic(nullptr);
   }
   ORV::ActorServices& services = ORV::actorServices();
-  if (services.host || services.registry || services.templates || services.resources || services.componentFactory ||
-      services.eventFactory) {
+  if (services.host || services.registry || services.templates || services.resources ||
+      services.componentFactory || services.eventFactory) {
     found.push_back("actor services");
     services = ORV::ActorServices{};
   }

@@ -1,7 +1,5 @@
 // The listener that fails a test leaving process-wide state installed: each kind
 // of leftover is named and removed.
-#include "support/LeftoverStateListener.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -13,6 +11,7 @@
 #include "platform/Log.h"
 #include "platform/gl/GLFunctions.h"
 #include "platform/gles2/GLES2Functions.h"
+#include "support/LeftoverStateListener.h"
 #include "support/RecordingGraphic.h"
 
 namespace {
@@ -53,7 +52,8 @@ TEST(LeftoverStateListenerTest, severalLeftoversAreNamedTogether) {
   TestSupport::RecordingGraphic graphic;
   Vesk::Graphic::setCurrentGraphic(&graphic);
   Platform::setLogSink([](const char*, void*) {}, nullptr);
-  EXPECT_EQ(LeftoverStateListener::removeLeftovers(), (std::vector<std::string>{"a current Graphic", "a log sink"}));
+  EXPECT_EQ(LeftoverStateListener::removeLeftovers(),
+            (std::vector<std::string>{"a current Graphic", "a log sink"}));
 }
 
 }  // namespace

@@ -8,7 +8,9 @@ LogCapture::LogCapture() : m_previous(Platform::getLogSink(&m_previousUser)) {
 
 LogCapture::~LogCapture() { Platform::setLogSink(m_previous, m_previousUser); }
 
-void LogCapture::sink(const char* line, void* user) { static_cast<LogCapture*>(user)->m_lines.emplace_back(line); }
+void LogCapture::sink(const char* line, void* user) {
+  static_cast<LogCapture*>(user)->m_lines.emplace_back(line);
+}
 
 std::string LogCapture::all() const {
   std::string text;

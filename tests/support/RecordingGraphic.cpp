@@ -124,8 +124,8 @@ void RecordingGraphic::setAdditive(bool additive) {
   Graphic::setAdditive(additive);
 }
 
-void RecordingGraphic::drawQuad(Vesk::Texture* texture, float x, float y, float w, float h, float left, float top,
-                                float right, float bottom, float extra) {
+void RecordingGraphic::drawQuad(Vesk::Texture* texture, float x, float y, float w, float h, float left,
+                                float top, float right, float bottom, float extra) {
   ++quadCount;
   if (!keepsRecords) return;
   record("quad" + numbers({x, y, w, h, left, top, right, bottom}));

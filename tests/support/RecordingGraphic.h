@@ -95,8 +95,8 @@ class RecordingGraphic : public Vesk::Graphic {
   void applyBlend(const Vesk::BlendState& state) override { appliedBlends.push_back(state); }
 
   // ---- drawing -------------------------------------------------------------------------
-  void drawQuad(Vesk::Texture* texture, float x, float y, float w, float h, float left, float top, float right,
-                float bottom, float extra) override;
+  void drawQuad(Vesk::Texture* texture, float x, float y, float w, float h, float left, float top,
+                float right, float bottom, float extra) override;
   void drawPrimitives(int primitiveType, int first, int count) override;
   void drawLineStrip(const float* points, int count, bool smooth, float width) override;
   void activateMaterial(Vesk::Material*) override {}

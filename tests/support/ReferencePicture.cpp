@@ -59,9 +59,9 @@ Platform::RgbaImage readFrame(Vesk::OGLGraphic& graphic, int width, int height) 
   const auto allowed = static_cast<std::size_t>(double(frame.pixels.size() / 4 * 3) * strayShare);
   if (strays > allowed) {
     Platform::encodePngFile(actual, frame, error);
-    return ::testing::AssertionFailure() << strays << " channel values differ from " << referencePath
-                                         << " by more than " << tolerance << " (at most " << allowed
-                                         << " may); this run's frame: " << actual;
+    return ::testing::AssertionFailure()
+           << strays << " channel values differ from " << referencePath << " by more than " << tolerance
+           << " (at most " << allowed << " may); this run's frame: " << actual;
   }
   return ::testing::AssertionSuccess();
 }

@@ -1,12 +1,11 @@
 // The stored-picture comparison of the screenshot tests: small strays pass,
 // too many fail, and a missing picture fails with this run's frame kept.
 
-#include "support/ReferencePicture.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "support/ReferencePicture.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -2,28 +2,27 @@
 // engine loads as resources, every format dumped and cooked back to the same
 // bytes, and descriptions the engine could not use refused with their path.
 
-#include "cook/CookAnimation.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "cook/CookAnimation.h"
 #include "engine/animation/AnimManager.h"
-#include "engine/animation/AnimTestData.h"
-#include "engine/animation/AnimResources.h"
-#include "engine/animation/AnimationDependenciesMap.h"
 #include "engine/animation/AnimPatchBank.h"
+#include "engine/animation/AnimResources.h"
 #include "engine/animation/AnimSkeleton.h"
-#include "engine/animation/PbkRedirect.h"
+#include "engine/animation/AnimTestData.h"
 #include "engine/animation/AnimTrack.h"
+#include "engine/animation/AnimationDependenciesMap.h"
+#include "engine/animation/PbkRedirect.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "framework/files/IPFileMgr.h"
 #include "platform/Log.h"
 #include "platform/system/Paths.h"
-#include "support/TempDir.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 using TavrinCook::Json;
 using Bytes = std::vector<std::uint8_t>;
@@ -87,9 +86,7 @@ class CookAnimationTest : public ::testing::Test {
     Platform::Paths::setDataRoot((m_dir.path() / "data").string());
     Platform::Paths::setUserDir((m_dir.path() / "user").string());
   }
-  ~CookAnimationTest() override {
-    Platform::Paths::reset();
-  }
+  ~CookAnimationTest() override { Platform::Paths::reset(); }
   void write(const std::string& name, const Bytes& bytes) {
     m_dir.write("data/" + name, std::string(bytes.begin(), bytes.end()));
   }
@@ -138,15 +135,17 @@ TEST_F(CookAnimationTest, cookedFilesLoadAsResources) {
 
   std::vector<ORV::FilePath> paths;
   std::vector<std::uint32_t> types;
-  const ORV::FilePath mapPath =
-      ORV::getAnimDependenciesPath(ORV::WideString::fromCString("anims/hero/run.anm"), ORV::WideString::fromCString("PC"));
-  EXPECT_EQ(ORV::listAnimDependencies(paths, types, ORV::WideString::fromCString("run"), mapPath, nullptr), 1u);
+  const ORV::FilePath mapPath = ORV::getAnimDependenciesPath(
+      ORV::WideString::fromCString("anims/hero/run.anm"), ORV::WideString::fromCString("PC"));
+  EXPECT_EQ(ORV::listAnimDependencies(paths, types, ORV::WideString::fromCString("run"), mapPath, nullptr),
+            1u);
   EXPECT_EQ(paths.size(), 3u);
 
   // a redirect table's sources are found by their path text
   ORV::PbkRedirect redirect;
   const Bytes redirectBytes = cook(&TavrinCook::cookPbkRedirect, kRedirect);
-  ASSERT_FALSE(ORV::readAnimDataBytes(redirect, redirectBytes.data(), redirectBytes.size(), "redirect", false));
+  ASSERT_FALSE(
+      ORV::readAnimDataBytes(redirect, redirectBytes.data(), redirectBytes.size(), "redirect", false));
   ORV::WideString target;
   ASSERT_TRUE(redirect.findRedirect(ORV::WideString::fromCString("textures/villain.png"), target));
   EXPECT_EQ(target, ORV::WideString::fromCString("textures/hero_red.png"));
@@ -161,8 +160,8 @@ TEST_F(CookAnimationTest, cookedFilesLoadAsResources) {
 TEST_F(CookAnimationTest, everyFormatDumpsAndCooksBackToTheSameBytes) {
   for (const TavrinCook::AnimCookFormat& format : TavrinCook::animCookFormats()) {
     SCOPED_TRACE(format.className);
-    const char* text = format.cook == &TavrinCook::cookAnimSkeleton ? kSkeleton
-                       : format.cook == &TavrinCook::cookAnimTrack  ? kTrack
+    const char* text = format.cook == &TavrinCook::cookAnimSkeleton    ? kSkeleton
+                       : format.cook == &TavrinCook::cookAnimTrack     ? kTrack
                        : format.cook == &TavrinCook::cookAnimPatchBank ? kBank
                        : format.cook == &TavrinCook::cookPbkRedirect   ? kRedirect
                                                                        : kMap;
@@ -233,13 +232,15 @@ TEST_F(CookAnimationTest, descriptionsTheEngineCouldNotUseAreRefusedWithTheirPat
        "templates[0].patches[0]: expected 0 to 4 point indices"},
       {&TavrinCook::cookAnimPatchBank, R"({"templates": [{"points": [{"bone": "leg"}]}]})",
        "templates[0].points[0].bone: no bone of that name"},
-      {&TavrinCook::cookAnimSkeleton, R"({"bones": [{"name": "a", "parent": "b"}]})", "bones[0].parent: no bone"},
+      {&TavrinCook::cookAnimSkeleton, R"({"bones": [{"name": "a", "parent": "b"}]})",
+       "bones[0].parent: no bone"},
       {&TavrinCook::cookAnimSkeleton, R"({"bones": [{"name": "a", "parent": "a"}]})",
        "the engine does not read the result"},
       {&TavrinCook::cookAnimDependenciesMap,
        R"({"entries": [{"animation": "run", "textures": ["a.png"], "patchBanks": []}]})",
        "entries[0]: one patch bank per texture"},
-      {&TavrinCook::cookAnimDependenciesMap, R"({"entries": [{"animation": "run", "skeleton": "/etc/x.skl"}]})",
+      {&TavrinCook::cookAnimDependenciesMap,
+       R"({"entries": [{"animation": "run", "skeleton": "/etc/x.skl"}]})",
        "entries[0].skeleton: path leaves the data root"},
       {&TavrinCook::cookPbkRedirect, R"({"targets": ["a.png"], "sources": ["b.png"], "targetIndices": [1]})",
        "targetIndices[0]: names no target"},

@@ -57,8 +57,8 @@ Json changedValues(const Json& value) {
 }
 
 /// bytes read by the engine's own reader into a new object of entry's class, written again by the engine.
-std::vector<std::uint8_t> engineRoundTrip(const ORV::ClassFactoryEntry& entry, const std::vector<std::uint8_t>& bytes,
-                                          std::string& error) {
+std::vector<std::uint8_t> engineRoundTrip(const ORV::ClassFactoryEntry& entry,
+                                          const std::vector<std::uint8_t>& bytes, std::string& error) {
   std::unique_ptr<ORV::IRTTIObject> object(entry.create());
   ORV::CSerializerObjectBinary reader(new ORV::MemoryArchive(bytes.data(), bytes.size(), "cooked"), true);
   TavrinCook::serializeObject(*object, reader, ORV::SerializeFlags::kData);
@@ -108,9 +108,9 @@ TEST(CookClassTableTest, everyRegisteredClassCooksToTheEnginesBytesAndDumpsBackU
       std::unique_ptr<ORV::IRTTIObject> defaults(entry.create());
       const std::vector<std::uint8_t> engineBytes = TavrinCook::writeObject(*defaults);
       // a class without serialize (a plain resource) has no data form
-      if (!TavrinCook::serializeObject(*defaults, *std::make_unique<ORV::CSerializerObjectBinary>(
-                                                      new ORV::MemoryArchive(), true),
-                                       ORV::SerializeFlags::kData))
+      if (!TavrinCook::serializeObject(
+              *defaults, *std::make_unique<ORV::CSerializerObjectBinary>(new ORV::MemoryArchive(), true),
+              ORV::SerializeFlags::kData))
         continue;
       walked.insert(entry.className);
       const Json described = TavrinCook::describeObject(*registry, *defaults);
@@ -138,7 +138,8 @@ TEST(CookClassTableTest, everyRegisteredClassCooksToTheEnginesBytesAndDumpsBackU
     }
   }
   // the walk reaches every role: scene objects, templates, component templates, components, events
-  for (const char* name : {"Scene", "Actor_Template", "PhysComponent_Template", "SubSceneComponent", "EventTrigger",
-                           "AnimatedComponent_Template", "AnimTreeNodePlayOnOff_Template", "AnimTreeNodeSequence_Template"})
+  for (const char* name :
+       {"Scene", "Actor_Template", "PhysComponent_Template", "SubSceneComponent", "EventTrigger",
+        "AnimatedComponent_Template", "AnimTreeNodePlayOnOff_Template", "AnimTreeNodeSequence_Template"})
     EXPECT_EQ(walked.count(name), 1u) << name;
 }

@@ -19,8 +19,8 @@
 #include "engine/physics/GameMaterial_Template.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/scene/Scene.h"
-#include "engine/terrain/Zodud.h"
 #include "engine/spawn/SubSceneActor.h"
+#include "engine/terrain/Zodud.h"
 #include "support/TempDir.h"
 
 using TavrinCook::Json;
@@ -29,7 +29,9 @@ namespace {
 
 class CookToolTest : public ::testing::Test {
  protected:
-  std::string write(const std::string& name, const std::string& text) { return m_dir.write(name, text).string(); }
+  std::string write(const std::string& name, const std::string& text) {
+    return m_dir.write(name, text).string();
+  }
   std::string path(const std::string& name) const { return m_dir.file(name).string(); }
   static std::string readBytes(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
@@ -92,7 +94,8 @@ TEST_F(CookToolTest, aLevelCooksToTheFileTheEngineReadsAndDumpsBackToItsDescript
   EXPECT_FALSE(std::filesystem::exists(output + ".tmp"));
 
   const std::string bytes = readBytes(output);
-  ORV::CSerializerObjectBinary reader(new ORV::MemoryArchive(bytes.data(), bytes.size(), "level.isc.ckd"), true);
+  ORV::CSerializerObjectBinary reader(new ORV::MemoryArchive(bytes.data(), bytes.size(), "level.isc.ckd"),
+                                      true);
   ORV::Scene scene;
   scene.serialize(reader, ORV::SerializeFlags::kData);
   ASSERT_FALSE(reader.hasFailed()) << reader.getError();
@@ -140,7 +143,8 @@ TEST_F(CookToolTest, badDescriptionsAreRefusedWithOneLineNamingTheFileAndTheJson
       {"unknown file class", R"({"NAME": "Nothing"})", "NAME: unknown class \"Nothing\""},
       {"unknown element class", R"({"NAME": "Scene", "ACTORS": [{"NAME": "Nothing"}]})",
        "ACTORS[0].NAME: unknown class \"Nothing\""},
-      {"unknown field", R"({"NAME": "Scene", "ACTORS": [{"NAME": "Actor", "LUA": "a/b.act", "POS2d": [1, 2]}]})",
+      {"unknown field",
+       R"({"NAME": "Scene", "ACTORS": [{"NAME": "Actor", "LUA": "a/b.act", "POS2d": [1, 2]}]})",
        "ACTORS[0].POS2d: unknown field (did you mean \"POS2D\"?)"},
       {"wrong type", R"({"NAME": "Scene", "ACTORS": [{"NAME": "Actor", "LUA": "a/b.act", "POS2D": "here"}]})",
        "ACTORS[0].POS2D: expected [x, y], found \"here\""},
@@ -158,7 +162,8 @@ TEST_F(CookToolTest, badDescriptionsAreRefusedWithOneLineNamingTheFileAndTheJson
        "extraPath: file name of 48 characters"},
       {"path too long", R"({"NAME": "Scene", "extraPath": ")" + longFolder + "/" + longFolder + R"(/x.isc"})",
        "extraPath: path of"},
-      {"degenerate terrain", R"({"NAME": "Scene", "ZODUDS": [{"NAME": "Zodud", "POINTS": [{"POS": [0, 0]}]}]})",
+      {"degenerate terrain",
+       R"({"NAME": "Scene", "ZODUDS": [{"NAME": "Zodud", "POINTS": [{"POS": [0, 0]}]}]})",
        "ZODUDS[0]: the engine drops this element"},
       {"duplicate ids",
        R"({"NAME": "Scene", "ACTORS": [{"NAME": "Actor", "ObjectId": 3, "LUA": "a/b.act"},
@@ -170,10 +175,13 @@ TEST_F(CookToolTest, badDescriptionsAreRefusedWithOneLineNamingTheFileAndTheJson
       {"unknown label",
        R"({"NAME": "Scene", "ACTORS": [{"NAME": "Actor", "LUA": "a", "UPDATELAYER": 1, "UPDATETYPE": "Always"}]})",
        "ACTORS[0].UPDATETYPE: unknown label \"Always\" (labels: UpdateType_OffscreenAllowed"},
-      {"repeated field given once", R"({"NAME": "Actor_Template", "COMPONENTS": [{"NAME": "PhysComponent_Template",
-        "factor": 1}]})", "COMPONENTS[0].factor: is read more than once"},
+      {"repeated field given once",
+       R"({"NAME": "Actor_Template", "COMPONENTS": [{"NAME": "PhysComponent_Template",
+        "factor": 1}]})",
+       "COMPONENTS[0].factor: is read more than once"},
       {"too many values", R"({"NAME": "Actor_Template", "COMPONENTS": [{"NAME": "PhysComponent_Template",
-        "factor": [1, 2, 3, 4]}]})", "COMPONENTS[0].factor: gives 4 values, the class reads 3"},
+        "factor": [1, 2, 3, 4]}]})",
+       "COMPONENTS[0].factor: gives 4 values, the class reads 3"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -226,7 +234,8 @@ TEST_F(CookToolTest, aGameMaterialCooksToTheBytesTheEngineWrites) {
                                 "friction": 0.25, "speedMultiplier": 0.5, "reservedValue": 7})";
   const std::string output = path("grass.gmt.ckd");
   std::string error;
-  ASSERT_TRUE(TavrinCook::cookFile(*m_registry, write("grass.gmt.json", description), output, error)) << error;
+  ASSERT_TRUE(TavrinCook::cookFile(*m_registry, write("grass.gmt.json", description), output, error))
+      << error;
 
   ORV::GameMaterial_Template expected;
   expected.m_feedbackId = ORV::NameId::fromCString("grass");

@@ -422,12 +422,14 @@ void CSerializerObjectJson::readInteger(const char* name, T& value) {
     value = T(raw);
   } else if (source->is_number_integer()) {
     const std::int64_t raw = source->get<std::int64_t>();
-    if (raw < std::int64_t(lowest) || (raw > 0 && std::uint64_t(raw) > std::uint64_t(highest))) return rangeError();
+    if (raw < std::int64_t(lowest) || (raw > 0 && std::uint64_t(raw) > std::uint64_t(highest)))
+      return rangeError();
     value = T(raw);
   } else if (source->is_string()) {
     std::uint64_t raw = 0;
     using Unsigned = std::make_unsigned_t<T>;
-    if (!parseHex(source->get<std::string>(), raw) || raw > std::uint64_t(std::numeric_limits<Unsigned>::max()))
+    if (!parseHex(source->get<std::string>(), raw) ||
+        raw > std::uint64_t(std::numeric_limits<Unsigned>::max()))
       return rangeError();
     value = T(Unsigned(raw));
   } else {
@@ -441,10 +443,14 @@ namespace {
 bool jsonToFloat(const Json& source, double scale, float& out) {
   if (source.is_string()) {
     const std::string text = source.get<std::string>();
-    if (text == "nan") out = std::numeric_limits<float>::quiet_NaN();
-    else if (text == "inf") out = std::numeric_limits<float>::infinity();
-    else if (text == "-inf") out = -std::numeric_limits<float>::infinity();
-    else return false;
+    if (text == "nan")
+      out = std::numeric_limits<float>::quiet_NaN();
+    else if (text == "inf")
+      out = std::numeric_limits<float>::infinity();
+    else if (text == "-inf")
+      out = -std::numeric_limits<float>::infinity();
+    else
+      return false;
     return true;
   }
   if (!source.is_number()) return false;
@@ -549,7 +555,9 @@ void CSerializerObjectJson::serializeU32(const char* name, std::uint32_t& value)
   readInteger(name, value);
 }
 
-void CSerializerObjectJson::serializeU32Alias(const char* name, std::uint32_t& value) { serializeU32(name, value); }
+void CSerializerObjectJson::serializeU32Alias(const char* name, std::uint32_t& value) {
+  serializeU32(name, value);
+}
 
 void CSerializerObjectJson::serialize64(const char* name, std::int64_t& value) {
   if (!m_reading) return put(name, value);
@@ -576,7 +584,9 @@ void CSerializerObjectJson::serializeAngle(const char* name, float& angleRad) {
   readFloat(name, angleRad, kDegToRad);
 }
 
-void CSerializerObjectJson::serializeAngleAlias(const char* name, float& angleRad) { serializeAngle(name, angleRad); }
+void CSerializerObjectJson::serializeAngleAlias(const char* name, float& angleRad) {
+  serializeAngle(name, angleRad);
+}
 
 void CSerializerObjectJson::serializeBool(const char* name, bool& value) {
   if (!m_reading) return put(name, value);
@@ -593,14 +603,16 @@ void CSerializerObjectJson::serializeVector2(const char* name, ORV::Vector2& val
 }
 
 void CSerializerObjectJson::serializeVector3(const char* name, ORV::Vector3& value) {
-  if (!m_reading) return put(name, Json::array({floatValue(value.x), floatValue(value.y), floatValue(value.z)}));
+  if (!m_reading)
+    return put(name, Json::array({floatValue(value.x), floatValue(value.y), floatValue(value.z)}));
   float v[3];
   if (readFloats(name, v, 3, "[x, y, z]")) value = {v[0], v[1], v[2]};
 }
 
 void CSerializerObjectJson::serializeColor(const char* name, ORV::ColorRGBA& value) {
   if (!m_reading)
-    return put(name, Json::array({floatValue(value.r), floatValue(value.g), floatValue(value.b), floatValue(value.a)}));
+    return put(name, Json::array({floatValue(value.r), floatValue(value.g), floatValue(value.b),
+                                  floatValue(value.a)}));
   float v[4];
   if (readFloats(name, v, 4, "[r, g, b, a]")) {
     value.r = v[0];
@@ -672,7 +684,8 @@ void CSerializerObjectJson::serializeFilePath(const char* name, ORV::FilePath& v
   ORV::FilePath path = ORV::FilePath::fromCString(folded.c_str());
   char buffer[ORV::FilePath::kTextBufferSize];
   path.toCString(buffer);
-  if (folded != buffer) return fail(name, "the engine would read this path as \"" + std::string(buffer) + "\"");
+  if (folded != buffer)
+    return fail(name, "the engine would read this path as \"" + std::string(buffer) + "\"");
   value = path;
 }
 
@@ -763,8 +776,10 @@ void CSerializerObjectJson::serializeEnumEnd() {
     for (const auto& [value, label] : m_enumLabels) {
       if (label == found) ++matches;
     }
-    if (!found.empty() && matches == 1) put(m_enumName.c_str(), found);
-    else put(m_enumName.c_str(), *m_enumValue);
+    if (!found.empty() && matches == 1)
+      put(m_enumName.c_str(), found);
+    else
+      put(m_enumName.c_str(), *m_enumValue);
   } else if (m_enumSource != nullptr && !m_failed) {
     const std::string text = m_enumSource->get<std::string>();
     std::vector<std::int32_t> values;

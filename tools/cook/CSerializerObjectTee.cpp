@@ -36,23 +36,37 @@ void CSerializerObjectTee::serializeBool(const char* n, bool& v) { pass(n, v, &S
 void CSerializerObjectTee::serializeWideString(const char* n, ORV::WideString& v) {
   pass(n, v, &S::serializeWideString);
 }
-void CSerializerObjectTee::serializeVector2(const char* n, ORV::Vector2& v) { pass(n, v, &S::serializeVector2); }
-void CSerializerObjectTee::serializeVector3(const char* n, ORV::Vector3& v) { pass(n, v, &S::serializeVector3); }
+void CSerializerObjectTee::serializeVector2(const char* n, ORV::Vector2& v) {
+  pass(n, v, &S::serializeVector2);
+}
+void CSerializerObjectTee::serializeVector3(const char* n, ORV::Vector3& v) {
+  pass(n, v, &S::serializeVector3);
+}
 void CSerializerObjectTee::serializeScenePath(const char* n, ORV::ScenePath& v) {
   pass(n, v, &S::serializeScenePath);
 }
-void CSerializerObjectTee::serializeColor(const char* n, ORV::ColorRGBA& v) { pass(n, v, &S::serializeColor); }
+void CSerializerObjectTee::serializeColor(const char* n, ORV::ColorRGBA& v) {
+  pass(n, v, &S::serializeColor);
+}
 void CSerializerObjectTee::serializeU64(const char* n, std::uint64_t& v) { pass(n, v, &S::serializeU64); }
 void CSerializerObjectTee::serializeNarrowString(const char* n, ORV::NarrowString& v) {
   pass(n, v, &S::serializeNarrowString);
 }
-void CSerializerObjectTee::serializeStdString(const char* n, std::string& v) { pass(n, v, &S::serializeStdString); }
+void CSerializerObjectTee::serializeStdString(const char* n, std::string& v) {
+  pass(n, v, &S::serializeStdString);
+}
 void CSerializerObjectTee::serializeAngle(const char* n, float& v) { pass(n, v, &S::serializeAngle); }
-void CSerializerObjectTee::serializeAngleAlias(const char* n, float& v) { pass(n, v, &S::serializeAngleAlias); }
-void CSerializerObjectTee::serializeFilePath(const char* n, ORV::FilePath& v) { pass(n, v, &S::serializeFilePath); }
+void CSerializerObjectTee::serializeAngleAlias(const char* n, float& v) {
+  pass(n, v, &S::serializeAngleAlias);
+}
+void CSerializerObjectTee::serializeFilePath(const char* n, ORV::FilePath& v) {
+  pass(n, v, &S::serializeFilePath);
+}
 void CSerializerObjectTee::serializeNameId(const char* n, ORV::NameId& v) { pass(n, v, &S::serializeNameId); }
 void CSerializerObjectTee::serializeVolume(const char* n, float& v) { pass(n, v, &S::serializeVolume); }
-void CSerializerObjectTee::serializeU32Alias(const char* n, std::uint32_t& v) { pass(n, v, &S::serializeU32Alias); }
+void CSerializerObjectTee::serializeU32Alias(const char* n, std::uint32_t& v) {
+  pass(n, v, &S::serializeU32Alias);
+}
 
 // The sink writes an enum once its value is known: after the source's end.
 void CSerializerObjectTee::serializeEnumBegin(const char* name, std::int32_t& value) {
@@ -80,7 +94,8 @@ void CSerializerObjectTee::serializeEnumEnd() {
   m_enumLabels.clear();
 }
 
-bool CSerializerObjectTee::readContainerCount(const char* name, std::uint32_t& count, std::uint32_t minBytesEach) {
+bool CSerializerObjectTee::readContainerCount(const char* name, std::uint32_t& count,
+                                              std::uint32_t minBytesEach) {
   if (!m_source.readContainerCount(name, count, minBytesEach)) return false;
   m_sink.writeContainerCount(name, count);
   return true;

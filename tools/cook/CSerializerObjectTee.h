@@ -53,7 +53,9 @@ class CSerializerObjectTee final : public ORV::CSerializerObject {
   bool writeContainerCount(const char* name, std::uint32_t count) override;
 
   bool hasFailed() const override { return m_source.hasFailed() || m_sink.hasFailed(); }
-  std::string getError() const override { return m_source.hasFailed() ? m_source.getError() : m_sink.getError(); }
+  std::string getError() const override {
+    return m_source.hasFailed() ? m_source.getError() : m_sink.getError();
+  }
 
  private:
   /// Reads through the source, then writes the value read to the sink unless the source failed.

@@ -57,7 +57,8 @@ bool readWholeFile(const std::string& path, std::string& out, std::string& error
   }
   const std::uintmax_t size = std::filesystem::file_size(path, ec);
   if (ec || size > kMaxInputBytes) {
-    error = path + ": " + (ec ? "cannot read its size" : "larger than " + std::to_string(kMaxInputBytes) + " bytes");
+    error = path + ": " +
+            (ec ? "cannot read its size" : "larger than " + std::to_string(kMaxInputBytes) + " bytes");
     return false;
   }
   std::ifstream input(path, std::ios::binary);
@@ -102,7 +103,8 @@ bool cookObject(const CookRegistry& registry, ORV::IRTTIObject& guide, const Jso
 
 bool dumpObject(const CookRegistry& registry, ORV::IRTTIObject& guide, const std::vector<std::uint8_t>& bytes,
                 Json& out, std::string& error) {
-  ORV::CSerializerObjectBinary reader(new ORV::MemoryArchive(bytes.data(), bytes.size(), "cooked bytes"), true);
+  ORV::CSerializerObjectBinary reader(new ORV::MemoryArchive(bytes.data(), bytes.size(), "cooked bytes"),
+                                      true);
   CSerializerObjectJson writer(registry);
   {
     CSerializerObjectTee tee(reader, writer);
@@ -166,7 +168,8 @@ std::string firstDifference(const Json& a, const Json& b, const std::string& pat
       return firstDifference(a[i], b[i], element);
     }
     if (a.size() > b.size())
-      return here + "[" + std::to_string(b.size()) + "]: the engine drops this element when it reads the file";
+      return here + "[" + std::to_string(b.size()) +
+             "]: the engine drops this element when it reads the file";
     if (a.size() < b.size()) return here + ": the engine reads more elements than written";
     return std::string();
   }
@@ -185,7 +188,8 @@ namespace {
 bool readBack(const CookRegistry& registry, const ORV::ClassFactoryEntry& entry,
               const std::vector<std::uint8_t>& bytes, std::string& error) {
   std::unique_ptr<ORV::IRTTIObject> object = createRoot(entry);
-  ORV::CSerializerObjectBinary reader(new ORV::MemoryArchive(bytes.data(), bytes.size(), "the cooked file"), true);
+  ORV::CSerializerObjectBinary reader(new ORV::MemoryArchive(bytes.data(), bytes.size(), "the cooked file"),
+                                      true);
   serializeObject(*object, reader, ORV::SerializeFlags::kData);
   if (reader.hasFailed()) {
     error = "the engine cannot read the cooked file back: " + reader.getError();

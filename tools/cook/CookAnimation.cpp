@@ -160,7 +160,8 @@ ORV::NameIdIndexTable readTable(const Json& value, const std::string& path, cons
   ORV::NameIdIndexTable table;
   if (const Json* keys = in.get("keys")) {
     const std::string p = in.at("keys");
-    for (std::size_t i = 0; i < array(*keys, p).size(); ++i) table.keys.push_back(name((*keys)[i], item(p, i), names));
+    for (std::size_t i = 0; i < array(*keys, p).size(); ++i)
+      table.keys.push_back(name((*keys)[i], item(p, i), names));
   }
   if (const Json* values = in.get("values")) {
     const std::string p = in.at("values");
@@ -215,7 +216,8 @@ std::int64_t boneRef(const Json& value, const std::string& path, const std::vect
   return found;
 }
 
-Json writeBoneRef(const ORV::AnimBone* bone, const std::vector<ORV::AnimBone>& bones, const AnimJsonNames& names) {
+Json writeBoneRef(const ORV::AnimBone* bone, const std::vector<ORV::AnimBone>& bones,
+                  const AnimJsonNames& names) {
   const std::int64_t index = ORV::indexInArray(bones, bone);
   if (index < 0) return nullptr;
   std::size_t sameName = 0;
@@ -233,7 +235,8 @@ void readBones(const Json& value, const std::string& path, std::vector<ORV::Anim
   rest.assign(list.size(), ORV::AnimBoneState());
   // names first: parents may name later bones
   for (std::size_t i = 0; i < list.size(); ++i) {
-    if (!list[i].is_object() || !list[i].contains("name")) fault(item(path, i), "expected a bone with a name");
+    if (!list[i].is_object() || !list[i].contains("name"))
+      fault(item(path, i), "expected a bone with a name");
     bones[i].m_name = name(list[i]["name"], item(path, i) + ".name", names);
   }
   for (std::size_t i = 0; i < list.size(); ++i) {
@@ -293,7 +296,9 @@ ORV::BoundingBox2 readBox(const Json& value, const std::string& path) {
 
 Json writeBox(const ORV::BoundingBox2& box) { return Json::array({out(box.min), out(box.max)}); }
 
-std::uint64_t readU64(const Json& value, const std::string& path) { return integer<std::uint64_t>(value, path); }
+std::uint64_t readU64(const Json& value, const std::string& path) {
+  return integer<std::uint64_t>(value, path);
+}
 
 /// Runs body, turning a fault into false with error.
 template <class Fn>
@@ -309,7 +314,8 @@ bool guarded(std::string& error, Fn&& body) {
 
 /// Reads bytes into object through the engine's reader.
 bool readObject(ORV::AnimationSerialize& object, const std::vector<std::uint8_t>& bytes, std::string& error) {
-  const Platform::DataError readError = ORV::readAnimDataBytes(object, bytes.data(), bytes.size(), "cooked data", false);
+  const Platform::DataError readError =
+      ORV::readAnimDataBytes(object, bytes.data(), bytes.size(), "cooked data", false);
   if (readError) error = readError.message();
   return !readError;
 }
@@ -328,7 +334,8 @@ bool writeChecked(T& object, std::vector<std::uint8_t>& bytes, std::string& erro
 
 void readSkeleton(const Json& description, ORV::AnimSkeleton& skeleton, const AnimJsonNames& names) {
   In in(description, "");
-  if (const Json* v = in.get("bones")) readBones(*v, in.at("bones"), skeleton.m_bones, skeleton.m_restPose, names);
+  if (const Json* v = in.get("bones"))
+    readBones(*v, in.at("bones"), skeleton.m_bones, skeleton.m_restPose, names);
   const ORV::NameIdIndexTable defaultTable = positionTable(boneNames(skeleton.m_bones));
   skeleton.m_boneTable = defaultTable;
   if (const Json* v = in.get("boneTable")) skeleton.m_boneTable = readTable(*v, in.at("boneTable"), names);
@@ -346,7 +353,8 @@ void readSkeleton(const Json& description, ORV::AnimSkeleton& skeleton, const An
       ORV::AnimPolyline polyline;
       if (const Json* n = p.get("name")) polyline.m_name = name(*n, p.at("name"), names);
       if (const Json* n = p.get("type")) polyline.m_type = integer<std::uint32_t>(*n, p.at("type"));
-      if (const Json* n = p.get("storedValue")) polyline.m_storedValue = integer<std::uint32_t>(*n, p.at("storedValue"));
+      if (const Json* n = p.get("storedValue"))
+        polyline.m_storedValue = integer<std::uint32_t>(*n, p.at("storedValue"));
       if (const Json* points = p.get("points")) {
         const std::string pp = p.at("points");
         for (std::size_t k = 0; k < array(*points, pp).size(); ++k) {
@@ -355,12 +363,14 @@ void readSkeleton(const Json& description, ORV::AnimSkeleton& skeleton, const An
           if (const Json* n = q.get("bone")) point.m_boneKey = name(*n, q.at("bone"), names);
           if (const Json* n = q.get("t")) point.m_t = number(*n, q.at("t"));
           if (const Json* n = q.get("offset")) point.m_offset = number(*n, q.at("offset"));
-          if (const Json* n = q.get("name")) polyline.m_pointTable.set(name(*n, q.at("name"), names), std::uint32_t(k));
+          if (const Json* n = q.get("name"))
+            polyline.m_pointTable.set(name(*n, q.at("name"), names), std::uint32_t(k));
           q.finish();
           polyline.m_points.push_back(point);
         }
       }
-      if (const Json* n = p.get("pointTable")) polyline.m_pointTable = readTable(*n, p.at("pointTable"), names);
+      if (const Json* n = p.get("pointTable"))
+        polyline.m_pointTable = readTable(*n, p.at("pointTable"), names);
       p.finish();
       polylineNames.push_back(polyline.m_name);
       bank->m_polylines.push_back(std::move(polyline));
@@ -369,7 +379,8 @@ void readSkeleton(const Json& description, ORV::AnimSkeleton& skeleton, const An
     skeleton.setPolylineBank(std::move(bank));
   }
   if (const Json* v = in.get("polylineTable")) {
-    if (skeleton.getPolylineBank() == nullptr) fault(in.at("polylineTable"), "a polyline table without polylines");
+    if (skeleton.getPolylineBank() == nullptr)
+      fault(in.at("polylineTable"), "a polyline table without polylines");
     skeleton.getPolylineBank()->m_polylineTable = readTable(*v, in.at("polylineTable"), names);
   }
   in.finish();
@@ -392,7 +403,8 @@ Json writeSkeleton(const ORV::AnimSkeleton& skeleton, const AnimJsonNames& names
       if (polyline.m_storedValue != 0) p["storedValue"] = polyline.m_storedValue;
       Json points = Json::array();
       for (const ORV::AnimPolylinePoint& point : polyline.m_points) {
-        points.push_back({{"bone", out(point.m_boneKey, names)}, {"t", out(point.m_t)}, {"offset", out(point.m_offset)}});
+        points.push_back(
+            {{"bone", out(point.m_boneKey, names)}, {"t", out(point.m_t)}, {"offset", out(point.m_offset)}});
       }
       p["points"] = points;
       if (!polyline.m_pointTable.keys.empty() || !polyline.m_pointTable.values.empty()) {
@@ -402,7 +414,8 @@ Json writeSkeleton(const ORV::AnimSkeleton& skeleton, const AnimJsonNames& names
       polylineNames.push_back(polyline.m_name);
     }
     d["polylines"] = list;
-    if (!(bank->m_polylineTable == positionTable(polylineNames))) d["polylineTable"] = writeTable(bank->m_polylineTable, names);
+    if (!(bank->m_polylineTable == positionTable(polylineNames)))
+      d["polylineTable"] = writeTable(bank->m_polylineTable, names);
   }
   return d;
 }
@@ -455,7 +468,8 @@ Json writeMarker(const ORV::AnimMarkerEvent& marker, const AnimJsonNames& names)
   m["bone"] = marker.m_bone;
   m["offset"] = out(marker.m_offset);
   if (const auto* fx = dynamic_cast<const ORV::AnimFXEvent*>(&marker)) m["action"] = fx->m_action;
-  if (const auto* p = dynamic_cast<const ORV::AnimPolylineEvent*>(&marker)) m["polyline"] = out(p->m_polylineName, names);
+  if (const auto* p = dynamic_cast<const ORV::AnimPolylineEvent*>(&marker))
+    m["polyline"] = out(p->m_polylineName, names);
   if (const auto* p = dynamic_cast<const ORV::AnimPartitionEvent*>(&marker)) m["value"] = out(p->m_value);
   return m;
 }
@@ -496,9 +510,10 @@ void readTrack(const Json& description, ORV::AnimTrack& track, const AnimJsonNam
       const Json& k = (*v)[i];
       const std::string kp = item(p, i);
       if (!k.is_array() || k.size() != 6) fault(kp, "expected [frame, angle, x, y, scaleX, scaleY]");
-      track.m_keys.push_back({integer<std::uint16_t>(k[0], kp + "[0]"), integer<std::int16_t>(k[1], kp + "[1]"),
-                              integer<std::int16_t>(k[2], kp + "[2]"), integer<std::int16_t>(k[3], kp + "[3]"),
-                              integer<std::int16_t>(k[4], kp + "[4]"), integer<std::int16_t>(k[5], kp + "[5]")});
+      track.m_keys.push_back(
+          {integer<std::uint16_t>(k[0], kp + "[0]"), integer<std::int16_t>(k[1], kp + "[1]"),
+           integer<std::int16_t>(k[2], kp + "[2]"), integer<std::int16_t>(k[3], kp + "[3]"),
+           integer<std::int16_t>(k[4], kp + "[4]"), integer<std::int16_t>(k[5], kp + "[5]")});
     }
   }
   if (const Json* v = in.get("layerKeys")) {
@@ -507,8 +522,8 @@ void readTrack(const Json& description, ORV::AnimTrack& track, const AnimJsonNam
       const Json& k = (*v)[i];
       const std::string kp = item(p, i);
       if (!k.is_array() || k.size() != 3) fault(kp, "expected [frame, layer, extra]");
-      track.m_layerKeys.push_back(
-          {integer<std::uint16_t>(k[0], kp + "[0]"), number(k[1], kp + "[1]"), integer<std::int16_t>(k[2], kp + "[2]")});
+      track.m_layerKeys.push_back({integer<std::uint16_t>(k[0], kp + "[0]"), number(k[1], kp + "[1]"),
+                                   integer<std::int16_t>(k[2], kp + "[2]")});
     }
   }
   if (const Json* v = in.get("keyRanges")) {
@@ -517,8 +532,9 @@ void readTrack(const Json& description, ORV::AnimTrack& track, const AnimJsonNam
       const Json& r = (*v)[i];
       const std::string rp = item(p, i);
       if (!r.is_array() || r.size() != 4) fault(rp, "expected [firstKey, count, firstLayerKey, count]");
-      const ORV::AnimBoneKeyRange range{integer<std::uint16_t>(r[0], rp + "[0]"), integer<std::uint16_t>(r[1], rp + "[1]"),
-                                        integer<std::uint16_t>(r[2], rp + "[2]"), integer<std::uint16_t>(r[3], rp + "[3]")};
+      const ORV::AnimBoneKeyRange range{
+          integer<std::uint16_t>(r[0], rp + "[0]"), integer<std::uint16_t>(r[1], rp + "[1]"),
+          integer<std::uint16_t>(r[2], rp + "[2]"), integer<std::uint16_t>(r[3], rp + "[3]")};
       if (std::size_t(range.m_firstKey) + range.m_keyCount > track.m_keys.size() ||
           std::size_t(range.m_firstLayerKey) + range.m_layerKeyCount > track.m_layerKeys.size()) {
         fault(rp, "the range lies outside the keys");
@@ -542,7 +558,8 @@ void readTrack(const Json& description, ORV::AnimTrack& track, const AnimJsonNam
     }
   }
   track.m_patchBankTable = positionTable(track.m_patchBankNames);
-  if (const Json* v = in.get("patchBankTable")) track.m_patchBankTable = readTable(*v, in.at("patchBankTable"), names);
+  if (const Json* v = in.get("patchBankTable"))
+    track.m_patchBankTable = readTable(*v, in.at("patchBankTable"), names);
   if (const Json* v = in.get("templateFrames")) {
     const std::string p = in.at("templateFrames");
     for (std::size_t i = 0; i < array(*v, p).size(); ++i) {
@@ -597,7 +614,8 @@ void readTrack(const Json& description, ORV::AnimTrack& track, const AnimJsonNam
     for (std::size_t i = 0; i < array(*v, p).size(); ++i) {
       const Json& r = (*v)[i];
       if (!r.is_array() || r.size() != 3) fault(item(p, i), "expected [name, first, second]");
-      track.m_references.push_back({name(r[0], item(p, i) + "[0]", names), integer<std::uint32_t>(r[1], item(p, i) + "[1]"),
+      track.m_references.push_back({name(r[0], item(p, i) + "[0]", names),
+                                    integer<std::uint32_t>(r[1], item(p, i) + "[1]"),
                                     integer<std::uint32_t>(r[2], item(p, i) + "[2]")});
     }
   }
@@ -624,10 +642,12 @@ Json writeTrack(const ORV::AnimTrack& track, const AnimJsonNames& names) {
          {"positionRange", out(track.m_positionRange)},
          {"scaleRange", out(track.m_scaleRange)}};
   Json keys = Json::array();
-  for (const ORV::AnimBoneKey& k : track.m_keys) keys.push_back({k.m_frame, k.m_angle, k.m_x, k.m_y, k.m_scaleX, k.m_scaleY});
+  for (const ORV::AnimBoneKey& k : track.m_keys)
+    keys.push_back({k.m_frame, k.m_angle, k.m_x, k.m_y, k.m_scaleX, k.m_scaleY});
   d["keys"] = keys;
   Json layerKeys = Json::array();
-  for (const ORV::AnimLayerKey& k : track.m_layerKeys) layerKeys.push_back({k.m_frame, out(k.m_layer), k.m_extra});
+  for (const ORV::AnimLayerKey& k : track.m_layerKeys)
+    layerKeys.push_back({k.m_frame, out(k.m_layer), k.m_extra});
   d["layerKeys"] = layerKeys;
   Json ranges = Json::array();
   for (const ORV::AnimBoneKeyRange& r : track.m_keyRanges) {
@@ -680,7 +700,8 @@ Json writeTrack(const ORV::AnimTrack& track, const AnimJsonNames& names) {
   }
   d["events"] = events;
   Json references = Json::array();
-  for (const ORV::AnimTrackReference& r : track.m_references) references.push_back({out(r.m_name, names), r.m_first, r.m_second});
+  for (const ORV::AnimTrackReference& r : track.m_references)
+    references.push_back({out(r.m_name, names), r.m_first, r.m_second});
   d["references"] = references;
   Json roots = Json::array();
   for (Vector2 p : track.m_rootPositions) roots.push_back(out(p));
@@ -706,7 +727,8 @@ void readBank(const Json& description, ORV::AnimPatchBank& bank, const AnimJsonN
       NameId templateName;
       if (const Json* n = ti.get("name")) templateName = name(*n, ti.at("name"), names);
       if (const Json* n = ti.get("lengthRatio")) tpl->m_lengthRatio = number(*n, ti.at("lengthRatio"));
-      if (const Json* n = ti.get("bones")) readBones(*n, ti.at("bones"), tpl->m_bones, tpl->m_restPose, names);
+      if (const Json* n = ti.get("bones"))
+        readBones(*n, ti.at("bones"), tpl->m_bones, tpl->m_restPose, names);
       tpl->m_boneTable = positionTable(boneNames(tpl->m_bones));
       if (const Json* n = ti.get("boneTable")) tpl->m_boneTable = readTable(*n, ti.at("boneTable"), names);
       if (const Json* points = ti.get("points")) {
@@ -741,11 +763,13 @@ void readBank(const Json& description, ORV::AnimPatchBank& bank, const AnimJsonN
             form = std::make_unique<In>(entry, item(pp, k));
             pointList = form->get("points");
             if (pointList == nullptr) fault(item(pp, k), "a patch needs its points");
-            if (const Json* n = form->get("template")) patch.m_templateIndex = integer<std::uint32_t>(*n, form->at("template"));
+            if (const Json* n = form->get("template"))
+              patch.m_templateIndex = integer<std::uint32_t>(*n, form->at("template"));
             if (const Json* n = form->get("inBank"); n != nullptr && !n->get<bool>()) patch.m_bank = nullptr;
           }
           const std::string lp = form ? form->at("points") : item(pp, k);
-          if (!pointList->is_array() || pointList->size() > ORV::AnimPatch::kMaxPoints) fault(lp, "expected 0 to 4 point indices");
+          if (!pointList->is_array() || pointList->size() > ORV::AnimPatch::kMaxPoints)
+            fault(lp, "expected 0 to 4 point indices");
           patch.m_pointCount = std::uint8_t(pointList->size());
           for (std::size_t q = 0; q < pointList->size(); ++q) {
             const auto index = integer<std::uint32_t>((*pointList)[q], item(lp, q));
@@ -762,7 +786,8 @@ void readBank(const Json& description, ORV::AnimPatchBank& bank, const AnimJsonN
     }
   }
   bank.m_templateTable = positionTable(templateNames);
-  if (const Json* v = in.get("templateTable")) bank.m_templateTable = readTable(*v, in.at("templateTable"), names);
+  if (const Json* v = in.get("templateTable"))
+    bank.m_templateTable = readTable(*v, in.at("templateTable"), names);
   in.finish();
 }
 
@@ -781,9 +806,11 @@ Json writeBank(const ORV::AnimPatchBank& bank, const AnimJsonNames& names) {
   Json templates = Json::array();
   for (std::size_t t = 0; t < bank.m_templates.size(); ++t) {
     const ORV::AnimTemplate& tpl = *bank.m_templates[t];
-    Json ti{{"name", out(templateNames[t], names)}, {"lengthRatio", out(tpl.m_lengthRatio)},
+    Json ti{{"name", out(templateNames[t], names)},
+            {"lengthRatio", out(tpl.m_lengthRatio)},
             {"bones", writeBones(tpl.m_bones, tpl.m_restPose, names)}};
-    if (!(tpl.m_boneTable == positionTable(boneNames(tpl.m_bones)))) ti["boneTable"] = writeTable(tpl.m_boneTable, names);
+    if (!(tpl.m_boneTable == positionTable(boneNames(tpl.m_bones))))
+      ti["boneTable"] = writeTable(tpl.m_boneTable, names);
     Json points = Json::array();
     for (std::size_t k = 0; k < tpl.m_points.size(); ++k) {
       const ORV::AnimPatchPoint& point = tpl.m_points[k];
@@ -805,14 +832,16 @@ Json writeBank(const ORV::AnimPatchBank& bank, const AnimJsonNames& names) {
       if (patch.m_bank == &bank && patch.m_templateIndex == t) {
         patches.push_back(list);
       } else {
-        patches.push_back({{"points", list}, {"template", patch.m_templateIndex}, {"inBank", patch.m_bank == &bank}});
+        patches.push_back(
+            {{"points", list}, {"template", patch.m_templateIndex}, {"inBank", patch.m_bank == &bank}});
       }
     }
     ti["patches"] = patches;
     templates.push_back(ti);
   }
   d["templates"] = templates;
-  if (!(bank.m_templateTable == positionTable(templateNames))) d["templateTable"] = writeTable(bank.m_templateTable, names);
+  if (!(bank.m_templateTable == positionTable(templateNames)))
+    d["templateTable"] = writeTable(bank.m_templateTable, names);
   return d;
 }
 
@@ -845,7 +874,8 @@ ORV::AnimPathRef readRef(const Json& value, const std::string& path, ORV::Animat
   return ref;
 }
 
-Json writeRef(const ORV::AnimPathRef& ref, const ORV::AnimationDependenciesMap& map, const AnimJsonNames& names) {
+Json writeRef(const ORV::AnimPathRef& ref, const ORV::AnimationDependenciesMap& map,
+              const AnimJsonNames& names) {
   auto it = map.m_directories.find(ref.m_directory);
   if (it != map.m_directories.end() && NameId::fromWideString(it->second) == ref.m_directory) {
     return narrow(WideString::concat(it->second, ref.m_name));
@@ -855,7 +885,8 @@ Json writeRef(const ORV::AnimPathRef& ref, const ORV::AnimationDependenciesMap& 
 
 void readMap(const Json& description, ORV::AnimationDependenciesMap& map, const AnimJsonNames& names) {
   In in(description, "");
-  if (const Json* v = in.get("storedValue")) map.m_storedValue = integer<std::uint32_t>(*v, in.at("storedValue"));
+  if (const Json* v = in.get("storedValue"))
+    map.m_storedValue = integer<std::uint32_t>(*v, in.at("storedValue"));
   if (const Json* v = in.get("entries")) {
     const std::string p = in.at("entries");
     for (std::size_t i = 0; i < array(*v, p).size(); ++i) {
@@ -923,13 +954,15 @@ Json writeMap(const ORV::AnimationDependenciesMap& map, const AnimJsonNames& nam
     for (const auto& ref : entry.m_patchBanks) refs.push_back(&ref);
     for (const ORV::AnimPathRef* ref : refs) {
       auto it = map.m_directories.find(ref->m_directory);
-      if (it != map.m_directories.end() && NameId::fromWideString(it->second) == ref->m_directory) brought[it->first] = it->second;
+      if (it != map.m_directories.end() && NameId::fromWideString(it->second) == ref->m_directory)
+        brought[it->first] = it->second;
     }
   }
   if (brought != map.m_directories) {
     Json directories = Json::array();
     for (const auto& [key, directory] : map.m_directories) {
-      if (brought.count(key) == 0) directories.push_back({{"key", out(key, names)}, {"text", narrow(directory)}});
+      if (brought.count(key) == 0)
+        directories.push_back({{"key", out(key, names)}, {"text", narrow(directory)}});
     }
     d["directories"] = directories;
   }
@@ -975,7 +1008,8 @@ Json writeRedirect(const ORV::PbkRedirect& redirect, const AnimJsonNames& names)
 bool cookAnimSkeleton(const Json& description, std::vector<std::uint8_t>& bytes, std::string& error,
                       const AnimJsonNames& names) {
   ORV::AnimSkeleton skeleton;
-  return guarded(error, [&] { readSkeleton(description, skeleton, names); }) && writeChecked(skeleton, bytes, error);
+  return guarded(error, [&] { readSkeleton(description, skeleton, names); }) &&
+         writeChecked(skeleton, bytes, error);
 }
 
 bool dumpAnimSkeleton(const std::vector<std::uint8_t>& bytes, Json& json, std::string& error,
@@ -992,7 +1026,8 @@ bool cookAnimTrack(const Json& description, std::vector<std::uint8_t>& bytes, st
   return guarded(error, [&] { readTrack(description, track, names); }) && writeChecked(track, bytes, error);
 }
 
-bool dumpAnimTrack(const std::vector<std::uint8_t>& bytes, Json& json, std::string& error, const AnimJsonNames& names) {
+bool dumpAnimTrack(const std::vector<std::uint8_t>& bytes, Json& json, std::string& error,
+                   const AnimJsonNames& names) {
   ORV::AnimTrack track;
   if (!readObject(track, bytes, error)) return false;
   json = writeTrack(track, names);
@@ -1030,10 +1065,12 @@ bool dumpAnimDependenciesMap(const std::vector<std::uint8_t>& bytes, Json& json,
 bool cookPbkRedirect(const Json& description, std::vector<std::uint8_t>& bytes, std::string& error,
                      const AnimJsonNames& names) {
   ORV::PbkRedirect redirect;
-  return guarded(error, [&] { readRedirect(description, redirect, names); }) && writeChecked(redirect, bytes, error);
+  return guarded(error, [&] { readRedirect(description, redirect, names); }) &&
+         writeChecked(redirect, bytes, error);
 }
 
-bool dumpPbkRedirect(const std::vector<std::uint8_t>& bytes, Json& json, std::string& error, const AnimJsonNames& names) {
+bool dumpPbkRedirect(const std::vector<std::uint8_t>& bytes, Json& json, std::string& error,
+                     const AnimJsonNames& names) {
   ORV::PbkRedirect redirect;
   if (!readObject(redirect, bytes, error)) return false;
   json = writeRedirect(redirect, names);

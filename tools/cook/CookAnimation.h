@@ -24,7 +24,8 @@
 //              "polylineFrames": [{"frame": 0, "polylines": ["edge"]}],
 //              "events": [{"frame": 10, "markers": [{"kind": "gameplay", "name": "step",
 //                          "bone": -1, "offset": [0, 0]}]}],   kinds: fx (+"action"), animation,
-//                                                              gameplay, polyline (+"polyline"), partition (+"value")
+//                                                              gameplay, polyline (+"polyline"), partition
+//                                                              (+"value")
 //              "references": [["name", 0, 0]], "rootPositions": [[x, y]],
 //              "trackBox": [[minX, minY], [maxX, maxY]], "patchBounds": [[...], [...]],
 //              "storedValue": 0, "storedValues": []}

@@ -1,10 +1,9 @@
 // The formats the content tool cooks: one line each. A format is a root class
 // (the "NAME" of a description) and the extension of its data files; checks a
 // description must pass beyond the class's own fields follow.
-#include "cook/CookRegistry.h"
-
 #include "cook/CookAnimation.h"
 #include "cook/CookAtlas.h"
+#include "cook/CookRegistry.h"
 
 namespace TavrinCook {
 
@@ -20,16 +19,19 @@ void registerCookFormats(CookRegistry& registry) {
   const AnimJsonNames names{[&registry](ORV::NameId id) { return registry.nameText(id); },
                             [&registry](const std::string& text) { registry.rememberName(text); }};
   for (const AnimCookFormat& format : animCookFormats()) {
-    registry.addFormat({format.className, format.extension,
-                        [cook = format.cook, names](const Json& description, std::vector<std::uint8_t>& out,
-                                                    std::string& error) { return cook(description, out, error, names); },
-                        [dump = format.dump, names](const std::vector<std::uint8_t>& bytes, Json& out,
-                                                    std::string& error) { return dump(bytes, out, error, names); }});
+    registry.addFormat(
+        {format.className, format.extension,
+         [cook = format.cook, names](const Json& description, std::vector<std::uint8_t>& out,
+                                     std::string& error) { return cook(description, out, error, names); },
+         [dump = format.dump, names](const std::vector<std::uint8_t>& bytes, Json& out, std::string& error) {
+           return dump(bytes, out, error, names);
+         }});
   }
 
   registry.requireField("Actor", "LUA", "the actor's template (the engine drops an actor without one)");
-  registry.requireFieldWith("Actor", "UPDATETYPE", "UPDATELAYER",
-                            "an actor's own UPDATETYPE stands only with UPDATELAYER 1 (else its template's does)");
+  registry.requireFieldWith(
+      "Actor", "UPDATETYPE", "UPDATELAYER",
+      "an actor's own UPDATETYPE stands only with UPDATELAYER 1 (else its template's does)");
 }
 
 }  // namespace TavrinCook

@@ -37,7 +37,8 @@ int checkNames(int count, char** paths) {
     std::string name = path.substr(path.find_last_of('/') + 1);
     for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
     auto [it, fresh] = seen.emplace(name, path);
-    if (!fresh) return refuse(path + ": same file name as " + it->second + " (data files are found by name alone)");
+    if (!fresh)
+      return refuse(path + ": same file name as " + it->second + " (data files are found by name alone)");
   }
   return 0;
 }

@@ -41,7 +41,8 @@ void CookRegistry::addClassMap(const std::string& role, const ORV::ClassFactoryM
 
 void CookRegistry::addFormat(Format format) { m_formats.push_back(std::move(format)); }
 
-void CookRegistry::requireField(const std::string& className, const std::string& field, const std::string& reason) {
+void CookRegistry::requireField(const std::string& className, const std::string& field,
+                                const std::string& reason) {
   // by name: the class may be registered after this line runs
   m_requirements.push_back({ORV::NameId::fromCString(className.c_str()), {field, "", reason}});
   m_names[m_requirements.back().classId.value()] = className;
@@ -72,7 +73,8 @@ const CookRegistry::Format* CookRegistry::findFormatByFileName(const std::string
   const std::size_t dot = name.rfind('.');
   if (dot == std::string::npos) return nullptr;
   std::string extension = name.substr(dot);
-  std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
   for (const Format& format : m_formats) {
     if (format.extension == extension) return &format;
   }

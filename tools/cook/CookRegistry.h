@@ -32,7 +32,8 @@ class CookRegistry final : public JsonNames {
  public:
   /// A kind of cooked file.
   struct Format {
-    using CookFn = std::function<bool(const Json& description, std::vector<std::uint8_t>& out, std::string& error)>;
+    using CookFn =
+        std::function<bool(const Json& description, std::vector<std::uint8_t>& out, std::string& error)>;
     using DumpFn = std::function<bool(const std::vector<std::uint8_t>& bytes, Json& out, std::string& error)>;
     Format(std::string classNameText, std::string extensionText, CookFn cookFn = {}, DumpFn dumpFn = {})
         : className(std::move(classNameText)),

@@ -246,7 +246,8 @@ void Actor::buildComponentLists() {
       if (m_draw2DComponents.size() >= m_components.size()) {
         onDataError(wideText("Bad .act file? m_draw2DComponents.size() >= m_components.size()"));
       }
-      if (std::find(m_draw2DComponents.begin(), m_draw2DComponents.end(), component) != m_draw2DComponents.end()) {
+      if (std::find(m_draw2DComponents.begin(), m_draw2DComponents.end(), component) !=
+          m_draw2DComponents.end()) {
         onDataError(wideText("Bad .act file? m_draw2DComponents.find(actorComponent) >= 0"));
       }
       if (!m_dataError) m_draw2DComponents.push_back(component);
@@ -280,7 +281,8 @@ void Actor::onLoaded(LoadMode mode) {
   m_loadedOnce = true;
   resolveTemplateAndOrderComponents();
   if (m_template != nullptr) {
-    if (m_initialScale.x == FLT_MAX && m_initialScale.y == FLT_MAX) m_initialScale = m_templateInfo.defaultScale;
+    if (m_initialScale.x == FLT_MAX && m_initialScale.y == FLT_MAX)
+      m_initialScale = m_templateInfo.defaultScale;
     if (m_initialAngle == FLT_MAX) m_initialAngle = m_templateInfo.defaultAngle;
     if (m_sceneUpdateType == 0) setUpdateType(static_cast<UpdateType>(m_templateInfo.updateType), false);
   }
@@ -291,7 +293,8 @@ void Actor::onLoaded(LoadMode mode) {
     ResourceGroup* group = getResourceGroup();
     if (group != nullptr) {
       if (mode == LoadMode::HotReload && resources->hasMembers(group)) resources->clearGroup(group);
-      if (m_templateInfo.resourceGroup != nullptr) resources->addChildGroup(group, m_templateInfo.resourceGroup);
+      if (m_templateInfo.resourceGroup != nullptr)
+        resources->addChildGroup(group, m_templateInfo.resourceGroup);
     }
   }
   applyInitialTransform();
@@ -367,7 +370,8 @@ std::uint32_t Actor::addResource(std::uint32_t type, const FilePath& path) {
 
 void Actor::removeResource(std::uint32_t resourceHandle) {
   IActorResources* resources = actorServices().resources;
-  if (resources != nullptr && m_resourceGroup != nullptr) resources->removeResource(m_resourceGroup, resourceHandle);
+  if (resources != nullptr && m_resourceGroup != nullptr)
+    resources->removeResource(m_resourceGroup, resourceHandle);
 }
 
 void Actor::releaseResources() {
@@ -517,7 +521,8 @@ std::uint32_t Actor::registerInUpdateList(EngineArray<Pickable*>* lists, bool vi
   const WorldManager* worlds = WorldManager::instance();
   const bool in2DPass = worlds != nullptr && worlds->isIn2DPass();
   if (in2DPass != m_hasDraw2DComponents) return m_updateGroup;
-  if (m_attachedList.getParent().value() != 0 && !visible && !(m_bindData != nullptr && m_bindData->m_released)) {
+  if (m_attachedList.getParent().value() != 0 && !visible &&
+      !(m_bindData != nullptr && m_bindData->m_released)) {
     // the parent updates us
     return m_updateGroup;
   }
@@ -553,7 +558,8 @@ float Actor::getLocalInitialDepth() const {
 }
 
 Vector2 Actor::getLocalInitialScale() const {
-  if (m_template != nullptr && !(m_templateInfo.forcedScale.x == 0.0f && m_templateInfo.forcedScale.y == 0.0f)) {
+  if (m_template != nullptr &&
+      !(m_templateInfo.forcedScale.x == 0.0f && m_templateInfo.forcedScale.y == 0.0f)) {
     return m_templateInfo.forcedScale;
   }
   return m_initialScale;
@@ -649,7 +655,8 @@ void Actor::onCheckpointLoaded() {
   for (ActorComponent* component : m_components) component->onCheckpointLoaded();
 }
 
-void Actor::collectHandle(EngineArray<std::uint32_t>& actorHandles, EngineArray<std::uint32_t>& zodudHandles) {
+void Actor::collectHandle(EngineArray<std::uint32_t>& actorHandles,
+                          EngineArray<std::uint32_t>& zodudHandles) {
   if (m_destroyRequested == 0) actorHandles.push(getHandle().value());
 }
 
@@ -699,7 +706,8 @@ void Actor::onEvent(Event* event) {
     setAngle(teleport->m_angleRad);
     m_attachedList.detachFromParent();
     if (teleport->m_reset != 0) onTeleport();
-  } else if (auto* trigger = dynamic_cast<EventTrigger*>(event); trigger != nullptr && trigger->isActivated()) {
+  } else if (auto* trigger = dynamic_cast<EventTrigger*>(event);
+             trigger != nullptr && trigger->isActivated()) {
     setUpdateType(UpdateType::Always, false);
   } else if (auto* pauseEvent = dynamic_cast<EventPause*>(event)) {
     if (pauseEvent->m_pause != 0) {
@@ -806,7 +814,8 @@ void Actor::restoreCheckpointState() {
   IActorRegistry* registry = actorServices().registry;
   ActorCheckpointRecord* record = registry != nullptr ? registry->findRecord(*this) : nullptr;
   if (record == nullptr || record->checkpointState == nullptr) return;
-  if (!readStateWhole(*record->checkpointState, SerializeFlags::kCheckpointLoad, "checkpoint restore")) return;
+  if (!readStateWhole(*record->checkpointState, SerializeFlags::kCheckpointLoad, "checkpoint restore"))
+    return;
   onCheckpointLoaded();
 }
 

@@ -93,11 +93,11 @@ class Actor : public Pickable {
   std::string describeForLog() const override;
 
  public:
-
   // ---- operations of the actor -------------------------------------------
   virtual void collectForLoading(std::vector<Actor*>& actors, std::vector<Pickable*>& zodudes) {}
   virtual void onCheckpointLoaded();
-  virtual void collectHandle(EngineArray<std::uint32_t>& actorHandles, EngineArray<std::uint32_t>& zodudHandles);
+  virtual void collectHandle(EngineArray<std::uint32_t>& actorHandles,
+                             EngineArray<std::uint32_t>& zodudHandles);
   virtual void destroyIfSpawned();
   virtual void onTeleport();
   virtual void pauseComponentsOfClass(ClassId id);

@@ -44,7 +44,8 @@ Actor* liveChild(std::uint32_t handle) {
 
 }  // namespace
 
-Vector3 transformBindOffset(float angle, const Vector3& offset, const Vector3& origin, Vector2 scale, bool flip) {
+Vector3 transformBindOffset(float angle, const Vector3& offset, const Vector3& origin, Vector2 scale,
+                            bool flip) {
   Vector2 p = offset.xy();
   if (flip) p.x = -p.x;
   p = Vector2(p.x * scale.x, p.y * scale.y).rotated(angle);
@@ -167,7 +168,8 @@ void ActorBoundChildren::update(float dt) {
   BoundingBox2 box = m_owner->getLocalBox().translated(m_owner->getPos().xy());
   for (std::uint32_t i = 0; i < m_children.size(); ++i) {
     Actor* child = liveChild(m_children[i]);
-    VESK_ASSERT_TEXT(child != nullptr && child->getBindData() != nullptr, "dead child among the bound children");
+    VESK_ASSERT_TEXT(child != nullptr && child->getBindData() != nullptr,
+                     "dead child among the bound children");
     ActorBindData& bind = *child->getBindData();
     if (bind.m_released != 0) continue;
     if (bind.m_copyScale != 0) child->setScale(m_owner->getScale());
@@ -184,7 +186,8 @@ void ActorBoundChildren::unbindAll() {
   const EngineArray<std::uint32_t> children = m_children;
   for (std::uint32_t handle : children) {
     Actor* child = liveChild(handle);
-    if (child != nullptr && child->getBindData() != nullptr && m_children.contains(handle)) removeChild(*child);
+    if (child != nullptr && child->getBindData() != nullptr && m_children.contains(handle))
+      removeChild(*child);
   }
   m_children.clear();
 }
@@ -206,8 +209,9 @@ void ActorBoundChildren::refreshCheckpointRegistration() {
   }
 }
 
-bool ActorBoundChildren::computeChildTransform(float angleOffset, const ActorBindData& bind, const Vector3& offset,
-                                               Vector3& outPos, float& outAngle) const {
+bool ActorBoundChildren::computeChildTransform(float angleOffset, const ActorBindData& bind,
+                                               const Vector3& offset, Vector3& outPos,
+                                               float& outAngle) const {
   const bool flip = bind.m_copyFlip != 0 && m_owner->isFlipped();
   if (bind.m_type == BindType::Parent) {
     outAngle = m_owner->getAngle() + angleOffset;
@@ -244,8 +248,9 @@ bool ActorBoundChildren::getParentFrame(const ActorBindData& bind, ParentFrame& 
   return true;
 }
 
-bool ActorBoundChildren::computeOffsetsFromWorld(float angle, const ActorBindData& bind, const Vector3& worldPos,
-                                                 Vector3& outOffset, float& outAngleOffset) const {
+bool ActorBoundChildren::computeOffsetsFromWorld(float angle, const ActorBindData& bind,
+                                                 const Vector3& worldPos, Vector3& outOffset,
+                                                 float& outAngleOffset) const {
   ParentFrame frame;
   if (!getParentFrame(bind, frame)) return false;
   outAngleOffset = angle - frame.angle;
@@ -295,9 +300,9 @@ Vector3 Actor::getBoundOrInitialPosition() const {
     Actor* parent = liveParentOf(m_bindData.get());
     Vector3 pos;
     float angle = 0.0f;
-    if (parent != nullptr && parent->m_boundChildren.computeChildTransform(
-                                 m_bindData->m_initialAngleOffset, *m_bindData, m_bindData->m_initialOffset, pos,
-                                 angle)) {
+    if (parent != nullptr &&
+        parent->m_boundChildren.computeChildTransform(m_bindData->m_initialAngleOffset, *m_bindData,
+                                                      m_bindData->m_initialOffset, pos, angle)) {
       return pos;
     }
     return getWorldInitialPos();
@@ -382,7 +387,8 @@ ParentFrame Actor::getParentFrame() const {
   ParentFrame frame;
   if (m_bindData != nullptr) {
     Actor* parent = liveParentOf(m_bindData.get());
-    if (parent == nullptr || !parent->m_boundChildren.getParentFrame(*m_bindData, frame)) return ParentFrame();
+    if (parent == nullptr || !parent->m_boundChildren.getParentFrame(*m_bindData, frame))
+      return ParentFrame();
     return frame;
   }
   if (const Actor* owner = getSceneOwner()) {

@@ -72,11 +72,11 @@ class ActorBoundChildren final {
   void refreshCheckpointRegistration();
 
   /// The child's world position and angle for offsets (angleOffset, offset); false when not computable.
-  bool computeChildTransform(float angleOffset, const ActorBindData& bind, const Vector3& offset, Vector3& outPos,
-                             float& outAngle) const;
+  bool computeChildTransform(float angleOffset, const ActorBindData& bind, const Vector3& offset,
+                             Vector3& outPos, float& outAngle) const;
   /// Offsets of a world position and angle; false when not computable.
-  bool computeOffsetsFromWorld(float angle, const ActorBindData& bind, const Vector3& worldPos, Vector3& outOffset,
-                               float& outAngleOffset) const;
+  bool computeOffsetsFromWorld(float angle, const ActorBindData& bind, const Vector3& worldPos,
+                               Vector3& outOffset, float& outAngleOffset) const;
   bool getParentFrame(const ActorBindData& bind, ParentFrame& out) const;
 
   /// Applies the bind of child (current offsets) to its transform.
@@ -91,7 +91,8 @@ class ActorBoundChildren final {
 };
 
 /// p = offset, x negated under flip, scaled, turned by angle, moved by origin; z = origin z + offset z.
-Vector3 transformBindOffset(float angle, const Vector3& offset, const Vector3& origin, Vector2 scale, bool flip);
+Vector3 transformBindOffset(float angle, const Vector3& offset, const Vector3& origin, Vector2 scale,
+                            bool flip);
 /// Angle from u to v, sign after the binding convention.
 float signedAngleBetween(Vector2 u, Vector2 v);
 

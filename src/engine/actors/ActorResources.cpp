@@ -41,7 +41,9 @@ void ActorResources::clearGroup(ResourceGroup* group) {
   group->clear();
 }
 
-bool ActorResources::hasMembers(ResourceGroup* group) { return group != nullptr && !group->getChildren().empty(); }
+bool ActorResources::hasMembers(ResourceGroup* group) {
+  return group != nullptr && !group->getChildren().empty();
+}
 
 void ActorResources::addChildGroup(ResourceGroup* group, ResourceGroup* child) {
   if (group == nullptr || child == nullptr || child == group) return;

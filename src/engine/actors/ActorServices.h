@@ -10,10 +10,9 @@
 // activation and resource request.
 
 #include <cstdint>
-
-#include "engine/core/BoundingBox2.h"
 #include <vector>
 
+#include "engine/core/BoundingBox2.h"
 #include "engine/core/NameId.h"
 #include "engine/core/Vector2.h"
 

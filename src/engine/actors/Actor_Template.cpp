@@ -39,7 +39,8 @@ void Actor_Template::serializeFields(CSerializerObject& serializer, std::uint32_
   if ((flags & SerializeFlags::kDataOrSnapshot) != 0) {
     const TemplateDatabase* database = TemplateDatabase::instance();
     const ClassFactoryMap* factory =
-        database != nullptr ? &const_cast<TemplateDatabase*>(database)->getComponentTemplateFactory() : nullptr;
+        database != nullptr ? &const_cast<TemplateDatabase*>(database)->getComponentTemplateFactory()
+                            : nullptr;
     serializePolymorphicList(serializer, "COMPONENTS", m_componentTemplates, factory, flags);
   }
 }

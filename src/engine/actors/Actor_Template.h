@@ -74,7 +74,9 @@ class ActorTemplateSource final : public IActorTemplateSource {
   /// The cached actor template of path (finished), loaded and recorded when
   /// missing; null when none loads or the cached template is no actor template.
   Actor_Template* resolveActorTemplate(const FilePath& path) override;
-  ActorTemplateInfo describe(const Actor_Template& actorTemplate) override { return actorTemplate.describe(); }
+  ActorTemplateInfo describe(const Actor_Template& actorTemplate) override {
+    return actorTemplate.describe();
+  }
   void addClient(NameId pathId, const void* client) override;
   void removeClient(NameId pathId, const void* client) override;
 };

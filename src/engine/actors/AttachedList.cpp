@@ -114,7 +114,8 @@ std::uint32_t AttachedList::registerAttachedInUpdateLists(EngineArray<Pickable*>
   const std::vector<ObjectHandle> children = m_children;
   for (ObjectHandle child : children) {
     Pickable* pickable = resolveHandleAs<Pickable>(child);
-    if (pickable == nullptr || !pickable->isActive() || !pickable->isResourcesReady() || !pickable->isRunning()) {
+    if (pickable == nullptr || !pickable->isActive() || !pickable->isResourcesReady() ||
+        !pickable->isRunning()) {
       continue;
     }
     if (Actor* actor = Actor::fromHandle(child)) {

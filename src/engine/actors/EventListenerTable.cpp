@@ -77,8 +77,9 @@ void EventListenerTable::dispatch(Event* event) const {
   }
   for (const PendingEntry& entry : pending) {
     for (IEventListener* listener : entry.listeners) {
-      const auto current = std::find_if(m_entries.begin(), m_entries.end(),
-                                        [&entry](const EventListenerEntry& e) { return e.classId == entry.classId; });
+      const auto current =
+          std::find_if(m_entries.begin(), m_entries.end(),
+                       [&entry](const EventListenerEntry& e) { return e.classId == entry.classId; });
       if (current == m_entries.end()) break;
       const auto& listeners = current->listeners;
       if (std::find(listeners.begin(), listeners.end(), listener) == listeners.end()) continue;

@@ -151,7 +151,8 @@ void GraphicComponent::updateAlphaFade(float dt) {
     }
     return;
   }
-  m_alpha = m_fadeStartAlpha + (1.0f - m_fadeRemaining / m_fadeDuration) * (m_fadeTargetAlpha - m_fadeStartAlpha);
+  m_alpha =
+      m_fadeStartAlpha + (1.0f - m_fadeRemaining / m_fadeDuration) * (m_fadeTargetAlpha - m_fadeStartAlpha);
 }
 
 BoundingBox2 GraphicComponent::computeLocalBoundingBox() {
@@ -163,8 +164,9 @@ BoundingBox2 GraphicComponent::computeLocalBoundingBox() {
     return m_actor->getWorldBox();
   }
   const Vector2 scale = m_actor->getScale();
-  BoundingBox2 box(Vector2(graphicTemplate->m_visualBox.min.x * scale.x, graphicTemplate->m_visualBox.min.y * scale.y),
-                   Vector2(graphicTemplate->m_visualBox.max.x * scale.x, graphicTemplate->m_visualBox.max.y * scale.y));
+  BoundingBox2 box(
+      Vector2(graphicTemplate->m_visualBox.min.x * scale.x, graphicTemplate->m_visualBox.min.y * scale.y),
+      Vector2(graphicTemplate->m_visualBox.max.x * scale.x, graphicTemplate->m_visualBox.max.y * scale.y));
   if (box.min.x > box.max.x) std::swap(box.min.x, box.max.x);
   if (box.min.y > box.max.y) std::swap(box.min.y, box.max.y);
   rotateBoundingBox2(box, m_actor->getAngle());
@@ -191,7 +193,8 @@ void GraphicComponent::createShadowBuffers() {
   if (adapter == nullptr || m_shadow == nullptr) return;
   DynamicMesh& mesh = m_shadow->mesh;
   for (GFXVertexBuffer*& buffer : mesh.vertexBuffers) {
-    buffer = adapter->createVertexBuffer(kShadowVertexCount, VertexFormat::kColorUV, sizeof(ShadowVertex), 1, 6);
+    buffer =
+        adapter->createVertexBuffer(kShadowVertexCount, VertexFormat::kColorUV, sizeof(ShadowVertex), 1, 6);
   }
   if (mesh.elements.empty()) mesh.addDefaultElement();
   MeshElement& element = mesh.elements.front();
@@ -200,9 +203,10 @@ void GraphicComponent::createShadowBuffers() {
   adapter->lockIndexBuffer(element.indexBuffer, indices);
   if (indices != nullptr) {
     for (std::uint16_t k = 0; k < 4; ++k) {
-      const std::uint16_t quad[6] = {static_cast<std::uint16_t>(2 * k), static_cast<std::uint16_t>(2 * k + 1),
-                                     static_cast<std::uint16_t>(2 * k + 3), static_cast<std::uint16_t>(2 * k),
-                                     static_cast<std::uint16_t>(2 * k + 3), static_cast<std::uint16_t>(2 * k + 2)};
+      const std::uint16_t quad[6] = {
+          static_cast<std::uint16_t>(2 * k),     static_cast<std::uint16_t>(2 * k + 1),
+          static_cast<std::uint16_t>(2 * k + 3), static_cast<std::uint16_t>(2 * k),
+          static_cast<std::uint16_t>(2 * k + 3), static_cast<std::uint16_t>(2 * k + 2)};
       std::copy(quad, quad + 6, indices + 6 * k);
     }
   }
@@ -223,7 +227,8 @@ void GraphicComponent::requestShadowTexture() {
   m_shadow->ownsTextureResource = m_shadow->textureResource != 0;
   // The element draws from the texture resource itself, found by its path.
   if (ResourceManager* resources = ResourceManager::instance()) {
-    resources->findResource(m_shadow->texture, graphicTemplate->m_shadowTexture.getNameId(), ResourceType::kTexture);
+    resources->findResource(m_shadow->texture, graphicTemplate->m_shadowTexture.getNameId(),
+                            ResourceType::kTexture);
   }
   if (!m_shadow->mesh.elements.empty()) m_shadow->mesh.elements.front().material.texture = m_shadow->texture;
 }
@@ -252,7 +257,8 @@ void GraphicComponent::releaseShadow() {
 
 void GraphicComponent::updateShadow(float angleRad) {
   const GraphicComponent_Template* graphicTemplate = getGraphicTemplate();
-  if (m_shadow == nullptr || m_actor == nullptr || graphicTemplate == nullptr || graphicTemplate->m_shadowEnabled == 0) {
+  if (m_shadow == nullptr || m_actor == nullptr || graphicTemplate == nullptr ||
+      graphicTemplate->m_shadowEnabled == 0) {
     return;
   }
   GraphicShadow& shadow = *m_shadow;
@@ -270,7 +276,8 @@ void GraphicComponent::updateShadow(float angleRad) {
   const Vector2 end = origin - Vector2(0.0f, graphicTemplate->m_shadowRayLength);
 
   ShadowRayHit hits[15];
-  const std::uint32_t hitCount = std::min<std::uint32_t>(ground->rayCast(actorPos.z, origin, end, 2, hits, 15), 15);
+  const std::uint32_t hitCount =
+      std::min<std::uint32_t>(ground->rayCast(actorPos.z, origin, end, 2, hits, 15), 15);
   if (hitCount == 0) return;
 
   const ObjectHandle self = m_actor->getHandle();
@@ -283,7 +290,8 @@ void GraphicComponent::updateShadow(float angleRad) {
     if (!ground->resolveEdge(hit.object, hit.edge, edge)) continue;
     if (edge.ownerActor == self || edge.noShadow) continue;
     ShadowEdge second;
-    if (hit.secondEdge >= 0 && ground->resolveEdge(hit.object, hit.secondEdge, second) && second.noShadow) continue;
+    if (hit.secondEdge >= 0 && ground->resolveEdge(hit.object, hit.secondEdge, second) && second.noShadow)
+      continue;
     if (nearest == nullptr || hit.t < nearest->t) {
       nearest = &hit;
       nearestEdge = edge;
@@ -316,16 +324,17 @@ void GraphicComponent::updateShadow(float angleRad) {
     ObjectHandle previousPolyline;
     std::int32_t previousIndex = -1;
     ShadowEdge previous;
-    const bool hasPrevious = ground->adjacentEdge(nearest->object, nearest->edge, false, previousPolyline,
-                                                  previousIndex) &&
-                             ground->resolveEdge(previousPolyline, previousIndex, previous);
+    const bool hasPrevious =
+        ground->adjacentEdge(nearest->object, nearest->edge, false, previousPolyline, previousIndex) &&
+        ground->resolveEdge(previousPolyline, previousIndex, previous);
     if (!hasPrevious) {
       left = edgeStart - d * 0.2f;
     } else if (leftDistance - nearestEdge.length > 0.3f) {
       if (bends(previous)) {
         left = edgeStart;
         shadow.firstPoint = 0;
-        shadow.points[0] = Vector3(edgeStart - previous.direction * (w - (h - edgeStart).length()), actorPos.z);
+        shadow.points[0] =
+            Vector3(edgeStart - previous.direction * (w - (h - edgeStart).length()), actorPos.z);
       } else {
         left = edgeStart - d * 0.2f;
       }
@@ -336,8 +345,9 @@ void GraphicComponent::updateShadow(float angleRad) {
     ObjectHandle nextPolyline;
     std::int32_t nextIndex = -1;
     ShadowEdge next;
-    const bool hasNext = ground->adjacentEdge(nearest->object, nearest->edge, true, nextPolyline, nextIndex) &&
-                         ground->resolveEdge(nextPolyline, nextIndex, next);
+    const bool hasNext =
+        ground->adjacentEdge(nearest->object, nearest->edge, true, nextPolyline, nextIndex) &&
+        ground->resolveEdge(nextPolyline, nextIndex, next);
     if (!hasNext) {
       right = edgeEnd + d * 0.2f;
     } else if (rightDistance - nearestEdge.length > 0.3f) {

@@ -47,7 +47,8 @@ void PhysComponent::onEvent(Event* event) {
     fillPhysicsData(*query);
   } else if (auto* force = dynamic_cast<EventAddForce*>(event)) {
     const PhysComponent_Template* physTemplate = getPhysTemplate();
-    const float multiplier = force->m_scaled == 1 && physTemplate != nullptr ? physTemplate->m_forceMultiplier : 1.0f;
+    const float multiplier =
+        force->m_scaled == 1 && physTemplate != nullptr ? physTemplate->m_forceMultiplier : 1.0f;
     m_force += force->m_force * multiplier;
   } else if (auto* activate = dynamic_cast<EventSequenceActorActivate*>(event)) {
     setPhysState(static_cast<std::uint32_t>(activate->m_activate));

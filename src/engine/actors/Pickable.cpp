@@ -6,12 +6,12 @@
 #include "engine/actors/Actor.h"
 #include "engine/actors/ActorServices.h"
 #include "engine/core/CSerializerObject.h"
+#include "engine/core/CSerializerObjectBinary.h"
 #include "engine/core/IdServer.h"
 #include "engine/core/MemoryArchive.h"
-#include "engine/core/CSerializerObjectBinary.h"
+#include "engine/core/SerializeContainers.h"
 #include "engine/core/WideString.h"
 #include "engine/events/ActorControlEvents.h"
-#include "engine/core/SerializeContainers.h"
 #include "framework/Assert.h"
 #include "platform/Log.h"
 
@@ -76,8 +76,8 @@ void Pickable::serializeFields(CSerializerObject& serializer, std::uint32_t flag
   const bool sideEffects = serializer.runsLoadSteps();
 
   if ((flags & SerializeFlags::kLiveEdit) != 0 && sideEffects) {
-    LiveEditRecord record{getHandle().value(), m_initialPos, m_initialDepth, m_initialAngle, m_initialScale,
-                          m_pos, m_angle, m_scale};
+    LiveEditRecord record{getHandle().value(), m_initialPos, m_initialDepth, m_initialAngle,
+                          m_initialScale,      m_pos,        m_angle,        m_scale};
     EngineArray<LiveEditRecord>& table = liveEditTable();
     bool replaced = false;
     for (LiveEditRecord& existing : table) {
@@ -126,7 +126,8 @@ void Pickable::serializeFields(CSerializerObject& serializer, std::uint32_t flag
   if ((flags & SerializeFlags::kLiveEditApply) != 0 && sideEffects) applyLiveEdit();
   if ((flags & SerializeFlags::kData) != 0 && sideEffects) {
     static const char kLianaName[] = "liana_physical_black";
-    if (m_name.length() >= 13 && std::strncmp(m_name.cStr(), kLianaName, 13) == 0) m_reducedOffscreenUpdate = 0;
+    if (m_name.length() >= 13 && std::strncmp(m_name.cStr(), kLianaName, 13) == 0)
+      m_reducedOffscreenUpdate = 0;
   }
 }
 
@@ -256,7 +257,8 @@ WideString Pickable::reportReadFailure(const char* what, const IRTTIObject& obje
   return text;
 }
 
-void Pickable::restoreAfterReload(bool hadResources, bool wasActive, bool wasRunning, std::uint32_t updateAllowed) {
+void Pickable::restoreAfterReload(bool hadResources, bool wasActive, bool wasRunning,
+                                  std::uint32_t updateAllowed) {
   onLoaded(LoadMode::First);
   if (hadResources) requestResources();
   checkResourcesReady();
@@ -538,7 +540,8 @@ void Pickable::flushDirtyBoundingBoxes() {
 
 void Pickable::registerInWorldCells() {
   IPickableHost* host = actorServices().host;
-  if (host != nullptr && m_sceneHandle.value() != 0 && host->isInActiveWorld(*this)) host->registerInWorldCells(*this);
+  if (host != nullptr && m_sceneHandle.value() != 0 && host->isInActiveWorld(*this))
+    host->registerInWorldCells(*this);
 }
 
 void Pickable::unregisterFromWorldCells() {

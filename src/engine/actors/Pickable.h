@@ -75,7 +75,8 @@ class Pickable : public BaseObject {
   virtual void setMarked(bool marked) { m_marked = marked; }
   /// Rewinds archive and reads the object again with flags 0x40.
   virtual void reloadFromArchive(MemoryArchive& archive);
-  virtual void restoreAfterReload(bool hadResources, bool wasActive, bool wasRunning, std::uint32_t updateAllowed);
+  virtual void restoreAfterReload(bool hadResources, bool wasActive, bool wasRunning,
+                                  std::uint32_t updateAllowed);
   virtual void requestDestroy() {}
   /// A copy made by serialization; null for a bare pickable.
   virtual Pickable* clone(BaseObject* scene, bool callOnLoaded) { return nullptr; }

@@ -18,7 +18,6 @@ class TemplateActorComponent : public TemplateObjBase {
   ORV_DECLARE_CLASS(TemplateActorComponent, TemplateObjBase)
 
  public:
-
   TemplateActorComponent() = default;
   ~TemplateActorComponent() override = default;
 

@@ -86,7 +86,8 @@ void AnimLightComponent_Template::serializeFields(CSerializerObject& s, std::uin
       },
       8);
   s.serializeI32("alwaysPoseAllBones", m_alwaysPoseAllBones);
-  if (s.isReading() && (flags & SerializeFlags::kData) != 0 && s.runsLoadSteps()) m_set.onLoaded(getBasePath());
+  if (s.isReading() && (flags & SerializeFlags::kData) != 0 && s.runsLoadSteps())
+    m_set.onLoaded(getBasePath());
 }
 
 WideString AnimLightComponent_Template::getBasePath() const { return m_setPath.toWideString(); }
@@ -201,7 +202,8 @@ void AnimLightComponent::buildWhenReady() {
   m_hasPatchBounds = 0;
   for (std::int32_t i = 0; i < m_set.getEntryCount(); ++i) {
     const SubAnimEntry* entry = m_set.getEntry(i);
-    const AnimTrack* track = entry != nullptr && entry->m_subAnim != nullptr ? entry->m_subAnim->getTrack() : nullptr;
+    const AnimTrack* track =
+        entry != nullptr && entry->m_subAnim != nullptr ? entry->m_subAnim->getTrack() : nullptr;
     if (track == nullptr) continue;
     if ((track->m_flags & AnimTrack::kFlagCornerColors) != 0) m_vertexFormat = 7;
     if (isValidBox(track->m_patchBounds)) m_hasPatchBounds = 1;
@@ -263,8 +265,8 @@ void AnimLightComponent::onCheckpointLoaded() {
 
 void AnimLightComponent::onUnloadResources() {
   if (AnimManager* manager = AnimManager::instance()) {
-    manager->addPendingEntry(AnimManager::kPendingInstanceDeletion, m_actor != nullptr ? m_actor->getHandle().value() : 0u,
-                             nullptr);
+    manager->addPendingEntry(AnimManager::kPendingInstanceDeletion,
+                             m_actor != nullptr ? m_actor->getHandle().value() : 0u, nullptr);
   }
 }
 
@@ -284,7 +286,8 @@ void AnimLightComponent::onEvent(Event* event) {
     if (activate->m_activate == 0) return;
     for (std::int32_t i = 0; i < m_set.getEntryCount(); ++i) {
       SubAnimEntry* entry = m_set.getEntry(i);
-      if (entry == nullptr || entry->m_subAnim == nullptr || entry->m_subAnim->m_metronomeSynced == 0) continue;
+      if (entry == nullptr || entry->m_subAnim == nullptr || entry->m_subAnim->m_metronomeSynced == 0)
+        continue;
       entry->m_phaseOffset = metronomePhase(entry->m_subAnim->m_metronome, 0.0f, 1.0f) + m_phaseOffset;
     }
   }
@@ -437,8 +440,10 @@ Vector2 AnimLightComponent::getRotatedOffset() const {
   const GraphicComponent_Template* g = getGraphicTemplate();
   Vector2 offset = (g != nullptr ? g->m_visualOffset : Vector2()) + m_extraOffset;
   const AnimLightComponent_Template* t = getAnimTemplate();
-  if (t != nullptr && t->m_subtractPhysRadius != 0 && m_actor != nullptr) offset.y -= m_actor->getPhysRadius();
-  const float a = (m_actor != nullptr ? m_actor->getAngle() : 0.0f) + (g != nullptr ? g->m_visualAngle : 0.0f);
+  if (t != nullptr && t->m_subtractPhysRadius != 0 && m_actor != nullptr)
+    offset.y -= m_actor->getPhysRadius();
+  const float a =
+      (m_actor != nullptr ? m_actor->getAngle() : 0.0f) + (g != nullptr ? g->m_visualAngle : 0.0f);
   const float c = std::cos(a);
   const float s = std::sin(a);
   return {offset.x * c - offset.y * s, offset.x * s + offset.y * c};
@@ -475,11 +480,12 @@ void AnimLightComponent::preparePose() {
   pose.m_shortestAngle = t != nullptr && t->m_shortestAngle != 0 ? 1u : 0u;
   pose.m_externallyPosed = m_externallyPosed;
   const ColorRGBA& secondary = getSecondaryColor();
-  pose.m_color = ColorRGBA(m_colorFactor.r * secondary.r, m_colorFactor.g * secondary.g, m_colorFactor.b * secondary.b,
-                           m_colorFactor.a * secondary.a * getAlpha());
+  pose.m_color = ColorRGBA(m_colorFactor.r * secondary.r, m_colorFactor.g * secondary.g,
+                           m_colorFactor.b * secondary.b, m_colorFactor.a * secondary.a * getAlpha());
   pose.m_colorOffset = g != nullptr ? g->m_color : ColorRGBA(0.0f, 0.0f, 0.0f, 0.0f);
   pose.m_secondColor = getPrimaryColor();
-  pose.m_reduced = (m_visible == 0 && m_forceFullPose == 0 && (t == nullptr || t->m_alwaysPoseAllBones == 0)) ? 1u : 0u;
+  pose.m_reduced =
+      (m_visible == 0 && m_forceFullPose == 0 && (t == nullptr || t->m_alwaysPoseAllBones == 0)) ? 1u : 0u;
   pose.m_frame.reset();
   if (m_hasPatchBounds != 0) {
     BoundingBox2 bounds;
@@ -625,7 +631,8 @@ void AnimLightComponent::draw2D() {
   const int layer = std::clamp(m_screenLayer, 0, 15);
   const Vector3 pos = m_actor->getPos();
   const Vector2 scale = m_actor->getScale() * m_scaleFactor;
-  gfx->add2DPrimitive(layer, GFXPrimitiveKind::kAnimMesh, m_instance.get(), 1, pos.x, pos.y, scale.x, scale.y);
+  gfx->add2DPrimitive(layer, GFXPrimitiveKind::kAnimMesh, m_instance.get(), 1, pos.x, pos.y, scale.x,
+                      scale.y);
 }
 
 void AnimLightComponent::addLight(const AnimLightRecord& record) {
@@ -639,7 +646,8 @@ void AnimLightComponent::addLight(const AnimLightRecord& record) {
 BoundingBox2 AnimLightComponent::toWorldBox(const BoundingBox2& local) const {
   if (m_actor == nullptr) return local;
   const Vector2 scale = m_actor->getScale() * m_scaleFactor;
-  BoundingBox2 box = sortedBox({local.min.x * scale.x, local.min.y * scale.y}, {local.max.x * scale.x, local.max.y * scale.y});
+  BoundingBox2 box = sortedBox({local.min.x * scale.x, local.min.y * scale.y},
+                               {local.max.x * scale.x, local.max.y * scale.y});
   if (m_actor->isFlipped()) box = BoundingBox2({-box.max.x, box.min.y}, {-box.min.x, box.max.y});
   const GraphicComponent_Template* g = getGraphicTemplate();
   const float a = m_actor->getAngle() + (g != nullptr ? g->m_visualAngle : 0.0f);
@@ -737,7 +745,9 @@ const AnimBoneState* AnimLightComponent::substituteBone(std::int32_t index) cons
   return &bones[std::size_t(index)];
 }
 
-const AnimBoneState* AnimLightComponent::getBoneState(std::int32_t index) const { return substituteBone(index); }
+const AnimBoneState* AnimLightComponent::getBoneState(std::int32_t index) const {
+  return substituteBone(index);
+}
 
 const float* AnimLightComponent::getBoneWorldState(std::int32_t index) const {
   const AnimBoneState* state = substituteBone(index);
@@ -761,7 +771,8 @@ bool AnimLightComponent::getBonePosition3D(std::int32_t index, Vector3& out, boo
   return true;
 }
 
-const Vector2* AnimLightComponent::getPolylinePoints(NameId polyline, std::uint32_t* count, std::uint32_t* type) const {
+const Vector2* AnimLightComponent::getPolylinePoints(NameId polyline, std::uint32_t* count,
+                                                     std::uint32_t* type) const {
   if (count != nullptr) *count = 0;
   if (type != nullptr) *type = 0;
   const AnimPolyline* definition = findAnimPolyline(polyline);
@@ -784,7 +795,8 @@ const AnimPolyline* AnimLightComponent::findAnimPolyline(NameId polyline) const 
   return definition;
 }
 
-const Vector2* AnimLightComponent::findPolylinePoint(NameId point, NameId* polylineOut, std::uint32_t* indexOut) const {
+const Vector2* AnimLightComponent::findPolylinePoint(NameId point, NameId* polylineOut,
+                                                     std::uint32_t* indexOut) const {
   if (!isReady() || m_playing.empty()) return nullptr;
   for (NameId id : m_instance->getPose().m_current.m_polylineIds) {
     const AnimPolyline* definition = findAnimPolyline(id);
@@ -869,7 +881,8 @@ float AnimLightComponent::getSubAnimTime(std::uint32_t index) const {
   const SubAnimState& state = m_playing[index].m_state;
   const SubAnimEntry* entry = state.getSubAnim();
   if (entry == nullptr || entry->m_subAnim == nullptr) return 0.0f;
-  return state.m_reverse != 0 ? entry->m_subAnim->m_end - state.m_cursor : state.m_cursor - entry->m_subAnim->m_start;
+  return state.m_reverse != 0 ? entry->m_subAnim->m_end - state.m_cursor
+                              : state.m_cursor - entry->m_subAnim->m_start;
 }
 
 // ============================================================================
@@ -889,7 +902,8 @@ void AnimLightComponent::setSubAnimTime(std::uint32_t index, float seconds) {
   SubAnimState& state = m_playing[index].m_state;
   const SubAnimEntry* entry = state.getSubAnim();
   if (entry == nullptr || entry->m_subAnim == nullptr) return;
-  state.m_cursor = state.m_reverse != 0 ? entry->m_subAnim->m_end - seconds : entry->m_subAnim->m_start + seconds;
+  state.m_cursor =
+      state.m_reverse != 0 ? entry->m_subAnim->m_end - seconds : entry->m_subAnim->m_start + seconds;
 }
 
 void AnimLightComponent::setPatchVariant(NameId variant) {

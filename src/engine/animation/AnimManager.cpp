@@ -32,7 +32,9 @@ std::uint32_t capacityBytes(const std::vector<T>& values) {
 
 }  // namespace
 
-AnimManager::AnimManager() : m_vertexWriter(std::make_unique<VertexWriter>(5, 2048)) { installAnimResourceTypes(); }
+AnimManager::AnimManager() : m_vertexWriter(std::make_unique<VertexWriter>(5, 2048)) {
+  installAnimResourceTypes();
+}
 
 AnimManager::~AnimManager() {
   releaseDependencyGroup();
@@ -65,15 +67,15 @@ void AnimManager::addName(const WideString& text, NameId id) { m_names[id] = tex
 
 // ---- loaders ---------------------------------------------------------------------------------
 
-bool AnimManager::loadSkeleton(AnimSkeletonResource& resource, const FilePath& path, const WideString& platform,
-                               std::uint32_t extra) {
+bool AnimManager::loadSkeleton(AnimSkeletonResource& resource, const FilePath& path,
+                               const WideString& platform, std::uint32_t extra) {
   auto skeleton = std::make_unique<AnimSkeleton>();
   if (const Platform::DataError error = readCookedAnimData(*skeleton, path.toWideString(), platform, extra)) {
     Platform::logLine("ANIM", "no skeleton: %s", error.message().c_str());
     return false;
   }
-  resource.m_dataSize =
-      std::uint32_t(sizeof(AnimSkeleton)) + capacityBytes(skeleton->m_bones) + capacityBytes(skeleton->m_restPose);
+  resource.m_dataSize = std::uint32_t(sizeof(AnimSkeleton)) + capacityBytes(skeleton->m_bones) +
+                        capacityBytes(skeleton->m_restPose);
   resource.setSkeleton(std::move(skeleton));
   return true;
 }
@@ -85,10 +87,11 @@ bool AnimManager::loadPatchBank(AnimPatchBankResource& resource, const FilePath&
     return false;
   }
   std::uint32_t size = std::uint32_t(sizeof(AnimPatchBank)) + capacityBytes(bank->m_templates) +
-                       capacityBytes(bank->m_templateTable.keys) + capacityBytes(bank->m_templateTable.values);
+                       capacityBytes(bank->m_templateTable.keys) +
+                       capacityBytes(bank->m_templateTable.values);
   for (const auto& tpl : bank->m_templates) {
-    size += std::uint32_t(sizeof(AnimTemplate)) + capacityBytes(tpl->m_bones) + capacityBytes(tpl->m_restPose) +
-            capacityBytes(tpl->m_points) + capacityBytes(tpl->m_patches);
+    size += std::uint32_t(sizeof(AnimTemplate)) + capacityBytes(tpl->m_bones) +
+            capacityBytes(tpl->m_restPose) + capacityBytes(tpl->m_points) + capacityBytes(tpl->m_patches);
   }
   resource.m_dataSize = size;
   resource.setBank(std::move(bank));
@@ -98,7 +101,8 @@ bool AnimManager::loadPatchBank(AnimPatchBankResource& resource, const FilePath&
 bool AnimManager::loadTrack(AnimTrackResource& resource, const FilePath& path, ResourceHandle group,
                             std::uint32_t extra) {
   auto track = std::make_unique<AnimTrack>();
-  if (const Platform::DataError error = readCookedAnimData(*track, path.toWideString(), platformPC(), extra)) {
+  if (const Platform::DataError error =
+          readCookedAnimData(*track, path.toWideString(), platformPC(), extra)) {
     Platform::logLine("ANIM", "no animation track: %s", error.message().c_str());
     return false;
   }
@@ -132,7 +136,8 @@ bool AnimManager::loadTrack(AnimTrackResource& resource, const FilePath& path, R
     if (!track->m_skeletonName.isValid() || skeletonPath.isEmpty()) return false;
     ResourceManager* resources = ResourceManager::instance();
     VESK_ASSERT_TEXT(resources != nullptr, "resource manager");
-    track->m_skeletonResource = resources->getResource(ResourceType::kAnimSkeleton, FilePath::fromWideString(skeletonPath));
+    track->m_skeletonResource =
+        resources->getResource(ResourceType::kAnimSkeleton, FilePath::fromWideString(skeletonPath));
     track->m_resourcePath = &resource.getPath();
     if (group.isValid()) resources->addToGroupIfGroup(group, track->m_skeletonResource);
   }
@@ -142,8 +147,10 @@ bool AnimManager::loadTrack(AnimTrackResource& resource, const FilePath& path, R
                        capacityBytes(track->m_layerKeys) + capacityBytes(track->m_rootPositions) +
                        capacityBytes(track->m_templateFrames) + capacityBytes(track->m_polylineFrames) +
                        capacityBytes(track->m_eventFrames) + capacityBytes(track->m_references);
-  for (const AnimTrackTemplateFrame& frame : track->m_templateFrames) size += capacityBytes(frame.m_templates);
-  for (const AnimTrackPolylineFrame& frame : track->m_polylineFrames) size += capacityBytes(frame.m_polylines);
+  for (const AnimTrackTemplateFrame& frame : track->m_templateFrames)
+    size += capacityBytes(frame.m_templates);
+  for (const AnimTrackPolylineFrame& frame : track->m_polylineFrames)
+    size += capacityBytes(frame.m_polylines);
   for (const AnimTrackEventFrame& frame : track->m_eventFrames) size += capacityBytes(frame.m_events);
   resource.m_dataSize = size;
   resource.setTrack(std::move(track));
@@ -191,7 +198,8 @@ void AnimManager::endFrame() {
     if (!handle.isValid() || IdServer::instance() == nullptr) continue;
     Actor* actor = resolveHandleAs<Actor>(handle);
     if (actor == nullptr) continue;
-    if (auto* owner = dynamic_cast<IAnimInstanceOwner*>(actor->getAnimLightComponent())) owner->destroyAnimInstance();
+    if (auto* owner = dynamic_cast<IAnimInstanceOwner*>(actor->getAnimLightComponent()))
+      owner->destroyAnimInstance();
   }
   m_pending.clear();
 }

@@ -67,7 +67,8 @@ class AnimManager final : public TemplateSingleton<AnimManager> {
   /// Reads the track, merges its bank table into the resource's, and takes its
   /// skeleton resource (added to group when given). false when the file fails
   /// or the skeleton is unnamed.
-  bool loadTrack(AnimTrackResource& resource, const FilePath& path, ResourceHandle group, std::uint32_t extra);
+  bool loadTrack(AnimTrackResource& resource, const FilePath& path, ResourceHandle group,
+                 std::uint32_t extra);
 
   // ---- dependency maps -------------------------------------------------------------------
   /// The group that holds the dependency maps asked for without a group, made

@@ -2,15 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <cstdio>
 
 #include "engine/actors/Actor.h"
-#include "engine/core/IdServer.h"
 #include "engine/animation/AnimManager.h"
 #include "engine/animation/AnimPatchBank.h"
 #include "engine/animation/AnimPolylineBank.h"
 #include "engine/animation/AnimTrackRef.h"
+#include "engine/core/IdServer.h"
 #include "engine/core/MathHelpers.h"
 #include "engine/render/DynamicMesh.h"
 #include "engine/render/Texture.h"
@@ -56,8 +55,9 @@ bool AnimPose::checkParallelUpdate() const {
   if (manager == nullptr || !manager->findQueuedPose(this, key)) return true;
   const ObjectHandle handle(key);
   if (handle.isValid() && IdServer::instance() != nullptr && resolveHandleAs<Actor>(handle) != nullptr) {
-    std::fprintf(stderr, "%s\n",
-                 "Parallel actor is doing a setAnim AFTER updating anim component\nPlease verify component order");
+    std::fprintf(
+        stderr, "%s\n",
+        "Parallel actor is doing a setAnim AFTER updating anim component\nPlease verify component order");
     return true;
   }
   return false;
@@ -95,7 +95,8 @@ void AnimPose::collectTrackData() {
     const float frame = std::max(entry.m_frame, 0.0f);
     set.m_frame = track->findTemplateFrame(frame);
     if (set.m_frame != nullptr && !entry.m_mask.empty()) {
-      set.m_frame->filterByBoneMask(*entry.m_track, entry.m_mask, set.m_visibility, variantKeyOf(m_patchVariant));
+      set.m_frame->filterByBoneMask(*entry.m_track, entry.m_mask, set.m_visibility,
+                                    variantKeyOf(m_patchVariant));
     }
     if (const AnimTrackPolylineFrame* polylines = track->findPolylineFrame(frame)) {
       m_current.m_polylineIds.insert(m_current.m_polylineIds.end(), polylines->m_polylines.begin(),
@@ -169,7 +170,8 @@ Vector2* AnimPose::getPolylineStorage(NameId id) {
 }
 
 std::uint32_t AnimPose::getPolylinePointCount(NameId id) const {
-  if (std::find(m_current.m_polylineIds.begin(), m_current.m_polylineIds.end(), id) == m_current.m_polylineIds.end()) {
+  if (std::find(m_current.m_polylineIds.begin(), m_current.m_polylineIds.end(), id) ==
+      m_current.m_polylineIds.end()) {
     return 0;
   }
   AnimSkeleton* skeleton = getSkeleton();
@@ -262,7 +264,8 @@ void blendAnimPose(AnimPose& pose) {
 // [SECTION] instance
 // ============================================================================
 
-std::unique_ptr<AnimMeshInstance> AnimMeshInstance::create(std::uint32_t vertexFormat, GFXIndexBuffer* indexBuffer,
+std::unique_ptr<AnimMeshInstance> AnimMeshInstance::create(std::uint32_t vertexFormat,
+                                                           GFXIndexBuffer* indexBuffer,
                                                            std::uint32_t vertexCount) {
   std::unique_ptr<AnimMeshInstance> instance(new AnimMeshInstance());
   instance->m_vertexFormat = vertexFormat;
@@ -296,7 +299,8 @@ bool AnimMeshInstance::addVertexChunk(GFXIndexBuffer* indexBuffer, std::uint32_t
 
 bool AnimMeshInstance::addVertexChunkLikeFirst() {
   if (m_chunks.empty()) return false;
-  GFXIndexBuffer* indices = m_chunks.front()->elements.empty() ? nullptr : m_chunks.front()->elements.front().indexBuffer;
+  GFXIndexBuffer* indices =
+      m_chunks.front()->elements.empty() ? nullptr : m_chunks.front()->elements.front().indexBuffer;
   return addVertexChunk(indices, 0);
 }
 
@@ -312,8 +316,8 @@ void AnimMeshInstance::setOverrideDrawSettings(std::int32_t blendMode, std::int3
   m_override.m_materialKind = materialKind;
 }
 
-ColorRGBA AnimMeshInstance::computeLighting(const std::vector<AnimLightRecord>& lights, const BoundingBox2& box,
-                                            float depth) {
+ColorRGBA AnimMeshInstance::computeLighting(const std::vector<AnimLightRecord>& lights,
+                                            const BoundingBox2& box, float depth) {
   if (lights.empty()) return ColorRGBA(1.0f, 1.0f, 1.0f, 1.0f);
   float acc[3] = {0.0f, 0.0f, 0.0f};
   float w = 0.0f;
@@ -383,7 +387,8 @@ void buildPatchControls(const AnimPosedPatchPoint* const p[4], const AnimPatchPo
   const Vector2 uv0 = t[0]->m_uv, uv1 = t[1]->m_uv, uv2 = t[2]->m_uv, uv3 = t[3]->m_uv;
   const float hu = distance(uv0, uv1) * 0.5f;
   const float ku = distance(uv2, uv3) * 0.5f;
-  const Vector2 t0 = t[0]->m_uvTangent, t1 = t[1]->m_uvTangent, t2 = t[2]->m_uvTangent, t3 = t[3]->m_uvTangent;
+  const Vector2 t0 = t[0]->m_uvTangent, t1 = t[1]->m_uvTangent, t2 = t[2]->m_uvTangent,
+                t3 = t[3]->m_uvTangent;
   // Written straight into the control array: position curves of edges A and B, then their
   // texture-coordinate curves.
   auto put = [out](int i, Vector2 v) {
@@ -426,7 +431,8 @@ bool AnimMeshInstance::drawPatches(const AnimOverrideRecord& record) {
     const float x = pose.m_frame.m_mirrored != 0 ? -box.max.x : box.min.x;
     AnimSkeleton* skeleton = pose.getSkeleton();
     if (skeleton != nullptr && pose.m_current.m_bones.size() >= std::size_t(skeleton->getBoneCount())) {
-      skeleton->translatePose(pose.m_current.m_bones, Vector2(-x, -box.min.y), pose.m_frame, pose.m_reduced != 0);
+      skeleton->translatePose(pose.m_current.m_bones, Vector2(-x, -box.min.y), pose.m_frame,
+                              pose.m_reduced != 0);
     }
     updateDrawList();
   }
@@ -482,7 +488,8 @@ bool AnimMeshInstance::drawPatches(const AnimOverrideRecord& record) {
     const AnimPatch& patch = *entries[i].patch;
     const AnimPatchBank& bank = *patch.m_bank;
     MeshElement* element = m_chunks[k]->elements.empty() ? nullptr : &m_chunks[k]->elements.front();
-    if (element != nullptr && element->material.texture.isValid() && element->material.texture != bank.m_texture) {
+    if (element != nullptr && element->material.texture.isValid() &&
+        element->material.texture != bank.m_texture) {
       if (!nextChunk()) break;
       element = m_chunks[k]->elements.empty() ? nullptr : &m_chunks[k]->elements.front();
     }
@@ -529,8 +536,8 @@ bool AnimMeshInstance::drawPatches(const AnimOverrideRecord& record) {
         return gfx->tessellatePatchNoColor(writer, texture, controls, pose.m_gridColumns, pose.m_gridRows, z);
       }
       if (colours[0] == colours[1] && colours[1] == colours[2] && colours[2] == colours[3]) {
-        return gfx->tessellatePatchUniformColor(writer, texture, controls, pose.m_gridColumns, pose.m_gridRows,
-                                                colours[0], z);
+        return gfx->tessellatePatchUniformColor(writer, texture, controls, pose.m_gridColumns,
+                                                pose.m_gridRows, colours[0], z);
       }
       const std::uint32_t ordered[4] = {colours[0], colours[3], colours[2], colours[1]};
       return gfx->tessellatePatchCornerColors(writer, texture, controls, pose.m_gridColumns, pose.m_gridRows,

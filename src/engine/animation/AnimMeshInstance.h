@@ -189,11 +189,14 @@ class AnimMeshInstance {
   /// Tessellates and draws the patches of the current draw pass; true when drawn.
   bool drawPatches(const AnimOverrideRecord& record);
   bool drawPatches() { return drawPatches(m_override); }
-  bool hasOverrideValues() const { return m_override.m_enabled != 0 && (m_override.m_valueA != 0 || m_override.m_valueB != 0); }
+  bool hasOverrideValues() const {
+    return m_override.m_enabled != 0 && (m_override.m_valueA != 0 || m_override.m_valueB != 0);
+  }
   std::int32_t setOverrideValues(std::int32_t a, std::int32_t b);
   void setOverrideDrawSettings(std::int32_t blendMode, std::int32_t materialKind);
   /// The light colour of the records at box and depth; (1, 1, 1, 1) without lights.
-  static ColorRGBA computeLighting(const std::vector<AnimLightRecord>& lights, const BoundingBox2& box, float depth);
+  static ColorRGBA computeLighting(const std::vector<AnimLightRecord>& lights, const BoundingBox2& box,
+                                   float depth);
 
   AnimPose& getPose() { return m_pose; }
   const AnimPose& getPose() const { return m_pose; }
@@ -208,7 +211,8 @@ class AnimMeshInstance {
  private:
   AnimMeshInstance() = default;
   /// Opens chunk k for writing with the draw's colour and settings.
-  void beginChunk(VertexWriter& writer, std::size_t k, const ColorRGBA& multiplier, const AnimOverrideRecord& record);
+  void beginChunk(VertexWriter& writer, std::size_t k, const ColorRGBA& multiplier,
+                  const AnimOverrideRecord& record);
 
   std::vector<std::unique_ptr<DynamicMesh>> m_chunks;
   std::uint32_t m_vertexFormat = 0x4005;

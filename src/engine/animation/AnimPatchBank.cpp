@@ -159,7 +159,8 @@ void AnimPatchBank::afterLoad(const WideString& path, const WideString& platform
 
 AnimTemplate* AnimPatchBank::findTemplate(NameId name) const {
   const std::int32_t index = m_templateTable.find(name);
-  return index >= 0 && std::size_t(index) < m_templates.size() ? m_templates[std::size_t(index)].get() : nullptr;
+  return index >= 0 && std::size_t(index) < m_templates.size() ? m_templates[std::size_t(index)].get()
+                                                               : nullptr;
 }
 
 }  // namespace ORV

@@ -20,7 +20,8 @@ std::vector<AnimPatchBoneFrame>& scratchFrames() {
 /// p projected on the frame's unit axes, y scaled by factor (r or 1 / r).
 Vector2 reproject(Vector2 p, const AnimPoseFrame& frame, float yFactor) {
   const Vector2 rel = p - frame.m_origin;
-  return frame.m_origin + frame.m_xAxis * rel.dot(frame.m_xAxis) + frame.m_yAxis * (rel.dot(frame.m_yAxis) * yFactor);
+  return frame.m_origin + frame.m_xAxis * rel.dot(frame.m_xAxis) +
+         frame.m_yAxis * (rel.dot(frame.m_yAxis) * yFactor);
 }
 
 }  // namespace
@@ -81,7 +82,8 @@ void AnimPatchDrawList::update(const Pose& pose) {
 
   if (pose.split != nullptr && *pose.split != -1) {
     std::int32_t negative = 0;
-    while (std::size_t(negative) < m_entries.size() && m_entries[std::size_t(negative)].key < 0.0f) ++negative;
+    while (std::size_t(negative) < m_entries.size() && m_entries[std::size_t(negative)].key < 0.0f)
+      ++negative;
     *pose.split = negative;
   }
 }
@@ -113,7 +115,8 @@ void AnimPatchDrawList::poseTemplates(const AnimPatchSet& set, const Pose& pose)
         f.m_origin = st.m_worldOrigin;
         f.m_axis = a;
       } else {
-        f.m_axis = poseFrame.m_xAxis * poseFrame.m_xAxis.dot(a) + poseFrame.m_yAxis * (r * poseFrame.m_yAxis.dot(a));
+        f.m_axis =
+            poseFrame.m_xAxis * poseFrame.m_xAxis.dot(a) + poseFrame.m_yAxis * (r * poseFrame.m_yAxis.dot(a));
         f.m_origin = reproject(st.m_worldOrigin, poseFrame, r);
       }
       if (st.m_localScale.x * st.m_localScale.y >= 0.0f) {
@@ -137,11 +140,13 @@ void AnimPatchDrawList::poseTemplates(const AnimPatchSet& set, const Pose& pose)
       const std::int32_t k = p.m_bone != nullptr ? p.m_bone->m_orderPosition : -1;
       if (k < 0 || std::size_t(k) >= states.size()) continue;
       const AnimPatchBoneFrame& f = frames[std::size_t(k)];
-      Vector2 position = f.m_origin + f.m_axis * p.m_localPosition.x + f.m_normal * (p.m_localPosition.y * f.m_factor);
+      Vector2 position =
+          f.m_origin + f.m_axis * p.m_localPosition.x + f.m_normal * (p.m_localPosition.y * f.m_factor);
       Vector2 tangent = f.m_axis * p.m_localTangent.x + f.m_normal * p.m_localTangent.y;
       if (!uniform) {
         position = reproject(position, poseFrame, 1.0f / r);
-        tangent = poseFrame.m_xAxis * poseFrame.m_xAxis.dot(tangent) + poseFrame.m_yAxis * (r * poseFrame.m_yAxis.dot(tangent));
+        tangent = poseFrame.m_xAxis * poseFrame.m_xAxis.dot(tangent) +
+                  poseFrame.m_yAxis * (r * poseFrame.m_yAxis.dot(tangent));
       }
       const float length = std::sqrt(tangent.x * tangent.x + tangent.y * tangent.y);
       out.m_position = position;

@@ -8,7 +8,8 @@ Vector2 AnimPolylinePoint::evaluate(const AnimBoneState& s, const AnimPoseFrame&
   const Vector2 d = s.m_worldEnd - s.m_worldOrigin;
   const float g = d.length();
   const Vector2 p0 = s.m_worldOrigin + d * m_t;
-  const float side = (frame.m_mirrored ? -1.0f : 1.0f) * (s.m_localScale.x * s.m_localScale.y >= 0.0f ? 1.0f : -1.0f);
+  const float side =
+      (frame.m_mirrored ? -1.0f : 1.0f) * (s.m_localScale.x * s.m_localScale.y >= 0.0f ? 1.0f : -1.0f);
   const float o = m_offset * std::fabs(s.m_localScale.y * g / (s.m_localScale.x * s.m_length));
   Vector2 point(p0.x - (d.y / g) * side * o, p0.y + (d.x / g) * side * o);
   if (!frame.m_uniform) {

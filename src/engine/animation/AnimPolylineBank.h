@@ -48,7 +48,8 @@ class AnimPolyline {
   /// A closed polyline: its last point rides where its first does (same bone, place and offset).
   bool isLoop() const {
     return m_points.size() > 2 && m_points.front().m_boneKey == m_points.back().m_boneKey &&
-           m_points.front().m_t == m_points.back().m_t && m_points.front().m_offset == m_points.back().m_offset;
+           m_points.front().m_t == m_points.back().m_t &&
+           m_points.front().m_offset == m_points.back().m_offset;
   }
 };
 

@@ -13,17 +13,20 @@ namespace ORV {
 void installAnimResourceTypes() {
   ResourceLoader::setCreator(ResourceType::kAnimTrack,
                              [](const FilePath& path) -> Resource* { return new AnimTrackResource(path); });
-  ResourceLoader::setCreator(ResourceType::kAnimSkeleton,
-                             [](const FilePath& path) -> Resource* { return new AnimSkeletonResource(path); });
-  ResourceLoader::setCreator(ResourceType::kAnimPatchBank,
-                             [](const FilePath& path) -> Resource* { return new AnimPatchBankResource(path); });
-  ResourceLoader::setCreator(ResourceType::kAnimDependenciesMap,
-                             [](const FilePath& path) -> Resource* { return new AnimDependenciesMapResource(path); });
+  ResourceLoader::setCreator(ResourceType::kAnimSkeleton, [](const FilePath& path) -> Resource* {
+    return new AnimSkeletonResource(path);
+  });
+  ResourceLoader::setCreator(ResourceType::kAnimPatchBank, [](const FilePath& path) -> Resource* {
+    return new AnimPatchBankResource(path);
+  });
+  ResourceLoader::setCreator(ResourceType::kAnimDependenciesMap, [](const FilePath& path) -> Resource* {
+    return new AnimDependenciesMapResource(path);
+  });
 }
 
 void uninstallAnimResourceTypes() {
-  for (std::uint32_t type : {ResourceType::kAnimTrack, ResourceType::kAnimSkeleton, ResourceType::kAnimPatchBank,
-                             ResourceType::kAnimDependenciesMap}) {
+  for (std::uint32_t type : {ResourceType::kAnimTrack, ResourceType::kAnimSkeleton,
+                             ResourceType::kAnimPatchBank, ResourceType::kAnimDependenciesMap}) {
     ResourceLoader::setCreator(type, nullptr);
   }
 }
@@ -75,7 +78,8 @@ bool AnimTrackResource::loadData() {
 
 void AnimTrackResource::releaseData() {
   if (m_track) {
-    if (m_track->m_skeletonResource.isValid()) ResourceManager::instance()->release(m_track->m_skeletonResource);
+    if (m_track->m_skeletonResource.isValid())
+      ResourceManager::instance()->release(m_track->m_skeletonResource);
     m_track.reset();
   }
   releaseDependencies();
@@ -106,7 +110,9 @@ bool AnimSkeletonResource::loadData() {
 
 void AnimSkeletonResource::releaseData() { m_skeleton.reset(); }
 
-void AnimSkeletonResource::setSkeleton(std::unique_ptr<AnimSkeleton> skeleton) { m_skeleton = std::move(skeleton); }
+void AnimSkeletonResource::setSkeleton(std::unique_ptr<AnimSkeleton> skeleton) {
+  m_skeleton = std::move(skeleton);
+}
 
 // ---- patch bank ------------------------------------------------------------------------------
 
@@ -133,6 +139,8 @@ bool AnimDependenciesMapResource::loadData() {
   return true;
 }
 
-void AnimDependenciesMapResource::setMap(std::unique_ptr<AnimationDependenciesMap> map) { m_map = std::move(map); }
+void AnimDependenciesMapResource::setMap(std::unique_ptr<AnimationDependenciesMap> map) {
+  m_map = std::move(map);
+}
 
 }  // namespace ORV

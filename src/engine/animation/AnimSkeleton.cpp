@@ -49,7 +49,8 @@ void serializeAnimBones(MemoryArchive& archive, std::vector<AnimBone>& bones) {
       archive.fail("the parents of bone " + std::to_string(i) + " form a loop");
       return;
     }
-    for (AnimBone* walk = &bones[i]; walk != nullptr && state[std::size_t(walk->m_index)] == 1; walk = walk->m_parent) {
+    for (AnimBone* walk = &bones[i]; walk != nullptr && state[std::size_t(walk->m_index)] == 1;
+         walk = walk->m_parent) {
       state[std::size_t(walk->m_index)] = 2;
     }
   }
@@ -136,7 +137,9 @@ void AnimSkeleton::afterLoad(const WideString& path, const WideString& platform,
   buildReducedBones();
 }
 
-void AnimSkeleton::setPolylineBank(std::unique_ptr<AnimPolylineBank> bank) { m_polylineBank = std::move(bank); }
+void AnimSkeleton::setPolylineBank(std::unique_ptr<AnimPolylineBank> bank) {
+  m_polylineBank = std::move(bank);
+}
 
 const AnimBone* AnimSkeleton::getBone(std::int32_t index) const {
   return index >= 0 && index < getBoneCount() ? &m_bones[std::size_t(index)] : nullptr;
@@ -304,7 +307,8 @@ void AnimSkeleton::rotatePose(std::vector<AnimBoneState>& states, AnimPoseFrame&
   });
 }
 
-void AnimSkeleton::mirrorPose(std::vector<AnimBoneState>& states, AnimPoseFrame& frame, bool reducedOnly) const {
+void AnimSkeleton::mirrorPose(std::vector<AnimBoneState>& states, AnimPoseFrame& frame,
+                              bool reducedOnly) const {
   VESK_ASSERT(states.size() >= m_bones.size());
   frame.m_mirrored ^= 1u;
   frame.m_origin.x = -frame.m_origin.x;

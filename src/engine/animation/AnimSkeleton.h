@@ -113,9 +113,12 @@ class AnimSkeleton final : public AnimationSerialize {
   void computeWorldBones(std::vector<AnimBoneState>& states, bool reducedOnly);
   /// World end points; flip turns y into 1 - y.
   void computeBoneEnds(std::vector<AnimBoneState>& states, bool flip, bool reducedOnly) const;
-  void translatePose(std::vector<AnimBoneState>& states, Vector2 offset, AnimPoseFrame& frame, bool reducedOnly) const;
-  void scalePose(std::vector<AnimBoneState>& states, Vector2 factor, AnimPoseFrame& frame, bool reducedOnly) const;
-  void rotatePose(std::vector<AnimBoneState>& states, AnimPoseFrame& frame, bool reducedOnly, float angleRad) const;
+  void translatePose(std::vector<AnimBoneState>& states, Vector2 offset, AnimPoseFrame& frame,
+                     bool reducedOnly) const;
+  void scalePose(std::vector<AnimBoneState>& states, Vector2 factor, AnimPoseFrame& frame,
+                 bool reducedOnly) const;
+  void rotatePose(std::vector<AnimBoneState>& states, AnimPoseFrame& frame, bool reducedOnly,
+                  float angleRad) const;
   void mirrorPose(std::vector<AnimBoneState>& states, AnimPoseFrame& frame, bool reducedOnly) const;
 
   // ---- polylines ---------------------------------------------------------------------

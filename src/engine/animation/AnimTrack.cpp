@@ -17,7 +17,8 @@ namespace {
 void serializeDataPath(MemoryArchive& archive, WideString& path, const char* what) {
   path.serialize(archive);
   if (!archive.isReading() || archive.hasFailed()) return;
-  if (!normalizeAnimDataPath(path, false)) archive.fail(std::string(what) + " leaves the data root or is too long");
+  if (!normalizeAnimDataPath(path, false))
+    archive.fail(std::string(what) + " leaves the data root or is too long");
 }
 
 /// Index of the entry in force at frame in a list sorted by frame, or -1.
@@ -86,13 +87,14 @@ void AnimTrack::serialize(MemoryArchive& archive, bool platformFlag) {
   archive.serializeU32(reserved);
   archive.serializeF32(m_endFrame);
 
-  serializeRecordArray(archive, m_templateFrames, 8, "template frames", [](MemoryArchive& a, AnimTrackTemplateFrame& f) {
-    a.serializeF32(f.m_frame);
-    serializeRecordArray(a, f.m_templates, 8, "template pairs", [](MemoryArchive& b, AnimTemplateRef& r) {
-      r.m_bank.serialize(b);
-      r.m_template.serialize(b);
-    });
-  });
+  serializeRecordArray(
+      archive, m_templateFrames, 8, "template frames", [](MemoryArchive& a, AnimTrackTemplateFrame& f) {
+        a.serializeF32(f.m_frame);
+        serializeRecordArray(a, f.m_templates, 8, "template pairs", [](MemoryArchive& b, AnimTemplateRef& r) {
+          r.m_bank.serialize(b);
+          r.m_template.serialize(b);
+        });
+      });
   serializeRecordArray(archive, m_keys, 12, "transform keys", [](MemoryArchive& a, AnimBoneKey& k) {
     a.serializeU16(k.m_frame);
     a.serializeI16(k.m_angle);
@@ -111,10 +113,11 @@ void AnimTrack::serialize(MemoryArchive& archive, bool platformFlag) {
   archive.serializeF32(m_angleRange);
   archive.serializeF32(m_positionRange);
   archive.serializeF32(m_scaleRange);
-  serializeRecordArray(archive, m_polylineFrames, 8, "polyline frames", [](MemoryArchive& a, AnimTrackPolylineFrame& f) {
-    a.serializeF32(f.m_frame);
-    serializeNameIdArray(a, f.m_polylines, "polyline names");
-  });
+  serializeRecordArray(archive, m_polylineFrames, 8, "polyline frames",
+                       [](MemoryArchive& a, AnimTrackPolylineFrame& f) {
+                         a.serializeF32(f.m_frame);
+                         serializeNameIdArray(a, f.m_polylines, "polyline names");
+                       });
   serializeRecordArray(archive, m_keyRanges, 8, "key ranges", [](MemoryArchive& a, AnimBoneKeyRange& r) {
     a.serializeU16(r.m_firstKey);
     a.serializeU16(r.m_keyCount);
@@ -133,39 +136,41 @@ void AnimTrack::serialize(MemoryArchive& archive, bool platformFlag) {
   }
 
   // kind, name, offset, bone: 20 bytes at least a marker
-  serializeRecordArray(archive, m_eventFrames, 8, "event frames", [](MemoryArchive& a, AnimTrackEventFrame& f) {
-    a.serializeF32(f.m_frame);
-    std::uint32_t count = std::uint32_t(f.m_events.size());
-    if (a.isReading()) {
-      f.m_events.clear();
-      count = readRecordCount(a, 20, "markers");
-    } else {
-      a.serializeU32(count);
-    }
-    for (std::uint32_t i = 0; i < count && !a.hasFailed(); ++i) {
-      std::int32_t kind = a.isReading() ? 0 : f.m_events[i]->getKind();
-      a.serializeI32(kind);
-      if (a.isReading()) {
-        // an unknown kind's fields cannot be skipped: the rest would be read out of step
-        std::unique_ptr<AnimMarkerEvent> event(AnimMarkerEvent::createForKind(kind));
-        if (!event) {
-          a.fail("unknown marker kind " + std::to_string(kind));
-          return;
+  serializeRecordArray(
+      archive, m_eventFrames, 8, "event frames", [](MemoryArchive& a, AnimTrackEventFrame& f) {
+        a.serializeF32(f.m_frame);
+        std::uint32_t count = std::uint32_t(f.m_events.size());
+        if (a.isReading()) {
+          f.m_events.clear();
+          count = readRecordCount(a, 20, "markers");
+        } else {
+          a.serializeU32(count);
         }
-        event->serializeTrackData(a);
-        f.m_events.push_back(std::move(event));
-      } else {
-        VESK_ASSERT_TEXT(kind >= AnimMarkerEvent::kFx && kind <= AnimMarkerEvent::kPartition,
-                         "a track marker has a kind");
-        f.m_events[i]->serializeTrackData(a);
-      }
-    }
-  });
-  serializeRecordArray(archive, m_references, 12, "reference list", [](MemoryArchive& a, AnimTrackReference& r) {
-    r.m_name.serialize(a);
-    a.serializeU32(r.m_first);
-    a.serializeU32(r.m_second);
-  });
+        for (std::uint32_t i = 0; i < count && !a.hasFailed(); ++i) {
+          std::int32_t kind = a.isReading() ? 0 : f.m_events[i]->getKind();
+          a.serializeI32(kind);
+          if (a.isReading()) {
+            // an unknown kind's fields cannot be skipped: the rest would be read out of step
+            std::unique_ptr<AnimMarkerEvent> event(AnimMarkerEvent::createForKind(kind));
+            if (!event) {
+              a.fail("unknown marker kind " + std::to_string(kind));
+              return;
+            }
+            event->serializeTrackData(a);
+            f.m_events.push_back(std::move(event));
+          } else {
+            VESK_ASSERT_TEXT(kind >= AnimMarkerEvent::kFx && kind <= AnimMarkerEvent::kPartition,
+                             "a track marker has a kind");
+            f.m_events[i]->serializeTrackData(a);
+          }
+        }
+      });
+  serializeRecordArray(archive, m_references, 12, "reference list",
+                       [](MemoryArchive& a, AnimTrackReference& r) {
+                         r.m_name.serialize(a);
+                         a.serializeU32(r.m_first);
+                         a.serializeU32(r.m_second);
+                       });
   serializeRecordArray(archive, m_rootPositions, 8, "root positions",
                        [](MemoryArchive& a, Vector2& p) { serializeVector2(a, p); });
   serializeVector2(archive, m_trackBox.min);
@@ -237,7 +242,8 @@ void AnimTrack::decodeKey(std::int32_t index, AnimKeyCache::Slot& slot) const {
   slot.index = index;
 }
 
-bool AnimTrack::sampleBone(AnimKeyCache& cache, const AnimBoneKeyRange& range, float t, AnimKeySample& out) const {
+bool AnimTrack::sampleBone(AnimKeyCache& cache, const AnimBoneKeyRange& range, float t,
+                           AnimKeySample& out) const {
   if (range.m_keyCount == 0 && range.m_layerKeyCount == 0) return false;
   const float truncated = std::trunc(t);
 
@@ -367,8 +373,8 @@ const AnimTrackPolylineFrame* AnimTrack::findPolylineFrame(float frame) const {
   return index >= 0 ? &m_polylineFrames[std::size_t(index)] : nullptr;
 }
 
-std::uint32_t AnimTrack::collectEvents(std::vector<AnimMarkerEvent*>& out, bool includeAnimationEvents, float from,
-                                       float to) const {
+std::uint32_t AnimTrack::collectEvents(std::vector<AnimMarkerEvent*>& out, bool includeAnimationEvents,
+                                       float from, float to) const {
   std::size_t i = 0;
   while (i < m_eventFrames.size() && m_eventFrames[i].m_frame < from) ++i;
   if (i == m_eventFrames.size() || to <= m_eventFrames[i].m_frame) return 0;

@@ -112,7 +112,8 @@ struct AnimTrackTemplateFrame {
 
   /// Every bound template of the frame gives its bone lengths to the pose's
   /// states (length ratio x the template's rest length).
-  void applyBoneLengths(std::vector<AnimBoneState>& states, const AnimTrackRef& ref, std::int32_t variantKey) const;
+  void applyBoneLengths(std::vector<AnimBoneState>& states, const AnimTrackRef& ref,
+                        std::int32_t variantKey) const;
   /// One byte per pair: 1 when one of its template's bones is let through by
   /// the mask (non-zero byte at the skeleton bone's index). Nothing without
   /// skeleton or with an empty mask.
@@ -166,8 +167,9 @@ class AnimTrack final : public AnimationSerialize {
   /// Samples the bones (those let through by boneMask, all when null; the
   /// reduced bones of skeleton when asked) and folds the samples into states with weight.
   void accumulatePose(const AnimSkeleton& skeleton, std::vector<AnimBoneState>& states,
-                      std::vector<AnimKeyCache>& caches, bool applyLayer, const std::vector<std::uint8_t>* boneMask,
-                      bool reducedOnly, float frame, float weight) const;
+                      std::vector<AnimKeyCache>& caches, bool applyLayer,
+                      const std::vector<std::uint8_t>* boneMask, bool reducedOnly, float frame,
+                      float weight) const;
 
   /// The entry in force at frame (rounded to the nearest whole frame), or null before the first.
   const AnimTrackTemplateFrame* findTemplateFrame(float frame) const;

@@ -17,7 +17,8 @@ AnimSkeleton* AnimTrackRef::getSkeleton() const {
   return track != nullptr ? track->getSkeleton() : nullptr;
 }
 
-bool AnimTrackRef::findInBinding(std::int32_t variantKey, const AnimTemplateRef& pair, AnimTemplate*& out) const {
+bool AnimTrackRef::findInBinding(std::int32_t variantKey, const AnimTemplateRef& pair,
+                                 AnimTemplate*& out) const {
   const std::int32_t index = m_bindingTable.find(NameId(std::uint32_t(variantKey)));
   if (index < 0 || std::size_t(index) >= m_bindings.size()) return false;
   const Binding& binding = m_bindings[std::size_t(index)];
@@ -26,14 +27,16 @@ bool AnimTrackRef::findInBinding(std::int32_t variantKey, const AnimTemplateRef&
   const AnimPatchBankResource* resource = binding.m_banks[std::size_t(slot)];
   AnimPatchBank* bank = resource != nullptr ? resource->getBank() : nullptr;
   if (bank == nullptr) return false;
-  bank->m_texture = std::size_t(slot) < binding.m_textures.size() ? binding.m_textures[std::size_t(slot)] : ResourceHandle();
+  bank->m_texture = std::size_t(slot) < binding.m_textures.size() ? binding.m_textures[std::size_t(slot)]
+                                                                  : ResourceHandle();
   AnimTemplate* found = bank->findTemplate(pair.m_template);
   if (found == nullptr) return false;
   out = found;
   return true;
 }
 
-bool AnimTrackRef::findPatchTemplate(const AnimTemplateRef& pair, AnimTemplate*& out, std::int32_t variantKey) const {
+bool AnimTrackRef::findPatchTemplate(const AnimTemplateRef& pair, AnimTemplate*& out,
+                                     std::int32_t variantKey) const {
   if (findInBinding(variantKey, pair, out)) return true;
   if (variantKey != -1 && findInBinding(-1, pair, out)) return true;
   const AnimTrack* track = getTrack();
@@ -66,7 +69,8 @@ void AnimTrackTemplateFrame::applyBoneLengths(std::vector<AnimBoneState>& states
 }
 
 void AnimTrackTemplateFrame::filterByBoneMask(const AnimTrackRef& ref, const std::vector<std::uint8_t>& mask,
-                                              std::vector<std::uint8_t>& visibility, std::int32_t variantKey) const {
+                                              std::vector<std::uint8_t>& visibility,
+                                              std::int32_t variantKey) const {
   const AnimSkeleton* skeleton = ref.getSkeleton();
   if (skeleton == nullptr || mask.empty()) return;
   visibility.assign(m_templates.size(), 0);

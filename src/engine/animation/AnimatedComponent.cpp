@@ -33,7 +33,8 @@ AnimatedComponent_Template::AnimatedComponent_Template() { m_subtractPhysRadius 
 void AnimatedComponent_Template::serializeFields(CSerializerObject& s, std::uint32_t flags) {
   AnimLightComponent_Template::serializeFields(s, flags);
   if ((flags & SerializeFlags::kDataOrSnapshot) == 0) return;
-  serializeContainer(s, "inputs", m_inputs, [](CSerializerObject& c, InputDesc& desc) { desc.serialize(c); }, 8);
+  serializeContainer(
+      s, "inputs", m_inputs, [](CSerializerObject& c, InputDesc& desc) { desc.serialize(c); }, 8);
   if (s.openGroup("tree")) {
     m_tree.serializeFields(s, flags);
     s.closeGroup();
@@ -138,7 +139,8 @@ void AnimatedComponent::applyRequestedAnim() {
   if (!m_requestedAnim.isValid()) return;
   m_tree.m_requestedNode = m_requestedAnim;
   const BlendTreeNode* current = m_tree.getCurrentNode();
-  if (current != nullptr && current->getTemplate() != nullptr && current->getTemplate()->m_name != m_requestedAnim) {
+  if (current != nullptr && current->getTemplate() != nullptr &&
+      current->getTemplate()->m_name != m_requestedAnim) {
     m_tree.m_restart = 1;
   }
   m_requestedAnim = NameId();
@@ -207,7 +209,9 @@ void AnimatedComponent::advanceSubAnims(float dt) {
   rebuildBlendEntries();
 }
 
-bool AnimatedComponent::mustPoseNow() const { return AnimLightComponent::mustPoseNow() || m_blendRunning != 0; }
+bool AnimatedComponent::mustPoseNow() const {
+  return AnimLightComponent::mustPoseNow() || m_blendRunning != 0;
+}
 
 // ============================================================================
 // [SECTION] position blend

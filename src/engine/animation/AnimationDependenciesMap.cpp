@@ -29,7 +29,8 @@ void serializePathRef(MemoryArchive& archive, AnimPathRef& ref) {
 }
 
 void serializePathRefs(MemoryArchive& archive, std::vector<AnimPathRef>& refs, const char* what) {
-  serializeRecordArray(archive, refs, 8, what, [](MemoryArchive& a, AnimPathRef& r) { serializePathRef(a, r); });
+  serializeRecordArray(archive, refs, 8, what,
+                       [](MemoryArchive& a, AnimPathRef& r) { serializePathRef(a, r); });
 }
 
 void serializeEntry(MemoryArchive& archive, AnimDependencyEntry& entry) {
@@ -172,10 +173,11 @@ std::uint32_t answer(const AnimDependencyEntry& entry, BoundingBox2* outBounds) 
 
 }  // namespace
 
-std::uint32_t collectAnimDependencies(ResourceGroup& group, const WideString& animationName, const FilePath& mapPath,
-                                      BoundingBox2* outBounds) {
+std::uint32_t collectAnimDependencies(ResourceGroup& group, const WideString& animationName,
+                                      const FilePath& mapPath, BoundingBox2* outBounds) {
   const AnimationDependenciesMap* map = getAnimDependenciesMap(mapPath, &group);
-  const AnimDependencyEntry* entry = map != nullptr ? map->findEntry(NameId::fromWideString(animationName)) : nullptr;
+  const AnimDependencyEntry* entry =
+      map != nullptr ? map->findEntry(NameId::fromWideString(animationName)) : nullptr;
   if (entry == nullptr) return 0;
   forEachDependency(*map, *entry, [&group](std::uint32_t type, const WideString& path) {
     group.addResourceByPath(type, FilePath::fromWideString(path));
@@ -184,9 +186,11 @@ std::uint32_t collectAnimDependencies(ResourceGroup& group, const WideString& an
 }
 
 std::uint32_t listAnimDependencies(std::vector<FilePath>& paths, std::vector<std::uint32_t>& types,
-                                   const WideString& animationName, const FilePath& mapPath, BoundingBox2* outBounds) {
+                                   const WideString& animationName, const FilePath& mapPath,
+                                   BoundingBox2* outBounds) {
   const AnimationDependenciesMap* map = getAnimDependenciesMap(mapPath, nullptr);
-  const AnimDependencyEntry* entry = map != nullptr ? map->findEntry(NameId::fromWideString(animationName)) : nullptr;
+  const AnimDependencyEntry* entry =
+      map != nullptr ? map->findEntry(NameId::fromWideString(animationName)) : nullptr;
   if (entry == nullptr) return 0;
   forEachDependency(*map, *entry, [&](std::uint32_t type, const WideString& text) {
     const FilePath path = FilePath::fromWideString(text);

@@ -80,12 +80,13 @@ AnimationDependenciesMap* getAnimDependenciesMap(const FilePath& mapPath, Resour
 /// Adds the animation's skeleton (type 7), textures (0) and patch banks (8) to
 /// group and answers the entry's found value, writing its bounds to outBounds
 /// when given; 0 (bounds untouched) when the map has no entry for the name.
-std::uint32_t collectAnimDependencies(ResourceGroup& group, const WideString& animationName, const FilePath& mapPath,
-                                      BoundingBox2* outBounds);
+std::uint32_t collectAnimDependencies(ResourceGroup& group, const WideString& animationName,
+                                      const FilePath& mapPath, BoundingBox2* outBounds);
 
 /// Appends the same paths with their types to paths and types, leaving out
 /// paths already listed; answers as collectAnimDependencies.
 std::uint32_t listAnimDependencies(std::vector<FilePath>& paths, std::vector<std::uint32_t>& types,
-                                   const WideString& animationName, const FilePath& mapPath, BoundingBox2* outBounds);
+                                   const WideString& animationName, const FilePath& mapPath,
+                                   BoundingBox2* outBounds);
 
 }  // namespace ORV

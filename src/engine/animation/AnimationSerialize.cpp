@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <string>
 #include <memory>
+#include <string>
 
 #include "engine/core/FilePath.h"
 #include "framework/files/File.h"
@@ -43,15 +43,17 @@ Platform::DataError loadAnimDataFile(AnimationSerialize& object, const WideStrin
   // a file beyond the archive's 31-bit cursor cannot be a real animation file
   if (size == 0 || size > 0x7fffffffu) {
     return Platform::DataError::damaged(name.get(), Platform::DataError::kNoOffset,
-                                        "an animation file of 1 to 2147483647 bytes", std::to_string(size) + " bytes");
+                                        "an animation file of 1 to 2147483647 bytes",
+                                        std::to_string(size) + " bytes");
   }
   return readAnimDataBytes(object, content, std::size_t(size), name.get(), platformFlag);
 }
 
-Platform::DataError readCookedAnimData(AnimationSerialize& object, const WideString& path, const WideString& platform,
-                                       std::uint32_t extra) {
+Platform::DataError readCookedAnimData(AnimationSerialize& object, const WideString& path,
+                                       const WideString& platform, std::uint32_t extra) {
   const bool platformFlag = !(platform == WideString::fromCString("PC"));
-  if (Platform::DataError error = loadAnimDataFile(object, cookedFileName(path), true, platformFlag)) return error;
+  if (Platform::DataError error = loadAnimDataFile(object, cookedFileName(path), true, platformFlag))
+    return error;
   object.afterLoad(path, platform, extra);
   return {};
 }
@@ -85,7 +87,8 @@ std::uint32_t readRecordCount(MemoryArchive& archive, std::uint32_t minBytesEach
 }
 
 void serializeU32Array(MemoryArchive& archive, std::vector<std::uint32_t>& values, const char* what) {
-  serializeRecordArray(archive, values, 4, what, [](MemoryArchive& a, std::uint32_t& v) { a.serializeU32(v); });
+  serializeRecordArray(archive, values, 4, what,
+                       [](MemoryArchive& a, std::uint32_t& v) { a.serializeU32(v); });
 }
 
 void serializeNameIdArray(MemoryArchive& archive, std::vector<NameId>& values, const char* what) {

@@ -64,8 +64,8 @@ Platform::DataError loadAnimDataFile(AnimationSerialize& object, const WideStrin
 
 /// The animation manager's entry: reads cookedFileName(path) (must exist), then
 /// calls afterLoad(path, platform, extra). The platform flag is false for "PC".
-Platform::DataError readCookedAnimData(AnimationSerialize& object, const WideString& path, const WideString& platform,
-                                       std::uint32_t extra);
+Platform::DataError readCookedAnimData(AnimationSerialize& object, const WideString& path,
+                                       const WideString& platform, std::uint32_t extra);
 
 /// The object's bytes as a file (what a reader takes back).
 std::vector<std::uint8_t> writeAnimDataBytes(AnimationSerialize& object, bool platformFlag = false);

@@ -178,7 +178,8 @@ SubAnimSet_Template::~SubAnimSet_Template() {
 }
 
 void SubAnimSet_Template::serializeFields(CSerializerObject& s) {
-  serializeContainer(s, "subAnims", m_subAnims, [](CSerializerObject& c, SubAnim& a) { a.serializeFields(c); }, 16);
+  serializeContainer(
+      s, "subAnims", m_subAnims, [](CSerializerObject& c, SubAnim& a) { a.serializeFields(c); }, 16);
   serializeContainer(
       s, "banks", m_bankEntries,
       [](CSerializerObject& c, SubAnimBankEntry& e) {
@@ -194,14 +195,22 @@ void SubAnimSet_Template::serializeFields(CSerializerObject& s) {
   std::int32_t baked = std::int32_t(m_baked);
   s.serializeI32("baked", baked);
   m_baked = baked != 0 ? 1 : 0;
-  serializeContainer(s, "bakedPaths", m_bakedPaths, [](CSerializerObject& c, FilePath& p) { c.serializeFilePath("VAL", p); }, 12);
-  serializeContainer(s, "bakedTypes", m_bakedTypes, [](CSerializerObject& c, std::uint32_t& v) { c.serializeU32("VAL", v); }, 4);
+  serializeContainer(
+      s, "bakedPaths", m_bakedPaths, [](CSerializerObject& c, FilePath& p) { c.serializeFilePath("VAL", p); },
+      12);
+  serializeContainer(
+      s, "bakedTypes", m_bakedTypes, [](CSerializerObject& c, std::uint32_t& v) { c.serializeU32("VAL", v); },
+      4);
   s.serializeF32("minX", m_bounds.min.x);
   s.serializeF32("minY", m_bounds.min.y);
   s.serializeF32("maxX", m_bounds.max.x);
   s.serializeF32("maxY", m_bounds.max.y);
-  serializeContainer(s, "trackNames", m_trackNames, [](CSerializerObject& c, std::uint32_t& v) { c.serializeU32("VAL", v); }, 4);
-  serializeContainer(s, "trackIndices", m_trackIndices, [](CSerializerObject& c, std::int32_t& v) { c.serializeI32("VAL", v); }, 4);
+  serializeContainer(
+      s, "trackNames", m_trackNames, [](CSerializerObject& c, std::uint32_t& v) { c.serializeU32("VAL", v); },
+      4);
+  serializeContainer(
+      s, "trackIndices", m_trackIndices,
+      [](CSerializerObject& c, std::int32_t& v) { c.serializeI32("VAL", v); }, 4);
 }
 
 void SubAnimSet_Template::onLoaded(const WideString& basePath) {
@@ -250,7 +259,8 @@ void SubAnimSet_Template::onLoaded(const WideString& basePath) {
   }
 
   if (m_subAnims.empty()) return;
-  const bool withMap = withFiles && AnimManager::instance() != nullptr && ResourceManager::instance() != nullptr;
+  const bool withMap =
+      withFiles && AnimManager::instance() != nullptr && ResourceManager::instance() != nullptr;
   const FilePath mapPath = getAnimDependenciesPath(basePath, WideString::fromCString("PC"));
   for (SubAnim& sub : m_subAnims) {
     const std::string full = narrow(basePath) + pathText(sub.m_trackPath);
@@ -260,7 +270,8 @@ void SubAnimSet_Template::onLoaded(const WideString& basePath) {
     for (const FilePath& p : m_bakedPaths) known = known || p == path;
     if (known) continue;
     const std::string name = pathText(FilePath::fromCString(pathText(sub.m_trackPath).c_str()));
-    const std::string base = name.substr(name.find_last_of('/') == std::string::npos ? 0 : name.find_last_of('/') + 1);
+    const std::string base =
+        name.substr(name.find_last_of('/') == std::string::npos ? 0 : name.find_last_of('/') + 1);
     m_trackNames.push_back(NameId::fromStdString(base.substr(0, base.find('.'))).value());
     m_trackIndices.push_back(std::int32_t(m_bakedPaths.size()));
     m_bakedPaths.push_back(path);
@@ -269,7 +280,8 @@ void SubAnimSet_Template::onLoaded(const WideString& basePath) {
     // (a track the map does not know adds the point (0, 0)).
     BoundingBox2 bounds{{0.0f, 0.0f}, {0.0f, 0.0f}};
     if (withMap) {
-      listAnimDependencies(m_bakedPaths, m_bakedTypes, WideString::fromCString(full.c_str()), mapPath, &bounds);
+      listAnimDependencies(m_bakedPaths, m_bakedTypes, WideString::fromCString(full.c_str()), mapPath,
+                           &bounds);
     }
     if (!validBox(bounds)) continue;
     if (!validBox(m_bounds)) {
@@ -306,8 +318,9 @@ std::uint32_t SubAnimSet_Template::resolve(const WideString& basePath) {
   return m_resolved;
 }
 
-void SubAnimSet_Template::bindPatchBanks(SubAnim& sub, const AnimTrack& track,
-                                         const std::vector<std::pair<ResourceHandle, ResourceHandle>>& pairs) const {
+void SubAnimSet_Template::bindPatchBanks(
+    SubAnim& sub, const AnimTrack& track,
+    const std::vector<std::pair<ResourceHandle, ResourceHandle>>& pairs) const {
   ResourceManager* manager = ResourceManager::instance();
   // A second resolve binds afresh: the earlier bindings give their users back first.
   sub.releaseBindings();
@@ -380,8 +393,9 @@ void SubAnimSet::setTemplate(SubAnimSet_Template* setTemplate) {
 
 ResourceGroup* SubAnimSet::getOwnGroup() const {
   Resource* resource = m_ownGroup.get();
-  return resource != nullptr && resource->getType() == ResourceType::kGroup ? static_cast<ResourceGroup*>(resource)
-                                                                             : nullptr;
+  return resource != nullptr && resource->getType() == ResourceType::kGroup
+             ? static_cast<ResourceGroup*>(resource)
+             : nullptr;
 }
 
 ResourceHandle SubAnimSet::request(ResourceGroup* group, std::uint32_t type, const FilePath& path) {
@@ -413,15 +427,18 @@ void SubAnimSet::loadResources(ResourceGroup* actorGroup, const WideString& base
   }
   ResourceGroup* own = getOwnGroup();
   if (!m_entries.empty()) {
-    const bool baked = m_template != nullptr && !m_template->m_bakedPaths.empty() && validBox(m_template->m_bounds);
+    const bool baked =
+        m_template != nullptr && !m_template->m_bakedPaths.empty() && validBox(m_template->m_bounds);
     if (baked) {
       // The baked list: the tracks and everything they need.
-      for (std::size_t i = 0; i < m_template->m_bakedPaths.size() && i < m_template->m_bakedTypes.size(); ++i) {
+      for (std::size_t i = 0; i < m_template->m_bakedPaths.size() && i < m_template->m_bakedTypes.size();
+           ++i) {
         request(own, m_template->m_bakedTypes[i], m_template->m_bakedPaths[i]);
       }
     } else {
       for (const auto& entry : m_entries) {
-        if (entry->m_subAnim != nullptr) request(own, ResourceType::kAnimTrack, joinedPath(basePath, entry->m_subAnim->m_trackPath));
+        if (entry->m_subAnim != nullptr)
+          request(own, ResourceType::kAnimTrack, joinedPath(basePath, entry->m_subAnim->m_trackPath));
       }
     }
   }
@@ -436,14 +453,15 @@ void SubAnimSet::loadResources(ResourceGroup* actorGroup, const WideString& base
   for (std::size_t i = 0; i < m_bankHandles.size() && i < m_template->m_bankEntries.size(); ++i) {
     const SubAnimBankEntry& entry = m_template->m_bankEntries[i];
     if (excluded(entry.m_texturePath)) continue;
-    m_bankHandles[i].m_bank = request(actorGroup, ResourceType::kAnimPatchBank, bankPathOf(entry.m_texturePath));
+    m_bankHandles[i].m_bank =
+        request(actorGroup, ResourceType::kAnimPatchBank, bankPathOf(entry.m_texturePath));
     m_bankHandles[i].m_texture = request(actorGroup, ResourceType::kTexture, entry.m_texturePath);
   }
   // Excluded textures and their banks stay out of the own group, even when the baked list named them.
   for (const NarrowString& name : m_template->m_excludedTextures) {
     const FilePath texture = FilePath::fromCString(std::string(name.view()).c_str());
-    for (const ResourceHandle& handle :
-         {findExisting(ResourceType::kTexture, texture), findExisting(ResourceType::kAnimPatchBank, bankPathOf(texture))}) {
+    for (const ResourceHandle& handle : {findExisting(ResourceType::kTexture, texture),
+                                         findExisting(ResourceType::kAnimPatchBank, bankPathOf(texture))}) {
       if (!handle.isValid()) continue;
       if (own != nullptr) {
         own->removeResource(handle);
@@ -584,7 +602,9 @@ void SubAnimState::setSubAnim(std::int32_t index) {
   m_cursor = m_reverse != 0 ? sub.m_end : sub.m_start;
 }
 
-SubAnimEntry* SubAnimState::getSubAnim() const { return m_set != nullptr ? m_set->getEntry(m_index) : nullptr; }
+SubAnimEntry* SubAnimState::getSubAnim() const {
+  return m_set != nullptr ? m_set->getEntry(m_index) : nullptr;
+}
 
 void SubAnimState::rewind() {
   const SubAnimEntry* entry = getSubAnim();
@@ -621,7 +641,8 @@ void SubAnimState::advance(float dt, std::vector<AnimMarkerEvent*>* events) {
     next = m_reverse != 0 ? m_cursor - d : m_cursor + d;
   } else if (sub.m_metronomeSynced != 0) {
     // Follows its metronome: the offset in half beats, plus the entry's phase offset.
-    const float offset = float(sub.m_syncOffset) * 0.5f * metronomeBeatFraction(sub.m_metronome) + entry->m_phaseOffset;
+    const float offset =
+        float(sub.m_syncOffset) * 0.5f * metronomeBeatFraction(sub.m_metronome) + entry->m_phaseOffset;
     const float phase = metronomePhase(sub.m_metronome, offset, sub.m_syncRate);
     next = sub.m_start + phase * (sub.m_end - sub.m_start);
   } else {
@@ -663,7 +684,8 @@ void SubAnimState::setCursor(float x, std::vector<AnimMarkerEvent*>* events) {
     }
   } else if (m_reverse != 0 && newFrame <= s) {
     if (m_loop != 0 && !empty) {
-      m_cursor = x < sub.m_start ? sub.m_start + std::fmod(length * 1024.0f + x - sub.m_start, length) : sub.m_end;
+      m_cursor =
+          x < sub.m_start ? sub.m_start + std::fmod(length * 1024.0f + x - sub.m_start, length) : sub.m_end;
       add(s, oldFrame);
       add(animFrameOf(m_cursor), e);
     } else {

@@ -44,14 +44,17 @@ Vector3 unitOrZero(const Vector3& v) {
 }  // namespace
 
 void Camera::applyToGfx() {
-  if (GFXAdapter* adapter = GFXAdapter::instance()) adapter->setCamera(this, position.x, position.y, position.z);
+  if (GFXAdapter* adapter = GFXAdapter::instance())
+    adapter->setCamera(this, position.x, position.y, position.z);
 }
 
-Vector2 Camera::offsetPerUnitDepth(float screenX, float screenY, float screenWidth, float screenHeight) const {
+Vector2 Camera::offsetPerUnitDepth(float screenX, float screenY, float screenWidth,
+                                   float screenHeight) const {
   if (screenWidth <= 0.0f || screenHeight <= 0.0f) return {};
   const float halfHeight = std::tan(fovYRad * 0.5f);
   const float halfWidth = halfHeight * screenWidth / screenHeight;
-  return {(2.0f * screenX / screenWidth - 1.0f) * halfWidth, (1.0f - 2.0f * screenY / screenHeight) * halfHeight};
+  return {(2.0f * screenX / screenWidth - 1.0f) * halfWidth,
+          (1.0f - 2.0f * screenY / screenHeight) * halfHeight};
 }
 
 void Camera::updateFrustum() {
@@ -73,13 +76,16 @@ void Camera::updateFrustum(float screenWidth, float screenHeight) {
   const float midX = left + w * std::fabs(viewport[2] - viewport[0]) * 0.5f;
   const float midY = top + h * std::fabs(viewport[3] - viewport[1]) * 0.5f;
   const Vector2 eyeXY(frustumEye.x, frustumEye.y);
-  const auto onPlane = [&](float sx, float sy) { return eyeXY + offsetPerUnitDepth(sx, sy, w, h) * frustumEye.z; };
+  const auto onPlane = [&](float sx, float sy) {
+    return eyeXY + offsetPerUnitDepth(sx, sy, w, h) * frustumEye.z;
+  };
 
   edgeMidpoints[kLeft] = onPlane(left, midY);
   edgeMidpoints[kRight] = onPlane(right, midY);
   edgeMidpoints[kTop] = onPlane(midX, top);
   edgeMidpoints[kBottom] = onPlane(midX, bottom);
-  for (int i = 0; i < 4; ++i) edgeSlopes[i] = sightSlope(frustumEye, edgeMidpoints[i], i == kLeft || i == kRight);
+  for (int i = 0; i < 4; ++i)
+    edgeSlopes[i] = sightSlope(frustumEye, edgeMidpoints[i], i == kLeft || i == kRight);
 
   const Vector2 leftTop = onPlane(left, top);
   const Vector2 rightBottom = onPlane(right, bottom);

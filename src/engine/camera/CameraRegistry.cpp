@@ -63,6 +63,8 @@ CameraView* CameraRegistry::findView(const char* name) {
   return nullptr;
 }
 
-Camera* CameraRegistry::getCurrentCamera() { return s_current != nullptr ? s_current->camera.get() : nullptr; }
+Camera* CameraRegistry::getCurrentCamera() {
+  return s_current != nullptr ? s_current->camera.get() : nullptr;
+}
 
 }  // namespace ORV

@@ -1,7 +1,6 @@
 #include "engine/core/CSerializerObjectBinary.h"
 
 #include <cstddef>
-
 #include <vector>
 
 #include "engine/core/ColorRGBA.h"
@@ -48,7 +47,9 @@ void CSerializerObjectBinary::rewindForReading() {
 
 bool CSerializerObjectBinary::hasFailed() const { return m_archive != nullptr && m_archive->hasFailed(); }
 
-std::string CSerializerObjectBinary::getError() const { return m_archive ? m_archive->getError() : std::string(); }
+std::string CSerializerObjectBinary::getError() const {
+  return m_archive ? m_archive->getError() : std::string();
+}
 
 Platform::DataError CSerializerObjectBinary::getDataError() const {
   return m_archive ? m_archive->getDataError() : Platform::DataError();
@@ -87,12 +88,22 @@ void CSerializerObjectBinary::serializeChar(const char* name, char& value) {
   value = char(byte);
 }
 
-void CSerializerObjectBinary::serializeU8(const char* name, std::uint8_t& value) { m_archive->serializeU8(value); }
-void CSerializerObjectBinary::serializeI16(const char* name, std::int16_t& value) { m_archive->serializeI16(value); }
-void CSerializerObjectBinary::serializeI32(const char* name, std::int32_t& value) { m_archive->serializeI32(value); }
-void CSerializerObjectBinary::serializeU32(const char* name, std::uint32_t& value) { m_archive->serializeU32(value); }
+void CSerializerObjectBinary::serializeU8(const char* name, std::uint8_t& value) {
+  m_archive->serializeU8(value);
+}
+void CSerializerObjectBinary::serializeI16(const char* name, std::int16_t& value) {
+  m_archive->serializeI16(value);
+}
+void CSerializerObjectBinary::serializeI32(const char* name, std::int32_t& value) {
+  m_archive->serializeI32(value);
+}
+void CSerializerObjectBinary::serializeU32(const char* name, std::uint32_t& value) {
+  m_archive->serializeU32(value);
+}
 void CSerializerObjectBinary::serializeF32(const char* name, float& value) { m_archive->serializeF32(value); }
-void CSerializerObjectBinary::serializeU64(const char* name, std::uint64_t& value) { m_archive->serializeU64(value); }
+void CSerializerObjectBinary::serializeU64(const char* name, std::uint64_t& value) {
+  m_archive->serializeU64(value);
+}
 
 void CSerializerObjectBinary::serialize64(const char* name, std::int64_t& value) {
   std::uint64_t bits = std::uint64_t(value);
@@ -106,11 +117,15 @@ void CSerializerObjectBinary::serializeBool(const char* name, bool& value) {
   value = byte != 0;
 }
 
-void CSerializerObjectBinary::serializeAngle(const char* name, float& angleRad) { m_archive->serializeF32(angleRad); }
+void CSerializerObjectBinary::serializeAngle(const char* name, float& angleRad) {
+  m_archive->serializeF32(angleRad);
+}
 void CSerializerObjectBinary::serializeAngleAlias(const char* name, float& angleRad) {
   m_archive->serializeF32(angleRad);
 }
-void CSerializerObjectBinary::serializeVolume(const char* name, float& value) { m_archive->serializeF32(value); }
+void CSerializerObjectBinary::serializeVolume(const char* name, float& value) {
+  m_archive->serializeF32(value);
+}
 void CSerializerObjectBinary::serializeU32Alias(const char* name, std::uint32_t& value) {
   m_archive->serializeU32(value);
 }
@@ -137,7 +152,9 @@ void CSerializerObjectBinary::serializeVector3(const char* name, Vector3& value)
   m_archive->serializeF32s(&value.x, 3);
 }
 
-void CSerializerObjectBinary::serializeColor(const char* name, ColorRGBA& value) { m_archive->serializeColor(value); }
+void CSerializerObjectBinary::serializeColor(const char* name, ColorRGBA& value) {
+  m_archive->serializeColor(value);
+}
 
 // ---- texts -------------------------------------------------------------------------
 
@@ -246,7 +263,8 @@ void CSerializerObjectBinary::serializeFilePath(const char* name, FilePath& valu
 
 // ---- containers -----------------------------------------------------------------------
 
-bool CSerializerObjectBinary::readContainerCount(const char* name, std::uint32_t& count, std::uint32_t minBytesEach) {
+bool CSerializerObjectBinary::readContainerCount(const char* name, std::uint32_t& count,
+                                                 std::uint32_t minBytesEach) {
   count = 0;
   m_archive->serializeU32(count);
   if (m_archive->hasFailed() || !m_archive->checkCount(count, minBytesEach, name)) {

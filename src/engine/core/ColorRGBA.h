@@ -10,7 +10,8 @@ struct ColorRGBA {
   float a = 0.0f;
 
   constexpr ColorRGBA() = default;
-  constexpr ColorRGBA(float red, float green, float blue, float alpha) : r(red), g(green), b(blue), a(alpha) {}
+  constexpr ColorRGBA(float red, float green, float blue, float alpha)
+      : r(red), g(green), b(blue), a(alpha) {}
 
   static constexpr ColorRGBA white() { return {1.0f, 1.0f, 1.0f, 1.0f}; }
   static constexpr ColorRGBA black() { return {0.0f, 0.0f, 0.0f, 1.0f}; }

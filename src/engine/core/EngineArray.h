@@ -45,7 +45,8 @@ class EngineArray {
   /// Empty, no storage.
   EngineArray() = default;
   /// Empty, with the declaration's type flags (bits 26-31 of typeFlags).
-  explicit EngineArray(std::uint32_t typeFlags) : m_capacityWord((typeFlags & kTypeFlagsMask) | kInlineStorageBit) {}
+  explicit EngineArray(std::uint32_t typeFlags)
+      : m_capacityWord((typeFlags & kTypeFlagsMask) | kInlineStorageBit) {}
   /// Copy: the other's type flags, capacity exactly the other's size.
   EngineArray(const EngineArray& other) { copyFrom(other); }
   EngineArray(EngineArray&& other) noexcept { takeFrom(other); }

@@ -12,10 +12,10 @@
 #include "engine/core/BaseObjectFactory.h"
 #include "engine/core/ClassFactory.h"
 #include "engine/events/EventFactory.h"
-#include "engine/gameplay/RenderSimpleAnimComponent.h"
-#include "engine/physics/CharacterDebuggerComponent.h"
 #include "engine/gameplay/FactionManager.h"
 #include "engine/gameplay/LinkComponent.h"
+#include "engine/gameplay/RenderSimpleAnimComponent.h"
+#include "engine/physics/CharacterDebuggerComponent.h"
 #include "engine/physics/GameMaterial_Template.h"
 #include "engine/physics/ParticlePhysComponent.h"
 #include "engine/physics/PolyLine.h"
@@ -27,9 +27,9 @@
 #include "engine/render/TextureGraphicComponent.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/Scene.h"
-#include "engine/terrain/Zodud.h"
 #include "engine/spawn/SubSceneActor.h"
 #include "engine/spawn/SubSceneComponent.h"
+#include "engine/terrain/Zodud.h"
 #include "engine/terrain/ZodudConfig.h"
 
 namespace ORV {
@@ -75,7 +75,8 @@ void registerEngineClasses(const EngineFactoryMaps& maps) {
   if (maps.components) registerClass<ProceduralSoftPlatformComponent>(*maps.components);
   if (maps.componentTemplates) registerClass<HingePlatformComponent_Template>(*maps.componentTemplates);
   if (maps.componentTemplates) registerClass<PointsCollisionComponent_Template>(*maps.componentTemplates);
-  if (maps.componentTemplates) registerClass<ProceduralSoftPlatformComponent_Template>(*maps.componentTemplates);
+  if (maps.componentTemplates)
+    registerClass<ProceduralSoftPlatformComponent_Template>(*maps.componentTemplates);
   if (maps.events) registerEngineEventClasses(*maps.events);
   if (ClassFactoryMap* nodes = maps.animTreeNodeTemplates) {
     registerClass<BlendTreeNodeAddBranch_Template>(*nodes);
@@ -96,11 +97,13 @@ void registerEngineClasses(const EngineFactoryMaps& maps) {
   // scene objects go to the base object factory that scene files are read through
   if (BaseObjectFactory* objects = BaseObjectFactory::instance()) registerClass<Scene>(objects->getMap());
   if (BaseObjectFactory* objects = BaseObjectFactory::instance()) registerClass<Actor>(objects->getMap());
-  if (BaseObjectFactory* objects = BaseObjectFactory::instance()) registerClass<SubSceneActor>(objects->getMap());
+  if (BaseObjectFactory* objects = BaseObjectFactory::instance())
+    registerClass<SubSceneActor>(objects->getMap());
   if (BaseObjectFactory* objects = BaseObjectFactory::instance()) registerClass<Zodud>(objects->getMap());
   if (BaseObjectFactory* objects = BaseObjectFactory::instance()) registerClass<PolyLine>(objects->getMap());
   // resources with a data form of their own: read from their cooked files by the resource manager
-  if (ResourceManager* resources = ResourceManager::instance()) registerClass<ZodudConfig>(resources->getDataClasses());
+  if (ResourceManager* resources = ResourceManager::instance())
+    registerClass<ZodudConfig>(resources->getDataClasses());
 }
 
 }  // namespace ORV

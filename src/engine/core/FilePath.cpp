@@ -127,9 +127,13 @@ NameId FilePath::getNameId() const {
 
 std::uint32_t FilePath::nameLength() const { return static_cast<std::uint32_t>(strnlen(m_name, kNameSize)); }
 
-const char* FilePath::directoryText() const { return m_directory != nullptr ? m_directory->text.cStr() : emptyCString; }
+const char* FilePath::directoryText() const {
+  return m_directory != nullptr ? m_directory->text.cStr() : emptyCString;
+}
 
-std::uint32_t FilePath::directoryLength() const { return m_directory != nullptr ? m_directory->text.length() : 0u; }
+std::uint32_t FilePath::directoryLength() const {
+  return m_directory != nullptr ? m_directory->text.length() : 0u;
+}
 
 void FilePath::toCString(char* buffer) const { joinDirAndName(buffer, directoryText(), m_name); }
 
@@ -175,8 +179,8 @@ bool FilePath::setFromRecord(std::string_view directoryText, std::string_view na
   m_id = kIdNotComputed;
   // the joined text must fit the 256-byte buffer every user writes the path into
   if (directoryText.size() > kMaxDirectoryLength || name.size() > kMaxNameLength ||
-      directoryText.size() + name.size() >= kTextBufferSize || directoryText.find('\0') != std::string_view::npos ||
-      name.find('\0') != std::string_view::npos) {
+      directoryText.size() + name.size() >= kTextBufferSize ||
+      directoryText.find('\0') != std::string_view::npos || name.find('\0') != std::string_view::npos) {
     return false;
   }
   m_directory = internDirectory(directoryText);
@@ -228,7 +232,8 @@ void FilePath::serialize(MemoryArchive& archive) {
 void joinDirAndName(char* buffer, const char* directoryText, const char* name) {
   const std::size_t dirLength = std::strlen(directoryText);
   const std::size_t nameLength = std::strlen(name);
-  VESK_ASSERT_TEXT(dirLength + nameLength < FilePath::kTextBufferSize, "joined path of 256 characters or more");
+  VESK_ASSERT_TEXT(dirLength + nameLength < FilePath::kTextBufferSize,
+                   "joined path of 256 characters or more");
   std::memcpy(buffer, directoryText, dirLength);
   std::memcpy(buffer + dirLength, name, nameLength);
   buffer[dirLength + nameLength] = 0;

@@ -46,7 +46,10 @@ class FilePath {
   static FilePath copyConstruct(const FilePath& other) { return FilePath(other); }
 
   void assign(const FilePath& other);
-  FilePath& operator=(const FilePath& other) { assign(other); return *this; }
+  FilePath& operator=(const FilePath& other) {
+    assign(other);
+    return *this;
+  }
   void assignCString(const char* text);
   void assignWideString(const WideString& text);
 

@@ -40,14 +40,14 @@ using IsKindOfFn = bool (*)(ClassId);
 
 }  // namespace ORV
 
-#define ORV_DETAIL_CLASS_BODY(Class, nameText, idValue, baseTest)                        \
- public:                                                                                 \
-  static constexpr ::ORV::ClassId kClassId = idValue;                                    \
-  static constexpr const char* kClassName = nameText;                                    \
+#define ORV_DETAIL_CLASS_BODY(Class, nameText, idValue, baseTest)                                       \
+ public:                                                                                                \
+  static constexpr ::ORV::ClassId kClassId = idValue;                                                   \
+  static constexpr const char* kClassName = nameText;                                                   \
   static bool isClassKindOf(::ORV::ClassId id) { return (id.isValid() && id == kClassId) || baseTest; } \
-  ::ORV::ClassId getClassId() const override { return kClassId; }                        \
-  bool isKindOf(::ORV::ClassId id) const override { return isClassKindOf(id); }          \
-                                                                                         \
+  ::ORV::ClassId getClassId() const override { return kClassId; }                                       \
+  bool isKindOf(::ORV::ClassId id) const override { return isClassKindOf(id); }                         \
+                                                                                                        \
  private:
 
 /// First engine class under IRTTIObject: kind of itself only.
@@ -64,9 +64,9 @@ using IsKindOfFn = bool (*)(ClassId);
   ORV_DETAIL_CLASS_BODY(Class, #Class, ::ORV::ClassId(idU32), Base::isClassKindOf(id))
 
 /// Static creator and createNew of a concrete, default-constructible class.
-#define ORV_DECLARE_CREATABLE(Class)                                    \
- public:                                                                \
-  static ::ORV::IRTTIObject* createInstance() { return new Class(); }   \
+#define ORV_DECLARE_CREATABLE(Class)                                     \
+ public:                                                                 \
+  static ::ORV::IRTTIObject* createInstance() { return new Class(); }    \
   ::ORV::IRTTIObject* createNew() const override { return new Class(); } \
-                                                                        \
+                                                                         \
  private:

@@ -28,7 +28,9 @@ float normalizeAngle(float angleRad) {
 
 float roundToNearest(float x) { return std::floor(x + 0.5f); }
 
-float angleDelta(float aRad, float bRad) { return normalizeAngle(normalizeAngle(bRad) - normalizeAngle(aRad)); }
+float angleDelta(float aRad, float bRad) {
+  return normalizeAngle(normalizeAngle(bRad) - normalizeAngle(aRad));
+}
 
 float clampAngleToArc(float angleRad, float arcStartRad, float arcEndRad) {
   const float s = wrapPositive(arcStartRad);

@@ -88,10 +88,14 @@ void MemoryArchive::growFor(std::uint32_t n) {
 
 const char* MemoryArchive::valueName(std::uint32_t size) {
   switch (size) {
-    case 1: return "a 1-byte value";
-    case 2: return "a 2-byte value";
-    case 4: return "a 4-byte value";
-    default: return "an 8-byte value";
+    case 1:
+      return "a 1-byte value";
+    case 2:
+      return "a 2-byte value";
+    case 4:
+      return "a 4-byte value";
+    default:
+      return "an 8-byte value";
   }
 }
 
@@ -164,8 +168,8 @@ void MemoryArchive::fail(const std::string& expected, const std::string& found) 
 bool MemoryArchive::checkCount(std::uint64_t count, std::uint32_t minBytesEach, const char* what) {
   if (!isReading()) return true;
   if (m_failed) return false;
-  bool fits = minBytesEach == 0 ? count <= kMaxEmptyElements
-                                : count <= std::uint64_t(bytesLeft()) / minBytesEach;
+  bool fits =
+      minBytesEach == 0 ? count <= kMaxEmptyElements : count <= std::uint64_t(bytesLeft()) / minBytesEach;
   if (!fits) {
     fail(std::string("a count of ") + what + " that fits in the " + std::to_string(bytesLeft()) +
              " bytes left",

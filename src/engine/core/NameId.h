@@ -25,15 +25,33 @@ inline constexpr const char* emptyCString = "";
 namespace detail {
 
 constexpr void nameHashMix(std::uint32_t& a, std::uint32_t& b, std::uint32_t& c) {
-  a -= b; a -= c; a ^= c >> 13;
-  b -= c; b -= a; b ^= a << 8;
-  c -= a; c -= b; c ^= b >> 13;
-  a -= b; a -= c; a ^= c >> 12;
-  b -= c; b -= a; b ^= a << 16;
-  c -= a; c -= b; c ^= b >> 5;
-  a -= b; a -= c; a ^= c >> 3;
-  b -= c; b -= a; b ^= a << 10;
-  c -= a; c -= b; c ^= b >> 15;
+  a -= b;
+  a -= c;
+  a ^= c >> 13;
+  b -= c;
+  b -= a;
+  b ^= a << 8;
+  c -= a;
+  c -= b;
+  c ^= b >> 13;
+  a -= b;
+  a -= c;
+  a ^= c >> 12;
+  b -= c;
+  b -= a;
+  b ^= a << 16;
+  c -= a;
+  c -= b;
+  c ^= b >> 5;
+  a -= b;
+  a -= c;
+  a ^= c >> 3;
+  b -= c;
+  b -= a;
+  b ^= a << 10;
+  c -= a;
+  c -= b;
+  c ^= b >> 15;
 }
 
 /// One input unit folded to upper case and sign-extended, as an unsigned word.
@@ -63,18 +81,41 @@ constexpr std::uint32_t nameHashUnits(const Unit* k, std::uint32_t length) {
   }
   c += length;
   switch (left) {
-    case 11: c += at(10, 24); [[fallthrough]];
-    case 10: c += at(9, 16); [[fallthrough]];
-    case 9: c += at(8, 8); [[fallthrough]];
-    case 8: b += at(7, 24); [[fallthrough]];
-    case 7: b += at(6, 16); [[fallthrough]];
-    case 6: b += at(5, 8); [[fallthrough]];
-    case 5: b += at(4, 0); [[fallthrough]];
-    case 4: a += at(3, 24); [[fallthrough]];
-    case 3: a += at(2, 16); [[fallthrough]];
-    case 2: a += at(1, 8); [[fallthrough]];
-    case 1: a += at(0, 0); [[fallthrough]];
-    default: break;
+    case 11:
+      c += at(10, 24);
+      [[fallthrough]];
+    case 10:
+      c += at(9, 16);
+      [[fallthrough]];
+    case 9:
+      c += at(8, 8);
+      [[fallthrough]];
+    case 8:
+      b += at(7, 24);
+      [[fallthrough]];
+    case 7:
+      b += at(6, 16);
+      [[fallthrough]];
+    case 6:
+      b += at(5, 8);
+      [[fallthrough]];
+    case 5:
+      b += at(4, 0);
+      [[fallthrough]];
+    case 4:
+      a += at(3, 24);
+      [[fallthrough]];
+    case 3:
+      a += at(2, 16);
+      [[fallthrough]];
+    case 2:
+      a += at(1, 8);
+      [[fallthrough]];
+    case 1:
+      a += at(0, 0);
+      [[fallthrough]];
+    default:
+      break;
   }
   nameHashMix(a, b, c);
   return c;

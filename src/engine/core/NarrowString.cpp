@@ -106,7 +106,8 @@ bool NarrowString::compare(const NarrowString& other, bool ignoreCase) const {
   const char* theirs = other.cStr();
   if (!ignoreCase) return std::memcmp(m_data, theirs, m_length) == 0;
   for (std::uint32_t i = 0; i < m_length; ++i) {
-    if (std::tolower(static_cast<unsigned char>(m_data[i])) != std::tolower(static_cast<unsigned char>(theirs[i]))) {
+    if (std::tolower(static_cast<unsigned char>(m_data[i])) !=
+        std::tolower(static_cast<unsigned char>(theirs[i]))) {
       return false;
     }
   }

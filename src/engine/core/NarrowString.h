@@ -33,9 +33,15 @@ class NarrowString {
 
   /// Self-assignment does nothing; an empty source empties this string and keeps its buffer.
   void assign(const NarrowString& other);
-  NarrowString& operator=(const NarrowString& other) { assign(other); return *this; }
+  NarrowString& operator=(const NarrowString& other) {
+    assign(other);
+    return *this;
+  }
   NarrowString& operator=(NarrowString&& other) noexcept;
-  NarrowString& operator=(const char* text) { assignCString(text); return *this; }
+  NarrowString& operator=(const char* text) {
+    assignCString(text);
+    return *this;
+  }
   /// Length 0 empties and keeps the buffer.
   void assignCString(const char* text);
   void assignBytes(const char* bytes, std::uint32_t count);

@@ -96,7 +96,8 @@ struct ListElement<EngineArray<T*, G>> {
   using Type = T;
 };
 
-inline const ClassFactoryMap* pickFactory(const CSerializerObject& serializer, const ClassFactoryMap* factory) {
+inline const ClassFactoryMap* pickFactory(const CSerializerObject& serializer,
+                                          const ClassFactoryMap* factory) {
   return factory ? factory : serializer.getDefaultFactory();
 }
 
@@ -129,34 +130,39 @@ void serializeContainer(CSerializerObject& serializer, const char* name, List& l
 
 /// A list of records that serialize themselves: each element's serialize(serializer, flags).
 template <class List>
-void serializeObjectContainer(CSerializerObject& serializer, const char* name, List& list, std::uint32_t flags,
-                              std::uint32_t minBytesEach = 0) {
+void serializeObjectContainer(CSerializerObject& serializer, const char* name, List& list,
+                              std::uint32_t flags, std::uint32_t minBytesEach = 0) {
   serializeContainer(
       serializer, name, list, [flags](CSerializerObject& s, auto& value) { value.serialize(s, flags); },
       minBytesEach);
 }
 
 /// NameId lists: each element a NameId named "VAL".
-inline void serializeNameIdVector(CSerializerObject& serializer, const char* name, std::vector<NameId>& list) {
-  serializeContainer(serializer, name, list, [](CSerializerObject& s, NameId& id) { s.serializeNameId("VAL", id); }, 4);
+inline void serializeNameIdVector(CSerializerObject& serializer, const char* name,
+                                  std::vector<NameId>& list) {
+  serializeContainer(
+      serializer, name, list, [](CSerializerObject& s, NameId& id) { s.serializeNameId("VAL", id); }, 4);
 }
 template <std::uint32_t G>
 void serializeNameIdArray(CSerializerObject& serializer, const char* name, EngineArray<NameId, G>& list) {
-  serializeContainer(serializer, name, list, [](CSerializerObject& s, NameId& id) { s.serializeNameId("VAL", id); }, 4);
+  serializeContainer(
+      serializer, name, list, [](CSerializerObject& s, NameId& id) { s.serializeNameId("VAL", id); }, 4);
 }
 
 /// FilePath lists: each element a FilePath record named "VAL".
-inline void serializeFilePathVector(CSerializerObject& serializer, const char* name, std::vector<FilePath>& list) {
-  serializeContainer(serializer, name, list, [](CSerializerObject& s, FilePath& p) { s.serializeFilePath("VAL", p); },
-                     12);
+inline void serializeFilePathVector(CSerializerObject& serializer, const char* name,
+                                    std::vector<FilePath>& list) {
+  serializeContainer(
+      serializer, name, list, [](CSerializerObject& s, FilePath& p) { s.serializeFilePath("VAL", p); }, 12);
 }
 
 /// A map keyed by NameId: per entry in ascending unsigned key order, the key as
 /// a NameId named "key", then value(serializer, mapped value). Reading inserts
 /// each entry under its key.
 template <class Value, class Compare, class Alloc, class ValueFn>
-void serializeKeyedMap(CSerializerObject& serializer, const char* name, std::map<NameId, Value, Compare, Alloc>& map,
-                       ValueFn&& value, std::uint32_t minValueBytes = 0) {
+void serializeKeyedMap(CSerializerObject& serializer, const char* name,
+                       std::map<NameId, Value, Compare, Alloc>& map, ValueFn&& value,
+                       std::uint32_t minValueBytes = 0) {
   CSerializerObject::describeContainer(serializer, name);
   if (serializer.isReading()) {
     std::uint32_t count = 0;
@@ -327,8 +333,9 @@ std::string readBackWhole(CSerializerObjectBinary& serializer, Target& target, s
 /// the archive up front. false when the stream did not read back whole (failed
 /// or bytes left unread); then error, when given, says why.
 template <class Source, class Target>
-bool copyObjectBySerialization(Source& source, Target& target, std::uint32_t writeFlags, std::uint32_t readFlags,
-                               std::string* error = nullptr, std::uint32_t reserveBytes = 640) {
+bool copyObjectBySerialization(Source& source, Target& target, std::uint32_t writeFlags,
+                               std::uint32_t readFlags, std::string* error = nullptr,
+                               std::uint32_t reserveBytes = 640) {
   CSerializerObjectBinary serializer(new MemoryArchive(reserveBytes), true);
   source.serialize(serializer, writeFlags);
   std::string failure = readBackWhole(serializer, target, readFlags);

@@ -45,9 +45,11 @@ void putWideText(Output& out, const char16_t* text, bool leftAlign, int width, i
   std::size_t n = 0;
   while (text[n] != 0 && (precision < 0 || n < static_cast<std::size_t>(precision))) ++n;
   int pad = width > static_cast<int>(n) ? width - static_cast<int>(n) : 0;
-  if (!leftAlign) for (int i = 0; i < pad; ++i) out.put(' ');
+  if (!leftAlign)
+    for (int i = 0; i < pad; ++i) out.put(' ');
   for (std::size_t i = 0; i < n; ++i) out.put(static_cast<char>(text[i] & 0xff));
-  if (leftAlign) for (int i = 0; i < pad; ++i) out.put(' ');
+  if (leftAlign)
+    for (int i = 0; i < pad; ++i) out.put(' ');
 }
 
 }  // namespace
@@ -122,21 +124,31 @@ std::uint32_t formatEngineText(char* buffer, std::uint32_t bufferSize, const cha
     switch (conversion) {
       case 'd':
       case 'i':
-        if (length == "ll") putFormatted(out, spec, va_arg(ap, long long));
-        else if (length == "l") putFormatted(out, spec, va_arg(ap, long));
-        else if (length == "j") putFormatted(out, spec, va_arg(ap, std::intmax_t));
-        else if (length == "z" || length == "t") putFormatted(out, spec, va_arg(ap, std::ptrdiff_t));
-        else putFormatted(out, spec, va_arg(ap, int));
+        if (length == "ll")
+          putFormatted(out, spec, va_arg(ap, long long));
+        else if (length == "l")
+          putFormatted(out, spec, va_arg(ap, long));
+        else if (length == "j")
+          putFormatted(out, spec, va_arg(ap, std::intmax_t));
+        else if (length == "z" || length == "t")
+          putFormatted(out, spec, va_arg(ap, std::ptrdiff_t));
+        else
+          putFormatted(out, spec, va_arg(ap, int));
         break;
       case 'u':
       case 'o':
       case 'x':
       case 'X':
-        if (length == "ll") putFormatted(out, spec, va_arg(ap, unsigned long long));
-        else if (length == "l") putFormatted(out, spec, va_arg(ap, unsigned long));
-        else if (length == "j") putFormatted(out, spec, va_arg(ap, std::uintmax_t));
-        else if (length == "z" || length == "t") putFormatted(out, spec, va_arg(ap, std::size_t));
-        else putFormatted(out, spec, va_arg(ap, unsigned int));
+        if (length == "ll")
+          putFormatted(out, spec, va_arg(ap, unsigned long long));
+        else if (length == "l")
+          putFormatted(out, spec, va_arg(ap, unsigned long));
+        else if (length == "j")
+          putFormatted(out, spec, va_arg(ap, std::uintmax_t));
+        else if (length == "z" || length == "t")
+          putFormatted(out, spec, va_arg(ap, std::size_t));
+        else
+          putFormatted(out, spec, va_arg(ap, unsigned int));
         break;
       case 'f':
       case 'F':
@@ -146,8 +158,10 @@ std::uint32_t formatEngineText(char* buffer, std::uint32_t bufferSize, const cha
       case 'G':
       case 'a':
       case 'A':
-        if (length == "L") putFormatted(out, spec, va_arg(ap, long double));
-        else putFormatted(out, spec, va_arg(ap, double));
+        if (length == "L")
+          putFormatted(out, spec, va_arg(ap, long double));
+        else
+          putFormatted(out, spec, va_arg(ap, double));
         break;
       case 'c':
         putFormatted(out, "%" + spec.substr(1, spec.size() - 1 - length.size() - 1) + "c", va_arg(ap, int));

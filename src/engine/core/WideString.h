@@ -47,8 +47,14 @@ class WideString {
   WideString& operator=(const WideString& other);
   WideString& operator=(WideString&& other) noexcept;
   /// Empty text frees the buffer; else a widened copy.
-  WideString& operator=(const char* text) { assignCString(text); return *this; }
-  WideString& operator=(const char16_t* text) { assignWideText(text); return *this; }
+  WideString& operator=(const char* text) {
+    assignCString(text);
+    return *this;
+  }
+  WideString& operator=(const char16_t* text) {
+    assignWideText(text);
+    return *this;
+  }
   void assignCString(const char* text);
   /// Copies up to the terminator; an empty text keeps the buffer and empties it.
   void assignWideText(const char16_t* text);

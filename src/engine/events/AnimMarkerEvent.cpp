@@ -20,12 +20,18 @@ void AnimMarkerEvent::serializeTrackData(MemoryArchive& archive) {
 
 AnimMarkerEvent* AnimMarkerEvent::createForKind(std::int32_t kind) {
   switch (kind) {
-    case kFx: return new AnimFXEvent();
-    case kAnimation: return new AnimAnimationEvent();
-    case kGameplay: return new AnimGameplayEvent();
-    case kPolyline: return new AnimPolylineEvent();
-    case kPartition: return new AnimPartitionEvent();
-    default: return nullptr;
+    case kFx:
+      return new AnimFXEvent();
+    case kAnimation:
+      return new AnimAnimationEvent();
+    case kGameplay:
+      return new AnimGameplayEvent();
+    case kPolyline:
+      return new AnimPolylineEvent();
+    case kPartition:
+      return new AnimPartitionEvent();
+    default:
+      return nullptr;
   }
 }
 

@@ -91,7 +91,8 @@ void AIManager::queryActorsInBox(float depth, const BoundingBox2& box, std::vect
     const BoundingBox2& world = actor->getWorldBox();
     if (boxValid && !world.isEmpty()) {
       // touching counts as overlapping
-      if (world.max.x < box.min.x || world.min.x > box.max.x || world.max.y < box.min.y || world.min.y > box.max.y) {
+      if (world.max.x < box.min.x || world.min.x > box.max.x || world.max.y < box.min.y ||
+          world.min.y > box.max.y) {
         continue;
       }
     }

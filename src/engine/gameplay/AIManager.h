@@ -47,7 +47,9 @@ class AIManager : public TemplateSingleton<AIManager> {
   /// Stores data (or, when null, the handle's record in that layer or a new
   /// one) under handle in the layer of exactly depth, made at the end when missing.
   AIData* insertActorData(std::uint32_t handle, float depth, AIData* data);
-  AIData* acquireActorData(std::uint32_t handle, float depth) { return insertActorData(handle, depth, nullptr); }
+  AIData* acquireActorData(std::uint32_t handle, float depth) {
+    return insertActorData(handle, depth, nullptr);
+  }
   /// Deletes the handle's record; a layer left empty goes.
   void removeActorData(std::uint32_t handle, float depth);
   AIData* findActorData(std::uint32_t handle, float depth) const;
@@ -60,8 +62,9 @@ class AIManager : public TemplateSingleton<AIManager> {
   /// componentClass; with an invalid behaviourClass each goes to actors,
   /// else its behaviours kind of behaviourClass go to behaviours and the actor
   /// once to actors.
-  void queryActorsInBox(float depth, const BoundingBox2& box, std::vector<Actor*>* actors, ClassId componentClass,
-                        std::vector<IRTTIObject*>* behaviours, ClassId behaviourClass) const;
+  void queryActorsInBox(float depth, const BoundingBox2& box, std::vector<Actor*>* actors,
+                        ClassId componentClass, std::vector<IRTTIObject*>* behaviours,
+                        ClassId behaviourClass) const;
 
   std::size_t getLayerCount() const { return m_layers.size(); }
   float getLayerDepth(std::size_t index) const { return m_layers[index].depth; }

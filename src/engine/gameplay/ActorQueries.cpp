@@ -45,21 +45,24 @@ std::int32_t lookupActorFaction(const Actor& actor) {
   return data->faction;
 }
 
-void collectFactionActorsAtDepth(std::int32_t row, std::uint32_t mask, float depth, std::vector<Actor*>& out) {
+void collectFactionActorsAtDepth(std::int32_t row, std::uint32_t mask, float depth,
+                                 std::vector<Actor*>& out) {
   const AIManager* ai = AIManager::instance();
   const FactionManager* factions = FactionManager::instance();
   if (ai == nullptr || factions == nullptr) return;
   std::vector<Actor*> all;
   ai->collectActorsAtDepth(depth, all);
   for (Actor* candidate : all) {
-    if (factions->hasInteractionBits(std::uint32_t(row), std::uint32_t(lookupActorFaction(*candidate)), mask)) {
+    if (factions->hasInteractionBits(std::uint32_t(row), std::uint32_t(lookupActorFaction(*candidate)),
+                                     mask)) {
       out.push_back(candidate);
     }
   }
 }
 
-Actor* findNearestActorInList(const std::vector<Actor*>& list, const Actor& actor, bool flipped, bool anyDirection,
-                              std::uint32_t* count, bool requireOppositeFlip, float maxDistance) {
+Actor* findNearestActorInList(const std::vector<Actor*>& list, const Actor& actor, bool flipped,
+                              bool anyDirection, std::uint32_t* count, bool requireOppositeFlip,
+                              float maxDistance) {
   const Vector2 facing = lookDirectionFromAngle(flipped, actor.getAngle());
   const Vector2 origin = position2D(actor);
   const float maxDistance2 = maxDistance * maxDistance;
@@ -112,23 +115,25 @@ Actor* findNearestFactionActor(std::uint32_t mask, const Actor& actor, bool flip
                                std::uint32_t* count, bool requireOppositeFlip, float maxDistance) {
   std::vector<Actor*> candidates;
   collectFactionActorsAtDepth(lookupActorFaction(actor), mask, depthKey(actor), candidates);
-  return findNearestActorInList(candidates, actor, flipped, anyDirection, count, requireOppositeFlip, maxDistance);
+  return findNearestActorInList(candidates, actor, flipped, anyDirection, count, requireOppositeFlip,
+                                maxDistance);
 }
 
 Actor* findNearestTarget(const Actor& actor, bool flipped, bool anyDirection, std::uint32_t* count,
                          bool requireOppositeFlip, float maxDistance) {
-  return findNearestFactionActor(FactionManager::kTargetBit, actor, flipped, anyDirection, count, requireOppositeFlip,
-                                 maxDistance);
+  return findNearestFactionActor(FactionManager::kTargetBit, actor, flipped, anyDirection, count,
+                                 requireOppositeFlip, maxDistance);
 }
 
-Actor* findNearestFactionActorInBox(std::uint32_t mask, const Actor& actor, bool mirrored, const BoundingBox2& box,
-                                    std::uint32_t* count) {
+Actor* findNearestFactionActorInBox(std::uint32_t mask, const Actor& actor, bool mirrored,
+                                    const BoundingBox2& box, std::uint32_t* count) {
   std::vector<Actor*> candidates;
   collectFactionActorsAtDepth(lookupActorFaction(actor), mask, depthKey(actor), candidates);
   return findNearestActorInBox(candidates, actor, mirrored, box, count);
 }
 
-Actor* findNearestTargetInBox(const Actor& actor, bool mirrored, const BoundingBox2& box, std::uint32_t* count) {
+Actor* findNearestTargetInBox(const Actor& actor, bool mirrored, const BoundingBox2& box,
+                              std::uint32_t* count) {
   return findNearestFactionActorInBox(FactionManager::kTargetBit, actor, mirrored, box, count);
 }
 
@@ -150,7 +155,8 @@ Actor* findPlayerForActor(const Actor& actor) {
   std::vector<Actor*> players;
   collectPlayersAtDepth(depthKey(actor), players);
   if (players.empty()) return nullptr;
-  if (s_modifierZoneTest != nullptr && s_modifierZoneTest(position2D(actor), actor.getPos().z)) return players.back();
+  if (s_modifierZoneTest != nullptr && s_modifierZoneTest(position2D(actor), actor.getPos().z))
+    return players.back();
   return findNearestActorInList(players, actor, false, true, nullptr, false, FLT_MAX);
 }
 
@@ -158,7 +164,8 @@ bool queryStimFactionHitBits(const HitStim& stim, std::int32_t row, std::uint32_
   std::int32_t column = 0;
   if (!stimColumn(stim, column)) return false;
   const FactionManager* factions = FactionManager::instance();
-  const std::uint32_t cell = factions != nullptr ? factions->interactionFlags(std::uint32_t(row), std::uint32_t(column)) : 0u;
+  const std::uint32_t cell =
+      factions != nullptr ? factions->interactionFlags(std::uint32_t(row), std::uint32_t(column)) : 0u;
   if (hurts != nullptr) *hurts = (cell >> 2) & 1u;
   return (cell & FactionManager::kHitBit) != 0;
 }

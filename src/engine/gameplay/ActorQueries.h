@@ -42,8 +42,9 @@ void collectFactionActorsAtDepth(std::int32_t row, std::uint32_t mask, float dep
 /// the facing is its angle, negated when flipped), of the opposite flip when
 /// requireOppositeFlip, strictly closer than maxDistance; the first wins ties.
 /// count, when given, gets the number of candidates that qualified.
-Actor* findNearestActorInList(const std::vector<Actor*>& list, const Actor& actor, bool flipped, bool anyDirection,
-                              std::uint32_t* count, bool requireOppositeFlip, float maxDistance);
+Actor* findNearestActorInList(const std::vector<Actor*>& list, const Actor& actor, bool flipped,
+                              bool anyDirection, std::uint32_t* count, bool requireOppositeFlip,
+                              float maxDistance);
 /// The nearest candidate inside box, given relative to the actor (x mirrored
 /// when mirrored; bounds inclusive).
 Actor* findNearestActorInBox(const std::vector<Actor*>& list, const Actor& actor, bool mirrored,
@@ -53,9 +54,10 @@ Actor* findNearestFactionActor(std::uint32_t mask, const Actor& actor, bool flip
 /// findNearestFactionActor with the target bit.
 Actor* findNearestTarget(const Actor& actor, bool flipped, bool anyDirection, std::uint32_t* count,
                          bool requireOppositeFlip, float maxDistance);
-Actor* findNearestFactionActorInBox(std::uint32_t mask, const Actor& actor, bool mirrored, const BoundingBox2& box,
-                                    std::uint32_t* count);
-Actor* findNearestTargetInBox(const Actor& actor, bool mirrored, const BoundingBox2& box, std::uint32_t* count);
+Actor* findNearestFactionActorInBox(std::uint32_t mask, const Actor& actor, bool mirrored,
+                                    const BoundingBox2& box, std::uint32_t* count);
+Actor* findNearestTargetInBox(const Actor& actor, bool mirrored, const BoundingBox2& box,
+                              std::uint32_t* count);
 /// The live main player when alive and its z lies in [depth - 0.5, depth + 0.5).
 void collectPlayersAtDepth(float depth, std::vector<Actor*>& out);
 Actor* findPlayerNearActor(const Actor& actor);

@@ -59,11 +59,13 @@ void DelayedLinkEventQueue::advanceRecord(DelayedLinkEvent& record, float dtSec)
     const ObjectHandle handle(record.children[i].handle);
     record.children.erase(record.children.begin() + std::ptrdiff_t(i));
     BaseObject* object = handle.getObject();
-    if (object != nullptr && object->isKindOf(Pickable::kClassId)) static_cast<Pickable*>(object)->onEvent(record.event);
+    if (object != nullptr && object->isKindOf(Pickable::kClassId))
+      static_cast<Pickable*>(object)->onEvent(record.event);
   }
 }
 
-void sendEventToLinkedChildren(DelayedLinkEventQueue* queue, LinkComponent& link, Event* event, bool untaggedOnly) {
+void sendEventToLinkedChildren(DelayedLinkEventQueue* queue, LinkComponent& link, Event* event,
+                               bool untaggedOnly) {
   std::vector<DelayedLinkEvent::Child> delayed;
   std::vector<LinkChildEntry>& children = link.children();
   for (std::size_t i = 0; i < children.size(); ++i) {

@@ -64,6 +64,7 @@ class DelayedLinkEventQueue final : public TemplateSingleton<DelayedLinkEventQue
 /// once to those without a positive "delay" tag, through queue for the others.
 /// untaggedOnly serves only children with a "delay" tag or without tags. A
 /// null queue delivers the delayed children nothing.
-void sendEventToLinkedChildren(DelayedLinkEventQueue* queue, LinkComponent& link, Event* event, bool untaggedOnly);
+void sendEventToLinkedChildren(DelayedLinkEventQueue* queue, LinkComponent& link, Event* event,
+                               bool untaggedOnly);
 
 }  // namespace ORV

@@ -11,7 +11,9 @@ void FactionManager_Template::serializeFields(CSerializerObject& serializer, std
   serializeContainer(
       serializer, "rows", m_rows,
       [](CSerializerObject& s, std::vector<std::uint32_t>& row) {
-        serializeContainer(s, "cells", row, [](CSerializerObject& c, std::uint32_t& cell) { c.serializeU32("VAL", cell); }, 4);
+        serializeContainer(
+            s, "cells", row, [](CSerializerObject& c, std::uint32_t& cell) { c.serializeU32("VAL", cell); },
+            4);
       },
       4);
 }

@@ -46,7 +46,8 @@ void resolvePolylineEdge(ObjectHandle handle, std::int32_t edgeIndex, PolyLine*&
   if (outPolyline == nullptr) return;
   const std::uint32_t count = outPolyline->getPosCount();
   // compared unsigned: a negative index and a polyline without points give no edge
-  if (count != 0 && std::uint32_t(edgeIndex) < count - 1) outEdge = &outPolyline->getEdgeAt(std::uint32_t(edgeIndex));
+  if (count != 0 && std::uint32_t(edgeIndex) < count - 1)
+    outEdge = &outPolyline->getEdgeAt(std::uint32_t(edgeIndex));
 }
 
 // ---- facing -------------------------------------------------------------------
@@ -56,7 +57,9 @@ Vector2 lookDirectionFromAngle(bool flipped, float angleRad) {
   return flipped ? -direction : direction;
 }
 
-Vector2 lookDirection(const Actor& actor) { return lookDirectionFromAngle(actor.isFlipped(), actor.getAngle()); }
+Vector2 lookDirection(const Actor& actor) {
+  return lookDirectionFromAngle(actor.isFlipped(), actor.getAngle());
+}
 
 void angleAndFlipFromDirection(Vector2 direction, float& outAngleRad, bool& outFlipped) {
   outFlipped = direction.x < 0.0f;
@@ -146,8 +149,8 @@ void buildPolygonFromPoints(PolygonBuildTarget& target, const Vector2* worldPoin
   target.polygon.setPointsFromVector(target.scratch);
 }
 
-void buildPolygonFromAnimPolyline(PolygonBuildTarget& target, NameId polyline, const AnimLightComponent& light,
-                                  const Actor& actor) {
+void buildPolygonFromAnimPolyline(PolygonBuildTarget& target, NameId polyline,
+                                  const AnimLightComponent& light, const Actor& actor) {
   std::uint32_t count = 0;
   const Vector2* points = light.getPolylinePoints(polyline, &count, nullptr);
   buildPolygonFromPoints(target, points, count, actor);

@@ -94,8 +94,8 @@ void buildPolygonFromPoints(PolygonBuildTarget& target, const Vector2* worldPoin
                             const Actor& actor);
 /// buildPolygonFromPoints with the posed world points of the animation
 /// polyline named polyline; a polyline the animation lacks changes nothing.
-void buildPolygonFromAnimPolyline(PolygonBuildTarget& target, NameId polyline, const AnimLightComponent& light,
-                                  const Actor& actor);
+void buildPolygonFromAnimPolyline(PolygonBuildTarget& target, NameId polyline,
+                                  const AnimLightComponent& light, const Actor& actor);
 
 // ---- comparisons --------------------------------------------------------------
 

@@ -21,7 +21,8 @@ void LinkManager::addLink(std::uint32_t parent, std::uint32_t child) {
   m_parentsByChild[child].push(parent);
 }
 
-void LinkManager::removeFrom(std::map<std::uint32_t, HandleList>& map, std::uint32_t key, std::uint32_t value) {
+void LinkManager::removeFrom(std::map<std::uint32_t, HandleList>& map, std::uint32_t key,
+                             std::uint32_t value) {
   auto it = map.find(key);
   VESK_ASSERT_TEXT(it != map.end(), "link manager: no links recorded for the handle");
   HandleList& list = it->second;

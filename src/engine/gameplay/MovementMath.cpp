@@ -8,8 +8,8 @@
 namespace ORV {
 
 float speedAndAngleFactor(Vector2 direction, bool useAngle, float speed, float maxSpeed, float amount,
-                          float fullAmount, float angleRad, float minAngleRad, float maxAngleRad, float factorAtMin,
-                          float factorAtMax) {
+                          float fullAmount, float angleRad, float minAngleRad, float maxAngleRad,
+                          float factorAtMin, float factorAtMax) {
   // a zero maximum leaves no speed headroom; the unguarded division gives NaN at 0 / 0
   const float speedPart = maxSpeed != 0.0f ? 1.0f - std::min(speed, maxSpeed) / maxSpeed : 0.0f;
   float amountPart = fullAmount != 0.0f ? amount / fullAmount : 0.0f;

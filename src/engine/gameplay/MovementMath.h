@@ -14,8 +14,8 @@ namespace ORV {
 /// fullAmount or angle range of 0 is guarded: its part counts as 0 (speed,
 /// amount) or as the factor at the minimum (angle) instead of dividing by 0.
 float speedAndAngleFactor(Vector2 direction, bool useAngle, float speed, float maxSpeed, float amount,
-                          float fullAmount, float angleRad, float minAngleRad, float maxAngleRad, float factorAtMin,
-                          float factorAtMax);
+                          float fullAmount, float angleRad, float minAngleRad, float maxAngleRad,
+                          float factorAtMin, float factorAtMax);
 
 /// direction := -source when reverse, else source; normal := direction turned
 /// a quarter turn counter-clockwise, (-y, x).

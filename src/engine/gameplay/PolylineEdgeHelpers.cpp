@@ -69,7 +69,8 @@ bool testEdgeStick(Vector2 edgeStart, Vector2 edgeDirection, const GameMaterial_
   if (polyline != nullptr && edgeIndex + 1 < polyline->getPosCount() && (u <= 0.0f || u >= edgeLength)) {
     const bool atStart = u < edgeLength * 0.5f;
     EdgeCorner corner;
-    describeEdgeCorner(polyline, polyline->getEdgeAt(edgeIndex), edgeIndex, gravity, atStart, corner, t, distance);
+    describeEdgeCorner(polyline, polyline->getEdgeAt(edgeIndex), edgeIndex, gravity, atStart, corner, t,
+                       distance);
     float angle = 0.0f;
     if (cornerAngle(corner, edgeNormal, angle) && angle != 0.0f) {
       const float g = sideAngle(corner, contact.m_center);
@@ -83,9 +84,11 @@ bool testEdgeStick(Vector2 edgeStart, Vector2 edgeDirection, const GameMaterial_
   if (current != nullptr && currentRecord != nullptr) {
     const bool atStart = currentRecord->m_length * 0.5f > distance;
     EdgeCorner corner;
-    describeEdgeCorner(current, *currentRecord, std::uint32_t(currentEdge), gravity, atStart, corner, t, distance);
+    describeEdgeCorner(current, *currentRecord, std::uint32_t(currentEdge), gravity, atStart, corner, t,
+                       distance);
     const float turn = currentRecord->m_direction.cross(corner.m_adjacentDirection);
-    if (corner.m_adjacentPolyline == polyline && corner.m_adjacentEdge == contact.m_edgeIndex && turn >= 0.0f) {
+    if (corner.m_adjacentPolyline == polyline && corner.m_adjacentEdge == contact.m_edgeIndex &&
+        turn >= 0.0f) {
       return false;
     }
   }
@@ -97,7 +100,8 @@ bool testEdgeStick(Vector2 edgeStart, Vector2 edgeDirection, const GameMaterial_
   if (polyline == nullptr || edgeIndex + 1 >= polyline->getPosCount()) return true;
   const bool atStart = c < 0.0f;
   EdgeCorner corner;
-  describeEdgeCorner(polyline, polyline->getEdgeAt(edgeIndex), edgeIndex, gravity, atStart, corner, t, distance);
+  describeEdgeCorner(polyline, polyline->getEdgeAt(edgeIndex), edgeIndex, gravity, atStart, corner, t,
+                     distance);
   const float turn = edgeDirection.cross(corner.m_adjacentDirection);
   float angle = 0.0f;
   if (turn <= 0.0f || corner.m_adjacentPolyline == nullptr || !cornerAngle(corner, edgeNormal, angle) ||
@@ -194,7 +198,8 @@ void groupContactsAlongDirection(const Actor& actor, Vector2 direction, const Ve
   const Vector3 pos = actor.getPos();
   const float c = std::cos(actor.getAngle());
   const float s = std::sin(actor.getAngle());
-  const std::uint32_t count = contacts.m_count < PhysContactList::kCapacity ? contacts.m_count : PhysContactList::kCapacity;
+  const std::uint32_t count =
+      contacts.m_count < PhysContactList::kCapacity ? contacts.m_count : PhysContactList::kCapacity;
   for (std::uint32_t i = 0; i < count; ++i) {
     const PhysContact& contact = contacts.m_contacts[i];
     if (contact.m_ownerId == self) continue;
@@ -205,7 +210,8 @@ void groupContactsAlongDirection(const Actor& actor, Vector2 direction, const Ve
     std::uint32_t polylineHandle = 0;
     if (owner->isKindOf(PolyLine::kClassId)) {
       PolyLine* polyline = static_cast<PolyLine*>(owner);
-      if (contact.m_edgeIndex < 0 || std::uint32_t(contact.m_edgeIndex) + 1 >= polyline->getPosCount()) continue;
+      if (contact.m_edgeIndex < 0 || std::uint32_t(contact.m_edgeIndex) + 1 >= polyline->getPosCount())
+        continue;
       receiver = polyline->getOwner() != nullptr ? polyline->getOwner()->getHandle().value() : 0u;
       polylineHandle = polyline->getHandle().value();
     } else if (owner->isKindOf(Actor::kClassId)) {

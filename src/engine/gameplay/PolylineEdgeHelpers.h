@@ -57,8 +57,8 @@ float remainingLengthAlongEdges(PolyLine* polyline, std::uint32_t edge, bool bac
 /// their extent along direction (0 without points). groups is not cleared
 /// first; a full list or group drops further contacts.
 void groupContactsAlongDirection(const Actor& actor, Vector2 direction, const Vector2* shapePoints,
-                                 std::uint32_t shapePointCount, const PhysContactList& contacts, ContactGroupList& groups,
-                                 float& outMin, float& outMax);
+                                 std::uint32_t shapePointCount, const PhysContactList& contacts,
+                                 ContactGroupList& groups, float& outMin, float& outMax);
 /// 1 for an edge within atan 2 of +x (ground-like), 3 within atan 2 of -x, 2 otherwise.
 std::int32_t classifyDirectionSector(const PolyLineEdge& edge);
 

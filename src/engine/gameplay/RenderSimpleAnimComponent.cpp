@@ -6,12 +6,17 @@
 
 namespace ORV {
 
-ActorComponent* RenderSimpleAnimComponent_Template::createComponent() const { return new RenderSimpleAnimComponent(); }
+ActorComponent* RenderSimpleAnimComponent_Template::createComponent() const {
+  return new RenderSimpleAnimComponent();
+}
 
-ClassId RenderSimpleAnimComponent_Template::getComponentClassId() const { return RenderSimpleAnimComponent::kClassId; }
+ClassId RenderSimpleAnimComponent_Template::getComponentClassId() const {
+  return RenderSimpleAnimComponent::kClassId;
+}
 
 void RenderSimpleAnimComponent::onOwnerLoaded(LoadMode /*mode*/) {
-  m_animLight = m_actor != nullptr ? dynamic_cast<AnimLightComponent*>(m_actor->getAnimLightComponent()) : nullptr;
+  m_animLight =
+      m_actor != nullptr ? dynamic_cast<AnimLightComponent*>(m_actor->getAnimLightComponent()) : nullptr;
 }
 
 void RenderSimpleAnimComponent::update(float dt) {

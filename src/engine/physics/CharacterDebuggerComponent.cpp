@@ -8,7 +8,8 @@
 
 namespace ORV {
 
-void CharacterDebuggerComponent_Template::serializeFields(CSerializerObject& serializer, std::uint32_t flags) {
+void CharacterDebuggerComponent_Template::serializeFields(CSerializerObject& serializer,
+                                                          std::uint32_t flags) {
   TemplateActorComponent::serializeFields(serializer, flags);
   serializer.serializeI32("option1", m_option1);
   serializer.serializeI32("option2", m_option2);
@@ -30,7 +31,8 @@ ClassId CharacterDebuggerComponent_Template::getComponentClassId() const {
 
 void CharacterDebuggerComponent::update(float /*dt*/) {
   if (m_actor == nullptr) return;
-  const auto* physics = dynamic_cast<const StickToPolylinePhysComponent*>(m_actor->getStickToPolylinePhysComponent());
+  const auto* physics =
+      dynamic_cast<const StickToPolylinePhysComponent*>(m_actor->getStickToPolylinePhysComponent());
   if (physics == nullptr) return;
   const Vector3 pos = m_actor->getPos();
   const bool stuck = physics->isStuck();
@@ -50,7 +52,8 @@ void CharacterDebuggerComponent::update(float /*dt*/) {
 
   m_contactPoints.clear();
   const PhysContactList& contacts = physics->getContacts();
-  for (std::uint32_t i = 0; i < contacts.m_count; ++i) m_contactPoints.push_back(contacts.m_contacts[i].m_point);
+  for (std::uint32_t i = 0; i < contacts.m_count; ++i)
+    m_contactPoints.push_back(contacts.m_contacts[i].m_point);
 
   const bool moved = m_trail.empty() || std::fabs(m_trail.front().m_position.x - pos.x) > 1e-5f ||
                      std::fabs(m_trail.front().m_position.y - pos.y) > 1e-5f ||

@@ -56,7 +56,8 @@ bool adjacentPolylineEdge(PolyLine* polyline, std::uint32_t edge, bool forward, 
     } else if (polyline->isLoop() && count > 0) {
       outPolyline = polyline;
       outEdge = std::int32_t(count - 1);
-    } else if (PolyLine* previous = polyline->getPrevious(); previous != nullptr && previous->getPosCount() >= 2) {
+    } else if (PolyLine* previous = polyline->getPrevious();
+               previous != nullptr && previous->getPosCount() >= 2) {
       outPolyline = previous;
       outEdge = std::int32_t(edgeCount(*previous) - 1);
     }
@@ -64,8 +65,8 @@ bool adjacentPolylineEdge(PolyLine* polyline, std::uint32_t edge, bool forward, 
   return outPolyline != nullptr;
 }
 
-void edgeGeometryAt(const PolyLine& polyline, const PolyLineEdge& record, std::uint32_t edge, Vector2& outStart,
-                    Vector2& outVector, Vector2& outDirection, float& outLength, float t) {
+void edgeGeometryAt(const PolyLine& polyline, const PolyLineEdge& record, std::uint32_t edge,
+                    Vector2& outStart, Vector2& outVector, Vector2& outDirection, float& outLength, float t) {
   const PhysShapePolyline* shape = polyline.getShape();
   if (t != 1.0f && shape != nullptr && shape->isKindOf(PhysShapeMovingPolyline::kClassId)) {
     const auto* moving = static_cast<const PhysShapeMovingPolyline*>(shape);
@@ -88,8 +89,8 @@ void edgeGeometryAt(const PolyLine& polyline, const PolyLineEdge& record, std::u
   outLength = record.m_length;
 }
 
-void describeEdgeCorner(PolyLine* polyline, const PolyLineEdge& record, std::uint32_t edge, Vector2 gravityDirection,
-                        bool atStart, EdgeCorner& out, float t, float distance) {
+void describeEdgeCorner(PolyLine* polyline, const PolyLineEdge& record, std::uint32_t edge,
+                        Vector2 gravityDirection, bool atStart, EdgeCorner& out, float t, float distance) {
   PolyLine* adjacent = nullptr;
   std::int32_t adjacentEdge = -1;
   adjacentPolylineEdge(polyline, edge, !atStart, adjacent, adjacentEdge);
@@ -100,8 +101,8 @@ void describeEdgeCorner(PolyLine* polyline, const PolyLineEdge& record, std::uin
   if (adjacent != nullptr) {
     Vector2 start, vector, direction;
     float adjacentLength = 0.0f;
-    edgeGeometryAt(*adjacent, adjacent->getEdgeAt(std::uint32_t(adjacentEdge)), std::uint32_t(adjacentEdge), start,
-                   vector, direction, adjacentLength, t);
+    edgeGeometryAt(*adjacent, adjacent->getEdgeAt(std::uint32_t(adjacentEdge)), std::uint32_t(adjacentEdge),
+                   start, vector, direction, adjacentLength, t);
     out.m_adjacentPolyline = adjacent;
     out.m_adjacentEdge = adjacentEdge;
     out.m_adjacentStart = start;
@@ -163,8 +164,8 @@ float edgeMaterialFactor(const PolyLineEdge& record) {
 }
 
 bool findEdgeAheadInAngleRange(Vector2 point, PolyLine* polyline, std::uint32_t edge, bool backward,
-                               Vector2 reference, PolyLine** outPolyline, std::int32_t* outEdge, float distance,
-                               float minAngle, float maxAngle) {
+                               Vector2 reference, PolyLine** outPolyline, std::int32_t* outEdge,
+                               float distance, float minAngle, float maxAngle) {
   if (outPolyline != nullptr) *outPolyline = polyline;
   if (outEdge != nullptr) *outEdge = std::int32_t(edge);
   if (polyline == nullptr || edge + 1 >= polyline->getPosCount()) return false;

@@ -52,10 +52,10 @@ bool adjacentPolylineEdge(PolyLine* polyline, std::uint32_t edge, bool forward, 
                           std::int32_t& outEdge);
 /// The edge's start, vector, direction and length at time t of the frame
 /// (interpolated on a moving polyline that changed, unless t is 1).
-void edgeGeometryAt(const PolyLine& polyline, const PolyLineEdge& record, std::uint32_t edge, Vector2& outStart,
-                    Vector2& outVector, Vector2& outDirection, float& outLength, float t);
-void describeEdgeCorner(PolyLine* polyline, const PolyLineEdge& record, std::uint32_t edge, Vector2 gravityDirection,
-                        bool atStart, EdgeCorner& out, float t, float distance);
+void edgeGeometryAt(const PolyLine& polyline, const PolyLineEdge& record, std::uint32_t edge,
+                    Vector2& outStart, Vector2& outVector, Vector2& outDirection, float& outLength, float t);
+void describeEdgeCorner(PolyLine* polyline, const PolyLineEdge& record, std::uint32_t edge,
+                        Vector2 gravityDirection, bool atStart, EdgeCorner& out, float t, float distance);
 /// 0 ground, 1 wall, 2 ceiling.
 std::uint32_t edgeOrientationClass(Vector2 edgeDirection, Vector2 gravityDirection);
 bool edgesWithin45Degrees(const PolyLineEdge& a, const PolyLineEdge& b);
@@ -65,8 +65,8 @@ float edgeMaterialFactor(const PolyLineEdge& record);
 /// edge whose angle to reference lies in [minAngle, maxAngle]; the starting
 /// edge is never tested.
 bool findEdgeAheadInAngleRange(Vector2 point, PolyLine* polyline, std::uint32_t edge, bool backward,
-                               Vector2 reference, PolyLine** outPolyline, std::int32_t* outEdge, float distance,
-                               float minAngle, float maxAngle);
+                               Vector2 reference, PolyLine** outPolyline, std::int32_t* outEdge,
+                               float distance, float minAngle, float maxAngle);
 /// How far a run of consecutive non-ground edges (steeper than 65 degrees) reaches.
 bool measureNonGroundRun(bool backward, Vector2 point, PolyLine* polyline, std::uint32_t edge,
                          Vector2 gravityDirection, float& outDistance, Vector2& outPoint, float limit);

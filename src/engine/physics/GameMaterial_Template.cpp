@@ -73,7 +73,8 @@ const GameMaterial_Template* GameMaterial_Template::findMaterial(NameId pathId) 
   TemplateDatabase* database = TemplateDatabase::instance();
   if (database == nullptr) return nullptr;
   TemplateObj* found = database->findTemplate(pathId);
-  return found != nullptr && found->isKindOf(kClassId) ? static_cast<const GameMaterial_Template*>(found) : nullptr;
+  return found != nullptr && found->isKindOf(kClassId) ? static_cast<const GameMaterial_Template*>(found)
+                                                       : nullptr;
 }
 
 }  // namespace ORV

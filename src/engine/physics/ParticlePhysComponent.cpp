@@ -21,9 +21,13 @@ void ParticlePhysComponent_Template::serializeFields(CSerializerObject& serializ
   serializer.serializeAngle("turnSpeedAtMax", m_turnSpeedAtMax);
 }
 
-ActorComponent* ParticlePhysComponent_Template::createComponent() const { return new ParticlePhysComponent(); }
+ActorComponent* ParticlePhysComponent_Template::createComponent() const {
+  return new ParticlePhysComponent();
+}
 
-ClassId ParticlePhysComponent_Template::getComponentClassId() const { return ParticlePhysComponent::kClassId; }
+ClassId ParticlePhysComponent_Template::getComponentClassId() const {
+  return ParticlePhysComponent::kClassId;
+}
 
 const ParticlePhysComponent_Template& ParticlePhysComponent::particleTemplate() const {
   static const ParticlePhysComponent_Template defaults;
@@ -38,9 +42,10 @@ float ParticlePhysComponent::turnTowardUpright(float a, float dt) const {
   const float s = std::clamp(m_speed.length(), std::min(tpl.m_minSpeed, tpl.m_maxSpeed), tpl.m_maxSpeed);
   // an empty speed range turns at the speed of its lower end
   const float width = tpl.m_maxSpeed - tpl.m_minSpeed;
-  const float turnSpeed =
-      width > 0.0f ? tpl.m_turnSpeedAtMin + (tpl.m_turnSpeedAtMax - tpl.m_turnSpeedAtMin) * (s - tpl.m_minSpeed) / width
-                   : tpl.m_turnSpeedAtMin;
+  const float turnSpeed = width > 0.0f
+                              ? tpl.m_turnSpeedAtMin + (tpl.m_turnSpeedAtMax - tpl.m_turnSpeedAtMin) *
+                                                           (s - tpl.m_minSpeed) / width
+                              : tpl.m_turnSpeedAtMin;
   const float step = turnSpeed * dt;
   const float d = angleDelta(a, target);
   if (std::fabs(d) < step) {

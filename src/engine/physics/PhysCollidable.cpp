@@ -7,7 +7,8 @@
 
 namespace ORV {
 
-void PhysCollidable::init(PhysShape* shape, Vector2 pos, std::uint32_t ownerId, std::uint32_t group, float angleRad) {
+void PhysCollidable::init(PhysShape* shape, Vector2 pos, std::uint32_t ownerId, std::uint32_t group,
+                          float angleRad) {
   m_layer = nullptr;
   m_ownerId = ownerId;
   m_group = group;

@@ -28,7 +28,9 @@ void appendIfRoom(PhysContactList& list, const PhysContact& contact) {
   if (!list.isFull()) list.append(contact);
 }
 
-float radiusOf(const PhysSweep& sweep) { return static_cast<const PhysShapeCircle*>(sweep.m_shape)->getRadius(); }
+float radiusOf(const PhysSweep& sweep) {
+  return static_cast<const PhysShapeCircle*>(sweep.m_shape)->getRadius();
+}
 
 PolyLine* polylineOf(const PhysSweep& sweep) {
   return static_cast<const PhysShapePolyline*>(sweep.m_shape)->getPolyline();
@@ -256,7 +258,8 @@ bool circleTriangle(const Vector2 (&triangle)[3], Vector2 center, float r) {
     const Vector2 a = triangle[k], b = triangle[(k + 1) % 3];
     const Vector2 ab = b - a;
     const float lengthSquared = ab.lengthSquared();
-    const float s = lengthSquared > 0.0f ? std::clamp((center - a).dot(ab) / lengthSquared, 0.0f, 1.0f) : 0.0f;
+    const float s =
+        lengthSquared > 0.0f ? std::clamp((center - a).dot(ab) / lengthSquared, 0.0f, 1.0f) : 0.0f;
     if ((center - (a + ab * s)).lengthSquared() <= r * r) return true;
   }
   return false;

@@ -75,17 +75,23 @@ void PhysForceFieldDesc::serialize(CSerializerObject& serializer, std::uint32_t 
 // [SECTION] Region tests
 // ============================================================================
 
-bool PhysForceField::test(Vector2 ownerPos, Vector2 point, Vector2 speed, Vector2& outForce, Vector2& outMultipliers,
-                          float ownerAngleRad) const {
+bool PhysForceField::test(Vector2 ownerPos, Vector2 point, Vector2 speed, Vector2& outForce,
+                          Vector2& outMultipliers, float ownerAngleRad) const {
   if (m_desc == nullptr) return false;
   const Vector2 c = ownerPos + m_desc->m_offset.rotated(ownerAngleRad);
   const float a = m_desc->m_angleOffset + ownerAngleRad;
   Vector2 force;
   bool inside = false;
   switch (m_desc->m_kind) {
-    case ForceFieldKind::Circle: inside = testCircle(c, a, point, force); break;
-    case ForceFieldKind::Box: inside = testBox(c, a, point, speed, force); break;
-    case ForceFieldKind::Polygon: inside = testPolygon(c, a, point, speed, force); break;
+    case ForceFieldKind::Circle:
+      inside = testCircle(c, a, point, force);
+      break;
+    case ForceFieldKind::Box:
+      inside = testBox(c, a, point, speed, force);
+      break;
+    case ForceFieldKind::Polygon:
+      inside = testPolygon(c, a, point, speed, force);
+      break;
   }
   if (!inside) return false;
   outForce = force;
@@ -150,10 +156,14 @@ bool leaveBox(Vector2 l, Vector2 h, int& side, Vector2& at) {
 /// The point of the line through the origin and l on the given side of the box of half size h.
 Vector2 onSide(Vector2 l, Vector2 h, int side) {
   switch (side) {
-    case 0: return {l.x * (h.y / l.y), h.y};
-    case 1: return {h.x, l.y * (h.x / l.x)};
-    case 2: return {l.x * (-h.y / l.y), -h.y};
-    default: return {-h.x, l.y * (-h.x / l.x)};
+    case 0:
+      return {l.x * (h.y / l.y), h.y};
+    case 1:
+      return {h.x, l.y * (h.x / l.x)};
+    case 2:
+      return {l.x * (-h.y / l.y), -h.y};
+    default:
+      return {-h.x, l.y * (-h.x / l.x)};
   }
 }
 
@@ -182,7 +192,8 @@ bool PhysForceField::testBox(Vector2 c, float a, Vector2 point, Vector2 speed, V
     force = desc.m_force.rotated(a);
     if (f != 0.0f) {
       const float x = l.x + h.x;
-      if (f * size.x <= x && x <= size.x && f < 1.0f) force *= 1.0f - (x - f * size.x) / (size.x * (1.0f - f));
+      if (f * size.x <= x && x <= size.x && f < 1.0f)
+        force *= 1.0f - (x - f * size.x) / (size.x * (1.0f - f));
     }
   }
   if (desc.m_reversed != 0) force = -force;
@@ -206,7 +217,8 @@ bool PhysForceField::testPolygon(Vector2 c, float a, Vector2 point, Vector2 spee
   force = normalizeOrZero(direction) * desc.m_force.length();
   const float f = m_falloff;
   if (m_rangeStart < m_rangeEnd && f > 0.0f && f < 1.0f) {
-    const float u = (std::clamp(m_axis.dot(l), m_rangeStart, m_rangeEnd) - m_rangeStart) / (m_rangeEnd - m_rangeStart);
+    const float u =
+        (std::clamp(m_axis.dot(l), m_rangeStart, m_rangeEnd) - m_rangeStart) / (m_rangeEnd - m_rangeStart);
     if (u >= f) force *= 1.0f - std::clamp((u - f) / (1.0f - f), 0.0f, 1.0f);
   }
   const float e = m_axis.x * l.y - l.x * m_axis.y;
@@ -230,8 +242,8 @@ void PhysForceFieldHitList::append(const PhysForceFieldHit& hit) {
   static bool s_logged = false;
   if (!s_logged) {
     s_logged = true;
-    Platform::logLine("PHYSICS", "more than %u force fields act at one point; the first %u are kept", kCapacity,
-                      kCapacity);
+    Platform::logLine("PHYSICS", "more than %u force fields act at one point; the first %u are kept",
+                      kCapacity, kCapacity);
   }
 }
 

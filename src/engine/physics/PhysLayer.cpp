@@ -174,7 +174,8 @@ void PhysLayer::getForceFieldsAt(Vector2 point, Vector2 speed, PhysForceFieldHit
     if (entry->m_field == nullptr || !resolveOwner(entry->m_ownerKey, ownerPos, ownerAngle)) continue;
     PhysForceFieldHit hit;
     hit.m_ownerKey = entry->m_ownerKey;
-    if (entry->m_field->test(ownerPos, point, speed, hit.m_force, hit.m_multipliers, ownerAngle)) hits.append(hit);
+    if (entry->m_field->test(ownerPos, point, speed, hit.m_force, hit.m_multipliers, ownerAngle))
+      hits.append(hit);
   }
 }
 

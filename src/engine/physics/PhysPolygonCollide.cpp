@@ -213,10 +213,12 @@ bool collidePolygonPolygon(const PhysSweep& a, const PhysSweep& b, PhysContactLi
       incidentEdge = i;
     }
   }
-  const Vector2 incidentSegment[2] = {incident.corner(incidentEdge),
-                                      incident.corner(wrapIndex(std::int64_t(incidentEdge) + 1, incident.count()))};
+  const Vector2 incidentSegment[2] = {
+      incident.corner(incidentEdge),
+      incident.corner(wrapIndex(std::int64_t(incidentEdge) + 1, incident.count()))};
 
-  const Vector2 r1 = reference.corner(e), r2 = reference.corner(wrapIndex(std::int64_t(e) + 1, reference.count()));
+  const Vector2 r1 = reference.corner(e),
+                r2 = reference.corner(wrapIndex(std::int64_t(e) + 1, reference.count()));
   const Vector2 t = normalizeOrZero(r2 - r1);
   const Vector2 n{-t.y, t.x};
   const float front = n.dot(r1);
@@ -253,10 +255,12 @@ bool collidePolylinePolygon(const PhysSweep& a, const PhysSweep& b, PhysContactL
   const std::uint32_t points = polyline->getPosCount();
   bool touched = false;
   for (std::uint32_t i = 0; i < polygon.count(); ++i) {
-    const Vector2 p0 = polygon.corner(i), p1 = polygon.corner(wrapIndex(std::int64_t(i) + 1, polygon.count()));
+    const Vector2 p0 = polygon.corner(i),
+                  p1 = polygon.corner(wrapIndex(std::int64_t(i) + 1, polygon.count()));
     for (std::uint32_t j = 0; j + 1 < points; ++j) {
       Vector2 x;
-      if (!segmentIntersection(p0, p1, polyline->getPosAt(j), polyline->getPosAt(j + 1), &x, nullptr)) continue;
+      if (!segmentIntersection(p0, p1, polyline->getPosAt(j), polyline->getPosAt(j + 1), &x, nullptr))
+        continue;
       const Vector2 d = polyline->getEdgeAt(j).m_direction;
       PhysContact contact;
       contact.m_point = x;
@@ -340,7 +344,8 @@ bool rayCastPolyline(Vector2 p, Vector2 q, const PolyLine& polyline, PhysRayHitL
   PhysRayHit hit;
   for (std::uint32_t j = 0; j + 1 < polyline.getPosCount(); ++j) {
     float fraction = 0.0f;
-    if (!segmentIntersection(p, q, polyline.getPosAt(j), polyline.getPosAt(j + 1), nullptr, &fraction)) continue;
+    if (!segmentIntersection(p, q, polyline.getPosAt(j), polyline.getPosAt(j + 1), nullptr, &fraction))
+      continue;
     if (!any || fraction < hit.m_tEnter) {
       hit.m_tEnter = fraction;
       hit.m_firstEdge = std::int32_t(j);

@@ -36,8 +36,10 @@ void PhysShapeCircle::serializeFields(CSerializerObject& serializer, std::uint32
 }
 
 void PhysShapeCircle::computeSweptBounds(Vector2 pos, Vector2 prevPos, BoundingBox2& out, float angleRad) {
-  out.min = {std::min(pos.x - m_radius, prevPos.x - m_radius), std::min(pos.y - m_radius, prevPos.y - m_radius)};
-  out.max = {std::max(pos.x + m_radius, prevPos.x + m_radius), std::max(pos.y + m_radius, prevPos.y + m_radius)};
+  out.min = {std::min(pos.x - m_radius, prevPos.x - m_radius),
+             std::min(pos.y - m_radius, prevPos.y - m_radius)};
+  out.max = {std::max(pos.x + m_radius, prevPos.x + m_radius),
+             std::max(pos.y + m_radius, prevPos.y + m_radius)};
 }
 
 void PhysShapeCircle::copyTo(PhysShape& target) const {
@@ -53,12 +55,14 @@ void PhysShapeCircle::copyScaledTo(PhysShape& target, Vector2 scale) const {
 // ============================================================================
 
 bool PhysShapePolygon::rebuildsAfterStream(const CSerializerObject& serializer, std::uint32_t flags) {
-  return (flags & (SerializeFlags::kData | SerializeFlags::kLiveEditApply)) != 0 && serializer.runsLoadSteps();
+  return (flags & (SerializeFlags::kData | SerializeFlags::kLiveEditApply)) != 0 &&
+         serializer.runsLoadSteps();
 }
 
 void PhysShapePolygon::serializeFields(CSerializerObject& serializer, std::uint32_t flags) {
   serializeContainer(
-      serializer, "Points", m_points, [](CSerializerObject& s, Vector2& p) { s.serializeVector2("VAL", p); }, 8);
+      serializer, "Points", m_points, [](CSerializerObject& s, Vector2& p) { s.serializeVector2("VAL", p); },
+      8);
   if (rebuildsAfterStream(serializer, flags)) buildEdges();
 }
 
@@ -198,7 +202,8 @@ void PhysShapePolyline::computeSweptBounds(Vector2 pos, Vector2 prevPos, Boundin
   out = storeWorldBox(*m_polyline);
 }
 
-void PhysShapeMovingPolyline::computeSweptBounds(Vector2 pos, Vector2 prevPos, BoundingBox2& out, float angleRad) {
+void PhysShapeMovingPolyline::computeSweptBounds(Vector2 pos, Vector2 prevPos, BoundingBox2& out,
+                                                 float angleRad) {
   PhysShapePolyline::computeSweptBounds(pos, prevPos, out, angleRad);
   if (m_polyline != nullptr) out.addBox(storeWorldBox(m_previousPolyline));
 }
@@ -245,7 +250,8 @@ bool isCopyableClass(ClassId id) {
 }  // namespace
 
 void copyShape(const PhysShape& source, PhysShape& target) {
-  if (source.getClassId() == target.getClassId() && isCopyableClass(source.getClassId())) source.copyTo(target);
+  if (source.getClassId() == target.getClassId() && isCopyableClass(source.getClassId()))
+    source.copyTo(target);
 }
 
 void copyShapeScaled(const PhysShape& source, PhysShape& target, Vector2 scale) {

@@ -69,8 +69,9 @@ T* takeFromPool(std::vector<PhysPoolBlock<T>>& blocks, std::uint32_t size, std::
 
 template <class T>
 void returnToPool(std::vector<PhysPoolBlock<T>>& blocks, std::uint32_t size, T* element) {
-  auto it = std::find_if(blocks.begin(), blocks.end(),
-                         [element](const PhysPoolBlock<T>& block) { return block.m_blockId == element->m_poolBlock; });
+  auto it = std::find_if(blocks.begin(), blocks.end(), [element](const PhysPoolBlock<T>& block) {
+    return block.m_blockId == element->m_poolBlock;
+  });
   if (it == blocks.end()) return;
   PhysPoolBlock<T>& block = *it;
   ++block.m_freeCount;
@@ -124,7 +125,8 @@ PhysPhantom* PhysWorld::createPhantom(const PhysPhantomDesc& desc) {
 }
 
 PhysConstraint* PhysWorld::createConstraint(const PhysConstraintDesc& desc) {
-  PhysConstraint* constraint = takeFromPool(m_constraintBlocks, kConstraintBlockSize, m_nextConstraintBlockId);
+  PhysConstraint* constraint =
+      takeFromPool(m_constraintBlocks, kConstraintBlockSize, m_nextConstraintBlockId);
   constraint->init(desc);
   return constraint;
 }
@@ -326,8 +328,8 @@ void sortByTime(PhysContactList& list) {
 
 }  // namespace
 
-bool PhysWorld::collideList(PhysCollidable* head, Vector2 from, Vector2 to, PhysShape* shape, std::uint32_t mask,
-                            PhysContactList& out, float angleRad) {
+bool PhysWorld::collideList(PhysCollidable* head, Vector2 from, Vector2 to, PhysShape* shape,
+                            std::uint32_t mask, PhysContactList& out, float angleRad) {
   if (shape == nullptr) return out.m_count > 0;
   BoundingBox2 box;
   shape->computeSweptBounds(to, from, box, angleRad);
@@ -347,8 +349,8 @@ bool PhysWorld::collideList(PhysCollidable* head, Vector2 from, Vector2 to, Phys
   return out.m_count > 0;
 }
 
-bool PhysWorld::collideBodies(Vector2 from, Vector2 to, PhysShape* shape, std::uint32_t mask, PhysContactList& out,
-                              float angleRad, float z) {
+bool PhysWorld::collideBodies(Vector2 from, Vector2 to, PhysShape* shape, std::uint32_t mask,
+                              PhysContactList& out, float angleRad, float z) {
   PhysLayer* layer = findLayer(z);
   if (layer == nullptr) return out.m_count > 0;
   return collideList(layer->getFirstBody(), from, to, shape, mask, out, angleRad);

@@ -33,14 +33,19 @@ void PlayerControllerComponent_Template::serializeFields(CSerializerObject& seri
   serializer.serializeU32("altFaction", m_altFaction);
 }
 
-ActorComponent* PlayerControllerComponent_Template::createComponent() const { return new PlayerControllerComponent(); }
+ActorComponent* PlayerControllerComponent_Template::createComponent() const {
+  return new PlayerControllerComponent();
+}
 
-ClassId PlayerControllerComponent_Template::getComponentClassId() const { return PlayerControllerComponent::kClassId; }
+ClassId PlayerControllerComponent_Template::getComponentClassId() const {
+  return PlayerControllerComponent::kClassId;
+}
 
 // ---- state ---------------------------------------------------------------------
 
 void PlayerControllerState::setOwner(PlayerControllerComponent* owner, AnimatedComponent* animated,
-                                     StickToPolylinePhysComponent* stickToPolyline, ActorComponent* fxController) {
+                                     StickToPolylinePhysComponent* stickToPolyline,
+                                     ActorComponent* fxController) {
   m_owner = owner;
   m_animated = animated;
   m_stickToPolyline = stickToPolyline;
@@ -52,7 +57,9 @@ void PlayerControllerState::onEnter() {
   if (m_animated != nullptr) m_animated->setAnim(getAnimId(), -1);
 }
 
-bool PlayerControllerState::isAnimFinished() const { return m_animated != nullptr && m_animated->isAnimFinished(); }
+bool PlayerControllerState::isAnimFinished() const {
+  return m_animated != nullptr && m_animated->isAnimFinished();
+}
 
 // ---- component -------------------------------------------------------------------
 
@@ -84,7 +91,9 @@ float depthKeyOf(float z) {
 
 void PlayerControllerComponent::setPlayerBinding(PlayerBinding binding) { playerBinding() = binding; }
 
-PlayerControllerComponent::PlayerBinding PlayerControllerComponent::getPlayerBinding() { return playerBinding(); }
+PlayerControllerComponent::PlayerBinding PlayerControllerComponent::getPlayerBinding() {
+  return playerBinding();
+}
 
 PlayerControllerComponent::~PlayerControllerComponent() {
   // the states belong to the derived controller; only a shape left behind is ours
@@ -308,7 +317,8 @@ bool PlayerControllerComponent::processEvent(Event* event) {
     }
     return true;
   }
-  if (dynamic_cast<EventPadRumbleStart*>(event) != nullptr || dynamic_cast<EventPadRumbleStop*>(event) != nullptr) {
+  if (dynamic_cast<EventPadRumbleStart*>(event) != nullptr ||
+      dynamic_cast<EventPadRumbleStop*>(event) != nullptr) {
     return true;
   }
   if (dynamic_cast<EventTeleport*>(event) != nullptr) {

@@ -19,7 +19,8 @@ namespace ORV {
 
 void PolyLineEdge::serialize(CSerializerObject& serializer, std::uint32_t flags) {
   if (!serializer.openGroup("PolyLineEdge")) return;
-  if ((flags & (SerializeFlags::kInitialValues | SerializeFlags::kState)) != 0) serializer.serializeVector2("POS", m_pos);
+  if ((flags & (SerializeFlags::kInitialValues | SerializeFlags::kState)) != 0)
+    serializer.serializeVector2("POS", m_pos);
   if ((flags & SerializeFlags::kInitialValues) != 0) {
     std::int32_t mode = std::int32_t(m_mode);
     serializer.serializeEnumBegin("mode", mode);
@@ -35,11 +36,15 @@ void PolyLineEdge::serialize(CSerializerObject& serializer, std::uint32_t flags)
   serializer.closeGroup();
 }
 
-void serializePolyLineEdges(CSerializerObject& serializer, std::vector<PolyLineEdge>& edges, std::uint32_t flags) {
-  const std::uint32_t bytesEach = (flags & SerializeFlags::kInitialValues) != 0 ? 20u : ((flags & (SerializeFlags::kInitialValues | SerializeFlags::kState)) != 0 ? 8u : 0u);
+void serializePolyLineEdges(CSerializerObject& serializer, std::vector<PolyLineEdge>& edges,
+                            std::uint32_t flags) {
+  const std::uint32_t bytesEach =
+      (flags & SerializeFlags::kInitialValues) != 0
+          ? 20u
+          : ((flags & (SerializeFlags::kInitialValues | SerializeFlags::kState)) != 0 ? 8u : 0u);
   serializeContainer(
-      serializer, "Points", edges, [flags](CSerializerObject& s, PolyLineEdge& edge) { edge.serialize(s, flags); },
-      bytesEach);
+      serializer, "Points", edges,
+      [flags](CSerializerObject& s, PolyLineEdge& edge) { edge.serialize(s, flags); }, bytesEach);
 }
 
 void PolyPointList::growBounds(Vector2 point) {
@@ -174,7 +179,8 @@ PolyLine::~PolyLine() {
 void PolyLine::serializeFields(CSerializerObject& serializer, std::uint32_t flags) {
   BaseObject::serializeFields(serializer, flags);
   if ((flags & SerializeFlags::kSnapshot) != 0) makePointsRelative();
-  if ((flags & (SerializeFlags::kInitialValues | SerializeFlags::kState)) != 0) serializePolyLineEdges(serializer, m_points.m_edges, flags);
+  if ((flags & (SerializeFlags::kInitialValues | SerializeFlags::kState)) != 0)
+    serializePolyLineEdges(serializer, m_points.m_edges, flags);
   if (serializer.isReading()) m_dirty = 1;
 }
 

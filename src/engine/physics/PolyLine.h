@@ -40,7 +40,8 @@ class PolyLineEdge {
   PolyLineEdge(const PolyLineEdge&) = default;
   PolyLineEdge& operator=(const PolyLineEdge&) = default;
 
-  /// The record's group: pos under the initial-value and state passes; mode, scale, attribute under the initial-value passes.
+  /// The record's group: pos under the initial-value and state passes; mode, scale, attribute under the
+  /// initial-value passes.
   void serialize(CSerializerObject& serializer, std::uint32_t flags);
 
   /// Next point - this point (not kept for the last point).
@@ -215,6 +216,7 @@ class PolyLine : public BaseObject {
 
 /// The point container of a polyline: u32 count, then one record per point
 /// (the same form inside terrain pieces).
-void serializePolyLineEdges(CSerializerObject& serializer, std::vector<PolyLineEdge>& edges, std::uint32_t flags);
+void serializePolyLineEdges(CSerializerObject& serializer, std::vector<PolyLineEdge>& edges,
+                            std::uint32_t flags);
 
 }  // namespace ORV

@@ -78,7 +78,8 @@ void StickToPolylinePhysComponent::moveWithCollision(Vector2& position, float dt
     probeGround(start, position, blocked, m_speed, angle, 0.0f, dt);
     if (isStuck() && !blocked) {
       followMovingPolyline(m_speed, 1.0f);
-      if (resolveCurrent(polyline, edge)) placeOnEdge(polyline, *edge, std::uint32_t(m_edgeIndex), position, 1.0f);
+      if (resolveCurrent(polyline, edge))
+        placeOnEdge(polyline, *edge, std::uint32_t(m_edgeIndex), position, 1.0f);
     }
   }
   // a conveyor carries the actor without changing its own speed
@@ -127,8 +128,8 @@ void StickToPolylinePhysComponent::moveLoop(Vector2& v, Vector2 start, Vector2& 
 
 // ---- C, D. the ground probe ----
 
-void StickToPolylinePhysComponent::probeGround(Vector2 from, Vector2& to, bool& blocked, Vector2& speed, float angle,
-                                               float extraRadius, float t) {
+void StickToPolylinePhysComponent::probeGround(Vector2 from, Vector2& to, bool& blocked, Vector2& speed,
+                                               float angle, float extraRadius, float t) {
   if (getStickTemplate()->m_sweepMovingPolylines != 0) {
     movingPolylineProbe(from, to, blocked, speed, angle, t, extraRadius);
   } else {
@@ -202,7 +203,8 @@ void StickToPolylinePhysComponent::updatePassThrough(Vector2 speed) {
   for (std::size_t i = 0; i < m_passThroughEdges.size();) {
     bool touched = false;
     for (std::uint32_t c = 0; c < m_contacts.m_count; ++c) {
-      if (sameEdge(m_passThroughEdges[i], m_contacts.m_contacts[c].m_ownerId, m_contacts.m_contacts[c].m_edgeIndex)) {
+      if (sameEdge(m_passThroughEdges[i], m_contacts.m_contacts[c].m_ownerId,
+                   m_contacts.m_contacts[c].m_edgeIndex)) {
         touched = true;
         break;
       }
@@ -226,14 +228,16 @@ void StickToPolylinePhysComponent::updatePassThrough(Vector2 speed) {
     if (material == nullptr || material->m_solid != 0) continue;
     if (!(contact.m_t != 0.0f || contact.m_normal.dot(m_gravityDir) < 0.0f)) continue;
     bool listed = false;
-    for (const EdgeRef& ref : m_passThroughEdges) listed = listed || sameEdge(ref, contact.m_ownerId, contact.m_edgeIndex);
+    for (const EdgeRef& ref : m_passThroughEdges)
+      listed = listed || sameEdge(ref, contact.m_ownerId, contact.m_edgeIndex);
     if (!listed) m_passThroughEdges.push_back(EdgeRef{contact.m_ownerId, contact.m_edgeIndex});
   }
 }
 
 // ---- E. may the actor stick to a contact ----
 
-bool StickToPolylinePhysComponent::canStickToContact(const PhysContact& contact, Vector2 centre, Vector2 v, float t) {
+bool StickToPolylinePhysComponent::canStickToContact(const PhysContact& contact, Vector2 centre, Vector2 v,
+                                                     float t) {
   if (contact.m_edgeIndex == -1 || m_noStick != 0) return false;
   if (isEdgeIgnored(contact.m_ownerId, contact.m_edgeIndex)) return false;
   PolyLine* polyline = resolvePolylineHandle(ObjectHandle(contact.m_ownerId));
@@ -274,7 +278,8 @@ bool StickToPolylinePhysComponent::canStickToContact(const PhysContact& contact,
   if (c < 0.0f || c > g.length) {
     const bool atStart = c < 0.0f;
     EdgeCorner corner;
-    describeEdgeCorner(polyline, edge, std::uint32_t(contact.m_edgeIndex), m_gravityDir, atStart, corner, t, c);
+    describeEdgeCorner(polyline, edge, std::uint32_t(contact.m_edgeIndex), m_gravityDir, atStart, corner, t,
+                       c);
     if (isConvex(corner)) {
       const float cosTurn = turnCos(corner);
       if (cosTurn >= 1.0f) return false;
@@ -317,7 +322,8 @@ bool StickToPolylinePhysComponent::isBlockingContact(const PhysContact& contact,
   const EdgeGeo g = geometryOf(*polyline, *edge, std::uint32_t(contact.m_edgeIndex), 1.0f);
   if (!askOwner(*polyline, false)) return false;
   if (PolyLine* current = getCurrentPolyline()) {
-    const bool linked = polyline == current || polyline == current->getNext() || polyline == current->getPrevious();
+    const bool linked =
+        polyline == current || polyline == current->getNext() || polyline == current->getPrevious();
     if (linked && isVisited(contact.m_ownerId, contact.m_edgeIndex)) return false;
   }
   for (const EdgeRef& ref : m_passThroughEdges) {
@@ -366,8 +372,8 @@ bool StickToPolylinePhysComponent::edgeBlocks(PolyLine& polyline, const PhysCont
   const PolyLineEdge* currentEdge = nullptr;
   if (resolveCurrent(current, currentEdge)) {
     EdgeCorner corner;
-    describeCorner(current, *currentEdge, std::uint32_t(m_edgeIndex), m_distance < currentEdge->m_length * 0.5f,
-                   corner, 1.0f);
+    describeCorner(current, *currentEdge, std::uint32_t(m_edgeIndex),
+                   m_distance < currentEdge->m_length * 0.5f, corner, 1.0f);
     if (corner.m_adjacentPolyline == &polyline && corner.m_adjacentEdge == contact.m_edgeIndex &&
         !isConcave(corner)) {
       return false;
@@ -379,7 +385,8 @@ bool StickToPolylinePhysComponent::edgeBlocks(PolyLine& polyline, const PhysCont
 
 // ---- I. the response to a block ----
 
-void StickToPolylinePhysComponent::blockResponse(const PhysContact& contact, Vector2& to, Vector2& v, bool& blocked) {
+void StickToPolylinePhysComponent::blockResponse(const PhysContact& contact, Vector2& to, Vector2& v,
+                                                 bool& blocked) {
   PolyLine* polyline = nullptr;
   const PolyLineEdge* edge = nullptr;
   resolvePolylineEdge(ObjectHandle(contact.m_ownerId), contact.m_edgeIndex, polyline, edge);
@@ -397,11 +404,13 @@ void StickToPolylinePhysComponent::blockResponse(const PhysContact& contact, Vec
     if (tpl.m_ledgeAssist != 0 && m_ledgeAssistTimer == 0.0f && (c < 0.0f || c > g.length)) {
       const bool atStart = c < 0.0f;
       EdgeCorner corner;
-      describeEdgeCorner(polyline, *edge, std::uint32_t(contact.m_edgeIndex), m_gravityDir, atStart, corner, 1.0f, c);
+      describeEdgeCorner(polyline, *edge, std::uint32_t(contact.m_edgeIndex), m_gravityDir, atStart, corner,
+                         1.0f, c);
       const float cosTurn = turnCos(corner);
       const float turn = cosTurn < 1.0f ? clampedAcos(cosTurn) : 0.0f;
       if (isConvex(corner) && cosTurn < 1.0f && turn != 0.0f) {
-        const float a = clampedAcos(unitOf(contact.m_center - corner.m_cornerPoint).dot(corner.m_normalBefore));
+        const float a =
+            clampedAcos(unitOf(contact.m_center - corner.m_cornerPoint).dot(corner.m_normalBefore));
         const float half = turn * 0.5f;
         const bool neighboursHalf = atStart ? a < half : a > half;
         if (neighboursHalf) {
@@ -501,7 +510,8 @@ bool StickToPolylinePhysComponent::reprojectAfterBlock(Vector2& position) {
   }
   distanceFromPosition(position, m_distance, m_relativeAngle, 1.0f);
   updateEdgeFractions(1.0f);
-  if (resolveCurrent(polyline, edge)) placeOnEdge(polyline, *edge, std::uint32_t(m_edgeIndex), position, 1.0f);
+  if (resolveCurrent(polyline, edge))
+    placeOnEdge(polyline, *edge, std::uint32_t(m_edgeIndex), position, 1.0f);
   return true;
 }
 
@@ -511,7 +521,8 @@ bool StickToPolylinePhysComponent::ledgeAssist(PolyLine* polyline, std::int32_t 
                                                std::int32_t& kind, float c) {
   const StickToPolylinePhysComponent_Template& tpl = *getStickTemplate();
   if ((v.x == 0.0f && v.y == 0.0f) || tpl.m_ledgeAssist == 0 || m_ledgeAssistTimer != 0.0f) return false;
-  if (polyline == nullptr || edgeIndex < 0 || std::uint32_t(edgeIndex) + 1 >= polyline->getPosCount()) return false;
+  if (polyline == nullptr || edgeIndex < 0 || std::uint32_t(edgeIndex) + 1 >= polyline->getPosCount())
+    return false;
   const PolyLineEdge& edge = polyline->getEdgeAt(std::uint32_t(edgeIndex));
   const EdgeGeo g = geometryOf(*polyline, edge, std::uint32_t(edgeIndex), 1.0f);
   const Vector2 gravity = m_gravityDir;
@@ -561,8 +572,9 @@ bool StickToPolylinePhysComponent::ledgeAssist(PolyLine* polyline, std::int32_t 
 
 // ---- H. the sub-stepped probe against moving polylines ----
 
-void StickToPolylinePhysComponent::movingPolylineProbe(Vector2 from, Vector2& to, bool& blocked, Vector2& speed,
-                                                       float angle, float t, float extraRadius) {
+void StickToPolylinePhysComponent::movingPolylineProbe(Vector2 from, Vector2& to, bool& blocked,
+                                                       Vector2& speed, float angle, float t,
+                                                       float extraRadius) {
   const float r = getScaledRadius() + extraRadius;
   m_contacts.clear();
   if (m_collide != 0) {
@@ -573,7 +585,8 @@ void StickToPolylinePhysComponent::movingPolylineProbe(Vector2 from, Vector2& to
   bool any = false;
   for (std::uint32_t i = 0; i < m_contacts.m_count; ++i) {
     const PhysContact& contact = m_contacts.m_contacts[i];
-    if (contact.m_edgeIndex < 0 || (contact.m_ownerId == m_polyline && contact.m_edgeIndex == m_edgeIndex)) continue;
+    if (contact.m_edgeIndex < 0 || (contact.m_ownerId == m_polyline && contact.m_edgeIndex == m_edgeIndex))
+      continue;
     PolyLine* polyline = resolvePolylineHandle(ObjectHandle(contact.m_ownerId));
     if (polyline == nullptr || !isMovingPolylineThatChanged(*polyline)) continue;
     if (std::uint32_t(contact.m_edgeIndex) + 1 >= polyline->getPosCount()) continue;
@@ -615,7 +628,8 @@ void StickToPolylinePhysComponent::movingPolylineProbe(Vector2 from, Vector2& to
         PhysContact hit;
         const Vector2 moved = place - lastPlace;
         if (isMoving(moved)) {
-          if (!sweepCircleSegment(lastPlace, unitOf(moved), moved.length(), r, g.start, g.dir, g.length, hit)) continue;
+          if (!sweepCircleSegment(lastPlace, unitOf(moved), moved.length(), r, g.start, g.dir, g.length, hit))
+            continue;
           contact.m_point = hit.m_point;
           contact.m_center = hit.m_center;
           contact.m_normal = hit.m_normal;

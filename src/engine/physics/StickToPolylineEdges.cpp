@@ -359,9 +359,10 @@ bool StickToPolylinePhysComponent::followMovingPolyline(Vector2& speed, float t)
       PolyLine* newPolyline = nullptr;
       std::int32_t newEdge = -1;
       float newDistance = 0.0f;
-      findEdgeAtDistance(overshoot, polyline, std::uint32_t(m_edgeIndex), newPolyline, newEdge, newDistance, t);
-      const EdgeGeo ng = geometryOf(*newPolyline, newPolyline->getEdgeAt(std::uint32_t(newEdge)),
-                                    std::uint32_t(newEdge), t);
+      findEdgeAtDistance(overshoot, polyline, std::uint32_t(m_edgeIndex), newPolyline, newEdge, newDistance,
+                         t);
+      const EdgeGeo ng =
+          geometryOf(*newPolyline, newPolyline->getEdgeAt(std::uint32_t(newEdge)), std::uint32_t(newEdge), t);
       m_relativeAngle += oldAngle - signedAngleOf(ng.dir);
       m_distance = newDistance;
       if (newPolyline != polyline || newEdge != m_edgeIndex) setCurrentEdge(newPolyline, newEdge);
@@ -449,9 +450,9 @@ bool StickToPolylinePhysComponent::followMovingPolyline(Vector2& speed, float t)
 
 // ---- H. findEdgeAtDistance ----
 
-void StickToPolylinePhysComponent::findEdgeAtDistance(float overshoot, PolyLine* polyline, std::uint32_t edgeIndex,
-                                                      PolyLine*& outPolyline, std::int32_t& outEdge,
-                                                      float& outDistance, float t) {
+void StickToPolylinePhysComponent::findEdgeAtDistance(float overshoot, PolyLine* polyline,
+                                                      std::uint32_t edgeIndex, PolyLine*& outPolyline,
+                                                      std::int32_t& outEdge, float& outDistance, float t) {
   const PolyLineEdge& edge = polyline->getEdgeAt(edgeIndex);
   const EdgeGeo g = geometryOf(*polyline, edge, edgeIndex, t);
   const bool forward = overshoot >= 0.0f;
@@ -533,7 +534,8 @@ void StickToPolylinePhysComponent::stepAlongEdge(Vector2& speed, Vector2& positi
   if (!resolveCurrent(polyline, edge)) return;
   const bool changed = beforeHandle != m_polyline || beforeIndex != m_edgeIndex;
   if (changed && beforeEdge != nullptr && m_wallRun != 0 &&
-      edgeOrientationClass(edge->m_direction, m_gravityDir) != 0 && !edgesWithin45Degrees(*beforeEdge, *edge)) {
+      edgeOrientationClass(edge->m_direction, m_gravityDir) != 0 &&
+      !edgesWithin45Degrees(*beforeEdge, *edge)) {
     unstickFromEdge(false);
     return;
   }
@@ -543,7 +545,8 @@ void StickToPolylinePhysComponent::stepAlongEdge(Vector2& speed, Vector2& positi
 
 // ---- J, K. speed across corners and on landing ----
 
-void StickToPolylinePhysComponent::transferSpeedToEdge(Vector2 d1, Vector2 d2, bool reversed, Vector2& v) const {
+void StickToPolylinePhysComponent::transferSpeedToEdge(Vector2 d1, Vector2 d2, bool reversed,
+                                                       Vector2& v) const {
   const StickToPolylinePhysComponent_Template& tpl = *getStickTemplate();
   if (d1 == d2) {
     v = d2 * v.length();
@@ -552,7 +555,7 @@ void StickToPolylinePhysComponent::transferSpeedToEdge(Vector2 d1, Vector2 d2, b
     float loss = 0.0f;
     if (c > 1e-5f) {
       const float a = clampBetween(std::fabs(angleDelta(signedAngleOf(d1), signedAngleOf(d2))),
-                                 tpl.m_cornerLossMinAngle, tpl.m_cornerLossMaxAngle);
+                                   tpl.m_cornerLossMinAngle, tpl.m_cornerLossMaxAngle);
       loss = std::clamp(lerpRange(a, tpl.m_cornerLossMinAngle, tpl.m_cornerLossMaxAngle, tpl.m_cornerLossMin,
                                   tpl.m_cornerLossMax),
                         0.0f, 1.0f);
@@ -570,8 +573,8 @@ void StickToPolylinePhysComponent::landingSpeed(Vector2 d, Vector2& v, const Pol
   if (edgeOrientationClass(d, g) == 0 && v.dot(g) > 0.0f) {
     const float slope = std::min(clampedAcos(std::fabs(g.x * d.y - g.y * d.x)), tpl.m_landLossMaxSlope);
     if (slope >= tpl.m_landLossMinSlope) {
-      const float lost =
-          lerpRange(slope, tpl.m_landLossMinSlope, tpl.m_landLossMaxSlope, tpl.m_landLossMin, tpl.m_landLossMax);
+      const float lost = lerpRange(slope, tpl.m_landLossMinSlope, tpl.m_landLossMaxSlope, tpl.m_landLossMin,
+                                   tpl.m_landLossMax);
       v = v * (1.0f - lost);
     }
   }
@@ -668,7 +671,8 @@ void StickToPolylinePhysComponent::updateActorAngle(float t, float& angle) {
   if (angle == upright) return;
   const float w = angularSpeedFor(m_leftCeiling != 0) * m_angularSpeedScale * t;
   float g = angleDelta(angle, upright);
-  if (m_leftCeiling != 0 && ((g > 0.0f && m_ceilingLeaveSide <= 0.0f) || (g < 0.0f && m_ceilingLeaveSide > 0.0f))) {
+  if (m_leftCeiling != 0 &&
+      ((g > 0.0f && m_ceilingLeaveSide <= 0.0f) || (g < 0.0f && m_ceilingLeaveSide > 0.0f))) {
     g = -g;
   }
   float a = std::fabs(g) < w ? upright : angle + (g > 0.0f ? w : -w);

@@ -81,7 +81,8 @@ void StickToPolylinePhysComponent::applyForces(float dt) {
   // the edge's own force
   if (const PolyLineEdge* edge = getCurrentEdge()) {
     const GameMaterial_Template* material = GameMaterial_Template::findMaterial(edge->m_gameMaterial);
-    if (material != nullptr && material->m_edgeForce != 0.0f) m_force += edge->m_direction * material->m_edgeForce;
+    if (material != nullptr && material->m_edgeForce != 0.0f)
+      m_force += edge->m_direction * material->m_edgeForce;
   }
 
   // integration
@@ -89,7 +90,8 @@ void StickToPolylinePhysComponent::applyForces(float dt) {
   const bool stuck = edge != nullptr;
   Vector2 total = m_force + m_forceFieldForce;
   Vector2 g = m_rawGravity * getGravityMultiplier();
-  if (stuck && m_wallRun != 0 && m_wallRunGravity != 0 && edgeOrientationClass(edge->m_direction, m_gravityDir) != 0) {
+  if (stuck && m_wallRun != 0 && m_wallRunGravity != 0 &&
+      edgeOrientationClass(edge->m_direction, m_gravityDir) != 0) {
     g = Vector2(edge->m_direction.y, -edge->m_direction.x) * g.length();
   }
   if (!stuck) total += g;
@@ -155,7 +157,8 @@ void StickToPolylinePhysComponent::updateFriction() {
   float m = edgeMaterialFactor(*edge);
   if (m_actor != nullptr) {
     const Vector3 pos = m_actor->getPos();
-    if (const GameMaterial_Template* region = regionMaterialAt(kFrictionRegion, Vector2(pos.x, pos.y), pos.z)) {
+    if (const GameMaterial_Template* region =
+            regionMaterialAt(kFrictionRegion, Vector2(pos.x, pos.y), pos.z)) {
       m *= region->m_friction;
     }
   }

@@ -20,7 +20,8 @@ using namespace StickMath;
 
 // ---- template ----------------------------------------------------------------
 
-void StickToPolylinePhysComponent_Template::serializeFields(CSerializerObject& serializer, std::uint32_t flags) {
+void StickToPolylinePhysComponent_Template::serializeFields(CSerializerObject& serializer,
+                                                            std::uint32_t flags) {
   PhysComponent_Template::serializeFields(serializer, flags);
   serializer.serializeF32("friction", m_friction);
   serializer.serializeF32("airFriction", m_airFriction);
@@ -202,7 +203,8 @@ void StickToPolylinePhysComponent::fillPhysicsData(EventQueryPhysicsData& query)
   query.m_lastMove = m_lastMove;
 }
 
-void StickToPolylinePhysComponent::setSpeedLimits(float stuckLimit, float airLimitAcross, float airLimitAlong) {
+void StickToPolylinePhysComponent::setSpeedLimits(float stuckLimit, float airLimitAcross,
+                                                  float airLimitAlong) {
   m_stuckLimit = stuckLimit;
   m_airLimitAcross = airLimitAcross;
   m_airLimitAlong = airLimitAlong;
@@ -330,7 +332,8 @@ void StickToPolylinePhysComponent::applyActorTransform(Vector2 position, float a
 namespace {
 
 /// The sign-reset average of a 15-sample history.
-void pushSignReset(float (&history)[StickToPolylinePhysComponent::kHistorySize], float& average, float value) {
+void pushSignReset(float (&history)[StickToPolylinePhysComponent::kHistorySize], float& average,
+                   float value) {
   constexpr std::uint32_t n = StickToPolylinePhysComponent::kHistorySize;
   if ((value > 0.0f && average < 0.0f) || (value < 0.0f && average > 0.0f)) {
     for (std::uint32_t i = 0; i + 1 < n; ++i) history[i] = 0.0f;

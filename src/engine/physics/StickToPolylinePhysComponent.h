@@ -191,14 +191,15 @@ class StickToPolylinePhysComponent : public PhysComponent {
   // ---- edges (StickToPolylineEdges.cpp) ----
   bool resolveCurrent(PolyLine*& polyline, const PolyLineEdge*& edge) const;
   void setCurrentEdge(PolyLine* polyline, std::int32_t edgeIndex);
-  void computeStickPlacement(PolyLine* polyline, std::int32_t edgeIndex, Vector2& position, float angle, float t);
+  void computeStickPlacement(PolyLine* polyline, std::int32_t edgeIndex, Vector2& position, float angle,
+                             float t);
   void placeOnEdge(PolyLine* polyline, const PolyLineEdge& edge, std::uint32_t edgeIndex, Vector2& out,
                    float t) const;
   void distanceFromPosition(Vector2 position, float& outDistance, float& outAngle, float t) const;
   void updateEdgeFractions(float t);
   bool followMovingPolyline(Vector2& speed, float t);
-  void findEdgeAtDistance(float overshoot, PolyLine* polyline, std::uint32_t edgeIndex, PolyLine*& outPolyline,
-                          std::int32_t& outEdge, float& outDistance, float t);
+  void findEdgeAtDistance(float overshoot, PolyLine* polyline, std::uint32_t edgeIndex,
+                          PolyLine*& outPolyline, std::int32_t& outEdge, float& outDistance, float t);
   void stepAlongEdge(Vector2& speed, Vector2& position, float t);
   bool shouldLeaveEdge(Vector2 speed, float sign, float t) const;
   void transferSpeedToEdge(Vector2 oldDirection, Vector2 newDirection, bool reversed, Vector2& speed) const;
@@ -223,8 +224,8 @@ class StickToPolylinePhysComponent : public PhysComponent {
   void moveLoop(Vector2& speed, Vector2 start, Vector2& position, bool& blocked, float& travelled, float dt);
   void probeGround(Vector2 from, Vector2& to, bool& blocked, Vector2& speed, float angle, float extraRadius,
                    float t);
-  void contactProbe(Vector2 from, Vector2& to, bool& blocked, Vector2& speed, float angle, float t, bool sweep,
-                    float extraRadius);
+  void contactProbe(Vector2 from, Vector2& to, bool& blocked, Vector2& speed, float angle, float t,
+                    bool sweep, float extraRadius);
   void movingPolylineProbe(Vector2 from, Vector2& to, bool& blocked, Vector2& speed, float angle, float t,
                            float extraRadius);
   void sweep(Vector2 from, Vector2 to, float radius, float angle);

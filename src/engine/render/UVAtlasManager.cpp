@@ -51,8 +51,8 @@ const UVAtlas* UVAtlasManager::getAtlas(const WideString& imagePath) {
   return &it->second;
 }
 
-Platform::DataError UVAtlasManager::readAtlas(const std::uint8_t* bytes, std::size_t size, const std::string& name,
-                                              UVAtlas& out) {
+Platform::DataError UVAtlasManager::readAtlas(const std::uint8_t* bytes, std::size_t size,
+                                              const std::string& name, UVAtlas& out) {
   // The archive copies the bytes.
   CSerializerObjectBinary serializer(new MemoryArchive(bytes, size, name), true);
   UVAtlas atlas;

@@ -4,8 +4,8 @@
 // its lifetime it also installs the texture resource type (type 0), whose
 // resources look their atlases up here.
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 

@@ -16,7 +16,9 @@ std::uint32_t s_emptyTextureCount = 0;
 
 }  // namespace
 
-Resource* ResourceLoader::createTexture(const FilePath& path) { return createByTable(ResourceType::kTexture, path); }
+Resource* ResourceLoader::createTexture(const FilePath& path) {
+  return createByTable(ResourceType::kTexture, path);
+}
 
 Resource* ResourceLoader::createEmptyTexture() {
   char name[48];
@@ -24,7 +26,9 @@ Resource* ResourceLoader::createEmptyTexture() {
   return createByTable(ResourceType::kTexture, FilePath::fromCString(name));
 }
 
-Resource* ResourceLoader::createSound(const FilePath& path) { return createByTable(ResourceType::kSound, path); }
+Resource* ResourceLoader::createSound(const FilePath& path) {
+  return createByTable(ResourceType::kSound, path);
+}
 
 Resource* ResourceLoader::createAnimSkeleton(const FilePath& path) {
   return createByTable(ResourceType::kAnimSkeleton, path);
@@ -34,7 +38,9 @@ Resource* ResourceLoader::createAnimPatchBank(const FilePath& path) {
   return createByTable(ResourceType::kAnimPatchBank, path);
 }
 
-Resource* ResourceLoader::createAnimTrack(const FilePath& path) { return createByTable(ResourceType::kAnimTrack, path); }
+Resource* ResourceLoader::createAnimTrack(const FilePath& path) {
+  return createByTable(ResourceType::kAnimTrack, path);
+}
 
 Resource* ResourceLoader::createAnimDependenciesMap(const FilePath& path) {
   return createByTable(ResourceType::kAnimDependenciesMap, path);

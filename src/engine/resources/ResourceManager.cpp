@@ -22,7 +22,8 @@ ResourceManager::~ResourceManager() {
     }
     for (Resource* resource : loaded) {
       ResourceHandle check;
-      if (findResource(check, resource->getPath().getNameId(), resource->getType()) && check.get() == resource) {
+      if (findResource(check, resource->getPath().getNameId(), resource->getType()) &&
+          check.get() == resource) {
         resource->removePhysicalUser();
       }
     }
@@ -48,14 +49,22 @@ ResourceManager::~ResourceManager() {
 
 Resource* ResourceManager::createResource(std::uint32_t type, const FilePath& path) {
   switch (type) {
-    case ResourceType::kTexture: return m_loader->createTexture(path);
-    case ResourceType::kSound: return m_loader->createSound(path);
-    case ResourceType::kZodudConfig: return ResourceLoader::createByTable(type, path);
-    case ResourceType::kAnimTrack: return m_loader->createAnimTrack(path);
-    case ResourceType::kAnimSkeleton: return m_loader->createAnimSkeleton(path);
-    case ResourceType::kAnimPatchBank: return m_loader->createAnimPatchBank(path);
-    case ResourceType::kAnimDependenciesMap: return m_loader->createAnimDependenciesMap(path);
-    default: return nullptr;
+    case ResourceType::kTexture:
+      return m_loader->createTexture(path);
+    case ResourceType::kSound:
+      return m_loader->createSound(path);
+    case ResourceType::kZodudConfig:
+      return ResourceLoader::createByTable(type, path);
+    case ResourceType::kAnimTrack:
+      return m_loader->createAnimTrack(path);
+    case ResourceType::kAnimSkeleton:
+      return m_loader->createAnimSkeleton(path);
+    case ResourceType::kAnimPatchBank:
+      return m_loader->createAnimPatchBank(path);
+    case ResourceType::kAnimDependenciesMap:
+      return m_loader->createAnimDependenciesMap(path);
+    default:
+      return nullptr;
   }
 }
 

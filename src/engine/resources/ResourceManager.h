@@ -42,7 +42,9 @@ class ResourceManager final : public TemplateSingleton<ResourceManager> {
   /// without a class (2, 5, 12 and above, or a file type whose class is not
   /// installed) answer the null handle; types 4 and 11 stop the program.
   ResourceHandle getOrCreateResource(std::uint32_t type, const FilePath& path);
-  ResourceHandle getResource(std::uint32_t type, const FilePath& path) { return getOrCreateResource(type, path); }
+  ResourceHandle getResource(std::uint32_t type, const FilePath& path) {
+    return getOrCreateResource(type, path);
+  }
   /// Writes the resource of type and path id into out; adds no user. Type 12
   /// tries types 0 to 11 in order, skipping 9.
   bool findResource(ResourceHandle& out, NameId pathId, std::uint32_t type) const;

@@ -18,8 +18,6 @@
 #include "engine/render/GFXAdapter_Vesk.h"
 #include "engine/render/UVAtlasManager.h"
 #include "engine/resources/ResourceManager.h"
-#include "engine/terrain/ZodudConfig.h"
-#include "engine/terrain/ZodudFrameServices.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/WorldManager.h"
@@ -27,6 +25,8 @@
 #include "engine/spawn/SpawnPool.h"
 #include "engine/spawn/SubSceneActorAccess.h"
 #include "engine/templates/TemplateDatabase.h"
+#include "engine/terrain/ZodudConfig.h"
+#include "engine/terrain/ZodudFrameServices.h"
 #include "framework/Assert.h"
 #include "framework/device/LogicalScreen.h"
 

@@ -195,13 +195,15 @@ void Scene::removeQueuedActors(const EngineArray<PendingRemoval>& queue, std::ve
   removeIfKeepingOrder(m_visible2D, isLeaving);
 }
 
-void Scene::finishRemovals(const std::vector<Pickable*>& removed, const std::unordered_set<const Pickable*>& deleted) {
+void Scene::finishRemovals(const std::vector<Pickable*>& removed,
+                           const std::unordered_set<const Pickable*>& deleted) {
   std::unordered_set<const Pickable*> leaving(removed.begin(), removed.end());
   std::unordered_set<std::uint32_t> leavingHandles;
   for (const Pickable* object : removed) leavingHandles.insert(object->getHandle().value());
   removeIfKeepingOrder(m_pickables, [&leaving](Pickable* object) { return leaving.count(object) != 0; });
-  removeIfKeepingOrder(m_activeSet,
-                       [&leavingHandles](ObjectHandle handle) { return leavingHandles.count(handle.value()) != 0; });
+  removeIfKeepingOrder(m_activeSet, [&leavingHandles](ObjectHandle handle) {
+    return leavingHandles.count(handle.value()) != 0;
+  });
 
   SceneManager* manager = sceneManager();
   for (Pickable* object : removed) {

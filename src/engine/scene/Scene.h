@@ -174,7 +174,8 @@ class Scene : public BaseObject {
                           std::unordered_set<const Pickable*>& deleted);
   void removeQueuedActors(const EngineArray<PendingRemoval>& queue, std::vector<Pickable*>& removed,
                           std::unordered_set<const Pickable*>& deleted);
-  void finishRemovals(const std::vector<Pickable*>& removed, const std::unordered_set<const Pickable*>& deleted);
+  void finishRemovals(const std::vector<Pickable*>& removed,
+                      const std::unordered_set<const Pickable*>& deleted);
   /// Snapshot writing: restorable objects only; the others wait in the snapshot lists.
   void setAsideForSnapshot();
   void putBackAfterSnapshot();

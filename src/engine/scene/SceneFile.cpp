@@ -127,8 +127,10 @@ void serializeObjectList(CSerializerObject& serializer, const char* name, Engine
   }
 }
 
-template void serializeObjectList<Zodud>(CSerializerObject&, const char*, EngineArray<Zodud*>&, std::uint32_t);
-template void serializeObjectList<Pickable>(CSerializerObject&, const char*, EngineArray<Pickable*>&, std::uint32_t);
+template void serializeObjectList<Zodud>(CSerializerObject&, const char*, EngineArray<Zodud*>&,
+                                         std::uint32_t);
+template void serializeObjectList<Pickable>(CSerializerObject&, const char*, EngineArray<Pickable*>&,
+                                            std::uint32_t);
 
 void SceneLink::serialize(CSerializerObject& serializer, std::uint32_t flags) {
   serializer.serializeVector2("joinPoint", joinPoint);

@@ -13,8 +13,8 @@
 #include "engine/scene/SceneActorAccess.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
-#include "engine/terrain/Zodud.h"
 #include "engine/spawn/SubSceneComponent.h"
+#include "engine/terrain/Zodud.h"
 #include "framework/Assert.h"
 
 namespace ORV {
@@ -264,7 +264,8 @@ Pickable* SubSceneActor::clone(BaseObject* scene, bool callOnLoaded) {
   if (!copyObjectBySerialization(*this, *copy, 0x80, 0x40, &error)) {
     NarrowString path;
     getSubScenePath().copyToNarrowString(path);
-    const std::string detail = std::string("(sub-scene '") + (path.cStr() != nullptr ? path.cStr() : "") + "')";
+    const std::string detail =
+        std::string("(sub-scene '") + (path.cStr() != nullptr ? path.cStr() : "") + "')";
     reportReadFailure("copy", *this, detail.c_str(), error);
     // never half a sub-scene actor: the caller gets none
     delete copy;

@@ -84,7 +84,8 @@ TemplateObj* TemplateDatabase::getTemplateObject(const void* client, const FileP
   return cached->isKindOf(classId) ? cached : nullptr;
 }
 
-bool TemplateDatabase::finishTemplateLoad(const void* /*client*/, TemplateObj* object, const FilePath& /*path*/) {
+bool TemplateDatabase::finishTemplateLoad(const void* /*client*/, TemplateObj* object,
+                                          const FilePath& /*path*/) {
   if (object == nullptr) return false;
   object->setPending(false);
   return object->onLoaded();

@@ -6,8 +6,8 @@
 #include "engine/actors/ActorServices.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/CSerializerObject.h"
-#include "engine/core/MemoryArchive.h"
 #include "engine/core/CSerializerObjectBinary.h"
+#include "engine/core/MemoryArchive.h"
 #include "engine/core/SerializeContainers.h"
 #include "engine/events/PhysicsEvents.h"
 #include "engine/render/GFXAdapter.h"
@@ -94,8 +94,10 @@ Zodud::~Zodud() {
   clearBuild();
   if (ResourceManager* resources = ResourceManager::instance()) {
     // the group holds the configuration's logical user
-    if (m_resourceGroup.isValid()) resources->release(m_resourceGroup);
-    else if (m_config.isValid() && !m_configUnowned) resources->release(m_config);
+    if (m_resourceGroup.isValid())
+      resources->release(m_resourceGroup);
+    else if (m_config.isValid() && !m_configUnowned)
+      resources->release(m_config);
   }
   m_resourceGroup.reset();
   m_config.reset();
@@ -128,10 +130,12 @@ void Zodud::serializeFields(CSerializerObject& s, std::uint32_t flags) {
   // Scene files may carry the points in a second container when the first is
   // empty. A snapshot of an empty piece writes that container too (empty), so
   // that a snapshot read back with the data flags finds what it reads.
-  const bool secondContainer = (flags & 0x140u) != 0 || (!s.isReading() && (flags & SerializeFlags::kSnapshot) != 0);
+  const bool secondContainer =
+      (flags & 0x140u) != 0 || (!s.isReading() && (flags & SerializeFlags::kSnapshot) != 0);
   if (secondContainer && m_pointList.m_edges.empty()) {
     serializePolyLineEdgesNamed(s, "LOCALPOINTS", m_pointList.m_edges, flags);
-    if (s.isReading() && (flags & SerializeFlags::kData) && s.runsLoadSteps() && !m_pointList.m_edges.empty()) {
+    if (s.isReading() && (flags & SerializeFlags::kData) && s.runsLoadSteps() &&
+        !m_pointList.m_edges.empty()) {
       // the first point is the object's position
       m_initialPos = m_pointList.m_edges[0].m_pos;
       m_pointList.m_edges[0].m_pos = Vector2();
@@ -193,13 +197,22 @@ Vector3 Zodud::getPos() const {
   const Vector2 hi = m_pointList.m_boundsMax;
   Vector2 chosen;
   switch (m_pivotMode) {
-    case 1: chosen = (lo + hi) * 0.5f; break;
+    case 1:
+      chosen = (lo + hi) * 0.5f;
+      break;
     case 2:
-    case 4: chosen = lo; break;
+    case 4:
+      chosen = lo;
+      break;
     case 3:
-    case 5: chosen = hi; break;
-    case 6: chosen = m_pivot; break;
-    default: break;
+    case 5:
+      chosen = hi;
+      break;
+    case 6:
+      chosen = m_pivot;
+      break;
+    default:
+      break;
   }
   return transformPoint(Vector3(chosen.x, chosen.y, 0.0f), true);
 }
@@ -235,7 +248,8 @@ void Zodud::setDepth(float z) {
     for (PolyLine* line : isLocalSpaceActive() ? m_collisionData->worldCopies : m_collisionData->polylines)
       line->setDepth(z);
   }
-  if (auto* region = static_cast<PolyLine*>(m_regionPolyline.value() != 0 ? m_regionPolyline.getObject() : nullptr))
+  if (auto* region =
+          static_cast<PolyLine*>(m_regionPolyline.value() != 0 ? m_regionPolyline.getObject() : nullptr))
     region->setDepth(z);
   if (z == m_pos.z) return;
   m_pos.z = z;
@@ -265,7 +279,8 @@ Pickable* Zodud::clone(BaseObject* scene, bool callOnLoaded) {
     serialize(writer, SerializeFlags::kSnapshot);
   }
   {
-    CSerializerObjectBinary reader(new MemoryArchive(archive.getData(), archive.getSize(), "terrain copy"), true);
+    CSerializerObjectBinary reader(new MemoryArchive(archive.getData(), archive.getSize(), "terrain copy"),
+                                   true);
     copy->serialize(reader, SerializeFlags::kData);
   }
   copy->loadConfig(m_configPath);
@@ -453,7 +468,8 @@ void Zodud::update(float dt) {
 }
 
 bool Zodud::meshVisible(const BoundingBox2& box, float z) const {
-  return g_cullingCamera == nullptr || g_cullingCamera->isBoxVisible(box.min.x, box.min.y, box.max.x, box.max.y, z);
+  return g_cullingCamera == nullptr ||
+         g_cullingCamera->isBoxVisible(box.min.x, box.min.y, box.max.x, box.max.y, z);
 }
 
 void Zodud::prepareAnimatedElements(ZodudMesh& mesh) {
@@ -478,8 +494,9 @@ void Zodud::draw() {
   const Vector2 at = m_pos.xy();
   bool queued = false;
   if (m_staticMesh) {
-    const BoundingBox2 box = isLocalSpaceActive() && m_collisionData ? m_collisionData->staticBox
-                                                                     : meshBox(m_staticMesh->bounds).translated(at);
+    const BoundingBox2 box = isLocalSpaceActive() && m_collisionData
+                                 ? m_collisionData->staticBox
+                                 : meshBox(m_staticMesh->bounds).translated(at);
     if (meshVisible(box, z)) {
       if (m_flags & kFlagAnimatedTextures) prepareAnimatedElements(*m_staticMesh);
       adapter->addPrimitive(&m_staticMesh->mesh, 10, nullptr, std::uint32_t(m_drawInSecondList), z);
@@ -487,18 +504,21 @@ void Zodud::draw() {
     }
   }
   if (m_animatedMesh) {
-    const BoundingBox2 box = isLocalSpaceActive() && m_collisionData ? m_collisionData->animatedBox
-                                                                     : meshBox(m_animatedMesh->bounds).translated(at);
+    const BoundingBox2 box = isLocalSpaceActive() && m_collisionData
+                                 ? m_collisionData->animatedBox
+                                 : meshBox(m_animatedMesh->bounds).translated(at);
     if (meshVisible(box, z)) {
       if (m_flags & kFlagAnimatedTextures) prepareAnimatedElements(*m_animatedMesh);
       zodudWavePhases(*this, config->m_vertexAnim, m_animatedMesh->wave);
-      adapter->addPrimitive(&m_animatedMesh->mesh, 10, nullptr, std::uint32_t(m_drawInSecondList), z + 0.0001f);
+      adapter->addPrimitive(&m_animatedMesh->mesh, 10, nullptr, std::uint32_t(m_drawInSecondList),
+                            z + 0.0001f);
       queued = true;
     }
   }
   if (m_overlayMesh) {
-    const BoundingBox2 box = isLocalSpaceActive() && m_collisionData ? m_collisionData->overlayBox
-                                                                     : meshBox(m_overlayMesh->bounds).translated(at);
+    const BoundingBox2 box = isLocalSpaceActive() && m_collisionData
+                                 ? m_collisionData->overlayBox
+                                 : meshBox(m_overlayMesh->bounds).translated(at);
     if (meshVisible(box, z)) {
       animateOverlayPoints(*this, config->m_vertexAnim);
       adapter->addPrimitive(&m_overlayMesh->mesh, 10, nullptr, std::uint32_t(m_drawInSecondList), z);
@@ -508,8 +528,9 @@ void Zodud::draw() {
   if (!queued) return;
   ColorRGBA colour = m_color;
   colour.a *= m_alpha;
-  for (DynamicMesh* mesh : {m_staticMesh ? &m_staticMesh->mesh : nullptr, m_animatedMesh ? &m_animatedMesh->mesh : nullptr,
-                            m_overlayMesh ? &m_overlayMesh->mesh : nullptr}) {
+  for (DynamicMesh* mesh :
+       {m_staticMesh ? &m_staticMesh->mesh : nullptr, m_animatedMesh ? &m_animatedMesh->mesh : nullptr,
+        m_overlayMesh ? &m_overlayMesh->mesh : nullptr}) {
     if (mesh == nullptr) continue;
     mesh->colorMultiplier = colour;
     mesh->colorBlend = m_blendColor;
@@ -579,7 +600,8 @@ void Zodud::syncCollisionPolylines() {
       copy.clear();
       for (const PolyLineEdge& edge : points.m_edges) copy.push_back(edge.m_pos);
     }
-    for (std::uint32_t k = 0; k < points.getCount(); ++k) points.setPointPosition(transform2(transform, copy[k]), k);
+    for (std::uint32_t k = 0; k < points.getCount(); ++k)
+      points.setPointPosition(transform2(transform, copy[k]), k);
   }
 }
 
@@ -621,8 +643,9 @@ void Zodud::destroyRegionPolyline() {
 }
 
 void Zodud::setMeshColors() {
-  for (DynamicMesh* mesh : {m_staticMesh ? &m_staticMesh->mesh : nullptr, m_animatedMesh ? &m_animatedMesh->mesh : nullptr,
-                            m_overlayMesh ? &m_overlayMesh->mesh : nullptr}) {
+  for (DynamicMesh* mesh :
+       {m_staticMesh ? &m_staticMesh->mesh : nullptr, m_animatedMesh ? &m_animatedMesh->mesh : nullptr,
+        m_overlayMesh ? &m_overlayMesh->mesh : nullptr}) {
     if (mesh != nullptr) mesh->colorMultiplier = m_color;
   }
 }
@@ -668,8 +691,9 @@ void Zodud::computeMeshBounds() {
 
 void Zodud::updateLocalBounds() {
   const Matrix44 m = getTransform(true);
-  for (DynamicMesh* mesh : {m_staticMesh ? &m_staticMesh->mesh : nullptr, m_animatedMesh ? &m_animatedMesh->mesh : nullptr,
-                            m_overlayMesh ? &m_overlayMesh->mesh : nullptr}) {
+  for (DynamicMesh* mesh :
+       {m_staticMesh ? &m_staticMesh->mesh : nullptr, m_animatedMesh ? &m_animatedMesh->mesh : nullptr,
+        m_overlayMesh ? &m_overlayMesh->mesh : nullptr}) {
     if (mesh != nullptr) mesh->matrix = m;
   }
   computeMeshBounds();

@@ -48,7 +48,8 @@ void fillListTable(const ZodudConfig& config) {
   s.nextStaticList = 0;
   s.nextAnimatedList = 0;
   const std::int32_t fill = config.m_fillTextureIndex;
-  if (fill >= 0) s.listTable[ZodudListKind::kFill << 16 | (std::uint32_t(fill) & 0xFFFFu)] = {0, s.nextStaticList++};
+  if (fill >= 0)
+    s.listTable[ZodudListKind::kFill << 16 | (std::uint32_t(fill) & 0xFFFFu)] = {0, s.nextStaticList++};
   const std::uint32_t method = s.settings.method;
   const bool animatedMethod = method == 1 || method == 2 || method == 6 || method == 8;
   for (std::size_t i = 0; i < config.m_textures.size(); ++i) {
@@ -74,8 +75,9 @@ ZodudStripCursor originCursor(const Zodud& zodud) {
 }
 
 /// Emits the single run of methods 1 and 8 into the static or the waving lists.
-void emitSingleRun(Zodud& zodud, const ZodudConfig& config, ZodudBuildLists& lists, const ZodudStripColours& colours,
-                   std::uint32_t endTop, std::uint32_t endBottom, ZodudStripCursor& cursor) {
+void emitSingleRun(Zodud& zodud, const ZodudConfig& config, ZodudBuildLists& lists,
+                   const ZodudStripColours& colours, std::uint32_t endTop, std::uint32_t endBottom,
+                   ZodudStripCursor& cursor) {
   const ZodudEdgeRun& run = lists.runs.front();
   const ZodudBuildState& s = state();
   if (s.animated != 0) {
@@ -86,8 +88,8 @@ void emitSingleRun(Zodud& zodud, const ZodudConfig& config, ZodudBuildLists& lis
   } else {
     const ZodudListSlot* slot = s.findList(ZodudListKind::kStaticStrip, run.textureIndex);
     if (slot == nullptr || slot->list >= lists.staticLists.size()) return;
-    emitRunStrip(zodud, config, lists.edges, run, lists.staticVertices, lists.staticLists[slot->list], colours.top,
-                 colours.colour, s.extrusionSign, endTop, endBottom, cursor);
+    emitRunStrip(zodud, config, lists.edges, run, lists.staticVertices, lists.staticLists[slot->list],
+                 colours.top, colours.colour, s.extrusionSign, endTop, endBottom, cursor);
   }
 }
 
@@ -135,7 +137,8 @@ void buildMethod1(Zodud& zodud, ZodudBuildLists& lists) {
     computeRunTexturedLengths(zodud, *config, lists.edges, run);
     run.uvScale = s.uvStep / s.textureLength;
   }
-  const ZodudStripColours colours = stripColours(zodud, config->m_textures[std::size_t(run.textureIndex)], false);
+  const ZodudStripColours colours =
+      stripColours(zodud, config->m_textures[std::size_t(run.textureIndex)], false);
   ZodudStripCursor cursor = originCursor(zodud);
   emitSingleRun(zodud, *config, lists, colours, colours.mixed, colours.extremity, cursor);
 }
@@ -172,7 +175,8 @@ void buildMethod8(Zodud& zodud, ZodudBuildLists& lists, std::uint32_t& atlasCell
   if (config->m_scaleHeightWithLength != 0 && s.uvStep > 0.0f && points.size() >= 2) {
     float ratio = s.width / s.textureLength;
     if (usesAtlas) ratio = ratio * cellHeight / s.uvStep;
-    for (std::size_t i = 0; i + 1 < points.size(); ++i) length += (points[i + 1].m_pos - points[i].m_pos).length();
+    for (std::size_t i = 0; i + 1 < points.size(); ++i)
+      length += (points[i + 1].m_pos - points[i].m_pos).length();
     s.width = std::max(ratio * length, 0.01f);
     s.inverseWidth = 1.0f / s.width;
   }
@@ -215,7 +219,8 @@ void buildMethod8(Zodud& zodud, ZodudBuildLists& lists, std::uint32_t& atlasCell
     topUV.x += s.uvStep;
     bottomUV.x += s.uvStep;
   }
-  const ZodudStripColours colours = s.edgeCount < 2 ? entryColours(texture) : stripColours(zodud, texture, false);
+  const ZodudStripColours colours =
+      s.edgeCount < 2 ? entryColours(texture) : stripColours(zodud, texture, false);
   const std::uint32_t endTop = s.edgeCount < 2 ? colours.top : colours.mixed;
   const std::uint32_t endBottom = s.edgeCount < 2 ? colours.colour : colours.extremity;
   ZodudStripCursor cursor;
@@ -310,7 +315,8 @@ void sanitizeZodudConfig(Zodud& zodud) {
 
 void computeZodudLocalBounds(Zodud& zodud, const ZodudConfig& config) {
   if (zodud.m_animatedMesh) {
-    const float a = std::max(std::fabs(config.m_vertexAnim.m_amplitude.x), std::fabs(config.m_vertexAnim.m_amplitude.y));
+    const float a =
+        std::max(std::fabs(config.m_vertexAnim.m_amplitude.x), std::fabs(config.m_vertexAnim.m_amplitude.y));
     ZodudMeshBounds& b = zodud.m_animatedMesh->bounds;
     b.minX -= a;
     b.minY -= a;
@@ -358,7 +364,8 @@ void computeZodudLocalBounds(Zodud& zodud, const ZodudConfig& config) {
 }
 
 void buildFrieze(Zodud& zodud) {
-  if (GFXAdapter* adapter = GFXAdapter::instance(); adapter != nullptr && adapter->isRenderingDisabled() != 0) return;
+  if (GFXAdapter* adapter = GFXAdapter::instance(); adapter != nullptr && adapter->isRenderingDisabled() != 0)
+    return;
   ZodudBuildState& s = state();
   s.listTable.clear();
   s.nextStaticList = 0;
@@ -388,7 +395,8 @@ void buildFrieze(Zodud& zodud) {
     zodud.clearBuild();
     return;
   }
-  if ((zodud.m_localSpace != 0 || zodud.m_localSpaceActive != 0) && !zodud.m_collisionData) zodud.createCollisionData();
+  if ((zodud.m_localSpace != 0 || zodud.m_localSpaceActive != 0) && !zodud.m_collisionData)
+    zodud.createCollisionData();
   Matrix44 transform = Matrix44::identity();
   const bool movable = zodud.isMovable();
   if (!movable) transform = zodud.getTransform(true);
@@ -405,12 +413,18 @@ void buildFrieze(Zodud& zodud) {
   lists.staticLists.resize(s.nextStaticList);
   lists.animLists.resize(s.nextAnimatedList);
   switch (s.settings.method) {
-    case 1: buildMethod1(zodud, lists); break;
-    case 8: buildMethod8(zodud, lists, zodud.m_atlasCell); break;
-    default: break;
+    case 1:
+      buildMethod1(zodud, lists);
+      break;
+    case 8:
+      buildMethod8(zodud, lists, zodud.m_atlasCell);
+      break;
+    default:
+      break;
   }
   zodud.m_uvOffset = s.uvOrigin;
-  zodud.m_fillResult = buildZodudFill(zodud, lists.edges, lists.runs, lists.staticVertices, lists.staticLists) ? 1 : 0;
+  zodud.m_fillResult =
+      buildZodudFill(zodud, lists.edges, lists.runs, lists.staticVertices, lists.staticLists) ? 1 : 0;
   zodud.syncCollisionPolylines();
   buildZodudAnimatedMesh(zodud, lists.animVertices, lists.animLists, movable ? nullptr : &transform);
   buildZodudStaticMesh(zodud, lists.staticVertices, lists.staticLists, movable ? nullptr : &transform);
@@ -429,7 +443,8 @@ void buildFrieze(Zodud& zodud) {
   if (!movable) zodud.setCellFlags(std::uint8_t(zodud.getCellFlags() | Zodud::kCellFlagUntransformed));
 
   std::uint8_t flags = zodud.m_flags;
-  flags = movable ? std::uint8_t(flags | Zodud::kFlagNeedsUpdates) : std::uint8_t(flags & ~Zodud::kFlagNeedsUpdates);
+  flags = movable ? std::uint8_t(flags | Zodud::kFlagNeedsUpdates)
+                  : std::uint8_t(flags & ~Zodud::kFlagNeedsUpdates);
   zodud.m_updateFlags = 0;
   if (s.settings.method == 4 || s.settings.method == 7) {
     zodud.m_updateFlags = 1;
@@ -442,7 +457,8 @@ void buildFrieze(Zodud& zodud) {
   if (zodud.m_animatedMesh || zodud.m_overlayMesh) flags |= Zodud::kFlagNeedsUpdates;
   bool animatedTextures = false;
   for (const ZodudTextureConfig& entry : config->m_textures)
-    animatedTextures = animatedTextures || (entry.m_type == ZodudTextureConfig::kTypeAnimated && entry.m_texture.isValid());
+    animatedTextures =
+        animatedTextures || (entry.m_type == ZodudTextureConfig::kTypeAnimated && entry.m_texture.isValid());
   flags = animatedTextures ? std::uint8_t(flags | Zodud::kFlagAnimatedTextures)
                            : std::uint8_t(flags & ~Zodud::kFlagAnimatedTextures);
   zodud.m_flags = flags;
@@ -460,11 +476,12 @@ void buildFrieze(Zodud& zodud) {
     zodud.m_cullingBox = culling;
   }
   if (zodud.m_collisionData) {
-    const bool hasLines = !zodud.m_collisionData->polylines.empty() || !zodud.m_collisionData->worldCopies.empty();
+    const bool hasLines =
+        !zodud.m_collisionData->polylines.empty() || !zodud.m_collisionData->worldCopies.empty();
     zodud.setCellFlags(hasLines ? std::uint8_t(zodud.getCellFlags() | Zodud::kCellFlagHasCollision)
                                 : std::uint8_t(zodud.getCellFlags() & ~Zodud::kCellFlagHasCollision));
-    if (zodud.m_localSpace == 0 && zodud.m_localSpaceActive == 0 && zodud.m_collisionData->localPoints.empty() &&
-        !hasLines)
+    if (zodud.m_localSpace == 0 && zodud.m_localSpaceActive == 0 &&
+        zodud.m_collisionData->localPoints.empty() && !hasLines)
       zodud.deleteCollisionData();
   }
 }

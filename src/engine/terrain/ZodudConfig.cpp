@@ -30,13 +30,15 @@ void serializePair(CSerializerObject& s, const char* name, Vector2& pair) {
 }
 
 void serializeIndexVector(CSerializerObject& s, const char* name, std::vector<std::int32_t>& list) {
-  serializeContainer(s, name, list, [](CSerializerObject& e, std::int32_t& v) { e.serializeI32("VAL", v); }, 4);
+  serializeContainer(
+      s, name, list, [](CSerializerObject& e, std::int32_t& v) { e.serializeI32("VAL", v); }, 4);
 }
 
 /// Fails a reading stream with what was found (the binary reader; the content
 /// tool checks its descriptions on the binary form it writes).
 void failRead(CSerializerObject& s, const std::string& found) {
-  if (auto* binary = dynamic_cast<CSerializerObjectBinary*>(&s)) binary->getArchive()->fail("at most 3 fluid layers, as many as the layer count", found);
+  if (auto* binary = dynamic_cast<CSerializerObjectBinary*>(&s))
+    binary->getArchive()->fail("at most 3 fluid layers, as many as the layer count", found);
 }
 
 }  // namespace
@@ -204,8 +206,9 @@ void ZodudConfig::serialize(CSerializerObject& s, std::uint32_t /*flags*/) {
   serializeIndexVector(s, "directionTextureIndices", m_directionTextureIndices);
   serializeIndexVector(s, "quadrantTextureIndices", m_quadrantTextureIndices);
   if (s.isReading()) m_textures.clear();
-  serializeContainer(s, "textures", m_textures, [](CSerializerObject& e, ZodudTextureConfig& entry) { entry.serialize(e); },
-                     100);
+  serializeContainer(
+      s, "textures", m_textures, [](CSerializerObject& e, ZodudTextureConfig& entry) { entry.serialize(e); },
+      100);
   s.serializeI32("fillTextureIndex", m_fillTextureIndex);
   s.serializeFilePath("gameMaterial", m_gameMaterial);
   s.serializeFilePath("gameMaterialEnd", m_gameMaterialEnd);
@@ -286,15 +289,17 @@ void ZodudConfig::serialize(CSerializerObject& s, std::uint32_t /*flags*/) {
   s.serializeF32("fluidMaxSpeed", m_fluidMaxSpeed);
   s.serializeU32("fluidLayerCount", m_fluidLayerCount);
   if (s.isReading()) m_fluidLayers.clear();
-  serializeContainer(s, "fluidLayers", m_fluidLayers,
-                     [](CSerializerObject& e, ZodudFluidLayerConfig& layer) { layer.serialize(e); }, 64);
+  serializeContainer(
+      s, "fluidLayers", m_fluidLayers,
+      [](CSerializerObject& e, ZodudFluidLayerConfig& layer) { layer.serialize(e); }, 64);
   if (s.isReading() && !s.hasFailed()) {
     // A configuration may carry no layer records (only fluids read them); with
     // records there are at most three, as many as the layer count says.
     const std::size_t layers = m_fluidLayers.size();
     if (layers > kMaxFluidLayers || m_fluidLayerCount > kMaxFluidLayers ||
         (layers != 0 && layers != m_fluidLayerCount)) {
-      failRead(s, std::to_string(layers) + " layer records for a layer count of " + std::to_string(m_fluidLayerCount));
+      failRead(s, std::to_string(layers) + " layer records for a layer count of " +
+                      std::to_string(m_fluidLayerCount));
     }
   }
   s.serializeU32("fluidCollisionSides", m_fluidCollisionSides);
@@ -305,8 +310,9 @@ void ZodudConfig::serialize(CSerializerObject& s, std::uint32_t /*flags*/) {
   s.serializeU32("scaleHeightWithLength", m_scaleHeightWithLength);
   s.serializeNameId("auxId", m_auxId);
   if (s.isReading()) m_auxValues.clear();
-  serializeKeyedMap(s, "auxValues", m_auxValues, [](CSerializerObject& e, std::int32_t& v) { e.serializeI32("value", v); },
-                    4);
+  serializeKeyedMap(
+      s, "auxValues", m_auxValues, [](CSerializerObject& e, std::int32_t& v) { e.serializeI32("value", v); },
+      4);
   s.serializeU32("updateType", m_updateType);
   if (s.isReading()) m_texturesRequested = 0;
   s.closeGroup();
@@ -341,9 +347,11 @@ ZodudConfig* loadZodudConfig(const FilePath& path) {
   config->serialize(serializer, SerializeFlags::kData);
   if (serializer.hasFailed() || serializer.getArchive()->bytesLeft() != 0) {
     Platform::DataError error = serializer.getDataError();
-    Platform::logLine("ZODUD", "%s",
-                      serializer.hasFailed() ? error.message().c_str()
-                                             : (std::string(text.toUtf8().get()) + ": bytes left after the configuration").c_str());
+    Platform::logLine(
+        "ZODUD", "%s",
+        serializer.hasFailed()
+            ? error.message().c_str()
+            : (std::string(text.toUtf8().get()) + ": bytes left after the configuration").c_str());
     // no half-read configuration stays in use
     config->reset();
     if (created) resources->release(handle);

@@ -43,7 +43,9 @@ inline std::uint32_t packedColorToFile(std::uint32_t c) {
 }
 inline std::uint32_t packedColorFromFile(std::uint32_t f) { return packedColorToFile(f); }
 inline std::uint32_t packedAlpha(std::uint32_t c) { return c >> 24; }
-inline std::uint32_t withAlpha(std::uint32_t c, std::uint32_t alpha) { return (c & 0x00FFFFFFu) | (alpha << 24); }
+inline std::uint32_t withAlpha(std::uint32_t c, std::uint32_t alpha) {
+  return (c & 0x00FFFFFFu) | (alpha << 24);
+}
 
 /// Collision settings of the runs drawn with one texture entry (48 bytes on file).
 struct ZodudCollisionConfig {

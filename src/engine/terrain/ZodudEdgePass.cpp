@@ -40,7 +40,9 @@ bool isSwitchEdge(const ZodudEdgeList& edges, std::uint32_t /*a*/, std::uint32_t
   return false;
 }
 
-void updateVisibleLength(ZodudBuildEdge& e) { e.visibleLength = std::max(0.0f, e.length() * (e.tEnd - e.tStart)); }
+void updateVisibleLength(ZodudBuildEdge& e) {
+  e.visibleLength = std::max(0.0f, e.length() * (e.tEnd - e.tStart));
+}
 
 void collapseInPlace(ZodudBuildEdge& e) {
   e.collapsed = 1;
@@ -51,7 +53,8 @@ void collapseInPlace(ZodudBuildEdge& e) {
 /// The miter point where the line through c.start along the corner normal meets
 /// the two lines given by side (0 bottom, 1 top); false when a pair is parallel
 /// or, on the inner side, a meeting point lies behind c.start.
-bool miterPoint(const ZodudBuildEdge& c, const ZodudBuildEdge& p, Vector2 normal, bool top, bool inner, Vector2& out) {
+bool miterPoint(const ZodudBuildEdge& c, const ZodudBuildEdge& p, Vector2 normal, bool top, bool inner,
+                Vector2& out) {
   const Vector2 pStart = top ? p.startTop : p.startBottom;
   const Vector2 pEnd = top ? p.endTop : p.endBottom;
   const Vector2 cStart = top ? c.startTop : c.startBottom;
@@ -157,7 +160,8 @@ bool trimCornerOverlap(ZodudBuildEdge& c, ZodudBuildEdge& p, float cosine) {
   return false;
 }
 
-bool shouldCollapseEdge(const ZodudEdgeList& edges, std::uint32_t p, std::uint32_t c, std::int64_t k, float threshold) {
+bool shouldCollapseEdge(const ZodudEdgeList& edges, std::uint32_t p, std::uint32_t c, std::int64_t k,
+                        float threshold) {
   if (state().honourHoles != 0) {
     if (isHoleEdge(edges[p]) || isHoleEdge(edges[c])) return false;
     if (k >= 0 && k < std::int64_t(state().edgeCount) && isHoleEdge(edges[std::size_t(k)])) return false;
@@ -180,8 +184,8 @@ void collapseEdge(const Zodud& zodud, ZodudEdgeList& edges, std::uint32_t p, std
   if (next < 0 && zodud.isLoop()) return;
   ZodudBuildEdge& ce = edges[c];
   const Vector2 d = pe.direction * v;
-  for (Vector2* point : {&ce.start, &ce.topCorner, &ce.bottomCorner, &ce.startBottom, &ce.startTop, &ce.endBottom,
-                         &ce.endTop})
+  for (Vector2* point :
+       {&ce.start, &ce.topCorner, &ce.bottomCorner, &ce.startBottom, &ce.startTop, &ce.endBottom, &ce.endTop})
     *point -= d;
   if (next >= 0) moveEdgeStart(edges[std::size_t(next)], ce.start + ce.vector);
 }
@@ -419,9 +423,15 @@ void computeEdgeBand(ZodudBuildEdge& e) {
   e.endTop = e.endBottom + e.normal * e.endHeight;
 }
 
-Vector2 bandPointAtStart(const ZodudBuildEdge& e, float f) { return e.startBottom + (e.startTop - e.startBottom) * f; }
-Vector2 bandPointAtEnd(const ZodudBuildEdge& e, float f) { return e.endBottom + (e.endTop - e.endBottom) * f; }
-Vector2 cornerPointAt(const ZodudBuildEdge& e, float f) { return e.bottomCorner + (e.topCorner - e.bottomCorner) * f; }
+Vector2 bandPointAtStart(const ZodudBuildEdge& e, float f) {
+  return e.startBottom + (e.startTop - e.startBottom) * f;
+}
+Vector2 bandPointAtEnd(const ZodudBuildEdge& e, float f) {
+  return e.endBottom + (e.endTop - e.endBottom) * f;
+}
+Vector2 cornerPointAt(const ZodudBuildEdge& e, float f) {
+  return e.bottomCorner + (e.topCorner - e.bottomCorner) * f;
+}
 bool heightsMatch(const ZodudBuildEdge& a, const ZodudBuildEdge& b) { return a.endHeight == b.startHeight; }
 bool isHoleEdge(const ZodudBuildEdge& e) { return state().honourHoles != 0 && (e.mode & 2u) != 0; }
 bool isNoCollisionEdge(const ZodudBuildEdge& e) { return (e.mode & 1u) != 0; }

@@ -29,10 +29,10 @@ void boundsOfIndexed(ZodudMeshBounds& bounds, const std::vector<Vertex>& vertice
 }
 
 template <class Vertex>
-GFXVertexBuffer* uploadVertices(GFXAdapter& adapter, const std::vector<Vertex>& vertices, std::uint32_t format,
-                                std::uint32_t flags) {
-  GFXVertexBuffer* buffer =
-      adapter.createVertexBuffer(std::uint32_t(vertices.size()), format, std::uint32_t(sizeof(Vertex)), 0, flags);
+GFXVertexBuffer* uploadVertices(GFXAdapter& adapter, const std::vector<Vertex>& vertices,
+                                std::uint32_t format, std::uint32_t flags) {
+  GFXVertexBuffer* buffer = adapter.createVertexBuffer(std::uint32_t(vertices.size()), format,
+                                                       std::uint32_t(sizeof(Vertex)), 0, flags);
   if (buffer == nullptr) return nullptr;
   void* out = nullptr;
   adapter.lockVertexBuffer(buffer, out);
@@ -41,7 +41,8 @@ GFXVertexBuffer* uploadVertices(GFXAdapter& adapter, const std::vector<Vertex>& 
   return buffer;
 }
 
-void uploadIndices(GFXAdapter& adapter, MeshElement& element, const std::uint16_t* indices, std::size_t count) {
+void uploadIndices(GFXAdapter& adapter, MeshElement& element, const std::uint16_t* indices,
+                   std::size_t count) {
   if (element.indexBuffer == nullptr) return;
   std::uint16_t* out = nullptr;
   adapter.lockIndexBuffer(element.indexBuffer, out);
@@ -63,9 +64,9 @@ void buildFriezeMesh(Zodud& zodud, std::unique_ptr<ZodudMesh>& slot, const std::
       uploadVertices(*adapter, vertices, animated ? kAnimatedFormat : kStaticFormat, animated ? 2u : 3u);
   const ZodudBuildState& state = zodudBuildState();
   for (std::size_t i = 0; i < config->m_textures.size(); ++i) {
-    const std::uint32_t kind = animated                                          ? ZodudListKind::kAnimatedStrip
+    const std::uint32_t kind = animated                                        ? ZodudListKind::kAnimatedStrip
                                : std::int32_t(i) == config->m_fillTextureIndex ? ZodudListKind::kFill
-                                                                                : ZodudListKind::kStaticStrip;
+                                                                               : ZodudListKind::kStaticStrip;
     const ZodudListSlot* found = state.findList(kind, std::int32_t(i));
     if (found == nullptr || found->list >= lists.size() || lists[found->list].empty()) continue;
     const ZodudIndexList& list = lists[found->list];
@@ -113,8 +114,8 @@ void buildZodudAnimatedMesh(Zodud& zodud, const std::vector<ZodudAnimVertex>& ve
   buildFriezeMesh(zodud, zodud.m_animatedMesh, vertices, lists, transform, true);
 }
 
-void buildZodudOverlayMesh(Zodud& zodud, std::vector<ZodudOverlayVertex>& vertices, std::vector<std::uint16_t>& indices,
-                           const Matrix44* transform) {
+void buildZodudOverlayMesh(Zodud& zodud, std::vector<ZodudOverlayVertex>& vertices,
+                           std::vector<std::uint16_t>& indices, const Matrix44* transform) {
   const ZodudConfig* config = zodud.getConfig();
   GFXAdapter* adapter = GFXAdapter::instance();
   if (vertices.size() > 2 && config != nullptr && adapter != nullptr) {
@@ -123,7 +124,8 @@ void buildZodudOverlayMesh(Zodud& zodud, std::vector<ZodudOverlayVertex>& vertic
     overlay.mesh.pointBlock = overlay.points;
     for (std::uint16_t index : indices) {
       if (index >= vertices.size()) continue;
-      growMeshBounds(overlay.bounds, vertices[index].x, vertices[index].y, vertices[index].x, vertices[index].y);
+      growMeshBounds(overlay.bounds, vertices[index].x, vertices[index].y, vertices[index].x,
+                     vertices[index].y);
     }
     if (transform != nullptr) overlay.mesh.matrix = *transform;
     overlay.mesh.fixedVertexBuffer = uploadVertices(*adapter, vertices, kOverlayFormat, 9);
@@ -190,11 +192,12 @@ void setupZodudMeshElement(MeshElement& element, const ZodudConfig& config, std:
 }
 
 void addOverlayQuad(std::vector<ZodudOverlayVertex>& vertices, std::vector<std::uint16_t>& indices,
-                    const Vector2 points[4], const Vector2 uvs[4], const std::uint32_t colors[4], std::uint32_t flag) {
+                    const Vector2 points[4], const Vector2 uvs[4], const std::uint32_t colors[4],
+                    std::uint32_t flag) {
   const std::uint16_t n = std::uint16_t(vertices.size());
   for (int k = 0; k < 4; ++k) {
-    vertices.push_back({points[k].x, points[k].y, 0.0f, colors[k], (k == 1 || k == 3) ? (flag & 0xFFu) : 0u, uvs[k].x,
-                        uvs[k].y});
+    vertices.push_back({points[k].x, points[k].y, 0.0f, colors[k], (k == 1 || k == 3) ? (flag & 0xFFu) : 0u,
+                        uvs[k].x, uvs[k].y});
   }
   for (int k : {0, 1, 2, 1, 3, 2}) indices.push_back(std::uint16_t(n + k));
 }
@@ -214,7 +217,8 @@ void animateOverlayPoints(Zodud& zodud, const ZodudVertexAnimConfig& anim) {
   zodudWavePhases(zodud, anim, wave);
   const float cb = std::cos(zodud.m_vertexAnimPhase);
   const float sb = std::sin(zodud.m_vertexAnimPhase);
-  const Vector2 w{overlay.waveBase.x * cb - overlay.waveBase.y * sb, overlay.waveBase.x * sb + overlay.waveBase.y * cb};
+  const Vector2 w{overlay.waveBase.x * cb - overlay.waveBase.y * sb,
+                  overlay.waveBase.x * sb + overlay.waveBase.y * cb};
   for (int k = 0; k < 8; ++k) {
     const Vector2 base = overlay.basePoints[k];
     const Vector2 off = overlay.offsets[k];

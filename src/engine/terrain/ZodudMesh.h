@@ -59,8 +59,8 @@ void buildZodudStaticMesh(Zodud& zodud, const std::vector<ZodudVertex>& vertices
 void buildZodudAnimatedMesh(Zodud& zodud, const std::vector<ZodudAnimVertex>& vertices,
                             const std::vector<ZodudIndexList>& lists, const Matrix44* transform);
 /// Overlay mesh (format 0x17) of one element.
-void buildZodudOverlayMesh(Zodud& zodud, std::vector<ZodudOverlayVertex>& vertices, std::vector<std::uint16_t>& indices,
-                           const Matrix44* transform);
+void buildZodudOverlayMesh(Zodud& zodud, std::vector<ZodudOverlayVertex>& vertices,
+                           std::vector<std::uint16_t>& indices, const Matrix44* transform);
 
 /// Each leaves its slot empty; buffers go back through the deferred release queues.
 void releaseZodudStaticMesh(Zodud& zodud);
@@ -71,7 +71,8 @@ void releaseZodudOverlayMesh(Zodud& zodud);
 void setupZodudMeshElement(MeshElement& element, const ZodudConfig& config, std::uint32_t n, std::int32_t i);
 
 void addOverlayQuad(std::vector<ZodudOverlayVertex>& vertices, std::vector<std::uint16_t>& indices,
-                    const Vector2 points[4], const Vector2 uvs[4], const std::uint32_t colors[4], std::uint32_t flag);
+                    const Vector2 points[4], const Vector2 uvs[4], const std::uint32_t colors[4],
+                    std::uint32_t flag);
 void animateOverlayPoints(Zodud& zodud, const ZodudVertexAnimConfig& anim);
 void zodudWavePhases(const Zodud& zodud, const ZodudVertexAnimConfig& anim, float out[4]);
 

@@ -42,8 +42,8 @@ float cornerSizeFactor(const ZodudBuildEdge& next, const ZodudBuildEdge& prev) {
 
 /// Control points of the join curve from p0 (prev's end) to p3 (next's start),
 /// pulled along the two edges by their share of the turn.
-void curveControlPoints(const ZodudBuildEdge& prev, const ZodudBuildEdge& next, Vector2& c1, Vector2& c2, float factor1,
-                        float factor2) {
+void curveControlPoints(const ZodudBuildEdge& prev, const ZodudBuildEdge& next, Vector2& c1, Vector2& c2,
+                        float factor1, float factor2) {
   const float turn = std::fabs(next.cornerAngle) / kPi;
   c1 += prev.direction * (next.startHeight * turn * factor1);
   c2 -= next.direction * (prev.endHeight * turn * factor2);
@@ -62,7 +62,8 @@ Vector2 bandPointAtOwnPoint(const Zodud& zodud, const ZodudBuildEdge& edge, floa
   return polylineBandPoint(zodud, point->m_pos, point->m_direction, point->m_scale, f);
 }
 
-Vector2 bandPointAtPolylinePoint(const Zodud& zodud, const ZodudBuildEdge& edge, std::uint32_t pointIndex, float f) {
+Vector2 bandPointAtPolylinePoint(const Zodud& zodud, const ZodudBuildEdge& edge, std::uint32_t pointIndex,
+                                 float f) {
   const PolyLineEdge* point = pointAt(zodud, pointIndex);
   const PolyLineEdge* own = pointAt(zodud, edge.pointIndex);
   if (point == nullptr || own == nullptr) return bandPointAtEnd(edge, f);
@@ -90,14 +91,15 @@ bool collisionGap(ZodudOutlineContext& ctx, const ZodudBuildEdge& next, const Zo
   return true;
 }
 
-void collisionMitreCorner(ZodudOutlineContext& ctx, const ZodudBuildEdge& next, const ZodudBuildEdge& prev, float f) {
+void collisionMitreCorner(ZodudOutlineContext& ctx, const ZodudBuildEdge& next, const ZodudBuildEdge& prev,
+                          float f) {
   ctx.out.push_back(bandPointAtEnd(prev, f));
   ctx.out.push_back(cornerPointAt(next, f));
   ctx.out.push_back(bandPointAtStart(next, f));
 }
 
-void collisionArcCorner(ZodudOutlineContext& ctx, const ZodudBuildEdge& next, const ZodudBuildEdge& prev, float f,
-                        float density) {
+void collisionArcCorner(ZodudOutlineContext& ctx, const ZodudBuildEdge& next, const ZodudBuildEdge& prev,
+                        float f, float density) {
   if (prev.endHeight != next.startHeight) {
     collisionCurveBetween(ctx, prev, next, 0, nullptr, f, f, density);
     return;
@@ -118,8 +120,8 @@ void collisionArcCorner(ZodudOutlineContext& ctx, const ZodudBuildEdge& next, co
   }
 }
 
-void collisionCurveBetween(ZodudOutlineContext& ctx, const ZodudBuildEdge& prev, const ZodudBuildEdge& next, int part,
-                           const Vector2* fixedControl, float f0, float f1, float density) {
+void collisionCurveBetween(ZodudOutlineContext& ctx, const ZodudBuildEdge& prev, const ZodudBuildEdge& next,
+                           int part, const Vector2* fixedControl, float f0, float f1, float density) {
   const Vector2 p0 = bandPointAtEnd(prev, f0);
   const Vector2 p3 = bandPointAtStart(next, f1);
   const float a = next.cornerAngle;
@@ -147,7 +149,8 @@ void collisionCurveBetween(ZodudOutlineContext& ctx, const ZodudBuildEdge& prev,
     to = even / 2;
     divisions = even;
   }
-  for (std::uint32_t i = from; i <= to; ++i) ctx.out.push_back(bezier(p0, c1, c2, p3, float(i) / float(divisions)));
+  for (std::uint32_t i = from; i <= to; ++i)
+    ctx.out.push_back(bezier(p0, c1, c2, p3, float(i) / float(divisions)));
 }
 
 void curveMidpoint(const ZodudBuildEdge& next, const ZodudBuildEdge& prev, float f1, float f0, Vector2& start,
@@ -161,8 +164,8 @@ void curveMidpoint(const ZodudBuildEdge& next, const ZodudBuildEdge& prev, float
   middle = (start + end + (c1 + c2) * 3.0f) / 8.0f;
 }
 
-void collisionRunPoints(ZodudOutlineContext& ctx, const ZodudEdgeRun& run, std::uint32_t skip, std::uint32_t trailing,
-                        float f, float density) {
+void collisionRunPoints(ZodudOutlineContext& ctx, const ZodudEdgeRun& run, std::uint32_t skip,
+                        std::uint32_t trailing, float f, float density) {
   if (skip + 1 + trailing >= run.edgeCount) return;
   for (std::uint32_t k = skip + 1; k + trailing < run.edgeCount; ++k) {
     const ZodudBuildEdge& prev = ctx.edges[runEdge(run, k - 1)];
@@ -191,8 +194,8 @@ void collisionRunPointsMitred(ZodudOutlineContext& ctx, const ZodudEdgeRun& run,
   }
 }
 
-void collisionJoinCurved(ZodudOutlineContext& ctx, const ZodudEdgeRun* prevRun, const ZodudEdgeRun& nextRun, float f0,
-                         float f1, float density) {
+void collisionJoinCurved(ZodudOutlineContext& ctx, const ZodudEdgeRun* prevRun, const ZodudEdgeRun& nextRun,
+                         float f0, float f1, float density) {
   if (prevRun == nullptr || prevRun->edgeCount == 0 || nextRun.edgeCount == 0) return;
   const ZodudBuildEdge& prev = ctx.edges[runEdge(*prevRun, prevRun->edgeCount - 1)];
   const ZodudBuildEdge& next = ctx.edges[runEdge(nextRun, 0)];
@@ -204,8 +207,8 @@ void collisionJoinCurved(ZodudOutlineContext& ctx, const ZodudEdgeRun* prevRun, 
   }
 }
 
-void collisionJoinStraight(ZodudOutlineContext& ctx, const ZodudEdgeRun* prevRun, const ZodudEdgeRun& nextRun, float f1,
-                           float f0) {
+void collisionJoinStraight(ZodudOutlineContext& ctx, const ZodudEdgeRun* prevRun, const ZodudEdgeRun& nextRun,
+                           float f1, float f0) {
   if (prevRun == nullptr || prevRun->edgeCount == 0 || nextRun.edgeCount == 0) return;
   const ZodudBuildEdge& prev = ctx.edges[runEdge(*prevRun, prevRun->edgeCount - 1)];
   const ZodudBuildEdge& next = ctx.edges[runEdge(nextRun, 0)];

@@ -25,8 +25,8 @@ std::uint32_t roundedSegmentCount(float a, float b, float c) {
 
 float arcChordLength(float angle, float radius) { return 2.0f * radius * std::sin(angle * 0.5f); }
 
-float arcCornerStep(float arcSubdivision, const ZodudBuildEdge& edge, std::uint32_t& segments, float& stepAngle,
-                    float& chord, float& half, float a, float b) {
+float arcCornerStep(float arcSubdivision, const ZodudBuildEdge& edge, std::uint32_t& segments,
+                    float& stepAngle, float& chord, float& half, float a, float b) {
   const float angle = std::fabs(edge.cornerAngle);
   segments = roundedSegmentCount(angle, arcSubdivision, edge.startScale);
   stepAngle = angle / float(segments);
@@ -41,7 +41,9 @@ float edgeTexturedLength(const Zodud& zodud, ZodudBuildEdge& edge, const ZodudBu
                          const ZodudBuildEdge* next) {
   const float k = 0.5f / state().width;
   const std::vector<PolyLineEdge>& points = zodud.pointList().m_edges;
-  auto pointAt = [&](std::uint32_t index) { return index < points.size() ? points[index].m_pos : edge.start; };
+  auto pointAt = [&](std::uint32_t index) {
+    return index < points.size() ? points[index].m_pos : edge.start;
+  };
   float t = edge.visibleLength;
   if (previous != nullptr && next != nullptr && isHoleEdge(*previous) && isHoleEdge(*next)) {
     t = edge.pointIndex < points.size() ? points[edge.pointIndex].m_length : edge.length();

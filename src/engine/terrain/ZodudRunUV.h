@@ -31,8 +31,8 @@ float runUVStart();
 std::uint32_t roundedSegmentCount(float a, float b, float c);
 float arcChordLength(float angle, float radius);
 /// Arc subdivision of the corner at the edge's start; returns half the arc's textured length.
-float arcCornerStep(float arcSubdivision, const ZodudBuildEdge& edge, std::uint32_t& segments, float& stepAngle,
-                    float& chord, float& half, float a, float b);
+float arcCornerStep(float arcSubdivision, const ZodudBuildEdge& edge, std::uint32_t& segments,
+                    float& stepAngle, float& chord, float& half, float a, float b);
 float scaledVectorLength(float a, float x, float y, float b);
 
 }  // namespace ORV

@@ -31,10 +31,17 @@ class StripEmitter {
  public:
   static constexpr bool kAnimated = std::is_same_v<Vertex, ZodudAnimVertex>;
 
-  StripEmitter(const Zodud& zodud, const ZodudConfig& config, const ZodudEdgeList& edges, const ZodudEdgeRun& run,
-               std::vector<Vertex>& vertices, ZodudIndexList& list, float sign, ZodudStripCursor& cursor)
-      : m_zodud(zodud), m_config(config), m_edges(edges), m_run(run), m_vertices(vertices), m_list(list),
-        m_sign(sign), m_cursor(cursor) {}
+  StripEmitter(const Zodud& zodud, const ZodudConfig& config, const ZodudEdgeList& edges,
+               const ZodudEdgeRun& run, std::vector<Vertex>& vertices, ZodudIndexList& list, float sign,
+               ZodudStripCursor& cursor)
+      : m_zodud(zodud),
+        m_config(config),
+        m_edges(edges),
+        m_run(run),
+        m_vertices(vertices),
+        m_list(list),
+        m_sign(sign),
+        m_cursor(cursor) {}
 
   void emit(std::uint32_t topColour, std::uint32_t bottomColour, std::uint32_t endTopColour,
             std::uint32_t endBottomColour) {
@@ -45,7 +52,8 @@ class StripEmitter {
     if (m_run.edgeCount == 0) return;
     const std::uint32_t e0 = runEdge(m_run, 0);
     if (!isHoleEdge(m_edges[e0]) && !m_edges[e0].collapsed) openPairAtStart(e0);
-    for (std::uint32_t k = 1; k < m_run.edgeCount; ++k) interiorEdge(runEdge(m_run, k - 1), runEdge(m_run, k), k);
+    for (std::uint32_t k = 1; k < m_run.edgeCount; ++k)
+      interiorEdge(runEdge(m_run, k - 1), runEdge(m_run, k), k);
     const std::uint32_t eL = runEdge(m_run, m_run.edgeCount - 1);
     const ZodudBuildEdge& last = m_edges[eL];
     if (last.collapsed || isHoleEdge(last)) return;
@@ -173,8 +181,9 @@ class StripEmitter {
       s.secondWaveAngle += anim.m_oscillatorStep3;
       float t = anim.m_direction;
       if (anim.m_useFixedDirection == 0) {
-        const Vector2 d = cornerNext != nullptr ? Vector2{cornerNext->cornerNormal.y, -cornerNext->cornerNormal.x}
-                                                : edge.direction;
+        const Vector2 d = cornerNext != nullptr
+                              ? Vector2{cornerNext->cornerNormal.y, -cornerNext->cornerNormal.x}
+                              : edge.direction;
         t = std::atan2(d.y, d.x);
       }
       v.direction[0] = std::cos(t);
@@ -190,7 +199,8 @@ class StripEmitter {
     const std::uint16_t b1 = std::uint16_t(m_vertices.size() - 2);
     const std::uint16_t t1 = std::uint16_t(m_vertices.size() - 1);
     bool flag = hint;
-    if (alphaOf(m_vertices[b0]) != alphaOf(m_vertices[b1])) flag = alphaOf(m_vertices[b0]) < alphaOf(m_vertices[b1]);
+    if (alphaOf(m_vertices[b0]) != alphaOf(m_vertices[b1]))
+      flag = alphaOf(m_vertices[b0]) < alphaOf(m_vertices[b1]);
     if (flag) {
       m_list.insert(m_list.end(), {b0, t0, b1, t0, t1, b1});
     } else {
@@ -250,7 +260,8 @@ class StripEmitter {
       uv.x = u + a + b;
     } else if (sameHeights) {
       const float angle = std::fabs(next.cornerAngle);
-      const std::uint32_t segments = roundedSegmentCount(angle, state().settings.arcSubdivision, next.startScale);
+      const std::uint32_t segments =
+          roundedSegmentCount(angle, state().settings.arcSubdivision, next.startScale);
       const float step = angle / float(segments);
       const float chord = 2.0f * next.startHeight * std::sin(step * 0.5f);
       const float length = chord * scale;
@@ -356,24 +367,25 @@ void advanceRunUV(const ZodudEdgeRun& run, const ZodudBuildEdge& edge, ZodudStri
   cursor.bottomUV.x += d + cursor.bottomCorrection;
 }
 
-void emitRunStrip(const Zodud& zodud, const ZodudConfig& config, const ZodudEdgeList& edges, const ZodudEdgeRun& run,
-                  std::vector<ZodudVertex>& vertices, ZodudIndexList& list, std::uint32_t topColour,
-                  std::uint32_t bottomColour, float sign, std::uint32_t endTopColour, std::uint32_t endBottomColour,
-                  ZodudStripCursor& cursor) {
+void emitRunStrip(const Zodud& zodud, const ZodudConfig& config, const ZodudEdgeList& edges,
+                  const ZodudEdgeRun& run, std::vector<ZodudVertex>& vertices, ZodudIndexList& list,
+                  std::uint32_t topColour, std::uint32_t bottomColour, float sign, std::uint32_t endTopColour,
+                  std::uint32_t endBottomColour, ZodudStripCursor& cursor) {
   StripEmitter<ZodudVertex>(zodud, config, edges, run, vertices, list, sign, cursor)
       .emit(topColour, bottomColour, endTopColour, endBottomColour);
 }
 
 void emitRunStripAnimated(const Zodud& zodud, const ZodudConfig& config, const ZodudEdgeList& edges,
-                          const ZodudEdgeRun& run, std::vector<ZodudAnimVertex>& vertices, ZodudIndexList& list,
-                          std::uint32_t topColour, std::uint32_t bottomColour, float sign, std::uint32_t endTopColour,
-                          std::uint32_t endBottomColour, ZodudStripCursor& cursor) {
+                          const ZodudEdgeRun& run, std::vector<ZodudAnimVertex>& vertices,
+                          ZodudIndexList& list, std::uint32_t topColour, std::uint32_t bottomColour,
+                          float sign, std::uint32_t endTopColour, std::uint32_t endBottomColour,
+                          ZodudStripCursor& cursor) {
   StripEmitter<ZodudAnimVertex>(zodud, config, edges, run, vertices, list, sign, cursor)
       .emit(topColour, bottomColour, endTopColour, endBottomColour);
 }
 
-void emitQuad(std::vector<ZodudVertex>& vertices, ZodudIndexList& list, const Vector2 points[4], const Vector2 uvs[4],
-              const std::uint32_t colours[4], bool diagonalHint) {
+void emitQuad(std::vector<ZodudVertex>& vertices, ZodudIndexList& list, const Vector2 points[4],
+              const Vector2 uvs[4], const std::uint32_t colours[4], bool diagonalHint) {
   const ZodudBuildState& s = zodudBuildState();
   const std::uint16_t first = std::uint16_t(vertices.size());
   for (int k = 0; k < 4; ++k) {

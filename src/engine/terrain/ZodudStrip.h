@@ -41,18 +41,19 @@ ZodudStripColours stripColours(const Zodud& zodud, const ZodudTextureConfig& ent
 /// Only top and colour.
 ZodudStripColours entryColours(const ZodudTextureConfig& entry);
 
-void emitRunStrip(const Zodud& zodud, const ZodudConfig& config, const ZodudEdgeList& edges, const ZodudEdgeRun& run,
-                  std::vector<ZodudVertex>& vertices, ZodudIndexList& list, std::uint32_t topColour,
-                  std::uint32_t bottomColour, float sign, std::uint32_t endTopColour, std::uint32_t endBottomColour,
-                  ZodudStripCursor& cursor);
+void emitRunStrip(const Zodud& zodud, const ZodudConfig& config, const ZodudEdgeList& edges,
+                  const ZodudEdgeRun& run, std::vector<ZodudVertex>& vertices, ZodudIndexList& list,
+                  std::uint32_t topColour, std::uint32_t bottomColour, float sign, std::uint32_t endTopColour,
+                  std::uint32_t endBottomColour, ZodudStripCursor& cursor);
 void emitRunStripAnimated(const Zodud& zodud, const ZodudConfig& config, const ZodudEdgeList& edges,
-                          const ZodudEdgeRun& run, std::vector<ZodudAnimVertex>& vertices, ZodudIndexList& list,
-                          std::uint32_t topColour, std::uint32_t bottomColour, float sign, std::uint32_t endTopColour,
-                          std::uint32_t endBottomColour, ZodudStripCursor& cursor);
+                          const ZodudEdgeRun& run, std::vector<ZodudAnimVertex>& vertices,
+                          ZodudIndexList& list, std::uint32_t topColour, std::uint32_t bottomColour,
+                          float sign, std::uint32_t endTopColour, std::uint32_t endBottomColour,
+                          ZodudStripCursor& cursor);
 
 /// Four vertices (bottom, top, bottom, top) closed as one quad.
-void emitQuad(std::vector<ZodudVertex>& vertices, ZodudIndexList& list, const Vector2 points[4], const Vector2 uvs[4],
-              const std::uint32_t colours[4], bool diagonalHint);
+void emitQuad(std::vector<ZodudVertex>& vertices, ZodudIndexList& list, const Vector2 points[4],
+              const Vector2 uvs[4], const std::uint32_t colours[4], bool diagonalHint);
 
 /// u += textured length * run UV scale * sign + the side's correction.
 void advanceRunUV(const ZodudEdgeRun& run, const ZodudBuildEdge& edge, ZodudStripCursor& cursor, float sign);

@@ -43,7 +43,8 @@ ViewportRect FrameworkServices::getPixelSurface() {
 
 ViewportRect FrameworkServices::getLetterboxedViewport() {
   DeviceMgr* device = DeviceMgr::getSingleton();
-  return {device->getViewportX(), device->getViewportY(), device->getViewportWidth(), device->getViewportHeight()};
+  return {device->getViewportX(), device->getViewportY(), device->getViewportWidth(),
+          device->getViewportHeight()};
 }
 
 void FrameworkServices::setViewport(Graphic& graphic, const ViewportRect& rect) {

@@ -126,9 +126,15 @@ void IPAudioMgr::setDistanceModel(int32_t model) {
   m_distanceModel = model;
   if (!m_initialized) return;
   switch (model) {
-    case 0: Audio::setDistanceModel(Audio::DistanceModel::None); break;
-    case 2: Audio::setDistanceModel(Audio::DistanceModel::LinearClamped); break;
-    default: Audio::setDistanceModel(Audio::DistanceModel::InverseClamped); break;
+    case 0:
+      Audio::setDistanceModel(Audio::DistanceModel::None);
+      break;
+    case 2:
+      Audio::setDistanceModel(Audio::DistanceModel::LinearClamped);
+      break;
+    default:
+      Audio::setDistanceModel(Audio::DistanceModel::InverseClamped);
+      break;
   }
 }
 

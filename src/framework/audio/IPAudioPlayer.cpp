@@ -37,7 +37,8 @@ void IPAudioPlayer::load() {
   Audio::setSourceVector(m_source, Audio::SourceVector::Position, m_position.x, m_position.y, m_position.z);
   Audio::setSourceVector(m_source, Audio::SourceVector::Velocity, m_velocity.x, m_velocity.y, m_velocity.z);
   Audio::setSourceFloat(m_source, Audio::SourceFloat::ConeOuterGain, m_coneOuterGain);
-  Audio::setSourceVector(m_source, Audio::SourceVector::Direction, m_direction.x, m_direction.y, m_direction.z);
+  Audio::setSourceVector(m_source, Audio::SourceVector::Direction, m_direction.x, m_direction.y,
+                         m_direction.z);
   Audio::setSourceFloat(m_source, Audio::SourceFloat::ConeInnerAngle, m_coneInnerAngle);
   Audio::setSourceFloat(m_source, Audio::SourceFloat::ConeOuterAngle, m_coneOuterAngle);
   Audio::setSourceFloat(m_source, Audio::SourceFloat::MinGain, m_minGain);
@@ -70,7 +71,9 @@ void IPAudioPlayer::pause() {
   Audio::pause(m_source);
 }
 
-bool IPAudioPlayer::isPaused() const { return m_loaded && Audio::getState(m_source) == Audio::SourceState::Paused; }
+bool IPAudioPlayer::isPaused() const {
+  return m_loaded && Audio::getState(m_source) == Audio::SourceState::Paused;
+}
 
 bool IPAudioPlayer::isPlaying() const {
   return m_loaded && Audio::getState(m_source) == Audio::SourceState::Playing;
@@ -116,12 +119,14 @@ void IPAudioPlayer::setPitch(float pitch) {
 
 void IPAudioPlayer::setPosition(const Vector3& position) {
   m_position = position;
-  if (m_loaded) Audio::setSourceVector(m_source, Audio::SourceVector::Position, position.x, position.y, position.z);
+  if (m_loaded)
+    Audio::setSourceVector(m_source, Audio::SourceVector::Position, position.x, position.y, position.z);
 }
 
 void IPAudioPlayer::setVelocity(const Vector3& velocity) {
   m_velocity = velocity;
-  if (m_loaded) Audio::setSourceVector(m_source, Audio::SourceVector::Velocity, velocity.x, velocity.y, velocity.z);
+  if (m_loaded)
+    Audio::setSourceVector(m_source, Audio::SourceVector::Velocity, velocity.x, velocity.y, velocity.z);
 }
 
 void IPAudioPlayer::setConeOuterGain(float gain) {

@@ -24,16 +24,18 @@ uint32_t decodeIntoBuffer(const std::string& path) {
   Platform::Audio::DecodedSound decoded;
   if (const Platform::DataError error = Platform::Audio::decodeSoundFile(path, decoded)) {
     if (Platform::Audio::isTooManyChannels(error)) {
-      Platform::logLine("AUDIO", "MyGetOpenALAudioData - Unsupported Format, channel count is greater than stereo (%s)",
-                        path.c_str());
+      Platform::logLine(
+          "AUDIO", "MyGetOpenALAudioData - Unsupported Format, channel count is greater than stereo (%s)",
+          path.c_str());
     } else {
       Platform::logLine("AUDIO", "cannot decode %s", error.message().c_str());
     }
     return 0;
   }
   uint32_t buffer = Platform::Audio::createBuffer();
-  if (buffer != 0 && !Platform::Audio::setBufferData(buffer, decoded.channels, decoded.pcm.data(),
-                                                     decoded.pcm.size() * sizeof(int16_t), decoded.sampleRate)) {
+  if (buffer != 0 &&
+      !Platform::Audio::setBufferData(buffer, decoded.channels, decoded.pcm.data(),
+                                      decoded.pcm.size() * sizeof(int16_t), decoded.sampleRate)) {
     Platform::logLine("AUDIO", "the device refused the samples of \"%s\"", path.c_str());
     Platform::Audio::deleteBuffer(buffer);
     buffer = 0;
@@ -43,7 +45,8 @@ uint32_t decodeIntoBuffer(const std::string& path) {
 
 }  // namespace
 
-IPSound::IPSound(std::string name, bool streamed) : m_name(std::move(name)), m_streamed(streamed), m_music(streamed) {}
+IPSound::IPSound(std::string name, bool streamed)
+    : m_name(std::move(name)), m_streamed(streamed), m_music(streamed) {}
 
 IPSound::~IPSound() {
   if (m_loaded) release();

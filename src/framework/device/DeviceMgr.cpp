@@ -56,11 +56,13 @@ void DeviceMgr::computeViewport(int w, int h) {
   int ph = getPixelHeight();
   int lw = m_landscape ? std::max(w, h) : std::min(w, h);
   int lh = m_landscape ? std::min(w, h) : std::max(w, h);
-  Platform::logLine("DEVICE", "dvcPxlWdth=%d dvcPxlHght=%d logicalWidth=%d logicalHeight=%d isInLandscapeMode=%d", pw,
+  Platform::logLine("DEVICE",
+                    "dvcPxlWdth=%d dvcPxlHght=%d logicalWidth=%d logicalHeight=%d isInLandscapeMode=%d", pw,
                     ph, lw, lh, m_landscape ? 1 : 0);
   // The globals are unsigned 16-bit: only a 0 side can break the division.
   if (lw <= 0 || lh <= 0) return;
-  float k = std::min(static_cast<float>(pw) / static_cast<float>(lw), static_cast<float>(ph) / static_cast<float>(lh));
+  float k = std::min(static_cast<float>(pw) / static_cast<float>(lw),
+                     static_cast<float>(ph) / static_cast<float>(lh));
   m_viewportWidth = static_cast<int>(static_cast<float>(lw) * k);
   m_viewportHeight = static_cast<int>(static_cast<float>(lh) * k);
   m_viewportX = static_cast<int>(static_cast<float>(pw - m_viewportWidth) * 0.5f);

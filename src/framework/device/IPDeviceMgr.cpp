@@ -33,7 +33,8 @@ void IPDeviceMgr::detect() {
 
   Platform::logLine("DEVICE", "Device = %s", model.c_str());
 
-  auto set = [this](int deviceClass, float scale, int level, int lw, int lh, int pw, int ph, bool tablet, int tier) {
+  auto set = [this](int deviceClass, float scale, int level, int lw, int lh, int pw, int ph, bool tablet,
+                    int tier) {
     m_deviceClass = deviceClass;
     m_contentScale = scale;
     m_levels[0] = m_levels[1] = level;

@@ -10,17 +10,23 @@ constexpr double kPi = 3.14159265358979323846;
 
 int OrientationManager::getInterfaceOrientation() const {
   switch (m_quadrant) {
-    case 0: return 2;
-    case 1: return 8;
-    case 2: return 1;
-    case 3: return 4;
-    default: return 0;
+    case 0:
+      return 2;
+    case 1:
+      return 8;
+    case 2:
+      return 1;
+    case 3:
+      return 4;
+    default:
+      return 0;
   }
 }
 
 void OrientationManager::onAccelerometerSample(float x, float y) {
   float angle = static_cast<float>(std::atan2(y, x) * 180.0 / kPi);
-  int delta = (static_cast<int>(static_cast<float>(m_quadrant) * 90.0f) - static_cast<int>(angle) + 360) % 360;
+  int delta =
+      (static_cast<int>(static_cast<float>(m_quadrant) * 90.0f) - static_cast<int>(angle) + 360) % 360;
   if (delta > 180) delta -= 360;
   // Hysteresis around the current quadrant.
   if (std::abs(delta) < 60) return;

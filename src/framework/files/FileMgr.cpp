@@ -79,8 +79,8 @@ char* FileMgr::duplicateString(const char* text) {
 
 uint32_t* FileMgr::toWideString(const char* text) {
   size_t length = std::strlen(text);
-  uint32_t* wide =
-      static_cast<uint32_t*>(allocateMemory((length + 1) * sizeof(uint32_t), __FILE__, __LINE__, "wide string"));
+  uint32_t* wide = static_cast<uint32_t*>(
+      allocateMemory((length + 1) * sizeof(uint32_t), __FILE__, __LINE__, "wide string"));
   std::mbstate_t state{};
   size_t count = 0;
   const char* cursor = text;

@@ -27,8 +27,8 @@ std::string IPFileMgr::resolvePath(const char* path) {
   std::string fileName = slash == std::string::npos ? text : text.substr(slash + 1);
   size_t dot = fileName.rfind('.');
   std::string base = dot == std::string::npos ? fileName : fileName.substr(0, dot);
-  std::string extension = (dot == std::string::npos || dot + 1 >= fileName.size()) ? std::string()
-                                                                                    : fileName.substr(dot + 1);
+  std::string extension =
+      (dot == std::string::npos || dot + 1 >= fileName.size()) ? std::string() : fileName.substr(dot + 1);
 
   size_t at = base.find('@');
   if (at != std::string::npos) {

@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/DataError.h"
 #include "framework/fonts/Font.h"
+#include "platform/DataError.h"
 
 namespace Vesk {
 

@@ -156,7 +156,8 @@ uint32_t fieldAt(const uint8_t* payload, size_t size, size_t offset, size_t byte
 
 Platform::DataError ABFGFontLoaderBinaryFormat::load() {
   if (m_size < 4 || std::memcmp(m_content, kMagic, 4) != 0) {
-    return Platform::DataError::damaged(m_fontPath, 0, kExpectedMagic, hexBytes(m_content, m_size < 4 ? m_size : 4));
+    return Platform::DataError::damaged(m_fontPath, 0, kExpectedMagic,
+                                        hexBytes(m_content, m_size < 4 ? m_size : 4));
   }
   m_position = 4;
   while (m_position < m_size) {
@@ -165,16 +166,17 @@ Platform::DataError ABFGFontLoaderBinaryFormat::load() {
       return Platform::DataError::damaged(m_fontPath, m_position, kExpectedBlockType, std::to_string(type));
     }
     if (m_size - m_position < 5) {
-      return Platform::DataError::damaged(m_fontPath, m_position, "a 5-byte block header",
-                                          "end of data after " + std::to_string(m_size - m_position) + " bytes");
+      return Platform::DataError::damaged(
+          m_fontPath, m_position, "a 5-byte block header",
+          "end of data after " + std::to_string(m_size - m_position) + " bytes");
     }
     const uint32_t payloadSize = fieldAt(m_content, m_size, m_position + 1, 4);
     m_position += 5;
     if (payloadSize > m_size - m_position) {
-      return Platform::DataError::damaged(m_fontPath, m_position - 5,
-                                          "block " + std::to_string(type) + " of " + std::to_string(payloadSize) +
-                                              " bytes",
-                                          "the file holds " + std::to_string(m_size - m_position) + " more");
+      return Platform::DataError::damaged(
+          m_fontPath, m_position - 5,
+          "block " + std::to_string(type) + " of " + std::to_string(payloadSize) + " bytes",
+          "the file holds " + std::to_string(m_size - m_position) + " more");
     }
     switch (type) {
       case 1:

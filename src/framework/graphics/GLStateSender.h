@@ -25,7 +25,8 @@ inline constexpr uint32_t kPrimitiveModes[4] = {Platform::GL::kTriangles, Platfo
 inline constexpr uint32_t kWrapModes[3] = {Platform::GL::kRepeat, Platform::GL::kClampToEdge,
                                            Platform::GL::kMirroredRepeat};
 /// GL filters by TextureParameters filter value, without and with mipmaps.
-inline constexpr uint32_t kFilters[3] = {Platform::GL::kNearest, Platform::GL::kLinear, Platform::GL::kLinear};
+inline constexpr uint32_t kFilters[3] = {Platform::GL::kNearest, Platform::GL::kLinear,
+                                         Platform::GL::kLinear};
 inline constexpr uint32_t kMipmapFilters[3] = {Platform::GL::kNearestMipmapNearest,
                                                Platform::GL::kLinearMipmapNearest,
                                                Platform::GL::kLinearMipmapLinear};
@@ -47,7 +48,8 @@ void setCap(const Functions& gl, uint32_t cap, bool on) {
 }
 
 template <class Functions>
-void sendDepthStencil(const Functions& gl, const DepthStencilState& s, const DepthStencilState& a, bool force) {
+void sendDepthStencil(const Functions& gl, const DepthStencilState& s, const DepthStencilState& a,
+                      bool force) {
   namespace GL = Platform::GL;
   if (s.depthTest != a.depthTest || force) setCap(gl, GL::kDepthTest, s.depthTest != 0);
   if (s.depthWrite != a.depthWrite || force) gl.glDepthMask(s.depthWrite ? 1 : 0);
@@ -55,9 +57,11 @@ void sendDepthStencil(const Functions& gl, const DepthStencilState& s, const Dep
   if (s.stencilTest != a.stencilTest || force) setCap(gl, GL::kStencilTest, s.stencilTest != 0);
   if (s.stencilFunc != a.stencilFunc || s.stencilRef != a.stencilRef ||
       s.stencilReadMask != a.stencilReadMask || force) {
-    gl.glStencilFunc(s.stencilFunc, static_cast<int32_t>(s.stencilRef), static_cast<uint32_t>(s.stencilReadMask));
+    gl.glStencilFunc(s.stencilFunc, static_cast<int32_t>(s.stencilRef),
+                     static_cast<uint32_t>(s.stencilReadMask));
   }
-  if (s.stencilWriteMask != a.stencilWriteMask || force) gl.glStencilMask(static_cast<uint32_t>(s.stencilWriteMask));
+  if (s.stencilWriteMask != a.stencilWriteMask || force)
+    gl.glStencilMask(static_cast<uint32_t>(s.stencilWriteMask));
   if (s.stencilFail != a.stencilFail || s.depthFail != a.depthFail || s.depthPass != a.depthPass || force) {
     gl.glStencilOp(s.stencilFail, s.depthFail, s.depthPass);
   }
@@ -74,7 +78,8 @@ void sendCull(const Functions& gl, const CullState& s, const CullState& a, bool 
       gl.glFrontFace(static_cast<uint32_t>(s.frontFace));
     }
   }
-  if (s.polygonOffsetFactor != a.polygonOffsetFactor || s.polygonOffsetUnits != a.polygonOffsetUnits || force) {
+  if (s.polygonOffsetFactor != a.polygonOffsetFactor || s.polygonOffsetUnits != a.polygonOffsetUnits ||
+      force) {
     gl.glPolygonOffset(s.polygonOffsetFactor, s.polygonOffsetUnits);
   }
 }
@@ -94,7 +99,8 @@ void sendTextureParameters(const Functions& gl, OGLTexture& texture, int unit) {
   if (want.wrapS != sent.wrapS) param(GL::kTextureWrapS, tableValue(kWrapModes, 3, want.wrapS));
   if (want.wrapT != sent.wrapT) param(GL::kTextureWrapT, tableValue(kWrapModes, 3, want.wrapT));
   if (want.minFilter != sent.minFilter) {
-    param(GL::kTextureMinFilter, tableValue(texture.hasMipmaps() ? kMipmapFilters : kFilters, 3, want.minFilter));
+    param(GL::kTextureMinFilter,
+          tableValue(texture.hasMipmaps() ? kMipmapFilters : kFilters, 3, want.minFilter));
   }
   if (want.magFilter != sent.magFilter) param(GL::kTextureMagFilter, tableValue(kFilters, 3, want.magFilter));
   texture.setSentParameters(want);

@@ -408,8 +408,9 @@ void OGLGraphic::setTextureCombine(int mode, const ColorRGBA& constant) {
   }
   // Argument 0 the constant, 1 the texel, 2 the constant's alpha (the interpolation weight).
   gl.glTexEnvi(GL::kTextureEnv, GL::kTextureEnvMode, static_cast<GL::Int>(GL::kCombine));
-  gl.glTexEnvi(GL::kTextureEnv, GL::kCombineRgb,
-               static_cast<GL::Int>(mode == TextureCombine::kConstantInterpolate ? GL::kInterpolate : GL::kModulate));
+  gl.glTexEnvi(
+      GL::kTextureEnv, GL::kCombineRgb,
+      static_cast<GL::Int>(mode == TextureCombine::kConstantInterpolate ? GL::kInterpolate : GL::kModulate));
   gl.glTexEnvi(GL::kTextureEnv, GL::kSrc0Rgb, static_cast<GL::Int>(GL::kConstant));
   gl.glTexEnvi(GL::kTextureEnv, GL::kSrc1Rgb, static_cast<GL::Int>(GL::kTexture));
   gl.glTexEnvi(GL::kTextureEnv, GL::kSrc2Rgb, static_cast<GL::Int>(GL::kConstant));

@@ -60,7 +60,8 @@ void VertexBuffer::load(uint64_t, const void*) { VESK_ASSERT_TEXT(false, "false"
 
 void VertexBuffer::release() { VESK_ASSERT_TEXT(false, "false"); }
 
-void VertexBuffer::setInterleavedLayout(uint32_t vertexSize, uint32_t colorsOffset, uint32_t texCoordsOffset) {
+void VertexBuffer::setInterleavedLayout(uint32_t vertexSize, uint32_t colorsOffset,
+                                        uint32_t texCoordsOffset) {
   VESK_ASSERT_TEXT(m_vertexCount == 0, "layout set before the first load");
   VESK_ASSERT_TEXT(vertexSize >= m_vertexSize, "stride holds the declared attributes");
   if (isFlagSet(VD_COLORS_4U8)) {

@@ -12,9 +12,15 @@ namespace {
 
 // Raw flags read every frame, in the order they are stored.
 constexpr int kPolledButtons[] = {
-    Platform::kPadButtonA,    Platform::kPadButtonB,     Platform::kPadButtonX,
-    Platform::kPadButtonY,    Platform::kPadButtonLeftShoulder, Platform::kPadButtonRightShoulder,
-    Platform::kPadButtonLeft, Platform::kPadButtonRight, Platform::kPadButtonUp,
+    Platform::kPadButtonA,
+    Platform::kPadButtonB,
+    Platform::kPadButtonX,
+    Platform::kPadButtonY,
+    Platform::kPadButtonLeftShoulder,
+    Platform::kPadButtonRightShoulder,
+    Platform::kPadButtonLeft,
+    Platform::kPadButtonRight,
+    Platform::kPadButtonUp,
     Platform::kPadButtonDown,
 };
 
@@ -64,7 +70,8 @@ void GameControllerProxy::pollConnections() {
       if (m_joys[i] && m_joys[i]->controller == controller) player = i;
     }
     ControllerListener* listener = m_inputMgr.getControllerListener();
-    for (int n = 0; n < presses && player >= 0 && listener; ++n) listener->onButtonPressed(player, kPauseButton);
+    for (int n = 0; n < presses && player >= 0 && listener; ++n)
+      listener->onButtonPressed(player, kPauseButton);
   }
 }
 
@@ -73,7 +80,8 @@ void GameControllerProxy::gameControllerDidConnect(int controller, const std::st
   m_inputMgr.setControllerConnected(true);
   // Every pad slot is its controller's preset player index.
   assignPresetController(controller, controller);
-  if (ControllerListener* listener = m_inputMgr.getControllerListener()) listener->onControllerConnected(vendorName);
+  if (ControllerListener* listener = m_inputMgr.getControllerListener())
+    listener->onControllerConnected(vendorName);
 }
 
 void GameControllerProxy::gameControllerDidDisconnect(int controller, const std::string& vendorName) {
@@ -85,9 +93,7 @@ void GameControllerProxy::gameControllerDidDisconnect(int controller, const std:
   Platform::logLine("INPUT", "Disconnected game controller: %s", vendorName.c_str());
 }
 
-void GameControllerProxy::takeController(int slot, int controller) {
-  joyAt(slot).controller = controller;
-}
+void GameControllerProxy::takeController(int slot, int controller) { joyAt(slot).controller = controller; }
 
 void GameControllerProxy::assignUnknownController(int controller) {
   for (int i = 0; i < kSlots; ++i) {
@@ -121,7 +127,8 @@ void GameControllerProxy::updateInputState() {
     joy->axes[1] = m_pads.getDpadY(joy->controller);
 
     std::array<int, JOY::kButtonCount> previous = joy->buttons;
-    for (int button : kPolledButtons) joy->buttons[button] = m_pads.isButtonDown(joy->controller, button) ? 1 : 0;
+    for (int button : kPolledButtons)
+      joy->buttons[button] = m_pads.isButtonDown(joy->controller, button) ? 1 : 0;
 
     // B counts only when pressed alone.
     if (joy->buttons[1] == 1) {
@@ -146,11 +153,20 @@ void GameControllerProxy::updateInputState() {
     if (!listener) continue;
     for (int j = 0; j < JOY::kButtonCount; ++j) {
       switch (joy->buttons[j]) {
-        case kStateUp: listener->onButtonUp(slot, j); break;
-        case kStateHeld: listener->onButtonHeld(slot, j); break;
-        case kStatePressed: listener->onButtonPressed(slot, j); break;
-        case kStateReleased: listener->onButtonReleased(slot, j); break;
-        default: break;
+        case kStateUp:
+          listener->onButtonUp(slot, j);
+          break;
+        case kStateHeld:
+          listener->onButtonHeld(slot, j);
+          break;
+        case kStatePressed:
+          listener->onButtonPressed(slot, j);
+          break;
+        case kStateReleased:
+          listener->onButtonReleased(slot, j);
+          break;
+        default:
+          break;
       }
     }
   }
@@ -181,7 +197,8 @@ int GameControllerProxy::getGamePadButtonStatus(int player, int button) const {
 }
 
 bool GameControllerProxy::anySlotHoldsController() const {
-  return std::any_of(m_joys.begin(), m_joys.end(), [](const auto& joy) { return joy && joy->hasController(); });
+  return std::any_of(m_joys.begin(), m_joys.end(),
+                     [](const auto& joy) { return joy && joy->hasController(); });
 }
 
 const JOY* GameControllerProxy::getJoy(int player) const {

@@ -6,7 +6,8 @@
 namespace Vesk {
 
 IPInputMgr::IPInputMgr()
-    : m_ownPads(std::make_unique<Platform::Gamepads>(Platform::Gamepads::Source::System)), m_pads(m_ownPads.get()) {
+    : m_ownPads(std::make_unique<Platform::Gamepads>(Platform::Gamepads::Source::System)),
+      m_pads(m_ownPads.get()) {
   setControllerProxy(std::make_unique<GameControllerProxy>(*this, *m_pads));
 }
 

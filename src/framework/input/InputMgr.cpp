@@ -63,7 +63,8 @@ void InputMgr::convert(int x, int y, int32_t* outX, int32_t* outY) const {
 void InputMgr::touchBegan(int x, int y) {
   convert(x, y, &s_touchX, &s_touchY);
   s_touching = true;
-  if (m_touchListener) m_touchListener->touchBegan(static_cast<int16_t>(s_touchX), static_cast<int16_t>(s_touchY));
+  if (m_touchListener)
+    m_touchListener->touchBegan(static_cast<int16_t>(s_touchX), static_cast<int16_t>(s_touchY));
 }
 
 void InputMgr::touchMoved(int previousX, int previousY, int x, int y) {
@@ -73,8 +74,8 @@ void InputMgr::touchMoved(int previousX, int previousY, int x, int y) {
   convert(previousX, previousY, &px, &py);
   s_touching = true;
   if (m_touchListener) {
-    m_touchListener->touchMoved(static_cast<int16_t>(px), static_cast<int16_t>(py), static_cast<int16_t>(s_touchX),
-                                static_cast<int16_t>(s_touchY));
+    m_touchListener->touchMoved(static_cast<int16_t>(px), static_cast<int16_t>(py),
+                                static_cast<int16_t>(s_touchX), static_cast<int16_t>(s_touchY));
   }
 }
 
@@ -126,7 +127,8 @@ int InputMgr::update(int64_t stepMs) {
   m_doubleTap = false;
   if (m_previousTouching && !m_touching) {
     const int64_t t = TimeMgr::getSingleton()->getTimeMs();
-    if (t >= 1 && m_lastReleaseTime != kNoRelease && t - m_lastReleaseTime <= kDoubleTapMs) m_doubleTap = true;
+    if (t >= 1 && m_lastReleaseTime != kNoRelease && t - m_lastReleaseTime <= kDoubleTapMs)
+      m_doubleTap = true;
     m_lastReleaseTime = t;
   }
 
@@ -193,8 +195,12 @@ int InputMgr::gamePadButtonStatus(int controller, int button) const {
   return m_controllerProxy ? m_controllerProxy->getGamePadButtonStatus(controller, button) : 0;
 }
 
-bool InputMgr::isGamePadButtonHeld(int controller, int button) const { return gamePadButtonStatus(controller, button) == 1; }
-bool InputMgr::isGamePadButtonUp(int controller, int button) const { return gamePadButtonStatus(controller, button) == 0; }
+bool InputMgr::isGamePadButtonHeld(int controller, int button) const {
+  return gamePadButtonStatus(controller, button) == 1;
+}
+bool InputMgr::isGamePadButtonUp(int controller, int button) const {
+  return gamePadButtonStatus(controller, button) == 0;
+}
 bool InputMgr::isGamePadButtonPressed(int controller, int button) const {
   return gamePadButtonStatus(controller, button) == 3;
 }

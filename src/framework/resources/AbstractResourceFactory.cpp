@@ -83,8 +83,7 @@ Resource* AbstractResourceFactory::useRes(const std::string& name) {
     Allocation& fresh = recordOf(name);
     fresh.resource = res;
     res->setMemoryMgr(this);
-    VESK_ASSERT_TEXT(res->getResourceName() == name,
-                     "allocation.resource->getResourceName() == name");
+    VESK_ASSERT_TEXT(res->getResourceName() == name, "allocation.resource->getResourceName() == name");
     return res;
   }
   VESK_ASSERT_TEXT(allocation.resource != nullptr, "allocation.resource != NULL");

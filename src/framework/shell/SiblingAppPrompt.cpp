@@ -52,9 +52,7 @@ SiblingAppPrompt::SiblingAppPrompt(Settings settings) : m_settings(std::move(set
   if (!m_settings.showAlert) m_settings.showAlert = defaultShowAlert;
 }
 
-void SiblingAppPrompt::setModalFlag(bool showing) {
-  InputMgr::getSingleton()->setModalAlertShowing(showing);
-}
+void SiblingAppPrompt::setModalFlag(bool showing) { InputMgr::getSingleton()->setModalAlertShowing(showing); }
 
 void SiblingAppPrompt::askShowApp() {
   if (!isOffered()) {
@@ -62,8 +60,9 @@ void SiblingAppPrompt::askShowApp() {
     return;
   }
   setModalFlag(true);
-  int chosen = m_settings.showAlert(m_settings.localize("STR_APP_TITLE"), m_settings.localize("STR_BUY_Quolan"),
-                                    m_settings.localize("STR_YES"), m_settings.localize("STR_NO"));
+  int chosen =
+      m_settings.showAlert(m_settings.localize("STR_APP_TITLE"), m_settings.localize("STR_BUY_Quolan"),
+                           m_settings.localize("STR_YES"), m_settings.localize("STR_NO"));
   onButtonClicked(chosen);
 }
 

@@ -101,11 +101,21 @@ class StringsParser {
       if (m_pos >= m_text.size()) break;
       const char e = m_text[m_pos++];
       switch (e) {
-        case 'n': out.push_back('\n'); break;
-        case 't': out.push_back('\t'); break;
-        case 'r': out.push_back('\r'); break;
-        case '"': out.push_back('"'); break;
-        case '\\': out.push_back('\\'); break;
+        case 'n':
+          out.push_back('\n');
+          break;
+        case 't':
+          out.push_back('\t');
+          break;
+        case 'r':
+          out.push_back('\r');
+          break;
+        case '"':
+          out.push_back('"');
+          break;
+        case '\\':
+          out.push_back('\\');
+          break;
         case 'u':
         case 'U': {
           if (m_pos + 4 > m_text.size()) {
@@ -165,9 +175,9 @@ Platform::DataError IPTextMgr::loadStrings(std::string_view content, const char*
   StringsParser parser(content);
   Problem problem;
   if (!parser.parse(table, problem)) {
-    Platform::DataError error = Platform::DataError::atLine(sourceName ? sourceName : "strings",
-                                                            static_cast<uint32_t>(parser.line()),
-                                                            std::move(problem.expected), std::move(problem.found));
+    Platform::DataError error =
+        Platform::DataError::atLine(sourceName ? sourceName : "strings", static_cast<uint32_t>(parser.line()),
+                                    std::move(problem.expected), std::move(problem.found));
     error.offset = problem.offset;
     return error;
   }

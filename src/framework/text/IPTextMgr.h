@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/DataError.h"
 #include "framework/text/TextMgr.h"
+#include "platform/DataError.h"
 
 namespace Vesk {
 

@@ -103,7 +103,9 @@ std::string encodeUtf8(const char32_t* text) {
 
 // ---- searches and conversions -----------------------------------------------
 
-int32_t indexOfCodePoint(const char32_t* text, char32_t value) { return indexOfCodePointFrom(text, value, 0); }
+int32_t indexOfCodePoint(const char32_t* text, char32_t value) {
+  return indexOfCodePointFrom(text, value, 0);
+}
 
 int32_t indexOfCodePointFrom(const char32_t* text, char32_t value, int32_t start) {
   if (!text || start < 0) return -1;
@@ -171,7 +173,8 @@ std::string toNarrowText(const char32_t* text) {
 // ---- word wrap ----------------------------------------------------------------
 
 WrappedText::WrappedText(size_t maxBlocks, size_t blockCapacity)
-    : blocks(maxBlocks < 1 ? 1 : maxBlocks, std::vector<char32_t>(blockCapacity < 1 ? 1 : blockCapacity, 0)) {}
+    : blocks(maxBlocks < 1 ? 1 : maxBlocks, std::vector<char32_t>(blockCapacity < 1 ? 1 : blockCapacity, 0)) {
+}
 
 WrappedText WrappedText::forText(const char32_t* text) {
   size_t length = 0;
@@ -197,7 +200,9 @@ class BlockWriter {
   BlockWriter(WrappedText& result, size_t maxBlocks) : m_result(result), m_maxBlocks(maxBlocks) {}
 
   char32_t* block(int32_t b) { return m_result.blocks[static_cast<size_t>(b)].data(); }
-  int32_t capacity(int32_t b) const { return static_cast<int32_t>(m_result.blocks[static_cast<size_t>(b)].size()); }
+  int32_t capacity(int32_t b) const {
+    return static_cast<int32_t>(m_result.blocks[static_cast<size_t>(b)].size());
+  }
 
   /// Makes block b available (empty); false when the result has no room for it.
   bool openBlock(int32_t b) {
@@ -242,11 +247,11 @@ void wrapWideText(const char32_t* text, float widthLimit, float heightLimit, Wra
     return;
   }
 
-  int32_t b = 0;  // current block
-  int32_t p = 0;  // write position in block b
-  int32_t s = 0;  // start of the current line in block b
-  int32_t k = -1; // last break opportunity (space or line break) of the line
-  int32_t n = 0;  // line breaks in block b
+  int32_t b = 0;   // current block
+  int32_t p = 0;   // write position in block b
+  int32_t s = 0;   // start of the current line in block b
+  int32_t k = -1;  // last break opportunity (space or line break) of the line
+  int32_t n = 0;   // line breaks in block b
   const float lineHeight = font.getLineHeight();
 
   for (size_t i = 0; i < length; ++i) {

@@ -79,7 +79,8 @@ void wrapWideText(const char32_t* text, float widthLimit, float heightLimit, Wra
 
 /// The same with any font that has getTextWidth(const char32_t*) and getLineHeight().
 template <typename Font>
-void wrapWideText(const char32_t* text, float widthLimit, float heightLimit, WrappedText& result, const Font& font) {
+void wrapWideText(const char32_t* text, float widthLimit, float heightLimit, WrappedText& result,
+                  const Font& font) {
   struct Adapter final : TextMeasurer {
     explicit Adapter(const Font& f) : font(f) {}
     float getTextWidth(const char32_t* t) const override { return static_cast<float>(font.getTextWidth(t)); }

@@ -31,10 +31,19 @@ class Accelerator : public Transformer {
   Accelerator() = default;
   GameElement* createExecuter(ParticleView* target) override;
 
-  Accelerator* setDirectionAngle(float angleDeg) { m_directionAngle = angleDeg; return this; }
+  Accelerator* setDirectionAngle(float angleDeg) {
+    m_directionAngle = angleDeg;
+    return this;
+  }
   /// Pixels per second squared.
-  Accelerator* setAcceleration(float acceleration) { m_acceleration = acceleration; return this; }
-  Accelerator* setOwner(Drawable* owner) { m_owner = owner; return this; }
+  Accelerator* setAcceleration(float acceleration) {
+    m_acceleration = acceleration;
+    return this;
+  }
+  Accelerator* setOwner(Drawable* owner) {
+    m_owner = owner;
+    return this;
+  }
   float getDirectionAngle() const { return m_directionAngle; }
   float getAcceleration() const { return m_acceleration; }
 

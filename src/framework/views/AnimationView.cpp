@@ -102,7 +102,8 @@ void AnimationView::notifyListeners() {
     m_extraTime = 0;
     m_currentTime = getTime();
     bool flags = false;
-    for (auto& listener : m_listeners) flags = listener->notify(m_previousTime, m_currentTime, m_extraTime) || flags;
+    for (auto& listener : m_listeners)
+      flags = listener->notify(m_previousTime, m_currentTime, m_extraTime) || flags;
     (void)flags;
     m_timeInFrame += m_extraTime;
   } while (m_extraTime > 0);

@@ -4,8 +4,8 @@
 
 namespace Vesk::DebugDraw {
 
-DebugRectangle::DebugRectangle(const Vector2& position, const Vector2& size, const ColorRGBA& color, uint64_t word,
-                               float angleDeg)
+DebugRectangle::DebugRectangle(const Vector2& position, const Vector2& size, const ColorRGBA& color,
+                               uint64_t word, float angleDeg)
     : m_word(word), m_color(color), m_position(position), m_size(size), m_angle(angleDeg) {}
 
 void DebugRectangle::draw(Graphic* graphic) {
@@ -27,8 +27,8 @@ std::list<std::unique_ptr<DebugShape>>& getDebugShapes() {
   return s_shapes;
 }
 
-DebugRectangle* addDebugRectangle(const Vector2& position, const Vector2& size, const ColorRGBA& color, uint64_t word,
-                                  float angleDeg) {
+DebugRectangle* addDebugRectangle(const Vector2& position, const Vector2& size, const ColorRGBA& color,
+                                  uint64_t word, float angleDeg) {
   auto shape = std::make_unique<DebugRectangle>(position, size, color, word, angleDeg);
   DebugRectangle* result = shape.get();
   getDebugShapes().push_back(std::move(shape));

@@ -25,7 +25,8 @@ class DebugShape {
 
 class DebugRectangle final : public DebugShape {
  public:
-  DebugRectangle(const Vector2& position, const Vector2& size, const ColorRGBA& color, uint64_t word, float angleDeg);
+  DebugRectangle(const Vector2& position, const Vector2& size, const ColorRGBA& color, uint64_t word,
+                 float angleDeg);
 
   /// pushState, setColor, rotateZ(angle), the outline as a closed line strip of width 1, popState.
   void draw(Graphic* graphic) override;
@@ -50,8 +51,8 @@ class DebugRectangle final : public DebugShape {
 std::list<std::unique_ptr<DebugShape>>& getDebugShapes();
 
 /// Makes a DebugRectangle, appends it to the end of the list and returns it.
-DebugRectangle* addDebugRectangle(const Vector2& position, const Vector2& size, const ColorRGBA& color, uint64_t word,
-                                  float angleDeg);
+DebugRectangle* addDebugRectangle(const Vector2& position, const Vector2& size, const ColorRGBA& color,
+                                  uint64_t word, float angleDeg);
 
 }  // namespace DebugDraw
 }  // namespace Vesk

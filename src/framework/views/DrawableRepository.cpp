@@ -29,7 +29,9 @@ void DrawableRepository::loadDrawable(int index) { loadRes(index); }
 
 void DrawableRepository::releaseDrawable(int index) { releaseRes(index); }
 
-Drawable* DrawableRepository::useDrawable(const std::string& name) { return static_cast<Drawable*>(useRes(name)); }
+Drawable* DrawableRepository::useDrawable(const std::string& name) {
+  return static_cast<Drawable*>(useRes(name));
+}
 
 DrawableRepository* getDrawableRepository() { return s_drawableRepository; }
 

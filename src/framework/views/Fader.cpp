@@ -24,11 +24,13 @@ float Fader::valueAt(int64_t timeMs, int64_t durationMs) const {
     }
     return m_from;
   }
-  if (m_fadeIn > 0 && timeMs < m_fadeIn) return m_from + static_cast<float>(timeMs) * (m_to - m_from) / fadeIn;
+  if (m_fadeIn > 0 && timeMs < m_fadeIn)
+    return m_from + static_cast<float>(timeMs) * (m_to - m_from) / fadeIn;
   if (durationMs < 0) return m_to;
   if (timeMs < durationMs - m_fadeOut) return m_to;
   // not clamped: past the particle's end the ramp goes on beyond `from`
-  if (m_fadeOut != 0) return m_to + (m_from - m_to) * static_cast<float>(timeMs - (durationMs - m_fadeOut)) / fadeOut;
+  if (m_fadeOut != 0)
+    return m_to + (m_from - m_to) * static_cast<float>(timeMs - (durationMs - m_fadeOut)) / fadeOut;
   return m_from;
 }
 

@@ -42,15 +42,42 @@ class Fader : public Transformer {
   /// stops), without the random offset.
   float valueAt(int64_t timeMs, int64_t durationMs) const;
 
-  Fader* setFrom(float from) { m_from = from; return this; }
-  Fader* setTo(float to) { m_to = to; return this; }
-  Fader* setRandom(float range) { m_random = range; return this; }
-  Fader* setFadeIn(int32_t ms) { m_fadeIn = ms; return this; }
-  Fader* setFadeOut(int32_t ms) { m_fadeOut = ms; return this; }
-  Fader* setLoop(bool loop) { m_loop = loop; return this; }
-  Fader* setHold(int32_t ms) { m_hold = ms; return this; }
-  Fader* setGap(int32_t ms) { m_gap = ms; return this; }
-  Fader* setOwner(Drawable* owner) { m_owner = owner; return this; }
+  Fader* setFrom(float from) {
+    m_from = from;
+    return this;
+  }
+  Fader* setTo(float to) {
+    m_to = to;
+    return this;
+  }
+  Fader* setRandom(float range) {
+    m_random = range;
+    return this;
+  }
+  Fader* setFadeIn(int32_t ms) {
+    m_fadeIn = ms;
+    return this;
+  }
+  Fader* setFadeOut(int32_t ms) {
+    m_fadeOut = ms;
+    return this;
+  }
+  Fader* setLoop(bool loop) {
+    m_loop = loop;
+    return this;
+  }
+  Fader* setHold(int32_t ms) {
+    m_hold = ms;
+    return this;
+  }
+  Fader* setGap(int32_t ms) {
+    m_gap = ms;
+    return this;
+  }
+  Fader* setOwner(Drawable* owner) {
+    m_owner = owner;
+    return this;
+  }
 
   float getFrom() const { return m_from; }
   float getTo() const { return m_to; }
@@ -151,7 +178,10 @@ class SpeedFader : public Fader {
   };
   SpeedFader() : Fader(0.0f, 50.0f, 0) {}
   GameElement* createExecuter(ParticleView* target) override;
-  SpeedFader* setStartOffset(int32_t offset) { m_startOffset = offset; return this; }
+  SpeedFader* setStartOffset(int32_t offset) {
+    m_startOffset = offset;
+    return this;
+  }
   int32_t getStartOffset() const { return m_startOffset; }
 
  private:

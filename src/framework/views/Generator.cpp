@@ -29,11 +29,14 @@ AARectangle Generator::getBoundingAARect() const { return AARectangle(); }
 
 View* Generator::createView(ViewFactory* factory) { return new GeneratorView(this, factory, nullptr); }
 
-View* Generator::createPlayer(ActionPlayerFactory* factory) { return new GeneratorView(this, nullptr, factory); }
+View* Generator::createPlayer(ActionPlayerFactory* factory) {
+  return new GeneratorView(this, nullptr, factory);
+}
 
 // ---- GeneratorView -----------------------------------------------------------------
 
-GeneratorView::GeneratorView(Generator* generator, ViewFactory* viewFactory, ActionPlayerFactory* playerFactory)
+GeneratorView::GeneratorView(Generator* generator, ViewFactory* viewFactory,
+                             ActionPlayerFactory* playerFactory)
     : View(generator),
       m_nextBatch(generator->getStartDelay()),
       m_viewFactory(viewFactory),
@@ -72,8 +75,8 @@ bool GeneratorView::isStopped() const {
   if (!isActive()) return false;
   if (m_emitting) {
     const Generator& g = *m_generator;
-    const bool phaseOver =
-        g.getEmissionDuration() > 0 && g.getPause() < 0 && g.getStartDelay() + g.getEmissionDuration() < m_elapsed;
+    const bool phaseOver = g.getEmissionDuration() > 0 && g.getPause() < 0 &&
+                           g.getStartDelay() + g.getEmissionDuration() < m_elapsed;
     if (!phaseOver) return false;
   }
   return m_particleViews.getCount() == 0;
@@ -83,7 +86,8 @@ void GeneratorView::setTime(int64_t timeMs) {
   const Generator& g = *m_generator;
   m_elapsed = timeMs;
   m_nextBatch = timeMs + g.getInterval();
-  if (g.getEmissionDuration() > 0 && g.getPause() < 0 && g.getStartDelay() + g.getEmissionDuration() < m_nextBatch) {
+  if (g.getEmissionDuration() > 0 && g.getPause() < 0 &&
+      g.getStartDelay() + g.getEmissionDuration() < m_nextBatch) {
     m_nextBatch = -1;
   }
 }
@@ -133,7 +137,8 @@ void GeneratorView::emitBatch(int64_t stepMs) {
   Particle* particle = g.getParticle();
   float angle = g.getSweepFrom();
   if (g.getSweepPeriod() != 0) {
-    angle = g.getSweepFrom() + static_cast<float>(m_elapsed % g.getSweepPeriod()) * (g.getSweepTo() - g.getSweepFrom()) /
+    angle = g.getSweepFrom() + static_cast<float>(m_elapsed % g.getSweepPeriod()) *
+                                   (g.getSweepTo() - g.getSweepFrom()) /
                                    static_cast<float>(g.getSweepPeriod());
   }
   const int r = std::rand();
@@ -143,7 +148,8 @@ void GeneratorView::emitBatch(int64_t stepMs) {
   angle += static_cast<float>(r) / 2147483648.0f * g.getBatchRandomAngle();
   const float angleStep = g.getArc() / static_cast<float>(n);
   for (int32_t i = 0; i < n; ++i) {
-    ParticleView* view = m_viewFactory ? particle->createView(m_viewFactory) : particle->createPlayer(m_playerFactory);
+    ParticleView* view =
+        m_viewFactory ? particle->createView(m_viewFactory) : particle->createPlayer(m_playerFactory);
     view->setFollowEmitter(g.isFollowEmitter());
     const int ox = g.getSpreadX() != 0 ? std::rand() % g.getSpreadX() : 0;
     const int oy = g.getSpreadY() != 0 ? std::rand() % g.getSpreadY() : 0;

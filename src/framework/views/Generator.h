@@ -134,7 +134,9 @@ class GeneratorView : public View {
   bool isEmitting() const { return m_emitting; }
   int64_t getNextBatchTime() const { return m_nextBatch; }
   int32_t getParticleViewCount() const { return m_particleViews.getCount(); }
-  ParticleView* getParticleView(int32_t index) const { return m_particleViews.get(static_cast<uint16_t>(index)); }
+  ParticleView* getParticleView(int32_t index) const {
+    return m_particleViews.get(static_cast<uint16_t>(index));
+  }
   Generator* getGenerator() const { return m_generator; }
 
  private:

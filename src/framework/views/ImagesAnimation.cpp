@@ -87,7 +87,9 @@ bool ImagesAnimation::hitTest(Graphic* graphic, int x, int y) {
   return false;
 }
 
-View* ImagesAnimation::createView(ViewFactory* factory) { return new AnimationView(this, ViewSource{factory, nullptr}); }
+View* ImagesAnimation::createView(ViewFactory* factory) {
+  return new AnimationView(this, ViewSource{factory, nullptr});
+}
 
 View* ImagesAnimation::createPlayer(ActionPlayerFactory* factory) {
   return new AnimationView(this, ViewSource{nullptr, factory});

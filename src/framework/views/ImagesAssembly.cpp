@@ -8,7 +8,8 @@ namespace Vesk {
 
 // ---- ImagesAssembly ------------------------------------------------------------
 
-ImagesAssembly::ImagesAssembly(int32_t partCount) : m_parts(static_cast<size_t>(partCount > 0 ? partCount : 0)) {}
+ImagesAssembly::ImagesAssembly(int32_t partCount)
+    : m_parts(static_cast<size_t>(partCount > 0 ? partCount : 0)) {}
 
 ImagesAssembly::~ImagesAssembly() {
   for (Part& part : m_parts) Resource::unuseIfManaged(part.drawable);
@@ -88,7 +89,9 @@ AARectangle ImagesAssembly::getBoundingAARect() const {
   return bounds;
 }
 
-View* ImagesAssembly::createView(ViewFactory* factory) { return new AssemblyView(this, ViewSource{factory, nullptr}); }
+View* ImagesAssembly::createView(ViewFactory* factory) {
+  return new AssemblyView(this, ViewSource{factory, nullptr});
+}
 
 View* ImagesAssembly::createPlayer(ActionPlayerFactory* factory) {
   return new AssemblyView(this, ViewSource{nullptr, factory});

@@ -37,7 +37,9 @@ void Particle::setTransformer(int32_t index, Transformer* transformer) {
   m_transformers[static_cast<size_t>(index)].reset(transformer);
 }
 
-void Particle::setSprite(int32_t index, int drawableId) { getSprite(index).setDrawable(getDrawableByIndex(drawableId)); }
+void Particle::setSprite(int32_t index, int drawableId) {
+  getSprite(index).setDrawable(getDrawableByIndex(drawableId));
+}
 
 Transformer* Particle::getTransformer(int32_t index) const {
   VESK_ASSERT(index >= 0 && index < getTransformerCount());
@@ -59,7 +61,9 @@ void Particle::release() {
 
 AARectangle Particle::getBoundingAARect() const { return AARectangle(); }
 
-ParticleView* Particle::createView(ViewFactory* factory) { return new ParticleView(this, ViewSource{factory, nullptr}); }
+ParticleView* Particle::createView(ViewFactory* factory) {
+  return new ParticleView(this, ViewSource{factory, nullptr});
+}
 
 ParticleView* Particle::createPlayer(ActionPlayerFactory* factory) {
   return new ParticleView(this, ViewSource{nullptr, factory});

@@ -9,13 +9,15 @@
 
 namespace Vesk {
 
-ParticleView::ParticleView(Particle* particle, const ViewSource& source) : View(particle), m_particle(particle) {
+ParticleView::ParticleView(Particle* particle, const ViewSource& source)
+    : View(particle), m_particle(particle) {
   const int32_t spriteCount = particle->getSpriteCount();
   if (spriteCount < 1) return;
   const int32_t index = std::rand() % spriteCount;
   m_spriteView.reset(source.make(particle->getSprite(index).getDrawable()));
   for (int32_t i = 0; i < particle->getTransformerCount(); ++i) {
-    if (Transformer* transformer = particle->getTransformer(i)) m_executers.emplace_back(transformer->createExecuter(this));
+    if (Transformer* transformer = particle->getTransformer(i))
+      m_executers.emplace_back(transformer->createExecuter(this));
   }
 }
 

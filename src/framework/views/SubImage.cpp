@@ -26,10 +26,10 @@ void SubImage::release() { Resource::releaseIfManaged(m_texture); }
 
 void SubImage::paint(Graphic* graphic) {
   if (!graphic) return;
-  graphic->drawQuad(m_texture, static_cast<float>(-m_anchorX) * m_scaleX, static_cast<float>(-m_anchorY) * m_scaleY,
-                    static_cast<float>(getWidth()) * m_scaleX, static_cast<float>(getHeight()) * m_scaleY,
-                    static_cast<float>(m_x0), static_cast<float>(m_y0), static_cast<float>(m_x1),
-                    static_cast<float>(m_y1), 0.0f);
+  graphic->drawQuad(m_texture, static_cast<float>(-m_anchorX) * m_scaleX,
+                    static_cast<float>(-m_anchorY) * m_scaleY, static_cast<float>(getWidth()) * m_scaleX,
+                    static_cast<float>(getHeight()) * m_scaleY, static_cast<float>(m_x0),
+                    static_cast<float>(m_y0), static_cast<float>(m_x1), static_cast<float>(m_y1), 0.0f);
 }
 
 AARectangle SubImage::getBoundingAARect() const {
@@ -43,7 +43,8 @@ bool SubImage::hitTest(Graphic* graphic, int x, int y) {
   const int right = std::abs(getWidth()) - m_anchorX;
   const int bottom = std::abs(getHeight()) - m_anchorY;
   if (!graphic) return -m_anchorX <= x && x <= right && -m_anchorY <= y && y <= bottom;
-  return graphic->hitTestRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(-m_anchorX) * m_scaleX,
+  return graphic->hitTestRect(static_cast<float>(x), static_cast<float>(y),
+                              static_cast<float>(-m_anchorX) * m_scaleX,
                               static_cast<float>(-m_anchorY) * m_scaleY, static_cast<float>(right) * m_scaleX,
                               static_cast<float>(bottom) * m_scaleY);
 }

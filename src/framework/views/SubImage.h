@@ -16,7 +16,8 @@ class SubImage : public Drawable {
  public:
   /// Cuts (x0, y0)-(x1, y1) (texture pixels) from the texture repository's texture of the
   /// index (used, not loaded); (anchorX, anchorY) is drawn at the view's origin. Scale (1, 1).
-  SubImage(int textureIndex, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t anchorX, int32_t anchorY);
+  SubImage(int textureIndex, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t anchorX,
+           int32_t anchorY);
   /// Un-uses the texture.
   ~SubImage() override;
 

@@ -33,10 +33,22 @@ class Translator : public Transformer {
     return this;
   }
 
-  Translator* setOffsetX(float x) { m_x = x; return this; }
-  Translator* setOffsetY(float y) { m_y = y; return this; }
-  Translator* setRandomX(float range) { m_randomX = range; return this; }
-  Translator* setRandomY(float range) { m_randomY = range; return this; }
+  Translator* setOffsetX(float x) {
+    m_x = x;
+    return this;
+  }
+  Translator* setOffsetY(float y) {
+    m_y = y;
+    return this;
+  }
+  Translator* setRandomX(float range) {
+    m_randomX = range;
+    return this;
+  }
+  Translator* setRandomY(float range) {
+    m_randomY = range;
+    return this;
+  }
 
  private:
   float m_x = 0.0f;

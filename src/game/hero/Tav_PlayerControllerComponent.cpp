@@ -6,7 +6,8 @@
 
 namespace ORV {
 
-void Tav_PlayerControllerComponent_Template::serializeFields(CSerializerObject& serializer, std::uint32_t flags) {
+void Tav_PlayerControllerComponent_Template::serializeFields(CSerializerObject& serializer,
+                                                             std::uint32_t flags) {
   TemplateActorComponent::serializeFields(serializer, flags);
   serializer.serializeF32("runSpeed", m_runSpeed);
 }

@@ -7,7 +7,8 @@ namespace ORV {
 
 void registerGameClasses(const EngineFactoryMaps& maps) {
   if (maps.components) registerClass<Tav_PlayerControllerComponent>(*maps.components);
-  if (maps.componentTemplates) registerClass<Tav_PlayerControllerComponent_Template>(*maps.componentTemplates);
+  if (maps.componentTemplates)
+    registerClass<Tav_PlayerControllerComponent_Template>(*maps.componentTemplates);
 }
 
 }  // namespace ORV

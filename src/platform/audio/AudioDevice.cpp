@@ -19,7 +19,7 @@ ALCcontext* s_context = nullptr;
 bool s_silent = false;
 std::string s_deviceName;
 LPALCRENDERSAMPLESSOFT s_renderSamples = nullptr;  // set while the loopback device is open
-int64_t s_pendingFrameMs = 0;                       // leftover of stepMs x rate / 1000
+int64_t s_pendingFrameMs = 0;                      // leftover of stepMs x rate / 1000
 // Sources alive on the current context, so the silent device can tell whether
 // any of them plays before it spends time mixing.
 std::vector<ALuint> s_sources;
@@ -31,25 +31,38 @@ ALCint s_loopbackRate = 44100;
 
 ALenum toAl(SourceFloat param) {
   switch (param) {
-    case SourceFloat::Gain: return AL_GAIN;
-    case SourceFloat::Pitch: return AL_PITCH;
-    case SourceFloat::ConeOuterGain: return AL_CONE_OUTER_GAIN;
-    case SourceFloat::ConeInnerAngle: return AL_CONE_INNER_ANGLE;
-    case SourceFloat::ConeOuterAngle: return AL_CONE_OUTER_ANGLE;
-    case SourceFloat::MinGain: return AL_MIN_GAIN;
-    case SourceFloat::MaxGain: return AL_MAX_GAIN;
-    case SourceFloat::ReferenceDistance: return AL_REFERENCE_DISTANCE;
-    case SourceFloat::RolloffFactor: return AL_ROLLOFF_FACTOR;
-    case SourceFloat::MaxDistance: return AL_MAX_DISTANCE;
+    case SourceFloat::Gain:
+      return AL_GAIN;
+    case SourceFloat::Pitch:
+      return AL_PITCH;
+    case SourceFloat::ConeOuterGain:
+      return AL_CONE_OUTER_GAIN;
+    case SourceFloat::ConeInnerAngle:
+      return AL_CONE_INNER_ANGLE;
+    case SourceFloat::ConeOuterAngle:
+      return AL_CONE_OUTER_ANGLE;
+    case SourceFloat::MinGain:
+      return AL_MIN_GAIN;
+    case SourceFloat::MaxGain:
+      return AL_MAX_GAIN;
+    case SourceFloat::ReferenceDistance:
+      return AL_REFERENCE_DISTANCE;
+    case SourceFloat::RolloffFactor:
+      return AL_ROLLOFF_FACTOR;
+    case SourceFloat::MaxDistance:
+      return AL_MAX_DISTANCE;
   }
   return AL_GAIN;
 }
 
 ALenum toAl(SourceVector param) {
   switch (param) {
-    case SourceVector::Position: return AL_POSITION;
-    case SourceVector::Velocity: return AL_VELOCITY;
-    case SourceVector::Direction: return AL_DIRECTION;
+    case SourceVector::Position:
+      return AL_POSITION;
+    case SourceVector::Velocity:
+      return AL_VELOCITY;
+    case SourceVector::Direction:
+      return AL_DIRECTION;
   }
   return AL_POSITION;
 }
@@ -58,15 +71,22 @@ ALenum toAl(SourceVector param) {
 // ask (advanceSilentDevice), so it is silent and needs no sound card at all.
 bool openLoopback() {
   if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return false;
-  auto openFn = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-  auto renderFn = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+  auto openFn =
+      reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+  auto renderFn =
+      reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
   if (!openFn || !renderFn) return false;
   ALCdevice* device = openFn(nullptr);
   if (!device) return false;
   ALCcontext* context = nullptr;
   for (ALCint rate : kSilentRates) {
-    const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_MONO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
-                            ALC_FREQUENCY, rate, 0};
+    const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT,
+                            ALC_MONO_SOFT,
+                            ALC_FORMAT_TYPE_SOFT,
+                            ALC_SHORT_SOFT,
+                            ALC_FREQUENCY,
+                            rate,
+                            0};
     context = alcCreateContext(device, attrs);
     if (context) {
       s_loopbackRate = rate;
@@ -213,8 +233,8 @@ bool setBufferData(BufferId buffer, int channels, const int16_t* pcm, size_t byt
   if (!s_context || buffer == 0 || channels < 1 || channels > 2 || sampleRate <= 0) return false;
   if (bytes > static_cast<size_t>(INT32_MAX)) return false;
   alGetError();
-  alBufferData(buffer, channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, pcm, static_cast<ALsizei>(bytes),
-               sampleRate);
+  alBufferData(buffer, channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, pcm,
+               static_cast<ALsizei>(bytes), sampleRate);
   return alGetError() == AL_NO_ERROR;
 }
 
@@ -299,10 +319,14 @@ SourceState getState(SourceId source) {
   ALint state = AL_STOPPED;
   alGetSourcei(source, AL_SOURCE_STATE, &state);
   switch (state) {
-    case AL_INITIAL: return SourceState::Initial;
-    case AL_PLAYING: return SourceState::Playing;
-    case AL_PAUSED: return SourceState::Paused;
-    default: return SourceState::Stopped;
+    case AL_INITIAL:
+      return SourceState::Initial;
+    case AL_PLAYING:
+      return SourceState::Playing;
+    case AL_PAUSED:
+      return SourceState::Paused;
+    default:
+      return SourceState::Stopped;
   }
 }
 
@@ -356,9 +380,15 @@ void setListenerVelocity(float x, float y, float z) {
 void setDistanceModel(DistanceModel model) {
   if (!s_context) return;
   switch (model) {
-    case DistanceModel::None: alDistanceModel(AL_NONE); break;
-    case DistanceModel::InverseClamped: alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED); break;
-    case DistanceModel::LinearClamped: alDistanceModel(AL_LINEAR_DISTANCE_CLAMPED); break;
+    case DistanceModel::None:
+      alDistanceModel(AL_NONE);
+      break;
+    case DistanceModel::InverseClamped:
+      alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+      break;
+    case DistanceModel::LinearClamped:
+      alDistanceModel(AL_LINEAR_DISTANCE_CLAMPED);
+      break;
   }
 }
 

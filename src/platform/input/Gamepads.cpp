@@ -127,11 +127,13 @@ bool Gamepads::isButtonDown(int slot, int button) const {
 }
 
 float Gamepads::getDpadX(int slot) const {
-  return (isButtonDown(slot, kPadButtonRight) ? 1.0f : 0.0f) - (isButtonDown(slot, kPadButtonLeft) ? 1.0f : 0.0f);
+  return (isButtonDown(slot, kPadButtonRight) ? 1.0f : 0.0f) -
+         (isButtonDown(slot, kPadButtonLeft) ? 1.0f : 0.0f);
 }
 
 float Gamepads::getDpadY(int slot) const {
-  return (isButtonDown(slot, kPadButtonUp) ? 1.0f : 0.0f) - (isButtonDown(slot, kPadButtonDown) ? 1.0f : 0.0f);
+  return (isButtonDown(slot, kPadButtonUp) ? 1.0f : 0.0f) -
+         (isButtonDown(slot, kPadButtonDown) ? 1.0f : 0.0f);
 }
 
 int Gamepads::takePausePresses(int slot) {
@@ -156,8 +158,8 @@ void Gamepads::injectConnected(int slot, bool connected) {
   if (!connected) setButtons(s, s.realButtons, 0);
   bool isNowConnected = slotConnected(s);
   if (isNowConnected != wasConnected) {
-    m_events.push_back({isNowConnected ? GamepadEvent::Kind::Connected : GamepadEvent::Kind::Disconnected, slot,
-                        isNowConnected ? std::string("Virtual pad") : s.name});
+    m_events.push_back({isNowConnected ? GamepadEvent::Kind::Connected : GamepadEvent::Kind::Disconnected,
+                        slot, isNowConnected ? std::string("Virtual pad") : s.name});
   }
 }
 

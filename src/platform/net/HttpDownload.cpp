@@ -72,8 +72,8 @@ void globalInit() {
 
 }  // namespace
 
-DownloadResult downloadToFile(const std::string& url, const std::string& destPath, const DownloadOptions& options,
-                              DownloadProgress* progress) {
+DownloadResult downloadToFile(const std::string& url, const std::string& destPath,
+                              const DownloadOptions& options, DownloadProgress* progress) {
   DownloadResult result;
   globalInit();
 
@@ -127,7 +127,8 @@ DownloadResult downloadToFile(const std::string& url, const std::string& destPat
   CURLcode code = curl_easy_perform(c);
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &result.status);
   char* effective = nullptr;
-  if (curl_easy_getinfo(c, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective) result.effectiveUrl = effective;
+  if (curl_easy_getinfo(c, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
+    result.effectiveUrl = effective;
   curl_easy_cleanup(c);
 
   bool closedOk = std::fflush(t.out) == 0 && fsync(fileno(t.out)) == 0;

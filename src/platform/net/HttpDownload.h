@@ -28,24 +28,24 @@ struct DownloadOptions {
 
 /// Progress of a running transfer, written by the transfer and readable from any thread.
 struct DownloadProgress {
-  std::atomic<bool> responded{false};   ///< a 2xx answer's headers arrived
-  std::atomic<int64_t> expected{-1};    ///< announced length, -1 when unknown
-  std::atomic<int64_t> received{0};     ///< body bytes received so far
-  std::atomic<bool> cancel{false};      ///< set to stop the transfer
+  std::atomic<bool> responded{false};  ///< a 2xx answer's headers arrived
+  std::atomic<int64_t> expected{-1};   ///< announced length, -1 when unknown
+  std::atomic<int64_t> received{0};    ///< body bytes received so far
+  std::atomic<bool> cancel{false};     ///< set to stop the transfer
 };
 
 struct DownloadResult {
   bool ok = false;
-  long status = 0;          ///< HTTP status (0 for file://)
-  int64_t bytes = 0;        ///< bytes saved
-  bool emptyBody = false;   ///< the answer was a success without a body (nothing saved)
-  std::string error;        ///< why it failed ("" when ok)
-  std::string effectiveUrl; ///< the last URL after redirects
+  long status = 0;           ///< HTTP status (0 for file://)
+  int64_t bytes = 0;         ///< bytes saved
+  bool emptyBody = false;    ///< the answer was a success without a body (nothing saved)
+  std::string error;         ///< why it failed ("" when ok)
+  std::string effectiveUrl;  ///< the last URL after redirects
 };
 
 /// Transfers url into destPath (blocking; run it on a worker thread). progress may
 /// be null. Thread-safe: transfers may run on several threads at once.
-DownloadResult downloadToFile(const std::string& url, const std::string& destPath, const DownloadOptions& options,
-                              DownloadProgress* progress);
+DownloadResult downloadToFile(const std::string& url, const std::string& destPath,
+                              const DownloadOptions& options, DownloadProgress* progress);
 
 }  // namespace Platform::Net

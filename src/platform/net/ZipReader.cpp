@@ -29,11 +29,14 @@ DataError ZipReader::open(const std::string& path) {
     return m_error = DataError::cannotOpen(path, errno);
   }
   unzFile zip = unzOpen64(path.c_str());
-  if (!zip) return m_error = DataError::damaged(path, DataError::kNoOffset, "a zip archive", "no end of central directory");
+  if (!zip)
+    return m_error =
+               DataError::damaged(path, DataError::kNoOffset, "a zip archive", "no end of central directory");
   unz_global_info64 info{};
   if (unzGetGlobalInfo64(zip, &info) != UNZ_OK) {
     unzClose(zip);
-    return m_error = DataError::damaged(path, DataError::kNoOffset, "a zip archive", "an unreadable central directory");
+    return m_error = DataError::damaged(path, DataError::kNoOffset, "a zip archive",
+                                        "an unreadable central directory");
   }
   m_zip = zip;
   m_entryCount = info.number_entry;
@@ -76,8 +79,8 @@ bool ZipReader::getInfo(Entry& out) {
     return fail("an entry record", "a broken entry record");
   // The name length comes from the archive: read exactly that many bytes.
   std::vector<char> name(static_cast<size_t>(info.size_filename) + 1, '\0');
-  if (unzGetCurrentFileInfo64(zipOf(m_zip), &info, name.data(), static_cast<uLong>(name.size()), nullptr, 0, nullptr,
-                              0) != UNZ_OK) {
+  if (unzGetCurrentFileInfo64(zipOf(m_zip), &info, name.data(), static_cast<uLong>(name.size()), nullptr, 0,
+                              nullptr, 0) != UNZ_OK) {
     return fail("an entry name", "a broken entry record");
   }
   out.name.assign(name.data(), info.size_filename);
@@ -92,7 +95,8 @@ bool ZipReader::getInfo(Entry& out) {
 
 bool ZipReader::openEntry() {
   if (!m_zip) return fail("an open archive", "none");
-  return unzOpenCurrentFile(zipOf(m_zip)) == UNZ_OK || fail("entry data (stored or deflated)", "a broken local header or method");
+  return unzOpenCurrentFile(zipOf(m_zip)) == UNZ_OK ||
+         fail("entry data (stored or deflated)", "a broken local header or method");
 }
 
 int ZipReader::read(void* buffer, unsigned size) {
@@ -104,7 +108,8 @@ int ZipReader::read(void* buffer, unsigned size) {
 
 bool ZipReader::closeEntry() {
   if (!m_zip) return fail("an open archive", "none");
-  return unzCloseCurrentFile(zipOf(m_zip)) == UNZ_OK || fail("entry data matching its checksum", "another checksum");
+  return unzCloseCurrentFile(zipOf(m_zip)) == UNZ_OK ||
+         fail("entry data matching its checksum", "another checksum");
 }
 
 }  // namespace Platform::Net

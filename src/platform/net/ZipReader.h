@@ -17,13 +17,13 @@ namespace Platform::Net {
 class ZipReader final {
  public:
   struct Entry {
-    std::string name;            ///< as stored (bytes, no conversion)
+    std::string name;  ///< as stored (bytes, no conversion)
     uint64_t compressedSize = 0;
     uint64_t uncompressedSize = 0;
-    int method = 0;              ///< 0 stored, 8 deflated
+    int method = 0;  ///< 0 stored, 8 deflated
     uint32_t dosDate = 0;
     uint32_t externalAttributes = 0;
-    int creatorSystem = 0;       ///< high byte of "version made by" (3 = Unix)
+    int creatorSystem = 0;  ///< high byte of "version made by" (3 = Unix)
   };
 
   ZipReader() = default;

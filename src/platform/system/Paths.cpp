@@ -104,8 +104,7 @@ std::string Paths::cachesDir() {
 }
 
 std::string Paths::findDataFile(const std::string& fileName) {
-  if (fileName.empty() || fileName == "." || fileName == ".." ||
-      fileName.find('/') != std::string::npos) {
+  if (fileName.empty() || fileName == "." || fileName == ".." || fileName.find('/') != std::string::npos) {
     return std::string();
   }
   std::string root = dataRoot();

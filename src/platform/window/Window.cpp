@@ -3,14 +3,13 @@
 #include <GLES/gl.h>
 #include <GLES/glext.h>
 #include <SDL.h>
+#include <time.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
-
-#include <time.h>
 
 #include "platform/Log.h"
 

@@ -57,7 +57,8 @@ TEST_F(ActorRecordTest, recordComponentsEndInTemplateOrder) {
   };
   Case cases[] = {
       {"C, A, B", {new TestCompC(), new TestCompA(), new TestCompB()}},
-      {"two A", {withValue(new TestCompA(), 1), withValue(new TestCompA(), 2), new TestCompB(), new TestCompC()}},
+      {"two A",
+       {withValue(new TestCompA(), 1), withValue(new TestCompA(), 2), new TestCompB(), new TestCompC()}},
       {"B missing", {new TestCompA(), new TestCompC()}},
       {"unknown class", {new TestCompA(), new FakeAnimLight(), new TestCompB(), new TestCompC()}},
   };
@@ -69,11 +70,13 @@ TEST_F(ActorRecordTest, recordComponentsEndInTemplateOrder) {
     std::unique_ptr<Actor> actor = readRecord(source);
     ASSERT_EQ(actor->getComponents().size(), c.record.size());
     actor->onLoaded(ORV::LoadMode::First);
-    EXPECT_EQ(classesOf(*actor), (std::vector<ClassId>{TestCompA::kClassId, TestCompB::kClassId, TestCompC::kClassId}));
+    EXPECT_EQ(classesOf(*actor),
+              (std::vector<ClassId>{TestCompA::kClassId, TestCompB::kClassId, TestCompC::kClassId}));
     EXPECT_EQ(actor->getComponents()[0]->getTemplate(), &m_templateA);
     EXPECT_EQ(actor->getComponents()[1]->getTemplate(), &m_templateB);
     EXPECT_EQ(actor->getComponents()[2]->getTemplate(), &m_templateC);
-    for (ORV::ActorComponent* component : actor->getComponents()) EXPECT_EQ(component->getActor(), actor.get());
+    for (ORV::ActorComponent* component : actor->getComponents())
+      EXPECT_EQ(component->getActor(), actor.get());
     if (std::string(c.name) == "two A") {
       EXPECT_EQ(static_cast<RecordingComponent*>(actor->getComponents()[0])->m_value, 1);
     }
@@ -137,8 +140,9 @@ TEST_F(ActorErrorTest, missingTemplatePausesComponentsAndSkipsUpdateAndDraw) {
   auto actor = makeActor("missing.act", {component});
   EXPECT_TRUE(actor->isDataError());
   EXPECT_TRUE(component->isPaused());
-  EXPECT_EQ(actor->getLastDataErrorText().length(),
-            ORV::WideString::fromCString("Lua has some error(s) or lua file is missing : missing.act").length());
+  EXPECT_EQ(
+      actor->getLastDataErrorText().length(),
+      ORV::WideString::fromCString("Lua has some error(s) or lua file is missing : missing.act").length());
   actor->update(1.0f / 60.0f);
   actor->draw();
   EXPECT_EQ(component->m_updates, 0);
@@ -393,7 +397,6 @@ namespace {
 /// A component class the reading factory does not make: its record is written
 /// but cannot be read back.
 ACTOR_TEST_COMPONENT(UnlistedComp)
-
 
 /// The component factory as the engine's registration fills it, plus the test components.
 class ActorCopyTest : public ActorFixture {

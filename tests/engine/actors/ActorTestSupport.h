@@ -46,17 +46,17 @@ class RecordingComponent : public ORV::ActorComponent {
   std::vector<ORV::ClassId> m_events;
 };
 
-#define ACTOR_TEST_COMPONENT(Name)                                                        \
-  class Name : public RecordingComponent {                                                \
-    ORV_DECLARE_CLASS(Name, ORV::ActorComponent)                                          \
-    ORV_DECLARE_CREATABLE(Name)                                                           \
-  };                                                                                      \
-  class Name##_Template : public ORV::TemplateActorComponent {                            \
-    ORV_DECLARE_CLASS(Name##_Template, ORV::TemplateActorComponent)                       \
-    ORV_DECLARE_CREATABLE(Name##_Template)                                                \
-   public:                                                                                \
-    ORV::ActorComponent* createComponent() const override { return new Name(); }          \
-    ORV::ClassId getComponentClassId() const override { return Name::kClassId; }          \
+#define ACTOR_TEST_COMPONENT(Name)                                               \
+  class Name : public RecordingComponent {                                       \
+    ORV_DECLARE_CLASS(Name, ORV::ActorComponent)                                 \
+    ORV_DECLARE_CREATABLE(Name)                                                  \
+  };                                                                             \
+  class Name##_Template : public ORV::TemplateActorComponent {                   \
+    ORV_DECLARE_CLASS(Name##_Template, ORV::TemplateActorComponent)              \
+    ORV_DECLARE_CREATABLE(Name##_Template)                                       \
+   public:                                                                       \
+    ORV::ActorComponent* createComponent() const override { return new Name(); } \
+    ORV::ClassId getComponentClassId() const override { return Name::kClassId; } \
   };
 
 ACTOR_TEST_COMPONENT(TestCompA)

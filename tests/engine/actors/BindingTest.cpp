@@ -5,10 +5,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "support/AssertCatcher.h"
 #include "ActorTestSupport.h"
 #include "engine/actors/AttachedList.h"
 #include "engine/core/CSerializerObjectBinary.h"
+#include "support/AssertCatcher.h"
 
 using namespace ActorTest;
 using ORV::Actor;
@@ -150,7 +150,8 @@ TEST_F(BindingTest, offsetsFromWorldInvertTheChildTransform) {
   const ORV::ActorBindData& data = *m_child->getBindData();
   Vector3 offset;
   float angleOffset = 0.0f;
-  ASSERT_TRUE(children.computeOffsetsFromWorld(m_child->getAngle(), data, m_child->getPos(), offset, angleOffset));
+  ASSERT_TRUE(
+      children.computeOffsetsFromWorld(m_child->getAngle(), data, m_child->getPos(), offset, angleOffset));
   expectNear(offset, Vector3(2.0f, 0.0f, 0.0f));
   EXPECT_NEAR(angleOffset, 0.0f, 1e-5f);
 }

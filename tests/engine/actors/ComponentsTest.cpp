@@ -84,24 +84,25 @@ TEST_F(ComponentTest, physComponentAnswersQueriesAndAddsForces) {
 #include <cmath>
 
 #include "engine/actors/GraphicComponent.h"
-#include "engine/render/GFXAdapter.h"
 #include "engine/core/MathHelpers.h"
 #include "engine/events/ActorControlEvents.h"
 #include "engine/events/DisplayEvents.h"
+#include "engine/render/GFXAdapter.h"
 
 namespace {
 
 /// Ground of straight edges on one polyline, each joined to the next.
 class FakeGround final : public ORV::IShadowGround {
  public:
-  std::uint32_t rayCast(float, ORV::Vector2 from, ORV::Vector2 to, std::uint32_t mask, ORV::ShadowRayHit* hits,
-                        std::uint32_t maxHits) override {
+  std::uint32_t rayCast(float, ORV::Vector2 from, ORV::Vector2 to, std::uint32_t mask,
+                        ORV::ShadowRayHit* hits, std::uint32_t maxHits) override {
     std::uint32_t count = 0;
     for (std::size_t i = 0; i < m_edges.size() && count < maxHits; ++i) {
       const ORV::ShadowEdge& edge = m_edges[i];
       ORV::Vector2 point;
       float t = 0.0f;
-      if (ORV::segmentIntersection(from, to, edge.start, edge.start + edge.direction * edge.length, &point, &t)) {
+      if (ORV::segmentIntersection(from, to, edge.start, edge.start + edge.direction * edge.length, &point,
+                                   &t)) {
         hits[count++] = ORV::ShadowRayHit{m_polyline, static_cast<std::int32_t>(i), -1, t};
       }
     }
@@ -112,8 +113,8 @@ class FakeGround final : public ORV::IShadowGround {
     out = m_edges[std::size_t(edge)];
     return true;
   }
-  bool adjacentEdge(ORV::ObjectHandle polyline, std::int32_t edge, bool forward, ORV::ObjectHandle& outPolyline,
-                    std::int32_t& outEdge) override {
+  bool adjacentEdge(ORV::ObjectHandle polyline, std::int32_t edge, bool forward,
+                    ORV::ObjectHandle& outPolyline, std::int32_t& outEdge) override {
     const std::int32_t other = forward ? edge + 1 : edge - 1;
     if (other < 0 || std::size_t(other) >= m_edges.size()) return false;
     outPolyline = polyline;
@@ -123,7 +124,8 @@ class FakeGround final : public ORV::IShadowGround {
   /// Appends an edge from start to end.
   void add(ORV::Vector2 start, ORV::Vector2 end) {
     const ORV::Vector2 along = end - start;
-    m_edges.push_back(ORV::ShadowEdge{start, along.normalized(), along.length(), false, ORV::ObjectHandle(0u)});
+    m_edges.push_back(
+        ORV::ShadowEdge{start, along.normalized(), along.length(), false, ORV::ObjectHandle(0u)});
   }
   std::vector<ORV::ShadowEdge> m_edges;
   ORV::ObjectHandle m_polyline{0x100u};

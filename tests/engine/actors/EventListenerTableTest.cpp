@@ -1,12 +1,11 @@
 // An actor's listener table: one entry per event class, each listener once per
 // branch of the class tree, and a dispatch walk that survives listeners leaving
 // during it.
-#include "engine/actors/EventListenerTable.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 
+#include "engine/actors/EventListenerTable.h"
 #include "engine/events/Event.h"
 #include "engine/events/EventTrigger.h"
 

@@ -44,7 +44,9 @@ class FakeHost final : public ORV::IPickableHost {
 /// An actor that counts the scale events it is sent.
 class ScaleWatcher final : public ORV::IEventListener {
  public:
-  void onEvent(ORV::Event* event) override { m_scaleEvents += event->isKindOf(ORV::EventScaleChanged::kClassId); }
+  void onEvent(ORV::Event* event) override {
+    m_scaleEvents += event->isKindOf(ORV::EventScaleChanged::kClassId);
+  }
   int m_scaleEvents = 0;
 };
 
@@ -184,7 +186,8 @@ TEST_F(PickableTest, lianaNamesTurnOffReducedOffscreenUpdateWhenRead) {
   struct Case {
     const char* name;
     std::uint32_t expected;
-  } cases[] = {{"liana_physical_red", 0}, {"liana_physica", 0}, {"liana_physics", 1}, {"liana_phys", 1}, {"rock", 1}};
+  } cases[] = {
+      {"liana_physical_red", 0}, {"liana_physica", 0}, {"liana_physics", 1}, {"liana_phys", 1}, {"rock", 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Pickable source;

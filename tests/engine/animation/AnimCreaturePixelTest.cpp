@@ -16,8 +16,8 @@
 #include "engine/actors/Actor.h"
 #include "engine/animation/AnimLightComponent.h"
 #include "engine/animation/AnimatedComponent.h"
-#include "engine/events/DisplayEvents.h"
 #include "engine/camera/Camera.h"
+#include "engine/events/DisplayEvents.h"
 #include "engine/render/GFXAdapter_Vesk.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/scene/Scene.h"
@@ -26,9 +26,9 @@
 #include "engine/scene/World.h"
 #include "engine/scene/WorldManager.h"
 #include "framework/files/IPFileMgr.h"
-#include "support/CookedSceneFixture.h"
 #include "platform/image/Png.h"
 #include "platform/system/Paths.h"
+#include "support/CookedSceneFixture.h"
 #include "support/DataErrorCheck.h"
 #include "support/TempDir.h"
 
@@ -102,7 +102,8 @@ TEST_F(AnimCreaturePixelTest, treeDrivenCreatureGoesFromIdleToWalkToJumpByItsSpe
     creature->onEvent(&input);
     runFrames(20);
     ASSERT_EQ(anim->getPlaying().size(), 1u);
-    EXPECT_EQ(anim->getPlaying()[0].m_state.getSubAnim()->m_subAnim->m_name, ORV::NameId::fromCString(step.anim));
+    EXPECT_EQ(anim->getPlaying()[0].m_state.getSubAnim()->m_subAnim->m_name,
+              ORV::NameId::fromCString(step.anim));
     if (step.speed != 3.0f) continue;
     // the jump as drawn, 20 frames in
     const Platform::RgbaImage jump = drawFrame(0.0f, 1.1f, 3.0f);

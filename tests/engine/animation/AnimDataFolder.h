@@ -8,8 +8,8 @@
 #include "framework/files/IPFileMgr.h"
 #include "platform/Log.h"
 #include "platform/system/Paths.h"
-#include "support/TempDir.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 namespace AnimTestData {
 
@@ -19,9 +19,7 @@ class DataFolder {
     Platform::Paths::setDataRoot((m_dir.path() / "data").string());
     Platform::Paths::setUserDir((m_dir.path() / "user").string());
   }
-  ~DataFolder() {
-    Platform::Paths::reset();
-  }
+  ~DataFolder() { Platform::Paths::reset(); }
   DataFolder(const DataFolder&) = delete;
   DataFolder& operator=(const DataFolder&) = delete;
 

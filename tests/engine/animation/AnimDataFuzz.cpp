@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "AnimTestData.h"
-#include "support/FuzzSeeds.h"
 #include "engine/animation/AnimationDependenciesMap.h"
 #include "platform/Log.h"
+#include "support/FuzzSeeds.h"
 
 #ifndef ANIM_FUZZ_FORMAT
 #error "ANIM_FUZZ_FORMAT selects the format"
@@ -81,7 +81,8 @@ std::vector<Bytes> seeds() {
 #elif ANIM_FUZZ_FORMAT == 2
   return {ORV::writeAnimDataBytes(*AnimTestData::makeTrack())};
 #elif ANIM_FUZZ_FORMAT == 3
-  return {ORV::writeAnimDataBytes(*AnimTestData::makeBank()), ORV::writeAnimDataBytes(*AnimTestData::makeBank(4))};
+  return {ORV::writeAnimDataBytes(*AnimTestData::makeBank()),
+          ORV::writeAnimDataBytes(*AnimTestData::makeBank(4))};
 #elif ANIM_FUZZ_FORMAT == 4
   auto skeleton = AnimTestData::makeSkeleton();
   return {ORV::writeAnimDataBytes(*skeleton->getPolylineBank())};

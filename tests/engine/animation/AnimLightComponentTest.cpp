@@ -70,7 +70,8 @@ class AnimLightComponentTest : public ActorTest::ActorFixture {
     PlaybackWorld::setArmAngle(walk, degrees(90.0f));
     ORV::AnimTrackEventFrame step;
     step.m_frame = 3.0f;
-    step.m_events.push_back(AnimTestData::marker<ORV::AnimGameplayEvent>("step", 1));  // offset (1, 2) on the arm
+    step.m_events.push_back(
+        AnimTestData::marker<ORV::AnimGameplayEvent>("step", 1));  // offset (1, 2) on the arm
     walk.m_eventFrames.push_back(std::move(step));
     walk.m_rootPositions = {{0.0f, 0.0f}, {0.5f, 0.0f}, {1.5f, 0.0f}};
 

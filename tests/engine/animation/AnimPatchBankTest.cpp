@@ -2,8 +2,6 @@
 // name objects of the wrong kind refused, binding to a skeleton, and the
 // template lookup through variant bindings, the fallback and the track.
 
-#include "engine/animation/AnimPatchBank.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,6 +10,7 @@
 #include "AnimDataFolder.h"
 #include "AnimTestData.h"
 #include "engine/animation/AnimManager.h"
+#include "engine/animation/AnimPatchBank.h"
 #include "engine/animation/AnimResources.h"
 #include "engine/animation/AnimTrackRef.h"
 #include "engine/resources/ResourceManager.h"
@@ -24,7 +23,8 @@ namespace {
 std::unique_ptr<ORV::AnimPatchBank> readBack(ORV::AnimPatchBank& written, std::string* error = nullptr) {
   const Bytes bytes = ORV::writeAnimDataBytes(written);
   auto bank = std::make_unique<ORV::AnimPatchBank>();
-  if (const Platform::DataError readError = ORV::readAnimDataBytes(*bank, bytes.data(), bytes.size(), "hero.pbk.ckd", false)) {
+  if (const Platform::DataError readError =
+          ORV::readAnimDataBytes(*bank, bytes.data(), bytes.size(), "hero.pbk.ckd", false)) {
     if (error != nullptr) *error = readError.message();
     return nullptr;
   }
@@ -79,9 +79,10 @@ TEST(AnimPatchBankTest, malformedPatchesAndForeignLinksFailTheFile) {
          tpl.m_patches[0].m_points[0] = reinterpret_cast<ORV::AnimPatchPoint*>(&tpl.m_bones[0]);
        },
        "names no point of its template"},
-      {"point index past the points", [](ORV::AnimPatchBank& b) { b.m_templates[0]->m_points[1].m_index = 3; },
-       "patch point index 3"},
-      {"template index past the templates", [](ORV::AnimPatchBank& b) { b.m_templates[0]->m_patches[0].m_templateIndex = 1; },
+      {"point index past the points",
+       [](ORV::AnimPatchBank& b) { b.m_templates[0]->m_points[1].m_index = 3; }, "patch point index 3"},
+      {"template index past the templates",
+       [](ORV::AnimPatchBank& b) { b.m_templates[0]->m_patches[0].m_templateIndex = 1; },
        "names template 1 of 1"},
   };
   for (const Case& c : cases) {

@@ -2,13 +2,12 @@
 // their points posed on the skeleton's bones, sorted back to front by their
 // layer values, with the split between back and front depths.
 
-#include "engine/animation/AnimPatchDrawList.h"
-
 #include <gtest/gtest.h>
 
 #include "AnimTestData.h"
 #include "engine/animation/AnimManager.h"
 #include "engine/animation/AnimPatchBank.h"
+#include "engine/animation/AnimPatchDrawList.h"
 #include "engine/animation/AnimResources.h"
 #include "engine/animation/AnimTrackRef.h"
 #include "engine/resources/ResourceManager.h"
@@ -23,12 +22,14 @@ namespace {
 class AnimPatchDrawListTest : public ::testing::Test {
  protected:
   AnimPatchDrawListTest() {
-    m_skeletonHandle = m_resources.getResource(ResourceType::kAnimSkeleton, ORV::FilePath::fromCString("a/hero.skl"));
+    m_skeletonHandle =
+        m_resources.getResource(ResourceType::kAnimSkeleton, ORV::FilePath::fromCString("a/hero.skl"));
     auto skeleton = AnimTestData::makeSkeleton(false);
     skeleton->afterLoad(ORV::WideString(), ORV::WideString::fromCString("PC"), 1);
     static_cast<ORV::AnimSkeletonResource*>(m_skeletonHandle.get())->setSkeleton(std::move(skeleton));
 
-    m_bankHandle = m_resources.getResource(ResourceType::kAnimPatchBank, ORV::FilePath::fromCString("a/hero.pbk"));
+    m_bankHandle =
+        m_resources.getResource(ResourceType::kAnimPatchBank, ORV::FilePath::fromCString("a/hero.pbk"));
     auto bank = AnimTestData::makeBank(4);
     ORV::AnimTemplate& tpl = *bank->m_templates[0];
     ORV::AnimPatch line = tpl.m_patches[0];
@@ -38,7 +39,8 @@ class AnimPatchDrawListTest : public ::testing::Test {
     bank->afterLoad(ORV::WideString(), ORV::WideString::fromCString("PC"), 1);
     static_cast<ORV::AnimPatchBankResource*>(m_bankHandle.get())->setBank(std::move(bank));
 
-    m_trackHandle = m_resources.getResource(ResourceType::kAnimTrack, ORV::FilePath::fromCString("a/run.anm"));
+    m_trackHandle =
+        m_resources.getResource(ResourceType::kAnimTrack, ORV::FilePath::fromCString("a/run.anm"));
     auto track = std::make_unique<ORV::AnimTrack>();
     m_resources.addLogicalUser(m_skeletonHandle);  // the track's own user, given back with the track
     track->m_skeletonResource = m_skeletonHandle;
@@ -65,9 +67,7 @@ class AnimPatchDrawListTest : public ::testing::Test {
     for (ORV::ResourceHandle* h : {&m_trackHandle, &m_bankHandle, &m_skeletonHandle}) m_resources.release(*h);
   }
 
-  ORV::AnimPatchDrawList::Pose pose() {
-    return {&m_states, &m_frame, &m_sets, -1, &m_points, &m_split};
-  }
+  ORV::AnimPatchDrawList::Pose pose() { return {&m_states, &m_frame, &m_sets, -1, &m_points, &m_split}; }
   const ORV::AnimTemplate& torso() const {
     return *static_cast<ORV::AnimPatchBankResource*>(m_bankHandle.get())->getBank()->m_templates[0];
   }

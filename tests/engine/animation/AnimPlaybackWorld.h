@@ -100,7 +100,9 @@ class PlaybackWorld {
   ORV::AnimSkeletonResource* skeletonResource() {
     return static_cast<ORV::AnimSkeletonResource*>(m_skeletonHandle.get());
   }
-  ORV::AnimPatchBankResource* bankResource() { return static_cast<ORV::AnimPatchBankResource*>(m_bankHandle.get()); }
+  ORV::AnimPatchBankResource* bankResource() {
+    return static_cast<ORV::AnimPatchBankResource*>(m_bankHandle.get());
+  }
   ORV::AnimSkeleton& skeleton() { return *skeletonResource()->getSkeleton(); }
 
   /// Template "arm": bones root and arm; four points spanning the arm, 0.5 either side.

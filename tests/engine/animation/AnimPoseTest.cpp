@@ -23,7 +23,8 @@ class AnimPoseTest : public ::testing::Test {
     m_walk.m_track = m_world.m_tracks[0];
     m_idle.m_track = m_world.m_tracks[1];
     std::uint32_t columns = 2, rows = 2;
-    m_instance = ORV::AnimMeshInstance::create(0x4005, m_world.m_adapter.getPatchIndexBuffer(columns, rows), 0);
+    m_instance =
+        ORV::AnimMeshInstance::create(0x4005, m_world.m_adapter.getPatchIndexBuffer(columns, rows), 0);
   }
 
   ORV::AnimPose& pose() { return m_instance->getPose(); }
@@ -98,7 +99,8 @@ TEST_F(AnimPoseTest, keepRootRotationZeroForcesTheRootAngle) {
 }
 
 TEST_F(AnimPoseTest, theSixtyFifthChunkCannotBeMade) {
-  while (m_instance->getChunkCount() < ORV::AnimMeshInstance::kMaxChunks) ASSERT_TRUE(m_instance->addVertexChunkLikeFirst());
+  while (m_instance->getChunkCount() < ORV::AnimMeshInstance::kMaxChunks)
+    ASSERT_TRUE(m_instance->addVertexChunkLikeFirst());
   EXPECT_FALSE(m_instance->addVertexChunkLikeFirst());
 }
 
@@ -114,9 +116,9 @@ TEST_F(AnimPoseTest, lightingFollowsConstantAndFalloffLights) {
   falloff.m_innerRadius = 2.0f;
   falloff.m_outerRadius = 4.0f;  // distance 3: f = 0.5
   const ORV::ColorRGBA lit = ORV::AnimMeshInstance::computeLighting({falloff}, box, 0.0f);
-  EXPECT_NEAR(lit.r, 0.5f, 1e-6f);  // acc 0 x W 0.5 + 0.5
+  EXPECT_NEAR(lit.r, 0.5f, 1e-6f);   // acc 0 x W 0.5 + 0.5
   EXPECT_NEAR(lit.g, 0.75f, 1e-6f);  // acc 0.5 x 0.5 + 0.5
-  falloff.m_planar = 1;  // 2 from the box's edge: inside the inner radius... just at it
+  falloff.m_planar = 1;              // 2 from the box's edge: inside the inner radius... just at it
   falloff.m_innerRadius = 2.5f;
   EXPECT_NEAR(ORV::AnimMeshInstance::computeLighting({falloff}, box, 0.0f).g, 1.0f, 1e-6f);
 }
@@ -136,7 +138,8 @@ TEST_F(AnimPoseTest, patchesDrawPerPassAndStartChunksWhenFull) {
   pose().m_drawPass = 1;
   m_world.m_adapter.clearCalls();
   EXPECT_TRUE(m_instance->drawPatches());
-  EXPECT_EQ(std::count(m_world.m_adapter.calls.begin(), m_world.m_adapter.calls.end(), "drawMeshNoUVAnim"), 1);
+  EXPECT_EQ(std::count(m_world.m_adapter.calls.begin(), m_world.m_adapter.calls.end(), "drawMeshNoUVAnim"),
+            1);
   EXPECT_EQ(m_instance->getChunk(0).elements.front().count, 24u);  // one 2x2 grid: eight triangles
 
   // More patches of one texture than a chunk holds (2048 vertices, 9 a patch): a second chunk.
@@ -151,9 +154,11 @@ TEST_F(AnimPoseTest, patchesDrawPerPassAndStartChunksWhenFull) {
   ASSERT_EQ(m_instance->getDrawList().getEntries().size(), 300u);
   m_world.m_adapter.clearCalls();
   EXPECT_TRUE(m_instance->drawPatches());
-  EXPECT_EQ(std::count(m_world.m_adapter.calls.begin(), m_world.m_adapter.calls.end(), "drawMeshNoUVAnim"), 2);
+  EXPECT_EQ(std::count(m_world.m_adapter.calls.begin(), m_world.m_adapter.calls.end(), "drawMeshNoUVAnim"),
+            2);
   ASSERT_EQ(m_instance->getChunkCount(), 2u);
-  EXPECT_EQ(m_instance->getChunk(0).elements.front().count + m_instance->getChunk(1).elements.front().count, 300u * 24u);
+  EXPECT_EQ(m_instance->getChunk(0).elements.front().count + m_instance->getChunk(1).elements.front().count,
+            300u * 24u);
 }
 
 }  // namespace

@@ -3,8 +3,6 @@
 // table kept across reloads, tracks that must not load, and the manager's
 // name table and pending list.
 
-#include "engine/animation/AnimResources.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,6 +11,7 @@
 #include "AnimTestData.h"
 #include "engine/animation/AnimManager.h"
 #include "engine/animation/AnimPatchBank.h"
+#include "engine/animation/AnimResources.h"
 #include "engine/resources/ResourceLoader.h"
 #include "engine/resources/ResourceManager.h"
 
@@ -36,7 +35,9 @@ class AnimResourcesTest : public ::testing::Test {
     return static_cast<T*>(m_handles.back().get());
   }
 
-  void writeTrack(const char* file, ORV::AnimTrack& track) { m_data.write(file, ORV::writeAnimDataBytes(track)); }
+  void writeTrack(const char* file, ORV::AnimTrack& track) {
+    m_data.write(file, ORV::writeAnimDataBytes(track));
+  }
 
   AnimTestData::DataFolder m_data;
   ORV::ResourceManager m_resources;
@@ -97,7 +98,8 @@ TEST_F(AnimResourcesTest, aTrackLoadsWithItsSkeletonAndBanksAndKeepsBankIndicesA
     ORV::AnimTrack* data = track->getTrack();
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(track->m_skeletonName, id("anims/hero/hero.skl"));
-    EXPECT_EQ(track->m_patchBankNames, (std::vector<ORV::NameId>{id("textures/hero.png"), id("textures/cape.png")}));
+    EXPECT_EQ(track->m_patchBankNames,
+              (std::vector<ORV::NameId>{id("textures/hero.png"), id("textures/cape.png")}));
     EXPECT_EQ(data->m_patchBankTable.find(id("textures/cape.png")), 1);
     EXPECT_EQ(data->m_resourcePath, &track->getPath());
     // the skeleton resource is named, not loaded: the track has no skeleton yet
@@ -108,7 +110,8 @@ TEST_F(AnimResourcesTest, aTrackLoadsWithItsSkeletonAndBanksAndKeepsBankIndicesA
     ASSERT_EQ(track->m_patchBanks.size(), 2u);
     EXPECT_EQ(track->m_patchBanks[1].get()->getPath(), FilePath::fromCString("textures/cape.pbk"));
     EXPECT_EQ(data->getPatchBank(1), nullptr);  // not loaded
-    EXPECT_EQ(std::string(m_manager.getName(id("textures/cape.png")).toNewCString().get()), "textures/cape.png");
+    EXPECT_EQ(std::string(m_manager.getName(id("textures/cape.png")).toNewCString().get()),
+              "textures/cape.png");
     m_resources.removePhysicalUser(track);
     EXPECT_EQ(track->getTrack(), nullptr);
     EXPECT_TRUE(track->m_patchBanks.empty());

@@ -2,8 +2,6 @@
 // bones and whole-pose transforms, polyline binding and posing, and the
 // refusal of files whose bones cannot be posed.
 
-#include "engine/animation/AnimSkeleton.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +10,7 @@
 #include "AnimDataFolder.h"
 #include "AnimTestData.h"
 #include "engine/animation/AnimPolylineBank.h"
+#include "engine/animation/AnimSkeleton.h"
 
 using AnimTestData::Bytes;
 using AnimTestData::id;
@@ -21,7 +20,8 @@ namespace {
 std::unique_ptr<ORV::AnimSkeleton> readBack(ORV::AnimSkeleton& written, std::string* error = nullptr) {
   const Bytes bytes = ORV::writeAnimDataBytes(written);
   auto skeleton = std::make_unique<ORV::AnimSkeleton>();
-  if (const Platform::DataError readError = ORV::readAnimDataBytes(*skeleton, bytes.data(), bytes.size(), "hero.skl.ckd", false)) {
+  if (const Platform::DataError readError =
+          ORV::readAnimDataBytes(*skeleton, bytes.data(), bytes.size(), "hero.skl.ckd", false)) {
     if (error != nullptr) *error = readError.message();
     return nullptr;
   }
@@ -89,7 +89,8 @@ TEST(AnimSkeletonTest, reducedBonesHoldTheRootAndThePolylineBonesWithTheirAncest
   std::vector<std::int32_t> reduced;
   for (const ORV::AnimBone* bone : skeleton->getReducedBones()) reduced.push_back(bone->m_index);
   EXPECT_EQ(reduced, (std::vector<std::int32_t>{1, 0, 2}));
-  for (const ORV::AnimBone& bone : skeleton->m_bones) EXPECT_TRUE(bone.m_flags & ORV::AnimBone::kFlagPolylineBone);
+  for (const ORV::AnimBone& bone : skeleton->m_bones)
+    EXPECT_TRUE(bone.m_flags & ORV::AnimBone::kFlagPolylineBone);
 }
 
 TEST(AnimSkeletonTest, aParentLinkNamingNoBoneLeavesARootAndALoopFailsTheFile) {

@@ -3,8 +3,6 @@
 // lookups, marker collection over [a, b) and the refusal of files that
 // cannot be read safely.
 
-#include "engine/animation/AnimTrack.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +11,7 @@
 
 #include "AnimDataFolder.h"
 #include "AnimTestData.h"
+#include "engine/animation/AnimTrack.h"
 
 using AnimTestData::Bytes;
 using AnimTestData::id;
@@ -22,7 +21,8 @@ namespace {
 std::unique_ptr<ORV::AnimTrack> readBack(ORV::AnimTrack& written, std::string* error = nullptr) {
   const Bytes bytes = ORV::writeAnimDataBytes(written);
   auto track = std::make_unique<ORV::AnimTrack>();
-  if (const Platform::DataError readError = ORV::readAnimDataBytes(*track, bytes.data(), bytes.size(), "run.anm.ckd", false)) {
+  if (const Platform::DataError readError =
+          ORV::readAnimDataBytes(*track, bytes.data(), bytes.size(), "run.anm.ckd", false)) {
     if (error != nullptr) *error = readError.message();
     return nullptr;
   }
@@ -111,8 +111,8 @@ TEST(AnimTrackTest, aSingleKeyHoldsEverywhereAndLayerKeysInterpolate) {
     float layer;
     float extra;
   };
-  const Case cases[] = {{0.0f, 1.0f, 1.0f}, {5.0f, 2.0f, 0.5f}, {10.0f, 3.0f, 0.0f}, {40.0f, 3.0f, 0.0f},
-                        {-2.0f, 1.0f, 1.0f}};
+  const Case cases[] = {
+      {0.0f, 1.0f, 1.0f}, {5.0f, 2.0f, 0.5f}, {10.0f, 3.0f, 0.0f}, {40.0f, 3.0f, 0.0f}, {-2.0f, 1.0f, 1.0f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.frame);
     ORV::AnimKeyCache cache;
@@ -237,8 +237,10 @@ TEST(AnimTrackTest, anUnknownMarkerKindFailsTheFileAtItsByte) {
   const std::size_t kindByte = std::size_t(at - bytes.begin()) + 8;
   bytes[kindByte + 3] = 9;
   ORV::AnimTrack track;
-  const Platform::DataError error = ORV::readAnimDataBytes(track, bytes.data(), bytes.size(), "run.anm.ckd", false);
+  const Platform::DataError error =
+      ORV::readAnimDataBytes(track, bytes.data(), bytes.size(), "run.anm.ckd", false);
   EXPECT_EQ(error.kind, Platform::DataError::Kind::Damaged);
-  EXPECT_EQ(error.message(), "run.anm.ckd: at byte " + std::to_string(kindByte + 4) + ": unknown marker kind 9");
+  EXPECT_EQ(error.message(),
+            "run.anm.ckd: at byte " + std::to_string(kindByte + 4) + ": unknown marker kind 9");
   EXPECT_TRUE(track.m_eventFrames.empty());
 }

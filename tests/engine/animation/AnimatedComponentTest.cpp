@@ -54,7 +54,8 @@ class AnimatedComponentTest : public ActorTest::ActorFixture {
     ORV::AnimTrackEventFrame step;
     step.m_frame = 3.0f;
     for (int i = 0; i < 12; ++i) {
-      step.m_events.push_back(AnimTestData::marker<ORV::AnimGameplayEvent>(("step" + std::to_string(i)).c_str(), 1));
+      step.m_events.push_back(
+          AnimTestData::marker<ORV::AnimGameplayEvent>(("step" + std::to_string(i)).c_str(), 1));
     }
     walk.m_eventFrames.push_back(std::move(step));
     PlaybackWorld::setArmAngle(m_world.addTrack("a/jump.anm"), degrees(45.0f));

@@ -2,8 +2,6 @@
 // lookups that add an animation's files to a group or a list, and map files
 // whose paths would leave the data root.
 
-#include "engine/animation/AnimationDependenciesMap.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,6 +10,7 @@
 #include "AnimTestData.h"
 #include "engine/animation/AnimManager.h"
 #include "engine/animation/AnimResources.h"
+#include "engine/animation/AnimationDependenciesMap.h"
 #include "engine/resources/ResourceGroup.h"
 #include "engine/resources/ResourceManager.h"
 
@@ -49,11 +48,14 @@ std::unique_ptr<ORV::AnimationDependenciesMap> sampleMap() {
 class AnimationDependenciesMapTest : public ::testing::Test {
  protected:
   AnimationDependenciesMapTest() {
-    m_mapPath = ORV::getAnimDependenciesPath(WideString::fromCString("anims/hero/run.anm"), WideString::fromCString("PC"));
+    m_mapPath = ORV::getAnimDependenciesPath(WideString::fromCString("anims/hero/run.anm"),
+                                             WideString::fromCString("PC"));
   }
   ~AnimationDependenciesMapTest() override { m_manager.releaseDependencyGroup(); }
 
-  void writeMap(ORV::AnimationDependenciesMap& map) { m_data.write("animdependencies.dep", ORV::writeAnimDataBytes(map)); }
+  void writeMap(ORV::AnimationDependenciesMap& map) {
+    m_data.write("animdependencies.dep", ORV::writeAnimDataBytes(map));
+  }
 
   AnimTestData::DataFolder m_data;
   ORV::ResourceManager m_resources;
@@ -90,7 +92,8 @@ TEST_F(AnimationDependenciesMapTest, listingAppendsEachPathOnceWithItsType) {
 
   // an unknown name answers 0 and leaves the bounds alone
   ORV::BoundingBox2 untouched{{1, 1}, {2, 2}};
-  EXPECT_EQ(ORV::listAnimDependencies(paths, types, WideString::fromCString("fly"), m_mapPath, &untouched), 0u);
+  EXPECT_EQ(ORV::listAnimDependencies(paths, types, WideString::fromCString("fly"), m_mapPath, &untouched),
+            0u);
   EXPECT_EQ(untouched.min.x, 1.0f);
 
   // the map was read once, into a resource of the animation dependency group
@@ -155,23 +158,29 @@ TEST_F(AnimationDependenciesMapTest, mapsWhosePathsLeaveTheDataRootOrPairNothing
     const char* error;
   };
   const Case cases[] = {
-      {"directory with ..", [](ORV::AnimationDependenciesMap& m) {
+      {"directory with ..",
+       [](ORV::AnimationDependenciesMap& m) {
          m.m_directories[id("hero/")] = WideString::fromCString("anims/../../");
-       }, "directory leaves the data root"},
-      {"absolute directory", [](ORV::AnimationDependenciesMap& m) {
+       },
+       "directory leaves the data root"},
+      {"absolute directory",
+       [](ORV::AnimationDependenciesMap& m) {
          m.m_directories[id("hero/")] = WideString::fromCString("/etc/");
-       }, "directory leaves the data root"},
-      {"file name with ..", [](ORV::AnimationDependenciesMap& m) {
+       },
+       "directory leaves the data root"},
+      {"file name with ..",
+       [](ORV::AnimationDependenciesMap& m) {
          m.m_entries[id("run")].m_textures[0].m_name = WideString::fromCString("../hero.png");
-       }, "file name leaves the data root"},
-      {"banks and textures unpaired", [](ORV::AnimationDependenciesMap& m) {
-         m.m_entries[id("run")].m_patchBanks.pop_back();
-       }, "entry of 2 textures and 1 patch banks"},
+       },
+       "file name leaves the data root"},
+      {"banks and textures unpaired",
+       [](ORV::AnimationDependenciesMap& m) { m.m_entries[id("run")].m_patchBanks.pop_back(); },
+       "entry of 2 textures and 1 patch banks"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto mapOwned = sampleMap();
-  ORV::AnimationDependenciesMap& map = *mapOwned;
+    ORV::AnimationDependenciesMap& map = *mapOwned;
     c.damage(map);
     const auto bytes = ORV::writeAnimDataBytes(map);
     ORV::AnimationDependenciesMap read;

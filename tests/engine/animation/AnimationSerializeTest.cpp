@@ -2,8 +2,6 @@
 // reading of every format (a cut file fails whole and leaves nothing behind)
 // and the check on paths carried by data.
 
-#include "engine/animation/AnimationSerialize.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -13,6 +11,7 @@
 #include "AnimDataFolder.h"
 #include "AnimTestData.h"
 #include "engine/animation/AnimationDependenciesMap.h"
+#include "engine/animation/AnimationSerialize.h"
 
 using AnimTestData::Bytes;
 using AnimTestData::id;
@@ -23,7 +22,8 @@ namespace {
 Bytes skeletonBytes() { return ORV::writeAnimDataBytes(*AnimTestData::makeSkeleton()); }
 
 bool readBytes(ORV::AnimationSerialize& object, const Bytes& bytes, std::string* error = nullptr) {
-  const Platform::DataError readError = ORV::readAnimDataBytes(object, bytes.data(), bytes.size(), "hero.skl.ckd", false);
+  const Platform::DataError readError =
+      ORV::readAnimDataBytes(object, bytes.data(), bytes.size(), "hero.skl.ckd", false);
   if (readError && error != nullptr) *error = readError.message();
   return !readError;
 }
@@ -65,15 +65,19 @@ TEST(AnimationSerializeTest, everyCutOfEveryFormatFailsWholeAndLeavesTheObjectEm
          auto& s = static_cast<const ORV::AnimSkeleton&>(o);
          return s.m_bones.empty() && s.getPolylineBank() == nullptr;
        }},
-      {"track", ORV::writeAnimDataBytes(*AnimTestData::makeTrack()), [] { return std::make_unique<ORV::AnimTrack>(); },
+      {"track", ORV::writeAnimDataBytes(*AnimTestData::makeTrack()),
+       [] { return std::make_unique<ORV::AnimTrack>(); },
        [](const ORV::AnimationSerialize& o) {
          auto& t = static_cast<const ORV::AnimTrack&>(o);
          return t.m_eventFrames.empty() && t.m_keys.empty() && t.m_patchBankNames.empty();
        }},
       {"patch bank", ORV::writeAnimDataBytes(*AnimTestData::makeBank()),
        [] { return std::make_unique<ORV::AnimPatchBank>(); },
-       [](const ORV::AnimationSerialize& o) { return static_cast<const ORV::AnimPatchBank&>(o).m_templates.empty(); }},
-      {"dependency map", ORV::writeAnimDataBytes(map), [] { return std::make_unique<ORV::AnimationDependenciesMap>(); },
+       [](const ORV::AnimationSerialize& o) {
+         return static_cast<const ORV::AnimPatchBank&>(o).m_templates.empty();
+       }},
+      {"dependency map", ORV::writeAnimDataBytes(map),
+       [] { return std::make_unique<ORV::AnimationDependenciesMap>(); },
        [](const ORV::AnimationSerialize& o) {
          return static_cast<const ORV::AnimationDependenciesMap&>(o).m_entries.empty();
        }},
@@ -137,7 +141,8 @@ TEST(AnimationDataFileTest, aFileIsReadExactlyByItsName) {
   AnimTestData::DataFolder data;
   data.write("hero.skl.ckd", skeletonBytes());
   ORV::AnimSkeleton skeleton;
-  EXPECT_TRUE(ORV::loadAnimDataFile(skeleton, WideString::fromCString("anims/hero.skl"), true, false).isMissing());
+  EXPECT_TRUE(
+      ORV::loadAnimDataFile(skeleton, WideString::fromCString("anims/hero.skl"), true, false).isMissing());
   EXPECT_FALSE(ORV::loadAnimDataFile(skeleton, WideString::fromCString("anims/hero.skl.ckd"), true, false));
   EXPECT_EQ(skeleton.getBoneCount(), 3);
 }
@@ -160,7 +165,8 @@ TEST(AnimationDataFileTest, missingAndEmptyFilesAnswerFalseWithTheWarningOnlyFor
     SCOPED_TRACE(c.path);
     ORV::AnimSkeleton skeleton;
     testing::internal::CaptureStdout();
-    EXPECT_EQ(ORV::loadAnimDataFile(skeleton, WideString::fromCString(c.path), c.mustExist, false).kind, c.kind);
+    EXPECT_EQ(ORV::loadAnimDataFile(skeleton, WideString::fromCString(c.path), c.mustExist, false).kind,
+              c.kind);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out.find("WARNING : Empty File !") != std::string::npos, c.warned) << out;
   }
@@ -172,8 +178,8 @@ TEST(AnimationDataFileTest, aDamagedFileIsRefusedWithItsNameAndByte) {
   bytes.resize(bytes.size() - 3);
   data.write("hero.skl.ckd", bytes);
   ORV::AnimSkeleton skeleton;
-  const Platform::DataError error =
-      ORV::readCookedAnimData(skeleton, WideString::fromCString("anims/hero.skl"), WideString::fromCString("PC"), 1);
+  const Platform::DataError error = ORV::readCookedAnimData(
+      skeleton, WideString::fromCString("anims/hero.skl"), WideString::fromCString("PC"), 1);
   EXPECT_EQ(error.kind, Platform::DataError::Kind::Damaged);
   EXPECT_EQ(error.message().rfind("anims/hero.skl.ckd: at byte ", 0), 0u) << error.message();
   EXPECT_EQ(skeleton.getBoneCount(), 0);

@@ -147,13 +147,16 @@ TEST_F(SubAnimSetTest, laterDuplicateNameWinsAndSmallPhaseChangesAreIgnored) {
 // Bank entries bind their bank and texture to the tracks that draw with the
 // entry's bank name, under the entry's variant, for the sub-animations it names.
 TEST_F(SubAnimSetTest, bankEntriesBindTheirBankPerVariantToTheSubAnimsTheyName) {
-  ORV::ResourceHandle red = m_world.m_resources.getResource(ORV::ResourceType::kAnimPatchBank, PlaybackWorld::path("tex/red.pbk"));
+  ORV::ResourceHandle red =
+      m_world.m_resources.getResource(ORV::ResourceType::kAnimPatchBank, PlaybackWorld::path("tex/red.pbk"));
   static_cast<ORV::AnimPatchBankResource*>(red.get())->setBank(m_world.makeBank());
   m_world.m_resources.markLoaded(red.get());
-  ORV::ResourceHandle redTexture = m_world.m_resources.getResource(ORV::ResourceType::kTexture, PlaybackWorld::path("tex/red.png"));
+  ORV::ResourceHandle redTexture =
+      m_world.m_resources.getResource(ORV::ResourceType::kTexture, PlaybackWorld::path("tex/red.png"));
   {
     ORV::SubAnimSet_Template tpl;
-    tpl.m_subAnims = {PlaybackWorld::subAnim("walk", "walk.anm", true), PlaybackWorld::subAnim("jump", "jump.anm", false)};
+    tpl.m_subAnims = {PlaybackWorld::subAnim("walk", "walk.anm", true),
+                      PlaybackWorld::subAnim("jump", "jump.anm", false)};
     auto entry = [](const char* bank, const char* texture, const char* filter, std::uint32_t variant) {
       ORV::SubAnimBankEntry e;
       e.m_bankName = id(bank);
@@ -162,9 +165,10 @@ TEST_F(SubAnimSetTest, bankEntriesBindTheirBankPerVariantToTheSubAnimsTheyName) 
       e.m_variantKey = variant;
       return e;
     };
-    tpl.m_bankEntries = {entry("tex/creature.png", "tex/red.png", "walk", 5),
-                         entry("tex/creature.png", "tex/missing.png", nullptr, 0xFFFFFFFFu),  // not loaded
-                         entry("tex/other.png", "tex/red.png", nullptr, 0xFFFFFFFFu)};         // not drawn by the track
+    tpl.m_bankEntries = {
+        entry("tex/creature.png", "tex/red.png", "walk", 5),
+        entry("tex/creature.png", "tex/missing.png", nullptr, 0xFFFFFFFFu),  // not loaded
+        entry("tex/other.png", "tex/red.png", nullptr, 0xFFFFFFFFu)};        // not drawn by the track
     tpl.onLoaded(ORV::WideString::fromCString("a/"));
     ORV::SubAnimSet set;
     set.setTemplate(&tpl);
@@ -173,8 +177,8 @@ TEST_F(SubAnimSetTest, bankEntriesBindTheirBankPerVariantToTheSubAnimsTheyName) 
     const ORV::AnimTrackRef& walk = tpl.m_subAnims[0].m_trackRef;
     ASSERT_EQ(walk.m_bindings.size(), 1u);
     EXPECT_EQ(walk.m_bindingTable.find(ORV::NameId(5u)), 0);
-    EXPECT_EQ(walk.m_bindings[0].m_banks, std::vector<ORV::AnimPatchBankResource*>{
-                                              static_cast<ORV::AnimPatchBankResource*>(red.get())});
+    EXPECT_EQ(walk.m_bindings[0].m_banks,
+              std::vector<ORV::AnimPatchBankResource*>{static_cast<ORV::AnimPatchBankResource*>(red.get())});
     EXPECT_TRUE(tpl.m_subAnims[1].m_trackRef.m_bindings.empty());  // the entry names walk only
     // Variant 5 draws the bound bank; another variant falls back to the track's own.
     const ORV::AnimTemplateRef arm{id("tex/creature.png"), id("arm")};
@@ -214,7 +218,8 @@ TEST(SubAnimSetBakeTest, firstLoadBakesRedirectsAndDependenciesOnce) {
   world.m_folder.write("animdependencies.dep", ORV::writeAnimDataBytes(map));
 
   ORV::SubAnimSet_Template tpl;
-  tpl.m_subAnims = {PlaybackWorld::subAnim("walk", "walk.anm", true), PlaybackWorld::subAnim("jump", "jump.anm", false)};
+  tpl.m_subAnims = {PlaybackWorld::subAnim("walk", "walk.anm", true),
+                    PlaybackWorld::subAnim("jump", "jump.anm", false)};
   ORV::SubAnimBankEntry entry;
   entry.m_bankName = id("tex/creature.png");
   entry.m_texturePath = PlaybackWorld::path("tex/creature.png");
@@ -224,9 +229,10 @@ TEST(SubAnimSetBakeTest, firstLoadBakesRedirectsAndDependenciesOnce) {
     tpl.onLoaded(ORV::WideString::fromCString("a/"));
     EXPECT_EQ(tpl.m_baked, 1u);
     EXPECT_TRUE(tpl.m_bankEntries[0].m_texturePath == PlaybackWorld::path("tex/red.png"));
-    const std::vector<ORV::FilePath> paths = {PlaybackWorld::path("a/walk.anm"), PlaybackWorld::path("a/c.skl"),
-                                              PlaybackWorld::path("tex/creature.png"),
-                                              PlaybackWorld::path("tex/creature.pbk"), PlaybackWorld::path("a/jump.anm")};
+    const std::vector<ORV::FilePath> paths = {
+        PlaybackWorld::path("a/walk.anm"), PlaybackWorld::path("a/c.skl"),
+        PlaybackWorld::path("tex/creature.png"), PlaybackWorld::path("tex/creature.pbk"),
+        PlaybackWorld::path("a/jump.anm")};
     EXPECT_EQ(tpl.m_bakedPaths, paths);
     EXPECT_EQ(tpl.m_bakedTypes, (std::vector<std::uint32_t>{6, 7, 0, 8, 6}));
     EXPECT_EQ(tpl.m_trackIndices, (std::vector<std::int32_t>{0, 4}));

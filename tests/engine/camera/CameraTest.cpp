@@ -32,8 +32,10 @@ TEST(CameraTest, theSeenRectangleIsCentredOnTheEyeAndCullingFollowsItsEdges) {
   EXPECT_NEAR(camera.visibleRect[2], 10 + halfWidth, 1e-3f);
   EXPECT_NEAR(camera.visibleRect[3], 5 - halfHeight, 1e-3f);
   // the edge midpoints mirror each other about the eye
-  EXPECT_NEAR(camera.edgeMidpoints[ORV::Camera::kLeft].x + camera.edgeMidpoints[ORV::Camera::kRight].x, 20, 1e-3f);
-  EXPECT_NEAR(camera.edgeMidpoints[ORV::Camera::kTop].y + camera.edgeMidpoints[ORV::Camera::kBottom].y, 10, 1e-3f);
+  EXPECT_NEAR(camera.edgeMidpoints[ORV::Camera::kLeft].x + camera.edgeMidpoints[ORV::Camera::kRight].x, 20,
+              1e-3f);
+  EXPECT_NEAR(camera.edgeMidpoints[ORV::Camera::kTop].y + camera.edgeMidpoints[ORV::Camera::kBottom].y, 10,
+              1e-3f);
   EXPECT_NEAR(camera.horizontalExtent, halfWidth / 150.0f, 1e-5f);
 
   const float left = camera.visibleRect[0];

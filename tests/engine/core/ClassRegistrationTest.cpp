@@ -15,36 +15,36 @@
 #include <string>
 
 #include "TestSerializableClasses.h"
-#include "engine/core/BaseObjectFactory.h"
-#include "engine/core/ClassFactory.h"
-#include "engine/core/EngineClassRegistration.h"
-#include "engine/core/IdServer.h"
-#include "engine/runtime/EngineRuntime.h"
 #include "engine/actors/Actor.h"
 #include "engine/actors/Actor_Template.h"
 #include "engine/actors/GraphicComponent.h"
 #include "engine/actors/PhysComponent.h"
-#include "engine/physics/CharacterDebuggerComponent.h"
-#include "engine/physics/ParticlePhysComponent.h"
-#include "engine/gameplay/RenderSimpleAnimComponent.h"
-#include "engine/physics/platforms/HingePlatformComponent.h"
-#include "engine/physics/platforms/PointsCollisionComponent.h"
-#include "engine/physics/platforms/PolylineComponent.h"
-#include "engine/physics/platforms/ProceduralSoftPlatformComponent.h"
-#include "engine/physics/StickToPolylinePhysComponent.h"
 #include "engine/actors/TemplateActorComponent.h"
 #include "engine/animation/AnimatedComponent.h"
 #include "engine/animation/tree/AnimTreeBlendNodes.h"
 #include "engine/animation/tree/AnimTreeChooseNodes.h"
 #include "engine/animation/tree/AnimTreePlayNodes.h"
+#include "engine/core/BaseObjectFactory.h"
+#include "engine/core/ClassFactory.h"
+#include "engine/core/EngineClassRegistration.h"
+#include "engine/core/IdServer.h"
 #include "engine/gameplay/FactionManager.h"
 #include "engine/gameplay/LinkComponent.h"
-#include "engine/scene/Scene.h"
-#include "engine/terrain/Zodud.h"
-#include "engine/terrain/ZodudConfig.h"
+#include "engine/gameplay/RenderSimpleAnimComponent.h"
+#include "engine/physics/CharacterDebuggerComponent.h"
+#include "engine/physics/ParticlePhysComponent.h"
+#include "engine/physics/StickToPolylinePhysComponent.h"
+#include "engine/physics/platforms/HingePlatformComponent.h"
+#include "engine/physics/platforms/PointsCollisionComponent.h"
+#include "engine/physics/platforms/PolylineComponent.h"
+#include "engine/physics/platforms/ProceduralSoftPlatformComponent.h"
 #include "engine/resources/ResourceManager.h"
+#include "engine/runtime/EngineRuntime.h"
+#include "engine/scene/Scene.h"
 #include "engine/spawn/SubSceneActor.h"
 #include "engine/spawn/SubSceneComponent.h"
+#include "engine/terrain/Zodud.h"
+#include "engine/terrain/ZodudConfig.h"
 
 using ORV::ClassFactoryMap;
 using ORV::NameId;
@@ -368,29 +368,36 @@ const BuiltClass kBuiltClasses[] = {
     // animation trees and the animated component
     built<ORV::AnimatedComponent>(Role::Component, "AnimatedComponent"),
     built<ORV::AnimatedComponent_Template>(Role::ComponentTemplate, "AnimatedComponent_Template"),
-    built<ORV::BlendTreeNodeAddBranch_Template>(Role::AnimTreeNodeTemplate, "BlendTreeNodeAddBranch_Template"),
-    built<ORV::BlendTreeNodeBlendBranches_Template>(Role::AnimTreeNodeTemplate, "BlendTreeNodeBlendBranches_Template"),
-    built<ORV::BlendTreeNodeChooseBranch_Template>(Role::AnimTreeNodeTemplate, "BlendTreeNodeChooseBranch_Template"),
+    built<ORV::BlendTreeNodeAddBranch_Template>(Role::AnimTreeNodeTemplate,
+                                                "BlendTreeNodeAddBranch_Template"),
+    built<ORV::BlendTreeNodeBlendBranches_Template>(Role::AnimTreeNodeTemplate,
+                                                    "BlendTreeNodeBlendBranches_Template"),
+    built<ORV::BlendTreeNodeChooseBranch_Template>(Role::AnimTreeNodeTemplate,
+                                                   "BlendTreeNodeChooseBranch_Template"),
     built<ORV::BlendTreeNodeBranchTransition_Template>(Role::AnimTreeNodeTemplate,
                                                        "BlendTreeNodeBranchTransition_Template"),
-    built<ORV::AnimTreeNodePlayAnimInterpolateCursor_Template>(Role::AnimTreeNodeTemplate,
-                                                               "AnimTreeNodePlayAnimInterpolateCursor_Template"),
-    built<ORV::AnimTreeNodePlayAnimProceduralSmooth_Template>(Role::AnimTreeNodeTemplate,
-                                                              "AnimTreeNodePlayAnimProceduralSmooth_Template"),
+    built<ORV::AnimTreeNodePlayAnimInterpolateCursor_Template>(
+        Role::AnimTreeNodeTemplate, "AnimTreeNodePlayAnimInterpolateCursor_Template"),
+    built<ORV::AnimTreeNodePlayAnimProceduralSmooth_Template>(
+        Role::AnimTreeNodeTemplate, "AnimTreeNodePlayAnimProceduralSmooth_Template"),
     built<ORV::AnimTreeNodePlayAnim_Template>(Role::AnimTreeNodeTemplate, "AnimTreeNodePlayAnim_Template"),
     built<ORV::AnimTreeNodePlayOnOff_Template>(Role::AnimTreeNodeTemplate, "AnimTreeNodePlayOnOff_Template"),
-    built<ORV::AnimTreeNodeMarchBlend_Template>(Role::AnimTreeNodeTemplate, "AnimTreeNodeMarchBlend_Template"),
+    built<ORV::AnimTreeNodeMarchBlend_Template>(Role::AnimTreeNodeTemplate,
+                                                "AnimTreeNodeMarchBlend_Template"),
     built<ORV::AnimTreeNodeBranchTransition_Template>(Role::AnimTreeNodeTemplate,
                                                       "AnimTreeNodeBranchTransition_Template"),
-    built<ORV::AnimTreeNodeRandomBranch_Template>(Role::AnimTreeNodeTemplate, "AnimTreeNodeRandomBranch_Template"),
+    built<ORV::AnimTreeNodeRandomBranch_Template>(Role::AnimTreeNodeTemplate,
+                                                  "AnimTreeNodeRandomBranch_Template"),
     built<ORV::AnimTreeNodeSequence_Template>(Role::AnimTreeNodeTemplate, "AnimTreeNodeSequence_Template"),
     // character physics
     built<ORV::StickToPolylinePhysComponent>(Role::Component, "StickToPolylinePhysComponent"),
     built<ORV::ParticlePhysComponent>(Role::Component, "ParticlePhysComponent"),
     built<ORV::CharacterDebuggerComponent>(Role::Component, "CharacterDebuggerComponent"),
-    built<ORV::StickToPolylinePhysComponent_Template>(Role::ComponentTemplate, "StickToPolylinePhysComponent_Template"),
+    built<ORV::StickToPolylinePhysComponent_Template>(Role::ComponentTemplate,
+                                                      "StickToPolylinePhysComponent_Template"),
     built<ORV::ParticlePhysComponent_Template>(Role::ComponentTemplate, "ParticlePhysComponent_Template"),
-    built<ORV::CharacterDebuggerComponent_Template>(Role::ComponentTemplate, "CharacterDebuggerComponent_Template"),
+    built<ORV::CharacterDebuggerComponent_Template>(Role::ComponentTemplate,
+                                                    "CharacterDebuggerComponent_Template"),
     // gameplay
     built<ORV::LinkComponent>(Role::Component, "LinkComponent"),
     built<ORV::LinkComponent_Template>(Role::ComponentTemplate, "LinkComponent_Template"),
@@ -399,12 +406,14 @@ const BuiltClass kBuiltClasses[] = {
     built<ORV::PolylineComponent>(Role::Component, "PolylineComponent"),
     built<ORV::RenderSimpleAnimComponent>(Role::Component, "RenderSimpleAnimComponent"),
     built<ORV::PolylineComponent_Template>(Role::ComponentTemplate, "PolylineComponent_Template"),
-    built<ORV::RenderSimpleAnimComponent_Template>(Role::ComponentTemplate, "RenderSimpleAnimComponent_Template"),
+    built<ORV::RenderSimpleAnimComponent_Template>(Role::ComponentTemplate,
+                                                   "RenderSimpleAnimComponent_Template"),
     built<ORV::HingePlatformComponent>(Role::Component, "HingePlatformComponent"),
     built<ORV::PointsCollisionComponent>(Role::Component, "PointsCollisionComponent"),
     built<ORV::ProceduralSoftPlatformComponent>(Role::Component, "ProceduralSoftPlatformComponent"),
     built<ORV::HingePlatformComponent_Template>(Role::ComponentTemplate, "HingePlatformComponent_Template"),
-    built<ORV::PointsCollisionComponent_Template>(Role::ComponentTemplate, "PointsCollisionComponent_Template"),
+    built<ORV::PointsCollisionComponent_Template>(Role::ComponentTemplate,
+                                                  "PointsCollisionComponent_Template"),
     built<ORV::ProceduralSoftPlatformComponent_Template>(Role::ComponentTemplate,
                                                          "ProceduralSoftPlatformComponent_Template"),
     // terrain
@@ -417,9 +426,9 @@ struct RegisteredFactories {
   ORV::EngineFactoryMaps maps = engine.factoryMaps();
 
   const ClassFactoryMap& of(Role role) {
-    ClassFactoryMap* const byRole[] = {maps.components, maps.componentTemplates, maps.aiBehaviorTemplates,
-                                       maps.aiActionTemplates, maps.events, maps.animTreeNodeTemplates,
-                                       maps.templateObjects};
+    ClassFactoryMap* const byRole[] = {
+        maps.components, maps.componentTemplates,    maps.aiBehaviorTemplates, maps.aiActionTemplates,
+        maps.events,     maps.animTreeNodeTemplates, maps.templateObjects};
     if (role == Role::BaseObject) return engine.objects().getMap();
     if (role == Role::Resource) return engine.resources().getDataClasses();
     ClassFactoryMap* map = byRole[static_cast<int>(role) - 1];
@@ -432,15 +441,24 @@ struct RegisteredFactories {
 /// The base class every entry of a role must be a kind of.
 NameId requiredBaseOf(Role role) {
   switch (role) {
-    case Role::BaseObject: return NameId(0xbfc64efbu);
-    case Role::Component: return ORV::RequiredBase::kActorComponent;
-    case Role::ComponentTemplate: return ORV::RequiredBase::kTemplateActorComponent;
-    case Role::AIBehaviorTemplate: return NameId::fromCString("TemplateAIBehavior");
-    case Role::AIActionTemplate: return NameId::fromCString("AIAction_Template");
-    case Role::Event: return NameId(0x2e0a36e9u);
-    case Role::AnimTreeNodeTemplate: return NameId(0x61d64ac7u);
-    case Role::TemplateObject: return NameId::fromCString("TemplateObjBase");
-    case Role::Resource: return NameId(0x3205e118u);
+    case Role::BaseObject:
+      return NameId(0xbfc64efbu);
+    case Role::Component:
+      return ORV::RequiredBase::kActorComponent;
+    case Role::ComponentTemplate:
+      return ORV::RequiredBase::kTemplateActorComponent;
+    case Role::AIBehaviorTemplate:
+      return NameId::fromCString("TemplateAIBehavior");
+    case Role::AIActionTemplate:
+      return NameId::fromCString("AIAction_Template");
+    case Role::Event:
+      return NameId(0x2e0a36e9u);
+    case Role::AnimTreeNodeTemplate:
+      return NameId(0x61d64ac7u);
+    case Role::TemplateObject:
+      return NameId::fromCString("TemplateObjBase");
+    case Role::Resource:
+      return NameId(0x3205e118u);
   }
   return NameId();
 }
@@ -473,12 +491,13 @@ TEST(ClassRegistrationTest, registeringTwiceKeepsTheEntriesAndEveryEntryMatchesT
   ORV::EngineRuntime engine;
   const ORV::BaseObjectFactory& baseObjects = engine.objects();
   ClassFactoryMap maps[7];
-  const ORV::EngineFactoryMaps factories{&maps[0], &maps[1], &maps[2], &maps[3], &maps[4], &maps[5], &maps[6]};
+  const ORV::EngineFactoryMaps factories{&maps[0], &maps[1], &maps[2], &maps[3],
+                                         &maps[4], &maps[5], &maps[6]};
   const std::pair<Role, const ClassFactoryMap*> byRole[] = {
-      {Role::BaseObject, &baseObjects.getMap()},  {Role::Component, &maps[0]},
-      {Role::ComponentTemplate, &maps[1]},        {Role::AIBehaviorTemplate, &maps[2]},
-      {Role::AIActionTemplate, &maps[3]},         {Role::Event, &maps[4]},
-      {Role::AnimTreeNodeTemplate, &maps[5]},     {Role::TemplateObject, &maps[6]},
+      {Role::BaseObject, &baseObjects.getMap()}, {Role::Component, &maps[0]},
+      {Role::ComponentTemplate, &maps[1]},       {Role::AIBehaviorTemplate, &maps[2]},
+      {Role::AIActionTemplate, &maps[3]},        {Role::Event, &maps[4]},
+      {Role::AnimTreeNodeTemplate, &maps[5]},    {Role::TemplateObject, &maps[6]},
   };
 
   ORV::registerEngineClasses(factories);
@@ -506,12 +525,13 @@ TEST(ClassRegistrationTest, registeringTwiceKeepsTheEntriesAndEveryEntryMatchesT
 
 TEST(ClassRegistrationTest, creationByIdAsksForTheRequiredBase) {
   const ClassFactoryMap& map = TestClasses::factory();
-  std::unique_ptr<ORV::IRTTIObject> circle(ORV::createObjectOfKind(map, TestClasses::Circle::kClassId,
-                                                                   TestClasses::Item::kClassId));
+  std::unique_ptr<ORV::IRTTIObject> circle(
+      ORV::createObjectOfKind(map, TestClasses::Circle::kClassId, TestClasses::Item::kClassId));
   ASSERT_NE(circle, nullptr);
   EXPECT_EQ(circle->getClassId(), TestClasses::Circle::kClassId);
   // a registered class of another kind, an unknown id, the invalid id
-  EXPECT_EQ(ORV::createObjectOfKind(map, TestClasses::Stranger::kClassId, TestClasses::Item::kClassId), nullptr);
+  EXPECT_EQ(ORV::createObjectOfKind(map, TestClasses::Stranger::kClassId, TestClasses::Item::kClassId),
+            nullptr);
   EXPECT_EQ(ORV::createObjectOfKind(map, NameId(0x12345678), TestClasses::Item::kClassId), nullptr);
   EXPECT_EQ(ORV::createObjectOfKindAs<TestClasses::Item>(map, NameId()), nullptr);
   // a base class is not a kind of its derived class
@@ -530,12 +550,12 @@ TEST(ClassRegistrationTest, everyBuiltClassIsRegisteredWhereItsDataIsRead) {
     SCOPED_TRACE(row.name);
     const ClassFactoryMap& map = factories.of(row.role);
     ASSERT_NE(map.find(row.id), nullptr);
-    std::unique_ptr<ORV::IRTTIObject> object(
-        ORV::createObjectOfKind(map, row.id, requiredBaseOf(row.role)));
+    std::unique_ptr<ORV::IRTTIObject> object(ORV::createObjectOfKind(map, row.id, requiredBaseOf(row.role)));
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(object->getClassId(), row.id);
     bool stated = false;
-    for (const ClassRow& spec : kEngineClasses) stated = stated || (spec.role == row.role && spec.id == row.id.value());
+    for (const ClassRow& spec : kEngineClasses)
+      stated = stated || (spec.role == row.role && spec.id == row.id.value());
     EXPECT_TRUE(stated) << "a built class missing from the table of stated ids";
   }
 }

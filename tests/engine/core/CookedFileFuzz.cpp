@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "TestSerializableClasses.h"
-#include "support/FuzzSeeds.h"
 #include "engine/core/CSerializerObjectBinary.h"
 #include "engine/core/ColorRGBA.h"
 #include "engine/core/FilePath.h"
@@ -26,6 +25,7 @@
 #include "engine/core/SerializeContainers.h"
 #include "engine/core/Vector3.h"
 #include "engine/core/WideString.h"
+#include "support/FuzzSeeds.h"
 
 namespace {
 
@@ -45,10 +45,12 @@ class FuzzRoot final : public ORV::IRTTIObject {
     s.serializeScenePath("link", link);
     s.serializeColor("color", color);
     ORV::serializeContainer(
-        s, "points", points, [](CSerializerObject& s2, ORV::Vector3& p) { s2.serializeVector3("VAL", p); }, 12);
+        s, "points", points, [](CSerializerObject& s2, ORV::Vector3& p) { s2.serializeVector3("VAL", p); },
+        12);
     ORV::serializeNameIdVector(s, "ids", ids);
     ORV::serializeFilePathVector(s, "paths", paths);
-    ORV::serializeKeyedMap(s, "names", names, [](CSerializerObject& s2, std::string& v) { s2.serializeStdString("v", v); }, 4);
+    ORV::serializeKeyedMap(
+        s, "names", names, [](CSerializerObject& s2, std::string& v) { s2.serializeStdString("v", v); }, 4);
     ORV::serializePolymorphicObject(s, "main", main, nullptr, flags);
     ORV::serializePolymorphicList(s, "items", items, nullptr, flags);
     s.closeGroup();

@@ -19,8 +19,8 @@
 #include "platform/Log.h"
 #include "platform/system/Paths.h"
 #include "support/DataErrorCheck.h"
-#include "support/TempDir.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 using TestClasses::Circle;
 using TestClasses::Node;
@@ -33,9 +33,7 @@ class CookedFileTest : public ::testing::Test {
     Platform::Paths::setDataRoot((m_dir.path() / "data").string());
     Platform::Paths::setUserDir((m_dir.path() / "user").string());
   }
-  ~CookedFileTest() override {
-    Platform::Paths::reset();
-  }
+  ~CookedFileTest() override { Platform::Paths::reset(); }
 
   void writeDataFile(const std::string& name, const SerializerTest::Bytes& bytes) {
     m_dir.write("data/" + name, std::string(bytes.begin(), bytes.end()));

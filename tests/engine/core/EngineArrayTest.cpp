@@ -15,7 +15,9 @@ namespace {
 using U32Array = EngineArray<std::uint32_t>;
 using IdServerList = EngineArray<std::uint32_t, 1>;
 
-std::vector<std::uint32_t> contents(const U32Array& a) { return std::vector<std::uint32_t>(a.begin(), a.end()); }
+std::vector<std::uint32_t> contents(const U32Array& a) {
+  return std::vector<std::uint32_t>(a.begin(), a.end());
+}
 
 }  // namespace
 

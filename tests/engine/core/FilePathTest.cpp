@@ -155,7 +155,8 @@ TEST(FilePathTest, joiningStopsAtTheBufferWidth) {
   joinDirAndName(buffer, dir.c_str(), std::string(55, 'n').c_str());
   EXPECT_EQ(std::strlen(buffer), 255u);
   TestSupport::AssertCatcher catcher;
-  EXPECT_THROW(joinDirAndName(buffer, dir.c_str(), std::string(56, 'n').c_str()), TestSupport::AssertionFired);
+  EXPECT_THROW(joinDirAndName(buffer, dir.c_str(), std::string(56, 'n').c_str()),
+               TestSupport::AssertionFired);
 }
 
 TEST(FilePathTest, pathTextHelpers) {
@@ -174,12 +175,9 @@ TEST(FilePathTest, pathTextHelpers) {
     const char* expected;
   };
   const Case cases[] = {
-      {u"Level.ISC", u"ckd", "level.ckd"},
-      {u"Level.ISC", u".ckd", "level.ckd"},
-      {u"dir.old/file", u"ckd", "dir.ckd"},
-      {u"noext", u"ckd", "noext.ckd"},
-      {u"noext", u".ckd", "noext.ckd"},
-      {u"a.b", u"", "a."},
+      {u"Level.ISC", u"ckd", "level.ckd"},  {u"Level.ISC", u".ckd", "level.ckd"},
+      {u"dir.old/file", u"ckd", "dir.ckd"}, {u"noext", u"ckd", "noext.ckd"},
+      {u"noext", u".ckd", "noext.ckd"},     {u"a.b", u"", "a."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);
@@ -226,16 +224,14 @@ TEST(FilePathRecordTest, overLongFieldsFailTheArchive) {
     const char* name;
     std::string bytes;
   };
-  auto u32 = [](std::uint32_t v) {
-    return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-  };
+  auto u32 = [](std::uint32_t v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; };
   const Case cases[] = {
       {"directory of 256 bytes", u32(256) + std::string(256, 'd') + u32(1) + "n" + u32(0)},
       {"name of 48 bytes", u32(0) + u32(48) + std::string(48, 'n') + u32(0)},
       {"truncated name", u32(0) + u32(10) + "abc"},
       {"name holding a 0 byte", u32(0) + u32(3) + std::string("a\0b", 3) + u32(0)},
-      {"directory and name joined to 256 bytes", u32(210) + std::string(209, 'd') + "/" + u32(46) +
-                                                     std::string(46, 'n') + u32(0)},
+      {"directory and name joined to 256 bytes",
+       u32(210) + std::string(209, 'd') + "/" + u32(46) + std::string(46, 'n') + u32(0)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -247,7 +243,8 @@ TEST(FilePathRecordTest, overLongFieldsFailTheArchive) {
   }
   // the widest accepted fields (each at its own limit, joined below 256 bytes)
   const std::string widestDirectory = u32(255) + std::string(254, 'd') + "/" + u32(0) + u32(7);
-  const std::string widestName = u32(208) + std::string(207, 'd') + "/" + u32(47) + std::string(47, 'n') + u32(7);
+  const std::string widestName =
+      u32(208) + std::string(207, 'd') + "/" + u32(47) + std::string(47, 'n') + u32(7);
   for (const std::string& widest : {widestDirectory, widestName}) {
     MemoryArchive in(widest.data(), widest.size(), "paths.ckd");
     FilePath path;

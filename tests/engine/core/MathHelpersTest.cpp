@@ -29,7 +29,8 @@ void expectTriangulation(const std::vector<Vector2>& points, float outlineArea) 
   float total = 0.0f;
   for (std::uint32_t t = 0; t < n - 2; ++t) {
     for (std::uint32_t k = 0; k < 3; ++k) ASSERT_LT(indices[3 * t + k], n);
-    const float area = twiceArea(points[indices[3 * t]], points[indices[3 * t + 1]], points[indices[3 * t + 2]]);
+    const float area =
+        twiceArea(points[indices[3 * t]], points[indices[3 * t + 1]], points[indices[3 * t + 2]]);
     EXPECT_LE(area, 0.0f) << "triangle " << t << " is not clockwise";
     total += -area * 0.5f;
   }
@@ -44,7 +45,8 @@ TEST(MathHelpersTest, normalizeAngleWrapsIntoMinusPiToPi) {
     float expected;
   };
   const Case cases[] = {
-      {1.0f, 1.0f}, {3.5f, 3.5f - kTwoPi}, {-kPi, kPi}, {kPi, kPi}, {7.0f, 7.0f - kTwoPi}, {-4.0f, -4.0f + kTwoPi},
+      {1.0f, 1.0f}, {3.5f, 3.5f - kTwoPi}, {-kPi, kPi},
+      {kPi, kPi},   {7.0f, 7.0f - kTwoPi}, {-4.0f, -4.0f + kTwoPi},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in);
@@ -143,7 +145,8 @@ TEST(MathHelpersTest, triangulatesConvexAndConcaveOutlinesClockwise) {
   const std::vector<Vector2> squareCcw = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   std::uint16_t indices[6];
   ASSERT_EQ(triangulatePolygon(squareCcw.data(), 4, indices), 2u);
-  EXPECT_EQ((std::vector<std::uint16_t>(indices, indices + 6)), (std::vector<std::uint16_t>{0, 3, 2, 2, 1, 0}));
+  EXPECT_EQ((std::vector<std::uint16_t>(indices, indices + 6)),
+            (std::vector<std::uint16_t>{0, 3, 2, 2, 1, 0}));
   expectTriangulation(squareCcw, 1.0f);
   expectTriangulation({{0, 0}, {0, 1}, {1, 1}, {1, 0}}, 1.0f);
 

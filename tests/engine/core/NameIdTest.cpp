@@ -33,7 +33,10 @@ TEST(NameIdTest, hashGivesTheReferenceValues) {
       {"empty sequence", "", 0xbd49d10du},
       {"exactly one block: final mix with an empty tail", "abcdefghijkl", 0xea9c4f7au},
       {"two blocks, mixed case", "ABCDEFGHIJKLmnopqrstuvwx", 0x22c45c3au},
-      {"high bytes inside a block", std::string("\xe9\xff\x80" "abcdefghijk"), 0xcbaee1a7u},
+      {"high bytes inside a block",
+       std::string("\xe9\xff\x80"
+                   "abcdefghijk"),
+       0xcbaee1a7u},
       {"pickable", "Pickable", 0x2371cc09u},
       {"tail of 9 (k[8] << 8 into c)", "BlendTreeNodeTemplate", 0x61d64ac7u},
       {"tail of 10", "TemplateActorComponent", 0x5bb50d69u},

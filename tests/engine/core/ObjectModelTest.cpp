@@ -154,12 +154,9 @@ TEST(ScenePathTest, parsesLevelsAndPrintsThemBack) {
     const char* printed;
   };
   const Case cases[] = {
-      {"door", {}, "door", "door"},
-      {"..|room|door", {"..", "room"}, "door", "..|room|door"},
-      {".|x", {".."}, "x", "..|x"},
-      {"|x", {".."}, "x", "..|x"},
-      {"...|x", {"..."}, "x", "...|x"},
-      {"a|b|", {"a", "b"}, "", "a|b|"},
+      {"door", {}, "door", "door"},     {"..|room|door", {"..", "room"}, "door", "..|room|door"},
+      {".|x", {".."}, "x", "..|x"},     {"|x", {".."}, "x", "..|x"},
+      {"...|x", {"..."}, "x", "...|x"}, {"a|b|", {"a", "b"}, "", "a|b|"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

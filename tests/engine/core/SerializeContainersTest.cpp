@@ -12,8 +12,8 @@
 #include "engine/core/BaseObject.h"
 #include "engine/core/CSerializerObjectBinary.h"
 #include "engine/core/ClassFactory.h"
-#include "engine/core/IdServer.h"
 #include "engine/core/EngineArray.h"
+#include "engine/core/IdServer.h"
 #include "engine/core/MemoryArchive.h"
 #include "engine/core/SerializeContainers.h"
 #include "support/AssertCatcher.h"
@@ -46,7 +46,9 @@ std::unique_ptr<Box> makeBox(std::uint32_t tag, float w, float h) {
 using ItemList = std::vector<std::unique_ptr<Item>>;
 
 Bytes writeList(ItemList& list) {
-  return writeWith([&](CSerializerObject& s) { ORV::serializePolymorphicList(s, "items", list, &TestClasses::factory(), 0x40); });
+  return writeWith([&](CSerializerObject& s) {
+    ORV::serializePolymorphicList(s, "items", list, &TestClasses::factory(), 0x40);
+  });
 }
 
 void readList(const Bytes& bytes, ItemList& list, bool expectOk = true) {
@@ -76,7 +78,8 @@ TEST(SerializeContainersTest, listsAreACountThenTheElementsBackToBack) {
   // a keyed map goes in ascending unsigned key order, key first
   std::map<NameId, float> map = {{NameId(0x90000000), 1.0f}, {NameId(2), 0.5f}};
   Bytes mapBytes = writeWith([&](CSerializerObject& s) {
-    ORV::serializeKeyedMap(s, "map", map, [](CSerializerObject& s2, float& v) { s2.serializeF32("value", v); });
+    ORV::serializeKeyedMap(s, "map", map,
+                           [](CSerializerObject& s2, float& v) { s2.serializeF32("value", v); });
   });
   EXPECT_EQ(hex(mapBytes), "00 00 00 02 00 00 00 02 3F 00 00 00 90 00 00 00 3F 80 00 00");
 
@@ -215,10 +218,13 @@ TEST(SerializeContainersTest, writingPolymorphicObjectsNeedsSerializerFlagBit0) 
 
 TEST(SerializeContainersTest, polymorphicObjectWritesNoneAsTheInvalidId) {
   std::unique_ptr<Item> none;
-  EXPECT_EQ(hex(writeWith([&](CSerializerObject& s) { ORV::serializePolymorphicObject(s, "o", none, nullptr, 0x40); })),
+  EXPECT_EQ(hex(writeWith(
+                [&](CSerializerObject& s) { ORV::serializePolymorphicObject(s, "o", none, nullptr, 0x40); })),
             "FF FF FF FF");
   std::unique_ptr<Item> circle = makeCircle(3, 1.0f);
-  EXPECT_EQ(hex(writeWith([&](CSerializerObject& s) { ORV::serializePolymorphicObject(s, "o", circle, nullptr, 0x40); })),
+  EXPECT_EQ(hex(writeWith([&](CSerializerObject& s) {
+              ORV::serializePolymorphicObject(s, "o", circle, nullptr, 0x40);
+            })),
             idHex(Circle::kClassId) + " 00 00 00 03 3F 80 00 00");
 }
 

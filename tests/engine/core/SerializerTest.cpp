@@ -54,23 +54,38 @@ FieldCase fieldCase(std::string name, T value, std::string expectedHex, Fn fn) {
 std::vector<FieldCase> fieldCases() {
   using ORV::NameId;
   std::vector<FieldCase> cases;
-  cases.push_back(fieldCase("u8", std::uint8_t(0xAB), "AB", [](CSerializerObject& s, std::uint8_t& v) { s.serializeU8("v", v); }));
-  cases.push_back(fieldCase("char", 'z', "7A", [](CSerializerObject& s, char& v) { s.serializeChar("v", v); }));
-  cases.push_back(fieldCase("i16", std::int16_t(-2), "FF FE", [](CSerializerObject& s, std::int16_t& v) { s.serializeI16("v", v); }));
-  cases.push_back(fieldCase("i32", std::int32_t(-2), "FF FF FF FE", [](CSerializerObject& s, std::int32_t& v) { s.serializeI32("v", v); }));
-  cases.push_back(fieldCase("u32", std::uint32_t(0x01020304), "01 02 03 04", [](CSerializerObject& s, std::uint32_t& v) { s.serializeU32("v", v); }));
-  cases.push_back(fieldCase("u32 alias", std::uint32_t(7), "00 00 00 07", [](CSerializerObject& s, std::uint32_t& v) { s.serializeU32Alias("v", v); }));
-  cases.push_back(fieldCase("f32", 1.0f, "3F 80 00 00", [](CSerializerObject& s, float& v) { s.serializeF32("v", v); }));
-  cases.push_back(fieldCase("angle", -2.0f, "C0 00 00 00", [](CSerializerObject& s, float& v) { s.serializeAngle("v", v); }));
-  cases.push_back(fieldCase("volume", 0.5f, "3F 00 00 00", [](CSerializerObject& s, float& v) { s.serializeVolume("v", v); }));
-  cases.push_back(fieldCase("64", std::int64_t(-2), "FF FF FF FF FF FF FF FE", [](CSerializerObject& s, std::int64_t& v) { s.serialize64("v", v); }));
+  cases.push_back(fieldCase("u8", std::uint8_t(0xAB), "AB",
+                            [](CSerializerObject& s, std::uint8_t& v) { s.serializeU8("v", v); }));
+  cases.push_back(
+      fieldCase("char", 'z', "7A", [](CSerializerObject& s, char& v) { s.serializeChar("v", v); }));
+  cases.push_back(fieldCase("i16", std::int16_t(-2), "FF FE",
+                            [](CSerializerObject& s, std::int16_t& v) { s.serializeI16("v", v); }));
+  cases.push_back(fieldCase("i32", std::int32_t(-2), "FF FF FF FE",
+                            [](CSerializerObject& s, std::int32_t& v) { s.serializeI32("v", v); }));
+  cases.push_back(fieldCase("u32", std::uint32_t(0x01020304), "01 02 03 04",
+                            [](CSerializerObject& s, std::uint32_t& v) { s.serializeU32("v", v); }));
+  cases.push_back(fieldCase("u32 alias", std::uint32_t(7), "00 00 00 07",
+                            [](CSerializerObject& s, std::uint32_t& v) { s.serializeU32Alias("v", v); }));
+  cases.push_back(
+      fieldCase("f32", 1.0f, "3F 80 00 00", [](CSerializerObject& s, float& v) { s.serializeF32("v", v); }));
+  cases.push_back(fieldCase("angle", -2.0f, "C0 00 00 00",
+                            [](CSerializerObject& s, float& v) { s.serializeAngle("v", v); }));
+  cases.push_back(fieldCase("volume", 0.5f, "3F 00 00 00",
+                            [](CSerializerObject& s, float& v) { s.serializeVolume("v", v); }));
+  cases.push_back(fieldCase("64", std::int64_t(-2), "FF FF FF FF FF FF FF FE",
+                            [](CSerializerObject& s, std::int64_t& v) { s.serialize64("v", v); }));
   cases.push_back(fieldCase("u64", std::uint64_t(0x0102030405060708ull), "01 02 03 04 05 06 07 08",
                             [](CSerializerObject& s, std::uint64_t& v) { s.serializeU64("v", v); }));
-  cases.push_back(fieldCase("size", std::uint64_t(5), "00 00 00 05", [](CSerializerObject& s, std::uint64_t& v) { s.serializeSize("v", v); }));
-  cases.push_back(fieldCase("bool", true, "01", [](CSerializerObject& s, bool& v) { s.serializeBool("v", v); }));
-  cases.push_back(fieldCase("enum", std::int32_t(3), "00 00 00 03", [](CSerializerObject& s, std::int32_t& v) { ORV::serializeEnum(s, "v", v); }));
-  cases.push_back(fieldCase("name id", NameId::fromCString("Actor"), "97 CA 62 8B", [](CSerializerObject& s, NameId& v) { s.serializeNameId("v", v); }));
-  cases.push_back(fieldCase("invalid name id", NameId(), "FF FF FF FF", [](CSerializerObject& s, NameId& v) { s.serializeNameId("v", v); }));
+  cases.push_back(fieldCase("size", std::uint64_t(5), "00 00 00 05",
+                            [](CSerializerObject& s, std::uint64_t& v) { s.serializeSize("v", v); }));
+  cases.push_back(
+      fieldCase("bool", true, "01", [](CSerializerObject& s, bool& v) { s.serializeBool("v", v); }));
+  cases.push_back(fieldCase("enum", std::int32_t(3), "00 00 00 03",
+                            [](CSerializerObject& s, std::int32_t& v) { ORV::serializeEnum(s, "v", v); }));
+  cases.push_back(fieldCase("name id", NameId::fromCString("Actor"), "97 CA 62 8B",
+                            [](CSerializerObject& s, NameId& v) { s.serializeNameId("v", v); }));
+  cases.push_back(fieldCase("invalid name id", NameId(), "FF FF FF FF",
+                            [](CSerializerObject& s, NameId& v) { s.serializeNameId("v", v); }));
   cases.push_back(fieldCase("vector2", ORV::Vector2(1.0f, -2.0f), "3F 80 00 00 C0 00 00 00",
                             [](CSerializerObject& s, ORV::Vector2& v) { s.serializeVector2("v", v); }));
   cases.push_back(fieldCase("vector3", ORV::Vector3(1.0f, -2.0f, 0.5f), "3F 80 00 00 C0 00 00 00 3F 00 00 00",
@@ -82,18 +97,20 @@ std::vector<FieldCase> fieldCases() {
                             [](CSerializerObject& s, ORV::WideString& v) { s.serializeWideString("v", v); }));
   cases.push_back(fieldCase("wide string", ORV::WideString(u"A\u00e9\u20ac"), "00 00 00 03 00 41 00 E9 20 AC",
                             [](CSerializerObject& s, ORV::WideString& v) { s.serializeWideString("v", v); }));
-  cases.push_back(fieldCase("narrow string", ORV::NarrowString("ab"), "00 00 00 02 61 62",
-                            [](CSerializerObject& s, ORV::NarrowString& v) { s.serializeNarrowString("v", v); }));
+  cases.push_back(
+      fieldCase("narrow string", ORV::NarrowString("ab"), "00 00 00 02 61 62",
+                [](CSerializerObject& s, ORV::NarrowString& v) { s.serializeNarrowString("v", v); }));
   cases.push_back(fieldCase("std string", std::string("ab"), "00 00 00 02 61 62",
                             [](CSerializerObject& s, std::string& v) { s.serializeStdString("v", v); }));
-  cases.push_back(fieldCase("path without directory", ORV::FilePath::fromCString("theme.wav"),
-                            "00 00 00 00 00 00 00 09 74 68 65 6D 65 2E 77 61 76 " +
-                                hex32(NameId::fromCString("theme.wav").value()),
-                            [](CSerializerObject& s, ORV::FilePath& v) { s.serializeFilePath("v", v); }));
-  cases.push_back(fieldCase("path with directory", ORV::FilePath::fromCString("Sound\\Music//Theme.WAV"),
-                            "00 00 00 0C 73 6F 75 6E 64 2F 6D 75 73 69 63 2F 00 00 00 09 74 68 65 6D 65 2E 77 61 76 " +
-                                hex32(NameId::fromCString("sound/music/theme.wav").value()),
-                            [](CSerializerObject& s, ORV::FilePath& v) { s.serializeFilePath("v", v); }));
+  cases.push_back(fieldCase(
+      "path without directory", ORV::FilePath::fromCString("theme.wav"),
+      "00 00 00 00 00 00 00 09 74 68 65 6D 65 2E 77 61 76 " + hex32(NameId::fromCString("theme.wav").value()),
+      [](CSerializerObject& s, ORV::FilePath& v) { s.serializeFilePath("v", v); }));
+  cases.push_back(
+      fieldCase("path with directory", ORV::FilePath::fromCString("Sound\\Music//Theme.WAV"),
+                "00 00 00 0C 73 6F 75 6E 64 2F 6D 75 73 69 63 2F 00 00 00 09 74 68 65 6D 65 2E 77 61 76 " +
+                    hex32(NameId::fromCString("sound/music/theme.wav").value()),
+                [](CSerializerObject& s, ORV::FilePath& v) { s.serializeFilePath("v", v); }));
   ORV::ScenePath scenePath;
   scenePath.parse("..|room|door");
   cases.push_back(fieldCase("scene path", scenePath, "00 00 00 0C 2E 2E 7C 72 6F 6F 6D 7C 64 6F 6F 72",
@@ -235,8 +252,10 @@ TEST(SerializerTest, refusesLengthsAndCountsTheDataCannotHold) {
     Reader reader(fromHex(c.hex));
     c.read(reader.serializer);
     EXPECT_TRUE(reader.serializer.hasFailed());
-    EXPECT_NE(reader.serializer.getError().find("fixture.ckd"), std::string::npos) << reader.serializer.getError();
-    EXPECT_NE(reader.serializer.getError().find(c.messagePart), std::string::npos) << reader.serializer.getError();
+    EXPECT_NE(reader.serializer.getError().find("fixture.ckd"), std::string::npos)
+        << reader.serializer.getError();
+    EXPECT_NE(reader.serializer.getError().find(c.messagePart), std::string::npos)
+        << reader.serializer.getError();
   }
 }
 

@@ -252,7 +252,8 @@ TEST(EventClassesTest, everyStoredWordReadsIntoItsFieldAndBack) {
     SCOPED_TRACE(row.name);
     // distinct words that are also ordinary floats, so no float field can alter them
     std::vector<std::uint32_t> pattern;
-    for (std::size_t i = 0; i < row.defaultWords.size(); ++i) pattern.push_back(0x40000000u + 0x1357u * (i + 1));
+    for (std::size_t i = 0; i < row.defaultWords.size(); ++i)
+      pattern.push_back(0x40000000u + 0x1357u * (i + 1));
     std::unique_ptr<Event> event = create(row.id);
     event->setSender(ORV::ObjectHandle(0x01000010u));
     const ReadResult read = readEvent(*event, wordsToBytes(pattern));
@@ -278,7 +279,8 @@ TEST(EventClassesTest, kindTestsAnswerTheClassItsAncestorsAndNothingElse) {
       {"Event", 0x2e0a36e9, {0x2e0a36e9}},
       {"EventZoneTrigger", 0x0a53e648, {0x0a53e648, 0x500d33ce, 0x2e0a36e9}},
       {"EventPlayerModeChanged", 0x4fab9e6b, {0x4fab9e6b, 0x500d33ce, 0x2e0a36e9}},
-      {"VeskUpStopDirEventTrigger", NameId::fromCString("VeskUpStopDirEventTrigger").value(),
+      {"VeskUpStopDirEventTrigger",
+       NameId::fromCString("VeskUpStopDirEventTrigger").value(),
        {NameId::fromCString("VeskUpStopDirEventTrigger").value(), 0x500d33ce, 0x2e0a36e9}},
       {"HitStim", 0x7e76ff34, {0x7e76ff34, NameId::fromCString("EventStim").value(), 0x2e0a36e9}},
       {"AnimFXEvent", 0xdfbc62a3, {0xdfbc62a3, NameId::fromCString("AnimMarkerEvent").value(), 0x2e0a36e9}},

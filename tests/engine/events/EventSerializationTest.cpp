@@ -149,7 +149,8 @@ TEST(EventSerializationTest, busMixStoresItsBusCountOnlyAndResizesToIt) {
   mix.m_mix.m_name = NameId::fromCString("Menu");
   mix.m_mix.m_buses.resize(3);
   const Bytes bytes = writeEvent(mix);
-  EXPECT_EQ(bytes, wordsToBytes({0, 1, NameId::fromCString("Menu").value(), 1, f(-1.0f), f(1.0f), f(1.0f), 3}));
+  EXPECT_EQ(bytes,
+            wordsToBytes({0, 1, NameId::fromCString("Menu").value(), 1, f(-1.0f), f(1.0f), f(1.0f), 3}));
 
   ORV::EventBusMix back;
   back.m_mix.m_buses.resize(5);
@@ -244,7 +245,8 @@ TEST(EventSerializationTest, embeddedEventIsCreatedReusedReplacedOrDropped) {
   zone->setValue(4.0f);
   written.event = zone;
   const Bytes zoneBytes = ORV::writeObjectToBytes(written, ORV::SerializeFlags::kSnapshot);
-  EXPECT_EQ(zoneBytes, wordsToBytes({0x0a53e648u, 0, 0, 0, NameId::fromCString("exit").value(), f(4.0f), 0xA5A5A5A5u}));
+  EXPECT_EQ(zoneBytes,
+            wordsToBytes({0x0a53e648u, 0, 0, 0, NameId::fromCString("exit").value(), f(4.0f), 0xA5A5A5A5u}));
 
   // created from nothing
   EventHolder reader;
@@ -264,7 +266,8 @@ TEST(EventSerializationTest, embeddedEventIsCreatedReusedReplacedOrDropped) {
   EventHolder pauseHolder;
   pauseHolder.event = new ORV::EventPause();
   static_cast<ORV::EventPause*>(pauseHolder.event)->m_pause = 0;
-  EXPECT_FALSE(readHolder(reader, ORV::writeObjectToBytes(pauseHolder, ORV::SerializeFlags::kSnapshot)).failed);
+  EXPECT_FALSE(
+      readHolder(reader, ORV::writeObjectToBytes(pauseHolder, ORV::SerializeFlags::kSnapshot)).failed);
   auto* pause = dynamic_cast<ORV::EventPause*>(reader.event);
   ASSERT_NE(pause, nullptr);
   EXPECT_EQ(pause->m_pause, 0);
@@ -299,7 +302,8 @@ TEST(EventSerializationTest, markerTrackFormCarriesTheKindsOwnWord) {
     std::int32_t kind;
     std::uint32_t words;
   };
-  for (const TrackCase c : {TrackCase{1, 5}, TrackCase{2, 4}, TrackCase{3, 4}, TrackCase{4, 5}, TrackCase{5, 5}}) {
+  for (const TrackCase c :
+       {TrackCase{1, 5}, TrackCase{2, 4}, TrackCase{3, 4}, TrackCase{4, 5}, TrackCase{5, 5}}) {
     SCOPED_TRACE(c.kind);
     std::unique_ptr<ORV::AnimMarkerEvent> marker(ORV::AnimMarkerEvent::createForKind(c.kind));
     ASSERT_NE(marker, nullptr);

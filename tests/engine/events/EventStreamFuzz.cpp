@@ -12,10 +12,10 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/CSerializerObject.h"
 #include "engine/core/CSerializerObjectBinary.h"
 #include "engine/core/ClassFactoryMap.h"
 #include "engine/core/MemoryArchive.h"
-#include "engine/core/CSerializerObject.h"
 #include "engine/events/Event.h"
 #include "engine/events/EventFactory.h"
 #include "platform/Log.h"

@@ -31,7 +31,9 @@ inline Bytes wordsToBytes(const std::vector<std::uint32_t>& words) {
   return bytes;
 }
 
-inline Bytes writeEvent(ORV::Event& event) { return ORV::writeObjectToBytes(event, ORV::SerializeFlags::kSnapshot); }
+inline Bytes writeEvent(ORV::Event& event) {
+  return ORV::writeObjectToBytes(event, ORV::SerializeFlags::kSnapshot);
+}
 
 struct ReadResult {
   bool failed = false;

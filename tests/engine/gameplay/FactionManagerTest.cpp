@@ -25,8 +25,8 @@ class FactionManagerTest : public ::testing::Test {
  protected:
   FactionManagerTest() {
     Platform::Paths::setDataRoot((m_dir.path() / "data").string());
-    Platform::setLogSink([](const char* line, void* user) { static_cast<FactionManagerTest*>(user)->m_log += line; },
-                         this);
+    Platform::setLogSink(
+        [](const char* line, void* user) { static_cast<FactionManagerTest*>(user)->m_log += line; }, this);
   }
   ~FactionManagerTest() override {
     Platform::setLogSink(nullptr, nullptr);

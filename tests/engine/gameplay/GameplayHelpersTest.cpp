@@ -134,8 +134,8 @@ TEST(MovementMathTest, speedAmountAndSlopeMakeTheFactor) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const float factor = ORV::speedAndAngleFactor(down, c.useAngle, c.speed, c.maxSpeed, c.amount, c.fullAmount,
-                                                  0.0f, c.minAngle, c.maxAngle, 2.0f, 3.0f);
+    const float factor = ORV::speedAndAngleFactor(down, c.useAngle, c.speed, c.maxSpeed, c.amount,
+                                                  c.fullAmount, 0.0f, c.minAngle, c.maxAngle, 2.0f, 3.0f);
     EXPECT_FALSE(std::isnan(factor));
     EXPECT_NEAR(factor, c.expected, 1e-5f);
   }

@@ -79,7 +79,8 @@ TEST_F(LinkTest, clearingTellsTheOwnerWhichChildrenItLost) {
   link.registerLinks();
   std::vector<std::uint32_t> lost;
   recorder(*link.getActor()).m_onEvent = [&lost](ORV::Event& event) {
-    if (event.isKindOf(ORV::EventOnLink::kClassId)) lost.push_back(static_cast<ORV::EventOnLink&>(event).m_child.value());
+    if (event.isKindOf(ORV::EventOnLink::kClassId))
+      lost.push_back(static_cast<ORV::EventOnLink&>(event).m_child.value());
   };
   link.clearLinks();
   EXPECT_TRUE(link.children().empty());
@@ -91,8 +92,8 @@ TEST_F(LinkTest, eventsGoAtOnceToChildrenThatResolveFromTheOwner) {
   ORV::Actor* tagged = addActor("tagged");
   ORV::Actor* plain = addActor("plain");
   ORV::Actor* elsewhere = addActor("elsewhere");
-  ORV::LinkComponent& link =
-      addParent("parent", {child("tagged", {{kDelay, "0"}}), child("plain"), child("levels/x.isc|elsewhere")});
+  ORV::LinkComponent& link = addParent(
+      "parent", {child("tagged", {{kDelay, "0"}}), child("plain"), child("levels/x.isc|elsewhere")});
   ORV::EventGeneric event;
   link.sendEventToChildren(&event, true);
   EXPECT_EQ(recorder(*tagged).count(ORV::EventGeneric::kClassId), 0);
@@ -106,10 +107,12 @@ TEST_F(LinkTest, eventsGoAtOnceToChildrenThatResolveFromTheOwner) {
 }
 
 TEST_F(LinkTest, tagsReadAsFloatBooleanOrName) {
-  const ORV::LinkChildEntry entry =
-      child("x", {{kDelay, "0.5"}, {kColor, "TRUE"}, {ORV::NameId::fromCString("a"), "False"},
-                  {ORV::NameId::fromCString("b"), "yes"}, {ORV::NameId::fromCString("c"), "abc"},
-                  {ORV::NameId::fromCString("d"), ""}});
+  const ORV::LinkChildEntry entry = child("x", {{kDelay, "0.5"},
+                                                {kColor, "TRUE"},
+                                                {ORV::NameId::fromCString("a"), "False"},
+                                                {ORV::NameId::fromCString("b"), "yes"},
+                                                {ORV::NameId::fromCString("c"), "abc"},
+                                                {ORV::NameId::fromCString("d"), ""}});
   float number = -1.0f;
   EXPECT_TRUE(entry.getFloatTag(kDelay, number));
   EXPECT_EQ(number, 0.5f);
@@ -135,8 +138,8 @@ TEST_F(LinkTest, theChildrenReadBackFromTheirCookedForm) {
   const std::vector<std::uint8_t> bytes = ORV::writeObjectToBytes(source, ORV::SerializeFlags::kData);
   ORV::LinkComponent copy;
   std::string error;
-  ASSERT_TRUE(ORV::copyObjectBySerialization(source, copy, ORV::SerializeFlags::kData, ORV::SerializeFlags::kData,
-                                             &error))
+  ASSERT_TRUE(ORV::copyObjectBySerialization(source, copy, ORV::SerializeFlags::kData,
+                                             ORV::SerializeFlags::kData, &error))
       << error;
   ASSERT_EQ(copy.children().size(), 2u);
   EXPECT_EQ(copy.children()[0].path.toText(), "..|room|door");
@@ -173,8 +176,9 @@ TEST_F(LinkTest, aDelayedChildIsServedInTheFirstUpdateWhoseStepsExceedItsDelay) 
   ORV::Actor* now = addActor("now");
   ORV::Actor* later = addActor("later");
   ORV::Actor* negative = addActor("negative");
-  ORV::LinkComponent& link = addParent(
-      "parent", {child("now", {{kDelay, "0"}}), child("later", {{kDelay, "0.5"}}), child("negative", {{kDelay, "-1"}})});
+  ORV::LinkComponent& link =
+      addParent("parent", {child("now", {{kDelay, "0"}}), child("later", {{kDelay, "0.5"}}),
+                           child("negative", {{kDelay, "-1"}})});
   ORV::DelayedLinkEventQueue& queue = engine.delayedLinkEvents();
   ORV::EventGeneric event;
   event.setSender(link.getActor()->getHandle());
@@ -205,7 +209,8 @@ TEST_F(LinkTest, childrenDueTogetherShareOneCopyInLinkOrderAndGoneChildrenAreSki
   ORV::Actor* second = addActor("second");
   ORV::Actor* gone = addActor("gone");
   ORV::LinkComponent& link = addParent(
-      "parent", {child("second", {{kDelay, "1"}}), child("gone", {{kDelay, "1"}}), child("first", {{kDelay, "1"}})});
+      "parent",
+      {child("second", {{kDelay, "1"}}), child("gone", {{kDelay, "1"}}), child("first", {{kDelay, "1"}})});
   std::vector<const ORV::Actor*> order;
   for (ORV::Actor* actor : {first, second}) {
     recorder(*actor).m_onEvent = [&order, actor](ORV::Event&) { order.push_back(actor); };
@@ -228,7 +233,8 @@ TEST_F(LinkTest, untaggedOnlyServesChildrenWithADelayTagOrNoTags) {
   ORV::Actor* both = addActor("both");
   ORV::Actor* bare = addActor("bare");
   ORV::LinkComponent& link = addParent(
-      "parent", {child("other", {{kColor, "red"}}), child("both", {{kColor, "red"}, {kDelay, "0"}}), child("bare")});
+      "parent",
+      {child("other", {{kColor, "red"}}), child("both", {{kColor, "red"}, {kDelay, "0"}}), child("bare")});
   ORV::EventGeneric event;
   ORV::sendEventToLinkedChildren(&engine.delayedLinkEvents(), link, &event, true);
   EXPECT_EQ(recorder(*other).count(ORV::EventGeneric::kClassId), 0);

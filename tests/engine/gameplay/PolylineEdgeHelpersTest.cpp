@@ -41,8 +41,8 @@ class PolylineEdgeHelpersTest : public ::testing::Test {
 
   bool stick(const PhysContact& contact, Vector2 move, const ORV::GameMaterial_Template* material = nullptr,
              std::uint32_t currentPolyline = 0, std::int32_t currentEdge = -1) {
-    return ORV::testEdgeStick({-10, 0}, {1, 0}, material, &m_ground, 0, contact, move, currentPolyline, 20.0f, 1.0f,
-                              1.0f, 0.0f, currentEdge, {0, 1}, false);
+    return ORV::testEdgeStick({-10, 0}, {1, 0}, material, &m_ground, 0, contact, move, currentPolyline, 20.0f,
+                              1.0f, 1.0f, 0.0f, currentEdge, {0, 1}, false);
   }
 
   ORV::IdServer m_ids;
@@ -105,7 +105,8 @@ TEST_F(PolylineEdgeHelpersTest, aRunStopsBeforeASteepLongDropAndCrossesAShortOne
   // 50 degrees below the ground direction, after a flat edge of 10
   buildPolyline(slope, {{0, 0}, {10, 0}, {10 + drop * std::cos(0.8726646f), -drop * std::sin(0.8726646f)}});
   EXPECT_NEAR(ORV::measureRunAlongEdges({4, 0}, {0, -1}, &slope, 0, false, drop - 0.01f, 0.0f), 6.0f, 1e-4f);
-  EXPECT_NEAR(ORV::measureRunAlongEdges({4, 0}, {0, -1}, &slope, 0, false, drop + 1, 0.0f), 6.0f + drop, 1e-4f);
+  EXPECT_NEAR(ORV::measureRunAlongEdges({4, 0}, {0, -1}, &slope, 0, false, drop + 1, 0.0f), 6.0f + drop,
+              1e-4f);
   // backward there is nothing before the first edge; the limit never cuts the first edge
   EXPECT_NEAR(ORV::measureRunAlongEdges({4, 0}, {0, -1}, &slope, 0, true, drop, 1.0f), 4.0f, 1e-4f);
 

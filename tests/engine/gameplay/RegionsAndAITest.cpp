@@ -30,8 +30,8 @@ class RegionsAndAITest : public GameplayTest::GameplayFixture {
     m_polylines.push_back(std::make_unique<ORV::PolyLine>());
     ORV::PolyLine& polyline = *m_polylines.back();
     // a loop repeats its first point at the end
-    for (Vector2 corner : {Vector2(-half, -half), Vector2(-half, half), Vector2(half, half), Vector2(half, -half),
-                           Vector2(-half, -half)}) {
+    for (Vector2 corner : {Vector2(-half, -half), Vector2(-half, half), Vector2(half, half),
+                           Vector2(half, -half), Vector2(-half, -half)}) {
       polyline.points().insertPoint(centre + corner);
     }
     polyline.points().setLoop(true);

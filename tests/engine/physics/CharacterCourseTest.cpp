@@ -117,11 +117,13 @@ class CharacterCourseTest : public ::testing::Test {
       description.erase("material");
       description.erase("region");
       ORV::PolyLine polylineGuide;
-      ASSERT_TRUE(TavrinCook::cookObject(*registry, polylineGuide, description, bytes, error)) << it.key() << error;
+      ASSERT_TRUE(TavrinCook::cookObject(*registry, polylineGuide, description, bytes, error))
+          << it.key() << error;
       auto polyline = std::make_unique<ORV::PolyLine>();
       ASSERT_TRUE(readCooked(*polyline, bytes)) << it.key();
       // edge materials are given by the polyline's owner after loading
-      if (!material.empty()) polyline->points().setGameMaterial(ORV::FilePath::fromCString(material.c_str()).getNameId());
+      if (!material.empty())
+        polyline->points().setGameMaterial(ORV::FilePath::fromCString(material.c_str()).getNameId());
       polyline->forceUpdate();
       if (region == "friction") {
         // a region: no collision, an outline the friction of the character looks up
@@ -167,7 +169,8 @@ class CharacterCourseTest : public ::testing::Test {
   Vector2 pos() const { return {m_actor->getPos().x, m_actor->getPos().y}; }
   std::uint32_t handleOf(const char* name) const { return m_polylines.at(name)->getHandle().value(); }
   bool on(const char* name, std::int32_t edge) const {
-    return m_walker->isStuck() && m_walker->getPolylineHandle() == handleOf(name) && m_walker->getEdgeIndex() == edge;
+    return m_walker->isStuck() && m_walker->getPolylineHandle() == handleOf(name) &&
+           m_walker->getEdgeIndex() == edge;
   }
 
   /// Falls until stuck; every airborne frame gains exactly the gravity step.
@@ -175,7 +178,8 @@ class CharacterCourseTest : public ::testing::Test {
     for (int i = 0; i < maxFrames && !m_walker->isStuck(); ++i) {
       const Vector2 before = m_walker->getSpeed();
       frame();
-      if (!m_walker->isStuck()) ASSERT_FLOAT_EQ(m_walker->getSpeed().y, before.y - 40.0f * kDt) << "frame " << i;
+      if (!m_walker->isStuck())
+        ASSERT_FLOAT_EQ(m_walker->getSpeed().y, before.y - 40.0f * kDt) << "frame " << i;
     }
     ASSERT_TRUE(m_walker->isStuck());
   }

@@ -14,9 +14,9 @@
 #include "engine/actors/Actor.h"
 #include "engine/actors/ActorServices.h"
 #include "engine/core/ClassFactoryMap.h"
-#include "engine/events/EventFactory.h"
 #include "engine/core/NameId.h"
 #include "engine/events/ActorControlEvents.h"
+#include "engine/events/EventFactory.h"
 #include "engine/events/PhysicsEvents.h"
 #include "engine/physics/StickToPolylinePhysComponent.h"
 
@@ -86,8 +86,9 @@ class CharacterFixture : public PhysicsTest::WorldFixture {
     m_physics->setActor(m_actor.get());
     m_physics->setTemplate(&m_template);
     m_physics->onOwnerLoaded(ORV::LoadMode::First);
-    for (ORV::ClassId id : {ORV::EventStickOnPolyline::kClassId, ORV::EventStickOnPolylineChangeEdge::kClassId,
-                            ORV::EventStickOnPolylineUpdate::kClassId, ORV::EventBlockedByPolyline::kClassId}) {
+    for (ORV::ClassId id :
+         {ORV::EventStickOnPolyline::kClassId, ORV::EventStickOnPolylineChangeEdge::kClassId,
+          ORV::EventStickOnPolylineUpdate::kClassId, ORV::EventBlockedByPolyline::kClassId}) {
       m_actor->registerEventListener(id, &m_log);
     }
     return *m_physics;

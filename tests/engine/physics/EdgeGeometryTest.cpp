@@ -124,15 +124,19 @@ TEST_F(EdgeGeometryTest, walksStopAtTheirDistanceAndAtTheFirstGroundEdge) {
   PhysicsTest::setPoints(wall, {{0, 0}, {0, 3}, {0, 6}, {4, 6}});
   PolyLine* found = nullptr;
   std::int32_t edge = 0;
-  EXPECT_FALSE(ORV::findEdgeAheadInAngleRange({0, 1}, &wall, 0, false, {1, 0}, &found, &edge, 1.0f, 0.0f, 0.1f));
+  EXPECT_FALSE(
+      ORV::findEdgeAheadInAngleRange({0, 1}, &wall, 0, false, {1, 0}, &found, &edge, 1.0f, 0.0f, 0.1f));
   EXPECT_EQ(found, &wall);
   EXPECT_EQ(edge, 0);
   // the angle is acos |reference x direction|: the wall above scores 0, the flat top pi/2
-  EXPECT_TRUE(ORV::findEdgeAheadInAngleRange({0, 1}, &wall, 0, false, {1, 0}, &found, &edge, 6.0f, 0.0f, 0.1f));
+  EXPECT_TRUE(
+      ORV::findEdgeAheadInAngleRange({0, 1}, &wall, 0, false, {1, 0}, &found, &edge, 6.0f, 0.0f, 0.1f));
   EXPECT_EQ(edge, 1);
-  EXPECT_TRUE(ORV::findEdgeAheadInAngleRange({0, 1}, &wall, 0, false, {1, 0}, &found, &edge, 6.0f, 1.5f, 1.6f));
+  EXPECT_TRUE(
+      ORV::findEdgeAheadInAngleRange({0, 1}, &wall, 0, false, {1, 0}, &found, &edge, 6.0f, 1.5f, 1.6f));
   EXPECT_EQ(edge, 2);
-  EXPECT_FALSE(ORV::findEdgeAheadInAngleRange({0, 1}, &wall, 0, false, {1, 0}, &found, &edge, 60.0f, 0.5f, 0.6f));
+  EXPECT_FALSE(
+      ORV::findEdgeAheadInAngleRange({0, 1}, &wall, 0, false, {1, 0}, &found, &edge, 60.0f, 0.5f, 0.6f));
   EXPECT_EQ(found, nullptr);
 
   float distance = 0.0f;

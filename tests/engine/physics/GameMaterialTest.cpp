@@ -40,8 +40,14 @@ Bytes materialWithFeedback() {
   fill(source);
   Bytes bytes = PhysicsTest::writeBytes(source, kData);
   bytes.resize(bytes.size() - 4);
-  const std::uint32_t tail[] = {1, 1, NameId::fromCString("step").value(), NameId::fromCString("stepGrass").value(),
-                                NameId::fromCString("stepDefault").value(), 0, 0, 0};
+  const std::uint32_t tail[] = {1,
+                                1,
+                                NameId::fromCString("step").value(),
+                                NameId::fromCString("stepGrass").value(),
+                                NameId::fromCString("stepDefault").value(),
+                                0,
+                                0,
+                                0};
   for (std::uint32_t word : tail) {
     for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(std::uint8_t(word >> shift));
   }
@@ -95,7 +101,8 @@ TEST(GameMaterialTest, feedbackBlockComesWithItsPresenceWordAndGoesWithAZero) {
   ASSERT_NE(material.getFeedback(), nullptr);
   EXPECT_EQ(material.getFeedback()->mapEffect(NameId::fromCString("step")), NameId::fromCString("stepGrass"));
   // an effect without a replacement becomes the block's default
-  EXPECT_EQ(material.getFeedback()->mapEffect(NameId::fromCString("jump")), NameId::fromCString("stepDefault"));
+  EXPECT_EQ(material.getFeedback()->mapEffect(NameId::fromCString("jump")),
+            NameId::fromCString("stepDefault"));
   EXPECT_EQ(PhysicsTest::writeBytes(material, kData), withFeedback);
 
   GameMaterial_Template plain;
@@ -131,7 +138,8 @@ TEST(GameMaterialTest, damagedFilesFailByNameWithoutAHalfReadBlock) {
   for (std::size_t size = 0; size < full.size(); ++size) {
     SCOPED_TRACE(size);
     GameMaterial_Template material;
-    const std::string error = PhysicsTest::readBytes(material, Bytes(full.begin(), full.begin() + size), kData);
+    const std::string error =
+        PhysicsTest::readBytes(material, Bytes(full.begin(), full.begin() + size), kData);
     EXPECT_NE(error.find("fixture.ckd"), std::string::npos);
     if (size > 64) EXPECT_EQ(material.getFeedback(), nullptr);
   }

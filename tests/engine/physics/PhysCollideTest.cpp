@@ -26,7 +26,9 @@ PhysSweep sweepOf(ORV::PhysShape& shape, Vector2 from, Vector2 to, float angle =
 }
 
 /// A still sweep of a polygon or box (makeShapeSweep keeps prevPos for circles only).
-PhysSweep placed(ORV::PhysShape& shape, Vector2 pos, float angle = 0.0f) { return sweepOf(shape, pos, pos, angle); }
+PhysSweep placed(ORV::PhysShape& shape, Vector2 pos, float angle = 0.0f) {
+  return sweepOf(shape, pos, pos, angle);
+}
 
 void expectNear(Vector2 actual, Vector2 expected, float tolerance = 1e-3f) {
   EXPECT_NEAR(actual.x, expected.x, tolerance);
@@ -241,8 +243,8 @@ TEST_F(PhysCollideTest, randomSweepsNeverReportAHitPastTheirEnd) {
       const float along = (contact.m_center - from).dot((to - from).normalized());
       EXPECT_LE(along, (to - from).length() + 1e-3f);
       const ORV::PolyLineEdge& edge = polyline.getEdgeAt(std::uint32_t(contact.m_edgeIndex));
-      const float distance = std::sqrt(ORV::segmentClosestPoints(contact.m_center, contact.m_center, edge.m_pos,
-                                                                 edge.m_pos + edge.m_vector, nullptr, nullptr));
+      const float distance = std::sqrt(ORV::segmentClosestPoints(
+          contact.m_center, contact.m_center, edge.m_pos, edge.m_pos + edge.m_vector, nullptr, nullptr));
       if (contact.m_t > 0.0f) EXPECT_GE(distance, circle.getRadius() - 1e-3f);
     }
   }

@@ -163,5 +163,6 @@ TEST_F(PhysShapeTest, shapesAreReadByClassIdThroughTheWorldFactory) {
 
   // the factory knows four classes; a moving polyline is never made from data
   EXPECT_EQ(m_world->getShapeFactory().size(), 4u);
-  EXPECT_EQ(ORV::createPhysShapeById(m_world->getShapeFactory(), ORV::PhysShapeMovingPolyline::kClassId), nullptr);
+  EXPECT_EQ(ORV::createPhysShapeById(m_world->getShapeFactory(), ORV::PhysShapeMovingPolyline::kClassId),
+            nullptr);
 }

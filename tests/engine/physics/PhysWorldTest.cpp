@@ -22,7 +22,8 @@ namespace {
 
 class PhysWorldTest : public PhysicsTest::WorldFixture {
  protected:
-  PhysBody* makeBody(ORV::PhysShape* shape, Vector2 pos, bool fixed, std::uint32_t group = 2, float z = 0.0f) {
+  PhysBody* makeBody(ORV::PhysShape* shape, Vector2 pos, bool fixed, std::uint32_t group = 2,
+                     float z = 0.0f) {
     PhysBodyDesc desc;
     desc.m_fixed = fixed ? 1 : 0;
     desc.m_pos = pos;

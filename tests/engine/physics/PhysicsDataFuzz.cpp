@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "engine/core/CSerializerObjectBinary.h"
-#include "support/FuzzSeeds.h"
 #include "engine/core/IdServer.h"
 #include "engine/core/MemoryArchive.h"
 #include "engine/core/SerializeContainers.h"
@@ -28,6 +27,7 @@
 #include "engine/physics/PhysWorld.h"
 #include "engine/physics/PolyLine.h"
 #include "platform/Log.h"
+#include "support/FuzzSeeds.h"
 
 namespace {
 

@@ -114,7 +114,8 @@ TEST_F(PlayerControllerTest, aChainOfStateChangesIsCutAfterAThousandPassesAndThe
   a.m_next = nullptr;
   controller.changeState(&a);
   controller.changeState(&a);
-  EXPECT_EQ(log, (std::vector<std::string>{"exit " + std::string(log[0].substr(5)), "enter a", "exit a", "enter a"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"exit " + std::string(log[0].substr(5)), "enter a", "exit a",
+                                           "enter a"}));
 }
 
 TEST_F(PlayerControllerTest, statesActThroughTheAnimatedSiblingFoundAtLoad) {

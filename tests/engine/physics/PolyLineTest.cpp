@@ -70,7 +70,8 @@ TEST_F(PolyLineTest, loopTogglesAddOrDropTheClosingPoint) {
 
 TEST_F(PolyLineTest, movingTheLastPointOfALoopMovesTheFirstAboveTwoPoints) {
   ORV::PolyPointList five;
-  for (Vector2 p : {Vector2(0, 0), Vector2(1, 0), Vector2(1, 1), Vector2(0, 1), Vector2(0, 0)}) five.insertPoint(p);
+  for (Vector2 p : {Vector2(0, 0), Vector2(1, 0), Vector2(1, 1), Vector2(0, 1), Vector2(0, 0)})
+    five.insertPoint(p);
   five.setLoop(true);
   five.setPointPosition({-1, -1}, 4);
   EXPECT_EQ(five.m_edges[0].m_pos, Vector2(-1, -1));
@@ -149,8 +150,9 @@ TEST_F(PolyLineTest, damagedPointRecordsFailTheLoad) {
   for (std::size_t size = 0; size < bytes.size(); ++size) {
     SCOPED_TRACE(size);
     PolyLine read;
-    EXPECT_NE(PhysicsTest::readBytes(read, Bytes(bytes.begin(), bytes.begin() + size), ORV::SerializeFlags::kData),
-              "");
+    EXPECT_NE(
+        PhysicsTest::readBytes(read, Bytes(bytes.begin(), bytes.begin() + size), ORV::SerializeFlags::kData),
+        "");
   }
   // a count far beyond what the bytes hold is refused before anything is sized
   Bytes absurd = bytes;

@@ -107,8 +107,10 @@ TEST_F(StickToPolylineTest, walkingOverAConvexCornerRollsAroundTheVertexAndHands
         EXPECT_LT(d, 0.0f);
         EXPECT_GT(d, 0.005f - halfArc - 1.2f / 60.0f);
       }
-      if (d >= 0.0f) EXPECT_NEAR(distanceToLine(p, {0, 0}, slope), kR, 1e-4f);
-      else EXPECT_NEAR(p.length(), kR, 1e-4f);
+      if (d >= 0.0f)
+        EXPECT_NEAR(distanceToLine(p, {0, 0}, slope), kR, 1e-4f);
+      else
+        EXPECT_NEAR(p.length(), kR, 1e-4f);
     }
   }
   EXPECT_TRUE(sawArc);
@@ -159,7 +161,8 @@ TEST_F(StickToPolylineTest, aWallStopsAGroundActorInTheConcaveCornerAndTellsBoth
   ASSERT_GE(m_log.m_names.size(), 2u);
   EXPECT_EQ(m_log.m_names[0], "update 0");
   const std::size_t blocks = m_log.m_names.size() - 1;
-  EXPECT_EQ(m_log.m_names, (std::vector<std::string>{"update 0"} + std::vector<std::string>(blocks, "blocked 1")));
+  EXPECT_EQ(m_log.m_names,
+            (std::vector<std::string>{"update 0"} + std::vector<std::string>(blocks, "blocked 1")));
   EXPECT_EQ(ownerLog.m_names,
             (std::vector<std::string>{"stick"} + std::vector<std::string>(blocks, "blockingContact")));
   ground.setOwner(nullptr);
@@ -191,8 +194,9 @@ TEST_F(StickToPolylineTest, leavingACeilingUpwardFastAcrossGravityTurnsTheActorO
     bool leftCeiling;
     float side;
   };
-  for (const Case& c : {Case{"fast to the right", {2, 1}, true, -1.0f}, Case{"fast to the left", {-2, 1}, true, 1.0f},
-                        Case{"slow across", {1, 1}, false, 0.0f}, Case{"falling away", {2, -1}, false, 0.0f}}) {
+  for (const Case& c :
+       {Case{"fast to the right", {2, 1}, true, -1.0f}, Case{"fast to the left", {-2, 1}, true, 1.0f},
+        Case{"slow across", {1, 1}, false, 0.0f}, Case{"falling away", {2, -1}, false, 0.0f}}) {
     SCOPED_TRACE(c.name);
     makeActor({0, 4});
     step();  // airborne: gravity known
@@ -250,8 +254,10 @@ TEST_F(StickToPolylineTest, aFallingActorClippingTheTopOfAWallSlidesDownPastItWi
     // blocked by the wall's upper end: with help the centre moves onto the wall's line
     EXPECT_FALSE(m_physics->isStuck());
     // without help it is caught on the corner and pushed off along the corner's normal
-    if (c.ledgeAssist != 0) EXPECT_NEAR(pos().x, c.expectedX, 1e-4f);
-    else EXPECT_LT(pos().x, kR - 0.01f);
+    if (c.ledgeAssist != 0)
+      EXPECT_NEAR(pos().x, c.expectedX, 1e-4f);
+    else
+      EXPECT_LT(pos().x, kR - 0.01f);
     ASSERT_FALSE(m_log.m_names.empty());
     EXPECT_EQ(m_log.m_names.front(), "blocked 1");
     if (c.ledgeAssist != 0) {

@@ -18,15 +18,15 @@
 #include "engine/resources/ResourceLoader.h"
 #include "engine/resources/ResourceManager.h"
 #include "framework/files/IPFileMgr.h"
-#include "support/GLCallRecorder.h"
-#include "support/GLTestContext.h"
 #include "framework/graphics/RenderState.h"
 #include "platform/Log.h"
 #include "platform/image/Png.h"
 #include "platform/system/Paths.h"
 #include "support/DataErrorCheck.h"
-#include "support/TempDir.h"
+#include "support/GLCallRecorder.h"
+#include "support/GLTestContext.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 using TestSupport::colorNear;
 using TestSupport::PixelTexture;

@@ -15,8 +15,8 @@
 #include "framework/files/IPFileMgr.h"
 #include "platform/Log.h"
 #include "platform/system/Paths.h"
-#include "support/TempDir.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -54,9 +54,7 @@ class TextureAndAtlasTest : public ::testing::Test {
     Platform::Paths::setDataRoot((m_dir.path() / "data").string());
     Platform::Paths::setUserDir((m_dir.path() / "user").string());
   }
-  ~TextureAndAtlasTest() override {
-    Platform::Paths::reset();
-  }
+  ~TextureAndAtlasTest() override { Platform::Paths::reset(); }
   /// The data folder is flat: a file is found by its name whatever directory the path names.
   void writeData(const std::string& path, const std::string& bytes) {
     m_dir.write("data/" + path.substr(path.find_last_of('/') + 1), bytes);
@@ -148,8 +146,8 @@ TEST_F(TextureAndAtlasTest, missingEmptyOrDamagedAtlasesGiveNone) {
   ORV::UVAtlas kept;
   kept.setCell(5, {0, 0, 1, 1});
   const std::string cut = full.substr(0, full.size() - 3);
-  const Platform::DataError error = ORV::UVAtlasManager::readAtlas(reinterpret_cast<const std::uint8_t*>(cut.data()),
-                                                                   cut.size(), "bad_atl.atl.ckd", kept);
+  const Platform::DataError error = ORV::UVAtlasManager::readAtlas(
+      reinterpret_cast<const std::uint8_t*>(cut.data()), cut.size(), "bad_atl.atl.ckd", kept);
   EXPECT_EQ(error.kind, Platform::DataError::Kind::Damaged);
   EXPECT_EQ(error.file, "bad_atl.atl.ckd");
   EXPECT_NE(error.offset, Platform::DataError::kNoOffset);

@@ -22,15 +22,13 @@ namespace {
 
 class ResourceGroupTest : public ::testing::Test {
  protected:
-  ResourceGroupTest() {
-    m_groupHandle = m_manager.getResource(ResourceType::kGroup, ORV::FilePath());
-  }
-  ~ResourceGroupTest() override {
-    m_manager.release(m_groupHandle);
-  }
+  ResourceGroupTest() { m_groupHandle = m_manager.getResource(ResourceType::kGroup, ORV::FilePath()); }
+  ~ResourceGroupTest() override { m_manager.release(m_groupHandle); }
 
   ResourceGroup& group() { return *static_cast<ResourceGroup*>(m_groupHandle.get()); }
-  ResourceHandle texture(const char* name) { return m_manager.getResource(ResourceType::kTexture, path(name)); }
+  ResourceHandle texture(const char* name) {
+    return m_manager.getResource(ResourceType::kTexture, path(name));
+  }
 
   ResourceTest::TestTypes m_types;
   ResourceManager m_manager;

@@ -11,9 +11,9 @@
 #include "engine/core/MemoryArchive.h"
 #include "engine/scene/SceneFile.h"
 
-using TavrinCook::Json;
 using SceneTest::actor;
 using SceneTest::piece;
+using TavrinCook::Json;
 
 namespace {
 
@@ -51,26 +51,25 @@ TEST_F(SceneFileTest, anEmptyRecordGivesAnEmptySceneWithItsIdAndKeptFields) {
 TEST_F(SceneFileTest, objectsJoinTheSceneWithTheirRecordsAndLinks) {
   env.writeTerrainConfig("rock.zcfg.ckd");
   const ORV::FilePath path = env.writeScene(
-      "level.isc",
-      {{"ZODUDS",
-        {Json{{"NAME", "Zodud"},
-              {"USERFRIENDLY", "ground"},
-              {"POS2D", {1, 2}},
-              {"RELATIVEZ", 3},
-              {"POINTS", {{{"POS", {0, 0}}}, {{"POS", {10, 0}}}, {{"POS", {10, 5}}}}},
-              {"config", "terrain/rock.zcfg"}}}},
-       {"ACTORS",
-        {Json{{"NAME", "Actor"},
-              {"USERFRIENDLY", "crate"},
-              {"LUA", "actors/crate.act"},
-              {"POS2D", {5, -2}},
-              {"RELATIVEZ", 0.5}}}},
-       {"LINKS",
-        {Json{{"joinPoint", {10, 0}},
-              {"firstPiece", "ground"},
-              {"firstIndex", 1},
-              {"secondPiece", "hill"},
-              {"secondIndex", 0}}}}});
+      "level.isc", {{"ZODUDS",
+                     {Json{{"NAME", "Zodud"},
+                           {"USERFRIENDLY", "ground"},
+                           {"POS2D", {1, 2}},
+                           {"RELATIVEZ", 3},
+                           {"POINTS", {{{"POS", {0, 0}}}, {{"POS", {10, 0}}}, {{"POS", {10, 5}}}}},
+                           {"config", "terrain/rock.zcfg"}}}},
+                    {"ACTORS",
+                     {Json{{"NAME", "Actor"},
+                           {"USERFRIENDLY", "crate"},
+                           {"LUA", "actors/crate.act"},
+                           {"POS2D", {5, -2}},
+                           {"RELATIVEZ", 0.5}}}},
+                    {"LINKS",
+                     {Json{{"joinPoint", {10, 0}},
+                           {"firstPiece", "ground"},
+                           {"firstIndex", 1},
+                           {"secondPiece", "hill"},
+                           {"secondIndex", 0}}}}});
   ASSERT_TRUE(scene.loadFromFile(path));
   ASSERT_EQ(scene.getZoduds().size(), 1u);
   ORV::Zodud& ground = *scene.getZoduds()[0];
@@ -99,7 +98,8 @@ TEST_F(SceneFileTest, objectsJoinTheSceneWithTheirRecordsAndLinks) {
 TEST_F(SceneFileTest, anUnknownClassIdDropsOnlyThatElement) {
   const ORV::FilePath path = env.writeScene(
       "unknown.isc",
-      {{"ACTORS", {actor("first", "a/one.act"), Json{{"NAME", "0x12345678"}}, actor("third", "a/three.act")}}},
+      {{"ACTORS",
+        {actor("first", "a/one.act"), Json{{"NAME", "0x12345678"}}, actor("third", "a/three.act")}}},
       TavrinCook::CookCheck::JsonOnly);
   ASSERT_TRUE(scene.loadFromFile(path));
   EXPECT_EQ(namesOf(scene.getActors()), (std::vector<std::string>{"first", "third"}));
@@ -108,8 +108,10 @@ TEST_F(SceneFileTest, anUnknownClassIdDropsOnlyThatElement) {
 TEST_F(SceneFileTest, anActorRecordAmongTheTerrainPiecesIsReadPastAndDropped) {
   // a terrain list holding an actor record, then a terrain piece: spliced from
   // two cooked scenes (header 28 bytes: id, scene word, path count, extra path)
-  const std::vector<std::uint8_t> withPiece = TavrinCook::cookScene({{"ZODUDS", {piece("ground", 4, false)}}});
-  const std::vector<std::uint8_t> withActor = TavrinCook::cookScene({{"ACTORS", {actor("stray", "x/a.act")}}});
+  const std::vector<std::uint8_t> withPiece =
+      TavrinCook::cookScene({{"ZODUDS", {piece("ground", 4, false)}}});
+  const std::vector<std::uint8_t> withActor =
+      TavrinCook::cookScene({{"ACTORS", {actor("stray", "x/a.act")}}});
   const std::string pieceRecord(withPiece.begin() + 32, withPiece.end() - 12);
   const std::string actorRecord(withActor.begin() + 36, withActor.end() - 8);
   std::string bytes(withPiece.begin(), withPiece.begin() + 28);
@@ -127,8 +129,8 @@ TEST_F(SceneFileTest, degenerateTerrainAndActorsWithoutTemplateAreDropped) {
   const ORV::FilePath path = env.writeScene(
       "degenerate.isc",
       {{"ZODUDS",
-        {piece("open2", 2, false), piece("closed2", 2, true), piece("single", 1, false), piece("closed3", 3, true),
-         piece("none", 0, false)}},
+        {piece("open2", 2, false), piece("closed2", 2, true), piece("single", 1, false),
+         piece("closed3", 3, true), piece("none", 0, false)}},
        {"ACTORS", {actor("kept", "a/kept.act"), Json{{"NAME", "Actor"}, {"USERFRIENDLY", "noTemplate"}}}}},
       TavrinCook::CookCheck::JsonOnly);
   ASSERT_TRUE(scene.loadFromFile(path));
@@ -141,12 +143,12 @@ TEST_F(SceneFileTest, degenerateTerrainAndActorsWithoutTemplateAreDropped) {
 }
 
 TEST_F(SceneFileTest, twoObjectsWithOneUniqueIdAreBothAddedTheSecondRenumbered) {
-  const ORV::FilePath path =
-      env.writeScene("dup.isc",
-                     {{"ACTORS",
-                       {Json{{"NAME", "Actor"}, {"USERFRIENDLY", "a"}, {"LUA", "x/a.act"}, {"ObjectId", 77}},
-                        Json{{"NAME", "Actor"}, {"USERFRIENDLY", "b"}, {"LUA", "x/b.act"}, {"ObjectId", 77}}}}},
-                     TavrinCook::CookCheck::JsonOnly);
+  const ORV::FilePath path = env.writeScene(
+      "dup.isc",
+      {{"ACTORS",
+        {Json{{"NAME", "Actor"}, {"USERFRIENDLY", "a"}, {"LUA", "x/a.act"}, {"ObjectId", 77}},
+         Json{{"NAME", "Actor"}, {"USERFRIENDLY", "b"}, {"LUA", "x/b.act"}, {"ObjectId", 77}}}}},
+      TavrinCook::CookCheck::JsonOnly);
   ASSERT_TRUE(scene.loadFromFile(path));
   ASSERT_EQ(scene.getActors().size(), 2u);
   ORV::Pickable* a = scene.getActors()[0];
@@ -227,13 +229,19 @@ TEST(SceneFileRulesTest, subScenesDroppedByDetailLevelAndDeviceTier) {
 
 TEST_F(SceneFileTest, reducedDetailUsesOptVariantsThatExistOnlyForLevels50To69) {
   // terrain pieces keep a configuration path only when it loads
-  for (const char* config : {"rock_opt.cfg.ckd", "rock.cfg.ckd", "sand.cfg.ckd"}) env.writeTerrainConfig(config);
+  for (const char* config : {"rock_opt.cfg.ckd", "rock.cfg.ckd", "sand.cfg.ckd"})
+    env.writeTerrainConfig(config);
   env.writeRaw("crate_opt.act.ckd", "x");
-  const Json description = {
-      {"ZODUDS",
-       {Json{{"NAME", "Zodud"}, {"USERFRIENDLY", "rock"}, {"POINTS", {{{"POS", {0, 0}}}, {{"POS", {1, 0}}}}}, {"config", "t/rock.cfg"}},
-        Json{{"NAME", "Zodud"}, {"USERFRIENDLY", "sand"}, {"POINTS", {{{"POS", {0, 0}}}, {{"POS", {1, 0}}}}}, {"config", "t/sand.cfg"}}}},
-      {"ACTORS", {actor("crate", "a/crate.act")}}};
+  const Json description = {{"ZODUDS",
+                             {Json{{"NAME", "Zodud"},
+                                   {"USERFRIENDLY", "rock"},
+                                   {"POINTS", {{{"POS", {0, 0}}}, {{"POS", {1, 0}}}}},
+                                   {"config", "t/rock.cfg"}},
+                              Json{{"NAME", "Zodud"},
+                                   {"USERFRIENDLY", "sand"},
+                                   {"POINTS", {{{"POS", {0, 0}}}, {{"POS", {1, 0}}}}},
+                                   {"config", "t/sand.cfg"}}}},
+                            {"ACTORS", {actor("crate", "a/crate.act")}}};
   const ORV::FilePath path = env.writeScene("opt.isc", description);
   struct Case {
     const char* name;
@@ -302,11 +310,11 @@ TEST_F(SceneFileTest, subSceneActorsAreDroppedByPathOnEveryDeviceOrOnLowTiers) {
     return Json{
         {"NAME", "SubSceneActor"}, {"USERFRIENDLY", name}, {"LUA", "a/room.act"}, {"subScenePath", subScene}};
   };
-  const ORV::FilePath path =
-      env.writeScene("rooms.isc", {{"ACTORS",
-                                    {room("opt", "w/w_6_opt.isc"), room("dx", "w/hall_dx.isc"),
-                                     room("plain", "w/hall.isc"), actor("crate", "a/crate.act")}}},
-                     TavrinCook::CookCheck::JsonOnly);
+  const ORV::FilePath path = env.writeScene("rooms.isc",
+                                            {{"ACTORS",
+                                              {room("opt", "w/w_6_opt.isc"), room("dx", "w/hall_dx.isc"),
+                                               room("plain", "w/hall.isc"), actor("crate", "a/crate.act")}}},
+                                            TavrinCook::CookCheck::JsonOnly);
   struct Case {
     int tier;
     std::vector<std::string> kept;

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "SceneTestEnv.h"
 #include "support/AssertCatcher.h"
-
-#include <map>
 
 namespace {
 

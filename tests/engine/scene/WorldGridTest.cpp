@@ -154,14 +154,16 @@ TEST_F(WorldGridTest, anObjectWithABoxThatIsNotFiniteStaysOutOfTheGridAndIsLogge
   piece->setName("wild");
   const float nan = std::nanf("");
   const float inf = INFINITY;
-  for (const ORV::Vector3 pos : {ORV::Vector3(nan, 100, 0), ORV::Vector3(100, inf, 0), ORV::Vector3(100, 100, -inf)}) {
+  for (const ORV::Vector3 pos :
+       {ORV::Vector3(nan, 100, 0), ORV::Vector3(100, inf, 0), ORV::Vector3(100, 100, -inf)}) {
     piece->setPos(pos);
     piece->registerInWorldCells();
     EXPECT_FALSE(isInCellAt(*piece, 100, 100));
     EXPECT_TRUE(piece->getCellBox().isEmpty());
   }
   int lines = 0;
-  for (const std::string& line : env.log.lines()) lines += line.find("object wild has a box that is not finite") != std::string::npos;
+  for (const std::string& line : env.log.lines())
+    lines += line.find("object wild has a box that is not finite") != std::string::npos;
   EXPECT_EQ(lines, 1);
   // back to a finite place, back in the grid
   piece->setPos({100, 100, 0});

@@ -19,11 +19,11 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 #include "engine/scene/WorldManager.h"
-#include "engine/terrain/Zodud.h"
 #include "engine/spawn/ActorsManager.h"
 #include "engine/spawn/SpawnPool.h"
 #include "engine/spawn/SubSceneActor.h"
 #include "engine/spawn/SubSceneComponent.h"
+#include "engine/terrain/Zodud.h"
 #include "support/EngineTestEnv.h"
 
 namespace SpawnTest {
@@ -79,11 +79,15 @@ class SpawnEnv : public TestSupport::EngineTestEnv {
 
 /// A terrain piece description at pos (its pivot, the position it reports, at its origin).
 inline TavrinCook::Json piece(const char* name, float x, float y) {
-  return {{"NAME", "Zodud"}, {"USERFRIENDLY", name}, {"POS2D", {x, y}}, {"pivotMode", 6},
+  return {{"NAME", "Zodud"},
+          {"USERFRIENDLY", name},
+          {"POS2D", {x, y}},
+          {"pivotMode", 6},
           {"POINTS", {{{"POS", {0.0f, 0.0f}}}, {{"POS", {1.0f, 0.0f}}}}}};
 }
 
-inline TavrinCook::Json thing(const char* name, float x, float y, const char* templatePath = "actors/thing.act") {
+inline TavrinCook::Json thing(const char* name, float x, float y,
+                              const char* templatePath = "actors/thing.act") {
   return {{"NAME", "Actor"}, {"USERFRIENDLY", name}, {"POS2D", {x, y}}, {"LUA", templatePath}};
 }
 

@@ -33,7 +33,7 @@ class SubSceneTest : public ::testing::Test {
          {"ACTORS", {thing("box", 2.0f, 1.0f), thing("statue", -1.0f, 0.0f, "actors/forced.act")}}});
     // house: a room inside a house, 5 units to the right
     env.writeScene("house.isc",
-                  {{"ACTORS", {thing("door", 0.0f, 0.0f), subSceneActor("room", 5.0f, 0.0f, "room.isc")}}});
+                   {{"ACTORS", {thing("door", 0.0f, 0.0f), subSceneActor("room", 5.0f, 0.0f, "room.isc")}}});
     env.writeScene(
         "level.isc",
         {{"ACTORS", {thing("hero", 0.0f, 0.0f), subSceneActor("house", 10.0f, 5.0f, "house.isc")}}});
@@ -264,7 +264,8 @@ TEST_F(SubSceneTest, aCloneThatDoesNotReadBackWholeIsRefusedAndLogged) {
   EXPECT_EQ(target->getPickables().size(), before);
   const std::vector<std::string>& lines = log.lines();
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_NE(lines[0].find("copy of class 0x4fa40f09 (sub-scene 'levels/room.isc') failed"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("copy of class 0x4fa40f09 (sub-scene 'levels/room.isc') failed"), std::string::npos)
+      << lines[0];
 }
 
 TEST_F(SubSceneTest, aSubSceneDeletedByTheSceneManagerFirstIsForgotten) {
@@ -359,7 +360,7 @@ TEST(SubSceneRecursionTest, aSceneOnTheOwnerChainIsRefused) {
   env.writeScene("self.isc", {{"ACTORS", {thing("a", 0, 0), subSceneActor("loop", 1.0f, 0.0f, "self.isc")}}});
   env.writeScene("ping.isc", {{"ACTORS", {subSceneActor("toPong", 0.0f, 0.0f, "pong.isc")}}});
   env.writeScene("pong.isc",
-                {{"ACTORS", {thing("b", 0, 0), subSceneActor("toPing", 0.0f, 0.0f, "ping.isc")}}});
+                 {{"ACTORS", {thing("b", 0, 0), subSceneActor("toPing", 0.0f, 0.0f, "ping.isc")}}});
 
   struct Case {
     const char* level;

@@ -18,8 +18,8 @@
 #include "framework/files/IPFileMgr.h"
 #include "platform/Log.h"
 #include "platform/system/Paths.h"
-#include "support/TempDir.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 using ORV::FilePath;
 using ORV::NameId;
@@ -212,7 +212,8 @@ TEST_F(TemplateDatabaseTest, twoUsersShareOneTemplateThatGoesWithTheLastOfThem) 
   ASSERT_NE(first, nullptr);
   m_database.addClient(path.getNameId(), &firstUser);
   std::filesystem::remove(m_dir.file("data/hero.act.ckd"));  // a second read would now fail
-  auto* second = m_database.getTemplate<TestActorTemplate>(&secondUser, FilePath::fromCString("actors\\HERO.act"));
+  auto* second =
+      m_database.getTemplate<TestActorTemplate>(&secondUser, FilePath::fromCString("actors\\HERO.act"));
   m_database.addClient(path.getNameId(), &secondUser);
   m_database.addClient(path.getNameId(), &secondUser);
   EXPECT_EQ(second, first);
@@ -248,7 +249,8 @@ TEST_F(TemplateDatabaseTest, noFinishGetLeavesTheTemplatePendingUntilANormalGet)
   ASSERT_NE(raw, nullptr);
   EXPECT_TRUE(raw->isPending());
   EXPECT_EQ(partValues(*raw), (std::vector<int>{1, 2, 3, 4, 5}));
-  EXPECT_EQ(m_database.getTemplate<TestActorTemplate>(nullptr, path, TemplateDatabase::GetMode::NoFinish), raw);
+  EXPECT_EQ(m_database.getTemplate<TestActorTemplate>(nullptr, path, TemplateDatabase::GetMode::NoFinish),
+            raw);
   EXPECT_TRUE(raw->isPending());
 
   // a get for another class finishes it all the same but answers null

@@ -348,7 +348,8 @@ std::unique_ptr<ORV::Zodud> copyOf(ORV::Zodud& zodud, std::uint32_t writeFlags, 
     zodud.serialize(writer, writeFlags);
   }
   auto copy = std::make_unique<ORV::Zodud>();
-  ORV::CSerializerObjectBinary reader(new ORV::MemoryArchive(archive.getData(), archive.getSize(), "copy"), true);
+  ORV::CSerializerObjectBinary reader(new ORV::MemoryArchive(archive.getData(), archive.getSize(), "copy"),
+                                      true);
   copy->serialize(reader, ORV::SerializeFlags::kData);
   whole = !reader.hasFailed() && reader.getArchive()->bytesLeft() == 0;
   return copy;

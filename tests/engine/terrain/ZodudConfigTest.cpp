@@ -31,7 +31,8 @@ class ZodudConfigTest : public ::testing::Test {
   ZodudConfigTest() {
     Platform::Paths::setDataRoot(m_dir.path().string());
     Platform::setLogSink(
-        [](const char* line, void* user) { static_cast<std::vector<std::string>*>(user)->push_back(line); }, &log);
+        [](const char* line, void* user) { static_cast<std::vector<std::string>*>(user)->push_back(line); },
+        &log);
   }
   ~ZodudConfigTest() override {
     Platform::setLogSink(nullptr, nullptr);
@@ -63,7 +64,11 @@ class ZodudConfigTest : public ::testing::Test {
 
 const Json kGround = {
     {"textures",
-     {{{"texturePath", "grass.png"}, {"color", 0x11223344u}, {"alpha1", 7}, {"alpha2", 200}, {"fillOffset", 0.25}},
+     {{{"texturePath", "grass.png"},
+       {"color", 0x11223344u},
+       {"alpha1", 7},
+       {"alpha2", 200},
+       {"fillOffset", 0.25}},
       {{"texturePath", "rock.png"}, {"type", 0}}}},
     {"directionTextureIndices", Json::array()},
     {"fillTextureIndex", 1},
@@ -162,7 +167,6 @@ TEST_F(ZodudConfigTest, piecesNamingAMissingConfigurationShareTheDefaultLoadedOn
   EXPECT_EQ(warnings("defaultzodudconfig"), 0);
   // the piece keeps the path it names
   EXPECT_STREQ(first.getConfigPath().name(), "gone.fcg");
-
 }
 
 }  // namespace

@@ -128,12 +128,10 @@ struct AppHarness {
     app.setServices(services);
     app.setStepClamp(16, 100);
     app.setFirstStateId(1);
-    app.registerGameState(1, [this, firstResults] {
-      return std::make_unique<ScriptedState>("A", journal, firstResults);
-    });
-    app.registerGameState(0, [this, secondResults] {
-      return std::make_unique<ScriptedState>("B", journal, secondResults);
-    });
+    app.registerGameState(
+        1, [this, firstResults] { return std::make_unique<ScriptedState>("A", journal, firstResults); });
+    app.registerGameState(
+        0, [this, secondResults] { return std::make_unique<ScriptedState>("B", journal, secondResults); });
   }
   /// Attaches a stand-in renderer (any non-null address: only the services see it).
   void attachGraphic() { app.setGraphic(reinterpret_cast<Vesk::Graphic*>(&graphicStandIn)); }

@@ -1,10 +1,9 @@
-#include "framework/app/Application.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "AppFixtures.h"
+#include "framework/app/Application.h"
 #include "framework/resources/DefaultResourceMemMgr.h"
 #include "support/AssertCatcher.h"
 
@@ -44,12 +43,9 @@ TEST(ApplicationTest, stepIsClampedToTheMaximumThenTheMinimum) {
     int64_t expected;
   };
   const Case cases[] = {
-      {"same millisecond, game clamp", 16, 100, 0, 16},
-      {"long stall, game clamp", 16, 100, 5000, 100},
-      {"clock went back, game clamp", 16, 100, -30, 16},
-      {"ordinary frame, game clamp", 16, 100, 33, 33},
-      {"same millisecond, base clamp", 1, 80, 0, 1},
-      {"long stall, base clamp", 1, 80, 5000, 80},
+      {"same millisecond, game clamp", 16, 100, 0, 16},  {"long stall, game clamp", 16, 100, 5000, 100},
+      {"clock went back, game clamp", 16, 100, -30, 16}, {"ordinary frame, game clamp", 16, 100, 33, 33},
+      {"same millisecond, base clamp", 1, 80, 0, 1},     {"long stall, base clamp", 1, 80, 5000, 80},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -101,8 +97,8 @@ TEST(ApplicationTest, transitionOutRunsAloneThenSwitchesInTheFrameItFinishes) {
                                "graphic.paint", "out.paint", "A.paint"}));
   h.tick();
   // Finished: switch, then the entering phase of the new state in the same frame.
-  EXPECT_EQ(h.take(), (Journal{"A.stop", "A.release", "A.deleted", "B.load", "B.start", "graphic.paint",
-                               "B.paint"}));
+  EXPECT_EQ(h.take(),
+            (Journal{"A.stop", "A.release", "A.deleted", "B.load", "B.start", "graphic.paint", "B.paint"}));
   EXPECT_EQ(h.app.getStateId(), 0);
   EXPECT_EQ(h.app.getPhase(), 1);
 }

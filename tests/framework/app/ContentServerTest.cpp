@@ -56,7 +56,8 @@ TEST(ContentServerTest, settingsReplaceEntriesOnlyWithHttpsAddresses) {
   AppHarness h;
   const std::string before = h.app.getDlcServerName(2);
   ContentServerSettings settings;
-  settings.baseAddresses = {"https://one.example.org/", "http://two.example.org/", "https://three.example.org/"};
+  settings.baseAddresses = {"https://one.example.org/", "http://two.example.org/",
+                            "https://three.example.org/"};
   h.app.applyContentServerSettings(settings);
   EXPECT_EQ(h.app.getDlcServerName(1), "https://one.example.org/");
   EXPECT_EQ(h.app.getDlcServerName(2), before);

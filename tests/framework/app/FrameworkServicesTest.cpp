@@ -1,16 +1,15 @@
 // The application over the framework's real managers, headless: the device,
 // input and file managers, and a renderer that records what the frame asks of it.
-#include "framework/app/FrameworkServices.h"
-
 #include <gtest/gtest.h>
 
 #include "AppFixtures.h"
+#include "framework/app/FrameworkServices.h"
 #include "framework/device/IPDeviceMgr.h"
 #include "framework/files/IPFileMgr.h"
 #include "framework/graphics/Graphic.h"
-#include "support/RecordingGraphic.h"
 #include "framework/input/IPInputMgr.h"
 #include "platform/input/Gamepads.h"
+#include "support/RecordingGraphic.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
-#include "framework/app/GameState.h"
-
 #include <gtest/gtest.h>
 
+#include "framework/app/GameState.h"
 #include "framework/elements/GameElementAggregate.h"
 
 namespace {

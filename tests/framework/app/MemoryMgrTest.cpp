@@ -1,8 +1,8 @@
-#include "framework/app/MemoryMgr.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+
+#include "framework/app/MemoryMgr.h"
 
 namespace {
 

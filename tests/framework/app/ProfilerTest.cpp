@@ -1,7 +1,6 @@
-#include "framework/app/Profiler.h"
-
 #include <gtest/gtest.h>
 
+#include "framework/app/Profiler.h"
 #include "framework/time/TimeMgr.h"
 
 namespace {
@@ -65,7 +64,10 @@ TEST(ProfilersMgrTest, executeCountsFramesAndHonoursARestartRequest) {
   ManualTimeMgr time;
   Vesk::ProfilersMgr mgr;
   mgr.start();
-  { Vesk::ProfilerScope scope("a"); time.us += 10; }
+  {
+    Vesk::ProfilerScope scope("a");
+    time.us += 10;
+  }
   mgr.execute(16);
   time.us += 500;
   mgr.execute(16);

@@ -1,8 +1,7 @@
-#include "framework/audio/AudioMgr.h"
-
 #include <gtest/gtest.h>
 
 #include "AudioFixture.h"
+#include "framework/audio/AudioMgr.h"
 #include "framework/audio/IPAudioPlayer.h"
 #include "framework/audio/IPSound.h"
 #include "framework/audio/SoundFactory.h"
@@ -22,7 +21,8 @@ class AudioMgrTest : public AudioFixture {
  protected:
   /// A loaded player of a 5 s tone, playing.
   std::unique_ptr<IPAudioPlayer> playingPlayer() {
-    auto* player = static_cast<IPAudioPlayer*>(Vesk::createSoundPlayerByName(tone("long", "wav", 1, 44100 * 5)));
+    auto* player =
+        static_cast<IPAudioPlayer*>(Vesk::createSoundPlayerByName(tone("long", "wav", 1, 44100 * 5)));
     player->load();
     player->start();
     EXPECT_TRUE(player->isPlaying());

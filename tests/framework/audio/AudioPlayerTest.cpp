@@ -1,10 +1,9 @@
-#include "framework/audio/IPAudioPlayer.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
 
 #include "AudioFixture.h"
+#include "framework/audio/IPAudioPlayer.h"
 #include "framework/audio/SoundFactory.h"
 #include "platform/audio/AudioDevice.h"
 #include "support/AssertCatcher.h"

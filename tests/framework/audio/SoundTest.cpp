@@ -1,5 +1,3 @@
-#include "framework/audio/IPSound.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,6 +5,7 @@
 #include "AudioFixture.h"
 #include "framework/audio/IPAudioPlayer.h"
 #include "framework/audio/IPMultiStreamedAudioPlayer.h"
+#include "framework/audio/IPSound.h"
 #include "framework/audio/SoundFactory.h"
 #include "platform/Log.h"
 #include "platform/audio/MusicStream.h"
@@ -61,7 +60,8 @@ TEST_F(SoundTest, anMp3EffectBecomesMusicOnLoad) {
   EXPECT_TRUE(player->getSound()->isMusic());
   m_audio->setMusicVolume(0.3f);
   m_audio->setSoundVolume(0.9f);
-  EXPECT_FLOAT_EQ(Platform::Audio::getSourceFloat(player->getSource(), Platform::Audio::SourceFloat::Gain), 0.3f);
+  EXPECT_FLOAT_EQ(Platform::Audio::getSourceFloat(player->getSource(), Platform::Audio::SourceFloat::Gain),
+                  0.3f);
   player->start();
   EXPECT_TRUE(player->isPlaying());
 }

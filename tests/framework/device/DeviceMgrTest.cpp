@@ -1,5 +1,3 @@
-#include "framework/device/IPDeviceMgr.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/device/IPDeviceMgr.h"
 #include "framework/device/OrientationManager.h"
 #include "support/AssertCatcher.h"
 
@@ -93,8 +92,10 @@ TEST(DeviceMgrTest, viewportIsTheLargestCentredRectangleOfTheLogicalAspect) {
   } cases[] = {
       {"4:3 surface, 4:3 logical", true, 2048, 1536, 768, 1024, 0, 0, 2048, 1536, 1024, 768},
       {"16:9 surface, 3:2-ish logical", true, 1136, 640, 682, 1211, 0, 0, 1136, 639, 1211, 682},
-      {"4:3 surface, 3:2 logical: bands above and below", true, 1024, 768, 640, 960, 0, 43, 1024, 682, 960, 640},
-      {"16:9 surface, 4:3 logical: bands left and right", true, 1920, 1080, 768, 1024, 240, 0, 1440, 1080, 1024, 768},
+      {"4:3 surface, 3:2 logical: bands above and below", true, 1024, 768, 640, 960, 0, 43, 1024, 682, 960,
+       640},
+      {"16:9 surface, 4:3 logical: bands left and right", true, 1920, 1080, 768, 1024, 240, 0, 1440, 1080,
+       1024, 768},
       {"portrait orients both sides", false, 768, 1024, 1024, 768, 0, 0, 768, 1024, 768, 1024},
   };
   for (const Case& c : cases) {
@@ -142,7 +143,9 @@ TEST(DeviceMgrTest, singletonGetterAssertsWithoutManager) {
 }
 
 struct RecordingListener final : Vesk::OrientationListener {
-  void onOrientationChanged(int oldQuadrant, int newQuadrant) override { changes.push_back({oldQuadrant, newQuadrant}); }
+  void onOrientationChanged(int oldQuadrant, int newQuadrant) override {
+    changes.push_back({oldQuadrant, newQuadrant});
+  }
   std::vector<std::pair<int, int>> changes;
 };
 

@@ -1,9 +1,8 @@
-#include "framework/elements/GameElementAggregateOf.h"
-
 #include <gtest/gtest.h>
 
-#include "framework/resources/DefaultResourceMemMgr.h"
 #include "RecordingElement.h"
+#include "framework/elements/GameElementAggregateOf.h"
+#include "framework/resources/DefaultResourceMemMgr.h"
 
 using Container = Vesk::GameElementAggregateOf<RecordingElement>;
 

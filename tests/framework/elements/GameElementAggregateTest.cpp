@@ -1,9 +1,8 @@
-#include "framework/elements/GameElementAggregate.h"
-
 #include <gtest/gtest.h>
 
-#include "framework/resources/DefaultResourceMemMgr.h"
 #include "RecordingElement.h"
+#include "framework/elements/GameElementAggregate.h"
+#include "framework/resources/DefaultResourceMemMgr.h"
 #include "support/AssertCatcher.h"
 
 using Vesk::GameElementAggregate;

@@ -10,11 +10,18 @@
 
 class RecordingElement : public Vesk::GameElement {
  public:
-  explicit RecordingElement(std::string name, std::vector<std::string>* journal = nullptr, int32_t result = -1)
+  explicit RecordingElement(std::string name, std::vector<std::string>* journal = nullptr,
+                            int32_t result = -1)
       : m_name(std::move(name)), m_journal(journal), m_result(result) {}
 
-  void load() override { note("load"); ++loads; }
-  void release() override { note("release"); ++releases; }
+  void load() override {
+    note("load");
+    ++loads;
+  }
+  void release() override {
+    note("release");
+    ++releases;
+  }
   int32_t execute(int64_t) override {
     note("execute");
     ++executions;

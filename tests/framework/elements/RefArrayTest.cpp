@@ -1,6 +1,6 @@
-#include "framework/elements/RefArray.h"
-
 #include <gtest/gtest.h>
+
+#include "framework/elements/RefArray.h"
 
 using Vesk::RefArray;
 

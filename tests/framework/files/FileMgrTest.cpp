@@ -1,11 +1,10 @@
-#include "framework/files/FileMgr.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
 #include "framework/files/File.h"
+#include "framework/files/FileMgr.h"
 #include "framework/files/IPFileMgr.h"
 #include "platform/system/Paths.h"
 #include "support/AssertCatcher.h"
@@ -29,7 +28,9 @@ class FileMgrTest : public ::testing::Test {
   void TearDown() override { Platform::Paths::reset(); }
 
   std::string data(const std::string& name) const { return (m_temp.path() / "data" / name).string(); }
-  std::string docs(const std::string& name) const { return (m_temp.path() / "user/Documents" / name).string(); }
+  std::string docs(const std::string& name) const {
+    return (m_temp.path() / "user/Documents" / name).string();
+  }
 
   std::string loadText(const char* path) {
     uint64_t size = 12345;

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "support/RecordingGraphic.h"
 #include "framework/fonts/ABFGFont.h"
 #include "framework/fonts/ABFGFontLoader.h"
 #include "framework/graphics/Texture.h"
 #include "platform/Log.h"
 #include "support/LogCapture.h"
+#include "support/RecordingGraphic.h"
 
 using namespace Vesk;
 
@@ -19,12 +19,8 @@ namespace {
 /// Captures log lines for the test's lifetime; the current graphic makes named page textures.
 class FontFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Graphic::setCurrentGraphic(&maker);
-  }
-  void TearDown() override {
-    Graphic::setCurrentGraphic(nullptr);
-  }
+  void SetUp() override { Graphic::setCurrentGraphic(&maker); }
+  void TearDown() override { Graphic::setCurrentGraphic(nullptr); }
   bool logged(const std::string& part) const {
     for (const auto& line : logLines)
       if (line.find(part) != std::string::npos) return true;
@@ -284,7 +280,8 @@ TEST_F(FontFileTest, binaryFormFailures) {
       EXPECT_EQ(error.kind, Platform::DataError::Kind::Damaged);
       EXPECT_EQ(error.file, "f.fnt");
       EXPECT_EQ(error.offset, c.offset);
-      EXPECT_NE(ABFGFontLoader::logText(error).find(c.message), std::string::npos) << ABFGFontLoader::logText(error);
+      EXPECT_NE(ABFGFontLoader::logText(error).find(c.message), std::string::npos)
+          << ABFGFontLoader::logText(error);
     } else if (*c.message) {
       EXPECT_TRUE(logged(c.message));
     }

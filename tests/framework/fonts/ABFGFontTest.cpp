@@ -7,9 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "support/DataErrorCheck.h"
-#include "support/GLTestContext.h"
-#include "support/RecordingGraphic.h"
 #include "framework/files/IPFileMgr.h"
 #include "framework/fonts/ABFGFont.h"
 #include "framework/graphics/sprites/VertexBufferSpritesGraphic.h"
@@ -17,8 +14,11 @@
 #include "platform/Log.h"
 #include "platform/image/Png.h"
 #include "platform/system/Paths.h"
-#include "support/TempDir.h"
+#include "support/DataErrorCheck.h"
+#include "support/GLTestContext.h"
 #include "support/LogCapture.h"
+#include "support/RecordingGraphic.h"
+#include "support/TempDir.h"
 
 using namespace Vesk;
 using TestSupport::QuadCall;
@@ -44,7 +44,8 @@ class FontTest : public ::testing::Test {
   }
   void TearDown() override { Graphic::setCurrentGraphic(nullptr); }
   static void load(ABFGFont& f, const std::string& text) {
-    ASSERT_TRUE(TestSupport::wasRead(f.loadFromContent(reinterpret_cast<const uint8_t*>(text.data()), text.size())));
+    ASSERT_TRUE(
+        TestSupport::wasRead(f.loadFromContent(reinterpret_cast<const uint8_t*>(text.data()), text.size())));
   }
 
   TestSupport::RecordingGraphic graphic;

@@ -89,7 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     Vesk::ABFGFont font("fonts/fuzz.fnt", "", "");
     const Platform::DataError error = font.loadFromContent(data, size);
-    if (error && (error.file != "fonts/fuzz.fnt" || Vesk::ABFGFontLoader::logText(error).empty())) std::abort();
+    if (error && (error.file != "fonts/fuzz.fnt" || Vesk::ABFGFontLoader::logText(error).empty()))
+      std::abort();
     // a font read in part is still used as it is
     const char32_t text[] = {U'A', U'B', U'\n', U'z', 0x10FFFF, 0};
     font.setSize(12.0f);

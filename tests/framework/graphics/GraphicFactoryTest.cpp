@@ -3,12 +3,12 @@
 
 #include <memory>
 
-#include "support/GLTestContext.h"
 #include "framework/graphics/IPGraphicFactory.h"
 #include "framework/graphics/OGLTextureGraphic.h"
 #include "framework/graphics/SnapshotMaker.h"
 #include "framework/graphics/gles2/OGLES2Graphic.h"
 #include "framework/graphics/sprites/VertexBufferSpritesGraphic.h"
+#include "support/GLTestContext.h"
 
 using namespace Vesk;
 using TestSupport::colorNear;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "support/RecordingGraphic.h"
 #include "framework/elements/Painter.h"
 #include "framework/graphics/GraphicWrapper.h"
+#include "support/RecordingGraphic.h"
 
 using namespace Vesk;
 

@@ -1,11 +1,11 @@
 // Pixels drawn by the OpenGL ES 1.1 renderer on the offscreen context, read back.
 #include <gtest/gtest.h>
 
-#include "support/GLTestContext.h"
 #include "framework/graphics/GraphicFactory.h"
 #include "framework/graphics/Material.h"
 #include "framework/graphics/OGLTextureGraphic.h"
 #include "framework/graphics/OGLVertexBuffer.h"
+#include "support/GLTestContext.h"
 
 using namespace Vesk;
 using TestSupport::colorNear;

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "support/GLCallRecorder.h"
-#include "support/GLTestContext.h"
 #include "framework/graphics/Material.h"
 #include "framework/graphics/OGLVertexBuffer.h"
 #include "platform/Log.h"
 #include "support/AssertCatcher.h"
+#include "support/GLCallRecorder.h"
+#include "support/GLTestContext.h"
 #include "support/LogCapture.h"
 
 using namespace Vesk;

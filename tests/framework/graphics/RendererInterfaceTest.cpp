@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "support/LogCapture.h"
-#include "support/RecordingGraphic.h"
 #include "framework/graphics/IndexBuffer.h"
 #include "framework/graphics/Material.h"
 #include "framework/graphics/RenderState.h"
 #include "framework/graphics/VertexBuffer.h"
 #include "platform/Log.h"
 #include "support/AssertCatcher.h"
+#include "support/LogCapture.h"
+#include "support/RecordingGraphic.h"
 
 using namespace Vesk;
 namespace GL = Platform::GL;
@@ -32,7 +32,6 @@ class CountedIndices final : public IndexBuffer {
   uint32_t getBufferId() const override { return 0; }
   const uint16_t* getData() const override { return nullptr; }
 };
-
 
 }  // namespace
 

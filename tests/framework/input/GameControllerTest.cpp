@@ -1,8 +1,7 @@
-#include "framework/input/GameControllerProxy.h"
-
 #include <gtest/gtest.h>
 
 #include "InputTestSupport.h"
+#include "framework/input/GameControllerProxy.h"
 #include "framework/input/IPInputMgr.h"
 #include "platform/input/Gamepads.h"
 

@@ -1,11 +1,10 @@
-#include "framework/input/InputMgr.h"
-
 #include <gtest/gtest.h>
 
 #include "InputTestSupport.h"
 #include "framework/device/IPDeviceMgr.h"
 #include "framework/device/LogicalScreen.h"
 #include "framework/input/IPInputMgr.h"
+#include "framework/input/InputMgr.h"
 #include "platform/input/Gamepads.h"
 #include "support/AssertCatcher.h"
 
@@ -17,7 +16,8 @@ using InputTest::TouchCall;
 // 240 pixels left and right, as the shell sets it up.
 class InputMgrTest : public ::testing::Test {
  protected:
-  InputMgrTest() : m_device(Platform::DeviceInfo{}), m_pads(Platform::Gamepads::Source::VirtualOnly), m_input(m_pads) {
+  InputMgrTest()
+      : m_device(Platform::DeviceInfo{}), m_pads(Platform::Gamepads::Source::VirtualOnly), m_input(m_pads) {
     m_device.setPixelSize(1920, 1080);
     Vesk::setLogicalScreenSize(static_cast<uint16_t>(m_device.getRawLogicalWidth()),
                                static_cast<uint16_t>(m_device.getRawLogicalHeight()));

@@ -27,7 +27,9 @@ struct TouchCall {
 class RecordingTouchListener final : public Vesk::TouchScreenListener {
  public:
   void touchBegan(int16_t x, int16_t y) override { calls.push_back({"began", x, y, 0, 0}); }
-  void touchMoved(int16_t px, int16_t py, int16_t x, int16_t y) override { calls.push_back({"moved", x, y, px, py}); }
+  void touchMoved(int16_t px, int16_t py, int16_t x, int16_t y) override {
+    calls.push_back({"moved", x, y, px, py});
+  }
   void touchEnded(int16_t x, int16_t y) override { calls.push_back({"ended", x, y, 0, 0}); }
   std::vector<TouchCall> calls;
 };
@@ -38,8 +40,10 @@ class RecordingControllerListener final : public Vesk::ControllerListener {
   void onButtonHeld(int player, int button) override { state[player][button] = 1; }
   void onButtonUp(int player, int button) override { state[player][button] = 0; }
   void onButtonPressed(int player, int button) override {
-    if (button == 7) pausePresses.push_back(player);
-    else state[player][button] = 3;
+    if (button == 7)
+      pausePresses.push_back(player);
+    else
+      state[player][button] = 3;
   }
   void onButtonReleased(int player, int button) override { state[player][button] = 4; }
   void onControllerConnected(const std::string& vendorName) override { connected.push_back(vendorName); }

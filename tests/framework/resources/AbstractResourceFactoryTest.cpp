@@ -1,11 +1,10 @@
-#include "framework/resources/AbstractResourceFactory.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "support/AssertCatcher.h"
 #include "TrackedResource.h"
+#include "framework/resources/AbstractResourceFactory.h"
+#include "support/AssertCatcher.h"
 
 namespace {
 

@@ -1,10 +1,9 @@
-#include "framework/resources/DefaultResourceMemMgr.h"
-
 #include <gtest/gtest.h>
 
+#include "TrackedResource.h"
+#include "framework/resources/DefaultResourceMemMgr.h"
 #include "framework/resources/Resource.h"
 #include "support/AssertCatcher.h"
-#include "TrackedResource.h"
 
 using Vesk::DefaultResourceMemMgr;
 using Vesk::Resource;

@@ -1,5 +1,3 @@
-#include "framework/shell/SiblingAppPrompt.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +5,7 @@
 
 #include "framework/input/IPInputMgr.h"
 #include "framework/shell/IPBrowserMgr.h"
+#include "framework/shell/SiblingAppPrompt.h"
 #include "platform/input/Gamepads.h"
 #include "platform/system/Browser.h"
 
@@ -24,8 +23,8 @@ class SiblingAppPromptTest : public ::testing::Test {
     settings.storeUrl = std::move(storeUrl);
     settings.localize = [](const char* key) { return std::string("<") + key + ">"; };
     settings.logEvent = [this](const char* event) { m_events.push_back(event); };
-    settings.showAlert = [this, answer](const std::string& title, const std::string& message, const std::string& yes,
-                                        const std::string& no) {
+    settings.showAlert = [this, answer](const std::string& title, const std::string& message,
+                                        const std::string& yes, const std::string& no) {
       m_shown.push_back(title + message + yes + no);
       m_flagWhileShown = m_input.isModalAlertShowing();
       return answer;

@@ -1,10 +1,9 @@
-#include "framework/text/IPTextMgr.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "framework/files/IPFileMgr.h"
+#include "framework/text/IPTextMgr.h"
 #include "platform/system/Paths.h"
 #include "support/AssertCatcher.h"
 #include "support/DataErrorCheck.h"
@@ -39,13 +38,13 @@ TEST(IPTextMgrTest, badTablesFailWithFileAndLineAndKeepTheOldTable) {
   const Case cases[] = {
       {"missing semicolon", "\"B\" = \"2\"\n\"C\" = \"3\";", "bad.strings:2: expected ';', found '\"'", 10},
       {"unclosed value", "\"B\" = \"2;\n", "bad.strings:2: expected a closing '\"', found end of data", 10},
-      {"unclosed comment", "/* nothing\n\n", "bad.strings:1: expected the end of the comment \"*/\", found end of data",
-       12},
+      {"unclosed comment", "/* nothing\n\n",
+       "bad.strings:1: expected the end of the comment \"*/\", found end of data", 12},
       {"bare word", "B = \"2\";", "bad.strings:1: expected a quoted text, found 'B'", 0},
       {"bad escape", "\"B\" = \"\\u12x4\";",
        "bad.strings:1: expected four hexadecimal digits after \\u, found 'x'", 11},
-      {"escape cut short", "\"B\" = \"\\u12", "bad.strings:1: expected four hexadecimal digits after \\u, found end of data",
-       11},
+      {"escape cut short", "\"B\" = \"\\u12",
+       "bad.strings:1: expected four hexadecimal digits after \\u, found end of data", 11},
       {"control byte", "\"B\" =\x01", "bad.strings:1: expected a quoted text, found byte 0x01", 5},
   };
   for (const Case& c : cases) {

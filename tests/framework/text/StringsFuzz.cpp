@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (const Platform::DataError error = texts.loadStrings(content, "fuzz.strings")) {
     std::size_t lines = 1;
     for (char c : content) lines += c == '\n' ? 1 : 0;
-    if (error.file != "fuzz.strings" || error.line < 1 || error.line > lines || error.offset > size) std::abort();
+    if (error.file != "fuzz.strings" || error.line < 1 || error.line > lines || error.offset > size)
+      std::abort();
     // a refused text keeps the table as it was
     const std::string* kept = texts.findString("KEEP");
     if (kept == nullptr || *kept != "kept") std::abort();

@@ -1,6 +1,6 @@
-#include "framework/text/TextUtils.h"
-
 #include <gtest/gtest.h>
+
+#include "framework/text/TextUtils.h"
 
 using namespace Vesk;
 

@@ -42,9 +42,16 @@ TEST(WordWrapTest, breaksLinesAndBlocks) {
       {"two words split at the space", U"abc def", 50, 100, {U"abc\ndef"}},
       {"long word broken before the code point that overflows", U"abcdefg", 30, 100, {U"abc\ndef\ng"}},
       {"space that overflows a long word becomes the break", U"abc d", 30, 100, {U"abc\nd"}},
-      {"leading line break copies everything", U"\nabcdefgh ijk\u00A7lm", 20, 10, {U"\nabcdefgh ijk\u00A7lm"}},
+      {"leading line break copies everything",
+       U"\nabcdefgh ijk\u00A7lm",
+       20,
+       10,
+       {U"\nabcdefgh ijk\u00A7lm"}},
       {"explicit breaks count toward the height", U"a\nb\nc d", 30, 50, {U"a\nb", U"c d"}},
-      {"lines beyond the height move to the next block", U"aa bb cc dd ee", 20, 100,
+      {"lines beyond the height move to the next block",
+       U"aa bb cc dd ee",
+       20,
+       100,
        {U"aa\nbb\ncc\ndd", U"ee"}},
   };
   for (const Case& c : cases) {
@@ -75,7 +82,9 @@ TEST(WordWrapTest, negativeHeightNeverMovesAnEmptyLine) {
 
 TEST(WordWrapTest, acceptsAnyFontWithTheTwoMeasures) {
   struct PlainFont {
-    int getTextWidth(const char32_t* text) const { return static_cast<int>(std::char_traits<char32_t>::length(text)); }
+    int getTextWidth(const char32_t* text) const {
+      return static_cast<int>(std::char_traits<char32_t>::length(text));
+    }
     int getLineHeight() const { return 1; }
   };
   WrappedText result = WrappedText::forText(U"xx yy");

@@ -1,7 +1,6 @@
-#include "framework/time/IPTimeMgr.h"
-
 #include <gtest/gtest.h>
 
+#include "framework/time/IPTimeMgr.h"
 #include "support/AssertCatcher.h"
 
 namespace {

@@ -255,8 +255,9 @@ TEST(ElementEffectsTest, pulseWrapsItsPhaseAndEndsOnceStopped) {
 
   RecordingGraphic graphic;
   mgr.paint(&graphic);
-  EXPECT_EQ(graphic.calls, (std::vector<std::string>{"push", "quad 0 0 1 1 0 0 0 0", "scale 1.1 1.1 1", "additive 1",
-                                                     "alpha 0.4", "quad 0 0 1 1 0 0 0 0", "pop"}));
+  EXPECT_EQ(graphic.calls,
+            (std::vector<std::string>{"push", "quad 0 0 1 1 0 0 0 0", "scale 1.1 1.1 1", "additive 1",
+                                      "alpha 0.4", "quad 0 0 1 1 0 0 0 0", "pop"}));
   EXPECT_EQ(graphic.screenQuads(), (std::vector<std::string>{"quad 0 0 1 1 a1", "quad 0 0 1 1 a0.4"}));
   pulse.stop();
   mgr.execute(16);

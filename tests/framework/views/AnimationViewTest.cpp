@@ -20,7 +20,8 @@ using Strings = std::vector<std::string>;
 class AnimationViewTest : public ::testing::Test {
  protected:
   AnimationViewTest() {
-    for (int tag = 0; tag < 3; ++tag) catalogue.makers[tag] = [this, tag] { return new ProbeDrawable(tag, log); };
+    for (int tag = 0; tag < 3; ++tag)
+      catalogue.makers[tag] = [this, tag] { return new ProbeDrawable(tag, log); };
   }
 
   /// Frames of 600, 30 and 30 ms showing probes 0, 1, 2.
@@ -94,7 +95,8 @@ TEST_F(AnimationViewTest, framesBecomeCurrentAndRunOnlyWhileShown) {
   view->execute(20);
   view->execute(40);
   // frame 2 is entered in the step that leaves frame 1 and only the frame current at a step runs
-  EXPECT_EQ(log.events, (Strings{"start 0", "execute 0 590", "execute 0 20", "start 1", "execute 1 40", "start 2"}));
+  EXPECT_EQ(log.events,
+            (Strings{"start 0", "execute 0 590", "execute 0 20", "start 1", "execute 1 40", "start 2"}));
   view->setLoopCount(2);
   EXPECT_EQ(log.count("loops 2"), 3);
   delete view;

@@ -1,10 +1,9 @@
 // Debug rectangles: collected in order, each drawn as a closed outline.
 
-#include "framework/views/DebugDraw.h"
-
 #include <gtest/gtest.h>
 
 #include "ViewTestSupport.h"
+#include "framework/views/DebugDraw.h"
 
 namespace {
 
@@ -14,8 +13,8 @@ using Strings = std::vector<std::string>;
 TEST(DebugDrawTest, rectanglesAreCollectedInOrderAndDrawnAsClosedOutlines) {
   auto& shapes = Vesk::DebugDraw::getDebugShapes();
   const size_t before = shapes.size();
-  Vesk::DebugDraw::DebugRectangle* first =
-      Vesk::DebugDraw::addDebugRectangle({10, 20}, {30, 40}, {0.5f, 0.25f, 1.0f, 0.75f}, 0x1234567890ULL, 45.0f);
+  Vesk::DebugDraw::DebugRectangle* first = Vesk::DebugDraw::addDebugRectangle(
+      {10, 20}, {30, 40}, {0.5f, 0.25f, 1.0f, 0.75f}, 0x1234567890ULL, 45.0f);
   Vesk::DebugDraw::DebugRectangle* second =
       Vesk::DebugDraw::addDebugRectangle({0, 0}, {1, 1}, {1, 1, 1, 1}, 0, 0.0f);
   ASSERT_EQ(shapes.size(), before + 2);

@@ -2,15 +2,14 @@
 // children are made (view factory, action-player factory, or none), and the
 // load/unload pair of views.
 
-#include "framework/views/DrawableRepository.h"
-
 #include <gtest/gtest.h>
 
+#include "ViewTestSupport.h"
 #include "framework/resources/DefaultResourceMemMgr.h"
 #include "framework/views/ActionPlayerFactory.h"
+#include "framework/views/DrawableRepository.h"
 #include "framework/views/ImagesAssembly.h"
 #include "framework/views/ViewFactory.h"
-#include "ViewTestSupport.h"
 
 namespace {
 

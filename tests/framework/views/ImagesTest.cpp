@@ -91,8 +91,8 @@ TEST_F(ImagesTest, assemblyViewAppliesOnlyThePartTransformsThatAreNotNeutral) {
 
   Vesk::View* view = Vesk::getViewFactory()->createView(assembly);
   view->paint(&graphic);
-  EXPECT_EQ(graphic.calls, (Strings{"push", "quad 1 0 0 0 0 0 0 0", "pop",                        //
-                                    "push", "translate 5 6 0", "quad 2 0 0 0 0 0 0 0", "pop",     //
+  EXPECT_EQ(graphic.calls, (Strings{"push", "quad 1 0 0 0 0 0 0 0", "pop",                     //
+                                    "push", "translate 5 6 0", "quad 2 0 0 0 0 0 0 0", "pop",  //
                                     "push", "alpha 0.5", "color 1 0.25 1", "rotateZ 90", "scale 1 2 1",
                                     "quad 1 0 0 0 0 0 0 0", "pop"}));
 
@@ -135,7 +135,8 @@ TEST_F(ImagesTest, assemblyViewForwardsToItsChildren) {
   view->start();
   view->execute(16);
   view->setLoopCount(3);
-  EXPECT_EQ(log.events, (Strings{"start 1", "start 2", "execute 1 16", "execute 2 16", "loops 3", "loops 3"}));
+  EXPECT_EQ(log.events,
+            (Strings{"start 1", "start 2", "execute 1 16", "execute 2 16", "loops 3", "loops 3"}));
   EXPECT_TRUE(view->isActive());
 
   EXPECT_FALSE(view->isStopped());

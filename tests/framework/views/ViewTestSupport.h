@@ -83,7 +83,9 @@ class ProbeDrawable final : public Vesk::Drawable {
     return Vesk::AARectangle(static_cast<float>(m_tag), 0.0f, static_cast<float>(m_tag) + 10.0f, 10.0f);
   }
   bool hitTest(Vesk::Graphic*, int x, int y) override { return x >= 0 && x <= 10 && y >= 0 && y <= 10; }
-  Vesk::View* createView(Vesk::ViewFactory*) override { return new ProbeView(this, m_tag, m_log, "by factory"); }
+  Vesk::View* createView(Vesk::ViewFactory*) override {
+    return new ProbeView(this, m_tag, m_log, "by factory");
+  }
   Vesk::View* createPlayer(Vesk::ActionPlayerFactory*) override {
     return new ProbeView(this, m_tag, m_log, "as player");
   }

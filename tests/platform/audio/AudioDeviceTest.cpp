@@ -1,8 +1,8 @@
-#include "platform/audio/AudioDevice.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "platform/audio/AudioDevice.h"
 
 namespace {
 

@@ -1,10 +1,9 @@
-#include "platform/audio/MusicStream.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
 
 #include "ToneFiles.h"
+#include "platform/audio/MusicStream.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -22,7 +22,8 @@ bool canWriteMp3() {
   return sf_format_check(&info) != 0;
 }
 
-bool writeTone(const std::string& path, const std::string& extension, int channels, int sampleRate, int64_t frames) {
+bool writeTone(const std::string& path, const std::string& extension, int channels, int sampleRate,
+               int64_t frames) {
   SF_INFO info{};
   info.samplerate = sampleRate;
   info.channels = channels;
@@ -31,7 +32,8 @@ bool writeTone(const std::string& path, const std::string& extension, int channe
   if (!file) return false;
   std::vector<short> samples(static_cast<size_t>(frames * channels));
   for (int64_t f = 0; f < frames; ++f) {
-    auto value = static_cast<short>(12000.0 * std::sin(2.0 * M_PI * 440.0 * static_cast<double>(f) / sampleRate));
+    auto value =
+        static_cast<short>(12000.0 * std::sin(2.0 * M_PI * 440.0 * static_cast<double>(f) / sampleRate));
     for (int c = 0; c < channels; ++c) samples[static_cast<size_t>(f * channels + c)] = value;
   }
   const bool ok = sf_writef_short(file, samples.data(), frames) == frames;

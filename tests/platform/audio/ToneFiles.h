@@ -9,7 +9,8 @@ namespace TestSupport {
 
 /// Writes frames of a 440 Hz tone. extension selects the format: "wav" (16-bit PCM)
 /// or "mp3". Returns false when the format cannot be written here.
-bool writeTone(const std::string& path, const std::string& extension, int channels, int sampleRate, int64_t frames);
+bool writeTone(const std::string& path, const std::string& extension, int channels, int sampleRate,
+               int64_t frames);
 /// Whether writeTone can produce mp3 files on this system.
 bool canWriteMp3();
 

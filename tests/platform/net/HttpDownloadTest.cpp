@@ -1,11 +1,10 @@
-#include "platform/net/HttpDownload.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
 #include "LoopbackServer.h"
+#include "platform/net/HttpDownload.h"
 #include "support/TempDir.h"
 
 namespace {

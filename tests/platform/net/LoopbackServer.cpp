@@ -24,18 +24,20 @@ LoopbackServer::LoopbackServer(const std::filesystem::path& root, bool https) : 
   if (https) {
     m_cert = (m_work / "cert.pem").string();
     key = (m_work / "key.pem").string();
-    const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
-                                "-addext subjectAltName=IP:127.0.0.1 -keyout '" + key + "' -out '" + m_cert +
-                                "' >/dev/null 2>&1";
+    const std::string command =
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+        "-addext subjectAltName=IP:127.0.0.1 -keyout '" +
+        key + "' -out '" + m_cert + "' >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) return;
   }
   m_pid = fork();
   if (m_pid == 0) {
     if (https) {
-      execlp("python3", "python3", TAVRIN_LOOPBACK_SCRIPT, root.c_str(), portFile.c_str(), m_cert.c_str(), key.c_str(),
-             static_cast<char*>(nullptr));
+      execlp("python3", "python3", TAVRIN_LOOPBACK_SCRIPT, root.c_str(), portFile.c_str(), m_cert.c_str(),
+             key.c_str(), static_cast<char*>(nullptr));
     } else {
-      execlp("python3", "python3", TAVRIN_LOOPBACK_SCRIPT, root.c_str(), portFile.c_str(), static_cast<char*>(nullptr));
+      execlp("python3", "python3", TAVRIN_LOOPBACK_SCRIPT, root.c_str(), portFile.c_str(),
+             static_cast<char*>(nullptr));
     }
     _exit(127);
   }

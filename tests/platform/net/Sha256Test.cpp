@@ -1,10 +1,9 @@
-#include "platform/net/Sha256.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <string>
 
+#include "platform/net/Sha256.h"
 #include "support/TempDir.h"
 
 namespace {

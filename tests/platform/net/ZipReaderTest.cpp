@@ -1,11 +1,10 @@
-#include "platform/net/ZipReader.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <map>
 
+#include "platform/net/ZipReader.h"
 #include "support/DataErrorCheck.h"
 #include "support/TempDir.h"
 
@@ -62,7 +61,8 @@ TEST(ZipReaderTest, refusesWhatIsNotAnArchive) {
   TestSupport::TempDir dir;
   ZipReader zip;
   EXPECT_TRUE(zip.open(dir.file("missing.zip").string()).isMissing());
-  EXPECT_EQ(zip.open(dir.path().string()).kind, Platform::DataError::Kind::Unreadable) << "a folder is not missing";
+  EXPECT_EQ(zip.open(dir.path().string()).kind, Platform::DataError::Kind::Unreadable)
+      << "a folder is not missing";
   const std::string text = dir.write("text.zip", "PK not really a zip").string();
   const Platform::DataError error = zip.open(text);
   EXPECT_EQ(error.kind, Platform::DataError::Kind::Damaged);

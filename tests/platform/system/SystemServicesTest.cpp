@@ -9,8 +9,8 @@
 #include "platform/system/Browser.h"
 #include "platform/system/DeviceInfo.h"
 #include "platform/system/Paths.h"
-#include "support/TempDir.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -21,12 +21,16 @@ class ScopedEnv final {
     const char* old = std::getenv(name);
     m_hadOld = old != nullptr;
     if (old) m_old = old;
-    if (value) setenv(name, value, 1);
-    else unsetenv(name);
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
   }
   ~ScopedEnv() {
-    if (m_hadOld) setenv(m_name, m_old.c_str(), 1);
-    else unsetenv(m_name);
+    if (m_hadOld)
+      setenv(m_name, m_old.c_str(), 1);
+    else
+      unsetenv(m_name);
   }
 
  private:
@@ -100,7 +104,8 @@ TEST(PathsTest, userFolderAndXdgFoldersPlaceDocumentsAndCaches) {
     EXPECT_EQ(Platform::Paths::findDataFile("a.png"), (temp.path() / "content/a.png").string());
     EXPECT_EQ(Platform::Paths::findDataFile("../content/a.png"), "");
     Platform::Paths::setDataRoot((temp.path() / "other").string());
-    EXPECT_EQ(Platform::Paths::dataRoot(), (temp.path() / "other").string()) << "an option beats the environment";
+    EXPECT_EQ(Platform::Paths::dataRoot(), (temp.path() / "other").string())
+        << "an option beats the environment";
   }
   Platform::Paths::reset();
 }

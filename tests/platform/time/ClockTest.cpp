@@ -1,6 +1,6 @@
-#include "platform/time/Clock.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/time/Clock.h"
 
 TEST(ClockTest, monotonicClockNeverGoesBack) {
   int64_t previous = Platform::monotonicMicroseconds();

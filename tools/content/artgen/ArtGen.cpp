@@ -161,7 +161,8 @@ int main(int argc, char** argv) {
     }
     cairo_restore(cr);
   }
-  if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) fail(std::string("cairo: ") + cairo_status_to_string(cairo_status(cr)));
+  if (cairo_status(cr) != CAIRO_STATUS_SUCCESS)
+    fail(std::string("cairo: ") + cairo_status_to_string(cairo_status(cr)));
   cairo_destroy(cr);
   const RgbaPicture picture = toPicture(surface);
   cairo_surface_destroy(surface);

@@ -36,9 +36,12 @@ struct WorldLook {
   bool snow;
 };
 constexpr WorldLook kWorlds[7] = {
-    {"sky_dark", "sky", "leaf", "leaf_dark", false, false},        {"leaf_dark", "leaf", "earth", "earth_dark", false, false},
-    {"stone_dark", "stone", "earth", "earth_dark", false, false},  {"sky", "cream", "accent", "accent_dark", false, false},
-    {"purple_dark", "pink", "stone", "stone_dark", false, false},  {"sky_dark", "white", "white", "stone", false, true},
+    {"sky_dark", "sky", "leaf", "leaf_dark", false, false},
+    {"leaf_dark", "leaf", "earth", "earth_dark", false, false},
+    {"stone_dark", "stone", "earth", "earth_dark", false, false},
+    {"sky", "cream", "accent", "accent_dark", false, false},
+    {"purple_dark", "pink", "stone", "stone_dark", false, false},
+    {"sky_dark", "white", "white", "stone", false, true},
     {"night_dark", "night", "purple", "purple_dark", true, false},
 };
 
@@ -152,7 +155,8 @@ void Painter::glow(double cx, double cy, double r, const Colour& c, double alpha
   cairo_pattern_destroy(g);
 }
 
-void Painter::text(const std::string& s, double cx, double cy, double size, const Colour& fill, double outline) {
+void Painter::text(const std::string& s, double cx, double cy, double size, const Colour& fill,
+                   double outline) {
   cairo_select_font_face(m_cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
   cairo_set_font_size(m_cr, size);
   cairo_text_extents_t e;
@@ -166,7 +170,8 @@ void Painter::text(const std::string& s, double cx, double cy, double size, cons
   cairo_path_destroy(path);
 }
 
-// ---- pictures ----------------------------------------------------------------------------------------------
+// ---- pictures
+// ----------------------------------------------------------------------------------------------
 
 bool Painter::paintPicture(const std::vector<std::string>& words, double w, double h, std::string& error) {
   const std::string kind = word(words, 0);
@@ -197,7 +202,9 @@ bool Painter::paintPicture(const std::vector<std::string>& words, double w, doub
     medal(word(words, 1), w, h);
   } else if (kind == "glow") {
     const std::string tint = word(words, 1);
-    const Colour c = tint == "warm" ? colour("cream") : tint == "cool" ? colour("sky").shade(0.6) : colour("white");
+    const Colour c = tint == "warm"   ? colour("cream")
+                     : tint == "cool" ? colour("sky").shade(0.6)
+                                      : colour("white");
     glow(w / 2, h / 2, std::min(w, h) / 2 - 1, c, 1.0);
   } else if (kind == "sparkle" || kind == "star4") {
     const double r = std::min(w, h) / 2 - 1;
@@ -244,8 +251,10 @@ bool Painter::paintPicture(const std::vector<std::string>& words, double w, doub
           cairo_close_path(m_cr);
         },
         gold, 3);
-    stroke([&] { cairo_arc(m_cr, w * 0.2, h * 0.26, w * 0.12, kPi / 2, 3 * kPi / 2); }, 4, colour("accent_dark"));
-    stroke([&] { cairo_arc(m_cr, w * 0.8, h * 0.26, w * 0.12, -kPi / 2, kPi / 2); }, 4, colour("accent_dark"));
+    stroke([&] { cairo_arc(m_cr, w * 0.2, h * 0.26, w * 0.12, kPi / 2, 3 * kPi / 2); }, 4,
+           colour("accent_dark"));
+    stroke([&] { cairo_arc(m_cr, w * 0.8, h * 0.26, w * 0.12, -kPi / 2, kPi / 2); }, 4,
+           colour("accent_dark"));
     solid([&] { star(w / 2, h * 0.32, w * 0.14, w * 0.06, 5, 0); }, colour("white"), 2);
   } else if (kind == "levelbg") {
     const std::string v = word(words, 1);
@@ -262,8 +271,10 @@ bool Painter::paintPicture(const std::vector<std::string>& words, double w, doub
         colour("border_light"), 3);
     cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_WINDING);
   } else if (kind == "ribbon" || kind == "banner") {
-    banner(kind == "ribbon" ? colour("accent") : word(words, 1) == "small" ? colour("sky_dark") : colour("danger"), w,
-           h);
+    banner(kind == "ribbon"            ? colour("accent")
+           : word(words, 1) == "small" ? colour("sky_dark")
+                                       : colour("danger"),
+           w, h);
   } else if (kind == "frame") {
     cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_EVEN_ODD);
     solid(
@@ -326,8 +337,8 @@ bool Painter::paintPicture(const std::vector<std::string>& words, double w, doub
       stroke(
           [&] {
             cairo_move_to(m_cr, w * (0.2 + 0.2 * k), h * 0.3);
-            cairo_curve_to(m_cr, w * (0.15 + 0.2 * k), h * 0.6, w * (0.25 + 0.2 * k), h * 0.8, w * (0.2 + 0.2 * k),
-                           h - m - 2);
+            cairo_curve_to(m_cr, w * (0.15 + 0.2 * k), h * 0.6, w * (0.25 + 0.2 * k), h * 0.8,
+                           w * (0.2 + 0.2 * k), h - m - 2);
           },
           3, colour("purple"));
     }
@@ -340,8 +351,8 @@ bool Painter::paintPicture(const std::vector<std::string>& words, double w, doub
     solid([&] { roundRect(m + 16, m + 16, w - 2 * m - 32, h * 0.55, 18); }, colour("night"), 3);
     landscape(6, m + 19, m + 19, w - 2 * m - 38, h * 0.55 - 6, 7);
   } else if (kind == "seal") {
-    solid([&] { star(w / 2, h / 2, std::min(w, h) / 2 - m, std::min(w, h) / 2 - m - 14, 14, 0); }, colour("danger"),
-          3, true);
+    solid([&] { star(w / 2, h / 2, std::min(w, h) / 2 - m, std::min(w, h) / 2 - m - 14, 14, 0); },
+          colour("danger"), 3, true);
     solid([&] { circle(w / 2, h / 2, std::min(w, h) * 0.3); }, colour("accent"), 3);
     solid([&] { star(w / 2, h / 2, w * 0.18, w * 0.08, 5, 0); }, colour("white"), 2);
   } else if (kind == "dot") {
@@ -384,8 +395,10 @@ void Painter::panel(const std::string& kind, double w, double h) {
   }
   solid([&] { roundRect(m, m, w - 2 * m, h - 2 * m - 4, r); }, outer, 3, true);
   const double ring = std::min(14.0, std::min(w, h) * 0.08);
-  solid([&] { roundRect(m + ring * 0.5, m + ring * 0.5, w - 2 * m - ring, h - 2 * m - 4 - ring, r * 0.8); }, inner, 0);
-  solid([&] { roundRect(m + ring, m + ring, w - 2 * m - 2 * ring, h - 2 * m - 4 - 2 * ring, r * 0.65); }, face, 2);
+  solid([&] { roundRect(m + ring * 0.5, m + ring * 0.5, w - 2 * m - ring, h - 2 * m - 4 - ring, r * 0.8); },
+        inner, 0);
+  solid([&] { roundRect(m + ring, m + ring, w - 2 * m - 2 * ring, h - 2 * m - 4 - 2 * ring, r * 0.65); },
+        face, 2);
   if (kind == "results" || kind == "gallery" || kind == "popup") {
     // A ribbon of the accent colour across the top of the big panels.
     cairo_save(m_cr);
@@ -422,11 +435,13 @@ void Painter::banner(const Colour& fill, double w, double h) {
   solid([&] { roundRect(fold, 4, w - 2 * fold, h * 0.78, 8); }, fill, 3, true);
 }
 
-void Painter::button(bool round, const std::string& colourName, const std::string& iconName, double w, double h) {
-  const std::string name = colourName == "red" ? "danger" : colourName == "blue" ? "sky_dark" : colourName == "green"
-                                                                                    ? "leaf"
-                                                                                : colourName == "warm" ? "accent"
-                                                                                                       : colourName;
+void Painter::button(bool round, const std::string& colourName, const std::string& iconName, double w,
+                     double h) {
+  const std::string name = colourName == "red"     ? "danger"
+                           : colourName == "blue"  ? "sky_dark"
+                           : colourName == "green" ? "leaf"
+                           : colourName == "warm"  ? "accent"
+                                                   : colourName;
   const Colour c = colour(name);
   const double m = 5;
   if (round) {
@@ -459,7 +474,8 @@ void Painter::icon(const std::string& name, double cx, double cy, double size, b
   } else if (name == "restart") {
     cairo_new_path(m_cr);
     // An open ring with an arrow head where it ends.
-    stroke([&] { cairo_arc(m_cr, cx, cy, s * 0.58, -kPi * 0.25, kPi * 1.4); }, s * 0.3 + 2 * o, colour("outline"));
+    stroke([&] { cairo_arc(m_cr, cx, cy, s * 0.58, -kPi * 0.25, kPi * 1.4); }, s * 0.3 + 2 * o,
+           colour("outline"));
     stroke([&] { cairo_arc(m_cr, cx, cy, s * 0.58, -kPi * 0.25, kPi * 1.4); }, s * 0.3, fillOr("sky"));
     solid(
         [&] {
@@ -473,9 +489,10 @@ void Painter::icon(const std::string& name, double cx, double cy, double size, b
         fillOr("sky"), o);
   } else if (name == "up" || name == "down" || name == "left" || name == "right" || name == "back" ||
              name == "arrow" || name == "download") {
-    const double turn = name == "up" ? -kPi / 2 : name == "down" || name == "download" ? kPi / 2
-                                                : name == "left" || name == "back"     ? kPi
-                                                                                       : 0;
+    const double turn = name == "up"                           ? -kPi / 2
+                        : name == "down" || name == "download" ? kPi / 2
+                        : name == "left" || name == "back"     ? kPi
+                                                               : 0;
     cairo_save(m_cr);
     cairo_translate(m_cr, cx, cy);
     cairo_rotate(m_cr, turn);
@@ -571,22 +588,28 @@ void Painter::icon(const std::string& name, double cx, double cy, double size, b
         },
         fillOr("stone"), o);
     for (int k = 1; k <= 2; ++k) {
-      stroke([&] { cairo_arc(m_cr, cx + s * 0.05, cy, s * 0.28 * k, -kPi / 4, kPi / 4); }, o + 2, colour("outline"));
-      stroke([&] { cairo_arc(m_cr, cx + s * 0.05, cy, s * 0.28 * k, -kPi / 4, kPi / 4); }, o, fillOr("stone"));
+      stroke([&] { cairo_arc(m_cr, cx + s * 0.05, cy, s * 0.28 * k, -kPi / 4, kPi / 4); }, o + 2,
+             colour("outline"));
+      stroke([&] { cairo_arc(m_cr, cx + s * 0.05, cy, s * 0.28 * k, -kPi / 4, kPi / 4); }, o,
+             fillOr("stone"));
     }
   } else if (name == "star" || name == "staroff") {
-    solid([&] { star(cx, cy + s * 0.05, s * 0.9, s * 0.42, 5, 0); }, name == "star" ? colour("accent") : colour("stone"),
-          o);
+    solid([&] { star(cx, cy + s * 0.05, s * 0.9, s * 0.42, 5, 0); },
+          name == "star" ? colour("accent") : colour("stone"), o);
   } else if (name == "tooth") {
     solid(
         [&] {
           cairo_move_to(m_cr, cx - s * 0.6, cy - s * 0.35);
           cairo_curve_to(m_cr, cx - s * 0.6, cy - s * 0.8, cx - s * 0.1, cy - s * 0.7, cx, cy - s * 0.55);
-          cairo_curve_to(m_cr, cx + s * 0.1, cy - s * 0.7, cx + s * 0.6, cy - s * 0.8, cx + s * 0.6, cy - s * 0.35);
-          cairo_curve_to(m_cr, cx + s * 0.6, cy + s * 0.1, cx + s * 0.4, cy + s * 0.3, cx + s * 0.3, cy + s * 0.8);
+          cairo_curve_to(m_cr, cx + s * 0.1, cy - s * 0.7, cx + s * 0.6, cy - s * 0.8, cx + s * 0.6,
+                         cy - s * 0.35);
+          cairo_curve_to(m_cr, cx + s * 0.6, cy + s * 0.1, cx + s * 0.4, cy + s * 0.3, cx + s * 0.3,
+                         cy + s * 0.8);
           cairo_curve_to(m_cr, cx + s * 0.15, cy + s * 0.8, cx + s * 0.1, cy + s * 0.3, cx, cy + s * 0.3);
-          cairo_curve_to(m_cr, cx - s * 0.1, cy + s * 0.3, cx - s * 0.15, cy + s * 0.8, cx - s * 0.3, cy + s * 0.8);
-          cairo_curve_to(m_cr, cx - s * 0.4, cy + s * 0.3, cx - s * 0.6, cy + s * 0.1, cx - s * 0.6, cy - s * 0.35);
+          cairo_curve_to(m_cr, cx - s * 0.1, cy + s * 0.3, cx - s * 0.15, cy + s * 0.8, cx - s * 0.3,
+                         cy + s * 0.8);
+          cairo_curve_to(m_cr, cx - s * 0.4, cy + s * 0.3, cx - s * 0.6, cy + s * 0.1, cx - s * 0.6,
+                         cy - s * 0.35);
           cairo_close_path(m_cr);
         },
         colour("white"), o);
@@ -621,8 +644,10 @@ void Painter::icon(const std::string& name, double cx, double cy, double size, b
         fillOr("danger"), o);
   } else if (name == "lock") {
     stroke([&] { cairo_arc(m_cr, cx, cy - s * 0.15, s * 0.35, kPi, 2 * kPi); }, s * 0.22, colour("outline"));
-    stroke([&] { cairo_arc(m_cr, cx, cy - s * 0.15, s * 0.35, kPi, 2 * kPi); }, s * 0.12, colour("stone_dark"));
-    solid([&] { roundRect(cx - s * 0.55, cy - s * 0.15, s * 1.1, s * 0.8, 6); }, onButton ? white : colour("accent"), o);
+    stroke([&] { cairo_arc(m_cr, cx, cy - s * 0.15, s * 0.35, kPi, 2 * kPi); }, s * 0.12,
+           colour("stone_dark"));
+    solid([&] { roundRect(cx - s * 0.55, cy - s * 0.15, s * 1.1, s * 0.8, 6); },
+          onButton ? white : colour("accent"), o);
   } else if (name == "new") {
     solid([&] { star(cx, cy, s * 0.95, s * 0.7, 12, 0); }, colour("danger"), o);
     solid([&] { star(cx, cy, s * 0.4, s * 0.18, 5, 0); }, colour("white"), 1.5);
@@ -727,7 +752,8 @@ void Painter::landscape(int world, double x, double y, double w, double h, int s
   const double sx = x + w * (0.2 + 0.6 * rnd.next());
   const double sy = y + h * (0.15 + 0.15 * rnd.next());
   glow(sx, sy, h * 0.25, look.night ? colour("white") : colour("accent"), 0.5);
-  solid([&] { circle(sx, sy, h * 0.09); }, look.night ? colour("cream") : colour("accent"), std::max(1.5, h * 0.012));
+  solid([&] { circle(sx, sy, h * 0.09); }, look.night ? colour("cream") : colour("accent"),
+        std::max(1.5, h * 0.012));
   if (look.night) {
     for (int k = 0; k < 12; ++k) {
       set(colour("white").withAlpha(0.8));
@@ -759,7 +785,8 @@ void Painter::landscape(int world, double x, double y, double w, double h, int s
           cairo_move_to(m_cr, x - 5, y + h + 5);
           for (int i = 0; i <= 24; ++i) {
             const double px = x - 5 + (w + 10) * i / 24.0;
-            const double py = base - h * 0.08 * std::sin(phase + i * 0.55) - h * 0.04 * std::sin(phase * 2 + i * 1.3);
+            const double py =
+                base - h * 0.08 * std::sin(phase + i * 0.55) - h * 0.04 * std::sin(phase * 2 + i * 1.3);
             cairo_line_to(m_cr, px, py);
           }
           cairo_line_to(m_cr, x + w + 5, y + h + 5);
@@ -858,7 +885,12 @@ void Painter::deco(const std::string& kind, double w, double h) {
         },
         colour("leaf_dark").shade(0.2), o);
   } else if (kind == "flower") {
-    stroke([&] { cairo_move_to(m_cr, cx, cy); cairo_line_to(m_cr, cx, cy + s); }, 3, colour("leaf_dark"));
+    stroke(
+        [&] {
+          cairo_move_to(m_cr, cx, cy);
+          cairo_line_to(m_cr, cx, cy + s);
+        },
+        3, colour("leaf_dark"));
     solid([&] { star(cx, cy - s * 0.2, s * 0.7, s * 0.45, 6, 0); }, colour("pink"), o);
     solid([&] { circle(cx, cy - s * 0.2, s * 0.22); }, colour("accent"), 1.5);
   } else if (kind == "mushroom") {
@@ -927,7 +959,8 @@ void Painter::deco(const std::string& kind, double w, double h) {
     }
     solid([&] { cairo_rectangle(m_cr, 3, cy - s * 0.2, w - 6, s * 0.25); }, colour("earth").shade(0.15), o);
   } else if (kind == "sign" || kind == "flag") {
-    solid([&] { cairo_rectangle(m_cr, cx - s * 0.6, cy - s * 0.8, s * 0.15, s * 1.75); }, colour("earth_dark"), o);
+    solid([&] { cairo_rectangle(m_cr, cx - s * 0.6, cy - s * 0.8, s * 0.15, s * 1.75); },
+          colour("earth_dark"), o);
     solid(
         [&] {
           cairo_move_to(m_cr, cx - s * 0.45, cy - s * 0.8);
@@ -1031,8 +1064,10 @@ void Painter::deco(const std::string& kind, double w, double h) {
     solid(
         [&] {
           cairo_move_to(m_cr, cx - s * 0.8, cy + s * 0.6);
-          cairo_curve_to(m_cr, cx - s * 0.6, cy - s * 0.7, cx + s * 0.5, cy - s * 0.8, cx + s * 0.8, cy - s * 0.7);
-          cairo_curve_to(m_cr, cx + s * 0.7, cy + s * 0.3, cx - s * 0.2, cy + s * 0.7, cx - s * 0.8, cy + s * 0.6);
+          cairo_curve_to(m_cr, cx - s * 0.6, cy - s * 0.7, cx + s * 0.5, cy - s * 0.8, cx + s * 0.8,
+                         cy - s * 0.7);
+          cairo_curve_to(m_cr, cx + s * 0.7, cy + s * 0.3, cx - s * 0.2, cy + s * 0.7, cx - s * 0.8,
+                         cy + s * 0.6);
           cairo_close_path(m_cr);
         },
         colour("leaf"), o);
@@ -1059,7 +1094,12 @@ void Painter::deco(const std::string& kind, double w, double h) {
         },
         colour("accent"), o);
   } else if (kind == "lantern") {
-    stroke([&] { cairo_move_to(m_cr, cx, 2); cairo_line_to(m_cr, cx, h * 0.25); }, 3, colour("outline"));
+    stroke(
+        [&] {
+          cairo_move_to(m_cr, cx, 2);
+          cairo_line_to(m_cr, cx, h * 0.25);
+        },
+        3, colour("outline"));
     glow(cx, h * 0.55, s * 0.9, colour("accent"), 0.5);
     solid([&] { roundRect(cx - w * 0.28, h * 0.25, w * 0.56, h * 0.6, 10); }, colour("accent"), o);
     solid([&] { roundRect(cx - w * 0.35, h * 0.2, w * 0.7, h * 0.1, 4); }, colour("earth_dark"), o);
@@ -1110,8 +1150,10 @@ void Painter::deco(const std::string& kind, double w, double h) {
     }
   } else if (kind == "gift") {
     solid([&] { roundRect(cx - s * 0.8, cy - s * 0.3, s * 1.6, s * 1.1, 8); }, colour("purple"), 3, true);
-    solid([&] { roundRect(cx - s * 0.9, cy - s * 0.55, s * 1.8, s * 0.35, 6); }, colour("purple").shade(0.15), 3);
-    solid([&] { cairo_rectangle(m_cr, cx - s * 0.12, cy - s * 0.55, s * 0.24, s * 1.35); }, colour("accent"), 2);
+    solid([&] { roundRect(cx - s * 0.9, cy - s * 0.55, s * 1.8, s * 0.35, 6); }, colour("purple").shade(0.15),
+          3);
+    solid([&] { cairo_rectangle(m_cr, cx - s * 0.12, cy - s * 0.55, s * 0.24, s * 1.35); }, colour("accent"),
+          2);
     solid(
         [&] {
           circle(cx - s * 0.25, cy - s * 0.7, s * 0.2);
@@ -1180,7 +1222,7 @@ void Painter::bird(int frame, double w, double h) {
 }
 
 void Painter::medal(const std::string& kind, double w, double h) {
-  const Colour c = kind == "bronze" ? colour("earth").shade(0.2)
+  const Colour c = kind == "bronze"   ? colour("earth").shade(0.2)
                    : kind == "silver" ? colour("stone").shade(0.3)
                    : kind == "gold"   ? colour("accent")
                                       : colour("danger");
@@ -1202,7 +1244,8 @@ void Painter::medal(const std::string& kind, double w, double h) {
   solid([&] { star(w / 2, h * 0.63, w * 0.2, w * 0.09, 5, 0); }, c.shade(0.45), 2);
 }
 
-// ---- backgrounds ---------------------------------------------------------------------------------------------
+// ---- backgrounds
+// ---------------------------------------------------------------------------------------------
 
 bool Painter::paintBackground(const std::string& kind, double w, double h, std::string& error) {
   if (kind == "atlas") return true;
@@ -1304,8 +1347,12 @@ void Painter::tiles(double w, double h) {
     cairo_rectangle(m_cr, x, 2 * t, t, t);
     set(colour("stone"));
     cairo_fill(m_cr);
-    stroke([&] { roundRect(x + 8, 2 * t + 8, 26, 20, 6); roundRect(x + 30, 2 * t + 36, 26, 20, 6); }, 2,
-           colour("stone_dark"));
+    stroke(
+        [&] {
+          roundRect(x + 8, 2 * t + 8, 26, 20, 6);
+          roundRect(x + 30, 2 * t + 36, 26, 20, 6);
+        },
+        2, colour("stone_dark"));
     const bool snow = k >= 2;
     solid(
         [&] {
@@ -1400,11 +1447,13 @@ void Painter::terrainCliff(double w, double h) {
   cairo_fill(m_cr);
   for (int k = 0; k < 4; ++k) {
     const double x = (k + 0.3) * w / 4;
-    stroke([&] {
-      cairo_move_to(m_cr, x, h * 0.1);
-      cairo_line_to(m_cr, x + 6, h * 0.35);
-      cairo_line_to(m_cr, x - 2, h * 0.6);
-    }, 2, colour("outline"));
+    stroke(
+        [&] {
+          cairo_move_to(m_cr, x, h * 0.1);
+          cairo_line_to(m_cr, x + 6, h * 0.35);
+          cairo_line_to(m_cr, x - 2, h * 0.6);
+        },
+        2, colour("outline"));
   }
 }
 
@@ -1450,8 +1499,8 @@ void Painter::tutorial(int page, double w, double h) {
 }
 
 void Painter::titleCard(int which, double w, double h) {
-  solid([&] { roundRect(40, 60, w - 80, h - 120, 40); }, which == 0 ? colour("sky_dark") : colour("leaf_dark"), 4,
-        true);
+  solid([&] { roundRect(40, 60, w - 80, h - 120, 40); },
+        which == 0 ? colour("sky_dark") : colour("leaf_dark"), 4, true);
   landscape(which == 0 ? 0 : 1, 60, 80, w - 120, h - 160, 11 + which);
   stroke([&] { roundRect(60, 80, w - 120, h - 160, 20); }, 4, colour("outline"));
   cairo_save(m_cr);

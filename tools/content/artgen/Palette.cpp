@@ -33,7 +33,8 @@ bool Palette::load(const std::string& path, std::string& error) {
       error = path + ":" + std::to_string(number) + ": expected a name and #rrggbb";
       return false;
     }
-    m_colours[name] = {((value >> 16) & 0xFF) / 255.0, ((value >> 8) & 0xFF) / 255.0, (value & 0xFF) / 255.0, 1.0};
+    m_colours[name] = {((value >> 16) & 0xFF) / 255.0, ((value >> 8) & 0xFF) / 255.0, (value & 0xFF) / 255.0,
+                       1.0};
   }
   return true;
 }

@@ -92,7 +92,8 @@ bool drawTexture(const std::string& path) {
     cellOf(i, cx, cy);
     // 2 px of padding, the outline inside it.
     const double x = cx + 4, y = cy + 4, w = kCellW - 8, h = kCellH - 8;
-    const double r = std::min(w, h) * (std::strcmp(b.name, "head") == 0 || std::strcmp(b.name, "body") == 0 ? 0.48 : 0.3);
+    const double r =
+        std::min(w, h) * (std::strcmp(b.name, "head") == 0 || std::strcmp(b.name, "body") == 0 ? 0.48 : 0.3);
     const Rgb fill = hex(b.fill), shade = hex(b.shade);
     // Bleed the fill colour into the padding (transparent), so filtering shows no dark seam.
     cairo_set_source_rgba(cr, fill.r, fill.g, fill.b, 0.0);
@@ -163,9 +164,12 @@ Json skeleton() {
   out["bones"] = boneList();
   out["storedValue"] = 0;
   out["polylines"] = Json::array(
-      {{{"name", "feet"}, {"type", 1}, {"storedValue", 0},
-        {"points", Json::array({{{"bone", "foot_back"}, {"t", 1.0}, {"offset", 0.0}, {"name", "toe_back"}},
-                                {{"bone", "foot_front"}, {"t", 1.0}, {"offset", 0.0}, {"name", "toe_front"}}})}}});
+      {{{"name", "feet"},
+        {"type", 1},
+        {"storedValue", 0},
+        {"points",
+         Json::array({{{"bone", "foot_back"}, {"t", 1.0}, {"offset", 0.0}, {"name", "toe_back"}},
+                      {{"bone", "foot_front"}, {"t", 1.0}, {"offset", 0.0}, {"name", "toe_front"}}})}}});
   return out;
 }
 
@@ -183,8 +187,11 @@ Json bank() {
     const double corners[4][4] = {{x1, -w, u1, v1}, {x0, w, u0, v0}, {x0, -w, u0, v1}, {x1, w, u1, v0}};
     const int first = int(points.size());
     for (const auto& c : corners) {
-      points.push_back({{"bone", b.name}, {"uv", {c[2], c[3]}}, {"uvTangent", {0, 1}},
-                        {"position", {c[0], c[1]}}, {"tangent", {0, -1}}});
+      points.push_back({{"bone", b.name},
+                        {"uv", {c[2], c[3]}},
+                        {"uvTangent", {0, 1}},
+                        {"position", {c[0], c[1]}},
+                        {"tangent", {0, -1}}});
     }
     patches.push_back({first, first + 1, first + 2, first + 3});
   }
@@ -215,7 +222,8 @@ Json track(const std::function<double(int, double)>& angle, const std::function<
       const double t = double(f) / kFrames;
       const double a = angle(i, t);
       const double y = i == 0 ? -rise(t) : 0.0;  // the root's local y runs down
-      keys.push_back({f, int(std::lround(a / kAngleRange * 32767.0)), 0, int(std::lround(y * 32767.0)), 16384, 16384});
+      keys.push_back(
+          {f, int(std::lround(a / kAngleRange * 32767.0)), 0, int(std::lround(y * 32767.0)), 16384, 16384});
     }
     if (loop) {
       keys.push_back({kFrames - 1, int(std::lround(angle(i, 1.0 - 1e-9) / kAngleRange * 32767.0)), 0,
@@ -237,7 +245,8 @@ Json track(const std::function<double(int, double)>& angle, const std::function<
   out["keyRanges"] = ranges;
   out["skeleton"] = "creature.skl";
   out["patchBanks"] = Json::array({"creature.png"});
-  out["templateFrames"] = Json::array({{{"frame", 0}, {"templates", Json::array({{"creature.png", "creature"}})}}});
+  out["templateFrames"] =
+      Json::array({{{"frame", 0}, {"templates", Json::array({{"creature.png", "creature"}})}}});
   out["polylineFrames"] = Json::array({{{"frame", 0}, {"polylines", Json::array({"feet"})}}});
   out["events"] = Json::array();
   out["trackBox"] = {{-1.2, -1.2}, {1.2, 2.4}};

@@ -111,7 +111,8 @@ Options parse(int argc, char** argv) {
     } else if (arg == "--outline") {
       o.outline = std::atoi(value.c_str());
     } else if (arg == "--page") {
-      if (std::sscanf(value.c_str(), "%dx%d", &o.pageWidth, &o.pageHeight) != 2) fail("bad page size " + value);
+      if (std::sscanf(value.c_str(), "%dx%d", &o.pageWidth, &o.pageHeight) != 2)
+        fail("bad page size " + value);
     } else if (arg == "--chars") {
       if (value == "ascii" || value == "latin1") {
         for (char32_t c = 0x20; c < 0x7F; ++c) o.chars.insert(c);
@@ -218,7 +219,8 @@ int main(int argc, char** argv) {
   // Shelf packing, tallest first, in a stable order so the output never changes.
   std::vector<Glyph*> order;
   for (Glyph& g : glyphs) order.push_back(&g);
-  std::stable_sort(order.begin(), order.end(), [](const Glyph* a, const Glyph* b) { return a->height > b->height; });
+  std::stable_sort(order.begin(), order.end(),
+                   [](const Glyph* a, const Glyph* b) { return a->height > b->height; });
   int x = kSpacing;
   int y = kSpacing;
   int shelf = 0;
@@ -231,7 +233,8 @@ int main(int argc, char** argv) {
     }
     if (y + g->height + kSpacing > o.pageHeight || g->width + 2 * kSpacing > o.pageWidth) {
       fail(o.fntPath + ": " + std::to_string(glyphs.size()) + " glyphs at " + std::to_string(o.size) +
-           " px do not fit a " + std::to_string(o.pageWidth) + " x " + std::to_string(o.pageHeight) + " page");
+           " px do not fit a " + std::to_string(o.pageWidth) + " x " + std::to_string(o.pageHeight) +
+           " page");
     }
     g->x = x;
     g->y = y;
@@ -251,7 +254,8 @@ int main(int argc, char** argv) {
         // White over the outline colour, in straight alpha.
         uint8_t* p = page.at(g.x + gx, g.y + gy);
         const float white = alpha > 0.0f ? fill / alpha : 0.0f;
-        for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(255.0f * white + kOutline[c] * (1.0f - white) + 0.5f);
+        for (int c = 0; c < 3; ++c)
+          p[c] = static_cast<uint8_t>(255.0f * white + kOutline[c] * (1.0f - white) + 0.5f);
         p[3] = static_cast<uint8_t>(alpha * 255.0f + 0.5f);
       }
     }
@@ -270,8 +274,8 @@ int main(int argc, char** argv) {
   std::ofstream fnt(o.fntPath, std::ios::binary | std::ios::trunc);
   if (!fnt) fail("cannot write " + o.fntPath);
   fnt << "info face=\"" << face->family_name << "\" size=" << o.size
-      << " bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 padding=0,0,0,0 spacing=" << kSpacing
-      << "," << kSpacing << " outline=" << r << "\n";
+      << " bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 padding=0,0,0,0 spacing="
+      << kSpacing << "," << kSpacing << " outline=" << r << "\n";
   fnt << "common lineHeight=" << lineHeight << " base=" << ascender + r << " scaleW=" << o.pageWidth
       << " scaleH=" << o.pageHeight << " pages=1 packed=0\n";
   fnt << "page id=0 file=\"" << pageName << "\"\n";
@@ -282,7 +286,8 @@ int main(int argc, char** argv) {
         << " xadvance=" << g.xAdvance << " page=0 chnl=15\n";
   }
   if (!fnt.good()) fail("cannot write " + o.fntPath);
-  if (missing > 0) std::fprintf(stderr, "tavrin-fontgen: %s: %d characters not in the font\n", o.fntPath.c_str(), missing);
+  if (missing > 0)
+    std::fprintf(stderr, "tavrin-fontgen: %s: %d characters not in the font\n", o.fntPath.c_str(), missing);
   FT_Done_Face(face);
   FT_Done_FreeType(library);
   return 0;

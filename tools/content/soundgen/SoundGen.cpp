@@ -50,8 +50,8 @@ double envelope(double t, double length, double attack, double release, double s
 }
 
 /// Adds a tone whose frequency glides from f0 to f1; shape 0 sine, 1 soft square, 2 triangle.
-void addTone(std::vector<float>& out, double start, double length, double f0, double f1, double gain, int shape,
-             double attack = 0.005, double release = 0.05) {
+void addTone(std::vector<float>& out, double start, double length, double f0, double f1, double gain,
+             int shape, double attack = 0.005, double release = 0.05) {
   const size_t first = static_cast<size_t>(start * kRate);
   const size_t count = static_cast<size_t>(length * kRate);
   double phase = 0;
@@ -72,8 +72,8 @@ void addTone(std::vector<float>& out, double start, double length, double f0, do
 }
 
 /// Adds filtered noise (a one-pole low-pass of white noise) with an envelope.
-void addNoise(std::vector<float>& out, double start, double length, double gain, double smoothing, Random& rnd,
-              double attack = 0.002, double release = 0.05) {
+void addNoise(std::vector<float>& out, double start, double length, double gain, double smoothing,
+              Random& rnd, double attack = 0.002, double release = 0.05) {
   const size_t first = static_cast<size_t>(start * kRate);
   const size_t count = static_cast<size_t>(length * kRate);
   double y = 0;
@@ -121,7 +121,8 @@ std::vector<float> effect(const std::string& kind, Random& rnd) {
   } else if (kind == "fanfare") {
     sized(1.0);
     const int steps[] = {3, 7, 10, 15};
-    for (int k = 0; k < 4; ++k) addTone(s, k * 0.12, k == 3 ? 0.5 : 0.12, noteHz(steps[k]), noteHz(steps[k]), 0.5, 1);
+    for (int k = 0; k < 4; ++k)
+      addTone(s, k * 0.12, k == 3 ? 0.5 : 0.12, noteHz(steps[k]), noteHz(steps[k]), 0.5, 1);
   } else if (kind == "yeah") {
     // A cheer: a voiced glide up then down, with two formant-like partials.
     sized(0.7);
@@ -152,8 +153,8 @@ std::vector<float> music(int key, double tempo, uint32_t seed) {
     const int root = key + roots[bar % 4] - 24;
     for (int b = 0; b < 4; ++b) {
       const double t = (bar * 4 + b) * beat;
-      addTone(s, t, beat * 0.9, noteHz(root + (b == 2 ? 7 : 0)), noteHz(root + (b == 2 ? 7 : 0)), 0.35, 2, 0.005,
-              beat * 0.3);
+      addTone(s, t, beat * 0.9, noteHz(root + (b == 2 ? 7 : 0)), noteHz(root + (b == 2 ? 7 : 0)), 0.35, 2,
+              0.005, beat * 0.3);
       // Kick on 1 and 3, snare on 2 and 4, hats on every eighth.
       if (b % 2 == 0) addTone(s, t, 0.15, 120, 45, 0.5, 0, 0.002, 0.1);
       if (b % 2 == 1) addNoise(s, t, 0.12, 0.25, 0.4, rnd, 0.002, 0.1);
@@ -197,7 +198,8 @@ int main(int argc, char** argv) {
       fail("unknown option " + arg);
     }
   }
-  if (out.empty() || kind.empty() || tempo < 40 || tempo > 240) fail("usage: --out FILE --kind KIND [--key N] [--tempo BPM] [--seed N]");
+  if (out.empty() || kind.empty() || tempo < 40 || tempo > 240)
+    fail("usage: --out FILE --kind KIND [--key N] [--tempo BPM] [--seed N]");
   Random rnd{seed};
   const std::vector<float> samples = kind == "music" ? music(key, tempo, seed) : effect(kind, rnd);
 

@@ -23,13 +23,20 @@ constexpr std::uint32_t kOperatorIds[6] = {
 template <class T>
 bool compare(std::uint32_t op, T v, T r) {
   switch (op) {
-    case 0: return v < r;
-    case 1: return v <= r;
-    case 2: return v > r;
-    case 3: return v >= r;
-    case 4: return v == r;
-    case 5: return !(v == r);
-    default: return false;
+    case 0:
+      return v < r;
+    case 1:
+      return v <= r;
+    case 2:
+      return v > r;
+    case 3:
+      return v >= r;
+    case 4:
+      return v == r;
+    case 5:
+      return !(v == r);
+    default:
+      return false;
   }
 }
 
@@ -123,7 +130,8 @@ bool AnimInputCriterion::evaluate() const {
   return compare(m_operator, input.m_value.f, m_reference.m_value.f);
 }
 
-AnimCriterionList createCriteria(const std::vector<AnimInputCriterion_Template>& records, const AnimInputVector& inputs) {
+AnimCriterionList createCriteria(const std::vector<AnimInputCriterion_Template>& records,
+                                 const AnimInputVector& inputs) {
   AnimCriterionList list;
   for (const AnimInputCriterion_Template& record : records) {
     if (auto criterion = AnimInputCriterion::create(record, inputs)) list.push_back(std::move(criterion));
@@ -151,7 +159,8 @@ bool allCriteriaHold(const AnimCriterionList& criteria) {
 void serializeCriterionList(CSerializerObject& serializer, const char* name,
                             std::vector<AnimInputCriterion_Template>& records) {
   serializeContainer(
-      serializer, name, records, [](CSerializerObject& s, AnimInputCriterion_Template& r) { r.serialize(s); }, 16);
+      serializer, name, records, [](CSerializerObject& s, AnimInputCriterion_Template& r) { r.serialize(s); },
+      16);
 }
 
 // ============================================================================
@@ -177,7 +186,8 @@ void ProceduralInput::serializeFields(CSerializerObject& s) {
   s.serializeI32("abs", absolute);
   s.serializeI32("scale", scale);
   if (s.isReading()) {
-    m_flags = std::uint8_t((wrap != 0 ? kWrap : 0) | (absolute != 0 ? kAbsolute : 0) | (scale != 0 ? kScale : 0));
+    m_flags =
+        std::uint8_t((wrap != 0 ? kWrap : 0) | (absolute != 0 ? kAbsolute : 0) | (scale != 0 ? kScale : 0));
     m_cachedIndex = -1;
   }
 }

@@ -95,7 +95,8 @@ class AnimInputCriterion final {
 using AnimCriterionList = std::vector<std::unique_ptr<AnimInputCriterion>>;
 
 /// Builds the criteria of records against inputs; records that give none are dropped.
-AnimCriterionList createCriteria(const std::vector<AnimInputCriterion_Template>& records, const AnimInputVector& inputs);
+AnimCriterionList createCriteria(const std::vector<AnimInputCriterion_Template>& records,
+                                 const AnimInputVector& inputs);
 
 /// Plain criteria must all hold; a sufficient one that holds decides at once;
 /// a failing sufficient one is passed over unless it is the last. Empty holds.

@@ -62,7 +62,8 @@ AnimNodeSwing::Decision AnimNodeSwing::decideSwing(const AnimInputVector& inputs
       if (peekChild(5, inputs).m_finished == 0) return stay;
       return snap(c == 0 ? 3 : 1);
     }
-    default: return stay;
+    default:
+      return stay;
   }
 }
 

@@ -36,12 +36,14 @@ BlendTreeNode* BlendTreeNodeAddBranch_Template::createNode() const { return new 
 
 void BlendTreeNodeBlendBranches_Template::serializeFields(CSerializerObject& s, std::uint32_t flags) {
   BlendTreeNodeBlend_Template::serializeFields(s, flags);
-  serializeContainer(s, "thresholds", m_thresholds, [](CSerializerObject& c, float& v) { c.serializeF32("VAL", v); },
-                     4);
+  serializeContainer(
+      s, "thresholds", m_thresholds, [](CSerializerObject& c, float& v) { c.serializeF32("VAL", v); }, 4);
   s.serializeNameId("inputName", m_inputName);
 }
 
-BlendTreeNode* BlendTreeNodeBlendBranches_Template::createNode() const { return new BlendTreeNodeBlendBranches(); }
+BlendTreeNode* BlendTreeNodeBlendBranches_Template::createNode() const {
+  return new BlendTreeNodeBlendBranches();
+}
 
 void BlendTreeNodeBranchTransition_Template::serializeFields(CSerializerObject& s, std::uint32_t flags) {
   BlendTreeNodeBlend_Template::serializeFields(s, flags);
@@ -116,7 +118,8 @@ void BlendTreeNodeAddBranch::leave() {
 // [SECTION] blend branches
 // ============================================================================
 
-void BlendTreeNodeBlendBranches::load(BlendTreeLoadContext& context, const BlendTreeNodeTemplate* nodeTemplate) {
+void BlendTreeNodeBlendBranches::load(BlendTreeLoadContext& context,
+                                      const BlendTreeNodeTemplate* nodeTemplate) {
   BlendTreeNodeBlend::load(context, nodeTemplate);
   m_blend = dynamic_cast<const BlendTreeNodeBlendBranches_Template*>(nodeTemplate);
   m_weights.assign(m_blend != nullptr ? m_blend->m_thresholds.size() : 0, 0.0f);
@@ -239,7 +242,8 @@ void BlendTreeNodeBranchTransition::prepare(const AnimInputVector& inputs, Activ
   list.append(this);
 }
 
-void BlendTreeNodeBranchTransition::evaluate(const AnimInputVector& inputs, AnimTreeResult& result, float dt) {
+void BlendTreeNodeBranchTransition::evaluate(const AnimInputVector& inputs, AnimTreeResult& result,
+                                             float dt) {
   const auto* data = dynamic_cast<const BlendTreeNodeBranchTransition_Template*>(m_template);
   const float total = data != nullptr ? data->m_blendTime : 0.2f;
   if (m_elapsed == 0.0f) {

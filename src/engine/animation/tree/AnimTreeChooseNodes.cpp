@@ -25,16 +25,22 @@ void BlendTreeNodeChooseBranch_Template::serializeFields(CSerializerObject& s, s
   s.serializeI32("freezeInactiveBranches", m_freezeInactiveBranches);
 }
 
-BlendTreeNode* BlendTreeNodeChooseBranch_Template::createNode() const { return new BlendTreeNodeChooseBranch(); }
+BlendTreeNode* BlendTreeNodeChooseBranch_Template::createNode() const {
+  return new BlendTreeNodeChooseBranch();
+}
 
 void AnimTreeNodeRandomBranch_Template::serializeFields(CSerializerObject& s, std::uint32_t flags) {
   BlendTreeNodeChooseBranch_Template::serializeFields(s, flags);
   s.serializeI32("repickOnFinish", m_repickOnFinish);
 }
 
-BlendTreeNode* AnimTreeNodeRandomBranch_Template::createNode() const { return new AnimTreeNodeRandomBranch(); }
+BlendTreeNode* AnimTreeNodeRandomBranch_Template::createNode() const {
+  return new AnimTreeNodeRandomBranch();
+}
 
-BlendTreeNode* AnimTreeNodeBranchTransition_Template::createNode() const { return new AnimTreeNodeBranchTransition(); }
+BlendTreeNode* AnimTreeNodeBranchTransition_Template::createNode() const {
+  return new AnimTreeNodeBranchTransition();
+}
 
 void AnimTreeNodeMarchBlend_Template::serializeFields(CSerializerObject& s, std::uint32_t flags) {
   BlendTreeNodeChooseBranch_Template::serializeFields(s, flags);
@@ -47,7 +53,8 @@ BlendTreeNode* AnimTreeNodeMarchBlend_Template::createNode() const { return new 
 // [SECTION] choose branch
 // ============================================================================
 
-void BlendTreeNodeChooseBranch::load(BlendTreeLoadContext& context, const BlendTreeNodeTemplate* nodeTemplate) {
+void BlendTreeNodeChooseBranch::load(BlendTreeLoadContext& context,
+                                     const BlendTreeNodeTemplate* nodeTemplate) {
   BlendTreeNodeBlend::load(context, nodeTemplate);
   m_choose = dynamic_cast<const BlendTreeNodeChooseBranch_Template*>(nodeTemplate);
   m_branches.clear();
@@ -59,7 +66,8 @@ void BlendTreeNodeChooseBranch::load(BlendTreeLoadContext& context, const BlendT
   }
 }
 
-bool BlendTreeNodeChooseBranch::setBranch(std::uint32_t index, std::uint32_t immediate, const AnimInputVector& inputs) {
+bool BlendTreeNodeChooseBranch::setBranch(std::uint32_t index, std::uint32_t immediate,
+                                          const AnimInputVector& inputs) {
   if (index >= m_branches.size()) {
     Platform::logLine("ANIM", "animation tree node %08x: branch %u refused, it has %u children",
                       m_template != nullptr ? m_template->m_name.value() : 0xFFFFFFFFu, index,
@@ -98,8 +106,8 @@ void BlendTreeNodeChooseBranch::updateBranchWeights(float dt) {
   }
 }
 
-void BlendTreeNodeChooseBranch::evaluateBranch(std::uint32_t i, const AnimInputVector& inputs, AnimTreeResult& result,
-                                               float dt) {
+void BlendTreeNodeChooseBranch::evaluateBranch(std::uint32_t i, const AnimInputVector& inputs,
+                                               AnimTreeResult& result, float dt) {
   if (i >= m_branches.size()) return;
   const BranchState& branch = m_branches[i];
   if (branch.m_weight == 0.0f) return;
@@ -109,7 +117,8 @@ void BlendTreeNodeChooseBranch::evaluateBranch(std::uint32_t i, const AnimInputV
   evaluateChild(i, inputs, result, freeze ? 0.0f : dt, primary, dominant, branch.m_weight);
 }
 
-void BlendTreeNodeChooseBranch::evaluateBranches(const AnimInputVector& inputs, AnimTreeResult& result, float dt) {
+void BlendTreeNodeChooseBranch::evaluateBranches(const AnimInputVector& inputs, AnimTreeResult& result,
+                                                 float dt) {
   if (m_remainingBlend != 0.0f) {
     updateBranchWeights(dt);
   } else {

@@ -100,7 +100,9 @@ class BlendTreeNodeChooseBranch : public BlendTreeNodeBlend {
 
   std::uint32_t getCurrentBranch() const { return m_currentBranch; }
   std::uint32_t getHeaviestBranch() const { return m_heaviestBranch; }
-  float getBranchWeight(std::uint32_t i) const { return i < m_branches.size() ? m_branches[i].m_weight : 0.0f; }
+  float getBranchWeight(std::uint32_t i) const {
+    return i < m_branches.size() ? m_branches[i].m_weight : 0.0f;
+  }
   float getRemainingBlend() const { return m_remainingBlend; }
 
  protected:

@@ -39,7 +39,8 @@ void AnimTreeNodePlayAnim_Template::serializeFields(CSerializerObject& s, std::u
 
 BlendTreeNode* AnimTreeNodePlayAnim_Template::createNode() const { return new AnimTreeNodePlayAnim(); }
 
-void AnimTreeNodePlayAnimInterpolateCursor_Template::serializeFields(CSerializerObject& s, std::uint32_t flags) {
+void AnimTreeNodePlayAnimInterpolateCursor_Template::serializeFields(CSerializerObject& s,
+                                                                     std::uint32_t flags) {
   AnimTreeNodePlayAnim_Template::serializeFields(s, flags);
   s.serializeF32("interpolationTime", m_interpolationTime);
   s.serializeF32("startCursor", m_startCursor);
@@ -49,7 +50,8 @@ BlendTreeNode* AnimTreeNodePlayAnimInterpolateCursor_Template::createNode() cons
   return new AnimTreeNodePlayAnimInterpolateCursor();
 }
 
-void AnimTreeNodePlayAnimProceduralSmooth_Template::serializeFields(CSerializerObject& s, std::uint32_t flags) {
+void AnimTreeNodePlayAnimProceduralSmooth_Template::serializeFields(CSerializerObject& s,
+                                                                    std::uint32_t flags) {
   AnimTreeNodePlayAnim_Template::serializeFields(s, flags);
   s.serializeF32("initialCursor", m_initialCursor);
   s.serializeF32("stiffness", m_stiffness);
@@ -301,7 +303,8 @@ void AnimTreeNodePlayOnOff::evaluate(const AnimInputVector& inputs, AnimTreeResu
       }
       break;
     }
-    default: break;
+    default:
+      break;
   }
   result.merge(m_scratch, 1, 1, 1.0f);
 }

@@ -9,7 +9,8 @@ void AnimTreeResultLeaf::scale(std::uint32_t primary, std::uint32_t dominant, fl
   if (m_eventsEnabled == 0) m_events.clear();
 }
 
-void AnimTreeResult::merge(AnimTreeResult& child, std::uint32_t primary, std::uint32_t dominant, float weight) {
+void AnimTreeResult::merge(AnimTreeResult& child, std::uint32_t primary, std::uint32_t dominant,
+                           float weight) {
   for (AnimTreeResultLeaf& leaf : child.m_leaves) {
     leaf.scale(primary, dominant, weight);
     m_leaves.push_back(leaf);

@@ -16,7 +16,8 @@ bool ActiveNodeList::append(BlendTreeNode* node) {
   if (m_count >= kCapacity) {
     static bool s_logged = false;
     if (!s_logged) {
-      Platform::logLine("ANIM", "more than %u animation tree nodes active in one frame; the rest are not tracked",
+      Platform::logLine("ANIM",
+                        "more than %u animation tree nodes active in one frame; the rest are not tracked",
                         kCapacity);
       s_logged = true;
     }
@@ -43,7 +44,8 @@ const ClassFactoryMap* animTreeNodeTemplateFactory() {
 }
 
 void serializeNodeTemplateList(CSerializerObject& s, const char* name,
-                               std::vector<std::unique_ptr<BlendTreeNodeTemplate>>& list, std::uint32_t flags) {
+                               std::vector<std::unique_ptr<BlendTreeNodeTemplate>>& list,
+                               std::uint32_t flags) {
   const ClassFactoryMap* factory = animTreeNodeTemplateFactory();
   const ClassFactoryMap* saved = s.getDefaultFactory();
   if (factory != nullptr) s.setDefaultFactory(factory);
@@ -51,8 +53,8 @@ void serializeNodeTemplateList(CSerializerObject& s, const char* name,
   s.setDefaultFactory(saved);
 }
 
-void serializeNodeTemplate(CSerializerObject& s, const char* name, std::unique_ptr<BlendTreeNodeTemplate>& slot,
-                           std::uint32_t flags) {
+void serializeNodeTemplate(CSerializerObject& s, const char* name,
+                           std::unique_ptr<BlendTreeNodeTemplate>& slot, std::uint32_t flags) {
   const ClassFactoryMap* factory = animTreeNodeTemplateFactory();
   const ClassFactoryMap* saved = s.getDefaultFactory();
   if (factory != nullptr) s.setDefaultFactory(factory);
@@ -67,7 +69,8 @@ void BlendTreeNodeTemplate::serializeFields(CSerializerObject& s, std::uint32_t 
 
 void BlendTreeNodeBlend_Template::serializeFields(CSerializerObject& s, std::uint32_t flags) {
   BlendTreeNodeTemplate::serializeFields(s, flags);
-  if ((flags & SerializeFlags::kDataOrSnapshot) != 0) serializeNodeTemplateList(s, "children", m_children, flags);
+  if ((flags & SerializeFlags::kDataOrSnapshot) != 0)
+    serializeNodeTemplateList(s, "children", m_children, flags);
   s.serializeI32("chooseOnRestartOnly", m_chooseOnRestartOnly);
 }
 
@@ -87,9 +90,13 @@ void BlendTreeNode::prepare(const AnimInputVector& inputs, ActiveNodeList& list)
   list.append(this);
 }
 
-void BlendTreeNode::addOutgoingTransition(BlendTreeTransition* transition) { m_outgoing.push_back(transition); }
+void BlendTreeNode::addOutgoingTransition(BlendTreeTransition* transition) {
+  m_outgoing.push_back(transition);
+}
 
-void BlendTreeNode::addIncomingTransition(BlendTreeTransition* transition) { m_incoming.push_back(transition); }
+void BlendTreeNode::addIncomingTransition(BlendTreeTransition* transition) {
+  m_incoming.push_back(transition);
+}
 
 bool BlendTreeNode::hasIncoming(const BlendTreeTransition* transition) const {
   return std::find(m_incoming.begin(), m_incoming.end(), transition) != m_incoming.end();
@@ -139,7 +146,8 @@ void BlendTreeNodeBlend::addIncomingTransition(BlendTreeTransition* transition) 
 }
 
 void BlendTreeNodeBlend::evaluateChild(std::uint32_t i, const AnimInputVector& inputs, AnimTreeResult& result,
-                                       float dt, std::uint32_t primary, std::uint32_t dominant, float weight) {
+                                       float dt, std::uint32_t primary, std::uint32_t dominant,
+                                       float weight) {
   BlendTreeNode* child = getChild(i);
   if (child == nullptr) return;
   m_scratch.clear();

@@ -72,7 +72,8 @@ const ClassFactoryMap* animTreeNodeTemplateFactory();
 
 /// A polymorphic owning list of node templates, created through the node-template factory.
 void serializeNodeTemplateList(CSerializerObject& serializer, const char* name,
-                               std::vector<std::unique_ptr<BlendTreeNodeTemplate>>& list, std::uint32_t flags);
+                               std::vector<std::unique_ptr<BlendTreeNodeTemplate>>& list,
+                               std::uint32_t flags);
 /// One optional node template, created through the node-template factory.
 void serializeNodeTemplate(CSerializerObject& serializer, const char* name,
                            std::unique_ptr<BlendTreeNodeTemplate>& slot, std::uint32_t flags);
@@ -138,7 +139,9 @@ class BlendTreeNodeBlend : public BlendTreeNode {
   void addIncomingTransition(BlendTreeTransition* transition) override;
 
   std::uint32_t getChildCount() const { return std::uint32_t(m_children.size()); }
-  BlendTreeNode* getChild(std::uint32_t i) const { return i < m_children.size() ? m_children[i].get() : nullptr; }
+  BlendTreeNode* getChild(std::uint32_t i) const {
+    return i < m_children.size() ? m_children[i].get() : nullptr;
+  }
 
  protected:
   /// Evaluates child i into the cleared scratch result and merges it into result.

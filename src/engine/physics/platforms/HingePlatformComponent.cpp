@@ -53,7 +53,9 @@ Actor* resolveActor(std::uint32_t handle) { return dynamic_cast<Actor*>(ObjectHa
 Actor* resolveActor(ObjectHandle handle) { return dynamic_cast<Actor*>(handle.getObject()); }
 
 /// ratio / maxAngle, 0 for a link that gives no tilt (maxAngle 0).
-float shareOfMax(float value, float maxAngle) { return maxAngle > 0.0f ? std::min(value, maxAngle) / maxAngle : 0.0f; }
+float shareOfMax(float value, float maxAngle) {
+  return maxAngle > 0.0f ? std::min(value, maxAngle) / maxAngle : 0.0f;
+}
 
 }  // namespace
 
@@ -103,7 +105,8 @@ void HingeLinkParameters::serialize(CSerializerObject& s, std::uint32_t /*flags*
 float HingeLinkParameters::shrinkFor(float weight) const {
   const float t = m_highWeight == m_lowWeight
                       ? 0.0f
-                      : (std::min(std::max(weight, m_lowWeight), m_highWeight) - m_lowWeight) / (m_highWeight - m_lowWeight);
+                      : (std::min(std::max(weight, m_lowWeight), m_highWeight) - m_lowWeight) /
+                            (m_highWeight - m_lowWeight);
   return m_shrinkAtLowWeight + (m_shrinkAtHighWeight - m_shrinkAtLowWeight) * t;
 }
 
@@ -120,9 +123,13 @@ void HingePlatformComponent_Template::serializeFields(CSerializerObject& s, std:
   serializeObjectContainer(s, "sensors", m_sensors, flags, 12);
 }
 
-ActorComponent* HingePlatformComponent_Template::createComponent() const { return new HingePlatformComponent(); }
+ActorComponent* HingePlatformComponent_Template::createComponent() const {
+  return new HingePlatformComponent();
+}
 
-ClassId HingePlatformComponent_Template::getComponentClassId() const { return HingePlatformComponent::kClassId; }
+ClassId HingePlatformComponent_Template::getComponentClassId() const {
+  return HingePlatformComponent::kClassId;
+}
 
 // ---- structure --------------------------------------------------------------------------------
 
@@ -372,7 +379,8 @@ void HingePlatformComponent::update(float dt) {
   if (m_animReady == 0 || m_built == 0 || m_actor == nullptr) return;
   const Vector3 pos = m_actor->getPos();
   PhysWorld* world = PhysWorld::instance();
-  m_gravityDir = normalized(world != nullptr ? world->getGravityAt({pos.x, pos.y}, pos.z) : Vector2(0.0f, -1.0f));
+  m_gravityDir =
+      normalized(world != nullptr ? world->getGravityAt({pos.x, pos.y}, pos.z) : Vector2(0.0f, -1.0f));
   m_stepDt = dt;
   if (isPosed()) refreshChains();
   computeLoads();
@@ -417,7 +425,8 @@ void HingePlatformComponent::computeLoads() {
     const std::uint32_t k = hingeOfBone(entry->m_points[s.m_edgeIndex].m_boneIndex);
     const PolyLine& polyline = *entry->m_polyline;
     Actor* actor = resolveActor(s.m_actor);
-    if (k == kNone || polyline.getPosCount() == 0 || s.m_edgeIndex + 1 >= polyline.getPosCount() || actor == nullptr) {
+    if (k == kNone || polyline.getPosCount() == 0 || s.m_edgeIndex + 1 >= polyline.getPosCount() ||
+        actor == nullptr) {
       continue;
     }
     const PolyLineEdge& e = polyline.getEdgeAt(s.m_edgeIndex);
@@ -488,8 +497,8 @@ void HingePlatformComponent::applySensors() {
     if (entry == nullptr || entry->m_phantom == nullptr) continue;
     PhysPhantom& phantom = *entry->m_phantom;
     PhysContactList contacts;
-    world->collidePhantoms(phantom.getPos(), phantom.getPos(), phantom.getShape(), 4, contacts, phantom.getAngle(),
-                           m_actor->getPos().z);
+    world->collidePhantoms(phantom.getPos(), phantom.getPos(), phantom.getShape(), 4, contacts,
+                           phantom.getAngle(), m_actor->getPos().z);
     for (std::uint32_t c = 0; c < contacts.m_count && c < PhysContactList::kCapacity; ++c) {
       const PhysContact& contact = contacts.m_contacts[c];
       if (contact.m_edgeIndex == -1) continue;
@@ -521,7 +530,8 @@ void HingePlatformComponent::applyForceFields() {
     PhysForceFieldHitList hits;
     world->getForceFieldsAt(state->m_worldEnd, Vector2(), hits, z);
     Vector2 force;
-    for (std::uint32_t h = 0; h < hits.m_count && h < PhysForceFieldHitList::kCapacity; ++h) force += hits.m_hits[h].m_force;
+    for (std::uint32_t h = 0; h < hits.m_count && h < PhysForceFieldHitList::kCapacity; ++h)
+      force += hits.m_hits[h].m_force;
     if (force.x == 0.0f && force.y == 0.0f) continue;
     const float theta = signedAngle(normalized(state->m_worldEnd - state->m_worldOrigin));
     const HingeParameters& params = tpl->m_hinges[i];
@@ -533,7 +543,8 @@ void HingePlatformComponent::applyForceFields() {
 void HingePlatformComponent::propagateTorques(float dt) {
   for (std::uint32_t i : m_order) {
     if (m_torques[i] == 0.0f) continue;
-    for (std::uint32_t h = i; h != kNone; h = m_hinges[h].m_parentHinge) m_hinges[h].m_speed += m_torques[i] * dt;
+    for (std::uint32_t h = i; h != kNone; h = m_hinges[h].m_parentHinge)
+      m_hinges[h].m_speed += m_torques[i] * dt;
   }
 }
 
@@ -549,19 +560,22 @@ void HingePlatformComponent::stepLinks(float dt) {
     HingeLinkState& link = m_links[std::size_t(l)];
     const HingeLinkParameters& params = tpl->m_links[std::size_t(l)];
     link.m_lengthTarget = std::max(link.m_lengthTarget - params.shrinkFor(s.m_weight), params.m_minLength);
-    if (s.m_weight < params.m_tiltWeight || link.m_hingeB == kNone || findEntry(s.m_polylineId) == nullptr) continue;
+    if (s.m_weight < params.m_tiltWeight || link.m_hingeB == kNone || findEntry(s.m_polylineId) == nullptr)
+      continue;
     HingeState& b = m_hinges[link.m_hingeB];
     const AnimBoneState* state = boneState(b.m_boneIndex);
     if (b.m_chainIndex == kNone || state == nullptr) continue;
     const Vector3 at = actor->getPos();
-    const Vector2 v = normalized(toChain(b.m_chainIndex, toActor(Vector2(at.x, at.y) - state->m_worldOrigin)));
+    const Vector2 v =
+        normalized(toChain(b.m_chainIndex, toActor(Vector2(at.x, at.y) - state->m_worldOrigin)));
     const float sign = v.y > 0.0f ? 1.0f : -1.0f;
     b.m_target += sign * std::min(safeAcos(v.x), params.m_maxAngle);
   }
   for (const HangingActor& n : m_hangingActors) {
     std::int32_t found = -1;
     for (std::size_t l = 0; l < m_links.size() && found < 0; ++l) {
-      if (m_links[l].m_hingeB != kNone && tpl->m_links[l].m_polylineId == n.m_polylineId) found = std::int32_t(l);
+      if (m_links[l].m_hingeB != kNone && tpl->m_links[l].m_polylineId == n.m_polylineId)
+        found = std::int32_t(l);
     }
     if (found < 0) continue;
     HingeLinkState& link = m_links[std::size_t(found)];
@@ -590,14 +604,16 @@ void HingePlatformComponent::integrate(float dt) {
   for (std::size_t i = 0; i < m_hinges.size(); ++i) {
     HingeState& hinge = m_hinges[i];
     const HingeParameters& params = tpl->m_hinges[i];
-    if (params.m_clampTarget != 0) hinge.m_target = std::min(std::max(hinge.m_target, params.m_minAngle), params.m_maxAngle);
+    if (params.m_clampTarget != 0)
+      hinge.m_target = std::min(std::max(hinge.m_target, params.m_minAngle), params.m_maxAngle);
     float k = params.m_stiffness;
     if (params.m_rampOn != 0 &&
         (hinge.m_angle * (hinge.m_target - hinge.m_angle) < 0.0f || params.m_rampOnlyWhenReturning == 0)) {
       const float x = std::min(std::max(std::fabs(hinge.m_angle), params.m_rampStart), params.m_rampEnd);
       const float width = params.m_rampEnd - params.m_rampStart;
       // an empty ramp switches from the plain stiffness to the full factor at its end
-      const float share = width > 0.0f ? (params.m_rampEnd - x) / width : (x >= params.m_rampEnd ? 0.0f : 1.0f);
+      const float share =
+          width > 0.0f ? (params.m_rampEnd - x) / width : (x >= params.m_rampEnd ? 0.0f : 1.0f);
       k *= params.m_rampFactor + (1.0f - params.m_rampFactor) * share;
     }
     hinge.m_speed += ((hinge.m_target - hinge.m_angle) * k - hinge.m_speed * params.m_damping) * dt;
@@ -664,7 +680,8 @@ void HingePlatformComponent::refreshAfterPose() {
     const Vector2* points = m_animComponent->getPolylinePoints(tpl->m_links[l].m_polylineId, &count, &type);
     PolyLine& polyline = *link.m_piece.m_polyline;
     if (points != nullptr) {
-      for (std::uint32_t j = 0; j < count && j < polyline.getPosCount(); ++j) polyline.points().setPointPosition(points[j], j);
+      for (std::uint32_t j = 0; j < count && j < polyline.getPosCount(); ++j)
+        polyline.points().setPointPosition(points[j], j);
     }
     polyline.forceUpdate();
     polyline.update();
@@ -675,7 +692,8 @@ void HingePlatformComponent::refreshAfterPose() {
 
 // ---- reactions --------------------------------------------------------------------------------
 
-void HingePlatformComponent::applyPush(Vector2 point, Vector2 force, std::uint32_t linkIndex, float maxAngle) {
+void HingePlatformComponent::applyPush(Vector2 point, Vector2 force, std::uint32_t linkIndex,
+                                       float maxAngle) {
   if (linkIndex >= m_links.size()) return;
   HingeLinkState& link = m_links[linkIndex];
   const std::uint32_t b = link.m_hingeB;
@@ -739,10 +757,12 @@ void HingePlatformComponent::onHit(HitStim& stim) {
     const PhysContact& contact = stim.m_contacts.m_contacts[c];
     for (std::size_t i = 0; i < m_hinges.size(); ++i) {
       const HingePiece& piece = m_hinges[i].m_piece;
-      if (piece.m_phantom == nullptr || piece.m_phantom->getHandle().value() != contact.m_collidable) continue;
+      if (piece.m_phantom == nullptr || piece.m_phantom->getHandle().value() != contact.m_collidable)
+        continue;
       const PolyLine& polyline = *piece.m_polyline;
       const std::uint32_t edge = contact.m_edgeIndex >= 0 ? std::uint32_t(contact.m_edgeIndex) : 0u;
-      const float theta = edge < polyline.getPosCount() ? signedAngle(polyline.getEdgeAt(edge).m_direction) : 0.0f;
+      const float theta =
+          edge < polyline.getPosCount() ? signedAngle(polyline.getEdgeAt(edge).m_direction) : 0.0f;
       const HingeParameters& params = tpl->m_hinges[i];
       m_torques[i] += outside(params.m_resistance) * params.m_hitFactor *
                       (std::cos(theta) * d.y - std::sin(theta) * d.x) * (level + 1.0f);
@@ -751,7 +771,8 @@ void HingePlatformComponent::onHit(HitStim& stim) {
     if (!isPosed()) continue;
     for (std::size_t l = 0; l < m_links.size(); ++l) {
       const HingeLinkState& link = m_links[l];
-      if (link.m_piece.m_phantom == nullptr || link.m_piece.m_phantom->getHandle().value() != contact.m_collidable) {
+      if (link.m_piece.m_phantom == nullptr ||
+          link.m_piece.m_phantom->getHandle().value() != contact.m_collidable) {
         continue;
       }
       const HingeLinkParameters& params = tpl->m_links[l];
@@ -765,8 +786,9 @@ void HingePlatformComponent::onHit(HitStim& stim) {
       const float sign = v.y > 0.0f ? 1.0f : -1.0f;
       const float reach = shareOfMax(a, params.m_maxAngle);
       const float held = std::min(std::fabs(b.m_angle), params.m_maxAngle);
-      const float k = b.m_angle * sign > 0.0f && params.m_maxAngle > 0.0f ? (params.m_maxAngle - held) / params.m_maxAngle
-                                                                          : 1.0f;
+      const float k = b.m_angle * sign > 0.0f && params.m_maxAngle > 0.0f
+                          ? (params.m_maxAngle - held) / params.m_maxAngle
+                          : 1.0f;
       b.m_speed += sign * reach * k * params.m_hitImpulse;
       break;
     }
@@ -780,7 +802,8 @@ void HingePlatformComponent::onQueryBlocksHits(EventQueryBlocksHits& event) {
       const PhysContact& contact = contacts->m_contacts[c];
       if (contact.m_edgeIndex == -1) continue;
       for (const HingeState& hinge : m_hinges) {
-        if (hinge.m_piece.m_polyline != nullptr && hinge.m_piece.m_polyline->getHandle().value() == contact.m_ownerId) {
+        if (hinge.m_piece.m_polyline != nullptr &&
+            hinge.m_piece.m_polyline->getHandle().value() == contact.m_ownerId) {
           event.m_blocks = 0;
           return;
         }

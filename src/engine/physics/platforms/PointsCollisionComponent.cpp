@@ -17,7 +17,8 @@
 namespace ORV {
 
 void PointListParameters::serialize(CSerializerObject& s, std::uint32_t /*flags*/) {
-  serializeContainer(s, "points", m_points, [](CSerializerObject& e, Vector2& p) { e.serializeVector2("VAL", p); }, 8);
+  serializeContainer(
+      s, "points", m_points, [](CSerializerObject& e, Vector2& p) { e.serializeVector2("VAL", p); }, 8);
   s.serializeFilePath("gameMaterial", m_gameMaterial);
   s.serializeNameId("regionType", m_regionType);
   s.serializeI32("loop", m_loop);
@@ -28,9 +29,13 @@ void PointsCollisionComponent_Template::serializeFields(CSerializerObject& s, st
   serializeObjectContainer(s, "pointLists", m_pointLists, flags, 28);
 }
 
-ActorComponent* PointsCollisionComponent_Template::createComponent() const { return new PointsCollisionComponent(); }
+ActorComponent* PointsCollisionComponent_Template::createComponent() const {
+  return new PointsCollisionComponent();
+}
 
-ClassId PointsCollisionComponent_Template::getComponentClassId() const { return PointsCollisionComponent::kClassId; }
+ClassId PointsCollisionComponent_Template::getComponentClassId() const {
+  return PointsCollisionComponent::kClassId;
+}
 
 PointsCollisionComponent::PointsCollisionComponent() = default;
 
@@ -85,7 +90,8 @@ void PointsCollisionComponent::onOwnerLoaded(LoadMode /*mode*/) {
     polyline->setOwner(m_actor);
     const bool flipped = m_actor->isFlipped();
     const std::size_t n = list.m_points.size();
-    for (std::size_t j = 0; j < n; ++j) polyline->points().insertPoint(worldPoint(list.m_points[flipped ? n - 1 - j : j]));
+    for (std::size_t j = 0; j < n; ++j)
+      polyline->points().insertPoint(worldPoint(list.m_points[flipped ? n - 1 - j : j]));
     polyline->points().requestLoop(list.m_loop != 0);
     polyline->forceUpdate();
     polyline->update();
@@ -201,7 +207,8 @@ void PointsCollisionComponent::detach() {
 
 void PointsCollisionComponent::onEvent(Event* event) {
   const auto removeFirst = [this](ObjectHandle actor) {
-    auto it = std::find_if(m_contacts.begin(), m_contacts.end(), [&](const Contact& c) { return c.m_actor == actor; });
+    auto it = std::find_if(m_contacts.begin(), m_contacts.end(),
+                           [&](const Contact& c) { return c.m_actor == actor; });
     if (it != m_contacts.end()) m_contacts.erase(it);
   };
   if (auto* stick = dynamic_cast<EventStickOnPolyline*>(event)) {

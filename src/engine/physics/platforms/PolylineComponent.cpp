@@ -109,8 +109,10 @@ const PolylineComponent_Template* PolylineComponent::polylineTemplate() const {
   return dynamic_cast<const PolylineComponent_Template*>(m_template);
 }
 
-const PolylineParameters& PolylineComponent::parametersForPoint(const PolylineEntry& entry, std::uint32_t i) const {
-  const std::int32_t index = i < entry.m_points.size() ? entry.m_points[i].m_parameterIndex : entry.m_parameterIndex;
+const PolylineParameters& PolylineComponent::parametersForPoint(const PolylineEntry& entry,
+                                                                std::uint32_t i) const {
+  const std::int32_t index =
+      i < entry.m_points.size() ? entry.m_points[i].m_parameterIndex : entry.m_parameterIndex;
   const PolylineComponent_Template* tpl = polylineTemplate();
   return tpl != nullptr ? tpl->parametersAt(index) : PolylineParameters::defaults();
 }
@@ -145,7 +147,8 @@ void PolylineComponent::onOwnerLoaded(LoadMode /*mode*/) {
   m_actor->setUpdateGroup(0);
   // only a plain polyline component lets the animation follow the actor's placement by itself
   if (getClassId() != kClassId || (tpl != nullptr && tpl->m_keepPosePlacement != 0)) return;
-  auto* render = dynamic_cast<RenderSimpleAnimComponent*>(m_actor->findComponent(RenderSimpleAnimComponent::kClassId));
+  auto* render =
+      dynamic_cast<RenderSimpleAnimComponent*>(m_actor->findComponent(RenderSimpleAnimComponent::kClassId));
   if (render == nullptr) return;
   for (ActorComponent* other : m_actor->getComponents()) {
     if (other != this && other->isKindOf(kClassId)) return;
@@ -281,8 +284,10 @@ void PolylineComponent::updateEntries(float dt) {
 PolylineEntry* PolylineComponent::createEntry(const AnimPolyline& definition) {
   const PolylineComponent_Template* tpl = polylineTemplate();
   const std::int32_t index = tpl != nullptr ? tpl->findParameters(definition.m_name, NameId()) : -1;
-  const PolylineParameters& record = tpl != nullptr ? tpl->parametersAt(index) : PolylineParameters::defaults();
-  if (record.m_collisionBody == 0 && record.m_usePhantom == 0 && !record.m_regionType.isValid()) return nullptr;
+  const PolylineParameters& record =
+      tpl != nullptr ? tpl->parametersAt(index) : PolylineParameters::defaults();
+  if (record.m_collisionBody == 0 && record.m_usePhantom == 0 && !record.m_regionType.isValid())
+    return nullptr;
   std::uint32_t count = 0;
   std::uint32_t type = 0;
   const Vector2* points = m_animComponent->getPolylinePoints(definition.m_name, &count, &type);
@@ -349,7 +354,8 @@ PolylineEntry* PolylineComponent::createEntry(const AnimPolyline& definition) {
   return entry.release();
 }
 
-void PolylineComponent::updateEntry(PolylineEntry& entry, const AnimPolyline& definition, bool flipped, float dt) {
+void PolylineComponent::updateEntry(PolylineEntry& entry, const AnimPolyline& definition, bool flipped,
+                                    float dt) {
   PolyLine& polyline = *entry.m_polyline;
   auto* moving = dynamic_cast<PhysShapeMovingPolyline*>(polyline.getShape());
   if (moving != nullptr) moving->storePrevious();
@@ -409,17 +415,20 @@ void PolylineComponent::unregisterEntry(PolylineEntry& entry) {
 
 void PolylineComponent::removeRegion(PolylineEntry& entry) {
   if (!entry.m_regionType.isValid()) return;
-  if (RegionsManager* regions = RegionsManager::instance()) regions->removeRegion(entry.m_polyline->getHandle());
+  if (RegionsManager* regions = RegionsManager::instance())
+    regions->removeRegion(entry.m_polyline->getHandle());
 }
 
 void PolylineComponent::destroyEntry(PolylineEntry* entry) {
   if (entry == nullptr) return;
   std::vector<ObjectHandle> riders;
   for (const StandingActor& node : m_standingActors) {
-    if (node.m_polylineId == entry->m_polylineId && riders.size() < kMaxDetached) riders.push_back(node.m_actor);
+    if (node.m_polylineId == entry->m_polylineId && riders.size() < kMaxDetached)
+      riders.push_back(node.m_actor);
   }
   for (const HangingActor& node : m_hangingActors) {
-    if (node.m_polylineId == entry->m_polylineId && riders.size() < kMaxDetached) riders.push_back(node.m_actor);
+    if (node.m_polylineId == entry->m_polylineId && riders.size() < kMaxDetached)
+      riders.push_back(node.m_actor);
   }
   for (ObjectHandle handle : riders) {
     if (Actor* actor = resolveActor(handle)) {
@@ -435,7 +444,8 @@ void PolylineComponent::destroyEntry(PolylineEntry* entry) {
   entry->m_phantom = nullptr;
   if (m_active != 0 && entry->m_registered != 0) {
     removeRegion(*entry);
-    if (PhysBody* body = entry->m_polyline->getBody(); body != nullptr && world != nullptr) world->removeBody(body);
+    if (PhysBody* body = entry->m_polyline->getBody(); body != nullptr && world != nullptr)
+      world->removeBody(body);
   }
   // the polyline takes its shape and its body with it
   delete entry;
@@ -461,11 +471,13 @@ void PolylineComponent::onStickOnPolyline(EventStickOnPolyline& event) {
     removeStandingActor(event);
     return;
   }
-  if (PolylineEntry* entry = findEntryByPolyline(ObjectHandle(event.m_polyline))) addStandingActor(event, *entry);
+  if (PolylineEntry* entry = findEntryByPolyline(ObjectHandle(event.m_polyline)))
+    addStandingActor(event, *entry);
 }
 
 void PolylineComponent::addStandingActor(EventStickOnPolyline& event, PolylineEntry& entry) {
-  m_standingActors.push_back({entry.m_polylineId, std::uint32_t(event.m_edge), event.m_actor, event.m_weight});
+  m_standingActors.push_back(
+      {entry.m_polylineId, std::uint32_t(event.m_edge), event.m_actor, event.m_weight});
 }
 
 void PolylineComponent::removeStandingActor(EventStickOnPolyline& event) {
@@ -489,7 +501,8 @@ void PolylineComponent::onHanging(EventHanging& event) {
     removeHangingActor(event);
     return;
   }
-  if (PolylineEntry* entry = findEntryByPolyline(ObjectHandle(event.m_polyline))) addHangingActor(event, *entry);
+  if (PolylineEntry* entry = findEntryByPolyline(ObjectHandle(event.m_polyline)))
+    addHangingActor(event, *entry);
 }
 
 void PolylineComponent::addHangingActor(EventHanging& event, PolylineEntry& entry) {
@@ -543,8 +556,9 @@ void PolylineComponent::onQueryBlocksHits(EventQueryBlocksHits& event) {
       material = polyline.getEdgeAt(std::uint32_t(contact.m_edgeIndex)).m_gameMaterial;
     }
     TemplateDatabase* database = TemplateDatabase::instance();
-    const auto* found = database != nullptr ? dynamic_cast<const GameMaterial_Template*>(database->findTemplate(material))
-                                            : nullptr;
+    const auto* found = database != nullptr
+                            ? dynamic_cast<const GameMaterial_Template*>(database->findTemplate(material))
+                            : nullptr;
     event.m_blocks = found == nullptr ? 1u : (found->isSolid() ? 1u : 0u);
     return;
   }

@@ -17,7 +17,9 @@ namespace ORV {
 namespace {
 
 /// An angle stored as the bits of an f32 in a four-byte unsigned slot.
-void serializeAngleBits(CSerializerObject& s, const char* name, float& value) { s.serializeAngle(name, value); }
+void serializeAngleBits(CSerializerObject& s, const char* name, float& value) {
+  s.serializeAngle(name, value);
+}
 
 Vector2 rotate(Vector2 v, float a) {
   const float c = std::cos(a), s = std::sin(a);
@@ -26,7 +28,9 @@ Vector2 rotate(Vector2 v, float a) {
 
 }  // namespace
 
-ProceduralSoftPlatformComponent_Template::ProceduralSoftPlatformComponent_Template() { m_chain.unitsPerRow = 0.1f; }
+ProceduralSoftPlatformComponent_Template::ProceduralSoftPlatformComponent_Template() {
+  m_chain.unitsPerRow = 0.1f;
+}
 
 void ProceduralSoftPlatformComponent_Template::serializeFields(CSerializerObject& s, std::uint32_t flags) {
   s.serializeI32("swingRope", m_swingRope);
@@ -203,7 +207,8 @@ void ProceduralSoftPlatformComponent::update(float dt) {
   const Vector3 pos = m_actor->getPos();
   if (particles.front().m_body != nullptr) particles.front().m_body->moveTo({pos.x, pos.y});
   if (tpl->m_looseEnd == 0 && particles.size() >= 2 && particles.back().m_body != nullptr) {
-    particles.back().m_body->moveTo(Vector2(pos.x, pos.y) + rotate({m_endOffset.x, m_endOffset.y}, m_actor->getAngle()));
+    particles.back().m_body->moveTo(Vector2(pos.x, pos.y) +
+                                    rotate({m_endOffset.x, m_endOffset.y}, m_actor->getAngle()));
   }
   rebuildCurve();
 }

@@ -26,9 +26,12 @@ Vector2 normalizedOrZero(Vector2 v) {
   return length <= 1e-5f ? Vector2() : v / length;
 }
 
-const ClassId kListenedEvents[] = {EventStickOnPolyline::kClassId, EventStickOnPolylineChangeEdge::kClassId,
-                                   EventHanging::kClassId,         EventHangUpdate::kClassId,
-                                   HitStim::kClassId,              EventRopeSwingImpulse::kClassId,
+const ClassId kListenedEvents[] = {EventStickOnPolyline::kClassId,
+                                   EventStickOnPolylineChangeEdge::kClassId,
+                                   EventHanging::kClassId,
+                                   EventHangUpdate::kClassId,
+                                   HitStim::kClassId,
+                                   EventRopeSwingImpulse::kClassId,
                                    EventBouncedOnPolyline::kClassId};
 
 template <class List>
@@ -118,7 +121,8 @@ void SoftPlatform::init(const SoftPlatformInitData& data) {
     PhysBody* a = m_particles[desc.m_first].m_body;
     PhysBody* b = m_particles[desc.m_second].m_body;
     if (a == nullptr || b == nullptr) continue;
-    if (m_particles[desc.m_first].m_firstLink == kNoLink) m_particles[desc.m_first].m_firstLink = std::uint32_t(i);
+    if (m_particles[desc.m_first].m_firstLink == kNoLink)
+      m_particles[desc.m_first].m_firstLink = std::uint32_t(i);
     PhysConstraintDesc constraint;
     constraint.m_bodyA = a;
     constraint.m_bodyB = b;
@@ -139,7 +143,8 @@ void SoftPlatform::init(const SoftPlatformInitData& data) {
     m_polyline->setShape(std::make_unique<PhysShapePolyline>());
     m_polyline->deactivateCollision();
     m_polyline->setOwner(m_owner);
-    for (std::size_t i = 0; i < m_particles.size(); ++i) m_polyline->points().insertPoint(particlePosition(std::uint32_t(i)));
+    for (std::size_t i = 0; i < m_particles.size(); ++i)
+      m_polyline->points().insertPoint(particlePosition(std::uint32_t(i)));
     m_polyline->forceUpdate();
     m_polyline->points().setGameMaterial(data.m_gameMaterial);
     PhysPhantomDesc phantom;
@@ -216,8 +221,9 @@ void SoftPlatform::detachActors() {
 }
 
 Vector2 SoftPlatform::particlePosition(std::uint32_t index) const {
-  return index < m_particles.size() && m_particles[index].m_body != nullptr ? m_particles[index].m_body->getPos()
-                                                                            : Vector2();
+  return index < m_particles.size() && m_particles[index].m_body != nullptr
+             ? m_particles[index].m_body->getPos()
+             : Vector2();
 }
 
 std::uint32_t SoftPlatform::edgeEnd(std::uint32_t particle) const {
@@ -256,7 +262,8 @@ void SoftPlatform::update(float dt) {
 void SoftPlatform::dropGoneActors() {
   const auto gone = [](const auto& entry) { return resolveActor(entry.m_actor) == nullptr; };
   m_stuckActors.erase(std::remove_if(m_stuckActors.begin(), m_stuckActors.end(), gone), m_stuckActors.end());
-  m_hangingActors.erase(std::remove_if(m_hangingActors.begin(), m_hangingActors.end(), gone), m_hangingActors.end());
+  m_hangingActors.erase(std::remove_if(m_hangingActors.begin(), m_hangingActors.end(), gone),
+                        m_hangingActors.end());
 }
 
 void SoftPlatform::applyForces(float /*dt*/) {
@@ -293,7 +300,8 @@ void SoftPlatform::applyForces(float /*dt*/) {
     actor->onEvent(&query);
     if (query.m_averageSpeed.x == 0.0f && query.m_averageSpeed.y == 0.0f) continue;
     const Vector3 at = actor->getPos();
-    applyForceAtEdge(std::uint32_t(contact.m_edgeIndex), query.m_averageSpeed * m_phantomPushFactor, {at.x, at.y});
+    applyForceAtEdge(std::uint32_t(contact.m_edgeIndex), query.m_averageSpeed * m_phantomPushFactor,
+                     {at.x, at.y});
   }
 }
 
@@ -325,7 +333,8 @@ void SoftPlatform::applyImpulseAlongEdge(std::uint32_t edge, Vector2 impulse, fl
   if (edge >= m_particles.size() || m_particles[edge].m_body == nullptr) return;
   m_particles[edge].m_body->addForce(impulse * std::fabs(1.0f - t));
   const std::uint32_t b = edgeEnd(edge);
-  if (b != kNoLink && m_particles[b].m_body != nullptr) m_particles[b].m_body->addForce(impulse * std::fabs(t));
+  if (b != kNoLink && m_particles[b].m_body != nullptr)
+    m_particles[b].m_body->addForce(impulse * std::fabs(t));
 }
 
 // ---- events -----------------------------------------------------------------------------------
@@ -356,7 +365,8 @@ void SoftPlatform::onStickOnPolyline(EventStickOnPolyline& event) {
   }
   const std::uint32_t edge = std::uint32_t(event.m_edge);
   m_stuckActors.push_back({event.m_actor, edge, event.m_weight});
-  applyForceAtEdge(edge, event.m_speed * (m_landingFactor * event.m_weight * m_weightFactor), event.m_actorPosition);
+  applyForceAtEdge(edge, event.m_speed * (m_landingFactor * event.m_weight * m_weightFactor),
+                   event.m_actorPosition);
 }
 
 void SoftPlatform::onStickOnPolylineChangeEdge(EventStickOnPolylineChangeEdge& event) {

@@ -26,7 +26,8 @@ float signOf(float v) { return v < 0.0f ? -1.0f : 1.0f; }
 SwingSoftPlatform::SwingSoftPlatform() = default;
 
 SwingSoftPlatform::~SwingSoftPlatform() {
-  if (m_owner != nullptr) m_owner->unregisterEventListener(EventGetPolylineConstrainedPosition::kClassId, this);
+  if (m_owner != nullptr)
+    m_owner->unregisterEventListener(EventGetPolylineConstrainedPosition::kClassId, this);
 }
 
 void SwingSoftPlatform::setOwner(Actor* actor) {
@@ -35,14 +36,16 @@ void SwingSoftPlatform::setOwner(Actor* actor) {
   }
   const bool changed = actor != m_owner;
   SoftPlatform::setOwner(actor);
-  if (changed && actor != nullptr) actor->registerEventListener(EventGetPolylineConstrainedPosition::kClassId, this);
+  if (changed && actor != nullptr)
+    actor->registerEventListener(EventGetPolylineConstrainedPosition::kClassId, this);
 }
 
 void SwingSoftPlatform::init(const SoftPlatformInitData& data) {
   SoftPlatform::init(data);
   m_savedMultipliers.resize(data.m_particles.size());
   for (std::size_t i = 0; i < data.m_particles.size(); ++i) {
-    m_savedMultipliers[i] = {data.m_particles[i].m_gravityMultiplier, data.m_particles[i].m_forceFieldMultiplier};
+    m_savedMultipliers[i] = {data.m_particles[i].m_gravityMultiplier,
+                             data.m_particles[i].m_forceFieldMultiplier};
   }
   m_anchor = kNone;
   m_freeEnd = kNone;
@@ -51,7 +54,8 @@ void SwingSoftPlatform::init(const SoftPlatformInitData& data) {
       m_anchor = i;
     } else {
       std::uint32_t touching = 0;
-      for (const SoftPlatformLinkDesc& link : data.m_links) touching += (link.m_first == i ? 1u : 0u) + (link.m_second == i ? 1u : 0u);
+      for (const SoftPlatformLinkDesc& link : data.m_links)
+        touching += (link.m_first == i ? 1u : 0u) + (link.m_second == i ? 1u : 0u);
       if (touching == 1) m_freeEnd = i;
     }
     if (m_anchor != kNone && m_freeEnd != kNone) break;
@@ -94,8 +98,10 @@ void SwingSoftPlatform::placeHangers() {
     // half a unit up the rope, edge by edge, never above particle 0
     float distance = 0.5f;
     while (distance > 0.0f) {
-      const std::uint32_t link = n < m_particles.size() ? m_particles[n].m_firstLink : SoftPlatformParticle::kNoLink;
-      const PhysConstraint* constraint = link != SoftPlatformParticle::kNoLink ? m_links[link].m_constraint : nullptr;
+      const std::uint32_t link =
+          n < m_particles.size() ? m_particles[n].m_firstLink : SoftPlatformParticle::kNoLink;
+      const PhysConstraint* constraint =
+          link != SoftPlatformParticle::kNoLink ? m_links[link].m_constraint : nullptr;
       if (constraint == nullptr || constraint->m_restLength <= 0.0f) break;
       const float length = constraint->m_restLength;
       const float along = a * length - distance;
@@ -137,7 +143,8 @@ void SwingSoftPlatform::pullStep(Vector2 g, Vector2 gn) {
   const float angle = std::fabs(std::acos(std::clamp(gn.dot(dn), -1.0f, 1.0f)));
   const float h = m_maxSwingAngle * 0.5f;
   const float f = angle <= h || h <= 0.0f ? 1.0f : std::min(1.0f + (angle - h) / h, 2.0f);
-  if (PhysBody* end = m_particles[m_freeEnd].m_body) end->addForce(g * (m_pullFactor * f) + dn * (g.length() * m_pullFactor));
+  if (PhysBody* end = m_particles[m_freeEnd].m_body)
+    end->addForce(g * (m_pullFactor * f) + dn * (g.length() * m_pullFactor));
   const std::uint32_t from = std::min(m_anchor, m_freeEnd), to = std::max(m_anchor, m_freeEnd);
   for (std::uint32_t i = from; i <= to && i < m_particles.size(); ++i) {
     if (m_particles[i].m_body != nullptr) m_particles[i].m_body->m_gravityMultiplier = 0.0f;
@@ -174,7 +181,8 @@ void SwingSoftPlatform::applyForces(float dt) {
     for (SoftPlatformParticle& particle : m_particles) {
       if (particle.m_body != nullptr) particle.m_body->setSpeed(particle.m_body->getSpeed() * m_swingDamping);
     }
-    const std::uint32_t s = m_swingParticle != kNone && m_swingParticle < m_particles.size() ? m_swingParticle : m_freeEnd;
+    const std::uint32_t s =
+        m_swingParticle != kNone && m_swingParticle < m_particles.size() ? m_swingParticle : m_freeEnd;
     const Vector2 dn = unitBetween(particlePosition(m_anchor), particlePosition(s));
     const Vector2 j = m_impulseSum;
     const float cross = gn.x * j.y - gn.y * j.x;
@@ -190,7 +198,8 @@ void SwingSoftPlatform::applyForces(float dt) {
     const Vector2 dn = unitBetween(particlePosition(m_anchor), particlePosition(m_freeEnd));
     const float k = angleFactor(signOf(m_pushStrength), gn, dn);
     const float share = m_pushDuration > 0.0f ? m_pushTimer / m_pushDuration : 0.0f;
-    if (PhysBody* end = m_particles[m_freeEnd].m_body) end->addForce(Vector2(-dn.y, dn.x) * (k * share * m_pushStrength));
+    if (PhysBody* end = m_particles[m_freeEnd].m_body)
+      end->addForce(Vector2(-dn.y, dn.x) * (k * share * m_pushStrength));
     m_pushTimer = std::max(m_pushTimer - dt, 0.0f);
   }
   pullStep(g, gn);
@@ -204,7 +213,8 @@ void SwingSoftPlatform::onHanging(EventHanging& event) {
     const Vector2 dn = unitBetween(particlePosition(m_anchor), particlePosition(m_freeEnd));
     m_pushStrength = m_pushGain * (dn.x * event.m_speed.y - dn.y * event.m_speed.x);
     if (std::fabs(m_pushStrength) > 1e-5f) m_pushTimer = m_pushDuration;
-    const bool accepted = (event.m_side == 0 && m_swingOnSizeCode0 != 0) || (event.m_side == 1 && m_swingOnSizeCode1 != 0);
+    const bool accepted =
+        (event.m_side == 0 && m_swingOnSizeCode0 != 0) || (event.m_side == 1 && m_swingOnSizeCode1 != 0);
     setSwinging(accepted);
     return;
   }
@@ -223,7 +233,8 @@ void SwingSoftPlatform::onRopeSwingImpulse(EventRopeSwingImpulse& event) {
     }
     break;
   }
-  m_allImpulsesSizeCode0 = (event.m_side == 0 && (m_impulseCount == 0 || m_allImpulsesSizeCode0 != 0)) ? 1u : 0u;
+  m_allImpulsesSizeCode0 =
+      (event.m_side == 0 && (m_impulseCount == 0 || m_allImpulsesSizeCode0 != 0)) ? 1u : 0u;
   m_impulseSum += event.m_impulse;
   m_impulseCount += 1;
 }

@@ -1,10 +1,10 @@
 #include "framework/files/packs/AsynchronousDownloadProxy.h"
 
-#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -94,9 +94,9 @@ Platform::DataError writeEntry(Platform::Net::ZipReader& zip, const fs::path& pa
       break;
     }
     if (written + static_cast<uint64_t>(got) > declaredSize) {
-      error = Platform::DataError::damaged(archive, Platform::DataError::kNoOffset,
-                                           "entry \"" + name + "\" of " + std::to_string(declaredSize) + " bytes",
-                                           "more data");
+      error = Platform::DataError::damaged(
+          archive, Platform::DataError::kNoOffset,
+          "entry \"" + name + "\" of " + std::to_string(declaredSize) + " bytes", "more data");
       break;
     }
     if (::write(fd, chunk, static_cast<size_t>(got)) != got) {
@@ -122,7 +122,9 @@ Platform::DataError writeEntry(Platform::Net::ZipReader& zip, const fs::path& pa
 
 AsynchronousDownloadProxy::AsynchronousDownloadProxy(FileMgr* fileMgr) : m_fileMgr(fileMgr) {
   VESK_ASSERT_TEXT(m_fileMgr, "singleton");
-  m_alert = [](const char* title, const char* text) { Platform::logLine("PACKS", "alert %s / %s", title, text); };
+  m_alert = [](const char* title, const char* text) {
+    Platform::logLine("PACKS", "alert %s / %s", title, text);
+  };
 }
 
 AsynchronousDownloadProxy::~AsynchronousDownloadProxy() {
@@ -165,11 +167,13 @@ bool AsynchronousDownloadProxy::isSafeEntryName(const std::string& name) {
   return true;
 }
 
-void AsynchronousDownloadProxy::unzipOnMainThread(const std::string& zipPath, const std::string& destination) {
+void AsynchronousDownloadProxy::unzipOnMainThread(const std::string& zipPath,
+                                                  const std::string& destination) {
   unzip(zipPath, destination);
 }
 
-bool AsynchronousDownloadProxy::unzipAsynchronously(const std::string& zipPath, const std::string& destination) {
+bool AsynchronousDownloadProxy::unzipAsynchronously(const std::string& zipPath,
+                                                    const std::string& destination) {
   startWorker([this, zipPath, destination] { unzip(zipPath, destination); });
   return true;
 }
@@ -184,7 +188,8 @@ void AsynchronousDownloadProxy::unzip(const std::string& from, const std::string
   const std::string marker = afterLastSlash(from) + ".OK";
   PersistentMgr* persistence = PersistentMgr::getSingleton();
   const uint8_t done = 1;
-  if (!persistence || !persistence->saveFile(marker.c_str(), &done, 1, PersistentMgr::kDocumentsFolder, false)) {
+  if (!persistence ||
+      !persistence->saveFile(marker.c_str(), &done, 1, PersistentMgr::kDocumentsFolder, false)) {
     Platform::logLine("PACKS", "cannot write the marker \"%s\"", marker.c_str());
   }
 }
@@ -204,7 +209,8 @@ int AsynchronousDownloadProxy::unzipFileAtPathToDestination(const std::string& z
   return 1;
 }
 
-Platform::DataError AsynchronousDownloadProxy::unpackArchive(const std::string& archive, const fs::path& destDir) const {
+Platform::DataError AsynchronousDownloadProxy::unpackArchive(const std::string& archive,
+                                                             const fs::path& destDir) const {
   using Platform::DataError;
   Platform::Net::ZipReader zip;
   if (DataError error = zip.open(archive)) return error;
@@ -248,10 +254,13 @@ Platform::DataError AsynchronousDownloadProxy::unpackArchive(const std::string& 
     const auto now = fs::file_time_type::clock::now();
     std::error_code ec;
     fs::create_directories(isDirectory ? fullPath : fullPath.parent_path(), ec);
-    if (ec) Platform::logLine("PACKS", "cannot create the folder of \"%s\": %s", fullPath.c_str(), ec.message().c_str());
+    if (ec)
+      Platform::logLine("PACKS", "cannot create the folder of \"%s\": %s", fullPath.c_str(),
+                        ec.message().c_str());
     if (isDirectory) {
       zip.closeEntry();
-    } else if (DataError entryError = writeEntry(zip, fullPath, entry.uncompressedSize, archive, entry.name)) {
+    } else if (DataError entryError =
+                   writeEntry(zip, fullPath, entry.uncompressedSize, archive, entry.name)) {
       error = std::move(entryError);
       break;
     } else {
@@ -302,7 +311,8 @@ int AsynchronousDownloadProxy::verifyZIPFileConsistency(const std::string& zipFi
 bool AsynchronousDownloadProxy::isContentPackOutdated(const std::string& zipFileName) {
   const fs::path marker = fs::path(Platform::Paths::documentsDir()) / (zipFileName + ".OK");
   if (zipFileName.size() <= 4) return false;
-  const std::string archive = Platform::Paths::findDataFile(zipFileName.substr(0, zipFileName.size() - 4) + ".zip");
+  const std::string archive =
+      Platform::Paths::findDataFile(zipFileName.substr(0, zipFileName.size() - 4) + ".zip");
   std::error_code markerError;
   std::error_code archiveError;
   const auto markerDate = fs::last_write_time(marker, markerError);
@@ -356,10 +366,11 @@ uint32_t AsynchronousDownloadProxy::downloadFileAsynchronously(const std::string
   return id;
 }
 
-void AsynchronousDownloadProxy::runDownload(std::shared_ptr<Download> download, std::string key, std::string url,
-                                            Platform::Net::DownloadOptions options) {
+void AsynchronousDownloadProxy::runDownload(std::shared_ptr<Download> download, std::string key,
+                                            std::string url, Platform::Net::DownloadOptions options) {
   const std::string path = Platform::Paths::documentsDir() + "/" + afterLastSlash(key);
-  const Platform::Net::DownloadResult result = Platform::Net::downloadToFile(url, path, options, &download->progress);
+  const Platform::Net::DownloadResult result =
+      Platform::Net::downloadToFile(url, path, options, &download->progress);
   if (!result.ok) {
     if (result.emptyBody) {
       Platform::logLine("PACKS", "Could not load data at path %s.", url.c_str());

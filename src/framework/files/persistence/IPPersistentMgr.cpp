@@ -25,12 +25,13 @@ std::string IPPersistentMgr::pathOf(const char* name, int32_t folder) {
     if (text.compare(start, end - start, "..") == 0) return {};
     start = end + 1;
   }
-  const std::string dir = folder == kCachesFolder ? Platform::Paths::cachesDir() : Platform::Paths::documentsDir();
+  const std::string dir =
+      folder == kCachesFolder ? Platform::Paths::cachesDir() : Platform::Paths::documentsDir();
   return dir + "/" + text;
 }
 
-Platform::DataError IPPersistentMgr::loadFile(const char* name, uint8_t** outBuffer, int32_t* outSize, int32_t maxBytes,
-                                              int32_t folder) {
+Platform::DataError IPPersistentMgr::loadFile(const char* name, uint8_t** outBuffer, int32_t* outSize,
+                                              int32_t maxBytes, int32_t folder) {
   *outBuffer = nullptr;
   const std::string path = pathOf(name, folder);
   if (path.empty()) {
@@ -88,7 +89,8 @@ Platform::DataError IPPersistentMgr::loadFile(const char* name, uint8_t** outBuf
   return {};
 }
 
-bool IPPersistentMgr::saveFile(const char* name, const void* data, int32_t size, int32_t folder, bool keepBackup) {
+bool IPPersistentMgr::saveFile(const char* name, const void* data, int32_t size, int32_t folder,
+                               bool keepBackup) {
   const std::string path = pathOf(name, folder);
   if (path.empty() || size < 0 || (size > 0 && !data)) {
     Platform::logLine("PERSIST", "refused to save \"%s\"", name ? name : "(null)");

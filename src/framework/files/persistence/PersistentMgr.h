@@ -32,12 +32,13 @@ class PersistentMgr {
   /// buffer (*outBuffer; free it with freeData) and writes the count to outSize.
   /// A missing, unreadable or refused file answers its error (not logged), sets
   /// *outBuffer to null and leaves outSize untouched.
-  virtual Platform::DataError loadFile(const char* name, uint8_t** outBuffer, int32_t* outSize, int32_t maxBytes,
-                                       int32_t folder) = 0;
+  virtual Platform::DataError loadFile(const char* name, uint8_t** outBuffer, int32_t* outSize,
+                                       int32_t maxBytes, int32_t folder) = 0;
   /// Replaces folder/name with size bytes of data. keepBackup false marks the file
   /// as not worth backing up (markers). Returns true when the new content is in place;
   /// on false the previous file is untouched.
-  virtual bool saveFile(const char* name, const void* data, int32_t size, int32_t folder, bool keepBackup) = 0;
+  virtual bool saveFile(const char* name, const void* data, int32_t size, int32_t folder,
+                        bool keepBackup) = 0;
 
   /// Frees a buffer returned by loadFile. Null does nothing.
   static void freeData(void* buffer);

@@ -117,7 +117,8 @@ bool IPOGLTexture::loadPvr(const std::string& resolved) {
     Platform::logLine("TEXTURE", "Loading PVR texture failed: %s", error.message().c_str());
     return false;
   }
-  if (pvr->width() == 0 || pvr->height() == 0 || pvr->width() > kMaxTextureSide || pvr->height() > kMaxTextureSide) {
+  if (pvr->width() == 0 || pvr->height() == 0 || pvr->width() > kMaxTextureSide ||
+      pvr->height() > kMaxTextureSide) {
     Platform::logLine("TEXTURE", "\"%s\": PVR texture of %u x %u pixels is unusable", resolved.c_str(),
                       pvr->width(), pvr->height());
     return false;
@@ -167,8 +168,8 @@ void IPOGLTexture::loadPlaceholder() {
   m_hasMipmaps = 0;
   adaptParametersToSize();
   generateAndBind();
-  GL::gl().glTexImage2D(GL::kTexture2D, 0, static_cast<GL::Int>(GL::kRgba), 1, 1, 0, GL::kRgba, GL::kUnsignedByte,
-                        kPlaceholderPixel);
+  GL::gl().glTexImage2D(GL::kTexture2D, 0, static_cast<GL::Int>(GL::kRgba), 1, 1, 0, GL::kRgba,
+                        GL::kUnsignedByte, kPlaceholderPixel);
 }
 
 void IPOGLTexture::loadFromPixels(const void* pixels, int pixelFormat) {
@@ -178,8 +179,8 @@ void IPOGLTexture::loadFromPixels(const void* pixels, int pixelFormat) {
   if (apiLevel() == 1) {
     GL::gl().glTexParameteri(GL::kTexture2D, GL::kGenerateMipmap, m_autoGenerateMipmaps ? 1 : 0);
   }
-  GL::gl().glTexImage2D(GL::kTexture2D, 0, static_cast<GL::Int>(glFormatOf(m_pixelFormat)), m_width, m_height, 0,
-                        glFormatOf(pixelFormat), GL::kUnsignedByte, pixels);
+  GL::gl().glTexImage2D(GL::kTexture2D, 0, static_cast<GL::Int>(glFormatOf(m_pixelFormat)), m_width, m_height,
+                        0, glFormatOf(pixelFormat), GL::kUnsignedByte, pixels);
   m_loaded = 1;
   m_loadedPath.clear();
   if (m_autoGenerateMipmaps) generateMipmaps();

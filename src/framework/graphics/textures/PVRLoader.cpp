@@ -12,8 +12,8 @@ namespace Vesk {
 namespace {
 
 uint32_t readU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 }  // namespace
@@ -26,8 +26,9 @@ std::unique_ptr<PVRLoader> PVRLoader::pvrTextureWithContentsOfFile(const std::st
   error = loader->initWithContentsOfFile(path);
   if (error) return nullptr;
   if (!loader->createGLTexture()) {
-    error = Platform::DataError::damaged(path, Platform::DataError::kNoOffset, "levels the renderer accepts",
-                                         "level " + std::to_string(loader->uploadedLevelCount()) + " refused");
+    error =
+        Platform::DataError::damaged(path, Platform::DataError::kNoOffset, "levels the renderer accepts",
+                                     "level " + std::to_string(loader->uploadedLevelCount()) + " refused");
     return nullptr;
   }
   return loader;
@@ -40,8 +41,9 @@ std::unique_ptr<PVRLoader> PVRLoader::pvrTextureWithContentsOfFile(const std::st
   error = loader->initWithContentsOfFile(path);
   if (error) return nullptr;
   if (!loader->createGLTexture(upload)) {
-    error = Platform::DataError::damaged(path, Platform::DataError::kNoOffset, "levels the renderer accepts",
-                                         "level " + std::to_string(loader->uploadedLevelCount()) + " refused");
+    error =
+        Platform::DataError::damaged(path, Platform::DataError::kNoOffset, "levels the renderer accepts",
+                                     "level " + std::to_string(loader->uploadedLevelCount()) + " refused");
     return nullptr;
   }
   return loader;
@@ -64,7 +66,8 @@ Platform::DataError notAFileUrl(const std::string& url) {
 }
 }  // namespace
 
-std::unique_ptr<PVRLoader> PVRLoader::pvrTextureWithContentsOfURL(const std::string& url, Platform::DataError& error) {
+std::unique_ptr<PVRLoader> PVRLoader::pvrTextureWithContentsOfURL(const std::string& url,
+                                                                  Platform::DataError& error) {
   const std::string path = pathOfFileUrl(url);
   if (path.empty()) {
     error = notAFileUrl(url);
@@ -95,10 +98,12 @@ Platform::DataError PVRLoader::unpackPVRData(const uint8_t* data, size_t size, c
     return DataError::damaged(file, 0, "a header of " + std::to_string(kHeaderSize) + " bytes",
                               std::to_string(size) + " bytes");
   }
-  if (std::memcmp(data + 44, "PVR!", 4) != 0) return DataError::damaged(file, 44, "the tag \"PVR!\"", "another tag");
+  if (std::memcmp(data + 44, "PVR!", 4) != 0)
+    return DataError::damaged(file, 44, "the tag \"PVR!\"", "another tag");
   const uint32_t format = readU32(data + 16) & 0xFFu;
   if (format != kFormatPvrtc2 && format != kFormatPvrtc4) {
-    return DataError::damaged(file, 16, "pixel format 24 or 25 (PVRTC)", "pixel format " + std::to_string(format));
+    return DataError::damaged(file, 16, "pixel format 24 or 25 (PVRTC)",
+                              "pixel format " + std::to_string(format));
   }
   m_imageData.clear();
   m_internalFormat = format == kFormatPvrtc4 ? kGlPvrtc4Bpp : kGlPvrtc2Bpp;
@@ -125,9 +130,10 @@ Platform::DataError PVRLoader::unpackPVRData(const uint8_t* data, size_t size, c
       const size_t level = m_imageData.size();
       m_imageData.clear();
       m_width = m_height = 0;
-      return DataError::damaged(file, kHeaderSize + offset,
-                                "level " + std::to_string(level) + " of " + std::to_string(levelSize) + " bytes",
-                                std::to_string(present - offset) + " bytes left");
+      return DataError::damaged(
+          file, kHeaderSize + offset,
+          "level " + std::to_string(level) + " of " + std::to_string(levelSize) + " bytes",
+          std::to_string(present - offset) + " bytes left");
     }
     const uint8_t* level = data + kHeaderSize + offset;
     m_imageData.emplace_back(level, level + levelSize);

@@ -52,7 +52,8 @@ class PVRLoader final {
                                                                  Platform::DataError& error);
 
   /// The same for a "file://" URL; any other URL gives null (Missing).
-  static std::unique_ptr<PVRLoader> pvrTextureWithContentsOfURL(const std::string& url, Platform::DataError& error);
+  static std::unique_ptr<PVRLoader> pvrTextureWithContentsOfURL(const std::string& url,
+                                                                Platform::DataError& error);
   /// initWithContentsOfFile for a "file://" URL; any other URL is Missing.
   Platform::DataError initWithContentsOfURL(const std::string& url);
 

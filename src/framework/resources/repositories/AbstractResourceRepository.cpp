@@ -1,8 +1,8 @@
 #include "framework/resources/repositories/AbstractResourceRepository.h"
 
 #include "framework/Assert.h"
-#include "platform/Log.h"
 #include "framework/resources/Resource.h"
+#include "platform/Log.h"
 
 namespace Vesk {
 

@@ -104,7 +104,8 @@ TEST(AnimInputTest, criteriaListsHoldByPlainAndSufficientEntries) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto list = ORV::createCriteria(
-        {criterion("a", "==", 1.0f, c.firstSufficient), criterion("b", "==", 1.0f, c.secondSufficient)}, inputs);
+        {criterion("a", "==", 1.0f, c.firstSufficient), criterion("b", "==", 1.0f, c.secondSufficient)},
+        inputs);
     ASSERT_EQ(list.size(), 2u);
     inputs[0].setFloat(c.a);
     inputs[1].setFloat(c.b);
@@ -112,7 +113,8 @@ TEST(AnimInputTest, criteriaListsHoldByPlainAndSufficientEntries) {
   }
   EXPECT_TRUE(ORV::checkCriteria({}));
   // records naming no input are dropped
-  EXPECT_EQ(ORV::createCriteria({criterion("a", "==", 1.0f), criterion("zz", "==", 1.0f)}, inputs).size(), 1u);
+  EXPECT_EQ(ORV::createCriteria({criterion("a", "==", 1.0f), criterion("zz", "==", 1.0f)}, inputs).size(),
+            1u);
 }
 
 TEST(AnimInputTest, proceduralInputMapsRangesWithWrapAbsoluteAndScale) {

@@ -62,7 +62,8 @@ TEST_F(SwingTest, restartGoesStraightToTheBranchOfTheCondition) {
   node = h.load(t);
   h.setF("c", 9.0f);
   node->restart(h.inputs);
-  EXPECT_EQ(static_cast<ORV::AnimNodeSwing&>(*node).getCurrentBranch(), ORV::BlendTreeNodeChooseBranch::kNoBranch);
+  EXPECT_EQ(static_cast<ORV::AnimNodeSwing&>(*node).getCurrentBranch(),
+            ORV::BlendTreeNodeChooseBranch::kNoBranch);
   EXPECT_TRUE(h.evaluate(*node, kStep).m_leaves.empty());
 }
 

@@ -40,7 +40,8 @@ TEST(AnimTreeBlendNodesTest, blendBranchesShareTheWeightBetweenNeighbourThreshol
     float input;
     float w0, w1, w2;
   };
-  const Case cases[] = {{-1.0f, 1, 0, 0}, {0.5f, 0.5f, 0.5f, 0}, {1.5f, 0, 0.5f, 0.5f}, {5.0f, 0, 0, 1}, {2.0f, 0, 0, 1}};
+  const Case cases[] = {
+      {-1.0f, 1, 0, 0}, {0.5f, 0.5f, 0.5f, 0}, {1.5f, 0, 0.5f, 0.5f}, {5.0f, 0, 0, 1}, {2.0f, 0, 0, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
     h.setF("speed", c.input);
@@ -100,7 +101,8 @@ TEST(AnimTreeBlendNodesTest, branchTransitionFadesOverItsTimeFrameByFrame) {
     float w0, w1;
     std::uint32_t dominant0, dominant1;
   };
-  const Frame frames[] = {{1, 0, 1, 0}, {0.75f, 0.25f, 1, 0}, {0.5f, 0.5f, 0, 1}, {0.25f, 0.75f, 0, 1}, {0, 1, 0, 1}};
+  const Frame frames[] = {
+      {1, 0, 1, 0}, {0.75f, 0.25f, 1, 0}, {0.5f, 0.5f, 0, 1}, {0.25f, 0.75f, 0, 1}, {0, 1, 0, 1}};
   for (std::size_t f = 0; f < std::size(frames); ++f) {
     SCOPED_TRACE(f);
     h.evaluate(*node, 0.1f);
@@ -138,7 +140,8 @@ TEST(AnimTreeBlendNodesTest, sequencePlaysItsRoundsAndThenFinishes) {
     std::vector<std::uint32_t> played;
     bool finished = false;
     for (int i = 0; i < 200 && !finished; ++i) {
-      if (played.empty() || played.back() != sequence.getCurrentIndex()) played.push_back(sequence.getCurrentIndex());
+      if (played.empty() || played.back() != sequence.getCurrentIndex())
+        played.push_back(sequence.getCurrentIndex());
       finished = h.evaluate(*node, kStep).m_finished != 0;
     }
     if (loops == -1) {

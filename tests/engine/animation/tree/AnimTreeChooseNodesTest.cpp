@@ -86,7 +86,8 @@ TEST(AnimTreeChooseNodesTest, crossFadeWeighsBothBranchesAndRestartsFromTheWeigh
   EXPECT_EQ(h.leafAnim(0), id("a0"));
 }
 
-TEST(AnimTreeChooseNodesTest, setBranchToTheCurrentOneRestartsOnlyWhenImmediateAndRefusesIndicesPastTheChildren) {
+TEST(AnimTreeChooseNodesTest,
+     setBranchToTheCurrentOneRestartsOnlyWhenImmediateAndRefusesIndicesPastTheChildren) {
   TreeHarness h;
   auto t = chooser<ORV::BlendTreeNodeChooseBranch_Template>(h, 2, 0.2f);
   auto node = h.load(*t);

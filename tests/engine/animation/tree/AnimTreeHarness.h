@@ -57,7 +57,9 @@ class TreeHarness {
     inputs.push_back(in);
     return inputs.size() - 1;
   }
-  void setF(const char* name, float v) { inputs[std::size_t(ORV::findAnimInput(inputs, id(name)))].setFloat(v); }
+  void setF(const char* name, float v) {
+    inputs[std::size_t(ORV::findAnimInput(inputs, id(name)))].setFloat(v);
+  }
 
   static std::unique_ptr<ORV::AnimTreeNodePlayAnim_Template> play(const char* name, const char* anim) {
     auto t = std::make_unique<ORV::AnimTreeNodePlayAnim_Template>();

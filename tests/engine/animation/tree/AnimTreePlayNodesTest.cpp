@@ -16,7 +16,8 @@ TEST(AnimTreePlayNodesTest, timeDrivenNodeShowsItsStartThenAdvancesAndReportsIts
     bool loop, reverse;
     float startCursor;
   };
-  const Case cases[] = {{"forwards", false, false, 0.0f}, {"looping", true, false, 0.0f}, {"reversed", false, true, 0.5f}};
+  const Case cases[] = {
+      {"forwards", false, false, 0.0f}, {"looping", true, false, 0.0f}, {"reversed", false, true, 0.5f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TreeHarness h;

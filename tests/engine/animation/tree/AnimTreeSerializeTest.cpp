@@ -48,7 +48,8 @@ void fill(ORV::AnimatedComponent_Template& t) {
   t.m_tree.m_transitions.push_back(std::move(transition));
 }
 
-std::string readInto(ORV::AnimatedComponent_Template& t, const std::vector<std::uint8_t>& bytes, std::size_t size) {
+std::string readInto(ORV::AnimatedComponent_Template& t, const std::vector<std::uint8_t>& bytes,
+                     std::size_t size) {
   ORV::CSerializerObjectBinary reader(new ORV::MemoryArchive(bytes.data(), size, "creature.act"), true);
   t.serialize(reader, ORV::SerializeFlags::kData);
   if (reader.hasFailed()) return reader.getError();
@@ -77,8 +78,9 @@ TEST(AnimTreeSerializeTest, nestedAndTransitionNodesReadBackToTheSameBytes) {
   EXPECT_NE(dynamic_cast<ORV::AnimTreeNodeSequence_Template*>(onOff->m_onNode.get()), nullptr);
   EXPECT_EQ(onOff->m_offNode, nullptr);
   ASSERT_EQ(read.m_tree.m_transitions.size(), 1u);
-  EXPECT_NE(dynamic_cast<ORV::BlendTreeNodeBranchTransition_Template*>(read.m_tree.m_transitions[0]->m_node.get()),
-            nullptr);
+  EXPECT_NE(
+      dynamic_cast<ORV::BlendTreeNodeBranchTransition_Template*>(read.m_tree.m_transitions[0]->m_node.get()),
+      nullptr);
 
   // the tree builds from what was read: nested names reach the node map
   TreeHarness h;

@@ -17,7 +17,8 @@ using ORV::NameId;
 namespace {
 
 std::unique_ptr<ORV::BlendTreeTransition_Template> transition(std::vector<const char*> from,
-                                                              std::vector<const char*> to, const char* nodeAnim,
+                                                              std::vector<const char*> to,
+                                                              const char* nodeAnim,
                                                               std::uint32_t blendFrames = 0) {
   auto t = std::make_unique<ORV::BlendTreeTransition_Template>();
   for (const char* name : from) t->m_from.push_back(id(name));
@@ -49,8 +50,8 @@ class TreeTransitionTest : public ::testing::Test {
 
   void update(float dt = kStep) { h.tree.update(h.inputs, dt); }
   bool leavesAre(const char* anim) {
-    return h.tree.getResult().m_leaves.size() == 1 && h.tree.getResult().m_leaves[0].m_state->getSubAnim() ==
-                                                          h.set().findSubAnim(id(anim));
+    return h.tree.getResult().m_leaves.size() == 1 &&
+           h.tree.getResult().m_leaves[0].m_state->getSubAnim() == h.set().findSubAnim(id(anim));
   }
 
   TreeHarness h;

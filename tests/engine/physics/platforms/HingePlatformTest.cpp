@@ -64,14 +64,18 @@ class HingePlatformTest : public ActorTest::ActorFixture {
     return hinge();
   }
 
-  ORV::AnimLightComponent& anim() { return *static_cast<ORV::AnimLightComponent*>(m_actor->getAnimLightComponent()); }
+  ORV::AnimLightComponent& anim() {
+    return *static_cast<ORV::AnimLightComponent*>(m_actor->getAnimLightComponent());
+  }
   ORV::HingePlatformComponent& hinge() {
-    return *static_cast<ORV::HingePlatformComponent*>(m_actor->findComponent(ORV::HingePlatformComponent::kClassId));
+    return *static_cast<ORV::HingePlatformComponent*>(
+        m_actor->findComponent(ORV::HingePlatformComponent::kClassId));
   }
 
   void frame() {
     anim().update(kDt);
-    static_cast<ORV::RenderSimpleAnimComponent*>(m_actor->findComponent(ORV::RenderSimpleAnimComponent::kClassId))
+    static_cast<ORV::RenderSimpleAnimComponent*>(
+        m_actor->findComponent(ORV::RenderSimpleAnimComponent::kClassId))
         ->update(kDt);
     hinge().update(kDt);
   }
@@ -219,7 +223,8 @@ TEST_F(HingePlatformTest, linkSpringNeverScalesBelowTheFloor) {
   EXPECT_FLOAT_EQ(lowest, ORV::HingePlatformComponent::kMinLinkScale);
   const ORV::AnimBoneState* arm = anim().getBoneState(1);
   ASSERT_NE(arm, nullptr);
-  EXPECT_NEAR(arm->m_localScale.x, ORV::HingePlatformComponent::kMinLinkScale, 1e-5f);  // written into the pose
+  EXPECT_NEAR(arm->m_localScale.x, ORV::HingePlatformComponent::kMinLinkScale,
+              1e-5f);  // written into the pose
 }
 
 TEST_F(HingePlatformTest, emptyArcsAndRampsStayFinite) {

@@ -28,8 +28,8 @@
 #include "framework/files/IPFileMgr.h"
 #include "platform/image/Png.h"
 #include "platform/system/Paths.h"
-#include "support/DataErrorCheck.h"
 #include "support/CookedSceneFixture.h"
+#include "support/DataErrorCheck.h"
 #include "support/TempDir.h"
 
 namespace GL = Platform::GL;
@@ -91,7 +91,8 @@ TEST_F(PlatformSceneTest, bridgeSagsUnderARiderSettlesAndMatchesItsPicture) {
   }
   EXPECT_GT(drawn, 100);  // the bridge is drawn at all
   EXPECT_TRUE(TestSupport::matchesReferencePicture(
-      frame, std::string(TAVRIN_SOURCE_DIR) + "/tests/engine/physics/platforms/reference/bridge_settled.png"));
+      frame,
+      std::string(TAVRIN_SOURCE_DIR) + "/tests/engine/physics/platforms/reference/bridge_settled.png"));
 }
 
 }  // namespace

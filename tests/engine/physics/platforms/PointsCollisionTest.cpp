@@ -49,7 +49,8 @@ class PointsCollisionTest : public ActorTest::ActorFixture {
   ORV::PointsCollisionComponent& load() {
     m_templates.add("pc.act", {&m_template});
     m_actor = makeActor("pc.act");
-    return *static_cast<ORV::PointsCollisionComponent*>(m_actor->findComponent(ORV::PointsCollisionComponent::kClassId));
+    return *static_cast<ORV::PointsCollisionComponent*>(
+        m_actor->findComponent(ORV::PointsCollisionComponent::kClassId));
   }
 
   ORV::Actor& rider() {

@@ -31,7 +31,9 @@ constexpr float kDt = 1.0f / 60.0f;
 
 struct DetachCounter : ORV::IEventListener {
   int count = 0;
-  void onEvent(ORV::Event* event) override { count += dynamic_cast<ORV::EventDetach*>(event) != nullptr ? 1 : 0; }
+  void onEvent(ORV::Event* event) override {
+    count += dynamic_cast<ORV::EventDetach*>(event) != nullptr ? 1 : 0;
+  }
 };
 
 class PolylineComponentTest : public ActorTest::ActorFixture {
@@ -56,7 +58,8 @@ class PolylineComponentTest : public ActorTest::ActorFixture {
 
   /// The platform actor at (10, 5, 2), active, with its animation ready.
   ORV::PolylineComponent& load(std::vector<const ORV::TemplateActorComponent*> extra = {}) {
-    std::vector<const ORV::TemplateActorComponent*> templates = {&m_animTemplate, &m_renderTemplate, &m_template};
+    std::vector<const ORV::TemplateActorComponent*> templates = {&m_animTemplate, &m_renderTemplate,
+                                                                 &m_template};
     templates.insert(templates.end(), extra.begin(), extra.end());
     m_templates.add("p.act", templates);
     m_actor = makeActor("p.act");
@@ -69,7 +72,9 @@ class PolylineComponentTest : public ActorTest::ActorFixture {
     return component;
   }
 
-  ORV::AnimLightComponent& anim() { return *static_cast<ORV::AnimLightComponent*>(m_actor->getAnimLightComponent()); }
+  ORV::AnimLightComponent& anim() {
+    return *static_cast<ORV::AnimLightComponent*>(m_actor->getAnimLightComponent());
+  }
   ORV::PolylineComponent& polyline() {
     return *static_cast<ORV::PolylineComponent*>(m_actor->findComponent(ORV::PolylineComponent::kClassId));
   }

@@ -24,7 +24,9 @@ constexpr float kDt = 1.0f / 60.0f;
 
 struct DetachCounter : ORV::IEventListener {
   int count = 0;
-  void onEvent(ORV::Event* event) override { count += dynamic_cast<ORV::EventDetach*>(event) != nullptr ? 1 : 0; }
+  void onEvent(ORV::Event* event) override {
+    count += dynamic_cast<ORV::EventDetach*>(event) != nullptr ? 1 : 0;
+  }
 };
 
 class SoftPlatformTest : public ActorTest::ActorFixture {

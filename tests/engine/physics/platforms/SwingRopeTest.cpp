@@ -38,14 +38,16 @@ class SwingRopeTest : public ActorTest::ActorFixture {
     m_rope->setOwner(m_actor.get());
     ORV::SoftPlatformInitData data;
     data.m_makePolyline = 1;
-    for (std::uint32_t i = 0; i < count; ++i) data.m_particles.push_back({{0.0f, -float(i)}, i == 0 ? 1u : 0u, 1.0f, 1.0f});
+    for (std::uint32_t i = 0; i < count; ++i)
+      data.m_particles.push_back({{0.0f, -float(i)}, i == 0 ? 1u : 0u, 1.0f, 1.0f});
     for (std::uint32_t i = 0; i + 1 < count; ++i) data.m_links.push_back({i, i + 1});
     m_rope->init(data);
     m_rope->setActive(true);
     return *m_rope;
   }
 
-  void hang(std::uint32_t sizeCode, std::int32_t edge, float ratio, ORV::Vector2 speed, std::uint32_t hanging = 1) {
+  void hang(std::uint32_t sizeCode, std::int32_t edge, float ratio, ORV::Vector2 speed,
+            std::uint32_t hanging = 1) {
     ORV::EventHanging event;
     event.m_actor = m_rider->getHandle();
     event.m_polyline = m_rope->getPolyline()->getHandle().value();

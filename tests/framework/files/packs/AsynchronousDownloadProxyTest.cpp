@@ -1,5 +1,3 @@
-#include "framework/files/packs/AsynchronousDownloadProxy.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +8,7 @@
 
 #include "LoopbackServer.h"
 #include "framework/files/IPFileMgr.h"
+#include "framework/files/packs/AsynchronousDownloadProxy.h"
 #include "framework/files/persistence/IPPersistentMgr.h"
 #include "platform/Log.h"
 #include "platform/net/Sha256.h"
@@ -46,8 +45,8 @@ class PackTest : public ::testing::Test {
 
   /// Zips the files (relative path -> content) with the system zip tool, run with
   /// the given options from a scratch folder, into target/name.
-  void makeZip(const fs::path& target, const std::string& name, const std::map<std::string, std::string>& files,
-               const std::string& options = "-r") {
+  void makeZip(const fs::path& target, const std::string& name,
+               const std::map<std::string, std::string>& files, const std::string& options = "-r") {
     const fs::path scratch = m_scratch.path() / "src" / "inner";
     fs::remove_all(m_scratch.path() / "src");
     fs::create_directories(scratch);
@@ -141,7 +140,8 @@ TEST_F(PackTest, linksInArchivesBecomeRegularFiles) {
   makeZip(m_docs, "links.zip", {{"plain.txt", "stored content"}}, "-0 -r");
   const fs::path scratch = m_scratch.path() / "src" / "inner";
   fs::create_symlink("/etc/passwd", scratch / "link");
-  const std::string command = "cd '" + scratch.string() + "' && zip -q -y '" + (m_docs / "links.zip").string() + "' link";
+  const std::string command =
+      "cd '" + scratch.string() + "' && zip -q -y '" + (m_docs / "links.zip").string() + "' link";
   ASSERT_EQ(std::system(command.c_str()), 0);
 
   EXPECT_EQ(m_proxy->unzipFileAtPathToDestination("links.zip", "out"), 1);
@@ -211,8 +211,9 @@ TEST_F(PackTest, brokenArchivesUnpackNothingAndWriteNoMarker) {
                         {"text.zip", "expected a zip archive"},
                         {"crc.zip", "expected entry data matching its checksum"}};
   std::vector<std::string> lines;
-  Platform::setLogSink([](const char* line, void* user) { static_cast<std::vector<std::string>*>(user)->push_back(line); },
-                       &lines);
+  Platform::setLogSink(
+      [](const char* line, void* user) { static_cast<std::vector<std::string>*>(user)->push_back(line); },
+      &lines);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     lines.clear();
@@ -253,7 +254,7 @@ TEST(PackCompletionTest, percentFollowsBytesAndGuardsUnknownLengths) {
     int percent;
   };
   const Case cases[] = {
-      {0, 100, false, 0},      // started, no answer yet
+      {0, 100, false, 0},                                                        // started, no answer yet
       {500, 1000, false, 50},  {999, 1000, false, 99}, {1000, 1000, false, 99},  // not saved yet
       {1000, 1000, true, 100}, {0, 0, false, 0},       {5000, -1, false, 0},    {5000, -1, true, 100},
   };

@@ -107,7 +107,10 @@ Scratch& scratch() {
     made.files = std::make_unique<Vesk::IPFileMgr>();
     made.proxy = std::make_unique<Vesk::AsynchronousDownloadProxy>(made.files.get());
     made.proxy->setUnpackLimits({kMaxBytes, kMaxEntries});
-    std::atexit([] { std::error_code ec; fs::remove_all(scratch().root, ec); });
+    std::atexit([] {
+      std::error_code ec;
+      fs::remove_all(scratch().root, ec);
+    });
     return made;
   }();
   return s;

@@ -1,9 +1,8 @@
-#include "framework/files/persistence/ByteHelpers.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "framework/files/persistence/ByteHelpers.h"
 #include "support/AssertCatcher.h"
 
 namespace {

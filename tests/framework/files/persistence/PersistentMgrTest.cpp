@@ -1,10 +1,9 @@
-#include "framework/files/persistence/IPPersistentMgr.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
+#include "framework/files/persistence/IPPersistentMgr.h"
 #include "platform/system/Paths.h"
 #include "support/DataErrorCheck.h"
 #include "support/TempDir.h"
@@ -40,9 +39,7 @@ class PersistentMgrTest : public ::testing::Test {
   IPPersistentMgr m_mgr;
 };
 
-TEST_F(PersistentMgrTest, isTheSingletonWhileItLives) {
-  EXPECT_EQ(PersistentMgr::getSingleton(), &m_mgr);
-}
+TEST_F(PersistentMgrTest, isTheSingletonWhileItLives) { EXPECT_EQ(PersistentMgr::getSingleton(), &m_mgr); }
 
 TEST_F(PersistentMgrTest, saveThenLoadRoundTripsInBothFolders) {
   const char data[] = "0123456789";

@@ -86,7 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int32_t loadedSize = -1;
   if (s.persistence->loadFile("slot1.dat", &loaded, &loadedSize, maxBytes, 0)) std::abort();
   const int32_t expected = maxBytes < 0 || slotSize < maxBytes ? slotSize : maxBytes;
-  if (loaded == nullptr || loadedSize != expected || std::memcmp(loaded, slot, static_cast<size_t>(expected)) != 0)
+  if (loaded == nullptr || loadedSize != expected ||
+      std::memcmp(loaded, slot, static_cast<size_t>(expected)) != 0)
     std::abort();
   // saved back and read again: the same bytes
   if (!s.persistence->saveFile("slot2.dat", loaded, loadedSize, 0, true)) std::abort();
@@ -97,7 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Vesk::PersistentMgr::freeData(loaded);
   std::size_t files = 0;
   std::error_code ec;
-  for (const fs::directory_entry& entry : fs::directory_iterator(s.documents, ec)) files += entry.exists() ? 1 : 0;
+  for (const fs::directory_entry& entry : fs::directory_iterator(s.documents, ec))
+    files += entry.exists() ? 1 : 0;
   if (files != 2) std::abort();  // no temporary file is left behind
   return 0;
 }

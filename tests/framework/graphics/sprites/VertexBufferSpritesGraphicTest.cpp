@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "support/GLCallRecorder.h"
-#include "support/GLTestContext.h"
-#include "support/FakeTexture.h"
-#include "support/RecordingGraphic.h"
 #include "framework/graphics/IndexBuffer.h"
 #include "framework/graphics/OGLTexture.h"
 #include "framework/graphics/sprites/VertexBufferSpritesGraphic.h"
+#include "support/FakeTexture.h"
+#include "support/GLCallRecorder.h"
+#include "support/GLTestContext.h"
+#include "support/RecordingGraphic.h"
 
 using namespace Vesk;
 using TestSupport::BufferDraw;

@@ -3,8 +3,6 @@
 // empty textures get the sampling their size allows; the PVR variant of a file
 // entry is chosen when the device supports it.
 
-#include "framework/graphics/textures/IPOGLTexture.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -15,7 +13,7 @@
 
 #include "framework/device/DeviceMgr.h"
 #include "framework/files/IPFileMgr.h"
-#include "support/GLTestContext.h"
+#include "framework/graphics/textures/IPOGLTexture.h"
 #include "framework/resources/Resource.h"
 #include "framework/resources/repositories/FileRepository.h"
 #include "framework/resources/repositories/TextureRepository.h"
@@ -23,8 +21,9 @@
 #include "platform/image/Png.h"
 #include "platform/system/Paths.h"
 #include "support/AssertCatcher.h"
-#include "support/TempDir.h"
+#include "support/GLTestContext.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 namespace {
 

@@ -1,13 +1,12 @@
 // The PVR v2 reader on files the tests write: header fields, level slicing,
 // refused files, and the per-level upload.
 
-#include "framework/graphics/textures/PVRLoader.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "framework/graphics/textures/PVRLoader.h"
 #include "support/DataErrorCheck.h"
 #include "support/TempDir.h"
 
@@ -56,8 +55,14 @@ TEST(PVRLoaderTest, slicesLevelsLargestFirst) {
   };
   const Case cases[] = {
       {"4x4 4bpp, one level", {4, 4, 25, 32}, {32}, Vesk::PVRLoader::kGlPvrtc4Bpp},
-      {"4x4 4bpp, a 2x2 level still counts 2x2 blocks", {4, 4, 25, 64}, {32, 32}, Vesk::PVRLoader::kGlPvrtc4Bpp},
-      {"32x16 4bpp chain", {32, 16, 25, 256 + 64 + 32 + 32}, {256, 64, 32, 32}, Vesk::PVRLoader::kGlPvrtc4Bpp},
+      {"4x4 4bpp, a 2x2 level still counts 2x2 blocks",
+       {4, 4, 25, 64},
+       {32, 32},
+       Vesk::PVRLoader::kGlPvrtc4Bpp},
+      {"32x16 4bpp chain",
+       {32, 16, 25, 256 + 64 + 32 + 32},
+       {256, 64, 32, 32},
+       Vesk::PVRLoader::kGlPvrtc4Bpp},
       {"32x8 2bpp", {32, 8, 24, 64 + 32}, {64, 32}, Vesk::PVRLoader::kGlPvrtc2Bpp},
       {"other flag bytes ignored", {4, 4, 0x8019, 32}, {32}, Vesk::PVRLoader::kGlPvrtc4Bpp},
       {"no data", {4, 4, 25, 0}, {}, Vesk::PVRLoader::kGlPvrtc4Bpp},
@@ -112,7 +117,8 @@ TEST(PVRLoaderTest, refusesUnusableFiles) {
       {"pixel format 26", makePvr(etc), "found pixel format 26", 16},
       {"data shorter than declared", makePvr(truncated), "found data length 32", 20},
       {"absurd data length", makePvr(huge), "found data length 4294967295", 20},
-      {"level runs past the file", makePvr(levelPastData), "expected level 1 of 32 bytes, found 8 bytes left", 84},
+      {"level runs past the file", makePvr(levelPastData), "expected level 1 of 32 bytes, found 8 bytes left",
+       84},
       {"header cut short", makePvr(PvrSpec{}).substr(0, 30), "header", 0},
       {"empty", std::string(), "header", 0},
   };
@@ -179,10 +185,12 @@ TEST(PVRLoaderTest, uploadsEveryLevelWithHalvedSizesAndStopsAtARejectedOne) {
   EXPECT_TRUE(byUrl.initWithContentsOfURL("https://example.invalid/title.pvr").isMissing());
 
   const auto noUpload = [](int, uint32_t, uint32_t, uint32_t, const std::vector<uint8_t>&) { return 0u; };
-  EXPECT_EQ(Vesk::PVRLoader::pvrTextureWithContentsOfFile(dir.file("absent.pvr").string(), noUpload, error), nullptr);
+  EXPECT_EQ(Vesk::PVRLoader::pvrTextureWithContentsOfFile(dir.file("absent.pvr").string(), noUpload, error),
+            nullptr);
   EXPECT_TRUE(error.isMissing()) << error.message();
   EXPECT_EQ(Vesk::PVRLoader::pvrTextureWithContentsOfFile(dir.path().string(), noUpload, error), nullptr);
-  EXPECT_EQ(error.kind, Platform::DataError::Kind::Unreadable) << "a folder is not missing: " << error.message();
+  EXPECT_EQ(error.kind, Platform::DataError::Kind::Unreadable)
+      << "a folder is not missing: " << error.message();
 }
 
 }  // namespace

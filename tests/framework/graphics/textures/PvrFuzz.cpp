@@ -55,12 +55,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& level : loader.imageData()) total += level.size();
   if (total > size) std::abort();
   std::uint32_t expectedWidth = loader.width();
-  const bool uploaded = loader.createGLTexture(
-      [&](int, std::uint32_t, std::uint32_t w, std::uint32_t, const std::vector<std::uint8_t>& bytes) -> std::uint32_t {
-        if (w != expectedWidth || bytes.empty()) std::abort();
-        expectedWidth = expectedWidth / 2 > 0 ? expectedWidth / 2 : 1;
-        return 0;
-      });
+  const bool uploaded = loader.createGLTexture([&](int, std::uint32_t, std::uint32_t w, std::uint32_t,
+                                                   const std::vector<std::uint8_t>& bytes) -> std::uint32_t {
+    if (w != expectedWidth || bytes.empty()) std::abort();
+    expectedWidth = expectedWidth / 2 > 0 ? expectedWidth / 2 : 1;
+    return 0;
+  });
   if (!uploaded || !loader.imageData().empty()) std::abort();
   return 0;
 }

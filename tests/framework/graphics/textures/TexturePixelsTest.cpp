@@ -1,12 +1,12 @@
 // The passes that prepare decoded pixels for alpha blending.
 
-#include "framework/graphics/textures/TexturePixels.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdlib>
 #include <vector>
+
+#include "framework/graphics/textures/TexturePixels.h"
 
 namespace {
 

@@ -1,8 +1,6 @@
 // Counting rules of the index-keyed repositories: use/unuse/load/release by
 // index, pointer and name, deferral, and the guards that stop misuse.
 
-#include "framework/resources/repositories/AbstractResourceRepository.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "framework/resources/Resource.h"
+#include "framework/resources/repositories/AbstractResourceRepository.h"
 #include "support/AssertCatcher.h"
 
 namespace {
@@ -222,9 +221,9 @@ TEST_F(RepositoryTest, softFailuresReturnNullOrDoNothing) {
 // The allocation count alone must not decide: an entry that is used but was
 // never loaded has no data to drop or bring back.
 TEST_F(RepositoryTest, releaseAllAndReloadAllTouchOnlyLoadedEntries) {
-  repo.useRes(0);           // used, never loaded
-  repo.useAndLoad(1);       // used and loaded
-  repo.useRes(2);           // loaded then released
+  repo.useRes(0);      // used, never loaded
+  repo.useAndLoad(1);  // used and loaded
+  repo.useRes(2);      // loaded then released
   repo.loadRes(2);
   repo.releaseRes(2);
   log.events.clear();

@@ -1,14 +1,13 @@
 // The file repository: names, lookup by path, lazy creation, and files read
 // through the file manager from the data folder.
 
-#include "framework/resources/repositories/FileRepository.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "framework/files/File.h"
 #include "framework/files/IPFileMgr.h"
+#include "framework/resources/repositories/FileRepository.h"
 #include "platform/system/Paths.h"
 #include "support/TempDir.h"
 

@@ -2,8 +2,6 @@
 // which creation form is used, how lookups by path go through the file table,
 // and the stand-alone factory used when the game has no texture repository.
 
-#include "framework/resources/repositories/TextureRepository.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -11,9 +9,10 @@
 #include "framework/resources/Resource.h"
 #include "framework/resources/repositories/FileRepository.h"
 #include "framework/resources/repositories/SimpleTextureFactory.h"
+#include "framework/resources/repositories/TextureRepository.h"
+#include "support/AssertCatcher.h"
 #include "support/FakeTexture.h"
 #include "support/RecordingGraphic.h"
-#include "support/AssertCatcher.h"
 
 namespace {
 
@@ -115,7 +114,8 @@ TEST(TextureFactoryTest, withoutARepositoryTexturesAreKeyedByName) {
   Vesk::getTextureByName("b.png");
   simple->releaseAll();
   simple->reloadAll();
-  EXPECT_EQ(graphic.textureLog, (Log{"create a.png", "load a.png", "create b.png", "release a.png", "load a.png"}));
+  EXPECT_EQ(graphic.textureLog,
+            (Log{"create a.png", "load a.png", "create b.png", "release a.png", "load a.png"}));
 
   Vesk::Resource::releaseUnuse(loaded);
   simple->unuseRes(std::string("a.png"));
