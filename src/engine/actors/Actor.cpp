@@ -745,7 +745,7 @@ Actor* Actor::fromHandle(ObjectHandle handle) {
 Pickable* Actor::clone(BaseObject* scene, bool callOnLoaded) {
   Actor* copy = static_cast<Actor*>(createNew());
   std::string error;
-  if (!copyObjectBySerialization(*this, *copy, 0x80, 0x40, &error)) {
+  if (!copyObjectBySerialization(*this, *copy, SerializeFlags::kSnapshot, SerializeFlags::kData, &error)) {
     reportReadFailure("copy", *this, describeForLog().c_str(), error);
     // never half an actor: the caller gets none
     delete copy;

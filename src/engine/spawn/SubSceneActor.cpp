@@ -261,7 +261,7 @@ Pickable* SubSceneActor::clone(BaseObject* scene, bool callOnLoaded) {
                    "sub-scene actor cloned into no scene");
   auto* copy = new SubSceneActor();
   std::string error;
-  if (!copyObjectBySerialization(*this, *copy, 0x80, 0x40, &error)) {
+  if (!copyObjectBySerialization(*this, *copy, SerializeFlags::kSnapshot, SerializeFlags::kData, &error)) {
     NarrowString path;
     getSubScenePath().copyToNarrowString(path);
     const std::string detail =
