@@ -48,21 +48,6 @@ void CameraRegistry::updateActiveAspects() {
   }
 }
 
-void CameraRegistry::updateViewList() {
-  for (CameraView* view : s_views) {
-    if (view->active == 0 || !view->camera) continue;
-    view->camera->updateAspect();
-    if (view->cameraUpdater) view->cameraUpdater(*view->camera);
-  }
-}
-
-CameraView* CameraRegistry::findView(const char* name) {
-  for (CameraView* view : s_views) {
-    if (view->name.compare(NarrowString(name), false)) return view;
-  }
-  return nullptr;
-}
-
 Camera* CameraRegistry::getCurrentCamera() {
   return s_current != nullptr ? s_current->camera.get() : nullptr;
 }

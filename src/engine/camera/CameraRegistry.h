@@ -7,7 +7,6 @@
 // views it created; shutdown clears the registry.
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -37,8 +36,6 @@ struct CameraView {
   float computedRect[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   ViewRectangleMode rectangleMode = ViewRectangleMode::None;
   NarrowString name;
-  /// Places the camera once per view-list pass (the camera director's hook); none: the camera stays.
-  std::function<void(Camera& camera)> cameraUpdater;
 };
 
 class CameraRegistry final {
@@ -61,11 +58,6 @@ class CameraRegistry final {
   static void updateActiveFrustums();
   /// updateAspect on the camera of every active view.
   static void updateActiveAspects();
-  /// The game's view-list pass, once a frame after the world update: each
-  /// active view's aspect, then its camera updater.
-  static void updateViewList();
-  /// The first view of that name, or null.
-  static CameraView* findView(const char* name);
 
   static CameraView* getCurrentView() { return s_current; }
   /// The current view's camera, or null.
