@@ -9,6 +9,8 @@
 #include "engine/scene/SceneActorAccess.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/WorldManager.h"
+#include "engine/terrain/Zodud.h"
+#include "engine/terrain/ZodudLinks.h"
 #include "framework/Assert.h"
 
 namespace ORV {
@@ -136,8 +138,17 @@ void World::updateParticlesAndLinks(float dt) {
   if (!m_updateEnabled || m_loading) return;
   if (!m_linkRebuildRequested) return;
   m_linkRebuildRequested = 0;
-  // the terrain builds and joins its links; the records are emptied again
-  if (Scene* first = getFirstScene()) first->getLinks().clear();
+  // terrain pieces that meet end to start join their collision polylines
+  std::vector<Zodud*> friezes;
+  for (Scene* scene : m_scenes) {
+    for (Zodud* piece : scene->getZoduds()) friezes.push_back(piece);
+  }
+  std::vector<SceneLink> links;
+  linkFriezePolylines(friezes, links);
+  for (const SceneLink& link : links) {
+    if (link.previousPolyline != nullptr && link.nextPolyline != nullptr)
+      link.nextPolyline->connectPrevious(link.previousPolyline, link.joinPoint);
+  }
 }
 
 void World::collect2DDrawables(EngineArray<Pickable*>* lists) {

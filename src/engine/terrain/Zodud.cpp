@@ -591,17 +591,28 @@ void Zodud::syncCollisionPolylines() {
   ZodudCollisionData& data = *m_collisionData;
   if (data.localPoints.size() > data.polylines.size()) data.localPoints.resize(data.polylines.size());
   const Matrix44 transform = getTransform(true);
+  const bool movable = isLocalSpaceActive();
   for (std::size_t i = 0; i < data.polylines.size(); ++i) {
     PolyLine* line = data.polylines[i];
     if (i >= data.localPoints.size()) data.localPoints.emplace_back();
     std::vector<Vector2>& copy = data.localPoints[i];
-    PolyPointList& points = line->points();
-    if (copy.size() != points.m_edges.size()) {
+    const PolyPointList& local = line->points();
+    if (copy.size() != local.m_edges.size()) {
       copy.clear();
-      for (const PolyLineEdge& edge : points.m_edges) copy.push_back(edge.m_pos);
+      for (const PolyLineEdge& edge : local.m_edges) copy.push_back(edge.m_pos);
+    }
+    // a static piece moves its polylines into the world; a movable one keeps
+    // them local and moves its world copies
+    PolyLine* target = movable ? (i < data.worldCopies.size() ? data.worldCopies[i] : nullptr) : line;
+    if (target == nullptr) continue;
+    PolyPointList& points = target->points();
+    if (points.getCount() != copy.size()) {
+      points.m_edges = local.m_edges;
+      points.m_loop = local.m_loop;
     }
     for (std::uint32_t k = 0; k < points.getCount(); ++k)
       points.setPointPosition(transform2(transform, copy[k]), k);
+    target->markDirty();
   }
 }
 

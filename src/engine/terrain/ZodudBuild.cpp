@@ -8,6 +8,7 @@
 #include "engine/render/Texture.h"
 #include "engine/render/UVAtlas.h"
 #include "engine/terrain/Zodud.h"
+#include "engine/terrain/ZodudCollision.h"
 #include "engine/terrain/ZodudConfig.h"
 #include "engine/terrain/ZodudFill.h"
 #include "engine/terrain/ZodudMesh.h"
@@ -415,11 +416,14 @@ void buildFrieze(Zodud& zodud) {
   switch (s.settings.method) {
     case 1:
       buildMethod1(zodud, lists);
+      sharedStripCollision(zodud, lists.edges, lists.runs);
       break;
     case 8:
       buildMethod8(zodud, lists, zodud.m_atlasCell);
+      resizeCollisionPolylines(zodud, 0);
       break;
     default:
+      resizeCollisionPolylines(zodud, 0);
       break;
   }
   zodud.m_uvOffset = s.uvOrigin;
