@@ -58,6 +58,7 @@ set(TAVRIN_LAYER_engine
   gameplay
   sound
   terrain
+  tween
 )
 
 set(TAVRIN_LAYER_game

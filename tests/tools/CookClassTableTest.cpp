@@ -20,6 +20,7 @@
 #include "engine/core/IRTTIObject.h"
 #include "engine/core/MemoryArchive.h"
 #include "engine/runtime/EngineRuntime.h"
+#include "engine/tween/TweenComponent.h"
 
 using TavrinCook::Json;
 
@@ -140,6 +141,53 @@ TEST(CookClassTableTest, everyRegisteredClassCooksToTheEnginesBytesAndDumpsBackU
   // the walk reaches every role: scene objects, templates, component templates, components, events
   for (const char* name :
        {"Scene", "Actor_Template", "PhysComponent_Template", "SubSceneComponent", "EventTrigger",
-        "AnimatedComponent_Template", "AnimTreeNodePlayOnOff_Template", "AnimTreeNodeSequence_Template"})
+        "AnimatedComponent_Template", "AnimTreeNodePlayOnOff_Template", "AnimTreeNodeSequence_Template",
+        "TweenComponent_Template", "TweenBallistic_Template", "TweenBallistic"})
     EXPECT_EQ(walked.count(name), 1u) << name;
+}
+
+TEST(CookClassTableTest, aTweenTemplateWithSetsOfInstructionsCooksAndReadsBackWhole) {
+  ORV::EngineRuntime engine;
+  const std::unique_ptr<TavrinCook::CookRegistry> registry = TavrinCook::CookRegistry::forRunningEngine();
+  const Json description = Json::parse(R"({
+    "sets": [{
+      "name": "move",
+      "instructions": [
+        {"NAME": "TweenTranslationLine_Template", "duration": 2.5, "move": [3.0, 4.0, 0.0]},
+        {"NAME": "TweenInstructionEvent_Template", "event": {"NAME": "EventGeneric"}, "broadcast": 1},
+        {"NAME": "TweenBallistic_Template", "name": "jump", "tangentMode": 2, "speed": 4.0}
+      ],
+      "iterations": 3,
+      "stopEvent": {"NAME": "EventTrigger"},
+      "nextSet": "back"
+    }],
+    "metronomeSync": 1,
+    "startSet": "move"
+  })");
+  auto guide = std::make_unique<ORV::TweenComponent_Template>();
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  ASSERT_TRUE(TavrinCook::cookObject(*registry, *guide, description, bytes, error)) << error;
+  const ORV::ClassFactoryEntry* entry = registry->findEntry(ORV::TweenComponent_Template::kClassId);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(engineRoundTrip(*entry, bytes, error), bytes);
+  EXPECT_EQ(error, "");
+
+  ORV::TweenComponent_Template read;
+  ORV::CSerializerObjectBinary reader(new ORV::MemoryArchive(bytes.data(), bytes.size(), "cooked"), true);
+  read.serialize(reader, ORV::SerializeFlags::kData);
+  ASSERT_EQ(read.m_sets.size(), 1u);
+  ASSERT_EQ(read.m_sets[0].m_instructions.size(), 3u);
+  EXPECT_EQ(read.m_sets[0].m_instructions[2]->m_name, ORV::NameId::fromCString("jump"));
+  EXPECT_EQ(read.m_sets[0].m_iterations, 3u);
+  EXPECT_EQ(read.m_sets[0].m_nextSet, ORV::NameId::fromCString("back"));
+  ASSERT_NE(read.m_sets[0].m_stopEvent, nullptr);
+
+  Json dumped;
+  auto dumpGuide = std::make_unique<ORV::TweenComponent_Template>();
+  ASSERT_TRUE(TavrinCook::dumpObject(*registry, *dumpGuide, bytes, dumped, error)) << error;
+  auto again = std::make_unique<ORV::TweenComponent_Template>();
+  std::vector<std::uint8_t> recooked;
+  ASSERT_TRUE(TavrinCook::cookObject(*registry, *again, dumped, recooked, error)) << error;
+  EXPECT_EQ(recooked, bytes);
 }

@@ -11,6 +11,8 @@
 #include "engine/templates/TemplateDatabase.h"
 #include "engine/templates/TemplateObj.h"
 #include "engine/terrain/ZodudConfig.h"
+#include "engine/tween/TweenInstructions.h"
+#include "engine/tween/TweenRegistries.h"
 
 namespace TavrinCook {
 
@@ -31,6 +33,8 @@ std::unique_ptr<CookRegistry> CookRegistry::forRunningEngine() {
   }
   if (ORV::ResourceManager* resources = ORV::ResourceManager::instance())
     registry->addClassMap("resources", resources->getDataClasses());
+  registry->addClassMap("tween instruction templates", ORV::tweenInstructionTemplateRegistry());
+  registry->addClassMap("tween instructions", ORV::tweenInstructionRegistry());
   registerCookFormats(*registry);
   return registry;
 }
@@ -135,6 +139,10 @@ bool serializeObject(ORV::IRTTIObject& object, ORV::CSerializerObject& serialize
     component->serialize(serializer, flags);
   } else if (auto* event = dynamic_cast<ORV::Event*>(&object)) {
     event->serialize(serializer, flags);
+  } else if (auto* instructionTemplate = dynamic_cast<ORV::TweenInstruction_Template*>(&object)) {
+    instructionTemplate->serialize(serializer, flags);
+  } else if (auto* instruction = dynamic_cast<ORV::TweenInstruction*>(&object)) {
+    instruction->serialize(serializer, flags);
   } else if (auto* config = dynamic_cast<ORV::ZodudConfig*>(&object)) {
     config->serialize(serializer, flags);
   } else {

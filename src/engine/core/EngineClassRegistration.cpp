@@ -31,6 +31,7 @@
 #include "engine/spawn/SubSceneComponent.h"
 #include "engine/terrain/Zodud.h"
 #include "engine/terrain/ZodudConfig.h"
+#include "engine/tween/TweenComponent.h"
 
 namespace ORV {
 
@@ -77,6 +78,9 @@ void registerEngineClasses(const EngineFactoryMaps& maps) {
   if (maps.componentTemplates) registerClass<PointsCollisionComponent_Template>(*maps.componentTemplates);
   if (maps.componentTemplates)
     registerClass<ProceduralSoftPlatformComponent_Template>(*maps.componentTemplates);
+  // tweens
+  if (maps.components) registerClass<TweenComponent>(*maps.components);
+  if (maps.componentTemplates) registerClass<TweenComponent_Template>(*maps.componentTemplates);
   if (maps.events) registerEngineEventClasses(*maps.events);
   if (ClassFactoryMap* nodes = maps.animTreeNodeTemplates) {
     registerClass<BlendTreeNodeAddBranch_Template>(*nodes);

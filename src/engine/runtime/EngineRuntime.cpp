@@ -27,6 +27,7 @@
 #include "engine/templates/TemplateDatabase.h"
 #include "engine/terrain/ZodudConfig.h"
 #include "engine/terrain/ZodudFrameServices.h"
+#include "engine/tween/TweenRegistries.h"
 #include "framework/Assert.h"
 #include "framework/device/LogicalScreen.h"
 
@@ -70,6 +71,8 @@ EngineRuntime::EngineRuntime(const EngineRuntimeOptions& options) {
   m_factions = std::make_unique<FactionManager>();
   m_regions = std::make_unique<RegionsManager>();
   m_ai = std::make_unique<AIManager>();
+  registerTweenInstructionTemplates(tweenInstructionTemplateRegistry());
+  registerTweenInstructions(tweenInstructionRegistry());
   m_links = std::make_unique<LinkManager>();
   m_delayedLinkEvents = std::make_unique<DelayedLinkEventQueue>();
   registerEngineClasses(factoryMaps());

@@ -45,6 +45,7 @@
 #include "engine/spawn/SubSceneComponent.h"
 #include "engine/terrain/Zodud.h"
 #include "engine/terrain/ZodudConfig.h"
+#include "engine/tween/TweenComponent.h"
 
 using ORV::ClassFactoryMap;
 using ORV::NameId;
@@ -416,6 +417,9 @@ const BuiltClass kBuiltClasses[] = {
                                                   "PointsCollisionComponent_Template"),
     built<ORV::ProceduralSoftPlatformComponent_Template>(Role::ComponentTemplate,
                                                          "ProceduralSoftPlatformComponent_Template"),
+    // tweens
+    built<ORV::TweenComponent>(Role::Component, "TweenComponent"),
+    built<ORV::TweenComponent_Template>(Role::ComponentTemplate, "TweenComponent_Template"),
     // terrain
     built<ORV::ZodudConfig>(Role::Resource, "ZodudConfig"),
 };
