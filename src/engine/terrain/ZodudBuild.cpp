@@ -14,6 +14,7 @@
 #include "engine/terrain/ZodudMesh.h"
 #include "engine/terrain/ZodudRunUV.h"
 #include "engine/terrain/ZodudStrip.h"
+#include "engine/terrain/ZodudTileMethods.h"
 
 namespace ORV {
 
@@ -368,6 +369,13 @@ void buildFrieze(Zodud& zodud) {
   if (GFXAdapter* adapter = GFXAdapter::instance(); adapter != nullptr && adapter->isRenderingDisabled() != 0)
     return;
   ZodudBuildState& s = state();
+  // the piece is known to the edge pass for the length of this build only
+  struct CurrentPiece {
+    explicit CurrentPiece(const Zodud& zodud) { state().zodud = &zodud; }
+    ~CurrentPiece() { state().zodud = nullptr; }
+    CurrentPiece(const CurrentPiece&) = delete;
+    CurrentPiece& operator=(const CurrentPiece&) = delete;
+  } current(zodud);
   s.listTable.clear();
   s.nextStaticList = 0;
   s.nextAnimatedList = 0;
@@ -414,6 +422,26 @@ void buildFrieze(Zodud& zodud) {
   lists.staticLists.resize(s.nextStaticList);
   lists.animLists.resize(s.nextAnimatedList);
   switch (s.settings.method) {
+    case 0:
+      buildMethod0(zodud, lists);
+      mergeEdgeRuns(zodud, lists.runs);
+      sharedStripCollision(zodud, lists.edges, lists.runs);
+      break;
+    case 2:
+    case 6:
+      buildCappedStrip(zodud, lists, s.settings.method);
+      sharedStripCollision(zodud, lists.edges, lists.runs);
+      break;
+    case 3:
+      buildMethod3(zodud, lists);
+      mergeEdgeRuns(zodud, lists.runs);
+      sectorFriezeCollision(zodud, lists.edges, lists.runs);
+      break;
+    case 5:
+      buildMethod5(zodud, lists);
+      mergeEdgeRuns(zodud, lists.runs);
+      sectorFriezeCollision(zodud, lists.edges, lists.runs);
+      break;
     case 1:
       buildMethod1(zodud, lists);
       sharedStripCollision(zodud, lists.edges, lists.runs);

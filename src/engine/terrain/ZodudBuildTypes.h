@@ -157,6 +157,8 @@ struct ZodudBuildState {
   std::uint32_t nextAnimatedList = 0;
   Vector2 uvOrigin;
   ZodudBuildSettings settings;
+  /// The piece being built (the edge pass's method rules read its sectors).
+  const class Zodud* zodud = nullptr;
 
   /// The slot of key (kind << 16 | index), or null.
   const ZodudListSlot* findList(std::uint32_t kind, std::int32_t index) const {

@@ -5,6 +5,7 @@
 
 #include "engine/terrain/Zodud.h"
 #include "engine/terrain/ZodudConfig.h"
+#include "engine/terrain/ZodudTileMethods.h"
 
 namespace ORV {
 
@@ -33,10 +34,16 @@ bool lineIntersection(Vector2 p0, Vector2 d0, Vector2 p1, Vector2 d1, float& t) 
 
 bool isUnit(Vector2 d) { return std::fabs(d.x * d.x + d.y * d.y - 1.0f) <= 1e-5f; }
 
-/// The rule for a texture switch at edge b given the next edge a (methods 2 and 6: a lone edge).
-bool isSwitchEdge(const ZodudEdgeList& edges, std::uint32_t /*a*/, std::uint32_t /*b*/) {
+/// The rule for a texture switch at edge b given the next edge a (methods 2 and 6: a lone edge;
+/// methods 0, 3 and 5: a change of texture or sector).
+bool isSwitchEdge(const ZodudEdgeList& edges, std::uint32_t a, std::uint32_t b) {
   const std::uint32_t method = state().settings.method;
   if (method == 2 || method == 6) return countEnabledEdges(edges) == 1;
+  const Zodud* zodud = state().zodud;
+  if (zodud == nullptr || zodud->getConfig() == nullptr || edges.empty()) return false;
+  const std::uint32_t previous = b > 0 ? b - 1 : (zodud->isLoop() ? state().edgeCount - 1 : 0);
+  if (method == 0) return sectorSwitchEdge(*zodud->getConfig(), edges, a, b, previous);
+  if (method == 3 || method == 5) return sectorMethodSwitchEdge(*zodud, edges, a, b, previous);
   return false;
 }
 
