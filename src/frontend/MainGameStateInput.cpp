@@ -51,7 +51,7 @@ int32_t MainGameState::update(int64_t stepMs) {
   GameState::update(stepMs);
   // the hero's lasting horizontal direction follows its speed while it is airborne or on a wall
   if (m_heroController != nullptr && m_heroPhysics != nullptr &&
-      (m_heroController->getStateFlags() & (Hero::kFlagAirborne | Hero::kFlagOnWall)) != 0) {
+      (m_heroController->getStateFlags() & (Hero::kFlagSlide | Hero::kFlagPowerRun)) != 0) {
     m_lastingHorizontal = m_heroPhysics->getSpeed().x > 0.0f ? 2 : 4;
   }
   if (m_chronoRunning) PlayerData::levelResults.levelTimeMs += kChronoStepMs;

@@ -1,15 +1,77 @@
 #include "game/hero/Tav_PlayerControllerComponent.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/actors/Actor.h"
 #include "engine/core/CSerializerObject.h"
+#include "engine/gameplay/RegionsManager.h"
+#include "engine/physics/PhysWorld.h"
+#include "engine/physics/StickToPolylinePhysComponent.h"
 #include "game/events/Tav_EventPlayAnimState.h"
+#include "game/hero/Tav_HeroStates.h"
+#include "game/rules/Tav_GameManager.h"
 
 namespace ORV {
 
+namespace {
+
+constexpr float kTiny = 1e-5f;
+
+Vector2 unitOrZero(Vector2 v) {
+  const float length = v.length();
+  return length <= kTiny ? Vector2() : v * (1.0f / length);
+}
+
+/// The direction class of a stick input (0 none, 1 up, 2 down, 3 left, 4 right).
+std::int32_t classifyDirection(Vector2 unit) {
+  if (unit.x == 0.0f && unit.y == 0.0f) return Tav_PlayerControllerComponent::kDirNone;
+  float t = std::acos(std::clamp(unit.x, -1.0f, 1.0f));
+  if (unit.y <= 0.0f) t = -t;
+  if (t < 0.0f) t += 6.2831853f;
+  if (t <= 0.7854982f || t >= 5.497687f) return Tav_PlayerControllerComponent::kDirRight;
+  if (t > 0.7853982f && t < 2.3561945f) return Tav_PlayerControllerComponent::kDirUp;
+  if (t >= 2.3560946f && t <= 3.9270906f) return Tav_PlayerControllerComponent::kDirLeft;
+  return Tav_PlayerControllerComponent::kDirDown;
+}
+
+float decrease(float timer, float dt) { return std::max(0.0f, timer - dt); }
+
+Vector2 position2D(const Actor& actor) { return {actor.getPos().x, actor.getPos().y}; }
+
+}  // namespace
+
+// ---- template ----------------------------------------------------------------------
+
 void Tav_PlayerControllerComponent_Template::serializeFields(CSerializerObject& serializer,
                                                              std::uint32_t flags) {
-  TemplateActorComponent::serializeFields(serializer, flags);
-  serializer.serializeF32("runSpeed", m_runSpeed);
+  PlayerControllerComponent_Template::serializeFields(serializer, flags);
+  serializer.serializeF32("runPushStrength", m_runPushStrength);
+  serializer.serializeF32("airControlPushAfterJump", m_airControlPushAfterJump);
+  serializer.serializeF32("airControlPush", m_airControlPush);
+  serializer.serializeF32("airControlSpeedCap", m_airControlSpeedCap);
+  serializer.serializeF32("airBrakeFactor", m_airBrakeFactor);
+  serializer.serializeF32("runSpeedFactorMin", m_runSpeedFactorMin);
+  serializer.serializeF32("runSpeedFactorMax", m_runSpeedFactorMax);
+  serializer.serializeF32("runRampTime", m_runRampTime);
+  serializer.serializeF32("jumpBufferTime", m_jumpBufferTime);
+  serializer.serializeF32("airTimeAfterLeavingGround", m_airTimeAfterLeavingGround);
+  serializer.serializeF32("jumpImpulse", m_jumpImpulse);
+  serializer.serializeF32("jumpMinHoldTime", m_jumpMinHoldTime);
+  serializer.serializeF32("jumpMaxHoldTime", m_jumpMaxHoldTime);
+  serializer.serializeF32("riseDampSpeedMin", m_riseDampSpeedMin);
+  serializer.serializeF32("riseDampSpeedMax", m_riseDampSpeedMax);
+  serializer.serializeF32("riseDampFactorAtMin", m_riseDampFactorAtMin);
+  serializer.serializeF32("riseDampFactorAtMax", m_riseDampFactorAtMax);
+  serializer.serializeF32("groundSpeedFactorCap", m_groundSpeedFactorCap);
+  serializer.serializeAngle("runSlopeAngleMin", m_runSlopeAngleMin);
+  serializer.serializeAngle("runSlopeAngleMax", m_runSlopeAngleMax);
+  serializer.serializeF32("runSlopeFactorAtMin", m_runSlopeFactorAtMin);
+  serializer.serializeF32("runSlopeFactorAtMax", m_runSlopeFactorAtMax);
+  serializer.serializeF32("edgeSpeedLimit", m_edgeSpeedLimit);
+  serializer.serializeF32("airSideSpeedLimit", m_airSideSpeedLimit);
+  serializer.serializeF32("airGravitySpeedLimit", m_airGravitySpeedLimit);
+  serializer.serializeF32("nearlyStoppedSpeed", m_nearlyStoppedSpeed);
 }
 
 ActorComponent* Tav_PlayerControllerComponent_Template::createComponent() const {
@@ -20,41 +82,330 @@ ClassId Tav_PlayerControllerComponent_Template::getComponentClassId() const {
   return Tav_PlayerControllerComponent::kClassId;
 }
 
-const Tav_PlayerControllerComponent_Template* Tav_PlayerControllerComponent::controllerTemplate() const {
-  return dynamic_cast<const Tav_PlayerControllerComponent_Template*>(m_template);
+// ---- life --------------------------------------------------------------------------
+
+Tav_PlayerControllerComponent::Tav_PlayerControllerComponent()
+    : m_stateIdle(new StateIdle()),
+      m_stateJump(new StateJump()),
+      m_stateFalling(new StateFalling()),
+      m_stateDeath(new StateDeath()) {}
+
+Tav_PlayerControllerComponent::~Tav_PlayerControllerComponent() {
+  delete m_stateDeath;
+  delete m_stateFalling;
+  delete m_stateJump;
+  delete m_stateIdle;
 }
 
-void Tav_PlayerControllerComponent::onOwnerLoaded(LoadMode /*mode*/) {
-  if (m_actor != nullptr) m_actor->registerEventListener(Tav_EventPlayAnimState::kClassId, this);
+const Tav_PlayerControllerComponent_Template* Tav_PlayerControllerComponent::heroTemplate() const {
+  static const Tav_PlayerControllerComponent_Template defaults;
+  const auto* data = dynamic_cast<const Tav_PlayerControllerComponent_Template*>(m_template);
+  return data != nullptr ? data : &defaults;
 }
 
-void Tav_PlayerControllerComponent::onEvent(Event* event) {
-  if (auto* play = dynamic_cast<Tav_EventPlayAnimState*>(event)) m_requestedAnimation = play->getAnimation();
+void Tav_PlayerControllerComponent::onOwnerLoaded(LoadMode mode) {
+  // a reload finds the list emptied by the engine or still holding these states
+  if (m_states.empty()) m_states = {m_stateIdle, m_stateJump, m_stateFalling, m_stateDeath};
+  PlayerControllerComponent::onOwnerLoaded(mode);
+  if (m_actor == nullptr) return;
+  const Tav_PlayerControllerComponent_Template* data = heroTemplate();
+  m_runSpeedFactor = data->m_runSpeedFactorMin;
+  m_deathCause = 0;
+  m_input = InputBlock();
+  changeState(m_stateIdle);
+  m_actor->registerEventListener(Tav_EventPlayAnimState::kClassId, this);
+  if (m_stickToPolyline != nullptr) {
+    m_stickToPolyline->setSpeedLimits(data->m_edgeSpeedLimit, data->m_airSideSpeedLimit,
+                                      data->m_airGravitySpeedLimit);
+  }
+  m_previousPosition = position2D(*m_actor);
 }
+
+void Tav_PlayerControllerComponent::onActorClearComponents() {
+  PlayerControllerComponent::onActorClearComponents();
+  if (m_currentState != nullptr) {
+    m_currentState->onExit();
+    m_currentState = nullptr;
+  }
+}
+
+bool Tav_PlayerControllerComponent::processEvent(Event* event) {
+  if (auto* play = dynamic_cast<Tav_EventPlayAnimState*>(event)) {
+    m_requestedAnimation = play->getAnimation();
+    return true;
+  }
+  return PlayerControllerComponent::processEvent(event);
+}
+
+bool Tav_PlayerControllerComponent::isDeadOrDisabled() const {
+  if (m_disabled) return true;
+  if (Tav_GameManager* manager = Tav_GameManager::instance(); manager != nullptr && m_playerIndex == 0) {
+    if (manager->getPlayer().isDead()) return true;
+  }
+  return m_currentState == m_stateDeath;
+}
+
+void Tav_PlayerControllerComponent::requestDeath(std::int32_t cause) {
+  if (cause == 0) return;
+  m_deathCause = cause;
+  if (Tav_GameManager* manager = Tav_GameManager::instance(); manager != nullptr && m_playerIndex == 0) {
+    manager->getPlayer().m_hitPoints = 0;
+  }
+  changeState(m_stateDeath);
+}
+
+// ---- input -------------------------------------------------------------------------
 
 void Tav_PlayerControllerComponent::onInputAction(std::int32_t code) {
-  if (code >= kHold && code <= kAutoRun) m_pendingFlags |= 1u << code;
+  switch (code) {
+    case kUp:
+      m_input.stickY = 1.0f;
+      break;
+    case kDown:
+      m_input.stickY = -1.0f;
+      break;
+    case kLeft:
+      m_input.stickX = -1.0f;
+      break;
+    case kRight:
+      m_input.stickX = 1.0f;
+      break;
+    case kJump:
+      m_input.jumpPressed = 1;
+      break;
+    case kHold:
+      m_input.jumpHeld = 1;
+      break;
+    case kPress:
+      m_input.hoverPressed = 1;
+      break;
+    case kHeld:
+      m_input.hoverHeld = 1;
+      break;
+    case kAutoRun:
+      m_input.sprintHeld = 1;
+      break;
+    case kAttack:
+      m_input.attackPressed = 1;
+      break;
+    case kAttackHeld:
+      m_input.attackHeld = 1;
+      break;
+    default:
+      break;
+  }
 }
 
 void Tav_PlayerControllerComponent::onInputActionValue(std::int32_t code, float value) {
-  if (code == kLeft) {
-    m_move = -value;
-  } else if (code == kRight) {
-    m_move = value;
-  } else {
-    onInputAction(code);
+  switch (code) {
+    case kUp:
+      m_input.stickY = 1.0f;
+      break;  // up is full whatever the value
+    case kDown:
+      m_input.stickY = -value;
+      break;
+    case kLeft:
+      m_input.stickX = -value;
+      break;
+    case kRight:
+      m_input.stickX = value;
+      break;
+    default:
+      onInputAction(code);
+      break;
+  }
+}
+
+void Tav_PlayerControllerComponent::updateInputFilters() {
+  const Vector2 raw(m_input.stickX, m_input.stickY);
+  const Vector2 unit = unitOrZero(raw);
+  if (unit.x == 0.0f && unit.y == 0.0f) {
+    m_inputDirection = kDirNone;
+    m_inputReference = raw;
+  } else if (raw.dot(m_inputReference) <= 0.98f) {
+    // a held direction keeps its class
+    m_inputReference = raw;
+    m_inputDirection = classifyDirection(unit);
+  }
+  m_moveInput = Vector2(m_actor != nullptr && m_actor->isFlipped() ? -raw.x : raw.x, raw.y);
+}
+
+void Tav_PlayerControllerComponent::updateRunSpeedFactor(float dt) {
+  const Tav_PlayerControllerComponent_Template* data = heroTemplate();
+  const float ramp = data->m_runRampTime;
+  const bool moving =
+      isOnEdge() ? m_input.stickX != 0.0f : (m_input.stickX != 0.0f || m_input.stickY != 0.0f);
+  m_runRampTime = moving ? std::min(m_runRampTime + dt, ramp) : 0.0f;
+  m_runSpeedFactor = ramp == 0.0f
+                         ? data->m_runSpeedFactorMax
+                         : data->m_runSpeedFactorMin +
+                               (data->m_runSpeedFactorMax - data->m_runSpeedFactorMin) * m_runRampTime / ramp;
+}
+
+// ---- mechanics ---------------------------------------------------------------------
+
+bool Tav_PlayerControllerComponent::isOnEdge() const {
+  return m_stickToPolyline != nullptr && m_stickToPolyline->isStuck();
+}
+
+void Tav_PlayerControllerComponent::addForce(Vector2 force) {
+  if (m_stickToPolyline != nullptr) m_stickToPolyline->setForce(m_stickToPolyline->getForce() + force);
+}
+
+void Tav_PlayerControllerComponent::faceDirection(std::int32_t direction) {
+  if (m_actor == nullptr) return;
+  if (direction == kDirLeft && !m_actor->isFlipped()) m_actor->setFlipped(true);
+  if (direction == kDirRight && m_actor->isFlipped()) m_actor->setFlipped(false);
+}
+
+void Tav_PlayerControllerComponent::computeGroundSpeedFactor() {
+  const Tav_PlayerControllerComponent_Template* data = heroTemplate();
+  const float cap = data->m_groundSpeedFactorCap;
+  const float speed = m_stickToPolyline->getSpeed().length();
+  const float gravity = m_gravity.length();
+  // the traction is the part of the forces pressing the hero into his edge
+  const float traction = std::max(0.0f, m_stickToPolyline->getNormalForce());
+  const float grip = gravity <= kTiny ? 1.0f : std::min(traction / gravity, 1.0f);
+  float k = cap <= 0.0f ? 0.0f : (1.0f - std::min(speed, cap) / cap) * grip;
+  // the angle between gravity and the actor's down
+  const float angle = m_actor->getAngle();
+  const Vector2 down(std::sin(angle), -std::cos(angle));
+  const float slope = std::acos(std::clamp(down.dot(m_gravityDir), -1.0f, 1.0f));
+  const float span = data->m_runSlopeAngleMax - data->m_runSlopeAngleMin;
+  const float t = span <= 0.0f ? 0.0f
+                               : (std::clamp(slope, data->m_runSlopeAngleMin, data->m_runSlopeAngleMax) -
+                                  data->m_runSlopeAngleMin) /
+                                     span;
+  k *= data->m_runSlopeFactorAtMin + (data->m_runSlopeFactorAtMax - data->m_runSlopeFactorAtMin) * t;
+  m_groundSpeedFactor = k;
+}
+
+void Tav_PlayerControllerComponent::updateGroundMovement(float /*dt*/) {
+  if (m_stickToPolyline == nullptr || m_actor == nullptr) return;
+  computeGroundSpeedFactor();
+  const std::int32_t direction = m_inputDirection;
+  if (direction != kDirLeft && direction != kDirRight) {
+    m_runPush = Vector2();
+    m_moveInput.x = 0.0f;
+    return;
+  }
+  const float strength = std::min(std::fabs(m_input.stickX), 1.0f);
+  const Vector2 edge = m_stickToPolyline->getSmoothedEdgeDirection();
+  const Vector2 push =
+      edge * ((direction == kDirRight ? 1.0f : -1.0f) * strength * heroTemplate()->m_runPushStrength);
+  m_runPush = push * (m_runSpeedFactor * m_groundSpeedFactor);
+  addForce(m_runPush);
+  m_moveInput.x = strength;
+  faceDirection(direction);
+}
+
+void Tav_PlayerControllerComponent::performJump() {
+  if (m_stickToPolyline == nullptr) return;
+  m_nearlyStopped = false;
+  const Vector2 side = getSideAxis();
+  // the speed along the side axis is kept, the rest goes
+  const Vector2 kept = side * m_stickToPolyline->getSpeed().dot(side);
+  m_stickToPolyline->setSpeed(kept);
+  addForce(m_gravityDir * -heroTemplate()->m_jumpImpulse);
+  m_stickToPolyline->resetAngleSmoothing();
+  m_jumpBufferTime = 0.0f;
+  m_fallGraceTime = 0.0f;
+  m_stickToPolyline->m_fallHold = 0;
+}
+
+void Tav_PlayerControllerComponent::applyAirControl() {
+  if (m_stickToPolyline == nullptr) return;
+  const Tav_PlayerControllerComponent_Template* data = heroTemplate();
+  const Vector2 side = getSideAxis();
+  const Vector2 speed = m_stickToPolyline->getSpeed();
+  const float sideSpeed = speed.dot(side);
+  const float input = m_input.stickX;
+  Vector2 push;
+  if (input != 0.0f) {
+    float strength = input * data->m_airControlPushAfterJump;
+    // the push fades with the speed already going the input's way
+    if (sideSpeed * input > 0.0f && data->m_airControlSpeedCap > 0.0f) {
+      strength *=
+          1.0f - std::min(std::fabs(sideSpeed), data->m_airControlSpeedCap) / data->m_airControlSpeedCap;
+    }
+    push = side * strength;
+    faceDirection(input < 0.0f ? kDirLeft : kDirRight);
+  } else if (m_nearlyStopped) {
+    push = side * (-sideSpeed * data->m_airBrakeFactor);
+  }
+  addForce(push);
+}
+
+void Tav_PlayerControllerComponent::dampJumpRise() {
+  if (m_stickToPolyline == nullptr || isOnEdge()) return;
+  const Tav_PlayerControllerComponent_Template* data = heroTemplate();
+  const float rise = -m_stickToPolyline->getSpeed().dot(m_gravityDir);
+  if (rise <= 0.0f || rise >= data->m_riseDampSpeedMax) return;
+  const float span = data->m_riseDampSpeedMax - data->m_riseDampSpeedMin;
+  const float t = span <= 0.0f ? 0.0f
+                               : (std::clamp(rise, data->m_riseDampSpeedMin, data->m_riseDampSpeedMax) -
+                                  data->m_riseDampSpeedMin) /
+                                     span;
+  const float factor =
+      data->m_riseDampFactorAtMin + (data->m_riseDampFactorAtMax - data->m_riseDampFactorAtMin) * t;
+  addForce(m_gravity * -factor);
+}
+
+// ---- the frame ---------------------------------------------------------------------
+
+void Tav_PlayerControllerComponent::checkDeathRegion() {
+  if (m_actor == nullptr || RegionsManager::instance() == nullptr) return;
+  const Vector3 pos = m_actor->getPos();
+  RegionHitList regions;
+  collectRegionsAt(std::floor(pos.z + 0.5f), Vector2(pos.x, pos.y), regions);
+  for (std::uint32_t i = 0; i < regions.count; ++i) {
+    if (regions.hits[i].type == NameId(kDeathRegion)) {
+      requestDeath(1);
+      return;
+    }
   }
 }
 
 void Tav_PlayerControllerComponent::update(float dt) {
-  const Tav_PlayerControllerComponent_Template* data = controllerTemplate();
-  if (m_actor != nullptr && data != nullptr && m_move != 0.0f && !m_deadOrDisabled) {
-    Vector3 pos = m_actor->getPos();
-    pos.x += m_move * data->m_runSpeed * dt;
-    m_actor->setPos(pos);
+  PlayerControllerComponent::update(dt);
+  if (dt == 0.0f || m_actor == nullptr) {
+    m_input = InputBlock();
+    return;
   }
-  m_move = 0.0f;
-  m_pendingFlags = 0;
+  const bool onEdge = isOnEdge();
+  if (m_onGroundLastFrame && onEdge && m_stickToPolyline != nullptr) {
+    const Vector2 speed = m_stickToPolyline->getSpeed();
+    const float tangential = m_gravityDir.x * speed.y - m_gravityDir.y * speed.x;
+    m_nearlyStopped = std::fabs(tangential) <= heroTemplate()->m_nearlyStoppedSpeed;
+  }
+  // gravity where the hero stands
+  const Vector2 position = position2D(*m_actor);
+  if (PhysWorld* world = PhysWorld::instance()) {
+    m_gravity = world->getGravityAt(position, m_actor->getPos().z);
+    if (m_stickToPolyline != nullptr) m_gravity = m_gravity * m_stickToPolyline->getGravityMultiplier();
+  } else if (m_stickToPolyline != nullptr) {
+    m_gravity = m_stickToPolyline->getRawGravity();
+  }
+  m_gravityDir = unitOrZero(m_gravity);
+  if (!isDeadOrDisabled()) checkDeathRegion();
+  updateStateMachine(dt);
+  updateTimers(dt);
+  m_onGroundLastFrame = isOnEdge();
+  m_previousPosition = position2D(*m_actor);
+  m_input = InputBlock();
+}
+
+void Tav_PlayerControllerComponent::updateStateMachine(float dt) {
+  if (m_disabled && m_currentState != m_stateDeath) return;
+  updateInputFilters();
+  updateRunSpeedFactor(dt);
+  if (m_input.jumpPressed != 0) m_jumpBufferTime = heroTemplate()->m_jumpBufferTime;
+  updateCurrentState(dt);
+}
+
+void Tav_PlayerControllerComponent::updateTimers(float dt) {
+  m_jumpBufferTime = decrease(m_jumpBufferTime, dt);
+  m_fallGraceTime = decrease(m_fallGraceTime, dt);
 }
 
 }  // namespace ORV

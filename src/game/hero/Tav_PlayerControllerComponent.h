@@ -1,23 +1,31 @@
 #pragma once
-// Tav_PlayerControllerComponent: the hero's controller. The front end never
-// hands it input: it sends action codes through the onInputAction and onInputActionValue entry
-// points (0 up, 1 down, 2 left, 3 right with an amount, 4 jump, 5 hold, 6 press,
-// 7 held, 8 auto-run, 9 attack, 10 attack held); 5 to 8 are flags read in the
-// next update and cleared there.
+// Tav_PlayerControllerComponent: the hero's controller, on the engine's player
+// controller base. It sits on the hero actor beside the character physics
+// (StickToPolylinePhysComponent) and never reads input: the front end sends
+// action codes through onInputAction and onInputActionValue (0 up, 1 down,
+// 2 left, 3 right with an amount, 4 jump, 5 jump held, 6 press, 7 hover held,
+// 8 sprint held, 9 attack, 10 attack held). The codes fill an input block that
+// lives for one engine frame: update consumes it and clears it at its end, so
+// a held direction is sent again every frame.
 //
-// So far the controller only runs: each update it moves its actor sideways at
-// the template's run speed times the amount of the last left or right action of
-// that frame. The full hero (states, jumps, character physics) builds on this.
+// The hero moves only through the physics: on the ground his states add a run
+// push along the edge to the physics' pending force, a jump adds an impulse
+// against gravity, and in the air a small side push steers him. The states
+// (Tav_HeroStates.h) decide when he stands, runs, jumps, falls, lands and dies.
+//
+// Template stream (big-endian): the player controller base's fields, then the
+// tuning values in the order of serializeFields, each a four-byte entry.
 
 #include <cstdint>
 
-#include "engine/actors/ActorComponent.h"
 #include "engine/core/NameId.h"
+#include "engine/core/Vector2.h"
+#include "engine/physics/PlayerControllerComponent.h"
 
 namespace ORV {
 
-class Tav_PlayerControllerComponent_Template : public TemplateActorComponent {
-  ORV_DECLARE_CLASS(Tav_PlayerControllerComponent_Template, TemplateActorComponent)
+class Tav_PlayerControllerComponent_Template : public PlayerControllerComponent_Template {
+  ORV_DECLARE_CLASS(Tav_PlayerControllerComponent_Template, PlayerControllerComponent_Template)
   ORV_DECLARE_CREATABLE(Tav_PlayerControllerComponent_Template)
 
  public:
@@ -25,12 +33,52 @@ class Tav_PlayerControllerComponent_Template : public TemplateActorComponent {
   ActorComponent* createComponent() const override;
   ClassId getComponentClassId() const override;
 
-  /// Metres a second at amount 1.
-  float m_runSpeed = 4.0f;
+  /// Ground: the run push (a force) along the edge at full input.
+  float m_runPushStrength = 500.0f;
+  /// Air control: side push after a jump, the weak one, the speed past which
+  /// the push fades out, the brake of a nearly stopped hero without input.
+  float m_airControlPushAfterJump = 40.0f;
+  float m_airControlPush = 5.0f;
+  float m_airControlSpeedCap = 5.0f;
+  float m_airBrakeFactor = 2.0f;
+  /// The run speed factor ramps from min to max over the ramp time while a direction is held.
+  float m_runSpeedFactorMin = 0.0f;
+  float m_runSpeedFactorMax = 1.0f;
+  float m_runRampTime = 0.5f;
+  /// Seconds a jump press stays pending.
+  float m_jumpBufferTime = 0.2f;
+  /// Seconds after leaving the ground in which a jump still starts from it.
+  float m_airTimeAfterLeavingGround = 0.2f;
+  /// The jump's push against gravity (a force over one step).
+  float m_jumpImpulse = 600.0f;
+  /// A released jump ends its rise once the minimum hold time has passed, while
+  /// the time rising is below the maximum.
+  float m_jumpMinHoldTime = 0.05f;
+  float m_jumpMaxHoldTime = 10.0f;
+  /// While rising slower than the maximum speed, gravity is lightened by a
+  /// factor going from atMin to atMax over the speed range.
+  float m_riseDampSpeedMin = 0.0f;
+  float m_riseDampSpeedMax = 8.0f;
+  float m_riseDampFactorAtMin = 0.25f;
+  float m_riseDampFactorAtMax = 0.5f;
+  /// The ground speed the run push fades out at.
+  float m_groundSpeedFactorCap = 5.43f;
+  /// Slopes steeper than the minimum angle weaken the run push, down to the
+  /// factor at the maximum angle.
+  float m_runSlopeAngleMin = 0.7853982f;
+  float m_runSlopeAngleMax = 1.3089969f;
+  float m_runSlopeFactorAtMin = 1.0f;
+  float m_runSlopeFactorAtMax = 0.0f;
+  /// Soft speed limits of the physics: along an edge, across and along gravity in the air.
+  float m_edgeSpeedLimit = 15.0f;
+  float m_airSideSpeedLimit = 15.0f;
+  float m_airGravitySpeedLimit = 0.0f;
+  /// Below this speed along the ground the hero counts as nearly stopped.
+  float m_nearlyStoppedSpeed = 10.0f;
 };
 
-class Tav_PlayerControllerComponent : public ActorComponent {
-  ORV_DECLARE_CLASS(Tav_PlayerControllerComponent, ActorComponent)
+class Tav_PlayerControllerComponent : public PlayerControllerComponent {
+  ORV_DECLARE_CLASS(Tav_PlayerControllerComponent, PlayerControllerComponent)
   ORV_DECLARE_CREATABLE(Tav_PlayerControllerComponent)
 
  public:
@@ -47,43 +95,130 @@ class Tav_PlayerControllerComponent : public ActorComponent {
     kAttack = 9,
     kAttackHeld = 10,
   };
-  /// State-flag bits the front end tests: the hero is airborne or on a wall.
-  static constexpr std::uint16_t kFlagAirborne = 1u << 1;
-  static constexpr std::uint16_t kFlagOnWall = 1u << 8;
+  /// Direction classes of the stick.
+  enum Direction : std::int32_t { kDirNone = 0, kDirUp = 1, kDirDown = 2, kDirLeft = 3, kDirRight = 4 };
+  /// State-flag bits the front end tests: the hero slides, or power-runs.
+  static constexpr std::uint16_t kFlagSlide = 1u << 1;
+  static constexpr std::uint16_t kFlagPowerRun = 1u << 8;
+  /// Region type of the death regions.
+  static constexpr std::uint32_t kDeathRegion = 0x7fb201e3u;
 
-  Tav_PlayerControllerComponent() = default;
-  ~Tav_PlayerControllerComponent() override = default;
+  /// The input block of one frame.
+  struct InputBlock {
+    float stickX = 0.0f;
+    float stickY = 0.0f;
+    std::uint32_t attackPressed = 0;
+    std::uint32_t attackHeld = 0;
+    std::uint32_t jumpPressed = 0;
+    std::uint32_t jumpHeld = 0;
+    std::uint32_t hoverPressed = 0;
+    std::uint32_t hoverHeld = 0;
+    std::uint32_t sprintHeld = 0;
+  };
 
-  bool needsUpdate() const override { return true; }
-  bool needsDraw() const override { return false; }
-  bool needsDraw2D() const override { return false; }
+  class Tav_State;
+  class StateIdle;
+  class StateJump;
+  class StateFalling;
+  class StateDeath;
+
+  Tav_PlayerControllerComponent();
+  ~Tav_PlayerControllerComponent() override;
+
   void onOwnerLoaded(LoadMode mode) override;
+  void onActorClearComponents() override;
   void update(float dt) override;
-  void onEvent(Event* event) override;
+  bool processEvent(Event* event) override;
+  bool isDeadOrDisabled() const override;
 
   /// An action without a value.
   virtual void onInputAction(std::int32_t code);
   /// An action with a value (the amount of a direction).
   virtual void onInputActionValue(std::int32_t code, float value);
-  /// True once the hero is dead or its controller disabled.
-  virtual bool isDeadOrDisabled() const { return m_deadOrDisabled; }
-  void setDeadOrDisabled(bool on) { m_deadOrDisabled = on; }
+
+  /// Disables the hero (he counts as dead or disabled while set).
+  void setDeadOrDisabled(bool on) { m_disabled = on; }
+  /// The hero dies (cause 0 does nothing): the player record loses its hit
+  /// points and the death state runs.
+  void requestDeath(std::int32_t cause);
+  std::int32_t getDeathCause() const { return m_deathCause; }
 
   std::uint16_t getStateFlags() const { return m_stateFlags; }
   void setStateFlags(std::uint16_t flags) { m_stateFlags = flags; }
-  /// The flag actions (5 to 8) received since the last update, one bit per code.
-  std::uint32_t getPendingFlags() const { return m_pendingFlags; }
+  const InputBlock& getInput() const { return m_input; }
   /// The last animation a Tav_EventPlayAnimState asked for.
   NameId getRequestedAnimation() const { return m_requestedAnimation; }
 
- private:
-  const Tav_PlayerControllerComponent_Template* controllerTemplate() const;
+  // ---- what the states use ----
+  const Tav_PlayerControllerComponent_Template* heroTemplate() const;
+  bool isOnEdge() const;
+  std::int32_t getInputDirection() const { return m_inputDirection; }
+  Vector2 getMoveInput() const { return m_moveInput; }
+  Vector2 getGravity() const { return m_gravity; }
+  Vector2 getGravityDir() const { return m_gravityDir; }
+  /// The side axis: gravity's direction turned a quarter to the left.
+  Vector2 getSideAxis() const { return {-m_gravityDir.y, m_gravityDir.x}; }
+  float getRunSpeedFactor() const { return m_runSpeedFactor; }
+  float getGroundSpeedFactor() const { return m_groundSpeedFactor; }
+  Vector2 getRunPush() const { return m_runPush; }
+  bool isJumpBuffered() const { return m_jumpBufferTime > 0.0f; }
+  float getJumpBufferTime() const { return m_jumpBufferTime; }
+  float getFallGraceTime() const { return m_fallGraceTime; }
+  void setFallGraceTime(float seconds) { m_fallGraceTime = seconds; }
+  bool isNearlyStopped() const { return m_nearlyStopped; }
 
+  /// Adds a force to the physics' pending force.
+  void addForce(Vector2 force);
+  /// Turns the hero to face a side direction class (3 left, 4 right).
+  void faceDirection(std::int32_t direction);
+  /// The run push along the current edge (every frame of the ground state).
+  void updateGroundMovement(float dt);
+  /// Jump impulse and the speed kept along the side axis (on entering the jump).
+  void performJump();
+  /// The side push of a hero in the air.
+  void applyAirControl();
+  /// Lightens gravity while the hero rises slowly.
+  void dampJumpRise();
+
+  StateIdle& stateIdle() { return *m_stateIdle; }
+  StateJump& stateJump() { return *m_stateJump; }
+  StateFalling& stateFalling() { return *m_stateFalling; }
+  StateDeath& stateDeath() { return *m_stateDeath; }
+
+ private:
+  void updateInputFilters();
+  void updateRunSpeedFactor(float dt);
+  void computeGroundSpeedFactor();
+  void updateStateMachine(float dt);
+  void updateTimers(float dt);
+  void checkDeathRegion();
+
+  // the states, in the hero's state order
+  StateIdle* m_stateIdle;
+  StateJump* m_stateJump;
+  StateFalling* m_stateFalling;
+  StateDeath* m_stateDeath;
+
+  InputBlock m_input;
   std::uint16_t m_stateFlags = 0;
-  std::uint32_t m_pendingFlags = 0;
-  float m_move = 0.0f;
-  bool m_deadOrDisabled = false;
+  bool m_disabled = false;
+  std::int32_t m_deathCause = 0;
   NameId m_requestedAnimation;
+
+  std::int32_t m_inputDirection = kDirNone;
+  Vector2 m_inputReference;
+  Vector2 m_moveInput;
+  Vector2 m_gravity;
+  Vector2 m_gravityDir;
+  float m_runRampTime = 0.0f;
+  float m_runSpeedFactor = 1.0f;
+  float m_groundSpeedFactor = 1.0f;
+  Vector2 m_runPush;
+  float m_jumpBufferTime = 0.0f;
+  float m_fallGraceTime = 0.0f;
+  bool m_onGroundLastFrame = false;
+  bool m_nearlyStopped = false;
+  Vector2 m_previousPosition;
 };
 
 }  // namespace ORV

@@ -4,6 +4,7 @@
 #include "engine/core/BaseObject.h"
 #include "engine/core/IdServer.h"
 #include "engine/events/ActorControlEvents.h"
+#include "engine/physics/PlayerControllerComponent.h"
 #include "game/rules/Tav_GameFlowHost.h"
 
 namespace ORV {
@@ -11,7 +12,27 @@ namespace ORV {
 namespace {
 /// A level trigger's direction holds for the rest of the level.
 constexpr std::int64_t kTriggerDirectionMs = 990000000;
+void bindToGameManager(Actor* actor) {
+  if (Tav_GameManager* manager = Tav_GameManager::instance()) manager->bindPlayerActor(actor);
+}
+
 }  // namespace
+
+Tav_GameManager::Tav_GameManager() { PlayerControllerComponent::setPlayerBinding(&bindToGameManager); }
+
+Tav_GameManager::~Tav_GameManager() {
+  if (PlayerControllerComponent::getPlayerBinding() == &bindToGameManager) {
+    PlayerControllerComponent::setPlayerBinding(nullptr);
+  }
+}
+
+void Tav_GameManager::bindPlayerActor(Actor* actor) {
+  if (m_player.isDead()) {
+    m_player.m_actor = ObjectHandle(0u);
+    m_player.reset();
+  }
+  m_player.m_actor = actor != nullptr ? actor->getHandle() : ObjectHandle(0u);
+}
 
 void Tav_Player::reset() {
   if (m_hitPoints < 1) m_hitPoints = 1;

@@ -1,7 +1,8 @@
 #pragma once
 // Tav_GameManager: the game rules' one manager. So far it holds the player
-// record (the player's actor, hit points, the protected flag) and the main game
-// state it reports directions and the level end to.
+// record (the player's actor, hit points, the protected flag), binds the hero's
+// actor to it, and knows the main game state it reports directions and the
+// level end to.
 
 #include <cstdint>
 
@@ -10,6 +11,7 @@
 
 namespace ORV {
 
+class Actor;
 class Tav_GameFlowHost;
 
 /// The player's record.
@@ -28,8 +30,13 @@ class Tav_Player {
 
 class Tav_GameManager final : public TemplateSingleton<Tav_GameManager> {
  public:
-  Tav_GameManager() = default;
-  ~Tav_GameManager() override = default;
+  /// While it exists, a player controller loading outside the prefetch scene
+  /// binds its actor as the player's (bindPlayerActor).
+  Tav_GameManager();
+  ~Tav_GameManager() override;
+
+  /// The player's actor becomes actor; a dead player is reset first.
+  void bindPlayerActor(Actor* actor);
 
   Tav_Player& getPlayer() { return m_player; }
   void setGameFlowHost(Tav_GameFlowHost* host) { m_host = host; }

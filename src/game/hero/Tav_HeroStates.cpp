@@ -1,0 +1,170 @@
+#include "game/hero/Tav_HeroStates.h"
+
+#include "engine/actors/Actor.h"
+#include "engine/animation/AnimLightComponent.h"
+#include "engine/physics/StickToPolylinePhysComponent.h"
+
+namespace ORV {
+
+namespace {
+
+/// Below this ground speed the standing animation plays instead of the run.
+constexpr float kWalkAnimSpeed = 0.3f;
+
+}  // namespace
+
+// ---- base --------------------------------------------------------------------------
+
+void Tav_PlayerControllerComponent::Tav_State::onEnter() { playAnimation(getAnimId()); }
+
+void Tav_PlayerControllerComponent::Tav_State::playAnimation(NameId animation) {
+  if (m_animated != nullptr) {
+    m_animated->setAnim(animation, -1);
+  } else if (m_actor != nullptr) {
+    if (auto* light = dynamic_cast<AnimLightComponent*>(m_actor->getAnimLightComponent())) {
+      light->setAnim(animation, -1);
+    }
+  }
+}
+
+float Tav_PlayerControllerComponent::Tav_State::fallSpeed() const {
+  return m_stickToPolyline != nullptr ? m_stickToPolyline->getSpeed().dot(hero().getGravityDir()) : 0.0f;
+}
+
+// ---- StateIdle ---------------------------------------------------------------------
+
+void Tav_PlayerControllerComponent::StateIdle::onEnter() {
+  m_playing = getAnimId();
+  Tav_State::onEnter();
+  m_jumped = true;
+}
+
+bool Tav_PlayerControllerComponent::StateIdle::checkStateChange(float /*dt*/) {
+  Tav_PlayerControllerComponent& owner = hero();
+  if (m_jumped || !owner.isJumpBuffered()) {
+    if (owner.isOnEdge()) return false;
+    // the hero left the ground: a jump may still start from it for a moment
+    owner.setFallGraceTime(tuning().m_airTimeAfterLeavingGround);
+    owner.changeState(&owner.stateFalling());
+    return true;
+  }
+  owner.changeState(&owner.stateJump());
+  return true;
+}
+
+void Tav_PlayerControllerComponent::StateIdle::update(float dt) {
+  Tav_PlayerControllerComponent& owner = hero();
+  owner.updateGroundMovement(dt);
+  m_jumped = false;
+  // standing or running
+  const bool running =
+      m_stickToPolyline != nullptr && m_stickToPolyline->getSpeed().length() > kWalkAnimSpeed;
+  const NameId wanted = running ? NameId::fromCString("Walk") : getAnimId();
+  if (wanted != m_playing) {
+    m_playing = wanted;
+    playAnimation(wanted);
+  }
+}
+
+// ---- StateJump ---------------------------------------------------------------------
+
+void Tav_PlayerControllerComponent::StateJump::onEnter() {
+  Tav_State::onEnter();
+  m_rising = true;
+  startJump();
+  m_justStarted = true;
+  m_minHoldTimer = tuning().m_jumpMinHoldTime;
+  m_timeRising = 0.0f;
+}
+
+void Tav_PlayerControllerComponent::StateJump::startJump() {
+  m_released = false;
+  m_justStarted = true;
+  hero().performJump();
+}
+
+bool Tav_PlayerControllerComponent::StateJump::checkStateChange(float /*dt*/) {
+  Tav_PlayerControllerComponent& owner = hero();
+  if (!m_justStarted) {
+    if (owner.isJumpBuffered() && owner.getFallGraceTime() > 0.0f) {
+      // jumped again just after leaving the ground: the jump starts over in place
+      m_rising = true;
+      m_minHoldTimer = tuning().m_jumpMinHoldTime;
+      m_timeRising = 0.0f;
+      startJump();
+      playAnimation(getAnimId());
+      return false;
+    }
+    if (owner.isOnEdge()) {
+      owner.changeState(&owner.stateIdle());
+      return true;
+    }
+  }
+  // the rise is over once the hero comes down
+  if (!m_justStarted && !m_rising && fallSpeed() > 0.0f) {
+    owner.changeState(&owner.stateFalling());
+    return true;
+  }
+  return false;
+}
+
+void Tav_PlayerControllerComponent::StateJump::update(float dt) {
+  Tav_PlayerControllerComponent& owner = hero();
+  owner.applyAirControl();
+  if (!m_released) m_released = owner.getInput().jumpHeld == 0 && owner.getInput().hoverHeld == 0;
+  if (m_rising) {
+    const Tav_PlayerControllerComponent_Template& data = tuning();
+    if (fallSpeed() > 0.0f ||
+        (m_released && m_minHoldTimer == 0.0f && m_timeRising < data.m_jumpMaxHoldTime)) {
+      m_rising = false;
+    } else {
+      m_minHoldTimer = m_minHoldTimer > dt ? m_minHoldTimer - dt : 0.0f;
+      m_timeRising += dt;
+      owner.dampJumpRise();
+    }
+  }
+  m_justStarted = false;
+}
+
+// ---- StateFalling ------------------------------------------------------------------
+
+void Tav_PlayerControllerComponent::StateFalling::onEnter() {
+  Tav_State::onEnter();
+  if (m_stickToPolyline != nullptr) m_stickToPolyline->m_fallHold = 1;
+  m_firstFrame = true;
+}
+
+bool Tav_PlayerControllerComponent::StateFalling::checkStateChange(float /*dt*/) {
+  if (m_firstFrame) return false;
+  Tav_PlayerControllerComponent& owner = hero();
+  if (owner.isOnEdge()) {
+    owner.changeState(&owner.stateIdle());
+    return true;
+  }
+  if (owner.isJumpBuffered() && owner.getFallGraceTime() > 0.0f) {
+    owner.changeState(&owner.stateJump());
+    return true;
+  }
+  return false;
+}
+
+void Tav_PlayerControllerComponent::StateFalling::update(float /*dt*/) {
+  hero().applyAirControl();
+  m_firstFrame = false;
+}
+
+// ---- StateDeath --------------------------------------------------------------------
+
+void Tav_PlayerControllerComponent::StateDeath::onEnter() {
+  Tav_State::onEnter();
+  if (m_stickToPolyline != nullptr) {
+    m_stickToPolyline->setSpeed(Vector2());
+    m_stickToPolyline->setDisabled(true, false, false);
+  }
+}
+
+void Tav_PlayerControllerComponent::StateDeath::onExit() {
+  if (m_stickToPolyline != nullptr) m_stickToPolyline->setDisabled(false, false, false);
+}
+
+}  // namespace ORV

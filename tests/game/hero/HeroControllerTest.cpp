@@ -1,0 +1,305 @@
+// The hero on a hand-made terrain piece, driven by scripted actions frame by
+// frame as the front end sends them: he lands, runs both ways at a bounded
+// speed, stops, jumps off the piece and lands back on it, keeps a jump pressed
+// shortly before landing or after running off a ledge, and dies in a death
+// region (the player record is reset when he loads again).
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/actors/Actor.h"
+#include "engine/actors/ActorServices.h"
+#include "engine/core/ClassFactoryMap.h"
+#include "engine/events/EventFactory.h"
+#include "engine/gameplay/RegionsManager.h"
+#include "engine/physics/PhysicsTestSupport.h"
+#include "engine/physics/StickToPolylinePhysComponent.h"
+#include "game/hero/Tav_HeroStates.h"
+#include "game/hero/Tav_PlayerControllerComponent.h"
+#include "game/rules/Tav_GameManager.h"
+
+using Hero = ORV::Tav_PlayerControllerComponent;
+using ORV::Vector2;
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+class HeroControllerTest : public PhysicsTest::WorldFixture {
+ protected:
+  HeroControllerTest() {
+    ORV::registerEngineEventClasses(m_events);
+    ORV::actorServices() = ORV::ActorServices();
+    ORV::actorServices().eventFactory = &m_events;
+    m_physicsTemplate.m_radius = 0.5f;
+    // the terrain piece: flat ground from -20 to 10, then a drop to a lower floor
+    addPolyline({{-20.0f, 0.0f}, {10.0f, 0.0f}});
+    addPolyline({{10.0f, -6.0f}, {40.0f, -6.0f}});
+  }
+  ~HeroControllerTest() override {
+    if (m_hero != nullptr) m_hero->onActorClearComponents();
+    m_actor.reset();
+    m_polylines.clear();
+    ORV::actorServices() = ORV::ActorServices();
+  }
+
+  ORV::PolyLine& addPolyline(std::initializer_list<Vector2> points, bool loop = false) {
+    m_polylines.push_back(std::make_unique<ORV::PolyLine>());
+    ORV::PolyLine& polyline = *m_polylines.back();
+    PhysicsTest::setPoints(polyline, points, loop);
+    if (!loop) {
+      polyline.createBody(nullptr);
+      polyline.activateCollision();
+    }
+    return polyline;
+  }
+
+  /// The hero actor at pos: the controller before the physics, as in the hero's actor file.
+  void makeHero(Vector2 pos) {
+    m_actor = std::make_unique<ORV::Actor>();
+    m_actor->setPos(ORV::Vector3(pos.x, pos.y, 0.0f));
+    m_hero = new Hero();
+    m_physics = new ORV::StickToPolylinePhysComponent();
+    m_actor->addComponent(m_hero);
+    m_actor->addComponent(m_physics);
+    m_physics->setActor(m_actor.get());
+    m_physics->setTemplate(&m_physicsTemplate);
+    m_hero->setActor(m_actor.get());
+    m_hero->setTemplate(&m_heroTemplate);
+    m_physics->onOwnerLoaded(ORV::LoadMode::First);
+    m_hero->onOwnerLoaded(ORV::LoadMode::First);
+  }
+
+  /// One engine frame: actions sent by the front end, the physics world's step,
+  /// then the actor's components in order.
+  void frame(const std::function<void(Hero&)>& actions = {}) {
+    if (actions) actions(*m_hero);
+    m_world->step(kDt);
+    m_hero->update(kDt);
+    m_physics->update(kDt);
+  }
+  void frames(int count, const std::function<void(Hero&)>& actions = {}) {
+    for (int i = 0; i < count; ++i) frame(actions);
+  }
+  static void runRight(Hero& hero) { hero.onInputActionValue(Hero::kRight, 1.0f); }
+  static void runLeft(Hero& hero) { hero.onInputActionValue(Hero::kLeft, 1.0f); }
+  /// A press in the jump area, as the front end sends it: press then jump at
+  /// the touch, then in its frame the two held actions.
+  static void press(Hero& hero) {
+    hero.onInputAction(Hero::kPress);
+    hero.onInputAction(Hero::kJump);
+    hero.onInputAction(Hero::kHold);
+    hero.onInputAction(Hero::kHeld);
+  }
+
+  /// Lands the hero on the ground at x.
+  void standAt(float x) {
+    makeHero({x, 2.0f});
+    for (int i = 0; i < 120 && !landed(); ++i) frame();
+    ASSERT_TRUE(landed());
+  }
+  bool landed() const { return m_physics->isStuck() && m_hero->getCurrentState() == &m_hero->stateIdle(); }
+  Vector2 pos() const { return {m_actor->getPos().x, m_actor->getPos().y}; }
+
+  ORV::ClassFactoryMap m_events;
+  ORV::StickToPolylinePhysComponent_Template m_physicsTemplate;
+  ORV::Tav_PlayerControllerComponent_Template m_heroTemplate;
+  std::vector<std::unique_ptr<ORV::PolyLine>> m_polylines;
+  std::unique_ptr<ORV::Actor> m_actor;
+  Hero* m_hero = nullptr;
+  ORV::StickToPolylinePhysComponent* m_physics = nullptr;
+};
+
+TEST_F(HeroControllerTest, inputBlockLastsOneFrame) {
+  makeHero({0.0f, 0.5f});
+  Hero& hero = *m_hero;
+  hero.onInputActionValue(Hero::kUp, -1.0f);  // up is full whatever the value
+  hero.onInputActionValue(Hero::kDown, 0.5f);
+  EXPECT_EQ(hero.getInput().stickY, -0.5f);
+  hero.onInputActionValue(Hero::kUp, -1.0f);
+  EXPECT_EQ(hero.getInput().stickY, 1.0f);
+  hero.onInputActionValue(Hero::kLeft, 0.25f);
+  EXPECT_EQ(hero.getInput().stickX, -0.25f);
+  for (std::int32_t code : {4, 5, 6, 7, 8, 9, 10, 11, -1}) hero.onInputAction(code);
+  const Hero::InputBlock& block = hero.getInput();
+  EXPECT_EQ(block.jumpPressed + block.jumpHeld + block.hoverPressed + block.hoverHeld + block.sprintHeld +
+                block.attackPressed + block.attackHeld,
+            7u);
+  frame();
+  EXPECT_EQ(hero.getInput().stickX, 0.0f);
+  EXPECT_EQ(hero.getInput().jumpPressed, 0u);
+  EXPECT_EQ(hero.getInput().sprintHeld, 0u);
+}
+
+TEST_F(HeroControllerTest, landsThenRunsBothWaysAndStops) {
+  makeHero({0.0f, 2.0f});
+  EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateIdle());
+  frame();
+  EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateFalling()) << "no ground under him";
+  for (int i = 0; i < 120 && !landed(); ++i) frame();
+  ASSERT_TRUE(landed());
+  EXPECT_NEAR(pos().y, 0.5f, 1e-3f) << "his circle rests on the ground";
+  EXPECT_NEAR(pos().x, 0.0f, 1e-3f);
+
+  // running right: the push ramps up, the speed stays under the ground speed cap
+  float top = 0.0f;
+  float lastX = pos().x;
+  for (int i = 0; i < 120; ++i) {
+    frame(runRight);
+    ASSERT_TRUE(m_physics->isStuck()) << "frame " << i;
+    EXPECT_GE(pos().x, lastX - 1e-5f) << "frame " << i;
+    lastX = pos().x;
+    top = std::max(top, m_physics->getSpeed().x);
+  }
+  EXPECT_GT(top, 3.0f);
+  EXPECT_LT(top, m_heroTemplate.m_groundSpeedFactorCap);
+  EXPECT_GT(pos().x, 4.0f);
+  EXPECT_FALSE(m_actor->isFlipped());
+  EXPECT_NEAR(pos().y, 0.5f, 1e-3f);
+
+  // left: he turns and comes back
+  const float turnX = pos().x;
+  frames(120, runLeft);
+  EXPECT_TRUE(m_actor->isFlipped());
+  EXPECT_LT(m_physics->getSpeed().x, -3.0f);
+  EXPECT_LT(pos().x, turnX - 2.0f);
+
+  // nothing sent: friction stops him
+  frames(60);
+  EXPECT_NEAR(m_physics->getSpeed().length(), 0.0f, 1e-4f);
+  EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateIdle());
+}
+
+TEST_F(HeroControllerTest, jumpLeavesThePieceAndLandsOnIt) {
+  standAt(0.0f);
+  frame();  // the landing frame's jump waits a frame
+  frame(press);
+  EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateJump());
+  EXPECT_FALSE(m_physics->isStuck()) << "the impulse tears him off the ground at once";
+  float top = pos().y;
+  int airborne = 0;
+  bool fell = false;
+  for (; airborne < 240 && !m_physics->isStuck(); ++airborne) {
+    frame([](Hero& hero) {
+      hero.onInputAction(Hero::kHold);
+      runRight(hero);
+    });
+    top = std::max(top, pos().y);
+    fell = fell || m_hero->getCurrentState() == &m_hero->stateFalling();
+  }
+  EXPECT_TRUE(fell) << "the rise ends and he falls";
+  ASSERT_TRUE(m_physics->isStuck());
+  EXPECT_EQ(m_physics->getCurrentPolyline(), m_polylines[0].get());
+  frame();
+  EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateIdle());
+  EXPECT_GT(top, 1.5f) << "jump height above the rest height";
+  EXPECT_GT(pos().x, 0.5f) << "air control carried him right";
+  EXPECT_NEAR(pos().y, 0.5f, 1e-3f);
+}
+
+TEST_F(HeroControllerTest, holdingTheJumpGoesHigherThanATap) {
+  auto jumpTop = [this](bool hold) {
+    standAt(0.0f);
+    frame();
+    frame(press);
+    float top = pos().y;
+    for (int i = 0; i < 240 && !m_physics->isStuck(); ++i) {
+      frame([hold](Hero& hero) {
+        if (hold) hero.onInputAction(Hero::kHold);
+      });
+      top = std::max(top, pos().y);
+    }
+    m_hero->onActorClearComponents();
+    m_hero = nullptr;
+    return top;
+  };
+  const float tap = jumpTop(false);
+  const float held = jumpTop(true);
+  EXPECT_GT(tap, 1.0f);
+  EXPECT_GT(held, tap + 0.2f);
+}
+
+TEST_F(HeroControllerTest, jumpPressedJustBeforeLandingIsKept) {
+  struct Case {
+    int framesBeforeLanding;
+    bool jumps;
+  };
+  // the press stays pending 0.2 s: 9 frames (0.15 s) before the landing it still jumps, 15 (0.25 s) not
+  for (const Case c : {Case{9, true}, Case{15, false}}) {
+    SCOPED_TRACE(c.framesBeforeLanding);
+    // how many frames the fall from 3 takes
+    makeHero({0.0f, 3.0f});
+    int fall = 0;
+    while (!m_physics->isStuck() && fall < 240) {
+      frame();
+      ++fall;
+    }
+    m_hero->onActorClearComponents();
+
+    makeHero({0.0f, 3.0f});
+    frames(fall - c.framesBeforeLanding);
+    frame(press);
+    frames(c.framesBeforeLanding + 3);
+    bool jumped = false;
+    for (int i = 0; i < 20; ++i) {
+      frame();
+      jumped = jumped || m_hero->getCurrentState() == &m_hero->stateJump();
+    }
+    EXPECT_EQ(jumped, c.jumps);
+    m_hero->onActorClearComponents();
+    m_hero = nullptr;
+  }
+}
+
+TEST_F(HeroControllerTest, jumpJustAfterRunningOffALedge) {
+  standAt(8.0f);
+  // run right until he leaves the ledge at x = 10
+  for (int i = 0; i < 120 && m_physics->isStuck(); ++i) frame(runRight);
+  ASSERT_FALSE(m_physics->isStuck());
+  frame(runRight);
+  EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateFalling());
+  frame([](Hero& hero) {
+    runRight(hero);
+    press(hero);
+  });
+  EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateJump()) << "within the grace time after leaving";
+  frame(runRight);
+  EXPECT_GT(m_physics->getSpeed().y, 5.0f) << "the jump's impulse";
+}
+
+TEST_F(HeroControllerTest, deathRegionKillsAndReloadResetsThePlayer) {
+  ORV::Tav_GameManager manager;
+  ORV::RegionsManager regions;
+  // a death region over the lower floor
+  ORV::PolyLine& region = addPolyline({{12.0f, -7.0f}, {12.0f, -2.0f}, {30.0f, -2.0f}, {30.0f, -7.0f}}, true);
+  regions.addRegion(region.getHandle(), ORV::NameId(Hero::kDeathRegion), 0.0f);
+
+  standAt(8.0f);
+  EXPECT_EQ(m_hero->getPlayerIndex(), 0);
+  EXPECT_EQ(manager.getPlayer().m_actor, m_actor->getHandle());
+  EXPECT_FALSE(m_hero->isDeadOrDisabled());
+  for (int i = 0; i < 300 && !m_hero->isDeadOrDisabled(); ++i) frame(runRight);
+  ASSERT_TRUE(m_hero->isDeadOrDisabled());
+  EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateDeath());
+  EXPECT_EQ(m_hero->getDeathCause(), 1);
+  EXPECT_TRUE(manager.getPlayer().isDead());
+  EXPECT_GT(pos().x, 12.0f);
+  // dead, he no longer moves
+  const Vector2 at = pos();
+  frames(30, runRight);
+  EXPECT_EQ(pos().x, at.x);
+  EXPECT_EQ(pos().y, at.y);
+
+  // the level restarts: the hero loads again and the player record comes back
+  m_hero->onActorClearComponents();
+  standAt(0.0f);
+  EXPECT_FALSE(manager.getPlayer().isDead());
+  EXPECT_FALSE(m_hero->isDeadOrDisabled());
+  regions.removeRegion(region.getHandle());
+}
+
+}  // namespace
