@@ -17,6 +17,7 @@
 #include "engine/actors/ActorServices.h"
 #include "engine/camera/CameraRegistry.h"
 #include "engine/core/IdServer.h"
+#include "engine/physics/StickToPolylinePhysComponent.h"
 #include "engine/scene/World.h"
 #include "engine/scene/WorldManager.h"
 #include "engine/sound/MetronomeManager.h"
@@ -452,7 +453,7 @@ TEST(EngineHostTest, initThenShutdownLoadsTheHubAndLeavesNoEngineGlobal) {
   Platform::Paths::reset();
 }
 
-TEST(EngineHostTest, theHubLevelFindsItsHeroAndItsControllerRuns) {
+TEST(EngineHostTest, theHubsHeroStandsRunsJumpsAndComesBackAfterDying) {
   Platform::Paths::setDataRoot(TAVRIN_DATA_DIR);
   TestSupport::TempDir user;
   Platform::Paths::setUserDir(user.path().string());
@@ -469,16 +470,56 @@ TEST(EngineHostTest, theHubLevelFindsItsHeroAndItsControllerRuns) {
     MainGameState state;
     state.load();
     state.start();
+    auto frames = [&](int count) {
+      for (int i = 0; i < count; ++i) {
+        s_clockUs += 16000;
+        state.execute(16);
+      }
+    };
     ASSERT_NE(state.getHeroController(), nullptr);
     ASSERT_NE(state.getHeroActor(), nullptr);
+    ASSERT_NE(state.getHeroPhysics(), nullptr);
     EXPECT_EQ(PlayerData::s_iCurrentLevelIdx, PlayerData::kHubLevel);
     const float startX = state.getHeroActor()->getPos().x;
-    for (int i = 0; i < 3; ++i) {
-      s_clockUs += 16000;
-      state.execute(16);
+    // he lands on the hub's ground
+    frames(30);
+    ASSERT_TRUE(state.getHeroPhysics()->isStuck());
+    const float groundY = state.getHeroActor()->getPos().y;
+    EXPECT_NEAR(groundY, 0.4f, 0.2f) << "his circle rests on the ground";
+    // the first press sets the running direction up: from then on he runs right by himself
+    state.onTouchDown(500, 500);
+    frames(1);
+    state.onTouchUp(500, 500);
+    frames(60);
+    EXPECT_TRUE(state.getHeroPhysics()->isStuck());
+    EXPECT_GT(state.getHeroActor()->getPos().x, startX + 1.0f);
+
+    // a press in the jump area: he leaves the ground, rises and lands again
+    state.onTouchDown(500, 500);
+    frames(2);
+    state.onTouchUp(500, 500);
+    frames(1);
+    EXPECT_FALSE(state.getHeroPhysics()->isStuck());
+    EXPECT_GT(state.getHeroActor()->getPos().y, groundY + 0.1f);
+    frames(90);
+    EXPECT_TRUE(state.getHeroPhysics()->isStuck());
+    EXPECT_NEAR(state.getHeroActor()->getPos().y, groundY, 0.2f);
+
+    // he dies: one second later the hub starts again and a new hero stands on its ground
+    state.getHeroController()->requestDeath(1);
+    frames(1);
+    EXPECT_EQ(state.getDeathCount(), 1);
+    for (int i = 0;
+         i < 200 && state.getHeroController() != nullptr && state.getHeroController()->isDeadOrDisabled();
+         ++i) {
+      frames(1);
     }
-    // the hub runs right by itself: the first direction frame moved the hero
-    EXPECT_GT(state.getHeroActor()->getPos().x, startX);
+    ASSERT_NE(state.getHeroController(), nullptr);
+    EXPECT_FALSE(state.getHeroController()->isDeadOrDisabled());
+    frames(30);
+    ASSERT_NE(state.getHeroPhysics(), nullptr);
+    EXPECT_TRUE(state.getHeroPhysics()->isStuck());
+    EXPECT_EQ(state.getDeathCount(), 1);
     state.stop();
     state.release();
     EXPECT_EQ(ORV::WorldManager::instance(), nullptr);
