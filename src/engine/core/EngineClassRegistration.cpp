@@ -12,6 +12,7 @@
 #include "engine/core/BaseObjectFactory.h"
 #include "engine/core/ClassFactory.h"
 #include "engine/events/EventFactory.h"
+#include "engine/fx/ParticleGeneratorTemplate.h"
 #include "engine/gameplay/FactionManager.h"
 #include "engine/gameplay/LinkComponent.h"
 #include "engine/gameplay/RenderSimpleAnimComponent.h"
@@ -81,6 +82,8 @@ void registerEngineClasses(const EngineFactoryMaps& maps) {
   // tweens
   if (maps.components) registerClass<TweenComponent>(*maps.components);
   if (maps.componentTemplates) registerClass<TweenComponent_Template>(*maps.componentTemplates);
+  // particles and FX banks
+  if (maps.templateObjects) registerClass<ORV_ParticleGenerator_Template>(*maps.templateObjects);
   if (maps.events) registerEngineEventClasses(*maps.events);
   if (ClassFactoryMap* nodes = maps.animTreeNodeTemplates) {
     registerClass<BlendTreeNodeAddBranch_Template>(*nodes);

@@ -8,6 +8,7 @@
 #include "engine/core/BaseObjectFactory.h"
 #include "engine/core/IdServer.h"
 #include "engine/events/EventManager.h"
+#include "engine/fx/ParticleGeneratorPool.h"
 #include "engine/gameplay/AIManager.h"
 #include "engine/gameplay/DelayedLinkEventQueue.h"
 #include "engine/gameplay/FactionManager.h"
@@ -75,6 +76,7 @@ EngineRuntime::EngineRuntime(const EngineRuntimeOptions& options) {
   registerTweenInstructions(tweenInstructionRegistry());
   m_links = std::make_unique<LinkManager>();
   m_delayedLinkEvents = std::make_unique<DelayedLinkEventQueue>();
+  m_particlePool = std::make_unique<ParticleGeneratorPool>();
   registerEngineClasses(factoryMaps());
   installHooks(options);
 }
@@ -93,6 +95,8 @@ EngineRuntime::~EngineRuntime() {
   m_scenes.reset();
   m_actors.reset();
   m_animations.reset();
+  // generators hold vertex buffers of the adapter: they go before it
+  m_particlePool.reset();
   m_delayedLinkEvents.reset();
   m_links.reset();
   m_ai.reset();

@@ -23,6 +23,7 @@
 //   8d. graphics adapter         only when the options ask for it
 //   8e. gameplay managers        stims, factions, regions, AI, link manager,
 //                                delayed link events
+//   8f. particle generator pool  512 generators lent to FX banks
 //   9. class registration         registerEngineClasses into the actors manager's and
 //                                 the template database's maps and the base object factory
 //  10. hooks                      template source and actor resources (options; by
@@ -37,7 +38,8 @@
 // back to unbounded; the world manager (every world and its scenes and actors,
 // while the services they call back into still exist); the scene manager
 // (registered and preloaded scenes); the actors manager; the animation manager
-// (its dependency-map group goes back to the resource manager); the gameplay
+// (its dependency-map group goes back to the resource manager); the particle
+// generator pool; the gameplay
 // managers in reverse (the delayed link events still waiting are deleted
 // undelivered) and every view; the hooks of step 10
 // (template loading off, scene-file settings and frame counter back to their
@@ -64,6 +66,7 @@ class AIManager;
 class ActorResources;
 class ActorsManager;
 class DelayedLinkEventQueue;
+class ParticleGeneratorPool;
 class FactionManager;
 class LinkManager;
 class RegionsManager;
@@ -130,6 +133,7 @@ class EngineRuntime final {
   AIManager& ai() { return *m_ai; }
   LinkManager& links() { return *m_links; }
   DelayedLinkEventQueue& delayedLinkEvents() { return *m_delayedLinkEvents; }
+  ParticleGeneratorPool& particlePool() { return *m_particlePool; }
 
   /// The factory maps the engine classes were registered into; the game and
   /// tests register their own classes into the same maps.
@@ -169,6 +173,7 @@ class EngineRuntime final {
   std::unique_ptr<AIManager> m_ai;
   std::unique_ptr<LinkManager> m_links;
   std::unique_ptr<DelayedLinkEventQueue> m_delayedLinkEvents;
+  std::unique_ptr<ParticleGeneratorPool> m_particlePool;
 };
 
 }  // namespace ORV

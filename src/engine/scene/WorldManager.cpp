@@ -8,6 +8,7 @@
 #include "engine/actors/ActorServices.h"
 #include "engine/actors/Pickable.h"
 #include "engine/camera/CameraRegistry.h"
+#include "engine/fx/ParticleGeneratorPool.h"
 #include "engine/gameplay/StimsManager.h"
 #include "engine/physics/PhysWorld.h"
 #include "engine/scene/Scene.h"
@@ -242,6 +243,8 @@ void WorldManager::update(float dt) {
   for (World* world : m_worlds) {
     if (world->isActive() && world->isUpdateEnabled()) world->updateParticlesAndLinks(dt);
   }
+  // released particle generators count their last frames down
+  if (ParticleGeneratorPool* pool = ParticleGeneratorPool::instance()) pool->update();
   updatePass(m_updateLists[0], dt);
   updatePass(m_updateLists[1], dt);
   Pickable::flushDirtyBoundingBoxes();

@@ -28,6 +28,7 @@
 #include "engine/core/ClassFactory.h"
 #include "engine/core/EngineClassRegistration.h"
 #include "engine/core/IdServer.h"
+#include "engine/fx/ParticleGeneratorTemplate.h"
 #include "engine/gameplay/FactionManager.h"
 #include "engine/gameplay/LinkComponent.h"
 #include "engine/gameplay/RenderSimpleAnimComponent.h"
@@ -331,6 +332,7 @@ const ClassRow kEngineClasses[] = {
     {Role::AnimTreeNodeTemplate, "AnimTreeNodeRandomBranch_Template", 0x1c5654fe},
     {Role::AnimTreeNodeTemplate, "AnimTreeNodeSequence_Template", 0x355ce175},
     {Role::TemplateObject, "FactionManager_Template", 0x7e58190c},
+    {Role::TemplateObject, "ORV_ParticleGenerator_Template", 0xe1e7203a},
     {Role::TemplateObject, "Actor_Template", 0x1b857bce},
     {Role::TemplateObject, "GameMaterial_Template", 0xe2d3aa9c},
     // resources with a data form of their own
@@ -422,6 +424,8 @@ const BuiltClass kBuiltClasses[] = {
     built<ORV::TweenComponent_Template>(Role::ComponentTemplate, "TweenComponent_Template"),
     // terrain
     built<ORV::ZodudConfig>(Role::Resource, "ZodudConfig"),
+    // particles and FX banks
+    built<ORV::ORV_ParticleGenerator_Template>(Role::TemplateObject, "ORV_ParticleGenerator_Template"),
 };
 
 /// The engine's factories as the running engine fills them.
@@ -487,7 +491,7 @@ TEST(ClassRegistrationTest, tableHoldsEveryClassWithItsStatedId) {
   EXPECT_EQ(perRole[Role::AIActionTemplate], 7);
   EXPECT_EQ(perRole[Role::Event], 134);
   EXPECT_EQ(perRole[Role::AnimTreeNodeTemplate], 12);
-  EXPECT_EQ(perRole[Role::TemplateObject], 3);
+  EXPECT_EQ(perRole[Role::TemplateObject], 4);
   EXPECT_EQ(perRole[Role::Resource], 1);
 }
 

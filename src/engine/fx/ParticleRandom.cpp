@@ -1,0 +1,79 @@
+#include "engine/fx/ParticleRandom.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/MathHelpers.h"
+
+namespace ORV {
+
+namespace {
+
+std::uint32_t s_processSeed = 1376312589u;
+
+}  // namespace
+
+std::uint32_t RandomLCG::nextProcessSeed() {
+  s_processSeed = ((s_processSeed * 22695477u + 1u) >> 16) & 0x7fffu;
+  return s_processSeed;
+}
+
+RandomLCG::RandomLCG() : m_seed(nextProcessSeed()), m_state(m_seed) {}
+
+std::uint32_t RandomLCG::nextInt() {
+  constexpr std::int64_t kModulus = 2147483647;
+  constexpr std::int64_t kQuotient = 127773;
+  constexpr std::int64_t kRemainder = 2836;
+  const auto state = static_cast<std::int64_t>(m_state & 0xFFFFFFFFu);
+  std::int64_t next = 16807 * (state % kQuotient) - kRemainder * (state / kQuotient);
+  if (next <= 0 && state != 0) next += kModulus;
+  m_state = static_cast<std::uint64_t>(next);
+  return static_cast<std::uint32_t>(next);
+}
+
+float RandomLCG::nextFloat() { return static_cast<float>(nextInt()) * (1.0f / 2147483648.0f); }
+
+// Both generators are made at program start, the emission one first: their first states are fixed.
+RandomLCG g_particleEmissionRandom;
+RandomLCG g_particlePhaseRandom;
+
+RandomLCG& particleEmissionRandom() { return g_particleEmissionRandom; }
+RandomLCG& particlePhaseRandom() { return g_particlePhaseRandom; }
+
+float WanderRandom::next() {
+  m_state = m_state * 1664525u + 1013904223u;
+  const std::uint32_t bits = 0x3f800000u | (m_state >> 9);
+  float value = 0.0f;
+  std::memcpy(&value, &bits, sizeof value);
+  return value - 1.0f;
+}
+
+Vector3 WanderRandom::nextDirection() {
+  const float z = 2.0f * next() - 1.0f;
+  const float r = std::sqrt(std::max(0.0f, 1.0f - z * z));
+  const float a = kTwoPi * next() - kPi;
+  return {r * std::cos(a), r * std::sin(a), z};
+}
+
+WanderRandom& WanderRandom::instance() {
+  static WanderRandom generator;
+  return generator;
+}
+
+float randomAround(RandomGenerator& r, float centre, float variation) {
+  const float v = std::fabs(variation);
+  return (centre - v) + 2.0f * v * r.nextFloat();
+}
+
+Vector3 randomDirection(RandomGenerator& r) {
+  const float x = 2.0f * r.nextFloat() - 1.0f;
+  const float y = 2.0f * r.nextFloat() - 1.0f;
+  const float z = 2.0f * r.nextFloat() - 1.0f;
+  const Vector3 v(x, y, z);
+  const float length = v.length();
+  if (length == 0.0f) return {};
+  return v * (1.0f / length);
+}
+
+}  // namespace ORV
