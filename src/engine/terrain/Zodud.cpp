@@ -16,6 +16,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/terrain/ZodudBuild.h"
 #include "engine/terrain/ZodudConfig.h"
+#include "engine/terrain/ZodudFluid.h"
 #include "engine/terrain/ZodudFrameServices.h"
 #include "engine/terrain/ZodudMesh.h"
 #include "framework/files/FileMgr.h"
@@ -456,6 +457,7 @@ void Zodud::update(float dt) {
   if (m_flags & kFlagPendingBuild) buildFrieze(*this);
   if ((m_cellFlags & kCellFlagUntransformed) == 0) updateCollisionPolylines(dt);
   m_time += dt;
+  if (m_updateFlags == 1u) updateFluid(*this, dt);
   if (m_updateFlags & 3u) {
     m_vertexAnimPhase += config->m_vertexAnim.m_phaseStep;
     if (m_vertexAnimPhase < 0.0f) {
@@ -541,6 +543,12 @@ void Zodud::draw() {
 
 void Zodud::onEvent(Event* event) {
   if (event == nullptr) return;
+  if (m_fluid) {
+    const ZodudConfig* config = getConfig();
+    if (config != nullptr && (config->m_buildMethod == 4 || config->m_buildMethod == 7) &&
+        routeFluidEvent(*this, event))
+      return;
+  }
   if (event->isKindOf(EventDisableCollision::kClassId)) {
     const bool disable = static_cast<EventDisableCollision*>(event)->m_disable != 0;
     if (disable) {
@@ -639,6 +647,7 @@ void Zodud::unregisterRegion() { m_regionRegistered = 0; }
 
 void Zodud::clearBuild() {
   unregisterRegion();
+  releaseZodudFluid(*this);
   releaseZodudAnimatedMesh(*this);
   releaseZodudStaticMesh(*this);
   releaseZodudOverlayMesh(*this);

@@ -28,6 +28,7 @@ namespace ORV {
 class ZodudConfig;
 struct ZodudMesh;
 struct ZodudOverlayMesh;
+struct ZodudFluid;
 class Camera;
 
 /// What a build keeps for collision: the mesh boxes, the local-space transform,
@@ -184,6 +185,8 @@ class Zodud : public Pickable {
   std::unique_ptr<ZodudMesh> m_animatedMesh;
   std::unique_ptr<ZodudMesh> m_staticMesh;
   std::unique_ptr<ZodudCollisionData> m_collisionData;
+  /// The fluid of methods 4 and 7.
+  std::unique_ptr<ZodudFluid> m_fluid;
   ObjectHandle m_regionPolyline{0u};
   std::uint32_t m_localSpaceActive = 0;
   std::uint8_t m_flags = kFlagPendingBuild;

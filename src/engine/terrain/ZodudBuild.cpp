@@ -11,7 +11,9 @@
 #include "engine/terrain/ZodudCollision.h"
 #include "engine/terrain/ZodudConfig.h"
 #include "engine/terrain/ZodudFill.h"
+#include "engine/terrain/ZodudFluid.h"
 #include "engine/terrain/ZodudMesh.h"
+#include "engine/terrain/ZodudOverlay.h"
 #include "engine/terrain/ZodudRunUV.h"
 #include "engine/terrain/ZodudStrip.h"
 #include "engine/terrain/ZodudTileMethods.h"
@@ -240,6 +242,7 @@ void resetZodudBuildState(Zodud& zodud) {
   releaseZodudAnimatedMesh(zodud);
   releaseZodudStaticMesh(zodud);
   releaseZodudOverlayMesh(zodud);
+  releaseZodudFluid(zodud);
   zodud.m_pointsSynced = 0;
   s.edgeCount = 0;
   s.animated = 0;
@@ -446,6 +449,22 @@ void buildFrieze(Zodud& zodud) {
       buildMethod1(zodud, lists);
       sharedStripCollision(zodud, lists.edges, lists.runs);
       break;
+    case 4:
+    case 7:
+      buildMethod4(zodud, lists);
+      fluidCollision(zodud, lists.edges, lists.runs, s.settings.method);
+      mergeEdgeRuns(zodud, lists.runs);
+      if (s.settings.method == 4) s.honourHoles = 0;
+      break;
+    case 9: {
+      std::vector<ZodudOverlayVertex> overlayVertices;
+      std::vector<std::uint16_t> overlayIndices;
+      buildOverlay(zodud, lists.edges, overlayVertices, overlayIndices);
+      resizeCollisionPolylines(zodud, 0);
+      buildZodudOverlayMesh(zodud, overlayVertices, overlayIndices, movable ? nullptr : &transform);
+      buildOverlayWaves(zodud, config->m_vertexAnim);
+      break;
+    }
     case 8:
       buildMethod8(zodud, lists, zodud.m_atlasCell);
       resizeCollisionPolylines(zodud, 0);

@@ -1,0 +1,207 @@
+// Fluid terrain (methods 4 and 7): the fluid edges a build makes, the wave
+// simulation at rest and after a splash, swimmers, and the collision lines
+// that follow the surface.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "engine/actors/Actor.h"
+#include "engine/events/ActorControlEvents.h"
+#include "engine/events/PhysicsEvents.h"
+#include "engine/render/RecordingAdapter.h"
+#include "engine/runtime/EngineRuntime.h"
+#include "engine/terrain/Zodud.h"
+#include "engine/terrain/ZodudBuild.h"
+#include "engine/terrain/ZodudConfig.h"
+#include "engine/terrain/ZodudFluid.h"
+
+using ORV::Vector2;
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+class PolylineChanges final : public ORV::IEventListener {
+ public:
+  void onEvent(ORV::Event* event) override {
+    if (dynamic_cast<ORV::EventFluidCollisionPolylineChanged*>(event) != nullptr) ++count;
+  }
+  int count = 0;
+};
+
+class ZodudFluidTest : public ::testing::Test {
+ protected:
+  ZodudFluidTest() {
+    config.m_textures.resize(2);
+    for (auto& entry : config.m_textures) {
+      entry.m_texturePath = ORV::WideString::fromCString("water.png");
+      entry.m_color = 0xFFFFFFFFu;
+    }
+    config.m_fillTextureIndex = 1;
+    config.m_height = 2.0f;
+    config.m_width = 4.0f;
+    config.m_buildMethod = 4;
+    config.m_fluidSegmentLength = 0.25f;
+    config.m_collision.m_enabled = 1;
+    config.m_collision.m_offset = 0.5f;
+    ORV::resetFluidRandom();
+  }
+
+  ORV::Zodud& piece(std::vector<Vector2> points, bool loop = false) {
+    auto zodud = std::make_unique<ORV::Zodud>();
+    for (Vector2 p : points) zodud->pointList().insertPoint(p);
+    zodud->setLoop(loop);
+    zodud->useConfig(&config);
+    pieces.push_back(std::move(zodud));
+    return *pieces.back();
+  }
+
+  static void frames(ORV::Zodud& zodud, int count) {
+    for (int i = 0; i < count; ++i) ORV::updateFluid(zodud, kDt);
+  }
+
+  /// The largest distance of any layer 0 height from the rest level.
+  float maxDeviation(const ORV::Zodud& zodud) const {
+    float out = 0.0f;
+    for (const ORV::FluidEdge& edge : zodud.m_fluid->edges) {
+      for (std::uint32_t k = 0; k <= edge.pointCount; ++k)
+        out = std::max(out, std::fabs(edge.layers[0][k].height - config.m_fluidRestLevel));
+    }
+    return out;
+  }
+
+  RenderTest::RecordingAdapter adapter;
+  ORV::EngineRuntime engine;
+  ORV::ZodudConfig config;
+  std::vector<std::unique_ptr<ORV::Zodud>> pieces;
+};
+
+TEST_F(ZodudFluidTest, eachDrawnEdgeBecomesAFluidEdgeWithItsPointCount) {
+  struct Case {
+    float length;
+    float spacing;
+    std::uint32_t points;
+  };
+  const Case cases[] = {{10, 0.25f, 40}, {10, 0.05f, 128}, {0.2f, 0.25f, 1}, {1.01f, 0.25f, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    config.m_fluidSegmentLength = c.spacing;
+    ORV::Zodud& zodud = piece({{0, 0}, {c.length, 0}});
+    ORV::buildFrieze(zodud);
+    ASSERT_TRUE(zodud.m_fluid);
+    ASSERT_EQ(zodud.m_fluid->edges.size(), 1u);
+    EXPECT_EQ(zodud.m_fluid->edges[0].pointCount, c.points);
+  }
+  // two edges meeting at a corner, and the fluid's body is drawn
+  config.m_fluidSegmentLength = 0.25f;
+  ORV::Zodud& bent = piece({{0, 0}, {10, 0}, {20, -2}});
+  ORV::buildFrieze(bent);
+  ASSERT_EQ(bent.m_fluid->edges.size(), 2u);
+  EXPECT_NE(bent.m_staticMesh, nullptr);
+  EXPECT_EQ(bent.m_updateFlags, 1u);
+}
+
+TEST_F(ZodudFluidTest, aFluidAtRestStaysAtRest) {
+  ORV::Zodud& zodud = piece({{0, 0}, {10, 0}, {20, -2}});
+  ORV::buildFrieze(zodud);
+  frames(zodud, 120);
+  EXPECT_EQ(maxDeviation(zodud), 0.0f);
+  for (const ORV::FluidEdge& edge : zodud.m_fluid->edges) {
+    for (std::uint32_t k = 0; k <= edge.pointCount; ++k) EXPECT_EQ(edge.layers[0][k].velocity, 0.0f);
+  }
+}
+
+TEST_F(ZodudFluidTest, aSplashStaysWithinItsLimitsSpreadsAndSettles) {
+  config.m_collision.m_enabled = 0;
+  ORV::Zodud& zodud = piece({{0, 0}, {10, 0}, {20, 0}});
+  ORV::buildFrieze(zodud);
+  frames(zodud, 1);
+  // a wide splash near the join of the two edges
+  ORV::fluidSplash(zodud, {9.5f, 1.0f}, false, 40.0f, 1.0f);
+  const ORV::FluidEdge& first = zodud.m_fluid->edges[0];
+  const float pushed = maxDeviation(zodud);
+  EXPECT_GT(pushed, 0.05f);
+  // only the points near it moved
+  EXPECT_EQ(first.layers[0][4].height, config.m_fluidRestLevel);
+  float farthest = 0.0f;
+  float peak = 0.0f;
+  for (int i = 0; i < 600; ++i) {
+    frames(zodud, 1);
+    for (const ORV::FluidEdge& edge : zodud.m_fluid->edges) {
+      for (std::uint32_t k = 0; k <= edge.pointCount; ++k) peak = std::max(peak, edge.layers[0][k].height);
+    }
+    farthest = std::max(farthest, std::fabs(first.layers[0][4].height - config.m_fluidRestLevel));
+  }
+  // the wave reached points far from the splash, and the surface calmed down again
+  EXPECT_GT(farthest, 1e-4f);
+  EXPECT_LT(maxDeviation(zodud), pushed * 0.1f);
+  EXPECT_LT(peak, 3.0f);
+
+  // impulses never push the heights out of the limits
+  for (int i = 0; i < 20; ++i) ORV::fluidSplash(zodud, {5.0f, 1.0f}, true, 1000.0f, 2.0f);
+  for (const ORV::FluidEdge& edge : zodud.m_fluid->edges) {
+    for (std::uint32_t k = 0; k <= edge.pointCount; ++k) {
+      EXPECT_GE(edge.layers[0][k].height, config.m_fluidLowerLimit);
+      EXPECT_LE(edge.layers[0][k].height, config.m_fluidUpperLimit);
+    }
+  }
+}
+
+TEST_F(ZodudFluidTest, randomImpulsesFollowTheSeededGenerator) {
+  ORV::resetFluidRandom();
+  // 548 * 1664525 + 1013904223, its top 23 bits as a fraction
+  const float first = float(1926063923u >> 9) / 8388608.0f;
+  EXPECT_FLOAT_EQ(ORV::fluidRandom(), first);
+  const float second = ORV::fluidRandom();
+  ORV::resetFluidRandom();
+  ORV::fluidRandom();
+  EXPECT_EQ(ORV::fluidRandom(), second);
+}
+
+TEST_F(ZodudFluidTest, methodSevenRidesItsCollisionLinesOnTheSurfaceAndTellsItsSwimmers) {
+  config.m_buildMethod = 7;
+  config.m_fluidCollisionSides = 2;
+  config.m_fluidLayers.resize(1);  // the collision lines follow the layer records
+  ORV::Zodud& zodud = piece({{0, 0}, {10, 0}});
+  ORV::buildFrieze(zodud);
+  ASSERT_TRUE(zodud.m_collisionData);
+  // only the fluid's own lines: one per side of the one edge
+  ASSERT_EQ(zodud.m_collisionData->polylines.size(), 2u);
+  const ORV::PolyLine& top = *zodud.m_collisionData->polylines[0];
+
+  ORV::Actor swimmer;
+  swimmer.setPos(ORV::Vector3(5.0f, 0.8f, 0.0f));
+  PolylineChanges changes;
+  swimmer.registerEventListener(ORV::EventFluidCollisionPolylineChanged::kClassId, &changes);
+  ORV::EventSwiming enter;
+  enter.m_word0 = swimmer.getHandle().value();
+  enter.m_flag = 1;
+  enter.m_position = {0.0f, -4.0f};
+  enter.m_value0 = 1.0f;
+  zodud.onEvent(&enter);
+  ASSERT_EQ(zodud.m_fluid->swimmers.size(), 1u);
+
+  frames(zodud, 1);
+  EXPECT_EQ(changes.count, 2);  // one per collision line
+  // the line lies on the surface: the rest level above the middle of the band
+  EXPECT_NEAR(top.getPosAt(0).y, config.m_fluidRestLevel, 0.05f);
+  for (int i = 0; i < 30; ++i) frames(zodud, 1);
+  // the swimmer's entry pushed the surface under it
+  float lowest = 1e9f;
+  for (std::uint32_t k = 0; k < top.getPosCount(); ++k) lowest = std::min(lowest, top.getPosAt(k).y);
+  EXPECT_LT(lowest, config.m_fluidRestLevel - 1e-3f);
+
+  ORV::EventSwiming leave = enter;
+  leave.m_flag = 0;
+  zodud.onEvent(&leave);
+  EXPECT_TRUE(zodud.m_fluid->swimmers.empty());
+  const int before = changes.count;
+  frames(zodud, 1);
+  EXPECT_EQ(changes.count, before);
+}
+
+}  // namespace
