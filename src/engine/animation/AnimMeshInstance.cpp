@@ -539,9 +539,9 @@ bool AnimMeshInstance::drawPatches(const AnimOverrideRecord& record) {
         return gfx->tessellatePatchUniformColor(writer, texture, controls, pose.m_gridColumns,
                                                 pose.m_gridRows, colours[0], z);
       }
-      const std::uint32_t ordered[4] = {colours[0], colours[3], colours[2], colours[1]};
+      // Edge A's start and end, then edge B's: the corners' own order.
       return gfx->tessellatePatchCornerColors(writer, texture, controls, pose.m_gridColumns, pose.m_gridRows,
-                                              ordered, z);
+                                              colours, z);
     };
     if (!tessellate()) {
       // A full chunk: the patch goes into the next one.

@@ -15,6 +15,8 @@
 
 #include "engine/actors/Actor.h"
 #include "engine/animation/AnimLightComponent.h"
+#include "engine/animation/AnimMeshInstance.h"
+#include "engine/animation/AnimPatchBank.h"
 #include "engine/animation/AnimatedComponent.h"
 #include "engine/camera/Camera.h"
 #include "engine/events/DisplayEvents.h"
@@ -109,5 +111,40 @@ TEST_F(AnimCreaturePixelTest, treeDrivenCreatureGoesFromIdleToWalkToJumpByItsSpe
     const Platform::RgbaImage jump = drawFrame(0.0f, 1.1f, 3.0f);
     EXPECT_TRUE(TestSupport::matchesReferencePicture(
         jump, std::string(TAVRIN_SOURCE_DIR) + "/tests/engine/animation/reference/creature_tree_jump.png"));
+  }
+}
+
+// Every quad of the creature, posed mid-walk, is drawn as a rectangle over its bone: edge A (the
+// patch's points 2 and 4) and edge B (points 1 and 3) run the same way along it, side by side.
+TEST_F(AnimCreaturePixelTest, everyQuadOfTheCreatureIsARectangleAcrossItsBone) {
+  ORV::Scene* scene = loadScene("scenes/creature.isc");
+  ASSERT_NE(scene, nullptr);
+  auto* creature = static_cast<ORV::Actor*>(scene->findPickableByName("creature"));
+  ASSERT_NE(creature, nullptr);
+  for (int i = 0; i < 120 && !creature->isResourcesReady(); ++i) runFrames(1);
+  runFrames(16);
+  auto* anim = static_cast<ORV::AnimLightComponent*>(creature->getAnimLightComponent());
+  ASSERT_NE(anim, nullptr);
+  ORV::AnimMeshInstance* instance = anim->getInstance();
+  ASSERT_NE(instance, nullptr);
+  instance->updateDrawList();
+  const ORV::AnimPose& pose = instance->getPose();
+  const auto& entries = instance->getDrawList().getEntries();
+  ASSERT_EQ(entries.size(), 11u);
+  for (const auto& entry : entries) {
+    const ORV::AnimPatch& patch = *entry.patch;
+    ASSERT_EQ(patch.m_pointCount, 4);
+    const std::int32_t start =
+        instance->getDrawList().findPosedRange(patch.m_bank->m_templates[patch.m_templateIndex].get());
+    ASSERT_GE(start, 0);
+    auto corner = [&](int k) { return pose.m_patchPoints[start + patch.m_points[k]->m_index].m_position; };
+    const ORV::Vector2 edgeA = corner(3) - corner(1);
+    const ORV::Vector2 edgeB = corner(2) - corner(0);
+    const ORV::Vector2 across = corner(0) - corner(1);
+    SCOPED_TRACE(patch.m_points[0]->m_index);
+    EXPECT_NEAR(edgeA.x, edgeB.x, 1e-4f);
+    EXPECT_NEAR(edgeA.y, edgeB.y, 1e-4f);
+    EXPECT_NEAR(edgeA.x * across.x + edgeA.y * across.y, 0.0f, 1e-4f);
+    EXPECT_GT(across.length(), 0.1f);
   }
 }

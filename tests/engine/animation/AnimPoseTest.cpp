@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
 #include "AnimPlaybackWorld.h"
 #include "engine/render/DynamicMesh.h"
+#include "engine/render/Texture.h"
+#include "engine/render/VertexWriter.h"
 
 using AnimPlaybackTest::degrees;
 using AnimPlaybackTest::PlaybackWorld;
@@ -179,6 +182,84 @@ TEST_F(AnimPoseTest, modifierChangesLocalBonesBeforeTheWorldBones) {
   const ORV::AnimBoneState& arm = pose().m_current.m_bones[1];
   EXPECT_NEAR(arm.m_worldAngle, root.m_worldAngle, 1e-5f);
   EXPECT_NEAR((arm.m_worldEnd - arm.m_worldOrigin).length(), 2.0f, 1e-4f);
+}
+
+}  // namespace
+
+namespace {
+
+struct PatchVertex {
+  float x, y, z, u, v;
+};
+struct ColoredPatchVertex {
+  float x, y, z;
+  std::uint32_t color;
+  float u, v;
+};
+
+/// The four corner vertices of the one 2x2 patch grid the writer holds: edge A's ends, then edge B's.
+template <class V>
+std::array<V, 4> patchCorners(const ORV::VertexWriter& writer) {
+  const V* v = reinterpret_cast<const V*>(writer.getVertices());
+  return {v[0], v[2], v[6], v[8]};
+}
+
+// One bone turned a quarter turn, one quad across it (points: near side -, near side +, far
+// side -, far side +, tangents pointing inward): the grid's corners are the quad's corners, edge A
+// on the + side from the near to the far end, edge B beside it in the same direction, the texture
+// upright along the bone and its middle column half way along the bone.
+TEST_F(AnimPoseTest, aQuadPatchLiesFlatOnItsTurnedBone) {
+  ORV::AnimTemplate& tpl = *m_world.bankResource()->getBank()->m_templates[0];
+  for (ORV::AnimPatchPoint& p : tpl.m_points) {
+    const float inward = p.m_localPosition.y > 0.0f ? -1.0f : 1.0f;
+    p.m_localTangent = {0.0f, inward};
+    p.m_uvTangent = {0.0f, -inward};
+  }
+  pose().m_blendList = {{&m_walk, 0.0f, 1.0f, 1, {}}};
+  PlaybackWorld::setArmAngle(*m_walk.getTrack(), degrees(90.0f));
+  pose().m_position = {10.0f, 5.0f};
+  pose().m_mirror = 1;  // the track is drawn facing right: not mirrored
+  ORV::blendAnimPose(pose());
+  m_instance->updateDrawList();
+  ASSERT_TRUE(m_instance->drawPatches());
+  // Texture v is measured in widths of the picture.
+  const float aspect = static_cast<ORV::Texture*>(m_world.m_texture.get())->getAspectRatio();
+
+  // root from (10, 5) to (11, 5); arm from (11, 5) up to (11, 7), its + side to the left.
+  const auto corners = patchCorners<PatchVertex>(ORV::AnimManager::instance()->getVertexWriter());
+  const float expected[4][4] = {{10.5f, 5.0f, 0.0f, 1.0f},
+                                {10.5f, 7.0f, 1.0f, 1.0f},
+                                {11.5f, 5.0f, 0.0f, 0.0f},
+                                {11.5f, 7.0f, 1.0f, 0.0f}};
+  for (int c = 0; c < 4; ++c) {
+    EXPECT_NEAR(corners[c].x, expected[c][0], 1e-4f) << c;
+    EXPECT_NEAR(corners[c].y, expected[c][1], 1e-4f) << c;
+    EXPECT_NEAR(corners[c].u, expected[c][2], 1e-4f) << c;
+    EXPECT_NEAR(corners[c].v, expected[c][3] * aspect, 1e-4f) << c;
+  }
+  const PatchVertex* v =
+      reinterpret_cast<const PatchVertex*>(ORV::AnimManager::instance()->getVertexWriter().getVertices());
+  EXPECT_NEAR(v[4].x, 11.0f, 1e-4f);  // the grid's centre
+  EXPECT_NEAR(v[4].y, 6.0f, 1e-4f);
+  EXPECT_NEAR(v[4].u, 0.5f, 1e-4f);
+}
+
+// Corner alphas come from the bones the corners ride on and land on those corners.
+TEST_F(AnimPoseTest, cornerAlphasLandOnTheirCorners) {
+  ORV::AnimTemplate& tpl = *m_world.bankResource()->getBank()->m_templates[0];
+  tpl.m_points[3].m_bone = &tpl.m_bones[0];  // the far + corner rides on the root
+  m_world.skeleton().m_restPose[0].m_extra = 0.0f;
+  m_world.skeleton().m_restPose[1].m_extra = 0.5f;
+  std::uint32_t columns = 2, rows = 2;
+  m_instance = ORV::AnimMeshInstance::create(7, m_world.m_adapter.getPatchIndexBuffer(columns, rows), 0);
+  pose().m_vertexFormat = 7;
+  pose().m_blendList = {{&m_walk, 0.0f, 1.0f, 1, {}}};
+  ORV::blendAnimPose(pose());
+  m_instance->updateDrawList();
+  ASSERT_TRUE(m_instance->drawPatches());
+  const auto corners = patchCorners<ColoredPatchVertex>(ORV::AnimManager::instance()->getVertexWriter());
+  const std::uint32_t alpha[4] = {127, 0, 127, 127};  // A: near +, far + (root); B: near -, far -
+  for (int c = 0; c < 4; ++c) EXPECT_EQ(corners[c].color, (alpha[c] << 24) | 0x00FFFFFFu) << c;
 }
 
 }  // namespace

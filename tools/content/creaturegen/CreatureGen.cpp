@@ -183,15 +183,19 @@ Json bank() {
     const double u0 = (cx + 2.0) / kTexture, u1 = (cx + kCellW - 2.0) / kTexture;
     const double v0 = (cy + 2.0) / kTexture, v1 = (cy + kCellH - 2.0) / kTexture;
     const double x0 = -kOverlap, x1 = 1.0 + kOverlap, w = b.width;
-    // Corners in patch order: far side-, near side+, near side-, far side+ (edges run round the quad).
-    const double corners[4][4] = {{x1, -w, u1, v1}, {x0, w, u0, v0}, {x0, -w, u0, v1}, {x1, w, u1, v0}};
+    // Corners in patch order: near side-, near side+, far side-, far side+. A quad is drawn as
+    // two edges running the same way along the bone, edge A through points 2 and 4 (side +,
+    // the top of the cell) and edge B through points 1 and 3; each point's tangent points across
+    // the quad towards the other edge (in the texture too, where v runs down the cell).
+    const double corners[4][5] = {
+        {x0, -w, u0, v1, 1.0}, {x0, w, u0, v0, -1.0}, {x1, -w, u1, v1, 1.0}, {x1, w, u1, v0, -1.0}};
     const int first = int(points.size());
     for (const auto& c : corners) {
       points.push_back({{"bone", b.name},
                         {"uv", {c[2], c[3]}},
-                        {"uvTangent", {0, 1}},
+                        {"uvTangent", {0, -c[4]}},
                         {"position", {c[0], c[1]}},
-                        {"tangent", {0, -1}}});
+                        {"tangent", {0, c[4]}}});
     }
     patches.push_back({first, first + 1, first + 2, first + 3});
   }
