@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/animation/AnimManager.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/ObjectHandle.h"
 #include "engine/render/GFXAdapter_Vesk.h"
@@ -73,6 +74,7 @@ class CookedSceneFixture : public GLFixture {
       m_engine->worlds().updateWorlds();
       m_engine->scenes().update();
       m_engine->worlds().update(1.0f / 60.0f);
+      m_engine->animations().endFrame();
     }
   }
 

@@ -100,7 +100,7 @@ ClassId AnimLightComponent_Template::getComponentClassId() const { return AnimLi
 // [SECTION] life cycle
 // ============================================================================
 
-AnimLightComponent::AnimLightComponent() = default;
+AnimLightComponent::AnimLightComponent() : m_job(std::make_unique<JobUpdateVisual>()) {}
 
 AnimLightComponent::~AnimLightComponent() {
   m_extraSubAnims.clear();
@@ -587,6 +587,7 @@ void AnimLightComponent::update(float dt) {
   if (m_built == 0 && m_actor->isResourcesReady()) buildWhenReady();
   if (!m_instance || !m_actor->isResourcesReady()) return;
   m_visible = computeVisible() ? 1u : 0u;
+  if (getShadow() != nullptr) updateShadow(m_actor->getAngle());
   updateAlphaFade(dt);
   stepColorFade();
   if (m_instance) m_instance->getPose().m_componentBox = computeLocalBoundingBox();
@@ -595,7 +596,16 @@ void AnimLightComponent::update(float dt) {
   applyRequestedAnim();
   if (m_advanceEnabled != 0) advanceSubAnims(dt);
   preparePose();
-  poseNow();
+  if (mustPoseNow()) {
+    poseNow();
+    return;
+  }
+  // The pose of this frame is listed with the animation manager (a setAnim on it later in the
+  // frame is a component-order fault), then the job poses it at once.
+  if (AnimManager* manager = AnimManager::instance())
+    manager->addPendingEntry(AnimManager::kPendingPose, m_actor->getHandle().value(), &m_instance->getPose());
+  m_job->m_component = this;
+  runJobNow(nullptr, m_job.get());
 }
 
 // ============================================================================

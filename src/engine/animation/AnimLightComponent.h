@@ -18,6 +18,7 @@
 #include "engine/actors/GraphicComponent.h"
 #include "engine/animation/AnimManager.h"
 #include "engine/animation/AnimMeshInstance.h"
+#include "engine/animation/JobUpdateVisual.h"
 #include "engine/animation/SubAnimSet.h"
 #include "engine/core/ColorRGBA.h"
 #include "engine/core/FilePath.h"
@@ -191,6 +192,10 @@ class AnimLightComponent : public GraphicComponent, public IAnimLightBones, publ
   NameId getRequestedAnim() const { return m_requestedAnim; }
   float getFrameDt() const { return m_dt; }
 
+ public:
+  /// The pose step (blend, markers, polylines): the visual-update job's run.
+  void runPoseStep() { poseNow(); }
+
  private:
   void addPlaying(std::int32_t index);
   void orFlags(const SubAnimState& state);
@@ -234,6 +239,8 @@ class AnimLightComponent : public GraphicComponent, public IAnimLightBones, publ
   std::uint32_t m_hasPatchBounds = 0;
   std::uint32_t m_visible = 1;
   std::uint32_t m_resourcesRequested = 0;
+  /// The visual-update job: the pose step when it is not run inside the update.
+  std::unique_ptr<JobUpdateVisual> m_job;
 };
 
 }  // namespace ORV

@@ -91,6 +91,11 @@ class AnimLightComponentTest : public ActorTest::ActorFixture {
     component->onResourcesReady();
     return *component;
   }
+  /// One engine frame: the previous one ends (the manager forgets its posed list), then the update.
+  void frame(ORV::AnimLightComponent& anim) {
+    m_world.m_manager.endFrame();
+    anim.update(1.0f / 60.0f);
+  }
 
   PlaybackWorld m_world;
   ORV::AnimTrack* m_idle = nullptr;
@@ -101,15 +106,15 @@ class AnimLightComponentTest : public ActorTest::ActorFixture {
 TEST_F(AnimLightComponentTest, requestedAnimCrossFadesOverItsFrames) {
   ORV::AnimLightComponent& anim = load();
   ASSERT_TRUE(anim.isReady());
-  anim.update(1.0f / 60.0f);
+  frame(anim);
   ASSERT_EQ(anim.getPlaying().size(), 1u);
   EXPECT_EQ(anim.getPlaying()[0].m_state.getSubAnim()->m_subAnim->m_name, id("idle"));
 
   anim.setAnim(id("jump"), 0);
   anim.setAnim(id("walk"), 10);  // only the last request of a frame counts
   std::vector<float> factors;
-  for (int frame = 0; frame < 11; ++frame) {
-    anim.update(1.0f / 60.0f);
+  for (int i = 0; i < 11; ++i) {
+    frame(anim);
     factors.push_back(anim.getInstance()->getPose().m_crossFade);
   }
   EXPECT_EQ(anim.getPlaying()[0].m_state.getSubAnim()->m_subAnim->m_name, id("walk"));
@@ -119,14 +124,14 @@ TEST_F(AnimLightComponentTest, requestedAnimCrossFadesOverItsFrames) {
   EXPECT_FLOAT_EQ(factors[10], -1.0f);  // dropped after ten frames
 
   anim.setAnim(id("idle"), 10);
-  anim.update(1.0f / 60.0f);
+  frame(anim);
   EXPECT_FLOAT_EQ(anim.getInstance()->getPose().m_crossFade, 1.0f);
   anim.setAnim(id("walk"), 0);  // a request without fade stops the running one at once
-  anim.update(1.0f / 60.0f);
+  frame(anim);
   EXPECT_LE(anim.getInstance()->getPose().m_crossFade, 0.0f);
 
   anim.setAnim(id("nothing"), 0);
-  anim.update(1.0f / 60.0f);
+  frame(anim);
   EXPECT_TRUE(anim.getPlaying().empty());
   EXPECT_EQ(anim.getBoneIndex(id("arm")), -1);
 }
@@ -136,7 +141,7 @@ TEST_F(AnimLightComponentTest, markersReachListenersWithPositionAndSubAnimName) 
   MarkerListener listener;
   m_actor->registerEventListener(ORV::AnimGameplayEvent::kClassId, &listener);
   anim.setAnim(id("walk"), 0);
-  for (int frame = 0; frame < 5; ++frame) anim.update(1.0f / 60.0f);
+  for (int i = 0; i < 5; ++i) frame(anim);
   m_actor->unregisterEventListener(ORV::AnimGameplayEvent::kClassId, &listener);
   ASSERT_EQ(listener.seen.size(), 1u);
   EXPECT_EQ(listener.seen[0].name, id("step"));
@@ -156,7 +161,7 @@ TEST_F(AnimLightComponentTest, boneRootAndPolylineQueriesMatchHandValues) {
   EXPECT_EQ(anim.getBoneIndex(id("arm")), 1);
   EXPECT_EQ(anim.getBoneCount(), 2);
   anim.setAnim(id("walk"), 0);
-  anim.update(1.0f / 60.0f);  // frame 1
+  frame(anim);  // frame 1
 
   // The root sits at the actor; the walk's arm (length 2) is turned a quarter turn
   // from the root's end; the world y runs up, so it points down.
@@ -204,7 +209,7 @@ TEST_F(AnimLightComponentTest, drawQueuesTheInstanceAtBackAndFrontDepth) {
   m_idle->m_layerKeys = {{0, -1.0f, 255}};
   m_idle->m_keyRanges[1] = {0, 1, 0, 1};
   ORV::AnimLightComponent& anim = load();
-  anim.update(1.0f / 60.0f);
+  frame(anim);
   anim.draw();
   ASSERT_EQ(m_world.m_adapter.getMainList().getCount(), 2u);
   for (std::uint32_t i = 0; i < 2; ++i) {
@@ -240,14 +245,14 @@ TEST_F(AnimLightComponentTest, componentOutsideTheCameraIsCulled) {
   CameraHost host;
   host.m_view = ORV::BoundingBox2({100.0f, -50.0f}, {200.0f, 50.0f});
   ORV::actorServices().host = &host;
-  anim.update(1.0f / 60.0f);
+  frame(anim);
   EXPECT_FALSE(anim.isVisible());
   EXPECT_EQ(anim.getInstance()->getPose().m_reduced, 1u);
   anim.draw();
   EXPECT_EQ(m_world.m_adapter.getMainList().getCount(), 0u);
 
   host.m_view.min.x = 0.0f;  // the actor at x 10 is in view
-  anim.update(1.0f / 60.0f);
+  frame(anim);
   EXPECT_TRUE(anim.isVisible());
   EXPECT_EQ(anim.getInstance()->getPose().m_reduced, 0u);
   anim.draw();
@@ -265,22 +270,22 @@ TEST_F(AnimLightComponentTest, showEventFadesTheColourAndResetRestoresIt) {
   show.m_value = 1;
   show.m_colour = ORV::ColorRGBA(0.0f, 0.5f, 1.0f, 1.0f);
   anim.onEvent(&show);
-  for (int i = 0; i < 30; ++i) anim.update(1.0f / 60.0f);
+  for (int i = 0; i < 30; ++i) frame(anim);
   EXPECT_NEAR(anim.m_colorFactor.r, 0.5f, 0.02f);
   EXPECT_NEAR(anim.m_colorFactor.g, 0.75f, 0.02f);
   EXPECT_NEAR(anim.m_colorFactor.b, 1.0f, 1e-5f);
-  for (int i = 0; i < 31; ++i) anim.update(1.0f / 60.0f);
+  for (int i = 0; i < 31; ++i) frame(anim);
   EXPECT_EQ(anim.m_colorFactor, show.m_colour);
 
   ORV::EventShow alphaOnly;  // no colour flag: the colour stays
   alphaOnly.m_colour = ORV::ColorRGBA(1.0f, 0.0f, 0.0f, 1.0f);
   anim.onEvent(&alphaOnly);
-  anim.update(1.0f / 60.0f);
+  frame(anim);
   EXPECT_EQ(anim.m_colorFactor, show.m_colour);
 
   ORV::EventReset reset;
   anim.onEvent(&reset);
-  anim.update(1.0f / 60.0f);
+  frame(anim);
   EXPECT_EQ(anim.m_colorFactor, m_template.m_color);
 }
 
@@ -298,4 +303,57 @@ TEST_F(AnimLightComponentTest, activationTakesTheMetronomePhaseForSyncedSubAnims
   anim.onEvent(&activate);
   EXPECT_FLOAT_EQ(anim.getSubAnimSet().findSubAnim(id("walk"))->m_phaseOffset, 0.375f);
   EXPECT_FLOAT_EQ(anim.getSubAnimSet().findSubAnim(id("idle"))->m_phaseOffset, 0.0f);
+}
+
+namespace {
+
+/// Flat ground: one edge along y = 0.
+class FlatGround final : public ORV::IShadowGround {
+ public:
+  std::uint32_t rayCast(float, ORV::Vector2 from, ORV::Vector2 to, std::uint32_t, ORV::ShadowRayHit* hits,
+                        std::uint32_t maxHits) override {
+    if (maxHits == 0 || from.y < 0.0f || to.y > 0.0f) return 0;
+    hits[0] = ORV::ShadowRayHit{ORV::ObjectHandle(0x100u), 0, -1, from.y / (from.y - to.y)};
+    return 1;
+  }
+  bool resolveEdge(ORV::ObjectHandle, std::int32_t, ORV::ShadowEdge& out) override {
+    out = ORV::ShadowEdge{{-100.0f, 0.0f}, {1.0f, 0.0f}, 200.0f, false, ORV::ObjectHandle(0u)};
+    return true;
+  }
+  bool adjacentEdge(ORV::ObjectHandle, std::int32_t, bool, ORV::ObjectHandle&, std::int32_t&) override {
+    return false;
+  }
+};
+
+}  // namespace
+
+// Without markers the pose of a frame is made by the visual-update job: the pose is listed
+// with the animation manager for the rest of the frame (so that a later setAnim on it is caught).
+// With markers it is made inside the update. The ground shadow follows the actor each update.
+TEST_F(AnimLightComponentTest, poseOfTheFrameIsListedAndTheShadowFollowsTheActor) {
+  FlatGround ground;
+  ORV::IShadowGround::s_instance = &ground;
+  m_template.m_shadowEnabled = 1;
+  m_template.m_shadowRayLength = 10.0f;
+  ORV::AnimLightComponent& anim = load();
+  anim.update(1.0f / 60.0f);
+  const ORV::AnimPose& pose = anim.getInstance()->getPose();
+  EXPECT_EQ(pose.m_posedByJob, 1u);
+  std::uint32_t key = 0;
+  ASSERT_TRUE(m_world.m_manager.findQueuedPose(&pose, key));
+  EXPECT_EQ(key, m_actor->getHandle().value());
+  ASSERT_NE(anim.getShadow(), nullptr);
+  EXPECT_TRUE(anim.getShadow()->visible);
+  EXPECT_NEAR(anim.getShadow()->points[2].x, 10.0f, 1e-4f);  // under the actor
+  m_world.m_manager.endFrame();
+  EXPECT_FALSE(m_world.m_manager.findQueuedPose(&pose, key));
+
+  m_actor->setPos(ORV::Vector3(12.0f, 5.0f, 2.0f));
+  anim.setAnim(id("walk"), 0);
+  for (int i = 0; i < 4; ++i) frame(anim);
+  EXPECT_NEAR(anim.getShadow()->points[2].x, 12.0f, 1e-4f);
+  // frame 3 passes the walk's marker: posed inside the update, not listed
+  EXPECT_EQ(pose.m_posedByJob, 0u);
+  EXPECT_FALSE(m_world.m_manager.findQueuedPose(&pose, key));
+  ORV::IShadowGround::s_instance = nullptr;
 }
