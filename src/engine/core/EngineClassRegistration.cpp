@@ -13,9 +13,12 @@
 #include "engine/core/ClassFactory.h"
 #include "engine/events/EventFactory.h"
 #include "engine/fx/ParticleGeneratorTemplate.h"
+#include "engine/gameplay/DetectorComponent.h"
 #include "engine/gameplay/FactionManager.h"
 #include "engine/gameplay/LinkComponent.h"
+#include "engine/gameplay/PhantomComponent.h"
 #include "engine/gameplay/RenderSimpleAnimComponent.h"
+#include "engine/gameplay/TriggerComponent.h"
 #include "engine/physics/CharacterDebuggerComponent.h"
 #include "engine/physics/GameMaterial_Template.h"
 #include "engine/physics/ParticlePhysComponent.h"
@@ -67,6 +70,15 @@ void registerEngineClasses(const EngineFactoryMaps& maps) {
   if (maps.components) registerClass<LinkComponent>(*maps.components);
   if (maps.componentTemplates) registerClass<LinkComponent_Template>(*maps.componentTemplates);
   if (maps.templateObjects) registerClass<FactionManager_Template>(*maps.templateObjects);
+  // gameplay: phantoms, detectors and triggers
+  if (maps.components) registerClass<PlayerDetectorComponent>(*maps.components);
+  if (maps.components) registerClass<PhantomDetectorComponent>(*maps.components);
+  if (maps.components) registerClass<TriggerComponent>(*maps.components);
+  if (maps.components) registerClass<PhantomComponent>(*maps.components);
+  if (maps.componentTemplates) registerClass<TriggerComponent_Template>(*maps.componentTemplates);
+  if (maps.componentTemplates) registerClass<PhantomDetectorComponent_Template>(*maps.componentTemplates);
+  if (maps.componentTemplates) registerClass<PlayerDetectorComponent_Template>(*maps.componentTemplates);
+  if (maps.componentTemplates) registerClass<PhantomComponent_Template>(*maps.componentTemplates);
   // moving platforms
   if (maps.components) registerClass<PolylineComponent>(*maps.components);
   if (maps.components) registerClass<RenderSimpleAnimComponent>(*maps.components);

@@ -14,6 +14,7 @@ namespace ORV {
 namespace {
 
 const IMainPlayerSource* s_playerSource = nullptr;
+IEventListener* s_gameManagerListener = nullptr;
 ModifierZoneTest s_modifierZoneTest = nullptr;
 
 float depthKey(const Actor& actor) { return roundToNearest(actor.getPos().z); }
@@ -34,6 +35,12 @@ bool stimColumn(const HitStim& stim, std::int32_t& column) {
 }  // namespace
 
 void setMainPlayerSource(const IMainPlayerSource* source) { s_playerSource = source; }
+
+const IMainPlayerSource* getMainPlayerSource() { return s_playerSource; }
+
+void setGameManagerListener(IEventListener* listener) { s_gameManagerListener = listener; }
+
+IEventListener* getGameManagerListener() { return s_gameManagerListener; }
 
 void setModifierZoneTest(ModifierZoneTest test) { s_modifierZoneTest = test; }
 

@@ -15,6 +15,7 @@
 #include "engine/core/BoundingBox2.h"
 #include "engine/core/ObjectHandle.h"
 #include "engine/core/Vector2.h"
+#include "engine/events/Event.h"
 
 namespace ORV {
 
@@ -30,6 +31,11 @@ class IMainPlayerSource {
 };
 /// Installs the player source (null: none).
 void setMainPlayerSource(const IMainPlayerSource* source);
+/// The installed player source, or null.
+const IMainPlayerSource* getMainPlayerSource();
+/// The game manager's event entry, installed by the game (null: none); triggers send to it.
+void setGameManagerListener(IEventListener* listener);
+IEventListener* getGameManagerListener();
 /// True when a camera modifier zone lies at position (depth: the actor's z).
 using ModifierZoneTest = bool (*)(Vector2 position, float depth);
 void setModifierZoneTest(ModifierZoneTest test);

@@ -142,6 +142,8 @@ class PlayerControllerComponent : public ActorComponent,
 
   virtual void changeState(PlayerControllerState* state);
   virtual bool isDeadOrDisabled() const { return false; }
+  /// Whether the detector actor may list this player (base: always).
+  virtual bool isDetectableBy(ObjectHandle detector) const { return true; }
   virtual bool matchesPlayerIndex(std::int32_t index) const { return true; }
   /// Whether the event was handled.
   virtual bool processEvent(Event* event);

@@ -29,9 +29,12 @@
 #include "engine/core/EngineClassRegistration.h"
 #include "engine/core/IdServer.h"
 #include "engine/fx/ParticleGeneratorTemplate.h"
+#include "engine/gameplay/DetectorComponent.h"
 #include "engine/gameplay/FactionManager.h"
 #include "engine/gameplay/LinkComponent.h"
+#include "engine/gameplay/PhantomComponent.h"
 #include "engine/gameplay/RenderSimpleAnimComponent.h"
+#include "engine/gameplay/TriggerComponent.h"
 #include "engine/physics/CharacterDebuggerComponent.h"
 #include "engine/physics/ParticlePhysComponent.h"
 #include "engine/physics/StickToPolylinePhysComponent.h"
@@ -405,6 +408,16 @@ const BuiltClass kBuiltClasses[] = {
     built<ORV::LinkComponent>(Role::Component, "LinkComponent"),
     built<ORV::LinkComponent_Template>(Role::ComponentTemplate, "LinkComponent_Template"),
     built<ORV::FactionManager_Template>(Role::TemplateObject, "FactionManager_Template"),
+    // gameplay: phantoms, detectors and triggers
+    built<ORV::PlayerDetectorComponent>(Role::Component, "PlayerDetectorComponent"),
+    built<ORV::PhantomDetectorComponent>(Role::Component, "PhantomDetectorComponent"),
+    built<ORV::TriggerComponent>(Role::Component, "TriggerComponent"),
+    built<ORV::PhantomComponent>(Role::Component, "PhantomComponent"),
+    built<ORV::TriggerComponent_Template>(Role::ComponentTemplate, "TriggerComponent_Template"),
+    built<ORV::PhantomDetectorComponent_Template>(Role::ComponentTemplate,
+                                                  "PhantomDetectorComponent_Template"),
+    built<ORV::PlayerDetectorComponent_Template>(Role::ComponentTemplate, "PlayerDetectorComponent_Template"),
+    built<ORV::PhantomComponent_Template>(Role::ComponentTemplate, "PhantomComponent_Template"),
     // moving platforms
     built<ORV::PolylineComponent>(Role::Component, "PolylineComponent"),
     built<ORV::RenderSimpleAnimComponent>(Role::Component, "RenderSimpleAnimComponent"),
