@@ -35,6 +35,8 @@
 #include "engine/spawn/SubSceneComponent.h"
 #include "engine/terrain/Zodud.h"
 #include "engine/terrain/ZodudConfig.h"
+#include "engine/tween/BezierCurveComponent.h"
+#include "engine/tween/CurveComponent.h"
 #include "engine/tween/TweenComponent.h"
 
 namespace ORV {
@@ -96,6 +98,11 @@ void registerEngineClasses(const EngineFactoryMaps& maps) {
   if (maps.componentTemplates) registerClass<TweenComponent_Template>(*maps.componentTemplates);
   // particles and FX banks
   if (maps.templateObjects) registerClass<ORV_ParticleGenerator_Template>(*maps.templateObjects);
+  // curves
+  if (maps.components) registerClass<CurveComponent>(*maps.components);
+  if (maps.components) registerClass<BezierCurveComponent>(*maps.components);
+  if (maps.componentTemplates) registerClass<CurveComponent_Template>(*maps.componentTemplates);
+  if (maps.componentTemplates) registerClass<BezierCurveComponent_Template>(*maps.componentTemplates);
   if (maps.events) registerEngineEventClasses(*maps.events);
   if (ClassFactoryMap* nodes = maps.animTreeNodeTemplates) {
     registerClass<BlendTreeNodeAddBranch_Template>(*nodes);

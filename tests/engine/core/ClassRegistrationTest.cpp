@@ -49,6 +49,8 @@
 #include "engine/spawn/SubSceneComponent.h"
 #include "engine/terrain/Zodud.h"
 #include "engine/terrain/ZodudConfig.h"
+#include "engine/tween/BezierCurveComponent.h"
+#include "engine/tween/CurveComponent.h"
 #include "engine/tween/TweenComponent.h"
 
 using ORV::ClassFactoryMap;
@@ -435,6 +437,10 @@ const BuiltClass kBuiltClasses[] = {
     // tweens
     built<ORV::TweenComponent>(Role::Component, "TweenComponent"),
     built<ORV::TweenComponent_Template>(Role::ComponentTemplate, "TweenComponent_Template"),
+    built<ORV::CurveComponent>(Role::Component, "CurveComponent"),
+    built<ORV::BezierCurveComponent>(Role::Component, "BezierCurveComponent"),
+    built<ORV::CurveComponent_Template>(Role::ComponentTemplate, "CurveComponent_Template"),
+    built<ORV::BezierCurveComponent_Template>(Role::ComponentTemplate, "BezierCurveComponent_Template"),
     // terrain
     built<ORV::ZodudConfig>(Role::Resource, "ZodudConfig"),
     // particles and FX banks
