@@ -104,10 +104,10 @@ void MainGameState::start() {
     if (view != nullptr) view->start();
   }
   std::srand(static_cast<unsigned>(nowMs()));
-  // No menus yet: the hub is started and played as a level.
+  // No menus yet: the hub is started and played as a level. The hero's pose
+  // for the hub behind the menus is left out: it would hold him in place.
   PlayerData::s_iNextLevelIdx = PlayerData::kHubLevel;
   startLevel();
-  m_heroAnimations->startAnim(1);
 }
 
 void MainGameState::stop() {

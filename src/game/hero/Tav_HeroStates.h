@@ -1,7 +1,8 @@
 #pragma once
 // The hero's states, driven by the player controller base's state driver:
 // StateIdle (on the ground, standing or running), StateJump (rising after a
-// jump), StateFalling (airborne without a jump) and StateDeath. Each state
+// jump), StateFalling (airborne without a jump), StatePlayAnim (a scripted
+// animation) and StateDeath. Each state
 // decides in checkStateChange when to hand over and moves the hero in update
 // through the controller's mechanics (run push, jump impulse, air control).
 
@@ -92,6 +93,20 @@ class Tav_PlayerControllerComponent::StateDeath final : public Tav_State {
   /// The hero stops where he is: his physics is disabled until the level restarts.
   void onEnter() override;
   void onExit() override;
+};
+
+/// A scripted animation: plays the requested animation and holds until the
+/// controller or an event changes the state.
+class Tav_PlayerControllerComponent::StatePlayAnim final : public Tav_State {
+  ORV_DECLARE_CLASS(StatePlayAnim, Tav_State)
+
+ public:
+  IRTTIObject* createNew() const override { return nullptr; }
+  NameId getAnimId() const override { return m_animation; }
+  void setAnimation(NameId animation) { m_animation = animation; }
+
+ private:
+  NameId m_animation;
 };
 
 }  // namespace ORV

@@ -5,6 +5,7 @@
 
 #include "engine/actors/Actor.h"
 #include "engine/core/CSerializerObject.h"
+#include "engine/events/ActorControlEvents.h"
 #include "engine/gameplay/RegionsManager.h"
 #include "engine/physics/PhysWorld.h"
 #include "engine/physics/StickToPolylinePhysComponent.h"
@@ -88,9 +89,11 @@ Tav_PlayerControllerComponent::Tav_PlayerControllerComponent()
     : m_stateIdle(new StateIdle()),
       m_stateJump(new StateJump()),
       m_stateFalling(new StateFalling()),
-      m_stateDeath(new StateDeath()) {}
+      m_stateDeath(new StateDeath()),
+      m_statePlayAnim(new StatePlayAnim()) {}
 
 Tav_PlayerControllerComponent::~Tav_PlayerControllerComponent() {
+  delete m_statePlayAnim;
   delete m_stateDeath;
   delete m_stateFalling;
   delete m_stateJump;
@@ -105,14 +108,16 @@ const Tav_PlayerControllerComponent_Template* Tav_PlayerControllerComponent::her
 
 void Tav_PlayerControllerComponent::onOwnerLoaded(LoadMode mode) {
   // a reload finds the list emptied by the engine or still holding these states
-  if (m_states.empty()) m_states = {m_stateIdle, m_stateJump, m_stateFalling, m_stateDeath};
+  if (m_states.empty()) m_states = {m_stateIdle, m_stateJump, m_stateFalling, m_statePlayAnim, m_stateDeath};
   PlayerControllerComponent::onOwnerLoaded(mode);
   if (m_actor == nullptr) return;
   const Tav_PlayerControllerComponent_Template* data = heroTemplate();
   m_runSpeedFactor = data->m_runSpeedFactorMin;
   m_deathCause = 0;
   m_input = InputBlock();
+  m_pendingPlayAnim = false;
   changeState(m_stateIdle);
+  m_actor->registerEventListener(EventQueryIsDead::kClassId, this);
   m_actor->registerEventListener(Tav_EventPlayAnimState::kClassId, this);
   if (m_stickToPolyline != nullptr) {
     m_stickToPolyline->setSpeedLimits(data->m_edgeSpeedLimit, data->m_airSideSpeedLimit,
@@ -130,11 +135,15 @@ void Tav_PlayerControllerComponent::onActorClearComponents() {
 }
 
 bool Tav_PlayerControllerComponent::processEvent(Event* event) {
+  if (event == nullptr || PlayerControllerComponent::processEvent(event)) return event != nullptr;
   if (auto* play = dynamic_cast<Tav_EventPlayAnimState*>(event)) {
     m_requestedAnimation = play->getAnimation();
-    return true;
+    m_pendingPlayAnim = true;
+  } else if (auto* query = dynamic_cast<EventQueryIsDead*>(event)) {
+    query->m_dead = isDeadOrDisabled() ? 1u : 0u;
   }
-  return PlayerControllerComponent::processEvent(event);
+  if (m_currentState != nullptr) m_currentState->onEvent(event);
+  return false;
 }
 
 bool Tav_PlayerControllerComponent::isDeadOrDisabled() const {
@@ -387,12 +396,23 @@ void Tav_PlayerControllerComponent::update(float dt) {
     m_gravity = m_stickToPolyline->getRawGravity();
   }
   m_gravityDir = unitOrZero(m_gravity);
-  if (!isDeadOrDisabled()) checkDeathRegion();
+  if (!isDeadOrDisabled()) {
+    checkDeathRegion();
+    if (!isDeadOrDisabled()) applyDeferredRequests();
+  }
+  m_pendingPlayAnim = false;
   updateStateMachine(dt);
   updateTimers(dt);
   m_onGroundLastFrame = isOnEdge();
   m_previousPosition = position2D(*m_actor);
   m_input = InputBlock();
+}
+
+void Tav_PlayerControllerComponent::applyDeferredRequests() {
+  if (!m_pendingPlayAnim) return;
+  m_pendingPlayAnim = false;
+  m_statePlayAnim->setAnimation(m_requestedAnimation);
+  changeState(m_statePlayAnim);
 }
 
 void Tav_PlayerControllerComponent::updateStateMachine(float dt) {

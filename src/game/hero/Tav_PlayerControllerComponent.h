@@ -11,7 +11,8 @@
 // The hero moves only through the physics: on the ground his states add a run
 // push along the edge to the physics' pending force, a jump adds an impulse
 // against gravity, and in the air a small side push steers him. The states
-// (Tav_HeroStates.h) decide when he stands, runs, jumps, falls, lands and dies.
+// (Tav_HeroStates.h) decide when he stands, runs, jumps, falls, lands and dies,
+// or play a scripted animation.
 //
 // Template stream (big-endian): the player controller base's fields, then the
 // tuning values in the order of serializeFields, each a four-byte entry.
@@ -121,6 +122,7 @@ class Tav_PlayerControllerComponent : public PlayerControllerComponent {
   class StateJump;
   class StateFalling;
   class StateDeath;
+  class StatePlayAnim;
 
   Tav_PlayerControllerComponent();
   ~Tav_PlayerControllerComponent() override;
@@ -146,7 +148,8 @@ class Tav_PlayerControllerComponent : public PlayerControllerComponent {
   std::uint16_t getStateFlags() const { return m_stateFlags; }
   void setStateFlags(std::uint16_t flags) { m_stateFlags = flags; }
   const InputBlock& getInput() const { return m_input; }
-  /// The last animation a Tav_EventPlayAnimState asked for.
+  /// The last animation a Tav_EventPlayAnimState asked for: the next update
+  /// plays it in StatePlayAnim, which holds until something changes the state.
   NameId getRequestedAnimation() const { return m_requestedAnimation; }
 
   // ---- what the states use ----
@@ -184,6 +187,7 @@ class Tav_PlayerControllerComponent : public PlayerControllerComponent {
   StateJump& stateJump() { return *m_stateJump; }
   StateFalling& stateFalling() { return *m_stateFalling; }
   StateDeath& stateDeath() { return *m_stateDeath; }
+  StatePlayAnim& statePlayAnim() { return *m_statePlayAnim; }
 
  private:
   void updateInputFilters();
@@ -192,18 +196,22 @@ class Tav_PlayerControllerComponent : public PlayerControllerComponent {
   void updateStateMachine(float dt);
   void updateTimers(float dt);
   void checkDeathRegion();
+  /// A play-animation request kept from an event runs in the next update.
+  void applyDeferredRequests();
 
   // the states, in the hero's state order
   StateIdle* m_stateIdle;
   StateJump* m_stateJump;
   StateFalling* m_stateFalling;
   StateDeath* m_stateDeath;
+  StatePlayAnim* m_statePlayAnim;
 
   InputBlock m_input;
   std::uint16_t m_stateFlags = 0;
   bool m_disabled = false;
   std::int32_t m_deathCause = 0;
   NameId m_requestedAnimation;
+  bool m_pendingPlayAnim = false;
 
   std::int32_t m_inputDirection = kDirNone;
   Vector2 m_inputReference;

@@ -1,6 +1,7 @@
 #include "game/rules/GameClassRegistration.h"
 
 #include "engine/core/ClassFactory.h"
+#include "game/events/Tav_EventPlayAnimState.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 
 namespace ORV {
@@ -9,6 +10,8 @@ void registerGameClasses(const EngineFactoryMaps& maps) {
   if (maps.components) registerClass<Tav_PlayerControllerComponent>(*maps.components);
   if (maps.componentTemplates)
     registerClass<Tav_PlayerControllerComponent_Template>(*maps.componentTemplates);
+  // events actors register listeners for
+  if (maps.events) registerClass<Tav_EventPlayAnimState>(*maps.events);
 }
 
 }  // namespace ORV

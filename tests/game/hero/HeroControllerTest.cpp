@@ -14,12 +14,15 @@
 #include "engine/actors/Actor.h"
 #include "engine/actors/ActorServices.h"
 #include "engine/core/ClassFactoryMap.h"
+#include "engine/events/ActorControlEvents.h"
 #include "engine/events/EventFactory.h"
 #include "engine/gameplay/RegionsManager.h"
 #include "engine/physics/PhysicsTestSupport.h"
 #include "engine/physics/StickToPolylinePhysComponent.h"
+#include "game/events/Tav_EventPlayAnimState.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
+#include "game/rules/GameClassRegistration.h"
 #include "game/rules/Tav_GameManager.h"
 
 using Hero = ORV::Tav_PlayerControllerComponent;
@@ -33,6 +36,7 @@ class HeroControllerTest : public PhysicsTest::WorldFixture {
  protected:
   HeroControllerTest() {
     ORV::registerEngineEventClasses(m_events);
+    ORV::registerGameClasses(ORV::EngineFactoryMaps{.events = &m_events});
     ORV::actorServices() = ORV::ActorServices();
     ORV::actorServices().eventFactory = &m_events;
     m_physicsTemplate.m_radius = 0.5f;
@@ -300,6 +304,34 @@ TEST_F(HeroControllerTest, deathRegionKillsAndReloadResetsThePlayer) {
   EXPECT_FALSE(manager.getPlayer().isDead());
   EXPECT_FALSE(m_hero->isDeadOrDisabled());
   regions.removeRegion(region.getHandle());
+}
+
+TEST_F(HeroControllerTest, playAnimRequestHoldsUntilTheStateIsChangedFromOutside) {
+  standAt(0.0f);
+  ORV::Tav_EventPlayAnimState play(ORV::NameId::fromCString("Dance"));
+  m_actor->onEvent(&play);
+  EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateIdle()) << "the request waits for the next update";
+  frame();
+  ASSERT_EQ(m_hero->getCurrentState(), &m_hero->statePlayAnim());
+  EXPECT_EQ(m_hero->getCurrentState()->getAnimId(), ORV::NameId::fromCString("Dance"));
+  // neither running nor jumping takes him out of it
+  frames(30, [](Hero& hero) {
+    runRight(hero);
+    press(hero);
+  });
+  EXPECT_EQ(m_hero->getCurrentState(), &m_hero->statePlayAnim());
+  EXPECT_TRUE(m_physics->isStuck());
+  ORV::EventQueryIsDead query;
+  m_actor->onEvent(&query);
+  EXPECT_EQ(query.m_dead, 0u);
+  m_hero->requestDeath(2);
+  EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateDeath());
+  m_actor->onEvent(&query);
+  EXPECT_EQ(query.m_dead, 1u);
+  // a request while dead is dropped
+  m_actor->onEvent(&play);
+  frame();
+  EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateDeath());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "engine/core/ClassFactoryMap.h"
 #include "engine/runtime/EngineRuntime.h"
+#include "game/events/Tav_EventPlayAnimState.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 #include "game/rules/GameClassRegistration.h"
 
@@ -23,6 +24,7 @@ TEST(GameClassRegistrationTest, gameClassesAreRegisteredUnderTheirNameIds) {
       {maps.components, "Tav_PlayerControllerComponent", ORV::Tav_PlayerControllerComponent::kClassId},
       {maps.componentTemplates, "Tav_PlayerControllerComponent_Template",
        ORV::Tav_PlayerControllerComponent_Template::kClassId},
+      {maps.events, "Tav_EventPlayAnimState", ORV::Tav_EventPlayAnimState::kClassId},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
