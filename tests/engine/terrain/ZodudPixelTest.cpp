@@ -1,7 +1,8 @@
-// The demo terrain scene, cooked at build time into the data folder, loaded
+// The demo terrain scenes, cooked at build time into the data folder, loaded
 // through the world manager and drawn through the graphics adapter and the
 // real renderer on an offscreen context: grass edges, cliff sides and rock
-// fills show, and the frame matches the stored picture.
+// fills show, every build method draws its piece, and the frames match the
+// stored pictures.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include "engine/scene/WorldManager.h"
 #include "engine/terrain/Zodud.h"
 #include "engine/terrain/ZodudConfig.h"
+#include "engine/terrain/ZodudFluid.h"
 #include "engine/terrain/ZodudMesh.h"
 #include "framework/files/IPFileMgr.h"
 #include "framework/graphics/OGLGraphic.h"
@@ -128,6 +130,76 @@ TEST(ZodudPixelTest, theDemoTerrainShowsItsEdgesAndFillsAndMatchesItsPicture) {
 
   EXPECT_TRUE(TestSupport::matchesReferencePicture(
       frame, std::string(TAVRIN_SOURCE_DIR) + "/tests/engine/terrain/reference/terrain_demo.png"));
+}
+
+TEST(ZodudPixelTest, everyBuildMethodDrawsItsPieceOfTheMethodsScene) {
+  Platform::Window* window = terrainWindow();
+  if (window == nullptr) GTEST_SKIP() << "no GL context";
+  window->bindFramebufferAndViewport(0, 0, kWidth, kHeight);
+  Vesk::OGLGraphic::initRenderState(kWidth, kHeight);
+  Vesk::OGLGraphic graphic;
+  Vesk::Graphic::setCurrentGraphic(&graphic);
+  graphic.setViewport(0, 0, kWidth, kHeight);
+  graphic.setClearOnBeginFrame(false);
+
+  Platform::Paths::setDataRoot(TAVRIN_CONTENT_DIR);
+  TestSupport::TempDir user;
+  Platform::Paths::setUserDir(user.path().string());
+  Platform::RgbaImage frame;
+  {
+    Vesk::IPFileMgr files;
+    ORV::GFXAdapter_Vesk adapter;
+    adapter.setScreenSize(kWidth, kHeight);
+    ORV::Matrix44 ortho;
+    // world x -20..20 and y -12.5..12.5 over the 256 x 160 surface
+    ORV::buildOrthoMatrix(ortho, -20.0f, 20.0f, -12.5f, 12.5f, -10.0f, 10.0f);
+    adapter.setTransform(1, ortho);
+    adapter.setTransform(0, ORV::Matrix44::identity());
+    ORV::EngineRuntime engine;
+    ORV::SceneLoadRequest request;
+    request.path = ORV::FilePath::fromCString("scenes/terrain_methods.isc");
+    request.noGrid = 1;
+    const ORV::ObjectHandle handle = engine.worlds().createAndLoadWorld(request);
+    engine.worlds().setActiveWorld(handle);
+    auto* world = ORV::resolveHandleAs<ORV::World>(handle);
+    ASSERT_NE(world, nullptr);
+    ORV::Scene* scene = world->getFirstScene();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(scene->getZoduds().size(), 10u);
+    bool seen[10] = {};
+    for (ORV::Zodud* piece : scene->getZoduds()) {
+      SCOPED_TRACE(piece->getName().cStr());
+      ASSERT_NE(piece->getConfig(), nullptr);
+      engine.resources().addPhysicalUser(piece->getResourceGroup());
+      piece->update(1.0f / 60.0f);
+      const std::uint32_t method = piece->getConfig()->m_buildMethod;
+      ASSERT_LT(method, 10u);
+      seen[method] = true;
+      if (method == 9) {
+        EXPECT_NE(piece->m_overlayMesh, nullptr);
+        continue;
+      }
+      EXPECT_TRUE(piece->m_staticMesh != nullptr || piece->m_animatedMesh != nullptr);
+      if (method == 4 || method == 7) {
+        ASSERT_TRUE(piece->m_fluid);
+        EXPECT_FALSE(piece->m_fluid->edges.empty());
+      }
+      // every piece but the picture stands characters on its collision
+      const bool collides = piece->m_collisionData && !piece->m_collisionData->polylines.empty();
+      EXPECT_EQ(collides, method != 8);
+    }
+    for (bool s : seen) EXPECT_TRUE(s);
+
+    graphic.clearScreen(Vesk::ColorRGBA{0.43f, 0.78f, 1.0f, 1.0f}, true, false, false);
+    for (ORV::Zodud* piece : scene->getZoduds()) piece->draw();
+    adapter.drawPrimitiveList();
+    frame = TestSupport::readFrame(graphic, kWidth, kHeight);
+  }
+  Platform::Paths::reset();
+  Vesk::Graphic::setCurrentGraphic(nullptr);
+
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(
+      frame, std::string(TAVRIN_SOURCE_DIR) + "/tests/engine/terrain/reference/terrain_methods.png"));
 }
 
 }  // namespace

@@ -1261,6 +1261,10 @@ bool Painter::paintBackground(const std::string& kind, double w, double h, std::
     terrainRock(w, h);
   } else if (kind == "terraincliff") {
     terrainCliff(w, h);
+  } else if (kind == "terraintiles") {
+    terrainTiles(w, h);
+  } else if (kind == "terrainwater") {
+    terrainWater(w, h);
   } else if (kind == "deathpattern") {
     set(colour("night_dark"));
     cairo_paint(m_cr);
@@ -1454,6 +1458,49 @@ void Painter::terrainCliff(double w, double h) {
           cairo_line_to(m_cr, x - 2, h * 0.6);
         },
         2, colour("outline"));
+  }
+}
+
+void Painter::terrainTiles(double w, double h) {
+  // A sheet of 4 x 4 square tiles for the tile-based terrain: each row its own
+  // material (grass, earth, stone, dark stone), each tile a rounded block with
+  // the shared outline and a highlight, so bands, corners and caps cut from any
+  // area read as terrain.
+  const char* fills[4] = {"leaf", "earth", "stone", "stone_dark"};
+  const char* shades[4] = {"leaf_dark", "earth_dark", "stone_dark", "outline"};
+  const double cw = w / 4;
+  const double ch = h / 4;
+  for (int row = 0; row < 4; ++row) {
+    for (int col = 0; col < 4; ++col) {
+      const double x = col * cw;
+      const double y = row * ch;
+      cairo_rectangle(m_cr, x, y, cw, ch);
+      set(colour(shades[row]));
+      cairo_fill(m_cr);
+      solid([&] { roundRect(x + 3, y + 3, cw - 6, ch - 6, 10); }, colour(fills[row]), 3);
+      set(colour("white").withAlpha(0.25));
+      roundRect(x + 10, y + 9, cw - 20, ch * 0.22, 6);
+      cairo_fill(m_cr);
+    }
+  }
+}
+
+void Painter::terrainWater(double w, double h) {
+  // Water that tiles both ways: two blues with soft wave crests.
+  set(colour("sky_dark").withAlpha(0.85));
+  cairo_paint(m_cr);
+  set(colour("sky").withAlpha(0.6));
+  for (int row = 0; row < 4; ++row) {
+    const double y = (row + 0.5) * h / 4;
+    cairo_move_to(m_cr, 0, y);
+    for (int k = 0; k < 4; ++k) {
+      const double x = k * w / 4;
+      cairo_curve_to(m_cr, x + w / 16, y - 6, x + w * 3 / 16, y - 6, x + w / 4, y);
+    }
+    cairo_line_to(m_cr, w, y + 5);
+    cairo_line_to(m_cr, 0, y + 5);
+    cairo_close_path(m_cr);
+    cairo_fill(m_cr);
   }
 }
 

@@ -68,6 +68,8 @@ class Painter {
   void terrainGrass(double w, double h);
   void terrainRock(double w, double h);
   void terrainCliff(double w, double h);
+  void terrainTiles(double w, double h);
+  void terrainWater(double w, double h);
 
   cairo_t* m_cr;
   const Palette& m_palette;
