@@ -156,14 +156,7 @@ void updateEngine() {
   ORV::CameraRegistry::updateActiveAspects();
   s_host.runtime->delayedLinkEvents().update(s_engineStep);
   // metronome 0 advances even when stopped, and stays as it was
-  ORV::Metronome& metronome = s_host.metronomes->get(0);
-  if (!metronome.isRunning()) {
-    metronome.setRunning(true);
-    metronome.update(s_engineStep);
-    metronome.setRunning(false);
-  } else {
-    metronome.update(s_engineStep);
-  }
+  s_host.metronomes->advanceDefault(s_engineStep);
   s_host.runtime->animations().endFrame();
 }
 

@@ -91,10 +91,9 @@ void MainGameState::loadLevel(const std::string& scenePath) {
   findHero();
   if (ORV::Tav_GameManager* game = ORV::Tav_GameManager::instance()) game->getPlayer().m_hitPoints = 1;
   if (ORV::MetronomeManager* metronomes = ORV::MetronomeManager::instance()) {
-    ORV::Metronome& metronome = metronomes->get(0);
-    metronome.reset();
-    metronome.setTempo(120.0f, 4, 4);
-    metronome.start();
+    metronomes->reset(0);
+    metronomes->setMetronome(120, 4, 4, 0);
+    metronomes->start(0);
   }
 }
 

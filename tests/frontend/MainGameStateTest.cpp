@@ -433,7 +433,7 @@ TEST(EngineHostTest, initThenShutdownLoadsTheHubAndLeavesNoEngineGlobal) {
     EXPECT_EQ(s_engineTime, s_engineStep + s_engineStep);
     EXPECT_EQ(getEngineFrameCount(), 2u);
     EXPECT_FALSE(metronome.isRunning());
-    EXPECT_DOUBLE_EQ(metronome.getBeatPosition(), 2.0 * s_engineStep * 2.0);
+    EXPECT_FLOAT_EQ(metronome.getTimeInBar(), s_engineStep + s_engineStep);
     shutdownEngine();
     EXPECT_EQ(getPrefetchWorld(), nullptr);
     EXPECT_EQ(s_vellMusicManagerActor, nullptr);

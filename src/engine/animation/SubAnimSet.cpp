@@ -61,26 +61,23 @@ std::int32_t animFrameOf(float seconds) { return std::int32_t(std::floor(seconds
 
 namespace {
 
-/// The metronome a synced sub-animation reads: its own while running, else metronome 0.
-const Metronome* syncMetronome(std::uint32_t index) {
-  MetronomeManager* metronomes = MetronomeManager::instance();
-  if (metronomes == nullptr) return nullptr;
-  const std::size_t i = index < MetronomeManager::kMetronomeCount ? index : 0;
-  return metronomes->get(i).isRunning() ? &metronomes->get(i) : &metronomes->get(0);
-}
+/// The metronome index a synced sub-animation reads; one outside the manager's reads metronome 0.
+std::uint32_t syncIndex(std::uint32_t index) { return index < MetronomeManager::kMetronomeCount ? index : 0; }
 
 }  // namespace
 
 float metronomePhase(std::uint32_t index, float offset, float rate) {
-  const Metronome* m = syncMetronome(index);
-  if (m == nullptr || m->getBeatsPerBar() == 0 || m->getBeatsPerMinute() <= 0.0f) return 0.0f;
-  const double bars = m->getBeatPosition() / double(m->getBeatsPerBar());
-  return float(std::fmod(bars * double(rate) + double(offset), 1.0));
+  const MetronomeManager* metronomes = MetronomeManager::instance();
+  if (metronomes == nullptr) return 0.0f;
+  return metronomes->getPhase(syncIndex(index), false, offset, rate);
 }
 
 float metronomeBeatFraction(std::uint32_t index) {
-  const Metronome* m = syncMetronome(index);
-  return m != nullptr && m->getBeatsPerBar() != 0 ? 1.0f / float(m->getBeatsPerBar()) : 0.0f;
+  const MetronomeManager* metronomes = MetronomeManager::instance();
+  if (metronomes == nullptr) return 0.0f;
+  const std::uint32_t i = syncIndex(index);
+  const Metronome& m = metronomes->get(i).isRunning() ? metronomes->get(i) : metronomes->get(0);
+  return m.getInverseBeatsPerBar();
 }
 
 // ============================================================================

@@ -31,6 +31,7 @@
 #include "engine/render/TextureGraphicComponent.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/Scene.h"
+#include "engine/sound/SoundComponent.h"
 #include "engine/spawn/SubSceneActor.h"
 #include "engine/spawn/SubSceneComponent.h"
 #include "engine/terrain/Zodud.h"
@@ -103,6 +104,9 @@ void registerEngineClasses(const EngineFactoryMaps& maps) {
   if (maps.components) registerClass<BezierCurveComponent>(*maps.components);
   if (maps.componentTemplates) registerClass<CurveComponent_Template>(*maps.componentTemplates);
   if (maps.componentTemplates) registerClass<BezierCurveComponent_Template>(*maps.componentTemplates);
+  // sound
+  if (maps.components) registerClass<SoundComponent>(*maps.components);
+  if (maps.componentTemplates) registerClass<SoundComponent_Template>(*maps.componentTemplates);
   if (maps.events) registerEngineEventClasses(*maps.events);
   if (ClassFactoryMap* nodes = maps.animTreeNodeTemplates) {
     registerClass<BlendTreeNodeAddBranch_Template>(*nodes);

@@ -8,6 +8,7 @@
 #include "engine/core/BaseObjectFactory.h"
 #include "engine/core/IdServer.h"
 #include "engine/events/EventManager.h"
+#include "engine/fx/FeedbackFXManager.h"
 #include "engine/fx/ParticleGeneratorPool.h"
 #include "engine/gameplay/AIManager.h"
 #include "engine/gameplay/DelayedLinkEventQueue.h"
@@ -22,6 +23,7 @@
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/WorldManager.h"
+#include "engine/sound/SoundManager.h"
 #include "engine/spawn/ActorsManager.h"
 #include "engine/spawn/SpawnPool.h"
 #include "engine/spawn/SubSceneActorAccess.h"
@@ -77,6 +79,8 @@ EngineRuntime::EngineRuntime(const EngineRuntimeOptions& options) {
   m_links = std::make_unique<LinkManager>();
   m_delayedLinkEvents = std::make_unique<DelayedLinkEventQueue>();
   m_particlePool = std::make_unique<ParticleGeneratorPool>();
+  m_sounds = std::make_unique<SoundManager>();
+  m_feedback = std::make_unique<FeedbackFXManager>();
   registerEngineClasses(factoryMaps());
   installHooks(options);
 }
@@ -96,6 +100,8 @@ EngineRuntime::~EngineRuntime() {
   m_actors.reset();
   m_animations.reset();
   // generators hold vertex buffers of the adapter: they go before it
+  m_feedback.reset();
+  m_sounds.reset();
   m_particlePool.reset();
   m_delayedLinkEvents.reset();
   m_links.reset();

@@ -24,6 +24,8 @@
 //   8e. gameplay managers        stims, factions, regions, AI, link manager,
 //                                delayed link events
 //   8f. particle generator pool  512 generators lent to FX banks
+//   8g. sound managers           the sound manager (modifier classes, the sound
+//                                resource type) and the feedback FX manager
 //   9. class registration         registerEngineClasses into the actors manager's and
 //                                 the template database's maps and the base object factory
 //  10. hooks                      template source and actor resources (options; by
@@ -39,7 +41,7 @@
 // while the services they call back into still exist); the scene manager
 // (registered and preloaded scenes); the actors manager; the animation manager
 // (its dependency-map group goes back to the resource manager); the particle
-// generator pool; the gameplay
+// generator pool; the feedback FX and sound managers; the gameplay
 // managers in reverse (the delayed link events still waiting are deleted
 // undelivered) and every view; the hooks of step 10
 // (template loading off, scene-file settings and frame counter back to their
@@ -67,6 +69,8 @@ class ActorResources;
 class ActorsManager;
 class DelayedLinkEventQueue;
 class ParticleGeneratorPool;
+class FeedbackFXManager;
+class SoundManager;
 class FactionManager;
 class LinkManager;
 class RegionsManager;
@@ -134,6 +138,8 @@ class EngineRuntime final {
   LinkManager& links() { return *m_links; }
   DelayedLinkEventQueue& delayedLinkEvents() { return *m_delayedLinkEvents; }
   ParticleGeneratorPool& particlePool() { return *m_particlePool; }
+  SoundManager& sounds() { return *m_sounds; }
+  FeedbackFXManager& feedback() { return *m_feedback; }
 
   /// The factory maps the engine classes were registered into; the game and
   /// tests register their own classes into the same maps.
@@ -174,6 +180,8 @@ class EngineRuntime final {
   std::unique_ptr<LinkManager> m_links;
   std::unique_ptr<DelayedLinkEventQueue> m_delayedLinkEvents;
   std::unique_ptr<ParticleGeneratorPool> m_particlePool;
+  std::unique_ptr<SoundManager> m_sounds;
+  std::unique_ptr<FeedbackFXManager> m_feedback;
 };
 
 }  // namespace ORV

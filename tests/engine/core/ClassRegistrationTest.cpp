@@ -45,6 +45,7 @@
 #include "engine/resources/ResourceManager.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/scene/Scene.h"
+#include "engine/sound/SoundComponent.h"
 #include "engine/spawn/SubSceneActor.h"
 #include "engine/spawn/SubSceneComponent.h"
 #include "engine/terrain/Zodud.h"
@@ -445,6 +446,9 @@ const BuiltClass kBuiltClasses[] = {
     built<ORV::ZodudConfig>(Role::Resource, "ZodudConfig"),
     // particles and FX banks
     built<ORV::ORV_ParticleGenerator_Template>(Role::TemplateObject, "ORV_ParticleGenerator_Template"),
+    // sound
+    built<ORV::SoundComponent>(Role::Component, "SoundComponent"),
+    built<ORV::SoundComponent_Template>(Role::ComponentTemplate, "SoundComponent_Template"),
 };
 
 /// The engine's factories as the running engine fills them.
