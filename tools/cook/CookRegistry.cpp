@@ -6,6 +6,7 @@
 #include "engine/core/BaseObject.h"
 #include "engine/core/BaseObjectFactory.h"
 #include "engine/events/Event.h"
+#include "engine/physics/PhysWorld.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/spawn/ActorsManager.h"
 #include "engine/templates/TemplateDatabase.h"
@@ -33,6 +34,9 @@ std::unique_ptr<CookRegistry> CookRegistry::forRunningEngine() {
   }
   if (ORV::ResourceManager* resources = ORV::ResourceManager::instance())
     registry->addClassMap("resources", resources->getDataClasses());
+  // shapes stored in templates (zones, phantoms, hit shapes) are read through the physics world's factory
+  if (ORV::PhysWorld* physics = ORV::PhysWorld::instance())
+    registry->addClassMap("physics shapes", physics->getShapeFactory());
   registry->addClassMap("tween instruction templates", ORV::tweenInstructionTemplateRegistry());
   registry->addClassMap("tween instructions", ORV::tweenInstructionRegistry());
   registerCookFormats(*registry);

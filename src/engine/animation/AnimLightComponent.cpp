@@ -143,12 +143,12 @@ void AnimLightComponent::serializeFields(CSerializerObject& s, std::uint32_t fla
 
 bool AnimLightComponent::needsDraw() const {
   const AnimLightComponent_Template* t = getAnimTemplate();
-  return t != nullptr && t->m_is2D == 0 && m_hidden == 0;
+  return t != nullptr && t->m_is2D == 0 && m_hidden == 0 && m_drawnByOther == 0;
 }
 
 bool AnimLightComponent::needsDraw2D() const {
   const AnimLightComponent_Template* t = getAnimTemplate();
-  return t != nullptr && t->m_is2D != 0 && m_hidden == 0;
+  return t != nullptr && t->m_is2D != 0 && m_hidden == 0 && m_drawnByOther == 0;
 }
 
 void AnimLightComponent::onOwnerLoaded(LoadMode mode) {
@@ -552,7 +552,10 @@ void AnimLightComponent::sendMarkerEvents() {
 
 bool AnimLightComponent::computeVisible() const {
   if (getAlpha() <= 0.00001f) return false;
-  if (needsDraw2D()) return true;
+  // a screen-layer animation is always seen, also while another component draws it
+  if (const AnimLightComponent_Template* t = getAnimTemplate();
+      t != nullptr && t->m_is2D != 0 && m_hidden == 0)
+    return true;
   // The world's view of the main camera, as the scene culls its drawables (the adapter's camera
   // planes are those of the last pass drawn, the screen layers' after the HUD).
   IPickableHost* host = actorServices().host;

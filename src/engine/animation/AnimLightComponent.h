@@ -146,6 +146,9 @@ class AnimLightComponent : public GraphicComponent, public IAnimLightBones, publ
   const std::vector<AnimMarkerEvent*>& getCollectedEvents() const { return m_events; }
   const AnimLightComponent_Template* getAnimTemplate() const;
 
+  /// Set by a component that draws this animation in its place (render-simple-anim):
+  /// the component then leaves the draw lists and still poses in its own update.
+  std::uint32_t m_drawnByOther = 0;
   std::uint32_t m_drawEnabled = 1;
   std::uint32_t m_hidden = 0;
   std::uint32_t m_advanceEnabled = 1;

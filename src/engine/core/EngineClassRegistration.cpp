@@ -13,11 +13,18 @@
 #include "engine/core/ClassFactory.h"
 #include "engine/events/EventFactory.h"
 #include "engine/fx/ParticleGeneratorTemplate.h"
+#include "engine/gameplay/ActorSpawnComponent.h"
+#include "engine/gameplay/AlwaysActiveActorComponent.h"
+#include "engine/gameplay/CheckpointComponent.h"
 #include "engine/gameplay/DetectorComponent.h"
 #include "engine/gameplay/FactionManager.h"
+#include "engine/gameplay/KeepAliveComponent.h"
 #include "engine/gameplay/LinkComponent.h"
 #include "engine/gameplay/PhantomComponent.h"
+#include "engine/gameplay/RelayEventComponent.h"
 #include "engine/gameplay/RenderSimpleAnimComponent.h"
+#include "engine/gameplay/SpeedInputProviderComponent.h"
+#include "engine/gameplay/TimedSpawner.h"
 #include "engine/gameplay/TriggerComponent.h"
 #include "engine/physics/CharacterDebuggerComponent.h"
 #include "engine/physics/GameMaterial_Template.h"
@@ -82,6 +89,21 @@ void registerEngineClasses(const EngineFactoryMaps& maps) {
   if (maps.componentTemplates) registerClass<PhantomDetectorComponent_Template>(*maps.componentTemplates);
   if (maps.componentTemplates) registerClass<PlayerDetectorComponent_Template>(*maps.componentTemplates);
   if (maps.componentTemplates) registerClass<PhantomComponent_Template>(*maps.componentTemplates);
+  // gameplay: spawning, checkpoints and the small components
+  if (maps.components) registerClass<KeepAliveComponent>(*maps.components);
+  if (maps.components) registerClass<RelayEventComponent>(*maps.components);
+  if (maps.components) registerClass<CheckpointComponent>(*maps.components);
+  if (maps.components) registerClass<SpeedInputProviderComponent>(*maps.components);
+  if (maps.components) registerClass<ActorSpawnComponent>(*maps.components);
+  if (maps.components) registerClass<TimedSpawnerComponent>(*maps.components);
+  if (maps.components) registerClass<AlwaysActiveActorComponent>(*maps.components);
+  if (maps.componentTemplates) registerClass<CheckpointComponent_Template>(*maps.componentTemplates);
+  if (maps.componentTemplates) registerClass<RelayEventComponent_Template>(*maps.componentTemplates);
+  if (maps.componentTemplates) registerClass<KeepAliveComponent_Template>(*maps.componentTemplates);
+  if (maps.componentTemplates) registerClass<ActorSpawnComponent_Template>(*maps.componentTemplates);
+  if (maps.componentTemplates) registerClass<TimedSpawnerComponent_Template>(*maps.componentTemplates);
+  if (maps.componentTemplates) registerClass<AlwaysActiveActorComponent_Template>(*maps.componentTemplates);
+  if (maps.componentTemplates) registerClass<SpeedInputProviderComponent_Template>(*maps.componentTemplates);
   // moving platforms
   if (maps.components) registerClass<PolylineComponent>(*maps.components);
   if (maps.components) registerClass<RenderSimpleAnimComponent>(*maps.components);

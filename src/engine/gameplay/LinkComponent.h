@@ -93,13 +93,12 @@ class LinkComponent final : public ActorComponent {
 
   /// The child resolved from the owner (delivery rule); null when it leads nowhere.
   Pickable* resolveChild(LinkChildEntry& entry) const;
+  /// The child by the bookkeeping rule: absolute from the world's scenes, else from the owner.
+  Pickable* resolveForLinking(LinkChildEntry& entry) const;
   std::vector<LinkChildEntry>& children() { return m_children; }
   const std::vector<LinkChildEntry>& children() const { return m_children; }
 
  private:
-  /// The child by the bookkeeping rule: absolute from the world's scenes, else from the owner.
-  Pickable* resolveForLinking(LinkChildEntry& entry) const;
-
   std::vector<LinkChildEntry> m_children;
 };
 

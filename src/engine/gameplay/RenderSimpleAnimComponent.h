@@ -1,10 +1,11 @@
 #pragma once
-// RenderSimpleAnimComponent: announces each update of the actor's light
-// animation to the actor with an EventAnimUpdated carrying the frame's dt,
-// once the animation is ready (it is the only sender of that event). The pose
-// placement flag, cleared by components that place the animation themselves,
-// is kept for the drawing side; the light animation still poses and draws
-// itself.
+// RenderSimpleAnimComponent: takes over the drawing of its actor's light
+// animation. The light animation keeps advancing and posing in its own update
+// but leaves the actor's draw lists; this component stands in them instead,
+// places the posed mesh on the actor every frame (unless a component that
+// places the animation itself cleared the pose placement flag), forwards the
+// draw calls and announces each update to its actor with EventAnimUpdated
+// (it is the only sender of that event).
 //
 // Template stream: no fields.
 
@@ -32,15 +33,21 @@ class RenderSimpleAnimComponent : public ActorComponent {
 
  public:
   bool needsUpdate() const override { return true; }
-  bool needsDraw() const override { return false; }
-  bool needsDraw2D() const override { return false; }
+  /// With a light animation that draws in the world.
+  bool needsDraw() const override;
+  /// With a light animation that draws on a screen layer.
+  bool needsDraw2D() const override;
+  /// Finds the light animation and takes its place in the draw lists.
   void onOwnerLoaded(LoadMode mode) override;
-  /// Nothing without a ready light animation; else sends EventAnimUpdated (dt) to the actor.
+  /// Nothing without a ready light animation; else places the pose (when
+  /// asked) and sends EventAnimUpdated (dt) to the actor.
   void update(float dt) override;
+  void draw() override;
+  void draw2D() override;
 
   AnimLightComponent* getAnimLight() const { return m_animLight; }
 
-  /// Set: the pose is placed at the actor's transform before it is updated.
+  /// Set: the pose is placed at the actor's transform every update.
   std::uint32_t m_posePlacement = 1;
 
  private:

@@ -29,11 +29,18 @@
 #include "engine/core/EngineClassRegistration.h"
 #include "engine/core/IdServer.h"
 #include "engine/fx/ParticleGeneratorTemplate.h"
+#include "engine/gameplay/ActorSpawnComponent.h"
+#include "engine/gameplay/AlwaysActiveActorComponent.h"
+#include "engine/gameplay/CheckpointComponent.h"
 #include "engine/gameplay/DetectorComponent.h"
 #include "engine/gameplay/FactionManager.h"
+#include "engine/gameplay/KeepAliveComponent.h"
 #include "engine/gameplay/LinkComponent.h"
 #include "engine/gameplay/PhantomComponent.h"
+#include "engine/gameplay/RelayEventComponent.h"
 #include "engine/gameplay/RenderSimpleAnimComponent.h"
+#include "engine/gameplay/SpeedInputProviderComponent.h"
+#include "engine/gameplay/TimedSpawner.h"
 #include "engine/gameplay/TriggerComponent.h"
 #include "engine/physics/CharacterDebuggerComponent.h"
 #include "engine/physics/ParticlePhysComponent.h"
@@ -421,6 +428,23 @@ const BuiltClass kBuiltClasses[] = {
                                                   "PhantomDetectorComponent_Template"),
     built<ORV::PlayerDetectorComponent_Template>(Role::ComponentTemplate, "PlayerDetectorComponent_Template"),
     built<ORV::PhantomComponent_Template>(Role::ComponentTemplate, "PhantomComponent_Template"),
+    // gameplay: spawning, checkpoints and the small components
+    built<ORV::KeepAliveComponent>(Role::Component, "KeepAliveComponent"),
+    built<ORV::RelayEventComponent>(Role::Component, "RelayEventComponent"),
+    built<ORV::CheckpointComponent>(Role::Component, "CheckpointComponent"),
+    built<ORV::SpeedInputProviderComponent>(Role::Component, "SpeedInputProviderComponent"),
+    built<ORV::ActorSpawnComponent>(Role::Component, "ActorSpawnComponent"),
+    built<ORV::TimedSpawnerComponent>(Role::Component, "TimedSpawnerComponent"),
+    built<ORV::AlwaysActiveActorComponent>(Role::Component, "AlwaysActiveActorComponent"),
+    built<ORV::CheckpointComponent_Template>(Role::ComponentTemplate, "CheckpointComponent_Template"),
+    built<ORV::RelayEventComponent_Template>(Role::ComponentTemplate, "RelayEventComponent_Template"),
+    built<ORV::KeepAliveComponent_Template>(Role::ComponentTemplate, "KeepAliveComponent_Template"),
+    built<ORV::ActorSpawnComponent_Template>(Role::ComponentTemplate, "ActorSpawnComponent_Template"),
+    built<ORV::TimedSpawnerComponent_Template>(Role::ComponentTemplate, "TimedSpawnerComponent_Template"),
+    built<ORV::AlwaysActiveActorComponent_Template>(Role::ComponentTemplate,
+                                                    "AlwaysActiveActorComponent_Template"),
+    built<ORV::SpeedInputProviderComponent_Template>(Role::ComponentTemplate,
+                                                     "SpeedInputProviderComponent_Template"),
     // moving platforms
     built<ORV::PolylineComponent>(Role::Component, "PolylineComponent"),
     built<ORV::RenderSimpleAnimComponent>(Role::Component, "RenderSimpleAnimComponent"),
