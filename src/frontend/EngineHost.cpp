@@ -19,6 +19,7 @@
 #include "engine/scene/WorldManager.h"
 #include "engine/sound/MetronomeManager.h"
 #include "engine/spawn/ActorsManager.h"
+#include "engine/terrain/ZodudFrameServices.h"
 #include "framework/Assert.h"
 #include "framework/device/DeviceMgr.h"
 #include "framework/device/LogicalScreen.h"
@@ -168,6 +169,7 @@ void drawEngine() {
   graphics->beginFrame();
   worlds.notifyBeforeDraw();
   if (ORV::Camera* camera = ORV::CameraRegistry::getCurrentCamera()) camera->applyToGfx();
+  ORV::drawAnimatedTextures();
   worlds.drawWorlds();
   graphics->drawPrimitiveList();
   graphics->drawScreenLayers();

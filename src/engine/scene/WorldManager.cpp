@@ -16,6 +16,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/ScenePickableHost.h"
 #include "engine/scene/World.h"
+#include "engine/terrain/ZodudFrameServices.h"
 #include "platform/Log.h"
 
 namespace ORV {
@@ -261,6 +262,8 @@ void WorldManager::update(float dt) {
 
   for (Interface_WorldEventsListener* listener : listeners) listener->onLateUpdate(dt);
   for (Interface_WorldEventsListener* listener : listeners) listener->onEndOfUpdate(dt);
+  // terrain buffers given back, animated terrain textures posed for the next draw
+  updateAnimatedTextures(dt);
 }
 
 void WorldManager::drawWorlds() {
