@@ -15,6 +15,8 @@ targets=(
   fuzz_anim_patch_bank
   fuzz_anim_polyline_bank
   fuzz_anim_dependency_map
+  fuzz_anim_redirect
+  fuzz_zodud_config
   fuzz_physics_data
   fuzz_cook_input
   fuzz_png

@@ -1,6 +1,6 @@
 // libFuzzer targets over the animation data readers, one per format; the
 // format is chosen at build time (ANIM_FUZZ_FORMAT: 1 skeleton, 2 track,
-// 3 patch bank, 4 polyline bank, 5 dependency map). Reading must end in a
+// 3 patch bank, 4 polyline bank, 5 dependency map, 6 patch-bank redirect table). Reading must end in a
 // loaded object or a failed, emptied one, never a crash, a read outside the
 // data or an allocation the data cannot justify; a loaded object is then used
 // the way the engine uses it (bone order, sampling, lookups, binding).
@@ -8,6 +8,7 @@
 // With TAVRIN_FUZZ_WRITE_SEEDS=<folder> in the environment the target writes
 // valid files of its format there (the seed corpus) and exits.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -17,6 +18,7 @@
 
 #include "AnimTestData.h"
 #include "engine/animation/AnimationDependenciesMap.h"
+#include "engine/animation/PbkRedirect.h"
 #include "platform/Log.h"
 #include "support/FuzzSeeds.h"
 
@@ -86,6 +88,13 @@ std::vector<Bytes> seeds() {
 #elif ANIM_FUZZ_FORMAT == 4
   auto skeleton = AnimTestData::makeSkeleton();
   return {ORV::writeAnimDataBytes(*skeleton->getPolylineBank())};
+#elif ANIM_FUZZ_FORMAT == 6
+  ORV::PbkRedirect redirect;
+  redirect.m_targets = {ORV::WideString::fromCString("anims/hero/hero_red.png"),
+                        ORV::WideString::fromCString("anims/hero/hero_blue.png")};
+  redirect.m_keys = {AnimTestData::id("anims/hero/hero.png"), AnimTestData::id("anims/foe/foe.png")};
+  redirect.m_indices = {1, 0};
+  return {ORV::writeAnimDataBytes(redirect), ORV::writeAnimDataBytes(ORV::PbkRedirect())};
 #else
   ORV::AnimationDependenciesMap map;
   map.m_directories[AnimTestData::id("anims/")] = ORV::WideString::fromCString("anims/");
@@ -126,6 +135,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (read(bank, data, size)) {
     auto skeleton = AnimTestData::makeSkeleton(false);
     bank.bindToSkeleton(*skeleton);
+  }
+#elif ANIM_FUZZ_FORMAT == 6
+  ORV::PbkRedirect redirect;
+  if (read(redirect, data, size)) {
+    // a found target is one of the table's targets
+    ORV::WideString target;
+    for (const char* path : {"anims/hero/hero.png", "anims/foe/foe.png", ""}) {
+      if (redirect.findRedirect(ORV::WideString::fromCString(path), target) &&
+          std::find(redirect.m_targets.begin(), redirect.m_targets.end(), target) == redirect.m_targets.end())
+        std::abort();
+    }
   }
 #else
   ORV::AnimationDependenciesMap map;
