@@ -94,7 +94,8 @@ std::vector<Bytes> seeds() {
                         ORV::WideString::fromCString("anims/hero/hero_blue.png")};
   redirect.m_keys = {AnimTestData::id("anims/hero/hero.png"), AnimTestData::id("anims/foe/foe.png")};
   redirect.m_indices = {1, 0};
-  return {ORV::writeAnimDataBytes(redirect), ORV::writeAnimDataBytes(ORV::PbkRedirect())};
+  ORV::PbkRedirect empty;
+  return {ORV::writeAnimDataBytes(redirect), ORV::writeAnimDataBytes(empty)};
 #else
   ORV::AnimationDependenciesMap map;
   map.m_directories[AnimTestData::id("anims/")] = ORV::WideString::fromCString("anims/");
