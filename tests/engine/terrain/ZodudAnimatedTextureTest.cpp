@@ -130,12 +130,12 @@ TEST_F(ZodudAnimatedTextureTest, ourAnimatedConfigurationPosesItsEntry) {
   const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   ASSERT_FALSE(bytes.empty());
   auto ours = std::make_unique<ORV::ZodudConfig>();
-  ORV::CSerializerObjectBinary reader(new ORV::MemoryArchive(bytes.data(), bytes.size(), "animated.fcg"), true);
+  ORV::CSerializerObjectBinary reader(new ORV::MemoryArchive(bytes.data(), bytes.size(), "animated.fcg"),
+                                      true);
   ours->serialize(reader, ORV::SerializeFlags::kData);
   ASSERT_FALSE(reader.hasFailed());
-  auto entry = std::find_if(ours->m_textures.begin(), ours->m_textures.end(), [](const auto& e) {
-    return e.m_type == ORV::ZodudTextureConfig::kTypeAnimated;
-  });
+  auto entry = std::find_if(ours->m_textures.begin(), ours->m_textures.end(),
+                            [](const auto& e) { return e.m_type == ORV::ZodudTextureConfig::kTypeAnimated; });
   ASSERT_NE(entry, ours->m_textures.end());
   EXPECT_EQ(entry->m_animPath, ORV::WideString::fromCString("creature_idle.anm"));
 
