@@ -10,6 +10,7 @@
 #include "engine/core/MemoryArchive.h"
 #include "engine/core/SerializeContainers.h"
 #include "engine/events/PhysicsEvents.h"
+#include "engine/gameplay/RegionsManager.h"
 #include "engine/render/GFXAdapter.h"
 #include "engine/resources/ResourceGroup.h"
 #include "engine/resources/ResourceManager.h"
@@ -635,11 +636,20 @@ void Zodud::updateCollisionPolylines(float dt) {
 }
 
 void Zodud::registerRegion() {
-  // Regions are registered by the regions manager of the gameplay layer; a
-  // piece without a region polyline has nothing to register.
+  const ZodudConfig* config = getConfig();
+  if (config == nullptr || !config->m_regionType.isValid() || m_regionRegistered != 0) return;
+  if (m_regionPolyline.value() == 0 || m_regionPolyline.getObject() == nullptr) return;
+  RegionsManager* regions = RegionsManager::instance();
+  if (regions == nullptr) return;
+  regions->addRegion(m_regionPolyline, config->m_regionType, std::floor(m_pos.z + 0.5f));
+  m_regionRegistered = 1;
 }
 
-void Zodud::unregisterRegion() { m_regionRegistered = 0; }
+void Zodud::unregisterRegion() {
+  if (m_regionRegistered == 0) return;
+  if (RegionsManager* regions = RegionsManager::instance()) regions->removeRegion(m_regionPolyline);
+  m_regionRegistered = 0;
+}
 
 // ============================================================================
 // [SECTION] build support

@@ -123,6 +123,10 @@ class Zodud : public Pickable {
   /// Drops everything built (meshes, collision, region, fluid).
   void clearBuild();
   void destroyRegionPolyline();
+  /// Registers the region polyline with the regions manager under the configuration's
+  /// region type (the piece's depth rounded half up); nothing without one.
+  void registerRegion();
+  void unregisterRegion();
   /// Hands the colours to the meshes.
   void setMeshColors();
   /// Rotation by the current angle and translation by the position and depth; in
@@ -199,8 +203,6 @@ class Zodud : public Pickable {
  private:
   void prepareAnimatedElements(ZodudMesh& mesh);
   bool meshVisible(const BoundingBox2& box, float z) const;
-  void registerRegion();
-  void unregisterRegion();
 
   ResourceHandle m_resourceGroup;
   PolyPointList m_pointList;

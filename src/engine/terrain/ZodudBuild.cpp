@@ -368,6 +368,25 @@ void computeZodudLocalBounds(Zodud& zodud, const ZodudConfig& config) {
   if (!box.isEmpty()) zodud.setLocalBoundingBox(box);
 }
 
+void buildRegionPolyline(Zodud& zodud, const ZodudConfig& config) {
+  if (!config.m_regionType.isValid()) return;
+  const bool live = zodud.m_regionPolyline.value() != 0 && zodud.m_regionPolyline.getObject() != nullptr;
+  if (!live) {
+    auto* region = new PolyLine();
+    for (const PolyLineEdge& point : zodud.pointList().m_edges) {
+      const Vector3 world = zodud.transformPoint(Vector3(point.m_pos.x, point.m_pos.y, 0.0f), true);
+      region->points().insertPoint({world.x, world.y});
+    }
+    region->points().setLoop(zodud.isLoop());
+    region->markDirty();
+    zodud.m_regionPolyline = region->getHandle();
+    region->forceUpdate();
+    region->setOwnerZodud(&zodud);
+    region->points().setGameMaterial(config.gameMaterialId());
+  }
+  if (zodud.isActive()) zodud.registerRegion();
+}
+
 void buildFrieze(Zodud& zodud) {
   if (GFXAdapter* adapter = GFXAdapter::instance(); adapter != nullptr && adapter->isRenderingDisabled() != 0)
     return;
@@ -382,7 +401,7 @@ void buildFrieze(Zodud& zodud) {
   s.listTable.clear();
   s.nextStaticList = 0;
   s.nextAnimatedList = 0;
-  if (zodud.m_regionRegistered != 0) zodud.m_regionRegistered = 0;
+  zodud.unregisterRegion();
 
   ZodudConfig* config = zodud.getConfig();
   PolyPointList& points = zodud.pointList();
@@ -486,6 +505,7 @@ void buildFrieze(Zodud& zodud) {
       line->setDepth(zodud.getCurrentPos().z);
     zodud.updateCollisionPolylines(0.0f);
   }
+  buildRegionPolyline(zodud, *config);
   std::uint8_t cellFlags = zodud.getCellFlags();
   cellFlags &= std::uint8_t(~Zodud::kCellFlagUntransformed);
   zodud.setCellFlags(cellFlags);

@@ -29,6 +29,9 @@ void resetZodudBuildState(Zodud& zodud);
 /// and the build's width and texture length made usable. Nothing is written into the
 /// configuration.
 void sanitizeZodudConfig(Zodud& zodud);
+/// The region polyline along the piece's points (world space) when the configuration
+/// names a region type, registered while the piece is active.
+void buildRegionPolyline(Zodud& zodud, const ZodudConfig& config);
 /// The piece's local bounding box from its points and built meshes.
 void computeZodudLocalBounds(Zodud& zodud, const ZodudConfig& config);
 /// The first texture entry that is neither the secondary nor the fill entry and has a

@@ -18,6 +18,7 @@ namespace ORV {
 namespace {
 
 constexpr float kEngineStep = 1.0f / 60.0f;
+constexpr std::uint32_t kFluidRegionType = 0x4b05aaa2u;
 
 ZodudBuildState& state() { return zodudBuildState(); }
 
@@ -348,6 +349,31 @@ void updateFluidCollision4(Zodud& zodud, ZodudFluid& fluid, const ZodudConfig& c
   }
 }
 
+void updateFluidRegionPolyline(Zodud& zodud, ZodudFluid& fluid, const ZodudConfig& config) {
+  if (zodud.m_regionPolyline.value() == 0) return;
+  BaseObject* object = zodud.m_regionPolyline.getObject();
+  if (object == nullptr || !object->isKindOf(PolyLine::kClassId)) return;
+  auto& region = *static_cast<PolyLine*>(object);
+  const Vector2 at = position2(zodud);
+  const std::uint32_t step = segmentStep(config);
+  region.translatePoints(-at);
+  PolyPointList& points = region.points();
+  for (const FluidEdge& edge : fluid.edges) {
+    const FluidLine& line = edge.surface;
+    if (line.firstPoint < 0 || line.lastPoint < line.firstPoint) continue;
+    for (std::int32_t k = line.firstPoint; k <= line.lastPoint && std::uint32_t(k) < points.getCount(); ++k) {
+      const std::uint32_t i = std::uint32_t(k - line.firstPoint);
+      const std::uint32_t column = std::min(edge.pointCount, i * step);
+      points.m_edges[std::size_t(k)].m_pos =
+          line.start + line.step * float(i) + line.normal * layerSum(fluid, config, edge, column);
+    }
+  }
+  if (points.isLoop() && points.getCount() > 1) points.m_edges.back().m_pos = points.m_edges.front().m_pos;
+  region.translatePoints(at);
+  region.forceUpdate();
+  region.attached().updateAttached(0.0f);
+}
+
 /// Adds amount to the layer 0 height of point k counted from the centre's edge, across neighbours.
 void spreadFluidImpulse(Zodud& zodud, ZodudFluid& fluid, const ZodudConfig& config, std::size_t edgeIndex,
                         std::int32_t centre, std::int32_t k, float f, float amount, bool random) {
@@ -461,7 +487,43 @@ void buildMethod4(Zodud& zodud, ZodudBuildLists& lists) {
   if (!fitRunsUV(zodud, lists.edges, lists.runs)) return;
   createZodudFluid(zodud);
   buildFluidEdges(zodud, *config, lists.edges, lists.runs);
+  buildFluidRegionPolyline(zodud, *config, lists.edges);
   emitFillBand(zodud, lists.edges, lists.staticVertices, lists.staticLists);
+}
+
+void buildFluidRegionPolyline(Zodud& zodud, const ZodudConfig& config, const ZodudEdgeList& edges) {
+  const std::uint32_t n = state().edgeCount;
+  if (config.m_regionType.value() != kFluidRegionType || !zodud.m_fluid || zodud.m_fluid->edges.empty() ||
+      n == 0)
+    return;
+  auto* region = new PolyLine();
+  PolyPointList& points = region->points();
+  points.requestLoop(true);
+  region->setDepth(zodud.getCurrentPos().z);
+  region->setOwnerZodud(&zodud);
+  auto corner = [&](Vector2 p, std::uint32_t mode) {
+    points.insertPoint(p);
+    points.setEdgeMode(points.getCount() - 1, mode);
+  };
+  std::uint32_t k = 0;
+  for (FluidEdge& edge : zodud.m_fluid->edges) {
+    for (; k < edge.sourceEdge && k < n; ++k) corner(edges[k].bottomCorner, edges[k].mode);
+    edge.surface.firstPoint = std::int32_t(points.getCount());
+    appendFluidLinePoints(edge, *region, nullptr, -1);
+    edge.surface.lastPoint = std::int32_t(points.getCount()) - 1;
+    k = edge.sourceEdge + 1;
+  }
+  for (; k < n; ++k) corner(edges[k].bottomCorner, edges[k].mode);
+  corner(zodud.isLoop() ? edges[0].bottomCorner : edges[n - 1].endBottom, edges[n - 1].mode);
+  for (std::uint32_t i = 0; i < points.getCount(); ++i) {
+    const Vector2 p = points.m_edges[i].m_pos;
+    const Vector3 world = zodud.transformPoint(Vector3(p.x, p.y, 0.0f), true);
+    points.setPointPosition({world.x, world.y}, i);
+  }
+  points.requestLoop(true);
+  region->forceUpdate();
+  points.setGameMaterial(config.gameMaterialId());
+  zodud.m_regionPolyline = region->getHandle();
 }
 
 void fluidCollision(Zodud& zodud, ZodudEdgeList& edges, std::vector<ZodudEdgeRun>& runs,
@@ -506,6 +568,7 @@ void updateFluid(Zodud& zodud, float dt) {
   } else {
     updateFluidCollision4(zodud, fluid, *config);
   }
+  updateFluidRegionPolyline(zodud, fluid, *config);
 }
 
 void stepFluidWaves(Zodud& zodud) {

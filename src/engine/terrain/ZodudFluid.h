@@ -37,6 +37,9 @@ struct FluidPoint {
 struct FluidLine {
   /// The piece's collision polyline this line drives; -1 none.
   std::int32_t polyline = -1;
+  /// The surface line's points in the region polyline.
+  std::int32_t firstPoint = -1;
+  std::int32_t lastPoint = -1;
   Vector2 start;
   Vector2 end;
   Vector2 step;
@@ -101,6 +104,8 @@ void setupFluidEdge(const Zodud& zodud, FluidEdge& edge, const ZodudConfig& conf
 /// Appends a line's points (side 0/1 a collision line, -1 the surface line) and grows box by its ends.
 void appendFluidLinePoints(const FluidEdge& edge, PolyLine& polyline, BoundingBox2* box, std::int32_t side);
 /// Collision of methods 4 and 7.
+/// The outline of a fluid region: the bottom corners and the surface line of every edge.
+void buildFluidRegionPolyline(Zodud& zodud, const ZodudConfig& config, const ZodudEdgeList& edges);
 void fluidCollision(Zodud& zodud, ZodudEdgeList& edges, std::vector<ZodudEdgeRun>& runs,
                     std::uint32_t method);
 

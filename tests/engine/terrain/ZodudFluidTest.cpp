@@ -12,6 +12,7 @@
 #include "engine/actors/Actor.h"
 #include "engine/events/ActorControlEvents.h"
 #include "engine/events/PhysicsEvents.h"
+#include "engine/gameplay/RegionsManager.h"
 #include "engine/render/RecordingAdapter.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/terrain/Zodud.h"
@@ -202,6 +203,62 @@ TEST_F(ZodudFluidTest, methodSevenRidesItsCollisionLinesOnTheSurfaceAndTellsItsS
   const int before = changes.count;
   frames(zodud, 1);
   EXPECT_EQ(changes.count, before);
+}
+
+TEST_F(ZodudFluidTest, aFluidRegionFollowsItsSurfaceAndRegistersWhileActive) {
+  config.m_regionType = ORV::NameId(0x4b05aaa2u);
+  config.m_collision.m_enabled = 0;
+  ORV::Zodud& zodud = piece({{0, 0}, {10, 0}});
+  zodud.setPos(ORV::Vector3(100.0f, 50.0f, 0.0f));
+  ORV::buildFrieze(zodud);
+  auto* region = static_cast<ORV::PolyLine*>(zodud.m_regionPolyline.getObject());
+  ASSERT_NE(region, nullptr);
+  const ORV::FluidEdge& edge = zodud.m_fluid->edges[0];
+  // the surface line's points and the bottom corner closing the outline, in world space
+  ASSERT_EQ(edge.surface.firstPoint, 0);
+  ASSERT_GT(edge.surface.lastPoint, 10);
+  EXPECT_TRUE(region->isLoop());
+  EXPECT_NEAR(region->getPosAt(0).x, 100.0f, 1e-3f);
+  const float restY = region->getPosAt(5).y;
+
+  frames(zodud, 1);
+  // at rest the surface stands the rest level above the surface line
+  EXPECT_NEAR(region->getPosAt(5).y, restY + config.m_fluidRestLevel, 1e-4f);
+  ORV::fluidSplash(zodud, {105.0f, 50.5f}, false, 40.0f, 1.0f);
+  frames(zodud, 1);
+  const float middle = region->getPosAt(std::uint32_t(edge.surface.lastPoint / 2)).y;
+  EXPECT_LT(middle, restY + config.m_fluidRestLevel - 1e-3f);
+
+  // registered under its type at its depth while active, once
+  ORV::RegionsManager* regions = ORV::RegionsManager::instance();
+  ASSERT_NE(regions, nullptr);
+  zodud.registerRegion();
+  zodud.registerRegion();
+  ASSERT_NE(regions->regionsAtDepth(0.0f), nullptr);
+  EXPECT_EQ(regions->regionsAtDepth(0.0f)->size(), 1u);
+  // a rebuild drops the old registration and the old polyline
+  ORV::buildFrieze(zodud);
+  EXPECT_EQ(zodud.m_regionRegistered, 0u);
+  EXPECT_TRUE(regions->regionsAtDepth(0.0f) == nullptr || regions->regionsAtDepth(0.0f)->size() == 0u);
+  zodud.registerRegion();
+  zodud.unregisterRegion();
+  EXPECT_TRUE(regions->regionsAtDepth(0.0f) == nullptr || regions->regionsAtDepth(0.0f)->size() == 0u);
+}
+
+TEST_F(ZodudFluidTest, anOrdinaryRegionRunsAlongThePointsInWorldSpace) {
+  config.m_buildMethod = 1;
+  config.m_regionType = ORV::NameId(0x1234u);
+  ORV::Zodud& zodud = piece({{0, 0}, {10, 0}, {10, 10}, {0, 0}}, true);
+  zodud.setPos(ORV::Vector3(5.0f, 5.0f, 0.0f));
+  ORV::buildFrieze(zodud);
+  auto* region = static_cast<ORV::PolyLine*>(zodud.m_regionPolyline.getObject());
+  ASSERT_NE(region, nullptr);
+  ASSERT_EQ(region->getPosCount(), 4u);
+  EXPECT_EQ(region->getOwnerZodud(), &zodud);
+  EXPECT_NEAR(region->getPosAt(2).x, 15.0f, 1e-4f);
+  EXPECT_NEAR(region->getPosAt(2).y, 15.0f, 1e-4f);
+  EXPECT_TRUE(region->containsPoint({12.0f, 8.0f}));
+  EXPECT_FALSE(region->containsPoint({8.0f, 12.0f}));
 }
 
 }  // namespace
