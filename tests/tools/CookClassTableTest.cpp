@@ -139,10 +139,11 @@ TEST(CookClassTableTest, everyRegisteredClassCooksToTheEnginesBytesAndDumpsBackU
     }
   }
   // the walk reaches every role: scene objects, templates, component templates, components, events
-  for (const char* name : {"Scene", "Actor_Template", "PhysComponent_Template", "SubSceneComponent",
-                           "EventTrigger", "AnimatedComponent_Template", "AnimTreeNodePlayOnOff_Template",
-                           "AnimTreeNodeSequence_Template", "TweenComponent_Template",
-                           "TweenBallistic_Template", "TweenBallistic", "ORV_ParticleGenerator_Template"})
+  for (const char* name :
+       {"Scene", "Actor_Template", "PhysComponent_Template", "SubSceneComponent", "EventTrigger",
+        "AnimatedComponent_Template", "AnimTreeNodePlayOnOff_Template", "AnimTreeNodeSequence_Template",
+        "TweenComponent_Template", "TweenBallistic_Template", "TweenBallistic",
+        "ORV_ParticleGenerator_Template", "ParticleGeneratorComponent_Template", "FxBankComponent_Template"})
     EXPECT_EQ(walked.count(name), 1u) << name;
 }
 

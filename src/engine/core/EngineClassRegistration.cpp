@@ -12,6 +12,8 @@
 #include "engine/core/BaseObjectFactory.h"
 #include "engine/core/ClassFactory.h"
 #include "engine/events/EventFactory.h"
+#include "engine/fx/FxBankComponent.h"
+#include "engine/fx/ParticleGeneratorComponent.h"
 #include "engine/fx/ParticleGeneratorTemplate.h"
 #include "engine/gameplay/ActorSpawnComponent.h"
 #include "engine/gameplay/AlwaysActiveActorComponent.h"
@@ -121,6 +123,10 @@ void registerEngineClasses(const EngineFactoryMaps& maps) {
   if (maps.componentTemplates) registerClass<TweenComponent_Template>(*maps.componentTemplates);
   // particles and FX banks
   if (maps.templateObjects) registerClass<ORV_ParticleGenerator_Template>(*maps.templateObjects);
+  if (maps.components) registerClass<ParticleGeneratorComponent>(*maps.components);
+  if (maps.components) registerClass<FxBankComponent>(*maps.components);
+  if (maps.componentTemplates) registerClass<ParticleGeneratorComponent_Template>(*maps.componentTemplates);
+  if (maps.componentTemplates) registerClass<FxBankComponent_Template>(*maps.componentTemplates);
   // curves
   if (maps.components) registerClass<CurveComponent>(*maps.components);
   if (maps.components) registerClass<BezierCurveComponent>(*maps.components);

@@ -28,6 +28,8 @@
 #include "engine/core/ClassFactory.h"
 #include "engine/core/EngineClassRegistration.h"
 #include "engine/core/IdServer.h"
+#include "engine/fx/FxBankComponent.h"
+#include "engine/fx/ParticleGeneratorComponent.h"
 #include "engine/fx/ParticleGeneratorTemplate.h"
 #include "engine/gameplay/ActorSpawnComponent.h"
 #include "engine/gameplay/AlwaysActiveActorComponent.h"
@@ -470,6 +472,11 @@ const BuiltClass kBuiltClasses[] = {
     built<ORV::ZodudConfig>(Role::Resource, "ZodudConfig"),
     // particles and FX banks
     built<ORV::ORV_ParticleGenerator_Template>(Role::TemplateObject, "ORV_ParticleGenerator_Template"),
+    built<ORV::ParticleGeneratorComponent>(Role::Component, "ParticleGeneratorComponent"),
+    built<ORV::FxBankComponent>(Role::Component, "FxBankComponent"),
+    built<ORV::ParticleGeneratorComponent_Template>(Role::ComponentTemplate,
+                                                    "ParticleGeneratorComponent_Template"),
+    built<ORV::FxBankComponent_Template>(Role::ComponentTemplate, "FxBankComponent_Template"),
     // sound
     built<ORV::SoundComponent>(Role::Component, "SoundComponent"),
     built<ORV::SoundComponent_Template>(Role::ComponentTemplate, "SoundComponent_Template"),

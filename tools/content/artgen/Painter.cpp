@@ -1265,6 +1265,12 @@ bool Painter::paintBackground(const std::string& kind, double w, double h, std::
     terrainTiles(w, h);
   } else if (kind == "terrainwater") {
     terrainWater(w, h);
+  } else if (kind == "particledot") {
+    particleDot(w, h);
+  } else if (kind == "particlespark") {
+    particleSpark(w, h);
+  } else if (kind == "particleleaf") {
+    particleLeaf(w, h);
   } else if (kind == "deathpattern") {
     set(colour("night_dark"));
     cairo_paint(m_cr);
@@ -1502,6 +1508,48 @@ void Painter::terrainWater(double w, double h) {
     cairo_close_path(m_cr);
     cairo_fill(m_cr);
   }
+}
+
+void Painter::particleDot(double w, double h) {
+  // A soft round puff: white, fully opaque in the middle, fading to nothing at the edge.
+  const double r = std::min(w, h) * 0.5 - 2;
+  cairo_pattern_t* g = cairo_pattern_create_radial(w / 2, h / 2, 0, w / 2, h / 2, r);
+  cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 1);
+  cairo_pattern_add_color_stop_rgba(g, 0.4, 1, 1, 1, 0.8);
+  cairo_pattern_add_color_stop_rgba(g, 1, 1, 1, 1, 0);
+  cairo_set_source(m_cr, g);
+  circle(w / 2, h / 2, r);
+  cairo_fill(m_cr);
+  cairo_pattern_destroy(g);
+}
+
+void Painter::particleSpark(double w, double h) {
+  // A four-pointed twinkle over a small glow, white with a pale warm core.
+  const double r = std::min(w, h) * 0.5 - 2;
+  glow(w / 2, h / 2, r * 0.7, colour("white"), 0.7);
+  star(w / 2, h / 2, r, r * 0.22, 4, 0);
+  set(colour("white"));
+  cairo_fill(m_cr);
+  circle(w / 2, h / 2, r * 0.18);
+  set(colour("cream"));
+  cairo_fill(m_cr);
+}
+
+void Painter::particleLeaf(double w, double h) {
+  // A light leaf with a thin rim and a central vein, pointing up.
+  const auto leafPath = [&] {
+    cairo_move_to(m_cr, w * 0.5, h * 0.06);
+    cairo_curve_to(m_cr, w * 0.92, h * 0.3, w * 0.8, h * 0.78, w * 0.5, h * 0.9);
+    cairo_curve_to(m_cr, w * 0.2, h * 0.78, w * 0.08, h * 0.3, w * 0.5, h * 0.06);
+    cairo_close_path(m_cr);
+  };
+  solid(leafPath, colour("white"), 2);
+  stroke(
+      [&] {
+        cairo_move_to(m_cr, w * 0.5, h * 0.16);
+        cairo_line_to(m_cr, w * 0.5, h * 0.96);
+      },
+      2, colour("cream_dark"));
 }
 
 void Painter::tutorial(int page, double w, double h) {

@@ -70,6 +70,10 @@ class Painter {
   void terrainCliff(double w, double h);
   void terrainTiles(double w, double h);
   void terrainWater(double w, double h);
+  // particle sprites: white or light, so vertex colours tint them
+  void particleDot(double w, double h);
+  void particleSpark(double w, double h);
+  void particleLeaf(double w, double h);
 
   cairo_t* m_cr;
   const Palette& m_palette;
