@@ -110,7 +110,11 @@ void ActorSpawnComponent::spawnAll() {
     spawned->setCheckpointTracked(false);
     spawned->setUpdateType(m_actor->getUpdateType(), false);
     IPickableHost* host = actorServices().host;
-    if (host == nullptr || !host->isInActiveWorld(*spawned)) spawned->requestResources();
+    // in an active world the world's cells update, draw and feed the new actor
+    if (host == nullptr || !host->isInActiveWorld(*spawned))
+      spawned->requestResources();
+    else
+      spawned->registerInWorldCells();
   }
   m_spawnedOnce = 1;
 }

@@ -116,6 +116,8 @@ Actor* TimedSpawner::spawn() {
     if (Actor* subScene = m_owner->getSceneOwner()) sceneObject = subScene->getSceneObject();
     actor = SpawnPool::instantiate(m_poolEntry, dynamic_cast<Scene*>(sceneObject), pos, m_owner->getAngle());
     if (actor != nullptr && m_recycle != 0) m_recycledActor = actor->getHandle();
+    // in an active world the world's cells update, draw and feed the new actor
+    if (actor != nullptr) actor->registerInWorldCells();
   }
   if (actor != nullptr) {
     if (m_inheritScale != 0) actor->setScale(m_owner->getScale());

@@ -1,10 +1,12 @@
 // The trigger demo scene, cooked from data/scenes/triggers.isc.json: the demo
 // creature walks through a gate whose trigger starts the timed spawner of a
-// checkpoint linked to it, which spawns one wave of three crates at the
-// checkpoint and then rests, over engine frames.
+// checkpoint linked to it, which spawns one wave of three creatures at the
+// checkpoint and then rests, over engine frames; the end of the walk matches its picture.
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "engine/actors/Actor.h"
@@ -19,14 +21,14 @@ namespace {
 
 class TriggerSceneTest : public TestSupport::CookedSceneFixture {
  protected:
-  /// The scene's spawned crates.
-  std::vector<ORV::Actor*> crates(ORV::Scene& scene) {
+  /// The scene's spawned creatures.
+  std::vector<ORV::Actor*> creatures(ORV::Scene& scene) {
     std::vector<ORV::Actor*> out;
     const auto& actors = scene.getActors();
     for (std::uint32_t i = 0; i < actors.size(); ++i) {
       auto* actor = static_cast<ORV::Actor*>(actors[i]);
-      if (actor->isSpawned() &&
-          actor->getTemplatePath().getNameId() == ORV::FilePath::fromCString("actors/crate.act").getNameId())
+      if (actor->isSpawned() && actor->getTemplatePath().getNameId() ==
+                                    ORV::FilePath::fromCString("actors/creature.act").getNameId())
         out.push_back(actor);
     }
     return out;
@@ -60,7 +62,7 @@ TEST_F(TriggerSceneTest, creatureWalkingThroughTheGateStartsAWaveAtTheCheckpoint
     walker->setPos({walker->getPos().x + 0.05f, 0.0f, 0.0f});
     runFrames(1);
     if (firedAt < 0 && trigger->isFired()) firedAt = frame;
-    if (firedAt < 0) EXPECT_TRUE(crates(*scene).empty());
+    if (firedAt < 0) EXPECT_TRUE(creatures(*scene).empty());
   }
   // the gate's zone begins at x = -0.5; the creature's circle reaches it from 1 unit before
   ASSERT_GE(firedAt, 0);
@@ -69,14 +71,24 @@ TEST_F(TriggerSceneTest, creatureWalkingThroughTheGateStartsAWaveAtTheCheckpoint
   EXPECT_LT(xAtFire, -0.8f);
 
   // one wave of three, at the checkpoint, then the spawner rests with its owner paused
-  const std::vector<ORV::Actor*> spawned = crates(*scene);
+  const std::vector<ORV::Actor*> spawned = creatures(*scene);
   ASSERT_EQ(spawned.size(), 3u);
-  for (ORV::Actor* crate : spawned) {
-    EXPECT_FLOAT_EQ(crate->getPos().x, 4.0f);
-    EXPECT_FLOAT_EQ(crate->getPos().y, 3.0f);
+  for (ORV::Actor* creature : spawned) {
+    EXPECT_FLOAT_EQ(creature->getPos().x, 4.0f);
+    EXPECT_FLOAT_EQ(creature->getPos().y, 3.0f);
   }
   EXPECT_TRUE(spawner->getSpawner().isFinished());
   EXPECT_FALSE(checkpoint->isRunning());
+
+  // what the player sees: the spawned creatures at the checkpoint and the walker going on past it
+  const Platform::RgbaImage frame = drawFrame(4.5f, 2.0f, 12.0f);
+  int drawn = 0;
+  for (std::size_t i = 0; i < frame.pixels.size(); i += 4) {
+    if (std::abs(int(frame.pixels[i + 2]) - 255) > 40) ++drawn;
+  }
+  EXPECT_GT(drawn, 20);
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(
+      frame, std::string(TAVRIN_SOURCE_DIR) + "/tests/engine/gameplay/reference/trigger_wave.png"));
 }
 
 }  // namespace
