@@ -96,7 +96,7 @@ void scatterOverlayCells(const Zodud& zodud, const ZodudEdgeList& edges, const U
     const float spacing = jitter * overlayRandomUnit(r4);
     float pos = 2.0f * spacing;
     std::uint32_t r = r4;
-    if (length + 2.0f * spacing > e.visibleLength) continue;
+    if (length + 2.0f * spacing > e.visibleLength || vertices.size() + 4 > 0xFFFFu) continue;
     do {
       const float height = size * vh;
       const Vector2 a = e.startBottom + e.direction * pos + e.normal * across;
