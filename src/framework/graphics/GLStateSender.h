@@ -84,10 +84,19 @@ void sendCull(const Functions& gl, const CullState& s, const CullState& a, bool 
   }
 }
 
+/// The GL wrap mode of a TextureParameters wrap value. Without mirroredRepeat (an
+/// OpenGL ES 1.1 context lacking GL_OES_texture_mirrored_repeat) mirrored repeat
+/// is sent as repeat: the context would refuse the value and keep the old mode.
+inline uint32_t wrapModeOf(uint8_t wrap, bool mirroredRepeat) {
+  if (wrap == TextureParameters::kWrapMirroredRepeat && !mirroredRepeat)
+    wrap = TextureParameters::kWrapRepeat;
+  return tableValue(kWrapModes, 3, wrap);
+}
+
 /// Sends the parameters of texture (bound on unit) that differ from those last
 /// sent for it, and records them as sent.
 template <class Functions>
-void sendTextureParameters(const Functions& gl, OGLTexture& texture, int unit) {
+void sendTextureParameters(const Functions& gl, OGLTexture& texture, int unit, bool mirroredRepeat = true) {
   namespace GL = Platform::GL;
   const TextureParameters& want = texture.getParameters();
   const TextureParameters& sent = texture.getSentParameters();
@@ -96,8 +105,8 @@ void sendTextureParameters(const Functions& gl, OGLTexture& texture, int unit) {
   const auto param = [&gl](uint32_t name, uint32_t value) {
     gl.glTexParameteri(GL::kTexture2D, name, static_cast<int32_t>(value));
   };
-  if (want.wrapS != sent.wrapS) param(GL::kTextureWrapS, tableValue(kWrapModes, 3, want.wrapS));
-  if (want.wrapT != sent.wrapT) param(GL::kTextureWrapT, tableValue(kWrapModes, 3, want.wrapT));
+  if (want.wrapS != sent.wrapS) param(GL::kTextureWrapS, wrapModeOf(want.wrapS, mirroredRepeat));
+  if (want.wrapT != sent.wrapT) param(GL::kTextureWrapT, wrapModeOf(want.wrapT, mirroredRepeat));
   if (want.minFilter != sent.minFilter) {
     param(GL::kTextureMinFilter,
           tableValue(texture.hasMipmaps() ? kMipmapFilters : kFilters, 3, want.minFilter));

@@ -48,6 +48,9 @@ void setClientState(uint32_t array, bool on) {
 bool s_loggedNoSeparateBlend = false;
 bool s_loggedNoBlendEquation = false;
 bool s_loggedNoFramebuffers = false;
+bool s_loggedNoMirroredRepeat = false;
+/// Mirrored repeat is not core in ES 1.1: its extension decides (read at each initRenderState).
+bool s_mirroredRepeat = true;
 
 }  // namespace
 
@@ -55,6 +58,7 @@ bool s_loggedNoFramebuffers = false;
 
 void OGLGraphic::initRenderState(float logicalWidth, float logicalHeight) {
   GL::loadExtensions(true);
+  s_mirroredRepeat = GL::hasExtension("GL_OES_texture_mirrored_repeat");
   GL::Int units = 0;
   GL::gl().glGetIntegerv(GL::kMaxTextureUnits, &units);
   RenderState::setMaxTextureUnits(units);
@@ -97,6 +101,7 @@ void OGLGraphic::resetLoggedWarnings() {
   s_loggedNoSeparateBlend = false;
   s_loggedNoBlendEquation = false;
   s_loggedNoFramebuffers = false;
+  s_loggedNoMirroredRepeat = false;
 }
 
 // ---- frame and view -------------------------------------------------------------------
@@ -423,7 +428,14 @@ void OGLGraphic::setTextureCombine(int mode, const ColorRGBA& constant) {
 
 void OGLGraphic::applyTextureParameters(int unit) {
   if (auto* texture = dynamic_cast<OGLTexture*>(RenderState::applied().textures[unit])) {
-    GLStateSender::sendTextureParameters(GL::gl(), *texture, unit);
+    const TextureParameters& want = texture->getParameters();
+    if (!s_mirroredRepeat && !s_loggedNoMirroredRepeat &&
+        (want.wrapS == TextureParameters::kWrapMirroredRepeat ||
+         want.wrapT == TextureParameters::kWrapMirroredRepeat)) {
+      s_loggedNoMirroredRepeat = true;
+      Platform::logLine("GRAPHIC", "no mirrored repeat: mirrored textures repeat instead");
+    }
+    GLStateSender::sendTextureParameters(GL::gl(), *texture, unit, s_mirroredRepeat);
   }
 }
 

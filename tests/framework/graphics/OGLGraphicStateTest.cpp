@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/graphics/GLStateSender.h"
 #include "framework/graphics/Material.h"
 #include "framework/graphics/OGLVertexBuffer.h"
 #include "platform/Log.h"
@@ -156,6 +157,22 @@ TEST_F(OGLGraphicStateTest, textureParametersAreSentWhenTheyChange) {
   gl.clear();
   texture->load();
   EXPECT_EQ(gl.named("glTexParameteri").size(), 4u) << gl.names();
+}
+
+TEST_F(OGLGraphicStateTest, mirroredRepeatFallsBackToRepeatWithoutItsExtension) {
+  auto texture = makeTexture();
+  texture->bindToUnit(0);
+  graphic.commitState();
+  TextureParameters p = texture->getParameters();
+  p.wrapS = TextureParameters::kWrapMirroredRepeat;
+  texture->setParameters(p);
+  GLCallRecorder gl;
+  Vesk::GLStateSender::sendTextureParameters(GL::gl(), *texture, 0, false);
+  ASSERT_EQ(gl.named("glTexParameteri").size(), 1u) << gl.names();
+  EXPECT_EQ(gl.named("glTexParameteri")[0].args,
+            (std::vector<double>{GL::kTexture2D, GL::kTextureWrapS, GL::kRepeat}));
+  EXPECT_EQ(Vesk::GLStateSender::wrapModeOf(TextureParameters::kWrapMirroredRepeat, true),
+            GL::kMirroredRepeat);
 }
 
 TEST_F(OGLGraphicStateTest, releasedTextureIsUnboundFromItsUnit) {
