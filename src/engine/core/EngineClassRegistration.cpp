@@ -47,6 +47,8 @@
 #include "engine/terrain/ZodudConfig.h"
 #include "engine/tween/BezierCurveComponent.h"
 #include "engine/tween/CurveComponent.h"
+#include "engine/tween/LinkCurveComponent.h"
+#include "engine/tween/Trajectory.h"
 #include "engine/tween/TweenComponent.h"
 
 namespace ORV {
@@ -135,6 +137,13 @@ void registerEngineClasses(const EngineFactoryMaps& maps) {
   // sound
   if (maps.components) registerClass<SoundComponent>(*maps.components);
   if (maps.componentTemplates) registerClass<SoundComponent_Template>(*maps.componentTemplates);
+  // trajectories and link curves
+  if (maps.components) registerClass<TrajectoryNodeComponent>(*maps.components);
+  if (maps.components) registerClass<TrajectoryFollowerComponent>(*maps.components);
+  if (maps.components) registerClass<LinkCurveComponent>(*maps.components);
+  if (maps.componentTemplates) registerClass<TrajectoryNodeComponent_Template>(*maps.componentTemplates);
+  if (maps.componentTemplates) registerClass<TrajectoryFollowerComponent_Template>(*maps.componentTemplates);
+  if (maps.componentTemplates) registerClass<LinkCurveComponent_Template>(*maps.componentTemplates);
   if (maps.events) registerEngineEventClasses(*maps.events);
   if (ClassFactoryMap* nodes = maps.animTreeNodeTemplates) {
     registerClass<BlendTreeNodeAddBranch_Template>(*nodes);

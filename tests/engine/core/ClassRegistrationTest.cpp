@@ -61,6 +61,8 @@
 #include "engine/terrain/ZodudConfig.h"
 #include "engine/tween/BezierCurveComponent.h"
 #include "engine/tween/CurveComponent.h"
+#include "engine/tween/LinkCurveComponent.h"
+#include "engine/tween/Trajectory.h"
 #include "engine/tween/TweenComponent.h"
 
 using ORV::ClassFactoryMap;
@@ -468,6 +470,13 @@ const BuiltClass kBuiltClasses[] = {
     built<ORV::BezierCurveComponent>(Role::Component, "BezierCurveComponent"),
     built<ORV::CurveComponent_Template>(Role::ComponentTemplate, "CurveComponent_Template"),
     built<ORV::BezierCurveComponent_Template>(Role::ComponentTemplate, "BezierCurveComponent_Template"),
+    built<ORV::TrajectoryNodeComponent>(Role::Component, "TrajectoryNodeComponent"),
+    built<ORV::TrajectoryFollowerComponent>(Role::Component, "TrajectoryFollowerComponent"),
+    built<ORV::LinkCurveComponent>(Role::Component, "LinkCurveComponent"),
+    built<ORV::TrajectoryNodeComponent_Template>(Role::ComponentTemplate, "TrajectoryNodeComponent_Template"),
+    built<ORV::TrajectoryFollowerComponent_Template>(Role::ComponentTemplate,
+                                                     "TrajectoryFollowerComponent_Template"),
+    built<ORV::LinkCurveComponent_Template>(Role::ComponentTemplate, "LinkCurveComponent_Template"),
     // terrain
     built<ORV::ZodudConfig>(Role::Resource, "ZodudConfig"),
     // particles and FX banks

@@ -1271,6 +1271,8 @@ bool Painter::paintBackground(const std::string& kind, double w, double h, std::
     particleSpark(w, h);
   } else if (kind == "particleleaf") {
     particleLeaf(w, h);
+  } else if (kind == "rope") {
+    rope(w, h);
   } else if (kind == "deathpattern") {
     set(colour("night_dark"));
     cairo_paint(m_cr);
@@ -1508,6 +1510,25 @@ void Painter::terrainWater(double w, double h) {
     cairo_close_path(m_cr);
     cairo_fill(m_cr);
   }
+void Painter::rope(double w, double h) {
+  // A twisted rope along u, tiling every w: a band between two outlines with
+  // slanted strands; transparent above and below the band.
+  cairo_rectangle(m_cr, 0, h * 0.2, w, h * 0.6);
+  set(colour("earth"));
+  cairo_fill(m_cr);
+  for (int k = 0; k < 4; ++k) {
+    const double x = k * w / 4;
+    stroke(
+        [&] {
+          cairo_move_to(m_cr, x, h * 0.2);
+          cairo_line_to(m_cr, x + w / 8, h * 0.8);
+        },
+        3, colour("earth_dark"));
+  }
+  set(colour("outline"));
+  cairo_rectangle(m_cr, 0, h * 0.2, w, 2);
+  cairo_rectangle(m_cr, 0, h * 0.8 - 2, w, 2);
+  cairo_fill(m_cr);
 }
 
 void Painter::particleDot(double w, double h) {

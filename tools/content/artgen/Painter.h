@@ -74,6 +74,7 @@ class Painter {
   void particleDot(double w, double h);
   void particleSpark(double w, double h);
   void particleLeaf(double w, double h);
+  void rope(double w, double h);
 
   cairo_t* m_cr;
   const Palette& m_palette;

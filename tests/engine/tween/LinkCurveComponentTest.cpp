@@ -1,0 +1,137 @@
+// Link and patch curves: the strip's texture range, scrolling and reversal,
+// its subdivisions from the segment length, its colours and tangents, and the
+// curves kept per linked child (tagged children and unlinked ones lose theirs,
+// at most 32 are kept).
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/actors/Actor.h"
+#include "engine/gameplay/LinkComponent.h"
+#include "engine/runtime/EngineRuntime.h"
+#include "engine/scene/Scene.h"
+#include "engine/tween/LinkCurveComponent.h"
+
+namespace {
+
+using ORV::Vector2;
+
+class LinkCurveComponentTest : public ::testing::Test {
+ protected:
+  static ORV::EngineRuntimeOptions options() {
+    ORV::EngineRuntimeOptions options;
+    options.withoutActorResources = true;
+    return options;
+  }
+
+  ORV::Actor* addActor(const char* name, ORV::Vector3 pos) {
+    auto* actor = new ORV::Actor();
+    actor->setName(name);
+    actor->setInitialAngle(0.0f);
+    actor->setPos(pos);
+    actor->setAngle(0.0f);
+    scene.addPickable(actor);
+    scene.flushPending(false);
+    return actor;
+  }
+
+  ORV::LinkCurveComponent& addOwner(std::vector<ORV::LinkChildEntry> children) {
+    ORV::Actor* owner = addActor("owner", {0.0f, 0.0f, 2.0f});
+    link = new ORV::LinkComponent();
+    link->children() = std::move(children);
+    owner->addComponent(link);
+    auto* curve = new ORV::LinkCurveComponent();
+    owner->addComponent(curve);
+    data.onTemplateLoaded();
+    curve->setTemplate(&data);
+    curve->onOwnerLoaded(ORV::LoadMode::First);
+    return *curve;
+  }
+
+  static ORV::LinkChildEntry child(const std::string& path, bool noCurve = false) {
+    ORV::LinkChildEntry entry;
+    entry.path.parse(path.c_str());
+    if (noCurve) entry.tags.push_back({ORV::LinkCurveComponent::kNoCurveTag, ORV::NarrowString("1")});
+    return entry;
+  }
+
+  ORV::EngineRuntime engine{options()};
+  ORV::Scene scene;
+  ORV::LinkCurveComponent_Template data;
+  ORV::LinkComponent* link = nullptr;
+};
+
+}  // namespace
+
+TEST_F(LinkCurveComponentTest, theTextureRepeatsScrollsAndReverses) {
+  data.m_tileLength = 2.0f;
+  data.m_scrollSpeed = 1.0f;
+  data.m_segmentLength = 0.0f;
+  ORV::LinkCurveComponent& curve = addOwner({});
+  data.m_depthOffset = 0.5f;
+  struct Case {
+    const char* name;
+    float seconds;
+    bool reverse;
+    float expectedFrom;
+    float expectedTo;
+  };
+  const Case cases[] = {
+      {"2.5 repeats", 0.0f, false, 0.0f, 2.5f},
+      {"scrolled back a repeat per second", 1.0f, false, -1.0f, 1.5f},
+      {"reversed", 1.0f, true, -3.5f, -1.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    data.m_reverseTexture = c.reverse ? 1 : 0;
+    while (curve.getTime() < c.seconds - 1e-4f) curve.update(0.25f);
+    ORV::BezierPatchParams params;
+    ASSERT_TRUE(curve.buildParams({0.0f, 0.0f}, {0.0f, 1.0f}, {5.0f, 0.0f}, {0.0f, 1.0f}, 1.0f, params));
+    EXPECT_NEAR(params.uvRect[0], c.expectedFrom, 1e-5f);
+    EXPECT_NEAR(params.uvRect[2], c.expectedTo, 1e-5f);
+    EXPECT_EQ(params.rowLimit, ORV::BezierPatchParams().rowLimit);
+    EXPECT_NEAR(params.z, curve.getActor()->getPos().z + 0.5f, 1e-6f);
+    // the handles leave along the tangents by half the distance
+    EXPECT_NEAR(params.points[1].y, 2.5f, 1e-5f);
+    EXPECT_NEAR(params.points[2].x, 5.0f, 1e-5f);
+  }
+  ORV::BezierPatchParams none;
+  EXPECT_FALSE(curve.buildParams({1.0f, 1.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}, 1.0f, none));
+}
+
+TEST_F(LinkCurveComponentTest, subdivisionsFollowTheSegmentLengthAndAlphaTheEnds) {
+  data.m_segmentLength = 0.1f;
+  ORV::LinkCurveComponent& curve = addOwner({});
+  ORV::BezierPatchParams params;
+  // straight handles: the curve is as long as the chord
+  ASSERT_TRUE(curve.buildParams({0.0f, 0.0f}, {1.0f, 0.0f}, {3.0f, 0.0f}, {-1.0f, 0.0f}, 0.5f, params));
+  EXPECT_EQ(params.rowLimit, 30u);
+  EXPECT_NEAR(params.colour0.a, curve.getSecondaryColor().a * 0.5f, 1e-6f);
+}
+
+TEST_F(LinkCurveComponentTest, curvesFollowTheLinkedChildren) {
+  std::vector<ORV::LinkChildEntry> children = {child("a"), child("tagged", true), child("nobody")};
+  for (int i = 0; i < 40; ++i) children.push_back(child("c" + std::to_string(i)));
+  ORV::Actor* a = addActor("a", {3.0f, 0.0f, 0.0f});
+  ORV::Actor* tagged = addActor("tagged", {0.0f, 3.0f, 0.0f});
+  for (int i = 0; i < 40; ++i) addActor(("c" + std::to_string(i)).c_str(), {float(i), -3.0f, 0.0f});
+  ORV::LinkCurveComponent& curve = addOwner(children);
+
+  ORV::Actor* collected[ORV::LinkCurveComponent::kMaxChildren];
+  EXPECT_EQ(curve.refreshCurves(collected), 32u);
+  EXPECT_EQ(curve.getCurveCount(), 32u);
+  EXPECT_EQ(curve.getChildAlpha(*a), 1.0f);
+  EXPECT_EQ(curve.getChildAlpha(*tagged), -1.0f);
+  curve.setChildAlpha(*a, 0.0f);
+  EXPECT_EQ(curve.getChildAlpha(*a), 0.0f);
+
+  // unlinking a child drops its curve at the next pass
+  link->children().erase(link->children().begin());
+  curve.refreshCurves(collected);
+  EXPECT_EQ(curve.getChildAlpha(*a), -1.0f);
+  link->children().clear();
+  EXPECT_EQ(curve.refreshCurves(collected), 0u);
+  EXPECT_EQ(curve.getCurveCount(), 0u);
+}
