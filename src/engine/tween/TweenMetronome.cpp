@@ -7,16 +7,12 @@
 namespace ORV {
 
 float tweenMetronomePhase(std::uint32_t index, float offset, float rate) {
-  MetronomeManager* manager = MetronomeManager::instance();
+  const MetronomeManager* manager = MetronomeManager::instance();
+  // a set of no duration has no rate: it stands at its start
   if (manager == nullptr || !std::isfinite(rate)) return 0.0f;
+  // the metronome index comes from data: one past the last reads metronome 0
   if (index >= MetronomeManager::kMetronomeCount) index = 0;
-  Metronome* metronome = &manager->get(index);
-  if (!metronome->isRunning()) metronome = &manager->get(0);
-  if (metronome->getBeatsPerBar() == 0 || !(metronome->getBeatsPerMinute() > 0.0f)) return 0.0f;
-  const double bars = metronome->getBeatPosition() / double(metronome->getBeatsPerBar());
-  // the whole bars are dropped in double before the rate is applied in f32
-  const float p = float(std::fmod(bars * double(rate), 1.0));
-  return std::fmod(p + offset, 1.0f);
+  return manager->getPhase(index, false, offset, rate);
 }
 
 }  // namespace ORV

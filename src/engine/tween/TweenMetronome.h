@@ -6,9 +6,10 @@
 
 namespace ORV {
 
-/// fmod((bars since the reset) x rate + offset, 1) of metronome index when it
-/// runs, else of metronome 0; 0 without a manager, without a tempo or for a
-/// rate that is not finite. An index past the last metronome reads metronome 0.
+/// MetronomeManager::getPhase (index, offset not divided, offset, rate): the
+/// bars since the reset times rate plus offset, wrapped to one, of metronome
+/// index when it runs, else of metronome 0. 0 without a manager or for a rate
+/// that is not finite; an index past the last metronome reads metronome 0.
 float tweenMetronomePhase(std::uint32_t index, float offset, float rate);
 
 }  // namespace ORV

@@ -1510,6 +1510,8 @@ void Painter::terrainWater(double w, double h) {
     cairo_close_path(m_cr);
     cairo_fill(m_cr);
   }
+}
+
 void Painter::rope(double w, double h) {
   // A twisted rope along u, tiling every w: a band between two outlines with
   // slanted strands; transparent above and below the band.
