@@ -301,8 +301,9 @@ bool cookFile(const CookRegistry& registry, const std::string& inputPath, const 
   // the cooked name must say what the file holds: the engine finds a level by its ".isc"
   const CookRegistry::Format* target = registry.findFormatByFileName(outputPath);
   const std::string className = description["NAME"].get<std::string>();
-  if (target != nullptr && target->className != className) {
-    const CookRegistry::Format* own = registry.findFormatByClass(className);
+  // several classes may share an extension (".isg" game configuration files)
+  const CookRegistry::Format* own = registry.findFormatByClass(className);
+  if (target != nullptr && own != nullptr && own->extension != target->extension) {
     error = outputPath + ": a " + className + " is cooked to a " + own->extension + ".ckd file, not " +
             target->extension + ".ckd";
     return false;

@@ -12,6 +12,7 @@ void registerCookFormats(CookRegistry& registry) {
   registry.addFormat({"Actor_Template", ".act"});
   registry.addFormat({"GameMaterial_Template", ".gmt"});
   registry.addFormat({"FactionManager_Template", ".isg"});
+  registry.addFormat({"CameraShakeConfig_Template", ".isg"});
   registry.addFormat({"ZodudConfig", ".fcg"});
   registry.addFormat(atlasCookFormat(registry));
 

@@ -9,6 +9,9 @@
 #include "engine/animation/tree/AnimTreeBlendNodes.h"
 #include "engine/animation/tree/AnimTreeChooseNodes.h"
 #include "engine/animation/tree/AnimTreePlayNodes.h"
+#include "engine/camera/CameraModifierComponent.h"
+#include "engine/camera/CameraShake.h"
+#include "engine/camera/CameraSubjectComponent.h"
 #include "engine/core/BaseObjectFactory.h"
 #include "engine/core/ClassFactory.h"
 #include "engine/events/EventFactory.h"
@@ -84,6 +87,12 @@ void registerEngineClasses(const EngineFactoryMaps& maps) {
   if (maps.components) registerClass<LinkComponent>(*maps.components);
   if (maps.componentTemplates) registerClass<LinkComponent_Template>(*maps.componentTemplates);
   if (maps.templateObjects) registerClass<FactionManager_Template>(*maps.templateObjects);
+  // camera: modifier zones, subjects and the shake configuration
+  if (maps.components) registerClass<CameraModifierComponent>(*maps.components);
+  if (maps.components) registerClass<CameraSubjectComponent>(*maps.components);
+  if (maps.componentTemplates) registerClass<CameraModifierComponent_Template>(*maps.componentTemplates);
+  if (maps.componentTemplates) registerClass<CameraSubjectComponent_Template>(*maps.componentTemplates);
+  if (maps.templateObjects) registerClass<CameraShakeConfig_Template>(*maps.templateObjects);
   // gameplay: phantoms, detectors and triggers
   if (maps.components) registerClass<PlayerDetectorComponent>(*maps.components);
   if (maps.components) registerClass<PhantomDetectorComponent>(*maps.components);

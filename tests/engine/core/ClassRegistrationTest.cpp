@@ -24,6 +24,9 @@
 #include "engine/animation/tree/AnimTreeBlendNodes.h"
 #include "engine/animation/tree/AnimTreeChooseNodes.h"
 #include "engine/animation/tree/AnimTreePlayNodes.h"
+#include "engine/camera/CameraModifierComponent.h"
+#include "engine/camera/CameraShake.h"
+#include "engine/camera/CameraSubjectComponent.h"
 #include "engine/core/BaseObjectFactory.h"
 #include "engine/core/ClassFactory.h"
 #include "engine/core/EngineClassRegistration.h"
@@ -352,6 +355,7 @@ const ClassRow kEngineClasses[] = {
     {Role::TemplateObject, "ORV_ParticleGenerator_Template", 0xe1e7203a},
     {Role::TemplateObject, "Actor_Template", 0x1b857bce},
     {Role::TemplateObject, "GameMaterial_Template", 0xe2d3aa9c},
+    {Role::TemplateObject, "CameraShakeConfig_Template", 0x04623994},
     // resources with a data form of their own
     {Role::Resource, "ZodudConfig", 0xfeefd98d},
 };
@@ -422,6 +426,12 @@ const BuiltClass kBuiltClasses[] = {
     built<ORV::LinkComponent>(Role::Component, "LinkComponent"),
     built<ORV::LinkComponent_Template>(Role::ComponentTemplate, "LinkComponent_Template"),
     built<ORV::FactionManager_Template>(Role::TemplateObject, "FactionManager_Template"),
+    // camera
+    built<ORV::CameraModifierComponent>(Role::Component, "CameraModifierComponent"),
+    built<ORV::CameraSubjectComponent>(Role::Component, "CameraSubjectComponent"),
+    built<ORV::CameraModifierComponent_Template>(Role::ComponentTemplate, "CameraModifierComponent_Template"),
+    built<ORV::CameraSubjectComponent_Template>(Role::ComponentTemplate, "CameraSubjectComponent_Template"),
+    built<ORV::CameraShakeConfig_Template>(Role::TemplateObject, "CameraShakeConfig_Template"),
     // gameplay: phantoms, detectors and triggers
     built<ORV::PlayerDetectorComponent>(Role::Component, "PlayerDetectorComponent"),
     built<ORV::PhantomDetectorComponent>(Role::Component, "PhantomDetectorComponent"),

@@ -1,0 +1,178 @@
+// The in-game camera: subjects framed from a snap, the tracker limit, settings
+// that only move through their spring, and a run into a zone's constraining
+// side where the camera holds at the edge (checked frame by frame) before a
+// shake plays.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "CameraTestSupport.h"
+#include "engine/camera/CameraModifierComponent.h"
+#include "engine/camera/CameraRegistry.h"
+#include "engine/camera/CameraShake.h"
+#include "engine/camera/InGameCameraComponent.h"
+#include "engine/core/SerializeContainers.h"
+#include "framework/files/IPFileMgr.h"
+#include "platform/system/Paths.h"
+#include "support/TempDir.h"
+
+using CameraTest::kStep;
+
+namespace {
+
+constexpr float kAspect = 1.7777778f;
+constexpr float kDepth = 10.0f;
+
+class InGameCameraComponentTest : public CameraTest::DirectorFixture {
+ protected:
+  InGameCameraComponentTest() {
+    Platform::Paths::setDataRoot((m_dir.path() / "data").string());
+    m_view = ORV::CameraRegistry::createView(ORV::CameraRegistry::kMainViewName, true, 0);
+    ORV::CameraRegistry::createCamera(*m_view);
+    m_view->camera->aspect = kAspect;
+    ORV::CameraParams& p = m_template.m_params;
+    m_template.m_startAsMain = 1;
+    p.offset = {0.0f, 0.0f, kDepth};
+    p.followRateLow = {0.2f, 0.2f};
+    p.followRateHigh = {0.2f, 0.2f};
+  }
+  ~InGameCameraComponentTest() override {
+    ORV::CameraRegistry::clear();
+    Platform::Paths::reset();
+  }
+
+  ORV::InGameCameraComponent& addCamera() {
+    ORV::Actor* actor = addActor("camera");
+    auto* camera = new ORV::InGameCameraComponent();
+    actor->addComponent(camera);
+    camera->setTemplate(&m_template);
+    camera->onOwnerLoaded(ORV::LoadMode::First);
+    return *camera;
+  }
+  ORV::CameraModifierComponent& addZone(ORV::Vector3 pos, ORV::Vector2 scale) {
+    ORV::Actor* actor = addActor("zone", pos);
+    actor->setScale(scale);
+    auto* zone = new ORV::CameraModifierComponent();
+    actor->addComponent(zone);
+    zone->setTemplate(&m_zoneTemplate);
+    zone->onOwnerLoaded(ORV::LoadMode::First);
+    m_zoneActors.push_back(actor);
+    return *zone;
+  }
+  /// One engine frame: the zones first (actors update before the director), then the director.
+  void frame() {
+    for (ORV::Actor* zone : m_zoneActors) {
+      for (ORV::ActorComponent* c : zone->getComponents()) c->update(kStep);
+    }
+    director->update(kStep);
+  }
+
+  TestSupport::TempDir m_dir;
+  Vesk::IPFileMgr m_fileMgr;
+  ORV::CameraView* m_view = nullptr;
+  ORV::InGameCameraComponent_Template m_template;
+  ORV::CameraModifierComponent_Template m_zoneTemplate;
+  std::vector<ORV::Actor*> m_zoneActors;
+};
+
+}  // namespace
+
+TEST_F(InGameCameraComponentTest, aLeadSubjectAddedWithASnapIsFramedAtOnce) {
+  ORV::InGameCameraComponent& camera = addCamera();
+  ORV::Actor* hero = addActor("hero", {4.0f, 2.0f, 0.0f});
+  director->addSubject(hero->getHandle(), true, true, false, 0.0f);
+  ASSERT_EQ(camera.getTrackers().size(), 1u);
+  EXPECT_EQ(camera.getTrackers()[0].weight, 1.0f);
+  frame();
+  EXPECT_NEAR(camera.getCameraPos().x, 4.0f, 1e-4f);
+  EXPECT_NEAR(camera.getCameraPos().y, 2.0f, 1e-4f);
+  EXPECT_NEAR(camera.getCameraPos().z, kDepth, 1e-4f);
+  EXPECT_EQ(director->getPosition(), camera.getCameraPos());
+  EXPECT_EQ(camera.getActor()->getPos().x, camera.getCameraPos().x) << "the camera's actor goes along";
+  // it follows at the follow rate: a fifth of the distance a frame
+  hero->setPos({6.0f, 2.0f, 0.0f});
+  frame();
+  EXPECT_GT(camera.getCameraPos().x, 4.0f);
+  EXPECT_LT(camera.getCameraPos().x, 6.0f);
+  for (int i = 0; i < 120; ++i) frame();
+  EXPECT_NEAR(camera.getCameraPos().x, 6.0f, 0.5f) << "within the dead zone";
+}
+
+TEST_F(InGameCameraComponentTest, settingsWithoutStiffnessKeepTheTemplateOffsetInsideAZone) {
+  m_zoneTemplate.m_params.offset = {0.0f, 0.0f, 30.0f};
+  m_zoneTemplate.m_overrides[4] = 1;  // the zone would impose its offset
+  ORV::CameraModifierComponent& zone = addZone({0.0f, 0.0f, 0.0f}, {160.0f, 90.0f});
+  zone.zoneParams().limitLeft = zone.zoneParams().limitRight = 0;
+  zone.zoneParams().limitTop = zone.zoneParams().limitBottom = 0;
+  ORV::InGameCameraComponent& camera = addCamera();
+  ORV::Actor* hero = addActor("hero");
+  director->addSubject(hero->getHandle(), true, false, false, 0.0f);
+  for (int i = 0; i < 30; ++i) frame();
+  EXPECT_EQ(camera.getCurrentModifierComponent(), &zone);
+  EXPECT_NEAR(camera.getCameraPos().z, kDepth, 1e-4f);
+  EXPECT_EQ(camera.getCurrentSettings().offset.z, kDepth);
+}
+
+TEST_F(InGameCameraComponentTest, fiftySubjectsGetFortyNineTrackers) {
+  ORV::InGameCameraComponent& camera = addCamera();
+  for (int i = 0; i < 50; ++i) {
+    ORV::Actor* crate = addActor("crate", {float(i), 0.0f, 0.0f});
+    director->addSubject(crate->getHandle(), false, false, true, 0.5f);
+  }
+  frame();
+  EXPECT_EQ(camera.getTrackers().size(), ORV::InGameCameraComponent::kMaxTrackers);
+}
+
+TEST_F(InGameCameraComponentTest, aSubjectRunningIntoAConstrainingSideLeavesTheCameraAtTheEdgeThenAShakePlays) {
+  ORV::CameraShakeEntry quake;
+  quake.name = ORV::NameId::fromCString("quake");
+  quake.durationSec = 0.5f;
+  quake.curveX.frequency = 3.0f;
+  ORV::CameraShakeConfig_Template config;
+  config.m_entries = {quake};
+  const std::vector<std::uint8_t> bytes = ORV::writeObjectToBytes(config, ORV::SerializeFlags::kData);
+  m_dir.write("data/camerashakeconfig.isg.ckd", std::string(bytes.begin(), bytes.end()));
+  director->init();
+
+  // a 16:9 zone 40 wide around the origin, every side constraining
+  addZone({0.0f, 0.0f, 0.0f}, {40.0f, 22.5f});
+  ORV::InGameCameraComponent& camera = addCamera();
+  ORV::Actor* hero = addActor("hero");
+  director->addSubject(hero->getHandle(), true, true, false, 0.0f);
+
+  const float halfWidth = kDepth * std::tan(0.7853982f / 2.0f) * kAspect;
+  float x = 0.0f;
+  float previousCamera = camera.getCameraPos().x;
+  float heldAt = 0.0f;
+  for (int i = 0; i < 600; ++i) {
+    SCOPED_TRACE(i);
+    x = std::min(x + 0.1f, 35.0f);
+    hero->setPos({x, 0.0f, 0.0f});
+    frame();
+    const float cameraX = camera.getCameraPos().x;
+    // the view's right edge never passes the zone's right side
+    EXPECT_LE(cameraX + halfWidth, 20.0f + 1e-3f);
+    EXPECT_GE(cameraX, previousCamera - 1e-4f) << "the camera never turns back";
+    EXPECT_NEAR(camera.getCameraPos().z, kDepth, 1e-3f);
+    previousCamera = cameraX;
+    if (i == 450) heldAt = cameraX;
+  }
+  // long after the subject left the zone the camera holds at the edge
+  EXPECT_NEAR(heldAt, 20.0f - halfWidth, 1e-3f);
+  EXPECT_EQ(camera.getCameraPos().x, heldAt);
+  EXPECT_NE(camera.getCurrentModifierComponent(), nullptr) << "the constraining zone is kept";
+
+  director->startShake(ORV::NameId::fromCString("quake"));
+  float largest = 0.0f;
+  for (int i = 0; i < 40; ++i) {
+    frame();
+    largest = std::max(largest, std::fabs(director->getPosition().x - heldAt));
+    EXPECT_EQ(camera.getCameraPos().x, heldAt) << "the shake moves the view, not the camera's aim";
+  }
+  EXPECT_GT(largest, 0.5f);
+  EXPECT_FALSE(director->isShaking());
+  EXPECT_NEAR(director->getPosition().x, heldAt, 1e-4f);
+}
