@@ -564,7 +564,7 @@ TEST(ClassRegistrationTest, tableHoldsEveryClassWithItsStatedId) {
   EXPECT_EQ(perRole[Role::AIActionTemplate], 7);
   EXPECT_EQ(perRole[Role::Event], 134);
   EXPECT_EQ(perRole[Role::AnimTreeNodeTemplate], 12);
-  EXPECT_EQ(perRole[Role::TemplateObject], 4);
+  EXPECT_EQ(perRole[Role::TemplateObject], 5);
   EXPECT_EQ(perRole[Role::Resource], 1);
 }
 
