@@ -14,6 +14,7 @@
 #include "engine/physics/PhysWorld.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/World.h"
+#include "engine/spawn/SubSceneComponent.h"
 #include "engine/templates/TemplateDatabase.h"
 
 namespace ORV {
@@ -571,6 +572,9 @@ void CameraControllerManager::update(float dt) {
     record.hit = 0;
   }
 
+  const float slope = std::fabs(std::tan(m_fovRad * 0.5f));
+  // sub-scenes widen the boxes of deeper objects by the view's spread per unit of depth
+  SubSceneComponent::setCameraViewSlopes(slope * m_aspect, slope);
   const float halfHeight = std::fabs(std::tan(m_fovRad * 0.5f) * m_depth);
   const float halfWidth = halfHeight * m_aspect;
   m_visibleRect[0] = m_position.x - halfWidth;

@@ -78,9 +78,13 @@ void InGameCameraComponent_Template::serializeFields(CSerializerObject& serializ
   m_params.serialize(serializer, flags);
 }
 
-ActorComponent* InGameCameraComponent_Template::createComponent() const { return new InGameCameraComponent(); }
+ActorComponent* InGameCameraComponent_Template::createComponent() const {
+  return new InGameCameraComponent();
+}
 
-ClassId InGameCameraComponent_Template::getComponentClassId() const { return InGameCameraComponent::kClassId; }
+ClassId InGameCameraComponent_Template::getComponentClassId() const {
+  return InGameCameraComponent::kClassId;
+}
 
 // ============================================================================
 // [SECTION] life cycle
@@ -297,15 +301,19 @@ void InGameCameraComponent::moveTracker(SubjectTracker& t, float dt, bool snappe
   const float line = viewBottom + viewHeight * p.lowLineHeight;
   t.lowLinePush = 0.0f;
   if (line > viewBottom && t.centre.y < line) {
-    t.lowLinePush = clamp01(1.0f - (t.centre.y - viewBottom) / (line - viewBottom)) * p.lowLinePush * (line - viewBottom);
+    t.lowLinePush =
+        clamp01(1.0f - (t.centre.y - viewBottom) / (line - viewBottom)) * p.lowLinePush * (line - viewBottom);
   }
 
   // horizontal follow
   const float eventFactor = t.byEvent != 0 ? p.eventSubjectSmoothingFactor : 1.0f;
-  t.smoothedSpeed.x += (std::fabs(t.normalizedVelocity.x) - t.smoothedSpeed.x) * p.followSpeedSmoothing.x * eventFactor;
-  t.smoothedSpeed.y += (std::fabs(t.normalizedVelocity.y) - t.smoothedSpeed.y) * p.followSpeedSmoothing.y * eventFactor;
-  t.rateX = clamp01(p.followRateLow.x + (p.followRateHigh.x - p.followRateLow.x) *
-                                            ramp(t.smoothedSpeed.x, p.followLowThreshold.x, p.followHighThreshold.x));
+  t.smoothedSpeed.x +=
+      (std::fabs(t.normalizedVelocity.x) - t.smoothedSpeed.x) * p.followSpeedSmoothing.x * eventFactor;
+  t.smoothedSpeed.y +=
+      (std::fabs(t.normalizedVelocity.y) - t.smoothedSpeed.y) * p.followSpeedSmoothing.y * eventFactor;
+  t.rateX = clamp01(p.followRateLow.x +
+                    (p.followRateHigh.x - p.followRateLow.x) *
+                        ramp(t.smoothedSpeed.x, p.followLowThreshold.x, p.followHighThreshold.x));
   t.look.x += t.rateX * (centre.x - t.look.x);
 
   // vertical hold
@@ -328,7 +336,8 @@ void InGameCameraComponent::moveTracker(SubjectTracker& t, float dt, bool snappe
     t.held = 0;
     t.heldHeight = centre.y;
     t.smoothedSpeed.y *= 0.5f;
-  } else if (t.normalizedVelocity.y > t.lowLinePush && t.normalizedVelocity.y > 0.0f && t.lowLinePush > 0.0f) {
+  } else if (t.normalizedVelocity.y > t.lowLinePush && t.normalizedVelocity.y > 0.0f &&
+             t.lowLinePush > 0.0f) {
     t.held = 0;
     t.heldHeight = centre.y;
     t.smoothedSpeed.y = 0.0f;
@@ -341,13 +350,13 @@ void InGameCameraComponent::moveTracker(SubjectTracker& t, float dt, bool snappe
 
   // vertical follow
   if (t.held == 0 && t.data.supported != 0 && m_halfHeight > 0.0f) {
-    const float distanceRate =
-        p.followRateLow.y +
-        (p.followRateHigh.y - p.followRateLow.y) * clamp01(std::fabs(centre.y - t.look.y) / m_halfHeight);
+    const float distanceRate = p.followRateLow.y + (p.followRateHigh.y - p.followRateLow.y) *
+                                                       clamp01(std::fabs(centre.y - t.look.y) / m_halfHeight);
     if (distanceRate > t.rateY) t.smoothedSpeed.y += p.verticalCatchUpGrowth * m_speedNormalizer;
   }
-  t.rateY = clamp01(p.followRateLow.y + (p.followRateHigh.y - p.followRateLow.y) *
-                                            ramp(t.smoothedSpeed.y, p.followLowThreshold.y, p.followHighThreshold.y));
+  t.rateY = clamp01(p.followRateLow.y +
+                    (p.followRateHigh.y - p.followRateLow.y) *
+                        ramp(t.smoothedSpeed.y, p.followLowThreshold.y, p.followHighThreshold.y));
   t.look.y += t.rateY * (t.heldHeight - t.lowLinePush - t.look.y);
   t.look.z = m_planeDepth + m_current.offset.z;
 
@@ -381,7 +390,8 @@ void InGameCameraComponent::moveTracker(SubjectTracker& t, float dt, bool snappe
                                               (p.lookAheadFadeEndDepth - p.lookAheadFadeStartDepth))
                          : 1.0f;
   const float target = noLookAhead ? 0.0f : fade * t.lookAheadDistance * m_halfWidth * aim;
-  const float s = clamp01(p.lookAheadStiffnessLow.x + (p.lookAheadStiffnessHigh.x - p.lookAheadStiffnessLow.x) * k);
+  const float s =
+      clamp01(p.lookAheadStiffnessLow.x + (p.lookAheadStiffnessHigh.x - p.lookAheadStiffnessLow.x) * k);
   const float d = clamp01(p.lookAheadDampingLow.x + (p.lookAheadDampingHigh.x - p.lookAheadDampingLow.x) * k);
   t.lookAheadFirstVelocity = (target - t.lookAheadFirst) * s + t.lookAheadFirstVelocity * d;
   t.lookAheadFirst += t.lookAheadFirstVelocity;
@@ -430,8 +440,9 @@ void InGameCameraComponent::selectZone(bool snapped) {
   resolveZones();
   CameraModifierComponent* previous = m_zone;
   CameraModifierComponent* zone =
-      director != nullptr ? director->findModifier(m_union[0], m_union[1], m_union[2], m_union[3], m_unionMinZ)
-                          : nullptr;
+      director != nullptr
+          ? director->findModifier(m_union[0], m_union[1], m_union[2], m_union[3], m_unionMinZ)
+          : nullptr;
   if (zone != nullptr) {
     m_zone = zone;
     m_zoneActor = zone->getActor()->getHandle();
@@ -460,7 +471,8 @@ void InGameCameraComponent::selectZone(bool snapped) {
         }
       }
     }
-  } else if (m_constraintZone != nullptr && director != nullptr && director->isModifierActive(m_constraintZone) &&
+  } else if (m_constraintZone != nullptr && director != nullptr &&
+             director->isModifierActive(m_constraintZone) &&
              (director->isTopMainController(this) || director->hasControllerWeight(this))) {
     m_zone = m_constraintZone;
     m_zoneActor = m_constraintActor;
@@ -496,7 +508,8 @@ void InGameCameraComponent::updateDeadZoneMargin(bool snapped) {
   const CameraParams& p = params();
   Vector2 v = s_lastMargin;
   if (p.deadZoneFarDepth > p.deadZoneNearDepth) {
-    const float t = clamp01((m_cameraDepth - p.deadZoneNearDepth) / (p.deadZoneFarDepth - p.deadZoneNearDepth));
+    const float t =
+        clamp01((m_cameraDepth - p.deadZoneNearDepth) / (p.deadZoneFarDepth - p.deadZoneNearDepth));
     v = p.deadZoneNearSize + (p.deadZoneFarSize - p.deadZoneNearSize) * t;
     s_lastMargin = v;
   }
@@ -527,7 +540,8 @@ void InGameCameraComponent::chooseMainTracker() {
     for (std::size_t i = 0; i < m_trackers.size(); ++i) {
       const SubjectTracker& t = m_trackers[i];
       if (!t.isActive()) continue;
-      const bool inside = !(rect[0] > t.box[2] || rect[1] > t.box[3] || rect[2] < t.box[0] || rect[3] < t.box[1]);
+      const bool inside =
+          !(rect[0] > t.box[2] || rect[1] > t.box[3] || rect[2] < t.box[0] || rect[3] < t.box[1]);
       if (!inside && t.previouslySelected == 0) continue;
       if (best < 0 || along(t) > along(m_trackers[std::size_t(best)])) best = int(i);
     }
@@ -552,7 +566,8 @@ void InGameCameraComponent::blendSettings() {
     if (weight < 1.0f && m_borderWeight == 1.0f) {
       CameraControllerManager* director = CameraControllerManager::instance();
       CameraModifierComponent* across =
-          director != nullptr ? director->findModifier(strip[0], strip[1], strip[2], strip[3], main.z) : nullptr;
+          director != nullptr ? director->findModifier(strip[0], strip[1], strip[2], strip[3], main.z)
+                              : nullptr;
       m_border.init(nullptr, &params());
       if (across != nullptr && across != m_zone) across->applyOverrides(m_border);
       m_border.chooseSideOffset();
@@ -610,8 +625,10 @@ void InGameCameraComponent::updateCamera(float dt) {
       if (t.byEvent != 0) {
         m_mainTracker = int(i);
         m_hasEventSubject = 1;
-        if (m_zone != nullptr) std::copy(t.box, t.box + 4, m_union);
-        else grow(m_union, t.box);
+        if (m_zone != nullptr)
+          std::copy(t.box, t.box + 4, m_union);
+        else
+          grow(m_union, t.box);
       } else {
         grow(m_union, t.box);
       }

@@ -107,7 +107,8 @@ void InGameCameraComponent::updateFittingDepth(float dt, bool snapped) {
       const float frame[4] = {t.position.x - t.weight * m_area.x, t.position.y - t.weight * m_area.y,
                               t.position.x + t.weight * m_area.x, t.position.y + t.weight * m_area.y};
       for (int axis = 0; axis < 2; ++axis) {
-        const float spare = ((m_outer[axis + 2] - m_outer[axis]) - (m_inner[axis + 2] - m_inner[axis])) * 0.5f;
+        const float spare =
+            ((m_outer[axis + 2] - m_outer[axis]) - (m_inner[axis + 2] - m_inner[axis])) * 0.5f;
         if (spare <= 0.0f) continue;
         const float over = std::max(m_inner[axis] - frame[axis], frame[axis + 2] - m_inner[axis + 2]);
         ratio[axis] = std::max(ratio[axis], over / spare);
@@ -222,13 +223,16 @@ void InGameCameraComponent::updateZoneConstraints(float dt, bool snapped) {
   }
   m_previousConstraintOffset = m_constraintOffset;
   for (int axis = 0; axis < 3; ++axis) {
-    m_releaseParam[axis] =
-        m_releaseRate[axis] == FLT_MAX ? 0.0f : std::max(0.0f, m_releaseParam[axis] - m_releaseRate[axis] * dt);
+    m_releaseParam[axis] = m_releaseRate[axis] == FLT_MAX
+                               ? 0.0f
+                               : std::max(0.0f, m_releaseParam[axis] - m_releaseRate[axis] * dt);
   }
   m_freeVelocity = m_freeVelocity * 0.9f;
   m_freeOffset += m_freeVelocity * dt;
 
-  const auto released = [this](int axis) { return component(m_freeOffset, axis) * curve(m_releaseParam[axis]); };
+  const auto released = [this](int axis) {
+    return component(m_freeOffset, axis) * curve(m_releaseParam[axis]);
+  };
   CameraModifierComponent* zone = m_constraintZone;
   if (zone == nullptr) {
     m_constraintOffset = Vector3(released(0), released(1), released(2));
@@ -420,9 +424,11 @@ void InGameCameraComponent::constrainDepth() {
   const float t = 1.0f / tanHalf;
   if (m_maxConstraintDepth != FLT_MAX) m_maxConstraintDepth *= t;
   const float horizontal = (zone.currentOffset(CameraModifierComponent::kLeft) +
-                            zone.currentOffset(CameraModifierComponent::kRight)) * g;
+                            zone.currentOffset(CameraModifierComponent::kRight)) *
+                           g;
   const float vertical = (zone.currentOffset(CameraModifierComponent::kBottom) +
-                          zone.currentOffset(CameraModifierComponent::kTop)) * 0.5f;
+                          zone.currentOffset(CameraModifierComponent::kTop)) *
+                         0.5f;
   m_constraintDepth = t * std::max(horizontal, vertical);
 }
 

@@ -12,6 +12,7 @@
 #include "engine/camera/CameraModifierComponent.h"
 #include "engine/camera/CameraShake.h"
 #include "engine/camera/CameraSubjectComponent.h"
+#include "engine/camera/InGameCameraComponent.h"
 #include "engine/core/BaseObjectFactory.h"
 #include "engine/core/ClassFactory.h"
 #include "engine/events/EventFactory.h"
@@ -93,6 +94,9 @@ void registerEngineClasses(const EngineFactoryMaps& maps) {
   if (maps.componentTemplates) registerClass<CameraModifierComponent_Template>(*maps.componentTemplates);
   if (maps.componentTemplates) registerClass<CameraSubjectComponent_Template>(*maps.componentTemplates);
   if (maps.templateObjects) registerClass<CameraShakeConfig_Template>(*maps.templateObjects);
+  // the in-game camera
+  if (maps.components) registerClass<InGameCameraComponent>(*maps.components);
+  if (maps.componentTemplates) registerClass<InGameCameraComponent_Template>(*maps.componentTemplates);
   // gameplay: phantoms, detectors and triggers
   if (maps.components) registerClass<PlayerDetectorComponent>(*maps.components);
   if (maps.components) registerClass<PhantomDetectorComponent>(*maps.components);

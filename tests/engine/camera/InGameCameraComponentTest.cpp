@@ -126,7 +126,8 @@ TEST_F(InGameCameraComponentTest, fiftySubjectsGetFortyNineTrackers) {
   EXPECT_EQ(camera.getTrackers().size(), ORV::InGameCameraComponent::kMaxTrackers);
 }
 
-TEST_F(InGameCameraComponentTest, aSubjectRunningIntoAConstrainingSideLeavesTheCameraAtTheEdgeThenAShakePlays) {
+TEST_F(InGameCameraComponentTest,
+       aSubjectRunningIntoAConstrainingSideLeavesTheCameraAtTheEdgeThenAShakePlays) {
   ORV::CameraShakeEntry quake;
   quake.name = ORV::NameId::fromCString("quake");
   quake.durationSec = 0.5f;

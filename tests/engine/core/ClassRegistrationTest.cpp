@@ -27,6 +27,7 @@
 #include "engine/camera/CameraModifierComponent.h"
 #include "engine/camera/CameraShake.h"
 #include "engine/camera/CameraSubjectComponent.h"
+#include "engine/camera/InGameCameraComponent.h"
 #include "engine/core/BaseObjectFactory.h"
 #include "engine/core/ClassFactory.h"
 #include "engine/core/EngineClassRegistration.h"
@@ -432,6 +433,8 @@ const BuiltClass kBuiltClasses[] = {
     built<ORV::CameraModifierComponent_Template>(Role::ComponentTemplate, "CameraModifierComponent_Template"),
     built<ORV::CameraSubjectComponent_Template>(Role::ComponentTemplate, "CameraSubjectComponent_Template"),
     built<ORV::CameraShakeConfig_Template>(Role::TemplateObject, "CameraShakeConfig_Template"),
+    built<ORV::InGameCameraComponent>(Role::Component, "InGameCameraComponent"),
+    built<ORV::InGameCameraComponent_Template>(Role::ComponentTemplate, "InGameCameraComponent_Template"),
     // gameplay: phantoms, detectors and triggers
     built<ORV::PlayerDetectorComponent>(Role::Component, "PlayerDetectorComponent"),
     built<ORV::PhantomDetectorComponent>(Role::Component, "PhantomDetectorComponent"),
