@@ -19,6 +19,7 @@
 #include "engine/core/CSerializerObjectBinary.h"
 #include "engine/core/IRTTIObject.h"
 #include "engine/core/MemoryArchive.h"
+#include "engine/physics/platforms/SoftPlatformComponent.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/tween/TweenComponent.h"
 
@@ -143,7 +144,8 @@ TEST(CookClassTableTest, everyRegisteredClassCooksToTheEnginesBytesAndDumpsBackU
        {"Scene", "Actor_Template", "PhysComponent_Template", "SubSceneComponent", "EventTrigger",
         "AnimatedComponent_Template", "AnimTreeNodePlayOnOff_Template", "AnimTreeNodeSequence_Template",
         "TweenComponent_Template", "TweenBallistic_Template", "TweenBallistic",
-        "ORV_ParticleGenerator_Template", "ParticleGeneratorComponent_Template", "FxBankComponent_Template"})
+        "ORV_ParticleGenerator_Template", "ParticleGeneratorComponent_Template", "FxBankComponent_Template",
+        "SoftPlatformComponent_Template"})
     EXPECT_EQ(walked.count(name), 1u) << name;
 }
 
@@ -191,4 +193,39 @@ TEST(CookClassTableTest, aTweenTemplateWithSetsOfInstructionsCooksAndReadsBackWh
   std::vector<std::uint8_t> recooked;
   ASSERT_TRUE(TavrinCook::cookObject(*registry, *again, dumped, recooked, error)) << error;
   EXPECT_EQ(recooked, bytes);
+}
+
+TEST(CookClassTableTest, aSoftPlatformTemplateWithPointsAndLinksCooksAndReadsBackWhole) {
+  ORV::EngineRuntime engine;
+  const std::unique_ptr<TavrinCook::CookRegistry> registry = TavrinCook::CookRegistry::forRunningEngine();
+  const Json description = Json::parse(R"({
+    "points": [{"name": "arm", "fixed": 1, "gravityMultiplier": 0.5, "angleOffset": 90.0},
+               {"name": "arm*", "forceFieldMultiplier": 2.0, "angleFromBone": 1}],
+    "links": [{"first": "arm", "second": "arm*", "angleMax": 45.0, "lengthMax": 1.5, "stiffness": 3.0,
+               "lengthLimited": 1}],
+    "weightFactor": 2.0,
+    "gameMaterial": "materials/rope.gmt",
+    "makePolyline": 1
+  })");
+  auto guide = std::make_unique<ORV::SoftPlatformComponent_Template>();
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  ASSERT_TRUE(TavrinCook::cookObject(*registry, *guide, description, bytes, error)) << error;
+  const ORV::ClassFactoryEntry* entry = registry->findEntry(ORV::SoftPlatformComponent_Template::kClassId);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(engineRoundTrip(*entry, bytes, error), bytes);
+  EXPECT_EQ(error, "");
+
+  ORV::SoftPlatformComponent_Template read;
+  ORV::CSerializerObjectBinary reader(new ORV::MemoryArchive(bytes.data(), bytes.size(), "cooked"), true);
+  read.serialize(reader, ORV::SerializeFlags::kData);
+  ASSERT_EQ(read.m_points.size(), 2u);
+  ASSERT_EQ(read.m_links.size(), 1u);
+  EXPECT_EQ(read.m_points[1].m_boneName, "arm*");
+  EXPECT_EQ(read.m_points[0].m_fixed, 1);
+  EXPECT_NEAR(read.m_points[0].m_angleOffset, 1.5707964f, 1e-5f);
+  EXPECT_EQ(read.m_links[0].m_second, "arm*");
+  EXPECT_EQ(read.m_links[0].m_lengthLimited, 1);
+  EXPECT_FLOAT_EQ(read.m_weightFactor, 2.0f);
+  EXPECT_EQ(read.m_makePolyline, 1);
 }

@@ -41,6 +41,7 @@
 #include "engine/physics/platforms/PointsCollisionComponent.h"
 #include "engine/physics/platforms/PolylineComponent.h"
 #include "engine/physics/platforms/ProceduralSoftPlatformComponent.h"
+#include "engine/physics/platforms/SoftPlatformComponent.h"
 #include "engine/render/TextureGraphicComponent.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/Scene.h"
@@ -133,6 +134,8 @@ void registerEngineClasses(const EngineFactoryMaps& maps) {
   if (maps.componentTemplates) registerClass<PointsCollisionComponent_Template>(*maps.componentTemplates);
   if (maps.componentTemplates)
     registerClass<ProceduralSoftPlatformComponent_Template>(*maps.componentTemplates);
+  if (maps.components) registerClass<SoftPlatformComponent>(*maps.components);
+  if (maps.componentTemplates) registerClass<SoftPlatformComponent_Template>(*maps.componentTemplates);
   // tweens
   if (maps.components) registerClass<TweenComponent>(*maps.components);
   if (maps.componentTemplates) registerClass<TweenComponent_Template>(*maps.componentTemplates);

@@ -55,6 +55,7 @@
 #include "engine/physics/platforms/PointsCollisionComponent.h"
 #include "engine/physics/platforms/PolylineComponent.h"
 #include "engine/physics/platforms/ProceduralSoftPlatformComponent.h"
+#include "engine/physics/platforms/SoftPlatformComponent.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/scene/Scene.h"
@@ -476,6 +477,9 @@ const BuiltClass kBuiltClasses[] = {
                                                   "PointsCollisionComponent_Template"),
     built<ORV::ProceduralSoftPlatformComponent_Template>(Role::ComponentTemplate,
                                                          "ProceduralSoftPlatformComponent_Template"),
+    // skeleton-driven soft platforms
+    built<ORV::SoftPlatformComponent>(Role::Component, "SoftPlatformComponent"),
+    built<ORV::SoftPlatformComponent_Template>(Role::ComponentTemplate, "SoftPlatformComponent_Template"),
     // tweens
     built<ORV::TweenComponent>(Role::Component, "TweenComponent"),
     built<ORV::TweenComponent_Template>(Role::ComponentTemplate, "TweenComponent_Template"),
