@@ -36,6 +36,10 @@ float Tav_PlayerControllerComponent::Tav_State::fallSpeed() const {
 void Tav_PlayerControllerComponent::StateIdle::onEnter() {
   m_playing = getAnimId();
   Tav_State::onEnter();
+  Tav_PlayerControllerComponent& owner = hero();
+  // landing without a direction puts sprinting off for a while
+  const Vector2 move = owner.getMoveInput();
+  if (!owner.wasOnGroundLastFrame() && move.x == 0.0f && move.y == 0.0f) owner.blockSprint();
   m_jumped = true;
 }
 

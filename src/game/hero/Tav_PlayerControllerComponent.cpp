@@ -73,6 +73,10 @@ void Tav_PlayerControllerComponent_Template::serializeFields(CSerializerObject& 
   serializer.serializeF32("airSideSpeedLimit", m_airSideSpeedLimit);
   serializer.serializeF32("airGravitySpeedLimit", m_airGravitySpeedLimit);
   serializer.serializeF32("nearlyStoppedSpeed", m_nearlyStoppedSpeed);
+  serializer.serializeF32("sprintBlockTime", m_sprintBlockTime);
+  serializer.serializeF32("sprintPushFactor", m_sprintPushFactor);
+  serializer.serializeF32("sprintSpeedFactor", m_sprintSpeedFactor);
+  serializer.serializeF32("sprintRampTime", m_sprintRampTime);
 }
 
 ActorComponent* Tav_PlayerControllerComponent_Template::createComponent() const {
@@ -249,6 +253,48 @@ void Tav_PlayerControllerComponent::updateRunSpeedFactor(float dt) {
                          ? data->m_runSpeedFactorMax
                          : data->m_runSpeedFactorMin +
                                (data->m_runSpeedFactorMax - data->m_runSpeedFactorMin) * m_runRampTime / ramp;
+  // the sprint clock: on landing it starts where the speed already is
+  const float full = data->m_groundSpeedFactorCap * data->m_sprintSpeedFactor;
+  if (isOnEdge() && !m_onGroundLastFrame && canSprint()) {
+    const float tangential = std::fabs(m_gravityDir.x * m_stickToPolyline->getSpeed().y -
+                                       m_gravityDir.y * m_stickToPolyline->getSpeed().x);
+    m_sprintClock =
+        full <= 0.0f ? 0.0f : std::min(data->m_sprintRampTime * tangential / full, data->m_sprintRampTime);
+  } else if (isSprinting()) {
+    m_sprintClock = std::min(m_sprintClock + dt, data->m_sprintRampTime);
+  } else {
+    m_sprintClock = decrease(m_sprintClock, dt);
+  }
+}
+
+bool Tav_PlayerControllerComponent::canSprint() const {
+  return m_input.sprintHeld != 0 && !isDeadOrDisabled();
+}
+
+void Tav_PlayerControllerComponent::setSprinting(bool on) {
+  if (on) {
+    m_stateFlags = static_cast<std::uint16_t>(m_stateFlags | kFlagSprint);
+  } else {
+    m_stateFlags = static_cast<std::uint16_t>(m_stateFlags & ~kFlagSprint);
+  }
+}
+
+void Tav_PlayerControllerComponent::blockSprint() {
+  m_sprintBlockTime = heroTemplate()->m_sprintBlockTime;
+  setSprinting(false);
+}
+
+void Tav_PlayerControllerComponent::updateSprint() {
+  if (m_sprintBlockTime > 0.0f) {
+    // a direction ends the block at once; without one sprinting stays off
+    if (m_moveInput.x != 0.0f) {
+      m_sprintBlockTime = 0.0f;
+    } else {
+      setSprinting(false);
+      return;
+    }
+  }
+  setSprinting(canSprint());
 }
 
 // ---- mechanics ---------------------------------------------------------------------
@@ -269,13 +315,20 @@ void Tav_PlayerControllerComponent::faceDirection(std::int32_t direction) {
 
 void Tav_PlayerControllerComponent::computeGroundSpeedFactor() {
   const Tav_PlayerControllerComponent_Template* data = heroTemplate();
-  const float cap = data->m_groundSpeedFactorCap;
   const float speed = m_stickToPolyline->getSpeed().length();
   const float gravity = m_gravity.length();
   // the traction is the part of the forces pressing the hero into his edge
   const float traction = std::max(0.0f, m_stickToPolyline->getNormalForce());
   const float grip = gravity <= kTiny ? 1.0f : std::min(traction / gravity, 1.0f);
+  float cap = data->m_groundSpeedFactorCap;
+  if (m_sprintClock != 0.0f && data->m_sprintRampTime != 0.0f) {
+    cap *= 1.0f + m_sprintClock / data->m_sprintRampTime * (data->m_sprintSpeedFactor - 1.0f);
+  }
   float k = cap <= 0.0f ? 0.0f : (1.0f - std::min(speed, cap) / cap) * grip;
+  if (isSprinting()) {
+    m_groundSpeedFactor = k;
+    return;
+  }
   // the angle between gravity and the actor's down
   const float angle = m_actor->getAngle();
   const Vector2 down(std::sin(angle), -std::cos(angle));
@@ -303,6 +356,7 @@ void Tav_PlayerControllerComponent::updateGroundMovement(float /*dt*/) {
   const Vector2 push =
       edge * ((direction == kDirRight ? 1.0f : -1.0f) * strength * heroTemplate()->m_runPushStrength);
   m_runPush = push * (m_runSpeedFactor * m_groundSpeedFactor);
+  if (isSprinting()) m_runPush = m_runPush * heroTemplate()->m_sprintPushFactor;
   addForce(m_runPush);
   m_moveInput.x = strength;
   faceDirection(direction);
@@ -420,10 +474,12 @@ void Tav_PlayerControllerComponent::updateStateMachine(float dt) {
   updateInputFilters();
   updateRunSpeedFactor(dt);
   if (m_input.jumpPressed != 0) m_jumpBufferTime = heroTemplate()->m_jumpBufferTime;
+  updateSprint();
   updateCurrentState(dt);
 }
 
 void Tav_PlayerControllerComponent::updateTimers(float dt) {
+  m_sprintBlockTime = decrease(m_sprintBlockTime, dt);
   m_jumpBufferTime = decrease(m_jumpBufferTime, dt);
   m_fallGraceTime = decrease(m_fallGraceTime, dt);
 }

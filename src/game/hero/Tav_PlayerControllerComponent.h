@@ -76,6 +76,12 @@ class Tav_PlayerControllerComponent_Template : public PlayerControllerComponent_
   float m_airGravitySpeedLimit = 0.0f;
   /// Below this speed along the ground the hero counts as nearly stopped.
   float m_nearlyStoppedSpeed = 10.0f;
+  /// Sprint: seconds it stays blocked after landing without input, the run push
+  /// factor while sprinting, the factor of the speed cap reached after the ramp time.
+  float m_sprintBlockTime = 1.0f;
+  float m_sprintPushFactor = 1.0f;
+  float m_sprintSpeedFactor = 3.0f;
+  float m_sprintRampTime = 1.2f;
 };
 
 class Tav_PlayerControllerComponent : public PlayerControllerComponent {
@@ -101,6 +107,8 @@ class Tav_PlayerControllerComponent : public PlayerControllerComponent {
   /// State-flag bits the front end tests: the hero slides, or power-runs.
   static constexpr std::uint16_t kFlagSlide = 1u << 1;
   static constexpr std::uint16_t kFlagPowerRun = 1u << 8;
+  /// The hero sprints (sprint held, in auto-run levels every frame).
+  static constexpr std::uint16_t kFlagSprint = 1u << 2;
   /// Region type of the death regions.
   static constexpr std::uint32_t kDeathRegion = 0x7fb201e3u;
 
@@ -169,6 +177,14 @@ class Tav_PlayerControllerComponent : public PlayerControllerComponent {
   float getFallGraceTime() const { return m_fallGraceTime; }
   void setFallGraceTime(float seconds) { m_fallGraceTime = seconds; }
   bool isNearlyStopped() const { return m_nearlyStopped; }
+  bool wasOnGroundLastFrame() const { return m_onGroundLastFrame; }
+  bool isSprinting() const { return (m_stateFlags & kFlagSprint) != 0; }
+  float getSprintClock() const { return m_sprintClock; }
+  /// Sprint held and the hero alive.
+  bool canSprint() const;
+  void setSprinting(bool on);
+  /// Sprinting stays off for the template's block time (after landing without input).
+  void blockSprint();
 
   /// Adds a force to the physics' pending force.
   void addForce(Vector2 force);
@@ -192,6 +208,7 @@ class Tav_PlayerControllerComponent : public PlayerControllerComponent {
  private:
   void updateInputFilters();
   void updateRunSpeedFactor(float dt);
+  void updateSprint();
   void computeGroundSpeedFactor();
   void updateStateMachine(float dt);
   void updateTimers(float dt);
@@ -223,6 +240,8 @@ class Tav_PlayerControllerComponent : public PlayerControllerComponent {
   float m_groundSpeedFactor = 1.0f;
   Vector2 m_runPush;
   float m_jumpBufferTime = 0.0f;
+  float m_sprintClock = 0.0f;
+  float m_sprintBlockTime = 0.0f;
   float m_fallGraceTime = 0.0f;
   bool m_onGroundLastFrame = false;
   bool m_nearlyStopped = false;

@@ -306,6 +306,38 @@ TEST_F(HeroControllerTest, deathRegionKillsAndReloadResetsThePlayer) {
   regions.removeRegion(region.getHandle());
 }
 
+TEST_F(HeroControllerTest, sprintRaisesTheSpeedCapAndLandingWithoutInputBlocksIt) {
+  standAt(-19.0f);
+  // he landed without a direction: sprint held alone stays off for the block time
+  auto sprint = [](Hero& hero) { hero.onInputAction(Hero::kAutoRun); };
+  frames(30, sprint);
+  EXPECT_FALSE(m_hero->isSprinting());
+  frames(31, sprint);
+  EXPECT_TRUE(m_hero->isSprinting()) << "after the block time";
+  EXPECT_NE(m_hero->getStateFlags() & Hero::kFlagSprint, 0);
+
+  // sprinting right goes past the running cap, under the edge speed limit
+  float top = 0.0f;
+  for (int i = 0; i < 90; ++i) {
+    frame([](Hero& hero) {
+      hero.onInputAction(Hero::kAutoRun);
+      runRight(hero);
+    });
+    ASSERT_TRUE(m_physics->isStuck()) << "frame " << i;
+    top = std::max(top, m_physics->getSpeed().x);
+  }
+  EXPECT_GT(top, m_heroTemplate.m_groundSpeedFactorCap * 1.5f);
+  EXPECT_LT(top, m_heroTemplate.m_edgeSpeedLimit);
+  EXPECT_NEAR(m_hero->getSprintClock(), m_heroTemplate.m_sprintRampTime, 1e-4f);
+
+  // running without sprint: the raised cap winds down with the sprint clock
+  frames(20, runRight);
+  EXPECT_FALSE(m_hero->isSprinting());
+  // the clock follows the sprint state of the frame before: 19 frames down
+  EXPECT_NEAR(m_hero->getSprintClock(), m_heroTemplate.m_sprintRampTime - 19 * kDt, 1e-3f);
+  EXPECT_LT(m_physics->getSpeed().x, top - 1.0f);
+}
+
 TEST_F(HeroControllerTest, playAnimRequestHoldsUntilTheStateIsChangedFromOutside) {
   standAt(0.0f);
   ORV::Tav_EventPlayAnimState play(ORV::NameId::fromCString("Dance"));
