@@ -9,6 +9,7 @@
 #include "engine/camera/ICameraController.h"
 #include "engine/events/DisplayEvents.h"
 #include "engine/events/EventManager.h"
+#include "engine/gameplay/ActorQueries.h"
 #include "engine/gameplay/GameplayHelpers.h"
 #include "engine/gameplay/LinkComponent.h"
 #include "engine/physics/PhysWorld.h"
@@ -43,6 +44,13 @@ bool isInActiveScene(const Pickable& actor) {
 
 Actor* liveActor(ObjectHandle handle) { return handle.isValid() ? resolveActorHandle(handle) : nullptr; }
 
+/// The actor queries' test: an active camera modifier zone touches the point.
+bool isInModifierZone(Vector2 position, float depth) {
+  const CameraControllerManager* director = CameraControllerManager::instance();
+  return director != nullptr &&
+         director->findModifier(position.x, position.y, position.x, position.y, depth) != nullptr;
+}
+
 }  // namespace
 
 // ============================================================================
@@ -76,6 +84,7 @@ CameraControllerManager::~CameraControllerManager() {
   }
   if (m_isWorldListener) {
     if (WorldManager* worlds = WorldManager::instance()) worlds->removeListener(this);
+    setModifierZoneTest(nullptr);
   }
 }
 
@@ -84,6 +93,7 @@ void CameraControllerManager::init() {
     if (WorldManager* worlds = WorldManager::instance()) {
       worlds->addListener(this);
       m_isWorldListener = true;
+      setModifierZoneTest(&isInModifierZone);
     }
   }
   if (TemplateDatabase* templates = TemplateDatabase::instance()) {
