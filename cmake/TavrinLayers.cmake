@@ -56,6 +56,7 @@ set(TAVRIN_LAYER_engine
   physics
   fx
   gameplay
+  ai
   sound
   terrain
   tween

@@ -149,8 +149,11 @@ class EventChangeExternBhvValidationQuery : public Event {
  public:
   NameId m_name;
   std::uint32_t m_allowed = 1;
+  /// 1 when an ended external behaviour asks to go back to the previous one.
   std::uint32_t m_word = 0;
   void* m_pointer = nullptr;
+  /// The argument of the restore, 0 on a plain switch.
+  std::uint32_t m_argument = 0;
 };
 
 /// Broadcast by virtual-link components: an announcement, or a relay of the
