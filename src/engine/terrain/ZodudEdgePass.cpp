@@ -47,6 +47,28 @@ bool isSwitchEdge(const ZodudEdgeList& edges, std::uint32_t a, std::uint32_t b) 
   return false;
 }
 
+/// Methods 3 and 5 may put an extra edge of the skipped sector into a corner
+/// that jumps over one (floor straight into ceiling); only below the maximum
+/// edge count, so repeated passes cannot grow the list without end.
+bool subdivideCorner(const Zodud& zodud, ZodudEdgeList& edges, std::uint32_t c, std::uint32_t p) {
+  const std::uint32_t method = state().settings.method;
+  if (method != 3 && method != 5) return false;
+  if (edges[c].cornerAngle == 0.0f || isHoleEdge(edges[c]) || isHoleEdge(edges[p])) return false;
+  if (state().edgeCount >= state().maxEdgeCount) return false;
+  return method == 3 ? subdivideSectorCorner(zodud, edges, c, p)
+                     : subdivideFixedSectorCorner(zodud, edges, c, p);
+}
+
+/// Keeps the kept-predecessor table in step with an edge inserted at position.
+void insertBackEntry(std::vector<std::uint32_t>& back, std::uint32_t position, std::uint32_t edgeCount) {
+  if (position < back.size()) {
+    back.insert(back.begin() + position, 0u);
+    for (std::size_t i = position + 1; i < back.size(); ++i)
+      if (back[i] >= position) ++back[i];
+  }
+  if (back.size() < edgeCount) back.resize(edgeCount, 0u);
+}
+
 void updateVisibleLength(ZodudBuildEdge& e) {
   e.visibleLength = std::max(0.0f, e.length() * (e.tEnd - e.tStart));
 }
@@ -439,6 +461,20 @@ Vector2 bandPointAtEnd(const ZodudBuildEdge& e, float f) {
 Vector2 cornerPointAt(const ZodudBuildEdge& e, float f) {
   return e.bottomCorner + (e.topCorner - e.bottomCorner) * f;
 }
+void copyEdgeScales(ZodudBuildEdge& out, const ZodudBuildEdge& before, const ZodudBuildEdge& after) {
+  out.startScale = after.startScale;
+  out.startHeight = before.endHeight;
+  out.endHeight = after.startHeight;
+}
+
+void insertEdge(ZodudEdgeList& edges, const ZodudBuildEdge& edge, std::uint32_t position) {
+  ZodudBuildState& s = state();
+  if (edges.size() > s.edgeCount) edges.resize(s.edgeCount);
+  const std::size_t at = position == 0 ? edges.size() : std::min<std::size_t>(position, edges.size());
+  edges.insert(edges.begin() + std::ptrdiff_t(at), edge);
+  s.edgeCount += 1;
+}
+
 bool heightsMatch(const ZodudBuildEdge& a, const ZodudBuildEdge& b) { return a.endHeight == b.startHeight; }
 bool isHoleEdge(const ZodudBuildEdge& e) { return state().honourHoles != 0 && (e.mode & 2u) != 0; }
 bool isNoCollisionEdge(const ZodudBuildEdge& e) { return (e.mode & 1u) != 0; }
@@ -583,6 +619,7 @@ void solveZodudCorners(const Zodud& zodud, ZodudEdgeList& edges, bool collapseLa
   const std::uint64_t limit = std::max<std::uint64_t>(100, std::uint64_t(s.edgeCount) * s.edgeCount);
   std::uint64_t steps = 0;
   bool limitReached = false;
+  bool closingSubdivided = false;
   std::uint32_t p = 0;
   std::uint32_t c = 1;
   auto stepBack = [&]() {
@@ -606,6 +643,11 @@ void solveZodudCorners(const Zodud& zodud, ZodudEdgeList& edges, bool collapseLa
       }
       float cosine = 0.0f;
       bool merge = !computeCorner(edges[c], edges[p], cornerLength, cosine);
+      if (!merge && subdivideCorner(zodud, edges, c, p)) {
+        insertBackEntry(back, c, s.edgeCount);
+        stepBack();
+        continue;
+      }
       if (!merge) merge = trimCornerOverlap(edges[c], edges[p], cosine);
       if (!merge) {
         updateVisibleLength(edges[p]);
@@ -644,6 +686,14 @@ void solveZodudCorners(const Zodud& zodud, ZodudEdgeList& edges, bool collapseLa
     }
     float cosine = 0.0f;
     bool merge = !computeCorner(edges[0], edges[p], cornerLength, cosine);
+    if (!merge && !closingSubdivided && subdivideCorner(zodud, edges, 0, p)) {
+      // the new edge went to the end of the list: solve from p onwards again (once)
+      closingSubdivided = true;
+      if (back.size() < s.edgeCount) back.resize(s.edgeCount, 0u);
+      c = p;
+      p = back[p];
+      continue;
+    }
     if (!merge) merge = trimCornerOverlap(edges[0], edges[p], cosine);
     bool finished = false;
     if (!merge) {

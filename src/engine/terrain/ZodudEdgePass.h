@@ -34,6 +34,10 @@ Vector2 bandPointAtStart(const ZodudBuildEdge& edge, float f);
 Vector2 bandPointAtEnd(const ZodudBuildEdge& edge, float f);
 Vector2 cornerPointAt(const ZodudBuildEdge& edge, float f);
 bool heightsMatch(const ZodudBuildEdge& a, const ZodudBuildEdge& b);
+/// For an edge inserted between before and after: its scale from after, its heights bridging the two.
+void copyEdgeScales(ZodudBuildEdge& out, const ZodudBuildEdge& before, const ZodudBuildEdge& after);
+/// Inserts edge at position (the end of the list when position is 0) and counts it.
+void insertEdge(ZodudEdgeList& edges, const ZodudBuildEdge& edge, std::uint32_t position);
 bool isHoleEdge(const ZodudBuildEdge& edge);
 bool isNoCollisionEdge(const ZodudBuildEdge& edge);
 std::uint32_t nextEdgeIndex(std::uint32_t i);

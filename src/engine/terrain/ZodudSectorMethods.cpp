@@ -476,7 +476,71 @@ void buildSectorCollision(Zodud& zodud, const ZodudEdgeList& edges, const std::v
   }
 }
 
+using SectorFunction = std::uint32_t (*)(const Zodud&, Vector2);
+
+bool subdivideCornerBySectors(const Zodud& zodud, ZodudEdgeList& edges, std::uint32_t c, std::uint32_t p,
+                              SectorFunction sector) {
+  if (sectorMode(zodud) != 4) return false;
+  const std::uint32_t a = sector(zodud, edges[c].direction);
+  const std::uint32_t b = sector(zodud, edges[p].direction);
+  if (a == b) return false;
+  // the sector one turn before a: a plain one-step corner needs nothing
+  const std::uint32_t d = edges[c].cornerAngle > 0.0f ? kLeftTurn[a] : kRightTurn[a];
+  if (b == d) return false;
+  const ZodudBuildEdge keptC = edges[c];
+  const ZodudBuildEdge keptP = edges[p];
+  const ZodudBuildEdge n = makeCornerEdge(edges, c, p);
+  const Vector2 zero;
+  const bool fits = n.direction != zero && edges[c].direction != zero && edges[p].direction != zero &&
+                    sector(zodud, n.direction) == d && sector(zodud, edges[c].direction) == a &&
+                    sector(zodud, edges[p].direction) == b;
+  if (!fits) {
+    edges[c] = keptC;
+    edges[p] = keptP;
+    return false;
+  }
+  insertEdge(edges, n, c);
+  return true;
+}
+
 }  // namespace
+
+ZodudBuildEdge makeCornerEdge(ZodudEdgeList& edges, std::uint32_t c, std::uint32_t p) {
+  ZodudBuildEdge& ce = edges[c];
+  ZodudBuildEdge& pe = edges[p];
+  const Vector2 j = ce.start;
+  const Vector2 t{ce.cornerNormal.y, -ce.cornerNormal.x};
+  const float angle = ce.cornerAngle;
+  const float o = angle < 0.0f ? 1.0f - state().settings.edgeOffset : state().settings.edgeOffset;
+  const float b = ce.startHeight * std::fabs(angle) / kPi * std::max(0.001f, o);
+
+  ZodudBuildEdge n;
+  n.enabled = 1;
+  n.collapsed = 1;
+  n.startScale = n.baseScale = 1.0f;
+  n.startHeight = n.endHeight = 1.0f;
+  n.tEnd = 1.0f;
+  n.start = c == 0 ? j - t * (2.0f * b) : j - t * b;
+  n.mode = ce.mode;
+  n.pointIndex = ce.pointIndex;
+  copyEdgeScales(n, pe, ce);
+
+  const Vector2 cEnd = ce.start + ce.vector;
+  if (c != 0) ce.start = j + t * b;
+  const Vector2 nVector = ce.start - n.start;
+  setEdgeVector(n, nVector.x, nVector.y);
+  setEdgeVector(ce, cEnd.x - ce.start.x, cEnd.y - ce.start.y);
+  setEdgeVector(pe, n.start.x - pe.start.x, n.start.y - pe.start.y);
+  return n;
+}
+
+bool subdivideSectorCorner(const Zodud& zodud, ZodudEdgeList& edges, std::uint32_t c, std::uint32_t p) {
+  return subdivideCornerBySectors(zodud, edges, c, p, &sectorOf);
+}
+
+bool subdivideFixedSectorCorner(const Zodud& zodud, ZodudEdgeList& edges, std::uint32_t c, std::uint32_t p) {
+  return subdivideCornerBySectors(zodud, edges, c, p, &fixedSectorOf);
+}
 
 std::uint32_t sectorOf(const Zodud& zodud, Vector2 d) {
   if (sectorMode(zodud) < 4) return sectorMode(zodud);

@@ -48,6 +48,14 @@ std::uint32_t sectorTurn(std::uint32_t sector, float angle);
 /// The edge pass's texture-switch rule for methods 3 and 5.
 bool sectorMethodSwitchEdge(const Zodud& zodud, const ZodudEdgeList& edges, std::uint32_t a,
                             std::uint32_t index, std::uint32_t previousIndex);
+/// Where a corner jumps over a sector (floor straight into ceiling), puts a
+/// short collapsed edge of the skipped sector into it, so the corner gets the
+/// two tiles it needs; undone when the three edges would not land in the
+/// expected sectors. Only in sector mode 4; method 3 and method 5 sectors.
+bool subdivideSectorCorner(const Zodud& zodud, ZodudEdgeList& edges, std::uint32_t c, std::uint32_t p);
+bool subdivideFixedSectorCorner(const Zodud& zodud, ZodudEdgeList& edges, std::uint32_t c, std::uint32_t p);
+/// The candidate edge at c's start between p and c; moves p's end and c's start aside for it.
+ZodudBuildEdge makeCornerEdge(ZodudEdgeList& edges, std::uint32_t c, std::uint32_t p);
 bool makeSectorRuns(const Zodud& zodud, const ZodudEdgeList& edges, std::vector<ZodudEdgeRun>& runs);
 bool splitRunsByFixedSector(const Zodud& zodud, const ZodudEdgeList& edges, std::vector<ZodudEdgeRun>& runs);
 void buildMethod3(Zodud& zodud, ZodudBuildLists& lists);

@@ -15,6 +15,7 @@
 #include "engine/terrain/Zodud.h"
 #include "engine/terrain/ZodudBuild.h"
 #include "engine/terrain/ZodudConfig.h"
+#include "engine/terrain/ZodudEdgePass.h"
 #include "engine/terrain/ZodudMesh.h"
 #include "engine/terrain/ZodudTileMethods.h"
 
@@ -258,6 +259,54 @@ TEST_F(ZodudTileMethodsTest, methodFiveKeepsALoneShallowEdgeInItsRunAndCapsOpenE
   // drawn: a start cap, three strips, two corner tiles and an end cap
   ORV::buildFrieze(step);
   EXPECT_EQ(staticVertices(step).size(), 4u + 3 * 4 + 2 * 4 + 4u);
+}
+
+TEST_F(ZodudTileMethodsTest, aFloorRunningIntoAnOverhangGetsAWallEdgeAtTheCorner) {
+  // a floor running right, then a wall leaning back over it (ceiling sector):
+  // the corner skips the upright wall sector, so one short wall edge goes in
+  const std::vector<Vector2> points = {{-20, 0}, {0, 0}, {-16, 8}};
+  struct Case {
+    std::uint32_t method;
+    void (*build)(ORV::Zodud&, ORV::ZodudBuildLists&);
+    std::uint32_t (*sector)(const ORV::Zodud&, Vector2);
+  };
+  const Case cases[] = {{3, &ORV::buildMethod3, &ORV::sectorOf},
+                        {5, &ORV::buildMethod5, &ORV::fixedSectorOf}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.method);
+    config.m_buildMethod = c.method;
+    ORV::Zodud& zodud = piece(points);
+    const ORV::ZodudBuildLists lists = runsOf(zodud, c.build);
+    const std::uint32_t edgeCount = ORV::zodudBuildState().edgeCount;
+    ASSERT_EQ(edgeCount, 3u);
+    EXPECT_EQ(c.sector(zodud, lists.edges[0].direction), 0u);
+    EXPECT_EQ(c.sector(zodud, lists.edges[1].direction), 2u);
+    EXPECT_EQ(c.sector(zodud, lists.edges[2].direction), 3u);
+    EXPECT_TRUE(lists.edges[1].collapsed);
+    ASSERT_EQ(lists.runs.size(), 3u);
+    EXPECT_EQ(lists.runs[1].tag, 2u);
+    // the inserted wall turns left twice, each corner a concave tile
+    EXPECT_LT(lists.edges[1].cornerAngle, 0.0f);
+    EXPECT_LT(lists.edges[2].cornerAngle, 0.0f);
+
+    // at the maximum edge count the corner is left as it is
+    ORV::Zodud& capped = piece(points);
+    ORV::resetZodudBuildState(capped);
+    ORV::sanitizeZodudConfig(capped);
+    ORV::ZodudEdgeList edges;
+    ORV::makeZodudEdgeList(capped, edges);
+    ORV::zodudBuildState().uvStep = 0.25f;
+    ORV::zodudBuildState().maxEdgeCount = ORV::zodudBuildState().edgeCount;
+    ORV::solveZodudCorners(capped, edges, true);
+    ASSERT_EQ(ORV::zodudBuildState().edgeCount, 2u);
+    EXPECT_EQ(c.sector(capped, edges[1].direction), 3u);
+    EXPECT_EQ(edges[0].end(), Vector2(0, 0));
+
+    // a floor into an upright wall is a plain one-step corner
+    ORV::Zodud& step = piece({{-20, 0}, {0, 0}, {0, 10}});
+    runsOf(step, c.build);
+    EXPECT_EQ(ORV::zodudBuildState().edgeCount, 2u);
+  }
 }
 
 TEST_F(ZodudTileMethodsTest, sectorCollisionPassesThroughTheEntrysCornerPoint) {
