@@ -75,9 +75,13 @@ void ProceduralPolyline::setGameMaterial(const FilePath& path) {
 }
 
 void ProceduralPolyline::setPoints(const std::vector<Vector2>& points) {
+  setPoints(points.data(), points.size());
+}
+
+void ProceduralPolyline::setPoints(const Vector2* points, std::size_t count) {
   if (m_polyline == nullptr) return;
   m_polyline->points().m_edges.clear();
-  for (const Vector2& p : points) m_polyline->points().insertPoint(p);
+  for (std::size_t i = 0; i < count; ++i) m_polyline->points().insertPoint(points[i]);
   m_polyline->markDirty();
   stampMaterial();
 }

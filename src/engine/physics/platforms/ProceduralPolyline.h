@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/EngineArray.h"
 #include "engine/core/FilePath.h"
 #include "engine/core/Vector2.h"
 
@@ -36,6 +37,11 @@ class ProceduralPolyline {
   void setGameMaterial(const FilePath& path);
   /// Replaces the points; every edge gets the material.
   void setPoints(const std::vector<Vector2>& points);
+  template <std::uint32_t G>
+  void setPoints(const EngineArray<Vector2, G>& points) {
+    setPoints(points.data(), points.size());
+  }
+  void setPoints(const Vector2* points, std::size_t count);
   void activate();
   /// Takes the body and phantom out of the world and detaches the riders (still listed).
   void deactivate();

@@ -10,6 +10,10 @@
 #include "engine/physics/PhysWorld.h"
 #include "engine/physics/platforms/SoftPlatform.h"
 #include "engine/physics/platforms/SwingSoftPlatform.h"
+#include "engine/render/GFXAdapter.h"
+#include "engine/render/GFXPrimitiveList.h"
+#include "engine/resources/Resource.h"
+#include "engine/resources/ResourceManager.h"
 #include "engine/templates/TemplateDatabase.h"
 
 namespace ORV {
@@ -20,6 +24,8 @@ namespace {
 void serializeAngleBits(CSerializerObject& s, const char* name, float& value) {
   s.serializeAngle(name, value);
 }
+
+std::uint32_t packChannel(float v) { return std::uint32_t(std::clamp(v, 0.0f, 1.0f) * 255.0f); }
 
 Vector2 rotate(Vector2 v, float a) {
   const float c = std::cos(a), s = std::sin(a);
@@ -73,7 +79,15 @@ ClassId ProceduralSoftPlatformComponent_Template::getComponentClassId() const {
 
 ProceduralSoftPlatformComponent::ProceduralSoftPlatformComponent() = default;
 
-ProceduralSoftPlatformComponent::~ProceduralSoftPlatformComponent() { m_softPlatform.reset(); }
+ProceduralSoftPlatformComponent::~ProceduralSoftPlatformComponent() {
+  m_softPlatform.reset();
+  if (m_actor != nullptr) {
+    if (m_startCapEntry != 0) m_actor->removeResource(m_startCapEntry);
+    if (m_endCapEntry != 0) m_actor->removeResource(m_endCapEntry);
+  }
+  m_startCapTexture.reset();
+  m_endCapTexture.reset();
+}
 
 const ProceduralSoftPlatformComponent_Template* ProceduralSoftPlatformComponent::proceduralTemplate() const {
   return dynamic_cast<const ProceduralSoftPlatformComponent_Template*>(m_template);
@@ -96,6 +110,15 @@ void ProceduralSoftPlatformComponent::onOwnerLoaded(LoadMode mode) {
     m_patchChain.initFromTemplate(tpl->m_chain, m_actor->getResourceGroup());
     m_patchChain.colour = getSecondaryColor();
     m_patchChain.colourBlend = getPrimaryColor();
+    // the caps draw from the texture resources themselves, found by their paths
+    const auto addCap = [&](const FilePath& path, std::uint32_t& entry, ResourceHandle& handle) {
+      if (path.isEmpty() || entry != 0) return;
+      entry = m_actor->addResource(ResourceType::kTexture, path);
+      if (ResourceManager* resources = ResourceManager::instance())
+        resources->findResource(handle, path.getNameId(), ResourceType::kTexture);
+    };
+    addCap(tpl->m_startCapTexture, m_startCapEntry, m_startCapTexture);
+    addCap(tpl->m_endCapTexture, m_endCapEntry, m_endCapTexture);
   }
   build();
 }
@@ -213,6 +236,11 @@ void ProceduralSoftPlatformComponent::update(float dt) {
   rebuildCurve();
 }
 
+bool ProceduralSoftPlatformComponent::capDrawn(bool start) const {
+  return start ? m_drawStartCap != 0 && m_startCapTexture.get() != nullptr
+               : m_drawEndCap != 0 && m_endCapTexture.get() != nullptr;
+}
+
 void ProceduralSoftPlatformComponent::rebuildCurve() {
   const ProceduralSoftPlatformComponent_Template* tpl = proceduralTemplate();
   const auto& particles = m_softPlatform->getParticles();
@@ -259,6 +287,11 @@ void ProceduralSoftPlatformComponent::rebuildCurve() {
     point.inTangent = toLocal(p - t * h);
     point.outTangent = toLocal(p + t * h);
     grow(p);
+    // a drawn cap reaches one unit around its end
+    if ((i == 0 && capDrawn(true)) || (i + 1 == n && capDrawn(false))) {
+      grow(p - Vector2(1.0f, 1.0f));
+      grow(p + Vector2(1.0f, 1.0f));
+    }
     if (i + 1 < n) {
       grow(p - t * h);
       grow(p + t * h);
@@ -282,6 +315,25 @@ void ProceduralSoftPlatformComponent::draw() {
   while (patches.size() < m_curve.segments.size()) patches.push_back(std::make_unique<BezierPatch>());
   patches.resize(m_curve.segments.size());
   m_patchChain.buildAlongCurve(m_curve, &transform, m_actor->isFlipped() ? 1u : 0u);
+  const float c = std::cos(a), s = std::sin(a);
+  if (capDrawn(true)) drawCap(m_startCapSprite, m_startCapTexture, m_curve.points.front().position, c, s);
+  if (capDrawn(false)) drawCap(m_endCapSprite, m_endCapTexture, m_curve.points.back().position, c, s);
+}
+
+void ProceduralSoftPlatformComponent::drawCap(SpriteParams& sprite, const ResourceHandle& texture,
+                                              const Vector3& local, float c, float s) {
+  GFXAdapter* gfx = GFXAdapter::instance();
+  if (gfx == nullptr) return;
+  const Vector3 pos = m_actor->getPos();
+  initSpriteParams(sprite);
+  sprite.position =
+      Vector3(pos.x + c * local.x - s * local.y, pos.y + s * local.x + c * local.y, local.z + pos.z);
+  sprite.size = Vector2(1.0f, 1.0f);
+  const ColorRGBA& colour = getSecondaryColor();
+  sprite.color = packChannel(colour.r) | (packChannel(colour.g) << 8) | (packChannel(colour.b) << 16) |
+                 (packChannel(colour.a) << 24);
+  sprite.blendMode = 2;
+  gfx->addPrimitive(&sprite, GFXPrimitiveKind::kSprite, texture.get(), 0, pos.z);
 }
 
 }  // namespace ORV

@@ -24,6 +24,8 @@
 #include "engine/core/Vector3.h"
 #include "engine/render/BezierCurve.h"
 #include "engine/render/BezierPatch.h"
+#include "engine/render/SpriteParams.h"
+#include "engine/resources/ResourceHandle.h"
 
 namespace ORV {
 
@@ -92,6 +94,8 @@ class ProceduralSoftPlatformComponent : public GraphicComponent {
 
   SoftPlatform* getSoftPlatform() const { return m_softPlatform.get(); }
   const BezierCurve& getCurve() const { return m_curve; }
+  const SpriteParams& getStartCapSprite() const { return m_startCapSprite; }
+  const SpriteParams& getEndCapSprite() const { return m_endCapSprite; }
   Vector3 getEndOffset() const { return m_endOffset; }
 
   Vector3 m_endOffset{0.0f, 0.0f, 0.0f};
@@ -102,10 +106,21 @@ class ProceduralSoftPlatformComponent : public GraphicComponent {
  private:
   const ProceduralSoftPlatformComponent_Template* proceduralTemplate() const;
   void rebuildCurve();
+  /// True when the start (or end) cap is switched on and its texture is known.
+  bool capDrawn(bool start) const;
+  /// Fills sprite at the curve point local and queues it with texture.
+  void drawCap(SpriteParams& sprite, const ResourceHandle& texture, const Vector3& local, float c, float s);
 
   std::unique_ptr<SoftPlatform> m_softPlatform;
   BezierCurve m_curve;
   BezierPatchChain m_patchChain;
+  ResourceHandle m_startCapTexture;
+  ResourceHandle m_endCapTexture;
+  /// The actor's resource entries of the cap textures (0: none).
+  std::uint32_t m_startCapEntry = 0;
+  std::uint32_t m_endCapEntry = 0;
+  SpriteParams m_startCapSprite;
+  SpriteParams m_endCapSprite;
 };
 
 }  // namespace ORV

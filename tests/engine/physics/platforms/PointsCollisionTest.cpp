@@ -9,6 +9,7 @@
 
 #include "engine/actors/Actor.h"
 #include "engine/actors/ActorTestSupport.h"
+#include "engine/core/EngineArray.h"
 #include "engine/events/PhysicsEvents.h"
 #include "engine/gameplay/RegionsManager.h"
 #include "engine/physics/PhysCollidable.h"
@@ -141,8 +142,13 @@ TEST_F(PointsCollisionTest, proceduralPolylineTracksRidersAndDetachesOnDeactivat
     ORV::ProceduralPolyline procedural;
     procedural.setGameMaterial(ORV::FilePath::fromCString("mat/slime.gmt"));
     procedural.create(m_actor.get(), &listener, true);
+    ORV::EngineArray<ORV::Vector2> first;  // the engine array form replaces like the vector form
+    for (int i = 0; i < 5; ++i) first.push(ORV::Vector2(float(i), 5.0f));
+    procedural.setPoints(first);
+    ASSERT_EQ(procedural.getPolyline()->getPosCount(), 5u);
     procedural.setPoints({{0.0f, 0.0f}, {1.0f, 0.0f}, {2.0f, 1.0f}});
     ORV::PolyLine& line = *procedural.getPolyline();
+    EXPECT_EQ(line.getPosCount(), 3u);
     EXPECT_EQ(line.getEdgeAt(1).m_gameMaterial, ORV::FilePath::fromCString("mat/slime.gmt").getNameId());
     EXPECT_TRUE(line.isDirty());  // updated at the first update after activation
     procedural.deactivate();      // inactive: nothing happens

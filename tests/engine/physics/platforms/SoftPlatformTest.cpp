@@ -17,6 +17,8 @@
 #include "engine/physics/PolyLine.h"
 #include "engine/physics/platforms/ProceduralSoftPlatformComponent.h"
 #include "engine/physics/platforms/SoftPlatform.h"
+#include "engine/render/GFXPrimitiveList.h"
+#include "engine/render/RecordingAdapter.h"
 
 namespace {
 
@@ -245,6 +247,48 @@ TEST_F(SoftPlatformTest, bridgeSagsUnderARiderAndSettlesBack) {
   m_actor->onEvent(&stick);
   run(900);
   EXPECT_NEAR(middle(), rest, 0.05f);  // and it comes back when the rider leaves
+}
+
+TEST_F(SoftPlatformTest, capSpritesAreQueuedAtTheChainEndsWhenSwitchedOnAndKnown) {
+  RenderTest::RecordingAdapter adapter;
+  RenderTest::TextureScope textures;
+  textures.load("tex/cap.png");
+  m_template.m_startCapTexture = ORV::FilePath::fromCString("tex/cap.png");
+  m_template.m_endCapTexture = ORV::FilePath::fromCString("tex/cap.png");
+  ORV::ProceduralSoftPlatformComponent& component = bridge({10.0f, 0.0f, 0.0f});
+  component.onActivated();
+  component.m_drawEndCap = 0;
+  component.update(kDt);
+  const auto sprites = [&] {
+    std::vector<const ORV::GFXPrimitive*> out;
+    for (std::uint32_t i = 0; i < adapter.getMainList().getCount(); ++i) {
+      const ORV::GFXPrimitive& record = adapter.getMainList().getRecords()[i];
+      if (record.kind == ORV::GFXPrimitiveKind::kSprite) out.push_back(&record);
+    }
+    return out;
+  };
+  component.draw();
+  ASSERT_EQ(sprites().size(), 1u);
+  EXPECT_NE(sprites()[0]->resource, nullptr);
+  EXPECT_NEAR((component.getStartCapSprite().position - ORV::Vector3(2.0f, 3.0f, 0.0f)).length(), 0.0f,
+              1e-4f);
+  EXPECT_EQ(component.getStartCapSprite().size, ORV::Vector2(1.0f, 1.0f));
+  EXPECT_EQ(component.getStartCapSprite().color, 0xFFFFFFFFu);
+
+  component.m_drawEndCap = 1;
+  component.draw();
+  ASSERT_EQ(sprites().size(), 3u);  // the start cap again, and the end cap at the pinned end
+  EXPECT_NEAR((component.getEndCapSprite().position - ORV::Vector3(12.0f, 3.0f, 0.0f)).length(), 0.0f, 1e-3f);
+}
+
+TEST_F(SoftPlatformTest, capsWithoutTextureAreNotDrawn) {
+  RenderTest::RecordingAdapter adapter;
+  ORV::ProceduralSoftPlatformComponent& component = bridge({10.0f, 0.0f, 0.0f});
+  component.onActivated();
+  component.update(kDt);
+  component.draw();
+  for (std::uint32_t i = 0; i < adapter.getMainList().getCount(); ++i)
+    EXPECT_NE(adapter.getMainList().getRecords()[i].kind, ORV::GFXPrimitiveKind::kSprite);
 }
 
 }  // namespace
