@@ -302,6 +302,14 @@ TEST_F(ZodudTileMethodsTest, aFloorRunningIntoAnOverhangGetsAWallEdgeAtTheCorner
     EXPECT_EQ(c.sector(capped, edges[1].direction), 3u);
     EXPECT_EQ(edges[0].end(), Vector2(0, 0));
 
+    // on a loop the closing corner can skip a sector too: its wall edge goes to the end
+    ORV::Zodud& loop = piece({{20, 0}, {4, 8}, {0, 0}, {20, 0}}, true);
+    const ORV::ZodudBuildLists looped = runsOf(loop, c.build);
+    ASSERT_EQ(ORV::zodudBuildState().edgeCount, 4u);
+    EXPECT_EQ(c.sector(loop, looped.edges[0].direction), 3u);
+    EXPECT_EQ(c.sector(loop, looped.edges[2].direction), 0u);
+    EXPECT_EQ(c.sector(loop, looped.edges[3].direction), 2u);
+
     // a floor into an upright wall is a plain one-step corner
     ORV::Zodud& step = piece({{-20, 0}, {0, 0}, {0, 10}});
     runsOf(step, c.build);
