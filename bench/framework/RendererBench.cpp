@@ -1,7 +1,6 @@
-// Drawing 5,000 textured quads through the renderer, against one raw
-// glDrawArrays of the same vertices, on the headless GL context. Each iteration
-// times both, and the run ends by printing the ratio of the renderer's time to
-// the raw draw's.
+// Drawing 5,000 one-pixel textured quads (the per-call cost, not the fill) through the renderer, against one
+// raw glDrawArrays of the same vertices, on the headless GL context. Each iteration times both, and the run
+// ends by printing the ratio of the renderer's time to the raw draw's.
 //
 //   ./build/<dir>/bench/framework/bench_framework_renderer
 #include <benchmark/benchmark.h>
@@ -28,7 +27,7 @@ using Vesk::RenderState;
 
 constexpr int kQuads = 5000;
 constexpr int kSurface = 256;
-constexpr int kQuadSize = 16;
+constexpr int kQuadSize = 1;
 constexpr int kTextureSize = 32;
 
 struct Scene {
@@ -122,13 +121,15 @@ class RawDraw {
   GL::Uint m_name = 0;
 };
 
-// Five thousand drawQuad calls: one state commit and one small draw per quad.
+// Five thousand drawQuad calls: gathered under one committed state and drawn
+// together when the frame's quads are flushed.
 void drawQuads(Scene& s) {
   s.graphic.setBlendMode(Vesk::BlendMode::kAlpha);
   for (int q = 0; q < kQuads; ++q) {
     s.graphic.drawQuad(s.texture.get(), s.corners[2 * q], s.corners[2 * q + 1], kQuadSize, kQuadSize, 0, 0,
                        kTextureSize, kTextureSize);
   }
+  Vesk::OGLGraphic::flushQuads();
   finish();
 }
 

@@ -1,5 +1,7 @@
 #include "framework/graphics/OGLGraphic.h"
 
+#include <vector>
+
 #include "framework/Assert.h"
 #include "framework/graphics/GLStateSender.h"
 #include "framework/graphics/IndexBuffer.h"
@@ -45,6 +47,47 @@ void setClientState(uint32_t array, bool on) {
   }
 }
 
+// ---- gathered quads ----
+// Per vertex x, y, u, v, r, g, b, a; two triangles (six vertices) per quad.
+constexpr int kQuadFloatsPerVertex = 8;
+constexpr int kQuadVertices = 6;
+constexpr int kQuadFloats = kQuadFloatsPerVertex * kQuadVertices;
+// Bounds the array (and one draw's vertex count); a full batch is drawn and a new one begun.
+constexpr int kMaxGatheredQuads = 8192;
+
+struct QuadBatch {
+  std::vector<float> vertices;
+  int quads = 0;
+  bool textured = false;
+  // The batch's texture when its parameters are sent by the renderer: a change
+  // to them between quads must not reach the quads already gathered.
+  OGLTexture* parameterTexture = nullptr;
+};
+
+QuadBatch& quadBatch() {
+  static QuadBatch batch;
+  return batch;
+}
+
+/// True when the requested block needs nothing sent to GL: what was committed for
+/// the gathered quads still holds for the next one.
+bool requestedMatchesApplied(const RenderStateBlock& req, const RenderStateBlock& applied) {
+  if (req.program != applied.program || req.renderTarget != applied.renderTarget ||
+      req.indexBuffer != applied.indexBuffer || req.clientFlags != applied.clientFlags ||
+      !(req.blend == applied.blend) || !(req.depthStencil == applied.depthStencil) ||
+      !(req.cull == applied.cull)) {
+    return false;
+  }
+  const int units = RenderState::maxTextureUnits();
+  for (int unit = 0; unit < units; ++unit) {
+    if (req.textures[unit] != applied.textures[unit]) return false;
+  }
+  for (int slot = 0; slot < kVertexBufferSlots; ++slot) {
+    if (req.vertexBuffers[slot] != applied.vertexBuffers[slot]) return false;
+  }
+  return true;
+}
+
 bool s_loggedNoSeparateBlend = false;
 bool s_loggedNoBlendEquation = false;
 bool s_loggedNoFramebuffers = false;
@@ -57,6 +100,8 @@ bool s_mirroredRepeat = true;
 // ---- process-wide set-up --------------------------------------------------------------
 
 void OGLGraphic::initRenderState(float logicalWidth, float logicalHeight) {
+  // Quads gathered before belong to a context that is gone or being reset.
+  discardQuads();
   GL::loadExtensions(true);
   s_mirroredRepeat = GL::hasExtension("GL_OES_texture_mirrored_repeat");
   GL::Int units = 0;
@@ -74,6 +119,7 @@ void OGLGraphic::initRenderState(float logicalWidth, float logicalHeight) {
 }
 
 void OGLGraphic::loadScreenProjection(float logicalWidth, float logicalHeight) {
+  flushQuads();
   const GL::Functions& gl = GL::gl();
   gl.glMatrixMode(GL::kProjection);
   loadTransposed(buildOrthoMatrix(0.0f, logicalWidth, logicalHeight, 0.0f, -1000.0f, 1000.0f));
@@ -107,16 +153,19 @@ void OGLGraphic::resetLoggedWarnings() {
 // ---- frame and view -------------------------------------------------------------------
 
 void OGLGraphic::beginFrame() {
+  flushQuads();
   GL::gl().glPushMatrix();
   if (m_clearOnBeginFrame) clearScreen(ColorRGBA{0.0f, 0.0f, 0.0f, 1.0f}, true, true, false);
 }
 
 void OGLGraphic::endFrame() {
+  flushQuads();
   GL::gl().glPopMatrix();
   if (m_flushOnEndFrame) GL::gl().glFlush();
 }
 
 void OGLGraphic::setViewport(int x, int y, int width, int height) {
+  flushQuads();
   GL::gl().glViewport(x, y, width, height);
   s_viewport[0] = static_cast<float>(x);
   s_viewport[1] = static_cast<float>(y);
@@ -125,6 +174,7 @@ void OGLGraphic::setViewport(int x, int y, int width, int height) {
 }
 
 void OGLGraphic::clearScreen(const ColorRGBA& color, bool clearColor, bool clearDepth, bool clearStencil) {
+  flushQuads();
   applyRenderTarget(RenderState::requested().renderTarget);
   const GL::Functions& gl = GL::gl();
   gl.glClearColor(color.r, color.g, color.b, color.a);
@@ -137,21 +187,50 @@ void OGLGraphic::clearScreen(const ColorRGBA& color, bool clearColor, bool clear
 
 // ---- matrices ---------------------------------------------------------------------------
 
-void OGLGraphic::translate(float x, float y, float z) { GL::gl().glTranslatef(x, y, z); }
-void OGLGraphic::scale(float x, float y, float z) { GL::gl().glScalef(x, y, z); }
-void OGLGraphic::rotateX(float degrees) { GL::gl().glRotatef(degrees, 1.0f, 0.0f, 0.0f); }
-void OGLGraphic::rotateY(float degrees) { GL::gl().glRotatef(degrees, 0.0f, 1.0f, 0.0f); }
-void OGLGraphic::rotateZ(float degrees) { GL::gl().glRotatef(degrees, 0.0f, 0.0f, 1.0f); }
-void OGLGraphic::multMatrix(const Matrix4x4& m) { GL::gl().glMultMatrixf(transposeMatrix(m).m); }
-void OGLGraphic::loadMatrix(const Matrix4x4& m) { loadTransposed(m); }
+void OGLGraphic::translate(float x, float y, float z) {
+  flushQuads();
+  GL::gl().glTranslatef(x, y, z);
+}
+
+void OGLGraphic::scale(float x, float y, float z) {
+  flushQuads();
+  GL::gl().glScalef(x, y, z);
+}
+
+void OGLGraphic::rotateX(float degrees) {
+  flushQuads();
+  GL::gl().glRotatef(degrees, 1.0f, 0.0f, 0.0f);
+}
+
+void OGLGraphic::rotateY(float degrees) {
+  flushQuads();
+  GL::gl().glRotatef(degrees, 0.0f, 1.0f, 0.0f);
+}
+
+void OGLGraphic::rotateZ(float degrees) {
+  flushQuads();
+  GL::gl().glRotatef(degrees, 0.0f, 0.0f, 1.0f);
+}
+
+void OGLGraphic::multMatrix(const Matrix4x4& m) {
+  flushQuads();
+  GL::gl().glMultMatrixf(transposeMatrix(m).m);
+}
+
+void OGLGraphic::loadMatrix(const Matrix4x4& m) {
+  flushQuads();
+  loadTransposed(m);
+}
 
 void OGLGraphic::setProjectionMatrix(const Matrix4x4& m) {
+  flushQuads();
   GL::gl().glMatrixMode(GL::kProjection);
   loadTransposed(m);
   GL::gl().glMatrixMode(GL::kModelview);
 }
 
 void OGLGraphic::setTextureMatrix(const Matrix4x4& m) {
+  flushQuads();
   GL::gl().glMatrixMode(GL::kTexture);
   loadTransposed(m);
   GL::gl().glMatrixMode(GL::kModelview);
@@ -162,10 +241,12 @@ Matrix4x4 OGLGraphic::getProjectionMatrix() { return readMatrix(GL::kProjectionM
 Matrix4x4 OGLGraphic::getTextureMatrix() { return readMatrix(GL::kTextureMatrix); }
 
 void OGLGraphic::pushState() {
+  flushQuads();
   if (pushStateRecord()) GL::gl().glPushMatrix();
 }
 
 void OGLGraphic::popState() {
+  flushQuads();
   if (popStateRecord()) GL::gl().glPopMatrix();
 }
 
@@ -175,36 +256,77 @@ void OGLGraphic::forgetAppliedVertexBuffers() {
   for (VertexBuffer*& buffer : RenderState::applied().vertexBuffers) buffer = nullptr;
 }
 
+void OGLGraphic::flushQuads() {
+  QuadBatch& batch = quadBatch();
+  if (batch.quads == 0) return;
+  const GL::Functions& gl = GL::gl();
+  const float* v = batch.vertices.data();
+  constexpr GL::Sizei kStride = kQuadFloatsPerVertex * sizeof(float);
+  gl.glColorPointer(4, GL::kFloat, kStride, v + 4);
+  if (batch.textured) {
+    gl.glClientActiveTexture(GL::kTexture0 + 1);
+    gl.glTexCoordPointer(2, GL::kFloat, kStride, v + 2);
+    gl.glClientActiveTexture(GL::kTexture0);
+    gl.glTexCoordPointer(2, GL::kFloat, kStride, v + 2);
+  }
+  gl.glVertexPointer(2, GL::kFloat, kStride, v);
+  const int vertices = batch.quads * kQuadVertices;
+  discardQuads();
+  gl.glDrawArrays(GL::kTriangles, 0, vertices);
+}
+
+void OGLGraphic::discardQuads() {
+  QuadBatch& batch = quadBatch();
+  batch.quads = 0;
+  batch.vertices.clear();
+  batch.parameterTexture = nullptr;
+}
+
 void OGLGraphic::drawQuad(Texture* texture, float x, float y, float w, float h, float texLeft, float texTop,
                           float texRight, float texBottom, float) {
   if (m_state.alpha == 0.0f) return;
   RenderStateBlock& req = RenderState::requested();
   req.textures[0] = texture;
   req.clientFlags = VD_POSITIONS | VD_COLORS | (texture ? uint64_t{VD_TEXCOORDS} : uint64_t{0});
-  const float texW = texture ? static_cast<float>(texture->getWidth()) : 0.0f;
-  const float texH = texture ? static_cast<float>(texture->getHeight()) : 0.0f;
   applyBlendMode();
 
-  const float positions[8] = {x, y, x + w, y, x, y + h, x + w, y + h};
-  setProgramMatrices();
-  commitState();
-
-  const GL::Functions& gl = GL::gl();
-  const float r = m_state.red, g = m_state.green, b = m_state.blue, a = m_state.alpha;
-  const float colors[16] = {r, g, b, a, r, g, b, a, r, g, b, a, r, g, b, a};
-  gl.glColorPointer(4, GL::kFloat, 0, colors);
-  float texCoords[8];
-  if (texture) {
-    const float u0 = texLeft / texW, v0 = texTop / texH, u1 = texRight / texW, v1 = texBottom / texH;
-    const float uv[8] = {u0, v0, u1, v0, u0, v1, u1, v1};
-    for (int k = 0; k < 8; ++k) texCoords[k] = uv[k];
-    gl.glClientActiveTexture(GL::kTexture0 + 1);
-    gl.glTexCoordPointer(2, GL::kFloat, 0, texCoords);
-    gl.glClientActiveTexture(GL::kTexture0);
-    gl.glTexCoordPointer(2, GL::kFloat, 0, texCoords);
+  // A quad joins the gathered ones when nothing would be sent to GL for it; a
+  // program takes its matrices and uniforms per draw, so its quads draw alone.
+  QuadBatch& batch = quadBatch();
+  const bool joins = batch.quads > 0 && batch.quads < kMaxGatheredQuads && !req.program &&
+                     requestedMatchesApplied(req, RenderState::applied()) &&
+                     (!batch.parameterTexture ||
+                      batch.parameterTexture->getParameters() == batch.parameterTexture->getSentParameters());
+  if (!joins) {
+    flushQuads();
+    setProgramMatrices();
+    commitState();
+    batch.textured = texture != nullptr;
+    batch.parameterTexture = dynamic_cast<OGLTexture*>(texture);
   }
-  gl.glVertexPointer(2, GL::kFloat, 0, positions);
-  gl.glDrawArrays(GL::kTriangleStrip, 0, 4);
+
+  float u0 = 0.0f, v0 = 0.0f, u1 = 0.0f, v1 = 0.0f;
+  if (texture) {
+    const float texW = static_cast<float>(texture->getWidth());
+    const float texH = static_cast<float>(texture->getHeight());
+    u0 = texLeft / texW;
+    v0 = texTop / texH;
+    u1 = texRight / texW;
+    v1 = texBottom / texH;
+  }
+  const float r = m_state.red, g = m_state.green, b = m_state.blue, a = m_state.alpha;
+  // The strip's corners 0 1 2 3 as the triangles 0 1 2 and 2 1 3 (same winding).
+  const float corners[kQuadVertices][4] = {{x, y, u0, v0},     {x + w, y, u1, v0}, {x, y + h, u0, v1},
+                                           {x, y + h, u0, v1}, {x + w, y, u1, v0}, {x + w, y + h, u1, v1}};
+  const size_t at = batch.vertices.size();
+  batch.vertices.resize(at + kQuadFloats);
+  float* out = batch.vertices.data() + at;
+  for (const auto& c : corners) {
+    const float vertex[kQuadFloatsPerVertex] = {c[0], c[1], c[2], c[3], r, g, b, a};
+    for (float f : vertex) *out++ = f;
+  }
+  ++batch.quads;
+  if (req.program) flushQuads();
   forgetAppliedVertexBuffers();
 
   req.clientFlags = 0;
@@ -213,6 +335,7 @@ void OGLGraphic::drawQuad(Texture* texture, float x, float y, float w, float h, 
 }
 
 void OGLGraphic::drawLines(const float* points, int count, int components, bool smooth, float width) {
+  flushQuads();
   RenderStateBlock& req = RenderState::requested();
   req.clientFlags = VD_POSITIONS;
   req.blend.set(GL::kSrcAlpha, GL::kOneMinusSrcAlpha, GL::kOne, GL::kOneMinusSrcAlpha);
@@ -248,6 +371,7 @@ void OGLGraphic::drawPrimitives(int primitiveType, int first, int count) {
     VESK_ASSERT_TEXT(false, "false");
     return;
   }
+  flushQuads();
   const int64_t vertices = primitiveElementCount(primitiveType, count);
   GL::gl().glColor4f(m_state.red, m_state.green, m_state.blue, m_state.alpha);
   setProgramMatrices();
@@ -264,6 +388,7 @@ void OGLGraphic::drawIndexedPrimitives(int count) {
     VESK_ASSERT_TEXT(false, "false");
     return;
   }
+  flushQuads();
   const int64_t indices = primitiveElementCount(type, count);
   GL::gl().glColor4f(m_state.red, m_state.green, m_state.blue, m_state.alpha);
   setProgramMatrices();
@@ -273,6 +398,7 @@ void OGLGraphic::drawIndexedPrimitives(int count) {
 }
 
 void OGLGraphic::activateMaterial(Material* material) {
+  flushQuads();
   const GL::Functions& gl = GL::gl();
   const float color[4] = {material->diffuse.r * m_state.red, material->diffuse.g * m_state.green,
                           material->diffuse.b * m_state.blue,
@@ -361,6 +487,7 @@ void OGLGraphic::setBlendMode(int mode) {
 // ---- render state ---------------------------------------------------------------------------
 
 void OGLGraphic::commitState() {
+  flushQuads();
   RenderStateBlock& req = RenderState::requested();
   RenderStateBlock& applied = RenderState::applied();
   applyProgram(req.program);
@@ -388,6 +515,7 @@ void OGLGraphic::forceCommitState() {
 }
 
 void OGLGraphic::applyTexture(int unit, Texture* texture, bool applyParameters) {
+  flushQuads();
   RenderStateBlock& applied = RenderState::applied();
   if (texture != applied.textures[unit] || m_forceApply) {
     const GL::Functions& gl = GL::gl();
@@ -405,6 +533,7 @@ void OGLGraphic::applyTexture(int unit, Texture* texture, bool applyParameters) 
 }
 
 void OGLGraphic::setTextureCombine(int mode, const ColorRGBA& constant) {
+  flushQuads();
   const GL::Functions& gl = GL::gl();
   gl.glActiveTexture(GL::kTexture0);
   if (mode != TextureCombine::kConstantModulate && mode != TextureCombine::kConstantInterpolate) {
@@ -427,6 +556,7 @@ void OGLGraphic::setTextureCombine(int mode, const ColorRGBA& constant) {
 }
 
 void OGLGraphic::applyTextureParameters(int unit) {
+  flushQuads();
   if (auto* texture = dynamic_cast<OGLTexture*>(RenderState::applied().textures[unit])) {
     const TextureParameters& want = texture->getParameters();
     if (!s_mirroredRepeat && !s_loggedNoMirroredRepeat &&
@@ -440,18 +570,21 @@ void OGLGraphic::applyTextureParameters(int unit) {
 }
 
 void OGLGraphic::applyDepthStencil(const DepthStencilState& s) {
+  flushQuads();
   DepthStencilState& a = RenderState::applied().depthStencil;
   GLStateSender::sendDepthStencil(GL::gl(), s, a, m_forceApply != 0);
   a = s;
 }
 
 void OGLGraphic::applyCull(const CullState& s) {
+  flushQuads();
   CullState& a = RenderState::applied().cull;
   GLStateSender::sendCull(GL::gl(), s, a, m_forceApply != 0);
   a = s;
 }
 
 void OGLGraphic::applyBlend(const BlendState& s) {
+  flushQuads();
   BlendState& a = RenderState::applied().blend;
   const GL::Functions& gl = GL::gl();
   if (s.enabled != a.enabled || m_forceApply) setCap(GL::kBlend, s.enabled != 0);
@@ -481,6 +614,7 @@ void OGLGraphic::applyBlend(const BlendState& s) {
 }
 
 void OGLGraphic::applyRenderTarget(TextureGraphic* target) {
+  flushQuads();
   RenderStateBlock& applied = RenderState::applied();
   if (target == applied.renderTarget && !m_forceApply) return;
   const GL::Functions& gl = GL::gl();
@@ -494,6 +628,7 @@ void OGLGraphic::applyRenderTarget(TextureGraphic* target) {
 }
 
 void OGLGraphic::applyClientStates(uint64_t flags) {
+  flushQuads();
   RenderStateBlock& applied = RenderState::applied();
   const uint64_t was = applied.clientFlags;
   const bool force = m_forceApply != 0;
@@ -523,6 +658,7 @@ void OGLGraphic::applyClientStates(uint64_t flags) {
 }
 
 void OGLGraphic::applyVertexBuffer(int slot, VertexBuffer* buffer) {
+  flushQuads();
   RenderStateBlock& applied = RenderState::applied();
   if (buffer != applied.vertexBuffers[slot] || m_forceApply) {
     if (buffer) buffer->setPointers();
@@ -531,10 +667,12 @@ void OGLGraphic::applyVertexBuffer(int slot, VertexBuffer* buffer) {
 }
 
 void OGLGraphic::applyIndexBuffer(IndexBuffer* buffer) {
+  flushQuads();
   GLStateSender::sendIndexBuffer(GL::gl(), buffer, m_forceApply != 0);
 }
 
 void OGLGraphic::applyProgram(ShaderProgram* program) {
+  flushQuads();
   RenderStateBlock& applied = RenderState::applied();
   if (program != applied.program || m_forceApply) {
     if (applied.program) applied.program->unbind();
@@ -545,6 +683,7 @@ void OGLGraphic::applyProgram(ShaderProgram* program) {
 }
 
 void OGLGraphic::setProgramMatrices() {
+  flushQuads();
   ShaderProgram* program = RenderState::requested().program;
   if (!program) return;
   const Matrix4x4 modelView = getModelViewMatrix();

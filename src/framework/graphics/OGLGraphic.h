@@ -1,9 +1,13 @@
 #pragma once
 // OGLGraphic: the fixed-function OpenGL ES 1.1 renderer.
 //
-// The model-view matrix stack lives in GL itself. Quads and lines are drawn
-// from small local arrays; buffer primitives from the vertex and index buffers
-// in the requested render state. Render state is sent through the appliers,
+// The model-view matrix stack lives in GL itself. Consecutive quads drawn under
+// one committed state are gathered into one client array and drawn together;
+// every other entry point that touches GL (state, matrices, textures, buffers,
+// targets, frame begin and end) draws the gathered quads first, and so must any
+// code that reads pixels or calls GL itself (flushQuads). Lines are drawn from
+// small local arrays; buffer primitives from the vertex and index buffers in the
+// requested render state. Render state is sent through the appliers,
 // which compare with the applied block and send only what changed. All GL calls
 // go through the Platform::GL function table.
 //
@@ -46,13 +50,19 @@ class OGLGraphic : public virtual Graphic {
   /// Forgets which missing GL capabilities were already logged, so that each is
   /// logged again once. initRenderState calls it: a new context may lack others.
   static void resetLoggedWarnings();
+  /// Draws the quads gathered since the last flush (one glDrawArrays), if any.
+  /// GL must still hold the state they were committed under.
+  static void flushQuads();
+  /// Forgets gathered quads undrawn (their context is gone or being reset).
+  static void discardQuads();
 
   // ---- frame and view ------------------------------------------------------------------
   void onAttach() override {}
   void onDetach() override {}
-  /// Pushes the model-view; clears to opaque black (colour and depth) when clearOnBeginFrame.
+  /// Draws gathered quads, then pushes the model-view; clears to opaque black (colour and depth) when
+  /// clearOnBeginFrame.
   void beginFrame() override;
-  /// Pops the model-view; glFlush when flushOnEndFrame.
+  /// Draws gathered quads, pops the model-view; glFlush when flushOnEndFrame.
   void endFrame() override;
   void setViewport(int x, int y, int width, int height) override;
   void clearScreen(const ColorRGBA& color, bool clearColor, bool clearDepth, bool clearStencil) override;

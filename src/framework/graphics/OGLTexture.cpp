@@ -30,6 +30,7 @@ OGLTexture::OGLTexture(int width, int height, int pixelFormat, bool mipmaps)
       m_pixelFormat(pixelFormat) {}
 
 OGLTexture::~OGLTexture() {
+  OGLGraphic::flushQuads();
   if (m_loaded) release();
   // A texture deleted while still requested must not be applied later.
   RenderStateBlock& req = RenderState::requested();
@@ -41,6 +42,7 @@ OGLTexture::~OGLTexture() {
 }
 
 void OGLTexture::release() {
+  OGLGraphic::flushQuads();
   if (!m_loaded) return;
   m_loaded = 0;
   Platform::GL::gl().glDeleteTextures(1, &m_textureId);
@@ -73,10 +75,12 @@ bool OGLTexture::getAutoGenerateMipmaps() const {
 }
 
 void OGLTexture::bindToUnit(int unit) {
+  OGLGraphic::flushQuads();
   if (unit >= 0 && unit < kMaxTextureSlots) RenderState::requested().textures[unit] = this;
 }
 
 void OGLTexture::unbindFromUnit(int unit) {
+  OGLGraphic::flushQuads();
   if (unit >= 0 && unit < kMaxTextureSlots) RenderState::requested().textures[unit] = nullptr;
 }
 

@@ -17,6 +17,7 @@ OGLTextureGraphic::OGLTextureGraphic(int width, int height, int depthKind)
     : TextureGraphic(width, height), m_depthKind(depthKind) {}
 
 OGLTextureGraphic::~OGLTextureGraphic() {
+  flushQuads();
   if (m_created) destroy();
   RenderStateBlock& req = RenderState::requested();
   if (req.renderTarget == this) req.renderTarget = m_previousTarget;
@@ -24,6 +25,7 @@ OGLTextureGraphic::~OGLTextureGraphic() {
 }
 
 void OGLTextureGraphic::create() {
+  flushQuads();
   if (m_created) return;
   const GL::Functions& gl = GL::gl();
   if (!gl.glGenFramebuffersOES) {
@@ -52,6 +54,7 @@ void OGLTextureGraphic::create() {
 }
 
 void OGLTextureGraphic::destroy() {
+  flushQuads();
   if (!m_created) return;
   m_created = 0;
   // Leave the default framebuffer bound rather than a deleted one.
@@ -66,6 +69,7 @@ void OGLTextureGraphic::destroy() {
 }
 
 void OGLTextureGraphic::attachTexture(int index, Texture* texture) {
+  flushQuads();
   create();
   if (!m_created) return;
   const uint32_t id = texture ? texture->getTextureId() : 0;
@@ -76,6 +80,7 @@ void OGLTextureGraphic::attachTexture(int index, Texture* texture) {
 
 void OGLTextureGraphic::clearScreen(const ColorRGBA& color, bool clearColor, bool clearDepth,
                                     bool clearStencil) {
+  flushQuads();
   applyRenderTarget(this);
   const GL::Functions& gl = GL::gl();
   gl.glClearColor(color.r, color.g, color.b, color.a);
@@ -87,6 +92,7 @@ void OGLTextureGraphic::clearScreen(const ColorRGBA& color, bool clearColor, boo
 }
 
 void OGLTextureGraphic::beginFrame() {
+  flushQuads();
   RenderStateBlock& req = RenderState::requested();
   m_previousTarget = req.renderTarget;
   req.renderTarget = this;
@@ -105,6 +111,7 @@ void OGLTextureGraphic::beginFrame() {
 }
 
 void OGLTextureGraphic::endFrame() {
+  flushQuads();
   OGLGraphic::setProjectionMatrix(m_savedProjection);
   GL::gl().glMatrixMode(GL::kModelview);
   GL::gl().glPopMatrix();
@@ -114,6 +121,7 @@ void OGLTextureGraphic::endFrame() {
 }
 
 void OGLTextureGraphic::setProjectionMatrix(const Matrix4x4& m) {
+  flushQuads();
   OGLGraphic::setProjectionMatrix(kFlipY * m);
 }
 

@@ -18,6 +18,7 @@ OGLVertexBuffer::OGLVertexBuffer(uint32_t vertexDecl, uint32_t usage) : VertexBu
 }
 
 OGLVertexBuffer::~OGLVertexBuffer() {
+  OGLGraphic::flushQuads();
   RenderStateBlock& applied = RenderState::applied();
   for (int slot = 0; slot < kVertexBufferSlots; ++slot) {
     if (applied.vertexBuffers[slot] == this) {
@@ -44,6 +45,7 @@ uint32_t OGLVertexBuffer::glUsage() const {
 }
 
 void OGLVertexBuffer::load(uint64_t count, const void* data) {
+  OGLGraphic::flushQuads();
   const GL::Functions& gl = GL::gl();
   const uint64_t bytes = count * m_vertexSize;
   m_vertexCount = count;
@@ -59,6 +61,7 @@ void OGLVertexBuffer::load(uint64_t count, const void* data) {
 }
 
 void OGLVertexBuffer::release() {
+  OGLGraphic::flushQuads();
   if (!m_loaded) return;
   const GL::Functions& gl = GL::gl();
   m_vertexCount = 0;
@@ -70,6 +73,7 @@ void OGLVertexBuffer::release() {
 }
 
 void OGLVertexBuffer::setPointers() {
+  OGLGraphic::flushQuads();
   VESK_ASSERT_TEXT(m_loaded, "loaded");
   const GL::Functions& gl = GL::gl();
   const auto offset = [](uint32_t bytes) {
@@ -101,6 +105,7 @@ void OGLVertexBuffer::setPointers() {
 // ---- OGLIndexBuffer -----------------------------------------------------------------
 
 OGLIndexBuffer::~OGLIndexBuffer() {
+  OGLGraphic::flushQuads();
   if (m_loaded) release();
   RenderStateBlock& req = RenderState::requested();
   if (req.indexBuffer == this) req.indexBuffer = nullptr;
@@ -108,6 +113,7 @@ OGLIndexBuffer::~OGLIndexBuffer() {
 }
 
 void OGLIndexBuffer::load(uint64_t count, const uint16_t* data) {
+  OGLGraphic::flushQuads();
   if (m_loaded) release();
   const GL::Functions& gl = GL::gl();
   const uint32_t usage = (m_usage & kUsageStream)   ? GL::kDynamicDraw
@@ -125,6 +131,7 @@ void OGLIndexBuffer::load(uint64_t count, const uint16_t* data) {
 }
 
 void OGLIndexBuffer::release() {
+  OGLGraphic::flushQuads();
   if (!m_loaded) return;
   GL::gl().glDeleteBuffers(1, &m_bufferId);
   m_bufferId = 0;

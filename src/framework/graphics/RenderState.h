@@ -32,6 +32,8 @@ struct DepthStencilState {
   uint32_t stencilFail = Platform::GL::kKeep;
   uint32_t depthFail = Platform::GL::kKeep;
   uint32_t depthPass = Platform::GL::kKeep;
+
+  bool operator==(const DepthStencilState&) const = default;
 };
 
 struct CullState {
@@ -39,6 +41,8 @@ struct CullState {
   int32_t frontFace = -1;
   float polygonOffsetFactor = 0.0f;
   float polygonOffsetUnits = 0.0f;
+
+  bool operator==(const CullState&) const = default;
 };
 
 struct BlendState {
@@ -57,6 +61,8 @@ struct BlendState {
     srcAlpha = sa;
     dstAlpha = da;
   }
+
+  bool operator==(const BlendState&) const = default;
 };
 
 inline constexpr int32_t kCullOff = -1;

@@ -11,6 +11,7 @@ namespace Vesk {
 namespace GL = Platform::GL;
 
 Platform::RgbaImage SnapshotMaker::glToImage(float x, float y, float width, float height, float scale) {
+  OGLGraphic::flushQuads();
   Platform::RgbaImage image;
   const int w = static_cast<int>(width * scale);
   const int h = static_cast<int>(height * scale);

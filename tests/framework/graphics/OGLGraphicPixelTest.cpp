@@ -1,6 +1,8 @@
 // Pixels drawn by the OpenGL ES 1.1 renderer on the offscreen context, read back.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "framework/graphics/GraphicFactory.h"
 #include "framework/graphics/Material.h"
 #include "framework/graphics/OGLTextureGraphic.h"
@@ -49,6 +51,41 @@ TEST_F(OGLGraphicPixelTest, coloredQuadsInEachBlendMode) {
     graphic.fillRect(8, 8, 16, 16);
     EXPECT_TRUE(colorNear(pixel(16, 16), c.expected));
     EXPECT_TRUE(colorNear(pixel(40, 40), {0, 0, 255}));
+  }
+}
+
+// Consecutive quads are gathered and drawn together: a change of blend, matrix or
+// texture between them must still leave every quad drawn in call order.
+TEST_F(OGLGraphicPixelTest, quadsAroundStateChangesDrawInCallOrder) {
+  std::unique_ptr<PixelTexture> texture(makeQuadrantTexture());
+  clear(0, 0, 1);
+  graphic.setBlendMode(BlendMode::kNone);
+  graphic.setColor(1, 0, 0);
+  graphic.fillRect(0, 0, 32, 32);
+  graphic.setColor(0, 1, 0);
+  graphic.fillRect(16, 16, 32, 32);  // same state: over the red one
+  graphic.setBlendMode(BlendMode::kAdditive);
+  graphic.setColor(1, 0, 0);
+  graphic.fillRect(24, 24, 16, 16);  // adds onto the green one
+  graphic.setBlendMode(BlendMode::kNone);
+  graphic.setColor(1, 1, 1);
+  graphic.fillRect(0, 48, 8, 8);
+  graphic.translate(8.0f, 0.0f, 0.0f);
+  graphic.fillRect(0, 48, 8, 8);  // the matrix moves only this one
+  graphic.translate(-8.0f, 0.0f, 0.0f);
+  graphic.drawQuad(texture.get(), 48, 0, 16, 16, 0, 0, 2, 2);
+  graphic.fillRect(48, 0, 8, 8);  // untextured, over the red texel
+
+  const struct {
+    int x, y;
+    Rgb expected;
+  } kPixels[] = {
+      {8, 8, {255, 0, 0}},   {20, 20, {0, 255, 0}},    {28, 28, {255, 255, 0}},
+      {44, 44, {0, 255, 0}}, {4, 52, {255, 255, 255}}, {12, 52, {255, 255, 255}},
+      {20, 52, {0, 0, 255}}, {52, 4, {255, 255, 255}}, {60, 4, {0, 255, 0}},
+  };
+  for (const auto& p : kPixels) {
+    EXPECT_TRUE(colorNear(pixel(p.x, p.y), p.expected)) << p.x << "," << p.y;
   }
 }
 

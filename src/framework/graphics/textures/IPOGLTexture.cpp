@@ -51,6 +51,7 @@ IPOGLTexture::IPOGLTexture(FromImageData, const void*) { VESK_ASSERT_TEXT(false,
 // ---- load -------------------------------------------------------------------------
 
 void IPOGLTexture::load() {
+  OGLGraphic::flushQuads();
   if (m_loaded) return;
   m_translucent = false;
   m_placeholder = false;
@@ -100,6 +101,7 @@ std::string IPOGLTexture::sourcePath() {
 }
 
 void IPOGLTexture::loadEmpty() {
+  OGLGraphic::flushQuads();
   VESK_ASSERT_TEXT(m_width != 0 && m_height != 0, "width != 0 && height != 0");
   adaptParametersToSize();
   generateAndBind();
@@ -110,6 +112,7 @@ void IPOGLTexture::loadEmpty() {
 }
 
 bool IPOGLTexture::loadPvr(const std::string& resolved) {
+  OGLGraphic::flushQuads();
   generateAndBind();
   Platform::DataError error;
   std::unique_ptr<PVRLoader> pvr = PVRLoader::pvrTextureWithContentsOfFile(resolved, error);
@@ -133,6 +136,7 @@ bool IPOGLTexture::loadPvr(const std::string& resolved) {
 }
 
 bool IPOGLTexture::loadImage(const std::string& resolved) {
+  OGLGraphic::flushQuads();
   TextureImage image;
   if (Platform::DataError error = loadTextureImage(resolved, image)) {
     Platform::logLine("TEXTURE", "Loading image named \"%s\" failed: %s", resolved.c_str(),
@@ -156,6 +160,7 @@ bool IPOGLTexture::loadImage(const std::string& resolved) {
 }
 
 void IPOGLTexture::loadPlaceholder() {
+  OGLGraphic::flushQuads();
   if (m_textureId != 0) {
     // drop the half-made GL texture the usual way, so no unit keeps it applied
     m_loaded = 1;
@@ -173,6 +178,7 @@ void IPOGLTexture::loadPlaceholder() {
 }
 
 void IPOGLTexture::loadFromPixels(const void* pixels, int pixelFormat) {
+  OGLGraphic::flushQuads();
   if (m_loaded) release();
   generateAndBind();
   if (pixelFormat != kPixelFormatRgba) GL::gl().glPixelStorei(GL::kUnpackAlignment, 1);
@@ -187,6 +193,7 @@ void IPOGLTexture::loadFromPixels(const void* pixels, int pixelFormat) {
 }
 
 void IPOGLTexture::generateMipmaps() {
+  OGLGraphic::flushQuads();
   if (apiLevel() < 2) return;
   bindOnUnit0();
   if (GL::gl().glGenerateMipmapOES) GL::gl().glGenerateMipmapOES(GL::kTexture2D);
@@ -203,6 +210,7 @@ void IPOGLTexture::generateMipmaps() {
 // ---- helpers ------------------------------------------------------------------------
 
 void IPOGLTexture::generateAndBind() {
+  OGLGraphic::flushQuads();
   GL::gl().glGenTextures(1, &m_textureId);
   // a fresh name: whatever was sent or bound for the previous one no longer holds
   // (a texture drawn before its load is applied with no name at all)
@@ -215,6 +223,7 @@ void IPOGLTexture::generateAndBind() {
 }
 
 void IPOGLTexture::bindOnUnit0() {
+  OGLGraphic::flushQuads();
   if (Graphic::getCurrentGraphic() != nullptr) {
     applyCurrentTexture(0, this, true);
   } else {
