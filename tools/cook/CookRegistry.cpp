@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/actors/ActorComponent.h"
+#include "engine/ai/AIAction.h"
+#include "engine/ai/AIBehavior.h"
 #include "engine/core/BaseObject.h"
 #include "engine/core/BaseObjectFactory.h"
 #include "engine/events/Event.h"
@@ -147,6 +149,10 @@ bool serializeObject(ORV::IRTTIObject& object, ORV::CSerializerObject& serialize
     instructionTemplate->serialize(serializer, flags);
   } else if (auto* instruction = dynamic_cast<ORV::TweenInstruction*>(&object)) {
     instruction->serialize(serializer, flags);
+  } else if (auto* actionTemplate = dynamic_cast<ORV::AIAction_Template*>(&object)) {
+    actionTemplate->serialize(serializer, flags);
+  } else if (auto* behaviorTemplate = dynamic_cast<ORV::TemplateAIBehavior*>(&object)) {
+    behaviorTemplate->serialize(serializer, flags);
   } else if (auto* config = dynamic_cast<ORV::ZodudConfig*>(&object)) {
     config->serialize(serializer, flags);
   } else {

@@ -54,6 +54,7 @@ class PhysComponent : public ActorComponent {
   virtual void setSpeed(Vector2 speed) { m_speed = speed; }
   /// 1 stops moving the actor, 0 resumes.
   virtual void setDisabled(bool disabled) { m_disabled = disabled ? 1u : 0u; }
+  bool isDisabled() const { return m_disabled != 0; }
   virtual void fillPhysicsData(EventQueryPhysicsData& query) const;
 
   /// Template radius x actor scale y x radius factor.

@@ -4,6 +4,10 @@
 #include "engine/actors/Actor_Template.h"
 #include "engine/actors/GraphicComponent.h"
 #include "engine/actors/PhysComponent.h"
+#include "engine/ai/AIBezierAction.h"
+#include "engine/ai/AIIdleAction.h"
+#include "engine/ai/AIPlayAnimAction.h"
+#include "engine/ai/AIUTurnAction.h"
 #include "engine/animation/AnimLightComponent.h"
 #include "engine/animation/AnimatedComponent.h"
 #include "engine/animation/tree/AnimTreeBlendNodes.h"
@@ -122,6 +126,13 @@ void registerEngineClasses(const EngineFactoryMaps& maps) {
   if (maps.componentTemplates) registerClass<TimedSpawnerComponent_Template>(*maps.componentTemplates);
   if (maps.componentTemplates) registerClass<AlwaysActiveActorComponent_Template>(*maps.componentTemplates);
   if (maps.componentTemplates) registerClass<SpeedInputProviderComponent_Template>(*maps.componentTemplates);
+  // AI actions
+  if (ClassFactoryMap* actions = maps.aiActionTemplates) {
+    registerClass<AIIdleAction_Template>(*actions);
+    registerClass<AIPlayAnimAction_Template>(*actions);
+    registerClass<AIUTurnAction_Template>(*actions);
+    registerClass<AIBezierAction_Template>(*actions);
+  }
   // moving platforms
   if (maps.components) registerClass<PolylineComponent>(*maps.components);
   if (maps.components) registerClass<RenderSimpleAnimComponent>(*maps.components);

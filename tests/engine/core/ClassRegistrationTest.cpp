@@ -20,6 +20,10 @@
 #include "engine/actors/GraphicComponent.h"
 #include "engine/actors/PhysComponent.h"
 #include "engine/actors/TemplateActorComponent.h"
+#include "engine/ai/AIBezierAction.h"
+#include "engine/ai/AIIdleAction.h"
+#include "engine/ai/AIPlayAnimAction.h"
+#include "engine/ai/AIUTurnAction.h"
 #include "engine/animation/AnimatedComponent.h"
 #include "engine/animation/tree/AnimTreeBlendNodes.h"
 #include "engine/animation/tree/AnimTreeChooseNodes.h"
@@ -503,6 +507,11 @@ const BuiltClass kBuiltClasses[] = {
     built<ORV::ParticleGeneratorComponent_Template>(Role::ComponentTemplate,
                                                     "ParticleGeneratorComponent_Template"),
     built<ORV::FxBankComponent_Template>(Role::ComponentTemplate, "FxBankComponent_Template"),
+    // AI actions
+    built<ORV::AIIdleAction_Template>(Role::AIActionTemplate, "AIIdleAction_Template"),
+    built<ORV::AIPlayAnimAction_Template>(Role::AIActionTemplate, "AIPlayAnimAction_Template"),
+    built<ORV::AIUTurnAction_Template>(Role::AIActionTemplate, "AIUTurnAction_Template"),
+    built<ORV::AIBezierAction_Template>(Role::AIActionTemplate, "AIBezierAction_Template"),
     // sound
     built<ORV::SoundComponent>(Role::Component, "SoundComponent"),
     built<ORV::SoundComponent_Template>(Role::ComponentTemplate, "SoundComponent_Template"),

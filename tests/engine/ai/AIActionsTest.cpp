@@ -1,0 +1,180 @@
+// The engine's animation and movement actions run by a one-action behaviour:
+// idle durations, the U-turn's second-frame check, the Bezier action's
+// progress, position, orientation and end speed.
+
+#include <gtest/gtest.h>
+
+#include "engine/actors/PhysComponent.h"
+#include "engine/ai/AIBehavior.h"
+#include "engine/ai/AIBezierAction.h"
+#include "engine/ai/AIComponent.h"
+#include "engine/ai/AIIdleAction.h"
+#include "engine/ai/AIUTurnAction.h"
+#include "engine/core/EngineRandom.h"
+#include "engine/events/ActorControlEvents.h"
+#include "engine/gameplay/ComponentTestSupport.h"
+
+namespace {
+
+/// Runs its one action and counts the times it reports done.
+class OneActionBehavior final : public ORV::AIBehavior {
+ public:
+  explicit OneActionBehavior(const ORV::AIAction_Template* action) : m_actionTemplate(action) {}
+  ORV::IRTTIObject* createNew() const override { return nullptr; }
+  void finishSetup() override { m_action = createActionFromTemplate(m_actionTemplate); }
+  void activate() override { switchAction(m_action); }
+  void onActionDone() override { ++m_done; }
+
+  const ORV::AIAction_Template* m_actionTemplate;
+  ORV::AIAction* m_action = nullptr;
+  int m_done = 0;
+};
+
+class OneActionBehavior_Template final : public ORV::TemplateAIBehavior {
+ public:
+  ORV::IRTTIObject* createNew() const override { return nullptr; }
+  ORV::AIBehavior* createBehavior() const override { return new OneActionBehavior(m_action); }
+  const ORV::AIAction_Template* m_action = nullptr;
+};
+
+class OneActionAI final : public ORV::AIComponent {
+ public:
+  ORV::IRTTIObject* createNew() const override { return nullptr; }
+  void onOwnerLoaded(ORV::LoadMode mode) override {
+    m_behavior = static_cast<OneActionBehavior*>(addBehaviorFromTemplate(m_behaviorTemplate));
+    AIComponent::onOwnerLoaded(mode);
+  }
+  const ORV::TemplateAIBehavior* m_behaviorTemplate = nullptr;
+  OneActionBehavior* m_behavior = nullptr;
+};
+
+class OneActionAI_Template final : public ORV::AIComponent_Template {
+ public:
+  ORV::ActorComponent* createComponent() const override {
+    auto* component = new OneActionAI();
+    component->m_behaviorTemplate = &m_behavior;
+    return component;
+  }
+  OneActionBehavior_Template m_behavior;
+};
+
+class AIActionsTest : public ComponentTest::ComponentFixture {
+ protected:
+  /// An actor whose AI runs the action of template t, started.
+  OneActionAI& start(const ORV::AIAction_Template& t) {
+    m_ai.m_behavior.m_action = &t;
+    declare("ai.act", {&m_ai, &m_phys});
+    m_actor = spawn("ai.act");
+    OneActionAI& ai = component<OneActionAI>(*m_actor);
+    ai.switchBehavior(ai.m_behavior);
+    return ai;
+  }
+  int done(OneActionAI& ai) const { return ai.m_behavior->m_done; }
+
+  OneActionAI_Template m_ai;
+  ORV::PhysComponent_Template m_phys;
+  ORV::Actor* m_actor = nullptr;
+};
+
+TEST_F(AIActionsTest, idleLastsItsDrawnDurationOrUntilSwitchedAway) {
+  ORV::seedEngineRandom(1234u);
+  ORV::AIIdleAction_Template t;
+  t.m_minDuration = 1.0f;
+  t.m_maxDuration = 3.0f;
+  OneActionAI& ai = start(t);
+  auto& idle = static_cast<ORV::AIIdleAction&>(*ai.m_behavior->m_action);
+  EXPECT_GE(idle.getDuration(), 1.0f);
+  EXPECT_LT(idle.getDuration(), 3.0f);
+  // ends on the first update where elapsed exceeds the duration strictly
+  const float duration = idle.getDuration();
+  ai.update(duration);
+  EXPECT_EQ(done(ai), 0);
+  ai.update(0.001f);
+  EXPECT_EQ(done(ai), 1);
+
+  // no usable range: never ends by itself
+  for (float minimum : {0.0f, -1.0f}) {
+    t.m_minDuration = minimum;
+    t.m_maxDuration = minimum < 0.0f ? 3.0f : 0.0f;
+    ai.m_behavior->switchAction(&idle, 1);
+    ai.update(100.0f);
+    EXPECT_EQ(done(ai), 1) << minimum;
+  }
+}
+
+TEST_F(AIActionsTest, uTurnWithoutAnimationEndsOnItsSecondUpdate) {
+  ORV::AIUTurnAction_Template t;
+  t.m_animation = ORV::NameId();
+  OneActionAI& ai = start(t);
+  ai.update(ComponentTest::kStep);
+  EXPECT_EQ(done(ai), 0);
+  ai.update(ComponentTest::kStep);
+  EXPECT_EQ(done(ai), 1);
+}
+
+TEST(AIBezierEaseTest, easingTable) {
+  const struct {
+    std::uint32_t easing;
+    float expected;
+  } cases[] = {{0, 0.5f}, {1, 0.25f}, {4, 0.03125f}, {5, 0.75f}, {8, 0.96875f}, {9, 0.0f}};
+  for (const auto& c : cases) EXPECT_FLOAT_EQ(ORV::bezierActionEase(c.easing, 0.5f), c.expected) << c.easing;
+}
+
+TEST_F(AIActionsTest, bezierTimedModeEasesAndHoldsTheAngleAtZero) {
+  ORV::AIBezierAction_Template t;
+  t.m_duration = 2.0f;
+  t.m_easing = 5;
+  OneActionAI& ai = start(t);
+  auto& bezier = static_cast<ORV::AIBezierAction&>(*ai.m_behavior->m_action);
+  ORV::EventSetupBezier setup;
+  setup.m_points[0] = {0.0f, 0.0f, 0.0f};
+  setup.m_points[1] = {0.0f, 0.0f, 0.0f};
+  setup.m_points[2] = {4.0f, 0.0f, 0.0f};
+  setup.m_points[3] = {4.0f, 0.0f, 0.0f};
+  m_actor->onEvent(&setup);
+  m_actor->setAngle(1.0f);
+  EXPECT_TRUE(component<ORV::PhysComponent>(*m_actor).getSpeed().x == 0.0f);
+  ai.update(1.0f);
+  EXPECT_FLOAT_EQ(bezier.getProgress(), 0.75f);
+  // B(0.75) with P0 = P1 and P2 = P3: 4 x (3 (1 - t) t^2 + t^3)
+  EXPECT_NEAR(m_actor->getPos().x, 4.0f * (3.0f * 0.25f * 0.5625f + 0.421875f), 1e-4f);
+  EXPECT_EQ(m_actor->getAngle(), 0.0f);
+  EXPECT_EQ(done(ai), 0);
+  ai.update(1.0f);
+  EXPECT_EQ(done(ai), 1);
+}
+
+TEST_F(AIActionsTest, bezierWhoseEndsMeetEndsAtOnceAtItsEndEvenWithSpeedZero) {
+  ORV::AIBezierAction_Template t;
+  t.m_speed = 0.0f;
+  OneActionAI& ai = start(t);
+  auto& bezier = static_cast<ORV::AIBezierAction&>(*ai.m_behavior->m_action);
+  bezier.setControlPoints({1.0f, 1.0f, 0.0f}, {3.0f, 5.0f, 0.0f}, {5.0f, 5.0f, 0.0f}, {1.0f, 1.0f, 0.0f});
+  ai.update(ComponentTest::kStep);
+  EXPECT_EQ(bezier.getProgress(), 1.0f);
+  EXPECT_FLOAT_EQ(m_actor->getPos().x, 1.0f);
+  EXPECT_FLOAT_EQ(m_actor->getPos().y, 1.0f);
+  EXPECT_EQ(done(ai), 1);
+}
+
+TEST_F(AIActionsTest, bezierSpeedModeKeepsItsEndSpeedAndOrientsToTheCurve) {
+  ORV::AIBezierAction_Template t;
+  t.m_speed = 2.0f;
+  t.m_keepEndSpeed = 1;
+  t.m_orientToCurve = 1;
+  OneActionAI& ai = start(t);
+  auto& bezier = static_cast<ORV::AIBezierAction&>(*ai.m_behavior->m_action);
+  // a straight curve towards -x
+  bezier.setControlPoints({8.0f, 0.0f, 0.0f}, {6.0f, 0.0f, 0.0f}, {3.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f});
+  ai.update(1.0f);
+  EXPECT_FLOAT_EQ(bezier.getProgress(), 0.25f);
+  EXPECT_TRUE(m_actor->isFlipped());
+  EXPECT_NEAR(m_actor->getAngle(), 0.0f, 1e-5f);
+  ai.update(3.0f);
+  EXPECT_EQ(done(ai), 1);
+  const ORV::Vector2 speed = component<ORV::PhysComponent>(*m_actor).getSpeed();
+  EXPECT_FLOAT_EQ(speed.x, -6.0f);
+  EXPECT_FLOAT_EQ(speed.y, 0.0f);
+}
+
+}  // namespace
