@@ -13,6 +13,7 @@ void registerCookFormats(CookRegistry& registry) {
   registry.addFormat({"GameMaterial_Template", ".gmt"});
   registry.addFormat({"FactionManager_Template", ".isg"});
   registry.addFormat({"CameraShakeConfig_Template", ".isg"});
+  registry.addFormat({"FeedbackFXManager_Template", ".frt"});
   registry.addFormat({"ZodudConfig", ".fcg"});
   registry.addFormat(atlasCookFormat(registry));
 

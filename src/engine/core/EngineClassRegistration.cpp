@@ -20,6 +20,7 @@
 #include "engine/core/BaseObjectFactory.h"
 #include "engine/core/ClassFactory.h"
 #include "engine/events/EventFactory.h"
+#include "engine/fx/FeedbackFXManager.h"
 #include "engine/fx/FxBankComponent.h"
 #include "engine/fx/ParticleGeneratorComponent.h"
 #include "engine/fx/ParticleGeneratorTemplate.h"
@@ -31,6 +32,8 @@
 #include "engine/gameplay/KeepAliveComponent.h"
 #include "engine/gameplay/LinkComponent.h"
 #include "engine/gameplay/PhantomComponent.h"
+#include "engine/gameplay/PlayAnimOnEventReceiveComponent.h"
+#include "engine/gameplay/PlayAnimOnWeightChangeComponent.h"
 #include "engine/gameplay/RelayEventComponent.h"
 #include "engine/gameplay/RenderSimpleAnimComponent.h"
 #include "engine/gameplay/SpeedInputProviderComponent.h"
@@ -171,6 +174,14 @@ void registerEngineClasses(const EngineFactoryMaps& maps) {
   if (maps.componentTemplates) registerClass<TrajectoryNodeComponent_Template>(*maps.componentTemplates);
   if (maps.componentTemplates) registerClass<TrajectoryFollowerComponent_Template>(*maps.componentTemplates);
   if (maps.componentTemplates) registerClass<LinkCurveComponent_Template>(*maps.componentTemplates);
+  if (maps.templateObjects) registerClass<FeedbackFXManager_Template>(*maps.templateObjects);
+  // animations played on events and on weight
+  if (maps.components) registerClass<PlayAnimOnEventReceiveComponent>(*maps.components);
+  if (maps.components) registerClass<PlayAnimOnWeightChangeComponent>(*maps.components);
+  if (maps.componentTemplates)
+    registerClass<PlayAnimOnEventReceiveComponent_Template>(*maps.componentTemplates);
+  if (maps.componentTemplates)
+    registerClass<PlayAnimOnWeightChangeComponent_Template>(*maps.componentTemplates);
   if (maps.events) registerEngineEventClasses(*maps.events);
   if (ClassFactoryMap* nodes = maps.animTreeNodeTemplates) {
     registerClass<BlendTreeNodeAddBranch_Template>(*nodes);

@@ -1,12 +1,180 @@
 #include "engine/fx/FeedbackFXManager.h"
 
+#include <algorithm>
+#include <string>
+
+#include "engine/core/CSerializerObjectBinary.h"
+#include "engine/core/MemoryArchive.h"
+#include "engine/core/SerializeContainers.h"
+#include "engine/resources/ResourceGroup.h"
+#include "engine/templates/TemplateDatabase.h"
+
 namespace ORV {
+
+namespace {
+
+/// A list whose records this build does not read: its count must be 0.
+void serializeEmptyList(CSerializerObject& serializer, const char* name) {
+  std::uint32_t count = 0;
+  if (!serializer.isReading()) {
+    serializer.writeContainerCount(name, 0);
+    return;
+  }
+  if (!serializer.readContainerCount(name, count, 0) || count == 0) return;
+  // elements carry no length, so the rest of the file cannot be found: fail it
+  if (auto* binary = dynamic_cast<CSerializerObjectBinary*>(&serializer)) {
+    if (MemoryArchive* archive = binary->getArchive()) {
+      archive->fail(std::string("expected an empty ") + name + " list in the feedback archetypes");
+    }
+  }
+}
+
+void addOnce(std::vector<NameId>& list, NameId name) {
+  if (std::find(list.begin(), list.end(), name) == list.end()) list.push_back(name);
+}
+
+}  // namespace
+
+// ============================================================================
+// [SECTION] FeedbackFXManager_Template
+// ============================================================================
+
+FeedbackFXManager_Template::FeedbackFXManager_Template() = default;
+FeedbackFXManager_Template::FeedbackFXManager_Template(const FilePath& path) : TemplateObj(path) {}
+FeedbackFXManager_Template::~FeedbackFXManager_Template() = default;
+
+void FeedbackFXManager_Template::serializeFields(CSerializerObject& serializer, std::uint32_t flags) {
+  serializeContainer(serializer, "soundDescriptors", m_sounds,
+                     [flags](CSerializerObject& s, auto& descriptor) {
+                       if (descriptor == nullptr) descriptor = std::make_unique<SoundDescriptor>();
+                       descriptor->serializeFields(s, flags);
+                     });
+  serializeEmptyList(serializer, "fxBankDescriptors");
+  // a repeated identity adds to what was read under it; a repeated effect replaces its record
+  serializeKeyedMap(
+      serializer, "archetypes", m_archetypes, [flags](CSerializerObject& s, FeedbackBySecond& bySecond) {
+        serializeKeyedMap(s, "seconds", bySecond, [flags](CSerializerObject& s2, FeedbackEffects& effects) {
+          serializeKeyedMap(s2, "effects", effects, [flags](CSerializerObject& s3, FxDescriptor& record) {
+            record.serializeFields(s3, flags);
+          });
+        });
+      });
+  serializeContainer(
+      serializer, "aliases", m_aliases,
+      [](CSerializerObject& s, std::pair<NameId, NameId>& pair) {
+        s.serializeNameId("identity", pair.first);
+        s.serializeNameId("alias", pair.second);
+      },
+      8);
+}
+
+bool FeedbackFXManager_Template::onLoaded() {
+  for (const std::unique_ptr<SoundDescriptor>& descriptor : m_sounds) descriptor->createResources();
+  return true;
+}
+
+// ============================================================================
+// [SECTION] FeedbackFXManager: archetypes
+// ============================================================================
 
 FeedbackFXManager::FeedbackFXManager()
     : m_defaultMaterialId(NameId::fromCString("DefaultMaterial")),
       m_defaultActorId(NameId::fromCString("DefaultActor")) {}
 
-FeedbackFXManager::~FeedbackFXManager() = default;
+FeedbackFXManager::~FeedbackFXManager() {
+  if (m_isClient) {
+    if (TemplateDatabase* templates = TemplateDatabase::instance()) {
+      templates->removeClient(FilePath::fromCString(kArchetypesPath).getNameId(), this);
+    }
+  }
+}
+
+void FeedbackFXManager::loadArchetypes() {
+  TemplateDatabase* templates = TemplateDatabase::instance();
+  if (templates == nullptr) return;
+  const FilePath path = FilePath::fromCString(kArchetypesPath);
+  if (!m_isClient) {
+    templates->addClient(path.getNameId(), this);
+    m_isClient = true;
+  }
+  if (const auto* data = templates->getTemplate<FeedbackFXManager_Template>(this, path)) setArchetypes(*data);
+}
+
+void FeedbackFXManager::setArchetypes(const FeedbackFXManager_Template& data) {
+  m_archetypes = data.m_archetypes;
+  m_aliases.clear();
+  for (const auto& [identity, alias] : data.m_aliases) m_aliases[identity] = alias;
+  m_sounds.clear();
+  m_soundIndex.clear();
+  for (std::size_t i = 0; i < data.m_sounds.size(); ++i) {
+    m_sounds.push_back(data.m_sounds[i].get());
+    if (data.m_sounds[i]->m_name.isValid()) m_soundIndex[data.m_sounds[i]->m_name] = i;
+  }
+  m_preload.clear();
+  m_effectsByFirst.clear();
+  m_effectsBySecond.clear();
+  for (auto& [first, bySecond] : m_archetypes) {
+    for (auto& [second, effects] : bySecond) {
+      for (auto& [effect, record] : effects) {
+        addOnce(m_effectsByFirst[first], effect);
+        addOnce(m_effectsBySecond[second], effect);
+        record.computeTargetMask();
+        if (record.m_ownerKey.isValid()) m_preload[record.m_ownerKey].push_back(&record);
+      }
+    }
+  }
+}
+
+bool FeedbackFXManager::lists(const std::map<NameId, std::vector<NameId>>& effects, NameId identity,
+                              NameId effect) {
+  auto it = effects.find(identity);
+  return it != effects.end() && std::find(it->second.begin(), it->second.end(), effect) != it->second.end();
+}
+
+const FxDescriptor* FeedbackFXManager::findFeedbackFx(NameId a1, NameId a2, NameId a3, NameId effect,
+                                                      NameId b1, NameId b2, NameId b3) const {
+  const std::pair<NameId, NameId> pairs[] = {{a1, b1}, {a2, b1}, {a1, b2}, {a2, b2}, {a1, b3},
+                                             {a2, b3}, {a3, b1}, {a3, b2}, {a3, b3}};
+  if (!effect.isValid()) return nullptr;
+  for (const auto& [a, b] : pairs) {
+    if (!a.isValid() || !b.isValid()) continue;
+    // the two name lists reject most pairs without walking the map
+    if (!lists(m_effectsByFirst, a, effect) || !lists(m_effectsBySecond, b, effect)) continue;
+    auto first = m_archetypes.find(a);
+    if (first == m_archetypes.end()) continue;
+    auto second = first->second.find(b);
+    if (second == first->second.end()) continue;
+    auto record = second->second.find(effect);
+    if (record != second->second.end()) return &record->second;
+  }
+  return nullptr;
+}
+
+NameId FeedbackFXManager::getAlias(NameId identity) const {
+  auto it = m_aliases.find(identity);
+  return it != m_aliases.end() ? it->second : NameId();
+}
+
+const SoundDescriptor* FeedbackFXManager::getSoundDescriptor(NameId name) const {
+  auto it = m_soundIndex.find(name);
+  return it != m_soundIndex.end() ? m_sounds[it->second] : nullptr;
+}
+
+void FeedbackFXManager::addArchetypeResources(NameId secondary, NameId primary, ResourceGroup& group) const {
+  auto list = m_preload.find(primary);
+  if (list == m_preload.end()) list = m_preload.find(secondary);
+  if (list == m_preload.end()) return;
+  for (const FxDescriptor* record : list->second) {
+    for (NameId sound : record->m_extraSounds) {
+      if (const SoundDescriptor* descriptor = getSoundDescriptor(sound))
+        descriptor->addResourcesToGroup(group);
+    }
+  }
+}
+
+// ============================================================================
+// [SECTION] FeedbackFXManager: pooled sound entries
+// ============================================================================
 
 SoundEntry* FeedbackFXManager::acquireSoundEntry(const Actor* actor, const SoundDescriptor* descriptor,
                                                  SoundComponent* component) {

@@ -1,23 +1,65 @@
 #pragma once
-// FeedbackFXManager: the engine singleton behind feedback effects. It lends
-// sound entries from a pool of 128 to sound components that play a feedback
-// sound: an entry is lent per actor and sound name (the component caches it)
-// and given back when the actor deactivates or clears its components.
-// Lending never allocates: the pool is made once with the manager.
+// FeedbackFXManager: the engine singleton behind feedback effects, the sounds
+// and particles that play when an actor touches a material or another actor.
+// Its archetypes ("vesk/feedback/archetypes.frt") key an FxDescriptor by a
+// first identity (the actor's), a second identity (the material's or the other
+// actor's) and an effect name; findFeedbackFx tries the specific identities
+// before the defaults "DefaultActor" and "DefaultMaterial".
 //
-// Depends on: SoundDescriptor (SoundEntry).
+// It also lends sound entries from a pool of 128 to sound components that play
+// a feedback sound: an entry is lent per actor and sound name (the component
+// caches it) and given back when the actor deactivates or clears its
+// components. Lending never allocates: the pool is made once with the manager.
+//
+// A missing archetypes file leaves the manager empty: every look-up fails.
+// The file's FX bank descriptor list is read only when empty until particle
+// effects have descriptors of their own here.
+//
+// Depends on: TemplateDatabase, SoundDescriptor (SoundEntry), FxDescriptor.
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "engine/core/NameId.h"
 #include "engine/core/TemplateSingleton.h"
+#include "engine/fx/FxDescriptor.h"
 #include "engine/sound/SoundDescriptor.h"
+#include "engine/templates/TemplateObj.h"
 
 namespace ORV {
 
 class Actor;
+class ResourceGroup;
 class SoundComponent;
+
+/// Effect name -> record, under a second identity, under a first identity.
+using FeedbackEffects = std::map<NameId, FxDescriptor>;
+using FeedbackBySecond = std::map<NameId, FeedbackEffects>;
+using FeedbackArchetypes = std::map<NameId, FeedbackBySecond>;
+
+/// The archetypes file: sound descriptors, FX bank descriptors, the
+/// three-level archetype map and identity aliases.
+class FeedbackFXManager_Template final : public TemplateObj {
+  ORV_DECLARE_CLASS_WITH_ID(FeedbackFXManager_Template, 0x0918e8d3u, TemplateObj)
+  ORV_DECLARE_CREATABLE(FeedbackFXManager_Template)
+
+ public:
+  FeedbackFXManager_Template();
+  explicit FeedbackFXManager_Template(const FilePath& path);
+  ~FeedbackFXManager_Template() override;
+
+  void serializeFields(CSerializerObject& serializer, std::uint32_t flags) override;
+  /// Creates the variant resources of every sound descriptor; answers true.
+  bool onLoaded() override;
+
+  std::vector<std::unique_ptr<SoundDescriptor>> m_sounds;
+  FeedbackArchetypes m_archetypes;
+  std::vector<std::pair<NameId, NameId>> m_aliases;
+};
 
 struct FeedbackSoundSlot {
   /// 1 = free.
@@ -28,11 +70,32 @@ struct FeedbackSoundSlot {
 
 class FeedbackFXManager final : public TemplateSingleton<FeedbackFXManager> {
  public:
+  static constexpr const char* kArchetypesPath = "vesk/feedback/archetypes.frt";
   static constexpr std::size_t kSoundSlotCount = 128;
 
-  /// Every slot free.
+  /// Every slot free, no archetypes.
   FeedbackFXManager();
+  /// Leaves the template database's clients of the archetypes path.
   ~FeedbackFXManager() override;
+
+  /// Reads the archetypes (through the template database) and builds the
+  /// indexes. Once, after every class is registered.
+  void loadArchetypes();
+  /// Takes the archetypes of a template directly (tests, tools).
+  void setArchetypes(const FeedbackFXManager_Template& data);
+
+  /// The record of effect for the first pair of identities (A, B) that has one,
+  /// in the order (A1,B1) (A2,B1) (A1,B2) (A2,B2) (A1,B3) (A2,B3) (A3,B1)
+  /// (A3,B2) (A3,B3); null when none has.
+  const FxDescriptor* findFeedbackFx(NameId a1, NameId a2, NameId a3, NameId effect, NameId b1, NameId b2,
+                                     NameId b3) const;
+  /// The identity's alias, or the invalid NameId.
+  NameId getAlias(NameId identity) const;
+  /// The archetypes' sound descriptor of that name, or null.
+  const SoundDescriptor* getSoundDescriptor(NameId name) const;
+  /// Adds to group the variant resources of the extra sounds of every record
+  /// preloaded by primary (or, when it has none, by secondary).
+  void addArchetypeResources(NameId secondary, NameId primary, ResourceGroup& group) const;
 
   /// The entry of the first free sound slot, lent to actor and initialised with
   /// descriptor and component; null when either is null or every slot is used.
@@ -42,14 +105,23 @@ class FeedbackFXManager final : public TemplateSingleton<FeedbackFXManager> {
   void releaseActorEntries(const Actor* actor, const SoundEntry* entry);
 
   std::size_t getUsedSoundSlots() const;
-
   NameId getDefaultActorId() const { return m_defaultActorId; }
   NameId getDefaultMaterialId() const { return m_defaultMaterialId; }
 
  private:
+  static bool lists(const std::map<NameId, std::vector<NameId>>& effects, NameId identity, NameId effect);
+
+  std::vector<const SoundDescriptor*> m_sounds;
+  std::map<NameId, std::size_t> m_soundIndex;
+  FeedbackArchetypes m_archetypes;
+  std::map<NameId, std::vector<const FxDescriptor*>> m_preload;
+  std::map<NameId, std::vector<NameId>> m_effectsByFirst;
+  std::map<NameId, std::vector<NameId>> m_effectsBySecond;
+  std::map<NameId, NameId> m_aliases;
   std::array<FeedbackSoundSlot, kSoundSlotCount> m_soundSlots;
   NameId m_defaultMaterialId;
   NameId m_defaultActorId;
+  bool m_isClient = false;
 };
 
 }  // namespace ORV

@@ -88,6 +88,7 @@ EngineRuntime::EngineRuntime(const EngineRuntimeOptions& options) {
 void EngineRuntime::loadManagerData() {
   m_factions->loadFactionConfig();
   m_links->registerWithSceneManager();
+  m_feedback->loadArchetypes();
 }
 
 EngineRuntime::~EngineRuntime() {
@@ -99,9 +100,9 @@ EngineRuntime::~EngineRuntime() {
   m_scenes.reset();
   m_actors.reset();
   m_animations.reset();
-  // generators hold vertex buffers of the adapter: they go before it
   m_feedback.reset();
   m_sounds.reset();
+  // generators hold vertex buffers of the adapter: they go before it
   m_particlePool.reset();
   m_delayedLinkEvents.reset();
   m_links.reset();

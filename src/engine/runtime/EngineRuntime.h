@@ -34,7 +34,8 @@
 //                                 at 0, template loading on
 //  11. data loads (loadManagerData, run by the engine host once the game's classes are
 //      registered too)           the faction table; the link manager joins the scene
-//                                 manager's listeners
+//                                 manager's listeners; the feedback archetypes
+//                                 ("vesk/feedback/archetypes.frt")
 //
 // Shut-down, in this order: the spawn pool; the camera and screen rectangles
 // back to unbounded; the world manager (every world and its scenes and actors,

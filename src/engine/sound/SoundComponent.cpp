@@ -59,7 +59,7 @@ void SoundComponent_Template::serializeFields(CSerializerObject& serializer, std
   // surplus descriptors go, missing ones are made with their defaults, the rest are read over
   serializeContainer(serializer, "sounds", m_sounds, [flags](CSerializerObject& s, auto& descriptor) {
     if (descriptor == nullptr) descriptor = std::make_unique<SoundDescriptor>();
-    descriptor->serialize(s, flags);
+    descriptor->serializeFields(s, flags);
   });
   serializer.serializeNameId("defaultSound", m_defaultSound);
   serializer.serializeVolume("volume", m_volume);

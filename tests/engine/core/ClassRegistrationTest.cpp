@@ -36,6 +36,7 @@
 #include "engine/core/ClassFactory.h"
 #include "engine/core/EngineClassRegistration.h"
 #include "engine/core/IdServer.h"
+#include "engine/fx/FeedbackFXManager.h"
 #include "engine/fx/FxBankComponent.h"
 #include "engine/fx/ParticleGeneratorComponent.h"
 #include "engine/fx/ParticleGeneratorTemplate.h"
@@ -47,6 +48,8 @@
 #include "engine/gameplay/KeepAliveComponent.h"
 #include "engine/gameplay/LinkComponent.h"
 #include "engine/gameplay/PhantomComponent.h"
+#include "engine/gameplay/PlayAnimOnEventReceiveComponent.h"
+#include "engine/gameplay/PlayAnimOnWeightChangeComponent.h"
 #include "engine/gameplay/RelayEventComponent.h"
 #include "engine/gameplay/RenderSimpleAnimComponent.h"
 #include "engine/gameplay/SpeedInputProviderComponent.h"
@@ -362,6 +365,7 @@ const ClassRow kEngineClasses[] = {
     {Role::TemplateObject, "Actor_Template", 0x1b857bce},
     {Role::TemplateObject, "GameMaterial_Template", 0xe2d3aa9c},
     {Role::TemplateObject, "CameraShakeConfig_Template", 0x04623994},
+    {Role::TemplateObject, "FeedbackFXManager_Template", 0x0918e8d3},
     // resources with a data form of their own
     {Role::Resource, "ZodudConfig", 0xfeefd98d},
 };
@@ -515,6 +519,14 @@ const BuiltClass kBuiltClasses[] = {
     // sound
     built<ORV::SoundComponent>(Role::Component, "SoundComponent"),
     built<ORV::SoundComponent_Template>(Role::ComponentTemplate, "SoundComponent_Template"),
+    built<ORV::FeedbackFXManager_Template>(Role::TemplateObject, "FeedbackFXManager_Template"),
+    // animations played on events and on weight
+    built<ORV::PlayAnimOnEventReceiveComponent>(Role::Component, "PlayAnimOnEventReceiveComponent"),
+    built<ORV::PlayAnimOnWeightChangeComponent>(Role::Component, "PlayAnimOnWeightChangeComponent"),
+    built<ORV::PlayAnimOnEventReceiveComponent_Template>(Role::ComponentTemplate,
+                                                         "PlayAnimOnEventReceiveComponent_Template"),
+    built<ORV::PlayAnimOnWeightChangeComponent_Template>(Role::ComponentTemplate,
+                                                         "PlayAnimOnWeightChangeComponent_Template"),
 };
 
 /// The engine's factories as the running engine fills them.
@@ -580,7 +592,7 @@ TEST(ClassRegistrationTest, tableHoldsEveryClassWithItsStatedId) {
   EXPECT_EQ(perRole[Role::AIActionTemplate], 7);
   EXPECT_EQ(perRole[Role::Event], 134);
   EXPECT_EQ(perRole[Role::AnimTreeNodeTemplate], 12);
-  EXPECT_EQ(perRole[Role::TemplateObject], 5);
+  EXPECT_EQ(perRole[Role::TemplateObject], 6);
   EXPECT_EQ(perRole[Role::Resource], 1);
 }
 
