@@ -64,9 +64,10 @@ struct QuadBatch {
   OGLTexture* parameterTexture = nullptr;
 };
 
+// Never destroyed: textures and buffers released during exit flush through it.
 QuadBatch& quadBatch() {
-  static QuadBatch batch;
-  return batch;
+  static QuadBatch* batch = new QuadBatch();
+  return *batch;
 }
 
 /// True when the requested block needs nothing sent to GL: what was committed for
