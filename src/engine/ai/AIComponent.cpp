@@ -105,6 +105,8 @@ void AIComponent::onOwnerLoaded(LoadMode /*mode*/) {
   m_sound = m_actor->getSoundComponent();
   m_fxBank = m_actor->findFxBankComponent();
   if (m_animated != nullptr) m_animated->setInputCriteriaHook(this);
+  if (auto* sound = dynamic_cast<SoundComponent*>(m_sound)) sound->setSoundInputUpdater(this);
+  if (auto* bank = dynamic_cast<FxBankComponent*>(m_fxBank)) bank->setInputProvider(this);
   for (AIBehavior* behavior : m_behaviors) behavior->attach(m_actor, this);
   m_loaded = 1;
   m_actor->registerEventListener(EventQueryIsDead::kClassId, this);

@@ -24,6 +24,8 @@
 #include "engine/core/ObjectHandle.h"
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
+#include "engine/fx/FxBankComponent.h"
+#include "engine/sound/SoundComponent.h"
 
 namespace ORV {
 
@@ -50,20 +52,6 @@ class AIComponent_Template : public TemplateActorComponent {
   std::vector<std::uint32_t> m_damagePerLevel;
   float m_randomScale = 0.0f;
   std::int32_t m_listenToActivate = 0;
-};
-
-/// Writes sound inputs on request of a sound component.
-class IUpdateSoundInputCriteria {
- public:
-  virtual ~IUpdateSoundInputCriteria() = default;
-  virtual void updateSoundInput() = 0;
-};
-
-/// Writes FX inputs on request of an FX bank.
-class IUpdateFxInputCriteria {
- public:
-  virtual ~IUpdateFxInputCriteria() = default;
-  virtual void updateFxInput() = 0;
 };
 
 class AIComponent : public ActorComponent,
@@ -94,7 +82,7 @@ class AIComponent : public ActorComponent,
 
   void updateAnimInput() override { writeAnimInputs(); }
   void updateSoundInput() override { writeSoundInputs(); }
-  void updateFxInput() override { writeFxInputs(); }
+  void updateFxInputCriteria() override { writeFxInputs(); }
 
   /// Random value, faction and health into the animation's inputs, then the current behaviour's.
   virtual void writeAnimInputs();
