@@ -10,39 +10,21 @@
 #include <memory>
 #include <vector>
 
-#include "engine/render/GFXAdapter.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/terrain/Zodud.h"
 #include "engine/terrain/ZodudBuild.h"
 #include "engine/terrain/ZodudConfig.h"
 #include "engine/terrain/ZodudFluid.h"
 #include "engine/terrain/ZodudFrameServices.h"
+#include "support/MemoryAdapter.h"
 
 namespace {
 
 constexpr int kPools = 20;
 constexpr int kEdges = 10;
 
-/// Buffers in memory: what the build uploads, without a renderer.
-class MemoryAdapter final : public ORV::GFXAdapter {
- public:
-  void mapVertexBuffer(ORV::GFXVertexBuffer&, void*& out, std::uint32_t, std::uint32_t size,
-                       std::uint32_t) override {
-    m_block.resize(size);
-    out = m_block.data();
-  }
-  void mapIndexBuffer(ORV::GFXIndexBuffer& buffer, std::uint16_t*& out) override {
-    m_indices.resize(buffer.indexCount);
-    out = m_indices.data();
-  }
-
- private:
-  std::vector<std::uint8_t> m_block;
-  std::vector<std::uint16_t> m_indices;
-};
-
 struct Pools {
-  MemoryAdapter adapter;
+  BenchSupport::MemoryAdapter adapter;
   ORV::EngineRuntime engine;
   ORV::ZodudConfig config;
   std::vector<std::unique_ptr<ORV::Zodud>> pieces;

@@ -13,22 +13,6 @@ namespace ORV {
 
 namespace {
 
-/// A list whose records this build does not read: its count must be 0.
-void serializeEmptyList(CSerializerObject& serializer, const char* name) {
-  std::uint32_t count = 0;
-  if (!serializer.isReading()) {
-    serializer.writeContainerCount(name, 0);
-    return;
-  }
-  if (!serializer.readContainerCount(name, count, 0) || count == 0) return;
-  // elements carry no length, so the rest of the file cannot be found: fail it
-  if (auto* binary = dynamic_cast<CSerializerObjectBinary*>(&serializer)) {
-    if (MemoryArchive* archive = binary->getArchive()) {
-      archive->fail(std::string("expected an empty ") + name + " list in the feedback archetypes");
-    }
-  }
-}
-
 void addOnce(std::vector<NameId>& list, NameId name) {
   if (std::find(list.begin(), list.end(), name) == list.end()) list.push_back(name);
 }
@@ -49,7 +33,7 @@ void FeedbackFXManager_Template::serializeFields(CSerializerObject& serializer, 
                        if (descriptor == nullptr) descriptor = std::make_unique<SoundDescriptor>();
                        descriptor->serializeFields(s, flags);
                      });
-  serializeEmptyList(serializer, "fxBankDescriptors");
+  serializeEmptyList(serializer, "fxBankDescriptors", "the feedback archetypes");
   // a repeated identity adds to what was read under it; a repeated effect replaces its record
   serializeKeyedMap(
       serializer, "archetypes", m_archetypes, [flags](CSerializerObject& s, FeedbackBySecond& bySecond) {

@@ -7,27 +7,6 @@
 
 namespace ORV {
 
-namespace {
-
-/// A list whose records this build does not read: its count must be 0.
-void serializeEmptyList(CSerializerObject& serializer, const char* name) {
-  std::uint32_t count = 0;
-  if (!serializer.isReading()) {
-    serializer.writeContainerCount(name, 0);
-    return;
-  }
-  if (!serializer.readContainerCount(name, count, 0)) return;
-  if (count == 0) return;
-  // Elements carry no length, so the rest of the file cannot be found: fail it.
-  if (auto* binary = dynamic_cast<CSerializerObjectBinary*>(&serializer)) {
-    if (MemoryArchive* archive = binary->getArchive()) {
-      archive->fail(std::string("expected an empty ") + name + " list in a material feedback block");
-    }
-  }
-}
-
-}  // namespace
-
 void MaterialFeedbackBlock::serializeFields(CSerializerObject& serializer, std::uint32_t flags) {
   serializeContainer(
       serializer, "replacements", m_replacements,
@@ -37,9 +16,9 @@ void MaterialFeedbackBlock::serializeFields(CSerializerObject& serializer, std::
       },
       8);
   serializer.serializeNameId("defaultEffect", m_defaultEffect);
-  serializeEmptyList(serializer, "soundDescriptors");
-  serializeEmptyList(serializer, "fxBankDescriptors");
-  serializeEmptyList(serializer, "archetypes");
+  serializeEmptyList(serializer, "soundDescriptors", "a material feedback block");
+  serializeEmptyList(serializer, "fxBankDescriptors", "a material feedback block");
+  serializeEmptyList(serializer, "archetypes", "a material feedback block");
   if ((flags & SerializeFlags::kInitialValues) != 0 && serializer.runsLoadSteps()) rebuildMap();
 }
 

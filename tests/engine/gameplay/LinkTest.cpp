@@ -198,7 +198,8 @@ TEST_F(LinkTest, aDelayedChildIsServedInTheFirstUpdateWhoseStepsExceedItsDelay) 
   EXPECT_EQ(recorder(*later).count(ORV::EventGeneric::kClassId), 0);
   queue.update(kStep);
   ASSERT_EQ(recorder(*later).count(ORV::EventGeneric::kClassId), 1);
-  const auto* copy = static_cast<const ORV::EventGeneric*>(recorder(*later).m_received.back().event);
+  // the queue's copy is gone once delivered: compare addresses only
+  const void* copy = recorder(*later).m_received.back().event;
   EXPECT_EQ(recorder(*later).m_received.back().sender, ORV::ObjectHandle(0u));
   EXPECT_NE(copy, &event);
   EXPECT_EQ(queue.getActiveCount(), 0u);

@@ -56,64 +56,91 @@ Platform::Window* terrainWindow() {
   return window;
 }
 
-TEST(ZodudPixelTest, theDemoTerrainShowsItsEdgesAndFillsAndMatchesItsPicture) {
-  Platform::Window* window = terrainWindow();
-  if (window == nullptr) GTEST_SKIP() << "no GL context";
-  window->bindFramebufferAndViewport(0, 0, kWidth, kHeight);
-  Vesk::OGLGraphic::initRenderState(kWidth, kHeight);
-  Vesk::OGLGraphic graphic;
-  Vesk::Graphic::setCurrentGraphic(&graphic);
-  graphic.setViewport(0, 0, kWidth, kHeight);
-  graphic.setClearOnBeginFrame(false);
-
-  Platform::Paths::setDataRoot(TAVRIN_CONTENT_DIR);
-  TestSupport::TempDir user;
-  Platform::Paths::setUserDir(user.path().string());
-  Platform::RgbaImage frame;
-  {
-    Vesk::IPFileMgr files;
-    ORV::GFXAdapter_Vesk adapter;
-    adapter.setScreenSize(kWidth, kHeight);
-    ORV::Matrix44 ortho;
-    // world x -17..15 and y -10..10 over the 256 x 160 surface
-    ORV::buildOrthoMatrix(ortho, -17.0f, 15.0f, -10.0f, 10.0f, -10.0f, 10.0f);
-    adapter.setTransform(1, ortho);
-    adapter.setTransform(0, ORV::Matrix44::identity());
-    ORV::EngineRuntime engine;
-    ORV::SceneLoadRequest request;
-    request.path = ORV::FilePath::fromCString("scenes/terrain.isc");
-    request.noGrid = 1;
-    const ORV::ObjectHandle handle = engine.worlds().createAndLoadWorld(request);
-    engine.worlds().setActiveWorld(handle);
-    auto* world = ORV::resolveHandleAs<ORV::World>(handle);
-    ASSERT_NE(world, nullptr);
-    ORV::Scene* scene = world->getFirstScene();
-    ASSERT_NE(scene, nullptr);
-    ASSERT_EQ(scene->getZoduds().size(), 4u);
-    for (ORV::Zodud* piece : scene->getZoduds()) {
-      SCOPED_TRACE(piece->getName().cStr());
-      ASSERT_NE(piece->getConfig(), nullptr);
-      // the textures the configuration names load with the piece's resources
-      engine.resources().addPhysicalUser(piece->getResourceGroup());
-      piece->update(1.0f / 60.0f);
-      EXPECT_NE(piece->m_staticMesh, nullptr);
-    }
-    // a piece naming a missing configuration stands on the default one
-    auto* unnamed = static_cast<ORV::Zodud*>(scene->findPickableByName("unnamed"));
-    ASSERT_NE(unnamed, nullptr);
-    EXPECT_STREQ(unnamed->getConfig()->getPath().name(), "defaultzodudconfig.fcg");
-    // the open hill and the two closed pieces have a fill; the default configuration has none
-    auto* hill = static_cast<ORV::Zodud*>(scene->findPickableByName("hill"));
-    EXPECT_EQ(hill->m_fillResult, 1u);
-    EXPECT_EQ(unnamed->m_fillResult, 0u);
-
-    graphic.clearScreen(Vesk::ColorRGBA{0.43f, 0.78f, 1.0f, 1.0f}, true, false, false);
-    for (ORV::Zodud* piece : scene->getZoduds()) piece->draw();
-    adapter.drawPrimitiveList();
-    frame = TestSupport::readFrame(graphic, kWidth, kHeight);
+/// The window bound, the renderer current, the build's data folder and a
+/// temporary user folder; a scene loads into a fresh engine drawn through the
+/// adapter with an orthographic view of the given world rectangle.
+class ZodudPixelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Platform::Window* window = terrainWindow();
+    if (window == nullptr) GTEST_SKIP() << "no GL context";
+    window->bindFramebufferAndViewport(0, 0, kWidth, kHeight);
+    Vesk::OGLGraphic::initRenderState(kWidth, kHeight);
+    Vesk::Graphic::setCurrentGraphic(&m_graphic);
+    m_graphic.setViewport(0, 0, kWidth, kHeight);
+    m_graphic.setClearOnBeginFrame(false);
+    Platform::Paths::setDataRoot(TAVRIN_CONTENT_DIR);
+    m_user = std::make_unique<TestSupport::TempDir>();
+    Platform::Paths::setUserDir(m_user->path().string());
+    m_files = std::make_unique<Vesk::IPFileMgr>();
+    m_adapter = std::make_unique<ORV::GFXAdapter_Vesk>();
+    m_adapter->setScreenSize(kWidth, kHeight);
+    m_adapter->setTransform(0, ORV::Matrix44::identity());
+    m_engine = std::make_unique<ORV::EngineRuntime>();
   }
-  Platform::Paths::reset();
-  Vesk::Graphic::setCurrentGraphic(nullptr);
+
+  void TearDown() override {
+    if (m_engine == nullptr) return;
+    m_engine.reset();
+    m_adapter.reset();
+    m_files.reset();
+    Platform::Paths::reset();
+    Vesk::Graphic::setCurrentGraphic(nullptr);
+  }
+
+  /// Loads the cooked scene at `path` into the active world, viewed over
+  /// x left..right and y bottom..top; null when it did not load.
+  ORV::Scene* loadScene(const char* path, float left, float right, float bottom, float top) {
+    ORV::Matrix44 ortho;
+    ORV::buildOrthoMatrix(ortho, left, right, bottom, top, -10.0f, 10.0f);
+    m_adapter->setTransform(1, ortho);
+    ORV::SceneLoadRequest request;
+    request.path = ORV::FilePath::fromCString(path);
+    request.noGrid = 1;
+    const ORV::ObjectHandle handle = m_engine->worlds().createAndLoadWorld(request);
+    m_engine->worlds().setActiveWorld(handle);
+    auto* world = ORV::resolveHandleAs<ORV::World>(handle);
+    return world != nullptr ? world->getFirstScene() : nullptr;
+  }
+
+  /// Draws every terrain piece of `scene` over the sky colour and reads the frame back.
+  Platform::RgbaImage drawPieces(ORV::Scene& scene) {
+    m_graphic.clearScreen(Vesk::ColorRGBA{0.43f, 0.78f, 1.0f, 1.0f}, true, false, false);
+    for (ORV::Zodud* piece : scene.getZoduds()) piece->draw();
+    m_adapter->drawPrimitiveList();
+    return TestSupport::readFrame(m_graphic, kWidth, kHeight);
+  }
+
+  Vesk::OGLGraphic m_graphic;
+  std::unique_ptr<TestSupport::TempDir> m_user;
+  std::unique_ptr<Vesk::IPFileMgr> m_files;
+  // The adapter outlives the runtime: the textures give their platform textures back through it.
+  std::unique_ptr<ORV::GFXAdapter_Vesk> m_adapter;
+  std::unique_ptr<ORV::EngineRuntime> m_engine;
+};
+
+TEST_F(ZodudPixelTest, theDemoTerrainShowsItsEdgesAndFillsAndMatchesItsPicture) {
+  // world x -17..15 and y -10..10 over the 256 x 160 surface
+  ORV::Scene* scene = loadScene("scenes/terrain.isc", -17.0f, 15.0f, -10.0f, 10.0f);
+  ASSERT_NE(scene, nullptr);
+  ASSERT_EQ(scene->getZoduds().size(), 4u);
+  for (ORV::Zodud* piece : scene->getZoduds()) {
+    SCOPED_TRACE(piece->getName().cStr());
+    ASSERT_NE(piece->getConfig(), nullptr);
+    // the textures the configuration names load with the piece's resources
+    m_engine->resources().addPhysicalUser(piece->getResourceGroup());
+    piece->update(1.0f / 60.0f);
+    EXPECT_NE(piece->m_staticMesh, nullptr);
+  }
+  // a piece naming a missing configuration stands on the default one
+  auto* unnamed = static_cast<ORV::Zodud*>(scene->findPickableByName("unnamed"));
+  ASSERT_NE(unnamed, nullptr);
+  EXPECT_STREQ(unnamed->getConfig()->getPath().name(), "defaultzodudconfig.fcg");
+  // the open hill and the two closed pieces have a fill; the default configuration has none
+  auto* hill = static_cast<ORV::Zodud*>(scene->findPickableByName("hill"));
+  EXPECT_EQ(hill->m_fillResult, 1u);
+  EXPECT_EQ(unnamed->m_fillResult, 0u);
+  const Platform::RgbaImage frame = drawPieces(*scene);
 
   // grass (green), rock and cliff (grey or brown) all show, and the sky stays above
   int green = 0;
@@ -132,71 +159,36 @@ TEST(ZodudPixelTest, theDemoTerrainShowsItsEdgesAndFillsAndMatchesItsPicture) {
       frame, std::string(TAVRIN_SOURCE_DIR) + "/tests/engine/terrain/reference/terrain_demo.png"));
 }
 
-TEST(ZodudPixelTest, everyBuildMethodDrawsItsPieceOfTheMethodsScene) {
-  Platform::Window* window = terrainWindow();
-  if (window == nullptr) GTEST_SKIP() << "no GL context";
-  window->bindFramebufferAndViewport(0, 0, kWidth, kHeight);
-  Vesk::OGLGraphic::initRenderState(kWidth, kHeight);
-  Vesk::OGLGraphic graphic;
-  Vesk::Graphic::setCurrentGraphic(&graphic);
-  graphic.setViewport(0, 0, kWidth, kHeight);
-  graphic.setClearOnBeginFrame(false);
-
-  Platform::Paths::setDataRoot(TAVRIN_CONTENT_DIR);
-  TestSupport::TempDir user;
-  Platform::Paths::setUserDir(user.path().string());
-  Platform::RgbaImage frame;
-  {
-    Vesk::IPFileMgr files;
-    ORV::GFXAdapter_Vesk adapter;
-    adapter.setScreenSize(kWidth, kHeight);
-    ORV::Matrix44 ortho;
-    // world x -20..20 and y -12.5..12.5 over the 256 x 160 surface
-    ORV::buildOrthoMatrix(ortho, -20.0f, 20.0f, -12.5f, 12.5f, -10.0f, 10.0f);
-    adapter.setTransform(1, ortho);
-    adapter.setTransform(0, ORV::Matrix44::identity());
-    ORV::EngineRuntime engine;
-    ORV::SceneLoadRequest request;
-    request.path = ORV::FilePath::fromCString("scenes/terrain_methods.isc");
-    request.noGrid = 1;
-    const ORV::ObjectHandle handle = engine.worlds().createAndLoadWorld(request);
-    engine.worlds().setActiveWorld(handle);
-    auto* world = ORV::resolveHandleAs<ORV::World>(handle);
-    ASSERT_NE(world, nullptr);
-    ORV::Scene* scene = world->getFirstScene();
-    ASSERT_NE(scene, nullptr);
-    ASSERT_EQ(scene->getZoduds().size(), 10u);
-    bool seen[10] = {};
-    for (ORV::Zodud* piece : scene->getZoduds()) {
-      SCOPED_TRACE(piece->getName().cStr());
-      ASSERT_NE(piece->getConfig(), nullptr);
-      engine.resources().addPhysicalUser(piece->getResourceGroup());
-      piece->update(1.0f / 60.0f);
-      const std::uint32_t method = piece->getConfig()->m_buildMethod;
-      ASSERT_LT(method, 10u);
-      seen[method] = true;
-      if (method == 9) {
-        EXPECT_NE(piece->m_overlayMesh, nullptr);
-        continue;
-      }
-      EXPECT_TRUE(piece->m_staticMesh != nullptr || piece->m_animatedMesh != nullptr);
-      if (method == 4 || method == 7) {
-        ASSERT_TRUE(piece->m_fluid);
-        EXPECT_FALSE(piece->m_fluid->edges.empty());
-      }
-      // every piece but the picture stands characters on its collision
-      const bool collides = piece->m_collisionData && !piece->m_collisionData->polylines.empty();
-      EXPECT_EQ(collides, method != 8);
+TEST_F(ZodudPixelTest, everyBuildMethodDrawsItsPieceOfTheMethodsScene) {
+  // world x -20..20 and y -12.5..12.5 over the 256 x 160 surface
+  ORV::Scene* scene = loadScene("scenes/terrain_methods.isc", -20.0f, 20.0f, -12.5f, 12.5f);
+  ASSERT_NE(scene, nullptr);
+  ASSERT_EQ(scene->getZoduds().size(), 10u);
+  bool seen[10] = {};
+  for (ORV::Zodud* piece : scene->getZoduds()) {
+    SCOPED_TRACE(piece->getName().cStr());
+    ASSERT_NE(piece->getConfig(), nullptr);
+    m_engine->resources().addPhysicalUser(piece->getResourceGroup());
+    piece->update(1.0f / 60.0f);
+    const std::uint32_t method = piece->getConfig()->m_buildMethod;
+    ASSERT_LT(method, 10u);
+    seen[method] = true;
+    if (method == 9) {
+      EXPECT_NE(piece->m_overlayMesh, nullptr);
+      continue;
     }
-    for (bool s : seen) EXPECT_TRUE(s);
-
-    graphic.clearScreen(Vesk::ColorRGBA{0.43f, 0.78f, 1.0f, 1.0f}, true, false, false);
-    for (ORV::Zodud* piece : scene->getZoduds()) piece->draw();
-    adapter.drawPrimitiveList();
-    frame = TestSupport::readFrame(graphic, kWidth, kHeight);
+    EXPECT_TRUE(piece->m_staticMesh != nullptr || piece->m_animatedMesh != nullptr);
+    if (method == 4 || method == 7) {
+      ASSERT_TRUE(piece->m_fluid);
+      EXPECT_FALSE(piece->m_fluid->edges.empty());
+    }
+    // every piece but the picture stands characters on its collision
+    const bool collides = piece->m_collisionData && !piece->m_collisionData->polylines.empty();
+    EXPECT_EQ(collides, method != 8);
   }
-  Platform::Paths::reset();
-  Vesk::Graphic::setCurrentGraphic(nullptr);
+  for (bool s : seen) EXPECT_TRUE(s);
+
+  const Platform::RgbaImage frame = drawPieces(*scene);
 
   EXPECT_TRUE(TestSupport::matchesReferencePicture(
       frame, std::string(TAVRIN_SOURCE_DIR) + "/tests/engine/terrain/reference/terrain_methods.png"));
