@@ -20,6 +20,7 @@
 #include "engine/core/BaseObjectFactory.h"
 #include "engine/core/ClassFactory.h"
 #include "engine/events/EventFactory.h"
+#include "engine/fx/FXControllerComponent.h"
 #include "engine/fx/FeedbackFXManager.h"
 #include "engine/fx/FxBankComponent.h"
 #include "engine/fx/ParticleGeneratorComponent.h"
@@ -175,6 +176,9 @@ void registerEngineClasses(const EngineFactoryMaps& maps) {
   if (maps.componentTemplates) registerClass<TrajectoryFollowerComponent_Template>(*maps.componentTemplates);
   if (maps.componentTemplates) registerClass<LinkCurveComponent_Template>(*maps.componentTemplates);
   if (maps.templateObjects) registerClass<FeedbackFXManager_Template>(*maps.templateObjects);
+  // FX controllers
+  if (maps.components) registerClass<FXControllerComponent>(*maps.components);
+  if (maps.componentTemplates) registerClass<FXControllerComponent_Template>(*maps.componentTemplates);
   // animations played on events and on weight
   if (maps.components) registerClass<PlayAnimOnEventReceiveComponent>(*maps.components);
   if (maps.components) registerClass<PlayAnimOnWeightChangeComponent>(*maps.components);

@@ -36,6 +36,7 @@
 #include "engine/core/ClassFactory.h"
 #include "engine/core/EngineClassRegistration.h"
 #include "engine/core/IdServer.h"
+#include "engine/fx/FXControllerComponent.h"
 #include "engine/fx/FeedbackFXManager.h"
 #include "engine/fx/FxBankComponent.h"
 #include "engine/fx/ParticleGeneratorComponent.h"
@@ -520,6 +521,9 @@ const BuiltClass kBuiltClasses[] = {
     built<ORV::SoundComponent>(Role::Component, "SoundComponent"),
     built<ORV::SoundComponent_Template>(Role::ComponentTemplate, "SoundComponent_Template"),
     built<ORV::FeedbackFXManager_Template>(Role::TemplateObject, "FeedbackFXManager_Template"),
+    // FX controllers
+    built<ORV::FXControllerComponent>(Role::Component, "FXControllerComponent"),
+    built<ORV::FXControllerComponent_Template>(Role::ComponentTemplate, "FXControllerComponent_Template"),
     // animations played on events and on weight
     built<ORV::PlayAnimOnEventReceiveComponent>(Role::Component, "PlayAnimOnEventReceiveComponent"),
     built<ORV::PlayAnimOnWeightChangeComponent>(Role::Component, "PlayAnimOnWeightChangeComponent"),
