@@ -145,8 +145,8 @@ TEST(CookClassTableTest, everyRegisteredClassCooksToTheEnginesBytesAndDumpsBackU
         "AnimatedComponent_Template", "AnimTreeNodePlayOnOff_Template", "AnimTreeNodeSequence_Template",
         "TweenComponent_Template", "TweenBallistic_Template", "TweenBallistic",
         "ORV_ParticleGenerator_Template", "ParticleGeneratorComponent_Template", "FxBankComponent_Template",
-        "FXControllerComponent_Template",
-        "SoftPlatformComponent_Template", "AIIdleAction_Template", "AIBezierAction_Template"})
+        "FXControllerComponent_Template", "SoftPlatformComponent_Template", "AIIdleAction_Template",
+        "AIBezierAction_Template"})
     EXPECT_EQ(walked.count(name), 1u) << name;
 }
 

@@ -48,9 +48,13 @@ void FXControllerComponent_Template::serializeFields(CSerializerObject& serializ
   serializer.serializeNameId("activationEffect", m_activationEffect);
 }
 
-ActorComponent* FXControllerComponent_Template::createComponent() const { return new FXControllerComponent(); }
+ActorComponent* FXControllerComponent_Template::createComponent() const {
+  return new FXControllerComponent();
+}
 
-ClassId FXControllerComponent_Template::getComponentClassId() const { return FXControllerComponent::kClassId; }
+ClassId FXControllerComponent_Template::getComponentClassId() const {
+  return FXControllerComponent::kClassId;
+}
 
 void FXControllerComponent_Template::onTemplateLoaded() {
   m_byName.clear();
@@ -95,10 +99,13 @@ const FXControllerComponent::Row* FXControllerComponent::liveRow(std::uint32_t r
   return row < m_rows.size() && m_rows[row].descriptor != nullptr ? &m_rows[row] : nullptr;
 }
 
-const FXControllerComponent::Row* FXControllerComponent::getRow(std::uint32_t row) const { return liveRow(row); }
+const FXControllerComponent::Row* FXControllerComponent::getRow(std::uint32_t row) const {
+  return liveRow(row);
+}
 
 std::size_t FXControllerComponent::getRowsInUse() const {
-  return std::size_t(std::count_if(m_rows.begin(), m_rows.end(), [](const Row& r) { return r.descriptor != nullptr; }));
+  return std::size_t(
+      std::count_if(m_rows.begin(), m_rows.end(), [](const Row& r) { return r.descriptor != nullptr; }));
 }
 
 std::uint32_t FXControllerComponent::allocateRow() {
@@ -156,7 +163,8 @@ bool FXControllerComponent::isPlaying() const {
 
 bool FXControllerComponent::admit(std::uint32_t row, const FxDescriptor& fx, const NameId* tag) {
   if (tag == nullptr || !tag->isValid()) return true;
-  if ((fx.m_once != 0 || fx.m_stopOnEnd != 0) && m_animLight != nullptr && !m_animLight->hasPlayingSubAnim()) {
+  if ((fx.m_once != 0 || fx.m_stopOnEnd != 0) && m_animLight != nullptr &&
+      !m_animLight->hasPlayingSubAnim()) {
     return false;
   }
   if (fx.m_once != 0) {
@@ -221,7 +229,8 @@ std::uint32_t FXControllerComponent::playFeedbackFx(NameId a1, NameId a2, NameId
                                                     NameId b2, NameId b3, const NameId* tag,
                                                     const NameId* soundTag) {
   const FeedbackFXManager* feedback = FeedbackFXManager::instance();
-  const FxDescriptor* fx = feedback != nullptr ? feedback->findFeedbackFx(a1, a2, a3, effect, b1, b2, b3) : nullptr;
+  const FxDescriptor* fx =
+      feedback != nullptr ? feedback->findFeedbackFx(a1, a2, a3, effect, b1, b2, b3) : nullptr;
   if (fx == nullptr) return kNoRow;
   const std::uint32_t row = allocateRow();
   if (row == kNoRow) return kNoRow;
@@ -247,8 +256,8 @@ std::uint32_t FXControllerComponent::playFeedbackFx(NameId a1, NameId a2, NameId
     const std::int32_t bone =
         m_animLight != nullptr && fx->m_bone.isValid() ? m_animLight->getBoneIndex(fx->m_bone) : -1;
     auto start = [&](NameId name) {
-      return m_fxBank->startFx(name, bone, fx->m_boneOrientation != 0, fx->m_attach != 0, fx->m_speedScaled != 0,
-                               fx->m_followAngle != 0, nullptr, 1.0f);
+      return m_fxBank->startFx(name, bone, fx->m_boneOrientation != 0, fx->m_attach != 0,
+                               fx->m_speedScaled != 0, fx->m_followAngle != 0, nullptr, 1.0f);
     };
     if (fx->m_particleEffect.isValid()) r.mainParticle = start(fx->m_particleEffect);
     for (NameId name : fx->m_extraParticleEffects) {
@@ -260,7 +269,8 @@ std::uint32_t FXControllerComponent::playFeedbackFx(NameId a1, NameId a2, NameId
   return row;
 }
 
-std::uint32_t FXControllerComponent::playFeedbackFxOnMaterial(NameId effect, const GameMaterial_Template* material) {
+std::uint32_t FXControllerComponent::playFeedbackFxOnMaterial(NameId effect,
+                                                              const GameMaterial_Template* material) {
   if (material == nullptr) return playFx(effect, nullptr);
   NameId replacement;
   if (const MaterialFeedbackBlock* block = material->getFeedback()) replacement = block->mapEffect(effect);
@@ -271,9 +281,8 @@ std::uint32_t FXControllerComponent::playFeedbackFxOnMaterial(NameId effect, con
   const NameId defaultMaterial = feedback != nullptr ? feedback->getDefaultMaterialId() : NameId();
   const NameId soundTag = feedback != nullptr ? feedback->getAlias(primary) : NameId();
   const NameId none;
-  const std::uint32_t row =
-      playFeedbackFx(primary, secondary, defaultActor, effect, material->m_feedbackId,
-                     material->m_feedbackFallbackId, defaultMaterial, &none, &soundTag);
+  const std::uint32_t row = playFeedbackFx(primary, secondary, defaultActor, effect, material->m_feedbackId,
+                                           material->m_feedbackFallbackId, defaultMaterial, &none, &soundTag);
   if (row != kNoRow) return row;
   return playFx(replacement.isValid() ? replacement : effect, nullptr);
 }
@@ -424,7 +433,8 @@ void FXControllerComponent::onOwnerLoaded(LoadMode /*mode*/) {
   }
   const FXControllerComponent_Template* t = data();
   if (t != nullptr) {
-    if (const FxDescriptor* trigger = t->find(t->m_triggerEffect)) m_stopTriggerOnRelease = trigger->m_stopOnEnd != 0;
+    if (const FxDescriptor* trigger = t->find(t->m_triggerEffect))
+      m_stopTriggerOnRelease = trigger->m_stopOnEnd != 0;
   }
   if (m_actor != nullptr) {
     for (ClassId id : {AnimFXEvent::kClassId, AnimGameplayEvent::kClassId, EventTrigger::kClassId,
@@ -506,7 +516,8 @@ void FXControllerComponent::update(float /*dt*/) {
     freeRow(i);
   }
   const FXControllerComponent_Template* t = data();
-  if (m_triggered != 0 && m_triggerRow == kNoRow && t != nullptr && t->m_triggerEffect.isValid() && m_dead == 0) {
+  if (m_triggered != 0 && m_triggerRow == kNoRow && t != nullptr && t->m_triggerEffect.isValid() &&
+      m_dead == 0) {
     m_triggerRow = playFx(t->m_triggerEffect, nullptr);
   }
 }

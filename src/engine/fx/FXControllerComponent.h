@@ -102,13 +102,13 @@ class FXControllerComponent : public ActorComponent {
   std::uint32_t playFx(NameId effect, const NameId* tag);
   std::uint32_t playFxDefault(NameId effect) { return playFx(effect, nullptr); }
   /// Starts the archetype the feedback manager picks for the identities.
-  std::uint32_t playFeedbackFx(NameId a1, NameId a2, NameId a3, NameId effect, NameId b1, NameId b2, NameId b3,
-                               const NameId* tag, const NameId* soundTag);
+  std::uint32_t playFeedbackFx(NameId a1, NameId a2, NameId a3, NameId effect, NameId b1, NameId b2,
+                               NameId b3, const NameId* tag, const NameId* soundTag);
   /// The archetype of this actor on material (by name when there is none).
   std::uint32_t playFeedbackFxOnMaterial(NameId effect, const GameMaterial_Template* material);
   /// The archetype of actor a touching actor b; kNoRow for a null handle or name.
-  std::uint32_t playFeedbackFxBetweenActors(const ObjectHandle* a, const NameId* effect, const ObjectHandle* b,
-                                            const NameId* tag);
+  std::uint32_t playFeedbackFxBetweenActors(const ObjectHandle* a, const NameId* effect,
+                                            const ObjectHandle* b, const NameId* tag);
   /// Stops every sound of the row (with onlyIfLooping, loops only) and its
   /// particle instances; the next update frees it.
   void stopFx(std::uint32_t row, bool onlyIfLooping);

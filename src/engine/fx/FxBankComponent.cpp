@@ -353,7 +353,9 @@ void FxBankComponent::update(float dt) {
     ParticleGenerator& g = *instance.generator;
     if (instance.state == kStateStopping) {
       const bool handPlaced = g.m_params.m_updateMode == ParticleUpdateMode::kHandPlaced;
-      if (handPlaced || (g.getSpawnedCount() != 0 && g.getActiveCount() == 0 && instance.delay <= 0.0f)) {
+      // a stopping generator spawns nothing more: with no live particle it is done, even when it
+      // was stopped before its first particle
+      if (handPlaced || (g.getActiveCount() == 0 && instance.delay <= 0.0f)) {
         clearFx(instance);
         continue;
       }

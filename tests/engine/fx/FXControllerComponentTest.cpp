@@ -6,11 +6,13 @@
 
 #include <memory>
 
+#include "ParticleTestSupport.h"
 #include "engine/events/ActorControlEvents.h"
 #include "engine/events/DisplayEvents.h"
 #include "engine/events/EventTrigger.h"
 #include "engine/fx/FXControllerComponent.h"
 #include "engine/fx/FeedbackFXManager.h"
+#include "engine/fx/FxBankComponent.h"
 #include "engine/sound/SoundTestSupport.h"
 
 namespace {
@@ -34,8 +36,27 @@ class FXControllerComponentTest : public SoundTest::SoundFixture {
     return *m_fxData.m_effects.back();
   }
 
+  /// An FX bank on the actor with one looping dust effect of short-lived particles.
+  void addBank() {
+    auto dust = std::make_unique<ORV::FxBankDescriptor>();
+    dust->m_name = id("dust");
+    dust->m_particles.m_parameters.m_maxParticles = 10;
+    dust->m_particles.m_parameters.m_emitCount = ORV::kUnlimitedParticles;
+    dust->m_particles.m_parameters.m_emitPeriod = 0.05f;
+    dust->m_particles.m_parameters.m_phases[0].m_duration = 0.1f;
+    dust->m_texture = ORV::ResourceHandle(&m_texture);
+    m_bankData.m_descriptors.push_back(std::move(dust));
+    m_withBank = true;
+  }
+
   ORV::FXControllerComponent& attach() {
     load();
+    if (m_withBank) {
+      m_bank = static_cast<ORV::FxBankComponent*>(m_bankData.createComponent());
+      m_bank->setTemplate(&m_bankData);
+      m_actor->addComponent(m_bank);
+      m_bank->onOwnerLoaded(ORV::LoadMode::First);
+    }
     m_fxData.onTemplateLoaded();
     auto* fx = static_cast<ORV::FXControllerComponent*>(m_fxData.createComponent());
     fx->setTemplate(&m_fxData);
@@ -46,10 +67,15 @@ class FXControllerComponentTest : public SoundTest::SoundFixture {
 
   void fxFrame(ORV::FXControllerComponent& fx) {
     frame();
+    if (m_bank != nullptr) m_bank->update(1.0f / 60.0f);
     fx.update(1.0f / 60.0f);
   }
 
   ORV::FXControllerComponent_Template m_fxData;
+  ParticleTest::TestTexture m_texture;
+  ORV::FxBankComponent_Template m_bankData;
+  ORV::FxBankComponent* m_bank = nullptr;
+  bool m_withBank = false;
 };
 
 TEST_F(FXControllerComponentTest, rowsAreLimitedAndReusedOnceTheirSoundsEnd) {
@@ -67,8 +93,8 @@ TEST_F(FXControllerComponentTest, rowsAreLimitedAndReusedOnceTheirSoundsEnd) {
   m_engine->feedback().setArchetypes(archetypes);
   const ORV::NameId none;
   for (int i = 0; i < 19; ++i) {
-    ASSERT_NE(fx.playFeedbackFx(none, none, id("DefaultActor"), id("Silent"), none, none, id("DefaultMaterial"),
-                                nullptr, nullptr),
+    ASSERT_NE(fx.playFeedbackFx(none, none, id("DefaultActor"), id("Silent"), none, none,
+                                id("DefaultMaterial"), nullptr, nullptr),
               ORV::FXControllerComponent::kNoRow);
   }
   EXPECT_EQ(fx.getRowCount(), 21u);
@@ -79,6 +105,41 @@ TEST_F(FXControllerComponentTest, rowsAreLimitedAndReusedOnceTheirSoundsEnd) {
   for (int i = 0; i < 8; ++i) fxFrame(fx);
   EXPECT_EQ(fx.getRowsInUse(), 0u);
   EXPECT_EQ(fx.playFxDefault(id("drone")), 0u);
+}
+
+TEST_F(FXControllerComponentTest, soundsAndParticlesStartTogetherInOneRowAndStopAsARow) {
+  ORV::FxDescriptor& burst = addEffect("burst", "hum");
+  burst.m_extraSounds = {id("blip")};
+  burst.m_particleEffect = id("dust");
+  addBank();
+  ORV::FXControllerComponent& fx = attach();
+  const std::uint32_t first = fx.playFxDefault(id("burst"));
+  const std::uint32_t second = fx.playFxDefault(id("burst"));
+  ASSERT_NE(first, ORV::FXControllerComponent::kNoRow);
+  ASSERT_NE(second, ORV::FXControllerComponent::kNoRow);
+  const ORV::FXControllerComponent::Row* a = fx.getRow(first);
+  const ORV::FXControllerComponent::Row* b = fx.getRow(second);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_TRUE(m_component->isSoundPlaying(a->mainSound));
+  EXPECT_TRUE(m_component->isSoundPlaying(a->extraSounds[0]));
+  ASSERT_GE(a->mainParticle, 0);
+  EXPECT_NE(a->mainParticle, b->mainParticle);
+  EXPECT_TRUE(m_bank->isFxPlaying(std::uint32_t(a->mainParticle)));
+
+  // stopping loops only: the loop and the particles stop, the one-shot sound plays on
+  fx.stopFx(first, true);
+  EXPECT_FALSE(m_component->isSoundPlaying(a->mainSound));
+  EXPECT_TRUE(m_component->isSoundPlaying(a->extraSounds[0]));
+  EXPECT_EQ(m_bank->getInstances()[std::size_t(a->mainParticle)].state, ORV::FxBankComponent::kStateStopping);
+  // a full stop of the other row ends everything of it; the untouched row is never affected by it
+  const std::uint64_t otherLoop = b->mainSound;
+  fx.stopFx(second, false);
+  EXPECT_FALSE(m_component->isSoundPlaying(otherLoop));
+  for (int i = 0; i < 30; ++i) fxFrame(fx);
+  EXPECT_EQ(fx.getRow(second), nullptr);
+  EXPECT_EQ(fx.getRowsInUse(), 0u);
+  EXPECT_FALSE(fx.isPlaying());
 }
 
 TEST_F(FXControllerComponentTest, anEffectThatStartsNothingTakesNoRow) {
@@ -93,7 +154,8 @@ TEST_F(FXControllerComponentTest, anEffectThatStartsNothingTakesNoRow) {
   EXPECT_EQ(fx.playFeedbackFxOnMaterial(id("ghost"), nullptr), ORV::FXControllerComponent::kNoRow);
   const ORV::ObjectHandle nobody{0u};
   const ORV::NameId effect = id("ghost");
-  EXPECT_EQ(fx.playFeedbackFxBetweenActors(&nobody, &effect, &nobody, nullptr), ORV::FXControllerComponent::kNoRow);
+  EXPECT_EQ(fx.playFeedbackFxBetweenActors(&nobody, &effect, &nobody, nullptr),
+            ORV::FXControllerComponent::kNoRow);
 }
 
 TEST_F(FXControllerComponentTest, aTaggedOnceEffectStaysBlockedUntilItsAnimationChanges) {
