@@ -82,6 +82,7 @@ void SoftPlatform::clear() {
     world->destroyPhantom(m_phantom);
   }
   m_phantom = nullptr;
+  if (m_polyline != nullptr) m_polyline->deactivateCollision();
   m_polyline.reset();
 }
 
@@ -140,9 +141,11 @@ void SoftPlatform::init(const SoftPlatformInitData& data) {
   }
   if (data.m_makePolyline != 0 || data.m_phantomPushFactor != 0.0f) {
     m_polyline = std::make_unique<PolyLine>();
-    m_polyline->setShape(std::make_unique<PhysShapePolyline>());
-    m_polyline->deactivateCollision();
     m_polyline->setOwner(m_owner);
+    m_polyline->setDepth(data.m_depth);
+    // a polyline body, in the world while the platform is active, so that the
+    // character physics' ground sweeps find the platform like any terrain edge
+    m_polyline->createBody(nullptr);
     for (std::size_t i = 0; i < m_particles.size(); ++i)
       m_polyline->points().insertPoint(particlePosition(std::uint32_t(i)));
     m_polyline->forceUpdate();
@@ -159,6 +162,7 @@ void SoftPlatform::init(const SoftPlatformInitData& data) {
       m_phantom->updateBounds();
       if (m_active != 0) world->insertPhantom(m_phantom, data.m_depth);
     }
+    if (m_active != 0) m_polyline->activateCollision();
   }
   m_depth = data.m_depth;
   m_phantomPushFactor = data.m_phantomPushFactor;
@@ -181,6 +185,7 @@ void SoftPlatform::setActive(bool active) {
       if (link.m_constraint != nullptr) world->activateConstraint(link.m_constraint);
     }
     if (m_phantom != nullptr) world->insertPhantom(m_phantom, m_depth);
+    if (m_polyline != nullptr) m_polyline->activateCollision();
     return;
   }
   for (SoftPlatformParticle& particle : m_particles) {
@@ -190,6 +195,7 @@ void SoftPlatform::setActive(bool active) {
     if (link.m_constraint != nullptr) world->deactivateConstraint(link.m_constraint);
   }
   if (m_phantom != nullptr) world->removePhantom(m_phantom);
+  if (m_polyline != nullptr) m_polyline->deactivateCollision();
   detachActors();
 }
 
@@ -202,6 +208,7 @@ void SoftPlatform::setDepth(bool move, float depth) {
     particle.m_body->setPosition(Vector3(p.x, p.y, depth));
   }
   if (m_phantom != nullptr && m_owner != nullptr) m_phantom->setPosition(m_owner->getPos());
+  if (m_polyline != nullptr) m_polyline->setDepth(depth);
 }
 
 void SoftPlatform::detachActors() {

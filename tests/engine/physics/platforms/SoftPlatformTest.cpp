@@ -15,6 +15,7 @@
 #include "engine/physics/PhysCollidable.h"
 #include "engine/physics/PhysWorld.h"
 #include "engine/physics/PolyLine.h"
+#include "engine/physics/StickToPolylinePhysComponent.h"
 #include "engine/physics/platforms/ProceduralSoftPlatformComponent.h"
 #include "engine/physics/platforms/SoftPlatform.h"
 #include "engine/render/GFXPrimitiveList.h"
@@ -247,6 +248,48 @@ TEST_F(SoftPlatformTest, bridgeSagsUnderARiderAndSettlesBack) {
   m_actor->onEvent(&stick);
   run(900);
   EXPECT_NEAR(middle(), rest, 0.05f);  // and it comes back when the rider leaves
+}
+
+TEST_F(SoftPlatformTest, characterLandsOnTheBridgeStaysAndTheBridgeSagsAndSettles) {
+  m_template.m_stiffness = 0.0f;
+  ORV::ProceduralSoftPlatformComponent& component = bridge({10.0f, 0.0f, 0.0f}, 1.3f);
+  ORV::SoftPlatform& body = *component.getSoftPlatform();
+  component.onActivated();
+  const auto middle = [&] { return body.getParticles()[6].m_body->getPos().y; };
+  ORV::StickToPolylinePhysComponent* physics = nullptr;
+  std::unique_ptr<ORV::Actor> walker;
+  const auto run = [&](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      m_physics.step(kDt);
+      component.update(kDt);
+      if (physics != nullptr) physics->update(kDt);
+    }
+  };
+  run(600);
+  const float rest = middle();
+
+  ORV::StickToPolylinePhysComponent_Template walkerTemplate;
+  walkerTemplate.m_radius = 0.4f;
+  walkerTemplate.m_weight = 3.0f;
+  m_templates.add("walker.act", {&walkerTemplate});
+  physics = new ORV::StickToPolylinePhysComponent();
+  walker = makeActor("walker.act", {physics});
+  walker->setPos(ORV::Vector3(body.getParticles()[6].m_body->getPos().x + 0.2f, rest + 3.0f, 0.0f));
+  int landedAfter = -1;
+  for (int i = 0; i < 120 && landedAfter < 0; ++i) {
+    run(1);
+    if (physics->isStuck()) landedAfter = i;
+  }
+  ASSERT_GE(landedAfter, 0) << "fell through the bridge";
+  EXPECT_EQ(physics->getCurrentPolyline(), body.getPolyline());
+  run(600);
+  const float loaded = middle();
+  EXPECT_LT(loaded, rest - 0.05f);  // its weight pulls the bridge down
+  run(60);
+  EXPECT_NEAR(middle(), loaded, 0.02f);        // and the loaded bridge settles
+  ASSERT_TRUE(physics->isStuck());             // with the character still on it,
+  EXPECT_LT(walker->getPos().y, rest + 0.5f);  // carried down with the edge
+  EXPECT_GT(walker->getPos().y, loaded - 1.0f);
 }
 
 TEST_F(SoftPlatformTest, capSpritesAreQueuedAtTheChainEndsWhenSwitchedOnAndKnown) {
