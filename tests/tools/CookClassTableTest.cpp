@@ -146,7 +146,7 @@ TEST(CookClassTableTest, everyRegisteredClassCooksToTheEnginesBytesAndDumpsBackU
         "TweenComponent_Template", "TweenBallistic_Template", "TweenBallistic",
         "ORV_ParticleGenerator_Template", "ParticleGeneratorComponent_Template", "FxBankComponent_Template",
         "FXControllerComponent_Template", "SoftPlatformComponent_Template", "AIIdleAction_Template",
-        "AIBezierAction_Template"})
+        "AIBezierAction_Template", "VirtualLinkComponent_Template"})
     EXPECT_EQ(walked.count(name), 1u) << name;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/ai/AIIdleAction.h"
 #include "engine/ai/AIPlayAnimAction.h"
 #include "engine/ai/AIUTurnAction.h"
+#include "engine/ai/VirtualLinkComponent.h"
 #include "engine/animation/AnimLightComponent.h"
 #include "engine/animation/AnimatedComponent.h"
 #include "engine/animation/tree/AnimTreeBlendNodes.h"
@@ -130,6 +131,9 @@ void registerEngineClasses(const EngineFactoryMaps& maps) {
   if (maps.componentTemplates) registerClass<TimedSpawnerComponent_Template>(*maps.componentTemplates);
   if (maps.componentTemplates) registerClass<AlwaysActiveActorComponent_Template>(*maps.componentTemplates);
   if (maps.componentTemplates) registerClass<SpeedInputProviderComponent_Template>(*maps.componentTemplates);
+  // virtual links
+  if (maps.components) registerClass<VirtualLinkComponent>(*maps.components);
+  if (maps.componentTemplates) registerClass<VirtualLinkComponent_Template>(*maps.componentTemplates);
   // AI actions
   if (ClassFactoryMap* actions = maps.aiActionTemplates) {
     registerClass<AIIdleAction_Template>(*actions);

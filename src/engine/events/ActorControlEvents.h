@@ -170,7 +170,8 @@ class EventVirtualLinkBroadcast : public Event {
 class EventVirtualLinkChildQuery : public Event {
   ORV_DECLARE_EVENT(EventVirtualLinkChildQuery, Event)
  public:
-  std::uint32_t m_parent = 0;
+  /// The answering child.
+  std::uint32_t m_child = 0;
 };
 
 /// An actor spawn component cancels its spawn delay.

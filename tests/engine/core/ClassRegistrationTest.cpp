@@ -24,6 +24,7 @@
 #include "engine/ai/AIIdleAction.h"
 #include "engine/ai/AIPlayAnimAction.h"
 #include "engine/ai/AIUTurnAction.h"
+#include "engine/ai/VirtualLinkComponent.h"
 #include "engine/animation/AnimatedComponent.h"
 #include "engine/animation/tree/AnimTreeBlendNodes.h"
 #include "engine/animation/tree/AnimTreeChooseNodes.h"
@@ -512,6 +513,9 @@ const BuiltClass kBuiltClasses[] = {
     built<ORV::ParticleGeneratorComponent_Template>(Role::ComponentTemplate,
                                                     "ParticleGeneratorComponent_Template"),
     built<ORV::FxBankComponent_Template>(Role::ComponentTemplate, "FxBankComponent_Template"),
+    // virtual links
+    built<ORV::VirtualLinkComponent>(Role::Component, "VirtualLinkComponent"),
+    built<ORV::VirtualLinkComponent_Template>(Role::ComponentTemplate, "VirtualLinkComponent_Template"),
     // AI actions
     built<ORV::AIIdleAction_Template>(Role::AIActionTemplate, "AIIdleAction_Template"),
     built<ORV::AIPlayAnimAction_Template>(Role::AIActionTemplate, "AIPlayAnimAction_Template"),
