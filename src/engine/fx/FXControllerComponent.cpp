@@ -255,9 +255,11 @@ std::uint32_t FXControllerComponent::playFeedbackFx(NameId a1, NameId a2, NameId
     // archetype records keep no bone index: the bone is looked up on this actor's skeleton
     const std::int32_t bone =
         m_animLight != nullptr && fx->m_bone.isValid() ? m_animLight->getBoneIndex(fx->m_bone) : -1;
+    // the manager's descriptor of that name plays through a lent slot; without one, the bank's own
     auto start = [&](NameId name) {
       return m_fxBank->startFx(name, bone, fx->m_boneOrientation != 0, fx->m_attach != 0,
-                               fx->m_speedScaled != 0, fx->m_followAngle != 0, nullptr, 1.0f);
+                               fx->m_speedScaled != 0, fx->m_followAngle != 0,
+                               feedback->getFxBankDescriptor(name), 1.0f);
     };
     if (fx->m_particleEffect.isValid()) r.mainParticle = start(fx->m_particleEffect);
     for (NameId name : fx->m_extraParticleEffects) {

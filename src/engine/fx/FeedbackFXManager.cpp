@@ -33,14 +33,20 @@ void FeedbackFXManager_Template::serializeFields(CSerializerObject& serializer, 
                        if (descriptor == nullptr) descriptor = std::make_unique<SoundDescriptor>();
                        descriptor->serializeFields(s, flags);
                      });
-  serializeEmptyList(serializer, "fxBankDescriptors", "the feedback archetypes");
+  serializeContainer(
+      serializer, "fxBankDescriptors", m_fxBanks,
+      [flags](CSerializerObject& s, auto& descriptor) {
+        if (descriptor == nullptr) descriptor = std::make_unique<FxBankDescriptor>();
+        descriptor->serialize(s, flags);
+      },
+      4);
   // a repeated identity adds to what was read under it; a repeated effect replaces its record
   serializeKeyedMap(
       serializer, "archetypes", m_archetypes, [flags](CSerializerObject& s, FeedbackBySecond& bySecond) {
         serializeKeyedMap(s, "seconds", bySecond, [flags](CSerializerObject& s2, FeedbackEffects& effects) {
-          serializeKeyedMap(s2, "effects", effects, [flags](CSerializerObject& s3, FxDescriptor& record) {
-            record.serializeFields(s3, flags);
-          });
+          serializeKeyedMap(
+              s2, "effects", effects,
+              [flags](CSerializerObject& s3, FxDescriptor& record) { record.serializeFields(s3, flags); }, 4);
         });
       });
   serializeContainer(
@@ -54,6 +60,7 @@ void FeedbackFXManager_Template::serializeFields(CSerializerObject& serializer, 
 
 bool FeedbackFXManager_Template::onLoaded() {
   for (const std::unique_ptr<SoundDescriptor>& descriptor : m_sounds) descriptor->createResources();
+  for (const std::unique_ptr<FxBankDescriptor>& descriptor : m_fxBanks) descriptor->loadTexture();
   return true;
 }
 
@@ -63,9 +70,12 @@ bool FeedbackFXManager_Template::onLoaded() {
 
 FeedbackFXManager::FeedbackFXManager()
     : m_defaultMaterialId(NameId::fromCString("DefaultMaterial")),
-      m_defaultActorId(NameId::fromCString("DefaultActor")) {}
+      m_defaultActorId(NameId::fromCString("DefaultActor")) {
+  if (FxBankComponent::getSlotLender() == nullptr) FxBankComponent::setSlotLender(this);
+}
 
 FeedbackFXManager::~FeedbackFXManager() {
+  if (FxBankComponent::getSlotLender() == this) FxBankComponent::setSlotLender(nullptr);
   if (m_isClient) {
     if (TemplateDatabase* templates = TemplateDatabase::instance()) {
       templates->removeClient(FilePath::fromCString(kArchetypesPath).getNameId(), this);
@@ -93,6 +103,12 @@ void FeedbackFXManager::setArchetypes(const FeedbackFXManager_Template& data) {
   for (std::size_t i = 0; i < data.m_sounds.size(); ++i) {
     m_sounds.push_back(data.m_sounds[i].get());
     if (data.m_sounds[i]->m_name.isValid()) m_soundIndex[data.m_sounds[i]->m_name] = i;
+  }
+  m_fxBanks.clear();
+  m_fxIndex.clear();
+  for (std::size_t i = 0; i < data.m_fxBanks.size(); ++i) {
+    m_fxBanks.push_back(data.m_fxBanks[i].get());
+    if (data.m_fxBanks[i]->m_name.isValid()) m_fxIndex[data.m_fxBanks[i]->m_name] = i;
   }
   m_preload.clear();
   m_effectsByFirst.clear();
@@ -144,6 +160,11 @@ const SoundDescriptor* FeedbackFXManager::getSoundDescriptor(NameId name) const 
   return it != m_soundIndex.end() ? m_sounds[it->second] : nullptr;
 }
 
+const FxBankDescriptor* FeedbackFXManager::getFxBankDescriptor(NameId name) const {
+  auto it = m_fxIndex.find(name);
+  return it != m_fxIndex.end() ? m_fxBanks[it->second] : nullptr;
+}
+
 void FeedbackFXManager::addArchetypeResources(NameId secondary, NameId primary, ResourceGroup& group) const {
   auto list = m_preload.find(primary);
   if (list == m_preload.end()) list = m_preload.find(secondary);
@@ -152,6 +173,11 @@ void FeedbackFXManager::addArchetypeResources(NameId secondary, NameId primary, 
     for (NameId sound : record->m_extraSounds) {
       if (const SoundDescriptor* descriptor = getSoundDescriptor(sound))
         descriptor->addResourcesToGroup(group);
+    }
+    for (NameId effect : record->m_extraParticleEffects) {
+      if (const FxBankDescriptor* descriptor = getFxBankDescriptor(effect)) {
+        const_cast<FxBankDescriptor*>(descriptor)->addTextureToGroup(&group);
+      }
     }
   }
 }
@@ -187,6 +213,35 @@ std::size_t FeedbackFXManager::getUsedSoundSlots() const {
   std::size_t used = 0;
   for (const FeedbackSoundSlot& slot : m_soundSlots) used += slot.free == 0 ? 1 : 0;
   return used;
+}
+
+// ============================================================================
+// [SECTION] FeedbackFXManager: lent FX bank slots
+// ============================================================================
+
+FxBankDescriptor** FeedbackFXManager::acquireFxSlot(Actor* actor, const FxBankDescriptor* source) {
+  if (actor == nullptr || source == nullptr) return nullptr;
+  for (FeedbackFxSlot& slot : m_fxSlots) {
+    if (slot.free == 0) continue;
+    slot.free = 0;
+    slot.owner = actor;
+    slot.descriptor = const_cast<FxBankDescriptor*>(source);
+    return &slot.descriptor;
+  }
+  return nullptr;
+}
+
+void FeedbackFXManager::releaseFxSlots(Actor* actor, const FxBankDescriptor* descriptor) {
+  for (FeedbackFxSlot& slot : m_fxSlots) {
+    if (slot.free != 0 || slot.owner != actor) continue;
+    if (descriptor != nullptr && slot.descriptor != descriptor) continue;
+    slot = FeedbackFxSlot();
+  }
+}
+
+std::size_t FeedbackFXManager::getUsedFxSlots() const {
+  return std::size_t(std::count_if(m_fxSlots.begin(), m_fxSlots.end(),
+                                   [](const FeedbackFxSlot& slot) { return slot.free == 0; }));
 }
 
 }  // namespace ORV

@@ -6,7 +6,8 @@
 // actor's) and an effect name; findFeedbackFx tries the specific identities
 // before the defaults "DefaultActor" and "DefaultMaterial".
 //
-// It also lends sound entries from a pool of 128 to sound components that play
+// It also lends FX bank descriptor slots (128) to FX banks that play one of its
+// particle effects, and sound entries from a pool of 128 to sound components that play
 // a feedback sound: an entry is lent per actor and sound name (the component
 // caches it) and given back when the actor deactivates or clears its
 // components. Lending never allocates: the pool is made once with the manager.
@@ -26,6 +27,8 @@
 
 #include "engine/core/NameId.h"
 #include "engine/core/TemplateSingleton.h"
+#include "engine/fx/FxBankComponent.h"
+#include "engine/fx/FxBankDescriptor.h"
 #include "engine/fx/FxDescriptor.h"
 #include "engine/sound/SoundDescriptor.h"
 #include "engine/templates/TemplateObj.h"
@@ -53,10 +56,12 @@ class FeedbackFXManager_Template final : public TemplateObj {
   ~FeedbackFXManager_Template() override;
 
   void serializeFields(CSerializerObject& serializer, std::uint32_t flags) override;
-  /// Creates the variant resources of every sound descriptor; answers true.
+  /// Creates the variant resources of every sound descriptor and the texture
+  /// of every FX bank descriptor; answers true.
   bool onLoaded() override;
 
   std::vector<std::unique_ptr<SoundDescriptor>> m_sounds;
+  std::vector<std::unique_ptr<FxBankDescriptor>> m_fxBanks;
   FeedbackArchetypes m_archetypes;
   std::vector<std::pair<NameId, NameId>> m_aliases;
 };
@@ -68,12 +73,21 @@ struct FeedbackSoundSlot {
   SoundEntry entry;
 };
 
-class FeedbackFXManager final : public TemplateSingleton<FeedbackFXManager> {
+struct FeedbackFxSlot {
+  /// 1 = free.
+  std::uint32_t free = 1;
+  const Actor* owner = nullptr;
+  /// Refers to one of the archetypes' descriptors (not a copy).
+  FxBankDescriptor* descriptor = nullptr;
+};
+
+class FeedbackFXManager final : public TemplateSingleton<FeedbackFXManager>, public IFxSlotLender {
  public:
   static constexpr const char* kArchetypesPath = "vesk/feedback/archetypes.frt";
   static constexpr std::size_t kSoundSlotCount = 128;
+  static constexpr std::size_t kFxSlotCount = 128;
 
-  /// Every slot free, no archetypes.
+  /// Every slot free, no archetypes; lends FX bank slots while it lives.
   FeedbackFXManager();
   /// Leaves the template database's clients of the archetypes path.
   ~FeedbackFXManager() override;
@@ -93,8 +107,11 @@ class FeedbackFXManager final : public TemplateSingleton<FeedbackFXManager> {
   NameId getAlias(NameId identity) const;
   /// The archetypes' sound descriptor of that name, or null.
   const SoundDescriptor* getSoundDescriptor(NameId name) const;
-  /// Adds to group the variant resources of the extra sounds of every record
-  /// preloaded by primary (or, when it has none, by secondary).
+  /// The archetypes' FX bank descriptor of that name, or null.
+  const FxBankDescriptor* getFxBankDescriptor(NameId name) const;
+  /// Adds to group the variant resources of the extra sounds and the textures
+  /// of the extra particle effects of every record preloaded by primary (or,
+  /// when it has none, by secondary).
   void addArchetypeResources(NameId secondary, NameId primary, ResourceGroup& group) const;
 
   /// The entry of the first free sound slot, lent to actor and initialised with
@@ -105,6 +122,13 @@ class FeedbackFXManager final : public TemplateSingleton<FeedbackFXManager> {
   void releaseActorEntries(const Actor* actor, const SoundEntry* entry);
 
   std::size_t getUsedSoundSlots() const;
+
+  /// The first free FX slot, lent to actor and referring to source; null when
+  /// either is null or every slot is used.
+  FxBankDescriptor** acquireFxSlot(Actor* actor, const FxBankDescriptor* source) override;
+  /// Frees every FX slot actor holds, or only those referring to descriptor when given.
+  void releaseFxSlots(Actor* actor, const FxBankDescriptor* descriptor) override;
+  std::size_t getUsedFxSlots() const;
   NameId getDefaultActorId() const { return m_defaultActorId; }
   NameId getDefaultMaterialId() const { return m_defaultMaterialId; }
 
@@ -113,12 +137,15 @@ class FeedbackFXManager final : public TemplateSingleton<FeedbackFXManager> {
 
   std::vector<const SoundDescriptor*> m_sounds;
   std::map<NameId, std::size_t> m_soundIndex;
+  std::vector<const FxBankDescriptor*> m_fxBanks;
+  std::map<NameId, std::size_t> m_fxIndex;
   FeedbackArchetypes m_archetypes;
   std::map<NameId, std::vector<const FxDescriptor*>> m_preload;
   std::map<NameId, std::vector<NameId>> m_effectsByFirst;
   std::map<NameId, std::vector<NameId>> m_effectsBySecond;
   std::map<NameId, NameId> m_aliases;
   std::array<FeedbackSoundSlot, kSoundSlotCount> m_soundSlots;
+  std::array<FeedbackFxSlot, kFxSlotCount> m_fxSlots;
   NameId m_defaultMaterialId;
   NameId m_defaultActorId;
   bool m_isClient = false;

@@ -28,7 +28,7 @@ class ParticleGenerator;
 class IFxSlotLender {
  public:
   virtual ~IFxSlotLender() = default;
-  /// A slot holding a copy of source for actor, or null when none is free.
+  /// A slot referring to source, lent to actor, or null when none is free.
   virtual FxBankDescriptor** acquireFxSlot(Actor* actor, const FxBankDescriptor* source) = 0;
   /// Gives back actor's slots (every one when descriptor is null).
   virtual void releaseFxSlots(Actor* actor, const FxBankDescriptor* descriptor) = 0;

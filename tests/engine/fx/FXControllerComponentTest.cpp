@@ -142,6 +142,32 @@ TEST_F(FXControllerComponentTest, soundsAndParticlesStartTogetherInOneRowAndStop
   EXPECT_FALSE(fx.isPlaying());
 }
 
+TEST_F(FXControllerComponentTest, feedbackParticlesPlayTheManagersDescriptorThroughALentSlot) {
+  addBank();
+  ORV::FeedbackFXManager_Template archetypes;
+  auto spark = std::make_unique<ORV::FxBankDescriptor>(*m_bankData.m_descriptors[0]);
+  spark->m_name = id("spark");
+  archetypes.m_fxBanks.push_back(std::move(spark));
+  ORV::FxDescriptor& record = archetypes.m_archetypes[id("DefaultActor")][id("DefaultMaterial")][id("Hit")];
+  record.m_particleEffect = id("spark");
+  record.m_extraParticleEffects = {id("dust")};
+  m_engine->feedback().setArchetypes(archetypes);
+  ORV::FXControllerComponent& fx = attach();
+  const ORV::NameId none;
+  const std::uint32_t row = fx.playFeedbackFx(none, none, id("DefaultActor"), id("Hit"), none, none,
+                                              id("DefaultMaterial"), nullptr, nullptr);
+  const ORV::FXControllerComponent::Row* r = fx.getRow(row);
+  ASSERT_NE(r, nullptr);
+  // "spark" is only the manager's: it plays from a lent slot; "dust" is the bank's own
+  ASSERT_GE(r->mainParticle, 0);
+  ASSERT_GE(r->extraParticles[0], 0);
+  EXPECT_EQ(m_engine->feedback().getUsedFxSlots(), 1u);
+  EXPECT_EQ(*m_bank->getInstances()[std::size_t(r->mainParticle)].descriptor,
+            m_engine->feedback().getFxBankDescriptor(id("spark")));
+  m_bank->onDeactivated();
+  EXPECT_EQ(m_engine->feedback().getUsedFxSlots(), 0u);
+}
+
 TEST_F(FXControllerComponentTest, anEffectThatStartsNothingTakesNoRow) {
   addEffect("ghost", "missing");
   addEffect("", "blip");

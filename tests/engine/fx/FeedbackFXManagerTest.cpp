@@ -1,16 +1,19 @@
 // FX descriptors and the feedback FX manager: target masks, the look-up order
-// over actor and material identities, aliases, preloading of extra sounds, the
-// archetypes read back from their cooked form and a missing archetypes file.
+// over actor and material identities, aliases, preloading of extra sounds and
+// particle textures, the archetypes read back from their cooked form, a missing
+// archetypes file and the FX bank slots it lends.
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
+#include "engine/actors/Actor.h"
 #include "engine/core/CSerializerObjectBinary.h"
 #include "engine/core/MemoryArchive.h"
 #include "engine/core/SerializeContainers.h"
 #include "engine/fx/FeedbackFXManager.h"
+#include "engine/fx/FxBankComponent.h"
 #include "engine/fx/FxDescriptor.h"
 #include "engine/resources/ResourceGroup.h"
 #include "engine/resources/ResourceManager.h"
@@ -110,7 +113,14 @@ TEST_F(FeedbackFXManagerTest, archetypesReadFromTheirCookedFormPreloadTheirOwner
   step->m_name = id("step");
   step->m_files = {ORV::FilePath::fromCString("fb_step.wav")};
   written.m_sounds.push_back(std::move(step));
-  written.m_archetypes[m_actor][m_defaultMaterial][id("Step")] = record("step", m_actor);
+  auto dust = std::make_unique<ORV::FxBankDescriptor>();
+  dust->m_name = id("dust");
+  dust->m_texturePath = ORV::FilePath::fromCString("fb_dust.png");
+  dust->m_particles.m_parameters.m_maxParticles = 12;
+  written.m_fxBanks.push_back(std::move(dust));
+  ORV::FxDescriptor stepWithDust = record("step", m_actor);
+  stepWithDust.m_extraParticleEffects = {id("dust")};
+  written.m_archetypes[m_actor][m_defaultMaterial][id("Step")] = stepWithDust;
   written.m_archetypes[m_actor][m_material][id("Slide")] = record("step");
   const std::vector<std::uint8_t> bytes = ORV::writeObjectToBytes(written, ORV::SerializeFlags::kData);
 
@@ -120,20 +130,28 @@ TEST_F(FeedbackFXManagerTest, archetypesReadFromTheirCookedFormPreloadTheirOwner
   ASSERT_FALSE(reader.hasFailed()) << reader.getError();
   EXPECT_EQ(reader.getArchive()->bytesLeft(), 0u);
   ASSERT_EQ(read.m_sounds.size(), 1u);
+  ASSERT_EQ(read.m_fxBanks.size(), 1u);
+  EXPECT_EQ(read.m_fxBanks[0]->m_particles.m_parameters.m_maxParticles, 12u);
   EXPECT_EQ(read.m_archetypes[m_actor].size(), 2u);
   read.onLoaded();
   m_feedback.setArchetypes(read);
   ASSERT_NE(m_feedback.getSoundDescriptor(id("step")), nullptr);
   EXPECT_EQ(m_feedback.getSoundDescriptor(id("missing")), nullptr);
+  const ORV::FxBankDescriptor* readDust = m_feedback.getFxBankDescriptor(id("dust"));
+  ASSERT_NE(readDust, nullptr);
+  EXPECT_EQ(readDust, read.m_fxBanks[0].get());
+  EXPECT_EQ(m_feedback.getFxBankDescriptor(id("step")), nullptr);
 
-  // the owner's group gets the step sound; the record without an owner preloads nothing more
+  // the owner's group gets the step sound and the dust texture; the record without an owner
+  // preloads nothing more
   ORV::ResourceHandle handle = m_engine.resources().getResource(ORV::ResourceType::kGroup, ORV::FilePath());
   auto* group = static_cast<ORV::ResourceGroup*>(handle.get());
   m_feedback.addArchetypeResources(ORV::NameId(), m_material, *group);
   EXPECT_TRUE(group->getChildren().empty());
   m_feedback.addArchetypeResources(m_material, m_actor, *group);
-  ASSERT_EQ(group->getChildren().size(), 1u);
+  ASSERT_EQ(group->getChildren().size(), 2u);
   EXPECT_EQ(group->getChildren()[0].get(), m_feedback.getSoundDescriptor(id("step"))->getVariant(0));
+  EXPECT_EQ(group->getChildren()[1].get(), readDust->m_texture.get());
   m_engine.resources().release(handle);
 }
 
@@ -144,7 +162,7 @@ TEST_F(FeedbackFXManagerTest, aMissingOrDamagedArchetypesFileLeavesTheManagerEmp
     Vesk::IPFileMgr files;
     m_feedback.loadArchetypes();
     EXPECT_EQ(find("Step", m_defaultActor, m_defaultMaterial), nullptr);
-    // an FX bank descriptor this build cannot read fails the file
+    // a count of FX bank descriptors the file does not hold fails it
     ORV::FeedbackFXManager_Template written;
     std::vector<std::uint8_t> bytes = ORV::writeObjectToBytes(written, ORV::SerializeFlags::kData);
     bytes[7] = 1;
@@ -155,6 +173,32 @@ TEST_F(FeedbackFXManagerTest, aMissingOrDamagedArchetypesFileLeavesTheManagerEmp
     EXPECT_TRUE(reader.hasFailed());
   }
   Platform::Paths::reset();
+}
+
+TEST_F(FeedbackFXManagerTest, lendsAtMost128FxSlotsAndTakesThemBackByOwnerOrDescriptor) {
+  EXPECT_EQ(ORV::FxBankComponent::getSlotLender(), &m_feedback);
+  ORV::Actor first;
+  ORV::Actor second;
+  ORV::FxBankDescriptor dust;
+  ORV::FxBankDescriptor spark;
+  EXPECT_EQ(m_feedback.acquireFxSlot(nullptr, &dust), nullptr);
+  EXPECT_EQ(m_feedback.acquireFxSlot(&first, nullptr), nullptr);
+  ORV::FxBankDescriptor** slot = m_feedback.acquireFxSlot(&first, &dust);
+  ASSERT_NE(slot, nullptr);
+  EXPECT_EQ(*slot, &dust);  // the slot refers to the descriptor, it holds no copy
+  for (int i = 1; i < 100; ++i)
+    ASSERT_NE(m_feedback.acquireFxSlot(&first, i % 2 != 0 ? &spark : &dust), nullptr);
+  for (int i = 100; i < 128; ++i) ASSERT_NE(m_feedback.acquireFxSlot(&second, &dust), nullptr);
+  EXPECT_EQ(m_feedback.acquireFxSlot(&second, &dust), nullptr);
+
+  m_feedback.releaseFxSlots(&first, &spark);
+  EXPECT_EQ(m_feedback.getUsedFxSlots(), 128u - 50u);
+  EXPECT_EQ(*slot, &dust);
+  m_feedback.releaseFxSlots(&first, nullptr);
+  EXPECT_EQ(m_feedback.getUsedFxSlots(), 28u);
+  EXPECT_EQ(*slot, nullptr);
+  // the first free slot is lent again
+  EXPECT_EQ(m_feedback.acquireFxSlot(&second, &spark), slot);
 }
 
 }  // namespace
