@@ -140,13 +140,28 @@ TEST(CookClassTableTest, everyRegisteredClassCooksToTheEnginesBytesAndDumpsBackU
     }
   }
   // the walk reaches every role: scene objects, templates, component templates, components, events
-  for (const char* name :
-       {"Scene", "Actor_Template", "PhysComponent_Template", "SubSceneComponent", "EventTrigger",
-        "AnimatedComponent_Template", "AnimTreeNodePlayOnOff_Template", "AnimTreeNodeSequence_Template",
-        "TweenComponent_Template", "TweenBallistic_Template", "TweenBallistic",
-        "ORV_ParticleGenerator_Template", "ParticleGeneratorComponent_Template", "FxBankComponent_Template",
-        "FXControllerComponent_Template", "SoftPlatformComponent_Template", "AIIdleAction_Template",
-        "AIBezierAction_Template", "VirtualLinkComponent_Template"})
+  for (const char* name : {"Scene",
+                           "Actor_Template",
+                           "PhysComponent_Template",
+                           "SubSceneComponent",
+                           "EventTrigger",
+                           "AnimatedComponent_Template",
+                           "AnimTreeNodePlayOnOff_Template",
+                           "AnimTreeNodeSequence_Template",
+                           "TweenComponent_Template",
+                           "TweenBallistic_Template",
+                           "TweenBallistic",
+                           "ORV_ParticleGenerator_Template",
+                           "ParticleGeneratorComponent_Template",
+                           "FxBankComponent_Template",
+                           "FXControllerComponent_Template",
+                           "SoftPlatformComponent_Template",
+                           "AIIdleAction_Template",
+                           "AIBezierAction_Template",
+                           "VirtualLinkComponent_Template",
+                           "AISpawnAction_Template",
+                           "AISendEventAction_Template",
+                           "AIDestroyAction_Template"})
     EXPECT_EQ(walked.count(name), 1u) << name;
 }
 

@@ -5,8 +5,11 @@
 #include "engine/actors/GraphicComponent.h"
 #include "engine/actors/PhysComponent.h"
 #include "engine/ai/AIBezierAction.h"
+#include "engine/ai/AIDestroyAction.h"
 #include "engine/ai/AIIdleAction.h"
 #include "engine/ai/AIPlayAnimAction.h"
+#include "engine/ai/AISendEventAction.h"
+#include "engine/ai/AISpawnAction.h"
 #include "engine/ai/AIUTurnAction.h"
 #include "engine/ai/VirtualLinkComponent.h"
 #include "engine/animation/AnimLightComponent.h"
@@ -140,6 +143,9 @@ void registerEngineClasses(const EngineFactoryMaps& maps) {
     registerClass<AIPlayAnimAction_Template>(*actions);
     registerClass<AIUTurnAction_Template>(*actions);
     registerClass<AIBezierAction_Template>(*actions);
+    registerClass<AISendEventAction_Template>(*actions);
+    registerClass<AISpawnAction_Template>(*actions);
+    registerClass<AIDestroyAction_Template>(*actions);
   }
   // moving platforms
   if (maps.components) registerClass<PolylineComponent>(*maps.components);

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/actors/PhysComponent.h"
+#include "OneActionAI.h"
 #include "engine/ai/AIBehavior.h"
 #include "engine/ai/AIBezierAction.h"
 #include "engine/ai/AIComponent.h"
@@ -16,65 +16,9 @@
 
 namespace {
 
-/// Runs its one action and counts the times it reports done.
-class OneActionBehavior final : public ORV::AIBehavior {
- public:
-  explicit OneActionBehavior(const ORV::AIAction_Template* action) : m_actionTemplate(action) {}
-  ORV::IRTTIObject* createNew() const override { return nullptr; }
-  void finishSetup() override { m_action = createActionFromTemplate(m_actionTemplate); }
-  void activate() override { switchAction(m_action); }
-  void onActionDone() override { ++m_done; }
+using AITest::OneActionAI;
 
-  const ORV::AIAction_Template* m_actionTemplate;
-  ORV::AIAction* m_action = nullptr;
-  int m_done = 0;
-};
-
-class OneActionBehavior_Template final : public ORV::TemplateAIBehavior {
- public:
-  ORV::IRTTIObject* createNew() const override { return nullptr; }
-  ORV::AIBehavior* createBehavior() const override { return new OneActionBehavior(m_action); }
-  const ORV::AIAction_Template* m_action = nullptr;
-};
-
-class OneActionAI final : public ORV::AIComponent {
- public:
-  ORV::IRTTIObject* createNew() const override { return nullptr; }
-  void onOwnerLoaded(ORV::LoadMode mode) override {
-    m_behavior = static_cast<OneActionBehavior*>(addBehaviorFromTemplate(m_behaviorTemplate));
-    AIComponent::onOwnerLoaded(mode);
-  }
-  const ORV::TemplateAIBehavior* m_behaviorTemplate = nullptr;
-  OneActionBehavior* m_behavior = nullptr;
-};
-
-class OneActionAI_Template final : public ORV::AIComponent_Template {
- public:
-  ORV::ActorComponent* createComponent() const override {
-    auto* component = new OneActionAI();
-    component->m_behaviorTemplate = &m_behavior;
-    return component;
-  }
-  OneActionBehavior_Template m_behavior;
-};
-
-class AIActionsTest : public ComponentTest::ComponentFixture {
- protected:
-  /// An actor whose AI runs the action of template t, started.
-  OneActionAI& start(const ORV::AIAction_Template& t) {
-    m_ai.m_behavior.m_action = &t;
-    declare("ai.act", {&m_ai, &m_phys});
-    m_actor = spawn("ai.act");
-    OneActionAI& ai = component<OneActionAI>(*m_actor);
-    ai.switchBehavior(ai.m_behavior);
-    return ai;
-  }
-  int done(OneActionAI& ai) const { return ai.m_behavior->m_done; }
-
-  OneActionAI_Template m_ai;
-  ORV::PhysComponent_Template m_phys;
-  ORV::Actor* m_actor = nullptr;
-};
+class AIActionsTest : public AITest::AIActionFixture {};
 
 TEST_F(AIActionsTest, idleLastsItsDrawnDurationOrUntilSwitchedAway) {
   ORV::seedEngineRandom(1234u);

@@ -21,8 +21,11 @@
 #include "engine/actors/PhysComponent.h"
 #include "engine/actors/TemplateActorComponent.h"
 #include "engine/ai/AIBezierAction.h"
+#include "engine/ai/AIDestroyAction.h"
 #include "engine/ai/AIIdleAction.h"
 #include "engine/ai/AIPlayAnimAction.h"
+#include "engine/ai/AISendEventAction.h"
+#include "engine/ai/AISpawnAction.h"
 #include "engine/ai/AIUTurnAction.h"
 #include "engine/ai/VirtualLinkComponent.h"
 #include "engine/animation/AnimatedComponent.h"
@@ -521,6 +524,9 @@ const BuiltClass kBuiltClasses[] = {
     built<ORV::AIPlayAnimAction_Template>(Role::AIActionTemplate, "AIPlayAnimAction_Template"),
     built<ORV::AIUTurnAction_Template>(Role::AIActionTemplate, "AIUTurnAction_Template"),
     built<ORV::AIBezierAction_Template>(Role::AIActionTemplate, "AIBezierAction_Template"),
+    built<ORV::AISendEventAction_Template>(Role::AIActionTemplate, "AISendEventAction_Template"),
+    built<ORV::AISpawnAction_Template>(Role::AIActionTemplate, "AISpawnAction_Template"),
+    built<ORV::AIDestroyAction_Template>(Role::AIActionTemplate, "AIDestroyAction_Template"),
     // sound
     built<ORV::SoundComponent>(Role::Component, "SoundComponent"),
     built<ORV::SoundComponent_Template>(Role::ComponentTemplate, "SoundComponent_Template"),
