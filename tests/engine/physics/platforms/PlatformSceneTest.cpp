@@ -1,7 +1,9 @@
 // The platform demo scene, cooked from data/scenes/platforms.isc.json: a
-// procedural bridge settles under gravity, sags under a rider standing on its
-// polyline and comes back when the rider leaves, over engine frames; the
-// settled bridge is drawn on the offscreen context and matches its picture.
+// walker (stick-to-polyline physics) drops onto a settled procedural bridge,
+// lands on its polyline, stays, and the bridge sinks under it and settles; a
+// rider sent onto the polyline sags it further and it comes back when the rider
+// leaves, over engine frames; the loaded bridge is drawn on the offscreen
+// context and matches its picture.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,7 @@
 #include "engine/events/PhysicsEvents.h"
 #include "engine/physics/PhysCollidable.h"
 #include "engine/physics/PolyLine.h"
+#include "engine/physics/StickToPolylinePhysComponent.h"
 #include "engine/physics/platforms/ProceduralSoftPlatformComponent.h"
 #include "engine/physics/platforms/SoftPlatform.h"
 #include "engine/render/GFXAdapter_Vesk.h"
@@ -38,7 +41,7 @@ namespace {
 
 class PlatformSceneTest : public TestSupport::CookedSceneFixture {};
 
-TEST_F(PlatformSceneTest, bridgeSagsUnderARiderSettlesAndMatchesItsPicture) {
+TEST_F(PlatformSceneTest, walkerLandsOnTheBridgeWhichSagsSettlesAndMatchesItsPicture) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
   ORV::Scene* scene = loadScene("scenes/platforms.isc");
   ASSERT_NE(scene, nullptr);
@@ -61,12 +64,34 @@ TEST_F(PlatformSceneTest, bridgeSagsUnderARiderSettlesAndMatchesItsPicture) {
     for (const ORV::SoftPlatformParticle& p : body->getParticles()) y = std::min(y, p.m_body->getPos().y);
     return y;
   };
-  runFrames(300);
+  auto* walker = static_cast<ORV::Actor*>(scene->findPickableByName("walker"));
+  ASSERT_NE(walker, nullptr);
+  auto* walkerPhysics = static_cast<ORV::StickToPolylinePhysComponent*>(
+      walker->findComponent(ORV::StickToPolylinePhysComponent::kClassId));
+  ASSERT_NE(walkerPhysics, nullptr);
+
+  // The bridge is settled when built; the walker is still falling towards it.
   ASSERT_TRUE(body->isActive());
+  ASSERT_FALSE(walkerPhysics->isStuck());
+  const float unloaded = lowest();
+  EXPECT_LT(unloaded, -1.0f);  // a 12 unit chain over a 10 unit gap sags
+  int landedAfter = -1;
+  for (int i = 0; i < 180 && landedAfter < 0; ++i) {
+    runFrames(1);
+    if (walkerPhysics->isStuck()) landedAfter = i;
+  }
+  ASSERT_GE(landedAfter, 0) << "the walker fell through the bridge";
+  EXPECT_EQ(walkerPhysics->getCurrentPolyline(), body->getPolyline());
+  runFrames(600);
   const float rest = lowest();
-  EXPECT_LT(rest, -1.0f);  // a 12 unit chain over a 10 unit gap sags
-  runFrames(30);
-  EXPECT_NEAR(lowest(), rest, 0.02f);  // and has settled
+  EXPECT_LT(rest, unloaded - 0.1f);  // the walker's weight pulls the middle down
+  runFrames(60);
+  EXPECT_NEAR(lowest(), rest, 0.02f);  // and the loaded bridge has settled
+  ASSERT_TRUE(walkerPhysics->isStuck());
+  EXPECT_EQ(walkerPhysics->getCurrentPolyline(), body->getPolyline());
+  EXPECT_NEAR(walker->getPos().x, 0.2f, 0.5f);  // standing still where it landed,
+  EXPECT_GT(walker->getPos().y, rest);          // on top of the bridge
+  EXPECT_LT(walker->getPos().y, rest + 1.0f);
 
   ORV::EventStickOnPolyline stick;
   stick.m_polyline = body->getPolyline()->getHandle().value();
