@@ -11,7 +11,10 @@
 #include "engine/events/EventFactory.h"
 #include "engine/events/EventManager.h"
 #include "engine/events/PhysicsEvents.h"
+#include "engine/fx/FXControllerComponent.h"
+#include "engine/fx/FxDescriptor.h"
 #include "engine/gameplay/LinkComponent.h"
+#include "engine/spawn/ScenePathResolver.h"
 #include "engine/tween/TweenComponent.h"
 
 namespace ORV {
@@ -221,15 +224,41 @@ void TweenInstructionFX::serializeFields(CSerializerObject& serializer, std::uin
   serializer.serializeScenePath("positionSource", m_positionSource);
 }
 
-void TweenInstructionFX::onStart(const TweenTransform& startPose) {
-  const auto* data = dynamic_cast<const TweenInstructionFX_Template*>(m_template);
-  if (data == nullptr) return;
-  // the FX controller calls (stop by name, play, place at the source) join here
-  // once the engine has an FX controller component
-  m_started = data->m_stop != 0 ? 0u : 1u;
+void TweenInstructionFX::onInit() {
+  m_fxController = m_actor != nullptr
+                       ? dynamic_cast<FXControllerComponent*>(m_actor->findFXControllerComponent())
+                       : nullptr;
 }
 
-void TweenInstructionFX::onSetStopped() { m_started = 0; }
+void TweenInstructionFX::onStart(const TweenTransform& startPose) {
+  const auto* data = dynamic_cast<const TweenInstructionFX_Template*>(m_template);
+  if (data == nullptr || m_fxController == nullptr) return;
+  if (data->m_stop != 0) {
+    m_fxController->stopFxByName(data->m_fx);
+    m_started = 0;
+    return;
+  }
+  if (m_started != 0) {
+    const FxDescriptor* fx = m_fxController->findFxDescriptor(data->m_fx);
+    if (fx != nullptr && fx->m_once != 0) return;
+  }
+  const std::uint32_t row = m_fxController->playFxDefault(data->m_fx);
+  m_started = 1;
+  if (m_actor == nullptr ||
+      (m_positionSource.getLevels().empty() && m_positionSource.getObjectName().isEmpty()))
+    return;
+  if (Pickable* source = ScenePathResolver::resolveFrom(*m_actor, m_positionSource))
+    m_fxController->setFxPosition(row, source->getPos());
+}
+
+void TweenInstructionFX::onSetStopped() {
+  if (m_started == 0) return;
+  m_started = 0;
+  const auto* data = dynamic_cast<const TweenInstructionFX_Template*>(m_template);
+  if (data == nullptr || m_fxController == nullptr) return;
+  const FxDescriptor* fx = m_fxController->findFxDescriptor(data->m_fx);
+  if (fx != nullptr && fx->m_stopOnEnd != 0) m_fxController->stopFxByName(data->m_fx);
+}
 
 void TweenInstructionInput::onStart(const TweenTransform& startPose) {
   const auto* data = dynamic_cast<const TweenInstructionInput_Template*>(m_template);

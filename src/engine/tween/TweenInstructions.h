@@ -20,6 +20,8 @@
 
 namespace ORV {
 
+class FXControllerComponent;
+
 class Actor;
 class AnimLightComponent;
 class CSerializerObject;
@@ -159,11 +161,19 @@ class TweenInstructionFX final : public TweenInstruction {
 
  public:
   void serializeFields(CSerializerObject& serializer, std::uint32_t flags) override;
+  /// Remembers the actor's FX controller; without one the instruction does nothing.
+  void onInit() override;
+  /// Stops the effect by name, or plays it (an effect marked once only on the first
+  /// pass) and places it at the position source when that resolves.
   void onStart(const TweenTransform& startPose) override;
+  /// Stops an effect marked stop-on-end that this instruction started.
   void onSetStopped() override;
 
   ScenePath m_positionSource;
   std::uint32_t m_started = 0;
+
+ private:
+  FXControllerComponent* m_fxController = nullptr;
 };
 
 class TweenInstructionInput final : public TweenInstruction {

@@ -14,6 +14,9 @@
 #include "engine/fx/FeedbackFXManager.h"
 #include "engine/fx/FxBankComponent.h"
 #include "engine/sound/SoundTestSupport.h"
+#include "engine/tween/TweenComponent.h"
+#include "engine/tween/TweenInstructionTemplates.h"
+#include "engine/tween/TweenInstructions.h"
 
 namespace {
 
@@ -232,6 +235,47 @@ TEST_F(FXControllerComponentTest, deathStopsLoopsAndTheTriggerEffectFollowsTheTr
   trigger.setActivated(false);
   fx.onEvent(&trigger);
   EXPECT_EQ(fx.getTriggerRow(), ORV::FXControllerComponent::kNoRow);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FXControllerComponentTest, aTweenFxInstructionPlaysItsEffectOnceAndStopsItWithItsSet) {
+  ORV::FxDescriptor& ring = addEffect("ring", "hum");
+  ring.m_once = 1;
+  ring.m_stopOnEnd = 1;
+  ORV::FXControllerComponent& fx = attach();
+  auto* tween = new ORV::TweenComponent();
+  m_actor->addComponent(tween);
+  ORV::TweenInstructionFX_Template playData;
+  playData.m_fx = id("ring");
+  ORV::TweenInstructionFX play;
+  play.init(tween, &playData);
+
+  play.onStart(ORV::TweenTransform{});
+  ASSERT_EQ(fx.getRowsInUse(), 1u);
+  EXPECT_EQ(play.m_started, 1u);
+  // a later pass of the set does not start a once effect again
+  play.onStart(ORV::TweenTransform{});
+  EXPECT_EQ(fx.getRowsInUse(), 1u);
+  // the set stops: a stop-on-end effect stops with it
+  play.onSetStopped();
+  EXPECT_EQ(play.m_started, 0u);
+  for (int i = 0; i < 5; ++i) fxFrame(fx);
+  EXPECT_FALSE(fx.isPlaying());
+
+  // a stop instruction stops the effect by name
+  ORV::TweenInstructionFX_Template stopData;
+  stopData.m_fx = id("ring");
+  stopData.m_stop = 1;
+  ORV::TweenInstructionFX stop;
+  stop.init(tween, &stopData);
+  play.onStart(ORV::TweenTransform{});
+  EXPECT_TRUE(fx.isPlaying());
+  stop.onStart(ORV::TweenTransform{});
+  for (int i = 0; i < 5; ++i) fxFrame(fx);
+  EXPECT_FALSE(fx.isPlaying());
 }
 
 }  // namespace
