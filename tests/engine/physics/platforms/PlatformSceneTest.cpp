@@ -3,10 +3,12 @@
 // lands on its polyline, stays, and the bridge sinks under it and settles; a
 // rider sent onto the polyline sags it further and it comes back when the rider
 // leaves, over engine frames; the loaded bridge is drawn on the offscreen
-// context and matches its picture.
+// context and matches its picture. A hinge platform in the same scene turns
+// under a rider's weight and springs back when the rider leaves.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -19,6 +21,7 @@
 #include "engine/physics/PhysCollidable.h"
 #include "engine/physics/PolyLine.h"
 #include "engine/physics/StickToPolylinePhysComponent.h"
+#include "engine/physics/platforms/HingePlatformComponent.h"
 #include "engine/physics/platforms/ProceduralSoftPlatformComponent.h"
 #include "engine/physics/platforms/SoftPlatform.h"
 #include "engine/render/GFXAdapter_Vesk.h"
@@ -118,6 +121,52 @@ TEST_F(PlatformSceneTest, walkerLandsOnTheBridgeWhichSagsSettlesAndMatchesItsPic
   EXPECT_TRUE(TestSupport::matchesReferencePicture(
       frame,
       std::string(TAVRIN_SOURCE_DIR) + "/tests/engine/physics/platforms/reference/bridge_settled.png"));
+}
+
+TEST_F(PlatformSceneTest, hingePlatformTiltsUnderARiderAndSpringsBack) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  ORV::Scene* scene = loadScene("scenes/platforms.isc");
+  ASSERT_NE(scene, nullptr);
+  auto* hinge = static_cast<ORV::Actor*>(scene->findPickableByName("hinge"));
+  auto* rider = static_cast<ORV::Actor*>(scene->findPickableByName("rider"));
+  ASSERT_NE(hinge, nullptr);
+  ASSERT_NE(rider, nullptr);
+  for (int i = 0; i < 120 && !hinge->isResourcesReady(); ++i) runFrames(1);
+  EXPECT_FALSE(hinge->isDataError());
+  auto* component =
+      static_cast<ORV::HingePlatformComponent*>(hinge->findComponent(ORV::HingePlatformComponent::kClassId));
+  ASSERT_NE(component, nullptr);
+  runFrames(10);
+  const auto& hinges = component->getHinges();
+  ASSERT_EQ(hinges.size(), 2u);
+  ASSERT_EQ(hinges[1].m_parentHinge, 0u);  // the body hinge hangs from the root hinge
+  const ORV::PolyLine* feet = component->findPolylineById(ORV::NameId::fromCString("feet"));
+  ASSERT_NE(feet, nullptr);  // the animation polyline linked to the body hinge
+  runFrames(300);
+  const float own = hinges[0].m_target;
+  const float ownAngle = hinges[0].m_angle;
+  EXPECT_NEAR(std::fabs(own), 0.05f, 1e-4f);  // the body's own weight of 1
+
+  ORV::EventStickOnPolyline stick;
+  stick.m_polyline = feet->getHandle().value();
+  stick.m_actor = rider->getHandle();
+  stick.m_edge = 0;
+  stick.m_weight = 4.0f;
+  stick.m_stuck = 1;
+  hinge->onEvent(&stick);
+  runFrames(1);
+  EXPECT_NEAR(std::fabs(hinges[0].m_target - own), 0.2f, 1e-4f);  // 0.05 per unit of weight
+  runFrames(120);
+  const float loaded = hinges[0].m_angle;
+  EXPECT_GT(std::fabs(loaded - ownAngle), 0.05f);  // the platform turned toward the new target
+
+  stick.m_stuck = 0;  // the rider leaves: the spring brings the platform back
+  hinge->onEvent(&stick);
+  runFrames(600);
+  // Only the body's own weight is left; the idle sway decides on which side it pulls.
+  EXPECT_NEAR(std::fabs(hinges[0].m_target), 0.05f, 1e-4f);
+  EXPECT_LT(std::fabs(hinges[0].m_angle), 0.05f + 0.02f);
+  EXPECT_LT(std::fabs(hinges[0].m_angle), std::fabs(loaded));
 }
 
 }  // namespace
