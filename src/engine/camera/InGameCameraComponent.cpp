@@ -11,6 +11,8 @@
 #include "engine/core/BoundingBox2.h"
 #include "engine/core/CSerializerObject.h"
 #include "engine/gameplay/GameplayHelpers.h"
+#include "engine/physics/PhysContact.h"
+#include "engine/physics/PhysWorld.h"
 
 namespace ORV {
 
@@ -264,6 +266,16 @@ void InGameCameraComponent::refreshTracker(SubjectTracker& t, float dt, bool sna
   t.previousCentre = t.centre;
 }
 
+float InGameCameraComponent::probeBodies(Vector2 from, Vector2 to, float z) {
+  PhysWorld* world = PhysWorld::instance();
+  if (world == nullptr) return FLT_MAX;
+  PhysRayHitList hits;
+  if (!world->rayCastBodies(from, to, kProbeMask, hits, z)) return FLT_MAX;
+  float nearest = FLT_MAX;
+  for (std::uint32_t i = 0; i < hits.m_count; ++i) nearest = std::min(nearest, hits.m_hits[i].m_tEnter);
+  return nearest;
+}
+
 void InGameCameraComponent::moveTracker(SubjectTracker& t, float dt, bool snapped, int activeCount) {
   const CameraParams& p = params();
   CameraControllerManager* director = CameraControllerManager::instance();
@@ -321,7 +333,14 @@ void InGameCameraComponent::moveTracker(SubjectTracker& t, float dt, bool snappe
       director != nullptr ? director->getSubjectFrameFlags(t.actor) : CameraSubjectFrameFlags();
   const bool launchedOrHit = frame.launched != 0 || frame.hit != 0;
   if (launchedOrHit) m_launched = 1;
-  if (t.data.leftSupport != 0 || (frame.jumped != 0 && t.data.holdOnJump != 0)) {
+  // a jump that would put the head into a ceiling drops the hold at once
+  const bool ceilingAhead = frame.jumped != 0 && (t.data.stateFlags[3] != 0 || t.data.stateFlags[4] != 0) &&
+                            t.velocity.y > 0.0f &&
+                            probeBodies(t.centre, t.centre + t.velocity, t.z) < FLT_MAX;
+  if (ceilingAhead) {
+    t.held = 0;
+    t.smoothedSpeed.y = 0.0f;
+  } else if (t.data.leftSupport != 0 || (frame.jumped != 0 && t.data.holdOnJump != 0)) {
     t.held = 1;
     t.heldHeight = oldCentre.y;
   } else if (launchedOrHit && t.held == 0) {
@@ -353,6 +372,14 @@ void InGameCameraComponent::moveTracker(SubjectTracker& t, float dt, bool snappe
     const float distanceRate = p.followRateLow.y + (p.followRateHigh.y - p.followRateLow.y) *
                                                        clamp01(std::fabs(centre.y - t.look.y) / m_halfHeight);
     if (distanceRate > t.rateY) t.smoothedSpeed.y += p.verticalCatchUpGrowth * m_speedNormalizer;
+  }
+  // a falling subject: the catch-up never exceeds the drop left to the ground below
+  if (t.data.supported == 0 && centre.y < oldCentre.y && p.groundProbeLength > 0.0f && t.velocity.y < 0.0f) {
+    const float reach = p.groundProbeLength * m_halfHeight * 2.0f;
+    const float speed = t.velocity.length();
+    const Vector2 probe = speed > reach ? t.velocity * (reach / speed) : t.velocity;
+    const float t0 = probeBodies(t.centre, t.centre + probe, t.z);
+    if (t0 < FLT_MAX) t.smoothedSpeed.y = std::min(t.smoothedSpeed.y, std::fabs(probe.y) * t0);
   }
   t.rateY = clamp01(p.followRateLow.y +
                     (p.followRateHigh.y - p.followRateLow.y) *

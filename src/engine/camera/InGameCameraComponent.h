@@ -124,6 +124,8 @@ class InGameCameraComponent : public BaseCameraComponent {
  public:
   /// The tracker vector never holds more.
   static constexpr std::size_t kMaxTrackers = 49;
+  /// Collision group the ceiling and ground probes look for.
+  static constexpr std::uint32_t kProbeMask = 2;
   static constexpr float kInitialDepth = 13.0f;
 
   InGameCameraComponent();
@@ -175,6 +177,8 @@ class InGameCameraComponent : public BaseCameraComponent {
   void chooseMainTracker();
   void blendSettings();
   void moveTracker(SubjectTracker& tracker, float dt, bool snapped, int activeCount);
+  /// Entry fraction of the nearest body crossed by the segment at depth z; FLT_MAX for none.
+  static float probeBodies(Vector2 from, Vector2 to, float z);
   void updateWeights(float dt);
   void updateTarget(float dt, bool snapped);
   void drift(float dt);

@@ -1,10 +1,11 @@
 // The in-game camera: subjects framed from a snap, the tracker limit, settings
 // that only move through their spring, and a run into a zone's constraining
 // side where the camera holds at the edge (checked frame by frame) before a
-// shake plays.
+// shake plays, and the ceiling and ground probes against fixed blocks.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@
 #include "engine/camera/CameraShake.h"
 #include "engine/camera/InGameCameraComponent.h"
 #include "engine/core/SerializeContainers.h"
+#include "engine/physics/PhysShape.h"
+#include "engine/physics/PhysWorld.h"
 #include "framework/files/IPFileMgr.h"
 #include "platform/system/Paths.h"
 #include "support/TempDir.h"
@@ -177,3 +180,90 @@ TEST_F(InGameCameraComponentTest,
   EXPECT_FALSE(director->isShaking());
   EXPECT_NEAR(director->getPosition().x, heldAt, 1e-4f);
 }
+
+namespace {
+
+/// A game camera whose only subject is described by the test.
+class ScriptedSubjectCamera : public ORV::InGameCameraComponent {
+ public:
+  void fillSubjectData(ORV::SubjectCameraData& data) override { data = subject; }
+  ORV::SubjectCameraData subject;
+};
+
+/// Blocks the probes can meet: fixed circles on the probed group.
+/// Each case runs once with the block in place and once without it.
+class InGameCameraProbeTest : public InGameCameraComponentTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  ScriptedSubjectCamera& addScriptedCamera() {
+    ORV::Actor* actor = addActor("camera");
+    auto* camera = new ScriptedSubjectCamera();
+    actor->addComponent(camera);
+    camera->setTemplate(&m_template);
+    camera->onOwnerLoaded(ORV::LoadMode::First);
+    return *camera;
+  }
+  void addBlock(ORV::Vector2 pos) {
+    ORV::PhysWorld& world = *ORV::PhysWorld::instance();
+    ORV::PhysBodyDesc desc;
+    desc.m_fixed = 1;
+    desc.m_pos = pos;
+    desc.m_group = ORV::InGameCameraComponent::kProbeMask;
+    ORV::PhysBody* body = world.createBody(&m_block, desc);
+    world.insertBody(body, 0.0f);
+    body->updateBounds();
+  }
+  const ORV::SubjectTracker& tracker(const ScriptedSubjectCamera& camera) { return camera.getTrackers()[0]; }
+
+  ORV::PhysShapeCircle m_block{1.0f};
+};
+
+}  // namespace
+
+TEST_P(InGameCameraProbeTest, aJumpTowardsACeilingEndsTheHold) {
+  const bool ceiling = GetParam();
+  if (ceiling) addBlock({0.0f, 6.0f});
+  ScriptedSubjectCamera& camera = addScriptedCamera();
+  ORV::Actor* hero = addActor("hero");
+  director->addSubject(hero->getHandle(), true, true, false, 0.0f);
+  camera.subject.supported = 1;
+  camera.subject.holdOnJump = 1;
+  camera.subject.stateFlags[3] = 1;
+  for (int i = 0; i < 10; ++i) frame();
+  // it leaves the ground: the hold starts
+  camera.subject.supported = 0;
+  frame();
+  ASSERT_EQ(tracker(camera).held, 1u);
+  // a second jump, straight up
+  for (int i = 1; i <= 2; ++i) {
+    hero->setPos({0.0f, 0.5f * float(i), 0.0f});
+    director->markSubjectJumped(hero->getHandle());
+    frame();
+  }
+  EXPECT_EQ(tracker(camera).held, ceiling ? 0u : 1u);
+}
+
+TEST_P(InGameCameraProbeTest, aFallTowardsTheGroundLimitsTheCatchUp) {
+  const bool ground = GetParam();
+  if (ground) addBlock({0.0f, -4.0f});  // its top is 3 below the start
+  m_template.m_params.groundProbeLength = 1.0f;
+  m_template.m_params.followSpeedSmoothing = {1.0f, 1.0f};
+  ScriptedSubjectCamera& camera = addScriptedCamera();
+  ORV::Actor* hero = addActor("hero");
+  director->addSubject(hero->getHandle(), true, true, false, 0.0f);
+  for (int i = 0; i < 10; ++i) frame();
+  float fastest = 0.0f;
+  for (int i = 1; i <= 4; ++i) {
+    hero->setPos({0.0f, -0.5f * float(i), 0.0f});
+    frame();
+    const ORV::SubjectTracker& t = tracker(camera);
+    fastest = std::max(fastest, t.smoothedSpeed.y);
+    if (ground) {
+      EXPECT_LE(t.smoothedSpeed.y, t.centre.y + 3.0f + 1e-4f) << "frame " << i;
+    }
+  }
+  if (!ground) {
+    EXPECT_GT(fastest, 3.0f) << "the fall alone would catch up faster";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutTheBlock, InGameCameraProbeTest, ::testing::Bool());
