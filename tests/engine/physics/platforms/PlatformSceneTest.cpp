@@ -4,7 +4,8 @@
 // rider sent onto the polyline sags it further and it comes back when the rider
 // leaves, over engine frames; the loaded bridge is drawn on the offscreen
 // context and matches its picture. A hinge platform in the same scene turns
-// under a rider's weight and springs back when the rider leaves.
+// under a rider's weight and springs back when the rider leaves, and a rope
+// grabbed with a sideways speed swings and calms down when let go.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@
 #include "engine/physics/platforms/HingePlatformComponent.h"
 #include "engine/physics/platforms/ProceduralSoftPlatformComponent.h"
 #include "engine/physics/platforms/SoftPlatform.h"
+#include "engine/physics/platforms/SwingSoftPlatform.h"
 #include "engine/render/GFXAdapter_Vesk.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/scene/Scene.h"
@@ -167,6 +169,57 @@ TEST_F(PlatformSceneTest, hingePlatformTiltsUnderARiderAndSpringsBack) {
   EXPECT_NEAR(std::fabs(hinges[0].m_target), 0.05f, 1e-4f);
   EXPECT_LT(std::fabs(hinges[0].m_angle), 0.05f + 0.02f);
   EXPECT_LT(std::fabs(hinges[0].m_angle), std::fabs(loaded));
+}
+
+TEST_F(PlatformSceneTest, ropeGrabbedSidewaysSwingsAndIsIdleWhenLetGo) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  ORV::Scene* scene = loadScene("scenes/platforms.isc");
+  ASSERT_NE(scene, nullptr);
+  auto* ropeActor = static_cast<ORV::Actor*>(scene->findPickableByName("rope"));
+  auto* rider = static_cast<ORV::Actor*>(scene->findPickableByName("rider"));
+  ASSERT_NE(ropeActor, nullptr);
+  ASSERT_NE(rider, nullptr);
+  for (int i = 0; i < 120 && !ropeActor->isResourcesReady(); ++i) runFrames(1);
+  EXPECT_FALSE(ropeActor->isDataError());
+  auto* component = static_cast<ORV::ProceduralSoftPlatformComponent*>(
+      ropeActor->findComponent(ORV::ProceduralSoftPlatformComponent::kClassId));
+  ASSERT_NE(component, nullptr);
+  auto* rope = dynamic_cast<ORV::SwingSoftPlatform*>(component->getSoftPlatform());
+  ASSERT_NE(rope, nullptr);
+  ASSERT_NE(rope->getPolyline(), nullptr);
+  const auto& particles = rope->getParticles();
+  ASSERT_EQ(particles.size(), 6u);  // 3 / 0.5
+  ASSERT_EQ(rope->getFreeEnd(), 5u);
+
+  runFrames(600);  // the loose end falls and the rope hangs under its anchor
+  const ORV::Vector2 anchor = particles[0].m_body->getPos();
+  const ORV::Vector2 hanging = particles[5].m_body->getPos();
+  EXPECT_LT(hanging.y, anchor.y - 2.0f);
+  EXPECT_NEAR(hanging.x, anchor.x, 0.3f);
+
+  ORV::EventHanging grab;
+  grab.m_actor = rider->getHandle();
+  grab.m_polyline = rope->getPolyline()->getHandle().value();
+  grab.m_edge = 3;
+  grab.m_ratio = 0.5f;
+  grab.m_weight = 1.0f;
+  grab.m_speed = {6.0f, 0.0f};
+  grab.m_side = 1;  // size code 1 swings; 2 would only hang
+  grab.m_hanging = 1;
+  ropeActor->onEvent(&grab);
+  EXPECT_TRUE(rope->isSwinging());
+  float widest = 0.0f;
+  for (int i = 0; i < 120; ++i) {
+    runFrames(1);
+    widest = std::max(widest, std::fabs(particles[5].m_body->getPos().x - anchor.x));
+  }
+  EXPECT_GT(widest, 0.3f);  // the free end swung out
+
+  grab.m_hanging = 0;
+  ropeActor->onEvent(&grab);
+  EXPECT_FALSE(rope->isSwinging());
+  runFrames(900);
+  EXPECT_NEAR(particles[5].m_body->getPos().x, anchor.x, 0.3f);  // and it hangs straight again
 }
 
 }  // namespace
