@@ -197,6 +197,8 @@ class InGameCameraComponent : public BaseCameraComponent {
   void updateFittingDepth(float dt, bool snapped);
   void updateScreenOffset(float dt, bool snapped);
   void updateZoneConstraints(float dt, bool snapped);
+  /// The target view, constraint and inner rectangles and the over-wide and over-tall flags.
+  void computeConstraintRects();
   void constrainAxis(int axis, float dt, bool snapped);
   void constrainDepth();
   void resetConstraintState();

@@ -240,44 +240,10 @@ void InGameCameraComponent::updateZoneConstraints(float dt, bool snapped) {
     return;
   }
 
-  // rectangles
-  centreOn(m_targetView, m_target.x, m_target.y);
-  zone->getCurrentRect(m_constraintRect);
-  const float hh = halfHeightAt(m_current.offset.z);
-  const float hw = hh * aspect();
-  const float shrink[2] = {hw * 0.5f, hh * 0.5f};
-  for (int axis = 0; axis < 2; ++axis) {
-    m_innerRect[axis] = m_constraintRect[axis] + shrink[axis];
-    m_innerRect[axis + 2] = m_constraintRect[axis + 2] - shrink[axis];
-  }
+  computeConstraintRects();
   const std::uint32_t* sides = m_current.sideFlags;
   // sides per axis: x left and right, y bottom and top
   const bool constrains[2][2] = {{sides[0] != 0, sides[1] != 0}, {sides[3] != 0, sides[2] != 0}};
-  for (int axis = 0; axis < 2; ++axis) {
-    if (!constrains[axis][0] || !constrains[axis][1]) continue;
-    const float viewSize = m_targetView[axis + 2] - m_targetView[axis];
-    const float innerSize = m_innerRect[axis + 2] - m_innerRect[axis];
-    const float constraintSize = m_constraintRect[axis + 2] - m_constraintRect[axis];
-    if (viewSize > innerSize) {
-      const float widen = std::min(viewSize - innerSize, constraintSize - innerSize) * 0.5f;
-      m_innerRect[axis] -= widen;
-      m_innerRect[axis + 2] += widen;
-    }
-  }
-  m_overWide = 0;
-  m_overTall = 0;
-  const float constraintHeight = m_constraintRect[3] - m_constraintRect[1];
-  if (m_current.fifthFlag != 0 && constraintHeight > 0.0f) {
-    const float d = aspect() - (m_constraintRect[2] - m_constraintRect[0]) / constraintHeight;
-    if (std::fabs(d) < 0.00001f) {
-      m_overWide = 1;
-      m_overTall = 1;
-    } else if (d > 0.0f) {
-      m_overWide = 1;
-    } else {
-      m_overTall = 1;
-    }
-  }
 
   if (m_entered != 0) {
     const Vector3 blendIn = m_current.constraintBlendInSec;
@@ -329,6 +295,46 @@ void InGameCameraComponent::updateZoneConstraints(float dt, bool snapped) {
   if (snapped) m_previousConstraintOffset = m_constraintOffset;
 }
 
+void InGameCameraComponent::computeConstraintRects() {
+  centreOn(m_targetView, m_target.x, m_target.y);
+  m_constraintZone->getCurrentRect(m_constraintRect);
+  const float hh = halfHeightAt(m_current.offset.z);
+  const float hw = hh * aspect();
+  const float shrink[2] = {hw * 0.5f, hh * 0.5f};
+  for (int axis = 0; axis < 2; ++axis) {
+    m_innerRect[axis] = m_constraintRect[axis] + shrink[axis];
+    m_innerRect[axis + 2] = m_constraintRect[axis + 2] - shrink[axis];
+  }
+  const std::uint32_t* sides = m_current.sideFlags;
+  // sides per axis: x left and right, y bottom and top
+  const bool constrains[2][2] = {{sides[0] != 0, sides[1] != 0}, {sides[3] != 0, sides[2] != 0}};
+  for (int axis = 0; axis < 2; ++axis) {
+    if (!constrains[axis][0] || !constrains[axis][1]) continue;
+    const float viewSize = m_targetView[axis + 2] - m_targetView[axis];
+    const float innerSize = m_innerRect[axis + 2] - m_innerRect[axis];
+    const float constraintSize = m_constraintRect[axis + 2] - m_constraintRect[axis];
+    if (viewSize > innerSize) {
+      const float widen = std::min(viewSize - innerSize, constraintSize - innerSize) * 0.5f;
+      m_innerRect[axis] -= widen;
+      m_innerRect[axis + 2] += widen;
+    }
+  }
+  m_overWide = 0;
+  m_overTall = 0;
+  const float constraintHeight = m_constraintRect[3] - m_constraintRect[1];
+  if (m_current.fifthFlag != 0 && constraintHeight > 0.0f) {
+    const float d = aspect() - (m_constraintRect[2] - m_constraintRect[0]) / constraintHeight;
+    if (std::fabs(d) < 0.00001f) {
+      m_overWide = 1;
+      m_overTall = 1;
+    } else if (d > 0.0f) {
+      m_overWide = 1;
+    } else {
+      m_overTall = 1;
+    }
+  }
+}
+
 void InGameCameraComponent::constrainAxis(int axis, float dt, bool snapped) {
   CameraModifierComponent& zone = *m_constraintZone;
   const std::uint32_t* sides = m_current.sideFlags;
@@ -349,11 +355,15 @@ void InGameCameraComponent::constrainAxis(int axis, float dt, bool snapped) {
     overLow = std::max(overLow, zoneBox[axis] - t.box[axis]);
     overHigh = std::max(overHigh, t.box[axis + 2] - zoneBox[axis + 2]);
   }
-  if (lowC && zone.sideDistance(lowSide) != 0.0f && overLow > 0.0f) zone.pushSide(lowSide, overLow);
-  if (highC && zone.sideDistance(highSide) != 0.0f && overHigh > 0.0f) zone.pushSide(highSide, overHigh);
-  if (snapped) {
-    if (overLow > 0.0f) zone.snapSide(lowSide);
-    if (overHigh > 0.0f) zone.snapSide(highSide);
+  const bool pushLow = lowC && zone.sideDistance(lowSide) != 0.0f && overLow > 0.0f;
+  const bool pushHigh = highC && zone.sideDistance(highSide) != 0.0f && overHigh > 0.0f;
+  if (pushLow) zone.pushSide(lowSide, overLow);
+  if (pushHigh) zone.pushSide(highSide, overHigh);
+  // a snapped frame frames the grown zone at once
+  if (snapped && (pushLow || pushHigh)) {
+    if (pushLow) zone.snapSide(lowSide);
+    if (pushHigh) zone.snapSide(highSide);
+    computeConstraintRects();
   }
 
   const float cLow = m_constraintRect[axis];

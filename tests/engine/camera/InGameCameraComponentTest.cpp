@@ -267,3 +267,19 @@ TEST_P(InGameCameraProbeTest, aFallTowardsTheGroundLimitsTheCatchUp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutTheBlock, InGameCameraProbeTest, ::testing::Bool());
+
+TEST_F(InGameCameraComponentTest, aSnapOntoASubjectBeyondAGrowingSideFramesTheGrownZoneAtOnce) {
+  // a zone 40 wide whose right side grows by 10 when a subject crosses it
+  ORV::CameraModifierComponent& zone = addZone({0.0f, 0.0f, 0.0f}, {40.0f, 22.5f});
+  zone.zoneParams().right.distance = 10.0f;
+  ORV::InGameCameraComponent& camera = addCamera();
+  ORV::Actor* hero = addActor("hero", {25.0f, 0.0f, 0.0f});
+  director->addSubject(hero->getHandle(), true, true, false, 0.0f);
+  frame();
+  const float halfWidth = kDepth * std::tan(0.7853982f / 2.0f) * kAspect;
+  EXPECT_EQ(zone.currentOffset(ORV::CameraModifierComponent::kRight), 10.0f);
+  // the view reaches past the old side to frame the subject, within the grown one
+  const float rightEdge = camera.getCameraPos().x + halfWidth;
+  EXPECT_GT(rightEdge, 25.5f);
+  EXPECT_LE(rightEdge, 30.0f + 1e-3f);
+}
