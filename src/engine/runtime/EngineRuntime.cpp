@@ -74,8 +74,9 @@ EngineRuntime::EngineRuntime(const EngineRuntimeOptions& options) {
   m_factions = std::make_unique<FactionManager>();
   m_regions = std::make_unique<RegionsManager>();
   m_ai = std::make_unique<AIManager>();
-  registerTweenInstructionTemplates(tweenInstructionTemplateRegistry());
-  registerTweenInstructions(tweenInstructionRegistry());
+  // the tween instruction registries fill themselves once, here at the latest
+  tweenInstructionTemplateRegistry();
+  tweenInstructionRegistry();
   m_links = std::make_unique<LinkManager>();
   m_delayedLinkEvents = std::make_unique<DelayedLinkEventQueue>();
   m_particlePool = std::make_unique<ParticleGeneratorPool>();

@@ -7,22 +7,17 @@
 namespace ORV {
 
 ClassFactoryMap& tweenInstructionTemplateRegistry() {
-  static ClassFactoryMap* registry = [] {
-    // freed at exit with the static below: the map is only its nodes
-    static ClassFactoryMap map;
-    registerTweenInstructionTemplates(map);
-    return &map;
-  }();
-  return *registry;
+  static ClassFactoryMap map;
+  static const bool filled = (registerTweenInstructionTemplates(map), true);
+  (void)filled;
+  return map;
 }
 
 ClassFactoryMap& tweenInstructionRegistry() {
-  static ClassFactoryMap* registry = [] {
-    static ClassFactoryMap map;
-    registerTweenInstructions(map);
-    return &map;
-  }();
-  return *registry;
+  static ClassFactoryMap map;
+  static const bool filled = (registerTweenInstructions(map), true);
+  (void)filled;
+  return map;
 }
 
 void registerTweenInstructionTemplates(ClassFactoryMap& registry) {
