@@ -161,7 +161,8 @@ TEST(CookClassTableTest, everyRegisteredClassCooksToTheEnginesBytesAndDumpsBackU
                            "VirtualLinkComponent_Template",
                            "AISpawnAction_Template",
                            "AISendEventAction_Template",
-                           "AIDestroyAction_Template"})
+                           "AIDestroyAction_Template",
+                           "AdditionalBehaviorsComponent_Template"})
     EXPECT_EQ(walked.count(name), 1u) << name;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/ai/AISendEventAction.h"
 #include "engine/ai/AISpawnAction.h"
 #include "engine/ai/AIUTurnAction.h"
+#include "engine/ai/AdditionalBehaviorsComponent.h"
 #include "engine/ai/VirtualLinkComponent.h"
 #include "engine/animation/AnimLightComponent.h"
 #include "engine/animation/AnimatedComponent.h"
@@ -137,6 +138,9 @@ void registerEngineClasses(const EngineFactoryMaps& maps) {
   // virtual links
   if (maps.components) registerClass<VirtualLinkComponent>(*maps.components);
   if (maps.componentTemplates) registerClass<VirtualLinkComponent_Template>(*maps.componentTemplates);
+  // additional AI behaviours
+  if (maps.components) registerClass<AdditionalBehaviorsComponent>(*maps.components);
+  if (maps.componentTemplates) registerClass<AdditionalBehaviorsComponent_Template>(*maps.componentTemplates);
   // AI actions
   if (ClassFactoryMap* actions = maps.aiActionTemplates) {
     registerClass<AIIdleAction_Template>(*actions);

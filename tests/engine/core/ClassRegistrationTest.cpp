@@ -27,6 +27,7 @@
 #include "engine/ai/AISendEventAction.h"
 #include "engine/ai/AISpawnAction.h"
 #include "engine/ai/AIUTurnAction.h"
+#include "engine/ai/AdditionalBehaviorsComponent.h"
 #include "engine/ai/VirtualLinkComponent.h"
 #include "engine/animation/AnimatedComponent.h"
 #include "engine/animation/tree/AnimTreeBlendNodes.h"
@@ -519,6 +520,10 @@ const BuiltClass kBuiltClasses[] = {
     // virtual links
     built<ORV::VirtualLinkComponent>(Role::Component, "VirtualLinkComponent"),
     built<ORV::VirtualLinkComponent_Template>(Role::ComponentTemplate, "VirtualLinkComponent_Template"),
+    // additional AI behaviours
+    built<ORV::AdditionalBehaviorsComponent>(Role::Component, "AdditionalBehaviorsComponent"),
+    built<ORV::AdditionalBehaviorsComponent_Template>(Role::ComponentTemplate,
+                                                      "AdditionalBehaviorsComponent_Template"),
     // AI actions
     built<ORV::AIIdleAction_Template>(Role::AIActionTemplate, "AIIdleAction_Template"),
     built<ORV::AIPlayAnimAction_Template>(Role::AIActionTemplate, "AIPlayAnimAction_Template"),
