@@ -436,6 +436,12 @@ void PolylineComponent::destroyEntry(PolylineEntry* entry) {
       actor->onEvent(&detach);
     }
   }
+  // Nobody can leave a polyline that is gone (its handle no longer resolves, so no
+  // unstick or let-go event names it): its riders are forgotten here, or they would
+  // keep weighing on the polyline rebuilt under the same id.
+  const NameId gone = entry->m_polylineId;
+  std::erase_if(m_standingActors, [gone](const StandingActor& node) { return node.m_polylineId == gone; });
+  std::erase_if(m_hangingActors, [gone](const HangingActor& node) { return node.m_polylineId == gone; });
   PhysWorld* world = PhysWorld::instance();
   if (entry->m_phantom != nullptr && world != nullptr) {
     if (m_active != 0 && entry->m_registered != 0) world->removePhantom(entry->m_phantom);

@@ -3,12 +3,16 @@
 // lands on its polyline, stays, and the bridge sinks under it and settles; a
 // rider sent onto the polyline sags it further and it comes back when the rider
 // leaves, over engine frames; the loaded bridge is drawn on the offscreen
-// context and matches its picture. A hinge platform in the same scene turns
-// under a rider's weight and springs back when the rider leaves, and a rope
-// grabbed with a sideways speed swings and calms down when let go.
+// context and matches its picture. A second walker walks from a ledge onto a
+// hinged plank, whose weight turns it down, and off its far end, after which
+// the plank springs back; a passenger rides the deck of an animated trapdoor
+// and is told to let go when the deck leaves the pose; and a rope grabbed with a
+// sideways speed swings and calms down when let go (no walker can grab: the
+// grab is sent as a hanging character would send it).
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +27,7 @@
 #include "engine/physics/PolyLine.h"
 #include "engine/physics/StickToPolylinePhysComponent.h"
 #include "engine/physics/platforms/HingePlatformComponent.h"
+#include "engine/physics/platforms/PolylineComponent.h"
 #include "engine/physics/platforms/ProceduralSoftPlatformComponent.h"
 #include "engine/physics/platforms/SoftPlatform.h"
 #include "engine/physics/platforms/SwingSoftPlatform.h"
@@ -45,6 +50,16 @@ namespace GL = Platform::GL;
 namespace {
 
 class PlatformSceneTest : public TestSupport::CookedSceneFixture {};
+
+/// The speed a walker is given each frame while it walks (as a player's stick would).
+constexpr float kWalkSpeed = 3.0f;
+
+struct DetachCounter : ORV::IEventListener {
+  int count = 0;
+  void onEvent(ORV::Event* event) override {
+    count += dynamic_cast<ORV::EventDetach*>(event) != nullptr ? 1 : 0;
+  }
+};
 
 TEST_F(PlatformSceneTest, walkerLandsOnTheBridgeWhichSagsSettlesAndMatchesItsPicture) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
@@ -125,50 +140,124 @@ TEST_F(PlatformSceneTest, walkerLandsOnTheBridgeWhichSagsSettlesAndMatchesItsPic
       std::string(TAVRIN_SOURCE_DIR) + "/tests/engine/physics/platforms/reference/bridge_settled.png"));
 }
 
-TEST_F(PlatformSceneTest, hingePlatformTiltsUnderARiderAndSpringsBack) {
+TEST_F(PlatformSceneTest, hingePlatformTiltsUnderAWalkerAndSpringsBackWhenItWalksOff) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
   ORV::Scene* scene = loadScene("scenes/platforms.isc");
   ASSERT_NE(scene, nullptr);
   auto* hinge = static_cast<ORV::Actor*>(scene->findPickableByName("hinge"));
-  auto* rider = static_cast<ORV::Actor*>(scene->findPickableByName("rider"));
+  auto* hiker = static_cast<ORV::Actor*>(scene->findPickableByName("hiker"));
   ASSERT_NE(hinge, nullptr);
-  ASSERT_NE(rider, nullptr);
+  ASSERT_NE(hiker, nullptr);
   for (int i = 0; i < 120 && !hinge->isResourcesReady(); ++i) runFrames(1);
   EXPECT_FALSE(hinge->isDataError());
   auto* component =
       static_cast<ORV::HingePlatformComponent*>(hinge->findComponent(ORV::HingePlatformComponent::kClassId));
   ASSERT_NE(component, nullptr);
+  auto* hikerPhysics = static_cast<ORV::StickToPolylinePhysComponent*>(
+      hiker->findComponent(ORV::StickToPolylinePhysComponent::kClassId));
+  ASSERT_NE(hikerPhysics, nullptr);
   runFrames(10);
   const auto& hinges = component->getHinges();
   ASSERT_EQ(hinges.size(), 2u);
-  ASSERT_EQ(hinges[1].m_parentHinge, 0u);  // the body hinge hangs from the root hinge
-  const ORV::PolyLine* feet = component->findPolylineById(ORV::NameId::fromCString("feet"));
-  ASSERT_NE(feet, nullptr);  // the animation polyline linked to the body hinge
-  runFrames(300);
+  ASSERT_EQ(hinges[1].m_parentHinge, 0u);  // the plank hinge hangs from the pivot hinge
+  const ORV::PolyLine* deck = component->findPolylineById(ORV::NameId::fromCString("deck"));
+  ASSERT_NE(deck, nullptr);  // the plank's walkable top, linked to the plank hinge
+
+  // The hiker lands on the ledge left of the pivot and waits there.
+  runFrames(120);
+  ASSERT_TRUE(hikerPhysics->isStuck());
+  EXPECT_NE(hikerPhysics->getCurrentPolyline(), deck);
+  // The plank sticks out to the right of its pivot: its own weight of 1 pulls it down.
   const float own = hinges[0].m_target;
   const float ownAngle = hinges[0].m_angle;
-  EXPECT_NEAR(std::fabs(own), 0.05f, 1e-4f);  // the body's own weight of 1
+  EXPECT_NEAR(own, -0.05f, 1e-4f);
 
-  ORV::EventStickOnPolyline stick;
-  stick.m_polyline = feet->getHandle().value();
-  stick.m_actor = rider->getHandle();
-  stick.m_edge = 0;
-  stick.m_weight = 4.0f;
-  stick.m_stuck = 1;
-  hinge->onEvent(&stick);
+  // It walks right, onto the plank: its weight of 3 tilts the plank further down.
+  ORV::EventSetSpeed walk;
+  walk.m_speed = {kWalkSpeed, 0.0f};
+  int onDeck = -1;
+  for (int i = 0; i < 240 && onDeck < 0; ++i) {
+    hiker->onEvent(&walk);
+    runFrames(1);
+    if (hikerPhysics->getCurrentPolyline() == deck) onDeck = i;
+  }
+  ASSERT_GE(onDeck, 0) << "the hiker never reached the plank";
   runFrames(1);
-  EXPECT_NEAR(std::fabs(hinges[0].m_target - own), 0.2f, 1e-4f);  // 0.05 per unit of weight
-  runFrames(120);
-  const float loaded = hinges[0].m_angle;
-  EXPECT_GT(std::fabs(loaded - ownAngle), 0.05f);  // the platform turned toward the new target
+  EXPECT_NEAR(hinges[0].m_target - own, -0.15f, 1e-4f);  // 0.05 per unit of weight
+  float lowest = hinges[0].m_angle;
+  // On along the plank and off its far end.
+  int left = -1;
+  for (int i = 0; i < 600 && left < 0; ++i) {
+    hiker->onEvent(&walk);
+    runFrames(1);
+    lowest = std::min(lowest, hinges[0].m_angle);
+    if (hikerPhysics->getCurrentPolyline() != deck) left = i;
+  }
+  ASSERT_GE(left, 0) << "the hiker never left the plank";
+  EXPECT_LT(lowest, ownAngle - 0.05f);  // the plank turned toward the loaded target
+  EXPECT_GT(hiker->getPos().x, 9.5f);   // off the far end
 
-  stick.m_stuck = 0;  // the rider leaves: the spring brings the platform back
-  hinge->onEvent(&stick);
-  runFrames(600);
-  // Only the body's own weight is left; the idle sway decides on which side it pulls.
-  EXPECT_NEAR(std::fabs(hinges[0].m_target), 0.05f, 1e-4f);
-  EXPECT_LT(std::fabs(hinges[0].m_angle), 0.05f + 0.02f);
-  EXPECT_LT(std::fabs(hinges[0].m_angle), std::fabs(loaded));
+  runFrames(600);  // the spring brings the plank back to its own weight's angle
+  EXPECT_NEAR(hinges[0].m_target, own, 1e-4f);
+  EXPECT_NEAR(hinges[0].m_angle, ownAngle, 0.02f);
+}
+
+TEST_F(PlatformSceneTest, trapdoorDeckCarriesAPassengerAndDetachesItWhenItLeavesThePose) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  ORV::Scene* scene = loadScene("scenes/platforms.isc");
+  ASSERT_NE(scene, nullptr);
+  auto* trapdoor = static_cast<ORV::Actor*>(scene->findPickableByName("trapdoor"));
+  auto* passenger = static_cast<ORV::Actor*>(scene->findPickableByName("passenger"));
+  ASSERT_NE(trapdoor, nullptr);
+  ASSERT_NE(passenger, nullptr);
+  DetachCounter detaches;
+  passenger->registerEventListener(ORV::EventDetach::kClassId, &detaches);
+  for (int i = 0; i < 120 && !trapdoor->isResourcesReady(); ++i) runFrames(1);
+  EXPECT_FALSE(trapdoor->isDataError());
+  auto* component =
+      static_cast<ORV::PolylineComponent*>(trapdoor->findComponent(ORV::PolylineComponent::kClassId));
+  ASSERT_NE(component, nullptr);
+  auto* physics = static_cast<ORV::StickToPolylinePhysComponent*>(
+      passenger->findComponent(ORV::StickToPolylinePhysComponent::kClassId));
+  ASSERT_NE(physics, nullptr);
+  const ORV::NameId deckId = ORV::NameId::fromCString("deck");
+
+  int landed = -1;
+  for (int i = 0; i < 120 && landed < 0; ++i) {
+    runFrames(1);
+    if (physics->isStuck()) landed = i;
+  }
+  ASSERT_GE(landed, 0) << "the passenger fell past the trapdoor";
+  ASSERT_NE(component->findPolylineById(deckId), nullptr);
+  EXPECT_EQ(physics->getCurrentPolyline(), component->findPolylineById(deckId));
+  EXPECT_EQ(component->countActorsOn(deckId), 1u);
+  EXPECT_FLOAT_EQ(component->getTotalWeight(), 3.0f);
+
+  // The deck stays in the pose for a while, carrying the passenger, then leaves it.
+  int gone = -1;
+  for (int i = 0; i < 240 && gone < 0; ++i) {
+    EXPECT_EQ(detaches.count, 0);
+    runFrames(1);
+    if (component->findPolylineById(deckId) == nullptr) gone = i;
+  }
+  ASSERT_GE(gone, 0) << "the deck never left the pose";
+  EXPECT_GT(gone, 60);
+  EXPECT_EQ(detaches.count, 1);  // told to let go in the same frame
+  EXPECT_EQ(component->countActorsOn(deckId), 0u);
+  const float dropFrom = passenger->getPos().y;
+  runFrames(30);
+  EXPECT_FALSE(physics->isStuck());
+  EXPECT_LT(passenger->getPos().y, dropFrom - 1.0f);  // and it falls through the open trapdoor
+
+  // The board swings back up and its deck comes back.
+  int back = -1;
+  for (int i = 0; i < 120 && back < 0; ++i) {
+    runFrames(1);
+    if (component->findPolylineById(deckId) != nullptr) back = i;
+  }
+  EXPECT_GE(back, 0);
+  EXPECT_EQ(detaches.count, 1);
+  passenger->unregisterEventListener(ORV::EventDetach::kClassId, &detaches);
 }
 
 TEST_F(PlatformSceneTest, ropeGrabbedSidewaysSwingsAndIsIdleWhenLetGo) {

@@ -227,10 +227,12 @@ TEST_F(PolylineComponentTest, leavingThePoseDetachesRidersAtMost32AndComesBack) 
   frame();
   EXPECT_TRUE(component.getEntries().empty());
   EXPECT_EQ(m_detaches.count, int(ORV::PolylineComponent::kMaxDetached));
+  EXPECT_EQ(component.countActorsOn(id("reach")), 0u);  // all 40 forgotten, detached or not
 
   m_track->m_polylineFrames[0].m_polylines = {id("reach")};
   frame();
   EXPECT_NE(component.findPolylineById(id("reach")), nullptr);
+  EXPECT_FLOAT_EQ(component.getTotalWeight(), 0.0f);  // nobody rides the rebuilt polyline
 }
 
 TEST_F(PolylineComponentTest, flippedActorGetsPointsReversed) {

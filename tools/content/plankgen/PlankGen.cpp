@@ -1,0 +1,271 @@
+// tavrin-plankgen: the wooden plank of the platform samples.
+//   tavrin-plankgen --out <dir>
+// writes into dir the plank's texture (plank.png, drawn with cairo: a board with
+// its grain and nails, and a post), the JSON descriptions of its skeleton
+// (plank.skl.json, with the walkable "deck" polyline along the board's top),
+// patch bank (plank.pbk.json) and two tracks, which the content tool cooks:
+//   plank_idle.anm      the board lies still, level, right of its pivot;
+//   plank_trapdoor.anm  a four second loop: the board lies level for 2.5 s with
+//                       its deck in the pose, then drops and hangs with no deck
+//                       and swings back up.
+// The board turns about the "pivot" bone (a hinge platform can turn it); the
+// post under the pivot stays upright.
+
+#include <cairo.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+constexpr double kPi = 3.14159265358979323846;
+
+struct Rgb {
+  double r, g, b;
+};
+Rgb hex(unsigned v) { return {((v >> 16) & 255) / 255.0, ((v >> 8) & 255) / 255.0, (v & 255) / 255.0}; }
+
+/// A bone: parent, length, rest angle relative to the parent (radians, counter-clockwise),
+/// start along the parent (fraction of its length), half width of its part (0: not drawn),
+/// layer and the texture row of its part.
+struct Bone {
+  const char* name;
+  int parent;
+  double length;
+  double angle;
+  double along;
+  double halfWidth;
+  double layer;
+  int row;
+};
+
+constexpr double kBoardLength = 3.0;
+constexpr double kBoardHalfWidth = 0.16;
+const Bone kBones[] = {
+    {"root", -1, 0.1, 0.0, 0.0, 0.0, 0, -1},
+    {"post", 0, 1.0, -kPi / 2, 0.0, 0.1, 0, 1},
+    {"pivot", 0, 0.1, 0.0, 0.0, 0.0, 0, -1},
+    {"plank", 2, kBoardLength, 0.0, 0.0, kBoardHalfWidth, 1, 0},
+};
+constexpr int kBoneCount = int(sizeof(kBones) / sizeof(kBones[0]));
+constexpr int kTextureW = 128;
+constexpr int kTextureH = 64;
+constexpr int kRowH = kTextureH / 2;
+/// How far a part reaches past each end of its bone (fraction of the bone).
+constexpr double kOverlap = 0.02;
+
+int boneIndex(const char* name) {
+  for (int i = 0; i < kBoneCount; ++i) {
+    if (std::strcmp(kBones[i].name, name) == 0) return i;
+  }
+  return -1;
+}
+
+// ---- texture ------------------------------------------------------------------------------
+
+void board(cairo_t* cr, double y, Rgb fill, Rgb grain, Rgb outline, bool nails) {
+  const double x0 = 2, y0 = y + 3, w = kTextureW - 4, h = kRowH - 6;
+  cairo_rectangle(cr, x0, y0, w, h);
+  cairo_set_source_rgb(cr, fill.r, fill.g, fill.b);
+  cairo_fill_preserve(cr);
+  cairo_set_source_rgb(cr, outline.r, outline.g, outline.b);
+  cairo_set_line_width(cr, 2.5);
+  cairo_stroke(cr);
+  // Grain: two long wavy lines and a knot.
+  cairo_set_source_rgba(cr, grain.r, grain.g, grain.b, 0.8);
+  cairo_set_line_width(cr, 1.5);
+  for (int k = 1; k <= 2; ++k) {
+    const double gy = y0 + h * k / 3.0;
+    cairo_move_to(cr, x0 + 6, gy);
+    cairo_curve_to(cr, x0 + w * 0.3, gy - 3, x0 + w * 0.6, gy + 3, x0 + w - 6, gy);
+    cairo_stroke(cr);
+  }
+  cairo_arc(cr, x0 + w * 0.7, y0 + h * 0.5, 3, 0, 2 * kPi);
+  cairo_stroke(cr);
+  if (nails) {
+    for (double nx : {x0 + 7, x0 + w - 7}) {
+      cairo_arc(cr, nx, y0 + h * 0.5, 2, 0, 2 * kPi);
+      cairo_set_source_rgb(cr, outline.r, outline.g, outline.b);
+      cairo_fill(cr);
+    }
+  }
+}
+
+bool drawTexture(const std::string& path) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kTextureW, kTextureH);
+  cairo_t* cr = cairo_create(surface);
+  const Rgb outline = hex(0x2b1d2e);
+  board(cr, 0, hex(0xc98a4e), hex(0x8a5a2e), outline, true);       // row 0: the board
+  board(cr, kRowH, hex(0x8a5a2e), hex(0x6b3f23), outline, false);  // row 1: the post
+  cairo_destroy(cr);
+  const bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(surface);
+  return ok;
+}
+
+// ---- descriptions -------------------------------------------------------------------------
+
+Json boneList() {
+  Json bones = Json::array();
+  for (const Bone& b : kBones) {
+    Json bone;
+    bone["name"] = b.name;
+    bone["parent"] = b.parent < 0 ? Json(nullptr) : Json(kBones[b.parent].name);
+    bone["flags"] = 0;
+    bone["links"] = Json::array();
+    bone["origin"] = {0, 0};
+    bone["worldAngle"] = 0;
+    bone["length"] = b.length;
+    // Local x is measured from the parent's end.
+    const double parentLength = b.parent < 0 ? 0.0 : kBones[b.parent].length;
+    bone["position"] = {b.parent < 0 ? 0.0 : b.along * parentLength - parentLength, 0.0};
+    bone["angle"] = b.angle;
+    bone["layer"] = 0;
+    bone["scale"] = {1, 1};
+    bone["extra"] = 0;
+    bones.push_back(bone);
+  }
+  return bones;
+}
+
+Json skeleton() {
+  Json out;
+  out["NAME"] = "AnimSkeleton";
+  out["bones"] = boneList();
+  out["storedValue"] = 0;
+  // The deck runs left to right along the board's top face.
+  out["polylines"] = Json::array(
+      {{{"name", "deck"},
+        {"type", 1},
+        {"storedValue", 0},
+        {"points",
+         Json::array(
+             {{{"bone", "plank"}, {"t", 0.0}, {"offset", kBoardHalfWidth}, {"name", "deck_start"}},
+              {{"bone", "plank"}, {"t", 1.0}, {"offset", kBoardHalfWidth}, {"name", "deck_end"}}})}}});
+  return out;
+}
+
+Json bank() {
+  Json points = Json::array();
+  Json patches = Json::array();
+  for (const Bone& b : kBones) {
+    if (b.row < 0) continue;
+    const double u0 = 1.0 / kTextureW, u1 = (kTextureW - 1.0) / kTextureW;
+    const double v0 = (b.row * kRowH + 1.0) / kTextureH, v1 = ((b.row + 1) * kRowH - 1.0) / kTextureH;
+    const double x0 = -kOverlap, x1 = 1.0 + kOverlap, w = b.halfWidth;
+    // Corners in patch order: near side-, near side+, far side-, far side+ (see the creature's bank).
+    const double corners[4][5] = {
+        {x0, -w, u0, v1, 1.0}, {x0, w, u0, v0, -1.0}, {x1, -w, u1, v1, 1.0}, {x1, w, u1, v0, -1.0}};
+    const int first = int(points.size());
+    for (const auto& c : corners) {
+      points.push_back({{"bone", b.name},
+                        {"uv", {c[2], c[3]}},
+                        {"uvTangent", {0, -c[4]}},
+                        {"position", {c[0], c[1]}},
+                        {"tangent", {0, c[4]}}});
+    }
+    patches.push_back({first, first + 1, first + 2, first + 3});
+  }
+  Json tpl;
+  tpl["name"] = "plank";
+  tpl["lengthRatio"] = 1;
+  tpl["bones"] = boneList();
+  tpl["points"] = points;
+  tpl["patches"] = patches;
+  Json out;
+  out["NAME"] = "AnimPatchBank";
+  out["storedValue"] = 1;
+  out["templates"] = Json::array({tpl});
+  return out;
+}
+
+/// A looping track of `frames` frames: per bone, angle offsets sampled every 5 frames from
+/// angle(bone, frame); `polylineFrames` says from which frame on which polylines are in the pose.
+Json track(int frames, const std::function<double(int, int)>& angle, const Json& polylineFrames) {
+  constexpr double kAngleRange = kPi;
+  Json keys = Json::array();
+  Json layerKeys = Json::array();
+  Json ranges = Json::array();
+  for (int i = 0; i < kBoneCount; ++i) {
+    const int firstKey = int(keys.size());
+    for (int f = 0; f < frames; f += 5) {
+      keys.push_back({f, int(std::lround(angle(i, f) / kAngleRange * 32767.0)), 0, 0, 16384, 16384});
+    }
+    keys.push_back(
+        {frames - 1, int(std::lround(angle(i, frames) / kAngleRange * 32767.0)), 0, 0, 16384, 16384});
+    const int firstLayer = int(layerKeys.size());
+    layerKeys.push_back({0, kBones[i].layer, 255});
+    ranges.push_back({firstKey, int(keys.size()) - firstKey, firstLayer, 1});
+  }
+  Json out;
+  out["NAME"] = "AnimTrack";
+  out["endFrame"] = frames - 1;
+  out["flags"] = 2;  // drawn facing right
+  out["angleRange"] = kAngleRange;
+  out["positionRange"] = 1.0;
+  out["scaleRange"] = 2.0;
+  out["keys"] = keys;
+  out["layerKeys"] = layerKeys;
+  out["keyRanges"] = ranges;
+  out["skeleton"] = "plank.skl";
+  out["patchBanks"] = Json::array({"plank.png"});
+  out["templateFrames"] = Json::array({{{"frame", 0}, {"templates", Json::array({{"plank.png", "plank"}})}}});
+  out["polylineFrames"] = polylineFrames;
+  out["events"] = Json::array();
+  out["trackBox"] = {{-0.5, -3.3}, {3.3, 0.5}};
+  out["patchBounds"] = {{-0.5, -3.3}, {3.3, 0.5}};
+  return out;
+}
+
+bool write(const std::string& path, const Json& json) {
+  std::ofstream out(path);
+  out << json.dump(1) << "\n";
+  return bool(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3 || std::strcmp(argv[1], "--out") != 0) {
+    std::fprintf(stderr, "usage: tavrin-plankgen --out <dir>\n");
+    return 2;
+  }
+  const std::string dir = argv[2];
+  const int pivot = boneIndex("pivot");
+  const Json deckAlways = Json::array({{{"frame", 0}, {"polylines", Json::array({"deck"})}}});
+  const Json idle = track(
+      60, [](int, int) { return 0.0; }, deckAlways);
+
+  // The trapdoor: level until frame 150, where the deck leaves the pose and the board drops
+  // to hang almost straight down by frame 170, then swings back up by frame 230.
+  constexpr int kOpen = 150, kDown = 170, kUp = 230, kLoop = 240;
+  const Json trapdoor = track(
+      kLoop,
+      [&](int bone, int f) {
+        if (bone != pivot) return 0.0;
+        const double hanging = -1.45;
+        if (f <= kOpen || f >= kUp) return 0.0;
+        if (f <= kDown) return hanging * double(f - kOpen) / (kDown - kOpen);
+        return hanging * (1.0 - double(f - kDown) / (kUp - kDown));
+      },
+      Json::array({{{"frame", 0}, {"polylines", Json::array({"deck"})}},
+                   {{"frame", kOpen}, {"polylines", Json::array()}},
+                   {{"frame", kUp}, {"polylines", Json::array({"deck"})}}}));
+
+  bool ok = drawTexture(dir + "/plank.png");
+  ok = ok && write(dir + "/plank.skl.json", skeleton());
+  ok = ok && write(dir + "/plank.pbk.json", bank());
+  ok = ok && write(dir + "/plank_idle.anm.json", idle);
+  ok = ok && write(dir + "/plank_trapdoor.anm.json", trapdoor);
+  if (!ok) {
+    std::fprintf(stderr, "tavrin-plankgen: cannot write into %s\n", dir.c_str());
+    return 1;
+  }
+  return 0;
+}
