@@ -51,6 +51,7 @@ void AIAction::onEvent(Event* event) {
 }
 
 void AIAction::activate() {
+  m_progress = 0.0f;
   if (m_template == nullptr) return;
   setRootMotion(m_template->m_rootMotion != 0 ? 1u : 0u);
   m_landingTimer = m_template->m_landingDelay;
@@ -65,6 +66,7 @@ void AIAction::deactivate() {
 }
 
 void AIAction::reportDone() {
+  m_progress = 1.0f;
   if (m_behavior != nullptr) m_behavior->onActionDone();
 }
 

@@ -5,7 +5,8 @@
 // (reportDone). The base plays the template's animation on activation, ends
 // at the template's end marker (an AnimGameplayEvent) and can let the
 // animation's root displacement move the actor (root motion), with the
-// sticky character physics switched off meanwhile.
+// sticky character physics switched off meanwhile. Its progress runs from 0
+// (activated) to 1 (done); actions that know how far they are set it between.
 //
 // Template stream (AIAction_Template::serializeFields): animation NameId, end
 // marker NameId, root motion i32, finish on landing i32, root motion scale
@@ -98,6 +99,8 @@ class AIAction : public IRTTIObject {
   AIBehavior* getBehavior() const { return m_behavior; }
   Actor* getActor() const { return m_actor; }
   std::uint32_t isRootMotionOn() const { return m_rootMotionOn; }
+  /// 0 on activation, 1 once done.
+  float getProgress() const { return m_progress; }
 
   AnimLightComponent* m_animLight = nullptr;
   AnimatedComponent* m_animated = nullptr;
@@ -110,6 +113,7 @@ class AIAction : public IRTTIObject {
   AIBehavior* m_behavior = nullptr;
   std::uint32_t m_rootMotionOn = 0;
   float m_landingTimer = 0.0f;
+  float m_progress = 0.0f;
   const AIAction_Template* m_template = nullptr;
 };
 

@@ -66,6 +66,32 @@ void AIBezierAction::activate() {
     m_phys->setDisabled(true);
   }
   m_elapsed = 0.0f;
+  m_bounceSpeed = 0.0f;
+  if (m_bouncePending != 0) startBounce();
+}
+
+void AIBezierAction::setupBounce(std::uint32_t flag, const Vector2& target, float startHeight,
+                                 float endHeight, float speed) {
+  m_bouncePending = 1;
+  m_bounceFlag = flag;
+  m_bounceTarget = target;
+  m_bounceValues[0] = startHeight;
+  m_bounceValues[1] = endHeight;
+  m_bounceValues[2] = speed;
+}
+
+void AIBezierAction::startBounce() {
+  m_bouncePending = 0;
+  if (m_actor == nullptr) return;
+  const Vector3 start = m_actor->getPos();
+  Vector3 base = start;
+  if (m_bounceFlag != 0) {
+    if (const Actor* onto = Actor::fromHandle(ObjectHandle(m_bounceFlag))) base = onto->getPos();
+  }
+  const Vector3 end{base.x + m_bounceTarget.x, base.y + m_bounceTarget.y, base.z};
+  m_bounceSpeed = m_bounceValues[2] > 0.0f ? m_bounceValues[2] : 0.0f;
+  setControlPoints(start, Vector3{start.x, start.y + m_bounceValues[0], start.z},
+                   Vector3{end.x, end.y + m_bounceValues[1], end.z}, end);
 }
 
 void AIBezierAction::deactivate() {
@@ -91,7 +117,7 @@ void AIBezierAction::setControlPoints(const Vector3& p0, const Vector3& p1, cons
 void AIBezierAction::writeAnimInputs() {
   if (m_animated == nullptr) return;
   const std::int32_t index = m_animated->findInputIndex(kInputProgress);
-  if (index >= 0) m_animated->getInputs()[static_cast<std::size_t>(index)].setFloat(m_t);
+  if (index >= 0) m_animated->getInputs()[static_cast<std::size_t>(index)].setFloat(m_progress);
 }
 
 void AIBezierAction::update(float dt) {
@@ -103,17 +129,18 @@ void AIBezierAction::update(float dt) {
   const Vector3& p1 = m_points[1];
   const Vector3& p2 = m_points[2];
   const Vector3& p3 = m_points[3];
-  if (t->m_duration > 0.0f) {
-    m_t = clamp01(bezierActionEase(t->m_easing, clamp01(m_elapsed / t->m_duration)));
+  const float speed = m_bounceSpeed > 0.0f ? m_bounceSpeed : t->m_speed;
+  if (t->m_duration > 0.0f && m_bounceSpeed <= 0.0f) {
+    m_progress = clamp01(bezierActionEase(t->m_easing, clamp01(m_elapsed / t->m_duration)));
   } else {
     const float dx = p3.x - p0.x;
     const float dy = p3.y - p0.y;
     const float dz = p3.z - p0.z;
     const float chord = std::sqrt(dx * dx + dy * dy + dz * dz);
     // ends that meet leave no way to go: the curve is done at once (also with speed 0)
-    m_t = chord > 0.0f ? clamp01(m_elapsed * t->m_speed / chord) : 1.0f;
+    m_progress = chord > 0.0f ? clamp01(m_elapsed * speed / chord) : 1.0f;
   }
-  const float u = m_t;
+  const float u = m_progress;
   const float v = 1.0f - u;
   const float b0 = v * v * v;
   const float b1 = 3.0f * v * v * u;
@@ -144,9 +171,9 @@ void AIBezierAction::update(float dt) {
   } else {
     m_actor->setAngleRespectingBind(0.0f);
   }
-  if (m_t >= 1.0f) {
+  if (m_progress >= 1.0f) {
     if (m_phys != nullptr && t->m_keepEndSpeed != 0)
-      m_phys->setSpeed(Vector2{(p3.x - p2.x) * t->m_speed, (p3.y - p2.y) * t->m_speed});
+      m_phys->setSpeed(Vector2{(p3.x - p2.x) * speed, (p3.y - p2.y) * speed});
     reportDone();
   }
 }

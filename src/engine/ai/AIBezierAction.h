@@ -4,7 +4,16 @@
 // chord P0-P3. The physics of the actor is disabled while it runs. The points
 // come from setControlPoints or from an EventSetupBezier sent to the actor.
 // A curve whose ends meet (P0 = P3) has no chord: in speed mode the action
-// puts the actor at P3 at once and ends.
+// puts the actor at P3 at once and ends. The progress is the eased curve
+// parameter t.
+//
+// A bounce set-up (setupBounce) replaces the points at the next activation by
+// a jump from where the actor stands to a landing point: the flag names the
+// actor to land on (its position plus the target offset, at its depth; without
+// such an actor the target is an offset from the jumper), the first two shape
+// values lift P1 above the start and P2 above the landing point, and a third
+// value above 0 is the speed along the chord for this jump (else the template's
+// timing holds). The set-up is used once.
 //
 // Template stream after the action fields: orientToCurve i32 (0),
 // keepEndSpeed i32 (0), speed f32 (1), duration f32 (0), easing u32 (0).
@@ -53,14 +62,26 @@ class AIBezierAction : public AIAction {
 
   /// Stores the points and puts the actor at P0.
   void setControlPoints(const Vector3& p0, const Vector3& p1, const Vector3& p2, const Vector3& p3);
-  float getProgress() const { return m_t; }
+  /// Stores a bounce for the next activation (see above).
+  void setupBounce(std::uint32_t flag, const Vector2& target, float startHeight, float endHeight,
+                   float speed);
+  const Vector3& getControlPoint(std::uint32_t index) const { return m_points[index < 4 ? index : 3]; }
+  bool isBouncePending() const { return m_bouncePending != 0; }
 
  private:
+  /// The jump of a pending bounce set-up becomes the curve.
+  void startBounce();
+
   float m_elapsed = 0.0f;
-  float m_t = 0.0f;
   Vector3 m_points[4] = {};
   std::uint32_t m_savedDisabled = 0;
   PhysComponent* m_phys = nullptr;
+  std::uint32_t m_bouncePending = 0;
+  std::uint32_t m_bounceFlag = 0;
+  Vector2 m_bounceTarget{0.0f, 0.0f};
+  float m_bounceValues[3] = {0.0f, 0.0f, 0.0f};
+  /// The chord speed of the jump running now; 0: the template's timing.
+  float m_bounceSpeed = 0.0f;
 };
 
 }  // namespace ORV

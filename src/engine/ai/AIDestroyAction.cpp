@@ -36,6 +36,7 @@ bool AIDestroyAction::effectsPlaying() const {
 }
 
 void AIDestroyAction::activate() {
+  m_progress = 0.0f;
   const auto* t = dynamic_cast<const AIDestroyAction_Template*>(m_template);
   if (t != nullptr && m_actor != nullptr && t->m_waitForFx != 0 && effectsPlaying()) {
     // the actor vanishes from play while its effects, sounds and AI finish

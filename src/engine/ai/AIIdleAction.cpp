@@ -47,6 +47,7 @@ void AIIdleAction::update(float dt) {
     m_waitingForBeat = 0;
   }
   m_elapsed += dt;
+  m_progress = m_elapsed < m_duration ? m_elapsed / m_duration : 1.0f;
   if (m_elapsed > m_duration) reportDone();
 }
 

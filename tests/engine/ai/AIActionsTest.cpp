@@ -1,8 +1,10 @@
 // The engine's animation and movement actions run by a one-action behaviour:
 // idle durations, the U-turn's second-frame check, the Bezier action's
-// progress, position, orientation and end speed.
+// progress, position, orientation, end speed and bounce jumps.
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "OneActionAI.h"
 #include "engine/ai/AIBehavior.h"
@@ -31,10 +33,14 @@ TEST_F(AIActionsTest, idleLastsItsDrawnDurationOrUntilSwitchedAway) {
   EXPECT_LT(idle.getDuration(), 3.0f);
   // ends on the first update where elapsed exceeds the duration strictly
   const float duration = idle.getDuration();
-  ai.update(duration);
+  EXPECT_EQ(idle.getProgress(), 0.0f);
+  ai.update(duration * 0.25f);
+  EXPECT_FLOAT_EQ(idle.getProgress(), 0.25f);
+  ai.update(duration * 0.75f);
   EXPECT_EQ(done(ai), 0);
   ai.update(0.001f);
   EXPECT_EQ(done(ai), 1);
+  EXPECT_EQ(idle.getProgress(), 1.0f);
 
   // no usable range: never ends by itself
   for (float minimum : {0.0f, -1.0f}) {
@@ -119,6 +125,53 @@ TEST_F(AIActionsTest, bezierSpeedModeKeepsItsEndSpeedAndOrientsToTheCurve) {
   const ORV::Vector2 speed = component<ORV::PhysComponent>(*m_actor).getSpeed();
   EXPECT_FLOAT_EQ(speed.x, -6.0f);
   EXPECT_FLOAT_EQ(speed.y, 0.0f);
+}
+
+TEST_F(AIActionsTest, bezierBounceJumpsOntoTheFlaggedActorOnceAtItsSpeed) {
+  ORV::AIBezierAction_Template t;
+  t.m_duration = 10.0f;  // the bounce's own speed replaces the template's timing
+  OneActionAI& ai = start(t);
+  auto& bezier = static_cast<ORV::AIBezierAction&>(*ai.m_behavior->m_action);
+  declare("pad.act", {&m_logTemplate});
+  ORV::Actor* pad = spawn("pad.act", {10.0f, 0.0f, 2.0f});
+  m_actor->setPos({0.0f, 1.0f, 0.0f});
+
+  bezier.setupBounce(pad->getHandle().value(), {1.0f, 0.5f}, 3.0f, 2.0f, 5.0f);
+  EXPECT_TRUE(bezier.isBouncePending());
+  ai.m_behavior->switchAction(&bezier, 1);
+  EXPECT_FALSE(bezier.isBouncePending());
+  const ORV::Vector3 expected[4] = {
+      {0.0f, 1.0f, 0.0f}, {0.0f, 4.0f, 0.0f}, {11.0f, 2.5f, 2.0f}, {11.0f, 0.5f, 2.0f}};
+  for (std::uint32_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(bezier.getControlPoint(i).x, expected[i].x) << i;
+    EXPECT_EQ(bezier.getControlPoint(i).y, expected[i].y) << i;
+    EXPECT_EQ(bezier.getControlPoint(i).z, expected[i].z) << i;
+  }
+  // the chord (11, -0.5, 2) at 5 per second
+  const float chord = std::sqrt(121.0f + 0.25f + 4.0f);
+  ai.update(1.0f);
+  EXPECT_NEAR(bezier.getProgress(), 5.0f / chord, 1e-5f);
+  EXPECT_GT(m_actor->getPos().y, 1.0f);  // above the start on the way up
+  ai.update(2.0f);
+  EXPECT_EQ(done(ai), 1);
+  EXPECT_FLOAT_EQ(m_actor->getPos().x, 11.0f);
+  EXPECT_FLOAT_EQ(m_actor->getPos().y, 0.5f);
+  EXPECT_FLOAT_EQ(m_actor->getPos().z, 2.0f);
+
+  // used once: the next run keeps the points and the template's timing
+  ai.m_behavior->switchAction(&bezier, 1);
+  EXPECT_EQ(bezier.getControlPoint(0).y, 1.0f);
+  ai.update(1.0f);
+  EXPECT_NEAR(bezier.getProgress(), 0.1f, 1e-6f);
+
+  // no actor behind the flag: the target is an offset from the jumper
+  m_actor->setPos({2.0f, 0.0f, 0.0f});
+  bezier.setupBounce(0u, {-1.0f, 0.0f}, 1.0f, 1.0f, 0.0f);
+  ai.m_behavior->switchAction(&bezier, 1);
+  EXPECT_EQ(bezier.getControlPoint(3).x, 1.0f);
+  EXPECT_EQ(bezier.getControlPoint(3).z, 0.0f);
+  ai.update(10.0f);
+  EXPECT_FLOAT_EQ(m_actor->getPos().x, 1.0f);
 }
 
 }  // namespace
