@@ -156,23 +156,6 @@ inline void serializeFilePathVector(CSerializerObject& serializer, const char* n
       serializer, name, list, [](CSerializerObject& s, FilePath& p) { s.serializeFilePath("VAL", p); }, 12);
 }
 
-/// A list whose records this build does not read: written empty, and read only
-/// when empty. Its elements carry no length, so a binary file holding any fails
-/// its load (the rest of it cannot be found), with `where` naming the file's kind.
-inline void serializeEmptyList(CSerializerObject& serializer, const char* name, const char* where) {
-  std::uint32_t count = 0;
-  if (!serializer.isReading()) {
-    serializer.writeContainerCount(name, 0);
-    return;
-  }
-  if (!serializer.readContainerCount(name, count, 0) || count == 0) return;
-  if (auto* binary = dynamic_cast<CSerializerObjectBinary*>(&serializer)) {
-    if (MemoryArchive* archive = binary->getArchive()) {
-      archive->fail(std::string("expected an empty ") + name + " list in " + where);
-    }
-  }
-}
-
 /// A map keyed by NameId: per entry in ascending unsigned key order, the key as
 /// a NameId named "key", then value(serializer, mapped value). Reading inserts
 /// each entry under its key.

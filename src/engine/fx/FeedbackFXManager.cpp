@@ -28,27 +28,9 @@ FeedbackFXManager_Template::FeedbackFXManager_Template(const FilePath& path) : T
 FeedbackFXManager_Template::~FeedbackFXManager_Template() = default;
 
 void FeedbackFXManager_Template::serializeFields(CSerializerObject& serializer, std::uint32_t flags) {
-  serializeContainer(serializer, "soundDescriptors", m_sounds,
-                     [flags](CSerializerObject& s, auto& descriptor) {
-                       if (descriptor == nullptr) descriptor = std::make_unique<SoundDescriptor>();
-                       descriptor->serializeFields(s, flags);
-                     });
-  serializeContainer(
-      serializer, "fxBankDescriptors", m_fxBanks,
-      [flags](CSerializerObject& s, auto& descriptor) {
-        if (descriptor == nullptr) descriptor = std::make_unique<FxBankDescriptor>();
-        descriptor->serialize(s, flags);
-      },
-      4);
-  // a repeated identity adds to what was read under it; a repeated effect replaces its record
-  serializeKeyedMap(
-      serializer, "archetypes", m_archetypes, [flags](CSerializerObject& s, FeedbackBySecond& bySecond) {
-        serializeKeyedMap(s, "seconds", bySecond, [flags](CSerializerObject& s2, FeedbackEffects& effects) {
-          serializeKeyedMap(
-              s2, "effects", effects,
-              [flags](CSerializerObject& s3, FxDescriptor& record) { record.serializeFields(s3, flags); }, 4);
-        });
-      });
+  serializeSoundDescriptors(serializer, m_sounds, flags);
+  serializeFxBankDescriptors(serializer, m_fxBanks, flags);
+  serializeArchetypes(serializer, m_archetypes, flags);
   serializeContainer(
       serializer, "aliases", m_aliases,
       [](CSerializerObject& s, std::pair<NameId, NameId>& pair) {
@@ -56,6 +38,41 @@ void FeedbackFXManager_Template::serializeFields(CSerializerObject& serializer, 
         s.serializeNameId("alias", pair.second);
       },
       8);
+}
+
+void FeedbackFXManager_Template::serializeSoundDescriptors(
+    CSerializerObject& serializer, std::vector<std::unique_ptr<SoundDescriptor>>& list, std::uint32_t flags) {
+  serializeContainer(serializer, "soundDescriptors", list, [flags](CSerializerObject& s, auto& descriptor) {
+    if (descriptor == nullptr) descriptor = std::make_unique<SoundDescriptor>();
+    descriptor->serializeFields(s, flags);
+  });
+}
+
+void FeedbackFXManager_Template::serializeFxBankDescriptors(
+    CSerializerObject& serializer, std::vector<std::unique_ptr<FxBankDescriptor>>& list,
+    std::uint32_t flags) {
+  serializeContainer(
+      serializer, "fxBankDescriptors", list,
+      [flags](CSerializerObject& s, auto& descriptor) {
+        if (descriptor == nullptr) descriptor = std::make_unique<FxBankDescriptor>();
+        descriptor->serialize(s, flags);
+      },
+      4);
+}
+
+void FeedbackFXManager_Template::serializeArchetypes(CSerializerObject& serializer,
+                                                     FeedbackArchetypes& archetypes, std::uint32_t flags) {
+  // a read replaces what the map held; inside the stream a repeated identity adds to what was
+  // read under it and a repeated effect replaces its record
+  if (serializer.isReading()) archetypes.clear();
+  serializeKeyedMap(
+      serializer, "archetypes", archetypes, [flags](CSerializerObject& s, FeedbackBySecond& bySecond) {
+        serializeKeyedMap(s, "seconds", bySecond, [flags](CSerializerObject& s2, FeedbackEffects& effects) {
+          serializeKeyedMap(
+              s2, "effects", effects,
+              [flags](CSerializerObject& s3, FxDescriptor& record) { record.serializeFields(s3, flags); }, 4);
+        });
+      });
 }
 
 bool FeedbackFXManager_Template::onLoaded() {

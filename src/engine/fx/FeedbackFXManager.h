@@ -13,8 +13,6 @@
 // components. Lending never allocates: the pool is made once with the manager.
 //
 // A missing archetypes file leaves the manager empty: every look-up fails.
-// The file's FX bank descriptor list is read only when empty until particle
-// effects have descriptors of their own here.
 //
 // Depends on: TemplateDatabase, SoundDescriptor (SoundEntry), FxDescriptor.
 
@@ -59,6 +57,16 @@ class FeedbackFXManager_Template final : public TemplateObj {
   /// Creates the variant resources of every sound descriptor and the texture
   /// of every FX bank descriptor; answers true.
   bool onLoaded() override;
+
+  /// The readers of the file's first three fields, shared with the material feedback block.
+  static void serializeSoundDescriptors(CSerializerObject& serializer,
+                                        std::vector<std::unique_ptr<SoundDescriptor>>& list,
+                                        std::uint32_t flags);
+  static void serializeFxBankDescriptors(CSerializerObject& serializer,
+                                         std::vector<std::unique_ptr<FxBankDescriptor>>& list,
+                                         std::uint32_t flags);
+  static void serializeArchetypes(CSerializerObject& serializer, FeedbackArchetypes& archetypes,
+                                  std::uint32_t flags);
 
   std::vector<std::unique_ptr<SoundDescriptor>> m_sounds;
   std::vector<std::unique_ptr<FxBankDescriptor>> m_fxBanks;

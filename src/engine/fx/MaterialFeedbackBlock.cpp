@@ -1,8 +1,6 @@
 #include "engine/fx/MaterialFeedbackBlock.h"
 
 #include "engine/core/CSerializerObject.h"
-#include "engine/core/CSerializerObjectBinary.h"
-#include "engine/core/MemoryArchive.h"
 #include "engine/core/SerializeContainers.h"
 
 namespace ORV {
@@ -16,9 +14,9 @@ void MaterialFeedbackBlock::serializeFields(CSerializerObject& serializer, std::
       },
       8);
   serializer.serializeNameId("defaultEffect", m_defaultEffect);
-  serializeEmptyList(serializer, "soundDescriptors", "a material feedback block");
-  serializeEmptyList(serializer, "fxBankDescriptors", "a material feedback block");
-  serializeEmptyList(serializer, "archetypes", "a material feedback block");
+  FeedbackFXManager_Template::serializeSoundDescriptors(serializer, m_sounds, flags);
+  FeedbackFXManager_Template::serializeFxBankDescriptors(serializer, m_fxBanks, flags);
+  FeedbackFXManager_Template::serializeArchetypes(serializer, m_archetypes, flags);
   if ((flags & SerializeFlags::kInitialValues) != 0 && serializer.runsLoadSteps()) rebuildMap();
 }
 

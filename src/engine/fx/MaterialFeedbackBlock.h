@@ -3,17 +3,19 @@
 // behind its presence word: the material's own effect names for some effects
 // (a map rebuilt from the pairs after each exchange) and its default effect.
 //
-// The block's sound descriptors, FX bank descriptors and archetype tree are
-// carried by the format but not consulted; until the feedback FX manager's
-// descriptor records exist here, only empty lists are accepted: a block that
-// holds any of them fails its file with a message naming the list.
+// Behind them come sound descriptors, FX bank descriptors and an archetype
+// tree in the archetypes file's own layout (the same readers serve both). The
+// block owns them and carries them with the material; they are read and written
+// back unchanged but never consulted, and never load a resource.
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "engine/core/NameId.h"
+#include "engine/fx/FeedbackFXManager.h"
 
 namespace ORV {
 
@@ -36,11 +38,18 @@ class MaterialFeedbackBlock final {
   NameId getDefaultEffect() const { return m_defaultEffect; }
   void setDefaultEffect(NameId effect) { m_defaultEffect = effect; }
 
+  std::vector<std::unique_ptr<SoundDescriptor>>& soundDescriptors() { return m_sounds; }
+  std::vector<std::unique_ptr<FxBankDescriptor>>& fxBankDescriptors() { return m_fxBanks; }
+  FeedbackArchetypes& archetypes() { return m_archetypes; }
+
  private:
   void rebuildMap();
 
   std::vector<std::pair<NameId, NameId>> m_replacements;
   NameId m_defaultEffect;
+  std::vector<std::unique_ptr<SoundDescriptor>> m_sounds;
+  std::vector<std::unique_ptr<FxBankDescriptor>> m_fxBanks;
+  FeedbackArchetypes m_archetypes;
   std::map<std::uint32_t, NameId> m_replacementMap;
 };
 

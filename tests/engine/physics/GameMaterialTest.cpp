@@ -143,12 +143,62 @@ TEST(GameMaterialTest, damagedFilesFailByNameWithoutAHalfReadBlock) {
     EXPECT_NE(error.find("fixture.ckd"), std::string::npos);
     if (size > 64) EXPECT_EQ(material.getFeedback(), nullptr);
   }
-  // a block carrying descriptor records this build cannot read fails the file
+  // a sound descriptor count the block does not hold fails the file by name
   Bytes descriptors = full;
   descriptors[descriptors.size() - 9] = 1;
   GameMaterial_Template material;
-  EXPECT_NE(PhysicsTest::readBytes(material, descriptors, kData).find("soundDescriptors"), std::string::npos);
+  EXPECT_NE(PhysicsTest::readBytes(material, descriptors, kData).find("fixture.ckd"), std::string::npos);
   EXPECT_EQ(material.getFeedback(), nullptr);
+}
+
+TEST(GameMaterialTest, feedbackBlockCarriesItsOwnDescriptorsAndArchetypesByteForByte) {
+  GameMaterial_Template source;
+  fill(source);
+  Bytes bytes = materialWithFeedback();
+  ASSERT_EQ(PhysicsTest::readBytes(source, bytes, kData), "");
+  ORV::MaterialFeedbackBlock& block = *const_cast<ORV::MaterialFeedbackBlock*>(source.getFeedback());
+  auto step = std::make_unique<ORV::SoundDescriptor>();
+  step->m_name = NameId::fromCString("grassStep");
+  step->m_files = {ORV::FilePath::fromCString("grass_step.wav")};
+  step->m_params.m_pitchMin = 0.9f;
+  block.soundDescriptors().push_back(std::move(step));
+  auto leaves = std::make_unique<ORV::FxBankDescriptor>();
+  leaves->m_name = NameId::fromCString("leaves");
+  leaves->m_texturePath = ORV::FilePath::fromCString("particle_leaf.png");
+  leaves->m_particles.m_parameters.m_maxParticles = 9;
+  block.fxBankDescriptors().push_back(std::move(leaves));
+  ORV::FxDescriptor& record =
+      block.archetypes()[NameId::fromCString("DefaultActor")][NameId::fromCString("grass")]
+                        [NameId::fromCString("stepGrass")];
+  record.m_extraSounds = {NameId::fromCString("grassStep")};
+  record.m_extraParticleEffects = {NameId::fromCString("leaves")};
+  bytes = PhysicsTest::writeBytes(source, kData);
+
+  GameMaterial_Template read;
+  ASSERT_EQ(PhysicsTest::readBytes(read, bytes, kData), "");
+  auto& readBlock = *const_cast<ORV::MaterialFeedbackBlock*>(read.getFeedback());
+  ASSERT_EQ(readBlock.soundDescriptors().size(), 1u);
+  EXPECT_EQ(readBlock.soundDescriptors()[0]->m_params.m_pitchMin, 0.9f);
+  ASSERT_EQ(readBlock.fxBankDescriptors().size(), 1u);
+  EXPECT_EQ(readBlock.fxBankDescriptors()[0]->m_particles.m_parameters.m_maxParticles, 9u);
+  // carried, not loaded: the block takes no texture
+  EXPECT_FALSE(readBlock.fxBankDescriptors()[0]->m_texture.isValid());
+  ASSERT_EQ(readBlock.archetypes().size(), 1u);
+  EXPECT_EQ(readBlock.mapEffect(NameId::fromCString("step")), NameId::fromCString("stepGrass"));
+  EXPECT_EQ(PhysicsTest::writeBytes(read, kData), bytes);
+
+  // reading again into the same material replaces the block's lists instead of adding to them
+  ASSERT_EQ(PhysicsTest::readBytes(read, bytes, kData), "");
+  EXPECT_EQ(readBlock.soundDescriptors().size(), 1u);
+  EXPECT_EQ(readBlock.archetypes().begin()->second.size(), 1u);
+  EXPECT_EQ(PhysicsTest::writeBytes(read, kData), bytes);
+  // every truncation of the fuller stream fails without a half-read block
+  for (std::size_t size = 64; size < bytes.size(); ++size) {
+    SCOPED_TRACE(size);
+    GameMaterial_Template cut;
+    EXPECT_NE(PhysicsTest::readBytes(cut, Bytes(bytes.begin(), bytes.begin() + size), kData), "");
+    EXPECT_EQ(cut.getFeedback(), nullptr);
+  }
 }
 
 TEST(GameMaterialTest, lookupWithoutATemplateDatabaseOrIdFindsNothing) {
