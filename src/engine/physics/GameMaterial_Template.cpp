@@ -1,6 +1,7 @@
 #include "engine/physics/GameMaterial_Template.h"
 
 #include "engine/core/CSerializerObject.h"
+#include "engine/fx/FeedbackFXManager.h"
 #include "engine/fx/MaterialFeedbackBlock.h"
 #include "engine/resources/Resource.h"
 #include "engine/resources/ResourceGroup.h"
@@ -65,6 +66,10 @@ bool GameMaterial_Template::onLoaded() {
     ResourceHandle group = resources->getOrCreateResource(ResourceType::kGroup, FilePath());
     m_resourceGroup = dynamic_cast<ResourceGroup*>(group.get());
   }
+  // the sounds and particle textures of the feedback records this material owns
+  const FeedbackFXManager* feedback = FeedbackFXManager::instance();
+  if (m_resourceGroup != nullptr && feedback != nullptr)
+    feedback->addArchetypeResources(m_feedbackFallbackId, m_feedbackId, *m_resourceGroup);
   return true;
 }
 

@@ -32,7 +32,9 @@ class GameMaterial_Template : public TemplateObj {
   ~GameMaterial_Template() override;
 
   void serializeFields(CSerializerObject& serializer, std::uint32_t flags) override;
-  /// Takes a fresh resource group for the feedback sounds and effects; true.
+  /// Takes a fresh resource group and adds to it the sounds and particle textures
+  /// of the feedback records owned by feedbackId (or, with none, by
+  /// feedbackFallbackId); true.
   bool onLoaded() override;
   ResourceGroup* getResourceGroup() const override { return m_resourceGroup; }
 
