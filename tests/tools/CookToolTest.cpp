@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <numbers>
+#include <set>
 #include <sstream>
 
 #include "cook/Cook.h"
@@ -16,6 +17,8 @@
 #include "engine/core/CSerializerObjectBinary.h"
 #include "engine/core/MemoryArchive.h"
 #include "engine/core/SerializeContainers.h"
+#include "engine/fx/FeedbackFXManager.h"
+#include "engine/fx/MaterialFeedbackBlock.h"
 #include "engine/physics/GameMaterial_Template.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/scene/Scene.h"
@@ -245,4 +248,81 @@ TEST_F(CookToolTest, aGameMaterialCooksToTheBytesTheEngineWrites) {
   expected.m_reservedValue = 7;
   const std::vector<std::uint8_t> bytes = ORV::writeObjectToBytes(expected, ORV::SerializeFlags::kData);
   EXPECT_EQ(readBytes(output), std::string(bytes.begin(), bytes.end()));
+}
+
+TEST_F(CookToolTest, theFeedbackArchetypesCookReadBackAndDumpToTheSameBytes) {
+  const std::string output = path("archetypes.frt.ckd");
+  std::string error;
+  ASSERT_TRUE(TavrinCook::cookFile(
+      *m_registry, std::string(TAVRIN_SOURCE_DIR) + "/data/vesk/feedback/archetypes.frt.json", output, error))
+      << error;
+  const std::string bytes = readBytes(output);
+  ORV::CSerializerObjectBinary reader(
+      new ORV::MemoryArchive(bytes.data(), bytes.size(), "archetypes.frt.ckd"), true);
+  ORV::FeedbackFXManager_Template archetypes;
+  archetypes.serialize(reader, ORV::SerializeFlags::kData);
+  ASSERT_FALSE(reader.hasFailed()) << reader.getError();
+  EXPECT_EQ(reader.getArchive()->bytesLeft(), 0u);
+  // every particle effect a record names is one of the file's descriptors, with a texture
+  std::set<ORV::NameId> effects;
+  for (const auto& descriptor : archetypes.m_fxBanks) {
+    EXPECT_FALSE(descriptor->m_texturePath.isEmpty());
+    EXPECT_GT(descriptor->m_particles.m_parameters.m_maxParticles, 0u);
+    effects.insert(descriptor->m_name);
+  }
+  EXPECT_GE(effects.size(), 3u);
+  std::size_t records = 0;
+  for (const auto& [first, bySecond] : archetypes.m_archetypes) {
+    for (const auto& [second, byEffect] : bySecond) {
+      for (const auto& [effect, record] : byEffect) {
+        ++records;
+        for (ORV::NameId name : record.m_extraParticleEffects) EXPECT_EQ(effects.count(name), 1u);
+      }
+    }
+  }
+  EXPECT_GE(records, 5u);
+
+  std::string text;
+  ASSERT_TRUE(TavrinCook::dumpFile(*m_registry, output, "", text, error)) << error;
+  std::vector<std::uint8_t> again;
+  ASSERT_TRUE(TavrinCook::cookDescription(*m_registry, Json::parse(text), again, error)) << error;
+  EXPECT_EQ(std::string(again.begin(), again.end()), bytes);
+}
+
+TEST_F(CookToolTest, aGameMaterialsFeedbackBlockCooksWithItsOwnDescriptorsAndDumpsBack) {
+  const char* description = R"({"NAME": "GameMaterial_Template", "feedbackId": "moss", "read": 1,
+    "feedback": {
+      "replacements": [{"effect": "LandFx", "replacement": "MossLand"}],
+      "defaultEffect": "LandFx",
+      "soundDescriptors": [{"name": "moss_step", "files": ["fb_step_a.wav"]}],
+      "fxBankDescriptors": [{"name": "moss_dust", "texture": "particle_dot.png",
+                             "particleGenerator": {"parameters": {"maxParticles": 6}}}],
+      "archetypes": [{"key": "DefaultActor", "seconds": [{"key": "moss", "effects": [
+        {"key": "MossLand", "name": "MossLand", "extraSounds": ["moss_step"], "extraParticleEffects": ["moss_dust"]}]}]}]
+    }})";
+  const std::string output = path("moss.gmt.ckd");
+  std::string error;
+  ASSERT_TRUE(TavrinCook::cookFile(*m_registry, write("moss.gmt.json", description), output, error)) << error;
+  const std::string bytes = readBytes(output);
+  ORV::CSerializerObjectBinary reader(new ORV::MemoryArchive(bytes.data(), bytes.size(), "moss.gmt.ckd"),
+                                      true);
+  ORV::GameMaterial_Template material;
+  material.serialize(reader, ORV::SerializeFlags::kData);
+  ASSERT_FALSE(reader.hasFailed()) << reader.getError();
+  ASSERT_NE(material.getFeedback(), nullptr);
+  auto& block = *const_cast<ORV::MaterialFeedbackBlock*>(material.getFeedback());
+  EXPECT_EQ(block.mapEffect(ORV::NameId::fromCString("LandFx")), ORV::NameId::fromCString("MossLand"));
+  ASSERT_EQ(block.soundDescriptors().size(), 1u);
+  ASSERT_EQ(block.fxBankDescriptors().size(), 1u);
+  EXPECT_EQ(block.fxBankDescriptors()[0]->m_particles.m_parameters.m_maxParticles, 6u);
+  EXPECT_EQ(block.archetypes().size(), 1u);
+
+  std::string text;
+  ASSERT_TRUE(TavrinCook::dumpFile(*m_registry, output, "", text, error)) << error;
+  EXPECT_EQ(missingFrom(Json::parse(description)["feedback"]["replacements"],
+                        Json::parse(text)["feedback"]["replacements"]),
+            "");
+  std::vector<std::uint8_t> again;
+  ASSERT_TRUE(TavrinCook::cookDescription(*m_registry, Json::parse(text), again, error)) << error;
+  EXPECT_EQ(std::string(again.begin(), again.end()), bytes);
 }

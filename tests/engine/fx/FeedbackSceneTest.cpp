@@ -8,10 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include "engine/actors/Actor.h"
 #include "engine/core/CookedFile.h"
