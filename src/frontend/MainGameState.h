@@ -232,7 +232,7 @@ class MainGameState final : public Vesk::GameState,
   ORV::Tav_PlayerControllerComponent* m_heroController = nullptr;
   ORV::StickToPolylinePhysComponent* m_heroPhysics = nullptr;
 
-  PauseMenu m_pauseMenu;
+  PauseMenu m_pauseMenu{nullptr};
   LoadingScreen m_loadingScreen;
 
   // HUD times (ms)

@@ -77,7 +77,7 @@ void MainGameState::paint(Vesk::Graphic* graphic) {
     paintHud(m_graphicWrapper.get(), width, height);
     m_graphicWrapper->endFrame();
   }
-  m_pauseMenu.paint(graphic, static_cast<float>(width), static_cast<float>(height));
+  m_pauseMenu.paint(graphic);
 }
 
 void MainGameState::paintHud(Vesk::Graphic* graphic, int width, int height) {

@@ -1,24 +1,69 @@
 #pragma once
-// PauseMenu: shown over a level while the game is paused. Its buttons (continue,
-// restart, quit) are not built yet: while it runs, a press anywhere on the
-// screen counts as continue. While it runs, the engine does not update and the
-// HUD is not drawn; it darkens the level.
+// PauseMenu: the overlay over a paused level: the "STR_PAUSE" title and three
+// buttons, Continue, Restart and Quit, in a column left of the screen centre. It
+// only shows the buttons and hands their releases to its owner (the main game
+// state), which stops the engine while it is visible and decides what each does.
+//
+// Positions are relative to the screen centre. The column stands 400 left of it
+// (the title 250) unless, at a construction, the device is of tier 1 or the
+// cross-promotion manager exists with its info badge off: then 150 (the title
+// centred), for that menu and every one built later in the run.
+//
+// A fourth button, drawn like Quit below it, is painted and hidden with the
+// others but never executed nor reachable by the cursor: it never reacts.
+
+#include <cstdint>
+#include <memory>
+
+#include "framework/ui/Button.h"
+#include "framework/ui/Menu.h"
 
 namespace Vesk {
+class Font;
 class Graphic;
-}
+class TextLabel;
+}  // namespace Vesk
 
-class PauseMenu final {
+class PauseMenu final : public Vesk::Menu, public Vesk::ButtonListener {
  public:
-  void start() { m_running = true; }
-  void stop() { m_running = false; }
-  bool isRunning() const { return m_running; }
-  void setContinueVisible(bool visible) { m_continueVisible = visible; }
-  bool isContinueVisible() const { return m_continueVisible; }
-  /// A dark veil over the logical screen (width x height).
-  void paint(Vesk::Graphic* graphic, float width, float height) const;
+  /// The title x and the three buttons' x, relative to the screen centre.
+  static float s_layout[4];
+
+  /// Builds the title and buttons, then hides and deactivates itself.
+  explicit PauseMenu(Vesk::ButtonListener* owner);
+  ~PauseMenu() override;
+  PauseMenu(const PauseMenu&) = delete;
+  PauseMenu& operator=(const PauseMenu&) = delete;
+
+  void setContinueVisible(bool visible);
+  bool isContinueVisible() const;
+  /// Every button and the title show exactly when hidden is false (landscape only).
+  void setButtonsHidden(bool hidden);
+  bool isRunning() const { return isActive(); }
+
+  Vesk::Button* getContinueButton() const { return m_continue.get(); }
+  Vesk::Button* getRestartButton() const { return m_restart.get(); }
+  Vesk::Button* getQuitButton() const { return m_quit.get(); }
+  Vesk::Button* getExtraButton() const { return m_extraButton.get(); }
+  Vesk::TextLabel* getTitle() const { return m_title.get(); }
+
+  void load() override;
+  void release() override;
+  /// Visible and active; the first time, the buttons' touch boxes from their
+  /// texts; the controller cursor on Continue, Restart, Quit (column 0, rows 0-2).
+  void start() override;
+  /// Only while visible: the four buttons, then the title in gold, at the screen centre.
+  void paint(Vesk::Graphic* graphic) override;
+
+  void onButtonReleased(Vesk::Button* button) override;
 
  private:
-  bool m_running = false;
-  bool m_continueVisible = false;
+  Vesk::ButtonListener* m_owner;
+  std::unique_ptr<Vesk::TextLabel> m_title;
+  Vesk::Font* m_font = nullptr;
+  bool m_layoutPending = true;
+  std::unique_ptr<Vesk::Button> m_continue;
+  std::unique_ptr<Vesk::Button> m_restart;
+  std::unique_ptr<Vesk::Button> m_quit;
+  std::unique_ptr<Vesk::Button> m_extraButton;
 };

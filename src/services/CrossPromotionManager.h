@@ -24,6 +24,8 @@ class CrossPromotionManager {
   virtual void start() {}
   virtual void pause() {}
   virtual void resume() {}
+  /// Whether the info badge may show (the pause menu leaves room for it).
+  virtual bool isInfoBadgeEnabled() const { return false; }
 
   /// The window its pages are shown over (not owned; null: none).
   void setRootWindow(Platform::Window* window) { m_rootWindow = window; }
@@ -41,6 +43,7 @@ class IPCrossPromotionManager final : public CrossPromotionManager {
   IPCrossPromotionManager(bool infoBadge, bool webViews, bool videoChannel, bool urgentNews, bool extras);
 
   void start() override;
+  bool isInfoBadgeEnabled() const override { return m_infoBadge; }
   bool isStarted() const { return m_started; }
 
  private:

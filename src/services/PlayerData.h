@@ -40,6 +40,15 @@ struct LevelResults {
   void clear() { *this = LevelResults(); }
 };
 
+/// What the player has reached in one level (kept for the run; saving it is the save slots' work).
+struct LevelProgress {
+  bool m_bLocked = true;
+  /// Best Vell count of an attempt, 0 to 100 (100: the level is perfected).
+  std::int32_t m_iBestVells = 0;
+  /// Best time in ms; 0 until the level was finished (boss levels).
+  std::int64_t m_iBestTime = 0;
+};
+
 struct PlayerData {
   static constexpr int kLevelCount = 70;
   static constexpr int kHubLevel = 70;
@@ -61,4 +70,23 @@ struct PlayerData {
   static bool isLevelIndex(int index) { return index >= 0 && index <= kHubLevel; }
   /// Index among the 70 levels whose scene path is path, or -1.
   static int findLevelIndexByScenePath(const std::string& path);
+
+  // ---- progress --------------------------------------------------------------------
+  /// Results flags: the attempt improved the level's bests; it earned the level's tooth.
+  static constexpr std::uint8_t kNewRecord = 1;
+  static constexpr std::uint8_t kToothEarned = 2;
+  /// Perfected levels of a world that open its boss level.
+  static constexpr int kBossOpeningCount = 5;
+  /// The 70 levels' progress; a new game has the first level of every world open.
+  static inline std::array<LevelProgress, kLevelCount> progress{};
+  /// Back to a new game.
+  static void resetProgressTable();
+  /// Merges the attempt in levelResults (counter = Vells, levelTimeMs) into level's
+  /// progress and sets levelResults.flags: kNewRecord when a best improved,
+  /// kToothEarned when the attempt earned the tooth (a normal level's first 100
+  /// Vells, a boss level's first finish). Five perfected levels open the world's
+  /// boss. An index outside the 70 levels changes nothing.
+  static void recordLevelResult(int level);
+  /// Perfected levels (100 Vells) among a world's nine normal levels.
+  static int perfectedLevelCount(int world);
 };

@@ -1,0 +1,43 @@
+#pragma once
+// IntroScreen: the black cover that opens over the first picture when the main
+// game state is entered. enter() starts it; the first frame starts the opening,
+// and the 16th frame after it stops the screen (the owner then deletes it).
+// Counted in frames, not milliseconds.
+//
+// The cover is a black veil over the whole screen whose opacity falls over the
+// opening (the screen fade's own actor is not part of our data).
+
+#include <cstdint>
+
+namespace Vesk {
+class AudioPlayer;
+class Graphic;
+}  // namespace Vesk
+
+class IntroScreen final {
+ public:
+  static constexpr int kPhaseOpening = 0;
+  static constexpr int kPhaseDone = 1;
+  static constexpr int kOpeningFrames = 16;
+
+  IntroScreen();
+  ~IntroScreen();
+  IntroScreen(const IntroScreen&) = delete;
+  IntroScreen& operator=(const IntroScreen&) = delete;
+
+  /// Only when done (as built): runs again from the next execute.
+  void enter();
+  bool isActive() const { return m_active; }
+  int getPhase() const { return m_phase; }
+  void execute(std::int64_t stepMs);
+  /// When active: the cover over a square whose side is the larger logical dimension.
+  void paint(Vesk::Graphic* graphic, float width, float height) const;
+  float coverOpacity() const;
+
+ private:
+  bool m_active = false;
+  int m_frame = 0;
+  int m_phase = kPhaseDone;
+  int m_nextPhase = kPhaseDone;
+  Vesk::AudioPlayer* m_fadeInPlayer = nullptr;
+};
