@@ -88,22 +88,22 @@ void GetToothMenu::setCounter(int teeth) {
 }
 
 void GetToothMenu::load() {
-  for (Vesk::GameElement* element : {static_cast<Vesk::GameElement*>(m_bossIcon.get()),
-                                     static_cast<Vesk::GameElement*>(m_lockIcon.get()),
-                                     static_cast<Vesk::GameElement*>(m_smallIcon.get()),
-                                     static_cast<Vesk::GameElement*>(m_inviteIcon.get()),
-                                     static_cast<Vesk::GameElement*>(m_counter.get())}) {
+  for (Vesk::GameElement* element :
+       {static_cast<Vesk::GameElement*>(m_bossIcon.get()), static_cast<Vesk::GameElement*>(m_lockIcon.get()),
+        static_cast<Vesk::GameElement*>(m_smallIcon.get()),
+        static_cast<Vesk::GameElement*>(m_inviteIcon.get()),
+        static_cast<Vesk::GameElement*>(m_counter.get())}) {
     element->load();
   }
   Menu::load();
 }
 
 void GetToothMenu::release() {
-  for (Vesk::GameElement* element : {static_cast<Vesk::GameElement*>(m_bossIcon.get()),
-                                     static_cast<Vesk::GameElement*>(m_lockIcon.get()),
-                                     static_cast<Vesk::GameElement*>(m_smallIcon.get()),
-                                     static_cast<Vesk::GameElement*>(m_inviteIcon.get()),
-                                     static_cast<Vesk::GameElement*>(m_counter.get())}) {
+  for (Vesk::GameElement* element :
+       {static_cast<Vesk::GameElement*>(m_bossIcon.get()), static_cast<Vesk::GameElement*>(m_lockIcon.get()),
+        static_cast<Vesk::GameElement*>(m_smallIcon.get()),
+        static_cast<Vesk::GameElement*>(m_inviteIcon.get()),
+        static_cast<Vesk::GameElement*>(m_counter.get())}) {
     element->release();
   }
   Menu::release();
@@ -113,7 +113,8 @@ void GetToothMenu::start() {
   Menu::start();
   m_state = kStateWait;
   const int level = PlayerData::s_iCurrentLevelIdx;
-  m_teeth = countWorldTeeth(level >= 0 && level < PlayerData::kLevelCount ? level / 10 : PlayerData::currentWorld);
+  m_teeth =
+      countWorldTeeth(level >= 0 && level < PlayerData::kLevelCount ? level / 10 : PlayerData::currentWorld);
   setCounter(m_teeth);
   const bool counting = m_teeth <= 4;
   const bool bossComing = m_teeth >= 9;
@@ -140,7 +141,8 @@ void GetToothMenu::start() {
 }
 
 void GetToothMenu::stop() {
-  for (Vesk::DrawableLabel* icon : {m_bossIcon.get(), m_lockIcon.get(), m_smallIcon.get(), m_inviteIcon.get()}) {
+  for (Vesk::DrawableLabel* icon :
+       {m_bossIcon.get(), m_lockIcon.get(), m_smallIcon.get(), m_inviteIcon.get()}) {
     icon->stop();
   }
   Menu::stop();
@@ -180,11 +182,10 @@ int32_t GetToothMenu::execute(int64_t stepMs) {
 void GetToothMenu::paint(Vesk::Graphic* graphic) {
   if (graphic == nullptr || !isVisible()) return;
   Menu::paint(graphic);
-  for (Vesk::GameElement* element : {static_cast<Vesk::GameElement*>(m_bossIcon.get()),
-                                     static_cast<Vesk::GameElement*>(m_lockIcon.get()),
-                                     static_cast<Vesk::GameElement*>(m_inviteIcon.get()),
-                                     static_cast<Vesk::GameElement*>(m_counter.get()),
-                                     static_cast<Vesk::GameElement*>(m_smallIcon.get())}) {
+  for (Vesk::GameElement* element :
+       {static_cast<Vesk::GameElement*>(m_bossIcon.get()), static_cast<Vesk::GameElement*>(m_lockIcon.get()),
+        static_cast<Vesk::GameElement*>(m_inviteIcon.get()), static_cast<Vesk::GameElement*>(m_counter.get()),
+        static_cast<Vesk::GameElement*>(m_smallIcon.get())}) {
     if (element->isVisible()) element->paint(graphic);
   }
 }

@@ -24,8 +24,9 @@ constexpr int kLevelDrawables[7][10] = {
     {307, 308, 309, 310, 311, 312, 313, 314, 315, 274}, {316, 317, 318, 319, 320, 321, 317, 323, 324, 274},
     {325, 326, 327, 328, 329, 330, 331, 327, 333, 274}};
 
-constexpr float kButtonPositions[LevelsMenu::kLevelButtons][2] = {
-    {156, 202}, {350, 156}, {525, 213}, {714, 164}, {893, 225}, {165, 456}, {343, 405}, {526, 475}, {708, 397}};
+constexpr float kButtonPositions[LevelsMenu::kLevelButtons][2] = {{156, 202}, {350, 156}, {525, 213},
+                                                                  {714, 164}, {893, 225}, {165, 456},
+                                                                  {343, 405}, {526, 475}, {708, 397}};
 constexpr float kCursorNudge[LevelsMenu::kLevelButtons] = {45, 25, 18, 0, -18, 45, 25, 18, 0};
 
 std::u32string textOf(const char* key, std::size_t limit) {
@@ -53,7 +54,8 @@ std::string LevelsMenu::formatBossTime(int64_t timeMs) {
   const auto t = static_cast<uint64_t>(timeMs);
   char text[48];
   std::snprintf(text, sizeof text, "%02llu:%02llu:%02llu", static_cast<unsigned long long>(t / 60000),
-                static_cast<unsigned long long>((t / 1000) % 60), static_cast<unsigned long long>((t / 10) % 100));
+                static_cast<unsigned long long>((t / 1000) % 60),
+                static_cast<unsigned long long>((t / 10) % 100));
   return text;
 }
 

@@ -41,7 +41,8 @@ LoadingScreen::~LoadingScreen() {
 }
 
 void LoadingScreen::start(Action action) {
-  if (m_phase != kPhaseIdle) return;
+  // a second start before the first frame of the run is ignored too: the first caller's action wins
+  if (m_running || m_phase != kPhaseIdle) return;
   m_action = std::move(action);
   m_running = true;
   m_nextPhase = kPhaseClosing;
@@ -90,7 +91,8 @@ void LoadingScreen::execute(std::int64_t /*stepMs*/) {
 
 float LoadingScreen::coverOpacity() const {
   if (!m_running) return 0.0f;
-  if (m_phase == kPhaseClosing) return std::min(1.0f, static_cast<float>(m_frame) / kPhaseFrames[kPhaseClosing]);
+  if (m_phase == kPhaseClosing)
+    return std::min(1.0f, static_cast<float>(m_frame) / kPhaseFrames[kPhaseClosing]);
   if (m_phase == kPhaseOpening)
     return std::max(0.0f, 1.0f - static_cast<float>(m_frame) / kPhaseFrames[kPhaseOpening]);
   return 0.0f;

@@ -61,6 +61,7 @@ void MainGameState::load() {
   m_landOfDeadMusic = m_music->loadMusic(kLandOfDeadMusic);
   if (Vesk::AudioPlayer* player = m_music->getPlayer(m_landOfDeadMusic)) player->setFade(kMusicFade);
   for (int i = 0; i < 7; ++i) m_hudViews[i] = Vesk::loadViewForDrawable(kHudDrawables[i]);
+  m_pauseMenu.load();
   if (m_engineEnabled) {
     initEngine();
     m_engineStarted = true;
@@ -83,6 +84,7 @@ void MainGameState::release() {
   }
   m_currentWorldMusic = -1;
   m_currentSpecialMusic = -1;
+  m_pauseMenu.release();
   if (m_hudFont != nullptr) Vesk::ABFGFont::unuseAndReleaseFontByIndex(kHudFont);
   m_hudFont = nullptr;
   for (Vesk::View*& view : m_hudViews) {

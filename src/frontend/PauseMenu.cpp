@@ -20,13 +20,14 @@ constexpr float kGoldB = 0.02f;
 
 std::u32string textOf(const char* key) {
   Vesk::TextMgr* texts = Vesk::TextMgr::getInstance();
-  std::u32string text = texts != nullptr ? texts->getText(key) : std::u32string(key, key + std::char_traits<char>::length(key));
+  std::u32string text =
+      texts != nullptr ? texts->getText(key) : std::u32string(key, key + std::char_traits<char>::length(key));
   if (text.size() > 999) text.resize(999);
   return text;
 }
 
-std::unique_ptr<Vesk::Button> makeButton(Vesk::ButtonListener* listener, int drawable, const char* key, float x,
-                                         float y, float textX, float scale) {
+std::unique_ptr<Vesk::Button> makeButton(Vesk::ButtonListener* listener, int drawable, const char* key,
+                                         float x, float y, float textX, float scale) {
   const std::u32string text = textOf(key);
   auto button = std::make_unique<Vesk::Button>(listener, drawable, kFont, text.c_str(), true);
   button->setPosition2D(x, y);
@@ -54,7 +55,7 @@ PauseMenu::PauseMenu(Vesk::ButtonListener* owner) : m_owner(owner) {
   m_title->setPosition2D(s_layout[0], -216.0000153f);
   m_title->setTextLayout(Vesk::TextView::kFitShrink, 96, {240.0000153f, 144.0f});
   m_title->setScale(1.0f);
-  m_font = Vesk::ABFGFont::useFontByIndex(kFont);
+  m_font = Vesk::ABFGFont::getFontByIndex(kFont);
 
   m_continue = makeButton(this, 141, "STR_CONTINUE", s_layout[1], -56.0000153f, 128.0f, 0.64f);
   m_restart = makeButton(this, 140, "STR_RESTART", s_layout[2], 43.99998f, 98.202f, 0.8764f);
@@ -82,7 +83,8 @@ bool PauseMenu::isContinueVisible() const { return m_continue->isVisible(); }
 void PauseMenu::setButtonsHidden(bool hidden) {
   for (Vesk::GameElement* element :
        {static_cast<Vesk::GameElement*>(m_restart.get()), static_cast<Vesk::GameElement*>(m_quit.get()),
-        static_cast<Vesk::GameElement*>(m_continue.get()), static_cast<Vesk::GameElement*>(m_extraButton.get()),
+        static_cast<Vesk::GameElement*>(m_continue.get()),
+        static_cast<Vesk::GameElement*>(m_extraButton.get()),
         static_cast<Vesk::GameElement*>(m_title.get())}) {
     element->setVisible(!hidden);
   }
@@ -121,7 +123,8 @@ void PauseMenu::start() {
       const Vesk::TextView* view = box.button->getTextView();
       const std::u32string* text = view != nullptr ? view->getText() : nullptr;
       const float width = text != nullptr ? static_cast<float>(m_font->getTextWidth(text->c_str())) : 0.0f;
-      box.button->setTouchSize({width * box.scale + box.extra + 50.0f, height > 0.0f ? height * 2.0f : 100.0f});
+      box.button->setTouchSize(
+          {width * box.scale + box.extra + 50.0f, height > 0.0f ? height * 2.0f : 100.0f});
     }
     m_layoutPending = false;
   }

@@ -64,8 +64,9 @@ std::string ResultsMenu::formatTime(int64_t timeMs) {
   const float x = 0.001f * static_cast<float>(timeMs);
   const int hundredths = static_cast<int>(100.0f * (x - std::floor(x)));
   char text[48];
-  std::snprintf(text, sizeof text, "%s%lld:%s%lld:%d", r <= 599999 ? "0" : "", static_cast<long long>(minutes),
-                (r % 60000) <= 9999 ? "0" : "", static_cast<long long>(seconds), hundredths);
+  std::snprintf(text, sizeof text, "%s%lld:%s%lld:%d", r <= 599999 ? "0" : "",
+                static_cast<long long>(minutes), (r % 60000) <= 9999 ? "0" : "",
+                static_cast<long long>(seconds), hundredths);
   return text;
 }
 

@@ -66,7 +66,8 @@ void PlayerData::recordLevelResult(int level) {
   levelResults.flags = 0;
   if (level < 0 || level >= kLevelCount) return;
   LevelProgress& entry = progress[static_cast<std::size_t>(level)];
-  const int32_t vells = levelResults.counter < 0 ? 0 : (levelResults.counter > 100 ? 100 : levelResults.counter);
+  const int32_t vells =
+      levelResults.counter < 0 ? 0 : (levelResults.counter > 100 ? 100 : levelResults.counter);
   const int64_t time = levelResults.levelTimeMs;
   bool improved = false;
   bool tooth = false;
@@ -91,5 +92,6 @@ void PlayerData::recordLevelResult(int level) {
   if (tooth) levelResults.flags |= kToothEarned;
   levelResults.toothFlag = tooth ? 1 : 0;
   const int world = level / 10;
-  if (perfectedLevelCount(world) >= kBossOpeningCount) progress[static_cast<std::size_t>(world * 10 + 9)].m_bLocked = false;
+  if (perfectedLevelCount(world) >= kBossOpeningCount)
+    progress[static_cast<std::size_t>(world * 10 + 9)].m_bLocked = false;
 }

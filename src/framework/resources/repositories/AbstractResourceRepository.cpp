@@ -160,10 +160,9 @@ void AbstractResourceRepository::unuseAndRelease(int num) {
   }
   entry.allocCmpt = static_cast<uint16_t>(entry.allocCmpt - 1);
   entry.loadCmpt = static_cast<uint16_t>(entry.loadCmpt - 1);
-  if (entry.allocCmpt == 0) {
-    if (entry.resource != nullptr) entry.resource->release();
-    deleteResource(num);
-  }
+  // the last load goes even while another user keeps the resource allocated
+  if (entry.resource != nullptr && (entry.loadCmpt == 0 || entry.allocCmpt == 0)) entry.resource->release();
+  if (entry.allocCmpt == 0) deleteResource(num);
 }
 
 void AbstractResourceRepository::unuseAndRelease(Resource* res) {

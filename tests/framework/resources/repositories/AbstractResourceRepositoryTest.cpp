@@ -190,6 +190,19 @@ TEST_F(RepositoryTest, useAndLoadCountsBothAndLoadsOnce) {
   EXPECT_EQ(repo.getEntry(0).resource, nullptr);
 }
 
+// Another user that only holds an allocation (a menu's view of a picture the HUD
+// also shows) must not keep the data loaded once the last load is given back.
+TEST_F(RepositoryTest, theLastLoadGivenBackReleasesWhileAnotherUseRemains) {
+  repo.useRes(0);
+  repo.useAndLoad(0);
+  repo.unuseAndRelease(0);
+  EXPECT_EQ(alloc(0), 1);
+  EXPECT_EQ(loads(0), 0);
+  EXPECT_EQ(log.events, (std::vector<std::string>{"load 0", "release 0"}));
+  repo.unuseRes(0);
+  EXPECT_EQ(log.events, (std::vector<std::string>{"load 0", "release 0", "delete 0"}));
+}
+
 TEST_F(RepositoryTest, aReleaseOfAnUnusedEntryIsRefusedAndTheNextUseStillWorks) {
   repo.unuseAndRelease(0);
   EXPECT_EQ(alloc(0), 0);

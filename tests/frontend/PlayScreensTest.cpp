@@ -1,0 +1,401 @@
+// The screens around playing a level: the levels menu, the results and tooth
+// screens, the pause menu, the loading screen and the intro cover, each on its
+// own with the framework's managers and no drawable catalogue.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "framework/audio/IPAudioMgr.h"
+#include "framework/device/IPDeviceMgr.h"
+#include "framework/input/IPInputMgr.h"
+#include "framework/text/IPTextMgr.h"
+#include "framework/time/IPTimeMgr.h"
+#include "framework/ui/TextLabel.h"
+#include "frontend/GetToothMenu.h"
+#include "frontend/IntroScreen.h"
+#include "frontend/LevelsMenu.h"
+#include "frontend/LoadingScreen.h"
+#include "frontend/MusicMgr.h"
+#include "frontend/PauseMenu.h"
+#include "frontend/ResultsMenu.h"
+#include "frontend/RotScaleFX.h"
+#include "platform/input/Gamepads.h"
+#include "services/CrossPromotionManager.h"
+#include "services/PlayerData.h"
+
+namespace {
+
+int64_t s_clockUs = 0;
+int64_t readClock() { return s_clockUs; }
+
+class RecordingListener final : public Vesk::ButtonListener {
+ public:
+  void onButtonReleased(Vesk::Button* button) override { released.push_back(button); }
+  std::vector<Vesk::Button*> released;
+};
+
+class PlayScreensTest : public ::testing::Test {
+ protected:
+  PlayScreensTest() : pads(Platform::Gamepads::Source::VirtualOnly), input(pads), time(&readClock) {
+    audio.setSilentOnly(true);
+    audio.init();
+    s_clockUs = 1000000;
+    PlayerData::resetProgressTable();
+    PlayerData::levelResults.clear();
+    PlayerData::currentWorld = 0;
+  }
+  ~PlayScreensTest() override {
+    PlayerData::resetProgressTable();
+    PlayerData::levelResults.clear();
+    PlayerData::s_iCurrentLevelIdx = PlayerData::kHubLevel;
+    PlayerData::s_iNextLevelIdx = PlayerData::kHubLevel;
+    PlayerData::currentWorld = 0;
+  }
+  void advance(int64_t ms) { s_clockUs += ms * 1000; }
+
+  Platform::DeviceInfo info;
+  Vesk::IPDeviceMgr device{info};
+  Platform::Gamepads pads;
+  Vesk::IPInputMgr input;
+  Vesk::IPTimeMgr time;
+  Vesk::IPAudioMgr audio;
+  Vesk::IPTextMgr texts;  // no strings file: texts are their keys
+  MusicMgr music;
+  RecordingListener owner;
+};
+
+// ---- loading screen and intro cover -------------------------------------------------------
+
+TEST_F(PlayScreensTest, loadingScreenClosesRunsTheFirstActionOnFrame45ThenOpensForSixteenFrames) {
+  int defaults = 0;
+  std::vector<std::string> runs;
+  LoadingScreen screen([&] { ++defaults; });
+  screen.start([&] { runs.push_back("first"); });
+  screen.start([&] { runs.push_back("second"); });  // ignored while running
+  for (int frame = 1; frame <= 44; ++frame) screen.execute(16);
+  EXPECT_TRUE(runs.empty());
+  EXPECT_EQ(screen.getPhase(), LoadingScreen::kPhaseClosing);
+  EXPECT_FLOAT_EQ(screen.coverOpacity(), 43.0f / 44.0f);
+  screen.execute(16);  // frame 45: closed
+  EXPECT_EQ(runs, std::vector<std::string>{"first"});
+  EXPECT_EQ(screen.getPhase(), LoadingScreen::kPhaseOpening);
+  for (int frame = 46; frame < 61; ++frame) screen.execute(16);
+  EXPECT_TRUE(screen.isRunning());
+  screen.execute(16);  // frame 61
+  EXPECT_FALSE(screen.isRunning());
+  EXPECT_EQ(defaults, 0);
+
+  screen.start();  // no action: the default one
+  for (int frame = 0; frame < 61; ++frame) screen.execute(16);
+  EXPECT_EQ(defaults, 1);
+  EXPECT_FALSE(screen.isRunning());
+}
+
+TEST_F(PlayScreensTest, loadingScreenSpinsTheMainViewUntilTheActionRuns) {
+  Vesk::ViewMgr view;
+  Vesk::GameElement picture;
+  view.setView(&picture);
+  LoadingScreen screen(nullptr);
+  screen.setMainView(&view);
+  screen.start();
+  EXPECT_EQ(view.getEffect(), &screen.getViewEffect());
+  for (int frame = 0; frame < 44; ++frame) {
+    screen.execute(16);
+    view.execute(16);
+  }
+  EXPECT_EQ(view.getEffect(), &screen.getViewEffect());
+  screen.execute(16);
+  EXPECT_EQ(view.getEffect(), nullptr) << "removed on the frame the action runs";
+  view.setView(nullptr);
+}
+
+TEST_F(PlayScreensTest, rotScaleEffectCountsAtMostSixteenMillisecondsAFrameAndDarkensToBlack) {
+  RotScaleFX effect;
+  effect.execute(100);
+  EXPECT_FLOAT_EQ(effect.getScale(), 1.05f);
+  EXPECT_FLOAT_EQ(effect.getAngle(), -15.0f);
+  effect.reset();
+  for (int frame = 0; frame < 67; ++frame) effect.execute(16);
+  EXPECT_FLOAT_EQ(effect.getColor()[0], 0.0f);
+  EXPECT_FLOAT_EQ(effect.getColor()[2], 0.0f);
+  EXPECT_LT(effect.getColor()[3], 0.0f) << "the opacity is not clamped";
+}
+
+TEST_F(PlayScreensTest, introCoverOpensOverSixteenFramesAfterItsFirst) {
+  IntroScreen intro;
+  EXPECT_FALSE(intro.isActive());
+  intro.enter();
+  intro.execute(16);  // starts the opening
+  EXPECT_EQ(intro.getPhase(), IntroScreen::kPhaseOpening);
+  for (int frame = 0; frame < 15; ++frame) intro.execute(16);
+  EXPECT_TRUE(intro.isActive());
+  EXPECT_GT(intro.coverOpacity(), 0.0f);
+  intro.execute(16);
+  EXPECT_FALSE(intro.isActive());
+}
+
+// ---- levels menu ------------------------------------------------------------------------------
+
+TEST_F(PlayScreensTest, levelsMenuShowsTheWorldsLocksVellsAndBoss) {
+  PlayerData::currentWorld = 2;
+  auto& progress = PlayerData::progress;
+  progress[21] = {false, 100, 0};
+  progress[22] = {false, 46, 0};
+  progress[23] = {false, 9, 0};
+  progress[24] = {false, 8, 0};
+  progress[25] = {false, 100, 0};
+  progress[26] = {false, 100, 0};
+  LevelsMenu menu(&owner);
+  menu.start();
+
+  EXPECT_FALSE(menu.getLevelButton(0)->isLocked()) << "a world's first level is open";
+  EXPECT_FALSE(menu.getLevelButton(4)->isLocked());
+  EXPECT_TRUE(menu.getLevelButton(7)->isLocked());
+  // Vell icons: more than 8, more than 45, 100
+  const struct {
+    int button;
+    bool icons[3];
+  } vells[] = {{1, {true, true, true}},
+               {2, {true, true, false}},
+               {3, {true, false, false}},
+               {4, {false, false, false}}};
+  for (const auto& row : vells) {
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(menu.getLevelButton(row.button)->isVellIconShown(i), row.icons[i]) << row.button;
+  }
+  // three perfected levels: the boss stays locked and shows 3/5 and three panel icons
+  EXPECT_TRUE(menu.getBossButton()->isLocked());
+  ASSERT_NE(menu.getBossCountText(), nullptr);
+  EXPECT_EQ(*menu.getBossCountText(), U"3/5");
+  for (int j = 0; j < 4; ++j) EXPECT_EQ(menu.isPanelIconShown(j), j < 3) << j;
+  EXPECT_FALSE(menu.isBossTimeShown());
+
+  // a beaten boss shows its best time
+  progress[29] = {false, 0, 83450};
+  menu.refresh();
+  EXPECT_FALSE(menu.getBossButton()->isLocked());
+  EXPECT_TRUE(menu.isBossTimeShown());
+  EXPECT_EQ(*menu.getBossTimeText(), U"01:23:45");
+}
+
+TEST_F(PlayScreensTest, levelPicturesAndBossTimes) {
+  EXPECT_EQ(LevelsMenu::levelDrawable(0), 272);
+  EXPECT_EQ(LevelsMenu::levelDrawable(2), 270);
+  EXPECT_EQ(LevelsMenu::levelDrawable(22), 297);
+  EXPECT_EQ(LevelsMenu::levelDrawable(56), 317) << "a picture shared by two levels";
+  EXPECT_EQ(LevelsMenu::levelDrawable(69), 274);
+  EXPECT_EQ(LevelsMenu::levelDrawable(70), -1);
+  EXPECT_EQ(LevelsMenu::formatBossTime(3600000), "60:00:00");
+  EXPECT_EQ(LevelsMenu::formatBossTime(5), "00:00:00");
+}
+
+TEST_F(PlayScreensTest, lockedBossPressKeepsThePanelInForFiveSecondsAfterTheLastPress) {
+  LevelsMenu menu(&owner);
+  menu.start();
+  menu.setBossPressed(true);
+  for (int i = 0; i < 40; ++i) {
+    advance(16);
+    menu.execute(16);
+  }
+  EXPECT_NEAR(menu.getPanelX(), LevelsMenu::kPanelIn, 1.0f);
+  advance(3000 - 640);
+  menu.setBossPressed(true);  // a second press three seconds later
+  advance(4900);
+  menu.execute(16);
+  EXPECT_NEAR(menu.getPanelX(), LevelsMenu::kPanelIn, 1.0f) << "4.9 s after the second press";
+  advance(200);
+  for (int i = 0; i < 40; ++i) menu.execute(16);
+  EXPECT_NEAR(menu.getPanelX(), LevelsMenu::kPanelOut, 1.0f);
+}
+
+// ---- results ---------------------------------------------------------------------------------
+
+class ResultsMenuTest : public PlayScreensTest {
+ protected:
+  /// Enters the results of level with count Vells in timeMs, then runs frames until
+  /// the buttons show (or 400 frames).
+  void finish(int level, int count, int64_t timeMs, ResultsMenu& menu) {
+    PlayerData::s_iCurrentLevelIdx = level;
+    PlayerData::levelResults.counter = count;
+    PlayerData::levelResults.levelTimeMs = timeMs;
+    menu.start();
+  }
+  int runToButtons(ResultsMenu& menu) {
+    int frames = 0;
+    while (menu.getState() != ResultsMenu::kStateButtons && frames < 400) {
+      advance(16);
+      menu.execute(16);
+      ++frames;
+    }
+    return frames;
+  }
+};
+
+TEST_F(ResultsMenuTest, theCountLightsOneVellAFrameWithItsMedalsAndCaption) {
+  const struct {
+    int count;
+    int medals;
+    const char32_t* caption;
+  } cases[] = {
+      {0, 0, U""}, {7, 0, U""}, {8, 1, U"STR_GROOVY"}, {45, 2, U"STR_VERY_GOOOD"}, {100, 3, U"STR_PERFECT"}};
+  for (const auto& c : cases) {
+    PlayerData::resetProgressTable();
+    ResultsMenu menu(&owner);
+    menu.load();
+    finish(3, c.count, 61234, menu);
+    EXPECT_FALSE(menu.getNextButton()->isVisible());
+    runToButtons(menu);
+    EXPECT_EQ(menu.getState(), ResultsMenu::kStateButtons) << c.count;
+    EXPECT_EQ(menu.getLitCount(), c.count);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(menu.isMedalShown(i), i < c.medals) << c.count << " medal " << i;
+    ASSERT_NE(menu.getCaption(), nullptr);
+    EXPECT_EQ(*menu.getCaption(), c.caption) << c.count;
+    // only a perfect level counts its time
+    EXPECT_EQ(*menu.getTimeText(), c.count == 100 ? U"01:01:23" : U"") << c.count;
+    EXPECT_TRUE(menu.getNextButton()->isVisible());
+    EXPECT_TRUE(menu.getRetryButton()->isClickable());
+    menu.release();
+  }
+}
+
+TEST_F(ResultsMenuTest, aTouchSkipsTheCountToWhatTheFullCountShows) {
+  ResultsMenu menu(&owner);
+  finish(3, 50, 20000, menu);
+  advance(16);
+  menu.execute(16);
+  input.touchBegan(500, 500);
+  input.update(16);
+  menu.execute(16);
+  EXPECT_EQ(menu.getLitCount(), 50);
+  EXPECT_TRUE(menu.isMedalShown(0));
+  EXPECT_TRUE(menu.isMedalShown(1));
+  EXPECT_FALSE(menu.isMedalShown(2));
+  EXPECT_EQ(*menu.getCaption(), U"STR_VERY_GOOOD");
+}
+
+TEST_F(ResultsMenuTest, enteringRecordsTheAttemptOpensTheNextLevelAndPlaysTheCountMusic) {
+  ResultsMenu menu(&owner);
+  menu.load();
+  finish(3, 100, 50000, menu);
+  EXPECT_EQ(PlayerData::progress[3].m_iBestVells, 100);
+  EXPECT_NE(PlayerData::levelResults.flags & PlayerData::kToothEarned, 0);
+  EXPECT_NE(PlayerData::levelResults.flags & PlayerData::kNewRecord, 0);
+  EXPECT_FALSE(PlayerData::progress[4].m_bLocked);
+  EXPECT_EQ(music.getIncomingId(), menu.getCountMusic());
+  menu.stop();
+  // the same count again: no new record, no tooth
+  finish(3, 100, 50000, menu);
+  EXPECT_EQ(PlayerData::levelResults.flags, 0);
+  menu.release();
+}
+
+TEST_F(ResultsMenuTest, aBossLevelShowsNoSpiralAndCountsItsTime) {
+  ResultsMenu menu(&owner);
+  finish(9, 0, 3900, menu);
+  EXPECT_EQ(menu.getState(), ResultsMenu::kStateTime);
+  advance(16);
+  menu.execute(16);
+  EXPECT_EQ(*menu.getTimeText(), U"00:01:30");
+  runToButtons(menu);
+  EXPECT_EQ(*menu.getTimeText(), U"00:03:90");
+  EXPECT_EQ(menu.getLitCount(), 0);
+  EXPECT_NE(PlayerData::levelResults.flags & PlayerData::kToothEarned, 0) << "a boss's first finish";
+}
+
+TEST(ResultsMenuRulesTest, nextLevelsAndTimeTexts) {
+  const struct {
+    int level, next, world;
+    bool backToMenus, unlock;
+  } cases[] = {{0, 1, 0, false, true},   {7, 8, 0, false, true},   {8, 10, 1, false, true},
+               {9, 70, 0, true, false},  {38, 40, 4, false, true}, {59, 70, 5, true, false},
+               {68, 70, 6, true, false}, {69, 70, 6, true, false}};
+  for (const auto& c : cases) {
+    const ResultsMenu::NextLevel next = ResultsMenu::computeNextLevel(c.level);
+    EXPECT_EQ(next.level, c.next) << c.level;
+    EXPECT_EQ(next.world, c.world) << c.level;
+    EXPECT_EQ(next.backToMenus, c.backToMenus) << c.level;
+    EXPECT_EQ(next.unlock, c.unlock) << c.level;
+  }
+  EXPECT_EQ(ResultsMenu::formatTime(61234), "01:01:23");
+  EXPECT_EQ(ResultsMenu::formatTime(3661005), "01:01:0");
+  EXPECT_EQ(ResultsMenu::formatTime(0), "00:00:0");
+}
+
+// ---- tooth -------------------------------------------------------------------------------------
+
+TEST_F(PlayScreensTest, theToothScreenCountsTheWorldsTeethAndShowsNextOnceTheToothIsTaken) {
+  PlayerData::s_iCurrentLevelIdx = 13;
+  PlayerData::progress[13].m_iBestVells = 100;  // the level just played is not counted
+  GetToothMenu first(&owner);
+  first.start();
+  EXPECT_EQ(first.getTeeth(), 0);
+  EXPECT_EQ(*first.getCounterText(), U"0/5");
+  EXPECT_EQ(*first.getToothText(), U"STR_UNLOCKED_TOOTH_1");
+  EXPECT_FALSE(first.isNextShown()) << "the first tooth of a world";
+  for (int i = 0; i < 63; ++i) first.execute(16);
+  EXPECT_FALSE(first.isNextShown());
+  first.execute(16);
+  EXPECT_EQ(*first.getCounterText(), U"1/5");
+  EXPECT_TRUE(first.isNextShown());
+
+  for (int level : {10, 11, 12, 14}) PlayerData::progress[static_cast<std::size_t>(level)].m_iBestVells = 100;
+  GetToothMenu fifth(&owner);
+  fifth.start();
+  EXPECT_EQ(fifth.getTeeth(), 4);
+  for (int i = 0; i < 64; ++i) fifth.execute(16);
+  EXPECT_FALSE(fifth.isNextShown()) << "the fifth tooth waits one second more";
+  for (int i = 0; i < 63; ++i) fifth.execute(16);
+  EXPECT_TRUE(fifth.isNextShown());
+}
+
+// ---- pause menu --------------------------------------------------------------------------------
+
+TEST_F(PlayScreensTest, pauseMenuHandsItsButtonsToItsOwnerAndHidesThemInPortrait) {
+  PauseMenu menu(&owner);
+  EXPECT_FALSE(menu.isVisible());
+  EXPECT_FALSE(menu.isRunning());
+  menu.setContinueVisible(true);
+  menu.start();
+  EXPECT_TRUE(menu.isRunning());
+  EXPECT_TRUE(menu.isContinueVisible());
+  for (Vesk::Button* button : {menu.getContinueButton(), menu.getRestartButton(), menu.getQuitButton()}) {
+    menu.onButtonReleased(button);
+  }
+  EXPECT_EQ(owner.released, (std::vector<Vesk::Button*>{menu.getContinueButton(), menu.getRestartButton(),
+                                                        menu.getQuitButton()}));
+  menu.setButtonsHidden(true);
+  EXPECT_FALSE(menu.getQuitButton()->isVisible());
+  EXPECT_FALSE(menu.getExtraButton()->isVisible());
+  menu.setButtonsHidden(false);
+  EXPECT_TRUE(menu.getRestartButton()->isVisible());
+  menu.stop();
+  EXPECT_FALSE(menu.isRunning());
+}
+
+TEST_F(PlayScreensTest, pauseMenuColumnMovesInOnceForTheRestOfTheRun) {
+  const float saved[4] = {PauseMenu::s_layout[0], PauseMenu::s_layout[1], PauseMenu::s_layout[2],
+                          PauseMenu::s_layout[3]};
+  PauseMenu::s_layout[0] = -250.0f;
+  PauseMenu::s_layout[1] = PauseMenu::s_layout[2] = PauseMenu::s_layout[3] = -400.0f;
+  {
+    PauseMenu wide(&owner);
+    EXPECT_FLOAT_EQ(wide.getQuitButton()->getX(), -400.0f) << "no cross-promotion manager, tier not 1";
+  }
+  {
+    IPCrossPromotionManager promotion(false, false, false, false, false);
+    PauseMenu near(&owner);
+    EXPECT_FLOAT_EQ(near.getQuitButton()->getX(), -150.0f);
+    EXPECT_FLOAT_EQ(near.getTitle()->getX(), 0.0f);
+  }
+  {
+    IPCrossPromotionManager promotion(true, false, false, false, false);
+    PauseMenu later(&owner);
+    EXPECT_FLOAT_EQ(later.getContinueButton()->getX(), -150.0f) << "stays moved in";
+    EXPECT_FLOAT_EQ(later.getExtraButton()->getX(), -400.0f);
+  }
+  for (int i = 0; i < 4; ++i) PauseMenu::s_layout[i] = saved[i];
+}
+
+}  // namespace
