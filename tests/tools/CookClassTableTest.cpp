@@ -162,7 +162,11 @@ TEST(CookClassTableTest, everyRegisteredClassCooksToTheEnginesBytesAndDumpsBackU
                            "AISpawnAction_Template",
                            "AISendEventAction_Template",
                            "AIDestroyAction_Template",
-                           "AdditionalBehaviorsComponent_Template"})
+                           "AdditionalBehaviorsComponent_Template",
+                           "AIDeathBehavior_Template",
+                           "AIRoamingBehavior_Template",
+                           "AIMoveAction_Template",
+                           "SimpleAIComponent_Template"})
     EXPECT_EQ(walked.count(name), 1u) << name;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/core/CSerializerObject.h"
 #include "engine/core/SerializeContainers.h"
 #include "engine/events/ActorControlEvents.h"
+#include "engine/spawn/ActorsManager.h"
 
 namespace ORV {
 
@@ -114,6 +115,16 @@ void serializePolymorphicBehaviorTemplate(CSerializerObject& serializer, const c
                                           TemplateAIBehavior*& object, const ClassFactoryMap* factory,
                                           std::uint32_t flags) {
   serializePolymorphicObject(serializer, name, object, factory, flags);
+}
+
+const ClassFactoryMap* aiBehaviorTemplateFactory() {
+  ActorsManager* actors = ActorsManager::instance();
+  return actors != nullptr ? &actors->getAIBehaviorTemplateFactory() : nullptr;
+}
+
+const ClassFactoryMap* aiActionTemplateFactory() {
+  ActorsManager* actors = ActorsManager::instance();
+  return actors != nullptr ? &actors->getAIActionTemplateFactory() : nullptr;
 }
 
 }  // namespace ORV

@@ -127,4 +127,8 @@ void serializePolymorphicBehaviorTemplate(CSerializerObject& serializer, const c
                                           TemplateAIBehavior*& object, const ClassFactoryMap* factory,
                                           std::uint32_t flags);
 
+/// The running engine's AI behaviour and action template factories (null without an actors manager).
+const ClassFactoryMap* aiBehaviorTemplateFactory();
+const ClassFactoryMap* aiActionTemplateFactory();
+
 }  // namespace ORV

@@ -5,13 +5,22 @@
 #include "engine/actors/GraphicComponent.h"
 #include "engine/actors/PhysComponent.h"
 #include "engine/ai/AIBezierAction.h"
+#include "engine/ai/AIDeathBehavior.h"
 #include "engine/ai/AIDestroyAction.h"
 #include "engine/ai/AIIdleAction.h"
+#include "engine/ai/AIMoveAction.h"
+#include "engine/ai/AIPlayActionsBehavior.h"
 #include "engine/ai/AIPlayAnimAction.h"
+#include "engine/ai/AIReceiveHitBehavior.h"
+#include "engine/ai/AIReplicateParentAnimBehavior.h"
+#include "engine/ai/AIRoamingBehavior.h"
 #include "engine/ai/AISendEventAction.h"
+#include "engine/ai/AISimplePlayAnimBehavior.h"
 #include "engine/ai/AISpawnAction.h"
 #include "engine/ai/AIUTurnAction.h"
 #include "engine/ai/AdditionalBehaviorsComponent.h"
+#include "engine/ai/GenericAIComponent.h"
+#include "engine/ai/SimpleAIComponent.h"
 #include "engine/ai/VirtualLinkComponent.h"
 #include "engine/animation/AnimLightComponent.h"
 #include "engine/animation/AnimatedComponent.h"
@@ -151,6 +160,20 @@ void registerEngineClasses(const EngineFactoryMaps& maps) {
     registerClass<AISpawnAction_Template>(*actions);
     registerClass<AIDestroyAction_Template>(*actions);
   }
+  // generic AI: the ready-made behaviours, the walk they roam with, and the generic and simple AI components
+  if (ClassFactoryMap* behaviors = maps.aiBehaviorTemplates) {
+    registerClass<AISimplePlayAnimBehavior_Template>(*behaviors);
+    registerClass<AIDeathBehavior_Template>(*behaviors);
+    registerClass<AIRoamingBehavior_Template>(*behaviors);
+    registerClass<AIPlayActionsBehavior_Template>(*behaviors);
+    registerClass<AIReplicateParentAnimBehavior_Template>(*behaviors);
+    registerClass<AIReceiveHitBehavior_Template>(*behaviors);
+  }
+  if (maps.aiActionTemplates) registerClass<AIMoveAction_Template>(*maps.aiActionTemplates);
+  if (maps.components) registerClass<GenericAIComponent>(*maps.components);
+  if (maps.components) registerClass<SimpleAIComponent>(*maps.components);
+  if (maps.componentTemplates) registerClass<GenericAIComponent_Template>(*maps.componentTemplates);
+  if (maps.componentTemplates) registerClass<SimpleAIComponent_Template>(*maps.componentTemplates);
   // moving platforms
   if (maps.components) registerClass<PolylineComponent>(*maps.components);
   if (maps.components) registerClass<RenderSimpleAnimComponent>(*maps.components);

@@ -21,13 +21,22 @@
 #include "engine/actors/PhysComponent.h"
 #include "engine/actors/TemplateActorComponent.h"
 #include "engine/ai/AIBezierAction.h"
+#include "engine/ai/AIDeathBehavior.h"
 #include "engine/ai/AIDestroyAction.h"
 #include "engine/ai/AIIdleAction.h"
+#include "engine/ai/AIMoveAction.h"
+#include "engine/ai/AIPlayActionsBehavior.h"
 #include "engine/ai/AIPlayAnimAction.h"
+#include "engine/ai/AIReceiveHitBehavior.h"
+#include "engine/ai/AIReplicateParentAnimBehavior.h"
+#include "engine/ai/AIRoamingBehavior.h"
 #include "engine/ai/AISendEventAction.h"
+#include "engine/ai/AISimplePlayAnimBehavior.h"
 #include "engine/ai/AISpawnAction.h"
 #include "engine/ai/AIUTurnAction.h"
 #include "engine/ai/AdditionalBehaviorsComponent.h"
+#include "engine/ai/GenericAIComponent.h"
+#include "engine/ai/SimpleAIComponent.h"
 #include "engine/ai/VirtualLinkComponent.h"
 #include "engine/animation/AnimatedComponent.h"
 #include "engine/animation/tree/AnimTreeBlendNodes.h"
@@ -213,6 +222,9 @@ const ClassRow kEngineClasses[] = {
     {Role::AIBehaviorTemplate, "AIRoamingBehavior_Template", 0xdc60f442},
     {Role::AIBehaviorTemplate, "AIPlayActionsBehavior_Template", 0xc4941695},
     {Role::AIBehaviorTemplate, "AIReplicateParentAnimBehavior_Template", 0x445e5733},
+    // the engine's own receive-hit behaviour and roaming walk, so that data can use the simple AI and roaming
+    {Role::AIBehaviorTemplate, "AIReceiveHitBehavior_Template", 0xf3f768c4},
+    {Role::AIActionTemplate, "AIMoveAction_Template", 0xdebbefcf},
     {Role::AIActionTemplate, "AISpawnAction_Template", 0x4143df33},
     {Role::AIActionTemplate, "AIIdleAction_Template", 0x5926ca92},
     {Role::AIActionTemplate, "AIPlayAnimAction_Template", 0xb3d3a4b1},
@@ -377,7 +389,7 @@ const ClassRow kEngineClasses[] = {
 };
 
 /// Classes whose stated id is not the hash of their name (data files carry the stated one).
-const std::set<std::string> kStatedIdExceptions = {"Zodud", "ZodudConfig"};
+const std::set<std::string> kStatedIdExceptions = {"Zodud", "ZodudConfig", "AIMoveAction_Template"};
 
 /// A class the engine makes today and the factory its data is read through.
 struct BuiltClass {
@@ -532,6 +544,20 @@ const BuiltClass kBuiltClasses[] = {
     built<ORV::AISendEventAction_Template>(Role::AIActionTemplate, "AISendEventAction_Template"),
     built<ORV::AISpawnAction_Template>(Role::AIActionTemplate, "AISpawnAction_Template"),
     built<ORV::AIDestroyAction_Template>(Role::AIActionTemplate, "AIDestroyAction_Template"),
+    // generic AI
+    built<ORV::AISimplePlayAnimBehavior_Template>(Role::AIBehaviorTemplate,
+                                                  "AISimplePlayAnimBehavior_Template"),
+    built<ORV::AIDeathBehavior_Template>(Role::AIBehaviorTemplate, "AIDeathBehavior_Template"),
+    built<ORV::AIRoamingBehavior_Template>(Role::AIBehaviorTemplate, "AIRoamingBehavior_Template"),
+    built<ORV::AIPlayActionsBehavior_Template>(Role::AIBehaviorTemplate, "AIPlayActionsBehavior_Template"),
+    built<ORV::AIReplicateParentAnimBehavior_Template>(Role::AIBehaviorTemplate,
+                                                       "AIReplicateParentAnimBehavior_Template"),
+    built<ORV::AIReceiveHitBehavior_Template>(Role::AIBehaviorTemplate, "AIReceiveHitBehavior_Template"),
+    built<ORV::AIMoveAction_Template>(Role::AIActionTemplate, "AIMoveAction_Template"),
+    built<ORV::GenericAIComponent>(Role::Component, "GenericAIComponent"),
+    built<ORV::SimpleAIComponent>(Role::Component, "SimpleAIComponent"),
+    built<ORV::GenericAIComponent_Template>(Role::ComponentTemplate, "GenericAIComponent_Template"),
+    built<ORV::SimpleAIComponent_Template>(Role::ComponentTemplate, "SimpleAIComponent_Template"),
     // sound
     built<ORV::SoundComponent>(Role::Component, "SoundComponent"),
     built<ORV::SoundComponent_Template>(Role::ComponentTemplate, "SoundComponent_Template"),
@@ -607,8 +633,8 @@ TEST(ClassRegistrationTest, tableHoldsEveryClassWithItsStatedId) {
   EXPECT_EQ(perRole[Role::BaseObject], 7);
   EXPECT_EQ(perRole[Role::Component], 46);
   EXPECT_EQ(perRole[Role::ComponentTemplate], 46);
-  EXPECT_EQ(perRole[Role::AIBehaviorTemplate], 5);
-  EXPECT_EQ(perRole[Role::AIActionTemplate], 7);
+  EXPECT_EQ(perRole[Role::AIBehaviorTemplate], 6);
+  EXPECT_EQ(perRole[Role::AIActionTemplate], 8);
   EXPECT_EQ(perRole[Role::Event], 134);
   EXPECT_EQ(perRole[Role::AnimTreeNodeTemplate], 12);
   EXPECT_EQ(perRole[Role::TemplateObject], 6);
