@@ -58,6 +58,19 @@ ORV::AIIdleAction_Template* idleFor(float seconds, const char* anim = "idle") {
   return t;
 }
 
+/// Records the animations asked of it.
+class RecordingAnimLight final : public ORV::AnimLightComponent {
+ public:
+  ORV::IRTTIObject* createNew() const override { return nullptr; }
+  void setAnim(NameId name, std::int32_t) override { m_requests.push_back(name); }
+  std::vector<NameId> m_requests;
+};
+
+class RecordingAnimLight_Template final : public ORV::AnimLightComponent_Template {
+ public:
+  ORV::ActorComponent* createComponent() const override { return new RecordingAnimLight(); }
+};
+
 class AIGenericBehaviorsTest : public ComponentTest::ComponentFixture {
  protected:
   CountingAI& start(ORV::TemplateAIBehavior* behavior,
@@ -74,7 +87,13 @@ class AIGenericBehaviorsTest : public ComponentTest::ComponentFixture {
     for (float t = 0.0f; t < seconds; t += ComponentTest::kStep) frame();
   }
 
+  // templates outlive the scene's actors
   CountingAI_Template m_ai;
+  ORV::StickToPolylinePhysComponent_Template m_physics;
+  RecordingAnimLight_Template m_anim;
+  AITest::OneActionAI_Template m_parentAI;
+  ORV::AIPlayAnimAction_Template m_walk;
+  ORV::PolyLine m_platform;
   ORV::Actor* m_actor = nullptr;
 };
 
@@ -141,12 +160,11 @@ TEST_F(AIGenericBehaviorsTest, deathPausesOrRemovesTheActorAfterItsLastAction) {
 }
 
 TEST_F(AIGenericBehaviorsTest, deathCanSwitchOffTheCharacterPhysicsAndItsRadius) {
-  ORV::StickToPolylinePhysComponent_Template physics;
   auto* t = new ORV::AIDeathBehavior_Template();
   t->m_actions = {idleFor(1.0f)};
   t->m_stopPhysics = 1;
   t->m_noPhysicsRadius = 1;
-  start(t, {&physics});
+  start(t, {&m_physics});
   auto& stick = component<ORV::StickToPolylinePhysComponent>(*m_actor);
   EXPECT_TRUE(stick.isDisabled());
   EXPECT_EQ(stick.m_collide, 0u);
@@ -155,19 +173,17 @@ TEST_F(AIGenericBehaviorsTest, deathCanSwitchOffTheCharacterPhysicsAndItsRadius)
 
 TEST_F(AIGenericBehaviorsTest, roamingWalksToAndFroAndTurnsBeforeEachDrop) {
   // a platform from x = -4 to 4 with sheer sides
-  ORV::PolyLine platform;
-  PhysicsTest::setPoints(platform, {{-4.0f, -3.0f}, {-4.0f, 0.0f}, {4.0f, 0.0f}, {4.0f, -3.0f}});
-  platform.createBody(nullptr);
-  platform.activateCollision();
+  PhysicsTest::setPoints(m_platform, {{-4.0f, -3.0f}, {-4.0f, 0.0f}, {4.0f, 0.0f}, {4.0f, -3.0f}});
+  m_platform.createBody(nullptr);
+  m_platform.activateCollision();
 
-  ORV::StickToPolylinePhysComponent_Template physics;
-  physics.m_radius = 0.5f;
+  m_physics.m_radius = 0.5f;
   auto* move = new ORV::AIMoveAction_Template();
   move->m_speed = 1.5f;
   auto* t = new ORV::AIRoamingBehavior_Template();
   t->m_idle = idleFor(0.25f);
   t->m_move = move;
-  CountingAI& ai = start(t, {&physics}, "roamer.act", {1.0f, 0.6f, 0.0f});
+  CountingAI& ai = start(t, {&m_physics}, "roamer.act", {1.0f, 0.6f, 0.0f});
   auto* roaming = dynamic_cast<ORV::AIRoamingBehavior*>(ai.getCurrentBehavior());
   ASSERT_NE(roaming, nullptr);
   ASSERT_NE(roaming->getMoveAction(), nullptr);
@@ -210,36 +226,21 @@ TEST_F(AIGenericBehaviorsTest, roamingWalksToAndFroAndTurnsBeforeEachDrop) {
   EXPECT_EQ(directions.front(), 1u);  // the first walk toggles the template's forward flag
 }
 
-/// Records the animations asked of it.
-class RecordingAnimLight final : public ORV::AnimLightComponent {
- public:
-  ORV::IRTTIObject* createNew() const override { return nullptr; }
-  void setAnim(NameId name, std::int32_t) override { m_requests.push_back(name); }
-  std::vector<NameId> m_requests;
-};
-
-class RecordingAnimLight_Template final : public ORV::AnimLightComponent_Template {
- public:
-  ORV::ActorComponent* createComponent() const override { return new RecordingAnimLight(); }
-};
-
 TEST_F(AIGenericBehaviorsTest, replicateParentPlaysTheFallbackForAReplacedAnimationOnce) {
   // the parent: an AI playing "walk"
-  AITest::OneActionAI_Template parentAI;
-  ORV::AIPlayAnimAction_Template walk;
+  ORV::AIPlayAnimAction_Template& walk = m_walk;
   walk.m_animation = NameId::fromCString("walk");
-  parentAI.m_behavior.m_action = &walk;
-  declare("parent.act", {&parentAI});
+  m_parentAI.m_behavior.m_action = &walk;
+  declare("parent.act", {&m_parentAI});
   ORV::Actor* parent = spawn("parent.act");
   auto& parentComponent = component<AITest::OneActionAI>(*parent);
   parentComponent.switchBehavior(parentComponent.m_behavior);
 
-  RecordingAnimLight_Template anim;
   auto* t = new ORV::AIReplicateParentAnimBehavior_Template();
   t->m_useBindParent = 1;
   t->m_fallbackAnim = NameId::fromCString("idle");
   t->m_replacedAnims = {NameId::fromCString("walk")};
-  start(t, {&anim}, "child.act");
+  start(t, {&m_anim}, "child.act");
   auto bind = std::make_unique<ORV::ActorBindData>();
   bind->m_parent = parent->getHandle();
   m_actor->setBindData(std::move(bind));

@@ -62,6 +62,8 @@ class SimpleAIComponentTest : public ComponentTest::ComponentFixture {
   int successes() { return log(*m_attacker).count(ORV::EventHitSuccessful::kClassId); }
 
   ORV::SimpleAIComponent_Template m_ai;
+  /// Templates outlive the scene's actors.
+  ORV::SimpleAIComponent_Template m_other;
   ORV::Actor* m_attacker = nullptr;
   ORV::Actor* m_enemy = nullptr;
   ORV::SimpleAIComponent* m_component = nullptr;
@@ -128,7 +130,7 @@ TEST_F(SimpleAIComponentTest, hitsItMustNotReactToAreIgnored) {
 }
 
 TEST_F(SimpleAIComponentTest, aReceiveHitEntryOfAnotherKindIsDroppedAndHitsAreIgnored) {
-  ORV::SimpleAIComponent_Template other;
+  ORV::SimpleAIComponent_Template& other = m_other;
   other.m_faction = 1;
   other.m_receiveHitBehavior = new ORV::AIPlayActionsBehavior_Template();
   declare("other.act", {&other});
