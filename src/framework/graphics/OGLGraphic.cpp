@@ -59,6 +59,8 @@ struct QuadBatch {
   std::vector<float> vertices;
   int quads = 0;
   bool textured = false;
+  // The renderer that gathered the quads draws them (its own GL table and arrays).
+  void (*drawer)(const float* vertices, int vertexCount, bool textured) = nullptr;
   // The batch's texture when its parameters are sent by the renderer: a change
   // to them between quads must not reach the quads already gathered.
   OGLTexture* parameterTexture = nullptr;
@@ -260,20 +262,13 @@ void OGLGraphic::forgetAppliedVertexBuffers() {
 void OGLGraphic::flushQuads() {
   QuadBatch& batch = quadBatch();
   if (batch.quads == 0) return;
-  const GL::Functions& gl = GL::gl();
-  const float* v = batch.vertices.data();
-  constexpr GL::Sizei kStride = kQuadFloatsPerVertex * sizeof(float);
-  gl.glColorPointer(4, GL::kFloat, kStride, v + 4);
-  if (batch.textured) {
-    gl.glClientActiveTexture(GL::kTexture0 + 1);
-    gl.glTexCoordPointer(2, GL::kFloat, kStride, v + 2);
-    gl.glClientActiveTexture(GL::kTexture0);
-    gl.glTexCoordPointer(2, GL::kFloat, kStride, v + 2);
-  }
-  gl.glVertexPointer(2, GL::kFloat, kStride, v);
-  const int vertices = batch.quads * kQuadVertices;
+  const QuadDrawer drawer = batch.drawer;
+  const float* vertices = batch.vertices.data();
+  const int vertexCount = batch.quads * kQuadVertices;
+  const bool textured = batch.textured;
+  // Forgotten before drawing (the storage stays): a flush reached from the draw finds nothing gathered.
   discardQuads();
-  gl.glDrawArrays(GL::kTriangles, 0, vertices);
+  drawer(vertices, vertexCount, textured);
 }
 
 void OGLGraphic::discardQuads() {
@@ -283,29 +278,24 @@ void OGLGraphic::discardQuads() {
   batch.parameterTexture = nullptr;
 }
 
-void OGLGraphic::drawQuad(Texture* texture, float x, float y, float w, float h, float texLeft, float texTop,
-                          float texRight, float texBottom, float) {
-  if (m_state.alpha == 0.0f) return;
-  RenderStateBlock& req = RenderState::requested();
-  req.textures[0] = texture;
-  req.clientFlags = VD_POSITIONS | VD_COLORS | (texture ? uint64_t{VD_TEXCOORDS} : uint64_t{0});
-  applyBlendMode();
+bool OGLGraphic::joinsGatheredQuads(QuadDrawer drawer) {
+  const QuadBatch& batch = quadBatch();
+  return batch.quads > 0 && batch.quads < kMaxGatheredQuads && batch.drawer == drawer &&
+         requestedMatchesApplied(RenderState::requested(), RenderState::applied()) &&
+         (!batch.parameterTexture ||
+          batch.parameterTexture->getParameters() == batch.parameterTexture->getSentParameters());
+}
 
-  // A quad joins the gathered ones when nothing would be sent to GL for it; a
-  // program takes its matrices and uniforms per draw, so its quads draw alone.
+void OGLGraphic::beginGatheredQuads(QuadDrawer drawer, Texture* texture) {
   QuadBatch& batch = quadBatch();
-  const bool joins = batch.quads > 0 && batch.quads < kMaxGatheredQuads && !req.program &&
-                     requestedMatchesApplied(req, RenderState::applied()) &&
-                     (!batch.parameterTexture ||
-                      batch.parameterTexture->getParameters() == batch.parameterTexture->getSentParameters());
-  if (!joins) {
-    flushQuads();
-    setProgramMatrices();
-    commitState();
-    batch.textured = texture != nullptr;
-    batch.parameterTexture = dynamic_cast<OGLTexture*>(texture);
-  }
+  batch.drawer = drawer;
+  batch.textured = texture != nullptr;
+  batch.parameterTexture = dynamic_cast<OGLTexture*>(texture);
+}
 
+void OGLGraphic::gatherQuad(Texture* texture, float x, float y, float w, float h, float texLeft, float texTop,
+                            float texRight, float texBottom) const {
+  QuadBatch& batch = quadBatch();
   float u0 = 0.0f, v0 = 0.0f, u1 = 0.0f, v1 = 0.0f;
   if (texture) {
     const float texW = static_cast<float>(texture->getWidth());
@@ -327,6 +317,44 @@ void OGLGraphic::drawQuad(Texture* texture, float x, float y, float w, float h, 
     for (float f : vertex) *out++ = f;
   }
   ++batch.quads;
+}
+
+namespace {
+
+// Points the fixed-function arrays at the gathered vertices and draws them.
+void drawGatheredQuadsES1(const float* v, int vertexCount, bool textured) {
+  const GL::Functions& gl = GL::gl();
+  constexpr GL::Sizei kStride = kQuadFloatsPerVertex * sizeof(float);
+  gl.glColorPointer(4, GL::kFloat, kStride, v + 4);
+  if (textured) {
+    gl.glClientActiveTexture(GL::kTexture0 + 1);
+    gl.glTexCoordPointer(2, GL::kFloat, kStride, v + 2);
+    gl.glClientActiveTexture(GL::kTexture0);
+    gl.glTexCoordPointer(2, GL::kFloat, kStride, v + 2);
+  }
+  gl.glVertexPointer(2, GL::kFloat, kStride, v);
+  gl.glDrawArrays(GL::kTriangles, 0, vertexCount);
+}
+
+}  // namespace
+
+void OGLGraphic::drawQuad(Texture* texture, float x, float y, float w, float h, float texLeft, float texTop,
+                          float texRight, float texBottom, float) {
+  if (m_state.alpha == 0.0f) return;
+  RenderStateBlock& req = RenderState::requested();
+  req.textures[0] = texture;
+  req.clientFlags = VD_POSITIONS | VD_COLORS | (texture ? uint64_t{VD_TEXCOORDS} : uint64_t{0});
+  applyBlendMode();
+
+  // A quad joins the gathered ones when nothing would be sent to GL for it; a
+  // program takes its matrices and uniforms per draw, so its quads draw alone.
+  if (req.program || !joinsGatheredQuads(&drawGatheredQuadsES1)) {
+    flushQuads();
+    setProgramMatrices();
+    commitState();
+    beginGatheredQuads(&drawGatheredQuadsES1, texture);
+  }
+  gatherQuad(texture, x, y, w, h, texLeft, texTop, texRight, texBottom);
   if (req.program) flushQuads();
   forgetAppliedVertexBuffers();
 

@@ -132,6 +132,22 @@ class OGLGraphic : public virtual Graphic {
   virtual void setProgramMatrices();
 
  protected:
+  /// Draws gathered quads for the renderer that gathered them: vertices holds
+  /// x, y, u, v, r, g, b, a per vertex, six vertices (two triangles) a quad;
+  /// textured tells whether u, v mean anything. GL holds the state committed when
+  /// the gathering began.
+  using QuadDrawer = void (*)(const float* vertices, int vertexCount, bool textured);
+  /// True when a quad drawn now joins the quads drawer gathered: there are some,
+  /// room for one more, and the requested block needs nothing sent to GL
+  /// (textures, program, blend, depth-stencil, cull, target, buffers, client
+  /// arrays; the texture's parameters as sent).
+  static bool joinsGatheredQuads(QuadDrawer drawer);
+  /// Begins a gathering for drawer after a flush and a commit; texture (may be
+  /// null) is the quads' texture.
+  static void beginGatheredQuads(QuadDrawer drawer, Texture* texture);
+  /// Appends one quad in the current colour; texture coordinates are in texels of texture.
+  void gatherQuad(Texture* texture, float x, float y, float w, float h, float texLeft, float texTop,
+                  float texRight, float texBottom) const;
   /// Client-side vertex arrays replace the pointers of applied vertex buffers:
   /// forget those so the next buffer draw points the arrays again.
   static void forgetAppliedVertexBuffers();

@@ -57,6 +57,25 @@ void setConstantColor(ShaderProgram* program, const GraphicState& state) {
   }
 }
 
+// Points the program's attributes at the gathered vertices (x, y, u, v, r, g, b, a)
+// and draws them: the program applied when the gathering began is still applied.
+void drawGatheredQuadsES2(const float* v, int vertexCount, bool textured) {
+  const ShaderProgram* program = RenderState::applied().program;
+  const G2::Functions& gl = G2::gl();
+  // The arrays live in client memory: no buffer object may stay bound.
+  gl.glBindBuffer(GL::kArrayBuffer, 0);
+  constexpr G2::Sizei kStride = 8 * sizeof(float);
+  const auto point = [&](Attribute attribute, int size, const float* first) {
+    const int location = attributeLocationOf(program, attribute);
+    if (location >= 0)
+      gl.glVertexAttribPointer(static_cast<G2::Uint>(location), size, GL::kFloat, 0, kStride, first);
+  };
+  point(Attribute::Position, 2, v);
+  if (textured) point(Attribute::TexCoords, 2, v + 2);
+  point(Attribute::Color, 4, v + 4);
+  gl.glDrawArrays(GL::kTriangles, 0, vertexCount);
+}
+
 }  // namespace
 
 int attributeLocationOf(const ShaderProgram* program, ES2ShaderProgram::Attribute attribute) {
@@ -67,6 +86,8 @@ int attributeLocationOf(const ShaderProgram* program, ES2ShaderProgram::Attribut
 // ---- process-wide set-up ------------------------------------------------------------------
 
 void OGLES2Graphic::initRenderStateES2(float logicalWidth, float logicalHeight) {
+  // Quads gathered before belong to a context that is gone or being reset.
+  discardQuads();
   G2::Int units = 0;
   G2::gl().glGetIntegerv(G2::kMaxCombinedTextureImageUnits, &units);
   RenderState::setMaxTextureUnits(std::min<G2::Int>(units, kMaxTextureSlots));
@@ -87,6 +108,8 @@ void OGLES2Graphic::initRenderStateES2(float logicalWidth, float logicalHeight) 
 }
 
 void OGLES2Graphic::setDefaultProgram(DrawKind kind, ShaderProgram* program) {
+  // Gathered quads may belong to the program being replaced (and perhaps destroyed).
+  flushQuads();
   s_defaultPrograms[static_cast<int>(kind)] = program;
 }
 
@@ -113,6 +136,7 @@ Matrix4x4& OGLES2Graphic::top() { return s_modelView.back(); }
 void OGLES2Graphic::pushTopCopy() { s_modelView.push_back(s_modelView.back()); }
 
 void OGLES2Graphic::popTopKeepingLast() {
+  flushQuads();
   if (s_modelView.size() > 1) s_modelView.pop_back();
 }
 
@@ -121,20 +145,24 @@ Matrix4x4& OGLES2Graphic::projection() { return s_projection; }
 // ---- frame and view -------------------------------------------------------------------------
 
 void OGLES2Graphic::beginFrame() {
+  flushQuads();
   pushTopCopy();
   if (m_clearOnBeginFrame) clearScreen(ColorRGBA{0.0f, 0.0f, 0.0f, 1.0f}, true, true, false);
 }
 
 void OGLES2Graphic::endFrame() {
+  flushQuads();
   popTopKeepingLast();
   if (m_flushOnEndFrame) G2::gl().glFlush();
 }
 
 void OGLES2Graphic::setViewport(int x, int y, int width, int height) {
+  flushQuads();
   G2::gl().glViewport(x, y, width, height);
 }
 
 void OGLES2Graphic::clearScreen(const ColorRGBA& color, bool clearColor, bool clearDepth, bool clearStencil) {
+  flushQuads();
   applyRenderTarget(RenderState::requested().renderTarget);
   const G2::Functions& gl = G2::gl();
   gl.glClearColor(color.r, color.g, color.b, color.a);
@@ -147,23 +175,50 @@ void OGLES2Graphic::clearScreen(const ColorRGBA& color, bool clearColor, bool cl
 
 // ---- matrices ---------------------------------------------------------------------------------
 
-void OGLES2Graphic::translate(float x, float y, float z) { translateMatrixLocal(top(), x, y, z); }
+void OGLES2Graphic::translate(float x, float y, float z) {
+  flushQuads();
+  translateMatrixLocal(top(), x, y, z);
+}
 
-void OGLES2Graphic::scale(float x, float y, float z) { scaleMatrixColumns(top(), x, y, z); }
+void OGLES2Graphic::scale(float x, float y, float z) {
+  flushQuads();
+  scaleMatrixColumns(top(), x, y, z);
+}
 
-void OGLES2Graphic::rotateX(float degrees) { top() = top() * buildRotationXMatrix(degrees); }
+void OGLES2Graphic::rotateX(float degrees) {
+  flushQuads();
+  top() = top() * buildRotationXMatrix(degrees);
+}
 
-void OGLES2Graphic::rotateY(float degrees) { top() = top() * buildRotationYMatrix(degrees); }
+void OGLES2Graphic::rotateY(float degrees) {
+  flushQuads();
+  top() = top() * buildRotationYMatrix(degrees);
+}
 
-void OGLES2Graphic::rotateZ(float degrees) { top() = top() * buildRotationZMatrix(degrees); }
+void OGLES2Graphic::rotateZ(float degrees) {
+  flushQuads();
+  top() = top() * buildRotationZMatrix(degrees);
+}
 
-void OGLES2Graphic::multMatrix(const Matrix4x4& m) { top() = top() * m; }
+void OGLES2Graphic::multMatrix(const Matrix4x4& m) {
+  flushQuads();
+  top() = top() * m;
+}
 
-void OGLES2Graphic::loadMatrix(const Matrix4x4& m) { top() = m; }
+void OGLES2Graphic::loadMatrix(const Matrix4x4& m) {
+  flushQuads();
+  top() = m;
+}
 
-void OGLES2Graphic::setProjectionMatrix(const Matrix4x4& m) { s_projection = m; }
+void OGLES2Graphic::setProjectionMatrix(const Matrix4x4& m) {
+  flushQuads();
+  s_projection = m;
+}
 
-void OGLES2Graphic::setTextureMatrix(const Matrix4x4& m) { s_textureMatrix = m; }
+void OGLES2Graphic::setTextureMatrix(const Matrix4x4& m) {
+  flushQuads();
+  s_textureMatrix = m;
+}
 
 Matrix4x4 OGLES2Graphic::getModelViewMatrix() { return top(); }
 
@@ -172,11 +227,13 @@ Matrix4x4 OGLES2Graphic::getProjectionMatrix() { return s_projection; }
 Matrix4x4 OGLES2Graphic::getTextureMatrix() { return s_textureMatrix; }
 
 void OGLES2Graphic::pushState() {
+  flushQuads();
   // A refused push (full record stack) leaves the matrices alone too, so pairs stay balanced.
   if (pushStateRecord()) pushTopCopy();
 }
 
 void OGLES2Graphic::popState() {
+  flushQuads();
   if (popStateRecord()) popTopKeepingLast();
 }
 
@@ -191,33 +248,20 @@ void OGLES2Graphic::drawQuad(Texture* texture, float x, float y, float w, float 
   ShaderProgram* const requestedBefore = req.program;
   req.program = program;
   req.textures[0] = texture;
-  req.clientFlags = VD_POSITIONS | (texture ? uint64_t{VD_TEXCOORDS} : uint64_t{0});
+  // The colour goes per vertex, so quads of different colours still join.
+  req.clientFlags = VD_POSITIONS | VD_COLORS | (texture ? uint64_t{VD_TEXCOORDS} : uint64_t{0});
   applyBlendMode();
 
-  const float positions[8] = {x, y, x + w, y, x, y + h, x + w, y + h};
-  float texCoords[8] = {};
-  if (texture) {
-    const float tw = texture->getWidth(), th = texture->getHeight();
-    const float u0 = texLeft / tw, v0 = texTop / th, u1 = texRight / tw, v1 = texBottom / th;
-    const float uv[8] = {u0, v0, u1, v0, u0, v1, u1, v1};
-    std::copy(uv, uv + 8, texCoords);
+  // The program's uniforms (its matrices) are set per draw: a quad joins the
+  // gathered ones only under the same program and state, and every entry point
+  // that changes a matrix or a uniform draws the gathered quads first.
+  if (!joinsGatheredQuads(&drawGatheredQuadsES2)) {
+    flushQuads();
+    setProgramMatrices();
+    commitState();
+    beginGatheredQuads(&drawGatheredQuadsES2, texture);
   }
-  setProgramMatrices();
-  commitState();
-
-  const G2::Functions& gl = G2::gl();
-  // The arrays below live in client memory: no buffer object may stay bound.
-  gl.glBindBuffer(GL::kArrayBuffer, 0);
-  setConstantColor(program, m_state);
-  const int texLocation = attributeLocationOf(program, Attribute::TexCoords);
-  if (texture && texLocation >= 0) {
-    gl.glVertexAttribPointer(static_cast<G2::Uint>(texLocation), 2, GL::kFloat, 0, 0, texCoords);
-  }
-  const int positionLocation = attributeLocationOf(program, Attribute::Position);
-  if (positionLocation >= 0) {
-    gl.glVertexAttribPointer(static_cast<G2::Uint>(positionLocation), 2, GL::kFloat, 0, 0, positions);
-  }
-  gl.glDrawArrays(GL::kTriangleStrip, 0, 4);
+  gatherQuad(texture, x, y, w, h, texLeft, texTop, texRight, texBottom);
   forgetAppliedVertexBuffers();
 
   req.clientFlags = 0;
@@ -227,6 +271,7 @@ void OGLES2Graphic::drawQuad(Texture* texture, float x, float y, float w, float 
 }
 
 void OGLES2Graphic::drawPrimitives(int primitiveType, int first, int count) {
+  flushQuads();
   if (primitiveType < 0 || primitiveType > 3) {
     VESK_ASSERT_TEXT(false, "false");
     return;
@@ -245,6 +290,7 @@ void OGLES2Graphic::drawPrimitives(int primitiveType, int first, int count) {
 }
 
 void OGLES2Graphic::drawIndexedPrimitives(int count) {
+  flushQuads();
   RenderStateBlock& req = RenderState::requested();
   IndexBuffer* indexBuffer = req.indexBuffer;
   if (!indexBuffer) return;
@@ -267,6 +313,7 @@ void OGLES2Graphic::drawIndexedPrimitives(int count) {
 
 void OGLES2Graphic::drawSkinnedMesh(Mesh* mesh, Material* material, int matrixCount,
                                     const Matrix4x4* matrices) {
+  flushQuads();
   ShaderProgram* program = RenderState::requested().program;
   if (program && program->hasMatrixPalette() && matrixCount > 0 && matrices) {
     std::vector<Matrix4x4> palette(static_cast<size_t>(matrixCount));
@@ -289,6 +336,7 @@ VertexBuffer* OGLES2Graphic::createVertexBuffer(uint32_t vertexDecl, uint32_t us
 // ---- render state ----------------------------------------------------------------------------------
 
 void OGLES2Graphic::commitState() {
+  flushQuads();
   RenderStateBlock& req = RenderState::requested();
   applyProgram(req.program);
   applyDepthStencil(req.depthStencil);
@@ -303,6 +351,7 @@ void OGLES2Graphic::commitState() {
 }
 
 void OGLES2Graphic::applyTexture(int unit, Texture* texture, bool applyParameters) {
+  flushQuads();
   RenderStateBlock& applied = RenderState::applied();
   if (texture == applied.textures[unit] && !m_forceApply) return;
   const G2::Functions& gl = G2::gl();
@@ -313,24 +362,28 @@ void OGLES2Graphic::applyTexture(int unit, Texture* texture, bool applyParameter
 }
 
 void OGLES2Graphic::applyTextureParameters(int unit) {
+  flushQuads();
   if (auto* texture = dynamic_cast<OGLTexture*>(RenderState::applied().textures[unit])) {
     GLStateSender::sendTextureParameters(G2::gl(), *texture, unit);
   }
 }
 
 void OGLES2Graphic::applyDepthStencil(const DepthStencilState& s) {
+  flushQuads();
   DepthStencilState& a = RenderState::applied().depthStencil;
   GLStateSender::sendDepthStencil(G2::gl(), s, a, m_forceApply != 0);
   a = s;
 }
 
 void OGLES2Graphic::applyCull(const CullState& s) {
+  flushQuads();
   CullState& a = RenderState::applied().cull;
   GLStateSender::sendCull(G2::gl(), s, a, m_forceApply != 0);
   a = s;
 }
 
 void OGLES2Graphic::applyBlend(const BlendState& s) {
+  flushQuads();
   BlendState& a = RenderState::applied().blend;
   const G2::Functions& gl = G2::gl();
   if (s.enabled != a.enabled || m_forceApply) setCap(GL::kBlend, s.enabled != 0);
@@ -342,6 +395,7 @@ void OGLES2Graphic::applyBlend(const BlendState& s) {
 }
 
 void OGLES2Graphic::applyRenderTarget(TextureGraphic* target) {
+  flushQuads();
   RenderStateBlock& applied = RenderState::applied();
   if (target == applied.renderTarget && !m_forceApply) return;
   G2::gl().glBindFramebuffer(G2::kFramebuffer, target ? target->getFramebufferId() : getDefaultFramebuffer());
@@ -349,6 +403,7 @@ void OGLES2Graphic::applyRenderTarget(TextureGraphic* target) {
 }
 
 void OGLES2Graphic::applyClientStates(uint64_t flags) {
+  flushQuads();
   ShaderProgram* program = RenderState::applied().program;
   if (!program) return;
   ensureAttribTables();
@@ -376,13 +431,18 @@ void OGLES2Graphic::applyClientStates(uint64_t flags) {
     }
     s_enabledAttribs[k] = s_wantedAttribs[k];
   }
+  // Kept for the gathered quads' test that nothing needs sending; the arrays
+  // themselves follow the program's locations, compared above on every commit.
+  RenderState::applied().clientFlags = flags;
 }
 
 void OGLES2Graphic::applyIndexBuffer(IndexBuffer* buffer) {
+  flushQuads();
   GLStateSender::sendIndexBuffer(G2::gl(), buffer, m_forceApply != 0);
 }
 
 void OGLES2Graphic::setProgramMatrices() {
+  flushQuads();
   ShaderProgram* program = RenderState::requested().program;
   if (!program) return;
   const Matrix4x4 modelView = getModelViewMatrix();

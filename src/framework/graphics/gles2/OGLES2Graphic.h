@@ -6,6 +6,11 @@
 // either the draw returns without drawing. The game never selects this renderer
 // (the factory makes the ES 1.1 one) and provides no programs.
 //
+// Consecutive quads under one program and one committed state are gathered and
+// drawn together, as by the ES 1.1 renderer (colour per vertex); the program's
+// uniforms are set once per draw, so every entry point that changes a matrix,
+// a uniform or any GL state draws the gathered quads first.
+//
 // Every GL call of this renderer goes through the ES 2.0 table
 // (platform/gles2/GLES2Functions.h). Textures are the shared texture classes,
 // whose calls are common to both GL versions.

@@ -27,6 +27,7 @@ OGLES2TextureGraphic::~OGLES2TextureGraphic() {
 }
 
 void OGLES2TextureGraphic::create() {
+  flushQuads();
   if (m_created) return;
   m_created = 1;
   const G2::Functions& gl = G2::gl();
@@ -50,6 +51,7 @@ void OGLES2TextureGraphic::create() {
 }
 
 void OGLES2TextureGraphic::destroy() {
+  flushQuads();
   if (!m_created) return;
   m_created = 0;
   // Leave the default framebuffer bound rather than a deleted one.
@@ -64,6 +66,7 @@ void OGLES2TextureGraphic::destroy() {
 }
 
 void OGLES2TextureGraphic::attachTexture(int index, Texture* texture) {
+  flushQuads();
   create();
   if (texture) {
     TextureParameters wanted = texture->getParameters();
@@ -81,6 +84,7 @@ void OGLES2TextureGraphic::attachTexture(int index, Texture* texture) {
 }
 
 void OGLES2TextureGraphic::beginFrame() {
+  flushQuads();
   RenderStateBlock& req = RenderState::requested();
   m_previousTarget = req.renderTarget;
   req.renderTarget = this;
@@ -96,6 +100,7 @@ void OGLES2TextureGraphic::beginFrame() {
 }
 
 void OGLES2TextureGraphic::endFrame() {
+  flushQuads();
   OGLES2Graphic::setProjectionMatrix(m_savedProjection);
   popTopKeepingLast();
   RenderState::requested().renderTarget = m_previousTarget;

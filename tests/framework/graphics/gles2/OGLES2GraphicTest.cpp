@@ -1,6 +1,7 @@
 // The ES 2.0 renderer on an offscreen ES 2.0 context: CPU matrices, draws that
-// return without a program, and quads, buffers, batched sprites and a render
-// target drawn through small test programs and read back.
+// return without a program, quads gathered into shared draws, and quads,
+// buffers, batched sprites and a render target drawn through small test
+// programs and read back.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -17,6 +18,7 @@
 #include "framework/graphics/gles2/OGLES2VertexBuffer.h"
 #include "framework/graphics/sprites/VertexBufferSpritesGraphic.h"
 #include "platform/gles2/GLES2Functions.h"
+#include "support/ES2TestProgram.h"
 
 using namespace Vesk;
 namespace G2 = Platform::GLES2;
@@ -39,101 +41,8 @@ G2::OffscreenContext* context() {
   return c;
 }
 
-/// A program of position, optional texture coordinates and colour, and one model-view-projection.
-class TestProgram final : public ES2ShaderProgram {
- public:
-  explicit TestProgram(bool textured) {
-    const std::string vs = std::string("attribute vec4 aPos; attribute vec4 aColor; uniform mat4 uMvp;") +
-                           (textured ? "attribute vec2 aTex; varying vec2 vTex;" : "") +
-                           "varying vec4 vColor; void main() { gl_Position = uMvp * aPos; vColor = aColor;" +
-                           (textured ? "vTex = aTex;" : "") + "}";
-    const std::string fs = std::string("precision mediump float; varying vec4 vColor;") +
-                           (textured ? "varying vec2 vTex; uniform sampler2D uTex;" : "") +
-                           "void main() { gl_FragColor = vColor" +
-                           (textured ? " * texture2D(uTex, vTex)" : "") + "; }";
-    const G2::Functions& gl = G2::gl();
-    m_id = gl.glCreateProgram();
-    gl.glAttachShader(m_id, compile(G2::kVertexShader, vs));
-    gl.glAttachShader(m_id, compile(G2::kFragmentShader, fs));
-    gl.glLinkProgram(m_id);
-    G2::Int ok = 0;
-    gl.glGetProgramiv(m_id, G2::kLinkStatus, &ok);
-    EXPECT_EQ(ok, 1);
-    m_position = gl.glGetAttribLocation(m_id, "aPos");
-    m_color = gl.glGetAttribLocation(m_id, "aColor");
-    m_tex = textured ? gl.glGetAttribLocation(m_id, "aTex") : -1;
-    m_mvp = gl.glGetUniformLocation(m_id, "uMvp");
-  }
-  ~TestProgram() override { G2::gl().glDeleteProgram(m_id); }
-
-  int getAttributeLocation(Attribute attribute) const override {
-    switch (attribute) {
-      case Attribute::Position:
-        return m_position;
-      case Attribute::Color:
-        return m_color;
-      case Attribute::TexCoords:
-        return m_tex;
-      default:
-        return -1;
-    }
-  }
-  // Matrices come before the program is bound: keep them and upload on each draw.
-  void onDraw() override { G2::gl().glUniformMatrix4fv(m_mvp, 1, 0, m_matrix.m); }
-  void bind() override { G2::gl().glUseProgram(m_id); }
-  void unbind() override { G2::gl().glUseProgram(0); }
-  bool hasMatrix(MatrixEntry entry) const override { return entry == MatrixEntry::ModelViewProjection; }
-  /// Handed over in GL's column order already.
-  void setMatrix(MatrixEntry, const Matrix4x4& m) override { m_matrix = m; }
-  bool hasMatrixPalette() const override { return false; }
-  void setMatrixPalette(int, const Matrix4x4*) override {}
-
- private:
-  static G2::Uint compile(uint32_t type, const std::string& source) {
-    const G2::Functions& gl = G2::gl();
-    const G2::Uint shader = gl.glCreateShader(type);
-    const char* text = source.c_str();
-    gl.glShaderSource(shader, 1, &text, nullptr);
-    gl.glCompileShader(shader);
-    G2::Int ok = 0;
-    gl.glGetShaderiv(shader, G2::kCompileStatus, &ok);
-    EXPECT_EQ(ok, 1) << source;
-    return shader;
-  }
-
-  G2::Uint m_id = 0;
-  G2::Int m_position = -1, m_color = -1, m_tex = -1, m_mvp = -1;
-  Matrix4x4 m_matrix;
-};
-
-/// An RGBA texture uploaded through the ES 2.0 table (or left empty for a render target).
-class ES2Texture final : public OGLTexture {
- public:
-  ES2Texture(int size, const std::vector<uint8_t>& rgba)
-      : OGLTexture(size, size, kPixelFormatRgba), m_pixels(rgba) {
-    m_parameters.minFilter = TextureParameters::kFilterNearest;
-    m_parameters.magFilter = TextureParameters::kFilterNearest;
-  }
-  void load() override { loadFromPixels(m_pixels.empty() ? nullptr : m_pixels.data(), kPixelFormatRgba); }
-  void loadFromPixels(const void* pixels, int) override {
-    G2::gl().glGenTextures(1, &m_textureId);
-    G2::gl().glActiveTexture(GL::kTexture0);
-    G2::gl().glBindTexture(GL::kTexture2D, m_textureId);
-    RenderState::applied().textures[0] = this;
-    G2::gl().glTexImage2D(GL::kTexture2D, 0, GL::kRgba, m_width, m_height, 0, GL::kRgba, GL::kUnsignedByte,
-                          pixels);
-    m_loaded = 1;
-  }
-  void release() override {
-    if (m_textureId) G2::gl().glDeleteTextures(1, &m_textureId);
-    m_textureId = 0;
-    m_loaded = 0;
-  }
-  ~ES2Texture() override { release(); }
-
- private:
-  std::vector<uint8_t> m_pixels;
-};
+using TestProgram = TestSupport::ES2TestProgram;
+using ES2Texture = TestSupport::ES2TestTexture;
 
 int s_drawCalls = 0;
 void countDrawArrays(G2::Enum mode, G2::Int first, G2::Sizei count) {
@@ -173,6 +82,8 @@ class OGLES2GraphicTest : public ::testing::Test {
   void usePrograms() {
     colored = std::make_unique<TestProgram>(false);
     textured = std::make_unique<TestProgram>(true);
+    EXPECT_TRUE(colored->isLinked());
+    EXPECT_TRUE(textured->isLinked());
     OGLES2Graphic::setDefaultProgram(OGLES2Graphic::DrawKind::Colored, colored.get());
     OGLES2Graphic::setDefaultProgram(OGLES2Graphic::DrawKind::TexturedColored, textured.get());
   }
@@ -287,5 +198,53 @@ TEST_F(OGLES2GraphicTest, renderTargetDrawsIntoItsTexture) {
   EXPECT_EQ(pixel(8, 16), (std::array<int, 3>{0, 255, 255}));
   EXPECT_EQ(pixel(24, 16), (std::array<int, 3>{0, 0, 255})) << "the cleared half is transparent";
   EXPECT_EQ(pixel(48, 16), (std::array<int, 3>{0, 0, 255}));
+  EXPECT_EQ(G2::gl().glGetError(), GL::kNoError);
+}
+
+// Quads of one program and state share a draw, whatever their colours; a blend
+// change, a matrix change (the program's uniform) or another program draws the
+// gathered quads first, so everything lands in call order.
+TEST_F(OGLES2GraphicTest, quadsShareADrawUntilTheStateOrAUniformChanges) {
+  usePrograms();
+  ES2Texture texture(4, std::vector<uint8_t>(4 * 4 * 4, 255));
+  texture.load();
+  G2::Functions counting = G2::realFunctions();
+  counting.glDrawArrays = &countDrawArrays;
+  G2::installFunctions(&counting);
+  s_drawCalls = 0;
+
+  graphic.setBlendMode(BlendMode::kNone);
+  graphic.setColor(1, 0, 0);
+  graphic.fillRect(0, 0, 16, 16);
+  graphic.setColor(0, 1, 0);
+  graphic.fillRect(16, 0, 16, 16);
+  EXPECT_EQ(s_drawCalls, 0) << "gathered, not drawn yet";
+  graphic.setBlendMode(BlendMode::kAdditive);
+  graphic.setColor(0, 0, 1);
+  graphic.fillRect(4, 4, 4, 4);  // adds onto the red quad
+  EXPECT_EQ(s_drawCalls, 1);
+  graphic.setBlendMode(BlendMode::kNone);
+  graphic.translate(0, 16, 0);
+  EXPECT_EQ(s_drawCalls, 2);
+  graphic.setColor(1, 1, 0);
+  graphic.fillRect(0, 0, 16, 16);  // moved by the matrix, the quads before not
+  graphic.translate(0, -16, 0);
+  EXPECT_EQ(s_drawCalls, 3);
+  graphic.setColor(1, 1, 1);
+  graphic.drawQuad(&texture, 32, 0, 16, 16, 0, 0, 4, 4);
+  graphic.setColor(1, 0, 1);
+  graphic.drawQuad(&texture, 48, 0, 16, 16, 0, 0, 4, 4);
+  graphic.setColor(0, 0, 0);
+  graphic.fillRect(40, 0, 4, 4);  // the coloured program again, over the white quad
+  EXPECT_EQ(s_drawCalls, 4);
+
+  const struct {
+    int x, y;
+    std::array<int, 3> color;
+  } probes[] = {{6, 6, {255, 0, 255}},  {12, 12, {255, 0, 0}}, {20, 8, {0, 255, 0}},
+                {8, 24, {255, 255, 0}}, {24, 24, {0, 0, 255}}, {36, 8, {255, 255, 255}},
+                {42, 2, {0, 0, 0}},     {56, 8, {255, 0, 255}}};
+  for (const auto& p : probes) EXPECT_EQ(pixel(p.x, p.y), p.color) << "at " << p.x << ", " << p.y;
+  EXPECT_EQ(s_drawCalls, 5);
   EXPECT_EQ(G2::gl().glGetError(), GL::kNoError);
 }
