@@ -1273,6 +1273,8 @@ bool Painter::paintBackground(const std::string& kind, double w, double h, std::
     particleLeaf(w, h);
   } else if (kind == "rope") {
     rope(w, h);
+  } else if (kind == "crate") {
+    crate(w, h);
   } else if (kind == "deathpattern") {
     set(colour("night_dark"));
     cairo_paint(m_cr);
@@ -1530,6 +1532,33 @@ void Painter::rope(double w, double h) {
   set(colour("outline"));
   cairo_rectangle(m_cr, 0, h * 0.2, w, 2);
   cairo_rectangle(m_cr, 0, h * 0.8 - 2, w, 2);
+  cairo_fill(m_cr);
+}
+
+void Painter::crate(double w, double h) {
+  // Boards in a frame, a diagonal brace and a nail at each corner; opaque to the edge.
+  const double b = std::min(w, h) * 0.14;  // frame width
+  set(colour("earth"));
+  cairo_paint(m_cr);
+  for (int k = 1; k < 3; ++k) {  // the seams between three boards
+    cairo_rectangle(m_cr, b, b + (h - 2 * b) * k / 3.0 - 1, w - 2 * b, 2);
+  }
+  set(colour("earth_dark"));
+  cairo_fill(m_cr);
+  stroke(
+      [&] {
+        cairo_move_to(m_cr, b, h - b);
+        cairo_line_to(m_cr, w - b, b);
+      },
+      b * 0.9, colour("earth_dark"));
+  cairo_rectangle(m_cr, 1.5, 1.5, w - 3, h - 3);
+  cairo_rectangle(m_cr, b, b, w - 2 * b, h - 2 * b);
+  set(colour("outline"));
+  cairo_set_line_width(m_cr, 3);
+  cairo_stroke(m_cr);
+  for (double x : {b / 2, w - b / 2}) {
+    for (double y : {b / 2, h - b / 2}) circle(x, y, b * 0.2);
+  }
   cairo_fill(m_cr);
 }
 

@@ -75,6 +75,8 @@ class Painter {
   void particleSpark(double w, double h);
   void particleLeaf(double w, double h);
   void rope(double w, double h);
+  // A wooden crate filling the texture (a sprite: one square actor).
+  void crate(double w, double h);
 
   cairo_t* m_cr;
   const Palette& m_palette;

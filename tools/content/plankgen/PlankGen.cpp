@@ -49,14 +49,15 @@ constexpr double kBoardLength = 3.0;
 constexpr double kBoardHalfWidth = 0.16;
 const Bone kBones[] = {
     {"root", -1, 0.1, 0.0, 0.0, 0.0, 0, -1},
-    {"post", 0, 1.0, -kPi / 2, 0.0, 0.1, 0, 1},
+    {"post", 0, 1.0, -kPi / 2, 0.0, 0.15, 0, 1},
     {"pivot", 0, 0.1, 0.0, 0.0, 0.0, 0, -1},
     {"plank", 2, kBoardLength, 0.0, 0.0, kBoardHalfWidth, 1, 0},
 };
 constexpr int kBoneCount = int(sizeof(kBones) / sizeof(kBones[0]));
+// Square, as the patch drawing expects of a bank's texture; the lower half stays empty.
 constexpr int kTextureW = 128;
-constexpr int kTextureH = 64;
-constexpr int kRowH = kTextureH / 2;
+constexpr int kTextureH = 128;
+constexpr int kRowH = 32;
 /// How far a part reaches past each end of its bone (fraction of the bone).
 constexpr double kOverlap = 0.02;
 
@@ -159,16 +160,17 @@ Json bank() {
     const double u0 = 1.0 / kTextureW, u1 = (kTextureW - 1.0) / kTextureW;
     const double v0 = (b.row * kRowH + 1.0) / kTextureH, v1 = ((b.row + 1) * kRowH - 1.0) / kTextureH;
     const double x0 = -kOverlap, x1 = 1.0 + kOverlap, w = b.halfWidth;
-    // Corners in patch order: near side-, near side+, far side-, far side+ (see the creature's bank).
-    const double corners[4][5] = {
-        {x0, -w, u0, v1, 1.0}, {x0, w, u0, v0, -1.0}, {x1, -w, u1, v1, 1.0}, {x1, w, u1, v0, -1.0}};
+    // Corners in patch order: near side-, near side+, far side-, far side+. The patch runs
+    // from the near edge (points 1-2) to the far edge (3-4); with no tangents both edges are
+    // straight (square board ends) and the texture is not bent either.
+    const double corners[4][4] = {{x0, -w, u0, v1}, {x0, w, u0, v0}, {x1, -w, u1, v1}, {x1, w, u1, v0}};
     const int first = int(points.size());
     for (const auto& c : corners) {
       points.push_back({{"bone", b.name},
                         {"uv", {c[2], c[3]}},
-                        {"uvTangent", {0, -c[4]}},
+                        {"uvTangent", {0, 0}},
                         {"position", {c[0], c[1]}},
-                        {"tangent", {0, c[4]}}});
+                        {"tangent", {0, 0}}});
     }
     patches.push_back({first, first + 1, first + 2, first + 3});
   }

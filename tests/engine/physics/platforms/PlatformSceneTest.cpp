@@ -2,8 +2,9 @@
 // walker (stick-to-polyline physics) drops onto a settled procedural bridge,
 // lands on its polyline, stays, and the bridge sinks under it and settles; a
 // rider sent onto the polyline sags it further and it comes back when the rider
-// leaves, over engine frames; the loaded bridge is drawn on the offscreen
-// context and matches its picture. A second walker walks from a ledge onto a
+// leaves, over engine frames; then the scene (rope, bridge with walker and
+// crate, ledge and hinged plank) is drawn on the offscreen context and matches
+// its picture. A second walker walks from a ledge onto a
 // hinged plank, whose weight turns it down, and off its far end, after which
 // the plank springs back; a passenger rides the deck of an animated trapdoor
 // and is told to let go when the deck leaves the pose; and a rope grabbed with a
@@ -116,10 +117,11 @@ TEST_F(PlatformSceneTest, walkerLandsOnTheBridgeWhichSagsSettlesAndMatchesItsPic
   ORV::EventStickOnPolyline stick;
   stick.m_polyline = body->getPolyline()->getHandle().value();
   stick.m_actor = rider->getHandle();
-  stick.m_edge = 12;
+  stick.m_edge = 9;  // left of the walker
   stick.m_weight = 2.0f;
   stick.m_stuck = 1;
-  rider->setPos(ORV::Vector3(body->getParticles()[12].m_body->getPos().x, rest, 0.0f));
+  const ORV::Vector2 onEdge = body->getParticles()[9].m_body->getPos();
+  rider->setPos(ORV::Vector3(onEdge.x, onEdge.y + 0.5f, rider->getPos().z));
   bridge->onEvent(&stick);
   runFrames(300);
   const float loaded = lowest();
@@ -129,15 +131,15 @@ TEST_F(PlatformSceneTest, walkerLandsOnTheBridgeWhichSagsSettlesAndMatchesItsPic
   runFrames(600);
   EXPECT_NEAR(lowest(), rest, 0.05f);
 
-  const Platform::RgbaImage frame = drawFrame(0.0f, -1.0f, 12.0f);
+  const Platform::RgbaImage frame = drawFrame(2.0f, -0.5f, 21.5f);
   int drawn = 0;
   for (std::size_t i = 0; i < frame.pixels.size(); i += 4) {
     if (std::abs(int(frame.pixels[i + 2]) - 255) > 40) ++drawn;
   }
-  EXPECT_GT(drawn, 100);  // the bridge is drawn at all
+  EXPECT_GT(drawn, 100);  // the scene is drawn at all
   EXPECT_TRUE(TestSupport::matchesReferencePicture(
       frame,
-      std::string(TAVRIN_SOURCE_DIR) + "/tests/engine/physics/platforms/reference/bridge_settled.png"));
+      std::string(TAVRIN_SOURCE_DIR) + "/tests/engine/physics/platforms/reference/platforms_scene.png"));
 }
 
 TEST_F(PlatformSceneTest, hingePlatformTiltsUnderAWalkerAndSpringsBackWhenItWalksOff) {
