@@ -20,6 +20,8 @@
 #include "engine/actors/TemplateActorComponent.h"
 #include "engine/animation/AnimatedComponent.h"
 #include "engine/core/NameId.h"
+#include "engine/fx/FxBankComponent.h"
+#include "engine/sound/SoundComponent.h"
 
 namespace ORV {
 
@@ -28,19 +30,6 @@ class PhysPhantom;
 class PhysShape;
 class PlayerControllerComponent;
 class StickToPolylinePhysComponent;
-
-/// Per-frame hooks through which the sound and FX-bank siblings read a
-/// controller's inputs (the animated component's own is IUpdateAnimInputCriteria).
-class IUpdateSoundInputCriteria {
- public:
-  virtual ~IUpdateSoundInputCriteria() = default;
-  virtual void updateSoundInput() = 0;
-};
-class IUpdateFxInputCriteria {
- public:
-  virtual ~IUpdateFxInputCriteria() = default;
-  virtual void updateFxInput() = 0;
-};
 
 class PlayerControllerComponent_Template : public TemplateActorComponent {
   ORV_DECLARE_CLASS_WITH_ID(PlayerControllerComponent_Template, 0x06654841u, TemplateActorComponent)
@@ -137,8 +126,10 @@ class PlayerControllerComponent : public ActorComponent,
   void onEvent(Event* event) override { processEvent(event); }
 
   void updateAnimInput() override {}
+  /// The sound and FX-bank siblings' per-frame input hooks (the animated
+  /// component's is IUpdateAnimInputCriteria).
   void updateSoundInput() override {}
-  void updateFxInput() override {}
+  void updateFxInputCriteria() override {}
 
   virtual void changeState(PlayerControllerState* state);
   virtual bool isDeadOrDisabled() const { return false; }

@@ -6,8 +6,11 @@
 #include "engine/actors/Actor.h"
 #include "engine/core/CSerializerObject.h"
 #include "engine/events/ActorControlEvents.h"
+#include "engine/fx/FXControllerComponent.h"
 #include "engine/gameplay/RegionsManager.h"
+#include "engine/physics/GameMaterial_Template.h"
 #include "engine/physics/PhysWorld.h"
+#include "engine/physics/PolyLine.h"
 #include "engine/physics/StickToPolylinePhysComponent.h"
 #include "game/events/Tav_EventPlayAnimState.h"
 #include "game/hero/Tav_HeroStates.h"
@@ -429,6 +432,14 @@ void Tav_PlayerControllerComponent::checkDeathRegion() {
   }
 }
 
+void Tav_PlayerControllerComponent::playLandingFeedback() {
+  auto* fx = static_cast<FXControllerComponent*>(m_actor->findFXControllerComponent());
+  const PolyLineEdge* edge = m_stickToPolyline != nullptr ? m_stickToPolyline->getCurrentEdge() : nullptr;
+  if (fx == nullptr || edge == nullptr) return;
+  // an edge without a loaded material plays the hero's own effect of that name
+  fx->playFeedbackFxOnMaterial(kLandFx, GameMaterial_Template::findMaterial(edge->m_gameMaterial));
+}
+
 void Tav_PlayerControllerComponent::update(float dt) {
   PlayerControllerComponent::update(dt);
   if (dt == 0.0f || m_actor == nullptr) {
@@ -441,6 +452,7 @@ void Tav_PlayerControllerComponent::update(float dt) {
     const float tangential = m_gravityDir.x * speed.y - m_gravityDir.y * speed.x;
     m_nearlyStopped = std::fabs(tangential) <= heroTemplate()->m_nearlyStoppedSpeed;
   }
+  if (!m_onGroundLastFrame && onEdge) playLandingFeedback();
   // gravity where the hero stands
   const Vector2 position = position2D(*m_actor);
   if (PhysWorld* world = PhysWorld::instance()) {

@@ -111,6 +111,8 @@ class Tav_PlayerControllerComponent : public PlayerControllerComponent {
   static constexpr std::uint16_t kFlagSprint = 1u << 2;
   /// Region type of the death regions.
   static constexpr std::uint32_t kDeathRegion = 0x7fb201e3u;
+  /// The feedback effect played on the material he lands on ("LandFx").
+  static constexpr NameId kLandFx = NameId::fromCString("LandFx");
 
   /// The input block of one frame.
   struct InputBlock {
@@ -213,6 +215,9 @@ class Tav_PlayerControllerComponent : public PlayerControllerComponent {
   void updateStateMachine(float dt);
   void updateTimers(float dt);
   void checkDeathRegion();
+  /// The landing feedback on the material of the edge he now stands on (through
+  /// the actor's FX controller, when it has one).
+  void playLandingFeedback();
   /// A play-animation request kept from an event runs in the next update.
   void applyDeferredRequests();
 

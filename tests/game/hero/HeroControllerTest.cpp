@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -16,16 +17,26 @@
 #include "engine/core/ClassFactoryMap.h"
 #include "engine/events/ActorControlEvents.h"
 #include "engine/events/EventFactory.h"
+#include "engine/fx/FXControllerComponent.h"
+#include "engine/fx/FeedbackFXManager.h"
+#include "engine/fx/FxBankComponent.h"
+#include "engine/fx/ParticleGeneratorPool.h"
 #include "engine/gameplay/RegionsManager.h"
+#include "engine/physics/GameMaterial_Template.h"
 #include "engine/physics/PhysicsTestSupport.h"
 #include "engine/physics/StickToPolylinePhysComponent.h"
+#include "engine/templates/TemplateDatabase.h"
+#include "framework/files/IPFileMgr.h"
 #include "game/events/Tav_EventPlayAnimState.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 #include "game/rules/GameClassRegistration.h"
 #include "game/rules/Tav_GameManager.h"
+#include "platform/system/Paths.h"
+#include "support/TempDir.h"
 
 using Hero = ORV::Tav_PlayerControllerComponent;
+using ORV::NameId;
 using ORV::Vector2;
 
 namespace {
@@ -364,6 +375,99 @@ TEST_F(HeroControllerTest, playAnimRequestHoldsUntilTheStateIsChangedFromOutside
   m_actor->onEvent(&play);
   frame();
   EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateDeath());
+}
+
+// The landing feedback: an edge without a loaded material plays the hero's own
+// "LandFx" effect; an edge of a material plays the feedback archetype of that
+// material, from the feedback manager's particles. Standing on does not repeat it.
+TEST_F(HeroControllerTest, landingPlaysTheLandFeedbackOfTheEdgesMaterial) {
+  const NameId landFx = NameId::fromCString("LandFx");
+  const NameId dust = NameId::fromCString("dust");
+  const NameId chips = NameId::fromCString("chips");
+  auto particles = [](const char* name) {
+    auto descriptor = std::make_unique<ORV::FxBankDescriptor>();
+    descriptor->m_name = NameId::fromCString(name);
+    descriptor->m_particles.m_parameters.m_maxParticles = 4;
+    descriptor->m_particles.m_parameters.m_emitCount = 4;
+    return descriptor;
+  };
+  // the lower floor is of rock, a material loaded by the template database
+  TestSupport::TempDir data;
+  Platform::Paths::setDataRoot(data.path().string());
+  Vesk::IPFileMgr files;
+  ORV::TemplateDatabase templates;
+  templates.setLoadingEnabled(true);
+  ORV::FeedbackFXManager feedback;
+  ORV::FeedbackFXManager_Template archetypes;
+  archetypes.m_fxBanks.push_back(particles("chips"));
+  ORV::FxDescriptor& onRock =
+      archetypes.m_archetypes[NameId::fromCString("DefaultActor")][NameId::fromCString("rock")][landFx];
+  onRock.m_extraParticleEffects = {chips};
+  feedback.setArchetypes(archetypes);
+  ORV::GameMaterial_Template rock;
+  rock.m_feedbackId = NameId::fromCString("rock");
+  const std::vector<std::uint8_t> bytes = ORV::writeObjectToBytes(rock, ORV::SerializeFlags::kData);
+  std::ofstream(data.file("rock.gmt.ckd"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  const ORV::FilePath rockPath = ORV::FilePath::fromCString("rock.gmt");
+  auto* material = templates.loadTemplate<ORV::GameMaterial_Template>(rockPath);
+  ASSERT_NE(material, nullptr);
+  templates.finishTemplateLoad(nullptr, material, rockPath);
+  m_polylines[1]->points().setGameMaterial(rockPath.getNameId());
+
+  // the hero's effects: his own dust on landing, on an FX bank
+  ORV::ParticleGeneratorPool pool;
+  ORV::FxBankComponent_Template bankData;
+  bankData.m_descriptors.push_back(particles("dust"));
+  ORV::FXControllerComponent_Template fxData;
+  fxData.m_effects.push_back(std::make_unique<ORV::FxDescriptor>());
+  fxData.m_effects.back()->m_name = landFx;
+  fxData.m_effects.back()->m_particleEffect = dust;
+  fxData.onTemplateLoaded();
+  // the actor goes before the templates, the managers and the data folder it uses
+  struct OnExit {
+    std::function<void()> run;
+    ~OnExit() { run(); }
+  } actorGoesFirst{[this] {
+    if (m_hero != nullptr) m_hero->onActorClearComponents();
+    m_hero = nullptr;
+    m_actor.reset();
+    Platform::Paths::reset();
+  }};
+  makeHero({8.0f, 2.0f});
+  auto* bank = static_cast<ORV::FxBankComponent*>(bankData.createComponent());
+  auto* fx = static_cast<ORV::FXControllerComponent*>(fxData.createComponent());
+  for (ORV::ActorComponent* component :
+       {static_cast<ORV::ActorComponent*>(bank), static_cast<ORV::ActorComponent*>(fx)}) {
+    m_actor->addComponent(component);
+    component->setActor(m_actor.get());
+  }
+  bank->setTemplate(&bankData);
+  fx->setTemplate(&fxData);
+  bank->onOwnerLoaded(ORV::LoadMode::First);
+  fx->onOwnerLoaded(ORV::LoadMode::First);
+  auto started = [bank] {
+    std::vector<NameId> names;
+    for (std::uint32_t i = 0; i < bank->getInstances().size(); ++i) names.push_back(bank->getFxName(i));
+    return names;
+  };
+
+  for (int i = 0; i < 120 && !m_physics->isStuck(); ++i) frame();
+  ASSERT_TRUE(m_physics->isStuck());
+  EXPECT_TRUE(started().empty());
+  frame();  // the controller, updated before the physics, sees the landing a frame later
+  EXPECT_EQ(started(), std::vector<NameId>{dust});
+  frames(10);
+  EXPECT_EQ(started(), std::vector<NameId>{dust}) << "standing on plays nothing more";
+
+  // off the ledge onto the rock floor
+  for (int i = 0; i < 120 && m_physics->isStuck(); ++i) frame(runRight);
+  for (int i = 0; i < 240 && !m_physics->isStuck(); ++i) frame(runRight);
+  ASSERT_TRUE(m_physics->isStuck());
+  frame(runRight);
+  ASSERT_EQ(m_physics->getCurrentPolyline(), m_polylines[1].get());
+  EXPECT_EQ(started(), (std::vector<NameId>{dust, chips}));
+  EXPECT_EQ(feedback.getUsedFxSlots(), 1u);
 }
 
 }  // namespace
