@@ -1,6 +1,7 @@
 // MainGameState: construction, loading, entering and leaving, music.
 #include "frontend/MainGameState.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/runtime/EngineRuntime.h"
@@ -11,6 +12,15 @@
 #include "framework/fonts/ABFGFont.h"
 #include "framework/input/InputMgr.h"
 #include "framework/time/TimeMgr.h"
+#include "framework/ui/Cursor.h"
+#include "framework/ui/TransitionSlider.h"
+#include "frontend/ArcadeMainMenu.h"
+#include "frontend/CreditsMenu.h"
+#include "frontend/GalleryMenu.h"
+#include "frontend/HeroesSelectionMenu.h"
+#include "frontend/ManyWorldsMenu.h"
+#include "frontend/OptionsMenu.h"
+#include "frontend/SlotSelectionMenu.h"
 #include "framework/views/DrawableRepository.h"
 #include "framework/views/View.h"
 #include "frontend/EngineHost.h"
@@ -28,7 +38,11 @@ constexpr int kHudFont = 4;
 
 MainGameState* getMainGameState() { return s_mainGameState; }
 
-MainGameState::MainGameState() : m_loadingScreen([this] { startLevel(); }) {
+MainGameState::MainGameState()
+    : m_loadingScreen([this] {
+        setMenuMode(true);
+        startLevel();
+      }) {
   s_mainGameState = this;
   VESK_ASSERT_TEXT(Vesk::DeviceMgr::getSingleton() != nullptr, "singleton");
   Vesk::InputMgr* input = Vesk::InputMgr::getSingleton();
@@ -38,14 +52,23 @@ MainGameState::MainGameState() : m_loadingScreen([this] { startLevel(); }) {
   m_music = std::make_unique<MusicMgr>();
   m_heroAnimations = std::make_unique<TavrinAnimPlayer>();
   m_levelStartTime = nowMs();
+  // the controller's cursor, centred on the landscape screen
+  m_cursor = std::make_unique<Vesk::Cursor>(227, 227);
+  const float longSide = static_cast<float>(std::max(logicalWidth(), logicalHeight()));
+  const float shortSide = static_cast<float>(std::min(logicalWidth(), logicalHeight()));
+  m_cursor->setPosition2D(longSide / 2.0f, shortSide / 2.0f);
+  m_cursor->registerWith(*input);
 }
 
 MainGameState::~MainGameState() {
   if (m_loaded) release();
+  destroyMenus();
   if (Vesk::InputMgr* input = Vesk::InputMgr::getSingleton()) {
     if (input->getTouchListener() == this) input->setTouchListener(nullptr);
     if (input->getControllerListener() == this) input->setControllerListener(nullptr);
+    if (input->getCursor() == m_cursor.get()) input->setCursor(nullptr);
   }
+  m_cursor.reset();
   m_heroAnimations.reset();
   m_music.reset();
   if (s_mainGameState == this) s_mainGameState = nullptr;
@@ -71,6 +94,12 @@ void MainGameState::load() {
     }
   }
   m_hudFont = Vesk::ABFGFont::useFontByIndex(kHudFont);
+  m_cursor->load();
+  if (s_menusShown) {
+    m_inGame = true;
+    createMenus();
+    setMenuMode(false);
+  }
 }
 
 void MainGameState::release() {
@@ -93,6 +122,7 @@ void MainGameState::release() {
   }
   m_heroActor = nullptr;
   m_heroController = nullptr;
+  m_cursor->release();
   if (m_engineStarted) {
     shutdownEngine();
     m_engineStarted = false;
@@ -106,10 +136,17 @@ void MainGameState::start() {
     if (view != nullptr) view->start();
   }
   std::srand(static_cast<unsigned>(nowMs()));
-  // No menus yet: the hub is started and played as a level. The hero's pose
-  // for the hub behind the menus is left out: it would hold him in place.
   PlayerData::s_iNextLevelIdx = PlayerData::kHubLevel;
-  startLevel();
+  m_cursor->start();
+  if (!m_viewMgr) {
+    // without menus the hub is played as a level
+    startLevel();
+    return;
+  }
+  // the hub behind the menus, its hero in his menu pose
+  PlayerData::s_iCurrentLevelIdx = PlayerData::kHubLevel;
+  loadLevel(kHubScene);
+  m_heroAnimations->startAnim(1);
 }
 
 void MainGameState::stop() {
@@ -120,9 +157,11 @@ void MainGameState::stop() {
     }
   }
   GameState::stop();
+  if (m_viewMgr) m_viewMgr->stop();
   for (Vesk::View* view : m_hudViews) {
     if (view != nullptr) view->stop();
   }
+  m_cursor->stop();
 }
 
 void MainGameState::selectWorldMusic(int world) {

@@ -15,9 +15,12 @@
 // device 2436 pixels wide) and y < 100; restart x < 100 (x <= 174 there) and
 // y < 100; attack, in levels that grant punching, x > W - 200 and y > H - 300.
 //
-// The menus are not built yet: the hub is entered and played as a level (the
-// in-game flag is set), and the results of a level are recorded in the log
-// instead of a results menu.
+// Menus: the front end's menus are views of a view manager (with a slide
+// transition) that the state builds at load; the hub level runs behind them in
+// menu mode (setMenuMode(false): the in-game flag is clear, touches go to the
+// menus, the HUD is hidden). Every menu reports its buttons' releases to
+// onButtonReleased, which routes them (views and slide directions, worlds and
+// their content packs, level starts).
 
 #include <cstdint>
 #include <memory>
@@ -27,6 +30,9 @@
 #include "framework/app/GameState.h"
 #include "framework/input/ControllerListener.h"
 #include "framework/input/TouchScreenListener.h"
+#include "framework/ui/Button.h"
+#include "framework/ui/Menu.h"
+#include "framework/ui/ViewMgr.h"
 #include "frontend/LoadingScreen.h"
 #include "frontend/PauseMenu.h"
 #include "game/rules/Tav_GameFlowHost.h"
@@ -38,10 +44,21 @@ class Tav_PlayerControllerComponent;
 }  // namespace ORV
 
 namespace Vesk {
+class Cursor;
 class Font;
 class Graphic;
+class TransitionSlider;
 class View;
 }  // namespace Vesk
+
+class ArcadeMainMenu;
+class CreditsMenu;
+class GalleryMenu;
+class HeroesSelectionMenu;
+class ManyWorldsMenu;
+class OneWorldButton;
+class OptionsMenu;
+class SlotSelectionMenu;
 
 class MusicMgr;
 class TavrinAnimPlayer;
@@ -50,7 +67,9 @@ class TQGraphicWrapper;
 class MainGameState final : public Vesk::GameState,
                             public Vesk::TouchScreenListener,
                             public Vesk::ControllerListener,
-                            public ORV::Tav_GameFlowHost {
+                            public ORV::Tav_GameFlowHost,
+                            public Vesk::ButtonListener,
+                            public Vesk::ViewTransitionCallBack {
  public:
   static constexpr int16_t kId = 0;
   static constexpr int64_t kFarFuture = 10000000000000000LL;
@@ -69,12 +88,14 @@ class MainGameState final : public Vesk::GameState,
   MainGameState(const MainGameState&) = delete;
   MainGameState& operator=(const MainGameState&) = delete;
 
-  /// The music, the HUD drawables and font, the engine (initEngine).
+  /// The music, the HUD drawables and font, the engine (initEngine), then the menus
+  /// in menu mode (the main menu shown).
   void load() override;
   /// Everything load took, the engine last (shutdownEngine).
   void release() override;
   std::string getResourceName() const override { return "MainGameState"; }
-  /// The menu track, then the hub level.
+  /// The menu track, then the hub level behind the menus (played as a level when
+  /// the menus are off).
   void start() override;
   /// The active world leaves the world manager.
   void stop() override;
@@ -93,7 +114,63 @@ class MainGameState final : public Vesk::GameState,
   void selectWorldMusic(int world);
   void selectSpecialMusic(int index);
 
+  // ---- menus ---------------------------------------------------------------------------
+  /// Builds the menus that do not exist yet (and loads them); the first time also the
+  /// view manager with its slide transition, showing the main menu.
+  void createMenus();
+  /// The view manager (showing the blank view) when there is none yet, and the
+  /// in-game menus (results, tooth).
+  void createInGameViews();
+  /// Every menu and the view manager with its transition go.
+  void destroyMenus();
+  /// false: menu mode (the view manager and its view start); true: game mode (they stop).
+  void setMenuMode(bool inGame);
+  /// Every menu is laid out on a 1024-wide canvas centred on the logical screen.
+  void centerMenus();
+  /// The slide direction (1, 2, 4, 8), then the view manager changes to the view.
+  void changeMenuView(Vesk::GameElement* view, int32_t direction);
+  /// Without the menus the hub is started and played as a level (the shell's --play-hub).
+  static void setMenusShown(bool shown) { s_menusShown = shown; }
+  Vesk::ViewMgr* getViewMgr() const { return m_viewMgr.get(); }
+  Vesk::TransitionSlider* getMenuTransition() const { return m_menuTransition.get(); }
+  Vesk::Menu& getBlankView() { return m_blankView; }
+  ArcadeMainMenu* getMainMenu() const { return m_mainMenu.get(); }
+  OptionsMenu* getOptionsMenu() const { return m_optionsMenu.get(); }
+  SlotSelectionMenu* getSlotSelectionMenu() const { return m_slotSelectionMenu.get(); }
+  CreditsMenu* getCreditsMenu() const { return m_creditsMenu.get(); }
+  ManyWorldsMenu* getWorldsMenu() const { return m_worldsMenu.get(); }
+  HeroesSelectionMenu* getHeroesMenu() const { return m_heroesMenu.get(); }
+  GalleryMenu* getGalleryMenu() const { return m_galleryMenu.get(); }
+  /// Where the heroes menu returns to (the main menu or the world chooser).
+  Vesk::GameElement* getHeroesReturnTarget() const { return m_heroesReturn; }
+
+  // ---- the play menus (levels, results, tooth, pause), built and routed by
+  // MainGameStatePlayRouting.cpp: their own part of building, and their routing ----------
+  /// The levels menu and the others shown from the menus, built with them.
+  void createPlayMenus();
+  /// The results and tooth menus, built with the in-game views.
+  void createInGameMenus();
+  void destroyPlayMenus();
+  /// The levels menu of the current world; null while it is not built.
+  Vesk::GameElement* getLevelsMenuView();
+  /// Each true when the button was one of theirs (then nothing else is tested).
+  bool routePauseButtons(Vesk::Button* button);
+  bool routeLevelButtons(Vesk::Button* button);
+  bool routeToothButtons(Vesk::Button* button);
+  bool routeResultsButtons(Vesk::Button* button);
+
   // ---- buttons and content packs ---------------------------------------------------
+  /// A menu button was released: routed in a fixed order of menus (nothing while
+  /// the loading screen runs): pause, main, options, slot selection, gallery,
+  /// heroes, credits, worlds (and world buttons), levels, tooth, results.
+  void onButtonReleased(Vesk::Button* button) override;
+  void onButtonPressed(Vesk::Button* button) override;
+  void onButtonCancelled(Vesk::Button*) override {}
+  void onViewTransitionFinished(Vesk::GameElement*) override {}
+  /// The scene's hero is replaced by the selected hero's actor (nothing when he already is).
+  void respawnHero();
+  /// Whether the active world's hero is made from the selected hero's actor file (true without a hero).
+  bool isSelectedHeroInScene() const;
   /// What opening a world did: its levels can be shown, or its pack is being downloaded.
   enum class WorldOpening { Levels, Downloading };
   /// A world button: the world (0-based) and the content pack it needs (empty: the
@@ -200,9 +277,34 @@ class MainGameState final : public Vesk::GameState,
   void drawHudView(Vesk::Graphic* graphic, int index, float x, float y, float scale, float alpha);
   void startPauseMenu();
   const struct LevelInfo& currentLevel() const;
+  bool routeMainMenu(Vesk::Button* button);
+  bool routeOptions(Vesk::Button* button);
+  bool routeSlotSelection(Vesk::Button* button);
+  bool routeGallery(Vesk::Button* button);
+  bool routeHeroes(Vesk::Button* button);
+  bool routeCredits(Vesk::Button* button);
+  bool routeWorlds(Vesk::Button* button);
+  void openWorldButton(OneWorldButton& button);
+  void offerSiblingApp(int where);
   bool openTextAddress(const char* key, const char* prefix);
 
   static inline std::vector<std::string> s_allowedWebHosts;
+  static inline bool s_menusShown = true;
+
+  // menus
+  std::unique_ptr<Vesk::ViewMgr> m_viewMgr;
+  std::unique_ptr<Vesk::TransitionSlider> m_menuTransition;
+  Vesk::Menu m_blankView;
+  std::unique_ptr<ArcadeMainMenu> m_mainMenu;
+  std::unique_ptr<OptionsMenu> m_optionsMenu;
+  std::unique_ptr<SlotSelectionMenu> m_slotSelectionMenu;
+  std::unique_ptr<CreditsMenu> m_creditsMenu;
+  std::unique_ptr<ManyWorldsMenu> m_worldsMenu;
+  std::unique_ptr<HeroesSelectionMenu> m_heroesMenu;
+  std::unique_ptr<GalleryMenu> m_galleryMenu;
+  // (the play menus' members go here)
+  Vesk::GameElement* m_heroesReturn = nullptr;
+  std::unique_ptr<Vesk::Cursor> m_cursor;
 
   // counters and times
   int32_t m_deathCount = 0;

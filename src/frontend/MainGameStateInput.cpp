@@ -2,6 +2,7 @@
 #include "engine/actors/Actor.h"
 #include "engine/physics/StickToPolylinePhysComponent.h"
 #include "framework/input/InputMgr.h"
+#include "framework/ui/Cursor.h"
 #include "framework/views/View.h"
 #include "frontend/EngineHost.h"
 #include "frontend/MainGameState.h"
@@ -62,12 +63,15 @@ int32_t MainGameState::update(int64_t stepMs) {
   }
 
   if (m_loadingScreen.isRunning()) {
+    if (m_viewMgr) m_viewMgr->execute(stepMs);
     m_loadingScreen.execute(stepMs);
     if (m_engineEnabled) updateEngine();
     return -1;
   }
   // hints stay fully visible until the level's first press
   if (m_lastPressTime < m_titleStartTime) m_hintFadeBase = nowMs();
+  m_cursor->execute(stepMs);
+  if (m_viewMgr) m_viewMgr->execute(stepMs);
   if (m_heroController == nullptr) {
     if (m_engineEnabled && !m_pauseMenu.isRunning()) updateEngine();
     return -1;

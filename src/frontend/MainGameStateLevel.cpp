@@ -14,6 +14,7 @@
 #include "framework/text/TextMgr.h"
 #include "frontend/EngineHost.h"
 #include "frontend/MainGameState.h"
+#include "frontend/ManyWorldsMenu.h"
 #include "frontend/MusicMgr.h"
 #include "frontend/TavrinAnimPlayer.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
@@ -177,8 +178,24 @@ void MainGameState::startLevel() {
     powerUps->setFlag(ORV::Tav_PowerUpManager::kThird, 0);
   }
   resetInputState();
+  if (m_returnToMenus && s_menusShown) {
+    // back to the menus: the hub runs behind the levels menu (the world chooser without one)
+    createMenus();
+    Vesk::GameElement* levels = getLevelsMenuView();
+    Vesk::GameElement* view = levels;
+    if (view == nullptr) view = m_worldsMenu.get();
+    if (m_viewMgr && view != nullptr && m_viewMgr->getView() != view) {
+      if (Vesk::GameElement* current = m_viewMgr->getView()) current->stop();
+      m_viewMgr->setView(view);
+    }
+    m_inGame = true;
+    setMenuMode(false);
+    m_autoRun = false;
+  } else {
+    if (s_menusShown) createInGameViews();
+    setMenuMode(true);
+  }
   m_returnToMenus = false;
-  m_inGame = true;
 
   const int64_t now = nowMs();
   m_titleStartTime = now;
@@ -227,4 +244,26 @@ std::u32string MainGameState::levelTitle(const std::u32string& levelWord, int wo
   std::u32string title = levelWord;
   title.append(numbers.begin(), numbers.end());
   return title.substr(0, 100);
+}
+
+bool MainGameState::isSelectedHeroInScene() const {
+  ORV::EngineRuntime* engine = getEngineRuntime();
+  ORV::World* world = engine != nullptr ? engine->worlds().getActiveWorld() : nullptr;
+  ORV::Scene* scene = world != nullptr ? world->getFirstScene() : nullptr;
+  auto* actor = scene != nullptr ? dynamic_cast<ORV::Actor*>(scene->getPlayerActor()) : nullptr;
+  if (actor == nullptr) return true;
+  return actor->getTemplatePath() == heroActorPath(PlayerData::currentHero);
+}
+
+void MainGameState::respawnHero() {
+  ORV::EngineRuntime* engine = getEngineRuntime();
+  ORV::World* world = engine != nullptr ? engine->worlds().getActiveWorld() : nullptr;
+  ORV::Scene* scene = world != nullptr ? world->getFirstScene() : nullptr;
+  auto* old = scene != nullptr ? dynamic_cast<ORV::Actor*>(scene->getPlayerActor()) : nullptr;
+  if (old == nullptr || old->getTemplatePath() == heroActorPath(PlayerData::currentHero)) return;
+  const ORV::Vector3 position = old->getPos();
+  engine->actors().spawnActor(position, scene, heroActorPath(PlayerData::currentHero), true, nullptr);
+  old->requestDestroy();
+  scene->flushPending(true);
+  findHero();
 }

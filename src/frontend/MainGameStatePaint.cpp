@@ -11,6 +11,7 @@
 #include "framework/graphics/Matrix4x4.h"
 #include "framework/time/TimeMgr.h"
 #include "framework/views/View.h"
+#include "framework/ui/Cursor.h"
 #include "frontend/EngineHost.h"
 #include "frontend/MainGameState.h"
 #include "frontend/TQGraphicWrapper.h"
@@ -77,7 +78,12 @@ void MainGameState::paint(Vesk::Graphic* graphic) {
     paintHud(m_graphicWrapper.get(), width, height);
     m_graphicWrapper->endFrame();
   }
+  // the menus over the hub
+  if (!m_inGame && m_viewMgr) m_viewMgr->paint(graphic);
   m_pauseMenu.paint(graphic);
+  graphic->pushState();
+  m_cursor->paint(graphic);
+  graphic->popState();
 }
 
 void MainGameState::paintHud(Vesk::Graphic* graphic, int width, int height) {

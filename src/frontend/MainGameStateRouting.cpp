@@ -1,12 +1,24 @@
 // MainGameState: what the front end's buttons do: worlds and their content packs,
-// the results screen's buttons.
+// the results screen's buttons, and the routing of every menu button.
 #include <cstdio>
 
 #include "framework/Assert.h"
+#include "framework/app/Application.h"
 #include "framework/files/FileMgr.h"
 #include "framework/shell/BrowserMgr.h"
 #include "framework/text/TextMgr.h"
+#include "framework/ui/TransitionSlider.h"
+#include "frontend/ArcadeMainMenu.h"
+#include "frontend/CreditsMenu.h"
+#include "frontend/GalleryMenu.h"
+#include "frontend/HeroesSelectionMenu.h"
 #include "frontend/MainGameState.h"
+#include "frontend/ManyWorldsMenu.h"
+#include "frontend/OneWorldButton.h"
+#include "frontend/OptionsMenu.h"
+#include "frontend/SlotSelectionMenu.h"
+#include "frontend/TavrinAnimPlayer.h"
+#include "frontend/MusicMgr.h"
 #include "frontend/WebAddress.h"
 #include "platform/Log.h"
 #include "services/ContentPacks.h"
@@ -114,3 +126,150 @@ bool MainGameState::openPrivacyPage() { return openTextAddress("STR_PRIVACY_POLI
 bool MainGameState::openGiftPage() { return openTextAddress("STR_GIFT_URL", ""); }
 
 bool MainGameState::openMoreGamesPage() { return openTextAddress("STR_MORE_GAMES_URL", "https://"); }
+
+// ---- the menus' buttons -----------------------------------------------------------------
+
+void MainGameState::onButtonReleased(Vesk::Button* button) {
+  if (button == nullptr || m_loadingScreen.isRunning()) return;
+  if (routePauseButtons(button)) return;
+  if (routeMainMenu(button)) return;
+  if (routeOptions(button)) return;
+  if (routeSlotSelection(button)) return;
+  if (routeGallery(button)) return;
+  if (routeHeroes(button)) return;
+  if (routeCredits(button)) return;
+  if (routeWorlds(button)) return;
+  if (routeLevelButtons(button)) return;
+  if (routeToothButtons(button)) return;
+  routeResultsButtons(button);
+}
+
+void MainGameState::onButtonPressed(Vesk::Button* /*button*/) {}
+
+bool MainGameState::routeMainMenu(Vesk::Button* button) {
+  ArcadeMainMenu* menu = m_mainMenu.get();
+  if (menu == nullptr) return false;
+  const bool ours = button == menu->getPlayButton() || button == menu->getOptionsButton() ||
+                    button == menu->getHeroesButton() || button == menu->getGalleryButton() ||
+                    button == menu->getAchievementsButton() || button == menu->getLeaderboardsButton() ||
+                    button == menu->getPrivacyButton() || button == menu->getChannelButton();
+  if (!ours) return false;
+  menu->saveCursorFocus();
+  if (button == menu->getPrivacyButton()) {
+    openPrivacyPage();
+  } else if (button == menu->getHeroesButton()) {
+    m_heroesReturn = menu;
+    changeMenuView(m_heroesMenu.get(), 1);
+  } else if (button == menu->getGalleryButton()) {
+    changeMenuView(m_galleryMenu.get(), 1);
+  } else if (button == menu->getLeaderboardsButton()) {
+    Platform::logLine("GAME", "leaderboards: no game service on this platform");
+  } else if (button == menu->getAchievementsButton()) {
+    Platform::logLine("GAME", "achievements: no game service on this platform");
+  } else if (button == menu->getOptionsButton()) {
+    changeMenuView(m_optionsMenu.get(), 2);
+  } else if (button == menu->getPlayButton()) {
+    changeMenuView(m_worldsMenu.get(), 8);
+  }
+  // the channel button has nothing to show without a cross-promotion manager
+  return true;
+}
+
+bool MainGameState::routeOptions(Vesk::Button* button) {
+  OptionsMenu* menu = m_optionsMenu.get();
+  if (menu == nullptr) return false;
+  if (button == menu->getCreditsButton()) {
+    menu->saveCursorFocus();
+    changeMenuView(m_creditsMenu.get(), 2);
+  } else if (button == menu->getBackButton()) {
+    changeMenuView(m_mainMenu.get(), 1);
+  } else if (button == menu->getSlotSelectionButton()) {
+    menu->saveCursorFocus();
+    changeMenuView(m_slotSelectionMenu.get(), 2);
+  } else if (button == menu->getResetButton()) {
+    // the confirmed reset: the current slot's progress starts again
+    Platform::logLine("GAME", "progress of slot %d reset", PlayerData::s_iCurrentSlot);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool MainGameState::routeSlotSelection(Vesk::Button* button) {
+  if (!m_slotSelectionMenu || button != m_slotSelectionMenu->getBackButton()) return false;
+  changeMenuView(m_optionsMenu.get(), 1);
+  return true;
+}
+
+bool MainGameState::routeGallery(Vesk::Button* button) {
+  if (!m_galleryMenu || button != m_galleryMenu->getBackButton()) return false;
+  changeMenuView(m_mainMenu.get(), 2);
+  return true;
+}
+
+bool MainGameState::routeHeroes(Vesk::Button* button) {
+  if (!m_heroesMenu || button != m_heroesMenu->getBackButton()) return false;
+  Vesk::GameElement* target = m_heroesReturn != nullptr ? m_heroesReturn : m_mainMenu.get();
+  if (isSelectedHeroInScene()) {
+    changeMenuView(target, 2);
+    return true;
+  }
+  // another hero: he is swapped behind the loading screen, which then shows the target
+  m_loadingScreen.start([this, target] {
+    respawnHero();
+    m_heroAnimations->startAnim(1);
+    if (m_viewMgr) {
+      if (Vesk::GameElement* current = m_viewMgr->getView()) current->stop();
+      if (m_menuTransition) m_menuTransition->setFrom(target);
+      m_viewMgr->setView(target);
+      target->start();
+    }
+  });
+  if (m_menuMusic >= 0) m_music->startMusic(m_menuMusic, 0);
+  return true;
+}
+
+bool MainGameState::routeCredits(Vesk::Button* button) {
+  if (!m_creditsMenu || button != m_creditsMenu->getBackButton()) return false;
+  changeMenuView(m_optionsMenu.get(), 1);
+  return true;
+}
+
+bool MainGameState::routeWorlds(Vesk::Button* button) {
+  ManyWorldsMenu* menu = m_worldsMenu.get();
+  if (menu == nullptr) return false;
+  if (button == menu->getHeroesButton()) {
+    menu->saveCursorPoint();
+    m_heroesReturn = menu;
+    changeMenuView(m_heroesMenu.get(), 1);
+  } else if (button == menu->getBackButton()) {
+    changeMenuView(m_mainMenu.get(), 4);
+  } else if (button == menu->getPromoPageButton()) {
+    menu->saveCursorPoint();
+    offerSiblingApp(1);
+  } else if (OneWorldButton* world = menu->asWorldButton(button)) {
+    // only once the slide into the chooser has come to rest
+    if (m_viewMgr && !m_viewMgr->isInTransition()) openWorldButton(*world);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void MainGameState::openWorldButton(OneWorldButton& button) {
+  const int world = button.getWorld();
+  if (openWorld(world, button.packPath()) != WorldOpening::Levels) return;
+  if (m_worldsMenu) m_worldsMenu->saveCursorPoint();
+  if (Vesk::GameElement* levels = getLevelsMenuView()) {
+    changeMenuView(levels, 8);
+    return;
+  }
+  // no levels menu yet: the world's first level starts at once
+  PlayerData::s_iNextLevelIdx = world * 10;
+  m_loadingScreen.start();
+}
+
+void MainGameState::offerSiblingApp(int where) {
+  Platform::logLine("ANALYTICS", "event SIBLING_OFFER WHERE %d", where);
+  if (Vesk::Application* application = Vesk::Application::getInstance()) application->askShowSiblingApp();
+}

@@ -216,6 +216,7 @@ void Shell::initFrameworkSingletons() {
     prompt->setStoreUrl(m_settings.siblingAppStoreUrl);
   createGameRepositories();
   MainGameState::setAllowedWebHosts(m_settings.allowedWebHosts);
+  MainGameState::setMenusShown(!m_options.playHub);
   m_moreGamesFlag = m_settings.enableButtonMoreTavrin;
 }
 

@@ -79,6 +79,8 @@ bool parseShellOptions(int argc, const char* const* argv, ShellOptions& out, std
       out.help = true;
     } else if (name == "--headless") {
       out.headless = true;
+    } else if (name == "--play-hub") {
+      out.playHub = true;
     } else if (name == "--frames") {
       if (!once(seenFrames)) return false;
       if (!parseFrameNumber(value, out.frames)) {
@@ -134,6 +136,7 @@ std::string shellUsage(const std::string& programName) {
          "  --script FILE            replay touches and controller buttons by frame number\n"
          "  --data DIR               the read-only game data\n"
          "  --user DIR               the folder for documents and caches\n"
+         "  --play-hub               no menus: play the hub as a level\n"
          "  --help                   print this text\n"
          "\n"
          "Script lines (# starts a comment; frames count from 1; x, y in window pixels):\n"

@@ -7,6 +7,7 @@
 //   --script FILE            replay touches and controller buttons by frame number
 //   --data DIR               the read-only game data
 //   --user DIR               the folder that holds documents and caches
+//   --play-hub               no menus: the hub is played as a level
 //   --help                   print the usage and stop
 //
 // Every option taking a value also accepts the form --option=value.
@@ -28,6 +29,7 @@ struct ShellOptions {
   std::string scriptFile;
   std::string dataDir;
   std::string userDir;
+  bool playHub = false;
 };
 
 /// Parses argv[1..argc-1]. Returns false with a one-line `error` naming the bad option.

@@ -59,6 +59,8 @@ struct PlayerData {
   /// The level being played (the hub at start) and the one the next level start loads.
   static inline int32_t s_iCurrentLevelIdx = kHubLevel;
   static inline int32_t s_iNextLevelIdx = kHubLevel;
+  /// The save slot the progress is read from and written to, 0 to 2.
+  static inline int32_t s_iCurrentSlot = 0;
   /// The world chosen in the world chooser, 0-based.
   static inline int32_t currentWorld = 0;
   static inline LevelResults levelResults;

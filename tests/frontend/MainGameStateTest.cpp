@@ -467,6 +467,7 @@ TEST(EngineHostTest, theHubsHeroStandsRunsJumpsAndComesBackAfterDying) {
     audio.setSilentOnly(true);
     audio.init();
     Vesk::IPFileMgr files;
+    MainGameState::setMenusShown(false);  // the hub played as a level
     MainGameState state;
     state.load();
     state.start();
@@ -524,6 +525,7 @@ TEST(EngineHostTest, theHubsHeroStandsRunsJumpsAndComesBackAfterDying) {
     state.release();
     EXPECT_EQ(ORV::WorldManager::instance(), nullptr);
   }
+  MainGameState::setMenusShown(true);
   Platform::Paths::reset();
 }
 

@@ -173,7 +173,7 @@ TEST(ShellRunTest, headlessRunShowsOurSplashPictureThenTheHub) {
   TestSupport::TempDir dir;
   const std::string first = dir.file("first.png").string();
   const std::string hub = dir.file("hub.png").string();
-  const RunResult run = runGame("--frames 20 --user " + dir.file("user").string() +
+  const RunResult run = runGame("--frames 20 --play-hub --user " + dir.file("user").string() +
                                 " --screenshot 1:" + first + " --screenshot 20:" + hub);
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("SHELL: 20 frames drawn"), std::string::npos) << run.output;

@@ -1,0 +1,66 @@
+#pragma once
+// ArcadeMainMenu: the first view over the hub: the logo, a large Play button
+// (which draws attention to itself every 2 s: pulse, pulse, wriggle), options,
+// heroes (with the selected hero's portrait), gallery, achievements,
+// leaderboards, privacy and the video channel. Every release goes to the owner
+// (the main game state), which decides what it does.
+
+#include <cstdint>
+#include <memory>
+
+#include "framework/ui/Menu.h"
+
+namespace Vesk {
+class ButtonListener;
+class GameElement;
+class TextLabel;
+}  // namespace Vesk
+
+class ButtonWithSound;
+class PulsationFX;
+class WriggleFX;
+
+class ArcadeMainMenu final : public Vesk::Menu {
+ public:
+  explicit ArcadeMainMenu(Vesk::ButtonListener* owner);
+  ~ArcadeMainMenu() override;
+
+  ButtonWithSound* getPlayButton() const { return m_playButton.get(); }
+  ButtonWithSound* getOptionsButton() const { return m_optionsButton.get(); }
+  ButtonWithSound* getHeroesButton() const { return m_heroesButton.get(); }
+  ButtonWithSound* getGalleryButton() const { return m_galleryButton.get(); }
+  ButtonWithSound* getAchievementsButton() const { return m_achievementsButton.get(); }
+  ButtonWithSound* getLeaderboardsButton() const { return m_leaderboardsButton.get(); }
+  ButtonWithSound* getPrivacyButton() const { return m_privacyButton.get(); }
+  ButtonWithSound* getChannelButton() const { return m_channelButton.get(); }
+  Vesk::TextLabel* getHeroIcon() const { return m_heroIcon.get(); }
+
+  /// The controller cursor's focus cell, kept for the next visit.
+  void saveCursorFocus();
+  /// One grid point per button (98 to the right on short screens), then the saved focus.
+  void layoutCursorGrid();
+
+  /// The hero icon follows the selected hero; the cursor grid is laid out again.
+  void start() override;
+  /// Not active: -1. The Play button's attention effect, then the menu.
+  int32_t execute(int64_t stepMs) override;
+
+  /// The attention clock, kept across menus: the last effect's time and how many pulses ran.
+  static inline int64_t s_lastAttentionTime = 0;
+  static inline int32_t s_attentionCount = 0;
+
+ private:
+  std::unique_ptr<Vesk::TextLabel> m_logo;
+  std::unique_ptr<ButtonWithSound> m_privacyButton;
+  std::unique_ptr<ButtonWithSound> m_playButton;
+  std::unique_ptr<ButtonWithSound> m_optionsButton;
+  std::unique_ptr<ButtonWithSound> m_heroesButton;
+  std::unique_ptr<Vesk::TextLabel> m_heroIcon;
+  std::unique_ptr<ButtonWithSound> m_galleryButton;
+  std::unique_ptr<ButtonWithSound> m_achievementsButton;
+  std::unique_ptr<ButtonWithSound> m_leaderboardsButton;
+  std::unique_ptr<ButtonWithSound> m_channelButton;
+  std::unique_ptr<PulsationFX> m_pulsationFX;
+  std::unique_ptr<WriggleFX> m_wriggleFX;
+  int32_t m_savedCursorFocus[2] = {0, 0};
+};

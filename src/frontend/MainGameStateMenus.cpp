@@ -1,0 +1,114 @@
+// MainGameState: the menus: building them, centring them, menu and game mode.
+#include "framework/device/DeviceMgr.h"
+#include "framework/ui/Cursor.h"
+#include "framework/ui/TransitionSlider.h"
+#include "frontend/ArcadeMainMenu.h"
+#include "frontend/CreditsMenu.h"
+#include "frontend/GalleryMenu.h"
+#include "frontend/HeroesSelectionMenu.h"
+#include "frontend/MainGameState.h"
+#include "frontend/ManyWorldsMenu.h"
+#include "frontend/OptionsMenu.h"
+#include "frontend/SlotSelectionMenu.h"
+
+namespace {
+template <typename M>
+void build(std::unique_ptr<M>& menu, MainGameState* owner, std::vector<Vesk::Menu*>& built) {
+  if (menu) return;
+  menu = std::make_unique<M>(owner);
+  built.push_back(menu.get());
+}
+}  // namespace
+
+void MainGameState::createMenus() {
+  std::vector<Vesk::Menu*> built;
+  build(m_mainMenu, this, built);
+  build(m_optionsMenu, this, built);
+  build(m_slotSelectionMenu, this, built);
+  build(m_creditsMenu, this, built);
+  // a download of world 6's or 7's pack keeps the world chooser it was started from
+  if (!m_worldsMenu || (!isWorldPending(5) && !isWorldPending(6))) build(m_worldsMenu, this, built);
+  createPlayMenus();
+  build(m_galleryMenu, this, built);
+  // the heroes menu last: its construction reads the selected hero for the whole program
+  build(m_heroesMenu, this, built);
+  centerMenus();
+  for (Vesk::Menu* menu : built) menu->load();
+  if (m_viewMgr) return;
+  m_viewMgr = std::make_unique<Vesk::ViewMgr>();
+  m_menuTransition = std::make_unique<Vesk::TransitionSlider>(logicalWidth(), 0.0f);
+  m_viewMgr->setTransition(m_menuTransition.get());
+  m_viewMgr->setTransitionCallBack(this);
+  Vesk::Button::setMenuTransition(m_menuTransition.get());
+  m_viewMgr->load();
+  m_viewMgr->setView(m_mainMenu.get());
+  m_viewMgr->start();
+}
+
+void MainGameState::createInGameViews() {
+  if (!m_viewMgr) {
+    m_viewMgr = std::make_unique<Vesk::ViewMgr>();
+    m_menuTransition = std::make_unique<Vesk::TransitionSlider>(logicalWidth(), 0.0f);
+    m_viewMgr->setTransition(m_menuTransition.get());
+    m_viewMgr->setTransitionCallBack(this);
+    Vesk::Button::setMenuTransition(m_menuTransition.get());
+    m_viewMgr->load();
+    m_viewMgr->setView(&m_blankView);
+    m_viewMgr->start();
+  }
+  createInGameMenus();
+}
+
+void MainGameState::destroyMenus() {
+  if (m_viewMgr) m_viewMgr->setView(nullptr);
+  destroyPlayMenus();
+  auto drop = [](auto& menu) {
+    if (!menu) return;
+    menu->stop();
+    menu->release();
+    menu.reset();
+  };
+  drop(m_mainMenu);
+  drop(m_optionsMenu);
+  drop(m_slotSelectionMenu);
+  drop(m_creditsMenu);
+  drop(m_worldsMenu);
+  drop(m_heroesMenu);
+  drop(m_galleryMenu);
+  m_heroesReturn = nullptr;
+  if (m_viewMgr) {
+    m_viewMgr->setView(nullptr);
+    m_viewMgr->setTransition(nullptr);
+    m_viewMgr->stop();
+    m_viewMgr->release();
+    m_viewMgr.reset();
+  }
+  Vesk::Button::setMenuTransition(nullptr);
+  m_menuTransition.reset();
+}
+
+void MainGameState::setMenuMode(bool inGame) {
+  if (m_viewMgr) {
+    if (m_inGame && !inGame) {
+      m_viewMgr->start();
+    } else if (!m_inGame && inGame) {
+      m_viewMgr->stop();
+    }
+  }
+  m_inGame = inGame;
+}
+
+void MainGameState::centerMenus() {
+  const float x = static_cast<float>(logicalWidth() - 1024) / 2.0f;
+  for (Vesk::Menu* menu : std::initializer_list<Vesk::Menu*>{
+           m_mainMenu.get(), m_optionsMenu.get(), m_slotSelectionMenu.get(), m_creditsMenu.get(),
+           m_worldsMenu.get(), m_galleryMenu.get(), m_heroesMenu.get()}) {
+    if (menu != nullptr) menu->setOffset(x, 0.0f);
+  }
+}
+
+void MainGameState::changeMenuView(Vesk::GameElement* view, int32_t direction) {
+  if (!m_viewMgr || view == nullptr) return;
+  m_menuTransition->setDirection(direction);
+  m_viewMgr->changeView(view);
+}

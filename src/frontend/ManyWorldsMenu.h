@@ -1,0 +1,88 @@
+#pragma once
+// ManyWorldsMenu: the world chooser. A horizontally sliding menu with one page
+// per world (one big OneWorldButton each) and a last page that offers the
+// sibling application; over the pages stand the title, a row of page dots with
+// a marker following the slide, Back, and Heroes with the selected hero's
+// portrait. A dot scrolls to its page; every other release sets the current
+// world to the page shown and goes to the owner, which opens the world.
+
+#include <cstdint>
+#include <memory>
+
+#include "framework/ui/Button.h"
+#include "framework/ui/Menu.h"
+#include "framework/ui/SlidingMenu.h"
+
+namespace Vesk {
+class TextLabel;
+}
+
+class ButtonWithSound;
+class OneWorldButton;
+
+/// One world's page: its world button, whose releases go to the chooser.
+class OneWorldPage final : public Vesk::Menu, public Vesk::ButtonListener {
+ public:
+  OneWorldPage(Vesk::ButtonListener* owner, int world);
+  ~OneWorldPage() override;
+  OneWorldButton* getButton() const { return m_button.get(); }
+  void onButtonReleased(Vesk::Button* button) override;
+
+ private:
+  Vesk::ButtonListener* m_owner;
+  int m_world;
+  std::unique_ptr<OneWorldButton> m_button;
+};
+
+class ManyWorldsMenu final : public Vesk::SlidingMenu,
+                             public Vesk::SlidingMenuListener,
+                             public Vesk::ButtonListener {
+ public:
+  static constexpr int kWorldCount = 7;
+  static constexpr int32_t kPageStep = 482;
+  /// The pack each world needs (empty: it ships with the game).
+  static constexpr const char* kWorldPacks[kWorldCount] = {"", "", "", "", "200.0.1b/dlc_1.zip",
+                                                           "200.0.6a/dlc_w6.zip", "200.0.7a/dlc_w7.zip"};
+
+  explicit ManyWorldsMenu(Vesk::ButtonListener* owner);
+  ~ManyWorldsMenu() override;
+
+  ButtonWithSound* getBackButton() const { return m_back.get(); }
+  ButtonWithSound* getHeroesButton() const { return m_heroes.get(); }
+  ButtonWithSound* getPromoPageButton() const { return m_promoPage.get(); }
+  ButtonWithSound* getDot(int index) const { return m_dots[index].get(); }
+  OneWorldButton* getWorldButton(int world) const;
+  /// The world button of a release, or null when it is none of this menu's.
+  OneWorldButton* asWorldButton(Vesk::Button* button) const;
+
+  /// The cursor's cell, restored on the next entry.
+  void saveCursorPoint();
+  /// The pages' level icons and badges from the levels' best values.
+  void refreshPages();
+
+  void onDraggingChanged(bool dragging) override;
+  void onSlidingMenuPageChanged(Vesk::SlidingMenu*, int32_t, Vesk::GameElement*) override {}
+  void onButtonReleased(Vesk::Button* button) override;
+
+  void load() override;
+  void release() override;
+  void start() override;
+  void stop() override;
+  int32_t execute(int64_t stepMs) override;
+  void paint(Vesk::Graphic* graphic) override;
+
+ private:
+  void layoutCursor();
+
+  Vesk::ButtonListener* m_owner;
+  Vesk::Menu m_overlay;
+  std::unique_ptr<Vesk::TextLabel> m_title;
+  std::unique_ptr<OneWorldPage> m_pages[kWorldCount];
+  std::unique_ptr<ButtonWithSound> m_dots[kWorldCount + 1];
+  std::unique_ptr<Vesk::TextLabel> m_marker;
+  std::unique_ptr<ButtonWithSound> m_back;
+  std::unique_ptr<ButtonWithSound> m_heroes;
+  std::unique_ptr<ButtonWithSound> m_promoPage;
+  std::unique_ptr<Vesk::TextLabel> m_heroPortrait;
+  int32_t m_savedCursorPoint[2] = {0, 1};
+};

@@ -1,0 +1,63 @@
+#include "frontend/MenuEffects.h"
+
+#include <cmath>
+
+#include "framework/graphics/Graphic.h"
+#include "framework/time/TimeMgr.h"
+
+namespace {
+constexpr float kTwoPi = 6.28318530718f;
+int64_t nowMs() {
+  Vesk::TimeMgr* time = Vesk::TimeMgr::getInstance();
+  return time != nullptr ? time->getTimeMs() : 0;
+}
+}  // namespace
+
+void PulsationFX::start() {
+  m_startTime = nowMs();
+  m_elapsed = 0;
+  m_scale = m_scaleA;
+  setActive(true);
+  setVisible(true);
+}
+
+int32_t PulsationFX::execute(int64_t stepMs) {
+  m_elapsed = nowMs() - m_startTime;
+  const float phase = static_cast<float>(m_elapsed % m_period) / static_cast<float>(m_period);
+  m_scale = m_scaleA + (m_scaleB - m_scaleA) * std::sin(kTwoPi * phase);
+  if (m_target != nullptr) m_target->execute(stepMs);
+  return -1;
+}
+
+void PulsationFX::paint(Vesk::Graphic* graphic) {
+  if (m_target == nullptr || m_scale < 0.0f) return;
+  graphic->pushState();
+  graphic->scale(m_scale, m_scale, 1.0f);
+  m_target->paint(graphic);
+  m_target->paint(graphic);
+  graphic->popState();
+}
+
+void WriggleFX::start() {
+  m_startTime = nowMs();
+  m_elapsed = 0;
+  m_angle = 0.0f;
+  setActive(true);
+  setVisible(true);
+}
+
+int32_t WriggleFX::execute(int64_t stepMs) {
+  m_elapsed = nowMs() - m_startTime;
+  const float phase = static_cast<float>(m_elapsed % m_period) / static_cast<float>(m_period);
+  m_angle = 20.0f * std::sin(kTwoPi * phase);
+  if (m_target != nullptr) m_target->execute(stepMs);
+  return -1;
+}
+
+void WriggleFX::paint(Vesk::Graphic* graphic) {
+  if (m_target == nullptr) return;
+  graphic->pushState();
+  graphic->rotateZ(m_angle);
+  m_target->paint(graphic);
+  graphic->popState();
+}
