@@ -32,9 +32,11 @@ ArcadeMainMenu::ArcadeMainMenu(Vesk::ButtonListener* owner) {
   addChild(m_heroIcon.get());
   m_galleryButton = makeButton(*this, owner, MenuDrawables::kGallery, 1, text("STR_GALLERY"), 905.0f, 427.0f);
   m_galleryButton->setTextOffset(0.0f, -8.0f);
-  m_achievementsButton = makeButton(*this, owner, MenuDrawables::kTrophy, 1, text("STR_ACHIEVEMENTS"), 864.0f, 521.0f);
+  m_achievementsButton =
+      makeButton(*this, owner, MenuDrawables::kTrophy, 1, text("STR_ACHIEVEMENTS"), 864.0f, 521.0f);
   m_achievementsButton->setTextOffset(0.0f, -6.0f);
-  m_leaderboardsButton = makeButton(*this, owner, MenuDrawables::kCrown, 1, text("STR_MORE_LEADERBOARDS"), 800.0f, 618.0f);
+  m_leaderboardsButton =
+      makeButton(*this, owner, MenuDrawables::kMedal, 1, text("STR_MORE_LEADERBOARDS"), 800.0f, 618.0f);
   m_leaderboardsButton->setTextOffset(0.0f, -7.0f);
   m_channelButton = makeButton(*this, owner, 414, 0, U"", 150.0f, 400.0f);
   m_channelButton->setScale(0.7f, 0.7f, 1.0f);
@@ -72,10 +74,11 @@ void ArcadeMainMenu::layoutCursorGrid() {
     float x;
     float y;
   };
-  const Cell cells[] = {{m_channelButton.get(), 0, 150.0f, 400.0f},     {m_playButton.get(), 0, 527.0f, 384.0f},
-                        {m_optionsButton.get(), 0, 867.0f, 329.0f},     {m_privacyButton.get(), 0, 937.0f, 100.0f},
-                        {m_heroesButton.get(), 1, 527.0f, 569.0f},      {m_galleryButton.get(), 1, 905.0f, 427.0f},
-                        {m_achievementsButton.get(), 2, 864.0f, 521.0f}, {m_leaderboardsButton.get(), 3, 800.0f, 618.0f}};
+  const Cell cells[] = {
+      {m_channelButton.get(), 0, 150.0f, 400.0f},      {m_playButton.get(), 0, 527.0f, 384.0f},
+      {m_optionsButton.get(), 0, 867.0f, 329.0f},      {m_privacyButton.get(), 0, 937.0f, 100.0f},
+      {m_heroesButton.get(), 1, 527.0f, 569.0f},       {m_galleryButton.get(), 1, 905.0f, 427.0f},
+      {m_achievementsButton.get(), 2, 864.0f, 521.0f}, {m_leaderboardsButton.get(), 3, 800.0f, 618.0f}};
   // a row's first button takes column 0 of row 0, column 1 of row 1 (the heroes button
   // stands under Play) and column 2 of the rows under the gallery
   int nextColumn[4] = {0, 1, 2, 2};

@@ -8,8 +8,8 @@ ButtonWithSound::ButtonWithSound(Vesk::ButtonListener* listener, int drawableId,
                                  const char32_t* text, bool clickable)
     : Vesk::Button(listener, drawableId, fontId, text, clickable) {}
 
-ButtonWithSound::ButtonWithSound(Vesk::ButtonListener* listener, Vesk::GameElement* drawable, Vesk::Font* font,
-                                 const char32_t* text, bool clickable)
+ButtonWithSound::ButtonWithSound(Vesk::ButtonListener* listener, Vesk::GameElement* drawable,
+                                 Vesk::Font* font, const char32_t* text, bool clickable)
     : Vesk::Button(listener, drawable, font, text, clickable) {}
 
 ButtonWithSound::~ButtonWithSound() {

@@ -40,24 +40,27 @@ constexpr CreditLine kPage0[] = {{1, U""},
                                  {3, U""},
                                  {2, U"Developed by"},
                                  {1, U"The Tavrin studio"}};
-constexpr CreditLine kPage1[] = {{2, U"Programming"}, {3, U"Engine team"},   {3, U"Front-end team"},
-                                 {2, U"Art"},         {3, U"Drawing code"},  {3, U"Palette keepers"},
+constexpr CreditLine kPage1[] = {{2, U"Programming"}, {3, U"Engine team"},  {3, U"Front-end team"},
+                                 {2, U"Art"},         {3, U"Drawing code"}, {3, U"Palette keepers"},
                                  {2, U"Sound"},       {3, U"Synthesisers"}};
-constexpr CreditLine kPage2[] = {{2, U"Level design"}, {3, U"World builders"}, {2, U"Game design"},
-                                 {3, U"Rule makers"},  {3, U""},              {2, U"Physics"},
-                                 {3, U"Polyline riders"}};
-constexpr CreditLine kPage3[] = {{2, U"Animation"}, {3, U"Bone benders"}, {2, U"Cameras"},
-                                 {3, U"Framers"},   {3, U""},             {3, U""}};
-constexpr CreditLine kPage4[] = {{2, U"Menus"}, {3, U"Button pushers"}, {3, U""},
-                                 {2, U"Tools"}, {3, U"Cooks"}};
-constexpr CreditLine kPage5[] = {{2, U"Quality"}, {3, U"Testers"}, {1, U"Support"}, {2, U"Builds"}, {3, U"Robots"}};
-constexpr CreditLine kPage6[] = {{2, U"Music"}, {3, U"Oscillators"}, {1, U"Thanks"}, {3, U"Everyone who played"}};
+constexpr CreditLine kPage2[] = {
+    {2, U"Level design"}, {3, U"World builders"}, {2, U"Game design"}, {3, U"Rule makers"}, {3, U""},
+    {2, U"Physics"},      {3, U"Polyline riders"}};
+constexpr CreditLine kPage3[] = {
+    {2, U"Animation"}, {3, U"Bone benders"}, {2, U"Cameras"}, {3, U"Framers"}, {3, U""}, {3, U""}};
+constexpr CreditLine kPage4[] = {
+    {2, U"Menus"}, {3, U"Button pushers"}, {3, U""}, {2, U"Tools"}, {3, U"Cooks"}};
+constexpr CreditLine kPage5[] = {
+    {2, U"Quality"}, {3, U"Testers"}, {1, U"Support"}, {2, U"Builds"}, {3, U"Robots"}};
+constexpr CreditLine kPage6[] = {
+    {2, U"Music"}, {3, U"Oscillators"}, {1, U"Thanks"}, {3, U"Everyone who played"}};
 constexpr CreditLine kPage7[] = {{1, U"The Tavrin studio"}, {2, U"Production"}, {3, U"Schedulers"}};
-constexpr CreditLine kPage8[] = {{2, U"Effects"}, {3, U"Particle herders"}, {2, U"Heroes"}, {3, U"Tavrin and friends"}};
-constexpr CreditLine kPage9[] = {{2, U"Localisation"}, {3, U"Translators"}, {2, U"English version"},
-                                 {3, U"Writers"}};
-constexpr CreditLine kPage10[] = {{2, U"Other versions"}, {3, U"Translators"}, {3, U""}, {3, U""},
-                                  {1, U"Thanks for Playing!"}};
+constexpr CreditLine kPage8[] = {
+    {2, U"Effects"}, {3, U"Particle herders"}, {2, U"Heroes"}, {3, U"Tavrin and friends"}};
+constexpr CreditLine kPage9[] = {
+    {2, U"Localisation"}, {3, U"Translators"}, {2, U"English version"}, {3, U"Writers"}};
+constexpr CreditLine kPage10[] = {
+    {2, U"Other versions"}, {3, U"Translators"}, {3, U""}, {3, U""}, {1, U"Thanks for Playing!"}};
 
 template <size_t N>
 constexpr CreditPageRecord page(int64_t duration, float startY, const CreditLine (&lines)[N]) {
@@ -67,9 +70,9 @@ constexpr CreditPageRecord page(int64_t duration, float startY, const CreditLine
 }  // namespace
 
 const CreditPageRecord CreditsMenu::kPages[kPageCount] = {
-    page(6000, 0.0f, kPage0),  page(3000, 0.0f, kPage1),  page(9000, 0.0f, kPage2),
-    page(9000, 0.0f, kPage3),  page(9000, 0.0f, kPage4),  page(9000, 0.0f, kPage5),
-    page(9000, 0.0f, kPage6),  page(9000, 0.0f, kPage7),  page(9000, 0.0f, kPage8),
+    page(6000, 0.0f, kPage0),  page(3000, 0.0f, kPage1),     page(9000, 0.0f, kPage2),
+    page(9000, 0.0f, kPage3),  page(9000, 0.0f, kPage4),     page(9000, 0.0f, kPage5),
+    page(9000, 0.0f, kPage6),  page(9000, 0.0f, kPage7),     page(9000, 0.0f, kPage8),
     page(10000, 0.0f, kPage9), page(20000, -400.0f, kPage10)};
 
 CreditPage::CreditPage(int32_t index, const CreditPageRecord& record)
@@ -97,8 +100,8 @@ void CreditPage::paint(Vesk::Graphic* graphic) {
     if (line.style < 0 || line.style > 4) continue;
     const LineStyle& style = kStyles[line.style];
     graphic->translate(0.0f, style.gapBefore, 0.0f);
-    m_font->drawTextWithShadow(graphic, line.text, style.alignment, style.x, 0.0f, 0.0f, style.size, 2.0f, 2.0f,
-                               0.0f, 0.0f, 0.0f, 1.0f);
+    m_font->drawTextWithShadow(graphic, line.text, style.alignment, style.x, 0.0f, 0.0f, style.size, 2.0f,
+                               2.0f, 0.0f, 0.0f, 0.0f, 1.0f);
     graphic->translate(0.0f, style.gapAfter, 0.0f);
   }
   graphic->popState();
@@ -113,7 +116,8 @@ CreditsMenu::CreditsMenu(Vesk::ButtonListener* owner) : m_owner(owner) {
   m_slider->setSpeed(2.0f, 0.1f);
   m_slider->setFade(false);
   addChild(m_slider.get());
-  m_backButton = MenuSupport::makeButton(*this, owner, MenuDrawables::kBack, 1, MenuSupport::text("STR_BACK", 100), 100.0f, 550.0f);
+  m_backButton = MenuSupport::makeButton(*this, owner, MenuDrawables::kBack, 1,
+                                         MenuSupport::text("STR_BACK", 100), 100.0f, 550.0f);
   m_backButton->setTextAutoSize();
   m_backButton->setControllerHint(1, 60.0f, 20.0f);
 }

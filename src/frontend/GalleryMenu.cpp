@@ -142,7 +142,8 @@ GalleryMenu::GalleryMenu(Vesk::ButtonListener* owner) : m_owner(owner) {
     thumbnail->setTouchSize(Vesk::Vector2(175.0f, 117.0f));
     item->button = thumbnail.get();
     item->unlockedLook.addElement(thumbnail.get());
-    const std::string key = std::string("STR_GALLERY_ITEM_") + (row + 1 < 10 ? "0" : "") + std::to_string(row + 1);
+    const std::string key =
+        std::string("STR_GALLERY_ITEM_") + (row + 1 < 10 ? "0" : "") + std::to_string(row + 1);
     const std::u32string caption = text(key.c_str(), 50);
     auto captionLabel = std::make_unique<Vesk::TextLabel>(-1, 1, caption.c_str());
     captionLabel->setPosition2D(0.0f, -10.0f);

@@ -55,7 +55,8 @@ void OneWorldPage::onButtonReleased(Vesk::Button* button) {
 
 // ---- ManyWorldsMenu ---------------------------------------------------------------------
 
-ManyWorldsMenu::ManyWorldsMenu(Vesk::ButtonListener* owner) : Vesk::SlidingMenu(this, kPageStep), m_owner(owner) {
+ManyWorldsMenu::ManyWorldsMenu(Vesk::ButtonListener* owner)
+    : Vesk::SlidingMenu(this, kPageStep), m_owner(owner) {
   using MenuSupport::makeButton;
   using MenuSupport::text;
   setFadePages(false);
@@ -83,7 +84,8 @@ ManyWorldsMenu::ManyWorldsMenu(Vesk::ButtonListener* owner) : Vesk::SlidingMenu(
   m_heroPortrait->setScale(0.65f, 0.65f, 1.0f);
   m_overlay.addChild(m_heroPortrait.get());
   for (int i = 0; i <= kWorldCount; ++i) {
-    m_dots[i] = makeButton(m_overlay, this, dotDrawable(i), 0, U"", 292.0f + 60.0f * static_cast<float>(i), 565.0f);
+    m_dots[i] =
+        makeButton(m_overlay, this, dotDrawable(i), 0, U"", 292.0f + 60.0f * static_cast<float>(i), 565.0f);
     m_dots[i]->setTouchSize(Vesk::Vector2(60.0f, 60.0f));
   }
   m_marker = std::make_unique<Vesk::TextLabel>(367, -1, nullptr);
@@ -168,8 +170,8 @@ void ManyWorldsMenu::start() {
   Vesk::SlidingMenu::start();
   m_overlay.start();
   refreshPages();
-  setCurrentPage(PlayerData::currentWorld >= 0 && PlayerData::currentWorld < kWorldCount ? PlayerData::currentWorld
-                                                                                          : 0);
+  setCurrentPage(
+      PlayerData::currentWorld >= 0 && PlayerData::currentWorld < kWorldCount ? PlayerData::currentWorld : 0);
   MenuSupport::setButtonDrawable(*m_heroPortrait, PlayerData::currentHero == 1 ? 389 : 390);
   m_heroes->setVisible(true);
   m_heroPortrait->setVisible(true);

@@ -41,8 +41,8 @@ class ManyWorldsMenu final : public Vesk::SlidingMenu,
   static constexpr int kWorldCount = 7;
   static constexpr int32_t kPageStep = 482;
   /// The pack each world needs (empty: it ships with the game).
-  static constexpr const char* kWorldPacks[kWorldCount] = {"", "", "", "", "200.0.1b/dlc_1.zip",
-                                                           "200.0.6a/dlc_w6.zip", "200.0.7a/dlc_w7.zip"};
+  static constexpr const char* kWorldPacks[kWorldCount] = {
+      "", "", "", "", "200.0.1b/dlc_1.zip", "200.0.6a/dlc_w6.zip", "200.0.7a/dlc_w7.zip"};
 
   explicit ManyWorldsMenu(Vesk::ButtonListener* owner);
   ~ManyWorldsMenu() override;

@@ -13,7 +13,7 @@ inline constexpr int kInfo = 46;
 inline constexpr int kBanner = 60;
 inline constexpr int kDot = 64;
 inline constexpr int kTrophy = 99;
-inline constexpr int kCrown = 183;
+inline constexpr int kMedal = 145;
 inline constexpr int kBack = 191;
 /// The seven worlds' pictures.
 inline constexpr int kWorlds[7] = {53, 54, 55, 204, 247, 213, 222};

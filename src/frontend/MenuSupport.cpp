@@ -12,12 +12,16 @@ namespace MenuSupport {
 
 std::u32string text(const char* key, int capacity) {
   Vesk::TextMgr* texts = Vesk::TextMgr::getInstance();
-  std::u32string out = texts != nullptr ? texts->getText(key) : std::u32string(key, key + std::char_traits<char>::length(key));
-  if (capacity > 0 && out.size() >= static_cast<size_t>(capacity)) out.resize(static_cast<size_t>(capacity - 1));
+  std::u32string out =
+      texts != nullptr ? texts->getText(key) : std::u32string(key, key + std::char_traits<char>::length(key));
+  if (capacity > 0 && out.size() >= static_cast<size_t>(capacity))
+    out.resize(static_cast<size_t>(capacity - 1));
   return out;
 }
 
-Vesk::Cursor* cursor() { return Vesk::InputMgr::getSingleton() != nullptr ? Vesk::Cursor::getRegistered() : nullptr; }
+Vesk::Cursor* cursor() {
+  return Vesk::InputMgr::getSingleton() != nullptr ? Vesk::Cursor::getRegistered() : nullptr;
+}
 
 float cursorShift() {
   Vesk::DeviceMgr* device = Vesk::DeviceMgr::getSingleton();
@@ -26,8 +30,8 @@ float cursorShift() {
 
 std::unique_ptr<ButtonWithSound> makeButton(Vesk::Menu& menu, Vesk::ButtonListener* listener, int drawableId,
                                             int fontId, const std::u32string& text, float x, float y) {
-  auto button =
-      std::make_unique<ButtonWithSound>(listener, drawableId, fontId, text.empty() ? nullptr : text.c_str(), true);
+  auto button = std::make_unique<ButtonWithSound>(listener, drawableId, fontId,
+                                                  text.empty() ? nullptr : text.c_str(), true);
   button->setPosition2D(x, y);
   button->setSound(ButtonWithSound::kClickSound);
   menu.addChild(button.get());

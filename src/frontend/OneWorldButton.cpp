@@ -50,7 +50,8 @@ void OneWorldButton::setIconCount(int count) {
 void OneWorldButton::load() {
   ButtonWithSound::load();
   forParts(m_levelIcons, [](Vesk::DrawableLabel& label) { label.load(); });
-  for (auto* label : {m_perfectBadge.get(), m_halfBadge.get(), m_downloadIcon.get(), m_downloadingIcon.get()}) {
+  for (auto* label :
+       {m_perfectBadge.get(), m_halfBadge.get(), m_downloadIcon.get(), m_downloadingIcon.get()}) {
     label->load();
   }
   Vesk::Resource::loadIfManaged(m_font);
@@ -59,7 +60,8 @@ void OneWorldButton::load() {
 void OneWorldButton::release() {
   Vesk::Resource::releaseIfManaged(m_font);
   forParts(m_levelIcons, [](Vesk::DrawableLabel& label) { label.release(); });
-  for (auto* label : {m_perfectBadge.get(), m_halfBadge.get(), m_downloadIcon.get(), m_downloadingIcon.get()}) {
+  for (auto* label :
+       {m_perfectBadge.get(), m_halfBadge.get(), m_downloadIcon.get(), m_downloadingIcon.get()}) {
     label->release();
   }
   ButtonWithSound::release();
@@ -67,7 +69,8 @@ void OneWorldButton::release() {
 
 void OneWorldButton::start() {
   ButtonWithSound::start();
-  for (auto* label : {m_perfectBadge.get(), m_halfBadge.get(), m_downloadIcon.get(), m_downloadingIcon.get()}) {
+  for (auto* label :
+       {m_perfectBadge.get(), m_halfBadge.get(), m_downloadIcon.get(), m_downloadingIcon.get()}) {
     label->start();
   }
   setIconCount(m_iconCount);
@@ -75,7 +78,8 @@ void OneWorldButton::start() {
 
 void OneWorldButton::stop() {
   forParts(m_levelIcons, [](Vesk::DrawableLabel& label) { label.stop(); });
-  for (auto* label : {m_perfectBadge.get(), m_halfBadge.get(), m_downloadIcon.get(), m_downloadingIcon.get()}) {
+  for (auto* label :
+       {m_perfectBadge.get(), m_halfBadge.get(), m_downloadIcon.get(), m_downloadingIcon.get()}) {
     label->stop();
   }
   ButtonWithSound::stop();
@@ -118,8 +122,8 @@ void OneWorldButton::paint(Vesk::Graphic* graphic) {
       graphic->setColor(0.0f, 0.0f, 1.0f);
     }
     graphic->setAlpha(0.8f);
-    graphic->fillRect(-92.0f, 105.0f, 150.0f * static_cast<float>(completion > 100 ? 100 : completion) / 100.0f,
-                      48.0f);
+    graphic->fillRect(-92.0f, 105.0f,
+                      150.0f * static_cast<float>(completion > 100 ? 100 : completion) / 100.0f, 48.0f);
     graphic->popState();
     // no second download while one runs
     setClickable(false);

@@ -17,8 +17,8 @@ class Font;
 
 class OneWorldButton final : public ButtonWithSound {
  public:
-  OneWorldButton(int world, Vesk::ButtonListener* listener, int drawableId, int fontId, const char32_t* caption,
-                 const std::string& packPath, bool clickable);
+  OneWorldButton(int world, Vesk::ButtonListener* listener, int drawableId, int fontId,
+                 const char32_t* caption, const std::string& packPath, bool clickable);
   ~OneWorldButton() override;
 
   int getWorld() const { return m_world; }

@@ -17,7 +17,8 @@ SlotSelectionMenu::SlotSelectionMenu(Vesk::ButtonListener* owner) : m_owner(owne
   addChild(m_title.get());
   const std::u32string newGame = text("STR_NEW_GAME", 50);
   for (int i = 0; i < kSlotCount; ++i) {
-    m_slotButtons[i] = makeButton(*this, this, 189, 1, newGame, 512.0f, 250.0f + 100.0f * static_cast<float>(i));
+    m_slotButtons[i] =
+        makeButton(*this, this, 189, 1, newGame, 512.0f, 250.0f + 100.0f * static_cast<float>(i));
   }
   m_backButton = makeButton(*this, this, MenuDrawables::kBack, 1, text("STR_BACK", 100), 100.0f, 550.0f);
   m_backButton->setTextAutoSize();

@@ -14,6 +14,7 @@
 
 #include "platform/image/Png.h"
 #include "support/DataErrorCheck.h"
+#include "support/ReferencePicture.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -193,6 +194,20 @@ TEST(ShellRunTest, headlessRunShowsOurSplashPictureThenTheHub) {
                                std::filesystem::copy_options::overwrite_existing);
 #endif
   EXPECT_EQ(run.output.find("not found"), std::string::npos) << run.output;
+}
+
+TEST(ShellRunTest, headlessRunShowsTheMainMenuOverTheHub) {
+  TestSupport::TempDir dir;
+  const std::string menu = dir.file("menu.png").string();
+  const RunResult run =
+      runGame("--frames 30 --user " + dir.file("user").string() + " --screenshot 30:" + menu);
+  ASSERT_EQ(run.status, 0) << run.output;
+#ifdef TAVRIN_CONTENT_DIR
+  Platform::RgbaImage frame;
+  ASSERT_FALSE(Platform::decodePngFile(menu, frame));
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(
+      frame, std::string(TAVRIN_SOURCE_DIR) + "/tests/frontend/reference/mainmenu.png", 8, 0.01));
+#endif
 }
 
 TEST(ShellRunTest, scriptedTouchesAndButtonsReachTheInputSide) {

@@ -1,0 +1,379 @@
+// The front end's menus driven through the main game state's routing: which
+// button shows which view with which slide, the world buttons and their content
+// packs, the heroes confirm; then the menus over the real hub.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/actors/Actor.h"
+#include "engine/runtime/EngineRuntime.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/World.h"
+#include "engine/scene/WorldManager.h"
+#include "framework/audio/IPAudioMgr.h"
+#include "framework/device/IPDeviceMgr.h"
+#include "framework/files/IPFileMgr.h"
+#include "framework/files/persistence/IPPersistentMgr.h"
+#include "framework/input/IPInputMgr.h"
+#include "framework/text/IPTextMgr.h"
+#include "framework/time/IPTimeMgr.h"
+#include "framework/ui/ConfirmPopup.h"
+#include "framework/ui/TextLabel.h"
+#include "framework/ui/TextView.h"
+#include "framework/ui/TransitionSlider.h"
+#include "frontend/ArcadeMainMenu.h"
+#include "frontend/ButtonWithSound.h"
+#include "frontend/CreditsMenu.h"
+#include "frontend/EngineHost.h"
+#include "frontend/GalleryMenu.h"
+#include "frontend/HeroesSelectionMenu.h"
+#include "frontend/MainGameState.h"
+#include "frontend/ManyWorldsMenu.h"
+#include "frontend/OneWorldButton.h"
+#include "frontend/OptionsMenu.h"
+#include "frontend/SlotSelectionMenu.h"
+#include "platform/input/Gamepads.h"
+#include "platform/system/Paths.h"
+#include "services/PlayerData.h"
+#include "support/TempDir.h"
+
+namespace {
+
+int64_t s_clockUs = 0;
+int64_t readClock() { return s_clockUs; }
+
+/// The services a main game state needs, a user folder of its own, and frames of 16 ms.
+class MenusTest : public ::testing::Test {
+ protected:
+  MenusTest() : pads(Platform::Gamepads::Source::VirtualOnly), input(pads), time(&readClock) {
+    Platform::Paths::setUserDir(user.path().string());
+    audio.setSilentOnly(true);
+    audio.init();
+    s_clockUs = 1000000;
+    PlayerData::s_iCurrentLevelIdx = PlayerData::kHubLevel;
+    PlayerData::s_iNextLevelIdx = PlayerData::kHubLevel;
+  }
+  ~MenusTest() override {
+    state.reset();
+    PlayerData::s_iCurrentLevelIdx = PlayerData::kHubLevel;
+    PlayerData::s_iNextLevelIdx = PlayerData::kHubLevel;
+    PlayerData::currentWorld = 0;
+    PlayerData::currentHero = 0;
+    Platform::Paths::reset();
+  }
+
+  /// The state with its menus in menu mode (no engine).
+  void makeMenus() {
+    state = std::make_unique<MainGameState>();
+    state->setEngineEnabled(false);
+    state->createMenus();
+    state->setMenuMode(false);
+  }
+  void frame(int64_t ms = 16) {
+    s_clockUs += ms * 1000;
+    state->execute(ms);
+  }
+  /// Frames until the menu transition has come to rest (at most 2 s).
+  void settle() {
+    for (int i = 0; i < 125 && state->getViewMgr()->isInTransition(); ++i) frame();
+  }
+
+  TestSupport::TempDir user;
+  Platform::DeviceInfo info;
+  Vesk::IPDeviceMgr device{info};
+  Platform::Gamepads pads;
+  Vesk::IPInputMgr input;
+  Vesk::IPTimeMgr time;
+  Vesk::IPAudioMgr audio;
+  Vesk::IPTextMgr texts;  // no strings file: texts are their keys
+  Vesk::IPPersistentMgr persistence;
+  Vesk::IPFileMgr files;  // no pack handler: every download reads -1 and starts nothing
+  std::unique_ptr<MainGameState> state;
+};
+
+TEST_F(MenusTest, buttonsChangeViewsWithTheirSlideDirections) {
+  makeMenus();
+  MainGameState& s = *state;
+  ASSERT_EQ(s.getViewMgr()->getView(), s.getMainMenu()) << "the main menu is the first view";
+  // a walk through the menus: each release (through the button's own listener) slides to its view
+  struct Step {
+    const char* name;
+    std::function<Vesk::Button*()> button;
+    std::function<Vesk::GameElement*()> view;
+    int32_t direction;
+  };
+  const Step steps[] = {
+      {"main: options", [&] { return s.getMainMenu()->getOptionsButton(); },
+       [&] { return s.getOptionsMenu(); }, 2},
+      {"options: credits", [&] { return s.getOptionsMenu()->getCreditsButton(); },
+       [&] { return s.getCreditsMenu(); }, 2},
+      {"credits: back", [&] { return s.getCreditsMenu()->getBackButton(); },
+       [&] { return s.getOptionsMenu(); }, 1},
+      {"options: slots", [&] { return s.getOptionsMenu()->getSlotSelectionButton(); },
+       [&] { return s.getSlotSelectionMenu(); }, 2},
+      {"slots: back", [&] { return s.getSlotSelectionMenu()->getBackButton(); },
+       [&] { return s.getOptionsMenu(); }, 1},
+      {"options: back", [&] { return s.getOptionsMenu()->getBackButton(); }, [&] { return s.getMainMenu(); },
+       1},
+      {"main: gallery", [&] { return s.getMainMenu()->getGalleryButton(); },
+       [&] { return s.getGalleryMenu(); }, 1},
+      {"gallery: back", [&] { return s.getGalleryMenu()->getBackButton(); }, [&] { return s.getMainMenu(); },
+       2},
+      {"main: heroes", [&] { return s.getMainMenu()->getHeroesButton(); }, [&] { return s.getHeroesMenu(); },
+       1},
+      {"heroes: confirm back to main", [&] { return s.getHeroesMenu()->getBackButton(); },
+       [&] { return s.getMainMenu(); }, 2},
+      {"main: play", [&] { return s.getMainMenu()->getPlayButton(); }, [&] { return s.getWorldsMenu(); }, 8},
+      {"worlds: heroes", [&] { return s.getWorldsMenu()->getHeroesButton(); },
+       [&] { return s.getHeroesMenu(); }, 1},
+      {"heroes: confirm back to worlds", [&] { return s.getHeroesMenu()->getBackButton(); },
+       [&] { return s.getWorldsMenu(); }, 2},
+      {"worlds: back", [&] { return s.getWorldsMenu()->getBackButton(); }, [&] { return s.getMainMenu(); },
+       4},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    Vesk::Button* button = step.button();
+    ASSERT_NE(button, nullptr);
+    button->onReleased();
+    EXPECT_EQ(s.getViewMgr()->getTransitionTarget(), step.view());
+    EXPECT_EQ(s.getMenuTransition()->getDirection(), step.direction);
+    EXPECT_FALSE(s.getLoadingScreen().isRunning());
+    settle();
+    EXPECT_EQ(s.getViewMgr()->getView(), step.view());
+  }
+}
+
+TEST_F(MenusTest, buttonsOfOtherMenusAndUnknownButtonsChangeNothing) {
+  makeMenus();
+  // the options' reset asks first: its button only shows the popup
+  state->getOptionsMenu()->getResetButton()->onReleased();
+  EXPECT_TRUE(state->getOptionsMenu()->getConfirmPopup()->isActive());
+  EXPECT_EQ(state->getViewMgr()->getTransitionTarget(), nullptr);
+  // a button no menu knows
+  ButtonWithSound stranger(state.get(), -1, -1, nullptr, true);
+  state->onButtonReleased(&stranger);
+  EXPECT_EQ(state->getViewMgr()->getTransitionTarget(), nullptr);
+  EXPECT_EQ(state->getViewMgr()->getView(), state->getMainMenu());
+  // nothing is routed while the loading screen runs
+  state->getLoadingScreen().start([] {});
+  state->getMainMenu()->getOptionsButton()->onReleased();
+  EXPECT_EQ(state->getViewMgr()->getTransitionTarget(), nullptr);
+}
+
+TEST_F(MenusTest, worldButtonsOpenTheirWorldOrFetchItsPack) {
+  makeMenus();
+  ManyWorldsMenu& worlds = *state->getWorldsMenu();
+  state->changeMenuView(&worlds, 8);
+  // a world button acts only once the slide into the chooser has come to rest
+  worlds.getWorldButton(5)->onReleased();
+  EXPECT_EQ(worlds.getWorldButton(5)->getPackPath(), "200.0.6a/dlc_w6.zip");
+  EXPECT_FALSE(state->isWorldPending(5));
+  settle();
+
+  // world 6 with nothing installed asks for its main pack; world 7 then for its complement
+  testing::internal::CaptureStdout();
+  worlds.getWorldButton(5)->onReleased();
+  EXPECT_EQ(worlds.getWorldButton(5)->getPackPath(), "200.0.6a/dlc_w6.zip");
+  EXPECT_TRUE(state->isWorldPending(5));
+  worlds.getWorldButton(6)->onReleased();
+  EXPECT_EQ(worlds.getWorldButton(6)->getPackPath(), "200.0.7b/dlc_w7_complement.zip");
+  // a second press prints the progress again and the chooser stays
+  worlds.getWorldButton(5)->onReleased();
+  const std::string printed = testing::internal::GetCapturedStdout();
+  size_t completions = 0;
+  for (size_t at = printed.find("Completion is -1\n"); at != std::string::npos;
+       at = printed.find("Completion is -1\n", at + 1)) {
+    ++completions;
+  }
+  EXPECT_EQ(completions, 3u) << printed;
+  EXPECT_EQ(state->getViewMgr()->getView(), &worlds);
+  EXPECT_FALSE(state->getLoadingScreen().isRunning());
+  EXPECT_EQ(PlayerData::currentWorld, 5);
+
+  // a world that ships with the game opens: its levels, or its first level when there is no levels menu
+  worlds.getWorldButton(2)->onReleased();
+  EXPECT_EQ(PlayerData::currentWorld, 2);
+  if (Vesk::GameElement* levels = state->getLevelsMenuView()) {
+    EXPECT_EQ(state->getViewMgr()->getTransitionTarget(), levels);
+    EXPECT_EQ(state->getMenuTransition()->getDirection(), 8);
+  } else {
+    EXPECT_TRUE(state->getLoadingScreen().isRunning());
+    EXPECT_EQ(PlayerData::s_iNextLevelIdx, 20);
+  }
+
+  // once world 6's complement is installed its button opens it (and the pending flag goes)
+  std::ofstream(user.path() / "Documents" / "dlc_w6_complement.zip.OK") << '1';
+  state->getLoadingScreen().stop();
+  settle();
+  state->changeMenuView(&worlds, 8);
+  settle();
+  worlds.getWorldButton(5)->onReleased();
+  EXPECT_FALSE(state->isWorldPending(5));
+  EXPECT_TRUE(state->getLoadingScreen().isRunning() || state->getViewMgr()->isInTransition());
+}
+
+TEST_F(MenusTest, theMenuModeRunsTheMenusAndTheGameModeStopsThem) {
+  makeMenus();
+  EXPECT_FALSE(state->isInGame());
+  EXPECT_TRUE(state->getViewMgr()->isActive());
+  EXPECT_TRUE(state->getMainMenu()->isActive());
+  // a level started from the loading screen: game mode, the menus stop
+  PlayerData::s_iNextLevelIdx = 0;
+  state->getLoadingScreen().start();
+  frame();
+  EXPECT_TRUE(state->isInGame());
+  EXPECT_FALSE(state->getViewMgr()->isActive());
+  EXPECT_EQ(PlayerData::s_iCurrentLevelIdx, 0);
+}
+
+TEST_F(MenusTest, heroChoiceIsKeptInItsFileAndCheckedWhenRead) {
+  makeMenus();
+  HeroesSelectionMenu& heroes = *state->getHeroesMenu();
+  // first launch: hero 0, written at once
+  EXPECT_EQ(PlayerData::currentHero, 0);
+  const std::filesystem::path file = user.path() / "Documents" / HeroesSelectionMenu::kFileName;
+  ASSERT_TRUE(std::filesystem::exists(file));
+  heroes.getHeroButton(2)->onReleased();
+  EXPECT_EQ(PlayerData::currentHero, 2);
+  EXPECT_EQ(std::filesystem::file_size(file), 1u);
+  std::ifstream in(file, std::ios::binary);
+  EXPECT_EQ(in.get(), 2);
+  in.close();
+  // a byte beyond the offered heroes is not taken
+  std::ofstream(file, std::ios::binary | std::ios::trunc).put(char(9));
+  heroes.loadSelectedHero();
+  EXPECT_EQ(PlayerData::currentHero, 0);
+}
+
+TEST_F(MenusTest, slotChoiceIsKeptInItsFile) {
+  makeMenus();
+  SlotSelectionMenu& slots = *state->getSlotSelectionMenu();
+  EXPECT_EQ(PlayerData::s_iCurrentSlot, 0);
+  slots.getSlotButton(2)->onReleased();
+  EXPECT_EQ(PlayerData::s_iCurrentSlot, 2);
+  PlayerData::s_iCurrentSlot = 0;
+  slots.loadSelectedSlot();
+  EXPECT_EQ(PlayerData::s_iCurrentSlot, 2);
+  PlayerData::s_iCurrentSlot = 0;
+}
+
+TEST_F(MenusTest, creditsRunThroughTheirPagesThenGoBackOnce) {
+  makeMenus();
+  CreditsMenu& credits = *state->getCreditsMenu();
+  state->changeMenuView(state->getOptionsMenu(), 2);
+  settle();
+  state->getOptionsMenu()->getCreditsButton()->onReleased();
+  settle();
+  ASSERT_EQ(state->getViewMgr()->getView(), &credits);
+  // without a touch every page takes its time or its slow slide up (a pixel a frame),
+  // whichever is longer,
+  // then the credits go back to the options
+  int64_t total = 0;
+  for (const CreditPageRecord& page : CreditsMenu::kPages) total += std::max<int64_t>(page.durationMs, 17000);
+  for (int64_t t = 0; t < total && state->getViewMgr()->getTransitionTarget() == nullptr; t += 16) frame();
+  EXPECT_EQ(credits.getPageIndex(), CreditsMenu::kPageCount);
+  EXPECT_EQ(state->getViewMgr()->getTransitionTarget(), state->getOptionsMenu());
+  EXPECT_FALSE(credits.isActive());
+}
+
+TEST_F(MenusTest, galleryUnlocksByTheCollectedTotal) {
+  makeMenus();
+  GalleryMenu& gallery = *state->getGalleryMenu();
+  state->changeMenuView(&gallery, 1);
+  settle();
+  frame();
+  // nothing collected: all locked, the counter reads 0/6300
+  const std::u32string* counter = gallery.getCounterLabel()->getTextView()->getText();
+  ASSERT_NE(counter, nullptr);
+  EXPECT_EQ(*counter, U"0/6300");
+  for (int i = 0; i < GalleryMenu::kItemCount; ++i) EXPECT_TRUE(gallery.getItem(i).locked) << i;
+  // the pages: next only on the first, both on the second, previous only on the last
+  EXPECT_TRUE(gallery.getNextPageButton()->isVisible());
+  EXPECT_FALSE(gallery.getPreviousPageButton()->isVisible());
+  gallery.getNextPageButton()->onReleased();
+  EXPECT_EQ(gallery.getCurrentPage(), 1);
+  for (int i = 0; i < 60; ++i) frame();
+  EXPECT_TRUE(gallery.getNextPageButton()->isVisible());
+  EXPECT_TRUE(gallery.getPreviousPageButton()->isVisible());
+  gallery.getNextPageButton()->onReleased();
+  for (int i = 0; i < 60; ++i) frame();
+  EXPECT_FALSE(gallery.getNextPageButton()->isVisible());
+  EXPECT_TRUE(gallery.getPreviousPageButton()->isVisible());
+}
+
+#ifdef TAVRIN_DATA_DIR
+
+/// The menus over the real hub: confirming the hero in the scene goes back at
+/// once; another hero is swapped behind the loading screen.
+TEST(MenusOverTheHubTest, heroesConfirmSwapsTheHeroOnlyWhenHeChanged) {
+  Platform::Paths::setDataRoot(TAVRIN_DATA_DIR);
+  TestSupport::TempDir user;
+  Platform::Paths::setUserDir(user.path().string());
+  {
+    Platform::DeviceInfo info;
+    Vesk::IPDeviceMgr device(info);
+    Platform::Gamepads pads(Platform::Gamepads::Source::VirtualOnly);
+    Vesk::IPInputMgr input(pads);
+    Vesk::IPTimeMgr time(&readClock);
+    Vesk::IPAudioMgr audio;
+    audio.setSilentOnly(true);
+    audio.init();
+    Vesk::IPTextMgr texts;
+    Vesk::IPPersistentMgr persistence;
+    Vesk::IPFileMgr files;
+    MainGameState state;
+    state.load();
+    state.start();
+    auto frames = [&](int count) {
+      for (int i = 0; i < count; ++i) {
+        s_clockUs += 16000;
+        state.execute(16);
+      }
+    };
+    auto settle = [&] {
+      for (int i = 0; i < 125 && state.getViewMgr()->isInTransition(); ++i) frames(1);
+    };
+    frames(2);
+    EXPECT_FALSE(state.isInGame()) << "the hub runs behind the menus";
+    EXPECT_EQ(state.getViewMgr()->getView(), state.getMainMenu());
+    ASSERT_NE(state.getHeroActor(), nullptr);
+    EXPECT_EQ(state.getHeroActor()->getTemplatePath(), heroActorPath(0));
+
+    // the same hero: straight back to the main menu
+    state.getMainMenu()->getHeroesButton()->onReleased();
+    settle();
+    state.getHeroesMenu()->getBackButton()->onReleased();
+    EXPECT_FALSE(state.getLoadingScreen().isRunning());
+    EXPECT_EQ(state.getViewMgr()->getTransitionTarget(), state.getMainMenu());
+    settle();
+
+    // another hero: the loading screen swaps him in and shows the main menu again
+    state.getMainMenu()->getHeroesButton()->onReleased();
+    settle();
+    state.getHeroesMenu()->getHeroButton(1)->onReleased();
+    state.getHeroesMenu()->getBackButton()->onReleased();
+    EXPECT_TRUE(state.getLoadingScreen().isRunning());
+    frames(1);
+    EXPECT_FALSE(state.getLoadingScreen().isRunning());
+    ASSERT_NE(state.getHeroActor(), nullptr);
+    EXPECT_EQ(state.getHeroActor()->getTemplatePath(), heroActorPath(1));
+    EXPECT_EQ(state.getViewMgr()->getView(), state.getMainMenu());
+    EXPECT_FALSE(state.isInGame());
+    frames(2);
+    state.stop();
+    state.release();
+  }
+  PlayerData::currentHero = 0;
+  Platform::Paths::reset();
+}
+
+#endif  // TAVRIN_DATA_DIR
+
+}  // namespace
