@@ -43,6 +43,7 @@ void MainGameState::createMenus() {
   m_viewMgr->load();
   m_viewMgr->setView(m_mainMenu.get());
   m_viewMgr->start();
+  m_loadingScreen.setMainView(m_viewMgr.get());
 }
 
 void MainGameState::createInGameViews() {
@@ -55,6 +56,7 @@ void MainGameState::createInGameViews() {
     m_viewMgr->load();
     m_viewMgr->setView(&m_blankView);
     m_viewMgr->start();
+    m_loadingScreen.setMainView(m_viewMgr.get());
   }
   createInGameMenus();
 }
@@ -77,6 +79,7 @@ void MainGameState::destroyMenus() {
   drop(m_galleryMenu);
   m_heroesReturn = nullptr;
   if (m_viewMgr) {
+    m_loadingScreen.setMainView(nullptr);
     m_viewMgr->setView(nullptr);
     m_viewMgr->setTransition(nullptr);
     m_viewMgr->stop();

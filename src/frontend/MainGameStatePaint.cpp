@@ -80,6 +80,7 @@ void MainGameState::paint(Vesk::Graphic* graphic) {
   }
   // the menus over the hub
   if (!m_inGame && m_viewMgr) m_viewMgr->paint(graphic);
+  m_loadingScreen.paint(graphic, static_cast<float>(width), static_cast<float>(height));
   m_pauseMenu.paint(graphic);
   graphic->pushState();
   m_cursor->paint(graphic);

@@ -227,7 +227,7 @@ TEST_F(MenusTest, theMenuModeRunsTheMenusAndTheGameModeStopsThem) {
   // a level started from the loading screen: game mode, the menus stop
   PlayerData::s_iNextLevelIdx = 0;
   state->getLoadingScreen().start();
-  frame();
+  for (int i = 0; i < 200 && state->getLoadingScreen().isRunning(); ++i) frame();
   EXPECT_TRUE(state->isInGame());
   EXPECT_FALSE(state->getViewMgr()->isActive());
   EXPECT_EQ(PlayerData::s_iCurrentLevelIdx, 0);
@@ -360,7 +360,7 @@ TEST(MenusOverTheHubTest, heroesConfirmSwapsTheHeroOnlyWhenHeChanged) {
     state.getHeroesMenu()->getHeroButton(1)->onReleased();
     state.getHeroesMenu()->getBackButton()->onReleased();
     EXPECT_TRUE(state.getLoadingScreen().isRunning());
-    frames(1);
+    for (int i = 0; i < 200 && state.getLoadingScreen().isRunning(); ++i) frames(1);
     EXPECT_FALSE(state.getLoadingScreen().isRunning());
     ASSERT_NE(state.getHeroActor(), nullptr);
     EXPECT_EQ(state.getHeroActor()->getTemplatePath(), heroActorPath(1));
