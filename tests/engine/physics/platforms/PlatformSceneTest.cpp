@@ -50,8 +50,6 @@ namespace GL = Platform::GL;
 
 namespace {
 
-class PlatformSceneTest : public TestSupport::CookedSceneFixture {};
-
 /// The speed a walker is given each frame while it walks (as a player's stick would).
 constexpr float kWalkSpeed = 3.0f;
 
@@ -60,6 +58,13 @@ struct DetachCounter : ORV::IEventListener {
   void onEvent(ORV::Event* event) override {
     count += dynamic_cast<ORV::EventDetach*>(event) != nullptr ? 1 : 0;
   }
+};
+
+class PlatformSceneTest : public TestSupport::CookedSceneFixture {
+ protected:
+  /// A member, so that it outlives the scene (torn down after the test body) whatever the
+  /// test's outcome.
+  DetachCounter m_detaches;
 };
 
 TEST_F(PlatformSceneTest, walkerLandsOnTheBridgeWhichSagsSettlesAndMatchesItsPicture) {
@@ -212,7 +217,7 @@ TEST_F(PlatformSceneTest, trapdoorDeckCarriesAPassengerAndDetachesItWhenItLeaves
   auto* passenger = static_cast<ORV::Actor*>(scene->findPickableByName("passenger"));
   ASSERT_NE(trapdoor, nullptr);
   ASSERT_NE(passenger, nullptr);
-  DetachCounter detaches;
+  DetachCounter& detaches = m_detaches;
   passenger->registerEventListener(ORV::EventDetach::kClassId, &detaches);
   for (int i = 0; i < 120 && !trapdoor->isResourcesReady(); ++i) runFrames(1);
   EXPECT_FALSE(trapdoor->isDataError());
@@ -259,7 +264,6 @@ TEST_F(PlatformSceneTest, trapdoorDeckCarriesAPassengerAndDetachesItWhenItLeaves
   }
   EXPECT_GE(back, 0);
   EXPECT_EQ(detaches.count, 1);
-  passenger->unregisterEventListener(ORV::EventDetach::kClassId, &detaches);
 }
 
 TEST_F(PlatformSceneTest, ropeGrabbedSidewaysSwingsAndIsIdleWhenLetGo) {
