@@ -4,6 +4,7 @@
 
 #include "frontend/Shell.h"
 #include "frontend/ShellOptions.h"
+#include "platform/system/Heap.h"
 
 int main(int argc, char** argv) {
   ShellOptions options;
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     std::fputs(shellUsage("tavrin").c_str(), stdout);
     return Shell::kExitOk;
   }
+  Platform::keepFreedHeapForReuse();
   Shell shell(std::move(options));
   return shell.run();
 }
