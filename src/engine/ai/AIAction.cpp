@@ -1,5 +1,7 @@
 #include "engine/ai/AIAction.h"
 
+#include <cmath>
+
 #include "engine/actors/Actor.h"
 #include "engine/ai/AIBehavior.h"
 #include "engine/ai/AIComponent.h"
@@ -8,12 +10,21 @@
 #include "engine/core/CSerializerObject.h"
 #include "engine/core/SerializeContainers.h"
 #include "engine/events/AnimMarkerEvent.h"
+#include "engine/gameplay/GameplayHelpers.h"
+#include "engine/gameplay/PolylineEdgeHelpers.h"
+#include "engine/physics/GameMaterial_Template.h"
+#include "engine/physics/PhysContact.h"
+#include "engine/physics/PhysShape.h"
+#include "engine/physics/PhysWorld.h"
+#include "engine/physics/PolyLine.h"
 #include "engine/physics/StickToPolylinePhysComponent.h"
 
 namespace ORV {
 
 namespace {
 const NameId kNoAnimation = NameId::fromCString("-");
+/// The collision group of the polylines a root-motion move lands on.
+constexpr std::uint32_t kRootMotionCollisionMask = 2;
 }  // namespace
 
 void AIAction_Template::serializeFields(CSerializerObject& s, std::uint32_t /*flags*/) {
@@ -99,10 +110,67 @@ void AIAction::setRootMotion(std::uint32_t on) {
 }
 
 void AIAction::moveByRootMotion(float dt) {
-  // the displacement itself is applied by the actions that use root motion;
-  // here only the landing delay runs while a root-motion animation plays
-  if (m_rootMotionOn == 0 || m_animLight == nullptr || !m_animLight->hasRootMotion()) return;
+  if (m_rootMotionOn == 0 || m_animLight == nullptr || !m_animLight->hasRootMotion() || m_actor == nullptr)
+    return;
+  // the root's step, turned with the actor and scaled per axis by the template
+  const Vector2 d = m_animLight->getRootMotionDelta();
+  const float angle = m_actor->getAngle();
+  const float c = std::cos(angle);
+  const float s = std::sin(angle);
+  Vector2 move{c * d.x - s * d.y, s * d.x + c * d.y};
+  if (m_template != nullptr) {
+    move.x *= m_template->m_rootMotionScale.x;
+    move.y *= m_template->m_rootMotionScale.y;
+  }
+  const Vector3 pos = m_actor->getPos();
+  if (m_stickPhys == nullptr) {
+    m_actor->setPositionRespectingBind(Vector3{pos.x + move.x, pos.y + move.y, pos.z});
+  } else {
+    m_actor->setPos2D(landByRootMotion(Vector2{pos.x, pos.y}, move, dt));
+  }
   m_landingTimer = m_landingTimer - dt > 0.0f ? m_landingTimer - dt : 0.0f;
+}
+
+Vector2 AIAction::landByRootMotion(Vector2 from, Vector2 move, float dt) {
+  const float radius = m_stickPhys->getScaledRadius();
+  const Vector2 free = from + move;
+  PhysContactList contacts;
+  if (PhysWorld* world = PhysWorld::instance()) {
+    PhysShapeCircle circle(radius);
+    world->collideBodies(from, free, &circle, kRootMotionCollisionMask, contacts, m_actor->getAngle(),
+                         m_actor->getPos().z);
+  }
+  // the disabled physics still carries the speed the animation gives
+  if (dt > 0.0f) m_stickPhys->setSpeed(move / dt);
+  const PhysContact* landing = nullptr;
+  float landingDistance = 0.0f;
+  const Vector2 up = -m_stickPhys->getGravityDirection();
+  for (std::uint32_t i = 0; i < contacts.m_count; ++i) {
+    const PhysContact& contact = contacts.m_contacts[i];
+    if (contact.m_edgeIndex == -1) continue;
+    PolyLine* polyline = nullptr;
+    const PolyLineEdge* edge = nullptr;
+    resolvePolylineEdge(ObjectHandle(contact.m_ownerId), contact.m_edgeIndex, polyline, edge);
+    if (polyline == nullptr || edge == nullptr || polyline->getOwner() == m_actor) continue;
+    const GameMaterial_Template* material = GameMaterial_Template::findMaterial(edge->m_gameMaterial);
+    if (!testEdgeStick(edge->m_pos, edge->m_direction, material, polyline, std::uint32_t(contact.m_edgeIndex),
+                       contact, move, m_stickPhys->getPolylineHandle(), edge->m_length, 1.0f, radius,
+                       m_stickPhys->getDistance(), m_stickPhys->getEdgeIndex(), up, false))
+      continue;
+    const float distance = (contact.m_point - from).lengthSquared();
+    if (landing == nullptr || distance < landingDistance) {
+      landing = &contact;
+      landingDistance = distance;
+    }
+  }
+  if (landing == nullptr || m_landingTimer > 0.0f) return free;
+  m_stickPhys->snapToGround();
+  if (m_stickPhys->getCurrentEdge() != nullptr && m_template != nullptr &&
+      m_template->m_finishOnLanding != 0) {
+    reportDone();
+    return free;
+  }
+  return landing->m_point - landing->m_normal * radius;
 }
 
 void serializePolymorphicActionTemplate(CSerializerObject& serializer, const char* name,

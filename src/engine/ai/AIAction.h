@@ -92,6 +92,8 @@ class AIAction : public IRTTIObject {
   void playAnimation(NameId name);
   bool isAnimationFinished() const;
   void setRootMotion(std::uint32_t on);
+  /// The actor follows its animation's root; with the sticky physics the move
+  /// is swept and may land on a polyline edge once the landing delay is over.
   void moveByRootMotion(float dt);
 
   void setTemplate(const AIAction_Template* actionTemplate) { m_template = actionTemplate; }
@@ -115,6 +117,10 @@ class AIAction : public IRTTIObject {
   float m_landingTimer = 0.0f;
   float m_progress = 0.0f;
   const AIAction_Template* m_template = nullptr;
+
+ private:
+  /// The sweep and landing of a root-motion move with the sticky physics; the position to take.
+  Vector2 landByRootMotion(Vector2 from, Vector2 move, float dt);
 };
 
 /// One owned action template of any registered class, or none: "NAME" (the

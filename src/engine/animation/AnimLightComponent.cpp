@@ -857,6 +857,32 @@ float AnimLightComponent::getRootMotionStep() const {
   return step;
 }
 
+Vector2 AnimLightComponent::rootAt(std::int32_t frame) const {
+  const auto& keys = m_blendEntries.front().m_track->getTrack()->m_rootPositions;
+  frame = std::clamp(frame, 0, std::int32_t(keys.size()) - 1);
+  return keys[std::size_t(frame)];
+}
+
+Vector2 AnimLightComponent::getRootMotionDelta() const {
+  if (!hasRootMotion() || m_playing.empty()) return Vector2();
+  const SubAnimState& state = m_playing.front().m_state;
+  const SubAnimEntry* entry = state.getSubAnim();
+  if (entry == nullptr || entry->m_subAnim == nullptr) return Vector2();
+  const std::int32_t f = std::int32_t(std::floor(m_blendEntries.front().m_frame + 0.5f));
+  const std::int32_t endFrame = animFrameOf(entry->m_subAnim->m_end);
+  const std::int32_t startFrame = animFrameOf(entry->m_subAnim->m_start);
+  if (state.m_reverse == 0 ? f >= endFrame : f <= startFrame) return Vector2();
+  const std::int32_t next = state.m_reverse != 0 ? f - 1 : f + 1;
+  const AnimTrack* track = m_blendEntries.front().m_track->getTrack();
+  const std::int32_t last = std::int32_t(track->m_rootPositions.size()) - 1;
+  Vector2 delta = rootAt(std::min(next, last)) - rootAt(f);
+  const Vector2 actorScale = m_actor != nullptr ? m_actor->getScale() : Vector2(1.0f, 1.0f);
+  delta.x *= m_scaleFactor * actorScale.x;
+  delta.y *= m_scaleFactor * actorScale.y;
+  if (computeMirror() != ((track->m_flags & AnimTrack::kFlagFacing) != 0)) delta.x = -delta.x;
+  return delta;
+}
+
 float AnimLightComponent::getRootOffsetSinceStart(bool interpolate) const {
   (void)interpolate;  // both weights fall on the same clamped whole frame
   if (!hasRootMotion() || m_playing.empty()) return 0.0f;

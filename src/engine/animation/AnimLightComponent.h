@@ -124,6 +124,11 @@ class AnimLightComponent : public GraphicComponent, public IAnimLightBones, publ
   const Vector2* findPolylinePoint(NameId point, NameId* polylineOut, std::uint32_t* indexOut) const;
   bool hasRootMotion() const;
   float getRootMotionStep() const;
+  /// The root's move from the current whole frame to the next (held at the
+  /// last key) of the first animation, in the actor's frame: scaled by the
+  /// scale factor and the actor scale per axis, x negated when the pose is
+  /// mirrored against the track; (0, 0) without root keys or at the end.
+  Vector2 getRootMotionDelta() const;
   float getRootOffsetSinceStart(bool interpolate) const;
   bool isAnyAnimLooping() const;
   bool isAnyAnimAtEnd() const;
@@ -220,6 +225,7 @@ class AnimLightComponent : public GraphicComponent, public IAnimLightBones, publ
   void stepColorFade();
   const AnimTrack* getFirstTrack() const;
   float rootX(std::int32_t frame) const;
+  Vector2 rootAt(std::int32_t frame) const;
 
   std::vector<AnimMarkerEvent*> m_events;
   std::vector<AnimPlayingEntry> m_playing;

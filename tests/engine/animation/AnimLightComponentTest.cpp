@@ -74,6 +74,7 @@ class AnimLightComponentTest : public ActorTest::ActorFixture {
         AnimTestData::marker<ORV::AnimGameplayEvent>("step", 1));  // offset (1, 2) on the arm
     walk.m_eventFrames.push_back(std::move(step));
     walk.m_rootPositions = {{0.0f, 0.0f}, {0.5f, 0.0f}, {1.5f, 0.0f}};
+    m_walk = &walk;
 
     m_template.m_setPath = PlaybackWorld::path("a/");
     m_template.m_set.m_subAnims = {PlaybackWorld::subAnim("idle", "idle.anm", true),
@@ -99,6 +100,7 @@ class AnimLightComponentTest : public ActorTest::ActorFixture {
 
   PlaybackWorld m_world;
   ORV::AnimTrack* m_idle = nullptr;
+  ORV::AnimTrack* m_walk = nullptr;
   ORV::AnimLightComponent_Template m_template;
   std::unique_ptr<ORV::Actor> m_actor;
 };
@@ -202,6 +204,41 @@ TEST_F(AnimLightComponentTest, boneRootAndPolylineQueriesMatchHandValues) {
   anim.setSubAnimTime(0, 0.25f);
   EXPECT_FLOAT_EQ(anim.getSubAnimTime(0), 0.25f);
   EXPECT_TRUE(anim.isAnyAnimLooping());
+}
+
+TEST_F(AnimLightComponentTest, rootMotionDeltaIsTheRootsNextFrameStepScaledAndMirrored) {
+  m_walk->m_rootPositions = {{0.0f, 0.0f}, {0.5f, 0.25f}, {1.5f, 1.0f}, {1.5f, 1.0f}};
+  ORV::AnimLightComponent& anim = load();
+  anim.setAnim(id("walk"), 0);
+  frame(anim);  // frame 1: the root goes on by (1, 0.75)
+  const struct {
+    bool flipped;
+    ORV::Vector2 scale;
+    ORV::Vector2 expected;
+  } cases[] = {
+      {false, {1.0f, 1.0f}, {1.0f, 0.75f}},
+      {true, {1.0f, 1.0f}, {-1.0f, 0.75f}},
+      {false, {2.0f, 3.0f}, {2.0f, 2.25f}},
+  };
+  for (const auto& c : cases) {
+    m_actor->setFlipped(c.flipped);
+    m_actor->setScale(c.scale);
+    const ORV::Vector2 delta = anim.getRootMotionDelta();
+    EXPECT_NEAR(delta.x, c.expected.x, 1e-6f) << c.flipped << " " << c.scale.x;
+    EXPECT_NEAR(delta.y, c.expected.y, 1e-6f) << c.flipped << " " << c.scale.x;
+    // the x step agrees with the scalar query
+    EXPECT_NEAR(anim.getRootMotionStep(), delta.x, 1e-6f);
+  }
+  // on the last key the root is held: no move
+  anim.setSubAnimTime(0, 2.0f / 60.0f);
+  frame(anim);  // frame 3
+  EXPECT_EQ(anim.getRootMotionDelta().x, 0.0f);
+  EXPECT_EQ(anim.getRootMotionDelta().y, 0.0f);
+  // a track without root keys has none
+  anim.setAnim(id("idle"), 0);
+  frame(anim);
+  EXPECT_FALSE(anim.hasRootMotion());
+  EXPECT_EQ(anim.getRootMotionDelta().x, 0.0f);
 }
 
 TEST_F(AnimLightComponentTest, drawQueuesTheInstanceAtBackAndFrontDepth) {
