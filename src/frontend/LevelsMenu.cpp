@@ -273,7 +273,8 @@ int32_t LevelsMenu::execute(int64_t stepMs) {
   if (!isActive()) return -1;
   const int64_t now = nowMs();
   if (now - m_lastAttentionTime > 2000) m_lastAttentionTime = now;
-  const float target = now < m_panelPressTime + kPanelShowMs ? kPanelIn : kPanelOut;
+  // no press yet (time 0) keeps the panel out, also in the first seconds of the run
+  const float target = m_panelPressTime != 0 && now < m_panelPressTime + kPanelShowMs ? kPanelIn : kPanelOut;
   m_panelX += (target - m_panelX) / 5.0f;
   if (m_nextRefreshTime < now) refresh();
   m_panel.execute(stepMs);

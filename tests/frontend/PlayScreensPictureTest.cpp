@@ -1,0 +1,142 @@
+// The levels menu and the results screen drawn headless over the game's real
+// content (pictures, fonts, strings) through the OpenGL ES renderer, compared
+// with stored pictures. Refresh them after an intended change of look with
+// TAVRIN_UPDATE_REFERENCES=1, look at them, and check them in.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "framework/audio/IPAudioMgr.h"
+#include "framework/device/IPDeviceMgr.h"
+#include "framework/files/IPFileMgr.h"
+#include "framework/graphics/Matrix4x4.h"
+#include "framework/graphics/OGLGraphic.h"
+#include "framework/input/IPInputMgr.h"
+#include "framework/text/IPTextMgr.h"
+#include "framework/time/IPTimeMgr.h"
+#include "frontend/GAMEDrawableRepository.h"
+#include "frontend/GAMEFileRepository.h"
+#include "frontend/GAMEFontRepository.h"
+#include "frontend/GAMETextureRepository.h"
+#include "frontend/LevelsMenu.h"
+#include "frontend/MusicMgr.h"
+#include "frontend/ResultsMenu.h"
+#include "platform/input/Gamepads.h"
+#include "platform/system/Paths.h"
+#include "platform/window/Window.h"
+#include "services/PlayerData.h"
+#include "support/ReferencePicture.h"
+
+#ifdef TAVRIN_CONTENT_DIR
+
+namespace {
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+
+int64_t s_clockUs = 0;
+int64_t readClock() { return s_clockUs; }
+
+std::string reference(const std::string& name) {
+  return std::string(TAVRIN_SOURCE_DIR) + "/tests/frontend/reference/" + name;
+}
+
+class PlayScreensPictureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Platform::WindowConfig config;
+    config.headless = true;
+    config.width = kWidth;
+    config.height = kHeight;
+    std::string error;
+    if (!window.open(config, error) || !window.hasContext())
+      GTEST_SKIP() << "no offscreen GL context: " << error;
+    Platform::Paths::setDataRoot(TAVRIN_CONTENT_DIR);
+    s_clockUs = 1000000;
+    audio.setSilentOnly(true);
+    audio.init();
+    texts.init();
+    PlayerData::resetProgressTable();
+    Vesk::OGLGraphic::setDefaultFramebuffer(0);
+    window.bindFramebufferAndViewport(0, 0, kWidth, kHeight);
+    Vesk::OGLGraphic::initRenderState(kWidth, kHeight);
+    Vesk::Graphic::setCurrentGraphic(&graphic);
+    graphic.setViewport(0, 0, kWidth, kHeight);
+  }
+  void TearDown() override {
+    Vesk::Graphic::setCurrentGraphic(nullptr);
+    Platform::Paths::setDataRoot("");
+    PlayerData::resetProgressTable();
+    PlayerData::levelResults.clear();
+    PlayerData::s_iCurrentLevelIdx = PlayerData::kHubLevel;
+    PlayerData::currentWorld = 0;
+  }
+  /// Clears to the menus' backdrop blue, paints, reads the frame back.
+  template <typename Paint>
+  Platform::RgbaImage shoot(Paint paint) {
+    graphic.setOrthographic(0, 0, kWidth, kHeight, -1000, 1000);
+    graphic.loadMatrix(Vesk::kIdentityMatrix);
+    graphic.clearScreen(Vesk::ColorRGBA{0.2f, 0.35f, 0.55f, 1.0f}, true, true, false);
+    paint(&graphic);
+    graphic.commitState();
+    return TestSupport::readFrame(graphic, kWidth, kHeight);
+  }
+  void frame(Vesk::GameElement& menu) {
+    s_clockUs += 16000;
+    shoot([&](Vesk::Graphic* g) { menu.paint(g); });  // buttons test their touch boxes while painted
+    menu.execute(16);
+  }
+
+  Platform::Window window;
+  Platform::DeviceInfo info;
+  Vesk::IPDeviceMgr device{info};
+  Platform::Gamepads pads{Platform::Gamepads::Source::VirtualOnly};
+  Vesk::IPInputMgr input{pads};
+  Vesk::IPTimeMgr time{&readClock};
+  Vesk::IPAudioMgr audio;
+  Vesk::IPFileMgr files;
+  Vesk::IPTextMgr texts;
+  MusicMgr music;
+  Vesk::OGLGraphic graphic;
+  Vesk::GAMEFileRepository fileTable;
+  GAMETextureRepository textures;
+  GAMEDrawableRepository drawables;
+  GAMEFontRepository fonts;
+};
+
+TEST_F(PlayScreensPictureTest, levelsMenuOfTheFirstWorld) {
+  PlayerData::currentWorld = 0;
+  PlayerData::progress[0] = {false, 100, 0};
+  PlayerData::progress[1] = {false, 46, 0};
+  PlayerData::progress[2] = {false, 9, 0};
+  PlayerData::progress[3] = {false, 0, 0};
+  LevelsMenu menu(nullptr);
+  menu.load();
+  menu.start();
+  for (int i = 0; i < 3; ++i) frame(menu);
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot([&](Vesk::Graphic* g) { menu.paint(g); }),
+                                                   reference("levels_menu.png")));
+  menu.stop();
+  menu.release();
+}
+
+TEST_F(PlayScreensPictureTest, resultsOfALevelWithFiftyVells) {
+  PlayerData::s_iCurrentLevelIdx = 3;
+  PlayerData::levelResults.counter = 50;
+  PlayerData::levelResults.levelTimeMs = 42000;
+  PlayerData::progress[3] = {false, 60, 0};  // no new best: the buttons follow the count
+  ResultsMenu menu(nullptr);
+  menu.load();
+  menu.start();
+  for (int i = 0; i < 200 && menu.getState() != ResultsMenu::kStateButtons; ++i) frame(menu);
+  ASSERT_EQ(menu.getState(), ResultsMenu::kStateButtons);
+  for (int i = 0; i < 20; ++i) frame(menu);  // the medals' and buttons' effects settle
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot([&](Vesk::Graphic* g) { menu.paint(g); }),
+                                                   reference("results_menu.png")));
+  menu.stop();
+  menu.release();
+}
+
+}  // namespace
+
+#endif  // TAVRIN_CONTENT_DIR
