@@ -59,7 +59,7 @@ std::string LevelsMenu::formatBossTime(int64_t timeMs) {
   return text;
 }
 
-LevelsMenu::LevelsMenu(Vesk::ButtonListener* owner) : m_owner(owner) {
+LevelsMenu::LevelsMenu(Vesk::ButtonListener* owner) : m_owner(owner), m_bossListener(*this, owner) {
   m_title = std::make_unique<Vesk::TextLabel>(60, 1, nullptr);
   m_title->setPosition2D(512.0f, 70.0f);
   addChild(m_title.get());
@@ -87,7 +87,7 @@ LevelsMenu::LevelsMenu(Vesk::ButtonListener* owner) : m_owner(owner) {
   }
 
   // the boss button: its locked look shows the count of perfected levels; open, its best time
-  m_bossButton = std::make_unique<LockedButton>(owner, nullptr, 91, 1, true, -1, 890.0f, 570.0f);
+  m_bossButton = std::make_unique<LockedButton>(&m_bossListener, nullptr, 91, 1, true, -1, 890.0f, 570.0f);
   auto faded = std::make_unique<Vesk::DrawableLabel>(91);
   faded->setAlpha(0.5f);
   m_bossButton->addToLockedLook(std::move(faded));
@@ -136,6 +136,19 @@ LevelsMenu::~LevelsMenu() {
     Vesk::Resource::unuseIfManaged(view);
     view = nullptr;
   }
+}
+
+void LevelsMenu::BossListener::onButtonReleased(Vesk::Button* button) {
+  if (m_owner != nullptr) m_owner->onButtonReleased(button);
+}
+
+void LevelsMenu::BossListener::onButtonPressed(Vesk::Button* button) {
+  if (m_menu.getBossButton()->isLocked()) m_menu.setBossPressed(true);
+  if (m_owner != nullptr) m_owner->onButtonPressed(button);
+}
+
+void LevelsMenu::BossListener::onButtonCancelled(Vesk::Button* button) {
+  if (m_owner != nullptr) m_owner->onButtonCancelled(button);
 }
 
 int64_t LevelsMenu::nowMs() const {

@@ -74,10 +74,25 @@ class LevelsMenu final : public Vesk::Menu {
   void paint(Vesk::Graphic* graphic) override;
 
  private:
+  /// The boss button's listener: a press while it is locked brings the panel in;
+  /// everything goes on to the owner.
+  class BossListener final : public Vesk::ButtonListener {
+   public:
+    BossListener(LevelsMenu& menu, Vesk::ButtonListener* owner) : m_menu(menu), m_owner(owner) {}
+    void onButtonReleased(Vesk::Button* button) override;
+    void onButtonPressed(Vesk::Button* button) override;
+    void onButtonCancelled(Vesk::Button* button) override;
+
+   private:
+    LevelsMenu& m_menu;
+    Vesk::ButtonListener* m_owner;
+  };
+
   int64_t nowMs() const;
   void layOutCursor();
 
   Vesk::ButtonListener* m_owner;
+  BossListener m_bossListener;
   std::unique_ptr<Vesk::TextLabel> m_title;
   std::unique_ptr<Vesk::Button> m_back;
   Vesk::GameElementAggregate m_panel{false};

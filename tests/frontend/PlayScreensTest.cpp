@@ -194,7 +194,8 @@ TEST_F(PlayScreensTest, levelPicturesAndBossTimes) {
 TEST_F(PlayScreensTest, lockedBossPressKeepsThePanelInForFiveSecondsAfterTheLastPress) {
   LevelsMenu menu(&owner);
   menu.start();
-  menu.setBossPressed(true);
+  EXPECT_TRUE(menu.getBossButton()->isLocked());
+  menu.getBossButton()->onPressed();  // the locked boss pressed
   for (int i = 0; i < 40; ++i) {
     advance(16);
     menu.execute(16);
