@@ -1,0 +1,87 @@
+// An engine actor shown inside a menu: spawned into the shared menu world, placed
+// and queued only when painted through the engine graphic wrapper.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/actors/Actor.h"
+#include "engine/scene/World.h"
+#include "framework/files/IPFileMgr.h"
+#include "framework/graphics/OGLGraphic.h"
+#include "frontend/EngineHost.h"
+#include "frontend/TQGameElement.h"
+#include "frontend/TQGraphicWrapper.h"
+#include "platform/system/Paths.h"
+#include "platform/window/Window.h"
+#include "support/RecordingGraphic.h"
+#include "support/TempDir.h"
+
+#ifdef TAVRIN_DATA_DIR
+
+namespace {
+std::string heroPath() {
+  char text[512];
+  heroActorPath(0).toCString(text);
+  return text;
+}
+}  // namespace
+
+TEST(TQGameElementTest, anActorInAMenuIsQueuedOnlyThroughTheWrapperOnceReady) {
+  Platform::Paths::setDataRoot(TAVRIN_DATA_DIR);
+  TestSupport::TempDir user;
+  Platform::Paths::setUserDir(user.path().string());
+  {
+    Vesk::IPFileMgr files;
+    // with a current graphic the engine makes its graphics adapter, which places the actor
+    Platform::Window window;
+    Platform::WindowConfig config;
+    config.headless = true;
+    config.width = 1024;
+    config.height = 768;
+    std::string error;
+    if (!window.open(config, error) || !window.hasContext()) {
+      Platform::Paths::reset();
+      GTEST_SKIP() << "no offscreen GL context: " << error;
+    }
+    Vesk::OGLGraphic graphic;
+    Vesk::OGLGraphic::setDefaultFramebuffer(0);
+    window.bindFramebufferAndViewport(0, 0, 1024, 768);
+    Vesk::OGLGraphic::initRenderState(1024, 768);
+    Vesk::Graphic::setCurrentGraphic(&graphic);
+    initEngine();
+    TQGameElement element(heroPath());
+    element.setPosition(512.0f, 384.0f);
+    element.load();
+    ASSERT_NE(element.getActor(), nullptr);
+    ORV::World* menuWorld = TQGameElement::getMenuWorld();
+    ASSERT_NE(menuWorld, nullptr);
+    EXPECT_NE(menuWorld, getPrefetchWorld());
+    for (int i = 0; i < 120 && !element.getActor()->isResourcesReady(); ++i) updateEngine();
+    ASSERT_TRUE(element.getActor()->isResourcesReady());
+
+    TestSupport::RecordingGraphic plain;
+    element.paint(&plain);  // not a wrapper: nothing to do
+    TQGraphicWrapper wrapper(&graphic);
+    wrapper.beginFrame();
+    element.paint(&wrapper);
+    EXPECT_EQ(wrapper.queuedActorCount(), 1u);
+    element.setVisible(false);
+    wrapper.beginFrame();
+    element.paint(&wrapper);
+    EXPECT_EQ(wrapper.queuedActorCount(), 0u);
+
+    element.release();
+    EXPECT_EQ(element.getActor(), nullptr);
+    // a second element shares the menu world
+    TQGameElement second(heroPath());
+    second.load();
+    EXPECT_EQ(TQGameElement::getMenuWorld(), menuWorld);
+    second.release();
+    shutdownEngine();
+    Vesk::Graphic::setCurrentGraphic(nullptr);
+    EXPECT_EQ(TQGameElement::getMenuWorld(), nullptr);
+  }
+  Platform::Paths::reset();
+}
+
+#endif  // TAVRIN_DATA_DIR
