@@ -10,6 +10,7 @@
 #include "framework/ui/DrawableLabel.h"
 #include "framework/ui/TextLabel.h"
 #include "framework/ui/TextView.h"
+#include "frontend/ButtonWithSound.h"
 #include "services/PlayerData.h"
 
 namespace {
@@ -59,7 +60,8 @@ GetToothMenu::GetToothMenu(Vesk::ButtonListener* owner) {
   m_counter->setPosition2D(x, 500.0f);
   m_text = std::make_unique<Vesk::TextLabel>(-1, 1, nullptr);
   m_text->setPosition2D(512.0f, 100.0f);
-  m_next = std::make_unique<Vesk::Button>(owner, 141, 1, nullptr, true);
+  m_next = std::make_unique<ButtonWithSound>(owner, 141, 1, nullptr, true);
+  m_next->setSound(ButtonWithSound::kClickSound);
   m_next->setPosition2D(895.0f, h - 108.0f);
   m_next->setControllerHint(0, 60.0f, 20.0f);
   addChild(m_next.get());

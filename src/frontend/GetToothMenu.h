@@ -15,6 +15,7 @@
 #include <string>
 
 #include "framework/ui/Menu.h"
+#include "frontend/ButtonWithSound.h"
 
 namespace Vesk {
 class Button;
@@ -62,7 +63,7 @@ class GetToothMenu final : public Vesk::Menu {
   std::unique_ptr<Vesk::DrawableLabel> m_inviteIcon;
   std::unique_ptr<Vesk::TextLabel> m_counter;
   std::unique_ptr<Vesk::TextLabel> m_text;
-  std::unique_ptr<Vesk::Button> m_next;
+  std::unique_ptr<ButtonWithSound> m_next;
   float m_lockAlpha = 0.5f;
   float m_bossAlpha = 0.0f;
   int64_t m_elapsed = 0;

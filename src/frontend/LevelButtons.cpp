@@ -6,9 +6,10 @@
 
 LockedButton::LockedButton(Vesk::ButtonListener* listener, const char32_t* text, int drawable, int font,
                            bool locked, int lockedDrawable, float x, float y)
-    : Vesk::Button(listener, drawable, font, text, true),
+    : ButtonWithSound(listener, drawable, font, text, true),
       m_lockIcon(std::make_unique<Vesk::DrawableLabel>(50)),
       m_locked(locked) {
+  setSound(kClickSound);
   if (lockedDrawable >= 0) addToLockedLook(std::make_unique<Vesk::DrawableLabel>(lockedDrawable));
   setPosition2D(x, y);
 }
@@ -23,7 +24,7 @@ void LockedButton::addToLockedLook(std::unique_ptr<Vesk::GameElement> element) {
 }
 
 void LockedButton::load() {
-  Button::load();
+  ButtonWithSound::load();
   m_lockedLook.load();
   m_lockIcon->load();
 }
@@ -31,7 +32,7 @@ void LockedButton::load() {
 void LockedButton::release() {
   m_lockIcon->release();
   m_lockedLook.release();
-  Button::release();
+  ButtonWithSound::release();
 }
 
 void LockedButton::start() {

@@ -1,7 +1,7 @@
 #pragma once
 // The levels menu's buttons.
 //
-// LockedButton: a button with a locked look. While locked it paints its locked
+// LockedButton: a button with a locked look and the menus' click sound. While locked it paints its locked
 // look (and, when asked, the lock icon, drawable 50, beside it) in place of its
 // drawable, text and children; it still reports presses and releases to its
 // listener, which decides that a locked button starts nothing.
@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "framework/elements/GameElementAggregate.h"
-#include "framework/ui/Button.h"
+#include "frontend/ButtonWithSound.h"
 
 namespace Vesk {
 class DrawableLabel;
 }
 
-class LockedButton : public Vesk::Button {
+class LockedButton : public ButtonWithSound {
  public:
   /// lockedDrawable < 0: the locked look starts empty.
   LockedButton(Vesk::ButtonListener* listener, const char32_t* text, int drawable, int font, bool locked,

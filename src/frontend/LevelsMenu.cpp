@@ -65,7 +65,8 @@ LevelsMenu::LevelsMenu(Vesk::ButtonListener* owner) : m_owner(owner), m_bossList
   addChild(m_title.get());
 
   const std::u32string back = textOf("STR_BACK", 100);
-  m_back = std::make_unique<Vesk::Button>(owner, 51, 1, back.c_str(), true);
+  m_back = std::make_unique<ButtonWithSound>(owner, 51, 1, back.c_str(), true);
+  m_back->setSound(ButtonWithSound::kClickSound);
   m_back->setPosition2D(80.0f, 600.0f);
   m_back->setScale(0.8f);
   m_back->setControllerHint(1, 60.0f, 20.0f);

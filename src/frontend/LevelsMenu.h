@@ -94,7 +94,7 @@ class LevelsMenu final : public Vesk::Menu {
   Vesk::ButtonListener* m_owner;
   BossListener m_bossListener;
   std::unique_ptr<Vesk::TextLabel> m_title;
-  std::unique_ptr<Vesk::Button> m_back;
+  std::unique_ptr<ButtonWithSound> m_back;
   Vesk::GameElementAggregate m_panel{false};
   std::unique_ptr<Vesk::DrawableLabel> m_panelBack;
   std::unique_ptr<Vesk::TextLabel> m_panelText;

@@ -20,10 +20,14 @@
 #include "frontend/CreditsMenu.h"
 #include "frontend/EngineHost.h"
 #include "frontend/GalleryMenu.h"
+#include "frontend/GetToothMenu.h"
 #include "frontend/HeroesSelectionMenu.h"
+#include "frontend/IntroScreen.h"
+#include "frontend/LevelsMenu.h"
 #include "frontend/ManyWorldsMenu.h"
 #include "frontend/MusicMgr.h"
 #include "frontend/OptionsMenu.h"
+#include "frontend/ResultsMenu.h"
 #include "frontend/SlotSelectionMenu.h"
 #include "frontend/TQGraphicWrapper.h"
 #include "frontend/TavrinAnimPlayer.h"
@@ -131,6 +135,9 @@ void MainGameState::release() {
 
 void MainGameState::start() {
   GameState::start();
+  // the first picture opens under a black cover
+  m_introScreen = std::make_unique<IntroScreen>();
+  m_introScreen->enter();
   if (m_menuMusic >= 0) m_music->startMusic(m_menuMusic, 0);
   for (Vesk::View* view : m_hudViews) {
     if (view != nullptr) view->start();

@@ -60,7 +60,11 @@ class OneWorldButton;
 class OptionsMenu;
 class SlotSelectionMenu;
 
+class GetToothMenu;
+class IntroScreen;
+class LevelsMenu;
 class MusicMgr;
+class ResultsMenu;
 class TavrinAnimPlayer;
 class TQGraphicWrapper;
 
@@ -158,6 +162,11 @@ class MainGameState final : public Vesk::GameState,
   bool routeLevelButtons(Vesk::Button* button);
   bool routeToothButtons(Vesk::Button* button);
   bool routeResultsButtons(Vesk::Button* button);
+  LevelsMenu* getLevelsMenu() const { return m_levelsMenu.get(); }
+  ResultsMenu* getResultsMenu() const { return m_resultsMenu.get(); }
+  GetToothMenu* getToothMenu() const { return m_toothMenu.get(); }
+  /// The black cover that opens when the state is entered (null once it has opened).
+  IntroScreen* getIntroScreen() const { return m_introScreen.get(); }
 
   // ---- buttons and content packs ---------------------------------------------------
   /// A menu button was released: routed in a fixed order of menus (nothing while
@@ -277,6 +286,8 @@ class MainGameState final : public Vesk::GameState,
   void drawHudView(Vesk::Graphic* graphic, int index, float x, float y, float scale, float alpha);
   void startPauseMenu();
   const struct LevelInfo& currentLevel() const;
+  /// A menu view (not the blank one) is showing.
+  bool isMenuViewShowing() const;
   bool routeMainMenu(Vesk::Button* button);
   bool routeOptions(Vesk::Button* button);
   bool routeSlotSelection(Vesk::Button* button);
@@ -302,7 +313,12 @@ class MainGameState final : public Vesk::GameState,
   std::unique_ptr<ManyWorldsMenu> m_worldsMenu;
   std::unique_ptr<HeroesSelectionMenu> m_heroesMenu;
   std::unique_ptr<GalleryMenu> m_galleryMenu;
-  // (the play menus' members go here)
+  std::unique_ptr<LevelsMenu> m_levelsMenu;
+  std::unique_ptr<ResultsMenu> m_resultsMenu;
+  std::unique_ptr<GetToothMenu> m_toothMenu;
+  std::unique_ptr<IntroScreen> m_introScreen;
+  /// A menu view was showing when the level ended: the results wait until it closes.
+  bool m_resultsPending = false;
   Vesk::GameElement* m_heroesReturn = nullptr;
   std::unique_ptr<Vesk::Cursor> m_cursor;
 
@@ -334,7 +350,7 @@ class MainGameState final : public Vesk::GameState,
   ORV::Tav_PlayerControllerComponent* m_heroController = nullptr;
   ORV::StickToPolylinePhysComponent* m_heroPhysics = nullptr;
 
-  PauseMenu m_pauseMenu{nullptr};
+  PauseMenu m_pauseMenu{this};
   LoadingScreen m_loadingScreen;
 
   // HUD times (ms)

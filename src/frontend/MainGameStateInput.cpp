@@ -5,6 +5,7 @@
 #include "framework/ui/Cursor.h"
 #include "framework/views/View.h"
 #include "frontend/EngineHost.h"
+#include "frontend/IntroScreen.h"
 #include "frontend/MainGameState.h"
 #include "frontend/MusicMgr.h"
 #include "frontend/TavrinAnimPlayer.h"
@@ -62,6 +63,10 @@ int32_t MainGameState::update(int64_t stepMs) {
     if (view != nullptr) view->execute(stepMs);
   }
 
+  if (m_introScreen) {
+    m_introScreen->execute(stepMs);
+    if (!m_introScreen->isActive()) m_introScreen.reset();
+  }
   if (m_loadingScreen.isRunning()) {
     if (m_viewMgr) m_viewMgr->execute(stepMs);
     m_loadingScreen.execute(stepMs);
@@ -94,14 +99,9 @@ int32_t MainGameState::update(int64_t stepMs) {
     }
   }
 
-  Vesk::InputMgr* input = Vesk::InputMgr::getSingleton();
-  const bool newPress = input != nullptr && input->isTouching() && input->wasNotTouching();
   if (m_pauseMenu.isRunning()) {
-    // the pause menu's buttons are not built: a press anywhere continues
-    if (newPress) {
-      m_pauseMenu.stop();
-      m_chronoRunning = m_savedChrono;
-    }
+    // its buttons report to onButtonReleased
+    m_pauseMenu.execute(stepMs);
   } else if (m_inGame) {
     checkControllerAndZones();
   }

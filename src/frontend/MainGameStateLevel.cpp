@@ -12,10 +12,12 @@
 #include "engine/sound/MetronomeManager.h"
 #include "engine/spawn/ActorsManager.h"
 #include "framework/text/TextMgr.h"
+#include "framework/ui/TransitionSlider.h"
 #include "frontend/EngineHost.h"
 #include "frontend/MainGameState.h"
 #include "frontend/ManyWorldsMenu.h"
 #include "frontend/MusicMgr.h"
+#include "frontend/ResultsMenu.h"
 #include "frontend/TavrinAnimPlayer.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 #include "game/rules/Tav_GameManager.h"
@@ -218,6 +220,11 @@ void MainGameState::clearChrono(bool levelEnd) {
   if (levelEnd) m_levelEnd = true;
 }
 
+bool MainGameState::isMenuViewShowing() const {
+  const Vesk::GameElement* view = m_viewMgr ? m_viewMgr->getView() : nullptr;
+  return view != nullptr && view != &m_blankView && view->isVisible();
+}
+
 void MainGameState::updateLevelEnd() {
   if (!m_levelEndArmed) return;
   m_autoRun = false;
@@ -227,14 +234,39 @@ void MainGameState::updateLevelEnd() {
   if (m_levelEndTime == 0) {
     m_heroAnimations->startAnim(0);
     m_levelEndTime = now;
+    // a menu view still showing keeps the results waiting until it closes (they are
+    // never dropped: the level is recorded and saved when they show)
+    m_resultsPending = isMenuViewShowing();
+    if (m_resultsPending) return;
+    if (s_menusShown) {
+      if (m_viewMgr) {
+        if (Vesk::GameElement* current = m_viewMgr->getView()) current->stop();
+        m_viewMgr->setView(&m_blankView);
+      }
+      createInGameViews();
+      setMenuMode(false);
+      m_viewMgr->setView(&m_blankView);
+    }
     return;
   }
+  if (m_resultsPending) {
+    if (isMenuViewShowing()) return;
+    m_resultsPending = false;
+  }
   if (now - m_levelEndTime <= kResultsDelayMs || m_pauseMenu.isRunning()) return;
-  // The results menu is not built yet: the level's values are logged.
   m_resultsShown = true;
   Platform::logLine("GAME", "results of level %d: time %lld ms, counter %d", PlayerData::s_iCurrentLevelIdx,
                     static_cast<long long>(PlayerData::levelResults.levelTimeMs),
                     PlayerData::levelResults.counter);
+  if (s_menusShown) {
+    createInGameViews();
+    setMenuMode(false);
+    if (Vesk::GameElement* current = m_viewMgr->getView()) current->stop();
+    // entering the results records the level's best values
+    m_viewMgr->setView(m_resultsMenu.get());
+    m_resultsMenu->start();
+    m_viewMgr->setTransition(m_menuTransition.get());
+  }
   m_levelEndTime = 0;
   m_levelEndArmed = false;
 }

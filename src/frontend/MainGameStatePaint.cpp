@@ -13,6 +13,7 @@
 #include "framework/ui/Cursor.h"
 #include "framework/views/View.h"
 #include "frontend/EngineHost.h"
+#include "frontend/IntroScreen.h"
 #include "frontend/MainGameState.h"
 #include "frontend/TQGraphicWrapper.h"
 #include "game/rules/Tav_PowerUpManager.h"
@@ -81,6 +82,7 @@ void MainGameState::paint(Vesk::Graphic* graphic) {
   // the menus over the hub
   if (!m_inGame && m_viewMgr) m_viewMgr->paint(graphic);
   m_loadingScreen.paint(graphic, static_cast<float>(width), static_cast<float>(height));
+  if (m_introScreen) m_introScreen->paint(graphic, static_cast<float>(width), static_cast<float>(height));
   m_pauseMenu.paint(graphic);
   graphic->pushState();
   m_cursor->paint(graphic);

@@ -17,6 +17,7 @@
 #include "frontend/MusicMgr.h"
 #include "frontend/OneWorldButton.h"
 #include "frontend/OptionsMenu.h"
+#include "frontend/ResultsMenu.h"
 #include "frontend/SlotSelectionMenu.h"
 #include "frontend/TavrinAnimPlayer.h"
 #include "frontend/WebAddress.h"
@@ -84,18 +85,24 @@ MainGameState::WorldOpening MainGameState::openWorld(int world, std::string& pac
 }
 
 void MainGameState::onResultsRetry() {
-  PlayerData::s_iNextLevelIdx = PlayerData::s_iCurrentLevelIdx;
+  const int level = PlayerData::s_iCurrentLevelIdx;
+  if (level >= 0 && level < PlayerData::kLevelCount) {
+    // the results moved the world on to the next level's: back to this one's
+    PlayerData::currentWorld = level / 10;
+    PlayerData::s_iNextLevelIdx = level;
+  }
+  m_returnToMenus = false;
   m_loadingScreen.start();
 }
 
 void MainGameState::onResultsNext() {
-  const int level = PlayerData::s_iCurrentLevelIdx;
-  if (!PlayerData::isLevelIndex(level) || level == PlayerData::kHubLevel || level % 10 == 9) {
-    // after a world's boss level (or the hub) the way goes on from the menus
-    PlayerData::s_iNextLevelIdx = PlayerData::kHubLevel;
-    m_returnToMenus = true;
-  } else {
-    PlayerData::s_iNextLevelIdx = level + 1;
+  const ResultsMenu::NextLevel next = ResultsMenu::computeNextLevel(PlayerData::s_iCurrentLevelIdx);
+  PlayerData::s_iNextLevelIdx = next.level;
+  PlayerData::currentWorld = next.world;
+  // after a world's boss level, its last levels or the hub the way goes on from the menus
+  m_returnToMenus = next.backToMenus;
+  if (next.unlock && next.level < PlayerData::kLevelCount) {
+    PlayerData::progress[static_cast<std::size_t>(next.level)].m_bLocked = false;
   }
   m_loadingScreen.start();
 }

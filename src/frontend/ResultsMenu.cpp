@@ -16,6 +16,7 @@
 #include "framework/ui/DrawableLabel.h"
 #include "framework/ui/TextLabel.h"
 #include "framework/ui/TextView.h"
+#include "frontend/ButtonWithSound.h"
 #include "frontend/MusicMgr.h"
 #include "platform/Log.h"
 
@@ -128,9 +129,11 @@ ResultsMenu::ResultsMenu(Vesk::ButtonListener* owner) : m_owner(owner) {
   m_retry = std::make_unique<Vesk::Button>(owner, 140, 1, nullptr, true);
   m_retry->setPosition2D(130.0f, 130.0f);
   m_retry->setControllerHint(4, 60.0f, 20.0f);
-  m_next = std::make_unique<Vesk::Button>(owner, 141, 1, nullptr, true);
+  m_next = std::make_unique<ButtonWithSound>(owner, 141, 1, nullptr, true);
   m_next->setPosition2D(895.0f, h - 108.0f);
-  m_menu = std::make_unique<Vesk::Button>(owner, 142, 1, nullptr, true);
+  m_next->setSound(ButtonWithSound::kClickSound);
+  m_menu = std::make_unique<ButtonWithSound>(owner, 142, 1, nullptr, true);
+  m_menu->setSound(ButtonWithSound::kClickSound);
   m_menu->setPosition2D(130.0f, h - 98.0f);
   m_menu->setControllerHint(1, 60.0f, 40.0f);
   addChild(m_retry.get());
@@ -203,7 +206,7 @@ void ResultsMenu::start() {
   Menu::start();
 
   m_spiralDisc->setText(U"");
-  for (Vesk::Button* button : {m_retry.get(), m_next.get(), m_menu.get()}) {
+  for (Vesk::Button* button : buttons()) {
     button->setVisible(false);
     button->setClickable(false);
   }
@@ -346,7 +349,7 @@ void ResultsMenu::skipCount() {
 }
 
 void ResultsMenu::showButtons() {
-  for (Vesk::Button* button : {m_retry.get(), m_next.get(), m_menu.get()}) {
+  for (Vesk::Button* button : buttons()) {
     button->setVisible(true);
     button->setClickable(true);
   }

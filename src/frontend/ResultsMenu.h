@@ -12,11 +12,13 @@
 // Tally states: 2 counting Vells, 3 a medal flies in (250 ms), 1 counting the
 // time (+1300 ms a frame), 4 the new-best stamp (1 s), 7 buttons shown.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "framework/ui/Menu.h"
+#include "frontend/ButtonWithSound.h"
 #include "services/PlayerData.h"
 
 namespace Vesk {
@@ -85,6 +87,7 @@ class ResultsMenu final : public Vesk::Menu {
 
  private:
   int64_t nowMs() const;
+  std::array<Vesk::Button*, 3> buttons() const { return {m_retry.get(), m_next.get(), m_menu.get()}; }
   int count() const;
   bool isBossLevel() const;
   void lightSlot(int n);
@@ -111,8 +114,8 @@ class ResultsMenu final : public Vesk::Menu {
   std::unique_ptr<Vesk::DrawableLabel> m_toothIcon;
   std::unique_ptr<Vesk::TextLabel> m_newBest;
   std::unique_ptr<Vesk::Button> m_retry;
-  std::unique_ptr<Vesk::Button> m_next;
-  std::unique_ptr<Vesk::Button> m_menu;
+  std::unique_ptr<ButtonWithSound> m_next;
+  std::unique_ptr<ButtonWithSound> m_menu;
   int32_t m_countMusic = -1;
   int32_t m_toothMusic = -1;
   int m_state = kStateTime;

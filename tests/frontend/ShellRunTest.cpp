@@ -174,13 +174,14 @@ TEST(ShellRunTest, headlessRunShowsOurSplashPictureThenTheHub) {
   TestSupport::TempDir dir;
   const std::string first = dir.file("first.png").string();
   const std::string hub = dir.file("hub.png").string();
-  const RunResult run = runGame("--frames 20 --play-hub --user " + dir.file("user").string() +
-                                " --screenshot 1:" + first + " --screenshot 20:" + hub);
+  const RunResult run = runGame("--frames 21 --play-hub --user " + dir.file("user").string() +
+                                " --screenshot 1:" + first + " --screenshot 21:" + hub);
   ASSERT_EQ(run.status, 0) << run.output;
-  EXPECT_NE(run.output.find("SHELL: 20 frames drawn"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("SHELL: 21 frames drawn"), std::string::npos) << run.output;
   // Frame 1 paints the launch state: the splash picture, drawn 1:1 at the top left of
   // the 1024 x 768 screen; its second update (frame 3) switches to state 0, which
-  // enters the hub: the engine's level under the HUD.
+  // enters the hub: the engine's level under the HUD, once the black cover that opens
+  // over its first frames has gone (frame 21).
 #ifdef TAVRIN_CONTENT_DIR
   EXPECT_LT(differingShare(first, std::string(TAVRIN_CONTENT_DIR) + "/ThreeLogos.png"), 0.01);
   const std::string reference = std::string(TAVRIN_SOURCE_DIR) + "/tests/frontend/reference/hub.png";

@@ -1,0 +1,238 @@
+// The play screens inside the main game state: the results screen at a level's
+// end (also when a menu view is still showing then), what the results, tooth,
+// levels and pause buttons do, with the engine left out.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "framework/audio/IPAudioMgr.h"
+#include "framework/device/IPDeviceMgr.h"
+#include "framework/device/LogicalScreen.h"
+#include "framework/files/IPFileMgr.h"
+#include "framework/files/persistence/IPPersistentMgr.h"
+#include "framework/input/IPInputMgr.h"
+#include "framework/text/IPTextMgr.h"
+#include "framework/time/IPTimeMgr.h"
+#include "framework/ui/TransitionSlider.h"
+#include "frontend/GetToothMenu.h"
+#include "frontend/LevelsMenu.h"
+#include "frontend/MainGameState.h"
+#include "frontend/ManyWorldsMenu.h"
+#include "frontend/ResultsMenu.h"
+#include "game/hero/Tav_PlayerControllerComponent.h"
+#include "platform/input/Gamepads.h"
+#include "platform/system/Paths.h"
+#include "services/PlayerData.h"
+#include "support/TempDir.h"
+
+namespace {
+
+int64_t s_clockUs = 0;
+int64_t readClock() { return s_clockUs; }
+
+class PlayRoutingTest : public ::testing::Test {
+ protected:
+  PlayRoutingTest() : pads(Platform::Gamepads::Source::VirtualOnly), input(pads), time(&readClock) {
+    Platform::Paths::setUserDir(user.path().string());
+    Vesk::setLogicalScreenSize(1024, 768);  // touches are read on the 1024 x 768 screen
+    audio.setSilentOnly(true);
+    audio.init();
+    s_clockUs = 1000000;
+    PlayerData::resetProgressTable();
+    PlayerData::levelResults.clear();
+    PlayerData::s_iCurrentLevelIdx = PlayerData::kHubLevel;
+    PlayerData::s_iNextLevelIdx = PlayerData::kHubLevel;
+    PlayerData::currentWorld = 0;
+    state = std::make_unique<MainGameState>();
+    state->setEngineEnabled(false);
+    state->createMenus();
+    state->setMenuMode(false);
+    state->start();
+  }
+  ~PlayRoutingTest() override {
+    state.reset();
+    PlayerData::resetProgressTable();
+    PlayerData::levelResults.clear();
+    PlayerData::s_iCurrentLevelIdx = PlayerData::kHubLevel;
+    PlayerData::s_iNextLevelIdx = PlayerData::kHubLevel;
+    PlayerData::currentWorld = 0;
+    Platform::Paths::reset();
+  }
+
+  /// Plays level index in game mode with a hero that stays alive.
+  void play(int index) {
+    PlayerData::s_iNextLevelIdx = index;
+    state->startLevel();
+    state->setHero(nullptr, &hero);
+    frame();  // the frame after a level load is skipped
+  }
+  void frame(int64_t ms = 16) {
+    s_clockUs += ms * 1000;
+    state->execute(ms);
+  }
+  /// Ends the level and runs frames until the results show (at most 5 s).
+  void finish(int count) {
+    PlayerData::levelResults.counter = count;
+    PlayerData::levelResults.levelTimeMs = 30000;
+    state->clearChrono(true);
+    for (int i = 0; i < 320 && !state->areResultsShown(); ++i) frame();
+    ASSERT_TRUE(state->areResultsShown());
+  }
+  bool resultsShowing() const {
+    return state->getViewMgr() != nullptr && state->getViewMgr()->getView() == state->getResultsMenu() &&
+           state->getResultsMenu()->isActive();
+  }
+
+  TestSupport::TempDir user;
+  Platform::DeviceInfo info;
+  Vesk::IPDeviceMgr device{info};
+  Platform::Gamepads pads;
+  Vesk::IPInputMgr input;
+  Vesk::IPTimeMgr time;
+  Vesk::IPAudioMgr audio;
+  Vesk::IPTextMgr texts;  // no strings file: texts are their keys
+  Vesk::IPPersistentMgr persistence;
+  Vesk::IPFileMgr files;
+  ORV::Tav_PlayerControllerComponent hero;
+  std::unique_ptr<MainGameState> state;
+};
+
+TEST_F(PlayRoutingTest, theResultsMenuShowsThreeSecondsAfterTheLevelEnd) {
+  play(3);
+  PlayerData::levelResults.counter = 20;
+  state->clearChrono(true);
+  for (int i = 0; i < 187; ++i) frame();  // 2992 ms
+  EXPECT_FALSE(resultsShowing());
+  frame();
+  frame();
+  EXPECT_TRUE(resultsShowing());
+  EXPECT_FALSE(state->isInGame()) << "the results are a menu view";
+  EXPECT_EQ(PlayerData::progress[3].m_iBestVells, 20) << "entering the results recorded the attempt";
+}
+
+// A menu view still showing on the first frame of the level end used to skip the
+// results for good; they now wait until it closes.
+TEST_F(PlayRoutingTest, resultsWaitForAViewShowingAtTheLevelEndUntilItCloses) {
+  play(3);
+  state->setMenuMode(false);  // a menu view shows over the level
+  ASSERT_TRUE(state->getViewMgr()->getView()->isVisible());
+  PlayerData::levelResults.counter = 20;
+  state->clearChrono(true);
+  for (int i = 0; i < 250; ++i) frame();  // 4 s
+  EXPECT_FALSE(state->areResultsShown());
+  state->getViewMgr()->getView()->stop();  // the view closes
+  frame();
+  frame();
+  EXPECT_TRUE(resultsShowing());
+  EXPECT_EQ(PlayerData::progress[3].m_iBestVells, 20);
+}
+
+TEST_F(PlayRoutingTest, resultsButtonsRetryGoOnOrGoBackToTheMenus) {
+  const struct {
+    const char* name;
+    int level;
+    int count;
+    int button;  // 0 retry, 1 next, 2 menu
+    int nextLevel;
+    int world;
+  } cases[] = {
+      {"retry plays the level again", 3, 20, 0, 3, 0},
+      {"next goes on", 3, 20, 1, 4, 0},
+      {"next after an eighth level skips the boss", 8, 20, 1, 10, 1},
+      {"retry after an eighth level stays in its world", 8, 20, 0, 8, 0},
+      {"next after a boss goes back to the hub", 9, 0, 1, PlayerData::kHubLevel, 0},
+      {"menu goes back to the hub", 5, 20, 2, PlayerData::kHubLevel, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlayerData::resetProgressTable();
+    PlayerData::progress[9].m_iBestTime = 1000;  // the boss was beaten before: no tooth
+    play(c.level);
+    finish(c.count);
+    ResultsMenu& results = *state->getResultsMenu();
+    Vesk::Button* buttons[3] = {results.getRetryButton(), results.getNextButton(), results.getMenuButton()};
+    state->onButtonReleased(buttons[c.button]);
+    EXPECT_EQ(PlayerData::s_iNextLevelIdx, c.nextLevel);
+    EXPECT_EQ(PlayerData::currentWorld, c.world);
+    EXPECT_TRUE(state->getLoadingScreen().isRunning());
+    for (int i = 0; i < 61; ++i) frame();  // the next level (or the hub) starts
+  }
+}
+
+TEST_F(PlayRoutingTest, nextAfterAnEarnedToothShowsTheToothScreenWhoseNextGoesOn) {
+  play(3);
+  finish(100);
+  ASSERT_NE(PlayerData::levelResults.flags & PlayerData::kToothEarned, 0);
+  state->onButtonReleased(state->getResultsMenu()->getNextButton());
+  EXPECT_FALSE(state->getLoadingScreen().isRunning());
+  EXPECT_EQ(state->getViewMgr()->getTransitionTarget(), state->getToothMenu());
+  EXPECT_EQ(state->getMenuTransition()->getDirection(), 2);
+  state->onButtonReleased(state->getToothMenu()->getNextButton());
+  EXPECT_TRUE(state->getLoadingScreen().isRunning());
+  EXPECT_EQ(PlayerData::s_iNextLevelIdx, 4);
+}
+
+TEST_F(PlayRoutingTest, levelButtonsStartTheirOpenLevelsOfTheCurrentWorld) {
+  PlayerData::currentWorld = 2;
+  PlayerData::progress[23].m_bLocked = false;
+  LevelsMenu& levels = *state->getLevelsMenu();
+  levels.refresh();
+  state->onButtonReleased(levels.getLevelButton(4));  // level 25: locked
+  EXPECT_FALSE(state->getLoadingScreen().isRunning());
+  state->onButtonReleased(levels.getBossButton());  // locked too
+  EXPECT_FALSE(state->getLoadingScreen().isRunning());
+  state->onButtonReleased(levels.getLevelButton(3));
+  EXPECT_TRUE(state->getLoadingScreen().isRunning());
+  EXPECT_EQ(PlayerData::s_iNextLevelIdx, 23);
+  state->getLoadingScreen().stop();
+  state->onButtonReleased(levels.getBackButton());
+  EXPECT_EQ(state->getViewMgr()->getTransitionTarget(), state->getWorldsMenu());
+  EXPECT_EQ(state->getMenuTransition()->getDirection(), 4);
+}
+
+TEST_F(PlayRoutingTest, pauseMenuContinuesRestartsOrQuitsToTheMenus) {
+  play(3);
+  state->onTouchDown(500, 500);  // the chrono runs
+  frame();
+  PauseMenu& pause = state->getPauseMenu();
+  const auto openPause = [&] {
+    const int x = 1000;
+    const int y = 50;  // the pause zone
+    input.touchBegan(x, y);
+    input.update(16);
+    frame();
+    input.touchEnded(x, y);
+    input.update(16);
+    ASSERT_TRUE(pause.isRunning());
+    EXPECT_TRUE(pause.isContinueVisible());
+    EXPECT_FALSE(state->isChronoRunning());
+  };
+  openPause();
+  state->onButtonReleased(pause.getContinueButton());
+  EXPECT_FALSE(pause.isRunning());
+  EXPECT_TRUE(state->isChronoRunning());
+
+  openPause();
+  state->onButtonReleased(pause.getRestartButton());
+  EXPECT_FALSE(pause.isRunning());
+  EXPECT_TRUE(state->getLoadingScreen().isRunning());
+  EXPECT_EQ(PlayerData::s_iNextLevelIdx, 3);
+  for (int i = 0; i < 61; ++i) frame();  // the level starts again
+  EXPECT_FALSE(state->getLoadingScreen().isRunning());
+  state->setHero(nullptr, &hero);
+  frame();
+
+  openPause();
+  state->onButtonReleased(pause.getQuitButton());
+  EXPECT_FALSE(pause.isRunning());
+  EXPECT_TRUE(state->getLoadingScreen().isRunning());
+  EXPECT_EQ(PlayerData::s_iNextLevelIdx, PlayerData::kHubLevel);
+  for (int i = 0; i < 61; ++i) frame();
+  EXPECT_EQ(PlayerData::s_iCurrentLevelIdx, PlayerData::kHubLevel);
+  EXPECT_EQ(state->getViewMgr()->getView(), state->getLevelsMenu()) << "back to the level grid";
+  EXPECT_FALSE(state->isInGame());
+}
+
+}  // namespace
