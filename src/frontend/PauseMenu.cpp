@@ -33,6 +33,9 @@ std::unique_ptr<Vesk::Button> makeButton(Vesk::ButtonListener* listener, int dra
   button->setPosition2D(x, y);
   button->setTextOffset(textX, 0.0f);
   button->setScale(scale);
+  // the text keeps the font's size beside the picture (a shrink to the picture's width
+  // would leave Continue unreadable beside its small icon); the touch box is set at the first start
+  button->setTextLayout(Vesk::TextView::kFitNone, 0, {1000.0f, 200.0f});
   if (Vesk::TextView* view = button->getTextView()) view->setAlignment(8);
   return button;
 }
