@@ -353,11 +353,13 @@ void OGLES2Graphic::commitState() {
 void OGLES2Graphic::applyTexture(int unit, Texture* texture, bool applyParameters) {
   flushQuads();
   RenderStateBlock& applied = RenderState::applied();
-  if (texture == applied.textures[unit] && !m_forceApply) return;
-  const G2::Functions& gl = G2::gl();
-  gl.glActiveTexture(GL::kTexture0 + static_cast<uint32_t>(unit));
-  gl.glBindTexture(GL::kTexture2D, texture ? texture->getTextureId() : 0);
-  applied.textures[unit] = texture;
+  if (texture != applied.textures[unit] || m_forceApply) {
+    const G2::Functions& gl = G2::gl();
+    gl.glActiveTexture(GL::kTexture0 + static_cast<uint32_t>(unit));
+    gl.glBindTexture(GL::kTexture2D, texture ? texture->getTextureId() : 0);
+    applied.textures[unit] = texture;
+  }
+  // Parameters changed while the texture stays bound still reach GL (only the changed ones are sent).
   if (texture && applyParameters) applyTextureParameters(unit);
 }
 

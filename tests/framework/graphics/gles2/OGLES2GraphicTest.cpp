@@ -248,3 +248,33 @@ TEST_F(OGLES2GraphicTest, quadsShareADrawUntilTheStateOrAUniformChanges) {
   EXPECT_EQ(s_drawCalls, 5);
   EXPECT_EQ(G2::gl().glGetError(), GL::kNoError);
 }
+
+// Parameters changed on a texture that stays bound reach GL at the next draw: the
+// quads gathered before keep the old ones.
+TEST_F(OGLES2GraphicTest, textureParametersChangedWhileBoundApplyFromTheNextQuad) {
+  usePrograms();
+  // Two texels wide: red on the left, green on the right.
+  std::vector<uint8_t> pixels(2 * 2 * 4, 0);
+  for (int row = 0; row < 2; ++row) {
+    pixels[row * 8 + 0] = pixels[row * 8 + 3] = 255;
+    pixels[row * 8 + 5] = pixels[row * 8 + 7] = 255;
+  }
+  ES2Texture texture(2, pixels);
+  texture.load();
+  TextureParameters repeat = texture.getParameters();
+  repeat.wrapS = repeat.wrapT = TextureParameters::kWrapRepeat;
+  texture.setParameters(repeat);
+
+  graphic.setColor(1, 1, 1);
+  // Twice across the texture: red, green, red, green with repeat.
+  graphic.drawQuad(&texture, 0, 0, 64, 16, 0, 0, 4, 2);
+  TextureParameters clamp = repeat;
+  clamp.wrapS = clamp.wrapT = TextureParameters::kWrapClampToEdge;
+  texture.setParameters(clamp);
+  // Red, green, then green to the end with clamping.
+  graphic.drawQuad(&texture, 0, 32, 64, 16, 0, 0, 4, 2);
+
+  EXPECT_EQ(pixel(40, 8), (std::array<int, 3>{255, 0, 0})) << "the first quad repeats";
+  EXPECT_EQ(pixel(40, 40), (std::array<int, 3>{0, 255, 0})) << "the second quad clamps";
+  EXPECT_EQ(G2::gl().glGetError(), GL::kNoError);
+}
