@@ -212,9 +212,11 @@ std::uint32_t ParticleGenerator::writeQuads(ParticleVertex* out) {
 void ParticleGenerator::writeQuad(const ParticleState& p, ParticleVertex* out, const Vector2& uvScale,
                                   const Matrix44* view) {
   float uA = 0.0f, vA = 0.0f, uB = 1.0f, vB = 1.0f;
-  const auto* texture = static_cast<const Texture*>(m_params.m_texture.get());
-  if (p.frame >= 0 && texture != nullptr && texture->isKindOf(Texture::kClassId) &&
-      texture->getAtlas() != nullptr) {
+  const auto* resource = m_params.m_texture.get();
+  const auto* texture = resource != nullptr && resource->isKindOf(Texture::kClassId)
+                            ? static_cast<const Texture*>(resource)
+                            : nullptr;
+  if (p.frame >= 0 && texture != nullptr && texture->getAtlas() != nullptr) {
     const UVRect rect = texture->getAtlas()->getUV(p.frame);
     uA = rect.left;
     vA = rect.top;
