@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/actors/Actor.h"
+#include "engine/camera/CameraRegistry.h"
 #include "framework/audio/IPAudioMgr.h"
 #include "framework/device/IPDeviceMgr.h"
 #include "framework/device/LogicalScreen.h"
@@ -21,6 +23,7 @@
 #include "frontend/MainGameState.h"
 #include "frontend/ManyWorldsMenu.h"
 #include "frontend/ResultsMenu.h"
+#include "game/camera/Tav_CameraControllerManager.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 #include "platform/input/Gamepads.h"
 #include "platform/system/Paths.h"
@@ -236,3 +239,50 @@ TEST_F(PlayRoutingTest, pauseMenuContinuesRestartsOrQuitsToTheMenus) {
 }
 
 }  // namespace
+
+#ifdef TAVRIN_DATA_DIR
+// A level started again (a restart, or a level after the hub) brings a new hero in
+// a new world: the camera follows him, not the hero of the world before.
+TEST(PlayReloadTest, theCameraFollowsTheHeroOfALevelLoadedAgain) {
+  Platform::Paths::setDataRoot(TAVRIN_DATA_DIR);
+  TestSupport::TempDir user;
+  Platform::Paths::setUserDir(user.path().string());
+  {
+    Platform::DeviceInfo info;
+    Vesk::IPDeviceMgr device(info);
+    Platform::Gamepads pads(Platform::Gamepads::Source::VirtualOnly);
+    Vesk::IPInputMgr input(pads);
+    Vesk::IPTimeMgr time(&readClock);
+    Vesk::IPAudioMgr audio;
+    audio.setSilentOnly(true);
+    audio.init();
+    Vesk::IPFileMgr files;
+    MainGameState::setMenusShown(false);
+    MainGameState state;
+    state.load();
+    state.start();
+    const auto frames = [&](int count) {
+      for (int i = 0; i < count; ++i) {
+        s_clockUs += 16000;
+        state.execute(16);
+      }
+    };
+    frames(5);
+    ORV::Actor* first = state.getHeroActor();
+    ASSERT_NE(first, nullptr);
+    state.restartLevel();
+    frames(70);  // the loading screen runs, the hub is loaded again
+    ORV::Actor* second = state.getHeroActor();
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, first);
+    const ORV::Camera* camera = ORV::CameraRegistry::getCurrentCamera();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_NEAR(camera->position.x, second->getPos().x, 0.01f);
+    EXPECT_NEAR(camera->position.z, second->getPos().z + ORV::Tav_CameraControllerManager::kDistance, 0.01f);
+    state.stop();
+    state.release();
+    MainGameState::setMenusShown(true);
+  }
+  Platform::Paths::reset();
+}
+#endif  // TAVRIN_DATA_DIR

@@ -1,6 +1,7 @@
 #include "game/camera/Tav_CameraControllerManager.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/actors/Pickable.h"
 #include "engine/camera/CameraModifierComponent.h"
@@ -24,8 +25,15 @@ Pickable* activePlayer() {
 }  // namespace
 
 void Tav_CameraControllerManager::registerPlayerAsSubject() {
+  const Pickable* player = activePlayer();
+  // a level loaded again brings a new hero: the one of the world before is no subject any more
+  if (player != nullptr && findSubject(player->getHandle()) < 0) {
+    std::vector<ObjectHandle> stale;
+    for (const CameraSubjectRecord& subject : getSubjects()) stale.push_back(subject.actor);
+    for (ObjectHandle actor : stale) removeSubject(actor);
+  }
   if (countLeadSubjects() > 0) return;
-  if (const Pickable* player = activePlayer()) addSubject(player->getHandle(), true, true, false, 0.0f);
+  if (player != nullptr) addSubject(player->getHandle(), true, true, false, 0.0f);
 }
 
 void Tav_CameraControllerManager::update(float dt) {
