@@ -1,5 +1,6 @@
 #include "frontend/ButtonWithSound.h"
 
+#include "framework/audio/AudioMgr.h"
 #include "framework/audio/AudioPlayer.h"
 #include "framework/audio/Sound.h"
 #include "framework/audio/SoundFactory.h"
@@ -30,6 +31,8 @@ void ButtonWithSound::setSound(int index, const std::string& path) {
     Vesk::Resource::unuseIfManaged(m_sounds[index]);
     m_sounds[index] = nullptr;
   }
+  // without an audio manager there is nothing to play
+  if (Vesk::AudioMgr::getInstance() == nullptr) return;
   m_sounds[index] = Vesk::SimpleSoundFactory::getInstance()->useSound(path);
   if (m_sounds[index] == nullptr) return;
   m_soundPlayers[index] = m_sounds[index]->createPlayer();

@@ -23,6 +23,7 @@
 #include "frontend/WebAddress.h"
 #include "platform/Log.h"
 #include "services/ContentPacks.h"
+#include "services/GameBehaviourLogger.h"
 #include "services/PlayerData.h"
 
 namespace {
@@ -277,6 +278,9 @@ void MainGameState::openWorldButton(OneWorldButton& button) {
 }
 
 void MainGameState::offerSiblingApp(int where) {
-  Platform::logLine("ANALYTICS", "event SIBLING_OFFER WHERE %d", where);
+  if (GameBehaviourLogger* logger = GameBehaviourLogger::getSingleton()) {
+    const int32_t values[] = {where};
+    logger->logEvent(GameBehaviourLogger::kSiblingAppShown, values);
+  }
   if (Vesk::Application* application = Vesk::Application::getInstance()) application->askShowSiblingApp();
 }

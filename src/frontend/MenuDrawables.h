@@ -15,6 +15,10 @@ inline constexpr int kDot = 64;
 inline constexpr int kTrophy = 99;
 inline constexpr int kMedal = 145;
 inline constexpr int kBack = 191;
+/// The volume sliders: the bar, and the music and sound knobs.
+inline constexpr int kSliderTrack = 75;
+inline constexpr int kMusicKnob = 76;
+inline constexpr int kSoundKnob = 77;
 /// The seven worlds' pictures.
 inline constexpr int kWorlds[7] = {53, 54, 55, 204, 247, 213, 222};
 }  // namespace MenuDrawables

@@ -1,6 +1,8 @@
 #pragma once
-// OptionsMenu: reached from the main menu. A reset button guarded by a
-// confirmation popup, credits, slot selection and back. Credits and slot
+// OptionsMenu: reached from the main menu. Two volume sliders (music and
+// sound effects, kept in the two-byte file "TQvolume", written when back is
+// released), a reset button guarded by a confirmation popup, credits, slot
+// selection and back. Credits and slot
 // selection report straight to the owner; back and the confirmed reset reach the
 // owner through the menu (a reset is passed on as the release of the reset
 // button). While the popup shows, the menu's buttons are disabled.
@@ -10,6 +12,7 @@
 
 #include "framework/ui/Button.h"
 #include "framework/ui/Menu.h"
+#include "frontend/ButtonSlider.h"
 
 namespace Vesk {
 class ConfirmPopup;
@@ -18,8 +21,10 @@ class TextLabel;
 
 class ButtonWithSound;
 
-class OptionsMenu final : public Vesk::Menu, public Vesk::ButtonListener {
+class OptionsMenu final : public Vesk::Menu, public Vesk::ButtonListener, public ButtonSliderListener {
  public:
+  static constexpr const char* kVolumeFile = "TQvolume";
+
   explicit OptionsMenu(Vesk::ButtonListener* owner);
   ~OptionsMenu() override;
 
@@ -28,6 +33,17 @@ class OptionsMenu final : public Vesk::Menu, public Vesk::ButtonListener {
   ButtonWithSound* getCreditsButton() const { return m_creditsButton.get(); }
   ButtonWithSound* getSlotSelectionButton() const { return m_slotSelectionButton.get(); }
   Vesk::ConfirmPopup* getConfirmPopup() const { return m_confirmPopup.get(); }
+  ButtonSlider* getMusicSlider() const { return m_musicSlider.get(); }
+  ButtonSlider* getSoundSlider() const { return m_sfxSlider.get(); }
+
+  /// Both sliders from the file (each byte clamped by its slider); without the file
+  /// both stay at 99 and the first launch is logged.
+  void loadVolumes();
+  /// Both slider values as the file's two bytes.
+  void saveVolumes();
+  /// The audio manager's music or effects volume := value / 100.
+  void valueChanged(ButtonSlider* slider) override;
+  void released(ButtonSlider*) override {}
 
   void saveCursorFocus();
   void layoutCursorGrid();
@@ -47,6 +63,8 @@ class OptionsMenu final : public Vesk::Menu, public Vesk::ButtonListener {
   std::unique_ptr<Vesk::TextLabel> m_title;
   std::unique_ptr<ButtonWithSound> m_resetButton;
   std::unique_ptr<ButtonWithSound> m_backButton;
+  std::unique_ptr<ButtonSlider> m_musicSlider;
+  std::unique_ptr<ButtonSlider> m_sfxSlider;
   std::unique_ptr<ButtonWithSound> m_creditsButton;
   std::unique_ptr<ButtonWithSound> m_slotSelectionButton;
   std::unique_ptr<Vesk::ConfirmPopup> m_confirmPopup;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/actors/Actor.h"
 #include "engine/runtime/EngineRuntime.h"
@@ -28,6 +29,7 @@
 #include "framework/ui/TextView.h"
 #include "framework/ui/TransitionSlider.h"
 #include "frontend/ArcadeMainMenu.h"
+#include "frontend/ButtonSlider.h"
 #include "frontend/ButtonWithSound.h"
 #include "frontend/CreditsMenu.h"
 #include "frontend/EngineHost.h"
@@ -41,6 +43,7 @@
 #include "platform/input/Gamepads.h"
 #include "platform/system/Paths.h"
 #include "services/PlayerData.h"
+#include "support/RecordingGraphic.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -306,6 +309,88 @@ TEST_F(MenusTest, galleryUnlocksByTheCollectedTotal) {
   for (int i = 0; i < 60; ++i) frame();
   EXPECT_FALSE(gallery.getNextPageButton()->isVisible());
   EXPECT_TRUE(gallery.getPreviousPageButton()->isVisible());
+}
+
+TEST_F(MenusTest, volumesStartAt99ComeFromTheirFileAndAreWrittenByBack) {
+  // first launch: no file, both sliders and volumes at 99
+  makeMenus();
+  OptionsMenu* options = state->getOptionsMenu();
+  EXPECT_EQ(options->getMusicSlider()->getValue(), 99);
+  EXPECT_EQ(options->getSoundSlider()->getValue(), 99);
+  EXPECT_FLOAT_EQ(audio.getMusicVolume(), 0.99f);
+  EXPECT_FLOAT_EQ(audio.getSoundVolume(), 0.99f);
+  // back writes both values, clamped to the file's byte
+  options->getMusicSlider()->setValue(40);
+  options->getSoundSlider()->setValue(-3);
+  EXPECT_FLOAT_EQ(audio.getMusicVolume(), 0.40f);
+  EXPECT_FLOAT_EQ(audio.getSoundVolume(), 0.0f);
+  options->getBackButton()->onReleased();
+  const std::filesystem::path file = user.path() / "Documents" / OptionsMenu::kVolumeFile;
+  std::ifstream in(file, std::ios::binary);
+  EXPECT_EQ(in.get(), 40);
+  EXPECT_EQ(in.get(), 0);
+  EXPECT_EQ(in.get(), std::char_traits<char>::eof());
+  in.close();
+  // a value above the slider's top loads as 99
+  {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.put(char(200));
+    out.put(char(7));
+  }
+  state.reset();
+  makeMenus();
+  EXPECT_EQ(state->getOptionsMenu()->getMusicSlider()->getValue(), 99);
+  EXPECT_EQ(state->getOptionsMenu()->getSoundSlider()->getValue(), 7);
+  EXPECT_FLOAT_EQ(audio.getSoundVolume(), 0.07f);
+}
+
+/// Remembers what a slider reports.
+class SliderRecorder final : public ButtonSliderListener {
+ public:
+  void valueChanged(ButtonSlider* slider) override { values.push_back(slider->getValue()); }
+  void released(ButtonSlider*) override { ++releases; }
+  std::vector<int32_t> values;
+  int releases = 0;
+};
+
+TEST_F(MenusTest, aSliderFollowsAFingerThatGrabbedItsKnobAndDropsAFastOne) {
+  ButtonSlider slider(U"music", -1, -1, -1, 100, 512, 290, 310, 0);
+  SliderRecorder recorder;
+  slider.setListener(&recorder);
+  slider.setValue(0);
+  EXPECT_EQ(slider.getKnobX(), 357);
+  TestSupport::RecordingGraphic graphic;
+  auto step = [&] {
+    input.update(16);
+    slider.execute(16);
+    slider.paint(&graphic);
+  };
+  slider.paint(&graphic);
+  // a touch beside the knob grabs it and drags it along, 20 units a frame
+  input.touchBegan(360, 300);
+  step();
+  EXPECT_TRUE(slider.isDragging());
+  for (int x = 380; x <= 520; x += 20) {
+    input.touchMoved(x - 20, 300, x, 300);
+    step();
+  }
+  EXPECT_TRUE(slider.isDragging());
+  EXPECT_EQ(slider.getValue(), (520 + 155 - 512) * 99 / 310);
+  input.touchEnded(520, 300);
+  step();
+  EXPECT_FALSE(slider.isDragging());
+  EXPECT_EQ(recorder.releases, 1);
+  // a finger that outruns the knob within a frame moves it once, then drops it
+  input.touchBegan(slider.getKnobX(), 290);
+  step();
+  input.touchMoved(slider.getKnobX(), 290, 660, 290);
+  step();
+  EXPECT_FALSE(slider.isDragging());
+  EXPECT_EQ(recorder.releases, 2);
+  EXPECT_EQ(slider.getValue(), (660 + 155 - 512) * 99 / 310);
+  input.touchMoved(660, 290, 400, 290);
+  step();
+  EXPECT_EQ(slider.getValue(), (660 + 155 - 512) * 99 / 310) << "a dropped knob no longer follows";
 }
 
 #ifdef TAVRIN_DATA_DIR
