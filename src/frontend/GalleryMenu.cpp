@@ -107,14 +107,14 @@ GalleryMenu::GalleryMenu(Vesk::ButtonListener* owner) : m_owner(owner) {
   addChild(m_pageViewMgr.get());
   const std::u32string title = text("STR_COLLECTED_TOTAL", 100);
   m_titleLabel = std::make_unique<Vesk::TextLabel>(MenuDrawables::kBanner, 1, title.c_str());
-  m_titleLabel->setTextLayout(0, 40, Vesk::Vector2(1000.0f, 1000.0f));
+  m_titleLabel->setTextLayout(0, 40, Vesk::Vector2{1000.0f, 1000.0f});
   m_titleLabel->setPosition2D(512.0f, 80.0f);
   m_titleLabel->setTextAutoSize();
   m_titleLabel->setTextOffset(0.0f, -22.0f);
   addChild(m_titleLabel.get());
   m_counterLabel = std::make_unique<Vesk::TextLabel>(88, 1, nullptr);
   m_counterLabel->setPosition2D(422.0f, 100.0f);
-  m_counterLabel->setTextLayout(0, 40, Vesk::Vector2(1000.0f, 1000.0f));
+  m_counterLabel->setTextLayout(0, 40, Vesk::Vector2{1000.0f, 1000.0f});
   m_counterLabel->setTextOffset(30.0f, 0.0f);
   addChild(m_counterLabel.get());
   m_backButton = makeButton(*this, owner, MenuDrawables::kBack, 1, text("STR_BACK", 100), 80.0f, 600.0f);
@@ -134,12 +134,12 @@ GalleryMenu::GalleryMenu(Vesk::ButtonListener* owner) : m_owner(owner) {
     const std::u32string threshold = widen(std::to_string(kRows[row].threshold));
     auto plate = std::make_unique<Vesk::TextLabel>(85, 1, threshold.c_str());
     plate->setPosition2D(40.0f, -15.0f);
-    plate->setTextLayout(0, 30, Vesk::Vector2(175.0f, 60.0f));
+    plate->setTextLayout(0, 30, Vesk::Vector2{175.0f, 60.0f});
     plate->setTextOffset(50.0f, 0.0f);
     item->lockedLook.addElement(plate.get());
     auto thumbnail = std::make_unique<ButtonWithSound>(this, kRows[row].thumbnail, -1, nullptr, true);
     thumbnail->setPosition2D(87.5f, 58.5f);
-    thumbnail->setTouchSize(Vesk::Vector2(175.0f, 117.0f));
+    thumbnail->setTouchSize(Vesk::Vector2{175.0f, 117.0f});
     item->button = thumbnail.get();
     item->unlockedLook.addElement(thumbnail.get());
     const std::string key =
@@ -147,7 +147,7 @@ GalleryMenu::GalleryMenu(Vesk::ButtonListener* owner) : m_owner(owner) {
     const std::u32string caption = text(key.c_str(), 50);
     auto captionLabel = std::make_unique<Vesk::TextLabel>(-1, 1, caption.c_str());
     captionLabel->setPosition2D(0.0f, -10.0f);
-    captionLabel->setTextLayout(1, 30, Vesk::Vector2(175.0f, 60.0f));
+    captionLabel->setTextLayout(1, 30, Vesk::Vector2{175.0f, 60.0f});
     item->unlockedLook.addElement(captionLabel.get());
     m_itemParts.push_back(std::move(lock));
     m_itemParts.push_back(std::move(plate));

@@ -86,7 +86,9 @@ ManyWorldsMenu::ManyWorldsMenu(Vesk::ButtonListener* owner)
   for (int i = 0; i <= kWorldCount; ++i) {
     m_dots[i] =
         makeButton(m_overlay, this, dotDrawable(i), 0, U"", 292.0f + 60.0f * static_cast<float>(i), 565.0f);
-    m_dots[i]->setTouchSize(Vesk::Vector2(60.0f, 60.0f));
+    m_dots[i]->setTouchSize(Vesk::Vector2{60.0f, 60.0f});
+    // the marked dot's picture is a large seal: shown at a dot's size
+    if (dotDrawable(i) != MenuDrawables::kDot) m_dots[i]->setScale(0.35f, 0.35f, 1.0f);
   }
   m_marker = std::make_unique<Vesk::TextLabel>(367, -1, nullptr);
   m_marker->setPosition2D(292.0f, 515.0f);
