@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,8 +77,11 @@ class AIGenericBehaviorsTest : public ComponentTest::ComponentFixture {
   CountingAI& start(ORV::TemplateAIBehavior* behavior,
                     std::vector<const ORV::TemplateActorComponent*> extra = {}, const char* path = "ai.act",
                     ORV::Vector3 pos = {}) {
-    m_ai.m_behavior = behavior;
-    std::vector<const ORV::TemplateActorComponent*> components{&m_ai};
+    // One AI template per start: each owns its behaviour template, and the actors made
+    // from the earlier ones still point into theirs.
+    CountingAI_Template& ai = m_ais.emplace_back();
+    ai.m_behavior = behavior;
+    std::vector<const ORV::TemplateActorComponent*> components{&ai};
     components.insert(components.end(), extra.begin(), extra.end());
     declare(path, std::move(components));
     m_actor = spawn(path, pos);
@@ -88,7 +92,7 @@ class AIGenericBehaviorsTest : public ComponentTest::ComponentFixture {
   }
 
   // templates outlive the scene's actors
-  CountingAI_Template m_ai;
+  std::deque<CountingAI_Template> m_ais;
   ORV::StickToPolylinePhysComponent_Template m_physics;
   RecordingAnimLight_Template m_anim;
   AITest::OneActionAI_Template m_parentAI;
