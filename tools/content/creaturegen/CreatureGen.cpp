@@ -180,6 +180,8 @@ Json bank() {
     const Bone& b = kBones[i];
     int cx = 0, cy = 0;
     cellOf(i, cx, cy);
+    // u and v are both measured in widths of the picture (the patch drawing scales v by its
+    // aspect ratio); the picture is square, so that is its height too.
     const double u0 = (cx + 2.0) / kTexture, u1 = (cx + kCellW - 2.0) / kTexture;
     const double v0 = (cy + 2.0) / kTexture, v1 = (cy + kCellH - 2.0) / kTexture;
     const double x0 = -kOverlap, x1 = 1.0 + kOverlap, w = b.width;

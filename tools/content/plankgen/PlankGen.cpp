@@ -54,9 +54,9 @@ const Bone kBones[] = {
     {"plank", 2, kBoardLength, 0.0, 0.0, kBoardHalfWidth, 1, 0},
 };
 constexpr int kBoneCount = int(sizeof(kBones) / sizeof(kBones[0]));
-// Square, as the patch drawing expects of a bank's texture; the lower half stays empty.
+// Two rows of parts: the board, then the post.
 constexpr int kTextureW = 128;
-constexpr int kTextureH = 128;
+constexpr int kTextureH = 64;
 constexpr int kRowH = 32;
 /// How far a part reaches past each end of its bone (fraction of the bone).
 constexpr double kOverlap = 0.02;
@@ -157,8 +157,10 @@ Json bank() {
   Json patches = Json::array();
   for (const Bone& b : kBones) {
     if (b.row < 0) continue;
+    // A bank's texture coordinates are both measured in widths of the picture: the patch
+    // drawing scales v by the picture's aspect ratio (width / height).
     const double u0 = 1.0 / kTextureW, u1 = (kTextureW - 1.0) / kTextureW;
-    const double v0 = (b.row * kRowH + 1.0) / kTextureH, v1 = ((b.row + 1) * kRowH - 1.0) / kTextureH;
+    const double v0 = (b.row * kRowH + 1.0) / kTextureW, v1 = ((b.row + 1) * kRowH - 1.0) / kTextureW;
     const double x0 = -kOverlap, x1 = 1.0 + kOverlap, w = b.halfWidth;
     // Corners in patch order: near side-, near side+, far side-, far side+. The patch runs
     // from the near edge (points 1-2) to the far edge (3-4); with no tangents both edges are

@@ -9,7 +9,8 @@
 // the plank springs back; a passenger rides the deck of an animated trapdoor
 // and is told to let go when the deck leaves the pose; and a rope grabbed with a
 // sideways speed swings and calms down when let go (no walker can grab: the
-// grab is sent as a hanging character would send it).
+// grab is sent as a hanging character would send it). The hinged plank is also
+// drawn up close, where its board's texture shows.
 
 #include <gtest/gtest.h>
 
@@ -207,6 +208,22 @@ TEST_F(PlatformSceneTest, hingePlatformTiltsUnderAWalkerAndSpringsBackWhenItWalk
   runFrames(600);  // the spring brings the plank back to its own weight's angle
   EXPECT_NEAR(hinges[0].m_target, own, 1e-4f);
   EXPECT_NEAR(hinges[0].m_angle, ownAngle, 0.02f);
+}
+
+// The hinged plank up close: its bank's texture is twice as wide as it is high, so the
+// board shows its grain and nails only when the bank's v is read in widths of the picture.
+TEST_F(PlatformSceneTest, hingedPlankShowsItsWholeBoardUpClose) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  ORV::Scene* scene = loadScene("scenes/platforms.isc");
+  ASSERT_NE(scene, nullptr);
+  auto* hinge = static_cast<ORV::Actor*>(scene->findPickableByName("hinge"));
+  ASSERT_NE(hinge, nullptr);
+  for (int i = 0; i < 120 && !hinge->isResourcesReady(); ++i) runFrames(1);
+  EXPECT_FALSE(hinge->isDataError());
+  runFrames(10);
+  const Platform::RgbaImage frame = drawFrame(8.65f, -0.4f, 4.8f);
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(
+      frame, std::string(TAVRIN_SOURCE_DIR) + "/tests/engine/physics/platforms/reference/hinged_plank.png"));
 }
 
 TEST_F(PlatformSceneTest, trapdoorDeckCarriesAPassengerAndDetachesItWhenItLeavesThePose) {
