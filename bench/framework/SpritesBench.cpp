@@ -1,13 +1,15 @@
 // 5,000 textured sprites through the sprite batcher, against one raw
-// glDrawArrays of the same quads, on the headless GL context. Prints the ratio
-// of the batcher's time to the raw draw at the end of the run.
+// glDrawArrays of the same quads, on the headless GL context. Each iteration
+// times both (the software rasterizer's threads share the machine, so runs
+// timed apart see different loads), and the run ends by printing the ratio of
+// the batcher's time to the raw draw's.
 //
 //   ./build/<dir>/bench/framework/bench_framework_sprites
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,84 +74,105 @@ Scene& scene() {
 
 // The vertices uploaded and drawn with one glDrawArrays, state set by hand:
 // the work the batcher does per frame, minus the batcher.
-void BM_RawUploadAndDraw(benchmark::State& state) {
-  Scene& s = scene();
-  if (!s.ok) return state.SkipWithError("no GL context");
-  const GL::Functions& gl = GL::gl();
-  GL::Uint name = 0;
-  gl.glGenBuffers(1, &name);
-  const int stride = 9 * sizeof(float);
-  const auto offset = [](size_t floats) { return reinterpret_cast<const void*>(floats * sizeof(float)); };
-  for (auto _ : state) {
+class RawDraw {
+ public:
+  explicit RawDraw(Scene& scene) : m_scene(scene) { GL::gl().glGenBuffers(1, &m_name); }
+  ~RawDraw() {
+    const GL::Functions& gl = GL::gl();
+    gl.glBindBuffer(GL::kArrayBuffer, 0);
+    gl.glDeleteBuffers(1, &m_name);
+    m_scene.graphic.forceCommitState();
+  }
+  RawDraw(const RawDraw&) = delete;
+  RawDraw& operator=(const RawDraw&) = delete;
+
+  void draw() {
+    const GL::Functions& gl = GL::gl();
+    const int stride = 9 * sizeof(float);
+    const auto offset = [](size_t floats) { return reinterpret_cast<const void*>(floats * sizeof(float)); };
     gl.glEnable(GL::kBlend);
     gl.glBlendFunc(GL::kSrcAlpha, GL::kOneMinusSrcAlpha);
     gl.glActiveTexture(GL::kTexture0);
     gl.glEnable(GL::kTexture2D);
-    gl.glBindTexture(GL::kTexture2D, s.texture->getTextureId());
+    gl.glBindTexture(GL::kTexture2D, m_scene.texture->getTextureId());
     gl.glEnableClientState(GL::kVertexArray);
     gl.glEnableClientState(GL::kColorArray);
     gl.glClientActiveTexture(GL::kTexture0);
     gl.glEnableClientState(GL::kTextureCoordArray);
-    gl.glBindBuffer(GL::kArrayBuffer, name);
-    gl.glBufferData(GL::kArrayBuffer, static_cast<GL::SizeiPtr>(s.vertices.size() * sizeof(float)),
-                    s.vertices.data(), GL::kDynamicDraw);
+    gl.glBindBuffer(GL::kArrayBuffer, m_name);
+    gl.glBufferData(GL::kArrayBuffer, static_cast<GL::SizeiPtr>(m_scene.vertices.size() * sizeof(float)),
+                    m_scene.vertices.data(), GL::kDynamicDraw);
     gl.glVertexPointer(3, GL::kFloat, stride, offset(0));
     gl.glTexCoordPointer(2, GL::kFloat, stride, offset(3));
     gl.glColorPointer(4, GL::kFloat, stride, offset(5));
     gl.glDrawArrays(GL::kTriangles, 0, kSprites * 6);
     gl.glFinish();
   }
-  gl.glBindBuffer(GL::kArrayBuffer, 0);
-  gl.glDeleteBuffers(1, &name);
-  s.graphic.forceCommitState();
-  state.SetItemsProcessed(state.iterations() * kSprites);
-}
+  /// Leaves GL as the renderer's applied block describes it, for the batcher.
+  void restoreState() { m_scene.graphic.forceCommitState(); }
+
+ private:
+  Scene& m_scene;
+  GL::Uint m_name = 0;
+};
 
 // Five thousand drawQuad calls on the batcher: one upload and one draw per frame.
-void BM_SpriteBatcher(benchmark::State& state) {
+void drawBatched(Scene& s) {
+  s.sprites->beginFrame();
+  for (int q = 0; q < kSprites; ++q) {
+    s.sprites->drawQuad(s.texture.get(), s.corners[2 * q], s.corners[2 * q + 1], kSpriteSize, kSpriteSize, 0,
+                        0, kTextureSize, kTextureSize);
+  }
+  s.sprites->endFrame();
+  GL::gl().glFinish();
+}
+
+// Each iteration draws the raw way and then through the batcher, so that changes
+// in machine load hit both alike. The reported time is the batcher's; the
+// counters give both and their ratio.
+void BM_SpriteBatcherVsRaw(benchmark::State& state) {
   Scene& s = scene();
   if (!s.ok) return state.SkipWithError("no GL context");
+  RawDraw raw(s);
+  // Warm up both (the GL driver compiles its state variants on first use).
+  raw.draw();
+  raw.restoreState();
+  drawBatched(s);
+  using Clock = std::chrono::steady_clock;
+  double rawSeconds = 0.0, batcherSeconds = 0.0;
   for (auto _ : state) {
-    s.sprites->beginFrame();
-    for (int q = 0; q < kSprites; ++q) {
-      s.sprites->drawQuad(s.texture.get(), s.corners[2 * q], s.corners[2 * q + 1], kSpriteSize, kSpriteSize,
-                          0, 0, kTextureSize, kTextureSize);
-    }
-    s.sprites->endFrame();
-    GL::gl().glFinish();
+    const auto t0 = Clock::now();
+    raw.draw();
+    const auto t1 = Clock::now();
+    // untimed: the raw draw's state is the renderer's to undo, not the batcher's cost
+    raw.restoreState();
+    const auto t2 = Clock::now();
+    drawBatched(s);
+    const auto t3 = Clock::now();
+    const double batcherTime = std::chrono::duration<double>(t3 - t2).count();
+    rawSeconds += std::chrono::duration<double>(t1 - t0).count();
+    batcherSeconds += batcherTime;
+    state.SetIterationTime(batcherTime);
   }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["raw_ms"] = rawSeconds * 1000.0 / n;
+  state.counters["batcher_ms"] = batcherSeconds * 1000.0 / n;
+  state.counters["ratio"] = rawSeconds > 0.0 ? batcherSeconds / rawSeconds : 0.0;
   state.SetItemsProcessed(state.iterations() * kSprites);
 }
 
-BENCHMARK(BM_RawUploadAndDraw)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SpriteBatcher)->Unit(benchmark::kMillisecond);
-
-// Keeps each benchmark's real time per iteration for the ratio.
-class RatioReporter final : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      const bool mean = run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean";
-      if (run.run_type == Run::RT_Iteration || mean)
-        times[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
+BENCHMARK(BM_SpriteBatcherVsRaw)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  BenchSupport::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto raw = reporter.times.find("BM_RawUploadAndDraw");
-  const auto batched = reporter.times.find("BM_SpriteBatcher");
-  if (raw != reporter.times.end() && batched != reporter.times.end() && raw->second > 0.0) {
-    std::printf("BM_SpriteBatcher / BM_RawUploadAndDraw = %.2fx\n", batched->second / raw->second);
+  for (const auto& [name, ratio] : reporter.ratios) {
+    std::printf("%s: sprite batcher / raw glDrawArrays = %.2fx (target: at most 1.20x)\n", name.c_str(),
+                ratio);
   }
   benchmark::Shutdown();
   return 0;

@@ -213,7 +213,7 @@ void CSerializerObjectJson::finish() {
 // [SECTION] groups and containers
 // ============================================================================
 
-bool CSerializerObjectJson::openGroup(const char* name, std::uint32_t index) {
+bool CSerializerObjectJson::doOpenGroup(const char* name, std::uint32_t index) {
   if (m_failed) return false;
   if (m_frames.size() > kMaxDepth) {
     fail(name, "groups nested deeper than " + std::to_string(kMaxDepth));
@@ -262,7 +262,7 @@ bool CSerializerObjectJson::openGroup(const char* name, std::uint32_t index) {
   return true;
 }
 
-void CSerializerObjectJson::closeGroup() {
+void CSerializerObjectJson::doCloseGroup() {
   if (m_frames.size() <= 1) return;
   std::unique_ptr<Frame> frame = std::move(m_frames.back());
   m_frames.pop_back();
@@ -528,55 +528,55 @@ void CSerializerObjectJson::serializeSize(const char* name, std::uint64_t& size)
   size = value;
 }
 
-void CSerializerObjectJson::serializeChar(const char* name, char& value) {
+void CSerializerObjectJson::doSerializeChar(const char* name, char& value) {
   if (!m_reading) return put(name, std::int32_t(static_cast<signed char>(value)));
   signed char raw = static_cast<signed char>(value);
   readInteger(name, raw);
   value = char(raw);
 }
 
-void CSerializerObjectJson::serializeU8(const char* name, std::uint8_t& value) {
+void CSerializerObjectJson::doSerializeU8(const char* name, std::uint8_t& value) {
   if (!m_reading) return put(name, std::uint32_t(value));
   readInteger(name, value);
 }
 
-void CSerializerObjectJson::serializeI16(const char* name, std::int16_t& value) {
+void CSerializerObjectJson::doSerializeI16(const char* name, std::int16_t& value) {
   if (!m_reading) return put(name, std::int32_t(value));
   readInteger(name, value);
 }
 
-void CSerializerObjectJson::serializeI32(const char* name, std::int32_t& value) {
+void CSerializerObjectJson::doSerializeI32(const char* name, std::int32_t& value) {
   if (!m_reading) return put(name, value);
   readInteger(name, value);
 }
 
-void CSerializerObjectJson::serializeU32(const char* name, std::uint32_t& value) {
+void CSerializerObjectJson::doSerializeU32(const char* name, std::uint32_t& value) {
   if (!m_reading) return put(name, value);
   readInteger(name, value);
 }
 
-void CSerializerObjectJson::serializeU32Alias(const char* name, std::uint32_t& value) {
+void CSerializerObjectJson::doSerializeU32Alias(const char* name, std::uint32_t& value) {
   serializeU32(name, value);
 }
 
-void CSerializerObjectJson::serialize64(const char* name, std::int64_t& value) {
+void CSerializerObjectJson::doSerialize64(const char* name, std::int64_t& value) {
   if (!m_reading) return put(name, value);
   readInteger(name, value);
 }
 
-void CSerializerObjectJson::serializeU64(const char* name, std::uint64_t& value) {
+void CSerializerObjectJson::doSerializeU64(const char* name, std::uint64_t& value) {
   if (!m_reading) return put(name, value);
   readInteger(name, value);
 }
 
-void CSerializerObjectJson::serializeF32(const char* name, float& value) {
+void CSerializerObjectJson::doSerializeF32(const char* name, float& value) {
   if (!m_reading) return put(name, floatValue(value));
   readFloat(name, value, 1.0);
 }
 
-void CSerializerObjectJson::serializeVolume(const char* name, float& value) { serializeF32(name, value); }
+void CSerializerObjectJson::doSerializeVolume(const char* name, float& value) { serializeF32(name, value); }
 
-void CSerializerObjectJson::serializeAngle(const char* name, float& angleRad) {
+void CSerializerObjectJson::doSerializeAngle(const char* name, float& angleRad) {
   if (!m_reading) {
     if (!std::isfinite(angleRad)) return put(name, floatValue(angleRad));
     return put(name, degreesForRadians(angleRad));
@@ -584,11 +584,11 @@ void CSerializerObjectJson::serializeAngle(const char* name, float& angleRad) {
   readFloat(name, angleRad, kDegToRad);
 }
 
-void CSerializerObjectJson::serializeAngleAlias(const char* name, float& angleRad) {
+void CSerializerObjectJson::doSerializeAngleAlias(const char* name, float& angleRad) {
   serializeAngle(name, angleRad);
 }
 
-void CSerializerObjectJson::serializeBool(const char* name, bool& value) {
+void CSerializerObjectJson::doSerializeBool(const char* name, bool& value) {
   if (!m_reading) return put(name, value);
   const Json* source = take(name, Form::Scalar);
   if (source == nullptr) return;
@@ -596,20 +596,20 @@ void CSerializerObjectJson::serializeBool(const char* name, bool& value) {
   value = source->get<bool>();
 }
 
-void CSerializerObjectJson::serializeVector2(const char* name, ORV::Vector2& value) {
+void CSerializerObjectJson::doSerializeVector2(const char* name, ORV::Vector2& value) {
   if (!m_reading) return put(name, Json::array({floatValue(value.x), floatValue(value.y)}));
   float v[2];
   if (readFloats(name, v, 2, "[x, y]")) value = {v[0], v[1]};
 }
 
-void CSerializerObjectJson::serializeVector3(const char* name, ORV::Vector3& value) {
+void CSerializerObjectJson::doSerializeVector3(const char* name, ORV::Vector3& value) {
   if (!m_reading)
     return put(name, Json::array({floatValue(value.x), floatValue(value.y), floatValue(value.z)}));
   float v[3];
   if (readFloats(name, v, 3, "[x, y, z]")) value = {v[0], v[1], v[2]};
 }
 
-void CSerializerObjectJson::serializeColor(const char* name, ORV::ColorRGBA& value) {
+void CSerializerObjectJson::doSerializeColor(const char* name, ORV::ColorRGBA& value) {
   if (!m_reading)
     return put(name, Json::array({floatValue(value.r), floatValue(value.g), floatValue(value.b),
                                   floatValue(value.a)}));
@@ -689,7 +689,7 @@ void CSerializerObjectJson::serializeFilePath(const char* name, ORV::FilePath& v
   value = path;
 }
 
-void CSerializerObjectJson::serializeNameId(const char* name, ORV::NameId& value) {
+void CSerializerObjectJson::doSerializeNameId(const char* name, ORV::NameId& value) {
   const bool isClass = std::strcmp(name, "NAME") == 0;
   if (!m_reading) {
     if (!value.isValid()) return put(name, nullptr);
@@ -738,7 +738,7 @@ void CSerializerObjectJson::serializeNameId(const char* name, ORV::NameId& value
 
 // ---- enums --------------------------------------------------------------------
 
-void CSerializerObjectJson::serializeEnumBegin(const char* name, std::int32_t& value) {
+void CSerializerObjectJson::doSerializeEnumBegin(const char* name, std::int32_t& value) {
   m_enumName = name;
   m_enumValue = &value;
   m_enumLabels.clear();
@@ -761,11 +761,11 @@ void CSerializerObjectJson::serializeEnumBegin(const char* name, std::int32_t& v
   readInteger(name, value);
 }
 
-void CSerializerObjectJson::serializeEnumLabel(std::int32_t value, const char* label) {
+void CSerializerObjectJson::doSerializeEnumLabel(std::int32_t value, const char* label) {
   m_enumLabels.emplace_back(value, label);
 }
 
-void CSerializerObjectJson::serializeEnumEnd() {
+void CSerializerObjectJson::doSerializeEnumEnd() {
   if (m_enumValue == nullptr) return;
   if (!m_reading) {
     std::string found;

@@ -77,38 +77,15 @@ class CSerializerObjectJson final : public ORV::CSerializerObject {
   /// out, classes that cannot stand where they are), for tests of those readers.
   void setLenient(bool isLenient) { m_lenient = isLenient; }
 
-  bool openGroup(const char* name, std::uint32_t index = 0) override;
-  void closeGroup() override;
   void serializeSize(const char* name, std::uint64_t& size) override;
-  void serializeChar(const char* name, char& value) override;
-  void serializeU8(const char* name, std::uint8_t& value) override;
-  void serializeI16(const char* name, std::int16_t& value) override;
-  void serializeI32(const char* name, std::int32_t& value) override;
-  void serializeU32(const char* name, std::uint32_t& value) override;
-  void serializeF32(const char* name, float& value) override;
-  void serialize64(const char* name, std::int64_t& value) override;
-  void serializeBool(const char* name, bool& value) override;
   void serializeWideString(const char* name, ORV::WideString& value) override;
-  void serializeVector2(const char* name, ORV::Vector2& value) override;
-  void serializeVector3(const char* name, ORV::Vector3& value) override;
   void serializeScenePath(const char* name, ORV::ScenePath& value) override;
-  void serializeColor(const char* name, ORV::ColorRGBA& value) override;
-  void serializeU64(const char* name, std::uint64_t& value) override;
   void serializeNarrowString(const char* name, ORV::NarrowString& value) override;
   void serializeStdString(const char* name, std::string& value) override;
-  void serializeAngle(const char* name, float& angleRad) override;
-  void serializeAngleAlias(const char* name, float& angleRad) override;
   void serializeFilePath(const char* name, ORV::FilePath& value) override;
-  void serializeNameId(const char* name, ORV::NameId& value) override;
-  void serializeVolume(const char* name, float& value) override;
-  void serializeU32Alias(const char* name, std::uint32_t& value) override;
-  void serializeEnumBegin(const char* name, std::int32_t& value) override;
-  void serializeEnumLabel(std::int32_t value, const char* label) override;
-  void serializeEnumEnd() override;
   bool readContainerCount(const char* name, std::uint32_t& count, std::uint32_t minBytesEach = 1) override;
   bool writeContainerCount(const char* name, std::uint32_t count) override;
 
-  bool hasFailed() const override { return m_failed; }
   std::string getError() const override { return m_error; }
   /// Fails the stream with message about the value at the current object's path + field.
   void fail(const std::string& field, const std::string& message);
@@ -117,6 +94,31 @@ class CSerializerObjectJson final : public ORV::CSerializerObject {
   static constexpr std::uint32_t kMaxDepth = 256;
 
  private:
+  // The groups, plain fields and failed state, reached through CSerializerObject.
+  bool doOpenGroup(const char* name, std::uint32_t index) override;
+  void doCloseGroup() override;
+  void doSerializeChar(const char* name, char& value) override;
+  void doSerializeU8(const char* name, std::uint8_t& value) override;
+  void doSerializeI16(const char* name, std::int16_t& value) override;
+  void doSerializeI32(const char* name, std::int32_t& value) override;
+  void doSerializeU32(const char* name, std::uint32_t& value) override;
+  void doSerializeF32(const char* name, float& value) override;
+  void doSerialize64(const char* name, std::int64_t& value) override;
+  void doSerializeBool(const char* name, bool& value) override;
+  void doSerializeVector2(const char* name, ORV::Vector2& value) override;
+  void doSerializeVector3(const char* name, ORV::Vector3& value) override;
+  void doSerializeColor(const char* name, ORV::ColorRGBA& value) override;
+  void doSerializeU64(const char* name, std::uint64_t& value) override;
+  void doSerializeAngle(const char* name, float& angleRad) override;
+  void doSerializeAngleAlias(const char* name, float& angleRad) override;
+  void doSerializeNameId(const char* name, ORV::NameId& value) override;
+  void doSerializeVolume(const char* name, float& value) override;
+  void doSerializeU32Alias(const char* name, std::uint32_t& value) override;
+  void doSerializeEnumBegin(const char* name, std::int32_t& value) override;
+  void doSerializeEnumLabel(std::int32_t value, const char* label) override;
+  void doSerializeEnumEnd() override;
+  bool doHasFailed() const override { return m_failed; }
+
   struct Frame;
   enum class Form { Scalar, Array, Object };
 

@@ -195,19 +195,13 @@ void SubAnimSet_Template::serializeFields(CSerializerObject& s) {
   serializeContainer(
       s, "bakedPaths", m_bakedPaths, [](CSerializerObject& c, FilePath& p) { c.serializeFilePath("VAL", p); },
       12);
-  serializeContainer(
-      s, "bakedTypes", m_bakedTypes, [](CSerializerObject& c, std::uint32_t& v) { c.serializeU32("VAL", v); },
-      4);
+  serializePlainList(s, "bakedTypes", m_bakedTypes);
   s.serializeF32("minX", m_bounds.min.x);
   s.serializeF32("minY", m_bounds.min.y);
   s.serializeF32("maxX", m_bounds.max.x);
   s.serializeF32("maxY", m_bounds.max.y);
-  serializeContainer(
-      s, "trackNames", m_trackNames, [](CSerializerObject& c, std::uint32_t& v) { c.serializeU32("VAL", v); },
-      4);
-  serializeContainer(
-      s, "trackIndices", m_trackIndices,
-      [](CSerializerObject& c, std::int32_t& v) { c.serializeI32("VAL", v); }, 4);
+  serializePlainList(s, "trackNames", m_trackNames);
+  serializePlainList(s, "trackIndices", m_trackIndices);
 }
 
 void SubAnimSet_Template::onLoaded(const WideString& basePath) {

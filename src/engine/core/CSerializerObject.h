@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/MemoryArchive.h"
 #include "engine/core/NameId.h"
 #include "platform/DataError.h"
 
@@ -18,7 +19,6 @@ namespace ORV {
 
 class ClassFactoryMap;
 class FilePath;
-class MemoryArchive;
 class NarrowString;
 class ScenePath;
 class WideString;
@@ -77,38 +77,109 @@ class CSerializerObject {
   CSerializerObject& operator=(const CSerializerObject&) = delete;
   virtual ~CSerializerObject() = default;
 
-  /// Opens a field group. false refuses it: the caller then visits nothing of the group.
-  virtual bool openGroup(const char* name, std::uint32_t index = 0) = 0;
-  virtual void closeGroup() = 0;
+  /// Deepest group nesting a binary stream accepts while reading (deeper data is damaged).
+  static constexpr std::uint32_t kMaxGroupDepth = 256;
 
+  /// Opens a field group. false refuses it: the caller then visits nothing of the group.
+  bool openGroup(const char* name, std::uint32_t index = 0) {
+    // A binary stream holds nothing for a group: only its depth is counted.
+    if (m_directArchive && (!m_reading || m_groupDepth < kMaxGroupDepth)) {
+      ++m_groupDepth;
+      return true;
+    }
+    return doOpenGroup(name, index);
+  }
+  void closeGroup() {
+    if (!m_directArchive) {
+      doCloseGroup();
+    } else if (m_groupDepth > 0) {
+      --m_groupDepth;
+    }
+  }
+
+  // ---- plain fields --------------------------------------------------------
+  // Every cooked file is read through these, once per field: a binary
+  // serializer goes straight to its archive's inline reads and writes (one
+  // bounds test each, same bytes and failures) instead of a virtual call per
+  // field; the other serializers get the do* hooks below.
+  void serializeChar(const char* name, char& value) {
+    if (m_directArchive) {
+      std::uint8_t byte = std::uint8_t(value);
+      m_directArchive->serializeU8(byte);
+      value = char(byte);
+    } else {
+      doSerializeChar(name, value);
+    }
+  }
+  void serializeU8(const char* name, std::uint8_t& value) {
+    m_directArchive ? m_directArchive->serializeU8(value) : doSerializeU8(name, value);
+  }
+  void serializeI16(const char* name, std::int16_t& value) {
+    m_directArchive ? m_directArchive->serializeI16(value) : doSerializeI16(name, value);
+  }
+  void serializeI32(const char* name, std::int32_t& value) {
+    m_directArchive ? m_directArchive->serializeI32(value) : doSerializeI32(name, value);
+  }
+  void serializeU32(const char* name, std::uint32_t& value) {
+    m_directArchive ? m_directArchive->serializeU32(value) : doSerializeU32(name, value);
+  }
+  void serializeF32(const char* name, float& value) {
+    m_directArchive ? m_directArchive->serializeF32(value) : doSerializeF32(name, value);
+  }
+  void serialize64(const char* name, std::int64_t& value) {
+    m_directArchive ? m_directArchive->serializeI64(value) : doSerialize64(name, value);
+  }
+  void serializeU64(const char* name, std::uint64_t& value) {
+    m_directArchive ? m_directArchive->serializeU64(value) : doSerializeU64(name, value);
+  }
+  void serializeBool(const char* name, bool& value) {
+    m_directArchive ? m_directArchive->serializeBool(value) : doSerializeBool(name, value);
+  }
+  void serializeVector2(const char* name, Vector2& value) {
+    m_directArchive ? m_directArchive->serializeVector2(value) : doSerializeVector2(name, value);
+  }
+  void serializeVector3(const char* name, Vector3& value) {
+    m_directArchive ? m_directArchive->serializeVector3(value) : doSerializeVector3(name, value);
+  }
+  void serializeColor(const char* name, ColorRGBA& value) {
+    m_directArchive ? m_directArchive->serializeColor(value) : doSerializeColor(name, value);
+  }
+  /// An angle in radians as an f32.
+  void serializeAngle(const char* name, float& angleRad) {
+    m_directArchive ? m_directArchive->serializeF32(angleRad) : doSerializeAngle(name, angleRad);
+  }
+  void serializeAngleAlias(const char* name, float& angleRad) {
+    m_directArchive ? m_directArchive->serializeF32(angleRad) : doSerializeAngleAlias(name, angleRad);
+  }
+  void serializeNameId(const char* name, NameId& value) {
+    m_directArchive ? m_directArchive->serializeNameId(value) : doSerializeNameId(name, value);
+  }
+  /// A volume as an f32.
+  void serializeVolume(const char* name, float& value) {
+    m_directArchive ? m_directArchive->serializeF32(value) : doSerializeVolume(name, value);
+  }
+  void serializeU32Alias(const char* name, std::uint32_t& value) {
+    m_directArchive ? m_directArchive->serializeU32(value) : doSerializeU32Alias(name, value);
+  }
+  /// An enum: its i32 value, then the labels (for serializers that describe
+  /// them; the binary form holds the value only), then the end.
+  void serializeEnumBegin(const char* name, std::int32_t& value) {
+    m_directArchive ? m_directArchive->serializeI32(value) : doSerializeEnumBegin(name, value);
+  }
+  void serializeEnumLabel(std::int32_t value, const char* label) {
+    if (!m_directArchive) doSerializeEnumLabel(value, label);
+  }
+  void serializeEnumEnd() {
+    if (!m_directArchive) doSerializeEnumEnd();
+  }
+
+  // ---- other fields --------------------------------------------------------
   virtual void serializeSize(const char* name, std::uint64_t& size) = 0;
-  virtual void serializeChar(const char* name, char& value) = 0;
-  virtual void serializeU8(const char* name, std::uint8_t& value) = 0;
-  virtual void serializeI16(const char* name, std::int16_t& value) = 0;
-  virtual void serializeI32(const char* name, std::int32_t& value) = 0;
-  virtual void serializeU32(const char* name, std::uint32_t& value) = 0;
-  virtual void serializeF32(const char* name, float& value) = 0;
-  virtual void serialize64(const char* name, std::int64_t& value) = 0;
-  virtual void serializeBool(const char* name, bool& value) = 0;
   virtual void serializeWideString(const char* name, WideString& value) = 0;
-  virtual void serializeVector2(const char* name, Vector2& value) = 0;
-  virtual void serializeVector3(const char* name, Vector3& value) = 0;
   virtual void serializeScenePath(const char* name, ScenePath& value) = 0;
-  virtual void serializeColor(const char* name, ColorRGBA& value) = 0;
-  virtual void serializeU64(const char* name, std::uint64_t& value) = 0;
   virtual void serializeNarrowString(const char* name, NarrowString& value) = 0;
   virtual void serializeStdString(const char* name, std::string& value) = 0;
-  /// An angle in radians as an f32.
-  virtual void serializeAngle(const char* name, float& angleRad) = 0;
-  virtual void serializeAngleAlias(const char* name, float& angleRad) = 0;
   virtual void serializeFilePath(const char* name, FilePath& value) = 0;
-  virtual void serializeNameId(const char* name, NameId& value) = 0;
-  /// A volume as an f32.
-  virtual void serializeVolume(const char* name, float& value) = 0;
-  virtual void serializeU32Alias(const char* name, std::uint32_t& value) = 0;
-  virtual void serializeEnumBegin(const char* name, std::int32_t& value) = 0;
-  virtual void serializeEnumLabel(std::int32_t value, const char* label) = 0;
-  virtual void serializeEnumEnd() = 0;
   /// Reading only: reads an element count; minBytesEach is the least number of
   /// bytes one element takes in the stream (0 for elements that may be empty).
   /// false when the count cannot be right (the data left cannot hold it): the
@@ -127,7 +198,17 @@ class CSerializerObject {
   const ClassFactoryMap* getDefaultFactory() const { return m_defaultFactory; }
   void setDefaultFactory(const ClassFactoryMap* factory) { m_defaultFactory = factory; }
   /// True once reading met damaged or truncated data (see MemoryArchive).
-  virtual bool hasFailed() const = 0;
+  bool hasFailed() const { return m_directArchive ? m_directArchive->hasFailed() : doHasFailed(); }
+  /// Reading a binary stream: the bytes of count plain values of bytesEach
+  /// bytes, each alone in a group (which holds nothing in the stream), taken
+  /// with one bounds test. Null, with nothing read, where the values must go
+  /// one by one: another serializer, writing, a group too deep, or too few
+  /// bytes left (the field that runs out then fails where it always did).
+  const std::uint8_t* takePlainValues(std::uint32_t count, std::uint32_t bytesEach) {
+    if (!m_directArchive || !m_reading || m_groupDepth >= kMaxGroupDepth) return nullptr;
+    const std::uint64_t bytes = std::uint64_t(count) * bytesEach;
+    return bytes <= 0xFFFFFFFFu ? m_directArchive->takeBytes(std::uint32_t(bytes)) : nullptr;
+  }
   /// The first failure's message, naming the source and the position.
   virtual std::string getError() const = 0;
   /// The first failure as a record (no error while none happened). The
@@ -145,7 +226,38 @@ class CSerializerObject {
  protected:
   CSerializerObject() = default;
 
+  // Hooks of the groups and plain fields, for serializers without a direct
+  // archive (and a binary group refused for its depth).
+  virtual bool doOpenGroup(const char* name, std::uint32_t index) = 0;
+  virtual void doCloseGroup() = 0;
+  virtual void doSerializeChar(const char* name, char& value) = 0;
+  virtual void doSerializeU8(const char* name, std::uint8_t& value) = 0;
+  virtual void doSerializeI16(const char* name, std::int16_t& value) = 0;
+  virtual void doSerializeI32(const char* name, std::int32_t& value) = 0;
+  virtual void doSerializeU32(const char* name, std::uint32_t& value) = 0;
+  virtual void doSerializeF32(const char* name, float& value) = 0;
+  virtual void doSerialize64(const char* name, std::int64_t& value) = 0;
+  virtual void doSerializeU64(const char* name, std::uint64_t& value) = 0;
+  virtual void doSerializeBool(const char* name, bool& value) = 0;
+  virtual void doSerializeVector2(const char* name, Vector2& value) = 0;
+  virtual void doSerializeVector3(const char* name, Vector3& value) = 0;
+  virtual void doSerializeColor(const char* name, ColorRGBA& value) = 0;
+  virtual void doSerializeAngle(const char* name, float& angleRad) = 0;
+  virtual void doSerializeAngleAlias(const char* name, float& angleRad) = 0;
+  virtual void doSerializeNameId(const char* name, NameId& value) = 0;
+  virtual void doSerializeVolume(const char* name, float& value) = 0;
+  virtual void doSerializeU32Alias(const char* name, std::uint32_t& value) = 0;
+  virtual void doSerializeEnumBegin(const char* name, std::int32_t& value) = 0;
+  virtual void doSerializeEnumLabel(std::int32_t value, const char* label) = 0;
+  virtual void doSerializeEnumEnd() = 0;
+  virtual bool doHasFailed() const = 0;
+  /// The binary serializer's archive, set and cleared with it.
+  void setDirectArchive(MemoryArchive* archive) { m_directArchive = archive; }
+
   bool m_reading = false;
+  MemoryArchive* m_directArchive = nullptr;
+  /// Groups open in a binary stream.
+  std::uint32_t m_groupDepth = 0;
   const ClassFactoryMap* m_defaultFactory = nullptr;
   std::uint32_t m_flags = kFlagPolymorphic;
 };

@@ -23,6 +23,7 @@ CSerializerObjectBinary::CSerializerObjectBinary(MemoryArchive* archive, bool ow
     : m_archive(archive), m_ownsArchive(ownsArchive) {
   VESK_ASSERT(archive != nullptr);
   m_reading = archive->isReading();
+  setDirectArchive(archive);
 }
 
 CSerializerObjectBinary::CSerializerObjectBinary() : m_ownsArchive(true) {}
@@ -36,6 +37,7 @@ void CSerializerObjectBinary::adoptArchive(MemoryArchive* archive) {
   m_archive = archive;
   m_ownsArchive = true;
   m_reading = archive != nullptr && archive->isReading();
+  setDirectArchive(archive);
 }
 
 void CSerializerObjectBinary::rewindForReading() {
@@ -45,7 +47,7 @@ void CSerializerObjectBinary::rewindForReading() {
   m_groupDepth = 0;
 }
 
-bool CSerializerObjectBinary::hasFailed() const { return m_archive != nullptr && m_archive->hasFailed(); }
+bool CSerializerObjectBinary::doHasFailed() const { return m_archive != nullptr && m_archive->hasFailed(); }
 
 std::string CSerializerObjectBinary::getError() const {
   return m_archive ? m_archive->getError() : std::string();
@@ -57,7 +59,7 @@ Platform::DataError CSerializerObjectBinary::getDataError() const {
 
 // ---- groups -------------------------------------------------------------------
 
-bool CSerializerObjectBinary::openGroup(const char* name, std::uint32_t index) {
+bool CSerializerObjectBinary::doOpenGroup(const char* name, std::uint32_t index) {
   if (m_reading && m_groupDepth >= kMaxGroupDepth) {
     // Only damaged data nests this deep; refusing keeps a crafted file from
     // exhausting the stack through recursive objects.
@@ -69,7 +71,7 @@ bool CSerializerObjectBinary::openGroup(const char* name, std::uint32_t index) {
   return true;
 }
 
-void CSerializerObjectBinary::closeGroup() {
+void CSerializerObjectBinary::doCloseGroup() {
   if (m_groupDepth > 0) --m_groupDepth;
 }
 
@@ -82,78 +84,61 @@ void CSerializerObjectBinary::serializeSize(const char* name, std::uint64_t& siz
   size = value;
 }
 
-void CSerializerObjectBinary::serializeChar(const char* name, char& value) {
+void CSerializerObjectBinary::doSerializeChar(const char* name, char& value) {
   std::uint8_t byte = std::uint8_t(value);
   m_archive->serializeU8(byte);
   value = char(byte);
 }
-
-void CSerializerObjectBinary::serializeU8(const char* name, std::uint8_t& value) {
+void CSerializerObjectBinary::doSerializeU8(const char* name, std::uint8_t& value) {
   m_archive->serializeU8(value);
 }
-void CSerializerObjectBinary::serializeI16(const char* name, std::int16_t& value) {
+void CSerializerObjectBinary::doSerializeI16(const char* name, std::int16_t& value) {
   m_archive->serializeI16(value);
 }
-void CSerializerObjectBinary::serializeI32(const char* name, std::int32_t& value) {
+void CSerializerObjectBinary::doSerializeI32(const char* name, std::int32_t& value) {
   m_archive->serializeI32(value);
 }
-void CSerializerObjectBinary::serializeU32(const char* name, std::uint32_t& value) {
+void CSerializerObjectBinary::doSerializeU32(const char* name, std::uint32_t& value) {
   m_archive->serializeU32(value);
 }
-void CSerializerObjectBinary::serializeF32(const char* name, float& value) { m_archive->serializeF32(value); }
-void CSerializerObjectBinary::serializeU64(const char* name, std::uint64_t& value) {
-  m_archive->serializeU64(value);
-}
-
-void CSerializerObjectBinary::serialize64(const char* name, std::int64_t& value) {
-  std::uint64_t bits = std::uint64_t(value);
-  m_archive->serializeU64(bits);
-  value = std::int64_t(bits);
-}
-
-void CSerializerObjectBinary::serializeBool(const char* name, bool& value) {
-  std::uint8_t byte = value ? 1 : 0;
-  m_archive->serializeU8(byte);
-  value = byte != 0;
-}
-
-void CSerializerObjectBinary::serializeAngle(const char* name, float& angleRad) {
-  m_archive->serializeF32(angleRad);
-}
-void CSerializerObjectBinary::serializeAngleAlias(const char* name, float& angleRad) {
-  m_archive->serializeF32(angleRad);
-}
-void CSerializerObjectBinary::serializeVolume(const char* name, float& value) {
+void CSerializerObjectBinary::doSerializeF32(const char* name, float& value) {
   m_archive->serializeF32(value);
 }
-void CSerializerObjectBinary::serializeU32Alias(const char* name, std::uint32_t& value) {
+void CSerializerObjectBinary::doSerialize64(const char* name, std::int64_t& value) {
+  m_archive->serializeI64(value);
+}
+void CSerializerObjectBinary::doSerializeU64(const char* name, std::uint64_t& value) {
+  m_archive->serializeU64(value);
+}
+void CSerializerObjectBinary::doSerializeBool(const char* name, bool& value) {
+  m_archive->serializeBool(value);
+}
+void CSerializerObjectBinary::doSerializeVector2(const char* name, Vector2& value) {
+  m_archive->serializeVector2(value);
+}
+void CSerializerObjectBinary::doSerializeVector3(const char* name, Vector3& value) {
+  m_archive->serializeVector3(value);
+}
+void CSerializerObjectBinary::doSerializeColor(const char* name, ColorRGBA& value) {
+  m_archive->serializeColor(value);
+}
+void CSerializerObjectBinary::doSerializeAngle(const char* name, float& angleRad) {
+  m_archive->serializeF32(angleRad);
+}
+void CSerializerObjectBinary::doSerializeAngleAlias(const char* name, float& angleRad) {
+  m_archive->serializeF32(angleRad);
+}
+void CSerializerObjectBinary::doSerializeNameId(const char* name, NameId& value) {
+  m_archive->serializeNameId(value);
+}
+void CSerializerObjectBinary::doSerializeVolume(const char* name, float& value) {
+  m_archive->serializeF32(value);
+}
+void CSerializerObjectBinary::doSerializeU32Alias(const char* name, std::uint32_t& value) {
   m_archive->serializeU32(value);
 }
-void CSerializerObjectBinary::serializeEnumBegin(const char* name, std::int32_t& value) {
+void CSerializerObjectBinary::doSerializeEnumBegin(const char* name, std::int32_t& value) {
   m_archive->serializeI32(value);
-}
-
-void CSerializerObjectBinary::serializeNameId(const char* name, NameId& value) {
-  std::uint32_t raw = value.value();
-  m_archive->serializeU32(raw);
-  value = NameId(raw);
-}
-
-// Vectors are read in place, as consecutive floats: going through a copy makes
-// the processor wait on stores it cannot forward to the wider load that follows.
-static_assert(sizeof(Vector2) == 2 * sizeof(float) && offsetof(Vector2, y) == sizeof(float));
-static_assert(sizeof(Vector3) == 3 * sizeof(float) && offsetof(Vector3, z) == 2 * sizeof(float));
-
-void CSerializerObjectBinary::serializeVector2(const char* name, Vector2& value) {
-  m_archive->serializeF32s(&value.x, 2);
-}
-
-void CSerializerObjectBinary::serializeVector3(const char* name, Vector3& value) {
-  m_archive->serializeF32s(&value.x, 3);
-}
-
-void CSerializerObjectBinary::serializeColor(const char* name, ColorRGBA& value) {
-  m_archive->serializeColor(value);
 }
 
 // ---- texts -------------------------------------------------------------------------

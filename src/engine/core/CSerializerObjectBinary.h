@@ -22,8 +22,6 @@ namespace ORV {
 
 class CSerializerObjectBinary : public CSerializerObject {
  public:
-  /// Deepest group nesting accepted while reading (deeper data is damaged).
-  static constexpr std::uint32_t kMaxGroupDepth = 256;
   /// Longest directory text and name of a FilePath record.
   static constexpr std::uint32_t kMaxPathDirectoryBytes = 255;
   static constexpr std::uint32_t kMaxPathNameBytes = 47;
@@ -37,38 +35,15 @@ class CSerializerObjectBinary : public CSerializerObject {
   /// Cursor 0, archive and serializer switched to reading.
   void rewindForReading();
 
-  bool openGroup(const char* name, std::uint32_t index = 0) override;
-  void closeGroup() override;
   void serializeSize(const char* name, std::uint64_t& size) override;
-  void serializeChar(const char* name, char& value) override;
-  void serializeU8(const char* name, std::uint8_t& value) override;
-  void serializeI16(const char* name, std::int16_t& value) override;
-  void serializeI32(const char* name, std::int32_t& value) override;
-  void serializeU32(const char* name, std::uint32_t& value) override;
-  void serializeF32(const char* name, float& value) override;
-  void serialize64(const char* name, std::int64_t& value) override;
-  void serializeBool(const char* name, bool& value) override;
   void serializeWideString(const char* name, WideString& value) override;
-  void serializeVector2(const char* name, Vector2& value) override;
-  void serializeVector3(const char* name, Vector3& value) override;
   void serializeScenePath(const char* name, ScenePath& value) override;
-  void serializeColor(const char* name, ColorRGBA& value) override;
-  void serializeU64(const char* name, std::uint64_t& value) override;
   void serializeNarrowString(const char* name, NarrowString& value) override;
   void serializeStdString(const char* name, std::string& value) override;
-  void serializeAngle(const char* name, float& angleRad) override;
-  void serializeAngleAlias(const char* name, float& angleRad) override;
   void serializeFilePath(const char* name, FilePath& value) override;
-  void serializeNameId(const char* name, NameId& value) override;
-  void serializeVolume(const char* name, float& value) override;
-  void serializeU32Alias(const char* name, std::uint32_t& value) override;
-  void serializeEnumBegin(const char* name, std::int32_t& value) override;
-  void serializeEnumLabel(std::int32_t value, const char* label) override {}
-  void serializeEnumEnd() override {}
   bool readContainerCount(const char* name, std::uint32_t& count, std::uint32_t minBytesEach = 1) override;
   bool writeContainerCount(const char* name, std::uint32_t count) override;
 
-  bool hasFailed() const override;
   std::string getError() const override;
   Platform::DataError getDataError() const override;
 
@@ -78,12 +53,37 @@ class CSerializerObjectBinary : public CSerializerObject {
   void adoptArchive(MemoryArchive* archive);
 
  private:
+  // The plain fields go to the direct archive; these run only without an
+  // archive (no serializer reads or writes then), and groups a reader refuses.
+  bool doOpenGroup(const char* name, std::uint32_t index) override;
+  void doCloseGroup() override;
+  void doSerializeChar(const char* name, char& value) override;
+  void doSerializeU8(const char* name, std::uint8_t& value) override;
+  void doSerializeI16(const char* name, std::int16_t& value) override;
+  void doSerializeI32(const char* name, std::int32_t& value) override;
+  void doSerializeU32(const char* name, std::uint32_t& value) override;
+  void doSerializeF32(const char* name, float& value) override;
+  void doSerialize64(const char* name, std::int64_t& value) override;
+  void doSerializeU64(const char* name, std::uint64_t& value) override;
+  void doSerializeBool(const char* name, bool& value) override;
+  void doSerializeVector2(const char* name, Vector2& value) override;
+  void doSerializeVector3(const char* name, Vector3& value) override;
+  void doSerializeColor(const char* name, ColorRGBA& value) override;
+  void doSerializeAngle(const char* name, float& angleRad) override;
+  void doSerializeAngleAlias(const char* name, float& angleRad) override;
+  void doSerializeNameId(const char* name, NameId& value) override;
+  void doSerializeVolume(const char* name, float& value) override;
+  void doSerializeU32Alias(const char* name, std::uint32_t& value) override;
+  void doSerializeEnumBegin(const char* name, std::int32_t& value) override;
+  void doSerializeEnumLabel(std::int32_t value, const char* label) override {}
+  void doSerializeEnumEnd() override {}
+  bool doHasFailed() const override;
+
   /// Reads a length-prefixed byte text into out; false when the stream failed.
   bool readText(std::string& out, std::uint32_t maxBytes, const char* what);
 
   MemoryArchive* m_archive = nullptr;
   bool m_ownsArchive = false;
-  std::uint32_t m_groupDepth = 0;
 };
 
 class CSerializerObjectBinaryFile final : public CSerializerObjectBinary {

@@ -52,6 +52,7 @@ MemoryArchive::MemoryArchive(const void* bytes, std::size_t size, std::string so
   reserve(std::uint32_t(size));
   if (size > 0) std::memcpy(m_data.get(), bytes, size);
   m_size = std::int32_t(size);
+  refreshReadLimit();
 }
 
 MemoryArchive::MemoryArchive(Borrow, const void* bytes, std::size_t size, std::string sourceName)
@@ -59,6 +60,7 @@ MemoryArchive::MemoryArchive(Borrow, const void* bytes, std::size_t size, std::s
   VESK_ASSERT(size <= kMaxArchiveBytes);
   // Capacity 0: the first write makes a buffer of its own and copies the bytes.
   m_size = std::int32_t(size);
+  refreshReadLimit();
 }
 
 MemoryArchive::~MemoryArchive() = default;
@@ -66,6 +68,7 @@ MemoryArchive::~MemoryArchive() = default;
 void MemoryArchive::rewindForReading() {
   m_cursor = 0;
   m_reading = 1;
+  refreshReadLimit();
 }
 
 void MemoryArchive::reserve(std::uint32_t n) {
@@ -142,10 +145,10 @@ void MemoryArchive::skipBytes(std::uint32_t n) {
   }
 }
 
-// Read in place, as four consecutive floats (see serializeF32s).
+// Vectors and colours are read in place, as consecutive floats (see serializeF32s).
+static_assert(sizeof(Vector2) == 2 * sizeof(float) && offsetof(Vector2, y) == sizeof(float));
+static_assert(sizeof(Vector3) == 3 * sizeof(float) && offsetof(Vector3, z) == 2 * sizeof(float));
 static_assert(sizeof(ColorRGBA) == 4 * sizeof(float) && offsetof(ColorRGBA, a) == 3 * sizeof(float));
-
-void MemoryArchive::serializeColor(ColorRGBA& color) { serializeF32s(&color.r, 4); }
 
 void MemoryArchive::serializePackedColor(std::uint32_t& color) {
   auto swapRedBlue = [](std::uint32_t c) {
@@ -161,6 +164,7 @@ void MemoryArchive::serializePackedColor(std::uint32_t& color) {
 void MemoryArchive::fail(const std::string& expected, const std::string& found) {
   if (m_failed) return;
   m_failed = true;
+  refreshReadLimit();
   m_error = Platform::DataError::damaged(m_sourceName, std::uint64_t(m_cursor), expected, found);
   m_errorText = m_error.message();
 }

@@ -19,12 +19,14 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/core/ColorRGBA.h"
+#include "engine/core/NameId.h"
+#include "engine/core/Vector3.h"
 #include "platform/DataError.h"
 
 namespace ORV {
 
 class MemoryArchive;
-struct ColorRGBA;
 
 /// Maps link ids to objects while a stream is read, and objects to link ids
 /// while it is written. Link ids are unique within one stream; 0 is null.
@@ -74,7 +76,10 @@ class MemoryArchive final {
 
   bool isReading() const { return m_reading != 0; }
   /// Switches the direction; the cursor stays where it is.
-  void setReading(bool reading) { m_reading = reading ? 1u : 0u; }
+  void setReading(bool reading) {
+    m_reading = reading ? 1u : 0u;
+    refreshReadLimit();
+  }
   /// Cursor 0 and read mode: what was written can now be read back.
   void rewindForReading();
 
@@ -90,7 +95,10 @@ class MemoryArchive final {
     if (std::int64_t(m_cursor) + n > m_capacity) growFor(n);
     if (n > 0) std::memcpy(m_data.get() + m_cursor, bytes, n);
     m_cursor += std::int32_t(n);
-    if (m_cursor > m_size) m_size = m_cursor;
+    if (m_cursor > m_size) {
+      m_size = m_cursor;
+      refreshReadLimit();
+    }
   }
   /// Reading: copies n bytes from the cursor (zeros and a failure when fewer remain).
   /// Writing: writeBytes.
@@ -99,6 +107,27 @@ class MemoryArchive final {
   /// fails the archive naming what was expected, zero-fills out and returns false.
   /// out may be null to skip.
   bool readBytes(void* out, std::uint32_t n, const char* what);
+  /// Reading: the next n bytes, the cursor moved past them; null (the cursor
+  /// kept, nothing failed) while not reading, failed, or when fewer remain, so
+  /// that the caller can take the field-by-field road and fail where it fails.
+  const std::uint8_t* takeBytes(std::uint32_t n) {
+    if (!canReadInPlace(n)) return nullptr;
+    const std::uint8_t* from = m_bytes + m_cursor;
+    m_cursor += std::int32_t(n);
+    return from;
+  }
+  /// Big-endian values at bytes taken from the archive.
+  static std::uint32_t loadU32(const std::uint8_t* from) {
+    std::uint32_t raw;
+    std::memcpy(&raw, from, 4);
+    return swapToBigEndian(raw);
+  }
+  static float loadF32(const std::uint8_t* from) {
+    const std::uint32_t bits = loadU32(from);
+    float value;
+    std::memcpy(&value, &bits, 4);
+    return value;
+  }
   /// Moves the cursor n bytes forward; reading past the end fails.
   void skipBytes(std::uint32_t n);
   /// A buffer of exactly n bytes keeping the valid bytes (n must hold them).
@@ -117,24 +146,38 @@ class MemoryArchive final {
     serializeBigEndian(bits);
     std::memcpy(&value, &bits, 4);
   }
+  void serializeI64(std::int64_t& value) { serializeBigEndian(reinterpret_cast<std::uint64_t&>(value)); }
+  /// A bool as one byte: 0 is false, anything else true (written as 1).
+  void serializeBool(bool& value) {
+    std::uint8_t byte = value ? 1 : 0;
+    serializeBigEndian(byte);
+    value = byte != 0;
+  }
+  void serializeNameId(NameId& value) {
+    std::uint32_t raw = value.value();
+    serializeBigEndian(raw);
+    value = NameId(raw);
+  }
   /// count consecutive f32 values (vectors, colours): one bounds test for all.
   void serializeF32s(float* values, std::uint32_t count) {
     const std::uint32_t bytes = count * 4u;
-    if (m_reading && !m_failed && bytesLeft() >= bytes) {
+    if (canReadInPlace(bytes)) {
       const std::uint8_t* from = m_bytes + m_cursor;
-      for (std::uint32_t i = 0; i < count; ++i) {
-        std::uint32_t raw;
-        std::memcpy(&raw, from + 4 * i, 4);
-        raw = swapToBigEndian(raw);
-        std::memcpy(&values[i], &raw, 4);
-      }
+      // vectors and colours: a straight run of loads, not a loop
+#pragma GCC unroll 4
+      for (std::uint32_t i = 0; i < count; ++i) values[i] = loadF32(from + 4 * i);
       m_cursor += std::int32_t(bytes);
       return;
     }
     for (std::uint32_t i = 0; i < count; ++i) serializeF32(values[i]);
   }
+  // Vectors and colours are read in place, as consecutive floats: going through
+  // a copy makes the processor wait on stores it cannot forward to the wider
+  // load that follows.
+  void serializeVector2(Vector2& value) { serializeF32s(&value.x, 2); }
+  void serializeVector3(Vector3& value) { serializeF32s(&value.x, 3); }
   /// A ColorRGBA record: r, g, b, a as f32 big-endian each (16 bytes).
-  void serializeColor(ColorRGBA& color);
+  void serializeColor(ColorRGBA& color) { serializeF32s(&color.r, 4); }
   /// A packed 0xAARRGGBB colour stored with red and blue exchanged, then big-endian.
   void serializePackedColor(std::uint32_t& color);
 
@@ -193,19 +236,26 @@ class MemoryArchive final {
   template <class U>
   void serializeBigEndian(U& value) {
     U raw;
-    if (m_reading) {
-      if (!m_failed && bytesLeft() >= sizeof(U)) {
-        std::memcpy(&raw, m_bytes + m_cursor, sizeof(U));
-        m_cursor += std::int32_t(sizeof(U));
-      } else {
-        readBytes(&raw, sizeof(U), valueName(sizeof(U)));
-      }
+    if (canReadInPlace(sizeof(U))) {
+      std::memcpy(&raw, m_bytes + m_cursor, sizeof(U));
+      m_cursor += std::int32_t(sizeof(U));
+      value = swapToBigEndian(raw);
+    } else if (m_reading) {
+      readBytes(&raw, sizeof(U), valueName(sizeof(U)));
       value = swapToBigEndian(raw);
     } else {
       raw = swapToBigEndian(value);
       writeBytes(&raw, sizeof(U));
     }
   }
+
+  /// True when reading, not failed, and n bytes are left: one test, against
+  /// m_readLimit.
+  bool canReadInPlace(std::uint32_t n) const {
+    return std::int64_t(m_readLimit) - m_cursor >= std::int64_t(n);
+  }
+  /// m_readLimit after a change of direction, size or failure.
+  void refreshReadLimit() { m_readLimit = m_reading && !m_failed ? m_size : 0; }
 
   static const char* valueName(std::uint32_t size);
   /// Makes room for n more bytes at the cursor.
@@ -219,6 +269,9 @@ class MemoryArchive final {
   std::unique_ptr<PointerLinkMap> m_linkMap;
   std::int32_t m_cursor = 0;
   std::int32_t m_size = 0;
+  // m_size while reading and not failed, else 0: the bound of every read in
+  // place (kept in step by refreshReadLimit).
+  std::int32_t m_readLimit = 0;
   std::int32_t m_capacity = 0;
   bool m_failed = false;
   Platform::DataError m_error;

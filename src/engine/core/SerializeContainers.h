@@ -7,6 +7,7 @@
 //   serializeContainer(s, "points", m_points, [](CSerializerObject& s, Vector2& p) {
 //     s.serializeVector2("VAL", p);
 //   }, 8);
+//   serializePlainList(s, "points", m_points);  // the same stream, read in bulk
 //   serializePolymorphicList(s, "COMPONENTS", m_components, &componentFactory, flags);
 //   serializePolymorphicObject(s, "event", m_event, &eventFactory, flags);
 //
@@ -16,10 +17,12 @@
 // not create drops the element. Such a class must have no fields in the stream,
 // since elements carry no length.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/BoundingBox2.h"
@@ -31,6 +34,7 @@
 #include "engine/core/MemoryArchive.h"
 #include "engine/core/NameId.h"
 #include "engine/core/Vector2.h"
+#include "engine/core/Vector3.h"
 #include "framework/Assert.h"
 
 namespace ORV {
@@ -96,6 +100,69 @@ struct ListElement<EngineArray<T*, G>> {
   using Type = T;
 };
 
+/// The values a plain list holds: their size in the stream, the field that
+/// reads or writes one, and how one is decoded from bytes taken in bulk.
+template <class T>
+struct PlainValue;
+template <>
+struct PlainValue<std::uint32_t> {
+  static constexpr std::uint32_t kBytes = 4;
+  static void visit(CSerializerObject& s, std::uint32_t& v) { s.serializeU32("VAL", v); }
+  static void load(const std::uint8_t* from, std::uint32_t& v) { v = MemoryArchive::loadU32(from); }
+};
+template <>
+struct PlainValue<std::int32_t> {
+  static constexpr std::uint32_t kBytes = 4;
+  static void visit(CSerializerObject& s, std::int32_t& v) { s.serializeI32("VAL", v); }
+  static void load(const std::uint8_t* from, std::int32_t& v) {
+    v = std::int32_t(MemoryArchive::loadU32(from));
+  }
+};
+template <>
+struct PlainValue<float> {
+  static constexpr std::uint32_t kBytes = 4;
+  static void visit(CSerializerObject& s, float& v) { s.serializeF32("VAL", v); }
+  static void load(const std::uint8_t* from, float& v) { v = MemoryArchive::loadF32(from); }
+};
+template <>
+struct PlainValue<NameId> {
+  static constexpr std::uint32_t kBytes = 4;
+  static void visit(CSerializerObject& s, NameId& v) { s.serializeNameId("VAL", v); }
+  static void load(const std::uint8_t* from, NameId& v) { v = NameId(MemoryArchive::loadU32(from)); }
+};
+template <>
+struct PlainValue<Vector2> {
+  static constexpr std::uint32_t kBytes = 8;
+  static void visit(CSerializerObject& s, Vector2& v) { s.serializeVector2("VAL", v); }
+  static void load(const std::uint8_t* from, Vector2& v) {
+    v.x = MemoryArchive::loadF32(from);
+    v.y = MemoryArchive::loadF32(from + 4);
+  }
+};
+template <>
+struct PlainValue<Vector3> {
+  static constexpr std::uint32_t kBytes = 12;
+  static void visit(CSerializerObject& s, Vector3& v) { s.serializeVector3("VAL", v); }
+  static void load(const std::uint8_t* from, Vector3& v) {
+    v.x = MemoryArchive::loadF32(from);
+    v.y = MemoryArchive::loadF32(from + 4);
+    v.z = MemoryArchive::loadF32(from + 8);
+  }
+};
+
+/// Reads or writes count elements already sized in list, each in its group;
+/// stops at the first refused group or failure.
+template <class List, class ElementFn>
+void serializeElements(CSerializerObject& serializer, const char* name, List& list, std::uint32_t count,
+                       ElementFn& element) {
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (!serializer.openGroup(name, i)) return;
+    element(serializer, list[i]);
+    serializer.closeGroup();
+    if (serializer.hasFailed()) return;
+  }
+}
+
 inline const ClassFactoryMap* pickFactory(const CSerializerObject& serializer,
                                           const ClassFactoryMap* factory) {
   return factory ? factory : serializer.getDefaultFactory();
@@ -120,12 +187,29 @@ void serializeContainer(CSerializerObject& serializer, const char* name, List& l
     count = std::uint32_t(list.size());
     serializer.writeContainerCount(name, count);
   }
-  for (std::uint32_t i = 0; i < count; ++i) {
-    if (!serializer.openGroup(name, i)) return;
-    element(serializer, list[i]);
-    serializer.closeGroup();
-    if (serializer.hasFailed()) return;
+  detail::serializeElements(serializer, name, list, count, element);
+}
+
+/// A list of plain values (u32, i32, f32, NameId, Vector2 or Vector3), each
+/// a field named "VAL": the stream of serializeContainer with that field, but
+/// a binary reader takes all the values behind one bounds test.
+template <class List>
+void serializePlainList(CSerializerObject& serializer, const char* name, List& list) {
+  using Plain = detail::PlainValue<std::remove_cvref_t<decltype(list[0])>>;
+  auto element = [](CSerializerObject& s, auto& value) { Plain::visit(s, value); };
+  if (!serializer.isReading()) {
+    serializeContainer(serializer, name, list, element, Plain::kBytes);
+    return;
   }
+  CSerializerObject::describeContainer(serializer, name);
+  std::uint32_t count = 0;
+  if (!serializer.readContainerCount(name, count, Plain::kBytes)) return;
+  list.resize(count);
+  if (const std::uint8_t* bytes = serializer.takePlainValues(count, Plain::kBytes)) {
+    for (std::uint32_t i = 0; i < count; ++i) Plain::load(bytes + std::size_t(i) * Plain::kBytes, list[i]);
+    return;
+  }
+  detail::serializeElements(serializer, name, list, count, element);
 }
 
 /// A list of records that serialize themselves: each element's serialize(serializer, flags).
@@ -140,13 +224,11 @@ void serializeObjectContainer(CSerializerObject& serializer, const char* name, L
 /// NameId lists: each element a NameId named "VAL".
 inline void serializeNameIdVector(CSerializerObject& serializer, const char* name,
                                   std::vector<NameId>& list) {
-  serializeContainer(
-      serializer, name, list, [](CSerializerObject& s, NameId& id) { s.serializeNameId("VAL", id); }, 4);
+  serializePlainList(serializer, name, list);
 }
 template <std::uint32_t G>
 void serializeNameIdArray(CSerializerObject& serializer, const char* name, EngineArray<NameId, G>& list) {
-  serializeContainer(
-      serializer, name, list, [](CSerializerObject& s, NameId& id) { s.serializeNameId("VAL", id); }, 4);
+  serializePlainList(serializer, name, list);
 }
 
 /// FilePath lists: each element a FilePath record named "VAL".

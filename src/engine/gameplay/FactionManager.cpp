@@ -10,12 +10,7 @@ void FactionManager_Template::serializeFields(CSerializerObject& serializer, std
   // a row takes at least its count word, a cell its own word
   serializeContainer(
       serializer, "rows", m_rows,
-      [](CSerializerObject& s, std::vector<std::uint32_t>& row) {
-        serializeContainer(
-            s, "cells", row, [](CSerializerObject& c, std::uint32_t& cell) { c.serializeU32("VAL", cell); },
-            4);
-      },
-      4);
+      [](CSerializerObject& s, std::vector<std::uint32_t>& row) { serializePlainList(s, "cells", row); }, 4);
 }
 
 FactionManager::~FactionManager() {

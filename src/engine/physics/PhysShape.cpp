@@ -60,9 +60,7 @@ bool PhysShapePolygon::rebuildsAfterStream(const CSerializerObject& serializer, 
 }
 
 void PhysShapePolygon::serializeFields(CSerializerObject& serializer, std::uint32_t flags) {
-  serializeContainer(
-      serializer, "Points", m_points, [](CSerializerObject& s, Vector2& p) { s.serializeVector2("VAL", p); },
-      8);
+  serializePlainList(serializer, "Points", m_points);
   if (rebuildsAfterStream(serializer, flags)) buildEdges();
 }
 

@@ -30,8 +30,7 @@ void serializePair(CSerializerObject& s, const char* name, Vector2& pair) {
 }
 
 void serializeIndexVector(CSerializerObject& s, const char* name, std::vector<std::int32_t>& list) {
-  serializeContainer(
-      s, name, list, [](CSerializerObject& e, std::int32_t& v) { e.serializeI32("VAL", v); }, 4);
+  serializePlainList(s, name, list);
 }
 
 /// Fails a reading stream with what was found (the binary reader; the content

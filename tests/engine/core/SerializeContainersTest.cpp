@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "engine/core/IdServer.h"
 #include "engine/core/MemoryArchive.h"
 #include "engine/core/SerializeContainers.h"
+#include "engine/core/Vector3.h"
 #include "support/AssertCatcher.h"
 
 using namespace SerializerTest;
@@ -98,6 +100,99 @@ TEST(SerializeContainersTest, readingAListResizesItToTheCount) {
   ORV::serializeNameIdVector(reader.serializer, "ids", ids);
   ASSERT_EQ(ids.size(), 1u);
   EXPECT_EQ(ids[0], NameId(9));
+}
+
+namespace {
+
+// A plain list and the field-by-field list it stands for: both must give the
+// same bytes, the same values and, on damaged data, the same failure.
+struct PlainListCase {
+  std::string name;
+  std::function<void(CSerializerObject&)> plain;
+  std::function<void(CSerializerObject&)> byField;
+  std::function<void()> clearPlain;
+};
+
+template <class T, class Field>
+PlainListCase plainListCase(std::string name, std::vector<T> values, Field field, std::uint32_t bytesEach) {
+  auto plainList = std::make_shared<std::vector<T>>(values);
+  auto fieldList = std::make_shared<std::vector<T>>(values);
+  return {std::move(name),
+          [plainList](CSerializerObject& s) { ORV::serializePlainList(s, "list", *plainList); },
+          [fieldList, field, bytesEach](CSerializerObject& s) {
+            ORV::serializeContainer(s, "list", *fieldList, field, bytesEach);
+          },
+          [plainList] { plainList->clear(); }};
+}
+
+std::vector<PlainListCase> plainListCases() {
+  return {
+      plainListCase<std::uint32_t>(
+          "u32", {1, 0xA0B0C0D0, 7}, [](CSerializerObject& s, std::uint32_t& v) { s.serializeU32("VAL", v); },
+          4),
+      plainListCase<std::int32_t>(
+          "i32", {-1, 5}, [](CSerializerObject& s, std::int32_t& v) { s.serializeI32("VAL", v); }, 4),
+      plainListCase<float>(
+          "f32", {0.5f, -2.0f, 1e30f}, [](CSerializerObject& s, float& v) { s.serializeF32("VAL", v); }, 4),
+      plainListCase<NameId>(
+          "name ids", {NameId(3), NameId(0x90000001)},
+          [](CSerializerObject& s, NameId& v) { s.serializeNameId("VAL", v); }, 4),
+      plainListCase<ORV::Vector2>(
+          "vector2", {{1.0f, 2.0f}, {-3.5f, 0.25f}},
+          [](CSerializerObject& s, ORV::Vector2& v) { s.serializeVector2("VAL", v); }, 8),
+      plainListCase<ORV::Vector3>(
+          "vector3", {{1.0f, 2.0f, 3.0f}, {-4.0f, 0.5f, 8.0f}},
+          [](CSerializerObject& s, ORV::Vector3& v) { s.serializeVector3("VAL", v); }, 12),
+  };
+}
+
+}  // namespace
+
+TEST(SerializeContainersTest, plainListsReadInBulkWhatTheFieldByFieldListReads) {
+  for (const PlainListCase& c : plainListCases()) {
+    SCOPED_TRACE(c.name);
+    const Bytes bytes = writeWith(c.plain);
+    EXPECT_EQ(hex(bytes), hex(writeWith(c.byField)));
+    // read into the emptied list, then written again: the values came back
+    c.clearPlain();
+    Reader reader(bytes);
+    c.plain(reader.serializer);
+    EXPECT_FALSE(reader.serializer.hasFailed()) << reader.serializer.getError();
+    EXPECT_EQ(reader.archive.bytesLeft(), 0u);
+    EXPECT_EQ(hex(writeWith(c.plain)), hex(bytes));
+  }
+}
+
+TEST(SerializeContainersTest, damagedPlainListsFailWhereTheFieldByFieldListFails) {
+  for (const PlainListCase& c : plainListCases()) {
+    Bytes bytes = writeWith(c.plain);
+    // every cut, and a count one above the values that follow
+    std::vector<Bytes> damaged;
+    for (std::size_t cut = 0; cut < bytes.size(); ++cut)
+      damaged.emplace_back(bytes.begin(), bytes.begin() + cut);
+    Bytes longCount = bytes;
+    longCount[3] += 1;
+    damaged.push_back(longCount);
+    for (std::size_t i = 0; i < damaged.size(); ++i) {
+      SCOPED_TRACE(c.name + " damage " + std::to_string(i));
+      Reader plain(damaged[i]);
+      c.plain(plain.serializer);
+      Reader byField(damaged[i]);
+      c.byField(byField.serializer);
+      EXPECT_TRUE(plain.serializer.hasFailed());
+      EXPECT_EQ(plain.serializer.getError(), byField.serializer.getError());
+      EXPECT_EQ(plain.archive.getCursor(), byField.archive.getCursor());
+    }
+  }
+  // elements one group too deep are refused as they are field by field
+  Reader reader(fromHex("00 00 00 01 00 00 00 09"));
+  for (std::uint32_t depth = 0; depth < CSerializerObject::kMaxGroupDepth; ++depth) {
+    ASSERT_TRUE(reader.serializer.openGroup("node"));
+  }
+  std::vector<NameId> ids;
+  ORV::serializeNameIdVector(reader.serializer, "ids", ids);
+  EXPECT_NE(reader.serializer.getError().find("groups nested at most 256 deep"), std::string::npos)
+      << reader.serializer.getError();
 }
 
 // ---- polymorphic lists --------------------------------------------------------------------

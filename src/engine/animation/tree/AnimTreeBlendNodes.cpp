@@ -36,8 +36,7 @@ BlendTreeNode* BlendTreeNodeAddBranch_Template::createNode() const { return new 
 
 void BlendTreeNodeBlendBranches_Template::serializeFields(CSerializerObject& s, std::uint32_t flags) {
   BlendTreeNodeBlend_Template::serializeFields(s, flags);
-  serializeContainer(
-      s, "thresholds", m_thresholds, [](CSerializerObject& c, float& v) { c.serializeF32("VAL", v); }, 4);
+  serializePlainList(s, "thresholds", m_thresholds);
   s.serializeNameId("inputName", m_inputName);
 }
 
