@@ -10,6 +10,8 @@ namespace TavrinCook {
 void registerCookFormats(CookRegistry& registry) {
   registry.addFormat({"Scene", ".isc"});
   registry.addFormat({"Actor_Template", ".act"});
+  // the game reads every material file as its own material class (the engine's fields, then the game's)
+  registry.addFormat({"Tav_GameMaterial_Template", ".gmt"});
   registry.addFormat({"GameMaterial_Template", ".gmt"});
   registry.addFormat({"FactionManager_Template", ".isg"});
   registry.addFormat({"CameraShakeConfig_Template", ".isg"});

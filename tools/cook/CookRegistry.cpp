@@ -85,10 +85,16 @@ const CookRegistry::Format* CookRegistry::findFormatByFileName(const std::string
   std::string extension = name.substr(dot);
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return std::tolower(c); });
+  // several classes may share an extension: the first whose class this tool knows (the
+  // game's material before the engine's when the game's classes are registered)
+  const Format* first = nullptr;
   for (const Format& format : m_formats) {
-    if (format.extension == extension) return &format;
+    if (format.extension != extension) continue;
+    ORV::ClassId id;
+    if (format.cook || (findClass(format.className, id) && findEntry(id) != nullptr)) return &format;
+    if (first == nullptr) first = &format;
   }
-  return nullptr;
+  return first;
 }
 
 const ORV::ClassFactoryEntry* CookRegistry::findEntry(ORV::ClassId id) const {

@@ -9,6 +9,7 @@
 #include "engine/core/SerializeContainers.h"
 #include "engine/resources/ResourceGroup.h"
 #include "engine/resources/ResourceManager.h"
+#include "engine/templates/TemplateDatabase.h"
 #include "engine/terrain/ZodudFrameServices.h"
 #include "framework/files/FileMgr.h"
 #include "platform/Log.h"
@@ -38,6 +39,12 @@ void serializeIndexVector(CSerializerObject& s, const char* name, std::vector<st
 void failRead(CSerializerObject& s, const std::string& found) {
   if (auto* binary = dynamic_cast<CSerializerObjectBinary*>(&s))
     binary->getArchive()->fail("at most 3 fluid layers, as many as the layer count", found);
+}
+
+/// Loads the game material at path (when not empty) and adds its group to group.
+void requestGameMaterial(const FilePath& path, ResourceGroup& group) {
+  if (path.isEmpty()) return;
+  if (TemplateDatabase* templates = TemplateDatabase::instance()) templates->requestTemplate(path, &group);
 }
 
 }  // namespace
@@ -130,6 +137,7 @@ void ZodudTextureConfig::requestResources(ResourceGroup& group) {
     m_texture2 = group.addResourceByPath(ResourceType::kTexture, FilePath::fromWideString(m_texturePath2));
   if (!m_animPath.isEmpty() && m_type == kTypeAnimated)
     m_texture = group.addResourceByPath(ResourceType::kAnimTrack, FilePath::fromWideString(m_animPath));
+  requestGameMaterial(m_gameMaterial, group);
 }
 
 // ---- the configuration ----------------------------------------------------------------
@@ -195,7 +203,15 @@ void ZodudConfig::requestResources() {
         entry.m_type == ZodudTextureConfig::kTypeAnimated ? ResourceType::kAnimTrack : ResourceType::kTexture;
     entry.m_texture = group->addResourceByPath(type, FilePath::fromWideString(entry.m_texturePath));
   }
+  // the game materials the collision names load with the configuration (their
+  // feedback sounds and particles join its group)
+  for (const FilePath* material : {&m_gameMaterial, &m_gameMaterialEnd, &m_gameMaterialStart})
+    requestGameMaterial(*material, *group);
   for (ZodudTextureConfig& entry : m_textures) entry.requestResources(*group);
+  for (const ZodudFluidLayerConfig& layer : m_fluidLayers) {
+    requestGameMaterial(layer.m_materialA, *group);
+    requestGameMaterial(layer.m_materialB, *group);
+  }
 }
 
 void ZodudConfig::serialize(CSerializerObject& s, std::uint32_t /*flags*/) {

@@ -3,6 +3,7 @@
 #include "engine/core/ClassFactory.h"
 #include "game/events/Tav_EventPlayAnimState.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
+#include "game/rules/Tav_GameMaterial_Template.h"
 
 namespace ORV {
 
@@ -12,6 +13,8 @@ void registerGameClasses(const EngineFactoryMaps& maps) {
     registerClass<Tav_PlayerControllerComponent_Template>(*maps.componentTemplates);
   // events actors register listeners for
   if (maps.events) registerClass<Tav_EventPlayAnimState>(*maps.events);
+  // every game material file is read into the game's material class
+  if (maps.templateObjects) registerClass<Tav_GameMaterial_Template>(*maps.templateObjects);
 }
 
 }  // namespace ORV

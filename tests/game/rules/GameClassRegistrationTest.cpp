@@ -8,6 +8,7 @@
 #include "game/events/Tav_EventPlayAnimState.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 #include "game/rules/GameClassRegistration.h"
+#include "game/rules/Tav_GameMaterial_Template.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ TEST(GameClassRegistrationTest, gameClassesAreRegisteredUnderTheirNameIds) {
       {maps.componentTemplates, "Tav_PlayerControllerComponent_Template",
        ORV::Tav_PlayerControllerComponent_Template::kClassId},
       {maps.events, "Tav_EventPlayAnimState", ORV::Tav_EventPlayAnimState::kClassId},
+      {maps.templateObjects, "Tav_GameMaterial_Template", ORV::Tav_GameMaterial_Template::kClassId},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
