@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -22,6 +24,9 @@
 #include "engine/physics/platforms/SoftPlatformComponent.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/tween/TweenComponent.h"
+#include "game/rules/GameClassRegistration.h"
+#include "game/rules/Tav_GameMaterial_Template.h"
+#include "support/TempDir.h"
 
 using TavrinCook::Json;
 
@@ -100,6 +105,8 @@ std::string notIn(const Json& expected, const Json& actual, const std::string& a
 
 TEST(CookClassTableTest, everyRegisteredClassCooksToTheEnginesBytesAndDumpsBackUnchanged) {
   ORV::EngineRuntime engine;
+  // the game's classes are cooked like the engine's
+  ORV::registerGameClasses(engine.factoryMaps());
   const std::unique_ptr<TavrinCook::CookRegistry> registry = TavrinCook::CookRegistry::forRunningEngine();
   std::set<std::string> walked;
   for (const auto& [role, map] : registry->classMaps()) {
@@ -166,7 +173,8 @@ TEST(CookClassTableTest, everyRegisteredClassCooksToTheEnginesBytesAndDumpsBackU
                            "AIDeathBehavior_Template",
                            "AIRoamingBehavior_Template",
                            "AIMoveAction_Template",
-                           "SimpleAIComponent_Template"})
+                           "SimpleAIComponent_Template",
+                           "Tav_GameMaterial_Template"})
     EXPECT_EQ(walked.count(name), 1u) << name;
 }
 
@@ -249,4 +257,38 @@ TEST(CookClassTableTest, aSoftPlatformTemplateWithPointsAndLinksCooksAndReadsBac
   EXPECT_EQ(read.m_links[0].m_lengthLimited, 1);
   EXPECT_FLOAT_EQ(read.m_weightFactor, 2.0f);
   EXPECT_EQ(read.m_makePolyline, 1);
+}
+
+TEST(CookClassTableTest, theRepositorysGameMaterialsCookReadAsTheGamesMaterialAndDumpToTheSameBytes) {
+  ORV::EngineRuntime engine;
+  ORV::registerGameClasses(engine.factoryMaps());
+  const std::unique_ptr<TavrinCook::CookRegistry> registry = TavrinCook::CookRegistry::forRunningEngine();
+  TestSupport::TempDir dir;
+  for (const char* name : {"grass", "rock"}) {
+    SCOPED_TRACE(name);
+    const std::string output = dir.file(std::string(name) + ".gmt.ckd").string();
+    std::string error;
+    ASSERT_TRUE(TavrinCook::cookFile(
+        *registry, std::string(TAVRIN_SOURCE_DIR) + "/data/materials/" + name + ".gmt.json", output, error))
+        << error;
+    std::ifstream input(output, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(input)), {});
+    ORV::Tav_GameMaterial_Template material;
+    ORV::CSerializerObjectBinary reader(new ORV::MemoryArchive(bytes.data(), bytes.size(), output.c_str()), true);
+    material.serialize(reader, ORV::SerializeFlags::kData);
+    ASSERT_FALSE(reader.hasFailed()) << reader.getError();
+    EXPECT_EQ(reader.getArchive()->bytesLeft(), 0u);
+    EXPECT_EQ(material.m_feedbackId, ORV::NameId::fromCString(name));
+    // ground the hero stands and hangs on, harmless
+    EXPECT_TRUE(material.canHang());
+    EXPECT_TRUE(material.isHarmless());
+
+    // the dump (the extension names the game's material) cooks to the same bytes
+    std::string text;
+    ASSERT_TRUE(TavrinCook::dumpFile(*registry, output, "", text, error)) << error;
+    EXPECT_EQ(Json::parse(text)["NAME"], "Tav_GameMaterial_Template");
+    std::vector<std::uint8_t> again;
+    ASSERT_TRUE(TavrinCook::cookDescription(*registry, Json::parse(text), again, error)) << error;
+    EXPECT_EQ(again, bytes);
+  }
 }
