@@ -274,7 +274,8 @@ TEST(CookClassTableTest, theRepositorysGameMaterialsCookReadAsTheGamesMaterialAn
     std::ifstream input(output, std::ios::binary);
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(input)), {});
     ORV::Tav_GameMaterial_Template material;
-    ORV::CSerializerObjectBinary reader(new ORV::MemoryArchive(bytes.data(), bytes.size(), output.c_str()), true);
+    ORV::CSerializerObjectBinary reader(new ORV::MemoryArchive(bytes.data(), bytes.size(), output.c_str()),
+                                        true);
     material.serialize(reader, ORV::SerializeFlags::kData);
     ASSERT_FALSE(reader.hasFailed()) << reader.getError();
     EXPECT_EQ(reader.getArchive()->bytesLeft(), 0u);
