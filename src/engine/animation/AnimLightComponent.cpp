@@ -196,7 +196,10 @@ void AnimLightComponent::onResourcesReady() {
 void AnimLightComponent::buildWhenReady() {
   const AnimLightComponent_Template* t = getAnimTemplate();
   if (t == nullptr || m_set.getEntryCount() == 0) return;
-  if (m_set.isReady() == 0) m_set.resolve(t->getBasePath());
+  // Resolved every time, also when another actor resolved the shared template first: resolving
+  // is what makes this set hold the tracks' skeleton, textures and banks for its own actor, which
+  // may outlive the first one (a level loaded again).
+  m_set.resolve(t->getBasePath());
   if (m_set.isReady() == 0) return;
   m_vertexFormat = 0x4005;
   m_hasPatchBounds = 0;
