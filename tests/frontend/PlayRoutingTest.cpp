@@ -3,12 +3,15 @@
 // levels and pause buttons do, with the engine left out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "engine/actors/Actor.h"
 #include "engine/camera/CameraRegistry.h"
+#include "engine/runtime/EngineRuntime.h"
+#include "engine/scene/WorldManager.h"
 #include "framework/audio/IPAudioMgr.h"
 #include "framework/device/IPDeviceMgr.h"
 #include "framework/device/LogicalScreen.h"
@@ -18,6 +21,7 @@
 #include "framework/text/IPTextMgr.h"
 #include "framework/time/IPTimeMgr.h"
 #include "framework/ui/TransitionSlider.h"
+#include "frontend/EngineHost.h"
 #include "frontend/GetToothMenu.h"
 #include "frontend/LevelsMenu.h"
 #include "frontend/MainGameState.h"
@@ -242,7 +246,7 @@ TEST_F(PlayRoutingTest, pauseMenuContinuesRestartsOrQuitsToTheMenus) {
 
 #ifdef TAVRIN_DATA_DIR
 // A level started again (a restart, or a level after the hub) brings a new hero in
-// a new world: the camera follows him, not the hero of the world before.
+// a new world, which replaces the world before: the camera follows the new hero.
 TEST(PlayReloadTest, theCameraFollowsTheHeroOfALevelLoadedAgain) {
   Platform::Paths::setDataRoot(TAVRIN_DATA_DIR);
   TestSupport::TempDir user;
@@ -270,11 +274,18 @@ TEST(PlayReloadTest, theCameraFollowsTheHeroOfALevelLoadedAgain) {
     frames(5);
     ORV::Actor* first = state.getHeroActor();
     ASSERT_NE(first, nullptr);
+    ORV::WorldManager& worlds = getEngineRuntime()->worlds();
+    const ORV::World* firstWorld = worlds.getActiveWorld();
+    const size_t worldCount = worlds.getWorlds().size();
     state.restartLevel();
     frames(70);  // the loading screen runs, the hub is loaded again
     ORV::Actor* second = state.getHeroActor();
     ASSERT_NE(second, nullptr);
     ASSERT_NE(second, first);
+    // the world before went when the new one became active
+    ASSERT_NE(worlds.getActiveWorld(), nullptr);
+    EXPECT_EQ(worlds.getWorlds().size(), worldCount);
+    EXPECT_EQ(std::count(worlds.getWorlds().begin(), worlds.getWorlds().end(), firstWorld), 0);
     const ORV::Camera* camera = ORV::CameraRegistry::getCurrentCamera();
     ASSERT_NE(camera, nullptr);
     EXPECT_NEAR(camera->position.x, second->getPos().x, 0.01f);

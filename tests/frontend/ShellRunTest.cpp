@@ -211,6 +211,64 @@ TEST(ShellRunTest, headlessRunShowsTheMainMenuOverTheHub) {
 #endif
 }
 
+// Pixels around the hero's head, just above the ground where he stands after a level
+// load, that are not the sky's colour (taken at the middle left of the screen).
+size_t heroPixels(const Platform::RgbaImage& frame) {
+  const auto at = [&](uint32_t x, uint32_t y) { return &frame.pixels[(size_t(y) * frame.width + x) * 4]; };
+  const uint8_t* sky = at(300, 300);
+  size_t count = 0;
+  for (uint32_t y = 428; y < 444; ++y) {
+    for (uint32_t x = 470; x < 560; ++x) {
+      const uint8_t* p = at(x, y);
+      if (std::abs(p[0] - sky[0]) + std::abs(p[1] - sky[1]) + std::abs(p[2] - sky[2]) > 60) ++count;
+    }
+  }
+  return count;
+}
+
+// A level loaded while another world exists (the hub restarted from the pause menu, or
+// level 1-1 started from the menus over the hub) draws its hero and its creature, not
+// only its terrain: the actors of the new world share the animations of the old one,
+// which goes when the new one becomes active.
+TEST(ShellRunTest, aLevelLoadedAfterAnotherDrawsItsActors) {
+  struct Case {
+    const char* name;
+    std::string arguments;
+    std::string script;
+    int frame;
+  };
+  const Case cases[] = {
+      {"hub_restarted", "--play-hub",
+       // pause zone, then Restart; the loading screen runs and the hub is loaded again
+       "30 touch down 990 50\n31 touch up 990 50\n45 touch down 225 460\n46 touch up 225 460\n", 160},
+      {"level_1_1_from_menus", "",
+       // Play, the first world, then its first level
+       "30 touch down 527 380\n31 touch up 527 380\n90 touch down 512 300\n93 touch up 512 300\n"
+       "140 touch down 203 310\n143 touch up 203 310\n",
+       260},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestSupport::TempDir dir;
+    const std::string script = dir.write("replay.txt", c.script).string();
+    const std::string shot = dir.file("shot.png").string();
+    const std::string frames = std::to_string(c.frame);
+    const RunResult run =
+        runGame(c.arguments + " --frames " + frames + " --user " + dir.file("user").string() + " --script " +
+                script + " --screenshot " + frames + ":" + shot);
+    ASSERT_EQ(run.status, 0) << run.output;
+    Platform::RgbaImage frame;
+    ASSERT_FALSE(Platform::decodePngFile(shot, frame));
+    ASSERT_GE(frame.width, 560u);
+    ASSERT_GE(frame.height, 444u);
+    EXPECT_GT(heroPixels(frame), 200u) << "no hero where he stands";
+#ifdef TAVRIN_CONTENT_DIR
+    EXPECT_TRUE(TestSupport::matchesReferencePicture(
+        frame, std::string(TAVRIN_SOURCE_DIR) + "/tests/frontend/reference/" + c.name + ".png", 8, 0.01));
+#endif
+  }
+}
+
 TEST(ShellRunTest, scriptedTouchesAndButtonsReachTheInputSide) {
   TestSupport::TempDir dir;
   const std::string script = dir.write("replay.txt",

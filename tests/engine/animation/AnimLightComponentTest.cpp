@@ -394,3 +394,21 @@ TEST_F(AnimLightComponentTest, poseOfTheFrameIsListedAndTheShadowFollowsTheActor
   EXPECT_FALSE(m_world.m_manager.findQueuedPose(&pose, key));
   ORV::IShadowGround::s_instance = nullptr;
 }
+
+// Two actors of one template share its tracks: the second, built once the first had
+// resolved them, still holds their skeleton and banks when the first goes (a level
+// loaded again while the world before is removed), and keeps drawing.
+TEST_F(AnimLightComponentTest, anActorKeepsTheSharedTracksDataWhenTheFirstOfItsTemplateGoes) {
+  ASSERT_TRUE(load().isReady());
+  std::unique_ptr<ORV::Actor> second = makeActor("c.act");
+  auto& anim = *static_cast<ORV::AnimLightComponent*>(second->getAnimLightComponent());
+  anim.onResourcesReady();
+  ASSERT_TRUE(anim.isReady());
+  m_actor.reset();
+  ASSERT_NE(m_world.skeletonResource()->getSkeleton(), nullptr);
+  ASSERT_NE(m_world.bankResource()->getBank(), nullptr);
+  frame(anim);
+  ASSERT_NE(anim.getInstance()->getPose().getSkeleton(), nullptr);
+  anim.draw();
+  EXPECT_EQ(m_world.m_adapter.getMainList().getCount(), 1u);
+}
