@@ -114,6 +114,9 @@ EngineRuntime::~EngineRuntime() {
   CameraRegistry::clear();
   removeHooks();
   m_actorResources.reset();
+  // the game materials stay loaded for the process-wide client list until now: they let
+  // go of their resource groups while the resource manager still exists
+  TemplateDatabase::materialClients().releaseAll();
   // textures give their platform textures back through the adapter: it goes after them
   m_resources.reset();
   // terrain buffers still waiting for their release go back before the adapter

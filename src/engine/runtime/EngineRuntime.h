@@ -46,7 +46,8 @@
 // managers in reverse (the delayed link events still waiting are deleted
 // undelivered) and every view; the hooks of step 10
 // (template loading off, scene-file settings and frame counter back to their
-// defaults); then the resource manager, the graphics adapter (after the textures
+// defaults); the game materials of the process-wide client list (their resource
+// groups go back); then the resource manager, the graphics adapter (after the textures
 // that give their platform textures back through it), the UV atlas manager, the
 // template database, event manager, physics world, base object factory and id server.
 //
