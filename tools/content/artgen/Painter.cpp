@@ -1387,9 +1387,12 @@ void Painter::tiles(double w, double h) {
 void Painter::terrainGrass(double w, double h) {
   // The top edge of ground: blades above, a grass band with its outline, then
   // earth that fades out so the fill below shows through. Every shape repeats
-  // with a period that divides the width, so the strip tiles along u.
-  const double top = h * 0.22;
-  const double grassBottom = h * 0.62;
+  // with a period that divides the width, so the strip tiles along u. The
+  // ground's polyline (and its collision line) runs at 0.4 of the strip's
+  // height from the bottom, 60% of the way down the picture: the grass top
+  // lies there, so feet meet the grass and the blades rise above the line.
+  const double top = h * 0.54;
+  const double grassBottom = h * 0.86;
   const int blades = 16;
   const double step = w / blades;
   cairo_pattern_t* earth = cairo_pattern_create_linear(0, grassBottom - 4, 0, h);
@@ -1402,7 +1405,7 @@ void Painter::terrainGrass(double w, double h) {
   cairo_pattern_destroy(earth);
   set(colour("earth_dark").withAlpha(0.7));
   for (int k = 0; k < 8; ++k) {
-    circle((k + 0.5) * w / 8, grassBottom + 6 + (k % 2) * 5, 2.5);
+    circle((k + 0.5) * w / 8, grassBottom + 4 + (k % 2) * 2, 2.5);
     cairo_fill(m_cr);
   }
   auto grass = [&] {
@@ -1420,9 +1423,9 @@ void Painter::terrainGrass(double w, double h) {
   solid(grass, colour("leaf"), 3);
   set(colour("leaf_dark").withAlpha(0.8));
   for (int i = 0; i < blades; i += 2) {
-    cairo_move_to(m_cr, i * step + step * 0.3, grassBottom - 6);
-    cairo_line_to(m_cr, i * step + step * 0.6, top + 12);
-    cairo_line_to(m_cr, i * step + step * 0.9, grassBottom - 6);
+    cairo_move_to(m_cr, i * step + step * 0.3, grassBottom - 4);
+    cairo_line_to(m_cr, i * step + step * 0.6, top + 8);
+    cairo_line_to(m_cr, i * step + step * 0.9, grassBottom - 4);
     cairo_close_path(m_cr);
     cairo_fill(m_cr);
   }

@@ -41,20 +41,22 @@ struct Bone {
   unsigned shade;
 };
 
-// The root stands at the hips and points up; legs hang from it, the body rises from it.
+// The root starts where the soles touch the ground (the animation origin, which the pose places
+// at the actor's position) and points up to the hips; legs hang from its end, the body rises from
+// it. Its length is the legs' drop (0.5 * cos 0.1) plus a foot part's half thickness.
 const Bone kBones[] = {
-    {"root", -1, 0.1, kPi / 2, 0.0, 0.0, 0, 0, 0},
-    {"body", 0, 0.8, 0.0, 0.0, 0.36, 1, 0x7bd34f, 0x3f9b2f},
+    {"root", -1, 0.62, kPi / 2, 0.0, 0.0, 0, 0, 0},
+    {"body", 0, 0.8, 0.0, 1.0, 0.36, 1, 0x7bd34f, 0x3f9b2f},
     {"head", 1, 0.6, 0.0, 1.0, 0.34, 3, 0x7bd34f, 0x3f9b2f},
     {"arm_back", 1, 0.45, kPi - 0.35, 0.75, 0.11, -1, 0x3f9b2f, 0x2b6e20},
     {"hand_back", 3, 0.22, 0.3, 1.0, 0.13, -1, 0xffcc33, 0xe09a1a},
     {"arm_front", 1, 0.45, kPi - 0.35, 0.75, 0.12, 4, 0x7bd34f, 0x3f9b2f},
     {"hand_front", 5, 0.22, 0.3, 1.0, 0.14, 4, 0xffcc33, 0xe09a1a},
-    {"leg_back", 0, 0.5, kPi - 0.1, 0.0, 0.13, -1, 0x3f9b2f, 0x2b6e20},
+    {"leg_back", 0, 0.5, kPi - 0.1, 1.0, 0.13, -1, 0x3f9b2f, 0x2b6e20},
     {"foot_back", 7, 0.3, kPi / 2, 1.0, 0.12, -1, 0xa0673b, 0x6b3f23},
-    {"leg_front", 0, 0.5, kPi + 0.1, 0.0, 0.14, 2, 0x7bd34f, 0x3f9b2f},
+    {"leg_front", 0, 0.5, kPi + 0.1, 1.0, 0.14, 2, 0x7bd34f, 0x3f9b2f},
     {"foot_front", 9, 0.3, kPi / 2, 1.0, 0.13, 2, 0xa0673b, 0x6b3f23},
-    {"tail", 0, 0.6, 2.0, 0.0, 0.1, -2, 0x7bd34f, 0x3f9b2f},
+    {"tail", 0, 0.6, 2.0, 1.0, 0.1, -2, 0x7bd34f, 0x3f9b2f},
 };
 constexpr int kBoneCount = int(sizeof(kBones) / sizeof(kBones[0]));
 constexpr int kTexture = 256;
@@ -255,8 +257,8 @@ Json track(const std::function<double(int, double)>& angle, const std::function<
       Json::array({{{"frame", 0}, {"templates", Json::array({{"creature.png", "creature"}})}}});
   out["polylineFrames"] = Json::array({{{"frame", 0}, {"polylines", Json::array({"feet"})}}});
   out["events"] = Json::array();
-  out["trackBox"] = {{-1.2, -1.2}, {1.2, 2.4}};
-  out["patchBounds"] = {{-1.2, -1.2}, {1.2, 2.4}};
+  out["trackBox"] = {{-1.2, -0.6}, {1.2, 3.0}};
+  out["patchBounds"] = {{-1.2, -0.6}, {1.2, 3.0}};
   return out;
 }
 
