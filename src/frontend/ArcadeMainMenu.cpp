@@ -5,7 +5,6 @@
 #include "framework/ui/TextLabel.h"
 #include "framework/ui/TextView.h"
 #include "frontend/ButtonWithSound.h"
-#include "frontend/MenuDrawables.h"
 #include "frontend/MenuEffects.h"
 #include "frontend/MenuSupport.h"
 #include "services/PlayerData.h"
@@ -17,26 +16,24 @@ constexpr int64_t kAttentionPeriodMs = 2000;
 ArcadeMainMenu::ArcadeMainMenu(Vesk::ButtonListener* owner) {
   using MenuSupport::makeButton;
   using MenuSupport::text;
-  m_logo = std::make_unique<Vesk::TextLabel>(MenuDrawables::kLogo, 1, nullptr);
+  m_logo = std::make_unique<Vesk::TextLabel>(42, 1, nullptr);
   m_logo->setPosition2D(512.0f, 140.0f);
   addChild(m_logo.get());
-  m_privacyButton = makeButton(*this, owner, MenuDrawables::kInfo, 1, U"", 937.0f, 100.0f);
-  m_playButton = makeButton(*this, owner, MenuDrawables::kPlay, 1, U"", 527.0f, 384.0f);
-  m_optionsButton = makeButton(*this, owner, MenuDrawables::kOptions, 1, text("STR_OPTIONS"), 867.0f, 329.0f);
+  m_privacyButton = makeButton(*this, owner, 247, 1, U"", 937.0f, 100.0f);
+  m_playButton = makeButton(*this, owner, 44, 1, U"", 527.0f, 384.0f);
+  m_optionsButton = makeButton(*this, owner, 46, 1, text("STR_OPTIONS"), 867.0f, 329.0f);
   m_optionsButton->setTextOffset(0.0f, -5.0f);
-  m_heroesButton = makeButton(*this, owner, MenuDrawables::kHeroes, 3, text("STR_HEROES"), 527.0f, 569.0f);
+  m_heroesButton = makeButton(*this, owner, 46, 3, text("STR_HEROES"), 527.0f, 569.0f);
   m_heroesButton->setTextOffset(40.0f, -5.0f);
   m_heroIcon = std::make_unique<Vesk::TextLabel>(206, 0, nullptr);
   m_heroIcon->setPosition2D(472.0f, 569.0f);
   m_heroIcon->setScale(0.65f, 0.65f, 1.0f);
   addChild(m_heroIcon.get());
-  m_galleryButton = makeButton(*this, owner, MenuDrawables::kGallery, 1, text("STR_GALLERY"), 905.0f, 427.0f);
+  m_galleryButton = makeButton(*this, owner, 45, 1, text("STR_GALLERY"), 905.0f, 427.0f);
   m_galleryButton->setTextOffset(0.0f, -8.0f);
-  m_achievementsButton =
-      makeButton(*this, owner, MenuDrawables::kTrophy, 1, text("STR_ACHIEVEMENTS"), 864.0f, 521.0f);
+  m_achievementsButton = makeButton(*this, owner, 43, 1, text("STR_ACHIEVEMENTS"), 864.0f, 521.0f);
   m_achievementsButton->setTextOffset(0.0f, -6.0f);
-  m_leaderboardsButton =
-      makeButton(*this, owner, MenuDrawables::kMedal, 1, text("STR_MORE_LEADERBOARDS"), 800.0f, 618.0f);
+  m_leaderboardsButton = makeButton(*this, owner, 41, 1, text("STR_MORE_LEADERBOARDS"), 800.0f, 618.0f);
   m_leaderboardsButton->setTextOffset(0.0f, -7.0f);
   m_channelButton = makeButton(*this, owner, 414, 0, U"", 150.0f, 400.0f);
   m_channelButton->setScale(0.7f, 0.7f, 1.0f);

@@ -76,7 +76,7 @@ ManyWorldsMenu::ManyWorldsMenu(Vesk::ButtonListener* owner)
   m_title = std::make_unique<Vesk::TextLabel>(MenuDrawables::kBanner, 1, title.c_str());
   m_title->setPosition2D(480.0f, 65.0f);
   m_overlay.addChild(m_title.get());
-  m_heroes = makeButton(m_overlay, owner, MenuDrawables::kHeroes, 3, text("STR_HEROES", 100), 900.0f, 65.0f);
+  m_heroes = makeButton(m_overlay, owner, 46, 3, text("STR_HEROES", 100), 900.0f, 65.0f);
   m_heroes->setTextOffset(40.0f, 0.0f);
   if (Vesk::TextView* view = m_heroes->getTextView()) view->setColor(MenuSupport::kButtonTextColour);
   m_heroPortrait = std::make_unique<Vesk::TextLabel>(206, -1, nullptr);
