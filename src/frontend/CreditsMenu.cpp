@@ -8,7 +8,6 @@
 #include "framework/ui/Cursor.h"
 #include "framework/ui/TransitionSlider.h"
 #include "frontend/ButtonWithSound.h"
-#include "frontend/MenuDrawables.h"
 #include "frontend/MenuSupport.h"
 
 namespace {
@@ -116,8 +115,8 @@ CreditsMenu::CreditsMenu(Vesk::ButtonListener* owner) : m_owner(owner) {
   m_slider->setSpeed(2.0f, 0.1f);
   m_slider->setFade(false);
   addChild(m_slider.get());
-  m_backButton = MenuSupport::makeButton(*this, owner, MenuDrawables::kBack, 1,
-                                         MenuSupport::text("STR_BACK", 100), 100.0f, 550.0f);
+  m_backButton =
+      MenuSupport::makeButton(*this, owner, 51, 1, MenuSupport::text("STR_BACK", 100), 100.0f, 550.0f);
   m_backButton->setTextAutoSize();
   m_backButton->setControllerHint(1, 60.0f, 20.0f);
 }

@@ -117,7 +117,7 @@ GalleryMenu::GalleryMenu(Vesk::ButtonListener* owner) : m_owner(owner) {
   m_counterLabel->setTextLayout(0, 40, Vesk::Vector2{1000.0f, 1000.0f});
   m_counterLabel->setTextOffset(30.0f, 0.0f);
   addChild(m_counterLabel.get());
-  m_backButton = makeButton(*this, owner, MenuDrawables::kBack, 1, text("STR_BACK", 100), 80.0f, 600.0f);
+  m_backButton = makeButton(*this, owner, 51, 1, text("STR_BACK", 100), 80.0f, 600.0f);
   m_backButton->setScale(0.8f, 0.8f, 0.8f);
   m_backButton->setControllerHint(1, 60.0f, 20.0f);
   m_prevPageButton = makeButton(*this, this, 62, -1, U"", 890.0f, 150.0f);

@@ -22,7 +22,7 @@ HeroesSelectionMenu::HeroesSelectionMenu(Vesk::ButtonListener* owner) : m_owner(
     m_portraits[i]->setPosition2D(i % 2 == 0 ? 762.0f : 262.0f, y);
     addChild(m_portraits[i].get());
   }
-  m_backButton = makeButton(*this, this, MenuDrawables::kBack, 1, text("STR_BACK", 100), 100.0f, 552.0f);
+  m_backButton = makeButton(*this, this, 51, 1, text("STR_BACK", 100), 100.0f, 552.0f);
   m_backButton->setTextAutoSize();
   m_backButton->setControllerHint(1, 60.0f, 20.0f);
   loadSelectedHero();

@@ -69,7 +69,7 @@ ManyWorldsMenu::ManyWorldsMenu(Vesk::ButtonListener* owner)
   m_promoPage->setSound(ButtonWithSound::kClickSound);
   addPage(m_promoPage.get());
 
-  m_back = makeButton(m_overlay, this, MenuDrawables::kBack, 1, text("STR_BACK"), 100.0f, 600.0f);
+  m_back = makeButton(m_overlay, this, 51, 1, text("STR_BACK"), 100.0f, 600.0f);
   m_back->setScale(0.8f, 0.8f, 0.8f);
   m_back->setControllerHint(1, 60.0f, 20.0f);
   const std::u32string title = text("STR_SELECT_WORLD");

@@ -6,7 +6,6 @@
 namespace MenuDrawables {
 inline constexpr int kBanner = 60;
 inline constexpr int kDot = 64;
-inline constexpr int kBack = 191;
 /// The volume sliders: the bar, and the music and sound knobs.
 inline constexpr int kSliderTrack = 75;
 inline constexpr int kMusicKnob = 76;

@@ -25,7 +25,7 @@ OptionsMenu::OptionsMenu(Vesk::ButtonListener* owner) : m_owner(owner) {
   m_title->setPosition2D(512.0f, 70.0f);
   addChild(m_title.get());
   m_resetButton = makeButton(*this, this, -1, 1, text("STR_RESET", 100), 512.0f, 210.0f);
-  m_backButton = makeButton(*this, this, MenuDrawables::kBack, 1, text("STR_BACK", 100), 100.0f, 550.0f);
+  m_backButton = makeButton(*this, this, 51, 1, text("STR_BACK", 100), 100.0f, 550.0f);
   m_backButton->setControllerHint(1, 60.0f, 20.0f);
   const std::u32string music = text("STR_MUSIC", 100);
   m_musicSlider = std::make_unique<ButtonSlider>(music.c_str(), 1, MenuDrawables::kMusicKnob,

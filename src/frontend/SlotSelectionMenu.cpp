@@ -20,7 +20,7 @@ SlotSelectionMenu::SlotSelectionMenu(Vesk::ButtonListener* owner) : m_owner(owne
     m_slotButtons[i] =
         makeButton(*this, this, 189, 1, newGame, 512.0f, 250.0f + 100.0f * static_cast<float>(i));
   }
-  m_backButton = makeButton(*this, this, MenuDrawables::kBack, 1, text("STR_BACK", 100), 100.0f, 550.0f);
+  m_backButton = makeButton(*this, this, 51, 1, text("STR_BACK", 100), 100.0f, 550.0f);
   m_backButton->setTextAutoSize();
   m_backButton->setControllerHint(1, 60.0f, 20.0f);
   loadSelectedSlot();

@@ -20,6 +20,7 @@
 #include "frontend/GAMETextureRepository.h"
 #include "frontend/LevelsMenu.h"
 #include "frontend/MusicMgr.h"
+#include "frontend/PauseMenu.h"
 #include "frontend/ResultsMenu.h"
 #include "platform/input/Gamepads.h"
 #include "platform/system/Paths.h"
@@ -133,6 +134,18 @@ TEST_F(PlayScreensPictureTest, resultsOfALevelWithFiftyVells) {
   for (int i = 0; i < 20; ++i) frame(menu);  // the medals' and buttons' effects settle
   EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot([&](Vesk::Graphic* g) { menu.paint(g); }),
                                                    reference("results_menu.png")));
+  menu.stop();
+  menu.release();
+}
+
+TEST_F(PlayScreensPictureTest, pauseMenuShowsItsThreeButtonsBesideTheirTexts) {
+  PauseMenu menu(nullptr);
+  menu.setContinueVisible(true);
+  menu.load();
+  menu.start();
+  for (int i = 0; i < 3; ++i) frame(menu);
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot([&](Vesk::Graphic* g) { menu.paint(g); }),
+                                                   reference("pause_menu.png")));
   menu.stop();
   menu.release();
 }
