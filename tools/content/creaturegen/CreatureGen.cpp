@@ -8,35 +8,22 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <functional>
-#include <nlohmann/json.hpp>
+#include <iterator>
 #include <string>
-#include <vector>
+
+#include "AnimDescriptions.h"
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-constexpr double kPi = 3.14159265358979323846;
+using namespace TavrinContent;
 
-struct Rgb {
-  double r, g, b;
-};
-Rgb hex(unsigned v) { return {((v >> 16) & 255) / 255.0, ((v >> 8) & 255) / 255.0, (v & 255) / 255.0}; }
-
-/// A bone: parent, length, rest angle relative to the parent (radians, counter-clockwise),
-/// start along the parent (fraction of its length), width of its part, layer, colours.
-struct Bone {
-  const char* name;
-  int parent;
-  double length;
-  double angle;
-  double along;
+/// A bone (see AnimBone) with the width of its part and its colours.
+struct Bone : AnimBone {
   double width;
-  double layer;
   unsigned fill;
   unsigned shade;
 };
@@ -45,19 +32,20 @@ struct Bone {
 // at the actor's position) and points up to the hips; legs hang from its end, the body rises from
 // it. Its length is the legs' drop (0.5 * cos 0.1) plus a foot part's half thickness.
 const Bone kBones[] = {
-    {"root", -1, 0.62, kPi / 2, 0.0, 0.0, 0, 0, 0},
-    {"body", 0, 0.8, 0.0, 1.0, 0.36, 1, 0x7bd34f, 0x3f9b2f},
-    {"head", 1, 0.6, 0.0, 1.0, 0.34, 3, 0x7bd34f, 0x3f9b2f},
-    {"arm_back", 1, 0.45, kPi - 0.35, 0.75, 0.11, -1, 0x3f9b2f, 0x2b6e20},
-    {"hand_back", 3, 0.22, 0.3, 1.0, 0.13, -1, 0xffcc33, 0xe09a1a},
-    {"arm_front", 1, 0.45, kPi - 0.35, 0.75, 0.12, 4, 0x7bd34f, 0x3f9b2f},
-    {"hand_front", 5, 0.22, 0.3, 1.0, 0.14, 4, 0xffcc33, 0xe09a1a},
-    {"leg_back", 0, 0.5, kPi - 0.1, 1.0, 0.13, -1, 0x3f9b2f, 0x2b6e20},
-    {"foot_back", 7, 0.3, kPi / 2, 1.0, 0.12, -1, 0xa0673b, 0x6b3f23},
-    {"leg_front", 0, 0.5, kPi + 0.1, 1.0, 0.14, 2, 0x7bd34f, 0x3f9b2f},
-    {"foot_front", 9, 0.3, kPi / 2, 1.0, 0.13, 2, 0xa0673b, 0x6b3f23},
-    {"tail", 0, 0.6, 2.0, 1.0, 0.1, -2, 0x7bd34f, 0x3f9b2f},
+    {{"root", -1, 0.62, kPi / 2, 0.0, 0}, 0.0, 0, 0},
+    {{"body", 0, 0.8, 0.0, 1.0, 1}, 0.36, 0x7bd34f, 0x3f9b2f},
+    {{"head", 1, 0.6, 0.0, 1.0, 3}, 0.34, 0x7bd34f, 0x3f9b2f},
+    {{"arm_back", 1, 0.45, kPi - 0.35, 0.75, -1}, 0.11, 0x3f9b2f, 0x2b6e20},
+    {{"hand_back", 3, 0.22, 0.3, 1.0, -1}, 0.13, 0xffcc33, 0xe09a1a},
+    {{"arm_front", 1, 0.45, kPi - 0.35, 0.75, 4}, 0.12, 0x7bd34f, 0x3f9b2f},
+    {{"hand_front", 5, 0.22, 0.3, 1.0, 4}, 0.14, 0xffcc33, 0xe09a1a},
+    {{"leg_back", 0, 0.5, kPi - 0.1, 1.0, -1}, 0.13, 0x3f9b2f, 0x2b6e20},
+    {{"foot_back", 7, 0.3, kPi / 2, 1.0, -1}, 0.12, 0xa0673b, 0x6b3f23},
+    {{"leg_front", 0, 0.5, kPi + 0.1, 1.0, 2}, 0.14, 0x7bd34f, 0x3f9b2f},
+    {{"foot_front", 9, 0.3, kPi / 2, 1.0, 2}, 0.13, 0xa0673b, 0x6b3f23},
+    {{"tail", 0, 0.6, 2.0, 1.0, -2}, 0.1, 0x7bd34f, 0x3f9b2f},
 };
+const AnimBones kSkeleton(std::begin(kBones), std::end(kBones));
 constexpr int kBoneCount = int(sizeof(kBones) / sizeof(kBones[0]));
 constexpr int kTexture = 256;
 constexpr int kColumns = 4;
@@ -136,45 +124,6 @@ bool drawTexture(const std::string& path) {
 
 // ---- descriptions -------------------------------------------------------------------------
 
-Json boneList() {
-  Json bones = Json::array();
-  for (int i = 0; i < kBoneCount; ++i) {
-    const Bone& b = kBones[i];
-    Json bone;
-    bone["name"] = b.name;
-    bone["parent"] = b.parent < 0 ? Json(nullptr) : Json(kBones[b.parent].name);
-    bone["flags"] = 0;
-    bone["links"] = Json::array();
-    bone["origin"] = {0, 0};
-    bone["worldAngle"] = 0;
-    bone["length"] = b.length;
-    // Local x is measured from the parent's end.
-    const double parentLength = b.parent < 0 ? 0.0 : kBones[b.parent].length;
-    bone["position"] = {b.parent < 0 ? 0.0 : b.along * parentLength - parentLength, 0.0};
-    bone["angle"] = b.angle;
-    bone["layer"] = 0;
-    bone["scale"] = {1, 1};
-    bone["extra"] = 0;
-    bones.push_back(bone);
-  }
-  return bones;
-}
-
-Json skeleton() {
-  Json out;
-  out["NAME"] = "AnimSkeleton";
-  out["bones"] = boneList();
-  out["storedValue"] = 0;
-  out["polylines"] = Json::array(
-      {{{"name", "feet"},
-        {"type", 1},
-        {"storedValue", 0},
-        {"points",
-         Json::array({{{"bone", "foot_back"}, {"t", 1.0}, {"offset", 0.0}, {"name", "toe_back"}},
-                      {{"bone", "foot_front"}, {"t", 1.0}, {"offset", 0.0}, {"name", "toe_front"}}})}}});
-  return out;
-}
-
 Json bank() {
   Json points = Json::array();
   Json patches = Json::array();
@@ -203,76 +152,26 @@ Json bank() {
     }
     patches.push_back({first, first + 1, first + 2, first + 3});
   }
-  Json tpl;
-  tpl["name"] = "creature";
-  tpl["lengthRatio"] = 1;
-  tpl["bones"] = boneList();
-  tpl["points"] = points;
-  tpl["patches"] = patches;
-  Json out;
-  out["NAME"] = "AnimPatchBank";
-  out["storedValue"] = 1;
-  out["templates"] = Json::array({tpl});
-  return out;
+  return patchBank(kSkeleton, "creature", points, patches);
 }
 
-/// A track: per bone, angle offsets (radians) sampled every 5 frames from motion(bone, t in [0, 1)).
-Json track(const std::function<double(int, double)>& angle, const std::function<double(double)>& rise,
-           bool loop) {
+/// A track: per bone, angle offsets (radians) sampled every 5 frames from angle(bone, t in [0, 1)),
+/// and the root's rise; a looping track closes on the values at its end.
+Json creatureTrack(const std::function<double(int, double)>& angle, const std::function<double(double)>& rise,
+                   bool loop) {
   constexpr int kFrames = 60;
-  constexpr double kAngleRange = kPi;
-  Json keys = Json::array();
-  Json layerKeys = Json::array();
-  Json ranges = Json::array();
-  for (int i = 0; i < kBoneCount; ++i) {
-    const int firstKey = int(keys.size());
+  const Json feet = Json::array({{{"frame", 0}, {"polylines", Json::array({"feet"})}}});
+  return track(kSkeleton, {"creature", kFrames, feet, -1.2, -0.6, 1.2, 3.0}, [&](int i) {
+    Json keys = Json::array();
     for (int f = 0; f <= kFrames - 1; f += 5) {
       const double t = double(f) / kFrames;
-      const double a = angle(i, t);
-      const double y = i == 0 ? -rise(t) : 0.0;  // the root's local y runs down
-      keys.push_back(
-          {f, int(std::lround(a / kAngleRange * 32767.0)), 0, int(std::lround(y * 32767.0)), 16384, 16384});
+      keys.push_back(trackKey(f, angle(i, t), i == 0 ? -rise(t) : 0.0));  // the root's local y runs down
     }
     if (loop) {
-      keys.push_back({kFrames - 1, int(std::lround(angle(i, 1.0 - 1e-9) / kAngleRange * 32767.0)), 0,
-                      int(std::lround((i == 0 ? -rise(1.0 - 1e-9) : 0.0) * 32767.0)), 16384, 16384});
+      keys.push_back(trackKey(kFrames - 1, angle(i, 1.0 - 1e-9), i == 0 ? -rise(1.0 - 1e-9) : 0.0));
     }
-    const int firstLayer = int(layerKeys.size());
-    layerKeys.push_back({0, kBones[i].layer, 255});
-    ranges.push_back({firstKey, int(keys.size()) - firstKey, firstLayer, 1});
-  }
-  Json out;
-  out["NAME"] = "AnimTrack";
-  out["endFrame"] = kFrames - 1;
-  out["flags"] = 2;  // drawn facing right
-  out["angleRange"] = kAngleRange;
-  out["positionRange"] = 1.0;
-  out["scaleRange"] = 2.0;
-  out["keys"] = keys;
-  out["layerKeys"] = layerKeys;
-  out["keyRanges"] = ranges;
-  out["skeleton"] = "creature.skl";
-  out["patchBanks"] = Json::array({"creature.png"});
-  out["templateFrames"] =
-      Json::array({{{"frame", 0}, {"templates", Json::array({{"creature.png", "creature"}})}}});
-  out["polylineFrames"] = Json::array({{{"frame", 0}, {"polylines", Json::array({"feet"})}}});
-  out["events"] = Json::array();
-  out["trackBox"] = {{-1.2, -0.6}, {1.2, 3.0}};
-  out["patchBounds"] = {{-1.2, -0.6}, {1.2, 3.0}};
-  return out;
-}
-
-int boneIndex(const char* name) {
-  for (int i = 0; i < kBoneCount; ++i) {
-    if (std::strcmp(kBones[i].name, name) == 0) return i;
-  }
-  return -1;
-}
-
-bool write(const std::string& path, const Json& json) {
-  std::ofstream out(path);
-  out << json.dump(1) << "\n";
-  return bool(out);
+    return keys;
+  });
 }
 
 }  // namespace
@@ -283,12 +182,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string dir = argv[2];
-  const int legB = boneIndex("leg_back"), legF = boneIndex("leg_front"), footB = boneIndex("foot_back"),
-            footF = boneIndex("foot_front"), armB = boneIndex("arm_back"), armF = boneIndex("arm_front"),
-            head = boneIndex("head"), body = boneIndex("body"), tail = boneIndex("tail");
+  const int legB = boneIndex(kSkeleton, "leg_back"), legF = boneIndex(kSkeleton, "leg_front"),
+            footB = boneIndex(kSkeleton, "foot_back"), footF = boneIndex(kSkeleton, "foot_front"),
+            armB = boneIndex(kSkeleton, "arm_back"), armF = boneIndex(kSkeleton, "arm_front"),
+            head = boneIndex(kSkeleton, "head"), body = boneIndex(kSkeleton, "body"),
+            tail = boneIndex(kSkeleton, "tail");
   auto wave = [](double t, double phase) { return std::sin(2 * kPi * (t + phase)); };
 
-  const Json idle = track(
+  const Json idle = creatureTrack(
       [&](int i, double t) {
         if (i == body) return 0.04 * wave(t, 0);
         if (i == head) return -0.08 * wave(t, 0.1);
@@ -297,7 +198,7 @@ int main(int argc, char** argv) {
         return 0.0;
       },
       [&](double t) { return 0.02 * (1 + wave(t, 0)); }, true);
-  const Json walk = track(
+  const Json walk = creatureTrack(
       [&](int i, double t) {
         if (i == legB || i == legF) return 0.55 * wave(t, i == legB ? 0.5 : 0);
         if (i == footB || i == footF) return 0.25 * std::max(0.0, wave(t, i == footB ? 0.75 : 0.25));
@@ -308,7 +209,7 @@ int main(int argc, char** argv) {
         return 0.0;
       },
       [&](double t) { return 0.06 * std::fabs(wave(t, 0)); }, true);
-  const Json jump = track(
+  const Json jump = creatureTrack(
       [&](int i, double t) {
         const double crouch = t < 0.25 ? t / 0.25 : std::max(0.0, 1 - (t - 0.25) / 0.15);
         const double air = std::sin(kPi * std::min(1.0, std::max(0.0, (t - 0.25) / 0.6)));
@@ -326,11 +227,14 @@ int main(int argc, char** argv) {
       false);
 
   bool ok = drawTexture(dir + "/creature.png");
-  ok = ok && write(dir + "/creature.skl.json", skeleton());
-  ok = ok && write(dir + "/creature.pbk.json", bank());
-  ok = ok && write(dir + "/creature_idle.anm.json", idle);
-  ok = ok && write(dir + "/creature_walk.anm.json", walk);
-  ok = ok && write(dir + "/creature_jump.anm.json", jump);
+  ok =
+      ok && writeJson(dir + "/creature.skl.json",
+                      skeleton(kSkeleton, "feet",
+                               {{"foot_back", 1.0, 0.0, "toe_back"}, {"foot_front", 1.0, 0.0, "toe_front"}}));
+  ok = ok && writeJson(dir + "/creature.pbk.json", bank());
+  ok = ok && writeJson(dir + "/creature_idle.anm.json", idle);
+  ok = ok && writeJson(dir + "/creature_walk.anm.json", walk);
+  ok = ok && writeJson(dir + "/creature_jump.anm.json", jump);
   if (!ok) {
     std::fprintf(stderr, "tavrin-creaturegen: cannot write into %s\n", dir.c_str());
     return 1;

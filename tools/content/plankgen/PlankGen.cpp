@@ -13,60 +13,39 @@
 
 #include <cairo.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <functional>
-#include <nlohmann/json.hpp>
+#include <iterator>
 #include <string>
+
+#include "AnimDescriptions.h"
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-constexpr double kPi = 3.14159265358979323846;
+using namespace TavrinContent;
 
-struct Rgb {
-  double r, g, b;
-};
-Rgb hex(unsigned v) { return {((v >> 16) & 255) / 255.0, ((v >> 8) & 255) / 255.0, (v & 255) / 255.0}; }
-
-/// A bone: parent, length, rest angle relative to the parent (radians, counter-clockwise),
-/// start along the parent (fraction of its length), half width of its part (0: not drawn),
-/// layer and the texture row of its part.
-struct Bone {
-  const char* name;
-  int parent;
-  double length;
-  double angle;
-  double along;
+/// A bone (see AnimBone) with the half width of its part (0: not drawn) and the texture row
+/// of its part.
+struct Bone : AnimBone {
   double halfWidth;
-  double layer;
   int row;
 };
 
 constexpr double kBoardLength = 3.0;
 constexpr double kBoardHalfWidth = 0.16;
 const Bone kBones[] = {
-    {"root", -1, 0.1, 0.0, 0.0, 0.0, 0, -1},
-    {"post", 0, 1.0, -kPi / 2, 0.0, 0.15, 0, 1},
-    {"pivot", 0, 0.1, 0.0, 0.0, 0.0, 0, -1},
-    {"plank", 2, kBoardLength, 0.0, 0.0, kBoardHalfWidth, 1, 0},
+    {{"root", -1, 0.1, 0.0, 0.0, 0}, 0.0, -1},
+    {{"post", 0, 1.0, -kPi / 2, 0.0, 0}, 0.15, 1},
+    {{"pivot", 0, 0.1, 0.0, 0.0, 0}, 0.0, -1},
+    {{"plank", 2, kBoardLength, 0.0, 0.0, 1}, kBoardHalfWidth, 0},
 };
-constexpr int kBoneCount = int(sizeof(kBones) / sizeof(kBones[0]));
+const AnimBones kSkeleton(std::begin(kBones), std::end(kBones));
 // Two rows of parts: the board, then the post.
 constexpr int kTextureW = 128;
 constexpr int kTextureH = 64;
 constexpr int kRowH = 32;
 /// How far a part reaches past each end of its bone (fraction of the bone).
 constexpr double kOverlap = 0.02;
-
-int boneIndex(const char* name) {
-  for (int i = 0; i < kBoneCount; ++i) {
-    if (std::strcmp(kBones[i].name, name) == 0) return i;
-  }
-  return -1;
-}
 
 // ---- texture ------------------------------------------------------------------------------
 
@@ -112,46 +91,6 @@ bool drawTexture(const std::string& path) {
 
 // ---- descriptions -------------------------------------------------------------------------
 
-Json boneList() {
-  Json bones = Json::array();
-  for (const Bone& b : kBones) {
-    Json bone;
-    bone["name"] = b.name;
-    bone["parent"] = b.parent < 0 ? Json(nullptr) : Json(kBones[b.parent].name);
-    bone["flags"] = 0;
-    bone["links"] = Json::array();
-    bone["origin"] = {0, 0};
-    bone["worldAngle"] = 0;
-    bone["length"] = b.length;
-    // Local x is measured from the parent's end.
-    const double parentLength = b.parent < 0 ? 0.0 : kBones[b.parent].length;
-    bone["position"] = {b.parent < 0 ? 0.0 : b.along * parentLength - parentLength, 0.0};
-    bone["angle"] = b.angle;
-    bone["layer"] = 0;
-    bone["scale"] = {1, 1};
-    bone["extra"] = 0;
-    bones.push_back(bone);
-  }
-  return bones;
-}
-
-Json skeleton() {
-  Json out;
-  out["NAME"] = "AnimSkeleton";
-  out["bones"] = boneList();
-  out["storedValue"] = 0;
-  // The deck runs left to right along the board's top face.
-  out["polylines"] = Json::array(
-      {{{"name", "deck"},
-        {"type", 1},
-        {"storedValue", 0},
-        {"points",
-         Json::array(
-             {{{"bone", "plank"}, {"t", 0.0}, {"offset", kBoardHalfWidth}, {"name", "deck_start"}},
-              {{"bone", "plank"}, {"t", 1.0}, {"offset", kBoardHalfWidth}, {"name", "deck_end"}}})}}});
-  return out;
-}
-
 Json bank() {
   Json points = Json::array();
   Json patches = Json::array();
@@ -176,61 +115,18 @@ Json bank() {
     }
     patches.push_back({first, first + 1, first + 2, first + 3});
   }
-  Json tpl;
-  tpl["name"] = "plank";
-  tpl["lengthRatio"] = 1;
-  tpl["bones"] = boneList();
-  tpl["points"] = points;
-  tpl["patches"] = patches;
-  Json out;
-  out["NAME"] = "AnimPatchBank";
-  out["storedValue"] = 1;
-  out["templates"] = Json::array({tpl});
-  return out;
+  return patchBank(kSkeleton, "plank", points, patches);
 }
 
 /// A looping track of `frames` frames: per bone, angle offsets sampled every 5 frames from
 /// angle(bone, frame); `polylineFrames` says from which frame on which polylines are in the pose.
-Json track(int frames, const std::function<double(int, int)>& angle, const Json& polylineFrames) {
-  constexpr double kAngleRange = kPi;
-  Json keys = Json::array();
-  Json layerKeys = Json::array();
-  Json ranges = Json::array();
-  for (int i = 0; i < kBoneCount; ++i) {
-    const int firstKey = int(keys.size());
-    for (int f = 0; f < frames; f += 5) {
-      keys.push_back({f, int(std::lround(angle(i, f) / kAngleRange * 32767.0)), 0, 0, 16384, 16384});
-    }
-    keys.push_back(
-        {frames - 1, int(std::lround(angle(i, frames) / kAngleRange * 32767.0)), 0, 0, 16384, 16384});
-    const int firstLayer = int(layerKeys.size());
-    layerKeys.push_back({0, kBones[i].layer, 255});
-    ranges.push_back({firstKey, int(keys.size()) - firstKey, firstLayer, 1});
-  }
-  Json out;
-  out["NAME"] = "AnimTrack";
-  out["endFrame"] = frames - 1;
-  out["flags"] = 2;  // drawn facing right
-  out["angleRange"] = kAngleRange;
-  out["positionRange"] = 1.0;
-  out["scaleRange"] = 2.0;
-  out["keys"] = keys;
-  out["layerKeys"] = layerKeys;
-  out["keyRanges"] = ranges;
-  out["skeleton"] = "plank.skl";
-  out["patchBanks"] = Json::array({"plank.png"});
-  out["templateFrames"] = Json::array({{{"frame", 0}, {"templates", Json::array({{"plank.png", "plank"}})}}});
-  out["polylineFrames"] = polylineFrames;
-  out["events"] = Json::array();
-  out["trackBox"] = {{-0.5, -3.3}, {3.3, 0.5}};
-  out["patchBounds"] = {{-0.5, -3.3}, {3.3, 0.5}};
-  return out;
-}
-
-bool write(const std::string& path, const Json& json) {
-  std::ofstream out(path);
-  out << json.dump(1) << "\n";
-  return bool(out);
+Json plankTrack(int frames, const std::function<double(int, int)>& angle, const Json& polylineFrames) {
+  return track(kSkeleton, {"plank", frames, polylineFrames, -0.5, -3.3, 3.3, 0.5}, [&](int i) {
+    Json keys = Json::array();
+    for (int f = 0; f < frames; f += 5) keys.push_back(trackKey(f, angle(i, f)));
+    keys.push_back(trackKey(frames - 1, angle(i, frames)));
+    return keys;
+  });
 }
 
 }  // namespace
@@ -241,15 +137,15 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string dir = argv[2];
-  const int pivot = boneIndex("pivot");
+  const int pivot = boneIndex(kSkeleton, "pivot");
   const Json deckAlways = Json::array({{{"frame", 0}, {"polylines", Json::array({"deck"})}}});
-  const Json idle = track(
+  const Json idle = plankTrack(
       60, [](int, int) { return 0.0; }, deckAlways);
 
   // The trapdoor: level until frame 150, where the deck leaves the pose and the board drops
   // to hang almost straight down by frame 170, then swings back up by frame 230.
   constexpr int kOpen = 150, kDown = 170, kUp = 230, kLoop = 240;
-  const Json trapdoor = track(
+  const Json trapdoor = plankTrack(
       kLoop,
       [&](int bone, int f) {
         if (bone != pivot) return 0.0;
@@ -263,10 +159,13 @@ int main(int argc, char** argv) {
                    {{"frame", kUp}, {"polylines", Json::array({"deck"})}}}));
 
   bool ok = drawTexture(dir + "/plank.png");
-  ok = ok && write(dir + "/plank.skl.json", skeleton());
-  ok = ok && write(dir + "/plank.pbk.json", bank());
-  ok = ok && write(dir + "/plank_idle.anm.json", idle);
-  ok = ok && write(dir + "/plank_trapdoor.anm.json", trapdoor);
+  // The deck runs left to right along the board's top face.
+  ok = ok && writeJson(dir + "/plank.skl.json", skeleton(kSkeleton, "deck",
+                                                         {{"plank", 0.0, kBoardHalfWidth, "deck_start"},
+                                                          {"plank", 1.0, kBoardHalfWidth, "deck_end"}}));
+  ok = ok && writeJson(dir + "/plank.pbk.json", bank());
+  ok = ok && writeJson(dir + "/plank_idle.anm.json", idle);
+  ok = ok && writeJson(dir + "/plank_trapdoor.anm.json", trapdoor);
   if (!ok) {
     std::fprintf(stderr, "tavrin-plankgen: cannot write into %s\n", dir.c_str());
     return 1;
