@@ -28,11 +28,9 @@ OptionsMenu::OptionsMenu(Vesk::ButtonListener* owner) : m_owner(owner) {
   m_backButton = makeButton(*this, this, 51, 1, text("STR_BACK", 100), 100.0f, 550.0f);
   m_backButton->setControllerHint(1, 60.0f, 20.0f);
   const std::u32string music = text("STR_MUSIC", 100);
-  m_musicSlider = std::make_unique<ButtonSlider>(music.c_str(), 1, MenuDrawables::kMusicKnob,
-                                                 MenuDrawables::kSliderTrack, 100, 512, 290, 310, 0);
+  m_musicSlider = std::make_unique<ButtonSlider>(music.c_str(), 1, 76, 77, 100, 512, 290, 310, 0);
   const std::u32string sounds = text("STR_SFX", 100);
-  m_sfxSlider = std::make_unique<ButtonSlider>(sounds.c_str(), 1, MenuDrawables::kSoundKnob,
-                                               MenuDrawables::kSliderTrack, 100, 512, 370, 310, 0);
+  m_sfxSlider = std::make_unique<ButtonSlider>(sounds.c_str(), 1, 76, 77, 100, 512, 370, 310, 0);
   for (ButtonSlider* slider : {m_musicSlider.get(), m_sfxSlider.get()}) {
     addChild(slider);
     slider->setListener(this);

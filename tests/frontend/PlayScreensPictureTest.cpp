@@ -20,6 +20,7 @@
 #include "frontend/GAMETextureRepository.h"
 #include "frontend/LevelsMenu.h"
 #include "frontend/MusicMgr.h"
+#include "frontend/OptionsMenu.h"
 #include "frontend/PauseMenu.h"
 #include "frontend/ResultsMenu.h"
 #include "platform/input/Gamepads.h"
@@ -146,6 +147,17 @@ TEST_F(PlayScreensPictureTest, pauseMenuShowsItsThreeButtonsBesideTheirTexts) {
   for (int i = 0; i < 3; ++i) frame(menu);
   EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot([&](Vesk::Graphic* g) { menu.paint(g); }),
                                                    reference("pause_menu.png")));
+  menu.stop();
+  menu.release();
+}
+
+TEST_F(PlayScreensPictureTest, optionsMenuShowsBothVolumeSliders) {
+  OptionsMenu menu(nullptr);
+  menu.load();
+  menu.start();
+  for (int i = 0; i < 3; ++i) frame(menu);
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot([&](Vesk::Graphic* g) { menu.paint(g); }),
+                                                   reference("options_menu.png")));
   menu.stop();
   menu.release();
 }
