@@ -33,6 +33,7 @@
 #include "frontend/MainGameState.h"
 #include "frontend/MusicMgr.h"
 #include "frontend/WebAddress.h"
+#include "frontend/support/GameServices.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 #include "game/rules/KVDControllerManager.h"
 #include "game/rules/Tav_GameManager.h"
@@ -65,11 +66,9 @@ class RecordingHero final : public ORV::Tav_PlayerControllerComponent {
   std::vector<Sent> actions;
 };
 
-class MainGameStateTest : public ::testing::Test {
+class MainGameStateTest : public ::testing::Test, protected TestSupport::GameServices {
  protected:
-  MainGameStateTest() : pads(Platform::Gamepads::Source::VirtualOnly), input(pads), time(&readClock) {
-    audio.setSilentOnly(true);
-    audio.init();
+  MainGameStateTest() : GameServices(&readClock, GameServices::kTexts) {
     s_clockUs = 1000000;
     PlayerData::s_iCurrentLevelIdx = PlayerData::kHubLevel;
     PlayerData::levelResults.clear();
@@ -99,13 +98,6 @@ class MainGameStateTest : public ::testing::Test {
     state->execute(ms);
   }
 
-  Platform::DeviceInfo info;
-  Vesk::IPDeviceMgr device{info};
-  Platform::Gamepads pads;
-  Vesk::IPInputMgr input;
-  Vesk::IPTimeMgr time;
-  Vesk::IPAudioMgr audio;
-  Vesk::IPTextMgr texts;  // no strings file: texts are their keys
   RecordingHero hero;
   std::unique_ptr<MainGameState> state;
 };
@@ -454,19 +446,9 @@ TEST(EngineHostTest, initThenShutdownLoadsTheHubAndLeavesNoEngineGlobal) {
 }
 
 TEST(EngineHostTest, theHubsHeroStandsRunsJumpsAndComesBackAfterDying) {
-  Platform::Paths::setDataRoot(TAVRIN_DATA_DIR);
-  TestSupport::TempDir user;
-  Platform::Paths::setUserDir(user.path().string());
+  TestSupport::UserFolder user(TAVRIN_DATA_DIR);
   {
-    Platform::DeviceInfo info;
-    Vesk::IPDeviceMgr device(info);
-    Platform::Gamepads pads(Platform::Gamepads::Source::VirtualOnly);
-    Vesk::IPInputMgr input(pads);
-    Vesk::IPTimeMgr time(&readClock);
-    Vesk::IPAudioMgr audio;
-    audio.setSilentOnly(true);
-    audio.init();
-    Vesk::IPFileMgr files;
+    TestSupport::GameServices services(&readClock, TestSupport::GameServices::kFiles);
     MainGameState::setMenusShown(false);  // the hub played as a level
     MainGameState state;
     state.load();
@@ -526,7 +508,6 @@ TEST(EngineHostTest, theHubsHeroStandsRunsJumpsAndComesBackAfterDying) {
     EXPECT_EQ(ORV::WorldManager::instance(), nullptr);
   }
   MainGameState::setMenusShown(true);
-  Platform::Paths::reset();
 }
 
 #endif  // TAVRIN_DATA_DIR

@@ -40,6 +40,7 @@
 #include "frontend/OneWorldButton.h"
 #include "frontend/OptionsMenu.h"
 #include "frontend/SlotSelectionMenu.h"
+#include "frontend/support/GameServices.h"
 #include "platform/input/Gamepads.h"
 #include "platform/system/Paths.h"
 #include "services/PlayerData.h"
@@ -52,12 +53,9 @@ int64_t s_clockUs = 0;
 int64_t readClock() { return s_clockUs; }
 
 /// The services a main game state needs, a user folder of its own, and frames of 16 ms.
-class MenusTest : public ::testing::Test {
+class MenusTest : public ::testing::Test, protected TestSupport::GameServices {
  protected:
-  MenusTest() : pads(Platform::Gamepads::Source::VirtualOnly), input(pads), time(&readClock) {
-    Platform::Paths::setUserDir(user.path().string());
-    audio.setSilentOnly(true);
-    audio.init();
+  MenusTest() : GameServices(&readClock) {
     s_clockUs = 1000000;
     PlayerData::s_iCurrentLevelIdx = PlayerData::kHubLevel;
     PlayerData::s_iNextLevelIdx = PlayerData::kHubLevel;
@@ -68,7 +66,6 @@ class MenusTest : public ::testing::Test {
     PlayerData::s_iNextLevelIdx = PlayerData::kHubLevel;
     PlayerData::currentWorld = 0;
     PlayerData::currentHero = 0;
-    Platform::Paths::reset();
   }
 
   /// The state with its menus in menu mode (no engine).
@@ -87,16 +84,7 @@ class MenusTest : public ::testing::Test {
     for (int i = 0; i < 125 && state->getViewMgr()->isInTransition(); ++i) frame();
   }
 
-  TestSupport::TempDir user;
-  Platform::DeviceInfo info;
-  Vesk::IPDeviceMgr device{info};
-  Platform::Gamepads pads;
-  Vesk::IPInputMgr input;
-  Vesk::IPTimeMgr time;
-  Vesk::IPAudioMgr audio;
-  Vesk::IPTextMgr texts;  // no strings file: texts are their keys
-  Vesk::IPPersistentMgr persistence;
-  Vesk::IPFileMgr files;  // no pack handler: every download reads -1 and starts nothing
+  TestSupport::UserFolder user;
   std::unique_ptr<MainGameState> state;
 };
 
@@ -398,21 +386,9 @@ TEST_F(MenusTest, aSliderFollowsAFingerThatGrabbedItsKnobAndDropsAFastOne) {
 /// The menus over the real hub: confirming the hero in the scene goes back at
 /// once; another hero is swapped behind the loading screen.
 TEST(MenusOverTheHubTest, heroesConfirmSwapsTheHeroOnlyWhenHeChanged) {
-  Platform::Paths::setDataRoot(TAVRIN_DATA_DIR);
-  TestSupport::TempDir user;
-  Platform::Paths::setUserDir(user.path().string());
+  TestSupport::UserFolder user(TAVRIN_DATA_DIR);
   {
-    Platform::DeviceInfo info;
-    Vesk::IPDeviceMgr device(info);
-    Platform::Gamepads pads(Platform::Gamepads::Source::VirtualOnly);
-    Vesk::IPInputMgr input(pads);
-    Vesk::IPTimeMgr time(&readClock);
-    Vesk::IPAudioMgr audio;
-    audio.setSilentOnly(true);
-    audio.init();
-    Vesk::IPTextMgr texts;
-    Vesk::IPPersistentMgr persistence;
-    Vesk::IPFileMgr files;
+    TestSupport::GameServices services(&readClock);
     MainGameState state;
     state.load();
     state.start();
@@ -456,7 +432,6 @@ TEST(MenusOverTheHubTest, heroesConfirmSwapsTheHeroOnlyWhenHeChanged) {
     state.release();
   }
   PlayerData::currentHero = 0;
-  Platform::Paths::reset();
 }
 
 #endif  // TAVRIN_DATA_DIR

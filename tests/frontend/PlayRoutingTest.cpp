@@ -27,6 +27,7 @@
 #include "frontend/MainGameState.h"
 #include "frontend/ManyWorldsMenu.h"
 #include "frontend/ResultsMenu.h"
+#include "frontend/support/GameServices.h"
 #include "game/camera/Tav_CameraControllerManager.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 #include "platform/input/Gamepads.h"
@@ -39,13 +40,10 @@ namespace {
 int64_t s_clockUs = 0;
 int64_t readClock() { return s_clockUs; }
 
-class PlayRoutingTest : public ::testing::Test {
+class PlayRoutingTest : public ::testing::Test, protected TestSupport::GameServices {
  protected:
-  PlayRoutingTest() : pads(Platform::Gamepads::Source::VirtualOnly), input(pads), time(&readClock) {
-    Platform::Paths::setUserDir(user.path().string());
+  PlayRoutingTest() : GameServices(&readClock) {
     Vesk::setLogicalScreenSize(1024, 768);  // touches are read on the 1024 x 768 screen
-    audio.setSilentOnly(true);
-    audio.init();
     s_clockUs = 1000000;
     PlayerData::resetProgressTable();
     PlayerData::levelResults.clear();
@@ -65,7 +63,6 @@ class PlayRoutingTest : public ::testing::Test {
     PlayerData::s_iCurrentLevelIdx = PlayerData::kHubLevel;
     PlayerData::s_iNextLevelIdx = PlayerData::kHubLevel;
     PlayerData::currentWorld = 0;
-    Platform::Paths::reset();
   }
 
   /// Plays level index in game mode with a hero that stays alive.
@@ -92,16 +89,7 @@ class PlayRoutingTest : public ::testing::Test {
            state->getResultsMenu()->isActive();
   }
 
-  TestSupport::TempDir user;
-  Platform::DeviceInfo info;
-  Vesk::IPDeviceMgr device{info};
-  Platform::Gamepads pads;
-  Vesk::IPInputMgr input;
-  Vesk::IPTimeMgr time;
-  Vesk::IPAudioMgr audio;
-  Vesk::IPTextMgr texts;  // no strings file: texts are their keys
-  Vesk::IPPersistentMgr persistence;
-  Vesk::IPFileMgr files;
+  TestSupport::UserFolder user;
   ORV::Tav_PlayerControllerComponent hero;
   std::unique_ptr<MainGameState> state;
 };
@@ -248,19 +236,9 @@ TEST_F(PlayRoutingTest, pauseMenuContinuesRestartsOrQuitsToTheMenus) {
 // A level started again (a restart, or a level after the hub) brings a new hero in
 // a new world, which replaces the world before: the camera follows the new hero.
 TEST(PlayReloadTest, theCameraFollowsTheHeroOfALevelLoadedAgain) {
-  Platform::Paths::setDataRoot(TAVRIN_DATA_DIR);
-  TestSupport::TempDir user;
-  Platform::Paths::setUserDir(user.path().string());
+  TestSupport::UserFolder user(TAVRIN_DATA_DIR);
   {
-    Platform::DeviceInfo info;
-    Vesk::IPDeviceMgr device(info);
-    Platform::Gamepads pads(Platform::Gamepads::Source::VirtualOnly);
-    Vesk::IPInputMgr input(pads);
-    Vesk::IPTimeMgr time(&readClock);
-    Vesk::IPAudioMgr audio;
-    audio.setSilentOnly(true);
-    audio.init();
-    Vesk::IPFileMgr files;
+    TestSupport::GameServices services(&readClock, TestSupport::GameServices::kFiles);
     MainGameState::setMenusShown(false);
     MainGameState state;
     state.load();

@@ -7,11 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "framework/audio/IPAudioMgr.h"
-#include "framework/device/IPDeviceMgr.h"
-#include "framework/input/IPInputMgr.h"
-#include "framework/text/IPTextMgr.h"
-#include "framework/time/IPTimeMgr.h"
 #include "framework/ui/TextLabel.h"
 #include "frontend/GetToothMenu.h"
 #include "frontend/IntroScreen.h"
@@ -21,7 +16,7 @@
 #include "frontend/PauseMenu.h"
 #include "frontend/ResultsMenu.h"
 #include "frontend/RotScaleFX.h"
-#include "platform/input/Gamepads.h"
+#include "frontend/support/GameServices.h"
 #include "services/CrossPromotionManager.h"
 #include "services/PlayerData.h"
 
@@ -36,11 +31,9 @@ class RecordingListener final : public Vesk::ButtonListener {
   std::vector<Vesk::Button*> released;
 };
 
-class PlayScreensTest : public ::testing::Test {
+class PlayScreensTest : public ::testing::Test, protected TestSupport::GameServices {
  protected:
-  PlayScreensTest() : pads(Platform::Gamepads::Source::VirtualOnly), input(pads), time(&readClock) {
-    audio.setSilentOnly(true);
-    audio.init();
+  PlayScreensTest() : GameServices(&readClock, GameServices::kTexts) {
     s_clockUs = 1000000;
     PlayerData::resetProgressTable();
     PlayerData::levelResults.clear();
@@ -55,13 +48,6 @@ class PlayScreensTest : public ::testing::Test {
   }
   void advance(int64_t ms) { s_clockUs += ms * 1000; }
 
-  Platform::DeviceInfo info;
-  Vesk::IPDeviceMgr device{info};
-  Platform::Gamepads pads;
-  Vesk::IPInputMgr input;
-  Vesk::IPTimeMgr time;
-  Vesk::IPAudioMgr audio;
-  Vesk::IPTextMgr texts;  // no strings file: texts are their keys
   MusicMgr music;
   RecordingListener owner;
 };

@@ -1,0 +1,68 @@
+#pragma once
+// The framework services the front end's tests build around a MainGameState, and
+// a temporary user folder for them.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "framework/audio/IPAudioMgr.h"
+#include "framework/device/IPDeviceMgr.h"
+#include "framework/files/IPFileMgr.h"
+#include "framework/files/persistence/IPPersistentMgr.h"
+#include "framework/input/IPInputMgr.h"
+#include "framework/text/IPTextMgr.h"
+#include "framework/time/IPTimeMgr.h"
+#include "platform/input/Gamepads.h"
+#include "platform/system/Paths.h"
+#include "support/TempDir.h"
+
+namespace TestSupport {
+
+/// Device info and manager, virtual pads only, input, time read from the test's clock and
+/// silent audio; then, as asked, the texts (no strings file: texts are their keys),
+/// persistence and files (no pack handler: every download reads -1 and starts nothing).
+/// They are made in that order and end in the reverse order.
+struct GameServices {
+  enum Extras : unsigned { kTexts = 1u << 0, kPersistence = 1u << 1, kFiles = 1u << 2, kAll = 7u };
+
+  explicit GameServices(Vesk::IPTimeMgr::ClockUs clock, unsigned extras = kAll) : time(clock) {
+    audio.setSilentOnly(true);
+    audio.init();
+    if (extras & kTexts) texts.emplace();
+    if (extras & kPersistence) persistence.emplace();
+    if (extras & kFiles) files.emplace();
+  }
+
+  Platform::DeviceInfo info;
+  Vesk::IPDeviceMgr device{info};
+  Platform::Gamepads pads{Platform::Gamepads::Source::VirtualOnly};
+  Vesk::IPInputMgr input{pads};
+  Vesk::IPTimeMgr time;
+  Vesk::IPAudioMgr audio;
+  std::optional<Vesk::IPTextMgr> texts;
+  std::optional<Vesk::IPPersistentMgr> persistence;
+  std::optional<Vesk::IPFileMgr> files;
+};
+
+/// A temporary folder set as the user's folder (after the data root, when one is given)
+/// while the object lives; the paths are reset at its end.
+class UserFolder {
+ public:
+  UserFolder() { Platform::Paths::setUserDir(m_dir.path().string()); }
+  explicit UserFolder(const std::string& dataRoot) {
+    Platform::Paths::setDataRoot(dataRoot);
+    Platform::Paths::setUserDir(m_dir.path().string());
+  }
+  ~UserFolder() { Platform::Paths::reset(); }
+  UserFolder(const UserFolder&) = delete;
+  UserFolder& operator=(const UserFolder&) = delete;
+
+  const std::filesystem::path& path() const { return m_dir.path(); }
+
+ private:
+  TempDir m_dir;
+};
+
+}  // namespace TestSupport
