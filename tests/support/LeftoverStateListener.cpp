@@ -6,6 +6,7 @@
 #include "engine/actors/ActorServices.h"
 #include "engine/core/DirectoryPool.h"
 #include "framework/audio/SoundFactory.h"
+#include "framework/device/LogicalScreen.h"
 #include "framework/graphics/Graphic.h"
 #include "framework/graphics/OGLGraphic.h"
 #include "framework/views/ViewFactory.h"
@@ -50,6 +51,8 @@ namespace {
 void resetProcessStatics() {
   Vesk::OGLGraphic::resetLoggedWarnings();
   Vesk::resetViewFactory();
+  // the shell's tests set the logical screen; touch conversion in the next test reads it
+  Vesk::resetLogicalScreenSize();
   // a sound still in use is the test's own leak: its factory stays
   Vesk::SimpleSoundFactory::resetInstance();
   Vesk::SimpleStreamedSoundFactory::resetInstance();

@@ -2,8 +2,10 @@
 
 namespace Vesk {
 namespace {
-uint16_t s_width = 320;
-uint16_t s_height = 480;
+constexpr uint16_t kLoadWidth = 320;
+constexpr uint16_t kLoadHeight = 480;
+uint16_t s_width = kLoadWidth;
+uint16_t s_height = kLoadHeight;
 }  // namespace
 
 void setLogicalScreenSize(uint16_t width, uint16_t height) {
@@ -13,5 +15,10 @@ void setLogicalScreenSize(uint16_t width, uint16_t height) {
 
 uint16_t getLogicalScreenWidth() { return s_width; }
 uint16_t getLogicalScreenHeight() { return s_height; }
+
+void resetLogicalScreenSize() {
+  s_width = kLoadWidth;
+  s_height = kLoadHeight;
+}
 
 }  // namespace Vesk

@@ -12,5 +12,7 @@ namespace Vesk {
 void setLogicalScreenSize(uint16_t width, uint16_t height);
 uint16_t getLogicalScreenWidth();
 uint16_t getLogicalScreenHeight();
+/// Both globals back to their size at load (320 x 480).
+void resetLogicalScreenSize();
 
 }  // namespace Vesk
