@@ -151,7 +151,8 @@ void PauseMenu::paint(Vesk::Graphic* graphic) {
   const int cy = device != nullptr ? device->getLogicalHeight() / 2 : 384;
   graphic->pushState();
   graphic->translate(static_cast<float>(cx), static_cast<float>(cy), 0.0f);
-  for (Vesk::Button* button : {m_quit.get(), m_continue.get(), m_restart.get(), m_extraButton.get()}) {
+  // the fourth button never reacts, so it is not shown: a second Quit that does nothing misleads
+  for (Vesk::Button* button : {m_quit.get(), m_continue.get(), m_restart.get()}) {
     if (button->isVisible()) button->paint(graphic);
   }
   graphic->setColor(kGoldR, kGoldG, kGoldB);

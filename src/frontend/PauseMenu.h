@@ -9,8 +9,8 @@
 // cross-promotion manager exists with its info badge off: then 150 (the title
 // centred), for that menu and every one built later in the run.
 //
-// A fourth button, drawn like Quit below it, is painted and hidden with the
-// others but never executed nor reachable by the cursor: it never reacts.
+// A fourth button, built like Quit below it, is hidden with the others but never
+// executed, painted nor reachable by the cursor: it never reacts.
 
 #include <cstdint>
 #include <memory>
