@@ -34,7 +34,13 @@ void forParts(std::unique_ptr<Vesk::DrawableLabel> (&icons)[10], F&& f) {
 }
 }  // namespace
 
-bool OneWorldButton::showsDownload() const { return !m_packPath.empty() && !hasOkMarker(m_packPath); }
+bool OneWorldButton::showsDownload() const {
+  if (m_packPath.empty() || m_packPath == m_installedPack) return false;
+  // asked every frame while the chooser shows: a pack found installed is not looked up again
+  if (!hasOkMarker(m_packPath)) return true;
+  m_installedPack = m_packPath;
+  return false;
+}
 
 void OneWorldButton::setIconCount(int count) {
   m_iconCount = count < 0 ? 0 : (count > 10 ? 10 : count);

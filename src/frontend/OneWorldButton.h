@@ -44,6 +44,8 @@ class OneWorldButton final : public ButtonWithSound {
 
  private:
   std::string m_packPath;
+  /// The last pack name found installed (its marker does not go away during a run).
+  mutable std::string m_installedPack;
   std::unique_ptr<Vesk::DrawableLabel> m_levelIcons[10];
   std::unique_ptr<Vesk::DrawableLabel> m_perfectBadge;
   std::unique_ptr<Vesk::DrawableLabel> m_halfBadge;
