@@ -6,6 +6,7 @@
 #include "engine/animation/AnimatedComponent.h"
 #include "engine/core/SerializeContainers.h"
 #include "engine/events/ActorControlEvents.h"
+#include "engine/events/EventFactory.h"
 #include "engine/events/EventTrigger.h"
 #include "engine/events/PhysicsEvents.h"
 #include "engine/gameplay/DelayedLinkEventQueue.h"
@@ -16,16 +17,6 @@
 namespace ORV {
 
 namespace {
-
-/// A private copy of event (same class, its data fields), or null.
-std::unique_ptr<Event> copyEvent(const Event* event) {
-  if (event == nullptr) return nullptr;
-  std::unique_ptr<Event> copy(event->createNewEvent());
-  if (copy == nullptr) return nullptr;
-  copyObjectBySerialization(const_cast<Event&>(*event), *copy, SerializeFlags::kSnapshot,
-                            SerializeFlags::kData);
-  return copy;
-}
 
 /// The input named kWeightInput of inputs gets value.
 void publish(AnimInputVector& inputs, float value) {
@@ -87,8 +78,8 @@ void PlayAnimOnWeightChangeComponent::onOwnerLoaded(LoadMode /*mode*/) {
     m_actor->registerEventListener(EventStickOnPolyline::kClassId, this);
     m_actor->registerEventListener(EventHanging::kClassId, this);
   }
-  m_onEventCopy = copyEvent(t->m_eventOnSwitchOn.get());
-  m_offEventCopy = copyEvent(t->m_eventOnSwitchOff.get());
+  m_onEventCopy.reset(t->m_eventOnSwitchOn ? cloneEventBySerialization(*t->m_eventOnSwitchOn) : nullptr);
+  m_offEventCopy.reset(t->m_eventOnSwitchOff ? cloneEventBySerialization(*t->m_eventOnSwitchOff) : nullptr);
   m_animLight = dynamic_cast<AnimLightComponent*>(m_actor->getAnimLightComponent());
   m_animated = dynamic_cast<AnimatedComponent*>(m_actor->getAnimatedComponent());
   m_sound = dynamic_cast<SoundComponent*>(m_actor->getSoundComponent());
