@@ -31,10 +31,7 @@ void Tav_GameMaterial_Template::serializeFields(CSerializerObject& serializer, s
 }
 
 const Tav_GameMaterial_Template* Tav_GameMaterial_Template::findGameMaterial(NameId pathId) {
-  if (!pathId.isValid()) return nullptr;
-  TemplateDatabase* database = TemplateDatabase::instance();
-  if (database == nullptr) return nullptr;
-  TemplateObj* found = database->findTemplate(pathId);
+  const GameMaterial_Template* found = findMaterial(pathId);
   return found != nullptr && found->isKindOf(kClassId) ? static_cast<const Tav_GameMaterial_Template*>(found)
                                                        : nullptr;
 }
