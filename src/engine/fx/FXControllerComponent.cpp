@@ -517,11 +517,7 @@ void FXControllerComponent::update(float /*dt*/) {
     stopFx(i, false);
     freeRow(i);
   }
-  const FXControllerComponent_Template* t = data();
-  if (m_triggered != 0 && m_triggerRow == kNoRow && t != nullptr && t->m_triggerEffect.isValid() &&
-      m_dead == 0) {
-    m_triggerRow = playFx(t->m_triggerEffect, nullptr);
-  }
+  if (m_triggered != 0) startTriggerEffect();
 }
 
 void FXControllerComponent::onEvent(Event* event) {
