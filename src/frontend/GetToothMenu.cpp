@@ -1,27 +1,21 @@
 #include "frontend/GetToothMenu.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "framework/device/DeviceMgr.h"
 #include "framework/graphics/Graphic.h"
-#include "framework/text/TextMgr.h"
 #include "framework/ui/Button.h"
 #include "framework/ui/DrawableLabel.h"
 #include "framework/ui/TextLabel.h"
 #include "framework/ui/TextView.h"
 #include "frontend/ButtonWithSound.h"
+#include "frontend/MenuSupport.h"
 #include "services/PlayerData.h"
 
 namespace {
 
 constexpr int64_t kTakeMs = 1001;
 constexpr int64_t kCelebrateMs = 1000;
-
-std::u32string textOf(const char* key) {
-  Vesk::TextMgr* texts = Vesk::TextMgr::getInstance();
-  return texts != nullptr ? texts->getText(key) : std::u32string(key, key + std::strlen(key));
-}
 
 std::u32string widen(const std::string& text) { return std::u32string(text.begin(), text.end()); }
 
@@ -133,7 +127,7 @@ void GetToothMenu::start() {
   m_next->setVisible(nextAtOnce);
   m_next->setClickable(nextAtOnce);
   const std::string key = "STR_UNLOCKED_TOOTH_" + std::to_string(std::min(m_teeth, 9) + 1);
-  const std::u32string text = textOf(key.c_str()).substr(0, 499);
+  const std::u32string text = MenuSupport::text(key.c_str(), 500);
   m_text->setText(text.c_str());
   m_bossAlpha = 0.0f;
   m_lockAlpha = 0.5f;

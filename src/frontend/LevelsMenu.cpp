@@ -1,11 +1,9 @@
 #include "frontend/LevelsMenu.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "framework/device/DeviceMgr.h"
 #include "framework/graphics/Graphic.h"
-#include "framework/text/TextMgr.h"
 #include "framework/time/TimeMgr.h"
 #include "framework/ui/Cursor.h"
 #include "framework/ui/DrawableLabel.h"
@@ -13,6 +11,7 @@
 #include "framework/ui/TextView.h"
 #include "framework/views/DrawableRepository.h"
 #include "framework/views/View.h"
+#include "frontend/MenuSupport.h"
 #include "services/PlayerData.h"
 
 namespace {
@@ -28,13 +27,6 @@ constexpr float kButtonPositions[LevelsMenu::kLevelButtons][2] = {{156, 202}, {3
                                                                   {714, 164}, {893, 225}, {165, 456},
                                                                   {343, 405}, {526, 475}, {708, 397}};
 constexpr float kCursorNudge[LevelsMenu::kLevelButtons] = {45, 25, 18, 0, -18, 45, 25, 18, 0};
-
-std::u32string textOf(const char* key, std::size_t limit) {
-  Vesk::TextMgr* texts = Vesk::TextMgr::getInstance();
-  std::u32string text = texts != nullptr ? texts->getText(key) : std::u32string(key, key + std::strlen(key));
-  if (text.size() > limit) text.resize(limit);
-  return text;
-}
 
 std::u32string widen(const std::string& text) { return std::u32string(text.begin(), text.end()); }
 
@@ -64,7 +56,7 @@ LevelsMenu::LevelsMenu(Vesk::ButtonListener* owner) : m_owner(owner), m_bossList
   m_title->setPosition2D(512.0f, 70.0f);
   addChild(m_title.get());
 
-  const std::u32string back = textOf("STR_BACK", 100);
+  const std::u32string back = MenuSupport::text("STR_BACK", 101);  // at most 100 characters
   m_back = std::make_unique<ButtonWithSound>(owner, 51, 1, back.c_str(), true);
   m_back->setSound(ButtonWithSound::kClickSound);
   m_back->setPosition2D(80.0f, 600.0f);
@@ -249,9 +241,10 @@ void LevelsMenu::start() {
   m_panel.start();
   m_bossOpenLook.start();
   const std::string caption = "STR_WORLD" + std::to_string(currentWorld() + 1);
-  const std::u32string title = textOf(caption.c_str(), 50);
+  // at most 50 and 300 characters
+  const std::u32string title = MenuSupport::text(caption.c_str(), 51);
   m_title->setText(title.c_str());
-  const std::u32string explanation = textOf("STR_DEADMAN_EXPLANATIONS", 300);
+  const std::u32string explanation = MenuSupport::text("STR_DEADMAN_EXPLANATIONS", 301);
   m_panelText->setText(explanation.c_str());
   m_panelPressTime = 0;
   m_panelX = kPanelOut;

@@ -19,7 +19,8 @@ namespace MenuSupport {
 /// The colour of the menus' button texts.
 inline constexpr Vesk::ColorRGBA kButtonTextColour{0.98824f, 0.92157f, 0.18824f, 1.0f};
 
-/// The text of a key, at most capacity - 1 characters (the key itself without a text manager).
+/// The text of a key, at most capacity - 1 characters (0: the whole text); the key
+/// itself without a text manager.
 std::u32string text(const char* key, int capacity = 200);
 /// The controller cursor the buttons test, or null.
 Vesk::Cursor* cursor();

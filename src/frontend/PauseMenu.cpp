@@ -5,10 +5,10 @@
 #include "framework/device/DeviceMgr.h"
 #include "framework/fonts/ABFGFont.h"
 #include "framework/graphics/Graphic.h"
-#include "framework/text/TextMgr.h"
 #include "framework/ui/Cursor.h"
 #include "framework/ui/TextLabel.h"
 #include "framework/ui/TextView.h"
+#include "frontend/MenuSupport.h"
 #include "services/CrossPromotionManager.h"
 
 namespace {
@@ -18,17 +18,12 @@ constexpr float kGoldR = 1.0f;
 constexpr float kGoldG = 0.77f;
 constexpr float kGoldB = 0.02f;
 
-std::u32string textOf(const char* key) {
-  Vesk::TextMgr* texts = Vesk::TextMgr::getInstance();
-  std::u32string text =
-      texts != nullptr ? texts->getText(key) : std::u32string(key, key + std::char_traits<char>::length(key));
-  if (text.size() > 999) text.resize(999);
-  return text;
-}
+// the menu's texts: at most 999 characters
+constexpr int kTextCapacity = 1000;
 
 std::unique_ptr<Vesk::Button> makeButton(Vesk::ButtonListener* listener, int drawable, const char* key,
                                          float x, float y, float textX, float scale) {
-  const std::u32string text = textOf(key);
+  const std::u32string text = MenuSupport::text(key, kTextCapacity);
   auto button = std::make_unique<Vesk::Button>(listener, drawable, kFont, text.c_str(), true);
   button->setPosition2D(x, y);
   button->setTextOffset(textX, 0.0f);
@@ -53,7 +48,7 @@ PauseMenu::PauseMenu(Vesk::ButtonListener* owner) : m_owner(owner) {
     s_layout[0] = 0.0f;
     s_layout[1] = s_layout[2] = s_layout[3] = -150.0f;
   }
-  const std::u32string title = textOf("STR_PAUSE");
+  const std::u32string title = MenuSupport::text("STR_PAUSE", kTextCapacity);
   m_title = std::make_unique<Vesk::TextLabel>(-1, kFont, title.c_str());
   m_title->setPosition2D(s_layout[0], -216.0000153f);
   m_title->setTextLayout(Vesk::TextView::kFitShrink, 96, {240.0000153f, 144.0f});

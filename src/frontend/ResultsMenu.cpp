@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 #include "framework/audio/AudioPlayer.h"
 #include "framework/device/DeviceMgr.h"
 #include "framework/graphics/Graphic.h"
 #include "framework/input/InputMgr.h"
-#include "framework/text/TextMgr.h"
 #include "framework/time/TimeMgr.h"
 #include "framework/ui/Button.h"
 #include "framework/ui/Cursor.h"
@@ -17,6 +15,7 @@
 #include "framework/ui/TextLabel.h"
 #include "framework/ui/TextView.h"
 #include "frontend/ButtonWithSound.h"
+#include "frontend/MenuSupport.h"
 #include "frontend/MusicMgr.h"
 #include "platform/Log.h"
 
@@ -34,11 +33,6 @@ constexpr float kMedalEnd[3][2] = {{495, 162}, {180, 369}, {864, 394}};
 constexpr float kMedalRotation[3] = {0.0f, -68.0f, 55.0f};
 constexpr const char* kMedalCaptions[3] = {"STR_GROOVY", "STR_VERY_GOOOD", "STR_PERFECT"};
 constexpr float kGold[4] = {1.0f, 0.77f, 0.02f, 1.0f};
-
-std::u32string textOf(const char* key) {
-  Vesk::TextMgr* texts = Vesk::TextMgr::getInstance();
-  return texts != nullptr ? texts->getText(key) : std::u32string(key, key + std::strlen(key));
-}
 
 std::u32string widen(const std::string& text) { return std::u32string(text.begin(), text.end()); }
 
@@ -120,7 +114,7 @@ ResultsMenu::ResultsMenu(Vesk::ButtonListener* owner) : m_owner(owner) {
   m_toothIcon = std::make_unique<Vesk::DrawableLabel>(57);
   m_toothIcon->setPosition2D(939.0f, 55.0f);
   addChild(m_toothIcon.get());
-  const std::u32string newBest = textOf("STR_NEW_BEST");
+  const std::u32string newBest = MenuSupport::text("STR_NEW_BEST", 0);  // the whole text
   m_newBest = std::make_unique<Vesk::TextLabel>(81, 1, newBest.c_str());
   m_newBest->setPosition2D(300.0f, 185.0f);
   m_newBest->setTextLayout(Vesk::TextView::kFitNone, 60, {10.0f, 10.0f});
@@ -250,7 +244,7 @@ void ResultsMenu::lightSlot(int n) {
 }
 
 void ResultsMenu::setCaption(const char* key) {
-  const std::u32string text = textOf(key).substr(0, 99);
+  const std::u32string text = MenuSupport::text(key, 100);
   m_caption->setText(text.c_str());
   m_captionRibbon->setVisible(true);
 }

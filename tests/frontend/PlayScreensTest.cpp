@@ -12,6 +12,7 @@
 #include "frontend/IntroScreen.h"
 #include "frontend/LevelsMenu.h"
 #include "frontend/LoadingScreen.h"
+#include "frontend/MenuSupport.h"
 #include "frontend/MusicMgr.h"
 #include "frontend/PauseMenu.h"
 #include "frontend/ResultsMenu.h"
@@ -120,6 +121,24 @@ TEST_F(PlayScreensTest, introCoverOpensOverSixteenFramesAfterItsFirst) {
   EXPECT_GT(intro.coverOpacity(), 0.0f);
   intro.execute(16);
   EXPECT_FALSE(intro.isActive());
+}
+
+// ---- menu texts ------------------------------------------------------------------------------
+
+TEST_F(PlayScreensTest, menuTextsKeepAtMostCapacityLessOneCharactersAndFallBackToTheKey) {
+  // without a strings file a text is its key
+  const struct {
+    int capacity;
+    std::u32string expected;
+  } cases[] = {
+      {0, U"STR_WORLD1"}, {11, U"STR_WORLD1"}, {10, U"STR_WORLD"}, {4, U"STR"}, {200, U"STR_WORLD1"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.capacity);
+    EXPECT_EQ(MenuSupport::text("STR_WORLD1", c.capacity), c.expected);
+  }
+  texts.reset();
+  EXPECT_EQ(MenuSupport::text("STR_PAUSE", 4), U"STR") << "no text manager: the key, capped the same";
+  texts.emplace();
 }
 
 // ---- levels menu ------------------------------------------------------------------------------
