@@ -14,10 +14,6 @@
 #include "frontend/MenuSupport.h"
 #include "services/PlayerData.h"
 
-namespace {
-std::u32string widen(const std::string& text) { return std::u32string(text.begin(), text.end()); }
-}  // namespace
-
 // ---- GalleryItem ------------------------------------------------------------------------
 
 GalleryItem::GalleryItem() : Vesk::GameElementAggregate(false) {
@@ -131,7 +127,7 @@ GalleryMenu::GalleryMenu(Vesk::ButtonListener* owner) : m_owner(owner) {
     auto lock = std::make_unique<Vesk::DrawableLabel>(61);
     lock->setPosition2D(87.5f, 58.5f);
     item->lockedLook.addElement(lock.get());
-    const std::u32string threshold = widen(std::to_string(kRows[row].threshold));
+    const std::u32string threshold = MenuSupport::widen(std::to_string(kRows[row].threshold));
     auto plate = std::make_unique<Vesk::TextLabel>(85, 1, threshold.c_str());
     plate->setPosition2D(40.0f, -15.0f);
     plate->setTextLayout(0, 30, Vesk::Vector2{175.0f, 60.0f});
@@ -184,7 +180,7 @@ void GalleryMenu::release() {
 
 void GalleryMenu::start() {
   const int32_t total = collectedTotal();
-  const std::u32string counter = widen(std::to_string(total) + "/" + std::to_string(kTotal));
+  const std::u32string counter = MenuSupport::widen(std::to_string(total) + "/" + std::to_string(kTotal));
   m_counterLabel->setText(counter.c_str());
   for (int i = 0; i < kItemCount; ++i) m_items[i]->locked = total < kRows[i].threshold;
   m_currentPage = 0;

@@ -17,8 +17,6 @@ namespace {
 constexpr int64_t kTakeMs = 1001;
 constexpr int64_t kCelebrateMs = 1000;
 
-std::u32string widen(const std::string& text) { return std::u32string(text.begin(), text.end()); }
-
 }  // namespace
 
 int GetToothMenu::countWorldTeeth(int world) {
@@ -79,7 +77,7 @@ const std::u32string* GetToothMenu::getToothText() const {
 bool GetToothMenu::isNextShown() const { return m_next->isVisible() && m_next->isClickable(); }
 
 void GetToothMenu::setCounter(int teeth) {
-  const std::u32string text = widen(std::to_string(teeth) + "/5");
+  const std::u32string text = MenuSupport::widen(std::to_string(teeth) + "/5");
   m_counter->setText(text.c_str());
 }
 

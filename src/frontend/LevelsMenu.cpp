@@ -28,8 +28,6 @@ constexpr float kButtonPositions[LevelsMenu::kLevelButtons][2] = {{156, 202}, {3
                                                                   {343, 405}, {526, 475}, {708, 397}};
 constexpr float kCursorNudge[LevelsMenu::kLevelButtons] = {45, 25, 18, 0, -18, 45, 25, 18, 0};
 
-std::u32string widen(const std::string& text) { return std::u32string(text.begin(), text.end()); }
-
 int currentWorld() {
   const int world = PlayerData::currentWorld;
   return world >= 0 && world < PlayerData::kWorldCount ? world : 0;
@@ -105,7 +103,7 @@ LevelsMenu::LevelsMenu(Vesk::ButtonListener* owner) : m_owner(owner), m_bossList
   addChild(m_bossButton.get());
 
   for (int k = 0; k < kLevelButtons; ++k) {
-    const std::u32string number = widen(std::to_string(k + 1));
+    const std::u32string number = MenuSupport::widen(std::to_string(k + 1));
     m_levelButtons[k] = std::make_unique<TQLevelButton>(owner, number.c_str(), 272, 3, true, 48,
                                                         kButtonPositions[k][0], kButtonPositions[k][1]);
     addChild(m_levelButtons[k].get());
@@ -195,7 +193,7 @@ void LevelsMenu::refresh() {
   const int64_t best = boss.m_iBestTime;
   if (best < 1) {
     if (boss.m_bLocked) {
-      const std::u32string count = widen(std::to_string(perfected) + "/5");
+      const std::u32string count = MenuSupport::widen(std::to_string(perfected) + "/5");
       m_bossCountText->setText(count.c_str());
       m_lastAttentionTime = kNever;
     } else {
@@ -204,7 +202,7 @@ void LevelsMenu::refresh() {
     m_bossTimeText->setVisible(false);
     m_bossTimeIcon->setVisible(false);
   } else {
-    const std::u32string time = widen(formatBossTime(best));
+    const std::u32string time = MenuSupport::widen(formatBossTime(best));
     m_bossTimeText->setText(time.c_str());
     m_bossTimeText->start();
     m_bossTimeIcon->start();

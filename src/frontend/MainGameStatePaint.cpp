@@ -15,6 +15,7 @@
 #include "frontend/EngineHost.h"
 #include "frontend/IntroScreen.h"
 #include "frontend/MainGameState.h"
+#include "frontend/MenuSupport.h"
 #include "frontend/TQGraphicWrapper.h"
 #include "game/rules/Tav_PowerUpManager.h"
 #include "services/PlayerData.h"
@@ -24,8 +25,6 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 
 enum HudView { kRestart = 0, kPause, kJumpHint, kFlyHint, kAttackHint, kCounterIcon, kPlainJumpHint };
-
-std::u32string widen(const std::string& text) { return std::u32string(text.begin(), text.end()); }
 
 }  // namespace
 
@@ -106,13 +105,15 @@ void MainGameState::paintHud(Vesk::Graphic* graphic, int width, int height) {
 
   if (PlayerData::s_iCurrentLevelIdx % 10 == 9) {
     if (m_hudFont != nullptr) {
-      m_hudFont->drawText(graphic, widen(formatChrono(PlayerData::levelResults.levelTimeMs)).c_str(), 0,
+      m_hudFont->drawText(graphic,
+                          MenuSupport::widen(formatChrono(PlayerData::levelResults.levelTimeMs)).c_str(), 0,
                           w / 2.0f - 90.0f, 7.0f, 0.0f, 1.0f);
     }
   } else {
     drawHudView(graphic, kCounterIcon, w / 2.0f - 20.0f, 46.0f, 1.7f, 1.0f);
     if (m_hudFont != nullptr) {
-      m_hudFont->drawText(graphic, widen(std::to_string(PlayerData::levelResults.counter)).c_str(), 0,
+      m_hudFont->drawText(graphic,
+                          MenuSupport::widen(std::to_string(PlayerData::levelResults.counter)).c_str(), 0,
                           w / 2.0f + 20.0f, 27.0f, 0.0f, 1.0f);
     }
   }

@@ -19,6 +19,8 @@ std::u32string text(const char* key, int capacity) {
   return out;
 }
 
+std::u32string widen(const std::string& ascii) { return std::u32string(ascii.begin(), ascii.end()); }
+
 Vesk::Cursor* cursor() {
   return Vesk::InputMgr::getSingleton() != nullptr ? Vesk::Cursor::getRegistered() : nullptr;
 }

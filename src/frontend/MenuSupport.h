@@ -22,6 +22,8 @@ inline constexpr Vesk::ColorRGBA kButtonTextColour{0.98824f, 0.92157f, 0.18824f,
 /// The text of a key, at most capacity - 1 characters (0: the whole text); the key
 /// itself without a text manager.
 std::u32string text(const char* key, int capacity = 200);
+/// An ASCII string (numbers, times) as a wide text.
+std::u32string widen(const std::string& ascii);
 /// The controller cursor the buttons test, or null.
 Vesk::Cursor* cursor();
 /// Grid points lie 98 to the right on a logical screen below 700 high.

@@ -34,8 +34,6 @@ constexpr float kMedalRotation[3] = {0.0f, -68.0f, 55.0f};
 constexpr const char* kMedalCaptions[3] = {"STR_GROOVY", "STR_VERY_GOOOD", "STR_PERFECT"};
 constexpr float kGold[4] = {1.0f, 0.77f, 0.02f, 1.0f};
 
-std::u32string widen(const std::string& text) { return std::u32string(text.begin(), text.end()); }
-
 int unlitDrawable(int slot) { return slot == 92 ? 145 : slot == 55 ? 147 : 64; }
 int litDrawable(int slot) { return slot == 92 ? 144 : slot == 55 ? 146 : 263; }
 
@@ -328,7 +326,7 @@ void ResultsMenu::updateTimeCount() {
     m_shownTime = PlayerData::levelResults.levelTimeMs;
     endTally();
   }
-  const std::u32string text = widen(formatTime(m_shownTime)).substr(0, 14);
+  const std::u32string text = MenuSupport::widen(formatTime(m_shownTime)).substr(0, 14);
   m_spiralDisc->setText(text.c_str());
 }
 
