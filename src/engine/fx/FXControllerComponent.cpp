@@ -58,16 +58,16 @@ ClassId FXControllerComponent_Template::getComponentClassId() const {
 
 void FXControllerComponent_Template::onTemplateLoaded() {
   m_byName.clear();
-  for (auto it = m_effects.begin(); it != m_effects.end();) {
-    FxDescriptor& record = **it;
-    if (!record.m_name.isValid() || m_byName.count(record.m_name) != 0) {
-      it = m_effects.erase(it);
-      continue;
-    }
-    m_byName[record.m_name] = &record;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < m_effects.size(); ++i) {
+    FxDescriptor& record = *m_effects[i];
+    if (!record.m_name.isValid() || m_byName.count(record.m_name) != 0) continue;
     record.computeTargetMask();
-    ++it;
+    m_byName[record.m_name] = kept;
+    if (kept != i) m_effects[kept] = std::move(m_effects[i]);
+    ++kept;
   }
+  m_effects.resize(kept);
   const Actor_Template* owner = getOwnerTemplate();
   const FeedbackFXManager* feedback = FeedbackFXManager::instance();
   if (owner != nullptr && feedback != nullptr && owner->getResourceGroup() != nullptr) {
@@ -75,9 +75,14 @@ void FXControllerComponent_Template::onTemplateLoaded() {
   }
 }
 
-FxDescriptor* FXControllerComponent_Template::find(NameId name) const {
+std::int32_t FXControllerComponent_Template::indexOf(NameId name) const {
   auto it = m_byName.find(name);
-  return it != m_byName.end() ? it->second : nullptr;
+  return it != m_byName.end() ? std::int32_t(it->second) : -1;
+}
+
+FxDescriptor* FXControllerComponent_Template::find(NameId name) const {
+  const std::int32_t index = indexOf(name);
+  return index >= 0 ? m_effects[std::size_t(index)].get() : nullptr;
 }
 
 // ============================================================================
@@ -177,8 +182,10 @@ bool FXControllerComponent::admit(std::uint32_t row, const FxDescriptor& fx, con
 
 std::uint32_t FXControllerComponent::playFx(NameId effect, const NameId* tag) {
   const FXControllerComponent_Template* t = data();
-  const FxDescriptor* fx = effect.isValid() && t != nullptr ? t->find(effect) : nullptr;
-  if (fx == nullptr) return kNoRow;
+  const std::int32_t index = effect.isValid() && t != nullptr ? t->indexOf(effect) : -1;
+  if (index < 0) return kNoRow;
+  const FxDescriptor* fx = t->m_effects[std::size_t(index)].get();
+  const std::int32_t boneIndex = boneIndexOf(std::size_t(index));
   const std::uint32_t row = allocateRow();
   if (row == kNoRow) return kNoRow;
   m_rows[row].descriptor = fx;
@@ -187,23 +194,23 @@ std::uint32_t FXControllerComponent::playFx(NameId effect, const NameId* tag) {
     return kNoRow;
   }
   Row& r = m_rows[row];
-  r.placement = fx->m_boneIndex != -1 ? 2u : (fx->m_attach != 0 ? 1u : 0u);
+  r.placement = boneIndex != -1 ? 2u : (fx->m_attach != 0 ? 1u : 0u);
   bool started = false;
   if ((fx->m_targetMask & FxDescriptor::kTargetSound) != 0 && m_sound != nullptr) {
     const NameId none;
     if (fx->m_sound.isValid()) {
-      r.mainSound = m_sound->playSound(fx->m_sound, fx->m_boneIndex, nullptr, &none);
+      r.mainSound = m_sound->playSound(fx->m_sound, boneIndex, nullptr, &none);
       started = started || r.mainSound != kNoSound;
     }
     for (NameId sound : fx->m_extraSounds) {
       if (!sound.isValid()) continue;
-      r.extraSounds.push_back(m_sound->playSound(sound, fx->m_boneIndex, nullptr, &none));
+      r.extraSounds.push_back(m_sound->playSound(sound, boneIndex, nullptr, &none));
       started = started || r.extraSounds.back() != kNoSound;
     }
   }
   if ((fx->m_targetMask & FxDescriptor::kTargetParticles) != 0 && m_fxBank != nullptr) {
     auto start = [&](NameId name) {
-      return m_fxBank->startFx(name, fx->m_boneIndex, fx->m_boneOrientation != 0, fx->m_attach != 0,
+      return m_fxBank->startFx(name, boneIndex, fx->m_boneOrientation != 0, fx->m_attach != 0,
                                fx->m_speedScaled != 0, fx->m_followAngle != 0, nullptr, 1.0f);
     };
     if (fx->m_particleEffect.isValid()) {
@@ -240,11 +247,12 @@ std::uint32_t FXControllerComponent::playFeedbackFx(NameId a1, NameId a2, NameId
     return kNoRow;
   }
   Row& r = m_rows[row];
-  r.placement = fx->m_boneIndex != -1 ? 2u : (fx->m_attach != 0 ? 1u : 0u);
+  // archetype records are never resolved against a skeleton: the sounds follow the actor
+  r.placement = fx->m_attach != 0 ? 1u : 0u;
   if ((fx->m_targetMask & FxDescriptor::kTargetSound) != 0 && m_sound != nullptr) {
     auto play = [&](NameId sound) {
       // without the manager's descriptor the actor's own sound of that name plays
-      return m_sound->playSound(sound, fx->m_boneIndex, feedback->getSoundDescriptor(sound), soundTag);
+      return m_sound->playSound(sound, -1, feedback->getSoundDescriptor(sound), soundTag);
     };
     if (fx->m_sound.isValid()) r.mainSound = play(fx->m_sound);
     for (NameId sound : fx->m_extraSounds) {
@@ -451,13 +459,24 @@ void FXControllerComponent::onOwnerLoaded(LoadMode /*mode*/) {
 }
 
 void FXControllerComponent::onPostResourcesReady() {
+  // the bones first, so that an activation effect started now already follows its bone
+  resolveBones();
   if (m_actor != nullptr && m_actor->isActive()) startActivationEffect();
+}
+
+void FXControllerComponent::resolveBones() {
+  // kept per component: actors sharing the template may have skeletons of other bone orders
   const FXControllerComponent_Template* t = data();
+  m_boneIndices.assign(t != nullptr ? t->m_effects.size() : 0, -1);
   if (m_animLight == nullptr || t == nullptr) return;
-  // the records are shared by every actor of the template
-  for (const std::unique_ptr<FxDescriptor>& record : t->m_effects) {
-    if (record->m_bone.isValid()) record->m_boneIndex = m_animLight->getBoneIndex(record->m_bone);
+  for (std::size_t i = 0; i < t->m_effects.size(); ++i) {
+    const NameId bone = t->m_effects[i]->m_bone;
+    if (bone.isValid()) m_boneIndices[i] = m_animLight->getBoneIndex(bone);
   }
+}
+
+std::int32_t FXControllerComponent::boneIndexOf(std::size_t record) const {
+  return record < m_boneIndices.size() ? m_boneIndices[record] : -1;
 }
 
 void FXControllerComponent::startActivationEffect() {

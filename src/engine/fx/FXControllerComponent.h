@@ -13,7 +13,9 @@
 // playing.
 //
 // Template stream: effects (FxDescriptor list), trigger effect, activation
-// effect. Checkpoint data: the triggered flag.
+// effect. Checkpoint data: the triggered flag. The template stays as loaded:
+// the bones its records name are resolved per component, on the actor's own
+// skeleton, once its resources are ready.
 
 #include <cstdint>
 #include <map>
@@ -51,13 +53,15 @@ class FXControllerComponent_Template : public TemplateActorComponent {
 
   /// The record of that name, or null.
   FxDescriptor* find(NameId name) const;
+  /// The position in m_effects of the record of that name, or -1.
+  std::int32_t indexOf(NameId name) const;
 
   std::vector<std::unique_ptr<FxDescriptor>> m_effects;
   NameId m_triggerEffect;
   NameId m_activationEffect;
 
  private:
-  std::map<NameId, FxDescriptor*> m_byName;
+  std::map<NameId, std::size_t> m_byName;
 };
 
 class FXControllerComponent : public ActorComponent {
@@ -150,11 +154,18 @@ class FXControllerComponent : public ActorComponent {
   void stopAll();
   void startActivationEffect();
   void startTriggerEffect();
+  /// Looks up, on this actor's skeleton, the bone of every template record that names one.
+  void resolveBones();
+  /// The resolved bone of the template record at that position, or -1.
+  std::int32_t boneIndexOf(std::size_t record) const;
   bool rowHasSound(const Row& row) const;
   bool rowHasParticles(const Row& row) const;
   bool isInstancePlaying(std::int32_t index) const;
 
   std::vector<Row> m_rows;
+  /// One per template record: its bone on this actor's skeleton, -1 without one. The template
+  /// is shared by actors whose skeletons may order their bones differently.
+  std::vector<std::int32_t> m_boneIndices;
   SoundComponent* m_sound = nullptr;
   FxBankComponent* m_fxBank = nullptr;
   AnimLightComponent* m_animLight = nullptr;

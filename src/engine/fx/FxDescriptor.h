@@ -5,8 +5,8 @@
 //
 // The target mask says what the record can start: bit 0 a sound (main or
 // extra), bit 2 a particle effect. It is computed when the owning template or
-// the archetypes are loaded. The bone index is resolved by the FX controller
-// once the actor's skeleton is known (-1 until then, and for archetypes).
+// the archetypes are loaded. The bone is a name: each FX controller looks it up
+// on its own actor's skeleton, so one record serves actors of any bone order.
 
 #include <cstdint>
 #include <vector>
@@ -47,7 +47,6 @@ class FxDescriptor final {
 
   // not serialized
   std::uint32_t m_targetMask = 0;
-  std::int32_t m_boneIndex = -1;
 };
 
 }  // namespace ORV

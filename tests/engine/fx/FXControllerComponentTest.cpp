@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "ParticleTestSupport.h"
+#include "engine/animation/AnimLightComponent.h"
 #include "engine/events/ActorControlEvents.h"
 #include "engine/events/DisplayEvents.h"
 #include "engine/events/EventTrigger.h"
@@ -21,6 +25,37 @@
 namespace {
 
 ORV::NameId id(const char* text) { return ORV::NameId::fromCString(text); }
+
+/// An animation component standing for a posed skeleton: its bones in the given
+/// order, each a unit segment from a world point the test can move.
+class PosedSkeleton final : public ORV::AnimLightComponent {
+ public:
+  explicit PosedSkeleton(const std::vector<std::pair<const char*, ORV::Vector2>>& bones) {
+    for (const auto& [name, at] : bones) {
+      m_names.push_back(id(name));
+      m_states.push_back({at.x, at.y, at.x + 1.0f, at.y});
+    }
+  }
+
+  std::int32_t getBoneIndex(ORV::NameId bone) const override {
+    for (std::size_t i = 0; i < m_names.size(); ++i) {
+      if (m_names[i] == bone) return std::int32_t(i);
+    }
+    return -1;
+  }
+  const float* getBoneWorldState(std::int32_t index) const override {
+    return index >= 0 && std::size_t(index) < m_states.size() ? m_states[std::size_t(index)].data() : nullptr;
+  }
+  std::int32_t getBoneCount() const override { return std::int32_t(m_names.size()); }
+
+  void moveBone(const char* name, ORV::Vector2 at) {
+    m_states[std::size_t(getBoneIndex(id(name)))] = {at.x, at.y, at.x + 1.0f, at.y};
+  }
+
+ private:
+  std::vector<ORV::NameId> m_names;
+  std::vector<std::array<float, 4>> m_states;
+};
 
 class FXControllerComponentTest : public SoundTest::SoundFixture {
  protected:
@@ -66,6 +101,40 @@ class FXControllerComponentTest : public SoundTest::SoundFixture {
     m_actor->addComponent(fx);
     fx->onOwnerLoaded(ORV::LoadMode::First);
     return *fx;
+  }
+
+  struct BonedActor {
+    std::unique_ptr<ORV::Actor> actor;
+    PosedSkeleton* skeleton = nullptr;
+    ORV::FxBankComponent* bank = nullptr;
+    ORV::FXControllerComponent* fx = nullptr;
+
+    /// Where the bank's instance started by the row places its particles.
+    ORV::Vector2 particlesOf(std::uint32_t row) const {
+      const ORV::FXControllerComponent::Row* r = fx->getRow(row);
+      if (r == nullptr || r->mainParticle < 0) return {-1000.0f, -1000.0f};
+      return bank->getInstances()[std::size_t(r->mainParticle)].generator->m_params.m_pos.xy();
+    }
+  };
+
+  /// An active actor of its own skeleton, with an FX bank and an FX controller of the shared
+  /// templates, loaded up to its resources being ready.
+  BonedActor bonedActor(const std::vector<std::pair<const char*, ORV::Vector2>>& bones) {
+    BonedActor a;
+    a.actor = std::make_unique<ORV::Actor>();
+    a.actor->onActivated();
+    a.skeleton = new PosedSkeleton(bones);
+    a.actor->addComponent(a.skeleton);
+    a.bank = static_cast<ORV::FxBankComponent*>(m_bankData.createComponent());
+    a.bank->setTemplate(&m_bankData);
+    a.actor->addComponent(a.bank);
+    a.bank->onOwnerLoaded(ORV::LoadMode::First);
+    a.fx = static_cast<ORV::FXControllerComponent*>(m_fxData.createComponent());
+    a.fx->setTemplate(&m_fxData);
+    a.actor->addComponent(a.fx);
+    a.fx->onOwnerLoaded(ORV::LoadMode::First);
+    a.fx->onPostResourcesReady();
+    return a;
   }
 
   void fxFrame(ORV::FXControllerComponent& fx) {
@@ -143,6 +212,43 @@ TEST_F(FXControllerComponentTest, soundsAndParticlesStartTogetherInOneRowAndStop
   EXPECT_EQ(fx.getRow(second), nullptr);
   EXPECT_EQ(fx.getRowsInUse(), 0u);
   EXPECT_FALSE(fx.isPlaying());
+}
+
+TEST_F(FXControllerComponentTest, actorsSharingATemplateEachPlaceEffectsOnTheirOwnSkeletonsBone) {
+  ORV::FxDescriptor& spark = addEffect("spark", "");
+  spark.m_particleEffect = id("dust");
+  spark.m_bone = id("hand");
+  m_fxData.m_activationEffect = id("spark");
+  addBank();
+  m_fxData.onTemplateLoaded();
+  // the same bone names in opposite orders; the second actor's resources are ready last
+  BonedActor first = bonedActor({{"hand", {1.0f, 2.0f}}, {"foot", {5.0f, 6.0f}}});
+  BonedActor second = bonedActor({{"foot", {7.0f, 8.0f}}, {"hand", {3.0f, 4.0f}}});
+
+  struct Case {
+    BonedActor* actor;
+    ORV::Vector2 hand;
+    ORV::Vector2 movedHand;
+  };
+  for (const Case& c :
+       {Case{&first, {1.0f, 2.0f}, {-1.0f, 0.5f}}, Case{&second, {3.0f, 4.0f}, {9.0f, -2.0f}}}) {
+    SCOPED_TRACE(c.actor == &first ? "first actor" : "second actor");
+    // started while the resources became ready, and started later by name
+    const std::uint32_t activation = c.actor->fx->getActivationRow();
+    const std::uint32_t played = c.actor->fx->playFxDefault(id("spark"));
+    ASSERT_NE(activation, ORV::FXControllerComponent::kNoRow);
+    ASSERT_NE(played, ORV::FXControllerComponent::kNoRow);
+    EXPECT_EQ(c.actor->fx->getRow(played)->placement, 2u);
+    for (std::uint32_t row : {activation, played}) {
+      EXPECT_FLOAT_EQ(c.actor->particlesOf(row).x, c.hand.x);
+      EXPECT_FLOAT_EQ(c.actor->particlesOf(row).y, c.hand.y);
+    }
+    // the effect follows the hand as it moves
+    c.actor->skeleton->moveBone("hand", c.movedHand);
+    c.actor->bank->update(1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(c.actor->particlesOf(played).x, c.movedHand.x);
+    EXPECT_FLOAT_EQ(c.actor->particlesOf(played).y, c.movedHand.y);
+  }
 }
 
 TEST_F(FXControllerComponentTest, feedbackParticlesPlayTheManagersDescriptorThroughALentSlot) {
