@@ -164,7 +164,8 @@ GalleryMenu::~GalleryMenu() {
 
 int32_t GalleryMenu::collectedTotal() {
   int32_t total = 0;
-  for (int i = 0; i < PlayerData::kLevelCount; ++i) total += PlayerData::levelInfo(i).recordedValue;
+  for (int i = 0; i < PlayerData::kLevelCount; ++i)
+    total += PlayerData::progress[static_cast<std::size_t>(i)].m_iBestVells;
   return total;
 }
 
@@ -179,6 +180,7 @@ void GalleryMenu::release() {
 }
 
 void GalleryMenu::start() {
+  PlayerData::reloadProgress();
   const int32_t total = collectedTotal();
   const std::u32string counter = MenuSupport::widen(std::to_string(total) + "/" + std::to_string(kTotal));
   m_counterLabel->setText(counter.c_str());

@@ -169,8 +169,9 @@ bool LevelsMenu::isBossTimeShown() const { return m_bossTimeText->isVisible(); }
 bool LevelsMenu::isPanelIconShown(int index) const { return m_panelIcons[index]->isVisible(); }
 
 void LevelsMenu::refresh() {
-  // the progress is kept in memory: nothing to wait for
+  // a local slot is never busy: nothing to wait for
   m_nextRefreshTime = kNever;
+  PlayerData::reloadProgress();
   const int world = currentWorld();
   const LevelProgress& boss = PlayerData::progress[static_cast<std::size_t>(world * 10 + 9)];
   m_bossButton->setLocked(boss.m_bLocked);

@@ -104,6 +104,8 @@ void MainGameState::load() {
     createMenus();
     setMenuMode(false);
   }
+  // the menus restored the selected slot: its progress is the player's
+  PlayerData::loadProgress();
 }
 
 void MainGameState::release() {

@@ -25,6 +25,7 @@
 #include "services/ContentPacks.h"
 #include "services/GameBehaviourLogger.h"
 #include "services/PlayerData.h"
+#include "services/ScoreManager.h"
 
 namespace {
 constexpr const char* kWorld6Pack = "200.0.6a/dlc_w6.zip";
@@ -195,8 +196,11 @@ bool MainGameState::routeOptions(Vesk::Button* button) {
     menu->saveCursorFocus();
     changeMenuView(m_slotSelectionMenu.get(), 2);
   } else if (button == menu->getResetButton()) {
-    // the confirmed reset: the current slot's progress starts again
+    // the confirmed reset: the current slot starts a new game
     Platform::logLine("GAME", "progress of slot %d reset", PlayerData::s_iCurrentSlot);
+    PlayerData::resetProgress();
+    PlayerData::saveProgress();
+    if (Vesk::ScoreManager* scores = Vesk::ScoreManager::getInstance()) scores->resetAchievements();
   } else {
     return false;
   }

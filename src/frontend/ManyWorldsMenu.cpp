@@ -119,7 +119,7 @@ void ManyWorldsMenu::refreshPages() {
   for (int w = 0; w < kWorldCount; ++w) {
     int perfected = 0;
     for (int level = w * 10; level < w * 10 + 10; ++level) {
-      if (PlayerData::levelInfo(level).recordedValue >= 100) ++perfected;
+      if (PlayerData::progress[static_cast<std::size_t>(level)].m_iBestVells >= 100) ++perfected;
     }
     OneWorldButton* button = m_pages[w]->getButton();
     button->setIconCount(perfected);
@@ -171,6 +171,7 @@ void ManyWorldsMenu::release() {
 void ManyWorldsMenu::start() {
   Vesk::SlidingMenu::start();
   m_overlay.start();
+  PlayerData::reloadProgress();
   refreshPages();
   setCurrentPage(
       PlayerData::currentWorld >= 0 && PlayerData::currentWorld < kWorldCount ? PlayerData::currentWorld : 0);

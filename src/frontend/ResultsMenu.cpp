@@ -191,10 +191,14 @@ void ResultsMenu::start() {
   }
   // the next level first: recording may open the world's boss, which the way ahead skips
   m_nextLevel = computeNextLevel(level);
+  bool opened = false;
   if (m_nextLevel.unlock && m_nextLevel.level < PlayerData::kLevelCount) {
-    PlayerData::progress[static_cast<std::size_t>(m_nextLevel.level)].m_bLocked = false;
+    LevelProgress& next = PlayerData::progress[static_cast<std::size_t>(m_nextLevel.level)];
+    opened = next.m_bLocked;
+    next.m_bLocked = false;
   }
-  PlayerData::recordLevelResult(level);
+  // recording saves an improvement; the level just opened is kept even without one
+  if (!PlayerData::recordLevelResult(level) && opened) PlayerData::saveProgress();
   Menu::start();
 
   m_spiralDisc->setText(U"");

@@ -38,6 +38,7 @@
 #include "services/CrossPromotionManager.h"
 #include "services/DataSlotMgr.h"
 #include "services/GameBehaviourLogger.h"
+#include "services/LocalDataSlotMgr.h"
 #include "services/ScoreManager.h"
 
 // ---------------------------------------------------------------------------

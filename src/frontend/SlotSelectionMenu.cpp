@@ -63,6 +63,7 @@ void SlotSelectionMenu::onButtonReleased(Vesk::Button* button) {
   for (int i = 0; i < kSlotCount; ++i) {
     if (button != m_slotButtons[i].get()) continue;
     PlayerData::s_iCurrentSlot = i;
+    PlayerData::reloadProgress();
     saveSelectedSlot();
     updateSlotImages();
     return;

@@ -1,9 +1,16 @@
 #pragma once
 // DataSlotMgr: where the player's save slots are stored, one manager per
-// process. This host has no cloud container, so the start-up routine always
-// makes a LocalDataSlotMgr, which keeps the slots in the documents folder. The
-// conflict solver merges two versions of a slot; a local store never has any
-// to merge, but the solver is attached all the same.
+// process. A slot is an opaque byte record (the progress record of PlayerData);
+// callers ask for a slot's bytes and hand them back, and never see files.
+//
+// This host has no cloud container, so the start-up routine always makes a
+// LocalDataSlotMgr (LocalDataSlotMgr.h), which keeps the slots in the documents
+// folder. The cloud-only operations (migration, conflict resolution) do nothing
+// here. The conflict solver merges two versions of a slot; a local store never
+// has any to merge, but the solver is attached all the same.
+
+#include <cstdint>
+#include <memory>
 
 namespace Vesk {
 
@@ -11,6 +18,9 @@ class SlotConflictSolver;
 
 class DataSlotMgr {
  public:
+  /// The slot is ready to be read or written; any other state means busy.
+  static constexpr int kSlotReady = 0;
+
   /// Becomes the process-wide manager; no conflict solver yet.
   DataSlotMgr();
   /// Clears the singleton when it is this manager.
@@ -21,8 +31,29 @@ class DataSlotMgr {
   /// The manager, or null.
   static DataSlotMgr* getSingleton() { return s_instance; }
 
+  /// Number of slots (indices 0 to count - 1).
+  virtual int getSlotCount() const = 0;
+  /// A new buffer of exactly maxBytes bytes holding the first bytes of the slot
+  /// (zeros after them) and, in outSize, how many were read; null for an index
+  /// outside the slots (outSize untouched). At most maxBytes bytes are read.
+  virtual std::unique_ptr<std::uint8_t[]> loadSlot(int index, std::int32_t& outSize,
+                                                   std::int32_t maxBytes) = 0;
+  /// Replaces the slot's bytes with size bytes of data (copied before the call
+  /// returns). An index outside the slots does nothing. Failures are the
+  /// manager's to report; nothing comes back to the caller.
+  virtual void saveSlot(int index, const std::uint8_t* data, std::int32_t size) = 0;
   /// Looks for slots changed elsewhere (called on every resume but the first).
   virtual void refresh() = 0;
+  /// kSlotReady, or a busy state (the slot is being opened or written).
+  virtual int getSlotState(int index) const = 0;
+
+  /// Whether the slots live in a cloud container.
+  virtual bool isCloudAvailable() const { return false; }
+  /// Moves a slot into the cloud container.
+  virtual void migrateSlotToServer(int /*index*/) {}
+  /// Merges the conflicting versions of every slot, then of one slot.
+  virtual void resolveAllConflicts() {}
+  virtual void resolveConflicts(int /*index*/) {}
 
   /// The solver (not owned; null: none).
   void setConflictSolver(SlotConflictSolver* solver) { m_conflictSolver = solver; }
@@ -41,12 +72,6 @@ class SlotConflictSolver {
 };
 
 }  // namespace Vesk
-
-class LocalDataSlotMgr final : public Vesk::DataSlotMgr {
- public:
-  /// Slots stored on this machine: nothing changes them from elsewhere.
-  void refresh() override {}
-};
 
 class TavrinConflictSolver final : public Vesk::SlotConflictSolver {
  public:

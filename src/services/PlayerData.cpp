@@ -1,5 +1,13 @@
 #include "services/PlayerData.h"
 
+#include <algorithm>
+#include <memory>
+
+#include "framework/files/persistence/ByteHelpers.h"
+#include "platform/Log.h"
+#include "services/ContentPacks.h"
+#include "services/DataSlotMgr.h"
+
 namespace {
 
 std::array<LevelInfo, PlayerData::kLevelCount + 1> makeLevelInfos() {
@@ -62,36 +70,139 @@ int PlayerData::perfectedLevelCount(int world) {
   return count;
 }
 
-void PlayerData::recordLevelResult(int level) {
+namespace {
+
+/// Opens the boss level of level's world once five of its levels are perfected;
+/// true when it was opened now.
+bool openBossLevel(int level) {
+  const int world = level / 10;
+  LevelProgress& boss = PlayerData::progress[static_cast<std::size_t>(world * 10 + 9)];
+  if (!boss.m_bLocked || PlayerData::perfectedLevelCount(world) < PlayerData::kBossOpeningCount) return false;
+  boss.m_bLocked = false;
+  return true;
+}
+
+}  // namespace
+
+bool PlayerData::recordLevelResult(int level) {
   levelResults.flags = 0;
-  if (level < 0 || level >= kLevelCount) return;
+  levelResults.toothFlag = 0;
+  if (level < 0 || level >= kLevelCount) return false;
   LevelProgress& entry = progress[static_cast<std::size_t>(level)];
-  const int32_t vells =
-      levelResults.counter < 0 ? 0 : (levelResults.counter > 100 ? 100 : levelResults.counter);
+  const int32_t vells = std::clamp(levelResults.counter, 0, 100);
   const int64_t time = levelResults.levelTimeMs;
+  const bool isBoss = level % 10 == 9;
+  // a boss level gives its tooth on its first finish, the others on their first 100 Vells
+  const bool tooth = isBoss ? entry.m_iBestTime <= 0 : (vells >= 100 && entry.m_iBestVells < 100);
+  // only a boss level keeps a time; a time of 0 is no finish (the chrono counts every frame)
   bool improved = false;
-  bool tooth = false;
-  if (level % 10 == 9) {
-    tooth = entry.m_iBestTime < 1;
-    if (time > 0 && (entry.m_iBestTime < 1 || time < entry.m_iBestTime)) {
-      entry.m_iBestTime = time;
-      improved = true;
-    }
-  } else {
-    tooth = vells >= 100 && entry.m_iBestVells < 100;
-    if (vells > entry.m_iBestVells) {
-      entry.m_iBestVells = vells;
-      improved = true;
-    }
-    if (vells >= 100 && time > 0 && (entry.m_iBestTime < 1 || time < entry.m_iBestTime)) {
-      entry.m_iBestTime = time;
-      improved = true;
-    }
+  if (isBoss && time > 0 && (entry.m_iBestTime <= 0 || time < entry.m_iBestTime)) {
+    entry.m_iBestTime = time;
+    improved = true;
+  }
+  if (vells > entry.m_iBestVells) {
+    entry.m_iBestVells = vells;
+    improved = true;
   }
   if (improved) levelResults.flags |= kNewRecord;
   if (tooth) levelResults.flags |= kToothEarned;
   levelResults.toothFlag = tooth ? 1 : 0;
-  const int world = level / 10;
-  if (perfectedLevelCount(world) >= kBossOpeningCount)
-    progress[static_cast<std::size_t>(world * 10 + 9)].m_bLocked = false;
+  const bool bossOpened = openBossLevel(level);
+  if (!improved && !bossOpened) return false;
+  saveProgress();
+  return true;
+}
+
+// ---- saved progress ------------------------------------------------------------------
+
+int PlayerData::loadProgress() {
+  Vesk::DataSlotMgr* slots = Vesk::DataSlotMgr::getSingleton();
+  // no slot storage on this run: the progress in memory is all there is
+  if (slots == nullptr) return 1;
+  levelResults.levelTimeMs = 0;
+  levelResults.counter = 0;
+  resetProgressTable();
+  int32_t size = 0;
+  const std::unique_ptr<uint8_t[]> record = slots->loadSlot(s_iCurrentSlot, size, kRecordSize);
+  if (!record) {
+    resetProgress();
+    return 1;
+  }
+  int32_t pos = 0;
+  const int version = Vesk::readUInt16LE(record.get(), &pos);
+  if (version != kRecordVersion) {
+    // records of other versions are not converted: a new game until the next save
+    if (size > 0)
+      Platform::logLine("SLOTS", "slot %d: record version %d, not %d: new game", s_iCurrentSlot, version,
+                        kRecordVersion);
+    resetProgress();
+    return 1;
+  }
+  bool changed = false;
+  for (LevelProgress& level : progress) {
+    // the buffer holds kRecordSize bytes (zeros after the data), so a level that starts
+    // inside the data is read whole; one after it is a short record
+    if (pos < size - 2) {
+      level.m_bLocked = Vesk::readByte(record.get(), &pos) != 0;
+      // damaged values are kept within what the game can record
+      level.m_iBestVells = std::min<int32_t>(Vesk::readUInt16LE(record.get(), &pos), 100);
+      level.m_iBestTime = std::max<int32_t>(Vesk::readInt32LE(record.get(), &pos), 0);
+    } else {
+      level = LevelProgress{};
+      changed = true;
+    }
+  }
+  for (int index = 0; index < kLevelCount; index += 10) {
+    LevelProgress& first = progress[static_cast<std::size_t>(index)];
+    if (first.m_bLocked) changed = true;
+    first.m_bLocked = false;
+  }
+  if (changed) saveProgress();
+  return 1;
+}
+
+int PlayerData::reloadProgress() { return loadProgress(); }
+
+void PlayerData::resetProgress() {
+  s_iCurrentLevelIdx = kHubLevel;
+  s_iNextLevelIdx = kHubLevel;
+  levelResults.levelTimeMs = 0;
+  levelResults.counter = 0;
+  resetProgressTable();
+}
+
+void PlayerData::saveProgress() {
+  Vesk::DataSlotMgr* slots = Vesk::DataSlotMgr::getSingleton();
+  if (slots == nullptr) {
+    Platform::logLine("SLOTS", "no data-slot manager: progress not saved");
+    return;
+  }
+  std::array<uint8_t, kRecordSize> record{};
+  int32_t pos = 0;
+  Vesk::writeUInt16LE(record.data(), &pos, kRecordVersion);
+  for (const LevelProgress& level : progress) {
+    Vesk::writeByte(record.data(), &pos, level.m_bLocked ? 1 : 0);
+    Vesk::writeUInt16LE(record.data(), &pos, static_cast<uint32_t>(level.m_iBestVells));
+    // the record keeps the low 32 bits of the time
+    Vesk::writeInt32LE(record.data(), &pos, static_cast<int32_t>(level.m_iBestTime));
+  }
+  slots->saveSlot(s_iCurrentSlot, record.data(), kRecordSize);
+}
+
+bool PlayerData::isWorldContentAvailable(int world) {
+  switch (world) {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+      return true;
+    case 4:
+      return hasOkMarker("200.0.1b/dlc_1.zip");
+    case 5:
+      return hasOkMarker("200.0.6a/dlc_w6.zip") || hasOkMarker("200.0.6b/dlc_w6_complement.zip");
+    case 6:
+      return hasOkMarker("200.0.7a/dlc_w7.zip") || hasOkMarker("200.0.7b/dlc_w7_complement.zip");
+    default:
+      return false;
+  }
 }

@@ -1,11 +1,16 @@
 #pragma once
 // PlayerData: the player's progress model: the selected hero, the level table,
 // the level being played and the next one, the current world and the results
-// of the level under way.
+// of the level under way, and the progress of the 70 levels with its saving.
 //
 // The level table has 70 levels (world x 10 + level, level 9 the world's boss
 // level) and the hub at index 70. Indices that come from save files are checked
 // with isLevelIndex before use.
+//
+// Progress is stored per save slot through the data-slot manager as one
+// 493-byte record, little-endian: the version (u16, 3), then for each of the 70
+// levels its locked flag (u8), best Vells (u16) and best time (i32, ms), then a
+// spare 0 byte. There is no checksum: damaged bytes load as values.
 
 #include <array>
 #include <cstdint>
@@ -24,8 +29,6 @@ struct LevelInfo {
   std::array<std::uint32_t, 4> firstColour{0, 0, 0, 255};
   /// Colour given to the hero in this level (four words).
   std::array<std::uint32_t, 4> secondColour{255, 255, 255, 255};
-  /// The best value recorded for the level.
-  std::int32_t recordedValue = 0;
   /// Drawable of the level's tip, -1 none.
   std::int32_t tipDrawable = -1;
 };
@@ -40,7 +43,7 @@ struct LevelResults {
   void clear() { *this = LevelResults(); }
 };
 
-/// What the player has reached in one level (kept for the run; saving it is the save slots' work).
+/// What the player has reached in one level (saved in the current slot).
 struct LevelProgress {
   bool m_bLocked = true;
   /// Best Vell count of an attempt, 0 to 100 (100: the level is perfected).
@@ -81,14 +84,35 @@ struct PlayerData {
   static constexpr int kBossOpeningCount = 5;
   /// The 70 levels' progress; a new game has the first level of every world open.
   static inline std::array<LevelProgress, kLevelCount> progress{};
-  /// Back to a new game.
+  /// Back to a new game (the table only).
   static void resetProgressTable();
   /// Merges the attempt in levelResults (counter = Vells, levelTimeMs) into level's
-  /// progress and sets levelResults.flags: kNewRecord when a best improved,
-  /// kToothEarned when the attempt earned the tooth (a normal level's first 100
-  /// Vells, a boss level's first finish). Five perfected levels open the world's
-  /// boss. An index outside the 70 levels changes nothing.
-  static void recordLevelResult(int level);
+  /// progress and sets levelResults.flags: kNewRecord when a best improved (more
+  /// Vells; a shorter time on a boss level), kToothEarned when the attempt earned
+  /// the tooth (a normal level's first 100 Vells, a boss level's first finish).
+  /// Five perfected levels open the world's boss. An improvement is saved at once;
+  /// returns whether the slot was saved. An index outside the 70 levels changes nothing.
+  static bool recordLevelResult(int level);
   /// Perfected levels (100 Vells) among a world's nine normal levels.
   static int perfectedLevelCount(int world);
+
+  // ---- saved progress --------------------------------------------------------------
+  static constexpr int kRecordVersion = 3;
+  static constexpr int kRecordSize = 493;
+  /// Reads the current slot's record into the progress table. A missing slot, a
+  /// record of another version or no data-slot manager leaves a new game (not
+  /// written). A short record leaves the levels it lacks locked with no bests;
+  /// the first level of every world is opened; when either changed the record,
+  /// it is saved at once. Without a data-slot manager nothing changes. Returns 1.
+  static int loadProgress();
+  /// loadProgress, for the menus that show progress before they read it. Returns 1.
+  static int reloadProgress();
+  /// A new game in memory (nothing written): no level played, the table reset,
+  /// the attempt's time and count cleared.
+  static void resetProgress();
+  /// Writes the progress table as the current slot's record.
+  static void saveProgress();
+  /// Whether a world's content is installed: worlds 0-3 ship with the game, world 4
+  /// needs its pack, worlds 5 and 6 their pack or its complement.
+  static bool isWorldContentAvailable(int world);
 };

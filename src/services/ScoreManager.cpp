@@ -21,6 +21,10 @@ void ScoreManager::setTable(std::unique_ptr<GameAchievementsAndLeaderboards> tab
   m_table = std::move(table);
 }
 
+void ScoreManager::resetAchievements() {
+  Platform::logLine("SCORES", "no game service on this host: no achievements to reset");
+}
+
 }  // namespace Vesk
 
 void IOSScoreManager::start() {

@@ -35,6 +35,9 @@ class ScoreManager {
   virtual void start() {}
   virtual void pause() {}
   virtual void resume() {}
+  /// Clears the player's achievements. No game service keeps any on this host:
+  /// logs so, clears nothing and reports no success.
+  void resetAchievements();
 
   /// Takes the table (owned).
   void setTable(std::unique_ptr<GameAchievementsAndLeaderboards> table);

@@ -239,7 +239,8 @@ TEST_F(MainGameStateTest, worldsSixAndSevenChooseTheirMainPackOrTheirComplement)
   TestSupport::TempDir user;
   Platform::Paths::setUserDir(user.path().string());
   {
-    Vesk::IPFileMgr files;  // no pack handler: every download reads -1 and starts nothing
+    Vesk::IPFileMgr files;              // no pack handler: every download reads -1 and starts nothing
+    Vesk::IPPersistentMgr persistence;  // the installed markers are read through it
     std::string pack = "dlc";
     EXPECT_EQ(state->openWorld(5, pack), MainGameState::WorldOpening::Downloading);
     EXPECT_EQ(pack, "200.0.6a/dlc_w6.zip");
@@ -253,7 +254,11 @@ TEST_F(MainGameStateTest, worldsSixAndSevenChooseTheirMainPackOrTheirComplement)
     std::string none;
     EXPECT_EQ(state->openWorld(0, none), MainGameState::WorldOpening::Levels);
     EXPECT_EQ(PlayerData::currentWorld, 0);
-    // once world 6's complement is installed, world 6 opens and is no longer pending
+    // once world 6's complement is installed (archive and marker), world 6 opens and is no longer pending
+    std::ofstream(user.path() / "Documents" / "dlc_w6_complement.zip") << "zip";
+    pack = "dlc";
+    EXPECT_EQ(state->openWorld(5, pack), MainGameState::WorldOpening::Downloading)
+        << "an archive without its marker";
     std::ofstream(user.path() / "Documents" / "dlc_w6_complement.zip.OK") << '1';
     pack = "dlc";
     EXPECT_EQ(state->openWorld(5, pack), MainGameState::WorldOpening::Levels);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,7 @@
 #include "frontend/support/GameServices.h"
 #include "platform/input/Gamepads.h"
 #include "platform/system/Paths.h"
+#include "services/LocalDataSlotMgr.h"
 #include "services/PlayerData.h"
 #include "support/RecordingGraphic.h"
 #include "support/TempDir.h"
@@ -200,6 +202,7 @@ TEST_F(MenusTest, worldButtonsOpenTheirWorldOrFetchItsPack) {
   }
 
   // once world 6's complement is installed its button opens it (and the pending flag goes)
+  std::ofstream(user.path() / "Documents" / "dlc_w6_complement.zip") << "zip";
   std::ofstream(user.path() / "Documents" / "dlc_w6_complement.zip.OK") << '1';
   state->getLoadingScreen().stop();
   settle();
@@ -252,6 +255,26 @@ TEST_F(MenusTest, slotChoiceIsKeptInItsFile) {
   PlayerData::s_iCurrentSlot = 0;
   slots.loadSelectedSlot();
   EXPECT_EQ(PlayerData::s_iCurrentSlot, 2);
+  PlayerData::s_iCurrentSlot = 0;
+}
+
+TEST_F(MenusTest, optionsResetStartsANewGameInTheSelectedSlot) {
+  LocalDataSlotMgr slots;
+  makeMenus();
+  state->getSlotSelectionMenu()->getSlotButton(1)->onReleased();
+  PlayerData::progress[3] = {false, 80, 0};
+  PlayerData::progress[9] = {false, 10, 5000};
+  PlayerData::saveProgress();
+  // the confirmed reset reaches the state as the reset button's release
+  state->onButtonReleased(state->getOptionsMenu()->getResetButton());
+  EXPECT_EQ(state->getViewMgr()->getView(), state->getMainMenu()) << "no view change";
+  std::vector<char> expected(493, 0);
+  expected[0] = 3;
+  for (int k = 0; k < 70; ++k) expected[static_cast<std::size_t>(2 + 7 * k)] = k % 10 != 0 ? 1 : 0;
+  std::ifstream in(user.path() / "Documents" / "slot2.dat", std::ios::binary);
+  EXPECT_EQ(std::vector<char>(std::istreambuf_iterator<char>(in), {}), expected);
+  EXPECT_EQ(PlayerData::progress[3].m_iBestVells, 0);
+  EXPECT_TRUE(PlayerData::progress[9].m_bLocked);
   PlayerData::s_iCurrentSlot = 0;
 }
 

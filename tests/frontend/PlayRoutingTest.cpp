@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -27,11 +28,13 @@
 #include "frontend/MainGameState.h"
 #include "frontend/ManyWorldsMenu.h"
 #include "frontend/ResultsMenu.h"
+#include "frontend/SlotSelectionMenu.h"
 #include "frontend/support/GameServices.h"
 #include "game/camera/Tav_CameraControllerManager.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 #include "platform/input/Gamepads.h"
 #include "platform/system/Paths.h"
+#include "services/LocalDataSlotMgr.h"
 #include "services/PlayerData.h"
 #include "support/TempDir.h"
 
@@ -154,6 +157,34 @@ TEST_F(PlayRoutingTest, resultsButtonsRetryGoOnOrGoBackToTheMenus) {
     EXPECT_TRUE(state->getLoadingScreen().isRunning());
     for (int i = 0; i < 61; ++i) frame();  // the next level (or the hub) starts
   }
+}
+
+// What the results record goes to the selected slot at once, and a new run of the
+// game finds it there: the level opened after a finish (even with nothing improved)
+// and the best Vells.
+TEST_F(PlayRoutingTest, finishedLevelsAreKeptInTheSelectedSlotForTheNextRun) {
+  LocalDataSlotMgr slots;
+  state->getSlotSelectionMenu()->getSlotButton(1)->onReleased();
+  const std::filesystem::path slotFile = user.path() / "Documents" / "slot2.dat";
+  play(3);
+  finish(0);
+  ASSERT_TRUE(std::filesystem::exists(slotFile)) << "the opened level 4 is saved";
+  play(3);
+  finish(20);
+
+  // the game quits and starts again
+  state.reset();
+  PlayerData::resetProgress();
+  PlayerData::s_iCurrentSlot = 0;
+  state = std::make_unique<MainGameState>();
+  state->setEngineEnabled(false);
+  state->load();
+  EXPECT_EQ(PlayerData::s_iCurrentSlot, 1);
+  EXPECT_EQ(PlayerData::progress[3].m_iBestVells, 20);
+  EXPECT_FALSE(PlayerData::progress[4].m_bLocked);
+  EXPECT_TRUE(PlayerData::progress[5].m_bLocked);
+  EXPECT_FALSE(std::filesystem::exists(user.path() / "Documents" / "slot1.dat")) << "slot 0 was not played";
+  PlayerData::s_iCurrentSlot = 0;
 }
 
 TEST_F(PlayRoutingTest, nextAfterAnEarnedToothShowsTheToothScreenWhoseNextGoesOn) {

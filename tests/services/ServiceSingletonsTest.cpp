@@ -5,6 +5,7 @@
 #include "services/CrossPromotionManager.h"
 #include "services/DataSlotMgr.h"
 #include "services/GameAchievementsAndLeaderboards.h"
+#include "services/LocalDataSlotMgr.h"
 #include "services/ScoreManager.h"
 #include "support/AssertCatcher.h"
 

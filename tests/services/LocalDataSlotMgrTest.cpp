@@ -1,0 +1,122 @@
+// The local save slots: one file per slot in the documents folder, reads bounded
+// and zero-padded, saves that never leave a half-written slot.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/files/persistence/IPPersistentMgr.h"
+#include "platform/system/Paths.h"
+#include "services/LocalDataSlotMgr.h"
+#include "support/TempDir.h"
+
+namespace {
+
+// A persistent manager whose final rename fails, as on a full disk or a crash.
+class FailingCommitMgr final : public Vesk::IPPersistentMgr {
+ protected:
+  bool commitFile(const std::string&, const std::string&) override { return false; }
+};
+
+class LocalDataSlotMgrTest : public ::testing::Test {
+ protected:
+  LocalDataSlotMgrTest() { Platform::Paths::setUserDir(m_user.path().string()); }
+  ~LocalDataSlotMgrTest() override { Platform::Paths::reset(); }
+
+  std::filesystem::path documents() const { return Platform::Paths::documentsDir(); }
+  std::string readFile(const std::string& name) const {
+    std::ifstream in(documents() / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  void writeFile(const std::string& name, const std::string& bytes) const {
+    std::ofstream(documents() / name, std::ios::binary) << bytes;
+  }
+  std::vector<std::string> documentNames() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(documents())) {
+      names.push_back(entry.path().filename().string());
+    }
+    return names;
+  }
+
+  TestSupport::TempDir m_user;
+  std::optional<Vesk::IPPersistentMgr> m_files{std::in_place};
+  LocalDataSlotMgr m_slots;
+};
+
+TEST_F(LocalDataSlotMgrTest, eachSlotIsItsOwnFileAndReadsBackZeroPadded) {
+  EXPECT_EQ(m_slots.getSlotCount(), 3);
+  for (int index = 0; index < 3; ++index) {
+    SCOPED_TRACE(index);
+    const std::string bytes = "slot " + std::to_string(index) + " bytes";
+    m_slots.saveSlot(index, reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                     static_cast<std::int32_t>(bytes.size()));
+    EXPECT_EQ(readFile("slot" + std::to_string(index + 1) + ".dat"), bytes);
+    std::int32_t size = -1;
+    const auto loaded = m_slots.loadSlot(index, size, 493);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(size, static_cast<std::int32_t>(bytes.size()));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(loaded.get()), bytes.size()), bytes);
+    EXPECT_EQ(std::vector<std::uint8_t>(loaded.get() + bytes.size(), loaded.get() + 493),
+              std::vector<std::uint8_t>(493 - bytes.size(), 0));
+    EXPECT_EQ(m_slots.getSlotState(index), Vesk::DataSlotMgr::kSlotReady) << "a local slot is never busy";
+  }
+}
+
+TEST_F(LocalDataSlotMgrTest, loadReadsAtMostMaxBytes) {
+  const struct {
+    const char* name;
+    std::optional<std::string> file;  // none: no slot file
+    std::int32_t maxBytes;
+    std::int32_t size;
+  } cases[] = {
+      {"missing file: all zeros", std::nullopt, 493, 0},
+      {"short file", std::string(10, '\x07'), 493, 10},
+      {"longer than asked", std::string(600, '\x07'), 493, 493},
+      {"negative limit reads nothing", std::string(10, '\x07'), -1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(documents() / "slot2.dat");
+    if (c.file) writeFile("slot2.dat", *c.file);
+    std::int32_t size = -1;
+    const auto loaded = m_slots.loadSlot(1, size, c.maxBytes);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(size, c.size);
+    const std::int32_t length = c.maxBytes < 0 ? 0 : c.maxBytes;
+    std::vector<std::uint8_t> expected(static_cast<std::size_t>(length), 0);
+    std::fill_n(expected.begin(), c.size, std::uint8_t{7});
+    EXPECT_EQ(std::vector<std::uint8_t>(loaded.get(), loaded.get() + length), expected);
+  }
+}
+
+TEST_F(LocalDataSlotMgrTest, anIndexOutsideTheSlotsDoesNothing) {
+  const std::uint8_t byte = 1;
+  for (int index : {-1, 3, 1000}) {
+    SCOPED_TRACE(index);
+    std::int32_t size = 42;
+    EXPECT_EQ(m_slots.loadSlot(index, size, 493), nullptr);
+    EXPECT_EQ(size, 42) << "the size is left alone";
+    m_slots.saveSlot(index, &byte, 1);
+  }
+  EXPECT_TRUE(documentNames().empty());
+}
+
+TEST_F(LocalDataSlotMgrTest, aFailedWriteLeavesTheOldSlotWhole) {
+  const std::string old(493, '\x03');
+  m_slots.saveSlot(0, reinterpret_cast<const std::uint8_t*>(old.data()), 493);
+  m_files.reset();
+  FailingCommitMgr failing;
+  const std::string newer(493, '\x05');
+  m_slots.saveSlot(0, reinterpret_cast<const std::uint8_t*>(newer.data()), 493);
+  EXPECT_EQ(readFile("slot1.dat"), old);
+  EXPECT_EQ(documentNames(), std::vector<std::string>{"slot1.dat"}) << "no temporary file is left";
+}
+
+}  // namespace

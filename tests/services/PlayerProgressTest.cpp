@@ -1,0 +1,293 @@
+// The player's progress and its slot record: loading (short, damaged and other
+// records), recording a level's result with its saves, and a save that outlives
+// the run.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "framework/files/IPFileMgr.h"
+#include "framework/files/persistence/IPPersistentMgr.h"
+#include "platform/system/Paths.h"
+#include "services/ContentPacks.h"
+#include "services/DataSlotMgr.h"
+#include "services/LocalDataSlotMgr.h"
+#include "services/PlayerData.h"
+#include "support/TempDir.h"
+
+namespace {
+
+constexpr int kSize = PlayerData::kRecordSize;
+
+// Slots kept in memory, counting the saves.
+class MemorySlots final : public Vesk::DataSlotMgr {
+ public:
+  int getSlotCount() const override { return 3; }
+  std::unique_ptr<std::uint8_t[]> loadSlot(int index, std::int32_t& outSize, std::int32_t maxBytes) override {
+    if (index < 0 || index > 2) return nullptr;
+    auto buffer = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(maxBytes));
+    const auto& bytes = slots[static_cast<std::size_t>(index)];
+    outSize = std::min<std::int32_t>(static_cast<std::int32_t>(bytes.size()), maxBytes);
+    std::memcpy(buffer.get(), bytes.data(), static_cast<std::size_t>(outSize));
+    return buffer;
+  }
+  void saveSlot(int index, const std::uint8_t* data, std::int32_t size) override {
+    ++saves;
+    slots[static_cast<std::size_t>(index)].assign(data, data + size);
+  }
+  void refresh() override {}
+  int getSlotState(int) const override { return kSlotReady; }
+
+  std::array<std::vector<std::uint8_t>, 3> slots;
+  int saves = 0;
+};
+
+/// A version-3 record of a new game, with level entries set by the test.
+struct Record {
+  Record() {
+    bytes[0] = 3;
+    for (int k = 0; k < PlayerData::kLevelCount; ++k) set(k, k % 10 != 0, 0, 0);
+  }
+  void set(int level, std::uint8_t locked, std::uint16_t vells, std::int32_t timeMs) {
+    std::uint8_t* entry = &bytes[static_cast<std::size_t>(2 + 7 * level)];
+    entry[0] = locked;
+    entry[1] = static_cast<std::uint8_t>(vells);
+    entry[2] = static_cast<std::uint8_t>(vells >> 8);
+    const auto time = static_cast<std::uint32_t>(timeMs);
+    for (int i = 0; i < 4; ++i) entry[3 + i] = static_cast<std::uint8_t>(time >> (8 * i));
+  }
+  std::vector<std::uint8_t> bytes = std::vector<std::uint8_t>(kSize, 0);
+};
+
+void resetPlayer() {
+  PlayerData::resetProgress();
+  PlayerData::levelResults.clear();
+  PlayerData::s_iCurrentSlot = 0;
+  PlayerData::currentWorld = 0;
+}
+
+class PlayerProgressTest : public ::testing::Test {
+ protected:
+  PlayerProgressTest() { resetPlayer(); }
+  ~PlayerProgressTest() override { resetPlayer(); }
+
+  static LevelProgress& level(int index) { return PlayerData::progress[static_cast<std::size_t>(index)]; }
+  static int openLevels() {
+    int open = 0;
+    for (const LevelProgress& entry : PlayerData::progress) open += entry.m_bLocked ? 0 : 1;
+    return open;
+  }
+  /// The attempt's result recorded for level index; returns whether it saved.
+  bool record(int index, int vells, int64_t timeMs) {
+    PlayerData::s_iCurrentLevelIdx = index;
+    PlayerData::levelResults.clear();
+    PlayerData::levelResults.counter = vells;
+    PlayerData::levelResults.levelTimeMs = timeMs;
+    return PlayerData::recordLevelResult(index);
+  }
+
+  MemorySlots m_slots;
+};
+
+TEST_F(PlayerProgressTest, loadingOpensTheFirstLevelsAndSavesOnlyWhenTheRecordChanged) {
+  Record full;
+  full.set(3, 0, 57, 0);
+  full.set(9, 0, 12, 12352);
+  Record tenthLocked = full;
+  tenthLocked.set(10, 1, 0, 0);
+  Record otherVersion = full;
+  otherVersion.bytes[0] = 2;
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> slot;
+    int saves;
+    bool loaded;  // the full record's values are in the table
+  } cases[] = {
+      {"two-byte version-3 record", {3, 0}, 1, false},
+      {"first level of world 2 locked", tenthLocked.bytes, 1, true},
+      {"whole record", full.bytes, 0, true},
+      {"record of another version", otherVersion.bytes, 0, false},
+      {"missing slot", {}, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_slots.slots[0] = c.slot;
+    m_slots.saves = 0;
+    PlayerData::loadProgress();
+    EXPECT_EQ(m_slots.saves, c.saves);
+    EXPECT_EQ(openLevels(), c.loaded ? 9 : 7) << "the first level of every world is open";
+    EXPECT_FALSE(level(10).m_bLocked);
+    EXPECT_EQ(level(3).m_iBestVells, c.loaded ? 57 : 0);
+    EXPECT_EQ(level(9).m_iBestTime, c.loaded ? 12352 : 0);
+    if (c.saves > 0) {
+      // the saved record is the completed one, read back the same
+      ASSERT_EQ(m_slots.slots[0].size(), static_cast<std::size_t>(kSize));
+      m_slots.saves = 0;
+      PlayerData::loadProgress();
+      EXPECT_EQ(m_slots.saves, 0);
+      EXPECT_EQ(openLevels(), c.loaded ? 9 : 7);
+      EXPECT_EQ(level(3).m_iBestVells, c.loaded ? 57 : 0);
+    }
+  }
+}
+
+TEST_F(PlayerProgressTest, damagedBytesLoadAsValuesWithinWhatTheGameRecords) {
+  Record damaged;
+  damaged.set(1, 0x80, 0xffff, -5);
+  m_slots.slots[0] = damaged.bytes;
+  PlayerData::loadProgress();
+  EXPECT_TRUE(level(1).m_bLocked) << "any non-zero byte is locked";
+  EXPECT_EQ(level(1).m_iBestVells, 100);
+  EXPECT_EQ(level(1).m_iBestTime, 0);
+}
+
+TEST_F(PlayerProgressTest, theRecordIsLittleEndianWithTheLow32BitsOfTheTime) {
+  PlayerData::s_iCurrentSlot = 2;
+  level(0).m_iBestVells = 0x0102;
+  level(69) = {false, 100, 0x1'0000'0304};
+  PlayerData::saveProgress();
+  const std::vector<std::uint8_t>& bytes = m_slots.slots[2];
+  ASSERT_EQ(bytes.size(), static_cast<std::size_t>(kSize));
+  EXPECT_EQ((std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 9)),
+            (std::vector<std::uint8_t>{3, 0, 0, 2, 1, 0, 0, 0, 0}));
+  EXPECT_EQ((std::vector<std::uint8_t>(bytes.begin() + 2 + 7 * 69, bytes.end())),
+            (std::vector<std::uint8_t>{0, 100, 0, 4, 3, 0, 0, 0}))
+      << "level 69 then the spare byte";
+  EXPECT_EQ(bytes[2 + 7 * 1], 1) << "level 1 is locked in a new game";
+}
+
+TEST_F(PlayerProgressTest, recordingMergesTheAttemptAndSavesOnlyAnImprovement) {
+  const struct {
+    const char* name;
+    int level;
+    LevelProgress stored;
+    int vells;
+    int64_t timeMs;
+    std::uint8_t flags;
+    LevelProgress after;
+  } cases[] = {
+      {"boss first finish",
+       9,
+       {false, 0, 0},
+       12,
+       12352,
+       PlayerData::kNewRecord | PlayerData::kToothEarned,
+       {false, 12, 12352}},
+      {"boss in the same time", 9, {false, 12, 12352}, 12, 12352, 0, {false, 12, 12352}},
+      {"boss faster", 9, {false, 12, 12352}, 3, 12000, PlayerData::kNewRecord, {false, 12, 12000}},
+      {"boss slower with more Vells",
+       9,
+       {false, 12, 12352},
+       40,
+       13000,
+       PlayerData::kNewRecord,
+       {false, 40, 12352}},
+      {"first 100 Vells",
+       4,
+       {false, 60, 0},
+       100,
+       30000,
+       PlayerData::kNewRecord | PlayerData::kToothEarned,
+       {false, 100, 0}},
+      {"perfected level replayed perfectly", 4, {false, 100, 0}, 100, 20000, 0, {false, 100, 0}},
+      {"fewer Vells", 4, {false, 60, 0}, 59, 20000, 0, {false, 60, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    level(c.level) = c.stored;
+    m_slots.saves = 0;
+    const bool saved = record(c.level, c.vells, c.timeMs);
+    EXPECT_EQ(PlayerData::levelResults.flags, c.flags);
+    EXPECT_EQ(level(c.level).m_iBestVells, c.after.m_iBestVells);
+    EXPECT_EQ(level(c.level).m_iBestTime, c.after.m_iBestTime);
+    const int saves = (c.flags & PlayerData::kNewRecord) != 0 ? 1 : 0;
+    EXPECT_EQ(m_slots.saves, saves);
+    EXPECT_EQ(saved, saves == 1);
+  }
+  // a result out of the levels (the hub) changes and saves nothing
+  m_slots.saves = 0;
+  EXPECT_FALSE(record(PlayerData::kHubLevel, 100, 1000));
+  EXPECT_EQ(m_slots.saves, 0);
+}
+
+TEST_F(PlayerProgressTest, fivePerfectedLevelsOpenTheWorldsBoss) {
+  PlayerData::currentWorld = 2;
+  for (int k = 20; k < 24; ++k) level(k).m_iBestVells = 100;
+  for (int k = 25; k < 29; ++k) level(k).m_iBestVells = 99;
+  record(24, 99, 1000);
+  EXPECT_TRUE(level(29).m_bLocked) << "four perfected levels";
+  record(24, 100, 1000);
+  EXPECT_FALSE(level(29).m_bLocked) << "the fifth";
+  Record expected;
+  for (int k = 20; k < 25; ++k) expected.set(k, k != 20, 100, 0);
+  for (int k = 25; k < 29; ++k) expected.set(k, 1, 99, 0);
+  expected.set(29, 0, 0, 0);
+  EXPECT_EQ(m_slots.slots[0], expected.bytes) << "the open boss is saved";
+}
+
+// The real slot files: what one run saves, the next run loads, in the chosen slot only.
+TEST(PlayerProgressFilesTest, aSavedResultOutlivesTheRun) {
+  TestSupport::TempDir user;
+  Platform::Paths::setUserDir(user.path().string());
+  resetPlayer();
+  {
+    Vesk::IPPersistentMgr files;
+    LocalDataSlotMgr slots;
+    PlayerData::s_iCurrentSlot = 1;
+    PlayerData::loadProgress();  // first launch: no slot file, a new game
+    PlayerData::s_iCurrentLevelIdx = 9;
+    PlayerData::levelResults.counter = 45;
+    PlayerData::levelResults.levelTimeMs = 65500;
+    EXPECT_TRUE(PlayerData::recordLevelResult(9));
+  }
+  resetPlayer();
+  PlayerData::progress[9] = {true, 0, 0};
+  {
+    Vesk::IPPersistentMgr files;
+    LocalDataSlotMgr slots;
+    PlayerData::s_iCurrentSlot = 1;
+    PlayerData::loadProgress();
+    EXPECT_EQ(PlayerData::progress[9].m_iBestVells, 45);
+    EXPECT_EQ(PlayerData::progress[9].m_iBestTime, 65500);
+    PlayerData::s_iCurrentSlot = 0;
+    PlayerData::reloadProgress();
+    EXPECT_EQ(PlayerData::progress[9].m_iBestTime, 0) << "another slot is another game";
+  }
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(Platform::Paths::documentsDir()) / "slot1.dat"));
+  resetPlayer();
+  Platform::Paths::reset();
+}
+
+// A world is there when it ships with the game or one of its packs is installed:
+// the archive present and its ".OK" marker beside it.
+TEST(PlayerProgressFilesTest, worldContentNeedsAPackArchiveWithItsMarker) {
+  TestSupport::TempDir user;
+  Platform::Paths::setUserDir(user.path().string());
+  {
+    Vesk::IPFileMgr files;
+    Vesk::IPPersistentMgr persistence;
+    const std::filesystem::path documents = Platform::Paths::documentsDir();
+    EXPECT_TRUE(hasOkMarker("")) << "no pack to wait for";
+    std::ofstream(documents / "dlc_1.zip") << "zip";
+    EXPECT_FALSE(hasOkMarker("200.0.1b/dlc_1.zip")) << "an archive without its marker";
+    std::ofstream(documents / "dlc_w7.zip.OK") << '\1';
+    EXPECT_FALSE(hasOkMarker("200.0.7a/dlc_w7.zip")) << "a marker without its archive";
+    std::ofstream(documents / "dlc_w6_complement.zip") << "zip";
+    std::ofstream(documents / "dlc_w6_complement.zip.OK") << '\1';
+    const struct {
+      int world;
+      bool available;
+    } worlds[] = {{-1, false}, {0, true}, {3, true}, {4, false}, {5, true}, {6, false}, {7, false}};
+    for (const auto& c : worlds) {
+      SCOPED_TRACE(c.world);
+      EXPECT_EQ(PlayerData::isWorldContentAvailable(c.world), c.available);
+    }
+  }
+  Platform::Paths::reset();
+}
+
+}  // namespace
