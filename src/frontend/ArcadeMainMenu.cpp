@@ -1,6 +1,5 @@
 #include "frontend/ArcadeMainMenu.h"
 
-#include "framework/time/TimeMgr.h"
 #include "framework/ui/Cursor.h"
 #include "framework/ui/TextLabel.h"
 #include "framework/ui/TextView.h"
@@ -95,8 +94,7 @@ void ArcadeMainMenu::start() {
 
 int32_t ArcadeMainMenu::execute(int64_t stepMs) {
   if (!isActive()) return -1;
-  Vesk::TimeMgr* time = Vesk::TimeMgr::getInstance();
-  const int64_t now = time != nullptr ? time->getTimeMs() : 0;
+  const int64_t now = MenuSupport::nowMs();
   if (now > s_lastAttentionTime + kAttentionPeriodMs) {
     s_lastAttentionTime = now;
     if (s_attentionCount < 2) {

@@ -4,7 +4,6 @@
 
 #include "framework/device/DeviceMgr.h"
 #include "framework/graphics/Graphic.h"
-#include "framework/time/TimeMgr.h"
 #include "framework/ui/Cursor.h"
 #include "framework/ui/DrawableLabel.h"
 #include "framework/ui/TextLabel.h"
@@ -142,11 +141,6 @@ void LevelsMenu::BossListener::onButtonCancelled(Vesk::Button* button) {
   if (m_owner != nullptr) m_owner->onButtonCancelled(button);
 }
 
-int64_t LevelsMenu::nowMs() const {
-  Vesk::TimeMgr* time = Vesk::TimeMgr::getInstance();
-  return time != nullptr ? time->getTimeMs() : 0;
-}
-
 int LevelsMenu::levelButtonIndex(const Vesk::Button* button) const {
   for (int k = 0; k < kLevelButtons; ++k) {
     if (m_levelButtons[k].get() == button) return k;
@@ -221,7 +215,7 @@ void LevelsMenu::saveCursorPoint() {
   }
 }
 
-void LevelsMenu::setBossPressed(bool pressed) { m_panelPressTime = pressed ? nowMs() : 0; }
+void LevelsMenu::setBossPressed(bool pressed) { m_panelPressTime = pressed ? MenuSupport::nowMs() : 0; }
 
 void LevelsMenu::load() {
   Menu::load();
@@ -277,7 +271,7 @@ void LevelsMenu::layOutCursor() {
 int32_t LevelsMenu::execute(int64_t stepMs) {
   if (Vesk::Cursor* cursor = Vesk::Cursor::getRegistered()) cursor->setSidewaysSearch(true);
   if (!isActive()) return -1;
-  const int64_t now = nowMs();
+  const int64_t now = MenuSupport::nowMs();
   if (now - m_lastAttentionTime > 2000) m_lastAttentionTime = now;
   // no press yet (time 0) keeps the panel out, also in the first seconds of the run
   const float target = m_panelPressTime != 0 && now < m_panelPressTime + kPanelShowMs ? kPanelIn : kPanelOut;

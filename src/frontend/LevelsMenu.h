@@ -88,7 +88,6 @@ class LevelsMenu final : public Vesk::Menu {
     Vesk::ButtonListener* m_owner;
   };
 
-  int64_t nowMs() const;
   void layOutCursor();
 
   Vesk::ButtonListener* m_owner;

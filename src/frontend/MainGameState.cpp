@@ -25,6 +25,7 @@
 #include "frontend/IntroScreen.h"
 #include "frontend/LevelsMenu.h"
 #include "frontend/ManyWorldsMenu.h"
+#include "frontend/MenuSupport.h"
 #include "frontend/MusicMgr.h"
 #include "frontend/OptionsMenu.h"
 #include "frontend/ResultsMenu.h"
@@ -208,10 +209,7 @@ void MainGameState::selectSpecialMusic(int index) {
   m_currentSpecialMusic = index;
 }
 
-int64_t MainGameState::nowMs() const {
-  Vesk::TimeMgr* time = Vesk::TimeMgr::getInstance();
-  return time != nullptr ? time->getTimeMs() : 0;
-}
+int64_t MainGameState::nowMs() const { return MenuSupport::nowMs(); }
 
 int64_t MainGameState::nowUs() const {
   Vesk::TimeMgr* time = Vesk::TimeMgr::getInstance();

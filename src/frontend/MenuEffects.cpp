@@ -3,18 +3,14 @@
 #include <cmath>
 
 #include "framework/graphics/Graphic.h"
-#include "framework/time/TimeMgr.h"
+#include "frontend/MenuSupport.h"
 
 namespace {
 constexpr float kTwoPi = 6.28318530718f;
-int64_t nowMs() {
-  Vesk::TimeMgr* time = Vesk::TimeMgr::getInstance();
-  return time != nullptr ? time->getTimeMs() : 0;
-}
 }  // namespace
 
 void PulsationFX::start() {
-  m_startTime = nowMs();
+  m_startTime = MenuSupport::nowMs();
   m_elapsed = 0;
   m_scale = m_scaleA;
   setActive(true);
@@ -22,7 +18,7 @@ void PulsationFX::start() {
 }
 
 int32_t PulsationFX::execute(int64_t stepMs) {
-  m_elapsed = nowMs() - m_startTime;
+  m_elapsed = MenuSupport::nowMs() - m_startTime;
   const float phase = static_cast<float>(m_elapsed % m_period) / static_cast<float>(m_period);
   m_scale = m_scaleA + (m_scaleB - m_scaleA) * std::sin(kTwoPi * phase);
   if (m_target != nullptr) m_target->execute(stepMs);
@@ -39,7 +35,7 @@ void PulsationFX::paint(Vesk::Graphic* graphic) {
 }
 
 void WriggleFX::start() {
-  m_startTime = nowMs();
+  m_startTime = MenuSupport::nowMs();
   m_elapsed = 0;
   m_angle = 0.0f;
   setActive(true);
@@ -47,7 +43,7 @@ void WriggleFX::start() {
 }
 
 int32_t WriggleFX::execute(int64_t stepMs) {
-  m_elapsed = nowMs() - m_startTime;
+  m_elapsed = MenuSupport::nowMs() - m_startTime;
   const float phase = static_cast<float>(m_elapsed % m_period) / static_cast<float>(m_period);
   m_angle = 20.0f * std::sin(kTwoPi * phase);
   if (m_target != nullptr) m_target->execute(stepMs);

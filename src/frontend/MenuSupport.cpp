@@ -3,6 +3,7 @@
 #include "framework/device/DeviceMgr.h"
 #include "framework/input/InputMgr.h"
 #include "framework/text/TextMgr.h"
+#include "framework/time/TimeMgr.h"
 #include "framework/ui/Cursor.h"
 #include "framework/ui/Menu.h"
 #include "framework/views/DrawableRepository.h"
@@ -20,6 +21,11 @@ std::u32string text(const char* key, int capacity) {
 }
 
 std::u32string widen(const std::string& ascii) { return std::u32string(ascii.begin(), ascii.end()); }
+
+int64_t nowMs() {
+  Vesk::TimeMgr* time = Vesk::TimeMgr::getInstance();
+  return time != nullptr ? time->getTimeMs() : 0;
+}
 
 Vesk::Cursor* cursor() {
   return Vesk::InputMgr::getSingleton() != nullptr ? Vesk::Cursor::getRegistered() : nullptr;

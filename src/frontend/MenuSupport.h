@@ -1,8 +1,10 @@
 #pragma once
-// What the front-end menus share: the texts of keys, the controller cursor and
-// its shift on short screens, and buttons made the menus' way (click sound, a
-// place on the 1024-wide menu canvas, a child of their menu).
+// What the front-end menus share: the texts of keys, the time manager's clock,
+// the controller cursor and its shift on short screens, and buttons made the
+// menus' way (click sound, a place on the 1024-wide menu canvas, a child of
+// their menu).
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -24,6 +26,8 @@ inline constexpr Vesk::ColorRGBA kButtonTextColour{0.98824f, 0.92157f, 0.18824f,
 std::u32string text(const char* key, int capacity = 200);
 /// An ASCII string (numbers, times) as a wide text.
 std::u32string widen(const std::string& ascii);
+/// The time manager's milliseconds (0 without one).
+int64_t nowMs();
 /// The controller cursor the buttons test, or null.
 Vesk::Cursor* cursor();
 /// Grid points lie 98 to the right on a logical screen below 700 high.

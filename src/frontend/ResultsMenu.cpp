@@ -8,7 +8,6 @@
 #include "framework/device/DeviceMgr.h"
 #include "framework/graphics/Graphic.h"
 #include "framework/input/InputMgr.h"
-#include "framework/time/TimeMgr.h"
 #include "framework/ui/Button.h"
 #include "framework/ui/Cursor.h"
 #include "framework/ui/DrawableLabel.h"
@@ -137,11 +136,6 @@ ResultsMenu::~ResultsMenu() {
   if (isLoaded()) release();
 }
 
-int64_t ResultsMenu::nowMs() const {
-  Vesk::TimeMgr* time = Vesk::TimeMgr::getInstance();
-  return time != nullptr ? time->getTimeMs() : 0;
-}
-
 int ResultsMenu::count() const { return std::clamp(PlayerData::levelResults.counter, 0, 100); }
 
 bool ResultsMenu::isBossLevel() const { return PlayerData::s_iCurrentLevelIdx % 10 == 9; }
@@ -220,7 +214,7 @@ void ResultsMenu::start() {
   m_shownTime = 0;
   m_shownCount = 0;
   m_state = kStateCount;
-  m_phaseStart = nowMs();
+  m_phaseStart = MenuSupport::nowMs();
   for (int i = 0; i < kSlots; ++i) {
     m_lit[i] = false;
     m_spiral[i]->setDrawable(unlitDrawable(i));
@@ -269,7 +263,7 @@ void ResultsMenu::countNextVell() {
   for (int i = 0; i < 3; ++i) {
     if (n == kMedalAt[i]) {
       placeMedal(i, false);
-      m_phaseStart = nowMs();
+      m_phaseStart = MenuSupport::nowMs();
       m_state = kStateMedal;
       return;
     }
@@ -283,14 +277,14 @@ void ResultsMenu::updateMedalFlight() {
     m_state = kStateCount;
     return;
   }
-  const int64_t elapsed = nowMs() - m_phaseStart;
+  const int64_t elapsed = MenuSupport::nowMs() - m_phaseStart;
   const float f = std::min(1.0f, static_cast<float>(elapsed) / static_cast<float>(kMedalFlightMs));
   m_medals[index]->setPosition2D(kMedalStart[index][0] + f * (kMedalEnd[index][0] - kMedalStart[index][0]),
                                  kMedalStart[index][1] + f * (kMedalEnd[index][1] - kMedalStart[index][1]));
   if (elapsed > kMedalFlightMs - 1) {
     placeMedal(index, true);
     m_state = kStateCount;
-    m_phaseStart = nowMs();
+    m_phaseStart = MenuSupport::nowMs();
   }
 }
 
@@ -317,7 +311,7 @@ void ResultsMenu::endTally() {
   if ((PlayerData::levelResults.flags & PlayerData::kNewRecord) != 0) {
     m_newBest->start();
     m_newBest->setVisible(true);
-    m_phaseStart = nowMs();
+    m_phaseStart = MenuSupport::nowMs();
     m_state = kStateNewBest;
   } else {
     m_state = kStateButtons;
@@ -383,7 +377,7 @@ int32_t ResultsMenu::execute(int64_t stepMs) {
       updateMedalFlight();
       break;
     case kStateNewBest:
-      if (nowMs() - m_phaseStart >= kNewBestMs) {
+      if (MenuSupport::nowMs() - m_phaseStart >= kNewBestMs) {
         m_newBest->setVisible(false);
         m_state = kStateButtons;
       }

@@ -86,7 +86,6 @@ class ResultsMenu final : public Vesk::Menu {
   void paint(Vesk::Graphic* graphic) override;
 
  private:
-  int64_t nowMs() const;
   std::array<Vesk::Button*, 3> buttons() const { return {m_retry.get(), m_next.get(), m_menu.get()}; }
   int count() const;
   bool isBossLevel() const;
