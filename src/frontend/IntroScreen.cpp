@@ -3,18 +3,9 @@
 #include <algorithm>
 
 #include "framework/audio/AudioPlayer.h"
-#include "framework/audio/SoundFactory.h"
 #include "framework/graphics/Graphic.h"
 
-IntroScreen::IntroScreen() : m_fadeInPlayer(Vesk::createSoundPlayerByName("sfx/waves/sfx_fadein.wav")) {
-  if (m_fadeInPlayer != nullptr) m_fadeInPlayer->load();
-}
-
-IntroScreen::~IntroScreen() {
-  if (m_fadeInPlayer == nullptr) return;
-  m_fadeInPlayer->release();
-  delete m_fadeInPlayer;
-}
+IntroScreen::IntroScreen(Vesk::AudioPlayer* fadeInPlayer) : m_fadeInPlayer(fadeInPlayer) {}
 
 void IntroScreen::enter() {
   if (m_phase != kPhaseDone) return;

@@ -2,7 +2,8 @@
 // IntroScreen: the black cover that opens over the first picture when the main
 // game state is entered. enter() starts it; the first frame starts the opening,
 // and the 16th frame after it stops the screen (the owner then deletes it).
-// Counted in frames, not milliseconds.
+// Counted in frames, not milliseconds. The opening plays the loading screen's
+// fade-in sound through that screen's own player: one sound for both openings.
 //
 // The cover is a black veil over the whole screen whose opacity falls over the
 // opening (the screen fade's own actor is not part of our data).
@@ -20,8 +21,8 @@ class IntroScreen final {
   static constexpr int kPhaseDone = 1;
   static constexpr int kOpeningFrames = 16;
 
-  IntroScreen();
-  ~IntroScreen();
+  /// fadeInPlayer: played when the opening starts (not owned; null: silent).
+  explicit IntroScreen(Vesk::AudioPlayer* fadeInPlayer = nullptr);
   IntroScreen(const IntroScreen&) = delete;
   IntroScreen& operator=(const IntroScreen&) = delete;
 

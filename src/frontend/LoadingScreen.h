@@ -44,6 +44,8 @@ class LoadingScreen final {
   /// The view the spinning effect goes on while the screen closes (null: none).
   void setMainView(Vesk::ViewMgr* view) { m_mainView = view; }
   RotScaleFX& getViewEffect() { return m_viewFx; }
+  /// The player of the fade-in sound (loaded for the screen's life; the intro screen plays it too), or null.
+  Vesk::AudioPlayer* getFadeInPlayer() const { return m_fadeInPlayer; }
   /// When running: counts the frame; the end of a phase switches to the next one.
   void execute(std::int64_t stepMs);
   /// When running: the cover over the logical screen (width x height).

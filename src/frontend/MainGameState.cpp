@@ -139,7 +139,7 @@ void MainGameState::release() {
 void MainGameState::start() {
   GameState::start();
   // the first picture opens under a black cover
-  m_introScreen = std::make_unique<IntroScreen>();
+  m_introScreen = std::make_unique<IntroScreen>(m_loadingScreen.getFadeInPlayer());
   m_introScreen->enter();
   if (m_menuMusic >= 0) m_music->startMusic(m_menuMusic, 0);
   for (Vesk::View* view : m_hudViews) {

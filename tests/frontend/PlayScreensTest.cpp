@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/audio/AudioPlayer.h"
 #include "framework/ui/TextLabel.h"
 #include "frontend/GetToothMenu.h"
 #include "frontend/IntroScreen.h"
@@ -30,6 +31,21 @@ class RecordingListener final : public Vesk::ButtonListener {
  public:
   void onButtonReleased(Vesk::Button* button) override { released.push_back(button); }
   std::vector<Vesk::Button*> released;
+};
+
+/// A player that only counts what it is asked to do.
+class CountingPlayer final : public Vesk::AudioPlayer {
+ public:
+  void setVolume(float) override {}
+  void setFade(float) override {}
+  float getVolume() const override { return 1.0f; }
+  void setLooping(bool) override {}
+  bool isLooping() const override { return false; }
+  void setPitch(float) override {}
+  void start() override { ++starts; }
+  void stop() override { ++stops; }
+  int starts = 0;
+  int stops = 0;
 };
 
 class PlayScreensTest : public ::testing::Test, protected TestSupport::GameServices {
@@ -110,17 +126,23 @@ TEST_F(PlayScreensTest, rotScaleEffectCountsAtMostSixteenMillisecondsAFrameAndDa
   EXPECT_LT(effect.getColor()[3], 0.0f) << "the opacity is not clamped";
 }
 
-TEST_F(PlayScreensTest, introCoverOpensOverSixteenFramesAfterItsFirst) {
-  IntroScreen intro;
-  EXPECT_FALSE(intro.isActive());
-  intro.enter();
-  intro.execute(16);  // starts the opening
-  EXPECT_EQ(intro.getPhase(), IntroScreen::kPhaseOpening);
-  for (int frame = 0; frame < 15; ++frame) intro.execute(16);
-  EXPECT_TRUE(intro.isActive());
-  EXPECT_GT(intro.coverOpacity(), 0.0f);
-  intro.execute(16);
-  EXPECT_FALSE(intro.isActive());
+TEST_F(PlayScreensTest, introCoverOpensOverSixteenFramesAfterItsFirstWithTheFadeInSoundItIsLent) {
+  CountingPlayer fadeIn;
+  {
+    IntroScreen intro(&fadeIn);
+    EXPECT_FALSE(intro.isActive());
+    intro.enter();
+    intro.execute(16);  // starts the opening
+    EXPECT_EQ(intro.getPhase(), IntroScreen::kPhaseOpening);
+    EXPECT_EQ(fadeIn.starts, 1);
+    for (int frame = 0; frame < 15; ++frame) intro.execute(16);
+    EXPECT_TRUE(intro.isActive());
+    EXPECT_GT(intro.coverOpacity(), 0.0f);
+    intro.execute(16);
+    EXPECT_FALSE(intro.isActive());
+  }
+  EXPECT_EQ(fadeIn.starts, 1) << "one start for the opening";
+  EXPECT_EQ(fadeIn.stops, 1) << "restarted from its beginning, and left playing when the screen goes";
 }
 
 // ---- menu texts ------------------------------------------------------------------------------
