@@ -7,6 +7,7 @@
 #include "engine/ai/AIComponent.h"
 #include "engine/animation/AnimatedComponent.h"
 #include "engine/core/CSerializerObject.h"
+#include "engine/core/CubicBezier.h"
 #include "engine/events/ActorControlEvents.h"
 #include "engine/gameplay/GameplayHelpers.h"
 
@@ -126,7 +127,6 @@ void AIBezierAction::update(float dt) {
   if (t == nullptr || m_actor == nullptr) return;
   m_elapsed += dt;
   const Vector3& p0 = m_points[0];
-  const Vector3& p1 = m_points[1];
   const Vector3& p2 = m_points[2];
   const Vector3& p3 = m_points[3];
   const float speed = m_bounceSpeed > 0.0f ? m_bounceSpeed : t->m_speed;
@@ -140,25 +140,12 @@ void AIBezierAction::update(float dt) {
     // ends that meet leave no way to go: the curve is done at once (also with speed 0)
     m_progress = chord > 0.0f ? clamp01(m_elapsed * speed / chord) : 1.0f;
   }
-  const float u = m_progress;
-  const float v = 1.0f - u;
-  const float b0 = v * v * v;
-  const float b1 = 3.0f * v * v * u;
-  const float b2 = 3.0f * v * u * u;
-  const float b3 = u * u * u;
-  const Vector3 pos{b0 * p0.x + b1 * p1.x + b2 * p2.x + b3 * p3.x,
-                    b0 * p0.y + b1 * p1.y + b2 * p2.y + b3 * p3.y,
-                    b0 * p0.z + b1 * p1.z + b2 * p2.z + b3 * p3.z};
-  m_actor->setPositionRespectingBind(pos);
+  m_actor->setPositionRespectingBind(cubicBezierPoint(m_points, m_progress));
   if (t->m_orientToCurve != 0) {
-    const float c0 = -v * v;
-    const float c1 = v * (1.0f - 3.0f * u);
-    const float c2 = u * (2.0f - 3.0f * u);
-    const float c3 = u * u;
-    float tx = 3.0f * (c0 * p0.x + c1 * p1.x + c2 * p2.x + c3 * p3.x);
-    float ty = 3.0f * (c0 * p0.y + c1 * p1.y + c2 * p2.y + c3 * p3.y);
-    const float tz = 3.0f * (c0 * p0.z + c1 * p1.z + c2 * p2.z + c3 * p3.z);
-    const float length = std::sqrt(tx * tx + ty * ty + tz * tz);
+    const Vector3 tangent = cubicBezierDerivative(m_points, m_progress);
+    float tx = tangent.x;
+    float ty = tangent.y;
+    const float length = std::sqrt(tx * tx + ty * ty + tangent.z * tangent.z);
     if (length > 0.0f) {
       tx /= length;
       ty /= length;

@@ -75,9 +75,4 @@ class CurveComponent final : public ActorComponent {
   float m_totalLength = 0.0f;
 };
 
-/// The cubic Bezier point of p at u.
-Vector3 cubicBezierPoint(const Vector3 (&p)[4], float u);
-/// Its derivative 3[-(1-u)^2 P0 + (1-u)(1-3u) P1 + u(2-3u) P2 + u^2 P3].
-Vector3 cubicBezierDerivative(const Vector3 (&p)[4], float u);
-
 }  // namespace ORV

@@ -7,6 +7,7 @@
 #include "engine/camera/Camera.h"
 #include "engine/camera/CameraRegistry.h"
 #include "engine/core/CSerializerObject.h"
+#include "engine/core/CubicBezier.h"
 #include "engine/core/MathHelpers.h"
 #include "engine/events/EventTrigger.h"
 #include "engine/gameplay/GameplayHelpers.h"
@@ -238,10 +239,7 @@ void TrajectorySegment::build(const TrajectoryNodeWindow& window) {
 Vector3 TrajectorySegment::positionAt(float s) const {
   // a stretch of no length (coincident nodes) stands at its end
   if (isJump(moveType)) {
-    const float t = totalLength > 0.0f ? s / totalLength : 1.0f;
-    const float v = 1.0f - t;
-    return jump[0] * (v * v * v) + jump[1] * (3.0f * t * v * v) + jump[2] * (3.0f * t * t * v) +
-           jump[3] * (t * t * t);
+    return cubicBezierPoint(jump, totalLength > 0.0f ? s / totalLength : 1.0f);
   }
   if (roundStart && s < startLength) return quadraticPoint(startCurve, s / startLength);
   if (roundEnd && s > totalLength - endLength) {

@@ -5,6 +5,7 @@
 #include "engine/actors/Actor.h"
 #include "engine/animation/AnimLightComponent.h"
 #include "engine/core/CSerializerObject.h"
+#include "engine/core/CubicBezier.h"
 #include "engine/core/MathHelpers.h"
 #include "engine/events/ActorControlEvents.h"
 #include "engine/events/DisplayEvents.h"
@@ -73,18 +74,6 @@ Vector3 resolveInstanceVector(const Vector3& instance, const Vector3& fallback) 
   Vector3 out = instance;
   if (isUnset(out.z)) out.z = 0.0f;
   return out;
-}
-
-Vector3 bezierPoint(const Vector3 (&p)[4], float u) {
-  const float v = 1.0f - u;
-  return p[0] * (v * v * v) + p[1] * (3.0f * v * v * u) + p[2] * (3.0f * v * u * u) + p[3] * (u * u * u);
-}
-
-Vector3 bezierDerivative(const Vector3 (&p)[4], float u) {
-  const float v = 1.0f - u;
-  return (p[0] * (-v * v) + p[1] * (v * (1.0f - 3.0f * u)) + p[2] * (u * (2.0f - 3.0f * u)) +
-          p[3] * (u * u)) *
-         3.0f;
 }
 
 /// P2 of both arc forms: back a fifth of the way, up by half the distance above the end.
@@ -173,10 +162,10 @@ void TweenBallistic::onEnd() {
   if (ballisticTemplate().m_disableCollision != 0) sendDisableCollision(0);
 }
 
-Vector3 TweenBallistic::pointAt(float u) const { return bezierPoint(m_points, u); }
+Vector3 TweenBallistic::pointAt(float u) const { return cubicBezierPoint(m_points, u); }
 
 float TweenBallistic::tangentAngleAt(float u) const {
-  const Vector3 d = bezierDerivative(m_points, u);
+  const Vector3 d = cubicBezierDerivative(m_points, u);
   return tweenDirectionAngle(d.x, d.y);
 }
 
