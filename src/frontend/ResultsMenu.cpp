@@ -42,11 +42,16 @@ int medalsFor(int count) { return count >= 100 ? 3 : count >= 45 ? 2 : count >= 
 }  // namespace
 
 ResultsMenu::NextLevel ResultsMenu::computeNextLevel(int level) {
-  if (level < 0 || level >= 68) return {PlayerData::kHubLevel, std::clamp(level, 0, 69) / 10, true, false};
+  const auto goTo = [](NextLevel next) {
+    if (PlayerData::isWorldContentAvailable(next.world)) return next;
+    return NextLevel{PlayerData::kHubLevel, 0, true, false};
+  };
+  if (level < 0 || level >= 68)
+    return goTo({PlayerData::kHubLevel, std::clamp(level, 0, 69) / 10, true, false});
   const int n = level + 1;
-  if (n % 10 == 9) return {level + 2, (level + 2) / 10, false, true};
-  if (n % 10 == 0) return {PlayerData::kHubLevel, level / 10, true, false};
-  return {n, n / 10, false, true};
+  if (n % 10 == 9) return goTo({level + 2, (level + 2) / 10, false, true});
+  if (n % 10 == 0) return goTo({PlayerData::kHubLevel, level / 10, true, false});
+  return goTo({n, n / 10, false, true});
 }
 
 std::string ResultsMenu::formatTime(int64_t timeMs) {

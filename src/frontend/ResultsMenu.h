@@ -49,7 +49,8 @@ class ResultsMenu final : public Vesk::Menu {
   };
   /// After level index L: the following level; a world's eighth level skips the boss
   /// (first level of the next world); after a boss level or level 68 and later: the hub
-  /// and the menus.
+  /// and the menus. A world whose content is not installed leads to the hub and the
+  /// menus in world 0.
   static NextLevel computeNextLevel(int level);
   /// The time text: "MM:SS:h" with hours dropped, minutes and seconds of two digits
   /// and the hundredths without a leading zero.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -333,19 +334,37 @@ TEST_F(ResultsMenuTest, aBossLevelShowsNoSpiralAndCountsItsTime) {
 }
 
 TEST(ResultsMenuRulesTest, nextLevelsAndTimeTexts) {
-  const struct {
+  TestSupport::UserFolder user;
+  Vesk::IPFileMgr files;
+  Vesk::IPPersistentMgr persistence;
+  struct Case {
     int level, next, world;
     bool backToMenus, unlock;
-  } cases[] = {{0, 1, 0, false, true},   {7, 8, 0, false, true},   {8, 10, 1, false, true},
-               {9, 70, 0, true, false},  {38, 40, 4, false, true}, {59, 70, 5, true, false},
-               {68, 70, 6, true, false}, {69, 70, 6, true, false}};
-  for (const auto& c : cases) {
-    const ResultsMenu::NextLevel next = ResultsMenu::computeNextLevel(c.level);
-    EXPECT_EQ(next.level, c.next) << c.level;
-    EXPECT_EQ(next.world, c.world) << c.level;
-    EXPECT_EQ(next.backToMenus, c.backToMenus) << c.level;
-    EXPECT_EQ(next.unlock, c.unlock) << c.level;
+  };
+  const auto check = [](const std::vector<Case>& cases) {
+    for (const auto& c : cases) {
+      const ResultsMenu::NextLevel next = ResultsMenu::computeNextLevel(c.level);
+      EXPECT_EQ(next.level, c.next) << c.level;
+      EXPECT_EQ(next.world, c.world) << c.level;
+      EXPECT_EQ(next.backToMenus, c.backToMenus) << c.level;
+      EXPECT_EQ(next.unlock, c.unlock) << c.level;
+    }
+  };
+  // worlds 5 to 7 not installed: the way goes back to the menus in world 1
+  check(
+      {{0, 1, 0, false, true}, {38, 70, 0, true, false}, {59, 70, 0, true, false}, {69, 70, 0, true, false}});
+  for (const char* pack : {"dlc_1.zip", "dlc_w6.zip", "dlc_w7.zip"}) {
+    std::ofstream(user.path() / "Documents" / pack) << "zip";
+    std::ofstream(user.path() / "Documents" / (std::string(pack) + ".OK")) << '\1';
   }
+  check({{0, 1, 0, false, true},
+         {7, 8, 0, false, true},
+         {8, 10, 1, false, true},
+         {9, 70, 0, true, false},
+         {38, 40, 4, false, true},
+         {59, 70, 5, true, false},
+         {68, 70, 6, true, false},
+         {69, 70, 6, true, false}});
   EXPECT_EQ(ResultsMenu::formatTime(61234), "01:01:23");
   EXPECT_EQ(ResultsMenu::formatTime(3661005), "01:01:0");
   EXPECT_EQ(ResultsMenu::formatTime(0), "00:00:0");
