@@ -23,6 +23,7 @@
 #include "frontend/WebAddress.h"
 #include "platform/Log.h"
 #include "services/ContentPacks.h"
+#include "services/CrossPromotionManager.h"
 #include "services/GameBehaviourLogger.h"
 #include "services/PlayerData.h"
 #include "services/ScoreManager.h"
@@ -98,14 +99,15 @@ void MainGameState::onResultsRetry() {
 }
 
 void MainGameState::onResultsNext() {
-  const ResultsMenu::NextLevel next = ResultsMenu::computeNextLevel(PlayerData::s_iCurrentLevelIdx);
+  // the results chose the way on (and opened that level) when they came up
+  const ResultsMenu::NextLevel next =
+      m_resultsMenu != nullptr
+          ? m_resultsMenu->getNextLevel()
+          : ResultsMenu::NextLevel{PlayerData::kHubLevel, PlayerData::currentWorld, true, false};
   PlayerData::s_iNextLevelIdx = next.level;
   PlayerData::currentWorld = next.world;
   // after a world's boss level, its last levels or the hub the way goes on from the menus
   m_returnToMenus = next.backToMenus;
-  if (next.unlock && next.level < PlayerData::kLevelCount) {
-    PlayerData::progress[static_cast<std::size_t>(next.level)].m_bLocked = false;
-  }
   m_loadingScreen.start();
 }
 
@@ -172,15 +174,17 @@ bool MainGameState::routeMainMenu(Vesk::Button* button) {
   } else if (button == menu->getGalleryButton()) {
     changeMenuView(m_galleryMenu.get(), 1);
   } else if (button == menu->getLeaderboardsButton()) {
-    Platform::logLine("GAME", "leaderboards: no game service on this platform");
+    if (Vesk::ScoreManager* scores = Vesk::ScoreManager::getInstance()) scores->showLeaderboards(0);
   } else if (button == menu->getAchievementsButton()) {
-    Platform::logLine("GAME", "achievements: no game service on this platform");
+    if (Vesk::ScoreManager* scores = Vesk::ScoreManager::getInstance()) scores->showAchievements();
   } else if (button == menu->getOptionsButton()) {
     changeMenuView(m_optionsMenu.get(), 2);
   } else if (button == menu->getPlayButton()) {
     changeMenuView(m_worldsMenu.get(), 8);
+  } else if (button == menu->getChannelButton()) {
+    // devices without a cross-promotion manager have no channel to show
+    if (CrossPromotionManager* promotion = CrossPromotionManager::getSingleton()) promotion->showChannel();
   }
-  // the channel button has nothing to show without a cross-promotion manager
   return true;
 }
 

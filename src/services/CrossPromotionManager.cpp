@@ -26,3 +26,9 @@ void IPCrossPromotionManager::start() {
       m_webViews ? "on" : "off", m_videoChannel ? "on" : "off", m_urgentNews ? "on" : "off",
       m_infoBadge ? "on" : "off", m_extras ? "on" : "off");
 }
+
+void IPCrossPromotionManager::showChannel() {
+  if (!m_videoChannel || m_channelRefused) return;
+  m_channelRefused = true;
+  Platform::logLine("CROSSPROMO", "no web views on this host: the video channel cannot be shown");
+}

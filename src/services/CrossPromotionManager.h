@@ -3,7 +3,8 @@
 // channel, urgent news, info badge). It exists only on devices of tier 2 and
 // above; every caller tests getSingleton for null. IPCrossPromotionManager is
 // the one of this host, which has no web views: start logs which parts are
-// switched on and that none of them can be shown, and nothing is started.
+// switched on and that none of them can be shown, and nothing is started; the
+// video channel asked for later says the same once.
 
 namespace Platform {
 class Window;
@@ -26,6 +27,8 @@ class CrossPromotionManager {
   virtual void resume() {}
   /// Whether the info badge may show (the pause menu leaves room for it).
   virtual bool isInfoBadgeEnabled() const { return false; }
+  /// Shows the game's video channel page over the game (the main menu's channel button).
+  virtual void showChannel() {}
 
   /// The window its pages are shown over (not owned; null: none).
   void setRootWindow(Platform::Window* window) { m_rootWindow = window; }
@@ -44,6 +47,8 @@ class IPCrossPromotionManager final : public CrossPromotionManager {
 
   void start() override;
   bool isInfoBadgeEnabled() const override { return m_infoBadge; }
+  /// When the channel is switched on: logged the first time that it cannot be shown here.
+  void showChannel() override;
   bool isStarted() const { return m_started; }
 
  private:
@@ -53,4 +58,5 @@ class IPCrossPromotionManager final : public CrossPromotionManager {
   bool m_urgentNews;
   bool m_extras;
   bool m_started = false;
+  bool m_channelRefused = false;
 };

@@ -33,3 +33,15 @@ void IOSScoreManager::start() {
   Platform::logLine("SCORES",
                     "no game service on this host: the player is not signed in, nothing is reported");
 }
+
+void IOSScoreManager::showLeaderboards(int board) {
+  if (m_leaderboardsRefused) return;
+  m_leaderboardsRefused = true;
+  Platform::logLine("SCORES", "no game service on this host: leaderboard %d cannot be shown", board);
+}
+
+void IOSScoreManager::showAchievements() {
+  if (m_achievementsRefused) return;
+  m_achievementsRefused = true;
+  Platform::logLine("SCORES", "no game service on this host: the achievements cannot be shown");
+}

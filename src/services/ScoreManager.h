@@ -38,6 +38,10 @@ class ScoreManager {
   /// Clears the player's achievements. No game service keeps any on this host:
   /// logs so, clears nothing and reports no success.
   void resetAchievements();
+  /// Shows the game service's leaderboard of that board index over the game; nothing here.
+  virtual void showLeaderboards(int /*board*/) {}
+  /// Shows the game service's achievements over the game; nothing here.
+  virtual void showAchievements() {}
 
   /// Takes the table (owned).
   void setTable(std::unique_ptr<GameAchievementsAndLeaderboards> table);
@@ -61,10 +65,16 @@ class IOSScoreManager final : public Vesk::ScoreManager {
 
   /// Without a game service: logged once; the player is not authenticated.
   void start() override;
+  /// Without a game service there is no page to show: logged the first time, nothing shown.
+  void showLeaderboards(int board) override;
+  /// The same for the achievements.
+  void showAchievements() override;
   bool isGameServiceAvailable() const { return false; }
   bool isAuthenticated() const { return false; }
   bool isStarted() const { return m_started; }
 
  private:
   bool m_started = false;
+  bool m_leaderboardsRefused = false;
+  bool m_achievementsRefused = false;
 };

@@ -32,6 +32,7 @@
 #include "frontend/EngineHost.h"
 #include "frontend/MainGameState.h"
 #include "frontend/MusicMgr.h"
+#include "frontend/ResultsMenu.h"
 #include "frontend/WebAddress.h"
 #include "frontend/support/GameServices.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
@@ -314,11 +315,14 @@ TEST_F(MainGameStateTest, aWorldPackComesFromTheContentServerPinnedUnpackedAndMa
 
 TEST_F(MainGameStateTest, resultsRetryPlaysTheLevelAgainAndNextGoesOn) {
   play(3);
+  ASSERT_NE(state->getResultsMenu(), nullptr);
+  state->getResultsMenu()->start();  // the results choose the way on
   state->onResultsRetry();
   EXPECT_EQ(PlayerData::s_iNextLevelIdx, 3);
   state->onResultsNext();
   EXPECT_EQ(PlayerData::s_iNextLevelIdx, 4);
   play(9);  // a world's last level: next goes back to the hub
+  state->getResultsMenu()->start();
   state->onResultsNext();
   EXPECT_EQ(PlayerData::s_iNextLevelIdx, PlayerData::kHubLevel);
   EXPECT_TRUE(state->getLoadingScreen().isRunning());

@@ -23,6 +23,7 @@
 #include "framework/files/IPFileMgr.h"
 #include "framework/files/persistence/IPPersistentMgr.h"
 #include "framework/input/IPInputMgr.h"
+#include "framework/shell/BrowserMgr.h"
 #include "framework/text/IPTextMgr.h"
 #include "framework/time/IPTimeMgr.h"
 #include "framework/ui/ConfirmPopup.h"
@@ -44,8 +45,10 @@
 #include "frontend/support/GameServices.h"
 #include "platform/input/Gamepads.h"
 #include "platform/system/Paths.h"
+#include "services/CrossPromotionManager.h"
 #include "services/LocalDataSlotMgr.h"
 #include "services/PlayerData.h"
+#include "services/ScoreManager.h"
 #include "support/RecordingGraphic.h"
 #include "support/TempDir.h"
 
@@ -140,6 +143,73 @@ TEST_F(MenusTest, buttonsChangeViewsWithTheirSlideDirections) {
     EXPECT_FALSE(s.getLoadingScreen().isRunning());
     settle();
     EXPECT_EQ(s.getViewMgr()->getView(), step.view());
+  }
+}
+
+class RecordingScores final : public Vesk::ScoreManager {
+ public:
+  void showLeaderboards(int board) override { boards.push_back(board); }
+  void showAchievements() override { ++achievements; }
+  std::vector<int> boards;
+  int achievements = 0;
+};
+
+class RecordingPromotion final : public CrossPromotionManager {
+ public:
+  void showChannel() override { ++channels; }
+  int channels = 0;
+};
+
+class RecordingBrowser final : public Vesk::BrowserMgr {
+ public:
+  void openURL(const char* address, int, int) override { opened.emplace_back(address); }
+  std::vector<std::string> opened;
+};
+
+// The main menu's buttons that change no view ask a service instead; without the
+// service (a device without score or cross-promotion manager) they do nothing.
+TEST_F(MenusTest, mainMenuServiceButtonsAskTheirManagersAndStayOnTheMenu) {
+  makeMenus();
+  ArcadeMainMenu& menu = *state->getMainMenu();
+  const auto staysOnTheMenu = [&] {
+    EXPECT_EQ(state->getViewMgr()->getTransitionTarget(), nullptr);
+    EXPECT_EQ(state->getViewMgr()->getView(), state->getMainMenu());
+    EXPECT_FALSE(state->getLoadingScreen().isRunning());
+  };
+  for (Vesk::Button* button :
+       {menu.getAchievementsButton(), menu.getLeaderboardsButton(), menu.getChannelButton()}) {
+    button->onReleased();
+    staysOnTheMenu();
+  }
+
+  RecordingScores scores;
+  RecordingPromotion promotion;
+  RecordingBrowser browser;
+  struct Case {
+    const char* name;
+    Vesk::Button* button;
+    int achievements;
+    std::vector<int> boards;
+    int channels;
+  };
+  const Case cases[] = {
+      {"achievements", menu.getAchievementsButton(), 1, {}, 0},
+      {"leaderboards: the first board", menu.getLeaderboardsButton(), 0, {0}, 0},
+      {"channel", menu.getChannelButton(), 0, {}, 1},
+      // the test's texts are their keys: no https address of an allowed host, nothing opened
+      {"privacy", menu.getPrivacyButton(), 0, {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scores.achievements = 0;
+    scores.boards.clear();
+    promotion.channels = 0;
+    c.button->onReleased();
+    EXPECT_EQ(scores.achievements, c.achievements);
+    EXPECT_EQ(scores.boards, c.boards);
+    EXPECT_EQ(promotion.channels, c.channels);
+    EXPECT_TRUE(browser.opened.empty());
+    staysOnTheMenu();
   }
 }
 

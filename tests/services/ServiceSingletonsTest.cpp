@@ -8,6 +8,7 @@
 #include "services/LocalDataSlotMgr.h"
 #include "services/ScoreManager.h"
 #include "support/AssertCatcher.h"
+#include "support/LogCapture.h"
 
 TEST(ServiceSingletonsTest, scoreManagerIsRequiredAndOwnsItsTable) {
   {
@@ -24,6 +25,28 @@ TEST(ServiceSingletonsTest, scoreManagerIsRequiredAndOwnsItsTable) {
   scores.start();
   EXPECT_TRUE(scores.isStarted());
   EXPECT_FALSE(scores.isAuthenticated());
+}
+
+// This host has neither a game service nor web views: asking for their pages shows
+// nothing and says so in the log once, never as if a page had been shown.
+TEST(ServiceSingletonsTest, pagesThisHostCannotShowAreRefusedInTheLogOnce) {
+  TestSupport::LogCapture log;
+  IOSScoreManager scores;
+  for (int i = 0; i < 2; ++i) {
+    scores.showAchievements();
+    scores.showLeaderboards(0);
+  }
+  EXPECT_EQ(log.count("the achievements cannot be shown"), 1);
+  EXPECT_EQ(log.count("leaderboard 0 cannot be shown"), 1);
+  {
+    IPCrossPromotionManager channelOff(true, true, false, true, true);
+    channelOff.showChannel();
+    EXPECT_EQ(log.count("video channel cannot be shown"), 0) << "a switched-off channel is not asked for";
+  }
+  IPCrossPromotionManager channelOn(false, false, true, false, false);
+  channelOn.showChannel();
+  channelOn.showChannel();
+  EXPECT_EQ(log.count("video channel cannot be shown"), 1);
 }
 
 TEST(ServiceSingletonsTest, eachSlotIsClearedByItsOwnerOnly) {
