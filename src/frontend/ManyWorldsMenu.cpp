@@ -17,6 +17,11 @@
 namespace {
 constexpr const char* kCaptionKeys[ManyWorldsMenu::kWorldCount] = {
     "STR_JUMP", "STR_FLY", "STR_RUN_ON_WALLS", "STR_PUNCH", "STR_BESTOF", "STR_WORLD6", "STR_WORLD7"};
+/// The picture of each world's button.
+constexpr int kWorldDrawables[ManyWorldsMenu::kWorldCount] = {52, 54, 53, 55, 212, 222, 223};
+constexpr int kPlainDot = 204;
+/// The dot of a page with something new: a world still to download, the unvisited promotion page.
+constexpr int kMarkedDot = 395;
 constexpr const char* kComplements[2] = {"200.0.6b/dlc_w6_complement.zip", "200.0.7b/dlc_w7_complement.zip"};
 
 /// The pack a world still needs: worlds 6 and 7 need none once either of their archives is installed.
@@ -28,10 +33,10 @@ std::string neededPack(int world) {
 
 /// The plain dot, or the dot with a marker for a world whose pack is not installed.
 int dotDrawable(int page) {
-  if (page == 4) return hasOkMarker(ManyWorldsMenu::kWorldPacks[4]) ? MenuDrawables::kDot : 395;
-  if (page == 5 || page == 6) return neededPack(page).empty() ? MenuDrawables::kDot : 395;
-  if (page == ManyWorldsMenu::kWorldCount) return 395;
-  return MenuDrawables::kDot;
+  if (page == 4) return hasOkMarker(ManyWorldsMenu::kWorldPacks[4]) ? kPlainDot : kMarkedDot;
+  if (page == 5 || page == 6) return neededPack(page).empty() ? kPlainDot : kMarkedDot;
+  if (page == ManyWorldsMenu::kWorldCount) return kMarkedDot;
+  return kPlainDot;
 }
 }  // namespace
 
@@ -39,7 +44,7 @@ int dotDrawable(int page) {
 
 OneWorldPage::OneWorldPage(Vesk::ButtonListener* owner, int world) : m_owner(owner), m_world(world) {
   const std::u32string caption = MenuSupport::text(kCaptionKeys[world], 100);
-  m_button = std::make_unique<OneWorldButton>(world, this, MenuDrawables::kWorlds[world], 3, caption.c_str(),
+  m_button = std::make_unique<OneWorldButton>(world, this, kWorldDrawables[world], 3, caption.c_str(),
                                               neededPack(world), true);
   m_button->setPosition2D(512.0f, 300.0f);
   m_button->setTextOffset(-20.0f, 128.0f);
@@ -87,8 +92,6 @@ ManyWorldsMenu::ManyWorldsMenu(Vesk::ButtonListener* owner)
     m_dots[i] =
         makeButton(m_overlay, this, dotDrawable(i), 0, U"", 292.0f + 60.0f * static_cast<float>(i), 565.0f);
     m_dots[i]->setTouchSize(Vesk::Vector2{60.0f, 60.0f});
-    // the marked dot's picture is a large seal: shown at a dot's size
-    if (dotDrawable(i) != MenuDrawables::kDot) m_dots[i]->setScale(0.35f, 0.35f, 1.0f);
   }
   m_marker = std::make_unique<Vesk::TextLabel>(367, -1, nullptr);
   m_marker->setPosition2D(292.0f, 515.0f);

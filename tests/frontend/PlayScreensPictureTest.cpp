@@ -1,10 +1,15 @@
-// The levels menu and the results screen drawn headless over the game's real
+// The levels menu, the results screen and the world chooser drawn headless over the game's real
 // content (pictures, fonts, strings) through the OpenGL ES renderer, compared
 // with stored pictures. Refresh them after an intended change of look with
 // TAVRIN_UPDATE_REFERENCES=1, look at them, and check them in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "framework/audio/IPAudioMgr.h"
 #include "framework/device/IPDeviceMgr.h"
@@ -19,10 +24,12 @@
 #include "frontend/GAMEFontRepository.h"
 #include "frontend/GAMETextureRepository.h"
 #include "frontend/LevelsMenu.h"
+#include "frontend/ManyWorldsMenu.h"
 #include "frontend/MusicMgr.h"
 #include "frontend/OptionsMenu.h"
 #include "frontend/PauseMenu.h"
 #include "frontend/ResultsMenu.h"
+#include "frontend/support/GameServices.h"
 #include "platform/input/Gamepads.h"
 #include "platform/system/Paths.h"
 #include "platform/window/Window.h"
@@ -160,6 +167,58 @@ TEST_F(PlayScreensPictureTest, optionsMenuShowsBothVolumeSliders) {
                                                    reference("options_menu.png")));
   menu.stop();
   menu.release();
+}
+
+// World 3's page with four plain dots and the marked dots of the worlds still to
+// download and of the promotion page; then, every pack installed, each world's button
+// shows a picture of its own.
+TEST_F(PlayScreensPictureTest, worldChooserShowsEachWorldsOwnPictureAndItsDots) {
+  TestSupport::UserFolder user;
+  PlayerData::currentWorld = 2;
+  {
+    ManyWorldsMenu menu(nullptr);
+    menu.load();
+    menu.start();
+    for (int i = 0; i < 3; ++i) frame(menu);
+    EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot([&](Vesk::Graphic* g) { menu.paint(g); }),
+                                                     reference("world_chooser.png")));
+    menu.stop();
+    menu.release();
+  }
+
+  std::filesystem::create_directories(Platform::Paths::documentsDir());
+  for (const char* marker : {"dlc_1.zip.OK", "dlc_w6.zip.OK", "dlc_w7.zip.OK"}) {
+    std::ofstream(Platform::Paths::documentsDir() + "/" + marker) << "";
+  }
+  ManyWorldsMenu menu(nullptr);
+  menu.load();
+  std::vector<Platform::RgbaImage> shots;
+  for (int world = 0; world < ManyWorldsMenu::kWorldCount; ++world) {
+    PlayerData::currentWorld = world;
+    menu.start();  // shows the current world's page
+    for (int i = 0; i < 3; ++i) frame(menu);
+    shots.push_back(shoot([&](Vesk::Graphic* g) { menu.paint(g); }));
+    menu.stop();
+  }
+  menu.release();
+  // the share of the world picture's box (170 x 170 around the button) that differs
+  const auto differingShare = [](const Platform::RgbaImage& a, const Platform::RgbaImage& b) {
+    int differing = 0;
+    for (uint32_t y = 215; y < 385; ++y) {
+      for (uint32_t x = 427; x < 597; ++x) {
+        const size_t at = (size_t(y) * a.width + x) * 4;
+        int delta = 0;
+        for (int c = 0; c < 3; ++c) delta = std::max(delta, std::abs(a.pixels[at + c] - b.pixels[at + c]));
+        if (delta > 24) ++differing;
+      }
+    }
+    return differing / (170.0 * 170.0);
+  };
+  for (size_t i = 0; i < shots.size(); ++i) {
+    for (size_t j = i + 1; j < shots.size(); ++j) {
+      EXPECT_GT(differingShare(shots[i], shots[j]), 0.1) << "worlds " << i << " and " << j;
+    }
+  }
 }
 
 }  // namespace

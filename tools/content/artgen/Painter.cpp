@@ -287,6 +287,8 @@ bool Painter::paintPicture(const std::vector<std::string>& words, double w, doub
     roundRect(m + 16, m + 16, w - 2 * m - 32, h - 2 * m - 35, 6);
     set(colour("cream").withAlpha(0.5));
     cairo_fill(m_cr);
+    // a picture still to earn: its frame with a lock in the middle
+    if (word(words, 1) == "locked") icon("lock", w / 2, h / 2 - 2, std::min(w, h) * 0.45, false);
   } else if (kind == "logo") {
     solid([&] { roundRect(m + 10, h * 0.18, w - 2 * m - 20, h * 0.64, 30); }, colour("leaf"), 3, true);
     text("TAVRIN", w / 2, h / 2, h * 0.42, colour("accent"), 4);
@@ -355,6 +357,11 @@ bool Painter::paintPicture(const std::vector<std::string>& words, double w, doub
           colour("danger"), 3, true);
     solid([&] { circle(w / 2, h / 2, std::min(w, h) * 0.3); }, colour("accent"), 3);
     solid([&] { star(w / 2, h / 2, w * 0.18, w * 0.08, 5, 0); }, colour("white"), 2);
+  } else if (kind == "dot" && word(words, 1) == "marked") {
+    // a page that has something new: a red dot with a white star
+    const double r = std::min(w, h) / 2 - m;
+    solid([&] { circle(w / 2, h / 2, r); }, colour("danger"), 3, true);
+    solid([&] { star(w / 2, h / 2, r * 0.6, r * 0.26, 5, 0); }, colour("white"), 2);
   } else if (kind == "dot") {
     solid([&] { circle(w / 2, h / 2, std::min(w, h) / 2 - 2); }, colour("accent"), 2);
   } else if (kind == "cursor") {
