@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "framework/audio/IPAudioMgr.h"
 #include "framework/device/IPDeviceMgr.h"
 #include "framework/files/IPFileMgr.h"
+#include "framework/files/persistence/IPPersistentMgr.h"
 #include "framework/graphics/Matrix4x4.h"
 #include "framework/graphics/OGLGraphic.h"
 #include "framework/input/IPInputMgr.h"
@@ -186,9 +186,11 @@ TEST_F(PlayScreensPictureTest, worldChooserShowsEachWorldsOwnPictureAndItsDots) 
     menu.release();
   }
 
-  std::filesystem::create_directories(Platform::Paths::documentsDir());
-  for (const char* marker : {"dlc_1.zip.OK", "dlc_w6.zip.OK", "dlc_w7.zip.OK"}) {
-    std::ofstream(Platform::Paths::documentsDir() + "/" + marker) << "";
+  // installed: the archive and its marker
+  Vesk::IPPersistentMgr persistence;
+  for (const std::string archive : {"dlc_1.zip", "dlc_w6.zip", "dlc_w7.zip"}) {
+    std::ofstream(Platform::Paths::documentsDir() + "/" + archive) << "zip";
+    std::ofstream(Platform::Paths::documentsDir() + "/" + archive + ".OK") << '1';
   }
   ManyWorldsMenu menu(nullptr);
   menu.load();
