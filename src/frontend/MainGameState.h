@@ -271,6 +271,8 @@ class MainGameState final : public Vesk::GameState,
   void setEngineEnabled(bool on) { m_engineEnabled = on; }
 
  private:
+  /// The view manager with its slide transition, started on firstView.
+  void createViewMgr(Vesk::GameElement* firstView);
   int64_t nowMs() const;
   int64_t nowUs() const;
   int logicalWidth() const;

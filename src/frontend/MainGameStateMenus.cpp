@@ -34,30 +34,23 @@ void MainGameState::createMenus() {
   build(m_heroesMenu, this, built);
   centerMenus();
   for (Vesk::Menu* menu : built) menu->load();
-  if (m_viewMgr) return;
+  if (!m_viewMgr) createViewMgr(m_mainMenu.get());
+}
+
+void MainGameState::createViewMgr(Vesk::GameElement* firstView) {
   m_viewMgr = std::make_unique<Vesk::ViewMgr>();
   m_menuTransition = std::make_unique<Vesk::TransitionSlider>(logicalWidth(), 0.0f);
   m_viewMgr->setTransition(m_menuTransition.get());
   m_viewMgr->setTransitionCallBack(this);
   Vesk::Button::setMenuTransition(m_menuTransition.get());
   m_viewMgr->load();
-  m_viewMgr->setView(m_mainMenu.get());
+  m_viewMgr->setView(firstView);
   m_viewMgr->start();
   m_loadingScreen.setMainView(m_viewMgr.get());
 }
 
 void MainGameState::createInGameViews() {
-  if (!m_viewMgr) {
-    m_viewMgr = std::make_unique<Vesk::ViewMgr>();
-    m_menuTransition = std::make_unique<Vesk::TransitionSlider>(logicalWidth(), 0.0f);
-    m_viewMgr->setTransition(m_menuTransition.get());
-    m_viewMgr->setTransitionCallBack(this);
-    Vesk::Button::setMenuTransition(m_menuTransition.get());
-    m_viewMgr->load();
-    m_viewMgr->setView(&m_blankView);
-    m_viewMgr->start();
-    m_loadingScreen.setMainView(m_viewMgr.get());
-  }
+  if (!m_viewMgr) createViewMgr(&m_blankView);
   createInGameMenus();
 }
 
