@@ -47,8 +47,7 @@
 
 namespace {
 
-int64_t s_clockUs = 0;
-int64_t readClock() { return s_clockUs; }
+using TestSupport::TestClock;
 
 using Sent = std::pair<int32_t, float>;
 constexpr float kNone = -1.0f;
@@ -69,8 +68,8 @@ class RecordingHero final : public ORV::Tav_PlayerControllerComponent {
 
 class MainGameStateTest : public ::testing::Test, protected TestSupport::GameServices {
  protected:
-  MainGameStateTest() : GameServices(&readClock, GameServices::kTexts) {
-    s_clockUs = 1000000;
+  MainGameStateTest() : GameServices(&TestClock::read, GameServices::kTexts) {
+    TestClock::nowUs = 1000000;
     PlayerData::s_iCurrentLevelIdx = PlayerData::kHubLevel;
     PlayerData::levelResults.clear();
     state = std::make_unique<MainGameState>();
@@ -94,10 +93,7 @@ class MainGameStateTest : public ::testing::Test, protected TestSupport::GameSer
     hero.actions.clear();
   }
   /// One frame of 16 ms.
-  void frame(int64_t ms = 16) {
-    s_clockUs += ms * 1000;
-    state->execute(ms);
-  }
+  void frame(int64_t ms = 16) { TestSupport::runFrames(*state, 1, ms); }
 
   RecordingHero hero;
   std::unique_ptr<MainGameState> state;
@@ -457,17 +453,12 @@ TEST(EngineHostTest, initThenShutdownLoadsTheHubAndLeavesNoEngineGlobal) {
 TEST(EngineHostTest, theHubsHeroStandsRunsJumpsAndComesBackAfterDying) {
   TestSupport::UserFolder user(TAVRIN_DATA_DIR);
   {
-    TestSupport::GameServices services(&readClock, TestSupport::GameServices::kFiles);
+    TestSupport::GameServices services(&TestClock::read, TestSupport::GameServices::kFiles);
     MainGameState::setMenusShown(false);  // the hub played as a level
     MainGameState state;
     state.load();
     state.start();
-    auto frames = [&](int count) {
-      for (int i = 0; i < count; ++i) {
-        s_clockUs += 16000;
-        state.execute(16);
-      }
-    };
+    const auto frames = [&](int count) { TestSupport::runFrames(state, count); };
     ASSERT_NE(state.getHeroController(), nullptr);
     ASSERT_NE(state.getHeroActor(), nullptr);
     ASSERT_NE(state.getHeroPhysics(), nullptr);

@@ -54,14 +54,13 @@
 
 namespace {
 
-int64_t s_clockUs = 0;
-int64_t readClock() { return s_clockUs; }
+using TestSupport::TestClock;
 
 /// The services a main game state needs, a user folder of its own, and frames of 16 ms.
 class MenusTest : public ::testing::Test, protected TestSupport::GameServices {
  protected:
-  MenusTest() : GameServices(&readClock) {
-    s_clockUs = 1000000;
+  MenusTest() : GameServices(&TestClock::read) {
+    TestClock::nowUs = 1000000;
     PlayerData::s_iCurrentLevelIdx = PlayerData::kHubLevel;
     PlayerData::s_iNextLevelIdx = PlayerData::kHubLevel;
   }
@@ -80,10 +79,7 @@ class MenusTest : public ::testing::Test, protected TestSupport::GameServices {
     state->createMenus();
     state->setMenuMode(false);
   }
-  void frame(int64_t ms = 16) {
-    s_clockUs += ms * 1000;
-    state->execute(ms);
-  }
+  void frame(int64_t ms = 16) { TestSupport::runFrames(*state, 1, ms); }
   /// Frames until the menu transition has come to rest (at most 2 s).
   void settle() {
     for (int i = 0; i < 125 && state->getViewMgr()->isInTransition(); ++i) frame();
@@ -481,16 +477,11 @@ TEST_F(MenusTest, aSliderFollowsAFingerThatGrabbedItsKnobAndDropsAFastOne) {
 TEST(MenusOverTheHubTest, heroesConfirmSwapsTheHeroOnlyWhenHeChanged) {
   TestSupport::UserFolder user(TAVRIN_DATA_DIR);
   {
-    TestSupport::GameServices services(&readClock);
+    TestSupport::GameServices services(&TestClock::read);
     MainGameState state;
     state.load();
     state.start();
-    auto frames = [&](int count) {
-      for (int i = 0; i < count; ++i) {
-        s_clockUs += 16000;
-        state.execute(16);
-      }
-    };
+    const auto frames = [&](int count) { TestSupport::runFrames(state, count); };
     auto settle = [&] {
       for (int i = 0; i < 125 && state.getViewMgr()->isInTransition(); ++i) frames(1);
     };

@@ -40,14 +40,13 @@
 
 namespace {
 
-int64_t s_clockUs = 0;
-int64_t readClock() { return s_clockUs; }
+using TestSupport::TestClock;
 
 class PlayRoutingTest : public ::testing::Test, protected TestSupport::GameServices {
  protected:
-  PlayRoutingTest() : GameServices(&readClock) {
+  PlayRoutingTest() : GameServices(&TestClock::read) {
     Vesk::setLogicalScreenSize(1024, 768);  // touches are read on the 1024 x 768 screen
-    s_clockUs = 1000000;
+    TestClock::nowUs = 1000000;
     PlayerData::resetProgressTable();
     PlayerData::levelResults.clear();
     PlayerData::s_iCurrentLevelIdx = PlayerData::kHubLevel;
@@ -75,10 +74,7 @@ class PlayRoutingTest : public ::testing::Test, protected TestSupport::GameServi
     state->setHero(nullptr, &hero);
     frame();  // the frame after a level load is skipped
   }
-  void frame(int64_t ms = 16) {
-    s_clockUs += ms * 1000;
-    state->execute(ms);
-  }
+  void frame(int64_t ms = 16) { TestSupport::runFrames(*state, 1, ms); }
   /// Ends the level and runs frames until the results show (at most 5 s).
   void finish(int count) {
     PlayerData::levelResults.counter = count;
@@ -269,17 +265,12 @@ TEST_F(PlayRoutingTest, pauseMenuContinuesRestartsOrQuitsToTheMenus) {
 TEST(PlayReloadTest, theCameraFollowsTheHeroOfALevelLoadedAgain) {
   TestSupport::UserFolder user(TAVRIN_DATA_DIR);
   {
-    TestSupport::GameServices services(&readClock, TestSupport::GameServices::kFiles);
+    TestSupport::GameServices services(&TestClock::read, TestSupport::GameServices::kFiles);
     MainGameState::setMenusShown(false);
     MainGameState state;
     state.load();
     state.start();
-    const auto frames = [&](int count) {
-      for (int i = 0; i < count; ++i) {
-        s_clockUs += 16000;
-        state.execute(16);
-      }
-    };
+    const auto frames = [&](int count) { TestSupport::runFrames(state, count); };
     frames(5);
     ORV::Actor* first = state.getHeroActor();
     ASSERT_NE(first, nullptr);

@@ -43,8 +43,7 @@ namespace {
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 
-int64_t s_clockUs = 0;
-int64_t readClock() { return s_clockUs; }
+using TestSupport::TestClock;
 
 std::string reference(const std::string& name) {
   return std::string(TAVRIN_SOURCE_DIR) + "/tests/frontend/reference/" + name;
@@ -61,7 +60,7 @@ class PlayScreensPictureTest : public ::testing::Test {
     if (!window.open(config, error) || !window.hasContext())
       GTEST_SKIP() << "no offscreen GL context: " << error;
     Platform::Paths::setDataRoot(TAVRIN_CONTENT_DIR);
-    s_clockUs = 1000000;
+    TestClock::nowUs = 1000000;
     audio.setSilentOnly(true);
     audio.init();
     texts.init();
@@ -91,7 +90,7 @@ class PlayScreensPictureTest : public ::testing::Test {
     return TestSupport::readFrame(graphic, kWidth, kHeight);
   }
   void frame(Vesk::GameElement& menu) {
-    s_clockUs += 16000;
+    TestClock::nowUs += 16000;
     shoot([&](Vesk::Graphic* g) { menu.paint(g); });  // buttons test their touch boxes while painted
     menu.execute(16);
   }
@@ -101,7 +100,7 @@ class PlayScreensPictureTest : public ::testing::Test {
   Vesk::IPDeviceMgr device{info};
   Platform::Gamepads pads{Platform::Gamepads::Source::VirtualOnly};
   Vesk::IPInputMgr input{pads};
-  Vesk::IPTimeMgr time{&readClock};
+  Vesk::IPTimeMgr time{&TestClock::read};
   Vesk::IPAudioMgr audio;
   Vesk::IPFileMgr files;
   Vesk::IPTextMgr texts;

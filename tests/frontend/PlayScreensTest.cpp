@@ -25,8 +25,7 @@
 
 namespace {
 
-int64_t s_clockUs = 0;
-int64_t readClock() { return s_clockUs; }
+using TestSupport::TestClock;
 
 class RecordingListener final : public Vesk::ButtonListener {
  public:
@@ -51,8 +50,8 @@ class CountingPlayer final : public Vesk::AudioPlayer {
 
 class PlayScreensTest : public ::testing::Test, protected TestSupport::GameServices {
  protected:
-  PlayScreensTest() : GameServices(&readClock, GameServices::kTexts) {
-    s_clockUs = 1000000;
+  PlayScreensTest() : GameServices(&TestClock::read, GameServices::kTexts) {
+    TestClock::nowUs = 1000000;
     PlayerData::resetProgressTable();
     PlayerData::levelResults.clear();
     PlayerData::currentWorld = 0;
@@ -64,7 +63,7 @@ class PlayScreensTest : public ::testing::Test, protected TestSupport::GameServi
     PlayerData::s_iNextLevelIdx = PlayerData::kHubLevel;
     PlayerData::currentWorld = 0;
   }
-  void advance(int64_t ms) { s_clockUs += ms * 1000; }
+  void advance(int64_t ms) { TestClock::nowUs += ms * 1000; }
 
   MusicMgr music;
   RecordingListener owner;

@@ -1,6 +1,6 @@
 #pragma once
-// The framework services the front end's tests build around a MainGameState, and
-// a temporary user folder for them.
+// The framework services the front end's tests build around a MainGameState, the
+// clock they read, frames on that clock, and a temporary user folder for them.
 
 #include <cstdint>
 #include <filesystem>
@@ -19,6 +19,22 @@
 #include "support/TempDir.h"
 
 namespace TestSupport {
+
+/// The clock of the tests' time managers: microseconds that the test sets and moves.
+struct TestClock {
+  static inline int64_t nowUs = 0;
+  static int64_t read() { return nowUs; }
+};
+
+/// count frames of ms milliseconds: each moves the test clock, then the element (a state
+/// or a menu) executes.
+template <typename Element>
+void runFrames(Element& element, int count, int64_t ms = 16) {
+  for (int i = 0; i < count; ++i) {
+    TestClock::nowUs += ms * 1000;
+    element.execute(ms);
+  }
+}
 
 /// Device info and manager, virtual pads only, input, time read from the test's clock and
 /// silent audio; then, as asked, the texts (no strings file: texts are their keys),
