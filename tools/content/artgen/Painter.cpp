@@ -623,14 +623,76 @@ void Painter::icon(const std::string& name, double cx, double cy, double size, b
   } else if (name == "vell") {
     solid([&] { circle(cx, cy, s * 0.8); }, colour("accent"), o);
     solid([&] { star(cx, cy, s * 0.42, s * 0.2, 4, 0); }, colour("white"), 1.5);
+  } else if (name == "counter") {
+    // The HUD's Vell beside the count: half the box, so that the count drawn on its right stays clear.
+    icon("vell", cx, cy, size * 0.55, onButton);
   } else if (name == "hand") {
+    tappingHand(cx, cy, s, o);
+  } else if (name == "tap") {
+    // The tapping hand, ring included, centred in its box.
+    tappingHand(cx, cy + s * 0.17, s, o);
+  } else if (name == "jump") {
+    // The hand taps below, an arrow above it leaps up and forward.
+    tappingHand(cx - s * 0.32, cy + s * 0.3, s * 0.78, o);
+    stroke([&] { cairo_arc(m_cr, cx + s * 0.1, cy + s * 0.1, s * 0.55, -kPi * 0.95, -kPi * 0.3); },
+           s * 0.16 + 2 * o, colour("outline"));
+    stroke([&] { cairo_arc(m_cr, cx + s * 0.1, cy + s * 0.1, s * 0.55, -kPi * 0.95, -kPi * 0.3); }, s * 0.16,
+           colour("accent"));
     solid(
         [&] {
-          roundRect(cx - s * 0.15, cy - s * 0.8, s * 0.3, s * 0.9, s * 0.15);
-          roundRect(cx - s * 0.45, cy - s * 0.1, s * 0.9, s * 0.85, s * 0.3);
+          const double ax = cx + s * 0.1 + s * 0.55 * std::cos(-kPi * 0.3);
+          const double ay = cy + s * 0.1 + s * 0.55 * std::sin(-kPi * 0.3);
+          cairo_move_to(m_cr, ax - s * 0.28, ay - s * 0.16);
+          cairo_line_to(m_cr, ax + s * 0.22, ay - s * 0.2);
+          cairo_line_to(m_cr, ax + s * 0.12, ay + s * 0.32);
+          cairo_close_path(m_cr);
+        },
+        colour("accent"), o);
+  } else if (name == "fly") {
+    // A tapping hand with a wing on each side of the palm.
+    for (int side = -1; side <= 1; side += 2) {
+      solid(
+          [&] {
+            const double x0 = cx + side * s * 0.3;
+            const double y0 = cy + s * 0.1;
+            cairo_move_to(m_cr, x0, y0 - s * 0.1);
+            cairo_curve_to(m_cr, x0 + side * s * 0.35, y0 - s * 0.75, x0 + side * s * 0.7, y0 - s * 0.7,
+                           x0 + side * s * 0.75, y0 - s * 0.55);
+            cairo_curve_to(m_cr, x0 + side * s * 0.65, y0 - s * 0.35, x0 + side * s * 0.7, y0 - s * 0.2,
+                           x0 + side * s * 0.55, y0 - s * 0.05);
+            cairo_curve_to(m_cr, x0 + side * s * 0.5, y0 + s * 0.1, x0 + side * s * 0.35, y0 + s * 0.2, x0,
+                           y0 + s * 0.25);
+            cairo_close_path(m_cr);
+          },
+          colour("white"), o);
+    }
+    tappingHand(cx, cy + s * 0.1, s * 0.85, o);
+  } else if (name == "fist") {
+    // A clenched fist seen from the front: the back of the hand, four knuckles, the thumb across.
+    solid(
+        [&] {
+          roundRect(cx - s * 0.6, cy - s * 0.35, s * 1.1, s * 1.0, s * 0.3);
+          for (int k = 0; k < 4; ++k) circle(cx - s * 0.42 + k * s * 0.26, cy - s * 0.4, s * 0.19);
         },
         colour("skin"), o);
-    stroke([&] { circle(cx, cy - s * 0.8, s * 0.3); }, o, colour("white"));
+    solid([&] { roundRect(cx - s * 0.75, cy + s * 0.05, s * 0.95, s * 0.34, s * 0.17); }, colour("skin"), o);
+    for (int k = 1; k < 4; ++k) {
+      stroke(
+          [&] {
+            cairo_move_to(m_cr, cx - s * 0.55 + k * s * 0.26, cy - s * 0.45);
+            cairo_line_to(m_cr, cx - s * 0.55 + k * s * 0.26, cy - s * 0.1);
+          },
+          o * 0.8, colour("skin_dark"));
+    }
+    // Speed lines behind the punch.
+    for (int k = -1; k <= 1; ++k) {
+      stroke(
+          [&] {
+            cairo_move_to(m_cr, cx + s * 0.6, cy + s * 0.15 + k * s * 0.3);
+            cairo_line_to(m_cr, cx + s * 0.9, cy + s * 0.15 + k * s * 0.3);
+          },
+          o, colour("outline"));
+    }
   } else if (name == "clock") {
     solid([&] { circle(cx, cy, s * 0.8); }, colour("cream"), o);
     stroke(
@@ -662,6 +724,16 @@ void Painter::icon(const std::string& name, double cx, double cy, double size, b
   } else {
     solid([&] { circle(cx, cy, s * 0.5); }, fillOr("accent"), o);
   }
+}
+
+void Painter::tappingHand(double cx, double cy, double s, double o) {
+  solid(
+      [&] {
+        roundRect(cx - s * 0.15, cy - s * 0.8, s * 0.3, s * 0.9, s * 0.15);
+        roundRect(cx - s * 0.45, cy - s * 0.1, s * 0.9, s * 0.85, s * 0.3);
+      },
+      colour("skin"), o);
+  stroke([&] { circle(cx, cy - s * 0.8, s * 0.3); }, o, colour("white"));
 }
 
 void Painter::hero(const std::string& variant, bool cheer, double w, double h) {

@@ -46,6 +46,8 @@ class Painter {
   void panel(const std::string& kind, double w, double h);
   void button(bool round, const std::string& colourName, const std::string& icon, double w, double h);
   void icon(const std::string& name, double cx, double cy, double size, bool onButton);
+  // A hand tapping with its raised finger, a ring where the finger meets the screen.
+  void tappingHand(double cx, double cy, double s, double o);
   void hero(const std::string& variant, bool cheer, double w, double h);
   void face(int frame, double w, double h);
   void landscape(int world, double x, double y, double w, double h, int seed);
