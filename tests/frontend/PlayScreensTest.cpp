@@ -14,6 +14,7 @@
 #include "frontend/IntroScreen.h"
 #include "frontend/LevelsMenu.h"
 #include "frontend/LoadingScreen.h"
+#include "frontend/MenuEffects.h"
 #include "frontend/MenuSupport.h"
 #include "frontend/MusicMgr.h"
 #include "frontend/PauseMenu.h"
@@ -143,6 +144,39 @@ TEST_F(PlayScreensTest, introCoverOpensOverSixteenFramesAfterItsFirstWithTheFade
   }
   EXPECT_EQ(fadeIn.starts, 1) << "one start for the opening";
   EXPECT_EQ(fadeIn.stops, 1) << "restarted from its beginning, and left playing when the screen goes";
+}
+
+// ---- the main menu's attention effects ---------------------------------------------------------
+
+TEST_F(PlayScreensTest, attentionEffectsSwingWithTheClockFromTheirStartUntilStopped) {
+  PulsationFX pulse;  // period 400, scale 1.2 swinging to 0.95
+  WriggleFX wriggle;
+  wriggle.setPeriod(400);
+  EXPECT_TRUE(pulse.isFinished()) << "made inactive";
+  advance(1234);  // the swing counts from start, not from the clock's zero
+  pulse.start();
+  wriggle.start();
+  EXPECT_FLOAT_EQ(pulse.getScale(), 1.2f);
+  EXPECT_FLOAT_EQ(wriggle.getAngle(), 0.0f);
+  // 100, 300 and 700 ms after the start: a quarter, three quarters, and three quarters of the next period
+  const struct {
+    int64_t ms;
+    float scale;
+    float angle;
+  } steps[] = {{100, 0.95f, 20.0f}, {200, 1.45f, -20.0f}, {400, 1.45f, -20.0f}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.ms);
+    advance(step.ms);
+    EXPECT_EQ(pulse.execute(16), -1);
+    EXPECT_EQ(wriggle.execute(16), -1);
+    EXPECT_NEAR(pulse.getScale(), step.scale, 1e-4f);
+    EXPECT_NEAR(wriggle.getAngle(), step.angle, 1e-3f);
+  }
+  EXPECT_FALSE(pulse.isFinished());
+  pulse.stop();
+  wriggle.stop();
+  EXPECT_TRUE(pulse.isFinished());
+  EXPECT_TRUE(wriggle.isFinished());
 }
 
 // ---- menu texts ------------------------------------------------------------------------------
