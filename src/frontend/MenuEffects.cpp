@@ -9,20 +9,23 @@ namespace {
 constexpr float kTwoPi = 6.28318530718f;
 }  // namespace
 
-void PulsationFX::start() {
+void PeriodicFX::start() {
   m_startTime = MenuSupport::nowMs();
   m_elapsed = 0;
-  m_scale = m_scaleA;
+  resetLook();
   setActive(true);
   setVisible(true);
 }
 
-int32_t PulsationFX::execute(int64_t stepMs) {
+int32_t PeriodicFX::execute(int64_t stepMs) {
   m_elapsed = MenuSupport::nowMs() - m_startTime;
-  const float phase = static_cast<float>(m_elapsed % m_period) / static_cast<float>(m_period);
-  m_scale = m_scaleA + (m_scaleB - m_scaleA) * std::sin(kTwoPi * phase);
+  follow(static_cast<float>(m_elapsed % m_period) / static_cast<float>(m_period));
   if (m_target != nullptr) m_target->execute(stepMs);
   return -1;
+}
+
+void PulsationFX::follow(float phase) {
+  m_scale = m_scaleA + (m_scaleB - m_scaleA) * std::sin(kTwoPi * phase);
 }
 
 void PulsationFX::paint(Vesk::Graphic* graphic) {
@@ -34,21 +37,7 @@ void PulsationFX::paint(Vesk::Graphic* graphic) {
   graphic->popState();
 }
 
-void WriggleFX::start() {
-  m_startTime = MenuSupport::nowMs();
-  m_elapsed = 0;
-  m_angle = 0.0f;
-  setActive(true);
-  setVisible(true);
-}
-
-int32_t WriggleFX::execute(int64_t stepMs) {
-  m_elapsed = MenuSupport::nowMs() - m_startTime;
-  const float phase = static_cast<float>(m_elapsed % m_period) / static_cast<float>(m_period);
-  m_angle = 20.0f * std::sin(kTwoPi * phase);
-  if (m_target != nullptr) m_target->execute(stepMs);
-  return -1;
-}
+void WriggleFX::follow(float phase) { m_angle = 20.0f * std::sin(kTwoPi * phase); }
 
 void WriggleFX::paint(Vesk::Graphic* graphic) {
   if (m_target == nullptr) return;
