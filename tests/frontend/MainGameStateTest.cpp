@@ -510,6 +510,48 @@ TEST(EngineHostTest, theHubsHeroStandsRunsJumpsAndComesBackAfterDying) {
   MainGameState::setMenusShown(true);
 }
 
+// Level 1-1 has an end the hero reaches by running: the zone at its flag sends the
+// end trigger to the game manager, the chrono stops, and the results follow three
+// seconds later.
+TEST(EngineHostTest, levelOneOnesHeroRunsIntoTheFlagsZoneAndTheResultsFollowThreeSecondsLater) {
+  TestSupport::UserFolder user(TAVRIN_DATA_DIR);
+  {
+    TestSupport::GameServices services(&readClock, TestSupport::GameServices::kFiles);
+    MainGameState::setMenusShown(false);
+    MainGameState state;
+    state.load();
+    state.start();
+    auto frames = [&](int count) {
+      for (int i = 0; i < count; ++i) {
+        s_clockUs += 16000;
+        state.execute(16);
+      }
+    };
+    PlayerData::s_iNextLevelIdx = 0;
+    state.startLevel();
+    frames(30);
+    ASSERT_EQ(PlayerData::s_iCurrentLevelIdx, 0);
+    ASSERT_NE(state.getHeroActor(), nullptr);
+    state.onTouchDown(500, 500);
+    frames(1);
+    state.onTouchUp(500, 500);
+    int running = 0;
+    for (; running < 1500 && !state.isLevelEnded(); ++running) frames(1);
+    ASSERT_TRUE(state.isLevelEnded()) << "the hero stopped at x " << state.getHeroActor()->getPos().x;
+    EXPECT_NEAR(state.getHeroActor()->getPos().x, 92.0f, 1.5f) << "the zone lies at the flag";
+    EXPECT_FALSE(state.isChronoRunning());
+    const int64_t levelTime = PlayerData::levelResults.levelTimeMs;
+    frames(187);  // 2992 ms
+    EXPECT_FALSE(state.areResultsShown());
+    EXPECT_EQ(PlayerData::levelResults.levelTimeMs, levelTime) << "the chrono stood still";
+    frames(2);
+    EXPECT_TRUE(state.areResultsShown());
+    state.stop();
+    state.release();
+  }
+  MainGameState::setMenusShown(true);
+}
+
 #endif  // TAVRIN_DATA_DIR
 
 }  // namespace

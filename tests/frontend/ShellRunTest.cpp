@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -267,6 +269,71 @@ TEST(ShellRunTest, aLevelLoadedAfterAnotherDrawsItsActors) {
         frame, std::string(TAVRIN_SOURCE_DIR) + "/tests/frontend/reference/" + c.name + ".png", 8, 0.01));
 #endif
   }
+}
+
+// Pixels of the level-end flag's red cloth (the palette's danger red) in a frame.
+size_t flagPixels(const Platform::RgbaImage& frame) {
+  size_t count = 0;
+  for (size_t i = 0; i + 3 < frame.pixels.size(); i += 4) {
+    const uint8_t* p = &frame.pixels[i];
+    if (std::abs(p[0] - 0xe8) < 24 && std::abs(p[1] - 0x4a) < 24 && std::abs(p[2] - 0x4a) < 24) ++count;
+  }
+  return count;
+}
+
+// Level 1-1 played from the menus to its end: the hero runs right by himself from
+// the first press, enters the zone at the flag near the level's right end, and the
+// results screen comes about three seconds later. The run's log is read as it comes,
+// so the wait is measured on the clock the game itself reads.
+TEST(ShellRunTest, levelOneOnePlayedToItsFlagEndsWithTheResults) {
+  TestSupport::TempDir dir;
+  const std::string script = dir.write("replay.txt",
+                                       // Play, the first world, then its first level
+                                       "30 touch down 527 380\n31 touch up 527 380\n"
+                                       "90 touch down 512 300\n93 touch up 512 300\n"
+                                       "140 touch down 203 310\n143 touch up 203 310\n"
+                                       // the first press starts the run; the second, in
+                                       // case the level was still loading, or a jump
+                                       "270 touch down 500 500\n271 touch up 500 500\n"
+                                       "330 touch down 500 500\n331 touch up 500 500\n")
+                                 .string();
+  const std::string waiting = dir.file("waiting.png").string();
+  const std::string results = dir.file("results.png").string();
+  const std::string command = "'" + std::string(TAVRIN_BINARY) + "' --headless --frames 1150 --user " +
+                              dir.file("user").string() + " --script " + script +
+                              " --screenshot 780:" + waiting + " --screenshot 1150:" + results + " 2>&1";
+  using Clock = std::chrono::steady_clock;
+  std::optional<Clock::time_point> ended;
+  std::optional<Clock::time_point> shown;
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::array<char, 4096> line;
+  while (std::fgets(line.data(), static_cast<int>(line.size()), pipe) != nullptr) {
+    const std::string text = line.data();
+    output += text;
+    if (!ended && text.rfind("GAME: the level's end trigger fired", 0) == 0) ended = Clock::now();
+    if (!shown && text.rfind("GAME: results of level 0:", 0) == 0) shown = Clock::now();
+  }
+  const int status = pclose(pipe);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  ASSERT_TRUE(ended.has_value()) << "the hero never reached the level's end\n" << output;
+  ASSERT_TRUE(shown.has_value()) << "no results after the level's end\n" << output;
+  // The game waits three seconds of its clock; the bounds allow for a loaded machine.
+  const double wait = std::chrono::duration<double>(*shown - *ended).count();
+  EXPECT_GT(wait, 2.7) << output;
+  EXPECT_LT(wait, 6.0) << output;
+  EXPECT_EQ(output.find("not found"), std::string::npos) << output;
+
+  // While the results wait, the level shows its flag.
+  Platform::RgbaImage frame;
+  ASSERT_FALSE(Platform::decodePngFile(waiting, frame));
+  EXPECT_GT(flagPixels(frame), 300u) << "no flag on the screen at the level's end";
+#ifdef TAVRIN_CONTENT_DIR
+  ASSERT_FALSE(Platform::decodePngFile(results, frame));
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(
+      frame, std::string(TAVRIN_SOURCE_DIR) + "/tests/frontend/reference/level_1_1_results.png", 8, 0.01));
+#endif
 }
 
 TEST(ShellRunTest, scriptedTouchesAndButtonsReachTheInputSide) {

@@ -4,8 +4,10 @@
 #include "engine/core/BaseObject.h"
 #include "engine/core/IdServer.h"
 #include "engine/events/ActorControlEvents.h"
+#include "engine/events/EventTrigger.h"
 #include "engine/physics/PlayerControllerComponent.h"
 #include "game/rules/Tav_GameFlowHost.h"
+#include "platform/Log.h"
 
 namespace ORV {
 
@@ -18,11 +20,43 @@ void bindToGameManager(Actor* actor) {
 
 }  // namespace
 
-Tav_GameManager::Tav_GameManager() { PlayerControllerComponent::setPlayerBinding(&bindToGameManager); }
+Tav_GameManager::Tav_GameManager() {
+  PlayerControllerComponent::setPlayerBinding(&bindToGameManager);
+  setMainPlayerSource(this);
+  setGameManagerListener(this);
+}
 
 Tav_GameManager::~Tav_GameManager() {
   if (PlayerControllerComponent::getPlayerBinding() == &bindToGameManager) {
     PlayerControllerComponent::setPlayerBinding(nullptr);
+  }
+  if (getMainPlayerSource() == this) setMainPlayerSource(nullptr);
+  if (getGameManagerListener() == this) setGameManagerListener(nullptr);
+}
+
+void Tav_GameManager::onEvent(Event* event) {
+  if (event == nullptr) return;
+  // Tested in this order, the first kind that matches decides; a stop of the
+  // forward or backward run is recognised and has no effect.
+  struct DirectionTrigger {
+    ClassId kind;
+    std::int32_t code;  // 0: no effect
+  };
+  static const DirectionTrigger kDirections[] = {
+      {VeskForwardStartDirEventTrigger::kClassId, 2},  {VeskForwardStopDirEventTrigger::kClassId, 0},
+      {VeskBackwardStartDirEventTrigger::kClassId, 4}, {VeskBackwardStopDirEventTrigger::kClassId, 0},
+      {VeskUpStartDirEventTrigger::kClassId, 8},       {VeskUpStopDirEventTrigger::kClassId, 18},
+      {VeskDownStartDirEventTrigger::kClassId, 16},    {VeskDownStopDirEventTrigger::kClassId, 20},
+  };
+  if (event->isKindOf(VeskEndEventTrigger::kClassId)) {
+    Platform::logLine("GAME", "the level's end trigger fired");
+    onLevelEndTriggered();
+    return;
+  }
+  for (const DirectionTrigger& direction : kDirections) {
+    if (!event->isKindOf(direction.kind)) continue;
+    if (direction.code != 0) sendRunDirection(direction.code);
+    return;
   }
 }
 

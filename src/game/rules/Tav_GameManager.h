@@ -2,12 +2,16 @@
 // Tav_GameManager: the game rules' one manager. So far it holds the player
 // record (the player's actor, hit points, the protected flag), binds the hero's
 // actor to it, and knows the main game state it reports directions and the
-// level end to.
+// level end to. While it exists it is the engine's main player source (player
+// detectors find the hero through it) and the listener that level triggers
+// with sendToGameManager send their events to.
 
 #include <cstdint>
 
 #include "engine/core/ObjectHandle.h"
 #include "engine/core/TemplateSingleton.h"
+#include "engine/events/Event.h"
+#include "engine/gameplay/ActorQueries.h"
 
 namespace ORV {
 
@@ -28,12 +32,21 @@ class Tav_Player {
   std::uint8_t m_protected = 0;
 };
 
-class Tav_GameManager final : public TemplateSingleton<Tav_GameManager> {
+class Tav_GameManager final : public TemplateSingleton<Tav_GameManager>,
+                              public IEventListener,
+                              public IMainPlayerSource {
  public:
   /// While it exists, a player controller loading outside the prefetch scene
-  /// binds its actor as the player's (bindPlayerActor).
+  /// binds its actor as the player's (bindPlayerActor), and the engine's player
+  /// queries and game-manager triggers reach this manager.
   Tav_GameManager();
   ~Tav_GameManager() override;
+
+  /// A level trigger's event: the end trigger ends the level, the direction
+  /// triggers become running directions; other events are ignored.
+  void onEvent(Event* event) override;
+  ObjectHandle getMainPlayerActor() const override { return m_player.m_actor; }
+  bool isMainPlayerDead() const override { return m_player.isDead(); }
 
   /// The player's actor becomes actor; a dead player is reset first.
   void bindPlayerActor(Actor* actor);

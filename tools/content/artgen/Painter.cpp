@@ -1354,6 +1354,8 @@ bool Painter::paintBackground(const std::string& kind, double w, double h, std::
     rope(w, h);
   } else if (kind == "crate") {
     crate(w, h);
+  } else if (kind == "goalflag") {
+    goalFlag(w, h);
   } else if (kind == "deathpattern") {
     set(colour("night_dark"));
     cairo_paint(m_cr);
@@ -1642,6 +1644,33 @@ void Painter::crate(double w, double h) {
     for (double y : {b / 2, h - b / 2}) circle(x, y, b * 0.2);
   }
   cairo_fill(m_cr);
+}
+
+void Painter::goalFlag(double w, double h) {
+  // The pole stands left of the middle so the flag has room to wave to the right;
+  // the stone foot sits on the bottom edge, where the actor stands on the ground.
+  const double poleX = w * 0.3;
+  const double poleHalf = w * 0.045;
+  const double top = h * 0.07;
+  // the flag: a waving cloth from the pole's top, with a star
+  solid(
+      [&] {
+        cairo_move_to(m_cr, poleX, top + h * 0.03);
+        cairo_curve_to(m_cr, w * 0.5, top - h * 0.01, w * 0.7, top + h * 0.07, w * 0.93, top + h * 0.04);
+        cairo_curve_to(m_cr, w * 0.86, top + h * 0.14, w * 0.9, top + h * 0.2, w * 0.94, top + h * 0.27);
+        cairo_curve_to(m_cr, w * 0.7, top + h * 0.3, w * 0.5, top + h * 0.22, poleX, top + h * 0.26);
+        cairo_close_path(m_cr);
+      },
+      colour("danger"), 3);
+  solid([&] { star(w * 0.62, top + h * 0.14, w * 0.13, w * 0.06, 5, 0); }, colour("accent"), 2);
+  // the pole and the ball on its top
+  solid([&] { roundRect(poleX - poleHalf, top, 2 * poleHalf, h - top - h * 0.06, poleHalf); },
+        colour("stone"), 3);
+  solid([&] { circle(poleX, top, w * 0.07); }, colour("accent"), 3);
+  // the stone foot, kept off the bottom edge: the texture repeats, so an opaque row
+  // there would show as a line above the ball
+  solid([&] { roundRect(poleX - w * 0.2, h - 5 - h * 0.065, w * 0.4, h * 0.065, w * 0.05); },
+        colour("stone_dark"), 3);
 }
 
 void Painter::particleDot(double w, double h) {

@@ -79,6 +79,8 @@ class Painter {
   void rope(double w, double h);
   // A wooden crate filling the texture (a sprite: one square actor).
   void crate(double w, double h);
+  // The level's goal: a flag on a pole standing on a stone foot, upright in the texture.
+  void goalFlag(double w, double h);
 
   cairo_t* m_cr;
   const Palette& m_palette;
