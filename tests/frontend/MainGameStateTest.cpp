@@ -516,17 +516,12 @@ TEST(EngineHostTest, theHubsHeroStandsRunsJumpsAndComesBackAfterDying) {
 TEST(EngineHostTest, levelOneOnesHeroRunsIntoTheFlagsZoneAndTheResultsFollowThreeSecondsLater) {
   TestSupport::UserFolder user(TAVRIN_DATA_DIR);
   {
-    TestSupport::GameServices services(&readClock, TestSupport::GameServices::kFiles);
+    TestSupport::GameServices services(&TestClock::read, TestSupport::GameServices::kFiles);
     MainGameState::setMenusShown(false);
     MainGameState state;
     state.load();
     state.start();
-    auto frames = [&](int count) {
-      for (int i = 0; i < count; ++i) {
-        s_clockUs += 16000;
-        state.execute(16);
-      }
-    };
+    const auto frames = [&](int count) { TestSupport::runFrames(state, count); };
     PlayerData::s_iNextLevelIdx = 0;
     state.startLevel();
     frames(30);
