@@ -24,6 +24,7 @@
 #include "platform/Log.h"
 #include "services/ContentPacks.h"
 #include "services/CrossPromotionManager.h"
+#include "services/DataSlotMgr.h"
 #include "services/GameBehaviourLogger.h"
 #include "services/PlayerData.h"
 #include "services/ScoreManager.h"
@@ -273,6 +274,10 @@ bool MainGameState::routeWorlds(Vesk::Button* button) {
 }
 
 void MainGameState::openWorldButton(OneWorldButton& button) {
+  // the current slot's progress is still being opened or written: no world yet
+  const Vesk::DataSlotMgr* slots = Vesk::DataSlotMgr::getSingleton();
+  if (slots != nullptr && slots->getSlotState(PlayerData::s_iCurrentSlot) != Vesk::DataSlotMgr::kSlotReady)
+    return;
   const int world = button.getWorld();
   if (openWorld(world, button.packPath()) != WorldOpening::Levels) return;
   if (m_worldsMenu) m_worldsMenu->saveCursorPoint();
@@ -291,4 +296,5 @@ void MainGameState::offerSiblingApp(int where) {
     logger->logEvent(GameBehaviourLogger::kSiblingAppShown, values);
   }
   if (Vesk::Application* application = Vesk::Application::getInstance()) application->askShowSiblingApp();
+  PlayerData::saveProgress();
 }

@@ -46,6 +46,7 @@
 #include "platform/input/Gamepads.h"
 #include "platform/system/Paths.h"
 #include "services/CrossPromotionManager.h"
+#include "services/DataSlotMgr.h"
 #include "services/LocalDataSlotMgr.h"
 #include "services/PlayerData.h"
 #include "services/ScoreManager.h"
@@ -226,6 +227,18 @@ TEST_F(MenusTest, buttonsOfOtherMenusAndUnknownButtonsChangeNothing) {
   EXPECT_EQ(state->getViewMgr()->getTransitionTarget(), nullptr);
 }
 
+/// A data-slot manager in the state the test sets, counting the saves.
+class StandInSlots final : public Vesk::DataSlotMgr {
+ public:
+  int getSlotCount() const override { return 3; }
+  std::unique_ptr<std::uint8_t[]> loadSlot(int, std::int32_t&, std::int32_t) override { return nullptr; }
+  void saveSlot(int, const std::uint8_t*, std::int32_t) override { ++saves; }
+  void refresh() override {}
+  int getSlotState(int) const override { return state; }
+  int state = kSlotReady;
+  int saves = 0;
+};
+
 TEST_F(MenusTest, worldButtonsOpenTheirWorldOrFetchItsPack) {
   makeMenus();
   ManyWorldsMenu& worlds = *state->getWorldsMenu();
@@ -235,6 +248,20 @@ TEST_F(MenusTest, worldButtonsOpenTheirWorldOrFetchItsPack) {
   EXPECT_EQ(worlds.getWorldButton(5)->getPackPath(), "200.0.6a/dlc_w6.zip");
   EXPECT_FALSE(state->isWorldPending(5));
   settle();
+  {
+    // while the current slot's progress is being opened no world opens
+    StandInSlots slots;
+    slots.state = 1;
+    worlds.getWorldButton(2)->onReleased();
+    EXPECT_EQ(PlayerData::currentWorld, 0);
+    EXPECT_EQ(state->getViewMgr()->getTransitionTarget(), nullptr);
+    EXPECT_FALSE(state->getLoadingScreen().isRunning());
+    // the promotion page's offer saves the progress and leaves the chooser where it is
+    slots.state = StandInSlots::kSlotReady;
+    worlds.getPromoPageButton()->onReleased();
+    EXPECT_EQ(slots.saves, 1);
+    EXPECT_EQ(state->getViewMgr()->getTransitionTarget(), nullptr);
+  }
 
   // world 6 with nothing installed asks for its main pack; world 7 then for its complement
   testing::internal::CaptureStdout();

@@ -1,4 +1,4 @@
-// The levels menu, the results screen and the world chooser drawn headless over the game's real
+// The play screens, the world chooser, the gallery and the options drawn headless over the game's real
 // content (pictures, fonts, strings) through the OpenGL ES renderer, compared
 // with stored pictures. Refresh them after an intended change of look with
 // TAVRIN_UPDATE_REFERENCES=1, look at them, and check them in.
@@ -23,6 +23,7 @@
 #include "frontend/GAMEFileRepository.h"
 #include "frontend/GAMEFontRepository.h"
 #include "frontend/GAMETextureRepository.h"
+#include "frontend/GalleryMenu.h"
 #include "frontend/LevelsMenu.h"
 #include "frontend/ManyWorldsMenu.h"
 #include "frontend/MusicMgr.h"
@@ -128,6 +129,21 @@ TEST_F(PlayScreensPictureTest, levelsMenuOfTheFirstWorld) {
   menu.release();
 }
 
+// The locked boss pressed: the explanation panel comes in, its text on its plate.
+TEST_F(PlayScreensPictureTest, levelsMenuExplainsTheLockedBoss) {
+  PlayerData::currentWorld = 0;
+  for (int level = 0; level < 4; ++level) PlayerData::progress[level] = {false, 100, 0};
+  LevelsMenu menu(nullptr);
+  menu.load();
+  menu.start();
+  menu.setBossPressed(true);
+  for (int i = 0; i < 40; ++i) frame(menu);  // the panel has slid in
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot([&](Vesk::Graphic* g) { menu.paint(g); }),
+                                                   reference("levels_panel.png")));
+  menu.stop();
+  menu.release();
+}
+
 TEST_F(PlayScreensPictureTest, resultsOfALevelWithFiftyVells) {
   PlayerData::s_iCurrentLevelIdx = 3;
   PlayerData::levelResults.counter = 50;
@@ -153,6 +169,19 @@ TEST_F(PlayScreensPictureTest, pauseMenuShowsItsThreeButtonsBesideTheirTexts) {
   for (int i = 0; i < 3; ++i) frame(menu);
   EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot([&](Vesk::Graphic* g) { menu.paint(g); }),
                                                    reference("pause_menu.png")));
+  menu.stop();
+  menu.release();
+}
+
+// Nothing collected yet: every wallpaper of the first page locked, each lock over its
+// thumbnail's place under its threshold.
+TEST_F(PlayScreensPictureTest, galleryShowsItsLockedWallpapers) {
+  GalleryMenu menu(nullptr);
+  menu.load();
+  menu.start();
+  for (int i = 0; i < 3; ++i) frame(menu);
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot([&](Vesk::Graphic* g) { menu.paint(g); }),
+                                                   reference("gallery_locked.png")));
   menu.stop();
   menu.release();
 }
