@@ -108,8 +108,10 @@ class MainGameState final : public Vesk::GameState,
 
   // ---- levels -----------------------------------------------------------------------
   /// The level's world made and active, the camera actor spawned, the hero found.
-  void loadLevel(const std::string& scenePath);
-  /// Starts PlayerData::s_iNextLevelIdx (run by the loading screen).
+  /// False when the scene could not be loaded or has no hero (logged).
+  bool loadLevel(const std::string& scenePath);
+  /// Starts PlayerData::s_iNextLevelIdx (run by the loading screen). A level whose
+  /// scene cannot be loaded is not entered: the hub starts behind the menus instead.
   void startLevel();
   /// The current level again, through the loading screen.
   void restartLevel();

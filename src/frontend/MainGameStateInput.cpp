@@ -77,13 +77,10 @@ int32_t MainGameState::update(int64_t stepMs) {
   if (m_lastPressTime < m_titleStartTime) m_hintFadeBase = nowMs();
   m_cursor->execute(stepMs);
   if (m_viewMgr) m_viewMgr->execute(stepMs);
-  if (m_heroController == nullptr) {
-    if (m_engineEnabled && !m_pauseMenu.isRunning()) updateEngine();
-    return -1;
-  }
-
+  // the pause and restart zones act with or without a hero: a level without one can still be left
+  const bool hasHero = m_heroController != nullptr;
   bool dead = false;
-  if (m_inGame) {
+  if (hasHero && m_inGame) {
     if (m_deathTime != 0) {
       dead = true;
       if (nowUs() - m_deathTime > kDeathRestartUs) {
@@ -104,6 +101,10 @@ int32_t MainGameState::update(int64_t stepMs) {
     m_pauseMenu.execute(stepMs);
   } else if (m_inGame) {
     checkControllerAndZones();
+  }
+  if (!hasHero) {
+    if (m_engineEnabled && !m_pauseMenu.isRunning()) updateEngine();
+    return -1;
   }
 
   if (m_skipFrame) {

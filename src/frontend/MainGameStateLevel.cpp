@@ -56,10 +56,10 @@ void MainGameState::findHero() {
     game->getPlayer().m_actor = actor->getHandle();
 }
 
-void MainGameState::loadLevel(const std::string& scenePath) {
+bool MainGameState::loadLevel(const std::string& scenePath) {
   m_skipFrame = true;
   ORV::EngineRuntime* engine = getEngineRuntime();
-  if (engine == nullptr) return;
+  if (engine == nullptr) return true;
   ORV::SceneLoadRequest request;
   request.path = ORV::FilePath::fromCString(scenePath.c_str());
   request.requestResources = 1;
@@ -85,7 +85,7 @@ void MainGameState::loadLevel(const std::string& scenePath) {
     m_heroActor = nullptr;
     m_heroController = nullptr;
     m_heroPhysics = nullptr;
-    return;
+    return false;
   }
   if (ORV::Actor* camera = engine->actors().spawnActor(
           ORV::Vector3(0.0f, 0.0f, 0.0f), scene, ORV::FilePath::fromCString(kCameraActor), true, nullptr)) {
@@ -98,6 +98,12 @@ void MainGameState::loadLevel(const std::string& scenePath) {
     metronomes->setMetronome(120, 4, 4, 0);
     metronomes->start(0);
   }
+  // a scene file that is missing or damaged loads as a scene without its hero
+  if (m_heroActor == nullptr) {
+    Platform::logLine("GAME", "the level \"%s\" has no hero", scenePath.c_str());
+    return false;
+  }
+  return true;
 }
 
 void MainGameState::resetInputState() {
@@ -161,7 +167,16 @@ void MainGameState::startLevel() {
     }
   }
 
-  loadLevel(level.scenePath);
+  if (!loadLevel(level.scenePath) && next != PlayerData::kHubLevel) {
+    // a level that cannot be played is not entered: back to the menus with the hub behind them
+    Platform::logLine("GAME", "level %d cannot be played without its scene \"%s\": back to the menus", next,
+                      level.scenePath.c_str());
+    PlayerData::s_iCurrentLevelIdx = PlayerData::kHubLevel;
+    PlayerData::s_iNextLevelIdx = PlayerData::kHubLevel;
+    m_returnToMenus = true;
+    startLevel();
+    return;
+  }
 
   m_levelEnd = false;
   m_chronoRunning = false;

@@ -12,6 +12,8 @@
 #include "engine/actors/Actor.h"
 #include "engine/camera/CameraRegistry.h"
 #include "engine/runtime/EngineRuntime.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/World.h"
 #include "engine/scene/WorldManager.h"
 #include "framework/audio/IPAudioMgr.h"
 #include "framework/device/IPDeviceMgr.h"
@@ -257,9 +259,61 @@ TEST_F(PlayRoutingTest, pauseMenuContinuesRestartsOrQuitsToTheMenus) {
   EXPECT_FALSE(state->isInGame());
 }
 
+TEST_F(PlayRoutingTest, thePauseAndRestartZonesActWithoutAHero) {
+  PlayerData::s_iNextLevelIdx = 3;
+  state->startLevel();  // no hero comes with it
+  frame();
+  ASSERT_TRUE(state->isInGame());
+  const auto press = [&](int x, int y) {
+    input.touchBegan(x, y);
+    input.update(16);
+    frame();
+    input.touchEnded(x, y);
+    input.update(16);
+    frame();
+  };
+  press(30, 50);
+  EXPECT_TRUE(state->getLoadingScreen().isRunning()) << "the restart zone restarts the level";
+  state->getLoadingScreen().stop();
+  press(1000, 50);
+  ASSERT_TRUE(state->getPauseMenu().isRunning()) << "the pause zone opens the pause menu";
+  state->onButtonReleased(state->getPauseMenu().getQuitButton());
+  EXPECT_EQ(PlayerData::s_iNextLevelIdx, PlayerData::kHubLevel);
+}
+
 }  // namespace
 
 #ifdef TAVRIN_DATA_DIR
+// A level whose scene is not in the data is not entered: the player is back at the
+// levels menu with the hub (and its hero) behind it.
+TEST(PlayReloadTest, aLevelWithoutItsSceneLeadsBackToTheMenusOverTheHub) {
+  TestSupport::UserFolder user(TAVRIN_DATA_DIR);
+  {
+    TestSupport::GameServices services(&TestClock::read);
+    MainGameState state;
+    state.load();
+    state.start();
+    const auto frames = [&](int count) { TestSupport::runFrames(state, count); };
+    frames(2);
+    const int missing = 1;  // level 1-2: its scene is not among the data
+    ASSERT_FALSE(PlayerData::levelInfo(missing).scenePath.empty());
+    PlayerData::s_iNextLevelIdx = missing;
+    state.getLoadingScreen().start();
+    for (int i = 0; i < 200 && state.getLoadingScreen().isRunning(); ++i) frames(1);
+    ASSERT_FALSE(state.getLoadingScreen().isRunning());
+    frames(2);
+    EXPECT_EQ(PlayerData::s_iCurrentLevelIdx, PlayerData::kHubLevel);
+    EXPECT_FALSE(state.isInGame()) << "the menus run";
+    EXPECT_EQ(state.getViewMgr()->getView(), state.getLevelsMenu());
+    ASSERT_NE(state.getHeroActor(), nullptr) << "the hub is loaded behind the menus";
+    EXPECT_EQ(getEngineRuntime()->worlds().getActiveWorld()->getFirstScene()->getPath(),
+              ORV::FilePath::fromCString(MainGameState::kHubScene));
+    state.stop();
+    state.release();
+  }
+  Platform::Paths::reset();
+}
+
 // A level started again (a restart, or a level after the hub) brings a new hero in
 // a new world, which replaces the world before: the camera follows the new hero.
 TEST(PlayReloadTest, theCameraFollowsTheHeroOfALevelLoadedAgain) {
