@@ -1,7 +1,9 @@
 #include "frontend/EngineHost.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "engine/actors/Actor.h"
 #include "engine/actors/ActorServices.h"
@@ -41,14 +43,16 @@ ORV::World* s_prefetchWorld = nullptr;
 
 namespace {
 
+// The runtime owns every manager (the game's ones are handed to it, and go in its
+// shut-down order); these point at them while the engine runs.
 struct HostedEngine {
   std::unique_ptr<ORV::EngineRuntime> runtime;
-  std::unique_ptr<ORV::MetronomeManager> metronomes;
-  std::unique_ptr<ORV::Tav_GameManager> game;
-  std::unique_ptr<ORV::Tav_PowerUpManager> powerUps;
-  std::unique_ptr<ORV::AvoidanceManager> avoidance;
-  std::unique_ptr<ORV::Tav_CameraControllerManager> cameraDirector;
-  std::unique_ptr<ORV::KVDControllerManager> gameConfig;
+  ORV::MetronomeManager* metronomes = nullptr;
+  ORV::Tav_GameManager* game = nullptr;
+  ORV::Tav_PowerUpManager* powerUps = nullptr;
+  ORV::AvoidanceManager* avoidance = nullptr;
+  ORV::Tav_CameraControllerManager* cameraDirector = nullptr;
+  ORV::KVDControllerManager* gameConfig = nullptr;
 };
 
 HostedEngine s_host;
@@ -62,18 +66,25 @@ constexpr const char* kHeroPaths[Heroes::HERO_COUNT] = {
     "vesk/actor/playablecharacter/pikkel/pikkel_mago.act",
 };
 
-/// Loads a world the host relies on; one that cannot be made stops the program, naming the scene.
-ORV::World* loadHostWorld(const char* path) {
+[[noreturn]] void stopWithoutScene(const char* path) {
+  const std::string why = std::string("the engine cannot start without the scene \"") + path + "\"";
+  Platform::logLine("ENGINE", "%s", why.c_str());
+  VESK_ASSERT_TEXT(false, why.c_str());
+  std::abort();  // an assert handler never returns; this only says so to the compiler
+}
+
+/// Loads a world the host relies on. A scene without its cooked file (the scene
+/// manager would make an empty one of it), or a world that cannot be made, stops
+/// the program, naming the scene.
+ORV::World* loadHostWorld(Vesk::FileMgr& files, const char* path) {
+  if (!files.exists(std::string(path) + ".ckd")) stopWithoutScene(path);
   ORV::SceneLoadRequest request;
   request.path = ORV::FilePath::fromCString(path);
   request.requestResources = 1;
   request.noGrid = 1;
   const ORV::ObjectHandle handle = s_host.runtime->worlds().createAndLoadWorld(request);
   auto* world = ORV::resolveHandleAs<ORV::World>(handle);
-  if (world == nullptr || world->getFirstScene() == nullptr) {
-    Platform::logLine("ENGINE", "the engine cannot start without the scene \"%s\"", path);
-    VESK_ASSERT_TEXT(false, "the base and prefetch scenes load");
-  }
+  if (world == nullptr || world->getFirstScene() == nullptr) stopWithoutScene(path);
   return world;
 }
 
@@ -96,21 +107,28 @@ void initEngine() {
 
   ORV::EngineRuntimeOptions options;
   options.graphicsAdapter = Vesk::Graphic::getCurrentGraphic() != nullptr;
+  // templates load once the game's classes are registered too (below)
+  options.enableTemplateLoading = false;
   s_host.runtime = std::make_unique<ORV::EngineRuntime>(options);
-  s_host.metronomes = std::make_unique<ORV::MetronomeManager>();
-  s_host.game = std::make_unique<ORV::Tav_GameManager>();
-  s_host.powerUps = std::make_unique<ORV::Tav_PowerUpManager>();
-  s_host.avoidance = std::make_unique<ORV::AvoidanceManager>();
-  s_host.cameraDirector = std::make_unique<ORV::Tav_CameraControllerManager>();
-  s_host.gameConfig = std::make_unique<ORV::KVDControllerManager>();
+  ORV::EngineRuntime& engine = *s_host.runtime;
+  using ORV::AdoptedManager;
+  s_host.metronomes = &engine.adopt(AdoptedManager::kMetronomes, std::make_unique<ORV::MetronomeManager>());
+  s_host.game = &engine.adopt(AdoptedManager::kGameRules, std::make_unique<ORV::Tav_GameManager>());
+  s_host.powerUps = &engine.adopt(AdoptedManager::kPowerUps, std::make_unique<ORV::Tav_PowerUpManager>());
+  s_host.avoidance = &engine.adopt(AdoptedManager::kAvoidance, std::make_unique<ORV::AvoidanceManager>());
+  s_host.cameraDirector =
+      &engine.adopt(AdoptedManager::kCameraDirector, std::make_unique<ORV::Tav_CameraControllerManager>());
+  s_host.gameConfig =
+      &engine.adopt(AdoptedManager::kGameConfiguration, std::make_unique<ORV::KVDControllerManager>());
   s_engineTime = 0.0f;
 
   ORV::CameraView* view = ORV::CameraRegistry::createView(ORV::CameraRegistry::kMainViewName, true, 0);
   ORV::CameraRegistry::createCamera(*view);
   ORV::CameraRegistry::setActive(*view, true);
 
-  ORV::registerGameClasses(s_host.runtime->factoryMaps());
-  s_host.runtime->loadManagerData();
+  ORV::registerGameClasses(engine.factoryMaps());
+  engine.enableTemplateLoading();
+  engine.loadManagerData();
 
   ORV::WorldManager& worlds = s_host.runtime->worlds();
   worlds.setSelectedHeroProvider([] { return heroActorPath(PlayerData::currentHero); });
@@ -128,7 +146,7 @@ void initEngine() {
   Vesk::FileMgr* files = Vesk::FileMgr::getSingleton();
   VESK_ASSERT_TEXT(files != nullptr, "singleton");
   if (!files->exists(std::string(kBaseScenePath) + ".ckd")) basePath = kBaseSceneFallbackPath;
-  ORV::World* base = loadHostWorld(basePath);
+  ORV::World* base = loadHostWorld(*files, basePath);
   base->setEnabled(true);
 
   s_vellMusicManagerActor =
@@ -136,7 +154,7 @@ void initEngine() {
                                           ORV::FilePath::fromCString(kMusicManagerActorPath), true, nullptr);
   if (s_vellMusicManagerActor != nullptr) s_vellMusicManagerActor->requestResources();
 
-  s_prefetchWorld = loadHostWorld(kPrefetchScenePath);
+  s_prefetchWorld = loadHostWorld(*files, kPrefetchScenePath);
 
   for (std::uint32_t id :
        {ORV::Tav_PowerUpManager::kFirst, ORV::Tav_PowerUpManager::kWallRun, ORV::Tav_PowerUpManager::kThird,
@@ -177,21 +195,15 @@ void drawEngine() {
 }
 
 void shutdownEngine() {
-  ORV::CameraRegistry::clear();
   s_vellMusicManagerActor = nullptr;
   s_prefetchWorld = nullptr;
-  s_host.game.reset();
-  // the worlds and scenes go with the runtime below, while the managers their actors reach still exist
   if (s_host.runtime != nullptr) {
     ORV::WorldManager& worlds = s_host.runtime->worlds();
     worlds.setSelectedHeroProvider(nullptr);
     worlds.setHeroSpawner(nullptr);
   }
-  s_host.cameraDirector.reset();
-  s_host.gameConfig.reset();
-  s_host.avoidance.reset();
-  s_host.powerUps.reset();
-  s_host.metronomes.reset();
+  // every manager goes in the runtime's shut-down order, the game's ones included
   s_host.runtime.reset();
+  s_host = HostedEngine();
   s_engineTime = 0.0f;
 }

@@ -22,12 +22,14 @@
 // A base or prefetch world that cannot be made stops the program with a message
 // naming the scene.
 //
-// shutdownEngine: the views, the two host pointers, the game manager, the world
-// manager's content (through the runtime), the camera director, the game
-// configuration, the avoidance and power-up managers, the metronome manager, then
-// the runtime's own shut-down (the rest, the graphics adapter last but the ones
-// after it there). Each step only when its object exists; afterwards every engine
-// singleton is null, and initEngine may run again.
+// The game's managers (metronomes, game rules, power-ups, avoidance, camera
+// director, game configuration) are handed to the runtime, which deletes them with
+// its own in its one shut-down order (ORV::EngineRuntime). Template loading is
+// switched on once the game classes are registered.
+//
+// shutdownEngine: the two host pointers and the world manager's hero hooks, then
+// the runtime's shut-down. Each step only when its object exists; afterwards every
+// engine singleton is null, and initEngine may run again.
 
 #include <cstdint>
 

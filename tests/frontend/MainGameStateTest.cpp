@@ -43,6 +43,7 @@
 #include "platform/net/Sha256.h"
 #include "platform/system/Paths.h"
 #include "services/PlayerData.h"
+#include "support/AssertCatcher.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -448,6 +449,65 @@ TEST(EngineHostTest, initThenShutdownLoadsTheHubAndLeavesNoEngineGlobal) {
     shutdownEngine();
   }
   Platform::Paths::reset();
+}
+
+// The host relies on its base and prefetch scenes. A device without the base scene's
+// cooked file loads the fallback base scene; a scene the host cannot load at all stops
+// the start with a message naming it, and a shut-down after that half-made start
+// takes back what was made.
+TEST(EngineHostTest, aMissingBaseSceneFallsBackAndAMissingHostSceneStopsTheStartNamingIt) {
+  struct Case {
+    const char* name;
+    const char* removed;    // cooked file taken out of the data folder
+    const char* fallback;   // name that file gets instead ("": none)
+    const char* stoppedOn;  // scene named by the stop (null: the start succeeds)
+  };
+  const Case cases[] = {
+      {"only the fallback base scene", "base.isc.ckd", "_base.isc.ckd", nullptr},
+      {"no base scene at all", "base.isc.ckd", "", "\"vesk/scene/_base/_base.isc\""},
+      {"no prefetch scene", "prefetch.isc.ckd", "", "\"vesk/scene/prefetch.isc\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestSupport::TempDir data;
+    std::filesystem::copy(TAVRIN_DATA_DIR, data.path(), std::filesystem::copy_options::recursive);
+    const std::filesystem::path removed = data.path() / c.removed;
+    ASSERT_TRUE(std::filesystem::exists(removed));
+    if (*c.fallback != '\0') {
+      ASSERT_FALSE(std::filesystem::exists(data.path() / c.fallback));
+      std::filesystem::rename(removed, data.path() / c.fallback);
+    } else {
+      std::filesystem::remove(removed);
+    }
+    Platform::Paths::setDataRoot(data.path().string());
+    TestSupport::TempDir user;
+    Platform::Paths::setUserDir(user.path().string());
+    {
+      Vesk::IPFileMgr files;
+      if (c.stoppedOn == nullptr) {
+        initEngine();
+        EXPECT_NE(s_vellMusicManagerActor, nullptr) << "spawned into the base world";
+        EXPECT_NE(getPrefetchWorld(), nullptr);
+      } else {
+        TestSupport::AssertCatcher catcher;
+        std::string stop;
+        try {
+          initEngine();
+        } catch (const TestSupport::AssertionFired& fired) {
+          stop = fired.what();
+        }
+        EXPECT_NE(stop.find("the engine cannot start without the scene"), std::string::npos) << stop;
+        EXPECT_NE(stop.find(c.stoppedOn), std::string::npos) << stop;
+      }
+      shutdownEngine();
+      EXPECT_EQ(getEngineRuntime(), nullptr);
+      EXPECT_EQ(ORV::WorldManager::instance(), nullptr);
+      EXPECT_EQ(ORV::IdServer::instance(), nullptr);
+      EXPECT_EQ(ORV::Tav_GameManager::instance(), nullptr);
+      EXPECT_EQ(ORV::MetronomeManager::instance(), nullptr);
+    }
+    Platform::Paths::reset();
+  }
 }
 
 TEST(EngineHostTest, theHubsHeroStandsRunsJumpsAndComesBackAfterDying) {

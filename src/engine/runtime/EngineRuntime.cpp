@@ -93,44 +93,74 @@ void EngineRuntime::loadManagerData() {
 }
 
 EngineRuntime::~EngineRuntime() {
-  // content first, while every service it calls back into is still installed
+  // The order is the one listed in the header; the numbers below are its steps.
+  // 1. views
+  CameraRegistry::clear();
+  // 2. the game's rules
+  deleteAdopted(AdoptedManager::kGameRules);
+  // 3. links, then the link events still waiting
+  m_links.reset();
+  m_delayedLinkEvents.reset();
+  // 4. content, while every service it calls back into is still installed
   SpawnPool::destroy();
   m_worlds->setMainCameraRectangle(WorldManager::unboundedRectangle());
   m_worlds->setScreenRectangle(WorldManager::unboundedRectangle());
   m_worlds.reset();
   m_scenes.reset();
-  m_actors.reset();
-  m_animations.reset();
-  m_feedback.reset();
-  m_sounds.reset();
-  // generators hold vertex buffers of the adapter: they go before it
-  m_particlePool.reset();
-  m_delayedLinkEvents.reset();
-  m_links.reset();
-  m_ai.reset();
+  // 5.
+  deleteAdopted(AdoptedManager::kCameraDirector);
+  deleteAdopted(AdoptedManager::kGameConfiguration);
+  deleteAdopted(AdoptedManager::kAvoidance);
+  // 6.
+  deleteAdopted(AdoptedManager::kPowerUps);
   m_regions.reset();
+  m_sounds.reset();
+  deleteAdopted(AdoptedManager::kMetronomes);
+  // 7.
   m_factions.reset();
   m_stims.reset();
-  CameraRegistry::clear();
+  m_feedback.reset();
+  // generators hold vertex buffers of the adapter: they go well before it
+  m_particlePool.reset();
+  m_atlases.reset();
+  m_animations.reset();
+  m_actors.reset();
   removeHooks();
   m_actorResources.reset();
   // the game materials stay loaded for the process-wide client list until now: they let
   // go of their resource groups while the resource manager still exists
   TemplateDatabase::materialClients().releaseAll();
-  // textures give their platform textures back through the adapter: it goes after them
-  m_resources.reset();
-  // terrain buffers still waiting for their release go back before the adapter
-  shutdownZodudFrameServices();
-  ResourceLoader::setCreator(ResourceType::kZodudConfig, nullptr);
-  m_graphics.reset();
-  m_atlases.reset();
   m_templates.reset();
   m_events.reset();
   // after every world: polylines hand their bodies back to it as they go
   m_physics.reset();
   m_objects.reset();
   m_ids.reset();
+  // 8. textures give their platform textures back through the adapter: it goes after them
+  m_ai.reset();
+  m_resources.reset();
+  // terrain buffers still waiting for their release go back before the adapter
+  shutdownZodudFrameServices();
+  ResourceLoader::setCreator(ResourceType::kZodudConfig, nullptr);
+  m_graphics.reset();
   s_running = false;
+}
+
+void EngineRuntime::enableTemplateLoading() { m_templates->setLoadingEnabled(true); }
+
+void EngineRuntime::adoptErased(AdoptedManager place, void* manager, Deleter deleter) {
+  Adopted& slot = m_adopted[static_cast<std::size_t>(place)];
+  VESK_ASSERT_TEXT(slot.manager == nullptr, "one adopted manager in each place");
+  slot.manager = manager;
+  slot.deleter = deleter;
+}
+
+void EngineRuntime::deleteAdopted(AdoptedManager place) {
+  Adopted& slot = m_adopted[static_cast<std::size_t>(place)];
+  if (slot.manager == nullptr) return;
+  void* manager = slot.manager;
+  slot.manager = nullptr;
+  slot.deleter(manager);
 }
 
 EngineFactoryMaps EngineRuntime::factoryMaps() {
@@ -154,7 +184,7 @@ void EngineRuntime::installHooks(const EngineRuntimeOptions& options) {
   }
   SubSceneActorAccess::install();
   g_engineFrameCounter = 0;
-  m_templates->setLoadingEnabled(true);
+  if (options.enableTemplateLoading) m_templates->setLoadingEnabled(true);
 }
 
 void EngineRuntime::removeHooks() {

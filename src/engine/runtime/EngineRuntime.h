@@ -31,25 +31,37 @@
 //  10. hooks                      template source and actor resources (options; by
 //                                 default the runtime's own ActorResources), the
 //                                 sub-scene access of the scene code, the frame counter
-//                                 at 0, template loading on
+//                                 at 0, template loading on (unless the options leave
+//                                 it to the application)
 //  11. data loads (loadManagerData, run by the engine host once the game's classes are
 //      registered too)           the faction table; the link manager joins the scene
 //                                 manager's listeners; the feedback archetypes
 //                                 ("vesk/feedback/archetypes.frt")
 //
-// Shut-down, in this order: the spawn pool; the camera and screen rectangles
-// back to unbounded; the world manager (every world and its scenes and actors,
-// while the services they call back into still exist); the scene manager
-// (registered and preloaded scenes); the actors manager; the animation manager
-// (its dependency-map group goes back to the resource manager); the particle
-// generator pool; the feedback FX and sound managers; the gameplay
-// managers in reverse (the delayed link events still waiting are deleted
-// undelivered) and every view; the hooks of step 10
-// (template loading off, scene-file settings and frame counter back to their
-// defaults); the game materials of the process-wide client list (their resource
-// groups go back); then the resource manager, the graphics adapter (after the textures
-// that give their platform textures back through it), the UV atlas manager, the
-// template database, event manager, physics world, base object factory and id server.
+// Template loading is switched on at step 10, or later by the application itself
+// (enableTemplateLoading) when the options say it registers classes of its own first.
+//
+// Managers the application around the engine makes (the game's: its rules, camera
+// director, configuration, avoidance and power-ups, and the metronomes) are handed to
+// the runtime with adopt(), so that they go in the one shut-down order below.
+//
+// Shut-down, in this order (each step only for what exists):
+//   1. every view of the camera registry
+//   2. the game manager (adopted)
+//   3. the link manager (it leaves the scene manager's listeners), then the delayed
+//      link events (those still waiting are deleted undelivered)
+//   4. the spawn pool and the camera and screen rectangles back to unbounded; the
+//      world manager (every world and its scenes and actors), then the scene manager
+//   5. the camera director, the game configuration and the avoidance manager (adopted)
+//   6. the power-ups (adopted), the regions manager, the sound manager, the
+//      metronomes (adopted)
+//   7. the factions and stims managers; the feedback FX manager and the particle
+//      generator pool; the UV atlas, animation and actors managers; the hooks of
+//      step 10 (template loading off, scene-file settings and frame counter back to
+//      their defaults) and the game materials of the process-wide client list;
+//      the template database, event manager, physics world, base object factory
+//      and id server
+//   8. the AI manager, the resource manager, and last the graphics adapter
 //
 // Paths, the file manager and the log sink belong to the application around the
 // engine (the framework's shell, a test environment, the content tool): the
@@ -59,6 +71,8 @@
 //   ORV::registerClass<MyComponent>(*engine.factoryMaps().components);
 //   engine.scenes().loadScene(request, true, true, true);
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -105,6 +119,20 @@ struct EngineRuntimeOptions {
   /// No resource service at all: actors keep no resource groups and are ready
   /// at once (levels played without data files, as in scene tests).
   bool withoutActorResources = false;
+  /// Template loading on at start-up. Off: the application switches it on itself
+  /// (EngineRuntime::enableTemplateLoading) once its own classes are registered.
+  bool enableTemplateLoading = true;
+};
+
+/// The places of the managers an application hands to the runtime (see adopt).
+enum class AdoptedManager : std::uint8_t {
+  kGameRules,
+  kCameraDirector,
+  kGameConfiguration,
+  kAvoidance,
+  kPowerUps,
+  kMetronomes,
+  kCount,
 };
 
 class EngineRuntime final {
@@ -156,9 +184,25 @@ class EngineRuntime final {
   /// Advances the engine frame counter by one; answers the new frame.
   std::uint32_t advanceFrame();
 
+  /// Switches template loading on (for a runtime started without it).
+  void enableTemplateLoading();
+
+  /// Takes a manager the application made, to delete it at its place in the
+  /// shut-down order. A place already taken stops the program. Answers the manager.
+  template <class Manager>
+  Manager& adopt(AdoptedManager place, std::unique_ptr<Manager> manager) {
+    Manager* raw = manager.get();
+    adoptErased(place, raw, [](void* object) { delete static_cast<Manager*>(object); });
+    manager.release();
+    return *raw;
+  }
+
  private:
+  using Deleter = void (*)(void*);
   void installHooks(const EngineRuntimeOptions& options);
   void removeHooks();
+  void adoptErased(AdoptedManager place, void* manager, Deleter deleter);
+  void deleteAdopted(AdoptedManager place);
 
   static inline bool s_running = false;
 
@@ -184,6 +228,11 @@ class EngineRuntime final {
   std::unique_ptr<ParticleGeneratorPool> m_particlePool;
   std::unique_ptr<SoundManager> m_sounds;
   std::unique_ptr<FeedbackFXManager> m_feedback;
+  struct Adopted {
+    void* manager = nullptr;
+    Deleter deleter = nullptr;
+  };
+  std::array<Adopted, static_cast<std::size_t>(AdoptedManager::kCount)> m_adopted{};
 };
 
 }  // namespace ORV

@@ -31,8 +31,7 @@ void onFirstBytes(Transfer& t) {
   t.headersSeen = true;
   long status = 0;
   curl_easy_getinfo(t.curl, CURLINFO_RESPONSE_CODE, &status);
-  // file:// answers with status 0.
-  if (status != 0 && !isSuccessStatus(status)) {
+  if (!isSuccessStatus(status)) {
     t.refusedStatus = true;
     return;
   }
@@ -105,7 +104,7 @@ DownloadResult downloadToFile(const std::string& url, const std::string& destPat
   char errorText[CURL_ERROR_SIZE] = {};
   CURL* c = t.curl;
   curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https,file");
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https");
   curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
   curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
@@ -134,8 +133,8 @@ DownloadResult downloadToFile(const std::string& url, const std::string& destPat
   bool closedOk = std::fflush(t.out) == 0 && fsync(fileno(t.out)) == 0;
   closedOk = (std::fclose(t.out) == 0) && closedOk;
 
-  if (code != CURLE_OK || t.refusedStatus || (result.status != 0 && !isSuccessStatus(result.status))) {
-    if (t.refusedStatus || (code == CURLE_OK && result.status != 0)) {
+  if (code != CURLE_OK || t.refusedStatus || !isSuccessStatus(result.status)) {
+    if (t.refusedStatus || code == CURLE_OK) {
       result.error = "server answered " + std::to_string(result.status);
     } else if (t.tooBig) {
       result.error = "answer larger than " + std::to_string(options.maxBytes) + " bytes";

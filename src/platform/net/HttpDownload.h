@@ -2,10 +2,10 @@
 // Downloading one URL into a file, over libcurl.
 //
 // Supports: HTTPS with certificate and host verification always on (an extra
-// trusted certificate file may be given for self-hosted servers), file:// URLs,
-// redirects to HTTPS only, an idle time-out, a size limit, progress readable
+// trusted certificate file may be given for self-hosted servers), redirects to
+// HTTPS only, an idle time-out, a size limit, progress readable
 // from another thread, cancellation.
-// Does not support: plain HTTP (refused), uploads, resuming.
+// Does not support: plain HTTP or any other scheme (refused), uploads, resuming.
 //
 // Only a 2xx answer is saved: the body goes to a temporary file beside the
 // destination, which is renamed over it once the transfer has completed. A failed
@@ -36,7 +36,7 @@ struct DownloadProgress {
 
 struct DownloadResult {
   bool ok = false;
-  long status = 0;           ///< HTTP status (0 for file://)
+  long status = 0;           ///< HTTP status (0 when no server answered)
   int64_t bytes = 0;         ///< bytes saved
   bool emptyBody = false;    ///< the answer was a success without a body (nothing saved)
   std::string error;         ///< why it failed ("" when ok)

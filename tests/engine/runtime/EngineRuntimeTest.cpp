@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/actors/Actor.h"
 #include "engine/actors/ActorServices.h"
 #include "engine/core/BaseObjectFactory.h"
 #include "engine/core/IdServer.h"
 #include "engine/events/EventManager.h"
+#include "engine/gameplay/LinkManager.h"
 #include "engine/resources/ResourceGroup.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/runtime/EngineRuntime.h"
@@ -17,6 +21,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 #include "engine/scene/WorldManager.h"
+#include "engine/sound/SoundManager.h"
 #include "engine/spawn/ActorsManager.h"
 #include "engine/spawn/SpawnPool.h"
 #include "engine/spawn/SubSceneActorAccess.h"
@@ -115,6 +120,7 @@ TEST(EngineRuntimeTest, twoRuntimesInARowLeaveNothingBehind) {
 TEST(EngineRuntimeTest, aSecondRuntimeOrEngineSingletonBesideALiveOneStopsTheProgram) {
   ORV::EngineRuntime engine;
   {
+    // a place taken twice stops the program; the refused manager is not kept
     TestSupport::AssertCatcher catcher;
     EXPECT_THROW({ ORV::EngineRuntime second; }, TestSupport::AssertionFired);
     EXPECT_THROW({ ORV::IdServer second; }, TestSupport::AssertionFired);
@@ -131,6 +137,7 @@ TEST(EngineRuntimeTest, aServiceLeftInstalledBeforeStartUpStopsTheProgram) {
   NoTemplates templates;
   ORV::actorServices().templates = &templates;
   {
+    // a place taken twice stops the program; the refused manager is not kept
     TestSupport::AssertCatcher catcher;
     EXPECT_THROW({ ORV::EngineRuntime engine; }, TestSupport::AssertionFired);
   }
@@ -163,4 +170,59 @@ TEST(EngineRuntimeTest, actorsKeepTheirResourcesInGroupsOfTheRuntimesResourceMan
     ORV::Actor actor;
     EXPECT_EQ(actor.getResourceGroup(), nullptr);
   }
+}
+
+// An application's manager handed to the runtime: notes, as it goes, which engine
+// managers still exist.
+struct GoingProbe {
+  GoingProbe(std::vector<std::string>* seenBy, const char* probeName) : seen(seenBy), name(probeName) {}
+  GoingProbe(const GoingProbe&) = delete;
+  GoingProbe& operator=(const GoingProbe&) = delete;
+  std::vector<std::string>* seen;
+  const char* name;
+  ~GoingProbe() {
+    std::string line = name;
+    if (ORV::LinkManager::instance() != nullptr) line += " links";
+    if (ORV::WorldManager::instance() != nullptr) line += " worlds";
+    if (ORV::SoundManager::instance() != nullptr) line += " sounds";
+    if (ORV::ResourceManager::instance() != nullptr) line += " resources";
+    seen->push_back(line);
+  }
+};
+
+TEST(EngineRuntimeTest, adoptedManagersGoAtTheirPlacesInTheShutDownOrder) {
+  using ORV::AdoptedManager;
+  std::vector<std::string> seen;
+  {
+    ORV::EngineRuntime engine;
+    // adopted in another order than they go
+    for (auto [place, name] :
+         {std::pair{AdoptedManager::kMetronomes, "metronomes"},
+          std::pair{AdoptedManager::kAvoidance, "avoidance"}, std::pair{AdoptedManager::kGameRules, "rules"},
+          std::pair{AdoptedManager::kPowerUps, "power-ups"},
+          std::pair{AdoptedManager::kGameConfiguration, "configuration"},
+          std::pair{AdoptedManager::kCameraDirector, "camera director"}}) {
+      engine.adopt(place, std::make_unique<GoingProbe>(&seen, name));
+    }
+    // a place taken twice stops the program; the refused manager is not kept
+    TestSupport::AssertCatcher catcher;
+    EXPECT_THROW(engine.adopt(AdoptedManager::kGameRules, std::make_unique<GoingProbe>(&seen, "twice")),
+                 TestSupport::AssertionFired);
+    seen.clear();  // the refused one
+  }
+  const std::vector<std::string> expected = {
+      "rules links worlds sounds resources", "camera director sounds resources",
+      "configuration sounds resources",      "avoidance sounds resources",
+      "power-ups sounds resources",          "metronomes resources",
+  };
+  EXPECT_EQ(seen, expected);
+}
+
+TEST(EngineRuntimeTest, templateLoadingWaitsForTheApplicationWhenItAsks) {
+  ORV::EngineRuntimeOptions options;
+  options.enableTemplateLoading = false;
+  ORV::EngineRuntime engine(options);
+  EXPECT_FALSE(engine.templates().isLoadingEnabled());
+  engine.enableTemplateLoading();
+  EXPECT_TRUE(engine.templates().isLoadingEnabled());
 }

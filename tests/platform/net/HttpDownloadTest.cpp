@@ -71,6 +71,7 @@ TEST_F(HttpDownloadTest, failuresLeaveTheDestinationAsItWas) {
       {"empty answer", https.baseUrl() + "empty.bin", trusted},
       {"too large", https.baseUrl() + "pack.zip", small},
       {"refused scheme", "ftp://127.0.0.1/pack.zip", trusted},
+      {"local file", "file://" + m_served.file("pack.zip").string(), trusted},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -83,18 +84,15 @@ TEST_F(HttpDownloadTest, failuresLeaveTheDestinationAsItWas) {
   }
 }
 
-TEST_F(HttpDownloadTest, readsFileUrls) {
-  const auto dest = m_docs.file("copy.zip");
-  auto result = downloadToFile("file://" + m_served.file("pack.zip").string(), dest.string(), {}, nullptr);
-  ASSERT_TRUE(result.ok) << result.error;
-  EXPECT_EQ(std::filesystem::file_size(dest), 70000u);
-}
-
 TEST_F(HttpDownloadTest, cancelStopsTheTransfer) {
+  TestSupport::LoopbackServer server(m_served.path(), true);
+  ASSERT_TRUE(server.isRunning());
+  DownloadOptions options;
+  options.extraCaFile = server.getCertificate();
   DownloadProgress progress;
   progress.cancel = true;
   const auto dest = m_docs.file("copy.zip");
-  auto result = downloadToFile("file://" + m_served.file("pack.zip").string(), dest.string(), {}, &progress);
+  auto result = downloadToFile(server.baseUrl() + "pack.zip", dest.string(), options, &progress);
   EXPECT_FALSE(result.ok);
   EXPECT_FALSE(std::filesystem::exists(dest));
 }

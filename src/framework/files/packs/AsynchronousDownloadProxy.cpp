@@ -347,7 +347,7 @@ uint32_t AsynchronousDownloadProxy::downloadFileAsynchronously(const std::string
   Platform::logLine("PACKS", "Read : %s", server.c_str());
   const std::string url = server + relativePath;
   Platform::logLine("PACKS", "Loading from URL : %s", url.c_str());
-  if (server.empty() || !(startsWith(server, "https://") || startsWith(server, "file://"))) {
+  if (!startsWith(server, "https://")) {
     Platform::logLine("PACKS", "Connection Failed.");
     showConnectionFailedAlert();
     return id;

@@ -351,6 +351,18 @@ TEST_F(PackTest, failedDownloadsReportMinusOneAndAlertOnce) {
   m_proxy->downloadFileAsynchronously("pack.zip");
   EXPECT_EQ(m_alerts.size(), 2u);
   EXPECT_EQ(m_proxy->getDownLoadCompletion("pack.zip"), -1);
+
+  // Nor does a local folder, even one holding the pinned pack.
+  makeZip(served.path(), "pack.zip", {{"w8/level.dat", "level"}});
+  std::string digest;
+  ASSERT_TRUE(Platform::Net::Sha256::ofFile((served.path() / "pack.zip").string(), digest));
+  m_proxy->setPinnedHashes({{"pack.zip", digest}});
+  m_proxy->setServerUrlProvider([&] { return "file://" + served.path().string() + "/"; });
+  m_proxy->downloadFileAsynchronously("pack.zip");
+  EXPECT_EQ(m_alerts.size(), 3u);
+  m_proxy->waitForWorkers();
+  EXPECT_FALSE(fs::exists(m_docs / "pack.zip"));
+  EXPECT_FALSE(fs::exists(m_docs / "w8"));
 }
 
 }  // namespace
