@@ -35,6 +35,7 @@
 #include "frontend/ResultsMenu.h"
 #include "frontend/WebAddress.h"
 #include "frontend/support/GameServices.h"
+#include "frontend/support/HubGame.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 #include "game/rules/KVDControllerManager.h"
 #include "game/rules/Tav_GameManager.h"
@@ -511,63 +512,57 @@ TEST(EngineHostTest, aMissingBaseSceneFallsBackAndAMissingHostSceneStopsTheStart
 }
 
 TEST(EngineHostTest, theHubsHeroStandsRunsJumpsAndComesBackAfterDying) {
-  TestSupport::UserFolder user(TAVRIN_DATA_DIR);
   {
-    TestSupport::GameServices services(&TestClock::read, TestSupport::GameServices::kFiles);
-    MainGameState::setMenusShown(false);  // the hub played as a level
-    MainGameState state;
-    state.load();
-    state.start();
-    const auto frames = [&](int count) { TestSupport::runFrames(state, count); };
+    // the hub played as a level
+    TestSupport::HubGame game(TAVRIN_DATA_DIR, false, TestSupport::GameServices::kFiles);
+    MainGameState& state = game.state;
     ASSERT_NE(state.getHeroController(), nullptr);
     ASSERT_NE(state.getHeroActor(), nullptr);
     ASSERT_NE(state.getHeroPhysics(), nullptr);
     EXPECT_EQ(PlayerData::s_iCurrentLevelIdx, PlayerData::kHubLevel);
     const float startX = state.getHeroActor()->getPos().x;
     // he lands on the hub's ground
-    frames(30);
+    game.frames(30);
     ASSERT_TRUE(state.getHeroPhysics()->isStuck());
     const float groundY = state.getHeroActor()->getPos().y;
     EXPECT_NEAR(groundY, 0.4f, 0.2f) << "his circle rests on the ground";
     // the first press sets the running direction up: from then on he runs right by himself
     state.onTouchDown(500, 500);
-    frames(1);
+    game.frames(1);
     state.onTouchUp(500, 500);
-    frames(60);
+    game.frames(60);
     EXPECT_TRUE(state.getHeroPhysics()->isStuck());
     EXPECT_GT(state.getHeroActor()->getPos().x, startX + 1.0f);
 
     // a press in the jump area: he leaves the ground, rises and lands again
     state.onTouchDown(500, 500);
-    frames(2);
+    game.frames(2);
     state.onTouchUp(500, 500);
-    frames(1);
+    game.frames(1);
     EXPECT_FALSE(state.getHeroPhysics()->isStuck());
     EXPECT_GT(state.getHeroActor()->getPos().y, groundY + 0.1f);
-    frames(90);
+    game.frames(90);
     EXPECT_TRUE(state.getHeroPhysics()->isStuck());
     EXPECT_NEAR(state.getHeroActor()->getPos().y, groundY, 0.2f);
 
     // he dies: one second later the hub starts again and a new hero stands on its ground
     state.getHeroController()->requestDeath(1);
-    frames(1);
+    game.frames(1);
     EXPECT_EQ(state.getDeathCount(), 1);
     for (int i = 0;
          i < 200 && state.getHeroController() != nullptr && state.getHeroController()->isDeadOrDisabled();
          ++i) {
-      frames(1);
+      game.frames(1);
     }
     ASSERT_NE(state.getHeroController(), nullptr);
     EXPECT_FALSE(state.getHeroController()->isDeadOrDisabled());
-    frames(30);
+    game.frames(30);
     ASSERT_NE(state.getHeroPhysics(), nullptr);
     EXPECT_TRUE(state.getHeroPhysics()->isStuck());
     EXPECT_EQ(state.getDeathCount(), 1);
-    state.stop();
-    state.release();
+    game.end();
     EXPECT_EQ(ORV::WorldManager::instance(), nullptr);
   }
-  MainGameState::setMenusShown(true);
 }
 
 // Level 1-1 has an end the hero reaches by running: the zone at its flag sends the

@@ -43,6 +43,7 @@
 #include "frontend/OptionsMenu.h"
 #include "frontend/SlotSelectionMenu.h"
 #include "frontend/support/GameServices.h"
+#include "frontend/support/HubGame.h"
 #include "platform/input/Gamepads.h"
 #include "platform/system/Paths.h"
 #include "services/CrossPromotionManager.h"
@@ -502,17 +503,13 @@ TEST_F(MenusTest, aSliderFollowsAFingerThatGrabbedItsKnobAndDropsAFastOne) {
 /// The menus over the real hub: confirming the hero in the scene goes back at
 /// once; another hero is swapped behind the loading screen.
 TEST(MenusOverTheHubTest, heroesConfirmSwapsTheHeroOnlyWhenHeChanged) {
-  TestSupport::UserFolder user(TAVRIN_DATA_DIR);
   {
-    TestSupport::GameServices services(&TestClock::read);
-    MainGameState state;
-    state.load();
-    state.start();
-    const auto frames = [&](int count) { TestSupport::runFrames(state, count); };
+    TestSupport::HubGame game(TAVRIN_DATA_DIR, true, TestSupport::GameServices::kAll);
+    MainGameState& state = game.state;
     auto settle = [&] {
-      for (int i = 0; i < 125 && state.getViewMgr()->isInTransition(); ++i) frames(1);
+      for (int i = 0; i < 125 && state.getViewMgr()->isInTransition(); ++i) game.frames(1);
     };
-    frames(2);
+    game.frames(2);
     EXPECT_FALSE(state.isInGame()) << "the hub runs behind the menus";
     EXPECT_EQ(state.getViewMgr()->getView(), state.getMainMenu());
     ASSERT_NE(state.getHeroActor(), nullptr);
@@ -532,15 +529,13 @@ TEST(MenusOverTheHubTest, heroesConfirmSwapsTheHeroOnlyWhenHeChanged) {
     state.getHeroesMenu()->getHeroButton(1)->onReleased();
     state.getHeroesMenu()->getBackButton()->onReleased();
     EXPECT_TRUE(state.getLoadingScreen().isRunning());
-    for (int i = 0; i < 200 && state.getLoadingScreen().isRunning(); ++i) frames(1);
+    for (int i = 0; i < 200 && state.getLoadingScreen().isRunning(); ++i) game.frames(1);
     EXPECT_FALSE(state.getLoadingScreen().isRunning());
     ASSERT_NE(state.getHeroActor(), nullptr);
     EXPECT_EQ(state.getHeroActor()->getTemplatePath(), heroActorPath(1));
     EXPECT_EQ(state.getViewMgr()->getView(), state.getMainMenu());
     EXPECT_FALSE(state.isInGame());
-    frames(2);
-    state.stop();
-    state.release();
+    game.frames(2);
   }
   PlayerData::currentHero = 0;
 }

@@ -32,6 +32,7 @@
 #include "frontend/ResultsMenu.h"
 #include "frontend/SlotSelectionMenu.h"
 #include "frontend/support/GameServices.h"
+#include "frontend/support/HubGame.h"
 #include "game/camera/Tav_CameraControllerManager.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 #include "platform/input/Gamepads.h"
@@ -317,22 +318,17 @@ TEST(PlayReloadTest, aLevelWithoutItsSceneLeadsBackToTheMenusOverTheHub) {
 // A level started again (a restart, or a level after the hub) brings a new hero in
 // a new world, which replaces the world before: the camera follows the new hero.
 TEST(PlayReloadTest, theCameraFollowsTheHeroOfALevelLoadedAgain) {
-  TestSupport::UserFolder user(TAVRIN_DATA_DIR);
   {
-    TestSupport::GameServices services(&TestClock::read, TestSupport::GameServices::kFiles);
-    MainGameState::setMenusShown(false);
-    MainGameState state;
-    state.load();
-    state.start();
-    const auto frames = [&](int count) { TestSupport::runFrames(state, count); };
-    frames(5);
+    TestSupport::HubGame game(TAVRIN_DATA_DIR, false, TestSupport::GameServices::kFiles);
+    MainGameState& state = game.state;
+    game.frames(5);
     ORV::Actor* first = state.getHeroActor();
     ASSERT_NE(first, nullptr);
     ORV::WorldManager& worlds = getEngineRuntime()->worlds();
     const ORV::World* firstWorld = worlds.getActiveWorld();
     const size_t worldCount = worlds.getWorlds().size();
     state.restartLevel();
-    frames(70);  // the loading screen runs, the hub is loaded again
+    game.frames(70);  // the loading screen runs, the hub is loaded again
     ORV::Actor* second = state.getHeroActor();
     ASSERT_NE(second, nullptr);
     ASSERT_NE(second, first);
@@ -344,10 +340,6 @@ TEST(PlayReloadTest, theCameraFollowsTheHeroOfALevelLoadedAgain) {
     ASSERT_NE(camera, nullptr);
     EXPECT_NEAR(camera->position.x, second->getPos().x, 0.01f);
     EXPECT_NEAR(camera->position.z, second->getPos().z + ORV::Tav_CameraControllerManager::kDistance, 0.01f);
-    state.stop();
-    state.release();
-    MainGameState::setMenusShown(true);
   }
-  Platform::Paths::reset();
 }
 #endif  // TAVRIN_DATA_DIR
