@@ -8,6 +8,7 @@
 #include "framework/ui/Cursor.h"
 #include "framework/ui/DrawableLabel.h"
 #include "framework/ui/TextLabel.h"
+#include "framework/ui/TextView.h"
 #include "framework/ui/TransitionAlphaFader.h"
 #include "frontend/ButtonWithSound.h"
 #include "frontend/MenuDrawables.h"
@@ -111,6 +112,8 @@ GalleryMenu::GalleryMenu(Vesk::ButtonListener* owner) : m_owner(owner) {
   m_counterLabel = std::make_unique<Vesk::TextLabel>(88, 1, nullptr);
   m_counterLabel->setPosition2D(422.0f, 100.0f);
   m_counterLabel->setTextLayout(0, 40, Vesk::Vector2{1000.0f, 1000.0f});
+  // the count starts beside its plate, not across it
+  if (Vesk::TextView* view = m_counterLabel->getTextView()) view->setAlignment(8);
   m_counterLabel->setTextOffset(30.0f, 0.0f);
   addChild(m_counterLabel.get());
   m_backButton = makeButton(*this, owner, 51, 1, text("STR_BACK", 100), 80.0f, 600.0f);
