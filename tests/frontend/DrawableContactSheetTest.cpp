@@ -18,6 +18,7 @@
 #include "frontend/GAMEDrawableRepository.h"
 #include "frontend/GAMEFileRepository.h"
 #include "frontend/GAMETextureRepository.h"
+#include "frontend/support/HeadlessWindow.h"
 #include "platform/gl/GLFunctions.h"
 #include "platform/image/Png.h"
 #include "platform/system/Paths.h"
@@ -40,12 +41,8 @@ constexpr float kBackground[3] = {0.25f, 0.25f, 0.3f};
 
 TEST(DrawableContactSheetTest, everyDrawableIdShowsInOneScreenshot) {
   Platform::Window window;
-  Platform::WindowConfig config;
-  config.headless = true;
-  config.width = kWidth;
-  config.height = kHeight;
   std::string error;
-  if (!window.open(config, error) || !window.hasContext())
+  if (!TestSupport::openHeadlessWindow(window, kWidth, kHeight, error))
     GTEST_SKIP() << "no offscreen GL context: " << error;
 
   Platform::Paths::setDataRoot(TAVRIN_CONTENT_DIR);
@@ -54,11 +51,7 @@ TEST(DrawableContactSheetTest, everyDrawableIdShowsInOneScreenshot) {
     Vesk::IPDeviceMgr device(info);
     Vesk::IPFileMgr files;
     Vesk::OGLGraphic graphic;
-    Vesk::OGLGraphic::setDefaultFramebuffer(0);
-    window.bindFramebufferAndViewport(0, 0, kWidth, kHeight);
-    Vesk::OGLGraphic::initRenderState(kWidth, kHeight);
-    Vesk::Graphic::setCurrentGraphic(&graphic);
-    graphic.setViewport(0, 0, kWidth, kHeight);
+    TestSupport::drawInto(window, graphic, kWidth, kHeight);
     graphic.setOrthographic(0, 0, kWidth, kHeight, -1000, 1000);
     graphic.loadMatrix(Vesk::kIdentityMatrix);
     graphic.clearScreen(Vesk::ColorRGBA{kBackground[0], kBackground[1], kBackground[2], 1.0f}, true, false,

@@ -31,6 +31,7 @@
 #include "frontend/PauseMenu.h"
 #include "frontend/ResultsMenu.h"
 #include "frontend/support/GameServices.h"
+#include "frontend/support/HeadlessWindow.h"
 #include "platform/input/Gamepads.h"
 #include "platform/system/Paths.h"
 #include "platform/window/Window.h"
@@ -53,12 +54,8 @@ std::string reference(const std::string& name) {
 class PlayScreensPictureTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Platform::WindowConfig config;
-    config.headless = true;
-    config.width = kWidth;
-    config.height = kHeight;
     std::string error;
-    if (!window.open(config, error) || !window.hasContext())
+    if (!TestSupport::openHeadlessWindow(window, kWidth, kHeight, error))
       GTEST_SKIP() << "no offscreen GL context: " << error;
     Platform::Paths::setDataRoot(TAVRIN_CONTENT_DIR);
     TestClock::nowUs = 1000000;
@@ -66,11 +63,7 @@ class PlayScreensPictureTest : public ::testing::Test {
     audio.init();
     texts.init();
     PlayerData::resetProgressTable();
-    Vesk::OGLGraphic::setDefaultFramebuffer(0);
-    window.bindFramebufferAndViewport(0, 0, kWidth, kHeight);
-    Vesk::OGLGraphic::initRenderState(kWidth, kHeight);
-    Vesk::Graphic::setCurrentGraphic(&graphic);
-    graphic.setViewport(0, 0, kWidth, kHeight);
+    TestSupport::drawInto(window, graphic, kWidth, kHeight);
   }
   void TearDown() override {
     Vesk::Graphic::setCurrentGraphic(nullptr);

@@ -11,6 +11,7 @@
 #include "frontend/EngineHost.h"
 #include "frontend/TQGameElement.h"
 #include "frontend/TQGraphicWrapper.h"
+#include "frontend/support/HeadlessWindow.h"
 #include "platform/system/Paths.h"
 #include "platform/window/Window.h"
 #include "support/RecordingGraphic.h"
@@ -34,20 +35,13 @@ TEST(TQGameElementTest, anActorInAMenuIsQueuedOnlyThroughTheWrapperOnceReady) {
     Vesk::IPFileMgr files;
     // with a current graphic the engine makes its graphics adapter, which places the actor
     Platform::Window window;
-    Platform::WindowConfig config;
-    config.headless = true;
-    config.width = 1024;
-    config.height = 768;
     std::string error;
-    if (!window.open(config, error) || !window.hasContext()) {
+    if (!TestSupport::openHeadlessWindow(window, 1024, 768, error)) {
       Platform::Paths::reset();
       GTEST_SKIP() << "no offscreen GL context: " << error;
     }
     Vesk::OGLGraphic graphic;
-    Vesk::OGLGraphic::setDefaultFramebuffer(0);
-    window.bindFramebufferAndViewport(0, 0, 1024, 768);
-    Vesk::OGLGraphic::initRenderState(1024, 768);
-    Vesk::Graphic::setCurrentGraphic(&graphic);
+    TestSupport::drawInto(window, graphic, 1024, 768);
     initEngine();
     TQGameElement element(heroPath());
     element.setPosition(512.0f, 384.0f);
