@@ -565,41 +565,50 @@ TEST(EngineHostTest, theHubsHeroStandsRunsJumpsAndComesBackAfterDying) {
   }
 }
 
-// Level 1-1 has an end the hero reaches by running: the zone at its flag sends the
-// end trigger to the game manager, the chrono stops, and the results follow three
-// seconds later.
-TEST(EngineHostTest, levelOneOnesHeroRunsIntoTheFlagsZoneAndTheResultsFollowThreeSecondsLater) {
-  TestSupport::UserFolder user(TAVRIN_DATA_DIR);
-  {
-    TestSupport::GameServices services(&TestClock::read, TestSupport::GameServices::kFiles);
-    MainGameState::setMenusShown(false);
-    MainGameState state;
-    state.load();
-    state.start();
-    const auto frames = [&](int count) { TestSupport::runFrames(state, count); };
-    PlayerData::s_iNextLevelIdx = 0;
-    state.startLevel();
-    frames(30);
-    ASSERT_EQ(PlayerData::s_iCurrentLevelIdx, 0);
-    ASSERT_NE(state.getHeroActor(), nullptr);
-    state.onTouchDown(500, 500);
-    frames(1);
-    state.onTouchUp(500, 500);
-    int running = 0;
-    for (; running < 1500 && !state.isLevelEnded(); ++running) frames(1);
-    ASSERT_TRUE(state.isLevelEnded()) << "the hero stopped at x " << state.getHeroActor()->getPos().x;
-    EXPECT_NEAR(state.getHeroActor()->getPos().x, 92.0f, 1.5f) << "the zone lies at the flag";
-    EXPECT_FALSE(state.isChronoRunning());
-    const int64_t levelTime = PlayerData::levelResults.levelTimeMs;
-    frames(187);  // 2992 ms
-    EXPECT_FALSE(state.areResultsShown());
-    EXPECT_EQ(PlayerData::levelResults.levelTimeMs, levelTime) << "the chrono stood still";
-    frames(2);
-    EXPECT_TRUE(state.areResultsShown());
-    state.stop();
-    state.release();
+// The levels of world 1 that ship have an end the hero reaches by running: the zone
+// at each level's flag sends the end trigger to the game manager, the chrono stops,
+// and the results follow three seconds later.
+TEST(EngineHostTest, aLevelsHeroRunsIntoTheFlagsZoneAndTheResultsFollowThreeSecondsLater) {
+  struct Case {
+    int level;
+    const char* scene;
+    float flagX;
+  };
+  for (const Case& c : {Case{0, "w1_l1", 92.0f}, Case{1, "w1_l2", 62.0f}}) {
+    SCOPED_TRACE(c.scene);
+    TestSupport::UserFolder user(TAVRIN_DATA_DIR);
+    {
+      TestSupport::GameServices services(&TestClock::read, TestSupport::GameServices::kFiles);
+      MainGameState::setMenusShown(false);
+      MainGameState state;
+      state.load();
+      state.start();
+      const auto frames = [&](int count) { TestSupport::runFrames(state, count); };
+      PlayerData::s_iNextLevelIdx = c.level;
+      state.startLevel();
+      frames(30);
+      ASSERT_EQ(PlayerData::s_iCurrentLevelIdx, c.level);
+      ASSERT_NE(state.getHeroActor(), nullptr) << "no hero: the level's scene is missing";
+      state.onTouchDown(500, 500);
+      frames(1);
+      state.onTouchUp(500, 500);
+      for (int i = 0; i < 1500 && !state.isLevelEnded(); ++i) frames(1);
+      ASSERT_TRUE(state.isLevelEnded()) << "the hero stopped at x " << state.getHeroActor()->getPos().x;
+      EXPECT_NEAR(state.getHeroActor()->getPos().x, c.flagX, 1.5f) << "the zone lies at the flag";
+      EXPECT_FALSE(state.isChronoRunning());
+      const int64_t levelTime = PlayerData::levelResults.levelTimeMs;
+      frames(187);  // 2992 ms
+      EXPECT_FALSE(state.areResultsShown());
+      EXPECT_EQ(PlayerData::levelResults.levelTimeMs, levelTime) << "the chrono stood still";
+      frames(2);
+      EXPECT_TRUE(state.areResultsShown());
+      state.stop();
+      state.release();
+    }
+    MainGameState::setMenusShown(true);
+    PlayerData::s_iCurrentLevelIdx = PlayerData::kHubLevel;
+    PlayerData::s_iNextLevelIdx = PlayerData::kHubLevel;
   }
-  MainGameState::setMenusShown(true);
 }
 
 #endif  // TAVRIN_DATA_DIR
