@@ -296,7 +296,7 @@ TEST(PlayReloadTest, aLevelWithoutItsSceneLeadsBackToTheMenusOverTheHub) {
     state.start();
     const auto frames = [&](int count) { TestSupport::runFrames(state, count); };
     frames(2);
-    const int missing = 1;  // level 1-2: its scene is not among the data
+    const int missing = 2;  // level 1-3: its scene is not among the data
     ASSERT_FALSE(PlayerData::levelInfo(missing).scenePath.empty());
     PlayerData::s_iNextLevelIdx = missing;
     state.getLoadingScreen().start();
