@@ -34,7 +34,10 @@ std::unique_ptr<Vesk::GameState> GAMEApplication::createGameState(int16_t stateI
   }
 }
 
-void GAMEApplication::onScreenChanged() { refreshLogicalScreenSize(); }
+void GAMEApplication::onScreenChanged() {
+  refreshLogicalScreenSize();
+  if (auto* state = dynamic_cast<MainGameState*>(getCurrentState())) state->onScreenChanged();
+}
 
 void GAMEApplication::pause() {
   IPApplication::pause();

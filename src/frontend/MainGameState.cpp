@@ -157,6 +157,7 @@ void MainGameState::start() {
   PlayerData::s_iCurrentLevelIdx = PlayerData::kHubLevel;
   loadLevel(kHubScene);
   m_heroAnimations->startAnim(1);
+  faceHeroToTheMenus();
 }
 
 void MainGameState::stop() {

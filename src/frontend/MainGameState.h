@@ -22,11 +22,13 @@
 // onButtonReleased, which routes them (views and slide directions, worlds and
 // their content packs, level starts).
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/ColorRGBA.h"
 #include "framework/app/GameState.h"
 #include "framework/input/ControllerListener.h"
 #include "framework/input/TouchScreenListener.h"
@@ -220,6 +222,24 @@ class MainGameState final : public Vesk::GameState,
   void onTouchUp(int x, int y);
   void onControllerButton(int button);
   void onControllerChanged(bool connected);
+  /// Whether the input manager takes input now (no countdown running, no modal alert).
+  bool acceptsInput() const;
+  /// The results screen is on (a controller's pause and restart buttons wait for it).
+  bool isResultsMenuRunning() const;
+  /// A HUD view is showing (kHudDrawables order: 0 restart, 1 pause, ... 4 attack hint); true
+  /// when its picture could not be made.
+  bool isHudViewVisible(int index) const;
+  Vesk::View* getHudView(int index) const { return m_hudViews[index]; }
+
+  // ---- pausing and the screen ------------------------------------------------------------
+  /// Back from the background: during a level (the hero not dead) the pause menu opens.
+  void onResume() override;
+  /// The screen's size changed: the menus are centred again, and during a level the pause menu opens.
+  void onScreenChanged();
+  /// The hub's hero faces the menus, unless the selected hero is hero 1 (whose art already does).
+  void faceHeroToTheMenus();
+  /// The colour a level gives its hero: the level's words are blue, green, red, opacity (0 to 255).
+  static ORV::ColorRGBA heroColour(const std::array<std::uint32_t, 4>& words);
 
   // TouchScreenListener / ControllerListener
   // (each also logged, "INPUT: touch began 512 384", so a replayed script can be checked from outside)
@@ -289,6 +309,8 @@ class MainGameState final : public Vesk::GameState,
   void paintHud(Vesk::Graphic* graphic, int width, int height);
   void drawHudView(Vesk::Graphic* graphic, int index, float x, float y, float scale, float alpha);
   void startPauseMenu();
+  /// Opens the pause menu when a level is played and the hero is not dead (resume, screen change).
+  void pauseForInterruption();
   const struct LevelInfo& currentLevel() const;
   /// A menu view (not the blank one) is showing.
   bool isMenuViewShowing() const;

@@ -4,10 +4,12 @@
 #include "framework/input/InputMgr.h"
 #include "framework/ui/Cursor.h"
 #include "framework/views/View.h"
+#include "frontend/ArcadeMainMenu.h"
 #include "frontend/EngineHost.h"
 #include "frontend/IntroScreen.h"
 #include "frontend/MainGameState.h"
 #include "frontend/MusicMgr.h"
+#include "frontend/ResultsMenu.h"
 #include "frontend/TavrinAnimPlayer.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 #include "platform/Log.h"
@@ -51,6 +53,8 @@ bool MainGameState::isInAttackZone(int x, int y) const {
 
 int32_t MainGameState::update(int64_t stepMs) {
   GameState::update(stepMs);
+  // behind the main menu the hub's hero keeps facing the menus
+  if (!m_inGame && m_viewMgr && m_mainMenu && m_viewMgr->getView() == m_mainMenu.get()) faceHeroToTheMenus();
   // the hero's lasting horizontal direction follows its speed while it is airborne or on a wall
   if (m_heroController != nullptr && m_heroPhysics != nullptr &&
       (m_heroController->getStateFlags() & (Hero::kFlagSlide | Hero::kFlagPowerRun)) != 0) {
@@ -241,6 +245,18 @@ void MainGameState::startPauseMenu() {
   m_chronoRunning = false;
 }
 
+void MainGameState::pauseForInterruption() {
+  if (!m_inGame || heroIsDead() || m_pauseMenu.isRunning()) return;
+  startPauseMenu();
+}
+
+void MainGameState::onResume() { pauseForInterruption(); }
+
+void MainGameState::onScreenChanged() {
+  centerMenus();
+  pauseForInterruption();
+}
+
 void MainGameState::checkControllerAndZones() {
   if (!m_inGame || m_pauseMenu.isRunning()) return;
   Vesk::InputMgr* input = Vesk::InputMgr::getSingleton();
@@ -262,10 +278,28 @@ void MainGameState::checkControllerAndZones() {
   }
 }
 
+bool MainGameState::acceptsInput() const {
+  const Vesk::InputMgr* input = Vesk::InputMgr::getSingleton();
+  return input != nullptr && !input->isCountdownRunning() && !input->isModalAlertShowing();
+}
+
+bool MainGameState::isResultsMenuRunning() const { return m_resultsMenu && m_resultsMenu->isActive(); }
+
+bool MainGameState::isHudViewVisible(int index) const {
+  // a picture that could not be made holds no button back
+  const Vesk::View* view = m_hudViews[index];
+  return view == nullptr || view->isVisible();
+}
+
 void MainGameState::onControllerButton(int button) {
-  if (!m_inGame) return;
+  // the hub's own level takes no controller buttons; the menus have the cursor
+  if (!m_inGame || PlayerData::s_iCurrentLevelIdx == PlayerData::kHubLevel) return;
   m_controllerAttached = true;
+  const bool accepted = acceptsInput();
+  const bool results = isResultsMenuRunning();
   if (button == 7 || button == 17) {
+    // beside the pause button the controller's hint shows while the HUD does
+    if (!isHudViewVisible(1) || !accepted || results) return;
     if (m_pauseMenu.isRunning()) {
       m_pauseMenu.stop();
       m_chronoRunning = true;
@@ -276,21 +310,25 @@ void MainGameState::onControllerButton(int button) {
     return;
   }
   if (button == 16) {
-    restartLevel();
+    const bool nextShown = results && m_resultsMenu->getNextButton()->isVisible();
+    if (isHudViewVisible(0) && accepted && (!results || nextShown)) restartLevel();
     return;
   }
   if (m_defaultAxisCode != 0 && m_autoRun) {
-    if (button == 0 && !m_pauseMenu.isRunning()) {
-      m_jumpHold = true;
-      sendAction(Hero::kPress);
-      sendAction(Hero::kJump);
-    } else if ((button == 1 || button == 2) && m_attackZoneEnabled && m_attackBurst < 1) {
+    if (button == 0) {
+      if (!m_pauseMenu.isRunning() && accepted) {
+        m_jumpHold = true;
+        sendAction(Hero::kPress);
+        sendAction(Hero::kJump);
+      }
+    } else if ((button == 1 || button == 2) && m_attackZoneEnabled && isHudViewVisible(4) && accepted &&
+               m_attackBurst < 1) {
       m_attackTouch = true;
       m_attackBurst = 2;
       sendAction(Hero::kAttack);
     }
     m_lastPressTime = nowMs();
-  } else if (button == 0) {
+  } else if (button == 0 && !results) {
     onTouchDown(500, 500);
     onTouchUp(500, 500);
   }

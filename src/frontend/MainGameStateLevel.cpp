@@ -2,7 +2,10 @@
 #include <cstdlib>
 
 #include "engine/actors/Actor.h"
+#include "engine/animation/AnimLightComponent.h"
 #include "engine/core/BaseObject.h"
+#include "engine/events/EventManager.h"
+#include "engine/events/GameFlowEvents.h"
 #include "engine/physics/StickToPolylinePhysComponent.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/scene/Scene.h"
@@ -78,6 +81,15 @@ bool MainGameState::loadLevel(const std::string& scenePath) {
 
   const ORV::ObjectHandle handle = engine->worlds().createAndLoadWorld(request);
   engine->worlds().setActiveWorld(handle);
+  {
+    // the level's actors learn that the player is active again
+    ORV::EventPlayerActivationChanged activation;
+    if (ORV::Tav_GameManager* game = ORV::Tav_GameManager::instance())
+      activation.m_player = &game->getPlayer();
+    activation.m_word0 = 0;
+    activation.m_word1 = 1;
+    engine->events().broadcast(&activation);
+  }
   auto* world = ORV::resolveHandleAs<ORV::World>(handle);
   ORV::Scene* scene = world != nullptr ? world->getFirstScene() : nullptr;
   if (scene == nullptr) {
@@ -92,6 +104,16 @@ bool MainGameState::loadLevel(const std::string& scenePath) {
     camera->requestResources();
   }
   findHero();
+  if (m_heroActor != nullptr) {
+    if (auto* look = dynamic_cast<ORV::AnimLightComponent*>(m_heroActor->getAnimLightComponent())) {
+      // the level tints the hero's own colour (each hero keeps his look under a white level colour)
+      const ORV::ColorRGBA tint = heroColour(currentLevel().secondColour);
+      const ORV::AnimLightComponent_Template* ownLook = look->getAnimTemplate();
+      const ORV::ColorRGBA own = ownLook != nullptr ? ownLook->m_color : ORV::ColorRGBA::white();
+      const ORV::ColorRGBA colour(own.r * tint.r, own.g * tint.g, own.b * tint.b, own.a * tint.a);
+      look->m_colorFactor = look->m_fadeStartColor = look->m_fadeTargetColor = colour;
+    }
+  }
   if (ORV::Tav_GameManager* game = ORV::Tav_GameManager::instance()) game->getPlayer().m_hitPoints = 1;
   if (ORV::MetronomeManager* metronomes = ORV::MetronomeManager::instance()) {
     metronomes->reset(0);
@@ -122,6 +144,8 @@ void MainGameState::resetInputState() {
 }
 
 void MainGameState::startLevel() {
+  // the scenes' first updates draw everything while the culling settles
+  ORV::g_cullingCountdown = 30;
   const int next = PlayerData::isLevelIndex(PlayerData::s_iNextLevelIdx) ? PlayerData::s_iNextLevelIdx
                                                                          : PlayerData::kHubLevel;
   const int previous = PlayerData::s_iCurrentLevelIdx;
@@ -218,6 +242,20 @@ void MainGameState::startLevel() {
   m_titleStartTime = now;
   m_hintFadeBase = now;
   m_firstRunStartTime = 0;
+  if (!m_inGame) {
+    // the hub behind the menus: its hero in his menu pose
+    m_heroAnimations->startAnim(1);
+    faceHeroToTheMenus();
+  }
+}
+
+void MainGameState::faceHeroToTheMenus() {
+  if (m_heroActor != nullptr && PlayerData::currentHero != 1) m_heroActor->setFlipped(true);
+}
+
+ORV::ColorRGBA MainGameState::heroColour(const std::array<std::uint32_t, 4>& words) {
+  const auto unit = [](std::uint32_t word) { return static_cast<float>(word > 255u ? 255u : word) / 255.0f; };
+  return ORV::ColorRGBA(unit(words[2]), unit(words[1]), unit(words[0]), unit(words[3]));
 }
 
 void MainGameState::restartLevel() {

@@ -5,10 +5,13 @@
 #include "frontend/ArcadeMainMenu.h"
 #include "frontend/CreditsMenu.h"
 #include "frontend/GalleryMenu.h"
+#include "frontend/GetToothMenu.h"
 #include "frontend/HeroesSelectionMenu.h"
+#include "frontend/LevelsMenu.h"
 #include "frontend/MainGameState.h"
 #include "frontend/ManyWorldsMenu.h"
 #include "frontend/OptionsMenu.h"
+#include "frontend/ResultsMenu.h"
 #include "frontend/SlotSelectionMenu.h"
 
 namespace {
@@ -98,7 +101,8 @@ void MainGameState::centerMenus() {
   const float x = static_cast<float>(logicalWidth() - 1024) / 2.0f;
   for (Vesk::Menu* menu : std::initializer_list<Vesk::Menu*>{
            m_mainMenu.get(), m_optionsMenu.get(), m_slotSelectionMenu.get(), m_creditsMenu.get(),
-           m_worldsMenu.get(), m_galleryMenu.get(), m_heroesMenu.get()}) {
+           m_worldsMenu.get(), m_levelsMenu.get(), m_galleryMenu.get(), m_heroesMenu.get(),
+           m_resultsMenu.get(), m_toothMenu.get()}) {
     if (menu != nullptr) menu->setOffset(x, 0.0f);
   }
 }

@@ -235,6 +235,7 @@ bool MainGameState::routeHeroes(Vesk::Button* button) {
   m_loadingScreen.start([this, target] {
     respawnHero();
     m_heroAnimations->startAnim(1);
+    faceHeroToTheMenus();
     if (m_viewMgr) {
       if (Vesk::GameElement* current = m_viewMgr->getView()) current->stop();
       if (m_menuTransition) m_menuTransition->setFrom(target);

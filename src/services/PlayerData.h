@@ -27,7 +27,7 @@ struct LevelInfo {
   std::int32_t levelKind = 0;
   /// Clear colour behind the level (r, g, b, a words, 0 to 255).
   std::array<std::uint32_t, 4> firstColour{0, 0, 0, 255};
-  /// Colour given to the hero in this level (four words).
+  /// Colour given to the hero in this level (blue, green, red, opacity words, 0 to 255).
   std::array<std::uint32_t, 4> secondColour{255, 255, 255, 255};
   /// Drawable of the level's tip, -1 none.
   std::int32_t tipDrawable = -1;

@@ -16,12 +16,14 @@
 #include "engine/actors/Actor.h"
 #include "engine/actors/ActorServices.h"
 #include "engine/camera/CameraRegistry.h"
+#include "engine/core/ColorRGBA.h"
 #include "engine/core/IdServer.h"
 #include "engine/physics/StickToPolylinePhysComponent.h"
 #include "engine/scene/World.h"
 #include "engine/scene/WorldManager.h"
 #include "engine/sound/MetronomeManager.h"
 #include "framework/audio/IPAudioMgr.h"
+#include "framework/audio/IPMultiStreamedAudioPlayer.h"
 #include "framework/device/IPDeviceMgr.h"
 #include "framework/files/IPFileMgr.h"
 #include "framework/files/packs/AsynchronousDownloadProxy.h"
@@ -147,6 +149,40 @@ TEST_F(MainGameStateTest, attackPressSendsAttackThenAttackHeldOnTwoFrames) {
   EXPECT_EQ(hero.codes(), (std::vector<int32_t>{10, 8, 3}));
   frame();
   EXPECT_EQ(hero.codes(), (std::vector<int32_t>{8, 3}));
+}
+
+TEST_F(MainGameStateTest, theFirstFrameOfALevelSendsItsKindsOwnDirection) {
+  LevelInfo& level = const_cast<LevelInfo&>(PlayerData::levelInfo(0));
+  const int32_t kind = level.levelKind;
+  struct Case {
+    int32_t kind;
+    std::vector<Sent> firstFrame;
+  };
+  const Case cases[] = {{1, {{8, kNone}, {2, 1.0f}}},
+                        {7, {{8, kNone}, {2, 1.0f}}},
+                        {3, {{8, kNone}, {3, 1.0f}}},
+                        {9, {{8, kNone}, {3, 1.0f}}},
+                        {0, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    level.levelKind = c.kind;
+    play(0);
+    frame();
+    EXPECT_EQ(hero.actions, c.firstFrame);
+    hero.actions.clear();
+    frame();
+    EXPECT_EQ(hero.actions.size(), c.firstFrame.empty() ? 0u : 1u) << "only auto-run goes on, no direction";
+  }
+  level.levelKind = kind;
+}
+
+TEST_F(MainGameStateTest, aLevelStartWarmsTheScenesUpAndColoursTheHeroFromItsWords) {
+  ORV::g_cullingCountdown = -4;
+  play(0);
+  EXPECT_EQ(ORV::g_cullingCountdown, 30) << "the scenes' first passes draw everything";
+  // the level's hero colour words are blue, green, red, opacity
+  EXPECT_EQ(MainGameState::heroColour({51, 102, 255, 0}), (ORV::ColorRGBA{1.0f, 0.4f, 0.2f, 0.0f}));
+  EXPECT_EQ(MainGameState::heroColour({255, 255, 255, 255}), ORV::ColorRGBA::white());
 }
 
 TEST_F(MainGameStateTest, directionsHoldForTheirDurationThenTheLastingOneApplies) {
@@ -335,13 +371,26 @@ TEST_F(MainGameStateTest, levelsPickTheirMusicAndStartItWithAFade) {
     const char* plays;
   };
   const Case cases[] = {{0, "world"}, {9, "land of the dead"}, {51, "special"}, {19, "land of the dead"}};
+  const auto fadeOf = [&](int32_t id) {
+    const auto* player =
+        dynamic_cast<const Vesk::IPMultiStreamedAudioPlayer*>(state->getMusicMgr()->getPlayer(id));
+    return player != nullptr ? player->getFade() : -1.0f;
+  };
+  EXPECT_FLOAT_EQ(fadeOf(state->getLandOfDeadMusicId()), 0.5f);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.level);
-    play(c.level);
+    play(c.level);  // the level starts, then one frame of 16 ms
     MusicMgr* music = state->getMusicMgr();
     const int32_t incoming = music->getIncomingId() >= 0 ? music->getIncomingId() : music->getPlayingId();
     ASSERT_GE(incoming, 0);
     EXPECT_TRUE(music->isFading()) << "a level's track starts with a fade";
+    EXPECT_FLOAT_EQ(fadeOf(incoming), 0.5f) << "every level track plays at half the music volume";
+    if (c.level == 0) {
+      // from silence to full over 500 ms
+      EXPECT_NEAR(music->getPlayer(incoming)->getVolume(), 16.0f / 500.0f, 1e-4f);
+      frame(234);
+      EXPECT_NEAR(music->getPlayer(incoming)->getVolume(), 0.5f, 1e-4f);
+    }
     if (std::string(c.plays) == "world") {
       EXPECT_TRUE(incoming == state->getWorldMusicId(0) || incoming == state->getWorldMusicId(1) ||
                   incoming == state->getWorldMusicId(2));

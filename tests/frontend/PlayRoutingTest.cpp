@@ -11,6 +11,8 @@
 
 #include "engine/actors/Actor.h"
 #include "engine/camera/CameraRegistry.h"
+#include "engine/events/EventManager.h"
+#include "engine/events/GameFlowEvents.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/World.h"
@@ -20,11 +22,19 @@
 #include "framework/device/LogicalScreen.h"
 #include "framework/files/IPFileMgr.h"
 #include "framework/files/persistence/IPPersistentMgr.h"
+#include "framework/graphics/Graphic.h"
+#include "framework/graphics/GraphicFactory.h"
+#include "framework/graphics/IPGraphicFactory.h"
 #include "framework/input/IPInputMgr.h"
 #include "framework/text/IPTextMgr.h"
 #include "framework/time/IPTimeMgr.h"
 #include "framework/ui/TransitionSlider.h"
+#include "framework/views/View.h"
+#include "frontend/ArcadeMainMenu.h"
 #include "frontend/EngineHost.h"
+#include "frontend/GAMEDrawableRepository.h"
+#include "frontend/GAMEFileRepository.h"
+#include "frontend/GAMETextureRepository.h"
 #include "frontend/GetToothMenu.h"
 #include "frontend/LevelsMenu.h"
 #include "frontend/MainGameState.h"
@@ -35,6 +45,7 @@
 #include "frontend/support/HubGame.h"
 #include "game/camera/Tav_CameraControllerManager.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
+#include "game/rules/Tav_GameManager.h"
 #include "platform/input/Gamepads.h"
 #include "platform/system/Paths.h"
 #include "services/LocalDataSlotMgr.h"
@@ -44,6 +55,14 @@
 namespace {
 
 using TestSupport::TestClock;
+
+// Records the action codes the front end sends.
+class RecordingHero final : public ORV::Tav_PlayerControllerComponent {
+ public:
+  void onInputAction(int32_t code) override { codes.push_back(code); }
+  void onInputActionValue(int32_t code, float) override { codes.push_back(code); }
+  std::vector<int32_t> codes;
+};
 
 class PlayRoutingTest : public ::testing::Test, protected TestSupport::GameServices {
  protected:
@@ -260,6 +279,129 @@ TEST_F(PlayRoutingTest, pauseMenuContinuesRestartsOrQuitsToTheMenus) {
   EXPECT_FALSE(state->isInGame());
 }
 
+// Each controller button in a level, with every guard of its own standing in its way
+// in turn: the effect comes only when none does.
+TEST_F(PlayRoutingTest, controllerButtonsActOnlyWhileTheirGuardsAllow) {
+  // the HUD views the controller hints sit beside, made over a renderer that loads no texture
+  Vesk::IPGraphicFactory factory;
+  std::unique_ptr<Vesk::Graphic> graphic(factory.createGraphic(Vesk::GraphicFactory::kPlainGraphic));
+  Vesk::Graphic* previousGraphic = Vesk::Graphic::getCurrentGraphic();
+  Vesk::Graphic::setCurrentGraphic(graphic.get());
+  Vesk::GAMEFileRepository fileRepository;
+  GAMETextureRepository textures;
+  GAMEDrawableRepository drawables;
+  state->load();
+  LevelInfo& level = const_cast<LevelInfo&>(PlayerData::levelInfo(3));
+  const uint32_t powers = level.powerUpMask;
+  level.powerUpMask = 4;  // punching: the attack buttons act
+  enum Guard { kNone, kHub, kHintHidden, kInputRefused, kResultsOn, kResultsOnWithNext, kPaused };
+  enum Effect { kNothing, kPauses, kResumes, kRestarts, kJumps, kAttacks };
+  struct Case {
+    int button;
+    Guard guard;
+    Effect effect;
+  };
+  const Case cases[] = {
+      {7, kNone, kPauses},
+      {17, kNone, kPauses},
+      {7, kPaused, kResumes},
+      {7, kHub, kNothing},
+      {7, kHintHidden, kNothing},
+      {7, kInputRefused, kNothing},
+      {7, kResultsOn, kNothing},
+      {16, kNone, kRestarts},
+      {16, kHub, kNothing},
+      {16, kHintHidden, kNothing},
+      {16, kInputRefused, kNothing},
+      {16, kResultsOn, kNothing},
+      {16, kResultsOnWithNext, kRestarts},
+      {0, kNone, kJumps},
+      {0, kPaused, kNothing},
+      {0, kInputRefused, kNothing},
+      {1, kNone, kAttacks},
+      {2, kNone, kAttacks},
+      {2, kHub, kNothing},
+      {2, kHintHidden, kNothing},
+      {2, kInputRefused, kNothing},
+  };
+  // the HUD views the hints sit beside: restart, pause, attack
+  const auto viewOf = [](int button) { return button == 16 ? 0 : button == 7 || button == 17 ? 1 : 4; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "button " << c.button << " guard " << c.guard);
+    play(c.guard == kHub ? PlayerData::kHubLevel : 3);
+    RecordingHero recorder;
+    state->setHero(nullptr, &recorder);
+    state->onTouchDown(500, 500);  // the running axis is set up
+    state->onTouchUp(500, 500);
+    frame();
+    Vesk::View* view = state->getHudView(viewOf(c.button));
+    ASSERT_NE(view, nullptr);
+    view->setVisible(c.guard != kHintHidden);
+    if (c.guard == kInputRefused) input.setCountdown(2);
+    if (c.guard == kPaused) state->onButtonPressed(0, 7);
+    if (c.guard == kResultsOn || c.guard == kResultsOnWithNext) {
+      state->getResultsMenu()->start();
+      state->getResultsMenu()->getNextButton()->setVisible(c.guard == kResultsOnWithNext);
+    }
+    const bool pausedBefore = state->getPauseMenu().isRunning();
+    recorder.codes.clear();
+    state->onButtonPressed(0, c.button);
+    Effect seen = kNothing;
+    if (state->getLoadingScreen().isRunning()) {
+      seen = kRestarts;
+    } else if (state->getPauseMenu().isRunning() != pausedBefore) {
+      seen = pausedBefore ? kResumes : kPauses;
+    } else if (recorder.codes == std::vector<int32_t>{6, 4}) {
+      seen = kJumps;
+    } else if (recorder.codes == std::vector<int32_t>{9}) {
+      seen = kAttacks;
+    }
+    EXPECT_EQ(seen, c.effect);
+    state->getLoadingScreen().stop();
+    state->getPauseMenu().stop();
+    if (state->getResultsMenu()->isActive()) state->getResultsMenu()->stop();
+    view->setVisible(true);
+    input.setCountdown(0);
+    state->setHero(nullptr, &hero);
+  }
+  level.powerUpMask = powers;
+  state.reset();  // its menus and views hold pictures of the repositories above
+  Vesk::Graphic::setCurrentGraphic(previousGraphic);
+}
+
+TEST_F(PlayRoutingTest, resumingOrAScreenChangePausesALevelAndTheMenusFollowTheScreen) {
+  play(3);
+  state->onTouchDown(500, 500);  // the chrono runs
+  frame();
+  state->onResume();
+  ASSERT_TRUE(state->getPauseMenu().isRunning());
+  EXPECT_TRUE(state->getPauseMenu().isContinueVisible());
+  EXPECT_FALSE(state->isChronoRunning());
+  state->onButtonReleased(state->getPauseMenu().getContinueButton());
+  EXPECT_TRUE(state->isChronoRunning()) << "continue restores the chrono as it was";
+
+  hero.setDeadOrDisabled(true);  // a dead hero is not paused: his level starts again anyway
+  state->onResume();
+  EXPECT_FALSE(state->getPauseMenu().isRunning());
+  hero.setDeadOrDisabled(false);
+
+  device.computeViewport(1200, 768);
+  state->onScreenChanged();
+  EXPECT_TRUE(state->getPauseMenu().isRunning());
+  for (Vesk::Menu* menu : std::initializer_list<Vesk::Menu*>{state->getMainMenu(), state->getLevelsMenu(),
+                                                             state->getResultsMenu()}) {
+    if (menu != nullptr) EXPECT_FLOAT_EQ(menu->getOffsetX(), 88.0f);
+  }
+  state->getPauseMenu().stop();
+
+  // in the menus nothing pauses
+  state->setMenuMode(false);
+  state->onResume();
+  state->onScreenChanged();
+  EXPECT_FALSE(state->getPauseMenu().isRunning());
+  device.computeViewport(1024, 768);
+}
+
 TEST_F(PlayRoutingTest, thePauseAndRestartZonesActWithoutAHero) {
   PlayerData::s_iNextLevelIdx = 3;
   state->startLevel();  // no hero comes with it
@@ -309,6 +451,50 @@ TEST(PlayReloadTest, aLevelWithoutItsSceneLeadsBackToTheMenusOverTheHub) {
     ASSERT_NE(state.getHeroActor(), nullptr) << "the hub is loaded behind the menus";
     EXPECT_EQ(getEngineRuntime()->worlds().getActiveWorld()->getFirstScene()->getPath(),
               ORV::FilePath::fromCString(MainGameState::kHubScene));
+    state.stop();
+    state.release();
+  }
+  Platform::Paths::reset();
+}
+
+// The hub behind the menus: the level load tells the actors the player is active,
+// and the hero faces the menus (hero 1 excepted: his art already does).
+TEST(PlayReloadTest, theHubBehindTheMenusHearsThePlayerActivatedAndFacesItsHero) {
+  TestSupport::UserFolder user(TAVRIN_DATA_DIR);
+  {
+    TestSupport::GameServices services(&TestClock::read);
+    MainGameState state;
+    state.load();
+    struct Listener final : ORV::IEventListener {
+      void onEvent(ORV::Event* event) override {
+        auto* activation = static_cast<ORV::EventPlayerActivationChanged*>(event);
+        heard.push_back({activation->m_player, activation->m_word0, activation->m_word1});
+      }
+      struct Heard {
+        void* player;
+        uint32_t word0;
+        uint32_t word1;
+      };
+      std::vector<Heard> heard;
+    } listener;
+    ORV::EventManager& events = getEngineRuntime()->events();
+    events.registerListener(ORV::EventPlayerActivationChanged::kClassId, &listener);
+    state.start();
+    TestSupport::runFrames(state, 3);
+    ASSERT_EQ(listener.heard.size(), 1u);
+    EXPECT_EQ(listener.heard[0].player, &ORV::Tav_GameManager::instance()->getPlayer());
+    EXPECT_EQ(listener.heard[0].word0, 0u);
+    EXPECT_EQ(listener.heard[0].word1, 1u);
+    ASSERT_NE(state.getHeroActor(), nullptr);
+    EXPECT_TRUE(state.getHeroActor()->isFlipped()) << "hero 0 faces the menus";
+
+    PlayerData::currentHero = 1;
+    state.respawnHero();
+    state.faceHeroToTheMenus();
+    ASSERT_NE(state.getHeroActor(), nullptr);
+    EXPECT_FALSE(state.getHeroActor()->isFlipped()) << "hero 1 is left as he is";
+    PlayerData::currentHero = 0;
+    events.unregisterListener(ORV::EventPlayerActivationChanged::kClassId, &listener);
     state.stop();
     state.release();
   }
