@@ -7,7 +7,6 @@
 #include "framework/ui/Button.h"
 #include "framework/ui/DrawableLabel.h"
 #include "framework/ui/TextLabel.h"
-#include "framework/ui/TextView.h"
 #include "frontend/ButtonWithSound.h"
 #include "frontend/MenuSupport.h"
 #include "services/PlayerData.h"
@@ -64,15 +63,9 @@ GetToothMenu::~GetToothMenu() {
   if (isLoaded()) release();
 }
 
-const std::u32string* GetToothMenu::getCounterText() const {
-  const Vesk::TextView* view = m_counter->getTextView();
-  return view != nullptr ? view->getText() : nullptr;
-}
+const std::u32string* GetToothMenu::getCounterText() const { return MenuSupport::shownText(*m_counter); }
 
-const std::u32string* GetToothMenu::getToothText() const {
-  const Vesk::TextView* view = m_text->getTextView();
-  return view != nullptr ? view->getText() : nullptr;
-}
+const std::u32string* GetToothMenu::getToothText() const { return MenuSupport::shownText(*m_text); }
 
 bool GetToothMenu::isNextShown() const { return m_next->isVisible() && m_next->isClickable(); }
 

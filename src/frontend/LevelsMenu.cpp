@@ -149,14 +149,10 @@ int LevelsMenu::levelButtonIndex(const Vesk::Button* button) const {
 }
 
 const std::u32string* LevelsMenu::getBossCountText() const {
-  const Vesk::TextView* view = m_bossCountText->getTextView();
-  return view != nullptr ? view->getText() : nullptr;
+  return MenuSupport::shownText(*m_bossCountText);
 }
 
-const std::u32string* LevelsMenu::getBossTimeText() const {
-  const Vesk::TextView* view = m_bossTimeText->getTextView();
-  return view != nullptr ? view->getText() : nullptr;
-}
+const std::u32string* LevelsMenu::getBossTimeText() const { return MenuSupport::shownText(*m_bossTimeText); }
 
 bool LevelsMenu::isBossTimeShown() const { return m_bossTimeText->isVisible(); }
 

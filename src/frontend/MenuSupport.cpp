@@ -6,6 +6,7 @@
 #include "framework/time/TimeMgr.h"
 #include "framework/ui/Cursor.h"
 #include "framework/ui/Menu.h"
+#include "framework/ui/TextView.h"
 #include "framework/views/DrawableRepository.h"
 #include "framework/views/View.h"
 
@@ -44,6 +45,11 @@ std::unique_ptr<ButtonWithSound> makeButton(Vesk::Menu& menu, Vesk::ButtonListen
   button->setSound(ButtonWithSound::kClickSound);
   menu.addChild(button.get());
   return button;
+}
+
+const std::u32string* shownText(const Vesk::Button& button) {
+  const Vesk::TextView* view = button.getTextView();
+  return view != nullptr ? view->getText() : nullptr;
 }
 
 void setButtonDrawable(Vesk::Button& button, int drawableId) {

@@ -36,6 +36,9 @@ float cursorShift();
 std::unique_ptr<ButtonWithSound> makeButton(Vesk::Menu& menu, Vesk::ButtonListener* listener, int drawableId,
                                             int fontId, const std::u32string& text, float x, float y);
 
+/// The text the button (or label) shows; null without a text view.
+const std::u32string* shownText(const Vesk::Button& button);
+
 /// The button shows the catalogue's drawable of the id instead of its drawable (started
 /// when the button is); a negative id shows none.
 void setButtonDrawable(Vesk::Button& button, int drawableId);

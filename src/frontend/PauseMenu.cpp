@@ -118,8 +118,7 @@ void PauseMenu::start() {
                  {m_quit.get(), 1.54f, 96.6784f},
                  {m_extraButton.get(), 1.54f, 96.6784f}};
     for (const auto& box : boxes) {
-      const Vesk::TextView* view = box.button->getTextView();
-      const std::u32string* text = view != nullptr ? view->getText() : nullptr;
+      const std::u32string* text = MenuSupport::shownText(*box.button);
       const float width = text != nullptr ? static_cast<float>(m_font->getTextWidth(text->c_str())) : 0.0f;
       box.button->setTouchSize(
           {width * box.scale + box.extra + 50.0f, height > 0.0f ? height * 2.0f : 100.0f});

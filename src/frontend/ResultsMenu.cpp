@@ -151,15 +151,9 @@ bool ResultsMenu::isMedalShown(int index) const {
   return m_medals[index]->isVisible() && m_medals[index]->getY() == kMedalEnd[index][1];
 }
 
-const std::u32string* ResultsMenu::getCaption() const {
-  const Vesk::TextView* view = m_caption->getTextView();
-  return view != nullptr ? view->getText() : nullptr;
-}
+const std::u32string* ResultsMenu::getCaption() const { return MenuSupport::shownText(*m_caption); }
 
-const std::u32string* ResultsMenu::getTimeText() const {
-  const Vesk::TextView* view = m_spiralDisc->getTextView();
-  return view != nullptr ? view->getText() : nullptr;
-}
+const std::u32string* ResultsMenu::getTimeText() const { return MenuSupport::shownText(*m_spiralDisc); }
 
 void ResultsMenu::load() {
   if (MusicMgr* music = MusicMgr::getSingleton()) {
