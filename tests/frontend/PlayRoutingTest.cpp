@@ -430,31 +430,22 @@ TEST_F(PlayRoutingTest, thePauseAndRestartZonesActWithoutAHero) {
 // A level whose scene is not in the data is not entered: the player is back at the
 // levels menu with the hub (and its hero) behind it.
 TEST(PlayReloadTest, aLevelWithoutItsSceneLeadsBackToTheMenusOverTheHub) {
-  TestSupport::UserFolder user(TAVRIN_DATA_DIR);
-  {
-    TestSupport::GameServices services(&TestClock::read);
-    MainGameState state;
-    state.load();
-    state.start();
-    const auto frames = [&](int count) { TestSupport::runFrames(state, count); };
-    frames(2);
-    const int missing = 2;  // level 1-3: its scene is not among the data
-    ASSERT_FALSE(PlayerData::levelInfo(missing).scenePath.empty());
-    PlayerData::s_iNextLevelIdx = missing;
-    state.getLoadingScreen().start();
-    for (int i = 0; i < 200 && state.getLoadingScreen().isRunning(); ++i) frames(1);
-    ASSERT_FALSE(state.getLoadingScreen().isRunning());
-    frames(2);
-    EXPECT_EQ(PlayerData::s_iCurrentLevelIdx, PlayerData::kHubLevel);
-    EXPECT_FALSE(state.isInGame()) << "the menus run";
-    EXPECT_EQ(state.getViewMgr()->getView(), state.getLevelsMenu());
-    ASSERT_NE(state.getHeroActor(), nullptr) << "the hub is loaded behind the menus";
-    EXPECT_EQ(getEngineRuntime()->worlds().getActiveWorld()->getFirstScene()->getPath(),
-              ORV::FilePath::fromCString(MainGameState::kHubScene));
-    state.stop();
-    state.release();
-  }
-  Platform::Paths::reset();
+  TestSupport::HubGame game(TAVRIN_DATA_DIR, true, TestSupport::GameServices::kAll);
+  MainGameState& state = game.state;
+  game.frames(2);
+  const int missing = 2;  // level 1-3: its scene is not among the data
+  ASSERT_FALSE(PlayerData::levelInfo(missing).scenePath.empty());
+  PlayerData::s_iNextLevelIdx = missing;
+  state.getLoadingScreen().start();
+  for (int i = 0; i < 200 && state.getLoadingScreen().isRunning(); ++i) game.frames(1);
+  ASSERT_FALSE(state.getLoadingScreen().isRunning());
+  game.frames(2);
+  EXPECT_EQ(PlayerData::s_iCurrentLevelIdx, PlayerData::kHubLevel);
+  EXPECT_FALSE(state.isInGame()) << "the menus run";
+  EXPECT_EQ(state.getViewMgr()->getView(), state.getLevelsMenu());
+  ASSERT_NE(state.getHeroActor(), nullptr) << "the hub is loaded behind the menus";
+  EXPECT_EQ(getEngineRuntime()->worlds().getActiveWorld()->getFirstScene()->getPath(),
+            ORV::FilePath::fromCString(MainGameState::kHubScene));
 }
 
 // The hub behind the menus: the level load tells the actors the player is active,
