@@ -74,25 +74,17 @@ void GetToothMenu::setCounter(int teeth) {
   m_counter->setText(text.c_str());
 }
 
+std::array<Vesk::GameElement*, 5> GetToothMenu::ownElements() const {
+  return {m_bossIcon.get(), m_lockIcon.get(), m_smallIcon.get(), m_inviteIcon.get(), m_counter.get()};
+}
+
 void GetToothMenu::load() {
-  for (Vesk::GameElement* element :
-       {static_cast<Vesk::GameElement*>(m_bossIcon.get()), static_cast<Vesk::GameElement*>(m_lockIcon.get()),
-        static_cast<Vesk::GameElement*>(m_smallIcon.get()),
-        static_cast<Vesk::GameElement*>(m_inviteIcon.get()),
-        static_cast<Vesk::GameElement*>(m_counter.get())}) {
-    element->load();
-  }
+  for (Vesk::GameElement* element : ownElements()) element->load();
   Menu::load();
 }
 
 void GetToothMenu::release() {
-  for (Vesk::GameElement* element :
-       {static_cast<Vesk::GameElement*>(m_bossIcon.get()), static_cast<Vesk::GameElement*>(m_lockIcon.get()),
-        static_cast<Vesk::GameElement*>(m_smallIcon.get()),
-        static_cast<Vesk::GameElement*>(m_inviteIcon.get()),
-        static_cast<Vesk::GameElement*>(m_counter.get())}) {
-    element->release();
-  }
+  for (Vesk::GameElement* element : ownElements()) element->release();
   Menu::release();
 }
 

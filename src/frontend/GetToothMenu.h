@@ -10,6 +10,7 @@
 // The character who takes the tooth and the screen's background pictures are not
 // part of our data: the screen shows its icons, texts and button.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -56,6 +57,8 @@ class GetToothMenu final : public Vesk::Menu {
 
  private:
   void setCounter(int teeth);
+  /// The icons and the counter: loaded and released with the menu, not its children.
+  std::array<Vesk::GameElement*, 5> ownElements() const;
 
   std::unique_ptr<Vesk::DrawableLabel> m_bossIcon;
   std::unique_ptr<Vesk::DrawableLabel> m_lockIcon;
