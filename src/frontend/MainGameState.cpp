@@ -63,6 +63,7 @@ MainGameState::MainGameState()
   const float shortSide = static_cast<float>(std::min(logicalWidth(), logicalHeight()));
   m_cursor->setPosition2D(longSide / 2.0f, shortSide / 2.0f);
   m_cursor->registerWith(*input);
+  makeHudLabels();
 }
 
 MainGameState::~MainGameState() {
@@ -100,6 +101,7 @@ void MainGameState::load() {
   }
   m_hudFont = Vesk::ABFGFont::useFontByIndex(kHudFont);
   m_cursor->load();
+  loadHudLabels();
   if (s_menusShown) {
     m_inGame = true;
     createMenus();
@@ -130,6 +132,7 @@ void MainGameState::release() {
   m_heroActor = nullptr;
   m_heroController = nullptr;
   m_cursor->release();
+  releaseHudLabels();
   if (m_engineStarted) {
     shutdownEngine();
     m_engineStarted = false;
@@ -148,6 +151,7 @@ void MainGameState::start() {
   std::srand(static_cast<unsigned>(nowMs()));
   PlayerData::s_iNextLevelIdx = PlayerData::kHubLevel;
   m_cursor->start();
+  startHudLabels();
   if (!m_viewMgr) {
     // without menus the hub is played as a level
     startLevel();
@@ -173,6 +177,7 @@ void MainGameState::stop() {
     if (view != nullptr) view->stop();
   }
   m_cursor->stop();
+  stopHudLabels();
 }
 
 void MainGameState::selectWorldMusic(int world) {

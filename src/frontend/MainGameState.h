@@ -33,6 +33,8 @@
 #include "framework/input/ControllerListener.h"
 #include "framework/input/TouchScreenListener.h"
 #include "framework/ui/Button.h"
+#include "framework/ui/DampedShakeFX.h"
+#include "framework/ui/DrawableLabel.h"
 #include "framework/ui/Menu.h"
 #include "framework/ui/ViewMgr.h"
 #include "frontend/LoadingScreen.h"
@@ -292,6 +294,26 @@ class MainGameState final : public Vesk::GameState,
   /// Skips the engine (tests of the front end's own logic): no engine update or draw.
   void setEngineEnabled(bool on) { m_engineEnabled = on; }
 
+  // ---- the HUD's labels (MainGameStatePaint.cpp) --------------------------------------
+  /// Controller button glyphs drawn beside the HUD while a controller is connected:
+  /// the jump hint's, the attack hint's, the restart button's and the pause button's.
+  static constexpr int kControllerHintDrawables[4] = {230, 239, 231, 232};
+  /// Twinkles over the level's title when it has slid in.
+  static constexpr int kLevelHintDrawable = 335;
+  /// The title slides out this long after the level start, longer when the level shows a tip.
+  static constexpr int64_t kTitleOutMs = 2000;
+  static constexpr int64_t kTitleOutWithTipMs = 6000;
+  /// The label of one of kControllerHintDrawables (null for another id).
+  Vesk::DrawableLabel* getControllerHintLabel(int drawableId) const;
+  Vesk::DrawableLabel& getLevelHintLabel() { return *m_levelHintLabel; }
+  /// The level's tip (first try and first restart of a level not yet perfected), until the title has gone.
+  Vesk::DrawableLabel* getTipLabel() const { return m_tipLabel.get(); }
+  /// The shakes of the level's name (0) and title (1) once they have slid in.
+  const Vesk::DampedShakeFX& getTitleShake(int index) const {
+    return index == 0 ? m_nameShake : m_titleShake;
+  }
+  bool isTitleShaking() const { return m_titleShaking; }
+
  private:
   /// The view manager with its slide transition, started on firstView.
   void createViewMgr(Vesk::GameElement* firstView);
@@ -307,7 +329,22 @@ class MainGameState final : public Vesk::GameState,
   void findHero();
   void resetInputState();
   void paintHud(Vesk::Graphic* graphic, int width, int height);
-  void drawHudView(Vesk::Graphic* graphic, int index, float x, float y, float scale, float alpha);
+  void drawHudView(Vesk::Graphic* graphic, int index, float x, float y, float scale, float alpha,
+                   int hintDrawable = -1, float hintX = 0.0f, float hintY = 0.0f);
+  /// With a controller connected, the glyph of the drawable at (x, y) from the current transform, 1.2 times.
+  void drawControllerHint(Vesk::Graphic* graphic, int drawableId, float x, float y);
+  void paintLevelTitle(Vesk::Graphic* graphic, float w, float h, int64_t now);
+  // the HUD's labels through the state's life
+  void makeHudLabels();
+  void loadHudLabels();
+  void startHudLabels();
+  void stopHudLabels();
+  void releaseHudLabels();
+  void updateHudLabels(int64_t stepMs);
+  /// Level start: the title's shakes stop and the previous tip goes; the level's tip when
+  /// it has one, on the first try or the first restart, while its best Vell count is below 100.
+  void startLevelLabels();
+  void dropTipLabel();
   void startPauseMenu();
   /// Opens the pause menu when a level is played and the hero is not dead (resume, screen change).
   void pauseForInterruption();
@@ -420,6 +457,17 @@ class MainGameState final : public Vesk::GameState,
   // the level's title ("Level 1 - 2") and name, shown sliding in when a level starts
   std::u32string m_levelTitle;
   std::u32string m_levelName;
+
+  // the HUD's labels
+  std::unique_ptr<Vesk::DrawableLabel> m_controllerHints[4];
+  std::unique_ptr<Vesk::DrawableLabel> m_levelHintLabel;
+  std::unique_ptr<Vesk::DrawableLabel> m_tipLabel;
+  /// What the shakes move: the name and the title, each drawn centred on its origin.
+  std::unique_ptr<Vesk::GameElement> m_nameText;
+  std::unique_ptr<Vesk::GameElement> m_titleText;
+  Vesk::DampedShakeFX m_nameShake{40, 2000, 7};
+  Vesk::DampedShakeFX m_titleShake{40, 2000, 7};
+  bool m_titleShaking = false;
 };
 
 /// The main game state while it exists (hero states and level mechanics report directions to it).

@@ -66,6 +66,7 @@ int32_t MainGameState::update(int64_t stepMs) {
   for (Vesk::View* view : m_hudViews) {
     if (view != nullptr) view->execute(stepMs);
   }
+  updateHudLabels(stepMs);
 
   if (m_introScreen) {
     m_introScreen->execute(stepMs);

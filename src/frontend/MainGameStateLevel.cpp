@@ -242,6 +242,7 @@ void MainGameState::startLevel() {
   m_titleStartTime = now;
   m_hintFadeBase = now;
   m_firstRunStartTime = 0;
+  startLevelLabels();
   if (!m_inGame) {
     // the hub behind the menus: its hero in his menu pose
     m_heroAnimations->startAnim(1);

@@ -1,6 +1,6 @@
-// The play screens, the world chooser, the gallery and the options drawn headless over the game's real
-// content (pictures, fonts, strings) through the OpenGL ES renderer, compared
-// with stored pictures. Refresh them after an intended change of look with
+// The play screens, the world chooser, the gallery, the options and the in-game HUD drawn
+// headless over the game's real content (pictures, fonts, strings) through the OpenGL ES
+// renderer, compared with stored pictures. Refresh them after an intended change of look with
 // TAVRIN_UPDATE_REFERENCES=1, look at them, and check them in.
 #include <gtest/gtest.h>
 
@@ -19,12 +19,14 @@
 #include "framework/input/IPInputMgr.h"
 #include "framework/text/IPTextMgr.h"
 #include "framework/time/IPTimeMgr.h"
+#include "framework/ui/Cursor.h"
 #include "frontend/GAMEDrawableRepository.h"
 #include "frontend/GAMEFileRepository.h"
 #include "frontend/GAMEFontRepository.h"
 #include "frontend/GAMETextureRepository.h"
 #include "frontend/GalleryMenu.h"
 #include "frontend/LevelsMenu.h"
+#include "frontend/MainGameState.h"
 #include "frontend/ManyWorldsMenu.h"
 #include "frontend/MusicMgr.h"
 #include "frontend/OptionsMenu.h"
@@ -242,6 +244,67 @@ TEST_F(PlayScreensPictureTest, worldChooserShowsEachWorldsOwnPictureAndItsDots) 
       EXPECT_GT(differingShare(shots[i], shots[j]), 0.1) << "worlds " << i << " and " << j;
     }
   }
+}
+
+// The HUD of the hub played as a level (menus off, the engine left out) once the title
+// has gone, with a controller connected: the jump and attack hints, the restart and the
+// pause buttons each show their controller button beside them. On the phone 2436 pixels
+// wide the pause button and its button sit 50 further left, the restart button and its
+// button 50 further right.
+TEST_F(PlayScreensPictureTest, hudShowsTheControllerButtonsBesideItsPicturesOnBothScreenWidths) {
+  TestSupport::UserFolder user(TAVRIN_CONTENT_DIR);
+  pads.injectConnected(0, true);
+  input.init();
+  ASSERT_TRUE(input.isControllerConnected());
+  struct Case {
+    const char* picture;
+    int pixelWidth;
+  };
+  MainGameState::setMenusShown(false);
+  for (const Case& c : {Case{"hud_controller.png", 0}, Case{"hud_controller_wide.png", 2436}}) {
+    SCOPED_TRACE(c.picture);
+    TestClock::nowUs = 1000000;  // the hints pulse and sway with the clock
+    MainGameState state;
+    state.setEngineEnabled(false);
+    state.setPixelWidthOverride(c.pixelWidth);
+    state.load();
+    state.start();
+    for (int i = 0; i < 200; ++i) {  // the opening cover goes, the title slides in and out
+      TestClock::nowUs += 16000;
+      state.execute(16);
+    }
+    EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot([&](Vesk::Graphic* g) { state.paint(g); }),
+                                                     reference(c.picture)));
+    state.stop();
+    state.release();
+  }
+  MainGameState::setMenusShown(true);
+}
+
+// Touches steer the hero in levels that run by themselves (the hub is one): the HUD hides
+// the controller's cursor there; the pause menu, which uses it, shows it again.
+TEST_F(PlayScreensPictureTest, theControllerCursorHidesInLevelsThatRunByThemselves) {
+  TestSupport::UserFolder user(TAVRIN_CONTENT_DIR);
+  pads.injectConnected(0, true);
+  input.init();
+  MainGameState::setMenusShown(false);
+  MainGameState state;
+  state.setEngineEnabled(false);
+  state.load();
+  state.start();
+  ASSERT_TRUE(state.isAutoRun());
+  Vesk::Cursor* cursor = Vesk::Cursor::getRegistered();
+  ASSERT_NE(cursor, nullptr);
+  cursor->setMode(Vesk::Cursor::kModeGrid);
+  shoot([&](Vesk::Graphic* g) { state.paint(g); });
+  EXPECT_FALSE(cursor->isVisible());
+  state.getPauseMenu().start();  // it takes the cursor; the HUD is not drawn under it
+  ASSERT_TRUE(state.getPauseMenu().isRunning());
+  shoot([&](Vesk::Graphic* g) { state.paint(g); });
+  EXPECT_TRUE(cursor->isVisible());
+  state.stop();
+  state.release();
+  MainGameState::setMenusShown(true);
 }
 
 }  // namespace

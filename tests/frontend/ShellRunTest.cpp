@@ -213,6 +213,24 @@ TEST(ShellRunTest, headlessRunShowsTheMainMenuOverTheHub) {
 #endif
 }
 
+// The controller's cursor waits for the black cover that opens over the first frames of
+// the game: with a controller connected from the start, those frames stay black.
+TEST(ShellRunTest, theControllerCursorIsNotDrawnOverTheOpeningCover) {
+  TestSupport::TempDir dir;
+  const std::string script = dir.write("replay.txt", "1 controller 0 connect\n").string();
+  const std::string shot = dir.file("shot.png").string();
+  const RunResult run = runGame("--frames 4 --user " + dir.file("user").string() + " --script " + script +
+                                " --screenshot 4:" + shot);
+  ASSERT_EQ(run.status, 0) << run.output;
+  Platform::RgbaImage frame;
+  ASSERT_FALSE(Platform::decodePngFile(shot, frame));
+  size_t lit = 0;
+  for (size_t i = 0; i + 3 < frame.pixels.size(); i += 4) {
+    if (frame.pixels[i] + frame.pixels[i + 1] + frame.pixels[i + 2] > 30) ++lit;
+  }
+  EXPECT_EQ(lit, 0u);
+}
+
 // Pixels around the hero's head, just above the ground where he stands after a level
 // load, that are not the sky's colour (taken at the middle left of the screen).
 size_t heroPixels(const Platform::RgbaImage& frame) {
