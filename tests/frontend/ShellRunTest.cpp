@@ -337,10 +337,10 @@ TEST(ShellRunTest, levelOneOnePlayedToItsFlagEndsWithTheResults) {
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
   ASSERT_TRUE(ended.has_value()) << "the hero never reached the level's end\n" << output;
   ASSERT_TRUE(shown.has_value()) << "no results after the level's end\n" << output;
-  // The game waits three seconds of its clock; the bounds allow for a loaded machine.
+  // The game waits three seconds of its clock (the exact wait is checked in process); a
+  // loaded machine only makes the wait longer, so no upper bound is set here.
   const double wait = std::chrono::duration<double>(*shown - *ended).count();
   EXPECT_GT(wait, 2.7) << output;
-  EXPECT_LT(wait, 6.0) << output;
   EXPECT_EQ(output.find("not found"), std::string::npos) << output;
 
   // While the results wait, the level shows its flag.
