@@ -269,7 +269,8 @@ void MainGameState::paintLevelTitle(Vesk::Graphic* graphic, float w, float h, in
       now < outTime ? 0.0f : std::min(half, half * static_cast<float>(now - outTime) / 1000.0f);
   const float shown = slideIn - slideOut;
   if (shown <= 0.0f) {
-    dropTipLabel();
+    // nothing shows yet on the frame the level starts: the tip goes only once the title has slid out
+    if (now >= outTime) dropTipLabel();
     return;
   }
   if (shown >= half - 2.0f && !m_titleShaking) {

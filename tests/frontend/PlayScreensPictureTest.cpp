@@ -307,6 +307,42 @@ TEST_F(PlayScreensPictureTest, theControllerCursorHidesInLevelsThatRunByThemselv
   MainGameState::setMenusShown(true);
 }
 
+// A level's tip rises with its title on the frame the level starts and goes once the
+// title has slid out (the title then stays six seconds instead of two).
+TEST_F(PlayScreensPictureTest, aLevelsTipStaysWithItsTitleAndGoesWithIt) {
+  TestSupport::UserFolder user(TAVRIN_CONTENT_DIR);
+  MainGameState::setMenusShown(false);
+  LevelInfo& level = const_cast<LevelInfo&>(PlayerData::levelInfo(0));
+  const int32_t tip = level.tipDrawable;
+  level.tipDrawable = 335;
+  {
+    MainGameState state;
+    state.setEngineEnabled(false);
+    state.load();
+    state.start();
+    PlayerData::s_iNextLevelIdx = 0;
+    state.startLevel();
+    state.getLoadingScreen().stop();
+    const auto paintFor = [&](int frames) {
+      for (int i = 0; i < frames; ++i) {
+        TestClock::nowUs += 16000;
+        state.execute(16);
+      }
+      shoot([&](Vesk::Graphic* g) { state.paint(g); });
+    };
+    shoot([&](Vesk::Graphic* g) { state.paint(g); });
+    EXPECT_NE(state.getTipLabel(), nullptr) << "the tip goes on the frame its level starts";
+    paintFor(250);  // 4 s: past the two seconds of a title without a tip
+    EXPECT_NE(state.getTipLabel(), nullptr);
+    paintFor(250);  // 8 s: the title has slid out
+    EXPECT_EQ(state.getTipLabel(), nullptr);
+    state.stop();
+    state.release();
+  }
+  level.tipDrawable = tip;
+  MainGameState::setMenusShown(true);
+}
+
 }  // namespace
 
 #endif  // TAVRIN_CONTENT_DIR
