@@ -47,16 +47,14 @@ bool MainGameState::unpackContentPack(const std::string& name) {
 
 MainGameState::WorldOpening MainGameState::openWorld(int world, std::string& pack) {
   PlayerData::currentWorld = world;
-  if (hasOkMarker(kWorld6Pack) || hasOkMarker(kWorld6Complement)) m_worldPending[0] = false;
-  if (hasOkMarker(kWorld7Pack) || hasOkMarker(kWorld7Complement)) m_worldPending[1] = false;
+  if (PlayerData::isWorldContentAvailable(5)) m_worldPending[0] = false;
+  if (PlayerData::isWorldContentAvailable(6)) m_worldPending[1] = false;
   if (pack.empty()) {
     selectWorldMusic(world);
     return WorldOpening::Levels;
   }
   // either pack of world 6 or 7 opens it, whichever name the button kept from an earlier press
-  const bool worldSixInstalled = hasOkMarker(kWorld6Pack) || hasOkMarker(kWorld6Complement);
-  const bool worldSevenInstalled = hasOkMarker(kWorld7Pack) || hasOkMarker(kWorld7Complement);
-  if ((world == 5 && worldSixInstalled) || (world == 6 && worldSevenInstalled)) {
+  if ((world == 5 || world == 6) && PlayerData::isWorldContentAvailable(world)) {
     selectWorldMusic(world);
     return WorldOpening::Levels;
   }
