@@ -22,19 +22,15 @@ constexpr int kWorldDrawables[ManyWorldsMenu::kWorldCount] = {52, 54, 53, 55, 21
 constexpr int kPlainDot = 204;
 /// The dot of a page with something new: a world still to download, the unvisited promotion page.
 constexpr int kMarkedDot = 395;
-constexpr const char* kComplements[2] = {"200.0.6b/dlc_w6_complement.zip", "200.0.7b/dlc_w7_complement.zip"};
-
 /// The pack a world still needs: worlds 6 and 7 need none once either of their archives is installed.
 std::string neededPack(int world) {
-  const std::string pack = ManyWorldsMenu::kWorldPacks[world];
-  if ((world == 5 || world == 6) && (hasOkMarker(pack) || hasOkMarker(kComplements[world - 5]))) return "";
-  return pack;
+  if ((world == 5 || world == 6) && PlayerData::isWorldContentAvailable(world)) return "";
+  return ManyWorldsMenu::kWorldPacks[world];
 }
 
 /// The plain dot, or the dot with a marker for a world whose pack is not installed.
 int dotDrawable(int page) {
-  if (page == 4) return hasOkMarker(ManyWorldsMenu::kWorldPacks[4]) ? kPlainDot : kMarkedDot;
-  if (page == 5 || page == 6) return neededPack(page).empty() ? kPlainDot : kMarkedDot;
+  if (page >= 4 && page <= 6) return PlayerData::isWorldContentAvailable(page) ? kPlainDot : kMarkedDot;
   if (page == ManyWorldsMenu::kWorldCount) return kMarkedDot;
   return kPlainDot;
 }
@@ -120,13 +116,16 @@ void ManyWorldsMenu::saveCursorPoint() {
 
 void ManyWorldsMenu::refreshPages() {
   for (int w = 0; w < kWorldCount; ++w) {
+    // a level counts when all its Vells were taken or it was finished against the clock
     int perfected = 0;
     for (int level = w * 10; level < w * 10 + 10; ++level) {
-      if (PlayerData::progress[static_cast<std::size_t>(level)].m_iBestVells >= 100) ++perfected;
+      const LevelProgress& done = PlayerData::progress[static_cast<std::size_t>(level)];
+      if (done.m_iBestVells >= 100 || done.m_iBestTime > 0) ++perfected;
     }
+    const bool bossFinished = PlayerData::progress[static_cast<std::size_t>(w * 10 + 9)].m_iBestTime > 0;
     OneWorldButton* button = m_pages[w]->getButton();
     button->setIconCount(perfected);
-    button->setBadges(perfected > 4, perfected == 10);
+    button->setBadges(perfected > 4, perfected == 10 && bossFinished);
   }
 }
 
