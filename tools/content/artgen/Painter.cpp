@@ -352,11 +352,6 @@ bool Painter::paintPicture(const std::vector<std::string>& words, double w, doub
     solid([&] { roundRect(m, m, w - 2 * m, h - 2 * m - 4, 26); }, colour("purple"), 3, true);
     solid([&] { roundRect(m + 16, m + 16, w - 2 * m - 32, h * 0.55, 18); }, colour("night"), 3);
     landscape(6, m + 19, m + 19, w - 2 * m - 38, h * 0.55 - 6, 7);
-  } else if (kind == "seal") {
-    solid([&] { star(w / 2, h / 2, std::min(w, h) / 2 - m, std::min(w, h) / 2 - m - 14, 14, 0); },
-          colour("danger"), 3, true);
-    solid([&] { circle(w / 2, h / 2, std::min(w, h) * 0.3); }, colour("accent"), 3);
-    solid([&] { star(w / 2, h / 2, w * 0.18, w * 0.08, 5, 0); }, colour("white"), 2);
   } else if (kind == "dot" && word(words, 1) == "marked") {
     // a page that has something new: a red dot with a white star
     const double r = std::min(w, h) / 2 - m;
@@ -919,7 +914,7 @@ void Painter::worldBadge(int world, double w, double h) {
 
 void Painter::disc(const std::string& kind, double w, double h) {
   const double r = std::min(w, h) / 2 - 6;
-  const Colour c = kind == "locked" ? colour("stone") : kind == "sky" ? colour("sky") : colour("purple");
+  const Colour c = kind == "sky" ? colour("sky") : colour("purple");
   solid([&] { circle(w / 2, h / 2, r); }, c, 3, true);
   // Rays from the centre.
   cairo_save(m_cr);
@@ -934,7 +929,6 @@ void Painter::disc(const std::string& kind, double w, double h) {
   }
   cairo_fill(m_cr);
   cairo_restore(m_cr);
-  if (kind == "locked") icon("lock", w / 2, h / 2, r, false);
 }
 
 void Painter::deco(const std::string& kind, double w, double h) {
