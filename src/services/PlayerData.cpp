@@ -140,8 +140,8 @@ int PlayerData::loadProgress() {
   }
   bool changed = false;
   for (LevelProgress& level : progress) {
-    // the buffer holds kRecordSize bytes (zeros after the data), so a level that starts
-    // inside the data is read whole; one after it is a short record
+    // the buffer holds kRecordSize bytes (zeros after the data); a level is read when more
+    // than two bytes of the data lie at or after its start, otherwise the record is short
     if (pos < size - 2) {
       level.m_bLocked = Vesk::readByte(record.get(), &pos) != 0;
       // damaged values are kept within what the game can record

@@ -136,8 +136,8 @@ EngineRuntime::~EngineRuntime() {
   m_physics.reset();
   m_objects.reset();
   m_ids.reset();
-  // 8. textures give their platform textures back through the adapter: it goes after them
   m_ai.reset();
+  // 8. textures give their platform textures back through the adapter: it goes after them
   m_resources.reset();
   // terrain buffers still waiting for their release go back before the adapter
   shutdownZodudFrameServices();

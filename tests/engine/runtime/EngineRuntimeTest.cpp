@@ -120,7 +120,6 @@ TEST(EngineRuntimeTest, twoRuntimesInARowLeaveNothingBehind) {
 TEST(EngineRuntimeTest, aSecondRuntimeOrEngineSingletonBesideALiveOneStopsTheProgram) {
   ORV::EngineRuntime engine;
   {
-    // a place taken twice stops the program; the refused manager is not kept
     TestSupport::AssertCatcher catcher;
     EXPECT_THROW({ ORV::EngineRuntime second; }, TestSupport::AssertionFired);
     EXPECT_THROW({ ORV::IdServer second; }, TestSupport::AssertionFired);
@@ -137,7 +136,6 @@ TEST(EngineRuntimeTest, aServiceLeftInstalledBeforeStartUpStopsTheProgram) {
   NoTemplates templates;
   ORV::actorServices().templates = &templates;
   {
-    // a place taken twice stops the program; the refused manager is not kept
     TestSupport::AssertCatcher catcher;
     EXPECT_THROW({ ORV::EngineRuntime engine; }, TestSupport::AssertionFired);
   }
