@@ -7,7 +7,14 @@
 //
 // The application hands it the game's achievements table (owned from then on)
 // and the shell the window over which its pages would be presented.
+//
+// The base keeps the achievement bookkeeping: the unlocked mask (bit id mod 32),
+// the rating-prompt counter, and their file "Achievements" in the documents
+// folder: 10 bytes, little-endian: version (u16, 1), mask (i32), counter (i32).
+// A missing, short or foreign file loads as the defaults (mask 0, counter 5),
+// which are written at once.
 
+#include <cstdint>
 #include <memory>
 
 namespace Platform {
@@ -16,6 +23,8 @@ class Window;
 
 namespace Vesk {
 
+class Achievement;
+class AchievementListener;
 class GameAchievementsAndLeaderboards;
 
 class ScoreManager {
@@ -32,12 +41,47 @@ class ScoreManager {
   /// The score manager, or null.
   static ScoreManager* getInstance() { return s_instance; }
 
-  virtual void start() {}
+  static constexpr int32_t kFileVersion = 1;
+  static constexpr int32_t kFileSize = 10;
+  static constexpr int32_t kDefaultRatingCounter = 5;
+  static constexpr const char* kFileName = "Achievements";
+
+  /// Reads the mask and the counter; false (defaults written) when the file is
+  /// missing, short or of another version.
+  virtual bool loadAchievements();
+  /// Loads the achievements; called on the application's first resume.
+  virtual void start() { loadAchievements(); }
   virtual void pause() {}
   virtual void resume() {}
-  /// Clears the player's achievements. No game service keeps any on this host:
-  /// logs so, clears nothing and reports no success.
+  /// Asks the player to rate the game; nothing here.
+  virtual void promptForRating() {}
+  /// Sets the achievement's bit and saves; the first time the bit is set it logs
+  /// the unlock and tells the listener.
+  virtual void unlockAchievement(Achievement* achievement);
+  /// Whether a platform view covers the game (touches are then not the game's).
+  virtual bool isOverlayShown() const { return false; }
+  /// Reports a leaderboard score; nothing here (false).
+  virtual bool reportScore(int32_t /*value*/, int32_t /*board*/) { return false; }
+
+  /// The table's achievement at that index, when it exists, gets add(amount).
+  void addToAchievement(int32_t index, int32_t amount);
+  /// Every achievement of the table hears the game event.
+  void notifyAchievements(int32_t event);
+  /// Every achievement of the table unlocks when complete.
+  void checkAllAchievements();
+  /// Writes the "Achievements" file.
+  void saveAchievements();
+  /// Mask 0, rating counter 5, saved.
   void resetAchievements();
+  /// One counted level towards the rating prompt: the counter counts down to 0,
+  /// then the prompt is asked once per run; 100 or more (answered yes) stops it.
+  void checkWhetherPlayerHasRatedTheGame();
+
+  void setListener(AchievementListener* listener) { m_listener = listener; }
+  AchievementListener* getListener() const { return m_listener; }
+  int32_t getUnlockedMask() const { return m_iUnlockedMask; }
+  int32_t getRatingCounter() const { return m_iRatingCounter; }
+  void setRatingCounter(int32_t counter) { m_iRatingCounter = counter; }
   /// Shows the game service's leaderboard of that board index over the game; nothing here.
   virtual void showLeaderboards(int /*board*/) {}
   /// Shows the game service's achievements over the game; nothing here.
@@ -55,6 +99,10 @@ class ScoreManager {
 
   std::unique_ptr<GameAchievementsAndLeaderboards> m_table;
   Platform::Window* m_presentingWindow = nullptr;
+  AchievementListener* m_listener = nullptr;
+  int32_t m_iRatingCounter = kDefaultRatingCounter;
+  int32_t m_iUnlockedMask = 0;
+  bool m_ratingAsked = false;
 };
 
 }  // namespace Vesk
@@ -63,7 +111,8 @@ class IOSScoreManager final : public Vesk::ScoreManager {
  public:
   IOSScoreManager() = default;
 
-  /// Without a game service: logged once; the player is not authenticated.
+  /// Loads the achievements. Without a game service: logged once; the player is
+  /// not authenticated and nothing is ever reported.
   void start() override;
   /// Without a game service there is no page to show: logged the first time, nothing shown.
   void showLeaderboards(int board) override;

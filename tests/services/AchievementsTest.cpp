@@ -1,0 +1,236 @@
+// The score manager's achievement bookkeeping: counters fed and reset by game
+// events, first unlocks told once, the "Achievements" file and its damaged forms,
+// and the game's table judged on the progress of the 70 levels.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "framework/files/persistence/IPPersistentMgr.h"
+#include "platform/system/Paths.h"
+#include "services/Achievement.h"
+#include "services/GameAchievementsAndLeaderboards.h"
+#include "services/PlayerData.h"
+#include "services/ScoreManager.h"
+#include "support/TempDir.h"
+
+namespace {
+
+class RecordingListener final : public Vesk::AchievementListener {
+ public:
+  void onAchievementUnlocked(Vesk::Achievement* achievement) override {
+    heard.push_back(achievement->getId());
+  }
+  std::vector<int32_t> heard;
+};
+
+class PromptCountingScores final : public Vesk::ScoreManager {
+ public:
+  void promptForRating() override { ++prompts; }
+  int prompts = 0;
+};
+
+// Two counters: id 35 (mask bit 3) reset by event 2, id 1 reset by event 1.
+class SmallTable final : public Vesk::GameAchievementsAndLeaderboards {
+ public:
+  Vesk::CounterAchievement runCounter{35, "run", "STR_RUN", 10, 2};
+  Vesk::CounterAchievement retryCounter{1, "retry", "STR_RETRY", 3, 1};
+  int32_t getAchievementCount() const override { return 3; }
+  Vesk::Achievement* getAchievement(int32_t index) const override {
+    if (index == 0) return const_cast<Vesk::CounterAchievement*>(&runCounter);
+    if (index == 1) return const_cast<Vesk::CounterAchievement*>(&retryCounter);
+    return nullptr;
+  }
+};
+
+class AchievementsTest : public ::testing::Test {
+ protected:
+  AchievementsTest() {
+    Platform::Paths::setUserDir(m_user.path().string());
+    PlayerData::resetProgressTable();
+  }
+  ~AchievementsTest() override {
+    PlayerData::resetProgressTable();
+    Platform::Paths::reset();
+  }
+
+  std::filesystem::path file() const {
+    return std::filesystem::path(Platform::Paths::documentsDir()) / "Achievements";
+  }
+  std::string readFile() const {
+    std::ifstream in(file(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  void writeFile(const std::string& bytes) const {
+    std::filesystem::create_directories(file().parent_path());
+    std::ofstream(file(), std::ios::binary) << bytes;
+  }
+  static std::string record(uint16_t version, int32_t mask, int32_t counter) {
+    std::string bytes;
+    for (int i = 0; i < 2; ++i) bytes.push_back(static_cast<char>(version >> (8 * i)));
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>(static_cast<uint32_t>(mask) >> (8 * i)));
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>(static_cast<uint32_t>(counter) >> (8 * i)));
+    return bytes;
+  }
+
+  TestSupport::TempDir m_user;
+  Vesk::IPPersistentMgr m_files;
+};
+
+TEST_F(AchievementsTest, aCounterUnlocksAtItsTargetAndTellsTheListenerOnce) {
+  PromptCountingScores scores;
+  scores.setTable(std::make_unique<SmallTable>());
+  RecordingListener listener;
+  scores.setListener(&listener);
+
+  for (int i = 0; i < 9; ++i) scores.addToAchievement(0, 1);
+  EXPECT_TRUE(listener.heard.empty());
+  EXPECT_FALSE(std::filesystem::exists(file())) << "nothing saved before an unlock";
+  scores.addToAchievement(0, 1);
+  EXPECT_EQ(listener.heard, std::vector<int32_t>{35});
+  EXPECT_EQ(scores.getUnlockedMask(), 1 << 3) << "id 35 uses bit 35 mod 32";
+  EXPECT_EQ(readFile(), record(1, 1 << 3, 5));
+
+  // Later adds unlock again (saved again) but the listener heard it already.
+  std::filesystem::remove(file());
+  scores.addToAchievement(0, 1);
+  EXPECT_EQ(listener.heard.size(), 1u);
+  EXPECT_TRUE(std::filesystem::exists(file()));
+
+  // Places without an achievement are skipped by every feed.
+  scores.addToAchievement(2, 100);
+  scores.addToAchievement(-1, 100);
+  scores.notifyAchievements(3);
+  scores.checkAllAchievements();
+  EXPECT_EQ(listener.heard.size(), 1u);
+}
+
+TEST_F(AchievementsTest, eventsResetOnlyTheCountersWhoseMaskHasThem) {
+  PromptCountingScores scores;
+  auto owned = std::make_unique<SmallTable>();
+  SmallTable& table = *owned;
+  scores.setTable(std::move(owned));
+  scores.addToAchievement(0, 4);
+  scores.addToAchievement(1, 2);
+
+  scores.notifyAchievements(2);
+  EXPECT_EQ(table.runCounter.getCount(), 0);
+  EXPECT_EQ(table.retryCounter.getCount(), 2);
+  scores.notifyAchievements(1);
+  EXPECT_EQ(table.retryCounter.getCount(), 0);
+
+  // A counter that unlocked stays unlocked through a reset: checkAndUnlock then
+  // asks for nothing more.
+  scores.addToAchievement(1, 3);
+  ASSERT_TRUE(table.retryCounter.isUnlocked());
+  scores.notifyAchievements(1);
+  EXPECT_FALSE(table.retryCounter.checkAndUnlock());
+}
+
+TEST_F(AchievementsTest, theFileKeepsMaskAndCounterAndDamagedFilesGiveDefaults) {
+  {
+    PromptCountingScores scores;
+    EXPECT_FALSE(scores.loadAchievements()) << "no file yet";
+    EXPECT_EQ(readFile(), record(1, 0, 5)) << "defaults written at once";
+    scores.setTable(std::make_unique<SmallTable>());
+    scores.addToAchievement(1, 3);
+    scores.setRatingCounter(101);
+    scores.saveAchievements();
+  }
+  {
+    PromptCountingScores scores;
+    EXPECT_TRUE(scores.loadAchievements());
+    EXPECT_EQ(scores.getUnlockedMask(), 1 << 1);
+    EXPECT_EQ(scores.getRatingCounter(), 101);
+    scores.resetAchievements();
+    EXPECT_EQ(readFile(), record(1, 0, 5));
+  }
+
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const std::vector<Case> damaged = {
+      {"another version", record(2, 7, 50)},
+      {"a short file", record(1, 7, 50).substr(0, 6)},
+      {"an empty file", ""},
+  };
+  for (const Case& c : damaged) {
+    SCOPED_TRACE(c.what);
+    writeFile(c.bytes);
+    PromptCountingScores scores;
+    EXPECT_FALSE(scores.loadAchievements());
+    EXPECT_EQ(scores.getUnlockedMask(), 0);
+    EXPECT_EQ(scores.getRatingCounter(), 5);
+    EXPECT_EQ(readFile(), record(1, 0, 5));
+  }
+  // A longer file is read only up to its record.
+  writeFile(record(1, 9, 3) + std::string(4096, '\xff'));
+  PromptCountingScores scores;
+  EXPECT_TRUE(scores.loadAchievements());
+  EXPECT_EQ(scores.getUnlockedMask(), 9);
+  EXPECT_EQ(scores.getRatingCounter(), 3);
+}
+
+TEST_F(AchievementsTest, theRatingPromptComesAfterFiveCountedLevelsOncePerRun) {
+  PromptCountingScores scores;
+  scores.loadAchievements();
+  std::vector<int32_t> counters;
+  for (int i = 0; i < 8; ++i) {
+    scores.checkWhetherPlayerHasRatedTheGame();
+    counters.push_back(scores.getRatingCounter());
+  }
+  EXPECT_EQ(counters, (std::vector<int32_t>{4, 3, 2, 1, 0, 0, 0, 0}));
+  EXPECT_EQ(scores.prompts, 1);
+  EXPECT_EQ(readFile(), record(1, 0, 0));
+}
+
+// The game's table judged on the levels' progress.
+TEST_F(AchievementsTest, vellsTotalsAndTeethUnlockTheCollectionAchievements) {
+  PromptCountingScores scores;
+  scores.setTable(std::make_unique<TavrinAchievementsAndLeaderboards>());
+  RecordingListener listener;
+  scores.setListener(&listener);
+  const auto* table = scores.getTable();
+  EXPECT_EQ(table->getAchievement(17), nullptr);
+  EXPECT_EQ(table->getAchievement(16)->getTextKey(), "STR_ACHIEVEMENT_17");
+  EXPECT_EQ(table->getLeaderboard(6)->m_sGameCenterId,
+            std::string(TavrinAchievementsAndLeaderboards::kGameCenterPrefix) + "level7_1");
+  EXPECT_EQ(table->getLeaderboard(7), nullptr);
+
+  // Nine perfected levels of world 0 without its boss: nine teeth, no achievement
+  // of teeth; 900 Vells: the 100 and 500 totals.
+  for (int level = 0; level < 9; ++level) PlayerData::progress[level].m_iBestVells = 100;
+  EXPECT_EQ(DeathToothCollectAchievement::teeth(0), 9);
+  scores.checkAllAchievements();
+  EXPECT_EQ(listener.heard, (std::vector<int32_t>{0, 1}));
+
+  // The boss finished: world 0's ten teeth. A boss with Vells but no time gives no
+  // tooth (999 Vells: still below 1,000).
+  PlayerData::progress[9].m_iBestTime = 65500;
+  PlayerData::progress[19].m_iBestVells = 99;
+  EXPECT_EQ(DeathToothCollectAchievement::teeth(1), 0);
+  listener.heard.clear();
+  scores.checkAllAchievements();
+  EXPECT_EQ(listener.heard, (std::vector<int32_t>{9}));
+
+  // Worlds 1-3 complete too: 40 teeth and 3,600 Vells (36 perfected levels).
+  for (int world = 1; world < 4; ++world) {
+    for (int level = 10 * world; level < 10 * world + 9; ++level)
+      PlayerData::progress[level].m_iBestVells = 100;
+    PlayerData::progress[10 * world + 9].m_iBestTime = 1;
+    PlayerData::progress[10 * world + 9].m_iBestVells = 0;
+  }
+  listener.heard.clear();
+  scores.checkAllAchievements();
+  EXPECT_EQ(listener.heard, (std::vector<int32_t>{2, 3, 4, 10, 11, 12, 13}));
+  listener.heard.clear();
+  scores.checkAllAchievements();
+  EXPECT_TRUE(listener.heard.empty()) << "each is told once";
+}
+
+}  // namespace
