@@ -86,6 +86,8 @@ void ArcadeMainMenu::layoutCursorGrid() {
 }
 
 void ArcadeMainMenu::start() {
+  // the one-time flags as saved (a missing file is written with every flag set)
+  PlayerData::loadSecondarySave();
   Vesk::Menu::start();
   // the hero icon shows the selected hero
   MenuSupport::setButtonDrawable(*m_heroIcon, PlayerData::currentHero == 1 ? 389 : 390);

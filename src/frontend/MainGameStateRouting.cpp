@@ -294,6 +294,9 @@ void MainGameState::offerSiblingApp(int where) {
     const int32_t values[] = {where};
     logger->logEvent(GameBehaviourLogger::kSiblingAppShown, values);
   }
+  // the offer has been seen: the promotion page's dot goes plain, for good once the flags are saved
+  PlayerData::s_bPromoPageNotVisited = 0;
   if (Vesk::Application* application = Vesk::Application::getInstance()) application->askShowSiblingApp();
   PlayerData::saveProgress();
+  PlayerData::saveSecondarySave();
 }

@@ -28,10 +28,12 @@ std::string neededPack(int world) {
   return ManyWorldsMenu::kWorldPacks[world];
 }
 
-/// The plain dot, or the dot with a marker for a world whose pack is not installed.
+/// The plain dot, or the dot with a marker for a world whose pack is not installed and
+/// for the promotion page until it has been visited.
 int dotDrawable(int page) {
   if (page >= 4 && page <= 6) return PlayerData::isWorldContentAvailable(page) ? kPlainDot : kMarkedDot;
-  if (page == ManyWorldsMenu::kWorldCount) return kMarkedDot;
+  if (page == ManyWorldsMenu::kWorldCount)
+    return PlayerData::s_bPromoPageNotVisited != 0 ? kMarkedDot : kPlainDot;
   return kPlainDot;
 }
 }  // namespace
@@ -85,8 +87,9 @@ ManyWorldsMenu::ManyWorldsMenu(Vesk::ButtonListener* owner)
   m_heroPortrait->setScale(0.65f, 0.65f, 1.0f);
   m_overlay.addChild(m_heroPortrait.get());
   for (int i = 0; i <= kWorldCount; ++i) {
-    m_dots[i] =
-        makeButton(m_overlay, this, dotDrawable(i), 0, U"", 292.0f + 60.0f * static_cast<float>(i), 565.0f);
+    m_dotDrawables[i] = dotDrawable(i);
+    m_dots[i] = makeButton(m_overlay, this, m_dotDrawables[i], 0, U"", 292.0f + 60.0f * static_cast<float>(i),
+                           565.0f);
     m_dots[i]->setTouchSize(Vesk::Vector2{60.0f, 60.0f});
   }
   m_marker = std::make_unique<Vesk::TextLabel>(367, -1, nullptr);
@@ -158,6 +161,15 @@ void ManyWorldsMenu::onButtonReleased(Vesk::Button* button) {
   }
   PlayerData::currentWorld = getCurrentPage() < kWorldCount ? getCurrentPage() : PlayerData::currentWorld;
   if (m_owner != nullptr) m_owner->onButtonReleased(button);
+  // the game flow has cleared the promotion page's flag: its dot turns plain at once
+  if (button == m_promoPage.get()) refreshPromoDot();
+}
+
+void ManyWorldsMenu::refreshPromoDot() {
+  const int drawable = dotDrawable(kWorldCount);
+  if (drawable == m_dotDrawables[kWorldCount]) return;
+  m_dotDrawables[kWorldCount] = drawable;
+  MenuSupport::setButtonDrawable(*m_dots[kWorldCount], drawable);
 }
 
 void ManyWorldsMenu::load() {
@@ -175,6 +187,8 @@ void ManyWorldsMenu::start() {
   m_overlay.start();
   PlayerData::reloadProgress();
   refreshPages();
+  // the flags may have been read from their file since the dots were built
+  refreshPromoDot();
   setCurrentPage(
       PlayerData::currentWorld >= 0 && PlayerData::currentWorld < kWorldCount ? PlayerData::currentWorld : 0);
   MenuSupport::setButtonDrawable(*m_heroPortrait, PlayerData::currentHero == 1 ? 389 : 390);

@@ -51,6 +51,8 @@ class ManyWorldsMenu final : public Vesk::SlidingMenu,
   ButtonWithSound* getHeroesButton() const { return m_heroes.get(); }
   ButtonWithSound* getPromoPageButton() const { return m_promoPage.get(); }
   ButtonWithSound* getDot(int index) const { return m_dots[index].get(); }
+  /// The picture a dot shows: 204 plain, 395 marked.
+  int getDotDrawable(int index) const { return m_dotDrawables[index]; }
   OneWorldButton* getWorldButton(int world) const;
   /// The world button of a release, or null when it is none of this menu's.
   OneWorldButton* asWorldButton(Vesk::Button* button) const;
@@ -73,12 +75,15 @@ class ManyWorldsMenu final : public Vesk::SlidingMenu,
 
  private:
   void layoutCursor();
+  /// Gives the promotion page's dot the picture its flag asks for, when it shows another.
+  void refreshPromoDot();
 
   Vesk::ButtonListener* m_owner;
   Vesk::Menu m_overlay;
   std::unique_ptr<Vesk::TextLabel> m_title;
   std::unique_ptr<OneWorldPage> m_pages[kWorldCount];
   std::unique_ptr<ButtonWithSound> m_dots[kWorldCount + 1];
+  int m_dotDrawables[kWorldCount + 1] = {};
   std::unique_ptr<Vesk::TextLabel> m_marker;
   std::unique_ptr<ButtonWithSound> m_back;
   std::unique_ptr<ButtonWithSound> m_heroes;

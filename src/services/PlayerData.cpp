@@ -1,9 +1,11 @@
 #include "services/PlayerData.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 #include "framework/files/persistence/ByteHelpers.h"
+#include "framework/files/persistence/PersistentMgr.h"
 #include "platform/Log.h"
 #include "services/ContentPacks.h"
 #include "services/DataSlotMgr.h"
@@ -187,6 +189,51 @@ void PlayerData::saveProgress() {
     Vesk::writeInt32LE(record.data(), &pos, static_cast<int32_t>(level.m_iBestTime));
   }
   slots->saveSlot(s_iCurrentSlot, record.data(), kRecordSize);
+}
+
+bool PlayerData::loadSecondarySave() {
+  Vesk::PersistentMgr* files = Vesk::PersistentMgr::getSingleton();
+  if (files == nullptr) return false;
+  uint8_t* bytes = nullptr;
+  int32_t size = 0;
+  const Platform::DataError error = files->loadFile(kSecondarySaveName, &bytes, &size, kSecondarySaveSize,
+                                                    Vesk::PersistentMgr::kDocumentsFolder);
+  if (error || bytes == nullptr) {
+    Vesk::PersistentMgr::freeData(bytes);
+    if (error && !error.isMissing()) {
+      // an existing file that cannot be read is not overwritten with the defaults
+      Platform::logLine("SLOTS", "cannot read %s: %s", kSecondarySaveName, error.message().c_str());
+      return false;
+    }
+    // the message as the game has always printed it
+    std::printf("No data in file \"%s\". Saving empy file.\n", kSecondarySaveName);
+    std::fflush(stdout);
+    s_bFirstSecondaryFlag = 1;
+    s_bSecondSecondaryFlag = 1;
+    s_bPromoPageNotVisited = 1;
+    saveSecondarySave();
+    return false;
+  }
+  // a short file: the flags it lacks are clear
+  const int32_t count = std::clamp(size, 0, kSecondarySaveSize);
+  uint8_t* const flags[kSecondarySaveSize] = {&s_bFirstSecondaryFlag, &s_bSecondSecondaryFlag,
+                                              &s_bPromoPageNotVisited};
+  for (int32_t i = 0; i < kSecondarySaveSize; ++i) *flags[i] = i < count && bytes[i] != 0 ? 1 : 0;
+  Vesk::PersistentMgr::freeData(bytes);
+  return true;
+}
+
+void PlayerData::saveSecondarySave() {
+  Vesk::PersistentMgr* files = Vesk::PersistentMgr::getSingleton();
+  if (files == nullptr) {
+    Platform::logLine("SLOTS", "no persistent-file manager: %s not saved", kSecondarySaveName);
+    return;
+  }
+  const uint8_t bytes[kSecondarySaveSize] = {static_cast<uint8_t>(s_bFirstSecondaryFlag != 0),
+                                             static_cast<uint8_t>(s_bSecondSecondaryFlag != 0),
+                                             static_cast<uint8_t>(s_bPromoPageNotVisited != 0)};
+  // the persistent manager writes a temporary file renamed over the old one, and logs a failure
+  files->saveFile(kSecondarySaveName, bytes, kSecondarySaveSize, Vesk::PersistentMgr::kDocumentsFolder, true);
 }
 
 bool PlayerData::isWorldContentAvailable(int world) {

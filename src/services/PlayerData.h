@@ -112,6 +112,25 @@ struct PlayerData {
   static void resetProgress();
   /// Writes the progress table as the current slot's record.
   static void saveProgress();
+  // ---- secondary save flags ---------------------------------------------------------
+  // One-time front-end flags kept apart from the slots, in the 3-byte file
+  // "secondarySave" of the documents folder: one byte per flag, in the order below,
+  // no version. Each flag is 1 at program start.
+  static constexpr const char* kSecondarySaveName = "secondarySave";
+  static constexpr int kSecondarySaveSize = 3;
+  /// Kept with the file; nothing reads them.
+  static inline std::uint8_t s_bFirstSecondaryFlag = 1;
+  static inline std::uint8_t s_bSecondSecondaryFlag = 1;
+  /// The world chooser's promotion page has not been visited yet (its dot is marked).
+  static inline std::uint8_t s_bPromoPageNotVisited = 1;
+  /// Reads the flags from the file: each is 1 when its byte is not 0, and 0 when a
+  /// short file lacks it; returns true. A missing file prints a message, sets every
+  /// flag to 1, writes them and returns false. An unreadable file (logged) or no
+  /// persistent-file manager leaves the flags as they are and returns false.
+  static bool loadSecondarySave();
+  /// Writes the three flags as the file (through a temporary file renamed over it).
+  static void saveSecondarySave();
+
   /// Whether a world's content is installed: worlds 0-3 ship with the game, world 4
   /// needs its pack, worlds 5 and 6 their pack or its complement.
   static bool isWorldContentAvailable(int world);

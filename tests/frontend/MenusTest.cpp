@@ -72,6 +72,7 @@ class MenusTest : public ::testing::Test, protected TestSupport::GameServices {
     PlayerData::s_iNextLevelIdx = PlayerData::kHubLevel;
     PlayerData::currentWorld = 0;
     PlayerData::currentHero = 0;
+    PlayerData::s_bPromoPageNotVisited = 1;
   }
 
   /// The state with its menus in menu mode (no engine).
@@ -305,6 +306,34 @@ TEST_F(MenusTest, worldButtonsOpenTheirWorldOrFetchItsPack) {
   worlds.getWorldButton(5)->onReleased();
   EXPECT_FALSE(state->isWorldPending(5));
   EXPECT_TRUE(state->getLoadingScreen().isRunning() || state->getViewMgr()->isInTransition());
+}
+
+// The promotion page's dot is marked until its offer was seen; the seen offer is kept in
+// the secondary flags' file, so the dot stays plain in the next run.
+TEST_F(MenusTest, promotionDotIsMarkedUntilThePageIsVisitedThenPlainForGood) {
+  constexpr int kPromoDot = ManyWorldsMenu::kWorldCount;
+  const std::filesystem::path flags = user.path() / "Documents" / "secondarySave";
+  makeMenus();
+  EXPECT_TRUE(std::filesystem::exists(flags)) << "the main menu's start wrote the first flags";
+  state->changeMenuView(state->getWorldsMenu(), 8);
+  settle();
+  EXPECT_EQ(state->getWorldsMenu()->getDotDrawable(kPromoDot), 395);
+  EXPECT_EQ(state->getWorldsMenu()->getDotDrawable(4), 395) << "world 5 is still to download";
+  state->getWorldsMenu()->getPromoPageButton()->onReleased();
+  EXPECT_EQ(state->getWorldsMenu()->getDotDrawable(kPromoDot), 204);
+  EXPECT_EQ(state->getWorldsMenu()->getDotDrawable(4), 395);
+  std::ifstream in(flags, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(bytes, std::string("\1\1\0", 3));
+
+  // the next run: the flags start set, the main menu reads them back
+  state.reset();
+  PlayerData::s_bPromoPageNotVisited = 1;
+  makeMenus();
+  state->changeMenuView(state->getWorldsMenu(), 8);
+  settle();
+  EXPECT_EQ(PlayerData::s_bPromoPageNotVisited, 0);
+  EXPECT_EQ(state->getWorldsMenu()->getDotDrawable(kPromoDot), 204);
 }
 
 TEST_F(MenusTest, theMenuModeRunsTheMenusAndTheGameModeStopsThem) {
