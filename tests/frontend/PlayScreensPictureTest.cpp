@@ -246,6 +246,27 @@ TEST_F(PlayScreensPictureTest, worldChooserShowsEachWorldsOwnPictureAndItsDots) 
   }
 }
 
+// Once the promotion page's offer was seen (the game flow clears its flag), releasing the
+// page's button turns its dot plain at once; the other dots keep their marks.
+TEST_F(PlayScreensPictureTest, worldChooserPromotionDotTurnsPlainAfterTheVisit) {
+  TestSupport::UserFolder user;
+  PlayerData::currentWorld = 2;
+  PlayerData::s_bPromoPageNotVisited = 1;
+  ManyWorldsMenu menu(nullptr);
+  menu.load();
+  menu.start();
+  frame(menu);
+  PlayerData::s_bPromoPageNotVisited = 0;
+  menu.getPromoPageButton()->onReleased();
+  for (int i = 0; i < 3; ++i) frame(menu);
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot([&](Vesk::Graphic* g) { menu.paint(g); }),
+                                                   reference("world_chooser_visited.png")));
+  menu.stop();
+  menu.release();
+  PlayerData::s_bPromoPageNotVisited = 1;
+  PlayerData::currentWorld = 0;
+}
+
 // The HUD of the hub played as a level (menus off, the engine left out) once the title
 // has gone, with a controller connected: the jump and attack hints, the restart and the
 // pause buttons each show their controller button beside them. On the phone 2436 pixels
