@@ -34,7 +34,9 @@
 #include "frontend/TavrinAnimPlayer.h"
 #include "game/rules/KVDControllerManager.h"
 #include "game/rules/Tav_GameManager.h"
+#include "platform/Log.h"
 #include "services/PlayerData.h"
+#include "services/ScoreManager.h"
 
 namespace {
 MainGameState* s_mainGameState = nullptr;
@@ -54,6 +56,7 @@ MainGameState::MainGameState()
   VESK_ASSERT_TEXT(input != nullptr, "singleton");
   input->setTouchListener(this);
   input->setControllerListener(this);
+  if (Vesk::ScoreManager* scores = Vesk::ScoreManager::getInstance()) scores->setListener(this);
   m_music = std::make_unique<MusicMgr>();
   m_heroAnimations = std::make_unique<TavrinAnimPlayer>();
   m_levelStartTime = nowMs();
@@ -66,6 +69,24 @@ MainGameState::MainGameState()
   makeHudLabels();
 }
 
+void MainGameState::notifyScoreEvent(int32_t event) {
+  if (Vesk::ScoreManager* scores = Vesk::ScoreManager::getInstance()) scores->notifyAchievements(event);
+}
+
+void MainGameState::addToAchievement(int32_t index, int32_t amount) {
+  if (Vesk::ScoreManager* scores = Vesk::ScoreManager::getInstance()) scores->addToAchievement(index, amount);
+}
+
+bool MainGameState::isScoreOverlayShown() {
+  const Vesk::ScoreManager* scores = Vesk::ScoreManager::getInstance();
+  return scores != nullptr && scores->isOverlayShown();
+}
+
+void MainGameState::onAchievementUnlocked(Vesk::Achievement* achievement) {
+  if (achievement == nullptr) return;
+  Platform::logLine("GAME", "achievement unlocked: %s", achievement->getTextKey().c_str());
+}
+
 MainGameState::~MainGameState() {
   if (m_loaded) release();
   destroyMenus();
@@ -73,6 +94,10 @@ MainGameState::~MainGameState() {
     if (input->getTouchListener() == this) input->setTouchListener(nullptr);
     if (input->getControllerListener() == this) input->setControllerListener(nullptr);
     if (input->getCursor() == m_cursor.get()) input->setCursor(nullptr);
+  }
+  if (Vesk::ScoreManager* scores = Vesk::ScoreManager::getInstance();
+      scores && scores->getListener() == this) {
+    scores->setListener(nullptr);
   }
   m_cursor.reset();
   m_heroAnimations.reset();

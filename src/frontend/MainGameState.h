@@ -15,6 +15,13 @@
 // device 2436 pixels wide) and y < 100; restart x < 100 (x <= 174 there) and
 // y < 100; attack, in levels that grant punching, x > W - 200 and y > H - 300.
 //
+// Achievements: the state is the score manager's achievement listener while it
+// lives, and feeds the game's counters: a death (16), a replay of the level just
+// played (14, 15), event 1 when another level starts, event 2 when the run is
+// broken (the level restarts after a death or from the pause menu, Retry, a level
+// button, quitting to the menus). Touches and controller buttons are not the
+// game's while a score page covers it.
+//
 // Menus: the front end's menus are views of a view manager (with a slide
 // transition) that the state builds at load; the hub level runs behind them in
 // menu mode (setMenuMode(false): the in-game flag is clear, touches go to the
@@ -40,6 +47,7 @@
 #include "frontend/LoadingScreen.h"
 #include "frontend/PauseMenu.h"
 #include "game/rules/Tav_GameFlowHost.h"
+#include "services/Achievement.h"
 
 namespace ORV {
 class Actor;
@@ -77,6 +85,7 @@ class MainGameState final : public Vesk::GameState,
                             public Vesk::ControllerListener,
                             public ORV::Tav_GameFlowHost,
                             public Vesk::ButtonListener,
+                            public Vesk::AchievementListener,
                             public Vesk::ViewTransitionCallBack {
  public:
   static constexpr int16_t kId = 0;
@@ -182,6 +191,14 @@ class MainGameState final : public Vesk::GameState,
   void onButtonPressed(Vesk::Button* button) override;
   void onButtonCancelled(Vesk::Button*) override {}
   void onViewTransitionFinished(Vesk::GameElement*) override {}
+  /// A first unlock: its banner.
+  void onAchievementUnlocked(Vesk::Achievement* achievement) override;
+  /// Score-manager game event (1 another level, 2 the run broken), when a score manager exists.
+  static void notifyScoreEvent(int32_t event);
+  /// Adds to a score-manager achievement counter, when a score manager exists.
+  static void addToAchievement(int32_t index, int32_t amount);
+  /// Whether a score page covers the game (touches and buttons are then not the game's).
+  static bool isScoreOverlayShown();
   /// The scene's hero is replaced by the selected hero's actor (nothing when he already is).
   void respawnHero();
   /// Whether the active world's hero is made from the selected hero's actor file (true without a hero).
@@ -425,6 +442,8 @@ class MainGameState final : public Vesk::GameState,
 
   // level flags
   bool m_inGame = false;
+  /// The modal flag of the input manager was set for a score page over the game.
+  bool m_scoreOverlayModal = false;
   bool m_firstDirection = false;
   bool m_levelEndArmed = true;
   bool m_levelEnd = false;

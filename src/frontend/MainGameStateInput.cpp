@@ -13,6 +13,7 @@
 #include "frontend/TavrinAnimPlayer.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 #include "platform/Log.h"
+#include "services/GameAchievementsAndLeaderboards.h"
 #include "services/PlayerData.h"
 
 namespace {
@@ -21,6 +22,7 @@ constexpr int64_t kHeldPressMs = 400;
 constexpr int64_t kHoldLevelDurationMs = 10000000;
 constexpr int32_t kChronoStepMs = 16;
 using Hero = ORV::Tav_PlayerControllerComponent;
+using Table = TavrinAchievementsAndLeaderboards;
 }  // namespace
 
 void MainGameState::sendAction(int32_t code) {
@@ -53,6 +55,12 @@ bool MainGameState::isInAttackZone(int x, int y) const {
 
 int32_t MainGameState::update(int64_t stepMs) {
   GameState::update(stepMs);
+  // a score page over the game holds the menus' buttons and the cursor like an alert
+  if (Vesk::InputMgr* input = Vesk::InputMgr::getSingleton()) {
+    const bool overlay = isScoreOverlayShown();
+    if (overlay || m_scoreOverlayModal) input->setModalAlertShowing(overlay);
+    m_scoreOverlayModal = overlay;
+  }
   // behind the main menu the hub's hero keeps facing the menus
   if (!m_inGame && m_viewMgr && m_mainMenu && m_viewMgr->getView() == m_mainMenu.get()) faceHeroToTheMenus();
   // the hero's lasting horizontal direction follows its speed while it is airborne or on a wall
@@ -89,6 +97,7 @@ int32_t MainGameState::update(int64_t stepMs) {
     if (m_deathTime != 0) {
       dead = true;
       if (nowUs() - m_deathTime > kDeathRestartUs) {
+        notifyScoreEvent(Table::kEventRunBroken);
         m_chronoRunning = true;
         PlayerData::s_iNextLevelIdx = PlayerData::s_iCurrentLevelIdx;
         m_deathTime = 0;
@@ -98,6 +107,7 @@ int32_t MainGameState::update(int64_t stepMs) {
     } else if (heroIsDead()) {
       m_deathTime = nowUs();
       ++m_deathCount;
+      addToAchievement(Table::kDeaths20, 1);
     }
   }
 
@@ -263,7 +273,7 @@ void MainGameState::checkControllerAndZones() {
   Vesk::InputMgr* input = Vesk::InputMgr::getSingleton();
   int16_t x = 0;
   int16_t y = 0;
-  if (input != nullptr && input->getTouch(&x, &y) && input->wasNotTouching()) {
+  if (input != nullptr && input->getTouch(&x, &y) && input->wasNotTouching() && !isScoreOverlayShown()) {
     if (isInPauseZone(x, y) && !heroIsDead()) {
       startPauseMenu();
       return;
@@ -281,7 +291,8 @@ void MainGameState::checkControllerAndZones() {
 
 bool MainGameState::acceptsInput() const {
   const Vesk::InputMgr* input = Vesk::InputMgr::getSingleton();
-  return input != nullptr && !input->isCountdownRunning() && !input->isModalAlertShowing();
+  return input != nullptr && !input->isCountdownRunning() && !input->isModalAlertShowing() &&
+         !isScoreOverlayShown();
 }
 
 bool MainGameState::isResultsMenuRunning() const { return m_resultsMenu && m_resultsMenu->isActive(); }
@@ -345,6 +356,7 @@ void MainGameState::onControllerChanged(bool connected) {
 
 void MainGameState::touchBegan(int16_t x, int16_t y) {
   Platform::logLine("INPUT", "touch began %d %d", x, y);
+  if (isScoreOverlayShown()) return;
   onTouchDown(x, y);
 }
 
@@ -354,6 +366,7 @@ void MainGameState::touchMoved(int16_t previousX, int16_t previousY, int16_t x, 
 
 void MainGameState::touchEnded(int16_t x, int16_t y) {
   Platform::logLine("INPUT", "touch ended %d %d", x, y);
+  if (isScoreOverlayShown()) return;
   onTouchUp(x, y);
 }
 

@@ -26,6 +26,7 @@
 #include "game/rules/Tav_GameManager.h"
 #include "game/rules/Tav_PowerUpManager.h"
 #include "platform/Log.h"
+#include "services/GameAchievementsAndLeaderboards.h"
 #include "services/PlayerData.h"
 
 namespace {
@@ -150,7 +151,9 @@ void MainGameState::startLevel() {
                                                                          : PlayerData::kHubLevel;
   const int previous = PlayerData::s_iCurrentLevelIdx;
   if (next == previous && previous != PlayerData::kHubLevel) {
-    // a replay
+    // a replay (the hub shown again is none)
+    addToAchievement(TavrinAchievementsAndLeaderboards::kRetry10, 1);
+    addToAchievement(TavrinAchievementsAndLeaderboards::kRetry20, 1);
   } else if (previous != PlayerData::kHubLevel && PlayerData::isLevelIndex(previous)) {
     Platform::logLine("GAME", "%s_LEVEL_%d deaths %d restarts %d counter %d time %lld",
                       m_giveUp ? "GIVEUP" : "FINISHED", previous, m_deathCount, m_restartCount,
@@ -161,6 +164,7 @@ void MainGameState::startLevel() {
     m_deathCount = 0;
     m_restartCount = 0;
     m_levelStartTime = nowMs();
+    notifyScoreEvent(TavrinAchievementsAndLeaderboards::kEventOtherLevel);
   }
   m_firstDirection = true;
   PlayerData::s_iCurrentLevelIdx = next;
@@ -260,6 +264,7 @@ ORV::ColorRGBA MainGameState::heroColour(const std::array<std::uint32_t, 4>& wor
 }
 
 void MainGameState::restartLevel() {
+  notifyScoreEvent(TavrinAchievementsAndLeaderboards::kEventRunBroken);
   ++m_restartCount;
   m_pauseMenu.stop();
   m_chronoRunning = m_savedChrono;

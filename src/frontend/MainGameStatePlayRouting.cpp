@@ -8,6 +8,7 @@
 #include "frontend/MainGameState.h"
 #include "frontend/ManyWorldsMenu.h"
 #include "frontend/ResultsMenu.h"
+#include "services/GameAchievementsAndLeaderboards.h"
 #include "services/PlayerData.h"
 
 namespace {
@@ -62,6 +63,7 @@ bool MainGameState::routePauseButtons(Vesk::Button* button) {
     return true;
   }
   if (button != m_pauseMenu.getQuitButton()) return false;
+  notifyScoreEvent(TavrinAchievementsAndLeaderboards::kEventRunBroken);
   m_giveUp = true;
   m_pauseMenu.stop();
   m_chronoRunning = m_savedChrono;
@@ -101,6 +103,7 @@ bool MainGameState::routeLevelButtons(Vesk::Button* button) {
   const int entry = world * 10 + position;
   // the first level of the table with that scene is the one played
   const int level = PlayerData::findLevelIndexByScenePath(PlayerData::levelInfo(entry).scenePath);
+  notifyScoreEvent(TavrinAchievementsAndLeaderboards::kEventRunBroken);
   PlayerData::s_iNextLevelIdx = level >= 0 ? level : entry;
   m_loadingScreen.start();
   return true;

@@ -25,6 +25,7 @@
 #include "services/ContentPacks.h"
 #include "services/CrossPromotionManager.h"
 #include "services/DataSlotMgr.h"
+#include "services/GameAchievementsAndLeaderboards.h"
 #include "services/GameBehaviourLogger.h"
 #include "services/PlayerData.h"
 #include "services/ScoreManager.h"
@@ -93,6 +94,7 @@ void MainGameState::onResultsRetry() {
     PlayerData::currentWorld = level / 10;
     PlayerData::s_iNextLevelIdx = level;
   }
+  notifyScoreEvent(TavrinAchievementsAndLeaderboards::kEventRunBroken);
   m_returnToMenus = false;
   m_loadingScreen.start();
 }

@@ -17,6 +17,8 @@
 #include "frontend/MenuSupport.h"
 #include "frontend/MusicMgr.h"
 #include "platform/Log.h"
+#include "services/GameAchievementsAndLeaderboards.h"
+#include "services/ScoreManager.h"
 
 namespace {
 
@@ -226,6 +228,14 @@ void ResultsMenu::start() {
   if (MusicMgr* music = MusicMgr::getSingleton(); music != nullptr && m_countMusic >= 0) {
     music->startMusic(m_countMusic, 300);
   }
+  // the finished level's Vells go on the one-run counters; then whatever is complete unlocks
+  if (Vesk::ScoreManager* scores = Vesk::ScoreManager::getInstance()) {
+    for (int k = TavrinAchievementsAndLeaderboards::kOneRunFirst;
+         k <= TavrinAchievementsAndLeaderboards::kOneRunLast; ++k) {
+      scores->addToAchievement(k, count());
+    }
+    scores->checkAllAchievements();
+  }
   registerCursorPoints();
   if (Vesk::Cursor* cursor = Vesk::Cursor::getRegistered()) cursor->setActive(false);
 }
@@ -259,6 +269,11 @@ void ResultsMenu::countNextVell() {
   }
   const int n = ++m_shownCount;
   lightSlot(n);
+  // a perfect count past the first levels is one step towards asking for a rating
+  if (n == kSlots && PlayerData::s_iCurrentLevelIdx >= 3) {
+    if (Vesk::ScoreManager* scores = Vesk::ScoreManager::getInstance())
+      scores->checkWhetherPlayerHasRatedTheGame();
+  }
   for (int i = 0; i < 3; ++i) {
     if (n == kMedalAt[i]) {
       placeMedal(i, false);

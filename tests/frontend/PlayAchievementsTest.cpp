@@ -1,0 +1,128 @@
+// The game flow feeding the score manager's achievements: replays, deaths and
+// finished levels count, another level or a broken run resets, the main game
+// state hears first unlocks, and a score page over the game keeps touches away.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "framework/device/LogicalScreen.h"
+#include "frontend/MainGameState.h"
+#include "frontend/ResultsMenu.h"
+#include "frontend/support/GameServices.h"
+#include "game/hero/Tav_PlayerControllerComponent.h"
+#include "services/Achievement.h"
+#include "services/GameAchievementsAndLeaderboards.h"
+#include "services/PlayerData.h"
+#include "services/ScoreManager.h"
+
+namespace {
+
+using TestSupport::TestClock;
+using Table = TavrinAchievementsAndLeaderboards;
+
+class OverlayScores final : public Vesk::ScoreManager {
+ public:
+  bool isOverlayShown() const override { return overlay; }
+  bool overlay = false;
+};
+
+class PlayAchievementsTest : public ::testing::Test, protected TestSupport::GameServices {
+ protected:
+  PlayAchievementsTest() : GameServices(&TestClock::read) {
+    Vesk::setLogicalScreenSize(1024, 768);
+    TestClock::nowUs = 1000000;
+    PlayerData::resetProgressTable();
+    PlayerData::levelResults.clear();
+    PlayerData::s_iCurrentLevelIdx = PlayerData::kHubLevel;
+    PlayerData::s_iNextLevelIdx = PlayerData::kHubLevel;
+    PlayerData::currentWorld = 0;
+    scores.setTable(std::make_unique<Table>());
+    state = std::make_unique<MainGameState>();
+    state->setEngineEnabled(false);
+    state->createMenus();
+    state->setMenuMode(false);
+    state->start();
+  }
+  ~PlayAchievementsTest() override {
+    state.reset();
+    PlayerData::resetProgressTable();
+    PlayerData::levelResults.clear();
+    PlayerData::s_iCurrentLevelIdx = PlayerData::kHubLevel;
+    PlayerData::s_iNextLevelIdx = PlayerData::kHubLevel;
+  }
+
+  void play(int index) {
+    PlayerData::s_iNextLevelIdx = index;
+    state->startLevel();
+    state->setHero(nullptr, &hero);
+    frame();  // the frame after a level load is skipped
+  }
+  void frame(int64_t ms = 16) { TestSupport::runFrames(*state, 1, ms); }
+  int32_t count(int32_t index) const {
+    return static_cast<Vesk::CounterAchievement*>(scores.getTable()->getAchievement(index))->getCount();
+  }
+
+  TestSupport::UserFolder user;
+  OverlayScores scores;
+  ORV::Tav_PlayerControllerComponent hero;
+  std::unique_ptr<MainGameState> state;
+};
+
+TEST_F(PlayAchievementsTest, levelStartsDeathsAndResultsFeedTheCounters) {
+  EXPECT_EQ(scores.getListener(), state.get());
+  play(3);
+  for (int i = 0; i < 9; ++i) {
+    state->restartLevel();
+    state->getLoadingScreen().stop();
+    play(3);
+  }
+  EXPECT_EQ(count(Table::kRetry10), 9);
+  EXPECT_EQ(count(Table::kRetry20), 9);
+
+  // A death counts; its restart is a replay too: the tenth unlocks 14, and the
+  // state hears it.
+  hero.setDeadOrDisabled(true);
+  frame();
+  EXPECT_EQ(count(Table::kDeaths20), 1);
+  hero.setDeadOrDisabled(false);
+  state->getLoadingScreen().stop();
+  play(3);
+  EXPECT_EQ(scores.getUnlockedMask(), 1 << Table::kRetry10);
+  EXPECT_TRUE(scores.getTable()->getAchievement(Table::kRetry10)->isUnlocked());
+
+  // A finished level's Vells go on the one-run counters; Retry breaks the run.
+  PlayerData::levelResults.counter = 60;
+  state->clearChrono(true);
+  for (int i = 0; i < 320 && !state->areResultsShown(); ++i) frame();
+  ASSERT_TRUE(state->areResultsShown());
+  for (int k = Table::kOneRunFirst; k <= Table::kOneRunLast; ++k) EXPECT_EQ(count(k), 60);
+  state->onButtonReleased(state->getResultsMenu()->getRetryButton());
+  EXPECT_EQ(count(Table::kOneRunFirst), 0);
+
+  // Another level: the replay and death counters start again.
+  state->getLoadingScreen().stop();
+  play(4);
+  EXPECT_EQ(count(Table::kRetry20), 0);
+  EXPECT_EQ(count(Table::kDeaths20), 0);
+}
+
+TEST_F(PlayAchievementsTest, aScorePageOverTheGameKeepsTouchesAway) {
+  play(3);
+  const auto touchPause = [&] {
+    input.touchBegan(1000, 50);
+    input.update(16);
+    frame();
+    input.touchEnded(1000, 50);
+    input.update(16);
+  };
+  scores.overlay = true;
+  touchPause();
+  EXPECT_FALSE(state->getPauseMenu().isRunning());
+  EXPECT_TRUE(input.isModalAlertShowing()) << "the menus' buttons are held too";
+  scores.overlay = false;
+  touchPause();
+  EXPECT_TRUE(state->getPauseMenu().isRunning());
+  EXPECT_FALSE(input.isModalAlertShowing());
+}
+
+}  // namespace
