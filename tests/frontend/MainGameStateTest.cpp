@@ -38,6 +38,7 @@
 #include "frontend/WebAddress.h"
 #include "frontend/support/GameServices.h"
 #include "frontend/support/HubGame.h"
+#include "frontend/support/ScopeGuards.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 #include "game/rules/KVDControllerManager.h"
 #include "game/rules/Tav_GameManager.h"
@@ -152,8 +153,8 @@ TEST_F(MainGameStateTest, attackPressSendsAttackThenAttackHeldOnTwoFrames) {
 }
 
 TEST_F(MainGameStateTest, theFirstFrameOfALevelSendsItsKindsOwnDirection) {
-  LevelInfo& level = const_cast<LevelInfo&>(PlayerData::levelInfo(0));
-  const int32_t kind = level.levelKind;
+  int32_t& kind = const_cast<LevelInfo&>(PlayerData::levelInfo(0)).levelKind;
+  TestSupport::Restore<int32_t> keptKind(kind);
   struct Case {
     int32_t kind;
     std::vector<Sent> firstFrame;
@@ -165,7 +166,7 @@ TEST_F(MainGameStateTest, theFirstFrameOfALevelSendsItsKindsOwnDirection) {
                         {0, {}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
-    level.levelKind = c.kind;
+    kind = c.kind;
     play(0);
     frame();
     EXPECT_EQ(hero.actions, c.firstFrame);
@@ -173,7 +174,6 @@ TEST_F(MainGameStateTest, theFirstFrameOfALevelSendsItsKindsOwnDirection) {
     frame();
     EXPECT_EQ(hero.actions.size(), c.firstFrame.empty() ? 0u : 1u) << "only auto-run goes on, no direction";
   }
-  level.levelKind = kind;
 }
 
 TEST_F(MainGameStateTest, aLevelStartWarmsTheScenesUpAndColoursTheHeroFromItsWords) {
@@ -625,14 +625,12 @@ TEST(EngineHostTest, aLevelsHeroRunsIntoTheFlagsZoneAndTheResultsFollowThreeSeco
   };
   for (const Case& c : {Case{0, "w1_l1", 92.0f}, Case{1, "w1_l2", 62.0f}}) {
     SCOPED_TRACE(c.scene);
-    TestSupport::UserFolder user(TAVRIN_DATA_DIR);
+    TestSupport::Restore<int32_t> current(PlayerData::s_iCurrentLevelIdx);
+    TestSupport::Restore<int32_t> next(PlayerData::s_iNextLevelIdx);
     {
-      TestSupport::GameServices services(&TestClock::read, TestSupport::GameServices::kFiles);
-      MainGameState::setMenusShown(false);
-      MainGameState state;
-      state.load();
-      state.start();
-      const auto frames = [&](int count) { TestSupport::runFrames(state, count); };
+      TestSupport::HubGame game(TAVRIN_DATA_DIR, false, TestSupport::GameServices::kFiles);
+      MainGameState& state = game.state;
+      const auto frames = [&](int count) { game.frames(count); };
       PlayerData::s_iNextLevelIdx = c.level;
       state.startLevel();
       frames(30);
@@ -651,12 +649,7 @@ TEST(EngineHostTest, aLevelsHeroRunsIntoTheFlagsZoneAndTheResultsFollowThreeSeco
       EXPECT_EQ(PlayerData::levelResults.levelTimeMs, levelTime) << "the chrono stood still";
       frames(2);
       EXPECT_TRUE(state.areResultsShown());
-      state.stop();
-      state.release();
     }
-    MainGameState::setMenusShown(true);
-    PlayerData::s_iCurrentLevelIdx = PlayerData::kHubLevel;
-    PlayerData::s_iNextLevelIdx = PlayerData::kHubLevel;
   }
 }
 

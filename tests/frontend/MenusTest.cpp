@@ -44,6 +44,7 @@
 #include "frontend/SlotSelectionMenu.h"
 #include "frontend/support/GameServices.h"
 #include "frontend/support/HubGame.h"
+#include "frontend/support/ScopeGuards.h"
 #include "platform/input/Gamepads.h"
 #include "platform/system/Paths.h"
 #include "services/CrossPromotionManager.h"
@@ -370,6 +371,7 @@ TEST_F(MenusTest, heroChoiceIsKeptInItsFileAndCheckedWhenRead) {
 }
 
 TEST_F(MenusTest, slotChoiceIsKeptInItsFile) {
+  TestSupport::Restore<int32_t> slot(PlayerData::s_iCurrentSlot);
   makeMenus();
   SlotSelectionMenu& slots = *state->getSlotSelectionMenu();
   EXPECT_EQ(PlayerData::s_iCurrentSlot, 0);
@@ -378,10 +380,10 @@ TEST_F(MenusTest, slotChoiceIsKeptInItsFile) {
   PlayerData::s_iCurrentSlot = 0;
   slots.loadSelectedSlot();
   EXPECT_EQ(PlayerData::s_iCurrentSlot, 2);
-  PlayerData::s_iCurrentSlot = 0;
 }
 
 TEST_F(MenusTest, optionsResetStartsANewGameInTheSelectedSlot) {
+  TestSupport::Restore<int32_t> slot(PlayerData::s_iCurrentSlot);
   LocalDataSlotMgr slots;
   makeMenus();
   state->getSlotSelectionMenu()->getSlotButton(1)->onReleased();
@@ -398,7 +400,6 @@ TEST_F(MenusTest, optionsResetStartsANewGameInTheSelectedSlot) {
   EXPECT_EQ(std::vector<char>(std::istreambuf_iterator<char>(in), {}), expected);
   EXPECT_EQ(PlayerData::progress[3].m_iBestVells, 0);
   EXPECT_TRUE(PlayerData::progress[9].m_bLocked);
-  PlayerData::s_iCurrentSlot = 0;
 }
 
 TEST_F(MenusTest, creditsRunThroughTheirPagesThenGoBackOnce) {
@@ -532,6 +533,7 @@ TEST_F(MenusTest, aSliderFollowsAFingerThatGrabbedItsKnobAndDropsAFastOne) {
 /// The menus over the real hub: confirming the hero in the scene goes back at
 /// once; another hero is swapped behind the loading screen.
 TEST(MenusOverTheHubTest, heroesConfirmSwapsTheHeroOnlyWhenHeChanged) {
+  TestSupport::Restore<int32_t> hero(PlayerData::currentHero);
   {
     TestSupport::HubGame game(TAVRIN_DATA_DIR, true, TestSupport::GameServices::kAll);
     MainGameState& state = game.state;
@@ -566,7 +568,6 @@ TEST(MenusOverTheHubTest, heroesConfirmSwapsTheHeroOnlyWhenHeChanged) {
     EXPECT_FALSE(state.isInGame());
     game.frames(2);
   }
-  PlayerData::currentHero = 0;
 }
 
 #endif  // TAVRIN_DATA_DIR

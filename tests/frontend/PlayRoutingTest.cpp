@@ -43,6 +43,7 @@
 #include "frontend/SlotSelectionMenu.h"
 #include "frontend/support/GameServices.h"
 #include "frontend/support/HubGame.h"
+#include "frontend/support/ScopeGuards.h"
 #include "game/camera/Tav_CameraControllerManager.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 #include "game/rules/Tav_GameManager.h"
@@ -181,6 +182,7 @@ TEST_F(PlayRoutingTest, resultsButtonsRetryGoOnOrGoBackToTheMenus) {
 // game finds it there: the level opened after a finish (even with nothing improved)
 // and the best Vells.
 TEST_F(PlayRoutingTest, finishedLevelsAreKeptInTheSelectedSlotForTheNextRun) {
+  TestSupport::Restore<int32_t> slot(PlayerData::s_iCurrentSlot);
   LocalDataSlotMgr slots;
   state->getSlotSelectionMenu()->getSlotButton(1)->onReleased();
   const std::filesystem::path slotFile = user.path() / "Documents" / "slot2.dat";
@@ -202,7 +204,6 @@ TEST_F(PlayRoutingTest, finishedLevelsAreKeptInTheSelectedSlotForTheNextRun) {
   EXPECT_FALSE(PlayerData::progress[4].m_bLocked);
   EXPECT_TRUE(PlayerData::progress[5].m_bLocked);
   EXPECT_FALSE(std::filesystem::exists(user.path() / "Documents" / "slot1.dat")) << "slot 0 was not played";
-  PlayerData::s_iCurrentSlot = 0;
 }
 
 TEST_F(PlayRoutingTest, nextAfterAnEarnedToothShowsTheToothScreenWhoseNextGoesOn) {
@@ -287,13 +288,16 @@ TEST_F(PlayRoutingTest, controllerButtonsActOnlyWhileTheirGuardsAllow) {
   std::unique_ptr<Vesk::Graphic> graphic(factory.createGraphic(Vesk::GraphicFactory::kPlainGraphic));
   Vesk::Graphic* previousGraphic = Vesk::Graphic::getCurrentGraphic();
   Vesk::Graphic::setCurrentGraphic(graphic.get());
+  TestSupport::AtScopeEnd restoreGraphic(
+      [previousGraphic] { Vesk::Graphic::setCurrentGraphic(previousGraphic); });
   Vesk::GAMEFileRepository fileRepository;
   GAMETextureRepository textures;
   GAMEDrawableRepository drawables;
+  // its menus and views hold pictures of the repositories above: it goes before them
+  TestSupport::AtScopeEnd dropState([this] { state.reset(); });
   state->load();
-  LevelInfo& level = const_cast<LevelInfo&>(PlayerData::levelInfo(3));
-  const uint32_t powers = level.powerUpMask;
-  level.powerUpMask = 4;  // punching: the attack buttons act
+  // punching: the attack buttons act
+  TestSupport::Restore<uint32_t> powers(const_cast<LevelInfo&>(PlayerData::levelInfo(3)).powerUpMask, 4u);
   enum Guard { kNone, kHub, kHintHidden, kInputRefused, kResultsOn, kResultsOnWithNext, kPaused };
   enum Effect { kNothing, kPauses, kResumes, kRestarts, kJumps, kAttacks };
   struct Case {
@@ -364,9 +368,6 @@ TEST_F(PlayRoutingTest, controllerButtonsActOnlyWhileTheirGuardsAllow) {
     input.setCountdown(0);
     state->setHero(nullptr, &hero);
   }
-  level.powerUpMask = powers;
-  state.reset();  // its menus and views hold pictures of the repositories above
-  Vesk::Graphic::setCurrentGraphic(previousGraphic);
 }
 
 TEST_F(PlayRoutingTest, resumingOrAScreenChangePausesALevelAndTheMenusFollowTheScreen) {
@@ -456,6 +457,10 @@ TEST(PlayReloadTest, theHubBehindTheMenusHearsThePlayerActivatedAndFacesItsHero)
     TestSupport::GameServices services(&TestClock::read);
     MainGameState state;
     state.load();
+    TestSupport::AtScopeEnd endState([&state] {
+      state.stop();
+      state.release();
+    });
     struct Listener final : ORV::IEventListener {
       void onEvent(ORV::Event* event) override {
         auto* activation = static_cast<ORV::EventPlayerActivationChanged*>(event);
@@ -470,6 +475,8 @@ TEST(PlayReloadTest, theHubBehindTheMenusHearsThePlayerActivatedAndFacesItsHero)
     } listener;
     ORV::EventManager& events = getEngineRuntime()->events();
     events.registerListener(ORV::EventPlayerActivationChanged::kClassId, &listener);
+    TestSupport::AtScopeEnd unregister(
+        [&] { events.unregisterListener(ORV::EventPlayerActivationChanged::kClassId, &listener); });
     state.start();
     TestSupport::runFrames(state, 3);
     ASSERT_EQ(listener.heard.size(), 1u);
@@ -479,15 +486,11 @@ TEST(PlayReloadTest, theHubBehindTheMenusHearsThePlayerActivatedAndFacesItsHero)
     ASSERT_NE(state.getHeroActor(), nullptr);
     EXPECT_TRUE(state.getHeroActor()->isFlipped()) << "hero 0 faces the menus";
 
-    PlayerData::currentHero = 1;
+    TestSupport::Restore<int32_t> hero(PlayerData::currentHero, 1);
     state.respawnHero();
     state.faceHeroToTheMenus();
     ASSERT_NE(state.getHeroActor(), nullptr);
     EXPECT_FALSE(state.getHeroActor()->isFlipped()) << "hero 1 is left as he is";
-    PlayerData::currentHero = 0;
-    events.unregisterListener(ORV::EventPlayerActivationChanged::kClassId, &listener);
-    state.stop();
-    state.release();
   }
   Platform::Paths::reset();
 }

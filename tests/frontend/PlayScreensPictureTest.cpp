@@ -34,6 +34,7 @@
 #include "frontend/ResultsMenu.h"
 #include "frontend/support/GameServices.h"
 #include "frontend/support/HeadlessWindow.h"
+#include "frontend/support/ScopeGuards.h"
 #include "platform/input/Gamepads.h"
 #include "platform/system/Paths.h"
 #include "platform/window/Window.h"
@@ -281,7 +282,7 @@ TEST_F(PlayScreensPictureTest, hudShowsTheControllerButtonsBesideItsPicturesOnBo
     const char* picture;
     int pixelWidth;
   };
-  MainGameState::setMenusShown(false);
+  TestSupport::MenusShown menus(false);
   for (const Case& c : {Case{"hud_controller.png", 0}, Case{"hud_controller_wide.png", 2436}}) {
     SCOPED_TRACE(c.picture);
     TestClock::nowUs = 1000000;  // the hints pulse and sway with the clock
@@ -299,7 +300,6 @@ TEST_F(PlayScreensPictureTest, hudShowsTheControllerButtonsBesideItsPicturesOnBo
     state.stop();
     state.release();
   }
-  MainGameState::setMenusShown(true);
 }
 
 // Touches steer the hero in levels that run by themselves (the hub is one): the HUD hides
@@ -308,7 +308,7 @@ TEST_F(PlayScreensPictureTest, theControllerCursorHidesInLevelsThatRunByThemselv
   TestSupport::UserFolder user(TAVRIN_CONTENT_DIR);
   pads.injectConnected(0, true);
   input.init();
-  MainGameState::setMenusShown(false);
+  TestSupport::MenusShown menus(false);
   MainGameState state;
   state.setEngineEnabled(false);
   state.load();
@@ -325,17 +325,14 @@ TEST_F(PlayScreensPictureTest, theControllerCursorHidesInLevelsThatRunByThemselv
   EXPECT_TRUE(cursor->isVisible());
   state.stop();
   state.release();
-  MainGameState::setMenusShown(true);
 }
 
 // A level's tip rises with its title on the frame the level starts and goes once the
 // title has slid out (the title then stays six seconds instead of two).
 TEST_F(PlayScreensPictureTest, aLevelsTipStaysWithItsTitleAndGoesWithIt) {
   TestSupport::UserFolder user(TAVRIN_CONTENT_DIR);
-  MainGameState::setMenusShown(false);
-  LevelInfo& level = const_cast<LevelInfo&>(PlayerData::levelInfo(0));
-  const int32_t tip = level.tipDrawable;
-  level.tipDrawable = 335;
+  TestSupport::MenusShown menus(false);
+  TestSupport::Restore<int32_t> tip(const_cast<LevelInfo&>(PlayerData::levelInfo(0)).tipDrawable, 335);
   {
     MainGameState state;
     state.setEngineEnabled(false);
@@ -360,8 +357,6 @@ TEST_F(PlayScreensPictureTest, aLevelsTipStaysWithItsTitleAndGoesWithIt) {
     state.stop();
     state.release();
   }
-  level.tipDrawable = tip;
-  MainGameState::setMenusShown(true);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "frontend/MainGameState.h"
 #include "frontend/support/GameServices.h"
+#include "frontend/support/ScopeGuards.h"
 
 namespace TestSupport {
 
@@ -34,10 +35,6 @@ class HubGame {
   }
 
  private:
-  struct MenusShown {
-    explicit MenusShown(bool shown) { MainGameState::setMenusShown(shown); }
-    ~MenusShown() { MainGameState::setMenusShown(true); }
-  };
   MenusShown m_menus;
   UserFolder m_user;
   GameServices m_services;
