@@ -84,7 +84,9 @@ class MainGameStateTest : public ::testing::Test, protected TestSupport::GameSer
     state.reset();
     PlayerData::s_iCurrentLevelIdx = PlayerData::kHubLevel;
     PlayerData::s_iNextLevelIdx = PlayerData::kHubLevel;
+    PlayerData::currentWorld = 0;
     PlayerData::levelResults.clear();
+    Platform::Paths::reset();  // the tests that set a data root or a user folder, also when one fails
   }
 
   /// Starts level index (world 1, level 1 runs right by itself) with the recording hero.

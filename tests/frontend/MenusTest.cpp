@@ -66,6 +66,7 @@ class MenusTest : public ::testing::Test, protected TestSupport::GameServices {
     TestClock::nowUs = 1000000;
     PlayerData::s_iCurrentLevelIdx = PlayerData::kHubLevel;
     PlayerData::s_iNextLevelIdx = PlayerData::kHubLevel;
+    PlayerData::currentWorld = 0;
   }
   ~MenusTest() override {
     state.reset();
