@@ -38,6 +38,7 @@
 #include "frontend/WebAddress.h"
 #include "frontend/support/GameServices.h"
 #include "frontend/support/HubGame.h"
+#include "frontend/support/RecordingHero.h"
 #include "frontend/support/ScopeGuards.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 #include "game/rules/KVDControllerManager.h"
@@ -54,22 +55,9 @@ namespace {
 
 using TestSupport::TestClock;
 
-using Sent = std::pair<int32_t, float>;
-constexpr float kNone = -1.0f;
-
-// Records the actions the front end sends, in order.
-class RecordingHero final : public ORV::Tav_PlayerControllerComponent {
- public:
-  void onInputAction(int32_t code) override { actions.emplace_back(code, kNone); }
-  void onInputActionValue(int32_t code, float value) override { actions.emplace_back(code, value); }
-  std::vector<int32_t> codes() {
-    std::vector<int32_t> out;
-    for (const Sent& action : actions) out.push_back(action.first);
-    actions.clear();
-    return out;
-  }
-  std::vector<Sent> actions;
-};
+using TestSupport::RecordingHero;
+using Sent = RecordingHero::Sent;
+constexpr float kNone = RecordingHero::kNoValue;
 
 class MainGameStateTest : public ::testing::Test, protected TestSupport::GameServices {
  protected:

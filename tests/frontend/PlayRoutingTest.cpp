@@ -43,6 +43,7 @@
 #include "frontend/SlotSelectionMenu.h"
 #include "frontend/support/GameServices.h"
 #include "frontend/support/HubGame.h"
+#include "frontend/support/RecordingHero.h"
 #include "frontend/support/ScopeGuards.h"
 #include "game/camera/Tav_CameraControllerManager.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
@@ -56,14 +57,6 @@
 namespace {
 
 using TestSupport::TestClock;
-
-// Records the action codes the front end sends.
-class RecordingHero final : public ORV::Tav_PlayerControllerComponent {
- public:
-  void onInputAction(int32_t code) override { codes.push_back(code); }
-  void onInputActionValue(int32_t code, float) override { codes.push_back(code); }
-  std::vector<int32_t> codes;
-};
 
 class PlayRoutingTest : public ::testing::Test, protected TestSupport::GameServices {
  protected:
@@ -333,7 +326,7 @@ TEST_F(PlayRoutingTest, controllerButtonsActOnlyWhileTheirGuardsAllow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "button " << c.button << " guard " << c.guard);
     play(c.guard == kHub ? PlayerData::kHubLevel : 3);
-    RecordingHero recorder;
+    TestSupport::RecordingHero recorder;
     state->setHero(nullptr, &recorder);
     state->onTouchDown(500, 500);  // the running axis is set up
     state->onTouchUp(500, 500);
@@ -348,16 +341,17 @@ TEST_F(PlayRoutingTest, controllerButtonsActOnlyWhileTheirGuardsAllow) {
       state->getResultsMenu()->getNextButton()->setVisible(c.guard == kResultsOnWithNext);
     }
     const bool pausedBefore = state->getPauseMenu().isRunning();
-    recorder.codes.clear();
+    recorder.actions.clear();
     state->onButtonPressed(0, c.button);
+    const std::vector<int32_t> codes = recorder.codes();
     Effect seen = kNothing;
     if (state->getLoadingScreen().isRunning()) {
       seen = kRestarts;
     } else if (state->getPauseMenu().isRunning() != pausedBefore) {
       seen = pausedBefore ? kResumes : kPauses;
-    } else if (recorder.codes == std::vector<int32_t>{6, 4}) {
+    } else if (codes == std::vector<int32_t>{6, 4}) {
       seen = kJumps;
-    } else if (recorder.codes == std::vector<int32_t>{9}) {
+    } else if (codes == std::vector<int32_t>{9}) {
       seen = kAttacks;
     }
     EXPECT_EQ(seen, c.effect);
