@@ -117,6 +117,7 @@ void MainGameState::dropTipLabel() {
 
 void MainGameState::startLevelLabels() {
   m_titleShaking = false;
+  m_levelHintLabel->stop();  // the twinkles of a title still showing when its level starts again
   dropTipLabel();
   const int index = PlayerData::s_iCurrentLevelIdx;
   const int32_t tip = currentLevel().tipDrawable;

@@ -20,6 +20,7 @@
 #include "framework/text/IPTextMgr.h"
 #include "framework/time/IPTimeMgr.h"
 #include "framework/ui/Cursor.h"
+#include "framework/ui/DrawableLabel.h"
 #include "frontend/GAMEDrawableRepository.h"
 #include "frontend/GAMEFileRepository.h"
 #include "frontend/GAMEFontRepository.h"
@@ -357,6 +358,45 @@ TEST_F(PlayScreensPictureTest, aLevelsTipStaysWithItsTitleAndGoesWithIt) {
     state.stop();
     state.release();
   }
+}
+
+// The title's twinkles burst when the title has slid in; a level started again before
+// they are over (a quick restart) starts without them, and its own title brings them back.
+TEST_F(PlayScreensPictureTest, aLevelStartedAgainDropsThePreviousTitlesTwinkles) {
+  TestSupport::UserFolder user(TAVRIN_CONTENT_DIR);
+  TestSupport::MenusShown menus(false);
+  TestSupport::Restore<int32_t> next(PlayerData::s_iNextLevelIdx);
+  MainGameState state;
+  state.setEngineEnabled(false);
+  state.load();
+  state.start();
+  TestSupport::AtScopeEnd end([&state] {
+    state.stop();
+    state.release();
+  });
+  Vesk::DrawableLabel& twinkles = state.getLevelHintLabel();
+  const auto startLevelZero = [&] {
+    PlayerData::s_iNextLevelIdx = 0;
+    state.startLevel();
+    state.getLoadingScreen().stop();
+  };
+  const auto paintUntilTheTitleShakes = [&] {
+    for (int i = 0; i < 60 && !state.isTitleShaking(); ++i) {
+      TestClock::nowUs += 16000;
+      state.execute(16);
+      shoot([&](Vesk::Graphic* g) { state.paint(g); });
+    }
+  };
+  startLevelZero();
+  paintUntilTheTitleShakes();
+  ASSERT_TRUE(state.isTitleShaking());
+  EXPECT_TRUE(twinkles.isVisible());
+  startLevelZero();
+  EXPECT_FALSE(twinkles.isVisible()) << "the previous title's twinkles are gone";
+  shoot([&](Vesk::Graphic* g) { state.paint(g); });
+  EXPECT_FALSE(twinkles.isVisible()) << "none while the new title slides in";
+  paintUntilTheTitleShakes();
+  EXPECT_TRUE(twinkles.isVisible());
 }
 
 }  // namespace
