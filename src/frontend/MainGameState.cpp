@@ -35,12 +35,15 @@
 #include "game/rules/KVDControllerManager.h"
 #include "game/rules/Tav_GameManager.h"
 #include "platform/Log.h"
+#include "services/AchievementPopupMgr.h"
 #include "services/PlayerData.h"
 #include "services/ScoreManager.h"
 
 namespace {
 MainGameState* s_mainGameState = nullptr;
 constexpr int kHudFont = 4;
+constexpr int kPopupIcon = 133;
+constexpr int kPopupFont = 3;
 }  // namespace
 
 MainGameState* getMainGameState() { return s_mainGameState; }
@@ -59,6 +62,8 @@ MainGameState::MainGameState()
   if (Vesk::ScoreManager* scores = Vesk::ScoreManager::getInstance()) scores->setListener(this);
   m_music = std::make_unique<MusicMgr>();
   m_heroAnimations = std::make_unique<TavrinAnimPlayer>();
+  // the wrapper is made with the first painted frame: the manager gets it then
+  m_popups = std::make_unique<AchievementPopupMgr>(nullptr);
   m_levelStartTime = nowMs();
   // the controller's cursor, centred on the landscape screen
   m_cursor = std::make_unique<Vesk::Cursor>(227, 227);
@@ -83,8 +88,8 @@ bool MainGameState::isScoreOverlayShown() {
 }
 
 void MainGameState::onAchievementUnlocked(Vesk::Achievement* achievement) {
-  if (achievement == nullptr) return;
-  Platform::logLine("GAME", "achievement unlocked: %s", achievement->getTextKey().c_str());
+  if (achievement == nullptr || !m_popups) return;
+  m_popups->showPopup(kPopupIcon, achievement->getTextKey().c_str(), kPopupFont);
 }
 
 MainGameState::~MainGameState() {
@@ -100,6 +105,7 @@ MainGameState::~MainGameState() {
     scores->setListener(nullptr);
   }
   m_cursor.reset();
+  m_popups.reset();
   m_heroAnimations.reset();
   m_music.reset();
   if (s_mainGameState == this) s_mainGameState = nullptr;
@@ -116,6 +122,7 @@ void MainGameState::load() {
   if (Vesk::AudioPlayer* player = m_music->getPlayer(m_landOfDeadMusic)) player->setFade(kMusicFade);
   for (int i = 0; i < 7; ++i) m_hudViews[i] = Vesk::loadViewForDrawable(kHudDrawables[i]);
   m_pauseMenu.load();
+  m_popups->load();
   if (m_engineEnabled) {
     initEngine();
     m_engineStarted = true;
@@ -148,6 +155,7 @@ void MainGameState::release() {
   m_currentWorldMusic = -1;
   m_currentSpecialMusic = -1;
   m_pauseMenu.release();
+  m_popups->release();
   if (m_hudFont != nullptr) Vesk::ABFGFont::unuseAndReleaseFontByIndex(kHudFont);
   m_hudFont = nullptr;
   for (Vesk::View*& view : m_hudViews) {

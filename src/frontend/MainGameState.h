@@ -75,6 +75,7 @@ class SlotSelectionMenu;
 class GetToothMenu;
 class IntroScreen;
 class LevelsMenu;
+class AchievementPopupMgr;
 class MusicMgr;
 class ResultsMenu;
 class TavrinAnimPlayer;
@@ -193,6 +194,7 @@ class MainGameState final : public Vesk::GameState,
   void onViewTransitionFinished(Vesk::GameElement*) override {}
   /// A first unlock: its banner.
   void onAchievementUnlocked(Vesk::Achievement* achievement) override;
+  AchievementPopupMgr* getPopupMgr() const { return m_popups.get(); }
   /// Score-manager game event (1 another level, 2 the run broken), when a score manager exists.
   static void notifyScoreEvent(int32_t event);
   /// Adds to a score-manager achievement counter, when a score manager exists.
@@ -412,6 +414,8 @@ class MainGameState final : public Vesk::GameState,
   std::unique_ptr<TavrinAnimPlayer> m_heroAnimations;
   /// Brackets the HUD with the engine camera (made for the graphic the state paints on).
   std::unique_ptr<TQGraphicWrapper> m_graphicWrapper;
+  /// The banners of first unlocks, painted through the graphic wrapper.
+  std::unique_ptr<AchievementPopupMgr> m_popups;
   Vesk::View* m_hudViews[7] = {};
   Vesk::Font* m_hudFont = nullptr;
   bool m_loaded = false;

@@ -13,6 +13,7 @@
 #include "frontend/TavrinAnimPlayer.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 #include "platform/Log.h"
+#include "services/AchievementPopupMgr.h"
 #include "services/GameAchievementsAndLeaderboards.h"
 #include "services/PlayerData.h"
 
@@ -61,6 +62,7 @@ int32_t MainGameState::update(int64_t stepMs) {
     if (overlay || m_scoreOverlayModal) input->setModalAlertShowing(overlay);
     m_scoreOverlayModal = overlay;
   }
+  m_popups->execute(stepMs);
   // behind the main menu the hub's hero keeps facing the menus
   if (!m_inGame && m_viewMgr && m_mainMenu && m_viewMgr->getView() == m_mainMenu.get()) faceHeroToTheMenus();
   // the hero's lasting horizontal direction follows its speed while it is airborne or on a wall

@@ -19,6 +19,7 @@
 #include "frontend/MenuSupport.h"
 #include "frontend/TQGraphicWrapper.h"
 #include "game/rules/Tav_PowerUpManager.h"
+#include "services/AchievementPopupMgr.h"
 #include "services/PlayerData.h"
 
 namespace {
@@ -170,10 +171,11 @@ void MainGameState::paint(Vesk::Graphic* graphic) {
   graphic->setOrthographic(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height), -1000.0f,
                            1000.0f);
   graphic->loadMatrix(Vesk::kIdentityMatrix);
+  if (m_graphicWrapper == nullptr || m_graphicWrapper->getWrapped() != graphic) {
+    m_graphicWrapper = std::make_unique<TQGraphicWrapper>(graphic);
+    m_popups->setGraphic(m_graphicWrapper.get());
+  }
   if (m_inGame && !m_pauseMenu.isRunning()) {
-    if (m_graphicWrapper == nullptr || m_graphicWrapper->getWrapped() != graphic) {
-      m_graphicWrapper = std::make_unique<TQGraphicWrapper>(graphic);
-    }
     m_graphicWrapper->beginFrame();
     paintHud(m_graphicWrapper.get(), width, height);
     m_graphicWrapper->endFrame();
@@ -183,6 +185,11 @@ void MainGameState::paint(Vesk::Graphic* graphic) {
   m_loadingScreen.paint(graphic, static_cast<float>(width), static_cast<float>(height));
   if (m_introScreen) m_introScreen->paint(graphic, static_cast<float>(width), static_cast<float>(height));
   m_pauseMenu.paint(graphic);
+  if (!m_popups->getPopups().empty()) {
+    m_graphicWrapper->beginFrame();
+    m_popups->paint(m_graphicWrapper.get());
+    m_graphicWrapper->endFrame();
+  }
   // the controller's cursor waits for the opening cover to go
   if (!m_introScreen) {
     graphic->pushState();

@@ -1,0 +1,194 @@
+#include "services/AchievementPopupMgr.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "framework/Assert.h"
+#include "framework/device/DeviceMgr.h"
+#include "framework/fonts/ABFGFont.h"
+#include "framework/fonts/Font.h"
+#include "framework/graphics/Graphic.h"
+#include "framework/text/TextMgr.h"
+#include "framework/views/DrawableRepository.h"
+#include "framework/views/View.h"
+
+namespace {
+constexpr float kPlateWidth = 360.0f;
+constexpr float kPlateHeight = 80.0f;
+constexpr float kPlateAlpha = 0.45f;
+constexpr float kWrapWidth = 385.0f;
+constexpr float kWrapHeight = 100.0f;
+constexpr float kTextScale = 0.7f;
+constexpr float kIconScale = 0.9375f;
+constexpr int kTextFlags = Vesk::TextAlign::kHCenter | Vesk::TextAlign::kVCenter;
+}  // namespace
+
+AchievementPopup::AchievementPopup(int32_t iconId, const char* textKey, int32_t startDelayMs, int32_t fontId)
+    : m_startDelay(startDelayMs), m_iconId(iconId) {
+  if (const Vesk::DeviceMgr* device = Vesk::DeviceMgr::getSingleton())
+    s_centreX = device->getLogicalWidth() / 2;
+  s_fontId = fontId;
+  char32_t buffer[kTextCapacity] = {};
+  if (Vesk::TextMgr* texts = Vesk::TextMgr::getInstance(); texts != nullptr && textKey != nullptr) {
+    texts->getTextInto(textKey, buffer, kTextCapacity);
+  }
+  buffer[kTextCapacity - 1] = 0;
+  m_text = buffer;
+  setActive(false);
+  setVisible(false);
+}
+
+AchievementPopup::~AchievementPopup() { release(); }
+
+void AchievementPopup::load() {
+  if (m_font == nullptr) m_font = Vesk::ABFGFont::useFontByIndex(s_fontId);
+  m_lines = Vesk::WrappedText(2, 500);
+  if (m_font != nullptr) {
+    Vesk::wrapWideText(m_text.c_str(), kWrapWidth, kWrapHeight, m_lines, *m_font);
+  }
+  if (m_icon == nullptr && m_iconId >= 0) m_icon = Vesk::loadViewForDrawable(m_iconId);
+}
+
+void AchievementPopup::release() {
+  if (m_font != nullptr) Vesk::ABFGFont::unuseAndReleaseFont(m_font);
+  m_font = nullptr;
+  if (m_icon != nullptr) Vesk::unloadView(m_icon);
+  m_icon = nullptr;
+}
+
+void AchievementPopup::start() {
+  m_y = kHiddenY;
+  m_elapsed = 0;
+  GameElement::start();
+  setState(kSlidingIn);
+}
+
+void AchievementPopup::stop() {
+  m_y = kHiddenY;
+  setState(kFinished);
+}
+
+void AchievementPopup::setState(int32_t state) {
+  m_state = state;
+  m_stateStart = m_elapsed;
+  if (state == kFinished) {
+    setActive(false);
+    setVisible(false);
+  }
+}
+
+int64_t AchievementPopup::remainingMs() const {
+  return static_cast<int64_t>(static_cast<double>(m_startDelay) + static_cast<double>(kLifeMs)) - m_elapsed;
+}
+
+int32_t AchievementPopup::execute(int64_t stepMs) {
+  if (!isActive()) return -1;
+  m_elapsed += stepMs;
+  const float step = kSpeed * static_cast<float>(stepMs);
+  switch (m_state) {
+    case kSlidingIn:
+      if (m_elapsed < m_startDelay) break;
+      m_y += step;
+      if (m_y >= kShownY) {
+        m_y = kShownY;
+        setState(kShown);
+      }
+      break;
+    case kShown:
+      if (m_elapsed > m_stateStart + kShownMs) setState(kSlidingOut);
+      break;
+    case kSlidingOut:
+      m_y -= step;
+      if (m_y <= kHiddenY) {
+        m_y = kHiddenY;
+        setState(kFinished);
+      }
+      break;
+    default:
+      break;
+  }
+  return -1;
+}
+
+void AchievementPopup::paint(Vesk::Graphic* graphic) {
+  if (!isVisible() || graphic == nullptr) return;
+  const auto x = static_cast<float>(s_centreX);
+  const auto top = static_cast<float>(static_cast<int32_t>(m_y - kShownY));
+  graphic->pushState();
+  graphic->setColor(0.0f, 0.0f, 0.0f);
+  graphic->setAlpha(1.0f);
+  graphic->setAlpha(kPlateAlpha);
+  graphic->fillRect(x - kPlateWidth / 2.0f, top, kPlateWidth, kPlateHeight);
+  graphic->setColor(0.0f, 0.0f, 0.0f);
+  graphic->setAlpha(kPlateAlpha);
+  graphic->fillRect(x - kPlateWidth / 2.0f + 2.0f, top + 2.0f, kPlateWidth - 4.0f, kPlateHeight - 4.0f);
+  graphic->popState();
+  if (m_font != nullptr && m_lines.blockCount > 0) {
+    // the title in white whatever colour the frame left behind
+    graphic->pushState();
+    graphic->setColor(1.0f, 1.0f, 1.0f);
+    graphic->setAlpha(1.0f);
+    m_font->drawTextLines(graphic, m_lines.block(0), kTextFlags, x + 40.0f, m_y - 4.9f, 0.0f, kTextScale);
+    graphic->popState();
+  }
+  if (m_icon != nullptr) {
+    graphic->pushState();
+    graphic->translate(x - 170.0f, top + 10.0f, 0.0f);
+    graphic->scale(kIconScale, kIconScale, 1.0f);
+    m_icon->paint(graphic);
+    graphic->popState();
+  }
+}
+
+AchievementPopupMgr::AchievementPopupMgr(Vesk::Graphic* graphic) : m_graphic(graphic) {
+  VESK_ASSERT_TEXT(s_instance == nullptr, "singleton == NULL");
+  s_instance = this;
+  m_popups.reserve(5);
+  start();
+}
+
+AchievementPopupMgr::~AchievementPopupMgr() {
+  release();
+  m_popups.clear();
+  if (s_instance == this) s_instance = nullptr;
+}
+
+void AchievementPopupMgr::showPopup(int32_t iconId, const char* textKey, int32_t fontId) {
+  const int64_t delay = m_popups.empty() ? 0 : std::max<int64_t>(m_popups.back()->remainingMs(), 0);
+  auto popup = std::make_unique<AchievementPopup>(iconId, textKey, static_cast<int32_t>(delay), fontId);
+  popup->load();
+  popup->start();
+  m_popups.push_back(std::move(popup));
+}
+
+void AchievementPopupMgr::load() {
+  if (m_font == nullptr) {
+    m_fontId = AchievementPopup::s_fontId;
+    m_font = Vesk::ABFGFont::useFontByIndex(m_fontId);
+  }
+}
+
+void AchievementPopupMgr::release() {
+  if (m_font != nullptr) Vesk::ABFGFont::unuseAndReleaseFont(m_font);
+  m_font = nullptr;
+  for (auto& popup : m_popups) popup->release();
+}
+
+int32_t AchievementPopupMgr::execute(int64_t stepMs) {
+  if (!isActive()) return -1;
+  for (size_t i = 0; i < m_popups.size();) {
+    m_popups[i]->execute(stepMs);
+    if (m_popups[i]->isFinished()) {
+      m_popups[i]->release();
+      m_popups.erase(m_popups.begin() + static_cast<std::ptrdiff_t>(i));
+    } else {
+      ++i;
+    }
+  }
+  return -1;
+}
+
+void AchievementPopupMgr::paint(Vesk::Graphic* graphic) {
+  if (graphic == nullptr || graphic != m_graphic || !isVisible()) return;
+  for (auto& popup : m_popups) popup->paint(graphic);
+}

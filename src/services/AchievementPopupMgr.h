@@ -1,0 +1,112 @@
+#pragma once
+// AchievementPopupMgr: the banners that announce a first unlock (or a gallery
+// picture that became available). A banner slides down from the top edge, stays
+// five seconds and slides back up; banners asked for close together wait in a
+// queue, each starting to slide in when the one before it starts to leave.
+//
+// One manager exists, owned by the main game state, which runs it every frame
+// and paints it after the menus on the graphic it gave it.
+//
+// A banner (AchievementPopup) is a dark 360 x 80 plate centred on the screen's
+// middle, its title wrapped into at most two lines beside an optional icon. Its
+// centre line y goes from -42 (hidden) to 40 (shown) at 0.2 units per ms.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/elements/GameElement.h"
+#include "framework/text/TextUtils.h"
+
+namespace Vesk {
+class Font;
+class Graphic;
+class View;
+}  // namespace Vesk
+
+class AchievementPopup final : public Vesk::GameElement {
+ public:
+  enum State : int32_t { kFinished = 0, kSlidingIn = 1, kShown = 2, kSlidingOut = 3 };
+  static constexpr float kHiddenY = -42.0f;
+  static constexpr float kShownY = 40.0f;
+  static constexpr float kSpeed = 0.2f;  // units per ms
+  static constexpr int64_t kShownMs = 5000;
+  /// Slide-in (82 units at 0.2 per ms) plus the time shown.
+  static constexpr int64_t kLifeMs = 5410;
+  static constexpr int32_t kTextCapacity = 100;
+
+  /// Looks the title up (cut to the text capacity); sets the shared centre and font.
+  AchievementPopup(int32_t iconId, const char* textKey, int32_t startDelayMs, int32_t fontId);
+  ~AchievementPopup() override;
+
+  /// The font and the icon's view, and the title wrapped for the plate.
+  void load() override;
+  void release() override;
+  /// Hidden above the screen, waiting its delay then sliding in.
+  void start() override;
+  void stop() override;
+  bool isFinished() const override { return m_state == kFinished; }
+  int32_t execute(int64_t stepMs) override;
+  void paint(Vesk::Graphic* graphic) override;
+
+  /// Milliseconds until the banner starts to slide out (from its start, delay included).
+  int64_t remainingMs() const;
+  float getY() const { return m_y; }
+  int32_t getState() const { return m_state; }
+  int32_t getStartDelay() const { return m_startDelay; }
+  const std::u32string& getText() const { return m_text; }
+  const Vesk::WrappedText& getLines() const { return m_lines; }
+
+  /// Horizontal centre of every banner (half the logical width).
+  static inline int32_t s_centreX = 0;
+  /// Font repository index of the banners' texts.
+  static inline int32_t s_fontId = 0;
+
+ private:
+  void setState(int32_t state);
+
+  float m_y = kHiddenY;
+  int64_t m_elapsed = 0;
+  int32_t m_state = kFinished;
+  int64_t m_stateStart = 0;
+  std::u32string m_text;
+  Vesk::WrappedText m_lines{2, 500};
+  int32_t m_startDelay = 0;
+  int32_t m_iconId = -1;
+  Vesk::Font* m_font = nullptr;
+  Vesk::View* m_icon = nullptr;
+};
+
+class AchievementPopupMgr final : public Vesk::GameElement {
+ public:
+  /// The only manager ("singleton == NULL" when one exists); paints on graphic only.
+  explicit AchievementPopupMgr(Vesk::Graphic* graphic);
+  ~AchievementPopupMgr() override;
+  AchievementPopupMgr(const AchievementPopupMgr&) = delete;
+  AchievementPopupMgr& operator=(const AchievementPopupMgr&) = delete;
+
+  static AchievementPopupMgr* getSingleton() { return s_instance; }
+
+  /// Queues a banner: it waits for the newest queued banner to start leaving.
+  void showPopup(int32_t iconId, const char* textKey, int32_t fontId);
+  /// Keeps the banners' font loaded between banners.
+  void load() override;
+  void release() override;
+  /// Runs the banners; a finished one is released and dropped. Returns -1.
+  int32_t execute(int64_t stepMs) override;
+  /// Every banner in queue order, only on the manager's graphic.
+  void paint(Vesk::Graphic* graphic) override;
+
+  void setGraphic(Vesk::Graphic* graphic) { m_graphic = graphic; }
+  Vesk::Graphic* getGraphic() const { return m_graphic; }
+  const std::vector<std::unique_ptr<AchievementPopup>>& getPopups() const { return m_popups; }
+
+ private:
+  static inline AchievementPopupMgr* s_instance = nullptr;
+
+  std::vector<std::unique_ptr<AchievementPopup>> m_popups;
+  Vesk::Graphic* m_graphic = nullptr;
+  Vesk::Font* m_font = nullptr;
+  int32_t m_fontId = -1;
+};
