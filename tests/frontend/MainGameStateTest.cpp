@@ -449,11 +449,10 @@ TEST(WebAddressTest, onlyHttpsAddressesOfAllowedHostsOpen) {
 #ifdef TAVRIN_DATA_DIR
 
 TEST(EngineHostTest, initThenShutdownLoadsTheHubAndLeavesNoEngineGlobal) {
-  Platform::Paths::setDataRoot(TAVRIN_DATA_DIR);
-  TestSupport::TempDir user;
-  Platform::Paths::setUserDir(user.path().string());
+  TestSupport::UserFolder user(TAVRIN_DATA_DIR);
   {
     Vesk::IPFileMgr files;
+    TestSupport::AtScopeEnd shutdown([] { shutdownEngine(); });  // also when an assertion stops the test
     initEngine();
     ASSERT_NE(getPrefetchWorld(), nullptr);
     ASSERT_NE(ORV::CameraRegistry::getCurrentView(), nullptr);
@@ -488,7 +487,6 @@ TEST(EngineHostTest, initThenShutdownLoadsTheHubAndLeavesNoEngineGlobal) {
     EXPECT_NE(getPrefetchWorld(), nullptr);
     shutdownEngine();
   }
-  Platform::Paths::reset();
 }
 
 // The host relies on its base and prefetch scenes. A device without the base scene's

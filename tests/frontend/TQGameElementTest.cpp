@@ -11,11 +11,12 @@
 #include "frontend/EngineHost.h"
 #include "frontend/TQGameElement.h"
 #include "frontend/TQGraphicWrapper.h"
+#include "frontend/support/GameServices.h"
 #include "frontend/support/HeadlessWindow.h"
+#include "frontend/support/ScopeGuards.h"
 #include "platform/system/Paths.h"
 #include "platform/window/Window.h"
 #include "support/RecordingGraphic.h"
-#include "support/TempDir.h"
 
 #ifdef TAVRIN_DATA_DIR
 
@@ -28,20 +29,21 @@ std::string heroPath() {
 }  // namespace
 
 TEST(TQGameElementTest, anActorInAMenuIsQueuedOnlyThroughTheWrapperOnceReady) {
-  Platform::Paths::setDataRoot(TAVRIN_DATA_DIR);
-  TestSupport::TempDir user;
-  Platform::Paths::setUserDir(user.path().string());
+  TestSupport::UserFolder user(TAVRIN_DATA_DIR);
   {
     Vesk::IPFileMgr files;
     // with a current graphic the engine makes its graphics adapter, which places the actor
     Platform::Window window;
     std::string error;
-    if (!TestSupport::openHeadlessWindow(window, 1024, 768, error)) {
-      Platform::Paths::reset();
+    if (!TestSupport::openHeadlessWindow(window, 1024, 768, error))
       GTEST_SKIP() << "no offscreen GL context: " << error;
-    }
     Vesk::OGLGraphic graphic;
     TestSupport::drawInto(window, graphic, 1024, 768);
+    // also when an assertion stops the test: the engine goes, then the graphic
+    TestSupport::AtScopeEnd shutdown([] {
+      shutdownEngine();
+      Vesk::Graphic::setCurrentGraphic(nullptr);
+    });
     initEngine();
     TQGameElement element(heroPath());
     element.setPosition(512.0f, 384.0f);
@@ -75,7 +77,6 @@ TEST(TQGameElementTest, anActorInAMenuIsQueuedOnlyThroughTheWrapperOnceReady) {
     Vesk::Graphic::setCurrentGraphic(nullptr);
     EXPECT_EQ(TQGameElement::getMenuWorld(), nullptr);
   }
-  Platform::Paths::reset();
 }
 
 #endif  // TAVRIN_DATA_DIR
