@@ -14,9 +14,11 @@
 #include "framework/ui/TextLabel.h"
 #include "framework/ui/TextView.h"
 #include "frontend/ButtonWithSound.h"
+#include "frontend/GalleryMenu.h"
 #include "frontend/MenuSupport.h"
 #include "frontend/MusicMgr.h"
 #include "platform/Log.h"
+#include "services/AchievementPopupMgr.h"
 #include "services/GameAchievementsAndLeaderboards.h"
 #include "services/ScoreManager.h"
 
@@ -178,12 +180,34 @@ void ResultsMenu::release() {
   Menu::release();
 }
 
+void ResultsMenu::checkGalleryUnlock(int level) {
+  if (level < 0 || level >= PlayerData::kLevelCount) return;
+  int32_t before = 0;
+  for (const LevelProgress& progress : PlayerData::progress) before += progress.m_iBestVells;
+  const int32_t after = before - PlayerData::progress[static_cast<std::size_t>(level)].m_iBestVells + count();
+  if (after <= before) return;
+  const auto reached = [](int32_t total) {
+    int index = -1;
+    for (int i = 0; i < GalleryMenu::kItemCount; ++i) {
+      if (total >= GalleryMenu::kRows[i].threshold) index = i;
+    }
+    return index;
+  };
+  if (reached(after) <= reached(before)) return;
+  // one banner however many pictures open at once
+  if (AchievementPopupMgr* popups = AchievementPopupMgr::getSingleton()) {
+    popups->showPopup(kGalleryBannerIcon, "STR_UNLOCK_GALLERY", kGalleryBannerFont);
+  }
+}
+
 void ResultsMenu::start() {
   const int level = PlayerData::s_iCurrentLevelIdx;
   if (PlayerData::levelResults.counter > 100) {
     Platform::logLine("GAME", "WARNINGS!!!!!!!!!!!!: number of VELLS > 100 in the level %s",
                       PlayerData::levelInfo(level).m_sName.c_str());
   }
+  // before recording: whether this attempt opens a gallery picture
+  checkGalleryUnlock(level);
   // the next level first: recording may open the world's boss, which the way ahead skips
   m_nextLevel = computeNextLevel(level);
   bool opened = false;

@@ -89,6 +89,11 @@ class ResultsMenu final : public Vesk::Menu {
  private:
   std::array<Vesk::Button*, 3> buttons() const { return {m_retry.get(), m_next.get(), m_menu.get()}; }
   int count() const;
+  /// A banner when the attempt, once recorded, lifts the best Vells of all levels
+  /// past another gallery threshold (one banner however many it passes).
+  void checkGalleryUnlock(int level);
+  static constexpr int kGalleryBannerIcon = 133;
+  static constexpr int kGalleryBannerFont = 3;
   bool isBossLevel() const;
   void lightSlot(int n);
   void countNextVell();

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "framework/device/LogicalScreen.h"
 #include "frontend/MainGameState.h"
@@ -11,6 +13,7 @@
 #include "frontend/support/GameServices.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 #include "services/Achievement.h"
+#include "services/AchievementPopupMgr.h"
 #include "services/GameAchievementsAndLeaderboards.h"
 #include "services/PlayerData.h"
 #include "services/ScoreManager.h"
@@ -89,13 +92,24 @@ TEST_F(PlayAchievementsTest, levelStartsDeathsAndResultsFeedTheCounters) {
   play(3);
   EXPECT_EQ(scores.getUnlockedMask(), 1 << Table::kRetry10);
   EXPECT_TRUE(scores.getTable()->getAchievement(Table::kRetry10)->isUnlocked());
+  ASSERT_EQ(state->getPopupMgr()->getPopups().size(), 1u);
+  EXPECT_EQ(state->getPopupMgr()->getPopups()[0]->getText(), U"STR_ACHIEVEMENT_15");
 
   // A finished level's Vells go on the one-run counters; Retry breaks the run.
+  // 250 + 60 Vells over all levels passes the gallery threshold 300: one banner;
+  // the 100 Vells collection then unlocks with a banner of its own.
+  PlayerData::progress[0].m_iBestVells = 100;
+  PlayerData::progress[1].m_iBestVells = 100;
+  PlayerData::progress[2].m_iBestVells = 50;
   PlayerData::levelResults.counter = 60;
   state->clearChrono(true);
   for (int i = 0; i < 320 && !state->areResultsShown(); ++i) frame();
   ASSERT_TRUE(state->areResultsShown());
   for (int k = Table::kOneRunFirst; k <= Table::kOneRunLast; ++k) EXPECT_EQ(count(k), 60);
+  std::vector<std::u32string> banners;
+  for (const auto& popup : state->getPopupMgr()->getPopups()) banners.push_back(popup->getText());
+  EXPECT_EQ(banners, (std::vector<std::u32string>{U"STR_ACHIEVEMENT_15", U"STR_UNLOCK_GALLERY",
+                                                  U"STR_ACHIEVEMENT_1"}));
   state->onButtonReleased(state->getResultsMenu()->getRetryButton());
   EXPECT_EQ(count(Table::kOneRunFirst), 0);
 
