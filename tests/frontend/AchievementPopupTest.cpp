@@ -19,7 +19,7 @@
 #include "frontend/GAMEFontRepository.h"
 #include "frontend/GAMETextureRepository.h"
 #include "frontend/support/GameServices.h"
-#include "frontend/support/HeadlessWindow.h"
+#include "frontend/support/FrontEndPictureTest.h"
 #include "platform/input/Gamepads.h"
 #include "platform/system/Paths.h"
 #include "platform/window/Window.h"
@@ -31,50 +31,11 @@
 
 namespace {
 
-constexpr int kWidth = 1024;
-constexpr int kHeight = 768;
-
-using TestSupport::TestClock;
-
-class AchievementPopupTest : public ::testing::Test {
+class AchievementPopupTest : public TestSupport::FrontEndPictureTest {
  protected:
-  void SetUp() override {
-    std::string error;
-    if (!TestSupport::openHeadlessWindow(window, kWidth, kHeight, error))
-      GTEST_SKIP() << "no offscreen GL context: " << error;
-    Platform::Paths::setDataRoot(TAVRIN_CONTENT_DIR);
-    audio.setSilentOnly(true);
-    audio.init();
-    texts.init();
-    TestSupport::drawInto(window, graphic, kWidth, kHeight);
-  }
-  void TearDown() override {
-    Vesk::Graphic::setCurrentGraphic(nullptr);
-    Platform::Paths::setDataRoot("");
-  }
   Platform::RgbaImage shoot(AchievementPopupMgr& popups) {
-    graphic.setOrthographic(0, 0, kWidth, kHeight, -1000, 1000);
-    graphic.loadMatrix(Vesk::kIdentityMatrix);
-    graphic.clearScreen(Vesk::ColorRGBA{0.2f, 0.35f, 0.55f, 1.0f}, true, true, false);
-    popups.paint(&graphic);
-    graphic.commitState();
-    return TestSupport::readFrame(graphic, kWidth, kHeight);
+    return FrontEndPictureTest::shoot([&](Vesk::Graphic* g) { popups.paint(g); });
   }
-
-  Platform::Window window;
-  Platform::DeviceInfo info;
-  Vesk::IPDeviceMgr device{info};
-  Platform::Gamepads pads{Platform::Gamepads::Source::VirtualOnly};
-  Vesk::IPInputMgr input{pads};
-  Vesk::IPTimeMgr time{&TestClock::read};
-  Vesk::IPAudioMgr audio;
-  Vesk::IPFileMgr files;
-  Vesk::IPTextMgr texts;
-  Vesk::OGLGraphic graphic;
-  Vesk::GAMEFileRepository fileTable;
-  GAMETextureRepository textures;
-  GAMEDrawableRepository drawables;
-  GAMEFontRepository fonts;
 };
 
 TEST_F(AchievementPopupTest, bannersQueueSlideInStayAndLeaveOneAfterTheOther) {
@@ -117,7 +78,7 @@ TEST_F(AchievementPopupTest, aShownBannerHasItsPlateIconAndTitle) {
   for (int i = 0; i < 50; ++i) popups.execute(16);
   ASSERT_EQ(popups.getPopups()[0]->getState(), AchievementPopup::kShown);
   EXPECT_TRUE(TestSupport::matchesReferencePicture(
-      shoot(popups), std::string(TAVRIN_SOURCE_DIR) + "/tests/frontend/reference/achievement_banner.png"));
+      shoot(popups), reference("achievement_banner.png")));
   popups.release();
 }
 

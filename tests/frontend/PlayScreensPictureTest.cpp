@@ -34,6 +34,7 @@
 #include "frontend/PauseMenu.h"
 #include "frontend/ResultsMenu.h"
 #include "frontend/support/GameServices.h"
+#include "frontend/support/FrontEndPictureTest.h"
 #include "frontend/support/HeadlessWindow.h"
 #include "frontend/support/ScopeGuards.h"
 #include "platform/input/Gamepads.h"
@@ -46,46 +47,21 @@
 
 namespace {
 
-constexpr int kWidth = 1024;
-constexpr int kHeight = 768;
-
 using TestSupport::TestClock;
 
-std::string reference(const std::string& name) {
-  return std::string(TAVRIN_SOURCE_DIR) + "/tests/frontend/reference/" + name;
-}
-
-class PlayScreensPictureTest : public ::testing::Test {
+class PlayScreensPictureTest : public TestSupport::FrontEndPictureTest {
  protected:
   void SetUp() override {
-    std::string error;
-    if (!TestSupport::openHeadlessWindow(window, kWidth, kHeight, error))
-      GTEST_SKIP() << "no offscreen GL context: " << error;
-    Platform::Paths::setDataRoot(TAVRIN_CONTENT_DIR);
     TestClock::nowUs = 1000000;
-    audio.setSilentOnly(true);
-    audio.init();
-    texts.init();
     PlayerData::resetProgressTable();
-    TestSupport::drawInto(window, graphic, kWidth, kHeight);
+    FrontEndPictureTest::SetUp();
   }
   void TearDown() override {
-    Vesk::Graphic::setCurrentGraphic(nullptr);
-    Platform::Paths::setDataRoot("");
+    FrontEndPictureTest::TearDown();
     PlayerData::resetProgressTable();
     PlayerData::levelResults.clear();
     PlayerData::s_iCurrentLevelIdx = PlayerData::kHubLevel;
     PlayerData::currentWorld = 0;
-  }
-  /// Clears to the menus' backdrop blue, paints, reads the frame back.
-  template <typename Paint>
-  Platform::RgbaImage shoot(Paint paint) {
-    graphic.setOrthographic(0, 0, kWidth, kHeight, -1000, 1000);
-    graphic.loadMatrix(Vesk::kIdentityMatrix);
-    graphic.clearScreen(Vesk::ColorRGBA{0.2f, 0.35f, 0.55f, 1.0f}, true, true, false);
-    paint(&graphic);
-    graphic.commitState();
-    return TestSupport::readFrame(graphic, kWidth, kHeight);
   }
   void frame(Vesk::GameElement& menu) {
     TestClock::nowUs += 16000;
@@ -93,21 +69,7 @@ class PlayScreensPictureTest : public ::testing::Test {
     menu.execute(16);
   }
 
-  Platform::Window window;
-  Platform::DeviceInfo info;
-  Vesk::IPDeviceMgr device{info};
-  Platform::Gamepads pads{Platform::Gamepads::Source::VirtualOnly};
-  Vesk::IPInputMgr input{pads};
-  Vesk::IPTimeMgr time{&TestClock::read};
-  Vesk::IPAudioMgr audio;
-  Vesk::IPFileMgr files;
-  Vesk::IPTextMgr texts;
   MusicMgr music;
-  Vesk::OGLGraphic graphic;
-  Vesk::GAMEFileRepository fileTable;
-  GAMETextureRepository textures;
-  GAMEDrawableRepository drawables;
-  GAMEFontRepository fonts;
 };
 
 TEST_F(PlayScreensPictureTest, levelsMenuOfTheFirstWorld) {
