@@ -18,8 +18,8 @@
 #include "frontend/GAMEFileRepository.h"
 #include "frontend/GAMEFontRepository.h"
 #include "frontend/GAMETextureRepository.h"
-#include "frontend/support/GameServices.h"
 #include "frontend/support/FrontEndPictureTest.h"
+#include "frontend/support/GameServices.h"
 #include "platform/input/Gamepads.h"
 #include "platform/system/Paths.h"
 #include "platform/window/Window.h"
@@ -77,8 +77,7 @@ TEST_F(AchievementPopupTest, aShownBannerHasItsPlateIconAndTitle) {
   popups.showPopup(133, "STR_ACHIEVEMENT_14", 3);
   for (int i = 0; i < 50; ++i) popups.execute(16);
   ASSERT_EQ(popups.getPopups()[0]->getState(), AchievementPopup::kShown);
-  EXPECT_TRUE(TestSupport::matchesReferencePicture(
-      shoot(popups), reference("achievement_banner.png")));
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot(popups), reference("achievement_banner.png")));
   popups.release();
 }
 

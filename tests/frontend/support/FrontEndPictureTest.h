@@ -38,7 +38,8 @@ class FrontEndPictureTest : public ::testing::Test {
 
   void SetUp() override {
     std::string error;
-    if (!openHeadlessWindow(window, kWidth, kHeight, error)) GTEST_SKIP() << "no offscreen GL context: " << error;
+    if (!openHeadlessWindow(window, kWidth, kHeight, error))
+      GTEST_SKIP() << "no offscreen GL context: " << error;
     Platform::Paths::setDataRoot(TAVRIN_CONTENT_DIR);
     audio.setSilentOnly(true);
     audio.init();
