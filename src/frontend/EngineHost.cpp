@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/actors/Actor.h"
 #include "engine/actors/ActorServices.h"
@@ -35,27 +36,8 @@
 #include "game/rules/Tav_GameManager.h"
 #include "game/rules/Tav_PowerUpManager.h"
 #include "platform/Log.h"
-#include "services/PlayerData.h"
-
-float s_engineTime = 0.0f;
-ORV::Actor* s_vellMusicManagerActor = nullptr;
-ORV::World* s_prefetchWorld = nullptr;
 
 namespace {
-
-// The runtime owns every manager (the game's ones are handed to it, and go in its
-// shut-down order); these point at them while the engine runs.
-struct HostedEngine {
-  std::unique_ptr<ORV::EngineRuntime> runtime;
-  ORV::MetronomeManager* metronomes = nullptr;
-  ORV::Tav_GameManager* game = nullptr;
-  ORV::Tav_PowerUpManager* powerUps = nullptr;
-  ORV::AvoidanceManager* avoidance = nullptr;
-  ORV::Tav_CameraControllerManager* cameraDirector = nullptr;
-  ORV::KVDControllerManager* gameConfig = nullptr;
-};
-
-HostedEngine s_host;
 
 constexpr const char* kHeroPaths[Heroes::HERO_COUNT] = {
     "vesk/tavrin/tavrin.act",
@@ -73,35 +55,45 @@ constexpr const char* kHeroPaths[Heroes::HERO_COUNT] = {
   std::abort();  // an assert handler never returns; this only says so to the compiler
 }
 
-/// Loads a world the host relies on. A scene without its cooked file (the scene
-/// manager would make an empty one of it), or a world that cannot be made, stops
-/// the program, naming the scene.
-ORV::World* loadHostWorld(Vesk::FileMgr& files, const char* path) {
-  if (!files.exists(std::string(path) + ".ckd")) stopWithoutScene(path);
-  ORV::SceneLoadRequest request;
-  request.path = ORV::FilePath::fromCString(path);
-  request.requestResources = 1;
-  request.noGrid = 1;
-  const ORV::ObjectHandle handle = s_host.runtime->worlds().createAndLoadWorld(request);
-  auto* world = ORV::resolveHandleAs<ORV::World>(handle);
-  if (world == nullptr || world->getFirstScene() == nullptr) stopWithoutScene(path);
-  return world;
-}
-
 }  // namespace
 
 ORV::FilePath heroActorPath(int hero) {
   return ORV::FilePath::fromCString(kHeroPaths[std::clamp(hero, 0, Heroes::HERO_COUNT - 1)]);
 }
 
-ORV::EngineRuntime* getEngineRuntime() { return s_host.runtime.get(); }
+EngineHost::EngineHost(Queries queries) : m_queries(std::move(queries)) {}
 
-std::uint32_t getEngineFrameCount() { return ORV::g_engineFrameCounter; }
+EngineHost::~EngineHost() { shutdownEngine(); }
 
-ORV::World* getPrefetchWorld() { return s_prefetchWorld; }
+std::uint32_t EngineHost::getEngineFrameCount() { return ORV::g_engineFrameCounter; }
 
-void initEngine() {
-  VESK_ASSERT_TEXT(s_host.runtime == nullptr, "initEngine once before shutdownEngine");
+// A scene without its cooked file (the scene manager would make an empty one of it),
+// or a world that cannot be made, stops the program, naming the scene.
+ORV::World* EngineHost::loadHostWorld(const char* path) {
+  Vesk::FileMgr* files = Vesk::FileMgr::getSingleton();
+  VESK_ASSERT_TEXT(files != nullptr, "singleton");
+  if (!files->exists(std::string(path) + ".ckd")) stopWithoutScene(path);
+  ORV::SceneLoadRequest request;
+  request.path = ORV::FilePath::fromCString(path);
+  request.requestResources = 1;
+  request.noGrid = 1;
+  const ORV::ObjectHandle handle = m_runtime->worlds().createAndLoadWorld(request);
+  auto* world = ORV::resolveHandleAs<ORV::World>(handle);
+  if (world == nullptr || world->getFirstScene() == nullptr) stopWithoutScene(path);
+  return world;
+}
+
+void EngineHost::syncScreenSize() {
+  ORV::GFXAdapter* graphics = m_runtime != nullptr ? m_runtime->graphics() : nullptr;
+  if (graphics == nullptr) return;
+  const std::uint32_t width = Vesk::getLogicalScreenWidth();
+  const std::uint32_t height = Vesk::getLogicalScreenHeight();
+  if (graphics->getScreenWidth() != width || graphics->getScreenHeight() != height)
+    graphics->setScreenSize(width, height);
+}
+
+void EngineHost::initEngine() {
+  VESK_ASSERT_TEXT(m_runtime == nullptr, "initEngine once before shutdownEngine");
   Vesk::DeviceMgr* device = Vesk::DeviceMgr::findSingleton();
   if (device != nullptr) ORV::SceneFileSettings::current().deviceTier = device->getDeviceTier();
 
@@ -109,18 +101,19 @@ void initEngine() {
   options.graphicsAdapter = Vesk::Graphic::getCurrentGraphic() != nullptr;
   // templates load once the game's classes are registered too (below)
   options.enableTemplateLoading = false;
-  s_host.runtime = std::make_unique<ORV::EngineRuntime>(options);
-  ORV::EngineRuntime& engine = *s_host.runtime;
+  m_runtime = std::make_unique<ORV::EngineRuntime>(options);
+  ORV::EngineRuntime& engine = *m_runtime;
   using ORV::AdoptedManager;
-  s_host.metronomes = &engine.adopt(AdoptedManager::kMetronomes, std::make_unique<ORV::MetronomeManager>());
-  s_host.game = &engine.adopt(AdoptedManager::kGameRules, std::make_unique<ORV::Tav_GameManager>());
-  s_host.powerUps = &engine.adopt(AdoptedManager::kPowerUps, std::make_unique<ORV::Tav_PowerUpManager>());
-  s_host.avoidance = &engine.adopt(AdoptedManager::kAvoidance, std::make_unique<ORV::AvoidanceManager>());
-  s_host.cameraDirector =
+  m_metronomes = &engine.adopt(AdoptedManager::kMetronomes, std::make_unique<ORV::MetronomeManager>());
+  m_game = &engine.adopt(AdoptedManager::kGameRules, std::make_unique<ORV::Tav_GameManager>());
+  m_powerUps = &engine.adopt(AdoptedManager::kPowerUps, std::make_unique<ORV::Tav_PowerUpManager>());
+  m_avoidance = &engine.adopt(AdoptedManager::kAvoidance, std::make_unique<ORV::AvoidanceManager>());
+  m_cameraDirector =
       &engine.adopt(AdoptedManager::kCameraDirector, std::make_unique<ORV::Tav_CameraControllerManager>());
-  s_host.gameConfig =
+  m_gameConfig =
       &engine.adopt(AdoptedManager::kGameConfiguration, std::make_unique<ORV::KVDControllerManager>());
-  s_engineTime = 0.0f;
+  m_engineTime = 0.0f;
+  if (m_queries.isGameMode) m_cameraDirector->setGameModeQuery(m_queries.isGameMode);
 
   ORV::CameraView* view = ORV::CameraRegistry::createView(ORV::CameraRegistry::kMainViewName, true, 0);
   ORV::CameraRegistry::createCamera(*view);
@@ -130,60 +123,62 @@ void initEngine() {
   engine.enableTemplateLoading();
   engine.loadManagerData();
 
-  ORV::WorldManager& worlds = s_host.runtime->worlds();
-  worlds.setSelectedHeroProvider([] { return heroActorPath(PlayerData::currentHero); });
-  worlds.setHeroSpawner([](ORV::Scene& scene, const ORV::FilePath& path, const ORV::Vector3& position) {
-    return static_cast<ORV::Pickable*>(
-        s_host.runtime->actors().spawnActor(position, &scene, path, true, nullptr));
+  ORV::WorldManager& worlds = engine.worlds();
+  worlds.setSelectedHeroProvider(
+      [this] { return heroActorPath(m_queries.selectedHero ? m_queries.selectedHero() : 0); });
+  worlds.setHeroSpawner([this](ORV::Scene& scene, const ORV::FilePath& path, const ORV::Vector3& position) {
+    return static_cast<ORV::Pickable*>(m_runtime->actors().spawnActor(position, &scene, path, true, nullptr));
   });
 
-  s_host.powerUps->registerPowerUps();
-  s_host.cameraDirector->init();
-  s_host.gameConfig->loadGameConfig();
-  s_host.game->loadRewardTemplates();
+  m_powerUps->registerPowerUps();
+  m_cameraDirector->init();
+  m_gameConfig->loadGameConfig();
+  m_game->loadRewardTemplates();
 
-  const char* basePath = kBaseScenePath;
   Vesk::FileMgr* files = Vesk::FileMgr::getSingleton();
   VESK_ASSERT_TEXT(files != nullptr, "singleton");
-  if (!files->exists(std::string(kBaseScenePath) + ".ckd")) basePath = kBaseSceneFallbackPath;
-  ORV::World* base = loadHostWorld(*files, basePath);
+  const char* basePath =
+      files->exists(std::string(kBaseScenePath) + ".ckd") ? kBaseScenePath : kBaseSceneFallbackPath;
+  ORV::World* base = loadHostWorld(basePath);
   base->setEnabled(true);
 
-  s_vellMusicManagerActor =
-      s_host.runtime->actors().spawnActor(ORV::Vector3(0.0f, 0.0f, 0.0f), base->getFirstScene(),
-                                          ORV::FilePath::fromCString(kMusicManagerActorPath), true, nullptr);
-  if (s_vellMusicManagerActor != nullptr) s_vellMusicManagerActor->requestResources();
+  m_vellMusicManagerActor =
+      engine.actors().spawnActor(ORV::Vector3(0.0f, 0.0f, 0.0f), base->getFirstScene(),
+                                 ORV::FilePath::fromCString(kMusicManagerActorPath), true, nullptr);
+  if (m_vellMusicManagerActor != nullptr) m_vellMusicManagerActor->requestResources();
 
-  s_prefetchWorld = loadHostWorld(*files, kPrefetchScenePath);
+  m_prefetchWorld = loadHostWorld(kPrefetchScenePath);
 
   for (std::uint32_t id :
        {ORV::Tav_PowerUpManager::kFirst, ORV::Tav_PowerUpManager::kWallRun, ORV::Tav_PowerUpManager::kThird,
         ORV::Tav_PowerUpManager::kFly, ORV::Tav_PowerUpManager::kPunch}) {
-    s_host.powerUps->setFlag(id, 1);
+    m_powerUps->setFlag(id, 1);
   }
 }
 
-void updateEngine() {
-  if (s_host.runtime == nullptr) return;
-  s_engineTime += s_engineStep;
-  s_host.runtime->advanceFrame();
-  s_host.powerUps->update(s_engineStep);
-  ORV::WorldManager& worlds = s_host.runtime->worlds();
+void EngineHost::updateEngine() {
+  if (m_runtime == nullptr) return;
+  syncScreenSize();
+  m_engineTime += s_engineStep;
+  m_runtime->advanceFrame();
+  m_powerUps->update(s_engineStep);
+  ORV::WorldManager& worlds = m_runtime->worlds();
   worlds.updateWorlds();
-  s_host.runtime->scenes().update();
+  m_runtime->scenes().update();
   worlds.update(s_engineStep);
   ORV::CameraRegistry::updateActiveAspects();
-  s_host.runtime->delayedLinkEvents().update(s_engineStep);
+  m_runtime->delayedLinkEvents().update(s_engineStep);
   // metronome 0 advances even when stopped, and stays as it was
-  s_host.metronomes->advanceDefault(s_engineStep);
-  s_host.runtime->animations().endFrame();
+  m_metronomes->advanceDefault(s_engineStep);
+  m_runtime->animations().endFrame();
 }
 
-void drawEngine() {
-  if (s_host.runtime == nullptr) return;
-  ORV::GFXAdapter* graphics = s_host.runtime->graphics();
+void EngineHost::drawEngine() {
+  if (m_runtime == nullptr) return;
+  ORV::GFXAdapter* graphics = m_runtime->graphics();
   if (graphics == nullptr) return;
-  ORV::WorldManager& worlds = s_host.runtime->worlds();
+  syncScreenSize();
+  ORV::WorldManager& worlds = m_runtime->worlds();
   graphics->beginFrame();
   worlds.notifyBeforeDraw();
   if (ORV::Camera* camera = ORV::CameraRegistry::getCurrentCamera()) camera->applyToGfx();
@@ -194,16 +189,21 @@ void drawEngine() {
   worlds.notifyAfterDraw();
 }
 
-void shutdownEngine() {
-  s_vellMusicManagerActor = nullptr;
-  s_prefetchWorld = nullptr;
-  if (s_host.runtime != nullptr) {
-    ORV::WorldManager& worlds = s_host.runtime->worlds();
+void EngineHost::shutdownEngine() {
+  m_vellMusicManagerActor = nullptr;
+  m_prefetchWorld = nullptr;
+  if (m_runtime != nullptr) {
+    ORV::WorldManager& worlds = m_runtime->worlds();
     worlds.setSelectedHeroProvider(nullptr);
     worlds.setHeroSpawner(nullptr);
   }
   // every manager goes in the runtime's shut-down order, the game's ones included
-  s_host.runtime.reset();
-  s_host = HostedEngine();
-  s_engineTime = 0.0f;
+  m_runtime.reset();
+  m_metronomes = nullptr;
+  m_game = nullptr;
+  m_powerUps = nullptr;
+  m_avoidance = nullptr;
+  m_cameraDirector = nullptr;
+  m_gameConfig = nullptr;
+  m_engineTime = 0.0f;
 }

@@ -49,7 +49,8 @@ constexpr int kPopupFont = 3;
 MainGameState* getMainGameState() { return s_mainGameState; }
 
 MainGameState::MainGameState()
-    : m_loadingScreen([this] {
+    : m_engine({[] { return PlayerData::currentHero; }, [this] { return m_inGame; }}),
+      m_loadingScreen([this] {
         setMenuMode(true);
         startLevel();
       }) {
@@ -124,8 +125,7 @@ void MainGameState::load() {
   m_pauseMenu.load();
   m_popups->load();
   if (m_engineEnabled) {
-    initEngine();
-    m_engineStarted = true;
+    m_engine.initEngine();
     if (ORV::Tav_GameManager* game = ORV::Tav_GameManager::instance()) {
       game->setGameFlowHost(this);
       game->getPlayer().m_protected = 0;
@@ -166,10 +166,7 @@ void MainGameState::release() {
   m_heroController = nullptr;
   m_cursor->release();
   releaseHudLabels();
-  if (m_engineStarted) {
-    shutdownEngine();
-    m_engineStarted = false;
-  }
+  m_engine.shutdownEngine();
 }
 
 void MainGameState::start() {
@@ -198,11 +195,8 @@ void MainGameState::start() {
 }
 
 void MainGameState::stop() {
-  if (m_engineStarted) {
-    ORV::EngineRuntime* engine = getEngineRuntime();
-    if (engine != nullptr) {
-      if (ORV::World* active = engine->worlds().getActiveWorld()) engine->worlds().removeWorld(active);
-    }
+  if (ORV::EngineRuntime* engine = m_engine.getRuntime()) {
+    if (ORV::World* active = engine->worlds().getActiveWorld()) engine->worlds().removeWorld(active);
   }
   GameState::stop();
   if (m_viewMgr) m_viewMgr->stop();

@@ -44,6 +44,7 @@
 #include "framework/ui/DrawableLabel.h"
 #include "framework/ui/Menu.h"
 #include "framework/ui/ViewMgr.h"
+#include "frontend/EngineHost.h"
 #include "frontend/LoadingScreen.h"
 #include "frontend/PauseMenu.h"
 #include "game/rules/Tav_GameFlowHost.h"
@@ -312,6 +313,8 @@ class MainGameState final : public Vesk::GameState,
   void setPixelWidthOverride(int width) { m_pixelWidthOverride = width; }
   /// Skips the engine (tests of the front end's own logic): no engine update or draw.
   void setEngineEnabled(bool on) { m_engineEnabled = on; }
+  /// The engine the state runs (not running before load, after release, or when disabled).
+  EngineHost& getEngineHost() { return m_engine; }
 
   // ---- the HUD's labels (MainGameStatePaint.cpp) --------------------------------------
   /// Controller button glyphs drawn beside the HUD while a controller is connected:
@@ -384,6 +387,9 @@ class MainGameState final : public Vesk::GameState,
   static inline std::vector<std::string> s_allowedWebHosts;
   static inline bool s_menusShown = true;
 
+  // first made and last gone: the worlds, actors and managers the rest points into are its
+  EngineHost m_engine;
+
   // menus
   std::unique_ptr<Vesk::ViewMgr> m_viewMgr;
   std::unique_ptr<Vesk::TransitionSlider> m_menuTransition;
@@ -419,7 +425,6 @@ class MainGameState final : public Vesk::GameState,
   Vesk::View* m_hudViews[7] = {};
   Vesk::Font* m_hudFont = nullptr;
   bool m_loaded = false;
-  bool m_engineStarted = false;
   bool m_engineEnabled = true;
 
   int32_t m_menuMusic = -1;

@@ -85,7 +85,7 @@ int32_t MainGameState::update(int64_t stepMs) {
   if (m_loadingScreen.isRunning()) {
     if (m_viewMgr) m_viewMgr->execute(stepMs);
     m_loadingScreen.execute(stepMs);
-    if (m_engineEnabled) updateEngine();
+    if (m_engineEnabled) m_engine.updateEngine();
     return -1;
   }
   // hints stay fully visible until the level's first press
@@ -105,7 +105,7 @@ int32_t MainGameState::update(int64_t stepMs) {
         m_deathTime = 0;
         m_loadingScreen.start();
       }
-      if (m_engineEnabled && !m_pauseMenu.isRunning()) updateEngine();
+      if (m_engineEnabled && !m_pauseMenu.isRunning()) m_engine.updateEngine();
     } else if (heroIsDead()) {
       m_deathTime = nowUs();
       ++m_deathCount;
@@ -120,7 +120,7 @@ int32_t MainGameState::update(int64_t stepMs) {
     checkControllerAndZones();
   }
   if (!hasHero) {
-    if (m_engineEnabled && !m_pauseMenu.isRunning()) updateEngine();
+    if (m_engineEnabled && !m_pauseMenu.isRunning()) m_engine.updateEngine();
     return -1;
   }
 
@@ -162,7 +162,7 @@ int32_t MainGameState::update(int64_t stepMs) {
     if (kind == 3 || kind == 9) sendAction(Hero::kRight, m_directionValue);
   }
 
-  if (m_engineEnabled && !m_pauseMenu.isRunning()) updateEngine();
+  if (m_engineEnabled && !m_pauseMenu.isRunning()) m_engine.updateEngine();
   if (m_levelEnd) updateLevelEnd();
   return -1;
 }

@@ -45,7 +45,7 @@ void MainGameState::findHero() {
   m_heroActor = nullptr;
   m_heroController = nullptr;
   m_heroPhysics = nullptr;
-  ORV::EngineRuntime* engine = getEngineRuntime();
+  ORV::EngineRuntime* engine = m_engine.getRuntime();
   ORV::World* world = engine != nullptr ? engine->worlds().getActiveWorld() : nullptr;
   ORV::Scene* scene = world != nullptr ? world->getFirstScene() : nullptr;
   if (scene == nullptr) return;
@@ -62,7 +62,7 @@ void MainGameState::findHero() {
 
 bool MainGameState::loadLevel(const std::string& scenePath) {
   m_skipFrame = true;
-  ORV::EngineRuntime* engine = getEngineRuntime();
+  ORV::EngineRuntime* engine = m_engine.getRuntime();
   if (engine == nullptr) return true;
   ORV::SceneLoadRequest request;
   request.path = ORV::FilePath::fromCString(scenePath.c_str());
@@ -70,7 +70,7 @@ bool MainGameState::loadLevel(const std::string& scenePath) {
   request.noGrid = 1;
 
   // the selected hero waits in the prefetch world, so its resources are loaded before the level needs them
-  if (ORV::World* prefetch = getPrefetchWorld()) {
+  if (ORV::World* prefetch = m_engine.getPrefetchWorld()) {
     if (ORV::Scene* scene = prefetch->getFirstScene()) {
       if (ORV::Pickable* old = scene->getPlayerActor()) old->requestDestroy();
       engine->actors().spawnActor(ORV::Vector3(0.0f, 0.0f, 0.0f), scene,
@@ -338,7 +338,7 @@ std::u32string MainGameState::levelTitle(const std::u32string& levelWord, int wo
 }
 
 bool MainGameState::isSelectedHeroInScene() const {
-  ORV::EngineRuntime* engine = getEngineRuntime();
+  ORV::EngineRuntime* engine = m_engine.getRuntime();
   ORV::World* world = engine != nullptr ? engine->worlds().getActiveWorld() : nullptr;
   ORV::Scene* scene = world != nullptr ? world->getFirstScene() : nullptr;
   auto* actor = scene != nullptr ? dynamic_cast<ORV::Actor*>(scene->getPlayerActor()) : nullptr;
@@ -347,7 +347,7 @@ bool MainGameState::isSelectedHeroInScene() const {
 }
 
 void MainGameState::respawnHero() {
-  ORV::EngineRuntime* engine = getEngineRuntime();
+  ORV::EngineRuntime* engine = m_engine.getRuntime();
   ORV::World* world = engine != nullptr ? engine->worlds().getActiveWorld() : nullptr;
   ORV::Scene* scene = world != nullptr ? world->getFirstScene() : nullptr;
   auto* old = scene != nullptr ? dynamic_cast<ORV::Actor*>(scene->getPlayerActor()) : nullptr;

@@ -162,7 +162,7 @@ void MainGameState::paint(Vesk::Graphic* graphic) {
   const Vesk::ColorRGBA clear{level.firstColour[0] / 255.0f, level.firstColour[1] / 255.0f,
                               level.firstColour[2] / 255.0f, level.firstColour[3] / 255.0f};
   graphic->clearScreen(clear, true, true, false);
-  if (m_engineEnabled) drawEngine();
+  if (m_engineEnabled) m_engine.drawEngine();
 
   // the engine left its own camera in place: the front end draws over the logical screen again
   const Vesk::DeviceMgr* device = Vesk::DeviceMgr::getSingleton();

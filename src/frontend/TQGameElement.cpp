@@ -5,7 +5,6 @@
 #include "engine/actors/Actor.h"
 #include "engine/camera/CameraRegistry.h"
 #include "engine/render/GFXAdapter.h"
-#include "engine/runtime/EngineRuntime.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/World.h"
 #include "engine/scene/WorldManager.h"
@@ -34,19 +33,21 @@ ORV::World* TQGameElement::getMenuWorld() {
 }
 
 void TQGameElement::load() {
-  ORV::EngineRuntime* engine = getEngineRuntime();
-  if (engine == nullptr || m_actor != nullptr) return;
+  // the running engine's managers (none: the engine is not running)
+  ORV::WorldManager* worlds = ORV::WorldManager::instance();
+  ORV::ActorsManager* actors = ORV::ActorsManager::instance();
+  if (worlds == nullptr || actors == nullptr || m_actor != nullptr) return;
   ORV::World* world = getMenuWorld();
   if (world == nullptr) {
-    s_menuWorld = engine->worlds().createEmptyWorld(true);
+    s_menuWorld = worlds->createEmptyWorld(true);
     world = getMenuWorld();
     if (world == nullptr) return;
     world->setEnabled(true);
   }
   ORV::Scene* scene = world->getFirstScene();
   if (scene == nullptr) return;
-  m_actor = engine->actors().spawnActor(ORV::Vector3(0.0f, 0.0f, 0.0f), scene,
-                                        ORV::FilePath::fromCString(m_actorPath.c_str()), true, nullptr);
+  m_actor = actors->spawnActor(ORV::Vector3(0.0f, 0.0f, 0.0f), scene,
+                               ORV::FilePath::fromCString(m_actorPath.c_str()), true, nullptr);
   if (m_actor == nullptr) return;
   m_actor->requestResources();
   // drawn only through a wrapper, never by the menu world itself

@@ -19,15 +19,19 @@
 #include "engine/core/ColorRGBA.h"
 #include "engine/core/IdServer.h"
 #include "engine/physics/StickToPolylinePhysComponent.h"
+#include "engine/render/GFXAdapter.h"
+#include "engine/runtime/EngineRuntime.h"
 #include "engine/scene/World.h"
 #include "engine/scene/WorldManager.h"
 #include "engine/sound/MetronomeManager.h"
 #include "framework/audio/IPAudioMgr.h"
 #include "framework/audio/IPMultiStreamedAudioPlayer.h"
 #include "framework/device/IPDeviceMgr.h"
+#include "framework/device/LogicalScreen.h"
 #include "framework/files/IPFileMgr.h"
 #include "framework/files/packs/AsynchronousDownloadProxy.h"
 #include "framework/files/persistence/IPPersistentMgr.h"
+#include "framework/graphics/OGLGraphic.h"
 #include "framework/input/IPInputMgr.h"
 #include "framework/text/IPTextMgr.h"
 #include "framework/time/IPTimeMgr.h"
@@ -37,6 +41,7 @@
 #include "frontend/ResultsMenu.h"
 #include "frontend/WebAddress.h"
 #include "frontend/support/GameServices.h"
+#include "frontend/support/HeadlessWindow.h"
 #include "frontend/support/HubGame.h"
 #include "frontend/support/RecordingHero.h"
 #include "frontend/support/ScopeGuards.h"
@@ -47,6 +52,7 @@
 #include "platform/input/Gamepads.h"
 #include "platform/net/Sha256.h"
 #include "platform/system/Paths.h"
+#include "platform/window/Window.h"
 #include "services/PlayerData.h"
 #include "support/AssertCatcher.h"
 #include "support/TempDir.h"
@@ -448,13 +454,15 @@ TEST(WebAddressTest, onlyHttpsAddressesOfAllowedHostsOpen) {
 
 #ifdef TAVRIN_DATA_DIR
 
-TEST(EngineHostTest, initThenShutdownLoadsTheHubAndLeavesNoEngineGlobal) {
+TEST(EngineHostTest, initThenShutdownLoadsTheHubAndLeavesNoEngineSingleton) {
   TestSupport::UserFolder user(TAVRIN_DATA_DIR);
   {
     Vesk::IPFileMgr files;
-    TestSupport::AtScopeEnd shutdown([] { shutdownEngine(); });  // also when an assertion stops the test
-    initEngine();
-    ASSERT_NE(getPrefetchWorld(), nullptr);
+    EngineHost host;  // shuts the engine down also when an assertion stops the test
+    EXPECT_FALSE(host.isRunning());
+    host.initEngine();
+    ASSERT_NE(host.getPrefetchWorld(), nullptr);
+    EXPECT_NE(host.getVellMusicManagerActor(), nullptr) << "spawned into the base world";
     ASSERT_NE(ORV::CameraRegistry::getCurrentView(), nullptr);
     EXPECT_STREQ(ORV::CameraRegistry::getCurrentView()->name.cStr(), "Main View");
     EXPECT_NE(ORV::CameraRegistry::getCurrentCamera(), nullptr);
@@ -465,15 +473,17 @@ TEST(EngineHostTest, initThenShutdownLoadsTheHubAndLeavesNoEngineGlobal) {
     }
     // two updates are two steps, whatever the time between them; metronome 0 advances stopped
     ORV::Metronome& metronome = ORV::MetronomeManager::instance()->get(0);
-    updateEngine();
-    updateEngine();
-    EXPECT_EQ(s_engineTime, s_engineStep + s_engineStep);
-    EXPECT_EQ(getEngineFrameCount(), 2u);
+    host.updateEngine();
+    host.updateEngine();
+    EXPECT_EQ(host.getEngineTime(), s_engineStep + s_engineStep);
+    EXPECT_EQ(EngineHost::getEngineFrameCount(), 2u);
     EXPECT_FALSE(metronome.isRunning());
     EXPECT_FLOAT_EQ(metronome.getTimeInBar(), s_engineStep + s_engineStep);
-    shutdownEngine();
-    EXPECT_EQ(getPrefetchWorld(), nullptr);
-    EXPECT_EQ(s_vellMusicManagerActor, nullptr);
+    host.shutdownEngine();
+    EXPECT_FALSE(host.isRunning());
+    EXPECT_EQ(host.getPrefetchWorld(), nullptr);
+    EXPECT_EQ(host.getVellMusicManagerActor(), nullptr);
+    EXPECT_EQ(host.getEngineTime(), 0.0f);
     EXPECT_EQ(ORV::CameraRegistry::getCurrentView(), nullptr);
     EXPECT_TRUE(ORV::CameraRegistry::getViews().empty());
     EXPECT_EQ(ORV::WorldManager::instance(), nullptr);
@@ -482,10 +492,50 @@ TEST(EngineHostTest, initThenShutdownLoadsTheHubAndLeavesNoEngineGlobal) {
     EXPECT_EQ(ORV::Tav_PowerUpManager::instance(), nullptr);
     EXPECT_EQ(ORV::MetronomeManager::instance(), nullptr);
     EXPECT_EQ(ORV::g_engineFrameCounter, 0u);
-    // a second start after the first works the same
-    initEngine();
-    EXPECT_NE(getPrefetchWorld(), nullptr);
-    shutdownEngine();
+    // a second start after the first works the same; the host's end shuts it down
+    host.initEngine();
+    EXPECT_NE(host.getPrefetchWorld(), nullptr);
+  }
+  EXPECT_EQ(ORV::WorldManager::instance(), nullptr);
+}
+
+// The graphics adapter is given the logical screen size at every update and every
+// draw, not only when it is made: a window whose size changed is framed and drawn at
+// its new size.
+TEST(EngineHostTest, theGraphicsAdapterFollowsTheLogicalScreenEveryFrame) {
+  TestSupport::UserFolder user(TAVRIN_DATA_DIR);
+  {
+    Vesk::IPFileMgr files;
+    // with a current graphic the engine makes its graphics adapter
+    Platform::Window window;
+    std::string error;
+    if (!TestSupport::openHeadlessWindow(window, 1024, 768, error))
+      GTEST_SKIP() << "no offscreen GL context: " << error;
+    Vesk::OGLGraphic graphic;
+    TestSupport::drawInto(window, graphic, 1024, 768);
+    EngineHost host;
+    // the engine goes before the graphic, also when an assertion stops the test
+    TestSupport::AtScopeEnd shutdown([&host] {
+      host.shutdownEngine();
+      Vesk::Graphic::setCurrentGraphic(nullptr);
+    });
+    Vesk::setLogicalScreenSize(1024, 768);
+    host.initEngine();
+    ORV::GFXAdapter* adapter = host.getRuntime()->graphics();
+    ASSERT_NE(adapter, nullptr);
+    EXPECT_EQ(adapter->getScreenWidth(), 1024u);
+    Vesk::setLogicalScreenSize(1200, 768);
+    host.updateEngine();
+    EXPECT_EQ(adapter->getScreenWidth(), 1200u);
+    EXPECT_EQ(adapter->getScreenHeight(), 768u);
+    ASSERT_NE(ORV::CameraRegistry::getCurrentCamera(), nullptr);
+    EXPECT_FLOAT_EQ(ORV::CameraRegistry::getCurrentCamera()->aspect, 1200.0f / 768.0f)
+        << "the camera frames the new screen";
+    // a paused level draws without updating: the draw takes the size too
+    Vesk::setLogicalScreenSize(1024, 600);
+    host.drawEngine();
+    EXPECT_EQ(adapter->getScreenWidth(), 1024u);
+    EXPECT_EQ(adapter->getScreenHeight(), 600u);
   }
 }
 
@@ -522,23 +572,24 @@ TEST(EngineHostTest, aMissingBaseSceneFallsBackAndAMissingHostSceneStopsTheStart
     Platform::Paths::setUserDir(user.path().string());
     {
       Vesk::IPFileMgr files;
+      EngineHost host;
       if (c.stoppedOn == nullptr) {
-        initEngine();
-        EXPECT_NE(s_vellMusicManagerActor, nullptr) << "spawned into the base world";
-        EXPECT_NE(getPrefetchWorld(), nullptr);
+        host.initEngine();
+        EXPECT_NE(host.getVellMusicManagerActor(), nullptr) << "spawned into the base world";
+        EXPECT_NE(host.getPrefetchWorld(), nullptr);
       } else {
         TestSupport::AssertCatcher catcher;
         std::string stop;
         try {
-          initEngine();
+          host.initEngine();
         } catch (const TestSupport::AssertionFired& fired) {
           stop = fired.what();
         }
         EXPECT_NE(stop.find("the engine cannot start without the scene"), std::string::npos) << stop;
         EXPECT_NE(stop.find(c.stoppedOn), std::string::npos) << stop;
       }
-      shutdownEngine();
-      EXPECT_EQ(getEngineRuntime(), nullptr);
+      host.shutdownEngine();
+      EXPECT_EQ(host.getRuntime(), nullptr);
       EXPECT_EQ(ORV::WorldManager::instance(), nullptr);
       EXPECT_EQ(ORV::IdServer::instance(), nullptr);
       EXPECT_EQ(ORV::Tav_GameManager::instance(), nullptr);

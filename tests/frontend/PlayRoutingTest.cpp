@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/actors/Actor.h"
+#include "engine/camera/CameraControllerManager.h"
 #include "engine/camera/CameraRegistry.h"
 #include "engine/events/EventManager.h"
 #include "engine/events/GameFlowEvents.h"
@@ -385,7 +386,9 @@ TEST_F(PlayRoutingTest, resumingOrAScreenChangePausesALevelAndTheMenusFollowTheS
   EXPECT_TRUE(state->getPauseMenu().isRunning());
   for (Vesk::Menu* menu : std::initializer_list<Vesk::Menu*>{state->getMainMenu(), state->getLevelsMenu(),
                                                              state->getResultsMenu()}) {
-    if (menu != nullptr) EXPECT_FLOAT_EQ(menu->getOffsetX(), 88.0f);
+    if (menu != nullptr) {
+      EXPECT_FLOAT_EQ(menu->getOffsetX(), 88.0f);
+    }
   }
   state->getPauseMenu().stop();
 
@@ -439,7 +442,7 @@ TEST(PlayReloadTest, aLevelWithoutItsSceneLeadsBackToTheMenusOverTheHub) {
   EXPECT_FALSE(state.isInGame()) << "the menus run";
   EXPECT_EQ(state.getViewMgr()->getView(), state.getLevelsMenu());
   ASSERT_NE(state.getHeroActor(), nullptr) << "the hub is loaded behind the menus";
-  EXPECT_EQ(getEngineRuntime()->worlds().getActiveWorld()->getFirstScene()->getPath(),
+  EXPECT_EQ(state.getEngineHost().getRuntime()->worlds().getActiveWorld()->getFirstScene()->getPath(),
             ORV::FilePath::fromCString(MainGameState::kHubScene));
 }
 
@@ -467,7 +470,7 @@ TEST(PlayReloadTest, theHubBehindTheMenusHearsThePlayerActivatedAndFacesItsHero)
       };
       std::vector<Heard> heard;
     } listener;
-    ORV::EventManager& events = getEngineRuntime()->events();
+    ORV::EventManager& events = state.getEngineHost().getRuntime()->events();
     events.registerListener(ORV::EventPlayerActivationChanged::kClassId, &listener);
     TestSupport::AtScopeEnd unregister(
         [&] { events.unregisterListener(ORV::EventPlayerActivationChanged::kClassId, &listener); });
@@ -489,6 +492,26 @@ TEST(PlayReloadTest, theHubBehindTheMenusHearsThePlayerActivatedAndFacesItsHero)
   Platform::Paths::reset();
 }
 
+// Behind the menus the camera drifts, a hundredth of the way each frame, to a close
+// view of the hub's hero (in front of him and a little to his side); a level being
+// played keeps the view its camera controller gives (below).
+TEST(PlayReloadTest, behindTheMenusTheCameraDriftsToACloseViewOfTheHero) {
+  TestSupport::HubGame game(TAVRIN_DATA_DIR, true, TestSupport::GameServices::kAll);
+  MainGameState& state = game.state;
+  game.frames(600);
+  ASSERT_FALSE(state.isInGame());
+  const ORV::Actor* hero = state.getHeroActor();
+  const ORV::Camera* camera = ORV::CameraRegistry::getCurrentCamera();
+  ASSERT_NE(hero, nullptr);
+  ASSERT_NE(camera, nullptr);
+  using Director = ORV::CameraControllerManager;
+  const ORV::Vector3 close =
+      hero->getPos() + ORV::Vector3(Director::kMenuOffsetX, Director::kMenuOffsetY, Director::kMenuOffsetZ);
+  EXPECT_NEAR(camera->position.x, close.x, 0.1f);
+  EXPECT_NEAR(camera->position.y, close.y, 0.1f);
+  EXPECT_NEAR(camera->position.z, close.z, 0.1f);
+}
+
 // A level started again (a restart, or a level after the hub) brings a new hero in
 // a new world, which replaces the world before: the camera follows the new hero.
 TEST(PlayReloadTest, theCameraFollowsTheHeroOfALevelLoadedAgain) {
@@ -498,7 +521,7 @@ TEST(PlayReloadTest, theCameraFollowsTheHeroOfALevelLoadedAgain) {
     game.frames(5);
     ORV::Actor* first = state.getHeroActor();
     ASSERT_NE(first, nullptr);
-    ORV::WorldManager& worlds = getEngineRuntime()->worlds();
+    ORV::WorldManager& worlds = state.getEngineHost().getRuntime()->worlds();
     const ORV::World* firstWorld = worlds.getActiveWorld();
     const size_t worldCount = worlds.getWorlds().size();
     state.restartLevel();

@@ -40,19 +40,20 @@ TEST(TQGameElementTest, anActorInAMenuIsQueuedOnlyThroughTheWrapperOnceReady) {
     Vesk::OGLGraphic graphic;
     TestSupport::drawInto(window, graphic, 1024, 768);
     // also when an assertion stops the test: the engine goes, then the graphic
-    TestSupport::AtScopeEnd shutdown([] {
-      shutdownEngine();
+    EngineHost host;
+    TestSupport::AtScopeEnd shutdown([&host] {
+      host.shutdownEngine();
       Vesk::Graphic::setCurrentGraphic(nullptr);
     });
-    initEngine();
+    host.initEngine();
     TQGameElement element(heroPath());
     element.setPosition(512.0f, 384.0f);
     element.load();
     ASSERT_NE(element.getActor(), nullptr);
     ORV::World* menuWorld = TQGameElement::getMenuWorld();
     ASSERT_NE(menuWorld, nullptr);
-    EXPECT_NE(menuWorld, getPrefetchWorld());
-    for (int i = 0; i < 120 && !element.getActor()->isResourcesReady(); ++i) updateEngine();
+    EXPECT_NE(menuWorld, host.getPrefetchWorld());
+    for (int i = 0; i < 120 && !element.getActor()->isResourcesReady(); ++i) host.updateEngine();
     ASSERT_TRUE(element.getActor()->isResourcesReady());
 
     TestSupport::RecordingGraphic plain;
@@ -73,7 +74,7 @@ TEST(TQGameElementTest, anActorInAMenuIsQueuedOnlyThroughTheWrapperOnceReady) {
     second.load();
     EXPECT_EQ(TQGameElement::getMenuWorld(), menuWorld);
     second.release();
-    shutdownEngine();
+    host.shutdownEngine();
     Vesk::Graphic::setCurrentGraphic(nullptr);
     EXPECT_EQ(TQGameElement::getMenuWorld(), nullptr);
   }
