@@ -29,6 +29,7 @@ targets=(
   fuzz_save_slot
   fuzz_zip_pack
   fuzz_event_stream
+  fuzz_game_event_stream
   fuzz_scene_file
   fuzz_actor_template
 )

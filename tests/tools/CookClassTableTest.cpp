@@ -33,13 +33,15 @@ using TavrinCook::Json;
 namespace {
 
 /// Every plain value changed: integers by one (towards zero from the largest), floats by
-/// a half, booleans flipped. Texts (paths, names, labels), classes and an event's sender
-/// and activator words (which every reader discards) stay.
+/// a half, booleans flipped. Texts (paths, names, labels), classes and the handle words of
+/// events (which every reader discards) stay.
 Json changedValues(const Json& value) {
+  // the sender and activator of every event, the door of a door trigger, the page actor of a page trigger
+  static const std::set<std::string> discardedWords = {"sender", "activator", "door", "pageActor"};
   if (value.is_object()) {
     Json out = Json::object();
     for (auto it = value.begin(); it != value.end(); ++it) {
-      const bool kept = it.key() == "NAME" || it.key() == "sender" || it.key() == "activator";
+      const bool kept = it.key() == "NAME" || discardedWords.count(it.key()) != 0;
       out[it.key()] = kept ? it.value() : changedValues(it.value());
     }
     return out;
@@ -174,7 +176,10 @@ TEST(CookClassTableTest, everyRegisteredClassCooksToTheEnginesBytesAndDumpsBackU
                            "AIRoamingBehavior_Template",
                            "AIMoveAction_Template",
                            "SimpleAIComponent_Template",
-                           "Tav_GameMaterial_Template"})
+                           "Tav_GameMaterial_Template",
+                           "Tav_EventSpawnRewardVell",
+                           "PunchStim",
+                           "Tav_EventWorldMapUnlock"})
     EXPECT_EQ(walked.count(name), 1u) << name;
 }
 

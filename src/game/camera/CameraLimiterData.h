@@ -3,11 +3,9 @@
 // uses to keep the player within (or push him back into) the part of the level
 // the camera may show: margins and extensions around the visible rectangle and
 // a limiter rectangle from the camera modifier zone. Tav_EventQueryCameraLimiter
-// asks the main camera controller for it.
+// (game/events) asks the main camera controller for it.
 
 #include <cstdint>
-
-#include "engine/events/Event.h"
 
 namespace ORV {
 
@@ -37,14 +35,6 @@ struct CameraLimiterData {
   std::uint32_t limitRight = 0;
   std::uint32_t limitTop = 0;
   std::uint32_t limitBottom = 0;
-};
-
-class Tav_EventQueryCameraLimiter final : public Event {
-  ORV_DECLARE_EVENT(Tav_EventQueryCameraLimiter, Event)
-
- public:
-  CameraLimiterData m_data;
-  std::uint32_t m_answered = 0;
 };
 
 }  // namespace ORV

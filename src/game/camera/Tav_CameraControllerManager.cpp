@@ -10,6 +10,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/World.h"
 #include "engine/scene/WorldManager.h"
+#include "game/events/Tav_EventQueryCameraLimiter.h"
 
 namespace ORV {
 

@@ -8,17 +8,12 @@
 // every engine event class's default stream there (the seed corpus) and exits.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 #include <vector>
 
-#include "engine/core/CSerializerObject.h"
-#include "engine/core/CSerializerObjectBinary.h"
 #include "engine/core/ClassFactoryMap.h"
-#include "engine/core/MemoryArchive.h"
-#include "engine/events/Event.h"
 #include "engine/events/EventFactory.h"
 #include "platform/Log.h"
+#include "support/EventStreamFuzzing.h"
 #include "support/FuzzSeeds.h"
 
 namespace {
@@ -33,18 +28,9 @@ const ORV::ClassFactoryMap& events() {
 }
 
 std::vector<std::vector<std::uint8_t>> seeds() {
-  std::vector<std::vector<std::uint8_t>> out;
-  for (const auto& [id, entry] : events()) {
-    std::unique_ptr<ORV::Event> event(ORV::createEventByClassId(events(), ORV::ClassId(id)));
-    if (!event) continue;
-    ORV::MemoryArchive archive;
-    {
-      ORV::CSerializerObjectBinary writer(&archive, false);
-      ORV::serializePolymorphicEvent(writer, "event", event, &events(), ORV::SerializeFlags::kData);
-    }
-    out.emplace_back(archive.getData(), archive.getData() + archive.getSize());
-  }
-  return out;
+  std::vector<std::uint32_t> ids;
+  for (const auto& [id, entry] : events()) ids.push_back(id);
+  return TestSupport::eventStreamSeeds(events(), ids);
 }
 
 }  // namespace
@@ -56,14 +42,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  ORV::MemoryArchive archive(data, size, "fuzz.evt");
-  ORV::CSerializerObjectBinary reader(&archive, false);
-  std::unique_ptr<ORV::Event> event;
-  ORV::serializePolymorphicEvent(reader, "event", event, &events(), ORV::SerializeFlags::kData);
-  if (archive.getCursor() < 0 || static_cast<std::size_t>(archive.getCursor()) > size) std::abort();
-  if (event && !reader.hasFailed()) {
-    std::unique_ptr<ORV::Event> copy(ORV::cloneEventBySerialization(*event));
-    if (copy && copy->getClassId() != event->getClassId()) std::abort();
-  }
+  TestSupport::fuzzEventStream(events(), data, size);
   return 0;
 }

@@ -11,6 +11,7 @@
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/scene/Scene.h"
 #include "game/camera/Tav_CameraControllerManager.h"
+#include "game/events/Tav_EventQueryCameraLimiter.h"
 
 namespace {
 

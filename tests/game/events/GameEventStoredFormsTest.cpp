@@ -14,9 +14,18 @@
 #include "engine/runtime/EngineRuntime.h"
 #include "game/events/BounceStim.h"
 #include "game/events/PunchStim.h"
+#include "game/events/Tav_AIOrderEvents.h"
+#include "game/events/Tav_DoorEvents.h"
+#include "game/events/Tav_EventMagnetTrigger.h"
+#include "game/events/Tav_EventNodeReached.h"
 #include "game/events/Tav_EventRewardPickedUp.h"
 #include "game/events/Tav_EventSpawnReward.h"
 #include "game/events/Tav_HUDEvents.h"
+#include "game/events/Tav_HangEvents.h"
+#include "game/events/Tav_PageEvents.h"
+#include "game/events/Tav_ShooterEvents.h"
+#include "game/events/Tav_WaveEvents.h"
+#include "game/events/Tav_WorldMapEvents.h"
 #include "game/events/VacuumStim.h"
 #include "game/rules/GameClassRegistration.h"
 
@@ -25,6 +34,8 @@ using ORV::ClassId;
 using ORV::Event;
 using ORV::NameId;
 using ORV::ObjectHandle;
+
+constexpr std::uint32_t kInvalid = 0xFFFFFFFFu;
 
 namespace {
 
@@ -167,6 +178,154 @@ TEST_F(GameEventStoredFormsTest, hudTextsReadBackWholeAndALengthPastTheDataFails
 
   ORV::Tav_EventHUDSetText damaged;
   EXPECT_TRUE(readEvent(damaged, wordsToBytes({0, 0x7FFFFFF0u, 0, 0})).failed);
+}
+
+TEST_F(GameEventStoredFormsTest, aCloneOfAQueryWithoutStoredFieldsHoldsOnlyItsDefaults) {
+  ORV::Tav_EventQueryHangInfo source;
+  source.m_target = ObjectHandle(0x010000a0u);
+  source.m_edgeIndex = 3;
+  source.m_edgePosition = 0.75f;
+  source.m_stance = 4;
+  source.m_onRope = 1;
+  source.m_hangingOnEdge = 1;
+  std::unique_ptr<ORV::Tav_EventQueryHangInfo> clone = cloneOf(source);
+  ASSERT_NE(clone, nullptr);
+  EXPECT_EQ(clone->m_target.value(), 0u);
+  EXPECT_EQ(clone->m_edgeIndex, -1);
+  EXPECT_EQ(clone->m_edgePosition, 0.0f);
+  EXPECT_EQ(clone->m_stance, 1u);
+  EXPECT_EQ(clone->m_onRope, 0);
+  EXPECT_EQ(clone->m_hangingOnEdge, 0);
+
+  // an AI order's query answers with a whole order at its own defaults
+  const ORV::Tav_EventAIQueryNextOrder query;
+  EXPECT_EQ(query.m_valid, 0u);
+  EXPECT_FALSE(query.m_order.m_id.isValid());
+  EXPECT_EQ(query.m_order.m_delaySec, 0.3f);
+  EXPECT_EQ(query.m_order.m_durationSec, 3.0f);
+}
+
+TEST_F(GameEventStoredFormsTest, handlesInDataArePlaceholdersThatReadingLeavesAlone) {
+  ORV::Tav_EventTriggerEnterDoor door;
+  door.m_door = ObjectHandle(0x010000b0u);
+  EXPECT_EQ(writeEvent(door), wordsToBytes({0, 0}));
+  EXPECT_FALSE(readEvent(door, wordsToBytes({0, 0x010000c0u})).failed);
+  EXPECT_EQ(door.m_door.value(), 0x010000b0u);
+  std::unique_ptr<ORV::Tav_EventTriggerEnterDoor> doorClone = cloneOf(door);
+  ASSERT_NE(doorClone, nullptr);
+  EXPECT_EQ(doorClone->m_door.value(), 0u);
+
+  ORV::Tav_EventTriggerChangePage passage;
+  passage.m_from = ORV::Vector3(1.0f, 2.0f, 3.0f);
+  passage.m_to = ORV::Vector3(7.0f, 8.0f, 9.0f);
+  passage.m_mode = 2;
+  passage.m_pageActor = ObjectHandle(0x010000d0u);
+  passage.m_value = 4.0f;
+  passage.m_speed = 5.0f;
+  passage.m_flag1 = 1;
+  EXPECT_EQ(writeEvent(passage), wordsToBytes({0, f(1.0f), f(2.0f), f(3.0f), 0, 0, 0, f(7.0f), f(8.0f),
+                                               f(9.0f), 2, 0, f(5.0f), 0, 1}));
+  std::unique_ptr<ORV::Tav_EventTriggerChangePage> passageClone = cloneOf(passage);
+  ASSERT_NE(passageClone, nullptr);
+  EXPECT_EQ(passageClone->m_speed, 5.0f);
+  EXPECT_EQ(passageClone->m_flag1, 1);
+  EXPECT_EQ(passageClone->m_pageActor.value(), 0u);
+  EXPECT_EQ(passageClone->m_value, 0.0f);
+
+  // a page change and a door teleport store only their bases' fields
+  ORV::Tav_EventChangePage page;
+  page.setActivated(true);
+  page.m_enter = 1;
+  page.m_fade = 0;
+  EXPECT_EQ(writeEvent(page), wordsToBytes({0, 1, 0}));
+  ORV::Tav_DoorTeleport teleport;
+  teleport.m_apply = 0;
+  teleport.m_entryAngleRad = 1.0f;
+  EXPECT_EQ(writeEvent(teleport), wordsToBytes({0, 0}));
+}
+
+TEST_F(GameEventStoredFormsTest, triggersOfTheGameStoreTheirOwnFieldsAfterTheTriggers) {
+  ORV::Tav_EventMagnetTrigger magnet;
+  magnet.setActivated(true);
+  magnet.setActivator(ObjectHandle(0x010000e0u));
+  magnet.m_strength = 2.5f;
+  EXPECT_EQ(writeEvent(magnet), wordsToBytes({0, 1, 0, f(2.5f)}));
+
+  ORV::Tav_EventNodeReached node;
+  node.setActivated(true);
+  node.m_cameraOn = 1;
+  node.m_depth = 12.0f;
+  node.m_offset = ORV::Vector2(1.0f, -1.0f);
+  node.m_depthDurationSec = 0.0f;
+  node.m_curve0[1] = 3.0f;
+  node.m_curve1[3] = -2.0f;
+  const Bytes bytes = writeEvent(node);
+  EXPECT_EQ(bytes, wordsToBytes({0, 1, 0, 1, 0, f(12.0f), f(1.0f), f(-1.0f), 0, f(1.0f), 0, f(3.0f), 0, 0, 0,
+                                 0, 0, f(-2.0f)}));
+  std::unique_ptr<ORV::Tav_EventNodeReached> clone = cloneOf(node);
+  ASSERT_NE(clone, nullptr);
+  EXPECT_TRUE(clone->isActivated());
+  EXPECT_EQ(clone->getActivator().value(), 0u);
+  EXPECT_EQ(clone->m_depthDurationSec, 0.0f);
+  EXPECT_EQ(clone->m_curve0[1], 3.0f);
+  EXPECT_EQ(clone->m_curve1[3], -2.0f);
+}
+
+TEST_F(GameEventStoredFormsTest, dataSetsReadTheirValuesInOrderAndClonesKeepThem) {
+  ORV::Tav_EventSpawnWave wave;
+  const ReadResult read = readEvent(wave, wordsToBytes({0, 7, f(1.5f), f(-2.5f), u(-3)}));
+  ASSERT_FALSE(read.failed);
+  EXPECT_EQ(read.bytesLeft, 0u);
+  EXPECT_EQ(wave.m_value0, 7u);
+  EXPECT_EQ(wave.m_value1, 1.5f);
+  EXPECT_EQ(wave.m_value2, -2.5f);
+  EXPECT_EQ(wave.m_value3, -3);
+  std::unique_ptr<ORV::Tav_EventSpawnWave> waveClone = cloneOf(wave);
+  ASSERT_NE(waveClone, nullptr);
+  EXPECT_EQ(writeEvent(*waveClone), writeEvent(wave));
+
+  ORV::Tav_EventShooterSpawnerDataSet spawner;
+  EXPECT_FALSE(readEvent(spawner, wordsToBytes({0, f(0.5f), f(2.0f), 3, 4, f(1.25f)})).failed);
+  spawner.m_value = 9;
+  std::unique_ptr<ORV::Tav_EventShooterSpawnerDataSet> spawnerClone = cloneOf(spawner);
+  ASSERT_NE(spawnerClone, nullptr);
+  EXPECT_EQ(spawnerClone->m_first, 0.5f);
+  EXPECT_EQ(spawnerClone->m_second, 2.0f);
+  EXPECT_EQ(spawnerClone->m_third, 3);
+  EXPECT_EQ(spawnerClone->m_fourth, 4);
+  EXPECT_EQ(spawnerClone->m_fifth, 1.25f);
+  EXPECT_EQ(spawnerClone->m_value, -1);
+}
+
+TEST_F(GameEventStoredFormsTest, worldMapUnlocksReadTheirListBoundedByTheDataLeft) {
+  ORV::Tav_EventWorldMapUnlock unlock;
+  unlock.m_unlocks = {NameId::fromCString("W1"), NameId::fromCString("W2"), NameId::fromCString("W3")};
+  unlock.m_value0 = 2;
+  unlock.m_id = NameId::fromCString("Gate");
+  const Bytes bytes = writeEvent(unlock);
+  EXPECT_EQ(bytes,
+            wordsToBytes({0, 3, NameId::fromCString("W1").value(), NameId::fromCString("W2").value(),
+                          NameId::fromCString("W3").value(), 2, NameId::fromCString("Gate").value(), 0}));
+  std::unique_ptr<ORV::Tav_EventWorldMapUnlock> clone = cloneOf(unlock);
+  ASSERT_NE(clone, nullptr);
+  EXPECT_EQ(clone->m_unlocks, unlock.m_unlocks);
+  EXPECT_EQ(clone->m_id, unlock.m_id);
+
+  struct Case {
+    const char* name;
+    std::vector<std::uint32_t> words;
+  };
+  const Case damaged[] = {
+      {"a count no data can hold", {0, 0xFFFFFFF0u, 0, kInvalid, 0}},
+      {"a count one past the data", {0, 5, 1, 2, 3, 4}},
+      {"the values after the list cut", {0, 1, 7, 2}},
+  };
+  for (const Case& c : damaged) {
+    SCOPED_TRACE(c.name);
+    ORV::Tav_EventWorldMapUnlock target;
+    EXPECT_TRUE(readEvent(target, wordsToBytes(c.words)).failed);
+    EXPECT_LE(target.m_unlocks.size(), 1u);
+  }
 }
 
 TEST_F(GameEventStoredFormsTest, aTemplateNamingTheRewardBaseHoldsNoRewardAndFailsItsRead) {

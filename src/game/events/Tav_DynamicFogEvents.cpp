@@ -1,0 +1,18 @@
+#include "game/events/Tav_DynamicFogEvents.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ORV {
+
+ColorRGBA fogColorFromPacked(std::uint32_t argb) {
+  auto channel = [argb](int shift) { return float((argb >> shift) & 0xFFu) / 255.0f; };
+  return ColorRGBA(channel(16), channel(8), channel(0), channel(24));
+}
+
+std::uint32_t packFogColor(const ColorRGBA& color) {
+  auto byte = [](float value) { return std::uint32_t(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f)); };
+  return byte(color.a) << 24 | byte(color.r) << 16 | byte(color.g) << 8 | byte(color.b);
+}
+
+}  // namespace ORV

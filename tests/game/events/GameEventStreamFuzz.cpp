@@ -1,0 +1,49 @@
+// libFuzzer target over game event streams: any bytes read as an event held in
+// cooked data through the factory that holds the engine's and the game's
+// events (the world map's unlock list and the HUD's texts are the counted
+// parts) must give an event or none with a failed stream, never a crash, a
+// read outside the data or an allocation the data cannot justify.
+//
+// With TAVRIN_FUZZ_WRITE_SEEDS=<folder> in the environment the target writes
+// every game event class's default stream there (the seed corpus) and exits.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/ClassFactoryMap.h"
+#include "engine/events/EventFactory.h"
+#include "game/rules/GameClassRegistration.h"
+#include "platform/Log.h"
+#include "support/EventStreamFuzzing.h"
+#include "support/FuzzSeeds.h"
+
+namespace {
+
+const ORV::ClassFactoryMap& events() {
+  static const ORV::ClassFactoryMap* map = [] {
+    auto* made = new ORV::ClassFactoryMap();
+    ORV::registerEngineEventClasses(*made);
+    ORV::registerGameEvents(*made);
+    return made;
+  }();
+  return *map;
+}
+
+std::vector<std::vector<std::uint8_t>> seeds() {
+  std::vector<std::uint32_t> ids;
+  for (const ORV::ClassFactoryEntry& entry : ORV::gameEventClasses()) ids.push_back(entry.classId);
+  return TestSupport::eventStreamSeeds(events(), ids);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  TestSupport::writeFuzzSeedsIfAsked(seeds, ".evt");
+  Platform::setLogSink([](const char*, void*) {}, nullptr);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  TestSupport::fuzzEventStream(events(), data, size);
+  return 0;
+}
