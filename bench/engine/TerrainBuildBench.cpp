@@ -14,10 +14,10 @@
 
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/terrain/Zodud.h"
-#include "engine/terrain/ZodudBuild.h"
 #include "engine/terrain/ZodudConfig.h"
 #include "engine/terrain/ZodudFrameServices.h"
 #include "engine/terrain/ZodudMesh.h"
+#include "engine/terrain/build/ZodudBuilder.h"
 #include "support/MemoryAdapter.h"
 
 namespace {
@@ -81,7 +81,7 @@ void BM_BuildLevelTerrain(benchmark::State& state) {
     for (int frame = 0; frame < 4; ++frame) ORV::updateAnimatedTextures(1.0f / 60.0f);
   }
   for (auto& piece : level.pieces)
-    vertices += piece->m_staticMesh ? piece->m_staticMesh->mesh.fixedVertexBuffer->vertexCount : 0;
+    vertices += piece->staticMesh() != nullptr ? piece->staticMesh()->mesh.fixedVertexBuffer->vertexCount : 0;
   state.counters["levelMs"] = builtMs / double(state.iterations());
   state.counters["vertices"] = double(vertices);
 }

@@ -12,10 +12,10 @@
 
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/terrain/Zodud.h"
-#include "engine/terrain/ZodudBuild.h"
 #include "engine/terrain/ZodudConfig.h"
 #include "engine/terrain/ZodudFluid.h"
 #include "engine/terrain/ZodudFrameServices.h"
+#include "engine/terrain/build/ZodudBuilder.h"
 #include "support/MemoryAdapter.h"
 
 namespace {

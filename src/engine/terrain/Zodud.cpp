@@ -15,11 +15,11 @@
 #include "engine/resources/ResourceGroup.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/Scene.h"
-#include "engine/terrain/ZodudBuild.h"
 #include "engine/terrain/ZodudConfig.h"
 #include "engine/terrain/ZodudFluid.h"
 #include "engine/terrain/ZodudFrameServices.h"
 #include "engine/terrain/ZodudMesh.h"
+#include "engine/terrain/build/ZodudBuilder.h"
 #include "framework/files/FileMgr.h"
 
 namespace ORV {
@@ -546,9 +546,7 @@ void Zodud::onEvent(Event* event) {
   if (event == nullptr) return;
   if (m_fluid) {
     const ZodudConfig* config = getConfig();
-    if (config != nullptr && (config->m_buildMethod == 4 || config->m_buildMethod == 7) &&
-        routeFluidEvent(*this, event))
-      return;
+    if (config != nullptr && isFluidMethod(config->buildMethod()) && routeFluidEvent(*this, event)) return;
   }
   if (event->isKindOf(EventDisableCollision::kClassId)) {
     const bool disable = static_cast<EventDisableCollision*>(event)->m_disable != 0;
@@ -657,12 +655,28 @@ void Zodud::unregisterRegion() {
 
 void Zodud::clearBuild() {
   unregisterRegion();
-  releaseZodudFluid(*this);
-  releaseZodudAnimatedMesh(*this);
-  releaseZodudStaticMesh(*this);
-  releaseZodudOverlayMesh(*this);
+  m_fluid.reset();
+  m_animatedMesh.reset();
+  m_staticMesh.reset();
+  m_overlayMesh.reset();
   destroyRegionPolyline();
   deleteCollisionData();
+}
+
+void Zodud::setStaticMesh(std::unique_ptr<ZodudMesh> mesh) { m_staticMesh = std::move(mesh); }
+
+void Zodud::setAnimatedMesh(std::unique_ptr<ZodudMesh> mesh) { m_animatedMesh = std::move(mesh); }
+
+void Zodud::setOverlayMesh(std::unique_ptr<ZodudOverlayMesh> mesh) { m_overlayMesh = std::move(mesh); }
+
+void Zodud::setFluid(std::unique_ptr<ZodudFluid> fluid) { m_fluid = std::move(fluid); }
+
+void Zodud::setUpdateNeeds(std::uint32_t updateFlags, bool needsUpdates, bool animatedTextures) {
+  m_updateFlags = updateFlags;
+  m_flags =
+      needsUpdates ? std::uint8_t(m_flags | kFlagNeedsUpdates) : std::uint8_t(m_flags & ~kFlagNeedsUpdates);
+  m_flags = animatedTextures ? std::uint8_t(m_flags | kFlagAnimatedTextures)
+                             : std::uint8_t(m_flags & ~kFlagAnimatedTextures);
 }
 
 void Zodud::destroyRegionPolyline() {

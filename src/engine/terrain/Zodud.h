@@ -1,9 +1,10 @@
 #pragma once
 // Zodud: a terrain piece placed in a scene: a polyline of points plus the path
 // of a ZodudConfig. When it loads, and whenever its points, position or
-// configuration change, the terrain build (ZodudBuild.h) turns the two into
-// the meshes it draws (a static mesh of strips, corners and fill, an animated
-// mesh of waving strips, an overlay mesh) and its collision data.
+// configuration change, the terrain build (build/ZodudBuilder.h) turns the two
+// into the meshes it draws (a static mesh of strips, corners and fill, an
+// animated mesh of waving strips, an overlay mesh), its fluid and its
+// collision data, and hands them to the piece.
 //
 // Changes only set the pending-build flag; the next update (or the collision
 // activation) builds. Everything runs on the main thread.
@@ -161,11 +162,93 @@ class Zodud : public Pickable {
   void setAlpha(float alpha) { m_alpha = alpha; }
   /// The box a camera culls the static piece with (world box widened by depth).
   const BoundingBox2& getCullingBox() const { return m_cullingBox; }
+  /// Seconds of updates.
+  float getTime() const { return m_time; }
+  /// The second wave phase, advanced once per update by the configuration's step, in [0, 2pi).
+  float getVertexAnimPhase() const { return m_vertexAnimPhase; }
+  /// 0 none, 1 the fluid's update (methods 4 and 7), 3 the vertex phase advance.
+  std::uint32_t getUpdateFlags() const { return m_updateFlags; }
+
+  // ---- the scene record's look -------------------------------------------------
+  ColorRGBA getColor() const { return m_color; }
+  ColorRGBA getBlendColor() const { return m_blendColor; }
+  /// Texture offset (u, v) of the edge strips; the build keeps the u it normalised.
+  Vector2 getUvOffset() const { return m_uvOffset; }
+  void setUvOffset(Vector2 offset) { m_uvOffset = offset; }
+  bool isFlippedU() const { return m_flipU; }
+  void setFlipU(bool flip) { m_flipU = flip; }
+  bool isFlippedV() const { return m_flipV; }
+  void setFlipV(bool flip) { m_flipV = flip; }
+  /// v extent of the texture.
+  float getVSize() const { return m_vSize; }
+  Vector2 getFillUvOffset() const { return m_fillUvOffset; }
+  /// Phase of the vertex animation in radians.
+  float getAnimPhaseOffset() const { return m_animPhaseOffset; }
+  /// The record asks for local-space mode (the build follows it; isLocalSpaceActive tells the current one).
+  bool isLocalSpaceRequested() const { return m_localSpace != 0; }
+  void setLocalSpace(bool localSpace) { m_localSpace = localSpace ? 1 : 0; }
+  /// The atlas cell method 8 draws; the build clamps it to the atlas.
+  std::uint32_t getAtlasCell() const { return m_atlasCell; }
+  void setAtlasCell(std::uint32_t cell) { m_atlasCell = cell; }
+  /// Factor of the configuration's strip height and width.
+  float getSizeScale() const { return m_sizeScale; }
+  void setSizeScale(float scale) { m_sizeScale = scale; }
+  /// The sector mode of methods 3 and 5 (0-3 one fixed sector, 4 by direction, 5 by turns).
+  std::uint32_t getMethodVariant() const { return m_methodVariant; }
+  void setMethodVariant(std::uint32_t variant) { m_methodVariant = variant; }
+  /// Method 5's caps of a single-edge piece: 1 start cap, 2 end cap from the secondary entry.
+  std::uint32_t getEndsMode() const { return m_endsMode; }
+
+  // ---- what the build leaves ---------------------------------------------------
+  ZodudMesh* staticMesh() { return m_staticMesh.get(); }
+  const ZodudMesh* staticMesh() const { return m_staticMesh.get(); }
+  ZodudMesh* animatedMesh() { return m_animatedMesh.get(); }
+  const ZodudMesh* animatedMesh() const { return m_animatedMesh.get(); }
+  ZodudOverlayMesh* overlayMesh() { return m_overlayMesh.get(); }
+  const ZodudOverlayMesh* overlayMesh() const { return m_overlayMesh.get(); }
+  /// Each replaces the mesh (the old one's buffers go back through the deferred release).
+  void setStaticMesh(std::unique_ptr<ZodudMesh> mesh);
+  void setAnimatedMesh(std::unique_ptr<ZodudMesh> mesh);
+  void setOverlayMesh(std::unique_ptr<ZodudOverlayMesh> mesh);
+  /// The fluid of methods 4 and 7, or null.
+  ZodudFluid* fluid() { return m_fluid.get(); }
+  const ZodudFluid* fluid() const { return m_fluid.get(); }
+  void setFluid(std::unique_ptr<ZodudFluid> fluid);
+  ZodudCollisionData* collisionData() { return m_collisionData.get(); }
+  const ZodudCollisionData* collisionData() const { return m_collisionData.get(); }
+  /// The polyline registered as a region (0 when none).
+  ObjectHandle getRegionPolyline() const { return m_regionPolyline; }
+  void setRegionPolyline(ObjectHandle handle) { m_regionPolyline = handle; }
+  bool isRegionRegistered() const { return m_regionRegistered != 0; }
+  /// True when the last build's fill pass added triangles.
+  bool hasFill() const { return m_fillResult != 0; }
+  void setFillResult(bool filled) { m_fillResult = filled ? 1 : 0; }
+  /// Local-space mode of the current build (the collision build copies the requested one).
+  void setLocalSpaceActive(bool active) { m_localSpaceActive = active ? 1 : 0; }
+  /// The collision polylines take the built points again at the next synchronisation.
+  void markPointsUnsynced() { m_pointsSynced = 0; }
+  /// Set by a build that opened a closed point list (methods 2 and 6), cleared when it closes it again.
+  bool isLoopOpened() const { return m_loopOpened != 0; }
+  void setLoopOpened(bool opened) { m_loopOpened = opened ? 1 : 0; }
+  void setCullingBox(const BoundingBox2& box) { m_cullingBox = box; }
+  void clearBuildPending() { m_flags &= std::uint8_t(~kFlagPendingBuild); }
+  /// What the piece does per frame after a build: its update kind (getUpdateFlags), whether it
+  /// needs updates at all and whether its static mesh holds animated textures.
+  void setUpdateNeeds(std::uint32_t updateFlags, bool needsUpdates, bool animatedTextures);
+  /// The second wave phase starts again from 0 (a build without a phase step).
+  void resetVertexAnimPhase() { m_vertexAnimPhase = 0.0f; }
+
+ private:
+  void prepareAnimatedElements(ZodudMesh& mesh);
+  bool meshVisible(const BoundingBox2& box, float z) const;
 
   float m_alpha = 1.0f;
   std::uint32_t m_updateFlags = 0;
+  ResourceHandle m_resourceGroup;
+  PolyPointList m_pointList;
   std::uint32_t m_pivotMode = 1;
   Vector2 m_pivot;
+  FilePath m_configPath;
   std::uint32_t m_endsMode = 0;
   ColorRGBA m_color = ColorRGBA::white();
   ColorRGBA m_blendColor{1.0f, 1.0f, 1.0f, 0.0f};
@@ -181,34 +264,24 @@ class Zodud : public Pickable {
   std::uint32_t m_atlasCell = 0;
   float m_sizeScale = 1.0f;
   std::uint32_t m_methodVariant = 4;
+  ResourceHandle m_config;
+  bool m_configUnowned = false;
   std::uint32_t m_regionRegistered = 0;
   float m_time = 0.0f;
   float m_vertexAnimPhase = 0.0f;
   std::uint32_t m_fillResult = 0;
+  std::unique_ptr<ZodudFluid> m_fluid;
   std::unique_ptr<ZodudOverlayMesh> m_overlayMesh;
   std::unique_ptr<ZodudMesh> m_animatedMesh;
   std::unique_ptr<ZodudMesh> m_staticMesh;
   std::unique_ptr<ZodudCollisionData> m_collisionData;
-  /// The fluid of methods 4 and 7.
-  std::unique_ptr<ZodudFluid> m_fluid;
   ObjectHandle m_regionPolyline{0u};
   std::uint32_t m_localSpaceActive = 0;
   std::uint8_t m_flags = kFlagPendingBuild;
   AttachedList m_attached;
   std::uint32_t m_pointsSynced = 0;
-  /// Set by a build that opened a closed point list (methods 2 and 6).
   std::uint32_t m_loopOpened = 0;
   BoundingBox2 m_cullingBox;
-
- private:
-  void prepareAnimatedElements(ZodudMesh& mesh);
-  bool meshVisible(const BoundingBox2& box, float z) const;
-
-  ResourceHandle m_resourceGroup;
-  PolyPointList m_pointList;
-  FilePath m_configPath;
-  ResourceHandle m_config;
-  bool m_configUnowned = false;
 };
 
 /// The camera pieces cull against while drawing (null: everything is seen); its

@@ -28,6 +28,7 @@
 #include "engine/render/DynamicMesh.h"
 #include "engine/resources/Resource.h"
 #include "engine/resources/ResourceHandle.h"
+#include "engine/terrain/build/ZodudBuildMethod.h"
 
 namespace ORV {
 
@@ -190,6 +191,8 @@ class ZodudConfig final : public Resource {
   void reset();
   /// Adds everything the configuration names to its dependency group.
   void requestResources();
+  /// The build method the configuration names (a number of 10 or more is built as Strip).
+  ZodudBuildMethod buildMethod() const { return zodudBuildMethodOf(m_buildMethod); }
   /// The NameId of the game material path (invalid when empty).
   NameId gameMaterialId() const { return m_gameMaterial.isEmpty() ? NameId() : m_gameMaterial.getNameId(); }
 

@@ -9,19 +9,12 @@
 #include "engine/events/PhysicsEvents.h"
 #include "engine/physics/PolyLine.h"
 #include "engine/terrain/Zodud.h"
-#include "engine/terrain/ZodudCollision.h"
-#include "engine/terrain/ZodudFill.h"
-#include "engine/terrain/ZodudRunUV.h"
 
 namespace ORV {
 
 namespace {
 
 constexpr float kEngineStep = 1.0f / 60.0f;
-constexpr std::uint32_t kFluidRegionType = 0x4b05aaa2u;
-
-ZodudBuildState& state() { return zodudBuildState(); }
-
 std::uint32_t g_fluidRandom = 548u;
 
 bool near(Vector2 a, Vector2 b) { return std::fabs(a.x - b.x) <= 1e-5f && std::fabs(a.y - b.y) <= 1e-5f; }
@@ -30,137 +23,6 @@ Vector2 position2(const Zodud& zodud) { return zodud.getCurrentPos().xy(); }
 
 std::uint32_t layerCount(const ZodudConfig& config) {
   return std::min<std::uint32_t>(config.m_fluidLayerCount, 3);
-}
-
-std::uint32_t segmentStep(const ZodudConfig& config) {
-  return std::max<std::uint32_t>(config.m_fluidSegmentStep, 1);
-}
-
-void setupLine(FluidLine& line, std::uint32_t pointCount, std::uint32_t step) {
-  line.segments = pointCount < step ? 1 : pointCount / step;
-  line.step = (line.end - line.start) / float(line.segments);
-  const float length = line.step.length();
-  line.normal = length > 1e-5f ? Vector2{-line.step.y / length, line.step.x / length} : Vector2();
-}
-
-// ---- build ----
-
-bool oneRunPerEdge(const Zodud& zodud, std::vector<ZodudEdgeRun>& runs) {
-  runs.clear();
-  const std::uint32_t n = state().edgeCount;
-  runs.reserve(n);
-  const ZodudConfig* config = zodud.getConfig();
-  const std::int32_t entry = config != nullptr ? firstEdgeTextureEntry(*config) : -1;
-  if (entry == -1) {
-    runs.push_back({0, n, -1, 0, 1.0f});
-    return false;
-  }
-  for (std::uint32_t i = 0; i < n; ++i) runs.push_back({i, 1, entry, 0, 1.0f});
-  return true;
-}
-
-std::int32_t firstDrawnEdge(const ZodudEdgeList& edges) {
-  for (std::uint32_t i = 0; i < state().edgeCount; ++i) {
-    if (edges[i].collapsed == 0 && !isHoleEdge(edges[i])) return std::int32_t(i);
-  }
-  return -1;
-}
-
-void buildFluidEdges(Zodud& zodud, const ZodudConfig& config, const ZodudEdgeList& edges,
-                     const std::vector<ZodudEdgeRun>& runs) {
-  ZodudFluid& fluid = *zodud.m_fluid;
-  ZodudBuildState& s = state();
-  if (runs.empty() || runs[0].textureIndex < 0) return;
-  const std::int32_t first = firstDrawnEdge(edges);
-  if (first < 0) return;
-  const float o = s.uvOrigin.y;
-  const float size = zodud.m_vSize;
-  const float vb = s.uvFlip != 0 ? o : o + size;
-  const float vt = s.uvFlip != 0 ? size : o;
-  const std::uint32_t n = s.edgeCount;
-  auto advance = [&](std::uint32_t k) {
-    const float scale = k < runs.size() ? runs[k].uvScale : 1.0f;
-    return edges[k].texturedLength * scale * s.extrusionSign;
-  };
-  float u = runUVStart();
-  for (std::uint32_t k = 0; k < std::uint32_t(first); ++k) u += advance(k);
-  const bool collision = config.m_collision.m_enabled != 0;
-  FluidEdge open;
-  bool isOpen = false;
-  auto openAt = [&](std::uint32_t i) {
-    open = FluidEdge();
-    open.corners[0] = edges[i].bottomCorner;
-    open.corners[1] = edges[i].topCorner;
-    open.uvs[0] = {u, vb};
-    open.uvs[1] = {u, vt};
-    open.sourceEdge = i;
-    open.height = edges[i].startHeight;
-    open.depth = zodud.getCurrentPos().z;
-    const bool lines = collision && !isNoCollisionEdge(edges[i]);
-    open.setupFlags = lines ? 7u : 3u;
-    for (FluidLine& line : open.collision) line.polyline = lines ? 0 : -1;
-    const std::int32_t entry = runs[0].textureIndex;
-    open.uvScrollSpeed = config.m_textures[std::size_t(entry)].m_uvScrollSpeed;
-    isOpen = true;
-  };
-  auto closeAt = [&](Vector2 bottom, Vector2 top) {
-    open.corners[2] = bottom;
-    open.corners[3] = top;
-    open.uvs[2] = {u, vb};
-    open.uvs[3] = {u, vt};
-    setupFluidEdge(zodud, open, config, open.setupFlags);
-    fluid.edges.push_back(open);
-    isOpen = false;
-  };
-  openAt(std::uint32_t(first));
-  u += advance(std::uint32_t(first));
-  for (std::uint32_t j = std::uint32_t(first) + 1; j < n; ++j) {
-    if (isOpen) closeAt(edges[j].bottomCorner, edges[j].topCorner);
-    if (edges[j].collapsed == 0 && !isHoleEdge(edges[j])) openAt(j);
-    u += advance(j);
-  }
-  if (isOpen) {
-    if (zodud.isLoop()) {
-      closeAt(edges[0].bottomCorner, edges[0].topCorner);
-    } else {
-      closeAt(edges[n - 1].endBottom, edges[n - 1].endTop);
-    }
-  }
-  // the box of every edge, its lines stretched to the height limits
-  for (FluidEdge& edge : fluid.edges) {
-    edge.box = BoundingBox2::empty();
-    for (Vector2 corner : edge.corners) edge.box.addPoint(corner);
-    for (float f : {config.m_fluidLowerLimit, config.m_fluidUpperLimit}) {
-      edge.box.addPoint(edge.corners[0] + (edge.corners[1] - edge.corners[0]) * f);
-      edge.box.addPoint(edge.corners[2] + (edge.corners[3] - edge.corners[2]) * f);
-    }
-    fluid.box.addBox(edge.box);
-  }
-}
-
-void addFluidCollisionLines(Zodud& zodud, const ZodudConfig& config, std::uint32_t side) {
-  ZodudFluid& fluid = *zodud.m_fluid;
-  PolyLine* previous = nullptr;
-  const std::size_t count = fluid.edges.size();
-  for (std::size_t step = 0; step < count; ++step) {
-    FluidEdge& edge = fluid.edges[side == 0 ? step : count - 1 - step];
-    FluidLine& line = edge.collision[side];
-    if (line.polyline == -1) {
-      previous = nullptr;
-      continue;
-    }
-    std::int32_t slot = clearFirstShortPolyline(zodud);
-    if (slot == -1) {
-      createCollisionPolyline(zodud);
-      slot = std::int32_t(zodud.m_collisionData->polylines.size()) - 1;
-      if (previous != nullptr) zodud.m_collisionData->polylines[std::size_t(slot)]->linkPrevious(previous);
-    }
-    PolyLine& polyline = *zodud.m_collisionData->polylines[std::size_t(slot)];
-    previous = &polyline;
-    line.polyline = slot;
-    appendFluidLinePoints(edge, polyline, &zodud.m_collisionData->pointBox, std::int32_t(side));
-    polyline.points().setGameMaterial(config.gameMaterialId());
-  }
 }
 
 // ---- per frame ----
@@ -260,8 +122,8 @@ float fluidCollisionOffset(const ZodudFluid& fluid, const ZodudConfig& config, c
 }
 
 PolyLine* fluidPolyline(const Zodud& zodud, std::int32_t index) {
-  if (index < 0 || !zodud.m_collisionData) return nullptr;
-  const std::vector<PolyLine*>& lines = zodud.m_collisionData->polylines;
+  if (index < 0 || zodud.collisionData() == nullptr) return nullptr;
+  const std::vector<PolyLine*>& lines = zodud.collisionData()->polylines;
   return std::size_t(index) < lines.size() ? lines[std::size_t(index)] : nullptr;
 }
 
@@ -278,7 +140,7 @@ void finishFluidPolyline(PolyLine& line, Vector2 at) {
 void updateFluidCollision7(Zodud& zodud, ZodudFluid& fluid, const ZodudConfig& config) {
   const Vector2 at = position2(zodud);
   const std::uint32_t sides = std::min<std::uint32_t>(config.m_fluidCollisionSides, 2);
-  const std::uint32_t step = segmentStep(config);
+  const std::uint32_t step = fluidSegmentStep(config);
   for (FluidEdge& edge : fluid.edges) {
     for (std::uint32_t side = 0; side < sides; ++side) {
       const FluidLine& line = edge.collision[side];
@@ -324,7 +186,7 @@ float layerSum(const ZodudFluid& fluid, const ZodudConfig& config, const FluidEd
 
 void updateFluidCollision4(Zodud& zodud, ZodudFluid& fluid, const ZodudConfig& config) {
   const Vector2 at = position2(zodud);
-  const std::uint32_t step = segmentStep(config);
+  const std::uint32_t step = fluidSegmentStep(config);
   const ZodudFluidLayerConfig* layer0 = fluid.layers.empty() ? nullptr : &fluid.layers.front();
   for (FluidEdge& edge : fluid.edges) {
     const FluidLine& line = edge.collision[0];
@@ -350,12 +212,12 @@ void updateFluidCollision4(Zodud& zodud, ZodudFluid& fluid, const ZodudConfig& c
 }
 
 void updateFluidRegionPolyline(Zodud& zodud, ZodudFluid& fluid, const ZodudConfig& config) {
-  if (zodud.m_regionPolyline.value() == 0) return;
-  BaseObject* object = zodud.m_regionPolyline.getObject();
+  if (zodud.getRegionPolyline().value() == 0) return;
+  BaseObject* object = zodud.getRegionPolyline().getObject();
   if (object == nullptr || !object->isKindOf(PolyLine::kClassId)) return;
   auto& region = *static_cast<PolyLine*>(object);
   const Vector2 at = position2(zodud);
-  const std::uint32_t step = segmentStep(config);
+  const std::uint32_t step = fluidSegmentStep(config);
   region.translatePoints(-at);
   PolyPointList& points = region.points();
   for (const FluidEdge& edge : fluid.edges) {
@@ -408,139 +270,6 @@ void spreadFluidImpulse(Zodud& zodud, ZodudFluid& fluid, const ZodudConfig& conf
 }  // namespace
 
 // ============================================================================
-// [SECTION] build
-// ============================================================================
-
-void createZodudFluid(Zodud& zodud) {
-  const ZodudConfig* config = zodud.getConfig();
-  zodud.m_fluid = std::make_unique<ZodudFluid>();
-  ZodudFluid& fluid = *zodud.m_fluid;
-  fluid.owner = zodud.getHandle();
-  fluid.method = state().settings.method;
-  if (config == nullptr) return;
-  fluid.walkable = config->m_collision.m_enabled != 0 ? 1u : 0u;
-  fluid.surfaceFactor = config->m_fluidSurfaceFactor;
-  fluid.layers = config->m_fluidLayers;
-  if (fluid.layers.size() > 3) fluid.layers.resize(3);
-}
-
-void releaseZodudFluid(Zodud& zodud) { zodud.m_fluid.reset(); }
-
-void setupFluidEdge(const Zodud& zodud, FluidEdge& edge, const ZodudConfig& config, std::uint32_t flags) {
-  (void)zodud;
-  const std::array<Vector2, 4>& c = edge.corners;
-  if (flags & FluidEdge::kGeometry) {
-    const Vector2 d = c[2] - c[0];
-    edge.length = d.length();
-    edge.angle = std::atan2(d.y, d.x);
-    const float spacing = config.m_fluidSegmentLength;
-    const float points = spacing > 0.0f ? std::ceil(edge.length / spacing) : float(FluidEdge::kMaxPoints);
-    edge.pointCount = std::uint32_t(std::clamp(points, 1.0f, float(FluidEdge::kMaxPoints)));
-  }
-  const std::uint32_t step = segmentStep(config);
-  if (flags & FluidEdge::kSurface) {
-    const float o = state().settings.edgeOffset;
-    edge.surface.start = c[0] + (c[1] - c[0]) * o;
-    edge.surface.end = c[2] + (c[3] - c[2]) * o;
-    setupLine(edge.surface, edge.pointCount, step);
-  }
-  if (flags & FluidEdge::kCollision) {
-    const float f = std::clamp(config.m_collision.m_offset, 0.0f, 1.0f);
-    const Vector2 start = c[0] + (c[1] - c[0]) * f;
-    const Vector2 end = c[2] + (c[3] - c[2]) * f;
-    edge.collision[0].start = start;
-    edge.collision[0].end = end;
-    setupLine(edge.collision[0], edge.pointCount, step);
-    if (state().settings.method == 7) {
-      edge.collision[1].start = end;
-      edge.collision[1].end = start;
-      setupLine(edge.collision[1], edge.pointCount, step);
-    } else {
-      edge.collision[1].polyline = -1;
-    }
-  }
-}
-
-void appendFluidLinePoints(const FluidEdge& edge, PolyLine& polyline, BoundingBox2* box, std::int32_t side) {
-  const FluidLine& line = side < 0 ? edge.surface : edge.collision[std::size_t(side & 1)];
-  const std::uint32_t k = std::max<std::uint32_t>(line.segments, 2) - 1;
-  PolyPointList& points = polyline.points();
-  for (std::uint32_t i = 0; i < k; ++i) points.insertPoint(line.start + line.step * float(i));
-  if (side >= 0) points.insertPoint(line.end);
-  polyline.markDirty();
-  if (box != nullptr) {
-    box->addPoint(line.start);
-    box->addPoint(line.end);
-  }
-}
-
-void buildMethod4(Zodud& zodud, ZodudBuildLists& lists) {
-  const ZodudConfig* config = zodud.getConfig();
-  if (config == nullptr) return;
-  ZodudBuildState& s = state();
-  zodud.pointList().resetEdgeScales();
-  makeZodudEdgeList(zodud, lists.edges);
-  s.uvStep = 0.25f;
-  solveZodudCorners(zodud, lists.edges, true);
-  if (s.edgeCount == 0) return;
-  if (!oneRunPerEdge(zodud, lists.runs)) return;
-  if (!fitRunsUV(zodud, lists.edges, lists.runs)) return;
-  createZodudFluid(zodud);
-  buildFluidEdges(zodud, *config, lists.edges, lists.runs);
-  buildFluidRegionPolyline(zodud, *config, lists.edges);
-  emitFillBand(zodud, lists.edges, lists.staticVertices, lists.staticLists);
-}
-
-void buildFluidRegionPolyline(Zodud& zodud, const ZodudConfig& config, const ZodudEdgeList& edges) {
-  const std::uint32_t n = state().edgeCount;
-  if (config.m_regionType.value() != kFluidRegionType || !zodud.m_fluid || zodud.m_fluid->edges.empty() ||
-      n == 0)
-    return;
-  auto* region = new PolyLine();
-  PolyPointList& points = region->points();
-  points.requestLoop(true);
-  region->setDepth(zodud.getCurrentPos().z);
-  region->setOwnerZodud(&zodud);
-  auto corner = [&](Vector2 p, std::uint32_t mode) {
-    points.insertPoint(p);
-    points.setEdgeMode(points.getCount() - 1, mode);
-  };
-  std::uint32_t k = 0;
-  for (FluidEdge& edge : zodud.m_fluid->edges) {
-    for (; k < edge.sourceEdge && k < n; ++k) corner(edges[k].bottomCorner, edges[k].mode);
-    edge.surface.firstPoint = std::int32_t(points.getCount());
-    appendFluidLinePoints(edge, *region, nullptr, -1);
-    edge.surface.lastPoint = std::int32_t(points.getCount()) - 1;
-    k = edge.sourceEdge + 1;
-  }
-  for (; k < n; ++k) corner(edges[k].bottomCorner, edges[k].mode);
-  corner(zodud.isLoop() ? edges[0].bottomCorner : edges[n - 1].endBottom, edges[n - 1].mode);
-  for (std::uint32_t i = 0; i < points.getCount(); ++i) {
-    const Vector2 p = points.m_edges[i].m_pos;
-    const Vector3 world = zodud.transformPoint(Vector3(p.x, p.y, 0.0f), true);
-    points.setPointPosition({world.x, world.y}, i);
-  }
-  points.requestLoop(true);
-  region->forceUpdate();
-  points.setGameMaterial(config.gameMaterialId());
-  zodud.m_regionPolyline = region->getHandle();
-}
-
-void fluidCollision(Zodud& zodud, ZodudEdgeList& edges, std::vector<ZodudEdgeRun>& runs,
-                    std::uint32_t method) {
-  const ZodudConfig* config = zodud.getConfig();
-  if (config == nullptr) return;
-  ZodudCollisionRunList collisionRuns;
-  if (makeCollisionRuns(zodud, edges, runs, collisionRuns))
-    buildCollisionPolylines(zodud, edges, runs, collisionRuns);
-  if (config->m_collision.m_enabled == 0 || !zodud.m_fluid) return;
-  if (method == 7) destroyCollisionPolylines(zodud);
-  const std::uint32_t sides = method == 7 ? std::min<std::uint32_t>(config->m_fluidCollisionSides, 2) : 1;
-  for (std::uint32_t side = 0; side < sides; ++side) addFluidCollisionLines(zodud, *config, side);
-  finishCollisionPolylines(zodud);
-}
-
-// ============================================================================
 // [SECTION] per frame
 // ============================================================================
 
@@ -556,14 +285,14 @@ void resetFluidRandom() { g_fluidRandom = 548u; }
 
 void updateFluid(Zodud& zodud, float dt) {
   const ZodudConfig* config = zodud.getConfig();
-  if (!zodud.m_fluid || config == nullptr || zodud.m_fluid->edges.empty()) return;
-  ZodudFluid& fluid = *zodud.m_fluid;
+  if (zodud.fluid() == nullptr || config == nullptr || zodud.fluid()->edges.empty()) return;
+  ZodudFluid& fluid = *zodud.fluid();
   scrollFluidUVs(fluid, dt);
   initFluidLayers(fluid, *config);
   updateFluidSwimmers(zodud, fluid);
-  if (fluid.method == 7) dampFluidEnds(fluid, *config);
+  if (fluid.method == ZodudBuildMethod::TwoSidedFluid) dampFluidEnds(fluid, *config);
   stepFluidWaves(zodud);
-  if (fluid.method == 7) {
+  if (fluid.method == ZodudBuildMethod::TwoSidedFluid) {
     updateFluidCollision7(zodud, fluid, *config);
   } else {
     updateFluidCollision4(zodud, fluid, *config);
@@ -573,8 +302,8 @@ void updateFluid(Zodud& zodud, float dt) {
 
 void stepFluidWaves(Zodud& zodud) {
   const ZodudConfig* config = zodud.getConfig();
-  if (!zodud.m_fluid || config == nullptr) return;
-  std::vector<FluidEdge>& edges = zodud.m_fluid->edges;
+  if (zodud.fluid() == nullptr || config == nullptr) return;
+  std::vector<FluidEdge>& edges = zodud.fluid()->edges;
   const float a = config->m_fluidDamping;
   const float b = config->m_fluidRestPull;
   const float c = config->m_fluidHeightStep;
@@ -646,8 +375,8 @@ void stepFluidWaves(Zodud& zodud) {
 void fluidImpulse(Zodud& zodud, float& influence, bool random, Vector2 position, float speed, float width,
                   float sign, float mass) {
   const ZodudConfig* config = zodud.getConfig();
-  if (!zodud.m_fluid || config == nullptr) return;
-  ZodudFluid& fluid = *zodud.m_fluid;
+  if (zodud.fluid() == nullptr || config == nullptr) return;
+  ZodudFluid& fluid = *zodud.fluid();
   const Vector2 p = position - position2(zodud);
   const float spacing = config->m_fluidSegmentLength;
   std::int32_t w = 1;
@@ -740,8 +469,8 @@ void fluidEnter(Zodud& zodud, ObjectHandle actor, Vector2 speed, std::uint32_t a
                 float speedFactor, float mass) {
   const ZodudConfig* config = zodud.getConfig();
   auto* object = resolveHandleAs<Pickable>(actor);
-  if (!zodud.m_fluid || config == nullptr || object == nullptr) return;
-  ZodudFluid& fluid = *zodud.m_fluid;
+  if (zodud.fluid() == nullptr || config == nullptr || object == nullptr) return;
+  ZodudFluid& fluid = *zodud.fluid();
   for (const FluidSwimmer& swimmer : fluid.swimmers) {
     if (swimmer.actor == actor) return;
   }
@@ -764,8 +493,8 @@ void fluidEnter(Zodud& zodud, ObjectHandle actor, Vector2 speed, std::uint32_t a
 
 void fluidLeave(Zodud& zodud, ObjectHandle actor, Vector2 speed) {
   const ZodudConfig* config = zodud.getConfig();
-  if (!zodud.m_fluid || config == nullptr) return;
-  ZodudFluid& fluid = *zodud.m_fluid;
+  if (zodud.fluid() == nullptr || config == nullptr) return;
+  ZodudFluid& fluid = *zodud.fluid();
   for (std::size_t i = 0; i < fluid.swimmers.size(); ++i) {
     if (fluid.swimmers[i].actor != actor) continue;
     FluidSwimmer swimmer = fluid.swimmers[i];
@@ -782,7 +511,7 @@ void fluidLeave(Zodud& zodud, ObjectHandle actor, Vector2 speed) {
 }
 
 bool routeFluidEvent(Zodud& zodud, Event* event) {
-  if (!zodud.m_fluid || event == nullptr) return false;
+  if (zodud.fluid() == nullptr || event == nullptr) return false;
   if (auto* stick = dynamic_cast<EventStickOnPolyline*>(event)) {
     if (stick->m_stuck == 0) {
       fluidLeave(zodud, stick->m_actor, {});

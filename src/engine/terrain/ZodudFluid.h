@@ -1,8 +1,9 @@
 #pragma once
 // Fluid terrain (build methods 4 and 7): water or jelly whose surface moves.
-// The build fills the band of every edge with the fill texture (the body) and
-// gives the piece a ZodudFluid: one FluidEdge per drawn edge, each with up to
-// three layers of surface points whose heights follow a damped spring wave.
+// The build (methods/ZodudFluidMethod.cpp) fills the band of every edge with
+// the fill texture (the body) and gives the piece a ZodudFluid: one FluidEdge
+// per drawn edge, each with up to three layers of surface points whose heights
+// follow a damped spring wave.
 // Actors entering, moving in or leaving the fluid push the surface, and so do
 // splashes. Every frame the piece advances the waves and moves its collision
 // lines onto the surface, so characters standing on the fluid ride the waves;
@@ -19,8 +20,8 @@
 #include "engine/core/BoundingBox2.h"
 #include "engine/core/ObjectHandle.h"
 #include "engine/core/Vector2.h"
-#include "engine/terrain/ZodudBuild.h"
 #include "engine/terrain/ZodudConfig.h"
+#include "engine/terrain/build/ZodudBuildMethod.h"
 
 namespace ORV {
 
@@ -92,22 +93,14 @@ struct ZodudFluid {
   std::uint32_t walkable = 0;
   float surfaceFactor = 0.0f;
   std::vector<ZodudFluidLayerConfig> layers;
-  std::uint32_t method = 4;
+  ZodudBuildMethod method = ZodudBuildMethod::Fluid;
   BoundingBox2 box = BoundingBox2::empty();
 };
 
-// ---- build ----------------------------------------------------------------------------
-void buildMethod4(Zodud& zodud, ZodudBuildLists& lists);
-void createZodudFluid(Zodud& zodud);
-void releaseZodudFluid(Zodud& zodud);
-void setupFluidEdge(const Zodud& zodud, FluidEdge& edge, const ZodudConfig& config, std::uint32_t flags);
-/// Appends a line's points (side 0/1 a collision line, -1 the surface line) and grows box by its ends.
-void appendFluidLinePoints(const FluidEdge& edge, PolyLine& polyline, BoundingBox2* box, std::int32_t side);
-/// Collision of methods 4 and 7.
-/// The outline of a fluid region: the bottom corners and the surface line of every edge.
-void buildFluidRegionPolyline(Zodud& zodud, const ZodudConfig& config, const ZodudEdgeList& edges);
-void fluidCollision(Zodud& zodud, ZodudEdgeList& edges, std::vector<ZodudEdgeRun>& runs,
-                    std::uint32_t method);
+/// The configuration's surface points per line segment (at least 1).
+inline std::uint32_t fluidSegmentStep(const ZodudConfig& config) {
+  return config.m_fluidSegmentStep > 1 ? config.m_fluidSegmentStep : 1;
+}
 
 // ---- per frame and events ------------------------------------------------------------------
 void updateFluid(Zodud& zodud, float dt);

@@ -15,11 +15,11 @@ constexpr float kJoinTolerance = 0.1f;
 constexpr float kOverlapTolerance = 1e-5f;
 
 bool takesPart(const Zodud& zodud) {
-  if (!zodud.m_collisionData || zodud.isLocalSpaceActive()) return false;
+  if (zodud.collisionData() == nullptr || zodud.isLocalSpaceActive()) return false;
   const ZodudConfig* config = zodud.getConfig();
   VESK_ASSERT_TEXT(config != nullptr, "terrain piece with collision but no configuration");
   if (config == nullptr) return false;
-  return config->m_buildMethod != 4 && config->m_buildMethod != 7;
+  return !isFluidMethod(config->buildMethod());
 }
 
 bool overlaps(const BoundingBox2& a, const BoundingBox2& b) {
@@ -45,10 +45,10 @@ BoundingBox2 refreshedWorldBox(Zodud& zodud) {
 }  // namespace
 
 bool collisionPolylineBounds(const Zodud& zodud, BoundingBox2& box, std::uint32_t index) {
-  if (!zodud.m_collisionData || index >= zodud.m_collisionData->localPoints.size()) return false;
+  if (zodud.collisionData() == nullptr || index >= zodud.collisionData()->localPoints.size()) return false;
   const Matrix44 transform = zodud.getTransform(true);
   box = BoundingBox2::empty();
-  for (Vector2 p : zodud.m_collisionData->localPoints[index]) {
+  for (Vector2 p : zodud.collisionData()->localPoints[index]) {
     float out[4];
     transformPoint4(transform, p.x, p.y, 0.0f, out);
     box.addPoint({out[0], out[1]});
@@ -60,7 +60,7 @@ void linkFriezePolylines(const std::vector<Zodud*>& friezes, std::vector<SceneLi
   std::vector<std::uint32_t> candidates;
   for (Zodud* a : friezes) {
     if (a == nullptr || !takesPart(*a)) continue;
-    const std::vector<PolyLine*>& own = a->m_collisionData->polylines;
+    const std::vector<PolyLine*>& own = a->collisionData()->polylines;
     candidates.clear();
     for (std::uint32_t i = 0; i < own.size(); ++i) {
       const PolyLine* line = own[i];
@@ -72,7 +72,7 @@ void linkFriezePolylines(const std::vector<Zodud*>& friezes, std::vector<SceneLi
     for (Zodud* b : friezes) {
       if (candidates.empty()) break;
       if (b == a || b == nullptr || !takesPart(*b)) continue;
-      const std::vector<PolyLine*>& others = b->m_collisionData->polylines;
+      const std::vector<PolyLine*>& others = b->collisionData()->polylines;
       if (others.empty() || (others.size() == 1 && others[0]->isLoop())) continue;
       if (!overlaps(boxA, refreshedWorldBox(*b))) continue;
       for (std::size_t k = 0; k < candidates.size();) {

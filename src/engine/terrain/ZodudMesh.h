@@ -1,22 +1,22 @@
 #pragma once
-// The meshes a terrain build leaves on its piece, and their emission: the
-// vertex list and the per-texture-entry index lists a build method filled
-// become one vertex buffer and one element (with its own index buffer and the
-// entry's material) per entry that drew something. Also the run merge of the
-// build road and the per-frame wave values of animated and overlay meshes.
+// The meshes a terrain build leaves on its piece: a static mesh (strips,
+// corners, caps and fill), an animated mesh of waving strips and an overlay
+// mesh. Each holds one vertex buffer and one element (with its own index
+// buffer and material) per configuration texture entry that drew something,
+// and gives its buffers back through the deferred release queues when it goes
+// (the renderer may still use them this frame). Also the per-frame wave
+// values of animated and overlay meshes. The build fills them
+// (build/ZodudMeshEmission.h).
 
 #include <cstdint>
 #include <vector>
 
 #include "engine/core/Vector2.h"
 #include "engine/render/DynamicMesh.h"
-#include "engine/render/Matrix44.h"
-#include "engine/terrain/ZodudBuildTypes.h"
 
 namespace ORV {
 
 class Zodud;
-class ZodudConfig;
 struct ZodudVertexAnimConfig;
 
 /// The rectangle of the vertices a mesh's index lists name (empty until the first).
@@ -28,8 +28,15 @@ struct ZodudMeshBounds {
   std::uint32_t empty = 1;
 };
 
+void growMeshBounds(ZodudMeshBounds& bounds, float minX, float minY, float maxX, float maxY);
+
 /// A static or animated terrain mesh.
 struct ZodudMesh {
+  ZodudMesh() = default;
+  ~ZodudMesh();
+  ZodudMesh(const ZodudMesh&) = delete;
+  ZodudMesh& operator=(const ZodudMesh&) = delete;
+
   DynamicMesh mesh;
   /// The configuration texture entry each element draws, in element order.
   std::vector<std::int32_t> entries;
@@ -41,6 +48,11 @@ struct ZodudMesh {
 
 /// The overlay mesh with its animated points.
 struct ZodudOverlayMesh {
+  ZodudOverlayMesh() = default;
+  ~ZodudOverlayMesh();
+  ZodudOverlayMesh(const ZodudOverlayMesh&) = delete;
+  ZodudOverlayMesh& operator=(const ZodudOverlayMesh&) = delete;
+
   DynamicMesh mesh;
   ZodudMeshBounds bounds;
   Vector2 waveBase;
@@ -50,33 +62,9 @@ struct ZodudOverlayMesh {
   float points[16] = {};
 };
 
-void growMeshBounds(ZodudMeshBounds& bounds, float minX, float minY, float maxX, float maxY);
-
-/// Static mesh of the static vertices and lists (format 7); none under 3 vertices.
-void buildZodudStaticMesh(Zodud& zodud, const std::vector<ZodudVertex>& vertices,
-                          const std::vector<ZodudIndexList>& lists, const Matrix44* transform);
-/// Animated mesh of the waving vertices and lists (format 0x8187).
-void buildZodudAnimatedMesh(Zodud& zodud, const std::vector<ZodudAnimVertex>& vertices,
-                            const std::vector<ZodudIndexList>& lists, const Matrix44* transform);
-/// Overlay mesh (format 0x17) of one element.
-void buildZodudOverlayMesh(Zodud& zodud, std::vector<ZodudOverlayVertex>& vertices,
-                           std::vector<std::uint16_t>& indices, const Matrix44* transform);
-
-/// Each leaves its slot empty; buffers go back through the deferred release queues.
-void releaseZodudStaticMesh(Zodud& zodud);
-void releaseZodudAnimatedMesh(Zodud& zodud);
-void releaseZodudOverlayMesh(Zodud& zodud);
-
-/// Fills a new element: its index buffer of n indices, entry i's material, texture and UV animation.
-void setupZodudMeshElement(MeshElement& element, const ZodudConfig& config, std::uint32_t n, std::int32_t i);
-
-void addOverlayQuad(std::vector<ZodudOverlayVertex>& vertices, std::vector<std::uint16_t>& indices,
-                    const Vector2 points[4], const Vector2 uvs[4], const std::uint32_t colors[4],
-                    std::uint32_t flag);
-void animateOverlayPoints(Zodud& zodud, const ZodudVertexAnimConfig& anim);
+/// The wave values of the animated mesh from the piece's time, phase offset and second phase.
 void zodudWavePhases(const Zodud& zodud, const ZodudVertexAnimConfig& anim, float out[4]);
-
-/// Merges consecutive runs of the same texture entry (looped pieces wrap).
-void mergeEdgeRuns(const Zodud& zodud, std::vector<ZodudEdgeRun>& runs);
+/// The eight animated points of the piece's overlay mesh; nothing without one.
+void animateOverlayPoints(Zodud& zodud, const ZodudVertexAnimConfig& anim);
 
 }  // namespace ORV

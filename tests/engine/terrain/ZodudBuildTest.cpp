@@ -15,11 +15,11 @@
 #include "engine/render/RecordingAdapter.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/terrain/Zodud.h"
-#include "engine/terrain/ZodudBuild.h"
 #include "engine/terrain/ZodudConfig.h"
 #include "engine/terrain/ZodudFrameServices.h"
 #include "engine/terrain/ZodudMesh.h"
-#include "engine/terrain/ZodudRunUV.h"
+#include "engine/terrain/build/ZodudBuilder.h"
+#include "engine/terrain/build/ZodudRunUV.h"
 
 using ORV::Vector2;
 using ORV::ZodudVertex;
@@ -87,18 +87,21 @@ TEST_F(ZodudBuildTest, theBuildCorrectsItsOwnSettingsAndLeavesTheConfigurationAs
     float height, width, cornerFactor, edgeOffset;
     std::uint32_t method;
     float expectedWidth, expectedLength, expectedCorner, expectedOffset;
-    std::uint32_t expectedMethod;
+    ORV::ZodudBuildMethod expectedMethod;
   };
+  constexpr ORV::ZodudBuildMethod kStrip = ORV::ZodudBuildMethod::Strip;
   const Case cases[] = {
-      {"plain", 2, 4, 2.0f, 0.5f, 1, 2, 4, 2.0f, 0.5f, 1},
-      {"zero height, negative width", 0, -3, 2.0f, 0.5f, 1, 0.01f, 3, 2.0f, 0.5f, 1},
-      {"method 12 builds as 1", 2, 4, 2.0f, 0.5f, 12, 2, 4, 2.0f, 0.5f, 1},
-      {"the default 1.5 snaps to sqrt 2", 2, 4, 1.5f, 0.5f, 1, 2, 4, 1.4142135f, 0.5f, 1},
-      {"corner 1.45 snaps to sqrt 2", 2, 4, 1.45f, 0.5f, 1, 2, 4, 1.4142135f, 0.5f, 1},
-      {"corner 1.39 stays", 2, 4, 1.39f, 0.5f, 1, 2, 4, 1.39f, 0.5f, 1},
-      {"corner 1.52 stays", 2, 4, 1.52f, 0.5f, 1, 2, 4, 1.52f, 0.5f, 1},
-      {"corner 0.5 rises to 1", 2, 4, 0.5f, 0.5f, 1, 2, 4, 1.0f, 0.5f, 1},
-      {"band offset clamped", 2, 4, 2.0f, 1.7f, 1, 2, 4, 2.0f, 1.0f, 1},
+      {"plain", 2, 4, 2.0f, 0.5f, 1, 2, 4, 2.0f, 0.5f, kStrip},
+      {"zero height, negative width", 0, -3, 2.0f, 0.5f, 1, 0.01f, 3, 2.0f, 0.5f, kStrip},
+      {"method 12 builds as 1", 2, 4, 2.0f, 0.5f, 12, 2, 4, 2.0f, 0.5f, kStrip},
+      {"the default 1.5 snaps to sqrt 2", 2, 4, 1.5f, 0.5f, 1, 2, 4, 1.4142135f, 0.5f, kStrip},
+      {"corner 1.45 snaps to sqrt 2", 2, 4, 1.45f, 0.5f, 1, 2, 4, 1.4142135f, 0.5f, kStrip},
+      {"corner 1.39 stays", 2, 4, 1.39f, 0.5f, 1, 2, 4, 1.39f, 0.5f, kStrip},
+      {"corner 1.52 stays", 2, 4, 1.52f, 0.5f, 1, 2, 4, 1.52f, 0.5f, kStrip},
+      {"corner 0.5 rises to 1", 2, 4, 0.5f, 0.5f, 1, 2, 4, 1.0f, 0.5f, kStrip},
+      {"band offset clamped", 2, 4, 2.0f, 1.7f, 1, 2, 4, 2.0f, 1.0f, kStrip},
+      {"the fluid's corners are at least 10", 2, 4, 2.0f, 0.5f, 7, 2, 4, 10.0f, 0.5f,
+       ORV::ZodudBuildMethod::TwoSidedFluid},
   };
   ORV::Zodud& zodud = square();
   for (const Case& c : cases) {
@@ -108,8 +111,9 @@ TEST_F(ZodudBuildTest, theBuildCorrectsItsOwnSettingsAndLeavesTheConfigurationAs
     config.m_cornerFactor = c.cornerFactor;
     config.m_edgeOffset = c.edgeOffset;
     config.m_buildMethod = c.method;
-    ORV::buildFrieze(zodud);
-    const ORV::ZodudBuildState& state = ORV::zodudBuildState();
+    ORV::ZodudBuilder builder(zodud);
+    builder.build();
+    const ORV::ZodudBuildState& state = builder.state();
     EXPECT_FLOAT_EQ(state.width, c.expectedWidth);
     EXPECT_FLOAT_EQ(state.textureLength, c.expectedLength);
     EXPECT_FLOAT_EQ(state.settings.cornerFactor, c.expectedCorner);
@@ -146,22 +150,22 @@ TEST_F(ZodudBuildTest, aBuildWhileRenderingIsDisabledWaitsForTheNextUpdate) {
   adapter.renderingDisabled = true;
   ORV::buildFrieze(zodud);
   EXPECT_TRUE(zodud.isBuildPending());
-  EXPECT_EQ(zodud.m_staticMesh, nullptr);
+  EXPECT_EQ(zodud.staticMesh(), nullptr);
   adapter.renderingDisabled = false;
   zodud.update(1.0f / 60.0f);
   EXPECT_FALSE(zodud.isBuildPending());
-  EXPECT_NE(zodud.m_staticMesh, nullptr);
+  EXPECT_NE(zodud.staticMesh(), nullptr);
 }
 
 TEST_F(ZodudBuildTest, cornersOfAClosedSquareAndOfAnOpenTurnAreSolved) {
   ORV::Zodud& closed = square();
   closed.pointList().recomputeEdges();
-  ORV::resetZodudBuildState(closed);
-  ORV::sanitizeZodudConfig(closed);
+  ORV::ZodudBuilder builder(closed);
+  builder.start();
   ORV::ZodudEdgeList edges;
-  ORV::makeZodudEdgeList(closed, edges);
-  ORV::solveZodudCorners(closed, edges, true);
-  ASSERT_EQ(ORV::zodudBuildState().edgeCount, 4u);
+  ORV::makeZodudEdgeList(builder, edges);
+  ORV::solveZodudCorners(builder, edges, true);
+  ASSERT_EQ(builder.state().edgeCount, 4u);
   for (const ORV::ZodudBuildEdge& edge : edges) {
     EXPECT_NEAR(edge.cornerAngle, kHalfPi, 1e-4f);
     EXPECT_EQ(edge.collapsed, 0u);
@@ -173,11 +177,11 @@ TEST_F(ZodudBuildTest, cornersOfAClosedSquareAndOfAnOpenTurnAreSolved) {
   // a left turn: corner angle -pi/2, the two bands meet at the inner (top) corner
   ORV::Zodud& open = piece({{0, 0}, {10, 0}, {10, 10}});
   open.pointList().recomputeEdges();
-  ORV::resetZodudBuildState(open);
-  ORV::sanitizeZodudConfig(open);
-  ORV::makeZodudEdgeList(open, edges);
-  ORV::solveZodudCorners(open, edges, true);
-  ASSERT_EQ(ORV::zodudBuildState().edgeCount, 2u);
+  ORV::ZodudBuilder openBuilder(open);
+  openBuilder.start();
+  ORV::makeZodudEdgeList(openBuilder, edges);
+  ORV::solveZodudCorners(openBuilder, edges, true);
+  ASSERT_EQ(openBuilder.state().edgeCount, 2u);
   EXPECT_NEAR(edges[1].cornerAngle, -kHalfPi, 1e-4f);
   EXPECT_NEAR(edges[0].endTop.x, edges[1].startTop.x, 1e-4f);
   EXPECT_NEAR(edges[0].endTop.y, edges[1].startTop.y, 1e-4f);
@@ -198,16 +202,16 @@ TEST_F(ZodudBuildTest, aRunShowsAWholeNumberOfStepsOfItsTexture) {
     ORV::Zodud& zodud = piece({{0, 0}, {c.length, 0}});
     zodud.pointList().recomputeEdges();
     config.m_minLengthFactor = 0.0f;
-    ORV::resetZodudBuildState(zodud);
-    ORV::sanitizeZodudConfig(zodud);
+    ORV::ZodudBuilder builder(zodud);
+    builder.start();
     ORV::ZodudEdgeList edges;
-    ORV::makeZodudEdgeList(zodud, edges);
-    ORV::solveZodudCorners(zodud, edges, true);
-    ORV::zodudBuildState().uvStep = c.step;
+    ORV::makeZodudEdgeList(builder, edges);
+    ORV::solveZodudCorners(builder, edges, true);
+    builder.state().uvStep = c.step;
     ORV::ZodudEdgeRun run;
     run.edgeCount = 1;
     run.textureIndex = 0;
-    ORV::fitRunUV(zodud, config, edges, run);
+    ORV::fitRunUV(builder, edges, run);
     EXPECT_NEAR(edges[0].texturedLength * run.uvScale, c.advance, 1e-5f);
   }
 
@@ -216,21 +220,22 @@ TEST_F(ZodudBuildTest, aRunShowsAWholeNumberOfStepsOfItsTexture) {
     float start;
     float wrapped;
   };
+  ORV::ZodudBuilder builder(piece({{0, 0}, {1, 0}}));
   for (const Start& s : {Start{5.7f, 0.25f, 1.0f}, Start{-1.5f, -0.5f, -2.0f}, Start{0.0f, 0.0f, 0.0f}}) {
     SCOPED_TRACE(s.origin);
-    ORV::zodudBuildState().uvOrigin = {s.origin, 0.0f};
-    ORV::zodudBuildState().uvStep = 0.25f;
-    EXPECT_FLOAT_EQ(ORV::runUVStart(), s.start);
-    EXPECT_FLOAT_EQ(ORV::zodudBuildState().uvOrigin.x, s.wrapped);
+    builder.state().uvOrigin = {s.origin, 0.0f};
+    builder.state().uvStep = 0.25f;
+    EXPECT_FLOAT_EQ(ORV::runUVStart(builder), s.start);
+    EXPECT_FLOAT_EQ(builder.state().uvOrigin.x, s.wrapped);
   }
 }
 
 TEST_F(ZodudBuildTest, methodOneRepeatsWholeTexturesAroundALoopAndFadesAnOpenEnd) {
   ORV::Zodud& loop = square();
   ORV::buildFrieze(loop);
-  ASSERT_NE(loop.m_staticMesh, nullptr);
-  const std::vector<ZodudVertex> vertices = verticesOf<ZodudVertex>(*loop.m_staticMesh);
-  const std::vector<std::uint16_t> strip = indicesOf(*loop.m_staticMesh, 0);
+  ASSERT_NE(loop.staticMesh(), nullptr);
+  const std::vector<ZodudVertex> vertices = verticesOf<ZodudVertex>(*loop.staticMesh());
+  const std::vector<std::uint16_t> strip = indicesOf(*loop.staticMesh(), 0);
   ASSERT_FALSE(strip.empty());
   // the strip ends where it started, a whole number of repeats further along u
   float lastU = 0.0f;
@@ -243,9 +248,9 @@ TEST_F(ZodudBuildTest, methodOneRepeatsWholeTexturesAroundALoopAndFadesAnOpenEnd
 
   ORV::Zodud& open = piece({{0, 0}, {10, 0}, {20, 2}});
   ORV::buildFrieze(open);
-  ASSERT_NE(open.m_staticMesh, nullptr);
-  const std::vector<ZodudVertex> openVertices = verticesOf<ZodudVertex>(*open.m_staticMesh);
-  const std::vector<std::uint16_t> openStrip = indicesOf(*open.m_staticMesh, 0);
+  ASSERT_NE(open.staticMesh(), nullptr);
+  const std::vector<ZodudVertex> openVertices = verticesOf<ZodudVertex>(*open.staticMesh());
+  const std::vector<std::uint16_t> openStrip = indicesOf(*open.staticMesh(), 0);
   ASSERT_FALSE(openStrip.empty());
   std::uint16_t first = openStrip.front();
   std::uint16_t last = 0;
@@ -261,9 +266,10 @@ TEST_F(ZodudBuildTest, methodEightLaysThePictureOnceAlongThePolyline) {
   config.m_fillTextureIndex = -1;
   config.m_scaleHeightWithLength = 0;
   ORV::Zodud& zodud = piece({{0, 0}, {6, 0}, {12, 3}});
-  ORV::buildFrieze(zodud);
-  ASSERT_NE(zodud.m_staticMesh, nullptr);
-  const std::vector<ZodudVertex> vertices = verticesOf<ZodudVertex>(*zodud.m_staticMesh);
+  ORV::ZodudBuilder builder(zodud);
+  builder.build();
+  ASSERT_NE(zodud.staticMesh(), nullptr);
+  const std::vector<ZodudVertex> vertices = verticesOf<ZodudVertex>(*zodud.staticMesh());
   float lo = 1e9f;
   float hi = -1e9f;
   for (const ZodudVertex& v : vertices) {
@@ -276,30 +282,30 @@ TEST_F(ZodudBuildTest, methodEightLaysThePictureOnceAlongThePolyline) {
   EXPECT_NEAR(vertices[0].v, 1.0f, 1e-6f);
   EXPECT_NEAR(vertices[1].v, 0.0f, 1e-6f);
   // without height scaling the band keeps the configuration's width
-  EXPECT_FLOAT_EQ(ORV::zodudBuildState().width, 2.0f);
+  EXPECT_FLOAT_EQ(builder.state().width, 2.0f);
 }
 
 TEST_F(ZodudBuildTest, theFillCoversTheShapeAndIsMappedInWorldSpace) {
   ORV::Zodud& zodud = square();
   ORV::buildFrieze(zodud);
-  EXPECT_EQ(zodud.m_fillResult, 1u);
-  const std::vector<std::uint16_t> fill = indicesOf(*zodud.m_staticMesh, 1);
+  EXPECT_TRUE(zodud.hasFill());
+  const std::vector<std::uint16_t> fill = indicesOf(*zodud.staticMesh(), 1);
   ASSERT_FALSE(fill.empty());
   EXPECT_EQ(fill.size() % 3, 0u);
-  const std::vector<ZodudVertex> before = verticesOf<ZodudVertex>(*zodud.m_staticMesh);
+  const std::vector<ZodudVertex> before = verticesOf<ZodudVertex>(*zodud.staticMesh());
   const float firstU = before[fill.front()].u;
 
   // the fill texture stays put in the world: a moved piece shows another part of it
   zodud.setPos({1.0f, 0.0f, 0.0f});
   ORV::buildFrieze(zodud);
-  const std::vector<ZodudVertex> after = verticesOf<ZodudVertex>(*zodud.m_staticMesh);
-  EXPECT_NEAR(after[indicesOf(*zodud.m_staticMesh, 1).front()].u, firstU + 0.5f, 1e-4f);
+  const std::vector<ZodudVertex> after = verticesOf<ZodudVertex>(*zodud.staticMesh());
+  EXPECT_NEAR(after[indicesOf(*zodud.staticMesh(), 1).front()].u, firstU + 0.5f, 1e-4f);
 
   // a zero scale maps u to 0 instead of failing
   config.m_fillUvScale = {0.0f, 2.0f};
   ORV::buildFrieze(zodud);
-  const std::vector<ZodudVertex> flat = verticesOf<ZodudVertex>(*zodud.m_staticMesh);
-  for (std::uint16_t index : indicesOf(*zodud.m_staticMesh, 1)) EXPECT_EQ(flat[index].u, 0.0f);
+  const std::vector<ZodudVertex> flat = verticesOf<ZodudVertex>(*zodud.staticMesh());
+  for (std::uint16_t index : indicesOf(*zodud.staticMesh(), 1)) EXPECT_EQ(flat[index].u, 0.0f);
 }
 
 TEST_F(ZodudBuildTest, aFillOnlyBuildDrawsTheBandWithoutChangingTheConfiguration) {
@@ -307,9 +313,9 @@ TEST_F(ZodudBuildTest, aFillOnlyBuildDrawsTheBandWithoutChangingTheConfiguration
   config.m_fillLineOffset = 0.5f;
   ORV::Zodud& zodud = square();
   ORV::buildFrieze(zodud);
-  ASSERT_NE(zodud.m_staticMesh, nullptr);
-  ASSERT_EQ(zodud.m_staticMesh->entries.size(), 1u);
-  EXPECT_EQ(zodud.m_staticMesh->entries[0], 1);
+  ASSERT_NE(zodud.staticMesh(), nullptr);
+  ASSERT_EQ(zodud.staticMesh()->entries.size(), 1u);
+  EXPECT_EQ(zodud.staticMesh()->entries[0], 1);
   EXPECT_EQ(config.m_fillLineOffset, 0.5f);
   EXPECT_EQ(config.m_textures[1].m_fillOffset, 0.5f);
 }
@@ -317,8 +323,8 @@ TEST_F(ZodudBuildTest, aFillOnlyBuildDrawsTheBandWithoutChangingTheConfiguration
 TEST_F(ZodudBuildTest, buffersOfAReleasedMeshGoBackAtTheFourthFlush) {
   ORV::Zodud& zodud = square();
   ORV::buildFrieze(zodud);
-  ASSERT_NE(zodud.m_staticMesh, nullptr);
-  ORV::GFXVertexBuffer* buffer = zodud.m_staticMesh->mesh.fixedVertexBuffer;
+  ASSERT_NE(zodud.staticMesh(), nullptr);
+  ORV::GFXVertexBuffer* buffer = zodud.staticMesh()->mesh.fixedVertexBuffer;
   ORV::buildFrieze(zodud);  // the rebuild queues the old buffers
   const std::uint32_t queued = ORV::pendingZodudBufferReleases();
   ASSERT_GE(queued, 2u);
@@ -336,8 +342,8 @@ TEST_F(ZodudBuildTest, aVertexPhaseStepWrapsOncePerUpdate) {
   config.m_vertexAnim.m_phaseStep = 7.0f;
   ORV::Zodud& zodud = square();
   zodud.update(1.0f / 60.0f);
-  EXPECT_EQ(zodud.m_updateFlags, 3u);
-  EXPECT_NEAR(zodud.m_vertexAnimPhase, 7.0f - 6.2831855f, 1e-5f);
+  EXPECT_EQ(zodud.getUpdateFlags(), 3u);
+  EXPECT_NEAR(zodud.getVertexAnimPhase(), 7.0f - 6.2831855f, 1e-5f);
 }
 
 /// The piece's record written with flags and read back into a new piece with the data flags.
@@ -364,15 +370,15 @@ TEST_F(ZodudBuildTest, snapshotsOfEmptyAndFullPiecesReadBackWhole) {
       zodud->pointList().insertPoint({5, 2});
     }
     zodud->setConfigPath(ORV::FilePath::fromCString("terrain/grass.fcg"));
-    zodud->m_flipU = true;
-    zodud->m_sizeScale = 2.0f;
+    zodud->setFlipU(true);
+    zodud->setSizeScale(2.0f);
     bool whole = false;
     std::unique_ptr<ORV::Zodud> copy = copyOf(*zodud, ORV::SerializeFlags::kSnapshot, whole);
     EXPECT_TRUE(whole);
     EXPECT_EQ(copy->pointList().getCount(), zodud->pointList().getCount());
     EXPECT_STREQ(copy->getConfigPath().name(), "grass.fcg");
-    EXPECT_TRUE(copy->m_flipU);
-    EXPECT_EQ(copy->m_sizeScale, 2.0f);
+    EXPECT_TRUE(copy->isFlippedU());
+    EXPECT_EQ(copy->getSizeScale(), 2.0f);
   }
 }
 

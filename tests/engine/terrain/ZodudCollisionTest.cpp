@@ -18,10 +18,9 @@
 #include "engine/render/RecordingAdapter.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/terrain/Zodud.h"
-#include "engine/terrain/ZodudBuild.h"
-#include "engine/terrain/ZodudCollision.h"
 #include "engine/terrain/ZodudConfig.h"
 #include "engine/terrain/ZodudLinks.h"
+#include "engine/terrain/build/ZodudBuilder.h"
 
 using ORV::Vector2;
 
@@ -57,7 +56,7 @@ class ZodudCollisionTest : public ::testing::Test {
 
   static const std::vector<ORV::PolyLine*>& lines(const ORV::Zodud& zodud) {
     static const std::vector<ORV::PolyLine*> none;
-    return zodud.m_collisionData ? zodud.m_collisionData->polylines : none;
+    return zodud.collisionData() != nullptr ? zodud.collisionData()->polylines : none;
   }
 
   static std::vector<Vector2> pointsOf(const ORV::PolyLine& line) {
@@ -246,7 +245,7 @@ TEST_F(ZodudCollisionTest, piecesMeetingEndToStartAreLinkedOnce) {
     zodud->syncCollisionPolylines();
   }
   // a line whose first segment is shorter than 0.1 is not linked at its start
-  shortFirst.m_collisionData->polylines[0]->points().m_edges[1].m_pos = {10.03f, 0.5f};
+  shortFirst.collisionData()->polylines[0]->points().m_edges[1].m_pos = {10.03f, 0.5f};
 
   std::vector<ORV::SceneLink> links;
   ORV::linkFriezePolylines(all, links);
@@ -258,13 +257,13 @@ TEST_F(ZodudCollisionTest, piecesMeetingEndToStartAreLinkedOnce) {
   EXPECT_NEAR(links[0].joinPoint.y, 0.5f, 1e-4f);
 
   // pieces in local-space mode take no part
-  left.m_localSpaceActive = 1;
-  alsoLeft.m_localSpaceActive = 1;
+  left.setLocalSpaceActive(true);
+  alsoLeft.setLocalSpaceActive(true);
   links.clear();
   ORV::linkFriezePolylines(all, links);
   EXPECT_TRUE(links.empty());
-  left.m_localSpaceActive = 0;
-  alsoLeft.m_localSpaceActive = 0;
+  left.setLocalSpaceActive(false);
+  alsoLeft.setLocalSpaceActive(false);
 }
 
 }  // namespace

@@ -16,9 +16,9 @@
 #include "engine/render/RecordingAdapter.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/terrain/Zodud.h"
-#include "engine/terrain/ZodudBuild.h"
 #include "engine/terrain/ZodudConfig.h"
 #include "engine/terrain/ZodudFluid.h"
+#include "engine/terrain/build/ZodudBuilder.h"
 
 using ORV::Vector2;
 
@@ -68,7 +68,7 @@ class ZodudFluidTest : public ::testing::Test {
   /// The largest distance of any layer 0 height from the rest level.
   float maxDeviation(const ORV::Zodud& zodud) const {
     float out = 0.0f;
-    for (const ORV::FluidEdge& edge : zodud.m_fluid->edges) {
+    for (const ORV::FluidEdge& edge : zodud.fluid()->edges) {
       for (std::uint32_t k = 0; k <= edge.pointCount; ++k)
         out = std::max(out, std::fabs(edge.layers[0][k].height - config.m_fluidRestLevel));
     }
@@ -93,17 +93,17 @@ TEST_F(ZodudFluidTest, eachDrawnEdgeBecomesAFluidEdgeWithItsPointCount) {
     config.m_fluidSegmentLength = c.spacing;
     ORV::Zodud& zodud = piece({{0, 0}, {c.length, 0}});
     ORV::buildFrieze(zodud);
-    ASSERT_TRUE(zodud.m_fluid);
-    ASSERT_EQ(zodud.m_fluid->edges.size(), 1u);
-    EXPECT_EQ(zodud.m_fluid->edges[0].pointCount, c.points);
+    ASSERT_TRUE(zodud.fluid());
+    ASSERT_EQ(zodud.fluid()->edges.size(), 1u);
+    EXPECT_EQ(zodud.fluid()->edges[0].pointCount, c.points);
   }
   // two edges meeting at a corner, and the fluid's body is drawn
   config.m_fluidSegmentLength = 0.25f;
   ORV::Zodud& bent = piece({{0, 0}, {10, 0}, {20, -2}});
   ORV::buildFrieze(bent);
-  ASSERT_EQ(bent.m_fluid->edges.size(), 2u);
-  EXPECT_NE(bent.m_staticMesh, nullptr);
-  EXPECT_EQ(bent.m_updateFlags, 1u);
+  ASSERT_EQ(bent.fluid()->edges.size(), 2u);
+  EXPECT_NE(bent.staticMesh(), nullptr);
+  EXPECT_EQ(bent.getUpdateFlags(), 1u);
 }
 
 TEST_F(ZodudFluidTest, aFluidAtRestStaysAtRest) {
@@ -111,7 +111,7 @@ TEST_F(ZodudFluidTest, aFluidAtRestStaysAtRest) {
   ORV::buildFrieze(zodud);
   frames(zodud, 120);
   EXPECT_EQ(maxDeviation(zodud), 0.0f);
-  for (const ORV::FluidEdge& edge : zodud.m_fluid->edges) {
+  for (const ORV::FluidEdge& edge : zodud.fluid()->edges) {
     for (std::uint32_t k = 0; k <= edge.pointCount; ++k) EXPECT_EQ(edge.layers[0][k].velocity, 0.0f);
   }
 }
@@ -123,7 +123,7 @@ TEST_F(ZodudFluidTest, aSplashStaysWithinItsLimitsSpreadsAndSettles) {
   frames(zodud, 1);
   // a wide splash near the join of the two edges
   ORV::fluidSplash(zodud, {9.5f, 1.0f}, false, 40.0f, 1.0f);
-  const ORV::FluidEdge& first = zodud.m_fluid->edges[0];
+  const ORV::FluidEdge& first = zodud.fluid()->edges[0];
   const float pushed = maxDeviation(zodud);
   EXPECT_GT(pushed, 0.05f);
   // only the points near it moved
@@ -132,7 +132,7 @@ TEST_F(ZodudFluidTest, aSplashStaysWithinItsLimitsSpreadsAndSettles) {
   float peak = 0.0f;
   for (int i = 0; i < 600; ++i) {
     frames(zodud, 1);
-    for (const ORV::FluidEdge& edge : zodud.m_fluid->edges) {
+    for (const ORV::FluidEdge& edge : zodud.fluid()->edges) {
       for (std::uint32_t k = 0; k <= edge.pointCount; ++k) peak = std::max(peak, edge.layers[0][k].height);
     }
     farthest = std::max(farthest, std::fabs(first.layers[0][4].height - config.m_fluidRestLevel));
@@ -144,7 +144,7 @@ TEST_F(ZodudFluidTest, aSplashStaysWithinItsLimitsSpreadsAndSettles) {
 
   // impulses never push the heights out of the limits
   for (int i = 0; i < 20; ++i) ORV::fluidSplash(zodud, {5.0f, 1.0f}, true, 1000.0f, 2.0f);
-  for (const ORV::FluidEdge& edge : zodud.m_fluid->edges) {
+  for (const ORV::FluidEdge& edge : zodud.fluid()->edges) {
     for (std::uint32_t k = 0; k <= edge.pointCount; ++k) {
       EXPECT_GE(edge.layers[0][k].height, config.m_fluidLowerLimit);
       EXPECT_LE(edge.layers[0][k].height, config.m_fluidUpperLimit);
@@ -169,10 +169,10 @@ TEST_F(ZodudFluidTest, methodSevenRidesItsCollisionLinesOnTheSurfaceAndTellsItsS
   config.m_fluidLayers.resize(1);  // the collision lines follow the layer records
   ORV::Zodud& zodud = piece({{0, 0}, {10, 0}});
   ORV::buildFrieze(zodud);
-  ASSERT_TRUE(zodud.m_collisionData);
+  ASSERT_TRUE(zodud.collisionData());
   // only the fluid's own lines: one per side of the one edge
-  ASSERT_EQ(zodud.m_collisionData->polylines.size(), 2u);
-  const ORV::PolyLine& top = *zodud.m_collisionData->polylines[0];
+  ASSERT_EQ(zodud.collisionData()->polylines.size(), 2u);
+  const ORV::PolyLine& top = *zodud.collisionData()->polylines[0];
 
   ORV::Actor swimmer;
   swimmer.setPos(ORV::Vector3(5.0f, 0.8f, 0.0f));
@@ -184,7 +184,7 @@ TEST_F(ZodudFluidTest, methodSevenRidesItsCollisionLinesOnTheSurfaceAndTellsItsS
   enter.m_position = {0.0f, -4.0f};
   enter.m_value0 = 1.0f;
   zodud.onEvent(&enter);
-  ASSERT_EQ(zodud.m_fluid->swimmers.size(), 1u);
+  ASSERT_EQ(zodud.fluid()->swimmers.size(), 1u);
 
   frames(zodud, 1);
   EXPECT_EQ(changes.count, 2);  // one per collision line
@@ -199,7 +199,7 @@ TEST_F(ZodudFluidTest, methodSevenRidesItsCollisionLinesOnTheSurfaceAndTellsItsS
   ORV::EventSwiming leave = enter;
   leave.m_flag = 0;
   zodud.onEvent(&leave);
-  EXPECT_TRUE(zodud.m_fluid->swimmers.empty());
+  EXPECT_TRUE(zodud.fluid()->swimmers.empty());
   const int before = changes.count;
   frames(zodud, 1);
   EXPECT_EQ(changes.count, before);
@@ -211,9 +211,9 @@ TEST_F(ZodudFluidTest, aFluidRegionFollowsItsSurfaceAndRegistersWhileActive) {
   ORV::Zodud& zodud = piece({{0, 0}, {10, 0}});
   zodud.setPos(ORV::Vector3(100.0f, 50.0f, 0.0f));
   ORV::buildFrieze(zodud);
-  auto* region = static_cast<ORV::PolyLine*>(zodud.m_regionPolyline.getObject());
+  auto* region = static_cast<ORV::PolyLine*>(zodud.getRegionPolyline().getObject());
   ASSERT_NE(region, nullptr);
-  const ORV::FluidEdge& edge = zodud.m_fluid->edges[0];
+  const ORV::FluidEdge& edge = zodud.fluid()->edges[0];
   // the surface line's points and the bottom corner closing the outline, in world space
   ASSERT_EQ(edge.surface.firstPoint, 0);
   ASSERT_GT(edge.surface.lastPoint, 10);
@@ -238,7 +238,7 @@ TEST_F(ZodudFluidTest, aFluidRegionFollowsItsSurfaceAndRegistersWhileActive) {
   EXPECT_EQ(regions->regionsAtDepth(0.0f)->size(), 1u);
   // a rebuild drops the old registration and the old polyline
   ORV::buildFrieze(zodud);
-  EXPECT_EQ(zodud.m_regionRegistered, 0u);
+  EXPECT_FALSE(zodud.isRegionRegistered());
   EXPECT_TRUE(regions->regionsAtDepth(0.0f) == nullptr || regions->regionsAtDepth(0.0f)->size() == 0u);
   zodud.registerRegion();
   zodud.unregisterRegion();
@@ -251,7 +251,7 @@ TEST_F(ZodudFluidTest, anOrdinaryRegionRunsAlongThePointsInWorldSpace) {
   ORV::Zodud& zodud = piece({{0, 0}, {10, 0}, {10, 10}, {0, 0}}, true);
   zodud.setPos(ORV::Vector3(5.0f, 5.0f, 0.0f));
   ORV::buildFrieze(zodud);
-  auto* region = static_cast<ORV::PolyLine*>(zodud.m_regionPolyline.getObject());
+  auto* region = static_cast<ORV::PolyLine*>(zodud.getRegionPolyline().getObject());
   ASSERT_NE(region, nullptr);
   ASSERT_EQ(region->getPosCount(), 4u);
   EXPECT_EQ(region->getOwnerZodud(), &zodud);

@@ -13,10 +13,11 @@
 #include "engine/render/UVAtlas.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/terrain/Zodud.h"
-#include "engine/terrain/ZodudBuild.h"
 #include "engine/terrain/ZodudConfig.h"
 #include "engine/terrain/ZodudMesh.h"
-#include "engine/terrain/ZodudOverlay.h"
+#include "engine/terrain/build/ZodudBuilder.h"
+#include "engine/terrain/build/ZodudEdgePass.h"
+#include "engine/terrain/methods/ZodudBuildMethods.h"
 
 using ORV::Vector2;
 
@@ -51,14 +52,14 @@ class ZodudOverlayTest : public ::testing::Test {
 
   /// The overlay of a piece through atlas, as the method 9 pass lays it.
   std::vector<ORV::ZodudOverlayVertex> scatter(ORV::Zodud& zodud, const ORV::UVAtlas& cells) {
-    ORV::resetZodudBuildState(zodud);
-    ORV::sanitizeZodudConfig(zodud);
+    ORV::ZodudBuilder builder(zodud);
+    builder.start();
     ORV::ZodudEdgeList edges;
-    ORV::makeZodudEdgeList(zodud, edges);
-    ORV::solveZodudCorners(zodud, edges, true);
+    ORV::makeZodudEdgeList(builder, edges);
+    ORV::solveZodudCorners(builder, edges, true);
     std::vector<ORV::ZodudOverlayVertex> vertices;
     std::vector<std::uint16_t> indices;
-    ORV::scatterOverlayCells(zodud, edges, cells, vertices, indices);
+    ORV::scatterOverlayCells(builder, edges, cells, vertices, indices);
     EXPECT_EQ(indices.size(), vertices.size() / 4 * 6);
     return vertices;
   }
@@ -107,8 +108,8 @@ TEST_F(ZodudOverlayTest, noVertexAnimationMeansNoOverlay) {
   config.m_vertexAnim.m_waveSpeed = 0.0f;
   ORV::Zodud& zodud = piece({{0, 0}, {30, 0}});
   ORV::buildFrieze(zodud);
-  EXPECT_EQ(zodud.m_overlayMesh, nullptr);
-  EXPECT_FALSE(zodud.m_collisionData && !zodud.m_collisionData->polylines.empty());
+  EXPECT_EQ(zodud.overlayMesh(), nullptr);
+  EXPECT_FALSE(zodud.collisionData() != nullptr && !zodud.collisionData()->polylines.empty());
   // the generator itself
   EXPECT_EQ(ORV::overlayRandomStep(0u), 1013904223u);
   EXPECT_FLOAT_EQ(ORV::overlayRandomUnit(0x80000000u), 0.5f);
@@ -116,18 +117,18 @@ TEST_F(ZodudOverlayTest, noVertexAnimationMeansNoOverlay) {
 
 TEST_F(ZodudOverlayTest, theWaveBlockFollowsTheOscillatorSteps) {
   ORV::Zodud& zodud = piece({{0, 0}, {30, 0}});
-  zodud.m_overlayMesh = std::make_unique<ORV::ZodudOverlayMesh>();
-  ORV::zodudBuildState().wavePhase = {};
-  ORV::zodudBuildState().secondWaveAngle = 0.0f;
-  ORV::buildOverlayWaves(zodud, config.m_vertexAnim);
-  const ORV::ZodudOverlayMesh& overlay = *zodud.m_overlayMesh;
+  zodud.setOverlayMesh(std::make_unique<ORV::ZodudOverlayMesh>());
+  // a new build starts its waves at phase 0
+  ORV::ZodudBuilder builder(zodud);
+  ORV::buildOverlayWaves(builder, config.m_vertexAnim);
+  const ORV::ZodudOverlayMesh& overlay = *zodud.overlayMesh();
   EXPECT_FLOAT_EQ(overlay.waveBase.x, 1.0f);
   for (int k = 0; k < 8; ++k) {
     EXPECT_NEAR(overlay.basePoints[k].x, std::cos(0.5f * k), 1e-5f);
     EXPECT_NEAR(overlay.basePoints[k].y, std::sin(0.25f * k), 1e-5f);
     EXPECT_NEAR(overlay.offsets[k].y, std::sin(0.75f * k), 1e-5f);
   }
-  zodud.m_overlayMesh.reset();
+  zodud.setOverlayMesh(nullptr);
 }
 
 }  // namespace

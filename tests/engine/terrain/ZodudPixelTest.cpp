@@ -130,7 +130,7 @@ TEST_F(ZodudPixelTest, theDemoTerrainShowsItsEdgesAndFillsAndMatchesItsPicture) 
     // the textures the configuration names load with the piece's resources
     m_engine->resources().addPhysicalUser(piece->getResourceGroup());
     piece->update(1.0f / 60.0f);
-    EXPECT_NE(piece->m_staticMesh, nullptr);
+    EXPECT_NE(piece->staticMesh(), nullptr);
   }
   // a piece naming a missing configuration stands on the default one
   auto* unnamed = static_cast<ORV::Zodud*>(scene->findPickableByName("unnamed"));
@@ -138,8 +138,8 @@ TEST_F(ZodudPixelTest, theDemoTerrainShowsItsEdgesAndFillsAndMatchesItsPicture) 
   EXPECT_STREQ(unnamed->getConfig()->getPath().name(), "defaultzodudconfig.fcg");
   // the open hill and the two closed pieces have a fill; the default configuration has none
   auto* hill = static_cast<ORV::Zodud*>(scene->findPickableByName("hill"));
-  EXPECT_EQ(hill->m_fillResult, 1u);
-  EXPECT_EQ(unnamed->m_fillResult, 0u);
+  EXPECT_TRUE(hill->hasFill());
+  EXPECT_FALSE(unnamed->hasFill());
   const Platform::RgbaImage frame = drawPieces(*scene);
 
   // grass (green), rock and cliff (grey or brown) all show, and the sky stays above
@@ -170,21 +170,20 @@ TEST_F(ZodudPixelTest, everyBuildMethodDrawsItsPieceOfTheMethodsScene) {
     ASSERT_NE(piece->getConfig(), nullptr);
     m_engine->resources().addPhysicalUser(piece->getResourceGroup());
     piece->update(1.0f / 60.0f);
-    const std::uint32_t method = piece->getConfig()->m_buildMethod;
-    ASSERT_LT(method, 10u);
-    seen[method] = true;
-    if (method == 9) {
-      EXPECT_NE(piece->m_overlayMesh, nullptr);
+    const ORV::ZodudBuildMethod method = piece->getConfig()->buildMethod();
+    seen[std::size_t(method)] = true;
+    if (method == ORV::ZodudBuildMethod::Overlay) {
+      EXPECT_NE(piece->overlayMesh(), nullptr);
       continue;
     }
-    EXPECT_TRUE(piece->m_staticMesh != nullptr || piece->m_animatedMesh != nullptr);
-    if (method == 4 || method == 7) {
-      ASSERT_TRUE(piece->m_fluid);
-      EXPECT_FALSE(piece->m_fluid->edges.empty());
+    EXPECT_TRUE(piece->staticMesh() != nullptr || piece->animatedMesh() != nullptr);
+    if (ORV::isFluidMethod(method)) {
+      ASSERT_NE(piece->fluid(), nullptr);
+      EXPECT_FALSE(piece->fluid()->edges.empty());
     }
     // every piece but the picture stands characters on its collision
-    const bool collides = piece->m_collisionData && !piece->m_collisionData->polylines.empty();
-    EXPECT_EQ(collides, method != 8);
+    const bool collides = piece->collisionData() != nullptr && !piece->collisionData()->polylines.empty();
+    EXPECT_EQ(collides, method != ORV::ZodudBuildMethod::Picture);
   }
   for (bool s : seen) EXPECT_TRUE(s);
 

@@ -13,11 +13,11 @@
 #include "engine/render/RecordingAdapter.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/terrain/Zodud.h"
-#include "engine/terrain/ZodudBuild.h"
 #include "engine/terrain/ZodudConfig.h"
-#include "engine/terrain/ZodudEdgePass.h"
 #include "engine/terrain/ZodudMesh.h"
-#include "engine/terrain/ZodudTileMethods.h"
+#include "engine/terrain/build/ZodudBuilder.h"
+#include "engine/terrain/build/ZodudEdgePass.h"
+#include "engine/terrain/methods/ZodudBuildMethods.h"
 
 using ORV::Vector2;
 using ORV::ZodudVertex;
@@ -51,18 +51,18 @@ class ZodudTileMethodsTest : public ::testing::Test {
     return *pieces.back();
   }
 
-  /// The edge list and runs a method's passes leave, without meshes.
-  ORV::ZodudBuildLists runsOf(ORV::Zodud& zodud, void (*method)(ORV::Zodud&, ORV::ZodudBuildLists&)) {
-    ORV::resetZodudBuildState(zodud);
-    ORV::sanitizeZodudConfig(zodud);
-    ORV::ZodudBuildLists lists;
-    method(zodud, lists);
-    return lists;
+  /// The edge list and runs a method's passes leave, without meshes; the edge count in edgeCount.
+  ORV::ZodudBuildLists runsOf(ORV::Zodud& zodud, void (*method)(ORV::ZodudBuilder&)) {
+    ORV::ZodudBuilder builder(zodud);
+    builder.start();
+    method(builder);
+    edgeCount = builder.state().edgeCount;
+    return builder.lists();
   }
 
   std::vector<ZodudVertex> staticVertices(const ORV::Zodud& zodud) {
-    if (!zodud.m_staticMesh) return {};
-    const std::vector<std::uint8_t>& bytes = adapter.vertexData[zodud.m_staticMesh->mesh.fixedVertexBuffer];
+    if (zodud.staticMesh() == nullptr) return {};
+    const std::vector<std::uint8_t>& bytes = adapter.vertexData[zodud.staticMesh()->mesh.fixedVertexBuffer];
     std::vector<ZodudVertex> out(bytes.size() / sizeof(ZodudVertex));
     std::memcpy(out.data(), bytes.data(), out.size() * sizeof(ZodudVertex));
     return out;
@@ -72,6 +72,7 @@ class ZodudTileMethodsTest : public ::testing::Test {
   ORV::EngineRuntime engine;
   ORV::ZodudConfig config;
   std::vector<std::unique_ptr<ORV::Zodud>> pieces;
+  std::uint32_t edgeCount = 0;
 };
 
 TEST_F(ZodudTileMethodsTest, directionSectorsOfMethodZero) {
@@ -146,12 +147,15 @@ TEST_F(ZodudTileMethodsTest, cornerPiecesTakeTheirClassUVsAndFanOutByDensity) {
        1},
       {"four segments", kPi / 2, 2.5f, false, {0.25f, 0.5f}, {0.0f, 0.5f}, {0.25f, 0.25f}, 4},
   };
+  ORV::Zodud& zodud = piece({{0, 0}, {1, 0}});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     config.m_arcSubdivision = c.density;
+    ORV::ZodudBuilder builder(zodud);
+    builder.start();
     std::vector<ZodudVertex> vertices;
     ORV::ZodudIndexList list;
-    ORV::emitCornerPiece(config, vertices, list, c.previous, {0, 0}, {0, 1}, {1, 0}, c.angle, 0xFF000000u,
+    ORV::emitCornerPiece(builder, vertices, list, c.previous, {0, 0}, {0, 1}, {1, 0}, c.angle, 0xFF000000u,
                          0x10000000u);
     ASSERT_EQ(vertices.size(), c.triangles + 2);
     ASSERT_EQ(list.size(), 3 * c.triangles);
@@ -211,7 +215,7 @@ TEST_F(ZodudTileMethodsTest, sectorsAndTurnsOfMethodsThreeAndFive) {
   config.m_sectorHalfAngle = 0.4f;
   EXPECT_EQ(ORV::sectorOf(zodud, {std::cos(0.5f), std::sin(0.5f)}), 2u);
   EXPECT_EQ(ORV::fixedSectorOf(zodud, {std::cos(0.5f), std::sin(0.5f)}), 0u);
-  zodud.m_methodVariant = 2;
+  zodud.setMethodVariant(2);
   EXPECT_EQ(ORV::sectorOf(zodud, {1, 0}), 2u);
   EXPECT_EQ(ORV::fixedSectorOf(zodud, {-1, 0}), 2u);
   // right and left turns undo each other
@@ -235,7 +239,7 @@ TEST_F(ZodudTileMethodsTest, aClosedRectangleGivesFourSectorRunsWithCornerTiles)
   EXPECT_EQ(staticVertices(zodud).size(), 32u);
 
   // sector mode 5: each edge its own run, sectors following the turns
-  zodud.m_methodVariant = 5;
+  zodud.setMethodVariant(5);
   const ORV::ZodudBuildLists turned = runsOf(zodud, &ORV::buildMethod3);
   ASSERT_EQ(turned.runs.size(), 4u);
   for (std::size_t i = 1; i < 4; ++i)
@@ -267,7 +271,7 @@ TEST_F(ZodudTileMethodsTest, aFloorRunningIntoAnOverhangGetsAWallEdgeAtTheCorner
   const std::vector<Vector2> points = {{-20, 0}, {0, 0}, {-16, 8}};
   struct Case {
     std::uint32_t method;
-    void (*build)(ORV::Zodud&, ORV::ZodudBuildLists&);
+    void (*build)(ORV::ZodudBuilder&);
     std::uint32_t (*sector)(const ORV::Zodud&, Vector2);
   };
   const Case cases[] = {{3, &ORV::buildMethod3, &ORV::sectorOf},
@@ -277,7 +281,6 @@ TEST_F(ZodudTileMethodsTest, aFloorRunningIntoAnOverhangGetsAWallEdgeAtTheCorner
     config.m_buildMethod = c.method;
     ORV::Zodud& zodud = piece(points);
     const ORV::ZodudBuildLists lists = runsOf(zodud, c.build);
-    const std::uint32_t edgeCount = ORV::zodudBuildState().edgeCount;
     ASSERT_EQ(edgeCount, 3u);
     EXPECT_EQ(c.sector(zodud, lists.edges[0].direction), 0u);
     EXPECT_EQ(c.sector(zodud, lists.edges[1].direction), 2u);
@@ -291,21 +294,21 @@ TEST_F(ZodudTileMethodsTest, aFloorRunningIntoAnOverhangGetsAWallEdgeAtTheCorner
 
     // at the maximum edge count the corner is left as it is
     ORV::Zodud& capped = piece(points);
-    ORV::resetZodudBuildState(capped);
-    ORV::sanitizeZodudConfig(capped);
+    ORV::ZodudBuilder builder(capped);
+    builder.start();
     ORV::ZodudEdgeList edges;
-    ORV::makeZodudEdgeList(capped, edges);
-    ORV::zodudBuildState().uvStep = 0.25f;
-    ORV::zodudBuildState().maxEdgeCount = ORV::zodudBuildState().edgeCount;
-    ORV::solveZodudCorners(capped, edges, true);
-    ASSERT_EQ(ORV::zodudBuildState().edgeCount, 2u);
+    ORV::makeZodudEdgeList(builder, edges);
+    builder.state().uvStep = 0.25f;
+    builder.state().maxEdgeCount = builder.state().edgeCount;
+    ORV::solveZodudCorners(builder, edges, true);
+    ASSERT_EQ(builder.state().edgeCount, 2u);
     EXPECT_EQ(c.sector(capped, edges[1].direction), 3u);
     EXPECT_EQ(edges[0].end(), Vector2(0, 0));
 
     // on a loop the closing corner can skip a sector too: its wall edge goes to the end
     ORV::Zodud& loop = piece({{20, 0}, {4, 8}, {0, 0}, {20, 0}}, true);
     const ORV::ZodudBuildLists looped = runsOf(loop, c.build);
-    ASSERT_EQ(ORV::zodudBuildState().edgeCount, 4u);
+    ASSERT_EQ(edgeCount, 4u);
     EXPECT_EQ(c.sector(loop, looped.edges[0].direction), 3u);
     EXPECT_EQ(c.sector(loop, looped.edges[2].direction), 0u);
     EXPECT_EQ(c.sector(loop, looped.edges[3].direction), 2u);
@@ -313,7 +316,7 @@ TEST_F(ZodudTileMethodsTest, aFloorRunningIntoAnOverhangGetsAWallEdgeAtTheCorner
     // a floor into an upright wall is a plain one-step corner
     ORV::Zodud& step = piece({{-20, 0}, {0, 0}, {0, 10}});
     runsOf(step, c.build);
-    EXPECT_EQ(ORV::zodudBuildState().edgeCount, 2u);
+    EXPECT_EQ(edgeCount, 2u);
   }
 }
 
@@ -332,10 +335,10 @@ TEST_F(ZodudTileMethodsTest, sectorCollisionPassesThroughTheEntrysCornerPoint) {
   // floor, then a wall going down (convex corner at x 10)
   ORV::Zodud& zodud = piece({{0, 0}, {10, 0}, {10, -10}});
   ORV::buildFrieze(zodud);
-  ASSERT_TRUE(zodud.m_collisionData);
-  ASSERT_EQ(zodud.m_collisionData->polylines.size(), 1u);
+  ASSERT_NE(zodud.collisionData(), nullptr);
+  ASSERT_EQ(zodud.collisionData()->polylines.size(), 1u);
   bool corner = false;
-  for (const ORV::PolyLineEdge& p : zodud.m_collisionData->polylines[0]->points().m_edges)
+  for (const ORV::PolyLineEdge& p : zodud.collisionData()->polylines[0]->points().m_edges)
     corner = corner || (std::fabs(p.m_pos.x - 10.5f) < 1e-3f && std::fabs(p.m_pos.y - 0.5f) < 1e-3f);
   // the corner point is the convex mitre point at three quarters of the band
   EXPECT_TRUE(corner);

@@ -10,11 +10,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/terrain/ZodudEdgePass.h"
+#include "engine/terrain/build/ZodudEdgePass.h"
 
 namespace ORV {
 
-class Zodud;
+class ZodudBuilder;
 
 /// Which edges break the line.
 enum class ZodudBreakKind : std::uint8_t { Holes, NoCollision };
@@ -22,7 +22,7 @@ enum class ZodudBreakKind : std::uint8_t { Holes, NoCollision };
 using ZodudPointList = std::vector<Vector2>;
 
 struct ZodudOutlineContext {
-  const Zodud& zodud;
+  const ZodudBuilder& builder;
   const ZodudEdgeList& edges;
   ZodudBreakKind breakKind;
   ZodudPointList& out;
@@ -48,9 +48,9 @@ void collisionJoinStraight(ZodudOutlineContext& ctx, const ZodudEdgeRun* prevRun
 void curveMidpoint(const ZodudBuildEdge& next, const ZodudBuildEdge& prev, float f1, float f0, Vector2& start,
                    Vector2& end, Vector2& middle);
 /// The polyline band point of the edge's own point at f.
-Vector2 bandPointAtOwnPoint(const Zodud& zodud, const ZodudBuildEdge& edge, float f);
+Vector2 bandPointAtOwnPoint(const ZodudBuilder& builder, const ZodudBuildEdge& edge, float f);
 /// The polyline band point at pointIndex with the direction of the edge's own point.
-Vector2 bandPointAtPolylinePoint(const Zodud& zodud, const ZodudBuildEdge& edge, std::uint32_t pointIndex,
-                                 float f);
+Vector2 bandPointAtPolylinePoint(const ZodudBuilder& builder, const ZodudBuildEdge& edge,
+                                 std::uint32_t pointIndex, float f);
 
 }  // namespace ORV

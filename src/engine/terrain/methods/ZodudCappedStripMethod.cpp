@@ -1,24 +1,31 @@
+// Build methods 2 and 6: the polyline as one strip in the upper half of the
+// edge texture, shortened at both ends and finished with caps cut from the
+// lower half that fade to the entry's extremity alpha. Method 2's caps cover a
+// quarter of a texture repeat, method 6's half; both always build open strips.
+// The strip and its caps wave when the configuration animates its vertices.
+
 #include <algorithm>
 #include <cmath>
 
 #include "engine/terrain/Zodud.h"
 #include "engine/terrain/ZodudConfig.h"
-#include "engine/terrain/ZodudRunUV.h"
-#include "engine/terrain/ZodudStrip.h"
-#include "engine/terrain/ZodudTileMethods.h"
+#include "engine/terrain/build/ZodudBuilder.h"
+#include "engine/terrain/build/ZodudCollision.h"
+#include "engine/terrain/build/ZodudRunUV.h"
+#include "engine/terrain/build/ZodudStrip.h"
+#include "engine/terrain/methods/ZodudBuildMethods.h"
 
 namespace ORV {
 
 namespace {
 
-ZodudBuildState& state() { return zodudBuildState(); }
-
 /// A cap of a waving strip: its vertices take no wave of their own.
-void emitQuadAnimated(std::vector<ZodudAnimVertex>& vertices, ZodudIndexList& list, const Vector2 points[4],
-                      const Vector2 uvs[4], const std::uint32_t colours[4], bool diagonalHint) {
+void emitQuadAnimated(const ZodudBuilder& builder, std::vector<ZodudAnimVertex>& vertices,
+                      ZodudIndexList& list, const Vector2 points[4], const Vector2 uvs[4],
+                      const std::uint32_t colours[4], bool diagonalHint) {
   std::vector<ZodudVertex> plain;
   ZodudIndexList indices;
-  emitQuad(plain, indices, points, uvs, colours, diagonalHint);
+  emitQuad(builder, plain, indices, points, uvs, colours, diagonalHint);
   const std::uint16_t first = std::uint16_t(vertices.size());
   for (const ZodudVertex& v : plain) {
     ZodudAnimVertex out;
@@ -34,17 +41,19 @@ void emitQuadAnimated(std::vector<ZodudAnimVertex>& vertices, ZodudIndexList& li
   for (std::uint16_t index : indices) list.push_back(std::uint16_t(first + index));
 }
 
-void emitCappedStrip(Zodud& zodud, const ZodudConfig& config, ZodudBuildLists& lists, float x) {
-  ZodudBuildState& s = state();
+void emitCappedStrip(ZodudBuilder& builder, const ZodudConfig& config, float x) {
+  ZodudBuildState& s = builder.state();
+  ZodudBuildLists& lists = builder.lists();
   const ZodudEdgeRun& run = lists.runs.front();
   const ZodudEdgeList& edges = lists.edges;
   const bool animated = s.animated != 0;
-  const ZodudListSlot* slot =
-      s.findList(animated ? ZodudListKind::kAnimatedStrip : ZodudListKind::kStaticStrip, run.textureIndex);
+  const ZodudListSlot* slot = builder.findList(
+      animated ? ZodudListKind::kAnimatedStrip : ZodudListKind::kStaticStrip, run.textureIndex);
   if (slot == nullptr) return;
   if (animated ? slot->list >= lists.animLists.size() : slot->list >= lists.staticLists.size()) return;
-  const ZodudStripColours c = stripColours(zodud, config.m_textures[std::size_t(run.textureIndex)], false);
-  const float u0 = runUVStart();
+  const ZodudStripColours c =
+      stripColours(builder.zodud(), config.m_textures[std::size_t(run.textureIndex)], false);
+  const float u0 = runUVStart(builder);
   const float sign = s.extrusionSign * x;
   const bool flip = s.uvFlip != 0;
   const float l = flip ? 0.5f : 1.0f;
@@ -56,9 +65,9 @@ void emitCappedStrip(Zodud& zodud, const ZodudConfig& config, ZodudBuildLists& l
   const float offset = s.settings.edgeOffset;
   auto quad = [&](const Vector2 points[4], const Vector2 uvs[4], const std::uint32_t colours[4], bool hint) {
     if (animated) {
-      emitQuadAnimated(lists.animVertices, lists.animLists[slot->list], points, uvs, colours, hint);
+      emitQuadAnimated(builder, lists.animVertices, lists.animLists[slot->list], points, uvs, colours, hint);
     } else {
-      emitQuad(lists.staticVertices, lists.staticLists[slot->list], points, uvs, colours, hint);
+      emitQuad(builder, lists.staticVertices, lists.staticLists[slot->list], points, uvs, colours, hint);
     }
   };
 
@@ -73,11 +82,11 @@ void emitCappedStrip(Zodud& zodud, const ZodudConfig& config, ZodudBuildLists& l
   cursor.topUV = {u0, flip ? 0.5f : 0.0f};
   cursor.bottomUV = {u0, flip ? 0.0f : 0.5f};
   if (animated) {
-    emitRunStripAnimated(zodud, config, edges, run, lists.animVertices, lists.animLists[slot->list], c.top,
+    emitRunStripAnimated(builder, edges, run, lists.animVertices, lists.animLists[slot->list], c.top,
                          c.colour, s.extrusionSign, c.top, c.colour, cursor);
   } else {
-    emitRunStrip(zodud, config, edges, run, lists.staticVertices, lists.staticLists[slot->list], c.top,
-                 c.colour, s.extrusionSign, c.top, c.colour, cursor);
+    emitRunStrip(builder, edges, run, lists.staticVertices, lists.staticLists[slot->list], c.top, c.colour,
+                 s.extrusionSign, c.top, c.colour, cursor);
   }
 
   const float a = cursor.bottomUV.x;
@@ -134,8 +143,8 @@ void endCapQuadColours(std::uint32_t out[4], std::uint32_t colour, std::uint32_t
   out[3] = mixed;
 }
 
-void trimStripEnds(ZodudEdgeList& edges, float x) {
-  const std::uint32_t n = state().edgeCount;
+void trimStripEnds(const ZodudBuilder& builder, ZodudEdgeList& edges, float x) {
+  const std::uint32_t n = builder.state().edgeCount;
   if (n == 0 || edges.empty()) return;
   ZodudBuildEdge& first = edges.front();
   const float length = first.length();
@@ -150,25 +159,33 @@ void trimStripEnds(ZodudEdgeList& edges, float x) {
   }
   moveEdgeStart(first, first.start + first.direction * along);
   ZodudBuildEdge& last = edges[n - 1];
-  const float end = last.endHeight / state().width * x;
+  const float end = last.endHeight / builder.state().width * x;
   const Vector2 shortened =
       last.length() > end + 0.001f ? last.vector - last.direction * end : last.direction * 0.001f;
   setEdgeVector(last, shortened.x, shortened.y);
 }
 
-void buildCappedStrip(Zodud& zodud, ZodudBuildLists& lists, std::uint32_t method) {
-  const ZodudConfig* config = zodud.getConfig();
+void buildCappedStrip(ZodudBuilder& builder) {
+  const ZodudConfig* config = builder.config();
   if (config == nullptr) return;
-  ZodudBuildState& s = state();
-  const float fraction = method == 2 ? 0.25f : 0.5f;
-  makeZodudEdgeList(zodud, lists.edges);
-  s.uvStep = method == 2 ? 0.5f : 1.0f;
-  trimStripEnds(lists.edges, s.textureLength * fraction);
-  solveZodudCorners(zodud, lists.edges, true);
+  ZodudBuildState& s = builder.state();
+  ZodudBuildLists& lists = builder.lists();
+  const bool quarter = builder.method() == ZodudBuildMethod::CappedStrip;
+  const float fraction = quarter ? 0.25f : 0.5f;
+  makeZodudEdgeList(builder, lists.edges);
+  s.uvStep = quarter ? 0.5f : 1.0f;
+  trimStripEnds(builder, lists.edges, s.textureLength * fraction);
+  solveZodudCorners(builder, lists.edges, true);
   if (s.edgeCount == 0) return;
-  if (!addSingleRun(*config, lists.runs)) return;
-  fitRunUV(zodud, *config, lists.edges, lists.runs.front());
-  emitCappedStrip(zodud, *config, lists, fraction);
+  if (!addSingleRun(builder, lists.runs)) return;
+  fitRunUV(builder, lists.edges, lists.runs.front());
+  emitCappedStrip(builder, *config, fraction);
+}
+
+void buildCappedStripFrieze(ZodudBuilder& builder) {
+  ZodudBuildLists& lists = builder.lists();
+  buildCappedStrip(builder);
+  sharedStripCollision(builder, lists.edges, lists.runs);
 }
 
 }  // namespace ORV

@@ -1,4 +1,10 @@
-#include "engine/terrain/ZodudOverlay.h"
+// Build method 9: the scattered overlay. Instead of a strip, cells of the
+// edge texture's UV atlas are laid along every edge as separate quads of
+// random length, place across the band, mirroring and cell (leaves, stones,
+// tufts). Each edge seeds its own generator from its geometry, so the same
+// piece always gets the same overlay. The quads' top vertices follow one of
+// eight animated points, so the pieces sway with the vertex animation; without
+// a vertex animation there is no overlay. No collision.
 
 #include <algorithm>
 #include <cmath>
@@ -7,16 +13,17 @@
 #include "engine/render/Texture.h"
 #include "engine/render/UVAtlas.h"
 #include "engine/terrain/Zodud.h"
-#include "engine/terrain/ZodudBuild.h"
 #include "engine/terrain/ZodudConfig.h"
 #include "engine/terrain/ZodudMesh.h"
-#include "engine/terrain/ZodudStrip.h"
+#include "engine/terrain/build/ZodudBuilder.h"
+#include "engine/terrain/build/ZodudCollision.h"
+#include "engine/terrain/build/ZodudMeshEmission.h"
+#include "engine/terrain/build/ZodudStrip.h"
+#include "engine/terrain/methods/ZodudBuildMethods.h"
 
 namespace ORV {
 
 namespace {
-
-ZodudBuildState& state() { return zodudBuildState(); }
 
 const UVAtlas* atlasOf(const ZodudTextureConfig& entry) {
   if (!entry.m_texture.isValid()) return nullptr;
@@ -36,31 +43,32 @@ float overlayRandomUnit(std::uint32_t x) {
   return f - 1.0f;
 }
 
-bool buildOverlay(Zodud& zodud, ZodudEdgeList& edges, std::vector<ZodudOverlayVertex>& vertices,
+bool buildOverlay(ZodudBuilder& builder, ZodudEdgeList& edges, std::vector<ZodudOverlayVertex>& vertices,
                   std::vector<std::uint16_t>& indices) {
   vertices.clear();
   indices.clear();
-  const ZodudConfig* config = zodud.getConfig();
-  ZodudBuildState& s = state();
+  const ZodudConfig* config = builder.config();
+  ZodudBuildState& s = builder.state();
   if (config == nullptr || s.animated == 0) return false;
   const std::int32_t entryIndex = firstEdgeTextureEntry(*config);
   if (entryIndex < 0) return false;
   const ZodudTextureConfig& entry = config->m_textures[std::size_t(entryIndex)];
   if (entry.m_texturePath.isEmpty()) return false;
-  makeZodudEdgeList(zodud, edges);
-  solveZodudCorners(zodud, edges, true);
+  makeZodudEdgeList(builder, edges);
+  solveZodudCorners(builder, edges, true);
   if (s.edgeCount == 0) return false;
   const UVAtlas* atlas = atlasOf(entry);
   if (atlas == nullptr || atlas->getCellCount() == 0) return false;
-  scatterOverlayCells(zodud, edges, *atlas, vertices, indices);
+  scatterOverlayCells(builder, edges, *atlas, vertices, indices);
   return !vertices.empty();
 }
 
-void scatterOverlayCells(const Zodud& zodud, const ZodudEdgeList& edges, const UVAtlas& atlasRef,
+void scatterOverlayCells(const ZodudBuilder& builder, const ZodudEdgeList& edges, const UVAtlas& atlasRef,
                          std::vector<ZodudOverlayVertex>& vertices, std::vector<std::uint16_t>& indices) {
   const UVAtlas* atlas = &atlasRef;
-  const ZodudConfig* config = zodud.getConfig();
-  const ZodudBuildState& s = state();
+  const Zodud& zodud = builder.zodud();
+  const ZodudConfig* config = builder.config();
+  const ZodudBuildState& s = builder.state();
   if (config == nullptr || atlas->getCellCount() == 0) return;
   const std::int32_t entryIndex = firstEdgeTextureEntry(*config);
   if (entryIndex < 0) return;
@@ -74,7 +82,7 @@ void scatterOverlayCells(const Zodud& zodud, const ZodudEdgeList& edges, const U
   std::uint32_t flag = 0;
   for (std::uint32_t i = 0; i < s.edgeCount; ++i) {
     const ZodudBuildEdge& e = edges[i];
-    if (e.collapsed != 0 || isHoleEdge(e)) continue;
+    if (e.collapsed != 0 || builder.isHole(e)) continue;
     const std::uint32_t seed = std::uint32_t(std::fabs(e.startBottom.x) * e.visibleLength);
     std::uint32_t r0 = seed;
     std::uint32_t cell = 0;
@@ -134,10 +142,11 @@ void scatterOverlayCells(const Zodud& zodud, const ZodudEdgeList& edges, const U
   }
 }
 
-void buildOverlayWaves(Zodud& zodud, const ZodudVertexAnimConfig& anim) {
-  if (!zodud.m_overlayMesh) return;
-  ZodudOverlayMesh& overlay = *zodud.m_overlayMesh;
-  ZodudBuildState& s = state();
+void buildOverlayWaves(ZodudBuilder& builder, const ZodudVertexAnimConfig& anim) {
+  ZodudOverlayMesh* mesh = builder.zodud().overlayMesh();
+  if (mesh == nullptr) return;
+  ZodudOverlayMesh& overlay = *mesh;
+  ZodudBuildState& s = builder.state();
   overlay.waveBase = {std::cos(anim.m_direction), std::sin(anim.m_direction)};
   for (int k = 0; k < 8; ++k) {
     overlay.basePoints[k] = {std::cos(s.wavePhase.x), std::sin(s.wavePhase.y)};
@@ -145,6 +154,15 @@ void buildOverlayWaves(Zodud& zodud, const ZodudVertexAnimConfig& anim) {
     s.wavePhase += anim.m_oscillatorStep;
     s.secondWaveAngle += anim.m_oscillatorStep3;
   }
+}
+
+void buildOverlayFrieze(ZodudBuilder& builder) {
+  std::vector<ZodudOverlayVertex> vertices;
+  std::vector<std::uint16_t> indices;
+  buildOverlay(builder, builder.lists().edges, vertices, indices);
+  resizeCollisionPolylines(builder.zodud(), 0);
+  buildZodudOverlayMesh(builder, vertices, indices);
+  buildOverlayWaves(builder, builder.config()->m_vertexAnim);
 }
 
 }  // namespace ORV

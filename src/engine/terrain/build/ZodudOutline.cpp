@@ -1,9 +1,10 @@
-#include "engine/terrain/ZodudOutline.h"
+#include "engine/terrain/build/ZodudOutline.h"
 
 #include <cmath>
 
 #include "engine/terrain/Zodud.h"
-#include "engine/terrain/ZodudRunUV.h"
+#include "engine/terrain/build/ZodudBuilder.h"
+#include "engine/terrain/build/ZodudRunUV.h"
 
 namespace ORV {
 
@@ -11,33 +12,26 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-ZodudBuildState& state() { return zodudBuildState(); }
-
-std::uint32_t runEdge(const ZodudEdgeRun& run, std::uint32_t k) {
-  const std::uint32_t n = state().edgeCount;
-  return n == 0 ? run.firstEdge + k : (run.firstEdge + k) % n;
-}
-
 bool breaks(const ZodudOutlineContext& ctx, const ZodudBuildEdge& e) {
-  return ctx.breakKind == ZodudBreakKind::Holes ? isHoleEdge(e) : isNoCollisionEdge(e);
+  return ctx.breakKind == ZodudBreakKind::Holes ? ctx.builder.isHole(e) : isNoCollisionEdge(e);
 }
 
 /// The point at position with direction d at fraction f across the band of height H.
-Vector2 polylineBandPoint(const Zodud& zodud, Vector2 position, Vector2 d, float scale, float f) {
+Vector2 polylineBandPoint(const ZodudBuilder& builder, Vector2 position, Vector2 d, float scale, float f) {
   const Vector2 n{-d.y, d.x};
-  const float h = scale * state().width;
-  const Vector2 bottom = position - n * (h * state().settings.edgeOffset);
+  const float h = scale * builder.state().width;
+  const Vector2 bottom = position - n * (h * builder.settings().edgeOffset);
   return bottom + n * (h * f);
 }
 
-const PolyLineEdge* pointAt(const Zodud& zodud, std::uint32_t index) {
-  const std::vector<PolyLineEdge>& points = zodud.pointList().m_edges;
+const PolyLineEdge* pointAt(const ZodudBuilder& builder, std::uint32_t index) {
+  const std::vector<PolyLineEdge>& points = builder.zodud().pointList().m_edges;
   return index < points.size() ? &points[index] : nullptr;
 }
 
 /// How much larger than a plain arc a corner between two different heights is.
-float cornerSizeFactor(const ZodudBuildEdge& next, const ZodudBuildEdge& prev) {
-  return std::max(next.startScale, std::fabs(next.startHeight - prev.endHeight) / state().width);
+float cornerSizeFactor(const ZodudBuilder& builder, const ZodudBuildEdge& next, const ZodudBuildEdge& prev) {
+  return std::max(next.startScale, std::fabs(next.startHeight - prev.endHeight) / builder.state().width);
 }
 
 /// Control points of the join curve from p0 (prev's end) to p3 (next's start),
@@ -56,38 +50,38 @@ Vector2 bezier(Vector2 p0, Vector2 c1, Vector2 c2, Vector2 p3, float t) {
 
 }  // namespace
 
-Vector2 bandPointAtOwnPoint(const Zodud& zodud, const ZodudBuildEdge& edge, float f) {
-  const PolyLineEdge* point = pointAt(zodud, edge.pointIndex);
+Vector2 bandPointAtOwnPoint(const ZodudBuilder& builder, const ZodudBuildEdge& edge, float f) {
+  const PolyLineEdge* point = pointAt(builder, edge.pointIndex);
   if (point == nullptr) return bandPointAtStart(edge, f);
-  return polylineBandPoint(zodud, point->m_pos, point->m_direction, point->m_scale, f);
+  return polylineBandPoint(builder, point->m_pos, point->m_direction, point->m_scale, f);
 }
 
-Vector2 bandPointAtPolylinePoint(const Zodud& zodud, const ZodudBuildEdge& edge, std::uint32_t pointIndex,
-                                 float f) {
-  const PolyLineEdge* point = pointAt(zodud, pointIndex);
-  const PolyLineEdge* own = pointAt(zodud, edge.pointIndex);
+Vector2 bandPointAtPolylinePoint(const ZodudBuilder& builder, const ZodudBuildEdge& edge,
+                                 std::uint32_t pointIndex, float f) {
+  const PolyLineEdge* point = pointAt(builder, pointIndex);
+  const PolyLineEdge* own = pointAt(builder, edge.pointIndex);
   if (point == nullptr || own == nullptr) return bandPointAtEnd(edge, f);
-  return polylineBandPoint(zodud, point->m_pos, own->m_direction, point->m_scale, f);
+  return polylineBandPoint(builder, point->m_pos, own->m_direction, point->m_scale, f);
 }
 
 bool collisionGap(ZodudOutlineContext& ctx, const ZodudBuildEdge& next, const ZodudBuildEdge& prev, float f) {
   const bool nextBreaks = breaks(ctx, next);
   const bool prevBreaks = breaks(ctx, prev);
-  const PolyLineEdge* point = pointAt(ctx.zodud, next.pointIndex);
+  const PolyLineEdge* point = pointAt(ctx.builder, next.pointIndex);
   if (point == nullptr || (!nextBreaks && !prevBreaks)) return false;
   if (nextBreaks && prevBreaks) {
     ctx.out.push_back(point->m_pos);
     return true;
   }
   if (nextBreaks) {
-    const PolyLineEdge* own = pointAt(ctx.zodud, prev.pointIndex);
+    const PolyLineEdge* own = pointAt(ctx.builder, prev.pointIndex);
     const Vector2 d = own != nullptr ? own->m_direction : prev.direction;
-    ctx.out.push_back(polylineBandPoint(ctx.zodud, point->m_pos, d, point->m_scale, f));
-    ctx.out.push_back(polylineBandPoint(ctx.zodud, point->m_pos, d, point->m_scale, 0.0f));
+    ctx.out.push_back(polylineBandPoint(ctx.builder, point->m_pos, d, point->m_scale, f));
+    ctx.out.push_back(polylineBandPoint(ctx.builder, point->m_pos, d, point->m_scale, 0.0f));
     return true;
   }
-  ctx.out.push_back(polylineBandPoint(ctx.zodud, point->m_pos, point->m_direction, point->m_scale, 0.0f));
-  ctx.out.push_back(polylineBandPoint(ctx.zodud, point->m_pos, point->m_direction, point->m_scale, f));
+  ctx.out.push_back(polylineBandPoint(ctx.builder, point->m_pos, point->m_direction, point->m_scale, 0.0f));
+  ctx.out.push_back(polylineBandPoint(ctx.builder, point->m_pos, point->m_direction, point->m_scale, f));
   return true;
 }
 
@@ -126,8 +120,8 @@ void collisionCurveBetween(ZodudOutlineContext& ctx, const ZodudBuildEdge& prev,
   const Vector2 p3 = bandPointAtStart(next, f1);
   const float a = next.cornerAngle;
   const float m = (f0 + f1) * 0.5f;
-  const std::uint32_t segments =
-      roundedSegmentCount(std::fabs(a) * (a >= 0.0f ? m : 1.0f - m), density, cornerSizeFactor(next, prev));
+  const std::uint32_t segments = roundedSegmentCount(std::fabs(a) * (a >= 0.0f ? m : 1.0f - m), density,
+                                                     cornerSizeFactor(ctx.builder, next, prev));
   std::uint32_t l = segments < 3 ? 2 : segments;
   Vector2 c1 = p0;
   Vector2 c2 = p3;
@@ -168,8 +162,8 @@ void collisionRunPoints(ZodudOutlineContext& ctx, const ZodudEdgeRun& run, std::
                         std::uint32_t trailing, float f, float density) {
   if (skip + 1 + trailing >= run.edgeCount) return;
   for (std::uint32_t k = skip + 1; k + trailing < run.edgeCount; ++k) {
-    const ZodudBuildEdge& prev = ctx.edges[runEdge(run, k - 1)];
-    const ZodudBuildEdge& next = ctx.edges[runEdge(run, k)];
+    const ZodudBuildEdge& prev = ctx.edges[ctx.builder.runEdge(run, k - 1)];
+    const ZodudBuildEdge& next = ctx.edges[ctx.builder.runEdge(run, k)];
     if (collisionGap(ctx, next, prev, f)) continue;
     if (next.cornerAngle != 0.0f) {
       collisionArcCorner(ctx, next, prev, f, density);
@@ -183,8 +177,8 @@ void collisionRunPointsMitred(ZodudOutlineContext& ctx, const ZodudEdgeRun& run,
                               std::uint32_t trailing, float f) {
   if (skip + 1 + trailing >= run.edgeCount) return;
   for (std::uint32_t k = skip + 1; k + trailing < run.edgeCount; ++k) {
-    const ZodudBuildEdge& prev = ctx.edges[runEdge(run, k - 1)];
-    const ZodudBuildEdge& next = ctx.edges[runEdge(run, k)];
+    const ZodudBuildEdge& prev = ctx.edges[ctx.builder.runEdge(run, k - 1)];
+    const ZodudBuildEdge& next = ctx.edges[ctx.builder.runEdge(run, k)];
     if (collisionGap(ctx, next, prev, f)) continue;
     if (next.cornerAngle != 0.0f) {
       collisionMitreCorner(ctx, next, prev, f);
@@ -197,8 +191,8 @@ void collisionRunPointsMitred(ZodudOutlineContext& ctx, const ZodudEdgeRun& run,
 void collisionJoinCurved(ZodudOutlineContext& ctx, const ZodudEdgeRun* prevRun, const ZodudEdgeRun& nextRun,
                          float f0, float f1, float density) {
   if (prevRun == nullptr || prevRun->edgeCount == 0 || nextRun.edgeCount == 0) return;
-  const ZodudBuildEdge& prev = ctx.edges[runEdge(*prevRun, prevRun->edgeCount - 1)];
-  const ZodudBuildEdge& next = ctx.edges[runEdge(nextRun, 0)];
+  const ZodudBuildEdge& prev = ctx.edges[ctx.builder.runEdge(*prevRun, prevRun->edgeCount - 1)];
+  const ZodudBuildEdge& next = ctx.edges[ctx.builder.runEdge(nextRun, 0)];
   if (collisionGap(ctx, next, prev, f1)) return;
   if (f0 != f1) {
     collisionCurveBetween(ctx, prev, next, 0, nullptr, f0, f1, density);
@@ -210,8 +204,8 @@ void collisionJoinCurved(ZodudOutlineContext& ctx, const ZodudEdgeRun* prevRun, 
 void collisionJoinStraight(ZodudOutlineContext& ctx, const ZodudEdgeRun* prevRun, const ZodudEdgeRun& nextRun,
                            float f1, float f0) {
   if (prevRun == nullptr || prevRun->edgeCount == 0 || nextRun.edgeCount == 0) return;
-  const ZodudBuildEdge& prev = ctx.edges[runEdge(*prevRun, prevRun->edgeCount - 1)];
-  const ZodudBuildEdge& next = ctx.edges[runEdge(nextRun, 0)];
+  const ZodudBuildEdge& prev = ctx.edges[ctx.builder.runEdge(*prevRun, prevRun->edgeCount - 1)];
+  const ZodudBuildEdge& next = ctx.edges[ctx.builder.runEdge(nextRun, 0)];
   if (collisionGap(ctx, next, prev, f1)) return;
   if (f0 != f1) {
     Vector2 start;

@@ -1,11 +1,12 @@
-#include "engine/terrain/ZodudEdgePass.h"
+#include "engine/terrain/build/ZodudEdgePass.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/terrain/Zodud.h"
 #include "engine/terrain/ZodudConfig.h"
-#include "engine/terrain/ZodudTileMethods.h"
+#include "engine/terrain/build/ZodudBuilder.h"
+#include "engine/terrain/methods/ZodudBuildMethods.h"
 
 namespace ORV {
 
@@ -13,9 +14,7 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-ZodudBuildState& state() { return zodudBuildState(); }
-
-float offset() { return state().settings.edgeOffset; }
+float offset(const ZodudBuilder& builder) { return builder.settings().edgeOffset; }
 
 Vector2 unit(Vector2 v) {
   const float length = v.length();
@@ -36,27 +35,25 @@ bool isUnit(Vector2 d) { return std::fabs(d.x * d.x + d.y * d.y - 1.0f) <= 1e-5f
 
 /// The rule for a texture switch at edge b given the next edge a (methods 2 and 6: a lone edge;
 /// methods 0, 3 and 5: a change of texture or sector).
-bool isSwitchEdge(const ZodudEdgeList& edges, std::uint32_t a, std::uint32_t b) {
-  const std::uint32_t method = state().settings.method;
-  if (method == 2 || method == 6) return countEnabledEdges(edges) == 1;
-  const Zodud* zodud = state().zodud;
-  if (zodud == nullptr || zodud->getConfig() == nullptr || edges.empty()) return false;
-  const std::uint32_t previous = b > 0 ? b - 1 : (zodud->isLoop() ? state().edgeCount - 1 : 0);
-  if (method == 0) return sectorSwitchEdge(*zodud->getConfig(), edges, a, b, previous);
-  if (method == 3 || method == 5) return sectorMethodSwitchEdge(*zodud, edges, a, b, previous);
+bool isSwitchEdge(const ZodudBuilder& builder, const ZodudEdgeList& edges, std::uint32_t a, std::uint32_t b) {
+  const ZodudBuildMethod method = builder.method();
+  if (isCappedStripMethod(method)) return countEnabledEdges(builder, edges) == 1;
+  if (builder.config() == nullptr || edges.empty()) return false;
+  const std::uint32_t previous = b > 0 ? b - 1 : (builder.isLoop() ? builder.state().edgeCount - 1 : 0);
+  if (method == ZodudBuildMethod::DirectionTextures)
+    return sectorSwitchEdge(*builder.config(), edges, a, b, previous);
+  if (isSectorMethod(method)) return sectorMethodSwitchEdge(builder, edges, a, b, previous);
   return false;
 }
 
 /// Methods 3 and 5 may put an extra edge of the skipped sector into a corner
 /// that jumps over one (floor straight into ceiling); only below the maximum
 /// edge count, so repeated passes cannot grow the list without end.
-bool subdivideCorner(const Zodud& zodud, ZodudEdgeList& edges, std::uint32_t c, std::uint32_t p) {
-  const std::uint32_t method = state().settings.method;
-  if (method != 3 && method != 5) return false;
-  if (edges[c].cornerAngle == 0.0f || isHoleEdge(edges[c]) || isHoleEdge(edges[p])) return false;
-  if (state().edgeCount >= state().maxEdgeCount) return false;
-  return method == 3 ? subdivideSectorCorner(zodud, edges, c, p)
-                     : subdivideFixedSectorCorner(zodud, edges, c, p);
+bool subdivideCorner(ZodudBuilder& builder, ZodudEdgeList& edges, std::uint32_t c, std::uint32_t p) {
+  if (!isSectorMethod(builder.method())) return false;
+  if (edges[c].cornerAngle == 0.0f || builder.isHole(edges[c]) || builder.isHole(edges[p])) return false;
+  if (builder.state().edgeCount >= builder.state().maxEdgeCount) return false;
+  return subdivideSectorCorner(builder, edges, c, p);
 }
 
 /// Keeps the kept-predecessor table in step with an edge inserted at position.
@@ -99,14 +96,15 @@ bool miterPoint(const ZodudBuildEdge& c, const ZodudBuildEdge& p, Vector2 normal
   return true;
 }
 
-bool computeCorner(ZodudBuildEdge& c, ZodudBuildEdge& p, float cornerLength, float& cosine) {
+bool computeCorner(const ZodudBuilder& builder, ZodudBuildEdge& c, ZodudBuildEdge& p, float cornerLength,
+                   float& cosine) {
   if (!isUnit(p.direction) || !isUnit(c.direction)) return false;
-  const float width = state().width;
+  const float width = builder.state().width;
   const float h = c.startScale * width;
   c.startHeight = h;
   p.endHeight = h;
-  computeEdgeBand(c);
-  computeEdgeBand(p);
+  computeEdgeBand(builder, c);
+  computeEdgeBand(builder, p);
   cosine = p.direction.dot(c.direction);
   if (cosine + 1e-5f >= 1.0f) {
     cosine = 1.0f;
@@ -117,7 +115,7 @@ bool computeCorner(ZodudBuildEdge& c, ZodudBuildEdge& p, float cornerLength, flo
     return true;
   }
   const float e = c.startScale * cornerLength;
-  const float o = offset();
+  const float o = offset(builder);
   if (cosine - 1e-5f <= -1.0f) {
     cosine = -1.0f;
     if (o == 1.0f) {
@@ -172,7 +170,7 @@ float projectOnEdge(const ZodudBuildEdge& e, Vector2 i) {
 }
 
 /// True when the two bands overlap beyond repair.
-bool trimCornerOverlap(ZodudBuildEdge& c, ZodudBuildEdge& p, float cosine) {
+bool trimCornerOverlap(const ZodudBuilder& builder, ZodudBuildEdge& c, ZodudBuildEdge& p, float cosine) {
   if (cosine == 1.0f || cosine == -1.0f) {
     p.tEnd = 1.0f;
     c.tStart = 0.0f;
@@ -182,35 +180,37 @@ bool trimCornerOverlap(ZodudBuildEdge& c, ZodudBuildEdge& p, float cosine) {
   if (p.vector.lengthSquared() <= 0.0f || c.vector.lengthSquared() <= 0.0f) return true;
   const float t = projectOnEdge(p, inner);
   p.tEnd = t;
-  if (t + 0.001f < 0.0f || t - 0.001f > 1.0f || t + state().cornerOverlapTolerance < p.tStart) return true;
+  if (t + 0.001f < 0.0f || t - 0.001f > 1.0f || t + builder.state().cornerOverlapTolerance < p.tStart)
+    return true;
   c.tStart = projectOnEdge(c, inner);
   if (c.tStart > 1.0f + 0.001f || c.tStart < -0.001f) return true;
   p.tEnd = std::max(p.tEnd, p.tStart);
   return false;
 }
 
-bool shouldCollapseEdge(const ZodudEdgeList& edges, std::uint32_t p, std::uint32_t c, std::int64_t k,
-                        float threshold) {
-  if (state().honourHoles != 0) {
-    if (isHoleEdge(edges[p]) || isHoleEdge(edges[c])) return false;
-    if (k >= 0 && k < std::int64_t(state().edgeCount) && isHoleEdge(edges[std::size_t(k)])) return false;
+bool shouldCollapseEdge(const ZodudBuilder& builder, const ZodudEdgeList& edges, std::uint32_t p,
+                        std::uint32_t c, std::int64_t k, float threshold) {
+  if (builder.state().honourHoles != 0) {
+    if (builder.isHole(edges[p]) || builder.isHole(edges[c])) return false;
+    if (k >= 0 && k < std::int64_t(builder.state().edgeCount) && builder.isHole(edges[std::size_t(k)]))
+      return false;
   }
   return threshold >= edges[p].visibleLength;
 }
 
-void collapseEdge(const Zodud& zodud, ZodudEdgeList& edges, std::uint32_t p, std::uint32_t c) {
+void collapseEdge(const ZodudBuilder& builder, ZodudEdgeList& edges, std::uint32_t p, std::uint32_t c) {
   ZodudBuildEdge& pe = edges[p];
   const float v = pe.visibleLength;
   collapseInPlace(pe);
   if (v < 0.01f) return;
   std::int64_t next = -1;
-  for (std::uint32_t i = c + 1; i < state().edgeCount; ++i) {
+  for (std::uint32_t i = c + 1; i < builder.state().edgeCount; ++i) {
     if (edges[i].enabled) {
       next = i;
       break;
     }
   }
-  if (next < 0 && zodud.isLoop()) return;
+  if (next < 0 && builder.isLoop()) return;
   ZodudBuildEdge& ce = edges[c];
   const Vector2 d = pe.direction * v;
   for (Vector2* point :
@@ -294,10 +294,10 @@ void joinCorner(ZodudEdgeList& edges, std::uint32_t ci, std::uint32_t pi, std::i
   syncCornerHeights(c, p);
 }
 
-void joinZodudCorners(const Zodud& zodud, ZodudEdgeList& edges) {
-  const std::uint32_t count = state().edgeCount;
+void joinZodudCorners(const ZodudBuilder& builder, ZodudEdgeList& edges) {
+  const std::uint32_t count = builder.state().edgeCount;
   if (count < 2) return;
-  if (!zodud.isLoop()) {
+  if (!builder.isLoop()) {
     for (std::uint32_t i = 1; i < count; ++i) joinCorner(edges, i, i - 1, -1, false);
     ZodudBuildEdge& last = edges[count - 1];
     if (last.collapsed) {
@@ -310,8 +310,8 @@ void joinZodudCorners(const Zodud& zodud, ZodudEdgeList& edges) {
   for (std::uint32_t i = 0; i < count; ++i) all = all && edges[i].enabled && edges[i].collapsed;
   std::int64_t pp = count >= 3 ? std::int64_t(count - 2) : -1;
   for (std::uint32_t i = 0; i < count; ++i) {
-    joinCorner(edges, i, previousEdgeIndex(i), pp, all);
-    pp = previousEdgeIndex(i);
+    joinCorner(edges, i, builder.previousEdge(i), pp, all);
+    pp = builder.previousEdge(i);
   }
   ZodudBuildEdge& z = edges[count - 1];
   if (all) {
@@ -341,10 +341,10 @@ void joinZodudCorners(const Zodud& zodud, ZodudEdgeList& edges) {
   }
 }
 
-void makeCollapsedLoopEdges(const Zodud& zodud, ZodudEdgeList& edges) {
-  const std::vector<PolyLineEdge>& points = zodud.pointList().m_edges;
-  const float width = state().width;
-  const float cornerLength = state().settings.cornerFactor * width;
+void makeCollapsedLoopEdges(ZodudBuilder& builder, ZodudEdgeList& edges) {
+  const std::vector<PolyLineEdge>& points = builder.zodud().pointList().m_edges;
+  const float width = builder.state().width;
+  const float cornerLength = builder.settings().cornerFactor * width;
   Vector2 centre;
   const std::size_t n = points.size() > 1 ? points.size() - 1 : points.size();
   for (std::size_t i = 0; i < n; ++i) centre += points[i].m_pos;
@@ -364,7 +364,7 @@ void makeCollapsedLoopEdges(const Zodud& zodud, ZodudEdgeList& edges) {
     return Vector2{v.x * c - v.y * sn, v.x * sn + v.y * c};
   };
   edges.assign(4, ZodudBuildEdge());
-  state().edgeCount = 4;
+  builder.state().edgeCount = 4;
   for (int k = 0; k < 4; ++k) {
     ZodudBuildEdge& e = edges[std::size_t(k)];
     const Vector2 nk = rotate(normal, -float(k) * m);
@@ -394,9 +394,9 @@ void makeCollapsedLoopEdges(const Zodud& zodud, ZodudEdgeList& edges) {
   }
 }
 
-void finishZodudEdges(const Zodud& zodud, ZodudEdgeList& edges) {
+void finishZodudEdges(ZodudBuilder& builder, ZodudEdgeList& edges) {
   std::uint32_t kept = 0;
-  for (std::uint32_t i = 0; i < state().edgeCount; ++i) {
+  for (std::uint32_t i = 0; i < builder.state().edgeCount; ++i) {
     ZodudBuildEdge e = edges[i];
     if (!e.enabled) continue;
     const float s = e.tStart;
@@ -409,12 +409,12 @@ void finishZodudEdges(const Zodud& zodud, ZodudEdgeList& edges) {
     e.startTop = e.startTop + (oldEndTop - e.startTop) * s;
     edges[kept++] = e;
   }
-  state().edgeCount = kept;
+  builder.state().edgeCount = kept;
   edges.resize(kept);
-  if (kept <= 1 && zodud.isLoop()) {
-    makeCollapsedLoopEdges(zodud, edges);
+  if (kept <= 1 && builder.isLoop()) {
+    makeCollapsedLoopEdges(builder, edges);
   } else {
-    joinZodudCorners(zodud, edges);
+    joinZodudCorners(builder, edges);
   }
 }
 
@@ -444,8 +444,8 @@ void moveEdgeStart(ZodudBuildEdge& edge, Vector2 newStart) {
   setEdgeVector(edge, end.x - newStart.x, end.y - newStart.y);
 }
 
-void computeEdgeBand(ZodudBuildEdge& e) {
-  const float o = offset();
+void computeEdgeBand(const ZodudBuilder& builder, ZodudBuildEdge& e) {
+  const float o = offset(builder);
   e.startBottom = e.start - e.normal * (e.startHeight * o);
   e.startTop = e.startBottom + e.normal * e.startHeight;
   e.endBottom = e.start + e.vector - e.normal * (e.endHeight * o);
@@ -467,8 +467,9 @@ void copyEdgeScales(ZodudBuildEdge& out, const ZodudBuildEdge& before, const Zod
   out.endHeight = after.startHeight;
 }
 
-void insertEdge(ZodudEdgeList& edges, const ZodudBuildEdge& edge, std::uint32_t position) {
-  ZodudBuildState& s = state();
+void insertEdge(ZodudBuilder& builder, ZodudEdgeList& edges, const ZodudBuildEdge& edge,
+                std::uint32_t position) {
+  ZodudBuildState& s = builder.state();
   if (edges.size() > s.edgeCount) edges.resize(s.edgeCount);
   const std::size_t at = position == 0 ? edges.size() : std::min<std::size_t>(position, edges.size());
   edges.insert(edges.begin() + std::ptrdiff_t(at), edge);
@@ -476,21 +477,10 @@ void insertEdge(ZodudEdgeList& edges, const ZodudBuildEdge& edge, std::uint32_t 
 }
 
 bool heightsMatch(const ZodudBuildEdge& a, const ZodudBuildEdge& b) { return a.endHeight == b.startHeight; }
-bool isHoleEdge(const ZodudBuildEdge& e) { return state().honourHoles != 0 && (e.mode & 2u) != 0; }
 bool isNoCollisionEdge(const ZodudBuildEdge& e) { return (e.mode & 1u) != 0; }
 
-std::uint32_t nextEdgeIndex(std::uint32_t i) {
-  const std::uint32_t n = state().edgeCount;
-  return n == 0 ? i + 1 : (i + 1) % n;
-}
-
-std::uint32_t previousEdgeIndex(std::uint32_t i) {
-  const std::uint32_t n = state().edgeCount;
-  return n == 0 ? i : (i + n - 1) % n;
-}
-
-void startCapPoints(const Zodud& zodud, const ZodudBuildEdge& edge, Vector2& bottom, Vector2& top) {
-  const std::vector<PolyLineEdge>& points = zodud.pointList().m_edges;
+void startCapPoints(const ZodudBuilder& builder, const ZodudBuildEdge& edge, Vector2& bottom, Vector2& top) {
+  const std::vector<PolyLineEdge>& points = builder.zodud().pointList().m_edges;
   if (edge.pointIndex >= points.size()) {
     bottom = edge.startBottom;
     top = edge.startTop;
@@ -498,14 +488,14 @@ void startCapPoints(const Zodud& zodud, const ZodudBuildEdge& edge, Vector2& bot
   }
   const PolyLineEdge& point = points[edge.pointIndex];
   const Vector2 d = point.m_direction;
-  const float h = point.m_scale * state().width;
-  bottom = point.m_pos + Vector2{d.y, -d.x} * (h * offset()) - d * 0.001f;
+  const float h = point.m_scale * builder.state().width;
+  bottom = point.m_pos + Vector2{d.y, -d.x} * (h * offset(builder)) - d * 0.001f;
   top = bottom + Vector2{-d.y, d.x} * h;
 }
 
-void endCapPoints(const Zodud& zodud, const ZodudBuildEdge& edge, std::uint32_t pointIndex, Vector2& bottom,
-                  Vector2& top) {
-  const std::vector<PolyLineEdge>& points = zodud.pointList().m_edges;
+void endCapPoints(const ZodudBuilder& builder, const ZodudBuildEdge& edge, std::uint32_t pointIndex,
+                  Vector2& bottom, Vector2& top) {
+  const std::vector<PolyLineEdge>& points = builder.zodud().pointList().m_edges;
   if (pointIndex >= points.size() || edge.pointIndex >= points.size()) {
     bottom = edge.endBottom;
     top = edge.endTop;
@@ -513,42 +503,45 @@ void endCapPoints(const Zodud& zodud, const ZodudBuildEdge& edge, std::uint32_t 
   }
   const PolyLineEdge& point = points[pointIndex];
   const Vector2 d = points[edge.pointIndex].m_direction;
-  const float h = point.m_scale * state().width;
-  bottom = point.m_pos + Vector2{d.y, -d.x} * (h * offset()) + d * 0.001f;
+  const float h = point.m_scale * builder.state().width;
+  bottom = point.m_pos + Vector2{d.y, -d.x} * (h * offset(builder)) + d * 0.001f;
   top = bottom + Vector2{-d.y, d.x} * h;
 }
 
-std::uint32_t countEnabledEdges(const ZodudEdgeList& edges) {
+std::uint32_t countEnabledEdges(const ZodudBuilder& builder, const ZodudEdgeList& edges) {
   std::uint32_t n = 0;
-  for (std::uint32_t i = 0; i < state().edgeCount && i < edges.size(); ++i) n += edges[i].enabled ? 1 : 0;
+  for (std::uint32_t i = 0; i < builder.state().edgeCount && i < edges.size(); ++i)
+    n += edges[i].enabled ? 1 : 0;
   return n;
 }
 
-std::uint32_t countCollapsedEdges(const ZodudEdgeList& edges) {
+std::uint32_t countCollapsedEdges(const ZodudBuilder& builder, const ZodudEdgeList& edges) {
   std::uint32_t n = 0;
-  for (std::uint32_t i = 0; i < state().edgeCount && i < edges.size(); ++i)
+  for (std::uint32_t i = 0; i < builder.state().edgeCount && i < edges.size(); ++i)
     n += (edges[i].enabled && edges[i].collapsed) ? 1 : 0;
   return n;
 }
 
-float minCornerEdgeLength() {
-  return state().textureLength * state().uvStep * state().settings.minLengthFactor;
+float minCornerEdgeLength(const ZodudBuilder& builder) {
+  const ZodudBuildState& s = builder.state();
+  return s.textureLength * s.uvStep * s.settings.minLengthFactor;
 }
 
-float minSwitchEdgeLength() {
-  return state().textureLength * state().uvStep * state().settings.minLengthFactorAlt;
+float minSwitchEdgeLength(const ZodudBuilder& builder) {
+  const ZodudBuildState& s = builder.state();
+  return s.textureLength * s.uvStep * s.settings.minLengthFactorAlt;
 }
 
 // ============================================================================
 // [SECTION] the edge list
 // ============================================================================
 
-void makeZodudEdgeList(const Zodud& zodud, ZodudEdgeList& edges) {
+void makeZodudEdgeList(ZodudBuilder& builder, ZodudEdgeList& edges) {
   edges.clear();
-  ZodudBuildState& s = state();
+  ZodudBuildState& s = builder.state();
   s.edgeCount = 0;
   s.maxEdgeCount = 0;
-  const std::vector<PolyLineEdge>& points = zodud.pointList().m_edges;
+  const std::vector<PolyLineEdge>& points = builder.zodud().pointList().m_edges;
   const std::size_t n = points.size();
   if (n <= 1) return;
   auto startAt = [&](std::size_t j) {
@@ -586,23 +579,23 @@ void makeZodudEdgeList(const Zodud& zodud, ZodudEdgeList& edges) {
   s.maxEdgeCount = 3 * s.edgeCount;
 }
 
-void solveZodudCorners(const Zodud& zodud, ZodudEdgeList& edges, bool collapseLastEdge) {
-  ZodudBuildState& s = state();
-  if (zodud.getConfig() == nullptr || s.edgeCount == 0) return;
-  const float a = minCornerEdgeLength();
-  const float b = minSwitchEdgeLength();
-  const bool closed = zodud.isLoop();
+void solveZodudCorners(ZodudBuilder& builder, ZodudEdgeList& edges, bool collapseLastEdge) {
+  ZodudBuildState& s = builder.state();
+  if (builder.config() == nullptr || s.edgeCount == 0) return;
+  const float a = minCornerEdgeLength(builder);
+  const float b = minSwitchEdgeLength(builder);
+  const bool closed = builder.isLoop();
 
   if (s.edgeCount == 1) {
     ZodudBuildEdge& e = edges[0];
     const bool collapsed = e.collapsed != 0;
-    computeEdgeBand(e);
+    computeEdgeBand(builder, e);
     if (collapsed) {
       e.endBottom = e.startBottom;
       e.endTop = e.startTop;
     }
     e.visibleLength = e.length();
-    if (e.visibleLength <= (isSwitchEdge(edges, 0, 0) ? b : a)) {
+    if (e.visibleLength <= (isSwitchEdge(builder, edges, 0, 0) ? b : a)) {
       e.collapsed = 1;
       e.visibleLength = 0.0f;
       e.tStart = e.tEnd = 0.0f;
@@ -610,7 +603,7 @@ void solveZodudCorners(const Zodud& zodud, ZodudEdgeList& edges, bool collapseLa
       e.endTop = e.startTop;
     }
     setOwnCorner(e);
-    finishZodudEdges(zodud, edges);
+    finishZodudEdges(builder, edges);
     return;
   }
 
@@ -627,7 +620,8 @@ void solveZodudCorners(const Zodud& zodud, ZodudEdgeList& edges, bool collapseLa
     p = back[c];
   };
   auto threshold = [&](std::uint32_t ci, std::uint32_t pi) {
-    return (isSwitchEdge(edges, ci, pi) ? b : a) * (edges[ci].startScale + edges[pi].startScale) * 0.5f;
+    return (isSwitchEdge(builder, edges, ci, pi) ? b : a) * (edges[ci].startScale + edges[pi].startScale) *
+           0.5f;
   };
 
   for (;;) {
@@ -642,18 +636,18 @@ void solveZodudCorners(const Zodud& zodud, ZodudEdgeList& edges, bool collapseLa
         continue;
       }
       float cosine = 0.0f;
-      bool merge = !computeCorner(edges[c], edges[p], cornerLength, cosine);
-      if (!merge && subdivideCorner(zodud, edges, c, p)) {
+      bool merge = !computeCorner(builder, edges[c], edges[p], cornerLength, cosine);
+      if (!merge && subdivideCorner(builder, edges, c, p)) {
         insertBackEntry(back, c, s.edgeCount);
         stepBack();
         continue;
       }
-      if (!merge) merge = trimCornerOverlap(edges[c], edges[p], cosine);
+      if (!merge) merge = trimCornerOverlap(builder, edges[c], edges[p], cosine);
       if (!merge) {
         updateVisibleLength(edges[p]);
         if (!(closed && p == 0)) {
           const float t = threshold(c, p);
-          if (edges[p].collapsed || shouldCollapseEdge(edges, p, c, std::int64_t(p) - 1, t)) {
+          if (edges[p].collapsed || shouldCollapseEdge(builder, edges, p, c, std::int64_t(p) - 1, t)) {
             if (edges[c].cornerAngle == 0.0f) {
               merge = true;
             } else if (std::fabs(edges[c].startScale - edges[p].startScale) > 1e-5f) {
@@ -663,7 +657,7 @@ void solveZodudCorners(const Zodud& zodud, ZodudEdgeList& edges, bool collapseLa
               stepBack();
               continue;
             } else {
-              collapseEdge(zodud, edges, p, c);
+              collapseEdge(builder, edges, p, c);
             }
           }
         }
@@ -678,15 +672,15 @@ void solveZodudCorners(const Zodud& zodud, ZodudEdgeList& edges, bool collapseLa
       ++c;
     }
 
-    if (!closed || countEnabledEdges(edges) < 2) break;
+    if (!closed || countEnabledEdges(builder, edges) < 2) break;
     // the closing corner, between the last kept edge p and edge 0
     if (limitReached) {
       s.edgeCount = 0;
       break;
     }
     float cosine = 0.0f;
-    bool merge = !computeCorner(edges[0], edges[p], cornerLength, cosine);
-    if (!merge && !closingSubdivided && subdivideCorner(zodud, edges, 0, p)) {
+    bool merge = !computeCorner(builder, edges[0], edges[p], cornerLength, cosine);
+    if (!merge && !closingSubdivided && subdivideCorner(builder, edges, 0, p)) {
       // the new edge went to the end of the list: solve from p onwards again (once)
       closingSubdivided = true;
       if (back.size() < s.edgeCount) back.resize(s.edgeCount, 0u);
@@ -694,12 +688,12 @@ void solveZodudCorners(const Zodud& zodud, ZodudEdgeList& edges, bool collapseLa
       p = back[p];
       continue;
     }
-    if (!merge) merge = trimCornerOverlap(edges[0], edges[p], cosine);
+    if (!merge) merge = trimCornerOverlap(builder, edges[0], edges[p], cosine);
     bool finished = false;
     if (!merge) {
       updateVisibleLength(edges[p]);
       const float t = threshold(0, p);
-      if (!edges[p].collapsed && !shouldCollapseEdge(edges, p, 0, std::int64_t(p) - 1, t)) {
+      if (!edges[p].collapsed && !shouldCollapseEdge(builder, edges, p, 0, std::int64_t(p) - 1, t)) {
         finished = true;
       } else if (edges[0].cornerAngle == 0.0f) {
         merge = true;
@@ -727,13 +721,13 @@ void solveZodudCorners(const Zodud& zodud, ZodudEdgeList& edges, bool collapseLa
     }
     if (finished) {
       updateVisibleLength(edges[0]);
-      if (!isHoleEdge(edges[p])) {
+      if (!builder.isHole(edges[p])) {
         std::uint32_t firstEnabled = 1;
         while (firstEnabled < s.edgeCount && !edges[firstEnabled].enabled) ++firstEnabled;
         if (firstEnabled >= s.edgeCount) firstEnabled = 0;
-        const float t = isSwitchEdge(edges, 0, p) ? b : a;
-        if (countEnabledEdges(edges) - 1 <= countCollapsedEdges(edges) ||
-            shouldCollapseEdge(edges, 0, firstEnabled, std::int64_t(p) - 1, t)) {
+        const float t = isSwitchEdge(builder, edges, 0, p) ? b : a;
+        if (countEnabledEdges(builder, edges) - 1 <= countCollapsedEdges(builder, edges) ||
+            shouldCollapseEdge(builder, edges, 0, firstEnabled, std::int64_t(p) - 1, t)) {
           collapseInPlace(edges[0]);
         }
       }
@@ -747,14 +741,15 @@ void solveZodudCorners(const Zodud& zodud, ZodudEdgeList& edges, bool collapseLa
     std::uint32_t last = s.edgeCount - 1;
     while (last > 0 && !edges[last].enabled) --last;
     if (first < s.edgeCount) {
-      if (first == last) computeEdgeBand(edges[first]);
+      if (first == last) computeEdgeBand(builder, edges[first]);
       setOwnCorner(edges[first]);
       ZodudBuildEdge& e = edges[last];
       updateVisibleLength(e);
-      if (collapseLastEdge && e.visibleLength <= (isSwitchEdge(edges, 0, 0) ? b : a)) collapseInPlace(e);
+      if (collapseLastEdge && e.visibleLength <= (isSwitchEdge(builder, edges, 0, 0) ? b : a))
+        collapseInPlace(e);
     }
   }
-  finishZodudEdges(zodud, edges);
+  finishZodudEdges(builder, edges);
 }
 
 }  // namespace ORV

@@ -1,22 +1,12 @@
-#include "engine/terrain/ZodudRunUV.h"
+#include "engine/terrain/build/ZodudRunUV.h"
 
 #include <cmath>
 
 #include "engine/terrain/Zodud.h"
 #include "engine/terrain/ZodudConfig.h"
+#include "engine/terrain/build/ZodudBuilder.h"
 
 namespace ORV {
-
-namespace {
-
-ZodudBuildState& state() { return zodudBuildState(); }
-
-std::uint32_t runEdge(const ZodudEdgeRun& run, std::uint32_t k) {
-  const std::uint32_t n = state().edgeCount;
-  return n == 0 ? run.firstEdge + k : (run.firstEdge + k) % n;
-}
-
-}  // namespace
 
 std::uint32_t roundedSegmentCount(float a, float b, float c) {
   const float value = std::floor(a * b * c + 0.5f);
@@ -37,19 +27,19 @@ float arcCornerStep(float arcSubdivision, const ZodudBuildEdge& edge, std::uint3
 
 float scaledVectorLength(float a, float x, float y, float b) { return std::sqrt(x * x + y * y) * a * b; }
 
-float edgeTexturedLength(const Zodud& zodud, ZodudBuildEdge& edge, const ZodudBuildEdge* previous,
+float edgeTexturedLength(const ZodudBuilder& builder, ZodudBuildEdge& edge, const ZodudBuildEdge* previous,
                          const ZodudBuildEdge* next) {
-  const float k = 0.5f / state().width;
-  const std::vector<PolyLineEdge>& points = zodud.pointList().m_edges;
+  const float k = 0.5f / builder.state().width;
+  const std::vector<PolyLineEdge>& points = builder.zodud().pointList().m_edges;
   auto pointAt = [&](std::uint32_t index) {
     return index < points.size() ? points[index].m_pos : edge.start;
   };
   float t = edge.visibleLength;
-  if (previous != nullptr && next != nullptr && isHoleEdge(*previous) && isHoleEdge(*next)) {
+  if (previous != nullptr && next != nullptr && builder.isHole(*previous) && builder.isHole(*next)) {
     t = edge.pointIndex < points.size() ? points[edge.pointIndex].m_length : edge.length();
-  } else if (previous != nullptr && isHoleEdge(*previous)) {
+  } else if (previous != nullptr && builder.isHole(*previous)) {
     t = edge.visibleLength + ((edge.start + edge.vector * edge.tStart) - pointAt(edge.pointIndex)).length();
-  } else if (next != nullptr && isHoleEdge(*next)) {
+  } else if (next != nullptr && builder.isHole(*next)) {
     t = edge.visibleLength + ((edge.start + edge.vector * edge.tEnd) - pointAt(next->pointIndex)).length();
   }
   const float heights = (edge.startHeight + edge.endHeight) * k;
@@ -57,13 +47,13 @@ float edgeTexturedLength(const Zodud& zodud, ZodudBuildEdge& edge, const ZodudBu
   return edge.texturedLength;
 }
 
-float cornerTexturedLength(const ZodudConfig& config, const ZodudEdgeRun& run, const ZodudBuildEdge& c,
+float cornerTexturedLength(const ZodudBuilder& builder, const ZodudEdgeRun& run, const ZodudBuildEdge& c,
                            const ZodudBuildEdge& p) {
   const float s = run.uvScale;
   const bool same = heightsMatch(p, c);
-  if (config.m_useArcLength != 0) {
+  if (builder.config()->m_useArcLength != 0) {
     const float a = std::fabs(c.cornerAngle);
-    const std::uint32_t n = roundedSegmentCount(c.startScale, a, state().settings.arcSubdivision);
+    const std::uint32_t n = roundedSegmentCount(c.startScale, a, builder.settings().arcSubdivision);
     float length = s * arcChordLength(a / float(n), c.startHeight) * float(n) * 0.5f;
     if (!same) length = (length + s * arcChordLength(a / float(n), p.endHeight) * float(n) * 0.5f) * 0.5f;
     return length;
@@ -78,30 +68,29 @@ float cornerTexturedLength(const ZodudConfig& config, const ZodudEdgeRun& run, c
   return length;
 }
 
-void computeRunTexturedLengths(const Zodud& zodud, const ZodudConfig& config, ZodudEdgeList& edges,
-                               const ZodudEdgeRun& run) {
-  const std::uint32_t n = state().edgeCount;
+void computeRunTexturedLengths(const ZodudBuilder& builder, ZodudEdgeList& edges, const ZodudEdgeRun& run) {
+  const std::uint32_t n = builder.state().edgeCount;
   if (run.edgeCount == 0 || n == 0) return;
-  const bool loop = zodud.isLoop();
+  const bool loop = builder.isLoop();
   auto previousOf = [&](std::uint32_t i) -> const ZodudBuildEdge* {
     if (i == 0 && !loop) return nullptr;
-    return &edges[previousEdgeIndex(i)];
+    return &edges[builder.previousEdge(i)];
   };
   auto nextOf = [&](std::uint32_t i) -> const ZodudBuildEdge* {
     if (i + 1 >= n && !loop) return nullptr;
-    return &edges[nextEdgeIndex(i)];
+    return &edges[builder.nextEdge(i)];
   };
-  const std::uint32_t first = runEdge(run, 0);
-  edgeTexturedLength(zodud, edges[first], previousOf(first), nextOf(first));
+  const std::uint32_t first = builder.runEdge(run, 0);
+  edgeTexturedLength(builder, edges[first], previousOf(first), nextOf(first));
   float carry = 0.0f;
   float previousSign = 0.0f;
   for (std::uint32_t k = 1; k < run.edgeCount; ++k) {
-    const std::uint32_t ci = runEdge(run, k);
-    const std::uint32_t pi = runEdge(run, k - 1);
+    const std::uint32_t ci = builder.runEdge(run, k);
+    const std::uint32_t pi = builder.runEdge(run, k - 1);
     ZodudBuildEdge& c = edges[ci];
     ZodudBuildEdge& p = edges[pi];
-    edgeTexturedLength(zodud, c, &p, nextOf(ci));
-    const float length = cornerTexturedLength(config, run, c, p);
+    edgeTexturedLength(builder, c, &p, nextOf(ci));
+    const float length = cornerTexturedLength(builder, run, c, p);
     const float sign = c.cornerAngle >= 0.0f ? 1.0f : -1.0f;
     if (p.collapsed) {
       carry = k == 1 ? 2.0f * length : carry + length;
@@ -112,24 +101,24 @@ void computeRunTexturedLengths(const Zodud& zodud, const ZodudConfig& config, Zo
     }
     previousSign = sign;
   }
-  ZodudBuildEdge& last = edges[runEdge(run, run.edgeCount - 1)];
+  ZodudBuildEdge& last = edges[builder.runEdge(run, run.edgeCount - 1)];
   if (!last.collapsed) last.texturedLength += carry;
 }
 
-void fitRunUV(const Zodud& zodud, const ZodudConfig& config, ZodudEdgeList& edges, ZodudEdgeRun& run) {
-  computeRunTexturedLengths(zodud, config, edges, run);
-  const float step = state().uvStep;
+void fitRunUV(const ZodudBuilder& builder, ZodudEdgeList& edges, ZodudEdgeRun& run) {
+  computeRunTexturedLengths(builder, edges, run);
+  const float step = builder.state().uvStep;
   if (step == 0.0f || run.edgeCount == 0) {
     run.uvScale = 0.0f;
     return;
   }
   float sum = 0.0f;
-  for (std::uint32_t k = 0; k < run.edgeCount; ++k) sum += edges[runEdge(run, k)].texturedLength;
+  for (std::uint32_t k = 0; k < run.edgeCount; ++k) sum += edges[builder.runEdge(run, k)].texturedLength;
   if (sum == 0.0f) {
     run.uvScale = 0.0f;
     return;
   }
-  const float inverseLength = 1.0f / state().textureLength;
+  const float inverseLength = 1.0f / builder.state().textureLength;
   const float repeats = sum * inverseLength;
   const float whole = std::floor(repeats);
   const float r = whole + step * std::floor((repeats - whole) / step + 0.5f);
@@ -137,20 +126,19 @@ void fitRunUV(const Zodud& zodud, const ZodudConfig& config, ZodudEdgeList& edge
   run.uvScale = inverseLength * m / repeats;
 }
 
-bool fitRunsUV(const Zodud& zodud, ZodudEdgeList& edges, std::vector<ZodudEdgeRun>& runs) {
-  const ZodudConfig* config = zodud.getConfig();
-  if (config == nullptr) return false;
+bool fitRunsUV(const ZodudBuilder& builder, ZodudEdgeList& edges, std::vector<ZodudEdgeRun>& runs) {
+  if (builder.config() == nullptr) return false;
   bool fitted = false;
   for (ZodudEdgeRun& run : runs) {
     if (run.textureIndex == -1) continue;
-    fitRunUV(zodud, *config, edges, run);
+    fitRunUV(builder, edges, run);
     fitted = true;
   }
   return fitted;
 }
 
-float runUVStart() {
-  ZodudBuildState& s = state();
+float runUVStart(ZodudBuilder& builder) {
+  ZodudBuildState& s = builder.state();
   const float origin = s.uvOrigin.x;
   const float step = s.uvStep;
   if (origin == 0.0f || step == 0.0f) return 0.0f;

@@ -1,18 +1,18 @@
 #pragma once
 // The records a terrain build works on: the drawn edges and their runs, the
-// three vertex layouts the meshes are filled with, the build's program-wide
-// working state with its list table, and the values the build takes from a
-// configuration after correcting them (kept here, never written back into the
-// shared configuration).
+// three vertex layouts the meshes are filled with, the working containers of
+// one build, its list table, the build's working values, and the values the
+// build takes from a configuration after correcting them (kept here, never
+// written back into the shared configuration).
 //
-// Builds run on the main thread, one at a time: the state is shared by every
-// piece and reset at the start of each build.
+// All of it belongs to one ZodudBuilder, made for one build of one piece.
 
 #include <cstdint>
 #include <map>
 #include <vector>
 
 #include "engine/core/Vector2.h"
+#include "engine/terrain/build/ZodudBuildMethod.h"
 
 namespace ORV {
 
@@ -102,6 +102,7 @@ struct ZodudOverlayVertex {
 };
 static_assert(sizeof(ZodudOverlayVertex) == 28);
 
+using ZodudEdgeList = std::vector<ZodudBuildEdge>;
 using ZodudIndexList = std::vector<std::uint16_t>;
 
 /// List keys: kind << 16 | texture entry index.
@@ -117,10 +118,37 @@ struct ZodudListSlot {
   std::uint32_t list = 0;
 };
 
+/// The lists of one build by key (kind << 16 | texture entry index).
+class ZodudListTable final {
+ public:
+  void clear();
+  /// Gives the key the next list of its bank.
+  void add(std::uint32_t kind, std::int32_t index, std::uint32_t bank);
+  /// The slot of key (kind << 16 | index), or null.
+  const ZodudListSlot* find(std::uint32_t kind, std::int32_t index) const;
+  std::uint32_t staticListCount() const { return m_nextStaticList; }
+  std::uint32_t animatedListCount() const { return m_nextAnimatedList; }
+
+ private:
+  std::map<std::uint32_t, ZodudListSlot> m_slots;
+  std::uint32_t m_nextStaticList = 0;
+  std::uint32_t m_nextAnimatedList = 0;
+};
+
+/// The working containers of one build: what the method passes fill.
+struct ZodudBuildLists {
+  ZodudEdgeList edges;
+  std::vector<ZodudEdgeRun> runs;
+  std::vector<ZodudVertex> staticVertices;
+  std::vector<ZodudIndexList> staticLists;
+  std::vector<ZodudAnimVertex> animVertices;
+  std::vector<ZodudIndexList> animLists;
+};
+
 /// The configuration values a build uses after correcting them.
 struct ZodudBuildSettings {
-  /// 0..9; 10 or more is built as 1.
-  std::uint32_t method = 1;
+  /// The configuration's method (a number of 10 or more is built as Strip).
+  ZodudBuildMethod method = ZodudBuildMethod::Strip;
   /// Band offset clamped to [0, 1].
   float edgeOffset = 0.5f;
   /// At least 1; [1.4, 1.51] snaps to the square root of 2.
@@ -134,9 +162,12 @@ struct ZodudBuildSettings {
   std::uint32_t fillOffsetsZero = 0;
 };
 
-/// The program-wide working state of the terrain build.
+/// The working values of one build (reset from the piece and its configuration
+/// at its start).
 struct ZodudBuildState {
   std::uint32_t edgeCount = 0;
+  /// Three times the edge count once the edge list is made: corner subdivision
+  /// inserts edges only below it.
   std::uint32_t maxEdgeCount = 0;
   float uvStep = 1.0f;
   std::uint32_t animated = 0;
@@ -152,22 +183,8 @@ struct ZodudBuildState {
   float inverseWidth = 1.0f;
   std::uint32_t uvFlip = 1;
   std::uint32_t honourHoles = 1;
-  std::map<std::uint32_t, ZodudListSlot> listTable;
-  std::uint32_t nextStaticList = 0;
-  std::uint32_t nextAnimatedList = 0;
   Vector2 uvOrigin;
   ZodudBuildSettings settings;
-  /// The piece being built (the edge pass's method rules read its sectors).
-  const class Zodud* zodud = nullptr;
-
-  /// The slot of key (kind << 16 | index), or null.
-  const ZodudListSlot* findList(std::uint32_t kind, std::int32_t index) const {
-    auto it = listTable.find(kind << 16 | (std::uint32_t(index) & 0xFFFFu));
-    return it == listTable.end() ? nullptr : &it->second;
-  }
 };
-
-/// The one build state (main thread only).
-ZodudBuildState& zodudBuildState();
 
 }  // namespace ORV

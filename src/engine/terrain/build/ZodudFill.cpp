@@ -1,4 +1,4 @@
-#include "engine/terrain/ZodudFill.h"
+#include "engine/terrain/build/ZodudFill.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,28 +6,28 @@
 #include "engine/core/MathHelpers.h"
 #include "engine/terrain/Zodud.h"
 #include "engine/terrain/ZodudConfig.h"
-#include "engine/terrain/ZodudStrip.h"
+#include "engine/terrain/build/ZodudBuilder.h"
+#include "engine/terrain/build/ZodudStrip.h"
 
 namespace ORV {
 
 namespace {
 
-ZodudBuildState& state() { return zodudBuildState(); }
-
-std::uint32_t lastEdgeOf(const ZodudEdgeRun& run) {
-  const std::uint32_t n = state().edgeCount;
+std::uint32_t lastEdgeOf(const ZodudBuilder& builder, const ZodudEdgeRun& run) {
+  const std::uint32_t n = builder.state().edgeCount;
   return n == 0 ? run.firstEdge : (run.firstEdge + run.edgeCount - 1) % n;
 }
 
 /// The configuration's own fill line offset as this build reads it.
-float ownFillLineOffset(const ZodudConfig& config) {
-  return state().settings.fillOffsetsZero != 0 ? 0.0f : config.m_fillLineOffset;
+float ownFillLineOffset(const ZodudBuilder& builder) {
+  return builder.settings().fillOffsetsZero != 0 ? 0.0f : builder.config()->m_fillLineOffset;
 }
 
 }  // namespace
 
-float fillLineOffset(const ZodudConfig& config, std::int32_t textureIndex) {
-  if (state().settings.fillOffsetsZero != 0) return 0.0f;
+float fillLineOffset(const ZodudBuilder& builder, std::int32_t textureIndex) {
+  if (builder.settings().fillOffsetsZero != 0) return 0.0f;
+  const ZodudConfig& config = *builder.config();
   float f = config.m_fillLineOffset;
   if (textureIndex >= 0 && std::size_t(textureIndex) < config.m_textures.size())
     f = config.m_textures[std::size_t(textureIndex)].m_fillOffset;
@@ -50,43 +50,45 @@ ZodudFillUvTransform fillUvTransform(const Zodud& zodud, const ZodudConfig& conf
 }
 
 Vector2 fillUv(const Zodud& zodud, const ZodudFillUvTransform& t, Vector2 p) {
-  if (zodud.m_localSpace == 0) p += zodud.getCurrentPos().xy();
+  if (!zodud.isLocalSpaceRequested()) p += zodud.getCurrentPos().xy();
   const float e = p.x * t.cosA - p.y * t.sinA;
   const float f = -p.x * t.sinA - p.y * t.cosA;
-  return {t.iu * (zodud.m_fillUvOffset.x + e), t.iv * (f - zodud.m_fillUvOffset.y)};
+  const Vector2 offset = zodud.getFillUvOffset();
+  return {t.iu * (offset.x + e), t.iv * (f - offset.y)};
 }
 
-void makeFillOutline(const Zodud& zodud, const ZodudConfig& config, ZodudPointList& outline,
-                     const ZodudEdgeList& edges, const std::vector<ZodudEdgeRun>& runs) {
-  const std::uint32_t count = state().edgeCount;
+void makeFillOutline(const ZodudBuilder& builder, ZodudPointList& outline, const ZodudEdgeList& edges,
+                     const std::vector<ZodudEdgeRun>& runs) {
+  const ZodudConfig& config = *builder.config();
+  const std::uint32_t count = builder.state().edgeCount;
   if (runs.empty() || count == 0) return;
-  const float density = state().settings.fillArcSubdivision;
+  const float density = builder.settings().fillArcSubdivision;
   outline.reserve(config.m_fillUseArcs != 0 ? count * (std::uint32_t(density) + 2) : count * 3 + 3);
-  ZodudOutlineContext ctx{zodud, edges, ZodudBreakKind::Holes, outline};
+  ZodudOutlineContext ctx{builder, edges, ZodudBreakKind::Holes, outline};
   const ZodudEdgeRun* previous = nullptr;
   float previousOffset = -1.0f;
-  if (zodud.isLoop()) {
+  if (builder.isLoop()) {
     previous = &runs.back();
-    previousOffset = fillLineOffset(config, runs.back().textureIndex);
+    previousOffset = fillLineOffset(builder, runs.back().textureIndex);
   } else {
-    const ZodudBuildEdge& last = edges[lastEdgeOf(runs.back())];
-    const float lastOffset = fillLineOffset(config, runs.back().textureIndex);
-    const std::vector<PolyLineEdge>& points = zodud.pointList().m_edges;
-    if (isHoleEdge(last) && last.pointIndex + 1 < points.size()) {
+    const ZodudBuildEdge& last = edges[lastEdgeOf(builder, runs.back())];
+    const float lastOffset = fillLineOffset(builder, runs.back().textureIndex);
+    const std::vector<PolyLineEdge>& points = builder.zodud().pointList().m_edges;
+    if (builder.isHole(last) && last.pointIndex + 1 < points.size()) {
       outline.push_back(points[last.pointIndex + 1].m_pos);
     } else {
       outline.push_back(bandPointAtEnd(last, lastOffset));
     }
     const ZodudBuildEdge& first = edges[runs.front().firstEdge % count];
-    const float firstOffset = fillLineOffset(config, runs.front().textureIndex);
-    if (isHoleEdge(first) && first.pointIndex < points.size()) {
+    const float firstOffset = fillLineOffset(builder, runs.front().textureIndex);
+    if (builder.isHole(first) && first.pointIndex < points.size()) {
       outline.push_back(points[first.pointIndex].m_pos);
     } else {
       outline.push_back(bandPointAtStart(first, firstOffset));
     }
   }
   for (const ZodudEdgeRun& run : runs) {
-    const float g = fillLineOffset(config, run.textureIndex);
+    const float g = fillLineOffset(builder, run.textureIndex);
     if (config.m_fillUseArcs != 0) {
       collisionJoinCurved(ctx, previous, run, previousOffset, g, density);
       collisionRunPoints(ctx, run, 0, 0, g, density);
@@ -99,10 +101,10 @@ void makeFillOutline(const Zodud& zodud, const ZodudConfig& config, ZodudPointLi
   }
 }
 
-void cleanFillOutline(const ZodudConfig& config, const ZodudPointList& outline, ZodudPointList& cleaned) {
+void cleanFillOutline(const ZodudBuilder& builder, const ZodudPointList& outline, ZodudPointList& cleaned) {
   cleaned.clear();
   cleaned.reserve(outline.size());
-  const bool mergeCollinear = ownFillLineOffset(config) != 0.0f;
+  const bool mergeCollinear = ownFillLineOffset(builder) != 0.0f;
   for (const Vector2& p : outline) {
     if (!cleaned.empty() && (p - cleaned.back()).lengthSquared() < 1e-4f) continue;
     if (cleaned.size() >= 2 && mergeCollinear) {
@@ -121,10 +123,12 @@ void cleanFillOutline(const ZodudConfig& config, const ZodudPointList& outline, 
   while (cleaned.size() > 1 && (cleaned.back() - cleaned.front()).lengthSquared() < 1e-4f) cleaned.pop_back();
 }
 
-bool triangulateFill(const Zodud& zodud, const ZodudConfig& config, const ZodudPointList& outline,
+bool triangulateFill(const ZodudBuilder& builder, const ZodudPointList& outline,
                      std::vector<ZodudVertex>& vertices, ZodudIndexList& list) {
+  const Zodud& zodud = builder.zodud();
+  const ZodudConfig& config = *builder.config();
   ZodudPointList cleaned;
-  cleanFillOutline(config, outline, cleaned);
+  cleanFillOutline(builder, outline, cleaned);
   const std::size_t n = cleaned.size();
   if (n <= 2 || n > kTriangulateMaxPoints) return false;
   std::vector<std::uint16_t> triangles((n - 2) * 3);
@@ -144,32 +148,34 @@ bool triangulateFill(const Zodud& zodud, const ZodudConfig& config, const ZodudP
   return true;
 }
 
-bool buildZodudFill(const Zodud& zodud, const ZodudEdgeList& edges, const std::vector<ZodudEdgeRun>& runs,
-                    std::vector<ZodudVertex>& vertices, std::vector<ZodudIndexList>& lists) {
-  const ZodudConfig* config = zodud.getConfig();
+bool buildZodudFill(const ZodudBuilder& builder, const ZodudEdgeList& edges,
+                    const std::vector<ZodudEdgeRun>& runs, std::vector<ZodudVertex>& vertices,
+                    std::vector<ZodudIndexList>& lists) {
+  const ZodudConfig* config = builder.config();
   if (config == nullptr || config->m_fillTextureIndex < 0 ||
       std::size_t(config->m_fillTextureIndex) >= config->m_textures.size() || runs.empty())
     return false;
-  const ZodudListSlot* slot = state().findList(ZodudListKind::kFill, config->m_fillTextureIndex);
+  const ZodudListSlot* slot = builder.findList(ZodudListKind::kFill, config->m_fillTextureIndex);
   if (slot == nullptr || slot->list >= lists.size()) return false;
   ZodudPointList outline;
-  makeFillOutline(zodud, *config, outline, edges, runs);
-  return triangulateFill(zodud, *config, outline, vertices, lists[slot->list]);
+  makeFillOutline(builder, outline, edges, runs);
+  return triangulateFill(builder, outline, vertices, lists[slot->list]);
 }
 
-void emitFillBand(const Zodud& zodud, ZodudEdgeList& edges, std::vector<ZodudVertex>& vertices,
+void emitFillBand(ZodudBuilder& builder, ZodudEdgeList& edges, std::vector<ZodudVertex>& vertices,
                   std::vector<ZodudIndexList>& lists) {
-  const ZodudConfig* config = zodud.getConfig();
-  const std::uint32_t count = state().edgeCount;
+  const Zodud& zodud = builder.zodud();
+  const ZodudConfig* config = builder.config();
+  const std::uint32_t count = builder.state().edgeCount;
   if (config == nullptr || config->m_fillTextureIndex < 0 ||
       std::size_t(config->m_fillTextureIndex) >= config->m_textures.size() || count == 0)
     return;
   // the band's own fill outline runs along its bottom line, for this build only
-  state().settings.fillOffsetsZero = 1;
+  builder.state().settings.fillOffsetsZero = 1;
   const ZodudStripColours colours = entryColours(config->m_textures[std::size_t(config->m_fillTextureIndex)]);
   const std::uint32_t clearTop = colours.top & 0x00FFFFFFu;
   const std::uint32_t quadColours[4] = {colours.colour, clearTop, colours.colour, clearTop};
-  const ZodudListSlot* slot = state().findList(ZodudListKind::kFill, config->m_fillTextureIndex);
+  const ZodudListSlot* slot = builder.findList(ZodudListKind::kFill, config->m_fillTextureIndex);
   if (slot == nullptr || slot->list >= lists.size()) return;
   ZodudIndexList& list = lists[slot->list];
   const ZodudFillUvTransform transform = fillUvTransform(zodud, *config);
@@ -185,14 +191,14 @@ void emitFillBand(const Zodud& zodud, ZodudEdgeList& edges, std::vector<ZodudVer
     }
     Vector2 uvs[4];
     for (int k = 0; k < 4; ++k) uvs[k] = fillUv(zodud, transform, points[k]);
-    emitQuad(vertices, list, points, uvs, quadColours, false);
+    emitQuad(builder, vertices, list, points, uvs, quadColours, false);
   }
   for (std::uint32_t i = 0; i < count; ++i) {
     ZodudBuildEdge& e = edges[i];
     e.startBottom = e.bottomCorner;
     e.startTop = e.topCorner;
     if (i > 0 || zodud.isLoop()) {
-      ZodudBuildEdge& before = edges[previousEdgeIndex(i)];
+      ZodudBuildEdge& before = edges[builder.previousEdge(i)];
       before.endBottom = e.bottomCorner;
       before.endTop = e.topCorner;
     }

@@ -1,11 +1,19 @@
+// Build method 0: each edge is dressed with the texture its direction asks
+// for (17 direction sectors), runs of one texture are split at sharp corners,
+// and an arc-shaped corner piece joins two runs, cut from a fixed corner area
+// of each run's texture.
+
 #include <algorithm>
 #include <cmath>
 
 #include "engine/terrain/Zodud.h"
 #include "engine/terrain/ZodudConfig.h"
-#include "engine/terrain/ZodudRunUV.h"
-#include "engine/terrain/ZodudStrip.h"
-#include "engine/terrain/ZodudTileMethods.h"
+#include "engine/terrain/build/ZodudBuilder.h"
+#include "engine/terrain/build/ZodudCollision.h"
+#include "engine/terrain/build/ZodudMeshEmission.h"
+#include "engine/terrain/build/ZodudRunUV.h"
+#include "engine/terrain/build/ZodudStrip.h"
+#include "engine/terrain/methods/ZodudBuildMethods.h"
 
 namespace ORV {
 
@@ -13,8 +21,6 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 constexpr float kSharpCorner = kPi / 6.0f;
-
-ZodudBuildState& state() { return zodudBuildState(); }
 
 /// Corner area rows (centre, rim start, rim end) by corner class, for the run after the corner.
 constexpr Vector2 kThisRunCorner[9][3] = {
@@ -46,21 +52,16 @@ constexpr float kCornerSweep[9] = {3 * kPi / 4, 3 * kPi / 4, kPi / 2,     kPi / 
 
 bool isSharp(const ZodudBuildEdge& edge) { return std::fabs(edge.cornerAngle) >= kSharpCorner; }
 
-std::uint32_t runLastEdge(const ZodudEdgeRun& run) {
-  const std::uint32_t n = state().edgeCount;
+std::uint32_t runLastEdge(const ZodudBuilder& builder, const ZodudEdgeRun& run) {
+  const std::uint32_t n = builder.state().edgeCount;
   return (run.firstEdge + run.edgeCount + n - 1) % n;
 }
 
-ZodudIndexList* staticListOf(ZodudBuildLists& lists, std::int32_t entry) {
-  const ZodudListSlot* slot = state().findList(ZodudListKind::kStaticStrip, entry);
-  if (slot == nullptr || slot->bank != 0 || slot->list >= lists.staticLists.size()) return nullptr;
-  return &lists.staticLists[slot->list];
-}
-
 /// The run start of a closed piece: the first sharp corner or change of texture.
-std::uint32_t sectorRunStart(const Zodud& zodud, const ZodudConfig& config, const ZodudEdgeList& edges) {
-  const std::uint32_t n = state().edgeCount;
-  if (!zodud.isLoop() || n < 2 || isSharp(edges[0])) return 0;
+std::uint32_t sectorRunStart(const ZodudBuilder& builder, const ZodudConfig& config,
+                             const ZodudEdgeList& edges) {
+  const std::uint32_t n = builder.state().edgeCount;
+  if (!builder.isLoop() || n < 2 || isSharp(edges[0])) return 0;
   const std::int32_t t0 = sectorTextureOf(config, edges[0]);
   for (std::uint32_t i = 1; i < n; ++i) {
     if (isSharp(edges[i]) || sectorTextureOf(config, edges[i]) != t0) return i;
@@ -68,39 +69,40 @@ std::uint32_t sectorRunStart(const Zodud& zodud, const ZodudConfig& config, cons
   return 0;
 }
 
-void emitMethod0Runs(Zodud& zodud, const ZodudConfig& config, ZodudBuildLists& lists) {
-  const ZodudBuildState& s = state();
+void emitMethod0Runs(ZodudBuilder& builder, const ZodudConfig& config) {
+  ZodudBuildLists& lists = builder.lists();
+  const ZodudBuildState& s = builder.state();
   const std::vector<ZodudEdgeRun>& runs = lists.runs;
   const ZodudEdgeList& edges = lists.edges;
-  const float u0 = runUVStart();
+  const float u0 = runUVStart(builder);
   for (std::size_t i = 0; i < runs.size(); ++i) {
     const ZodudEdgeRun& run = runs[i];
     const ZodudEdgeRun& previous = runs[i == 0 ? runs.size() - 1 : i - 1];
     if (run.textureIndex < 0) continue;
-    ZodudIndexList* list = staticListOf(lists, run.textureIndex);
+    ZodudIndexList* list = builder.staticList(run.textureIndex);
     if (list == nullptr) continue;
     const ZodudStripColours colours = entryColours(config.m_textures[std::size_t(run.textureIndex)]);
     const ZodudBuildEdge& e = edges[run.firstEdge];
     const float a = e.cornerAngle;
     if (a != 0.0f) {
-      const ZodudBuildEdge& last = edges[runLastEdge(previous)];
+      const ZodudBuildEdge& last = edges[runLastEdge(builder, previous)];
       const Vector2 pivot = a > 0.0f ? e.bottomCorner : e.topCorner;
       const Vector2 rimStart = a > 0.0f ? last.endTop : e.startBottom;
       const Vector2 rimEnd = a > 0.0f ? e.startTop : last.endBottom;
       if (previous.textureIndex >= 0) {
-        if (ZodudIndexList* previousList = staticListOf(lists, previous.textureIndex)) {
+        if (ZodudIndexList* previousList = builder.staticList(previous.textureIndex)) {
           const ZodudStripColours p = entryColours(config.m_textures[std::size_t(previous.textureIndex)]);
-          emitCornerPiece(config, lists.staticVertices, *previousList, true, pivot, rimStart, rimEnd, a,
+          emitCornerPiece(builder, lists.staticVertices, *previousList, true, pivot, rimStart, rimEnd, a,
                           a > 0.0f ? p.colour : p.top, a > 0.0f ? p.top : p.colour);
         }
       }
-      emitCornerPiece(config, lists.staticVertices, *list, false, pivot, rimStart, rimEnd, a,
+      emitCornerPiece(builder, lists.staticVertices, *list, false, pivot, rimStart, rimEnd, a,
                       a > 0.0f ? colours.colour : colours.top, a > 0.0f ? colours.top : colours.colour);
     }
     ZodudStripCursor cursor;
     cursor.topUV = {u0, 0.0f};
     cursor.bottomUV = {u0, 0.25f};
-    emitRunStrip(zodud, config, edges, run, lists.staticVertices, *list, colours.top, colours.colour,
+    emitRunStrip(builder, edges, run, lists.staticVertices, *list, colours.top, colours.colour,
                  s.extrusionSign, colours.top, colours.colour, cursor);
   }
 }
@@ -128,16 +130,17 @@ bool sectorSwitchEdge(const ZodudConfig& config, const ZodudEdgeList& edges, std
   return isSharp(edges[a]);
 }
 
-bool splitRunsBySector(const Zodud& zodud, const ZodudEdgeList& edges, std::vector<ZodudEdgeRun>& runs) {
+bool splitRunsBySector(const ZodudBuilder& builder, const ZodudEdgeList& edges,
+                       std::vector<ZodudEdgeRun>& runs) {
   runs.clear();
-  const std::uint32_t n = state().edgeCount;
+  const std::uint32_t n = builder.state().edgeCount;
   runs.reserve(n);
-  const ZodudConfig* config = zodud.getConfig();
+  const ZodudConfig* config = builder.config();
   if (config == nullptr || firstEdgeTextureEntry(*config) == -1) {
     runs.push_back({0, n, -1, 0, 1.0f});
     return false;
   }
-  std::uint32_t i = sectorRunStart(zodud, *config, edges);
+  std::uint32_t i = sectorRunStart(builder, *config, edges);
   std::int32_t texture = sectorTextureOf(*config, edges[i]);
   std::uint32_t covered = 0;
   while (covered < n) {
@@ -160,11 +163,11 @@ bool splitRunsBySector(const Zodud& zodud, const ZodudEdgeList& edges, std::vect
   return true;
 }
 
-void emitCornerPiece(const ZodudConfig& config, std::vector<ZodudVertex>& vertices, ZodudIndexList& list,
+void emitCornerPiece(const ZodudBuilder& builder, std::vector<ZodudVertex>& vertices, ZodudIndexList& list,
                      bool previousTable, Vector2 pivot, Vector2 rimStart, Vector2 rimEnd, float angle,
                      std::uint32_t centreColour, std::uint32_t rimColour) {
-  const ZodudBuildState& s = state();
-  const float density = std::clamp(config.m_arcSubdivision, 0.0f, 10.0f);
+  const ZodudBuildState& s = builder.state();
+  const float density = s.settings.arcSubdivision;
   const std::uint32_t n = std::max(1u, std::uint32_t(std::floor(std::fabs(angle) * density + 0.5f)));
   const float classAngle = std::fabs(angle) >= kSharpCorner ? angle : std::copysign(kSharpCorner, angle);
   const int h = std::clamp(8 - int(std::floor((classAngle + kPi) * 4.0f / kPi + 0.5f)), 0, 8);
@@ -195,18 +198,26 @@ void emitCornerPiece(const ZodudConfig& config, std::vector<ZodudVertex>& vertic
   vertices.push_back({rimEnd.x, rimEnd.y, rimZ, rimColour, row[2].x, row[2].y});
 }
 
-void buildMethod0(Zodud& zodud, ZodudBuildLists& lists) {
-  const ZodudConfig* config = zodud.getConfig();
+void buildMethod0(ZodudBuilder& builder) {
+  const ZodudConfig* config = builder.config();
   if (config == nullptr) return;
-  ZodudBuildState& s = state();
-  makeZodudEdgeList(zodud, lists.edges);
+  ZodudBuildState& s = builder.state();
+  ZodudBuildLists& lists = builder.lists();
+  makeZodudEdgeList(builder, lists.edges);
   s.uvStep = 0.25f;
   s.cornerOverlapTolerance = 0.0f;
-  solveZodudCorners(zodud, lists.edges, true);
+  solveZodudCorners(builder, lists.edges, true);
   if (s.edgeCount == 0) return;
-  if (!splitRunsBySector(zodud, lists.edges, lists.runs)) return;
-  if (!fitRunsUV(zodud, lists.edges, lists.runs)) return;
-  emitMethod0Runs(zodud, *config, lists);
+  if (!splitRunsBySector(builder, lists.edges, lists.runs)) return;
+  if (!fitRunsUV(builder, lists.edges, lists.runs)) return;
+  emitMethod0Runs(builder, *config);
+}
+
+void buildDirectionTextureFrieze(ZodudBuilder& builder) {
+  ZodudBuildLists& lists = builder.lists();
+  buildMethod0(builder);
+  mergeEdgeRuns(builder, lists.runs);
+  sharedStripCollision(builder, lists.edges, lists.runs);
 }
 
 }  // namespace ORV

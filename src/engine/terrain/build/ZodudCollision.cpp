@@ -1,4 +1,4 @@
-#include "engine/terrain/ZodudCollision.h"
+#include "engine/terrain/build/ZodudCollision.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -9,13 +9,12 @@
 #include "engine/scene/World.h"
 #include "engine/terrain/Zodud.h"
 #include "engine/terrain/ZodudConfig.h"
-#include "engine/terrain/ZodudOutline.h"
+#include "engine/terrain/build/ZodudBuilder.h"
+#include "engine/terrain/build/ZodudOutline.h"
 
 namespace ORV {
 
 namespace {
-
-ZodudBuildState& state() { return zodudBuildState(); }
 
 const ZodudCollisionConfig& runCollisionConfig(const ZodudConfig& config, const ZodudEdgeRun& run) {
   if (run.textureIndex >= 0 && std::size_t(run.textureIndex) < config.m_textures.size())
@@ -27,8 +26,8 @@ bool extraPointSet(Vector2 p) { return p.x != FLT_MAX; }
 
 /// A movable piece drops its local transform (it is built static again).
 void resetMovableTransform(Zodud& zodud) {
-  if (!zodud.isMovable() || !zodud.m_collisionData) return;
-  zodud.m_collisionData->transform = Matrix44::identity();
+  if (!zodud.isMovable() || zodud.collisionData() == nullptr) return;
+  zodud.collisionData()->transform = Matrix44::identity();
   zodud.computeMeshBounds();
 }
 
@@ -36,19 +35,21 @@ void resetMovableTransform(Zodud& zodud) {
 
 class CollisionRunWalk {
  public:
-  CollisionRunWalk(const Zodud& zodud, const ZodudConfig& config, const ZodudEdgeList& edges,
+  CollisionRunWalk(const ZodudBuilder& builder, const ZodudEdgeList& edges,
                    const std::vector<ZodudEdgeRun>& runs, ZodudCollisionRunList& out)
-      : m_closed(zodud.isLoop()), m_config(config), m_edges(edges), m_runs(runs), m_out(out) {}
+      : m_builder(builder),
+        m_closed(builder.isLoop()),
+        m_config(*builder.config()),
+        m_edges(edges),
+        m_runs(runs),
+        m_out(out) {}
 
   bool runCollides(std::uint32_t r) const {
     const ZodudEdgeRun& run = m_runs[r];
-    return runHasCollision(m_config, run, m_edges[edgeOf(run, 0)]);
+    return runHasCollision(m_builder, run, m_edges[edgeOf(run, 0)]);
   }
 
-  std::uint32_t edgeOf(const ZodudEdgeRun& run, std::uint32_t k) const {
-    const std::uint32_t n = state().edgeCount;
-    return n == 0 ? run.firstEdge + k : (run.firstEdge + k) % n;
-  }
+  std::uint32_t edgeOf(const ZodudEdgeRun& run, std::uint32_t k) const { return m_builder.runEdge(run, k); }
 
   /// Where the walk of a closed piece starts so that no line is cut at the seam.
   void findStart(std::uint32_t& s, std::uint32_t& a) const {
@@ -137,6 +138,7 @@ class CollisionRunWalk {
     m_open = false;
   }
 
+  const ZodudBuilder& m_builder;
   bool m_closed;
   const ZodudConfig& m_config;
   const ZodudEdgeList& m_edges;
@@ -161,10 +163,10 @@ ZodudCollisionRun otherSideCopy(const ZodudCollisionRun& run, std::uint32_t slot
   return copy;
 }
 
-std::uint32_t duplicateCollisionRuns(const Zodud& zodud, const ZodudConfig& config,
-                                     ZodudCollisionRunList& runs) {
+std::uint32_t duplicateCollisionRuns(const ZodudBuilder& builder, ZodudCollisionRunList& runs) {
+  const ZodudConfig& config = *builder.config();
   const std::uint32_t n = std::uint32_t(runs.size());
-  if (zodud.isLoop() && n == 1 && runs[0].edgeCount == state().edgeCount) {
+  if (builder.isLoop() && n == 1 && runs[0].edgeCount == builder.state().edgeCount) {
     runs.push_back(otherSideCopy(runs[0], 1, 2));
     return 2;
   }
@@ -176,10 +178,10 @@ std::uint32_t duplicateCollisionRuns(const Zodud& zodud, const ZodudConfig& conf
   return n;
 }
 
-void rebaseLoopCollisionRuns(const Zodud& zodud, std::vector<ZodudEdgeRun>& runs,
+void rebaseLoopCollisionRuns(const ZodudBuilder& builder, std::vector<ZodudEdgeRun>& runs,
                              ZodudCollisionRunList& collisionRuns) {
-  if (!zodud.isLoop() || runs.size() > 1) return;
-  const std::uint32_t total = state().edgeCount;
+  if (!builder.isLoop() || runs.size() > 1) return;
+  const std::uint32_t total = builder.state().edgeCount;
   if (total == 0) return;
   const ZodudCollisionRun* found = nullptr;
   for (const ZodudCollisionRun& c : collisionRuns) {
@@ -248,12 +250,12 @@ void destroyPolyline(PolyLine* line) {
 // [SECTION] shared pieces
 // ============================================================================
 
-bool runHasCollision(const ZodudConfig& config, const ZodudEdgeRun& run, const ZodudBuildEdge& firstEdge) {
+bool runHasCollision(const ZodudBuilder& builder, const ZodudEdgeRun& run, const ZodudBuildEdge& firstEdge) {
+  const ZodudConfig& config = *builder.config();
   if (run.textureIndex < 0 || std::size_t(run.textureIndex) >= config.m_textures.size())
     return config.m_collision.m_enabled != 0;
   if (config.m_textures[std::size_t(run.textureIndex)].m_collision.m_enabled == 0) return false;
-  const std::uint32_t method = state().settings.method;
-  if (method == 4 || method == 7) return isHoleEdge(firstEdge);
+  if (isFluidMethod(builder.method())) return builder.isHole(firstEdge);
   return true;
 }
 
@@ -270,12 +272,13 @@ float runCollisionOffset(const ZodudConfig& config, const ZodudEdgeRun& run, std
   return side != 0 ? 1.0f - offset : offset;
 }
 
-void collisionStartPoint(const Zodud& zodud, const ZodudConfig& config, const ZodudEdgeList& edges,
+void collisionStartPoint(const ZodudBuilder& builder, const ZodudEdgeList& edges,
                          std::vector<Vector2>& points, std::uint32_t edgeIndex, const ZodudCollisionRun& run,
                          float offset) {
+  const ZodudConfig& config = *builder.config();
   const ZodudBuildEdge& e = edges[edgeIndex];
-  if ((edgeIndex > 0 || zodud.isLoop()) && isNoCollisionEdge(edges[previousEdgeIndex(edgeIndex)])) {
-    points.push_back(bandPointAtOwnPoint(zodud, e, offset));
+  if ((edgeIndex > 0 || builder.isLoop()) && isNoCollisionEdge(edges[builder.previousEdge(edgeIndex)])) {
+    points.push_back(bandPointAtOwnPoint(builder, e, offset));
     return;
   }
   if (e.cornerAngle != 0.0f) {
@@ -291,11 +294,11 @@ void collisionStartPoint(const Zodud& zodud, const ZodudConfig& config, const Zo
   points.push_back(bandPointAtStart(e, offset));
 }
 
-void collisionEndPoint(const Zodud& zodud, const ZodudConfig& config, std::vector<Vector2>& points,
-                       const ZodudEdgeList& edges, std::uint32_t lastEdgeIndex, const ZodudCollisionRun& run,
-                       float offset) {
+void collisionEndPoint(const ZodudBuilder& builder, std::vector<Vector2>& points, const ZodudEdgeList& edges,
+                       std::uint32_t lastEdgeIndex, const ZodudCollisionRun& run, float offset) {
+  const ZodudConfig& config = *builder.config();
   const ZodudBuildEdge& e = edges[lastEdgeIndex];
-  if (!zodud.isLoop() && lastEdgeIndex + 1 == state().edgeCount) {
+  if (!builder.isLoop() && lastEdgeIndex + 1 == builder.state().edgeCount) {
     points.push_back(bandPointAtEnd(e, offset));
     const float h = e.endHeight;
     for (Vector2 extra : {config.m_collision.m_extraPoint2, config.m_collision.m_extraPoint1}) {
@@ -305,9 +308,9 @@ void collisionEndPoint(const Zodud& zodud, const ZodudConfig& config, std::vecto
     }
     return;
   }
-  const ZodudBuildEdge& next = edges[nextEdgeIndex(lastEdgeIndex)];
+  const ZodudBuildEdge& next = edges[builder.nextEdge(lastEdgeIndex)];
   if (isNoCollisionEdge(next)) {
-    points.push_back(bandPointAtPolylinePoint(zodud, e, next.pointIndex, offset));
+    points.push_back(bandPointAtPolylinePoint(builder, e, next.pointIndex, offset));
     return;
   }
   if (next.cornerAngle != 0.0f) {
@@ -318,30 +321,30 @@ void collisionEndPoint(const Zodud& zodud, const ZodudConfig& config, std::vecto
   }
 }
 
-void collisionJoinStartHalf(const ZodudEdgeList& edges, std::uint32_t i, float f, float f0,
-                            std::vector<Vector2>& points) {
+void collisionJoinStartHalf(const ZodudBuilder& builder, const ZodudEdgeList& edges, std::uint32_t i, float f,
+                            float f0, std::vector<Vector2>& points) {
   Vector2 start;
   Vector2 end;
   Vector2 middle;
-  curveMidpoint(edges[i], edges[previousEdgeIndex(i)], f, f0, start, end, middle);
+  curveMidpoint(edges[i], edges[builder.previousEdge(i)], f, f0, start, end, middle);
   points.push_back(middle);
   points.push_back(end);
 }
 
-void collisionJoinEndHalf(const ZodudEdgeList& edges, std::uint32_t i, float f, float f1,
-                          std::vector<Vector2>& points) {
+void collisionJoinEndHalf(const ZodudBuilder& builder, const ZodudEdgeList& edges, std::uint32_t i, float f,
+                          float f1, std::vector<Vector2>& points) {
   Vector2 start;
   Vector2 end;
   Vector2 middle;
-  curveMidpoint(edges[nextEdgeIndex(i)], edges[i], f1, f, start, end, middle);
+  curveMidpoint(edges[builder.nextEdge(i)], edges[i], f1, f, start, end, middle);
   points.push_back(start);
   points.push_back(middle);
 }
 
 void appendCollisionPoints(Zodud& zodud, const ZodudConfig& config, const std::vector<Vector2>& points,
                            const std::vector<ZodudMaterialRange>& ranges, const ZodudCollisionRun& run) {
-  if (points.size() < 2 || !zodud.m_collisionData) return;
-  ZodudCollisionData& data = *zodud.m_collisionData;
+  if (points.size() < 2 || zodud.collisionData() == nullptr) return;
+  ZodudCollisionData& data = *zodud.collisionData();
   if (run.slot >= data.polylines.size()) return;
   PolyLine& line = *data.polylines[run.slot];
   PolyPointList& list = line.points();
@@ -384,33 +387,36 @@ void appendCollisionPoints(Zodud& zodud, const ZodudConfig& config, const std::v
 // [SECTION] the passes
 // ============================================================================
 
-bool makeCollisionRuns(Zodud& zodud, ZodudEdgeList& edges, std::vector<ZodudEdgeRun>& runs,
+bool makeCollisionRuns(const ZodudBuilder& builder, ZodudEdgeList& edges, std::vector<ZodudEdgeRun>& runs,
                        ZodudCollisionRunList& collisionRuns) {
+  Zodud& zodud = builder.zodud();
   collisionRuns.clear();
-  const ZodudConfig* config = zodud.getConfig();
+  const ZodudConfig* config = builder.config();
   auto noCollision = [&]() {
-    if (zodud.m_localSpace == 0) resetMovableTransform(zodud);
+    if (!zodud.isLocalSpaceRequested()) resetMovableTransform(zodud);
     destroyCollisionPolylines(zodud);
-    zodud.m_localSpaceActive = zodud.m_localSpace != 0 ? 1u : 0u;
+    zodud.setLocalSpaceActive(zodud.isLocalSpaceRequested());
     return false;
   };
-  if (config == nullptr || runs.empty() || config->m_collision.m_enabled == 0 || state().edgeCount == 0)
+  if (config == nullptr || runs.empty() || config->m_collision.m_enabled == 0 ||
+      builder.state().edgeCount == 0)
     return noCollision();
-  CollisionRunWalk walk(zodud, *config, edges, runs, collisionRuns);
+  CollisionRunWalk walk(builder, edges, runs, collisionRuns);
   walk.walk();
   if (collisionRuns.empty()) return noCollision();
-  const std::uint32_t count = config->m_collisionMode != 0
-                                  ? duplicateCollisionRuns(zodud, *config, collisionRuns)
-                                  : std::uint32_t(collisionRuns.size());
+  const std::uint32_t count = config->m_collisionMode != 0 ? duplicateCollisionRuns(builder, collisionRuns)
+                                                           : std::uint32_t(collisionRuns.size());
   resizeCollisionPolylines(zodud, count);
-  rebaseLoopCollisionRuns(zodud, runs, collisionRuns);
+  rebaseLoopCollisionRuns(builder, runs, collisionRuns);
   return true;
 }
 
-void buildCollisionPolylines(Zodud& zodud, const ZodudEdgeList& edges, const std::vector<ZodudEdgeRun>& runs,
+void buildCollisionPolylines(const ZodudBuilder& builder, const ZodudEdgeList& edges,
+                             const std::vector<ZodudEdgeRun>& runs,
                              const ZodudCollisionRunList& collisionRuns) {
-  const ZodudConfig* config = zodud.getConfig();
-  const std::uint32_t total = state().edgeCount;
+  Zodud& zodud = builder.zodud();
+  const ZodudConfig* config = builder.config();
+  const std::uint32_t total = builder.state().edgeCount;
   if (config == nullptr || total == 0 || runs.empty()) return;
   const std::uint32_t runCount = std::uint32_t(runs.size());
   std::vector<Vector2> points;
@@ -419,16 +425,16 @@ void buildCollisionPolylines(Zodud& zodud, const ZodudEdgeList& edges, const std
   for (const ZodudCollisionRun& c : collisionRuns) {
     points.clear();
     ranges.clear();
-    ZodudOutlineContext ctx{zodud, edges, ZodudBreakKind::NoCollision, points};
+    ZodudOutlineContext ctx{builder, edges, ZodudBreakKind::NoCollision, points};
     const ZodudEdgeRun& firstRun = runs[c.runIndex % runCount];
     float h = runCollisionOffset(*config, firstRun, c.side);
     FilePath material = runGameMaterialPath(*config, firstRun.textureIndex);
     std::uint32_t rangeStart = 0;
     const std::uint32_t firstEdge = c.firstEdge % total;
     if (c.startOffset != -1.0f && c.startOffset != h) {
-      collisionJoinStartHalf(edges, firstEdge, h, c.startOffset, points);
+      collisionJoinStartHalf(builder, edges, firstEdge, h, c.startOffset, points);
     } else {
-      collisionStartPoint(zodud, *config, edges, points, firstEdge, c, h);
+      collisionStartPoint(builder, edges, points, firstEdge, c, h);
     }
     const ZodudEdgeRun* previous = nullptr;
     float previousOffset = h;
@@ -450,7 +456,7 @@ void buildCollisionPolylines(Zodud& zodud, const ZodudEdgeList& edges, const std
       const std::uint32_t skip = j == 0 ? c.firstEdgeOffset : 0;
       const std::uint32_t trailing = j + 1 == c.runsSpanned ? c.trailingCount : 0;
       if (config->m_collisionUseArcs != 0) {
-        collisionRunPoints(ctx, run, skip, trailing, g, state().settings.collisionArcSubdivision);
+        collisionRunPoints(ctx, run, skip, trailing, g, builder.settings().collisionArcSubdivision);
       } else {
         collisionRunPointsMitred(ctx, run, skip, trailing, g);
       }
@@ -460,9 +466,9 @@ void buildCollisionPolylines(Zodud& zodud, const ZodudEdgeList& edges, const std
     }
     const std::uint32_t lastEdge = (c.firstEdge + c.edgeCount + total - 1) % total;
     if (c.endOffset == -1.0f || c.endOffset == h) {
-      collisionEndPoint(zodud, *config, points, edges, lastEdge, c, h);
+      collisionEndPoint(builder, points, edges, lastEdge, c, h);
     } else {
-      collisionJoinEndHalf(edges, lastEdge, h, c.endOffset, points);
+      collisionJoinEndHalf(builder, edges, lastEdge, h, c.endOffset, points);
     }
     ranges.push_back({rangeStart, std::uint32_t(points.size()), material});
     appendCollisionPoints(zodud, *config, points, ranges, c);
@@ -470,8 +476,8 @@ void buildCollisionPolylines(Zodud& zodud, const ZodudEdgeList& edges, const std
 }
 
 void finishCollisionPolylines(Zodud& zodud) {
-  if (!zodud.m_collisionData) return;
-  ZodudCollisionData& data = *zodud.m_collisionData;
+  if (zodud.collisionData() == nullptr) return;
+  ZodudCollisionData& data = *zodud.collisionData();
   const bool movable = zodud.isLocalSpaceActive();
   std::size_t i = 0;
   while (i < data.polylines.size()) {
@@ -515,11 +521,12 @@ void finishCollisionPolylines(Zodud& zodud) {
   }
 }
 
-void sharedStripCollision(Zodud& zodud, ZodudEdgeList& edges, std::vector<ZodudEdgeRun>& runs) {
+void sharedStripCollision(const ZodudBuilder& builder, ZodudEdgeList& edges,
+                          std::vector<ZodudEdgeRun>& runs) {
   ZodudCollisionRunList collisionRuns;
-  if (!makeCollisionRuns(zodud, edges, runs, collisionRuns)) return;
-  buildCollisionPolylines(zodud, edges, runs, collisionRuns);
-  finishCollisionPolylines(zodud);
+  if (!makeCollisionRuns(builder, edges, runs, collisionRuns)) return;
+  buildCollisionPolylines(builder, edges, runs, collisionRuns);
+  finishCollisionPolylines(builder.zodud());
 }
 
 // ============================================================================
@@ -527,8 +534,8 @@ void sharedStripCollision(Zodud& zodud, ZodudEdgeList& edges, std::vector<ZodudE
 // ============================================================================
 
 void createCollisionPolyline(Zodud& zodud) {
-  if (!zodud.m_collisionData) zodud.createCollisionData();
-  ZodudCollisionData& data = *zodud.m_collisionData;
+  if (zodud.collisionData() == nullptr) zodud.createCollisionData();
+  ZodudCollisionData& data = *zodud.collisionData();
   const float z = zodud.getCurrentPos().z;
   auto make = [&]() {
     auto* line = new PolyLine();
@@ -542,9 +549,9 @@ void createCollisionPolyline(Zodud& zodud) {
 }
 
 void destroyCollisionPolylines(Zodud& zodud) {
-  if (!zodud.m_collisionData) return;
+  if (zodud.collisionData() == nullptr) return;
   zodud.deactivateCollision();
-  ZodudCollisionData& data = *zodud.m_collisionData;
+  ZodudCollisionData& data = *zodud.collisionData();
   for (PolyLine* line : data.worldCopies) destroyPolyline(line);
   for (PolyLine* line : data.polylines) destroyPolyline(line);
   data.worldCopies.clear();
@@ -553,7 +560,7 @@ void destroyCollisionPolylines(Zodud& zodud) {
 }
 
 void resetCollisionPolyline(Zodud& zodud, std::uint32_t index) {
-  ZodudCollisionData& data = *zodud.m_collisionData;
+  ZodudCollisionData& data = *zodud.collisionData();
   if (index >= data.polylines.size()) return;
   data.polylines[index]->clear();
   data.polylines[index]->points().setLoop(false);
@@ -567,14 +574,14 @@ void resetCollisionPolyline(Zodud& zodud, std::uint32_t index) {
 }
 
 void resizeCollisionPolylines(Zodud& zodud, std::uint32_t count) {
-  if (count > 0 && !zodud.m_collisionData) zodud.createCollisionData();
-  if (!zodud.m_collisionData) return;
-  ZodudCollisionData& data = *zodud.m_collisionData;
-  const std::uint32_t wanted = zodud.m_localSpace != 0 ? 1u : 0u;
-  if (wanted != zodud.m_localSpaceActive) {
-    if (wanted == 0) resetMovableTransform(zodud);
+  if (count > 0 && zodud.collisionData() == nullptr) zodud.createCollisionData();
+  if (zodud.collisionData() == nullptr) return;
+  ZodudCollisionData& data = *zodud.collisionData();
+  const bool wanted = zodud.isLocalSpaceRequested();
+  if (wanted != zodud.isLocalSpaceActive()) {
+    if (!wanted) resetMovableTransform(zodud);
     destroyCollisionPolylines(zodud);
-    zodud.m_localSpaceActive = wanted;
+    zodud.setLocalSpaceActive(wanted);
     for (std::uint32_t i = 0; i < count; ++i) createCollisionPolyline(zodud);
     return;
   }
@@ -592,8 +599,8 @@ void resizeCollisionPolylines(Zodud& zodud, std::uint32_t count) {
 }
 
 std::int32_t clearFirstShortPolyline(Zodud& zodud) {
-  if (!zodud.m_collisionData) return -1;
-  ZodudCollisionData& data = *zodud.m_collisionData;
+  if (zodud.collisionData() == nullptr) return -1;
+  ZodudCollisionData& data = *zodud.collisionData();
   for (std::size_t i = 0; i < data.polylines.size(); ++i) {
     if (data.polylines[i]->getPosCount() > 1) continue;
     resetCollisionPolyline(zodud, std::uint32_t(i));
@@ -603,13 +610,14 @@ std::int32_t clearFirstShortPolyline(Zodud& zodud) {
 }
 
 void refreshWorldCollisionCopies(Zodud& zodud) {
-  if (!zodud.m_collisionData) return;
+  ZodudCollisionData* data = zodud.collisionData();
+  if (data == nullptr) return;
   zodud.syncCollisionPolylines();
-  for (PolyLine* line : zodud.m_collisionData->worldCopies) {
+  for (PolyLine* line : data->worldCopies) {
     line->markDirty();
     line->forceUpdate();
-    zodud.m_collisionData->pointBox.addPoint(line->getAbsoluteBoundsMin());
-    zodud.m_collisionData->pointBox.addPoint(line->getAbsoluteBoundsMax());
+    data->pointBox.addPoint(line->getAbsoluteBoundsMin());
+    data->pointBox.addPoint(line->getAbsoluteBoundsMax());
   }
 }
 

@@ -10,12 +10,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/terrain/ZodudEdgePass.h"
+#include "engine/terrain/build/ZodudEdgePass.h"
 
 namespace ORV {
 
 class Zodud;
-class ZodudConfig;
+class ZodudBuilder;
 class ZodudTextureConfig;
 
 /// The cursor of one run: the open vertex pair, the UV of the next pair and the
@@ -41,19 +41,21 @@ ZodudStripColours stripColours(const Zodud& zodud, const ZodudTextureConfig& ent
 /// Only top and colour.
 ZodudStripColours entryColours(const ZodudTextureConfig& entry);
 
-void emitRunStrip(const Zodud& zodud, const ZodudConfig& config, const ZodudEdgeList& edges,
-                  const ZodudEdgeRun& run, std::vector<ZodudVertex>& vertices, ZodudIndexList& list,
-                  std::uint32_t topColour, std::uint32_t bottomColour, float sign, std::uint32_t endTopColour,
+void emitRunStrip(ZodudBuilder& builder, const ZodudEdgeList& edges, const ZodudEdgeRun& run,
+                  std::vector<ZodudVertex>& vertices, ZodudIndexList& list, std::uint32_t topColour,
+                  std::uint32_t bottomColour, float sign, std::uint32_t endTopColour,
                   std::uint32_t endBottomColour, ZodudStripCursor& cursor);
-void emitRunStripAnimated(const Zodud& zodud, const ZodudConfig& config, const ZodudEdgeList& edges,
-                          const ZodudEdgeRun& run, std::vector<ZodudAnimVertex>& vertices,
-                          ZodudIndexList& list, std::uint32_t topColour, std::uint32_t bottomColour,
-                          float sign, std::uint32_t endTopColour, std::uint32_t endBottomColour,
+/// The same with waving vertices (their top vertices carry the wave values).
+void emitRunStripAnimated(ZodudBuilder& builder, const ZodudEdgeList& edges, const ZodudEdgeRun& run,
+                          std::vector<ZodudAnimVertex>& vertices, ZodudIndexList& list,
+                          std::uint32_t topColour, std::uint32_t bottomColour, float sign,
+                          std::uint32_t endTopColour, std::uint32_t endBottomColour,
                           ZodudStripCursor& cursor);
 
-/// Four vertices (bottom, top, bottom, top) closed as one quad.
-void emitQuad(std::vector<ZodudVertex>& vertices, ZodudIndexList& list, const Vector2 points[4],
-              const Vector2 uvs[4], const std::uint32_t colours[4], bool diagonalHint);
+/// Four vertices (bottom, top, bottom, top) closed as one quad, at the build's top and bottom z.
+void emitQuad(const ZodudBuilder& builder, std::vector<ZodudVertex>& vertices, ZodudIndexList& list,
+              const Vector2 points[4], const Vector2 uvs[4], const std::uint32_t colours[4],
+              bool diagonalHint);
 
 /// u += textured length * run UV scale * sign + the side's correction.
 void advanceRunUV(const ZodudEdgeRun& run, const ZodudBuildEdge& edge, ZodudStripCursor& cursor, float sign);

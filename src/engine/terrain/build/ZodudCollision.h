@@ -18,12 +18,13 @@
 #include <vector>
 
 #include "engine/core/FilePath.h"
-#include "engine/terrain/ZodudBuildTypes.h"
-#include "engine/terrain/ZodudEdgePass.h"
+#include "engine/terrain/build/ZodudBuildTypes.h"
+#include "engine/terrain/build/ZodudEdgePass.h"
 
 namespace ORV {
 
 class Zodud;
+class ZodudBuilder;
 class ZodudConfig;
 
 /// A stretch of consecutive edges that all carry collision.
@@ -58,34 +59,34 @@ struct ZodudMaterialRange {
 using ZodudCollisionRunList = std::vector<ZodudCollisionRun>;
 
 /// Splits the runs into collision runs and sizes the polyline set; false when the piece gets no collision.
-bool makeCollisionRuns(Zodud& zodud, ZodudEdgeList& edges, std::vector<ZodudEdgeRun>& runs,
+bool makeCollisionRuns(const ZodudBuilder& builder, ZodudEdgeList& edges, std::vector<ZodudEdgeRun>& runs,
                        ZodudCollisionRunList& collisionRuns);
 /// Traces every collision run into its polyline.
-void buildCollisionPolylines(Zodud& zodud, const ZodudEdgeList& edges, const std::vector<ZodudEdgeRun>& runs,
+void buildCollisionPolylines(const ZodudBuilder& builder, const ZodudEdgeList& edges,
+                             const std::vector<ZodudEdgeRun>& runs,
                              const ZodudCollisionRunList& collisionRuns);
 /// Drops empty polylines, closes loops, refreshes the world copies and asks the world to relink.
 void finishCollisionPolylines(Zodud& zodud);
 /// The three steps above, as methods 0, 1, 2 and 6 use them.
-void sharedStripCollision(Zodud& zodud, ZodudEdgeList& edges, std::vector<ZodudEdgeRun>& runs);
+void sharedStripCollision(const ZodudBuilder& builder, ZodudEdgeList& edges, std::vector<ZodudEdgeRun>& runs);
 
 // ---- shared pieces ----------------------------------------------------------------
-bool runHasCollision(const ZodudConfig& config, const ZodudEdgeRun& run, const ZodudBuildEdge& firstEdge);
+bool runHasCollision(const ZodudBuilder& builder, const ZodudEdgeRun& run, const ZodudBuildEdge& firstEdge);
 /// The entry's game material, else the configuration's (possibly empty).
 FilePath runGameMaterialPath(const ZodudConfig& config, std::int32_t textureEntryIndex);
 /// The run's collision offset in [0, 1]; 1 - offset for sides 1 and 2.
 float runCollisionOffset(const ZodudConfig& config, const ZodudEdgeRun& run, std::uint32_t side);
-void collisionStartPoint(const Zodud& zodud, const ZodudConfig& config, const ZodudEdgeList& edges,
+void collisionStartPoint(const ZodudBuilder& builder, const ZodudEdgeList& edges,
                          std::vector<Vector2>& points, std::uint32_t edgeIndex, const ZodudCollisionRun& run,
                          float offset);
-void collisionEndPoint(const Zodud& zodud, const ZodudConfig& config, std::vector<Vector2>& points,
-                       const ZodudEdgeList& edges, std::uint32_t lastEdgeIndex, const ZodudCollisionRun& run,
-                       float offset);
+void collisionEndPoint(const ZodudBuilder& builder, std::vector<Vector2>& points, const ZodudEdgeList& edges,
+                       std::uint32_t lastEdgeIndex, const ZodudCollisionRun& run, float offset);
 /// The line starts halfway through the join from fraction f0 (edge i - 1) to f (edge i).
-void collisionJoinStartHalf(const ZodudEdgeList& edges, std::uint32_t i, float f, float f0,
-                            std::vector<Vector2>& points);
+void collisionJoinStartHalf(const ZodudBuilder& builder, const ZodudEdgeList& edges, std::uint32_t i, float f,
+                            float f0, std::vector<Vector2>& points);
 /// The line ends halfway through the join from f (edge i) to f1 (edge i + 1).
-void collisionJoinEndHalf(const ZodudEdgeList& edges, std::uint32_t i, float f, float f1,
-                          std::vector<Vector2>& points);
+void collisionJoinEndHalf(const ZodudBuilder& builder, const ZodudEdgeList& edges, std::uint32_t i, float f,
+                          float f1, std::vector<Vector2>& points);
 void appendCollisionPoints(Zodud& zodud, const ZodudConfig& config, const std::vector<Vector2>& points,
                            const std::vector<ZodudMaterialRange>& ranges, const ZodudCollisionRun& run);
 

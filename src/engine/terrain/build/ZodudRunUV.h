@@ -8,25 +8,24 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/terrain/ZodudEdgePass.h"
+#include "engine/terrain/build/ZodudEdgePass.h"
 
 namespace ORV {
 
-class Zodud;
+class ZodudBuilder;
 class ZodudConfig;
 
 /// Fits every run with a texture entry; false without configuration or when no run was fitted.
-bool fitRunsUV(const Zodud& zodud, ZodudEdgeList& edges, std::vector<ZodudEdgeRun>& runs);
-void fitRunUV(const Zodud& zodud, const ZodudConfig& config, ZodudEdgeList& edges, ZodudEdgeRun& run);
-void computeRunTexturedLengths(const Zodud& zodud, const ZodudConfig& config, ZodudEdgeList& edges,
-                               const ZodudEdgeRun& run);
+bool fitRunsUV(const ZodudBuilder& builder, ZodudEdgeList& edges, std::vector<ZodudEdgeRun>& runs);
+void fitRunUV(const ZodudBuilder& builder, ZodudEdgeList& edges, ZodudEdgeRun& run);
+void computeRunTexturedLengths(const ZodudBuilder& builder, ZodudEdgeList& edges, const ZodudEdgeRun& run);
 /// previous and next may be null.
-float edgeTexturedLength(const Zodud& zodud, ZodudBuildEdge& edge, const ZodudBuildEdge* previous,
+float edgeTexturedLength(const ZodudBuilder& builder, ZodudBuildEdge& edge, const ZodudBuildEdge* previous,
                          const ZodudBuildEdge* next);
-float cornerTexturedLength(const ZodudConfig& config, const ZodudEdgeRun& run, const ZodudBuildEdge& edge,
+float cornerTexturedLength(const ZodudBuilder& builder, const ZodudEdgeRun& run, const ZodudBuildEdge& edge,
                            const ZodudBuildEdge& previous);
 /// The u at which a run starts; wraps the build's UV origin x.
-float runUVStart();
+float runUVStart(ZodudBuilder& builder);
 /// floor(a * b * c + 0.5), at least 1.
 std::uint32_t roundedSegmentCount(float a, float b, float c);
 float arcChordLength(float angle, float radius);

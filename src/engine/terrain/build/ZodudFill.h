@@ -10,11 +10,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/terrain/ZodudOutline.h"
+#include "engine/terrain/build/ZodudOutline.h"
 
 namespace ORV {
 
 class Zodud;
+class ZodudBuilder;
 class ZodudConfig;
 
 /// The fill texture's rotation and scale.
@@ -26,21 +27,23 @@ struct ZodudFillUvTransform {
 };
 
 /// True when at least one triangle was added.
-bool buildZodudFill(const Zodud& zodud, const ZodudEdgeList& edges, const std::vector<ZodudEdgeRun>& runs,
-                    std::vector<ZodudVertex>& vertices, std::vector<ZodudIndexList>& lists);
-void makeFillOutline(const Zodud& zodud, const ZodudConfig& config, ZodudPointList& outline,
-                     const ZodudEdgeList& edges, const std::vector<ZodudEdgeRun>& runs);
+bool buildZodudFill(const ZodudBuilder& builder, const ZodudEdgeList& edges,
+                    const std::vector<ZodudEdgeRun>& runs, std::vector<ZodudVertex>& vertices,
+                    std::vector<ZodudIndexList>& lists);
+void makeFillOutline(const ZodudBuilder& builder, ZodudPointList& outline, const ZodudEdgeList& edges,
+                     const std::vector<ZodudEdgeRun>& runs);
 /// Drops points closer than 0.01 to the last kept one and, when the fill line
 /// offset is not 0, merges nearly collinear points.
-void cleanFillOutline(const ZodudConfig& config, const ZodudPointList& outline, ZodudPointList& cleaned);
-bool triangulateFill(const Zodud& zodud, const ZodudConfig& config, const ZodudPointList& outline,
+void cleanFillOutline(const ZodudBuilder& builder, const ZodudPointList& outline, ZodudPointList& cleaned);
+bool triangulateFill(const ZodudBuilder& builder, const ZodudPointList& outline,
                      std::vector<ZodudVertex>& vertices, ZodudIndexList& list);
 ZodudFillUvTransform fillUvTransform(const Zodud& zodud, const ZodudConfig& config);
 Vector2 fillUv(const Zodud& zodud, const ZodudFillUvTransform& transform, Vector2 point);
-/// The edge bands drawn with the fill texture, fading out at their top line.
-void emitFillBand(const Zodud& zodud, ZodudEdgeList& edges, std::vector<ZodudVertex>& vertices,
+/// The edge bands drawn with the fill texture, fading out at their top line. From here on the
+/// build reads every fill line offset as 0 (the band's own fill runs along its bottom line).
+void emitFillBand(ZodudBuilder& builder, ZodudEdgeList& edges, std::vector<ZodudVertex>& vertices,
                   std::vector<ZodudIndexList>& lists);
 /// The fill line offset of a run's entry (the configuration's own without entry), clamped to [0, 1].
-float fillLineOffset(const ZodudConfig& config, std::int32_t textureIndex);
+float fillLineOffset(const ZodudBuilder& builder, std::int32_t textureIndex);
 
 }  // namespace ORV

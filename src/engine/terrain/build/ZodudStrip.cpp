@@ -1,24 +1,18 @@
-#include "engine/terrain/ZodudStrip.h"
+#include "engine/terrain/build/ZodudStrip.h"
 
 #include <cmath>
 #include <type_traits>
 
 #include "engine/terrain/Zodud.h"
 #include "engine/terrain/ZodudConfig.h"
-#include "engine/terrain/ZodudRunUV.h"
+#include "engine/terrain/build/ZodudBuilder.h"
+#include "engine/terrain/build/ZodudRunUV.h"
 
 namespace ORV {
 
 namespace {
 
 constexpr float kPi = 3.14159265f;
-
-ZodudBuildState& state() { return zodudBuildState(); }
-
-std::uint32_t runEdge(const ZodudEdgeRun& run, std::uint32_t k) {
-  const std::uint32_t n = state().edgeCount;
-  return n == 0 ? run.firstEdge + k : (run.firstEdge + k) % n;
-}
 
 Vector2 unit(Vector2 v) {
   const float length = v.length();
@@ -31,11 +25,11 @@ class StripEmitter {
  public:
   static constexpr bool kAnimated = std::is_same_v<Vertex, ZodudAnimVertex>;
 
-  StripEmitter(const Zodud& zodud, const ZodudConfig& config, const ZodudEdgeList& edges,
-               const ZodudEdgeRun& run, std::vector<Vertex>& vertices, ZodudIndexList& list, float sign,
-               ZodudStripCursor& cursor)
-      : m_zodud(zodud),
-        m_config(config),
+  StripEmitter(ZodudBuilder& builder, const ZodudEdgeList& edges, const ZodudEdgeRun& run,
+               std::vector<Vertex>& vertices, ZodudIndexList& list, float sign, ZodudStripCursor& cursor)
+      : m_builder(builder),
+        m_state(builder.state()),
+        m_config(*builder.config()),
         m_edges(edges),
         m_run(run),
         m_vertices(vertices),
@@ -47,21 +41,21 @@ class StripEmitter {
             std::uint32_t endBottomColour) {
     m_topColour = topColour;
     m_bottomColour = bottomColour;
-    ZodudBuildState& s = state();
+    ZodudBuildState& s = m_state;
     s.pairOpen = 0;
     if (m_run.edgeCount == 0) return;
-    const std::uint32_t e0 = runEdge(m_run, 0);
-    if (!isHoleEdge(m_edges[e0]) && !m_edges[e0].collapsed) openPairAtStart(e0);
+    const std::uint32_t e0 = m_builder.runEdge(m_run, 0);
+    if (!m_builder.isHole(m_edges[e0]) && !m_edges[e0].collapsed) openPairAtStart(e0);
     for (std::uint32_t k = 1; k < m_run.edgeCount; ++k)
-      interiorEdge(runEdge(m_run, k - 1), runEdge(m_run, k), k);
-    const std::uint32_t eL = runEdge(m_run, m_run.edgeCount - 1);
+      interiorEdge(m_builder.runEdge(m_run, k - 1), m_builder.runEdge(m_run, k), k);
+    const std::uint32_t eL = m_builder.runEdge(m_run, m_run.edgeCount - 1);
     const ZodudBuildEdge& last = m_edges[eL];
-    if (last.collapsed || isHoleEdge(last)) return;
+    if (last.collapsed || m_builder.isHole(last)) return;
     if (s.pairOpen == 0) openPairAtStart(eL);
     advanceRunUV(m_run, last, m_cursor, m_sign);
     Vector2 bottom = last.endBottom;
     Vector2 top = last.endTop;
-    if (!isLastOfOpen(eL) && isHoleEdge(m_edges[nextEdgeIndex(eL)])) {
+    if (!isLastOfOpen(eL) && m_builder.isHole(m_edges[m_builder.nextEdge(eL)])) {
       squareEnd(last, endPointIndex(eL), true, bottom, top);
     }
     append(bottom, false, endBottomColour, m_cursor.bottomUV, last, nullptr);
@@ -70,22 +64,22 @@ class StripEmitter {
   }
 
  private:
-  bool isFirstOfOpen(std::uint32_t i) const { return i == 0 && !m_zodud.isLoop(); }
-  bool isLastOfOpen(std::uint32_t i) const { return i + 1 == state().edgeCount && !m_zodud.isLoop(); }
+  bool isFirstOfOpen(std::uint32_t i) const { return i == 0 && !m_builder.isLoop(); }
+  bool isLastOfOpen(std::uint32_t i) const { return i + 1 == m_state.edgeCount && !m_builder.isLoop(); }
 
   /// The polyline point where edge i ends.
   std::uint32_t endPointIndex(std::uint32_t i) const {
-    if (i + 1 < state().edgeCount) return m_edges[i + 1].pointIndex;
-    if (m_zodud.isLoop() && state().edgeCount > 0) return m_edges[0].pointIndex;
+    if (i + 1 < m_state.edgeCount) return m_edges[i + 1].pointIndex;
+    if (m_builder.isLoop() && m_state.edgeCount > 0) return m_edges[0].pointIndex;
     return m_edges[i].pointIndex + 1;
   }
 
   void squareStart(const ZodudBuildEdge& e, Vector2& bottom, Vector2& top) const {
     if constexpr (kAnimated) {
-      bottom = e.startBottom - e.direction * (state().settings.edgeOffset * state().width);
+      bottom = e.startBottom - e.direction * (m_state.settings.edgeOffset * m_state.width);
       top = bottom + (e.startTop - e.startBottom);
     } else {
-      startCapPoints(m_zodud, e, bottom, top);
+      startCapPoints(m_builder, e, bottom, top);
     }
   }
 
@@ -97,10 +91,10 @@ class StripEmitter {
         top = e.endTop;
         return;
       }
-      bottom = e.endBottom + e.direction * (state().settings.edgeOffset * state().width);
-      top = e.endTop + e.direction * (state().settings.edgeOffset * state().width);
+      bottom = e.endBottom + e.direction * (m_state.settings.edgeOffset * m_state.width);
+      top = e.endTop + e.direction * (m_state.settings.edgeOffset * m_state.width);
     } else {
-      endCapPoints(m_zodud, e, pointIndex, bottom, top);
+      endCapPoints(m_builder, e, pointIndex, bottom, top);
     }
   }
 
@@ -108,21 +102,22 @@ class StripEmitter {
     const ZodudBuildEdge& e = m_edges[i];
     Vector2 bottom = e.startBottom;
     Vector2 top = e.startTop;
-    if (!isFirstOfOpen(i) && isHoleEdge(m_edges[previousEdgeIndex(i)])) squareStart(e, bottom, top);
+    if (!isFirstOfOpen(i) && m_builder.isHole(m_edges[m_builder.previousEdge(i)]))
+      squareStart(e, bottom, top);
     openPair(bottom, top, e, nullptr);
   }
 
   void openPair(Vector2 bottom, Vector2 top, const ZodudBuildEdge& e, const ZodudBuildEdge* cornerNext) {
     m_cursor.bottomIndex = append(bottom, false, m_bottomColour, m_cursor.bottomUV, e, cornerNext);
     m_cursor.topIndex = append(top, true, m_topColour, m_cursor.topUV, e, cornerNext);
-    state().pairOpen = 1;
+    m_state.pairOpen = 1;
   }
 
   void interiorEdge(std::uint32_t pi, std::uint32_t ni, std::uint32_t k) {
     const ZodudBuildEdge& prev = m_edges[pi];
     const ZodudBuildEdge& next = m_edges[ni];
-    ZodudBuildState& s = state();
-    if (isHoleEdge(prev)) {
+    ZodudBuildState& s = m_state;
+    if (m_builder.isHole(prev)) {
       s.pairOpen = 0;
       advanceRunUV(m_run, prev, m_cursor, m_sign);
       m_cursor.topCorrection = m_cursor.bottomCorrection = 0.0f;
@@ -133,13 +128,14 @@ class StripEmitter {
       advanceRunUV(m_run, prev, m_cursor, m_sign);
       Vector2 bottom = prev.endBottom;
       Vector2 top = prev.endTop;
-      if (isHoleEdge(next)) squareEnd(prev, next.pointIndex, false, bottom, top);
-      append(bottom, false, m_bottomColour, m_cursor.bottomUV, prev, isHoleEdge(next) ? nullptr : &next);
-      append(top, true, m_topColour, m_cursor.topUV, prev, isHoleEdge(next) ? nullptr : &next);
+      const bool nextIsHole = m_builder.isHole(next);
+      if (nextIsHole) squareEnd(prev, next.pointIndex, false, bottom, top);
+      append(bottom, false, m_bottomColour, m_cursor.bottomUV, prev, nextIsHole ? nullptr : &next);
+      append(top, true, m_topColour, m_cursor.topUV, prev, nextIsHole ? nullptr : &next);
       closeQuad(next.cornerAngle < 0.0f);
       m_cursor.topCorrection = m_cursor.bottomCorrection = 0.0f;
     }
-    if (isHoleEdge(next)) {
+    if (m_builder.isHole(next)) {
       s.pairOpen = 0;
       return;
     }
@@ -154,7 +150,7 @@ class StripEmitter {
     Vertex v;
     v.x = p.x;
     v.y = p.y;
-    v.z = top ? state().topZ : state().bottomZ;
+    v.z = top ? m_state.topZ : m_state.bottomZ;
     v.color = colour;
     v.u = uv.x;
     v.v = uv.y;
@@ -167,7 +163,7 @@ class StripEmitter {
 
   void setWave(Vertex& v, const ZodudBuildEdge& edge, const ZodudBuildEdge* cornerNext) {
     if constexpr (kAnimated) {
-      ZodudBuildState& s = state();
+      ZodudBuildState& s = m_state;
       const ZodudVertexAnimConfig& anim = m_config.m_vertexAnim;
       v.weight[0] = anim.m_weight.x;
       v.weight[1] = anim.m_weight.y;
@@ -261,7 +257,7 @@ class StripEmitter {
     } else if (sameHeights) {
       const float angle = std::fabs(next.cornerAngle);
       const std::uint32_t segments =
-          roundedSegmentCount(angle, state().settings.arcSubdivision, next.startScale);
+          roundedSegmentCount(angle, m_state.settings.arcSubdivision, next.startScale);
       const float step = angle / float(segments);
       const float chord = 2.0f * next.startHeight * std::sin(step * 0.5f);
       const float length = chord * scale;
@@ -283,8 +279,8 @@ class StripEmitter {
       uv.x = u;
     } else {
       const float angle = std::fabs(next.cornerAngle);
-      const float k = std::max(next.startScale, std::fabs(next.startHeight - prev.endHeight) / state().width);
-      const std::uint32_t segments = roundedSegmentCount(angle, state().settings.arcSubdivision, k);
+      const float k = std::max(next.startScale, std::fabs(next.startHeight - prev.endHeight) / m_state.width);
+      const std::uint32_t segments = roundedSegmentCount(angle, m_state.settings.arcSubdivision, k);
       const Vector2 prevOuter = outerTop ? prev.endTop - prev.startTop : prev.endBottom - prev.startBottom;
       const Vector2 nextOuter = outerTop ? next.endTop - next.startTop : next.endBottom - next.startBottom;
       const Vector2 t1 = prev.collapsed ? prev.direction : unit(prevOuter);
@@ -319,7 +315,8 @@ class StripEmitter {
     }
   }
 
-  const Zodud& m_zodud;
+  ZodudBuilder& m_builder;
+  ZodudBuildState& m_state;
   const ZodudConfig& m_config;
   const ZodudEdgeList& m_edges;
   const ZodudEdgeRun& m_run;
@@ -367,26 +364,27 @@ void advanceRunUV(const ZodudEdgeRun& run, const ZodudBuildEdge& edge, ZodudStri
   cursor.bottomUV.x += d + cursor.bottomCorrection;
 }
 
-void emitRunStrip(const Zodud& zodud, const ZodudConfig& config, const ZodudEdgeList& edges,
-                  const ZodudEdgeRun& run, std::vector<ZodudVertex>& vertices, ZodudIndexList& list,
-                  std::uint32_t topColour, std::uint32_t bottomColour, float sign, std::uint32_t endTopColour,
+void emitRunStrip(ZodudBuilder& builder, const ZodudEdgeList& edges, const ZodudEdgeRun& run,
+                  std::vector<ZodudVertex>& vertices, ZodudIndexList& list, std::uint32_t topColour,
+                  std::uint32_t bottomColour, float sign, std::uint32_t endTopColour,
                   std::uint32_t endBottomColour, ZodudStripCursor& cursor) {
-  StripEmitter<ZodudVertex>(zodud, config, edges, run, vertices, list, sign, cursor)
+  StripEmitter<ZodudVertex>(builder, edges, run, vertices, list, sign, cursor)
       .emit(topColour, bottomColour, endTopColour, endBottomColour);
 }
 
-void emitRunStripAnimated(const Zodud& zodud, const ZodudConfig& config, const ZodudEdgeList& edges,
-                          const ZodudEdgeRun& run, std::vector<ZodudAnimVertex>& vertices,
-                          ZodudIndexList& list, std::uint32_t topColour, std::uint32_t bottomColour,
-                          float sign, std::uint32_t endTopColour, std::uint32_t endBottomColour,
+void emitRunStripAnimated(ZodudBuilder& builder, const ZodudEdgeList& edges, const ZodudEdgeRun& run,
+                          std::vector<ZodudAnimVertex>& vertices, ZodudIndexList& list,
+                          std::uint32_t topColour, std::uint32_t bottomColour, float sign,
+                          std::uint32_t endTopColour, std::uint32_t endBottomColour,
                           ZodudStripCursor& cursor) {
-  StripEmitter<ZodudAnimVertex>(zodud, config, edges, run, vertices, list, sign, cursor)
+  StripEmitter<ZodudAnimVertex>(builder, edges, run, vertices, list, sign, cursor)
       .emit(topColour, bottomColour, endTopColour, endBottomColour);
 }
 
-void emitQuad(std::vector<ZodudVertex>& vertices, ZodudIndexList& list, const Vector2 points[4],
-              const Vector2 uvs[4], const std::uint32_t colours[4], bool diagonalHint) {
-  const ZodudBuildState& s = zodudBuildState();
+void emitQuad(const ZodudBuilder& builder, std::vector<ZodudVertex>& vertices, ZodudIndexList& list,
+              const Vector2 points[4], const Vector2 uvs[4], const std::uint32_t colours[4],
+              bool diagonalHint) {
+  const ZodudBuildState& s = builder.state();
   const std::uint16_t first = std::uint16_t(vertices.size());
   for (int k = 0; k < 4; ++k) {
     const bool top = (k & 1) != 0;
