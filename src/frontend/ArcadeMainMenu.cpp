@@ -12,7 +12,7 @@ namespace {
 constexpr int64_t kAttentionPeriodMs = 2000;
 }  // namespace
 
-ArcadeMainMenu::ArcadeMainMenu(Vesk::ButtonListener* owner) {
+ArcadeMainMenu::ArcadeMainMenu(Vesk::ButtonListener* owner, PlayerData& progress) : m_progress(progress) {
   using MenuSupport::makeButton;
   using MenuSupport::text;
   m_logo = std::make_unique<Vesk::TextLabel>(42, 1, nullptr);
@@ -87,10 +87,10 @@ void ArcadeMainMenu::layoutCursorGrid() {
 
 void ArcadeMainMenu::start() {
   // the one-time flags as saved (a missing file is written with every flag set)
-  PlayerData::loadSecondarySave();
+  m_progress.loadSecondarySave();
   Vesk::Menu::start();
   // the hero icon shows the selected hero
-  MenuSupport::setButtonDrawable(*m_heroIcon, PlayerData::currentHero == 1 ? 389 : 390);
+  MenuSupport::setButtonDrawable(*m_heroIcon, m_progress.getCurrentHero() == 1 ? 389 : 390);
   layoutCursorGrid();
 }
 

@@ -20,9 +20,12 @@ class ButtonWithSound;
 class PulsationFX;
 class WriggleFX;
 
+class PlayerData;
+
 class ArcadeMainMenu final : public Vesk::Menu {
  public:
-  explicit ArcadeMainMenu(Vesk::ButtonListener* owner);
+  /// Its buttons report to owner; it shows the selected hero and reloads the one-time flags of progress.
+  ArcadeMainMenu(Vesk::ButtonListener* owner, PlayerData& progress);
   ~ArcadeMainMenu() override;
 
   ButtonWithSound* getPlayButton() const { return m_playButton.get(); }
@@ -63,4 +66,5 @@ class ArcadeMainMenu final : public Vesk::Menu {
   std::unique_ptr<PulsationFX> m_pulsationFX;
   std::unique_ptr<WriggleFX> m_wriggleFX;
   int32_t m_savedCursorFocus[2] = {0, 0};
+  PlayerData& m_progress;
 };

@@ -92,7 +92,8 @@ void GalleryPage::stop() {
 
 // ---- GalleryMenu ------------------------------------------------------------------------
 
-GalleryMenu::GalleryMenu(Vesk::ButtonListener* owner) : m_owner(owner) {
+GalleryMenu::GalleryMenu(Vesk::ButtonListener* owner, PlayerData& progress)
+    : m_owner(owner), m_progress(progress) {
   using MenuSupport::makeButton;
   using MenuSupport::text;
   m_background = std::make_unique<Vesk::DrawableLabel>(59);
@@ -165,12 +166,7 @@ GalleryMenu::~GalleryMenu() {
   m_pageViewMgr->setView(nullptr);
 }
 
-int32_t GalleryMenu::collectedTotal() {
-  int32_t total = 0;
-  for (int i = 0; i < PlayerData::kLevelCount; ++i)
-    total += PlayerData::progress[static_cast<std::size_t>(i)].m_iBestVells;
-  return total;
-}
+int32_t GalleryMenu::collectedTotal() const { return static_cast<int32_t>(m_progress.totalBestVells()); }
 
 void GalleryMenu::load() {
   Vesk::Menu::load();
@@ -183,7 +179,7 @@ void GalleryMenu::release() {
 }
 
 void GalleryMenu::start() {
-  PlayerData::reloadProgress();
+  m_progress.reloadProgress();
   const int32_t total = collectedTotal();
   const std::u32string counter = MenuSupport::widen(std::to_string(total) + "/" + std::to_string(kTotal));
   m_counterLabel->setText(counter.c_str());

@@ -22,6 +22,8 @@ class TransitionAlphaFader;
 
 class ButtonWithSound;
 
+class PlayerData;
+
 class GalleryItem final : public Vesk::GameElementAggregate {
  public:
   GalleryItem();
@@ -74,7 +76,7 @@ class GalleryMenu final : public Vesk::Menu, public Vesk::ButtonListener {
       {1500, 167}, {1800, 168}, {2000, 169}, {2200, 175}, {2500, 173}, {3000, 176}, {3300, 179},
       {3600, 181}, {3900, 233}, {4500, 236}, {5000, 235}, {5500, 238}, {5900, 237}, {6300, 234}};
 
-  explicit GalleryMenu(Vesk::ButtonListener* owner);
+  GalleryMenu(Vesk::ButtonListener* owner, PlayerData& progress);
   ~GalleryMenu() override;
 
   ButtonWithSound* getBackButton() const { return m_backButton.get(); }
@@ -84,7 +86,7 @@ class GalleryMenu final : public Vesk::Menu, public Vesk::ButtonListener {
   const GalleryItem& getItem(int index) const { return *m_items[index]; }
   Vesk::TextLabel* getCounterLabel() const { return m_counterLabel.get(); }
   /// The sum of the best values of the 70 levels.
-  static int32_t collectedTotal();
+  int32_t collectedTotal() const;
 
   void onButtonReleased(Vesk::Button* button) override;
   void load() override;
@@ -108,4 +110,5 @@ class GalleryMenu final : public Vesk::Menu, public Vesk::ButtonListener {
   std::vector<std::unique_ptr<Vesk::GameElement>> m_itemParts;
   std::unique_ptr<GalleryPage> m_pages[kPageCount];
   int32_t m_currentPage = 0;
+  PlayerData& m_progress;
 };

@@ -18,18 +18,18 @@ constexpr int64_t kCelebrateMs = 1000;
 
 }  // namespace
 
-int GetToothMenu::countWorldTeeth(int world) {
+int GetToothMenu::countWorldTeeth(int world) const {
   if (world < 0 || world >= PlayerData::kWorldCount) return 0;
   int teeth = 0;
   for (int level = world * 10; level <= world * 10 + 9; ++level) {
-    if (level == PlayerData::s_iCurrentLevelIdx) continue;
-    const LevelProgress& entry = PlayerData::progress[static_cast<std::size_t>(level)];
+    if (level == m_progress.getCurrentLevelIdx()) continue;
+    const LevelProgress& entry = m_progress.levelProgress(level);
     if (level % 10 == 9 ? entry.m_iBestTime > 0 : entry.m_iBestVells >= 100) ++teeth;
   }
   return teeth;
 }
 
-GetToothMenu::GetToothMenu(Vesk::ButtonListener* owner) {
+GetToothMenu::GetToothMenu(Vesk::ButtonListener* owner, PlayerData& progress) : m_progress(progress) {
   float x = 765.0f;
   float h = 768.0f;
   if (const Vesk::DeviceMgr* device = Vesk::DeviceMgr::getSingleton()) {
@@ -91,9 +91,9 @@ void GetToothMenu::release() {
 void GetToothMenu::start() {
   Menu::start();
   m_state = kStateWait;
-  const int level = PlayerData::s_iCurrentLevelIdx;
-  m_teeth =
-      countWorldTeeth(level >= 0 && level < PlayerData::kLevelCount ? level / 10 : PlayerData::currentWorld);
+  const int level = m_progress.getCurrentLevelIdx();
+  m_teeth = countWorldTeeth(level >= 0 && level < PlayerData::kLevelCount ? level / 10
+                                                                          : m_progress.getCurrentWorld());
   setCounter(m_teeth);
   const bool counting = m_teeth <= 4;
   const bool bossComing = m_teeth >= 9;

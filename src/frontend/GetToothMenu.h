@@ -25,6 +25,8 @@ class DrawableLabel;
 class TextLabel;
 }  // namespace Vesk
 
+class PlayerData;
+
 class GetToothMenu final : public Vesk::Menu {
  public:
   static constexpr int kStateWait = 0;
@@ -34,9 +36,9 @@ class GetToothMenu final : public Vesk::Menu {
 
   /// Teeth of a world held so far (0 to 10): its normal levels with 100 Vells, plus
   /// one for a beaten boss; the level being played is never counted.
-  static int countWorldTeeth(int world);
+  int countWorldTeeth(int world) const;
 
-  explicit GetToothMenu(Vesk::ButtonListener* owner);
+  GetToothMenu(Vesk::ButtonListener* owner, PlayerData& progress);
   ~GetToothMenu() override;
   GetToothMenu(const GetToothMenu&) = delete;
   GetToothMenu& operator=(const GetToothMenu&) = delete;
@@ -72,4 +74,5 @@ class GetToothMenu final : public Vesk::Menu {
   int64_t m_elapsed = 0;
   int m_state = kStateDone;
   int m_teeth = 0;
+  PlayerData& m_progress;
 };

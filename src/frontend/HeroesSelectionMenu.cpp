@@ -8,7 +8,8 @@
 #include "frontend/OneByteFile.h"
 #include "services/PlayerData.h"
 
-HeroesSelectionMenu::HeroesSelectionMenu(Vesk::ButtonListener* owner) : m_owner(owner) {
+HeroesSelectionMenu::HeroesSelectionMenu(Vesk::ButtonListener* owner, PlayerData& progress)
+    : m_owner(owner), m_progress(progress) {
   using MenuSupport::makeButton;
   using MenuSupport::text;
   const std::u32string title = text("STR_HEROES", 100);
@@ -33,17 +34,17 @@ HeroesSelectionMenu::~HeroesSelectionMenu() = default;
 
 void HeroesSelectionMenu::loadSelectedHero() {
   const std::optional<int32_t> hero = OneByteFile::read(kFileName, kOfferedHeroes - 1);
-  PlayerData::currentHero = hero.value_or(0);
+  m_progress.setCurrentHero(hero.value_or(0));
   if (!hero) saveSelectedHero();
 }
 
-void HeroesSelectionMenu::saveSelectedHero() { OneByteFile::write(kFileName, PlayerData::currentHero); }
+void HeroesSelectionMenu::saveSelectedHero() { OneByteFile::write(kFileName, m_progress.getCurrentHero()); }
 
 void HeroesSelectionMenu::refreshHeroButtons() {
-  if (m_shownHero == PlayerData::currentHero) return;
-  m_shownHero = PlayerData::currentHero;
+  if (m_shownHero == m_progress.getCurrentHero()) return;
+  m_shownHero = m_progress.getCurrentHero();
   for (int i = 0; i < kOfferedHeroes; ++i) {
-    const bool selected = i == PlayerData::currentHero;
+    const bool selected = i == m_progress.getCurrentHero();
     MenuSupport::setButtonDrawable(*m_heroButtons[i], selected ? 347 : 189);
     MenuSupport::setButtonDrawable(*m_portraits[i], selected ? 389 + i : 206 + i);
   }
@@ -69,7 +70,7 @@ void HeroesSelectionMenu::onButtonReleased(Vesk::Button* button) {
   }
   for (int i = 0; i < kOfferedHeroes; ++i) {
     if (button != m_heroButtons[i].get()) continue;
-    PlayerData::currentHero = i;
+    m_progress.setCurrentHero(i);
     saveSelectedHero();
     refreshHeroButtons();
     return;

@@ -1,6 +1,6 @@
 #pragma once
 // HeroesSelectionMenu: the player picks his hero among four (a column of hero
-// buttons with portraits beside them). The choice is PlayerData::currentHero,
+// buttons with portraits beside them). The choice is the progress model's hero,
 // kept in the one-byte file "TQHeroe" (read at construction and every entry,
 // written at once on a choice). Back (the confirm) is passed on to the owner,
 // which returns to the menu the heroes menu was opened from, swapping the hero of
@@ -17,6 +17,8 @@ class TextLabel;
 
 class ButtonWithSound;
 
+class PlayerData;
+
 class HeroesSelectionMenu final : public Vesk::Menu, public Vesk::ButtonListener {
  public:
   static constexpr const char* kFileName = "TQHeroe";
@@ -24,7 +26,7 @@ class HeroesSelectionMenu final : public Vesk::Menu, public Vesk::ButtonListener
   static constexpr const char* kNameKeys[kOfferedHeroes] = {"STR_TAVRIN", "STR_BRUMBO", "STR_TAVRIN_2",
                                                             "STR_TAVRIN_3"};
 
-  explicit HeroesSelectionMenu(Vesk::ButtonListener* owner);
+  HeroesSelectionMenu(Vesk::ButtonListener* owner, PlayerData& progress);
   ~HeroesSelectionMenu() override;
 
   ButtonWithSound* getBackButton() const { return m_backButton.get(); }
@@ -47,4 +49,5 @@ class HeroesSelectionMenu final : public Vesk::Menu, public Vesk::ButtonListener
   std::unique_ptr<Vesk::TextLabel> m_portraits[kOfferedHeroes];
   std::unique_ptr<ButtonWithSound> m_backButton;
   int m_shownHero = -1;
+  PlayerData& m_progress;
 };

@@ -27,8 +27,9 @@ constexpr float kButtonPositions[LevelsMenu::kLevelButtons][2] = {{156, 202}, {3
                                                                   {343, 405}, {526, 475}, {708, 397}};
 constexpr float kCursorNudge[LevelsMenu::kLevelButtons] = {45, 25, 18, 0, -18, 45, 25, 18, 0};
 
-int currentWorld() {
-  const int world = PlayerData::currentWorld;
+/// The progress model's current world, world 0 for one outside the worlds.
+int shownWorld(const PlayerData& progress) {
+  const int world = progress.getCurrentWorld();
   return world >= 0 && world < PlayerData::kWorldCount ? world : 0;
 }
 
@@ -48,7 +49,8 @@ std::string LevelsMenu::formatBossTime(int64_t timeMs) {
   return text;
 }
 
-LevelsMenu::LevelsMenu(Vesk::ButtonListener* owner) : m_owner(owner), m_bossListener(*this, owner) {
+LevelsMenu::LevelsMenu(Vesk::ButtonListener* owner, PlayerData& progress)
+    : m_owner(owner), m_bossListener(*this, owner), m_progress(progress) {
   m_title = std::make_unique<Vesk::TextLabel>(60, 1, nullptr);
   m_title->setPosition2D(512.0f, 70.0f);
   addChild(m_title.get());
@@ -161,14 +163,14 @@ bool LevelsMenu::isPanelIconShown(int index) const { return m_panelIcons[index]-
 void LevelsMenu::refresh() {
   // a local slot is never busy: nothing to wait for
   m_nextRefreshTime = kNever;
-  PlayerData::reloadProgress();
-  const int world = currentWorld();
-  const LevelProgress& boss = PlayerData::progress[static_cast<std::size_t>(world * 10 + 9)];
+  m_progress.reloadProgress();
+  const int world = shownWorld(m_progress);
+  const LevelProgress& boss = m_progress.levelProgress(world * 10 + 9);
   m_bossButton->setLocked(boss.m_bLocked);
   int perfected = 0;
   for (int k = 0; k < kLevelButtons; ++k) {
     const int entry = world * 10 + k;
-    const LevelProgress& level = PlayerData::progress[static_cast<std::size_t>(entry)];
+    const LevelProgress& level = m_progress.levelProgress(entry);
     TQLevelButton& button = *m_levelButtons[k];
     button.setLocked(level.m_bLocked);
     if (level.m_iBestVells > 99) {
@@ -229,7 +231,7 @@ void LevelsMenu::start() {
   Menu::start();
   m_panel.start();
   m_bossOpenLook.start();
-  const std::string caption = "STR_WORLD" + std::to_string(currentWorld() + 1);
+  const std::string caption = "STR_WORLD" + std::to_string(shownWorld(m_progress) + 1);
   // at most 50 and 300 characters
   const std::u32string title = MenuSupport::text(caption.c_str(), 51);
   m_title->setText(title.c_str());

@@ -27,6 +27,8 @@ class TextLabel;
 class View;
 }  // namespace Vesk
 
+class PlayerData;
+
 class LevelsMenu final : public Vesk::Menu {
  public:
   static constexpr int kLevelButtons = 9;
@@ -40,7 +42,7 @@ class LevelsMenu final : public Vesk::Menu {
   /// A boss time as "MM:SS:hh" (minutes not wrapped).
   static std::string formatBossTime(int64_t timeMs);
 
-  explicit LevelsMenu(Vesk::ButtonListener* owner);
+  LevelsMenu(Vesk::ButtonListener* owner, PlayerData& progress);
   ~LevelsMenu() override;
   LevelsMenu(const LevelsMenu&) = delete;
   LevelsMenu& operator=(const LevelsMenu&) = delete;
@@ -111,4 +113,5 @@ class LevelsMenu final : public Vesk::Menu {
   int64_t m_lastAttentionTime = kNever;
   int64_t m_nextRefreshTime = 0;
   int32_t m_savedCursor[2] = {0, 1};
+  PlayerData& m_progress;
 };

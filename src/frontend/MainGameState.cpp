@@ -49,7 +49,7 @@ constexpr int kPopupFont = 3;
 MainGameState* getMainGameState() { return s_mainGameState; }
 
 MainGameState::MainGameState()
-    : m_engine({[] { return PlayerData::currentHero; }, [this] { return m_inGame; }}),
+    : m_engine({[this] { return m_progress.getCurrentHero(); }, [this] { return m_inGame; }}),
       m_loadingScreen([this] {
         setMenuMode(true);
         startLevel();
@@ -140,7 +140,7 @@ void MainGameState::load() {
     setMenuMode(false);
   }
   // the menus restored the selected slot: its progress is the player's
-  PlayerData::loadProgress();
+  m_progress.loadProgress();
 }
 
 void MainGameState::release() {
@@ -179,7 +179,7 @@ void MainGameState::start() {
     if (view != nullptr) view->start();
   }
   std::srand(static_cast<unsigned>(nowMs()));
-  PlayerData::s_iNextLevelIdx = PlayerData::kHubLevel;
+  m_progress.setNextLevelIdx(PlayerData::kHubLevel);
   m_cursor->start();
   startHudLabels();
   if (!m_viewMgr) {
@@ -188,9 +188,9 @@ void MainGameState::start() {
     return;
   }
   // the hub behind the menus, its hero in his menu pose
-  PlayerData::s_iCurrentLevelIdx = PlayerData::kHubLevel;
+  m_progress.setCurrentLevelIdx(PlayerData::kHubLevel);
   loadLevel(kHubScene);
-  m_heroAnimations->startAnim(1);
+  m_heroAnimations->startAnim(1, m_progress.getCurrentHero());
   faceHeroToTheMenus();
 }
 
@@ -260,5 +260,5 @@ bool MainGameState::isWidePhone() const {
 }
 
 const LevelInfo& MainGameState::currentLevel() const {
-  return PlayerData::levelInfo(PlayerData::s_iCurrentLevelIdx);
+  return m_progress.levelInfo(m_progress.getCurrentLevelIdx());
 }

@@ -49,6 +49,7 @@
 #include "frontend/PauseMenu.h"
 #include "game/rules/Tav_GameFlowHost.h"
 #include "services/Achievement.h"
+#include "services/PlayerData.h"
 
 namespace ORV {
 class Actor;
@@ -125,7 +126,7 @@ class MainGameState final : public Vesk::GameState,
   /// The level's world made and active, the camera actor spawned, the hero found.
   /// False when the scene could not be loaded or has no hero (logged).
   bool loadLevel(const std::string& scenePath);
-  /// Starts PlayerData::s_iNextLevelIdx (run by the loading screen). A level whose
+  /// Starts the progress model's next level (run by the loading screen). A level whose
   /// scene cannot be loaded is not entered: the hub starts behind the menus instead.
   void startLevel();
   /// The current level again, through the loading screen.
@@ -313,6 +314,8 @@ class MainGameState final : public Vesk::GameState,
   void setPixelWidthOverride(int width) { m_pixelWidthOverride = width; }
   /// Skips the engine (tests of the front end's own logic): no engine update or draw.
   void setEngineEnabled(bool on) { m_engineEnabled = on; }
+  /// The player's progress the state and its menus play with.
+  PlayerData& getProgress() { return m_progress; }
   /// The engine the state runs (not running before load, after release, or when disabled).
   EngineHost& getEngineHost() { return m_engine; }
 
@@ -387,7 +390,9 @@ class MainGameState final : public Vesk::GameState,
   static inline std::vector<std::string> s_allowedWebHosts;
   static inline bool s_menusShown = true;
 
-  // first made and last gone: the worlds, actors and managers the rest points into are its
+  // first made and last gone: the player's progress, which every part reads, and the
+  // engine, whose worlds, actors and managers the rest points into
+  PlayerData m_progress;
   EngineHost m_engine;
 
   // menus

@@ -70,7 +70,7 @@ int32_t MainGameState::update(int64_t stepMs) {
       (m_heroController->getStateFlags() & (Hero::kFlagSlide | Hero::kFlagPowerRun)) != 0) {
     m_lastingHorizontal = m_heroPhysics->getSpeed().x > 0.0f ? 2 : 4;
   }
-  if (m_chronoRunning) PlayerData::levelResults.levelTimeMs += kChronoStepMs;
+  if (m_chronoRunning) m_progress.levelResults().levelTimeMs += kChronoStepMs;
   m_music->update(stepMs);
   m_heroAnimations->update(stepMs);
   for (Vesk::View* view : m_hudViews) {
@@ -101,7 +101,7 @@ int32_t MainGameState::update(int64_t stepMs) {
       if (nowUs() - m_deathTime > kDeathRestartUs) {
         notifyScoreEvent(Table::kEventRunBroken);
         m_chronoRunning = true;
-        PlayerData::s_iNextLevelIdx = PlayerData::s_iCurrentLevelIdx;
+        m_progress.setNextLevelIdx(m_progress.getCurrentLevelIdx());
         m_deathTime = 0;
         m_loadingScreen.start();
       }
@@ -307,7 +307,7 @@ bool MainGameState::isHudViewVisible(int index) const {
 
 void MainGameState::onControllerButton(int button) {
   // the hub's own level takes no controller buttons; the menus have the cursor
-  if (!m_inGame || PlayerData::s_iCurrentLevelIdx == PlayerData::kHubLevel) return;
+  if (!m_inGame || m_progress.getCurrentLevelIdx() == PlayerData::kHubLevel) return;
   m_controllerAttached = true;
   const bool accepted = acceptsInput();
   const bool results = isResultsMenuRunning();

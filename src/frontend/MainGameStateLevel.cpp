@@ -74,7 +74,7 @@ bool MainGameState::loadLevel(const std::string& scenePath) {
     if (ORV::Scene* scene = prefetch->getFirstScene()) {
       if (ORV::Pickable* old = scene->getPlayerActor()) old->requestDestroy();
       engine->actors().spawnActor(ORV::Vector3(0.0f, 0.0f, 0.0f), scene,
-                                  heroActorPath(PlayerData::currentHero), true, nullptr);
+                                  heroActorPath(m_progress.getCurrentHero()), true, nullptr);
       scene->flushPending(true);
       scene->resetPlayerActor();
     }
@@ -147,9 +147,9 @@ void MainGameState::resetInputState() {
 void MainGameState::startLevel() {
   // the scenes' first updates draw everything while the culling settles
   ORV::g_cullingCountdown = 30;
-  const int next = PlayerData::isLevelIndex(PlayerData::s_iNextLevelIdx) ? PlayerData::s_iNextLevelIdx
-                                                                         : PlayerData::kHubLevel;
-  const int previous = PlayerData::s_iCurrentLevelIdx;
+  const int next = PlayerData::isLevelIndex(m_progress.getNextLevelIdx()) ? m_progress.getNextLevelIdx()
+                                                                          : PlayerData::kHubLevel;
+  const int previous = m_progress.getCurrentLevelIdx();
   if (next == previous && previous != PlayerData::kHubLevel) {
     // a replay (the hub shown again is none)
     addToAchievement(TavrinAchievementsAndLeaderboards::kRetry10, 1);
@@ -157,7 +157,7 @@ void MainGameState::startLevel() {
   } else if (previous != PlayerData::kHubLevel && PlayerData::isLevelIndex(previous)) {
     Platform::logLine("GAME", "%s_LEVEL_%d deaths %d restarts %d counter %d time %lld",
                       m_giveUp ? "GIVEUP" : "FINISHED", previous, m_deathCount, m_restartCount,
-                      PlayerData::levelResults.counter, static_cast<long long>(nowMs() - m_levelStartTime));
+                      m_progress.levelResults().counter, static_cast<long long>(nowMs() - m_levelStartTime));
   }
   if (next != previous) {
     m_giveUp = false;
@@ -167,8 +167,8 @@ void MainGameState::startLevel() {
     notifyScoreEvent(TavrinAchievementsAndLeaderboards::kEventOtherLevel);
   }
   m_firstDirection = true;
-  PlayerData::s_iCurrentLevelIdx = next;
-  const LevelInfo& level = PlayerData::levelInfo(next);
+  m_progress.setCurrentLevelIdx(next);
+  const LevelInfo& level = m_progress.levelInfo(next);
 
   // music
   int32_t track = m_menuMusic;
@@ -179,7 +179,7 @@ void MainGameState::startLevel() {
     } else if (next % 10 == 9) {
       track = m_landOfDeadMusic;
     } else {
-      selectWorldMusic(PlayerData::currentWorld);
+      selectWorldMusic(m_progress.getCurrentWorld());
       track = m_worldMusic[std::rand() % 3];
     }
   }
@@ -191,7 +191,7 @@ void MainGameState::startLevel() {
   if (next != PlayerData::kHubLevel) {
     if (Vesk::TextMgr* texts = Vesk::TextMgr::getInstance()) {
       m_levelName = texts->getText(level.m_sName.c_str()).substr(0, 100);
-      m_levelTitle = levelTitle(texts->getText("STR_LEVEL"), PlayerData::currentWorld, next);
+      m_levelTitle = levelTitle(texts->getText("STR_LEVEL"), m_progress.getCurrentWorld(), next);
     }
   }
 
@@ -199,8 +199,8 @@ void MainGameState::startLevel() {
     // a level that cannot be played is not entered: back to the menus with the hub behind them
     Platform::logLine("GAME", "level %d cannot be played without its scene \"%s\": back to the menus", next,
                       level.scenePath.c_str());
-    PlayerData::s_iCurrentLevelIdx = PlayerData::kHubLevel;
-    PlayerData::s_iNextLevelIdx = PlayerData::kHubLevel;
+    m_progress.setCurrentLevelIdx(PlayerData::kHubLevel);
+    m_progress.setNextLevelIdx(PlayerData::kHubLevel);
     m_returnToMenus = true;
     startLevel();
     return;
@@ -211,7 +211,7 @@ void MainGameState::startLevel() {
   m_levelEndArmed = true;
   m_resultsShown = false;
   m_levelEndTime = 0;
-  PlayerData::levelResults.clear();
+  m_progress.levelResults().clear();
 
   m_autoRun = level.levelKind == 1 || level.levelKind == 3 || level.levelKind == 7 || level.levelKind == 9;
   m_attackZoneEnabled = (level.powerUpMask & 4u) != 0;
@@ -249,13 +249,13 @@ void MainGameState::startLevel() {
   startLevelLabels();
   if (!m_inGame) {
     // the hub behind the menus: its hero in his menu pose
-    m_heroAnimations->startAnim(1);
+    m_heroAnimations->startAnim(1, m_progress.getCurrentHero());
     faceHeroToTheMenus();
   }
 }
 
 void MainGameState::faceHeroToTheMenus() {
-  if (m_heroActor != nullptr && PlayerData::currentHero != 1) m_heroActor->setFlipped(true);
+  if (m_heroActor != nullptr && m_progress.getCurrentHero() != 1) m_heroActor->setFlipped(true);
 }
 
 ORV::ColorRGBA MainGameState::heroColour(const std::array<std::uint32_t, 4>& words) {
@@ -268,7 +268,7 @@ void MainGameState::restartLevel() {
   ++m_restartCount;
   m_pauseMenu.stop();
   m_chronoRunning = m_savedChrono;
-  PlayerData::s_iNextLevelIdx = PlayerData::s_iCurrentLevelIdx;
+  m_progress.setNextLevelIdx(m_progress.getCurrentLevelIdx());
   setHoldState(0, false, false);
   m_loadingScreen.start();
 }
@@ -291,7 +291,7 @@ void MainGameState::updateLevelEnd() {
   m_lastingDirection = 0;
   const int64_t now = nowMs();
   if (m_levelEndTime == 0) {
-    m_heroAnimations->startAnim(0);
+    m_heroAnimations->startAnim(0, m_progress.getCurrentHero());
     m_levelEndTime = now;
     // a menu view still showing keeps the results waiting until it closes (they are
     // never dropped: the level is recorded and saved when they show)
@@ -314,9 +314,9 @@ void MainGameState::updateLevelEnd() {
   }
   if (now - m_levelEndTime <= kResultsDelayMs || m_pauseMenu.isRunning()) return;
   m_resultsShown = true;
-  Platform::logLine("GAME", "results of level %d: time %lld ms, counter %d", PlayerData::s_iCurrentLevelIdx,
-                    static_cast<long long>(PlayerData::levelResults.levelTimeMs),
-                    PlayerData::levelResults.counter);
+  Platform::logLine("GAME", "results of level %d: time %lld ms, counter %d", m_progress.getCurrentLevelIdx(),
+                    static_cast<long long>(m_progress.levelResults().levelTimeMs),
+                    m_progress.levelResults().counter);
   if (s_menusShown) {
     createInGameViews();
     setMenuMode(false);
@@ -343,7 +343,7 @@ bool MainGameState::isSelectedHeroInScene() const {
   ORV::Scene* scene = world != nullptr ? world->getFirstScene() : nullptr;
   auto* actor = scene != nullptr ? dynamic_cast<ORV::Actor*>(scene->getPlayerActor()) : nullptr;
   if (actor == nullptr) return true;
-  return actor->getTemplatePath() == heroActorPath(PlayerData::currentHero);
+  return actor->getTemplatePath() == heroActorPath(m_progress.getCurrentHero());
 }
 
 void MainGameState::respawnHero() {
@@ -351,9 +351,9 @@ void MainGameState::respawnHero() {
   ORV::World* world = engine != nullptr ? engine->worlds().getActiveWorld() : nullptr;
   ORV::Scene* scene = world != nullptr ? world->getFirstScene() : nullptr;
   auto* old = scene != nullptr ? dynamic_cast<ORV::Actor*>(scene->getPlayerActor()) : nullptr;
-  if (old == nullptr || old->getTemplatePath() == heroActorPath(PlayerData::currentHero)) return;
+  if (old == nullptr || old->getTemplatePath() == heroActorPath(m_progress.getCurrentHero())) return;
   const ORV::Vector3 position = old->getPos();
-  engine->actors().spawnActor(position, scene, heroActorPath(PlayerData::currentHero), true, nullptr);
+  engine->actors().spawnActor(position, scene, heroActorPath(m_progress.getCurrentHero()), true, nullptr);
   old->requestDestroy();
   scene->flushPending(true);
   findHero();

@@ -1,4 +1,6 @@
 // MainGameState: the menus: building them, centring them, menu and game mode.
+#include <utility>
+
 #include "framework/device/DeviceMgr.h"
 #include "framework/ui/Cursor.h"
 #include "framework/ui/TransitionSlider.h"
@@ -15,26 +17,28 @@
 #include "frontend/SlotSelectionMenu.h"
 
 namespace {
-template <typename M>
-void build(std::unique_ptr<M>& menu, MainGameState* owner, std::vector<Vesk::Menu*>& built) {
+/// Makes the menu when missing, from the arguments of its constructor, and notes it as built.
+template <typename M, typename... Args>
+void build(std::unique_ptr<M>& menu, std::vector<Vesk::Menu*>& built, Args&&... args) {
   if (menu) return;
-  menu = std::make_unique<M>(owner);
+  menu = std::make_unique<M>(std::forward<Args>(args)...);
   built.push_back(menu.get());
 }
 }  // namespace
 
 void MainGameState::createMenus() {
   std::vector<Vesk::Menu*> built;
-  build(m_mainMenu, this, built);
-  build(m_optionsMenu, this, built);
-  build(m_slotSelectionMenu, this, built);
-  build(m_creditsMenu, this, built);
+  build(m_mainMenu, built, this, m_progress);
+  build(m_optionsMenu, built, this);
+  build(m_slotSelectionMenu, built, this, m_progress);
+  build(m_creditsMenu, built, this);
   // a download of world 6's or 7's pack keeps the world chooser it was started from
-  if (!m_worldsMenu || (!isWorldPending(5) && !isWorldPending(6))) build(m_worldsMenu, this, built);
+  if (!m_worldsMenu || (!isWorldPending(5) && !isWorldPending(6)))
+    build(m_worldsMenu, built, this, m_progress);
   createPlayMenus();
-  build(m_galleryMenu, this, built);
+  build(m_galleryMenu, built, this, m_progress);
   // the heroes menu last: its construction reads the selected hero for the whole program
-  build(m_heroesMenu, this, built);
+  build(m_heroesMenu, built, this, m_progress);
   centerMenus();
   for (Vesk::Menu* menu : built) menu->load();
   if (!m_viewMgr) createViewMgr(m_mainMenu.get());

@@ -120,10 +120,10 @@ void MainGameState::startLevelLabels() {
   m_titleShaking = false;
   m_levelHintLabel->stop();  // the twinkles of a title still showing when its level starts again
   dropTipLabel();
-  const int index = PlayerData::s_iCurrentLevelIdx;
+  const int index = m_progress.getCurrentLevelIdx();
   const int32_t tip = currentLevel().tipDrawable;
   if (tip < 0 || index < 0 || index >= PlayerData::kLevelCount) return;
-  if (PlayerData::progress[index].m_iBestVells > 99 || m_restartCount > 1) return;
+  if (m_progress.levelProgress(index).m_iBestVells > 99 || m_restartCount > 1) return;
   m_tipLabel = std::make_unique<Vesk::DrawableLabel>(tip);
   m_tipLabel->load();
   m_tipLabel->start();
@@ -216,17 +216,17 @@ void MainGameState::paintHud(Vesk::Graphic* graphic, int width, int height) {
   drawHudView(graphic, kRestart, wide ? 106.0f : 56.0f, 56.0f, 0.85f, 0.3f, 231, wide ? 100.0f : 50.0f,
               50.0f);
 
-  if (PlayerData::s_iCurrentLevelIdx % 10 == 9) {
+  if (m_progress.getCurrentLevelIdx() % 10 == 9) {
     if (m_hudFont != nullptr) {
       m_hudFont->drawText(graphic,
-                          MenuSupport::widen(formatChrono(PlayerData::levelResults.levelTimeMs)).c_str(), 0,
+                          MenuSupport::widen(formatChrono(m_progress.levelResults().levelTimeMs)).c_str(), 0,
                           w / 2.0f - 90.0f, 7.0f, 0.0f, 1.0f);
     }
   } else {
     drawHudView(graphic, kCounterIcon, w / 2.0f - 20.0f, 46.0f, 1.7f, 1.0f);
     if (m_hudFont != nullptr) {
       m_hudFont->drawText(graphic,
-                          MenuSupport::widen(std::to_string(PlayerData::levelResults.counter)).c_str(), 0,
+                          MenuSupport::widen(std::to_string(m_progress.levelResults().counter)).c_str(), 0,
                           w / 2.0f + 20.0f, 27.0f, 0.0f, 1.0f);
     }
   }

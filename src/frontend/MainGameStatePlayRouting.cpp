@@ -14,9 +14,9 @@
 namespace {
 
 template <typename M>
-void buildLoaded(std::unique_ptr<M>& menu, MainGameState* owner, float offsetX) {
+void buildLoaded(std::unique_ptr<M>& menu, MainGameState* owner, PlayerData& progress, float offsetX) {
   if (menu) return;
-  menu = std::make_unique<M>(owner);
+  menu = std::make_unique<M>(owner, progress);
   menu->setOffset(offsetX, 0.0f);
   menu->load();
 }
@@ -32,13 +32,13 @@ void drop(std::unique_ptr<M>& menu) {
 }  // namespace
 
 void MainGameState::createPlayMenus() {
-  buildLoaded(m_levelsMenu, this, static_cast<float>(logicalWidth() - 1024) / 2.0f);
+  buildLoaded(m_levelsMenu, this, m_progress, static_cast<float>(logicalWidth() - 1024) / 2.0f);
 }
 
 void MainGameState::createInGameMenus() {
   const float offset = static_cast<float>(logicalWidth() - 1024) / 2.0f;
-  buildLoaded(m_resultsMenu, this, offset);
-  buildLoaded(m_toothMenu, this, offset);
+  buildLoaded(m_resultsMenu, this, m_progress, offset);
+  buildLoaded(m_toothMenu, this, m_progress, offset);
 }
 
 void MainGameState::destroyPlayMenus() {
@@ -67,7 +67,7 @@ bool MainGameState::routePauseButtons(Vesk::Button* button) {
   m_giveUp = true;
   m_pauseMenu.stop();
   m_chronoRunning = m_savedChrono;
-  PlayerData::s_iNextLevelIdx = PlayerData::kHubLevel;
+  m_progress.setNextLevelIdx(PlayerData::kHubLevel);
   m_returnToMenus = true;
   m_loadingScreen.start();
   if (s_menusShown) {
@@ -99,12 +99,12 @@ bool MainGameState::routeLevelButtons(Vesk::Button* button) {
   if (pressed == nullptr) return false;
   menu->saveCursorPoint();
   if (pressed->isLocked()) return true;
-  const int world = std::clamp(PlayerData::currentWorld, 0, PlayerData::kWorldCount - 1);
+  const int world = std::clamp(m_progress.getCurrentWorld(), 0, PlayerData::kWorldCount - 1);
   const int entry = world * 10 + position;
   // the first level of the table with that scene is the one played
-  const int level = PlayerData::findLevelIndexByScenePath(PlayerData::levelInfo(entry).scenePath);
+  const int level = m_progress.findLevelIndexByScenePath(m_progress.levelInfo(entry).scenePath);
   notifyScoreEvent(TavrinAchievementsAndLeaderboards::kEventRunBroken);
-  PlayerData::s_iNextLevelIdx = level >= 0 ? level : entry;
+  m_progress.setNextLevelIdx(level >= 0 ? level : entry);
   m_loadingScreen.start();
   return true;
 }
@@ -120,7 +120,7 @@ bool MainGameState::routeResultsButtons(Vesk::Button* button) {
   ResultsMenu* menu = m_resultsMenu.get();
   if (menu == nullptr) return false;
   if (button == menu->getMenuButton()) {
-    PlayerData::s_iNextLevelIdx = PlayerData::kHubLevel;
+    m_progress.setNextLevelIdx(PlayerData::kHubLevel);
     m_returnToMenus = true;
     if (s_menusShown) createMenus();
     if (m_menuTransition) m_menuTransition->setDirection(4);
@@ -133,7 +133,7 @@ bool MainGameState::routeResultsButtons(Vesk::Button* button) {
   }
   if (button != menu->getNextButton()) return false;
   // a tooth just earned is shown before the way goes on
-  if ((PlayerData::levelResults.flags & PlayerData::kToothEarned) != 0 && m_toothMenu) {
+  if ((m_progress.levelResults().flags & PlayerData::kToothEarned) != 0 && m_toothMenu) {
     changeMenuView(m_toothMenu.get(), 2);
   } else {
     onResultsNext();

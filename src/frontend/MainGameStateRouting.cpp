@@ -47,7 +47,7 @@ bool MainGameState::unpackContentPack(const std::string& name) {
 }
 
 MainGameState::WorldOpening MainGameState::openWorld(int world, std::string& pack) {
-  PlayerData::currentWorld = world;
+  m_progress.setCurrentWorld(world);
   if (PlayerData::isWorldContentAvailable(5)) m_worldPending[0] = false;
   if (PlayerData::isWorldContentAvailable(6)) m_worldPending[1] = false;
   if (pack.empty()) {
@@ -88,11 +88,11 @@ MainGameState::WorldOpening MainGameState::openWorld(int world, std::string& pac
 }
 
 void MainGameState::onResultsRetry() {
-  const int level = PlayerData::s_iCurrentLevelIdx;
+  const int level = m_progress.getCurrentLevelIdx();
   if (level >= 0 && level < PlayerData::kLevelCount) {
     // the results moved the world on to the next level's: back to this one's
-    PlayerData::currentWorld = level / 10;
-    PlayerData::s_iNextLevelIdx = level;
+    m_progress.setCurrentWorld(level / 10);
+    m_progress.setNextLevelIdx(level);
   }
   notifyScoreEvent(TavrinAchievementsAndLeaderboards::kEventRunBroken);
   m_returnToMenus = false;
@@ -104,9 +104,9 @@ void MainGameState::onResultsNext() {
   const ResultsMenu::NextLevel next =
       m_resultsMenu != nullptr
           ? m_resultsMenu->getNextLevel()
-          : ResultsMenu::NextLevel{PlayerData::kHubLevel, PlayerData::currentWorld, true, false};
-  PlayerData::s_iNextLevelIdx = next.level;
-  PlayerData::currentWorld = next.world;
+          : ResultsMenu::NextLevel{PlayerData::kHubLevel, m_progress.getCurrentWorld(), true, false};
+  m_progress.setNextLevelIdx(next.level);
+  m_progress.setCurrentWorld(next.world);
   // after a world's boss level, its last levels or the hub the way goes on from the menus
   m_returnToMenus = next.backToMenus;
   m_loadingScreen.start();
@@ -202,9 +202,9 @@ bool MainGameState::routeOptions(Vesk::Button* button) {
     changeMenuView(m_slotSelectionMenu.get(), 2);
   } else if (button == menu->getResetButton()) {
     // the confirmed reset: the current slot starts a new game
-    Platform::logLine("GAME", "progress of slot %d reset", PlayerData::s_iCurrentSlot);
-    PlayerData::resetProgress();
-    PlayerData::saveProgress();
+    Platform::logLine("GAME", "progress of slot %d reset", m_progress.getCurrentSlot());
+    m_progress.resetProgress();
+    m_progress.saveProgress();
     if (Vesk::ScoreManager* scores = Vesk::ScoreManager::getInstance()) scores->resetAchievements();
   } else {
     return false;
@@ -234,7 +234,7 @@ bool MainGameState::routeHeroes(Vesk::Button* button) {
   // another hero: he is swapped behind the loading screen, which then shows the target
   m_loadingScreen.start([this, target] {
     respawnHero();
-    m_heroAnimations->startAnim(1);
+    m_heroAnimations->startAnim(1, m_progress.getCurrentHero());
     faceHeroToTheMenus();
     if (m_viewMgr) {
       if (Vesk::GameElement* current = m_viewMgr->getView()) current->stop();
@@ -277,7 +277,7 @@ bool MainGameState::routeWorlds(Vesk::Button* button) {
 void MainGameState::openWorldButton(OneWorldButton& button) {
   // the current slot's progress is still being opened or written: no world yet
   const Vesk::DataSlotMgr* slots = Vesk::DataSlotMgr::getSingleton();
-  if (slots != nullptr && slots->getSlotState(PlayerData::s_iCurrentSlot) != Vesk::DataSlotMgr::kSlotReady)
+  if (slots != nullptr && slots->getSlotState(m_progress.getCurrentSlot()) != Vesk::DataSlotMgr::kSlotReady)
     return;
   const int world = button.getWorld();
   if (openWorld(world, button.packPath()) != WorldOpening::Levels) return;
@@ -287,7 +287,7 @@ void MainGameState::openWorldButton(OneWorldButton& button) {
     return;
   }
   // no levels menu yet: the world's first level starts at once
-  PlayerData::s_iNextLevelIdx = world * 10;
+  m_progress.setNextLevelIdx(world * 10);
   m_loadingScreen.start();
 }
 
@@ -297,8 +297,8 @@ void MainGameState::offerSiblingApp(int where) {
     logger->logEvent(GameBehaviourLogger::kSiblingAppShown, values);
   }
   // the offer has been seen: the promotion page's dot goes plain, for good once the flags are saved
-  PlayerData::s_bPromoPageNotVisited = 0;
+  m_progress.setPromoPageVisited();
   if (Vesk::Application* application = Vesk::Application::getInstance()) application->askShowSiblingApp();
-  PlayerData::saveProgress();
-  PlayerData::saveSecondarySave();
+  m_progress.saveProgress();
+  m_progress.saveSecondarySave();
 }

@@ -30,10 +30,9 @@ std::string neededPack(int world) {
 
 /// The plain dot, or the dot with a marker for a world whose pack is not installed and
 /// for the promotion page until it has been visited.
-int dotDrawable(int page) {
+int dotDrawable(const PlayerData& progress, int page) {
   if (page >= 4 && page <= 6) return PlayerData::isWorldContentAvailable(page) ? kPlainDot : kMarkedDot;
-  if (page == ManyWorldsMenu::kWorldCount)
-    return PlayerData::s_bPromoPageNotVisited != 0 ? kMarkedDot : kPlainDot;
+  if (page == ManyWorldsMenu::kWorldCount) return progress.isPromoPageNotVisited() ? kMarkedDot : kPlainDot;
   return kPlainDot;
 }
 }  // namespace
@@ -58,8 +57,8 @@ void OneWorldPage::onButtonReleased(Vesk::Button* button) {
 
 // ---- ManyWorldsMenu ---------------------------------------------------------------------
 
-ManyWorldsMenu::ManyWorldsMenu(Vesk::ButtonListener* owner)
-    : Vesk::SlidingMenu(this, kPageStep), m_owner(owner) {
+ManyWorldsMenu::ManyWorldsMenu(Vesk::ButtonListener* owner, PlayerData& progress)
+    : Vesk::SlidingMenu(this, kPageStep), m_owner(owner), m_progress(progress) {
   using MenuSupport::makeButton;
   using MenuSupport::text;
   setFadePages(false);
@@ -87,7 +86,7 @@ ManyWorldsMenu::ManyWorldsMenu(Vesk::ButtonListener* owner)
   m_heroPortrait->setScale(0.65f, 0.65f, 1.0f);
   m_overlay.addChild(m_heroPortrait.get());
   for (int i = 0; i <= kWorldCount; ++i) {
-    m_dotDrawables[i] = dotDrawable(i);
+    m_dotDrawables[i] = dotDrawable(m_progress, i);
     m_dots[i] = makeButton(m_overlay, this, m_dotDrawables[i], 0, U"", 292.0f + 60.0f * static_cast<float>(i),
                            565.0f);
     m_dots[i]->setTouchSize(Vesk::Vector2{60.0f, 60.0f});
@@ -122,10 +121,10 @@ void ManyWorldsMenu::refreshPages() {
     // a level counts when all its Vells were taken or it was finished against the clock
     int perfected = 0;
     for (int level = w * 10; level < w * 10 + 10; ++level) {
-      const LevelProgress& done = PlayerData::progress[static_cast<std::size_t>(level)];
+      const LevelProgress& done = m_progress.levelProgress(level);
       if (done.m_iBestVells >= 100 || done.m_iBestTime > 0) ++perfected;
     }
-    const bool bossFinished = PlayerData::progress[static_cast<std::size_t>(w * 10 + 9)].m_iBestTime > 0;
+    const bool bossFinished = m_progress.levelProgress(w * 10 + 9).m_iBestTime > 0;
     OneWorldButton* button = m_pages[w]->getButton();
     button->setIconCount(perfected);
     button->setBadges(perfected > 4, perfected == 10 && bossFinished);
@@ -159,14 +158,15 @@ void ManyWorldsMenu::onButtonReleased(Vesk::Button* button) {
       return;
     }
   }
-  PlayerData::currentWorld = getCurrentPage() < kWorldCount ? getCurrentPage() : PlayerData::currentWorld;
+  m_progress.setCurrentWorld(getCurrentPage() < kWorldCount ? getCurrentPage()
+                                                            : m_progress.getCurrentWorld());
   if (m_owner != nullptr) m_owner->onButtonReleased(button);
   // the game flow has cleared the promotion page's flag: its dot turns plain at once
   if (button == m_promoPage.get()) refreshPromoDot();
 }
 
 void ManyWorldsMenu::refreshPromoDot() {
-  const int drawable = dotDrawable(kWorldCount);
+  const int drawable = dotDrawable(m_progress, kWorldCount);
   if (drawable == m_dotDrawables[kWorldCount]) return;
   m_dotDrawables[kWorldCount] = drawable;
   MenuSupport::setButtonDrawable(*m_dots[kWorldCount], drawable);
@@ -185,13 +185,14 @@ void ManyWorldsMenu::release() {
 void ManyWorldsMenu::start() {
   Vesk::SlidingMenu::start();
   m_overlay.start();
-  PlayerData::reloadProgress();
+  m_progress.reloadProgress();
   refreshPages();
   // the flags may have been read from their file since the dots were built
   refreshPromoDot();
-  setCurrentPage(
-      PlayerData::currentWorld >= 0 && PlayerData::currentWorld < kWorldCount ? PlayerData::currentWorld : 0);
-  MenuSupport::setButtonDrawable(*m_heroPortrait, PlayerData::currentHero == 1 ? 389 : 390);
+  setCurrentPage(m_progress.getCurrentWorld() >= 0 && m_progress.getCurrentWorld() < kWorldCount
+                     ? m_progress.getCurrentWorld()
+                     : 0);
+  MenuSupport::setButtonDrawable(*m_heroPortrait, m_progress.getCurrentHero() == 1 ? 389 : 390);
   m_heroes->setVisible(true);
   m_heroPortrait->setVisible(true);
   layoutCursor();

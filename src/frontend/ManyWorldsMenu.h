@@ -21,6 +21,8 @@ class ButtonWithSound;
 class OneWorldButton;
 
 /// One world's page: its world button, whose releases go to the chooser.
+class PlayerData;
+
 class OneWorldPage final : public Vesk::Menu, public Vesk::ButtonListener {
  public:
   OneWorldPage(Vesk::ButtonListener* owner, int world);
@@ -44,7 +46,7 @@ class ManyWorldsMenu final : public Vesk::SlidingMenu,
   static constexpr const char* kWorldPacks[kWorldCount] = {
       "", "", "", "", "200.0.1b/dlc_1.zip", "200.0.6a/dlc_w6.zip", "200.0.7a/dlc_w7.zip"};
 
-  explicit ManyWorldsMenu(Vesk::ButtonListener* owner);
+  ManyWorldsMenu(Vesk::ButtonListener* owner, PlayerData& progress);
   ~ManyWorldsMenu() override;
 
   ButtonWithSound* getBackButton() const { return m_back.get(); }
@@ -90,4 +92,5 @@ class ManyWorldsMenu final : public Vesk::SlidingMenu,
   std::unique_ptr<ButtonWithSound> m_promoPage;
   std::unique_ptr<Vesk::TextLabel> m_heroPortrait;
   int32_t m_savedCursorPoint[2] = {0, 1};
+  PlayerData& m_progress;
 };

@@ -79,7 +79,8 @@ void ResultsMenu::slotPosition(int i, float h, float& x, float& y) {
   y = h / 2.0f + 40.0f + r * std::sin(a);
 }
 
-ResultsMenu::ResultsMenu(Vesk::ButtonListener* owner) : m_owner(owner) {
+ResultsMenu::ResultsMenu(Vesk::ButtonListener* owner, PlayerData& progress)
+    : m_owner(owner), m_progress(progress) {
   if (const Vesk::DeviceMgr* device = Vesk::DeviceMgr::getSingleton()) {
     m_height = static_cast<float>(device->getLogicalHeight());
   }
@@ -145,9 +146,9 @@ ResultsMenu::~ResultsMenu() {
   if (isLoaded()) release();
 }
 
-int ResultsMenu::count() const { return std::clamp(PlayerData::levelResults.counter, 0, 100); }
+int ResultsMenu::count() const { return std::clamp(m_progress.levelResults().counter, 0, 100); }
 
-bool ResultsMenu::isBossLevel() const { return PlayerData::s_iCurrentLevelIdx % 10 == 9; }
+bool ResultsMenu::isBossLevel() const { return m_progress.getCurrentLevelIdx() % 10 == 9; }
 
 int ResultsMenu::getLitCount() const { return static_cast<int>(std::count(m_lit, m_lit + kSlots, true)); }
 
@@ -182,9 +183,8 @@ void ResultsMenu::release() {
 
 void ResultsMenu::checkGalleryUnlock(int level) {
   if (level < 0 || level >= PlayerData::kLevelCount) return;
-  int32_t before = 0;
-  for (const LevelProgress& progress : PlayerData::progress) before += progress.m_iBestVells;
-  const int32_t after = before - PlayerData::progress[static_cast<std::size_t>(level)].m_iBestVells + count();
+  const auto before = static_cast<int32_t>(m_progress.totalBestVells());
+  const int32_t after = before - m_progress.levelProgress(level).m_iBestVells + count();
   if (after <= before) return;
   const auto reached = [](int32_t total) {
     int index = -1;
@@ -201,10 +201,10 @@ void ResultsMenu::checkGalleryUnlock(int level) {
 }
 
 void ResultsMenu::start() {
-  const int level = PlayerData::s_iCurrentLevelIdx;
-  if (PlayerData::levelResults.counter > 100) {
+  const int level = m_progress.getCurrentLevelIdx();
+  if (m_progress.levelResults().counter > 100) {
     Platform::logLine("GAME", "WARNINGS!!!!!!!!!!!!: number of VELLS > 100 in the level %s",
-                      PlayerData::levelInfo(level).m_sName.c_str());
+                      m_progress.levelInfo(level).m_sName.c_str());
   }
   // before recording: whether this attempt opens a gallery picture
   checkGalleryUnlock(level);
@@ -212,12 +212,10 @@ void ResultsMenu::start() {
   m_nextLevel = computeNextLevel(level);
   bool opened = false;
   if (m_nextLevel.unlock && m_nextLevel.level < PlayerData::kLevelCount) {
-    LevelProgress& next = PlayerData::progress[static_cast<std::size_t>(m_nextLevel.level)];
-    opened = next.m_bLocked;
-    next.m_bLocked = false;
+    opened = m_progress.unlockLevel(m_nextLevel.level);
   }
   // recording saves an improvement; the level just opened is kept even without one
-  if (!PlayerData::recordLevelResult(level) && opened) PlayerData::saveProgress();
+  if (!m_progress.recordLevelResult(level) && opened) m_progress.saveProgress();
   Menu::start();
 
   m_spiralDisc->setText(U"");
@@ -258,7 +256,7 @@ void ResultsMenu::start() {
          k <= TavrinAchievementsAndLeaderboards::kOneRunLast; ++k) {
       scores->addToAchievement(k, count());
     }
-    scores->checkAllAchievements();
+    scores->checkAllAchievements(m_progress);
   }
   registerCursorPoints();
   if (Vesk::Cursor* cursor = Vesk::Cursor::getRegistered()) cursor->setActive(false);
@@ -294,7 +292,7 @@ void ResultsMenu::countNextVell() {
   const int n = ++m_shownCount;
   lightSlot(n);
   // a perfect count past the first levels is one step towards asking for a rating
-  if (n == kSlots && PlayerData::s_iCurrentLevelIdx >= 3) {
+  if (n == kSlots && m_progress.getCurrentLevelIdx() >= 3) {
     if (Vesk::ScoreManager* scores = Vesk::ScoreManager::getInstance())
       scores->checkWhetherPlayerHasRatedTheGame();
   }
@@ -346,7 +344,7 @@ void ResultsMenu::manageSpiralEnd() {
 }
 
 void ResultsMenu::endTally() {
-  if ((PlayerData::levelResults.flags & PlayerData::kNewRecord) != 0) {
+  if ((m_progress.levelResults().flags & PlayerData::kNewRecord) != 0) {
     m_newBest->start();
     m_newBest->setVisible(true);
     m_phaseStart = MenuSupport::nowMs();
@@ -358,8 +356,8 @@ void ResultsMenu::endTally() {
 
 void ResultsMenu::updateTimeCount() {
   m_shownTime += kTimeStepMs;
-  if (m_shownTime >= PlayerData::levelResults.levelTimeMs) {
-    m_shownTime = PlayerData::levelResults.levelTimeMs;
+  if (m_shownTime >= m_progress.levelResults().levelTimeMs) {
+    m_shownTime = m_progress.levelResults().levelTimeMs;
     endTally();
   }
   const std::u32string text = MenuSupport::widen(formatTime(m_shownTime)).substr(0, 14);
@@ -372,7 +370,7 @@ void ResultsMenu::skipCount() {
   const int medals = medalsFor(count());
   for (int i = 0; i < medals; ++i) placeMedal(i, true);
   manageSpiralEnd();
-  m_shownTime = PlayerData::levelResults.levelTimeMs;
+  m_shownTime = m_progress.levelResults().levelTimeMs;
   if (m_state == kStateTime) updateTimeCount();
 }
 

@@ -58,7 +58,7 @@ class ResultsMenu final : public Vesk::Menu {
   /// The spiral position of slot i (0 innermost) for screen height h.
   static void slotPosition(int i, float h, float& x, float& y);
 
-  explicit ResultsMenu(Vesk::ButtonListener* owner);
+  ResultsMenu(Vesk::ButtonListener* owner, PlayerData& progress);
   ~ResultsMenu() override;
   ResultsMenu(const ResultsMenu&) = delete;
   ResultsMenu& operator=(const ResultsMenu&) = delete;
@@ -128,4 +128,5 @@ class ResultsMenu final : public Vesk::Menu {
   int64_t m_shownTime = 0;
   int64_t m_phaseStart = 0;
   NextLevel m_nextLevel{PlayerData::kHubLevel, 0, true, false};
+  PlayerData& m_progress;
 };

@@ -8,7 +8,8 @@
 #include "frontend/OneByteFile.h"
 #include "services/PlayerData.h"
 
-SlotSelectionMenu::SlotSelectionMenu(Vesk::ButtonListener* owner) : m_owner(owner) {
+SlotSelectionMenu::SlotSelectionMenu(Vesk::ButtonListener* owner, PlayerData& progress)
+    : m_owner(owner), m_progress(progress) {
   using MenuSupport::makeButton;
   using MenuSupport::text;
   const std::u32string title = text("STR_SLOT_SELECTION", 100);
@@ -29,16 +30,16 @@ SlotSelectionMenu::SlotSelectionMenu(Vesk::ButtonListener* owner) : m_owner(owne
 SlotSelectionMenu::~SlotSelectionMenu() = default;
 
 void SlotSelectionMenu::loadSelectedSlot() {
-  PlayerData::s_iCurrentSlot = OneByteFile::read(kFileName, kSlotCount - 1).value_or(0);
+  m_progress.setCurrentSlot(OneByteFile::read(kFileName, kSlotCount - 1).value_or(0));
 }
 
-void SlotSelectionMenu::saveSelectedSlot() { OneByteFile::write(kFileName, PlayerData::s_iCurrentSlot); }
+void SlotSelectionMenu::saveSelectedSlot() { OneByteFile::write(kFileName, m_progress.getCurrentSlot()); }
 
 void SlotSelectionMenu::updateSlotImages() {
-  if (m_shownSlot == PlayerData::s_iCurrentSlot) return;
-  m_shownSlot = PlayerData::s_iCurrentSlot;
+  if (m_shownSlot == m_progress.getCurrentSlot()) return;
+  m_shownSlot = m_progress.getCurrentSlot();
   for (int i = 0; i < kSlotCount; ++i) {
-    MenuSupport::setButtonDrawable(*m_slotButtons[i], i == PlayerData::s_iCurrentSlot ? 347 : 189);
+    MenuSupport::setButtonDrawable(*m_slotButtons[i], i == m_progress.getCurrentSlot() ? 347 : 189);
   }
 }
 
@@ -62,8 +63,8 @@ void SlotSelectionMenu::onButtonReleased(Vesk::Button* button) {
   }
   for (int i = 0; i < kSlotCount; ++i) {
     if (button != m_slotButtons[i].get()) continue;
-    PlayerData::s_iCurrentSlot = i;
-    PlayerData::reloadProgress();
+    m_progress.setCurrentSlot(i);
+    m_progress.reloadProgress();
     saveSelectedSlot();
     updateSlotImages();
     return;

@@ -16,12 +16,14 @@ class TextLabel;
 
 class ButtonWithSound;
 
+class PlayerData;
+
 class SlotSelectionMenu final : public Vesk::Menu, public Vesk::ButtonListener {
  public:
   static constexpr const char* kFileName = "TQselectedSlot";
   static constexpr int kSlotCount = 3;
 
-  explicit SlotSelectionMenu(Vesk::ButtonListener* owner);
+  SlotSelectionMenu(Vesk::ButtonListener* owner, PlayerData& progress);
   ~SlotSelectionMenu() override;
 
   ButtonWithSound* getBackButton() const { return m_backButton.get(); }
@@ -43,4 +45,5 @@ class SlotSelectionMenu final : public Vesk::Menu, public Vesk::ButtonListener {
   std::unique_ptr<ButtonWithSound> m_slotButtons[kSlotCount];
   std::unique_ptr<ButtonWithSound> m_backButton;
   int32_t m_shownSlot = -1;
+  PlayerData& m_progress;
 };

@@ -10,7 +10,6 @@
 #include "framework/audio/SoundFactory.h"
 #include "frontend/Heroes.h"
 #include "game/events/Tav_EventPlayAnimState.h"
-#include "services/PlayerData.h"
 
 namespace {
 
@@ -95,11 +94,9 @@ ORV::ActorComponent* TavrinAnimPlayer::findHeroController() const {
   return actor ? actor->getPlayerControllerComponent() : nullptr;
 }
 
-void TavrinAnimPlayer::startAnim(int index) {
+void TavrinAnimPlayer::startAnim(int index, int hero) {
   VESK_ASSERT_TEXT(index >= 0 && index < NB_ANIMS, "index >= 0 && index < NB_ANIMS");
-  const int hero = PlayerData::currentHero;
-  VESK_ASSERT_TEXT(hero >= 0 && hero < Heroes::HERO_COUNT,
-                   "PlayerData::currentHero >= 0 && PlayerData::currentHero < Heroes::HERO_COUNT");
+  VESK_ASSERT_TEXT(hero >= 0 && hero < Heroes::HERO_COUNT, "hero >= 0 && hero < Heroes::HERO_COUNT");
   CueList* list = m_cueLists[hero][index].get();
   if (!list) return;
   m_frameCounter = 0;

@@ -6,9 +6,8 @@
 // startAnim. Starting another animation drops the cues of the earlier one that
 // have not fired yet.
 //
-// Depends on: the framework's sound factory (cue players), the world manager (the
-// hero is the player actor of the active world's first scene) and the player record
-// (the current hero).
+// Depends on: the framework's sound factory (cue players) and the world manager (the
+// hero is the player actor of the active world's first scene).
 
 #include <array>
 #include <cstdint>
@@ -42,11 +41,11 @@ class TavrinAnimPlayer {
   TavrinAnimPlayer(const TavrinAnimPlayer&) = delete;
   TavrinAnimPlayer& operator=(const TavrinAnimPlayer&) = delete;
 
-  /// Starts animation index (0 or 1) of the current hero: counter to 0, its cues
-  /// current, and the animation asked of the hero controller. A hero without that
-  /// animation is left alone. Stops the program for an index outside 0..1
-  /// ("index >= 0 && index < NB_ANIMS") or a current hero outside 0..5.
-  void startAnim(int index);
+  /// Starts animation index (0 or 1) of hero (the selected one, 0 to 5): counter to 0,
+  /// its cues current, and the animation asked of the hero controller. A hero without
+  /// that animation is left alone. Stops the program for an index outside 0..1
+  /// ("index >= 0 && index < NB_ANIMS") or a hero outside 0..5.
+  void startAnim(int index, int hero);
   /// Starts the cues whose frame is the counter, then counts one more update.
   void update(int64_t elapsedMs);
 

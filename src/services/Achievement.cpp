@@ -13,8 +13,8 @@ Achievement::Achievement(int32_t id, std::string gameCenterId, std::string textK
       m_sTextKey(std::move(textKey)),
       m_iEventMask(eventMask) {}
 
-bool Achievement::checkAndUnlock() {
-  if (m_bUnlocked || !isComplete()) return false;
+bool Achievement::checkAndUnlock(const PlayerData& progress) {
+  if (m_bUnlocked || !isComplete(progress)) return false;
   if (ScoreManager* scores = ScoreManager::getInstance()) scores->unlockAchievement(this);
   return true;
 }
@@ -44,29 +44,27 @@ VellsCollectAchievement::VellsCollectAchievement(int32_t id, std::string gameCen
                                                  int32_t target)
     : Achievement(id, std::move(gameCenterId), std::move(textKey), 0), m_iTarget(target) {}
 
-bool VellsCollectAchievement::isComplete() const {
-  int64_t total = 0;
-  for (const LevelProgress& level : PlayerData::progress) total += level.m_iBestVells;
-  return total >= m_iTarget;
+bool VellsCollectAchievement::isComplete(const PlayerData& progress) const {
+  return progress.totalBestVells() >= m_iTarget;
 }
 
 DeathToothCollectAchievement::DeathToothCollectAchievement(int32_t id, std::string gameCenterId,
                                                            std::string textKey, int32_t world)
     : Achievement(id, std::move(gameCenterId), std::move(textKey), 0), m_iWorld(world) {}
 
-int32_t DeathToothCollectAchievement::teeth(int32_t world) {
+int32_t DeathToothCollectAchievement::teeth(const PlayerData& progress, int32_t world) {
   if (world < 0 || world >= PlayerData::kWorldCount) return 0;
   int32_t count = 0;
   for (int level = 10 * world; level < 10 * world + 9; ++level) {
-    if (PlayerData::progress[static_cast<std::size_t>(level)].m_iBestVells > 99) ++count;
+    if (progress.levelProgress(level).m_iBestVells > 99) ++count;
   }
-  if (PlayerData::progress[static_cast<std::size_t>(10 * world + 9)].m_iBestTime > 0) ++count;
+  if (progress.levelProgress(10 * world + 9).m_iBestTime > 0) ++count;
   return count;
 }
 
-bool DeathToothCollectAchievement::isComplete() const {
-  if (m_iWorld >= 0) return teeth(m_iWorld) > 9;
+bool DeathToothCollectAchievement::isComplete(const PlayerData& progress) const {
+  if (m_iWorld >= 0) return teeth(progress, m_iWorld) > 9;
   int32_t total = 0;
-  for (int32_t world = 0; world < PlayerData::kWorldCount; ++world) total += teeth(world);
+  for (int32_t world = 0; world < PlayerData::kWorldCount; ++world) total += teeth(progress, world);
   return total > 39;
 }

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string>
 
+class PlayerData;
+
 namespace Vesk {
 
 class Achievement {
@@ -26,10 +28,11 @@ class Achievement {
   virtual void onEvent(int32_t /*event*/) {}
   /// Feeds an amount; nothing here.
   virtual void add(int32_t /*amount*/) {}
-  virtual bool isComplete() const { return false; }
+  /// Whether it is complete, judged (when it depends on them) on the player's progress.
+  virtual bool isComplete(const PlayerData& /*progress*/) const { return false; }
   /// Unlocks through the score manager when complete and not yet unlocked by a
   /// counter; returns whether it asked for the unlock.
-  virtual bool checkAndUnlock();
+  virtual bool checkAndUnlock(const PlayerData& progress);
   /// onEvent when the event shares a bit with the event mask; returns whether it did.
   virtual bool notify(int32_t event);
 
@@ -59,7 +62,7 @@ class CounterAchievement : public Achievement {
   /// Adds; at the target or above it is unlocked and the score manager's
   /// unlockAchievement runs (again on every later add).
   void add(int32_t amount) override;
-  bool isComplete() const override { return m_iCount >= m_iTarget; }
+  bool isComplete(const PlayerData& /*progress*/) const override { return m_iCount >= m_iTarget; }
 
   int32_t getCount() const { return m_iCount; }
   int32_t getTarget() const { return m_iTarget; }
@@ -87,7 +90,7 @@ struct Leaderboard {
 class VellsCollectAchievement final : public Vesk::Achievement {
  public:
   VellsCollectAchievement(int32_t id, std::string gameCenterId, std::string textKey, int32_t target);
-  bool isComplete() const override;
+  bool isComplete(const PlayerData& progress) const override;
 
  private:
   int32_t m_iTarget;
@@ -101,9 +104,9 @@ class DeathToothCollectAchievement final : public Vesk::Achievement {
   static constexpr int32_t kAllWorlds = -1;
 
   DeathToothCollectAchievement(int32_t id, std::string gameCenterId, std::string textKey, int32_t world);
-  bool isComplete() const override;
+  bool isComplete(const PlayerData& progress) const override;
   /// The teeth of one world (0 to 10); 0 for a world outside the table.
-  static int32_t teeth(int32_t world);
+  static int32_t teeth(const PlayerData& progress, int32_t world);
 
  private:
   int32_t m_iWorld;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include "framework/files/persistence/ByteHelpers.h"
 #include "framework/files/persistence/PersistentMgr.h"
@@ -36,63 +37,80 @@ std::array<LevelInfo, PlayerData::kLevelCount + 1> makeLevelInfos() {
 
 }  // namespace
 
-namespace {
-[[maybe_unused]] const bool s_progressReady = (PlayerData::resetProgressTable(), true);
-}  // namespace
+PlayerData::PlayerData() : m_levels(makeLevelInfos()) { resetProgressTable(); }
 
-const std::array<LevelInfo, PlayerData::kLevelCount + 1>& PlayerData::levelInfos() {
-  static const std::array<LevelInfo, kLevelCount + 1> table = makeLevelInfos();
-  return table;
+// ---- the level table ---------------------------------------------------------------------
+
+const LevelInfo& PlayerData::levelInfo(int index) const {
+  return m_levels[static_cast<std::size_t>(isLevelIndex(index) ? index : kHubLevel)];
 }
 
-const LevelInfo& PlayerData::levelInfo(int index) {
-  return levelInfos()[static_cast<std::size_t>(isLevelIndex(index) ? index : kHubLevel)];
+void PlayerData::setLevelInfo(int index, LevelInfo info) {
+  if (isLevelIndex(index)) m_levels[static_cast<std::size_t>(index)] = std::move(info);
 }
 
-int PlayerData::findLevelIndexByScenePath(const std::string& path) {
+int PlayerData::findLevelIndexByScenePath(const std::string& path) const {
   for (int index = 0; index < kLevelCount; ++index) {
-    if (levelInfos()[static_cast<std::size_t>(index)].scenePath == path) return index;
+    if (m_levels[static_cast<std::size_t>(index)].scenePath == path) return index;
   }
   return -1;
 }
 
+// ---- progress ------------------------------------------------------------------------------
+
+const LevelProgress& PlayerData::levelProgress(int level) const {
+  return m_progress[static_cast<std::size_t>(level >= 0 && level < kLevelCount ? level : 0)];
+}
+
+void PlayerData::setLevelProgress(int level, const LevelProgress& progress) {
+  if (level >= 0 && level < kLevelCount) m_progress[static_cast<std::size_t>(level)] = progress;
+}
+
+bool PlayerData::unlockLevel(int level) {
+  if (level < 0 || level >= kLevelCount) return false;
+  LevelProgress& entry = m_progress[static_cast<std::size_t>(level)];
+  const bool wasLocked = entry.m_bLocked;
+  entry.m_bLocked = false;
+  return wasLocked;
+}
+
+int64_t PlayerData::totalBestVells() const {
+  int64_t total = 0;
+  for (const LevelProgress& level : m_progress) total += level.m_iBestVells;
+  return total;
+}
+
 void PlayerData::resetProgressTable() {
   for (int index = 0; index < kLevelCount; ++index) {
-    progress[static_cast<std::size_t>(index)] = LevelProgress{};
-    progress[static_cast<std::size_t>(index)].m_bLocked = index % 10 != 0;
+    m_progress[static_cast<std::size_t>(index)] = LevelProgress{};
+    m_progress[static_cast<std::size_t>(index)].m_bLocked = index % 10 != 0;
   }
 }
 
-int PlayerData::perfectedLevelCount(int world) {
+int PlayerData::perfectedLevelCount(int world) const {
   if (world < 0 || world >= kWorldCount) return 0;
   int count = 0;
   for (int index = world * 10; index < world * 10 + 9; ++index) {
-    if (progress[static_cast<std::size_t>(index)].m_iBestVells >= 100) ++count;
+    if (m_progress[static_cast<std::size_t>(index)].m_iBestVells >= 100) ++count;
   }
   return count;
 }
 
-namespace {
-
-/// Opens the boss level of level's world once five of its levels are perfected;
-/// true when it was opened now.
-bool openBossLevel(int level) {
+bool PlayerData::openBossLevel(int level) {
   const int world = level / 10;
-  LevelProgress& boss = PlayerData::progress[static_cast<std::size_t>(world * 10 + 9)];
-  if (!boss.m_bLocked || PlayerData::perfectedLevelCount(world) < PlayerData::kBossOpeningCount) return false;
+  LevelProgress& boss = m_progress[static_cast<std::size_t>(world * 10 + 9)];
+  if (!boss.m_bLocked || perfectedLevelCount(world) < kBossOpeningCount) return false;
   boss.m_bLocked = false;
   return true;
 }
 
-}  // namespace
-
 bool PlayerData::recordLevelResult(int level) {
-  levelResults.flags = 0;
-  levelResults.toothFlag = 0;
+  m_levelResults.flags = 0;
+  m_levelResults.toothFlag = 0;
   if (level < 0 || level >= kLevelCount) return false;
-  LevelProgress& entry = progress[static_cast<std::size_t>(level)];
-  const int32_t vells = std::clamp(levelResults.counter, 0, 100);
-  const int64_t time = levelResults.levelTimeMs;
+  LevelProgress& entry = m_progress[static_cast<std::size_t>(level)];
+  const int32_t vells = std::clamp(m_levelResults.counter, 0, 100);
+  const int64_t time = m_levelResults.levelTimeMs;
   const bool isBoss = level % 10 == 9;
   // a boss level gives its tooth on its first finish, the others on their first 100 Vells
   const bool tooth = isBoss ? entry.m_iBestTime <= 0 : (vells >= 100 && entry.m_iBestVells < 100);
@@ -106,9 +124,9 @@ bool PlayerData::recordLevelResult(int level) {
     entry.m_iBestVells = vells;
     improved = true;
   }
-  if (improved) levelResults.flags |= kNewRecord;
-  if (tooth) levelResults.flags |= kToothEarned;
-  levelResults.toothFlag = tooth ? 1 : 0;
+  if (improved) m_levelResults.flags |= kNewRecord;
+  if (tooth) m_levelResults.flags |= kToothEarned;
+  m_levelResults.toothFlag = tooth ? 1 : 0;
   const bool bossOpened = openBossLevel(level);
   if (!improved && !bossOpened) return false;
   saveProgress();
@@ -121,11 +139,11 @@ int PlayerData::loadProgress() {
   Vesk::DataSlotMgr* slots = Vesk::DataSlotMgr::getSingleton();
   // no slot storage on this run: the progress in memory is all there is
   if (slots == nullptr) return 1;
-  levelResults.levelTimeMs = 0;
-  levelResults.counter = 0;
+  m_levelResults.levelTimeMs = 0;
+  m_levelResults.counter = 0;
   resetProgressTable();
   int32_t size = 0;
-  const std::unique_ptr<uint8_t[]> record = slots->loadSlot(s_iCurrentSlot, size, kRecordSize);
+  const std::unique_ptr<uint8_t[]> record = slots->loadSlot(m_currentSlot, size, kRecordSize);
   if (!record) {
     resetProgress();
     return 1;
@@ -135,13 +153,13 @@ int PlayerData::loadProgress() {
   if (version != kRecordVersion) {
     // records of other versions are not converted: a new game until the next save
     if (size > 0)
-      Platform::logLine("SLOTS", "slot %d: record version %d, not %d: new game", s_iCurrentSlot, version,
+      Platform::logLine("SLOTS", "slot %d: record version %d, not %d: new game", m_currentSlot, version,
                         kRecordVersion);
     resetProgress();
     return 1;
   }
   bool changed = false;
-  for (LevelProgress& level : progress) {
+  for (LevelProgress& level : m_progress) {
     // the buffer holds kRecordSize bytes (zeros after the data); a level is read when more
     // than two bytes of the data lie at or after its start, otherwise the record is short
     if (pos < size - 2) {
@@ -155,7 +173,7 @@ int PlayerData::loadProgress() {
     }
   }
   for (int index = 0; index < kLevelCount; index += 10) {
-    LevelProgress& first = progress[static_cast<std::size_t>(index)];
+    LevelProgress& first = m_progress[static_cast<std::size_t>(index)];
     if (first.m_bLocked) changed = true;
     first.m_bLocked = false;
   }
@@ -166,14 +184,14 @@ int PlayerData::loadProgress() {
 int PlayerData::reloadProgress() { return loadProgress(); }
 
 void PlayerData::resetProgress() {
-  s_iCurrentLevelIdx = kHubLevel;
-  s_iNextLevelIdx = kHubLevel;
-  levelResults.levelTimeMs = 0;
-  levelResults.counter = 0;
+  m_currentLevelIdx = kHubLevel;
+  m_nextLevelIdx = kHubLevel;
+  m_levelResults.levelTimeMs = 0;
+  m_levelResults.counter = 0;
   resetProgressTable();
 }
 
-void PlayerData::saveProgress() {
+void PlayerData::saveProgress() const {
   Vesk::DataSlotMgr* slots = Vesk::DataSlotMgr::getSingleton();
   if (slots == nullptr) {
     Platform::logLine("SLOTS", "no data-slot manager: progress not saved");
@@ -182,14 +200,16 @@ void PlayerData::saveProgress() {
   std::array<uint8_t, kRecordSize> record{};
   int32_t pos = 0;
   Vesk::writeUInt16LE(record.data(), &pos, kRecordVersion);
-  for (const LevelProgress& level : progress) {
+  for (const LevelProgress& level : m_progress) {
     Vesk::writeByte(record.data(), &pos, level.m_bLocked ? 1 : 0);
     Vesk::writeUInt16LE(record.data(), &pos, static_cast<uint32_t>(level.m_iBestVells));
     // the record keeps the low 32 bits of the time
     Vesk::writeInt32LE(record.data(), &pos, static_cast<int32_t>(level.m_iBestTime));
   }
-  slots->saveSlot(s_iCurrentSlot, record.data(), kRecordSize);
+  slots->saveSlot(m_currentSlot, record.data(), kRecordSize);
 }
+
+// ---- secondary save flags -------------------------------------------------------------
 
 bool PlayerData::loadSecondarySave() {
   Vesk::PersistentMgr* files = Vesk::PersistentMgr::getSingleton();
@@ -208,30 +228,27 @@ bool PlayerData::loadSecondarySave() {
     // the message as the game has always printed it
     std::printf("No data in file \"%s\". Saving empy file.\n", kSecondarySaveName);
     std::fflush(stdout);
-    s_bFirstSecondaryFlag = 1;
-    s_bSecondSecondaryFlag = 1;
-    s_bPromoPageNotVisited = 1;
+    m_secondaryFlags.fill(true);
     saveSecondarySave();
     return false;
   }
   // a short file: the flags it lacks are clear
   const int32_t count = std::clamp(size, 0, kSecondarySaveSize);
-  uint8_t* const flags[kSecondarySaveSize] = {&s_bFirstSecondaryFlag, &s_bSecondSecondaryFlag,
-                                              &s_bPromoPageNotVisited};
-  for (int32_t i = 0; i < kSecondarySaveSize; ++i) *flags[i] = i < count && bytes[i] != 0 ? 1 : 0;
+  for (int32_t i = 0; i < kSecondarySaveSize; ++i)
+    m_secondaryFlags[static_cast<std::size_t>(i)] = i < count && bytes[i] != 0;
   Vesk::PersistentMgr::freeData(bytes);
   return true;
 }
 
-void PlayerData::saveSecondarySave() {
+void PlayerData::saveSecondarySave() const {
   Vesk::PersistentMgr* files = Vesk::PersistentMgr::getSingleton();
   if (files == nullptr) {
     Platform::logLine("SLOTS", "no persistent-file manager: %s not saved", kSecondarySaveName);
     return;
   }
-  const uint8_t bytes[kSecondarySaveSize] = {static_cast<uint8_t>(s_bFirstSecondaryFlag != 0),
-                                             static_cast<uint8_t>(s_bSecondSecondaryFlag != 0),
-                                             static_cast<uint8_t>(s_bPromoPageNotVisited != 0)};
+  uint8_t bytes[kSecondarySaveSize] = {};
+  for (int32_t i = 0; i < kSecondarySaveSize; ++i)
+    bytes[i] = m_secondaryFlags[static_cast<std::size_t>(i)] ? 1 : 0;
   // the persistent manager writes a temporary file renamed over the old one, and logs a failure
   files->saveFile(kSecondarySaveName, bytes, kSecondarySaveSize, Vesk::PersistentMgr::kDocumentsFolder, true);
 }

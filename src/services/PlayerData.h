@@ -1,7 +1,10 @@
 #pragma once
-// PlayerData: the player's progress model: the selected hero, the level table,
-// the level being played and the next one, the current world and the results
-// of the level under way, and the progress of the 70 levels with its saving.
+// PlayerData: the player's progress model, one object that owns it all: the
+// level table, the selected hero, the level being played and the next one, the
+// current world and save slot, the results of the level under way, the progress
+// of the 70 levels with its saving, and the one-time front-end flags. The main
+// game state owns the one the game plays with and hands it to the front end's
+// parts and menus; nothing else keeps progress.
 //
 // The level table has 70 levels (world x 10 + level, level 9 the world's boss
 // level) and the hub at index 70. Indices that come from save files are checked
@@ -52,29 +55,49 @@ struct LevelProgress {
   std::int64_t m_iBestTime = 0;
 };
 
-struct PlayerData {
+class PlayerData final {
+ public:
   static constexpr int kLevelCount = 70;
   static constexpr int kHubLevel = 70;
   static constexpr int kWorldCount = 7;
 
-  /// The selected hero, 0 to 5.
-  static inline int32_t currentHero = 0;
-  /// The level being played (the hub at start) and the one the next level start loads.
-  static inline int32_t s_iCurrentLevelIdx = kHubLevel;
-  static inline int32_t s_iNextLevelIdx = kHubLevel;
-  /// The save slot the progress is read from and written to, 0 to 2.
-  static inline int32_t s_iCurrentSlot = 0;
-  /// The world chosen in the world chooser, 0-based.
-  static inline int32_t currentWorld = 0;
-  static inline LevelResults levelResults;
+  /// The built-in level table; a new game (nothing loaded yet); the hub as the level
+  /// played and the next one; hero, world and slot 0; every secondary flag set.
+  PlayerData();
+  PlayerData(const PlayerData&) = delete;
+  PlayerData& operator=(const PlayerData&) = delete;
 
-  /// The 70 levels and the hub.
-  static const std::array<LevelInfo, kLevelCount + 1>& levelInfos();
+  // ---- the level table --------------------------------------------------------------
   /// The level of an index, or the hub's for an index outside the table.
-  static const LevelInfo& levelInfo(int index);
+  const LevelInfo& levelInfo(int index) const;
+  /// Replaces the entry of a level index (the hub included); other indices change
+  /// nothing. The table is filled here only.
+  void setLevelInfo(int index, LevelInfo info);
   static bool isLevelIndex(int index) { return index >= 0 && index <= kHubLevel; }
   /// Index among the 70 levels whose scene path is path, or -1.
-  static int findLevelIndexByScenePath(const std::string& path);
+  int findLevelIndexByScenePath(const std::string& path) const;
+
+  // ---- the level flow ------------------------------------------------------------------
+  /// The selected hero, 0 to 5.
+  int32_t getCurrentHero() const { return m_currentHero; }
+  void setCurrentHero(int32_t hero) { m_currentHero = hero; }
+  /// The level being played (the hub at start).
+  int32_t getCurrentLevelIdx() const { return m_currentLevelIdx; }
+  void setCurrentLevelIdx(int32_t level) { m_currentLevelIdx = level; }
+  /// The level the next level start loads.
+  int32_t getNextLevelIdx() const { return m_nextLevelIdx; }
+  void setNextLevelIdx(int32_t level) { m_nextLevelIdx = level; }
+  /// The world chosen in the world chooser, 0-based.
+  int32_t getCurrentWorld() const { return m_currentWorld; }
+  void setCurrentWorld(int32_t world) { m_currentWorld = world; }
+  /// The save slot the progress is read from and written to, 0 to 2.
+  int32_t getCurrentSlot() const { return m_currentSlot; }
+  void setCurrentSlot(int32_t slot) { m_currentSlot = slot; }
+  /// The entry of the level being played.
+  const LevelInfo& currentLevelInfo() const { return levelInfo(m_currentLevelIdx); }
+  /// The results of the level under way.
+  LevelResults& levelResults() { return m_levelResults; }
+  const LevelResults& levelResults() const { return m_levelResults; }
 
   // ---- progress --------------------------------------------------------------------
   /// Results flags: the attempt improved the level's bests; it earned the level's tooth.
@@ -82,19 +105,25 @@ struct PlayerData {
   static constexpr std::uint8_t kToothEarned = 2;
   /// Perfected levels of a world that open its boss level.
   static constexpr int kBossOpeningCount = 5;
-  /// The 70 levels' progress; a new game has the first level of every world open.
-  static inline std::array<LevelProgress, kLevelCount> progress{};
-  /// Back to a new game (the table only).
-  static void resetProgressTable();
+  /// What the player reached in one of the 70 levels (an index outside them reads level 0).
+  const LevelProgress& levelProgress(int level) const;
+  /// Sets one level's progress (an index outside the 70 levels changes nothing); not saved.
+  void setLevelProgress(int level, const LevelProgress& progress);
+  /// Opens a level (not saved); true when it was locked. An index outside the 70 levels changes nothing.
+  bool unlockLevel(int level);
+  /// The best Vells of the 70 levels added up.
+  int64_t totalBestVells() const;
+  /// Back to a new game (the table only): the first level of every world open.
+  void resetProgressTable();
   /// Merges the attempt in levelResults (counter = Vells, levelTimeMs) into level's
-  /// progress and sets levelResults.flags: kNewRecord when a best improved (more
+  /// progress and sets levelResults' flags: kNewRecord when a best improved (more
   /// Vells; a shorter time on a boss level), kToothEarned when the attempt earned
   /// the tooth (a normal level's first 100 Vells, a boss level's first finish).
   /// Five perfected levels open the world's boss. An improvement is saved at once;
   /// returns whether the slot was saved. An index outside the 70 levels changes nothing.
-  static bool recordLevelResult(int level);
+  bool recordLevelResult(int level);
   /// Perfected levels (100 Vells) among a world's nine normal levels.
-  static int perfectedLevelCount(int world);
+  int perfectedLevelCount(int world) const;
 
   // ---- saved progress --------------------------------------------------------------
   static constexpr int kRecordVersion = 3;
@@ -104,34 +133,52 @@ struct PlayerData {
   /// written). A short record leaves the levels it lacks locked with no bests;
   /// the first level of every world is opened; when either changed the record,
   /// it is saved at once. Without a data-slot manager nothing changes. Returns 1.
-  static int loadProgress();
+  int loadProgress();
   /// loadProgress, for the menus that show progress before they read it. Returns 1.
-  static int reloadProgress();
+  int reloadProgress();
   /// A new game in memory (nothing written): no level played, the table reset,
   /// the attempt's time and count cleared.
-  static void resetProgress();
+  void resetProgress();
   /// Writes the progress table as the current slot's record.
-  static void saveProgress();
+  void saveProgress() const;
+
   // ---- secondary save flags ---------------------------------------------------------
   // One-time front-end flags kept apart from the slots, in the 3-byte file
   // "secondarySave" of the documents folder: one byte per flag, in the order below,
-  // no version. Each flag is 1 at program start.
+  // no version. Each flag is set at program start.
   static constexpr const char* kSecondarySaveName = "secondarySave";
   static constexpr int kSecondarySaveSize = 3;
-  /// Kept with the file; nothing reads them.
-  static inline std::uint8_t s_bFirstSecondaryFlag = 1;
-  static inline std::uint8_t s_bSecondSecondaryFlag = 1;
-  /// The world chooser's promotion page has not been visited yet (its dot is marked).
-  static inline std::uint8_t s_bPromoPageNotVisited = 1;
-  /// Reads the flags from the file: each is 1 when its byte is not 0, and 0 when a
+  /// The flags in file order: two that are only kept with the file, then whether the
+  /// world chooser's promotion page has not been visited yet (its dot is marked).
+  std::array<bool, kSecondarySaveSize> getSecondaryFlags() const { return m_secondaryFlags; }
+  void setSecondaryFlags(const std::array<bool, kSecondarySaveSize>& flags) { m_secondaryFlags = flags; }
+  bool isPromoPageNotVisited() const { return m_secondaryFlags[2]; }
+  /// The promotion page was visited (not saved until saveSecondarySave).
+  void setPromoPageVisited() { m_secondaryFlags[2] = false; }
+  /// Reads the flags from the file: each is set when its byte is not 0, and clear when a
   /// short file lacks it; returns true. A missing file prints a message, sets every
-  /// flag to 1, writes them and returns false. An unreadable file (logged) or no
+  /// flag, writes them and returns false. An unreadable file (logged) or no
   /// persistent-file manager leaves the flags as they are and returns false.
-  static bool loadSecondarySave();
+  bool loadSecondarySave();
   /// Writes the three flags as the file (through a temporary file renamed over it).
-  static void saveSecondarySave();
+  void saveSecondarySave() const;
 
   /// Whether a world's content is installed: worlds 0-3 ship with the game, world 4
   /// needs its pack, worlds 5 and 6 their pack or its complement.
   static bool isWorldContentAvailable(int world);
+
+ private:
+  /// Opens the boss level of level's world once five of its levels are perfected;
+  /// true when it was opened now.
+  bool openBossLevel(int level);
+
+  std::array<LevelInfo, kLevelCount + 1> m_levels;
+  std::array<LevelProgress, kLevelCount> m_progress{};
+  LevelResults m_levelResults;
+  int32_t m_currentHero = 0;
+  int32_t m_currentLevelIdx = kHubLevel;
+  int32_t m_nextLevelIdx = kHubLevel;
+  int32_t m_currentSlot = 0;
+  int32_t m_currentWorld = 0;
+  std::array<bool, kSecondarySaveSize> m_secondaryFlags{true, true, true};
 };

@@ -87,10 +87,10 @@ void ScoreManager::notifyAchievements(int32_t event) {
   }
 }
 
-void ScoreManager::checkAllAchievements() {
+void ScoreManager::checkAllAchievements(const PlayerData& progress) {
   if (m_table == nullptr) return;
   for (int32_t i = 0; i < m_table->getAchievementCount(); ++i) {
-    if (Achievement* achievement = m_table->getAchievement(i)) achievement->checkAndUnlock();
+    if (Achievement* achievement = m_table->getAchievement(i)) achievement->checkAndUnlock(progress);
   }
 }
 

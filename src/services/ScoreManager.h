@@ -21,6 +21,8 @@ namespace Platform {
 class Window;
 }
 
+class PlayerData;
+
 namespace Vesk {
 
 class Achievement;
@@ -67,8 +69,8 @@ class ScoreManager {
   void addToAchievement(int32_t index, int32_t amount);
   /// Every achievement of the table hears the game event.
   void notifyAchievements(int32_t event);
-  /// Every achievement of the table unlocks when complete.
-  void checkAllAchievements();
+  /// Every achievement of the table unlocks when complete (judged on the player's progress).
+  void checkAllAchievements(const PlayerData& progress);
   /// Writes the "Achievements" file.
   void saveAchievements();
   /// Mask 0, rating counter 5, saved.

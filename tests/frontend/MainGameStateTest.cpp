@@ -69,24 +69,18 @@ class MainGameStateTest : public ::testing::Test, protected TestSupport::GameSer
  protected:
   MainGameStateTest() : GameServices(&TestClock::read, GameServices::kTexts) {
     TestClock::nowUs = 1000000;
-    PlayerData::s_iCurrentLevelIdx = PlayerData::kHubLevel;
-    PlayerData::levelResults.clear();
     state = std::make_unique<MainGameState>();
     state->setEngineEnabled(false);
   }
   ~MainGameStateTest() override {
     state.reset();
-    PlayerData::s_iCurrentLevelIdx = PlayerData::kHubLevel;
-    PlayerData::s_iNextLevelIdx = PlayerData::kHubLevel;
-    PlayerData::currentWorld = 0;
-    PlayerData::levelResults.clear();
     Platform::Paths::reset();  // the tests that set a data root or a user folder, also when one fails
   }
 
   /// Starts level index (world 1, level 1 runs right by itself) with the recording hero.
   void play(int index) {
     if (!state->isActive()) state->start();  // enters the hub
-    PlayerData::s_iNextLevelIdx = index;
+    state->getProgress().setNextLevelIdx(index);
     state->startLevel();
     state->setHero(nullptr, &hero);
     state->getLoadingScreen().stop();
@@ -128,11 +122,11 @@ TEST_F(MainGameStateTest, heldPressInAnAutoRunLevelJumpsHoldsThenPressesOnceMore
 }
 
 TEST_F(MainGameStateTest, attackPressSendsAttackThenAttackHeldOnTwoFrames) {
-  play(0);
   // a level that grants punching (attack zone bottom right)
-  const_cast<LevelInfo&>(PlayerData::levelInfo(0)).powerUpMask = 4;
+  LevelInfo punching = state->getProgress().levelInfo(0);
+  punching.powerUpMask = 4;
+  state->getProgress().setLevelInfo(0, punching);
   play(0);
-  const_cast<LevelInfo&>(PlayerData::levelInfo(0)).powerUpMask = 0;
   ASSERT_TRUE(state->isAttackZoneEnabled());
   state->onTouchDown(500, 500);  // axis set up
   state->onTouchUp(500, 500);
@@ -149,8 +143,7 @@ TEST_F(MainGameStateTest, attackPressSendsAttackThenAttackHeldOnTwoFrames) {
 }
 
 TEST_F(MainGameStateTest, theFirstFrameOfALevelSendsItsKindsOwnDirection) {
-  int32_t& kind = const_cast<LevelInfo&>(PlayerData::levelInfo(0)).levelKind;
-  TestSupport::Restore<int32_t> keptKind(kind);
+  LevelInfo level = state->getProgress().levelInfo(0);
   struct Case {
     int32_t kind;
     std::vector<Sent> firstFrame;
@@ -162,7 +155,8 @@ TEST_F(MainGameStateTest, theFirstFrameOfALevelSendsItsKindsOwnDirection) {
                         {0, {}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
-    kind = c.kind;
+    level.levelKind = c.kind;
+    state->getProgress().setLevelInfo(0, level);
     play(0);
     frame();
     EXPECT_EQ(hero.actions, c.firstFrame);
@@ -229,7 +223,7 @@ TEST_F(MainGameStateTest, deathRestartsTheLevelOneSecondLater) {
   EXPECT_FALSE(state->getLoadingScreen().isRunning());
   frame();
   EXPECT_TRUE(state->getLoadingScreen().isRunning()) << "1008 ms after the death";
-  EXPECT_EQ(PlayerData::s_iNextLevelIdx, 0);
+  EXPECT_EQ(state->getProgress().getNextLevelIdx(), 0);
   EXPECT_TRUE(state->isChronoRunning());
 }
 
@@ -237,10 +231,10 @@ TEST_F(MainGameStateTest, resultsComeThreeSecondsAfterTheEndTrigger) {
   play(0);
   state->onTouchDown(500, 500);  // the chrono starts with the first press
   frame();
-  EXPECT_EQ(PlayerData::levelResults.levelTimeMs, 16);
+  EXPECT_EQ(state->getProgress().levelResults().levelTimeMs, 16);
   state->clearChrono(true);
   frame();
-  EXPECT_EQ(PlayerData::levelResults.levelTimeMs, 16) << "the end trigger stops the chrono";
+  EXPECT_EQ(state->getProgress().levelResults().levelTimeMs, 16) << "the end trigger stops the chrono";
   for (int i = 0; i < 187; ++i) frame();  // 2992 ms
   EXPECT_FALSE(state->areResultsShown());
   frame();
@@ -284,7 +278,7 @@ TEST_F(MainGameStateTest, worldsSixAndSevenChooseTheirMainPackOrTheirComplement)
     // a world that ships with the game opens its levels
     std::string none;
     EXPECT_EQ(state->openWorld(0, none), MainGameState::WorldOpening::Levels);
-    EXPECT_EQ(PlayerData::currentWorld, 0);
+    EXPECT_EQ(state->getProgress().getCurrentWorld(), 0);
     // once world 6's complement is installed (archive and marker), world 6 opens and is no longer pending
     std::ofstream(user.path() / "Documents" / "dlc_w6_complement.zip") << "zip";
     pack = "dlc";
@@ -348,13 +342,13 @@ TEST_F(MainGameStateTest, resultsRetryPlaysTheLevelAgainAndNextGoesOn) {
   ASSERT_NE(state->getResultsMenu(), nullptr);
   state->getResultsMenu()->start();  // the results choose the way on
   state->onResultsRetry();
-  EXPECT_EQ(PlayerData::s_iNextLevelIdx, 3);
+  EXPECT_EQ(state->getProgress().getNextLevelIdx(), 3);
   state->onResultsNext();
-  EXPECT_EQ(PlayerData::s_iNextLevelIdx, 4);
+  EXPECT_EQ(state->getProgress().getNextLevelIdx(), 4);
   play(9);  // a world's last level: next goes back to the hub
   state->getResultsMenu()->start();
   state->onResultsNext();
-  EXPECT_EQ(PlayerData::s_iNextLevelIdx, PlayerData::kHubLevel);
+  EXPECT_EQ(state->getProgress().getNextLevelIdx(), PlayerData::kHubLevel);
   EXPECT_TRUE(state->getLoadingScreen().isRunning());
 }
 
@@ -607,7 +601,7 @@ TEST(EngineHostTest, theHubsHeroStandsRunsJumpsAndComesBackAfterDying) {
     ASSERT_NE(state.getHeroController(), nullptr);
     ASSERT_NE(state.getHeroActor(), nullptr);
     ASSERT_NE(state.getHeroPhysics(), nullptr);
-    EXPECT_EQ(PlayerData::s_iCurrentLevelIdx, PlayerData::kHubLevel);
+    EXPECT_EQ(state.getProgress().getCurrentLevelIdx(), PlayerData::kHubLevel);
     const float startX = state.getHeroActor()->getPos().x;
     // he lands on the hub's ground
     game.frames(30);
@@ -664,16 +658,14 @@ TEST(EngineHostTest, aLevelsHeroRunsIntoTheFlagsZoneAndTheResultsFollowThreeSeco
   };
   for (const Case& c : {Case{0, "w1_l1", 92.0f}, Case{1, "w1_l2", 62.0f}}) {
     SCOPED_TRACE(c.scene);
-    TestSupport::Restore<int32_t> current(PlayerData::s_iCurrentLevelIdx);
-    TestSupport::Restore<int32_t> next(PlayerData::s_iNextLevelIdx);
     {
       TestSupport::HubGame game(TAVRIN_DATA_DIR, false, TestSupport::GameServices::kFiles);
       MainGameState& state = game.state;
       const auto frames = [&](int count) { game.frames(count); };
-      PlayerData::s_iNextLevelIdx = c.level;
+      state.getProgress().setNextLevelIdx(c.level);
       state.startLevel();
       frames(30);
-      ASSERT_EQ(PlayerData::s_iCurrentLevelIdx, c.level);
+      ASSERT_EQ(state.getProgress().getCurrentLevelIdx(), c.level);
       ASSERT_NE(state.getHeroActor(), nullptr) << "no hero: the level's scene is missing";
       state.onTouchDown(500, 500);
       frames(1);
@@ -682,10 +674,10 @@ TEST(EngineHostTest, aLevelsHeroRunsIntoTheFlagsZoneAndTheResultsFollowThreeSeco
       ASSERT_TRUE(state.isLevelEnded()) << "the hero stopped at x " << state.getHeroActor()->getPos().x;
       EXPECT_NEAR(state.getHeroActor()->getPos().x, c.flagX, 1.5f) << "the zone lies at the flag";
       EXPECT_FALSE(state.isChronoRunning());
-      const int64_t levelTime = PlayerData::levelResults.levelTimeMs;
+      const int64_t levelTime = state.getProgress().levelResults().levelTimeMs;
       frames(187);  // 2992 ms
       EXPECT_FALSE(state.areResultsShown());
-      EXPECT_EQ(PlayerData::levelResults.levelTimeMs, levelTime) << "the chrono stood still";
+      EXPECT_EQ(state.getProgress().levelResults().levelTimeMs, levelTime) << "the chrono stood still";
       frames(2);
       EXPECT_TRUE(state.areResultsShown());
     }

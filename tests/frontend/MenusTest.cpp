@@ -62,20 +62,8 @@ using TestSupport::TestClock;
 /// The services a main game state needs, a user folder of its own, and frames of 16 ms.
 class MenusTest : public ::testing::Test, protected TestSupport::GameServices {
  protected:
-  MenusTest() : GameServices(&TestClock::read) {
-    TestClock::nowUs = 1000000;
-    PlayerData::s_iCurrentLevelIdx = PlayerData::kHubLevel;
-    PlayerData::s_iNextLevelIdx = PlayerData::kHubLevel;
-    PlayerData::currentWorld = 0;
-  }
-  ~MenusTest() override {
-    state.reset();
-    PlayerData::s_iCurrentLevelIdx = PlayerData::kHubLevel;
-    PlayerData::s_iNextLevelIdx = PlayerData::kHubLevel;
-    PlayerData::currentWorld = 0;
-    PlayerData::currentHero = 0;
-    PlayerData::s_bPromoPageNotVisited = 1;
-  }
+  MenusTest() : GameServices(&TestClock::read) { TestClock::nowUs = 1000000; }
+  ~MenusTest() override { state.reset(); }
 
   /// The state with its menus in menu mode (no engine).
   void makeMenus() {
@@ -257,7 +245,7 @@ TEST_F(MenusTest, worldButtonsOpenTheirWorldOrFetchItsPack) {
     StandInSlots slots;
     slots.state = 1;
     worlds.getWorldButton(2)->onReleased();
-    EXPECT_EQ(PlayerData::currentWorld, 0);
+    EXPECT_EQ(state->getProgress().getCurrentWorld(), 0);
     EXPECT_EQ(state->getViewMgr()->getTransitionTarget(), nullptr);
     EXPECT_FALSE(state->getLoadingScreen().isRunning());
     // the promotion page's offer saves the progress and leaves the chooser where it is
@@ -285,17 +273,17 @@ TEST_F(MenusTest, worldButtonsOpenTheirWorldOrFetchItsPack) {
   EXPECT_EQ(completions, 3u) << printed;
   EXPECT_EQ(state->getViewMgr()->getView(), &worlds);
   EXPECT_FALSE(state->getLoadingScreen().isRunning());
-  EXPECT_EQ(PlayerData::currentWorld, 5);
+  EXPECT_EQ(state->getProgress().getCurrentWorld(), 5);
 
   // a world that ships with the game opens: its levels, or its first level when there is no levels menu
   worlds.getWorldButton(2)->onReleased();
-  EXPECT_EQ(PlayerData::currentWorld, 2);
+  EXPECT_EQ(state->getProgress().getCurrentWorld(), 2);
   if (Vesk::GameElement* levels = state->getLevelsMenuView()) {
     EXPECT_EQ(state->getViewMgr()->getTransitionTarget(), levels);
     EXPECT_EQ(state->getMenuTransition()->getDirection(), 8);
   } else {
     EXPECT_TRUE(state->getLoadingScreen().isRunning());
-    EXPECT_EQ(PlayerData::s_iNextLevelIdx, 20);
+    EXPECT_EQ(state->getProgress().getNextLevelIdx(), 20);
   }
 
   // once world 6's complement is installed its button opens it (and the pending flag goes)
@@ -330,11 +318,10 @@ TEST_F(MenusTest, promotionDotIsMarkedUntilThePageIsVisitedThenPlainForGood) {
 
   // the next run: the flags start set, the main menu reads them back
   state.reset();
-  PlayerData::s_bPromoPageNotVisited = 1;
   makeMenus();
   state->changeMenuView(state->getWorldsMenu(), 8);
   settle();
-  EXPECT_EQ(PlayerData::s_bPromoPageNotVisited, 0);
+  EXPECT_FALSE(state->getProgress().isPromoPageNotVisited());
   EXPECT_EQ(state->getWorldsMenu()->getDotDrawable(kPromoDot), 204);
 }
 
@@ -344,23 +331,23 @@ TEST_F(MenusTest, theMenuModeRunsTheMenusAndTheGameModeStopsThem) {
   EXPECT_TRUE(state->getViewMgr()->isActive());
   EXPECT_TRUE(state->getMainMenu()->isActive());
   // a level started from the loading screen: game mode, the menus stop
-  PlayerData::s_iNextLevelIdx = 0;
+  state->getProgress().setNextLevelIdx(0);
   state->getLoadingScreen().start();
   for (int i = 0; i < 200 && state->getLoadingScreen().isRunning(); ++i) frame();
   EXPECT_TRUE(state->isInGame());
   EXPECT_FALSE(state->getViewMgr()->isActive());
-  EXPECT_EQ(PlayerData::s_iCurrentLevelIdx, 0);
+  EXPECT_EQ(state->getProgress().getCurrentLevelIdx(), 0);
 }
 
 TEST_F(MenusTest, heroChoiceIsKeptInItsFileAndCheckedWhenRead) {
   makeMenus();
   HeroesSelectionMenu& heroes = *state->getHeroesMenu();
   // first launch: hero 0, written at once
-  EXPECT_EQ(PlayerData::currentHero, 0);
+  EXPECT_EQ(state->getProgress().getCurrentHero(), 0);
   const std::filesystem::path file = user.path() / "Documents" / HeroesSelectionMenu::kFileName;
   ASSERT_TRUE(std::filesystem::exists(file));
   heroes.getHeroButton(2)->onReleased();
-  EXPECT_EQ(PlayerData::currentHero, 2);
+  EXPECT_EQ(state->getProgress().getCurrentHero(), 2);
   EXPECT_EQ(std::filesystem::file_size(file), 1u);
   std::ifstream in(file, std::ios::binary);
   EXPECT_EQ(in.get(), 2);
@@ -368,29 +355,27 @@ TEST_F(MenusTest, heroChoiceIsKeptInItsFileAndCheckedWhenRead) {
   // a byte beyond the offered heroes is not taken
   std::ofstream(file, std::ios::binary | std::ios::trunc).put(char(9));
   heroes.loadSelectedHero();
-  EXPECT_EQ(PlayerData::currentHero, 0);
+  EXPECT_EQ(state->getProgress().getCurrentHero(), 0);
 }
 
 TEST_F(MenusTest, slotChoiceIsKeptInItsFile) {
-  TestSupport::Restore<int32_t> slot(PlayerData::s_iCurrentSlot);
   makeMenus();
   SlotSelectionMenu& slots = *state->getSlotSelectionMenu();
-  EXPECT_EQ(PlayerData::s_iCurrentSlot, 0);
+  EXPECT_EQ(state->getProgress().getCurrentSlot(), 0);
   slots.getSlotButton(2)->onReleased();
-  EXPECT_EQ(PlayerData::s_iCurrentSlot, 2);
-  PlayerData::s_iCurrentSlot = 0;
+  EXPECT_EQ(state->getProgress().getCurrentSlot(), 2);
+  state->getProgress().setCurrentSlot(0);
   slots.loadSelectedSlot();
-  EXPECT_EQ(PlayerData::s_iCurrentSlot, 2);
+  EXPECT_EQ(state->getProgress().getCurrentSlot(), 2);
 }
 
 TEST_F(MenusTest, optionsResetStartsANewGameInTheSelectedSlot) {
-  TestSupport::Restore<int32_t> slot(PlayerData::s_iCurrentSlot);
   LocalDataSlotMgr slots;
   makeMenus();
   state->getSlotSelectionMenu()->getSlotButton(1)->onReleased();
-  PlayerData::progress[3] = {false, 80, 0};
-  PlayerData::progress[9] = {false, 10, 5000};
-  PlayerData::saveProgress();
+  state->getProgress().setLevelProgress(3, {false, 80, 0});
+  state->getProgress().setLevelProgress(9, {false, 10, 5000});
+  state->getProgress().saveProgress();
   // the confirmed reset reaches the state as the reset button's release
   state->onButtonReleased(state->getOptionsMenu()->getResetButton());
   EXPECT_EQ(state->getViewMgr()->getView(), state->getMainMenu()) << "no view change";
@@ -399,8 +384,8 @@ TEST_F(MenusTest, optionsResetStartsANewGameInTheSelectedSlot) {
   for (int k = 0; k < 70; ++k) expected[static_cast<std::size_t>(2 + 7 * k)] = k % 10 != 0 ? 1 : 0;
   std::ifstream in(user.path() / "Documents" / "slot2.dat", std::ios::binary);
   EXPECT_EQ(std::vector<char>(std::istreambuf_iterator<char>(in), {}), expected);
-  EXPECT_EQ(PlayerData::progress[3].m_iBestVells, 0);
-  EXPECT_TRUE(PlayerData::progress[9].m_bLocked);
+  EXPECT_EQ(state->getProgress().levelProgress(3).m_iBestVells, 0);
+  EXPECT_TRUE(state->getProgress().levelProgress(9).m_bLocked);
 }
 
 TEST_F(MenusTest, creditsRunThroughTheirPagesThenGoBackOnce) {
@@ -534,7 +519,6 @@ TEST_F(MenusTest, aSliderFollowsAFingerThatGrabbedItsKnobAndDropsAFastOne) {
 /// The menus over the real hub: confirming the hero in the scene goes back at
 /// once; another hero is swapped behind the loading screen.
 TEST(MenusOverTheHubTest, heroesConfirmSwapsTheHeroOnlyWhenHeChanged) {
-  TestSupport::Restore<int32_t> hero(PlayerData::currentHero);
   {
     TestSupport::HubGame game(TAVRIN_DATA_DIR, true, TestSupport::GameServices::kAll);
     MainGameState& state = game.state;

@@ -17,6 +17,7 @@
 #include "services/GameAchievementsAndLeaderboards.h"
 #include "services/PlayerData.h"
 #include "services/ScoreManager.h"
+#include "support/ProgressEdits.h"
 
 namespace {
 
@@ -34,11 +35,6 @@ class PlayAchievementsTest : public ::testing::Test, protected TestSupport::Game
   PlayAchievementsTest() : GameServices(&TestClock::read) {
     Vesk::setLogicalScreenSize(1024, 768);
     TestClock::nowUs = 1000000;
-    PlayerData::resetProgressTable();
-    PlayerData::levelResults.clear();
-    PlayerData::s_iCurrentLevelIdx = PlayerData::kHubLevel;
-    PlayerData::s_iNextLevelIdx = PlayerData::kHubLevel;
-    PlayerData::currentWorld = 0;
     scores.setTable(std::make_unique<Table>());
     state = std::make_unique<MainGameState>();
     state->setEngineEnabled(false);
@@ -46,16 +42,10 @@ class PlayAchievementsTest : public ::testing::Test, protected TestSupport::Game
     state->setMenuMode(false);
     state->start();
   }
-  ~PlayAchievementsTest() override {
-    state.reset();
-    PlayerData::resetProgressTable();
-    PlayerData::levelResults.clear();
-    PlayerData::s_iCurrentLevelIdx = PlayerData::kHubLevel;
-    PlayerData::s_iNextLevelIdx = PlayerData::kHubLevel;
-  }
+  ~PlayAchievementsTest() override { state.reset(); }
 
   void play(int index) {
-    PlayerData::s_iNextLevelIdx = index;
+    state->getProgress().setNextLevelIdx(index);
     state->startLevel();
     state->setHero(nullptr, &hero);
     frame();  // the frame after a level load is skipped
@@ -98,10 +88,10 @@ TEST_F(PlayAchievementsTest, levelStartsDeathsAndResultsFeedTheCounters) {
   // A finished level's Vells go on the one-run counters; Retry breaks the run.
   // 250 + 60 Vells over all levels passes the gallery threshold 300: one banner;
   // the 100 Vells collection then unlocks with a banner of its own.
-  PlayerData::progress[0].m_iBestVells = 100;
-  PlayerData::progress[1].m_iBestVells = 100;
-  PlayerData::progress[2].m_iBestVells = 50;
-  PlayerData::levelResults.counter = 60;
+  TestSupport::setBestVells(state->getProgress(), 0, 100);
+  TestSupport::setBestVells(state->getProgress(), 1, 100);
+  TestSupport::setBestVells(state->getProgress(), 2, 50);
+  state->getProgress().levelResults().counter = 60;
   state->clearChrono(true);
   for (int i = 0; i < 320 && !state->areResultsShown(); ++i) frame();
   ASSERT_TRUE(state->areResultsShown());

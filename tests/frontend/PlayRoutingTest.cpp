@@ -53,6 +53,7 @@
 #include "platform/system/Paths.h"
 #include "services/LocalDataSlotMgr.h"
 #include "services/PlayerData.h"
+#include "support/ProgressEdits.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -64,29 +65,17 @@ class PlayRoutingTest : public ::testing::Test, protected TestSupport::GameServi
   PlayRoutingTest() : GameServices(&TestClock::read) {
     Vesk::setLogicalScreenSize(1024, 768);  // touches are read on the 1024 x 768 screen
     TestClock::nowUs = 1000000;
-    PlayerData::resetProgressTable();
-    PlayerData::levelResults.clear();
-    PlayerData::s_iCurrentLevelIdx = PlayerData::kHubLevel;
-    PlayerData::s_iNextLevelIdx = PlayerData::kHubLevel;
-    PlayerData::currentWorld = 0;
     state = std::make_unique<MainGameState>();
     state->setEngineEnabled(false);
     state->createMenus();
     state->setMenuMode(false);
     state->start();
   }
-  ~PlayRoutingTest() override {
-    state.reset();
-    PlayerData::resetProgressTable();
-    PlayerData::levelResults.clear();
-    PlayerData::s_iCurrentLevelIdx = PlayerData::kHubLevel;
-    PlayerData::s_iNextLevelIdx = PlayerData::kHubLevel;
-    PlayerData::currentWorld = 0;
-  }
+  ~PlayRoutingTest() override { state.reset(); }
 
   /// Plays level index in game mode with a hero that stays alive.
   void play(int index) {
-    PlayerData::s_iNextLevelIdx = index;
+    state->getProgress().setNextLevelIdx(index);
     state->startLevel();
     state->setHero(nullptr, &hero);
     frame();  // the frame after a level load is skipped
@@ -94,8 +83,8 @@ class PlayRoutingTest : public ::testing::Test, protected TestSupport::GameServi
   void frame(int64_t ms = 16) { TestSupport::runFrames(*state, 1, ms); }
   /// Ends the level and runs frames until the results show (at most 5 s).
   void finish(int count) {
-    PlayerData::levelResults.counter = count;
-    PlayerData::levelResults.levelTimeMs = 30000;
+    state->getProgress().levelResults().counter = count;
+    state->getProgress().levelResults().levelTimeMs = 30000;
     state->clearChrono(true);
     for (int i = 0; i < 320 && !state->areResultsShown(); ++i) frame();
     ASSERT_TRUE(state->areResultsShown());
@@ -112,7 +101,7 @@ class PlayRoutingTest : public ::testing::Test, protected TestSupport::GameServi
 
 TEST_F(PlayRoutingTest, theResultsMenuShowsThreeSecondsAfterTheLevelEnd) {
   play(3);
-  PlayerData::levelResults.counter = 20;
+  state->getProgress().levelResults().counter = 20;
   state->clearChrono(true);
   for (int i = 0; i < 187; ++i) frame();  // 2992 ms
   EXPECT_FALSE(resultsShowing());
@@ -120,7 +109,8 @@ TEST_F(PlayRoutingTest, theResultsMenuShowsThreeSecondsAfterTheLevelEnd) {
   frame();
   EXPECT_TRUE(resultsShowing());
   EXPECT_FALSE(state->isInGame()) << "the results are a menu view";
-  EXPECT_EQ(PlayerData::progress[3].m_iBestVells, 20) << "entering the results recorded the attempt";
+  EXPECT_EQ(state->getProgress().levelProgress(3).m_iBestVells, 20)
+      << "entering the results recorded the attempt";
 }
 
 // A menu view still showing on the first frame of the level end used to skip the
@@ -129,7 +119,7 @@ TEST_F(PlayRoutingTest, resultsWaitForAViewShowingAtTheLevelEndUntilItCloses) {
   play(3);
   state->setMenuMode(false);  // a menu view shows over the level
   ASSERT_TRUE(state->getViewMgr()->getView()->isVisible());
-  PlayerData::levelResults.counter = 20;
+  state->getProgress().levelResults().counter = 20;
   state->clearChrono(true);
   for (int i = 0; i < 250; ++i) frame();  // 4 s
   EXPECT_FALSE(state->areResultsShown());
@@ -137,7 +127,7 @@ TEST_F(PlayRoutingTest, resultsWaitForAViewShowingAtTheLevelEndUntilItCloses) {
   frame();
   frame();
   EXPECT_TRUE(resultsShowing());
-  EXPECT_EQ(PlayerData::progress[3].m_iBestVells, 20);
+  EXPECT_EQ(state->getProgress().levelProgress(3).m_iBestVells, 20);
 }
 
 TEST_F(PlayRoutingTest, resultsButtonsRetryGoOnOrGoBackToTheMenus) {
@@ -158,15 +148,15 @@ TEST_F(PlayRoutingTest, resultsButtonsRetryGoOnOrGoBackToTheMenus) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    PlayerData::resetProgressTable();
-    PlayerData::progress[9].m_iBestTime = 1000;  // the boss was beaten before: no tooth
+    state->getProgress().resetProgressTable();
+    TestSupport::setBestTime(state->getProgress(), 9, 1000);  // the boss was beaten before: no tooth
     play(c.level);
     finish(c.count);
     ResultsMenu& results = *state->getResultsMenu();
     Vesk::Button* buttons[3] = {results.getRetryButton(), results.getNextButton(), results.getMenuButton()};
     state->onButtonReleased(buttons[c.button]);
-    EXPECT_EQ(PlayerData::s_iNextLevelIdx, c.nextLevel);
-    EXPECT_EQ(PlayerData::currentWorld, c.world);
+    EXPECT_EQ(state->getProgress().getNextLevelIdx(), c.nextLevel);
+    EXPECT_EQ(state->getProgress().getCurrentWorld(), c.world);
     EXPECT_TRUE(state->getLoadingScreen().isRunning());
     for (int i = 0; i < 61; ++i) frame();  // the next level (or the hub) starts
   }
@@ -176,7 +166,6 @@ TEST_F(PlayRoutingTest, resultsButtonsRetryGoOnOrGoBackToTheMenus) {
 // game finds it there: the level opened after a finish (even with nothing improved)
 // and the best Vells.
 TEST_F(PlayRoutingTest, finishedLevelsAreKeptInTheSelectedSlotForTheNextRun) {
-  TestSupport::Restore<int32_t> slot(PlayerData::s_iCurrentSlot);
   LocalDataSlotMgr slots;
   state->getSlotSelectionMenu()->getSlotButton(1)->onReleased();
   const std::filesystem::path slotFile = user.path() / "Documents" / "slot2.dat";
@@ -188,34 +177,32 @@ TEST_F(PlayRoutingTest, finishedLevelsAreKeptInTheSelectedSlotForTheNextRun) {
 
   // the game quits and starts again
   state.reset();
-  PlayerData::resetProgress();
-  PlayerData::s_iCurrentSlot = 0;
   state = std::make_unique<MainGameState>();
   state->setEngineEnabled(false);
   state->load();
-  EXPECT_EQ(PlayerData::s_iCurrentSlot, 1);
-  EXPECT_EQ(PlayerData::progress[3].m_iBestVells, 20);
-  EXPECT_FALSE(PlayerData::progress[4].m_bLocked);
-  EXPECT_TRUE(PlayerData::progress[5].m_bLocked);
+  EXPECT_EQ(state->getProgress().getCurrentSlot(), 1);
+  EXPECT_EQ(state->getProgress().levelProgress(3).m_iBestVells, 20);
+  EXPECT_FALSE(state->getProgress().levelProgress(4).m_bLocked);
+  EXPECT_TRUE(state->getProgress().levelProgress(5).m_bLocked);
   EXPECT_FALSE(std::filesystem::exists(user.path() / "Documents" / "slot1.dat")) << "slot 0 was not played";
 }
 
 TEST_F(PlayRoutingTest, nextAfterAnEarnedToothShowsTheToothScreenWhoseNextGoesOn) {
   play(3);
   finish(100);
-  ASSERT_NE(PlayerData::levelResults.flags & PlayerData::kToothEarned, 0);
+  ASSERT_NE(state->getProgress().levelResults().flags & PlayerData::kToothEarned, 0);
   state->onButtonReleased(state->getResultsMenu()->getNextButton());
   EXPECT_FALSE(state->getLoadingScreen().isRunning());
   EXPECT_EQ(state->getViewMgr()->getTransitionTarget(), state->getToothMenu());
   EXPECT_EQ(state->getMenuTransition()->getDirection(), 2);
   state->onButtonReleased(state->getToothMenu()->getNextButton());
   EXPECT_TRUE(state->getLoadingScreen().isRunning());
-  EXPECT_EQ(PlayerData::s_iNextLevelIdx, 4);
+  EXPECT_EQ(state->getProgress().getNextLevelIdx(), 4);
 }
 
 TEST_F(PlayRoutingTest, levelButtonsStartTheirOpenLevelsOfTheCurrentWorld) {
-  PlayerData::currentWorld = 2;
-  PlayerData::progress[23].m_bLocked = false;
+  state->getProgress().setCurrentWorld(2);
+  TestSupport::setLocked(state->getProgress(), 23, false);
   LevelsMenu& levels = *state->getLevelsMenu();
   levels.refresh();
   state->onButtonReleased(levels.getLevelButton(4));  // level 25: locked
@@ -224,7 +211,7 @@ TEST_F(PlayRoutingTest, levelButtonsStartTheirOpenLevelsOfTheCurrentWorld) {
   EXPECT_FALSE(state->getLoadingScreen().isRunning());
   state->onButtonReleased(levels.getLevelButton(3));
   EXPECT_TRUE(state->getLoadingScreen().isRunning());
-  EXPECT_EQ(PlayerData::s_iNextLevelIdx, 23);
+  EXPECT_EQ(state->getProgress().getNextLevelIdx(), 23);
   state->getLoadingScreen().stop();
   state->onButtonReleased(levels.getBackButton());
   EXPECT_EQ(state->getViewMgr()->getTransitionTarget(), state->getWorldsMenu());
@@ -257,7 +244,7 @@ TEST_F(PlayRoutingTest, pauseMenuContinuesRestartsOrQuitsToTheMenus) {
   state->onButtonReleased(pause.getRestartButton());
   EXPECT_FALSE(pause.isRunning());
   EXPECT_TRUE(state->getLoadingScreen().isRunning());
-  EXPECT_EQ(PlayerData::s_iNextLevelIdx, 3);
+  EXPECT_EQ(state->getProgress().getNextLevelIdx(), 3);
   for (int i = 0; i < 61; ++i) frame();  // the level starts again
   EXPECT_FALSE(state->getLoadingScreen().isRunning());
   state->setHero(nullptr, &hero);
@@ -267,9 +254,9 @@ TEST_F(PlayRoutingTest, pauseMenuContinuesRestartsOrQuitsToTheMenus) {
   state->onButtonReleased(pause.getQuitButton());
   EXPECT_FALSE(pause.isRunning());
   EXPECT_TRUE(state->getLoadingScreen().isRunning());
-  EXPECT_EQ(PlayerData::s_iNextLevelIdx, PlayerData::kHubLevel);
+  EXPECT_EQ(state->getProgress().getNextLevelIdx(), PlayerData::kHubLevel);
   for (int i = 0; i < 61; ++i) frame();
-  EXPECT_EQ(PlayerData::s_iCurrentLevelIdx, PlayerData::kHubLevel);
+  EXPECT_EQ(state->getProgress().getCurrentLevelIdx(), PlayerData::kHubLevel);
   EXPECT_EQ(state->getViewMgr()->getView(), state->getLevelsMenu()) << "back to the level grid";
   EXPECT_FALSE(state->isInGame());
 }
@@ -291,7 +278,9 @@ TEST_F(PlayRoutingTest, controllerButtonsActOnlyWhileTheirGuardsAllow) {
   TestSupport::AtScopeEnd dropState([this] { state.reset(); });
   state->load();
   // punching: the attack buttons act
-  TestSupport::Restore<uint32_t> powers(const_cast<LevelInfo&>(PlayerData::levelInfo(3)).powerUpMask, 4u);
+  LevelInfo punching = state->getProgress().levelInfo(3);
+  punching.powerUpMask = 4;
+  state->getProgress().setLevelInfo(3, punching);
   enum Guard { kNone, kHub, kHintHidden, kInputRefused, kResultsOn, kResultsOnWithNext, kPaused };
   enum Effect { kNothing, kPauses, kResumes, kRestarts, kJumps, kAttacks };
   struct Case {
@@ -401,7 +390,7 @@ TEST_F(PlayRoutingTest, resumingOrAScreenChangePausesALevelAndTheMenusFollowTheS
 }
 
 TEST_F(PlayRoutingTest, thePauseAndRestartZonesActWithoutAHero) {
-  PlayerData::s_iNextLevelIdx = 3;
+  state->getProgress().setNextLevelIdx(3);
   state->startLevel();  // no hero comes with it
   frame();
   ASSERT_TRUE(state->isInGame());
@@ -419,7 +408,7 @@ TEST_F(PlayRoutingTest, thePauseAndRestartZonesActWithoutAHero) {
   press(1000, 50);
   ASSERT_TRUE(state->getPauseMenu().isRunning()) << "the pause zone opens the pause menu";
   state->onButtonReleased(state->getPauseMenu().getQuitButton());
-  EXPECT_EQ(PlayerData::s_iNextLevelIdx, PlayerData::kHubLevel);
+  EXPECT_EQ(state->getProgress().getNextLevelIdx(), PlayerData::kHubLevel);
 }
 
 }  // namespace
@@ -432,13 +421,13 @@ TEST(PlayReloadTest, aLevelWithoutItsSceneLeadsBackToTheMenusOverTheHub) {
   MainGameState& state = game.state;
   game.frames(2);
   const int missing = 2;  // level 1-3: its scene is not among the data
-  ASSERT_FALSE(PlayerData::levelInfo(missing).scenePath.empty());
-  PlayerData::s_iNextLevelIdx = missing;
+  ASSERT_FALSE(state.getProgress().levelInfo(missing).scenePath.empty());
+  state.getProgress().setNextLevelIdx(missing);
   state.getLoadingScreen().start();
   for (int i = 0; i < 200 && state.getLoadingScreen().isRunning(); ++i) game.frames(1);
   ASSERT_FALSE(state.getLoadingScreen().isRunning());
   game.frames(2);
-  EXPECT_EQ(PlayerData::s_iCurrentLevelIdx, PlayerData::kHubLevel);
+  EXPECT_EQ(state.getProgress().getCurrentLevelIdx(), PlayerData::kHubLevel);
   EXPECT_FALSE(state.isInGame()) << "the menus run";
   EXPECT_EQ(state.getViewMgr()->getView(), state.getLevelsMenu());
   ASSERT_NE(state.getHeroActor(), nullptr) << "the hub is loaded behind the menus";
@@ -483,7 +472,7 @@ TEST(PlayReloadTest, theHubBehindTheMenusHearsThePlayerActivatedAndFacesItsHero)
     ASSERT_NE(state.getHeroActor(), nullptr);
     EXPECT_TRUE(state.getHeroActor()->isFlipped()) << "hero 0 faces the menus";
 
-    TestSupport::Restore<int32_t> hero(PlayerData::currentHero, 1);
+    state.getProgress().setCurrentHero(1);
     state.respawnHero();
     state.faceHeroToTheMenus();
     ASSERT_NE(state.getHeroActor(), nullptr);

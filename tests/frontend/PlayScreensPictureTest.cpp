@@ -53,15 +53,7 @@ class PlayScreensPictureTest : public TestSupport::FrontEndPictureTest {
  protected:
   void SetUp() override {
     TestClock::nowUs = 1000000;
-    PlayerData::resetProgressTable();
     FrontEndPictureTest::SetUp();
-  }
-  void TearDown() override {
-    FrontEndPictureTest::TearDown();
-    PlayerData::resetProgressTable();
-    PlayerData::levelResults.clear();
-    PlayerData::s_iCurrentLevelIdx = PlayerData::kHubLevel;
-    PlayerData::currentWorld = 0;
   }
   void frame(Vesk::GameElement& menu) {
     TestClock::nowUs += 16000;
@@ -70,15 +62,16 @@ class PlayScreensPictureTest : public TestSupport::FrontEndPictureTest {
   }
 
   MusicMgr music;
+  PlayerData progress;
 };
 
 TEST_F(PlayScreensPictureTest, levelsMenuOfTheFirstWorld) {
-  PlayerData::currentWorld = 0;
-  PlayerData::progress[0] = {false, 100, 0};
-  PlayerData::progress[1] = {false, 46, 0};
-  PlayerData::progress[2] = {false, 9, 0};
-  PlayerData::progress[3] = {false, 0, 0};
-  LevelsMenu menu(nullptr);
+  progress.setCurrentWorld(0);
+  progress.setLevelProgress(0, {false, 100, 0});
+  progress.setLevelProgress(1, {false, 46, 0});
+  progress.setLevelProgress(2, {false, 9, 0});
+  progress.setLevelProgress(3, {false, 0, 0});
+  LevelsMenu menu(nullptr, progress);
   menu.load();
   menu.start();
   for (int i = 0; i < 3; ++i) frame(menu);
@@ -90,9 +83,9 @@ TEST_F(PlayScreensPictureTest, levelsMenuOfTheFirstWorld) {
 
 // The locked boss pressed: the explanation panel comes in, its text on its plate.
 TEST_F(PlayScreensPictureTest, levelsMenuExplainsTheLockedBoss) {
-  PlayerData::currentWorld = 0;
-  for (int level = 0; level < 4; ++level) PlayerData::progress[level] = {false, 100, 0};
-  LevelsMenu menu(nullptr);
+  progress.setCurrentWorld(0);
+  for (int level = 0; level < 4; ++level) progress.setLevelProgress(level, {false, 100, 0});
+  LevelsMenu menu(nullptr, progress);
   menu.load();
   menu.start();
   menu.setBossPressed(true);
@@ -104,11 +97,11 @@ TEST_F(PlayScreensPictureTest, levelsMenuExplainsTheLockedBoss) {
 }
 
 TEST_F(PlayScreensPictureTest, resultsOfALevelWithFiftyVells) {
-  PlayerData::s_iCurrentLevelIdx = 3;
-  PlayerData::levelResults.counter = 50;
-  PlayerData::levelResults.levelTimeMs = 42000;
-  PlayerData::progress[3] = {false, 60, 0};  // no new best: the buttons follow the count
-  ResultsMenu menu(nullptr);
+  progress.setCurrentLevelIdx(3);
+  progress.levelResults().counter = 50;
+  progress.levelResults().levelTimeMs = 42000;
+  progress.setLevelProgress(3, {false, 60, 0});  // no new best: the buttons follow the count
+  ResultsMenu menu(nullptr, progress);
   menu.load();
   menu.start();
   for (int i = 0; i < 200 && menu.getState() != ResultsMenu::kStateButtons; ++i) frame(menu);
@@ -135,7 +128,7 @@ TEST_F(PlayScreensPictureTest, pauseMenuShowsItsThreeButtonsBesideTheirTexts) {
 // Nothing collected yet: every wallpaper of the first page locked, each lock over its
 // thumbnail's place under its threshold.
 TEST_F(PlayScreensPictureTest, galleryShowsItsLockedWallpapers) {
-  GalleryMenu menu(nullptr);
+  GalleryMenu menu(nullptr, progress);
   menu.load();
   menu.start();
   for (int i = 0; i < 3; ++i) frame(menu);
@@ -161,9 +154,9 @@ TEST_F(PlayScreensPictureTest, optionsMenuShowsBothVolumeSliders) {
 // shows a picture of its own.
 TEST_F(PlayScreensPictureTest, worldChooserShowsEachWorldsOwnPictureAndItsDots) {
   TestSupport::UserFolder user;
-  PlayerData::currentWorld = 2;
+  progress.setCurrentWorld(2);
   {
-    ManyWorldsMenu menu(nullptr);
+    ManyWorldsMenu menu(nullptr, progress);
     menu.load();
     menu.start();
     for (int i = 0; i < 3; ++i) frame(menu);
@@ -179,11 +172,11 @@ TEST_F(PlayScreensPictureTest, worldChooserShowsEachWorldsOwnPictureAndItsDots) 
     std::ofstream(Platform::Paths::documentsDir() + "/" + archive) << "zip";
     std::ofstream(Platform::Paths::documentsDir() + "/" + archive + ".OK") << '1';
   }
-  ManyWorldsMenu menu(nullptr);
+  ManyWorldsMenu menu(nullptr, progress);
   menu.load();
   std::vector<Platform::RgbaImage> shots;
   for (int world = 0; world < ManyWorldsMenu::kWorldCount; ++world) {
-    PlayerData::currentWorld = world;
+    progress.setCurrentWorld(world);
     menu.start();  // shows the current world's page
     for (int i = 0; i < 3; ++i) frame(menu);
     shots.push_back(shoot([&](Vesk::Graphic* g) { menu.paint(g); }));
@@ -214,21 +207,18 @@ TEST_F(PlayScreensPictureTest, worldChooserShowsEachWorldsOwnPictureAndItsDots) 
 // page's button turns its dot plain at once; the other dots keep their marks.
 TEST_F(PlayScreensPictureTest, worldChooserPromotionDotTurnsPlainAfterTheVisit) {
   TestSupport::UserFolder user;
-  PlayerData::currentWorld = 2;
-  PlayerData::s_bPromoPageNotVisited = 1;
-  ManyWorldsMenu menu(nullptr);
+  progress.setCurrentWorld(2);
+  ManyWorldsMenu menu(nullptr, progress);
   menu.load();
   menu.start();
   frame(menu);
-  PlayerData::s_bPromoPageNotVisited = 0;
+  progress.setPromoPageVisited();
   menu.getPromoPageButton()->onReleased();
   for (int i = 0; i < 3; ++i) frame(menu);
   EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot([&](Vesk::Graphic* g) { menu.paint(g); }),
                                                    reference("world_chooser_visited.png")));
   menu.stop();
   menu.release();
-  PlayerData::s_bPromoPageNotVisited = 1;
-  PlayerData::currentWorld = 0;
 }
 
 // The HUD of the hub played as a level (menus off, the engine left out) once the title
@@ -295,13 +285,15 @@ TEST_F(PlayScreensPictureTest, theControllerCursorHidesInLevelsThatRunByThemselv
 TEST_F(PlayScreensPictureTest, aLevelsTipStaysWithItsTitleAndGoesWithIt) {
   TestSupport::UserFolder user(TAVRIN_CONTENT_DIR);
   TestSupport::MenusShown menus(false);
-  TestSupport::Restore<int32_t> tip(const_cast<LevelInfo&>(PlayerData::levelInfo(0)).tipDrawable, 335);
   {
     MainGameState state;
+    LevelInfo withTip = state.getProgress().levelInfo(0);
+    withTip.tipDrawable = 335;
+    state.getProgress().setLevelInfo(0, withTip);
     state.setEngineEnabled(false);
     state.load();
     state.start();
-    PlayerData::s_iNextLevelIdx = 0;
+    state.getProgress().setNextLevelIdx(0);
     state.startLevel();
     state.getLoadingScreen().stop();
     const auto paintFor = [&](int frames) {
@@ -327,7 +319,6 @@ TEST_F(PlayScreensPictureTest, aLevelsTipStaysWithItsTitleAndGoesWithIt) {
 TEST_F(PlayScreensPictureTest, aLevelStartedAgainDropsThePreviousTitlesTwinkles) {
   TestSupport::UserFolder user(TAVRIN_CONTENT_DIR);
   TestSupport::MenusShown menus(false);
-  TestSupport::Restore<int32_t> next(PlayerData::s_iNextLevelIdx);
   MainGameState state;
   state.setEngineEnabled(false);
   state.load();
@@ -338,7 +329,7 @@ TEST_F(PlayScreensPictureTest, aLevelStartedAgainDropsThePreviousTitlesTwinkles)
   });
   Vesk::DrawableLabel& twinkles = state.getLevelHintLabel();
   const auto startLevelZero = [&] {
-    PlayerData::s_iNextLevelIdx = 0;
+    state.getProgress().setNextLevelIdx(0);
     state.startLevel();
     state.getLoadingScreen().stop();
   };

@@ -23,6 +23,7 @@
 #include "frontend/support/GameServices.h"
 #include "services/CrossPromotionManager.h"
 #include "services/PlayerData.h"
+#include "support/ProgressEdits.h"
 
 namespace {
 
@@ -51,23 +52,12 @@ class CountingPlayer final : public Vesk::AudioPlayer {
 
 class PlayScreensTest : public ::testing::Test, protected TestSupport::GameServices {
  protected:
-  PlayScreensTest() : GameServices(&TestClock::read, GameServices::kTexts) {
-    TestClock::nowUs = 1000000;
-    PlayerData::resetProgressTable();
-    PlayerData::levelResults.clear();
-    PlayerData::currentWorld = 0;
-  }
-  ~PlayScreensTest() override {
-    PlayerData::resetProgressTable();
-    PlayerData::levelResults.clear();
-    PlayerData::s_iCurrentLevelIdx = PlayerData::kHubLevel;
-    PlayerData::s_iNextLevelIdx = PlayerData::kHubLevel;
-    PlayerData::currentWorld = 0;
-  }
+  PlayScreensTest() : GameServices(&TestClock::read, GameServices::kTexts) { TestClock::nowUs = 1000000; }
   void advance(int64_t ms) { TestClock::nowUs += ms * 1000; }
 
   MusicMgr music;
   RecordingListener owner;
+  PlayerData progress;
 };
 
 // ---- loading screen and intro cover -------------------------------------------------------
@@ -200,15 +190,14 @@ TEST_F(PlayScreensTest, menuTextsKeepAtMostCapacityLessOneCharactersAndFallBackT
 // ---- levels menu ------------------------------------------------------------------------------
 
 TEST_F(PlayScreensTest, levelsMenuShowsTheWorldsLocksVellsAndBoss) {
-  PlayerData::currentWorld = 2;
-  auto& progress = PlayerData::progress;
-  progress[21] = {false, 100, 0};
-  progress[22] = {false, 46, 0};
-  progress[23] = {false, 9, 0};
-  progress[24] = {false, 8, 0};
-  progress[25] = {false, 100, 0};
-  progress[26] = {false, 100, 0};
-  LevelsMenu menu(&owner);
+  progress.setCurrentWorld(2);
+  progress.setLevelProgress(21, {false, 100, 0});
+  progress.setLevelProgress(22, {false, 46, 0});
+  progress.setLevelProgress(23, {false, 9, 0});
+  progress.setLevelProgress(24, {false, 8, 0});
+  progress.setLevelProgress(25, {false, 100, 0});
+  progress.setLevelProgress(26, {false, 100, 0});
+  LevelsMenu menu(&owner, progress);
   menu.start();
 
   EXPECT_FALSE(menu.getLevelButton(0)->isLocked()) << "a world's first level is open";
@@ -234,7 +223,7 @@ TEST_F(PlayScreensTest, levelsMenuShowsTheWorldsLocksVellsAndBoss) {
   EXPECT_FALSE(menu.isBossTimeShown());
 
   // a beaten boss shows its best time
-  progress[29] = {false, 0, 83450};
+  progress.setLevelProgress(29, {false, 0, 83450});
   menu.refresh();
   EXPECT_FALSE(menu.getBossButton()->isLocked());
   EXPECT_TRUE(menu.isBossTimeShown());
@@ -253,7 +242,7 @@ TEST_F(PlayScreensTest, levelPicturesAndBossTimes) {
 }
 
 TEST_F(PlayScreensTest, lockedBossPressKeepsThePanelInForFiveSecondsAfterTheLastPress) {
-  LevelsMenu menu(&owner);
+  LevelsMenu menu(&owner, progress);
   menu.start();
   EXPECT_TRUE(menu.getBossButton()->isLocked());
   menu.getBossButton()->onPressed();  // the locked boss pressed
@@ -279,9 +268,9 @@ class ResultsMenuTest : public PlayScreensTest {
   /// Enters the results of level with count Vells in timeMs, then runs frames until
   /// the buttons show (or 400 frames).
   void finish(int level, int count, int64_t timeMs, ResultsMenu& menu) {
-    PlayerData::s_iCurrentLevelIdx = level;
-    PlayerData::levelResults.counter = count;
-    PlayerData::levelResults.levelTimeMs = timeMs;
+    progress.setCurrentLevelIdx(level);
+    progress.levelResults().counter = count;
+    progress.levelResults().levelTimeMs = timeMs;
     menu.start();
   }
   int runToButtons(ResultsMenu& menu) {
@@ -303,8 +292,8 @@ TEST_F(ResultsMenuTest, theCountLightsOneVellAFrameWithItsMedalsAndCaption) {
   } cases[] = {
       {0, 0, U""}, {7, 0, U""}, {8, 1, U"STR_GROOVY"}, {45, 2, U"STR_VERY_GOOOD"}, {100, 3, U"STR_PERFECT"}};
   for (const auto& c : cases) {
-    PlayerData::resetProgressTable();
-    ResultsMenu menu(&owner);
+    progress.resetProgressTable();
+    ResultsMenu menu(&owner, progress);
     menu.load();
     finish(3, c.count, 61234, menu);
     EXPECT_FALSE(menu.getNextButton()->isVisible());
@@ -323,7 +312,7 @@ TEST_F(ResultsMenuTest, theCountLightsOneVellAFrameWithItsMedalsAndCaption) {
 }
 
 TEST_F(ResultsMenuTest, aTouchSkipsTheCountToWhatTheFullCountShows) {
-  ResultsMenu menu(&owner);
+  ResultsMenu menu(&owner, progress);
   finish(3, 50, 20000, menu);
   advance(16);
   menu.execute(16);
@@ -338,23 +327,23 @@ TEST_F(ResultsMenuTest, aTouchSkipsTheCountToWhatTheFullCountShows) {
 }
 
 TEST_F(ResultsMenuTest, enteringRecordsTheAttemptOpensTheNextLevelAndPlaysTheCountMusic) {
-  ResultsMenu menu(&owner);
+  ResultsMenu menu(&owner, progress);
   menu.load();
   finish(3, 100, 50000, menu);
-  EXPECT_EQ(PlayerData::progress[3].m_iBestVells, 100);
-  EXPECT_NE(PlayerData::levelResults.flags & PlayerData::kToothEarned, 0);
-  EXPECT_NE(PlayerData::levelResults.flags & PlayerData::kNewRecord, 0);
-  EXPECT_FALSE(PlayerData::progress[4].m_bLocked);
+  EXPECT_EQ(progress.levelProgress(3).m_iBestVells, 100);
+  EXPECT_NE(progress.levelResults().flags & PlayerData::kToothEarned, 0);
+  EXPECT_NE(progress.levelResults().flags & PlayerData::kNewRecord, 0);
+  EXPECT_FALSE(progress.levelProgress(4).m_bLocked);
   EXPECT_EQ(music.getIncomingId(), menu.getCountMusic());
   menu.stop();
   // the same count again: no new record, no tooth
   finish(3, 100, 50000, menu);
-  EXPECT_EQ(PlayerData::levelResults.flags, 0);
+  EXPECT_EQ(progress.levelResults().flags, 0);
   menu.release();
 }
 
 TEST_F(ResultsMenuTest, aBossLevelShowsNoSpiralAndCountsItsTime) {
-  ResultsMenu menu(&owner);
+  ResultsMenu menu(&owner, progress);
   finish(9, 0, 3900, menu);
   EXPECT_EQ(menu.getState(), ResultsMenu::kStateTime);
   advance(16);
@@ -363,7 +352,7 @@ TEST_F(ResultsMenuTest, aBossLevelShowsNoSpiralAndCountsItsTime) {
   runToButtons(menu);
   EXPECT_EQ(*menu.getTimeText(), U"00:03:90");
   EXPECT_EQ(menu.getLitCount(), 0);
-  EXPECT_NE(PlayerData::levelResults.flags & PlayerData::kToothEarned, 0) << "a boss's first finish";
+  EXPECT_NE(progress.levelResults().flags & PlayerData::kToothEarned, 0) << "a boss's first finish";
 }
 
 TEST(ResultsMenuRulesTest, nextLevelsAndTimeTexts) {
@@ -406,9 +395,9 @@ TEST(ResultsMenuRulesTest, nextLevelsAndTimeTexts) {
 // ---- tooth -------------------------------------------------------------------------------------
 
 TEST_F(PlayScreensTest, theToothScreenCountsTheWorldsTeethAndShowsNextOnceTheToothIsTaken) {
-  PlayerData::s_iCurrentLevelIdx = 13;
-  PlayerData::progress[13].m_iBestVells = 100;  // the level just played is not counted
-  GetToothMenu first(&owner);
+  progress.setCurrentLevelIdx(13);
+  TestSupport::setBestVells(progress, 13, 100);  // the level just played is not counted
+  GetToothMenu first(&owner, progress);
   first.start();
   EXPECT_EQ(first.getTeeth(), 0);
   EXPECT_EQ(*first.getCounterText(), U"0/5");
@@ -420,8 +409,8 @@ TEST_F(PlayScreensTest, theToothScreenCountsTheWorldsTeethAndShowsNextOnceTheToo
   EXPECT_EQ(*first.getCounterText(), U"1/5");
   EXPECT_TRUE(first.isNextShown());
 
-  for (int level : {10, 11, 12, 14}) PlayerData::progress[static_cast<std::size_t>(level)].m_iBestVells = 100;
-  GetToothMenu fifth(&owner);
+  for (int level : {10, 11, 12, 14}) TestSupport::setBestVells(progress, level, 100);
+  GetToothMenu fifth(&owner, progress);
   fifth.start();
   EXPECT_EQ(fifth.getTeeth(), 4);
   for (int i = 0; i < 64; ++i) fifth.execute(16);

@@ -10,7 +10,6 @@
 #include "framework/audio/AudioPlayer.h"
 #include "frontend/TavrinAnimPlayer.h"
 #include "game/events/Tav_EventPlayAnimState.h"
-#include "services/PlayerData.h"
 #include "support/AssertCatcher.h"
 
 namespace {
@@ -70,8 +69,6 @@ class TestAnimPlayer final : public TavrinAnimPlayer {
 
 class TavrinAnimPlayerTest : public ::testing::Test {
  protected:
-  void TearDown() override { PlayerData::currentHero = 0; }
-
   /// Runs n updates and returns, for each sound started, the update counter it started at.
   std::vector<std::pair<int, std::string>> run(TavrinAnimPlayer& player, int n) {
     std::vector<std::pair<int, std::string>> starts;
@@ -102,7 +99,7 @@ TEST_F(TavrinAnimPlayerTest, theExitAnimationPlaysItsSoundsAtUpdates32And94) {
   // Heroes sharing a table entry get players of their own.
   EXPECT_NE(player.getCuePlayer(2, 0, 0), first);
 
-  player.startAnim(0);
+  player.startAnim(0, 0);
   ASSERT_EQ(hero.animations.size(), 1u);
   EXPECT_EQ(hero.animations[0], ORV::NameId::fromCString("EXITLEVEL"));
   EXPECT_EQ(hero.senders[0], 0u);
@@ -111,9 +108,9 @@ TEST_F(TavrinAnimPlayerTest, theExitAnimationPlaysItsSoundsAtUpdates32And94) {
 
 TEST_F(TavrinAnimPlayerTest, restartingDropsTheCuesThatHaveNotFired) {
   TestAnimPlayer player(log, &hero);
-  player.startAnim(0);
+  player.startAnim(0, 0);
   EXPECT_EQ(run(player, 50), (std::vector<std::pair<int, std::string>>{{32, kYeah}}));
-  player.startAnim(0);
+  player.startAnim(0, 0);
   EXPECT_EQ(player.getFrameCounter(), 0);
   EXPECT_EQ(run(player, 100), (std::vector<std::pair<int, std::string>>{{32, kYeah}, {94, kLiftoff}}));
 }
@@ -134,8 +131,7 @@ TEST_F(TavrinAnimPlayerTest, heroesWithoutAnAnimationAreLeftAlone) {
     hero.animations.clear();
     log.clear();
     run(player, 10);
-    PlayerData::currentHero = c.hero;
-    player.startAnim(c.anim);
+    player.startAnim(c.anim, c.hero);
     if (c.sent) {
       ASSERT_EQ(hero.animations.size(), 1u);
       EXPECT_EQ(hero.animations[0], ORV::NameId::fromCString(c.sent));
@@ -151,19 +147,19 @@ TEST_F(TavrinAnimPlayerTest, heroesWithoutAnAnimationAreLeftAlone) {
 
 TEST_F(TavrinAnimPlayerTest, withoutAHeroInTheWorldTheCuesStillPlay) {
   TestAnimPlayer player(log, nullptr);
-  player.startAnim(0);
+  player.startAnim(0, 0);
   EXPECT_EQ(run(player, 95).size(), 2u);
   // The real lookup finds no world at all here and sends nothing.
   TavrinAnimPlayer plain([this](const std::string& path) { return new CuePlayer(path, log); });
-  plain.startAnim(1);
+  plain.startAnim(1, 0);
   EXPECT_EQ(plain.getFrameCounter(), 0);
 }
 
 TEST_F(TavrinAnimPlayerTest, badIndicesAndHeroesStopTheProgram) {
   TestAnimPlayer player(log, &hero);
   TestSupport::AssertCatcher catcher;
-  EXPECT_THROW(player.startAnim(2), TestSupport::AssertionFired);
-  EXPECT_THROW(player.startAnim(-1), TestSupport::AssertionFired);
-  PlayerData::currentHero = 6;
-  EXPECT_THROW(player.startAnim(0), TestSupport::AssertionFired);
+  EXPECT_THROW(player.startAnim(2, 0), TestSupport::AssertionFired);
+  EXPECT_THROW(player.startAnim(-1, 0), TestSupport::AssertionFired);
+  EXPECT_THROW(player.startAnim(0, 6), TestSupport::AssertionFired);
+  EXPECT_THROW(player.startAnim(0, -1), TestSupport::AssertionFired);
 }

@@ -16,6 +16,7 @@
 #include "services/GameAchievementsAndLeaderboards.h"
 #include "services/PlayerData.h"
 #include "services/ScoreManager.h"
+#include "support/ProgressEdits.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -49,14 +50,8 @@ class SmallTable final : public Vesk::GameAchievementsAndLeaderboards {
 
 class AchievementsTest : public ::testing::Test {
  protected:
-  AchievementsTest() {
-    Platform::Paths::setUserDir(m_user.path().string());
-    PlayerData::resetProgressTable();
-  }
-  ~AchievementsTest() override {
-    PlayerData::resetProgressTable();
-    Platform::Paths::reset();
-  }
+  AchievementsTest() { Platform::Paths::setUserDir(m_user.path().string()); }
+  ~AchievementsTest() override { Platform::Paths::reset(); }
 
   std::filesystem::path file() const {
     return std::filesystem::path(Platform::Paths::documentsDir()) / "Achievements";
@@ -78,6 +73,7 @@ class AchievementsTest : public ::testing::Test {
   }
 
   TestSupport::TempDir m_user;
+  PlayerData progress;
   Vesk::IPPersistentMgr m_files;
 };
 
@@ -105,7 +101,7 @@ TEST_F(AchievementsTest, aCounterUnlocksAtItsTargetAndTellsTheListenerOnce) {
   scores.addToAchievement(2, 100);
   scores.addToAchievement(-1, 100);
   scores.notifyAchievements(3);
-  scores.checkAllAchievements();
+  scores.checkAllAchievements(progress);
   EXPECT_EQ(listener.heard.size(), 1u);
 }
 
@@ -128,7 +124,7 @@ TEST_F(AchievementsTest, eventsResetOnlyTheCountersWhoseMaskHasThem) {
   scores.addToAchievement(1, 3);
   ASSERT_TRUE(table.retryCounter.isUnlocked());
   scores.notifyAchievements(1);
-  EXPECT_FALSE(table.retryCounter.checkAndUnlock());
+  EXPECT_FALSE(table.retryCounter.checkAndUnlock(progress));
 }
 
 TEST_F(AchievementsTest, theFileKeepsMaskAndCounterAndDamagedFilesGiveDefaults) {
@@ -204,32 +200,32 @@ TEST_F(AchievementsTest, vellsTotalsAndTeethUnlockTheCollectionAchievements) {
 
   // Nine perfected levels of world 0 without its boss: nine teeth, no achievement
   // of teeth; 900 Vells: the 100 and 500 totals.
-  for (int level = 0; level < 9; ++level) PlayerData::progress[level].m_iBestVells = 100;
-  EXPECT_EQ(DeathToothCollectAchievement::teeth(0), 9);
-  scores.checkAllAchievements();
+  for (int level = 0; level < 9; ++level) TestSupport::setBestVells(progress, level, 100);
+  EXPECT_EQ(DeathToothCollectAchievement::teeth(progress, 0), 9);
+  scores.checkAllAchievements(progress);
   EXPECT_EQ(listener.heard, (std::vector<int32_t>{0, 1}));
 
   // The boss finished: world 0's ten teeth. A boss with Vells but no time gives no
   // tooth (999 Vells: still below 1,000).
-  PlayerData::progress[9].m_iBestTime = 65500;
-  PlayerData::progress[19].m_iBestVells = 99;
-  EXPECT_EQ(DeathToothCollectAchievement::teeth(1), 0);
+  TestSupport::setBestTime(progress, 9, 65500);
+  TestSupport::setBestVells(progress, 19, 99);
+  EXPECT_EQ(DeathToothCollectAchievement::teeth(progress, 1), 0);
   listener.heard.clear();
-  scores.checkAllAchievements();
+  scores.checkAllAchievements(progress);
   EXPECT_EQ(listener.heard, (std::vector<int32_t>{9}));
 
   // Worlds 1-3 complete too: 40 teeth and 3,600 Vells (36 perfected levels).
   for (int world = 1; world < 4; ++world) {
     for (int level = 10 * world; level < 10 * world + 9; ++level)
-      PlayerData::progress[level].m_iBestVells = 100;
-    PlayerData::progress[10 * world + 9].m_iBestTime = 1;
-    PlayerData::progress[10 * world + 9].m_iBestVells = 0;
+      TestSupport::setBestVells(progress, level, 100);
+    TestSupport::setBestTime(progress, 10 * world + 9, 1);
+    TestSupport::setBestVells(progress, 10 * world + 9, 0);
   }
   listener.heard.clear();
-  scores.checkAllAchievements();
+  scores.checkAllAchievements(progress);
   EXPECT_EQ(listener.heard, (std::vector<int32_t>{2, 3, 4, 10, 11, 12, 13}));
   listener.heard.clear();
-  scores.checkAllAchievements();
+  scores.checkAllAchievements(progress);
   EXPECT_TRUE(listener.heard.empty()) << "each is told once";
 }
 

@@ -17,6 +17,7 @@
 #include "services/DataSlotMgr.h"
 #include "services/LocalDataSlotMgr.h"
 #include "services/PlayerData.h"
+#include "support/ProgressEdits.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -63,34 +64,25 @@ struct Record {
   std::vector<std::uint8_t> bytes = std::vector<std::uint8_t>(kSize, 0);
 };
 
-void resetPlayer() {
-  PlayerData::resetProgress();
-  PlayerData::levelResults.clear();
-  PlayerData::s_iCurrentSlot = 0;
-  PlayerData::currentWorld = 0;
-}
-
 class PlayerProgressTest : public ::testing::Test {
  protected:
-  PlayerProgressTest() { resetPlayer(); }
-  ~PlayerProgressTest() override { resetPlayer(); }
-
-  static LevelProgress& level(int index) { return PlayerData::progress[static_cast<std::size_t>(index)]; }
-  static int openLevels() {
+  const LevelProgress& level(int index) const { return player.levelProgress(index); }
+  int openLevels() const {
     int open = 0;
-    for (const LevelProgress& entry : PlayerData::progress) open += entry.m_bLocked ? 0 : 1;
+    for (int index = 0; index < PlayerData::kLevelCount; ++index) open += level(index).m_bLocked ? 0 : 1;
     return open;
   }
   /// The attempt's result recorded for level index; returns whether it saved.
   bool record(int index, int vells, int64_t timeMs) {
-    PlayerData::s_iCurrentLevelIdx = index;
-    PlayerData::levelResults.clear();
-    PlayerData::levelResults.counter = vells;
-    PlayerData::levelResults.levelTimeMs = timeMs;
-    return PlayerData::recordLevelResult(index);
+    player.setCurrentLevelIdx(index);
+    player.levelResults().clear();
+    player.levelResults().counter = vells;
+    player.levelResults().levelTimeMs = timeMs;
+    return player.recordLevelResult(index);
   }
 
   MemorySlots m_slots;
+  PlayerData player;
 };
 
 TEST_F(PlayerProgressTest, loadingOpensTheFirstLevelsAndSavesOnlyWhenTheRecordChanged) {
@@ -117,7 +109,7 @@ TEST_F(PlayerProgressTest, loadingOpensTheFirstLevelsAndSavesOnlyWhenTheRecordCh
     SCOPED_TRACE(c.name);
     m_slots.slots[0] = c.slot;
     m_slots.saves = 0;
-    PlayerData::loadProgress();
+    player.loadProgress();
     EXPECT_EQ(m_slots.saves, c.saves);
     EXPECT_EQ(openLevels(), c.loaded ? 9 : 7) << "the first level of every world is open";
     EXPECT_FALSE(level(10).m_bLocked);
@@ -127,7 +119,7 @@ TEST_F(PlayerProgressTest, loadingOpensTheFirstLevelsAndSavesOnlyWhenTheRecordCh
       // the saved record is the completed one, read back the same
       ASSERT_EQ(m_slots.slots[0].size(), static_cast<std::size_t>(kSize));
       m_slots.saves = 0;
-      PlayerData::loadProgress();
+      player.loadProgress();
       EXPECT_EQ(m_slots.saves, 0);
       EXPECT_EQ(openLevels(), c.loaded ? 9 : 7);
       EXPECT_EQ(level(3).m_iBestVells, c.loaded ? 57 : 0);
@@ -139,17 +131,17 @@ TEST_F(PlayerProgressTest, damagedBytesLoadAsValuesWithinWhatTheGameRecords) {
   Record damaged;
   damaged.set(1, 0x80, 0xffff, -5);
   m_slots.slots[0] = damaged.bytes;
-  PlayerData::loadProgress();
+  player.loadProgress();
   EXPECT_TRUE(level(1).m_bLocked) << "any non-zero byte is locked";
   EXPECT_EQ(level(1).m_iBestVells, 100);
   EXPECT_EQ(level(1).m_iBestTime, 0);
 }
 
 TEST_F(PlayerProgressTest, theRecordIsLittleEndianWithTheLow32BitsOfTheTime) {
-  PlayerData::s_iCurrentSlot = 2;
-  level(0).m_iBestVells = 0x0102;
-  level(69) = {false, 100, 0x1'0000'0304};
-  PlayerData::saveProgress();
+  player.setCurrentSlot(2);
+  TestSupport::setBestVells(player, 0, 0x0102);
+  player.setLevelProgress(69, {false, 100, 0x1'0000'0304});
+  player.saveProgress();
   const std::vector<std::uint8_t>& bytes = m_slots.slots[2];
   ASSERT_EQ(bytes.size(), static_cast<std::size_t>(kSize));
   EXPECT_EQ((std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 9)),
@@ -198,10 +190,10 @@ TEST_F(PlayerProgressTest, recordingMergesTheAttemptAndSavesOnlyAnImprovement) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    level(c.level) = c.stored;
+    player.setLevelProgress(c.level, c.stored);
     m_slots.saves = 0;
     const bool saved = record(c.level, c.vells, c.timeMs);
-    EXPECT_EQ(PlayerData::levelResults.flags, c.flags);
+    EXPECT_EQ(player.levelResults().flags, c.flags);
     EXPECT_EQ(level(c.level).m_iBestVells, c.after.m_iBestVells);
     EXPECT_EQ(level(c.level).m_iBestTime, c.after.m_iBestTime);
     const int saves = (c.flags & PlayerData::kNewRecord) != 0 ? 1 : 0;
@@ -215,9 +207,9 @@ TEST_F(PlayerProgressTest, recordingMergesTheAttemptAndSavesOnlyAnImprovement) {
 }
 
 TEST_F(PlayerProgressTest, fivePerfectedLevelsOpenTheWorldsBoss) {
-  PlayerData::currentWorld = 2;
-  for (int k = 20; k < 24; ++k) level(k).m_iBestVells = 100;
-  for (int k = 25; k < 29; ++k) level(k).m_iBestVells = 99;
+  player.setCurrentWorld(2);
+  for (int k = 20; k < 24; ++k) TestSupport::setBestVells(player, k, 100);
+  for (int k = 25; k < 29; ++k) TestSupport::setBestVells(player, k, 99);
   record(24, 99, 1000);
   EXPECT_TRUE(level(29).m_bLocked) << "four perfected levels";
   record(24, 100, 1000);
@@ -233,32 +225,31 @@ TEST_F(PlayerProgressTest, fivePerfectedLevelsOpenTheWorldsBoss) {
 TEST(PlayerProgressFilesTest, aSavedResultOutlivesTheRun) {
   TestSupport::TempDir user;
   Platform::Paths::setUserDir(user.path().string());
-  resetPlayer();
   {
     Vesk::IPPersistentMgr files;
     LocalDataSlotMgr slots;
-    PlayerData::s_iCurrentSlot = 1;
-    PlayerData::loadProgress();  // first launch: no slot file, a new game
-    PlayerData::s_iCurrentLevelIdx = 9;
-    PlayerData::levelResults.counter = 45;
-    PlayerData::levelResults.levelTimeMs = 65500;
-    EXPECT_TRUE(PlayerData::recordLevelResult(9));
+    PlayerData player;
+    player.setCurrentSlot(1);
+    player.loadProgress();  // first launch: no slot file, a new game
+    player.setCurrentLevelIdx(9);
+    player.levelResults().counter = 45;
+    player.levelResults().levelTimeMs = 65500;
+    EXPECT_TRUE(player.recordLevelResult(9));
   }
-  resetPlayer();
-  PlayerData::progress[9] = {true, 0, 0};
   {
     Vesk::IPPersistentMgr files;
     LocalDataSlotMgr slots;
-    PlayerData::s_iCurrentSlot = 1;
-    PlayerData::loadProgress();
-    EXPECT_EQ(PlayerData::progress[9].m_iBestVells, 45);
-    EXPECT_EQ(PlayerData::progress[9].m_iBestTime, 65500);
-    PlayerData::s_iCurrentSlot = 0;
-    PlayerData::reloadProgress();
-    EXPECT_EQ(PlayerData::progress[9].m_iBestTime, 0) << "another slot is another game";
+    PlayerData player;
+    player.setLevelProgress(9, {true, 0, 0});
+    player.setCurrentSlot(1);
+    player.loadProgress();
+    EXPECT_EQ(player.levelProgress(9).m_iBestVells, 45);
+    EXPECT_EQ(player.levelProgress(9).m_iBestTime, 65500);
+    player.setCurrentSlot(0);
+    player.reloadProgress();
+    EXPECT_EQ(player.levelProgress(9).m_iBestTime, 0) << "another slot is another game";
   }
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(Platform::Paths::documentsDir()) / "slot1.dat"));
-  resetPlayer();
   Platform::Paths::reset();
 }
 

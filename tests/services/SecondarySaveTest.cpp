@@ -2,7 +2,7 @@
 // defaults, and what a file holds (or lacks) is what the flags become.
 #include <gtest/gtest.h>
 
-#include <cstdint>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,23 +18,15 @@ namespace {
 
 class SecondarySaveTest : public ::testing::Test {
  protected:
-  SecondarySaveTest() {
-    Platform::Paths::setUserDir(m_user.path().string());
-    setFlags(1, 1, 1);
-  }
-  ~SecondarySaveTest() override {
-    setFlags(1, 1, 1);
-    Platform::Paths::reset();
-  }
+  SecondarySaveTest() { Platform::Paths::setUserDir(m_user.path().string()); }
+  ~SecondarySaveTest() override { Platform::Paths::reset(); }
 
-  static void setFlags(std::uint8_t first, std::uint8_t second, std::uint8_t promo) {
-    PlayerData::s_bFirstSecondaryFlag = first;
-    PlayerData::s_bSecondSecondaryFlag = second;
-    PlayerData::s_bPromoPageNotVisited = promo;
+  void setFlags(int first, int second, int promo) {
+    player.setSecondaryFlags({first != 0, second != 0, promo != 0});
   }
-  static std::vector<int> flags() {
-    return {PlayerData::s_bFirstSecondaryFlag, PlayerData::s_bSecondSecondaryFlag,
-            PlayerData::s_bPromoPageNotVisited};
+  std::vector<int> flags() const {
+    const std::array<bool, PlayerData::kSecondarySaveSize> set = player.getSecondaryFlags();
+    return {set[0], set[1], set[2]};
   }
   static std::filesystem::path file() {
     return std::filesystem::path(Platform::Paths::documentsDir()) / "secondarySave";
@@ -49,12 +41,13 @@ class SecondarySaveTest : public ::testing::Test {
 
   TestSupport::TempDir m_user;
   Vesk::IPPersistentMgr m_files;
+  PlayerData player;
 };
 
 TEST_F(SecondarySaveTest, theFirstStartWritesEveryFlagSetAndSaysSo) {
   setFlags(0, 1, 0);
   testing::internal::CaptureStdout();
-  EXPECT_FALSE(PlayerData::loadSecondarySave());
+  EXPECT_FALSE(player.loadSecondarySave());
   const std::string printed = testing::internal::GetCapturedStdout();
   EXPECT_NE(printed.find("No data in file \"secondarySave\". Saving empy file.\n"), std::string::npos)
       << printed;
@@ -62,7 +55,7 @@ TEST_F(SecondarySaveTest, theFirstStartWritesEveryFlagSetAndSaysSo) {
   EXPECT_EQ(fileBytes(), (std::vector<int>{1, 1, 1}));
   // the written file is read the next time, silently
   testing::internal::CaptureStdout();
-  EXPECT_TRUE(PlayerData::loadSecondarySave());
+  EXPECT_TRUE(player.loadSecondarySave());
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
@@ -83,15 +76,15 @@ TEST_F(SecondarySaveTest, theFileSetsEachFlagAndAShortFileClearsTheFlagsItLacks)
     std::filesystem::create_directories(file().parent_path());
     std::ofstream(file(), std::ios::binary) << c.bytes;
     setFlags(1, 1, 1);
-    EXPECT_TRUE(PlayerData::loadSecondarySave());
+    EXPECT_TRUE(player.loadSecondarySave());
     EXPECT_EQ(flags(), c.flags);
   }
   // a cleared flag lasts once saved; saving writes 0 or 1 per flag
   setFlags(5, 0, 0);
-  PlayerData::saveSecondarySave();
+  player.saveSecondarySave();
   EXPECT_EQ(fileBytes(), (std::vector<int>{1, 0, 0}));
   setFlags(1, 1, 1);
-  PlayerData::loadSecondarySave();
+  player.loadSecondarySave();
   EXPECT_EQ(flags(), (std::vector<int>{1, 0, 0}));
 }
 
