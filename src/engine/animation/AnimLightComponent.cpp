@@ -619,6 +619,8 @@ void AnimLightComponent::update(float dt) {
 // ============================================================================
 
 void AnimLightComponent::draw() {
+  // before any early return: a culled actor's lights must not pile up frame after frame
+  dropStaleLights();
   const AnimLightComponent_Template* t = getAnimTemplate();
   GFXAdapter* gfx = GFXAdapter::instance();
   if (gfx == nullptr || t == nullptr || m_drawEnabled == 0 || getAlpha() <= 0.00001f || m_actor == nullptr ||
@@ -628,16 +630,22 @@ void AnimLightComponent::draw() {
   gfx->setAnimMeshDrawer(&g_drawer);
   if (getShadow() != nullptr) drawShadow();
   AnimPose& pose = m_instance->getPose();
-  pose.m_drawPass = 0;
   const float z = m_actor->getPos().z;
   const std::uint32_t list = std::uint32_t(getDrawOnSecondList());
   if (t->m_backDepthOffset != t->m_frontDepthOffset && pose.m_splitIndex != 0) {
+    // two draws: the back half [0, split) first, then the front half
+    pose.m_drawPass = 0;
     gfx->addPrimitive(m_instance.get(), GFXPrimitiveKind::kAnimMesh, nullptr, list, z + t->m_backDepthOffset);
+  } else {
+    // one draw, the front half: with no patch on a back layer the split is 0, and pass 0
+    // would draw the empty range [0, 0)
+    pose.m_drawPass = 1;
   }
   gfx->addPrimitive(m_instance.get(), GFXPrimitiveKind::kAnimMesh, nullptr, list, z + t->m_frontDepthOffset);
 }
 
 void AnimLightComponent::draw2D() {
+  dropStaleLights();
   GFXAdapter* gfx = GFXAdapter::instance();
   if (gfx == nullptr || m_drawEnabled == 0 || getAlpha() <= 0.00001f || m_actor == nullptr ||
       !m_actor->isResourcesReady() || !m_instance || m_playing.empty()) {
@@ -652,7 +660,17 @@ void AnimLightComponent::draw2D() {
 }
 
 void AnimLightComponent::addLight(const AnimLightRecord& record) {
-  if (m_instance) m_instance->getPose().m_lights.push_back(record);
+  if (!m_instance) return;
+  dropStaleLights();
+  m_instance->getPose().m_lights.push_back(record);
+}
+
+void AnimLightComponent::dropStaleLights() {
+  if (!m_instance) return;
+  AnimPose& pose = m_instance->getPose();
+  if (pose.m_lightsFrame == g_engineFrameCounter) return;
+  pose.m_lights.clear();
+  pose.m_lightsFrame = g_engineFrameCounter;
 }
 
 // ============================================================================

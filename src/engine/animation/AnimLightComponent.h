@@ -100,6 +100,7 @@ class AnimLightComponent : public GraphicComponent, public IAnimLightBones, publ
   virtual void playDefaultAnim();
   /// Every playing sub-animation back to its start (its end when reversed).
   virtual void restart();
+  /// Queues a light for this frame's draws; the lights of an earlier frame are dropped first.
   void addLight(const AnimLightRecord& record);
   void setPlayRate(float rate);
   void setNormalizedTime(float phase);
@@ -214,6 +215,8 @@ class AnimLightComponent : public GraphicComponent, public IAnimLightBones, publ
   void sendMarkerEvents();
   void updatePolylines();
   void rebuildInstance();
+  /// Empties the instance's light list when it holds an earlier engine frame's lights.
+  void dropStaleLights();
   /// Resolves the set and builds the instance once the tracks are loaded.
   void buildWhenReady();
   /// The transform of a local box to the world (scale, flip, turn, move).

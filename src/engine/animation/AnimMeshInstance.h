@@ -115,7 +115,10 @@ class AnimPose {
   AnimPoseRegion m_snapshot;
   float m_crossFade = 0.0f;
   std::uint32_t m_reduced = 0;
+  /// Lights queued for this frame's draws (AnimLightComponent::addLight).
   std::vector<AnimLightRecord> m_lights;
+  /// Engine frame the lights were queued in: older ones are dropped, drawn or not.
+  std::uint32_t m_lightsFrame = 0;
 
   // ---- cross-fade ---------------------------------------------------------------------------
   /// Freezes the current pose as the snapshot with weight factor.

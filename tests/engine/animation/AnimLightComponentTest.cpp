@@ -262,6 +262,50 @@ TEST_F(AnimLightComponentTest, drawQueuesTheInstanceAtBackAndFrontDepth) {
   EXPECT_TRUE(anim.getInstance()->getPose().m_lights.empty());
 }
 
+// Different back and front depths with every patch in front: the split is 0 and the one front
+// draw covers the whole list, frame after frame.
+TEST_F(AnimLightComponentTest, twoDepthTemplateWithNothingBehindDrawsItsPatchesInFront) {
+  ORV::AnimLightComponent& anim = load();
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    frame(anim);
+    ASSERT_EQ(anim.getInstance()->getPose().m_splitIndex, 0);
+    anim.draw();
+    ASSERT_EQ(m_world.m_adapter.getMainList().getCount(), 1u);
+    EXPECT_NEAR(m_world.m_adapter.getMainList().getRecords()[0].sortZ, 2.1f, 1e-3f);
+    m_world.m_adapter.clearCalls();
+    m_world.m_adapter.drawPrimitiveList();
+    EXPECT_EQ(m_world.m_adapter.drawnMeshes.size(), 1u);
+  }
+}
+
+// The lights of one frame: an actor out of view, never drawn, keeps only the latest frame's.
+TEST_F(AnimLightComponentTest, lightsOfACulledActorAreDroppedEveryFrame) {
+  ORV::AnimLightComponent& anim = load();
+  CameraHost host;
+  host.m_view = ORV::BoundingBox2({100.0f, -50.0f}, {200.0f, 50.0f});
+  ORV::actorServices().host = &host;
+  const std::uint32_t savedFrame = ORV::g_engineFrameCounter;
+  ORV::AnimLightRecord light;
+  for (int i = 0; i < 5; ++i) {
+    ++ORV::g_engineFrameCounter;
+    anim.addLight(light);
+    anim.addLight(light);
+    frame(anim);
+    anim.draw();
+  }
+  EXPECT_EQ(anim.getInstance()->getPose().m_lights.size(), 2u);
+  // drawn in a frame that queued none, the stale ones are gone
+  host.m_view.min.x = 0.0f;
+  ++ORV::g_engineFrameCounter;
+  frame(anim);
+  anim.draw();
+  EXPECT_TRUE(anim.getInstance()->getPose().m_lights.empty());
+  ORV::g_engineFrameCounter = savedFrame;
+  m_actor.reset();
+  ORV::actorServices().host = nullptr;
+}
+
 // A cursor of 0.51 s samples frame 31 (30.6 rounded), or 30.6 with sub-frame sampling.
 TEST_F(AnimLightComponentTest, blendFrameIsRoundedUnlessSubFramesAreAsked) {
   ORV::AnimLightComponent& anim = load();

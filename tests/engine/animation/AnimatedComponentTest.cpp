@@ -106,6 +106,20 @@ class AnimatedComponentTest : public ActorTest::ActorFixture {
 
 }  // namespace
 
+// The tree-driven component draws as the light one: different depths with nothing behind give
+// one front draw of every patch.
+TEST_F(AnimatedComponentTest, twoDepthTemplateWithNothingBehindDrawsItsPatchesInFront) {
+  m_template.m_backDepthOffset = -0.1f;
+  m_template.m_frontDepthOffset = 0.1f;
+  ORV::AnimatedComponent& anim = load();
+  anim.update(kStep);
+  anim.draw();
+  ASSERT_EQ(m_world.m_adapter.getMainList().getCount(), 1u);
+  m_world.m_adapter.clearCalls();
+  m_world.m_adapter.drawPrimitiveList();
+  EXPECT_EQ(m_world.m_adapter.drawnMeshes.size(), 1u);
+}
+
 TEST_F(AnimatedComponentTest, requestsReachTheTreeLastOneWinsAndOnlyARestartRestartsTheCurrentNode) {
   ORV::AnimatedComponent& anim = load();
   ASSERT_TRUE(anim.isReady());
@@ -207,7 +221,9 @@ TEST_F(AnimatedComponentTest, positionBlendBringsTheMarkedBoneToItsTargetAndHold
     anim.update(kStep);
     ORV::Vector3 now;
     ASSERT_TRUE(anim.getRootBonePosition(now, false));
-    if (frame < 28) EXPECT_GT(std::abs(now.x - moved.x), 1e-3f) << frame;
+    if (frame < 28) {
+      EXPECT_GT(std::abs(now.x - moved.x), 1e-3f) << frame;
+    }
   }
   for (int frame = 0; frame < 5; ++frame) {
     ORV::Vector3 now;
