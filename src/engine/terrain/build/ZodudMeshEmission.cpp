@@ -8,6 +8,7 @@
 #include "engine/terrain/ZodudConfig.h"
 #include "engine/terrain/ZodudMesh.h"
 #include "engine/terrain/build/ZodudBuilder.h"
+#include "platform/Log.h"
 
 namespace ORV {
 
@@ -16,6 +17,19 @@ namespace {
 constexpr std::uint32_t kStaticFormat = 7;
 constexpr std::uint32_t kAnimatedFormat = 0x8187;
 constexpr std::uint32_t kOverlayFormat = 0x17;
+/// The most vertices 16-bit indices reach.
+constexpr std::size_t kMaxMeshVertices = 65536;
+
+/// False, with one log line naming the piece, when its vertices are more than 16-bit indices
+/// reach: the indices have wrapped and would draw triangles across the piece.
+bool fitsSixteenBitIndices(const Zodud& zodud, std::size_t vertexCount, const char* mesh) {
+  if (vertexCount <= kMaxMeshVertices) return true;
+  Platform::logLine(
+      "ZODUD",
+      "terrain piece \"%s\": its %s mesh has %zu vertices, more than 16-bit indices reach (%zu): not drawn",
+      zodud.getName().cStr(), mesh, vertexCount, kMaxMeshVertices);
+  return false;
+}
 
 template <class Vertex>
 void boundsOfIndexed(ZodudMeshBounds& bounds, const std::vector<Vertex>& vertices,
@@ -57,6 +71,8 @@ std::unique_ptr<ZodudMesh> buildFriezeMesh(const ZodudBuilder& builder, const st
   const ZodudConfig* config = builder.config();
   GFXAdapter* adapter = GFXAdapter::instance();
   if (vertices.size() < 3 || config == nullptr || adapter == nullptr) return nullptr;
+  if (!fitsSixteenBitIndices(builder.zodud(), vertices.size(), animated ? "animated" : "static"))
+    return nullptr;
   auto slot = std::make_unique<ZodudMesh>();
   ZodudMesh& mesh = *slot;
   boundsOfIndexed(mesh.bounds, vertices, lists);
@@ -95,7 +111,8 @@ void buildZodudOverlayMesh(ZodudBuilder& builder, std::vector<ZodudOverlayVertex
                            std::vector<std::uint16_t>& indices) {
   const ZodudConfig* config = builder.config();
   GFXAdapter* adapter = GFXAdapter::instance();
-  if (vertices.size() > 2 && config != nullptr && adapter != nullptr) {
+  if (vertices.size() > 2 && config != nullptr && adapter != nullptr &&
+      fitsSixteenBitIndices(builder.zodud(), vertices.size(), "overlay")) {
     auto mesh = std::make_unique<ZodudOverlayMesh>();
     ZodudOverlayMesh& overlay = *mesh;
     overlay.mesh.pointBlock = overlay.points;
