@@ -255,7 +255,11 @@ void SubAnimSet_Template::onLoaded(const WideString& basePath) {
   const FilePath mapPath = getAnimDependenciesPath(basePath, WideString::fromCString("PC"));
   for (SubAnim& sub : m_subAnims) {
     const std::string full = narrow(basePath) + pathText(sub.m_trackPath);
-    if (full.size() >= 256) continue;
+    if (full.size() >= 256) {
+      Platform::logLine("ANIM", "track path of %s is 256 characters or more, refused",
+                        pathText(sub.m_trackPath).c_str());
+      continue;
+    }
     const FilePath path = FilePath::fromCString(full.c_str());
     bool known = false;
     for (const FilePath& p : m_bakedPaths) known = known || p == path;

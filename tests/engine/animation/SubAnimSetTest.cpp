@@ -12,6 +12,7 @@
 #include "engine/animation/PbkRedirect.h"
 #include "engine/events/AnimMarkerEvent.h"
 #include "engine/sound/MetronomeManager.h"
+#include "support/LogCapture.h"
 
 using AnimPlaybackTest::PlaybackWorld;
 using AnimTestData::id;
@@ -239,6 +240,23 @@ TEST(SubAnimSetBakeTest, firstLoadBakesRedirectsAndDependenciesOnce) {
     // jump is not in the map: it adds the point (0, 0) to the walk's bounds
     EXPECT_EQ(tpl.m_bounds.min, ORV::Vector2(0.0f, 0.0f));
     EXPECT_EQ(tpl.m_bounds.max, ORV::Vector2(3.0f, 4.0f));
+  }
+}
+
+// A track whose joined path reaches 256 characters is left out of the baked paths, with a line
+// as the dependency map gives for its own over-long paths; one character less is kept.
+TEST(SubAnimSetBakeTest, aTrackPathOf256CharactersIsRefusedAndLogged) {
+  for (std::size_t length : {std::size_t(255), std::size_t(256)}) {
+    SCOPED_TRACE(length);
+    const std::string base = std::string(length - 1 - std::string("walk.anm").size(), 'd') + "/";
+    ORV::SubAnimSet_Template tpl;
+    tpl.m_subAnims = {PlaybackWorld::subAnim("walk", "walk.anm", true)};
+    TestSupport::LogCapture log;
+    tpl.onLoaded(ORV::WideString::fromCString(base.c_str()));
+    const bool refused = length >= 256;
+    EXPECT_EQ(tpl.m_bakedPaths.size(), refused ? 0u : 1u);
+    EXPECT_EQ(log.count("ANIM: track path of walk.anm is 256 characters or more"), refused ? 1 : 0)
+        << log.all();
   }
 }
 
