@@ -1,5 +1,6 @@
 #include "game/rules/GameClassRegistration.h"
 
+#include "engine/animation/tree/AnimNodeSwing.h"
 #include "engine/core/ClassFactory.h"
 #include "game/events/BounceStim.h"
 #include "game/events/PunchStim.h"
@@ -258,6 +259,8 @@ void registerGameClasses(const EngineFactoryMaps& maps) {
   if (maps.componentTemplates)
     registerClass<Tav_PlayerControllerComponent_Template>(*maps.componentTemplates);
   if (maps.events) registerGameEvents(*maps.events);
+  // the swing node is an engine node kind that only the game's trees use: the game registers it
+  if (maps.animTreeNodeTemplates) registerClass<AnimNodeSwing_Template>(*maps.animTreeNodeTemplates);
   // every game material file is read into the game's material class
   if (maps.templateObjects) registerClass<Tav_GameMaterial_Template>(*maps.templateObjects);
 }

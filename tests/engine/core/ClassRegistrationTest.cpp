@@ -5,7 +5,8 @@
 //
 // kBuiltClasses lists every class the engine can make today with the factory
 // its data is read through: a class added to the engine goes into that table,
-// and a class whose data form is read but which is not registered fails here.
+// and a listed class that is not registered fails here. A class left out of the
+// list is not seen here: the game's registration test reads the headers for it.
 
 #include <gtest/gtest.h>
 
