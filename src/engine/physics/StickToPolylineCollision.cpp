@@ -297,6 +297,11 @@ bool StickToPolylinePhysComponent::canStickToContact(const PhysContact& contact,
     if (sameEdge(ref, contact.m_ownerId, contact.m_edgeIndex)) return false;
   }
 
+  // Touched at the pass's start where an edge walked this update joins it: the actor is
+  // crossing that joint, and the edge it came from is behind it (on a straight chain whose
+  // frames end on a joint the sweep touches it at t = 0, and sticking back would stop the walk).
+  if (contact.m_t == 0.0f && joinsVisitedEdgeAt(polyline, contact.m_edgeIndex, contact.m_point)) return false;
+
   if (stuck) {
     PolyLine* current = getCurrentPolyline();
     for (bool forward : {true, false}) {
@@ -310,6 +315,30 @@ bool StickToPolylinePhysComponent::canStickToContact(const PhysContact& contact,
     if (contact.m_t == 0.0f && v.lengthSquared() > 1e-5f && v.dot(l) > 0.0f) return false;
   }
   return true;
+}
+
+bool StickToPolylinePhysComponent::joinsVisitedEdgeAt(PolyLine* polyline, std::int32_t edgeIndex,
+                                                      Vector2 point) const {
+  for (std::uint32_t i = 0; i < m_visitedCount; ++i) {
+    PolyLine* visited = resolvePolylineHandle(ObjectHandle(m_visitedEdges[i].m_polyline));
+    const std::int32_t visitedEdge = m_visitedEdges[i].m_edge;
+    if (visited == nullptr || visitedEdge < 0 || std::uint32_t(visitedEdge) + 1 >= visited->getPosCount()) {
+      continue;
+    }
+    for (bool forward : {true, false}) {
+      PolyLine* adjacent = nullptr;
+      std::int32_t adjacentEdge = -1;
+      if (!adjacentPolylineEdge(visited, std::uint32_t(visitedEdge), forward, adjacent, adjacentEdge) ||
+          adjacent != polyline || adjacentEdge != edgeIndex) {
+        continue;
+      }
+      // the joint: the visited edge's end going forward, its start going back
+      const PolyLineEdge& walked = visited->getEdgeAt(std::uint32_t(visitedEdge));
+      const Vector2 joint = forward ? walked.m_pos + walked.m_vector : walked.m_pos;
+      if ((joint - point).lengthSquared() <= kJointTouch * kJointTouch) return true;
+    }
+  }
+  return false;
 }
 
 // ---- F. does a contact block the move ----

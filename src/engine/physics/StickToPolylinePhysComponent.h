@@ -79,6 +79,8 @@ class StickToPolylinePhysComponent : public PhysComponent {
 
  public:
   static constexpr std::uint32_t kVisitedCapacity = 10;
+  /// How near a touch point must be to a joint to be at it.
+  static constexpr float kJointTouch = 1e-4f;
   static constexpr std::uint32_t kHistorySize = 15;
   /// Seconds an edge just left stays out of reach.
   static constexpr float kIgnoreTime = 0.1f;
@@ -212,6 +214,8 @@ class StickToPolylinePhysComponent : public PhysComponent {
   void describeCorner(PolyLine* polyline, const PolyLineEdge& edge, std::uint32_t edgeIndex, bool atStart,
                       EdgeCorner& corner, float t) const;
   bool isVisited(std::uint32_t handle, std::int32_t edgeIndex) const;
+  /// True when edgeIndex of polyline joins an edge walked this update at point (within kJointTouch).
+  bool joinsVisitedEdgeAt(PolyLine* polyline, std::int32_t edgeIndex, Vector2 point) const;
   void sendEdgeBlocked(PolyLine* polyline, std::int32_t edgeIndex, Vector2 speed, Vector2 point);
 
   // ---- forces (StickToPolylineForces.cpp) ----

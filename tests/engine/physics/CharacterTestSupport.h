@@ -67,7 +67,7 @@ class CharacterFixture : public PhysicsTest::WorldFixture {
   }
 
   /// A polyline in the world (group 2 body at depth 0).
-  ORV::PolyLine& addPolyline(std::initializer_list<Vector2> points, bool loop = false) {
+  ORV::PolyLine& addPolyline(const std::vector<Vector2>& points, bool loop = false) {
     m_polylines.push_back(std::make_unique<ORV::PolyLine>());
     ORV::PolyLine& polyline = *m_polylines.back();
     PhysicsTest::setPoints(polyline, points, loop);

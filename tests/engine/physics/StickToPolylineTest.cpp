@@ -118,6 +118,44 @@ TEST_F(StickToPolylineTest, walkingOverAConvexCornerRollsAroundTheVertexAndHands
   EXPECT_NEAR(angle(), -turn, 1e-4f);
 }
 
+// A chain of short collinear edges walked at a speed whose frames end on the joints: every
+// joint is passed at full speed, whichever way.
+TEST_F(StickToPolylineTest, aWalkOverCollinearJointsAtJointAlignedSpeedsKeepsItsSpeed) {
+  struct Case {
+    const char* name;
+    float edgeLength;
+    float speed;
+  };
+  const Case cases[] = {
+      {"two edges a frame", 0.1f, 12.0f},
+      {"one edge a frame", 0.1f, 6.0f},
+      {"one edge a frame, longer", 0.25f, 15.0f},
+      {"a joint every other frame", 0.2f, 6.0f},
+      {"backwards, two edges a frame", 0.1f, -12.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_polylines.clear();
+    std::vector<Vector2> points;
+    const int edges = int(std::lround(40.0f / c.edgeLength));
+    for (int i = 0; i <= edges; ++i) points.push_back({-20.0f + float(i) * c.edgeLength, 0.0f});
+    addPolyline(points);
+    makeActor({0.0f, kR});
+    ASSERT_TRUE(fallUntilStuck());
+    m_physics->m_frictionScale = 0.0f;
+    m_physics->setSpeed({c.speed, 0.0f});
+    const float start = pos().x;
+    for (int frame = 0; frame < 60; ++frame) {
+      step();
+      SCOPED_TRACE("frame " + std::to_string(frame));
+      ASSERT_TRUE(m_physics->isStuck());
+      ASSERT_NEAR(m_physics->getSpeed().x, c.speed, 1e-3f);
+      ASSERT_NEAR(pos().x, start + c.speed * float(frame + 1) / 60.0f, 1e-3f);
+      ASSERT_NEAR(pos().y, kR, 1e-4f);
+    }
+  }
+}
+
 TEST_F(StickToPolylineTest, aFastWalkLeavesAConvexCornerAtTheTemplateSpeed) {
   // with the defaults a turn of 0.78 rad or more is left at 1 unit/s, a flat joint needs 3
   addPolyline({{-10, 0}, {0, 0}, {0, -10}});
