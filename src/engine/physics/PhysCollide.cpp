@@ -173,12 +173,24 @@ bool sweepCircleSegment(Vector2 c0, Vector2 v, float l, float r, Vector2 edgeSta
       return true;
     }
   }
-  // 3. the end points, the nearer first (the end point first on a tie)
+  // 3. the end points: the one the sweep touches first, which need not be the nearer one (a
+  // sweep passing close by the far end meets it before the near one); on a tie the nearer, and
+  // the edge's end when both are as near
   const Vector2 edgeEnd = edgeStart + edgeDirection * edgeLength;
   const bool startFirst = (edgeStart - c0).lengthSquared() < (edgeEnd - c0).lengthSquared();
-  const Vector2 first = startFirst ? edgeStart : edgeEnd;
-  const Vector2 second = startFirst ? edgeEnd : edgeStart;
-  return sweepCircleToPoint(c0, v, l, r, first, out) || sweepCircleToPoint(c0, v, l, r, second, out);
+  PhysContact atFirst;
+  PhysContact atSecond;
+  const bool first = sweepCircleToPoint(c0, v, l, r, startFirst ? edgeStart : edgeEnd, atFirst);
+  const bool second = sweepCircleToPoint(c0, v, l, r, startFirst ? edgeEnd : edgeStart, atSecond);
+  if (!first && !second) return false;
+  const bool secondEarlier =
+      second && (!first || (atSecond.m_center - c0).dot(v) < (atFirst.m_center - c0).dot(v));
+  const PhysContact& touched = secondEarlier ? atSecond : atFirst;
+  out.m_center = touched.m_center;
+  out.m_point = touched.m_point;
+  out.m_t = touched.m_t;
+  out.m_normal = touched.m_normal;
+  return true;
 }
 
 // ============================================================================

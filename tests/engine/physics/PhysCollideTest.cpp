@@ -250,3 +250,39 @@ TEST_F(PhysCollideTest, randomSweepsNeverReportAHitPastTheirEnd) {
   }
   EXPECT_GT(hits, 100);
 }
+
+// Property: a circle swept past an edge stops at the first of its end points it touches, not
+// at the one nearer to where it starts (a sweep passing close to the far end meets it first).
+TEST_F(PhysCollideTest, aSweepStopsAtTheEndPointItTouchesFirst) {
+  // where along the sweep the circle first touches point k; a large value when it never does
+  const auto touchAt = [](Vector2 c0, Vector2 v, float l, float r, Vector2 k) {
+    const float along = (k - c0).dot(v);
+    const float off = (k - (c0 + v * along)).lengthSquared();
+    if (off > r * r) return 1e9f;
+    const float at = along - std::sqrt(r * r - off);
+    return at >= 0.0f && at <= l ? at : 1e9f;
+  };
+  std::mt19937 random(0xe4d5);
+  std::uniform_real_distribution<float> coordinate(-20.0f, 20.0f);
+  std::uniform_real_distribution<float> radius(0.1f, 2.0f);
+  int endHits = 0;
+  for (int round = 0; round < 200000; ++round) {
+    const Vector2 from{coordinate(random), coordinate(random)}, to{coordinate(random), coordinate(random)};
+    const Vector2 a{coordinate(random), coordinate(random)}, b{coordinate(random), coordinate(random)};
+    const float r = radius(random);
+    const float l = (to - from).length();
+    const float edgeLength = (b - a).length();
+    if (l < 1e-3f || edgeLength < 1e-3f) continue;
+    const Vector2 v = (to - from) / l;
+    ORV::PhysContact contact;
+    if (!ORV::sweepCircleSegment(from, v, l, r, a, (b - a) / edgeLength, edgeLength, contact)) continue;
+    if (contact.m_t == 0.0f || (contact.m_point != a && contact.m_point != b)) continue;
+    ++endHits;
+    const float reached = (contact.m_center - from).dot(v);
+    const float first = std::min(touchAt(from, v, l, r, a), touchAt(from, v, l, r, b));
+    ASSERT_LE(reached, first + 1e-3f)
+        << "round " << round << ": from (" << from.x << ", " << from.y << ") to (" << to.x << ", " << to.y
+        << "), r " << r << ", edge (" << a.x << ", " << a.y << ") (" << b.x << ", " << b.y << ")";
+  }
+  EXPECT_GT(endHits, 1000);
+}
