@@ -433,9 +433,9 @@ void CameraControllerManager::resetShake() {
 void CameraControllerManager::runShake(float dt) {
   if (m_shakeTimeLeft <= 0.0f) return;
   const float t = m_shake.durationSec - m_shakeTimeLeft;
-  m_position.x += m_shake.curveX.evaluate(t);
-  m_position.y += m_shake.curveY.evaluate(t);
-  m_position.z += m_shake.curveZ.evaluate(t);
+  // a curve the data make undefined (NaN or infinite values) moves the camera nowhere
+  const Vector3 offset(m_shake.curveX.evaluate(t), m_shake.curveY.evaluate(t), m_shake.curveZ.evaluate(t));
+  if (std::isfinite(offset.x) && std::isfinite(offset.y) && std::isfinite(offset.z)) m_position += offset;
   m_shakeTimeLeft -= dt;
   if (m_shakeTimeLeft < 0.0f) resetShake();
 }

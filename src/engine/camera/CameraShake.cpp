@@ -23,10 +23,11 @@ float rise(float u) { return (1.0f + std::cos((1.0f - u) * kPi)) * 0.5f; }
 
 float CameraShakeCurveParams::computeShape(float t) const {
   if (t < inputMin || t > inputMax) return 0.0f;
+  // a zero fade time is no ramp on that side (an input below 0 would otherwise divide by it)
   float envelope = 1.0f;
-  if (t < fadeInSec) {
+  if (fadeInSec > 0.0f && t < fadeInSec) {
     envelope = rise(t / fadeInSec);
-  } else if (t > inputMax - fadeOutSec) {
+  } else if (fadeOutSec > 0.0f && t > inputMax - fadeOutSec) {
     envelope = rise((inputMax - t) / fadeOutSec);
   }
   return envelope * amplitude * intensity * std::sin(t * kTwoPi * frequency + phaseRad);

@@ -100,6 +100,44 @@ TEST(CameraShakeEntryTest, theEnvelopeRisesAndFallsAroundTheSine) {
   EXPECT_EQ(x.computeShape(1.5f), 0.0f);
 }
 
+// A zero fade time is no ramp on that side, also where the input reaches below 0.
+TEST(CameraShakeEntryTest, aZeroFadeIsNoRampEvenBelowZero) {
+  ORV::CameraShakeEntry e = entry("a", 1.0f, 0.0f, 0.0f);
+  e.curveX.frequency = 0.25f;
+  e.curveX.phaseRad = 1.5707964f;
+  e.configure();
+  e.curveX.inputMin = -1.0f;
+  for (float t : {-1.0f, -0.25f, 0.0f, 1.0f}) {
+    SCOPED_TRACE(t);
+    EXPECT_NEAR(e.curveX.computeShape(t), std::sin(t * 6.2831855f * 0.25f + 1.5707964f), 1e-5f);
+  }
+}
+
+// A curve shifted to start below 0 with no fade-in: the camera moves by the sine, never by NaN.
+TEST_F(CameraShakeTest, aShakeWhoseCurveStartsBelowZeroKeepsTheCameraFinite) {
+  ORV::CameraShakeEntry quake = entry("quake", 0.5f, 0.0f, 0.0f);
+  quake.curveY.frequency = 2.0f;
+  quake.curveY.inputMin = -1.0f;
+  quake.curveY.inputOffset = -0.25f;
+  // data that make a curve undefined move the camera nowhere
+  ORV::CameraShakeEntry broken = entry("broken", 0.5f, 0.0f, 0.0f);
+  broken.curveX.amplitude = std::nanf("");
+  writeConfig({quake, broken});
+  start();
+  director->startShake(ORV::NameId::fromCString("quake"));
+  for (int frame = 0; frame < 10; ++frame) {
+    director->update(kStep);
+    const float t = float(frame) * kStep - 0.25f;
+    ASSERT_NEAR(director->getPosition().y, std::sin(t * 6.2831855f * 2.0f), 1e-4f) << "frame " << frame;
+  }
+  director->startShake(ORV::NameId::fromCString("broken"));
+  ASSERT_TRUE(director->isShaking());
+  for (int frame = 0; frame < 10; ++frame) {
+    director->update(kStep);
+    ASSERT_EQ(director->getPosition(), ORV::Vector3(0.0f, 0.0f, 10.0f)) << "frame " << frame;
+  }
+}
+
 TEST_F(CameraShakeTest, aNamedShakeRunsForItsDurationAndThenStops) {
   ORV::CameraShakeEntry quake = entry("quake", 0.5f, 0.0f, 0.0f);
   quake.curveY.frequency = 2.0f;
