@@ -110,12 +110,9 @@ void ParticleGenerator::allocateParticles(std::uint32_t maximum) {
   m_capacity = capacity;
   m_particles = std::make_unique<ParticleState[]>(capacity);
 
+  // room for the depth spread's doubled quads
   std::uint32_t quads = capacity;
-  m_depthSortTable.reset();
-  if (m_params.m_depthSpread != 0) {
-    m_depthSortTable = std::make_unique<float[]>(std::size_t(2) * maximum + 1);
-    quads *= 2;
-  }
+  if (m_params.m_depthSpread != 0) quads *= 2;
   m_mesh.releaseBuffers();
   m_vertexCount = 4 * quads;
   for (GFXVertexBuffer*& buffer : m_mesh.vertexBuffers) {

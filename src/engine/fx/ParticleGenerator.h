@@ -241,7 +241,6 @@ class ParticleGenerator final {
   ColorRGBA m_componentColor = ColorRGBA::white();
   float m_componentAlpha = 1.0f;
   std::uint32_t m_secondList = 0;
-  std::unique_ptr<float[]> m_depthSortTable;
   std::uint32_t m_firstUpdate = 1;
   std::vector<float> m_ringAngles;
   std::uint32_t m_ringIndex = 0;

@@ -163,6 +163,21 @@ TEST(ParticleGeneratorTest, capacityFollowsMaximumPeriodAndPhaseDurations) {
   }
 }
 
+// A depth spread doubles the quads of the clamped capacity, whatever maximum the template asks.
+TEST(ParticleGeneratorTest, aDepthSpreadIsSizedFromTheClampedCapacity) {
+  GeneratorScope scope;
+  for (std::uint32_t maxParticles : {100u, 20000000u, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(maxParticles);
+    auto t = makeTemplate(maxParticles, 0.0f);
+    t->m_parameters.m_depthSpread = 1;
+    auto g = scope.make(*t);
+    const std::uint32_t capacity = std::min(maxParticles, 1000u);
+    EXPECT_EQ(g->getCapacity(), capacity);
+    ASSERT_NE(g->getMesh().vertexBuffers[0], nullptr);
+    EXPECT_EQ(g->getMesh().vertexBuffers[0]->vertexCount, 8 * capacity);
+  }
+}
+
 TEST(ParticleGeneratorTest, aFrameOwingThreeAndAFifthEmitsThreeAndCarriesTheFifth) {
   GeneratorScope scope;
   auto t = makeTemplate(100, 0.05f);
