@@ -136,17 +136,19 @@ bool FXControllerComponent::rowHasSound(const Row& row) const {
   return false;
 }
 
-bool FXControllerComponent::isInstancePlaying(std::int32_t index) const {
-  return index >= 0 && m_fxBank != nullptr && std::size_t(index) < m_fxBank->getInstances().size() &&
-         m_fxBank->isFxPlaying(std::uint32_t(index));
+template <class Fn>
+void FXControllerComponent::forEachParticle(const Row& row, Fn&& fn) const {
+  if (m_fxBank == nullptr) return;
+  if (m_fxBank->isCurrent(row.mainParticle)) fn(std::uint32_t(row.mainParticle.index));
+  for (const FxInstanceRef& ref : row.extraParticles) {
+    if (m_fxBank->isCurrent(ref)) fn(std::uint32_t(ref.index));
+  }
 }
 
 bool FXControllerComponent::rowHasParticles(const Row& row) const {
-  if (isInstancePlaying(row.mainParticle)) return true;
-  for (std::int32_t index : row.extraParticles) {
-    if (isInstancePlaying(index)) return true;
-  }
-  return false;
+  bool playing = false;
+  forEachParticle(row, [&](std::uint32_t slot) { playing = playing || m_fxBank->isFxPlaying(slot); });
+  return playing;
 }
 
 bool FXControllerComponent::isRowPlaying(std::uint32_t row) const {
@@ -210,17 +212,18 @@ std::uint32_t FXControllerComponent::playFx(NameId effect, const NameId* tag) {
   }
   if ((fx->m_targetMask & FxDescriptor::kTargetParticles) != 0 && m_fxBank != nullptr) {
     auto start = [&](NameId name) {
-      return m_fxBank->startFx(name, boneIndex, fx->m_boneOrientation != 0, fx->m_attach != 0,
-                               fx->m_speedScaled != 0, fx->m_followAngle != 0, nullptr, 1.0f);
+      return m_fxBank->referTo(m_fxBank->startFx(name, boneIndex, fx->m_boneOrientation != 0,
+                                                 fx->m_attach != 0, fx->m_speedScaled != 0,
+                                                 fx->m_followAngle != 0, nullptr, 1.0f));
     };
     if (fx->m_particleEffect.isValid()) {
       r.mainParticle = start(fx->m_particleEffect);
-      started = started || r.mainParticle != -1;
+      started = started || r.mainParticle.index != -1;
     }
     for (NameId name : fx->m_extraParticleEffects) {
       if (!name.isValid()) continue;
       r.extraParticles.push_back(start(name));
-      started = started || r.extraParticles.back() != -1;
+      started = started || r.extraParticles.back().index != -1;
     }
   }
   if (!started) {
@@ -265,9 +268,9 @@ std::uint32_t FXControllerComponent::playFeedbackFx(NameId a1, NameId a2, NameId
         m_animLight != nullptr && fx->m_bone.isValid() ? m_animLight->getBoneIndex(fx->m_bone) : -1;
     // the manager's descriptor of that name plays through a lent slot; without one, the bank's own
     auto start = [&](NameId name) {
-      return m_fxBank->startFx(name, bone, fx->m_boneOrientation != 0, fx->m_attach != 0,
-                               fx->m_speedScaled != 0, fx->m_followAngle != 0,
-                               feedback->getFxBankDescriptor(name), 1.0f);
+      return m_fxBank->referTo(m_fxBank->startFx(name, bone, fx->m_boneOrientation != 0, fx->m_attach != 0,
+                                                 fx->m_speedScaled != 0, fx->m_followAngle != 0,
+                                                 feedback->getFxBankDescriptor(name), 1.0f));
     };
     if (fx->m_particleEffect.isValid()) r.mainParticle = start(fx->m_particleEffect);
     for (NameId name : fx->m_extraParticleEffects) {
@@ -328,12 +331,7 @@ void FXControllerComponent::stopFx(std::uint32_t row, bool onlyIfLooping) {
     }
   }
   // particles stop whatever the flag
-  if (m_fxBank != nullptr) {
-    if (r->mainParticle != -1) m_fxBank->stopFx(std::uint32_t(r->mainParticle));
-    for (std::int32_t index : r->extraParticles) {
-      if (index != -1) m_fxBank->stopFx(std::uint32_t(index));
-    }
-  }
+  forEachParticle(*r, [&](std::uint32_t slot) { m_fxBank->stopFx(slot); });
 }
 
 void FXControllerComponent::stopFxByName(NameId effect) {
@@ -352,12 +350,7 @@ void FXControllerComponent::setFxPosition(std::uint32_t row, const Vector3& posi
     if (r->mainSound != kNoSound) m_sound->setSoundPosition(r->mainSound, position);
     for (std::uint64_t handle : r->extraSounds) m_sound->setSoundPosition(handle, position);
   }
-  if (m_fxBank != nullptr) {
-    if (r->mainParticle != -1) m_fxBank->setFxPosition(std::uint32_t(r->mainParticle), position);
-    for (std::int32_t index : r->extraParticles) {
-      if (index != -1) m_fxBank->setFxPosition(std::uint32_t(index), position);
-    }
-  }
+  forEachParticle(*r, [&](std::uint32_t slot) { m_fxBank->setFxPosition(slot, position); });
 }
 
 void FXControllerComponent::setFxBone(std::uint32_t row, std::int32_t boneIndex) {
@@ -368,36 +361,23 @@ void FXControllerComponent::setFxBone(std::uint32_t row, std::int32_t boneIndex)
     if (r->mainSound != kNoSound) m_sound->setSoundBone(r->mainSound, boneIndex);
     for (std::uint64_t handle : r->extraSounds) m_sound->setSoundBone(handle, boneIndex);
   }
-  if (m_fxBank != nullptr) {
-    if (r->mainParticle != -1) m_fxBank->setFxBone(std::uint32_t(r->mainParticle), boneIndex);
-    for (std::int32_t index : r->extraParticles) {
-      if (index != -1) m_fxBank->setFxBone(std::uint32_t(index), boneIndex);
-    }
-  }
+  forEachParticle(*r, [&](std::uint32_t slot) { m_fxBank->setFxBone(slot, boneIndex); });
 }
 
 void FXControllerComponent::setFxAngleOffset(std::uint32_t row, float offset) {
   Row* r = liveRow(row);
-  if (r == nullptr || m_fxBank == nullptr) return;
-  if (r->mainParticle != -1) m_fxBank->setFxAngleOffset(std::uint32_t(r->mainParticle), offset);
-  for (std::int32_t index : r->extraParticles) {
-    if (index != -1) m_fxBank->setFxAngleOffset(std::uint32_t(index), offset);
-  }
+  if (r == nullptr) return;
+  forEachParticle(*r, [&](std::uint32_t slot) { m_fxBank->setFxAngleOffset(slot, offset); });
 }
 
 ParticleGenerator* FXControllerComponent::findFxParticle(std::uint32_t row, NameId effect) const {
   const Row* r = liveRow(row);
-  if (r == nullptr || m_fxBank == nullptr) return nullptr;
-  const std::size_t count = m_fxBank->getInstances().size();
-  auto named = [&](std::int32_t index) {
-    return index >= 0 && std::size_t(index) < count && m_fxBank->getFxName(std::uint32_t(index)) == effect;
-  };
-  if (named(r->mainParticle)) return m_fxBank->getFxGenerator(std::uint32_t(r->mainParticle));
-  for (std::int32_t index : r->extraParticles) {
-    if (!named(index)) continue;
-    if (ParticleGenerator* generator = m_fxBank->getFxGenerator(std::uint32_t(index))) return generator;
-  }
-  return nullptr;
+  if (r == nullptr) return nullptr;
+  ParticleGenerator* found = nullptr;
+  forEachParticle(*r, [&](std::uint32_t slot) {
+    if (found == nullptr && m_fxBank->getFxName(slot) == effect) found = m_fxBank->getFxGenerator(slot);
+  });
+  return found;
 }
 
 const FxDescriptor* FXControllerComponent::findFxDescriptor(NameId name) const {

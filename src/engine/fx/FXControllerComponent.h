@@ -25,12 +25,12 @@
 #include "engine/actors/ActorComponent.h"
 #include "engine/actors/TemplateActorComponent.h"
 #include "engine/core/Vector3.h"
+#include "engine/fx/FxBankComponent.h"
 #include "engine/fx/FxDescriptor.h"
 
 namespace ORV {
 
 class AnimLightComponent;
-class FxBankComponent;
 class GameMaterial_Template;
 class ParticleGenerator;
 class SoundComponent;
@@ -76,8 +76,9 @@ class FXControllerComponent : public ActorComponent {
     const FxDescriptor* descriptor = nullptr;
     std::uint64_t mainSound = 0xFFFFFFFFull;
     std::vector<std::uint64_t> extraSounds;
-    std::int32_t mainParticle = -1;
-    std::vector<std::int32_t> extraParticles;
+    /// The bank's instances, kept with their start: a slot the bank reuses is not this row's.
+    FxInstanceRef mainParticle;
+    std::vector<FxInstanceRef> extraParticles;
     /// 0 actor position, 1 bottom point, 2 bone, 3 set by the caller.
     std::uint32_t placement = 0;
   };
@@ -160,7 +161,9 @@ class FXControllerComponent : public ActorComponent {
   std::int32_t boneIndexOf(std::size_t record) const;
   bool rowHasSound(const Row& row) const;
   bool rowHasParticles(const Row& row) const;
-  bool isInstancePlaying(std::int32_t index) const;
+  /// Calls fn(slot) for each of the row's particle instances that still holds its bank slot.
+  template <class Fn>
+  void forEachParticle(const Row& row, Fn&& fn) const;
 
   std::vector<Row> m_rows;
   /// One per template record: its bone on this actor's skeleton, -1 without one. The template

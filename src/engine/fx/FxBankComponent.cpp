@@ -186,6 +186,7 @@ std::int32_t FxBankComponent::startFx(NameId name, std::int32_t bone, bool boneO
 
   FxInstance& instance = m_instances[index];
   instance = FxInstance();
+  instance.start = ++m_lastStart;
   instance.generator = generator;
   instance.poolIndex = poolIndex;
   instance.placement = bone != -1 ? 2u : attach ? 1u : 0u;
@@ -201,6 +202,16 @@ std::int32_t FxBankComponent::startFx(NameId name, std::int32_t bone, bool boneO
   instance.name = name;
   place(instance);
   return static_cast<std::int32_t>(index);
+}
+
+FxInstanceRef FxBankComponent::referTo(std::int32_t index) const {
+  if (index < 0 || std::size_t(index) >= m_instances.size()) return FxInstanceRef();
+  return FxInstanceRef{index, m_instances[std::size_t(index)].start};
+}
+
+bool FxBankComponent::isCurrent(const FxInstanceRef& ref) const {
+  return ref.index >= 0 && std::size_t(ref.index) < m_instances.size() && ref.start != 0 &&
+         m_instances[std::size_t(ref.index)].start == ref.start;
 }
 
 FxInstance* FxBankComponent::liveInstance(std::uint32_t index) {

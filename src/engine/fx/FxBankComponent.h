@@ -61,6 +61,13 @@ class FxBankComponent_Template final : public GraphicComponent_Template {
   std::vector<InputDesc> m_inputs;
 };
 
+/// A started effect as its starter keeps it: the slot and the start that filled it. Slots are
+/// reused; a slot freed and filled by a later start no longer answers to the reference.
+struct FxInstanceRef {
+  std::int32_t index = -1;
+  std::uint64_t start = 0;
+};
+
 /// One playing effect of a bank.
 struct FxInstance {
   ParticleGenerator* generator = nullptr;
@@ -82,6 +89,8 @@ struct FxInstance {
   std::uint32_t placement = 0;
   /// Entry in the generator pool; -1 when the instance owns its generator.
   std::int32_t poolIndex = -1;
+  /// The start that filled the slot (0 for none); never given twice while the bank lives.
+  std::uint64_t start = 0;
 };
 
 class FxBankComponent final : public GraphicComponent {
@@ -128,6 +137,10 @@ class FxBankComponent final : public GraphicComponent {
   void setFxBone(std::uint32_t index, std::int32_t bone);
   /// Ends the instance at once: its generator goes back to the pool.
   void clearFx(FxInstance& instance);
+  /// The reference of what slot index holds now (as startFx answered it); unset for -1.
+  FxInstanceRef referTo(std::int32_t index) const;
+  /// True while ref's start still holds its slot.
+  bool isCurrent(const FxInstanceRef& ref) const;
 
   const std::vector<FxInstance>& getInstances() const { return m_instances; }
   const AnimInputVector& getInputValues() const { return m_inputValues; }
@@ -150,6 +163,8 @@ class FxBankComponent final : public GraphicComponent {
   std::map<std::uint32_t, std::uint32_t> m_descriptorIndex;
   std::vector<FxBankDescriptor*> m_descriptors;
   std::uint32_t m_draws2D = 0;
+  /// The number of the last start.
+  std::uint64_t m_lastStart = 0;
   IUpdateFxInputCriteria* m_inputProvider = nullptr;
   AnimInputVector m_inputValues;
   std::map<std::uint32_t, FxBankDescriptor**> m_lentDescriptors;

@@ -254,6 +254,9 @@ std::uint64_t SoundComponent::playSound(NameId soundName, std::int32_t boneIndex
   instance->positionDelta = start - instance->previousPosition;
   instance->cameraPosition = currentCameraPosition();
   instance->player->start();
+  // a handle of its own, never the one of an earlier instance (nor the "none" value)
+  if (++m_lastHandle == kInvalidSoundHandle) ++m_lastHandle;
+  instance->handle = m_lastHandle;
   SoundInstance* live = instance.release();
   m_instances.insert(live);
   return live->getHandle();

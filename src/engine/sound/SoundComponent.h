@@ -121,8 +121,9 @@ class SoundComponent : public ActorComponent {
   const SoundComponent_Template* getSoundTemplate() const;
 
  private:
+  /// Oldest first: handles grow with every instance made.
   struct InstanceOrder {
-    bool operator()(const SoundInstance* a, const SoundInstance* b) const { return a < b; }
+    bool operator()(const SoundInstance* a, const SoundInstance* b) const { return a->handle < b->handle; }
   };
 
   void playDefaultSound();
@@ -137,6 +138,8 @@ class SoundComponent : public ActorComponent {
 
   std::set<SoundInstance*, InstanceOrder> m_instances;
   std::uint64_t m_defaultInstance = kInvalidSoundHandle;
+  /// The last handle given out; the next instance gets the one after it.
+  std::uint64_t m_lastHandle = 0;
   Vector3 m_lastCameraPosition;
   float m_volume = 1.0f;
   float m_savedVolume = 1.0f;

@@ -4,8 +4,10 @@
 // writes every update and the sound modifiers read (the sound's own position
 // and the camera's, each with its change since the previous update).
 //
-// The instance's handle is its address as a 64-bit value; components look a
-// handle up in their live set before using it, never cast it back blindly.
+// The instance's handle is a number its component gives it, never given twice
+// while the component lives (an address would be: a new instance may reuse the
+// memory of a stopped one, and a stale handle would then reach it). Components
+// look a handle up in their live set before using it.
 
 #include <cstdint>
 #include <memory>
@@ -38,7 +40,10 @@ struct SoundInstance {
   SoundInstance(const SoundInstance&) = delete;
   SoundInstance& operator=(const SoundInstance&) = delete;
 
-  std::uint64_t getHandle() const { return reinterpret_cast<std::uintptr_t>(this); }
+  std::uint64_t getHandle() const { return handle; }
+
+  /// Given by the owning component when the instance starts.
+  std::uint64_t handle = kInvalidSoundHandle;
 
   std::unique_ptr<Vesk::AudioPlayer> player;
   SoundEntry* entry = nullptr;

@@ -112,8 +112,8 @@ class FXControllerComponentTest : public SoundTest::SoundFixture {
     /// Where the bank's instance started by the row places its particles.
     ORV::Vector2 particlesOf(std::uint32_t row) const {
       const ORV::FXControllerComponent::Row* r = fx->getRow(row);
-      if (r == nullptr || r->mainParticle < 0) return {-1000.0f, -1000.0f};
-      return bank->getInstances()[std::size_t(r->mainParticle)].generator->m_params.m_pos.xy();
+      if (r == nullptr || r->mainParticle.index < 0) return {-1000.0f, -1000.0f};
+      return bank->getInstances()[std::size_t(r->mainParticle.index)].generator->m_params.m_pos.xy();
     }
   };
 
@@ -179,6 +179,37 @@ TEST_F(FXControllerComponentTest, rowsAreLimitedAndReusedOnceTheirSoundsEnd) {
   EXPECT_EQ(fx.playFxDefault(id("drone")), 0u);
 }
 
+// A row outlives its particles while its loop plays; the bank slot they left is filled by another
+// effect, which the old row's commands never reach.
+TEST_F(FXControllerComponentTest, aRowWhoseParticleSlotWentToAnotherEffectLeavesThatEffectAlone) {
+  addEffect("drone", "hum").m_particleEffect = id("dust");
+  addEffect("puff", "blip").m_particleEffect = id("dust");
+  addBank();
+  ORV::FXControllerComponent& fx = attach();
+  const std::uint32_t drone = fx.playFxDefault(id("drone"));
+  ASSERT_NE(drone, ORV::FXControllerComponent::kNoRow);
+  const ORV::FxInstanceRef dust = fx.getRow(drone)->mainParticle;
+  ASSERT_GE(dust.index, 0);
+  // the drone's particles die out and free their slot; its loop plays on
+  m_bank->stopFx(std::uint32_t(dust.index));
+  for (int i = 0; i < 30 && m_bank->getInstances()[std::size_t(dust.index)].generator != nullptr; ++i) {
+    fxFrame(fx);
+  }
+  ASSERT_EQ(m_bank->getInstances()[std::size_t(dust.index)].generator, nullptr);
+  ASSERT_NE(fx.getRow(drone), nullptr);
+  const std::uint32_t puff = fx.playFxDefault(id("puff"));
+  ASSERT_NE(puff, ORV::FXControllerComponent::kNoRow);
+  ASSERT_EQ(fx.getRow(puff)->mainParticle.index, dust.index);
+
+  fx.setFxPosition(drone, ORV::Vector3(50.0f, 0.0f, 0.0f));
+  fx.stopFx(drone, false);
+  const ORV::FxInstance& now = m_bank->getInstances()[std::size_t(dust.index)];
+  EXPECT_EQ(now.state, ORV::FxBankComponent::kStatePlaying);
+  EXPECT_NE(now.placement, 3u);
+  EXPECT_EQ(fx.findFxParticle(drone, id("dust")), nullptr);
+  EXPECT_EQ(fx.findFxParticle(puff, id("dust")), now.generator);
+}
+
 TEST_F(FXControllerComponentTest, soundsAndParticlesStartTogetherInOneRowAndStopAsARow) {
   ORV::FxDescriptor& burst = addEffect("burst", "hum");
   burst.m_extraSounds = {id("blip")};
@@ -195,15 +226,16 @@ TEST_F(FXControllerComponentTest, soundsAndParticlesStartTogetherInOneRowAndStop
   ASSERT_NE(b, nullptr);
   EXPECT_TRUE(m_component->isSoundPlaying(a->mainSound));
   EXPECT_TRUE(m_component->isSoundPlaying(a->extraSounds[0]));
-  ASSERT_GE(a->mainParticle, 0);
-  EXPECT_NE(a->mainParticle, b->mainParticle);
-  EXPECT_TRUE(m_bank->isFxPlaying(std::uint32_t(a->mainParticle)));
+  ASSERT_GE(a->mainParticle.index, 0);
+  EXPECT_NE(a->mainParticle.index, b->mainParticle.index);
+  EXPECT_TRUE(m_bank->isFxPlaying(std::uint32_t(a->mainParticle.index)));
 
   // stopping loops only: the loop and the particles stop, the one-shot sound plays on
   fx.stopFx(first, true);
   EXPECT_FALSE(m_component->isSoundPlaying(a->mainSound));
   EXPECT_TRUE(m_component->isSoundPlaying(a->extraSounds[0]));
-  EXPECT_EQ(m_bank->getInstances()[std::size_t(a->mainParticle)].state, ORV::FxBankComponent::kStateStopping);
+  EXPECT_EQ(m_bank->getInstances()[std::size_t(a->mainParticle.index)].state,
+            ORV::FxBankComponent::kStateStopping);
   // a full stop of the other row ends everything of it; the untouched row is never affected by it
   const std::uint64_t otherLoop = b->mainSound;
   fx.stopFx(second, false);
@@ -268,10 +300,10 @@ TEST_F(FXControllerComponentTest, feedbackParticlesPlayTheManagersDescriptorThro
   const ORV::FXControllerComponent::Row* r = fx.getRow(row);
   ASSERT_NE(r, nullptr);
   // "spark" is only the manager's: it plays from a lent slot; "dust" is the bank's own
-  ASSERT_GE(r->mainParticle, 0);
-  ASSERT_GE(r->extraParticles[0], 0);
+  ASSERT_GE(r->mainParticle.index, 0);
+  ASSERT_GE(r->extraParticles[0].index, 0);
   EXPECT_EQ(m_engine->feedback().getUsedFxSlots(), 1u);
-  EXPECT_EQ(*m_bank->getInstances()[std::size_t(r->mainParticle)].descriptor,
+  EXPECT_EQ(*m_bank->getInstances()[std::size_t(r->mainParticle.index)].descriptor,
             m_engine->feedback().getFxBankDescriptor(id("spark")));
   m_bank->onDeactivated();
   EXPECT_EQ(m_engine->feedback().getUsedFxSlots(), 0u);

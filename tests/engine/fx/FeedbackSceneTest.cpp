@@ -61,8 +61,8 @@ class FeedbackSceneTest : public TestSupport::CookedSceneFixture {
   /// The bank instance of the row's particles, or null.
   static const ORV::FxInstance* particlesOf(const Lander& l) {
     const ORV::FXControllerComponent::Row* row = l.fx->getRow(l.row);
-    if (row == nullptr || row->extraParticles.size() != 1 || row->extraParticles[0] < 0) return nullptr;
-    return &l.bank->getInstances()[std::size_t(row->extraParticles[0])];
+    if (row == nullptr || row->extraParticles.size() != 1 || row->extraParticles[0].index < 0) return nullptr;
+    return &l.bank->getInstances()[std::size_t(row->extraParticles[0].index)];
   }
 };
 

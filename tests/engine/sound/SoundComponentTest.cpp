@@ -100,6 +100,26 @@ TEST_F(SoundComponentTest, aVariantHasAtMostTwoLiveInstances) {
   EXPECT_EQ(m_template->m_sounds[0]->getVariant(0)->getLiveInstances(), 1u);
 }
 
+// A stopped sound's handle stays stale: a newer instance never answers to it, even one made in
+// the memory the old one left.
+TEST_F(SoundComponentTest, aStaleHandleNeverStopsANewerSound) {
+  addSound("hit", {tone("hit")});
+  addSound("hum", {tone("hum")}).m_params.m_loop = 1;
+  ORV::SoundComponent& sounds = load();
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE(round);
+    const std::uint64_t stale = play("hit");
+    ASSERT_NE(stale, ORV::kInvalidSoundHandle);
+    sounds.stopSound(stale, false);
+    const std::uint64_t hum = play("hum");
+    ASSERT_NE(hum, stale);
+    sounds.stopSound(stale, false);
+    EXPECT_TRUE(sounds.isSoundPlaying(hum));
+    EXPECT_FALSE(sounds.isSoundPlaying(stale));
+    sounds.stopSound(hum, false);
+  }
+}
+
 TEST_F(SoundComponentTest, randomVolumeIsAFadeWithinTheTripledRange) {
   ORV::SoundDescriptor& quiet = addSound("quiet", {tone("q")});
   quiet.m_volume = 0.5f;
