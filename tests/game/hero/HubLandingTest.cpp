@@ -81,8 +81,8 @@ TEST_F(HubLandingTest, theHeroLandingOnTheHubsGrassPlaysItsLeavesAndLandSound) {
   ASSERT_EQ(played->extraSounds.size(), 1u);
   EXPECT_TRUE(sounds->isSoundPlaying(played->extraSounds[0]));
   ASSERT_EQ(played->extraParticles.size(), 1u);
-  ASSERT_GE(played->extraParticles[0], 0);
-  const std::size_t slot = std::size_t(played->extraParticles[0]);
+  ASSERT_GE(played->extraParticles[0].index, 0);
+  const std::size_t slot = std::size_t(played->extraParticles[0].index);
   ASSERT_LT(slot, bank->getInstances().size());
   EXPECT_EQ(bank->getInstances()[slot].name, id("fb_leaves"));
   EXPECT_EQ(*bank->getInstances()[slot].descriptor, feedback.getFxBankDescriptor(id("fb_leaves")));
