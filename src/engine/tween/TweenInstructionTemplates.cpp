@@ -103,9 +103,9 @@ void TweenTranslationSine_Template::serializeFields(CSerializerObject& serialize
 }
 
 void TweenTranslationSine_Template::precompute() {
+  // the wave's length is the whole move's, depth included; it runs along the move's direction in
+  // the plane, and the depth part is added on its own
   m_axisLength = m_axisMove.length();
-  // the wave runs across the move's plane: a depth part adds depth, not length along it
-  m_planeLength = std::sqrt(m_axisMove.x * m_axisMove.x + m_axisMove.y * m_axisMove.y);
   m_axisAngle = tweenDirectionAngle(m_axisMove.x, m_axisMove.y);
   m_startAcross = std::sin(kTwoPi * m_phase) * m_amplitude;
   m_startAngle = std::atan(std::cos(kTwoPi * m_phase) * m_amplitude);
@@ -118,7 +118,7 @@ void TweenTranslationSine_Template::precompute() {
 }
 
 Vector3 TweenTranslationSine_Template::offsetAt(float u) const {
-  const float along = m_planeLength * u;
+  const float along = m_axisLength * u;
   const float across = std::sin(kTwoPi * (m_frequency * u + m_phase)) * m_amplitude - m_startAcross;
   Vector3 offset(along, across, m_axisMove.z * u);
   if (m_axisAngle != 0.0f) offset = tweenRotateXY(offset, std::sin(m_axisAngle), std::cos(m_axisAngle));

@@ -129,7 +129,6 @@ class TweenTranslationSine_Template final : public TweenTranslation_Template {
   float m_startAcross = 0.0f;
   float m_startAngle = 0.0f;
   float m_axisLength = 0.0f;
-  float m_planeLength = 0.0f;
   float m_axisAngle = 0.0f;
 };
 

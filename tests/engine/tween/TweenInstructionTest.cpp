@@ -95,11 +95,18 @@ TEST(TweenInstructionTest, translationsReachTheirStatedPoses) {
   expectNear(ended(sine).position, {10.0f, 0.0f, 0.0f});
   // a flat wave is a line along its move, also when the move is turned
   ORV::TweenTranslationSine_Template flat;
-  flat.m_axisMove = {0.0f, 6.0f, 2.0f};
+  flat.m_axisMove = {0.0f, 6.0f, 0.0f};
   flat.m_amplitude = 0.0f;
   flat.precompute();
-  const auto sameLine = line({0.0f, 6.0f, 2.0f});
+  const auto sameLine = line({0.0f, 6.0f, 0.0f});
   for (float t : {0.2f, 0.7f}) expectNear(evaluated(flat, t).position, evaluated(*sameLine, t).position);
+  // the wave's length is the whole move's, depth included: (3, 0, 4) runs 5 along x and 4 deep
+  ORV::TweenTranslationSine_Template deep;
+  deep.m_axisMove = {3.0f, 0.0f, 4.0f};
+  deep.precompute();
+  expectNear(ended(deep).position, {5.0f, 0.0f, 4.0f});
+  expectNear(evaluated(deep, 0.25f).position, {1.25f, 1.0f, 1.0f});
+  expectNear(deep.m_move, {5.0f, 0.0f, 4.0f});
 }
 
 TEST(TweenInstructionTest, rotateFrameTurnsTheFollowingMovesAndATeleportResetsTheFrame) {
