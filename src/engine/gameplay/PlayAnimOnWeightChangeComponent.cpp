@@ -149,10 +149,12 @@ void PlayAnimOnWeightChangeComponent::update(float /*dt*/) {
   const PlayAnimOnWeightChangeComponent_Template* t = data();
   if (m_dead != 0 || t == nullptr) return;
   if (m_afterOnPending != 0) {
-    if (t->m_waitForOnAnim != 0) return;
     if (animationFinished()) {
       m_afterOnPending = 0;
       play(t->m_afterOnAnim);
+    } else if (t->m_waitForOnAnim != 0) {
+      // the weight waits until the on animation has played (and its follow-up has started)
+      return;
     }
   } else if (m_afterOffPending != 0 && animationFinished()) {
     m_afterOffPending = 0;

@@ -46,6 +46,7 @@ class PlayAnimOnWeightChangeComponent_Template : public TemplateActorComponent {
   std::int32_t m_useTrigger = 1;
   std::int32_t m_useWeight = 1;
   std::unique_ptr<Event> m_switchOnEvent;
+  /// While the on animation plays before its follow-up, weight changes wait (and count after it).
   std::int32_t m_waitForOnAnim = 0;
   float m_weightThreshold = 0.0f;
   std::unique_ptr<Event> m_eventOnSwitchOn;

@@ -204,6 +204,32 @@ TEST_F(PlayAnimComponentsTest, weightAtTheThresholdSwitchesOnAndIsPublished) {
   EXPECT_EQ(m_anim->last(), id("bent"));
 }
 
+// Waiting for the on animation: while it plays the weight is held back; when it ends its follow-up
+// plays and the held weight counts again.
+TEST_F(PlayAnimComponentsTest, waitingForTheOnAnimationPlaysItsFollowUpAndThenCountsAgain) {
+  WeightTemplate data;
+  data.m_waitForOnAnim = 1;
+  data.m_weightThreshold = 0.0f;
+  auto& component = attach<ORV::PlayAnimOnWeightChangeComponent>(data);
+  ORV::EventStickOnPolyline landed = stick(1.0f, true);
+  component.onEvent(&landed);
+  component.update(0.0f);
+  EXPECT_EQ(m_anim->last(), id("bend"));
+  ASSERT_TRUE(component.isAfterOnPending());
+  // the weight that arrives meanwhile waits
+  ORV::EventStickOnPolyline left = stick(1.0f, false);
+  component.onEvent(&left);
+  component.update(0.0f);
+  EXPECT_EQ(m_anim->last(), id("bend"));
+  EXPECT_FLOAT_EQ(component.getTotalWeight(), 1.0f);
+  // the on animation ends: its follow-up, then the held weight switches off
+  m_anim->finished = true;
+  component.update(0.0f);
+  EXPECT_FALSE(component.isAfterOnPending());
+  EXPECT_EQ(m_anim->requested, (std::vector<ORV::NameId>{id("bend"), id("bent"), id("release")}));
+  EXPECT_FLOAT_EQ(component.getTotalWeight(), 0.0f);
+}
+
 TEST_F(PlayAnimComponentsTest, triggersSwitchAndInvalidOrMissingAnimationsChangeNothing) {
   WeightTemplate data;
   data.m_weightThreshold = 0.0f;
