@@ -81,7 +81,8 @@ class EventOnLink : public Event {
   ORV_DECLARE_EVENT(EventOnLink, Event)
  public:
   ObjectHandle m_child{0u};
-  std::uint32_t m_unlinked = 0;
+  /// 1 while the child is linked, 0 once it has left the link.
+  std::uint32_t m_linked = 0;
 };
 
 /// A named signal. Stored: id.

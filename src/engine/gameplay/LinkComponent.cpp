@@ -130,7 +130,7 @@ void LinkComponent::clearLinks() {
     EventOnLink event;
     event.setSender(ObjectHandle(0u));
     event.m_child = child->getHandle();
-    event.m_unlinked = 0;
+    event.m_linked = 0;
     m_actor->onEvent(&event);
   }
 }

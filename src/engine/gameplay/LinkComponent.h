@@ -80,7 +80,7 @@ class LinkComponent final : public ActorComponent {
   /// Rebuilds the owner's links in the LinkManager from the child list.
   void registerLinks();
   /// Removes the owner's links and empties the child list, sending the owner an
-  /// EventOnLink (unlinked) for each former child that resolves.
+  /// EventOnLink (linked 0) for each former child that resolves.
   void clearLinks();
   bool hasChild(const ScenePath& path) const;
   /// Appends a child without tags unless the path is already there; records

@@ -212,11 +212,11 @@ void TriggerComponent::onEvent(Event* event) {
   if (t == nullptr || m_actor == nullptr) return;
   if (t->m_activateChildren != 0) {
     if (auto* onLink = dynamic_cast<EventOnLink*>(event)) {
-      // the link event's flag is the linked state: a child that left the link is activated again
+      // a child that left the link is activated again
       if (Actor* child = resolveActorHandle(onLink->m_child)) {
         EventActivate activate;
         activate.setSender(ObjectHandle(0u));
-        activate.m_activate = onLink->m_unlinked == 0 ? 1 : 0;
+        activate.m_activate = onLink->m_linked == 0 ? 1 : 0;
         child->onEvent(&activate);
       }
     }

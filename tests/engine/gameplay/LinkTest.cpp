@@ -78,14 +78,18 @@ TEST_F(LinkTest, clearingTellsTheOwnerWhichChildrenItLost) {
   ORV::LinkComponent& link = addParent("parent", {child("a"), child("nobody")});
   link.registerLinks();
   std::vector<std::uint32_t> lost;
-  recorder(*link.getActor()).m_onEvent = [&lost](ORV::Event& event) {
-    if (event.isKindOf(ORV::EventOnLink::kClassId))
+  std::vector<std::uint32_t> linked;
+  recorder(*link.getActor()).m_onEvent = [&](ORV::Event& event) {
+    if (event.isKindOf(ORV::EventOnLink::kClassId)) {
       lost.push_back(static_cast<ORV::EventOnLink&>(event).m_child.value());
+      linked.push_back(static_cast<ORV::EventOnLink&>(event).m_linked);
+    }
   };
   link.clearLinks();
   EXPECT_TRUE(link.children().empty());
   EXPECT_EQ(links().parentsOf(handleOf(a)), nullptr);
   EXPECT_EQ(lost, std::vector<std::uint32_t>{handleOf(a)});
+  EXPECT_EQ(linked, std::vector<std::uint32_t>{0u});
 }
 
 TEST_F(LinkTest, eventsGoAtOnceToChildrenThatResolveFromTheOwner) {
