@@ -38,8 +38,7 @@ std::string readBytes(Object& object, const Bytes& bytes, std::uint32_t flags) {
 }
 
 /// Points appended in order, then update.
-inline void setPoints(ORV::PolyLine& polyline, const std::vector<ORV::Vector2>& points,
-                      bool loop = false) {
+inline void setPoints(ORV::PolyLine& polyline, const std::vector<ORV::Vector2>& points, bool loop = false) {
   polyline.clear();
   for (ORV::Vector2 p : points) polyline.points().insertPoint(p);
   polyline.points().setLoop(loop);
