@@ -245,7 +245,9 @@ TEST_F(PhysCollideTest, randomSweepsNeverReportAHitPastTheirEnd) {
       const ORV::PolyLineEdge& edge = polyline.getEdgeAt(std::uint32_t(contact.m_edgeIndex));
       const float distance = std::sqrt(ORV::segmentClosestPoints(
           contact.m_center, contact.m_center, edge.m_pos, edge.m_pos + edge.m_vector, nullptr, nullptr));
-      if (contact.m_t > 0.0f) EXPECT_GE(distance, circle.getRadius() - 1e-3f);
+      if (contact.m_t > 0.0f) {
+        EXPECT_GE(distance, circle.getRadius() - 1e-3f);
+      }
     }
   }
   EXPECT_GT(hits, 100);

@@ -243,7 +243,9 @@ TEST_F(StickToPolylineTest, leavingACeilingUpwardFastAcrossGravityTurnsTheActorO
     m_physics->setSpeed(c.speed);
     m_physics->unstickFromEdge(false);
     EXPECT_EQ(m_physics->hasLeftCeiling(), c.leftCeiling);
-    if (c.leftCeiling) EXPECT_EQ(m_physics->getCeilingLeaveSide(), c.side);
+    if (c.leftCeiling) {
+      EXPECT_EQ(m_physics->getCeilingLeaveSide(), c.side);
+    }
   }
 }
 
