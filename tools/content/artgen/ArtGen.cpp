@@ -18,14 +18,13 @@
 #include <string>
 #include <vector>
 
+#include "CairoPicture.h"
 #include "Painter.h"
 #include "Palette.h"
 #include "PngWriter.h"
 #include "frontend/GAMESubImageTable.h"
 
 namespace {
-
-using TavrinContent::RgbaPicture;
 
 [[noreturn]] void fail(const std::string& message) {
   std::fprintf(stderr, "tavrin-artgen: %s\n", message.c_str());
@@ -46,58 +45,6 @@ std::vector<std::vector<std::string>> readLines(const std::string& path) {
     if (!parts.empty()) lines.push_back(parts);
   }
   return lines;
-}
-
-// Straight RGBA from cairo's premultiplied ARGB, then colour bled into the empty pixels.
-RgbaPicture toPicture(cairo_surface_t* surface) {
-  cairo_surface_flush(surface);
-  const int w = cairo_image_surface_get_width(surface);
-  const int h = cairo_image_surface_get_height(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  const unsigned char* data = cairo_image_surface_get_data(surface);
-  RgbaPicture out(w, h);
-  for (int y = 0; y < h; ++y) {
-    const uint32_t* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
-    for (int x = 0; x < w; ++x) {
-      const uint32_t p = row[x];
-      const uint32_t a = p >> 24;
-      uint8_t* o = out.at(x, y);
-      o[3] = static_cast<uint8_t>(a);
-      if (a == 0) continue;
-      o[0] = static_cast<uint8_t>((((p >> 16) & 0xFF) * 255 + a / 2) / a);
-      o[1] = static_cast<uint8_t>((((p >> 8) & 0xFF) * 255 + a / 2) / a);
-      o[2] = static_cast<uint8_t>(((p & 0xFF) * 255 + a / 2) / a);
-    }
-  }
-  // Three passes: each empty pixel next to coloured ones takes their average colour.
-  std::vector<uint8_t> filled(static_cast<size_t>(w) * h);
-  for (size_t i = 0; i < filled.size(); ++i) filled[i] = out.pixels[i * 4 + 3] != 0;
-  for (int pass = 0; pass < 3; ++pass) {
-    std::vector<uint8_t> next = filled;
-    for (int y = 0; y < h; ++y) {
-      for (int x = 0; x < w; ++x) {
-        if (filled[static_cast<size_t>(y) * w + x]) continue;
-        int sum[3] = {0, 0, 0};
-        int n = 0;
-        for (int dy = -1; dy <= 1; ++dy) {
-          for (int dx = -1; dx <= 1; ++dx) {
-            const int sx = x + dx;
-            const int sy = y + dy;
-            if (sx < 0 || sy < 0 || sx >= w || sy >= h || !filled[static_cast<size_t>(sy) * w + sx]) continue;
-            const uint8_t* p = out.at(sx, sy);
-            for (int c = 0; c < 3; ++c) sum[c] += p[c];
-            ++n;
-          }
-        }
-        if (n == 0) continue;
-        uint8_t* o = out.at(x, y);
-        for (int c = 0; c < 3; ++c) o[c] = static_cast<uint8_t>(sum[c] / n);
-        next[static_cast<size_t>(y) * w + x] = 1;
-      }
-    }
-    filled.swap(next);
-  }
-  return out;
 }
 
 }  // namespace
@@ -164,7 +111,7 @@ int main(int argc, char** argv) {
   if (cairo_status(cr) != CAIRO_STATUS_SUCCESS)
     fail(std::string("cairo: ") + cairo_status_to_string(cairo_status(cr)));
   cairo_destroy(cr);
-  const RgbaPicture picture = toPicture(surface);
+  const TavrinContent::RgbaPicture picture = TavrinContent::pictureWithBleed(surface);
   cairo_surface_destroy(surface);
   if (!TavrinContent::writePng(outPath, picture, error)) fail(error);
   return 0;

@@ -40,12 +40,17 @@ bool Palette::load(const std::string& path, std::string& error) {
 }
 
 const Colour& Palette::operator[](const std::string& name) const {
-  auto it = m_colours.find(name);
-  if (it == m_colours.end()) {
-    std::fprintf(stderr, "tavrin-artgen: colour \"%s\" is not in the palette\n", name.c_str());
+  const Colour* colour = find(name);
+  if (colour == nullptr) {
+    std::fprintf(stderr, "colour \"%s\" is not in the palette\n", name.c_str());
     std::exit(1);
   }
-  return it->second;
+  return *colour;
+}
+
+const Colour* Palette::find(const std::string& name) const {
+  auto it = m_colours.find(name);
+  return it == m_colours.end() ? nullptr : &it->second;
 }
 
 }  // namespace TavrinContent

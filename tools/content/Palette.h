@@ -24,6 +24,8 @@ class Palette {
   bool load(const std::string& path, std::string& error);
   /// The colour of a name; an unknown name is a fault of the art sources and stops the run.
   const Colour& operator[](const std::string& name) const;
+  /// The colour of a name, or null when the palette has none of that name.
+  const Colour* find(const std::string& name) const;
 
  private:
   std::map<std::string, Colour> m_colours;
