@@ -3,7 +3,7 @@
 // (which draws attention to itself every 2 s: pulse, pulse, wriggle), options,
 // heroes (with the selected hero's portrait), gallery, achievements,
 // leaderboards, privacy and the video channel. Every release goes to the owner
-// (the main game state), which decides what it does.
+// (the menu router), which decides what it does.
 
 #include <cstdint>
 #include <memory>

@@ -1,5 +1,7 @@
 #include "frontend/GAMEApplication.h"
 
+#include <utility>
+
 #include "framework/graphics/Graphic.h"
 #include "frontend/GameStateLaunch.h"
 #include "frontend/MainGameState.h"
@@ -9,7 +11,8 @@
 #include "services/GameAchievementsAndLeaderboards.h"
 #include "services/ScoreManager.h"
 
-GAMEApplication::GAMEApplication(Vesk::ApplicationServices& services) : IPApplication(false) {
+GAMEApplication::GAMEApplication(Vesk::ApplicationServices& services, PlayOptions playOptions)
+    : IPApplication(false), m_playOptions(std::move(playOptions)) {
   setServices(services);
   Vesk::ScoreManager::getSingleton()->setTable(std::make_unique<TavrinAchievementsAndLeaderboards>());
   if (Vesk::Graphic* graphic = Vesk::Graphic::getCurrentGraphic()) setGraphic(graphic);
@@ -28,7 +31,7 @@ std::unique_ptr<Vesk::GameState> GAMEApplication::createGameState(int16_t stateI
     case GameStateLaunch::kId:
       return std::make_unique<GameStateLaunch>();
     case MainGameState::kId:
-      return std::make_unique<MainGameState>();
+      return std::make_unique<MainGameState>(m_playOptions);
     default:
       return nullptr;
   }

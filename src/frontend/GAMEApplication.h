@@ -13,6 +13,7 @@
 #include <string>
 
 #include "frontend/IPApplication.h"
+#include "frontend/PlayOptions.h"
 
 class GAMEApplication final : public Vesk::IPApplication {
  public:
@@ -22,8 +23,8 @@ class GAMEApplication final : public Vesk::IPApplication {
   /// Drives the given managers (not owned; they outlive the application); gives the
   /// score manager the game's achievements table; takes the current Graphic (may be
   /// none yet); copies the device manager's logical size into the logical-screen
-  /// globals and sets the step clamp.
-  explicit GAMEApplication(Vesk::ApplicationServices& services);
+  /// globals and sets the step clamp. The main game state is made with the play options.
+  explicit GAMEApplication(Vesk::ApplicationServices& services, PlayOptions playOptions = {});
   ~GAMEApplication() override = default;
 
   /// Application::init, then: frames do not clear the screen; first state id 1.
@@ -42,5 +43,6 @@ class GAMEApplication final : public Vesk::IPApplication {
   bool isFirstResume() const { return m_firstResume; }
 
  private:
+  const PlayOptions m_playOptions;
   bool m_firstResume = true;
 };

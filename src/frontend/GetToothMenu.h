@@ -3,7 +3,7 @@
 // one attempt, or a boss level's first finish). It shows the world's tooth count
 // towards the five that open the boss level ("n/5"), a line about this tooth and
 // a Next button that continues to the next level through the loading screen (the
-// owner, the main game state, does that). One second after entry the tooth is
+// owner, the menu router, does that). One second after entry the tooth is
 // taken: the count moves on, and Next shows when it was not there yet. The
 // fifth and tenth tooth wait one more second.
 //

@@ -2,7 +2,7 @@
 // LoadingScreen: every change between the menus and a level, and every restart,
 // goes through it. A black cover closes over the picture (44 frames) while the
 // main view spins, grows and darkens; the action runs on the frame the cover is
-// closed (none: the default action, the main game state's startLevel); then the
+// closed (none: the default action, the level session's startLevel); then the
 // cover opens again (16 frames) over the new picture and the screen stops: 61
 // frames in all. A start while it runs is ignored: the first caller's action wins.
 //

@@ -1,91 +1,46 @@
-// MainGameState: construction, loading, entering and leaving, music.
 #include "frontend/MainGameState.h"
 
-#include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/scene/WorldManager.h"
-#include "framework/Assert.h"
-#include "framework/audio/AudioPlayer.h"
 #include "framework/device/DeviceMgr.h"
-#include "framework/fonts/ABFGFont.h"
+#include "framework/graphics/Graphic.h"
+#include "framework/graphics/Matrix4x4.h"
 #include "framework/input/InputMgr.h"
-#include "framework/time/TimeMgr.h"
 #include "framework/ui/Cursor.h"
-#include "framework/ui/TransitionSlider.h"
-#include "framework/views/DrawableRepository.h"
-#include "framework/views/View.h"
-#include "frontend/ArcadeMainMenu.h"
-#include "frontend/CreditsMenu.h"
-#include "frontend/EngineHost.h"
-#include "frontend/GalleryMenu.h"
-#include "frontend/GetToothMenu.h"
-#include "frontend/HeroesSelectionMenu.h"
 #include "frontend/IntroScreen.h"
-#include "frontend/LevelsMenu.h"
-#include "frontend/ManyWorldsMenu.h"
 #include "frontend/MenuSupport.h"
-#include "frontend/MusicMgr.h"
-#include "frontend/OptionsMenu.h"
-#include "frontend/ResultsMenu.h"
-#include "frontend/SlotSelectionMenu.h"
+#include "frontend/ScoreFeed.h"
 #include "frontend/TQGraphicWrapper.h"
-#include "frontend/TavrinAnimPlayer.h"
-#include "game/rules/KVDControllerManager.h"
 #include "game/rules/Tav_GameManager.h"
-#include "platform/Log.h"
 #include "services/AchievementPopupMgr.h"
-#include "services/PlayerData.h"
 #include "services/ScoreManager.h"
 
 namespace {
-MainGameState* s_mainGameState = nullptr;
-constexpr int kHudFont = 4;
 constexpr int kPopupIcon = 133;
 constexpr int kPopupFont = 3;
 }  // namespace
 
-MainGameState* getMainGameState() { return s_mainGameState; }
-
-MainGameState::MainGameState()
-    : m_engine({[this] { return m_progress.getCurrentHero(); }, [this] { return m_inGame; }}),
-      m_loadingScreen([this] {
-        setMenuMode(true);
-        startLevel();
-      }) {
-  s_mainGameState = this;
-  VESK_ASSERT_TEXT(Vesk::DeviceMgr::getSingleton() != nullptr, "singleton");
-  Vesk::InputMgr* input = Vesk::InputMgr::getSingleton();
-  VESK_ASSERT_TEXT(input != nullptr, "singleton");
-  input->setTouchListener(this);
-  input->setControllerListener(this);
+MainGameState::MainGameState(PlayOptions options)
+    : m_engine({[this] { return m_progress.getCurrentHero(); }, [this] { return m_router.isInGame(); }}),
+      m_hud(m_progress, m_input, m_session),
+      m_session(m_engine, m_progress, m_music, m_router, m_input, m_hud, &m_router),
+      m_router(m_progress, m_music, m_session, options.menusShown, std::move(options.allowedWebHosts)),
+      m_input(m_progress, m_session, m_router, m_hud) {
   if (Vesk::ScoreManager* scores = Vesk::ScoreManager::getInstance()) scores->setListener(this);
-  m_music = std::make_unique<MusicMgr>();
-  m_heroAnimations = std::make_unique<TavrinAnimPlayer>();
   // the wrapper is made with the first painted frame: the manager gets it then
   m_popups = std::make_unique<AchievementPopupMgr>(nullptr);
-  m_levelStartTime = nowMs();
-  // the controller's cursor, centred on the landscape screen
-  m_cursor = std::make_unique<Vesk::Cursor>(227, 227);
-  const float longSide = static_cast<float>(std::max(logicalWidth(), logicalHeight()));
-  const float shortSide = static_cast<float>(std::min(logicalWidth(), logicalHeight()));
-  m_cursor->setPosition2D(longSide / 2.0f, shortSide / 2.0f);
-  m_cursor->registerWith(*input);
-  makeHudLabels();
 }
 
-void MainGameState::notifyScoreEvent(int32_t event) {
-  if (Vesk::ScoreManager* scores = Vesk::ScoreManager::getInstance()) scores->notifyAchievements(event);
-}
-
-void MainGameState::addToAchievement(int32_t index, int32_t amount) {
-  if (Vesk::ScoreManager* scores = Vesk::ScoreManager::getInstance()) scores->addToAchievement(index, amount);
-}
-
-bool MainGameState::isScoreOverlayShown() {
-  const Vesk::ScoreManager* scores = Vesk::ScoreManager::getInstance();
-  return scores != nullptr && scores->isOverlayShown();
+MainGameState::~MainGameState() {
+  if (m_loaded) release();
+  if (Vesk::ScoreManager* scores = Vesk::ScoreManager::getInstance();
+      scores && scores->getListener() == this) {
+    scores->setListener(nullptr);
+  }
+  m_popups.reset();
 }
 
 void MainGameState::onAchievementUnlocked(Vesk::Achievement* achievement) {
@@ -93,52 +48,27 @@ void MainGameState::onAchievementUnlocked(Vesk::Achievement* achievement) {
   m_popups->showPopup(kPopupIcon, achievement->getTextKey().c_str(), kPopupFont);
 }
 
-MainGameState::~MainGameState() {
-  if (m_loaded) release();
-  destroyMenus();
-  if (Vesk::InputMgr* input = Vesk::InputMgr::getSingleton()) {
-    if (input->getTouchListener() == this) input->setTouchListener(nullptr);
-    if (input->getControllerListener() == this) input->setControllerListener(nullptr);
-    if (input->getCursor() == m_cursor.get()) input->setCursor(nullptr);
-  }
-  if (Vesk::ScoreManager* scores = Vesk::ScoreManager::getInstance();
-      scores && scores->getListener() == this) {
-    scores->setListener(nullptr);
-  }
-  m_cursor.reset();
-  m_popups.reset();
-  m_heroAnimations.reset();
-  m_music.reset();
-  if (s_mainGameState == this) s_mainGameState = nullptr;
-}
+// ---- loading, entering, leaving -----------------------------------------------------------
 
 void MainGameState::load() {
   if (m_loaded) return;
   m_loaded = true;
-  unpackContentPack("dlc_vesk.zip");
-  unpackContentPack("dlc_w6_7.zip");
+  m_router.unpackContentPack("dlc_vesk.zip");
+  m_router.unpackContentPack("dlc_w6_7.zip");
   GameState::load();
-  m_menuMusic = m_music->loadMusic(kMenuMusic);
-  m_landOfDeadMusic = m_music->loadMusic(kLandOfDeadMusic);
-  if (Vesk::AudioPlayer* player = m_music->getPlayer(m_landOfDeadMusic)) player->setFade(kMusicFade);
-  for (int i = 0; i < 7; ++i) m_hudViews[i] = Vesk::loadViewForDrawable(kHudDrawables[i]);
-  m_pauseMenu.load();
+  m_music.load();
+  m_hud.load();
+  m_session.load();
   m_popups->load();
   if (m_engineEnabled) {
     m_engine.initEngine();
     if (ORV::Tav_GameManager* game = ORV::Tav_GameManager::instance()) {
-      game->setGameFlowHost(this);
+      game->setGameFlowHost(&m_session);
       game->getPlayer().m_protected = 0;
     }
   }
-  m_hudFont = Vesk::ABFGFont::useFontByIndex(kHudFont);
-  m_cursor->load();
-  loadHudLabels();
-  if (s_menusShown) {
-    m_inGame = true;
-    createMenus();
-    setMenuMode(false);
-  }
+  m_router.getCursor().load();
+  if (m_router.areMenusShown()) m_router.openMenus();
   // the menus restored the selected slot: its progress is the player's
   m_progress.loadProgress();
 }
@@ -147,51 +77,31 @@ void MainGameState::release() {
   if (!m_loaded) return;
   m_loaded = false;
   GameState::release();
-  for (int32_t* id : {&m_menuMusic, &m_worldMusic[0], &m_worldMusic[1], &m_worldMusic[2], &m_specialMusicId,
-                      &m_landOfDeadMusic}) {
-    if (*id >= 0) m_music->releaseMusic(*id);
-    *id = -1;
-  }
-  m_currentWorldMusic = -1;
-  m_currentSpecialMusic = -1;
-  m_pauseMenu.release();
+  m_music.release();
+  m_session.release();
   m_popups->release();
-  if (m_hudFont != nullptr) Vesk::ABFGFont::unuseAndReleaseFontByIndex(kHudFont);
-  m_hudFont = nullptr;
-  for (Vesk::View*& view : m_hudViews) {
-    Vesk::unloadView(view);
-    view = nullptr;
-  }
-  m_heroActor = nullptr;
-  m_heroController = nullptr;
-  m_cursor->release();
-  releaseHudLabels();
+  m_hud.release();
+  m_router.getCursor().release();
   m_engine.shutdownEngine();
 }
 
 void MainGameState::start() {
   GameState::start();
   // the first picture opens under a black cover
-  m_introScreen = std::make_unique<IntroScreen>(m_loadingScreen.getFadeInPlayer());
+  m_introScreen = std::make_unique<IntroScreen>(m_session.getLoadingScreen().getFadeInPlayer());
   m_introScreen->enter();
-  if (m_menuMusic >= 0) m_music->startMusic(m_menuMusic, 0);
-  for (Vesk::View* view : m_hudViews) {
-    if (view != nullptr) view->start();
-  }
-  std::srand(static_cast<unsigned>(nowMs()));
+  m_music.playMenuTrack(0);
+  m_hud.start();
+  std::srand(static_cast<unsigned>(MenuSupport::nowMs()));
   m_progress.setNextLevelIdx(PlayerData::kHubLevel);
-  m_cursor->start();
-  startHudLabels();
-  if (!m_viewMgr) {
+  m_router.getCursor().start();
+  if (!m_router.getViewMgr()) {
     // without menus the hub is played as a level
-    startLevel();
+    m_session.startLevel();
     return;
   }
   // the hub behind the menus, its hero in his menu pose
-  m_progress.setCurrentLevelIdx(PlayerData::kHubLevel);
-  loadLevel(kHubScene);
-  m_heroAnimations->startAnim(1, m_progress.getCurrentHero());
-  faceHeroToTheMenus();
+  m_session.startHubBehindTheMenus();
 }
 
 void MainGameState::stop() {
@@ -199,66 +109,113 @@ void MainGameState::stop() {
     if (ORV::World* active = engine->worlds().getActiveWorld()) engine->worlds().removeWorld(active);
   }
   GameState::stop();
-  if (m_viewMgr) m_viewMgr->stop();
-  for (Vesk::View* view : m_hudViews) {
-    if (view != nullptr) view->stop();
+  if (Vesk::ViewMgr* views = m_router.getViewMgr()) views->stop();
+  m_hud.stop();
+  m_router.getCursor().stop();
+}
+
+void MainGameState::onResume() { m_session.pauseForInterruption(); }
+
+void MainGameState::onScreenChanged() {
+  m_router.centerMenus();
+  m_session.pauseForInterruption();
+}
+
+// ---- the frame ------------------------------------------------------------------------------
+
+int32_t MainGameState::update(int64_t stepMs) {
+  GameState::update(stepMs);
+  // a score page over the game holds the menus' buttons and the cursor like an alert
+  if (Vesk::InputMgr* input = Vesk::InputMgr::getSingleton()) {
+    const bool overlay = ScoreFeed::isOverlayShown();
+    if (overlay || m_scoreOverlayModal) input->setModalAlertShowing(overlay);
+    m_scoreOverlayModal = overlay;
   }
-  m_cursor->stop();
-  stopHudLabels();
-}
+  m_popups->execute(stepMs);
+  // behind the main menu the hub's hero keeps facing the menus
+  if (m_router.isMainMenuShowing()) m_session.faceHeroToTheMenus();
+  m_input.followHeroSpeed();
+  m_session.countChrono();
+  m_music.update(stepMs);
+  m_session.updateHeroAnimations(stepMs);
+  m_hud.update(stepMs);
 
-void MainGameState::selectWorldMusic(int world) {
-  if (world == m_currentWorldMusic) return;
-  for (int32_t& id : m_worldMusic) {
-    if (id >= 0) m_music->releaseMusic(id);
-    id = -1;
+  if (m_introScreen) {
+    m_introScreen->execute(stepMs);
+    if (!m_introScreen->isActive()) m_introScreen.reset();
   }
-  if (m_specialMusicId >= 0) m_music->releaseMusic(m_specialMusicId);
-  m_specialMusicId = -1;
-  m_currentSpecialMusic = -1;
-  if (world == 5 || world == 6) selectSpecialMusic(0);
-  if (ORV::KVDControllerManager* config = ORV::KVDControllerManager::instance()) {
-    const auto names = config->getWorldMusic(world);
-    for (int slot = 0; slot < 3; ++slot) {
-      if (names[slot].empty()) continue;
-      m_worldMusic[slot] = m_music->loadMusic(names[slot] + ".mp3");
-      if (Vesk::AudioPlayer* player = m_music->getPlayer(m_worldMusic[slot])) player->setFade(kMusicFade);
-    }
+  if (m_session.isLoading()) {
+    m_router.executeViews(stepMs);
+    m_session.getLoadingScreen().execute(stepMs);
+    m_engine.updateEngine();
+    return -1;
   }
-  m_currentWorldMusic = world;
-}
+  m_hud.holdHintsUntilFirstPress(m_input.getLastPressTime());
+  m_router.executeCursorAndViews(stepMs);
+  // the pause and restart zones act with or without a hero: a level without one can still be left
+  const bool hasHero = m_session.getHeroController() != nullptr;
+  const bool dead = hasHero && m_router.isInGame() && m_session.checkDeath();
+  if (dead && !m_session.isPaused()) m_engine.updateEngine();
 
-void MainGameState::selectSpecialMusic(int index) {
-  if (index == m_currentSpecialMusic) return;
-  if (m_specialMusicId >= 0) m_music->releaseMusic(m_specialMusicId);
-  m_specialMusicId = -1;
-  if (ORV::KVDControllerManager* config = ORV::KVDControllerManager::instance()) {
-    const std::string name = config->getSpecialMusic(index);
-    if (!name.empty()) {
-      m_specialMusicId = m_music->loadMusic(name + ".mp3");
-      if (Vesk::AudioPlayer* player = m_music->getPlayer(m_specialMusicId)) player->setFade(kMusicFade);
-    }
+  if (m_session.isPaused()) {
+    // its buttons report to the menu router
+    m_session.getPauseMenu().execute(stepMs);
+  } else if (m_router.isInGame()) {
+    m_input.checkControllerAndZones();
   }
-  m_currentSpecialMusic = index;
+  if (!hasHero) {
+    if (!m_session.isPaused()) m_engine.updateEngine();
+    return -1;
+  }
+  if (m_session.consumeSkipFrame() || dead) return -1;
+
+  m_input.sendHeroActions();
+  if (!m_session.isPaused()) m_engine.updateEngine();
+  if (m_session.isLevelEnded()) m_session.updateLevelEnd();
+  return -1;
 }
 
-int64_t MainGameState::nowMs() const { return MenuSupport::nowMs(); }
+void MainGameState::paint(Vesk::Graphic* graphic) {
+  if (graphic == nullptr) return;
+  graphic->setAlpha(1.0f);
+  graphic->setColor(1.0f, 1.0f, 1.0f);
+  if (!isVisible()) return;
+  const LevelInfo& level = m_progress.currentLevelInfo();
+  const Vesk::ColorRGBA clear{level.firstColour[0] / 255.0f, level.firstColour[1] / 255.0f,
+                              level.firstColour[2] / 255.0f, level.firstColour[3] / 255.0f};
+  graphic->clearScreen(clear, true, true, false);
+  m_engine.drawEngine();
 
-int64_t MainGameState::nowUs() const {
-  Vesk::TimeMgr* time = Vesk::TimeMgr::getInstance();
-  return time != nullptr ? time->getTimeUs() : 0;
-}
-
-int MainGameState::logicalWidth() const { return Vesk::DeviceMgr::getSingleton()->getLogicalWidth(); }
-
-int MainGameState::logicalHeight() const { return Vesk::DeviceMgr::getSingleton()->getLogicalHeight(); }
-
-bool MainGameState::isWidePhone() const {
-  const int width =
-      m_pixelWidthOverride > 0 ? m_pixelWidthOverride : Vesk::DeviceMgr::getSingleton()->getPixelWidth();
-  return width == 2436;
-}
-
-const LevelInfo& MainGameState::currentLevel() const {
-  return m_progress.levelInfo(m_progress.getCurrentLevelIdx());
+  // the engine left its own camera in place: the front end draws over the logical screen again
+  const Vesk::DeviceMgr* device = Vesk::DeviceMgr::getSingleton();
+  const int width = device->getLogicalWidth();
+  const int height = device->getLogicalHeight();
+  graphic->setOrthographic(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height), -1000.0f,
+                           1000.0f);
+  graphic->loadMatrix(Vesk::kIdentityMatrix);
+  if (m_graphicWrapper == nullptr || m_graphicWrapper->getWrapped() != graphic) {
+    m_graphicWrapper = std::make_unique<TQGraphicWrapper>(graphic);
+    m_popups->setGraphic(m_graphicWrapper.get());
+  }
+  if (m_router.isInGame() && !m_session.isPaused()) {
+    m_graphicWrapper->beginFrame();
+    m_hud.paint(m_graphicWrapper.get(), width, height, m_router.getCursor());
+    m_graphicWrapper->endFrame();
+  }
+  // the menus over the hub
+  m_router.paintMenus(graphic);
+  m_session.getLoadingScreen().paint(graphic, static_cast<float>(width), static_cast<float>(height));
+  if (m_introScreen) m_introScreen->paint(graphic, static_cast<float>(width), static_cast<float>(height));
+  m_session.getPauseMenu().paint(graphic);
+  if (!m_popups->getPopups().empty()) {
+    m_graphicWrapper->beginFrame();
+    m_popups->paint(m_graphicWrapper.get());
+    m_graphicWrapper->endFrame();
+  }
+  // the controller's cursor waits for the opening cover to go
+  if (!m_introScreen) {
+    graphic->pushState();
+    m_router.getCursor().paint(graphic);
+    graphic->popState();
+  }
 }

@@ -3,8 +3,8 @@
 // addressed by small integer ids (never reused). At most two sound at a time:
 // the playing track and the incoming one, cross-faded over a given time by the
 // per-frame update. Every track loops and starts silent; only startMusic makes
-// one audible. The main game state owns the single instance, reached by every
-// caller through getSingleton.
+// one audible. The game music (GameMusic) owns the single instance, reached by
+// every caller through getSingleton.
 //
 // Depends on: the framework's streamed sound factory (the players).
 

@@ -5,7 +5,7 @@
 // a frame from the outside in, with a medal at 8, 45 and 100 Vells; perfect and
 // boss levels then count up the level time. A touch (or the controller's A)
 // skips the count. Last it shows three buttons, Retry, Next and Menu, which
-// report to the owner (the main game state), which decides what they do.
+// report to the owner (the menu router), which decides what they do.
 //
 // Laid out on the 1024-wide canvas; H is the logical screen height.
 //

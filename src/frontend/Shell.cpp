@@ -25,7 +25,7 @@
 #include "frontend/GAMEFileRepository.h"
 #include "frontend/GAMEFontRepository.h"
 #include "frontend/GAMETextureRepository.h"
-#include "frontend/MainGameState.h"
+#include "frontend/PlayOptions.h"
 #include "frontend/ReplayPlayer.h"
 #include "frontend/ScreenMetrics.h"
 #include "platform/Log.h"
@@ -212,12 +212,12 @@ void Shell::initFrameworkSingletons() {
                      std::make_unique<IPCrossPromotionManager>(true, true, true, true, true));
   }
   m_services = m_singletons.add("application services", std::make_unique<Vesk::FrameworkServices>());
-  m_application = m_singletons.add("application", std::make_unique<GAMEApplication>(*m_services));
+  m_application = m_singletons.add(
+      "application", std::make_unique<GAMEApplication>(
+                         *m_services, PlayOptions{!m_options.playHub, m_settings.allowedWebHosts}));
   if (Vesk::SiblingAppPrompt* prompt = Vesk::IPApplication::getSiblingAppPrompt())
     prompt->setStoreUrl(m_settings.siblingAppStoreUrl);
   createGameRepositories();
-  MainGameState::setAllowedWebHosts(m_settings.allowedWebHosts);
-  MainGameState::setMenusShown(!m_options.playHub);
   m_moreGamesFlag = m_settings.enableButtonMoreTavrin;
 }
 

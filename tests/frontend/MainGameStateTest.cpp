@@ -81,9 +81,9 @@ class MainGameStateTest : public ::testing::Test, protected TestSupport::GameSer
   void play(int index) {
     if (!state->isActive()) state->start();  // enters the hub
     state->getProgress().setNextLevelIdx(index);
-    state->startLevel();
-    state->setHero(nullptr, &hero);
-    state->getLoadingScreen().stop();
+    state->getLevelSession().startLevel();
+    state->getLevelSession().setHero(nullptr, &hero);
+    state->getLevelSession().getLoadingScreen().stop();
     frame();  // the frame after a level load is skipped
     hero.actions.clear();
   }
@@ -101,11 +101,11 @@ TEST_F(MainGameStateTest, heldPressInAnAutoRunLevelJumpsHoldsThenPressesOnceMore
   EXPECT_EQ(hero.actions, (std::vector<Sent>{{8, kNone}, {3, 1.0f}}));
   hero.actions.clear();
   // the first press only sets the running axis up; the hold of a later press jumps
-  state->onTouchDown(500, 500);
-  state->onTouchUp(500, 500);
+  state->getHeroInput().onTouchDown(500, 500);
+  state->getHeroInput().onTouchUp(500, 500);
   frame();
   hero.codes();
-  state->onTouchDown(500, 500);
+  state->getHeroInput().onTouchDown(500, 500);
   EXPECT_EQ(hero.codes(), (std::vector<int32_t>{6, 4}));
   for (int i = 0; i < 24; ++i) {  // 384 ms: held
     frame();
@@ -116,7 +116,7 @@ TEST_F(MainGameStateTest, heldPressInAnAutoRunLevelJumpsHoldsThenPressesOnceMore
   EXPECT_EQ(hero.codes(), (std::vector<int32_t>{5, 7, 8, 3, 6, 7, 8, 3}));
   frame();
   EXPECT_EQ(hero.codes(), (std::vector<int32_t>{7, 8, 3}));
-  state->onTouchUp(500, 500);
+  state->getHeroInput().onTouchUp(500, 500);
   frame();
   EXPECT_EQ(hero.codes(), (std::vector<int32_t>{8, 3}));
 }
@@ -127,12 +127,12 @@ TEST_F(MainGameStateTest, attackPressSendsAttackThenAttackHeldOnTwoFrames) {
   punching.powerUpMask = 4;
   state->getProgress().setLevelInfo(0, punching);
   play(0);
-  ASSERT_TRUE(state->isAttackZoneEnabled());
-  state->onTouchDown(500, 500);  // axis set up
-  state->onTouchUp(500, 500);
+  ASSERT_TRUE(state->getHeroInput().isAttackZoneEnabled());
+  state->getHeroInput().onTouchDown(500, 500);  // axis set up
+  state->getHeroInput().onTouchUp(500, 500);
   frame();
   hero.codes();
-  state->onTouchDown(1000, 700);
+  state->getHeroInput().onTouchDown(1000, 700);
   EXPECT_EQ(hero.codes(), (std::vector<int32_t>{9}));
   frame();
   EXPECT_EQ(hero.codes(), (std::vector<int32_t>{10, 8, 3}));
@@ -171,24 +171,25 @@ TEST_F(MainGameStateTest, aLevelStartWarmsTheScenesUpAndColoursTheHeroFromItsWor
   play(0);
   EXPECT_EQ(ORV::g_cullingCountdown, 30) << "the scenes' first passes draw everything";
   // the level's hero colour words are blue, green, red, opacity
-  EXPECT_EQ(MainGameState::heroColour({51, 102, 255, 0}), (ORV::ColorRGBA{1.0f, 0.4f, 0.2f, 0.0f}));
-  EXPECT_EQ(MainGameState::heroColour({255, 255, 255, 255}), ORV::ColorRGBA::white());
+  EXPECT_EQ(LevelSession::heroColour({51, 102, 255, 0}), (ORV::ColorRGBA{1.0f, 0.4f, 0.2f, 0.0f}));
+  EXPECT_EQ(LevelSession::heroColour({255, 255, 255, 255}), ORV::ColorRGBA::white());
 }
 
 TEST_F(MainGameStateTest, directionsHoldForTheirDurationThenTheLastingOneApplies) {
   play(0);
   frame();
   hero.codes();
-  state->setRunDirection(4, 990000000, 0);  // a level trigger: left for good
+  state->getHeroInput().setRunDirection(4, 990000000, 0);  // a level trigger: left for good
   frame();
   EXPECT_EQ(hero.actions.back(), (Sent{2, 1.0f}));
-  state->setRunDirection(2, 800, 1);  // a hero state: right for 800 ms
+  state->getHeroInput().setRunDirection(2, 800, 1);  // a hero state: right for 800 ms
   frame();
   EXPECT_EQ(hero.actions.back(), (Sent{3, 1.0f}));
   hero.actions.clear();
   for (int i = 0; i < 50; ++i) frame();
   EXPECT_EQ(hero.actions.back(), (Sent{2, 1.0f})) << "the trigger's left applies again";
-  state->setRunDirection(20, 0, 1);  // back to the last horizontal direction: right (from the hero state)
+  state->getHeroInput().setRunDirection(
+      20, 0, 1);  // back to the last horizontal direction: right (from the hero state)
   frame();
   EXPECT_EQ(hero.actions.back(), (Sent{3, 1.0f}));
 }
@@ -208,9 +209,9 @@ TEST_F(MainGameStateTest, touchZonesFollowTheScreenAndTheWidePhone) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.pixelWidth << ": " << c.x << ", " << c.y);
-    state->setPixelWidthOverride(c.pixelWidth);
-    EXPECT_EQ(state->isInPauseZone(c.x, c.y), c.pause);
-    EXPECT_EQ(state->isInRestartZone(c.x, c.y), c.restart);
+    state->getHeroInput().setPixelWidthOverride(c.pixelWidth);
+    EXPECT_EQ(state->getHeroInput().isInPauseZone(c.x, c.y), c.pause);
+    EXPECT_EQ(state->getHeroInput().isInRestartZone(c.x, c.y), c.restart);
   }
 }
 
@@ -218,37 +219,37 @@ TEST_F(MainGameStateTest, deathRestartsTheLevelOneSecondLater) {
   play(0);
   hero.setDeadOrDisabled(true);
   frame();
-  EXPECT_EQ(state->getDeathCount(), 1);
+  EXPECT_EQ(state->getLevelSession().getDeathCount(), 1);
   for (int i = 0; i < 62; ++i) frame();  // 992 ms after the death
-  EXPECT_FALSE(state->getLoadingScreen().isRunning());
+  EXPECT_FALSE(state->getLevelSession().getLoadingScreen().isRunning());
   frame();
-  EXPECT_TRUE(state->getLoadingScreen().isRunning()) << "1008 ms after the death";
+  EXPECT_TRUE(state->getLevelSession().getLoadingScreen().isRunning()) << "1008 ms after the death";
   EXPECT_EQ(state->getProgress().getNextLevelIdx(), 0);
-  EXPECT_TRUE(state->isChronoRunning());
+  EXPECT_TRUE(state->getLevelSession().isChronoRunning());
 }
 
 TEST_F(MainGameStateTest, resultsComeThreeSecondsAfterTheEndTrigger) {
   play(0);
-  state->onTouchDown(500, 500);  // the chrono starts with the first press
+  state->getHeroInput().onTouchDown(500, 500);  // the chrono starts with the first press
   frame();
   EXPECT_EQ(state->getProgress().levelResults().levelTimeMs, 16);
-  state->clearChrono(true);
+  state->getLevelSession().clearChrono(true);
   frame();
   EXPECT_EQ(state->getProgress().levelResults().levelTimeMs, 16) << "the end trigger stops the chrono";
   for (int i = 0; i < 187; ++i) frame();  // 2992 ms
-  EXPECT_FALSE(state->areResultsShown());
+  EXPECT_FALSE(state->getLevelSession().areResultsShown());
   frame();
   frame();
-  EXPECT_TRUE(state->areResultsShown());
+  EXPECT_TRUE(state->getLevelSession().areResultsShown());
 }
 
 TEST_F(MainGameStateTest, levelTitleNamesTheWorldAndTheLevelWithinIt) {
-  EXPECT_EQ(MainGameState::levelTitle(U"Level", 0, 1), U"Level 1 - 2");
-  EXPECT_EQ(MainGameState::levelTitle(U"Level", 6, 69), U"Level 7 - 10");
+  EXPECT_EQ(Hud::levelTitle(U"Level", 0, 1), U"Level 1 - 2");
+  EXPECT_EQ(Hud::levelTitle(U"Level", 6, 69), U"Level 7 - 10");
   play(0);
-  EXPECT_FALSE(state->getLevelTitle().empty()) << "a level has a title";
+  EXPECT_FALSE(state->getHud().getLevelTitle().empty()) << "a level has a title";
   play(PlayerData::kHubLevel);
-  EXPECT_TRUE(state->getLevelTitle().empty()) << "the hub has none";
+  EXPECT_TRUE(state->getHud().getLevelTitle().empty()) << "the hub has none";
 }
 
 TEST_F(MainGameStateTest, chronoShowsMinutesSecondsAndHundredths) {
@@ -257,7 +258,7 @@ TEST_F(MainGameStateTest, chronoShowsMinutesSecondsAndHundredths) {
                                                    {599999, "09:59:99"},
                                                    {600000, "10:00:00"},
                                                    {3600000 + 1230, "00:01:23"}};
-  for (const auto& [ms, text] : cases) EXPECT_EQ(MainGameState::formatChrono(ms), text) << ms;
+  for (const auto& [ms, text] : cases) EXPECT_EQ(Hud::formatChrono(ms), text) << ms;
 }
 
 TEST_F(MainGameStateTest, worldsSixAndSevenChooseTheirMainPackOrTheirComplement) {
@@ -267,27 +268,27 @@ TEST_F(MainGameStateTest, worldsSixAndSevenChooseTheirMainPackOrTheirComplement)
     Vesk::IPFileMgr files;              // no pack handler: every download reads -1 and starts nothing
     Vesk::IPPersistentMgr persistence;  // the installed markers are read through it
     std::string pack = "dlc";
-    EXPECT_EQ(state->openWorld(5, pack), MainGameState::WorldOpening::Downloading);
+    EXPECT_EQ(state->getMenuRouter().openWorld(5, pack), MenuRouter::WorldOpening::Downloading);
     EXPECT_EQ(pack, "200.0.6a/dlc_w6.zip");
-    EXPECT_TRUE(state->isWorldPending(5));
+    EXPECT_TRUE(state->getMenuRouter().isWorldPending(5));
     // world 7 while world 6's pack is on its way: its complement
     std::string seventh = "dlc";
-    state->openWorld(6, seventh);
+    state->getMenuRouter().openWorld(6, seventh);
     EXPECT_EQ(seventh, "200.0.7b/dlc_w7_complement.zip");
-    EXPECT_FALSE(state->isWorldPending(6));
+    EXPECT_FALSE(state->getMenuRouter().isWorldPending(6));
     // a world that ships with the game opens its levels
     std::string none;
-    EXPECT_EQ(state->openWorld(0, none), MainGameState::WorldOpening::Levels);
+    EXPECT_EQ(state->getMenuRouter().openWorld(0, none), MenuRouter::WorldOpening::Levels);
     EXPECT_EQ(state->getProgress().getCurrentWorld(), 0);
     // once world 6's complement is installed (archive and marker), world 6 opens and is no longer pending
     std::ofstream(user.path() / "Documents" / "dlc_w6_complement.zip") << "zip";
     pack = "dlc";
-    EXPECT_EQ(state->openWorld(5, pack), MainGameState::WorldOpening::Downloading)
+    EXPECT_EQ(state->getMenuRouter().openWorld(5, pack), MenuRouter::WorldOpening::Downloading)
         << "an archive without its marker";
     std::ofstream(user.path() / "Documents" / "dlc_w6_complement.zip.OK") << '1';
     pack = "dlc";
-    EXPECT_EQ(state->openWorld(5, pack), MainGameState::WorldOpening::Levels);
-    EXPECT_FALSE(state->isWorldPending(5));
+    EXPECT_EQ(state->getMenuRouter().openWorld(5, pack), MenuRouter::WorldOpening::Levels);
+    EXPECT_FALSE(state->getMenuRouter().isWorldPending(5));
   }
   Platform::Paths::reset();
 }
@@ -323,15 +324,15 @@ TEST_F(MainGameStateTest, aWorldPackComesFromTheContentServerPinnedUnpackedAndMa
     files.setContentPackHandler(std::move(proxy));
 
     std::string pack = "dlc";
-    EXPECT_EQ(state->openWorld(5, pack), MainGameState::WorldOpening::Downloading);
+    EXPECT_EQ(state->getMenuRouter().openWorld(5, pack), MenuRouter::WorldOpening::Downloading);
     // pressed again while it runs: the progress, nothing new started
-    EXPECT_EQ(state->openWorld(5, pack), MainGameState::WorldOpening::Downloading);
+    EXPECT_EQ(state->getMenuRouter().openWorld(5, pack), MenuRouter::WorldOpening::Downloading);
     downloads->waitForWorkers();
     EXPECT_EQ(files.getDownLoadCompletion(pack), 100);
     const auto documents = user.path() / "Documents";
     EXPECT_TRUE(std::filesystem::exists(documents / "w6" / "w6_l1.isc.ckd"));
     EXPECT_TRUE(std::filesystem::exists(documents / "dlc_w6.zip.OK"));
-    EXPECT_EQ(state->openWorld(5, pack), MainGameState::WorldOpening::Levels);
+    EXPECT_EQ(state->getMenuRouter().openWorld(5, pack), MenuRouter::WorldOpening::Levels);
     files.setContentPackHandler(nullptr);
   }
   Platform::Paths::reset();
@@ -339,17 +340,17 @@ TEST_F(MainGameStateTest, aWorldPackComesFromTheContentServerPinnedUnpackedAndMa
 
 TEST_F(MainGameStateTest, resultsRetryPlaysTheLevelAgainAndNextGoesOn) {
   play(3);
-  ASSERT_NE(state->getResultsMenu(), nullptr);
-  state->getResultsMenu()->start();  // the results choose the way on
-  state->onResultsRetry();
+  ASSERT_NE(state->getMenuRouter().getResultsMenu(), nullptr);
+  state->getMenuRouter().getResultsMenu()->start();  // the results choose the way on
+  state->getMenuRouter().onResultsRetry();
   EXPECT_EQ(state->getProgress().getNextLevelIdx(), 3);
-  state->onResultsNext();
+  state->getMenuRouter().onResultsNext();
   EXPECT_EQ(state->getProgress().getNextLevelIdx(), 4);
   play(9);  // a world's last level: next goes back to the hub
-  state->getResultsMenu()->start();
-  state->onResultsNext();
+  state->getMenuRouter().getResultsMenu()->start();
+  state->getMenuRouter().onResultsNext();
   EXPECT_EQ(state->getProgress().getNextLevelIdx(), PlayerData::kHubLevel);
-  EXPECT_TRUE(state->getLoadingScreen().isRunning());
+  EXPECT_TRUE(state->getLevelSession().getLoadingScreen().isRunning());
 }
 
 TEST_F(MainGameStateTest, levelsPickTheirMusicAndStartItWithAFade) {
@@ -363,14 +364,14 @@ TEST_F(MainGameStateTest, levelsPickTheirMusicAndStartItWithAFade) {
   const Case cases[] = {{0, "world"}, {9, "land of the dead"}, {51, "special"}, {19, "land of the dead"}};
   const auto fadeOf = [&](int32_t id) {
     const auto* player =
-        dynamic_cast<const Vesk::IPMultiStreamedAudioPlayer*>(state->getMusicMgr()->getPlayer(id));
+        dynamic_cast<const Vesk::IPMultiStreamedAudioPlayer*>(state->getMusic().getMusicMgr()->getPlayer(id));
     return player != nullptr ? player->getFade() : -1.0f;
   };
-  EXPECT_FLOAT_EQ(fadeOf(state->getLandOfDeadMusicId()), 0.5f);
+  EXPECT_FLOAT_EQ(fadeOf(state->getMusic().getLandOfDeadMusicId()), 0.5f);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.level);
     play(c.level);  // the level starts, then one frame of 16 ms
-    MusicMgr* music = state->getMusicMgr();
+    MusicMgr* music = state->getMusic().getMusicMgr();
     const int32_t incoming = music->getIncomingId() >= 0 ? music->getIncomingId() : music->getPlayingId();
     ASSERT_GE(incoming, 0);
     EXPECT_TRUE(music->isFading()) << "a level's track starts with a fade";
@@ -382,12 +383,13 @@ TEST_F(MainGameStateTest, levelsPickTheirMusicAndStartItWithAFade) {
       EXPECT_NEAR(music->getPlayer(incoming)->getVolume(), 0.5f, 1e-4f);
     }
     if (std::string(c.plays) == "world") {
-      EXPECT_TRUE(incoming == state->getWorldMusicId(0) || incoming == state->getWorldMusicId(1) ||
-                  incoming == state->getWorldMusicId(2));
+      EXPECT_TRUE(incoming == state->getMusic().getWorldMusicId(0) ||
+                  incoming == state->getMusic().getWorldMusicId(1) ||
+                  incoming == state->getMusic().getWorldMusicId(2));
     } else if (std::string(c.plays) == "special") {
-      EXPECT_EQ(incoming, state->getSpecialMusicId());
+      EXPECT_EQ(incoming, state->getMusic().getSpecialMusicId());
     } else {
-      EXPECT_EQ(incoming, state->getLandOfDeadMusicId());
+      EXPECT_EQ(incoming, state->getMusic().getLandOfDeadMusicId());
     }
   }
   state->release();
@@ -410,15 +412,15 @@ TEST_F(MainGameStateTest, aShippedPackIsUnpackedOnceUntilItsArchiveIsNewer) {
     auto proxy = std::make_unique<Vesk::AsynchronousDownloadProxy>(&files);
     Vesk::AsynchronousDownloadProxy* packs = proxy.get();
     files.setContentPackHandler(std::move(proxy));
-    EXPECT_TRUE(state->unpackContentPack("dlc_vesk.zip"));
+    EXPECT_TRUE(state->getMenuRouter().unpackContentPack("dlc_vesk.zip"));
     packs->waitForWorkers();
     EXPECT_TRUE(std::filesystem::exists(user.path() / "Documents" / "pack.txt"));
-    EXPECT_FALSE(state->unpackContentPack("dlc_vesk.zip")) << "unchanged since its marker";
-    EXPECT_FALSE(state->unpackContentPack("dlc_w6_7.zip")) << "not shipped";
+    EXPECT_FALSE(state->getMenuRouter().unpackContentPack("dlc_vesk.zip")) << "unchanged since its marker";
+    EXPECT_FALSE(state->getMenuRouter().unpackContentPack("dlc_w6_7.zip")) << "not shipped";
     const auto marker = user.path() / "Documents" / "dlc_vesk.zip.OK";
     std::filesystem::last_write_time(data.path() / "dlc_vesk.zip",
                                      std::filesystem::last_write_time(marker) + std::chrono::seconds(10));
-    EXPECT_TRUE(state->unpackContentPack("dlc_vesk.zip")) << "newer than its marker";
+    EXPECT_TRUE(state->getMenuRouter().unpackContentPack("dlc_vesk.zip")) << "newer than its marker";
     packs->waitForWorkers();
     files.setContentPackHandler(nullptr);
   }
@@ -598,50 +600,50 @@ TEST(EngineHostTest, theHubsHeroStandsRunsJumpsAndComesBackAfterDying) {
     // the hub played as a level
     TestSupport::HubGame game(TAVRIN_DATA_DIR, false, TestSupport::GameServices::kFiles);
     MainGameState& state = game.state;
-    ASSERT_NE(state.getHeroController(), nullptr);
-    ASSERT_NE(state.getHeroActor(), nullptr);
-    ASSERT_NE(state.getHeroPhysics(), nullptr);
+    ASSERT_NE(state.getLevelSession().getHeroController(), nullptr);
+    ASSERT_NE(state.getLevelSession().getHeroActor(), nullptr);
+    ASSERT_NE(state.getLevelSession().getHeroPhysics(), nullptr);
     EXPECT_EQ(state.getProgress().getCurrentLevelIdx(), PlayerData::kHubLevel);
-    const float startX = state.getHeroActor()->getPos().x;
+    const float startX = state.getLevelSession().getHeroActor()->getPos().x;
     // he lands on the hub's ground
     game.frames(30);
-    ASSERT_TRUE(state.getHeroPhysics()->isStuck());
-    const float groundY = state.getHeroActor()->getPos().y;
+    ASSERT_TRUE(state.getLevelSession().getHeroPhysics()->isStuck());
+    const float groundY = state.getLevelSession().getHeroActor()->getPos().y;
     EXPECT_NEAR(groundY, 0.4f, 0.2f) << "his circle rests on the ground";
     // the first press sets the running direction up: from then on he runs right by himself
-    state.onTouchDown(500, 500);
+    state.getHeroInput().onTouchDown(500, 500);
     game.frames(1);
-    state.onTouchUp(500, 500);
+    state.getHeroInput().onTouchUp(500, 500);
     game.frames(60);
-    EXPECT_TRUE(state.getHeroPhysics()->isStuck());
-    EXPECT_GT(state.getHeroActor()->getPos().x, startX + 1.0f);
+    EXPECT_TRUE(state.getLevelSession().getHeroPhysics()->isStuck());
+    EXPECT_GT(state.getLevelSession().getHeroActor()->getPos().x, startX + 1.0f);
 
     // a press in the jump area: he leaves the ground, rises and lands again
-    state.onTouchDown(500, 500);
+    state.getHeroInput().onTouchDown(500, 500);
     game.frames(2);
-    state.onTouchUp(500, 500);
+    state.getHeroInput().onTouchUp(500, 500);
     game.frames(1);
-    EXPECT_FALSE(state.getHeroPhysics()->isStuck());
-    EXPECT_GT(state.getHeroActor()->getPos().y, groundY + 0.1f);
+    EXPECT_FALSE(state.getLevelSession().getHeroPhysics()->isStuck());
+    EXPECT_GT(state.getLevelSession().getHeroActor()->getPos().y, groundY + 0.1f);
     game.frames(90);
-    EXPECT_TRUE(state.getHeroPhysics()->isStuck());
-    EXPECT_NEAR(state.getHeroActor()->getPos().y, groundY, 0.2f);
+    EXPECT_TRUE(state.getLevelSession().getHeroPhysics()->isStuck());
+    EXPECT_NEAR(state.getLevelSession().getHeroActor()->getPos().y, groundY, 0.2f);
 
     // he dies: one second later the hub starts again and a new hero stands on its ground
-    state.getHeroController()->requestDeath(1);
+    state.getLevelSession().getHeroController()->requestDeath(1);
     game.frames(1);
-    EXPECT_EQ(state.getDeathCount(), 1);
-    for (int i = 0;
-         i < 200 && state.getHeroController() != nullptr && state.getHeroController()->isDeadOrDisabled();
+    EXPECT_EQ(state.getLevelSession().getDeathCount(), 1);
+    for (int i = 0; i < 200 && state.getLevelSession().getHeroController() != nullptr &&
+                    state.getLevelSession().getHeroController()->isDeadOrDisabled();
          ++i) {
       game.frames(1);
     }
-    ASSERT_NE(state.getHeroController(), nullptr);
-    EXPECT_FALSE(state.getHeroController()->isDeadOrDisabled());
+    ASSERT_NE(state.getLevelSession().getHeroController(), nullptr);
+    EXPECT_FALSE(state.getLevelSession().getHeroController()->isDeadOrDisabled());
     game.frames(30);
-    ASSERT_NE(state.getHeroPhysics(), nullptr);
-    EXPECT_TRUE(state.getHeroPhysics()->isStuck());
-    EXPECT_EQ(state.getDeathCount(), 1);
+    ASSERT_NE(state.getLevelSession().getHeroPhysics(), nullptr);
+    EXPECT_TRUE(state.getLevelSession().getHeroPhysics()->isStuck());
+    EXPECT_EQ(state.getLevelSession().getDeathCount(), 1);
     game.end();
     EXPECT_EQ(ORV::WorldManager::instance(), nullptr);
   }
@@ -663,23 +665,25 @@ TEST(EngineHostTest, aLevelsHeroRunsIntoTheFlagsZoneAndTheResultsFollowThreeSeco
       MainGameState& state = game.state;
       const auto frames = [&](int count) { game.frames(count); };
       state.getProgress().setNextLevelIdx(c.level);
-      state.startLevel();
+      state.getLevelSession().startLevel();
       frames(30);
       ASSERT_EQ(state.getProgress().getCurrentLevelIdx(), c.level);
-      ASSERT_NE(state.getHeroActor(), nullptr) << "no hero: the level's scene is missing";
-      state.onTouchDown(500, 500);
+      ASSERT_NE(state.getLevelSession().getHeroActor(), nullptr) << "no hero: the level's scene is missing";
+      state.getHeroInput().onTouchDown(500, 500);
       frames(1);
-      state.onTouchUp(500, 500);
-      for (int i = 0; i < 1500 && !state.isLevelEnded(); ++i) frames(1);
-      ASSERT_TRUE(state.isLevelEnded()) << "the hero stopped at x " << state.getHeroActor()->getPos().x;
-      EXPECT_NEAR(state.getHeroActor()->getPos().x, c.flagX, 1.5f) << "the zone lies at the flag";
-      EXPECT_FALSE(state.isChronoRunning());
+      state.getHeroInput().onTouchUp(500, 500);
+      for (int i = 0; i < 1500 && !state.getLevelSession().isLevelEnded(); ++i) frames(1);
+      ASSERT_TRUE(state.getLevelSession().isLevelEnded())
+          << "the hero stopped at x " << state.getLevelSession().getHeroActor()->getPos().x;
+      EXPECT_NEAR(state.getLevelSession().getHeroActor()->getPos().x, c.flagX, 1.5f)
+          << "the zone lies at the flag";
+      EXPECT_FALSE(state.getLevelSession().isChronoRunning());
       const int64_t levelTime = state.getProgress().levelResults().levelTimeMs;
       frames(187);  // 2992 ms
-      EXPECT_FALSE(state.areResultsShown());
+      EXPECT_FALSE(state.getLevelSession().areResultsShown());
       EXPECT_EQ(state.getProgress().levelResults().levelTimeMs, levelTime) << "the chrono stood still";
       frames(2);
-      EXPECT_TRUE(state.areResultsShown());
+      EXPECT_TRUE(state.getLevelSession().areResultsShown());
     }
   }
 }

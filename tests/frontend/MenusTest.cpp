@@ -37,6 +37,7 @@
 #include "frontend/EngineHost.h"
 #include "frontend/GalleryMenu.h"
 #include "frontend/HeroesSelectionMenu.h"
+#include "frontend/LevelsMenu.h"
 #include "frontend/MainGameState.h"
 #include "frontend/ManyWorldsMenu.h"
 #include "frontend/OneWorldButton.h"
@@ -69,13 +70,13 @@ class MenusTest : public ::testing::Test, protected TestSupport::GameServices {
   void makeMenus() {
     state = std::make_unique<MainGameState>();
     state->setEngineEnabled(false);
-    state->createMenus();
-    state->setMenuMode(false);
+    state->getMenuRouter().createMenus();
+    state->getMenuRouter().setMenuMode(false);
   }
   void frame(int64_t ms = 16) { TestSupport::runFrames(*state, 1, ms); }
   /// Frames until the menu transition has come to rest (at most 2 s).
   void settle() {
-    for (int i = 0; i < 125 && state->getViewMgr()->isInTransition(); ++i) frame();
+    for (int i = 0; i < 125 && state->getMenuRouter().getViewMgr()->isInTransition(); ++i) frame();
   }
 
   TestSupport::UserFolder user;
@@ -85,7 +86,8 @@ class MenusTest : public ::testing::Test, protected TestSupport::GameServices {
 TEST_F(MenusTest, buttonsChangeViewsWithTheirSlideDirections) {
   makeMenus();
   MainGameState& s = *state;
-  ASSERT_EQ(s.getViewMgr()->getView(), s.getMainMenu()) << "the main menu is the first view";
+  ASSERT_EQ(s.getMenuRouter().getViewMgr()->getView(), s.getMenuRouter().getMainMenu())
+      << "the main menu is the first view";
   // a walk through the menus: each release (through the button's own listener) slides to its view
   struct Step {
     const char* name;
@@ -94,44 +96,45 @@ TEST_F(MenusTest, buttonsChangeViewsWithTheirSlideDirections) {
     int32_t direction;
   };
   const Step steps[] = {
-      {"main: options", [&] { return s.getMainMenu()->getOptionsButton(); },
-       [&] { return s.getOptionsMenu(); }, 2},
-      {"options: credits", [&] { return s.getOptionsMenu()->getCreditsButton(); },
-       [&] { return s.getCreditsMenu(); }, 2},
-      {"credits: back", [&] { return s.getCreditsMenu()->getBackButton(); },
-       [&] { return s.getOptionsMenu(); }, 1},
-      {"options: slots", [&] { return s.getOptionsMenu()->getSlotSelectionButton(); },
-       [&] { return s.getSlotSelectionMenu(); }, 2},
-      {"slots: back", [&] { return s.getSlotSelectionMenu()->getBackButton(); },
-       [&] { return s.getOptionsMenu(); }, 1},
-      {"options: back", [&] { return s.getOptionsMenu()->getBackButton(); }, [&] { return s.getMainMenu(); },
-       1},
-      {"main: gallery", [&] { return s.getMainMenu()->getGalleryButton(); },
-       [&] { return s.getGalleryMenu(); }, 1},
-      {"gallery: back", [&] { return s.getGalleryMenu()->getBackButton(); }, [&] { return s.getMainMenu(); },
-       2},
-      {"main: heroes", [&] { return s.getMainMenu()->getHeroesButton(); }, [&] { return s.getHeroesMenu(); },
-       1},
-      {"heroes: confirm back to main", [&] { return s.getHeroesMenu()->getBackButton(); },
-       [&] { return s.getMainMenu(); }, 2},
-      {"main: play", [&] { return s.getMainMenu()->getPlayButton(); }, [&] { return s.getWorldsMenu(); }, 8},
-      {"worlds: heroes", [&] { return s.getWorldsMenu()->getHeroesButton(); },
-       [&] { return s.getHeroesMenu(); }, 1},
-      {"heroes: confirm back to worlds", [&] { return s.getHeroesMenu()->getBackButton(); },
-       [&] { return s.getWorldsMenu(); }, 2},
-      {"worlds: back", [&] { return s.getWorldsMenu()->getBackButton(); }, [&] { return s.getMainMenu(); },
-       4},
+      {"main: options", [&] { return s.getMenuRouter().getMainMenu()->getOptionsButton(); },
+       [&] { return s.getMenuRouter().getOptionsMenu(); }, 2},
+      {"options: credits", [&] { return s.getMenuRouter().getOptionsMenu()->getCreditsButton(); },
+       [&] { return s.getMenuRouter().getCreditsMenu(); }, 2},
+      {"credits: back", [&] { return s.getMenuRouter().getCreditsMenu()->getBackButton(); },
+       [&] { return s.getMenuRouter().getOptionsMenu(); }, 1},
+      {"options: slots", [&] { return s.getMenuRouter().getOptionsMenu()->getSlotSelectionButton(); },
+       [&] { return s.getMenuRouter().getSlotSelectionMenu(); }, 2},
+      {"slots: back", [&] { return s.getMenuRouter().getSlotSelectionMenu()->getBackButton(); },
+       [&] { return s.getMenuRouter().getOptionsMenu(); }, 1},
+      {"options: back", [&] { return s.getMenuRouter().getOptionsMenu()->getBackButton(); },
+       [&] { return s.getMenuRouter().getMainMenu(); }, 1},
+      {"main: gallery", [&] { return s.getMenuRouter().getMainMenu()->getGalleryButton(); },
+       [&] { return s.getMenuRouter().getGalleryMenu(); }, 1},
+      {"gallery: back", [&] { return s.getMenuRouter().getGalleryMenu()->getBackButton(); },
+       [&] { return s.getMenuRouter().getMainMenu(); }, 2},
+      {"main: heroes", [&] { return s.getMenuRouter().getMainMenu()->getHeroesButton(); },
+       [&] { return s.getMenuRouter().getHeroesMenu(); }, 1},
+      {"heroes: confirm back to main", [&] { return s.getMenuRouter().getHeroesMenu()->getBackButton(); },
+       [&] { return s.getMenuRouter().getMainMenu(); }, 2},
+      {"main: play", [&] { return s.getMenuRouter().getMainMenu()->getPlayButton(); },
+       [&] { return s.getMenuRouter().getWorldsMenu(); }, 8},
+      {"worlds: heroes", [&] { return s.getMenuRouter().getWorldsMenu()->getHeroesButton(); },
+       [&] { return s.getMenuRouter().getHeroesMenu(); }, 1},
+      {"heroes: confirm back to worlds", [&] { return s.getMenuRouter().getHeroesMenu()->getBackButton(); },
+       [&] { return s.getMenuRouter().getWorldsMenu(); }, 2},
+      {"worlds: back", [&] { return s.getMenuRouter().getWorldsMenu()->getBackButton(); },
+       [&] { return s.getMenuRouter().getMainMenu(); }, 4},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
     Vesk::Button* button = step.button();
     ASSERT_NE(button, nullptr);
     button->onReleased();
-    EXPECT_EQ(s.getViewMgr()->getTransitionTarget(), step.view());
-    EXPECT_EQ(s.getMenuTransition()->getDirection(), step.direction);
-    EXPECT_FALSE(s.getLoadingScreen().isRunning());
+    EXPECT_EQ(s.getMenuRouter().getViewMgr()->getTransitionTarget(), step.view());
+    EXPECT_EQ(s.getMenuRouter().getMenuTransition()->getDirection(), step.direction);
+    EXPECT_FALSE(s.getLevelSession().getLoadingScreen().isRunning());
     settle();
-    EXPECT_EQ(s.getViewMgr()->getView(), step.view());
+    EXPECT_EQ(s.getMenuRouter().getViewMgr()->getView(), step.view());
   }
 }
 
@@ -159,11 +162,11 @@ class RecordingBrowser final : public Vesk::BrowserMgr {
 // service (a device without score or cross-promotion manager) they do nothing.
 TEST_F(MenusTest, mainMenuServiceButtonsAskTheirManagersAndStayOnTheMenu) {
   makeMenus();
-  ArcadeMainMenu& menu = *state->getMainMenu();
+  ArcadeMainMenu& menu = *state->getMenuRouter().getMainMenu();
   const auto staysOnTheMenu = [&] {
-    EXPECT_EQ(state->getViewMgr()->getTransitionTarget(), nullptr);
-    EXPECT_EQ(state->getViewMgr()->getView(), state->getMainMenu());
-    EXPECT_FALSE(state->getLoadingScreen().isRunning());
+    EXPECT_EQ(state->getMenuRouter().getViewMgr()->getTransitionTarget(), nullptr);
+    EXPECT_EQ(state->getMenuRouter().getViewMgr()->getView(), state->getMenuRouter().getMainMenu());
+    EXPECT_FALSE(state->getLevelSession().getLoadingScreen().isRunning());
   };
   for (Vesk::Button* button :
        {menu.getAchievementsButton(), menu.getLeaderboardsButton(), menu.getChannelButton()}) {
@@ -205,18 +208,18 @@ TEST_F(MenusTest, mainMenuServiceButtonsAskTheirManagersAndStayOnTheMenu) {
 TEST_F(MenusTest, buttonsOfOtherMenusAndUnknownButtonsChangeNothing) {
   makeMenus();
   // the options' reset asks first: its button only shows the popup
-  state->getOptionsMenu()->getResetButton()->onReleased();
-  EXPECT_TRUE(state->getOptionsMenu()->getConfirmPopup()->isActive());
-  EXPECT_EQ(state->getViewMgr()->getTransitionTarget(), nullptr);
+  state->getMenuRouter().getOptionsMenu()->getResetButton()->onReleased();
+  EXPECT_TRUE(state->getMenuRouter().getOptionsMenu()->getConfirmPopup()->isActive());
+  EXPECT_EQ(state->getMenuRouter().getViewMgr()->getTransitionTarget(), nullptr);
   // a button no menu knows
-  ButtonWithSound stranger(state.get(), -1, -1, nullptr, true);
-  state->onButtonReleased(&stranger);
-  EXPECT_EQ(state->getViewMgr()->getTransitionTarget(), nullptr);
-  EXPECT_EQ(state->getViewMgr()->getView(), state->getMainMenu());
+  ButtonWithSound stranger(&state->getMenuRouter(), -1, -1, nullptr, true);
+  state->getMenuRouter().onButtonReleased(&stranger);
+  EXPECT_EQ(state->getMenuRouter().getViewMgr()->getTransitionTarget(), nullptr);
+  EXPECT_EQ(state->getMenuRouter().getViewMgr()->getView(), state->getMenuRouter().getMainMenu());
   // nothing is routed while the loading screen runs
-  state->getLoadingScreen().start([] {});
-  state->getMainMenu()->getOptionsButton()->onReleased();
-  EXPECT_EQ(state->getViewMgr()->getTransitionTarget(), nullptr);
+  state->getLevelSession().getLoadingScreen().start([] {});
+  state->getMenuRouter().getMainMenu()->getOptionsButton()->onReleased();
+  EXPECT_EQ(state->getMenuRouter().getViewMgr()->getTransitionTarget(), nullptr);
 }
 
 /// A data-slot manager in the state the test sets, counting the saves.
@@ -233,12 +236,12 @@ class StandInSlots final : public Vesk::DataSlotMgr {
 
 TEST_F(MenusTest, worldButtonsOpenTheirWorldOrFetchItsPack) {
   makeMenus();
-  ManyWorldsMenu& worlds = *state->getWorldsMenu();
-  state->changeMenuView(&worlds, 8);
+  ManyWorldsMenu& worlds = *state->getMenuRouter().getWorldsMenu();
+  state->getMenuRouter().changeMenuView(&worlds, 8);
   // a world button acts only once the slide into the chooser has come to rest
   worlds.getWorldButton(5)->onReleased();
   EXPECT_EQ(worlds.getWorldButton(5)->getPackPath(), "200.0.6a/dlc_w6.zip");
-  EXPECT_FALSE(state->isWorldPending(5));
+  EXPECT_FALSE(state->getMenuRouter().isWorldPending(5));
   settle();
   {
     // while the current slot's progress is being opened no world opens
@@ -246,20 +249,20 @@ TEST_F(MenusTest, worldButtonsOpenTheirWorldOrFetchItsPack) {
     slots.state = 1;
     worlds.getWorldButton(2)->onReleased();
     EXPECT_EQ(state->getProgress().getCurrentWorld(), 0);
-    EXPECT_EQ(state->getViewMgr()->getTransitionTarget(), nullptr);
-    EXPECT_FALSE(state->getLoadingScreen().isRunning());
+    EXPECT_EQ(state->getMenuRouter().getViewMgr()->getTransitionTarget(), nullptr);
+    EXPECT_FALSE(state->getLevelSession().getLoadingScreen().isRunning());
     // the promotion page's offer saves the progress and leaves the chooser where it is
     slots.state = StandInSlots::kSlotReady;
     worlds.getPromoPageButton()->onReleased();
     EXPECT_EQ(slots.saves, 1);
-    EXPECT_EQ(state->getViewMgr()->getTransitionTarget(), nullptr);
+    EXPECT_EQ(state->getMenuRouter().getViewMgr()->getTransitionTarget(), nullptr);
   }
 
   // world 6 with nothing installed asks for its main pack; world 7 then for its complement
   testing::internal::CaptureStdout();
   worlds.getWorldButton(5)->onReleased();
   EXPECT_EQ(worlds.getWorldButton(5)->getPackPath(), "200.0.6a/dlc_w6.zip");
-  EXPECT_TRUE(state->isWorldPending(5));
+  EXPECT_TRUE(state->getMenuRouter().isWorldPending(5));
   worlds.getWorldButton(6)->onReleased();
   EXPECT_EQ(worlds.getWorldButton(6)->getPackPath(), "200.0.7b/dlc_w7_complement.zip");
   // a second press prints the progress again and the chooser stays
@@ -271,31 +274,32 @@ TEST_F(MenusTest, worldButtonsOpenTheirWorldOrFetchItsPack) {
     ++completions;
   }
   EXPECT_EQ(completions, 3u) << printed;
-  EXPECT_EQ(state->getViewMgr()->getView(), &worlds);
-  EXPECT_FALSE(state->getLoadingScreen().isRunning());
+  EXPECT_EQ(state->getMenuRouter().getViewMgr()->getView(), &worlds);
+  EXPECT_FALSE(state->getLevelSession().getLoadingScreen().isRunning());
   EXPECT_EQ(state->getProgress().getCurrentWorld(), 5);
 
   // a world that ships with the game opens: its levels, or its first level when there is no levels menu
   worlds.getWorldButton(2)->onReleased();
   EXPECT_EQ(state->getProgress().getCurrentWorld(), 2);
-  if (Vesk::GameElement* levels = state->getLevelsMenuView()) {
-    EXPECT_EQ(state->getViewMgr()->getTransitionTarget(), levels);
-    EXPECT_EQ(state->getMenuTransition()->getDirection(), 8);
+  if (Vesk::GameElement* levels = state->getMenuRouter().getLevelsMenu()) {
+    EXPECT_EQ(state->getMenuRouter().getViewMgr()->getTransitionTarget(), levels);
+    EXPECT_EQ(state->getMenuRouter().getMenuTransition()->getDirection(), 8);
   } else {
-    EXPECT_TRUE(state->getLoadingScreen().isRunning());
+    EXPECT_TRUE(state->getLevelSession().getLoadingScreen().isRunning());
     EXPECT_EQ(state->getProgress().getNextLevelIdx(), 20);
   }
 
   // once world 6's complement is installed its button opens it (and the pending flag goes)
   std::ofstream(user.path() / "Documents" / "dlc_w6_complement.zip") << "zip";
   std::ofstream(user.path() / "Documents" / "dlc_w6_complement.zip.OK") << '1';
-  state->getLoadingScreen().stop();
+  state->getLevelSession().getLoadingScreen().stop();
   settle();
-  state->changeMenuView(&worlds, 8);
+  state->getMenuRouter().changeMenuView(&worlds, 8);
   settle();
   worlds.getWorldButton(5)->onReleased();
-  EXPECT_FALSE(state->isWorldPending(5));
-  EXPECT_TRUE(state->getLoadingScreen().isRunning() || state->getViewMgr()->isInTransition());
+  EXPECT_FALSE(state->getMenuRouter().isWorldPending(5));
+  EXPECT_TRUE(state->getLevelSession().getLoadingScreen().isRunning() ||
+              state->getMenuRouter().getViewMgr()->isInTransition());
 }
 
 // The promotion page's dot is marked until its offer was seen; the seen offer is kept in
@@ -305,13 +309,13 @@ TEST_F(MenusTest, promotionDotIsMarkedUntilThePageIsVisitedThenPlainForGood) {
   const std::filesystem::path flags = user.path() / "Documents" / "secondarySave";
   makeMenus();
   EXPECT_TRUE(std::filesystem::exists(flags)) << "the main menu's start wrote the first flags";
-  state->changeMenuView(state->getWorldsMenu(), 8);
+  state->getMenuRouter().changeMenuView(state->getMenuRouter().getWorldsMenu(), 8);
   settle();
-  EXPECT_EQ(state->getWorldsMenu()->getDotDrawable(kPromoDot), 395);
-  EXPECT_EQ(state->getWorldsMenu()->getDotDrawable(4), 395) << "world 5 is still to download";
-  state->getWorldsMenu()->getPromoPageButton()->onReleased();
-  EXPECT_EQ(state->getWorldsMenu()->getDotDrawable(kPromoDot), 204);
-  EXPECT_EQ(state->getWorldsMenu()->getDotDrawable(4), 395);
+  EXPECT_EQ(state->getMenuRouter().getWorldsMenu()->getDotDrawable(kPromoDot), 395);
+  EXPECT_EQ(state->getMenuRouter().getWorldsMenu()->getDotDrawable(4), 395) << "world 5 is still to download";
+  state->getMenuRouter().getWorldsMenu()->getPromoPageButton()->onReleased();
+  EXPECT_EQ(state->getMenuRouter().getWorldsMenu()->getDotDrawable(kPromoDot), 204);
+  EXPECT_EQ(state->getMenuRouter().getWorldsMenu()->getDotDrawable(4), 395);
   std::ifstream in(flags, std::ios::binary);
   const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   EXPECT_EQ(bytes, std::string("\1\1\0", 3));
@@ -319,29 +323,29 @@ TEST_F(MenusTest, promotionDotIsMarkedUntilThePageIsVisitedThenPlainForGood) {
   // the next run: the flags start set, the main menu reads them back
   state.reset();
   makeMenus();
-  state->changeMenuView(state->getWorldsMenu(), 8);
+  state->getMenuRouter().changeMenuView(state->getMenuRouter().getWorldsMenu(), 8);
   settle();
   EXPECT_FALSE(state->getProgress().isPromoPageNotVisited());
-  EXPECT_EQ(state->getWorldsMenu()->getDotDrawable(kPromoDot), 204);
+  EXPECT_EQ(state->getMenuRouter().getWorldsMenu()->getDotDrawable(kPromoDot), 204);
 }
 
 TEST_F(MenusTest, theMenuModeRunsTheMenusAndTheGameModeStopsThem) {
   makeMenus();
-  EXPECT_FALSE(state->isInGame());
-  EXPECT_TRUE(state->getViewMgr()->isActive());
-  EXPECT_TRUE(state->getMainMenu()->isActive());
+  EXPECT_FALSE(state->getMenuRouter().isInGame());
+  EXPECT_TRUE(state->getMenuRouter().getViewMgr()->isActive());
+  EXPECT_TRUE(state->getMenuRouter().getMainMenu()->isActive());
   // a level started from the loading screen: game mode, the menus stop
   state->getProgress().setNextLevelIdx(0);
-  state->getLoadingScreen().start();
-  for (int i = 0; i < 200 && state->getLoadingScreen().isRunning(); ++i) frame();
-  EXPECT_TRUE(state->isInGame());
-  EXPECT_FALSE(state->getViewMgr()->isActive());
+  state->getLevelSession().getLoadingScreen().start();
+  for (int i = 0; i < 200 && state->getLevelSession().getLoadingScreen().isRunning(); ++i) frame();
+  EXPECT_TRUE(state->getMenuRouter().isInGame());
+  EXPECT_FALSE(state->getMenuRouter().getViewMgr()->isActive());
   EXPECT_EQ(state->getProgress().getCurrentLevelIdx(), 0);
 }
 
 TEST_F(MenusTest, heroChoiceIsKeptInItsFileAndCheckedWhenRead) {
   makeMenus();
-  HeroesSelectionMenu& heroes = *state->getHeroesMenu();
+  HeroesSelectionMenu& heroes = *state->getMenuRouter().getHeroesMenu();
   // first launch: hero 0, written at once
   EXPECT_EQ(state->getProgress().getCurrentHero(), 0);
   const std::filesystem::path file = user.path() / "Documents" / HeroesSelectionMenu::kFileName;
@@ -360,7 +364,7 @@ TEST_F(MenusTest, heroChoiceIsKeptInItsFileAndCheckedWhenRead) {
 
 TEST_F(MenusTest, slotChoiceIsKeptInItsFile) {
   makeMenus();
-  SlotSelectionMenu& slots = *state->getSlotSelectionMenu();
+  SlotSelectionMenu& slots = *state->getMenuRouter().getSlotSelectionMenu();
   EXPECT_EQ(state->getProgress().getCurrentSlot(), 0);
   slots.getSlotButton(2)->onReleased();
   EXPECT_EQ(state->getProgress().getCurrentSlot(), 2);
@@ -372,13 +376,14 @@ TEST_F(MenusTest, slotChoiceIsKeptInItsFile) {
 TEST_F(MenusTest, optionsResetStartsANewGameInTheSelectedSlot) {
   LocalDataSlotMgr slots;
   makeMenus();
-  state->getSlotSelectionMenu()->getSlotButton(1)->onReleased();
+  state->getMenuRouter().getSlotSelectionMenu()->getSlotButton(1)->onReleased();
   state->getProgress().setLevelProgress(3, {false, 80, 0});
   state->getProgress().setLevelProgress(9, {false, 10, 5000});
   state->getProgress().saveProgress();
   // the confirmed reset reaches the state as the reset button's release
-  state->onButtonReleased(state->getOptionsMenu()->getResetButton());
-  EXPECT_EQ(state->getViewMgr()->getView(), state->getMainMenu()) << "no view change";
+  state->getMenuRouter().onButtonReleased(state->getMenuRouter().getOptionsMenu()->getResetButton());
+  EXPECT_EQ(state->getMenuRouter().getViewMgr()->getView(), state->getMenuRouter().getMainMenu())
+      << "no view change";
   std::vector<char> expected(493, 0);
   expected[0] = 3;
   for (int k = 0; k < 70; ++k) expected[static_cast<std::size_t>(2 + 7 * k)] = k % 10 != 0 ? 1 : 0;
@@ -390,27 +395,30 @@ TEST_F(MenusTest, optionsResetStartsANewGameInTheSelectedSlot) {
 
 TEST_F(MenusTest, creditsRunThroughTheirPagesThenGoBackOnce) {
   makeMenus();
-  CreditsMenu& credits = *state->getCreditsMenu();
-  state->changeMenuView(state->getOptionsMenu(), 2);
+  CreditsMenu& credits = *state->getMenuRouter().getCreditsMenu();
+  state->getMenuRouter().changeMenuView(state->getMenuRouter().getOptionsMenu(), 2);
   settle();
-  state->getOptionsMenu()->getCreditsButton()->onReleased();
+  state->getMenuRouter().getOptionsMenu()->getCreditsButton()->onReleased();
   settle();
-  ASSERT_EQ(state->getViewMgr()->getView(), &credits);
+  ASSERT_EQ(state->getMenuRouter().getViewMgr()->getView(), &credits);
   // without a touch every page takes its time or its slow slide up (a pixel a frame),
   // whichever is longer,
   // then the credits go back to the options
   int64_t total = 0;
   for (const CreditPageRecord& page : CreditsMenu::kPages) total += std::max<int64_t>(page.durationMs, 17000);
-  for (int64_t t = 0; t < total && state->getViewMgr()->getTransitionTarget() == nullptr; t += 16) frame();
+  for (int64_t t = 0; t < total && state->getMenuRouter().getViewMgr()->getTransitionTarget() == nullptr;
+       t += 16)
+    frame();
   EXPECT_EQ(credits.getPageIndex(), CreditsMenu::kPageCount);
-  EXPECT_EQ(state->getViewMgr()->getTransitionTarget(), state->getOptionsMenu());
+  EXPECT_EQ(state->getMenuRouter().getViewMgr()->getTransitionTarget(),
+            state->getMenuRouter().getOptionsMenu());
   EXPECT_FALSE(credits.isActive());
 }
 
 TEST_F(MenusTest, galleryUnlocksByTheCollectedTotal) {
   makeMenus();
-  GalleryMenu& gallery = *state->getGalleryMenu();
-  state->changeMenuView(&gallery, 1);
+  GalleryMenu& gallery = *state->getMenuRouter().getGalleryMenu();
+  state->getMenuRouter().changeMenuView(&gallery, 1);
   settle();
   frame();
   // nothing collected: all locked, the counter reads 0/6300
@@ -435,7 +443,7 @@ TEST_F(MenusTest, galleryUnlocksByTheCollectedTotal) {
 TEST_F(MenusTest, volumesStartAt99ComeFromTheirFileAndAreWrittenByBack) {
   // first launch: no file, both sliders and volumes at 99
   makeMenus();
-  OptionsMenu* options = state->getOptionsMenu();
+  OptionsMenu* options = state->getMenuRouter().getOptionsMenu();
   EXPECT_EQ(options->getMusicSlider()->getValue(), 99);
   EXPECT_EQ(options->getSoundSlider()->getValue(), 99);
   EXPECT_FLOAT_EQ(audio.getMusicVolume(), 0.99f);
@@ -460,8 +468,8 @@ TEST_F(MenusTest, volumesStartAt99ComeFromTheirFileAndAreWrittenByBack) {
   }
   state.reset();
   makeMenus();
-  EXPECT_EQ(state->getOptionsMenu()->getMusicSlider()->getValue(), 99);
-  EXPECT_EQ(state->getOptionsMenu()->getSoundSlider()->getValue(), 7);
+  EXPECT_EQ(state->getMenuRouter().getOptionsMenu()->getMusicSlider()->getValue(), 99);
+  EXPECT_EQ(state->getMenuRouter().getOptionsMenu()->getSoundSlider()->getValue(), 7);
   EXPECT_FLOAT_EQ(audio.getSoundVolume(), 0.07f);
 }
 
@@ -523,34 +531,34 @@ TEST(MenusOverTheHubTest, heroesConfirmSwapsTheHeroOnlyWhenHeChanged) {
     TestSupport::HubGame game(TAVRIN_DATA_DIR, true, TestSupport::GameServices::kAll);
     MainGameState& state = game.state;
     auto settle = [&] {
-      for (int i = 0; i < 125 && state.getViewMgr()->isInTransition(); ++i) game.frames(1);
+      for (int i = 0; i < 125 && state.getMenuRouter().getViewMgr()->isInTransition(); ++i) game.frames(1);
     };
     game.frames(2);
-    EXPECT_FALSE(state.isInGame()) << "the hub runs behind the menus";
-    EXPECT_EQ(state.getViewMgr()->getView(), state.getMainMenu());
-    ASSERT_NE(state.getHeroActor(), nullptr);
-    EXPECT_EQ(state.getHeroActor()->getTemplatePath(), heroActorPath(0));
+    EXPECT_FALSE(state.getMenuRouter().isInGame()) << "the hub runs behind the menus";
+    EXPECT_EQ(state.getMenuRouter().getViewMgr()->getView(), state.getMenuRouter().getMainMenu());
+    ASSERT_NE(state.getLevelSession().getHeroActor(), nullptr);
+    EXPECT_EQ(state.getLevelSession().getHeroActor()->getTemplatePath(), heroActorPath(0));
 
     // the same hero: straight back to the main menu
-    state.getMainMenu()->getHeroesButton()->onReleased();
+    state.getMenuRouter().getMainMenu()->getHeroesButton()->onReleased();
     settle();
-    state.getHeroesMenu()->getBackButton()->onReleased();
-    EXPECT_FALSE(state.getLoadingScreen().isRunning());
-    EXPECT_EQ(state.getViewMgr()->getTransitionTarget(), state.getMainMenu());
+    state.getMenuRouter().getHeroesMenu()->getBackButton()->onReleased();
+    EXPECT_FALSE(state.getLevelSession().getLoadingScreen().isRunning());
+    EXPECT_EQ(state.getMenuRouter().getViewMgr()->getTransitionTarget(), state.getMenuRouter().getMainMenu());
     settle();
 
     // another hero: the loading screen swaps him in and shows the main menu again
-    state.getMainMenu()->getHeroesButton()->onReleased();
+    state.getMenuRouter().getMainMenu()->getHeroesButton()->onReleased();
     settle();
-    state.getHeroesMenu()->getHeroButton(1)->onReleased();
-    state.getHeroesMenu()->getBackButton()->onReleased();
-    EXPECT_TRUE(state.getLoadingScreen().isRunning());
-    for (int i = 0; i < 200 && state.getLoadingScreen().isRunning(); ++i) game.frames(1);
-    EXPECT_FALSE(state.getLoadingScreen().isRunning());
-    ASSERT_NE(state.getHeroActor(), nullptr);
-    EXPECT_EQ(state.getHeroActor()->getTemplatePath(), heroActorPath(1));
-    EXPECT_EQ(state.getViewMgr()->getView(), state.getMainMenu());
-    EXPECT_FALSE(state.isInGame());
+    state.getMenuRouter().getHeroesMenu()->getHeroButton(1)->onReleased();
+    state.getMenuRouter().getHeroesMenu()->getBackButton()->onReleased();
+    EXPECT_TRUE(state.getLevelSession().getLoadingScreen().isRunning());
+    for (int i = 0; i < 200 && state.getLevelSession().getLoadingScreen().isRunning(); ++i) game.frames(1);
+    EXPECT_FALSE(state.getLevelSession().getLoadingScreen().isRunning());
+    ASSERT_NE(state.getLevelSession().getHeroActor(), nullptr);
+    EXPECT_EQ(state.getLevelSession().getHeroActor()->getTemplatePath(), heroActorPath(1));
+    EXPECT_EQ(state.getMenuRouter().getViewMgr()->getView(), state.getMenuRouter().getMainMenu());
+    EXPECT_FALSE(state.getMenuRouter().isInGame());
     game.frames(2);
   }
 }

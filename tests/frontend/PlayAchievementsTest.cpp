@@ -38,16 +38,16 @@ class PlayAchievementsTest : public ::testing::Test, protected TestSupport::Game
     scores.setTable(std::make_unique<Table>());
     state = std::make_unique<MainGameState>();
     state->setEngineEnabled(false);
-    state->createMenus();
-    state->setMenuMode(false);
+    state->getMenuRouter().createMenus();
+    state->getMenuRouter().setMenuMode(false);
     state->start();
   }
   ~PlayAchievementsTest() override { state.reset(); }
 
   void play(int index) {
     state->getProgress().setNextLevelIdx(index);
-    state->startLevel();
-    state->setHero(nullptr, &hero);
+    state->getLevelSession().startLevel();
+    state->getLevelSession().setHero(nullptr, &hero);
     frame();  // the frame after a level load is skipped
   }
   void frame(int64_t ms = 16) { TestSupport::runFrames(*state, 1, ms); }
@@ -65,8 +65,8 @@ TEST_F(PlayAchievementsTest, levelStartsDeathsAndResultsFeedTheCounters) {
   EXPECT_EQ(scores.getListener(), state.get());
   play(3);
   for (int i = 0; i < 9; ++i) {
-    state->restartLevel();
-    state->getLoadingScreen().stop();
+    state->getLevelSession().restartLevel();
+    state->getLevelSession().getLoadingScreen().stop();
     play(3);
   }
   EXPECT_EQ(count(Table::kRetry10), 9);
@@ -78,7 +78,7 @@ TEST_F(PlayAchievementsTest, levelStartsDeathsAndResultsFeedTheCounters) {
   frame();
   EXPECT_EQ(count(Table::kDeaths20), 1);
   hero.setDeadOrDisabled(false);
-  state->getLoadingScreen().stop();
+  state->getLevelSession().getLoadingScreen().stop();
   play(3);
   EXPECT_EQ(scores.getUnlockedMask(), 1 << Table::kRetry10);
   EXPECT_TRUE(scores.getTable()->getAchievement(Table::kRetry10)->isUnlocked());
@@ -92,19 +92,19 @@ TEST_F(PlayAchievementsTest, levelStartsDeathsAndResultsFeedTheCounters) {
   TestSupport::setBestVells(state->getProgress(), 1, 100);
   TestSupport::setBestVells(state->getProgress(), 2, 50);
   state->getProgress().levelResults().counter = 60;
-  state->clearChrono(true);
-  for (int i = 0; i < 320 && !state->areResultsShown(); ++i) frame();
-  ASSERT_TRUE(state->areResultsShown());
+  state->getLevelSession().clearChrono(true);
+  for (int i = 0; i < 320 && !state->getLevelSession().areResultsShown(); ++i) frame();
+  ASSERT_TRUE(state->getLevelSession().areResultsShown());
   for (int k = Table::kOneRunFirst; k <= Table::kOneRunLast; ++k) EXPECT_EQ(count(k), 60);
   std::vector<std::u32string> banners;
   for (const auto& popup : state->getPopupMgr()->getPopups()) banners.push_back(popup->getText());
   EXPECT_EQ(banners, (std::vector<std::u32string>{U"STR_ACHIEVEMENT_15", U"STR_UNLOCK_GALLERY",
                                                   U"STR_ACHIEVEMENT_1"}));
-  state->onButtonReleased(state->getResultsMenu()->getRetryButton());
+  state->getMenuRouter().onButtonReleased(state->getMenuRouter().getResultsMenu()->getRetryButton());
   EXPECT_EQ(count(Table::kOneRunFirst), 0);
 
   // Another level: the replay and death counters start again.
-  state->getLoadingScreen().stop();
+  state->getLevelSession().getLoadingScreen().stop();
   play(4);
   EXPECT_EQ(count(Table::kRetry20), 0);
   EXPECT_EQ(count(Table::kDeaths20), 0);
@@ -121,11 +121,11 @@ TEST_F(PlayAchievementsTest, aScorePageOverTheGameKeepsTouchesAway) {
   };
   scores.overlay = true;
   touchPause();
-  EXPECT_FALSE(state->getPauseMenu().isRunning());
+  EXPECT_FALSE(state->getLevelSession().getPauseMenu().isRunning());
   EXPECT_TRUE(input.isModalAlertShowing()) << "the menus' buttons are held too";
   scores.overlay = false;
   touchPause();
-  EXPECT_TRUE(state->getPauseMenu().isRunning());
+  EXPECT_TRUE(state->getLevelSession().getPauseMenu().isRunning());
   EXPECT_FALSE(input.isModalAlertShowing());
 }
 

@@ -67,8 +67,8 @@ class PlayRoutingTest : public ::testing::Test, protected TestSupport::GameServi
     TestClock::nowUs = 1000000;
     state = std::make_unique<MainGameState>();
     state->setEngineEnabled(false);
-    state->createMenus();
-    state->setMenuMode(false);
+    state->getMenuRouter().createMenus();
+    state->getMenuRouter().setMenuMode(false);
     state->start();
   }
   ~PlayRoutingTest() override { state.reset(); }
@@ -76,8 +76,8 @@ class PlayRoutingTest : public ::testing::Test, protected TestSupport::GameServi
   /// Plays level index in game mode with a hero that stays alive.
   void play(int index) {
     state->getProgress().setNextLevelIdx(index);
-    state->startLevel();
-    state->setHero(nullptr, &hero);
+    state->getLevelSession().startLevel();
+    state->getLevelSession().setHero(nullptr, &hero);
     frame();  // the frame after a level load is skipped
   }
   void frame(int64_t ms = 16) { TestSupport::runFrames(*state, 1, ms); }
@@ -85,13 +85,14 @@ class PlayRoutingTest : public ::testing::Test, protected TestSupport::GameServi
   void finish(int count) {
     state->getProgress().levelResults().counter = count;
     state->getProgress().levelResults().levelTimeMs = 30000;
-    state->clearChrono(true);
-    for (int i = 0; i < 320 && !state->areResultsShown(); ++i) frame();
-    ASSERT_TRUE(state->areResultsShown());
+    state->getLevelSession().clearChrono(true);
+    for (int i = 0; i < 320 && !state->getLevelSession().areResultsShown(); ++i) frame();
+    ASSERT_TRUE(state->getLevelSession().areResultsShown());
   }
   bool resultsShowing() const {
-    return state->getViewMgr() != nullptr && state->getViewMgr()->getView() == state->getResultsMenu() &&
-           state->getResultsMenu()->isActive();
+    return state->getMenuRouter().getViewMgr() != nullptr &&
+           state->getMenuRouter().getViewMgr()->getView() == state->getMenuRouter().getResultsMenu() &&
+           state->getMenuRouter().getResultsMenu()->isActive();
   }
 
   TestSupport::UserFolder user;
@@ -102,13 +103,13 @@ class PlayRoutingTest : public ::testing::Test, protected TestSupport::GameServi
 TEST_F(PlayRoutingTest, theResultsMenuShowsThreeSecondsAfterTheLevelEnd) {
   play(3);
   state->getProgress().levelResults().counter = 20;
-  state->clearChrono(true);
+  state->getLevelSession().clearChrono(true);
   for (int i = 0; i < 187; ++i) frame();  // 2992 ms
   EXPECT_FALSE(resultsShowing());
   frame();
   frame();
   EXPECT_TRUE(resultsShowing());
-  EXPECT_FALSE(state->isInGame()) << "the results are a menu view";
+  EXPECT_FALSE(state->getMenuRouter().isInGame()) << "the results are a menu view";
   EXPECT_EQ(state->getProgress().levelProgress(3).m_iBestVells, 20)
       << "entering the results recorded the attempt";
 }
@@ -117,13 +118,13 @@ TEST_F(PlayRoutingTest, theResultsMenuShowsThreeSecondsAfterTheLevelEnd) {
 // results for good; they now wait until it closes.
 TEST_F(PlayRoutingTest, resultsWaitForAViewShowingAtTheLevelEndUntilItCloses) {
   play(3);
-  state->setMenuMode(false);  // a menu view shows over the level
-  ASSERT_TRUE(state->getViewMgr()->getView()->isVisible());
+  state->getMenuRouter().setMenuMode(false);  // a menu view shows over the level
+  ASSERT_TRUE(state->getMenuRouter().getViewMgr()->getView()->isVisible());
   state->getProgress().levelResults().counter = 20;
-  state->clearChrono(true);
+  state->getLevelSession().clearChrono(true);
   for (int i = 0; i < 250; ++i) frame();  // 4 s
-  EXPECT_FALSE(state->areResultsShown());
-  state->getViewMgr()->getView()->stop();  // the view closes
+  EXPECT_FALSE(state->getLevelSession().areResultsShown());
+  state->getMenuRouter().getViewMgr()->getView()->stop();  // the view closes
   frame();
   frame();
   EXPECT_TRUE(resultsShowing());
@@ -152,12 +153,12 @@ TEST_F(PlayRoutingTest, resultsButtonsRetryGoOnOrGoBackToTheMenus) {
     TestSupport::setBestTime(state->getProgress(), 9, 1000);  // the boss was beaten before: no tooth
     play(c.level);
     finish(c.count);
-    ResultsMenu& results = *state->getResultsMenu();
+    ResultsMenu& results = *state->getMenuRouter().getResultsMenu();
     Vesk::Button* buttons[3] = {results.getRetryButton(), results.getNextButton(), results.getMenuButton()};
-    state->onButtonReleased(buttons[c.button]);
+    state->getMenuRouter().onButtonReleased(buttons[c.button]);
     EXPECT_EQ(state->getProgress().getNextLevelIdx(), c.nextLevel);
     EXPECT_EQ(state->getProgress().getCurrentWorld(), c.world);
-    EXPECT_TRUE(state->getLoadingScreen().isRunning());
+    EXPECT_TRUE(state->getLevelSession().getLoadingScreen().isRunning());
     for (int i = 0; i < 61; ++i) frame();  // the next level (or the hub) starts
   }
 }
@@ -167,7 +168,7 @@ TEST_F(PlayRoutingTest, resultsButtonsRetryGoOnOrGoBackToTheMenus) {
 // and the best Vells.
 TEST_F(PlayRoutingTest, finishedLevelsAreKeptInTheSelectedSlotForTheNextRun) {
   LocalDataSlotMgr slots;
-  state->getSlotSelectionMenu()->getSlotButton(1)->onReleased();
+  state->getMenuRouter().getSlotSelectionMenu()->getSlotButton(1)->onReleased();
   const std::filesystem::path slotFile = user.path() / "Documents" / "slot2.dat";
   play(3);
   finish(0);
@@ -191,38 +192,40 @@ TEST_F(PlayRoutingTest, nextAfterAnEarnedToothShowsTheToothScreenWhoseNextGoesOn
   play(3);
   finish(100);
   ASSERT_NE(state->getProgress().levelResults().flags & PlayerData::kToothEarned, 0);
-  state->onButtonReleased(state->getResultsMenu()->getNextButton());
-  EXPECT_FALSE(state->getLoadingScreen().isRunning());
-  EXPECT_EQ(state->getViewMgr()->getTransitionTarget(), state->getToothMenu());
-  EXPECT_EQ(state->getMenuTransition()->getDirection(), 2);
-  state->onButtonReleased(state->getToothMenu()->getNextButton());
-  EXPECT_TRUE(state->getLoadingScreen().isRunning());
+  state->getMenuRouter().onButtonReleased(state->getMenuRouter().getResultsMenu()->getNextButton());
+  EXPECT_FALSE(state->getLevelSession().getLoadingScreen().isRunning());
+  EXPECT_EQ(state->getMenuRouter().getViewMgr()->getTransitionTarget(),
+            state->getMenuRouter().getToothMenu());
+  EXPECT_EQ(state->getMenuRouter().getMenuTransition()->getDirection(), 2);
+  state->getMenuRouter().onButtonReleased(state->getMenuRouter().getToothMenu()->getNextButton());
+  EXPECT_TRUE(state->getLevelSession().getLoadingScreen().isRunning());
   EXPECT_EQ(state->getProgress().getNextLevelIdx(), 4);
 }
 
 TEST_F(PlayRoutingTest, levelButtonsStartTheirOpenLevelsOfTheCurrentWorld) {
   state->getProgress().setCurrentWorld(2);
   TestSupport::setLocked(state->getProgress(), 23, false);
-  LevelsMenu& levels = *state->getLevelsMenu();
+  LevelsMenu& levels = *state->getMenuRouter().getLevelsMenu();
   levels.refresh();
-  state->onButtonReleased(levels.getLevelButton(4));  // level 25: locked
-  EXPECT_FALSE(state->getLoadingScreen().isRunning());
-  state->onButtonReleased(levels.getBossButton());  // locked too
-  EXPECT_FALSE(state->getLoadingScreen().isRunning());
-  state->onButtonReleased(levels.getLevelButton(3));
-  EXPECT_TRUE(state->getLoadingScreen().isRunning());
+  state->getMenuRouter().onButtonReleased(levels.getLevelButton(4));  // level 25: locked
+  EXPECT_FALSE(state->getLevelSession().getLoadingScreen().isRunning());
+  state->getMenuRouter().onButtonReleased(levels.getBossButton());  // locked too
+  EXPECT_FALSE(state->getLevelSession().getLoadingScreen().isRunning());
+  state->getMenuRouter().onButtonReleased(levels.getLevelButton(3));
+  EXPECT_TRUE(state->getLevelSession().getLoadingScreen().isRunning());
   EXPECT_EQ(state->getProgress().getNextLevelIdx(), 23);
-  state->getLoadingScreen().stop();
-  state->onButtonReleased(levels.getBackButton());
-  EXPECT_EQ(state->getViewMgr()->getTransitionTarget(), state->getWorldsMenu());
-  EXPECT_EQ(state->getMenuTransition()->getDirection(), 4);
+  state->getLevelSession().getLoadingScreen().stop();
+  state->getMenuRouter().onButtonReleased(levels.getBackButton());
+  EXPECT_EQ(state->getMenuRouter().getViewMgr()->getTransitionTarget(),
+            state->getMenuRouter().getWorldsMenu());
+  EXPECT_EQ(state->getMenuRouter().getMenuTransition()->getDirection(), 4);
 }
 
 TEST_F(PlayRoutingTest, pauseMenuContinuesRestartsOrQuitsToTheMenus) {
   play(3);
-  state->onTouchDown(500, 500);  // the chrono runs
+  state->getHeroInput().onTouchDown(500, 500);  // the chrono runs
   frame();
-  PauseMenu& pause = state->getPauseMenu();
+  PauseMenu& pause = state->getLevelSession().getPauseMenu();
   const auto openPause = [&] {
     const int x = 1000;
     const int y = 50;  // the pause zone
@@ -233,32 +236,33 @@ TEST_F(PlayRoutingTest, pauseMenuContinuesRestartsOrQuitsToTheMenus) {
     input.update(16);
     ASSERT_TRUE(pause.isRunning());
     EXPECT_TRUE(pause.isContinueVisible());
-    EXPECT_FALSE(state->isChronoRunning());
+    EXPECT_FALSE(state->getLevelSession().isChronoRunning());
   };
   openPause();
-  state->onButtonReleased(pause.getContinueButton());
+  state->getMenuRouter().onButtonReleased(pause.getContinueButton());
   EXPECT_FALSE(pause.isRunning());
-  EXPECT_TRUE(state->isChronoRunning());
+  EXPECT_TRUE(state->getLevelSession().isChronoRunning());
 
   openPause();
-  state->onButtonReleased(pause.getRestartButton());
+  state->getMenuRouter().onButtonReleased(pause.getRestartButton());
   EXPECT_FALSE(pause.isRunning());
-  EXPECT_TRUE(state->getLoadingScreen().isRunning());
+  EXPECT_TRUE(state->getLevelSession().getLoadingScreen().isRunning());
   EXPECT_EQ(state->getProgress().getNextLevelIdx(), 3);
   for (int i = 0; i < 61; ++i) frame();  // the level starts again
-  EXPECT_FALSE(state->getLoadingScreen().isRunning());
-  state->setHero(nullptr, &hero);
+  EXPECT_FALSE(state->getLevelSession().getLoadingScreen().isRunning());
+  state->getLevelSession().setHero(nullptr, &hero);
   frame();
 
   openPause();
-  state->onButtonReleased(pause.getQuitButton());
+  state->getMenuRouter().onButtonReleased(pause.getQuitButton());
   EXPECT_FALSE(pause.isRunning());
-  EXPECT_TRUE(state->getLoadingScreen().isRunning());
+  EXPECT_TRUE(state->getLevelSession().getLoadingScreen().isRunning());
   EXPECT_EQ(state->getProgress().getNextLevelIdx(), PlayerData::kHubLevel);
   for (int i = 0; i < 61; ++i) frame();
   EXPECT_EQ(state->getProgress().getCurrentLevelIdx(), PlayerData::kHubLevel);
-  EXPECT_EQ(state->getViewMgr()->getView(), state->getLevelsMenu()) << "back to the level grid";
-  EXPECT_FALSE(state->isInGame());
+  EXPECT_EQ(state->getMenuRouter().getViewMgr()->getView(), state->getMenuRouter().getLevelsMenu())
+      << "back to the level grid";
+  EXPECT_FALSE(state->getMenuRouter().isInGame());
 }
 
 // Each controller button in a level, with every guard of its own standing in its way
@@ -317,27 +321,27 @@ TEST_F(PlayRoutingTest, controllerButtonsActOnlyWhileTheirGuardsAllow) {
     SCOPED_TRACE(testing::Message() << "button " << c.button << " guard " << c.guard);
     play(c.guard == kHub ? PlayerData::kHubLevel : 3);
     TestSupport::RecordingHero recorder;
-    state->setHero(nullptr, &recorder);
-    state->onTouchDown(500, 500);  // the running axis is set up
-    state->onTouchUp(500, 500);
+    state->getLevelSession().setHero(nullptr, &recorder);
+    state->getHeroInput().onTouchDown(500, 500);  // the running axis is set up
+    state->getHeroInput().onTouchUp(500, 500);
     frame();
-    Vesk::View* view = state->getHudView(viewOf(c.button));
+    Vesk::View* view = state->getHud().getHudView(viewOf(c.button));
     ASSERT_NE(view, nullptr);
     view->setVisible(c.guard != kHintHidden);
     if (c.guard == kInputRefused) input.setCountdown(2);
-    if (c.guard == kPaused) state->onButtonPressed(0, 7);
+    if (c.guard == kPaused) state->getHeroInput().onButtonPressed(0, 7);
     if (c.guard == kResultsOn || c.guard == kResultsOnWithNext) {
-      state->getResultsMenu()->start();
-      state->getResultsMenu()->getNextButton()->setVisible(c.guard == kResultsOnWithNext);
+      state->getMenuRouter().getResultsMenu()->start();
+      state->getMenuRouter().getResultsMenu()->getNextButton()->setVisible(c.guard == kResultsOnWithNext);
     }
-    const bool pausedBefore = state->getPauseMenu().isRunning();
+    const bool pausedBefore = state->getLevelSession().getPauseMenu().isRunning();
     recorder.actions.clear();
-    state->onButtonPressed(0, c.button);
+    state->getHeroInput().onButtonPressed(0, c.button);
     const std::vector<int32_t> codes = recorder.codes();
     Effect seen = kNothing;
-    if (state->getLoadingScreen().isRunning()) {
+    if (state->getLevelSession().getLoadingScreen().isRunning()) {
       seen = kRestarts;
-    } else if (state->getPauseMenu().isRunning() != pausedBefore) {
+    } else if (state->getLevelSession().getPauseMenu().isRunning() != pausedBefore) {
       seen = pausedBefore ? kResumes : kPauses;
     } else if (codes == std::vector<int32_t>{6, 4}) {
       seen = kJumps;
@@ -345,55 +349,56 @@ TEST_F(PlayRoutingTest, controllerButtonsActOnlyWhileTheirGuardsAllow) {
       seen = kAttacks;
     }
     EXPECT_EQ(seen, c.effect);
-    state->getLoadingScreen().stop();
-    state->getPauseMenu().stop();
-    if (state->getResultsMenu()->isActive()) state->getResultsMenu()->stop();
+    state->getLevelSession().getLoadingScreen().stop();
+    state->getLevelSession().getPauseMenu().stop();
+    if (state->getMenuRouter().getResultsMenu()->isActive()) state->getMenuRouter().getResultsMenu()->stop();
     view->setVisible(true);
     input.setCountdown(0);
-    state->setHero(nullptr, &hero);
+    state->getLevelSession().setHero(nullptr, &hero);
   }
 }
 
 TEST_F(PlayRoutingTest, resumingOrAScreenChangePausesALevelAndTheMenusFollowTheScreen) {
   play(3);
-  state->onTouchDown(500, 500);  // the chrono runs
+  state->getHeroInput().onTouchDown(500, 500);  // the chrono runs
   frame();
   state->onResume();
-  ASSERT_TRUE(state->getPauseMenu().isRunning());
-  EXPECT_TRUE(state->getPauseMenu().isContinueVisible());
-  EXPECT_FALSE(state->isChronoRunning());
-  state->onButtonReleased(state->getPauseMenu().getContinueButton());
-  EXPECT_TRUE(state->isChronoRunning()) << "continue restores the chrono as it was";
+  ASSERT_TRUE(state->getLevelSession().getPauseMenu().isRunning());
+  EXPECT_TRUE(state->getLevelSession().getPauseMenu().isContinueVisible());
+  EXPECT_FALSE(state->getLevelSession().isChronoRunning());
+  state->getMenuRouter().onButtonReleased(state->getLevelSession().getPauseMenu().getContinueButton());
+  EXPECT_TRUE(state->getLevelSession().isChronoRunning()) << "continue restores the chrono as it was";
 
   hero.setDeadOrDisabled(true);  // a dead hero is not paused: his level starts again anyway
   state->onResume();
-  EXPECT_FALSE(state->getPauseMenu().isRunning());
+  EXPECT_FALSE(state->getLevelSession().getPauseMenu().isRunning());
   hero.setDeadOrDisabled(false);
 
   device.computeViewport(1200, 768);
   state->onScreenChanged();
-  EXPECT_TRUE(state->getPauseMenu().isRunning());
-  for (Vesk::Menu* menu : std::initializer_list<Vesk::Menu*>{state->getMainMenu(), state->getLevelsMenu(),
-                                                             state->getResultsMenu()}) {
+  EXPECT_TRUE(state->getLevelSession().getPauseMenu().isRunning());
+  for (Vesk::Menu* menu : std::initializer_list<Vesk::Menu*>{state->getMenuRouter().getMainMenu(),
+                                                             state->getMenuRouter().getLevelsMenu(),
+                                                             state->getMenuRouter().getResultsMenu()}) {
     if (menu != nullptr) {
       EXPECT_FLOAT_EQ(menu->getOffsetX(), 88.0f);
     }
   }
-  state->getPauseMenu().stop();
+  state->getLevelSession().getPauseMenu().stop();
 
   // in the menus nothing pauses
-  state->setMenuMode(false);
+  state->getMenuRouter().setMenuMode(false);
   state->onResume();
   state->onScreenChanged();
-  EXPECT_FALSE(state->getPauseMenu().isRunning());
+  EXPECT_FALSE(state->getLevelSession().getPauseMenu().isRunning());
   device.computeViewport(1024, 768);
 }
 
 TEST_F(PlayRoutingTest, thePauseAndRestartZonesActWithoutAHero) {
   state->getProgress().setNextLevelIdx(3);
-  state->startLevel();  // no hero comes with it
+  state->getLevelSession().startLevel();  // no hero comes with it
   frame();
-  ASSERT_TRUE(state->isInGame());
+  ASSERT_TRUE(state->getMenuRouter().isInGame());
   const auto press = [&](int x, int y) {
     input.touchBegan(x, y);
     input.update(16);
@@ -403,11 +408,12 @@ TEST_F(PlayRoutingTest, thePauseAndRestartZonesActWithoutAHero) {
     frame();
   };
   press(30, 50);
-  EXPECT_TRUE(state->getLoadingScreen().isRunning()) << "the restart zone restarts the level";
-  state->getLoadingScreen().stop();
+  EXPECT_TRUE(state->getLevelSession().getLoadingScreen().isRunning())
+      << "the restart zone restarts the level";
+  state->getLevelSession().getLoadingScreen().stop();
   press(1000, 50);
-  ASSERT_TRUE(state->getPauseMenu().isRunning()) << "the pause zone opens the pause menu";
-  state->onButtonReleased(state->getPauseMenu().getQuitButton());
+  ASSERT_TRUE(state->getLevelSession().getPauseMenu().isRunning()) << "the pause zone opens the pause menu";
+  state->getMenuRouter().onButtonReleased(state->getLevelSession().getPauseMenu().getQuitButton());
   EXPECT_EQ(state->getProgress().getNextLevelIdx(), PlayerData::kHubLevel);
 }
 
@@ -423,16 +429,16 @@ TEST(PlayReloadTest, aLevelWithoutItsSceneLeadsBackToTheMenusOverTheHub) {
   const int missing = 2;  // level 1-3: its scene is not among the data
   ASSERT_FALSE(state.getProgress().levelInfo(missing).scenePath.empty());
   state.getProgress().setNextLevelIdx(missing);
-  state.getLoadingScreen().start();
-  for (int i = 0; i < 200 && state.getLoadingScreen().isRunning(); ++i) game.frames(1);
-  ASSERT_FALSE(state.getLoadingScreen().isRunning());
+  state.getLevelSession().getLoadingScreen().start();
+  for (int i = 0; i < 200 && state.getLevelSession().getLoadingScreen().isRunning(); ++i) game.frames(1);
+  ASSERT_FALSE(state.getLevelSession().getLoadingScreen().isRunning());
   game.frames(2);
   EXPECT_EQ(state.getProgress().getCurrentLevelIdx(), PlayerData::kHubLevel);
-  EXPECT_FALSE(state.isInGame()) << "the menus run";
-  EXPECT_EQ(state.getViewMgr()->getView(), state.getLevelsMenu());
-  ASSERT_NE(state.getHeroActor(), nullptr) << "the hub is loaded behind the menus";
+  EXPECT_FALSE(state.getMenuRouter().isInGame()) << "the menus run";
+  EXPECT_EQ(state.getMenuRouter().getViewMgr()->getView(), state.getMenuRouter().getLevelsMenu());
+  ASSERT_NE(state.getLevelSession().getHeroActor(), nullptr) << "the hub is loaded behind the menus";
   EXPECT_EQ(state.getEngineHost().getRuntime()->worlds().getActiveWorld()->getFirstScene()->getPath(),
-            ORV::FilePath::fromCString(MainGameState::kHubScene));
+            ORV::FilePath::fromCString(LevelSession::kHubScene));
 }
 
 // The hub behind the menus: the level load tells the actors the player is active,
@@ -469,14 +475,14 @@ TEST(PlayReloadTest, theHubBehindTheMenusHearsThePlayerActivatedAndFacesItsHero)
     EXPECT_EQ(listener.heard[0].player, &ORV::Tav_GameManager::instance()->getPlayer());
     EXPECT_EQ(listener.heard[0].word0, 0u);
     EXPECT_EQ(listener.heard[0].word1, 1u);
-    ASSERT_NE(state.getHeroActor(), nullptr);
-    EXPECT_TRUE(state.getHeroActor()->isFlipped()) << "hero 0 faces the menus";
+    ASSERT_NE(state.getLevelSession().getHeroActor(), nullptr);
+    EXPECT_TRUE(state.getLevelSession().getHeroActor()->isFlipped()) << "hero 0 faces the menus";
 
     state.getProgress().setCurrentHero(1);
-    state.respawnHero();
-    state.faceHeroToTheMenus();
-    ASSERT_NE(state.getHeroActor(), nullptr);
-    EXPECT_FALSE(state.getHeroActor()->isFlipped()) << "hero 1 is left as he is";
+    state.getLevelSession().respawnHero();
+    state.getLevelSession().faceHeroToTheMenus();
+    ASSERT_NE(state.getLevelSession().getHeroActor(), nullptr);
+    EXPECT_FALSE(state.getLevelSession().getHeroActor()->isFlipped()) << "hero 1 is left as he is";
   }
   Platform::Paths::reset();
 }
@@ -488,8 +494,8 @@ TEST(PlayReloadTest, behindTheMenusTheCameraDriftsToACloseViewOfTheHero) {
   TestSupport::HubGame game(TAVRIN_DATA_DIR, true, TestSupport::GameServices::kAll);
   MainGameState& state = game.state;
   game.frames(600);
-  ASSERT_FALSE(state.isInGame());
-  const ORV::Actor* hero = state.getHeroActor();
+  ASSERT_FALSE(state.getMenuRouter().isInGame());
+  const ORV::Actor* hero = state.getLevelSession().getHeroActor();
   const ORV::Camera* camera = ORV::CameraRegistry::getCurrentCamera();
   ASSERT_NE(hero, nullptr);
   ASSERT_NE(camera, nullptr);
@@ -508,14 +514,14 @@ TEST(PlayReloadTest, theCameraFollowsTheHeroOfALevelLoadedAgain) {
     TestSupport::HubGame game(TAVRIN_DATA_DIR, false, TestSupport::GameServices::kFiles);
     MainGameState& state = game.state;
     game.frames(5);
-    ORV::Actor* first = state.getHeroActor();
+    ORV::Actor* first = state.getLevelSession().getHeroActor();
     ASSERT_NE(first, nullptr);
     ORV::WorldManager& worlds = state.getEngineHost().getRuntime()->worlds();
     const ORV::World* firstWorld = worlds.getActiveWorld();
     const size_t worldCount = worlds.getWorlds().size();
-    state.restartLevel();
+    state.getLevelSession().restartLevel();
     game.frames(70);  // the loading screen runs, the hub is loaded again
-    ORV::Actor* second = state.getHeroActor();
+    ORV::Actor* second = state.getLevelSession().getHeroActor();
     ASSERT_NE(second, nullptr);
     ASSERT_NE(second, first);
     // the world before went when the new one became active

@@ -235,13 +235,12 @@ TEST_F(PlayScreensPictureTest, hudShowsTheControllerButtonsBesideItsPicturesOnBo
     const char* picture;
     int pixelWidth;
   };
-  TestSupport::MenusShown menus(false);
   for (const Case& c : {Case{"hud_controller.png", 0}, Case{"hud_controller_wide.png", 2436}}) {
     SCOPED_TRACE(c.picture);
     TestClock::nowUs = 1000000;  // the hints pulse and sway with the clock
-    MainGameState state;
+    MainGameState state(PlayOptions{false, {}});
     state.setEngineEnabled(false);
-    state.setPixelWidthOverride(c.pixelWidth);
+    state.getHeroInput().setPixelWidthOverride(c.pixelWidth);
     state.load();
     state.start();
     for (int i = 0; i < 200; ++i) {  // the opening cover goes, the title slides in and out
@@ -261,19 +260,18 @@ TEST_F(PlayScreensPictureTest, theControllerCursorHidesInLevelsThatRunByThemselv
   TestSupport::UserFolder user(TAVRIN_CONTENT_DIR);
   pads.injectConnected(0, true);
   input.init();
-  TestSupport::MenusShown menus(false);
-  MainGameState state;
+  MainGameState state(PlayOptions{false, {}});
   state.setEngineEnabled(false);
   state.load();
   state.start();
-  ASSERT_TRUE(state.isAutoRun());
+  ASSERT_TRUE(state.getHeroInput().isAutoRun());
   Vesk::Cursor* cursor = Vesk::Cursor::getRegistered();
   ASSERT_NE(cursor, nullptr);
   cursor->setMode(Vesk::Cursor::kModeGrid);
   shoot([&](Vesk::Graphic* g) { state.paint(g); });
   EXPECT_FALSE(cursor->isVisible());
-  state.getPauseMenu().start();  // it takes the cursor; the HUD is not drawn under it
-  ASSERT_TRUE(state.getPauseMenu().isRunning());
+  state.getLevelSession().getPauseMenu().start();  // it takes the cursor; the HUD is not drawn under it
+  ASSERT_TRUE(state.getLevelSession().getPauseMenu().isRunning());
   shoot([&](Vesk::Graphic* g) { state.paint(g); });
   EXPECT_TRUE(cursor->isVisible());
   state.stop();
@@ -284,9 +282,8 @@ TEST_F(PlayScreensPictureTest, theControllerCursorHidesInLevelsThatRunByThemselv
 // title has slid out (the title then stays six seconds instead of two).
 TEST_F(PlayScreensPictureTest, aLevelsTipStaysWithItsTitleAndGoesWithIt) {
   TestSupport::UserFolder user(TAVRIN_CONTENT_DIR);
-  TestSupport::MenusShown menus(false);
   {
-    MainGameState state;
+    MainGameState state(PlayOptions{false, {}});
     LevelInfo withTip = state.getProgress().levelInfo(0);
     withTip.tipDrawable = 335;
     state.getProgress().setLevelInfo(0, withTip);
@@ -294,8 +291,8 @@ TEST_F(PlayScreensPictureTest, aLevelsTipStaysWithItsTitleAndGoesWithIt) {
     state.load();
     state.start();
     state.getProgress().setNextLevelIdx(0);
-    state.startLevel();
-    state.getLoadingScreen().stop();
+    state.getLevelSession().startLevel();
+    state.getLevelSession().getLoadingScreen().stop();
     const auto paintFor = [&](int frames) {
       for (int i = 0; i < frames; ++i) {
         TestClock::nowUs += 16000;
@@ -304,11 +301,11 @@ TEST_F(PlayScreensPictureTest, aLevelsTipStaysWithItsTitleAndGoesWithIt) {
       shoot([&](Vesk::Graphic* g) { state.paint(g); });
     };
     shoot([&](Vesk::Graphic* g) { state.paint(g); });
-    EXPECT_NE(state.getTipLabel(), nullptr) << "the tip goes on the frame its level starts";
+    EXPECT_NE(state.getHud().getTipLabel(), nullptr) << "the tip goes on the frame its level starts";
     paintFor(250);  // 4 s: past the two seconds of a title without a tip
-    EXPECT_NE(state.getTipLabel(), nullptr);
+    EXPECT_NE(state.getHud().getTipLabel(), nullptr);
     paintFor(250);  // 8 s: the title has slid out
-    EXPECT_EQ(state.getTipLabel(), nullptr);
+    EXPECT_EQ(state.getHud().getTipLabel(), nullptr);
     state.stop();
     state.release();
   }
@@ -318,8 +315,7 @@ TEST_F(PlayScreensPictureTest, aLevelsTipStaysWithItsTitleAndGoesWithIt) {
 // they are over (a quick restart) starts without them, and its own title brings them back.
 TEST_F(PlayScreensPictureTest, aLevelStartedAgainDropsThePreviousTitlesTwinkles) {
   TestSupport::UserFolder user(TAVRIN_CONTENT_DIR);
-  TestSupport::MenusShown menus(false);
-  MainGameState state;
+  MainGameState state(PlayOptions{false, {}});
   state.setEngineEnabled(false);
   state.load();
   state.start();
@@ -327,14 +323,14 @@ TEST_F(PlayScreensPictureTest, aLevelStartedAgainDropsThePreviousTitlesTwinkles)
     state.stop();
     state.release();
   });
-  Vesk::DrawableLabel& twinkles = state.getLevelHintLabel();
+  Vesk::DrawableLabel& twinkles = state.getHud().getLevelHintLabel();
   const auto startLevelZero = [&] {
     state.getProgress().setNextLevelIdx(0);
-    state.startLevel();
-    state.getLoadingScreen().stop();
+    state.getLevelSession().startLevel();
+    state.getLevelSession().getLoadingScreen().stop();
   };
   const auto paintUntilTheTitleShakes = [&] {
-    for (int i = 0; i < 60 && !state.isTitleShaking(); ++i) {
+    for (int i = 0; i < 60 && !state.getHud().isTitleShaking(); ++i) {
       TestClock::nowUs += 16000;
       state.execute(16);
       shoot([&](Vesk::Graphic* g) { state.paint(g); });
@@ -342,7 +338,7 @@ TEST_F(PlayScreensPictureTest, aLevelStartedAgainDropsThePreviousTitlesTwinkles)
   };
   startLevelZero();
   paintUntilTheTitleShakes();
-  ASSERT_TRUE(state.isTitleShaking());
+  ASSERT_TRUE(state.getHud().isTitleShaking());
   EXPECT_TRUE(twinkles.isVisible());
   startLevelZero();
   EXPECT_FALSE(twinkles.isVisible()) << "the previous title's twinkles are gone";

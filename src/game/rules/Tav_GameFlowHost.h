@@ -1,7 +1,7 @@
 #pragma once
 // Tav_GameFlowHost: what the game rules, the hero's states and level mechanics
-// call back into the front end's main game state with. The game layer cannot
-// see the front end; the main game state implements this and is registered with
+// call back into the front end with. The game layer cannot see the front end;
+// the front end's level session implements this and is registered with
 // the game manager.
 
 #include <cstdint>

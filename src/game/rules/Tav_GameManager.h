@@ -1,8 +1,8 @@
 #pragma once
 // Tav_GameManager: the game rules' one manager. So far it holds the player
 // record (the player's actor, hit points, the protected flag), binds the hero's
-// actor to it, and knows the main game state it reports directions and the
-// level end to. While it exists it is the engine's main player source (player
+// actor to it, and knows the front end's game flow host it reports directions
+// and the level end to. While it exists it is the engine's main player source (player
 // detectors find the hero through it) and the listener that level triggers
 // with sendToGameManager send their events to.
 

@@ -6,17 +6,16 @@
 
 #include "frontend/MainGameState.h"
 #include "frontend/support/GameServices.h"
-#include "frontend/support/ScopeGuards.h"
 
 namespace TestSupport {
 
 /// Made in member order; at its end the state is stopped and released (unless end() did
-/// it already), the services and the user folder go, and the menus are shown again.
+/// it already), then the services and the user folder go.
 class HubGame {
  public:
   /// menusShown false: the hub is played as a level.
   HubGame(const std::string& dataRoot, bool menusShown, unsigned extras)
-      : m_menus(menusShown), m_user(dataRoot), m_services(&TestClock::read, extras) {
+      : m_user(dataRoot), m_services(&TestClock::read, extras), state(PlayOptions{menusShown, {}}) {
     state.load();
     state.start();
   }
@@ -35,7 +34,6 @@ class HubGame {
   }
 
  private:
-  MenusShown m_menus;
   UserFolder m_user;
   GameServices m_services;
   bool m_ended = false;

@@ -1,5 +1,4 @@
-// MainGameState: loading, starting, restarting and ending levels.
-#include <cstdlib>
+#include "frontend/LevelSession.h"
 
 #include "engine/actors/Actor.h"
 #include "engine/animation/AnimLightComponent.h"
@@ -14,13 +13,14 @@
 #include "engine/scene/WorldManager.h"
 #include "engine/sound/MetronomeManager.h"
 #include "engine/spawn/ActorsManager.h"
-#include "framework/text/TextMgr.h"
-#include "framework/ui/TransitionSlider.h"
+#include "framework/time/TimeMgr.h"
 #include "frontend/EngineHost.h"
-#include "frontend/MainGameState.h"
-#include "frontend/ManyWorldsMenu.h"
-#include "frontend/MusicMgr.h"
-#include "frontend/ResultsMenu.h"
+#include "frontend/GameMusic.h"
+#include "frontend/HeroInput.h"
+#include "frontend/Hud.h"
+#include "frontend/MenuRouter.h"
+#include "frontend/MenuSupport.h"
+#include "frontend/ScoreFeed.h"
 #include "frontend/TavrinAnimPlayer.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 #include "game/rules/Tav_GameManager.h"
@@ -32,16 +32,59 @@
 namespace {
 constexpr const char* kCameraActor = "vesk/actor/logicactor/camera.act";
 constexpr int64_t kResultsDelayMs = 3000;
+constexpr int64_t kDeathRestartUs = 1000000;
+constexpr int32_t kChronoStepMs = 16;
+using Table = TavrinAchievementsAndLeaderboards;
+
+int64_t nowUs() {
+  Vesk::TimeMgr* time = Vesk::TimeMgr::getInstance();
+  return time != nullptr ? time->getTimeUs() : 0;
+}
 }  // namespace
 
-void MainGameState::setHero(ORV::Actor* actor, ORV::Tav_PlayerControllerComponent* controller,
-                            ORV::StickToPolylinePhysComponent* physics) {
+LevelSession::LevelSession(EngineHost& engine, PlayerData& progress, GameMusic& music, MenuRouter& menus,
+                           HeroInput& input, Hud& hud, Vesk::ButtonListener* buttons)
+    : m_engine(engine),
+      m_progress(progress),
+      m_music(music),
+      m_menus(menus),
+      m_input(input),
+      m_hud(hud),
+      m_pauseMenu(buttons),
+      m_loadingScreen([this] {
+        m_menus.setMenuMode(true);
+        startLevel();
+      }),
+      m_heroAnimations(std::make_unique<TavrinAnimPlayer>()),
+      m_levelStartTime(MenuSupport::nowMs()) {}
+
+LevelSession::~LevelSession() = default;
+
+void LevelSession::load() { m_pauseMenu.load(); }
+
+void LevelSession::release() {
+  m_pauseMenu.release();
+  m_heroActor = nullptr;
+  m_heroController = nullptr;
+  m_heroPhysics = nullptr;
+}
+
+// ---- the hero -------------------------------------------------------------------------------
+
+void LevelSession::setHero(ORV::Actor* actor, ORV::Tav_PlayerControllerComponent* controller,
+                           ORV::StickToPolylinePhysComponent* physics) {
   m_heroActor = actor;
   m_heroController = controller;
   m_heroPhysics = physics;
 }
 
-void MainGameState::findHero() {
+bool LevelSession::isHeroDead() const {
+  return m_heroController != nullptr && m_heroController->isDeadOrDisabled();
+}
+
+bool LevelSession::isHeroAirborne() const { return m_heroPhysics != nullptr && !m_heroPhysics->isStuck(); }
+
+void LevelSession::findHero() {
   m_heroActor = nullptr;
   m_heroController = nullptr;
   m_heroPhysics = nullptr;
@@ -60,7 +103,46 @@ void MainGameState::findHero() {
     game->getPlayer().m_actor = actor->getHandle();
 }
 
-bool MainGameState::loadLevel(const std::string& scenePath) {
+void LevelSession::faceHeroToTheMenus() {
+  if (m_heroActor != nullptr && m_progress.getCurrentHero() != 1) m_heroActor->setFlipped(true);
+}
+
+void LevelSession::playHeroAnimation(int index) {
+  m_heroAnimations->startAnim(index, m_progress.getCurrentHero());
+}
+
+void LevelSession::updateHeroAnimations(int64_t stepMs) { m_heroAnimations->update(stepMs); }
+
+ORV::ColorRGBA LevelSession::heroColour(const std::array<std::uint32_t, 4>& words) {
+  const auto unit = [](std::uint32_t word) { return static_cast<float>(word > 255u ? 255u : word) / 255.0f; };
+  return ORV::ColorRGBA(unit(words[2]), unit(words[1]), unit(words[0]), unit(words[3]));
+}
+
+bool LevelSession::isSelectedHeroInScene() const {
+  ORV::EngineRuntime* engine = m_engine.getRuntime();
+  ORV::World* world = engine != nullptr ? engine->worlds().getActiveWorld() : nullptr;
+  ORV::Scene* scene = world != nullptr ? world->getFirstScene() : nullptr;
+  auto* actor = scene != nullptr ? dynamic_cast<ORV::Actor*>(scene->getPlayerActor()) : nullptr;
+  if (actor == nullptr) return true;
+  return actor->getTemplatePath() == heroActorPath(m_progress.getCurrentHero());
+}
+
+void LevelSession::respawnHero() {
+  ORV::EngineRuntime* engine = m_engine.getRuntime();
+  ORV::World* world = engine != nullptr ? engine->worlds().getActiveWorld() : nullptr;
+  ORV::Scene* scene = world != nullptr ? world->getFirstScene() : nullptr;
+  auto* old = scene != nullptr ? dynamic_cast<ORV::Actor*>(scene->getPlayerActor()) : nullptr;
+  if (old == nullptr || old->getTemplatePath() == heroActorPath(m_progress.getCurrentHero())) return;
+  const ORV::Vector3 position = old->getPos();
+  engine->actors().spawnActor(position, scene, heroActorPath(m_progress.getCurrentHero()), true, nullptr);
+  old->requestDestroy();
+  scene->flushPending(true);
+  findHero();
+}
+
+// ---- levels ---------------------------------------------------------------------------------
+
+bool LevelSession::loadLevel(const std::string& scenePath) {
   m_skipFrame = true;
   ORV::EngineRuntime* engine = m_engine.getRuntime();
   if (engine == nullptr) return true;
@@ -108,7 +190,7 @@ bool MainGameState::loadLevel(const std::string& scenePath) {
   if (m_heroActor != nullptr) {
     if (auto* look = dynamic_cast<ORV::AnimLightComponent*>(m_heroActor->getAnimLightComponent())) {
       // the level tints the hero's own colour (each hero keeps his look under a white level colour)
-      const ORV::ColorRGBA tint = heroColour(currentLevel().secondColour);
+      const ORV::ColorRGBA tint = heroColour(m_progress.currentLevelInfo().secondColour);
       const ORV::AnimLightComponent_Template* ownLook = look->getAnimTemplate();
       const ORV::ColorRGBA own = ownLook != nullptr ? ownLook->m_color : ORV::ColorRGBA::white();
       const ORV::ColorRGBA colour(own.r * tint.r, own.g * tint.g, own.b * tint.b, own.a * tint.a);
@@ -129,22 +211,7 @@ bool MainGameState::loadLevel(const std::string& scenePath) {
   return true;
 }
 
-void MainGameState::resetInputState() {
-  m_defaultAxisCode = 0;
-  m_touchHeld = false;
-  m_airborne = false;
-  m_attackBurst = 0;
-  m_deathTime = 0;
-  m_directionTime = 0;
-  m_directionDuration = 0;
-  m_lastingDirection = 0;
-  m_runDirection = 1;
-  m_jumpHold = false;
-  m_attackTouch = false;
-  m_holdStartTime = kFarFuture;
-}
-
-void MainGameState::startLevel() {
+void LevelSession::startLevel() {
   // the scenes' first updates draw everything while the culling settles
   ORV::g_cullingCountdown = 30;
   const int next = PlayerData::isLevelIndex(m_progress.getNextLevelIdx()) ? m_progress.getNextLevelIdx()
@@ -152,48 +219,24 @@ void MainGameState::startLevel() {
   const int previous = m_progress.getCurrentLevelIdx();
   if (next == previous && previous != PlayerData::kHubLevel) {
     // a replay (the hub shown again is none)
-    addToAchievement(TavrinAchievementsAndLeaderboards::kRetry10, 1);
-    addToAchievement(TavrinAchievementsAndLeaderboards::kRetry20, 1);
+    ScoreFeed::addToAchievement(Table::kRetry10, 1);
+    ScoreFeed::addToAchievement(Table::kRetry20, 1);
   } else if (previous != PlayerData::kHubLevel && PlayerData::isLevelIndex(previous)) {
     Platform::logLine("GAME", "%s_LEVEL_%d deaths %d restarts %d counter %d time %lld",
                       m_giveUp ? "GIVEUP" : "FINISHED", previous, m_deathCount, m_restartCount,
-                      m_progress.levelResults().counter, static_cast<long long>(nowMs() - m_levelStartTime));
+                      m_progress.levelResults().counter,
+                      static_cast<long long>(MenuSupport::nowMs() - m_levelStartTime));
   }
   if (next != previous) {
     m_giveUp = false;
     m_deathCount = 0;
     m_restartCount = 0;
-    m_levelStartTime = nowMs();
-    notifyScoreEvent(TavrinAchievementsAndLeaderboards::kEventOtherLevel);
+    m_levelStartTime = MenuSupport::nowMs();
+    ScoreFeed::notifyEvent(Table::kEventOtherLevel);
   }
-  m_firstDirection = true;
   m_progress.setCurrentLevelIdx(next);
   const LevelInfo& level = m_progress.levelInfo(next);
-
-  // music
-  int32_t track = m_menuMusic;
-  if (next != PlayerData::kHubLevel && !m_returnToMenus) {
-    if (next == 51 || next == 56 || next == 62 || next == 67) {
-      selectSpecialMusic(0);
-      track = m_specialMusicId;
-    } else if (next % 10 == 9) {
-      track = m_landOfDeadMusic;
-    } else {
-      selectWorldMusic(m_progress.getCurrentWorld());
-      track = m_worldMusic[std::rand() % 3];
-    }
-  }
-  if (track >= 0 && track != m_music->getPlayingId()) m_music->startMusic(track, kMusicStartFadeMs);
-
-  // titles (none over the hub)
-  m_levelTitle.clear();
-  m_levelName.clear();
-  if (next != PlayerData::kHubLevel) {
-    if (Vesk::TextMgr* texts = Vesk::TextMgr::getInstance()) {
-      m_levelName = texts->getText(level.m_sName.c_str()).substr(0, 100);
-      m_levelTitle = levelTitle(texts->getText("STR_LEVEL"), m_progress.getCurrentWorld(), next);
-    }
-  }
+  m_music.playLevelTrack(next, m_progress.getCurrentWorld(), m_returnToMenus);
 
   if (!loadLevel(level.scenePath) && next != PlayerData::kHubLevel) {
     // a level that cannot be played is not entered: back to the menus with the hub behind them
@@ -213,8 +256,8 @@ void MainGameState::startLevel() {
   m_levelEndTime = 0;
   m_progress.levelResults().clear();
 
-  m_autoRun = level.levelKind == 1 || level.levelKind == 3 || level.levelKind == 7 || level.levelKind == 9;
-  m_attackZoneEnabled = (level.powerUpMask & 4u) != 0;
+  m_input.resetForLevel(level);
+  m_deathTime = 0;
   if (ORV::Tav_PowerUpManager* powerUps = ORV::Tav_PowerUpManager::instance()) {
     powerUps->setFlag(ORV::Tav_PowerUpManager::kFly, level.powerUpMask & 1u);
     powerUps->setFlag(ORV::Tav_PowerUpManager::kWallRun, (level.powerUpMask >> 1) & 1u);
@@ -222,139 +265,137 @@ void MainGameState::startLevel() {
     powerUps->setFlag(ORV::Tav_PowerUpManager::kFirst, 0);
     powerUps->setFlag(ORV::Tav_PowerUpManager::kThird, 0);
   }
-  resetInputState();
-  if (m_returnToMenus && s_menusShown) {
+  if (m_returnToMenus && m_menus.areMenusShown()) {
     // back to the menus: the hub runs behind the levels menu (the world chooser without one)
-    createMenus();
-    Vesk::GameElement* levels = getLevelsMenuView();
-    Vesk::GameElement* view = levels;
-    if (view == nullptr) view = m_worldsMenu.get();
-    if (m_viewMgr && view != nullptr && m_viewMgr->getView() != view) {
-      if (Vesk::GameElement* current = m_viewMgr->getView()) current->stop();
-      m_viewMgr->setView(view);
-    }
-    m_inGame = true;
-    setMenuMode(false);
-    m_autoRun = false;
+    m_menus.showLevelsOverTheHub();
+    m_input.stopAutoRun();
   } else {
-    if (s_menusShown) createInGameViews();
-    setMenuMode(true);
+    if (m_menus.areMenusShown()) m_menus.createInGameViews();
+    m_menus.setMenuMode(true);
   }
   m_returnToMenus = false;
 
-  const int64_t now = nowMs();
-  m_titleStartTime = now;
-  m_hintFadeBase = now;
-  m_firstRunStartTime = 0;
-  startLevelLabels();
-  if (!m_inGame) {
+  m_hud.startLevel(next, m_progress.getCurrentWorld(), m_restartCount, MenuSupport::nowMs());
+  if (!m_menus.isInGame()) {
     // the hub behind the menus: its hero in his menu pose
-    m_heroAnimations->startAnim(1, m_progress.getCurrentHero());
+    playHeroAnimation(1);
     faceHeroToTheMenus();
   }
 }
 
-void MainGameState::faceHeroToTheMenus() {
-  if (m_heroActor != nullptr && m_progress.getCurrentHero() != 1) m_heroActor->setFlipped(true);
+void LevelSession::startHubBehindTheMenus() {
+  m_progress.setCurrentLevelIdx(PlayerData::kHubLevel);
+  loadLevel(kHubScene);
+  playHeroAnimation(1);
+  faceHeroToTheMenus();
 }
 
-ORV::ColorRGBA MainGameState::heroColour(const std::array<std::uint32_t, 4>& words) {
-  const auto unit = [](std::uint32_t word) { return static_cast<float>(word > 255u ? 255u : word) / 255.0f; };
-  return ORV::ColorRGBA(unit(words[2]), unit(words[1]), unit(words[0]), unit(words[3]));
-}
-
-void MainGameState::restartLevel() {
-  notifyScoreEvent(TavrinAchievementsAndLeaderboards::kEventRunBroken);
+void LevelSession::restartLevel() {
+  ScoreFeed::notifyEvent(Table::kEventRunBroken);
   ++m_restartCount;
   m_pauseMenu.stop();
   m_chronoRunning = m_savedChrono;
   m_progress.setNextLevelIdx(m_progress.getCurrentLevelIdx());
-  setHoldState(0, false, false);
+  m_input.setHoldState(0, false, false);
   m_loadingScreen.start();
 }
 
-void MainGameState::clearChrono(bool levelEnd) {
+void LevelSession::quitLevel() {
+  m_giveUp = true;
+  m_pauseMenu.stop();
+  m_chronoRunning = m_savedChrono;
+  m_progress.setNextLevelIdx(PlayerData::kHubLevel);
+  m_returnToMenus = true;
+  m_loadingScreen.start();
+}
+
+// ---- the frame ------------------------------------------------------------------------------
+
+void LevelSession::countChrono() {
+  if (m_chronoRunning) m_progress.levelResults().levelTimeMs += kChronoStepMs;
+}
+
+bool LevelSession::checkDeath() {
+  if (m_deathTime != 0) {
+    if (nowUs() - m_deathTime > kDeathRestartUs) {
+      ScoreFeed::notifyEvent(Table::kEventRunBroken);
+      m_chronoRunning = true;
+      m_progress.setNextLevelIdx(m_progress.getCurrentLevelIdx());
+      m_deathTime = 0;
+      m_loadingScreen.start();
+    }
+    return true;
+  }
+  if (isHeroDead()) {
+    m_deathTime = nowUs();
+    ++m_deathCount;
+    ScoreFeed::addToAchievement(Table::kDeaths20, 1);
+  }
+  return false;
+}
+
+bool LevelSession::consumeSkipFrame() {
+  if (!m_skipFrame) return false;
+  m_skipFrame = false;
+  return true;
+}
+
+// ---- pausing --------------------------------------------------------------------------------
+
+void LevelSession::openPauseMenu() {
+  m_pauseMenu.setContinueVisible(true);
+  m_pauseMenu.start();
+  m_savedChrono = m_chronoRunning;
+  m_chronoRunning = false;
+}
+
+void LevelSession::continuePlay() {
+  m_pauseMenu.stop();
+  m_chronoRunning = m_savedChrono;
+}
+
+void LevelSession::pauseForInterruption() {
+  if (!m_menus.isInGame() || isHeroDead() || isPaused()) return;
+  openPauseMenu();
+}
+
+// ---- the level's end -------------------------------------------------------------------------
+
+void LevelSession::setRunDirection(std::int32_t code, std::int64_t durationMs, std::int32_t kind) {
+  m_input.setRunDirection(code, durationMs, kind);
+}
+
+void LevelSession::clearChrono(bool levelEnd) {
   m_chronoRunning = false;
   m_savedChrono = false;
   if (levelEnd) m_levelEnd = true;
 }
 
-bool MainGameState::isMenuViewShowing() const {
-  const Vesk::GameElement* view = m_viewMgr ? m_viewMgr->getView() : nullptr;
-  return view != nullptr && view != &m_blankView && view->isVisible();
-}
-
-void MainGameState::updateLevelEnd() {
+void LevelSession::updateLevelEnd() {
   if (!m_levelEndArmed) return;
-  m_autoRun = false;
-  m_defaultAxisCode = 0;
-  m_lastingDirection = 0;
-  const int64_t now = nowMs();
+  m_input.stopRunning();
+  const int64_t now = MenuSupport::nowMs();
   if (m_levelEndTime == 0) {
-    m_heroAnimations->startAnim(0, m_progress.getCurrentHero());
+    playHeroAnimation(0);
     m_levelEndTime = now;
     // a menu view still showing keeps the results waiting until it closes (they are
     // never dropped: the level is recorded and saved when they show)
-    m_resultsPending = isMenuViewShowing();
+    m_resultsPending = m_menus.isMenuViewShowing();
     if (m_resultsPending) return;
-    if (s_menusShown) {
-      if (m_viewMgr) {
-        if (Vesk::GameElement* current = m_viewMgr->getView()) current->stop();
-        m_viewMgr->setView(&m_blankView);
-      }
-      createInGameViews();
-      setMenuMode(false);
-      m_viewMgr->setView(&m_blankView);
-    }
+    if (m_menus.areMenusShown()) m_menus.showBlankOverTheLevelEnd();
     return;
   }
   if (m_resultsPending) {
-    if (isMenuViewShowing()) return;
+    if (m_menus.isMenuViewShowing()) return;
     m_resultsPending = false;
   }
-  if (now - m_levelEndTime <= kResultsDelayMs || m_pauseMenu.isRunning()) return;
+  if (now - m_levelEndTime <= kResultsDelayMs || isPaused()) return;
   m_resultsShown = true;
   Platform::logLine("GAME", "results of level %d: time %lld ms, counter %d", m_progress.getCurrentLevelIdx(),
                     static_cast<long long>(m_progress.levelResults().levelTimeMs),
                     m_progress.levelResults().counter);
-  if (s_menusShown) {
-    createInGameViews();
-    setMenuMode(false);
-    if (Vesk::GameElement* current = m_viewMgr->getView()) current->stop();
-    // entering the results records the level's best values
-    m_viewMgr->setView(m_resultsMenu.get());
-    m_resultsMenu->start();
-    m_viewMgr->setTransition(m_menuTransition.get());
-  }
+  // entering the results records the level's best values
+  if (m_menus.areMenusShown()) m_menus.showResults();
   m_levelEndTime = 0;
   m_levelEndArmed = false;
-}
-
-std::u32string MainGameState::levelTitle(const std::u32string& levelWord, int world, int levelIndex) {
-  const std::string numbers = " " + std::to_string(world + 1) + " - " + std::to_string(levelIndex % 10 + 1);
-  std::u32string title = levelWord;
-  title.append(numbers.begin(), numbers.end());
-  return title.substr(0, 100);
-}
-
-bool MainGameState::isSelectedHeroInScene() const {
-  ORV::EngineRuntime* engine = m_engine.getRuntime();
-  ORV::World* world = engine != nullptr ? engine->worlds().getActiveWorld() : nullptr;
-  ORV::Scene* scene = world != nullptr ? world->getFirstScene() : nullptr;
-  auto* actor = scene != nullptr ? dynamic_cast<ORV::Actor*>(scene->getPlayerActor()) : nullptr;
-  if (actor == nullptr) return true;
-  return actor->getTemplatePath() == heroActorPath(m_progress.getCurrentHero());
-}
-
-void MainGameState::respawnHero() {
-  ORV::EngineRuntime* engine = m_engine.getRuntime();
-  ORV::World* world = engine != nullptr ? engine->worlds().getActiveWorld() : nullptr;
-  ORV::Scene* scene = world != nullptr ? world->getFirstScene() : nullptr;
-  auto* old = scene != nullptr ? dynamic_cast<ORV::Actor*>(scene->getPlayerActor()) : nullptr;
-  if (old == nullptr || old->getTemplatePath() == heroActorPath(m_progress.getCurrentHero())) return;
-  const ORV::Vector3 position = old->getPos();
-  engine->actors().spawnActor(position, scene, heroActorPath(m_progress.getCurrentHero()), true, nullptr);
-  old->requestDestroy();
-  scene->flushPending(true);
-  findHero();
 }

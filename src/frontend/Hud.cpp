@@ -1,32 +1,27 @@
-// MainGameState: painting the engine frame, then the HUD over it, and the HUD's labels.
+#include "frontend/Hud.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <string>
 
-#include "framework/device/DeviceMgr.h"
+#include "framework/fonts/ABFGFont.h"
 #include "framework/fonts/Font.h"
-#include "framework/graphics/Color.h"
 #include "framework/graphics/Graphic.h"
-#include "framework/graphics/Matrix4x4.h"
 #include "framework/input/InputMgr.h"
-#include "framework/time/TimeMgr.h"
+#include "framework/text/TextMgr.h"
 #include "framework/ui/Cursor.h"
+#include "framework/views/DrawableRepository.h"
 #include "framework/views/View.h"
-#include "frontend/EngineHost.h"
-#include "frontend/IntroScreen.h"
-#include "frontend/MainGameState.h"
+#include "frontend/HeroInput.h"
+#include "frontend/LevelSession.h"
 #include "frontend/MenuSupport.h"
-#include "frontend/TQGraphicWrapper.h"
 #include "game/rules/Tav_PowerUpManager.h"
-#include "services/AchievementPopupMgr.h"
 #include "services/PlayerData.h"
 
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-
-enum HudView { kRestart = 0, kPause, kJumpHint, kFlyHint, kAttackHint, kCounterIcon, kPlainJumpHint };
+constexpr int kHudFont = 4;
 
 // A line of the HUD font centred on the element's origin (what the title shakes move).
 class HudText final : public Vesk::GameElement {
@@ -44,21 +39,8 @@ class HudText final : public Vesk::GameElement {
 
 }  // namespace
 
-std::string MainGameState::formatChrono(int64_t levelTimeMs) {
-  const int64_t t = levelTimeMs % 3600000;
-  const int64_t minutes = t / 60000;
-  const int64_t inMinute = t % 60000;
-  const int64_t seconds = inMinute / 1000;
-  const int64_t hundredths = (inMinute % 1000) / 10;
-  char text[32];
-  std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", static_cast<long long>(minutes),
-                static_cast<long long>(seconds), static_cast<long long>(hundredths));
-  return text;
-}
-
-// ---- the HUD's labels -------------------------------------------------------------------
-
-void MainGameState::makeHudLabels() {
+Hud::Hud(const PlayerData& progress, const HeroInput& input, const LevelSession& session)
+    : m_progress(progress), m_input(input), m_session(session) {
   for (int i = 0; i < 4; ++i) {
     m_controllerHints[i] = std::make_unique<Vesk::DrawableLabel>(kControllerHintDrawables[i]);
   }
@@ -71,37 +53,71 @@ void MainGameState::makeHudLabels() {
   m_titleShake.setTarget(m_titleText.get());
 }
 
-Vesk::DrawableLabel* MainGameState::getControllerHintLabel(int drawableId) const {
-  for (int i = 0; i < 4; ++i) {
-    if (kControllerHintDrawables[i] == drawableId) return m_controllerHints[i].get();
-  }
-  return nullptr;
+Hud::~Hud() = default;
+
+std::u32string Hud::levelTitle(const std::u32string& levelWord, int world, int levelIndex) {
+  const std::string numbers = " " + std::to_string(world + 1) + " - " + std::to_string(levelIndex % 10 + 1);
+  std::u32string title = levelWord;
+  title.append(numbers.begin(), numbers.end());
+  return title.substr(0, 100);
 }
 
-void MainGameState::loadHudLabels() {
+std::string Hud::formatChrono(int64_t levelTimeMs) {
+  const int64_t t = levelTimeMs % 3600000;
+  const int64_t minutes = t / 60000;
+  const int64_t inMinute = t % 60000;
+  const int64_t seconds = inMinute / 1000;
+  const int64_t hundredths = (inMinute % 1000) / 10;
+  char text[32];
+  std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", static_cast<long long>(minutes),
+                static_cast<long long>(seconds), static_cast<long long>(hundredths));
+  return text;
+}
+
+// ---- through the state's life -----------------------------------------------------------
+
+void Hud::load() {
+  for (std::size_t i = 0; i < m_hudViews.size(); ++i)
+    m_hudViews[i] = Vesk::loadViewForDrawable(kHudDrawables[i]);
+  m_hudFont = Vesk::ABFGFont::useFontByIndex(kHudFont);
   m_levelHintLabel->load();
   for (auto& label : m_controllerHints) label->load();
 }
 
-void MainGameState::startHudLabels() {
-  for (auto& label : m_controllerHints) label->start();
-  m_nameText->start();
-  m_titleText->start();
-}
-
-void MainGameState::stopHudLabels() {
-  for (auto& label : m_controllerHints) label->stop();
-  m_nameText->stop();
-  m_titleText->stop();
-}
-
-void MainGameState::releaseHudLabels() {
+void Hud::release() {
+  if (m_hudFont != nullptr) Vesk::ABFGFont::unuseAndReleaseFontByIndex(kHudFont);
+  m_hudFont = nullptr;
+  for (Vesk::View*& view : m_hudViews) {
+    Vesk::unloadView(view);
+    view = nullptr;
+  }
   m_levelHintLabel->release();
   dropTipLabel();
   for (auto& label : m_controllerHints) label->release();
 }
 
-void MainGameState::updateHudLabels(int64_t stepMs) {
+void Hud::start() {
+  for (Vesk::View* view : m_hudViews) {
+    if (view != nullptr) view->start();
+  }
+  for (auto& label : m_controllerHints) label->start();
+  m_nameText->start();
+  m_titleText->start();
+}
+
+void Hud::stop() {
+  for (Vesk::View* view : m_hudViews) {
+    if (view != nullptr) view->stop();
+  }
+  for (auto& label : m_controllerHints) label->stop();
+  m_nameText->stop();
+  m_titleText->stop();
+}
+
+void Hud::update(int64_t stepMs) {
+  for (Vesk::View* view : m_hudViews) {
+    if (view != nullptr) view->execute(stepMs);
+  }
   if (m_titleShaking) {
     m_nameShake.execute(stepMs);
     if (m_titleShake.execute(stepMs) == 0) m_titleShaking = false;
@@ -110,28 +126,58 @@ void MainGameState::updateHudLabels(int64_t stepMs) {
   if (m_tipLabel) m_tipLabel->execute(stepMs);
 }
 
-void MainGameState::dropTipLabel() {
-  if (!m_tipLabel) return;
-  m_tipLabel->release();
-  m_tipLabel.reset();
+bool Hud::isHudViewVisible(int index) const {
+  // a picture that could not be made holds no button back
+  const Vesk::View* view = m_hudViews[static_cast<std::size_t>(index)];
+  return view == nullptr || view->isVisible();
 }
 
-void MainGameState::startLevelLabels() {
+Vesk::DrawableLabel* Hud::getControllerHintLabel(int drawableId) const {
+  for (int i = 0; i < 4; ++i) {
+    if (kControllerHintDrawables[i] == drawableId) return m_controllerHints[i].get();
+  }
+  return nullptr;
+}
+
+// ---- a level's start --------------------------------------------------------------------
+
+void Hud::startLevel(int levelIndex, int world, int32_t restartCount, int64_t now) {
+  // titles (none over the hub)
+  m_levelTitle.clear();
+  m_levelName.clear();
+  if (levelIndex != PlayerData::kHubLevel) {
+    if (Vesk::TextMgr* texts = Vesk::TextMgr::getInstance()) {
+      m_levelName = texts->getText(m_progress.levelInfo(levelIndex).m_sName.c_str()).substr(0, 100);
+      m_levelTitle = levelTitle(texts->getText("STR_LEVEL"), world, levelIndex);
+    }
+  }
+  m_titleStartTime = now;
+  m_hintFadeBase = now;
+  m_firstRunStartTime = 0;
   m_titleShaking = false;
   m_levelHintLabel->stop();  // the twinkles of a title still showing when its level starts again
   dropTipLabel();
-  const int index = m_progress.getCurrentLevelIdx();
-  const int32_t tip = currentLevel().tipDrawable;
-  if (tip < 0 || index < 0 || index >= PlayerData::kLevelCount) return;
-  if (m_progress.levelProgress(index).m_iBestVells > 99 || m_restartCount > 1) return;
+  const int32_t tip = m_progress.levelInfo(levelIndex).tipDrawable;
+  if (tip < 0 || levelIndex < 0 || levelIndex >= PlayerData::kLevelCount) return;
+  if (m_progress.levelProgress(levelIndex).m_iBestVells > 99 || restartCount > 1) return;
   m_tipLabel = std::make_unique<Vesk::DrawableLabel>(tip);
   m_tipLabel->load();
   m_tipLabel->start();
 }
 
+void Hud::holdHintsUntilFirstPress(int64_t lastPressMs) {
+  if (lastPressMs < m_titleStartTime) m_hintFadeBase = MenuSupport::nowMs();
+}
+
+void Hud::dropTipLabel() {
+  if (!m_tipLabel) return;
+  m_tipLabel->release();
+  m_tipLabel.reset();
+}
+
 // ---- painting ---------------------------------------------------------------------------
 
-void MainGameState::drawControllerHint(Vesk::Graphic* graphic, int drawableId, float x, float y) {
+void Hud::drawControllerHint(Vesk::Graphic* graphic, int drawableId, float x, float y) {
   Vesk::DrawableLabel* label = getControllerHintLabel(drawableId);
   const Vesk::InputMgr* input = Vesk::InputMgr::getSingleton();
   if (label == nullptr || input == nullptr || !input->isControllerConnected()) return;
@@ -140,9 +186,9 @@ void MainGameState::drawControllerHint(Vesk::Graphic* graphic, int drawableId, f
   label->paint(graphic);
 }
 
-void MainGameState::drawHudView(Vesk::Graphic* graphic, int index, float x, float y, float scale, float alpha,
-                                int hintDrawable, float hintX, float hintY) {
-  Vesk::View* view = m_hudViews[index];
+void Hud::drawHudView(Vesk::Graphic* graphic, int index, float x, float y, float scale, float alpha,
+                      int hintDrawable, float hintX, float hintY) {
+  Vesk::View* view = m_hudViews[static_cast<std::size_t>(index)];
   if (view == nullptr) return;
   graphic->pushState();
   graphic->multiplyAlpha(alpha);
@@ -153,61 +199,17 @@ void MainGameState::drawHudView(Vesk::Graphic* graphic, int index, float x, floa
   graphic->popState();
 }
 
-void MainGameState::paint(Vesk::Graphic* graphic) {
-  if (graphic == nullptr) return;
-  graphic->setAlpha(1.0f);
-  graphic->setColor(1.0f, 1.0f, 1.0f);
-  if (!isVisible()) return;
-  const LevelInfo& level = currentLevel();
-  const Vesk::ColorRGBA clear{level.firstColour[0] / 255.0f, level.firstColour[1] / 255.0f,
-                              level.firstColour[2] / 255.0f, level.firstColour[3] / 255.0f};
-  graphic->clearScreen(clear, true, true, false);
-  if (m_engineEnabled) m_engine.drawEngine();
-
-  // the engine left its own camera in place: the front end draws over the logical screen again
-  const Vesk::DeviceMgr* device = Vesk::DeviceMgr::getSingleton();
-  const int width = device->getLogicalWidth();
-  const int height = device->getLogicalHeight();
-  graphic->setOrthographic(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height), -1000.0f,
-                           1000.0f);
-  graphic->loadMatrix(Vesk::kIdentityMatrix);
-  if (m_graphicWrapper == nullptr || m_graphicWrapper->getWrapped() != graphic) {
-    m_graphicWrapper = std::make_unique<TQGraphicWrapper>(graphic);
-    m_popups->setGraphic(m_graphicWrapper.get());
-  }
-  if (m_inGame && !m_pauseMenu.isRunning()) {
-    m_graphicWrapper->beginFrame();
-    paintHud(m_graphicWrapper.get(), width, height);
-    m_graphicWrapper->endFrame();
-  }
-  // the menus over the hub
-  if (!m_inGame && m_viewMgr) m_viewMgr->paint(graphic);
-  m_loadingScreen.paint(graphic, static_cast<float>(width), static_cast<float>(height));
-  if (m_introScreen) m_introScreen->paint(graphic, static_cast<float>(width), static_cast<float>(height));
-  m_pauseMenu.paint(graphic);
-  if (!m_popups->getPopups().empty()) {
-    m_graphicWrapper->beginFrame();
-    m_popups->paint(m_graphicWrapper.get());
-    m_graphicWrapper->endFrame();
-  }
-  // the controller's cursor waits for the opening cover to go
-  if (!m_introScreen) {
-    graphic->pushState();
-    m_cursor->paint(graphic);
-    graphic->popState();
-  }
-}
-
-void MainGameState::paintHud(Vesk::Graphic* graphic, int width, int height) {
+void Hud::paint(Vesk::Graphic* graphic, int width, int height, Vesk::Cursor& cursor) {
   const float w = static_cast<float>(width);
   const float h = static_cast<float>(height);
-  const bool wide = isWidePhone();
-  const int64_t now = nowMs();
+  const bool wide = m_input.isWidePhone();
+  const int64_t now = MenuSupport::nowMs();
+  const int64_t lastPress = m_input.getLastPressTime();
   float pulse = 1.0f;
   float idleFade = 0.0f;
-  if (now - m_lastPressTime >= 5001) {
+  if (now - lastPress >= 5001) {
     pulse = 1.0f + 0.1f * std::sin(2.0f * kPi * static_cast<float>(now % 2000) / 2000.0f);
-    idleFade = static_cast<float>(now - m_lastPressTime - 5000) / 5000.0f;
+    idleFade = static_cast<float>(now - lastPress - 5000) / 5000.0f;
   }
 
   // the pause button sits 50 further left and the restart button 50 further right on the wide phone
@@ -233,9 +235,9 @@ void MainGameState::paintHud(Vesk::Graphic* graphic, int width, int height) {
 
   float hintAlpha = std::max(0.0f, 1.0f - static_cast<float>(now - m_hintFadeBase) / 10000.0f) + idleFade;
   hintAlpha = std::clamp(hintAlpha, 0.0f, 1.0f);
-  if (m_autoRun) {
+  if (m_input.isAutoRun()) {
     // touches steer the hero here: the controller's cursor stays out of the way
-    m_cursor->setVisible(false);
+    cursor.setVisible(false);
     graphic->pushState();
     graphic->multiplyAlpha(hintAlpha);
     graphic->translate(150.0f, h - 150.0f, 0.0f);
@@ -243,19 +245,19 @@ void MainGameState::paintHud(Vesk::Graphic* graphic, int width, int height) {
     if (now % 4000 < 1000) {
       graphic->rotateZ(20.0f * std::sin(2.0f * kPi * static_cast<float>(now % 200) / 200.0f) - 10.0f);
     }
-    const float scale = m_jumpHold ? 0.8f : pulse;
+    const float scale = m_input.isJumpHeld() ? 0.8f : pulse;
     graphic->scale(scale, scale, 1.0f);
     const ORV::Tav_PowerUpManager* powerUps = ORV::Tav_PowerUpManager::instance();
-    const bool fly =
-        powerUps != nullptr && powerUps->getFlag(ORV::Tav_PowerUpManager::kFly) != 0 && heroIsAirborne();
-    const int hint = fly ? kFlyHint : (m_defaultAxisCode != 0 ? kJumpHint : kPlainJumpHint);
+    const bool fly = powerUps != nullptr && powerUps->getFlag(ORV::Tav_PowerUpManager::kFly) != 0 &&
+                     m_session.isHeroAirborne();
+    const int hint = fly ? kFlyHint : (m_input.getDefaultAxisCode() != 0 ? kJumpHint : kPlainJumpHint);
     if (m_hudViews[hint] != nullptr) m_hudViews[hint]->paint(graphic);
     drawControllerHint(graphic, 230, 50.0f, 50.0f);
     graphic->popState();
     graphic->popState();
   }
-  if (m_attackZoneEnabled) {
-    const float scale = m_attackTouch ? 0.8f : pulse;
+  if (m_input.isAttackZoneEnabled()) {
+    const float scale = m_input.isAttackTouchHeld() ? 0.8f : pulse;
     drawHudView(graphic, kAttackHint, w - 150.0f, h - 150.0f, scale, std::min(hintAlpha + 0.5f, 1.0f), 239,
                 50.0f, 50.0f);
   }
@@ -266,7 +268,7 @@ void MainGameState::paintHud(Vesk::Graphic* graphic, int width, int height) {
 // in the middle (the twinkles burst over them), and slide out over 1 s from the first
 // run of the level or 2 s after it started (6 s when the level shows a tip), whichever
 // comes first; the tip rises from below with them and goes when they have gone.
-void MainGameState::paintLevelTitle(Vesk::Graphic* graphic, float w, float h, int64_t now) {
+void Hud::paintLevelTitle(Vesk::Graphic* graphic, float w, float h, int64_t now) {
   if (m_levelTitle.empty()) return;
   const float half = w / 2.0f;
   const float slideIn = std::min(half, half * static_cast<float>(now - m_titleStartTime) / 300.0f);

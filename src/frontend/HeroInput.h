@@ -1,0 +1,140 @@
+#pragma once
+// HeroInput: touches and controller buttons turned into hero actions. It is the
+// input manager's touch and controller listener while it lives. The hero
+// controller never reads input: it receives action codes (4 jump, 5 hold, 6 press,
+// 7 jump held, 8 auto-run, 9 attack, 10 attack held; 1 down, 2 left, 3 right with
+// an amount), and level mechanics report direction changes back through
+// setRunDirection.
+//
+// Each frame (sendHeroActions): 10 on the two frames after an attack, 5 while a
+// press is held, 7 while the jump is held, 8 in levels that run by themselves, then
+// the running direction: the code set last while its duration lasts, else the
+// lasting one (16 down, 4 left, 2 right), else the default axis; the first frame of
+// a level with no direction sends the level's own.
+//
+// Touch zones in logical coordinates (W x H): pause x > W - 100 (W - 175 on a
+// device 2436 pixels wide) and y < 100; restart x < 100 (x <= 174 there) and
+// y < 100; attack, in levels that grant punching, x > W - 200 and y > H - 300. The
+// pause and restart zones act on a new press (checkControllerAndZones), with or
+// without a hero. Touches and buttons are not the game's while a score page covers it.
+
+#include <cstdint>
+#include <string>
+
+#include "framework/input/ControllerListener.h"
+#include "framework/input/TouchScreenListener.h"
+
+class Hud;
+class LevelSession;
+class MenuRouter;
+class PlayerData;
+struct LevelInfo;
+
+class HeroInput final : public Vesk::TouchScreenListener, public Vesk::ControllerListener {
+ public:
+  /// The hold start time while nothing is held (ms).
+  static constexpr int64_t kFarFuture = 10000000000000000LL;
+
+  /// Listens to the input manager's touches and controllers (it must exist).
+  HeroInput(const PlayerData& progress, LevelSession& session, const MenuRouter& menus, Hud& hud);
+  /// Listens no more.
+  ~HeroInput() override;
+  HeroInput(const HeroInput&) = delete;
+  HeroInput& operator=(const HeroInput&) = delete;
+
+  // ---- the frame --------------------------------------------------------------------------
+  /// The lasting horizontal direction follows the hero's speed while he slides or power-runs.
+  void followHeroSpeed();
+  /// In game with the pause menu hidden: a new press in the pause zone pauses (hero
+  /// alive), one in the restart zone restarts; a jump held 400 ms ends with one more press.
+  void checkControllerAndZones();
+  /// This frame's held actions, then the running direction.
+  void sendHeroActions();
+
+  // ---- the level --------------------------------------------------------------------------
+  /// A level starts: whether it runs by itself and grants punching; every press,
+  /// hold and direction back to the start; the level's own direction still to send.
+  void resetForLevel(const LevelInfo& level);
+  /// The level has ended: no more running by itself, no axis, no lasting direction.
+  void stopRunning();
+  /// Back in the menus: the level no longer runs by itself.
+  void stopAutoRun() { m_autoRun = false; }
+  /// A pause from the controller drops the jump hold.
+  void releaseJump() { m_jumpHold = false; }
+
+  // ---- directions and holds -----------------------------------------------------------------
+  /// A running direction code (2 right, 4 left, 8 up, 16 down, 18 up stop, 20 back to
+  /// the last horizontal one) holding durationMs, from a source kind (0 level
+  /// triggers; 1 hero states and mechanics; 2 the same, only in levels of kinds 7 and 9).
+  void setRunDirection(int32_t code, int64_t durationMs, int32_t kind);
+  void setHoldState(int32_t axisCode, bool airborne, bool held);
+  void resetRunDirection();
+
+  // ---- touches and buttons --------------------------------------------------------------------
+  void onTouchDown(int x, int y);
+  void onTouchUp(int x, int y);
+  void onControllerButton(int button);
+  void onControllerChanged(bool connected);
+  /// Whether the input manager takes input now (no countdown running, no modal alert, no score page).
+  bool acceptsInput() const;
+
+  // TouchScreenListener / ControllerListener
+  // (each also logged, "INPUT: touch began 512 384", so a replayed script can be checked from outside)
+  void touchBegan(int16_t x, int16_t y) override;
+  void touchMoved(int16_t previousX, int16_t previousY, int16_t x, int16_t y) override;
+  void touchEnded(int16_t x, int16_t y) override;
+  void onButtonHeld(int, int) override {}
+  void onButtonUp(int, int) override {}
+  void onButtonPressed(int player, int button) override;
+  void onButtonReleased(int player, int button) override;
+  void onControllerConnected(const std::string& vendorName) override;
+
+  // ---- zones (logical coordinates) --------------------------------------------------
+  bool isInPauseZone(int x, int y) const;
+  bool isInRestartZone(int x, int y) const;
+  bool isInAttackZone(int x, int y) const;
+  /// The device is the phone 2436 pixels wide (wider zones and HUD margins).
+  bool isWidePhone() const;
+  /// Pixel width of the device (tests set it; default, 0: the device's).
+  void setPixelWidthOverride(int width) { m_pixelWidthOverride = width; }
+
+  // ---- state for the HUD and tests ------------------------------------------------------
+  bool isAutoRun() const { return m_autoRun; }
+  /// Whether the level grants punching (the attack zone acts).
+  bool isAttackZoneEnabled() const { return m_attackZoneEnabled; }
+  bool isJumpHeld() const { return m_jumpHold; }
+  /// The current press started in the attack zone.
+  bool isAttackTouchHeld() const { return m_attackTouch; }
+  int32_t getDefaultAxisCode() const { return m_defaultAxisCode; }
+  /// When the last press of a touch or a controller button came (ms).
+  int64_t getLastPressTime() const { return m_lastPressTime; }
+
+ private:
+  void sendAction(int32_t code);
+  void sendAction(int32_t code, float value);
+
+  const PlayerData& m_progress;
+  LevelSession& m_session;
+  const MenuRouter& m_menus;
+  Hud& m_hud;
+  // the input state (reset by level start)
+  int32_t m_runDirection = 1;
+  int32_t m_lastingHorizontal = 2;
+  int32_t m_lastingDirection = 0;
+  int64_t m_directionTime = 0;
+  int64_t m_directionDuration = 0;
+  int32_t m_defaultAxisCode = 0;
+  bool m_autoRun = false;
+  bool m_firstDirection = false;
+  float m_directionValue = 1.0f;
+  bool m_touchHeld = false;
+  bool m_jumpHold = false;
+  bool m_attackTouch = false;
+  int32_t m_attackBurst = 0;
+  bool m_attackZoneEnabled = false;
+  bool m_airborne = false;
+  int64_t m_holdStartTime = kFarFuture;
+  int64_t m_lastPressTime = 0;
+  bool m_controllerAttached = false;
+  int m_pixelWidthOverride = 0;
+};

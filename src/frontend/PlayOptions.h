@@ -1,0 +1,13 @@
+#pragma once
+// PlayOptions: how the shell has the game played, handed through the application
+// to the main game state when it is made.
+
+#include <string>
+#include <vector>
+
+struct PlayOptions {
+  /// Without the menus the hub is started and played as a level (the shell's --play-hub).
+  bool menusShown = true;
+  /// The hosts the main menu's text addresses may open (the setting AllowedWebHosts).
+  std::vector<std::string> allowedWebHosts;
+};
