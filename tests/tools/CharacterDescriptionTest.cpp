@@ -1,8 +1,10 @@
 // The character tool's reading and making: every bad description is refused with the
 // JSON path of the value at fault (and, from a file, its name), never half read; key
 // poses ease into channels that wrap round a loop; parts get cells that cover their
-// shapes, redrawn and reshaped for each variant; tracks keep only the keys linear
-// interpolation cannot give back; actors are made from their source description.
+// shapes, redrawn and reshaped for each variant; a posed figure fits its box; tracks keep
+// only the keys linear interpolation cannot give back; actors are made from their source
+// description.
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +13,7 @@
 #include <functional>
 #include <string>
 
+#include "CairoPicture.h"
 #include "chargen/CharacterDescription.h"
 #include "chargen/CharacterMotion.h"
 #include "chargen/CharacterOutputs.h"
@@ -301,6 +304,35 @@ TEST(CharacterDescriptionTest, partsCoverTheirShapesAndEachVariantRedrawsAndResh
   EXPECT_EQ(blue[3], 255);
   EXPECT_GT(blue[2], blue[0] + 60);
   EXPECT_GT(redder[0], redder[2] + 60);
+}
+
+TEST(CharacterDescriptionTest, aPosedFigureStandsOnTheBottomOfItsBoxCentredAcrossIt) {
+  const CharacterDesc c = TavrinContent::readCharacter(sample(), "sample", palette());
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 64, 48);
+  cairo_t* cr = cairo_create(surface);
+  // the box at (8, 8): the caller's origin counts
+  cairo_translate(cr, 8, 8);
+  TavrinContent::drawPosed(cr, c, palette(), 0, TavrinContent::samplePose(c, c.animations[0], 10.0), 48, 32);
+  cairo_destroy(cr);
+  const TavrinContent::RgbaPicture picture = TavrinContent::pictureWithBleed(surface);
+  cairo_surface_destroy(surface);
+  int x0 = 64, x1 = -1, y0 = 48, y1 = -1;
+  for (int y = 0; y < 48; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      if (picture.pixels[(std::size_t(y) * 64 + x) * 4 + 3] < 128) continue;
+      x0 = std::min(x0, x);
+      x1 = std::max(x1, x);
+      y0 = std::min(y0, y);
+      y1 = std::max(y1, y);
+    }
+  }
+  ASSERT_GE(x1, 0) << "nothing drawn";
+  // the raised arm fills the box's width but for the outline's room; its lowest ink is on the bottom
+  EXPECT_GE(x0, 8);
+  EXPECT_LE(x1, 8 + 48);
+  EXPECT_NEAR((x0 + x1) / 2.0, 8 + 24, 1.5);
+  EXPECT_GE(y0, 8);
+  EXPECT_NEAR(y1, 8 + 32 - 1, 4.0);
 }
 
 TEST(CharacterDescriptionTest, aPartTooWideForTheTextureIsRefusedAtItsPath) {

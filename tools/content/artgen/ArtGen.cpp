@@ -1,14 +1,16 @@
 // tavrin-artgen: draws one front-end texture with cairo.
 //
 //   tavrin-artgen --palette palette.txt --textures textures.txt --pictures pictures.txt
-//                 --texture N --out FILE.png
+//                 --hero data/characters/tavrin.char.json --texture N --out FILE.png
 //
 // textures.txt gives the texture's size and background; every line of pictures.txt
 // ("<drawable id> <picture words>") whose catalogue row cuts this texture is drawn
 // into that row's rectangle, clipped to it. The rectangles come from the catalogue's
 // own table (frontend/GAMESubImageTable.h), so art and catalogue cannot drift apart.
 // Transparent pixels take the colour of their nearest drawn neighbours, so that
-// filtering never shows a dark seam around a cut-out.
+// filtering never shows a dark seam around a cut-out. The hero's pictures ("hero <look>")
+// show him as the game does, drawn from his character description by the character
+// tool's code: in his own look or a variant's, standing or cheering.
 #include <cairo.h>
 
 #include <cstdio>
@@ -22,6 +24,9 @@
 #include "Painter.h"
 #include "Palette.h"
 #include "PngWriter.h"
+#include "chargen/CharacterDescription.h"
+#include "chargen/CharacterMotion.h"
+#include "chargen/CharacterTexture.h"
 #include "frontend/GAMESubImageTable.h"
 
 namespace {
@@ -47,10 +52,48 @@ std::vector<std::vector<std::string>> readLines(const std::string& path) {
   return lines;
 }
 
+/// The hero's drawing for the painter: his description read on first use.
+class HeroDrawing {
+ public:
+  HeroDrawing(cairo_t* cr, const TavrinContent::Palette& palette, std::string path)
+      : m_cr(cr), m_palette(palette), m_path(std::move(path)) {}
+
+  bool draw(const std::string& look, bool cheer, double w, double h, std::string& error) {
+    if (!m_loaded) {
+      if (!TavrinContent::loadCharacter(m_path, m_palette, m_hero, error)) return false;
+      m_loaded = true;
+    }
+    int variant = -1;
+    for (std::size_t i = 0; i < m_hero.variants.size(); ++i) {
+      if (m_hero.variants[i].name == look) variant = int(i);
+    }
+    if (variant < 0 && look != m_hero.name) {
+      error = "the hero has no look \"" + look + "\"";
+      return false;
+    }
+    // standing is his pose at rest; cheering, the height of his jump for joy
+    TavrinContent::AnimationDesc still;
+    still.bones.resize(m_hero.bones.size());
+    const int cheering = m_hero.findAnimation("cheer");
+    const bool posed = cheer && cheering >= 0;
+    const TavrinContent::AnimationDesc& animation = posed ? m_hero.animations[std::size_t(cheering)] : still;
+    TavrinContent::drawPosed(m_cr, m_hero, m_palette, variant,
+                             TavrinContent::samplePose(m_hero, animation, posed ? 38.0 : 0.0), w, h);
+    return true;
+  }
+
+ private:
+  cairo_t* m_cr;
+  const TavrinContent::Palette& m_palette;
+  std::string m_path;
+  TavrinContent::CharacterDesc m_hero;
+  bool m_loaded = false;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string palettePath, texturesPath, picturesPath, outPath;
+  std::string palettePath, texturesPath, picturesPath, heroPath, outPath;
   int texture = -1;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string arg = argv[i];
@@ -61,6 +104,8 @@ int main(int argc, char** argv) {
       texturesPath = value;
     } else if (arg == "--pictures") {
       picturesPath = value;
+    } else if (arg == "--hero") {
+      heroPath = value;
     } else if (arg == "--texture") {
       texture = std::atoi(value.c_str());
     } else if (arg == "--out") {
@@ -69,8 +114,9 @@ int main(int argc, char** argv) {
       fail("unknown option " + arg);
     }
   }
-  if (palettePath.empty() || texturesPath.empty() || picturesPath.empty() || outPath.empty() || texture < 0) {
-    fail("usage: --palette P --textures T --pictures P --texture N --out FILE.png");
+  if (palettePath.empty() || texturesPath.empty() || picturesPath.empty() || heroPath.empty() ||
+      outPath.empty() || texture < 0) {
+    fail("usage: --palette P --textures T --pictures P --hero H.char.json --texture N --out FILE.png");
   }
   TavrinContent::Palette palette;
   std::string error;
@@ -90,7 +136,11 @@ int main(int argc, char** argv) {
 
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   cairo_t* cr = cairo_create(surface);
-  TavrinContent::Painter painter(cr, palette);
+  HeroDrawing hero(cr, palette, heroPath);
+  TavrinContent::Painter painter(
+      cr, palette, [&hero](const std::string& look, bool cheer, double w, double h, std::string& message) {
+        return hero.draw(look, cheer, w, h, message);
+      });
   if (!painter.paintBackground(background, width, height, error)) fail(texturesPath + ": " + error);
 
   for (const auto& line : readLines(picturesPath)) {

@@ -183,7 +183,7 @@ bool Painter::paintPicture(const std::vector<std::string>& words, double w, doub
   } else if (kind == "icon") {
     icon(word(words, 1), w / 2, h / 2, std::min(w, h) - 2 * m, false);
   } else if (kind == "hero") {
-    hero(word(words, 1), word(words, 2) == "cheer" || word(words, 2) == "small", w, h);
+    if (!hero(word(words, 1), word(words, 2) == "cheer", w, h, error)) return false;
   } else if (kind == "face") {
     face(toInt(words, 1), w, h);
   } else if (kind == "thumb") {
@@ -731,54 +731,15 @@ void Painter::tappingHand(double cx, double cy, double s, double o) {
   stroke([&] { circle(cx, cy - s * 0.8, s * 0.3); }, o, colour("white"));
 }
 
-void Painter::hero(const std::string& variant, bool cheer, double w, double h) {
-  const bool locked = variant == "locked";
-  static const char* kBodies[] = {"leaf", "sky_dark", "accent"};
-  const int v = locked ? 0 : std::atoi(variant.c_str()) % 3;
-  const Colour body = locked ? colour("stone_dark") : colour(kBodies[v]);
-  const Colour skin = locked ? colour("stone") : colour("skin");
-  const double cx = w / 2;
-  const double u = std::min(w / 170.0, h / 212.0);
-  // Legs and feet.
-  solid([&] { roundRect(cx - 30 * u, h - 62 * u, 20 * u, 45 * u, 8 * u); }, body.shade(-0.3), 3);
-  solid([&] { roundRect(cx + 10 * u, h - 62 * u, 20 * u, 45 * u, 8 * u); }, body.shade(-0.3), 3);
-  solid([&] { roundRect(cx - 42 * u, h - 26 * u, 36 * u, 18 * u, 9 * u); }, colour("earth"), 3);
-  solid([&] { roundRect(cx + 6 * u, h - 26 * u, 36 * u, 18 * u, 9 * u); }, colour("earth"), 3);
-  // Arms, raised when cheering.
-  for (int side = -1; side <= 1; side += 2) {
-    cairo_save(m_cr);
-    cairo_translate(m_cr, cx + side * 34 * u, h - 112 * u);
-    cairo_rotate(m_cr, side * (cheer ? -2.4 : -0.35));
-    solid([&] { roundRect(-9 * u, 0, 18 * u, 44 * u, 9 * u); }, body, 3);
-    solid([&] { circle(0, 46 * u, 11 * u); }, skin, 3);
-    cairo_restore(m_cr);
+bool Painter::hero(const std::string& look, bool cheer, double w, double h, std::string& error) {
+  if (!m_drawHero) {
+    error = "no hero to draw \"" + look + "\" from";
+    return false;
   }
-  // Body.
-  solid([&] { roundRect(cx - 38 * u, h - 125 * u, 76 * u, 72 * u, 28 * u); }, body, 3, true);
-  solid([&] { roundRect(cx - 12 * u, h - 118 * u, 24 * u, 40 * u, 10 * u); }, colour("cream"), 2);
-  // Head.
-  solid([&] { circle(cx, h - 158 * u, 40 * u); }, skin, 3);
-  // Hair or cap.
-  solid(
-      [&] {
-        cairo_arc(m_cr, cx, h - 162 * u, 42 * u, kPi * 1.05, kPi * 1.95);
-        cairo_line_to(m_cr, cx + 50 * u, h - 165 * u);
-        cairo_close_path(m_cr);
-      },
-      locked ? colour("stone_dark") : body.shade(-0.15), 3);
-  if (locked) {
-    text("?", cx, h - 150 * u, 44 * u, colour("white"), 3);
-    return;
-  }
-  set(colour("outline"));
-  circle(cx - 14 * u, h - 158 * u, 6 * u);
-  circle(cx + 14 * u, h - 158 * u, 6 * u);
-  cairo_fill(m_cr);
-  set(colour("white"));
-  circle(cx - 12 * u, h - 160 * u, 2 * u);
-  circle(cx + 16 * u, h - 160 * u, 2 * u);
-  cairo_fill(m_cr);
-  stroke([&] { cairo_arc(m_cr, cx, h - 146 * u, 13 * u, kPi * 0.15, kPi * 0.85); }, 3, colour("outline"));
+  cairo_save(m_cr);
+  const bool drawn = m_drawHero(look, cheer, w, h, error);
+  cairo_restore(m_cr);
+  return drawn;
 }
 
 void Painter::face(int frame, double w, double h) {
@@ -1377,7 +1338,7 @@ bool Painter::paintBackground(const std::string& kind, double w, double h, std::
   } else if (kind == "title1" || kind == "title2") {
     titleCard(kind == "title1" ? 0 : 1, w, h);
   } else if (kind.rfind("tuto", 0) == 0) {
-    tutorial(std::atoi(kind.c_str() + 4), w, h);
+    if (!tutorial(std::atoi(kind.c_str() + 4), w, h, error)) return false;
   } else if (kind == "gamepad") {
     gamePad(w, h);
   } else {
@@ -1709,7 +1670,7 @@ void Painter::particleLeaf(double w, double h) {
       2, colour("cream_dark"));
 }
 
-void Painter::tutorial(int page, double w, double h) {
+bool Painter::tutorial(int page, double w, double h, std::string& error) {
   // The page sits in the rectangle (3, 47)-(441, 402) that the tutorial rows cut.
   cairo_save(m_cr);
   cairo_translate(m_cr, 3, 47);
@@ -1742,12 +1703,14 @@ void Painter::tutorial(int page, double w, double h) {
   cairo_restore(m_cr);
   cairo_save(m_cr);
   cairo_translate(m_cr, 60, gy - 95);
-  hero(std::to_string(page % 3), page == 2, 80, 100);
+  const bool drawn = hero("tavrin", page == 2, 80, 100, error);
   cairo_restore(m_cr);
+  if (!drawn) return false;
   if (page == 4) solid([&] { star(300, gy - 35, 40, 18, 8, 0); }, colour("accent"), 3);
   // The finger that does it.
   icon("hand", pw / 2, ph - 62, 70, false);
   cairo_restore(m_cr);
+  return true;
 }
 
 void Painter::titleCard(int which, double w, double h) {

@@ -5,7 +5,8 @@
 // panels and buttons, colours from the palette only.
 //
 // A picture is named by words (data/art/pictures.txt: "round green play",
-// "thumb 4", ...) and drawn into a box of the given size at the current origin.
+// "thumb 4", ...) and drawn into a box of the given size at the current origin. The hero
+// ("hero <look>") is drawn by whoever knows him: the painter is handed his drawing.
 
 #include <cairo.h>
 
@@ -19,7 +20,14 @@ namespace TavrinContent {
 
 class Painter {
  public:
-  Painter(cairo_t* cr, const Palette& palette) : m_cr(cr), m_palette(palette) {}
+  /// Draws the hero in a look (his own, "tavrin", or a variant's name) into a w x h box at
+  /// the current origin, standing, or cheering with his arms up; false with a message when
+  /// it cannot.
+  using HeroDrawing =
+      std::function<bool(const std::string& look, bool cheer, double w, double h, std::string& error)>;
+
+  Painter(cairo_t* cr, const Palette& palette, HeroDrawing hero = {})
+      : m_cr(cr), m_palette(palette), m_drawHero(std::move(hero)) {}
 
   /// Draws the picture the words name into a w x h box; false (with a message) for an
   /// unknown picture.
@@ -48,7 +56,7 @@ class Painter {
   void icon(const std::string& name, double cx, double cy, double size, bool onButton);
   // A hand tapping with its raised finger, a ring where the finger meets the screen.
   void tappingHand(double cx, double cy, double s, double o);
-  void hero(const std::string& variant, bool cheer, double w, double h);
+  bool hero(const std::string& look, bool cheer, double w, double h, std::string& error);
   void face(int frame, double w, double h);
   void landscape(int world, double x, double y, double w, double h, int seed);
   void thumb(int index, double w, double h);
@@ -63,7 +71,7 @@ class Painter {
   void splash(double w, double h);
   void launch(double w, double h);
   void tiles(double w, double h);
-  void tutorial(int page, double w, double h);
+  bool tutorial(int page, double w, double h, std::string& error);
   void titleCard(int which, double w, double h);
   void gamePad(double w, double h);
   // Terrain: strips tile along u (the width), fills both ways.
@@ -84,6 +92,7 @@ class Painter {
 
   cairo_t* m_cr;
   const Palette& m_palette;
+  HeroDrawing m_drawHero;
 };
 
 }  // namespace TavrinContent

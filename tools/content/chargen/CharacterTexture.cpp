@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 
 namespace TavrinContent {
 
@@ -30,6 +31,35 @@ struct PartFrame {
     return {p.x * along * size, p.y * size};
   }
 };
+
+/// Where part goes into its bone's frame in a look.
+PartFrame partFrame(const CharacterDesc& c, const VariantDesc* variant, std::size_t part) {
+  const BoneDesc& bone = c.bones[std::size_t(c.parts[part].bone)];
+  PartFrame frame;
+  frame.origin = bone.restOrigin;
+  frame.angleRad = bone.restAngleDeg * kPi / 180.0;
+  if (variant != nullptr) {
+    frame.along = variant->boneLengths[std::size_t(c.parts[part].bone)];
+    frame.size = variant->partSizes[part];
+  }
+  return frame;
+}
+
+/// The matrix taking a shape's points (in the rest frame, or its bone's frame) into the
+/// part's stretched bone frame.
+cairo_matrix_t shapeToBone(const PartFrame& frame, bool boneFrame) {
+  cairo_matrix_t m;
+  cairo_matrix_init_scale(&m, frame.along * frame.size, frame.size);
+  if (boneFrame) return m;
+  const double ux = std::cos(frame.angleRad), uy = std::sin(frame.angleRad);
+  const double ou = frame.origin.x * ux + frame.origin.y * uy,
+               on = -frame.origin.x * uy + frame.origin.y * ux;
+  cairo_matrix_t rest;
+  cairo_matrix_init(&rest, ux, -uy, uy, ux, -ou, -on);
+  cairo_matrix_t out;
+  cairo_matrix_multiply(&out, &rest, &m);
+  return out;
+}
 
 /// Points around the shape (in its own frame, rest or bone), for its bounds.
 std::vector<Vec2> outlinePoints(const ShapeDesc& shape) {
@@ -258,17 +288,7 @@ CharacterLook drawCharacter(const CharacterDesc& c, const Palette& palette, int 
     look.boneLengths[b] = c.bones[b].length * (variant != nullptr ? variant->boneLengths[b] : 1.0);
   }
 
-  auto frameOf = [&](std::size_t part) {
-    const BoneDesc& bone = c.bones[std::size_t(c.parts[part].bone)];
-    PartFrame frame;
-    frame.origin = bone.restOrigin;
-    frame.angleRad = bone.restAngleDeg * kPi / 180.0;
-    if (variant != nullptr) {
-      frame.along = variant->boneLengths[std::size_t(c.parts[part].bone)];
-      frame.size = variant->partSizes[part];
-    }
-    return frame;
-  };
+  auto frameOf = [&](std::size_t part) { return partFrame(c, variant, part); };
 
   // ---- the cells: each part's box along its bone, ink included -------------------------------
   std::vector<Cell> cells;
@@ -389,6 +409,75 @@ CharacterLook drawCharacter(const CharacterDesc& c, const Palette& palette, int 
   look.picture = pictureWithBleed(surface);
   cairo_surface_destroy(surface);
   return look;
+}
+
+void drawPosed(cairo_t* cr, const CharacterDesc& c, const Palette& palette, int variantIndex,
+               const std::vector<BonePose>& pose, double w, double h) {
+  const VariantDesc* variant = variantIndex >= 0 ? &c.variants[std::size_t(variantIndex)] : nullptr;
+  std::vector<double> lengths;
+  for (std::size_t b = 0; b < c.bones.size(); ++b) {
+    lengths.push_back(c.bones[b].length * (variant != nullptr ? variant->boneLengths[b] : 1.0));
+  }
+  const std::vector<PlacedBone> placed = placeBones(c, lengths, pose);
+
+  // every shape's matrix into the world, and the figure's bounds there
+  std::vector<std::vector<cairo_matrix_t>> toWorld(c.parts.size());
+  double x0 = std::numeric_limits<double>::max(), x1 = -x0, y0 = x0, y1 = -x0;
+  for (std::size_t i = 0; i < c.parts.size(); ++i) {
+    const PlacedBone& bone = placed[std::size_t(c.parts[i].bone)];
+    const double ca = std::cos(bone.angleRad), sa = std::sin(bone.angleRad);
+    cairo_matrix_t boneToWorld;
+    cairo_matrix_init(&boneToWorld, ca * bone.scale.x, sa * bone.scale.x, -sa * bone.scale.y,
+                      ca * bone.scale.y, bone.origin.x, bone.origin.y);
+    for (const ShapeDesc& shape : c.parts[i].shapes) {
+      const cairo_matrix_t toBone = shapeToBone(partFrame(c, variant, i), shape.boneFrame);
+      cairo_matrix_t m;
+      cairo_matrix_multiply(&m, &toBone, &boneToWorld);
+      toWorld[i].push_back(m);
+      for (Vec2 p : outlinePoints(shape)) {
+        cairo_matrix_transform_point(&m, &p.x, &p.y);
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+      }
+    }
+  }
+  // fitted into the box, his lowest point on its bottom edge, outline room all round
+  const double room = c.texture.outlinePx + 2.0;
+  const double scale =
+      std::min((w - 2 * room) / std::max(x1 - x0, 1e-6), (h - 2 * room) / std::max(y1 - y0, 1e-6));
+  cairo_matrix_t box, ctm, worldToBox;
+  cairo_matrix_init(&box, scale, 0.0, 0.0, -scale, w / 2 - scale * (x0 + x1) / 2, h - room + scale * y0);
+  // the shapes' paths are made in device space: the box goes where the caller put the origin
+  cairo_get_matrix(cr, &ctm);
+  cairo_matrix_multiply(&worldToBox, &box, &ctm);
+
+  // back to front by the layer of each part's bone; a part keeps its place among equals
+  std::vector<std::size_t> order(c.parts.size());
+  std::iota(order.begin(), order.end(), std::size_t(0));
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return pose[std::size_t(c.parts[a].bone)].layer < pose[std::size_t(c.parts[b].bone)].layer;
+  });
+  const double pixels = scale / c.texture.pixelsPerUnit;
+  const Colour& outline = palette["outline"];
+  for (const std::size_t i : order) {
+    for (std::size_t k = 0; k < c.parts[i].shapes.size(); ++k) {
+      ShapeDesc shape = c.parts[i].shapes[k];
+      shape.outlinePx = (shape.outlinePx < 0.0 ? c.texture.outlinePx : shape.outlinePx) * pixels;
+      shape.widthPx *= pixels;
+      cairo_matrix_t m;
+      cairo_matrix_multiply(&m, &toWorld[i][k], &worldToBox);
+      double lo = std::numeric_limits<double>::max(), hi = -lo;
+      for (Vec2 p : outlinePoints(shape)) {
+        cairo_matrix_transform_point(&m, &p.x, &p.y);
+        lo = std::min(lo, -p.y);
+        hi = std::max(hi, -p.y);
+      }
+      drawShape(cr, shape, m, resolve(shape.colour, c, palette, variant), outline, shape.outlinePx,
+                Vec2{0.0, -1.0}, hi - lo);
+    }
+  }
 }
 
 }  // namespace TavrinContent

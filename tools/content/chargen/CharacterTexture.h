@@ -6,7 +6,8 @@
 // was drawn and parts overlap at the joints as much as their shapes do.
 //
 // A variant (look) recolours the character and may lengthen bones and grow parts; its
-// texture is laid out afresh.
+// texture is laid out afresh. The same drawing also shows the character whole, posed, for
+// the pictures of the front end.
 
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "CairoPicture.h"
 #include "Palette.h"
 #include "chargen/CharacterDescription.h"
+#include "chargen/CharacterMotion.h"
 
 namespace TavrinContent {
 
@@ -39,5 +41,12 @@ struct CharacterLook {
 /// Draws the character's texture for a look (variant -1: its own). Throws DescriptionError
 /// (at the part's path) when a part does not fit the texture's width.
 CharacterLook drawCharacter(const CharacterDesc& character, const Palette& palette, int variant);
+
+/// Draws the character whole, in a look and a pose (one value per bone, as samplePose gives
+/// them), the way the game poses him, on cr: fitted into the w x h box at the current origin,
+/// standing on its bottom edge, centred across it; his parts back to front by layer, each
+/// shape in the house style with outlines as thick for his size as in his texture.
+void drawPosed(cairo_t* cr, const CharacterDesc& character, const Palette& palette, int variant,
+               const std::vector<BonePose>& pose, double w, double h);
 
 }  // namespace TavrinContent
