@@ -1,7 +1,7 @@
 #include "engine/terrain/Zodud.h"
 
 #include <cmath>
-#include <ctime>
+#include <cstring>
 
 #include "engine/actors/ActorServices.h"
 #include "engine/camera/Camera.h"
@@ -30,16 +30,12 @@ constexpr float kTwoPi = 6.2831855f;
 
 const Camera* g_cullingCamera = nullptr;
 
-/// The phase offsets of new pieces: one generator seeded from the clock at the first construction.
-float nextPhaseOffset() {
-  static bool seeded = false;
-  static std::uint32_t state = 0;
-  if (!seeded) {
-    state = std::uint32_t(std::time(nullptr));
-    seeded = true;
-  }
-  state = state * 1664525u + 1013904223u;
-  return ((1.0f + float(state >> 9) / 8388608.0f) - 1.0f) * kTwoPi;
+/// FNV-1a over the bytes of a value.
+template <class T>
+void hashBytes(std::uint32_t& hash, const T& value) {
+  unsigned char bytes[sizeof(T)];
+  std::memcpy(bytes, &value, sizeof(T));
+  for (unsigned char byte : bytes) hash = (hash ^ byte) * 16777619u;
 }
 
 /// A point container: each point by its own record.
@@ -84,7 +80,7 @@ ZodudCollisionData::~ZodudCollisionData() {
 
 Zodud::Zodud() {
   setObjectType(ObjectType::Zodud);
-  m_animPhaseOffset = nextPhaseOffset();
+  m_animPhaseOffset = phaseOffsetFromData();
   m_resourcesReady = false;
   m_attached.setOwner(this);
   if (ResourceManager* resources = ResourceManager::instance())
@@ -158,6 +154,8 @@ void Zodud::serializeFields(CSerializerObject& s, std::uint32_t flags) {
     s.serializeU32("endsMode", m_endsMode);
   }
   if (flags & 0xC3u) {
+    // a record without a phase (a description the content tool reads) gets the piece's own
+    if (s.isReading()) m_animPhaseOffset = phaseOffsetFromData();
     s.serializeColor("color", m_color);
     s.serializeColor("blendColor", m_blendColor);
     s.serializeU32("spare1", m_spare1);
@@ -178,6 +176,19 @@ void Zodud::serializeFields(CSerializerObject& s, std::uint32_t flags) {
     s.serializeEnumEnd();
     m_methodVariant = std::uint32_t(variant);
   }
+}
+
+float Zodud::phaseOffsetFromData() const {
+  std::uint32_t hash = 2166136261u;
+  for (const PolyLineEdge& point : m_pointList.m_edges) {
+    hashBytes(hash, point.m_pos.x);
+    hashBytes(hash, point.m_pos.y);
+    hashBytes(hash, point.m_scale);
+  }
+  hashBytes(hash, m_pointList.m_loop);
+  hashBytes(hash, m_configPath.isEmpty() ? 0u : m_configPath.getNameId().value());
+  const std::uint32_t state = hash * 1664525u + 1013904223u;
+  return ((1.0f + float(state >> 9) / 8388608.0f) - 1.0f) * kTwoPi;
 }
 
 bool Zodud::isDegenerate() const {

@@ -103,6 +103,10 @@ class Zodud : public Pickable {
   // ---- loading -----------------------------------------------------------
   /// Fewer than 2 points, or 2 points closed into a loop: dropped at load.
   bool isDegenerate() const;
+  /// A phase offset in [0, 2pi) drawn from what the piece is (its points, loop and
+  /// configuration path): the phase of a new piece, and of a record read without one, so
+  /// that cooking a description is a pure function of it.
+  float phaseOffsetFromData() const;
   /// The second load step: onLoaded as a hot reload, then the pending build cleared.
   void finishLoad();
   /// Sets the configuration path and finds or loads the configuration; a
