@@ -137,7 +137,9 @@ EngineRuntime::~EngineRuntime() {
   m_objects.reset();
   m_ids.reset();
   m_ai.reset();
-  // 8. textures give their platform textures back through the adapter: it goes after them
+  // 8. textures give their platform textures back through the adapter: it goes after them;
+  // the default terrain configuration is kept static for the whole run, so it is freed here
+  releaseDefaultZodudConfig();
   m_resources.reset();
   // terrain buffers still waiting for their release go back before the adapter
   shutdownZodudFrameServices();

@@ -376,4 +376,20 @@ ZodudConfig* loadZodudConfig(const FilePath& path) {
   return config;
 }
 
+void releaseDefaultZodudConfig() {
+  ResourceManager* resources = ResourceManager::instance();
+  if (resources == nullptr) return;
+  ResourceHandle handle;
+  const FilePath path = FilePath::fromCString(ZodudConfig::kDefaultPath);
+  if (!resources->findResource(handle, path.getNameId(), ResourceType::kZodudConfig)) return;
+  Resource* config = handle.get();
+  // a default named by a piece itself is held and freed like any configuration
+  if (config == nullptr || !config->isStatic()) return;
+  // Its dependency group and textures were made static with it: they go back to
+  // counting. The users it gained while static let go now (their releases were
+  // ignored then); the last one deletes it.
+  config->setStatic(false);
+  for (std::uint32_t users = config->getLogicalUsers(); users > 0; --users) resources->releasePointer(config);
+}
+
 }  // namespace ORV

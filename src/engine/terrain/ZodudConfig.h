@@ -294,4 +294,9 @@ class ZodudConfig final : public Resource {
 /// created for a damaged file is released again.
 ZodudConfig* loadZodudConfig(const FilePath& path);
 
+/// Frees the default configuration pieces fell back to: it is held static (never
+/// unloaded) for the whole run, so no user's release frees it. The engine calls
+/// this at shut-down, once no piece is left and while the resource manager exists.
+void releaseDefaultZodudConfig();
+
 }  // namespace ORV

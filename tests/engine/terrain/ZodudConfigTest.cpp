@@ -2,10 +2,12 @@
 // through the engine's reader with every field, dumps back to the same
 // description and is written again byte for byte; damaged files are refused
 // with their name and leave no configuration; a missing configuration warns
-// and the default one stands in, loaded once for every piece.
+// and the default one stands in, loaded once for every piece and freed with
+// the engine.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,10 +15,13 @@
 #include "cook/Cook.h"
 #include "cook/CookRegistry.h"
 #include "engine/core/SerializeContainers.h"
+#include "engine/render/RecordingAdapter.h"
+#include "engine/resources/ResourceGroup.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/terrain/Zodud.h"
 #include "engine/terrain/ZodudConfig.h"
+#include "engine/terrain/build/ZodudBuilder.h"
 #include "framework/files/IPFileMgr.h"
 #include "platform/Log.h"
 #include "platform/system/Paths.h"
@@ -170,3 +175,32 @@ TEST_F(ZodudConfigTest, piecesNamingAMissingConfigurationShareTheDefaultLoadedOn
 }
 
 }  // namespace
+
+// The default configuration a piece fell back to is kept for the whole run and
+// freed with the engine: its textures go back to the adapter at shut-down.
+TEST(ZodudDefaultConfigTest, theEngineFreesTheDefaultConfigurationAtShutDown) {
+  TestSupport::TempDir dir;
+  Platform::Paths::setDataRoot(dir.path().string());
+  RenderTest::RecordingAdapter adapter;
+  {
+    ORV::ZodudConfig fallback;
+    fallback.m_textures.resize(1);
+    fallback.m_textures[0].m_texturePath = ORV::WideString::fromCString("grass.png");
+    const std::vector<std::uint8_t> bytes = ORV::writeObjectToBytes(fallback, 0);
+    dir.write("defaultzodudconfig.fcg.ckd", std::string(bytes.begin(), bytes.end()));
+  }
+  {
+    Vesk::IPFileMgr files;
+    ORV::EngineRuntime engine;
+    ORV::Zodud piece;
+    piece.pointList().insertPoint({0, 0});
+    piece.pointList().insertPoint({10, 0});
+    piece.loadConfig(ORV::FilePath::fromCString("terrain/gone.fcg"));
+    ASSERT_NE(piece.getConfig(), nullptr);
+    ORV::buildFrieze(piece);
+    engine.resources().addPhysicalUser(piece.getResourceGroup());
+    ASSERT_EQ(std::count(adapter.calls.begin(), adapter.calls.end(), "loadTexture grass.png"), 1);
+  }
+  EXPECT_EQ(std::count(adapter.calls.begin(), adapter.calls.end(), "releaseTexture"), 1);
+  Platform::Paths::reset();
+}
