@@ -4,6 +4,7 @@
 
 #include "engine/animation/AnimMeshInstance.h"
 #include "engine/animation/AnimTrackRef.h"
+#include "engine/animation/AnimationDependenciesMap.h"
 #include "engine/core/CSerializerObject.h"
 #include "engine/core/CSerializerObjectBinary.h"
 #include "engine/core/SerializeContainers.h"
@@ -199,9 +200,15 @@ void ZodudConfig::requestResources() {
     if (index < 0 || std::size_t(index) >= m_textures.size()) continue;
     ZodudTextureConfig& entry = m_textures[std::size_t(index)];
     if (entry.m_texturePath.isEmpty()) continue;
-    const std::uint32_t type =
-        entry.m_type == ZodudTextureConfig::kTypeAnimated ? ResourceType::kAnimTrack : ResourceType::kTexture;
-    entry.m_texture = group->addResourceByPath(type, FilePath::fromWideString(entry.m_texturePath));
+    const bool animated = entry.m_type == ZodudTextureConfig::kTypeAnimated;
+    // an animation brings its skeleton, textures and patch banks, as its dependency map names them
+    if (animated) {
+      collectAnimDependencies(*group, entry.m_texturePath,
+                              getAnimDependenciesPath(entry.m_texturePath, WideString::fromCString("PC")),
+                              nullptr);
+    }
+    entry.m_texture = group->addResourceByPath(animated ? ResourceType::kAnimTrack : ResourceType::kTexture,
+                                               FilePath::fromWideString(entry.m_texturePath));
   }
   // the game materials the collision names load with the configuration (their
   // feedback sounds and particles join its group)

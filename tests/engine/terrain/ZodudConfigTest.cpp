@@ -1,7 +1,8 @@
 // Terrain configuration files: a description cooked by the content tool loads
 // through the engine's reader with every field, dumps back to the same
 // description and is written again byte for byte; damaged files are refused
-// with their name and leave no configuration; a missing configuration warns
+// with their name and leave no configuration; an animated texture brings the
+// files its dependency map names; a missing configuration warns
 // and the default one stands in, loaded once for every piece and freed with
 // the engine.
 
@@ -14,6 +15,7 @@
 
 #include "cook/Cook.h"
 #include "cook/CookRegistry.h"
+#include "engine/animation/AnimationDependenciesMap.h"
 #include "engine/core/SerializeContainers.h"
 #include "engine/render/RecordingAdapter.h"
 #include "engine/resources/ResourceGroup.h"
@@ -156,6 +158,42 @@ TEST_F(ZodudConfigTest, damagedFilesAreRefusedWithTheirNameAndLeaveNoConfigurati
     EXPECT_FALSE(m_engine.resources().findResource(left, path.getNameId(), ORV::ResourceType::kZodudConfig));
     EXPECT_EQ(warnings(name), 1);
   }
+}
+
+TEST_F(ZodudConfigTest, anAnimatedDirectionTextureBringsTheFilesItsDependencyMapNames) {
+  ORV::AnimationDependenciesMap map;
+  map.m_directories[ORV::NameId::fromCString("flags/")] = ORV::WideString::fromCString("anims/flags/");
+  ORV::AnimDependencyEntry flag;
+  flag.m_skeleton = {ORV::NameId::fromCString("flags/"), ORV::WideString::fromCString("flag.skl")};
+  flag.m_textures = {{ORV::NameId::fromCString("flags/"), ORV::WideString::fromCString("flag.png")}};
+  flag.m_patchBanks = {{ORV::NameId::fromCString("flags/"), ORV::WideString::fromCString("flag.pbk")}};
+  flag.m_found = 1;
+  map.m_entries[ORV::NameId::fromCString("anims/flags/wave.anm")] = flag;
+  const std::vector<std::uint8_t> bytes = ORV::writeAnimDataBytes(map);
+  m_dir.write("animdependencies.dep", std::string(bytes.begin(), bytes.end()));
+
+  ORV::ZodudConfig config;
+  config.m_textures.resize(1);
+  config.m_textures[0].m_type = ORV::ZodudTextureConfig::kTypeAnimated;
+  config.m_textures[0].m_texturePath = ORV::WideString::fromCString("anims/flags/wave.anm");
+  config.m_directionTextureIndices.assign(17, 0);
+  config.requestResources();
+  std::vector<std::pair<std::uint32_t, std::string>> children;
+  for (const ORV::ResourceHandle& child : config.getDependencyGroup()->getChildren()) {
+    char text[ORV::FilePath::kTextBufferSize];
+    child.get()->getPath().toCString(text);
+    children.emplace_back(child.get()->getType(), text);
+  }
+  // the map, the skeleton, texture and patch bank it names, then the track itself
+  const std::vector<std::pair<std::uint32_t, std::string>> expected = {
+      {ORV::ResourceType::kAnimDependenciesMap, "animdependencies.dep"},
+      {ORV::ResourceType::kAnimSkeleton, "anims/flags/flag.skl"},
+      {ORV::ResourceType::kTexture, "anims/flags/flag.png"},
+      {ORV::ResourceType::kAnimPatchBank, "anims/flags/flag.pbk"},
+      {ORV::ResourceType::kAnimTrack, "anims/flags/wave.anm"},
+  };
+  EXPECT_EQ(children, expected);
+  EXPECT_EQ(config.m_textures[0].m_texture.get()->getType(), ORV::ResourceType::kAnimTrack);
 }
 
 TEST_F(ZodudConfigTest, piecesNamingAMissingConfigurationShareTheDefaultLoadedOnce) {
