@@ -14,7 +14,10 @@
 #include "engine/core/CSerializerObjectBinary.h"
 #include "engine/core/IRTTIObject.h"
 #include "engine/core/MemoryArchive.h"
+#include "engine/scene/Scene.h"
 #include "engine/templates/TemplateObj.h"
+#include "engine/terrain/Zodud.h"
+#include "engine/terrain/ZodudConfig.h"
 
 namespace TavrinCook {
 
@@ -183,6 +186,20 @@ std::string firstDifference(const Json& a, const Json& b, const std::string& pat
 
 namespace {
 
+/// The path of the first terrain value that is no finite number (NaN or infinite, as "nan"
+/// and "inf" may write it): the engine refuses to build such a piece. Empty when none.
+std::string nonFiniteTerrainValue(ORV::IRTTIObject& object) {
+  if (auto* config = dynamic_cast<ORV::ZodudConfig*>(&object)) return config->findNonFiniteValue();
+  if (auto* scene = dynamic_cast<ORV::Scene*>(&object)) {
+    const ORV::EngineArray<ORV::Zodud*>& pieces = scene->getZoduds();
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      const std::string bad = pieces[i]->findNonFiniteValue();
+      if (!bad.empty()) return "ZODUDS[" + std::to_string(i) + "]." + bad;
+    }
+  }
+  return std::string();
+}
+
 /// Reads bytes through the engine's own reader into a new root of entry's class,
 /// runs a template's one-time load step, and checks the engine writes the same bytes.
 bool readBack(const CookRegistry& registry, const ORV::ClassFactoryEntry& entry,
@@ -198,6 +215,10 @@ bool readBack(const CookRegistry& registry, const ORV::ClassFactoryEntry& entry,
   const std::uint32_t left = reader.getArchive()->bytesLeft();
   if (left != 0) {
     error = "the engine reads the cooked file but leaves " + std::to_string(left) + " bytes unread";
+    return false;
+  }
+  if (const std::string bad = nonFiniteTerrainValue(*object); !bad.empty()) {
+    error = bad + ": not a finite number (the engine would not build this terrain)";
     return false;
   }
   if (auto* templateObject = dynamic_cast<ORV::TemplateObj*>(object.get())) templateObject->onLoaded();

@@ -21,6 +21,7 @@
 #include "engine/terrain/ZodudMesh.h"
 #include "engine/terrain/build/ZodudBuilder.h"
 #include "framework/files/FileMgr.h"
+#include "platform/Log.h"
 
 namespace ORV {
 
@@ -189,6 +190,47 @@ float Zodud::phaseOffsetFromData() const {
   hashBytes(hash, m_configPath.isEmpty() ? 0u : m_configPath.getNameId().value());
   const std::uint32_t state = hash * 1664525u + 1013904223u;
   return ((1.0f + float(state >> 9) / 8388608.0f) - 1.0f) * kTwoPi;
+}
+
+std::string Zodud::findNonFiniteValue() const {
+  auto finite = [](Vector2 v) { return std::isfinite(v.x) && std::isfinite(v.y); };
+  const struct {
+    const char* name;
+    bool finite;
+  } values[] = {
+      {"POS2D", finite(getInitialPos())},
+      {"RELATIVEZ", std::isfinite(getInitialDepth())},
+      {"ANGLE", std::isfinite(getInitialAngle())},
+      {"SCALE", finite(getInitialScale())},
+      {"CURPOS", finite(m_pos.xy()) && std::isfinite(m_pos.z)},
+      {"CURANGLE", std::isfinite(m_angle)},
+      {"CURSCALE", finite(m_scale)},
+      {"uvOffset", finite(m_uvOffset)},
+      {"vSize", std::isfinite(m_vSize)},
+      {"fillUvOffset", finite(m_fillUvOffset)},
+      {"animPhaseOffset", std::isfinite(m_animPhaseOffset)},
+      {"sizeScale", std::isfinite(m_sizeScale)},
+  };
+  for (const auto& value : values) {
+    if (!value.finite) return value.name;
+  }
+  for (std::size_t i = 0; i < m_pointList.m_edges.size(); ++i) {
+    const PolyLineEdge& point = m_pointList.m_edges[i];
+    if (!finite(point.m_pos)) return "POINTS[" + std::to_string(i) + "].POS";
+    if (!std::isfinite(point.m_scale)) return "POINTS[" + std::to_string(i) + "].scale";
+  }
+  return std::string();
+}
+
+void Zodud::logBuildRefusal(const std::string& reason) {
+  if (m_buildRefusalLogged) return;
+  m_buildRefusalLogged = true;
+  char path[FilePath::kTextBufferSize];
+  m_configPath.toCString(path);
+  const Vector2 first = m_pointList.m_edges.empty() ? Vector2() : m_pointList.m_edges.front().m_pos;
+  Platform::logLine("ZODUD", "terrain piece \"%s\" at (%g, %g) (%s%s): %s", getName().cStr(), double(first.x),
+                    double(first.y), path[0] != '\0' ? "configuration " : "no configuration path", path,
+                    reason.c_str());
 }
 
 bool Zodud::isDegenerate() const {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/actors/AttachedList.h"
@@ -107,6 +108,9 @@ class Zodud : public Pickable {
   /// configuration path): the phase of a new piece, and of a record read without one, so
   /// that cooking a description is a pure function of it.
   float phaseOffsetFromData() const;
+  /// The record name of the first value the build reads from the piece (its transform,
+  /// look and points) that is not a finite number, e.g. "POINTS[2].scale"; empty when all are.
+  std::string findNonFiniteValue() const;
   /// The second load step: onLoaded as a hot reload, then the pending build cleared.
   void finishLoad();
   /// Sets the configuration path and finds or loads the configuration; a
@@ -241,6 +245,8 @@ class Zodud : public Pickable {
   void setUpdateNeeds(std::uint32_t updateFlags, bool needsUpdates, bool animatedTextures);
   /// The second wave phase starts again from 0 (a build without a phase step).
   void resetVertexAnimPhase() { m_vertexAnimPhase = 0.0f; }
+  /// Logs, once in the piece's life, that its build was refused and why, naming the piece.
+  void logBuildRefusal(const std::string& reason);
 
  private:
   void prepareAnimatedElements(ZodudMesh& mesh);
@@ -286,6 +292,7 @@ class Zodud : public Pickable {
   std::uint32_t m_pointsSynced = 0;
   std::uint32_t m_loopOpened = 0;
   BoundingBox2 m_cullingBox;
+  bool m_buildRefusalLogged = false;
 };
 
 /// The camera pieces cull against while drawing (null: everything is seen); its

@@ -1,6 +1,8 @@
 #include "engine/terrain/ZodudConfig.h"
 
+#include <cmath>
 #include <string>
+#include <utility>
 
 #include "engine/animation/AnimMeshInstance.h"
 #include "engine/animation/AnimTrackRef.h"
@@ -219,6 +221,105 @@ void ZodudConfig::requestResources() {
     requestGameMaterial(layer.m_materialA, *group);
     requestGameMaterial(layer.m_materialB, *group);
   }
+}
+
+namespace {
+
+/// Walks named values and keeps the name of the first that is not finite.
+class FiniteCheck {
+ public:
+  void value(const std::string& name, float v) {
+    if (m_first.empty() && !std::isfinite(v)) m_first = name;
+  }
+  void value(const std::string& name, Vector2 v) {
+    value(name, v.x);
+    value(name, v.y);
+  }
+  void collision(const std::string& name, const ZodudCollisionConfig& c) {
+    value(name + ".offset", c.m_offset);
+    value(name + ".extraPoint1", c.m_extraPoint1);
+    value(name + ".extraPoint2", c.m_extraPoint2);
+    value(name + ".extraPoint3", c.m_extraPoint3);
+    value(name + ".extraPoint4", c.m_extraPoint4);
+  }
+  const std::string& first() const { return m_first; }
+
+ private:
+  std::string m_first;
+};
+
+}  // namespace
+
+std::string ZodudConfig::findNonFiniteValue() const {
+  FiniteCheck check;
+  for (std::size_t i = 0; i < m_textures.size(); ++i) {
+    const ZodudTextureConfig& entry = m_textures[i];
+    const std::string name = "textures[" + std::to_string(i) + "]";
+    check.collision(name + ".collision", entry.m_collision);
+    check.value(name + ".uvScrollSpeed", entry.m_uvScrollSpeed);
+    check.value(name + ".uvRotationSpeed", entry.m_uvRotationSpeed);
+    check.value(name + ".fillOffset", entry.m_fillOffset);
+  }
+  const std::pair<const char*, float> values[] = {
+      {"depth", m_depth},
+      {"edgeOffset", m_edgeOffset},
+      {"edgeIntersectMargin", m_edgeIntersectMargin},
+      {"sectorHalfAngle", m_sectorHalfAngle},
+      {"collisionTolerance", m_collisionTolerance},
+      {"cornerFactor", m_cornerFactor},
+      {"height", m_height},
+      {"width", m_width},
+      {"minLengthFactor", m_minLengthFactor},
+      {"minLengthFactorAlt", m_minLengthFactorAlt},
+      {"overlayDensity", m_overlayDensity},
+      {"overlayScale", m_overlayScale},
+      {"arcSubdivision", m_arcSubdivision},
+      {"fillArcSubdivision", m_fillArcSubdivision},
+      {"collisionArcSubdivision", m_collisionArcSubdivision},
+      {"fillLineOffset", m_fillLineOffset},
+      {"fillUvAngle", m_fillUvAngle},
+      {"vertexAnim.waveSpeed", m_vertexAnim.m_waveSpeed},
+      {"vertexAnim.phaseStep", m_vertexAnim.m_phaseStep},
+      {"vertexAnim.oscillatorStep3", m_vertexAnim.m_oscillatorStep3},
+      {"vertexAnim.direction", m_vertexAnim.m_direction},
+      {"fluidDamping", m_fluidDamping},
+      {"fluidHeightStep", m_fluidHeightStep},
+      {"fluidRestPull", m_fluidRestPull},
+      {"fluidImpulseA", m_fluidImpulseA},
+      {"fluidImpulseB", m_fluidImpulseB},
+      {"fluidImpulseRange", m_fluidImpulseRange},
+      {"fluidRestLevel", m_fluidRestLevel},
+      {"fluidPropagation", m_fluidPropagation},
+      {"fluidUpperLimit", m_fluidUpperLimit},
+      {"fluidLowerLimit", m_fluidLowerLimit},
+      {"fluidInfluence", m_fluidInfluence},
+      {"fluidSegmentLength", m_fluidSegmentLength},
+      {"fluidParamA", m_fluidParamA},
+      {"fluidParamB", m_fluidParamB},
+      {"fluidInfluenceRange", m_fluidInfluenceRange},
+      {"fluidSurfaceFactor", m_fluidSurfaceFactor},
+      {"fluidLengthFactor", m_fluidLengthFactor},
+      {"fluidMaxSpeed", m_fluidMaxSpeed},
+  };
+  for (const auto& [name, value] : values) check.value(name, value);
+  check.collision("collision", m_collision);
+  check.value("vertexDepthOffsets", m_vertexDepthOffsets);
+  check.value("fillUvScale", m_fillUvScale);
+  check.value("vertexAnim.weight", m_vertexAnim.m_weight);
+  check.value("vertexAnim.oscillatorStep", m_vertexAnim.m_oscillatorStep);
+  check.value("vertexAnim.amplitude", m_vertexAnim.m_amplitude);
+  for (const auto& [side, name] :
+       {std::pair{&m_fluidSideA, "fluidSideA"}, std::pair{&m_fluidSideB, "fluidSideB"}}) {
+    for (float value : side->m_values) check.value(std::string(name) + ".values", value);
+  }
+  for (std::size_t i = 0; i < m_fluidLayers.size(); ++i) {
+    const ZodudFluidLayerConfig& layer = m_fluidLayers[i];
+    const std::string name = "fluidLayers[" + std::to_string(i) + "]";
+    check.value(name + ".limit", layer.m_limit);
+    check.value(name + ".value1", layer.m_value1);
+    check.value(name + ".value5", layer.m_value5);
+  }
+  return check.first();
 }
 
 void ZodudConfig::serialize(CSerializerObject& s, std::uint32_t /*flags*/) {

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/ColorRGBA.h"
@@ -191,6 +192,9 @@ class ZodudConfig final : public Resource {
   void reset();
   /// Adds everything the configuration names to its dependency group.
   void requestResources();
+  /// The field path of the first value a build reads from the configuration that is not
+  /// a finite number, e.g. "textures[1].collision.offset"; empty when all are.
+  std::string findNonFiniteValue() const;
   /// The build method the configuration names (a number of 10 or more is built as Strip).
   ZodudBuildMethod buildMethod() const { return zodudBuildMethodOf(m_buildMethod); }
   /// The NameId of the game material path (invalid when empty).

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "engine/terrain/ZodudMesh.h"
 #include "engine/terrain/build/ZodudBuilder.h"
 #include "engine/terrain/build/ZodudRunUV.h"
+#include "support/LogCapture.h"
 
 using ORV::Vector2;
 using ORV::ZodudVertex;
@@ -344,6 +346,83 @@ TEST_F(ZodudBuildTest, aVertexPhaseStepWrapsOncePerUpdate) {
   zodud.update(1.0f / 60.0f);
   EXPECT_EQ(zodud.getUpdateFlags(), 3u);
   EXPECT_NEAR(zodud.getVertexAnimPhase(), 7.0f - 6.2831855f, 1e-5f);
+}
+
+TEST_F(ZodudBuildTest, cornerSegmentsStayBoundedWhateverAPointsScale) {
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  constexpr float kPi = 3.14159265f;
+  struct Case {
+    const char* name;
+    float angle, density, scale;
+    std::uint32_t segments;
+  };
+  const Case cases[] = {
+      {"a right angle", kPi / 2, 4.0f, 1.0f, 6},
+      {"nearly nothing", 0.01f, 4.0f, 1.0f, 1},
+      {"a scale of 1e9", kPi, 10.0f, 1e9f, ORV::kMaxCornerSegments},
+      {"an infinite scale", kPi, 10.0f, std::numeric_limits<float>::infinity(), ORV::kMaxCornerSegments},
+      {"a scale that is no number", kPi, 10.0f, kNaN, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ORV::roundedSegmentCount(c.angle, c.density, c.scale), c.segments);
+  }
+  // a corner whose point has a scale of 1e9 builds a bounded mesh
+  config.m_arcSubdivision = 10.0f;
+  ORV::Zodud& zodud = piece({{0, 0}, {10, 0}, {10, 10}});
+  zodud.pointList().m_edges[1].m_scale = 1e9f;
+  ORV::ZodudBuilder builder(zodud);
+  builder.build();
+  EXPECT_LT(builder.lists().staticVertices.size(), 4u * ORV::kMaxCornerSegments);
+}
+
+TEST_F(ZodudBuildTest, aPieceHoldingAValueThatIsNoNumberIsNotBuiltAndSaysSoOnce) {
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* name;
+    void (*spoil)(ORV::Zodud&, ORV::ZodudConfig&);
+    const char* named;
+  };
+  const Case cases[] = {
+      {"a point's scale", [](ORV::Zodud& z, ORV::ZodudConfig&) { z.pointList().m_edges[1].m_scale = kNaN; },
+       "POINTS[1].scale"},
+      {"a point's position",
+       [](ORV::Zodud& z, ORV::ZodudConfig&) { z.pointList().m_edges[2].m_pos.y = kInfinity; },
+       "POINTS[2].POS"},
+      {"the piece's size scale", [](ORV::Zodud& z, ORV::ZodudConfig&) { z.setSizeScale(kNaN); }, "sizeScale"},
+      {"the band height", [](ORV::Zodud&, ORV::ZodudConfig& c) { c.m_height = kInfinity; },
+       "its configuration's height"},
+      {"the arc subdivision", [](ORV::Zodud&, ORV::ZodudConfig& c) { c.m_arcSubdivision = kNaN; },
+       "its configuration's arcSubdivision"},
+      {"an entry's collision offset",
+       [](ORV::Zodud&, ORV::ZodudConfig& c) { c.m_textures[0].m_collision.m_offset = -kInfinity; },
+       "its configuration's textures[0].collision.offset"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ORV::ZodudConfig spoilt;
+    spoilt.m_textures.resize(2);
+    spoilt.m_textures[0].m_texturePath = ORV::WideString::fromCString("grass.png");
+    spoilt.m_textures[0].m_collision.m_enabled = 1;
+    spoilt.m_textures[1].m_texturePath = ORV::WideString::fromCString("rock.png");
+    spoilt.m_fillTextureIndex = 1;
+    spoilt.m_collision.m_enabled = 1;
+    ORV::Zodud& zodud = piece({{0, 0}, {10, 0}, {20, 5}, {0, 0}}, true);
+    zodud.useConfig(&spoilt);
+    c.spoil(zodud, spoilt);
+    TestSupport::LogCapture log;
+    zodud.update(1.0f / 60.0f);
+    EXPECT_FALSE(zodud.isBuildPending());
+    EXPECT_EQ(zodud.staticMesh(), nullptr);
+    EXPECT_EQ(zodud.collisionData(), nullptr);
+    EXPECT_EQ(log.count(c.named), 1) << log.all();
+    // every later build is refused too, without a word
+    zodud.requestBuild();
+    zodud.update(1.0f / 60.0f);
+    EXPECT_EQ(log.size(), 1u) << log.all();
+    pieces.clear();
+  }
 }
 
 /// The piece's record written with flags and read back into a new piece with the data flags.

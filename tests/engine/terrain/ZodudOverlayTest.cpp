@@ -90,6 +90,14 @@ TEST_F(ZodudOverlayTest, cellsAreLaidHalfACellApartAndRebuildIdentically) {
   EXPECT_EQ(first[1].color, 0xFFFFFFFFu);
 }
 
+TEST_F(ZodudOverlayTest, aPieceFarFromTheOriginStillGetsItsCells) {
+  // an edge's seed (its start's distance from the axis times its length) beyond 32 bits
+  ORV::Zodud& far = piece({{1e9f, 0}, {1e9f + 128.0f, 0}});
+  const std::vector<ORV::ZodudOverlayVertex> vertices = scatter(far, atlas);
+  EXPECT_GE(vertices.size(), 40u);
+  EXPECT_EQ(scatter(far, atlas).size(), vertices.size());
+}
+
 TEST_F(ZodudOverlayTest, anAtlasOfOneCellUsesItEverywhere) {
   ORV::UVAtlas single;
   single.setCell(0, {0.25f, 0.25f, 0.75f, 0.5f});

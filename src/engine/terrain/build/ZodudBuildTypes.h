@@ -7,6 +7,7 @@
 //
 // All of it belongs to one ZodudBuilder, made for one build of one piece.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -101,6 +102,22 @@ struct ZodudOverlayVertex {
   float v = 0.0f;
 };
 static_assert(sizeof(ZodudOverlayVertex) == 28);
+
+/// The most vertices one mesh holds: its indices are 16 bits.
+inline constexpr std::size_t kMaxMeshVertices = 65536;
+
+/// The most segments one corner's arc or curve is cut into: a count grows with a
+/// point's scale, which a file may make anything.
+inline constexpr std::uint32_t kMaxCornerSegments = 128;
+
+/// value truncated toward zero and held in [0, max]; NaN counts 0. The build turns
+/// floats into counts and indices through it (a float out of an integer's range
+/// converts to nothing defined).
+inline std::uint32_t zodudCount(float value, std::uint32_t max) {
+  if (!(value > 0.0f)) return 0;
+  if (value >= float(max)) return max;
+  return std::uint32_t(value);
+}
 
 using ZodudEdgeList = std::vector<ZodudBuildEdge>;
 using ZodudIndexList = std::vector<std::uint16_t>;

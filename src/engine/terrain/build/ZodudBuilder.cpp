@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/camera/Camera.h"
 #include "engine/render/GFXAdapter.h"
@@ -25,6 +26,13 @@ Vector2 rotateOnly(const Zodud& zodud, Vector2 p) {
 }
 
 BoundingBox2 boundsBox(const ZodudMeshBounds& b) { return {{b.minX, b.minY}, {b.maxX, b.maxY}}; }
+
+/// The first value of the piece or its configuration that is no finite number; empty when none.
+std::string nonFiniteBuildInput(const Zodud& zodud, const ZodudConfig& config) {
+  if (std::string bad = zodud.findNonFiniteValue(); !bad.empty()) return bad;
+  if (std::string bad = config.findNonFiniteValue(); !bad.empty()) return "its configuration's " + bad;
+  return std::string();
+}
 
 bool isAllZero(const BoundingBox2& box) { return box.min == Vector2() && box.max == Vector2(); }
 
@@ -394,6 +402,14 @@ void ZodudBuilder::build() {
   };
   if (config == nullptr) {
     prepareTopology();
+    zodud.clearBuild();
+    return;
+  }
+  // A value that is no finite number would reach every pass (and the world's cells through
+  // the bounds): the piece shows and collides with nothing, and says so once.
+  if (const std::string bad = nonFiniteBuildInput(zodud, *config); !bad.empty()) {
+    zodud.clearBuildPending();
+    zodud.logBuildRefusal("not built, " + bad + " is not a finite number");
     zodud.clearBuild();
     return;
   }

@@ -63,7 +63,7 @@ void makeFillOutline(const ZodudBuilder& builder, ZodudPointList& outline, const
   const std::uint32_t count = builder.state().edgeCount;
   if (runs.empty() || count == 0) return;
   const float density = builder.settings().fillArcSubdivision;
-  outline.reserve(config.m_fillUseArcs != 0 ? count * (std::uint32_t(density) + 2) : count * 3 + 3);
+  outline.reserve(config.m_fillUseArcs != 0 ? count * (zodudCount(density, 10) + 2) : count * 3 + 3);
   ZodudOutlineContext ctx{builder, edges, ZodudBreakKind::Holes, outline};
   const ZodudEdgeRun* previous = nullptr;
   float previousOffset = -1.0f;
@@ -135,7 +135,7 @@ bool triangulateFill(const ZodudBuilder& builder, const ZodudPointList& outline,
   const std::uint32_t count = triangulatePolygon(cleaned.data(), std::uint32_t(n), triangles.data());
   if (count == 0) return false;
   const std::size_t base = vertices.size();
-  if (base + n > 65536) return false;
+  if (base + n > kMaxMeshVertices) return false;
   const std::uint32_t colour = config.m_textures[std::size_t(config.m_fillTextureIndex)].m_color;
   const ZodudFillUvTransform transform = fillUvTransform(zodud, config);
   if (vertices.capacity() < base + n) vertices.reserve(2 * base + n);

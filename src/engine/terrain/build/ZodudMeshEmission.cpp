@@ -17,8 +17,6 @@ namespace {
 constexpr std::uint32_t kStaticFormat = 7;
 constexpr std::uint32_t kAnimatedFormat = 0x8187;
 constexpr std::uint32_t kOverlayFormat = 0x17;
-/// The most vertices 16-bit indices reach.
-constexpr std::size_t kMaxMeshVertices = 65536;
 
 /// False, with one log line naming the piece, when its vertices are more than 16-bit indices
 /// reach: the indices have wrapped and would draw triangles across the piece.

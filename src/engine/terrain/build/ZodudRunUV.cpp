@@ -1,5 +1,6 @@
 #include "engine/terrain/build/ZodudRunUV.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/terrain/Zodud.h"
@@ -9,8 +10,7 @@
 namespace ORV {
 
 std::uint32_t roundedSegmentCount(float a, float b, float c) {
-  const float value = std::floor(a * b * c + 0.5f);
-  return value < 1.0f ? 1u : std::uint32_t(value);
+  return std::max(1u, zodudCount(std::floor(a * b * c + 0.5f), kMaxCornerSegments));
 }
 
 float arcChordLength(float angle, float radius) { return 2.0f * radius * std::sin(angle * 0.5f); }

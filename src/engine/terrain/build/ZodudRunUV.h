@@ -26,7 +26,7 @@ float cornerTexturedLength(const ZodudBuilder& builder, const ZodudEdgeRun& run,
                            const ZodudBuildEdge& previous);
 /// The u at which a run starts; wraps the build's UV origin x.
 float runUVStart(ZodudBuilder& builder);
-/// floor(a * b * c + 0.5), at least 1.
+/// floor(a * b * c + 0.5) in [1, kMaxCornerSegments] (NaN gives 1).
 std::uint32_t roundedSegmentCount(float a, float b, float c);
 float arcChordLength(float angle, float radius);
 /// Arc subdivision of the corner at the edge's start; returns half the arc's textured length.

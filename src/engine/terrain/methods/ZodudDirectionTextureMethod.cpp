@@ -111,7 +111,7 @@ void emitMethod0Runs(ZodudBuilder& builder, const ZodudConfig& config) {
 
 std::uint32_t directionSectorOf(Vector2 d) {
   const float s = std::floor((std::atan2(d.y, d.x) + kPi) / (kPi / 8.0f) + 0.5f);
-  return std::uint32_t(std::clamp(s, 0.0f, 16.0f));
+  return zodudCount(s, 16);
 }
 
 std::int32_t sectorTextureOf(const ZodudConfig& config, const ZodudBuildEdge& edge) {
@@ -168,9 +168,9 @@ void emitCornerPiece(const ZodudBuilder& builder, std::vector<ZodudVertex>& vert
                      std::uint32_t centreColour, std::uint32_t rimColour) {
   const ZodudBuildState& s = builder.state();
   const float density = s.settings.arcSubdivision;
-  const std::uint32_t n = std::max(1u, std::uint32_t(std::floor(std::fabs(angle) * density + 0.5f)));
+  const std::uint32_t n = roundedSegmentCount(std::fabs(angle), density, 1.0f);
   const float classAngle = std::fabs(angle) >= kSharpCorner ? angle : std::copysign(kSharpCorner, angle);
-  const int h = std::clamp(8 - int(std::floor((classAngle + kPi) * 4.0f / kPi + 0.5f)), 0, 8);
+  const int h = 8 - int(zodudCount(std::floor((classAngle + kPi) * 4.0f / kPi + 0.5f), 8));
   const Vector2* row = previousTable ? kPreviousRunCorner[h] : kThisRunCorner[h];
   const float centreZ = angle > 0.0f ? s.bottomZ : s.topZ;
   const float rimZ = angle > 0.0f ? s.topZ : s.bottomZ;

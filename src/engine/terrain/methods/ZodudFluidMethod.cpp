@@ -178,7 +178,7 @@ void setupFluidEdge(const ZodudBuilder& builder, FluidEdge& edge, const ZodudCon
     edge.angle = std::atan2(d.y, d.x);
     const float spacing = config.m_fluidSegmentLength;
     const float points = spacing > 0.0f ? std::ceil(edge.length / spacing) : float(FluidEdge::kMaxPoints);
-    edge.pointCount = std::uint32_t(std::clamp(points, 1.0f, float(FluidEdge::kMaxPoints)));
+    edge.pointCount = std::max(1u, zodudCount(points, FluidEdge::kMaxPoints));
   }
   const std::uint32_t step = fluidSegmentStep(config);
   if (flags & FluidEdge::kSurface) {

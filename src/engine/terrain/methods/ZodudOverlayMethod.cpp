@@ -83,7 +83,7 @@ void scatterOverlayCells(const ZodudBuilder& builder, const ZodudEdgeList& edges
   for (std::uint32_t i = 0; i < s.edgeCount; ++i) {
     const ZodudBuildEdge& e = edges[i];
     if (e.collapsed != 0 || builder.isHole(e)) continue;
-    const std::uint32_t seed = std::uint32_t(std::fabs(e.startBottom.x) * e.visibleLength);
+    const std::uint32_t seed = zodudCount(std::fabs(e.startBottom.x) * e.visibleLength, 0xFFFFFFFFu);
     std::uint32_t r0 = seed;
     std::uint32_t cell = 0;
     if (n != 1) {
