@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
 # Optimised without debug information: the suite builds faster and the benchmarks
-# it builds measure optimised code.
-scripts/build.sh test -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2" "-DCMAKE_C_FLAGS_RELEASE=-O2"
+# it builds measure optimised code. A warning fails the build.
+scripts/build.sh test -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2" "-DCMAKE_C_FLAGS_RELEASE=-O2" -DTAVRIN_WERROR=ON
 [ "${1:-}" != --build-only ] || exit 0
 ctest --test-dir build/test -j "$(nproc)" --output-on-failure --timeout 300

@@ -90,7 +90,9 @@ TEST(SoundSceneTest, theSceneHumsAndRingsThroughTheSilentDevice) {
       EXPECT_NEAR(humPlayer->getFade(), 1.0f, 1e-3f);
       const Vesk::IPAudioPlayer* ringPlayer = playerOf(*sounds, ring);
       // a player that stopped during the device's step is deleted by the next update
-      if (ringEnded) EXPECT_EQ(ringPlayer, nullptr);
+      if (ringEnded) {
+        EXPECT_EQ(ringPlayer, nullptr);
+      }
       if (ringPlayer == nullptr) continue;
       ++ringFrames;
       ringEnded = !ringPlayer->isPlaying();

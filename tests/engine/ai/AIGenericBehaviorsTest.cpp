@@ -157,7 +157,9 @@ TEST_F(AIGenericBehaviorsTest, deathPausesOrRemovesTheActorAfterItsLastAction) {
     EXPECT_TRUE(m_actor->isRunning());
     run(0.2f);
     EXPECT_EQ(ai.m_ended, 1);
-    if (!c.destroyed) EXPECT_EQ(!m_actor->isRunning(), c.paused);
+    if (!c.destroyed) {
+      EXPECT_EQ(!m_actor->isRunning(), c.paused);
+    }
     EXPECT_EQ(m_actor->isDestroyRequested(), c.destroyed);
     EXPECT_EQ(ai.isPaused(), c.aiPaused);
   }

@@ -156,7 +156,9 @@ TEST_F(AIWorldActionsTest, destroyWaitsForEffectsAtMostTheTimeoutThenPausesOrDes
       EXPECT_EQ(done(ai), 1);
     }
     EXPECT_EQ(m_actor->isDestroyRequested(), c.spawned);
-    if (!c.spawned) EXPECT_FALSE(m_actor->isRunning());
+    if (!c.spawned) {
+      EXPECT_FALSE(m_actor->isRunning());
+    }
   }
 }
 

@@ -131,7 +131,9 @@ TEST(AnimationSerializeTest, pathsCarriedByDataAreNormalisedAndKeptUnderTheDataR
     WideString path = WideString::fromCString(c.in);
     const bool accepted = ORV::normalizeAnimDataPath(path, c.asDirectory);
     ASSERT_EQ(accepted, c.out != nullptr);
-    if (accepted) EXPECT_EQ(std::string(path.toNewCString().get()), c.out);
+    if (accepted) {
+      EXPECT_EQ(std::string(path.toNewCString().get()), c.out);
+    }
   }
 }
 

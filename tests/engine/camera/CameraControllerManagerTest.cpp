@@ -52,7 +52,9 @@ TEST_F(CameraControllerManagerTest, switchingMainControllersEasesInTwoStages) {
   for (int frame = 2; frame <= 120; ++frame) {
     if (frame > 2) director->update(kStep);
     EXPECT_NEAR(weightOf(&a) + weightOf(&b), 1.0f, 1e-5f);
-    if (frame == 60) EXPECT_NEAR(weightOf(&b), 0.676f, 0.001f);
+    if (frame == 60) {
+      EXPECT_NEAR(weightOf(&b), 0.676f, 0.001f);
+    }
   }
   EXPECT_NEAR(weightOf(&b), 0.940f, 0.001f);
 }

@@ -62,7 +62,9 @@ TEST_F(TriggerSceneTest, creatureWalkingThroughTheGateStartsAWaveAtTheCheckpoint
     walker->setPos({walker->getPos().x + 0.05f, 0.0f, 0.0f});
     runFrames(1);
     if (firedAt < 0 && trigger->isFired()) firedAt = frame;
-    if (firedAt < 0) EXPECT_TRUE(creatures(*scene).empty());
+    if (firedAt < 0) {
+      EXPECT_TRUE(creatures(*scene).empty());
+    }
   }
   // the gate's zone begins at x = -0.5; the creature's circle reaches it from 1 unit before
   ASSERT_GE(firedAt, 0);

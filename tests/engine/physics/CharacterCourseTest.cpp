@@ -178,8 +178,9 @@ class CharacterCourseTest : public ::testing::Test {
     for (int i = 0; i < maxFrames && !m_walker->isStuck(); ++i) {
       const Vector2 before = m_walker->getSpeed();
       frame();
-      if (!m_walker->isStuck())
+      if (!m_walker->isStuck()) {
         ASSERT_FLOAT_EQ(m_walker->getSpeed().y, before.y - 40.0f * kDt) << "frame " << i;
+      }
     }
     ASSERT_TRUE(m_walker->isStuck());
   }

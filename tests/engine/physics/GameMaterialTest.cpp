@@ -141,7 +141,9 @@ TEST(GameMaterialTest, damagedFilesFailByNameWithoutAHalfReadBlock) {
     const std::string error =
         PhysicsTest::readBytes(material, Bytes(full.begin(), full.begin() + size), kData);
     EXPECT_NE(error.find("fixture.ckd"), std::string::npos);
-    if (size > 64) EXPECT_EQ(material.getFeedback(), nullptr);
+    if (size > 64) {
+      EXPECT_EQ(material.getFeedback(), nullptr);
+    }
   }
   // a sound descriptor count the block does not hold fails the file by name
   Bytes descriptors = full;

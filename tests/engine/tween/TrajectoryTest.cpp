@@ -135,7 +135,9 @@ TEST_F(TrajectoryTest, skippedLinksAreNotFollowedAndFlipAtMiddleTogglesOnce) {
     flipped = follower->isFlipped();
     EXPECT_NEAR(follower->getPos().x, 0.0f, 1e-4f);
     // upwards along the stretch; the flip turns the angle only from the next stretch on
-    if (frame == 80) EXPECT_NEAR(follower->getAngle(), ORV::kPi * 0.5f, 1e-4f);
+    if (frame == 80) {
+      EXPECT_NEAR(follower->getAngle(), ORV::kPi * 0.5f, 1e-4f);
+    }
   }
   EXPECT_EQ(flips, 1);
   EXPECT_TRUE(follower->isFlipped());

@@ -96,6 +96,8 @@ TEST_F(SwingTest, tableMovesByConditionAndProgress) {
     h.setF("c", float(c.condition));
     h.evaluate(*node, kStep);
     EXPECT_EQ(swing.getCurrentBranch(), c.to);
-    if (c.to != c.from) EXPECT_EQ(swing.getRemainingBlend() > 0.0f, c.faded);
+    if (c.to != c.from) {
+      EXPECT_EQ(swing.getRemainingBlend() > 0.0f, c.faded);
+    }
   }
 }

@@ -37,7 +37,9 @@ TEST(AnimTreePlayNodesTest, timeDrivenNodeShowsItsStartThenAdvancesAndReportsIts
     bool finished = false;
     for (int i = 0; i < 60 && !finished; ++i) finished = h.evaluate(*node, kStep).m_finished != 0;
     EXPECT_EQ(finished, !c.loop);
-    if (!c.loop) EXPECT_FLOAT_EQ(h.result.m_progress, 1.0f);
+    if (!c.loop) {
+      EXPECT_FLOAT_EQ(h.result.m_progress, 1.0f);
+    }
   }
   // an animation the set lacks leaves the node unbound and invalid
   TreeHarness h;
