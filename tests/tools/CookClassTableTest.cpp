@@ -103,51 +103,86 @@ std::string notIn(const Json& expected, const Json& actual, const std::string& a
   return expected == actual ? "" : at + ": " + actual.dump() + " instead of " + expected.dump();
 }
 
-}  // namespace
-
-TEST(CookClassTableTest, everyRegisteredClassCooksToTheEnginesBytesAndDumpsBackUnchanged) {
-  ORV::EngineRuntime engine;
-  // the game's classes are cooked like the engine's
-  ORV::registerGameClasses(engine.factoryMaps());
-  const std::unique_ptr<TavrinCook::CookRegistry> registry = TavrinCook::CookRegistry::forRunningEngine();
+/// Calls visit(entry, defaults) for every registered class with a data form (engine's and
+/// game's), defaults a new object of the class, under a trace naming the class; answers their names.
+template <class Visit>
+std::set<std::string> forEachDataClass(const TavrinCook::CookRegistry& registry, Visit&& visit) {
   std::set<std::string> walked;
-  for (const auto& [role, map] : registry->classMaps()) {
+  for (const auto& [role, map] : registry.classMaps()) {
     for (const auto& [id, entry] : *map) {
-      ASSERT_NE(entry.className, nullptr);
+      EXPECT_NE(entry.className, nullptr);
+      if (entry.className == nullptr || entry.create == nullptr) continue;
       SCOPED_TRACE(role + ": " + entry.className);
-      if (entry.create == nullptr) continue;
       std::unique_ptr<ORV::IRTTIObject> defaults(entry.create());
-      const std::vector<std::uint8_t> engineBytes = TavrinCook::writeObject(*defaults);
       // a class without serialize (a plain resource) has no data form
       if (!TavrinCook::serializeObject(
               *defaults, *std::make_unique<ORV::CSerializerObjectBinary>(new ORV::MemoryArchive(), true),
               ORV::SerializeFlags::kData))
         continue;
       walked.insert(entry.className);
-      const Json described = TavrinCook::describeObject(*registry, *defaults);
-
-      for (const Json& description : {described, changedValues(described)}) {
-        SCOPED_TRACE(description.dump());
-        std::string error;
-        std::unique_ptr<ORV::IRTTIObject> guide(entry.create());
-        std::vector<std::uint8_t> bytes;
-        ASSERT_TRUE(TavrinCook::cookObject(*registry, *guide, description, bytes, error)) << error;
-        if (&description == &described || description == described) EXPECT_EQ(bytes, engineBytes);
-        // binary: what the engine writes for the object it reads from these bytes
-        EXPECT_EQ(engineRoundTrip(entry, bytes, error), bytes);
-        EXPECT_EQ(error, "");
-        // JSON -> binary -> JSON: the canonical description comes back whole
-        std::unique_ptr<ORV::IRTTIObject> dumpGuide(entry.create());
-        Json dumped;
-        ASSERT_TRUE(TavrinCook::dumpObject(*registry, *dumpGuide, bytes, dumped, error)) << error;
-        EXPECT_EQ(notIn(description, dumped), "");
-        std::unique_ptr<ORV::IRTTIObject> again(entry.create());
-        std::vector<std::uint8_t> recooked;
-        ASSERT_TRUE(TavrinCook::cookObject(*registry, *again, dumped, recooked, error)) << error;
-        EXPECT_EQ(recooked, bytes);
-      }
+      visit(entry, *defaults);
     }
   }
+  return walked;
+}
+
+class CookClassTableTest : public ::testing::Test {
+ protected:
+  // the game's classes are cooked like the engine's
+  CookClassTableTest() { ORV::registerGameClasses(m_engine.factoryMaps()); }
+
+  ORV::EngineRuntime m_engine;
+  const std::unique_ptr<TavrinCook::CookRegistry> m_registry = TavrinCook::CookRegistry::forRunningEngine();
+};
+
+}  // namespace
+
+TEST_F(CookClassTableTest, aDescriptionNamingOnlyItsClassCooksToTheBytesOfTheDefaultObject) {
+  const std::set<std::string> walked =
+      forEachDataClass(*m_registry, [this](const ORV::ClassFactoryEntry&, ORV::IRTTIObject& defaults) {
+        // the object as the class makes it (its own id and phase included), then walked over nothing
+        const std::vector<std::uint8_t> expected = TavrinCook::writeObject(defaults);
+        std::vector<std::uint8_t> bytes;
+        std::string error;
+        ASSERT_TRUE(TavrinCook::cookObject(*m_registry, defaults, Json::object(), bytes, error)) << error;
+        EXPECT_EQ(bytes, expected);
+      });
+  // among them the classes whose defaults are name ids, lists and polymorphic objects
+  for (const char* name : {"AIIdleAction_Template", "LinkCurveComponent_Template",
+                           "SimpleAIComponent_Template", "AIRoamingBehavior_Template", "Scene"})
+    EXPECT_EQ(walked.count(name), 1u) << name;
+}
+
+TEST_F(CookClassTableTest, everyRegisteredClassCooksToTheEnginesBytesAndDumpsBackUnchanged) {
+  const TavrinCook::CookRegistry* registry = m_registry.get();
+  const std::set<std::string> walked = forEachDataClass(
+      *registry, [registry](const ORV::ClassFactoryEntry& entry, ORV::IRTTIObject& defaults) {
+        const std::vector<std::uint8_t> engineBytes = TavrinCook::writeObject(defaults);
+        const Json described = TavrinCook::describeObject(*registry, defaults);
+
+        for (const Json& description : {described, changedValues(described)}) {
+          SCOPED_TRACE(description.dump());
+          std::string error;
+          std::unique_ptr<ORV::IRTTIObject> guide(entry.create());
+          std::vector<std::uint8_t> bytes;
+          ASSERT_TRUE(TavrinCook::cookObject(*registry, *guide, description, bytes, error)) << error;
+          if (&description == &described || description == described) {
+            EXPECT_EQ(bytes, engineBytes);
+          }
+          // binary: what the engine writes for the object it reads from these bytes
+          EXPECT_EQ(engineRoundTrip(entry, bytes, error), bytes);
+          EXPECT_EQ(error, "");
+          // JSON -> binary -> JSON: the canonical description comes back whole
+          std::unique_ptr<ORV::IRTTIObject> dumpGuide(entry.create());
+          Json dumped;
+          ASSERT_TRUE(TavrinCook::dumpObject(*registry, *dumpGuide, bytes, dumped, error)) << error;
+          EXPECT_EQ(notIn(description, dumped), "");
+          std::unique_ptr<ORV::IRTTIObject> again(entry.create());
+          std::vector<std::uint8_t> recooked;
+          ASSERT_TRUE(TavrinCook::cookObject(*registry, *again, dumped, recooked, error)) << error;
+          EXPECT_EQ(recooked, bytes);
+        }
+      });
   // the walk reaches every role: scene objects, templates, component templates, components, events
   for (const char* name : {"Scene",
                            "Actor_Template",
@@ -183,9 +218,8 @@ TEST(CookClassTableTest, everyRegisteredClassCooksToTheEnginesBytesAndDumpsBackU
     EXPECT_EQ(walked.count(name), 1u) << name;
 }
 
-TEST(CookClassTableTest, aTweenTemplateWithSetsOfInstructionsCooksAndReadsBackWhole) {
-  ORV::EngineRuntime engine;
-  const std::unique_ptr<TavrinCook::CookRegistry> registry = TavrinCook::CookRegistry::forRunningEngine();
+TEST_F(CookClassTableTest, aTweenTemplateWithSetsOfInstructionsCooksAndReadsBackWhole) {
+  const TavrinCook::CookRegistry* registry = m_registry.get();
   const Json description = Json::parse(R"({
     "sets": [{
       "name": "move",
@@ -229,9 +263,8 @@ TEST(CookClassTableTest, aTweenTemplateWithSetsOfInstructionsCooksAndReadsBackWh
   EXPECT_EQ(recooked, bytes);
 }
 
-TEST(CookClassTableTest, aSoftPlatformTemplateWithPointsAndLinksCooksAndReadsBackWhole) {
-  ORV::EngineRuntime engine;
-  const std::unique_ptr<TavrinCook::CookRegistry> registry = TavrinCook::CookRegistry::forRunningEngine();
+TEST_F(CookClassTableTest, aSoftPlatformTemplateWithPointsAndLinksCooksAndReadsBackWhole) {
+  const TavrinCook::CookRegistry* registry = m_registry.get();
   const Json description = Json::parse(R"({
     "points": [{"name": "arm", "fixed": 1, "gravityMultiplier": 0.5, "angleOffset": 90.0},
                {"name": "arm*", "forceFieldMultiplier": 2.0, "angleFromBone": 1}],
@@ -264,10 +297,8 @@ TEST(CookClassTableTest, aSoftPlatformTemplateWithPointsAndLinksCooksAndReadsBac
   EXPECT_EQ(read.m_makePolyline, 1);
 }
 
-TEST(CookClassTableTest, theRepositorysGameMaterialsCookReadAsTheGamesMaterialAndDumpToTheSameBytes) {
-  ORV::EngineRuntime engine;
-  ORV::registerGameClasses(engine.factoryMaps());
-  const std::unique_ptr<TavrinCook::CookRegistry> registry = TavrinCook::CookRegistry::forRunningEngine();
+TEST_F(CookClassTableTest, theRepositorysGameMaterialsCookReadAsTheGamesMaterialAndDumpToTheSameBytes) {
+  const TavrinCook::CookRegistry* registry = m_registry.get();
   TestSupport::TempDir dir;
   for (const char* name : {"grass", "rock"}) {
     SCOPED_TRACE(name);

@@ -140,7 +140,10 @@ TEST_F(CookToolTest, badDescriptionsAreRefusedWithOneLineNamingTheFileAndTheJson
   const std::string longName(48, 'n');
   const std::string longFolder(220, 'd');
   const Case cases[] = {
-      {"malformed JSON", "{\"NAME\": \"Scene\",", "malformed JSON"},
+      {"malformed JSON", "{\"NAME\": \"Scene\",", "(top): malformed JSON"},
+      {"number out of range",
+       R"({"NAME": "Actor_Template", "COMPONENTS": [{"NAME": "PhysComponent_Template", "factor": [1, 1e400, 3]}]})",
+       "COMPONENTS[0].factor[1]: malformed JSON: number overflow parsing '1e400'"},
       {"not an object", "[1, 2]", "expected an object"},
       {"no class", "{}", "NAME: missing required value"},
       {"unknown file class", R"({"NAME": "Nothing"})", "NAME: unknown class \"Nothing\""},
@@ -218,6 +221,7 @@ TEST_F(CookToolTest, theCommandLineExitsZeroOneOrTwo) {
   const std::string tool = TAVRIN_COOK_TOOL;
   const std::string good = write("a.json", R"({"NAME": "Actor_Template", "depth": 2})");
   const std::string bad = write("b.json", R"({"NAME": "Actor_Template", "depht": 2})");
+  const std::string huge = write("c.json", R"({"NAME": "Actor_Template", "depth": 1e400})");
   auto run = [&](const std::string& arguments) {
     const int status = std::system((tool + " " + arguments + " 2>/dev/null >/dev/null").c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -225,6 +229,7 @@ TEST_F(CookToolTest, theCommandLineExitsZeroOneOrTwo) {
   EXPECT_EQ(run("cook " + good + " " + path("a.act.ckd")), 0);
   EXPECT_EQ(run("dump " + path("a.act.ckd")), 0);
   EXPECT_EQ(run("cook " + bad + " " + path("b.act.ckd")), 1);
+  EXPECT_EQ(run("cook " + huge + " " + path("c.act.ckd")), 1);
   EXPECT_EQ(run("dump " + good), 1);
   EXPECT_EQ(run("cook " + good), 2);
   EXPECT_EQ(run("bake " + good + " x"), 2);
@@ -325,4 +330,48 @@ TEST_F(CookToolTest, aGameMaterialsFeedbackBlockCooksWithItsOwnDescriptorsAndDum
   std::vector<std::uint8_t> again;
   ASSERT_TRUE(TavrinCook::cookDescription(*m_registry, Json::parse(text), again, error)) << error;
   EXPECT_EQ(std::string(again.begin(), again.end()), bytes);
+}
+
+TEST_F(CookToolTest, filesOfAnExtensionTwoFormatsShareDumpAsTheFormatTheirNameOrTheirBytesSay) {
+  const std::string shakes =
+      std::string(TAVRIN_SOURCE_DIR) + "/data/vesk/gameconfig/camerashakeconfig.isg.json";
+  const std::string factions = write("factions.json", R"({"NAME": "FactionManager_Template",
+    "rows": [{"cells": [0, 6]}, {"cells": [7, 0]}]})");
+  const std::string noShakes = write("noshakes.json", R"({"NAME": "CameraShakeConfig_Template"})");
+  struct Case {
+    const char* name;
+    std::string input;
+    const char* output;
+    const char* dumpedAs;
+  };
+  const Case cases[] = {
+      {"named by the camera shakes' path", shakes, "camerashakeconfig.isg.ckd", "CameraShakeConfig_Template"},
+      {"named by the factions' path", factions, "factionconfig.isg.ckd", "FactionManager_Template"},
+      // no entry and no row are the same four bytes: the name decides
+      {"empty, named by the camera shakes' path", noShakes, "camerashakeconfig.isg.ckd",
+       "CameraShakeConfig_Template"},
+      // a name of neither: the format that reads the bytes whole
+      {"camera shakes named otherwise", shakes, "shakes.isg.ckd", "CameraShakeConfig_Template"},
+      {"factions named otherwise", factions, "teams.isg.ckd", "FactionManager_Template"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string output = path(c.output);
+    std::string error;
+    ASSERT_TRUE(TavrinCook::cookFile(*m_registry, c.input, output, error)) << error;
+    std::string text;
+    ASSERT_TRUE(TavrinCook::dumpFile(*m_registry, output, "", text, error)) << error;
+    const Json dumped = Json::parse(text);
+    EXPECT_EQ(dumped["NAME"], c.dumpedAs);
+    std::vector<std::uint8_t> again;
+    ASSERT_TRUE(TavrinCook::cookDescription(*m_registry, dumped, again, error)) << error;
+    EXPECT_EQ(std::string(again.begin(), again.end()), readBytes(output));
+  }
+  // a format cooked under the path the engine reads the other from
+  std::string error;
+  EXPECT_FALSE(TavrinCook::cookFile(*m_registry, factions, path("camerashakeconfig.isg.ckd"), error));
+  EXPECT_NE(
+      error.find("camerashakeconfig.isg.ckd: the engine reads this file as a CameraShakeConfig_Template"),
+      std::string::npos)
+      << error;
 }

@@ -1,9 +1,16 @@
 // The build's cooked data folder: the demo scene loads through the scene and
 // world managers, its actors resolve their template (three component templates)
 // through the template database, and they run frames without a data error.
+// Every cooked file of the folder dumps to a description that cooks back to it.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "cook/Cook.h"
+#include "cook/CookRegistry.h"
 #include "engine/actors/Actor.h"
 #include "engine/actors/Actor_Template.h"
 #include "engine/runtime/EngineRuntime.h"
@@ -14,6 +21,7 @@
 #include "engine/scene/WorldManager.h"
 #include "engine/templates/TemplateDatabase.h"
 #include "framework/files/IPFileMgr.h"
+#include "game/rules/GameClassRegistration.h"
 #include "platform/system/Paths.h"
 #include "support/TempDir.h"
 
@@ -61,4 +69,27 @@ TEST(CookedDataTest, theDemoSceneLoadsIntoAWorldAndItsActorsRunFrames) {
     EXPECT_EQ(scene->findPickableByName("smallCrate")->getUpdateType(), ORV::UpdateType(1));
   }
   Platform::Paths::reset();
+}
+
+TEST(CookedDataTest, everyCookedFileDumpsToADescriptionThatCooksBackToTheSameBytes) {
+  ORV::EngineRuntime engine;
+  ORV::registerGameClasses(engine.factoryMaps());
+  const std::unique_ptr<TavrinCook::CookRegistry> registry = TavrinCook::CookRegistry::forRunningEngine();
+  std::size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(TAVRIN_DATA_DIR)) {
+    if (entry.path().extension() != ".ckd") continue;
+    const std::string path = entry.path().string();
+    SCOPED_TRACE(path);
+    ++files;
+    std::ifstream input(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(input)), {});
+    std::string text;
+    std::string error;
+    ASSERT_TRUE(TavrinCook::dumpFile(*registry, path, "", text, error)) << error;
+    std::vector<std::uint8_t> again;
+    ASSERT_TRUE(TavrinCook::cookDescription(*registry, TavrinCook::Json::parse(text), again, error)) << error;
+    EXPECT_EQ(again, bytes);
+  }
+  // the scenes, actors, materials, configurations and animation data of the build
+  EXPECT_GE(files, 60u);
 }

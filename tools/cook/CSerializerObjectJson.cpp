@@ -294,7 +294,8 @@ void CSerializerObjectJson::checkClosedObject(Frame& frame) {
   m_frames.push_back(std::make_unique<Frame>());
   m_frames.back()->ownerIndex = m_frames.size() - 1;
   m_frames.back()->path = frame.path;
-  if (!m_lenient && frame.hasClass && frame.classId.isValid() && !frame.classEntered) {
+  if (!m_lenient && frame.node != nullptr && frame.hasClass && frame.classId.isValid() &&
+      !frame.classEntered) {
     const char* name = m_names.className(frame.classId);
     fail("NAME", std::string("class \"") + (name ? name : hexId(frame.classId.value())) +
                      "\" cannot stand here (the engine drops it)");
@@ -331,19 +332,31 @@ void CSerializerObjectJson::checkClosedObject(Frame& frame) {
 }
 
 bool CSerializerObjectJson::readContainerCount(const char* name, std::uint32_t& count, std::uint32_t) {
-  count = 0;
-  if (m_failed) return false;
+  if (m_failed) {
+    count = 0;
+    return false;
+  }
   Frame& frame = owner();
   frame.fresh = false;
   if (frame.cursors.count(name) != 0 || frame.visits[name] != 0) {
     fail(name, "is read twice in one group");
+    count = 0;
     return false;
   }
   frame.visits[name] = 1;
   frame.cursors[name] = 0;
-  if (frame.node == nullptr || !frame.node->is_object()) return true;
+  // a list left out (or an object left out, which holds it) keeps the elements the object holds
+  if (frame.node == nullptr) return true;
+  if (!frame.node->is_object()) {
+    count = 0;
+    if (frame.node->is_null()) return true;
+    fail(std::string(), "expected an object, found " + describe(*frame.node));
+    return false;
+  }
   auto it = frame.node->find(name);
-  if (it == frame.node->end() || it->is_null()) return true;
+  if (it == frame.node->end()) return true;
+  count = 0;
+  if (it->is_null()) return true;
   if (!it->is_array()) {
     fail(name, "expected an array, found " + describe(*it));
     return false;
@@ -700,8 +713,13 @@ void CSerializerObjectJson::doSerializeNameId(const char* name, ORV::NameId& val
   Frame& frame = owner();
   const Json* source = take(name, Form::Scalar);
   if (m_failed) return;
-  if (source == nullptr || source->is_null()) {
-    if (isClass && !m_lenient && frame.node != nullptr && frame.node->is_object() && !frame.node->empty())
+  // an object left out whole keeps the one the class holds there, its class included
+  const bool isLeftOut = frame.node == nullptr;
+  if (source == nullptr && (isLeftOut || !isClass)) {
+    // an id left out keeps the object's own
+    if (!isClass || !value.isValid()) return;
+  } else if (source == nullptr || source->is_null()) {
+    if (isClass && !m_lenient && frame.node->is_object() && !frame.node->empty())
       return fail(name, "missing required value: the class of this object");
     value = ORV::NameId();
   } else if (source->is_string()) {
@@ -727,7 +745,8 @@ void CSerializerObjectJson::doSerializeNameId(const char* name, ORV::NameId& val
   if (!isClass || !value.isValid()) return;
   frame.hasClass = true;
   frame.classId = value;
-  if (m_lenient) return;
+  // what an author must give is asked of the objects an author gives
+  if (m_lenient || isLeftOut) return;
   for (const JsonNames::RequiredField& required : m_names.requiredFields(value)) {
     const bool isObject = frame.node != nullptr && frame.node->is_object();
     if (!required.whenGiven.empty() && (!isObject || !frame.node->contains(required.whenGiven))) continue;

@@ -22,8 +22,11 @@
 // Reading is strict: an unknown field, a value of the wrong type or range, a
 // class that cannot be created where it stands and a path the engine would cut
 // fail the stream with the JSON path of the value ("ACTORS[2].POS2D: expected
-// [x, y], found "here""). Missing fields keep the object's defaults. The first
-// failure is sticky: later calls change nothing and groups are refused.
+// [x, y], found "here""). A field left out keeps what the object holds, the
+// class's default, whatever its kind: a value, a name id, a list with its
+// elements, a group, a polymorphic object with its class. (null says "none":
+// an invalid id, an empty list, no object.) The first failure is sticky:
+// later calls change nothing and groups are refused.
 
 #include <cstdint>
 #include <functional>

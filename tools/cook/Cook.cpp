@@ -75,7 +75,85 @@ bool readWholeFile(const std::string& path, std::string& out, std::string& error
   return true;
 }
 
+/// Where the parser stands: per open object its current key (and whether its
+/// value was read whole), per open array the number of elements begun.
+class JsonPathTracker {
+ public:
+  bool onEvent(Json::parse_event_t event, const Json& parsed) {
+    using Event = Json::parse_event_t;
+    const bool begins = event == Event::object_start || event == Event::array_start || event == Event::value;
+    if (begins && !m_levels.empty() && m_levels.back().isArray) ++m_levels.back().begun;
+    switch (event) {
+      case Event::object_start:
+      case Event::array_start:
+        m_levels.push_back({event == Event::array_start, 0, std::string(), false});
+        break;
+      case Event::object_end:
+      case Event::array_end:
+        if (!m_levels.empty()) m_levels.pop_back();
+        markValueRead();
+        break;
+      case Event::key:
+        if (!m_levels.empty() && parsed.is_string()) {
+          m_levels.back().key = parsed.get<std::string>();
+          m_levels.back().isValueRead = false;
+        }
+        break;
+      case Event::value:
+        markValueRead();
+        break;
+    }
+    return true;
+  }
+
+  /// The JSON path of the value being read when the parser stopped.
+  std::string path() const {
+    std::string text;
+    for (std::size_t i = 0; i < m_levels.size(); ++i) {
+      const Level& level = m_levels[i];
+      const bool innermost = i + 1 == m_levels.size();
+      if (level.isArray) {
+        // an outer array stands in its last element begun; the innermost stopped after it
+        text += "[" + std::to_string(innermost ? level.begun : level.begun - 1) + "]";
+      } else if (!level.key.empty() && !(innermost && level.isValueRead)) {
+        text += (text.empty() ? "" : ".") + level.key;
+      }
+    }
+    return text.empty() ? std::string("(top)") : text;
+  }
+
+ private:
+  void markValueRead() {
+    if (!m_levels.empty() && !m_levels.back().isArray) m_levels.back().isValueRead = true;
+  }
+
+  struct Level {
+    bool isArray;
+    std::uint32_t begun;
+    std::string key;
+    bool isValueRead;
+  };
+  std::vector<Level> m_levels;
+};
+
 }  // namespace
+
+bool parseDescription(const std::string& text, Json& out, std::string& error) {
+  JsonPathTracker tracker;
+  try {
+    out = Json::parse(text, [&tracker](int, Json::parse_event_t event, Json& parsed) {
+      return tracker.onEvent(event, parsed);
+    });
+    return true;
+  } catch (const Json::exception& e) {
+    // "[json.exception.out_of_range.406] number overflow parsing '1e400'": the library's words, without its
+    // tag
+    std::string what = e.what();
+    const std::size_t cut = what.find("] ");
+    error = tracker.path() + ": malformed JSON: " + (cut == std::string::npos ? what : what.substr(cut + 2));
+    return false;
+  }
+}
 
 // ============================================================================
 // [SECTION] single objects
@@ -306,12 +384,8 @@ bool cookFile(const CookRegistry& registry, const std::string& inputPath, const 
   std::string text;
   if (!readWholeFile(inputPath, text, error)) return false;
   Json description;
-  try {
-    description = Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    std::string what = e.what();
-    const std::size_t cut = what.find("] ");
-    error = inputPath + ": malformed JSON: " + (cut == std::string::npos ? what : what.substr(cut + 2));
+  if (!parseDescription(text, description, error)) {
+    error = inputPath + ": " + error;
     return false;
   }
   std::vector<std::uint8_t> bytes;
@@ -327,6 +401,11 @@ bool cookFile(const CookRegistry& registry, const std::string& inputPath, const 
   if (target != nullptr && own != nullptr && own->extension != target->extension) {
     error = outputPath + ": a " + className + " is cooked to a " + own->extension + ".ckd file, not " +
             target->extension + ".ckd";
+    return false;
+  }
+  const CookRegistry::Format* byPath = registry.findFormatByDataPath(outputPath);
+  if (byPath != nullptr && own != nullptr && own != byPath) {
+    error = outputPath + ": the engine reads this file as a " + byPath->className + ", not a " + className;
     return false;
   }
   const std::string temporary = outputPath + ".tmp";
@@ -353,9 +432,13 @@ bool cookFile(const CookRegistry& registry, const std::string& inputPath, const 
 
 bool dumpFile(const CookRegistry& registry, const std::string& inputPath, const std::string& className,
               std::string& text, std::string& error) {
-  const CookRegistry::Format* format =
-      className.empty() ? registry.findFormatByFileName(inputPath) : registry.findFormatByClass(className);
-  if (format == nullptr) {
+  std::vector<const CookRegistry::Format*> formats;
+  if (className.empty()) {
+    formats = registry.findFormatsByFileName(inputPath);
+  } else if (const CookRegistry::Format* format = registry.findFormatByClass(className)) {
+    formats.push_back(format);
+  }
+  if (formats.empty()) {
     error = inputPath + ": " +
             (className.empty() ? std::string("no format has this file's extension")
                                : "\"" + className + "\" is no format the tool reads") +
@@ -365,13 +448,21 @@ bool dumpFile(const CookRegistry& registry, const std::string& inputPath, const 
   std::string content;
   if (!readWholeFile(inputPath, content, error)) return false;
   const std::vector<std::uint8_t> bytes(content.begin(), content.end());
+  // formats sharing an extension: the first that reads the file whole is the one it holds
   Json description;
-  if (!dumpCooked(registry, *format, bytes, description, error)) {
-    error = inputPath + ": " + error;
-    return false;
+  std::string failures;
+  for (const CookRegistry::Format* format : formats) {
+    std::string failure;
+    if (dumpCooked(registry, *format, bytes, description, failure)) {
+      text = descriptionText(description) + "\n";
+      return true;
+    }
+    failures +=
+        formats.size() == 1 ? failure : (failures.empty() ? "" : "; ") + format->className + ": " + failure;
   }
-  text = descriptionText(description) + "\n";
-  return true;
+  error = inputPath + ": " + (formats.size() == 1 ? "" : "read as none of the formats of its extension: ") +
+          failures;
+  return false;
 }
 
 namespace {

@@ -46,6 +46,10 @@ bool cookDescription(const CookRegistry& registry, const Json& description, std:
 bool dumpCooked(const CookRegistry& registry, const CookRegistry::Format& format,
                 const std::vector<std::uint8_t>& bytes, Json& out, std::string& error);
 
+/// Parses the JSON text of a description. false with error set: "PATH: malformed JSON: ...",
+/// naming the JSON path of the value where reading stopped (a number out of range, a syntax error).
+bool parseDescription(const std::string& text, Json& out, std::string& error);
+
 /// Reads the JSON file inputPath and writes its cooked file to outputPath (through a
 /// temporary file renamed at the end). false with error set, naming the file.
 bool cookFile(const CookRegistry& registry, const std::string& inputPath, const std::string& outputPath,

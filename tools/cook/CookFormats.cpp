@@ -1,9 +1,13 @@
 // The formats the content tool cooks: one line each. A format is a root class
 // (the "NAME" of a description) and the extension of its data files; checks a
 // description must pass beyond the class's own fields follow.
+#include <utility>
+
 #include "cook/CookAnimation.h"
 #include "cook/CookAtlas.h"
 #include "cook/CookRegistry.h"
+#include "engine/camera/CameraShake.h"
+#include "engine/gameplay/FactionManager.h"
 
 namespace TavrinCook {
 
@@ -13,8 +17,13 @@ void registerCookFormats(CookRegistry& registry) {
   // the game reads every material file as its own material class (the engine's fields, then the game's)
   registry.addFormat({"Tav_GameMaterial_Template", ".gmt"});
   registry.addFormat({"GameMaterial_Template", ".gmt"});
-  registry.addFormat({"FactionManager_Template", ".isg"});
-  registry.addFormat({"CameraShakeConfig_Template", ".isg"});
+  // two game configuration files share ".isg": the engine reads each from its own path
+  CookRegistry::Format factions("FactionManager_Template", ".isg");
+  factions.dataPath = ORV::FactionManager::kConfigPath;
+  registry.addFormat(std::move(factions));
+  CookRegistry::Format cameraShakes("CameraShakeConfig_Template", ".isg");
+  cameraShakes.dataPath = ORV::CameraShakeConfig_Template::kConfigPath;
+  registry.addFormat(std::move(cameraShakes));
   registry.addFormat({"FeedbackFXManager_Template", ".frt"});
   registry.addFormat({"ZodudConfig", ".fcg"});
   registry.addFormat(atlasCookFormat(registry));

@@ -1,6 +1,7 @@
 #include "cook/CookRegistry.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "engine/actors/ActorComponent.h"
 #include "engine/ai/AIAction.h"
@@ -71,8 +72,17 @@ const CookRegistry::Format* CookRegistry::findFormatByClass(const std::string& c
   return nullptr;
 }
 
-const CookRegistry::Format* CookRegistry::findFormatByFileName(const std::string& fileName) const {
-  std::string name = fileName.substr(fileName.find_last_of("/\\") + 1);
+namespace {
+
+std::string lowerCase(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return char(std::tolower(c)); });
+  return text;
+}
+
+/// The last part of a path, in lower case, without a ".ckd" or ".json" ending.
+std::string dataFileName(const std::string& path) {
+  std::string name = lowerCase(path.substr(path.find_last_of("/\\") + 1));
   for (const char* suffix : {".ckd", ".json"}) {
     const std::size_t length = std::char_traits<char>::length(suffix);
     if (name.size() > length && name.compare(name.size() - length, length, suffix) == 0) {
@@ -80,21 +90,44 @@ const CookRegistry::Format* CookRegistry::findFormatByFileName(const std::string
       break;
     }
   }
+  return name;
+}
+
+}  // namespace
+
+const CookRegistry::Format* CookRegistry::findFormatByDataPath(const std::string& fileName) const {
+  const std::string name = dataFileName(fileName);
+  for (const Format& format : m_formats) {
+    if (!format.dataPath.empty() && dataFileName(format.dataPath) == name) return &format;
+  }
+  return nullptr;
+}
+
+std::vector<const CookRegistry::Format*> CookRegistry::findFormatsByFileName(
+    const std::string& fileName) const {
+  // several formats may share an extension (".isg" game configuration files): a file read
+  // from one format's own path is of that format
+  if (const Format* format = findFormatByDataPath(fileName)) return {format};
+  const std::string name = dataFileName(fileName);
   const std::size_t dot = name.rfind('.');
-  if (dot == std::string::npos) return nullptr;
-  std::string extension = name.substr(dot);
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return std::tolower(c); });
-  // several classes may share an extension: the first whose class this tool knows (the
-  // game's material before the engine's when the game's classes are registered)
-  const Format* first = nullptr;
+  if (dot == std::string::npos) return {};
+  const std::string extension = name.substr(dot);
+  std::vector<const Format*> known;
+  std::vector<const Format*> unknown;
   for (const Format& format : m_formats) {
     if (format.extension != extension) continue;
     ORV::ClassId id;
-    if (format.cook || (findClass(format.className, id) && findEntry(id) != nullptr)) return &format;
-    if (first == nullptr) first = &format;
+    const bool isKnown = format.cook || (findClass(format.className, id) && findEntry(id) != nullptr);
+    (isKnown ? known : unknown).push_back(&format);
   }
-  return first;
+  // the game's material before the engine's when the game's classes are registered
+  known.insert(known.end(), unknown.begin(), unknown.end());
+  return known;
+}
+
+const CookRegistry::Format* CookRegistry::findFormatByFileName(const std::string& fileName) const {
+  const std::vector<const Format*> formats = findFormatsByFileName(fileName);
+  return formats.empty() ? nullptr : formats.front();
 }
 
 const ORV::ClassFactoryEntry* CookRegistry::findEntry(ORV::ClassId id) const {

@@ -49,6 +49,10 @@ class CookRegistry final : public JsonNames {
     CookFn cook;
     /// Own road: the description of cooked bytes (without "NAME"); false with error set.
     DumpFn dump;
+    /// The one data path the engine reads this format from, when it has one
+    /// ("vesk/factionconfig.isg"): a file of that name holds this format, whatever
+    /// other format shares its extension.
+    std::string dataPath;
   };
 
   CookRegistry() = default;
@@ -69,7 +73,13 @@ class CookRegistry final : public JsonNames {
                         const std::string& reason);
 
   const Format* findFormatByClass(const std::string& className) const;
-  /// The format of a file name such as "level.isc.ckd", "level.isc" or "level.isc.json".
+  /// The formats a file name such as "level.isc.ckd", "level.isc" or "level.isc.json"
+  /// may hold, the likeliest first: the format read from exactly this file name alone,
+  /// else every format of its extension, those of classes this tool knows first.
+  std::vector<const Format*> findFormatsByFileName(const std::string& fileName) const;
+  /// The format the engine reads from a path of this file name (Format::dataPath), or null.
+  const Format* findFormatByDataPath(const std::string& fileName) const;
+  /// The likeliest format of a file name (see findFormatsByFileName), or null.
   const Format* findFormatByFileName(const std::string& fileName) const;
   const std::vector<Format>& formats() const { return m_formats; }
   /// The class maps by role, in the order they were added.

@@ -183,7 +183,10 @@ class CSerializerObject {
   /// Reading only: reads an element count; minBytesEach is the least number of
   /// bytes one element takes in the stream (0 for elements that may be empty).
   /// false when the count cannot be right (the data left cannot hold it): the
-  /// stream is then failed and the caller reads no element.
+  /// stream is then failed and the caller reads no element. count comes in as the
+  /// number of elements the container holds: a serializer whose data may leave the
+  /// container out (the content tool's JSON) leaves it so, and the elements are then
+  /// visited holding what they hold.
   virtual bool readContainerCount(const char* name, std::uint32_t& count, std::uint32_t minBytesEach = 1) = 0;
   /// Writing: writes the count (reading: skips its 4 bytes).
   virtual bool writeContainerCount(const char* name, std::uint32_t count) = 0;

@@ -169,6 +169,13 @@ void MemoryArchive::fail(const std::string& expected, const std::string& found) 
   m_errorText = m_error.message();
 }
 
+bool MemoryArchive::expectEnd(const char* what) {
+  if (m_failed) return false;
+  if (!isReading() || bytesLeft() == 0) return true;
+  fail(what, std::to_string(bytesLeft()) + " more bytes");
+  return false;
+}
+
 bool MemoryArchive::checkCount(std::uint64_t count, std::uint32_t minBytesEach, const char* what) {
   if (!isReading()) return true;
   if (m_failed) return false;

@@ -199,6 +199,9 @@ class MemoryArchive final {
   /// Reading: true when count elements of at least minBytesEach bytes can still
   /// follow (minBytesEach 0 allows kMaxEmptyElements); else fails naming what.
   bool checkCount(std::uint64_t count, std::uint32_t minBytesEach, const char* what);
+  /// Reading a whole file: true when nothing is left after the cursor; else fails
+  /// the archive there ("expected <what>, found N more bytes") and answers false.
+  bool expectEnd(const char* what);
 
   static constexpr std::uint32_t kMaxEmptyElements = 1u << 16;
 

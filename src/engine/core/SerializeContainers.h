@@ -11,6 +11,11 @@
 //   serializePolymorphicList(s, "COMPONENTS", m_components, &componentFactory, flags);
 //   serializePolymorphicObject(s, "event", m_event, &eventFactory, flags);
 //
+// Reading hands each container's size to readContainerCount and each held
+// object's class id to the "NAME" field before the stream gives its own: a
+// serializer whose data leaves a field out (the content tool's JSON) leaves the
+// container and the objects as the class made them.
+//
 // Polymorphic fields write each object as its class id ("NAME") and its own
 // serialize stream. Reading creates objects through a ClassFactoryMap with the
 // element type as the required base (T::kClassId): an id that the factory does
@@ -179,7 +184,7 @@ template <class List, class ElementFn>
 void serializeContainer(CSerializerObject& serializer, const char* name, List& list, ElementFn&& element,
                         std::uint32_t minBytesEach = 1) {
   CSerializerObject::describeContainer(serializer, name);
-  std::uint32_t count = 0;
+  std::uint32_t count = std::uint32_t(list.size());
   if (serializer.isReading()) {
     if (!serializer.readContainerCount(name, count, minBytesEach)) return;
     list.resize(count);
@@ -202,7 +207,7 @@ void serializePlainList(CSerializerObject& serializer, const char* name, List& l
     return;
   }
   CSerializerObject::describeContainer(serializer, name);
-  std::uint32_t count = 0;
+  std::uint32_t count = std::uint32_t(list.size());
   if (!serializer.readContainerCount(name, count, Plain::kBytes)) return;
   list.resize(count);
   if (const std::uint8_t* bytes = serializer.takePlainValues(count, Plain::kBytes)) {
@@ -247,11 +252,14 @@ void serializeKeyedMap(CSerializerObject& serializer, const char* name,
                        std::uint32_t minValueBytes = 0) {
   CSerializerObject::describeContainer(serializer, name);
   if (serializer.isReading()) {
-    std::uint32_t count = 0;
+    std::vector<NameId> heldKeys;
+    heldKeys.reserve(map.size());
+    for (const auto& entry : map) heldKeys.push_back(entry.first);
+    std::uint32_t count = std::uint32_t(heldKeys.size());
     if (!serializer.readContainerCount(name, count, 4 + minValueBytes)) return;
     for (std::uint32_t i = 0; i < count; ++i) {
       if (!serializer.openGroup(name, i)) return;
-      NameId key;
+      NameId key = i < heldKeys.size() ? heldKeys[i] : NameId();
       serializer.serializeNameId("key", key);
       value(serializer, map[key]);
       serializer.closeGroup();
@@ -294,7 +302,7 @@ void serializePolymorphicObject(CSerializerObject& serializer, const char* name,
     serializer.closeGroup();
     return;
   }
-  NameId id;
+  NameId id = detail::slotGet(slot) != nullptr ? detail::slotGet(slot)->getClassId() : NameId();
   serializer.serializeNameId("NAME", id);
   if (!id.isValid() || serializer.hasFailed()) {
     detail::slotSet(slot, static_cast<T*>(nullptr));
@@ -336,7 +344,7 @@ void serializePolymorphicList(CSerializerObject& serializer, const char* name, L
     return;
   }
 
-  std::uint32_t count = 0;
+  std::uint32_t count = detail::listSize(list);
   // every element carries at least its 4-byte class id
   if (!serializer.readContainerCount(name, count, 4)) count = 0;
   if (detail::listSize(list) != count) detail::listResize(list, count);
@@ -348,9 +356,9 @@ void serializePolymorphicList(CSerializerObject& serializer, const char* name, L
       detail::listResize(list, j);
       return;
     }
-    NameId id;
-    serializer.serializeNameId("NAME", id);
     T* current = detail::slotGet(list[j]);
+    NameId id = current != nullptr ? current->getClassId() : NameId();
+    serializer.serializeNameId("NAME", id);
     if (current != nullptr && current->getClassId() == id) {
       current->serialize(serializer, flags);
     } else {

@@ -24,6 +24,7 @@
 
 namespace ORV {
 
+class CSerializerObjectBinary;
 class World;
 class Zodud;
 
@@ -113,6 +114,10 @@ class Scene : public BaseObject {
   // ---- file --------------------------------------------------------------
   /// Reads the scene's cooked file; on success stores path. See loadSceneFile.
   bool loadFromFile(const FilePath& path);
+  /// Reads the record of a whole scene file from serializer with the data flags: its
+  /// objects join the scene only when the record reads without failure and ends the
+  /// file; otherwise the stream is failed and nothing of the record is kept.
+  void readFileRecord(CSerializerObjectBinary& serializer);
 
   // ---- fields ------------------------------------------------------------
   const WideString& getName() const { return m_name; }
@@ -159,6 +164,8 @@ class Scene : public BaseObject {
     ObjectHandle target;
   };
 
+  /// The end of reading a record: steps 8 and 9 for a record read whole, else its objects deleted.
+  void finishReading(bool isWhole, bool loadResources);
   /// Step 8 of reading: degenerate pieces and actors without template dropped.
   void dropDegenerateElements();
   /// Step 9 of reading: device variants, then every object added to the scene.
@@ -214,6 +221,8 @@ class Scene : public BaseObject {
   EngineArray<Pickable*> m_snapshotActors;
   std::map<std::uint64_t, Pickable*> m_idMap;
   EngineArray<Pickable*> m_visible2D;
+  // set while the record of a file is read: its objects wait until the file is known to end with it
+  bool m_isReadingFileRecord = false;
 };
 
 }  // namespace ORV

@@ -73,7 +73,7 @@ void serializeObjectList(CSerializerObject& serializer, const char* name, Engine
     }
     return;
   }
-  std::uint32_t count = 0;
+  std::uint32_t count = list.size();
   // every element holds at least its class id
   if (!serializer.readContainerCount(name, count, 4)) count = 0;
   for (std::uint32_t i = count; i < list.size(); ++i) delete list[i];
@@ -90,9 +90,9 @@ void serializeObjectList(CSerializerObject& serializer, const char* name, Engine
       list.resize(j);
       return;
     }
-    NameId id;
-    serializer.serializeNameId("NAME", id);
     T* current = list[j];
+    NameId id = current != nullptr ? current->getClassId() : NameId();
+    serializer.serializeNameId("NAME", id);
     if (current != nullptr && current->getClassId() == id) {
       current->serialize(serializer, flags);
     } else {
@@ -166,19 +166,31 @@ void Scene::serializeFields(CSerializerObject& serializer, std::uint32_t flags) 
     serializer.serializeNameId("sceneTag", m_sceneTag);
   }
   if ((flags & SerializeFlags::kSnapshot) && !reading) putBackAfterSnapshot();
-  if ((flags & SerializeFlags::kData) && reading) {
-    if (serializer.hasFailed()) {
-      // a damaged record: nothing of it joins the scene
-      for (Zodud* piece : m_zoduds) delete piece;
-      m_zoduds.clear();
-      for (Pickable* actor : m_actors) delete actor;
-      m_actors.clear();
-      m_links.clear();
-      return;
-    }
-    dropDegenerateElements();
-    addObjectsAfterReading(serializer.runsLoadSteps());
+  if ((flags & SerializeFlags::kData) && reading && !m_isReadingFileRecord)
+    finishReading(!serializer.hasFailed(), serializer.runsLoadSteps());
+}
+
+void Scene::readFileRecord(CSerializerObjectBinary& serializer) {
+  m_isReadingFileRecord = true;
+  serialize(serializer, SerializeFlags::kData);
+  m_isReadingFileRecord = false;
+  // records carry no length: bytes after the scene are damage, not something to skip
+  const bool isWhole = !serializer.hasFailed() && serializer.getArchive()->expectEnd("the end of the scene");
+  finishReading(isWhole, serializer.runsLoadSteps());
+}
+
+void Scene::finishReading(bool isWhole, bool loadResources) {
+  if (!isWhole) {
+    // a damaged record: nothing of it joins the scene
+    for (Zodud* piece : m_zoduds) delete piece;
+    m_zoduds.clear();
+    for (Pickable* actor : m_actors) delete actor;
+    m_actors.clear();
+    m_links.clear();
+    return;
   }
+  dropDegenerateElements();
+  addObjectsAfterReading(loadResources);
 }
 
 void Scene::setAsideForSnapshot() {
@@ -301,7 +313,7 @@ bool loadSceneFile(Scene& scene, const FilePath& path) {
     }
     return false;
   }
-  scene.serialize(serializer, SerializeFlags::kData);
+  scene.readFileRecord(serializer);
   if (const Platform::DataError error = serializer.getDataError()) {
     Platform::logLine("SCENE", "damaged scene file %s", error.message().c_str());
     return false;

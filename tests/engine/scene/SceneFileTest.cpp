@@ -184,13 +184,17 @@ TEST_F(SceneFileTest, aDamagedFileFailsWithItsNameAndAddsNothing) {
   struct Case {
     const char* name;
     std::string bytes;
+    std::string message;
   };
   // after the u64 id and the u32 scene word comes the path-list count
   std::string absurdCount(good.begin(), good.begin() + 8 + 4);
   absurdCount += std::string("\x7f\xff\xff\xff", 4);
   const Case cases[] = {
-      {"truncated", std::string(good.begin(), good.begin() + long(good.size() / 2))},
-      {"absurd path count", absurdCount},
+      {"truncated", std::string(good.begin(), good.begin() + long(good.size() / 2)), "bad.isc.ckd: at byte "},
+      {"absurd path count", absurdCount, "bad.isc.ckd: at byte "},
+      {"bytes after the scene", std::string(good.begin(), good.end()) + std::string(4, '\0'),
+       "bad.isc.ckd: at byte " + std::to_string(good.size()) +
+           ": expected the end of the scene, found 4 more bytes"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -201,7 +205,7 @@ TEST_F(SceneFileTest, aDamagedFileFailsWithItsNameAndAddsNothing) {
     EXPECT_TRUE(target.getPickables().isEmpty());
     EXPECT_TRUE(target.getZoduds().isEmpty());
     ASSERT_FALSE(env.log.lines().empty());
-    EXPECT_NE(env.log.lines().back().find("bad.isc.ckd"), std::string::npos) << env.log.lines().back();
+    EXPECT_NE(env.log.lines().back().find(c.message), std::string::npos) << env.log.lines().back();
   }
 }
 
