@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "frontend/ReplayScript.h"
-#include "support/FuzzSeeds.h"
+#include "support/FuzzTarget.h"
 
 namespace {
 
@@ -28,10 +28,7 @@ std::vector<std::vector<std::uint8_t>> seeds() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  TestSupport::writeFuzzSeedsIfAsked(seeds, ".txt");
-  return 0;
-}
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return TestSupport::startFuzzTarget(seeds, ".txt"); }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

@@ -9,9 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Log.h"
 #include "services/AppSettings.h"
-#include "support/FuzzSeeds.h"
+#include "support/FuzzTarget.h"
 
 namespace {
 
@@ -30,11 +29,7 @@ std::vector<std::vector<std::uint8_t>> seeds() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  TestSupport::writeFuzzSeedsIfAsked(seeds, ".conf");
-  Platform::setLogSink([](const char*, void*) {}, nullptr);
-  return 0;
-}
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return TestSupport::startFuzzTarget(seeds, ".conf"); }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   AppSettings settings;

@@ -9,7 +9,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "cook/Cook.h"
 #include "cook/CookRegistry.h"
 #include "engine/runtime/EngineRuntime.h"
+#include "support/FuzzTarget.h"
 
 namespace {
 
@@ -25,10 +25,7 @@ struct Tool {
   std::unique_ptr<TavrinCook::CookRegistry> registry = TavrinCook::CookRegistry::forRunningEngine();
 };
 
-Tool& tool() {
-  static Tool* s_tool = new Tool();
-  return *s_tool;
-}
+Tool& tool() { return TestSupport::fuzzFixture<Tool>(); }
 
 const char* const kSeeds[] = {
     R"({"NAME": "Scene", "ObjectId": 1, "sceneTag": "demo",
@@ -45,27 +42,30 @@ const char* const kSeeds[] = {
                         "visualAABB": {"MIN": [-1, -1], "MAX": [1, 1]}, "angleX": 90}]})",
 };
 
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  const char* folder = std::getenv("TAVRIN_FUZZ_WRITE_SEEDS");
-  if (folder == nullptr) return 0;
+/// Each description, then its cooked file behind the number of its format.
+std::vector<TestSupport::FuzzBytes> seeds() {
   Tool& t = tool();
-  int n = 0;
-  for (const char* seed : kSeeds) {
-    std::ofstream(std::string(folder) + "/seed" + std::to_string(n++) + ".json") << seed;
+  std::vector<TestSupport::FuzzBytes> out;
+  for (const std::string seed : kSeeds) {
+    out.emplace_back(seed.begin(), seed.end());
     std::vector<std::uint8_t> bytes;
     std::string error;
     if (!TavrinCook::cookDescription(*t.registry, TavrinCook::Json::parse(seed), bytes, error)) std::abort();
     const auto& formats = t.registry->formats();
     for (std::size_t k = 0; k < formats.size(); ++k) {
-      if (std::string(seed).find("\"" + formats[k].className + "\"") == std::string::npos) continue;
-      std::ofstream out(std::string(folder) + "/seed" + std::to_string(n++) + ".ckd", std::ios::binary);
-      out.put(char(k));
-      out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+      if (seed.find("\"" + formats[k].className + "\"") == std::string::npos) continue;
+      out.emplace_back(1, std::uint8_t(k));
+      out.back().insert(out.back().end(), bytes.begin(), bytes.end());
     }
   }
-  std::exit(0);
+  return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // descriptions and cooked files alike
+  return TestSupport::startFuzzTarget(seeds, ".seed");
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

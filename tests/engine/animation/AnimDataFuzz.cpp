@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,8 +18,7 @@
 #include "AnimTestData.h"
 #include "engine/animation/AnimationDependenciesMap.h"
 #include "engine/animation/PbkRedirect.h"
-#include "platform/Log.h"
-#include "support/FuzzSeeds.h"
+#include "support/FuzzTarget.h"
 
 #ifndef ANIM_FUZZ_FORMAT
 #error "ANIM_FUZZ_FORMAT selects the format"
@@ -111,12 +109,7 @@ std::vector<Bytes> seeds() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  TestSupport::writeFuzzSeedsIfAsked(seeds);
-  // damaged inputs are the normal case here: keep their log lines out of the run's output
-  Platform::setLogSink([](const char*, void*) {}, nullptr);
-  return 0;
-}
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return TestSupport::startFuzzTarget(seeds, ".ckd"); }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
 #if ANIM_FUZZ_FORMAT == 1

@@ -9,7 +9,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,7 +24,7 @@
 #include "engine/core/SerializeContainers.h"
 #include "engine/core/Vector3.h"
 #include "engine/core/WideString.h"
-#include "support/FuzzSeeds.h"
+#include "support/FuzzTarget.h"
 
 namespace {
 
@@ -108,8 +107,11 @@ std::vector<std::uint8_t> seed(int variant) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  TestSupport::writeFuzzSeedsIfAsked([] { return std::vector<std::vector<std::uint8_t>>{seed(0), seed(1)}; });
-  return 0;
+  return TestSupport::startFuzzTarget(
+      [] {
+        return std::vector<std::vector<std::uint8_t>>{seed(0), seed(1)};
+      },
+      ".ckd");
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

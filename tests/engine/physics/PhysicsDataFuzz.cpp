@@ -10,7 +10,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,8 +25,7 @@
 #include "engine/physics/PhysShape.h"
 #include "engine/physics/PhysWorld.h"
 #include "engine/physics/PolyLine.h"
-#include "platform/Log.h"
-#include "support/FuzzSeeds.h"
+#include "support/FuzzTarget.h"
 
 namespace {
 
@@ -39,10 +37,7 @@ struct Engine {
   ORV::PhysWorld world;
 };
 
-Engine& engine() {
-  static Engine* s_engine = new Engine();
-  return *s_engine;
-}
+Engine& engine() { return TestSupport::fuzzFixture<Engine>(); }
 
 Bytes tagged(std::uint8_t tag, Bytes bytes) {
   bytes.insert(bytes.begin(), tag);
@@ -81,9 +76,7 @@ std::vector<Bytes> seeds() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  TestSupport::writeFuzzSeedsIfAsked(seeds);
-  // damaged inputs are the normal case here: keep their log lines out of the run's output
-  Platform::setLogSink([](const char*, void*) {}, nullptr);
+  TestSupport::startFuzzTarget(seeds, ".ckd");
   engine();
   return 0;
 }

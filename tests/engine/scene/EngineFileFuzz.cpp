@@ -10,8 +10,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -20,13 +18,10 @@
 #include "engine/scene/Scene.h"
 #include "engine/templates/TemplateDatabase.h"
 #include "support/EngineTestEnv.h"
-#include "support/FuzzSeeds.h"
+#include "support/FuzzTarget.h"
 
 #ifndef ENGINE_FILE_FUZZ_FORMAT
 #error "ENGINE_FILE_FUZZ_FORMAT selects the format"
-#endif
-#ifndef TAVRIN_SOURCE_DIR
-#error "TAVRIN_SOURCE_DIR names the checkout (its data/ folder gives the seeds)"
 #endif
 
 namespace {
@@ -34,29 +29,24 @@ namespace {
 constexpr bool kScene = ENGINE_FILE_FUZZ_FORMAT == 1;
 const char* const kFileName = kScene ? "fuzz.isc" : "fuzz.act";
 
-TestSupport::EngineTestEnv& env() {
-  static TestSupport::EngineTestEnv* made = [] {
-    auto* e = new TestSupport::EngineTestEnv(false);
-    e->templates.define("crate.act");
-    e->templates.define("hero.act");
-    return e;
-  }();
-  return *made;
-}
+/// The engine over a data folder of the run's own, with two actor templates.
+struct Env : TestSupport::EngineTestEnv {
+  Env() : EngineTestEnv(false) {
+    TestSupport::removeAtExit(data().root().path());
+    templates.define("crate.act");
+    templates.define("hero.act");
+  }
+};
 
-std::vector<std::vector<std::uint8_t>> seeds() {
+TestSupport::EngineTestEnv& env() { return TestSupport::fuzzFixture<Env>(); }
+
+std::vector<TestSupport::FuzzBytes> seeds() {
   env();
-  std::vector<std::vector<std::uint8_t>> out;
-  const std::filesystem::path folder =
-      std::filesystem::path(TAVRIN_SOURCE_DIR) / "data" / (kScene ? "scenes" : "actors");
-  const std::string suffix = kScene ? ".isc.json" : ".act.json";
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    const std::string name = entry.path().filename().string();
-    if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
-      continue;
+  std::vector<TestSupport::FuzzBytes> out;
+  for (const TestSupport::FuzzBytes& text :
+       TestSupport::dataFiles(kScene ? "scenes" : "actors", kScene ? ".isc.json" : ".act.json")) {
     try {
-      std::ifstream in(entry.path());
-      const TavrinCook::Json description = TavrinCook::Json::parse(in);
+      const TavrinCook::Json description = TavrinCook::Json::parse(text);
       // classes the engine alone does not know (the game's) make no seed
       out.push_back(kScene ? TavrinCook::cookScene(description) : TavrinCook::cookBytes(description));
     } catch (const std::exception&) {
@@ -68,7 +58,7 @@ std::vector<std::vector<std::uint8_t>> seeds() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  TestSupport::writeFuzzSeedsIfAsked(seeds, ".ckd");
+  TestSupport::startFuzzTarget(seeds, ".ckd");
   env();
   return 0;
 }

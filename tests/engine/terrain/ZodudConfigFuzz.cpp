@@ -9,39 +9,29 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "cook/Cook.h"
 #include "engine/terrain/ZodudConfig.h"
 #include "support/EngineTestEnv.h"
-#include "support/FuzzSeeds.h"
-
-#ifndef TAVRIN_SOURCE_DIR
-#error "TAVRIN_SOURCE_DIR names the checkout (its data/ folder gives the seeds)"
-#endif
+#include "support/FuzzTarget.h"
 
 namespace {
 
-TestSupport::EngineTestEnv& env() {
-  static TestSupport::EngineTestEnv* made = new TestSupport::EngineTestEnv(false);
-  return *made;
-}
+/// The engine over a data folder of the run's own.
+struct Env : TestSupport::EngineTestEnv {
+  Env() : EngineTestEnv(false) { TestSupport::removeAtExit(data().root().path()); }
+};
 
-std::vector<std::vector<std::uint8_t>> seeds() {
+TestSupport::EngineTestEnv& env() { return TestSupport::fuzzFixture<Env>(); }
+
+std::vector<TestSupport::FuzzBytes> seeds() {
   env();
-  std::vector<std::vector<std::uint8_t>> out;
-  const std::filesystem::path folder = std::filesystem::path(TAVRIN_SOURCE_DIR) / "data" / "terrain";
-  const std::string suffix = ".fcg.json";
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    const std::string name = entry.path().filename().string();
-    if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
-      continue;
+  std::vector<TestSupport::FuzzBytes> out;
+  for (const TestSupport::FuzzBytes& text : TestSupport::dataFiles("terrain", ".fcg.json")) {
     try {
-      std::ifstream in(entry.path());
-      out.push_back(TavrinCook::cookBytes(TavrinCook::Json::parse(in)));
+      out.push_back(TavrinCook::cookBytes(TavrinCook::Json::parse(text)));
     } catch (const std::exception&) {
     }
   }
@@ -51,7 +41,7 @@ std::vector<std::vector<std::uint8_t>> seeds() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  TestSupport::writeFuzzSeedsIfAsked(seeds, ".ckd");
+  TestSupport::startFuzzTarget(seeds, ".ckd");
   env();
   return 0;
 }

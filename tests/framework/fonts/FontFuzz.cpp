@@ -14,8 +14,8 @@
 
 #include "framework/fonts/ABFGFont.h"
 #include "framework/fonts/ABFGFontLoader.h"
-#include "platform/Log.h"
-#include "support/FuzzSeeds.h"
+#include "platform/DataError.h"
+#include "support/FuzzTarget.h"
 #include "support/RecordingGraphic.h"
 
 #ifndef FONT_FUZZ_BINARY
@@ -78,9 +78,7 @@ std::vector<Bytes> seeds() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  TestSupport::writeFuzzSeedsIfAsked(seeds, FONT_FUZZ_BINARY ? ".fnt" : ".txt");
-  Platform::setLogSink([](const char*, void*) {}, nullptr);
-  return 0;
+  return TestSupport::startFuzzTarget(seeds, FONT_FUZZ_BINARY ? ".fnt" : ".txt");
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

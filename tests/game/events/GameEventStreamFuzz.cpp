@@ -13,21 +13,20 @@
 #include "engine/core/ClassFactoryMap.h"
 #include "engine/events/EventFactory.h"
 #include "game/rules/GameClassRegistration.h"
-#include "platform/Log.h"
 #include "support/EventStreamFuzzing.h"
-#include "support/FuzzSeeds.h"
+#include "support/FuzzTarget.h"
 
 namespace {
 
-const ORV::ClassFactoryMap& events() {
-  static const ORV::ClassFactoryMap* map = [] {
-    auto* made = new ORV::ClassFactoryMap();
-    ORV::registerEngineEventClasses(*made);
-    ORV::registerGameEvents(*made);
-    return made;
-  }();
-  return *map;
-}
+struct EventClasses {
+  EventClasses() {
+    ORV::registerEngineEventClasses(map);
+    ORV::registerGameEvents(map);
+  }
+  ORV::ClassFactoryMap map;
+};
+
+const ORV::ClassFactoryMap& events() { return TestSupport::fuzzFixture<EventClasses>().map; }
 
 std::vector<std::vector<std::uint8_t>> seeds() {
   std::vector<std::uint32_t> ids;
@@ -37,11 +36,7 @@ std::vector<std::vector<std::uint8_t>> seeds() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  TestSupport::writeFuzzSeedsIfAsked(seeds, ".evt");
-  Platform::setLogSink([](const char*, void*) {}, nullptr);
-  return 0;
-}
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return TestSupport::startFuzzTarget(seeds, ".evt"); }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   TestSupport::fuzzEventStream(events(), data, size);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/image/Png.h"
-#include "support/FuzzSeeds.h"
+#include "support/FuzzTarget.h"
 
 namespace {
 
@@ -27,10 +27,7 @@ std::vector<std::vector<uint8_t>> seeds() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  TestSupport::writeFuzzSeedsIfAsked(seeds, ".png");
-  return 0;
-}
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return TestSupport::startFuzzTarget(seeds, ".png"); }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Platform::RgbaImage image;

@@ -16,9 +16,8 @@
 
 #include "framework/files/IPFileMgr.h"
 #include "framework/files/packs/AsynchronousDownloadProxy.h"
-#include "platform/Log.h"
 #include "platform/system/Paths.h"
-#include "support/FuzzSeeds.h"
+#include "support/FuzzTarget.h"
 
 namespace {
 
@@ -88,44 +87,29 @@ std::vector<Bytes> seeds() {
           storedZip({{"one.txt", "1"}})};
 }
 
+/// Data and user folders of the run's own, the file manager and the pack unpacker over them.
 struct Scratch {
-  fs::path root;
+  Scratch() {
+    const fs::path root = TestSupport::fuzzScratchFolder("pack");
+    Platform::Paths::setDataRoot((root / "data").string());
+    Platform::Paths::setUserDir((root / "user").string());
+    documents = Platform::Paths::documentsDir();
+    files = std::make_unique<Vesk::IPFileMgr>();
+    proxy = std::make_unique<Vesk::AsynchronousDownloadProxy>(files.get());
+    proxy->setUnpackLimits({kMaxBytes, kMaxEntries});
+  }
+
   std::unique_ptr<Vesk::IPFileMgr> files;
   std::unique_ptr<Vesk::AsynchronousDownloadProxy> proxy;
   fs::path documents;
 };
 
-Scratch& scratch() {
-  static Scratch s = [] {
-    Scratch made;
-    std::string folder = (fs::temp_directory_path() / "tavrin-fuzz-pack-XXXXXX").string();
-    if (!mkdtemp(folder.data())) std::abort();
-    made.root = folder;
-    Platform::Paths::setDataRoot((made.root / "data").string());
-    Platform::Paths::setUserDir((made.root / "user").string());
-    made.documents = Platform::Paths::documentsDir();
-    made.files = std::make_unique<Vesk::IPFileMgr>();
-    made.proxy = std::make_unique<Vesk::AsynchronousDownloadProxy>(made.files.get());
-    made.proxy->setUnpackLimits({kMaxBytes, kMaxEntries});
-    std::atexit([] {
-      std::error_code ec;
-      fs::remove_all(scratch().root, ec);
-    });
-    return made;
-  }();
-  return s;
-}
-
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  TestSupport::writeFuzzSeedsIfAsked(seeds, ".zip");
-  Platform::setLogSink([](const char*, void*) {}, nullptr);
-  return 0;
-}
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return TestSupport::startFuzzTarget(seeds, ".zip"); }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Scratch& s = scratch();
+  Scratch& s = TestSupport::fuzzFixture<Scratch>();
   const fs::path out = s.documents / "out";
   std::error_code ec;
   fs::remove_all(out, ec);

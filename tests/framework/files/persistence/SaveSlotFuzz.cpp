@@ -17,9 +17,8 @@
 
 #include "framework/files/persistence/ByteHelpers.h"
 #include "framework/files/persistence/IPPersistentMgr.h"
-#include "platform/Log.h"
 #include "platform/system/Paths.h"
-#include "support/FuzzSeeds.h"
+#include "support/FuzzTarget.h"
 
 namespace {
 
@@ -39,41 +38,25 @@ std::vector<std::vector<std::uint8_t>> seeds() {
   return {slot, limited};
 }
 
+/// A user folder of the run's own, and the persistence manager over it.
 struct Scratch {
-  fs::path root;
+  Scratch() {
+    Platform::Paths::setUserDir((TestSupport::fuzzScratchFolder("slots") / "user").string());
+    documents = Platform::Paths::documentsDir();
+    persistence = std::make_unique<Vesk::IPPersistentMgr>();
+  }
+
   fs::path documents;
   std::unique_ptr<Vesk::IPPersistentMgr> persistence;
 };
 
-Scratch& scratch() {
-  static Scratch s = [] {
-    Scratch made;
-    std::string folder = (fs::temp_directory_path() / "tavrin-fuzz-slots-XXXXXX").string();
-    if (!mkdtemp(folder.data())) std::abort();
-    made.root = folder;
-    Platform::Paths::setUserDir((made.root / "user").string());
-    made.documents = Platform::Paths::documentsDir();
-    made.persistence = std::make_unique<Vesk::IPPersistentMgr>();
-    std::atexit([] {
-      std::error_code ec;
-      fs::remove_all(scratch().root, ec);
-    });
-    return made;
-  }();
-  return s;
-}
-
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  TestSupport::writeFuzzSeedsIfAsked(seeds, ".dat");
-  Platform::setLogSink([](const char*, void*) {}, nullptr);
-  return 0;
-}
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return TestSupport::startFuzzTarget(seeds, ".dat"); }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  Scratch& s = scratch();
+  Scratch& s = TestSupport::fuzzFixture<Scratch>();
   // 0: the whole file; else a limit of 1..255 times 8 bytes
   const int32_t maxBytes = data[0] == 0 ? -1 : data[0] * 8;
   const std::uint8_t* slot = data + 1;

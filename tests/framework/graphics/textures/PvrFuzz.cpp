@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "framework/graphics/textures/PVRLoader.h"
-#include "support/FuzzSeeds.h"
+#include "support/FuzzTarget.h"
 
 namespace {
 
@@ -39,10 +39,7 @@ std::vector<Bytes> seeds() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  TestSupport::writeFuzzSeedsIfAsked(seeds, ".pvr");
-  return 0;
-}
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return TestSupport::startFuzzTarget(seeds, ".pvr"); }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Vesk::PVRLoader loader;
