@@ -2,7 +2,7 @@
 # Builds the fuzz targets with clang (libFuzzer, AddressSanitizer,
 # UndefinedBehaviorSanitizer) in build/sanitize and runs each over its seed
 # corpus, sharing one time budget.
-#   scripts/fuzz.sh [seconds]      total for all targets, default 90
+#   scripts/fuzz.sh [seconds]      total for all targets, default 90 (at least 1 each)
 # Crashing inputs are written to build/sanitize/artifacts/; the script fails then.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -32,16 +32,23 @@ targets=(
   fuzz_game_event_stream
   fuzz_scene_file
   fuzz_actor_template
+  fuzz_cook_command
+  fuzz_scene_world
 )
-share=$(( seconds / ${#targets[@]} ))
-(( share >= 1 )) || share=1
+# the seconds shared whole: the first (seconds % targets) runs take one more
+count=${#targets[@]}
+base=$(( seconds / count ))
+extra=$(( seconds % count ))
 
 scripts/sanitize-build.sh "${targets[@]}"
 
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export ASAN_OPTIONS=detect_leaks=1
 mkdir -p build/sanitize/artifacts
-for target in "${targets[@]}"; do
+for index in "${!targets[@]}"; do
+  target=${targets[$index]}
+  share=$(( base + (index < extra ? 1 : 0) ))
+  (( share >= 1 )) || share=1
   binary=build/sanitize/fuzz/$target
   corpus=build/sanitize/corpus/${target#fuzz_}
   mkdir -p "$corpus"

@@ -35,6 +35,18 @@ void MemoryVertexBuffer::release() {
   m_vertexCount = 0;
 }
 
+// ---- MemoryIndexBuffer ---------------------------------------------------------------------
+
+void MemoryIndexBuffer::load(uint64_t count, const uint16_t* data) {
+  m_indexCount = count;
+  m_data.assign(data, data + count);
+}
+
+void MemoryIndexBuffer::release() {
+  m_data.clear();
+  m_indexCount = 0;
+}
+
 // ---- RecordingGraphic ----------------------------------------------------------------------
 
 void RecordingGraphic::record(std::string line) { calls.push_back(std::move(line)); }
@@ -147,6 +159,10 @@ void RecordingGraphic::drawPrimitives(int primitiveType, int first, int count) {
   draws.push_back(std::move(draw));
 }
 
+void RecordingGraphic::drawIndexedPrimitives(int count) {
+  if (keepsRecords) record("indexed " + std::to_string(count));
+}
+
 void RecordingGraphic::drawLineStrip(const float* points, int count, bool smooth, float width) {
   if (!keepsRecords) return;
   lineStrips.push_back(count);
@@ -174,6 +190,10 @@ Vesk::Texture* RecordingGraphic::createTexture(const std::string& name, bool mip
 
 Vesk::VertexBuffer* RecordingGraphic::createVertexBuffer(uint32_t vertexDecl, uint32_t usage) {
   return new MemoryVertexBuffer(vertexDecl, usage);
+}
+
+Vesk::IndexBuffer* RecordingGraphic::createIndexBuffer(int primitiveType, uint32_t usage) {
+  return new MemoryIndexBuffer(primitiveType, usage);
 }
 
 std::vector<std::string> RecordingGraphic::only(const std::string& prefix) const {

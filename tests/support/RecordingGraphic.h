@@ -7,7 +7,7 @@
 //   quads     every quad as given and as placed on the screen, with its colour;
 //   draws     every vertex-buffer draw with its vertices and requested texture;
 //   textures  the textures it made are FakeTextures, their story in textureLog.
-// Vertex buffers it makes keep their vertices in memory.
+// Vertex and index buffers it makes keep their contents in memory.
 //
 //   TestSupport::RecordingGraphic graphic;
 //   TestSupport::ScopedCurrentGraphic current(graphic);
@@ -20,6 +20,7 @@
 
 #include "framework/app/ApplicationServices.h"
 #include "framework/graphics/Graphic.h"
+#include "framework/graphics/IndexBuffer.h"
 #include "framework/graphics/RenderState.h"
 #include "framework/graphics/VertexBuffer.h"
 
@@ -36,6 +37,19 @@ class MemoryVertexBuffer final : public Vesk::VertexBuffer {
 
  private:
   std::vector<uint8_t> m_data;
+};
+
+/// An index buffer whose indices stay in memory.
+class MemoryIndexBuffer final : public Vesk::IndexBuffer {
+ public:
+  using IndexBuffer::IndexBuffer;
+  void load(uint64_t count, const uint16_t* data) override;
+  void release() override;
+  uint32_t getBufferId() const override { return 0; }
+  const uint16_t* getData() const override { return m_data.data(); }
+
+ private:
+  std::vector<uint16_t> m_data;
 };
 
 struct QuadCall {
@@ -98,6 +112,8 @@ class RecordingGraphic : public Vesk::Graphic {
   void drawQuad(Vesk::Texture* texture, float x, float y, float w, float h, float left, float top,
                 float right, float bottom, float extra) override;
   void drawPrimitives(int primitiveType, int first, int count) override;
+  /// Recorded as "indexed <count>".
+  void drawIndexedPrimitives(int count) override;
   void drawLineStrip(const float* points, int count, bool smooth, float width) override;
   void activateMaterial(Vesk::Material*) override {}
   void deactivateMaterial(Vesk::Material*) override {}
@@ -107,6 +123,7 @@ class RecordingGraphic : public Vesk::Graphic {
   Vesk::Texture* createTexture(const std::string& name) override;
   Vesk::Texture* createTexture(const std::string& name, bool mipmaps) override;
   Vesk::VertexBuffer* createVertexBuffer(uint32_t vertexDecl, uint32_t usage) override;
+  Vesk::IndexBuffer* createIndexBuffer(int primitiveType, uint32_t usage) override;
 
   // ---- what was recorded ---------------------------------------------------------------
   /// The calls starting with prefix, in order.
