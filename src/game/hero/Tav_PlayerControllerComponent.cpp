@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/actors/Actor.h"
-#include "engine/core/CSerializerObject.h"
 #include "engine/events/ActorControlEvents.h"
 #include "engine/fx/FXControllerComponent.h"
 #include "engine/gameplay/RegionsManager.h"
@@ -44,51 +43,6 @@ float decrease(float timer, float dt) { return std::max(0.0f, timer - dt); }
 Vector2 position2D(const Actor& actor) { return {actor.getPos().x, actor.getPos().y}; }
 
 }  // namespace
-
-// ---- template ----------------------------------------------------------------------
-
-void Tav_PlayerControllerComponent_Template::serializeFields(CSerializerObject& serializer,
-                                                             std::uint32_t flags) {
-  PlayerControllerComponent_Template::serializeFields(serializer, flags);
-  serializer.serializeF32("runPushStrength", m_runPushStrength);
-  serializer.serializeF32("airControlPushAfterJump", m_airControlPushAfterJump);
-  serializer.serializeF32("airControlPush", m_airControlPush);
-  serializer.serializeF32("airControlSpeedCap", m_airControlSpeedCap);
-  serializer.serializeF32("airBrakeFactor", m_airBrakeFactor);
-  serializer.serializeF32("runSpeedFactorMin", m_runSpeedFactorMin);
-  serializer.serializeF32("runSpeedFactorMax", m_runSpeedFactorMax);
-  serializer.serializeF32("runRampTime", m_runRampTime);
-  serializer.serializeF32("jumpBufferTime", m_jumpBufferTime);
-  serializer.serializeF32("airTimeAfterLeavingGround", m_airTimeAfterLeavingGround);
-  serializer.serializeF32("jumpImpulse", m_jumpImpulse);
-  serializer.serializeF32("jumpMinHoldTime", m_jumpMinHoldTime);
-  serializer.serializeF32("jumpMaxHoldTime", m_jumpMaxHoldTime);
-  serializer.serializeF32("riseDampSpeedMin", m_riseDampSpeedMin);
-  serializer.serializeF32("riseDampSpeedMax", m_riseDampSpeedMax);
-  serializer.serializeF32("riseDampFactorAtMin", m_riseDampFactorAtMin);
-  serializer.serializeF32("riseDampFactorAtMax", m_riseDampFactorAtMax);
-  serializer.serializeF32("groundSpeedFactorCap", m_groundSpeedFactorCap);
-  serializer.serializeAngle("runSlopeAngleMin", m_runSlopeAngleMin);
-  serializer.serializeAngle("runSlopeAngleMax", m_runSlopeAngleMax);
-  serializer.serializeF32("runSlopeFactorAtMin", m_runSlopeFactorAtMin);
-  serializer.serializeF32("runSlopeFactorAtMax", m_runSlopeFactorAtMax);
-  serializer.serializeF32("edgeSpeedLimit", m_edgeSpeedLimit);
-  serializer.serializeF32("airSideSpeedLimit", m_airSideSpeedLimit);
-  serializer.serializeF32("airGravitySpeedLimit", m_airGravitySpeedLimit);
-  serializer.serializeF32("nearlyStoppedSpeed", m_nearlyStoppedSpeed);
-  serializer.serializeF32("sprintBlockTime", m_sprintBlockTime);
-  serializer.serializeF32("sprintPushFactor", m_sprintPushFactor);
-  serializer.serializeF32("sprintSpeedFactor", m_sprintSpeedFactor);
-  serializer.serializeF32("sprintRampTime", m_sprintRampTime);
-}
-
-ActorComponent* Tav_PlayerControllerComponent_Template::createComponent() const {
-  return new Tav_PlayerControllerComponent();
-}
-
-ClassId Tav_PlayerControllerComponent_Template::getComponentClassId() const {
-  return Tav_PlayerControllerComponent::kClassId;
-}
 
 // ---- life --------------------------------------------------------------------------
 

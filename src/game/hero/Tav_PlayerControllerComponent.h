@@ -14,75 +14,16 @@
 // (Tav_HeroStates.h) decide when he stands, runs, jumps, falls, lands and dies,
 // or play a scripted animation.
 //
-// Template stream (big-endian): the player controller base's fields, then the
-// tuning values in the order of serializeFields, each a four-byte entry.
+// Its template is Tav_PlayerControllerComponent_Template.
 
 #include <cstdint>
 
 #include "engine/core/NameId.h"
 #include "engine/core/Vector2.h"
 #include "engine/physics/PlayerControllerComponent.h"
+#include "game/hero/Tav_PlayerControllerComponent_Template.h"
 
 namespace ORV {
-
-class Tav_PlayerControllerComponent_Template : public PlayerControllerComponent_Template {
-  ORV_DECLARE_CLASS(Tav_PlayerControllerComponent_Template, PlayerControllerComponent_Template)
-  ORV_DECLARE_CREATABLE(Tav_PlayerControllerComponent_Template)
-
- public:
-  void serializeFields(CSerializerObject& serializer, std::uint32_t flags) override;
-  ActorComponent* createComponent() const override;
-  ClassId getComponentClassId() const override;
-
-  /// Ground: the run push (a force) along the edge at full input.
-  float m_runPushStrength = 500.0f;
-  /// Air control: side push after a jump, the weak one, the speed past which
-  /// the push fades out, the brake of a nearly stopped hero without input.
-  float m_airControlPushAfterJump = 40.0f;
-  float m_airControlPush = 5.0f;
-  float m_airControlSpeedCap = 5.0f;
-  float m_airBrakeFactor = 2.0f;
-  /// The run speed factor ramps from min to max over the ramp time while a direction is held.
-  float m_runSpeedFactorMin = 0.0f;
-  float m_runSpeedFactorMax = 1.0f;
-  float m_runRampTime = 0.5f;
-  /// Seconds a jump press stays pending.
-  float m_jumpBufferTime = 0.2f;
-  /// Seconds after leaving the ground in which a jump still starts from it.
-  float m_airTimeAfterLeavingGround = 0.2f;
-  /// The jump's push against gravity (a force over one step).
-  float m_jumpImpulse = 600.0f;
-  /// A released jump ends its rise once the minimum hold time has passed, while
-  /// the time rising is below the maximum.
-  float m_jumpMinHoldTime = 0.05f;
-  float m_jumpMaxHoldTime = 10.0f;
-  /// While rising slower than the maximum speed, gravity is lightened by a
-  /// factor going from atMin to atMax over the speed range.
-  float m_riseDampSpeedMin = 0.0f;
-  float m_riseDampSpeedMax = 8.0f;
-  float m_riseDampFactorAtMin = 0.25f;
-  float m_riseDampFactorAtMax = 0.5f;
-  /// The ground speed the run push fades out at.
-  float m_groundSpeedFactorCap = 5.43f;
-  /// Slopes steeper than the minimum angle weaken the run push, down to the
-  /// factor at the maximum angle.
-  float m_runSlopeAngleMin = 0.7853982f;
-  float m_runSlopeAngleMax = 1.3089969f;
-  float m_runSlopeFactorAtMin = 1.0f;
-  float m_runSlopeFactorAtMax = 0.0f;
-  /// Soft speed limits of the physics: along an edge, across and along gravity in the air.
-  float m_edgeSpeedLimit = 15.0f;
-  float m_airSideSpeedLimit = 15.0f;
-  float m_airGravitySpeedLimit = 0.0f;
-  /// Below this speed along the ground the hero counts as nearly stopped.
-  float m_nearlyStoppedSpeed = 10.0f;
-  /// Sprint: seconds it stays blocked after landing without input, the run push
-  /// factor while sprinting, the factor of the speed cap reached after the ramp time.
-  float m_sprintBlockTime = 1.0f;
-  float m_sprintPushFactor = 1.0f;
-  float m_sprintSpeedFactor = 3.0f;
-  float m_sprintRampTime = 1.2f;
-};
 
 class Tav_PlayerControllerComponent : public PlayerControllerComponent {
   ORV_DECLARE_CLASS(Tav_PlayerControllerComponent, PlayerControllerComponent)
