@@ -578,7 +578,7 @@ class Tav_PlayerControllerComponent_Template : public Tav_BasicPlayerControllerC
   Tav_SwarmRepellerPowerUp_Template m_swarmRepeller;  // 416
 
   // ---- Not in the stream.
-  /// Seconds a bounce keeps a buffered jump for the jump it starts; no data sets it.
+  /// The impulse jump window (seconds) a bounce opens while a jump is buffered; no data sets it.
   float m_impulseJumpWindow = 0.1f;
 };
 
