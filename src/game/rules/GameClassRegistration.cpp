@@ -59,6 +59,7 @@
 #include "game/events/Tav_WaveEvents.h"
 #include "game/events/Tav_WorldMapEvents.h"
 #include "game/events/VacuumStim.h"
+#include "game/hero/Tav_BasicPlayerControllerComponent.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 #include "game/rules/Tav_GameMaterial_Template.h"
 
@@ -255,9 +256,15 @@ void registerGameEvents(ClassFactoryMap& events) {
 // ---- every game class ------------------------------------------------------------------
 
 void registerGameClasses(const EngineFactoryMaps& maps) {
-  if (maps.components) registerClass<Tav_PlayerControllerComponent>(*maps.components);
-  if (maps.componentTemplates)
-    registerClass<Tav_PlayerControllerComponent_Template>(*maps.componentTemplates);
+  if (ClassFactoryMap* components = maps.components) {
+    registerClass<Tav_PlayerControllerComponent>(*components);
+    // the hero controller's base is a component of its own, for actors driven without the hero's states
+    registerClass<Tav_BasicPlayerControllerComponent>(*components);
+  }
+  if (ClassFactoryMap* componentTemplates = maps.componentTemplates) {
+    registerClass<Tav_PlayerControllerComponent_Template>(*componentTemplates);
+    registerClass<Tav_BasicPlayerControllerComponent_Template>(*componentTemplates);
+  }
   if (maps.events) registerGameEvents(*maps.events);
   // the swing node is an engine node kind that only the game's trees use: the game registers it
   if (maps.animTreeNodeTemplates) registerClass<AnimNodeSwing_Template>(*maps.animTreeNodeTemplates);

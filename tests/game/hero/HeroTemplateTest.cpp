@@ -210,7 +210,8 @@ TEST_F(HeroTemplateTest, theHerosActorFilesRoundTripByteForByteThroughDumpAndCoo
   // the source gives every field of the hero's template: the class, 5 base fields, 416 of its own
   const std::string source = std::string(TAVRIN_SOURCE_DIR) + "/data/actors/tavrin.act.json";
   int heroComponents = 0;
-  for (const Json& component : Json::parse(readFile(source))["COMPONENTS"]) {
+  const Json description = Json::parse(readFile(source));
+  for (const Json& component : description["COMPONENTS"]) {
     if (component["NAME"] != "Tav_PlayerControllerComponent_Template") continue;
     ++heroComponents;
     EXPECT_EQ(component.size(), 422u);

@@ -19,6 +19,7 @@
 #include "engine/core/ClassFactoryMap.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "game/events/Tav_EventPlayAnimState.h"
+#include "game/hero/Tav_BasicPlayerControllerComponent.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 #include "game/rules/GameClassRegistration.h"
 #include "game/rules/Tav_GameMaterial_Template.h"
@@ -137,6 +138,10 @@ TEST(GameClassRegistrationTest, gameClassesAreRegisteredUnderTheirNameIds) {
   };
   const Row rows[] = {
       {maps.components, "Tav_PlayerControllerComponent", ORV::Tav_PlayerControllerComponent::kClassId},
+      {maps.components, "Tav_BasicPlayerControllerComponent",
+       ORV::Tav_BasicPlayerControllerComponent::kClassId},
+      {maps.componentTemplates, "Tav_BasicPlayerControllerComponent_Template",
+       ORV::Tav_BasicPlayerControllerComponent_Template::kClassId},
       {maps.componentTemplates, "Tav_PlayerControllerComponent_Template",
        ORV::Tav_PlayerControllerComponent_Template::kClassId},
       {maps.events, "Tav_EventPlayAnimState", ORV::Tav_EventPlayAnimState::kClassId},
