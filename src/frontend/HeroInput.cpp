@@ -86,11 +86,11 @@ void HeroInput::sendHeroActions() {
     --m_attackBurst;
     sendAction(Hero::kAttackHeld);
   }
-  if (m_touchHeld) sendAction(Hero::kHold);
-  if (m_jumpHold) sendAction(Hero::kHeld);
+  if (m_touchHeld) sendAction(Hero::kJumpHeld);
+  if (m_jumpHold) sendAction(Hero::kHoverHeld);
   if (m_autoRun && m_runDirection != 16) {
     m_directionValue = 1.0f;
-    sendAction(Hero::kAutoRun);
+    sendAction(Hero::kSprintHeld);
   }
 
   const int32_t code =
@@ -134,7 +134,7 @@ void HeroInput::checkControllerAndZones() {
   }
   if (m_jumpHold && MenuSupport::nowMs() - m_holdStartTime > kHeldPressMs) {
     setHoldState(m_defaultAxisCode, m_session.isHeroAirborne(), false);
-    sendAction(Hero::kPress);
+    sendAction(Hero::kHoverPressed);
   }
 }
 
@@ -220,7 +220,7 @@ void HeroInput::onTouchDown(int x, int y) {
     if (m_defaultAxisCode != 0 && !attack) {
       setHoldState(m_defaultAxisCode, airborne, true);
       m_jumpHold = true;
-      sendAction(Hero::kPress);
+      sendAction(Hero::kHoverPressed);
       sendAction(Hero::kJump);
     }
     if (m_attackZoneEnabled && m_attackBurst < 1 && attack) {
@@ -285,7 +285,7 @@ void HeroInput::onControllerButton(int button) {
     if (button == 0) {
       if (!m_session.isPaused() && accepted) {
         m_jumpHold = true;
-        sendAction(Hero::kPress);
+        sendAction(Hero::kHoverPressed);
         sendAction(Hero::kJump);
       }
     } else if ((button == 1 || button == 2) && m_attackZoneEnabled &&

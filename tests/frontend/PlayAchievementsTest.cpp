@@ -11,7 +11,7 @@
 #include "frontend/MainGameState.h"
 #include "frontend/ResultsMenu.h"
 #include "frontend/support/GameServices.h"
-#include "game/hero/Tav_PlayerControllerComponent.h"
+#include "frontend/support/RecordingHero.h"
 #include "services/Achievement.h"
 #include "services/AchievementPopupMgr.h"
 #include "services/GameAchievementsAndLeaderboards.h"
@@ -57,7 +57,7 @@ class PlayAchievementsTest : public ::testing::Test, protected TestSupport::Game
 
   TestSupport::UserFolder user;
   OverlayScores scores;
-  ORV::Tav_PlayerControllerComponent hero;
+  TestSupport::RecordingHero hero;
   std::unique_ptr<MainGameState> state;
 };
 

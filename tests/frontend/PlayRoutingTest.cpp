@@ -96,7 +96,7 @@ class PlayRoutingTest : public ::testing::Test, protected TestSupport::GameServi
   }
 
   TestSupport::UserFolder user;
-  ORV::Tav_PlayerControllerComponent hero;
+  TestSupport::RecordingHero hero;
   std::unique_ptr<MainGameState> state;
 };
 

@@ -4,16 +4,16 @@
 #include <cmath>
 
 #include "engine/actors/Actor.h"
-#include "engine/events/ActorControlEvents.h"
+#include "engine/events/EventManager.h"
 #include "engine/fx/FXControllerComponent.h"
 #include "engine/gameplay/RegionsManager.h"
 #include "engine/physics/GameMaterial_Template.h"
 #include "engine/physics/PhysWorld.h"
 #include "engine/physics/PolyLine.h"
 #include "engine/physics/StickToPolylinePhysComponent.h"
-#include "game/events/Tav_EventPlayAnimState.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/rules/Tav_GameManager.h"
+#include "game/rules/Tav_PowerUpManager.h"
 
 namespace ORV {
 
@@ -48,17 +48,43 @@ Vector2 position2D(const Actor& actor) { return {actor.getPos().x, actor.getPos(
 
 Tav_PlayerControllerComponent::Tav_PlayerControllerComponent()
     : m_stateIdle(new StateIdle()),
+      m_stateHitPrepare(new StateHitPrepare()),
+      m_stateHitRelease(new StateHitRelease()),
       m_stateJump(new StateJump()),
+      m_stateHelicopter(new StateHelicopter()),
       m_stateFalling(new StateFalling()),
+      m_stateHanging(new StateHanging()),
+      m_stateIdleToHang(new StateIdleToHang()),
+      m_stateHangToIdle(new StateHangToIdle()),
+      m_stateHangToJump(new StateHangToJump()),
+      m_stateHitReceive(new StateHitReceive()),
+      m_stateHitReceiveCrash(new StateHitReceiveCrash()),
+      m_stateClimbing(new StateClimbing()),
+      m_statePunchComboMitraille(new StatePunchComboMitraille()),
+      m_stateWallSlide(new StateWallSlide()),
+      m_stateDeadSoul(new StateDeadSoul()),
+      m_stateRevive(new StateRevive()),
+      m_stateHangToStanding(new StateHangToStanding()),
+      m_statePlayAnim(new StatePlayAnim()),
+      m_stateSwing(new StateSwing()),
       m_stateDeath(new StateDeath()),
-      m_statePlayAnim(new StatePlayAnim()) {}
+      m_ownedStates{m_stateIdle,       m_stateHitPrepare,
+                    m_stateHitRelease, m_stateJump,
+                    m_stateHelicopter, m_stateFalling,
+                    m_stateHanging,    m_stateIdleToHang,
+                    m_stateHangToIdle, m_stateHangToJump,
+                    m_stateHitReceive, m_stateHitReceiveCrash,
+                    m_stateClimbing,   m_statePunchComboMitraille,
+                    m_stateWallSlide,  m_stateDeadSoul,
+                    m_stateRevive,     m_stateHangToStanding,
+                    m_statePlayAnim,   m_stateSwing,
+                    m_stateDeath} {
+  m_fxRows.fill(-1);
+}
 
 Tav_PlayerControllerComponent::~Tav_PlayerControllerComponent() {
-  delete m_statePlayAnim;
-  delete m_stateDeath;
-  delete m_stateFalling;
-  delete m_stateJump;
-  delete m_stateIdle;
+  unregisterGlobalListeners();
+  for (auto state = m_ownedStates.rbegin(); state != m_ownedStates.rend(); ++state) delete *state;
 }
 
 const Tav_PlayerControllerComponent_Template* Tav_PlayerControllerComponent::heroTemplate() const {
@@ -69,17 +95,20 @@ const Tav_PlayerControllerComponent_Template* Tav_PlayerControllerComponent::her
 
 void Tav_PlayerControllerComponent::onOwnerLoaded(LoadMode mode) {
   // a reload finds the list emptied by the engine or still holding these states
-  if (m_states.empty()) m_states = {m_stateIdle, m_stateJump, m_stateFalling, m_statePlayAnim, m_stateDeath};
-  PlayerControllerComponent::onOwnerLoaded(mode);
+  if (m_states.empty()) m_states.assign(m_ownedStates.begin(), m_ownedStates.end());
+  registerGlobalListeners();
+  Tav_BasicPlayerControllerComponent::onOwnerLoaded(mode);
   if (m_actor == nullptr) return;
   const Tav_PlayerControllerComponent_Template* data = heroTemplate();
   m_runSpeedFactor = data->m_runSpeedFactorMin;
   m_deathCause = 0;
   m_input = InputBlock();
   m_pendingPlayAnim = false;
+  m_pendingPunchSet = false;
+  m_instantKill = false;
+  m_receivedHit = ReceivedHit();
   changeState(m_stateIdle);
-  m_actor->registerEventListener(EventQueryIsDead::kClassId, this);
-  m_actor->registerEventListener(Tav_EventPlayAnimState::kClassId, this);
+  registerListeners();
   if (m_stickToPolyline != nullptr) {
     m_stickToPolyline->setSpeedLimits(data->m_edgeSpeedLimit, data->m_airSideSpeedLimit,
                                       data->m_airGravitySpeedLimit);
@@ -88,31 +117,30 @@ void Tav_PlayerControllerComponent::onOwnerLoaded(LoadMode mode) {
 }
 
 void Tav_PlayerControllerComponent::onActorClearComponents() {
-  PlayerControllerComponent::onActorClearComponents();
+  Tav_BasicPlayerControllerComponent::onActorClearComponents();
+  unregisterGlobalListeners();
   if (m_currentState != nullptr) {
+    m_leavingState = nullptr;
+    m_enteringState = nullptr;
     m_currentState->onExit();
     m_currentState = nullptr;
   }
 }
 
-bool Tav_PlayerControllerComponent::processEvent(Event* event) {
-  if (event == nullptr || PlayerControllerComponent::processEvent(event)) return event != nullptr;
-  if (auto* play = dynamic_cast<Tav_EventPlayAnimState*>(event)) {
-    m_requestedAnimation = play->getAnimation();
-    m_pendingPlayAnim = true;
-  } else if (auto* query = dynamic_cast<EventQueryIsDead*>(event)) {
-    query->m_dead = isDeadOrDisabled() ? 1u : 0u;
-  }
-  if (m_currentState != nullptr) m_currentState->onEvent(event);
-  return false;
+void Tav_PlayerControllerComponent::onTeleport() {
+  if (m_currentState == m_stateHanging) releaseAllAttachments();
+}
+
+void Tav_PlayerControllerComponent::changeState(PlayerControllerState* state) {
+  Tav_BasicPlayerControllerComponent::changeState(state);
+  m_idleTime = 0.0f;
 }
 
 bool Tav_PlayerControllerComponent::isDeadOrDisabled() const {
-  if (m_disabled) return true;
   if (Tav_GameManager* manager = Tav_GameManager::instance(); manager != nullptr && m_playerIndex == 0) {
     if (manager->getPlayer().isDead()) return true;
   }
-  return m_currentState == m_stateDeath;
+  return m_currentState == m_stateDeath || m_currentState == m_stateDeadSoul;
 }
 
 void Tav_PlayerControllerComponent::requestDeath(std::int32_t cause) {
@@ -122,6 +150,44 @@ void Tav_PlayerControllerComponent::requestDeath(std::int32_t cause) {
     manager->getPlayer().m_hitPoints = 0;
   }
   changeState(m_stateDeath);
+}
+
+void Tav_PlayerControllerComponent::setMovementMode(std::int32_t mode) {
+  if (mode == m_movementMode) return;
+  m_previousMovementMode = m_movementMode;
+  m_movementMode = mode;
+  m_movementModeTime = 0.0f;
+}
+
+void Tav_PlayerControllerComponent::releaseAllAttachments() {
+  m_hangPolyline = ObjectHandle(0u);
+  m_hangActor = ObjectHandle(0u);
+  m_hangEdge = -1;
+  m_ropePolyline = ObjectHandle(0u);
+  m_ropeEdge = -1;
+  m_ropePosition = 0.0f;
+  m_swingActor = ObjectHandle(0u);
+  if (m_movementMode == kModeHanging || m_movementMode == kModeRope || m_movementMode == kModeSwing) {
+    setMovementMode(kModeNormal);
+  }
+}
+
+bool Tav_PlayerControllerComponent::tryStartAttack() {
+  if (!isAttackBuffered()) return false;
+  m_attackBufferTime = 0.0f;
+  m_attackKind = 0;
+  m_attackLevel = 0;
+  changeState(m_input.attackHeld != 0 ? static_cast<PlayerControllerState*>(m_stateHitPrepare)
+                                      : m_stateHitRelease);
+  return true;
+}
+
+void Tav_PlayerControllerComponent::receivePunch(const PunchStim& stim) {
+  m_receivedHit.attacker = isSet(stim.m_hitter) ? stim.m_hitter : stim.getSender();
+  m_receivedHit.level = std::max<std::uint32_t>(stim.m_level, 1u);
+  m_receivedHit.direction = stim.getDirection();
+  m_receivedHit.hitType = stim.m_hitType;
+  m_receivedHit.position = stim.m_position;
 }
 
 // ---- input -------------------------------------------------------------------------
@@ -143,16 +209,16 @@ void Tav_PlayerControllerComponent::onInputAction(std::int32_t code) {
     case kJump:
       m_input.jumpPressed = 1;
       break;
-    case kHold:
+    case kJumpHeld:
       m_input.jumpHeld = 1;
       break;
-    case kPress:
+    case kHoverPressed:
       m_input.hoverPressed = 1;
       break;
-    case kHeld:
+    case kHoverHeld:
       m_input.hoverHeld = 1;
       break;
-    case kAutoRun:
+    case kSprintHeld:
       m_input.sprintHeld = 1;
       break;
     case kAttack:
@@ -184,6 +250,24 @@ void Tav_PlayerControllerComponent::onInputActionValue(std::int32_t code, float 
       onInputAction(code);
       break;
   }
+}
+
+bool Tav_PlayerControllerComponent::isPowerUpActive(std::uint32_t id) const {
+  const Tav_PowerUpManager* powerUps = Tav_PowerUpManager::instance();
+  if (powerUps == nullptr || !powerUps->isRegistered(id)) return true;
+  return powerUps->getFlag(id) != 0;
+}
+
+bool Tav_PlayerControllerComponent::isIdleInput() const {
+  if (m_moveInput.x != 0.0f || m_moveInput.y != 0.0f) return false;
+  if (m_jumpBufferTime != 0.0f || m_input.jumpPressed != 0) return false;
+  if (m_input.attackPressed != 0 && isPowerUpActive(kPunchPowerUp)) return false;
+  return m_attackBufferTime == 0.0f || m_impulseLockTime > 0.0f;
+}
+
+bool Tav_PlayerControllerComponent::isInMarkedRegion() const {
+  return std::any_of(m_regions.begin(), m_regions.end(),
+                     [](const RegionEntry& region) { return region.type == NameId(kMarkedRegion); });
 }
 
 void Tav_PlayerControllerComponent::updateInputFilters() {
@@ -373,17 +457,86 @@ void Tav_PlayerControllerComponent::dampJumpRise() {
 
 // ---- the frame ---------------------------------------------------------------------
 
-void Tav_PlayerControllerComponent::checkDeathRegion() {
-  if (m_actor == nullptr || RegionsManager::instance() == nullptr) return;
-  const Vector3 pos = m_actor->getPos();
-  RegionHitList regions;
-  collectRegionsAt(std::floor(pos.z + 0.5f), Vector2(pos.x, pos.y), regions);
-  for (std::uint32_t i = 0; i < regions.count; ++i) {
-    if (regions.hits[i].type == NameId(kDeathRegion)) {
-      requestDeath(1);
-      return;
-    }
+void Tav_PlayerControllerComponent::update(float dt) {
+  Tav_BasicPlayerControllerComponent::update(dt);
+  if (dt == 0.0f || m_actor == nullptr) {
+    m_input = InputBlock();
+    return;
   }
+  // a kill from outside waits for the frame
+  if (m_instantKill) {
+    if (m_currentState != m_stateDeath && m_currentState != m_stateDeadSoul) requestDeath(1);
+    m_instantKill = false;
+  }
+  groundBookkeeping();
+  collectRegions();
+  m_inSpecialRegion = std::any_of(m_regions.begin(), m_regions.end(), [](const RegionEntry& region) {
+    return region.type == NameId(kSpecialRegion);
+  });
+  updatePoseHold(dt);
+  updateGravity();
+  if (!isDeadOrDisabled()) {
+    const bool inDeathRegion = std::any_of(m_regions.begin(), m_regions.end(), [](const RegionEntry& region) {
+      return region.type == NameId(kDeathRegion);
+    });
+    if (inDeathRegion && !m_disabled) {
+      requestDeath(1);
+    } else if (isSet(m_swingActor) && m_currentState != m_stateSwing) {
+      changeState(m_stateSwing);
+    } else {
+      applyDeferredRequests();
+    }
+  } else {
+    m_pendingPunchSet = false;
+  }
+  // a request that lost the race is dropped
+  m_pendingPlayAnim = false;
+  m_pendingPunchSet = false;
+  updateStateMachine(dt);
+  updateSlopeRunTime(dt);
+  updateTimers(dt);
+  updateIdleTime(dt);
+  m_onGroundLastFrame = isOnEdge();
+  if (Tav_PowerUpManager* powerUps = Tav_PowerUpManager::instance()) powerUps->update(dt);
+  m_previousPosition = position2D(*m_actor);
+  m_input = InputBlock();
+}
+
+void Tav_PlayerControllerComponent::groundBookkeeping() {
+  const bool onEdge = isOnEdge();
+  if (m_onGroundLastFrame && !onEdge) {
+    if (m_currentState == m_stateHitRelease || m_currentState == m_statePunchComboMitraille) {
+      m_fallGraceTime = heroTemplate()->m_airTimeAfterLeavingGround;
+    }
+  } else if (m_onGroundLastFrame && onEdge) {
+    const Vector2 speed = m_stickToPolyline->getSpeed();
+    const float tangential = m_gravityDir.x * speed.y - m_gravityDir.y * speed.x;
+    m_nearlyStopped = std::fabs(tangential) <= heroTemplate()->m_nearlyStoppedSpeed;
+  } else if (!m_onGroundLastFrame && onEdge) {
+    playLandingFeedback();
+  }
+}
+
+void Tav_PlayerControllerComponent::collectRegions() {
+  m_regions.clear();
+  if (RegionsManager::instance() == nullptr) return;
+  const Vector3 pos = m_actor->getPos();
+  RegionHitList hits;
+  collectRegionsAt(std::floor(pos.z + 0.5f), Vector2(pos.x, pos.y), hits);
+  for (std::uint32_t i = 0; i < hits.count; ++i) {
+    const RegionHit& hit = hits.hits[i];
+    m_regions.push_back({hit.type, hit.polyline != nullptr ? hit.polyline->getHandle() : ObjectHandle(0u)});
+  }
+}
+
+void Tav_PlayerControllerComponent::updateGravity() {
+  if (PhysWorld* world = PhysWorld::instance()) {
+    m_gravity = world->getGravityAt(position2D(*m_actor), m_actor->getPos().z);
+    if (m_stickToPolyline != nullptr) m_gravity = m_gravity * m_stickToPolyline->getGravityMultiplier();
+  } else if (m_stickToPolyline != nullptr) {
+    m_gravity = m_stickToPolyline->getRawGravity();
+  }
+  m_gravityDir = unitOrZero(m_gravity);
 }
 
 void Tav_PlayerControllerComponent::playLandingFeedback() {
@@ -394,41 +547,12 @@ void Tav_PlayerControllerComponent::playLandingFeedback() {
   fx->playFeedbackFxOnMaterial(kLandFx, GameMaterial_Template::findMaterial(edge->m_gameMaterial));
 }
 
-void Tav_PlayerControllerComponent::update(float dt) {
-  PlayerControllerComponent::update(dt);
-  if (dt == 0.0f || m_actor == nullptr) {
-    m_input = InputBlock();
+void Tav_PlayerControllerComponent::applyDeferredRequests() {
+  if (m_pendingPunchSet) {
+    m_pendingPunchSet = false;
+    receivePunch(m_pendingPunch);
     return;
   }
-  const bool onEdge = isOnEdge();
-  if (m_onGroundLastFrame && onEdge && m_stickToPolyline != nullptr) {
-    const Vector2 speed = m_stickToPolyline->getSpeed();
-    const float tangential = m_gravityDir.x * speed.y - m_gravityDir.y * speed.x;
-    m_nearlyStopped = std::fabs(tangential) <= heroTemplate()->m_nearlyStoppedSpeed;
-  }
-  if (!m_onGroundLastFrame && onEdge) playLandingFeedback();
-  // gravity where the hero stands
-  const Vector2 position = position2D(*m_actor);
-  if (PhysWorld* world = PhysWorld::instance()) {
-    m_gravity = world->getGravityAt(position, m_actor->getPos().z);
-    if (m_stickToPolyline != nullptr) m_gravity = m_gravity * m_stickToPolyline->getGravityMultiplier();
-  } else if (m_stickToPolyline != nullptr) {
-    m_gravity = m_stickToPolyline->getRawGravity();
-  }
-  m_gravityDir = unitOrZero(m_gravity);
-  if (!isDeadOrDisabled()) {
-    checkDeathRegion();
-    if (!isDeadOrDisabled()) applyDeferredRequests();
-  }
-  m_pendingPlayAnim = false;
-  updateStateMachine(dt);
-  updateTimers(dt);
-  m_onGroundLastFrame = isOnEdge();
-  m_previousPosition = position2D(*m_actor);
-  m_input = InputBlock();
-}
-
-void Tav_PlayerControllerComponent::applyDeferredRequests() {
   if (!m_pendingPlayAnim) return;
   m_pendingPlayAnim = false;
   m_statePlayAnim->setAnimation(m_requestedAnimation);
@@ -440,6 +564,9 @@ void Tav_PlayerControllerComponent::updateStateMachine(float dt) {
   updateInputFilters();
   updateRunSpeedFactor(dt);
   if (m_input.jumpPressed != 0) m_jumpBufferTime = heroTemplate()->m_jumpBufferTime;
+  if (m_input.attackPressed != 0 && isPowerUpActive(kPunchPowerUp)) {
+    m_attackBufferTime = heroTemplate()->m_attackBufferTime;
+  }
   updateSprint();
   updateCurrentState(dt);
 }
@@ -447,7 +574,89 @@ void Tav_PlayerControllerComponent::updateStateMachine(float dt) {
 void Tav_PlayerControllerComponent::updateTimers(float dt) {
   m_sprintBlockTime = decrease(m_sprintBlockTime, dt);
   m_jumpBufferTime = decrease(m_jumpBufferTime, dt);
+  m_attackBufferTime = decrease(m_attackBufferTime, dt);
+  m_impulseLockTime = decrease(m_impulseLockTime, dt);
   m_fallGraceTime = decrease(m_fallGraceTime, dt);
+  m_hitCooldown = decrease(m_hitCooldown, dt);
+  m_movementModeTime += dt;
+}
+
+// ---- the clocks of the animation inputs ----------------------------------------------
+
+void Tav_PlayerControllerComponent::setPoseHoldState(std::int32_t state) {
+  m_poseHoldState = state;
+  if (state == kPoseHoldTimed) m_poseHoldTime = heroTemplate()->m_poseHoldTime;
+}
+
+void Tav_PlayerControllerComponent::updatePoseHold(float dt) {
+  switch (m_poseHoldState) {
+    case kPoseHoldNone:
+      if (m_inSpecialRegion) m_poseHoldState = kPoseHoldSpecialRegion;
+      break;
+    case kPoseHoldTimed:
+      m_poseHoldTime = decrease(m_poseHoldTime, dt);
+      if (m_poseHoldTime == 0.0f) {
+        // held still for the whole time: the idle animations may start at once
+        if (isIdleInput()) m_idleTime = 100.0f;
+        m_poseHoldState = kPoseHoldNone;
+      } else if (!isIdleInput()) {
+        m_poseHoldState = kPoseHoldNone;
+      }
+      break;
+    default:
+      if (!m_inSpecialRegion) m_poseHoldState = kPoseHoldNone;
+      break;
+  }
+}
+
+void Tav_PlayerControllerComponent::updateIdleTime(float dt) {
+  const bool attackFree = m_attackBufferTime == 0.0f || m_impulseLockTime > 0.0f;
+  const bool still = m_stickToPolyline == nullptr || (m_stickToPolyline->getLastMove().x == 0.0f &&
+                                                      m_stickToPolyline->getLastMove().y == 0.0f);
+  if (attackFree && m_jumpBufferTime == 0.0f && !isSprinting() && m_input.stickX == 0.0f &&
+      m_input.stickY == 0.0f && still) {
+    m_idleTime += dt;
+  } else {
+    m_idleTime = 0.0f;
+  }
+}
+
+void Tav_PlayerControllerComponent::updateSlopeRunTime(float dt) {
+  if (m_inputDirection == kDirNone || m_currentState != m_stateIdle || m_stickToPolyline == nullptr) {
+    m_slopeRunTime = 0.0f;
+    return;
+  }
+  const Tav_PlayerControllerComponent_Template* data = heroTemplate();
+  const float s = std::fabs(edgeAngle());
+  float v = s;
+  float lo = data->m_slopeRunLowSlope;
+  float hi = data->m_slopeRunHighSlope;
+  float lowRate = data->m_slopeRunRateLow;
+  if (s <= data->m_slopeRunFlatAngle) {
+    v = m_groundSpeedFactor;
+    lo = data->m_slopeRunLowFlat;
+    hi = data->m_slopeRunHighFlat;
+    lowRate = data->m_slopeRunRateHigh;
+  }
+  float rate = 0.0f;
+  const float half = (hi - lo) / 2.0f;
+  if (v <= lo) {
+    rate = lowRate;
+  } else if (v >= hi) {
+    rate = data->m_slopeRunRateHigh;
+  } else {
+    rate = data->m_slopeRunRateLow +
+           std::fabs(v - (lo + half)) / half * (data->m_slopeRunRateHigh - data->m_slopeRunRateLow);
+  }
+  m_slopeRunTime += rate * dt;
+}
+
+float Tav_PlayerControllerComponent::edgeAngle() const {
+  if (m_stickToPolyline == nullptr || !m_stickToPolyline->isStuck()) return 0.0f;
+  const Vector2 contact = m_stickToPolyline->getEdgeDirection();
+  float a = std::acos(std::clamp(contact.x, -1.0f, 1.0f));
+  if (contact.y <= 0.0f) a = -a;
+  return a;
 }
 
 }  // namespace ORV

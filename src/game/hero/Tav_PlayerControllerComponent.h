@@ -1,59 +1,106 @@
 #pragma once
-// Tav_PlayerControllerComponent: the hero's controller, on the engine's player
-// controller base. It sits on the hero actor beside the character physics
-// (StickToPolylinePhysComponent) and never reads input: the front end sends
-// action codes through onInputAction and onInputActionValue (0 up, 1 down,
-// 2 left, 3 right with an amount, 4 jump, 5 jump held, 6 press, 7 hover held,
-// 8 sprint held, 9 attack, 10 attack held). The codes fill an input block that
-// lives for one engine frame: update consumes it and clears it at its end, so
-// a held direction is sent again every frame.
+// Tav_PlayerControllerComponent: the hero's controller. It sits on the hero
+// actor beside the character physics (StickToPolylinePhysComponent), the
+// animated component, the FX controller and the sound component, and owns the
+// hero's 21 states (Tav_HeroStates.h).
+//
+// It never reads input: the front end sends action codes through
+// onInputAction and onInputActionValue (0 up, 1 down, 2 left, 3 right with an
+// amount, 4 jump, 5 jump held, 6 hover pressed, 7 hover held, 8 sprint held,
+// 9 attack, 10 attack held). The codes fill an input block that lives for one
+// engine frame: update consumes it and clears it at its very end, so a held
+// direction is sent again every frame. A jump press stays pending for the
+// template's jump buffer time, an attack press (only while the punch power-up
+// is available) for its attack buffer time.
+//
+// Events reach it through the actor's listeners (67 classes, registered in a
+// fixed order when the actor has loaded) and four global ones; processEvent
+// reacts (Tav_PlayerControllerComponentEvents.cpp), then passes every event on
+// to the current state. What needs the state machine (a received punch, a
+// play-animation request, an instant kill, a swing latch) is stored and applied
+// by the next update.
+//
+// Every frame the animated component asks for its inputs: the controller
+// resolves the 59 inputs of the hero's animation tree once his resources are
+// ready and writes them (Tav_PlayerControllerComponentAnim.cpp).
 //
 // The hero moves only through the physics: on the ground his states add a run
 // push along the edge to the physics' pending force, a jump adds an impulse
-// against gravity, and in the air a small side push steers him. The states
-// (Tav_HeroStates.h) decide when he stands, runs, jumps, falls, lands and dies,
-// or play a scripted animation.
+// against gravity, and in the air a small side push steers him.
 //
 // Its template is Tav_PlayerControllerComponent_Template.
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/NameId.h"
+#include "engine/core/ObjectHandle.h"
 #include "engine/core/Vector2.h"
-#include "engine/physics/PlayerControllerComponent.h"
+#include "game/events/PunchStim.h"
+#include "game/hero/Tav_BasicPlayerControllerComponent.h"
 #include "game/hero/Tav_PlayerControllerComponent_Template.h"
 
 namespace ORV {
 
-class Tav_PlayerControllerComponent : public PlayerControllerComponent {
-  ORV_DECLARE_CLASS(Tav_PlayerControllerComponent, PlayerControllerComponent)
+class BounceStim;
+class EventDetach;
+class Tav_EventQueryHangInfo;
+
+class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent {
+  ORV_DECLARE_CLASS(Tav_PlayerControllerComponent, Tav_BasicPlayerControllerComponent)
   ORV_DECLARE_CREATABLE(Tav_PlayerControllerComponent)
 
  public:
+  /// The front end's action codes.
   enum Action : std::int32_t {
     kUp = 0,
     kDown = 1,
     kLeft = 2,
     kRight = 3,
     kJump = 4,
-    kHold = 5,
-    kPress = 6,
-    kHeld = 7,
-    kAutoRun = 8,
+    kJumpHeld = 5,
+    kHoverPressed = 6,
+    kHoverHeld = 7,
+    kSprintHeld = 8,
     kAttack = 9,
     kAttackHeld = 10,
   };
   /// Direction classes of the stick.
   enum Direction : std::int32_t { kDirNone = 0, kDirUp = 1, kDirDown = 2, kDirLeft = 3, kDirRight = 4 };
-  /// State-flag bits the front end tests: the hero slides, or power-runs.
+  /// Movement modes.
+  enum MovementMode : std::int32_t {
+    kModeNormal = 0,
+    kModeHanging = 1,
+    kModeRope = 2,
+    kModeHover = 3,
+    kModeWallRun = 4,
+    kModeSwim = 6,
+    kModeSwing = 7,
+  };
+  /// Bits of the flags word: the compact shape, the slide (the front end
+  /// tests it), the sprint, the power run (the front end tests it), the
+  /// pedestal and the animation variant.
+  static constexpr std::uint16_t kFlagCompact = 1u << 0;
   static constexpr std::uint16_t kFlagSlide = 1u << 1;
-  static constexpr std::uint16_t kFlagPowerRun = 1u << 8;
-  /// The hero sprints (sprint held, in auto-run levels every frame).
   static constexpr std::uint16_t kFlagSprint = 1u << 2;
-  /// Region type of the death regions.
+  static constexpr std::uint16_t kFlagPedestal = 1u << 4;
+  static constexpr std::uint16_t kFlagPowerRun = 1u << 8;
+  static constexpr std::uint16_t kFlagAnimVariant = 1u << 10;
+  /// Region types: death, the special region that holds the pose, the marked region.
   static constexpr std::uint32_t kDeathRegion = 0x7fb201e3u;
-  /// The feedback effect played on the material he lands on ("LandFx").
+  static constexpr std::uint32_t kSpecialRegion = 0x549524dau;
+  static constexpr std::uint32_t kMarkedRegion = 0x25ed6a3cu;
+  /// The power-up that allows attacks.
+  static constexpr std::uint32_t kPunchPowerUp = 0x9a6f5797u;
+  /// The feedback effect played on the material he lands on.
   static constexpr NameId kLandFx = NameId::fromCString("LandFx");
+  /// The number of animation inputs the controller resolves and writes.
+  static constexpr std::uint32_t kAnimInputCount = 59;
+  /// The ids of the animation inputs, in index order.
+  static const std::array<NameId, kAnimInputCount> kAnimInputIds;
+  /// The pose-hold states.
+  enum PoseHold : std::int32_t { kPoseHoldNone = 0, kPoseHoldTimed = 1, kPoseHoldSpecialRegion = 2 };
 
   /// The input block of one frame.
   struct InputBlock {
@@ -68,42 +115,128 @@ class Tav_PlayerControllerComponent : public PlayerControllerComponent {
     std::uint32_t sprintHeld = 0;
   };
 
+  /// One region the hero is in.
+  struct RegionEntry {
+    NameId type;
+    ObjectHandle polyline{0u};
+  };
+
+  /// The last hit received: attacker, level (pending while above 0), direction, type.
+  struct ReceivedHit {
+    ObjectHandle attacker{0u};
+    std::uint32_t level = 0;
+    Vector2 direction;
+    std::int32_t hitType = 0;
+    Vector2 position;
+  };
+
   class Tav_State;
   class StateIdle;
+  class StateHitBase;
+  class StateHitPrepare;
+  class StateHitRelease;
   class StateJump;
+  class StateHelicopter;
   class StateFalling;
-  class StateDeath;
+  class StateHanging;
+  class StateIdleToHang;
+  class StateHangToIdle;
+  class StateHangToJump;
+  class StateHitReceive;
+  class StateHitReceiveCrash;
+  class StateClimbing;
+  class StatePunchComboMitraille;
+  class StateWallSlide;
+  class StateDeadSoul;
+  class StateRevive;
+  class StateHangToStanding;
   class StatePlayAnim;
+  class StateSwing;
+  class StateDeath;
 
   Tav_PlayerControllerComponent();
   ~Tav_PlayerControllerComponent() override;
+  Tav_PlayerControllerComponent(const Tav_PlayerControllerComponent&) = delete;
+  Tav_PlayerControllerComponent& operator=(const Tav_PlayerControllerComponent&) = delete;
 
   void onOwnerLoaded(LoadMode mode) override;
   void onActorClearComponents() override;
+  void onPostResourcesReady() override;
+  void onTeleport() override;
   void update(float dt) override;
   bool processEvent(Event* event) override;
+  /// The base's change, then the idle time starts again.
+  void changeState(PlayerControllerState* state) override;
+  /// The player record holds no hit points, or the hero is in a death state.
   bool isDeadOrDisabled() const override;
+  /// Writes the animation inputs (once they are resolved), then the current state's.
+  void updateAnimInput() override;
 
   /// An action without a value.
   virtual void onInputAction(std::int32_t code);
   /// An action with a value (the amount of a direction).
   virtual void onInputActionValue(std::int32_t code, float value);
 
-  /// Disables the hero (he counts as dead or disabled while set).
-  void setDeadOrDisabled(bool on) { m_disabled = on; }
+  // ---- what the front end, the camera and the states read ----
+  /// Stops the hero (an EventStopPlayer, a sequence): he stays where he is.
+  void setDisabled(bool on) { m_disabled = on; }
+  bool isDisabled() const { return m_disabled; }
   /// The hero dies (cause 0 does nothing): the player record loses its hit
   /// points and the death state runs.
   void requestDeath(std::int32_t cause);
   std::int32_t getDeathCause() const { return m_deathCause; }
-
   std::uint16_t getStateFlags() const { return m_stateFlags; }
   void setStateFlags(std::uint16_t flags) { m_stateFlags = flags; }
   const InputBlock& getInput() const { return m_input; }
-  /// The last animation a Tav_EventPlayAnimState asked for: the next update
-  /// plays it in StatePlayAnim, which holds until something changes the state.
+  /// The last animation a Tav_EventPlayAnimState asked for.
   NameId getRequestedAnimation() const { return m_requestedAnimation; }
+  /// Whether a power-up flag (or slot) of that id is on; one the manager does not know counts as on.
+  bool isPowerUpActive(std::uint32_t id) const;
+  /// No move input, no jump or attack pending (an attack counts only while the
+  /// punch power-up is on, and not while the impulse lock runs).
+  bool isIdleInput() const;
+  /// The region list holds the marked region.
+  bool isInMarkedRegion() const;
+  const std::vector<RegionEntry>& getRegions() const { return m_regions; }
+  /// The anim input indices resolved so far (0 before the resources are ready, else 59).
+  std::uint32_t getAnimInputCount() const { return m_animInputCount; }
+  std::uint32_t getAnimInputIndex(std::uint32_t input) const { return m_animInputIndex[input]; }
+  float getIdleTime() const { return m_idleTime; }
+  std::int32_t getPoseHoldState() const { return m_poseHoldState; }
+  /// The attack states and the wall slide hold the pose for the template's pose-hold time.
+  void setPoseHoldState(std::int32_t state);
+  float getSlopeRunTime() const { return m_slopeRunTime; }
+  std::int32_t getMovementMode() const { return m_movementMode; }
+  void setMovementMode(std::int32_t mode);
+  std::int32_t getPreviousMovementMode() const { return m_previousMovementMode; }
+  /// The received-hit record; a pending hit (level above 0) is taken by the hit states.
+  ReceivedHit& receivedHit() { return m_receivedHit; }
+  bool hasPendingPunch() const { return m_pendingPunchSet; }
+  const PunchStim& getPendingPunch() const { return m_pendingPunch; }
+  /// Stores a received punch as the pending hit the states react to.
+  void receivePunch(const PunchStim& stim);
+  /// A bounce impulse waiting for the states (zero direction: none).
+  Vector2 getPendingImpulseDirection() const { return m_pendingImpulseDirection; }
+  void clearPendingImpulse() { m_pendingImpulseDirection = Vector2(); }
+  float getImpulseLockTime() const { return m_impulseLockTime; }
+  std::int32_t getAttackKind() const { return m_attackKind; }
+  std::uint32_t getAttackLevel() const { return m_attackLevel; }
+  ObjectHandle getSwingActor() const { return m_swingActor; }
+  ObjectHandle getHangPolyline() const { return m_hangPolyline; }
+  std::int32_t getHangEdge() const { return m_hangEdge; }
+  ObjectHandle getRopePolyline() const { return m_ropePolyline; }
+  std::int32_t getCoopHangState() const { return m_coopHangState; }
+  ObjectHandle getMagnetTarget() const { return m_magnetTarget; }
+  ObjectHandle getReviver() const { return m_reviver; }
+  /// A handle that names an object (0 and the invalid handle name none).
+  static bool isSet(ObjectHandle handle) { return handle.isValid() && handle.value() != 0; }
+  /// Releases the hang, the rope and the swing.
+  void releaseAllAttachments();
+  /// Starts the buffered attack: a charge while the attack is held, else the
+  /// punch. False when no attack is buffered.
+  bool tryStartAttack();
 
-  // ---- what the states use ----
+  // ---- mechanics the states share ----
   const Tav_PlayerControllerComponent_Template* heroTemplate() const;
   bool isOnEdge() const;
   std::int32_t getInputDirection() const { return m_inputDirection; }
@@ -117,6 +250,8 @@ class Tav_PlayerControllerComponent : public PlayerControllerComponent {
   Vector2 getRunPush() const { return m_runPush; }
   bool isJumpBuffered() const { return m_jumpBufferTime > 0.0f; }
   float getJumpBufferTime() const { return m_jumpBufferTime; }
+  bool isAttackBuffered() const { return m_attackBufferTime > 0.0f; }
+  float getAttackBufferTime() const { return m_attackBufferTime; }
   float getFallGraceTime() const { return m_fallGraceTime; }
   void setFallGraceTime(float seconds) { m_fallGraceTime = seconds; }
   bool isNearlyStopped() const { return m_nearlyStopped; }
@@ -143,54 +278,163 @@ class Tav_PlayerControllerComponent : public PlayerControllerComponent {
   void dampJumpRise();
 
   StateIdle& stateIdle() { return *m_stateIdle; }
+  StateHitPrepare& stateHitPrepare() { return *m_stateHitPrepare; }
+  StateHitRelease& stateHitRelease() { return *m_stateHitRelease; }
   StateJump& stateJump() { return *m_stateJump; }
+  StateHelicopter& stateHelicopter() { return *m_stateHelicopter; }
   StateFalling& stateFalling() { return *m_stateFalling; }
-  StateDeath& stateDeath() { return *m_stateDeath; }
+  StateHanging& stateHanging() { return *m_stateHanging; }
+  StateIdleToHang& stateIdleToHang() { return *m_stateIdleToHang; }
+  StateHangToIdle& stateHangToIdle() { return *m_stateHangToIdle; }
+  StateHangToJump& stateHangToJump() { return *m_stateHangToJump; }
+  StateHitReceive& stateHitReceive() { return *m_stateHitReceive; }
+  StateHitReceiveCrash& stateHitReceiveCrash() { return *m_stateHitReceiveCrash; }
+  StateClimbing& stateClimbing() { return *m_stateClimbing; }
+  StatePunchComboMitraille& statePunchComboMitraille() { return *m_statePunchComboMitraille; }
+  StateWallSlide& stateWallSlide() { return *m_stateWallSlide; }
+  StateDeadSoul& stateDeadSoul() { return *m_stateDeadSoul; }
+  StateRevive& stateRevive() { return *m_stateRevive; }
+  StateHangToStanding& stateHangToStanding() { return *m_stateHangToStanding; }
   StatePlayAnim& statePlayAnim() { return *m_statePlayAnim; }
+  StateSwing& stateSwing() { return *m_stateSwing; }
+  StateDeath& stateDeath() { return *m_stateDeath; }
 
  private:
+  // the frame (Tav_PlayerControllerComponent.cpp)
+  void groundBookkeeping();
+  void collectRegions();
+  void updatePoseHold(float dt);
+  void updateGravity();
+  void updateStateMachine(float dt);
   void updateInputFilters();
   void updateRunSpeedFactor(float dt);
   void updateSprint();
   void computeGroundSpeedFactor();
-  void updateStateMachine(float dt);
   void updateTimers(float dt);
-  void checkDeathRegion();
-  /// The landing feedback on the material of the edge he now stands on (through
-  /// the actor's FX controller, when it has one).
+  void updateIdleTime(float dt);
+  void updateSlopeRunTime(float dt);
+  /// The landing feedback on the material of the edge he now stands on.
   void playLandingFeedback();
-  /// A play-animation request kept from an event runs in the next update.
+  /// The first pending request of the frame: a received punch, else a play-animation request.
   void applyDeferredRequests();
+  /// The edge angle (radians) of the physics' contact, and the facing vector.
+  float edgeAngle() const;
 
-  // the states, in the hero's state order
+  // events (Tav_PlayerControllerComponentEvents.cpp)
+  /// The hero's own reaction; false for the classes it has none for.
+  void reactToEvent(Event* event);
+  void onBounceStim(BounceStim& stim);
+  void onDetach(const EventDetach& event);
+  void answerHangInfo(Tav_EventQueryHangInfo& query) const;
+  void onStartTimeAttack(bool start);
+  void registerListeners();
+  void registerGlobalListeners();
+  void unregisterGlobalListeners();
+
+  // ---- FX rows (-1: none): surface loop, wall slide, dead soul, jump, liana slide, four move rows
+  std::array<std::int32_t, 9> m_fxRows;
+
+  // ---- the states, in the hero's state order
   StateIdle* m_stateIdle;
+  StateHitPrepare* m_stateHitPrepare;
+  StateHitRelease* m_stateHitRelease;
   StateJump* m_stateJump;
+  StateHelicopter* m_stateHelicopter;
   StateFalling* m_stateFalling;
-  StateDeath* m_stateDeath;
+  StateHanging* m_stateHanging;
+  StateIdleToHang* m_stateIdleToHang;
+  StateHangToIdle* m_stateHangToIdle;
+  StateHangToJump* m_stateHangToJump;
+  StateHitReceive* m_stateHitReceive;
+  StateHitReceiveCrash* m_stateHitReceiveCrash;
+  StateClimbing* m_stateClimbing;
+  StatePunchComboMitraille* m_statePunchComboMitraille;
+  StateWallSlide* m_stateWallSlide;
+  StateDeadSoul* m_stateDeadSoul;
+  StateRevive* m_stateRevive;
+  StateHangToStanding* m_stateHangToStanding;
   StatePlayAnim* m_statePlayAnim;
+  StateSwing* m_stateSwing;
+  StateDeath* m_stateDeath;
+  /// The same, in order (owned).
+  std::array<PlayerControllerState*, 21> m_ownedStates;
 
-  InputBlock m_input;
+  // ---- hang and rope attachment
+  ObjectHandle m_hangPolyline{0u};
+  ObjectHandle m_hangActor{0u};
+  std::int32_t m_hangEdge = -1;
+  std::uint32_t m_hangStance = 1;
+  ObjectHandle m_ropePolyline{0u};
+  std::int32_t m_ropeEdge = -1;
+  float m_ropePosition = 0.0f;
+
+  // ---- movement
+  float m_runSpeedFactor = 1.0f;
+  float m_groundSpeedFactor = 1.0f;
+  float m_jumpBufferTime = 0.0f;
+  float m_attackBufferTime = 0.0f;
+  float m_fallGraceTime = 0.0f;
+  float m_impulseLockTime = 0.0f;
+  Vector2 m_pendingImpulseDirection;
+  std::int32_t m_pendingImpulseKind = 0;
+  ObjectHandle m_magnetTarget{0u};
+  float m_magnetStrength = 0.0f;
   std::uint16_t m_stateFlags = 0;
+  std::int32_t m_movementMode = kModeNormal;
+  std::int32_t m_previousMovementMode = kModeNormal;
+  float m_movementModeTime = 0.0f;
+  float m_runRampTime = 0.0f;
+  Vector2 m_runPush;
+  float m_sprintClock = 0.0f;
+  float m_sprintBlockTime = 0.0f;
+  bool m_onGroundLastFrame = false;
+  bool m_nearlyStopped = false;
   bool m_disabled = false;
-  std::int32_t m_deathCause = 0;
-  NameId m_requestedAnimation;
-  bool m_pendingPlayAnim = false;
+  Vector2 m_gravity;
+  Vector2 m_gravityDir;
 
+  // ---- hits
+  float m_hitCooldown = 0.0f;
+  ReceivedHit m_receivedHit;
+  std::int32_t m_attackKind = 0;
+  std::uint32_t m_attackLevel = 0;
+  std::int32_t m_deathCause = 0;
+  ObjectHandle m_reviver{0u};
+
+  // ---- input records
   std::int32_t m_inputDirection = kDirNone;
   Vector2 m_inputReference;
   Vector2 m_moveInput;
-  Vector2 m_gravity;
-  Vector2 m_gravityDir;
-  float m_runRampTime = 0.0f;
-  float m_runSpeedFactor = 1.0f;
-  float m_groundSpeedFactor = 1.0f;
-  Vector2 m_runPush;
-  float m_jumpBufferTime = 0.0f;
-  float m_sprintClock = 0.0f;
-  float m_sprintBlockTime = 0.0f;
-  float m_fallGraceTime = 0.0f;
-  bool m_onGroundLastFrame = false;
-  bool m_nearlyStopped = false;
+
+  // ---- regions
+  std::vector<RegionEntry> m_regions;
+  bool m_inSpecialRegion = false;
+
+  // ---- deferred events
+  PunchStim m_pendingPunch;
+  bool m_pendingPunchSet = false;
+  ObjectHandle m_playAnimSender{0u};
+  NameId m_requestedAnimation;
+  bool m_pendingPlayAnim = false;
+  bool m_instantKill = false;
+  ObjectHandle m_swingActor{0u};
+  float m_swingHeightOffset = 0.0f;
+  float m_swingValue = 0.0f;
+  std::int32_t m_coopHangState = 0;
+  ObjectHandle m_coopPartner{0u};
+  bool m_globalListeners = false;
+
+  // ---- input block
+  InputBlock m_input;
+
+  // ---- anim inputs and the clocks that feed them
+  std::array<std::uint32_t, kAnimInputCount> m_animInputIndex{};
+  std::uint32_t m_animInputCount = 0;
+  float m_idleTime = 0.0f;
+  std::int32_t m_poseHoldState = kPoseHoldNone;
+  float m_poseHoldTime = 0.0f;
+  float m_slopeRunTime = 0.0f;
+
   Vector2 m_previousPosition;
 };
 

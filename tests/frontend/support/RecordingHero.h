@@ -18,6 +18,9 @@ class RecordingHero final : public ORV::Tav_PlayerControllerComponent {
 
   void onInputAction(int32_t code) override { actions.emplace_back(code, kNoValue); }
   void onInputActionValue(int32_t code, float value) override { actions.emplace_back(code, value); }
+  /// The front end's death test answers what the test set.
+  bool isDeadOrDisabled() const override { return dead; }
+  void setDeadOrDisabled(bool on) { dead = on; }
   /// The codes sent since the last call, in order; the record is cleared.
   std::vector<int32_t> codes() {
     std::vector<int32_t> out;
@@ -27,6 +30,7 @@ class RecordingHero final : public ORV::Tav_PlayerControllerComponent {
   }
 
   std::vector<Sent> actions;
+  bool dead = false;
 };
 
 }  // namespace TestSupport

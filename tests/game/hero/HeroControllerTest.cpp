@@ -1,11 +1,14 @@
 // The hero on a hand-made terrain piece, driven by scripted actions frame by
-// frame as the front end sends them: he lands, runs both ways at a bounded
-// speed, stops, jumps off the piece and lands back on it, keeps a jump pressed
-// shortly before landing or after running off a ledge, and dies in a death
-// region (the player record is reset when he loads again).
+// frame as the front end sends them: he loads into his idle state with his
+// listeners, lands, runs both ways at a bounded speed, stops, jumps off the
+// piece and lands back on it, keeps a jump pressed shortly before landing or
+// after running off a ledge, attacks only with the punch power-up, reacts to
+// hits and kills from outside a frame later, and dies in a death region (the
+// player record is reset when he loads again).
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -17,6 +20,9 @@
 #include "engine/core/ClassFactoryMap.h"
 #include "engine/events/ActorControlEvents.h"
 #include "engine/events/EventFactory.h"
+#include "engine/events/EventManager.h"
+#include "engine/events/GameFlowEvents.h"
+#include "engine/events/PhysicsEvents.h"
 #include "engine/fx/FXControllerComponent.h"
 #include "engine/fx/FeedbackFXManager.h"
 #include "engine/fx/FxBankComponent.h"
@@ -27,11 +33,15 @@
 #include "engine/physics/StickToPolylinePhysComponent.h"
 #include "engine/templates/TemplateDatabase.h"
 #include "framework/files/IPFileMgr.h"
+#include "game/events/PunchStim.h"
+#include "game/events/Tav_EventInstantKill.h"
 #include "game/events/Tav_EventPlayAnimState.h"
+#include "game/events/Tav_LevelEndEvents.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 #include "game/rules/GameClassRegistration.h"
 #include "game/rules/Tav_GameManager.h"
+#include "game/rules/Tav_PowerUpManager.h"
 #include "platform/system/Paths.h"
 #include "support/TempDir.h"
 
@@ -105,10 +115,10 @@ class HeroControllerTest : public PhysicsTest::WorldFixture {
   /// A press in the jump area, as the front end sends it: press then jump at
   /// the touch, then in its frame the two held actions.
   static void press(Hero& hero) {
-    hero.onInputAction(Hero::kPress);
+    hero.onInputAction(Hero::kHoverPressed);
     hero.onInputAction(Hero::kJump);
-    hero.onInputAction(Hero::kHold);
-    hero.onInputAction(Hero::kHeld);
+    hero.onInputAction(Hero::kJumpHeld);
+    hero.onInputAction(Hero::kHoverHeld);
   }
 
   /// Lands the hero on the ground at x.
@@ -128,6 +138,161 @@ class HeroControllerTest : public PhysicsTest::WorldFixture {
   Hero* m_hero = nullptr;
   ORV::StickToPolylinePhysComponent* m_physics = nullptr;
 };
+
+TEST_F(HeroControllerTest, loadsIntoIdleWithItsListenersInOrderAndLeavesNoneBehind) {
+  ORV::EventManager events;
+  makeHero({0.0f, 0.5f});
+  EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateIdle());
+  // the 21 states in the hero's order, once, also after a second load
+  const std::vector<ORV::PlayerControllerState*> order = {
+      &m_hero->stateIdle(),       &m_hero->stateHitPrepare(),
+      &m_hero->stateHitRelease(), &m_hero->stateJump(),
+      &m_hero->stateHelicopter(), &m_hero->stateFalling(),
+      &m_hero->stateHanging(),    &m_hero->stateIdleToHang(),
+      &m_hero->stateHangToIdle(), &m_hero->stateHangToJump(),
+      &m_hero->stateHitReceive(), &m_hero->stateHitReceiveCrash(),
+      &m_hero->stateClimbing(),   &m_hero->statePunchComboMitraille(),
+      &m_hero->stateWallSlide(),  &m_hero->stateDeadSoul(),
+      &m_hero->stateRevive(),     &m_hero->stateHangToStanding(),
+      &m_hero->statePlayAnim(),   &m_hero->stateSwing(),
+      &m_hero->stateDeath()};
+  EXPECT_EQ(m_hero->m_states, order);
+  m_hero->onOwnerLoaded(ORV::LoadMode::First);
+  EXPECT_EQ(m_hero->m_states, order);
+
+  // on an actor of his own: the base's six classes, then his own 67 in order
+  // (the door teleport is a teleport, which the base's entry already covers)
+  {
+    ORV::Actor alone;
+    auto* hero = new Hero();
+    alone.addComponent(hero);
+    hero->setActor(&alone);
+    hero->setTemplate(&m_heroTemplate);
+    hero->onOwnerLoaded(ORV::LoadMode::First);
+    std::vector<ORV::ClassId> his;
+    for (const ORV::EventListenerEntry& entry : alone.getEventListeners()) {
+      EXPECT_EQ(entry.listeners, std::vector<ORV::IEventListener*>{hero});
+      his.push_back(entry.classId);
+    }
+    ASSERT_EQ(his.size(), 6u + 66u);
+    EXPECT_EQ(std::vector<ORV::ClassId>(his.begin() + 6, his.begin() + 9),
+              (std::vector<ORV::ClassId>{ORV::EventReset::kClassId, ORV::PunchStim::kClassId,
+                                         ORV::EventStickOnPolylineUpdate::kClassId}));
+    EXPECT_EQ(his.back(), ORV::Tav_EventTriggerStartTimeAttack::kClassId);
+    hero->onActorClearComponents();
+  }
+  // four classes on the event manager, registered once whatever the loads
+  const ORV::ClassId global[] = {
+      ORV::EventPlayerActivationChanged::kClassId, ORV::EventPlayerHpChanged::kClassId,
+      ORV::EventRevertToLastCheckpoint::kClassId, ORV::Tav_EventTriggerVictory::kClassId};
+  for (ORV::ClassId classId : global) EXPECT_EQ(events.getListenerCount(classId), 1u);
+
+  // teardown: nothing of him stays with the event manager, whether the
+  // components are cleared or the actor goes with him loaded
+  m_hero->onActorClearComponents();
+  for (ORV::ClassId classId : global) EXPECT_EQ(events.getListenerCount(classId), 0u);
+  EXPECT_EQ(m_hero->getCurrentState(), nullptr);
+  m_hero->onOwnerLoaded(ORV::LoadMode::First);
+  for (ORV::ClassId classId : global) EXPECT_EQ(events.getListenerCount(classId), 1u);
+  m_hero = nullptr;
+  m_actor.reset();
+  for (ORV::ClassId classId : global) EXPECT_EQ(events.getListenerCount(classId), 0u);
+}
+
+// Two states that hand over to each other for ever.
+class PingPongState final : public ORV::PlayerControllerState {
+ public:
+  ORV::NameId getAnimId() const override { return ORV::NameId::fromCString("PingPong"); }
+  bool checkStateChange(float /*dt*/) override {
+    m_owner->changeState(m_other);
+    return true;
+  }
+  void update(float /*dt*/) override { ++m_updates; }
+  PingPongState* m_other = nullptr;
+  int m_updates = 0;
+};
+
+TEST_F(HeroControllerTest, aStateGraphThatNeverSettlesIsCutOnceAndTheLastStateStillUpdates) {
+  makeHero({0.0f, 0.5f});
+  PingPongState ping;
+  PingPongState pong;
+  ping.m_other = &pong;
+  pong.m_other = &ping;
+  for (PingPongState* state : {&ping, &pong}) state->setOwner(m_hero, nullptr, m_physics, nullptr);
+  m_hero->changeState(&ping);
+  testing::internal::CaptureStdout();
+  frame(runRight);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "PlayerControllerComponent::updateCurrentState infinite\n");
+  EXPECT_EQ(ping.m_updates + pong.m_updates, 1);
+  EXPECT_EQ(m_hero->getInput().stickX, 0.0f) << "the frame went on to its end";
+  m_hero->changeState(&m_hero->stateIdle());
+}
+
+TEST_F(HeroControllerTest, anAttackNeedsThePunchPowerUp) {
+  ORV::Tav_PowerUpManager powerUps;
+  powerUps.registerPowerUps();
+  for (const bool punch : {false, true}) {
+    SCOPED_TRACE(punch);
+    powerUps.setFlag(ORV::Tav_PowerUpManager::kPunch, punch ? 1u : 0u);
+    standAt(0.0f);
+    frame();
+    m_hero->onInputAction(Hero::kAttack);
+    EXPECT_EQ(m_hero->getInput().attackPressed, 1u) << "the press is in the frame's block either way";
+    EXPECT_EQ(m_hero->isIdleInput(), !punch);
+    frame();
+    if (punch) {
+      EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateHitRelease());
+      // once the punch is over he stands again
+      for (int i = 0; i < 5 && m_hero->getCurrentState() != &m_hero->stateIdle(); ++i) frame();
+      EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateIdle());
+    } else {
+      EXPECT_EQ(m_hero->getAttackBufferTime(), 0.0f);
+      EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateIdle());
+    }
+    m_hero->onActorClearComponents();
+    m_hero = nullptr;
+  }
+}
+
+TEST_F(HeroControllerTest, hitsAndKillsFromOutsideTakeEffectInTheNextUpdate) {
+  ORV::Tav_GameManager manager;
+  struct Case {
+    std::uint32_t level;
+    bool dies;
+  };
+  // a hit of level 100 or more kills at once, a lower one is a hit reaction
+  for (const Case c : {Case{99, false}, Case{100, true}}) {
+    SCOPED_TRACE(c.level);
+    standAt(0.0f);
+    manager.getPlayer().m_hitPoints = 3;
+    ORV::PunchStim punch;
+    punch.m_level = c.level;
+    m_actor->onEvent(&punch);
+    EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateIdle()) << "stored for the next update";
+    frame();
+    EXPECT_EQ(m_hero->getCurrentState(), c.dies
+                                             ? static_cast<ORV::PlayerControllerState*>(&m_hero->stateDeath())
+                                             : &m_hero->stateHitReceive());
+    EXPECT_EQ(m_hero->isDeadOrDisabled(), c.dies);
+    m_hero->onActorClearComponents();
+    m_hero = nullptr;
+  }
+  // a relayed hit is not his; a kill waits for the frame
+  standAt(0.0f);
+  manager.getPlayer().m_hitPoints = 3;
+  ORV::RehitStim rehit;
+  rehit.m_level = 1;
+  m_actor->onEvent(&rehit);
+  ORV::Tav_EventInstantKill kill;
+  m_actor->onEvent(&kill);
+  EXPECT_FALSE(m_hero->isDeadOrDisabled());
+  frame();
+  EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateDeath());
+  EXPECT_EQ(m_hero->getDeathCause(), 1);
+  EXPECT_TRUE(manager.getPlayer().isDead());
+  manager.getPlayer().m_hitPoints = 3;
+}
 
 TEST_F(HeroControllerTest, inputBlockLastsOneFrame) {
   makeHero({0.0f, 0.5f});
@@ -200,7 +365,7 @@ TEST_F(HeroControllerTest, jumpLeavesThePieceAndLandsOnIt) {
   bool fell = false;
   for (; airborne < 240 && !m_physics->isStuck(); ++airborne) {
     frame([](Hero& hero) {
-      hero.onInputAction(Hero::kHold);
+      hero.onInputAction(Hero::kJumpHeld);
       runRight(hero);
     });
     top = std::max(top, pos().y);
@@ -224,7 +389,7 @@ TEST_F(HeroControllerTest, holdingTheJumpGoesHigherThanATap) {
     float top = pos().y;
     for (int i = 0; i < 240 && !m_physics->isStuck(); ++i) {
       frame([hold](Hero& hero) {
-        if (hold) hero.onInputAction(Hero::kHold);
+        if (hold) hero.onInputAction(Hero::kJumpHeld);
       });
       top = std::max(top, pos().y);
     }
@@ -320,7 +485,7 @@ TEST_F(HeroControllerTest, deathRegionKillsAndReloadResetsThePlayer) {
 TEST_F(HeroControllerTest, sprintRaisesTheSpeedCapAndLandingWithoutInputBlocksIt) {
   standAt(-19.0f);
   // he landed without a direction: sprint held alone stays off for the block time
-  auto sprint = [](Hero& hero) { hero.onInputAction(Hero::kAutoRun); };
+  auto sprint = [](Hero& hero) { hero.onInputAction(Hero::kSprintHeld); };
   frames(30, sprint);
   EXPECT_FALSE(m_hero->isSprinting());
   frames(31, sprint);
@@ -331,7 +496,7 @@ TEST_F(HeroControllerTest, sprintRaisesTheSpeedCapAndLandingWithoutInputBlocksIt
   float top = 0.0f;
   for (int i = 0; i < 90; ++i) {
     frame([](Hero& hero) {
-      hero.onInputAction(Hero::kAutoRun);
+      hero.onInputAction(Hero::kSprintHeld);
       runRight(hero);
     });
     ASSERT_TRUE(m_physics->isStuck()) << "frame " << i;

@@ -1,8 +1,8 @@
-#include "game/hero/Tav_HeroStates.h"
+#include "game/hero/Tav_HeroGroundAirStates.h"
 
 #include "engine/actors/Actor.h"
-#include "engine/animation/AnimLightComponent.h"
 #include "engine/physics/StickToPolylinePhysComponent.h"
+#include "game/hero/Tav_HeroStates.h"
 
 namespace ORV {
 
@@ -12,24 +12,6 @@ namespace {
 constexpr float kWalkAnimSpeed = 0.3f;
 
 }  // namespace
-
-// ---- base --------------------------------------------------------------------------
-
-void Tav_PlayerControllerComponent::Tav_State::onEnter() { playAnimation(getAnimId()); }
-
-void Tav_PlayerControllerComponent::Tav_State::playAnimation(NameId animation) {
-  if (m_animated != nullptr) {
-    m_animated->setAnim(animation, -1);
-  } else if (m_actor != nullptr) {
-    if (auto* light = dynamic_cast<AnimLightComponent*>(m_actor->getAnimLightComponent())) {
-      light->setAnim(animation, -1);
-    }
-  }
-}
-
-float Tav_PlayerControllerComponent::Tav_State::fallSpeed() const {
-  return m_stickToPolyline != nullptr ? m_stickToPolyline->getSpeed().dot(hero().getGravityDir()) : 0.0f;
-}
 
 // ---- StateIdle ---------------------------------------------------------------------
 
@@ -44,7 +26,9 @@ void Tav_PlayerControllerComponent::StateIdle::onEnter() {
 }
 
 bool Tav_PlayerControllerComponent::StateIdle::checkStateChange(float /*dt*/) {
+  if (checkHitAndBounce()) return true;
   Tav_PlayerControllerComponent& owner = hero();
+  if (owner.tryStartAttack()) return true;
   if (m_jumped || !owner.isJumpBuffered()) {
     if (owner.isOnEdge()) return false;
     // the hero left the ground: a jump may still start from it for a moment
@@ -76,7 +60,6 @@ void Tav_PlayerControllerComponent::StateJump::onEnter() {
   Tav_State::onEnter();
   m_rising = true;
   startJump();
-  m_justStarted = true;
   m_minHoldTimer = tuning().m_jumpMinHoldTime;
   m_timeRising = 0.0f;
 }
@@ -87,16 +70,22 @@ void Tav_PlayerControllerComponent::StateJump::startJump() {
   hero().performJump();
 }
 
+void Tav_PlayerControllerComponent::StateJump::restart() {
+  m_rising = true;
+  m_minHoldTimer = tuning().m_jumpMinHoldTime;
+  m_timeRising = 0.0f;
+  startJump();
+  playAnimation(getAnimId());
+}
+
 bool Tav_PlayerControllerComponent::StateJump::checkStateChange(float /*dt*/) {
+  if (checkHitAndBounce()) return true;
   Tav_PlayerControllerComponent& owner = hero();
+  if (owner.tryStartAttack()) return true;
   if (!m_justStarted) {
     if (owner.isJumpBuffered() && owner.getFallGraceTime() > 0.0f) {
       // jumped again just after leaving the ground: the jump starts over in place
-      m_rising = true;
-      m_minHoldTimer = tuning().m_jumpMinHoldTime;
-      m_timeRising = 0.0f;
-      startJump();
-      playAnimation(getAnimId());
+      restart();
       return false;
     }
     if (owner.isOnEdge()) {
@@ -130,6 +119,25 @@ void Tav_PlayerControllerComponent::StateJump::update(float dt) {
   m_justStarted = false;
 }
 
+// ---- StateHelicopter ---------------------------------------------------------------
+
+void Tav_PlayerControllerComponent::StateHelicopter::onEnter() {
+  Tav_State::onEnter();
+  hero().setMovementMode(kModeHover);
+}
+
+bool Tav_PlayerControllerComponent::StateHelicopter::checkStateChange(float /*dt*/) {
+  if (checkHitAndBounce()) return true;
+  Tav_PlayerControllerComponent& owner = hero();
+  if (owner.tryStartAttack()) return true;
+  owner.setMovementMode(kModeNormal);
+  owner.changeState(owner.isOnEdge() ? static_cast<PlayerControllerState*>(&owner.stateIdle())
+                                     : &owner.stateFalling());
+  return true;
+}
+
+void Tav_PlayerControllerComponent::StateHelicopter::update(float /*dt*/) { hero().applyAirControl(); }
+
 // ---- StateFalling ------------------------------------------------------------------
 
 void Tav_PlayerControllerComponent::StateFalling::onEnter() {
@@ -139,8 +147,10 @@ void Tav_PlayerControllerComponent::StateFalling::onEnter() {
 }
 
 bool Tav_PlayerControllerComponent::StateFalling::checkStateChange(float /*dt*/) {
-  if (m_firstFrame) return false;
+  if (checkHitAndBounce()) return true;
   Tav_PlayerControllerComponent& owner = hero();
+  if (owner.tryStartAttack()) return true;
+  if (m_firstFrame) return false;
   if (owner.isOnEdge()) {
     owner.changeState(&owner.stateIdle());
     return true;
@@ -155,20 +165,6 @@ bool Tav_PlayerControllerComponent::StateFalling::checkStateChange(float /*dt*/)
 void Tav_PlayerControllerComponent::StateFalling::update(float /*dt*/) {
   hero().applyAirControl();
   m_firstFrame = false;
-}
-
-// ---- StateDeath --------------------------------------------------------------------
-
-void Tav_PlayerControllerComponent::StateDeath::onEnter() {
-  Tav_State::onEnter();
-  if (m_stickToPolyline != nullptr) {
-    m_stickToPolyline->setSpeed(Vector2());
-    m_stickToPolyline->setDisabled(true, false, false);
-  }
-}
-
-void Tav_PlayerControllerComponent::StateDeath::onExit() {
-  if (m_stickToPolyline != nullptr) m_stickToPolyline->setDisabled(false, false, false);
 }
 
 }  // namespace ORV

@@ -1,0 +1,130 @@
+// The hero controller's animation inputs: the 59 inputs of his animation tree,
+// resolved once his resources are ready, and the 35 the controller writes
+// every frame (the others are the states').
+
+#include <cmath>
+
+#include "engine/actors/Actor.h"
+#include "engine/animation/AnimatedComponent.h"
+#include "engine/physics/StickToPolylinePhysComponent.h"
+#include "game/events/Tav_HeroQueryEvents.h"
+#include "game/hero/Tav_HeroStates.h"
+#include "game/hero/Tav_PlayerControllerComponent.h"
+
+namespace ORV {
+
+namespace {
+
+constexpr float kDegreesPerRadian = 57.295776f;
+
+/// Writes value into input index when it was found, as the input's type wants it.
+void setInput(AnimInputVector& inputs, std::uint32_t index, float value) {
+  if (index >= inputs.size()) return;
+  AnimInput& input = inputs[index];
+  if (input.m_type == kAnimInputU32) {
+    input.setU32(value <= 0.0f ? 0u : static_cast<std::uint32_t>(value));
+  } else {
+    input.setFloat(value);
+  }
+}
+
+float bit(std::uint16_t flags, std::uint16_t mask) { return (flags & mask) != 0 ? 1.0f : 0.0f; }
+
+}  // namespace
+
+const std::array<NameId, Tav_PlayerControllerComponent::kAnimInputCount>
+    Tav_PlayerControllerComponent::kAnimInputIds = {
+        NameId(0xfb6e8b46u), NameId(0xee31b1bau), NameId(0x1b7d047du), NameId(0x4520f3c6u),
+        NameId(0x612fe6eau), NameId(0x97ad6452u), NameId(0x39850699u), NameId(0x38b18ef7u),
+        NameId(0x787df56bu), NameId(0x4ebf89e1u), NameId(0x5a8910bau), NameId(0xb571e94au),
+        NameId(0xccc9f456u), NameId(0xcde6789bu), NameId(0x6ef72fedu), NameId(0xbb5f174du),
+        NameId(0x9966ad24u), NameId(0xc2fa619du), NameId(0xbfba721du), NameId(0x756bde6au),
+        NameId(0x1d3d5dbdu), NameId(0xda4ebfd2u), NameId(0xe30b9712u), NameId(0x38de73e7u),
+        NameId(0x9a205609u), NameId(0xfde30f14u), NameId(0xcbf5d578u), NameId(0x6a50eb6eu),
+        NameId(0x79327a0fu), NameId(0x7a0fa196u), NameId(0x9995dbe4u), NameId(0x8f2e7ac5u),
+        NameId(0x294f0f98u), NameId(0xae6d4fc5u), NameId(0x28682d84u), NameId(0x922f155du),
+        NameId(0xa6c35113u), NameId(0xe31e9c0eu), NameId(0x34118c8au), NameId(0xe831ce61u),
+        NameId(0xf95f263au), NameId(0xfab4a38cu), NameId(0x37d17c09u), NameId(0x6f6b4d2au),
+        NameId(0x2ae680fbu), NameId(0xa67f492cu), NameId(0x51c9a9c9u), NameId(0x5137be63u),
+        NameId(0x21095c00u), NameId(0xbd676259u), NameId(0x50b0f08cu), NameId(0x659298a0u),
+        NameId(0xc64f1cf6u), NameId(0x13763c51u), NameId(0xbbb38dcfu), NameId(0x1130dc74u),
+        NameId(0xb8338638u), NameId(0x220411f6u), NameId(0xe5cc1f53u),
+};
+
+void Tav_PlayerControllerComponent::onPostResourcesReady() {
+  Tav_BasicPlayerControllerComponent::onPostResourcesReady();
+  if (m_animInputCount != 0 || m_animated == nullptr) return;
+  for (std::uint32_t i = 0; i < kAnimInputCount; ++i) {
+    // an input the tree does not declare resolves to an index past the end, never written
+    m_animInputIndex[i] = static_cast<std::uint32_t>(m_animated->findInputIndex(kAnimInputIds[i]));
+  }
+  m_animInputCount = kAnimInputCount;
+}
+
+void Tav_PlayerControllerComponent::updateAnimInput() {
+  if (m_currentState == nullptr || m_animated == nullptr || m_animInputCount == 0 || m_actor == nullptr)
+    return;
+  AnimInputVector& inputs = m_animated->getInputs();
+  const bool flipped = m_actor->isFlipped();
+  const float angle = m_actor->getAngle();
+  Vector2 facing(std::cos(angle), std::sin(angle));
+  float edge = edgeAngle();
+  if (flipped) {
+    edge = -edge;
+    facing = facing * -1.0f;
+  }
+  Vector2 speed;
+  Vector2 lastMove;
+  bool airborne = true;
+  if (m_stickToPolyline != nullptr) {
+    speed = m_stickToPolyline->getSpeed();
+    lastMove = m_stickToPolyline->getLastMove();
+    airborne = !m_stickToPolyline->isStuck();
+  }
+  const auto set = [&](std::uint32_t input, float value) {
+    setInput(inputs, m_animInputIndex[input], value);
+  };
+  set(0, speed.length());
+  set(1, speed.dot(facing));
+  set(2, -speed.dot(m_gravityDir));
+  set(3, flipped ? -lastMove.x : lastMove.x);
+  set(4, lastMove.y);
+  set(5, m_moveInput.length());
+  set(6, m_moveInput.x);
+  set(7, m_moveInput.y);
+  set(8, static_cast<float>(m_movementMode));
+  set(9, static_cast<float>(m_previousMovementMode));
+  set(10, airborne && m_currentState != m_stateHitPrepare ? 1.0f : 0.0f);
+  set(11, static_cast<float>(m_attackLevel));
+  set(12, static_cast<float>(m_stateHitReceive->getLevel()));
+  set(13, static_cast<float>(m_hangStance));
+  set(14, static_cast<float>(m_poseHoldState));
+  set(15, m_inSpecialRegion ? 1.0f : 0.0f);
+  set(16, (flipped ? -angle : angle) * kDegreesPerRadian);
+  set(17, 0.0f);
+  set(18, m_groundSpeedFactor);
+  set(19, static_cast<float>(m_attackKind));
+  set(20, static_cast<float>(m_receivedHit.hitType));
+  set(21, bit(m_stateFlags, kFlagPedestal));
+  set(22, static_cast<float>(m_coopHangState));
+  if (Actor* partner = isSet(m_coopPartner) ? Actor::fromHandle(m_coopPartner) : nullptr) {
+    Tav_EventQueryStanceInfo stance;
+    stance.setSender(m_actor->getHandle());
+    partner->onEvent(&stance);
+    set(23, static_cast<float>(stance.m_moveMode));
+    set(24, static_cast<float>(stance.m_stance));
+  }
+  set(25, bit(m_stateFlags, kFlagSprint));
+  set(26, m_idleTime);
+  set(27, edge * kDegreesPerRadian);
+  set(28, bit(m_stateFlags, kFlagAnimVariant));
+  set(29, static_cast<float>(m_deathCause));
+  set(30, 0.0f);
+  set(31, m_slopeRunTime);
+  set(32, bit(m_stateFlags, kFlagPowerRun));
+  set(33, bit(m_stateFlags, kFlagCompact));
+  set(34, 0.0f);
+  m_currentState->updateAnimInput();
+}
+
+}  // namespace ORV
