@@ -29,6 +29,10 @@ constexpr Key kKeys[] = {
     {"ContentPackMaxEntries", "TAVRIN_CONTENT_PACK_MAX_ENTRIES"},
     {"ContentPackSha256", "TAVRIN_CONTENT_PACK_SHA256"},
     {"AllowedWebHosts", "TAVRIN_ALLOWED_WEB_HOSTS"},
+    {"CrossPromoArchiveUrl", "TAVRIN_CROSS_PROMO_ARCHIVE_URL"},
+    {"CrossPromoArchiveSha256", "TAVRIN_CROSS_PROMO_ARCHIVE_SHA256"},
+    {"CrossPromoHosts", "TAVRIN_CROSS_PROMO_HOSTS"},
+    {"ChannelPageUrl", "TAVRIN_CHANNEL_PAGE_URL"},
 };
 
 std::string trim(const std::string& text) {
@@ -158,26 +162,45 @@ AppSettings::Problem AppSettings::apply(const std::string& key, const std::strin
       return {"ContentPackSha256 to be path=SHA-256 entries (64 hexadecimal digits) separated by commas",
               quoted()};
   } else if (key == "AllowedWebHosts") {
-    std::vector<std::string> hosts;
-    size_t start = 0;
-    while (start <= value.size()) {
-      size_t comma = value.find(',', start);
-      if (comma == std::string::npos) comma = value.size();
-      std::string host = trim(value.substr(start, comma - start));
-      start = comma + 1;
-      if (host.empty()) continue;
-      for (char& c : host) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-')
-          return {"AllowedWebHosts to be host names separated by commas", quoted()};
-      }
-      hosts.push_back(host);
-    }
-    allowedWebHosts = std::move(hosts);
+    if (!parseHostList(value, allowedWebHosts))
+      return {"AllowedWebHosts to be host names separated by commas", quoted()};
+  } else if (key == "CrossPromoArchiveUrl" || key == "ChannelPageUrl") {
+    if (!value.empty() && (value.rfind("https://", 0) != 0 || value.size() == 8))
+      return {key + " to be an https address", quoted()};
+    (key == "ChannelPageUrl" ? channelPageUrl : crossPromoArchiveUrl) = value;
+  } else if (key == "CrossPromoArchiveSha256") {
+    std::string digest = value;
+    for (char& c : digest) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (!digest.empty() &&
+        (digest.size() != 64 || digest.find_first_not_of("0123456789abcdef") != std::string::npos))
+      return {"CrossPromoArchiveSha256 to be 64 hexadecimal digits", quoted()};
+    crossPromoArchiveSha256 = digest;
+  } else if (key == "CrossPromoHosts") {
+    if (!parseHostList(value, crossPromoHosts))
+      return {"CrossPromoHosts to be host names separated by commas", quoted()};
   } else {
     return {"a known setting", "unknown setting \"" + key + "\""};
   }
   return {};
+}
+
+bool AppSettings::parseHostList(const std::string& text, std::vector<std::string>& hosts) {
+  std::vector<std::string> parsed;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t comma = text.find(',', start);
+    if (comma == std::string::npos) comma = text.size();
+    std::string host = trim(text.substr(start, comma - start));
+    start = comma + 1;
+    if (host.empty()) continue;
+    for (char& c : host) {
+      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-') return false;
+    }
+    parsed.push_back(host);
+  }
+  hosts = std::move(parsed);
+  return true;
 }
 
 void AppSettings::applyEnvironment() {

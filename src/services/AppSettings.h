@@ -17,12 +17,19 @@
 //   ContentPackMaxEntries    TAVRIN_CONTENT_PACK_MAX_ENTRIES     10000 (1 to 1000000)
 //   ContentPackSha256        TAVRIN_CONTENT_PACK_SHA256          "" (no pack may be downloaded)
 //   AllowedWebHosts          TAVRIN_ALLOWED_WEB_HOSTS            "" (no page of the text data opens)
+//   CrossPromoArchiveUrl     TAVRIN_CROSS_PROMO_ARCHIVE_URL      "" (no cross-promotion download)
+//   CrossPromoArchiveSha256  TAVRIN_CROSS_PROMO_ARCHIVE_SHA256   "" (every archive is refused)
+//   CrossPromoHosts          TAVRIN_CROSS_PROMO_HOSTS            "" (no cross-promotion address is used)
+//   ChannelPageUrl           TAVRIN_CHANNEL_PAGE_URL             "" (the video channel has no page)
 //
 // ContentPackSha256 pins the downloadable content packs: comma-separated
 // "<pack path on the content server>=<SHA-256, 64 hexadecimal digits>" entries. A
 // download whose bytes do not have its pack's pinned hash (or that has none) is
 // deleted before it is unpacked. AllowedWebHosts lists, separated by commas, the
 // hosts whose https pages the text data may name (privacy, gift and more-games pages).
+// The cross-promotion archive is fetched from CrossPromoArchiveUrl only when its host
+// is one of CrossPromoHosts, and unpacked only when its bytes have the SHA-256
+// CrossPromoArchiveSha256; the channel page (ChannelPageUrl) obeys the same host list.
 //
 // The file holds "key = value" lines; '#' starts a comment line. Unknown keys
 // and bad lines are logged by line number and skipped. The analytics key and
@@ -55,6 +62,14 @@ class AppSettings final {
   std::map<std::string, std::string> contentPackSha256;
   /// The hosts (lower case) whose https pages the front end's text data may open.
   std::vector<std::string> allowedWebHosts;
+  /// The cross-promotion archive's https address; empty: nothing is downloaded.
+  std::string crossPromoArchiveUrl;
+  /// The SHA-256 (lower-case hexadecimal) the archive must have; empty: every archive is refused.
+  std::string crossPromoArchiveSha256;
+  /// The hosts (lower case) the cross-promotion archive and the channel page may come from.
+  std::vector<std::string> crossPromoHosts;
+  /// The video channel page's https address; empty: the channel has no page.
+  std::string channelPageUrl;
 
   /// The defaults, then the settings file of the user folder, then the environment.
   static AppSettings load();
@@ -75,6 +90,8 @@ class AppSettings final {
   /// An ad signature is 40 hexadecimal digits.
   static bool isAdSignature(const std::string& text);
   /// Reads "path=hash,path=hash"; false (table untouched) when an entry is not a path and 64 hex digits.
+  /// Reads host names separated by commas (lower-cased); false (list untouched) for a bad name.
+  static bool parseHostList(const std::string& text, std::vector<std::string>& hosts);
   static bool parsePackHashes(const std::string& text, std::map<std::string, std::string>& table);
 
  private:

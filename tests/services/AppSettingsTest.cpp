@@ -63,6 +63,14 @@ TEST(AppSettingsTest, linesAreCheckedByKey) {
        false},  // no pack
       {"AllowedWebHosts = www.example.org, Pages.Example.net", true},
       {"AllowedWebHosts = evil.test/path", false},
+      {"CrossPromoArchiveUrl = https://promo.example.org/cp/crosspromotion.zip", true},
+      {"CrossPromoArchiveUrl = http://promo.example.org/cp/crosspromotion.zip", false},
+      {"ChannelPageUrl = https://www.example.org/tavrinchannel", true},
+      {"ChannelPageUrl = javascript:alert(1)", false},
+      {"CrossPromoArchiveSha256 = E3B0C44298FC1C149AFBF4C8996FB92427AE41E4649B934CA495991B7852B855", true},
+      {"CrossPromoArchiveSha256 = e3b0c442", false},
+      {"CrossPromoHosts = promo.example.org, www.example.org", true},
+      {"CrossPromoHosts = promo.example.org:443", false},
       {"Colour = blue", false},
       {"no equals sign", false},
   };

@@ -4,6 +4,7 @@
 #include <curl/curl.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +23,7 @@ struct Transfer {
   bool headersSeen = false;
   bool refusedStatus = false;
   bool tooBig = false;
+  HttpHeaders* headers = nullptr;
 };
 
 bool isSuccessStatus(long status) { return status >= 200 && status < 300; }
@@ -59,6 +61,12 @@ size_t writeBody(char* data, size_t size, size_t count, void* user) {
   return bytes;
 }
 
+size_t onHeader(char* data, size_t size, size_t count, void* user) {
+  auto& t = *static_cast<Transfer*>(user);
+  if (t.headers) t.headers->addLine(data, size * count);
+  return size * count;
+}
+
 int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   auto& t = *static_cast<Transfer*>(user);
   return (t.progress && t.progress->cancel) ? 1 : 0;
@@ -69,7 +77,94 @@ void globalInit() {
   std::call_once(s_once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// Options every transfer shares: https only (redirects too), verification on, bounded
+// waits, no signals (transfers run on worker threads), no authentication.
+void setCommonOptions(Transfer& t, const std::string& url, const DownloadOptions& options, char* errorText) {
+  CURL* c = t.curl;
+  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https");
+  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!options.extraCaFile.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, options.extraCaFile.c_str());
+  if (!options.userAgent.empty()) curl_easy_setopt(c, CURLOPT_USERAGENT, options.userAgent.c_str());
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, options.idleTimeoutSec);
+  curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, options.idleTimeoutSec);
+  curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
+  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &onHeader);
+  curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
+  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &onProgress);
+  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
+  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+}
+
+bool equalsNoCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
 }  // namespace
+
+void HttpHeaders::addLine(const char* data, std::size_t size) {
+  if (size >= 5 && std::string(data, 5) == "HTTP/") {
+    m_fields.clear();
+    return;
+  }
+  if (size > kMaxLineBytes || m_fields.size() >= kMaxLines) return;
+  const std::string line(data, size);
+  const size_t colon = line.find(':');
+  if (colon == std::string::npos || colon == 0) return;
+  size_t begin = colon + 1;
+  size_t end = line.size();
+  while (begin < end && isBlank(line[begin])) ++begin;
+  while (end > begin && isBlank(line[end - 1])) --end;
+  m_fields.emplace_back(line.substr(0, colon), line.substr(begin, end - begin));
+}
+
+const std::string* HttpHeaders::find(const std::string& name) const {
+  for (const auto& [key, value] : m_fields)
+    if (equalsNoCase(key, name)) return &value;
+  return nullptr;
+}
+
+DownloadResult fetchHeaders(const std::string& url, const DownloadOptions& options) {
+  DownloadResult result;
+  globalInit();
+  Transfer t;
+  t.curl = curl_easy_init();
+  if (!t.curl) {
+    result.error = "cannot start a transfer";
+    return result;
+  }
+  t.headers = &result.headers;
+  char errorText[CURL_ERROR_SIZE] = {};
+  setCommonOptions(t, url, options, errorText);
+  curl_easy_setopt(t.curl, CURLOPT_NOBODY, 1L);
+  const CURLcode code = curl_easy_perform(t.curl);
+  curl_easy_getinfo(t.curl, CURLINFO_RESPONSE_CODE, &result.status);
+  char* effective = nullptr;
+  if (curl_easy_getinfo(t.curl, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
+    result.effectiveUrl = effective;
+  curl_easy_cleanup(t.curl);
+  if (code != CURLE_OK) {
+    result.error = errorText[0] ? errorText : curl_easy_strerror(code);
+  } else if (!isSuccessStatus(result.status)) {
+    result.error = "server answered " + std::to_string(result.status);
+  } else {
+    result.ok = true;
+  }
+  return result;
+}
 
 DownloadResult downloadToFile(const std::string& url, const std::string& destPath,
                               const DownloadOptions& options, DownloadProgress* progress) {
@@ -103,25 +198,10 @@ DownloadResult downloadToFile(const std::string& url, const std::string& destPat
 
   char errorText[CURL_ERROR_SIZE] = {};
   CURL* c = t.curl;
-  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https");
-  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!options.extraCaFile.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, options.extraCaFile.c_str());
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, options.idleTimeoutSec);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, options.idleTimeoutSec);
-  curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
+  t.headers = &result.headers;
+  setCommonOptions(t, url, options, errorText);
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &writeBody);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
-  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &onProgress);
-  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
-  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
 
   CURLcode code = curl_easy_perform(c);
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &result.status);

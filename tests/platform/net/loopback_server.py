@@ -1,6 +1,8 @@
 # Serves one folder over HTTP or HTTPS on 127.0.0.1 for the download tests.
 # usage: loopback_server.py ROOT PORTFILE [CERT KEY]
 # The chosen port is written to PORTFILE (atomically) once the server listens.
+# Two path prefixes change the answer: /lower/NAME serves NAME with lower-case
+# header names; /to-http/NAME redirects to the same server's NAME over plain http.
 import http.server
 import os
 import ssl
@@ -17,6 +19,26 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 
     def log_message(self, *args):
         pass
+
+    def send_header(self, keyword, value):
+        if self.path.startswith("/lower/"):
+            keyword = keyword.lower()
+        super().send_header(keyword, value)
+
+    def translate_path(self, path):
+        if path.startswith("/lower/"):
+            path = path[len("/lower"):]
+        return super().translate_path(path)
+
+    def send_head(self):
+        if self.path.startswith("/to-http/"):
+            self.send_response(302)
+            port = self.server.server_address[1]
+            self.send_header("Location", "http://127.0.0.1:%d/%s" % (port, self.path[len("/to-http/"):]))
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return None
+        return super().send_head()
 
 
 server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)

@@ -202,7 +202,7 @@ int AsynchronousDownloadProxy::unzipFileAtPathToDestination(const std::string& z
   }
   const fs::path destDir = destination.empty() ? fs::path(Platform::Paths::documentsDir())
                                                : fs::path(Platform::Paths::documentsDir()) / destination;
-  if (const Platform::DataError error = unpackArchive(locateArchive(zipPath), destDir)) {
+  if (const Platform::DataError error = unpackArchive(locateArchive(zipPath), destDir, m_limits)) {
     Platform::logLine("PACKS", "%s", error.message().c_str());
     return 0;
   }
@@ -210,7 +210,8 @@ int AsynchronousDownloadProxy::unzipFileAtPathToDestination(const std::string& z
 }
 
 Platform::DataError AsynchronousDownloadProxy::unpackArchive(const std::string& archive,
-                                                             const fs::path& destDir) const {
+                                                             const fs::path& destDir,
+                                                             const UnpackLimits& limits) {
   using Platform::DataError;
   Platform::Net::ZipReader zip;
   if (DataError error = zip.open(archive)) return error;
@@ -226,11 +227,11 @@ Platform::DataError AsynchronousDownloadProxy::unpackArchive(const std::string& 
   for (bool more = true; more; more = zip.goToNext()) {
     if (!zip.getInfo(entry)) return zip.getError();
     ++entryCount;
-    declaredBytes += std::min<std::uint64_t>(entry.uncompressedSize, m_limits.maxTotalBytes + 1);
-    if (entryCount > m_limits.maxEntries || declaredBytes > m_limits.maxTotalBytes) {
+    declaredBytes += std::min<std::uint64_t>(entry.uncompressedSize, limits.maxTotalBytes + 1);
+    if (entryCount > limits.maxEntries || declaredBytes > limits.maxTotalBytes) {
       return DataError::damaged(archive, DataError::kNoOffset,
-                                "at most " + std::to_string(m_limits.maxEntries) + " entries and " +
-                                    std::to_string(m_limits.maxTotalBytes) + " bytes unpacked",
+                                "at most " + std::to_string(limits.maxEntries) + " entries and " +
+                                    std::to_string(limits.maxTotalBytes) + " bytes unpacked",
                                 "more (refused before unpacking)");
     }
     if (!isSafeEntryName(entry.name) || passesThroughLink(destDir, entry.name)) {

@@ -102,12 +102,14 @@ class AsynchronousDownloadProxy final : public ContentPackHandler {
   /// Whether an archive entry name may be unpacked: relative, no ".." part, no
   /// backslash, not empty.
   static bool isSafeEntryName(const std::string& name);
+  /// Unpacks archive into destDir (both passes) within limits; the reason when it
+  /// failed, for the caller to log. Nothing is written when the first pass refuses
+  /// the archive (an unsafe entry name, a link on the way, too many entries or bytes).
+  /// Thread-safe: touches only the file system.
+  static Platform::DataError unpackArchive(const std::string& archive, const std::filesystem::path& destDir,
+                                           const UnpackLimits& limits);
 
  private:
-  /// Unpacks archive into destDir (both passes); the reason when it failed, for the
-  /// caller to log. Nothing is written when the first pass refuses the archive.
-  Platform::DataError unpackArchive(const std::string& archive, const std::filesystem::path& destDir) const;
-
   struct Download {
     Platform::Net::DownloadProgress progress;
     std::atomic<bool> finished{false};
