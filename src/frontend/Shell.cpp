@@ -208,8 +208,10 @@ void Shell::initFrameworkSingletons() {
   m_singletons.add("browser manager", std::make_unique<Vesk::IPBrowserMgr>());
   m_singletons.add("score manager", std::make_unique<IOSScoreManager>());
   if (m_device->getDeviceTier() >= kCrossPromotionTier) {
-    m_singletons.add("cross-promotion manager",
-                     std::make_unique<IPCrossPromotionManager>(true, true, true, true, true));
+    IPCrossPromotionManager* promotion = m_singletons.add(
+        "cross-promotion manager", std::make_unique<IPCrossPromotionManager>(true, true, true, true, true));
+    promotion->configure(m_settings);
+    promotion->setAnalytics(m_analytics);
   }
   m_services = m_singletons.add("application services", std::make_unique<Vesk::FrameworkServices>());
   m_application = m_singletons.add(
@@ -273,8 +275,10 @@ void Shell::attachGraphicAndInitApplication() {
 
 void Shell::handViewControllerToServices() {
   Vesk::ScoreManager::getSingleton()->setPresentingWindow(&m_window);
-  if (CrossPromotionManager* promotion = CrossPromotionManager::getSingleton())
+  if (CrossPromotionManager* promotion = CrossPromotionManager::getSingleton()) {
     promotion->setRootWindow(&m_window);
+    promotion->setViewController(this);
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -473,6 +477,7 @@ void Shell::runDisplayFrame() {
   if (m_application) {
     m_application->tick();
   }
+  if (CrossPromotionManager* promotion = CrossPromotionManager::getSingleton()) promotion->update();
   saveScreenshots();
   endDisplayFrame();
 }

@@ -35,6 +35,7 @@
 #include "platform/window/Window.h"
 #include "services/AdClient.h"
 #include "services/AppSettings.h"
+#include "services/online/CrossPromoHost.h"
 
 namespace Platform {
 class Gamepads;
@@ -55,7 +56,10 @@ class GAMEApplication;
 class IPGameBehaviourLogger;
 class ReplayPlayer;
 
-class Shell final : public Platform::WindowClient, public Platform::TouchListener, public AdClientListener {
+class Shell final : public Platform::WindowClient,
+                    public Platform::TouchListener,
+                    public AdClientListener,
+                    public CrossPromoHost {
  public:
   /// Exit statuses of run().
   static constexpr int kExitOk = 0;
@@ -99,13 +103,13 @@ class Shell final : public Platform::WindowClient, public Platform::TouchListene
 
   // ---- ads ----
   /// The audio manager's shell-pause switch on / off.
-  void pauseAudio();
-  void resumeAudio();
+  void pauseAudio() override;
+  void resumeAudio() override;
   /// Ask the ad client for its more-games page, a rewarded video or an interstitial
   /// at the location "Main Menu".
-  void showMoreApps();
-  void showRewardedVideoNow();
-  void showInterstitial();
+  void showMoreApps() override;
+  void showRewardedVideoNow() override;
+  void showInterstitial() override;
   /// The log line of a failed ad load; kind is "Interstitial" or "Rewarded Video".
   static std::string adLoadFailureLine(const char* kind, int errorCode);
 

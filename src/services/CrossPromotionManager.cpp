@@ -1,6 +1,16 @@
 #include "services/CrossPromotionManager.h"
 
 #include "platform/Log.h"
+#include "platform/time/Clock.h"
+#include "services/AnalyticsClient.h"
+#include "services/AppSettings.h"
+#include "services/online/CrossPromoManager.h"
+#include "services/online/CrossPromoNative.h"
+#include "services/online/InfoBadgeManager.h"
+#include "services/online/OnlineEvents.h"
+#include "services/online/UrgentNewsManager.h"
+#include "services/online/UserDefaults.h"
+#include "services/online/WebPageControllers.h"
 
 CrossPromotionManager::CrossPromotionManager() { s_instance = this; }
 
@@ -8,27 +18,116 @@ CrossPromotionManager::~CrossPromotionManager() {
   if (s_instance == this) s_instance = nullptr;
 }
 
-IPCrossPromotionManager::IPCrossPromotionManager(bool infoBadge, bool webViews, bool videoChannel,
-                                                 bool urgentNews, bool extras)
-    : m_infoBadge(infoBadge),
-      m_webViews(webViews),
-      m_videoChannel(videoChannel),
-      m_urgentNews(urgentNews),
-      m_extras(extras) {}
+// ---------------------------------------------------------------------------
+// [SECTION] this host's manager
+// ---------------------------------------------------------------------------
+
+IPCrossPromotionManager::IPCrossPromotionManager(bool infoBadge, bool webNews, bool urgentNews, bool channel,
+                                                 bool rewardedVideo)
+    : m_infoBadgeEnabled(infoBadge),
+      m_webNewsEnabled(webNews),
+      m_urgentNewsEnabled(urgentNews),
+      m_channelEnabled(channel),
+      m_rewardedVideoEnabled(rewardedVideo) {
+  if (!UserDefaults::getSingleton()) m_defaults = std::make_unique<UserDefaults>();
+}
+
+IPCrossPromotionManager::~IPCrossPromotionManager() {
+  OnlineEvents::setSink(nullptr);
+  // the download worker first: it may still hand work to the native object
+  CrossPromoCore::destroyInstance();
+  WebViewController::destroyInstance();
+  UrgentNewsManager::destroyInstance();
+  InfoBadgeManager::destroyInstance();
+  TavChannelWebViewController::destroyInstance();
+  TavrinWebViewController::destroyInstance();
+  CrossPromoManager::destroyInstance();
+  CrossPromoNative::destroyInstance();
+}
+
+void IPCrossPromotionManager::setAnalytics(AnalyticsClient* analytics) {
+  if (!analytics) {
+    OnlineEvents::setSink(nullptr);
+    return;
+  }
+  OnlineEvents::setSink([analytics](const std::string& event, const OnlineEvents::Parameters& parameters) {
+    std::string text = event;
+    for (const auto& [name, value] : parameters) text += " " + name + "=" + value;
+    analytics->logEvent(text, false);
+  });
+}
+
+void IPCrossPromotionManager::configure(const AppSettings& settings) {
+  const Platform::Net::DownloadOptions options = m_security.options;
+  m_security = {};
+  m_security.options = options;
+  m_security.defaultUrl = settings.crossPromoArchiveUrl;
+  m_security.hosts = settings.crossPromoHosts;
+  m_security.sha256 = settings.crossPromoArchiveSha256;
+  m_security.limits.maxTotalBytes = std::uint64_t{settings.contentPackMaxMiB} * 1024 * 1024;
+  m_security.limits.maxEntries = settings.contentPackMaxEntries;
+  m_channelUrl = settings.channelPageUrl;
+  m_pageHosts = settings.crossPromoHosts;
+}
 
 void IPCrossPromotionManager::start() {
   if (m_started) return;
   m_started = true;
-  Platform::logLine(
-      "CROSSPROMO",
-      "no web views on this host: more-games page %s, video channel %s, urgent news %s, info badge %s, "
-      "extras %s: nothing shown",
-      m_webViews ? "on" : "off", m_videoChannel ? "on" : "off", m_urgentNews ? "on" : "off",
-      m_infoBadge ? "on" : "off", m_extras ? "on" : "off");
+  CrossPromoManager::Configuration configuration;
+  configuration.security = m_security;
+  CrossPromoManager::createInstance().setConfiguration(configuration);
+  if (m_webNewsEnabled) {
+    WebViewController::createInstance().startComponentAndLibrary();
+    TavChannelWebViewController& channel = TavChannelWebViewController::createInstance();
+    channel.setUniversalURLs(m_channelUrl, m_channelUrl);
+    channel.setAllowedHosts(m_pageHosts);
+    channel.setMinimumUpdateIntervalSeconds(600);
+    channel.startComponent();
+  }
+  if (m_urgentNewsEnabled) {
+    UrgentNewsManager& urgent = UrgentNewsManager::createInstance();
+    urgent.startComponent();
+    urgent.setRootViewControllerToCP(getViewController());
+  }
+  if (m_infoBadgeEnabled) InfoBadgeManager::createInstance().startComponent();
+  NewsManagerBase::setupReachability();
+}
+
+void IPCrossPromotionManager::setInfoBadgeVisible(bool show) {
+  InfoBadgeManager* badge = InfoBadgeManager::getInstance();
+  if (!m_infoBadgeEnabled || !badge) return;
+  if (show) {
+    badge->showInfoBadge();
+  } else {
+    badge->hideInfoBadge();
+  }
+}
+
+void IPCrossPromotionManager::showNews() {
+  if (m_webNewsEnabled) WebViewController::show();
+}
+
+void IPCrossPromotionManager::showWebNews() {
+  if (m_webNewsEnabled) TavrinWebViewController::prepareToDisplay(getViewController());
+}
+
+void IPCrossPromotionManager::showRewardedVideo() {
+  if (!m_rewardedVideoEnabled) return;
+  if (UrgentNewsManager* urgent = UrgentNewsManager::getInstance()) urgent->showRewardedVideo();
+}
+
+void IPCrossPromotionManager::showUrgentNews() {
+  if (!m_urgentNewsEnabled) return;
+  if (UrgentNewsManager* urgent = UrgentNewsManager::getInstance()) urgent->showUrgentNewsDialog();
 }
 
 void IPCrossPromotionManager::showChannel() {
-  if (!m_videoChannel || m_channelRefused) return;
-  m_channelRefused = true;
-  Platform::logLine("CROSSPROMO", "no web views on this host: the video channel cannot be shown");
+  if (m_channelEnabled) TavChannelWebViewController::prepareToDisplay(getViewController());
+}
+
+void IPCrossPromotionManager::update() {
+  if (CrossPromoNative::exists())
+    CrossPromoNative::getInstance().update(static_cast<double>(Platform::monotonicMicroseconds()) / 1e6);
+  if (UrgentNewsManager* urgent = UrgentNewsManager::getInstance()) urgent->update();
+  if (InfoBadgeManager* badge = InfoBadgeManager::getInstance()) badge->update();
 }

@@ -27,8 +27,8 @@ TEST(ServiceSingletonsTest, scoreManagerIsRequiredAndOwnsItsTable) {
   EXPECT_FALSE(scores.isAuthenticated());
 }
 
-// This host has neither a game service nor web views: asking for their pages shows
-// nothing and says so in the log once, never as if a page had been shown.
+// This host has no game service: asking for its pages shows nothing and says so in
+// the log once, never as if a page had been shown.
 TEST(ServiceSingletonsTest, pagesThisHostCannotShowAreRefusedInTheLogOnce) {
   TestSupport::LogCapture log;
   IOSScoreManager scores;
@@ -38,15 +38,10 @@ TEST(ServiceSingletonsTest, pagesThisHostCannotShowAreRefusedInTheLogOnce) {
   }
   EXPECT_EQ(log.count("the achievements cannot be shown"), 1);
   EXPECT_EQ(log.count("leaderboard 0 cannot be shown"), 1);
-  {
-    IPCrossPromotionManager channelOff(true, true, false, true, true);
-    channelOff.showChannel();
-    EXPECT_EQ(log.count("video channel cannot be shown"), 0) << "a switched-off channel is not asked for";
-  }
-  IPCrossPromotionManager channelOn(false, false, true, false, false);
+  // the video channel before the manager started has no page to show: nothing happens
+  IPCrossPromotionManager channelOn(false, false, false, true, false);
   channelOn.showChannel();
-  channelOn.showChannel();
-  EXPECT_EQ(log.count("video channel cannot be shown"), 1);
+  EXPECT_FALSE(log.contains("WebNewsErrorTitle"));
 }
 
 TEST(ServiceSingletonsTest, eachSlotIsClearedByItsOwnerOnly) {

@@ -104,16 +104,7 @@ std::string CrossPromoCore::getDataPath() const {
 }
 
 bool CrossPromoCore::isAllowedUrl(const std::string& url) const {
-  if (lowerCase(url.substr(0, 8)) != "https://") return false;
-  const std::string rest = url.substr(8);
-  const size_t end = rest.find_first_of("/?#");
-  const std::string authority = rest.substr(0, end);
-  // credentials in the address are never sent anywhere
-  if (authority.find('@') != std::string::npos) return false;
-  const std::string host = lowerCase(authority.substr(0, authority.find(':')));
-  for (const std::string& allowed : m_security.hosts)
-    if (!host.empty() && host == allowed) return true;
-  return false;
+  return CrossPromo::isAllowedHttpsUrl(url, m_security.hosts);
 }
 
 // ---------------------------------------------------------------------------

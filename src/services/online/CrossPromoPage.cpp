@@ -31,7 +31,10 @@ bool startsWithNoCase(const std::string& text, const char* prefix) {
   return true;
 }
 
-std::int64_t integerOf(const nlohmann::json& object, const char* key) {
+}  // namespace
+
+std::int64_t integerField(const nlohmann::json& object, const char* key) {
+  if (!object.is_object()) return 0;
   const auto found = object.find(key);
   if (found == object.end()) return 0;
   if (found->is_number_integer()) return found->get<std::int64_t>();
@@ -45,6 +48,8 @@ std::int64_t integerOf(const nlohmann::json& object, const char* key) {
   }
   return 0;
 }
+
+namespace {
 
 float numberOf(const nlohmann::json& object, const char* key) {
   const auto found = object.find(key);
@@ -222,14 +227,14 @@ PageParameters parsePageParameters(const std::string& answer) {
   const nlohmann::json object = nlohmann::json::parse(answer, nullptr, false);
   if (!object.is_object()) return params;
   // the parsed object replaces the defaults whole
-  params.moreGamesId = integerOf(object, "MoregamesID");
-  params.interstitialId = integerOf(object, "IntersitialID");
-  params.relaunchCount = integerOf(object, "relaunchCount");
-  params.launchesUntilView = integerOf(object, "launchesUntilView");
-  params.bannerId = integerOf(object, "BannerID");
+  params.moreGamesId = integerField(object, "MoregamesID");
+  params.interstitialId = integerField(object, "IntersitialID");
+  params.relaunchCount = integerField(object, "relaunchCount");
+  params.launchesUntilView = integerField(object, "launchesUntilView");
+  params.bannerId = integerField(object, "BannerID");
   params.widthPercent = numberOf(object, "width");
   params.heightPercent = numberOf(object, "height");
-  params.position = integerOf(object, "position");
+  params.position = integerField(object, "position");
   const auto transparent = object.find("transparent");
   params.transparent = transparent != object.end() && transparent->is_string() && *transparent == "true";
   return params;
@@ -260,13 +265,13 @@ Frame pageFrame(const PageParameters& params, double screenWidth, double screenH
 bool applyProbeAnswer(const std::string& answer, ContentIds& ids) {
   const nlohmann::json object = nlohmann::json::parse(answer, nullptr, false);
   if (!object.is_object()) return false;
-  if (const std::int64_t id = integerOf(object, "MoregamesID"); id != 0) {
+  if (const std::int64_t id = integerField(object, "MoregamesID"); id != 0) {
     ids.moreGamesId = id;
-  } else if (const std::int64_t inter = integerOf(object, "IntersitialID"); inter != 0) {
+  } else if (const std::int64_t inter = integerField(object, "IntersitialID"); inter != 0) {
     ids.interstitialId = inter;
-    ids.relaunchCount = integerOf(object, "relaunchCount");
-    ids.launchesUntilView = integerOf(object, "launchesUntilView");
-  } else if (const std::int64_t banner = integerOf(object, "BannerID"); banner != 0) {
+    ids.relaunchCount = integerField(object, "relaunchCount");
+    ids.launchesUntilView = integerField(object, "launchesUntilView");
+  } else if (const std::int64_t banner = integerField(object, "BannerID"); banner != 0) {
     ids.bannerId = banner;
   }
   return true;
@@ -308,6 +313,26 @@ std::string externalTarget(const std::string& address) {
   if (startsWithNoCase(address, "externals://")) return "https://" + afterScheme(address);
   if (startsWithNoCase(address, "external://")) return "http://" + afterScheme(address);
   return {};
+}
+
+std::string urlHost(const std::string& url) {
+  const size_t scheme = url.find("://");
+  if (scheme == std::string::npos) return {};
+  const std::string rest = url.substr(scheme + 3);
+  std::string authority = rest.substr(0, rest.find_first_of("/?#"));
+  // credentials in an address are never sent anywhere
+  if (authority.find('@') != std::string::npos) return {};
+  authority = authority.substr(0, authority.find(':'));
+  for (char& c : authority) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return authority;
+}
+
+bool isAllowedHttpsUrl(const std::string& url, const std::vector<std::string>& hosts) {
+  if (!startsWithNoCase(url, "https://")) return false;
+  const std::string host = urlHost(url);
+  for (const std::string& allowed : hosts)
+    if (!host.empty() && host == allowed) return true;
+  return false;
 }
 
 // ---------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace CrossPromo {
 
@@ -126,6 +127,14 @@ LinkAction classifyLink(const std::string& address);
 std::string afterScheme(const std::string& address);
 /// "external://x" -> "http://x", "externals://x" -> "https://x"; "" for other addresses.
 std::string externalTarget(const std::string& address);
+
+/// Whether an address is https (scheme without case) on one of hosts (lower case), without
+/// credentials in it.
+bool isAllowedHttpsUrl(const std::string& url, const std::vector<std::string>& hosts);
+/// The host of an address, lower case; "" when it has none or carries credentials.
+std::string urlHost(const std::string& url);
+/// The whole number under key of a JSON object (numbers and number texts); 0 otherwise.
+std::int64_t integerField(const nlohmann::json& object, const char* key);
 
 /// Seconds since 1970 of an HTTP date (RFC 1123, RFC 850 or asctime form, GMT; CR and
 /// LF removed first); 0 when it cannot be read.

@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/system/Browser.h"
+#include "platform/system/Paths.h"
+#include "services/online/InfoBadgeManager.h"
+#include "services/online/LocalWebCache.h"
+#include "services/online/OnlineEvents.h"
+#include "services/online/UrgentNewsManager.h"
+#include "services/online/UserDefaults.h"
+#include "support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using CrossPromo::Point;
+
+class NewsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Platform::Paths::setUserDir(m_user.path().string());
+    m_defaults = std::make_unique<UserDefaults>((m_user.path() / "defaults.json").string());
+    Platform::setUrlOpener("true");
+  }
+  void TearDown() override {
+    InfoBadgeManager::destroyInstance();
+    UrgentNewsManager::destroyInstance();
+    OnlineEvents::setSink(nullptr);
+    Platform::setUrlOpener("");
+    m_defaults.reset();
+    Platform::Paths::reset();
+  }
+
+  /// Puts a badge picture in the cache, as if it had been downloaded.
+  void cachePicture(int id, const std::string& name = "badge.png") {
+    const std::string folder = LocalWebCache::getCachePath(nullptr, "infobadge", std::to_string(id));
+    fs::create_directories(folder);
+    std::ofstream(folder + "/" + name) << "\x89PNG";
+  }
+
+  static nlohmann::json badge(int id, int probability) {
+    return {{"id", id}, {"probability", probability}, {"adImage", "https://cdn.example/b/badge.png"}};
+  }
+
+  TestSupport::TempDir m_user;
+  std::unique_ptr<UserDefaults> m_defaults;
+};
+
+TEST_F(NewsTest, aFeedsArraysBecomeTheListAndReplacedBadgesLoseTheirPictures) {
+  InfoBadgeManager& manager = InfoBadgeManager::createInstance();
+  struct Case {
+    const char* name;
+    std::string feed;
+    std::vector<int> ids;  // of the list afterwards; empty: unchanged
+  };
+  const Case cases[] = {
+      {"one array", R"([{"id": 1, "probability": 2}, {"id": 2, "probability": 1}])", {1, 2}},
+      {"a top-level object is ignored", R"({"id": 9})", {1, 2}},
+      {"two documents: the last array wins", R"([{"id": 3}] {"x": 1} [{"id": 2}, {"id": 4}])", {2, 4}},
+      {"text that is not JSON changes nothing", "<html>oops</html>", {2, 4}},
+      {"a broken second document keeps the first", R"([{"id": 5}] [{"id": )", {5}},
+      {"an empty feed changes nothing", "", {5}},
+  };
+  cachePicture(2);
+  cachePicture(5);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    manager.receiveFeed(c.feed);
+    manager.waitForWorkers();
+    std::vector<int> ids;
+    for (const auto& item : manager.getPromotions()) ids.push_back(item.value("id", 0));
+    EXPECT_EQ(ids, c.ids);
+    EXPECT_EQ(nlohmann::json::parse(*m_defaults->getString("PrevInfoBadgeNews")), manager.getPromotions());
+  }
+  // the pictures of a badge that left the list went with it; those of badges still listed stay
+  EXPECT_TRUE(fs::exists(LocalWebCache::getCachePath(nullptr, "infobadge", "5") + "/badge.png"));
+  EXPECT_FALSE(fs::exists(LocalWebCache::getCachePath(nullptr, "infobadge", "2")));
+
+  // the next run starts from the stored list
+  InfoBadgeManager::destroyInstance();
+  EXPECT_EQ(InfoBadgeManager::createInstance().getPromotions()[0]["id"], 5);
+}
+
+TEST_F(NewsTest, theBadgeIsAWeightedPickThatAvoidsTheLastOne) {
+  InfoBadgeManager& manager = InfoBadgeManager::createInstance();
+  struct Case {
+    const char* name;
+    nlohmann::json list;
+    std::vector<int> cached;
+    std::int64_t previous;
+    std::vector<std::uint32_t> draws;
+    int expected;  // id; 0: none
+  };
+  const Case cases[] = {
+      {"empty list", nlohmann::json::array(), {}, 0, {0}, 0},
+      {"no picture cached", {badge(1, 5)}, {}, 0, {0}, 0},
+      {"only weight 0", {badge(1, 0), badge(2, 0)}, {1, 2}, 0, {0}, 0},
+      {"one candidate comes again", {badge(1, 5)}, {1}, 1, {3}, 1},
+      {"draw below the first weight", {badge(1, 3), badge(2, 1)}, {1, 2}, 0, {2}, 1},
+      {"draw past the first weight", {badge(1, 3), badge(2, 1)}, {1, 2}, 0, {3}, 2},
+      {"the last one is drawn again", {badge(1, 3), badge(2, 1)}, {1, 2}, 1, {0, 1, 2, 3}, 2},
+      {"an uncached badge is skipped", {badge(1, 3), badge(2, 1), badge(3, 5)}, {2, 3}, 0, {0}, 2},
+      {"a negative weight counts as 0", {badge(1, -4), badge(2, 1)}, {1, 2}, 0, {0}, 2},
+      {"two badges of the last id cannot loop", {badge(7, 1), badge(7, 2)}, {7}, 7, {1}, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(LocalWebCache::getCachePath(nullptr, "infobadge", std::nullopt));
+    for (int id : c.cached) cachePicture(id);
+    manager.setPromotions(c.list);
+    manager.setPreviousAd(c.previous);
+    size_t next = 0;
+    manager.setRandom([&] { return c.draws[std::min(next++, c.draws.size() - 1)]; });
+    const nlohmann::json* pick = manager.getInfoBadgeItem();
+    EXPECT_EQ(pick ? (*pick)["id"].get<int>() : 0, c.expected);
+    if (pick) {
+      EXPECT_EQ(manager.getPreviousAd(), c.expected);
+    }
+  }
+}
+
+TEST(InfoBadgePlacementTest, theBadgeSitsAtItsEdgeOrAtItsOrigin) {
+  struct Case {
+    const char* name;
+    unsigned alignment;
+    Point origin;
+    Point expected;
+  };
+  const Point picture{100, 40};
+  const Case cases[] = {
+      {"none: the middle", 0, {0, 0}, {512, 384}},
+      {"none: the origin", 0, {200, 300}, {200, 300}},
+      {"none: one coordinate set", 0, {200, 0}, {200, 384}},
+      {"top", 1, {0, 0}, {512, 20}},
+      {"left", 2, {0, 100}, {50, 100}},
+      {"bottom", 3, {900, 0}, {900, 748}},
+      {"right", 4, {0, 0}, {974, 384}},
+      {"unknown alignment keeps the centre", 7, {1, 1}, {5, 6}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(badgeCentre(c.alignment, c.origin, 1024, 768, picture, {5, 6}), c.expected);
+  }
+}
+
+TEST_F(NewsTest, theBadgeAppearsStaysAndLeavesThroughItsAnimator) {
+  InfoBadgeManager& manager = InfoBadgeManager::createInstance();
+  manager.setAlignment(3);
+  auto animator = std::make_unique<CrossPromo::SlideInAnimator>();
+  animator->setAnimationLength(0.5);
+  manager.setAnimator(std::move(animator));
+  std::vector<std::string> events;
+  OnlineEvents::setSink(
+      [&events](const std::string& event, const OnlineEvents::Parameters&) { events.push_back(event); });
+  manager.presentBadge({100, 40}, {{{0, 0, 30, 40}, "https://example.com/a"}, {{70, 0, 30, 40}, ""}}, 1024,
+                       768);
+  InfoBadgeView& view = *manager.getCustomDialog();
+  EXPECT_TRUE(manager.isVisible());
+  EXPECT_EQ(view.getState(), InfoBadgeState::Appearing);
+  EXPECT_EQ(manager.getNewsView()->getFrame(), (CrossPromo::Frame{462, 728, 100, 40}));
+  view.getLayer().advance(0.5);
+  EXPECT_EQ(view.getState(), InfoBadgeState::Visible);
+
+  EXPECT_TRUE(view.pointInside({10, 10}));
+  EXPECT_FALSE(view.pointInside({50, 10})) << "between the buttons, inside the picture";
+  view.clickButton(1);
+  EXPECT_TRUE(events.empty()) << "a button without an address does nothing";
+  view.clickButton(0);
+  EXPECT_EQ(events, std::vector<std::string>{"CrossPromotion: InfoBadge continued to URL"});
+  EXPECT_EQ(view.getState(), InfoBadgeState::Visible) << "the badge stays";
+
+  manager.getNewsView()->hideDialog();
+  EXPECT_EQ(view.getState(), InfoBadgeState::Disappearing);
+  manager.getNewsView()->hideDialog();
+  view.getLayer().advance(0.5);
+  EXPECT_FALSE(manager.isVisible());
+  manager.update();
+  EXPECT_EQ(manager.getCustomDialog(), nullptr);
+}
+
+TEST_F(NewsTest, feedsArePacedAndReconnectionsAlwaysFetch) {
+  UrgentNewsManager& urgent = UrgentNewsManager::createInstance();
+  double now = 1000.0;
+  urgent.setClock([&now] { return now; });
+  urgent.fetchNewsFromServer();
+  EXPECT_EQ(urgent.getLastUpdate(), 1000.0);
+  now = 4599.0;
+  urgent.fetchNewsFromServer();
+  EXPECT_EQ(urgent.getLastUpdate(), 1000.0) << "3599 s later: too soon";
+  now = 4600.0;
+  urgent.fetchNewsFromServer();
+  EXPECT_EQ(urgent.getLastUpdate(), 4600.0);
+
+  // the network coming back reconnects the news managers, once per return
+  now = 4700.0;
+  NewsManagerBase::reachabilityChanged(0);
+  NewsManagerBase::reachabilityChanged(NewsManagerBase::kReachable);
+  EXPECT_EQ(urgent.getLastUpdate(), 4700.0);
+  now = 4800.0;
+  NewsManagerBase::reachabilityChanged(NewsManagerBase::kReachable | 1);
+  EXPECT_EQ(urgent.getLastUpdate(), 4700.0) << "it was reachable already";
+  urgent.afterReconnect();
+  EXPECT_EQ(urgent.getLastUpdate(), 4800.0) << "a reconnection fetches at once";
+  EXPECT_FALSE(urgent.isNewsLoaded()) << "no feed address: the list stays as it was";
+  NewsManagerBase::reachabilityChanged(0);
+}
+
+TEST_F(NewsTest, onlyWebAddressesOfANewsItemAreOpened) {
+  UrgentNewsManager& urgent = UrgentNewsManager::createInstance();
+  urgent.newsItemClickedWithURL("javascript:alert(1)");
+  urgent.newsItemClickedWithURL("https://example.com/news");
+  urgent.setCurrentNewsItem({{"id", 4}, {"imageUrlDlg", "https://cdn.example/x/../../dlg.png"}});
+  const std::string path = urgent.getCachedDialogImagePath("imageUrlDlg");
+  EXPECT_EQ(path, LocalWebCache::getCachePath(nullptr, "urgentnews", "4") + "/dlg.png");
+  EXPECT_EQ(urgent.getCachedDialogImagePath("missing"), "");
+}
+
+}  // namespace
