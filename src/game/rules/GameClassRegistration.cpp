@@ -60,6 +60,7 @@
 #include "game/events/Tav_WorldMapEvents.h"
 #include "game/events/VacuumStim.h"
 #include "game/hero/Tav_BasicPlayerControllerComponent.h"
+#include "game/hero/Tav_CharacterDebuggerComponent.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 #include "game/rules/Tav_GameMaterial_Template.h"
 
@@ -258,11 +259,13 @@ void registerGameEvents(ClassFactoryMap& events) {
 void registerGameClasses(const EngineFactoryMaps& maps) {
   if (ClassFactoryMap* components = maps.components) {
     registerClass<Tav_PlayerControllerComponent>(*components);
+    registerClass<Tav_CharacterDebuggerComponent>(*components);
     // the hero controller's base is a component of its own, for actors driven without the hero's states
     registerClass<Tav_BasicPlayerControllerComponent>(*components);
   }
   if (ClassFactoryMap* componentTemplates = maps.componentTemplates) {
     registerClass<Tav_PlayerControllerComponent_Template>(*componentTemplates);
+    registerClass<Tav_CharacterDebuggerComponent_Template>(*componentTemplates);
     registerClass<Tav_BasicPlayerControllerComponent_Template>(*componentTemplates);
   }
   if (maps.events) registerGameEvents(*maps.events);

@@ -1,6 +1,7 @@
 // The small components of the hero's actor, loaded from data as the content tool
 // cooks it: the basic player controller with its weighted directions, which
-// poses its actor's bones every frame.
+// poses its actor's bones every frame, and the character debugger's read-out
+// of the hero controller.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include "engine/core/MemoryArchive.h"
 #include "engine/scene/Scene.h"
 #include "game/hero/Tav_BasicPlayerControllerComponent.h"
+#include "game/hero/Tav_CharacterDebuggerComponent.h"
 #include "game/rules/GameClassRegistration.h"
 #include "support/EngineTestEnv.h"
 
@@ -95,4 +97,34 @@ TEST_F(HeroComponentsTest, theBasicControllerBuildsItsCumulativeDirectionsOnceFr
   auto* animated = static_cast<ORV::AnimatedComponent*>(player->getAnimatedComponent());
   ASSERT_NE(animated, nullptr);
   EXPECT_EQ(animated->m_forceFullPose, 1u);
+}
+
+TEST_F(HeroComponentsTest, theCharacterDebuggerReadsTheHeroControllersHangAndGroundValues) {
+  ORV::Actor* player = loadPlayer(Json::parse(R"([{"NAME": "Tav_PlayerControllerComponent_Template"},
+                                                  {"NAME": "Tav_CharacterDebuggerComponent_Template",
+                                                   "trailLength": 8}])"));
+  ASSERT_NE(player, nullptr);
+  auto* debugger = dynamic_cast<ORV::Tav_CharacterDebuggerComponent*>(
+      player->findComponent(ORV::Tav_CharacterDebuggerComponent::kClassId));
+  ASSERT_NE(debugger, nullptr);
+  EXPECT_TRUE(debugger->isKindOf(ORV::CharacterDebuggerComponent::kClassId));
+  EXPECT_EQ(debugger->m_groundSpeedFactor, 0.0f);
+  debugger->update(1.0f / 60.0f);
+  // a hero who does not hang, on ground that lets him run at full speed
+  EXPECT_EQ(debugger->m_groundSpeedFactor, 1.0f);
+  EXPECT_EQ(debugger->m_hangPolylineHandle, 0u);
+  EXPECT_EQ(debugger->m_hangEdgeIndex, -1);
+}
+
+TEST_F(HeroComponentsTest, theCharacterDebuggerKeepsItsValuesWithoutAHeroController) {
+  ORV::Actor* player = loadPlayer(Json::parse(R"([{"NAME": "Tav_BasicPlayerControllerComponent_Template"},
+                                                  {"NAME": "Tav_CharacterDebuggerComponent_Template"}])"));
+  ASSERT_NE(player, nullptr);
+  auto* debugger = dynamic_cast<ORV::Tav_CharacterDebuggerComponent*>(
+      player->findComponent(ORV::Tav_CharacterDebuggerComponent::kClassId));
+  ASSERT_NE(debugger, nullptr);
+  debugger->update(1.0f / 60.0f);
+  EXPECT_EQ(debugger->m_groundSpeedFactor, 0.0f);
+  EXPECT_EQ(debugger->m_hangPolylineHandle, 0u);
+  EXPECT_EQ(debugger->m_hangEdgeIndex, -1);
 }

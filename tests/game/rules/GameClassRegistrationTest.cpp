@@ -20,6 +20,7 @@
 #include "engine/runtime/EngineRuntime.h"
 #include "game/events/Tav_EventPlayAnimState.h"
 #include "game/hero/Tav_BasicPlayerControllerComponent.h"
+#include "game/hero/Tav_CharacterDebuggerComponent.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 #include "game/rules/GameClassRegistration.h"
 #include "game/rules/Tav_GameMaterial_Template.h"
@@ -144,6 +145,9 @@ TEST(GameClassRegistrationTest, gameClassesAreRegisteredUnderTheirNameIds) {
        ORV::Tav_BasicPlayerControllerComponent_Template::kClassId},
       {maps.componentTemplates, "Tav_PlayerControllerComponent_Template",
        ORV::Tav_PlayerControllerComponent_Template::kClassId},
+      {maps.components, "Tav_CharacterDebuggerComponent", ORV::Tav_CharacterDebuggerComponent::kClassId},
+      {maps.componentTemplates, "Tav_CharacterDebuggerComponent_Template",
+       ORV::Tav_CharacterDebuggerComponent_Template::kClassId},
       {maps.events, "Tav_EventPlayAnimState", ORV::Tav_EventPlayAnimState::kClassId},
       {maps.animTreeNodeTemplates, "AnimNodeSwing_Template", ORV::AnimNodeSwing_Template::kClassId},
       {maps.templateObjects, "Tav_GameMaterial_Template", ORV::Tav_GameMaterial_Template::kClassId},
