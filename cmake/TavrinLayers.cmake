@@ -41,25 +41,29 @@ set(TAVRIN_LAYER_framework
   ui
 )
 
+# The engine's folders are floors, lowest first: a folder includes only itself
+# and the folders before it (tests/engine/EngineFloorsTest.cpp reads the include
+# lines and fails on one that reaches up). A new folder goes in after the
+# highest folder it includes.
 set(TAVRIN_LAYER_engine
   core
-  templates
-  resources
   events
-  actors
-  scene
-  spawn
-  runtime
-  camera
+  resources
+  templates
   render
+  actors
   animation
   physics
+  sound
   fx
+  terrain
+  scene
+  spawn
   gameplay
   ai
-  sound
-  terrain
+  camera
   tween
+  runtime
 )
 
 set(TAVRIN_LAYER_game

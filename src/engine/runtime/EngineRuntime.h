@@ -76,7 +76,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/core/EngineClassRegistration.h"
+#include "engine/runtime/EngineClassRegistration.h"
 
 namespace ORV {
 

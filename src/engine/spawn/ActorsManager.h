@@ -15,7 +15,7 @@
 
 #include "engine/actors/ActorServices.h"
 #include "engine/core/ClassFactoryMap.h"
-#include "engine/core/EngineClassRegistration.h"
+#include "engine/core/EngineFactoryMaps.h"
 #include "engine/core/FilePath.h"
 #include "engine/core/TemplateSingleton.h"
 #include "engine/core/Vector3.h"

@@ -9,7 +9,7 @@
 #include <span>
 
 #include "engine/core/ClassFactoryMap.h"
-#include "engine/core/EngineClassRegistration.h"
+#include "engine/core/EngineFactoryMaps.h"
 
 namespace ORV {
 

@@ -7,12 +7,12 @@
 #include "ActorTestSupport.h"
 #include "engine/actors/GraphicComponent.h"
 #include "engine/core/CSerializerObjectBinary.h"
-#include "engine/core/EngineClassRegistration.h"
 #include "engine/core/SerializeContainers.h"
 #include "engine/events/ActorControlEvents.h"
 #include "engine/events/DisplayEvents.h"
 #include "engine/events/EventTrigger.h"
 #include "engine/events/PhysicsEvents.h"
+#include "engine/runtime/EngineClassRegistration.h"
 #include "platform/Log.h"
 #include "support/LogCapture.h"
 
