@@ -49,7 +49,7 @@ struct Level {
         polyline->connectPrevious(&previous, previous.getPosAt(previous.getPosCount() - 1));
       }
       polyline->forceUpdate();
-      polyline->createBody(nullptr);
+      polyline->createBody(false);
       polyline->activateCollision();
       terrain.push_back(std::move(polyline));
     }

@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "engine/actors/Actor.h"
-#include "engine/camera/Camera.h"
 #include "engine/core/ClassFactory.h"
 #include "engine/events/EventStim.h"
 #include "engine/gameplay/StimsManager.h"
 #include "engine/physics/PhysCollidable.h"
 #include "engine/physics/PhysShape.h"
 #include "engine/physics/PhysWorld.h"
+#include "engine/render/Camera.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/scene/Scene.h"
 

@@ -43,7 +43,7 @@ struct Level {
         polyline->points().insertPoint({x, 8.0f * std::sin(x * 0.05f) + bump(random)});
       }
       polyline->forceUpdate();
-      polyline->createBody(nullptr);
+      polyline->createBody(false);
       polyline->activateCollision();
       terrain.push_back(std::move(polyline));
     }

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/actors/Actor.h"
-#include "engine/camera/CameraRegistry.h"
+#include "engine/render/CameraRegistry.h"
 #include "engine/render/GFXAdapter.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/World.h"

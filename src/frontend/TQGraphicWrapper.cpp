@@ -1,7 +1,7 @@
 #include "frontend/TQGraphicWrapper.h"
 
 #include "engine/actors/Actor.h"
-#include "engine/camera/CameraRegistry.h"
+#include "engine/render/CameraRegistry.h"
 #include "engine/render/GFXAdapter.h"
 #include "framework/graphics/Matrix4x4.h"
 

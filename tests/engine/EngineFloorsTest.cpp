@@ -7,12 +7,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "support/TempDir.h"
@@ -38,8 +38,6 @@ struct BadInclude {
   int line = 0;
   std::string text;
   std::string why;
-  /// The folder the line includes from, when it names one.
-  std::string target;
 };
 
 /// Every include under engineRoot of an engine folder that is not below or beside the including one,
@@ -56,7 +54,7 @@ std::vector<BadInclude> findBadIncludes(const fs::path& engineRoot,
     const std::string folder = relative.begin()->string();
     const auto own = floors.find(folder);
     if (own == floors.end()) {
-      bad.push_back({relative.string(), 0, "", "the folder " + folder + " stands on no floor", ""});
+      bad.push_back({relative.string(), 0, "", "the folder " + folder + " stands on no floor"});
       continue;
     }
     std::ifstream in(entry.path());
@@ -66,52 +64,14 @@ std::vector<BadInclude> findBadIncludes(const fs::path& engineRoot,
       if (!std::regex_search(text, match, include)) continue;
       const auto target = floors.find(match[1].str());
       if (target == floors.end()) {
-        bad.push_back({relative.string(), line, text, "no engine folder " + match[1].str(), match[1].str()});
+        bad.push_back({relative.string(), line, text, "no engine folder " + match[1].str()});
       } else if (target->second > own->second) {
-        bad.push_back(
-            {relative.string(), line, text, match[1].str() + " stands above " + folder, match[1].str()});
+        bad.push_back({relative.string(), line, text, match[1].str() + " stands above " + folder});
       }
     }
   }
   return bad;
 }
-
-/// Back includes that the folders still carry while they are moved onto their floors.
-const std::set<std::pair<std::string, std::string>> kNotYetOnTheirFloors = {
-    {"actors/Actor.cpp", "scene"},
-    {"animation/SubAnimSet.cpp", "sound"},
-    {"animation/tree/BlendTreeNode.cpp", "spawn"},
-    {"events/EventStim.h", "physics"},
-    {"gameplay/AlwaysActiveActorComponent.cpp", "camera"},
-    {"physics/GameMaterial_Template.cpp", "fx"},
-    {"physics/PlayerControllerComponent.cpp", "gameplay"},
-    {"physics/PlayerControllerComponent.cpp", "scene"},
-    {"physics/PlayerControllerComponent.h", "fx"},
-    {"physics/PlayerControllerComponent.h", "sound"},
-    {"physics/PolyLine.cpp", "scene"},
-    {"physics/StickToPolylineCollision.cpp", "gameplay"},
-    {"physics/StickToPolylineEdges.cpp", "gameplay"},
-    {"physics/StickToPolylineEdges.cpp", "terrain"},
-    {"physics/StickToPolylineForces.cpp", "gameplay"},
-    {"physics/StickToPolylinePhysComponent.cpp", "gameplay"},
-    {"physics/platforms/PointsCollisionComponent.cpp", "gameplay"},
-    {"physics/platforms/PolylineComponent.cpp", "gameplay"},
-    {"render/GFXAdapter.cpp", "camera"},
-    {"render/GFXAdapter_Vesk.cpp", "camera"},
-    {"render/TextureGraphicComponent.cpp", "actors"},
-    {"render/TextureGraphicComponent.h", "actors"},
-    {"scene/ScenePickableHost.cpp", "spawn"},
-    {"scene/WorldManager.cpp", "camera"},
-    {"scene/WorldManager.cpp", "gameplay"},
-    {"sound/SoundComponent.cpp", "camera"},
-    {"sound/SoundComponent.cpp", "fx"},
-    {"terrain/Zodud.cpp", "camera"},
-    {"terrain/Zodud.cpp", "gameplay"},
-    {"terrain/Zodud.cpp", "scene"},
-    {"terrain/ZodudLinks.h", "scene"},
-    {"terrain/build/ZodudBuilder.cpp", "camera"},
-    {"terrain/build/ZodudCollision.cpp", "scene"},
-};
 
 std::string describe(const std::vector<BadInclude>& bad) {
   std::string text;
@@ -126,8 +86,7 @@ std::string describe(const std::vector<BadInclude>& bad) {
 TEST(EngineFloorsTest, everyEngineFolderStandsOnAFloorAndIncludesNoFolderAboveIt) {
   const std::map<std::string, int> floors = floorsFrom(TAVRIN_ENGINE_FLOORS);
   ASSERT_EQ(floors.size(), 18u);
-  std::vector<BadInclude> bad = findBadIncludes(fs::path(TAVRIN_SOURCE_DIR) / "src" / "engine", floors);
-  std::erase_if(bad, [](const BadInclude& b) { return kNotYetOnTheirFloors.count({b.file, b.target}) != 0; });
+  const std::vector<BadInclude> bad = findBadIncludes(fs::path(TAVRIN_SOURCE_DIR) / "src" / "engine", floors);
   EXPECT_TRUE(bad.empty()) << describe(bad);
 }
 

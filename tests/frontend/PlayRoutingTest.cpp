@@ -11,9 +11,9 @@
 
 #include "engine/actors/Actor.h"
 #include "engine/camera/CameraControllerManager.h"
-#include "engine/camera/CameraRegistry.h"
 #include "engine/events/EventManager.h"
 #include "engine/events/GameFlowEvents.h"
+#include "engine/render/CameraRegistry.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/World.h"

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "engine/animation/AnimManager.h"
-#include "engine/camera/Camera.h"
 #include "engine/core/ObjectHandle.h"
+#include "engine/render/Camera.h"
 #include "engine/render/GFXAdapter_Vesk.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/scene/Scene.h"

@@ -26,7 +26,7 @@ std::vector<std::string> LeftoverStateListener::removeLeftovers() {
   }
   ORV::ActorServices& services = ORV::actorServices();
   if (services.host || services.registry || services.templates || services.resources ||
-      services.componentFactory || services.eventFactory) {
+      services.componentFactory || services.eventFactory || services.animTreeNodeTemplateFactory) {
     found.push_back("actor services");
     services = ORV::ActorServices{};
   }

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "engine/animation/AnimManager.h"
-#include "engine/camera/Camera.h"
+#include "engine/render/Camera.h"
 #include "engine/render/GFXAdapter.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/scene/Scene.h"

@@ -16,7 +16,6 @@
 #include "engine/core/SerializeContainers.h"
 #include "engine/events/ActorControlEvents.h"
 #include "engine/events/EventTrigger.h"
-#include "engine/scene/WorldManager.h"
 #include "framework/Assert.h"
 #include "platform/Log.h"
 
@@ -518,8 +517,8 @@ void Actor::draw2D() {
 
 std::uint32_t Actor::registerInUpdateList(EngineArray<Pickable*>* lists, bool visible) {
   // the world registers in two passes: screen-space (2D) actors only in the 2D one
-  const WorldManager* worlds = WorldManager::instance();
-  const bool in2DPass = worlds != nullptr && worlds->isIn2DPass();
+  IPickableHost* host = actorServices().host;
+  const bool in2DPass = host != nullptr && host->isIn2DPass();
   if (in2DPass != m_hasDraw2DComponents) return m_updateGroup;
   if (m_attachedList.getParent().value() != 0 && !visible &&
       !(m_bindData != nullptr && m_bindData->m_released)) {

@@ -1,7 +1,8 @@
 #pragma once
 // registerActorClasses: the classes of engine/actors that data names, into the
-// factory maps where their data is read: the actor, its template and the graphic and physics components every
-// actor may carry. Called by the engine runtime's class registration; may run again.
+// factory maps where their data is read: the actor, its template, the graphic and physics components every
+// actor may carry and the texture graphic component. Called by the engine runtime's class registration; may
+// run again.
 
 #include "engine/core/EngineFactoryMaps.h"
 

@@ -51,8 +51,8 @@ class IPickableHost {
   virtual void addToDrawList(Pickable& object, std::uint32_t group) = 0;
   /// True when box at depth z lies in the current camera's view.
   virtual bool isBoxVisibleInCamera(const BoundingBox2& box, float z) = 0;
-  /// Queues the actor in its scene for removal with deletion.
-  virtual void queueForDestruction(Actor& actor) = 0;
+  /// Queues the object in its scene for removal with deletion.
+  virtual void queueForDestruction(Pickable& object) = 0;
   /// Lists the actor among its scene's 2D-drawn actors.
   virtual void registerDraw2DActor(Actor& actor) = 0;
   /// Queues the actor in its world's end-of-frame deactivation list.
@@ -62,8 +62,14 @@ class IPickableHost {
   virtual BaseObject* resolveScenePath(const ScenePath& path, Actor& from) = 0;
   /// The sub-scene actor that owns the object's scene, or null.
   virtual Actor* findSceneOwner(const Pickable& object) = 0;
-  /// Adds the actor to scene (a Scene object) and applies the scene's pending additions.
-  virtual void addToSceneAndFlush(BaseObject& scene, Actor& actor) = 0;
+  /// Adds the object to scene (a Scene object) and applies the scene's pending additions.
+  virtual void addToSceneAndFlush(BaseObject& scene, Pickable& object) = 0;
+  /// True when the object's scene is active.
+  virtual bool isSceneActive(const Pickable& object) = 0;
+  /// Asks the world of the object's scene to rebuild its terrain joins.
+  virtual void requestLinkRebuild(const Pickable& object) = 0;
+  /// True while the world manager updates the screen-space (2D) objects.
+  virtual bool isIn2DPass() = 0;
 };
 
 /// A checkpoint record of the actors manager.
@@ -150,6 +156,9 @@ struct ActorServices {
   /// The actors manager's component and event factories.
   const ClassFactoryMap* componentFactory = nullptr;
   const ClassFactoryMap* eventFactory = nullptr;
+  /// The actors manager's factory of animation tree node templates, which
+  /// animation trees read their nodes through.
+  const ClassFactoryMap* animTreeNodeTemplateFactory = nullptr;
 };
 
 /// The engine-wide services (all null until installed).

@@ -2,6 +2,7 @@
 
 #include "engine/animation/AnimLightComponent.h"
 #include "engine/animation/AnimatedComponent.h"
+#include "engine/animation/RenderSimpleAnimComponent.h"
 #include "engine/animation/tree/AnimTreeBlendNodes.h"
 #include "engine/animation/tree/AnimTreeChooseNodes.h"
 #include "engine/animation/tree/AnimTreePlayNodes.h"
@@ -11,6 +12,7 @@ namespace ORV {
 void registerAnimationClasses(const EngineFactoryMaps& maps) {
   registerComponentClasses<AnimLightComponent, AnimLightComponent_Template>(maps);
   registerComponentClasses<AnimatedComponent, AnimatedComponent_Template>(maps);
+  registerComponentClasses<RenderSimpleAnimComponent, RenderSimpleAnimComponent_Template>(maps);
   if (ClassFactoryMap* nodes = maps.animTreeNodeTemplates) {
     registerClass<BlendTreeNodeAddBranch_Template>(*nodes);
     registerClass<BlendTreeNodeBlendBranches_Template>(*nodes);

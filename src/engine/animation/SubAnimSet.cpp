@@ -7,13 +7,13 @@
 #include "engine/animation/AnimResources.h"
 #include "engine/animation/AnimTrack.h"
 #include "engine/animation/AnimationDependenciesMap.h"
+#include "engine/animation/IAnimMetronomes.h"
 #include "engine/animation/PbkRedirect.h"
 #include "engine/core/CSerializerObject.h"
 #include "engine/core/SerializeContainers.h"
 #include "engine/events/AnimMarkerEvent.h"
 #include "engine/resources/ResourceGroup.h"
 #include "engine/resources/ResourceManager.h"
-#include "engine/sound/MetronomeManager.h"
 #include "framework/files/FileMgr.h"
 #include "platform/Log.h"
 
@@ -61,23 +61,20 @@ std::int32_t animFrameOf(float seconds) { return std::int32_t(std::floor(seconds
 
 namespace {
 
-/// The metronome index a synced sub-animation reads; one outside the manager's reads metronome 0.
-std::uint32_t syncIndex(std::uint32_t index) { return index < MetronomeManager::kMetronomeCount ? index : 0; }
+const IAnimMetronomes* s_metronomes = nullptr;
 
 }  // namespace
 
+void setAnimMetronomes(const IAnimMetronomes* metronomes) { s_metronomes = metronomes; }
+
+const IAnimMetronomes* animMetronomes() { return s_metronomes; }
+
 float metronomePhase(std::uint32_t index, float offset, float rate) {
-  const MetronomeManager* metronomes = MetronomeManager::instance();
-  if (metronomes == nullptr) return 0.0f;
-  return metronomes->getPhase(syncIndex(index), false, offset, rate);
+  return s_metronomes != nullptr ? s_metronomes->getSyncPhase(index, offset, rate) : 0.0f;
 }
 
 float metronomeBeatFraction(std::uint32_t index) {
-  const MetronomeManager* metronomes = MetronomeManager::instance();
-  if (metronomes == nullptr) return 0.0f;
-  const std::uint32_t i = syncIndex(index);
-  const Metronome& m = metronomes->get(i).isRunning() ? metronomes->get(i) : metronomes->get(0);
-  return m.getInverseBeatsPerBar();
+  return s_metronomes != nullptr ? s_metronomes->getSyncBeatFraction(index) : 0.0f;
 }
 
 // ============================================================================

@@ -34,10 +34,10 @@ class ResourceGroup;
 std::int32_t animFrameOf(float seconds);
 
 /// The phase in [0, 1) of metronome index (metronome 0 when that one is not
-/// running): bars elapsed x rate + offset, wrapped; 0 without a metronome
-/// manager or a bar.
+/// running, or for an index outside the clocks): bars elapsed x rate + offset,
+/// wrapped; 0 without installed clocks or a bar.
 float metronomePhase(std::uint32_t index, float offset, float rate);
-/// The fraction of a bar one beat of metronome index takes (0 without one).
+/// The fraction of a bar one beat of metronome index takes (0 without clocks).
 float metronomeBeatFraction(std::uint32_t index);
 
 struct SubAnim {

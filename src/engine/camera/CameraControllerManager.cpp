@@ -5,7 +5,6 @@
 
 #include "engine/actors/Actor.h"
 #include "engine/camera/CameraModifierComponent.h"
-#include "engine/camera/CameraRegistry.h"
 #include "engine/camera/ICameraController.h"
 #include "engine/events/DisplayEvents.h"
 #include "engine/events/EventManager.h"
@@ -13,6 +12,7 @@
 #include "engine/gameplay/GameplayHelpers.h"
 #include "engine/gameplay/LinkComponent.h"
 #include "engine/physics/PhysWorld.h"
+#include "engine/render/CameraRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/World.h"
 #include "engine/spawn/SubSceneComponent.h"

@@ -10,8 +10,8 @@
 #include "engine/camera/CameraSubjectComponent.h"
 #include "engine/core/BoundingBox2.h"
 #include "engine/core/CSerializerObject.h"
+#include "engine/core/PhysContact.h"
 #include "engine/gameplay/GameplayHelpers.h"
-#include "engine/physics/PhysContact.h"
 #include "engine/physics/PhysWorld.h"
 
 namespace ORV {

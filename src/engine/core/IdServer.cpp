@@ -89,4 +89,11 @@ void IdServer::collectLiveBank0Objects(HandleListPair& pair, ObjectArray* out) c
   }
 }
 
+BaseObject* resolveLiveObject(ObjectHandle handle) {
+  const IdServer* ids = IdServer::instance();
+  if (ids == nullptr || !handle.isValid()) return nullptr;
+  if (handle.slot() >= ids->getEntryCount(handle.bank())) return nullptr;
+  return ids->resolve(handle);
+}
+
 }  // namespace ORV

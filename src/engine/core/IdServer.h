@@ -84,4 +84,8 @@ class IdServer final : public TemplateSingleton<IdServer> {
   Bank m_banks[kBankCount];
 };
 
+/// The live object of handle; null without an id server, for the none handle,
+/// a slot beyond the id server's table, a stale generation or an empty slot.
+BaseObject* resolveLiveObject(ObjectHandle handle);
+
 }  // namespace ORV

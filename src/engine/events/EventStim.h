@@ -8,10 +8,10 @@
 #include <cstdint>
 
 #include "engine/core/NameId.h"
+#include "engine/core/PhysContact.h"
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
 #include "engine/events/Event.h"
-#include "engine/physics/PhysContact.h"
 
 namespace ORV {
 

@@ -13,8 +13,8 @@
 #include "engine/events/EventTrigger.h"
 #include "engine/fx/FeedbackFXManager.h"
 #include "engine/fx/FxBankComponent.h"
+#include "engine/fx/GameMaterial_Template.h"
 #include "engine/fx/MaterialFeedbackBlock.h"
-#include "engine/physics/GameMaterial_Template.h"
 #include "engine/sound/SoundComponent.h"
 
 namespace ORV {

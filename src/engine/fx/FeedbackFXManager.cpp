@@ -89,10 +89,12 @@ FeedbackFXManager::FeedbackFXManager()
     : m_defaultMaterialId(NameId::fromCString("DefaultMaterial")),
       m_defaultActorId(NameId::fromCString("DefaultActor")) {
   if (FxBankComponent::getSlotLender() == nullptr) FxBankComponent::setSlotLender(this);
+  if (SoundComponent::getSlotLender() == nullptr) SoundComponent::setSlotLender(this);
 }
 
 FeedbackFXManager::~FeedbackFXManager() {
   if (FxBankComponent::getSlotLender() == this) FxBankComponent::setSlotLender(nullptr);
+  if (SoundComponent::getSlotLender() == this) SoundComponent::setSlotLender(nullptr);
   if (m_isClient) {
     if (TemplateDatabase* templates = TemplateDatabase::instance()) {
       templates->removeClient(FilePath::fromCString(kArchetypesPath).getNameId(), this);

@@ -28,6 +28,7 @@
 #include "engine/fx/FxBankComponent.h"
 #include "engine/fx/FxBankDescriptor.h"
 #include "engine/fx/FxDescriptor.h"
+#include "engine/sound/SoundComponent.h"
 #include "engine/sound/SoundDescriptor.h"
 #include "engine/templates/TemplateObj.h"
 
@@ -89,13 +90,15 @@ struct FeedbackFxSlot {
   FxBankDescriptor* descriptor = nullptr;
 };
 
-class FeedbackFXManager final : public TemplateSingleton<FeedbackFXManager>, public IFxSlotLender {
+class FeedbackFXManager final : public TemplateSingleton<FeedbackFXManager>,
+                                public IFxSlotLender,
+                                public ISoundSlotLender {
  public:
   static constexpr const char* kArchetypesPath = "vesk/feedback/archetypes.frt";
   static constexpr std::size_t kSoundSlotCount = 128;
   static constexpr std::size_t kFxSlotCount = 128;
 
-  /// Every slot free, no archetypes; lends FX bank slots while it lives.
+  /// Every slot free, no archetypes; lends FX bank slots and sound entries while it lives.
   FeedbackFXManager();
   /// Leaves the template database's clients of the archetypes path.
   ~FeedbackFXManager() override;
@@ -125,9 +128,9 @@ class FeedbackFXManager final : public TemplateSingleton<FeedbackFXManager>, pub
   /// The entry of the first free sound slot, lent to actor and initialised with
   /// descriptor and component; null when either is null or every slot is used.
   SoundEntry* acquireSoundEntry(const Actor* actor, const SoundDescriptor* descriptor,
-                                SoundComponent* component);
+                                SoundComponent* component) override;
   /// Frees every slot actor holds, or only the one holding entry when given.
-  void releaseActorEntries(const Actor* actor, const SoundEntry* entry);
+  void releaseActorEntries(const Actor* actor, const SoundEntry* entry) override;
 
   std::size_t getUsedSoundSlots() const;
 

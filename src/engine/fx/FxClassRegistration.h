@@ -1,6 +1,7 @@
 #pragma once
 // registerFxClasses: the classes of engine/fx that data names, into the
-// factory maps where their data is read: particles, FX banks, FX controllers and the feedback table.
+// factory maps where their data is read: particles, FX banks, FX controllers, the feedback table and the
+// game materials.
 // Called by the engine runtime's class registration; may run again.
 
 #include "engine/core/EngineFactoryMaps.h"

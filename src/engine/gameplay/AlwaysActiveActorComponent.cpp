@@ -4,11 +4,11 @@
 
 #include "engine/actors/Actor.h"
 #include "engine/actors/ActorServices.h"
-#include "engine/camera/Camera.h"
-#include "engine/camera/CameraRegistry.h"
 #include "engine/core/CSerializerObject.h"
 #include "engine/events/ActorControlEvents.h"
 #include "engine/events/EventFactory.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CameraRegistry.h"
 #include "engine/scene/Scene.h"
 
 namespace ORV {

@@ -6,16 +6,16 @@
 #include "engine/actors/Actor.h"
 #include "engine/animation/AnimLightComponent.h"
 #include "engine/core/CSerializerObject.h"
+#include "engine/core/PhysContact.h"
 #include "engine/events/ActorControlEvents.h"
 #include "engine/events/PhysicsEvents.h"
 #include "engine/gameplay/ActorQueries.h"
 #include "engine/gameplay/GameplayHelpers.h"
+#include "engine/gameplay/PlayerControllerComponent.h"
 #include "engine/gameplay/ShapeComponent.h"
 #include "engine/physics/PhysCollidable.h"
 #include "engine/physics/PhysCollide.h"
-#include "engine/physics/PhysContact.h"
 #include "engine/physics/PhysWorld.h"
-#include "engine/physics/PlayerControllerComponent.h"
 #include "engine/physics/PolyLine.h"
 
 namespace ORV {

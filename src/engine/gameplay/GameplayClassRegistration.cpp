@@ -11,7 +11,6 @@
 #include "engine/gameplay/PlayAnimOnEventReceiveComponent.h"
 #include "engine/gameplay/PlayAnimOnWeightChangeComponent.h"
 #include "engine/gameplay/RelayEventComponent.h"
-#include "engine/gameplay/RenderSimpleAnimComponent.h"
 #include "engine/gameplay/SpeedInputProviderComponent.h"
 #include "engine/gameplay/TimedSpawner.h"
 #include "engine/gameplay/TriggerComponent.h"
@@ -35,7 +34,6 @@ void registerGameplayClasses(const EngineFactoryMaps& maps) {
   registerComponentClasses<ActorSpawnComponent, ActorSpawnComponent_Template>(maps);
   registerComponentClasses<TimedSpawnerComponent, TimedSpawnerComponent_Template>(maps);
   registerComponentClasses<AlwaysActiveActorComponent, AlwaysActiveActorComponent_Template>(maps);
-  registerComponentClasses<RenderSimpleAnimComponent, RenderSimpleAnimComponent_Template>(maps);
   // animations played on events and on weight
   registerComponentClasses<PlayAnimOnEventReceiveComponent, PlayAnimOnEventReceiveComponent_Template>(maps);
   registerComponentClasses<PlayAnimOnWeightChangeComponent, PlayAnimOnWeightChangeComponent_Template>(maps);

@@ -22,32 +22,9 @@ namespace ORV {
 
 // ---- handles ------------------------------------------------------------------
 
-BaseObject* resolveLiveObject(ObjectHandle handle) {
-  const IdServer* ids = IdServer::instance();
-  if (ids == nullptr || !handle.isValid()) return nullptr;
-  if (handle.slot() >= ids->getEntryCount(handle.bank())) return nullptr;
-  return ids->resolve(handle);
-}
-
 Actor* resolveActorHandle(ObjectHandle handle) {
   BaseObject* object = resolveLiveObject(handle);
   return object != nullptr && object->isKindOf(Actor::kClassId) ? static_cast<Actor*>(object) : nullptr;
-}
-
-PolyLine* resolvePolylineHandle(ObjectHandle handle) {
-  BaseObject* object = resolveLiveObject(handle);
-  return object != nullptr && object->isKindOf(PolyLine::kClassId) ? static_cast<PolyLine*>(object) : nullptr;
-}
-
-void resolvePolylineEdge(ObjectHandle handle, std::int32_t edgeIndex, PolyLine*& outPolyline,
-                         const PolyLineEdge*& outEdge) {
-  outPolyline = resolvePolylineHandle(handle);
-  outEdge = nullptr;
-  if (outPolyline == nullptr) return;
-  const std::uint32_t count = outPolyline->getPosCount();
-  // compared unsigned: a negative index and a polyline without points give no edge
-  if (count != 0 && std::uint32_t(edgeIndex) < count - 1)
-    outEdge = &outPolyline->getEdgeAt(std::uint32_t(edgeIndex));
 }
 
 // ---- facing -------------------------------------------------------------------
@@ -162,10 +139,6 @@ std::int32_t compareFloats3(float a, float b) {
   if (a > b) return 0;
   if (a < b) return 2;
   return 1;
-}
-
-bool vectorsWithin45Degrees(Vector2 a, Vector2 b) {
-  return std::fabs(angleDelta(signedAngleOf(a), signedAngleOf(b))) <= 0.7853982f;
 }
 
 }  // namespace ORV

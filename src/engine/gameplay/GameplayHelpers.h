@@ -18,10 +18,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/IdServer.h"
 #include "engine/core/NameId.h"
 #include "engine/core/ObjectHandle.h"
 #include "engine/core/Vector2.h"
+#include "engine/physics/EdgeGeometry.h"
 #include "engine/physics/PhysShape.h"
+#include "engine/physics/PolylineHandles.h"
 
 namespace ORV {
 
@@ -36,17 +39,11 @@ class PolyLineEdge;
 
 // ---- handles ------------------------------------------------------------------
 
-/// The live object of handle when it is a T; null for the none handle, a slot
-/// beyond the id server's table, a stale generation or an empty slot.
-BaseObject* resolveLiveObject(ObjectHandle handle);
+// resolveLiveObject is the id server's (engine/core/IdServer.h), the polyline
+// handles' resolvers the physics' (engine/physics/PolylineHandles.h).
+
 /// The actor of handle, or null (see resolveLiveObject).
 Actor* resolveActorHandle(ObjectHandle handle);
-/// The polyline of handle, or null for a stale handle or another kind of object.
-PolyLine* resolvePolylineHandle(ObjectHandle handle);
-/// The polyline of handle and, when edgeIndex is below its point count minus
-/// one (compared unsigned), that edge's record; null outputs otherwise.
-void resolvePolylineEdge(ObjectHandle handle, std::int32_t edgeIndex, PolyLine*& outPolyline,
-                         const PolyLineEdge*& outEdge);
 
 // ---- facing -------------------------------------------------------------------
 
@@ -99,10 +96,8 @@ void buildPolygonFromAnimPolyline(PolygonBuildTarget& target, NameId polyline,
 
 // ---- comparisons --------------------------------------------------------------
 
-/// 0 when a > b, 2 when a < b, 1 otherwise (equal or unordered).
+/// 0 when a > b, 2 when a < b, 1 otherwise (equal or unordered). The 45-degree
+/// test of two directions is the edge geometry's vectorsWithin45Degrees.
 std::int32_t compareFloats3(float a, float b);
-/// True when the signed angles of a and b differ by at most pi/4. The
-/// character physics' edge-block direction test is this one.
-bool vectorsWithin45Degrees(Vector2 a, Vector2 b);
 
 }  // namespace ORV

@@ -9,7 +9,7 @@
 #include "engine/events/ActorControlEvents.h"
 #include "engine/gameplay/GameplayHelpers.h"
 #include "engine/gameplay/LinkManager.h"
-#include "engine/spawn/ScenePathResolver.h"
+#include "engine/scene/ScenePathResolver.h"
 
 namespace ORV {
 

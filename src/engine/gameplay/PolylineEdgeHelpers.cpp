@@ -6,11 +6,11 @@
 #include "engine/actors/ActorBinding.h"
 #include "engine/core/MathHelpers.h"
 #include "engine/core/ObjectHandle.h"
+#include "engine/core/PhysContact.h"
+#include "engine/fx/GameMaterial_Template.h"
 #include "engine/gameplay/GameplayHelpers.h"
 #include "engine/physics/EdgeGeometry.h"
-#include "engine/physics/GameMaterial_Template.h"
 #include "engine/physics/PhysCollidable.h"
-#include "engine/physics/PhysContact.h"
 #include "engine/physics/PolyLine.h"
 
 namespace ORV {

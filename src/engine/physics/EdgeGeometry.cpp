@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/core/MathHelpers.h"
-#include "engine/physics/GameMaterial_Template.h"
+#include "engine/physics/GameMaterial.h"
 #include "engine/physics/PhysShape.h"
 #include "engine/physics/PolyLine.h"
 
@@ -30,6 +30,10 @@ float clampedAcos(float x) {
 float signedAngleOf(Vector2 direction) {
   const float a = clampedAcos(direction.x);
   return direction.y > 0.0f ? a : -a;
+}
+
+bool vectorsWithin45Degrees(Vector2 a, Vector2 b) {
+  return std::fabs(angleDelta(signedAngleOf(a), signedAngleOf(b))) <= 0.7853982f;
 }
 
 bool adjacentPolylineEdge(PolyLine* polyline, std::uint32_t edge, bool forward, PolyLine*& outPolyline,
@@ -159,7 +163,7 @@ bool edgesWithin45Degrees(const PolyLineEdge& a, const PolyLineEdge& b) {
 }
 
 float edgeMaterialFactor(const PolyLineEdge& record) {
-  const GameMaterial_Template* material = GameMaterial_Template::findMaterial(record.m_gameMaterial);
+  const GameMaterial* material = GameMaterial::findMaterial(record.m_gameMaterial);
   return material != nullptr ? material->m_friction : 1.0f;
 }
 

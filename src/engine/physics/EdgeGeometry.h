@@ -45,6 +45,9 @@ struct EdgeCorner {
 float clampedAcos(float x);
 /// acos(x) when y > 0, else -acos(x).
 float signedAngleOf(Vector2 direction);
+/// True when the signed angles of a and b differ by at most pi/4. The
+/// character physics' edge-block direction test is this one.
+bool vectorsWithin45Degrees(Vector2 a, Vector2 b);
 
 /// The next (forward) or previous edge, following loops and linked polylines;
 /// false with null and -1 when there is none.

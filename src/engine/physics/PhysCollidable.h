@@ -12,9 +12,9 @@
 
 #include "engine/core/BaseObject.h"
 #include "engine/core/BoundingBox2.h"
+#include "engine/core/PhysContact.h"
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
-#include "engine/physics/PhysContact.h"
 
 namespace ORV {
 

@@ -12,8 +12,8 @@
 
 #include <cstdint>
 
+#include "engine/core/PhysContact.h"
 #include "engine/core/Vector2.h"
-#include "engine/physics/PhysContact.h"
 
 namespace ORV {
 

@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "engine/core/ClassFactoryMap.h"
+#include "engine/core/PhysContact.h"
 #include "engine/core/TemplateSingleton.h"
 #include "engine/core/Vector2.h"
 #include "engine/physics/PhysCollidable.h"
 #include "engine/physics/PhysConstraint.h"
-#include "engine/physics/PhysContact.h"
 
 namespace ORV {
 

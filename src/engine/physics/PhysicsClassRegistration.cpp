@@ -2,7 +2,6 @@
 
 #include "engine/core/BaseObjectFactory.h"
 #include "engine/physics/CharacterDebuggerComponent.h"
-#include "engine/physics/GameMaterial_Template.h"
 #include "engine/physics/ParticlePhysComponent.h"
 #include "engine/physics/PolyLine.h"
 #include "engine/physics/StickToPolylinePhysComponent.h"
@@ -25,7 +24,6 @@ void registerPhysicsClasses(const EngineFactoryMaps& maps) {
   registerComponentClasses<PointsCollisionComponent, PointsCollisionComponent_Template>(maps);
   registerComponentClasses<ProceduralSoftPlatformComponent, ProceduralSoftPlatformComponent_Template>(maps);
   registerComponentClasses<SoftPlatformComponent, SoftPlatformComponent_Template>(maps);
-  if (maps.templateObjects) registerClass<GameMaterial_Template>(*maps.templateObjects);
   if (BaseObjectFactory* objects = BaseObjectFactory::instance()) registerClass<PolyLine>(objects->getMap());
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // registerPhysicsClasses: the classes of engine/physics that data names, into the
-// factory maps where their data is read: the character physics, the moving platforms, the game materials and
-// the polylines. Called by the engine runtime's class registration; may run again.
+// factory maps where their data is read: the character physics, the moving platforms and the polylines
+// (the game materials' data form is engine/fx's). Called by the engine runtime's class registration; may run
+// again.
 
 #include "engine/core/EngineFactoryMaps.h"
 

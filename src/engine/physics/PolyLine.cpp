@@ -9,7 +9,6 @@
 #include "engine/physics/PhysCollidable.h"
 #include "engine/physics/PhysShape.h"
 #include "engine/physics/PhysWorld.h"
-#include "engine/scene/Scene.h"
 
 namespace ORV {
 
@@ -332,7 +331,7 @@ void PolyLine::disconnect() {
 // [SECTION] Collision body
 // ============================================================================
 
-void PolyLine::createBody(const Scene* scene) {
+void PolyLine::createBody(bool sceneActive) {
   m_dirty = 1;
   PhysWorld* world = PhysWorld::instance();
   if (world == nullptr || m_body != nullptr) return;
@@ -347,7 +346,7 @@ void PolyLine::createBody(const Scene* scene) {
   desc.m_group = 2;
   desc.m_reservedKind = 4;
   m_body = world->createBody(m_shape.get(), desc);
-  if (m_owner == nullptr && scene != nullptr && scene->isActive()) {
+  if (m_owner == nullptr && sceneActive) {
     world->insertBody(m_body, m_depth);
     m_bodyRegistered = 1;
   }

@@ -28,8 +28,7 @@ class Actor;
 class CSerializerObject;
 class PhysBody;
 class PhysShapePolyline;
-class Scene;
-class Zodud;
+class Pickable;
 
 /// One point and the edge that leaves it toward the next point.
 class PolyLineEdge {
@@ -131,7 +130,9 @@ class PolyLine : public BaseObject {
   /// Stores a changed depth; a registered body moves to the new layer.
   void setDepth(float z);
   void setOwner(Actor* owner) { m_owner = owner; }
-  void setOwnerZodud(Zodud* zodud) { m_ownerZodud = zodud; }
+  /// The terrain piece (a Zodud) the polyline belongs to: it hears the stick
+  /// events of the polyline's edges.
+  void setOwnerZodud(Pickable* zodud) { m_ownerZodud = zodud; }
   void translatePoints(Vector2 offset);
   void recenterOnFirstPoint();
   void makePointsRelative();
@@ -148,8 +149,9 @@ class PolyLine : public BaseObject {
   void disconnect();
 
   // ---- collision body ----
-  /// Makes the shape and the fixed body; an unowned polyline in an active scene enters the world at once.
-  void createBody(const Scene* scene);
+  /// Makes the shape and the fixed body; an unowned polyline enters the world
+  /// at once when its scene is active (sceneActive).
+  void createBody(bool sceneActive);
   void activateCollision();
   void deactivateCollision();
   /// A registered body of an unowned polyline leaves the world.
@@ -168,7 +170,7 @@ class PolyLine : public BaseObject {
   bool isLoop() const { return m_points.isLoop(); }
   bool isDirty() const { return m_dirty != 0; }
   Actor* getOwner() const { return m_owner; }
-  Zodud* getOwnerZodud() const { return m_ownerZodud; }
+  Pickable* getOwnerZodud() const { return m_ownerZodud; }
   Vector2 getPosition() const { return m_position; }
   float getDepth() const { return m_depth; }
   float getAngle() const { return m_angle; }
@@ -206,7 +208,7 @@ class PolyLine : public BaseObject {
   Vector2 m_relativeBoundsMax;
   Vector2 m_absoluteBoundsMin;
   Vector2 m_absoluteBoundsMax;
-  Zodud* m_ownerZodud = nullptr;
+  Pickable* m_ownerZodud = nullptr;
   PhysBody* m_body = nullptr;
   std::unique_ptr<PhysShapePolyline> m_shape;
   std::int32_t m_collisionActive = 1;

@@ -8,13 +8,13 @@
 
 #include "engine/actors/Actor.h"
 #include "engine/events/ActorControlEvents.h"
-#include "engine/gameplay/GameplayHelpers.h"
 #include "engine/physics/EdgeGeometry.h"
-#include "engine/physics/GameMaterial_Template.h"
+#include "engine/physics/GameMaterial.h"
 #include "engine/physics/PhysCollide.h"
 #include "engine/physics/PhysShape.h"
 #include "engine/physics/PhysWorld.h"
 #include "engine/physics/PolyLine.h"
+#include "engine/physics/PolylineHandles.h"
 #include "engine/physics/StickToPolylineInternal.h"
 #include "engine/physics/StickToPolylinePhysComponent.h"
 
@@ -84,7 +84,7 @@ void StickToPolylinePhysComponent::moveWithCollision(Vector2& position, float dt
   }
   // a conveyor carries the actor without changing its own speed
   if (resolveCurrent(polyline, edge)) {
-    const GameMaterial_Template* material = GameMaterial_Template::findMaterial(edge->m_gameMaterial);
+    const GameMaterial* material = GameMaterial::findMaterial(edge->m_gameMaterial);
     if (material != nullptr && material->m_moveSpeed != 0.0f) {
       Vector2 carried = edge->m_direction * material->m_moveSpeed;
       moveLoop(carried, position, position, blocked, travelled, dt);
@@ -224,7 +224,7 @@ void StickToPolylinePhysComponent::updatePassThrough(Vector2 speed) {
     const PolyLineEdge* edge = nullptr;
     resolvePolylineEdge(ObjectHandle(contact.m_ownerId), contact.m_edgeIndex, polyline, edge);
     if (edge == nullptr) continue;
-    const GameMaterial_Template* material = GameMaterial_Template::findMaterial(edge->m_gameMaterial);
+    const GameMaterial* material = GameMaterial::findMaterial(edge->m_gameMaterial);
     if (material == nullptr || material->m_solid != 0) continue;
     if (!(contact.m_t != 0.0f || contact.m_normal.dot(m_gravityDir) < 0.0f)) continue;
     bool listed = false;
@@ -244,7 +244,7 @@ bool StickToPolylinePhysComponent::canStickToContact(const PhysContact& contact,
   if (polyline == nullptr || !polyline->isCollisionActive()) return false;
   if (std::uint32_t(contact.m_edgeIndex) + 1 >= polyline->getPosCount()) return false;
   const PolyLineEdge& edge = polyline->getEdgeAt(std::uint32_t(contact.m_edgeIndex));
-  const GameMaterial_Template* material = GameMaterial_Template::findMaterial(edge.m_gameMaterial);
+  const GameMaterial* material = GameMaterial::findMaterial(edge.m_gameMaterial);
   if (material != nullptr && material->m_noStick != 0) return false;
   if (!askOwner(*polyline, true)) return false;
   const bool onCurrent = contact.m_ownerId == m_polyline && contact.m_edgeIndex == m_edgeIndex;
@@ -358,12 +358,12 @@ bool StickToPolylinePhysComponent::isBlockingContact(const PhysContact& contact,
   for (const EdgeRef& ref : m_passThroughEdges) {
     if (sameEdge(ref, contact.m_ownerId, contact.m_edgeIndex)) return false;
   }
-  const GameMaterial_Template* material = GameMaterial_Template::findMaterial(edge->m_gameMaterial);
+  const GameMaterial* material = GameMaterial::findMaterial(edge->m_gameMaterial);
   return edgeBlocks(*polyline, contact, g.start, g.dir, g.length, material, direction);
 }
 
 bool StickToPolylinePhysComponent::edgeBlocks(PolyLine& polyline, const PhysContact& contact, Vector2 start,
-                                              Vector2 d, float length, const GameMaterial_Template* material,
+                                              Vector2 d, float length, const GameMaterial* material,
                                               Vector2 move) const {
   const float r = getScaledRadius();
   // the current edge never blocks
@@ -586,8 +586,8 @@ bool StickToPolylinePhysComponent::ledgeAssist(PolyLine* polyline, std::int32_t 
         PolyLine* other = nullptr;
         const PolyLineEdge* otherEdge = nullptr;
         resolvePolylineEdge(ObjectHandle(contact.m_ownerId), contact.m_edgeIndex, other, otherEdge);
-        const GameMaterial_Template* material =
-            otherEdge != nullptr ? GameMaterial_Template::findMaterial(otherEdge->m_gameMaterial) : nullptr;
+        const GameMaterial* material =
+            otherEdge != nullptr ? GameMaterial::findMaterial(otherEdge->m_gameMaterial) : nullptr;
         if ((material == nullptr || material->m_solid != 0) && (contact.m_point - centre).length() < reach) {
           return false;
         }

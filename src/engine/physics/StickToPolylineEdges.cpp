@@ -7,13 +7,12 @@
 
 #include "engine/actors/Actor.h"
 #include "engine/events/PhysicsEvents.h"
-#include "engine/gameplay/GameplayHelpers.h"
 #include "engine/physics/EdgeGeometry.h"
-#include "engine/physics/GameMaterial_Template.h"
+#include "engine/physics/GameMaterial.h"
 #include "engine/physics/PolyLine.h"
+#include "engine/physics/PolylineHandles.h"
 #include "engine/physics/StickToPolylineInternal.h"
 #include "engine/physics/StickToPolylinePhysComponent.h"
-#include "engine/terrain/Zodud.h"
 
 namespace ORV {
 
@@ -44,7 +43,7 @@ void StickToPolylinePhysComponent::sendStickEvent(PolyLine* polyline, std::int32
   event.m_speed = m_speed;
   event.m_stuck = stuck ? 1 : 0;
   if (Actor* owner = polyline->getOwner()) owner->onEvent(&event);
-  if (Zodud* zodud = polyline->getOwnerZodud()) zodud->onEvent(&event);
+  if (Pickable* zodud = polyline->getOwnerZodud()) zodud->onEvent(&event);
 }
 
 void StickToPolylinePhysComponent::setCurrentEdge(PolyLine* polyline, std::int32_t edgeIndex) {
@@ -98,7 +97,7 @@ void StickToPolylinePhysComponent::unstickFromEdge(bool force) {
     m_ignoredEdges.push_back(IgnoredEdge{m_polyline, m_edgeIndex, kIgnoreTime});
     const bool against = isMoving(m_speed) && unitOf(m_speed).dot(m_edgeDir) < 0.0f;
     if (force || against) {
-      const GameMaterial_Template* material = GameMaterial_Template::findMaterial(edge->m_gameMaterial);
+      const GameMaterial* material = GameMaterial::findMaterial(edge->m_gameMaterial);
       if (material != nullptr && material->m_solid == 0) {
         m_passThroughEdges.push_back(EdgeRef{m_polyline, m_edgeIndex});
       }
@@ -326,7 +325,7 @@ void StickToPolylinePhysComponent::sendEdgeBlocked(PolyLine* polyline, std::int3
   blocked.m_vector0 = speed;
   blocked.m_vector1 = point;
   if (m_actor != nullptr) m_actor->onEvent(&blocked);
-  if (Zodud* zodud = polyline->getOwnerZodud()) zodud->onEvent(&blocked);
+  if (Pickable* zodud = polyline->getOwnerZodud()) zodud->onEvent(&blocked);
   if (Actor* owner = polyline->getOwner()) {
     EventPolylineBlockingContact contact;
     contact.m_polyline = blocked.m_polyline;
@@ -594,7 +593,7 @@ bool StickToPolylinePhysComponent::shouldLeaveEdge(Vector2 v, float sign, float 
   if (k == 0) {
     if (still) return false;
   } else {
-    const GameMaterial_Template* material = GameMaterial_Template::findMaterial(edge->m_gameMaterial);
+    const GameMaterial* material = GameMaterial::findMaterial(edge->m_gameMaterial);
     if (still || m_wallRun == 0 || v.length() < tpl.m_minWallSpeed ||
         (material != nullptr && material->m_noWallStick != 0)) {
       return true;

@@ -7,12 +7,12 @@
 #include <cmath>
 
 #include "engine/actors/Actor.h"
-#include "engine/gameplay/RegionsManager.h"
 #include "engine/physics/EdgeGeometry.h"
-#include "engine/physics/GameMaterial_Template.h"
+#include "engine/physics/GameMaterial.h"
 #include "engine/physics/PhysForceField.h"
 #include "engine/physics/PhysWorld.h"
 #include "engine/physics/PolyLine.h"
+#include "engine/physics/RegionsManager.h"
 #include "engine/physics/StickToPolylineInternal.h"
 #include "engine/physics/StickToPolylinePhysComponent.h"
 #include "engine/render/Matrix44.h"
@@ -25,13 +25,13 @@ namespace {
 
 /// The game material of the first region of that type containing the point at
 /// the depth rounded to the nearest whole number: its polyline's first edge's.
-const GameMaterial_Template* regionMaterialAt(std::uint32_t regionType, Vector2 point, float depth) {
+const GameMaterial* regionMaterialAt(std::uint32_t regionType, Vector2 point, float depth) {
   if (RegionsManager::instance() == nullptr) return nullptr;
   float key = 0.0f;
   roundToNearest(key, depth);
   const PolyLine* region = findRegionOfType(key, NameId(regionType), point);
   if (region == nullptr || region->getPosCount() == 0) return nullptr;
-  return GameMaterial_Template::findMaterial(region->getEdgeAt(0).m_gameMaterial);
+  return GameMaterial::findMaterial(region->getEdgeAt(0).m_gameMaterial);
 }
 
 constexpr std::uint32_t kFrictionRegion = 0x8dda1c4du;
@@ -80,7 +80,7 @@ void StickToPolylinePhysComponent::applyForces(float dt) {
 
   // the edge's own force
   if (const PolyLineEdge* edge = getCurrentEdge()) {
-    const GameMaterial_Template* material = GameMaterial_Template::findMaterial(edge->m_gameMaterial);
+    const GameMaterial* material = GameMaterial::findMaterial(edge->m_gameMaterial);
     if (material != nullptr && material->m_edgeForce != 0.0f)
       m_force += edge->m_direction * material->m_edgeForce;
   }
@@ -97,7 +97,7 @@ void StickToPolylinePhysComponent::applyForces(float dt) {
   if (!stuck) total += g;
   bool addGravityAfter = stuck;
   if (total.x != 0.0f || total.y != 0.0f) {
-    if (const GameMaterial_Template* damping = regionMaterialAt(kDampingRegion, position, actorPos.z)) {
+    if (const GameMaterial* damping = regionMaterialAt(kDampingRegion, position, actorPos.z)) {
       float k = 0.0f;
       if (!stuck) {
         k = damping->m_regionDampingAirborne;
@@ -124,7 +124,7 @@ void StickToPolylinePhysComponent::applyForces(float dt) {
       const float length = m_speed.length();
       m_speed = length < f ? Vector2() : m_speed * ((length - f) / length);
     }
-    if (const GameMaterial_Template* material = GameMaterial_Template::findMaterial(edge->m_gameMaterial)) {
+    if (const GameMaterial* material = GameMaterial::findMaterial(edge->m_gameMaterial)) {
       m_speed = m_speed * material->m_speedMultiplier;
     }
   } else {
@@ -157,8 +157,7 @@ void StickToPolylinePhysComponent::updateFriction() {
   float m = edgeMaterialFactor(*edge);
   if (m_actor != nullptr) {
     const Vector3 pos = m_actor->getPos();
-    if (const GameMaterial_Template* region =
-            regionMaterialAt(kFrictionRegion, Vector2(pos.x, pos.y), pos.z)) {
+    if (const GameMaterial* region = regionMaterialAt(kFrictionRegion, Vector2(pos.x, pos.y), pos.z)) {
       m *= region->m_friction;
     }
   }

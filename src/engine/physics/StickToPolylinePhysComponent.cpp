@@ -8,10 +8,10 @@
 #include "engine/events/ActorControlEvents.h"
 #include "engine/events/GameFlowEvents.h"
 #include "engine/events/PhysicsEvents.h"
-#include "engine/gameplay/GameplayHelpers.h"
 #include "engine/physics/EdgeGeometry.h"
 #include "engine/physics/PhysWorld.h"
 #include "engine/physics/PolyLine.h"
+#include "engine/physics/PolylineHandles.h"
 #include "engine/physics/StickToPolylineInternal.h"
 
 namespace ORV {

@@ -21,13 +21,13 @@
 #include <vector>
 
 #include "engine/actors/PhysComponent.h"
+#include "engine/core/PhysContact.h"
 #include "engine/core/Vector2.h"
 #include "engine/events/Event.h"
-#include "engine/physics/PhysContact.h"
 
 namespace ORV {
 
-class GameMaterial_Template;
+class GameMaterial;
 class PolyLine;
 class PolyLineEdge;
 struct EdgeCorner;
@@ -239,7 +239,7 @@ class StickToPolylinePhysComponent : public PhysComponent {
   bool isBlockingContact(const PhysContact& contact, Vector2 direction);
   /// The edge block test: whether the contact with that edge blocks a move along move.
   bool edgeBlocks(PolyLine& polyline, const PhysContact& contact, Vector2 start, Vector2 d, float length,
-                  const GameMaterial_Template* material, Vector2 move) const;
+                  const GameMaterial* material, Vector2 move) const;
   void blockResponse(const PhysContact& contact, Vector2& to, Vector2& speed, bool& blocked);
   bool reprojectAfterBlock(Vector2& position);
   bool askOwner(const PolyLine& polyline, bool stick) const;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/camera/Camera.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Texture.h"
 #include "engine/resources/Resource.h"
 #include "platform/Log.h"

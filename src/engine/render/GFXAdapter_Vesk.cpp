@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/camera/Camera.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Texture.h"
 #include "framework/device/DeviceMgr.h"
 #include "framework/files/FileMgr.h"

@@ -8,7 +8,6 @@
 #include "engine/fx/FxClassRegistration.h"
 #include "engine/gameplay/GameplayClassRegistration.h"
 #include "engine/physics/PhysicsClassRegistration.h"
-#include "engine/render/RenderClassRegistration.h"
 #include "engine/scene/SceneClassRegistration.h"
 #include "engine/sound/SoundClassRegistration.h"
 #include "engine/spawn/SpawnClassRegistration.h"
@@ -19,7 +18,6 @@ namespace ORV {
 
 void registerEngineClasses(const EngineFactoryMaps& maps) {
   if (maps.events) registerEngineEventClasses(*maps.events);
-  registerRenderClasses(maps);
   registerActorClasses(maps);
   registerAnimationClasses(maps);
   registerPhysicsClasses(maps);

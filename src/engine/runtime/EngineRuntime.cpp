@@ -4,7 +4,6 @@
 #include "engine/actors/ActorResources.h"
 #include "engine/actors/ActorServices.h"
 #include "engine/animation/AnimManager.h"
-#include "engine/camera/CameraRegistry.h"
 #include "engine/core/BaseObjectFactory.h"
 #include "engine/core/IdServer.h"
 #include "engine/events/EventManager.h"
@@ -14,9 +13,10 @@
 #include "engine/gameplay/DelayedLinkEventQueue.h"
 #include "engine/gameplay/FactionManager.h"
 #include "engine/gameplay/LinkManager.h"
-#include "engine/gameplay/RegionsManager.h"
 #include "engine/gameplay/StimsManager.h"
 #include "engine/physics/PhysWorld.h"
+#include "engine/physics/RegionsManager.h"
+#include "engine/render/CameraRegistry.h"
 #include "engine/render/GFXAdapter_Vesk.h"
 #include "engine/render/UVAtlasManager.h"
 #include "engine/resources/ResourceManager.h"
@@ -42,7 +42,7 @@ bool noActorServices() {
   const ActorServices& services = actorServices();
   return services.host == nullptr && services.registry == nullptr && services.templates == nullptr &&
          services.resources == nullptr && services.componentFactory == nullptr &&
-         services.eventFactory == nullptr;
+         services.eventFactory == nullptr && services.animTreeNodeTemplateFactory == nullptr;
 }
 
 }  // namespace
@@ -71,6 +71,10 @@ EngineRuntime::EngineRuntime(const EngineRuntimeOptions& options) {
     m_graphics->createPatchBuffers();
   }
   m_stims = std::make_unique<StimsManager>();
+  // the world update delivers the stims its passes queued, before the late update
+  m_worlds->setAfterUpdatesStep([](float dt) {
+    if (StimsManager* stims = StimsManager::instance()) stims->updateStims(dt);
+  });
   m_factions = std::make_unique<FactionManager>();
   m_regions = std::make_unique<RegionsManager>();
   m_ai = std::make_unique<AIManager>();

@@ -20,7 +20,7 @@
 #include "engine/core/FilePath.h"
 #include "engine/core/NameId.h"
 #include "engine/core/WideString.h"
-#include "engine/scene/SceneLink.h"
+#include "engine/terrain/SceneLink.h"
 
 namespace ORV {
 

@@ -11,7 +11,7 @@
 #include "engine/core/SerializeContainers.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneActorAccess.h"
-#include "engine/scene/SceneLink.h"
+#include "engine/terrain/SceneLink.h"
 #include "engine/terrain/Zodud.h"
 #include "framework/files/FileMgr.h"
 #include "platform/Log.h"
@@ -131,19 +131,6 @@ template void serializeObjectList<Zodud>(CSerializerObject&, const char*, Engine
                                          std::uint32_t);
 template void serializeObjectList<Pickable>(CSerializerObject&, const char*, EngineArray<Pickable*>&,
                                             std::uint32_t);
-
-void SceneLink::serialize(CSerializerObject& serializer, std::uint32_t flags) {
-  serializer.serializeVector2("joinPoint", joinPoint);
-  serializer.serializeScenePath("firstPiece", firstPiece);
-  serializer.serializeU32("firstIndex", firstIndex);
-  serializer.serializeScenePath("secondPiece", secondPiece);
-  serializer.serializeU32("secondIndex", secondIndex);
-}
-
-void serializeSceneLinks(CSerializerObject& serializer, std::vector<SceneLink>& links, std::uint32_t flags) {
-  // a link holds at least its point (8), two empty paths (4 each) and two indices (4 each)
-  serializeObjectContainer(serializer, "LINKS", links, flags, 24);
-}
 
 // ---- the scene record ---------------------------------------------------------
 

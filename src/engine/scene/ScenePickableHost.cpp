@@ -4,9 +4,9 @@
 #include "engine/actors/Pickable.h"
 #include "engine/core/ScenePath.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/ScenePathResolver.h"
 #include "engine/scene/World.h"
 #include "engine/scene/WorldManager.h"
-#include "engine/spawn/ScenePathResolver.h"
 
 namespace ORV {
 
@@ -60,8 +60,8 @@ bool ScenePickableHost::isBoxVisibleInCamera(const BoundingBox2& box, float z) {
   return overlaps(box, WorldManager::mainCameraRectangle());
 }
 
-void ScenePickableHost::queueForDestruction(Actor& actor) {
-  if (Scene* scene = sceneOf(actor)) scene->removePickable(&actor, true);
+void ScenePickableHost::queueForDestruction(Pickable& object) {
+  if (Scene* scene = sceneOf(object)) scene->removePickable(&object, true);
 }
 
 void ScenePickableHost::registerDraw2DActor(Actor& actor) {
@@ -86,11 +86,25 @@ Actor* ScenePickableHost::findSceneOwner(const Pickable& object) {
   return owner != nullptr && owner->isKindOf(Actor::kClassId) ? static_cast<Actor*>(owner) : nullptr;
 }
 
-void ScenePickableHost::addToSceneAndFlush(BaseObject& scene, Actor& actor) {
+void ScenePickableHost::addToSceneAndFlush(BaseObject& scene, Pickable& object) {
   if (!scene.isKindOf(Scene::kClassId)) return;
   auto& target = static_cast<Scene&>(scene);
-  target.addPickable(&actor);
+  target.addPickable(&object);
   target.flushPendingAdds();
+}
+
+bool ScenePickableHost::isSceneActive(const Pickable& object) {
+  const Scene* scene = sceneOf(object);
+  return scene != nullptr && scene->isActive();
+}
+
+void ScenePickableHost::requestLinkRebuild(const Pickable& object) {
+  if (World* world = worldOf(object)) world->requestLinkRebuild();
+}
+
+bool ScenePickableHost::isIn2DPass() {
+  const WorldManager* worlds = WorldManager::instance();
+  return worlds != nullptr && worlds->isIn2DPass();
 }
 
 }  // namespace ORV

@@ -16,12 +16,15 @@ class ScenePickableHost final : public IPickableHost {
   void addToSceneVisibleList(Pickable& object) override;
   void addToDrawList(Pickable& object, std::uint32_t group) override;
   bool isBoxVisibleInCamera(const BoundingBox2& box, float z) override;
-  void queueForDestruction(Actor& actor) override;
+  void queueForDestruction(Pickable& object) override;
   void registerDraw2DActor(Actor& actor) override;
   void queueDeactivation(Actor& actor) override;
   BaseObject* resolveScenePath(const ScenePath& path, Actor& from) override;
   Actor* findSceneOwner(const Pickable& object) override;
-  void addToSceneAndFlush(BaseObject& scene, Actor& actor) override;
+  void addToSceneAndFlush(BaseObject& scene, Pickable& object) override;
+  bool isSceneActive(const Pickable& object) override;
+  void requestLinkRebuild(const Pickable& object) override;
+  bool isIn2DPass() override;
 };
 
 }  // namespace ORV

@@ -7,10 +7,9 @@
 
 #include "engine/actors/ActorServices.h"
 #include "engine/actors/Pickable.h"
-#include "engine/camera/CameraRegistry.h"
 #include "engine/fx/ParticleGeneratorPool.h"
-#include "engine/gameplay/StimsManager.h"
 #include "engine/physics/PhysWorld.h"
+#include "engine/render/CameraRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneActorAccess.h"
 #include "engine/scene/SceneManager.h"
@@ -258,7 +257,7 @@ void WorldManager::update(float dt) {
   updatePass(m_updateLists2D[1], dt);
   m_in2DPass = false;
   // the stims queued by this frame's updates
-  if (StimsManager* stims = StimsManager::instance()) stims->updateStims(dt);
+  if (m_afterUpdatesStep != nullptr) m_afterUpdatesStep(dt);
 
   for (Interface_WorldEventsListener* listener : listeners) listener->onLateUpdate(dt);
   for (Interface_WorldEventsListener* listener : listeners) listener->onEndOfUpdate(dt);

@@ -89,6 +89,11 @@ class WorldManager final : public TemplateSingleton<WorldManager>, public Interf
   EngineArray<Pickable*>* getUpdateLists2D() { return m_updateLists2D; }
   EngineArray<Pickable*>* getDrawLists() { return m_drawLists; }
   bool isIn2DPass() const { return m_in2DPass; }
+  /// Runs after the frame's update passes (3D, then 2D) and before the
+  /// listeners' late update: the engine runtime sets the stims step here, which
+  /// delivers the stims those updates queued. Null: nothing runs there.
+  using AfterUpdatesStep = void (*)(float dt);
+  void setAfterUpdatesStep(AfterUpdatesStep step) { m_afterUpdatesStep = step; }
 
   // ---- hero swap ----------------------------------------------------------
   /// Answers the selected hero's template path at each load (the game reads its
@@ -124,6 +129,7 @@ class WorldManager final : public TemplateSingleton<WorldManager>, public Interf
   EngineArray<Pickable*> m_updateLists2D[2];
   EngineArray<Pickable*> m_drawLists[2];
   bool m_in2DPass = false;
+  AfterUpdatesStep m_afterUpdatesStep = nullptr;
   HeroPathProvider m_heroPathProvider;
   HeroSpawner m_heroSpawner;
   std::unique_ptr<ScenePickableHost> m_host;

@@ -89,9 +89,11 @@ void Metronome::update(float dt) {
 MetronomeManager::MetronomeManager() {
   for (Metronome& metronome : m_metronomes) metronome.reset();
   setMetronome(120, 4, 4, 0);
+  if (animMetronomes() == nullptr) setAnimMetronomes(this);
 }
 
 MetronomeManager::~MetronomeManager() {
+  if (animMetronomes() == this) setAnimMetronomes(nullptr);
   for (Metronome& metronome : m_metronomes) metronome.reset();
 }
 
@@ -116,6 +118,23 @@ void MetronomeManager::advanceDefault(float dt) {
   metronome.setRunning(true);
   metronome.update(dt);
   metronome.setRunning(running);
+}
+
+namespace {
+
+/// The metronome index a synced sub-animation reads; one outside the manager's reads metronome 0.
+std::uint32_t syncIndex(std::uint32_t index) { return index < MetronomeManager::kMetronomeCount ? index : 0; }
+
+}  // namespace
+
+float MetronomeManager::getSyncPhase(std::uint32_t index, float offset, float rate) const {
+  return getPhase(syncIndex(index), false, offset, rate);
+}
+
+float MetronomeManager::getSyncBeatFraction(std::uint32_t index) const {
+  const std::uint32_t i = syncIndex(index);
+  const Metronome& m = get(i).isRunning() ? get(i) : get(0);
+  return m.getInverseBeatsPerBar();
 }
 
 float MetronomeManager::getPhase(std::uint32_t index, bool divideOffset, float offset, float rate) const {

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/animation/IAnimMetronomes.h"
 #include "engine/core/TemplateSingleton.h"
 #include "engine/events/Event.h"
 
@@ -75,11 +76,12 @@ class Metronome final : public IEventListener {
   float m_barDuration = 0.0f;
 };
 
-class MetronomeManager final : public TemplateSingleton<MetronomeManager> {
+class MetronomeManager final : public TemplateSingleton<MetronomeManager>, public IAnimMetronomes {
  public:
   static constexpr std::size_t kMetronomeCount = 4;
 
-  /// Four metronomes, reset; metronome 0 at 120 beats per minute in 4/4, stopped.
+  /// Four metronomes, reset; metronome 0 at 120 beats per minute in 4/4,
+  /// stopped. The clocks of synced sub-animations while it lives.
   MetronomeManager();
   /// Resets each metronome before they go.
   ~MetronomeManager() override;
@@ -105,6 +107,12 @@ class MetronomeManager final : public TemplateSingleton<MetronomeManager> {
   /// rate: fmodf(offset / beats per bar + p, 1) when divideOffset, else
   /// fmodf(p + offset, 1) (a negative offset can give a negative answer).
   float getPhase(std::uint32_t index, bool divideOffset, float offset, float rate) const;
+
+  /// getPhase(index, false, offset, rate); an index outside the manager reads metronome 0.
+  float getSyncPhase(std::uint32_t index, float offset, float rate) const override;
+  /// The inverse beats per bar of metronome index when it is running, else of
+  /// metronome 0; an index outside the manager reads metronome 0.
+  float getSyncBeatFraction(std::uint32_t index) const override;
 
  private:
   std::array<Metronome, kMetronomeCount> m_metronomes;

@@ -5,15 +5,14 @@
 #include "engine/actors/Actor.h"
 #include "engine/actors/Actor_Template.h"
 #include "engine/animation/AnimLightComponent.h"
-#include "engine/camera/Camera.h"
-#include "engine/camera/CameraRegistry.h"
 #include "engine/core/CSerializerObject.h"
 #include "engine/core/EngineRandom.h"
 #include "engine/core/SerializeContainers.h"
 #include "engine/events/ActorControlEvents.h"
 #include "engine/events/DisplayEvents.h"
 #include "engine/events/EventTrigger.h"
-#include "engine/fx/FeedbackFXManager.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CameraRegistry.h"
 #include "engine/resources/ResourceGroup.h"
 #include "engine/sound/Sound.h"
 #include "engine/sound/SoundModifier.h"
@@ -181,9 +180,9 @@ void SoundComponent::releaseFeedbackEntries() {
       ++it;
     }
   }
-  if (FeedbackFXManager* feedback = FeedbackFXManager::instance()) {
+  if (ISoundSlotLender* lender = s_lender) {
     for (const auto& [name, entry] : m_feedbackCache) {
-      if (entry != nullptr) feedback->releaseActorEntries(m_actor, entry);
+      if (entry != nullptr) lender->releaseActorEntries(m_actor, entry);
     }
   }
   m_feedbackCache.clear();
@@ -199,8 +198,7 @@ std::uint64_t SoundComponent::playSound(NameId soundName, std::int32_t boneIndex
   if (feedbackSource != nullptr) {
     auto cached = m_feedbackCache.find(soundName);
     if (cached == m_feedbackCache.end()) {
-      FeedbackFXManager* feedback = FeedbackFXManager::instance();
-      entry = feedback != nullptr ? feedback->acquireSoundEntry(m_actor, feedbackSource, this) : nullptr;
+      entry = s_lender != nullptr ? s_lender->acquireSoundEntry(m_actor, feedbackSource, this) : nullptr;
       if (entry == nullptr) return kInvalidSoundHandle;
       m_feedbackCache[soundName] = entry;
     } else {

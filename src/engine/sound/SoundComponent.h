@@ -5,7 +5,8 @@
 // frame (position, camera, modifier volume) and deleted once its player has
 // stopped. A sound can also come from a feedback archetype: the caller passes
 // the archetype's descriptor as the feedback source and the component plays it
-// through an entry borrowed from the FeedbackFXManager's pool.
+// through an entry borrowed from the feedback effects' pool (through an
+// ISoundSlotLender, the FeedbackFXManager while it lives).
 //
 // At most 2 instances of one variant live at once. A player's loudness is its
 // random fade factor times the product of the descriptor's modifiers times the
@@ -15,7 +16,7 @@
 // inputs (InputDesc list). Instance stream: the mute word (groups 1 and 2).
 //
 // Depends on: Sound, SoundDescriptor, SoundModifier, AnimLightComponent (bone
-// positions), CameraRegistry (camera position), FeedbackFXManager (pooled entries).
+// positions), CameraRegistry (camera position), ISoundSlotLender (pooled entries).
 
 #include <cstdint>
 #include <map>
@@ -37,6 +38,19 @@ class IUpdateSoundInputCriteria {
  public:
   virtual ~IUpdateSoundInputCriteria() = default;
   virtual void updateSoundInput() = 0;
+};
+
+/// Lends the entries of the sounds feedback archetypes play (the feedback
+/// effects' pool).
+class ISoundSlotLender {
+ public:
+  virtual ~ISoundSlotLender() = default;
+  /// The entry of a free slot, lent to actor and initialised with descriptor
+  /// and component; null when none is free.
+  virtual SoundEntry* acquireSoundEntry(const Actor* actor, const SoundDescriptor* descriptor,
+                                        SoundComponent* component) = 0;
+  /// Frees every slot actor holds, or only the one holding entry when given.
+  virtual void releaseActorEntries(const Actor* actor, const SoundEntry* entry) = 0;
 };
 
 class SoundComponent_Template : public TemplateActorComponent {
@@ -120,6 +134,10 @@ class SoundComponent : public ActorComponent {
   bool isDead() const { return m_dead != 0; }
   const SoundComponent_Template* getSoundTemplate() const;
 
+  /// The lender of feedback sound entries (not owned; null: feedback sounds do not play).
+  static void setSlotLender(ISoundSlotLender* lender) { s_lender = lender; }
+  static ISoundSlotLender* getSlotLender() { return s_lender; }
+
  private:
   /// Oldest first: handles grow with every instance made.
   struct InstanceOrder {
@@ -151,6 +169,8 @@ class SoundComponent : public ActorComponent {
   std::vector<SoundEntry> m_entries;
   std::map<NameId, std::uint32_t> m_entryByName;
   std::map<NameId, SoundEntry*> m_feedbackCache;
+
+  static inline ISoundSlotLender* s_lender = nullptr;
 };
 
 }  // namespace ORV

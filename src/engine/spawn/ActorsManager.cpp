@@ -18,6 +18,8 @@ ActorsManager::ActorsManager() {
   }
   if (services.componentFactory == nullptr) services.componentFactory = &getComponentFactory();
   if (services.eventFactory == nullptr) services.eventFactory = &getEventFactory();
+  if (services.animTreeNodeTemplateFactory == nullptr)
+    services.animTreeNodeTemplateFactory = &getAnimTreeNodeTemplateFactory();
 }
 
 ActorsManager::~ActorsManager() {
@@ -25,6 +27,8 @@ ActorsManager::~ActorsManager() {
   if (m_installedRegistry && services.registry == this) services.registry = nullptr;
   if (services.componentFactory == &getComponentFactory()) services.componentFactory = nullptr;
   if (services.eventFactory == &getEventFactory()) services.eventFactory = nullptr;
+  if (services.animTreeNodeTemplateFactory == &getAnimTreeNodeTemplateFactory())
+    services.animTreeNodeTemplateFactory = nullptr;
   for (auto& [handle, record] : m_records) freeRecord(record);
   m_records.clear();
   for (ClassFactoryMap& map : m_factories) map.destroyNodes();

@@ -4,17 +4,16 @@
 #include <cstring>
 
 #include "engine/actors/ActorServices.h"
-#include "engine/camera/Camera.h"
 #include "engine/core/CSerializerObject.h"
 #include "engine/core/CSerializerObjectBinary.h"
 #include "engine/core/MemoryArchive.h"
 #include "engine/core/SerializeContainers.h"
 #include "engine/events/PhysicsEvents.h"
-#include "engine/gameplay/RegionsManager.h"
+#include "engine/physics/RegionsManager.h"
+#include "engine/render/Camera.h"
 #include "engine/render/GFXAdapter.h"
 #include "engine/resources/ResourceGroup.h"
 #include "engine/resources/ResourceManager.h"
-#include "engine/scene/Scene.h"
 #include "engine/terrain/ZodudConfig.h"
 #include "engine/terrain/ZodudFluid.h"
 #include "engine/terrain/ZodudFrameServices.h"
@@ -323,7 +322,7 @@ std::uint32_t Zodud::registerInUpdateList(EngineArray<Pickable*>* lists, bool vi
 }
 
 void Zodud::requestDestroy() {
-  if (auto* scene = static_cast<Scene*>(getSceneObject())) scene->removePickable(this, true);
+  if (IPickableHost* host = actorServices().host) host->queueForDestruction(*this);
 }
 
 Pickable* Zodud::clone(BaseObject* scene, bool callOnLoaded) {
@@ -339,10 +338,8 @@ Pickable* Zodud::clone(BaseObject* scene, bool callOnLoaded) {
     copy->serialize(reader, SerializeFlags::kData);
   }
   copy->loadConfig(m_configPath);
-  if (auto* target = dynamic_cast<Scene*>(scene)) {
-    target->addPickable(copy);
-    target->flushPendingAdds();
-  }
+  if (IPickableHost* host = actorServices().host; host != nullptr && scene != nullptr)
+    host->addToSceneAndFlush(*scene, *copy);
   if (callOnLoaded) {
     copy->onLoaded(LoadMode::First);
   } else {
@@ -627,12 +624,13 @@ void Zodud::activateCollision() {
   m_flags |= kFlagCollisionActive;
   if ((m_flags & kFlagCollisionDisabled) || !m_collisionData) return;
   syncCollisionPolylines();
-  auto* scene = static_cast<Scene*>(getSceneObject());
+  IPickableHost* host = actorServices().host;
+  const bool sceneActive = host != nullptr && host->isSceneActive(*this);
   for (PolyLine* line : isLocalSpaceActive() ? m_collisionData->worldCopies : m_collisionData->polylines) {
     if (line->getBody() != nullptr) {
       line->activateCollision();
     } else {
-      line->createBody(scene);
+      line->createBody(sceneActive);
     }
   }
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/BoundingBox2.h"
-#include "engine/scene/SceneLink.h"
+#include "engine/terrain/SceneLink.h"
 
 namespace ORV {
 

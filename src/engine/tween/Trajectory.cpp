@@ -4,13 +4,13 @@
 
 #include "engine/actors/Actor.h"
 #include "engine/actors/ActorServices.h"
-#include "engine/camera/Camera.h"
-#include "engine/camera/CameraRegistry.h"
 #include "engine/core/CSerializerObject.h"
 #include "engine/core/CubicBezier.h"
 #include "engine/core/MathHelpers.h"
 #include "engine/events/EventTrigger.h"
 #include "engine/gameplay/GameplayHelpers.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CameraRegistry.h"
 #include "engine/tween/TweenTransform.h"
 
 namespace ORV {

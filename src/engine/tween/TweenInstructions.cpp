@@ -15,7 +15,7 @@
 #include "engine/fx/FXControllerComponent.h"
 #include "engine/fx/FxDescriptor.h"
 #include "engine/gameplay/LinkComponent.h"
-#include "engine/spawn/ScenePathResolver.h"
+#include "engine/scene/ScenePathResolver.h"
 #include "engine/tween/TweenComponent.h"
 
 namespace ORV {

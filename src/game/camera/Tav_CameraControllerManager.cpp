@@ -5,8 +5,8 @@
 
 #include "engine/actors/Pickable.h"
 #include "engine/camera/CameraModifierComponent.h"
-#include "engine/camera/CameraRegistry.h"
 #include "engine/camera/ICameraController.h"
+#include "engine/render/CameraRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/World.h"
 #include "engine/scene/WorldManager.h"

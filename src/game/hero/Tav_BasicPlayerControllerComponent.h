@@ -16,7 +16,7 @@
 
 #include "engine/core/FilePath.h"
 #include "engine/core/Vector2.h"
-#include "engine/physics/PlayerControllerComponent.h"
+#include "engine/gameplay/PlayerControllerComponent.h"
 
 namespace ORV {
 

@@ -5,7 +5,7 @@
 #include "engine/core/IdServer.h"
 #include "engine/events/ActorControlEvents.h"
 #include "engine/events/EventTrigger.h"
-#include "engine/physics/PlayerControllerComponent.h"
+#include "engine/gameplay/PlayerControllerComponent.h"
 #include "game/rules/Tav_GameFlowHost.h"
 #include "platform/Log.h"
 

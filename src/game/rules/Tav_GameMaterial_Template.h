@@ -17,7 +17,7 @@
 #include <cstdint>
 
 #include "engine/core/Vector2.h"
-#include "engine/physics/GameMaterial_Template.h"
+#include "engine/fx/GameMaterial_Template.h"
 
 namespace ORV {
 

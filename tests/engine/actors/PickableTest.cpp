@@ -29,12 +29,15 @@ class FakeHost final : public ORV::IPickableHost {
   void addToSceneVisibleList(Pickable& object) override { m_visible.push_back(&object); }
   void addToDrawList(Pickable&, std::uint32_t) override {}
   bool isBoxVisibleInCamera(const ORV::BoundingBox2&, float) override { return true; }
-  void queueForDestruction(Actor&) override {}
+  void queueForDestruction(Pickable&) override {}
   void registerDraw2DActor(Actor&) override {}
   void queueDeactivation(Actor&) override {}
   ORV::BaseObject* resolveScenePath(const ORV::ScenePath&, Actor&) override { return nullptr; }
   Actor* findSceneOwner(const Pickable&) override { return m_owner; }
-  void addToSceneAndFlush(ORV::BaseObject&, Actor&) override {}
+  void addToSceneAndFlush(ORV::BaseObject&, Pickable&) override {}
+  bool isSceneActive(const Pickable&) override { return true; }
+  void requestLinkRebuild(const Pickable&) override {}
+  bool isIn2DPass() override { return false; }
 
   Actor* m_owner = nullptr;
   int m_cellRegistrations = 0;

@@ -180,7 +180,7 @@ TEST_F(AIGenericBehaviorsTest, deathCanSwitchOffTheCharacterPhysicsAndItsRadius)
 TEST_F(AIGenericBehaviorsTest, roamingWalksToAndFroAndTurnsBeforeEachDrop) {
   // a platform from x = -4 to 4 with sheer sides
   PhysicsTest::setPoints(m_platform, {{-4.0f, -3.0f}, {-4.0f, 0.0f}, {4.0f, 0.0f}, {4.0f, -3.0f}});
-  m_platform.createBody(nullptr);
+  m_platform.createBody(false);
   m_platform.activateCollision();
 
   m_physics.m_radius = 0.5f;

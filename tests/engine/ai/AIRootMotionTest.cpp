@@ -91,7 +91,7 @@ class AIRootMotionTest : public ActorTest::ActorFixture {
     m_polylines.push_back(std::make_unique<ORV::PolyLine>());
     ORV::PolyLine& ground = *m_polylines.back();
     PhysicsTest::setPoints(ground, {{-20.0f, 0.0f}, {20.0f, 0.0f}});
-    ground.createBody(nullptr);
+    ground.createBody(false);
     ground.activateCollision();
   }
 

@@ -49,12 +49,15 @@ class CameraHost final : public ORV::IPickableHost {
     return box.max.x >= m_view.min.x && box.min.x <= m_view.max.x && box.max.y >= m_view.min.y &&
            box.min.y <= m_view.max.y;
   }
-  void queueForDestruction(ORV::Actor&) override {}
+  void queueForDestruction(ORV::Pickable&) override {}
   void registerDraw2DActor(ORV::Actor&) override {}
   void queueDeactivation(ORV::Actor&) override {}
   ORV::BaseObject* resolveScenePath(const ORV::ScenePath&, ORV::Actor&) override { return nullptr; }
   ORV::Actor* findSceneOwner(const ORV::Pickable&) override { return nullptr; }
-  void addToSceneAndFlush(ORV::BaseObject&, ORV::Actor&) override {}
+  void addToSceneAndFlush(ORV::BaseObject&, ORV::Pickable&) override {}
+  bool isSceneActive(const ORV::Pickable&) override { return true; }
+  void requestLinkRebuild(const ORV::Pickable&) override {}
+  bool isIn2DPass() override { return false; }
 
   ORV::BoundingBox2 m_view;
 };

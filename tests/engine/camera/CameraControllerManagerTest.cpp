@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "CameraTestSupport.h"
-#include "engine/camera/CameraRegistry.h"
+#include "engine/render/CameraRegistry.h"
 
 using CameraTest::FixedController;
 using CameraTest::kStep;

@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "engine/camera/BaseCurveParams.h"
-#include "engine/camera/Camera.h"
-#include "engine/camera/CameraRegistry.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CameraRegistry.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 
 #include "CameraTestSupport.h"
 #include "engine/camera/CameraModifierComponent.h"
-#include "engine/camera/CameraRegistry.h"
 #include "engine/camera/CameraShake.h"
 #include "engine/camera/InGameCameraComponent.h"
 #include "engine/core/SerializeContainers.h"
 #include "engine/physics/PhysShape.h"
 #include "engine/physics/PhysWorld.h"
+#include "engine/render/CameraRegistry.h"
 #include "framework/files/IPFileMgr.h"
 #include "platform/system/Paths.h"
 #include "support/TempDir.h"

@@ -11,9 +11,9 @@
 #include "engine/events/PhysicsEvents.h"
 #include "engine/gameplay/DetectorComponent.h"
 #include "engine/gameplay/PhantomComponent.h"
+#include "engine/gameplay/PlayerControllerComponent.h"
 #include "engine/physics/PhysCollidable.h"
 #include "engine/physics/PhysWorld.h"
-#include "engine/physics/PlayerControllerComponent.h"
 
 namespace {
 

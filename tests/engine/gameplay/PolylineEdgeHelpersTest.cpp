@@ -8,10 +8,10 @@
 #include <memory>
 
 #include "engine/core/IdServer.h"
+#include "engine/core/PhysContact.h"
+#include "engine/fx/GameMaterial_Template.h"
 #include "engine/gameplay/GameplayHelpers.h"
 #include "engine/gameplay/PolylineEdgeHelpers.h"
-#include "engine/physics/GameMaterial_Template.h"
-#include "engine/physics/PhysContact.h"
 #include "engine/physics/PolyLine.h"
 
 using ORV::PhysContact;

@@ -12,8 +12,8 @@
 #include "engine/gameplay/AIManager.h"
 #include "engine/gameplay/ActorQueries.h"
 #include "engine/gameplay/FactionManager.h"
-#include "engine/gameplay/RegionsManager.h"
 #include "engine/physics/PolyLine.h"
+#include "engine/physics/RegionsManager.h"
 
 using ORV::Actor;
 using ORV::Vector2;

@@ -9,8 +9,7 @@
 
 #include "ComponentTestSupport.h"
 #include "engine/animation/AnimLightComponent.h"
-#include "engine/camera/Camera.h"
-#include "engine/camera/CameraRegistry.h"
+#include "engine/animation/RenderSimpleAnimComponent.h"
 #include "engine/core/SerializeContainers.h"
 #include "engine/events/ActorControlEvents.h"
 #include "engine/events/DisplayEvents.h"
@@ -20,9 +19,10 @@
 #include "engine/gameplay/CheckpointComponent.h"
 #include "engine/gameplay/LinkComponent.h"
 #include "engine/gameplay/RelayEventComponent.h"
-#include "engine/gameplay/RenderSimpleAnimComponent.h"
 #include "engine/gameplay/SpeedInputProviderComponent.h"
 #include "engine/gameplay/TriggerComponent.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CameraRegistry.h"
 
 using ComponentTest::EventLog;
 using ComponentTest::kStep;

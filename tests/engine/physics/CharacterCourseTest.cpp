@@ -23,10 +23,10 @@
 #include "engine/core/FilePath.h"
 #include "engine/core/MemoryArchive.h"
 #include "engine/events/PhysicsEvents.h"
-#include "engine/gameplay/RegionsManager.h"
-#include "engine/physics/GameMaterial_Template.h"
+#include "engine/fx/GameMaterial_Template.h"
 #include "engine/physics/PhysWorld.h"
 #include "engine/physics/PolyLine.h"
+#include "engine/physics/RegionsManager.h"
 #include "engine/physics/StickToPolylinePhysComponent.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/templates/TemplateDatabase.h"
@@ -129,7 +129,7 @@ class CharacterCourseTest : public ::testing::Test {
         // a region: no collision, an outline the friction of the character looks up
         ORV::RegionsManager::instance()->addRegion(polyline->getHandle(), ORV::NameId(0x8dda1c4du), 0.0f);
       } else {
-        polyline->createBody(nullptr);
+        polyline->createBody(false);
         polyline->activateCollision();
       }
       m_polylines[it.key()] = std::move(polyline);

@@ -71,7 +71,7 @@ class CharacterFixture : public PhysicsTest::WorldFixture {
     m_polylines.push_back(std::make_unique<ORV::PolyLine>());
     ORV::PolyLine& polyline = *m_polylines.back();
     PhysicsTest::setPoints(polyline, points, loop);
-    polyline.createBody(nullptr);
+    polyline.createBody(false);
     polyline.activateCollision();
     return polyline;
   }

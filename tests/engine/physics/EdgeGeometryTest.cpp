@@ -103,7 +103,7 @@ TEST_F(EdgeGeometryTest, aFreeEndHasAVirtualNeighbourStraightDown) {
 TEST_F(EdgeGeometryTest, movingEdgesAreInterpolatedExceptAtTheEndOfTheFrame) {
   PolyLine platform;
   PhysicsTest::setPoints(platform, {{0, 0}, {4, 0}});
-  platform.createBody(nullptr);
+  platform.createBody(false);
   // a moving platform swaps in its own moving shape; here the test builds one beside it
   ORV::PhysShapeMovingPolyline moving;
   moving.setPolyline(&platform);

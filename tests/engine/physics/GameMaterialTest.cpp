@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "PhysicsTestSupport.h"
+#include "engine/fx/GameMaterial_Template.h"
 #include "engine/fx/MaterialFeedbackBlock.h"
-#include "engine/physics/GameMaterial_Template.h"
 
 using ORV::GameMaterial_Template;
 using ORV::NameId;

@@ -315,7 +315,7 @@ TEST_F(PhysWorldTest, sweptMovesNeverEndInsideAPolylineTheyDidNotStartIn) {
     rock->points().insertPoint(rock->getPosAt(0));
     rock->points().setLoop(true);
     rock->forceUpdate();
-    rock->createBody(nullptr);
+    rock->createBody(false);
     rock->activateCollision();
     rock->getBody()->updateBounds();
     rocks.push_back(std::move(rock));

@@ -16,10 +16,10 @@
 #include "engine/events/EventFactory.h"
 #include "engine/events/PhysicsEvents.h"
 #include "engine/gameplay/AIManager.h"
+#include "engine/gameplay/PlayerControllerComponent.h"
 #include "engine/physics/PhysCollidable.h"
 #include "engine/physics/PhysLayer.h"
 #include "engine/physics/PhysShape.h"
-#include "engine/physics/PlayerControllerComponent.h"
 
 using ORV::PlayerControllerComponent;
 using ORV::Vector2;

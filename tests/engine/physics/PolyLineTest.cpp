@@ -163,13 +163,11 @@ TEST_F(PolyLineTest, damagedPointRecordsFailTheLoad) {
 }
 
 TEST_F(PolyLineTest, anUnownedPolylineInAnActiveSceneRegistersAtOnce) {
-  ORV::Scene activeScene, idleScene;
-  activeScene.setActive(true);
   PolyLine registered, waiting;
   PhysicsTest::setPoints(registered, {{0, 0}, {10, 0}});
   PhysicsTest::setPoints(waiting, {{0, 0}, {10, 0}});
-  registered.createBody(&activeScene);
-  waiting.createBody(&idleScene);
+  registered.createBody(true);
+  waiting.createBody(false);
   EXPECT_TRUE(registered.isBodyRegistered());
   ASSERT_NE(registered.getBody(), nullptr);
   EXPECT_TRUE(registered.getBody()->isFixed());
@@ -185,7 +183,7 @@ TEST_F(PolyLineTest, anUnownedPolylineInAnActiveSceneRegistersAtOnce) {
 TEST_F(PolyLineTest, depthChangesMoveARegisteredBodyBetweenLayers) {
   PolyLine polyline;
   PhysicsTest::setPoints(polyline, {{0, 0}, {10, 0}});
-  polyline.createBody(nullptr);
+  polyline.createBody(false);
   polyline.activateCollision();
   polyline.setDepth(2.6f);
   EXPECT_EQ(polyline.getBody()->getLayer(), m_world->findLayer(3.0f));

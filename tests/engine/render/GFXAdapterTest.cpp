@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "RecordingAdapter.h"
-#include "engine/camera/Camera.h"
+#include "engine/render/Camera.h"
 #include "engine/render/GFXAdapter.h"
 #include "engine/render/Matrix44.h"
 

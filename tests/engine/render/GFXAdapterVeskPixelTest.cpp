@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/camera/Camera.h"
+#include "engine/render/Camera.h"
 #include "engine/render/GFXAdapter_Vesk.h"
 #include "engine/render/Texture.h"
 #include "engine/resources/ResourceLoader.h"

@@ -9,11 +9,11 @@
 
 #include "RecordingAdapter.h"
 #include "engine/actors/ActorTestSupport.h"
+#include "engine/actors/TextureGraphicComponent.h"
 #include "engine/core/SerializeContainers.h"
 #include "engine/render/BezierCurve.h"
 #include "engine/render/BezierPatch.h"
 #include "engine/render/QuadBatch.h"
-#include "engine/render/TextureGraphicComponent.h"
 #include "engine/render/VertexWriter.h"
 
 using RenderTest::RecordingAdapter;

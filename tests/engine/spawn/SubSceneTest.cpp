@@ -13,7 +13,7 @@
 #include "SpawnTestEnv.h"
 #include "engine/core/ScenePath.h"
 #include "engine/events/DisplayEvents.h"
-#include "engine/spawn/ScenePathResolver.h"
+#include "engine/scene/ScenePathResolver.h"
 #include "support/LogCapture.h"
 
 using namespace SpawnTest;

@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/camera/Camera.h"
 #include "engine/core/CSerializerObjectBinary.h"
 #include "engine/core/MemoryArchive.h"
+#include "engine/render/Camera.h"
 #include "engine/render/RecordingAdapter.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/terrain/Zodud.h"

@@ -198,7 +198,7 @@ TEST_F(ZodudCollisionTest, aCharacterLandsAndRestsOnABuiltPiece) {
   ORV::buildFrieze(zodud);
   ASSERT_FALSE(lines(zodud).empty());
   for (ORV::PolyLine* line : lines(zodud)) {
-    line->createBody(nullptr);
+    line->createBody(false);
     line->activateCollision();
   }
 

@@ -12,7 +12,7 @@
 #include "engine/actors/Actor.h"
 #include "engine/events/ActorControlEvents.h"
 #include "engine/events/PhysicsEvents.h"
-#include "engine/gameplay/RegionsManager.h"
+#include "engine/physics/RegionsManager.h"
 #include "engine/render/RecordingAdapter.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/terrain/Zodud.h"

@@ -26,10 +26,10 @@
 #include "engine/fx/FXControllerComponent.h"
 #include "engine/fx/FeedbackFXManager.h"
 #include "engine/fx/FxBankComponent.h"
+#include "engine/fx/GameMaterial_Template.h"
 #include "engine/fx/ParticleGeneratorPool.h"
-#include "engine/gameplay/RegionsManager.h"
-#include "engine/physics/GameMaterial_Template.h"
 #include "engine/physics/PhysicsTestSupport.h"
+#include "engine/physics/RegionsManager.h"
 #include "engine/physics/StickToPolylinePhysComponent.h"
 #include "engine/templates/TemplateDatabase.h"
 #include "framework/files/IPFileMgr.h"
@@ -77,7 +77,7 @@ class HeroControllerTest : public PhysicsTest::WorldFixture {
     ORV::PolyLine& polyline = *m_polylines.back();
     PhysicsTest::setPoints(polyline, points, loop);
     if (!loop) {
-      polyline.createBody(nullptr);
+      polyline.createBody(false);
       polyline.activateCollision();
     }
     return polyline;

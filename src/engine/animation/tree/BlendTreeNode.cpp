@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/actors/ActorServices.h"
 #include "engine/core/SerializeContainers.h"
-#include "engine/spawn/ActorsManager.h"
 #include "platform/Log.h"
 
 namespace ORV {
@@ -38,10 +38,7 @@ bool ActiveNodeList::contains(const BlendTreeNode* node) const {
 // [SECTION] templates
 // ============================================================================
 
-const ClassFactoryMap* animTreeNodeTemplateFactory() {
-  ActorsManager* actors = ActorsManager::instance();
-  return actors != nullptr ? &actors->getAnimTreeNodeTemplateFactory() : nullptr;
-}
+const ClassFactoryMap* animTreeNodeTemplateFactory() { return actorServices().animTreeNodeTemplateFactory; }
 
 void serializeNodeTemplateList(CSerializerObject& s, const char* name,
                                std::vector<std::unique_ptr<BlendTreeNodeTemplate>>& list,

@@ -7,11 +7,11 @@
 #include "engine/core/CSerializerObject.h"
 #include "engine/core/SerializeContainers.h"
 #include "engine/events/PhysicsEvents.h"
-#include "engine/gameplay/RegionsManager.h"
 #include "engine/physics/PhysCollidable.h"
 #include "engine/physics/PhysShape.h"
 #include "engine/physics/PhysWorld.h"
 #include "engine/physics/PolyLine.h"
+#include "engine/physics/RegionsManager.h"
 #include "engine/templates/TemplateDatabase.h"
 
 namespace ORV {

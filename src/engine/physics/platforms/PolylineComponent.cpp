@@ -8,19 +8,19 @@
 #include "engine/animation/AnimMeshInstance.h"
 #include "engine/animation/AnimPolylineBank.h"
 #include "engine/animation/AnimSkeleton.h"
+#include "engine/animation/RenderSimpleAnimComponent.h"
 #include "engine/core/CSerializerObject.h"
+#include "engine/core/PhysContact.h"
 #include "engine/core/SerializeContainers.h"
 #include "engine/events/DisplayEvents.h"
 #include "engine/events/EventStim.h"
 #include "engine/events/PhysicsEvents.h"
-#include "engine/gameplay/RegionsManager.h"
-#include "engine/gameplay/RenderSimpleAnimComponent.h"
-#include "engine/physics/GameMaterial_Template.h"
+#include "engine/physics/GameMaterial.h"
 #include "engine/physics/PhysCollidable.h"
-#include "engine/physics/PhysContact.h"
 #include "engine/physics/PhysShape.h"
 #include "engine/physics/PhysWorld.h"
 #include "engine/physics/PolyLine.h"
+#include "engine/physics/RegionsManager.h"
 #include "engine/templates/TemplateDatabase.h"
 
 namespace ORV {
@@ -562,9 +562,8 @@ void PolylineComponent::onQueryBlocksHits(EventQueryBlocksHits& event) {
       material = polyline.getEdgeAt(std::uint32_t(contact.m_edgeIndex)).m_gameMaterial;
     }
     TemplateDatabase* database = TemplateDatabase::instance();
-    const auto* found = database != nullptr
-                            ? dynamic_cast<const GameMaterial_Template*>(database->findTemplate(material))
-                            : nullptr;
+    const auto* found =
+        database != nullptr ? dynamic_cast<const GameMaterial*>(database->findTemplate(material)) : nullptr;
     event.m_blocks = found == nullptr ? 1u : (found->isSolid() ? 1u : 0u);
     return;
   }

@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "engine/actors/Actor.h"
+#include "engine/core/PhysContact.h"
 #include "engine/events/EventStim.h"
 #include "engine/events/PhysicsEvents.h"
 #include "engine/physics/PhysCollidable.h"
 #include "engine/physics/PhysConstraint.h"
-#include "engine/physics/PhysContact.h"
 #include "engine/physics/PhysShape.h"
 #include "engine/physics/PhysWorld.h"
 #include "engine/physics/PolyLine.h"
@@ -145,7 +145,7 @@ void SoftPlatform::init(const SoftPlatformInitData& data) {
     m_polyline->setDepth(data.m_depth);
     // a polyline body, in the world while the platform is active, so that the
     // character physics' ground sweeps find the platform like any terrain edge
-    m_polyline->createBody(nullptr);
+    m_polyline->createBody(false);
     for (std::size_t i = 0; i < m_particles.size(); ++i)
       m_polyline->points().insertPoint(particlePosition(std::uint32_t(i)));
     m_polyline->forceUpdate();

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/camera/Camera.h"
+#include "engine/render/Camera.h"
 #include "engine/render/GFXAdapter.h"
 #include "engine/render/Matrix44.h"
 #include "engine/terrain/Zodud.h"

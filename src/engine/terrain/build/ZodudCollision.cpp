@@ -4,9 +4,8 @@
 #include <cfloat>
 #include <cmath>
 
+#include "engine/actors/ActorServices.h"
 #include "engine/physics/PolyLine.h"
-#include "engine/scene/Scene.h"
-#include "engine/scene/World.h"
 #include "engine/terrain/Zodud.h"
 #include "engine/terrain/ZodudConfig.h"
 #include "engine/terrain/build/ZodudBuilder.h"
@@ -516,9 +515,7 @@ void finishCollisionPolylines(Zodud& zodud) {
     if (i < data.localPoints.size()) data.localPoints.erase(data.localPoints.begin() + std::ptrdiff_t(i));
   }
   if (data.polylines.empty()) return;
-  if (auto* scene = static_cast<Scene*>(zodud.getSceneObject())) {
-    if (World* world = scene->findWorld()) world->requestLinkRebuild();
-  }
+  if (IPickableHost* host = actorServices().host) host->requestLinkRebuild(zodud);
 }
 
 void sharedStripCollision(const ZodudBuilder& builder, ZodudEdgeList& edges,

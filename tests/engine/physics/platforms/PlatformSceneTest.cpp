@@ -23,7 +23,6 @@
 #include <vector>
 
 #include "engine/actors/Actor.h"
-#include "engine/camera/Camera.h"
 #include "engine/events/PhysicsEvents.h"
 #include "engine/physics/PhysCollidable.h"
 #include "engine/physics/PolyLine.h"
@@ -33,6 +32,7 @@
 #include "engine/physics/platforms/ProceduralSoftPlatformComponent.h"
 #include "engine/physics/platforms/SoftPlatform.h"
 #include "engine/physics/platforms/SwingSoftPlatform.h"
+#include "engine/render/Camera.h"
 #include "engine/render/GFXAdapter_Vesk.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/scene/Scene.h"

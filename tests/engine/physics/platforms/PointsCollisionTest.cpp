@@ -11,10 +11,10 @@
 #include "engine/actors/ActorTestSupport.h"
 #include "engine/core/EngineArray.h"
 #include "engine/events/PhysicsEvents.h"
-#include "engine/gameplay/RegionsManager.h"
 #include "engine/physics/PhysCollidable.h"
 #include "engine/physics/PhysWorld.h"
 #include "engine/physics/PolyLine.h"
+#include "engine/physics/RegionsManager.h"
 #include "engine/physics/platforms/PointsCollisionComponent.h"
 #include "engine/physics/platforms/ProceduralPolyline.h"
 

@@ -12,14 +12,14 @@
 #include "engine/actors/ActorTestSupport.h"
 #include "engine/animation/AnimLightComponent.h"
 #include "engine/animation/AnimPlaybackWorld.h"
+#include "engine/animation/RenderSimpleAnimComponent.h"
+#include "engine/core/PhysContact.h"
 #include "engine/events/DisplayEvents.h"
 #include "engine/events/PhysicsEvents.h"
-#include "engine/gameplay/RegionsManager.h"
-#include "engine/gameplay/RenderSimpleAnimComponent.h"
 #include "engine/physics/PhysCollidable.h"
-#include "engine/physics/PhysContact.h"
 #include "engine/physics/PhysWorld.h"
 #include "engine/physics/PolyLine.h"
+#include "engine/physics/RegionsManager.h"
 #include "engine/physics/platforms/PolylineComponent.h"
 
 using AnimPlaybackTest::PlaybackWorld;

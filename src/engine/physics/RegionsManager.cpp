@@ -1,7 +1,7 @@
-#include "engine/gameplay/RegionsManager.h"
+#include "engine/physics/RegionsManager.h"
 
-#include "engine/gameplay/GameplayHelpers.h"
 #include "engine/physics/PolyLine.h"
+#include "engine/physics/PolylineHandles.h"
 
 namespace ORV {
 

@@ -1,4 +1,4 @@
-#include "engine/render/TextureGraphicComponent.h"
+#include "engine/actors/TextureGraphicComponent.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "engine/camera/CameraRegistry.h"
+#include "engine/render/CameraRegistry.h"
 
 #include <algorithm>
 

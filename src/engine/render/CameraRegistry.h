@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/camera/Camera.h"
 #include "engine/core/NarrowString.h"
+#include "engine/render/Camera.h"
 
 namespace ORV {
 

@@ -1,5 +1,6 @@
 #pragma once
-// GameMaterial_Template: how a surface behaves (solid or one-way, sticky,
+// GameMaterial_Template: a game material's data form: how a surface behaves
+// (its GameMaterial part, which the physics reads: solid or one-way, sticky,
 // slippery, carrying, shadowed) and which feedback identities play when
 // something touches it. Every polyline edge names its material by the NameId
 // of the material's path; the template database loads each material once and
@@ -14,14 +15,14 @@
 #include <memory>
 
 #include "engine/core/NameId.h"
-#include "engine/templates/TemplateObj.h"
+#include "engine/physics/GameMaterial.h"
 
 namespace ORV {
 
 class MaterialFeedbackBlock;
 class ResourceGroup;
 
-class GameMaterial_Template : public TemplateObj {
+class GameMaterial_Template : public GameMaterial {
   ORV_DECLARE_CLASS_WITH_ID(GameMaterial_Template, 0xe2d3aa9cu, TemplateObj)
   ORV_DECLARE_CREATABLE(GameMaterial_Template)
 
@@ -41,23 +42,8 @@ class GameMaterial_Template : public TemplateObj {
   /// The loaded material whose path has the NameId pathId, or null.
   static const GameMaterial_Template* findMaterial(NameId pathId);
 
-  bool isSolid() const { return m_solid != 0; }
   const MaterialFeedbackBlock* getFeedback() const { return m_feedback.get(); }
 
-  std::int32_t m_solid = 1;
-  std::int32_t m_ignoredByHits = 0;
-  std::int32_t m_noStick = 0;
-  std::int32_t m_noWallStick = 0;
-  std::int32_t m_noShadow = 0;
-  /// Units per second along the edge direction.
-  float m_moveSpeed = 0.0f;
-  float m_edgeForce = 0.0f;
-  float m_friction = 1.0f;
-  float m_speedMultiplier = 1.0f;
-  float m_regionDampingStuck = 0.0f;
-  float m_regionDampingAirborne = 0.0f;
-  float m_decelerationFactor = 0.0f;
-  std::uint32_t m_reservedValue = 0;
   NameId m_feedbackFallbackId;
   NameId m_feedbackId;
 

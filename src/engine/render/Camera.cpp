@@ -1,4 +1,4 @@
-#include "engine/camera/Camera.h"
+#include "engine/render/Camera.h"
 
 #include <cmath>
 

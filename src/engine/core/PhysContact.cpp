@@ -1,4 +1,4 @@
-#include "engine/physics/PhysContact.h"
+#include "engine/core/PhysContact.h"
 
 #include "platform/Log.h"
 

@@ -1,4 +1,4 @@
-#include "engine/physics/PlayerControllerComponent.h"
+#include "engine/gameplay/PlayerControllerComponent.h"
 
 #include <cstdio>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "engine/gameplay/RenderSimpleAnimComponent.h"
+#include "engine/animation/RenderSimpleAnimComponent.h"
 
 #include "engine/actors/Actor.h"
 #include "engine/animation/AnimLightComponent.h"

@@ -1,13 +1,13 @@
-#include "engine/spawn/ScenePathResolver.h"
+#include "engine/scene/ScenePathResolver.h"
 
 #include <cstring>
 #include <string>
 
 #include "engine/core/ScenePath.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneActorAccess.h"
 #include "engine/scene/World.h"
 #include "engine/scene/WorldManager.h"
-#include "engine/spawn/SubSceneActor.h"
 
 namespace ORV {
 
@@ -28,11 +28,12 @@ std::string pathText(const FilePath& path) {
 /// The sub-scene of the first live sub-scene actor of scene named name (exact), or null.
 Scene* namedSubScene(const Scene& scene, const NarrowString& name) {
   const char* wanted = name.cStr() != nullptr ? name.cStr() : "";
+  // the sub-scene actors are the spawn code's: their sub-scenes are reached through the installed access
   for (ObjectHandle handle : scene.getSubSceneActors()) {
-    auto* actor = resolveHandleAs<SubSceneActor>(handle);
-    if (actor == nullptr) continue;
+    auto* actor = resolveHandleAs<Pickable>(handle);
+    if (actor == nullptr || !isSubSceneActorObject(*actor)) continue;
     const char* own = actor->getName().cStr() != nullptr ? actor->getName().cStr() : "";
-    if (std::strcmp(own, wanted) == 0) return actor->getSubScene();
+    if (std::strcmp(own, wanted) == 0) return SceneActorAccess::get().getSubScene(*actor);
   }
   return nullptr;
 }

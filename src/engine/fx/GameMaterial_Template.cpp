@@ -1,4 +1,4 @@
-#include "engine/physics/GameMaterial_Template.h"
+#include "engine/fx/GameMaterial_Template.h"
 
 #include "engine/core/CSerializerObject.h"
 #include "engine/fx/FeedbackFXManager.h"
@@ -10,9 +10,12 @@
 
 namespace ORV {
 
+// the physics finds materials by the id the template database knows them by
+static_assert(GameMaterial_Template::kClassId == TemplateDatabase::kGameMaterialClassId);
+
 GameMaterial_Template::GameMaterial_Template() = default;
 
-GameMaterial_Template::GameMaterial_Template(const FilePath& path) : TemplateObj(path) {}
+GameMaterial_Template::GameMaterial_Template(const FilePath& path) : GameMaterial(path) {}
 
 GameMaterial_Template::~GameMaterial_Template() {
   if (m_resourceGroup != nullptr) {
@@ -74,12 +77,7 @@ bool GameMaterial_Template::onLoaded() {
 }
 
 const GameMaterial_Template* GameMaterial_Template::findMaterial(NameId pathId) {
-  if (!pathId.isValid()) return nullptr;
-  TemplateDatabase* database = TemplateDatabase::instance();
-  if (database == nullptr) return nullptr;
-  TemplateObj* found = database->findTemplate(pathId);
-  return found != nullptr && found->isKindOf(kClassId) ? static_cast<const GameMaterial_Template*>(found)
-                                                       : nullptr;
+  return static_cast<const GameMaterial_Template*>(GameMaterial::findMaterial(pathId));
 }
 
 }  // namespace ORV
