@@ -8,7 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -26,6 +26,8 @@
 #include "platform/gl/GLFunctions.h"
 #include "platform/window/Window.h"
 #include "support/BenchSurface.h"
+#include "support/PairedTiming.h"
+#include "support/RawGLDraw.h"
 
 namespace {
 
@@ -41,6 +43,9 @@ struct Vertex {
   std::uint32_t color;
   float u, v;
 };
+
+const BenchSupport::RawVertexLayout kVertexLayout{sizeof(Vertex), offsetof(Vertex, x), offsetof(Vertex, u),
+                                                  offsetof(Vertex, color), GL::kUnsignedByte};
 
 struct Scene {
   Platform::Window window;
@@ -111,51 +116,18 @@ Scene& scene() {
 
 void finish() { GL::gl().glFinish(); }
 
-// One glDrawArrays of all the sprites' vertices from a GL buffer object, state set by hand.
-class RawDraw {
- public:
-  explicit RawDraw(Scene& s) : m_scene(s) {
-    const GL::Functions& gl = GL::gl();
-    gl.glGenBuffers(1, &m_name);
-    gl.glBindBuffer(GL::kArrayBuffer, m_name);
-    gl.glBufferData(GL::kArrayBuffer, static_cast<GL::SizeiPtr>(s.vertices.size() * sizeof(Vertex)),
-                    s.vertices.data(), GL::kStaticDraw);
-    gl.glBindBuffer(GL::kArrayBuffer, 0);
-  }
-  ~RawDraw() { GL::gl().glDeleteBuffers(1, &m_name); }
-
-  void draw() {
-    const GL::Functions& gl = GL::gl();
-    const auto offset = [](size_t bytes) { return reinterpret_cast<const void*>(bytes); };
-    gl.glMatrixMode(GL::kProjection);
-    gl.glLoadIdentity();
-    gl.glOrthof(0, kSurface, 0, kSurface, -100, 100);
-    gl.glMatrixMode(GL::kModelview);
-    gl.glLoadIdentity();
-    gl.glEnable(GL::kBlend);
-    gl.glBlendFunc(GL::kSrcAlpha, GL::kOneMinusSrcAlpha);
-    gl.glActiveTexture(GL::kTexture0);
-    gl.glEnable(GL::kTexture2D);
-    gl.glBindTexture(GL::kTexture2D, m_scene.platformTexture->getTextureId());
-    gl.glEnableClientState(GL::kVertexArray);
-    gl.glEnableClientState(GL::kColorArray);
-    gl.glClientActiveTexture(GL::kTexture0);
-    gl.glEnableClientState(GL::kTextureCoordArray);
-    gl.glBindBuffer(GL::kArrayBuffer, m_name);
-    gl.glVertexPointer(3, GL::kFloat, sizeof(Vertex), offset(0));
-    gl.glColorPointer(4, GL::kUnsignedByte, sizeof(Vertex), offset(12));
-    gl.glTexCoordPointer(2, GL::kFloat, sizeof(Vertex), offset(16));
-    gl.glBindBuffer(GL::kArrayBuffer, 0);
-    gl.glDrawArrays(GL::kTriangles, 0, static_cast<GL::Sizei>(m_scene.vertices.size()));
-    finish();
-    // Leave GL as the renderer's applied block describes it.
-    m_scene.graphic.forceCommitState();
-  }
-
- private:
-  Scene& m_scene;
-  GL::Uint m_name = 0;
-};
+// One glDrawArrays of all the sprites' vertices, in the adapter's projection;
+// GL is then left as the renderer's applied block describes it (timed with the raw draw).
+void drawRaw(Scene& s, const BenchSupport::RawGLDraw& raw) {
+  const GL::Functions& gl = GL::gl();
+  gl.glMatrixMode(GL::kProjection);
+  gl.glLoadIdentity();
+  gl.glOrthof(0, kSurface, 0, kSurface, -100, 100);
+  gl.glMatrixMode(GL::kModelview);
+  gl.glLoadIdentity();
+  raw.draw(s.platformTexture->getTextureId());
+  s.graphic.forceCommitState();
+}
 
 // Queue every sprite at its depth, then sort and draw the main list.
 void drawThroughAdapter(Scene& s) {
@@ -169,27 +141,10 @@ void drawThroughAdapter(Scene& s) {
 void BM_AdapterSpritesVsRaw(benchmark::State& state) {
   Scene& s = scene();
   if (!s.ok) return state.SkipWithError("no GL context");
-  RawDraw raw(s);
-  raw.draw();
-  drawThroughAdapter(s);
-  using Clock = std::chrono::steady_clock;
-  double rawSeconds = 0.0, adapterSeconds = 0.0;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    raw.draw();
-    const auto t1 = Clock::now();
-    drawThroughAdapter(s);
-    const auto t2 = Clock::now();
-    const double adapterTime = std::chrono::duration<double>(t2 - t1).count();
-    rawSeconds += std::chrono::duration<double>(t1 - t0).count();
-    adapterSeconds += adapterTime;
-    state.SetIterationTime(adapterTime);
-  }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["raw_ms"] = rawSeconds * 1000.0 / n;
-  state.counters["adapter_ms"] = adapterSeconds * 1000.0 / n;
-  state.counters["ratio"] = rawSeconds > 0.0 ? adapterSeconds / rawSeconds : 0.0;
-  state.SetItemsProcessed(state.iterations() * kSprites);
+  const BenchSupport::RawGLDraw raw(s.vertices.data(), static_cast<int>(s.vertices.size()), kVertexLayout,
+                                    false);
+  BenchSupport::runPaired(
+      state, "adapter", [&] { drawRaw(s, raw); }, [] {}, [&] { drawThroughAdapter(s); }, kSprites);
 }
 
 BENCHMARK(BM_AdapterSpritesVsRaw)->UseManualTime()->Unit(benchmark::kMillisecond);

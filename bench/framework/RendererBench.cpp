@@ -9,7 +9,6 @@
 //   ./build/<dir>/bench/framework/bench_framework_renderer
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -26,6 +25,8 @@
 #include "platform/window/Window.h"
 #include "support/BenchSurface.h"
 #include "support/ES2TestProgram.h"
+#include "support/PairedTiming.h"
+#include "support/RawGLDraw.h"
 
 namespace {
 
@@ -96,47 +97,25 @@ void finish() { GL::gl().glFinish(); }
 
 // ---- the three ways of drawing the quads ----------------------------------------
 
-// One glDrawArrays of all the quads' vertices from a GL buffer object, state set
-// by hand: the fastest way GL offers to draw them.
+// The vertices' layout: x, y, z, u, v, r, g, b, a floats.
+const BenchSupport::RawVertexLayout kVertexLayout{9 * sizeof(float), 0, 3 * sizeof(float), 5 * sizeof(float),
+                                                  GL::kFloat};
+
+// One glDrawArrays of all the quads' vertices (BenchSupport::RawGLDraw); GL is
+// then left as the renderer's applied block describes it (timed with the raw draw).
 class RawDraw {
  public:
-  explicit RawDraw(Scene& s) : m_scene(s) {
-    const GL::Functions& gl = GL::gl();
-    gl.glGenBuffers(1, &m_name);
-    gl.glBindBuffer(GL::kArrayBuffer, m_name);
-    gl.glBufferData(GL::kArrayBuffer, static_cast<GL::SizeiPtr>(s.vertices.size() * sizeof(float)),
-                    s.vertices.data(), GL::kStaticDraw);
-    gl.glBindBuffer(GL::kArrayBuffer, 0);
-  }
-  ~RawDraw() { GL::gl().glDeleteBuffers(1, &m_name); }
+  explicit RawDraw(Scene& s)
+      : m_scene(s), m_raw(s.vertices.data(), static_cast<int>(s.vertices.size() / 9), kVertexLayout, false) {}
 
   void draw() {
-    const GL::Functions& gl = GL::gl();
-    const int stride = 9 * sizeof(float);
-    const auto offset = [](size_t floats) { return reinterpret_cast<const void*>(floats * sizeof(float)); };
-    gl.glEnable(GL::kBlend);
-    gl.glBlendFunc(GL::kSrcAlpha, GL::kOneMinusSrcAlpha);
-    gl.glActiveTexture(GL::kTexture0);
-    gl.glEnable(GL::kTexture2D);
-    gl.glBindTexture(GL::kTexture2D, m_scene.texture->getTextureId());
-    gl.glEnableClientState(GL::kVertexArray);
-    gl.glEnableClientState(GL::kColorArray);
-    gl.glClientActiveTexture(GL::kTexture0);
-    gl.glEnableClientState(GL::kTextureCoordArray);
-    gl.glBindBuffer(GL::kArrayBuffer, m_name);
-    gl.glVertexPointer(3, GL::kFloat, stride, offset(0));
-    gl.glTexCoordPointer(2, GL::kFloat, stride, offset(3));
-    gl.glColorPointer(4, GL::kFloat, stride, offset(5));
-    gl.glBindBuffer(GL::kArrayBuffer, 0);
-    gl.glDrawArrays(GL::kTriangles, 0, kQuads * 6);
-    finish();
-    // Leave GL as the renderer's applied block describes it.
+    m_raw.draw(m_scene.texture->getTextureId());
     m_scene.graphic.forceCommitState();
   }
 
  private:
   Scene& m_scene;
-  GL::Uint m_name = 0;
+  BenchSupport::RawGLDraw m_raw;
 };
 
 // Five thousand drawQuad calls: gathered under one committed state and drawn
@@ -264,34 +243,13 @@ void drawQuadsES2(ES2Scene& s) {
 
 // ---- paired benchmarks ---------------------------------------------------------------
 
-// Each iteration draws the raw way and then the renderer's way, so that changes in
-// machine load hit both alike. The reported time is the renderer's; the counters
-// give both and their ratio.
+// The raw draw and the renderer's draw paired (BenchSupport::runPaired).
 template <typename SceneT, typename Raw, typename RendererDraw>
 void runPaired(benchmark::State& state, SceneT& s, RendererDraw rendererDraw) {
   if (!s.ok) return state.SkipWithError("no GL context");
   Raw raw(s);
-  // Warm up both paths (the GL driver compiles its state variants on first use).
-  raw.draw();
-  rendererDraw(s);
-  using Clock = std::chrono::steady_clock;
-  double rawSeconds = 0.0, rendererSeconds = 0.0;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    raw.draw();
-    const auto t1 = Clock::now();
-    rendererDraw(s);
-    const auto t2 = Clock::now();
-    const double rendererTime = std::chrono::duration<double>(t2 - t1).count();
-    rawSeconds += std::chrono::duration<double>(t1 - t0).count();
-    rendererSeconds += rendererTime;
-    state.SetIterationTime(rendererTime);
-  }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["raw_ms"] = rawSeconds * 1000.0 / n;
-  state.counters["renderer_ms"] = rendererSeconds * 1000.0 / n;
-  state.counters["ratio"] = rawSeconds > 0.0 ? rendererSeconds / rawSeconds : 0.0;
-  state.SetItemsProcessed(state.iterations() * kQuads);
+  BenchSupport::runPaired(
+      state, "renderer", [&] { raw.draw(); }, [] {}, [&] { rendererDraw(s); }, kQuads);
 }
 
 void BM_DrawQuadVsRaw(benchmark::State& state) { runPaired<Scene, RawDraw>(state, scene(), drawQuads); }

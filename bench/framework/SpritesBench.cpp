@@ -7,7 +7,6 @@
 //   ./build/<dir>/bench/framework/bench_framework_sprites
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -20,6 +19,8 @@
 #include "platform/gl/GLFunctions.h"
 #include "platform/window/Window.h"
 #include "support/BenchSurface.h"
+#include "support/PairedTiming.h"
+#include "support/RawGLDraw.h"
 
 namespace {
 
@@ -72,50 +73,6 @@ Scene& scene() {
   return *s;
 }
 
-// The vertices uploaded and drawn with one glDrawArrays, state set by hand:
-// the work the batcher does per frame, minus the batcher.
-class RawDraw {
- public:
-  explicit RawDraw(Scene& scene) : m_scene(scene) { GL::gl().glGenBuffers(1, &m_name); }
-  ~RawDraw() {
-    const GL::Functions& gl = GL::gl();
-    gl.glBindBuffer(GL::kArrayBuffer, 0);
-    gl.glDeleteBuffers(1, &m_name);
-    m_scene.graphic.forceCommitState();
-  }
-  RawDraw(const RawDraw&) = delete;
-  RawDraw& operator=(const RawDraw&) = delete;
-
-  void draw() {
-    const GL::Functions& gl = GL::gl();
-    const int stride = 9 * sizeof(float);
-    const auto offset = [](size_t floats) { return reinterpret_cast<const void*>(floats * sizeof(float)); };
-    gl.glEnable(GL::kBlend);
-    gl.glBlendFunc(GL::kSrcAlpha, GL::kOneMinusSrcAlpha);
-    gl.glActiveTexture(GL::kTexture0);
-    gl.glEnable(GL::kTexture2D);
-    gl.glBindTexture(GL::kTexture2D, m_scene.texture->getTextureId());
-    gl.glEnableClientState(GL::kVertexArray);
-    gl.glEnableClientState(GL::kColorArray);
-    gl.glClientActiveTexture(GL::kTexture0);
-    gl.glEnableClientState(GL::kTextureCoordArray);
-    gl.glBindBuffer(GL::kArrayBuffer, m_name);
-    gl.glBufferData(GL::kArrayBuffer, static_cast<GL::SizeiPtr>(m_scene.vertices.size() * sizeof(float)),
-                    m_scene.vertices.data(), GL::kDynamicDraw);
-    gl.glVertexPointer(3, GL::kFloat, stride, offset(0));
-    gl.glTexCoordPointer(2, GL::kFloat, stride, offset(3));
-    gl.glColorPointer(4, GL::kFloat, stride, offset(5));
-    gl.glDrawArrays(GL::kTriangles, 0, kSprites * 6);
-    gl.glFinish();
-  }
-  /// Leaves GL as the renderer's applied block describes it, for the batcher.
-  void restoreState() { m_scene.graphic.forceCommitState(); }
-
- private:
-  Scene& m_scene;
-  GL::Uint m_name = 0;
-};
-
 // Five thousand drawQuad calls on the batcher: one upload and one draw per frame.
 void drawBatched(Scene& s) {
   s.sprites->beginFrame();
@@ -127,38 +84,19 @@ void drawBatched(Scene& s) {
   GL::gl().glFinish();
 }
 
-// Each iteration draws the raw way and then through the batcher, so that changes
-// in machine load hit both alike. The reported time is the batcher's; the
-// counters give both and their ratio.
+// The raw way uploads the vertices at each draw and draws them with one
+// glDrawArrays: the work the batcher does per frame, minus the batcher. Giving
+// GL back to the renderer after it is untimed: the raw draw's state is the
+// renderer's to undo, not the batcher's cost.
 void BM_SpriteBatcherVsRaw(benchmark::State& state) {
   Scene& s = scene();
   if (!s.ok) return state.SkipWithError("no GL context");
-  RawDraw raw(s);
-  // Warm up both (the GL driver compiles its state variants on first use).
-  raw.draw();
-  raw.restoreState();
-  drawBatched(s);
-  using Clock = std::chrono::steady_clock;
-  double rawSeconds = 0.0, batcherSeconds = 0.0;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    raw.draw();
-    const auto t1 = Clock::now();
-    // untimed: the raw draw's state is the renderer's to undo, not the batcher's cost
-    raw.restoreState();
-    const auto t2 = Clock::now();
-    drawBatched(s);
-    const auto t3 = Clock::now();
-    const double batcherTime = std::chrono::duration<double>(t3 - t2).count();
-    rawSeconds += std::chrono::duration<double>(t1 - t0).count();
-    batcherSeconds += batcherTime;
-    state.SetIterationTime(batcherTime);
-  }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["raw_ms"] = rawSeconds * 1000.0 / n;
-  state.counters["batcher_ms"] = batcherSeconds * 1000.0 / n;
-  state.counters["ratio"] = rawSeconds > 0.0 ? batcherSeconds / rawSeconds : 0.0;
-  state.SetItemsProcessed(state.iterations() * kSprites);
+  const BenchSupport::RawVertexLayout layout{9 * sizeof(float), 0, 3 * sizeof(float), 5 * sizeof(float),
+                                             GL::kFloat};
+  const BenchSupport::RawGLDraw raw(s.vertices.data(), kSprites * 6, layout, true);
+  BenchSupport::runPaired(
+      state, "batcher", [&] { raw.draw(s.texture->getTextureId()); }, [&] { s.graphic.forceCommitState(); },
+      [&] { drawBatched(s); }, kSprites);
 }
 
 BENCHMARK(BM_SpriteBatcherVsRaw)->UseManualTime()->Unit(benchmark::kMillisecond);

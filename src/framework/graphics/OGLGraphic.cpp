@@ -516,25 +516,9 @@ void OGLGraphic::setBlendMode(int mode) {
 // ---- render state ---------------------------------------------------------------------------
 
 void OGLGraphic::commitState() {
+  // the gathered quads are drawn under the state they were gathered with
   flushQuads();
-  RenderStateBlock& req = RenderState::requested();
-  RenderStateBlock& applied = RenderState::applied();
-  applyProgram(req.program);
-  applyDepthStencil(req.depthStencil);
-  applyBlend(req.blend);
-  applyCull(req.cull);
-  applyRenderTarget(req.renderTarget);
-  applyIndexBuffer(req.indexBuffer);
-  applyClientStates(req.clientFlags);
-  for (int slot = 0; slot < kVertexBufferSlots; ++slot) {
-    VertexBuffer* buffer = req.vertexBuffers[slot];
-    if (buffer != applied.vertexBuffers[slot] || m_forceApply) {
-      if (buffer) buffer->setPointers();
-      applied.vertexBuffers[slot] = buffer;
-    }
-  }
-  const int units = RenderState::maxTextureUnits();
-  for (int unit = 0; unit < units; ++unit) applyTexture(unit, req.textures[unit], true);
+  Graphic::commitState();
 }
 
 void OGLGraphic::forceCommitState() {

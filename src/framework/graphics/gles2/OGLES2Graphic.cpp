@@ -336,18 +336,9 @@ VertexBuffer* OGLES2Graphic::createVertexBuffer(uint32_t vertexDecl, uint32_t us
 // ---- render state ----------------------------------------------------------------------------------
 
 void OGLES2Graphic::commitState() {
+  // the gathered quads are drawn under the state they were gathered with
   flushQuads();
-  RenderStateBlock& req = RenderState::requested();
-  applyProgram(req.program);
-  applyDepthStencil(req.depthStencil);
-  applyBlend(req.blend);
-  applyCull(req.cull);
-  applyRenderTarget(req.renderTarget);
-  applyIndexBuffer(req.indexBuffer);
-  applyClientStates(req.clientFlags);
-  for (int slot = 0; slot < kVertexBufferSlots; ++slot) applyVertexBuffer(slot, req.vertexBuffers[slot]);
-  const int units = RenderState::maxTextureUnits();
-  for (int unit = 0; unit < units; ++unit) applyTexture(unit, req.textures[unit], true);
+  Graphic::commitState();
 }
 
 void OGLES2Graphic::applyTexture(int unit, Texture* texture, bool applyParameters) {
