@@ -70,6 +70,7 @@ set(TAVRIN_LAYER_game
   events
   rules
   hero
+  ai
   camera
 )
 

@@ -130,9 +130,9 @@ void EngineHost::initEngine() {
     return static_cast<ORV::Pickable*>(m_runtime->actors().spawnActor(position, &scene, path, true, nullptr));
   });
 
-  m_powerUps->registerPowerUps();
   m_cameraDirector->init();
-  m_gameConfig->loadGameConfig();
+  m_gameConfig->load();
+  m_powerUps->registerPowerUps();
   m_game->loadRewardTemplates();
 
   Vesk::FileMgr* files = Vesk::FileMgr::getSingleton();
@@ -149,11 +149,7 @@ void EngineHost::initEngine() {
 
   m_prefetchWorld = loadHostWorld(kPrefetchScenePath);
 
-  for (std::uint32_t id :
-       {ORV::Tav_PowerUpManager::kFirst, ORV::Tav_PowerUpManager::kWallRun, ORV::Tav_PowerUpManager::kThird,
-        ORV::Tav_PowerUpManager::kFly, ORV::Tav_PowerUpManager::kPunch}) {
-    m_powerUps->setFlag(id, 1);
-  }
+  m_powerUps->setEngineStartFlags();
 }
 
 void EngineHost::updateEngine() {

@@ -355,8 +355,7 @@ TEST_F(MainGameStateTest, resultsRetryPlaysTheLevelAgainAndNextGoesOn) {
 
 TEST_F(MainGameStateTest, levelsPickTheirMusicAndStartItWithAFade) {
   ORV::KVDControllerManager config;  // the music table (the engine host makes it in a real run)
-  config.loadGameConfig();
-  state->load();  // the menu and land-of-the-dead tracks
+  state->load();                     // the menu and land-of-the-dead tracks
   struct Case {
     int level;
     const char* plays;
@@ -462,10 +461,8 @@ TEST(EngineHostTest, initThenShutdownLoadsTheHubAndLeavesNoEngineSingleton) {
     ASSERT_NE(ORV::CameraRegistry::getCurrentView(), nullptr);
     EXPECT_STREQ(ORV::CameraRegistry::getCurrentView()->name.cStr(), "Main View");
     EXPECT_NE(ORV::CameraRegistry::getCurrentCamera(), nullptr);
-    for (std::uint32_t id :
-         {ORV::Tav_PowerUpManager::kFirst, ORV::Tav_PowerUpManager::kWallRun, ORV::Tav_PowerUpManager::kThird,
-          ORV::Tav_PowerUpManager::kFly, ORV::Tav_PowerUpManager::kPunch}) {
-      EXPECT_EQ(ORV::Tav_PowerUpManager::instance()->getFlag(id), 1u) << std::hex << id;
+    for (ORV::NameId id : ORV::Tav_PowerUpManager::kEngineStartFlags) {
+      EXPECT_EQ(ORV::Tav_PowerUpManager::instance()->getFlag(id), 1) << std::hex << id.value();
     }
     // two updates are two steps, whatever the time between them; metronome 0 advances stopped
     ORV::Metronome& metronome = ORV::MetronomeManager::instance()->get(0);

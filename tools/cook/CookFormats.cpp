@@ -17,13 +17,17 @@ void registerCookFormats(CookRegistry& registry) {
   // the game reads every material file as its own material class (the engine's fields, then the game's)
   registry.addFormat({"Tav_GameMaterial_Template", ".gmt"});
   registry.addFormat({"GameMaterial_Template", ".gmt"});
-  // two game configuration files share ".isg": the engine reads each from its own path
+  // three configuration files share ".isg": the engine and the game read each from its own path
   CookRegistry::Format factions("FactionManager_Template", ".isg");
   factions.dataPath = ORV::FactionManager::kConfigPath;
   registry.addFormat(std::move(factions));
   CookRegistry::Format cameraShakes("CameraShakeConfig_Template", ".isg");
   cameraShakes.dataPath = ORV::CameraShakeConfig_Template::kConfigPath;
   registry.addFormat(std::move(cameraShakes));
+  // the game's worlds, levels and music (the game's own class, read from the game's own path)
+  CookRegistry::Format gameConfig("KVD_Config_Template", ".isg");
+  gameConfig.dataPath = "vesk/gameconfig/kvdconfig.isg";
+  registry.addFormat(std::move(gameConfig));
   registry.addFormat({"FeedbackFXManager_Template", ".frt"});
   registry.addFormat({"ZodudConfig", ".fcg"});
   registry.addFormat(atlasCookFormat(registry));

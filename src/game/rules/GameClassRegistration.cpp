@@ -2,6 +2,7 @@
 
 #include "engine/animation/tree/AnimNodeSwing.h"
 #include "engine/core/ClassFactory.h"
+#include "game/ai/Tav_AvoidanceComponent.h"
 #include "game/events/BounceStim.h"
 #include "game/events/PunchStim.h"
 #include "game/events/ScareStim.h"
@@ -62,6 +63,7 @@
 #include "game/hero/Tav_BasicPlayerControllerComponent.h"
 #include "game/hero/Tav_CharacterDebuggerComponent.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
+#include "game/rules/KVD_Config_Template.h"
 #include "game/rules/Tav_GameMaterial_Template.h"
 
 namespace ORV {
@@ -257,22 +259,29 @@ void registerGameEvents(ClassFactoryMap& events) {
 // ---- every game class ------------------------------------------------------------------
 
 void registerGameClasses(const EngineFactoryMaps& maps) {
+  registerEngineClasses(maps);
   if (ClassFactoryMap* components = maps.components) {
     registerClass<Tav_PlayerControllerComponent>(*components);
     registerClass<Tav_CharacterDebuggerComponent>(*components);
     // the hero controller's base is a component of its own, for actors driven without the hero's states
     registerClass<Tav_BasicPlayerControllerComponent>(*components);
-  }
-  if (ClassFactoryMap* componentTemplates = maps.componentTemplates) {
-    registerClass<Tav_PlayerControllerComponent_Template>(*componentTemplates);
-    registerClass<Tav_CharacterDebuggerComponent_Template>(*componentTemplates);
-    registerClass<Tav_BasicPlayerControllerComponent_Template>(*componentTemplates);
+    registerClass<Tav_AvoidanceComponent>(*components);
   }
   if (maps.events) registerGameEvents(*maps.events);
   // the swing node is an engine node kind that only the game's trees use: the game registers it
   if (maps.animTreeNodeTemplates) registerClass<AnimNodeSwing_Template>(*maps.animTreeNodeTemplates);
-  // every game material file is read into the game's material class
-  if (maps.templateObjects) registerClass<Tav_GameMaterial_Template>(*maps.templateObjects);
+  if (ClassFactoryMap* componentTemplates = maps.componentTemplates) {
+    registerClass<Tav_PlayerControllerComponent_Template>(*componentTemplates);
+    registerClass<Tav_CharacterDebuggerComponent_Template>(*componentTemplates);
+    registerClass<Tav_BasicPlayerControllerComponent_Template>(*componentTemplates);
+    registerClass<Tav_AvoidanceComponent_Template>(*componentTemplates);
+  }
+  if (ClassFactoryMap* templates = maps.templateObjects) {
+    // every game material file is read into the game's material class
+    registerClass<Tav_GameMaterial_Template>(*templates);
+    // the configuration is loaded by its class directly; registered so that tools know its data form
+    registerClass<KVD_Config_Template>(*templates);
+  }
 }
 
 }  // namespace ORV

@@ -1,10 +1,17 @@
 #pragma once
-// Tav_GameManager: the game rules' one manager. So far it holds the player
-// record (the player's actor, hit points, the protected flag), binds the hero's
-// actor to it, and knows the front end's game flow host it reports directions
-// and the level end to. While it exists it is the engine's main player source (player
-// detectors find the hero through it) and the listener that level triggers
-// with sendToGameManager send their events to.
+// Tav_GameManager: the game rules' central manager inside the engine, made by
+// the engine host at engine start and deleted at engine shut-down.
+//
+// It owns the one player record (Tav_Player: the hero actor, its hit points and
+// their maximum), loads the two reward actors (a Vell and a heart) into the
+// engine's spawn pool, and takes the few gameplay events that concern the
+// front end: the level's end trigger and the triggers that change the hero's
+// running direction, which it hands to the front end (its game flow host, Tav_GameFlowHost).
+//
+// While it exists it is also the engine's main player source (player detectors
+// find the hero through it) and the listener that level triggers with the
+// game-manager option send their events to; a player controller that finishes
+// loading outside the prefetch scene binds its actor as the player's.
 
 #include <cstdint>
 
@@ -12,58 +19,121 @@
 #include "engine/core/TemplateSingleton.h"
 #include "engine/events/Event.h"
 #include "engine/gameplay/ActorQueries.h"
+#include "engine/gameplay/Player.h"
+#include "engine/resources/ResourceHandle.h"
 
 namespace ORV {
 
 class Actor;
 class Tav_GameFlowHost;
 
-/// The player's record.
-class Tav_Player {
+/// The player's record: the hero actor and its hit points.
+///
+/// Hit points stay within 0 .. maximum after every operation here except reset
+/// (which leaves hit points above 1 as they are); the maximum stays within 1 .. 2.
+/// The hero controller and its states also write the fields directly.
+class Tav_Player final : public Player {
  public:
-  virtual ~Tav_Player() = default;
-  /// True when the hit points are 0.
-  virtual bool isDead() const { return m_hitPoints == 0; }
-  /// Hit points back to at least 1, protection off; the player's actor is sent EventReset.
-  virtual void reset();
+  /// Hit points 0 and maximum 5, then reset: 1 of 2.
+  Tav_Player();
 
+  /// Hit points are 0.
+  bool isDead() const override { return m_hitPoints == 0; }
+  /// Hit points 0 become 1 (others stay, even above the new maximum); maximum
+  /// := 2; the player's actor, when it resolves, is sent EventReset.
+  void reset() override;
+  /// A dead player revives; a living one dies (hit points 0). Either way
+  /// EventPlayerHpChanged is broadcast with previous hit points -1.
+  void toggleActive() override;
+  /// Hit points := 1; broadcasts EventPlayerHpChanged (previous -1, was dead).
+  void revive();
+
+  /// A gain (delta >= 1) is capped at the maximum. A loss (delta <= 0) takes
+  /// hit points down to 0 when they would fall below 1; it is ignored while
+  /// the player is protected unless forced. With notify, a change broadcasts
+  /// EventPlayerHpChanged. A delta of 0 changes nothing.
+  void changeHitPoints(std::int32_t delta, bool force, bool notify);
+  /// maximum := clamp(maximum + delta, 1, 2), summed signed; hit points are
+  /// lowered to the new maximum. Sends nothing.
+  void changeMaxHitPoints(std::int32_t delta);
+  /// Not dead and below the maximum.
+  bool canGainHitPoint() const;
+
+  /// The hero actor bound to this player (0: none yet).
   ObjectHandle m_actor{0u};
-  std::int32_t m_hitPoints = 1;
-  std::uint8_t m_protected = 0;
+  /// Set by the hero's death state variant; while set the hero ignores sequence activation.
+  std::int32_t m_deathLatch = 0;
+  /// While non-zero, losses that are not forced are ignored.
+  std::int32_t m_protected = 0;
+  /// 0 means dead.
+  std::int32_t m_hitPoints = 0;
+  /// Upper bound of gains.
+  std::uint32_t m_maxHitPoints = 5;
+  /// Set while the hero is a dead soul.
+  std::int32_t m_deadSoul = 0;
+  /// Seconds the hero sprinted, added by the hero controller.
+  float m_heroTimeSec = 0.0f;
+
+ private:
+  void broadcastHpChanged(std::int32_t previousHitPoints, bool nowDead, bool wasDead);
 };
 
 class Tav_GameManager final : public TemplateSingleton<Tav_GameManager>,
                               public IEventListener,
                               public IMainPlayerSource {
  public:
-  /// While it exists, a player controller loading outside the prefetch scene
-  /// binds its actor as the player's (bindPlayerActor), and the engine's player
-  /// queries and game-manager triggers reach this manager.
-  Tav_GameManager();
-  ~Tav_GameManager() override;
+  static constexpr const char* kVellRewardPath = "vesk/friendly/vells/basicvell.act";
+  static constexpr const char* kHeartRewardPath = "vesk/friendly/heart/heart.act";
+  /// A level trigger's direction holds for the rest of the level.
+  static constexpr std::int32_t kTriggerDirectionHoldMs = 990000000;
 
-  /// A level trigger's event: the end trigger ends the level, the direction
-  /// triggers become running directions; other events are ignored.
+  /// The player record at 1 of 2 hit points with no actor; no reward loaded.
+  /// While it exists it is the engine's player source and game-manager listener.
+  Tav_GameManager();
+  /// Releases the heart's and then the Vell's spawn-pool entry and the rewards' resources.
+  ~Tav_GameManager() override;
+  Tav_GameManager(const Tav_GameManager&) = delete;
+  Tav_GameManager& operator=(const Tav_GameManager&) = delete;
+
+  /// The game's entry for gameplay events: the end trigger ends the level, the
+  /// direction triggers become running directions; other events are ignored.
   void onEvent(Event* event) override;
   ObjectHandle getMainPlayerActor() const override { return m_player.m_actor; }
   bool isMainPlayerDead() const override { return m_player.isDead(); }
 
-  /// The player's actor becomes actor; a dead player is reset first.
+  /// The player's actor becomes actor (0 for null); a dead player is reset first.
   void bindPlayerActor(Actor* actor);
+  /// The player record when handle and the player's actor name the same live
+  /// object, else null (also for the none handle and a stale one).
+  Tav_Player* getPlayerForActor(ObjectHandle handle);
+  bool isPlayerActor(ObjectHandle handle) { return getPlayerForActor(handle) != nullptr; }
 
   Tav_Player& getPlayer() { return m_player; }
+  const Tav_Player& getPlayer() const { return m_player; }
   void setGameFlowHost(Tav_GameFlowHost* host) { m_host = host; }
   Tav_GameFlowHost* getGameFlowHost() const { return m_host; }
-  /// The reward templates (none yet).
-  void loadRewardTemplates() {}
-  /// The level's end trigger: the host's chrono stops and its level end starts.
+
+  /// Registers the Vell and then (only when that worked) the heart actor in the
+  /// spawn pool, their resources in one group that is then loaded. Once: a
+  /// second call does nothing and answers false. True when both registered.
+  bool loadRewardTemplates();
+  bool areRewardTemplatesLoaded() const { return m_rewardTemplatesLoaded != 0; }
+  /// The spawn-pool entries of the rewards (SpawnPool::kNoEntry: none).
+  std::uint32_t getVellRewardEntry() const { return m_vellRewardEntry; }
+  std::uint32_t getHeartRewardEntry() const { return m_heartRewardEntry; }
+
+  /// The level's end trigger: the host's level ends and its chrono stops.
   void onLevelEndTriggered();
   /// A direction change from a level trigger (kind 0, held for the rest of the level).
   void sendRunDirection(std::int32_t code);
 
  private:
   Tav_Player m_player;
+  std::int32_t m_rewardTemplatesLoaded = 0;
   Tav_GameFlowHost* m_host = nullptr;
+  ResourceHandle m_rewardResources;
+  std::uint32_t m_vellRewardEntry = 0xFFFFFFFFu;
+  std::uint32_t m_heartRewardEntry = 0xFFFFFFFFu;
 };
 
 }  // namespace ORV

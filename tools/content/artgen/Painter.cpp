@@ -1311,6 +1311,8 @@ bool Painter::paintBackground(const std::string& kind, double w, double h, std::
     crate(w, h);
   } else if (kind == "goalflag") {
     goalFlag(w, h);
+  } else if (kind == "vell" || kind == "heart") {
+    rewardSprite(kind, w, h);
   } else if (kind == "deathpattern") {
     set(colour("night_dark"));
     cairo_paint(m_cr);
@@ -1626,6 +1628,14 @@ void Painter::goalFlag(double w, double h) {
   // there would show as a line above the ball
   solid([&] { roundRect(poleX - w * 0.2, h - 5 - h * 0.065, w * 0.4, h * 0.065, w * 0.05); },
         colour("stone_dark"), 3);
+}
+
+void Painter::rewardSprite(const std::string& kind, double w, double h) {
+  // The HUD's icon of the reward, as large as the texture allows with its outline
+  // and 2 px of clear padding (both icons reach 0.4 x their size from the centre).
+  const double size = (std::min(w, h) / 2 - 4) / 0.4;
+  glow(w / 2, h / 2, std::min(w, h) / 2 - 2, colour(kind == "vell" ? "accent" : "pink"), 0.35);
+  icon(kind, w / 2, h / 2 + (kind == "heart" ? h * 0.04 : 0), size, false);
 }
 
 void Painter::particleDot(double w, double h) {

@@ -89,6 +89,8 @@ class Painter {
   void crate(double w, double h);
   // The level's goal: a flag on a pole standing on a stone foot, upright in the texture.
   void goalFlag(double w, double h);
+  // A reward actor's sprite ("vell" or "heart"): its HUD icon filling the texture over a soft glow.
+  void rewardSprite(const std::string& kind, double w, double h);
 
   cairo_t* m_cr;
   const Palette& m_palette;
