@@ -3,6 +3,7 @@
 // end, the chrono; then the engine host run for real on the cooked data.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -119,6 +120,22 @@ TEST_F(MainGameStateTest, heldPressInAnAutoRunLevelJumpsHoldsThenPressesOnceMore
   state->getHeroInput().onTouchUp(500, 500);
   frame();
   EXPECT_EQ(hero.codes(), (std::vector<int32_t>{8, 3}));
+}
+
+TEST_F(MainGameStateTest, aLevelStartSetsTheAbilityFlagsFromTheLevelsMask) {
+  ORV::Tav_PowerUpManager powerUps;  // the engine host makes it in a real run
+  powerUps.registerPowerUps();
+  powerUps.setEngineStartFlags();
+  const std::pair<uint32_t, std::array<int32_t, 3>> cases[] = {{5u, {1, 0, 1}}, {2u, {0, 1, 0}}};
+  for (const auto& [mask, flags] : cases) {
+    TestSupport::Restore<uint32_t> kept(const_cast<LevelInfo&>(PlayerData::levelInfo(0)).powerUpMask, mask);
+    play(0);
+    EXPECT_EQ(powerUps.getFlag(ORV::Tav_PowerUpManager::kFly), flags[0]) << mask;
+    EXPECT_EQ(powerUps.getFlag(ORV::Tav_PowerUpManager::kWallRun), flags[1]) << mask;
+    EXPECT_EQ(powerUps.getFlag(ORV::Tav_PowerUpManager::kPunch), flags[2]) << mask;
+    EXPECT_EQ(powerUps.getFlag(ORV::Tav_PowerUpManager::kFirst), 0) << mask;
+    EXPECT_EQ(powerUps.getFlag(ORV::Tav_PowerUpManager::kThird), 0) << mask;
+  }
 }
 
 TEST_F(MainGameStateTest, attackPressSendsAttackThenAttackHeldOnTwoFrames) {
@@ -464,6 +481,12 @@ TEST(EngineHostTest, initThenShutdownLoadsTheHubAndLeavesNoEngineSingleton) {
     for (ORV::NameId id : ORV::Tav_PowerUpManager::kEngineStartFlags) {
       EXPECT_EQ(ORV::Tav_PowerUpManager::instance()->getFlag(id), 1) << std::hex << id.value();
     }
+    // the game's configuration and its reward actors come from the cooked data
+    const ORV::KVDControllerManager::ConfiguredLevel* first =
+        ORV::KVDControllerManager::instance()->getLevel(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->scenePath, "vesk/world1/w1_l1.isc");
+    EXPECT_TRUE(ORV::Tav_GameManager::instance()->areRewardTemplatesLoaded());
     // two updates are two steps, whatever the time between them; metronome 0 advances stopped
     ORV::Metronome& metronome = ORV::MetronomeManager::instance()->get(0);
     host.updateEngine();

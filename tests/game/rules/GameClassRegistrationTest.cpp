@@ -1,21 +1,27 @@
-// The game's classes join the engine's factories where their data is read, under
-// the id of their class name, and every game component template makes a
-// registered component. After the engine's and the game's registration, every
-// class the sources declare creatable in a role that data names is registered in
-// that role's factory: the headers are read, so a class built and registered
-// nowhere fails here without anyone having listed it.
+// Game class registration: the table of every game class data may name, by the
+// factory its data is read through, with its id (the NameId of its name, or the
+// id the data format fixes for it). A class joins the factories when it is
+// built: the table holds them all from the start. After the engine's and the
+// game's registration, every class the sources declare creatable in a role that
+// data names is registered in that role's factory: the headers are read, so a
+// class built and registered nowhere fails here without anyone having listed it.
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/actors/ActorComponent.h"
+#include "engine/actors/TemplateActorComponent.h"
 #include "engine/animation/tree/AnimNodeSwing.h"
+#include "engine/core/ClassFactory.h"
 #include "engine/core/ClassFactoryMap.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "game/events/Tav_EventPlayAnimState.h"
@@ -25,7 +31,358 @@
 #include "game/rules/GameClassRegistration.h"
 #include "game/rules/Tav_GameMaterial_Template.h"
 
+using ORV::ClassFactoryMap;
+using ORV::NameId;
+
 namespace {
+
+enum class Role {
+  Component,
+  Event,
+  AnimTreeNodeTemplate,
+  ComponentTemplate,
+  AIBehaviorTemplate,
+  AIActionTemplate,
+  TemplateObject,
+};
+constexpr int kRoleCount = 7;
+
+struct GameClass {
+  Role role;
+  const char* name;
+  /// 0: the NameId of the name.
+  std::uint32_t statedId = 0;
+
+  NameId id() const { return statedId != 0 ? NameId(statedId) : NameId::fromCString(name); }
+};
+
+// In registration order within each role.
+const GameClass kGameClasses[] = {
+    {Role::Component, "Tav_PlayerControllerComponent"},
+    // the hero controller's base, a component in its own right
+    {Role::Component, "Tav_BasicPlayerControllerComponent"},
+    {Role::Component, "Tav_CharacterDebuggerComponent"},
+    {Role::Component, "Tav_PlatformerCameraComponent"},
+    {Role::Component, "Tav_SwingComponent"},
+    {Role::Component, "Tav_SwingRopeComponent"},
+    {Role::Component, "Tav_SkullCoinComponent"},
+    {Role::Component, "Tav_AvoidanceComponent"},
+    {Role::Component, "Tav_DynamicFogComponent"},
+    {Role::Component, "Tav_PlatformAIComponent"},
+    {Role::Component, "Tav_FixedAIComponent"},
+    {Role::Component, "Tav_BulletLauncherComponent"},
+    {Role::Component, "Tav_EyeAnimationComponent"},
+    {Role::Component, "Tav_VellMusicManagerAIComponent"},
+    {Role::Component, "Tav_BezierTreeAIComponent"},
+    {Role::Component, "Tav_BubblePrizePlatformComponent"},
+    {Role::Component, "Tav_CrumblerAIComponent2"},
+    {Role::Component, "Tav_GroundEnemyAIComponent"},
+    {Role::Component, "Tav_ShooterPirateShipAIComponent"},
+    {Role::Component, "Tav_SimpleAIComponent"},
+    {Role::Component, "Tav_RewardAIComponent"},
+    {Role::Component, "Tav_ZibberAIComponent"},
+    {Role::Component, "Tav_BulletAIComponent"},
+    {Role::Component, "Tav_SeekingBulletAIComponent"},
+    {Role::Component, "Tav_BreakableAIComponent"},
+    {Role::Component, "Tav_BossPlantAIComponent"},
+    {Role::Component, "Tav_BossPlantNodeComponent"},
+    {Role::Component, "Tav_BossCameraComponent"},
+    {Role::Component, "Tav_StimComponent"},
+    {Role::Component, "Tav_ChildLaunchComponent"},
+    {Role::Component, "Tav_TriggerBounceComponent"},
+    {Role::Component, "Tav_CrumblerHatAIComponent"},
+    {Role::Component, "Tav_CameraLimiterComponent"},
+    {Role::Component, "Tav_PlatformTreeComponent"},
+    {Role::Component, "Tav_GeyserPlatformAIComponent"},
+    {Role::Component, "Tav_FluidFallAIComponent"},
+    {Role::Component, "Tav_FirePatchAIComponent"},
+    {Role::Component, "Tav_MultiPiecesActorAIComponent"},
+    {Role::Component, "Tav_ScreenSideTrajectoryFollowerComponent"},
+    {Role::Component, "Tav_AIVells2Component"},
+    {Role::Component, "Tav_ScoreVellAIComponent"},
+    {Role::Component, "Tav_SpikyPlatformAIComponent"},
+    {Role::Event, "Tav_EventFruitAttachQuery"},
+    {Role::Event, "Tav_EventFruitDetach"},
+    {Role::Event, "Tav_EventPowerUp"},
+    {Role::Event, "Tav_EventPlayLockAnim"},
+    {Role::Event, "Tav_EventSwingLatch", 0x7800aad4},
+    {Role::Event, "Tav_EventSwingDetach", 0xb920e54e},
+    {Role::Event, "Tav_EventQueryIsAccrobatic"},
+    {Role::Event, "Tav_EventQueryIsReceivingHit"},
+    {Role::Event, "Tav_EventHangOnCharacter"},
+    {Role::Event, "Tav_EventQueryHangInfo"},
+    {Role::Event, "Tav_EventQueryStanceInfo"},
+    {Role::Event, "Tav_EventHangCoopJump"},
+    {Role::Event, "Tav_EventSetPickedUp"},
+    {Role::Event, "Tav_EventReuse"},
+    {Role::Event, "Tav_EventSpawnRewardVell"},
+    {Role::Event, "Tav_EventSpawnRewardTun"},
+    {Role::Event, "Tav_EventSpawnRewardHeart"},
+    {Role::Event, "Tav_EventVellEjection"},
+    {Role::Event, "Tav_EventBossSpawnActor"},
+    {Role::Event, "Tav_EventRewardPickedUp", 0xda2dafd9},
+    {Role::Event, "Tav_EventSetDeathReward"},
+    {Role::Event, "Tav_EventMagnetTrigger"},
+    {Role::Event, "Tav_EventQueryCanBeAttacked"},
+    {Role::Event, "Tav_EventAttackGranted"},
+    {Role::Event, "Tav_EventMainVellDestroyed"},
+    {Role::Event, "Tav_EventQueryMurklificationPosition"},
+    {Role::Event, "Tav_EventQueryCanMurkleify"},
+    {Role::Event, "Tav_EventUnmurkleify"},
+    {Role::Event, "Tav_EventDance"},
+    {Role::Event, "Tav_DoorTeleport"},
+    {Role::Event, "Tav_EventSetInitialNode"},
+    {Role::Event, "Tav_EventSetNodeSelector"},
+    {Role::Event, "Tav_EventQueryCameraLimiter", 0x1556d674},
+    {Role::Event, "Tav_EventChestUpsideDown"},
+    {Role::Event, "Tav_EventNodeReached", 0x937550d3},
+    {Role::Event, "Tav_EventBossMorayNodeReached"},
+    {Role::Event, "Tav_EventBossMorayFireMissile"},
+    {Role::Event, "Tav_EventTriggerVictory"},
+    {Role::Event, "Tav_EventChangePage"},
+    {Role::Event, "Tav_EventChangePageQueryPoints"},
+    {Role::Event, "Tav_EventMoveToPoint"},
+    {Role::Event, "Tav_EventResetMoveToPoint"},
+    {Role::Event, "Tav_EventQueryDoorData"},
+    {Role::Event, "Tav_EventShowUI"},
+    {Role::Event, "Tav_EventShowZappetMedal"},
+    {Role::Event, "Tav_EventReleaseChild"},
+    {Role::Event, "Tav_EventUturn"},
+    {Role::Event, "Tav_EventSpawn"},
+    {Role::Event, "Tav_EventAddVell"},
+    {Role::Event, "Tav_EventVellReachesScore", 0x70289424},
+    {Role::Event, "Tav_EventQueryHunterNode"},
+    {Role::Event, "Tav_EventQueryReachedMoveToPoint"},
+    {Role::Event, "Tav_EventQueryVellStage"},
+    {Role::Event, "Tav_EventBounceToLayer", 0xd25b9dc7},
+    {Role::Event, "Tav_EventTriggerBounce", 0x70b237e1},
+    {Role::Event, "Tav_EventJumpToPos"},
+    {Role::Event, "Tav_EventShooterVacuumed"},
+    {Role::Event, "Tav_EventShooterSwallow"},
+    {Role::Event, "Tav_EventShooterVacuumReleased"},
+    {Role::Event, "Tav_EventShooterEjectActor"},
+    {Role::Event, "Tav_EventCanBeVacuum"},
+    {Role::Event, "Tav_EventQueryHasBeenVacuumed"},
+    {Role::Event, "Tav_EventIsInfluencedByVacuum"},
+    {Role::Event, "Tav_EventHasBeenVacuumed", 0x3e1be13b},
+    {Role::Event, "Tav_EventShooterCamera_TransitionNotify"},
+    {Role::Event, "Tav_EventShooterLandingRequested"},
+    {Role::Event, "Tav_EventShooterVacuumBhvChangeState"},
+    {Role::Event, "Tav_EventShooterInvulnerableActor"},
+    {Role::Event, "Tav_EventShooterSpawnerDataSet"},
+    {Role::Event, "Tav_EventShooterBossDataSet"},
+    {Role::Event, "Tav_EventQueryChildLaunch"},
+    {Role::Event, "Tav_EventChildLaunch"},
+    {Role::Event, "Tav_EventChildLaunchAll"},
+    {Role::Event, "Tav_EventBulletLaunch"},
+    {Role::Event, "Tav_EventSetBubblePrizeRewardNumber"},
+    {Role::Event, "Tav_EventHunterBirdBind"},
+    {Role::Event, "Tav_EventHunterBirdUnbind"},
+    {Role::Event, "Tav_EventQueryAIData"},
+    {Role::Event, "Tav_EventSuperPunchLaunch"},
+    {Role::Event, "Tav_EventAIOrder"},
+    {Role::Event, "Tav_EventAIOrderProcessed"},
+    {Role::Event, "Tav_EventAIQueryNextOrder"},
+    {Role::Event, "Tav_EventInstantKill"},
+    {Role::Event, "Tav_EventSnapDance"},
+    {Role::Event, "Tav_EventHandsCaught"},
+    {Role::Event, "Tav_EventHandsRelease"},
+    {Role::Event, "Tav_EventCaughtInPipe"},
+    {Role::Event, "Tav_EventTeleportUsed"},
+    {Role::Event, "Tav_EventTriggerChangePage"},
+    {Role::Event, "Tav_EventTriggerEnterDoor"},
+    {Role::Event, "Tav_EventTriggerStargate"},
+    {Role::Event, "Tav_EventCanDanceOnStone"},
+    {Role::Event, "Tav_EventQueryEmptyStone"},
+    {Role::Event, "Tav_EventStoneActivationFinished"},
+    {Role::Event, "Tav_EventQueryIsInPedestal"},
+    {Role::Event, "Tav_MusicScoreOpenEvent"},
+    {Role::Event, "Tav_MusicScoreCloseEvent"},
+    {Role::Event, "Tav_EventRestoreDeath"},
+    {Role::Event, "Tav_EventQueryCanJumpFromCurrent"},
+    {Role::Event, "Tav_EventActivateStone"},
+    {Role::Event, "Tav_EventQueryCanActivateStone"},
+    {Role::Event, "Tav_EventStargateStageFinished"},
+    {Role::Event, "Tav_EventBouncePropagate"},
+    {Role::Event, "Tav_EventMedalCinematicEnded"},
+    {Role::Event, "Tav_EventMedalNonCinematicEnded"},
+    {Role::Event, "Tav_EventSpawnWave"},
+    {Role::Event, "Tav_EventWaveGeneratorNotification"},
+    {Role::Event, "Tav_EventDynamicFogParamSet"},
+    {Role::Event, "Tav_EventDynamicFogParamQuery"},
+    {Role::Event, "Tav_EventQueryWindTunnelInfo"},
+    {Role::Event, "Tav_EventQueryGeyserBehavior"},
+    {Role::Event, "Tav_EventRescueFriendly"},
+    {Role::Event, "Tav_EventQueryIsRescued"},
+    {Role::Event, "Tav_EventBreakableBreak"},
+    {Role::Event, "Tav_EventBreakableQuery"},
+    {Role::Event, "Tav_EventSetSpikyFlower"},
+    {Role::Event, "Tav_EventQueryOpen"},
+    {Role::Event, "Tav_EventAddSoftCollForce"},
+    {Role::Event, "Tav_EventScaleDoorTrigger"},
+    {Role::Event, "Tav_EventScaleFunnelTrigger"},
+    {Role::Event, "Tav_EventScaleTunnelTrigger"},
+    {Role::Event, "Tav_EventCheckPedestalSupport"},
+    {Role::Event, "Tav_EventQueryPedestalInfo"},
+    {Role::Event, "Tav_EventReleasePedestal"},
+    {Role::Event, "Tav_EventReinitializeNPC"},
+    {Role::Event, "Tav_EventQueryPaintTrail"},
+    {Role::Event, "Tav_EventQueryVellCount"},
+    {Role::Event, "Tav_EventRegisterBubblePrizeHub"},
+    {Role::Event, "Tav_EventNotifyBubblePrizeHub"},
+    {Role::Event, "Tav_EventQueryHitType", 0xf7287eb2},
+    {Role::Event, "Tav_EventScoreGuageAddVell"},
+    {Role::Event, "Tav_EventScoreSetup"},
+    {Role::Event, "Tav_EventGoToWorldMap"},
+    {Role::Event, "Tav_EventStoneManLaunch"},
+    {Role::Event, "Tav_EventTakeTooth"},
+    {Role::Event, "Tav_EventQueryDisableAirControlInfo"},
+    {Role::Event, "Tav_EventReturnTeeth"},
+    {Role::Event, "Tav_EventHunterBulletLaunched"},
+    {Role::Event, "Tav_EventPlayAnimState"},
+    {Role::Event, "Tav_EventDyingStoneMan"},
+    {Role::Event, "Tav_EventWorldMapUnlock"},
+    {Role::Event, "Tav_EventEndSequence"},
+    {Role::Event, "Tav_EventFxScreen"},
+    {Role::Event, "Tav_EventTriggerStartTimeAttack"},
+    {Role::Event, "Tav_EventShowZappetToothScore"},
+    {Role::Event, "Tav_EventFetchZappetToothScoreInfos"},
+    {Role::Event, "Tav_EventWMOpenPaths"},
+    {Role::Event, "Tav_MoveOnPolylineFromNautilus"},
+    {Role::Event, "Tav_EventFetchWMOpenPaths"},
+    {Role::Event, "Tav_EventWMDisplayWorldRecap"},
+    {Role::Event, "Tav_EventHUDDisplayElem"},
+    {Role::Event, "Tav_EventHUDSetText"},
+    {Role::Event, "EventHurtNotification"},
+    {Role::Event, "EventPickRewardNotification"},
+    {Role::Event, "PunchStim"},
+    {Role::Event, "BounceStim"},
+    {Role::Event, "RehitStim"},
+    {Role::Event, "ScareStim"},
+    {Role::Event, "VacuumStim"},
+    {Role::AnimTreeNodeTemplate, "AnimNodeSwing_Template"},
+    {Role::ComponentTemplate, "Tav_PlayerControllerComponent_Template"},
+    {Role::ComponentTemplate, "Tav_BasicPlayerControllerComponent_Template"},
+    {Role::ComponentTemplate, "Tav_CharacterDebuggerComponent_Template"},
+    {Role::ComponentTemplate, "Tav_SwingComponent_Template"},
+    {Role::ComponentTemplate, "Tav_SwingRopeComponent_Template"},
+    {Role::ComponentTemplate, "Tav_DynamicFogComponent_Template"},
+    {Role::ComponentTemplate, "Tav_BulletLauncherComponent_Template"},
+    {Role::ComponentTemplate, "Tav_ChildLaunchComponent_Template"},
+    {Role::ComponentTemplate, "Tav_TriggerBounceComponent_Template"},
+    {Role::ComponentTemplate, "Tav_AvoidanceComponent_Template"},
+    {Role::ComponentTemplate, "Tav_PlatformAIComponent_Template"},
+    {Role::ComponentTemplate, "Tav_EyeAnimationComponent_Template"},
+    {Role::ComponentTemplate, "Tav_RewardAIComponent_Template"},
+    {Role::ComponentTemplate, "Tav_SkullCoinComponent_Template"},
+    {Role::ComponentTemplate, "Tav_BreakableAIComponent_Template"},
+    {Role::ComponentTemplate, "Tav_BossPlantAIComponent_Template"},
+    {Role::ComponentTemplate, "Tav_BossPlantNodeComponent_Template"},
+    {Role::ComponentTemplate, "Tav_BossCameraComponent_Template"},
+    {Role::ComponentTemplate, "Tav_StimComponent_Template"},
+    {Role::ComponentTemplate, "Tav_CameraLimiterComponent_Template"},
+    {Role::ComponentTemplate, "Tav_PlatformTreeComponent_Template"},
+    {Role::ComponentTemplate, "Tav_CrumblerHatAIComponent_Template"},
+    {Role::ComponentTemplate, "Tav_BulletAIComponent_Template"},
+    {Role::ComponentTemplate, "Tav_SeekingBulletAIComponent_Template"},
+    {Role::ComponentTemplate, "Tav_SimpleAIComponent_Template"},
+    {Role::ComponentTemplate, "Tav_ShooterPirateShipAIComponent_Template"},
+    {Role::ComponentTemplate, "Tav_CrumblerAIComponent2_Template"},
+    {Role::ComponentTemplate, "Tav_GroundEnemyAIComponent_Template"},
+    {Role::ComponentTemplate, "Tav_ZibberAIComponent_Template"},
+    {Role::ComponentTemplate, "Tav_VellMusicManagerAIComponent_Template"},
+    {Role::ComponentTemplate, "Tav_GeyserPlatformAIComponent_Template"},
+    {Role::ComponentTemplate, "Tav_FluidFallAIComponent_Template"},
+    {Role::ComponentTemplate, "Tav_FirePatchAIComponent_Template"},
+    {Role::ComponentTemplate, "Tav_MultiPiecesActorAIComponent_Template"},
+    {Role::ComponentTemplate, "Tav_ScoreVellAIComponent_Template"},
+    {Role::ComponentTemplate, "Tav_SpikyPlatformAIComponent_Template"},
+    {Role::ComponentTemplate, "Tav_PlatformerCameraComponent_Template"},
+    {Role::ComponentTemplate, "Tav_FixedAIComponent_Template"},
+    {Role::ComponentTemplate, "Tav_BezierTreeAIComponent_Template"},
+    {Role::ComponentTemplate, "Tav_ScreenSideTrajectoryFollowerComponent_Template"},
+    {Role::ComponentTemplate, "Tav_AIVells2Component_Template"},
+    {Role::ComponentTemplate, "Tav_BubblePrizePlatformComponent_Template"},
+    {Role::AIBehaviorTemplate, "Tav_AIBubblePrizeBehavior_Template"},
+    {Role::AIBehaviorTemplate, "Tav_AIBubblePrizeFixedBehavior_Template"},
+    {Role::AIBehaviorTemplate, "Tav_AIVells2Behavior_Template"},
+    {Role::AIBehaviorTemplate, "Tav_AIScoreVellBehavior_Template"},
+    {Role::AIBehaviorTemplate, "Tav_AICrumblerWindBehavior_Template"},
+    {Role::AIBehaviorTemplate, "Tav_AICrumblerStaticBehavior_Template"},
+    {Role::AIBehaviorTemplate, "Tav_AISleepBehavior_Template", 0xd9deb640},
+    {Role::AIBehaviorTemplate, "Tav_AIReceiveHitBehavior_Template", 0xaa4520a3},
+    {Role::AIBehaviorTemplate, "Tav_AIDeathBehavior_Template"},
+    {Role::AIBehaviorTemplate, "Tav_AIBubbleDeathBehavior_Template"},
+    {Role::AIBehaviorTemplate, "Tav_AIZibberRoamingBehavior_Template"},
+    {Role::AIBehaviorTemplate, "Tav_AIZibberTweenedBehavior_Template"},
+    {Role::AIBehaviorTemplate, "Tav_AIShooterFlyingBombBehavior_Template"},
+    {Role::AIBehaviorTemplate, "Tav_AIHitWallBehavior_Template"},
+    {Role::AIBehaviorTemplate, "Tav_AICindrelStaticBehavior_Template"},
+    {Role::AIBehaviorTemplate, "Tav_AILookatBehavior_Template"},
+    {Role::AIActionTemplate, "Tav_AIBlowOffAction_Template"},
+    {Role::AIActionTemplate, "Tav_AIFlyIdleAction_Template"},
+    {Role::AIActionTemplate, "Tav_AIFollowBezierCurveAction_Template"},
+    {Role::AIActionTemplate, "Tav_AIPerformHitPunchAction_Template"},
+    {Role::AIActionTemplate, "Tav_AIPerformHitPolylinePunchAction_Template"},
+    {Role::AIActionTemplate, "Tav_AIReceiveCameraEjectHitAction_Template"},
+    {Role::AIActionTemplate, "Tav_AIReceiveHitAction_Template"},
+    {Role::AIActionTemplate, "Tav_AIGround_ReceiveNormalHitAction_Template"},
+    {Role::AIActionTemplate, "Tav_AIGround_ReceiveUpperHitAction_Template"},
+    {Role::AIActionTemplate, "Tav_AIGround_ReceiveInAirHitAction_Template"},
+    {Role::AIActionTemplate, "Tav_AIGround_ReceiveEarthquakeHitAction_Template"},
+    {Role::AIActionTemplate, "Tav_AIGeyserAction_Template"},
+    {Role::AIActionTemplate, "Tav_AIExplodeAction_Template"},
+    {Role::TemplateObject, "Tav_GameMaterial_Template"},
+    // loaded by its class directly; registered so that tools know its data form
+    {Role::TemplateObject, "KVD_Config_Template"},
+};
+
+/// Classes data never names, whose ids the data format still fixes.
+const GameClass kUnregisteredStatedIds[] = {
+    {Role::Event, "Tav_EventSpawnReward", 0x08acf93f},
+    {Role::AIBehaviorTemplate, "Tav_AIHitWallBehavior", 0xe1937251},
+};
+
+/// The maps of a registration, by role.
+struct FactoryMaps {
+  ClassFactoryMap maps[kRoleCount];
+  ORV::EngineFactoryMaps factories{.components = &maps[0],
+                                   .componentTemplates = &maps[3],
+                                   .aiBehaviorTemplates = &maps[4],
+                                   .aiActionTemplates = &maps[5],
+                                   .events = &maps[1],
+                                   .animTreeNodeTemplates = &maps[2],
+                                   .templateObjects = &maps[6]};
+
+  const ClassFactoryMap& of(Role role) const { return maps[static_cast<int>(role)]; }
+};
+
+NameId requiredBaseOf(Role role) {
+  switch (role) {
+    case Role::Component:
+      return ORV::RequiredBase::kActorComponent;
+    case Role::ComponentTemplate:
+      return ORV::RequiredBase::kTemplateActorComponent;
+    case Role::AIBehaviorTemplate:
+      return NameId::fromCString("TemplateAIBehavior");
+    case Role::AIActionTemplate:
+      return NameId::fromCString("AIAction_Template");
+    case Role::Event:
+      return NameId(0x2e0a36e9u);
+    case Role::AnimTreeNodeTemplate:
+      return NameId(0x61d64ac7u);
+    case Role::TemplateObject:
+      return NameId::fromCString("TemplateObjBase");
+  }
+  return NameId();
+}
+
+const GameClass* findInTable(Role role, std::uint32_t id) {
+  for (const GameClass& row : kGameClasses) {
+    if (row.role == role && row.id().value() == id) return &row;
+  }
+  return nullptr;
+}
 
 /// A class as its header declares it.
 struct DeclaredClass {
@@ -91,6 +448,93 @@ const std::set<std::string> kMadeByCodeOnly = {
     "EventSwiming",
     "EventSwimingPlouf",
 };
+
+}  // namespace
+
+TEST(GameClassRegistrationTest, theTableHoldsEveryGameClassOnceWithItsId) {
+  std::map<Role, int> perRole;
+  std::set<std::pair<Role, std::uint32_t>> ids;
+  for (const GameClass& row : kGameClasses) {
+    SCOPED_TRACE(row.name);
+    ++perRole[row.role];
+    EXPECT_TRUE(ids.insert({row.role, row.id().value()}).second) << "two classes of one id";
+  }
+  // the hero controller's base and its template beside the others
+  EXPECT_EQ(perRole[Role::Component], 42);
+  EXPECT_EQ(perRole[Role::Event], 159);
+  EXPECT_EQ(perRole[Role::AnimTreeNodeTemplate], 1);
+  EXPECT_EQ(perRole[Role::ComponentTemplate], 42);
+  EXPECT_EQ(perRole[Role::AIBehaviorTemplate], 16);
+  EXPECT_EQ(perRole[Role::AIActionTemplate], 13);
+  EXPECT_EQ(perRole[Role::TemplateObject], 2);
+  // the fourteen ids the data format fixes are none of them the hash of the name
+  int stated = 0;
+  const auto countStated = [&stated](const GameClass& row) {
+    if (row.statedId == 0) return;
+    ++stated;
+    EXPECT_NE(NameId::fromCString(row.name).value(), row.statedId) << row.name;
+  };
+  for (const GameClass& row : kGameClasses) countStated(row);
+  for (const GameClass& row : kUnregisteredStatedIds) countStated(row);
+  EXPECT_EQ(stated, 14);
+}
+
+TEST(GameClassRegistrationTest, everyGameEntryIsATableClassUnderItsIdAndMakesThatClass) {
+  FactoryMaps engineOnly;
+  ORV::registerEngineClasses(engineOnly.factories);
+  FactoryMaps game;
+  // the engine's classes come with the game's, also when the game's registration runs alone
+  ORV::registerGameClasses(game.factories);
+  std::size_t firstSizes[kRoleCount];
+  for (int r = 0; r < kRoleCount; ++r) firstSizes[r] = game.maps[r].size();
+  ORV::registerGameClasses(game.factories);
+
+  int gameEntries = 0;
+  for (int r = 0; r < kRoleCount; ++r) {
+    const Role role = static_cast<Role>(r);
+    EXPECT_EQ(game.maps[r].size(), firstSizes[r]) << "a second registration adds nothing";
+    for (const auto& [key, entry] : engineOnly.maps[r]) EXPECT_TRUE(game.maps[r].contains(NameId(key)));
+    for (const auto& [key, entry] : game.maps[r]) {
+      if (engineOnly.maps[r].contains(NameId(key))) continue;
+      ++gameEntries;
+      const GameClass* row = findInTable(role, key);
+      ASSERT_NE(row, nullptr) << entry.className << " is registered but no game class of its factory";
+      SCOPED_TRACE(row->name);
+      EXPECT_STREQ(entry.className, row->name);
+      EXPECT_EQ(entry.classId, key);
+      EXPECT_TRUE(entry.isKindOf(NameId(key)));
+      EXPECT_TRUE(entry.isKindOf(requiredBaseOf(role)));
+      std::unique_ptr<ORV::IRTTIObject> object(
+          ORV::createObjectOfKind(game.of(role), NameId(key), requiredBaseOf(role)));
+      ASSERT_NE(object, nullptr);
+      EXPECT_EQ(object->getClassId().value(), key);
+      std::unique_ptr<ORV::IRTTIObject> again(object->createNew());
+      EXPECT_EQ(again->getClassId().value(), key);
+    }
+  }
+  EXPECT_GT(gameEntries, 0);
+  for (const GameClass& row : kUnregisteredStatedIds)
+    EXPECT_FALSE(game.of(row.role).contains(row.id())) << row.name;
+}
+
+TEST(GameClassRegistrationTest, everyGameComponentTemplateMakesARegisteredComponent) {
+  // an actor's copy reads its components back through the component factory
+  FactoryMaps game;
+  ORV::registerGameClasses(game.factories);
+  for (const GameClass& row : kGameClasses) {
+    if (row.role != Role::ComponentTemplate) continue;
+    const ORV::ClassFactoryEntry* entry = game.of(Role::ComponentTemplate).find(row.id());
+    if (entry == nullptr) continue;
+    SCOPED_TRACE(row.name);
+    std::unique_ptr<ORV::IRTTIObject> object(entry->create());
+    auto* componentTemplate = dynamic_cast<ORV::TemplateActorComponent*>(object.get());
+    ASSERT_NE(componentTemplate, nullptr);
+    std::unique_ptr<ORV::ActorComponent> component(componentTemplate->createComponent());
+    ASSERT_NE(component, nullptr);
+    EXPECT_EQ(component->getClassId(), componentTemplate->getComponentClassId());
+    EXPECT_TRUE(game.of(Role::Component).contains(component->getClassId()));
+  }
+}
 
 TEST(GameClassRegistrationTest, everyCreatableClassOfADataRoleIsRegisteredInThatRole) {
   ORV::EngineRuntime engine;
@@ -160,5 +604,3 @@ TEST(GameClassRegistrationTest, gameClassesAreRegisteredUnderTheirNameIds) {
   ORV::Tav_PlayerControllerComponent_Template controllerTemplate;
   EXPECT_TRUE(maps.components->contains(controllerTemplate.getComponentClassId()));
 }
-
-}  // namespace
