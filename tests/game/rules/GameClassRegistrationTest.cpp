@@ -20,9 +20,13 @@
 
 #include "engine/actors/ActorComponent.h"
 #include "engine/actors/TemplateActorComponent.h"
+#include "engine/ai/AIAction.h"
+#include "engine/ai/AIBehavior.h"
 #include "engine/animation/tree/AnimNodeSwing.h"
+#include "engine/animation/tree/BlendTreeNode.h"
 #include "engine/core/ClassFactory.h"
 #include "engine/core/ClassFactoryMap.h"
+#include "engine/events/Event.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "game/events/Tav_EventPlayAnimState.h"
 #include "game/hero/Tav_BasicPlayerControllerComponent.h"
@@ -357,24 +361,14 @@ struct FactoryMaps {
   const ClassFactoryMap& of(Role role) const { return maps[static_cast<int>(role)]; }
 };
 
+/// The base every class of a role is a kind of: what reading its data asks for.
 NameId requiredBaseOf(Role role) {
-  switch (role) {
-    case Role::Component:
-      return ORV::RequiredBase::kActorComponent;
-    case Role::ComponentTemplate:
-      return ORV::RequiredBase::kTemplateActorComponent;
-    case Role::AIBehaviorTemplate:
-      return NameId::fromCString("TemplateAIBehavior");
-    case Role::AIActionTemplate:
-      return NameId::fromCString("AIAction_Template");
-    case Role::Event:
-      return NameId(0x2e0a36e9u);
-    case Role::AnimTreeNodeTemplate:
-      return NameId(0x61d64ac7u);
-    case Role::TemplateObject:
-      return NameId::fromCString("TemplateObjBase");
-  }
-  return NameId();
+  static const NameId kBases[kRoleCount] = {
+      ORV::ActorComponent::kClassId,        ORV::Event::kClassId,
+      ORV::BlendTreeNodeTemplate::kClassId, ORV::TemplateActorComponent::kClassId,
+      ORV::TemplateAIBehavior::kClassId,    ORV::AIAction_Template::kClassId,
+      ORV::TemplateObjBase::kClassId};
+  return kBases[static_cast<int>(role)];
 }
 
 const GameClass* findInTable(Role role, std::uint32_t id) {

@@ -118,6 +118,14 @@ class HpListener final : public ORV::IEventListener {
   ORV::EventManager& m_events;
 };
 
+/// A player record with an ear on the broadcasts about it.
+struct PlayerBench {
+  ORV::EventManager events;
+  HpListener listener{events};
+  ORV::Tav_GameManager game;
+  ORV::Tav_Player& player = game.getPlayer();
+};
+
 TEST(Tav_PlayerTest, aNewPlayerHasOneOfTwoHitPointsAndNoActor) {
   ORV::Tav_GameManager game;
   const ORV::Tav_Player& player = game.getPlayer();
@@ -150,10 +158,9 @@ TEST(Tav_PlayerTest, hitPointChangesStayWithinZeroAndTheMaximum) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ORV::EventManager events;
-    HpListener listener(events);
-    ORV::Tav_GameManager game;
-    ORV::Tav_Player& player = game.getPlayer();
+    PlayerBench bench;
+    ORV::Tav_Player& player = bench.player;
+    const HpListener& listener = bench.listener;
     player.m_hitPoints = c.hitPoints;
     player.m_protected = c.isProtected;
     player.changeHitPoints(c.delta, c.force, true);
@@ -199,10 +206,9 @@ TEST(Tav_PlayerTest, theMaximumStaysOneOrTwoAndHitPointsFollowItDown) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ORV::EventManager events;
-    HpListener listener(events);
-    ORV::Tav_GameManager game;
-    ORV::Tav_Player& player = game.getPlayer();
+    PlayerBench bench;
+    ORV::Tav_Player& player = bench.player;
+    const HpListener& listener = bench.listener;
     player.m_hitPoints = c.hitPoints;
     player.m_maxHitPoints = c.maximum;
     player.changeMaxHitPoints(c.delta);
@@ -225,10 +231,9 @@ TEST(Tav_PlayerTest, aPlayerGainsHitPointsOnlyAliveAndBelowTheMaximum) {
 }
 
 TEST(Tav_PlayerTest, resetRevivesADeadPlayerOnlyAndTogglingSwitchesLifeWithAnEvent) {
-  ORV::EventManager events;
-  HpListener listener(events);
-  ORV::Tav_GameManager game;
-  ORV::Tav_Player& player = game.getPlayer();
+  PlayerBench bench;
+  ORV::Tav_Player& player = bench.player;
+  const HpListener& listener = bench.listener;
   player.m_hitPoints = 5;
   player.m_maxHitPoints = 1;
   player.reset();
