@@ -1,6 +1,7 @@
 #include "game/rules/Tav_GameManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/actors/Actor.h"
 #include "engine/core/FilePath.h"
@@ -8,11 +9,15 @@
 #include "engine/events/EventManager.h"
 #include "engine/events/EventTrigger.h"
 #include "engine/events/GameFlowEvents.h"
+#include "engine/events/PhysicsEvents.h"
 #include "engine/gameplay/GameplayHelpers.h"
 #include "engine/gameplay/PlayerControllerComponent.h"
 #include "engine/resources/ResourceGroup.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/spawn/SpawnPool.h"
+#include "game/events/Tav_EventRewardPickedUp.h"
+#include "game/events/Tav_EventSpawnReward.h"
+#include "game/events/Tav_EventVellEjection.h"
 #include "game/rules/Tav_GameFlowHost.h"
 #include "platform/Log.h"
 
@@ -133,6 +138,15 @@ void Tav_GameManager::onEvent(Event* event) {
       {VeskUpStartDirEventTrigger::kClassId, 8},       {VeskUpStopDirEventTrigger::kClassId, 18},
       {VeskDownStartDirEventTrigger::kClassId, 16},    {VeskDownStopDirEventTrigger::kClassId, 20},
   };
+  // a Tun reward is recognised by no one: nothing spawns for it
+  if (event->isKindOf(Tav_EventSpawnRewardVell::kClassId)) {
+    spawnVellReward(*static_cast<Tav_EventSpawnRewardVell*>(event));
+    return;
+  }
+  if (event->isKindOf(Tav_EventSpawnRewardHeart::kClassId)) {
+    spawnHeartReward(*static_cast<Tav_EventSpawnRewardHeart*>(event));
+    return;
+  }
   if (event->isKindOf(VeskEndEventTrigger::kClassId)) {
     Platform::logLine("GAME", "the level's end trigger fired");
     onLevelEndTriggered();
@@ -172,6 +186,111 @@ bool Tav_GameManager::loadRewardTemplates() {
   m_rewardTemplatesLoaded = both ? 1 : 0;
   if (!both) Platform::logLine("GAME", "the reward actors could not be loaded: enemies release no rewards");
   return both;
+}
+
+// ---- rewards ----------------------------------------------------------------------------
+
+namespace {
+
+void sendVellEjection(Actor& vell, const Tav_EventSpawnRewardVell& request) {
+  Tav_EventVellEjection ejection;
+  ejection.setSender(request.m_receiver);
+  ejection.m_velocity = Tav_GameManager::randomEjection(request);
+  ejection.m_ejectionTimeSec = request.m_ejectionTimeSec;
+  ejection.m_giveToReceiver = request.m_giveToReceiver;
+  ejection.m_gravityAngleRad = request.m_gravityAngleRad;
+  vell.onEvent(&ejection);
+}
+
+/// A pick-up by the request's receiver; fields other than the picker are the caller's.
+Tav_EventRewardPickedUp pickUpFor(const Tav_EventSpawnReward& request) {
+  Tav_EventRewardPickedUp pickUp;
+  pickUp.setSender(request.m_receiver);
+  pickUp.m_picker = request.m_receiver;
+  return pickUp;
+}
+
+}  // namespace
+
+Vector2 Tav_GameManager::randomEjection(const Tav_EventSpawnReward& request) {
+  return request.drawEjectionVelocity();
+}
+
+Actor* Tav_GameManager::instantiateReward(std::uint32_t entry, const Tav_EventSpawnReward& request,
+                                          const Vector3& position) {
+  // a reward that could not be registered, or a request placed nowhere, spawns nothing
+  if (entry == SpawnPool::kNoEntry || request.m_scene == nullptr || SpawnPool::instance() == nullptr)
+    return nullptr;
+  return SpawnPool::instantiate(entry, request.m_scene, position, 0.0f);
+}
+
+std::uint32_t Tav_GameManager::rewardCount(const Tav_EventSpawnReward& request) {
+  if (request.m_count <= kMaxRewardsPerRequest) return request.m_count;
+  Platform::logLine("GAME", "a reward of %u actors is cut to %u", request.m_count, kMaxRewardsPerRequest);
+  return kMaxRewardsPerRequest;
+}
+
+void Tav_GameManager::spawnVellReward(Tav_EventSpawnRewardVell& request) {
+  const bool toReceiver = request.m_receiver.value() != 0;
+  if (request.m_giveToReceiver != 0 && (!toReceiver || getPlayerForActor(request.m_receiver) == nullptr))
+    return;
+  const std::uint32_t count = rewardCount(request);
+  if (count == 0) return;
+  if (count == 1) {
+    Actor* vell = instantiateReward(m_vellRewardEntry, request, request.m_position);
+    if (vell == nullptr) return;
+    if (request.m_ejectionTimeSec != 0.0f) {
+      sendVellEjection(*vell, request);
+    } else if (request.m_giveToReceiver != 0 && toReceiver) {
+      Tav_EventRewardPickedUp pickUp = pickUpFor(request);
+      pickUp.m_vellKind = request.m_vellKind;
+      vell->onEvent(&pickUp);
+    }
+    request.m_spawnedActors.push(vell->getHandle());
+    return;
+  }
+  // a ring of radius 1: straight above the position first, then clockwise
+  const float step = 6.2831855f / float(count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const float angle = step * float(i);
+    const Vector3 point(request.m_position.x + std::sin(angle), request.m_position.y + std::cos(angle),
+                        request.m_position.z);
+    Actor* vell = instantiateReward(m_vellRewardEntry, request, point);
+    if (vell == nullptr) continue;
+    if (request.m_ejectionTimeSec != 0.0f) {
+      sendVellEjection(*vell, request);
+    } else if (request.m_giveToReceiver != 0 && toReceiver) {
+      // this one Vell flies from the position for the whole ring, and is not listed
+      Tav_EventRewardPickedUp pickUp = pickUpFor(request);
+      pickUp.m_fromPosition = 1;
+      pickUp.m_position = request.m_position;
+      pickUp.m_flightScale = 1.0f;
+      pickUp.m_count = count;
+      pickUp.m_vellKind = request.m_vellKind;
+      vell->onEvent(&pickUp);
+      return;
+    }
+    request.m_spawnedActors.push(vell->getHandle());
+  }
+}
+
+void Tav_GameManager::spawnHeartReward(Tav_EventSpawnReward& request) {
+  const std::uint32_t count = rewardCount(request);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    Actor* heart = instantiateReward(m_heartRewardEntry, request, request.m_position);
+    if (heart == nullptr) continue;
+    heart->unpause();
+    if (request.m_giveToReceiver != 0 && request.m_receiver.value() != 0) {
+      Tav_EventRewardPickedUp pickUp = pickUpFor(request);
+      heart->onEvent(&pickUp);
+    }
+    // pushed even when given: it flies out before it goes to the receiver
+    EventAddForce push;
+    push.setSender(ObjectHandle(0u));
+    push.m_force = randomEjection(request);
+    heart->onEvent(&push);
+    request.m_spawnedActors.push(heart->getHandle());
+  }
 }
 
 void Tav_GameManager::onLevelEndTriggered() {

@@ -4,9 +4,11 @@
 //
 // It owns the one player record (Tav_Player: the hero actor, its hit points and
 // their maximum), loads the two reward actors (a Vell and a heart) into the
-// engine's spawn pool, and takes the few gameplay events that concern the
-// front end: the level's end trigger and the triggers that change the hero's
-// running direction, which it hands to the front end (its game flow host, Tav_GameFlowHost).
+// engine's spawn pool and spawns them for the reward requests that defeated
+// enemies, broken objects and prizes send it (Tav_EventSpawnReward), and takes
+// the few gameplay events that concern the front end: the level's end trigger
+// and the triggers that change the hero's running direction, which it hands to
+// the front end (its game flow host, Tav_GameFlowHost).
 //
 // While it exists it is also the engine's main player source (player detectors
 // find the hero through it) and the listener that level triggers with the
@@ -17,6 +19,7 @@
 
 #include "engine/core/ObjectHandle.h"
 #include "engine/core/TemplateSingleton.h"
+#include "engine/core/Vector2.h"
 #include "engine/events/Event.h"
 #include "engine/gameplay/ActorQueries.h"
 #include "engine/gameplay/Player.h"
@@ -25,7 +28,10 @@
 namespace ORV {
 
 class Actor;
+class Tav_EventSpawnReward;
+class Tav_EventSpawnRewardVell;
 class Tav_GameFlowHost;
+struct Vector3;
 
 /// The player's record: the hero actor and its hit points.
 ///
@@ -86,6 +92,8 @@ class Tav_GameManager final : public TemplateSingleton<Tav_GameManager>,
   static constexpr const char* kHeartRewardPath = "vesk/friendly/heart/heart.act";
   /// A level trigger's direction holds for the rest of the level.
   static constexpr std::int32_t kTriggerDirectionHoldMs = 990000000;
+  /// The most reward actors one request spawns: a count from data beyond it is cut.
+  static constexpr std::uint32_t kMaxRewardsPerRequest = 1000;
 
   /// The player record at 1 of 2 hit points with no actor; no reward loaded.
   /// While it exists it is the engine's player source and game-manager listener.
@@ -95,8 +103,9 @@ class Tav_GameManager final : public TemplateSingleton<Tav_GameManager>,
   Tav_GameManager(const Tav_GameManager&) = delete;
   Tav_GameManager& operator=(const Tav_GameManager&) = delete;
 
-  /// The game's entry for gameplay events: the end trigger ends the level, the
-  /// direction triggers become running directions; other events are ignored.
+  /// The game's entry for gameplay events: a Vell or heart request spawns its
+  /// rewards, the end trigger ends the level, the direction triggers become
+  /// running directions; other events are ignored.
   void onEvent(Event* event) override;
   ObjectHandle getMainPlayerActor() const override { return m_player.m_actor; }
   bool isMainPlayerDead() const override { return m_player.isDead(); }
@@ -122,12 +131,34 @@ class Tav_GameManager final : public TemplateSingleton<Tav_GameManager>,
   std::uint32_t getVellRewardEntry() const { return m_vellRewardEntry; }
   std::uint32_t getHeartRewardEntry() const { return m_heartRewardEntry; }
 
+  /// Spawns the request's Vells in its scene: one at its position, or a ring of
+  /// radius 1 round it starting straight above and going clockwise. A request
+  /// that gives the Vells to a receiver spawns nothing unless the receiver is
+  /// the player; with an ejection time each Vell is thrown (Tav_EventVellEjection),
+  /// else a Vell given to the player is picked up at once, and of a ring only
+  /// its first Vell spawns, picked up for all of them. Spawned Vells are listed
+  /// in the request (not the one that stands for a ring).
+  void spawnVellReward(Tav_EventSpawnRewardVell& request);
+  /// Spawns the request's hearts, all at its position, each woken, picked up by
+  /// the receiver when the request gives them, pushed by its own random force
+  /// and listed in the request.
+  void spawnHeartReward(Tav_EventSpawnReward& request);
+  /// A velocity for one spawned reward: two draws of the engine's shared
+  /// generator (speed, then angle) round the request's speed and direction.
+  static Vector2 randomEjection(const Tav_EventSpawnReward& request);
+
   /// The level's end trigger: the host's level ends and its chrono stops.
   void onLevelEndTriggered();
   /// A direction change from a level trigger (kind 0, held for the rest of the level).
   void sendRunDirection(std::int32_t code);
 
  private:
+  /// A new reward actor of entry at position in the request's scene, or null.
+  static Actor* instantiateReward(std::uint32_t entry, const Tav_EventSpawnReward& request,
+                                  const Vector3& position);
+  /// The request's count, cut to kMaxRewardsPerRequest with a log line.
+  static std::uint32_t rewardCount(const Tav_EventSpawnReward& request);
+
   Tav_Player m_player;
   std::int32_t m_rewardTemplatesLoaded = 0;
   Tav_GameFlowHost* m_host = nullptr;
