@@ -18,6 +18,9 @@
 #include "game/events/Tav_EventRewardPickedUp.h"
 #include "game/events/Tav_EventSpawnReward.h"
 #include "game/events/Tav_EventVellEjection.h"
+#include "game/events/Tav_LevelEndEvents.h"
+#include "game/events/Tav_ToothMedalEvents.h"
+#include "game/events/Tav_WorldMapEvents.h"
 #include "game/rules/Tav_GameFlowHost.h"
 #include "platform/Log.h"
 
@@ -126,35 +129,53 @@ Tav_GameManager::~Tav_GameManager() {
 
 void Tav_GameManager::onEvent(Event* event) {
   if (event == nullptr) return;
-  // Tested in this order, the first kind that matches decides; a stop of the
-  // forward or backward run is recognised and has no effect.
-  struct DirectionTrigger {
+  // Tested in this order, the first kind that matches decides. The tooth, world
+  // map, end sequence and screen effect events and the stops of the forward and
+  // backward runs are recognised and have no effect here; a Tun reward and
+  // every other event are not recognised.
+  enum class Action { Vells, Hearts, LevelEnd, Direction, Nothing };
+  struct Kind {
     ClassId kind;
-    std::int32_t code;  // 0: no effect
+    Action action;
+    std::int32_t directionCode = 0;
   };
-  static const DirectionTrigger kDirections[] = {
-      {VeskForwardStartDirEventTrigger::kClassId, 2},  {VeskForwardStopDirEventTrigger::kClassId, 0},
-      {VeskBackwardStartDirEventTrigger::kClassId, 4}, {VeskBackwardStopDirEventTrigger::kClassId, 0},
-      {VeskUpStartDirEventTrigger::kClassId, 8},       {VeskUpStopDirEventTrigger::kClassId, 18},
-      {VeskDownStartDirEventTrigger::kClassId, 16},    {VeskDownStopDirEventTrigger::kClassId, 20},
+  static const Kind kKinds[] = {
+      {Tav_EventSpawnRewardVell::kClassId, Action::Vells},
+      {Tav_EventTakeTooth::kClassId, Action::Nothing},
+      {Tav_EventSpawnRewardHeart::kClassId, Action::Hearts},
+      {Tav_EventGoToWorldMap::kClassId, Action::Nothing},
+      {Tav_EventWorldMapUnlock::kClassId, Action::Nothing},
+      {Tav_EventEndSequence::kClassId, Action::Nothing},
+      {Tav_EventFxScreen::kClassId, Action::Nothing},
+      {VeskEndEventTrigger::kClassId, Action::LevelEnd},
+      {VeskForwardStartDirEventTrigger::kClassId, Action::Direction, 2},
+      {VeskForwardStopDirEventTrigger::kClassId, Action::Nothing},
+      {VeskBackwardStartDirEventTrigger::kClassId, Action::Direction, 4},
+      {VeskBackwardStopDirEventTrigger::kClassId, Action::Nothing},
+      {VeskUpStartDirEventTrigger::kClassId, Action::Direction, 8},
+      {VeskUpStopDirEventTrigger::kClassId, Action::Direction, 18},
+      {VeskDownStartDirEventTrigger::kClassId, Action::Direction, 16},
+      {VeskDownStopDirEventTrigger::kClassId, Action::Direction, 20},
   };
-  // a Tun reward is recognised by no one: nothing spawns for it
-  if (event->isKindOf(Tav_EventSpawnRewardVell::kClassId)) {
-    spawnVellReward(*static_cast<Tav_EventSpawnRewardVell*>(event));
-    return;
-  }
-  if (event->isKindOf(Tav_EventSpawnRewardHeart::kClassId)) {
-    spawnHeartReward(*static_cast<Tav_EventSpawnRewardHeart*>(event));
-    return;
-  }
-  if (event->isKindOf(VeskEndEventTrigger::kClassId)) {
-    Platform::logLine("GAME", "the level's end trigger fired");
-    onLevelEndTriggered();
-    return;
-  }
-  for (const DirectionTrigger& direction : kDirections) {
-    if (!event->isKindOf(direction.kind)) continue;
-    if (direction.code != 0) sendRunDirection(direction.code);
+  for (const Kind& kind : kKinds) {
+    if (!event->isKindOf(kind.kind)) continue;
+    switch (kind.action) {
+      case Action::Vells:
+        spawnVellReward(*static_cast<Tav_EventSpawnRewardVell*>(event));
+        break;
+      case Action::Hearts:
+        spawnHeartReward(*static_cast<Tav_EventSpawnRewardHeart*>(event));
+        break;
+      case Action::LevelEnd:
+        Platform::logLine("GAME", "the level's end trigger fired");
+        onLevelEndTriggered();
+        break;
+      case Action::Direction:
+        sendRunDirection(kind.directionCode);
+        break;
+      case Action::Nothing:
+        break;
+    }
     return;
   }
 }

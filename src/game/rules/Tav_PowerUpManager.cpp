@@ -1,6 +1,7 @@
 #include "game/rules/Tav_PowerUpManager.h"
 
 #include "framework/Assert.h"
+#include "game/events/Tav_EventPowerUp.h"
 #include "game/rules/Tav_GameManager.h"
 
 namespace ORV {
@@ -121,6 +122,10 @@ void Tav_PowerUpManager::applyPowerUp(NameId id, std::int32_t value, std::int32_
   } else if (hasPowerUp(id)) {
     enablePowerUp(id, playerIndex, value);
   }
+}
+
+void Tav_PowerUpManager::onPowerUpEvent(const Tav_EventPowerUp& event, std::int32_t playerIndex) {
+  applyPowerUp(event.m_powerUpId, event.m_value, playerIndex);
 }
 
 void Tav_PowerUpManager::update(float dtSec) {

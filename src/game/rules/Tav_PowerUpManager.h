@@ -24,6 +24,8 @@
 
 namespace ORV {
 
+class Tav_EventPowerUp;
+
 class Tav_PowerUpManager final : public TemplateSingleton<Tav_PowerUpManager> {
  public:
   // ---- ability flags --------------------------------------------------------------------
@@ -106,6 +108,8 @@ class Tav_PowerUpManager final : public TemplateSingleton<Tav_PowerUpManager> {
   /// A power-up switch from level data: a flag takes the value (whatever the
   /// player index), a slot is enabled or disabled by it, another id does nothing.
   void applyPowerUp(NameId id, std::int32_t value, std::int32_t playerIndex);
+  /// applyPowerUp with the event's power-up id and value.
+  void onPowerUpEvent(const Tav_EventPowerUp& event, std::int32_t playerIndex);
   /// The slot of id, or null (a slot that was never set stops the program).
   const Slot* findSlot(NameId id) const;
 

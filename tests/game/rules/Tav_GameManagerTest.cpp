@@ -14,6 +14,9 @@
 #include "engine/events/GameFlowEvents.h"
 #include "engine/gameplay/ActorQueries.h"
 #include "engine/runtime/EngineRuntime.h"
+#include "game/events/Tav_LevelEndEvents.h"
+#include "game/events/Tav_ToothMedalEvents.h"
+#include "game/events/Tav_WorldMapEvents.h"
 #include "game/rules/Tav_GameFlowHost.h"
 #include "game/rules/Tav_GameManager.h"
 
@@ -63,6 +66,9 @@ TEST(Tav_GameManagerTest, levelTriggerEventsBecomeTheLevelEndOrRunningDirections
       {"down start", [] { return new ORV::VeskDownStartDirEventTrigger; }, 16, false},
       {"down stop", [] { return new ORV::VeskDownStopDirEventTrigger; }, 20, false},
       {"a plain trigger", [] { return new ORV::EventTrigger; }, -1, false},
+      {"a tooth taken", [] { return new ORV::Tav_EventTakeTooth; }, -1, false},
+      {"the world map", [] { return new ORV::Tav_EventGoToWorldMap; }, -1, false},
+      {"the end sequence", [] { return new ORV::Tav_EventEndSequence; }, -1, false},
       {"another event", [] { return new ORV::EventReset; }, -1, false},
   };
   for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "game/events/Tav_EventPowerUp.h"
 #include "game/rules/Tav_GameManager.h"
 #include "game/rules/Tav_PowerUpManager.h"
 #include "support/AssertCatcher.h"
@@ -112,7 +113,10 @@ TEST_F(Tav_PowerUpManagerTest, onlyTheFirstPlayerHasPowerUps) {
 }
 
 TEST_F(Tav_PowerUpManagerTest, levelDataSetsAFlagForAnyPlayerAndSwitchesASlotForTheFirst) {
-  powerUps.applyPowerUp(Tav_PowerUpManager::kPunch, 1, -1);
+  ORV::Tav_EventPowerUp event;
+  event.m_powerUpId = Tav_PowerUpManager::kPunch;
+  event.m_value = 1;
+  powerUps.onPowerUpEvent(event, -1);
   EXPECT_EQ(powerUps.getFlag(Tav_PowerUpManager::kPunch), 1);
   powerUps.applyPowerUp(Tav_PowerUpManager::kExclusivePowerUpA, 1, -1);
   EXPECT_EQ(powerUps.isPowerUpEnabled(Tav_PowerUpManager::kExclusivePowerUpA, 0), 0);
