@@ -30,6 +30,7 @@ targets=(
   fuzz_zip_pack
   fuzz_event_stream
   fuzz_game_event_stream
+  fuzz_game_config
   fuzz_scene_file
   fuzz_actor_template
   fuzz_cook_command
