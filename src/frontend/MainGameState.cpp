@@ -14,6 +14,7 @@
 #include "frontend/MenuSupport.h"
 #include "frontend/ScoreFeed.h"
 #include "frontend/TQGraphicWrapper.h"
+#include "game/rules/KVDControllerManager.h"
 #include "game/rules/Tav_GameManager.h"
 #include "services/AchievementPopupMgr.h"
 #include "services/ScoreManager.h"
@@ -21,6 +22,24 @@
 namespace {
 constexpr int kPopupIcon = 133;
 constexpr int kPopupFont = 3;
+
+/// The game configuration's levels over the built-in table: each configured level's
+/// title key, scene, abilities and kind (its colours and tip stay the table's). The
+/// hub's index and those past it are the front end's own: no configured level goes there.
+void takeConfiguredLevels(PlayerData& progress) {
+  const ORV::KVDControllerManager* config = ORV::KVDControllerManager::instance();
+  if (config == nullptr) return;
+  for (int index = 0; index < PlayerData::kLevelCount; ++index) {
+    const ORV::KVDControllerManager::ConfiguredLevel* configured = config->getLevel(index);
+    if (configured == nullptr) continue;
+    LevelInfo level = progress.levelInfo(index);
+    level.m_sName = configured->nameKey;
+    level.scenePath = configured->scenePath;
+    level.powerUpMask = static_cast<uint32_t>(configured->powerUpMask);
+    level.levelKind = configured->levelType;
+    progress.setLevelInfo(index, std::move(level));
+  }
+}
 }  // namespace
 
 MainGameState::MainGameState(PlayOptions options)
@@ -66,6 +85,7 @@ void MainGameState::load() {
       game->setGameFlowHost(&m_session);
       game->getPlayer().m_protected = 0;
     }
+    takeConfiguredLevels(m_progress);
   }
   m_router.getCursor().load();
   if (m_router.areMenusShown()) m_router.openMenus();

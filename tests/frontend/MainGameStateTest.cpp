@@ -128,7 +128,9 @@ TEST_F(MainGameStateTest, aLevelStartSetsTheAbilityFlagsFromTheLevelsMask) {
   powerUps.setEngineStartFlags();
   const std::pair<uint32_t, std::array<int32_t, 3>> cases[] = {{5u, {1, 0, 1}}, {2u, {0, 1, 0}}};
   for (const auto& [mask, flags] : cases) {
-    TestSupport::Restore<uint32_t> kept(const_cast<LevelInfo&>(PlayerData::levelInfo(0)).powerUpMask, mask);
+    LevelInfo level = state->getProgress().levelInfo(0);
+    level.powerUpMask = mask;
+    state->getProgress().setLevelInfo(0, level);
     play(0);
     EXPECT_EQ(powerUps.getFlag(ORV::Tav_PowerUpManager::kFly), flags[0]) << mask;
     EXPECT_EQ(powerUps.getFlag(ORV::Tav_PowerUpManager::kWallRun), flags[1]) << mask;
@@ -624,6 +626,11 @@ TEST(EngineHostTest, theHubsHeroStandsRunsJumpsAndComesBackAfterDying) {
     ASSERT_NE(state.getLevelSession().getHeroActor(), nullptr);
     ASSERT_NE(state.getLevelSession().getHeroPhysics(), nullptr);
     EXPECT_EQ(state.getProgress().getCurrentLevelIdx(), PlayerData::kHubLevel);
+    // the level table holds the game configuration's levels: world 2 grants hovering
+    EXPECT_EQ(state.getProgress().levelInfo(0).scenePath, "vesk/world1/w1_l1.isc");
+    EXPECT_EQ(state.getProgress().levelInfo(12).m_sName, "STR_LEVEL_NAME_W2_L3");
+    EXPECT_EQ(state.getProgress().levelInfo(12).powerUpMask, 1u);
+    EXPECT_EQ(state.getProgress().levelInfo(PlayerData::kHubLevel).scenePath, "vesk/final/accueil.isc");
     const float startX = state.getLevelSession().getHeroActor()->getPos().x;
     // he lands on the hub's ground
     game.frames(30);
