@@ -254,8 +254,12 @@ void Tav_PlayerControllerComponent::onInputActionValue(std::int32_t code, float 
 
 bool Tav_PlayerControllerComponent::isPowerUpActive(std::uint32_t id) const {
   const Tav_PowerUpManager* powerUps = Tav_PowerUpManager::instance();
-  if (powerUps == nullptr || !powerUps->isRegistered(id)) return true;
-  return powerUps->getFlag(id) != 0;
+  if (powerUps == nullptr) return true;
+  // an ability flag answers its value, a power-up whether it is on for this player; an unknown one is allowed
+  const NameId ability(id);
+  if (powerUps->hasFlag(ability)) return powerUps->getFlag(ability) != 0;
+  if (powerUps->hasPowerUp(ability)) return powerUps->isPowerUpEnabled(ability, m_playerIndex) != 0;
+  return true;
 }
 
 bool Tav_PlayerControllerComponent::isIdleInput() const {

@@ -195,10 +195,9 @@ void Tav_PlayerControllerComponent::reactToEvent(Event* event) {
   } else if (auto* detach = as<EventDetach>(event)) {
     onDetach(*detach);
   } else if (auto* powerUp = as<Tav_EventPowerUp>(event)) {
-    if (Tav_PowerUpManager* powerUps = Tav_PowerUpManager::instance();
-        powerUps != nullptr && m_playerIndex == 0) {
-      powerUps->setFlag(powerUp->m_powerUpId.value(), static_cast<std::uint32_t>(powerUp->m_value));
-    }
+    // a flag is set whatever the player, a power-up switched for this player only
+    if (Tav_PowerUpManager* powerUps = Tav_PowerUpManager::instance())
+      powerUps->onPowerUpEvent(*powerUp, m_playerIndex);
   } else if (as<EventQuerySnapData>(event) != nullptr || as<Tav_EventPlayLockAnim>(event) != nullptr) {
   } else if (auto* latch = as<Tav_EventSwingLatch>(event)) {
     m_swingActor = latch->getSender();

@@ -234,7 +234,7 @@ TEST_F(HeroControllerTest, anAttackNeedsThePunchPowerUp) {
   powerUps.registerPowerUps();
   for (const bool punch : {false, true}) {
     SCOPED_TRACE(punch);
-    powerUps.setFlag(ORV::Tav_PowerUpManager::kPunch, punch ? 1u : 0u);
+    powerUps.setFlag(ORV::Tav_PowerUpManager::kPunch, punch ? 1 : 0);
     standAt(0.0f);
     frame();
     m_hero->onInputAction(Hero::kAttack);
