@@ -21,6 +21,7 @@
 #include "game/rules/GameClassRegistration.h"
 #include "game/rules/Tav_GameManager.h"
 #include "support/EngineTestEnv.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -184,6 +185,17 @@ TEST_F(Tav_GameManagerRewardTest, vellsGivenToTheHeroArePickedUpAndOneStandsForA
   EXPECT_EQ(forRing.pickUps[0].m_fromPosition, 1);
   EXPECT_EQ(forRing.pickUps[0].m_flightScale, 1.0f);
   EXPECT_EQ(forRing.pickUps[0].m_position.y, 20.0f) << "the request's position, not the ring point";
+}
+
+TEST_F(Tav_GameManagerRewardTest, aCountFromDataIsCutToAThousandWithALogLine) {
+  // a damaged count would otherwise spawn actors for minutes; the ring given to the hero spawns one
+  TestSupport::LogCapture log;
+  auto ring = request<ORV::Tav_EventSpawnRewardVell>(4000000000u, 1, hero);
+  game.onEvent(&ring);
+  ASSERT_EQ(spawned().size(), 1u);
+  ASSERT_EQ(heard(spawned()[0]).pickUps.size(), 1u);
+  EXPECT_EQ(heard(spawned()[0]).pickUps[0].m_count, 1000u);
+  EXPECT_TRUE(log.contains("a reward of 4000000000 actors is cut to 1000")) << log.all();
 }
 
 TEST_F(Tav_GameManagerRewardTest, thrownVellsEachGetTheirOwnVelocityAndAreListed) {
