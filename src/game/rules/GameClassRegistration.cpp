@@ -2,6 +2,7 @@
 
 #include "engine/animation/tree/AnimNodeSwing.h"
 #include "engine/core/ClassFactory.h"
+#include "engine/runtime/EngineClassRegistration.h"
 #include "game/ai/Tav_AvoidanceComponent.h"
 #include "game/events/BounceStim.h"
 #include "game/events/PunchStim.h"

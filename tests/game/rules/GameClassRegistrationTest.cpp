@@ -27,6 +27,7 @@
 #include "engine/core/ClassFactory.h"
 #include "engine/core/ClassFactoryMap.h"
 #include "engine/events/Event.h"
+#include "engine/runtime/EngineClassRegistration.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "game/events/Tav_EventPlayAnimState.h"
 #include "game/hero/Tav_BasicPlayerControllerComponent.h"
