@@ -11,6 +11,7 @@
 #include "platform/Log.h"
 #include "platform/system/Alert.h"
 #include "platform/system/Browser.h"
+#include "platform/system/DeviceInfo.h"
 #include "platform/system/Paths.h"
 #include "platform/time/Clock.h"
 #include "services/online/UserDefaults.h"
@@ -187,8 +188,8 @@ void CrossPromoNative::update(double nowSec) {
 // ---------------------------------------------------------------------------
 
 std::string CrossPromoNative::deviceName() const {
-  struct utsname names {};
-  return CrossPromo::deviceName(uname(&names) == 0 ? names.machine : "");
+  // the device model the game believes it runs on (a setting on a desktop)
+  return CrossPromo::deviceName(Platform::readDeviceInfo().model);
 }
 
 std::string CrossPromoNative::injectHTMLParameter(const std::string& page) const {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -265,6 +266,9 @@ TEST_F(CrossPromoNativeTest, bridgesNumberTypesFromOneAndRefuseBadText) {
   EXPECT_FALSE(cpIsFileExists("\xff\xfe"));
   cpSetAppName("bad\xc3");
   EXPECT_EQ(native().injectHTMLParameter("__APPNAME__"), "__APPNAME__");
+  setenv("TAVRIN_DEVICE_MODEL", "iPhone7,2", 1);
+  EXPECT_EQ(native().injectHTMLParameter("__DEVICE__"), "iPhone 6") << "the device model the game runs as";
+  unsetenv("TAVRIN_DEVICE_MODEL");
   EXPECT_EQ(cpUint64FromString("1234\r\n"), 1234u);
   EXPECT_EQ(cpUint64FromString("12ab"), 0u);
 }

@@ -180,6 +180,17 @@ TEST_F(NewsTest, theBadgeAppearsStaysAndLeavesThroughItsAnimator) {
   EXPECT_EQ(manager.getCustomDialog(), nullptr);
 }
 
+// Without an animator nothing would ever report the way out's end: it ends at once.
+TEST_F(NewsTest, aBadgeWithoutAnAnimatorStillLeaves) {
+  InfoBadgeManager& manager = InfoBadgeManager::createInstance();
+  manager.presentBadge({100, 40}, {}, 1024, 768);
+  EXPECT_EQ(manager.getCustomDialog()->getState(), InfoBadgeState::Appearing);
+  manager.getNewsView()->hideDialog();
+  EXPECT_FALSE(manager.isVisible());
+  manager.update();
+  EXPECT_EQ(manager.getCustomDialog(), nullptr);
+}
+
 TEST_F(NewsTest, feedsArePacedAndReconnectionsAlwaysFetch) {
   UrgentNewsManager& urgent = UrgentNewsManager::createInstance();
   double now = 1000.0;
