@@ -40,7 +40,7 @@
 namespace {
 
 constexpr const char* kHeroPaths[Heroes::HERO_COUNT] = {
-    "vesk/tavrin/tavrin.act",
+    "vesk/tavrin/tavrin_animated.act",
     "vesk/actor/playablecharacter/brumbo/brumbo.act",
     "vesk/actor/playablecharacter/tavrin/tavrin_a2.act",
     "vesk/actor/playablecharacter/tavrin/tavrin_a3.act",

@@ -44,7 +44,9 @@ void Tav_PlayerControllerComponent::StateIdle::update(float dt) {
   Tav_PlayerControllerComponent& owner = hero();
   owner.updateGroundMovement(dt);
   m_jumped = false;
-  // standing or running
+  // standing or running: the animated component's tree picks its own by the
+  // speed; the light component is told
+  if (m_animated != nullptr) return;
   const bool running =
       m_stickToPolyline != nullptr && m_stickToPolyline->getSpeed().length() > kWalkAnimSpeed;
   const NameId wanted = running ? NameId::fromCString("Walk") : getAnimId();

@@ -474,6 +474,11 @@ void Tav_PlayerControllerComponent::update(float dt) {
   }
   groundBookkeeping();
   collectRegions();
+  m_forceFields.clear();
+  if (PhysWorld* world = PhysWorld::instance(); world != nullptr && m_stickToPolyline != nullptr) {
+    world->getForceFieldsAt(position2D(*m_actor), m_stickToPolyline->getSpeed(), m_forceFields,
+                            m_actor->getPos().z);
+  }
   m_inSpecialRegion = std::any_of(m_regions.begin(), m_regions.end(), [](const RegionEntry& region) {
     return region.type == NameId(kSpecialRegion);
   });
@@ -531,6 +536,12 @@ void Tav_PlayerControllerComponent::collectRegions() {
     const RegionHit& hit = hits.hits[i];
     m_regions.push_back({hit.type, hit.polyline != nullptr ? hit.polyline->getHandle() : ObjectHandle(0u)});
   }
+}
+
+Vector2 Tav_PlayerControllerComponent::sumForceFieldPush() const {
+  Vector2 sum;
+  for (std::uint32_t i = 0; i < m_forceFields.m_count; ++i) sum = sum + m_forceFields.m_hits[i].m_force;
+  return sum;
 }
 
 void Tav_PlayerControllerComponent::updateGravity() {

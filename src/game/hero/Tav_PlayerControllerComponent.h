@@ -37,6 +37,7 @@
 #include "engine/core/NameId.h"
 #include "engine/core/ObjectHandle.h"
 #include "engine/core/Vector2.h"
+#include "engine/physics/PhysForceField.h"
 #include "game/events/PunchStim.h"
 #include "game/hero/Tav_BasicPlayerControllerComponent.h"
 #include "game/hero/Tav_PlayerControllerComponent_Template.h"
@@ -198,6 +199,8 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   /// The region list holds the marked region.
   bool isInMarkedRegion() const;
   const std::vector<RegionEntry>& getRegions() const { return m_regions; }
+  /// The sum of the pushes of the force fields the hero is in (the camera reads it).
+  Vector2 sumForceFieldPush() const;
   /// The anim input indices resolved so far (0 before the resources are ready, else 59).
   std::uint32_t getAnimInputCount() const { return m_animInputCount; }
   std::uint32_t getAnimInputIndex(std::uint32_t input) const { return m_animInputIndex[input]; }
@@ -406,8 +409,9 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   Vector2 m_inputReference;
   Vector2 m_moveInput;
 
-  // ---- regions
+  // ---- regions and forces
   std::vector<RegionEntry> m_regions;
+  PhysForceFieldHitList m_forceFields;
   bool m_inSpecialRegion = false;
 
   // ---- deferred events

@@ -1,4 +1,5 @@
-// The hero dropped onto the hub's ground, all from the build's cooked data: the
+// The hub's hero from the build's cooked data loads standing, with every input
+// of his animation tree found; dropped onto the hub's ground, the
 // terrain's collision carries the game's grass material (loaded with the
 // terrain, the game's material class), and his landing plays the grass
 // archetype's "LandFx" through his FX controller: the land sound from an entry
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/actors/Actor.h"
+#include "engine/animation/AnimatedComponent.h"
 #include "engine/fx/FXControllerComponent.h"
 #include "engine/fx/FeedbackFXManager.h"
 #include "engine/fx/FxBankComponent.h"
@@ -16,6 +18,7 @@
 #include "engine/physics/StickToPolylinePhysComponent.h"
 #include "engine/sound/SoundComponent.h"
 #include "framework/audio/IPAudioMgr.h"
+#include "game/hero/Tav_HeroStates.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 #include "game/rules/GameClassRegistration.h"
 #include "game/rules/Tav_GameMaterial_Template.h"
@@ -102,6 +105,35 @@ TEST_F(HubLandingTest, theHeroLandingOnTheHubsGrassPlaysItsLeavesAndLandSound) {
   // standing on, he plays nothing more
   runFrames(30);
   EXPECT_EQ(fx->getRowsInUse(), 0u);
+}
+
+TEST_F(HubLandingTest, theHubsHeroLoadsStandingWithEveryInputOfHisTreeFound) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  ORV::registerGameClasses(m_engine->factoryMaps());
+  m_engine->loadManagerData();
+  ORV::Scene* scene = loadScene("scenes/accueil.isc");
+  ASSERT_NE(scene, nullptr);
+  auto* hero = static_cast<ORV::Actor*>(scene->findPickableByName("hero"));
+  ASSERT_NE(hero, nullptr);
+  auto* controller = dynamic_cast<ORV::Tav_PlayerControllerComponent*>(hero->getPlayerControllerComponent());
+  auto* animated = dynamic_cast<ORV::AnimatedComponent*>(hero->getAnimatedComponent());
+  ASSERT_NE(controller, nullptr);
+  ASSERT_NE(animated, nullptr) << "the hero plays through his animation tree";
+  EXPECT_EQ(controller->getCurrentState(), &controller->stateIdle());
+  // the inputs are found once his resources are ready
+  EXPECT_EQ(controller->getAnimInputCount(), 0u);
+  for (int i = 0; i < 60 && controller->getAnimInputCount() == 0; ++i) runFrames(1);
+  ASSERT_EQ(controller->getAnimInputCount(), ORV::Tav_PlayerControllerComponent::kAnimInputCount);
+  const ORV::AnimInputVector& inputs = animated->getInputs();
+  for (std::uint32_t i = 0; i < ORV::Tav_PlayerControllerComponent::kAnimInputCount; ++i) {
+    const std::uint32_t index = controller->getAnimInputIndex(i);
+    ASSERT_LT(index, inputs.size()) << "input " << i;
+    EXPECT_EQ(inputs[index].m_name, ORV::Tav_PlayerControllerComponent::kAnimInputIds[i]) << "input " << i;
+  }
+  // he falls onto the ground and stands there, the tree told he is no longer airborne
+  runFrames(90);
+  EXPECT_EQ(controller->getCurrentState(), &controller->stateIdle());
+  EXPECT_EQ(inputs[controller->getAnimInputIndex(10)].m_value.u, 0u);
 }
 
 }  // namespace
