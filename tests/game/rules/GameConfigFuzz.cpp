@@ -16,8 +16,7 @@
 #include "engine/core/SerializeContainers.h"
 #include "game/rules/KVDControllerManager.h"
 #include "game/rules/KVD_Config_Template.h"
-#include "platform/Log.h"
-#include "support/FuzzSeeds.h"
+#include "support/FuzzTarget.h"
 
 namespace {
 
@@ -45,11 +44,7 @@ std::vector<std::vector<std::uint8_t>> seeds() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  TestSupport::writeFuzzSeedsIfAsked(seeds, ".ckd");
-  Platform::setLogSink([](const char*, void*) {}, nullptr);
-  return 0;
-}
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return TestSupport::startFuzzTarget(seeds, ".ckd"); }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static ORV::KVDControllerManager* tables = new ORV::KVDControllerManager();
