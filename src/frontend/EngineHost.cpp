@@ -86,8 +86,9 @@ ORV::World* EngineHost::loadHostWorld(const char* path) {
 void EngineHost::syncScreenSize() {
   ORV::GFXAdapter* graphics = m_runtime != nullptr ? m_runtime->graphics() : nullptr;
   if (graphics == nullptr) return;
-  const std::uint32_t width = Vesk::getLogicalScreenWidth();
-  const std::uint32_t height = Vesk::getLogicalScreenHeight();
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  Vesk::getOrientedLogicalScreenSize(width, height);
   if (graphics->getScreenWidth() != width || graphics->getScreenHeight() != height)
     graphics->setScreenSize(width, height);
 }

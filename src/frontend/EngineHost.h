@@ -30,8 +30,8 @@
 // switched on once the game classes are registered.
 //
 // Every update and every draw first give the graphics adapter the logical screen
-// size, so that a screen whose size changed is drawn (and its cameras framed) at
-// its new size.
+// size as the screen is oriented (landscape: long side first), so that a screen
+// whose size changed is drawn (and its cameras framed) at its new size.
 //
 // shutdownEngine: the host's pointers and the world manager's hero hooks, then the
 // runtime's shut-down. Each step only when its object exists; afterwards every
@@ -110,7 +110,7 @@ class EngineHost final {
  private:
   /// Loads a world the host relies on; stops the program, naming the scene, without it.
   ORV::World* loadHostWorld(const char* path);
-  /// The graphics adapter (when there is one) takes the current logical screen size.
+  /// The graphics adapter (when there is one) takes the current logical screen size, oriented.
   void syncScreenSize();
 
   Queries m_queries;

@@ -67,7 +67,12 @@ EngineRuntime::EngineRuntime(const EngineRuntimeOptions& options) {
   ResourceLoader::setCreator(ResourceType::kZodudConfig, &ZodudConfig::create);
   if (options.graphicsAdapter) {
     m_graphics = std::make_unique<GFXAdapter_Vesk>();
-    m_graphics->setScreenSize(Vesk::getLogicalScreenWidth(), Vesk::getLogicalScreenHeight());
+    // as the screen shows it: the globals hold the short side first, and the camera's
+    // projection takes its aspect from the adapter's width / height
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    Vesk::getOrientedLogicalScreenSize(width, height);
+    m_graphics->setScreenSize(width, height);
     m_graphics->createPatchBuffers();
   }
   m_stims = std::make_unique<StimsManager>();

@@ -113,8 +113,8 @@ struct EngineRuntimeOptions {
   /// resource manager (an actor waits for its resources before it is ready).
   IActorResources* actorResources = nullptr;
   /// Makes the graphics adapter on the framework's current renderer, sized to the logical
-  /// screen with its shared patch buffers. Off: no adapter (tools and tests that draw nothing,
-  /// or that bring their own).
+  /// screen as it is oriented (landscape: long side first), with its shared patch buffers. Off: no adapter
+  /// (tools and tests that draw nothing, or that bring their own).
   bool graphicsAdapter = false;
   /// No resource service at all: actors keep no resource groups and are ready
   /// at once (levels played without data files, as in scene tests).
