@@ -5,9 +5,9 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <vector>
 
+#include "platform/DataError.h"
 #include "platform/Log.h"
 #include "platform/system/Alert.h"
 #include "platform/system/Browser.h"
@@ -25,7 +25,7 @@ constexpr const char* kNull = "NULL";
 /// Most bytes kept of a page's answer.
 constexpr size_t kMaxAnswerBytes = 2047;
 /// Largest page text read.
-constexpr std::uintmax_t kMaxPageBytes = 4 * 1024 * 1024;
+constexpr std::uint64_t kMaxPageBytes = 4 * 1024 * 1024;
 
 bool isType(int type) { return type >= 0 && type < CrossPromo::kContentTypeCount; }
 
@@ -36,14 +36,10 @@ std::string key(const char* format, std::int64_t id) {
 }
 
 bool readPage(const std::string& path, std::string& out) {
-  std::error_code ec;
-  const std::uintmax_t size = fs::file_size(path, ec);
-  if (ec || size > kMaxPageBytes) return false;
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  out = text.str();
-  return static_cast<bool>(in);
+  std::vector<std::uint8_t> bytes;
+  if (Platform::DataError::readFile(path, kMaxPageBytes, bytes)) return false;
+  out.assign(bytes.begin(), bytes.end());
+  return true;
 }
 
 std::string stripLineEnds(const std::string& text) {

@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
+#include "platform/DataError.h"
 #include "platform/Log.h"
 #include "platform/system/Browser.h"
 #include "platform/system/Paths.h"
@@ -20,13 +22,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readSmallFile(const std::string& path, std::uintmax_t limit) {
-  std::error_code ec;
-  if (fs::file_size(path, ec) > limit || ec) return {};
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+std::string readSmallFile(const std::string& path, std::uint64_t limit) {
+  std::vector<std::uint8_t> bytes;
+  if (Platform::DataError::readFile(path, limit, bytes)) return {};
+  return {bytes.begin(), bytes.end()};
 }
 
 bool isPicture(const std::string& path) {

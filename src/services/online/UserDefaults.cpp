@@ -4,8 +4,9 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include <vector>
 
+#include "platform/DataError.h"
 #include "platform/Log.h"
 #include "platform/system/Paths.h"
 
@@ -14,18 +15,13 @@ namespace fs = std::filesystem;
 UserDefaults::UserDefaults(std::string file) : m_file(std::move(file)) {
   if (m_file.empty()) m_file = Platform::Paths::documentsDir() + "/UserDefaults.json";
   s_instance = this;
-  std::error_code ec;
-  if (!fs::exists(m_file, ec)) return;
-  const std::uintmax_t size = fs::file_size(m_file, ec);
-  if (ec || size > kMaxFileBytes) {
-    Platform::logLine("DEFAULTS", "%s: expected at most %ju bytes, found more; read as empty", m_file.c_str(),
-                      static_cast<std::uintmax_t>(kMaxFileBytes));
+  std::vector<std::uint8_t> bytes;
+  if (const Platform::DataError error = Platform::DataError::readFile(m_file, kMaxFileBytes, bytes)) {
+    // no file yet: nothing was stored
+    if (!error.isMissing()) Platform::logLine("DEFAULTS", "%s; read as empty", error.message().c_str());
     return;
   }
-  std::ifstream in(m_file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  const nlohmann::json root = nlohmann::json::parse(text.str(), nullptr, false);
+  const nlohmann::json root = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
   if (!root.is_object()) {
     Platform::logLine("DEFAULTS", "%s: expected a JSON object of texts; read as empty", m_file.c_str());
     return;
