@@ -27,8 +27,8 @@
 #include "frontend/ResultsMenu.h"
 #include "frontend/ScoreFeed.h"
 #include "frontend/SlotSelectionMenu.h"
-#include "frontend/WebAddress.h"
 #include "platform/Log.h"
+#include "platform/net/WebAddress.h"
 #include "services/ContentPacks.h"
 #include "services/CrossPromotionManager.h"
 #include "services/DataSlotMgr.h"
@@ -318,7 +318,7 @@ bool MenuRouter::openTextAddress(const char* key, const char* prefix) {
     // an address is ASCII; anything else is refused below
     address.push_back(*c < 0x80 ? static_cast<char>(*c) : ' ');
   }
-  if (!isAllowedWebAddress(address, m_allowedWebHosts)) {
+  if (!Platform::Net::isAllowedWebAddress(address, m_allowedWebHosts)) {
     Platform::logLine("GAME", "the address of %s is not an https address of an allowed host: not opened",
                       key);
     return false;

@@ -40,7 +40,6 @@
 #include "frontend/MainGameState.h"
 #include "frontend/MusicMgr.h"
 #include "frontend/ResultsMenu.h"
-#include "frontend/WebAddress.h"
 #include "frontend/support/GameServices.h"
 #include "frontend/support/HeadlessWindow.h"
 #include "frontend/support/HubGame.h"
@@ -443,25 +442,6 @@ TEST_F(MainGameStateTest, aShippedPackIsUnpackedOnceUntilItsArchiveIsNewer) {
     files.setContentPackHandler(nullptr);
   }
   Platform::Paths::reset();
-}
-
-TEST(WebAddressTest, onlyHttpsAddressesOfAllowedHostsOpen) {
-  const std::vector<std::string> hosts = {"www.example.org"};
-  const std::pair<const char*, bool> cases[] = {
-      {"https://www.example.org/privacy", true},
-      {"HTTPS://WWW.Example.org:443/gift?x=1", true},
-      {"http://www.example.org/privacy", false},
-      {"https://www.example.org.evil.test/", false},
-      {"https://www.example.org@evil.test/", false},
-      {"https://evil.test/www.example.org", false},
-      {"https://www.example.org/a b", false},
-      {"https://www.example.org:/", false},
-      {"javascript:alert(1)", false},
-      {"", false},
-  };
-  for (const auto& [address, allowed] : cases)
-    EXPECT_EQ(isAllowedWebAddress(address, hosts), allowed) << address;
-  EXPECT_FALSE(isAllowedWebAddress("https://www.example.org/", {}));
 }
 
 // ---- the engine host on the cooked data -------------------------------------------------

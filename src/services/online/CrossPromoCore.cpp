@@ -6,6 +6,7 @@
 
 #include "platform/Log.h"
 #include "platform/net/Sha256.h"
+#include "platform/net/WebAddress.h"
 #include "platform/system/FolderSwap.h"
 #include "services/online/CrossPromoBridges.h"
 #include "services/online/CrossPromoNative.h"
@@ -104,7 +105,7 @@ std::string CrossPromoCore::getDataPath() const {
 }
 
 bool CrossPromoCore::isAllowedUrl(const std::string& url) const {
-  return CrossPromo::isAllowedHttpsUrl(url, m_security.hosts);
+  return Platform::Net::isAllowedWebAddress(url, m_security.hosts);
 }
 
 // ---------------------------------------------------------------------------

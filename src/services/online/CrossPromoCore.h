@@ -50,7 +50,7 @@ class CrossPromoCore final {
   struct Security {
     /// The archive address used when the start parameters give none.
     std::string defaultUrl;
-    /// Hosts (lower case) an archive address may name.
+    /// Hosts (case ignored) an archive address may name.
     std::vector<std::string> hosts;
     /// The archive's SHA-256, lower-case hexadecimal; empty: every archive is refused.
     std::string sha256;

@@ -327,14 +327,6 @@ std::string urlHost(const std::string& url) {
   return authority;
 }
 
-bool isAllowedHttpsUrl(const std::string& url, const std::vector<std::string>& hosts) {
-  if (!startsWithNoCase(url, "https://")) return false;
-  const std::string host = urlHost(url);
-  for (const std::string& allowed : hosts)
-    if (!host.empty() && host == allowed) return true;
-  return false;
-}
-
 // ---------------------------------------------------------------------------
 // [SECTION] dates
 // ---------------------------------------------------------------------------

@@ -13,7 +13,6 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace CrossPromo {
 
@@ -128,9 +127,6 @@ std::string afterScheme(const std::string& address);
 /// "external://x" -> "http://x", "externals://x" -> "https://x"; "" for other addresses.
 std::string externalTarget(const std::string& address);
 
-/// Whether an address is https (scheme without case) on one of hosts (lower case), without
-/// credentials in it.
-bool isAllowedHttpsUrl(const std::string& url, const std::vector<std::string>& hosts);
 /// The host of an address, lower case; "" when it has none or carries credentials.
 std::string urlHost(const std::string& url);
 /// The whole number under key of a JSON object (numbers and number texts); 0 otherwise.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/Log.h"
+#include "platform/net/WebAddress.h"
 #include "platform/system/Alert.h"
 #include "platform/system/Browser.h"
 #include "platform/time/Clock.h"
@@ -72,7 +73,7 @@ void WebPageController::setWebViewFactory(WebViewFactory factory) {
 double WebPageController::now() const { return m_clock(); }
 
 bool WebPageController::isAllowedUrl(const std::string& url) const {
-  return CrossPromo::isAllowedHttpsUrl(url, m_allowedHosts);
+  return Platform::Net::isAllowedWebAddress(url, m_allowedHosts);
 }
 
 bool WebPageController::startComponent() {

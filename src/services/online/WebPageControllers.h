@@ -43,7 +43,7 @@ class WebPageController {
   void setUniversalURLs(const std::string& phone, const std::string& pad);
   void setIsPad(bool isPad) { m_isPad = isPad; }
   void setLanguage(const std::string& language) { m_language = language; }
-  /// Hosts a page address may name (lower case).
+  /// Hosts a page address may name (case ignored).
   void setAllowedHosts(std::vector<std::string> hosts) { m_allowedHosts = std::move(hosts); }
   void setMinimumUpdateIntervalSeconds(int seconds) { m_minimumInterval = seconds; }
   void setClock(std::function<double()> clock) { m_clock = std::move(clock); }

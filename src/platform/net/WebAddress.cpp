@@ -1,7 +1,8 @@
-#include "frontend/WebAddress.h"
+#include "platform/net/WebAddress.h"
 
 #include <cctype>
 
+namespace Platform::Net {
 namespace {
 
 std::string lower(std::string text) {
@@ -38,3 +39,5 @@ bool isAllowedWebAddress(const std::string& address, const std::vector<std::stri
   }
   return false;
 }
+
+}  // namespace Platform::Net
