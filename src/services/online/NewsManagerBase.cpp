@@ -130,13 +130,7 @@ void NewsManagerBase::receiveFeed(const std::string& text) {
   }
 }
 
-void NewsManagerBase::newsItemClickedWithURL(const std::string& url) {
-  if (!Platform::isOpenableUrl(url)) {
-    Platform::logLine("NEWS", "not opened: \"%s\" is not an http or https address", url.c_str());
-    return;
-  }
-  Platform::openUrl(url);
-}
+void NewsManagerBase::newsItemClickedWithURL(const std::string& url) { Platform::openUrl(url); }
 
 std::string NewsManagerBase::idText(const nlohmann::json& item) {
   const auto id = item.find("id");

@@ -62,7 +62,7 @@ class NewsManagerBase {
   void afterReconnect();
   /// Hands every top-level array and object of a feed's text to the subclass.
   void receiveFeed(const std::string& text);
-  /// Opens an http or https address outside the game.
+  /// Opens an http or https address outside the game; any other is refused and logged.
   void newsItemClickedWithURL(const std::string& url);
 
   /// Caches the pictures of the list on a worker thread.

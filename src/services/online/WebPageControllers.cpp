@@ -20,14 +20,6 @@ constexpr const char* kRemoteVersion = "crosspromotion.version.remote";
 constexpr const char* kLastRead = "crosspromotion.version.lastread";
 constexpr int kLinkClicked = 0;
 
-void openOutside(const std::string& url) {
-  if (Platform::isOpenableUrl(url)) {
-    Platform::openUrl(url);
-  } else {
-    Platform::logLine("WEBPAGE", "not opened: \"%s\" is not an http or https address", url.c_str());
-  }
-}
-
 std::optional<std::string> storedText(const char* key) {
   const UserDefaults* defaults = UserDefaults::getSingleton();
   return defaults ? defaults->getString(key) : std::nullopt;
@@ -239,7 +231,7 @@ bool TavChannelWebViewController::shouldStartLoad(const std::string& url, int na
   Platform::logLine("WEBPAGE", "shouldStartLoadWithRequest url : %s", url.c_str());
   if (navigationType != kLinkClicked) return true;
   OnlineEvents::log("CrossPromotion: TavrinChannel open url", {{"URL", url}});
-  openOutside(url);
+  Platform::openUrl(url);
   return false;
 }
 
@@ -325,6 +317,6 @@ bool TavrinWebViewController::shouldStartLoad(const std::string& url, bool tagge
     return false;
   }
   OnlineEvents::log("CrossPromotion: WebNews open url", {{"URL", url}});
-  openOutside(url);
+  Platform::openUrl(url);
   return false;
 }
