@@ -50,6 +50,9 @@ bool isHex(const std::string& text, size_t length) {
   return true;
 }
 
+// An https address with something after the scheme.
+bool isHttpsAddress(const std::string& text) { return text.rfind("https://", 0) == 0 && text.size() > 8; }
+
 bool parseBool(const std::string& text, bool& out) {
   std::string lower;
   for (char c : text) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -148,7 +151,7 @@ AppSettings::Problem AppSettings::apply(const std::string& key, const std::strin
     adAppSignature = value;
   } else if (key == "SiblingAppStoreUrl") {
     // the address is opened for the player: only a secure web address
-    if (!value.empty() && (value.rfind("https://", 0) != 0 || value.size() == 8))
+    if (!value.empty() && !isHttpsAddress(value))
       return {"SiblingAppStoreUrl to be an https address", quoted()};
     siblingAppStoreUrl = value;
   } else if (key == "ContentPackMaxMiB") {
@@ -165,14 +168,12 @@ AppSettings::Problem AppSettings::apply(const std::string& key, const std::strin
     if (!parseHostList(value, allowedWebHosts))
       return {"AllowedWebHosts to be host names separated by commas", quoted()};
   } else if (key == "CrossPromoArchiveUrl" || key == "ChannelPageUrl") {
-    if (!value.empty() && (value.rfind("https://", 0) != 0 || value.size() == 8))
-      return {key + " to be an https address", quoted()};
+    if (!value.empty() && !isHttpsAddress(value)) return {key + " to be an https address", quoted()};
     (key == "ChannelPageUrl" ? channelPageUrl : crossPromoArchiveUrl) = value;
   } else if (key == "CrossPromoArchiveSha256") {
     std::string digest = value;
     for (char& c : digest) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (!digest.empty() &&
-        (digest.size() != 64 || digest.find_first_not_of("0123456789abcdef") != std::string::npos))
+    if (!digest.empty() && !isHex(digest, 64))
       return {"CrossPromoArchiveSha256 to be 64 hexadecimal digits", quoted()};
     crossPromoArchiveSha256 = digest;
   } else if (key == "CrossPromoHosts") {

@@ -89,9 +89,9 @@ class AppSettings final {
   static bool isAdAppId(const std::string& text);
   /// An ad signature is 40 hexadecimal digits.
   static bool isAdSignature(const std::string& text);
-  /// Reads "path=hash,path=hash"; false (table untouched) when an entry is not a path and 64 hex digits.
   /// Reads host names separated by commas (lower-cased); false (list untouched) for a bad name.
   static bool parseHostList(const std::string& text, std::vector<std::string>& hosts);
+  /// Reads "path=hash,path=hash"; false (table untouched) when an entry is not a path and 64 hex digits.
   static bool parsePackHashes(const std::string& text, std::map<std::string, std::string>& table);
 
  private:
