@@ -175,7 +175,7 @@ void CrossPromoCore::performCheck() {
   if (!head.ok || head.status != 200) {
     setError(std::string(kFailedPrefix) + (head.status != 0 ? "Unknown error" : head.error));
     Platform::logLine("CROSSPROMO", "header check failed: %s", head.error.c_str());
-    failure(false);
+    failure();
     return;
   }
   // this answer's headers only: a header the answer lacks is not taken from an older one
@@ -301,7 +301,7 @@ void CrossPromoCore::completeDownload(bool ok) {
   });
 }
 
-void CrossPromoCore::failure(bool fullDownload) {
+void CrossPromoCore::failure() {
   std::string data;
   std::string zip;
   {
@@ -318,5 +318,4 @@ void CrossPromoCore::failure(bool fullDownload) {
     }
     unpack(epoch);
   }
-  if (fullDownload) completeDownload(false);
 }

@@ -102,7 +102,8 @@ class CrossPromoCore final {
   bool downloadArchive(const std::string& headLastModified);
   /// Unpacks the archive into the data folder stamped with lastModified; false with the error text set.
   bool unpack(const std::string& lastModified);
-  void failure(bool fullDownload);
+  /// After a failed header check: with no data yet, the game's own archive is unpacked.
+  void failure();
   void completeDownload(bool ok);
   void setError(const std::string& text);
   void post(std::function<void()> work);
