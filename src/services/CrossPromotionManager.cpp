@@ -67,7 +67,6 @@ void IPCrossPromotionManager::configure(const AppSettings& settings) {
   m_security.limits.maxTotalBytes = std::uint64_t{settings.contentPackMaxMiB} * 1024 * 1024;
   m_security.limits.maxEntries = settings.contentPackMaxEntries;
   m_channelUrl = settings.channelPageUrl;
-  m_pageHosts = settings.crossPromoHosts;
 }
 
 void IPCrossPromotionManager::start() {
@@ -80,7 +79,7 @@ void IPCrossPromotionManager::start() {
     WebViewController::createInstance().startComponentAndLibrary();
     TavChannelWebViewController& channel = TavChannelWebViewController::createInstance();
     channel.setUniversalURLs(m_channelUrl, m_channelUrl);
-    channel.setAllowedHosts(m_pageHosts);
+    channel.setAllowedHosts(m_security.hosts);
     channel.setMinimumUpdateIntervalSeconds(600);
     channel.startComponent();
   }

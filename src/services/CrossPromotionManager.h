@@ -16,7 +16,6 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "services/online/CrossPromoCore.h"
 
@@ -107,6 +106,5 @@ class IPCrossPromotionManager final : public CrossPromotionManager {
 
   CrossPromoCore::Security m_security;
   std::string m_channelUrl;
-  std::vector<std::string> m_pageHosts;
   std::unique_ptr<UserDefaults> m_defaults;
 };
