@@ -221,9 +221,7 @@ std::string Zodud::findNonFiniteValue() const {
   return std::string();
 }
 
-void Zodud::logBuildRefusal(const std::string& reason) {
-  if (m_buildRefusalLogged) return;
-  m_buildRefusalLogged = true;
+void Zodud::writeBuildRefusal(const std::string& reason) const {
   char path[FilePath::kTextBufferSize];
   m_configPath.toCString(path);
   const Vector2 first = m_pointList.m_edges.empty() ? Vector2() : m_pointList.m_edges.front().m_pos;

@@ -245,10 +245,17 @@ class Zodud : public Pickable {
   void setUpdateNeeds(std::uint32_t updateFlags, bool needsUpdates, bool animatedTextures);
   /// The second wave phase starts again from 0 (a build without a phase step).
   void resetVertexAnimPhase() { m_vertexAnimPhase = 0.0f; }
-  /// Logs, once in the piece's life, that its build was refused and why, naming the piece.
-  void logBuildRefusal(const std::string& reason);
+  /// Logs, once in the piece's life, that its build was refused and why, naming the piece;
+  /// reason() gives the why, and is called only for that one line.
+  template <typename Reason>
+  void logBuildRefusal(Reason&& reason) {
+    if (m_buildRefusalLogged) return;
+    m_buildRefusalLogged = true;
+    writeBuildRefusal(reason());
+  }
 
  private:
+  void writeBuildRefusal(const std::string& reason) const;
   void prepareAnimatedElements(ZodudMesh& mesh);
   bool meshVisible(const BoundingBox2& box, float z) const;
 

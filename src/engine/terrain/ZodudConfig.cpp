@@ -225,26 +225,46 @@ void ZodudConfig::requestResources() {
 
 namespace {
 
-/// Walks named values and keeps the name of the first that is not finite.
+/// Walks named values and keeps the path of the first that is not finite. A value's path is
+/// "[scope[index].][group.]field"; it is written out only for that first value, so a walk
+/// over finite values allocates nothing.
 class FiniteCheck {
  public:
-  void value(const std::string& name, float v) {
-    if (m_first.empty() && !std::isfinite(v)) m_first = name;
+  /// The values that follow are fields of scope[index]; a null scope: of the configuration.
+  void enter(const char* scope, std::size_t index) {
+    m_scope = scope;
+    m_index = index;
   }
-  void value(const std::string& name, Vector2 v) {
-    value(name, v.x);
-    value(name, v.y);
+  void value(const char* field, float v) { value(nullptr, field, v); }
+  void value(const char* field, Vector2 v) { value(nullptr, field, v); }
+  void value(const char* group, const char* field, float v) {
+    if (!m_found && !std::isfinite(v)) keep(group, field);
   }
-  void collision(const std::string& name, const ZodudCollisionConfig& c) {
-    value(name + ".offset", c.m_offset);
-    value(name + ".extraPoint1", c.m_extraPoint1);
-    value(name + ".extraPoint2", c.m_extraPoint2);
-    value(name + ".extraPoint3", c.m_extraPoint3);
-    value(name + ".extraPoint4", c.m_extraPoint4);
+  void value(const char* group, const char* field, Vector2 v) {
+    value(group, field, v.x);
+    value(group, field, v.y);
   }
-  const std::string& first() const { return m_first; }
+  void collision(const char* group, const ZodudCollisionConfig& c) {
+    value(group, "offset", c.m_offset);
+    value(group, "extraPoint1", c.m_extraPoint1);
+    value(group, "extraPoint2", c.m_extraPoint2);
+    value(group, "extraPoint3", c.m_extraPoint3);
+    value(group, "extraPoint4", c.m_extraPoint4);
+  }
+  bool found() const { return m_found; }
+  std::string& first() { return m_first; }
 
  private:
+  void keep(const char* group, const char* field) {
+    m_found = true;
+    if (m_scope != nullptr) m_first.append(m_scope).append("[").append(std::to_string(m_index)).append("].");
+    if (group != nullptr) m_first.append(group).append(".");
+    m_first.append(field);
+  }
+
+  const char* m_scope = nullptr;
+  std::size_t m_index = 0;
+  bool m_found = false;
   std::string m_first;
 };
 
@@ -252,14 +272,15 @@ class FiniteCheck {
 
 std::string ZodudConfig::findNonFiniteValue() const {
   FiniteCheck check;
-  for (std::size_t i = 0; i < m_textures.size(); ++i) {
+  for (std::size_t i = 0; i < m_textures.size() && !check.found(); ++i) {
     const ZodudTextureConfig& entry = m_textures[i];
-    const std::string name = "textures[" + std::to_string(i) + "]";
-    check.collision(name + ".collision", entry.m_collision);
-    check.value(name + ".uvScrollSpeed", entry.m_uvScrollSpeed);
-    check.value(name + ".uvRotationSpeed", entry.m_uvRotationSpeed);
-    check.value(name + ".fillOffset", entry.m_fillOffset);
+    check.enter("textures", i);
+    check.collision("collision", entry.m_collision);
+    check.value("uvScrollSpeed", entry.m_uvScrollSpeed);
+    check.value("uvRotationSpeed", entry.m_uvRotationSpeed);
+    check.value("fillOffset", entry.m_fillOffset);
   }
+  check.enter(nullptr, 0);
   const std::pair<const char*, float> values[] = {
       {"depth", m_depth},
       {"edgeOffset", m_edgeOffset},
@@ -310,16 +331,16 @@ std::string ZodudConfig::findNonFiniteValue() const {
   check.value("vertexAnim.amplitude", m_vertexAnim.m_amplitude);
   for (const auto& [side, name] :
        {std::pair{&m_fluidSideA, "fluidSideA"}, std::pair{&m_fluidSideB, "fluidSideB"}}) {
-    for (float value : side->m_values) check.value(std::string(name) + ".values", value);
+    for (float value : side->m_values) check.value(name, "values", value);
   }
-  for (std::size_t i = 0; i < m_fluidLayers.size(); ++i) {
+  for (std::size_t i = 0; i < m_fluidLayers.size() && !check.found(); ++i) {
     const ZodudFluidLayerConfig& layer = m_fluidLayers[i];
-    const std::string name = "fluidLayers[" + std::to_string(i) + "]";
-    check.value(name + ".limit", layer.m_limit);
-    check.value(name + ".value1", layer.m_value1);
-    check.value(name + ".value5", layer.m_value5);
+    check.enter("fluidLayers", i);
+    check.value("limit", layer.m_limit);
+    check.value("value1", layer.m_value1);
+    check.value("value5", layer.m_value5);
   }
-  return check.first();
+  return std::move(check.first());
 }
 
 void ZodudConfig::serialize(CSerializerObject& s, std::uint32_t /*flags*/) {

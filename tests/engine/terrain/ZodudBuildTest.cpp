@@ -398,6 +398,20 @@ TEST_F(ZodudBuildTest, aPieceHoldingAValueThatIsNoNumberIsNotBuiltAndSaysSoOnce)
       {"an entry's collision offset",
        [](ORV::Zodud&, ORV::ZodudConfig& c) { c.m_textures[0].m_collision.m_offset = -kInfinity; },
        "its configuration's textures[0].collision.offset"},
+      {"a later entry's rotation speed",
+       [](ORV::Zodud&, ORV::ZodudConfig& c) { c.m_textures[1].m_uvRotationSpeed = kNaN; },
+       "its configuration's textures[1].uvRotationSpeed"},
+      {"the piece's collision point",
+       [](ORV::Zodud&, ORV::ZodudConfig& c) { c.m_collision.m_extraPoint3.x = kNaN; },
+       "its configuration's collision.extraPoint3"},
+      {"a fluid side", [](ORV::Zodud&, ORV::ZodudConfig& c) { c.m_fluidSideB.m_values[2] = kInfinity; },
+       "its configuration's fluidSideB.values"},
+      {"a later fluid layer",
+       [](ORV::Zodud&, ORV::ZodudConfig& c) {
+         c.m_fluidLayers.resize(2);
+         c.m_fluidLayers[1].m_value5 = kNaN;
+       },
+       "its configuration's fluidLayers[1].value5"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

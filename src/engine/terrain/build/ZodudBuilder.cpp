@@ -27,11 +27,19 @@ Vector2 rotateOnly(const Zodud& zodud, Vector2 p) {
 
 BoundingBox2 boundsBox(const ZodudMeshBounds& b) { return {{b.minX, b.minY}, {b.maxX, b.maxY}}; }
 
-/// The first value of the piece or its configuration that is no finite number; empty when none.
-std::string nonFiniteBuildInput(const Zodud& zodud, const ZodudConfig& config) {
-  if (std::string bad = zodud.findNonFiniteValue(); !bad.empty()) return bad;
-  if (std::string bad = config.findNonFiniteValue(); !bad.empty()) return "its configuration's " + bad;
-  return std::string();
+/// The first value of the piece, or else of its configuration, that is no finite number.
+struct NonFiniteBuildInput {
+  std::string piece;
+  std::string config;
+
+  bool empty() const { return piece.empty() && config.empty(); }
+  std::string describe() const { return piece.empty() ? "its configuration's " + config : piece; }
+};
+
+NonFiniteBuildInput nonFiniteBuildInput(const Zodud& zodud, const ZodudConfig& config) {
+  NonFiniteBuildInput bad{zodud.findNonFiniteValue(), std::string()};
+  if (bad.piece.empty()) bad.config = config.findNonFiniteValue();
+  return bad;
 }
 
 bool isAllZero(const BoundingBox2& box) { return box.min == Vector2() && box.max == Vector2(); }
@@ -407,9 +415,9 @@ void ZodudBuilder::build() {
   }
   // A value that is no finite number would reach every pass (and the world's cells through
   // the bounds): the piece shows and collides with nothing, and says so once.
-  if (const std::string bad = nonFiniteBuildInput(zodud, *config); !bad.empty()) {
+  if (const NonFiniteBuildInput bad = nonFiniteBuildInput(zodud, *config); !bad.empty()) {
     zodud.clearBuildPending();
-    zodud.logBuildRefusal("not built, " + bad + " is not a finite number");
+    zodud.logBuildRefusal([&bad] { return "not built, " + bad.describe() + " is not a finite number"; });
     zodud.clearBuild();
     return;
   }
