@@ -8,12 +8,11 @@
 #include "engine/core/ClassFactory.h"
 #include "engine/core/NarrowString.h"
 #include "engine/events/EventStim.h"
-#include "engine/fx/GameMaterial_Template.h"
 #include "engine/gameplay/GameplayHelpers.h"
+#include "engine/physics/GameMaterial.h"
 #include "engine/physics/PhysShape.h"
 #include "engine/physics/PhysWorld.h"
 #include "engine/physics/PolyLine.h"
-#include "engine/templates/TemplateDatabase.h"
 
 namespace ORV {
 
@@ -36,11 +35,8 @@ bool isIgnoredByHits(const PhysContact& contact) {
   const PolyLineEdge* edge = nullptr;
   resolvePolylineEdge(ObjectHandle(contact.m_ownerId), contact.m_edgeIndex, polyline, edge);
   if (polyline == nullptr || edge == nullptr || !polyline->isCollisionActive()) return false;
-  TemplateDatabase* templates = TemplateDatabase::instance();
-  if (templates == nullptr || !edge->m_gameMaterial.isValid()) return false;
-  TemplateObj* material = templates->findTemplate(edge->m_gameMaterial);
-  return material != nullptr && material->isKindOf(GameMaterial_Template::kClassId) &&
-         static_cast<GameMaterial_Template*>(material)->m_ignoredByHits != 0;
+  const GameMaterial* material = GameMaterial::findMaterial(edge->m_gameMaterial);
+  return material != nullptr && material->m_ignoredByHits != 0;
 }
 
 }  // namespace

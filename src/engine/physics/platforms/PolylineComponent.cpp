@@ -561,9 +561,7 @@ void PolylineComponent::onQueryBlocksHits(EventQueryBlocksHits& event) {
     if (contact.m_edgeIndex >= 0 && std::uint32_t(contact.m_edgeIndex) < polyline.getPosCount()) {
       material = polyline.getEdgeAt(std::uint32_t(contact.m_edgeIndex)).m_gameMaterial;
     }
-    TemplateDatabase* database = TemplateDatabase::instance();
-    const auto* found =
-        database != nullptr ? dynamic_cast<const GameMaterial*>(database->findTemplate(material)) : nullptr;
+    const GameMaterial* found = GameMaterial::findMaterial(material);
     event.m_blocks = found == nullptr ? 1u : (found->isSolid() ? 1u : 0u);
     return;
   }
