@@ -489,13 +489,9 @@ ZodudConfig* loadZodudConfig(const FilePath& path) {
   if (config == nullptr) return nullptr;
   config->reset();
   config->serialize(serializer, SerializeFlags::kData);
-  if (serializer.hasFailed() || serializer.getArchive()->bytesLeft() != 0) {
-    Platform::DataError error = serializer.getDataError();
-    Platform::logLine(
-        "ZODUD", "%s",
-        serializer.hasFailed()
-            ? error.message().c_str()
-            : (std::string(text.toUtf8().get()) + ": bytes left after the configuration").c_str());
+  // records carry no length: bytes after the configuration are damage, not something to skip
+  if (serializer.hasFailed() || !serializer.getArchive()->expectEnd("the end of the configuration")) {
+    Platform::logLine("ZODUD", "%s", serializer.getDataError().message().c_str());
     // no half-read configuration stays in use
     config->reset();
     if (created) resources->release(handle);
