@@ -10,6 +10,8 @@ namespace {
 
 /// Below this ground speed the standing animation plays instead of the run.
 constexpr float kWalkAnimSpeed = 0.3f;
+/// The run the light component plays above that speed.
+constexpr NameId kWalkAnim = NameId::fromCString("Walk");
 
 }  // namespace
 
@@ -49,7 +51,7 @@ void Tav_PlayerControllerComponent::StateIdle::update(float dt) {
   if (m_animated != nullptr) return;
   const bool running =
       m_stickToPolyline != nullptr && m_stickToPolyline->getSpeed().length() > kWalkAnimSpeed;
-  const NameId wanted = running ? NameId::fromCString("Walk") : getAnimId();
+  const NameId wanted = running ? kWalkAnim : getAnimId();
   if (wanted != m_playing) {
     m_playing = wanted;
     playAnimation(wanted);
