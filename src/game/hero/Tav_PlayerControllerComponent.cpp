@@ -252,20 +252,19 @@ void Tav_PlayerControllerComponent::onInputActionValue(std::int32_t code, float 
   }
 }
 
-bool Tav_PlayerControllerComponent::isPowerUpActive(std::uint32_t id) const {
+bool Tav_PlayerControllerComponent::isPowerUpActive(NameId id) const {
   const Tav_PowerUpManager* powerUps = Tav_PowerUpManager::instance();
   if (powerUps == nullptr) return true;
   // an ability flag answers its value, a power-up whether it is on for this player; an unknown one is allowed
-  const NameId ability(id);
-  if (powerUps->hasFlag(ability)) return powerUps->getFlag(ability) != 0;
-  if (powerUps->hasPowerUp(ability)) return powerUps->isPowerUpEnabled(ability, m_playerIndex) != 0;
+  if (powerUps->hasFlag(id)) return powerUps->getFlag(id) != 0;
+  if (powerUps->hasPowerUp(id)) return powerUps->isPowerUpEnabled(id, m_playerIndex) != 0;
   return true;
 }
 
 bool Tav_PlayerControllerComponent::isIdleInput() const {
   if (m_moveInput.x != 0.0f || m_moveInput.y != 0.0f) return false;
   if (m_jumpBufferTime != 0.0f || m_input.jumpPressed != 0) return false;
-  if (m_input.attackPressed != 0 && isPowerUpActive(kPunchPowerUp)) return false;
+  if (m_input.attackPressed != 0 && isPowerUpActive(Tav_PowerUpManager::kPunch)) return false;
   return m_attackBufferTime == 0.0f || m_impulseLockTime > 0.0f;
 }
 
@@ -579,7 +578,7 @@ void Tav_PlayerControllerComponent::updateStateMachine(float dt) {
   updateInputFilters();
   updateRunSpeedFactor(dt);
   if (m_input.jumpPressed != 0) m_jumpBufferTime = heroTemplate()->m_jumpBufferTime;
-  if (m_input.attackPressed != 0 && isPowerUpActive(kPunchPowerUp)) {
+  if (m_input.attackPressed != 0 && isPowerUpActive(Tav_PowerUpManager::kPunch)) {
     m_attackBufferTime = heroTemplate()->m_attackBufferTime;
   }
   updateSprint();

@@ -92,8 +92,6 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   static constexpr std::uint32_t kDeathRegion = 0x7fb201e3u;
   static constexpr std::uint32_t kSpecialRegion = 0x549524dau;
   static constexpr std::uint32_t kMarkedRegion = 0x25ed6a3cu;
-  /// The power-up that allows attacks.
-  static constexpr std::uint32_t kPunchPowerUp = 0x9a6f5797u;
   /// The feedback effect played on the material he lands on.
   static constexpr NameId kLandFx = NameId::fromCString("LandFx");
   /// The number of animation inputs the controller resolves and writes.
@@ -192,7 +190,7 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   /// The last animation a Tav_EventPlayAnimState asked for.
   NameId getRequestedAnimation() const { return m_requestedAnimation; }
   /// Whether a power-up flag (or slot) of that id is on; one the manager does not know counts as on.
-  bool isPowerUpActive(std::uint32_t id) const;
+  bool isPowerUpActive(NameId id) const;
   /// No move input, no jump or attack pending (an attack counts only while the
   /// punch power-up is on, and not while the impulse lock runs).
   bool isIdleInput() const;
