@@ -47,10 +47,10 @@ std::vector<std::vector<std::uint8_t>> seeds() {
 extern "C" int LLVMFuzzerInitialize(int*, char***) { return TestSupport::startFuzzTarget(seeds, ".ckd"); }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static ORV::KVDControllerManager* tables = new ORV::KVDControllerManager();
+  ORV::KVDControllerManager& tables = TestSupport::fuzzFixture<ORV::KVDControllerManager>();
   KVD_Config_Template config;
   ORV::CSerializerObjectBinary reader(new ORV::MemoryArchive(data, size, "kvdconfig.isg.ckd"), true);
   config.serialize(reader, ORV::SerializeFlags::kData);
-  if (!reader.hasFailed()) config.fillTables(*tables);
+  if (!reader.hasFailed()) config.fillTables(tables);
   return 0;
 }
