@@ -87,23 +87,34 @@ inline std::filesystem::path fuzzScratchFolder(const char* name) {
   return folder;
 }
 
-/// The bytes of every file of the checkout's data/<folder> whose name ends with
-/// suffix (".isc.json"), in name order.
-inline std::vector<FuzzBytes> dataFiles(const std::string& folder, const std::string& suffix) {
+/// The files of folder whose name ends with suffix (".isc.ckd"), in name order.
+inline std::vector<std::filesystem::path> filesEndingWith(const std::filesystem::path& folder,
+                                                          const std::string& suffix) {
   std::vector<std::filesystem::path> paths;
-  for (const auto& entry :
-       std::filesystem::directory_iterator(std::filesystem::path(TAVRIN_SOURCE_DIR) / "data" / folder)) {
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     const std::string name = entry.path().filename().string();
-    if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+    if (entry.is_regular_file() && name.size() > suffix.size() &&
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
       paths.push_back(entry.path());
   }
   std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+/// The bytes of each file, in the order given.
+inline std::vector<FuzzBytes> readFiles(const std::vector<std::filesystem::path>& paths) {
   std::vector<FuzzBytes> files;
   for (const std::filesystem::path& path : paths) {
     std::ifstream in(path, std::ios::binary);
     files.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   return files;
+}
+
+/// The bytes of every file of the checkout's data/<folder> whose name ends with
+/// suffix (".isc.json"), in name order.
+inline std::vector<FuzzBytes> dataFiles(const std::string& folder, const std::string& suffix) {
+  return readFiles(filesEndingWith(std::filesystem::path(TAVRIN_SOURCE_DIR) / "data" / folder, suffix));
 }
 
 }  // namespace TestSupport

@@ -27,7 +27,7 @@
 namespace TestSupport {
 
 /// A vertex buffer whose vertices stay in memory.
-class MemoryVertexBuffer final : public Vesk::VertexBuffer {
+class MemoryVertexBuffer : public Vesk::VertexBuffer {
  public:
   using VertexBuffer::VertexBuffer;
   void load(uint64_t count, const void* data) override;

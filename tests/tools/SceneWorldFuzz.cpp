@@ -31,7 +31,7 @@
 #include "framework/graphics/IndexBuffer.h"
 #include "framework/graphics/RenderState.h"
 #include "game/rules/GameClassRegistration.h"
-#include "platform/system/Paths.h"
+#include "support/DataFolder.h"
 #include "support/FuzzTarget.h"
 #include "support/RecordingGraphic.h"
 
@@ -54,28 +54,17 @@ constexpr std::uint64_t kIndexedVertices = 65536;
 /// Vertices kept in memory; a mesh's buffer (a static one) loaded with more
 /// vertices than its 16-bit indices reach stops the run: part of it would be
 /// drawn with the wrong vertices.
-class MeshVertexBuffer final : public Vesk::VertexBuffer {
+class MeshVertexBuffer final : public TestSupport::MemoryVertexBuffer {
  public:
-  using VertexBuffer::VertexBuffer;
+  using MemoryVertexBuffer::MemoryVertexBuffer;
   void load(std::uint64_t count, const void* data) override {
     if ((getUsage() & Vesk::kUsageStatic) != 0 && count > kIndexedVertices) {
       std::fprintf(stderr, "fuzz_scene_world: a mesh of %llu vertices, drawn through 16-bit indices\n",
                    static_cast<unsigned long long>(count));
       std::abort();
     }
-    m_vertexCount = count;
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    m_data.assign(bytes, bytes + count * getVertexSize());
+    MemoryVertexBuffer::load(count, data);
   }
-  void release() override {
-    m_data.clear();
-    m_vertexCount = 0;
-  }
-  const void* getData() const override { return m_data.data(); }
-  void setPointers() override {}
-
- private:
-  std::vector<std::uint8_t> m_data;
 };
 
 /// The drawing of the game without GL, keeping no records, its meshes checked:
@@ -115,15 +104,9 @@ class MeshCheckingGraphic final : public TestSupport::RecordingGraphic {
 /// run's own that the fuzzed scene joins.
 struct Game {
   Game() {
-    const fs::path root = TestSupport::fuzzScratchFolder("world");
-    data = root / "data";
-    fs::create_directories(data);
-    for (const fs::directory_entry& entry : fs::directory_iterator(TAVRIN_DATA_DIR)) {
-      if (entry.is_regular_file() && entry.path().extension() == ".ckd")
-        fs::copy_file(entry.path(), data / entry.path().filename());
-    }
-    Platform::Paths::setDataRoot(data.string());
-    Platform::Paths::setUserDir((root / "user").string());
+    TestSupport::removeAtExit(folder.root().path());
+    for (const fs::path& file : TestSupport::filesEndingWith(TAVRIN_DATA_DIR, ".ckd"))
+      fs::copy_file(file, folder.data() / file.filename());
     files = std::make_unique<Vesk::IPFileMgr>();
     Vesk::Graphic::setCurrentGraphic(&graphic);
     // as the game starts its engine: its classes registered before templates load
@@ -161,8 +144,8 @@ struct Game {
     worlds.removeWorld(ORV::resolveHandleAs<ORV::World>(handle));
   }
 
+  TestSupport::DataFolder folder;
   MeshCheckingGraphic graphic;
-  fs::path data;
   std::unique_ptr<Vesk::IPFileMgr> files;
   std::unique_ptr<ORV::EngineRuntime> engine;
   ORV::Camera camera;
@@ -170,14 +153,7 @@ struct Game {
 
 /// The build's cooked scenes.
 std::vector<TestSupport::FuzzBytes> seeds() {
-  std::vector<TestSupport::FuzzBytes> out;
-  for (const fs::directory_entry& entry : fs::directory_iterator(TAVRIN_DATA_DIR)) {
-    const std::string name = entry.path().filename().string();
-    if (name.size() <= 8 || name.compare(name.size() - 8, 8, ".isc.ckd") != 0) continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    out.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  return out;
+  return TestSupport::readFiles(TestSupport::filesEndingWith(TAVRIN_DATA_DIR, ".isc.ckd"));
 }
 
 }  // namespace
@@ -191,7 +167,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Game& game = TestSupport::fuzzFixture<Game>();
   {
-    std::ofstream out(game.data / kSceneFile, std::ios::binary | std::ios::trunc);
+    std::ofstream out(game.folder.data() / kSceneFile, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
   }
   game.play();
