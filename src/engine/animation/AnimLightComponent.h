@@ -250,7 +250,6 @@ class AnimLightComponent : public GraphicComponent, public IAnimLightBones, publ
   std::uint32_t m_animationMirror = 0;
   std::uint32_t m_hasPatchBounds = 0;
   std::uint32_t m_visible = 1;
-  std::uint32_t m_resourcesRequested = 0;
   /// The visual-update job: the pose step when it is not run inside the update.
   std::unique_ptr<JobUpdateVisual> m_job;
 };

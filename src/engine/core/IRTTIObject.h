@@ -43,7 +43,7 @@ using IsKindOfFn = bool (*)(ClassId);
 #define ORV_DETAIL_CLASS_BODY(Class, nameText, idValue, baseTest)                                       \
  public:                                                                                                \
   static constexpr ::ORV::ClassId kClassId = idValue;                                                   \
-  static constexpr const char* kClassName = nameText;                                                   \
+  [[maybe_unused]] static constexpr const char* kClassName = nameText;                                  \
   static bool isClassKindOf(::ORV::ClassId id) { return (id.isValid() && id == kClassId) || baseTest; } \
   ::ORV::ClassId getClassId() const override { return kClassId; }                                       \
   bool isKindOf(::ORV::ClassId id) const override { return isClassKindOf(id); }                         \

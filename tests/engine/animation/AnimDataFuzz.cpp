@@ -32,7 +32,7 @@ bool read(ORV::AnimationSerialize& object, const std::uint8_t* data, std::size_t
   return !ORV::readAnimDataBytes(object, data, size, "fuzz.ckd", false);
 }
 
-void exerciseSkeleton(ORV::AnimSkeleton& skeleton) {
+[[maybe_unused]] void exerciseSkeleton(ORV::AnimSkeleton& skeleton) {
   skeleton.afterLoad(ORV::WideString(), ORV::WideString::fromCString("PC"), 1);
   std::vector<ORV::AnimBoneState> states(std::size_t(skeleton.getBoneCount()));
   skeleton.copyRestPose(states);
@@ -47,7 +47,7 @@ void exerciseSkeleton(ORV::AnimSkeleton& skeleton) {
   }
 }
 
-void exerciseTrack(const ORV::AnimTrack& track) {
+[[maybe_unused]] void exerciseTrack(const ORV::AnimTrack& track) {
   std::vector<ORV::AnimKeyCache> caches(track.m_keyRanges.size());
   for (std::size_t bone = 0; bone < track.m_keyRanges.size(); ++bone) {
     for (float frame : {-1.0f, 0.0f, 2.5f, 7.0f, 60.0f, 3.0f}) {
@@ -61,7 +61,7 @@ void exerciseTrack(const ORV::AnimTrack& track) {
   track.findPolylineFrame(4.0f);
 }
 
-void exerciseBank(const ORV::AnimPatchBank& bank) {
+[[maybe_unused]] void exerciseBank(const ORV::AnimPatchBank& bank) {
   const auto skeleton = AnimTestData::makeSkeleton(false);
   for (const auto& tpl : bank.m_templates) {
     tpl->ensureBound(*skeleton);

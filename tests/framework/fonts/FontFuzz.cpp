@@ -32,7 +32,7 @@ void put(Bytes& out, std::uint32_t value, int bytes) {
   for (int k = 0; k < bytes; ++k) out.push_back(static_cast<std::uint8_t>(value >> (8 * k)));
 }
 
-void block(Bytes& out, int type, const Bytes& payload) {
+[[maybe_unused]] void block(Bytes& out, int type, const Bytes& payload) {
   put(out, static_cast<std::uint32_t>(type), 1);
   put(out, static_cast<std::uint32_t>(payload.size()), 4);
   out.insert(out.end(), payload.begin(), payload.end());
