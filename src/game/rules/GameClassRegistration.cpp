@@ -3,7 +3,18 @@
 #include "engine/animation/tree/AnimNodeSwing.h"
 #include "engine/core/ClassFactory.h"
 #include "engine/runtime/EngineClassRegistration.h"
+#include "game/ai/Tav_AIDeathBehavior.h"
+#include "game/ai/Tav_AIGroundReceiveHitActions.h"
+#include "game/ai/Tav_AIHitWallBehavior.h"
+#include "game/ai/Tav_AILookatBehavior.h"
+#include "game/ai/Tav_AIPerformHitAction.h"
+#include "game/ai/Tav_AIReceiveHitAction.h"
+#include "game/ai/Tav_AIReceiveHitBehavior.h"
+#include "game/ai/Tav_AISleepBehavior.h"
 #include "game/ai/Tav_AvoidanceComponent.h"
+#include "game/ai/Tav_FixedAIComponent.h"
+#include "game/ai/Tav_GroundEnemyAIComponent.h"
+#include "game/ai/Tav_SimpleAIComponent.h"
 #include "game/events/BounceStim.h"
 #include "game/events/PunchStim.h"
 #include "game/events/ScareStim.h"
@@ -267,6 +278,9 @@ void registerGameClasses(const EngineFactoryMaps& maps) {
     // the hero controller's base is a component of its own, for actors driven without the hero's states
     registerClass<Tav_BasicPlayerControllerComponent>(*components);
     registerClass<Tav_AvoidanceComponent>(*components);
+    registerClass<Tav_FixedAIComponent>(*components);
+    registerClass<Tav_GroundEnemyAIComponent>(*components);
+    registerClass<Tav_SimpleAIComponent>(*components);
   }
   if (maps.events) registerGameEvents(*maps.events);
   // the swing node is an engine node kind that only the game's trees use: the game registers it
@@ -276,6 +290,26 @@ void registerGameClasses(const EngineFactoryMaps& maps) {
     registerClass<Tav_CharacterDebuggerComponent_Template>(*componentTemplates);
     registerClass<Tav_BasicPlayerControllerComponent_Template>(*componentTemplates);
     registerClass<Tav_AvoidanceComponent_Template>(*componentTemplates);
+    registerClass<Tav_SimpleAIComponent_Template>(*componentTemplates);
+    registerClass<Tav_GroundEnemyAIComponent_Template>(*componentTemplates);
+    registerClass<Tav_FixedAIComponent_Template>(*componentTemplates);
+  }
+  if (ClassFactoryMap* behaviors = maps.aiBehaviorTemplates) {
+    registerClass<Tav_AISleepBehavior_Template>(*behaviors);
+    registerClass<Tav_AIReceiveHitBehavior_Template>(*behaviors);
+    registerClass<Tav_AIDeathBehavior_Template>(*behaviors);
+    registerClass<Tav_AIHitWallBehavior_Template>(*behaviors);
+    registerClass<Tav_AILookatBehavior_Template>(*behaviors);
+  }
+  if (ClassFactoryMap* actions = maps.aiActionTemplates) {
+    registerClass<Tav_AIPerformHitPunchAction_Template>(*actions);
+    registerClass<Tav_AIPerformHitPolylinePunchAction_Template>(*actions);
+    registerClass<Tav_AIReceiveCameraEjectHitAction_Template>(*actions);
+    registerClass<Tav_AIReceiveHitAction_Template>(*actions);
+    registerClass<Tav_AIGround_ReceiveNormalHitAction_Template>(*actions);
+    registerClass<Tav_AIGround_ReceiveUpperHitAction_Template>(*actions);
+    registerClass<Tav_AIGround_ReceiveInAirHitAction_Template>(*actions);
+    registerClass<Tav_AIGround_ReceiveEarthquakeHitAction_Template>(*actions);
   }
   if (ClassFactoryMap* templates = maps.templateObjects) {
     // every game material file is read into the game's material class

@@ -1,0 +1,141 @@
+// The hit reactions of the ground enemy: the turn toward an attacker behind
+// it (once, also with a random impulse), the direction of a radial punch, a
+// reward for every hit by the player, the Normal reaction's float and
+// gravity ramp, and the camera eject's depth speed.
+
+#include <gtest/gtest.h>
+
+#include "EnemyFixture.h"
+#include "game/ai/Tav_AIReceiveHitAction.h"
+
+namespace {
+
+using EnemyTest::EnemyFixture;
+
+class HitReactionsTest : public EnemyFixture {
+ protected:
+  /// The enemy with one reaction for every hit.
+  void onlyReaction(ORV::AIAction_Template* action) {
+    m_receiveHit->m_reactions.clear();
+    addReaction({}, 0xFFFFFFFFu, 1, 1, "hit", action);
+  }
+  ORV::Tav_AIReceiveHitAction* reaction() const {
+    return dynamic_cast<ORV::Tav_AIReceiveHitAction*>(
+        m_component->getReceiveHitBehavior()->getCurrentAction());
+  }
+  float gravity() const {
+    return static_cast<ORV::StickToPolylinePhysComponent*>(m_enemy->getStickToPolylinePhysComponent())
+        ->getGravityMultiplier();
+  }
+};
+
+TEST_F(HitReactionsTest, anEnemyHitFromBehindTurnsToItsAttackerOnce) {
+  struct Case {
+    const char* name;
+    std::int32_t turn;
+    float randomImpulse;
+    bool flippedAfter;
+  };
+  const Case cases[] = {
+      {"turning", 1, 0.0f, true},
+      {"not turning", 0, 0.0f, false},
+      // the random cone does not turn it back the other way
+      {"turning, with a random impulse", 1, 300.0f, true},
+  };
+  float x = -12.0f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* normal = new ORV::Tav_AIGround_ReceiveNormalHitAction_Template();
+    normal->m_turnToAttacker = c.turn;
+    normal->m_randomImpulse = c.randomImpulse;
+    onlyReaction(normal);
+    ORV::Actor* hero = spawnHero({x - 2.0f, 0.5f, 0.0f});
+    spawnEnemy({x, 0.5f, 0.0f});
+    x += 8.0f;
+    frames(3);
+    m_enemy->setFlipped(false);
+    punch(hero->getHandle(), 0);
+    ASSERT_NE(reaction(), nullptr);
+    EXPECT_TRUE(reaction()->isHitFromBehind());
+    EXPECT_EQ(m_enemy->isFlipped(), c.flippedAfter);
+  }
+}
+
+TEST_F(HitReactionsTest, aRadialPunchHitsAwayFromWhereItStruck) {
+  onlyReaction(new ORV::Tav_AIGround_ReceiveNormalHitAction_Template());
+  ORV::Actor* hero = spawnHero({-3.0f, 0.5f, 0.0f});
+  spawnEnemy();
+  frames(3);
+  const ORV::Vector3 pos = m_enemy->getPos();
+  ORV::PunchStim stim;
+  stim.setSender(hero->getHandle());
+  stim.m_position = ORV::Vector2(pos.x - 2.0f, pos.y);
+  stim.m_direction = ORV::Vector2(0.0f, 1.0f);
+  stim.m_radialDirection = 1;
+  m_enemy->onEvent(&stim);
+  ASSERT_NE(reaction(), nullptr);
+  EXPECT_NEAR(reaction()->getHitDirection().x, 1.0f, 1e-5f);
+  EXPECT_NEAR(reaction()->getHitDirection().y, 0.0f, 1e-5f);
+}
+
+TEST_F(HitReactionsTest, theReactionsRewardComesWithEveryHitByThePlayerOnly) {
+  delete m_ai.m_rewardEvent;
+  m_ai.m_rewardEvent = nullptr;
+  m_receiveHit->m_recentHitTime = 5.0f;
+  auto* normal = new ORV::Tav_AIGround_ReceiveNormalHitAction_Template();
+  normal->m_rewardEvent = vellReward(1);
+  onlyReaction(normal);
+  ORV::Actor* hero = spawnHero({-3.0f, 0.5f, 0.0f});
+  ORV::Actor* other = spawn("hero.act", {3.0f, 0.5f, 0.0f}, "not the player");
+  spawnEnemy();
+  m_component->m_health = 1000;
+  frames(3);
+  for (int i = 0; i < 3; ++i) punch(hero->getHandle(), 0);
+  EXPECT_EQ(m_rewards.m_rewards.size(), 3u);
+  punch(other->getHandle(), 0);
+  EXPECT_EQ(m_rewards.m_rewards.size(), 3u);
+}
+
+TEST_F(HitReactionsTest, theNormalReactionFloatsThenRampsGravityBack) {
+  auto* normal = new ORV::Tav_AIGround_ReceiveNormalHitAction_Template();
+  normal->m_floatTime = 0.3f;
+  normal->m_gravityRampTime = 0.2f;
+  normal->m_floatAtOnce = 1;
+  onlyReaction(normal);
+  ORV::Actor* hero = spawnHero({-3.0f, 0.5f, 0.0f});
+  spawnEnemy();
+  frames(3);
+  ASSERT_FLOAT_EQ(gravity(), 1.0f);
+  punch(hero->getHandle(), 0);
+  frames(12);  // 0.2 s
+  EXPECT_FLOAT_EQ(gravity(), 0.0f);
+  frames(12);  // 0.4 s: 0.1 s into the ramp
+  EXPECT_NEAR(gravity(), 0.5f, 0.05f);
+  frames(12);  // 0.6 s
+  EXPECT_FLOAT_EQ(gravity(), 1.0f);
+}
+
+TEST_F(HitReactionsTest, theCameraEjectsDepthSpeedSlowsToItsMinimumAndStays) {
+  auto* eject = new ORV::Tav_AIReceiveCameraEjectHitAction_Template();
+  eject->m_minSpeed = {1.0f, 1.0f, 20.0f};
+  eject->m_maxSpeed = {1.0f, 1.0f, 20.0f};
+  eject->m_depthDirection = 1;
+  onlyReaction(eject);
+  ORV::Actor* hero = spawnHero({-3.0f, 0.5f, 0.0f});
+  spawnEnemy();
+  frames(3);
+  punch(hero->getHandle(), 0);
+  auto* action = dynamic_cast<ORV::Tav_AIReceiveCameraEjectHitAction*>(reaction());
+  ASSERT_NE(action, nullptr);
+  EXPECT_FLOAT_EQ(action->getDepthSpeed(), 20.0f);
+  frames(30);  // 0.5 s
+  EXPECT_NEAR(action->getDepthSpeed(), 10.0f, 1e-3f);
+  frames(9);  // 0.65 s
+  EXPECT_NEAR(action->getDepthSpeed(), 7.0f, 1e-3f);
+  frames(30);
+  EXPECT_FLOAT_EQ(action->getDepthSpeed(), 7.0f);
+  // it left the play plane toward the camera's other side
+  EXPECT_GT(m_enemy->getPos().z, 5.0f);
+}
+
+}  // namespace
