@@ -301,17 +301,17 @@ void Tav_AIGround_ReceiveEarthquakeHitAction::writeAnimInputs() {
 // [SECTION] In-air and Upper
 // ============================================================================
 
-void Tav_AIGround_ReceiveInAirHitAction_Template::serialize(CSerializerObject& s, std::uint32_t flags) {
-  serializeGroup(*this, s, flags);
-}
-
-void Tav_AIGround_ReceiveInAirHitAction_Template::serializeFields(CSerializerObject& s, std::uint32_t flags) {
+void Tav_AIGroundPhasedHitAction_Template::serializeFields(CSerializerObject& s, std::uint32_t flags) {
   Tav_AIGroundReceiveHitAction_Template::serializeFields(s, flags);
   s.serializeF32("hitGravity", m_hitGravity);
-  s.serializeF32("hitImpulse", m_hitImpulse);
+  s.serializeF32(impulseName(), m_impulse);
   s.serializeF32("floatTime", m_floatTime);
   s.serializeF32("gravityRampTime", m_gravityRampTime);
   s.serializeI32("blocksHits", m_blocksHits);
+}
+
+void Tav_AIGround_ReceiveInAirHitAction_Template::serialize(CSerializerObject& s, std::uint32_t flags) {
+  serializeGroup(*this, s, flags);
 }
 
 AIAction* Tav_AIGround_ReceiveInAirHitAction_Template::createAction() const {
@@ -323,12 +323,7 @@ void Tav_AIGround_ReceiveUpperHitAction_Template::serialize(CSerializerObject& s
 }
 
 void Tav_AIGround_ReceiveUpperHitAction_Template::serializeFields(CSerializerObject& s, std::uint32_t flags) {
-  Tav_AIGroundReceiveHitAction_Template::serializeFields(s, flags);
-  s.serializeF32("hitGravity", m_hitGravity);
-  s.serializeF32("upImpulse", m_upImpulse);
-  s.serializeF32("floatTime", m_floatTime);
-  s.serializeF32("gravityRampTime", m_gravityRampTime);
-  s.serializeI32("blocksHits", m_blocksHits);
+  Tav_AIGroundPhasedHitAction_Template::serializeFields(s, flags);
   s.serializeF32("riseGravity", m_riseGravity);
   s.serializeF32("riseHeight", m_riseHeight);
 }
@@ -337,14 +332,33 @@ AIAction* Tav_AIGround_ReceiveUpperHitAction_Template::createAction() const {
   return new Tav_AIGround_ReceiveUpperHitAction();
 }
 
-void Tav_AIGroundPhasedHitAction::startPhases(float hitGravity) {
+const Tav_AIGroundPhasedHitAction_Template& Tav_AIGroundPhasedHitAction::phased() const {
+  return *static_cast<const Tav_AIGroundPhasedHitAction_Template*>(m_template);
+}
+
+void Tav_AIGroundPhasedHitAction::finishSetup() {
+  Tav_AIGroundReceiveHitAction::finishSetup();
+  if (m_actor == nullptr || m_aiComponent == nullptr) return;
+  // the In-air reaction also hears how its relayed stims went
+  if (dynamic_cast<const Tav_AIGround_ReceiveInAirHitAction_Template*>(m_template) != nullptr)
+    m_actor->registerEventListener(EventStimNotify::kClassId, m_aiComponent);
+  m_actor->registerEventListener(EventQueryBlocksHits::kClassId, m_aiComponent);
+}
+
+void Tav_AIGroundPhasedHitAction::onEvent(Event* event) {
+  Tav_AIGroundReceiveHitAction::onEvent(event);
+  if (auto* query = dynamic_cast<EventQueryBlocksHits*>(event))
+    query->m_blocks = static_cast<std::uint32_t>(phased().m_blocksHits);
+}
+
+void Tav_AIGroundPhasedHitAction::startPhases() {
   if (m_stickPhys != nullptr) {
     m_savedFriction = m_stickPhys->m_frictionScale;
     m_savedGravity = m_stickPhys->getGravityMultiplier();
     m_stickPhys->setSpeed(Vector2());
     m_stickPhys->setForce(Vector2());
   }
-  setGravity(hitGravity);
+  setGravity(phased().m_hitGravity);
   m_firstUpdate = 1;
   m_phaseTime = 0.0f;
   m_floatTimeCounter = 0.0f;
@@ -352,7 +366,8 @@ void Tav_AIGroundPhasedHitAction::startPhases(float hitGravity) {
   m_rampTimer = 0.0f;
 }
 
-void Tav_AIGroundPhasedHitAction::runTimers(float dt, float hitGravity, float rampTime) {
+void Tav_AIGroundPhasedHitAction::runTimers(float dt) {
+  const Tav_AIGroundPhasedHitAction_Template& t = phased();
   if (m_floatTimer > 0.0f) {
     m_floatTimer = countDown(m_floatTimer, dt);
     if (m_floatTimer > 0.0f) {
@@ -366,7 +381,7 @@ void Tav_AIGroundPhasedHitAction::runTimers(float dt, float hitGravity, float ra
   }
   if (m_rampTimer > 0.0f) {
     m_rampTimer = countDown(m_rampTimer, dt);
-    setGravity(m_rampTimer > 0.0f ? hitGravity - m_rampTimer / rampTime : hitGravity);
+    setGravity(m_rampTimer > 0.0f ? t.m_hitGravity - m_rampTimer / t.m_gravityRampTime : t.m_hitGravity);
   }
 }
 
@@ -388,18 +403,10 @@ void Tav_AIGroundPhasedHitAction::deactivate() {
 
 // ---- In-air ------------------------------------------------------------------------------------
 
-void Tav_AIGround_ReceiveInAirHitAction::finishSetup() {
-  Tav_AIGroundPhasedHitAction::finishSetup();
-  if (m_actor != nullptr && m_aiComponent != nullptr) {
-    m_actor->registerEventListener(EventStimNotify::kClassId, m_aiComponent);
-    m_actor->registerEventListener(EventQueryBlocksHits::kClassId, m_aiComponent);
-  }
-}
-
 void Tav_AIGround_ReceiveInAirHitAction::activate() {
   Tav_AIGroundPhasedHitAction::activate();
-  const auto& t = *static_cast<const Tav_AIGround_ReceiveInAirHitAction_Template*>(m_template);
-  startPhases(t.m_hitGravity);
+  const Tav_AIGroundPhasedHitAction_Template& t = phased();
+  startPhases();
   applyHitImpulse();
   if (t.m_floatTime > 0.0f || t.m_gravityRampTime > 0.0f) {
     m_floatTimer = t.m_floatTime;
@@ -412,12 +419,10 @@ void Tav_AIGround_ReceiveInAirHitAction::activate() {
 }
 
 void Tav_AIGround_ReceiveInAirHitAction::applyHitImpulse() {
-  const auto& t = *static_cast<const Tav_AIGround_ReceiveInAirHitAction_Template*>(m_template);
-  addImpulse(m_hitDirection * t.m_hitImpulse);
+  addImpulse(m_hitDirection * phased().m_impulse);
 }
 
 void Tav_AIGround_ReceiveInAirHitAction::update(float dt) {
-  const auto& t = *static_cast<const Tav_AIGround_ReceiveInAirHitAction_Template*>(m_template);
   AIAction::update(dt);
   m_phaseTime += dt;
   if ((m_justLanded != 0 && m_phase != 3) || (m_phase == 2 && m_phaseTime > kFallPhaseLimit)) {
@@ -432,29 +437,16 @@ void Tav_AIGround_ReceiveInAirHitAction::update(float dt) {
     return;
   }
   if (m_phase == 1) m_floatTimeCounter += dt;
-  if (m_phase != 3) runTimers(dt, t.m_hitGravity, t.m_gravityRampTime);
+  if (m_phase != 3) runTimers(dt);
   m_firstUpdate = 0;
-}
-
-void Tav_AIGround_ReceiveInAirHitAction::onEvent(Event* event) {
-  Tav_AIGroundPhasedHitAction::onEvent(event);
-  if (auto* query = dynamic_cast<EventQueryBlocksHits*>(event))
-    query->m_blocks = static_cast<std::uint32_t>(
-        static_cast<const Tav_AIGround_ReceiveInAirHitAction_Template*>(m_template)->m_blocksHits);
 }
 
 // ---- Upper -------------------------------------------------------------------------------------
 
-void Tav_AIGround_ReceiveUpperHitAction::finishSetup() {
-  Tav_AIGroundPhasedHitAction::finishSetup();
-  if (m_actor != nullptr && m_aiComponent != nullptr)
-    m_actor->registerEventListener(EventQueryBlocksHits::kClassId, m_aiComponent);
-}
-
 void Tav_AIGround_ReceiveUpperHitAction::activate() {
   Tav_AIGroundPhasedHitAction::activate();
-  const auto& t = *static_cast<const Tav_AIGround_ReceiveUpperHitAction_Template*>(m_template);
-  startPhases(t.m_hitGravity);
+  const Tav_AIGroundPhasedHitAction_Template& t = phased();
+  startPhases();
   m_phase = 0;
   applyHitImpulse();
   m_floating = 0;
@@ -466,13 +458,12 @@ void Tav_AIGround_ReceiveUpperHitAction::activate() {
 }
 
 void Tav_AIGround_ReceiveUpperHitAction::applyHitImpulse() {
-  const auto& t = *static_cast<const Tav_AIGround_ReceiveUpperHitAction_Template*>(m_template);
   // straight up in world space, whatever the slope
-  addImpulse(Vector2(0.0f, t.m_upImpulse));
+  addImpulse(Vector2(0.0f, phased().m_impulse));
 }
 
 void Tav_AIGround_ReceiveUpperHitAction::update(float dt) {
-  const auto& t = *static_cast<const Tav_AIGround_ReceiveUpperHitAction_Template*>(m_template);
+  const auto& t = static_cast<const Tav_AIGround_ReceiveUpperHitAction_Template&>(phased());
   AIAction::update(dt);
   updateLanding();
   if (m_phase == 3) {
@@ -486,7 +477,7 @@ void Tav_AIGround_ReceiveUpperHitAction::update(float dt) {
   }
   if (m_phase != 3) {
     if (m_floating != 0) {
-      runTimers(dt, t.m_hitGravity, t.m_gravityRampTime);
+      runTimers(dt);
     } else {
       const Vector2 speed = m_stickPhys != nullptr ? m_stickPhys->getSpeed() : Vector2();
       if (speed.y < 0.0f && !isOnEdge()) {
@@ -504,13 +495,6 @@ void Tav_AIGround_ReceiveUpperHitAction::update(float dt) {
   }
   if (m_phase == 1) m_floatTimeCounter += dt;
   m_firstUpdate = 0;
-}
-
-void Tav_AIGround_ReceiveUpperHitAction::onEvent(Event* event) {
-  Tav_AIGroundPhasedHitAction::onEvent(event);
-  if (auto* query = dynamic_cast<EventQueryBlocksHits*>(event))
-    query->m_blocks = static_cast<std::uint32_t>(
-        static_cast<const Tav_AIGround_ReceiveUpperHitAction_Template*>(m_template)->m_blocksHits);
 }
 
 }  // namespace ORV

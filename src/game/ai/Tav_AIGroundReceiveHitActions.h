@@ -166,24 +166,38 @@ class Tav_AIGround_ReceiveEarthquakeHitAction final : public Tav_AIGround_Receiv
 
 // ---- In-air and Upper ---------------------------------------------------------------------------
 
-class Tav_AIGround_ReceiveInAirHitAction_Template final : public Tav_AIGroundReceiveHitAction_Template {
-  ORV_DECLARE_CLASS(Tav_AIGround_ReceiveInAirHitAction_Template, Tav_AIGroundReceiveHitAction_Template)
+/// The fields the In-air and Upper reactions share; the impulse is along the
+/// hit (In-air, "hitImpulse") or straight up (Upper, "upImpulse").
+class Tav_AIGroundPhasedHitAction_Template : public Tav_AIGroundReceiveHitAction_Template {
+  ORV_DECLARE_CLASS(Tav_AIGroundPhasedHitAction_Template, Tav_AIGroundReceiveHitAction_Template)
+
+ public:
+  void serializeFields(CSerializerObject& serializer, std::uint32_t flags) override;
+
+  float m_hitGravity = 1.0f;
+  float m_impulse = 0.0f;
+  float m_floatTime = 0.0f;
+  float m_gravityRampTime = 0.0f;
+  std::int32_t m_blocksHits = 0;
+
+ protected:
+  virtual const char* impulseName() const = 0;
+};
+
+class Tav_AIGround_ReceiveInAirHitAction_Template final : public Tav_AIGroundPhasedHitAction_Template {
+  ORV_DECLARE_CLASS(Tav_AIGround_ReceiveInAirHitAction_Template, Tav_AIGroundPhasedHitAction_Template)
   ORV_DECLARE_CREATABLE(Tav_AIGround_ReceiveInAirHitAction_Template)
 
  public:
   void serialize(CSerializerObject& serializer, std::uint32_t flags) override;
-  void serializeFields(CSerializerObject& serializer, std::uint32_t flags) override;
   AIAction* createAction() const override;
 
-  float m_hitGravity = 1.0f;
-  float m_hitImpulse = 0.0f;
-  float m_floatTime = 0.0f;
-  float m_gravityRampTime = 0.0f;
-  std::int32_t m_blocksHits = 0;
+ protected:
+  const char* impulseName() const override { return "hitImpulse"; }
 };
 
-class Tav_AIGround_ReceiveUpperHitAction_Template final : public Tav_AIGroundReceiveHitAction_Template {
-  ORV_DECLARE_CLASS(Tav_AIGround_ReceiveUpperHitAction_Template, Tav_AIGroundReceiveHitAction_Template)
+class Tav_AIGround_ReceiveUpperHitAction_Template final : public Tav_AIGroundPhasedHitAction_Template {
+  ORV_DECLARE_CLASS(Tav_AIGround_ReceiveUpperHitAction_Template, Tav_AIGroundPhasedHitAction_Template)
   ORV_DECLARE_CREATABLE(Tav_AIGround_ReceiveUpperHitAction_Template)
 
  public:
@@ -191,13 +205,11 @@ class Tav_AIGround_ReceiveUpperHitAction_Template final : public Tav_AIGroundRec
   void serializeFields(CSerializerObject& serializer, std::uint32_t flags) override;
   AIAction* createAction() const override;
 
-  float m_hitGravity = 1.0f;
-  float m_upImpulse = 0.0f;
-  float m_floatTime = 0.0f;
-  float m_gravityRampTime = 0.0f;
-  std::int32_t m_blocksHits = 0;
   float m_riseGravity = 500.0f;
   float m_riseHeight = 0.0f;
+
+ protected:
+  const char* impulseName() const override { return "upImpulse"; }
 };
 
 /// The shared body of the In-air and Upper reactions: phases, float and ramp.
@@ -205,16 +217,20 @@ class Tav_AIGroundPhasedHitAction : public Tav_AIGroundReceiveHitAction {
   ORV_DECLARE_CLASS(Tav_AIGroundPhasedHitAction, Tav_AIGroundReceiveHitAction)
 
  public:
+  void finishSetup() override;
   void writeAnimInputs() override;
+  void onEvent(Event* event) override;
   void deactivate() override;
 
   std::uint32_t getPhase() const { return m_phase; }
   float getFloatTimeCounter() const { return m_floatTimeCounter; }
 
  protected:
+  const Tav_AIGroundPhasedHitAction_Template& phased() const;
   /// Float timer, then phase 1 -> 2 and the ramp toward hitGravity.
-  void runTimers(float dt, float hitGravity, float rampTime);
-  void startPhases(float hitGravity);
+  void runTimers(float dt);
+  /// Saves the physics, zeroes its speed and impulse, gravity := hitGravity, counters cleared.
+  void startPhases();
 
   float m_savedFriction = 1.0f;
   float m_savedGravity = 1.0f;
@@ -233,10 +249,8 @@ class Tav_AIGround_ReceiveInAirHitAction final : public Tav_AIGroundPhasedHitAct
   ORV_DECLARE_CREATABLE(Tav_AIGround_ReceiveInAirHitAction)
 
  public:
-  void finishSetup() override;
   void activate() override;
   void update(float dt) override;
-  void onEvent(Event* event) override;
   virtual void applyHitImpulse();
 };
 
@@ -245,10 +259,8 @@ class Tav_AIGround_ReceiveUpperHitAction final : public Tav_AIGroundPhasedHitAct
   ORV_DECLARE_CREATABLE(Tav_AIGround_ReceiveUpperHitAction)
 
  public:
-  void finishSetup() override;
   void activate() override;
   void update(float dt) override;
-  void onEvent(Event* event) override;
   virtual void applyHitImpulse();
 };
 
