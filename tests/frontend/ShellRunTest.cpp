@@ -299,6 +299,51 @@ size_t flagPixels(const Platform::RgbaImage& frame) {
   return count;
 }
 
+// Pixels of the burrbug's purple shell (the palette's purple) inside a box of the frame.
+size_t shellPixels(const Platform::RgbaImage& frame, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1) {
+  size_t count = 0;
+  for (uint32_t y = y0; y < y1 && y < frame.height; ++y) {
+    for (uint32_t x = x0; x < x1 && x < frame.width; ++x) {
+      const uint8_t* p = &frame.pixels[(size_t(y) * frame.width + x) * 4];
+      if (std::abs(p[0] - 0x8e) < 24 && std::abs(p[1] - 0x6b) < 24 && std::abs(p[2] - 0xd8) < 24) ++count;
+    }
+  }
+  return count;
+}
+
+// Level 1-1 from the menus, left standing: a burrbug paces the ledge left of the hero,
+// turning at its ends, and another drops from the sky onto the brambles right of him
+// and dies there (its death shrinks it away) while the first goes on walking.
+TEST(ShellRunTest, levelOneOnesBurrbugsWalkAndOneDiesOnTheBrambles) {
+  TestSupport::TempDir dir;
+  const std::string script = dir.write("replay.txt",
+                                       // Play, the first world, then its first level
+                                       "30 touch down 527 380\n31 touch up 527 380\n"
+                                       "90 touch down 512 300\n93 touch up 512 300\n"
+                                       "140 touch down 203 310\n143 touch up 203 310\n")
+                                 .string();
+  const std::string landed = dir.file("landed.png").string();
+  const std::string dead = dir.file("dead.png").string();
+  const RunResult run = runGame("--frames 340 --user " + dir.file("user").string() + " --script " + script +
+                                " --screenshot 250:" + landed + " --screenshot 340:" + dead);
+  ASSERT_EQ(run.status, 0) << run.output;
+  Platform::RgbaImage frame;
+  ASSERT_FALSE(Platform::decodePngFile(landed, frame));
+  EXPECT_GT(shellPixels(frame, 0, 300, 400, 500), 500u) << "no burrbug on the left ledge";
+  EXPECT_GT(shellPixels(frame, 700, 300, 1024, 500), 500u) << "no burrbug on the brambles";
+#ifdef TAVRIN_CONTENT_DIR
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(
+      frame, std::string(TAVRIN_SOURCE_DIR) + "/tests/frontend/reference/level_1_1_burrbugs.png", 8, 0.01));
+#endif
+  ASSERT_FALSE(Platform::decodePngFile(dead, frame));
+  EXPECT_GT(shellPixels(frame, 0, 300, 500, 500), 500u) << "the ledge's burrbug is gone";
+  EXPECT_LT(shellPixels(frame, 600, 300, 1024, 500), 50u) << "the burrbug on the brambles is still there";
+#ifdef TAVRIN_CONTENT_DIR
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(
+      frame, std::string(TAVRIN_SOURCE_DIR) + "/tests/frontend/reference/level_1_1_burrbug_dead.png", 8, 0.01));
+#endif
+}
+
 // Level 1-1 played from the menus to its end: the hero runs right by himself from
 // the first press, enters the zone at the flag near the level's right end, and the
 // results screen comes about three seconds later. The run's log is read as it comes,
