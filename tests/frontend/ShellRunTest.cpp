@@ -340,7 +340,8 @@ TEST(ShellRunTest, levelOneOnesBurrbugsWalkAndOneDiesOnTheBrambles) {
   EXPECT_LT(shellPixels(frame, 600, 300, 1024, 500), 50u) << "the burrbug on the brambles is still there";
 #ifdef TAVRIN_CONTENT_DIR
   EXPECT_TRUE(TestSupport::matchesReferencePicture(
-      frame, std::string(TAVRIN_SOURCE_DIR) + "/tests/frontend/reference/level_1_1_burrbug_dead.png", 8, 0.01));
+      frame, std::string(TAVRIN_SOURCE_DIR) + "/tests/frontend/reference/level_1_1_burrbug_dead.png", 8,
+      0.01));
 #endif
 }
 

@@ -24,9 +24,9 @@
 #include "engine/gameplay/ComponentTestSupport.h"
 #include "engine/gameplay/FactionManager.h"
 #include "engine/gameplay/PhantomComponent.h"
-#include "engine/gameplay/RegionsManager.h"
 #include "engine/physics/PhysicsTestSupport.h"
 #include "engine/physics/PolyLine.h"
+#include "engine/physics/RegionsManager.h"
 #include "engine/physics/StickToPolylinePhysComponent.h"
 #include "engine/templates/TemplateDatabase.h"
 #include "framework/files/IPFileMgr.h"
@@ -84,7 +84,7 @@ class EnemyFixture : public ComponentTest::ComponentFixture {
     engine.factions().setTable({{0, 7, 0, 7}, {7, 0, 0, 7}, {0, 0, 0, 0}, {7, 7, 0, 0}});
     ORV::setGameManagerListener(&m_rewards);
     PhysicsTest::setPoints(m_ground, {{-20.0f, 0.0f}, {20.0f, 0.0f}});
-    m_ground.createBody(nullptr);
+    m_ground.createBody(false);
     m_ground.activateCollision();
     refreshBodies();
 

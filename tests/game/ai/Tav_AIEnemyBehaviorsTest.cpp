@@ -75,7 +75,7 @@ TEST_F(EnemyBehaviorsTest, aPunchedEnemySticksToAWallWithAWalkableRun) {
   for (int i = 0; i < 3; ++i) {
     const float x = -10.0f + 8.0f * float(i);
     PhysicsTest::setPoints(walls[i], {{x, 0.0f}, {x, heights[i]}});
-    walls[i].createBody(nullptr);
+    walls[i].createBody(false);
     walls[i].activateCollision();
   }
   refreshBodies();
