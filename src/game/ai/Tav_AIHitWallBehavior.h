@@ -47,7 +47,7 @@ class Tav_AIHitWallBehavior_Template final : public TemplateAIBehavior {
 };
 
 class Tav_AIHitWallBehavior final : public AIBehavior {
-  ORV_DECLARE_CLASS(Tav_AIHitWallBehavior, AIBehavior)
+  ORV_DECLARE_CLASS_WITH_ID(Tav_AIHitWallBehavior, 0xe1937251u, AIBehavior)
   ORV_DECLARE_CREATABLE(Tav_AIHitWallBehavior)
 
  public:

@@ -35,7 +35,7 @@ class PhysShape;
 class StickToPolylinePhysComponent;
 
 class Tav_AIReceiveHitBehavior_Template final : public AIReceiveHitBehavior_Template {
-  ORV_DECLARE_CLASS(Tav_AIReceiveHitBehavior_Template, AIReceiveHitBehavior_Template)
+  ORV_DECLARE_CLASS_WITH_ID(Tav_AIReceiveHitBehavior_Template, 0xaa4520a3u, AIReceiveHitBehavior_Template)
   ORV_DECLARE_CREATABLE(Tav_AIReceiveHitBehavior_Template)
 
  public:

@@ -15,7 +15,7 @@ namespace ORV {
 class StickToPolylinePhysComponent;
 
 class Tav_AISleepBehavior_Template final : public TemplateAIBehavior {
-  ORV_DECLARE_CLASS(Tav_AISleepBehavior_Template, TemplateAIBehavior)
+  ORV_DECLARE_CLASS_WITH_ID(Tav_AISleepBehavior_Template, 0xd9deb640u, TemplateAIBehavior)
   ORV_DECLARE_CREATABLE(Tav_AISleepBehavior_Template)
 
  public:
