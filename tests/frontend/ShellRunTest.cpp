@@ -312,9 +312,9 @@ size_t shellPixels(const Platform::RgbaImage& frame, uint32_t x0, uint32_t y0, u
 }
 
 // Level 1-1 from the menus, left standing: a burrbug paces the ledge left of the hero,
-// turning at its ends, and another drops from the sky onto the brambles right of him
+// turning at its ends, and another drops from the sky onto the thorns right of him
 // and dies there (its death shrinks it away) while the first goes on walking.
-TEST(ShellRunTest, levelOneOnesBurrbugsWalkAndOneDiesOnTheBrambles) {
+TEST(ShellRunTest, levelOneOnesBurrbugsWalkAndOneDiesOnTheThorns) {
   TestSupport::TempDir dir;
   const std::string script = dir.write("replay.txt",
                                        // Play, the first world, then its first level
@@ -330,14 +330,14 @@ TEST(ShellRunTest, levelOneOnesBurrbugsWalkAndOneDiesOnTheBrambles) {
   Platform::RgbaImage frame;
   ASSERT_FALSE(Platform::decodePngFile(landed, frame));
   EXPECT_GT(shellPixels(frame, 0, 300, 400, 500), 500u) << "no burrbug on the left ledge";
-  EXPECT_GT(shellPixels(frame, 700, 300, 1024, 500), 500u) << "no burrbug on the brambles";
+  EXPECT_GT(shellPixels(frame, 700, 300, 1024, 500), 500u) << "no burrbug on the thorns";
 #ifdef TAVRIN_CONTENT_DIR
   EXPECT_TRUE(TestSupport::matchesReferencePicture(
       frame, std::string(TAVRIN_SOURCE_DIR) + "/tests/frontend/reference/level_1_1_burrbugs.png", 8, 0.01));
 #endif
   ASSERT_FALSE(Platform::decodePngFile(dead, frame));
   EXPECT_GT(shellPixels(frame, 0, 300, 500, 500), 500u) << "the ledge's burrbug is gone";
-  EXPECT_LT(shellPixels(frame, 600, 300, 1024, 500), 50u) << "the burrbug on the brambles is still there";
+  EXPECT_LT(shellPixels(frame, 600, 300, 1024, 500), 50u) << "the burrbug on the thorns is still there";
 #ifdef TAVRIN_CONTENT_DIR
   EXPECT_TRUE(TestSupport::matchesReferencePicture(
       frame, std::string(TAVRIN_SOURCE_DIR) + "/tests/frontend/reference/level_1_1_burrbug_dead.png", 8,
