@@ -1,6 +1,7 @@
 #include "frontend/OneByteFile.h"
 
 #include "framework/files/persistence/PersistentMgr.h"
+#include "platform/Log.h"
 
 namespace OneByteFile {
 
@@ -11,7 +12,15 @@ std::optional<int32_t> read(const char* name, int32_t maxValue) {
   int32_t size = 0;
   files->loadFile(name, &buffer, &size, 1, Vesk::PersistentMgr::kDocumentsFolder);
   std::optional<int32_t> value;
-  if (buffer != nullptr && size >= 1 && buffer[0] <= maxValue) value = buffer[0];
+  if (buffer != nullptr && size >= 1) {
+    if (buffer[0] <= maxValue) {
+      value = buffer[0];
+    } else {
+      // a value no menu offers: refused, the menu keeps its default
+      Platform::logLine("SAVE", "%s: at byte 0: expected 0 to %d, found %d; not used", name, maxValue,
+                        buffer[0]);
+    }
+  }
   Vesk::PersistentMgr::freeData(buffer);
   return value;
 }

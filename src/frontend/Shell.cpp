@@ -40,6 +40,8 @@
 #include "services/GameBehaviourLogger.h"
 #include "services/LocalDataSlotMgr.h"
 #include "services/ScoreManager.h"
+#include "services/TavrinConflictSolver.h"
+#include "services/iCloudRobustDataSlotMgr.h"
 
 // ---------------------------------------------------------------------------
 // [SECTION] frame clock of headless runs
@@ -201,12 +203,18 @@ void Shell::initFrameworkSingletons() {
   m_audio->init();
   Platform::logLine("SHELL", "ICLOUD ID:%s", m_settings.iCloudRepositoryId.c_str());
   m_singletons.add("persistence manager", std::make_unique<Vesk::IPPersistentMgr>());
-  // No cloud container on this host: the slots stay in the documents folder.
-  Vesk::DataSlotMgr* slots = m_singletons.add("data-slot manager", std::make_unique<LocalDataSlotMgr>());
+  // The cloud slots when a folder stands for the container, else the documents folder's.
+  Vesk::DataSlotMgr* slots =
+      m_settings.cloudSlotFolder.empty()
+          ? m_singletons.add("data-slot manager", std::make_unique<LocalDataSlotMgr>())
+          : static_cast<Vesk::DataSlotMgr*>(m_singletons.add(
+                "data-slot manager", std::make_unique<iCloudRobustDataSlotMgr>(
+                                         iCloudRobustDataSlotMgr::kDefaultSlotCount,
+                                         m_settings.iCloudRepositoryId, m_settings.cloudSlotFolder)));
   slots->setConflictSolver(m_singletons.add("conflict solver", std::make_unique<TavrinConflictSolver>()));
   m_singletons.add("text manager", std::make_unique<Vesk::IPTextMgr>());
   m_singletons.add("browser manager", std::make_unique<Vesk::IPBrowserMgr>());
-  m_singletons.add("score manager", std::make_unique<IOSScoreManager>());
+  m_singletons.add("score manager", std::make_unique<IOSScoreManager>(m_settings.gameCenterPlayer));
   if (m_device->getDeviceTier() >= kCrossPromotionTier) {
     IPCrossPromotionManager* promotion = m_singletons.add(
         "cross-promotion manager", std::make_unique<IPCrossPromotionManager>(true, true, true, true, true));

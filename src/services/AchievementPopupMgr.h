@@ -80,6 +80,10 @@ class AchievementPopup final : public Vesk::GameElement {
 
 class AchievementPopupMgr final : public Vesk::GameElement {
  public:
+  /// The icon and the font the game's banners use.
+  static constexpr int32_t kBannerIcon = 133;
+  static constexpr int32_t kBannerFont = 3;
+
   /// The only manager ("singleton == NULL" when one exists); paints on graphic only.
   explicit AchievementPopupMgr(Vesk::Graphic* graphic);
   ~AchievementPopupMgr() override;

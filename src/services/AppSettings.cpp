@@ -1,5 +1,6 @@
 #include "services/AppSettings.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -33,6 +34,8 @@ constexpr Key kKeys[] = {
     {"CrossPromoArchiveSha256", "TAVRIN_CROSS_PROMO_ARCHIVE_SHA256"},
     {"CrossPromoHosts", "TAVRIN_CROSS_PROMO_HOSTS"},
     {"ChannelPageUrl", "TAVRIN_CHANNEL_PAGE_URL"},
+    {"CloudSlotFolder", "TAVRIN_CLOUD_SLOT_FOLDER"},
+    {"GameCenterPlayer", "TAVRIN_GAME_CENTER_PLAYER"},
 };
 
 std::string trim(const std::string& text) {
@@ -179,6 +182,16 @@ AppSettings::Problem AppSettings::apply(const std::string& key, const std::strin
   } else if (key == "CrossPromoHosts") {
     if (!parseHostList(value, crossPromoHosts))
       return {"CrossPromoHosts to be host names separated by commas", quoted()};
+  } else if (key == "CloudSlotFolder") {
+    if (!value.empty() && value[0] != '/') return {"CloudSlotFolder to be an absolute folder path", quoted()};
+    cloudSlotFolder = value;
+  } else if (key == "GameCenterPlayer") {
+    const bool printable = std::all_of(value.begin(), value.end(), [](char c) {
+      return static_cast<unsigned char>(c) >= 0x20 && c != 0x7f;
+    });
+    if (value.size() > 64 || !printable)
+      return {"GameCenterPlayer to be at most 64 printable characters", length()};
+    gameCenterPlayer = value;
   } else {
     return {"a known setting", "unknown setting \"" + key + "\""};
   }

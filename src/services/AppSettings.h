@@ -21,6 +21,8 @@
 //   CrossPromoArchiveSha256  TAVRIN_CROSS_PROMO_ARCHIVE_SHA256   "" (every archive is refused)
 //   CrossPromoHosts          TAVRIN_CROSS_PROMO_HOSTS            "" (no cross-promotion address is used)
 //   ChannelPageUrl           TAVRIN_CHANNEL_PAGE_URL             "" (the video channel has no page)
+//   CloudSlotFolder          TAVRIN_CLOUD_SLOT_FOLDER            "" (the save slots stay local)
+//   GameCenterPlayer         TAVRIN_GAME_CENTER_PLAYER           "" (nobody signs in to the game service)
 //
 // ContentPackSha256 pins the downloadable content packs: comma-separated
 // "<pack path on the content server>=<SHA-256, 64 hexadecimal digits>" entries. A
@@ -70,6 +72,11 @@ class AppSettings final {
   std::vector<std::string> crossPromoHosts;
   /// The video channel page's https address; empty: the channel has no page.
   std::string channelPageUrl;
+  /// The absolute path of the folder standing for the cloud container of the save
+  /// slots (shared between machines by the player's own means); empty: local slots.
+  std::string cloudSlotFolder;
+  /// The player signed in to the game service's local stand-in; empty: nobody.
+  std::string gameCenterPlayer;
 
   /// The defaults, then the settings file of the user folder, then the environment.
   static AppSettings load();

@@ -9,9 +9,3 @@ DataSlotMgr::~DataSlotMgr() {
 }
 
 }  // namespace Vesk
-
-TavrinConflictSolver::TavrinConflictSolver() { s_instance = this; }
-
-TavrinConflictSolver::~TavrinConflictSolver() {
-  if (s_instance == this) s_instance = nullptr;
-}

@@ -3,11 +3,11 @@
 // process. A slot is an opaque byte record (the progress record of PlayerData);
 // callers ask for a slot's bytes and hand them back, and never see files.
 //
-// This host has no cloud container, so the start-up routine always makes a
-// LocalDataSlotMgr (LocalDataSlotMgr.h), which keeps the slots in the documents
-// folder. The cloud-only operations (migration, conflict resolution) do nothing
-// here. The conflict solver merges two versions of a slot; a local store never
-// has any to merge, but the solver is attached all the same.
+// Two managers exist: LocalDataSlotMgr keeps the slots in the documents folder;
+// iCloudRobustDataSlotMgr keeps them as documents of a cloud container (a
+// folder named by a setting on this host) and merges the diverging versions of
+// a slot with the attached conflict solver (TavrinConflictSolver.h). The
+// start-up routine makes the cloud one when the setting names a container.
 
 #include <cstdint>
 #include <memory>
@@ -20,6 +20,11 @@ class DataSlotMgr {
  public:
   /// The slot is ready to be read or written; any other state means busy.
   static constexpr int kSlotReady = 0;
+  /// Busy states: the slot's document is being opened; could not be opened or
+  /// written (until the next refresh); is being created, written or moved.
+  static constexpr int kSlotOpening = 1;
+  static constexpr int kSlotFailed = 2;
+  static constexpr int kSlotWriting = 3;
 
   /// Becomes the process-wide manager; no conflict solver yet.
   DataSlotMgr();
@@ -65,23 +70,4 @@ class DataSlotMgr {
   SlotConflictSolver* m_conflictSolver = nullptr;
 };
 
-/// Merges two versions of one save slot.
-class SlotConflictSolver {
- public:
-  virtual ~SlotConflictSolver() = default;
-};
-
 }  // namespace Vesk
-
-class TavrinConflictSolver final : public Vesk::SlotConflictSolver {
- public:
-  /// Becomes the process-wide solver.
-  TavrinConflictSolver();
-  ~TavrinConflictSolver() override;
-
-  /// The solver, or null.
-  static TavrinConflictSolver* getSingleton() { return s_instance; }
-
- private:
-  static inline TavrinConflictSolver* s_instance = nullptr;
-};

@@ -1,5 +1,7 @@
 #include "services/GameBehaviourLogger.h"
 
+#include <cstdio>
+
 #include "platform/Log.h"
 #include "services/AnalyticsClient.h"
 
@@ -128,4 +130,16 @@ void IPGameBehaviourLogger::endNamedTimedEvent(const char* nameOverride, int32_t
   const std::string text = describe(nameOverride ? nameOverride : row->name, *row, values);
   if (m_echo) Platform::logLine("ANALYTICS", "end of timed event %s", text.c_str());
   m_client.endTimedEvent(text);
+}
+
+void IPGameBehaviourLogger::logNamedEventWithFloat(const char* nameOverride, int32_t index, int32_t intValue,
+                                                   float floatValue) {
+  if (!m_enabled) return;
+  const BehaviourEventDesc* row = checkCall(index, 2);
+  if (!row) return;
+  char value[32];
+  std::snprintf(value, sizeof value, "%g", static_cast<double>(floatValue));
+  const std::string text = std::string(nameOverride ? nameOverride : row->name) + "(" + row->paramNames[0] +
+                           "=" + std::to_string(intValue) + ", " + row->paramNames[1] + "=" + value + ")";
+  m_client.logEvent(text, (row->timed & 1) != 0);
 }

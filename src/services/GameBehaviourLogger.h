@@ -53,6 +53,10 @@ class GameBehaviourLogger {
   virtual void logNamedEvent(const char* nameOverride, int32_t index, std::span<const int32_t> values);
   /// Ends the row's timed event (same checks).
   virtual void endNamedTimedEvent(const char* nameOverride, int32_t index, std::span<const int32_t> values);
+  /// An event of a two-parameter row whose first value is a whole number and the
+  /// second a real one; the base does nothing.
+  virtual void logNamedEventWithFloat(const char* /*nameOverride*/, int32_t /*index*/, int32_t /*intValue*/,
+                                      float /*floatValue*/) {}
 
   bool isEnabled() const { return m_enabled; }
   bool isEchoing() const { return m_echo; }
@@ -91,6 +95,9 @@ class IPGameBehaviourLogger final : public GameBehaviourLogger {
 
   void logNamedEvent(const char* nameOverride, int32_t index, std::span<const int32_t> values) override;
   void endNamedTimedEvent(const char* nameOverride, int32_t index, std::span<const int32_t> values) override;
+  /// Sent, not echoed; refused (logged) for a row without two parameters.
+  void logNamedEventWithFloat(const char* nameOverride, int32_t index, int32_t intValue,
+                              float floatValue) override;
 
  private:
   AnalyticsClient& m_client;

@@ -5,11 +5,11 @@
 #include <memory>
 #include <utility>
 
-#include "framework/files/persistence/ByteHelpers.h"
 #include "framework/files/persistence/PersistentMgr.h"
 #include "platform/Log.h"
 #include "services/ContentPacks.h"
 #include "services/DataSlotMgr.h"
+#include "services/ScoreManager.h"
 
 namespace {
 
@@ -80,12 +80,7 @@ int64_t PlayerData::totalBestVells() const {
   return total;
 }
 
-void PlayerData::resetProgressTable() {
-  for (int index = 0; index < kLevelCount; ++index) {
-    m_progress[static_cast<std::size_t>(index)] = LevelProgress{};
-    m_progress[static_cast<std::size_t>(index)].m_bLocked = index % 10 != 0;
-  }
-}
+void PlayerData::resetProgressTable() { m_progress = SlotRecord::defaults(); }
 
 int PlayerData::perfectedLevelCount(int world) const {
   if (world < 0 || world >= kWorldCount) return 0;
@@ -119,6 +114,9 @@ bool PlayerData::recordLevelResult(int level) {
   if (isBoss && time > 0 && (entry.m_iBestTime <= 0 || time < entry.m_iBestTime)) {
     entry.m_iBestTime = time;
     improved = true;
+    // the board of the level's world keeps hundredths of a second
+    if (Vesk::ScoreManager* scores = Vesk::ScoreManager::getInstance())
+      scores->reportScore(static_cast<int32_t>(time / 10), level / 10);
   }
   if (vells > entry.m_iBestVells) {
     entry.m_iBestVells = vells;
@@ -148,36 +146,21 @@ int PlayerData::loadProgress() {
     resetProgress();
     return 1;
   }
-  int32_t pos = 0;
-  const int version = Vesk::readUInt16LE(record.get(), &pos);
-  if (version != kRecordVersion) {
+  // the buffer holds kRecordSize bytes (zeros after the data); only the data counts
+  SlotRecord::Levels levels;
+  const SlotRecord::ReadResult read =
+      SlotRecord::read(record.get(), std::clamp(size, 0, kRecordSize), levels);
+  if (read == SlotRecord::ReadResult::OtherVersion) {
     // records of other versions are not converted: a new game until the next save
     if (size > 0)
-      Platform::logLine("SLOTS", "slot %d: record version %d, not %d: new game", m_currentSlot, version,
-                        kRecordVersion);
+      Platform::logLine("SLOTS", "slot %d: a record of %d bytes that is not of version %d: new game",
+                        m_currentSlot, size, kRecordVersion);
     resetProgress();
     return 1;
   }
-  bool changed = false;
-  for (LevelProgress& level : m_progress) {
-    // the buffer holds kRecordSize bytes (zeros after the data); a level is read when more
-    // than two bytes of the data lie at or after its start, otherwise the record is short
-    if (pos < size - 2) {
-      level.m_bLocked = Vesk::readByte(record.get(), &pos) != 0;
-      // damaged values are kept within what the game can record
-      level.m_iBestVells = std::min<int32_t>(Vesk::readUInt16LE(record.get(), &pos), 100);
-      level.m_iBestTime = std::max<int32_t>(Vesk::readInt32LE(record.get(), &pos), 0);
-    } else {
-      level = LevelProgress{};
-      changed = true;
-    }
-  }
-  for (int index = 0; index < kLevelCount; index += 10) {
-    LevelProgress& first = m_progress[static_cast<std::size_t>(index)];
-    if (first.m_bLocked) changed = true;
-    first.m_bLocked = false;
-  }
-  if (changed) saveProgress();
+  const bool opened = SlotRecord::openFirstLevels(levels);
+  m_progress = levels;
+  if (read == SlotRecord::ReadResult::Short || opened) saveProgress();
   return 1;
 }
 
@@ -197,15 +180,7 @@ void PlayerData::saveProgress() const {
     Platform::logLine("SLOTS", "no data-slot manager: progress not saved");
     return;
   }
-  std::array<uint8_t, kRecordSize> record{};
-  int32_t pos = 0;
-  Vesk::writeUInt16LE(record.data(), &pos, kRecordVersion);
-  for (const LevelProgress& level : m_progress) {
-    Vesk::writeByte(record.data(), &pos, level.m_bLocked ? 1 : 0);
-    Vesk::writeUInt16LE(record.data(), &pos, static_cast<uint32_t>(level.m_iBestVells));
-    // the record keeps the low 32 bits of the time
-    Vesk::writeInt32LE(record.data(), &pos, static_cast<int32_t>(level.m_iBestTime));
-  }
+  const SlotRecord::Bytes record = SlotRecord::write(m_progress);
   slots->saveSlot(m_currentSlot, record.data(), kRecordSize);
 }
 

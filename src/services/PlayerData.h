@@ -19,6 +19,8 @@
 #include <cstdint>
 #include <string>
 
+#include "services/SlotRecord.h"
+
 struct LevelInfo {
   /// The level's name key in the strings.
   std::string m_sName;
@@ -44,15 +46,6 @@ struct LevelResults {
   std::uint8_t toothFlag = 0;
 
   void clear() { *this = LevelResults(); }
-};
-
-/// What the player has reached in one level (saved in the current slot).
-struct LevelProgress {
-  bool m_bLocked = true;
-  /// Best Vell count of an attempt, 0 to 100 (100: the level is perfected).
-  std::int32_t m_iBestVells = 0;
-  /// Best time in ms; 0 until the level was finished (boss levels).
-  std::int64_t m_iBestTime = 0;
 };
 
 class PlayerData final {
@@ -119,15 +112,17 @@ class PlayerData final {
   /// progress and sets levelResults' flags: kNewRecord when a best improved (more
   /// Vells; a shorter time on a boss level), kToothEarned when the attempt earned
   /// the tooth (a normal level's first 100 Vells, a boss level's first finish).
-  /// Five perfected levels open the world's boss. An improvement is saved at once;
+  /// A boss level's better time goes to its world's leaderboard in hundredths of a
+  /// second. Five perfected levels of level's world (not the current world, which
+  /// the results screen may have moved on) open that world's boss. An improvement is saved at once;
   /// returns whether the slot was saved. An index outside the 70 levels changes nothing.
   bool recordLevelResult(int level);
   /// Perfected levels (100 Vells) among a world's nine normal levels.
   int perfectedLevelCount(int world) const;
 
   // ---- saved progress --------------------------------------------------------------
-  static constexpr int kRecordVersion = 3;
-  static constexpr int kRecordSize = 493;
+  static constexpr int kRecordVersion = SlotRecord::kVersion;
+  static constexpr int kRecordSize = SlotRecord::kSize;
   /// Reads the current slot's record into the progress table. A missing slot, a
   /// record of another version or no data-slot manager leaves a new game (not
   /// written). A short record leaves the levels it lacks locked with no bests;
@@ -173,7 +168,7 @@ class PlayerData final {
   bool openBossLevel(int level);
 
   std::array<LevelInfo, kLevelCount + 1> m_levels;
-  std::array<LevelProgress, kLevelCount> m_progress{};
+  SlotRecord::Levels m_progress{};
   LevelResults m_levelResults;
   int32_t m_currentHero = 0;
   int32_t m_currentLevelIdx = kHubLevel;

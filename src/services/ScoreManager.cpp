@@ -1,10 +1,18 @@
 #include "services/ScoreManager.h"
 
+#include <optional>
+#include <utility>
+
 #include "framework/Assert.h"
 #include "framework/files/persistence/ByteHelpers.h"
 #include "framework/files/persistence/PersistentMgr.h"
+#include "framework/shell/BrowserMgr.h"
+#include "framework/text/TextMgr.h"
+#include "framework/text/TextUtils.h"
 #include "platform/Log.h"
+#include "platform/system/Alert.h"
 #include "services/Achievement.h"
+#include "services/AchievementPopupMgr.h"
 #include "services/GameAchievementsAndLeaderboards.h"
 
 namespace Vesk {
@@ -115,22 +123,95 @@ void ScoreManager::checkWhetherPlayerHasRatedTheGame() {
 
 }  // namespace Vesk
 
+IOSScoreManager::IOSScoreManager(std::string playerName) : m_playerName(std::move(playerName)) {}
+
+IOSScoreManager::~IOSScoreManager() = default;
+
 void IOSScoreManager::start() {
   if (m_started) return;
   m_started = true;
+  if (GameCenterManager::isGameCenterAvailable()) {
+    m_gameCenter = std::make_unique<GameCenterManager>(m_playerName);
+    m_gameCenter->authenticateLocalUser();
+  }
   loadAchievements();
-  Platform::logLine("SCORES",
-                    "no game service on this host: the player is not signed in, nothing is reported");
+}
+
+void IOSScoreManager::unlockAchievement(Vesk::Achievement* achievement) {
+  ScoreManager::unlockAchievement(achievement);
+  if (achievement != nullptr && isAuthenticated())
+    m_gameCenter->submitAchievement(achievement->getGameCenterId(), 100.0);
+}
+
+bool IOSScoreManager::reportScore(int32_t value, int32_t board) {
+  if (value == 0 || !isAuthenticated()) return false;
+  const Vesk::Leaderboard* leaderboard = getTable() != nullptr ? getTable()->getLeaderboard(board) : nullptr;
+  if (leaderboard == nullptr) {
+    Platform::logLine("SCORES", "WARNING: No leaderboard declared for index : %d", board);
+    return false;
+  }
+  return m_gameCenter->reportScore(value, leaderboard->m_sGameCenterId);
+}
+
+void IOSScoreManager::showRequired(const char* message) {
+  Platform::logLine("SCORES", "%s: %s", kRequiredTitle, message);
+  if (AchievementPopupMgr* banners = AchievementPopupMgr::getSingleton())
+    banners->showPopup(-1, message, AchievementPopupMgr::kBannerFont);
 }
 
 void IOSScoreManager::showLeaderboards(int board) {
-  if (m_leaderboardsRefused) return;
-  m_leaderboardsRefused = true;
-  Platform::logLine("SCORES", "no game service on this host: leaderboard %d cannot be shown", board);
+  if (!isAuthenticated()) {
+    showRequired(kLeaderboardRequired);
+    return;
+  }
+  const Vesk::Leaderboard* leaderboard = getTable() != nullptr ? getTable()->getLeaderboard(board) : nullptr;
+  if (leaderboard == nullptr) {
+    Platform::logLine("SCORES", "WARNING: No leaderboard declared for index : %d", board);
+    return;
+  }
+  const std::optional<int64_t> best = m_gameCenter->bestScore(leaderboard->m_sGameCenterId);
+  if (best) {
+    Platform::logLine("SCORES", "leaderboard %s of %s: %lld", leaderboard->m_sGameCenterId.c_str(),
+                      m_gameCenter->getPlayerName().c_str(), static_cast<long long>(*best));
+  } else {
+    Platform::logLine("SCORES", "leaderboard %s of %s: no score yet", leaderboard->m_sGameCenterId.c_str(),
+                      m_gameCenter->getPlayerName().c_str());
+  }
 }
 
 void IOSScoreManager::showAchievements() {
-  if (m_achievementsRefused) return;
-  m_achievementsRefused = true;
-  Platform::logLine("SCORES", "no game service on this host: the achievements cannot be shown");
+  if (!isAuthenticated()) {
+    showRequired(kAchievementsRequired);
+    return;
+  }
+  if (getTable() == nullptr) return;
+  for (int32_t i = 0; i < getTable()->getAchievementCount(); ++i) {
+    const Vesk::Achievement* achievement = getTable()->getAchievement(i);
+    if (achievement == nullptr) continue;
+    Platform::logLine("SCORES", "achievement %s: %g%%", achievement->getGameCenterId().c_str(),
+                      m_gameCenter->achievementPercent(achievement->getGameCenterId()));
+  }
+}
+
+void IOSScoreManager::promptForRating() {
+  Vesk::TextMgr* texts = Vesk::TextMgr::getInstance();
+  const auto text = [texts](const char* key) {
+    return texts != nullptr ? Vesk::encodeUtf8(texts->getText(key).c_str()) : std::string(key);
+  };
+  answerRatingPrompt(Platform::showAlert(text("STR_RATE_TITLE"), text("STR_PLEASE_RATE"),
+                                         {text("STR_YES"), text("STR_NO")}));
+}
+
+void IOSScoreManager::answerRatingPrompt(int button) {
+  if (button == 0) {
+    setRatingCounter(kRatedCounter);
+    saveAchievements();
+    Vesk::TextMgr* texts = Vesk::TextMgr::getInstance();
+    Vesk::BrowserMgr* browser = Vesk::BrowserMgr::getInstance();
+    if (texts != nullptr && browser != nullptr)
+      browser->openURL(Vesk::encodeUtf8(texts->getText("STR_RATE_APPLICATION_URL").c_str()).c_str());
+  } else if (button == 1) {
+    setRatingCounter(kDefaultRatingCounter);
+    saveAchievements();
+  }
 }

@@ -1,9 +1,7 @@
 #pragma once
 // ScoreManager: the front of achievements and leaderboards, one per process.
-// IOSScoreManager is the score manager of this host. The game service it talks
-// to elsewhere (player authentication, score and achievement reporting) does not
-// exist on a desktop: start says so once in the log and the player stays not
-// authenticated, so nothing is ever reported as sent.
+// IOSScoreManager is the score manager of this host, over a local stand-in for
+// the game service (GameCenterManager.h).
 //
 // The application hands it the game's achievements table (owned from then on)
 // and the shell the window over which its pages would be presented.
@@ -16,6 +14,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+
+#include "services/GameCenterManager.h"
 
 namespace Platform {
 class Window;
@@ -109,23 +110,49 @@ class ScoreManager {
 
 }  // namespace Vesk
 
+/// The score manager of this host, over the game service's stand-in
+/// (GameCenterManager): the player is signed in only when a setting names one;
+/// scores and unlocks are then kept in its files. Pages the service would show are
+/// logged (the scores kept), or, without a signed-in player, told in a banner.
 class IOSScoreManager final : public Vesk::ScoreManager {
  public:
-  IOSScoreManager() = default;
+  static constexpr const char* kRequiredTitle = "Game Center Required";
+  static constexpr const char* kLeaderboardRequired = "Game Center Account Required to Access Leaderboard.";
+  static constexpr const char* kAchievementsRequired = "Game Center Account Required to Access Achievements.";
+  /// Whoever answers yes is never asked again.
+  static constexpr int32_t kRatedCounter = 101;
 
-  /// Loads the achievements. Without a game service: logged once; the player is
-  /// not authenticated and nothing is ever reported.
+  /// playerName: the player who signs in ("": nobody).
+  explicit IOSScoreManager(std::string playerName = "");
+  ~IOSScoreManager() override;
+
+  /// Signs the player in (when one is named), then loads the achievements. Once.
   void start() override;
-  /// Without a game service there is no page to show: logged the first time, nothing shown.
+  /// The base unlock, then (signed in) the achievement reported at 100 percent.
+  void unlockAchievement(Vesk::Achievement* achievement) override;
+  /// Reports a board's score. False when nothing was reported: a value of 0, nobody
+  /// signed in, no such board, or a failed write.
+  bool reportScore(int32_t value, int32_t board) override;
+  /// Signed in: the board's kept score, logged. Otherwise the service-required banner.
   void showLeaderboards(int board) override;
-  /// The same for the achievements.
   void showAchievements() override;
-  bool isGameServiceAvailable() const { return false; }
-  bool isAuthenticated() const { return false; }
+  /// Asks whether the player will rate the game: yes (button 0) never asks again and
+  /// opens the rating page; no (button 1) asks again after five more counted levels.
+  void promptForRating() override;
+  /// The prompt's answer (button index; any other does nothing).
+  void answerRatingPrompt(int button);
+
+  bool isGameServiceAvailable() const { return GameCenterManager::isGameCenterAvailable(); }
+  bool isAuthenticated() const { return m_gameCenter != nullptr && m_gameCenter->isAuthenticated(); }
   bool isStarted() const { return m_started; }
+  /// The service's stand-in (null before start).
+  GameCenterManager* getGameCenter() const { return m_gameCenter.get(); }
 
  private:
+  /// The "service required" alert, as the game's own banner and in the log.
+  static void showRequired(const char* message);
+
+  std::string m_playerName;
+  std::unique_ptr<GameCenterManager> m_gameCenter;
   bool m_started = false;
-  bool m_leaderboardsRefused = false;
-  bool m_achievementsRefused = false;
 };

@@ -53,6 +53,7 @@
 #include "services/LocalDataSlotMgr.h"
 #include "services/PlayerData.h"
 #include "services/ScoreManager.h"
+#include "support/LogCapture.h"
 #include "support/RecordingGraphic.h"
 #include "support/TempDir.h"
 
@@ -358,8 +359,10 @@ TEST_F(MenusTest, heroChoiceIsKeptInItsFileAndCheckedWhenRead) {
   in.close();
   // a byte beyond the offered heroes is not taken
   std::ofstream(file, std::ios::binary | std::ios::trunc).put(char(9));
+  TestSupport::LogCapture log;
   heroes.loadSelectedHero();
   EXPECT_EQ(state->getProgress().getCurrentHero(), 0);
+  EXPECT_TRUE(log.contains("TQHeroe: at byte 0: expected 0 to 3, found 9"));
 }
 
 TEST_F(MenusTest, slotChoiceIsKeptInItsFile) {
@@ -371,6 +374,13 @@ TEST_F(MenusTest, slotChoiceIsKeptInItsFile) {
   state->getProgress().setCurrentSlot(0);
   slots.loadSelectedSlot();
   EXPECT_EQ(state->getProgress().getCurrentSlot(), 2);
+  // a slot beyond the three is refused, and said so
+  std::ofstream(user.path() / "Documents" / SlotSelectionMenu::kFileName, std::ios::binary | std::ios::trunc)
+      .put(char(3));
+  TestSupport::LogCapture log;
+  slots.loadSelectedSlot();
+  EXPECT_EQ(state->getProgress().getCurrentSlot(), 0);
+  EXPECT_TRUE(log.contains("TQselectedSlot: at byte 0: expected 0 to 2, found 3"));
 }
 
 TEST_F(MenusTest, optionsResetStartsANewGameInTheSelectedSlot) {

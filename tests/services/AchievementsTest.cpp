@@ -16,6 +16,7 @@
 #include "services/GameAchievementsAndLeaderboards.h"
 #include "services/PlayerData.h"
 #include "services/ScoreManager.h"
+#include "support/LogCapture.h"
 #include "support/ProgressEdits.h"
 #include "support/TempDir.h"
 
@@ -230,3 +231,66 @@ TEST_F(AchievementsTest, vellsTotalsAndTeethUnlockTheCollectionAchievements) {
 }
 
 }  // namespace
+
+// The game service's local stand-in: a player signs in only when named; scores
+// and unlocks are then kept in its files, and nothing is reported as sent that
+// was not kept.
+TEST_F(AchievementsTest, theGameServiceKeepsScoresAndUnlocksOfTheSignedInPlayer) {
+  {
+    IOSScoreManager nobody;
+    nobody.setTable(std::make_unique<TavrinAchievementsAndLeaderboards>());
+    nobody.start();
+    EXPECT_FALSE(nobody.isAuthenticated());
+    EXPECT_FALSE(nobody.reportScore(1235, 2)) << "nobody signed in: nothing reported";
+    nobody.unlockAchievement(nobody.getTable()->getAchievement(3));
+    EXPECT_FALSE(std::filesystem::exists(file().parent_path() / GameCenterManager::kScoresFile));
+    EXPECT_FALSE(std::filesystem::exists(file().parent_path() / GameCenterManager::kAchievementsFile));
+  }
+  IOSScoreManager scores("Ada");
+  scores.setTable(std::make_unique<TavrinAchievementsAndLeaderboards>());
+  scores.start();
+  ASSERT_TRUE(scores.isAuthenticated());
+  TestSupport::LogCapture log;
+  EXPECT_FALSE(scores.reportScore(0, 0)) << "a score of 0 is never reported";
+  EXPECT_FALSE(scores.reportScore(1235, 7));
+  EXPECT_TRUE(log.contains("WARNING: No leaderboard declared for index : 7"));
+  EXPECT_TRUE(scores.reportScore(1235, 2));
+  EXPECT_TRUE(scores.reportScore(1500, 2)) << "slower: the better score stays";
+  const std::string board = std::string(TavrinAchievementsAndLeaderboards::kGameCenterPrefix) + "level3_1";
+  EXPECT_EQ(scores.getGameCenter()->bestScore(board), 1235);
+
+  Vesk::Achievement* achievement = scores.getTable()->getAchievement(4);
+  EXPECT_TRUE(scores.getGameCenter()->submitAchievement(achievement->getGameCenterId(), 50.0));
+  EXPECT_TRUE(scores.getGameCenter()->submitAchievement(achievement->getGameCenterId(), 100.0));
+  EXPECT_FALSE(scores.getGameCenter()->submitAchievement(achievement->getGameCenterId(), 100.0))
+      << "already at 100: not reported again";
+  scores.unlockAchievement(achievement);
+  EXPECT_NE(scores.getUnlockedMask() & (1 << 4), 0);
+  // another run of the same player finds both
+  GameCenterManager again("Ada");
+  again.authenticateLocalUser();
+  EXPECT_EQ(again.bestScore(board), 1235);
+  EXPECT_EQ(again.achievementPercent(achievement->getGameCenterId()), 100.0);
+  EXPECT_FALSE(again.submitAchievement(achievement->getGameCenterId(), 100.0));
+  // a damaged line is skipped with its number, the others kept
+  std::ofstream(file().parent_path() / GameCenterManager::kScoresFile) << board << " 900\nbroken line here\n";
+  EXPECT_EQ(again.bestScore(board), 900);
+  EXPECT_TRUE(log.contains("GameCenterScores:2:"));
+}
+
+// The rating question: yes stops it for good, no brings it back after five more
+// counted levels; no answer (headless) changes nothing.
+TEST_F(AchievementsTest, theRatingAnswerSetsTheCounter) {
+  IOSScoreManager scores;
+  scores.loadAchievements();
+  scores.setRatingCounter(0);
+  scores.promptForRating();
+  EXPECT_EQ(scores.getRatingCounter(), 0) << "no box to answer here";
+  scores.answerRatingPrompt(1);
+  EXPECT_EQ(scores.getRatingCounter(), 5);
+  scores.answerRatingPrompt(0);
+  EXPECT_EQ(scores.getRatingCounter(), IOSScoreManager::kRatedCounter);
+  IOSScoreManager reread;
+  reread.loadAchievements();
+  EXPECT_EQ(reread.getRatingCounter(), IOSScoreManager::kRatedCounter);
+}

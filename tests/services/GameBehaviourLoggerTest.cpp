@@ -79,8 +79,9 @@ TEST(GameBehaviourLoggerTest, callsOutsideTheTableAreRefused) {
   logger.logEvent(5);                                         // a row with no event
   logger.logEvent(GameBehaviourLogger::kFinishedLevel, one);  // five values expected
   logger.logEvent(GameBehaviourLogger::kStartSession, one);   // none expected
+  logger.logNamedEventWithFloat(nullptr, GameBehaviourLogger::kSiblingAppShown, 1, 0.5f);  // one parameter
   EXPECT_EQ(readFile(file), "session started, crash reporting on\n");
-  EXPECT_EQ(log.lines().size(), 5u) << log.all();
+  EXPECT_EQ(log.lines().size(), 6u) << log.all();
 }
 
 TEST(GameBehaviourLoggerTest, theSingletonGoesWithItsLogger) {

@@ -17,6 +17,7 @@
 #include "services/DataSlotMgr.h"
 #include "services/LocalDataSlotMgr.h"
 #include "services/PlayerData.h"
+#include "services/ScoreManager.h"
 #include "support/ProgressEdits.h"
 #include "support/TempDir.h"
 
@@ -100,6 +101,8 @@ TEST_F(PlayerProgressTest, loadingOpensTheFirstLevelsAndSavesOnlyWhenTheRecordCh
     bool loaded;  // the full record's values are in the table
   } cases[] = {
       {"two-byte version-3 record", {3, 0}, 1, false},
+      {"record ending inside level 3", std::vector<std::uint8_t>(full.bytes.begin(), full.bytes.begin() + 26),
+       1, false},
       {"first level of world 2 locked", tenthLocked.bytes, 1, true},
       {"whole record", full.bytes, 0, true},
       {"record of another version", otherVersion.bytes, 0, false},
@@ -206,8 +209,10 @@ TEST_F(PlayerProgressTest, recordingMergesTheAttemptAndSavesOnlyAnImprovement) {
   EXPECT_EQ(m_slots.saves, 0);
 }
 
+// The results screen moves the current world on before it records a level, so the
+// boss that opens is the one of the level's world.
 TEST_F(PlayerProgressTest, fivePerfectedLevelsOpenTheWorldsBoss) {
-  player.setCurrentWorld(2);
+  player.setCurrentWorld(3);
   for (int k = 20; k < 24; ++k) TestSupport::setBestVells(player, k, 100);
   for (int k = 25; k < 29; ++k) TestSupport::setBestVells(player, k, 99);
   record(24, 99, 1000);
@@ -219,6 +224,25 @@ TEST_F(PlayerProgressTest, fivePerfectedLevelsOpenTheWorldsBoss) {
   for (int k = 25; k < 29; ++k) expected.set(k, 1, 99, 0);
   expected.set(29, 0, 0, 0);
   EXPECT_EQ(m_slots.slots[0], expected.bytes) << "the open boss is saved";
+  EXPECT_TRUE(level(39).m_bLocked) << "the current world's boss";
+}
+
+// A boss level's better time goes to its world's board in hundredths of a second.
+TEST_F(PlayerProgressTest, aBetterBossTimeIsReportedOnItsWorldsBoard) {
+  struct Scores final : Vesk::ScoreManager {
+    bool reportScore(int32_t value, int32_t board) override {
+      reports.push_back({value, board});
+      return true;
+    }
+    std::vector<std::array<int32_t, 2>> reports;
+  } scores;
+  player.setCurrentWorld(3);
+  record(29, 12, 12352);
+  record(29, 12, 12352);
+  record(29, 12, 12999);
+  record(25, 100, 9000);
+  record(29, 12, 11000);
+  EXPECT_EQ(scores.reports, (std::vector<std::array<int32_t, 2>>{{1235, 2}, {1100, 2}}));
 }
 
 // The real slot files: what one run saves, the next run loads, in the chosen slot only.

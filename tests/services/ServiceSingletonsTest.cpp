@@ -7,6 +7,7 @@
 #include "services/GameAchievementsAndLeaderboards.h"
 #include "services/LocalDataSlotMgr.h"
 #include "services/ScoreManager.h"
+#include "services/TavrinConflictSolver.h"
 #include "support/AssertCatcher.h"
 #include "support/LogCapture.h"
 
@@ -21,23 +22,24 @@ TEST(ServiceSingletonsTest, scoreManagerIsRequiredAndOwnsItsTable) {
   ASSERT_NE(scores.getTable(), nullptr);
   EXPECT_EQ(scores.getTable()->getAchievementCount(), 20);
   EXPECT_EQ(scores.getTable()->getLeaderboardCount(), 7);
-  // No game service here: starting never claims a signed-in player.
+  // Nobody named to sign in: starting never claims a signed-in player.
   scores.start();
   EXPECT_TRUE(scores.isStarted());
   EXPECT_FALSE(scores.isAuthenticated());
 }
 
-// This host has no game service: asking for its pages shows nothing and says so in
-// the log once, never as if a page had been shown.
-TEST(ServiceSingletonsTest, pagesThisHostCannotShowAreRefusedInTheLogOnce) {
+// Without a signed-in player the pages say the service is required, every time,
+// never as if a page had been shown.
+TEST(ServiceSingletonsTest, pagesNeedASignedInPlayer) {
   TestSupport::LogCapture log;
   IOSScoreManager scores;
+  scores.start();
   for (int i = 0; i < 2; ++i) {
     scores.showAchievements();
     scores.showLeaderboards(0);
   }
-  EXPECT_EQ(log.count("the achievements cannot be shown"), 1);
-  EXPECT_EQ(log.count("leaderboard 0 cannot be shown"), 1);
+  EXPECT_EQ(log.count("Game Center Account Required to Access Achievements."), 2);
+  EXPECT_EQ(log.count("Game Center Account Required to Access Leaderboard."), 2);
   // the video channel before the manager started has no page to show: nothing happens
   IPCrossPromotionManager channelOn(false, false, false, true, false);
   channelOn.showChannel();

@@ -1,0 +1,32 @@
+#pragma once
+// FileOps: the few whole-file operations the save-slot documents need on
+// folders of their own (a cloud container stands for one on this host): write a
+// file through a temporary file renamed over it, list a folder's files, move a
+// file without replacing another, remove one. Reading is DataError::readFile
+// (bounded). Supports: POSIX file systems; a move across file systems is a copy
+// written through a temporary file, then the source removed.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Platform::FileOps {
+
+/// Whether path is an existing folder.
+bool isFolder(const std::string& path);
+/// Whether path is an existing regular file.
+bool isFile(const std::string& path);
+/// Creates the folder (and its parents); true when it exists afterwards.
+bool makeFolder(const std::string& path);
+/// The names of the regular files directly inside folder, sorted; none when it cannot be listed.
+std::vector<std::string> listFiles(const std::string& folder);
+/// Replaces path with size bytes: written to a temporary file of the same folder,
+/// flushed, then renamed over path. On false the previous file is untouched.
+bool writeAtomically(const std::string& path, const std::uint8_t* data, std::size_t size);
+/// Moves the file from to to; refuses (false) when to exists already or from is
+/// not a file. On false both stay as they were.
+bool moveFile(const std::string& from, const std::string& to);
+/// Removes a file; true when it is gone afterwards.
+bool removeFile(const std::string& path);
+
+}  // namespace Platform::FileOps
