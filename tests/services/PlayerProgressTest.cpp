@@ -48,22 +48,7 @@ class MemorySlots final : public Vesk::DataSlotMgr {
   int saves = 0;
 };
 
-/// A version-3 record of a new game, with level entries set by the test.
-struct Record {
-  Record() {
-    bytes[0] = 3;
-    for (int k = 0; k < PlayerData::kLevelCount; ++k) set(k, k % 10 != 0, 0, 0);
-  }
-  void set(int level, std::uint8_t locked, std::uint16_t vells, std::int32_t timeMs) {
-    std::uint8_t* entry = &bytes[static_cast<std::size_t>(2 + 7 * level)];
-    entry[0] = locked;
-    entry[1] = static_cast<std::uint8_t>(vells);
-    entry[2] = static_cast<std::uint8_t>(vells >> 8);
-    const auto time = static_cast<std::uint32_t>(timeMs);
-    for (int i = 0; i < 4; ++i) entry[3 + i] = static_cast<std::uint8_t>(time >> (8 * i));
-  }
-  std::vector<std::uint8_t> bytes = std::vector<std::uint8_t>(kSize, 0);
-};
+using Record = TestSupport::SlotRecordBytes;
 
 class PlayerProgressTest : public ::testing::Test {
  protected:
