@@ -500,6 +500,7 @@ void Tav_PlayerControllerComponent::update(float dt) {
   // a request that lost the race is dropped
   m_pendingPlayAnim = false;
   m_pendingPunchSet = false;
+  m_screenBounds.update(*this, dt);
   updateStateMachine(dt);
   updateSlopeRunTime(dt);
   updateTimers(dt);

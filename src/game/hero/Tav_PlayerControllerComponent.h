@@ -40,6 +40,7 @@
 #include "engine/physics/PhysForceField.h"
 #include "game/events/PunchStim.h"
 #include "game/hero/Tav_BasicPlayerControllerComponent.h"
+#include "game/hero/Tav_HeroScreenBounds.h"
 #include "game/hero/Tav_PlayerControllerComponent_Template.h"
 
 namespace ORV {
@@ -223,6 +224,10 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   std::int32_t getAttackKind() const { return m_attackKind; }
   std::uint32_t getAttackLevel() const { return m_attackLevel; }
   ObjectHandle getSwingActor() const { return m_swingActor; }
+  float getSwingHeightOffset() const { return m_swingHeightOffset; }
+  ObjectHandle getHangActor() const { return m_hangActor; }
+  /// The camera limiter's push and kill rules, run every frame.
+  const Tav_HeroScreenBounds& getScreenBounds() const { return m_screenBounds; }
   ObjectHandle getHangPolyline() const { return m_hangPolyline; }
   std::int32_t getHangEdge() const { return m_hangEdge; }
   ObjectHandle getRopePolyline() const { return m_ropePolyline; }
@@ -438,6 +443,7 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   float m_slopeRunTime = 0.0f;
 
   Vector2 m_previousPosition;
+  Tav_HeroScreenBounds m_screenBounds;
 };
 
 }  // namespace ORV

@@ -15,6 +15,8 @@
 #include "game/ai/Tav_FixedAIComponent.h"
 #include "game/ai/Tav_GroundEnemyAIComponent.h"
 #include "game/ai/Tav_SimpleAIComponent.h"
+#include "game/camera/Tav_CameraLimiterComponent.h"
+#include "game/camera/Tav_PlatformerCameraComponent.h"
 #include "game/events/BounceStim.h"
 #include "game/events/PunchStim.h"
 #include "game/events/ScareStim.h"
@@ -281,6 +283,8 @@ void registerGameClasses(const EngineFactoryMaps& maps) {
     registerClass<Tav_FixedAIComponent>(*components);
     registerClass<Tav_GroundEnemyAIComponent>(*components);
     registerClass<Tav_SimpleAIComponent>(*components);
+    registerClass<Tav_PlatformerCameraComponent>(*components);
+    registerClass<Tav_CameraLimiterComponent>(*components);
   }
   if (maps.events) registerGameEvents(*maps.events);
   // the swing node is an engine node kind that only the game's trees use: the game registers it
@@ -293,6 +297,8 @@ void registerGameClasses(const EngineFactoryMaps& maps) {
     registerClass<Tav_SimpleAIComponent_Template>(*componentTemplates);
     registerClass<Tav_GroundEnemyAIComponent_Template>(*componentTemplates);
     registerClass<Tav_FixedAIComponent_Template>(*componentTemplates);
+    registerClass<Tav_PlatformerCameraComponent_Template>(*componentTemplates);
+    registerClass<Tav_CameraLimiterComponent_Template>(*componentTemplates);
   }
   if (ClassFactoryMap* behaviors = maps.aiBehaviorTemplates) {
     registerClass<Tav_AISleepBehavior_Template>(*behaviors);
