@@ -173,9 +173,14 @@ void Tav_PlatformerCameraComponent::answerLimiter(Tav_EventQueryCameraLimiter& q
     if (query.m_answered != 0) return;
   }
 
-  Vector2 d = zone->getSettings().direction;
-  const float length = std::sqrt(d.x * d.x + d.y * d.y);
-  d = length > kNoDirectionLength ? Vector2(d.x / length, d.y / length) : Vector2();
+  answerForDirection(limiter, zone->getSettings().direction, multi, data);
+  query.m_answered = 1;
+}
+
+void Tav_PlatformerCameraComponent::answerForDirection(CameraLimiterData& limiter, Vector2 direction, bool multi,
+                                                       const Tav_PlatformerCameraComponent_Template& data) {
+  const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y);
+  const Vector2 d = length > kNoDirectionLength ? Vector2(direction.x / length, direction.y / length) : Vector2();
 
   limiter.marginsEnabled = std::uint32_t(data.m_keepInEnabled);
   if (data.m_keepInEnabled == 1) {
@@ -199,7 +204,6 @@ void Tav_PlatformerCameraComponent::answerLimiter(Tav_EventQueryCameraLimiter& q
     limiter.bottomExtension = d.y > kSideThreshold ? margin : kLooseMargin;
   }
   limiter.playerOption = std::uint32_t(data.m_limiterFlag);
-  query.m_answered = 1;
 }
 
 }  // namespace ORV

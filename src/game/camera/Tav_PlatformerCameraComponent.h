@@ -28,6 +28,7 @@
 namespace ORV {
 
 class CameraModifierComponent;
+struct CameraLimiterData;
 class Tav_EventQueryCameraLimiter;
 
 class Tav_PlatformerCameraComponent_Template final : public InGameCameraComponent_Template {
@@ -113,6 +114,10 @@ class Tav_PlatformerCameraComponent final : public InGameCameraComponent {
   /// The limiter answer in zone (null: the query stays as made); multi: extra
   /// camera subjects are registered.
   void answerLimiter(Tav_EventQueryCameraLimiter& query, CameraModifierComponent* zone, bool multi) const;
+  /// The camera's own answer (keep-in, kill, limiter flag) for a zone travelling along
+  /// direction (not normalised); multi: extra camera subjects are registered.
+  static void answerForDirection(CameraLimiterData& limiter, Vector2 direction, bool multi,
+                                 const Tav_PlatformerCameraComponent_Template& data);
 
  private:
   const Tav_PlatformerCameraComponent_Template* platformerTemplate() const;
