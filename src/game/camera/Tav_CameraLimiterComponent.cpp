@@ -4,13 +4,22 @@
 
 #include "engine/actors/Actor.h"
 #include "engine/core/CSerializerObject.h"
-#include "engine/core/SerializeContainers.h"
 #include "game/events/Tav_EventNodeReached.h"
 #include "game/events/Tav_EventQueryCameraLimiter.h"
 
 namespace ORV {
 
 namespace {
+
+/// Four margins as one group, named by side (the group writes no bytes of its own).
+void serializeMargins(CSerializerObject& serializer, const char* name, float (&margins)[4]) {
+  if (!serializer.openGroup(name)) return;
+  serializer.serializeF32("left", margins[0]);
+  serializer.serializeF32("right", margins[1]);
+  serializer.serializeF32("top", margins[2]);
+  serializer.serializeF32("bottom", margins[3]);
+  serializer.closeGroup();
+}
 
 bool anyNonZero(const float (&values)[4]) {
   return std::any_of(values, values + 4, [](float v) { return v != 0.0f; });
@@ -21,11 +30,11 @@ bool anyNonZero(const float (&values)[4]) {
 void Tav_CameraLimiterComponent_Template::serializeFields(CSerializerObject& serializer,
                                                           std::uint32_t /*flags*/) {
   serializer.serializeI32("keepInEnabled", m_keepInEnabled);
-  serializeFloat4Group(serializer, "keepInMargins", m_keepInMargins);
+  serializeMargins(serializer, "keepInMargins", m_keepInMargins);
   serializer.serializeI32("cancelHoverOnPush", m_cancelHoverOnPush);
   serializer.serializeF32("pushStrength", m_pushStrength);
   serializer.serializeI32("killEnabled", m_killEnabled);
-  serializeFloat4Group(serializer, "killMargins", m_killMargins);
+  serializeMargins(serializer, "killMargins", m_killMargins);
   serializer.serializeI32("ignoreBounds", m_ignoreBounds);
   serializer.serializeF32("offscreenDelay", m_offscreenDelaySec);
   serializer.serializeI32("limiterFlag", m_limiterFlag);
@@ -86,7 +95,8 @@ void Tav_CameraLimiterComponent::answer(Tav_EventQueryCameraLimiter& query) cons
     limiter.topExtension = m_killMargins[2];
     limiter.bottomExtension = m_killMargins[3];
   }
-  if (data.m_ignoreBounds == 1) limiter.limitLeft = limiter.limitRight = limiter.limitTop = limiter.limitBottom = 0;
+  if (data.m_ignoreBounds == 1)
+    limiter.limitLeft = limiter.limitRight = limiter.limitTop = limiter.limitBottom = 0;
   limiter.factor = data.m_offscreenDelaySec;
   limiter.playerOption = std::uint32_t(data.m_limiterFlag);
   query.m_answered = 1;

@@ -54,7 +54,8 @@ class Tav_CameraLimiterComponent final : public ActorComponent {
   bool needsUpdate() const override { return false; }
   bool needsDraw() const override { return false; }
   bool needsDraw2D() const override { return false; }
-  /// Listens on its actor for Tav_EventNodeReached and the limiter query; the margins start as the template's.
+  /// Listens on its actor for Tav_EventNodeReached and the limiter query; the margins start as the
+  /// template's.
   void onOwnerLoaded(LoadMode mode) override;
   void onEvent(Event* event) override;
 

@@ -177,10 +177,12 @@ void Tav_PlatformerCameraComponent::answerLimiter(Tav_EventQueryCameraLimiter& q
   query.m_answered = 1;
 }
 
-void Tav_PlatformerCameraComponent::answerForDirection(CameraLimiterData& limiter, Vector2 direction, bool multi,
+void Tav_PlatformerCameraComponent::answerForDirection(CameraLimiterData& limiter, Vector2 direction,
+                                                       bool multi,
                                                        const Tav_PlatformerCameraComponent_Template& data) {
   const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y);
-  const Vector2 d = length > kNoDirectionLength ? Vector2(direction.x / length, direction.y / length) : Vector2();
+  const Vector2 d =
+      length > kNoDirectionLength ? Vector2(direction.x / length, direction.y / length) : Vector2();
 
   limiter.marginsEnabled = std::uint32_t(data.m_keepInEnabled);
   if (data.m_keepInEnabled == 1) {

@@ -85,7 +85,8 @@ void Tav_HeroScreenBounds::update(Tav_PlayerControllerComponent& hero, float dt)
           const float ref = tuning->m_screenPushSpeedRef;
           h = ref > 0.0f ? 1.0f - std::min(s / ref, 1.0f) : 0.0f;
         }
-        const float strength = h * std::min(length * length, tuning->m_screenPushMaxSquare) * limiter.pushStrength;
+        const float strength =
+            h * std::min(length * length, tuning->m_screenPushMaxSquare) * limiter.pushStrength;
         hero.addForce(Vector2(f.x * strength, f.y * strength));
       }
     }
