@@ -1,8 +1,10 @@
 #pragma once
-// Tav_SuperPunchGauge_Template: the data of the super-punch gauge display. The
-// hero's template carries two of them; nothing in the game shows a gauge, but
-// the fields are read and written back in their order so that the template
-// keeps its layout.
+// Tav_SuperPunchGauge: the super-punch gauge display. The hero holds one with
+// himself but never sets it up, lists or updates it: it shows nothing.
+//
+// Tav_SuperPunchGauge_Template: its data. The hero's template carries two of
+// them; nothing reads them, but the fields are read and written back in their
+// order so that the template keeps its layout.
 //
 // Template stream (big-endian), after the power-up id: nameA, nameB NameId;
 // actorPath FilePath; offset, offsetB Vector2; values four f32; count u32;
@@ -37,6 +39,11 @@ class Tav_SuperPunchGauge_Template : public Tav_PowerUpDisplay_Template {
   float m_fastSpeed = 1.0f;
   float m_followFactorSlow = 0.0f;
   float m_followFactorFast = 1.0f;
+};
+
+class Tav_SuperPunchGauge final : public Tav_PowerUpDisplay {
+  ORV_DECLARE_CLASS(Tav_SuperPunchGauge, Tav_PowerUpDisplay)
+  ORV_DECLARE_CREATABLE(Tav_SuperPunchGauge)
 };
 
 }  // namespace ORV
