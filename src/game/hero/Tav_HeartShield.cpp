@@ -17,11 +17,7 @@ void Tav_HeartShield_Template::serializeFields(CSerializerObject& serializer, st
   serializer.serializeFilePath("actorPath", m_actorPath);
   serializer.serializeNameId("lostBehaviour", m_lostBehaviour);
   serializer.serializeVector2("offset", m_offset);
-  serializer.serializeF32("velocitySmoothing", m_velocitySmoothing);
-  serializer.serializeF32("slowSpeed", m_slowSpeed);
-  serializer.serializeF32("fastSpeed", m_fastSpeed);
-  serializer.serializeF32("followFactorSlow", m_followFactorSlow);
-  serializer.serializeF32("followFactorFast", m_followFactorFast);
+  serializeFollowBySpeed(serializer, m_follow);
 }
 
 // ---- the shield ------------------------------------------------------------------------
@@ -63,10 +59,8 @@ void Tav_HeartShield::update(float dtSec) {
       const float offsetX = m_owner->isFlipped() ? -data->m_offset.x : data->m_offset.x;
       const Vector3 target(ownerPos.x + offsetX * scale.x, ownerPos.y + data->m_offset.y * scale.y,
                            ownerPos.z);
-      const FollowBySpeed follow{data->m_velocitySmoothing, data->m_slowSpeed, data->m_fastSpeed,
-                                 data->m_followFactorSlow, data->m_followFactorFast};
-      heart->setPos(
-          followTargetBySpeed(heart->getPos(), m_targetVelocity, m_lastTarget, target, follow, dtSec));
+      heart->setPos(followTargetBySpeed(heart->getPos(), m_targetVelocity, m_lastTarget, target,
+                                        data->m_follow, dtSec));
     }
   }
 

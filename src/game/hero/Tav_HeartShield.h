@@ -42,12 +42,7 @@ class Tav_HeartShield_Template : public Tav_PowerUpDisplay_Template {
   NameId m_lostBehaviour;
   /// From the hero's position, x mirrored when he faces left, scaled by his scale.
   Vector2 m_offset;
-  float m_velocitySmoothing = 1.0f;
-  /// Target speeds (metres a second) between which the follow factor goes from slow to fast.
-  float m_slowSpeed = 0.0f;
-  float m_fastSpeed = 1.0f;
-  float m_followFactorSlow = 0.0f;
-  float m_followFactorFast = 1.0f;
+  FollowBySpeed m_follow;
 };
 
 class Tav_HeartShield final : public Tav_PowerUpDisplay {

@@ -9,6 +9,14 @@ void Tav_PowerUpDisplay_Template::serializeFields(CSerializerObject& serializer,
   serializer.serializeNameId("powerUpId", m_powerUpId);
 }
 
+void serializeFollowBySpeed(CSerializerObject& serializer, FollowBySpeed& follow) {
+  serializer.serializeF32("velocitySmoothing", follow.smoothing);
+  serializer.serializeF32("slowSpeed", follow.slowSpeed);
+  serializer.serializeF32("fastSpeed", follow.fastSpeed);
+  serializer.serializeF32("followFactorSlow", follow.factorAtSlow);
+  serializer.serializeF32("followFactorFast", follow.factorAtFast);
+}
+
 void Tav_PowerUpDisplay::init(Actor* owner, std::int32_t playerIndex,
                               const Tav_PowerUpDisplay_Template* displayTemplate) {
   m_owner = owner;

@@ -15,6 +15,7 @@
 #include "engine/core/IRTTIObject.h"
 #include "engine/core/NameId.h"
 #include "engine/templates/TemplateObj.h"
+#include "game/hero/FollowTargetBySpeed.h"
 
 namespace ORV {
 
@@ -31,6 +32,11 @@ class Tav_PowerUpDisplay_Template : public TemplateObjBase {
   /// The power-up manager's flag or slot shown.
   NameId m_powerUpId;
 };
+
+/// The five follow values a display's data carries (velocitySmoothing,
+/// slowSpeed, fastSpeed, followFactorSlow, followFactorFast, f32 each), read
+/// and written in that order.
+void serializeFollowBySpeed(CSerializerObject& serializer, FollowBySpeed& follow);
 
 class Tav_PowerUpDisplay : public IRTTIObject {
   ORV_DECLARE_ROOT_CLASS(Tav_PowerUpDisplay)

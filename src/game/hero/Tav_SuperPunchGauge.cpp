@@ -13,11 +13,7 @@ void Tav_SuperPunchGauge_Template::serializeFields(CSerializerObject& serializer
   serializer.serializeVector2("offsetB", m_offsetB);
   for (float& value : m_values) serializer.serializeF32("values", value);
   serializer.serializeU32("count", m_count);
-  serializer.serializeF32("velocitySmoothing", m_velocitySmoothing);
-  serializer.serializeF32("slowSpeed", m_slowSpeed);
-  serializer.serializeF32("fastSpeed", m_fastSpeed);
-  serializer.serializeF32("followFactorSlow", m_followFactorSlow);
-  serializer.serializeF32("followFactorFast", m_followFactorFast);
+  serializeFollowBySpeed(serializer, m_follow);
 }
 
 }  // namespace ORV

@@ -34,11 +34,7 @@ class Tav_SuperPunchGauge_Template : public Tav_PowerUpDisplay_Template {
   Vector2 m_offsetB;
   float m_values[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   std::uint32_t m_count = 3;
-  float m_velocitySmoothing = 1.0f;
-  float m_slowSpeed = 0.0f;
-  float m_fastSpeed = 1.0f;
-  float m_followFactorSlow = 0.0f;
-  float m_followFactorFast = 1.0f;
+  FollowBySpeed m_follow;
 };
 
 class Tav_SuperPunchGauge final : public Tav_PowerUpDisplay {

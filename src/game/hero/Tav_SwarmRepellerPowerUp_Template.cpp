@@ -8,11 +8,7 @@ void Tav_SwarmRepellerPowerUp_Template::serializeFields(CSerializerObject& seria
   Tav_PowerUpDisplay_Template::serializeFields(serializer, flags);
   serializer.serializeFilePath("actorPath", m_actorPath);
   serializer.serializeVector2("offset", m_offset);
-  serializer.serializeF32("velocitySmoothing", m_velocitySmoothing);
-  serializer.serializeF32("slowSpeed", m_slowSpeed);
-  serializer.serializeF32("fastSpeed", m_fastSpeed);
-  serializer.serializeF32("followFactorSlow", m_followFactorSlow);
-  serializer.serializeF32("followFactorFast", m_followFactorFast);
+  serializeFollowBySpeed(serializer, m_follow);
 }
 
 }  // namespace ORV

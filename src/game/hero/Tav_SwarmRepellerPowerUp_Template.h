@@ -25,11 +25,7 @@ class Tav_SwarmRepellerPowerUp_Template : public Tav_PowerUpDisplay_Template {
 
   FilePath m_actorPath;
   Vector2 m_offset;
-  float m_velocitySmoothing = 1.0f;
-  float m_slowSpeed = 0.0f;
-  float m_fastSpeed = 1.0f;
-  float m_followFactorSlow = 0.0f;
-  float m_followFactorFast = 1.0f;
+  FollowBySpeed m_follow;
 };
 
 }  // namespace ORV

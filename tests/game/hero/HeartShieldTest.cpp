@@ -184,7 +184,7 @@ TEST_F(HeartShieldTest, deactivationDestroysTheHeartAndActivationBringsANewOne) 
 TEST_F(HeartShieldTest, theHeartFollowsTheOffsetMirroredWhenTheHeroFacesLeft) {
   data.m_offset = {2.0f, 1.0f};
   // follows at once whatever the speed
-  data.m_followFactorSlow = 1.0f;
+  data.m_follow.factorAtSlow = 1.0f;
   start(2);
   shield->update(1.0f / 60.0f);
   ASSERT_NE(heart(), nullptr);

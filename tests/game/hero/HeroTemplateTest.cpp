@@ -100,7 +100,7 @@ TEST_F(HeroTemplateTest, everyFieldStandsAtItsPositionInTheStream) {
        1908},
       {"414 superPunchGauge.count", [](HeroTemplate& t) { t.m_superPunchGauge.m_count = 9; }, 2012},
       {"416 swarmRepeller.followFactorFast",
-       [](HeroTemplate& t) { t.m_swarmRepeller.m_followFactorFast = 9.0f; }, 2156},
+       [](HeroTemplate& t) { t.m_swarmRepeller.m_follow.factorAtFast = 9.0f; }, 2156},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
