@@ -12,6 +12,7 @@ void Tav_PlayerControllerComponent::StateHitReceive::onEnter() {
   ReceivedHit& hit = hero().receivedHit();
   m_level = hit.level;
   hit.level = 0;
+  hero().applyReceivedHitDamage(hit.damage != 0);
   m_firstFrame = true;
 }
 

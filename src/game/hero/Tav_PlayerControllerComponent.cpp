@@ -7,6 +7,7 @@
 #include "engine/events/EventManager.h"
 #include "engine/fx/FXControllerComponent.h"
 #include "engine/fx/GameMaterial_Template.h"
+#include "engine/gameplay/FactionManager.h"
 #include "engine/physics/PhysWorld.h"
 #include "engine/physics/PolyLine.h"
 #include "engine/physics/RegionsManager.h"
@@ -96,6 +97,8 @@ const Tav_PlayerControllerComponent_Template* Tav_PlayerControllerComponent::her
 void Tav_PlayerControllerComponent::onOwnerLoaded(LoadMode mode) {
   // a reload finds the list emptied by the engine or still holding these states
   if (m_states.empty()) m_states.assign(m_ownedStates.begin(), m_ownedStates.end());
+  if (std::find(m_displays.begin(), m_displays.end(), &m_heartShield) == m_displays.end())
+    m_displays.push_back(&m_heartShield);
   registerGlobalListeners();
   Tav_BasicPlayerControllerComponent::onOwnerLoaded(mode);
   if (m_actor == nullptr) return;
@@ -113,6 +116,9 @@ void Tav_PlayerControllerComponent::onOwnerLoaded(LoadMode mode) {
     m_stickToPolyline->setSpeedLimits(data->m_edgeSpeedLimit, data->m_airSideSpeedLimit,
                                       data->m_airGravitySpeedLimit);
   }
+  // the heart's template joins the hero's resources
+  m_heartShield.init(m_actor, m_playerIndex, &data->m_heartShield);
+  m_heartShield.onOwnerLoaded();
   m_previousPosition = position2D(*m_actor);
 }
 
@@ -125,6 +131,21 @@ void Tav_PlayerControllerComponent::onActorClearComponents() {
     m_currentState->onExit();
     m_currentState = nullptr;
   }
+}
+
+void Tav_PlayerControllerComponent::onActivated() {
+  Tav_BasicPlayerControllerComponent::onActivated();
+  for (Tav_PowerUpDisplay* display : m_displays) display->onActivated();
+}
+
+void Tav_PlayerControllerComponent::onDeactivated() {
+  Tav_BasicPlayerControllerComponent::onDeactivated();
+  for (Tav_PowerUpDisplay* display : m_displays) display->onDeactivated();
+}
+
+void Tav_PlayerControllerComponent::onPlayerIndexChange(Event* event) {
+  Tav_BasicPlayerControllerComponent::onPlayerIndexChange(event);
+  m_heartShield.setPlayerIndex(m_playerIndex);
 }
 
 void Tav_PlayerControllerComponent::onTeleport() {
@@ -183,11 +204,29 @@ bool Tav_PlayerControllerComponent::tryStartAttack() {
 }
 
 void Tav_PlayerControllerComponent::receivePunch(const PunchStim& stim) {
+  if (m_actor == nullptr || stim.getSender() == m_actor->getHandle() || m_disabled || isDeadOrDisabled())
+    return;
+  if (m_hitCooldown > 0.0f && m_hitProtection > 0.0f) return;
+  std::uint32_t hurts = 0;
+  if (!queryFactionHitBits(static_cast<std::int32_t>(m_faction), stim.m_faction, &hurts)) return;
+  // while the cooldown runs a hit still knocks him back but takes no hit point
+  if (m_hitCooldown > 0.0f) hurts = 0;
   m_receivedHit.attacker = isSet(stim.m_hitter) ? stim.m_hitter : stim.getSender();
   m_receivedHit.level = std::max<std::uint32_t>(stim.m_level, 1u);
+  m_receivedHit.damage = hurts != 0 ? stim.m_level + 1 : 0;
   m_receivedHit.direction = stim.getDirection();
   m_receivedHit.hitType = stim.m_hitType;
   m_receivedHit.position = stim.m_position;
+}
+
+void Tav_PlayerControllerComponent::applyReceivedHitDamage(bool loseHitPoint) {
+  if (m_hitCooldown > 0.0f || !loseHitPoint) return;
+  // the one player record is the first player's
+  Tav_GameManager* game = Tav_GameManager::instance();
+  if (game == nullptr || m_playerIndex != 0 || game->getPlayer().isDead()) return;
+  game->getPlayer().changeHitPoints(-1, false, false);
+  m_hitCooldown = heroTemplate()->m_hitInvulnerableTime;
+  m_hitProtection = heroTemplate()->m_hitProtectionTime;
 }
 
 // ---- input -------------------------------------------------------------------------
@@ -507,6 +546,7 @@ void Tav_PlayerControllerComponent::update(float dt) {
   updateIdleTime(dt);
   m_onGroundLastFrame = isOnEdge();
   if (Tav_PowerUpManager* powerUps = Tav_PowerUpManager::instance()) powerUps->update(dt);
+  for (Tav_PowerUpDisplay* display : m_displays) display->update(dt);
   m_previousPosition = position2D(*m_actor);
   m_input = InputBlock();
 }
@@ -593,6 +633,7 @@ void Tav_PlayerControllerComponent::updateTimers(float dt) {
   m_impulseLockTime = decrease(m_impulseLockTime, dt);
   m_fallGraceTime = decrease(m_fallGraceTime, dt);
   m_hitCooldown = decrease(m_hitCooldown, dt);
+  m_hitProtection = decrease(m_hitProtection, dt);
   m_movementModeTime += dt;
 }
 

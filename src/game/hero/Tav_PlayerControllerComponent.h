@@ -20,6 +20,12 @@
 // play-animation request, an instant kill, a swing latch) is stored and applied
 // by the next update.
 //
+// It owns the hero's power-up displays: the heart shield, set up when his
+// actor has loaded with the template's heart-shield block, updated after the
+// power-up manager every frame, told of his activation and of every event he
+// receives, and torn down with him (the super-punch gauge is held but never
+// set up: it shows nothing).
+//
 // Every frame the animated component asks for its inputs: the controller
 // resolves the 59 inputs of the hero's animation tree once his resources are
 // ready and writes them (Tav_PlayerControllerComponentAnim.cpp).
@@ -40,8 +46,10 @@
 #include "engine/physics/PhysForceField.h"
 #include "game/events/PunchStim.h"
 #include "game/hero/Tav_BasicPlayerControllerComponent.h"
+#include "game/hero/Tav_HeartShield.h"
 #include "game/hero/Tav_HeroScreenBounds.h"
 #include "game/hero/Tav_PlayerControllerComponent_Template.h"
+#include "game/hero/Tav_SuperPunchGauge.h"
 
 namespace ORV {
 
@@ -121,10 +129,12 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
     ObjectHandle polyline{0u};
   };
 
-  /// The last hit received: attacker, level (pending while above 0), direction, type.
+  /// The last hit received: attacker, level (pending while above 0), damage
+  /// (level + 1 for a hit that hurts, else 0), direction, type.
   struct ReceivedHit {
     ObjectHandle attacker{0u};
     std::uint32_t level = 0;
+    std::uint32_t damage = 0;
     Vector2 direction;
     std::int32_t hitType = 0;
     Vector2 position;
@@ -161,6 +171,11 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
 
   void onOwnerLoaded(LoadMode mode) override;
   void onActorClearComponents() override;
+  /// The base's, then every power-up display's.
+  void onActivated() override;
+  void onDeactivated() override;
+  /// The heart shield takes the new player index.
+  void onPlayerIndexChange(Event* event) override;
   void onPostResourcesReady() override;
   void onTeleport() override;
   void update(float dt) override;
@@ -215,8 +230,16 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   ReceivedHit& receivedHit() { return m_receivedHit; }
   bool hasPendingPunch() const { return m_pendingPunchSet; }
   const PunchStim& getPendingPunch() const { return m_pendingPunch; }
-  /// Stores a received punch as the pending hit the states react to.
+  /// Takes a received punch as the pending hit the states react to; ignored
+  /// from the hero himself, while he is dead or disabled, while both the hit
+  /// cooldown and the hit protection run, and when the factions say it does
+  /// not hit him.
   void receivePunch(const PunchStim& stim);
+  /// The hit reaction's hit point: one goes when loseHitPoint and the hero is
+  /// alive and the hit cooldown has ended; the cooldown and the protection start again.
+  void applyReceivedHitDamage(bool loseHitPoint);
+  float getHitCooldown() const { return m_hitCooldown; }
+  float getHitProtection() const { return m_hitProtection; }
   /// A bounce impulse waiting for the states (zero direction: none).
   Vector2 getPendingImpulseDirection() const { return m_pendingImpulseDirection; }
   void clearPendingImpulse() { m_pendingImpulseDirection = Vector2(); }
@@ -241,6 +264,10 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   /// Starts the buffered attack: a charge while the attack is held, else the
   /// punch. False when no attack is buffered.
   bool tryStartAttack();
+
+  Tav_HeartShield& heartShield() { return m_heartShield; }
+  /// The displays he updates, in order (the heart shield once loaded).
+  const std::vector<Tav_PowerUpDisplay*>& getPowerUpDisplays() const { return m_displays; }
 
   // ---- mechanics the states share ----
   const Tav_PlayerControllerComponent_Template* heroTemplate() const;
@@ -401,6 +428,7 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
 
   // ---- hits
   float m_hitCooldown = 0.0f;
+  float m_hitProtection = 0.0f;
   ReceivedHit m_receivedHit;
   std::int32_t m_attackKind = 0;
   std::uint32_t m_attackLevel = 0;
@@ -430,6 +458,11 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   std::int32_t m_coopHangState = 0;
   ObjectHandle m_coopPartner{0u};
   bool m_globalListeners = false;
+
+  // ---- power-up displays (the shield is destroyed first, then the list)
+  std::vector<Tav_PowerUpDisplay*> m_displays;
+  Tav_SuperPunchGauge m_superPunchGauge;
+  Tav_HeartShield m_heartShield;
 
   // ---- input block
   InputBlock m_input;

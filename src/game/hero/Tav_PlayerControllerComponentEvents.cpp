@@ -168,6 +168,7 @@ bool Tav_PlayerControllerComponent::processEvent(Event* event) {
   if (Tav_BasicPlayerControllerComponent::processEvent(event)) return true;
   reactToEvent(event);
   if (m_currentState != nullptr) m_currentState->onEvent(event);
+  for (Tav_PowerUpDisplay* display : m_displays) display->onEvent(event);
   return false;
 }
 

@@ -1,6 +1,7 @@
-// The hero's heart shield from the build's cooked data, in the hub: the heart
-// his template names beats beside him at full hit points (compared with a
-// stored picture), and a hit sends it off: it plays its leaving and is gone.
+// The hero's heart shield from the build's cooked data, in the hub: his
+// controller shows the heart his template names once his hit points are full
+// (compared with a stored picture), and an enemy's hit sends it off: it plays
+// its leaving and is gone.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include "engine/actors/Actor.h"
 #include "engine/ai/SimpleAIComponent.h"
 #include "engine/spawn/SpawnPool.h"
+#include "game/events/PunchStim.h"
 #include "game/hero/Tav_HeartShield.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 #include "game/rules/GameClassRegistration.h"
@@ -38,36 +40,28 @@ TEST_F(HeartShieldSceneTest, theHerosHeartBeatsBesideHimAndLeavesWhenAHitTakesAH
   ORV::Tav_PowerUpManager powerUps;
   powerUps.registerPowerUps();
 
+  // the hub: the hero lands in the hub's heart gift, whose heart power-up fills his hit points
   ORV::Scene* scene = loadScene("scenes/accueil.isc");
   ASSERT_NE(scene, nullptr);
   auto* hero = static_cast<ORV::Actor*>(scene->findPickableByName("hero"));
   ASSERT_NE(hero, nullptr);
-  for (int i = 0; i < 120 && !hero->isResourcesReady(); ++i) runFrames(1);
   auto* controller = static_cast<ORV::Tav_PlayerControllerComponent*>(hero->getPlayerControllerComponent());
   ASSERT_NE(controller, nullptr);
-  game.bindPlayerActor(hero);
-  ORV::Tav_Player& player = game.getPlayer();
-  player.m_maxHitPoints = 2;
-  player.m_hitPoints = 2;
-
-  // the shield as the hero's controller sets it up, from his template's block
-  ORV::Tav_HeartShield shield;
-  shield.init(hero, 0, &controller->heroTemplate()->m_heartShield);
-  shield.onOwnerLoaded();
+  ORV::Tav_HeartShield& shield = controller->heartShield();
   ASSERT_NE(shield.getSpawnEntry(), ORV::SpawnPool::kNoEntry) << "the heart's actor did not load";
-  shield.update(1.0f / 60.0f);
-  const ORV::ObjectHandle handle = shield.getShieldActor();
-  ASSERT_NE(handle.value(), 0u);
-  ORV::Actor* heart = ORV::Actor::fromHandle(handle);
-  ASSERT_NE(heart, nullptr);
-  for (int i = 0; i < 120 && !heart->isResourcesReady(); ++i) runFrames(1);
+  ORV::Actor* heart = nullptr;
+  for (int i = 0; i < 240 && (heart == nullptr || !heart->isResourcesReady()); ++i) {
+    runFrames(1);
+    heart = shield.getShieldActor().value() != 0 ? ORV::Actor::fromHandle(shield.getShieldActor()) : nullptr;
+  }
+  ASSERT_NE(heart, nullptr) << "no heart at full hit points";
   ASSERT_TRUE(heart->isResourcesReady());
   ASSERT_FALSE(heart->isDataError());
+  ASSERT_TRUE(game.isPlayerActor(hero->getHandle()));
+  const ORV::Tav_Player& player = game.getPlayer();
+  EXPECT_EQ(player.m_hitPoints, 2);
   EXPECT_EQ(powerUps.isPowerUpEnabled(ORV::Tav_PowerUpManager::kHeartPowerUp, 0), 1);
-  for (int i = 0; i < 90; ++i) {
-    runFrames(1);
-    shield.update(1.0f / 60.0f);
-  }
+  runFrames(90);
 
   const ORV::Vector3 at = hero->getPos();
   const Platform::RgbaImage frame = drawFrame(at.x, at.y + 1.0f, at.z + 4.0f);
@@ -75,9 +69,14 @@ TEST_F(HeartShieldSceneTest, theHerosHeartBeatsBesideHimAndLeavesWhenAHitTakesAH
   EXPECT_TRUE(TestSupport::matchesReferencePicture(
       frame, std::string(TAVRIN_SOURCE_DIR) + "/tests/game/hero/reference/heart_shield.png"));
 
-  // a hit: the heart plays its leaving and removes itself
-  player.changeHitPoints(-1, false, true);
-  shield.update(1.0f / 60.0f);
+  // an enemy's punch: the hit takes a hit point, and the heart plays its leaving and removes itself
+  const ORV::ObjectHandle handle = heart->getHandle();
+  ORV::PunchStim punch;
+  punch.m_level = 1;
+  punch.m_faction = 2;
+  hero->onEvent(&punch);
+  runFrames(1);
+  EXPECT_EQ(player.m_hitPoints, 1);
   EXPECT_EQ(shield.getShieldActor().value(), 0u);
   auto* ai = static_cast<ORV::SimpleAIComponent*>(heart->findComponent(ORV::SimpleAIComponent::kClassId));
   ASSERT_NE(ai, nullptr);
@@ -85,7 +84,6 @@ TEST_F(HeartShieldSceneTest, theHerosHeartBeatsBesideHimAndLeavesWhenAHitTakesAH
   bool gone = false;
   for (int i = 0; i < 120 && !gone; ++i) {
     runFrames(1);
-    shield.update(1.0f / 60.0f);
     gone = handle.getObject() == nullptr;
   }
   EXPECT_TRUE(gone) << "the heart stayed after its leaving";
