@@ -72,6 +72,7 @@ set(TAVRIN_LAYER_game
   hero
   ai
   camera
+  level
 )
 
 # Adds every folder of `layer` found under the current source folder. Stops the

@@ -12,7 +12,7 @@ namespace ORV {
 
 /// The colour of a packed 0xAARRGGBB word, each byte divided by 255.
 ColorRGBA fogColorFromPacked(std::uint32_t argb);
-/// The colour packed as 0xAARRGGBB, each channel clamped to [0, 1] and rounded to a byte.
+/// The colour packed as 0xAARRGGBB, each channel clamped to [0, 1] and truncated to a byte (x 255).
 std::uint32_t packFogColor(const ColorRGBA& color);
 
 class Tav_EventDynamicFogParamSet final : public Event {

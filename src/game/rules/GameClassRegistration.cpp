@@ -15,6 +15,7 @@
 #include "game/ai/Tav_FixedAIComponent.h"
 #include "game/ai/Tav_GroundEnemyAIComponent.h"
 #include "game/ai/Tav_SimpleAIComponent.h"
+#include "game/camera/Tav_BossCameraComponent.h"
 #include "game/camera/Tav_CameraLimiterComponent.h"
 #include "game/camera/Tav_PlatformerCameraComponent.h"
 #include "game/events/BounceStim.h"
@@ -77,6 +78,9 @@
 #include "game/hero/Tav_BasicPlayerControllerComponent.h"
 #include "game/hero/Tav_CharacterDebuggerComponent.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
+#include "game/level/Tav_DynamicFogComponent.h"
+#include "game/level/Tav_EyeAnimationComponent.h"
+#include "game/level/Tav_SkullCoinComponent.h"
 #include "game/rules/KVD_Config_Template.h"
 #include "game/rules/Tav_GameMaterial_Template.h"
 
@@ -285,6 +289,10 @@ void registerGameClasses(const EngineFactoryMaps& maps) {
     registerClass<Tav_SimpleAIComponent>(*components);
     registerClass<Tav_PlatformerCameraComponent>(*components);
     registerClass<Tav_CameraLimiterComponent>(*components);
+    registerClass<Tav_BossCameraComponent>(*components);
+    registerClass<Tav_DynamicFogComponent>(*components);
+    registerClass<Tav_EyeAnimationComponent>(*components);
+    registerClass<Tav_SkullCoinComponent>(*components);
   }
   if (maps.events) registerGameEvents(*maps.events);
   // the swing node is an engine node kind that only the game's trees use: the game registers it
@@ -299,6 +307,10 @@ void registerGameClasses(const EngineFactoryMaps& maps) {
     registerClass<Tav_FixedAIComponent_Template>(*componentTemplates);
     registerClass<Tav_PlatformerCameraComponent_Template>(*componentTemplates);
     registerClass<Tav_CameraLimiterComponent_Template>(*componentTemplates);
+    registerClass<Tav_BossCameraComponent_Template>(*componentTemplates);
+    registerClass<Tav_DynamicFogComponent_Template>(*componentTemplates);
+    registerClass<Tav_EyeAnimationComponent_Template>(*componentTemplates);
+    registerClass<Tav_SkullCoinComponent_Template>(*componentTemplates);
   }
   if (ClassFactoryMap* behaviors = maps.aiBehaviorTemplates) {
     registerClass<Tav_AISleepBehavior_Template>(*behaviors);

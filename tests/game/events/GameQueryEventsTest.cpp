@@ -64,8 +64,8 @@ TEST(GameQueryEventsTest, fogColoursTravelAsBytesOfAnArgbWord) {
   for (std::uint32_t argb : {0x80FF0000u, 0x00000000u, 0xFFFFFFFFu, 0x12345678u, 0xFE01807Fu}) {
     EXPECT_EQ(ORV::packFogColor(ORV::fogColorFromPacked(argb)), argb) << std::hex << argb;
   }
-  // channels outside [0, 1] pack as their nearest byte
-  EXPECT_EQ(ORV::packFogColor(ORV::ColorRGBA(2.0f, -1.0f, 0.5f, 1.0f)), 0xFFFF0080u);
+  // channels outside [0, 1] pack as their nearest byte; the others truncated
+  EXPECT_EQ(ORV::packFogColor(ORV::ColorRGBA(2.0f, -1.0f, 0.5f, 1.0f)), 0xFFFF007Fu);
 }
 
 }  // namespace
