@@ -144,6 +144,8 @@ class FxBankComponent final : public GraphicComponent {
 
   const std::vector<FxInstance>& getInstances() const { return m_instances; }
   const AnimInputVector& getInputValues() const { return m_inputValues; }
+  /// The input values its provider writes each frame.
+  AnimInputVector& getInputValues() { return m_inputValues; }
   void setInputProvider(IUpdateFxInputCriteria* provider) { m_inputProvider = provider; }
 
   /// The lender of descriptor slots (null: a source descriptor is used as it is).

@@ -119,8 +119,10 @@ void PlayerControllerComponent::onOwnerLoaded(LoadMode mode) {
     setPhantomShape(controllerTemplate->m_phantomShape);
     if (m_phantomShape != nullptr) createPhantom();
   }
-  // the animated sibling asks this controller for its inputs each frame
+  // the animated, sound and FX-bank siblings ask this controller for their inputs each frame
   if (m_animated != nullptr) m_animated->setInputCriteriaHook(this);
+  if (auto* sound = dynamic_cast<SoundComponent*>(m_sound)) sound->setSoundInputUpdater(this);
+  if (auto* bank = dynamic_cast<FxBankComponent*>(m_fxBank)) bank->setInputProvider(this);
   for (PlayerControllerState* state : m_states) {
     state->setOwner(this, m_animated, m_stickToPolyline, m_fxController);
     state->onOwnerLoaded(mode);
@@ -141,6 +143,8 @@ void PlayerControllerComponent::onOwnerLoaded(LoadMode mode) {
 void PlayerControllerComponent::onActorClearComponents() {
   if (m_animated != nullptr) m_animated->setInputCriteriaHook(nullptr);
   m_animated = nullptr;
+  if (auto* sound = dynamic_cast<SoundComponent*>(m_sound)) sound->setSoundInputUpdater(nullptr);
+  if (auto* bank = dynamic_cast<FxBankComponent*>(m_fxBank)) bank->setInputProvider(nullptr);
   releasePhysics();
 }
 

@@ -33,6 +33,12 @@ void Tav_PlayerControllerComponent::StateHitPrepare::update(float dt) {
   if (hero().isOnEdge()) hero().updateGroundMovement(dt);
 }
 
+void Tav_PlayerControllerComponent::StateHitPrepare::updateAnimInput() {
+  const float duration = tuning().m_chargeTimeLevel0;
+  setAnimInput(39, duration > 0.0f ? m_chargeTime / duration : 1.0f);
+  setAnimInput(40, 0.0f);
+}
+
 // ---- StateHitRelease ---------------------------------------------------------------
 
 void Tav_PlayerControllerComponent::StateHitRelease::onEnter() {

@@ -27,6 +27,8 @@ class Tav_PlayerControllerComponent::StateHitPrepare final : public StateHitBase
   void onEnter() override;
   bool checkStateChange(float dt) override;
   void update(float dt) override;
+  /// How far the charge has come (the first level's charge time), and the stance (standing).
+  void updateAnimInput() override;
   bool canTurnWhileAttacking() const override { return true; }
 
  private:

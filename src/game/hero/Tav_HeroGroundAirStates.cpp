@@ -1,5 +1,8 @@
 #include "game/hero/Tav_HeroGroundAirStates.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/actors/Actor.h"
 #include "engine/physics/StickToPolylinePhysComponent.h"
 #include "game/hero/Tav_HeroStates.h"
@@ -12,6 +15,12 @@ namespace {
 constexpr float kWalkAnimSpeed = 0.3f;
 /// The run the light component plays above that speed.
 constexpr NameId kWalkAnim = NameId::fromCString("Walk");
+
+/// How he lands by the input: 0 with it up, 2 with it down, else 1.
+std::int32_t landingKindFor(std::int32_t direction) {
+  if (direction == Tav_PlayerControllerComponent::kDirUp) return 0;
+  return direction == Tav_PlayerControllerComponent::kDirDown ? 2 : 1;
+}
 
 }  // namespace
 
@@ -58,6 +67,13 @@ void Tav_PlayerControllerComponent::StateIdle::update(float dt) {
   }
 }
 
+void Tav_PlayerControllerComponent::StateIdle::updateAnimInput() {
+  setAnimInput(35, hero().isEdgeEndAhead() ? 1.0f : 0.0f);
+  setAnimInput(45, flagInput(kFlagSlide));
+  setAnimInput(47, flagInput(kFlagInputLock));
+  setAnimInput(48, flagInput(kFlagAltShape));
+}
+
 // ---- StateJump ---------------------------------------------------------------------
 
 void Tav_PlayerControllerComponent::StateJump::onEnter() {
@@ -66,6 +82,7 @@ void Tav_PlayerControllerComponent::StateJump::onEnter() {
   startJump();
   m_minHoldTimer = tuning().m_jumpMinHoldTime;
   m_timeRising = 0.0f;
+  m_landingKind = 1;
 }
 
 void Tav_PlayerControllerComponent::StateJump::startJump() {
@@ -120,7 +137,13 @@ void Tav_PlayerControllerComponent::StateJump::update(float dt) {
       owner.dampJumpRise();
     }
   }
+  m_landingKind = landingKindFor(owner.getInputDirection());
   m_justStarted = false;
+}
+
+void Tav_PlayerControllerComponent::StateJump::updateAnimInput() {
+  setAnimInput(36, static_cast<float>(m_landingKind));
+  setAnimInput(49, static_cast<float>(hero().getAcrobaticCounter()));
 }
 
 // ---- StateHelicopter ---------------------------------------------------------------
@@ -146,6 +169,8 @@ void Tav_PlayerControllerComponent::StateHelicopter::update(float /*dt*/) { hero
 
 void Tav_PlayerControllerComponent::StateFalling::onEnter() {
   Tav_State::onEnter();
+  m_landingKind = 1;
+  m_initialAngle = angleToGravity();
   if (m_stickToPolyline != nullptr) m_stickToPolyline->m_fallHold = 1;
   m_firstFrame = true;
 }
@@ -166,9 +191,29 @@ bool Tav_PlayerControllerComponent::StateFalling::checkStateChange(float /*dt*/)
   return false;
 }
 
+void Tav_PlayerControllerComponent::StateFalling::onExit() {
+  Tav_PlayerControllerComponent& owner = hero();
+  if (owner.getEnteringState() == &owner.stateIdle()) owner.startFallLanding();
+}
+
 void Tav_PlayerControllerComponent::StateFalling::update(float /*dt*/) {
   hero().applyAirControl();
+  m_landingKind = landingKindFor(hero().getInputDirection());
   m_firstFrame = false;
+}
+
+float Tav_PlayerControllerComponent::StateFalling::angleToGravity() const {
+  const float angle = m_actor != nullptr ? m_actor->getAngle() : 0.0f;
+  const Vector2 down(std::sin(angle), -std::cos(angle));
+  const Vector2 gravity = hero().getGravityDir();
+  if (gravity.x == 0.0f && gravity.y == 0.0f) return 0.0f;
+  return std::acos(std::clamp(down.dot(gravity), -1.0f, 1.0f));
+}
+
+void Tav_PlayerControllerComponent::StateFalling::updateAnimInput() {
+  // 1 once he has turned upright again
+  setAnimInput(37, m_initialAngle == 0.0f ? 1.0f : 1.0f - angleToGravity() / m_initialAngle);
+  setAnimInput(36, static_cast<float>(m_landingKind));
 }
 
 }  // namespace ORV

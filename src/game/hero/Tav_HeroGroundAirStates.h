@@ -19,6 +19,7 @@ class Tav_PlayerControllerComponent::StateIdle final : public Tav_State {
   void onExit() override {}
   bool checkStateChange(float dt) override;
   void update(float dt) override;
+  void updateAnimInput() override;
 
  private:
   /// 1 on entry, 0 after the first update: a jump pressed in the landing frame waits a frame.
@@ -37,10 +38,13 @@ class Tav_PlayerControllerComponent::StateJump final : public Tav_State {
   void onExit() override {}
   bool checkStateChange(float dt) override;
   void update(float dt) override;
+  void updateAnimInput() override;
   /// The jump starts over in place, without leaving the state.
   void restart();
 
   bool isRising() const { return m_rising; }
+  /// How he will land: 0 with the input up, 2 with it down, else 1.
+  std::int32_t getLandingKind() const { return m_landingKind; }
 
  private:
   /// The impulse part of entering.
@@ -48,6 +52,7 @@ class Tav_PlayerControllerComponent::StateJump final : public Tav_State {
 
   bool m_justStarted = false;
   bool m_rising = false;
+  std::int32_t m_landingKind = 1;
   /// Neither the jump nor the hover input held since the jump started.
   bool m_released = false;
   float m_minHoldTimer = 0.0f;
@@ -75,12 +80,21 @@ class Tav_PlayerControllerComponent::StateFalling final : public Tav_State {
  public:
   NameId getAnimId() const override { return NameId::fromCString("Fall"); }
   void onEnter() override;
-  void onExit() override {}
+  /// Landing (into StateIdle) starts his landing time.
+  void onExit() override;
   bool checkStateChange(float dt) override;
   void update(float dt) override;
+  void updateAnimInput() override;
+  std::int32_t getLandingKind() const { return m_landingKind; }
 
  private:
+  /// The angle between his down and gravity now (radians, 0..pi).
+  float angleToGravity() const;
+
   bool m_firstFrame = false;
+  std::int32_t m_landingKind = 1;
+  /// The angle to gravity he started the fall with.
+  float m_initialAngle = 0.0f;
 };
 
 }  // namespace ORV

@@ -52,6 +52,8 @@ class Tav_PlayerControllerComponent::StateHangToJump final : public Tav_State {
   void onEnter() override;
   bool checkStateChange(float dt) override;
   void update(float dt) override;
+  /// How far the jump delay has run.
+  void updateAnimInput() override { setAnimInput(38, m_time / kJumpDelay); }
 
  private:
   float m_time = 0.0f;

@@ -12,6 +12,7 @@
 #include "engine/physics/PolyLine.h"
 #include "engine/physics/RegionsManager.h"
 #include "engine/physics/StickToPolylinePhysComponent.h"
+#include "engine/spawn/SpawnPool.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/rules/Tav_GameManager.h"
 #include "game/rules/Tav_PowerUpManager.h"
@@ -47,6 +48,16 @@ Vector2 position2D(const Actor& actor) { return {actor.getPos().x, actor.getPos(
 
 // ---- life --------------------------------------------------------------------------
 
+namespace {
+
+/// The template of a hero without one of his own.
+const Tav_PlayerControllerComponent_Template& defaultHeroTemplate() {
+  static const Tav_PlayerControllerComponent_Template defaults;
+  return defaults;
+}
+
+}  // namespace
+
 Tav_PlayerControllerComponent::Tav_PlayerControllerComponent()
     : m_stateIdle(new StateIdle()),
       m_stateHitPrepare(new StateHitPrepare()),
@@ -79,22 +90,22 @@ Tav_PlayerControllerComponent::Tav_PlayerControllerComponent()
                     m_stateWallSlide,  m_stateDeadSoul,
                     m_stateRevive,     m_stateHangToStanding,
                     m_statePlayAnim,   m_stateSwing,
-                    m_stateDeath} {
+                    m_stateDeath},
+      m_heroTemplate(&defaultHeroTemplate()) {
   m_fxRows.fill(-1);
 }
 
 Tav_PlayerControllerComponent::~Tav_PlayerControllerComponent() {
   unregisterGlobalListeners();
+  delete m_queryShape;
+  if (m_deathSpawnEntry != SpawnPool::kNoEntry && SpawnPool::instance() != nullptr)
+    SpawnPool::releaseHandle(m_deathSpawnEntry);
   for (auto state = m_ownedStates.rbegin(); state != m_ownedStates.rend(); ++state) delete *state;
 }
 
-const Tav_PlayerControllerComponent_Template* Tav_PlayerControllerComponent::heroTemplate() const {
-  static const Tav_PlayerControllerComponent_Template defaults;
-  const auto* data = dynamic_cast<const Tav_PlayerControllerComponent_Template*>(m_template);
-  return data != nullptr ? data : &defaults;
-}
-
 void Tav_PlayerControllerComponent::onOwnerLoaded(LoadMode mode) {
+  const auto* own = dynamic_cast<const Tav_PlayerControllerComponent_Template*>(m_template);
+  m_heroTemplate = own != nullptr ? own : &defaultHeroTemplate();
   // a reload finds the list emptied by the engine or still holding these states
   if (m_states.empty()) m_states.assign(m_ownedStates.begin(), m_ownedStates.end());
   if (std::find(m_displays.begin(), m_displays.end(), &m_heartShield) == m_displays.end())
@@ -102,6 +113,7 @@ void Tav_PlayerControllerComponent::onOwnerLoaded(LoadMode mode) {
   registerGlobalListeners();
   Tav_BasicPlayerControllerComponent::onOwnerLoaded(mode);
   if (m_actor == nullptr) return;
+  refreshQueryShape();
   const Tav_PlayerControllerComponent_Template* data = heroTemplate();
   m_runSpeedFactor = data->m_runSpeedFactorMin;
   m_deathCause = 0;
@@ -112,10 +124,15 @@ void Tav_PlayerControllerComponent::onOwnerLoaded(LoadMode mode) {
   m_receivedHit = ReceivedHit();
   changeState(m_stateIdle);
   registerListeners();
+  // the death actor's template joins his resources
+  if (!data->m_deathSpawnPath.isEmpty())
+    SpawnPool::registerForActor(m_actor, m_deathSpawnEntry, data->m_deathSpawnPath);
+  applyActorScale();
   if (m_stickToPolyline != nullptr) {
     m_stickToPolyline->setSpeedLimits(data->m_edgeSpeedLimit, data->m_airSideSpeedLimit,
                                       data->m_airGravitySpeedLimit);
   }
+  m_softCollisionRadiusFactor = data->m_softCollisionRadiusFactor;
   // the heart's template joins the hero's resources
   m_heartShield.init(m_actor, m_playerIndex, &data->m_heartShield);
   m_heartShield.onOwnerLoaded();
@@ -131,6 +148,8 @@ void Tav_PlayerControllerComponent::onActorClearComponents() {
     m_currentState->onExit();
     m_currentState = nullptr;
   }
+  delete m_queryShape;
+  m_queryShape = nullptr;
 }
 
 void Tav_PlayerControllerComponent::onActivated() {
@@ -198,6 +217,7 @@ bool Tav_PlayerControllerComponent::tryStartAttack() {
   m_attackBufferTime = 0.0f;
   m_attackKind = 0;
   m_attackLevel = 0;
+  updateAttackAim();
   changeState(m_input.attackHeld != 0 ? static_cast<PlayerControllerState*>(m_stateHitPrepare)
                                       : m_stateHitRelease);
   return true;
@@ -500,8 +520,20 @@ void Tav_PlayerControllerComponent::dampJumpRise() {
 // ---- the frame ---------------------------------------------------------------------
 
 void Tav_PlayerControllerComponent::update(float dt) {
+  if (m_actor == nullptr) {
+    m_input = InputBlock();
+    return;
+  }
+  if (m_snapToGroundRequested) {
+    if (m_stickToPolyline != nullptr) m_stickToPolyline->snapToGround();
+    m_snapToGroundRequested = false;
+  }
+  // a reset starts from where he is
+  m_actor->setInitialPosFromWorld(m_actor->getPos());
+  m_lastBouncedPolyline = ObjectHandle(0u);
+  m_airControlPush = Vector2();
   Tav_BasicPlayerControllerComponent::update(dt);
-  if (dt == 0.0f || m_actor == nullptr) {
+  if (dt == 0.0f) {
     m_input = InputBlock();
     return;
   }
@@ -520,6 +552,7 @@ void Tav_PlayerControllerComponent::update(float dt) {
   m_inSpecialRegion = std::any_of(m_regions.begin(), m_regions.end(), [](const RegionEntry& region) {
     return region.type == NameId(kSpecialRegion);
   });
+  updateCurrentRegion(dt);
   updatePoseHold(dt);
   updateGravity();
   if (!isDeadOrDisabled()) {
@@ -542,12 +575,20 @@ void Tav_PlayerControllerComponent::update(float dt) {
   m_screenBounds.update(*this, dt);
   updateStateMachine(dt);
   updateSlopeRunTime(dt);
+  updateSurfaceFx();
   updateTimers(dt);
+  updateAcrobaticWindow(dt);
   updateIdleTime(dt);
+  updateGravityBlend(dt);
   m_onGroundLastFrame = isOnEdge();
   if (Tav_PowerUpManager* powerUps = Tav_PowerUpManager::instance()) powerUps->update(dt);
   for (Tav_PowerUpDisplay* display : m_displays) display->update(dt);
   m_previousPosition = position2D(*m_actor);
+  updateSoftCollisionPresence();
+  if (isSprinting()) {
+    if (Tav_GameManager* game = Tav_GameManager::instance(); game != nullptr && m_playerIndex == 0)
+      game->getPlayer().m_heroTimeSec += dt;
+  }
   m_input = InputBlock();
 }
 
@@ -635,6 +676,17 @@ void Tav_PlayerControllerComponent::updateTimers(float dt) {
   m_hitCooldown = decrease(m_hitCooldown, dt);
   m_hitProtection = decrease(m_hitProtection, dt);
   m_movementModeTime += dt;
+  // the soft-collision presence comes back over its blend time once its delay is over
+  const float blendTime = heroTemplate()->m_softCollisionBlendTime;
+  m_softCollisionWeight = 1.0f;
+  if (m_softCollisionDelay > 0.0f) {
+    m_softCollisionWeight = m_softCollisionDelay < blendTime ? 1.0f - m_softCollisionDelay / blendTime : 0.0f;
+    m_softCollisionDelay = decrease(m_softCollisionDelay, dt);
+  }
+  if (m_landingTime > 0.0f) {
+    m_landingTime = decrease(m_landingTime, dt);
+    if (m_landingTime == 0.0f) m_fallLanding = false;
+  }
 }
 
 // ---- the clocks of the animation inputs ----------------------------------------------

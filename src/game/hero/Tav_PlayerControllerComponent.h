@@ -40,10 +40,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/animation/tree/AnimInput.h"
 #include "engine/core/NameId.h"
 #include "engine/core/ObjectHandle.h"
 #include "engine/core/Vector2.h"
 #include "engine/physics/PhysForceField.h"
+#include "engine/physics/PhysShape.h"
 #include "game/events/PunchStim.h"
 #include "game/hero/Tav_BasicPlayerControllerComponent.h"
 #include "game/hero/Tav_HeartShield.h"
@@ -54,6 +56,7 @@
 namespace ORV {
 
 class BounceStim;
+class FXControllerComponent;
 class EventDetach;
 class Tav_EventQueryHangInfo;
 
@@ -89,20 +92,59 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
     kModeSwing = 7,
   };
   /// Bits of the flags word: the compact shape, the slide (the front end
-  /// tests it), the sprint, the power run (the front end tests it), the
-  /// pedestal and the animation variant.
+  /// tests it), the sprint, the alternative shape, the pedestal, the input
+  /// lock, the power run (the front end tests it) and the animation variant.
   static constexpr std::uint16_t kFlagCompact = 1u << 0;
   static constexpr std::uint16_t kFlagSlide = 1u << 1;
   static constexpr std::uint16_t kFlagSprint = 1u << 2;
-  static constexpr std::uint16_t kFlagPedestal = 1u << 4;
+  static constexpr std::uint16_t kFlagAltShape = 1u << 4;
+  static constexpr std::uint16_t kFlagPedestal = 1u << 5;
+  static constexpr std::uint16_t kFlagInputLock = 1u << 7;
   static constexpr std::uint16_t kFlagPowerRun = 1u << 8;
   static constexpr std::uint16_t kFlagAnimVariant = 1u << 10;
-  /// Region types: death, the special region that holds the pose, the marked region.
+  /// Region types: death, the special region that holds the pose, the marked
+  /// region, and a current (a flow that carries the hero along its owner's angle).
   static constexpr std::uint32_t kDeathRegion = 0x7fb201e3u;
+  static constexpr std::uint32_t kCurrentRegion = 0x914cedebu;
+  /// The marker of his landing animation that ends a fall's landing.
+  static constexpr std::uint32_t kLandingOverMarker = 0x393134abu;
   static constexpr std::uint32_t kSpecialRegion = 0x549524dau;
   static constexpr std::uint32_t kMarkedRegion = 0x25ed6a3cu;
   /// The feedback effect played on the material he lands on.
   static constexpr NameId kLandFx = NameId::fromCString("LandFx");
+  /// His effects: the surface loop under his feet, the moves (normal size and
+  /// shrunk, on the ground and on a wall), the wall slide, the dead soul, the
+  /// jump (from the ground and from a wall run) and the hang.
+  static constexpr NameId kSurfaceFx{0x26e8296bu};
+  static constexpr NameId kMoveGroundFx{0x0af418d9u};
+  static constexpr NameId kMoveGroundShrunkFx{0x2ed0e3e8u};
+  static constexpr NameId kMoveWallFx{0x65ed5a47u};
+  static constexpr NameId kMoveWallShrunkFx{0x66c10772u};
+  static constexpr NameId kWallSlideFx{0xe16e1c9cu};
+  static constexpr NameId kDeadSoulFx{0x4a729b71u};
+  static constexpr NameId kJumpFx{0x12d37d36u};
+  static constexpr NameId kWallRunJumpFx{0xb0a774e8u};
+  static constexpr NameId kHangFx{0x4166f23cu};
+  /// The FX rows he keeps.
+  enum FxRow : std::uint32_t {
+    kRowSurface = 0,
+    kRowWallSlide = 1,
+    kRowDeadSoul = 2,
+    kRowJump = 3,
+    kRowLianaSlide = 4,
+    kRowMoveGround = 5,
+    kRowMoveGroundShrunk = 6,
+    kRowMoveWall = 7,
+    kRowMoveWallShrunk = 8,
+  };
+  /// Gravity modes: none, the jump's, a hit's lift, swimming, a timed gravity that blends back.
+  enum GravityMode : std::int32_t {
+    kGravityNone = 0,
+    kGravityJump = 1,
+    kGravityHit = 2,
+    kGravitySwim = 4,
+    kGravityTimed = 5
+  };
   /// The number of animation inputs the controller resolves and writes.
   static constexpr std::uint32_t kAnimInputCount = 59;
   /// The ids of the animation inputs, in index order.
@@ -177,6 +219,11 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   /// The heart shield takes the new player index.
   void onPlayerIndexChange(Event* event) override;
   void onPostResourcesReady() override;
+  /// The speed, the speed along his facing, the speed against gravity and the
+  /// attack level for the sound component's inputs, then the current state's.
+  void updateSoundInput() override;
+  /// The same four for the FX bank's inputs, then the current state's.
+  void updateFxInputCriteria() override;
   void onTeleport() override;
   void update(float dt) override;
   bool processEvent(Event* event) override;
@@ -186,6 +233,9 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   bool isDeadOrDisabled() const override;
   /// Writes the animation inputs (once they are resolved), then the current state's.
   void updateAnimInput() override;
+  /// Writes one of the 59 animation inputs by its index in the table (the states write theirs through it);
+  /// nothing before they are resolved or for an input his tree does not declare.
+  void writeAnimInput(std::uint32_t input, float value);
 
   /// An action without a value.
   virtual void onInputAction(std::int32_t code);
@@ -269,8 +319,76 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   /// The displays he updates, in order (the heart shield once loaded).
   const std::vector<Tav_PowerUpDisplay*>& getPowerUpDisplays() const { return m_displays; }
 
+  // ---- the road's bookkeeping ----
+  /// The next update snaps him to the ground (a checkpoint reload asks for it).
+  void requestSnapToGround() { m_snapToGroundRequested = true; }
+  bool isSnapToGroundRequested() const { return m_snapToGroundRequested; }
+  /// Back to the last checkpoint: a dead hero stands again with one hit point;
+  /// attachments, pending requests and the physics' multipliers are let go, and
+  /// the next update snaps him to the ground.
+  void revertToCheckpoint();
+  /// The "current" region he is in (0: none) and its push (units a second).
+  ObjectHandle getCurrentRegion() const { return m_currentRegion; }
+  Vector2 getCurrentRegionPush() const { return m_currentRegionPush; }
+  /// An acrobatic move opens the window: the counter grows and the window starts again.
+  void startAcrobaticWindow();
+  std::uint32_t getAcrobaticCounter() const { return m_acrobaticCounter; }
+  float getAcrobaticWindow() const { return m_acrobaticWindow; }
+  /// The physics' gravity multiplier by mode: the previous mode ends; a timed
+  /// gravity (5) lasts the template's time and blends back to 1.
+  void setGravityMode(std::int32_t mode, float value);
+  /// Ends the mode when it is the current one.
+  void clearGravityMode(std::int32_t mode);
+  std::int32_t getGravityMode() const { return m_gravityMode; }
+  /// The soft-collision presence other characters read: radius factor and weight.
+  float getSoftCollisionRadiusFactor() const { return m_softCollisionRadiusFactor; }
+  float getSoftCollisionWeight() const { return m_softCollisionWeight; }
+  bool isSoftCollisionCleared() const { return m_softCollisionCleared; }
+  /// The side push air control gave this frame.
+  Vector2 getAirControlPush() const { return m_airControlPush; }
+  /// The scaled copy of his phantom shape his queries use (null without one).
+  const PhysShape* getQueryShape() const { return m_queryShape; }
+  /// The spawn-pool entry of the template's death actor (none without a path).
+  std::uint32_t getDeathSpawnEntry() const { return m_deathSpawnEntry; }
+  /// The three query boxes: hang clearance, actor-hang clearance, rope grab.
+  const PhysShapeBox& getHangClearanceBox() const { return m_hangClearanceBox; }
+  const PhysShapeBox& getActorHangClearanceBox() const { return m_actorHangClearanceBox; }
+  const PhysShapeBox& getRopeGrabBox() const { return m_ropeGrabBox; }
+  /// Sizes the query boxes and the query shape by the actor's scale.
+  void applyActorScale();
+  /// The query shape: a copy of the template's phantom shape scaled by the actor's scale.
+  void refreshQueryShape();
+  /// Shrunk: his scale is below the one he was placed with.
+  bool isShrunk() const;
+  /// The landing timer runs from a fall's landing; the fall-landing flag holds
+  /// until it ends or his animation says the landing is over.
+  void startFallLanding();
+  bool isFallLanding() const { return m_fallLanding; }
+  std::int32_t getUTurnKind() const { return m_uTurnKind; }
+  float getAttackAimAngle() const { return m_attackAimAngle; }
+  /// The punch aims up (90) for a ground punch with the input up, else straight (0).
+  void updateAttackAim();
+  /// The hand-set flags of the idle state's inputs: an edge end ahead.
+  bool isEdgeEndAhead() const { return m_edgeEndAhead; }
+
+  // ---- effects ----
+  /// The surface loop on the material under his feet.
+  void startSurfaceFx();
+  /// The move effect of his size on the ground or on a wall while he sprints or runs on walls.
+  void updateMoveFx();
+  void startWallSlideFx();
+  void stopWallSlideFx();
+  void startDeadSoulFx();
+  void stopDeadSoulFx();
+  /// The jump effect (kept, to be moved) or, in a wall run, the wall-run jump's (not kept).
+  void playJumpFx();
+  void forgetJumpFx() { m_fxRows[kRowJump] = -1; }
+  void playHangFx();
+  std::int32_t getFxRow(FxRow row) const { return m_fxRows[row]; }
+
   // ---- mechanics the states share ----
-  const Tav_PlayerControllerComponent_Template* heroTemplate() const;
+  /// His template, found once when his actor loads (the defaults before, or without one).
+  const Tav_PlayerControllerComponent_Template* heroTemplate() const { return m_heroTemplate; }
   bool isOnEdge() const;
   std::int32_t getInputDirection() const { return m_inputDirection; }
   Vector2 getMoveInput() const { return m_moveInput; }
@@ -346,6 +464,22 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   void updateTimers(float dt);
   void updateIdleTime(float dt);
   void updateSlopeRunTime(float dt);
+  void updateCurrentRegion(float dt);
+  void updateSurfaceFx();
+  void updateAcrobaticWindow(float dt);
+  void updateGravityBlend(float dt);
+  void updateSoftCollisionPresence();
+  /// Moves the actor by offset: along his edge on the ground, else through a teleport at his depth and angle.
+  void moveBy(Vector2 offset);
+  /// The FX controller on his actor (null without one).
+  FXControllerComponent* fxController() const;
+  /// Plays a feedback effect on the material of the edge he stands on into a row kept in rowIndex.
+  void playFxRowOnEdgeMaterial(FxRow rowIndex, NameId effect);
+  void stopFxRow(FxRow rowIndex);
+  bool isFxRowPlaying(FxRow rowIndex) const;
+  /// Writes the speed, the speed along his facing, the speed against gravity
+  /// and the attack level into the first inputs of those names.
+  void writeSpeedInputs(AnimInputVector& inputs) const;
   /// The landing feedback on the material of the edge he now stands on.
   void playLandingFeedback();
   /// The first pending request of the frame: a received punch, else a play-animation request.
@@ -366,6 +500,8 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
 
   // ---- FX rows (-1: none): surface loop, wall slide, dead soul, jump, liana slide, four move rows
   std::array<std::int32_t, 9> m_fxRows;
+  /// The material under the surface loop.
+  NameId m_surfaceMaterial;
 
   // ---- the states, in the hero's state order
   StateIdle* m_stateIdle;
@@ -414,6 +550,19 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   float m_magnetStrength = 0.0f;
   std::uint16_t m_stateFlags = 0;
   std::int32_t m_movementMode = kModeNormal;
+  std::int32_t m_gravityMode = kGravityNone;
+  float m_gravityModeValue = 1.0f;
+  float m_gravityModeDuration = 0.0f;
+  float m_gravityModeRemaining = 0.0f;
+  std::uint32_t m_acrobaticCounter = 0;
+  float m_acrobaticWindow = 0.0f;
+  float m_landingTime = 0.0f;
+  bool m_fallLanding = false;
+  std::int32_t m_uTurnKind = 0;
+  bool m_edgeEndAhead = false;
+  bool m_snapToGroundRequested = false;
+  Vector2 m_airControlPush;
+  ObjectHandle m_lastBouncedPolyline{0u};
   std::int32_t m_previousMovementMode = kModeNormal;
   float m_movementModeTime = 0.0f;
   float m_runRampTime = 0.0f;
@@ -429,6 +578,7 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   // ---- hits
   float m_hitCooldown = 0.0f;
   float m_hitProtection = 0.0f;
+  float m_attackAimAngle = 0.0f;
   ReceivedHit m_receivedHit;
   std::int32_t m_attackKind = 0;
   std::uint32_t m_attackLevel = 0;
@@ -459,6 +609,21 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   ObjectHandle m_coopPartner{0u};
   bool m_globalListeners = false;
 
+  // ---- regions, screen and presence
+  ObjectHandle m_currentRegion{0u};
+  Vector2 m_currentRegionPush;
+  float m_softCollisionRadiusFactor = 1.0f;
+  float m_softCollisionWeight = 1.0f;
+  float m_softCollisionDelay = 0.0f;
+  bool m_softCollisionCleared = false;
+
+  // ---- query shapes and the death actor's entry
+  PhysShapeBox m_hangClearanceBox;
+  PhysShapeBox m_actorHangClearanceBox;
+  PhysShapeBox m_ropeGrabBox;
+  PhysShape* m_queryShape = nullptr;
+  std::uint32_t m_deathSpawnEntry = 0xFFFFFFFFu;
+
   // ---- power-up displays (the shield is destroyed first, then the list)
   std::vector<Tav_PowerUpDisplay*> m_displays;
   Tav_SuperPunchGauge m_superPunchGauge;
@@ -477,6 +642,7 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
 
   Vector2 m_previousPosition;
   Tav_HeroScreenBounds m_screenBounds;
+  const Tav_PlayerControllerComponent_Template* m_heroTemplate;
 };
 
 }  // namespace ORV

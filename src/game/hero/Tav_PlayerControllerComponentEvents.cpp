@@ -183,13 +183,26 @@ void Tav_PlayerControllerComponent::reactToEvent(Event* event) {
     m_pendingPunchSet = true;
   } else if (auto* isDead = as<EventQueryIsDead>(event)) {
     isDead->m_dead = isDeadOrDisabled() ? 1u : 0u;
+  } else if (auto* marker = as<AnimGameplayEvent>(event)) {
+    // his landing animation says when a fall's landing is over
+    if (marker->m_name == NameId(kLandingOverMarker)) m_fallLanding = false;
   } else if (as<EventStickOnPolylineUpdate>(event) != nullptr ||
-             as<EventBlockedByPolyline>(event) != nullptr || as<AnimGameplayEvent>(event) != nullptr) {
-    // the moves that follow the physics and the animation markers are the states' own
+             as<EventBlockedByPolyline>(event) != nullptr) {
+    // the moves that follow the physics are the states' own
   } else if (as<EventPhysicsUpdated>(event) != nullptr) {
     updatePhantom();
-  } else if (as<Tav_EventQueryIsAccrobatic>(event) != nullptr) {
-    // the acrobatic window comes with the wall moves: closed, the answer stays as it is
+  } else if (auto* acrobatic = as<Tav_EventQueryIsAccrobatic>(event)) {
+    // closed, the window leaves another listener's answer as it is
+    if (m_acrobaticCounter != 0) acrobatic->m_acrobatic = 1;
+  } else if (auto* aiData = as<Tav_EventQueryAIData>(event)) {
+    aiData->m_radius = (m_stickToPolyline != nullptr ? m_stickToPolyline->getScaledRadius() : 0.0f) *
+                       m_softCollisionRadiusFactor;
+    aiData->m_pushable = m_softCollisionWeight;
+    aiData->m_shrunk = isShrunk() ? 1 : 0;
+  } else if (as<EventScaleChanged>(event) != nullptr) {
+    applyActorScale();
+  } else if (as<EventRevertToLastCheckpoint>(event) != nullptr) {
+    revertToCheckpoint();
   } else if (auto* interaction = as<EventInteractionQuery>(event)) {
     interaction->m_answer = m_currentState == m_stateDeadSoul ? 1u : 0u;
   } else if (as<EventCrushed>(event) != nullptr) {

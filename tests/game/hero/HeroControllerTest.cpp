@@ -37,7 +37,10 @@
 #include "game/events/PunchStim.h"
 #include "game/events/Tav_EventInstantKill.h"
 #include "game/events/Tav_EventPlayAnimState.h"
+#include "game/events/Tav_EventQueryAIData.h"
+#include "game/events/Tav_HeroQueryEvents.h"
 #include "game/events/Tav_LevelEndEvents.h"
+#include "game/events/Tav_PedestalEvents.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 #include "game/rules/GameClassRegistration.h"
@@ -683,3 +686,180 @@ TEST_F(HeroControllerTest, landingPlaysTheLandFeedbackOfTheEdgesMaterial) {
 }
 
 }  // namespace
+
+// The clocks around the state machine: the acrobatic window closes after its
+// time (another listener's answer stays), a timed gravity blends back to 1,
+// and the soft-collision presence goes while he runs and comes back with no
+// weight once he stands, gaining it over its delay and blend time.
+TEST_F(HeroControllerTest, theWindowsAndBlendsAroundTheStateMachineRunOutOnTime) {
+  standAt(0.0f);
+  const auto acrobatic = [this](std::int32_t answered) {
+    ORV::Tav_EventQueryIsAccrobatic query;
+    query.m_acrobatic = answered;
+    m_actor->onEvent(&query);
+    return query.m_acrobatic;
+  };
+  EXPECT_EQ(acrobatic(0), 0);
+  m_hero->startAcrobaticWindow();
+  m_hero->startAcrobaticWindow();
+  EXPECT_EQ(m_hero->getAcrobaticCounter(), 2u);
+  frames(5);
+  EXPECT_EQ(acrobatic(0), 1) << "open for 0.1 s";
+  frames(2);
+  EXPECT_EQ(m_hero->getAcrobaticCounter(), 0u);
+  EXPECT_EQ(acrobatic(0), 0);
+  EXPECT_EQ(acrobatic(1), 1) << "closed, another listener's answer stays";
+
+  m_hero->setGravityMode(Hero::kGravityTimed, 0.4f);
+  EXPECT_FLOAT_EQ(m_physics->getGravityMultiplier(), 0.4f);
+  frames(60);
+  EXPECT_NEAR(m_physics->getGravityMultiplier(), 0.7f, 0.01f) << "half of its time";
+  frames(61);
+  EXPECT_EQ(m_hero->getGravityMode(), Hero::kGravityNone);
+  EXPECT_EQ(m_physics->getGravityMultiplier(), 1.0f);
+
+  const auto presence = [this] {
+    ORV::Tav_EventQueryAIData query;
+    m_actor->onEvent(&query);
+    return std::pair(query.m_radius, query.m_pushable);
+  };
+  EXPECT_FLOAT_EQ(presence().first, m_physics->getScaledRadius());
+  frames(10, runRight);
+  EXPECT_EQ(presence().first, 0.0f) << "others pass through him while he runs";
+  frame();
+  EXPECT_FLOAT_EQ(presence().first, m_physics->getScaledRadius());
+  EXPECT_EQ(presence().second, 0.0f);
+  frames(60);
+  EXPECT_EQ(presence().second, 0.0f) << "within the delay";
+  frames(60);
+  EXPECT_NEAR(presence().second, 0.5f, 0.02f) << "half way through the blend";
+  frames(62);
+  EXPECT_EQ(presence().second, 1.0f);
+}
+
+TEST_F(HeroControllerTest, aCheckpointReloadRevivesADeadHeroAndSnapsHimToTheGround) {
+  ORV::Tav_GameManager manager;
+  ORV::EventRevertToLastCheckpoint revert;
+  // a living hero keeps his state and hit points
+  standAt(0.0f);
+  manager.getPlayer().m_hitPoints = 2;
+  m_hero->onEvent(&revert);
+  EXPECT_TRUE(m_hero->isSnapToGroundRequested());
+  EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateIdle());
+  EXPECT_EQ(manager.getPlayer().m_hitPoints, 2);
+  frame();
+  EXPECT_FALSE(m_hero->isSnapToGroundRequested());
+  EXPECT_TRUE(m_physics->isStuck());
+
+  // a dead one stands again with one hit point
+  m_hero->requestDeath(1);
+  ASSERT_TRUE(m_hero->isDeadOrDisabled());
+  m_hero->onEvent(&revert);
+  EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateIdle());
+  EXPECT_EQ(manager.getPlayer().m_hitPoints, 1);
+  EXPECT_FALSE(m_hero->isDeadOrDisabled());
+}
+
+// The sound component and the FX bank read his speed, his speed along his
+// facing, his speed against gravity and his attack level by name.
+TEST_F(HeroControllerTest, theFxBanksInputsFollowHisSpeed) {
+  ORV::FxBankComponent_Template bankData;
+  for (const char* name : {"Speed", "Unrelated"}) {
+    ORV::InputDesc input;
+    input.m_name = NameId::fromCString(name);
+    bankData.m_inputs.push_back(input);
+  }
+  for (std::uint32_t id : {0xee31b1bau, 0x1b7d047du, 0xb571e94au}) {
+    ORV::InputDesc input;
+    input.m_name = NameId(id);
+    bankData.m_inputs.push_back(input);
+  }
+  standAt(0.0f);
+  auto* bank = static_cast<ORV::FxBankComponent*>(bankData.createComponent());
+  m_actor->addComponent(bank);
+  bank->setActor(m_actor.get());
+  bank->setTemplate(&bankData);
+  bank->onOwnerLoaded(ORV::LoadMode::First);
+  m_hero->m_fxBank = bank;
+  frames(30, runLeft);
+  m_hero->updateFxInputCriteria();
+  const ORV::AnimInputVector& inputs = bank->getInputValues();
+  ASSERT_EQ(inputs.size(), 5u);
+  const Vector2 speed = m_physics->getSpeed();
+  ASSERT_LT(speed.x, -1.0f);
+  EXPECT_FLOAT_EQ(inputs[0].asFloat(), speed.length());
+  EXPECT_EQ(inputs[1].asFloat(), 0.0f);
+  EXPECT_NEAR(inputs[2].asFloat(), -speed.x, 1e-4f) << "facing left, he runs forwards";
+  EXPECT_NEAR(inputs[3].asFloat(), 0.0f, 1e-4f) << "along flat ground";
+  EXPECT_EQ(inputs[4].asFloat(), 0.0f);
+}
+
+// A "current" region whose material flows carries him the way its owner faces;
+// leaving it, he keeps its push as speed.
+TEST_F(HeroControllerTest, aCurrentCarriesHimTheWayItsOwnerFacesAndLeavingItKeepsItsPush) {
+  TestSupport::TempDir data;
+  Platform::Paths::setDataRoot(data.path().string());
+  Vesk::IPFileMgr files;
+  ORV::TemplateDatabase templates;
+  templates.setLoadingEnabled(true);
+  ORV::GameMaterial_Template flow;
+  flow.m_moveSpeed = 3.0f;
+  const std::vector<std::uint8_t> bytes = ORV::writeObjectToBytes(flow, ORV::SerializeFlags::kData);
+  std::ofstream(data.file("flow.gmt.ckd"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  const ORV::FilePath flowPath = ORV::FilePath::fromCString("flow.gmt");
+  auto* material = templates.loadTemplate<ORV::GameMaterial_Template>(flowPath);
+  ASSERT_NE(material, nullptr);
+  templates.finishTemplateLoad(nullptr, material, flowPath);
+  ORV::RegionsManager regions;
+  ORV::Actor owner;
+  ORV::PolyLine& current =
+      addPolyline({{-4.0f, -1.0f}, {-4.0f, 3.0f}, {8.0f, 3.0f}, {8.0f, -1.0f}, {-4.0f, -1.0f}}, true);
+  current.points().setGameMaterial(flowPath.getNameId());
+  current.setOwner(&owner);
+  regions.addRegion(current.getHandle(), NameId(Hero::kCurrentRegion), 0.0f);
+  struct OnExit {
+    std::function<void()> run;
+    ~OnExit() { run(); }
+  } actorGoesFirst{[&] {
+    regions.removeRegion(current.getHandle());
+    if (m_hero != nullptr) m_hero->onActorClearComponents();
+    m_hero = nullptr;
+    m_actor.reset();
+    Platform::Paths::reset();
+  }};
+
+  // it carries him while he drops onto the ground too
+  standAt(-3.0f);
+  EXPECT_GT(pos().x, -2.5f);
+  ASSERT_EQ(m_hero->getCurrentRegion(), current.getHandle());
+  const float x = pos().x;
+  frames(30);
+  EXPECT_NEAR(pos().x - x, 1.5f, 0.05f) << "carried at 3 units a second, standing";
+  EXPECT_TRUE(m_physics->isStuck());
+  for (int i = 0; i < 240 && Hero::isSet(m_hero->getCurrentRegion()); ++i) frame();
+  ASSERT_FALSE(Hero::isSet(m_hero->getCurrentRegion()));
+  EXPECT_GT(m_physics->getSpeed().x, 1.0f) << "out of it, he keeps its push (standing, he had none)";
+  EXPECT_EQ(m_hero->getCurrentRegionPush(), Vector2());
+}
+
+// The flags word's bits as others ask for them: the pedestal is 0x20 (0x10 is
+// the alternative shape), the sprint 0x4.
+TEST_F(HeroControllerTest, theFlagsWordAnswersThePedestalAndSprintQueries) {
+  makeHero({0.0f, 0.5f});
+  struct Case {
+    std::uint16_t flags;
+    std::int32_t pedestal;
+    std::uint32_t sprinting;
+  };
+  for (const Case& c : {Case{0x20, 1, 0}, Case{0x10, 0, 0}, Case{0x04, 0, 1}, Case{0x24, 1, 1}}) {
+    SCOPED_TRACE(c.flags);
+    m_hero->setStateFlags(c.flags);
+    ORV::Tav_EventQueryIsInPedestal pedestal;
+    ORV::EventQueryIsSprinting sprinting;
+    m_actor->onEvent(&pedestal);
+    m_actor->onEvent(&sprinting);
+    EXPECT_EQ(pedestal.m_isPedestal, c.pedestal);
+    EXPECT_EQ(sprinting.m_sprinting, c.sprinting);
+  }
+}

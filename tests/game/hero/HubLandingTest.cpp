@@ -130,8 +130,18 @@ TEST_F(HubLandingTest, theHubsHeroLoadsStandingWithEveryInputOfHisTreeFound) {
     ASSERT_LT(index, inputs.size()) << "input " << i;
     EXPECT_EQ(inputs[index].m_name, ORV::Tav_PlayerControllerComponent::kAnimInputIds[i]) << "input " << i;
   }
-  // he falls onto the ground and stands there, the tree told he is no longer airborne
-  runFrames(90);
+  // he falls onto the ground and stands there, the tree told he is no longer airborne; the fall
+  // tells it how he will land, and his landing holds for a moment
+  const auto input = [&](std::uint32_t i) { return inputs[controller->getAnimInputIndex(i)].asFloat(); };
+  bool fell = false;
+  int landingFrames = 0;
+  for (int i = 0; i < 90; ++i) {
+    runFrames(1);
+    if (controller->getCurrentState() == &controller->stateFalling()) fell = fell || input(36) == 1.0f;
+    if (input(34) == 1.0f) ++landingFrames;
+  }
+  EXPECT_TRUE(fell);
+  EXPECT_EQ(landingFrames, 15) << "the landing time";
   EXPECT_EQ(controller->getCurrentState(), &controller->stateIdle());
   EXPECT_EQ(inputs[controller->getAnimInputIndex(10)].m_value.u, 0u);
 }

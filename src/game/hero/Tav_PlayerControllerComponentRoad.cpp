@@ -1,0 +1,236 @@
+// The hero controller's bookkeeping around the state machine in his update:
+// the "current" regions that carry him, the acrobatic window, the gravity
+// modes, the soft-collision presence, the checkpoint reload, and the query
+// shapes sized by his scale.
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/actors/Actor.h"
+#include "engine/camera/CameraControllerManager.h"
+#include "engine/events/ActorControlEvents.h"
+#include "engine/fx/GameMaterial_Template.h"
+#include "engine/physics/PhysWorld.h"
+#include "engine/physics/PolyLine.h"
+#include "engine/physics/PolylineHandles.h"
+#include "engine/physics/StickToPolylinePhysComponent.h"
+#include "game/hero/Tav_HeroStates.h"
+#include "game/hero/Tav_PlayerControllerComponent.h"
+#include "game/rules/Tav_GameManager.h"
+
+namespace ORV {
+
+namespace {
+
+float decrease(float timer, float dt) { return std::max(0.0f, timer - dt); }
+
+}  // namespace
+
+// ---- currents ----------------------------------------------------------------------
+
+void Tav_PlayerControllerComponent::updateCurrentRegion(float dt) {
+  if (isDeadOrDisabled()) {
+    m_currentRegion = ObjectHandle(0u);
+    m_currentRegionPush = Vector2();
+    return;
+  }
+  ObjectHandle found(0u);
+  Vector2 push;
+  for (const RegionEntry& region : m_regions) {
+    if (region.type != NameId(kCurrentRegion)) continue;
+    const PolyLine* polyline = resolvePolylineHandle(region.polyline);
+    if (polyline == nullptr || polyline->getPosCount() == 0) continue;
+    const GameMaterial_Template* material =
+        GameMaterial_Template::findMaterial(polyline->getEdgeAt(0).m_gameMaterial);
+    if (material == nullptr || material->m_moveSpeed == 0.0f) continue;
+    // the flow goes the way its owner faces
+    float angle = 0.0f;
+    if (const Actor* owner = polyline->getOwner()) {
+      angle = owner->getAngle();
+    } else if (const Pickable* zodud = polyline->getOwnerZodud()) {
+      angle = zodud->getAngle();
+    } else {
+      continue;
+    }
+    found = region.polyline;
+    push = Vector2(std::cos(angle), std::sin(angle)) * material->m_moveSpeed;
+    break;
+  }
+  if (found != m_currentRegion) {
+    // leaving a current keeps its speed; entering one starts the carry
+    if (isSet(m_currentRegion) && m_stickToPolyline != nullptr)
+      m_stickToPolyline->setSpeed(m_stickToPolyline->getSpeed() + m_currentRegionPush);
+    if (isSet(found)) moveBy(push * dt);
+  } else if (isSet(found)) {
+    moveBy(push * dt);
+  }
+  m_currentRegion = found;
+  m_currentRegionPush = isSet(found) ? push : Vector2();
+}
+
+void Tav_PlayerControllerComponent::moveBy(Vector2 offset) {
+  // on the ground he is carried along his edge: a teleport would take him off it
+  if (isOnEdge()) {
+    m_stickToPolyline->moveAlongEdge(offset.dot(m_stickToPolyline->getEdgeDirection()));
+    return;
+  }
+  const Vector3 pos = m_actor->getPos();
+  EventTeleport teleport;
+  teleport.setSender(m_actor->getHandle());
+  teleport.m_position = Vector3(pos.x + offset.x, pos.y + offset.y, pos.z);
+  teleport.m_angleRad = m_actor->getAngle();
+  m_actor->onEvent(&teleport);
+}
+
+// ---- the acrobatic window ----------------------------------------------------------
+
+void Tav_PlayerControllerComponent::startAcrobaticWindow() {
+  ++m_acrobaticCounter;
+  m_acrobaticWindow = heroTemplate()->m_acrobaticWindowTime;
+}
+
+void Tav_PlayerControllerComponent::updateAcrobaticWindow(float dt) {
+  // it stays open through a jump, a slide, a power run and a U-turn
+  if (m_currentState == m_stateJump || (m_stateFlags & (kFlagSlide | kFlagPowerRun)) != 0 || m_uTurnKind != 0)
+    return;
+  m_acrobaticWindow = decrease(m_acrobaticWindow, dt);
+  if (m_acrobaticWindow == 0.0f) m_acrobaticCounter = 0;
+}
+
+// ---- gravity modes -----------------------------------------------------------------
+
+void Tav_PlayerControllerComponent::setGravityMode(std::int32_t mode, float value) {
+  clearGravityMode(m_gravityMode);
+  m_gravityMode = mode;
+  m_gravityModeValue = value;
+  if (mode == kGravityTimed) {
+    m_gravityModeDuration = heroTemplate()->m_timedGravityDuration;
+    m_gravityModeRemaining = m_gravityModeDuration;
+  }
+  if (m_stickToPolyline != nullptr) m_stickToPolyline->setGravityMultiplier(value);
+}
+
+void Tav_PlayerControllerComponent::clearGravityMode(std::int32_t mode) {
+  if (mode != m_gravityMode || mode == kGravityNone) return;
+  const bool swimming = m_movementMode == kModeSwim;
+  m_gravityMode = swimming ? kGravitySwim : kGravityNone;
+  m_gravityModeValue = swimming ? 0.0f : 1.0f;
+  m_gravityModeDuration = 0.0f;
+  m_gravityModeRemaining = 0.0f;
+  if (m_stickToPolyline != nullptr) m_stickToPolyline->setGravityMultiplier(m_gravityModeValue);
+}
+
+void Tav_PlayerControllerComponent::updateGravityBlend(float dt) {
+  if (m_gravityMode != kGravityTimed) return;
+  m_gravityModeRemaining = decrease(m_gravityModeRemaining, dt);
+  if (m_gravityModeRemaining == 0.0f) {
+    clearGravityMode(kGravityTimed);
+    return;
+  }
+  const float elapsed = m_gravityModeDuration > 0.0f
+                            ? std::min(1.0f - m_gravityModeRemaining / m_gravityModeDuration, 1.0f)
+                            : 1.0f;
+  if (m_stickToPolyline != nullptr)
+    m_stickToPolyline->setGravityMultiplier(m_gravityModeValue + (1.0f - m_gravityModeValue) * elapsed);
+}
+
+// ---- the soft-collision presence ---------------------------------------------------
+
+void Tav_PlayerControllerComponent::updateSoftCollisionPresence() {
+  if (isDeadOrDisabled()) return;
+  // others pass through him while he moves and push him again once he has stood still a while
+  if (m_moveInput.x != 0.0f || m_moveInput.y != 0.0f) {
+    if (!m_softCollisionCleared) {
+      m_softCollisionRadiusFactor = 0.0f;
+      m_softCollisionCleared = true;
+    }
+    return;
+  }
+  if (!m_softCollisionCleared) return;
+  const Tav_PlayerControllerComponent_Template* data = heroTemplate();
+  m_softCollisionRadiusFactor = data->m_softCollisionRadiusFactor;
+  m_softCollisionDelay = data->m_softCollisionDelay + data->m_softCollisionBlendTime;
+  m_softCollisionWeight = m_softCollisionDelay > 0.0f ? 0.0f : 1.0f;
+  m_softCollisionCleared = false;
+}
+
+// ---- checkpoints -------------------------------------------------------------------
+
+void Tav_PlayerControllerComponent::revertToCheckpoint() {
+  if (m_playerIndex == -1 || m_actor == nullptr) return;
+  if (isDeadOrDisabled()) {
+    m_input = InputBlock();
+    updateInputFilters();
+    changeState(m_stateIdle);
+    if (Tav_GameManager* game = Tav_GameManager::instance(); game != nullptr && m_playerIndex == 0)
+      game->getPlayer().m_hitPoints = 1;
+    EventReset reset;
+    reset.setSender(ObjectHandle(0u));
+    m_actor->onEvent(&reset);
+  }
+  releaseAllAttachments();
+  setPhantomEnabled(true);
+  m_pendingPunchSet = false;
+  m_pendingPlayAnim = false;
+  m_instantKill = false;
+  m_snapToGroundRequested = true;
+  clearGravityMode(m_gravityMode);
+  if (m_stickToPolyline != nullptr) {
+    m_stickToPolyline->m_speedScale = Vector2(1.0f, 1.0f);
+    m_stickToPolyline->setGravityMultiplier(1.0f);
+  }
+  if (CameraControllerManager* director = CameraControllerManager::instance())
+    director->addSubject(m_actor->getHandle(), true, true, false, 0.0f);
+}
+
+// ---- shapes by scale ---------------------------------------------------------------
+
+bool Tav_PlayerControllerComponent::isShrunk() const {
+  return m_actor != nullptr && m_actor->getScale().x < m_actor->getWorldInitialScale().x;
+}
+
+void Tav_PlayerControllerComponent::applyActorScale() {
+  if (m_actor == nullptr) return;
+  const float s = m_actor->getScale().x;
+  const Tav_PlayerControllerComponent_Template* data = heroTemplate();
+  m_hangClearanceBox.setHalfExtents(data->m_hangClearanceBoxSize * s);
+  m_actorHangClearanceBox.setHalfExtents(data->m_actorHangClearanceBoxSize * s);
+  m_ropeGrabBox.setHalfExtents(data->m_ropeGrabBoxSize * s);
+  refreshQueryShape();
+}
+
+void Tav_PlayerControllerComponent::refreshQueryShape() {
+  const PhysShape* source = heroTemplate()->m_phantomShape;
+  if (source == nullptr || m_actor == nullptr) {
+    delete m_queryShape;
+    m_queryShape = nullptr;
+    return;
+  }
+  if (m_queryShape != nullptr && m_queryShape->getClassId() != source->getClassId()) {
+    delete m_queryShape;
+    m_queryShape = nullptr;
+  }
+  if (m_queryShape == nullptr) {
+    PhysWorld* world = PhysWorld::instance();
+    if (world == nullptr) return;
+    m_queryShape = createPhysShapeById(world->getShapeFactory(), source->getClassId());
+    if (m_queryShape == nullptr) return;
+  }
+  copyShapeScaled(*source, *m_queryShape, m_actor->getScale());
+}
+
+// ---- landing and aim ---------------------------------------------------------------
+
+void Tav_PlayerControllerComponent::startFallLanding() {
+  m_landingTime = heroTemplate()->m_compactShapeTime;
+  m_fallLanding = m_landingTime > 0.0f;
+}
+
+void Tav_PlayerControllerComponent::updateAttackAim() {
+  m_attackAimAngle = 0.0f;
+  if (m_movementMode == kModeNormal && isOnEdge() && (m_attackKind == 0 || m_attackKind == 4) &&
+      m_moveInput.y > 0.5f)
+    m_attackAimAngle = 90.0f;
+}
+
+}  // namespace ORV
