@@ -1307,6 +1307,8 @@ bool Painter::paintBackground(const std::string& kind, double w, double h, std::
     particleLeaf(w, h);
   } else if (kind == "rope") {
     rope(w, h);
+  } else if (kind == "tether") {
+    tether(w, h);
   } else if (kind == "crate") {
     crate(w, h);
   } else if (kind == "goalflag") {
@@ -1574,6 +1576,26 @@ void Painter::rope(double w, double h) {
   cairo_rectangle(m_cr, 0, h * 0.2, w, 2);
   cairo_rectangle(m_cr, 0, h * 0.8 - 2, w, 2);
   cairo_fill(m_cr);
+}
+
+void Painter::tether(double w, double h) {
+  // The skull coin's elastic tether along u, tiling every w: a soft purple band
+  // fading out to the strip's edges (v 0 and 1), with a bright core and a bead
+  // every quarter of the tile.
+  for (int k = 0; k < 8; ++k) {
+    const double inset = h * 0.06 * k;
+    set(colour("purple").withAlpha(0.12 + 0.08 * k));
+    cairo_rectangle(m_cr, 0, inset, w, h - 2 * inset);
+    cairo_fill(m_cr);
+  }
+  set(colour("pink").withAlpha(0.8));
+  cairo_rectangle(m_cr, 0, h * 0.44, w, h * 0.12);
+  cairo_fill(m_cr);
+  for (int k = 0; k < 4; ++k) {
+    set(colour("cream"));
+    circle(k * w / 4 + w / 8, h * 0.5, h * 0.12);
+    cairo_fill(m_cr);
+  }
 }
 
 void Painter::crate(double w, double h) {

@@ -85,6 +85,7 @@ class Painter {
   void particleSpark(double w, double h);
   void particleLeaf(double w, double h);
   void rope(double w, double h);
+  void tether(double w, double h);
   // A wooden crate filling the texture (a sprite: one square actor).
   void crate(double w, double h);
   // The level's goal: a flag on a pole standing on a stone foot, upright in the texture.

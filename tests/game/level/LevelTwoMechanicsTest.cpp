@@ -1,0 +1,148 @@
+// Level 1-2 from the build's cooked data: its skull coin, picked up by the
+// hero running into it, trails him on its tether and pays out after its carry
+// time; the eyes on his layer follow him, the eyes in the dark behind it are
+// fogged by their depth and stay still. Close-up pictures of both are
+// compared with stored ones.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/actors/Actor.h"
+#include "engine/spawn/ActorsManager.h"
+#include "game/camera/Tav_CameraControllerManager.h"
+#include "game/hero/Tav_PlayerControllerComponent.h"
+#include "game/level/Tav_DynamicFogComponent.h"
+#include "game/level/Tav_EyeAnimationComponent.h"
+#include "game/level/Tav_SkullCoinComponent.h"
+#include "game/rules/GameClassRegistration.h"
+#include "game/rules/Tav_GameManager.h"
+#include "support/CookedSceneFixture.h"
+
+namespace {
+
+template <class T>
+T* componentOf(ORV::Actor& actor) {
+  for (ORV::ActorComponent* component : actor.getComponents()) {
+    if (auto* found = dynamic_cast<T*>(component)) return found;
+  }
+  return nullptr;
+}
+
+std::string reference(const char* name) {
+  return std::string(TAVRIN_SOURCE_DIR) + "/tests/game/level/reference/" + name;
+}
+
+class LevelTwoMechanicsTest : public TestSupport::CookedSceneFixture {
+ protected:
+  void SetUp() override {
+    CookedSceneFixture::SetUp();
+    if (window == nullptr) return;
+    game = &m_engine->adopt(ORV::AdoptedManager::kGameRules, std::make_unique<ORV::Tav_GameManager>());
+    director = &m_engine->adopt(ORV::AdoptedManager::kCameraDirector,
+                                std::make_unique<ORV::Tav_CameraControllerManager>());
+    ORV::registerGameClasses(m_engine->factoryMaps());
+    m_engine->loadManagerData();
+    director->init();
+    scene = loadScene("scenes/w1_l2.isc");
+    ASSERT_NE(scene, nullptr);
+    ORV::Actor* camera =
+        m_engine->actors().spawnActor(ORV::Vector3(0.0f, 0.0f, 0.0f), scene,
+                                      ORV::FilePath::fromCString("actors/camera.act"), true, nullptr);
+    ASSERT_NE(camera, nullptr);
+    camera->requestResources();
+    heroActor = static_cast<ORV::Actor*>(scene->findPickableByName("hero"));
+    coinActor = static_cast<ORV::Actor*>(scene->findPickableByName("skullcoin"));
+    watcherActor = static_cast<ORV::Actor*>(scene->findPickableByName("watcher"));
+    farActor = static_cast<ORV::Actor*>(scene->findPickableByName("watcher_far"));
+    ASSERT_NE(farActor, nullptr);
+    ASSERT_NE(heroActor, nullptr);
+    ASSERT_NE(coinActor, nullptr);
+    ASSERT_NE(watcherActor, nullptr);
+    hero = dynamic_cast<ORV::Tav_PlayerControllerComponent*>(heroActor->getPlayerControllerComponent());
+    coin = componentOf<ORV::Tav_SkullCoinComponent>(*coinActor);
+    eyes = componentOf<ORV::Tav_EyeAnimationComponent>(*watcherActor);
+    fog = componentOf<ORV::Tav_DynamicFogComponent>(*watcherActor);
+    farEyes = componentOf<ORV::Tav_EyeAnimationComponent>(*farActor);
+    farFog = componentOf<ORV::Tav_DynamicFogComponent>(*farActor);
+    ASSERT_NE(farEyes, nullptr);
+    ASSERT_NE(farFog, nullptr);
+    ASSERT_NE(hero, nullptr);
+    ASSERT_NE(coin, nullptr);
+    ASSERT_NE(eyes, nullptr);
+    ASSERT_NE(fog, nullptr);
+    game->getPlayer().m_actor = heroActor->getHandle();
+    game->getPlayer().m_hitPoints = 1;
+    for (int i = 0; i < 120 && !(coinActor->isResourcesReady() && watcherActor->isResourcesReady()); ++i)
+      runFrames(1);
+    ASSERT_TRUE(coinActor->isResourcesReady());
+    ASSERT_TRUE(watcherActor->isResourcesReady());
+  }
+
+  /// Frames with the hero running right by himself, as the game drives him.
+  void runRight(int frames) {
+    for (int i = 0; i < frames; ++i) {
+      hero->onInputActionValue(ORV::Tav_PlayerControllerComponent::kRight, 1.0f);
+      runFrames(1);
+    }
+  }
+
+  ORV::Tav_GameManager* game = nullptr;
+  ORV::Tav_CameraControllerManager* director = nullptr;
+  ORV::Scene* scene = nullptr;
+  ORV::Actor* heroActor = nullptr;
+  ORV::Actor* coinActor = nullptr;
+  ORV::Actor* watcherActor = nullptr;
+  ORV::Actor* farActor = nullptr;
+  ORV::Tav_PlayerControllerComponent* hero = nullptr;
+  ORV::Tav_SkullCoinComponent* coin = nullptr;
+  ORV::Tav_EyeAnimationComponent* eyes = nullptr;
+  ORV::Tav_DynamicFogComponent* fog = nullptr;
+  ORV::Tav_EyeAnimationComponent* farEyes = nullptr;
+  ORV::Tav_DynamicFogComponent* farFog = nullptr;
+};
+
+}  // namespace
+
+TEST_F(LevelTwoMechanicsTest, theSkullCoinTrailsTheHeroOnItsTetherAndPaysOut) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  using State = ORV::Tav_SkullCoinComponent::State;
+  EXPECT_EQ(coin->getState(), State::Idle);
+  int frames = 0;
+  while (coin->getState() == State::Idle && frames < 600) {
+    runRight(1);
+    ++frames;
+  }
+  ASSERT_EQ(coin->getState(), State::Carried) << "the hero never touched the coin";
+  runRight(50);
+  EXPECT_GT(coin->getOffset().x, 2.0f) << "it trails the hero away from home";
+  const ORV::Vector3 home = coinActor->getPos();
+  const Platform::RgbaImage frame = drawFrame(home.x + 1.5f, home.y + 0.5f, home.z + 6.0f);
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(frame, reference("skullcoin_carried.png"), 3, 0.002));
+
+  // six seconds of carry pay it out, for good
+  for (int i = 0; i < 400 && coin->getState() == State::Carried; ++i) runFrames(1);
+  EXPECT_TRUE(coin->isCollected());
+  for (int i = 0; i < 120 && coin->getState() != State::Done; ++i) runFrames(1);
+  EXPECT_EQ(coin->getState(), State::Done);
+}
+
+TEST_F(LevelTwoMechanicsTest, theEyesOnHisLayerFollowTheHeroAndTheFoggedOnesBehindStayStill) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  EXPECT_GE(eyes->getInputX(), 0) << "the watcher's tree declares the gaze inputs";
+  EXPECT_GE(eyes->getInputY(), 0);
+  runFrames(30);
+  // the hero starts left of and below the eyes on his layer
+  EXPECT_LT(eyes->getGaze().x, 0.45f);
+  EXPECT_GT(eyes->getGaze().y, 0.5f);
+  EXPECT_NEAR(fog->getFogColor().a, 0.0f, 0.01f) << "on the plane in focus";
+  // six units behind the hero's plane, with the fog full at twelve
+  EXPECT_NEAR(farFog->getFogColor().a, 0.5f, 0.02f);
+  EXPECT_EQ(farEyes->getGaze().x, 0.5f) << "a hero at another depth leaves them where they are";
+  const ORV::Vector3 near = watcherActor->getPos();
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(drawFrame(near.x, near.y + 0.5f, near.z + 3.0f),
+                                                   reference("watcher_near.png"), 3, 0.002));
+  const ORV::Vector3 far = farActor->getPos();
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(drawFrame(far.x, far.y + 0.8f, far.z + 4.0f),
+                                                   reference("watcher_far.png"), 3, 0.002));
+}
