@@ -12,30 +12,17 @@
 #include "game/hero/Tav_HeroStates.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 #include "game/rules/GameClassRegistration.h"
-#include "support/CookedSceneFixture.h"
+#include "support/LevelSceneFixture.h"
 
 namespace {
 
-class LevelCameraLimiterTest : public TestSupport::CookedSceneFixture {
+class LevelCameraLimiterTest : public TestSupport::LevelSceneFixture {
  protected:
   void SetUp() override {
-    CookedSceneFixture::SetUp();
+    LevelSceneFixture::SetUp();
     if (window == nullptr) return;
-    director = &m_engine->adopt(ORV::AdoptedManager::kCameraDirector,
-                                std::make_unique<ORV::Tav_CameraControllerManager>());
-    ORV::registerGameClasses(m_engine->factoryMaps());
-    m_engine->loadManagerData();
-    director->init();
-    scene = loadScene("scenes/w1_l1.isc");
-    ASSERT_NE(scene, nullptr);
-    ORV::Actor* camera =
-        m_engine->actors().spawnActor(ORV::Vector3(0.0f, 0.0f, 0.0f), scene,
-                                      ORV::FilePath::fromCString("actors/camera.act"), true, nullptr);
-    ASSERT_NE(camera, nullptr);
-    camera->requestResources();
-    heroActor = static_cast<ORV::Actor*>(scene->findPickableByName("hero"));
-    ASSERT_NE(heroActor, nullptr);
-    hero = dynamic_cast<ORV::Tav_PlayerControllerComponent*>(heroActor->getPlayerControllerComponent());
+    loadLevel("scenes/w1_l1.isc");
+    ASSERT_NE(level, nullptr);
     ASSERT_NE(hero, nullptr);
     runFrames(30);
   }
@@ -67,10 +54,6 @@ class LevelCameraLimiterTest : public TestSupport::CookedSceneFixture {
 
   float lastOffScreenSec = 0.0f;
   float outsideKillSec = 0.0f;
-  ORV::Tav_CameraControllerManager* director = nullptr;
-  ORV::Scene* scene = nullptr;
-  ORV::Actor* heroActor = nullptr;
-  ORV::Tav_PlayerControllerComponent* hero = nullptr;
 };
 
 }  // namespace

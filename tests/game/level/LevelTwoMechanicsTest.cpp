@@ -9,15 +9,12 @@
 #include <string>
 
 #include "engine/actors/Actor.h"
-#include "engine/spawn/ActorsManager.h"
-#include "game/camera/Tav_CameraControllerManager.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 #include "game/level/Tav_DynamicFogComponent.h"
 #include "game/level/Tav_EyeAnimationComponent.h"
 #include "game/level/Tav_SkullCoinComponent.h"
-#include "game/rules/GameClassRegistration.h"
 #include "game/rules/Tav_GameManager.h"
-#include "support/CookedSceneFixture.h"
+#include "support/LevelSceneFixture.h"
 
 namespace {
 
@@ -33,25 +30,18 @@ std::string reference(const char* name) {
   return std::string(TAVRIN_SOURCE_DIR) + "/tests/game/level/reference/" + name;
 }
 
-class LevelTwoMechanicsTest : public TestSupport::CookedSceneFixture {
+class LevelTwoMechanicsTest : public TestSupport::LevelSceneFixture {
  protected:
-  void SetUp() override {
-    CookedSceneFixture::SetUp();
-    if (window == nullptr) return;
+  void adoptManagers() override {
     game = &m_engine->adopt(ORV::AdoptedManager::kGameRules, std::make_unique<ORV::Tav_GameManager>());
-    director = &m_engine->adopt(ORV::AdoptedManager::kCameraDirector,
-                                std::make_unique<ORV::Tav_CameraControllerManager>());
-    ORV::registerGameClasses(m_engine->factoryMaps());
-    m_engine->loadManagerData();
-    director->init();
-    scene = loadScene("scenes/w1_l2.isc");
-    ASSERT_NE(scene, nullptr);
-    ORV::Actor* camera =
-        m_engine->actors().spawnActor(ORV::Vector3(0.0f, 0.0f, 0.0f), scene,
-                                      ORV::FilePath::fromCString("actors/camera.act"), true, nullptr);
-    ASSERT_NE(camera, nullptr);
-    camera->requestResources();
-    heroActor = static_cast<ORV::Actor*>(scene->findPickableByName("hero"));
+  }
+
+  void SetUp() override {
+    LevelSceneFixture::SetUp();
+    if (window == nullptr) return;
+    loadLevel("scenes/w1_l2.isc");
+    ASSERT_NE(level, nullptr);
+    ORV::Scene* scene = level;
     coinActor = static_cast<ORV::Actor*>(scene->findPickableByName("skullcoin"));
     watcherActor = static_cast<ORV::Actor*>(scene->findPickableByName("watcher"));
     farActor = static_cast<ORV::Actor*>(scene->findPickableByName("watcher_far"));
@@ -59,7 +49,6 @@ class LevelTwoMechanicsTest : public TestSupport::CookedSceneFixture {
     ASSERT_NE(heroActor, nullptr);
     ASSERT_NE(coinActor, nullptr);
     ASSERT_NE(watcherActor, nullptr);
-    hero = dynamic_cast<ORV::Tav_PlayerControllerComponent*>(heroActor->getPlayerControllerComponent());
     coin = componentOf<ORV::Tav_SkullCoinComponent>(*coinActor);
     eyes = componentOf<ORV::Tav_EyeAnimationComponent>(*watcherActor);
     fog = componentOf<ORV::Tav_DynamicFogComponent>(*watcherActor);
@@ -88,13 +77,9 @@ class LevelTwoMechanicsTest : public TestSupport::CookedSceneFixture {
   }
 
   ORV::Tav_GameManager* game = nullptr;
-  ORV::Tav_CameraControllerManager* director = nullptr;
-  ORV::Scene* scene = nullptr;
-  ORV::Actor* heroActor = nullptr;
   ORV::Actor* coinActor = nullptr;
   ORV::Actor* watcherActor = nullptr;
   ORV::Actor* farActor = nullptr;
-  ORV::Tav_PlayerControllerComponent* hero = nullptr;
   ORV::Tav_SkullCoinComponent* coin = nullptr;
   ORV::Tav_EyeAnimationComponent* eyes = nullptr;
   ORV::Tav_DynamicFogComponent* fog = nullptr;
