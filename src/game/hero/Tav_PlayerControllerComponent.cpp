@@ -499,6 +499,7 @@ void Tav_PlayerControllerComponent::applyAirControl() {
   } else if (m_nearlyStopped) {
     push = side * (-sideSpeed * data->m_airBrakeFactor);
   }
+  m_airControlPush = push;
   addForce(push);
 }
 

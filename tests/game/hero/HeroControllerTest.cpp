@@ -413,6 +413,7 @@ TEST_F(HeroControllerTest, jumpLeavesThePieceAndLandsOnIt) {
   float top = pos().y;
   int airborne = 0;
   bool fell = false;
+  bool steered = false;
   for (; airborne < 240 && !m_physics->isStuck(); ++airborne) {
     frame([](Hero& hero) {
       hero.onInputAction(Hero::kJumpHeld);
@@ -420,7 +421,9 @@ TEST_F(HeroControllerTest, jumpLeavesThePieceAndLandsOnIt) {
     });
     top = std::max(top, pos().y);
     fell = fell || m_hero->getCurrentState() == &m_hero->stateFalling();
+    steered = steered || m_hero->getAirControlPush().x > 0.0f;
   }
+  EXPECT_TRUE(steered) << "the frame's air-control push is kept";
   EXPECT_TRUE(fell) << "the rise ends and he falls";
   ASSERT_TRUE(m_physics->isStuck());
   EXPECT_EQ(m_physics->getCurrentPolyline(), m_polylines[0].get());
