@@ -365,6 +365,10 @@ void LevelSession::setRunDirection(std::int32_t code, std::int64_t durationMs, s
   m_input.setRunDirection(code, durationMs, kind);
 }
 
+std::int32_t LevelSession::getLevelVellCount() const { return m_progress.levelResults().counter; }
+
+void LevelSession::setLevelVellCount(std::int32_t count) { m_progress.levelResults().counter = count; }
+
 void LevelSession::clearChrono(bool levelEnd) {
   m_chronoRunning = false;
   m_savedChrono = false;

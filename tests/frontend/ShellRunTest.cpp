@@ -346,8 +346,9 @@ TEST(ShellRunTest, levelOneOnesBurrbugsWalkAndOneDiesOnTheThorns) {
 }
 
 // Level 1-1 played from the menus to its end: the hero runs right by himself from
-// the first press, enters the zone at the flag near the level's right end, and the
-// results screen comes about three seconds later. The run's log is read as it comes,
+// the first press, takes the five Vells on his way, enters the zone at the flag near
+// the level's right end, and the results screen, counting the Vells, comes about
+// three seconds later. The run's log is read as it comes,
 // so the wait is measured on the clock the game itself reads.
 TEST(ShellRunTest, levelOneOnePlayedToItsFlagEndsWithTheResults) {
   TestSupport::TempDir dir;
@@ -388,6 +389,9 @@ TEST(ShellRunTest, levelOneOnePlayedToItsFlagEndsWithTheResults) {
   const double wait = std::chrono::duration<double>(*shown - *ended).count();
   EXPECT_GT(wait, 2.7) << output;
   EXPECT_EQ(output.find("not found"), std::string::npos) << output;
+  // the five Vells on the hero's way flew to the counter: the results count them
+  EXPECT_NE(output.find("GAME: results of level 0: time"), std::string::npos) << output;
+  EXPECT_NE(output.find(", counter 5\n"), std::string::npos) << output;
 
   // While the results wait, the level shows its flag.
   Platform::RgbaImage frame;

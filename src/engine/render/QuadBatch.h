@@ -57,6 +57,8 @@ class QuadBatch final {
   /// Uploads the appended quads and queues them on a screen layer; clear empties the array.
   void flush(int layer, bool clear);
 
+  /// Drops the appended quads without drawing them.
+  void clearQuads() { m_vertices.clear(); }
   void releaseBuffers();
 
   std::uint32_t getCapacity() const { return m_capacity; }

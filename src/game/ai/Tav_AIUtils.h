@@ -53,6 +53,14 @@ bool buildSweptPolylineShape(const Actor& actor, const AnimLightComponent& light
 /// True when the actor's AI owns a behaviour named 0x6980a81f.
 bool hasExcludedBehavior(const Actor& actor);
 
+class Tav_AIScoreVellBehavior;
+class Tav_ScoreVellAIComponent;
+
+/// The running level's score-Vell actor's flying-Vell component, or null.
+Tav_ScoreVellAIComponent* getScoreVellComponent();
+/// The running level's score-Vell behaviour, or null.
+Tav_AIScoreVellBehavior* getScoreVellBehavior();
+
 }  // namespace ORV
 
 namespace ORV {

@@ -10,11 +10,16 @@
 #include "game/ai/Tav_AIPerformHitAction.h"
 #include "game/ai/Tav_AIReceiveHitAction.h"
 #include "game/ai/Tav_AIReceiveHitBehavior.h"
+#include "game/ai/Tav_AIScoreVellBehavior.h"
 #include "game/ai/Tav_AISleepBehavior.h"
+#include "game/ai/Tav_AIVells2Behavior.h"
+#include "game/ai/Tav_AIVells2Component.h"
 #include "game/ai/Tav_AvoidanceComponent.h"
 #include "game/ai/Tav_FixedAIComponent.h"
 #include "game/ai/Tav_GroundEnemyAIComponent.h"
+#include "game/ai/Tav_ScoreVellAIComponent.h"
 #include "game/ai/Tav_SimpleAIComponent.h"
+#include "game/ai/Tav_VellMusicManagerAIComponent.h"
 #include "game/camera/Tav_BossCameraComponent.h"
 #include "game/camera/Tav_CameraLimiterComponent.h"
 #include "game/camera/Tav_PlatformerCameraComponent.h"
@@ -293,6 +298,9 @@ void registerGameClasses(const EngineFactoryMaps& maps) {
     registerClass<Tav_DynamicFogComponent>(*components);
     registerClass<Tav_EyeAnimationComponent>(*components);
     registerClass<Tav_SkullCoinComponent>(*components);
+    registerClass<Tav_AIVells2Component>(*components);
+    registerClass<Tav_ScoreVellAIComponent>(*components);
+    registerClass<Tav_VellMusicManagerAIComponent>(*components);
   }
   if (maps.events) registerGameEvents(*maps.events);
   // the swing node is an engine node kind that only the game's trees use: the game registers it
@@ -311,6 +319,9 @@ void registerGameClasses(const EngineFactoryMaps& maps) {
     registerClass<Tav_DynamicFogComponent_Template>(*componentTemplates);
     registerClass<Tav_EyeAnimationComponent_Template>(*componentTemplates);
     registerClass<Tav_SkullCoinComponent_Template>(*componentTemplates);
+    registerClass<Tav_AIVells2Component_Template>(*componentTemplates);
+    registerClass<Tav_ScoreVellAIComponent_Template>(*componentTemplates);
+    registerClass<Tav_VellMusicManagerAIComponent_Template>(*componentTemplates);
   }
   if (ClassFactoryMap* behaviors = maps.aiBehaviorTemplates) {
     registerClass<Tav_AISleepBehavior_Template>(*behaviors);
@@ -318,6 +329,8 @@ void registerGameClasses(const EngineFactoryMaps& maps) {
     registerClass<Tav_AIDeathBehavior_Template>(*behaviors);
     registerClass<Tav_AIHitWallBehavior_Template>(*behaviors);
     registerClass<Tav_AILookatBehavior_Template>(*behaviors);
+    registerClass<Tav_AIVells2Behavior_Template>(*behaviors);
+    registerClass<Tav_AIScoreVellBehavior_Template>(*behaviors);
   }
   if (ClassFactoryMap* actions = maps.aiActionTemplates) {
     registerClass<Tav_AIPerformHitPunchAction_Template>(*actions);

@@ -17,6 +17,9 @@ class Tav_GameFlowHost {
   virtual void setRunDirection(std::int32_t code, std::int64_t durationMs, std::int32_t kind) = 0;
   /// The level's end trigger fired (levelEnd true): the chrono stops and the level end starts.
   virtual void clearChrono(bool levelEnd) = 0;
+  /// The running level's Vell count, as the HUD and the results screen show it.
+  virtual std::int32_t getLevelVellCount() const { return 0; }
+  virtual void setLevelVellCount(std::int32_t count) {}
 };
 
 }  // namespace ORV
