@@ -110,7 +110,7 @@ void HeroInput::sendHeroActions() {
     sendAction(Hero::kLeft, m_directionValue);
   } else if (axis == 0 && m_firstDirection) {
     m_firstDirection = false;
-    const int32_t kind = m_progress.currentLevelInfo().levelKind;
+    const int32_t kind = m_progress.currentLevelInfo().m_iControlMode;
     if (kind == 1 || kind == 7) sendAction(Hero::kLeft, m_directionValue);
     if (kind == 3 || kind == 9) sendAction(Hero::kRight, m_directionValue);
   }
@@ -142,8 +142,9 @@ void HeroInput::checkControllerAndZones() {
 
 void HeroInput::resetForLevel(const LevelInfo& level) {
   m_firstDirection = true;
-  m_autoRun = level.levelKind == 1 || level.levelKind == 3 || level.levelKind == 7 || level.levelKind == 9;
-  m_attackZoneEnabled = (level.powerUpMask & 4u) != 0;
+  m_autoRun = level.m_iControlMode == 1 || level.m_iControlMode == 3 || level.m_iControlMode == 7 ||
+              level.m_iControlMode == 9;
+  m_attackZoneEnabled = (level.m_iPowers & LevelInfo::kPunch) != 0;
   m_defaultAxisCode = 0;
   m_touchHeld = false;
   m_airborne = false;
@@ -171,7 +172,7 @@ void HeroInput::setRunDirection(int32_t code, int64_t durationMs, int32_t kind) 
     code = m_lastingHorizontal;
     kind = 0;
   }
-  const int32_t levelKind = m_progress.currentLevelInfo().levelKind;
+  const int32_t levelKind = m_progress.currentLevelInfo().m_iControlMode;
   const bool holdLevel = levelKind == 7 || levelKind == 9;
   if (kind == 0) {
     m_runDirection = code;
@@ -191,7 +192,7 @@ void HeroInput::setRunDirection(int32_t code, int64_t durationMs, int32_t kind) 
 
 void HeroInput::setHoldState(int32_t axisCode, bool airborne, bool held) {
   if (axisCode == m_defaultAxisCode && airborne == m_airborne && held == m_touchHeld) return;
-  if (!m_autoRun || (axisCode == m_progress.currentLevelInfo().levelKind && m_defaultAxisCode == 0))
+  if (!m_autoRun || (axisCode == m_progress.currentLevelInfo().m_iControlMode && m_defaultAxisCode == 0))
     m_defaultAxisCode = axisCode;
   if (held != m_touchHeld) m_holdStartTime = MenuSupport::nowMs();
   m_touchHeld = held;
@@ -199,7 +200,7 @@ void HeroInput::setHoldState(int32_t axisCode, bool airborne, bool held) {
 }
 
 void HeroInput::resetRunDirection() {
-  const int32_t kind = m_progress.currentLevelInfo().levelKind;
+  const int32_t kind = m_progress.currentLevelInfo().m_iControlMode;
   if (kind == 1 || kind == 7) m_defaultAxisCode = 1;
   if (kind == 3 || kind == 9) m_defaultAxisCode = 3;
   setHoldState(m_defaultAxisCode, false, false);

@@ -147,7 +147,7 @@ void Hud::startLevel(int levelIndex, int world, int32_t restartCount, int64_t no
   m_levelName.clear();
   if (levelIndex != PlayerData::kHubLevel) {
     if (Vesk::TextMgr* texts = Vesk::TextMgr::getInstance()) {
-      m_levelName = texts->getText(m_progress.levelInfo(levelIndex).m_sName.c_str()).substr(0, 100);
+      m_levelName = texts->getText(m_progress.levelInfo(levelIndex).m_sTitleKey.c_str()).substr(0, 100);
       m_levelTitle = levelTitle(texts->getText("STR_LEVEL"), world, levelIndex);
     }
   }
@@ -157,7 +157,7 @@ void Hud::startLevel(int levelIndex, int world, int32_t restartCount, int64_t no
   m_titleShaking = false;
   m_levelHintLabel->stop();  // the twinkles of a title still showing when its level starts again
   dropTipLabel();
-  const int32_t tip = m_progress.levelInfo(levelIndex).tipDrawable;
+  const int32_t tip = m_progress.levelInfo(levelIndex).m_iHintDrawable;
   if (tip < 0 || levelIndex < 0 || levelIndex >= PlayerData::kLevelCount) return;
   if (m_progress.levelProgress(levelIndex).m_iBestVells > 99 || restartCount > 1) return;
   m_tipLabel = std::make_unique<Vesk::DrawableLabel>(tip);

@@ -113,9 +113,9 @@ void LevelSession::playHeroAnimation(int index) {
 
 void LevelSession::updateHeroAnimations(int64_t stepMs) { m_heroAnimations->update(stepMs); }
 
-ORV::ColorRGBA LevelSession::heroColour(const std::array<std::uint32_t, 4>& words) {
-  const auto unit = [](std::uint32_t word) { return static_cast<float>(word > 255u ? 255u : word) / 255.0f; };
-  return ORV::ColorRGBA(unit(words[2]), unit(words[1]), unit(words[0]), unit(words[3]));
+ORV::ColorRGBA LevelSession::heroColour(const LevelInfo::Colour& colour) {
+  // the level colour's components are read as blue, green, red, opacity
+  return ORV::ColorRGBA(colour[2], colour[1], colour[0], colour[3]);
 }
 
 bool LevelSession::isSelectedHeroInScene() const {
@@ -190,7 +190,7 @@ bool LevelSession::loadLevel(const std::string& scenePath) {
   if (m_heroActor != nullptr) {
     if (auto* look = dynamic_cast<ORV::AnimLightComponent*>(m_heroActor->getAnimLightComponent())) {
       // the level tints the hero's own colour (each hero keeps his look under a white level colour)
-      const ORV::ColorRGBA tint = heroColour(m_progress.currentLevelInfo().secondColour);
+      const ORV::ColorRGBA tint = heroColour(m_progress.currentLevelInfo().m_levelColour);
       const ORV::AnimLightComponent_Template* ownLook = look->getAnimTemplate();
       const ORV::ColorRGBA own = ownLook != nullptr ? ownLook->m_color : ORV::ColorRGBA::white();
       const ORV::ColorRGBA colour(own.r * tint.r, own.g * tint.g, own.b * tint.b, own.a * tint.a);
@@ -238,10 +238,10 @@ void LevelSession::startLevel() {
   const LevelInfo& level = m_progress.levelInfo(next);
   m_music.playLevelTrack(next, m_progress.getCurrentWorld(), m_returnToMenus);
 
-  if (!loadLevel(level.scenePath) && next != PlayerData::kHubLevel) {
+  if (!loadLevel(level.m_sName) && next != PlayerData::kHubLevel) {
     // a level that cannot be played is not entered: back to the menus with the hub behind them
     Platform::logLine("GAME", "level %d cannot be played without its scene \"%s\": back to the menus", next,
-                      level.scenePath.c_str());
+                      level.m_sName.c_str());
     m_progress.setCurrentLevelIdx(PlayerData::kHubLevel);
     m_progress.setNextLevelIdx(PlayerData::kHubLevel);
     m_returnToMenus = true;
@@ -259,9 +259,9 @@ void LevelSession::startLevel() {
   m_input.resetForLevel(level);
   m_deathTime = 0;
   if (ORV::Tav_PowerUpManager* powerUps = ORV::Tav_PowerUpManager::instance()) {
-    powerUps->setFlag(ORV::Tav_PowerUpManager::kFly, level.powerUpMask & 1u);
-    powerUps->setFlag(ORV::Tav_PowerUpManager::kWallRun, (level.powerUpMask >> 1) & 1u);
-    powerUps->setFlag(ORV::Tav_PowerUpManager::kPunch, (level.powerUpMask >> 2) & 1u);
+    powerUps->setFlag(ORV::Tav_PowerUpManager::kFly, (level.m_iPowers & LevelInfo::kFly) != 0);
+    powerUps->setFlag(ORV::Tav_PowerUpManager::kWallRun, (level.m_iPowers & LevelInfo::kWallRun) != 0);
+    powerUps->setFlag(ORV::Tav_PowerUpManager::kPunch, (level.m_iPowers & LevelInfo::kPunch) != 0);
     powerUps->setFlag(ORV::Tav_PowerUpManager::kFirst, 0);
     powerUps->setFlag(ORV::Tav_PowerUpManager::kThird, 0);
   }

@@ -25,6 +25,7 @@
 #include "frontend/LoadingScreen.h"
 #include "frontend/PauseMenu.h"
 #include "game/rules/Tav_GameFlowHost.h"
+#include "services/LevelInfo.h"
 
 namespace ORV {
 class Actor;
@@ -80,8 +81,8 @@ class LevelSession final : public ORV::Tav_GameFlowHost {
   void faceHeroToTheMenus();
   /// Plays one of the hero's two scripted animations (0 the level's exit, 1 the entry).
   void playHeroAnimation(int index);
-  /// The colour a level gives its hero: the level's words are blue, green, red, opacity (0 to 255).
-  static ORV::ColorRGBA heroColour(const std::array<std::uint32_t, 4>& words);
+  /// The colour a level gives its hero: the level colour read as blue, green, red, opacity.
+  static ORV::ColorRGBA heroColour(const LevelInfo::Colour& colour);
 
   // ---- the frame --------------------------------------------------------------------
   /// While the chrono runs, 16 ms more on the level time.

@@ -32,12 +32,12 @@ void takeConfiguredLevels(PlayerData& progress) {
   for (int index = 0; index < PlayerData::kLevelCount; ++index) {
     const ORV::KVDControllerManager::ConfiguredLevel* configured = config->getLevel(index);
     if (configured == nullptr) continue;
-    LevelInfo level = progress.levelInfo(index);
-    level.m_sName = configured->nameKey;
-    level.scenePath = configured->scenePath;
-    level.powerUpMask = static_cast<uint32_t>(configured->powerUpMask);
-    level.levelKind = configured->levelType;
-    progress.setLevelInfo(index, std::move(level));
+    LevelInfo level;
+    level.m_sTitleKey = configured->nameKey;
+    level.m_sName = configured->scenePath;
+    level.m_iPowers = configured->powerUpMask;
+    level.m_iControlMode = configured->levelType;
+    progress.assignLevelDefinition(index, level);
   }
 }
 }  // namespace
@@ -201,8 +201,8 @@ void MainGameState::paint(Vesk::Graphic* graphic) {
   graphic->setColor(1.0f, 1.0f, 1.0f);
   if (!isVisible()) return;
   const LevelInfo& level = m_progress.currentLevelInfo();
-  const Vesk::ColorRGBA clear{level.firstColour[0] / 255.0f, level.firstColour[1] / 255.0f,
-                              level.firstColour[2] / 255.0f, level.firstColour[3] / 255.0f};
+  const Vesk::ColorRGBA clear{level.m_backgroundColour[0], level.m_backgroundColour[1],
+                              level.m_backgroundColour[2], level.m_backgroundColour[3]};
   graphic->clearScreen(clear, true, true, false);
   m_engine.drawEngine();
 

@@ -568,7 +568,7 @@ bool MenuRouter::routeLevelButtons(Vesk::Button* button) {
   const int world = std::clamp(m_progress.getCurrentWorld(), 0, PlayerData::kWorldCount - 1);
   const int entry = world * 10 + position;
   // the first level of the table with that scene is the one played
-  const int level = m_progress.findLevelIndexByScenePath(m_progress.levelInfo(entry).scenePath);
+  const int level = m_progress.findLevelByName(m_progress.levelInfo(entry).m_sName);
   ScoreFeed::notifyEvent(Table::kEventRunBroken);
   m_progress.setNextLevelIdx(level >= 0 ? level : entry);
   m_session.getLoadingScreen().start();

@@ -11,89 +11,79 @@
 #include "services/DataSlotMgr.h"
 #include "services/ScoreManager.h"
 
-namespace {
-
-std::array<LevelInfo, PlayerData::kLevelCount + 1> makeLevelInfos() {
-  std::array<LevelInfo, PlayerData::kLevelCount + 1> table;
-  for (int index = 0; index < PlayerData::kLevelCount; ++index) {
-    LevelInfo& level = table[static_cast<std::size_t>(index)];
-    const int world = index / 10 + 1;
-    const int number = index % 10 + 1;
-    level.m_sName = "STR_LEVEL_NAME_W" + std::to_string(world) + "_L" + std::to_string(number);
-    level.scenePath = "vesk/world" + std::to_string(world) + "/w" + std::to_string(world) + "_l" +
-                      std::to_string(number) + ".isc";
-    level.levelKind = 3;
-    level.firstColour = {110, 199, 255, 255};
-  }
-  LevelInfo& hub = table[PlayerData::kHubLevel];
-  hub.m_sName = "STR_LEVEL_NAME_HUB";
-  hub.scenePath = "vesk/final/accueil.isc";
-  // the hub runs right by itself and grants punching: its HUD shows every hint
-  hub.levelKind = 3;
-  hub.powerUpMask = 4;
-  hub.firstColour = {110, 199, 255, 255};
-  return table;
-}
-
-}  // namespace
-
-PlayerData::PlayerData() : m_levels(makeLevelInfos()) { resetProgressTable(); }
+PlayerData::PlayerData() : m_levels(builtInLevelInfos()) { resetProgressTable(); }
 
 // ---- the level table ---------------------------------------------------------------------
 
 const LevelInfo& PlayerData::levelInfo(int index) const {
-  return m_levels[static_cast<std::size_t>(isLevelIndex(index) ? index : kHubLevel)];
+  return m_levels[static_cast<std::size_t>(index >= 0 && index < LevelInfo::kTableSize ? index : kHubLevel)];
 }
 
-void PlayerData::setLevelInfo(int index, LevelInfo info) {
-  if (isLevelIndex(index)) m_levels[static_cast<std::size_t>(index)] = std::move(info);
+void PlayerData::assignLevelDefinition(int index, const LevelInfo& definition) {
+  if (index >= 0 && index < LevelInfo::kTableSize) entry(index).assignDefinition(definition);
 }
 
-int PlayerData::findLevelIndexByScenePath(const std::string& path) const {
+int PlayerData::findLevelByName(const std::string& name) const {
   for (int index = 0; index < kLevelCount; ++index) {
-    if (m_levels[static_cast<std::size_t>(index)].scenePath == path) return index;
+    if (entry(index).m_sName == name) return index;
   }
   return -1;
 }
 
 // ---- progress ------------------------------------------------------------------------------
 
-const LevelProgress& PlayerData::levelProgress(int level) const {
-  return m_progress[static_cast<std::size_t>(level >= 0 && level < kLevelCount ? level : 0)];
+LevelProgress PlayerData::levelProgress(int level) const {
+  const LevelInfo& info = entry(level >= 0 && level < kLevelCount ? level : 0);
+  return {info.m_bLocked, info.m_iBestVells, info.m_iBestTime};
 }
 
 void PlayerData::setLevelProgress(int level, const LevelProgress& progress) {
-  if (level >= 0 && level < kLevelCount) m_progress[static_cast<std::size_t>(level)] = progress;
+  if (level < 0 || level >= kLevelCount) return;
+  LevelInfo& info = entry(level);
+  info.m_bLocked = progress.m_bLocked;
+  info.m_iBestVells = progress.m_iBestVells;
+  info.m_iBestTime = progress.m_iBestTime;
 }
 
 bool PlayerData::unlockLevel(int level) {
   if (level < 0 || level >= kLevelCount) return false;
-  LevelProgress& entry = m_progress[static_cast<std::size_t>(level)];
-  const bool wasLocked = entry.m_bLocked;
-  entry.m_bLocked = false;
+  const bool wasLocked = entry(level).m_bLocked;
+  entry(level).m_bLocked = false;
   return wasLocked;
 }
 
 int64_t PlayerData::totalBestVells() const {
   int64_t total = 0;
-  for (const LevelProgress& level : m_progress) total += level.m_iBestVells;
+  for (int level = 0; level < kLevelCount; ++level) total += entry(level).m_iBestVells;
   return total;
 }
 
-void PlayerData::resetProgressTable() { m_progress = SlotRecord::defaults(); }
+SlotRecord::Levels PlayerData::progressTable() const {
+  SlotRecord::Levels levels;
+  for (int level = 0; level < kLevelCount; ++level)
+    levels[static_cast<std::size_t>(level)] = levelProgress(level);
+  return levels;
+}
+
+void PlayerData::setProgressTable(const SlotRecord::Levels& levels) {
+  for (int level = 0; level < kLevelCount; ++level)
+    setLevelProgress(level, levels[static_cast<std::size_t>(level)]);
+}
+
+void PlayerData::resetProgressTable() { setProgressTable(SlotRecord::defaults()); }
 
 int PlayerData::perfectedLevelCount(int world) const {
   if (world < 0 || world >= kWorldCount) return 0;
   int count = 0;
   for (int index = world * 10; index < world * 10 + 9; ++index) {
-    if (m_progress[static_cast<std::size_t>(index)].m_iBestVells >= 100) ++count;
+    if (entry(index).m_iBestVells >= 100) ++count;
   }
   return count;
 }
 
 bool PlayerData::openBossLevel(int level) {
   const int world = level / 10;
-  LevelProgress& boss = m_progress[static_cast<std::size_t>(world * 10 + 9)];
+  LevelInfo& boss = entry(world * 10 + 9);
   if (!boss.m_bLocked || perfectedLevelCount(world) < kBossOpeningCount) return false;
   boss.m_bLocked = false;
   return true;
@@ -103,23 +93,23 @@ bool PlayerData::recordLevelResult(int level) {
   m_levelResults.flags = 0;
   m_levelResults.toothFlag = 0;
   if (level < 0 || level >= kLevelCount) return false;
-  LevelProgress& entry = m_progress[static_cast<std::size_t>(level)];
+  LevelInfo& stored = entry(level);
   const int32_t vells = std::clamp(m_levelResults.counter, 0, 100);
   const int64_t time = m_levelResults.levelTimeMs;
   const bool isBoss = level % 10 == 9;
   // a boss level gives its tooth on its first finish, the others on their first 100 Vells
-  const bool tooth = isBoss ? entry.m_iBestTime <= 0 : (vells >= 100 && entry.m_iBestVells < 100);
+  const bool tooth = isBoss ? stored.m_iBestTime <= 0 : (vells >= 100 && stored.m_iBestVells < 100);
   // only a boss level keeps a time; a time of 0 is no finish (the chrono counts every frame)
   bool improved = false;
-  if (isBoss && time > 0 && (entry.m_iBestTime <= 0 || time < entry.m_iBestTime)) {
-    entry.m_iBestTime = time;
+  if (isBoss && time > 0 && (stored.m_iBestTime <= 0 || time < stored.m_iBestTime)) {
+    stored.m_iBestTime = time;
     improved = true;
     // the board of the level's world keeps hundredths of a second
     if (Vesk::ScoreManager* scores = Vesk::ScoreManager::getInstance())
       scores->reportScore(static_cast<int32_t>(time / 10), level / 10);
   }
-  if (vells > entry.m_iBestVells) {
-    entry.m_iBestVells = vells;
+  if (vells > stored.m_iBestVells) {
+    stored.m_iBestVells = vells;
     improved = true;
   }
   if (improved) m_levelResults.flags |= kNewRecord;
@@ -159,7 +149,7 @@ int PlayerData::loadProgress() {
     return 1;
   }
   const bool opened = SlotRecord::openFirstLevels(levels);
-  m_progress = levels;
+  setProgressTable(levels);
   if (read == SlotRecord::ReadResult::Short || opened) saveProgress();
   return 1;
 }
@@ -180,7 +170,7 @@ void PlayerData::saveProgress() const {
     Platform::logLine("SLOTS", "no data-slot manager: progress not saved");
     return;
   }
-  const SlotRecord::Bytes record = SlotRecord::write(m_progress);
+  const SlotRecord::Bytes record = SlotRecord::write(progressTable());
   slots->saveSlot(m_currentSlot, record.data(), kRecordSize);
 }
 

@@ -6,9 +6,10 @@
 // game state owns the one the game plays with and hands it to the front end's
 // parts and menus; nothing else keeps progress.
 //
-// The level table has 70 levels (world x 10 + level, level 9 the world's boss
-// level) and the hub at index 70. Indices that come from save files are checked
-// with isLevelIndex before use.
+// The level table (LevelInfo.h) has 72 entries: 70 levels (world x 10 + level,
+// level 9 the world's boss level), the hub at index 70 and a default entry; the
+// progress of the 70 levels lives in their entries. Indices that come from save
+// files are checked with isLevelIndex before use.
 //
 // Progress is stored per save slot through the data-slot manager as one
 // 493-byte record, little-endian: the version (u16, 3), then for each of the 70
@@ -19,24 +20,8 @@
 #include <cstdint>
 #include <string>
 
+#include "services/LevelInfo.h"
 #include "services/SlotRecord.h"
-
-struct LevelInfo {
-  /// The level's name key in the strings.
-  std::string m_sName;
-  /// The level's scene file.
-  std::string scenePath;
-  /// Bit 0 fly, bit 1 wall run, bit 2 punch.
-  std::uint32_t powerUpMask = 0;
-  /// 1 and 7 run left by themselves, 3 and 9 run right, other kinds do not run.
-  std::int32_t levelKind = 0;
-  /// Clear colour behind the level (r, g, b, a words, 0 to 255).
-  std::array<std::uint32_t, 4> firstColour{0, 0, 0, 255};
-  /// Colour given to the hero in this level (blue, green, red, opacity words, 0 to 255).
-  std::array<std::uint32_t, 4> secondColour{255, 255, 255, 255};
-  /// Drawable of the level's tip, -1 none.
-  std::int32_t tipDrawable = -1;
-};
 
 /// The results of the level under way.
 struct LevelResults {
@@ -61,14 +46,20 @@ class PlayerData final {
   PlayerData& operator=(const PlayerData&) = delete;
 
   // ---- the level table --------------------------------------------------------------
-  /// The level of an index, or the hub's for an index outside the table.
+  /// The entry of an index 0 to 71, or the hub's for an index outside the table.
   const LevelInfo& levelInfo(int index) const;
-  /// Replaces the entry of a level index (the hub included); other indices change
-  /// nothing. The table is filled here only.
-  void setLevelInfo(int index, LevelInfo info);
+  /// Gives the entry of an index 0 to 71 the definition (title key, scene, powers,
+  /// control mode) of another; its colours, hint and progress stay. Other indices
+  /// change nothing.
+  void assignLevelDefinition(int index, const LevelInfo& definition);
+  /// The entry of an index 0 to 71 to change in place, or null for another index.
+  LevelInfo* editLevelInfo(int index) {
+    return index >= 0 && index < LevelInfo::kTableSize ? &entry(index) : nullptr;
+  }
   static bool isLevelIndex(int index) { return index >= 0 && index <= kHubLevel; }
-  /// Index among the 70 levels whose scene path is path, or -1.
-  int findLevelIndexByScenePath(const std::string& path) const;
+  /// The first of the 70 levels whose scene is name, byte for byte; -1 when none
+  /// (the hub and the default entry are never found).
+  int findLevelByName(const std::string& name) const;
 
   // ---- the level flow ------------------------------------------------------------------
   /// The selected hero, 0 to 5.
@@ -99,7 +90,7 @@ class PlayerData final {
   /// Perfected levels of a world that open its boss level.
   static constexpr int kBossOpeningCount = 5;
   /// What the player reached in one of the 70 levels (an index outside them reads level 0).
-  const LevelProgress& levelProgress(int level) const;
+  LevelProgress levelProgress(int level) const;
   /// Sets one level's progress (an index outside the 70 levels changes nothing); not saved.
   void setLevelProgress(int level, const LevelProgress& progress);
   /// Opens a level (not saved); true when it was locked. An index outside the 70 levels changes nothing.
@@ -167,8 +158,13 @@ class PlayerData final {
   /// true when it was opened now.
   bool openBossLevel(int level);
 
-  std::array<LevelInfo, kLevelCount + 1> m_levels;
-  SlotRecord::Levels m_progress{};
+  LevelInfo& entry(int level) { return m_levels[static_cast<std::size_t>(level)]; }
+  const LevelInfo& entry(int level) const { return m_levels[static_cast<std::size_t>(level)]; }
+  /// The progress of the 70 levels, as a slot record holds it.
+  SlotRecord::Levels progressTable() const;
+  void setProgressTable(const SlotRecord::Levels& levels);
+
+  std::array<LevelInfo, LevelInfo::kTableSize> m_levels;
   LevelResults m_levelResults;
   int32_t m_currentHero = 0;
   int32_t m_currentLevelIdx = kHubLevel;

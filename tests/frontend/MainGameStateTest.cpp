@@ -128,8 +128,8 @@ TEST_F(MainGameStateTest, aLevelStartSetsTheAbilityFlagsFromTheLevelsMask) {
   const std::pair<uint32_t, std::array<int32_t, 3>> cases[] = {{5u, {1, 0, 1}}, {2u, {0, 1, 0}}};
   for (const auto& [mask, flags] : cases) {
     LevelInfo level = state->getProgress().levelInfo(0);
-    level.powerUpMask = mask;
-    state->getProgress().setLevelInfo(0, level);
+    level.m_iPowers = static_cast<int32_t>(mask);
+    state->getProgress().assignLevelDefinition(0, level);
     play(0);
     EXPECT_EQ(powerUps.getFlag(ORV::Tav_PowerUpManager::kFly), flags[0]) << mask;
     EXPECT_EQ(powerUps.getFlag(ORV::Tav_PowerUpManager::kWallRun), flags[1]) << mask;
@@ -142,8 +142,8 @@ TEST_F(MainGameStateTest, aLevelStartSetsTheAbilityFlagsFromTheLevelsMask) {
 TEST_F(MainGameStateTest, attackPressSendsAttackThenAttackHeldOnTwoFrames) {
   // a level that grants punching (attack zone bottom right)
   LevelInfo punching = state->getProgress().levelInfo(0);
-  punching.powerUpMask = 4;
-  state->getProgress().setLevelInfo(0, punching);
+  punching.m_iPowers = LevelInfo::kPunch;
+  state->getProgress().assignLevelDefinition(0, punching);
   play(0);
   ASSERT_TRUE(state->getHeroInput().isAttackZoneEnabled());
   state->getHeroInput().onTouchDown(500, 500);  // axis set up
@@ -173,8 +173,8 @@ TEST_F(MainGameStateTest, theFirstFrameOfALevelSendsItsKindsOwnDirection) {
                         {0, {}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
-    level.levelKind = c.kind;
-    state->getProgress().setLevelInfo(0, level);
+    level.m_iControlMode = c.kind;
+    state->getProgress().assignLevelDefinition(0, level);
     play(0);
     frame();
     EXPECT_EQ(hero.actions, c.firstFrame);
@@ -189,8 +189,9 @@ TEST_F(MainGameStateTest, aLevelStartWarmsTheScenesUpAndColoursTheHeroFromItsWor
   play(0);
   EXPECT_EQ(ORV::g_cullingCountdown, 30) << "the scenes' first passes draw everything";
   // the level's hero colour words are blue, green, red, opacity
-  EXPECT_EQ(LevelSession::heroColour({51, 102, 255, 0}), (ORV::ColorRGBA{1.0f, 0.4f, 0.2f, 0.0f}));
-  EXPECT_EQ(LevelSession::heroColour({255, 255, 255, 255}), ORV::ColorRGBA::white());
+  EXPECT_EQ(LevelSession::heroColour(LevelInfo::colour(51, 102, 255, 0)),
+            (ORV::ColorRGBA{1.0f, 0.4f, 0.2f, 0.0f}));
+  EXPECT_EQ(LevelSession::heroColour(LevelInfo::colour(255, 255, 255)), ORV::ColorRGBA::white());
 }
 
 TEST_F(MainGameStateTest, directionsHoldForTheirDurationThenTheLastingOneApplies) {
@@ -607,10 +608,10 @@ TEST(EngineHostTest, theHubsHeroStandsRunsJumpsAndComesBackAfterDying) {
     ASSERT_NE(state.getLevelSession().getHeroPhysics(), nullptr);
     EXPECT_EQ(state.getProgress().getCurrentLevelIdx(), PlayerData::kHubLevel);
     // the level table holds the game configuration's levels: world 2 grants hovering
-    EXPECT_EQ(state.getProgress().levelInfo(0).scenePath, "vesk/world1/w1_l1.isc");
-    EXPECT_EQ(state.getProgress().levelInfo(12).m_sName, "STR_LEVEL_NAME_W2_L3");
-    EXPECT_EQ(state.getProgress().levelInfo(12).powerUpMask, 1u);
-    EXPECT_EQ(state.getProgress().levelInfo(PlayerData::kHubLevel).scenePath, "vesk/final/accueil.isc");
+    EXPECT_EQ(state.getProgress().levelInfo(0).m_sName, "vesk/world1/w1_l1.isc");
+    EXPECT_EQ(state.getProgress().levelInfo(12).m_sTitleKey, "STR_LEVEL_NAME_W2_L3");
+    EXPECT_EQ(state.getProgress().levelInfo(12).m_iPowers, LevelInfo::kFly);
+    EXPECT_EQ(state.getProgress().levelInfo(PlayerData::kHubLevel).m_sName, "vesk/final/accueil.isc");
     const float startX = state.getLevelSession().getHeroActor()->getPos().x;
     // he lands on the hub's ground
     game.frames(30);

@@ -282,9 +282,7 @@ TEST_F(PlayRoutingTest, controllerButtonsActOnlyWhileTheirGuardsAllow) {
   TestSupport::AtScopeEnd dropState([this] { state.reset(); });
   state->load();
   // punching: the attack buttons act
-  LevelInfo punching = state->getProgress().levelInfo(3);
-  punching.powerUpMask = 4;
-  state->getProgress().setLevelInfo(3, punching);
+  state->getProgress().editLevelInfo(3)->m_iPowers = LevelInfo::kPunch;
   enum Guard { kNone, kHub, kHintHidden, kInputRefused, kResultsOn, kResultsOnWithNext, kPaused };
   enum Effect { kNothing, kPauses, kResumes, kRestarts, kJumps, kAttacks };
   struct Case {
@@ -427,7 +425,7 @@ TEST(PlayReloadTest, aLevelWithoutItsSceneLeadsBackToTheMenusOverTheHub) {
   MainGameState& state = game.state;
   game.frames(2);
   const int missing = 2;  // level 1-3: its scene is not among the data
-  ASSERT_FALSE(state.getProgress().levelInfo(missing).scenePath.empty());
+  ASSERT_FALSE(state.getProgress().levelInfo(missing).m_sName.empty());
   state.getProgress().setNextLevelIdx(missing);
   state.getLevelSession().getLoadingScreen().start();
   for (int i = 0; i < 200 && state.getLevelSession().getLoadingScreen().isRunning(); ++i) game.frames(1);

@@ -284,9 +284,7 @@ TEST_F(PlayScreensPictureTest, aLevelsTipStaysWithItsTitleAndGoesWithIt) {
   TestSupport::UserFolder user(TAVRIN_CONTENT_DIR);
   {
     MainGameState state(PlayOptions{false, {}});
-    LevelInfo withTip = state.getProgress().levelInfo(0);
-    withTip.tipDrawable = 335;
-    state.getProgress().setLevelInfo(0, withTip);
+    state.getProgress().editLevelInfo(0)->m_iHintDrawable = 335;
     state.setEngineEnabled(false);
     state.load();
     state.start();

@@ -52,7 +52,7 @@ using Record = TestSupport::SlotRecordBytes;
 
 class PlayerProgressTest : public ::testing::Test {
  protected:
-  const LevelProgress& level(int index) const { return player.levelProgress(index); }
+  LevelProgress level(int index) const { return player.levelProgress(index); }
   int openLevels() const {
     int open = 0;
     for (int index = 0; index < PlayerData::kLevelCount; ++index) open += level(index).m_bLocked ? 0 : 1;
