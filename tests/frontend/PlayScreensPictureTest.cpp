@@ -239,6 +239,8 @@ TEST_F(PlayScreensPictureTest, hudShowsTheControllerButtonsBesideItsPicturesOnBo
     SCOPED_TRACE(c.picture);
     TestClock::nowUs = 1000000;  // the hints pulse and sway with the clock
     MainGameState state(PlayOptions{false, {}});
+    // the hub grants no power: here it grants punching, so the attack hint shows
+    state.getProgress().editLevelInfo(PlayerData::kHubLevel)->m_iPowers = LevelInfo::kPunch;
     state.setEngineEnabled(false);
     state.getHeroInput().setPixelWidthOverride(c.pixelWidth);
     state.load();
