@@ -14,6 +14,7 @@
 #include "framework/Assert.h"
 #include "game/events/Tav_EventRewardPickedUp.h"
 #include "game/events/Tav_EventSpawnReward.h"
+#include "game/hero/FollowTargetBySpeed.h"
 #include "game/rules/Tav_GameManager.h"
 
 namespace ORV {
@@ -95,27 +96,8 @@ ClassId Tav_SkullCoinComponent_Template::getComponentClassId() const {
 }
 
 // ============================================================================
-// [SECTION] follow filter, pulse, spring and tether
+// [SECTION] pulse, spring and tether
 // ============================================================================
-
-void followTargetBySpeed(Vector3& position, Vector3& velocity, Vector3& lastTarget, const Vector3& newTarget,
-                         float smoothing, float speedLow, float speedHigh, float factorLow, float factorHigh,
-                         float dt) {
-  if (dt > 0.0f) {
-    const Vector3 targetVelocity((newTarget.x - lastTarget.x) / dt, (newTarget.y - lastTarget.y) / dt,
-                                 (newTarget.z - lastTarget.z) / dt);
-    velocity = Vector3(velocity.x + (targetVelocity.x - velocity.x) * smoothing,
-                       velocity.y + (targetVelocity.y - velocity.y) * smoothing,
-                       velocity.z + (targetVelocity.z - velocity.z) * smoothing);
-  }
-  lastTarget = newTarget;
-  const float span = speedHigh - speedLow;
-  const float u = span != 0.0f ? std::clamp((length3(velocity) - speedLow) / span, 0.0f, 1.0f)
-                               : (length3(velocity) >= speedHigh ? 1.0f : 0.0f);
-  const float k = std::clamp(factorLow + u * (factorHigh - factorLow), 0.0f, 1.0f);
-  position = Vector3(position.x + (newTarget.x - position.x) * k, position.y + (newTarget.y - position.y) * k,
-                     position.z + (newTarget.z - position.z) * k);
-}
 
 float Tav_SkullCoinComponent::pulseScale(const Tav_SkullCoinComponent_Template& data, float stateTimeSec) {
   const float carry = std::max(data.m_carryTimeSec, 0.01f);
@@ -393,10 +375,9 @@ void Tav_SkullCoinComponent::updateCarried(float dt) {
   const float side = carrier->isFlipped() ? -1.0f : 1.0f;
   const Vector3 target(carrierPos.x + data.m_followOffset.x * side * carrierScale.x,
                        carrierPos.y + data.m_followOffset.y * carrierScale.y, carrierPos.z);
-  Vector3 point = drawn;
-  followTargetBySpeed(point, m_followVelocity, m_followLastTarget, target, data.m_followSmoothing,
-                      data.m_followSpeedLow, data.m_followSpeedHigh, data.m_followFactorLow,
-                      data.m_followFactorHigh, dt);
+  const FollowBySpeed follow{data.m_followSmoothing, data.m_followSpeedLow, data.m_followSpeedHigh,
+                             data.m_followFactorLow, data.m_followFactorHigh};
+  const Vector3 point = followTargetBySpeed(drawn, m_followVelocity, m_followLastTarget, target, follow, dt);
   const float visualAngle = getGraphicTemplate() != nullptr ? getGraphicTemplate()->m_visualAngle : 0.0f;
   m_offset = rotated(Vector2(point.x - pos.x, point.y - pos.y), -(m_actor->getAngle() + visualAngle));
 }

@@ -82,12 +82,6 @@ class Tav_SkullCoinComponent_Template final : public GraphicComponent_Template {
   float m_tetherOpacity = 1.0f;
 };
 
-/// The follow filter: a smoothed velocity of the target picks, between the low
-/// and high speeds, how much of the way to the target the position goes.
-void followTargetBySpeed(Vector3& position, Vector3& velocity, Vector3& lastTarget, const Vector3& newTarget,
-                         float smoothing, float speedLow, float speedHigh, float factorLow, float factorHigh,
-                         float dt);
-
 class Tav_SkullCoinComponent final : public GraphicComponent {
   ORV_DECLARE_CLASS(Tav_SkullCoinComponent, GraphicComponent)
   ORV_DECLARE_CREATABLE(Tav_SkullCoinComponent)

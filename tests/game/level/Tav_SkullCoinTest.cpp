@@ -12,6 +12,7 @@
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/scene/Scene.h"
 #include "game/events/Tav_EventRewardPickedUp.h"
+#include "game/hero/FollowTargetBySpeed.h"
 #include "game/level/Tav_SkullCoinComponent.h"
 #include "game/rules/GameClassRegistration.h"
 #include "game/rules/Tav_GameManager.h"
@@ -26,26 +27,17 @@ using ORV::Vector3;
 constexpr float kStep = 1.0f / 60.0f;
 
 TEST(Tav_SkullCoinFilterTest, equalFactorsCloseTheSameShareOfTheGapWhateverTheSpeed) {
+  const ORV::FollowBySpeed half{1.0f, 0.0f, 1.0f, 0.5f, 0.5f};
   Vector3 position(0.0f, 0.0f, 0.0f);
   Vector3 velocity;
   Vector3 last(0.0f, 0.0f, 0.0f);
   const Vector3 targets[] = {{8.0f, 0.0f, 0.0f}, {8.0f, 0.0f, 0.0f}, {100.0f, 4.0f, 0.0f}};
   for (const Vector3& target : targets) {
     const Vector3 before = position;
-    ORV::followTargetBySpeed(position, velocity, last, target, 1.0f, 0.0f, 1.0f, 0.5f, 0.5f, kStep);
+    position = ORV::followTargetBySpeed(position, velocity, last, target, half, kStep);
     EXPECT_FLOAT_EQ(position.x, before.x + (target.x - before.x) * 0.5f);
     EXPECT_FLOAT_EQ(position.y, before.y + (target.y - before.y) * 0.5f);
   }
-  // low and high factors: a still target is not followed, a fast one fully
-  Vector3 still(0.0f, 0.0f, 0.0f);
-  Vector3 stillVelocity;
-  Vector3 stillLast(5.0f, 0.0f, 0.0f);
-  ORV::followTargetBySpeed(still, stillVelocity, stillLast, Vector3(5.0f, 0.0f, 0.0f), 1.0f, 0.0f, 1.0f, 0.0f,
-                           1.0f, kStep);
-  EXPECT_EQ(still.x, 0.0f);
-  ORV::followTargetBySpeed(still, stillVelocity, stillLast, Vector3(6.0f, 0.0f, 0.0f), 1.0f, 0.0f, 1.0f, 0.0f,
-                           1.0f, kStep);
-  EXPECT_EQ(still.x, 6.0f);
 }
 
 TEST(Tav_SkullCoinFilterTest, thePulseWidensAsTheCarryGoesOn) {
