@@ -56,10 +56,9 @@ GFXAdapter::~GFXAdapter() {
 
 void GFXAdapter::addPrimitive(void* object, std::uint32_t kind, void* resource,
                               std::uint32_t /*listSelector*/, float z) {
-  // The low 16 bits of the address order different objects queued at one depth.
-  const auto tieBreak = static_cast<float>(reinterpret_cast<std::uintptr_t>(object) & 0xFFFFu);
-  const float sortZ = z + tieBreak * 1e-9f;
-  m_mainList.push(object, kind, resource, sortZ);
+  // Objects queued at one depth are drawn in the order they were queued (the list sorts
+  // stably): a tie broken by their addresses would move with the heap from run to run.
+  m_mainList.push(object, kind, resource, z);
 }
 
 void GFXAdapter::add2DPrimitive(int layer, std::uint32_t kind, void* object, std::uint32_t drawnBank, float x,

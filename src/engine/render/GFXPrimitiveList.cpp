@@ -1,19 +1,21 @@
 #include "engine/render/GFXPrimitiveList.h"
 
-#include <cstdlib>
+#include <algorithm>
+#include <cmath>
 
 namespace ORV {
 
 namespace {
 
-// The C library quicksort: equal keys end in no particular order, as callers expect.
-int compareSortZ(const void* a, const void* b) {
-  const float za = (*static_cast<GFXPrimitive* const*>(a))->sortZ;
-  const float zb = (*static_cast<GFXPrimitive* const*>(b))->sortZ;
-  if (za < zb) return -1;
-  if (za == zb) return 0;
-  // a NaN compares as greater
-  return 1;
+// Ascending depth, a NaN after every number; records of equal depth keep their queue
+// order (their places in the record array), so that a frame is drawn the same way on
+// every run.
+bool isDrawnBefore(const GFXPrimitive* a, const GFXPrimitive* b) {
+  const bool aIsNan = std::isnan(a->sortZ);
+  const bool bIsNan = std::isnan(b->sortZ);
+  if (aIsNan != bIsNan) return bIsNan;
+  if (!aIsNan && a->sortZ != b->sortZ) return a->sortZ < b->sortZ;
+  return a < b;
 }
 
 }  // namespace
@@ -40,7 +42,7 @@ void GFXPrimitiveList::push(void* object, std::uint32_t kind, void* resource, fl
 }
 
 void GFXPrimitiveList::sort() {
-  if (m_count > 1) std::qsort(m_sorted.data(), m_count, sizeof(GFXPrimitive*), &compareSortZ);
+  if (m_count > 1) std::sort(m_sorted.begin(), m_sorted.begin() + m_count, &isDrawnBefore);
 }
 
 bool GFXPrimitiveList::markRemoved(const void* object) {

@@ -23,7 +23,7 @@ struct GFXPrimitive {
   /// The texture of a sprite; null for the other kinds.
   void* resource = nullptr;
   std::uint32_t kind = 0;
-  /// The caller's depth plus the address tie-break.
+  /// The caller's depth.
   float sortZ = 0.0f;
 };
 
@@ -35,7 +35,7 @@ class GFXPrimitiveList final {
 
   /// Appends a record; grows by kGrowStep records when full.
   void push(void* object, std::uint32_t kind, void* resource, float sortZ);
-  /// Sorts the first count pointers by sortZ, ascending.
+  /// Sorts the first count pointers by sortZ, ascending; equal depths keep their queue order.
   void sort();
   /// Marks the first record whose object is object as removed; false when none.
   bool markRemoved(const void* object);

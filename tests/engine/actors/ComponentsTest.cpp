@@ -251,8 +251,8 @@ TEST_F(GroundShadowTest, flatGroundGivesAStripUnderTheActorQueuedBehindIt) {
 
   graphic.drawShadow();
   ASSERT_EQ(m_adapter.getMainList().getCount(), 1u);
-  // the depth plus the address tie-break (below 6.6e-5)
-  EXPECT_NEAR(m_adapter.getMainList().getRecords()[0].sortZ, 1.99f, 1e-4f);
+  // the actor's depth less 0.01
+  EXPECT_FLOAT_EQ(m_adapter.getMainList().getRecords()[0].sortZ, 1.99f);
   EXPECT_EQ(m_adapter.getMainList().getRecords()[0].kind, 10u);
   EXPECT_EQ(shadow.mesh.elements.front().count, 12u);
 }

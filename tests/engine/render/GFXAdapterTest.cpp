@@ -16,7 +16,7 @@ using RenderTest::RecordingAdapter;
 
 namespace {
 
-// Meshes allocated far enough apart that their address tie-breaks differ.
+// Meshes of their own, one allocation each.
 std::vector<std::unique_ptr<ORV::DynamicMesh>> makeMeshes(int count) {
   std::vector<std::unique_ptr<ORV::DynamicMesh>> meshes;
   for (int i = 0; i < count; ++i) meshes.push_back(std::make_unique<ORV::DynamicMesh>());
@@ -73,16 +73,17 @@ TEST(GFXAdapterTest, mainListDrawsBackToFrontAndEmptiesItself) {
   EXPECT_TRUE(adapter.calls.empty());
 }
 
-TEST(GFXAdapterTest, objectsAtOneDepthAreOrderedByTheLowBitsOfTheirAddress) {
+// Objects at one depth are drawn in the order they were queued, whatever their addresses,
+// so that a frame looks the same on every run; a NaN depth goes last.
+TEST(GFXAdapterTest, objectsAtOneDepthAreDrawnInTheOrderTheyWereQueued) {
   RecordingAdapter adapter;
-  alignas(16) static ORV::DynamicMesh pool[2];
-  adapter.addPrimitive(&pool[1], 10, nullptr, 0, 0.0f);
-  adapter.addPrimitive(&pool[0], 10, nullptr, 0, 0.0f);
+  ORV::DynamicMesh pool[5];
+  const int order[] = {3, 1, 4, 0, 2};
+  adapter.addPrimitive(&pool[order[0]], 10, nullptr, 0, std::nanf(""));
+  for (int i = 1; i < 5; ++i) adapter.addPrimitive(&pool[order[i]], 10, nullptr, 0, 0.5f);
   adapter.drawPrimitiveList();
-  const bool firstLower = (reinterpret_cast<std::uintptr_t>(&pool[0]) & 0xFFFF) <
-                          (reinterpret_cast<std::uintptr_t>(&pool[1]) & 0xFFFF);
-  ASSERT_EQ(adapter.drawnMeshes.size(), 2u);
-  EXPECT_EQ(adapter.drawnMeshes[0], firstLower ? &pool[0] : &pool[1]);
+  EXPECT_EQ(adapter.drawnMeshes,
+            (std::vector<const ORV::DynamicMesh*>{&pool[1], &pool[4], &pool[0], &pool[2], &pool[3]}));
 }
 
 TEST(GFXAdapterTest, the257thPrimitiveGrowsTheListAndEveryRecordIsDrawn) {
