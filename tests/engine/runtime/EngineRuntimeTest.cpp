@@ -27,6 +27,7 @@
 #include "engine/spawn/SubSceneActorAccess.h"
 #include "engine/spawn/SubSceneComponent.h"
 #include "engine/templates/TemplateDatabase.h"
+#include "engine/terrain/Zodud.h"
 #include "support/AssertCatcher.h"
 
 namespace {
@@ -115,6 +116,20 @@ TEST(EngineRuntimeTest, twoRuntimesInARowLeaveNothingBehind) {
     }
     expectNothingInstalled();
   }
+}
+
+// A terrain piece's waves start from a phase that is its own, never from the clock nor
+// from how many pieces came before it: two runs of one script draw the same waves.
+TEST(EngineRuntimeTest, everyRuntimeGivesItsTerrainPiecesTheSameWaves) {
+  float phases[2] = {};
+  for (int run = 0; run < 2; ++run) {
+    NoTemplates templates;
+    ORV::EngineRuntime engine({&templates});
+    // the second run makes other pieces first
+    std::vector<ORV::Zodud> before(std::size_t(run) * 3);
+    phases[run] = ORV::Zodud().getAnimPhaseOffset();
+  }
+  EXPECT_EQ(phases[0], phases[1]);
 }
 
 TEST(EngineRuntimeTest, aSecondRuntimeOrEngineSingletonBesideALiveOneStopsTheProgram) {
