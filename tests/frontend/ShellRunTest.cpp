@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -186,15 +185,10 @@ TEST(ShellRunTest, headlessRunShowsOurSplashPictureThenTheHub) {
   // over its first frames has gone (frame 21).
 #ifdef TAVRIN_CONTENT_DIR
   EXPECT_LT(differingShare(first, std::string(TAVRIN_CONTENT_DIR) + "/ThreeLogos.png"), 0.01);
-  const std::string reference = std::string(TAVRIN_SOURCE_DIR) + "/tests/frontend/reference/hub.png";
-  if (std::getenv("TAVRIN_UPDATE_REFERENCES") != nullptr) {
-    std::filesystem::copy_file(hub, reference, std::filesystem::copy_options::overwrite_existing);
-  }
-  const double share = differingShare(hub, reference);
-  EXPECT_LT(share, 0.01) << "the hub differs from " << reference;
-  if (share >= 0.01)
-    std::filesystem::copy_file(hub, ::testing::TempDir() + "hub_actual.png",
-                               std::filesystem::copy_options::overwrite_existing);
+  Platform::RgbaImage frame;
+  ASSERT_FALSE(Platform::decodePngFile(hub, frame));
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(
+      frame, std::string(TAVRIN_SOURCE_DIR) + "/tests/frontend/reference/hub.png"));
 #endif
   EXPECT_EQ(run.output.find("not found"), std::string::npos) << run.output;
 }
@@ -209,7 +203,7 @@ TEST(ShellRunTest, headlessRunShowsTheMainMenuOverTheHub) {
   Platform::RgbaImage frame;
   ASSERT_FALSE(Platform::decodePngFile(menu, frame));
   EXPECT_TRUE(TestSupport::matchesReferencePicture(
-      frame, std::string(TAVRIN_SOURCE_DIR) + "/tests/frontend/reference/mainmenu.png", 8, 0.01));
+      frame, std::string(TAVRIN_SOURCE_DIR) + "/tests/frontend/reference/mainmenu.png"));
 #endif
 }
 
@@ -284,7 +278,7 @@ TEST(ShellRunTest, aLevelLoadedAfterAnotherDrawsItsActors) {
     EXPECT_GT(heroPixels(frame), 200u) << "no hero where he stands";
 #ifdef TAVRIN_CONTENT_DIR
     EXPECT_TRUE(TestSupport::matchesReferencePicture(
-        frame, std::string(TAVRIN_SOURCE_DIR) + "/tests/frontend/reference/" + c.name + ".png", 8, 0.01));
+        frame, std::string(TAVRIN_SOURCE_DIR) + "/tests/frontend/reference/" + c.name + ".png"));
 #endif
   }
 }
@@ -400,7 +394,7 @@ TEST(ShellRunTest, levelOneOnePlayedToItsFlagEndsWithTheResults) {
 #ifdef TAVRIN_CONTENT_DIR
   ASSERT_FALSE(Platform::decodePngFile(results, frame));
   EXPECT_TRUE(TestSupport::matchesReferencePicture(
-      frame, std::string(TAVRIN_SOURCE_DIR) + "/tests/frontend/reference/level_1_1_results.png", 8, 0.01));
+      frame, std::string(TAVRIN_SOURCE_DIR) + "/tests/frontend/reference/level_1_1_results.png"));
 #endif
 }
 

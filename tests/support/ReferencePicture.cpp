@@ -1,5 +1,6 @@
 #include "support/ReferencePicture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -28,16 +29,98 @@ Platform::RgbaImage readFrame(Vesk::OGLGraphic& graphic, int width, int height) 
   return frame;
 }
 
+namespace {
+
+std::vector<bool> strayMask(const Platform::RgbaImage& frame, const Platform::RgbaImage& stored,
+                            int channelTolerance) {
+  std::vector<bool> stray(std::size_t(frame.width) * frame.height, false);
+  for (std::size_t p = 0; p < stray.size(); ++p) {
+    for (std::size_t c = 0; c < 3; ++c) {
+      if (std::abs(int(frame.pixels[p * 4 + c]) - int(stored.pixels[p * 4 + c])) > channelTolerance) {
+        stray[p] = true;
+        break;
+      }
+    }
+  }
+  return stray;
+}
+
+// The stray pixels, red over the frame faded to a third, so that a failure shows where.
+Platform::RgbaImage strayPicture(const Platform::RgbaImage& frame, const std::vector<bool>& stray) {
+  Platform::RgbaImage out = frame;
+  for (std::size_t p = 0; p < stray.size(); ++p) {
+    std::uint8_t* pixel = &out.pixels[p * 4];
+    if (stray[p]) {
+      pixel[0] = 255;
+      pixel[1] = 0;
+      pixel[2] = 0;
+    } else {
+      for (int c = 0; c < 3; ++c) pixel[c] = std::uint8_t(pixel[c] / 3);
+    }
+    pixel[3] = 255;
+  }
+  return out;
+}
+
+}  // namespace
+
+PictureDifference comparePictures(const Platform::RgbaImage& frame, const Platform::RgbaImage& stored,
+                                  int channelTolerance) {
+  PictureDifference difference;
+  if (frame.width != stored.width || frame.height != stored.height) return difference;
+  std::vector<bool> unvisited = strayMask(frame, stored, channelTolerance);
+  const int width = int(frame.width);
+  const int height = int(frame.height);
+  std::vector<int> pending;
+  for (int start = 0; start < width * height; ++start) {
+    if (!unvisited[std::size_t(start)]) continue;
+    // one group: every stray pixel reached through the eight neighbours
+    unvisited[std::size_t(start)] = false;
+    pending.assign(1, start);
+    int size = 0;
+    int left = width, top = height, right = -1, bottom = -1;
+    while (!pending.empty()) {
+      const int at = pending.back();
+      pending.pop_back();
+      ++size;
+      const int x = at % width;
+      const int y = at / width;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+      for (int ny = std::max(y - 1, 0); ny <= std::min(y + 1, height - 1); ++ny) {
+        for (int nx = std::max(x - 1, 0); nx <= std::min(x + 1, width - 1); ++nx) {
+          const int next = ny * width + nx;
+          if (unvisited[std::size_t(next)]) {
+            unvisited[std::size_t(next)] = false;
+            pending.push_back(next);
+          }
+        }
+      }
+    }
+    difference.strayPixels += size;
+    if (size > difference.largestGroup) {
+      difference.largestGroup = size;
+      difference.groupLeft = left;
+      difference.groupTop = top;
+      difference.groupRight = right;
+      difference.groupBottom = bottom;
+    }
+  }
+  return difference;
+}
+
 ::testing::AssertionResult matchesReferencePicture(const Platform::RgbaImage& frame,
-                                                   const std::string& referencePath, int tolerance,
-                                                   double strayShare) {
+                                                   const std::string& referencePath,
+                                                   const PictureTolerance& tolerance) {
   std::string error;
   if (std::getenv("TAVRIN_UPDATE_REFERENCES") != nullptr &&
       !Platform::encodePngFile(referencePath, frame, error)) {
     return ::testing::AssertionFailure() << "cannot store " << referencePath << ": " << error;
   }
-  const std::string actual =
-      ::testing::TempDir() + std::filesystem::path(referencePath).stem().string() + "_actual.png";
+  const std::string stem = ::testing::TempDir() + std::filesystem::path(referencePath).stem().string();
+  const std::string actual = stem + "_actual.png";
   Platform::RgbaImage stored;
   const Platform::DataError read = Platform::decodePngFile(referencePath, stored);
   if (read) {
@@ -49,21 +132,19 @@ Platform::RgbaImage readFrame(Vesk::OGLGraphic& graphic, int width, int height) 
     return ::testing::AssertionFailure() << referencePath << " is " << stored.width << " x " << stored.height
                                          << ", the frame " << frame.width << " x " << frame.height;
   }
-  // Colour channels only: read-back frames are opaque, stored pictures may keep an alpha.
-  std::size_t strays = 0;
-  for (std::size_t i = 0; i < frame.pixels.size(); i += 4) {
-    for (std::size_t c = 0; c < 3; ++c) {
-      if (std::abs(int(frame.pixels[i + c]) - int(stored.pixels[i + c])) > tolerance) ++strays;
-    }
+  const PictureDifference difference = comparePictures(frame, stored, tolerance.channel);
+  if (difference.largestGroup <= tolerance.groupPixels && difference.strayPixels <= tolerance.strayPixels) {
+    return ::testing::AssertionSuccess();
   }
-  const auto allowed = static_cast<std::size_t>(double(frame.pixels.size() / 4 * 3) * strayShare);
-  if (strays > allowed) {
-    Platform::encodePngFile(actual, frame, error);
-    return ::testing::AssertionFailure()
-           << strays << " channel values differ from " << referencePath << " by more than " << tolerance
-           << " (at most " << allowed << " may); this run's frame: " << actual;
-  }
-  return ::testing::AssertionSuccess();
+  const std::string strays = stem + "_strays.png";
+  Platform::encodePngFile(actual, frame, error);
+  Platform::encodePngFile(strays, strayPicture(frame, strayMask(frame, stored, tolerance.channel)), error);
+  return ::testing::AssertionFailure()
+         << difference.strayPixels << " pixels differ from " << referencePath << " by more than "
+         << tolerance.channel << " (at most " << tolerance.strayPixels << " may), the largest group "
+         << difference.largestGroup << " pixels from (" << difference.groupLeft << ", " << difference.groupTop
+         << ") to (" << difference.groupRight << ", " << difference.groupBottom << ") (at most "
+         << tolerance.groupPixels << " may); this run's frame: " << actual << ", its strays: " << strays;
 }
 
 }  // namespace TestSupport

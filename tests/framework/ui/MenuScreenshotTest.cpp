@@ -137,7 +137,7 @@ Platform::RgbaImage readScreen() {
 /// Within 8 per channel on all but 0.5 % of the colour values.
 ::testing::AssertionResult matchesStoredPicture(const Platform::RgbaImage& shot, const std::string& name) {
   return TestSupport::matchesReferencePicture(
-      shot, std::string(TAVRIN_SOURCE_DIR) + "/tests/framework/ui/data/" + name, 8, 0.005);
+      shot, std::string(TAVRIN_SOURCE_DIR) + "/tests/framework/ui/data/" + name);
 }
 
 class MenuScreenshotTest : public ::testing::Test {
