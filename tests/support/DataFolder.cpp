@@ -1,17 +1,17 @@
 #include "support/DataFolder.h"
 
-#include "platform/system/Paths.h"
-
 namespace TestSupport {
 
-DataFolder::DataFolder() {
-  std::filesystem::create_directories(data());
-  std::filesystem::create_directories(user());
-  Platform::Paths::setDataRoot(data().string());
-  Platform::Paths::setUserDir(user().string());
+namespace {
+
+std::filesystem::path madeFolder(const std::filesystem::path& path) {
+  std::filesystem::create_directories(path);
+  return path;
 }
 
-DataFolder::~DataFolder() { Platform::Paths::reset(); }
+}  // namespace
+
+DataFolder::DataFolder() : m_paths(madeFolder(m_dir.path() / "data"), madeFolder(m_dir.path() / "user")) {}
 
 std::filesystem::path DataFolder::write(const std::string& name, const std::string& bytes) const {
   return m_dir.write("data/" + name, bytes);

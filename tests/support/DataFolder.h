@@ -1,6 +1,7 @@
 #pragma once
 // A temporary data root and user folder for one test: Paths points at
-// <temp>/data and <temp>/user while it exists, and is reset when it goes.
+// <temp>/data and <temp>/user while it exists, and back at what it pointed at
+// before when it goes (a ScopedPaths).
 // Data files are found by their name alone (the data folder is flat).
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ScopedPaths.h"
 #include "support/TempDir.h"
 
 namespace TestSupport {
@@ -15,7 +17,6 @@ namespace TestSupport {
 class DataFolder final {
  public:
   DataFolder();
-  ~DataFolder();
   DataFolder(const DataFolder&) = delete;
   DataFolder& operator=(const DataFolder&) = delete;
 
@@ -29,6 +30,7 @@ class DataFolder final {
 
  private:
   TempDir m_dir;
+  ScopedPaths m_paths;
 };
 
 }  // namespace TestSupport

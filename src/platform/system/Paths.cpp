@@ -136,4 +136,14 @@ void Paths::reset() {
   s_caches.clear();
 }
 
+std::string Paths::dataRootOverride() {
+  std::lock_guard<std::mutex> lock(s_mutex);
+  return s_dataOverride;
+}
+
+std::string Paths::userDirOverride() {
+  std::lock_guard<std::mutex> lock(s_mutex);
+  return s_userOverride;
+}
+
 }  // namespace Platform

@@ -38,6 +38,10 @@ class Paths final {
   static void setUserDir(const std::string& dir);
   /// Forgets overrides and cached answers; the environment is read again on next use.
   static void reset();
+  /// The data root set by setDataRoot, "" when none is.
+  static std::string dataRootOverride();
+  /// The user folder set by setUserDir, "" when none is.
+  static std::string userDirOverride();
 };
 
 }  // namespace Platform

@@ -7,26 +7,19 @@
 
 #include "framework/files/IPFileMgr.h"
 #include "platform/Log.h"
-#include "platform/system/Paths.h"
+#include "support/DataFolder.h"
 #include "support/LogCapture.h"
-#include "support/TempDir.h"
 
 namespace AnimTestData {
 
 class DataFolder {
  public:
-  DataFolder() {
-    Platform::Paths::setDataRoot((m_dir.path() / "data").string());
-    Platform::Paths::setUserDir((m_dir.path() / "user").string());
-  }
-  ~DataFolder() { Platform::Paths::reset(); }
+  DataFolder() = default;
   DataFolder(const DataFolder&) = delete;
   DataFolder& operator=(const DataFolder&) = delete;
 
   /// Writes a data file (data files are found by their name alone).
-  void write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-    m_dir.write("data/" + name, std::string(bytes.begin(), bytes.end()));
-  }
+  void write(const std::string& name, const std::vector<std::uint8_t>& bytes) { m_folder.write(name, bytes); }
   const std::vector<std::string>& log() const { return m_log.lines(); }
   /// True when a log line holds every one of the texts.
   bool logged(std::initializer_list<const char*> texts) const {
@@ -39,7 +32,7 @@ class DataFolder {
   }
 
  private:
-  TestSupport::TempDir m_dir;
+  TestSupport::DataFolder m_folder;
   Vesk::IPFileMgr m_fileMgr;
   TestSupport::LogCapture m_log;
 };
