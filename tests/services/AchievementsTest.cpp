@@ -18,6 +18,7 @@
 #include "services/ScoreManager.h"
 #include "support/LogCapture.h"
 #include "support/ProgressEdits.h"
+#include "support/ScopedPaths.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -51,9 +52,6 @@ class SmallTable final : public Vesk::GameAchievementsAndLeaderboards {
 
 class AchievementsTest : public ::testing::Test {
  protected:
-  AchievementsTest() { Platform::Paths::setUserDir(m_user.path().string()); }
-  ~AchievementsTest() override { Platform::Paths::reset(); }
-
   std::filesystem::path file() const {
     return std::filesystem::path(Platform::Paths::documentsDir()) / "Achievements";
   }
@@ -74,6 +72,7 @@ class AchievementsTest : public ::testing::Test {
   }
 
   TestSupport::TempDir m_user;
+  TestSupport::ScopedPaths m_paths{{}, m_user.path()};
   PlayerData progress;
   Vesk::IPPersistentMgr m_files;
 };

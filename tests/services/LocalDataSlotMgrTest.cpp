@@ -14,6 +14,7 @@
 #include "framework/files/persistence/IPPersistentMgr.h"
 #include "platform/system/Paths.h"
 #include "services/LocalDataSlotMgr.h"
+#include "support/ScopedPaths.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -26,9 +27,6 @@ class FailingCommitMgr final : public Vesk::IPPersistentMgr {
 
 class LocalDataSlotMgrTest : public ::testing::Test {
  protected:
-  LocalDataSlotMgrTest() { Platform::Paths::setUserDir(m_user.path().string()); }
-  ~LocalDataSlotMgrTest() override { Platform::Paths::reset(); }
-
   std::filesystem::path documents() const { return Platform::Paths::documentsDir(); }
   std::string readFile(const std::string& name) const {
     std::ifstream in(documents() / name, std::ios::binary);
@@ -46,6 +44,7 @@ class LocalDataSlotMgrTest : public ::testing::Test {
   }
 
   TestSupport::TempDir m_user;
+  TestSupport::ScopedPaths m_paths{{}, m_user.path()};
   std::optional<Vesk::IPPersistentMgr> m_files{std::in_place};
   LocalDataSlotMgr m_slots;
 };

@@ -19,6 +19,7 @@
 #include "services/PlayerData.h"
 #include "services/ScoreManager.h"
 #include "support/ProgressEdits.h"
+#include "support/ScopedPaths.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -233,7 +234,7 @@ TEST_F(PlayerProgressTest, aBetterBossTimeIsReportedOnItsWorldsBoard) {
 // The real slot files: what one run saves, the next run loads, in the chosen slot only.
 TEST(PlayerProgressFilesTest, aSavedResultOutlivesTheRun) {
   TestSupport::TempDir user;
-  Platform::Paths::setUserDir(user.path().string());
+  TestSupport::ScopedPaths paths({}, user.path());
   {
     Vesk::IPPersistentMgr files;
     LocalDataSlotMgr slots;
@@ -259,14 +260,13 @@ TEST(PlayerProgressFilesTest, aSavedResultOutlivesTheRun) {
     EXPECT_EQ(player.levelProgress(9).m_iBestTime, 0) << "another slot is another game";
   }
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(Platform::Paths::documentsDir()) / "slot1.dat"));
-  Platform::Paths::reset();
 }
 
 // A world is there when it ships with the game or one of its packs is installed:
 // the archive present and its ".OK" marker beside it.
 TEST(PlayerProgressFilesTest, worldContentNeedsAPackArchiveWithItsMarker) {
   TestSupport::TempDir user;
-  Platform::Paths::setUserDir(user.path().string());
+  TestSupport::ScopedPaths paths({}, user.path());
   {
     Vesk::IPFileMgr files;
     Vesk::IPPersistentMgr persistence;
@@ -287,7 +287,6 @@ TEST(PlayerProgressFilesTest, worldContentNeedsAPackArchiveWithItsMarker) {
       EXPECT_EQ(PlayerData::isWorldContentAvailable(c.world), c.available);
     }
   }
-  Platform::Paths::reset();
 }
 
 }  // namespace

@@ -12,15 +12,13 @@
 #include "framework/files/persistence/IPPersistentMgr.h"
 #include "platform/system/Paths.h"
 #include "services/PlayerData.h"
+#include "support/ScopedPaths.h"
 #include "support/TempDir.h"
 
 namespace {
 
 class SecondarySaveTest : public ::testing::Test {
  protected:
-  SecondarySaveTest() { Platform::Paths::setUserDir(m_user.path().string()); }
-  ~SecondarySaveTest() override { Platform::Paths::reset(); }
-
   void setFlags(int first, int second, int promo) {
     player.setSecondaryFlags({first != 0, second != 0, promo != 0});
   }
@@ -40,6 +38,7 @@ class SecondarySaveTest : public ::testing::Test {
   }
 
   TestSupport::TempDir m_user;
+  TestSupport::ScopedPaths m_paths{{}, m_user.path()};
   Vesk::IPPersistentMgr m_files;
   PlayerData player;
 };

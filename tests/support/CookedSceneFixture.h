@@ -8,6 +8,7 @@
 // content tool cooked).
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/animation/AnimManager.h"
@@ -21,9 +22,9 @@
 #include "engine/scene/World.h"
 #include "engine/scene/WorldManager.h"
 #include "framework/files/IPFileMgr.h"
-#include "platform/system/Paths.h"
 #include "support/GLTestContext.h"
 #include "support/ReferencePicture.h"
+#include "support/ScopedPaths.h"
 #include "support/TempDir.h"
 
 namespace TestSupport {
@@ -33,9 +34,8 @@ class CookedSceneFixture : public GLFixture {
   void SetUp() override {
     GLFixture::SetUp();
     if (window == nullptr) return;
-    Platform::Paths::setDataRoot(TAVRIN_CONTENT_DIR);
     m_user = std::make_unique<TempDir>();
-    Platform::Paths::setUserDir(m_user->path().string());
+    m_paths.emplace(TAVRIN_CONTENT_DIR, m_user->path());
     m_files = std::make_unique<Vesk::IPFileMgr>();
     // The adapter outlives the runtime: the textures give their platform textures back through it.
     m_adapter = std::make_unique<ORV::GFXAdapter_Vesk>();
@@ -49,8 +49,8 @@ class CookedSceneFixture : public GLFixture {
       m_engine.reset();
       m_adapter.reset();
       m_files.reset();
+      m_paths.reset();
       m_user.reset();
-      Platform::Paths::reset();
     }
     GLFixture::TearDown();
   }
@@ -88,6 +88,7 @@ class CookedSceneFixture : public GLFixture {
   }
 
   std::unique_ptr<TempDir> m_user;
+  std::optional<ScopedPaths> m_paths;
   std::unique_ptr<Vesk::IPFileMgr> m_files;
   std::unique_ptr<ORV::GFXAdapter_Vesk> m_adapter;
   std::unique_ptr<ORV::EngineRuntime> m_engine;

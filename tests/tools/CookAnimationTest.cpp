@@ -20,8 +20,8 @@
 #include "engine/runtime/EngineRuntime.h"
 #include "framework/files/IPFileMgr.h"
 #include "platform/Log.h"
-#include "platform/system/Paths.h"
 #include "support/LogCapture.h"
+#include "support/ScopedPaths.h"
 #include "support/TempDir.h"
 
 using TavrinCook::Json;
@@ -82,16 +82,12 @@ Bytes cook(TavrinCook::AnimCookFn fn, const char* text) {
 
 class CookAnimationTest : public ::testing::Test {
  protected:
-  CookAnimationTest() {
-    Platform::Paths::setDataRoot((m_dir.path() / "data").string());
-    Platform::Paths::setUserDir((m_dir.path() / "user").string());
-  }
-  ~CookAnimationTest() override { Platform::Paths::reset(); }
   void write(const std::string& name, const Bytes& bytes) {
     m_dir.write("data/" + name, std::string(bytes.begin(), bytes.end()));
   }
 
   TestSupport::TempDir m_dir;
+  TestSupport::ScopedPaths m_paths{m_dir.path() / "data", m_dir.path() / "user"};
   Vesk::IPFileMgr m_files;
   ORV::EngineRuntime m_engine;
 };

@@ -12,7 +12,7 @@
 #include "engine/render/UVAtlasManager.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "framework/files/IPFileMgr.h"
-#include "platform/system/Paths.h"
+#include "support/ScopedPaths.h"
 #include "support/TempDir.h"
 
 using TavrinCook::Json;
@@ -29,13 +29,8 @@ const char* kAtlas = R"({
 
 class CookAtlasTest : public ::testing::Test {
  protected:
-  CookAtlasTest() {
-    Platform::Paths::setDataRoot((m_dir.path() / "data").string());
-    Platform::Paths::setUserDir((m_dir.path() / "user").string());
-  }
-  ~CookAtlasTest() override { Platform::Paths::reset(); }
-
   TestSupport::TempDir m_dir;
+  TestSupport::ScopedPaths m_paths{m_dir.path() / "data", m_dir.path() / "user"};
   Vesk::IPFileMgr m_files;
   ORV::EngineRuntime m_engine;
   std::unique_ptr<TavrinCook::CookRegistry> m_registry = TavrinCook::CookRegistry::forRunningEngine();

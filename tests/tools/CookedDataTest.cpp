@@ -22,13 +22,12 @@
 #include "engine/templates/TemplateDatabase.h"
 #include "framework/files/IPFileMgr.h"
 #include "game/rules/GameClassRegistration.h"
-#include "platform/system/Paths.h"
+#include "support/ScopedPaths.h"
 #include "support/TempDir.h"
 
 TEST(CookedDataTest, theDemoSceneLoadsIntoAWorldAndItsActorsRunFrames) {
-  Platform::Paths::setDataRoot(TAVRIN_DATA_DIR);
   TestSupport::TempDir user;
-  Platform::Paths::setUserDir(user.path().string());
+  TestSupport::ScopedPaths paths(TAVRIN_DATA_DIR, user.path());
   {
     Vesk::IPFileMgr files;
     ORV::EngineRuntime engine;
@@ -68,7 +67,6 @@ TEST(CookedDataTest, theDemoSceneLoadsIntoAWorldAndItsActorsRunFrames) {
     // the actor's own update type stands beside the template's
     EXPECT_EQ(scene->findPickableByName("smallCrate")->getUpdateType(), ORV::UpdateType(1));
   }
-  Platform::Paths::reset();
 }
 
 TEST(CookedDataTest, everyCookedFileDumpsToADescriptionThatCooksBackToTheSameBytes) {

@@ -19,7 +19,7 @@
 #include "framework/audio/IPAudioPlayer.h"
 #include "framework/files/IPFileMgr.h"
 #include "framework/time/TimeMgr.h"
-#include "platform/system/Paths.h"
+#include "support/ScopedPaths.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -35,9 +35,8 @@ const Vesk::IPAudioPlayer* playerOf(const ORV::SoundComponent& sounds, std::uint
 }
 
 TEST(SoundSceneTest, theSceneHumsAndRingsThroughTheSilentDevice) {
-  Platform::Paths::setDataRoot(TAVRIN_CONTENT_DIR);
   TestSupport::TempDir user;
-  Platform::Paths::setUserDir(user.path().string());
+  TestSupport::ScopedPaths paths(TAVRIN_CONTENT_DIR, user.path());
   {
     Vesk::IPFileMgr files;
     FixedTimeMgr time;
@@ -111,7 +110,6 @@ TEST(SoundSceneTest, theSceneHumsAndRingsThroughTheSilentDevice) {
     EXPECT_EQ(sounds->getLiveInstanceCount(), 0u);
     EXPECT_FALSE(sounds->isPlaying());
   }
-  Platform::Paths::reset();
 }
 
 }  // namespace

@@ -13,8 +13,8 @@
 #include "engine/templates/TemplateDatabase.h"
 #include "framework/files/IPFileMgr.h"
 #include "platform/Log.h"
-#include "platform/system/Paths.h"
 #include "support/LogCapture.h"
+#include "support/ScopedPaths.h"
 #include "support/TempDir.h"
 
 using namespace ActorTest;
@@ -25,18 +25,13 @@ using ORV::FilePath;
 class ActorTemplateTest : public ActorFixture {
  protected:
   ActorTemplateTest() {
-    Platform::Paths::setDataRoot((m_dir.path() / "data").string());
-    Platform::Paths::setUserDir((m_dir.path() / "user").string());
     ORV::registerClass<TestCompA_Template>(m_database.getComponentTemplateFactory());
     ORV::registerClass<TestCompB_Template>(m_database.getComponentTemplateFactory());
     m_database.setLoadingEnabled(true);
     // no source installed: actors go to the template database
     ORV::actorServices().templates = nullptr;
   }
-  ~ActorTemplateTest() override {
-    m_database.clear();
-    Platform::Paths::reset();
-  }
+  ~ActorTemplateTest() override { m_database.clear(); }
 
   /// Writes "<name>.ckd" holding a template listing components B, A, B with the given flags.
   void writeTemplate(const std::string& name) {
@@ -53,6 +48,7 @@ class ActorTemplateTest : public ActorFixture {
   }
 
   TestSupport::TempDir m_dir;
+  TestSupport::ScopedPaths m_paths{m_dir.path() / "data", m_dir.path() / "user"};
   Vesk::IPFileMgr m_fileMgr;
   ORV::TemplateDatabase m_database;
 };

@@ -13,7 +13,7 @@
 #include "engine/events/DisplayEvents.h"
 #include "engine/events/EventManager.h"
 #include "framework/files/IPFileMgr.h"
-#include "platform/system/Paths.h"
+#include "support/ScopedPaths.h"
 #include "support/TempDir.h"
 
 using CameraTest::FixedController;
@@ -34,9 +34,6 @@ ORV::CameraShakeEntry entry(const char* name, float duration, float fadeIn, floa
 
 class CameraShakeTest : public CameraTest::DirectorFixture {
  protected:
-  CameraShakeTest() { Platform::Paths::setDataRoot((m_dir.path() / "data").string()); }
-  ~CameraShakeTest() override { Platform::Paths::reset(); }
-
   void writeConfig(std::vector<ORV::CameraShakeEntry> entries) {
     ORV::CameraShakeConfig_Template config;
     config.m_entries = std::move(entries);
@@ -51,6 +48,7 @@ class CameraShakeTest : public CameraTest::DirectorFixture {
   }
 
   TestSupport::TempDir m_dir;
+  TestSupport::ScopedPaths m_paths{m_dir.path() / "data"};
   Vesk::IPFileMgr m_fileMgr;
   FixedController m_controller{{0.0f, 0.0f, 10.0f}};
 };

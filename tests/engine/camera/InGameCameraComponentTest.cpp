@@ -19,7 +19,7 @@
 #include "engine/physics/PhysWorld.h"
 #include "engine/render/CameraRegistry.h"
 #include "framework/files/IPFileMgr.h"
-#include "platform/system/Paths.h"
+#include "support/ScopedPaths.h"
 #include "support/TempDir.h"
 
 using CameraTest::kStep;
@@ -32,7 +32,6 @@ constexpr float kDepth = 10.0f;
 class InGameCameraComponentTest : public CameraTest::DirectorFixture {
  protected:
   InGameCameraComponentTest() {
-    Platform::Paths::setDataRoot((m_dir.path() / "data").string());
     m_view = ORV::CameraRegistry::createView(ORV::CameraRegistry::kMainViewName, true, 0);
     ORV::CameraRegistry::createCamera(*m_view);
     m_view->camera->aspect = kAspect;
@@ -42,10 +41,7 @@ class InGameCameraComponentTest : public CameraTest::DirectorFixture {
     p.followRateLow = {0.2f, 0.2f};
     p.followRateHigh = {0.2f, 0.2f};
   }
-  ~InGameCameraComponentTest() override {
-    ORV::CameraRegistry::clear();
-    Platform::Paths::reset();
-  }
+  ~InGameCameraComponentTest() override { ORV::CameraRegistry::clear(); }
 
   ORV::InGameCameraComponent& addCamera() {
     ORV::Actor* actor = addActor("camera");
@@ -74,6 +70,7 @@ class InGameCameraComponentTest : public CameraTest::DirectorFixture {
   }
 
   TestSupport::TempDir m_dir;
+  TestSupport::ScopedPaths m_paths{m_dir.path() / "data"};
   Vesk::IPFileMgr m_fileMgr;
   ORV::CameraView* m_view = nullptr;
   ORV::InGameCameraComponent_Template m_template;

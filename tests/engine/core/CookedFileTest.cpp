@@ -20,6 +20,7 @@
 #include "platform/system/Paths.h"
 #include "support/DataErrorCheck.h"
 #include "support/LogCapture.h"
+#include "support/ScopedPaths.h"
 #include "support/TempDir.h"
 
 using TestClasses::Circle;
@@ -29,12 +30,6 @@ namespace {
 
 class CookedFileTest : public ::testing::Test {
  protected:
-  CookedFileTest() {
-    Platform::Paths::setDataRoot((m_dir.path() / "data").string());
-    Platform::Paths::setUserDir((m_dir.path() / "user").string());
-  }
-  ~CookedFileTest() override { Platform::Paths::reset(); }
-
   void writeDataFile(const std::string& name, const SerializerTest::Bytes& bytes) {
     m_dir.write("data/" + name, std::string(bytes.begin(), bytes.end()));
   }
@@ -54,6 +49,7 @@ class CookedFileTest : public ::testing::Test {
   }
 
   TestSupport::TempDir m_dir;
+  TestSupport::ScopedPaths m_paths{m_dir.path() / "data", m_dir.path() / "user"};
   Vesk::IPFileMgr m_fileMgr;
   TestSupport::LogCapture m_log;
 };

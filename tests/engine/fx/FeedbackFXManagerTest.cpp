@@ -20,7 +20,7 @@
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/sound/Sound.h"
 #include "framework/files/IPFileMgr.h"
-#include "platform/system/Paths.h"
+#include "support/ScopedPaths.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -157,7 +157,7 @@ TEST_F(FeedbackFXManagerTest, archetypesReadFromTheirCookedFormPreloadTheirOwner
 
 TEST_F(FeedbackFXManagerTest, aMissingOrDamagedArchetypesFileLeavesTheManagerEmpty) {
   TestSupport::TempDir data;
-  Platform::Paths::setDataRoot(data.path().string());
+  TestSupport::ScopedPaths paths(data.path());
   {
     Vesk::IPFileMgr files;
     m_feedback.loadArchetypes();
@@ -172,7 +172,6 @@ TEST_F(FeedbackFXManagerTest, aMissingOrDamagedArchetypesFileLeavesTheManagerEmp
     read.serialize(reader, ORV::SerializeFlags::kData);
     EXPECT_TRUE(reader.hasFailed());
   }
-  Platform::Paths::reset();
 }
 
 TEST_F(FeedbackFXManagerTest, lendsAtMost128FxSlotsAndTakesThemBackByOwnerOrDescriptor) {

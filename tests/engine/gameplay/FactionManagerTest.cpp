@@ -14,7 +14,7 @@
 #include "engine/runtime/EngineRuntime.h"
 #include "framework/files/IPFileMgr.h"
 #include "platform/Log.h"
-#include "platform/system/Paths.h"
+#include "support/ScopedPaths.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -24,14 +24,10 @@ using Table = std::vector<std::vector<std::uint32_t>>;
 class FactionManagerTest : public ::testing::Test {
  protected:
   FactionManagerTest() {
-    Platform::Paths::setDataRoot((m_dir.path() / "data").string());
     Platform::setLogSink(
         [](const char* line, void* user) { static_cast<FactionManagerTest*>(user)->m_log += line; }, this);
   }
-  ~FactionManagerTest() override {
-    Platform::setLogSink(nullptr, nullptr);
-    Platform::Paths::reset();
-  }
+  ~FactionManagerTest() override { Platform::setLogSink(nullptr, nullptr); }
 
   /// The faction file's bytes as the content tool cooks them.
   static std::string cooked(const Table& rows) {
@@ -49,6 +45,7 @@ class FactionManagerTest : public ::testing::Test {
   }
 
   TestSupport::TempDir m_dir;
+  TestSupport::ScopedPaths m_paths{m_dir.path() / "data"};
   Vesk::IPFileMgr m_fileMgr;
   std::string m_log;
   std::unique_ptr<ORV::EngineRuntime> m_engine;

@@ -31,7 +31,7 @@
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/templates/TemplateDatabase.h"
 #include "framework/files/IPFileMgr.h"
-#include "platform/system/Paths.h"
+#include "support/ScopedPaths.h"
 #include "support/TempDir.h"
 
 using ORV::Vector2;
@@ -78,7 +78,6 @@ class Log final : public ORV::IEventListener {
 class CharacterCourseTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Platform::Paths::setDataRoot(m_data.path().string());
     m_files = std::make_unique<Vesk::IPFileMgr>();
     m_engine = std::make_unique<ORV::EngineRuntime>();
     const std::unique_ptr<TavrinCook::CookRegistry> registry = TavrinCook::CookRegistry::forRunningEngine();
@@ -144,7 +143,6 @@ class CharacterCourseTest : public ::testing::Test {
     m_polylines.clear();
     m_engine.reset();
     m_files.reset();
-    Platform::Paths::reset();
   }
 
   ORV::StickToPolylinePhysComponent& spawn(Vector2 pos) {
@@ -186,6 +184,7 @@ class CharacterCourseTest : public ::testing::Test {
   }
 
   TestSupport::TempDir m_data;
+  TestSupport::ScopedPaths m_paths{m_data.path()};
   std::unique_ptr<Vesk::IPFileMgr> m_files;
   std::unique_ptr<ORV::EngineRuntime> m_engine;
   ORV::StickToPolylinePhysComponent_Template m_walkerTemplate;

@@ -21,11 +21,11 @@
 #include "framework/graphics/RenderState.h"
 #include "platform/Log.h"
 #include "platform/image/Png.h"
-#include "platform/system/Paths.h"
 #include "support/DataErrorCheck.h"
 #include "support/GLCallRecorder.h"
 #include "support/GLTestContext.h"
 #include "support/LogCapture.h"
+#include "support/ScopedPaths.h"
 #include "support/TempDir.h"
 
 using TestSupport::colorNear;
@@ -488,8 +488,7 @@ TEST_F(GFXAdapterVeskPixelTest, drawCallsCountPrimitivesAndTheStageOnlyChangesFo
 
 TEST_F(GFXAdapterVeskPixelTest, texturesLoadFromTheDataFolderOrStandAsOnePixel) {
   TestSupport::TempDir dir;
-  Platform::Paths::setDataRoot((dir.path() / "data").string());
-  Platform::Paths::setUserDir((dir.path() / "user").string());
+  TestSupport::ScopedPaths paths(dir.path() / "data", dir.path() / "user");
   TestSupport::LogCapture log;
   {
     Vesk::IPFileMgr files;
@@ -523,5 +522,4 @@ TEST_F(GFXAdapterVeskPixelTest, texturesLoadFromTheDataFolderOrStandAsOnePixel) 
     manager.release(rock);
     manager.release(missing);
   }
-  Platform::Paths::reset();
 }

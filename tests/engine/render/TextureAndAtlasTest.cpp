@@ -14,8 +14,8 @@
 #include "engine/render/UVAtlasManager.h"
 #include "framework/files/IPFileMgr.h"
 #include "platform/Log.h"
-#include "platform/system/Paths.h"
 #include "support/LogCapture.h"
+#include "support/ScopedPaths.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -50,11 +50,6 @@ std::string atlasBytes(const std::vector<std::pair<std::int32_t, ORV::UVRect>>& 
 
 class TextureAndAtlasTest : public ::testing::Test {
  protected:
-  TextureAndAtlasTest() {
-    Platform::Paths::setDataRoot((m_dir.path() / "data").string());
-    Platform::Paths::setUserDir((m_dir.path() / "user").string());
-  }
-  ~TextureAndAtlasTest() override { Platform::Paths::reset(); }
   /// The data folder is flat: a file is found by its name whatever directory the path names.
   void writeData(const std::string& path, const std::string& bytes) {
     m_dir.write("data/" + path.substr(path.find_last_of('/') + 1), bytes);
@@ -66,6 +61,7 @@ class TextureAndAtlasTest : public ::testing::Test {
   }
 
   TestSupport::TempDir m_dir;
+  TestSupport::ScopedPaths m_paths{m_dir.path() / "data", m_dir.path() / "user"};
   Vesk::IPFileMgr m_fileMgr;
   TestSupport::LogCapture m_log;
   RenderTest::RecordingAdapter m_adapter;

@@ -18,7 +18,7 @@
 #include "framework/audio/IPAudioMgr.h"
 #include "framework/files/IPFileMgr.h"
 #include "framework/time/TimeMgr.h"
-#include "platform/system/Paths.h"
+#include "support/ScopedPaths.h"
 #include "support/TempDir.h"
 
 namespace SoundTest {
@@ -33,8 +33,6 @@ class SoundFixture : public ::testing::Test {
   static constexpr std::int64_t kStepMs = 16;
 
   void SetUp() override {
-    Platform::Paths::setDataRoot(m_data.path().string());
-    Platform::Paths::setUserDir(m_user.path().string());
     m_files = std::make_unique<Vesk::IPFileMgr>();
     m_time = std::make_unique<FixedTimeMgr>();
     m_audio = std::make_unique<Vesk::IPAudioMgr>();
@@ -53,7 +51,6 @@ class SoundFixture : public ::testing::Test {
     m_audio.reset();
     m_time.reset();
     m_files.reset();
-    Platform::Paths::reset();
   }
 
   /// Writes a mono tone of frames samples at 44.1 kHz; answers its logical path.
@@ -106,6 +103,7 @@ class SoundFixture : public ::testing::Test {
 
   TestSupport::TempDir m_data;
   TestSupport::TempDir m_user;
+  TestSupport::ScopedPaths m_paths{m_data.path(), m_user.path()};
   std::unique_ptr<Vesk::IPFileMgr> m_files;
   std::unique_ptr<FixedTimeMgr> m_time;
   std::unique_ptr<Vesk::IPAudioMgr> m_audio;

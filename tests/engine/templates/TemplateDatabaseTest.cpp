@@ -17,8 +17,8 @@
 #include "engine/templates/TemplatePickable.h"
 #include "framework/files/IPFileMgr.h"
 #include "platform/Log.h"
-#include "platform/system/Paths.h"
 #include "support/LogCapture.h"
+#include "support/ScopedPaths.h"
 #include "support/TempDir.h"
 
 using ORV::FilePath;
@@ -138,18 +138,13 @@ class GameMaterial final : public MaterialBase {
 class TemplateDatabaseTest : public ::testing::Test {
  protected:
   TemplateDatabaseTest() {
-    Platform::Paths::setDataRoot((m_dir.path() / "data").string());
-    Platform::Paths::setUserDir((m_dir.path() / "user").string());
     ORV::registerClass<TestPartA>(m_database.getComponentTemplateFactory());
     ORV::registerClass<TestPartB>(m_database.getComponentTemplateFactory());
     ORV::registerClass<GameMaterial>(m_database.getTemplateObjectFactory());
     m_database.setLoadingEnabled(true);
     s_liveActorTemplates = 0;
   }
-  ~TemplateDatabaseTest() override {
-    m_database.clear();
-    Platform::Paths::reset();
-  }
+  ~TemplateDatabaseTest() override { m_database.clear(); }
 
   template <class Object>
   void writeDataFile(const std::string& name, Object& object) {
@@ -194,6 +189,7 @@ class TemplateDatabaseTest : public ::testing::Test {
   }
 
   TestSupport::TempDir m_dir;
+  TestSupport::ScopedPaths m_paths{m_dir.path() / "data", m_dir.path() / "user"};
   Vesk::IPFileMgr m_fileMgr;
   TestSupport::LogCapture m_log;
   ORV::ResourceManager m_resources;

@@ -26,7 +26,7 @@
 #include "engine/terrain/build/ZodudBuilder.h"
 #include "framework/files/IPFileMgr.h"
 #include "platform/Log.h"
-#include "platform/system/Paths.h"
+#include "support/ScopedPaths.h"
 #include "support/TempDir.h"
 
 using TavrinCook::Json;
@@ -36,15 +36,11 @@ namespace {
 class ZodudConfigTest : public ::testing::Test {
  protected:
   ZodudConfigTest() {
-    Platform::Paths::setDataRoot(m_dir.path().string());
     Platform::setLogSink(
         [](const char* line, void* user) { static_cast<std::vector<std::string>*>(user)->push_back(line); },
         &log);
   }
-  ~ZodudConfigTest() override {
-    Platform::setLogSink(nullptr, nullptr);
-    Platform::Paths::reset();
-  }
+  ~ZodudConfigTest() override { Platform::setLogSink(nullptr, nullptr); }
 
   std::vector<std::uint8_t> cook(const Json& description) {
     std::string error;
@@ -63,6 +59,7 @@ class ZodudConfigTest : public ::testing::Test {
   }
 
   TestSupport::TempDir m_dir;
+  TestSupport::ScopedPaths m_paths{m_dir.path()};
   Vesk::IPFileMgr m_files;
   ORV::EngineRuntime m_engine;
   std::unique_ptr<TavrinCook::CookRegistry> m_registry = TavrinCook::CookRegistry::forRunningEngine();

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,10 +29,10 @@
 #include "framework/graphics/OGLGraphic.h"
 #include "platform/gl/GLFunctions.h"
 #include "platform/image/Png.h"
-#include "platform/system/Paths.h"
 #include "platform/window/Window.h"
 #include "support/DataErrorCheck.h"
 #include "support/ReferencePicture.h"
+#include "support/ScopedPaths.h"
 #include "support/TempDir.h"
 
 namespace GL = Platform::GL;
@@ -69,9 +70,8 @@ class ZodudPixelTest : public ::testing::Test {
     Vesk::Graphic::setCurrentGraphic(&m_graphic);
     m_graphic.setViewport(0, 0, kWidth, kHeight);
     m_graphic.setClearOnBeginFrame(false);
-    Platform::Paths::setDataRoot(TAVRIN_CONTENT_DIR);
     m_user = std::make_unique<TestSupport::TempDir>();
-    Platform::Paths::setUserDir(m_user->path().string());
+    m_paths.emplace(TAVRIN_CONTENT_DIR, m_user->path());
     m_files = std::make_unique<Vesk::IPFileMgr>();
     m_adapter = std::make_unique<ORV::GFXAdapter_Vesk>();
     m_adapter->setScreenSize(kWidth, kHeight);
@@ -84,7 +84,6 @@ class ZodudPixelTest : public ::testing::Test {
     m_engine.reset();
     m_adapter.reset();
     m_files.reset();
-    Platform::Paths::reset();
     Vesk::Graphic::setCurrentGraphic(nullptr);
   }
 
@@ -113,6 +112,7 @@ class ZodudPixelTest : public ::testing::Test {
 
   Vesk::OGLGraphic m_graphic;
   std::unique_ptr<TestSupport::TempDir> m_user;
+  std::optional<TestSupport::ScopedPaths> m_paths;
   std::unique_ptr<Vesk::IPFileMgr> m_files;
   // The adapter outlives the runtime: the textures give their platform textures back through it.
   std::unique_ptr<ORV::GFXAdapter_Vesk> m_adapter;

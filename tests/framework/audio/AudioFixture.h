@@ -11,7 +11,7 @@
 #include "framework/audio/IPAudioMgr.h"
 #include "framework/files/IPFileMgr.h"
 #include "framework/time/TimeMgr.h"
-#include "platform/system/Paths.h"
+#include "support/ScopedPaths.h"
 #include "support/TempDir.h"
 
 namespace AudioTest {
@@ -28,8 +28,6 @@ class FakeTimeMgr final : public Vesk::TimeMgr {
 class AudioFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    Platform::Paths::setDataRoot(m_data.path().string());
-    Platform::Paths::setUserDir(m_user.path().string());
     m_files = std::make_unique<Vesk::IPFileMgr>();
     m_time = std::make_unique<FakeTimeMgr>();
     m_audio = makeAudioMgr();
@@ -41,7 +39,6 @@ class AudioFixture : public ::testing::Test {
     m_audio.reset();
     m_time.reset();
     m_files.reset();
-    Platform::Paths::reset();
   }
 
   virtual std::unique_ptr<Vesk::IPAudioMgr> makeAudioMgr() { return std::make_unique<Vesk::IPAudioMgr>(); }
@@ -55,6 +52,7 @@ class AudioFixture : public ::testing::Test {
 
   TestSupport::TempDir m_data;
   TestSupport::TempDir m_user;
+  TestSupport::ScopedPaths m_paths{m_data.path(), m_user.path()};
   std::unique_ptr<Vesk::IPFileMgr> m_files;
   std::unique_ptr<FakeTimeMgr> m_time;
   std::unique_ptr<Vesk::IPAudioMgr> m_audio;

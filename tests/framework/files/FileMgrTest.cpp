@@ -6,8 +6,8 @@
 #include "framework/files/File.h"
 #include "framework/files/FileMgr.h"
 #include "framework/files/IPFileMgr.h"
-#include "platform/system/Paths.h"
 #include "support/AssertCatcher.h"
+#include "support/ScopedPaths.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -16,8 +16,6 @@ namespace {
 class FileMgrTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Platform::Paths::setDataRoot((m_temp.path() / "data").string());
-    Platform::Paths::setUserDir((m_temp.path() / "user").string());
     m_temp.write("data/accueil.isc.ckd", "from data");
     m_temp.write("data/README", "bare");
     m_temp.write("user/Documents/accueil.isc.ckd", "from documents");
@@ -25,7 +23,6 @@ class FileMgrTest : public ::testing::Test {
     m_temp.write("user/Documents/dist/level1.dat", "packed");
     m_temp.write("user/secret.dat", "outside");
   }
-  void TearDown() override { Platform::Paths::reset(); }
 
   std::string data(const std::string& name) const { return (m_temp.path() / "data" / name).string(); }
   std::string docs(const std::string& name) const {
@@ -46,6 +43,7 @@ class FileMgrTest : public ::testing::Test {
   }
 
   TestSupport::TempDir m_temp;
+  TestSupport::ScopedPaths m_paths{m_temp.path() / "data", m_temp.path() / "user"};
   Vesk::IPFileMgr m_mgr;
 };
 

@@ -13,11 +13,11 @@
 #include "framework/resources/repositories/AbstractResourceRepository.h"
 #include "platform/Log.h"
 #include "platform/image/Png.h"
-#include "platform/system/Paths.h"
 #include "support/DataErrorCheck.h"
 #include "support/GLTestContext.h"
 #include "support/LogCapture.h"
 #include "support/RecordingGraphic.h"
+#include "support/ScopedPaths.h"
 #include "support/TempDir.h"
 
 using namespace Vesk;
@@ -225,17 +225,15 @@ class FontFilesGLTest : public TestSupport::GLFixture {
   void SetUp() override {
     GLFixture::SetUp();
     if (IsSkipped()) return;
-    Platform::Paths::setDataRoot(data.path().string());
-    Platform::Paths::setUserDir((data.path() / "user").string());
     fileMgr = std::make_unique<IPFileMgr>();
   }
   void TearDown() override {
     fileMgr.reset();
-    Platform::Paths::reset();
     GLFixture::TearDown();
   }
 
   TestSupport::TempDir data;
+  TestSupport::ScopedPaths paths{data.path(), data.path() / "user"};
   std::unique_ptr<IPFileMgr> fileMgr;
   TestSupport::LogCapture logLines;
 };

@@ -4,9 +4,9 @@
 
 #include "framework/files/IPFileMgr.h"
 #include "framework/text/IPTextMgr.h"
-#include "platform/system/Paths.h"
 #include "support/AssertCatcher.h"
 #include "support/DataErrorCheck.h"
+#include "support/ScopedPaths.h"
 #include "support/TempDir.h"
 
 TEST(IPTextMgrTest, readsTheStringsTable) {
@@ -81,8 +81,7 @@ TEST(IPTextMgrTest, isTheProcessWideTextManagerWhileItLives) {
 
 TEST(IPTextMgrTest, initReadsTheStringsFileOfTheDataFolder) {
   TestSupport::TempDir temp;
-  Platform::Paths::setDataRoot((temp.path() / "data").string());
-  Platform::Paths::setUserDir((temp.path() / "user").string());
+  TestSupport::ScopedPaths paths(temp.path() / "data", temp.path() / "user");
   std::filesystem::create_directories(temp.path() / "user");
   Vesk::IPFileMgr files;
   {
@@ -103,5 +102,4 @@ TEST(IPTextMgrTest, initReadsTheStringsFileOfTheDataFolder) {
     texts.init();
     EXPECT_EQ(texts.getStringCount(), 0u);
   }
-  Platform::Paths::reset();
 }

@@ -46,7 +46,7 @@
 #include "game/rules/GameClassRegistration.h"
 #include "game/rules/Tav_GameManager.h"
 #include "game/rules/Tav_PowerUpManager.h"
-#include "platform/system/Paths.h"
+#include "support/ScopedPaths.h"
 #include "support/TempDir.h"
 
 using Hero = ORV::Tav_PlayerControllerComponent;
@@ -611,7 +611,7 @@ TEST_F(HeroControllerTest, landingPlaysTheLandFeedbackOfTheEdgesMaterial) {
   };
   // the lower floor is of rock, a material loaded by the template database
   TestSupport::TempDir data;
-  Platform::Paths::setDataRoot(data.path().string());
+  TestSupport::ScopedPaths paths(data.path());
   Vesk::IPFileMgr files;
   ORV::TemplateDatabase templates;
   templates.setLoadingEnabled(true);
@@ -650,7 +650,6 @@ TEST_F(HeroControllerTest, landingPlaysTheLandFeedbackOfTheEdgesMaterial) {
     if (m_hero != nullptr) m_hero->onActorClearComponents();
     m_hero = nullptr;
     m_actor.reset();
-    Platform::Paths::reset();
   }};
   makeHero({8.0f, 2.0f});
   auto* bank = static_cast<ORV::FxBankComponent*>(bankData.createComponent());

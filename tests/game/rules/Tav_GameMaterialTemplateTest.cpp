@@ -16,7 +16,7 @@
 #include "framework/files/IPFileMgr.h"
 #include "game/rules/GameClassRegistration.h"
 #include "game/rules/Tav_GameMaterial_Template.h"
-#include "platform/system/Paths.h"
+#include "support/ScopedPaths.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -104,7 +104,7 @@ TEST(Tav_GameMaterialTemplateTest, theGameFieldsFollowTheEngineFieldsInTheStream
 
 TEST(Tav_GameMaterialTemplateTest, theTemplateDatabaseLoadsMaterialPathsIntoTheGamesClass) {
   TestSupport::TempDir data;
-  Platform::Paths::setDataRoot(data.path().string());
+  TestSupport::ScopedPaths paths(data.path());
   {
     Vesk::IPFileMgr files;
     ORV::TemplateDatabase templates;
@@ -139,7 +139,6 @@ TEST(Tav_GameMaterialTemplateTest, theTemplateDatabaseLoadsMaterialPathsIntoTheG
     EXPECT_EQ(Tav_GameMaterial_Template::findGameMaterial(plainPath.getNameId()), nullptr);
     ORV::TemplateDatabase::materialClients().releaseAll();
   }
-  Platform::Paths::reset();
 }
 
 }  // namespace

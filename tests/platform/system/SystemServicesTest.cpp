@@ -10,6 +10,7 @@
 #include "platform/system/DeviceInfo.h"
 #include "platform/system/Paths.h"
 #include "support/LogCapture.h"
+#include "support/ScopedPaths.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -81,6 +82,8 @@ TEST(AlertTest, headlessAlertGoesToTheLog) {
 
 TEST(PathsTest, userFolderAndXdgFoldersPlaceDocumentsAndCaches) {
   TestSupport::TempDir temp;
+  // the data root set below goes back at the end
+  TestSupport::ScopedPaths paths({}, {});
   {
     ScopedEnv user("TAVRIN_USER_DIR", temp.path().c_str());
     Platform::Paths::reset();
@@ -107,7 +110,6 @@ TEST(PathsTest, userFolderAndXdgFoldersPlaceDocumentsAndCaches) {
     EXPECT_EQ(Platform::Paths::dataRoot(), (temp.path() / "other").string())
         << "an option beats the environment";
   }
-  Platform::Paths::reset();
 }
 
 TEST(DeviceInfoTest, settingsChooseModelAndTier) {

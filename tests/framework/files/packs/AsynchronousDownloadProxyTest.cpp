@@ -13,6 +13,7 @@
 #include "platform/Log.h"
 #include "platform/net/Sha256.h"
 #include "platform/system/Paths.h"
+#include "support/ScopedPaths.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -30,18 +31,13 @@ std::string readFile(const fs::path& path) {
 class PackTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Platform::Paths::setDataRoot(m_data.path().string());
-    Platform::Paths::setUserDir(m_user.path().string());
     m_docs = Platform::Paths::documentsDir();
     m_files = std::make_unique<Vesk::IPFileMgr>();
     m_persistence = std::make_unique<Vesk::IPPersistentMgr>();
     m_proxy = std::make_unique<AsynchronousDownloadProxy>(m_files.get());
     m_proxy->setAlertHandler([this](const char* title, const char*) { m_alerts.emplace_back(title); });
   }
-  void TearDown() override {
-    m_proxy.reset();
-    Platform::Paths::reset();
-  }
+  void TearDown() override { m_proxy.reset(); }
 
   /// Zips the files (relative path -> content) with the system zip tool, run with
   /// the given options from a scratch folder, into target/name.
@@ -67,6 +63,7 @@ class PackTest : public ::testing::Test {
 
   TestSupport::TempDir m_data;
   TestSupport::TempDir m_user;
+  TestSupport::ScopedPaths m_paths{m_data.path(), m_user.path()};
   TestSupport::TempDir m_scratch;
   fs::path m_docs;
   std::unique_ptr<Vesk::IPFileMgr> m_files;

@@ -6,6 +6,7 @@
 #include "framework/files/persistence/IPPersistentMgr.h"
 #include "platform/system/Paths.h"
 #include "support/DataErrorCheck.h"
+#include "support/ScopedPaths.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -28,14 +29,13 @@ class FailingCommitMgr final : public IPPersistentMgr {
 
 class PersistentMgrTest : public ::testing::Test {
  protected:
-  void SetUp() override { Platform::Paths::setUserDir(m_user.path().string()); }
-  void TearDown() override { Platform::Paths::reset(); }
   std::filesystem::path documents() const { return Platform::Paths::documentsDir(); }
   size_t itemsInDocuments() const {
     return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(documents()), {}));
   }
 
   TestSupport::TempDir m_user;
+  TestSupport::ScopedPaths m_paths{{}, m_user.path()};
   IPPersistentMgr m_mgr;
 };
 

@@ -19,10 +19,10 @@
 #include "framework/resources/repositories/TextureRepository.h"
 #include "platform/Log.h"
 #include "platform/image/Png.h"
-#include "platform/system/Paths.h"
 #include "support/AssertCatcher.h"
 #include "support/GLTestContext.h"
 #include "support/LogCapture.h"
+#include "support/ScopedPaths.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -55,13 +55,10 @@ class IPOGLTextureTest : public TestSupport::GLFixture {
   void SetUp() override {
     GLFixture::SetUp();
     if (IsSkipped()) return;
-    Platform::Paths::setDataRoot(data.path().string());
-    Platform::Paths::setUserDir((data.path() / "user").string());
     fileMgr = std::make_unique<Vesk::IPFileMgr>();
   }
   void TearDown() override {
     fileMgr.reset();
-    Platform::Paths::reset();
     GLFixture::TearDown();
   }
 
@@ -84,6 +81,7 @@ class IPOGLTextureTest : public TestSupport::GLFixture {
   }
 
   TestSupport::TempDir data;
+  TestSupport::ScopedPaths paths{data.path(), data.path() / "user"};
   std::unique_ptr<Vesk::IPFileMgr> fileMgr;
   TestSupport::LogCapture logLines;
 };

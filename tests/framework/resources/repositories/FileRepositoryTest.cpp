@@ -8,7 +8,7 @@
 #include "framework/files/File.h"
 #include "framework/files/IPFileMgr.h"
 #include "framework/resources/repositories/FileRepository.h"
-#include "platform/system/Paths.h"
+#include "support/ScopedPaths.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -46,8 +46,7 @@ TEST(FileRepositoryTest, registersItselfWhileItLives) {
 TEST(FileRepositoryTest, filesAreCreatedLazilyAndLoadThroughTheFileManager) {
   TestSupport::TempDir data;
   data.write("level.dat", "0123456789");
-  Platform::Paths::setDataRoot(data.path().string());
-  Platform::Paths::setUserDir((data.path() / "user").string());
+  TestSupport::ScopedPaths paths(data.path(), data.path() / "user");
   Vesk::IPFileMgr fileMgr;
 
   TableFileRepository repo({"cooked/level.dat", "missing.dat"});
@@ -70,7 +69,6 @@ TEST(FileRepositoryTest, filesAreCreatedLazilyAndLoadThroughTheFileManager) {
   repo.unuseAndRelease(0);
   repo.unuseAndRelease(1);
   EXPECT_EQ(repo.getEntry(0).resource, nullptr);
-  Platform::Paths::reset();
 }
 
 }  // namespace
