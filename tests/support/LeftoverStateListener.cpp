@@ -13,10 +13,9 @@
 #include "platform/Log.h"
 #include "platform/gl/GLFunctions.h"
 #include "platform/gles2/GLES2Functions.h"
+#include "platform/system/Paths.h"
 
 namespace TestSupport {
-
-namespace {}  // namespace
 
 std::vector<std::string> LeftoverStateListener::removeLeftovers() {
   std::vector<std::string> found;
@@ -41,6 +40,10 @@ std::vector<std::string> LeftoverStateListener::removeLeftovers() {
   if (Platform::getLogSink() != nullptr) {
     found.push_back("a log sink");
     Platform::setLogSink(nullptr, nullptr);
+  }
+  if (!Platform::Paths::dataRootOverride().empty() || !Platform::Paths::userDirOverride().empty()) {
+    found.push_back("data or user paths");
+    Platform::Paths::reset();
   }
   return found;
 }

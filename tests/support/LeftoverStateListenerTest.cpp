@@ -11,6 +11,7 @@
 #include "platform/Log.h"
 #include "platform/gl/GLFunctions.h"
 #include "platform/gles2/GLES2Functions.h"
+#include "platform/system/Paths.h"
 #include "support/LeftoverStateListener.h"
 #include "support/RecordingGraphic.h"
 
@@ -38,6 +39,10 @@ TEST(LeftoverStateListenerTest, eachLeftoverIsNamedAndRemoved) {
        [] { return &Platform::GLES2::gl() == &Platform::GLES2::realFunctions(); }},
       {"a log sink", [] { Platform::setLogSink([](const char*, void*) {}, nullptr); },
        [] { return Platform::getLogSink() == nullptr; }},
+      {"data or user paths", [] { Platform::Paths::setDataRoot("/nowhere/data"); },
+       [] { return Platform::Paths::dataRootOverride().empty(); }},
+      {"data or user paths", [] { Platform::Paths::setUserDir("/nowhere/user"); },
+       [] { return Platform::Paths::userDirOverride().empty(); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/actors/Actor.h"
@@ -26,9 +27,9 @@
 #include "framework/files/IPFileMgr.h"
 #include "framework/graphics/OGLGraphic.h"
 #include "platform/gl/GLFunctions.h"
-#include "platform/system/Paths.h"
 #include "platform/window/Window.h"
 #include "support/ReferencePicture.h"
+#include "support/ScopedPaths.h"
 #include "support/TempDir.h"
 
 namespace CharacterTest {
@@ -71,9 +72,8 @@ class CharacterSceneFixture : public ::testing::Test {
     m_graphic.setViewport(0, 0, kCellSize, kCellSize);
     m_graphic.setClearOnBeginFrame(false);
 
-    Platform::Paths::setDataRoot(TAVRIN_CONTENT_DIR);
     m_user = std::make_unique<TestSupport::TempDir>();
-    Platform::Paths::setUserDir(m_user->path().string());
+    m_paths.emplace(TAVRIN_CONTENT_DIR, m_user->path());
     m_files = std::make_unique<Vesk::IPFileMgr>();
     // The adapter outlives the runtime: the textures give their platform textures back through it.
     m_adapter = std::make_unique<ORV::GFXAdapter_Vesk>();
@@ -98,8 +98,8 @@ class CharacterSceneFixture : public ::testing::Test {
     m_engine.reset();
     m_adapter.reset();
     m_files.reset();
+    m_paths.reset();
     m_user.reset();
-    Platform::Paths::reset();
     Vesk::Graphic::setCurrentGraphic(nullptr);
     Platform::GL::installFunctions(nullptr);
   }
@@ -152,6 +152,7 @@ class CharacterSceneFixture : public ::testing::Test {
   Platform::Window* m_window = nullptr;
   Vesk::OGLGraphic m_graphic;
   std::unique_ptr<TestSupport::TempDir> m_user;
+  std::optional<TestSupport::ScopedPaths> m_paths;
   std::unique_ptr<Vesk::IPFileMgr> m_files;
   std::unique_ptr<ORV::GFXAdapter_Vesk> m_adapter;
   std::unique_ptr<ORV::EngineRuntime> m_engine;
