@@ -14,6 +14,7 @@
 #include "services/CrossPromotionManager.h"
 #include "services/ScoreManager.h"
 #include "support/LogCapture.h"
+#include "support/ScopedPaths.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -32,6 +33,7 @@ TEST(ShellLifecycleTest, focusChangesEndAndStartTheSessionAroundPauseAndResume) 
   ShellOptions options;
   options.headless = true;
   options.userDir = dir.file("user").string();
+  TestSupport::ScopedPaths paths({}, options.userDir);  // the shell points the paths at its folders
   TestSupport::LogCapture log;
   {
     Shell shell(options);
@@ -82,6 +84,7 @@ TEST(ShellLifecycleTest, theSettingsFileReachesTheSiblingAppPromptAndTheDownload
   options.headless = true;
   options.userDir = dir.file("user").string();
   std::filesystem::create_directories(options.userDir);
+  TestSupport::ScopedPaths paths({}, options.userDir);  // the shell points the paths at its folders
   std::ofstream(options.userDir + "/settings.conf") << "SiblingAppStoreUrl = https://store.example/quolan\n"
                                                        "ContentPackMaxMiB = 3\n"
                                                        "ContentPackMaxEntries = 17\n";

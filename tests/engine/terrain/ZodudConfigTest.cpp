@@ -215,7 +215,7 @@ TEST_F(ZodudConfigTest, piecesNamingAMissingConfigurationShareTheDefaultLoadedOn
 // freed with the engine: its textures go back to the adapter at shut-down.
 TEST(ZodudDefaultConfigTest, theEngineFreesTheDefaultConfigurationAtShutDown) {
   TestSupport::TempDir dir;
-  Platform::Paths::setDataRoot(dir.path().string());
+  TestSupport::ScopedPaths paths(dir.path());
   RenderTest::RecordingAdapter adapter;
   {
     ORV::ZodudConfig fallback;
@@ -237,5 +237,4 @@ TEST(ZodudDefaultConfigTest, theEngineFreesTheDefaultConfigurationAtShutDown) {
     ASSERT_EQ(std::count(adapter.calls.begin(), adapter.calls.end(), "loadTexture grass.png"), 1);
   }
   EXPECT_EQ(std::count(adapter.calls.begin(), adapter.calls.end(), "releaseTexture"), 1);
-  Platform::Paths::reset();
 }
