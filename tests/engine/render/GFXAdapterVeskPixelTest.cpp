@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -21,10 +20,10 @@
 #include "framework/graphics/RenderState.h"
 #include "platform/Log.h"
 #include "platform/image/Png.h"
-#include "support/DataErrorCheck.h"
 #include "support/GLCallRecorder.h"
 #include "support/GLTestContext.h"
 #include "support/LogCapture.h"
+#include "support/ReferencePicture.h"
 #include "support/ScopedPaths.h"
 #include "support/TempDir.h"
 
@@ -405,38 +404,10 @@ TEST_F(GFXAdapterVeskPixelTest, aComposedFrameMatchesItsStoredPicture) {
   adapter->drawPrimitiveList();
   adapter->drawScreenLayers();
 
-  const int size = TestSupport::kSurfaceSize;
-  Platform::RgbaImage frame;
-  frame.width = frame.height = size;
-  frame.pixels.resize(size * size * 4);
-  graphic.commitState();
-  std::vector<std::uint8_t> bottomUp(size * size * 4);
-  GL::gl().glReadPixels(0, 0, size, size, GL::kRgba, GL::kUnsignedByte, bottomUp.data());
-  for (int row = 0; row < size; ++row) {
-    std::memcpy(&frame.pixels[row * size * 4], &bottomUp[(size - 1 - row) * size * 4], size * 4);
-    for (int x = 0; x < size; ++x) frame.pixels[(row * size + x) * 4 + 3] = 255;
-  }
-  const std::string reference =
-      std::string(TAVRIN_SOURCE_DIR) + "/tests/engine/render/reference/composed_frame.png";
-  std::string error;
-  if (std::getenv("TAVRIN_UPDATE_REFERENCES") != nullptr) {
-    ASSERT_TRUE(Platform::encodePngFile(reference, frame, error)) << error;
-  }
-  Platform::RgbaImage stored;
-  ASSERT_TRUE(TestSupport::wasRead(Platform::decodePngFile(reference, stored)));
-  ASSERT_EQ(stored.width, frame.width);
-  ASSERT_EQ(stored.height, frame.height);
-  // Rasterisers may differ by a step on edges: a few pixels may stray, none by much.
-  int strays = 0;
-  for (std::size_t i = 0; i < frame.pixels.size(); ++i) {
-    const int difference = std::abs(int(frame.pixels[i]) - int(stored.pixels[i]));
-    if (difference > 3) ++strays;
-    ASSERT_LE(difference, 96) << "byte " << i;
-  }
-  EXPECT_LE(strays, size * size / 100);
-  if (strays > 0 || HasFailure()) {
-    Platform::encodePngFile(::testing::TempDir() + "composed_frame_actual.png", frame, error);
-  }
+  const Platform::RgbaImage frame =
+      TestSupport::readFrame(graphic, TestSupport::kSurfaceSize, TestSupport::kSurfaceSize);
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(
+      frame, std::string(TAVRIN_SOURCE_DIR) + "/tests/engine/render/reference/composed_frame.png"));
 }
 
 TEST_F(GFXAdapterVeskPixelTest, drawCallsCountPrimitivesAndTheStageOnlyChangesForATint) {
