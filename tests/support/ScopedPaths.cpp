@@ -5,7 +5,8 @@
 namespace TestSupport {
 
 ScopedPaths::ScopedPaths(const std::filesystem::path& dataRoot, const std::filesystem::path& userDir)
-    : m_savedDataRoot(Platform::Paths::dataRootOverride()), m_savedUserDir(Platform::Paths::userDirOverride()) {
+    : m_savedDataRoot(Platform::Paths::dataRootOverride()),
+      m_savedUserDir(Platform::Paths::userDirOverride()) {
   if (!dataRoot.empty()) Platform::Paths::setDataRoot(dataRoot.string());
   if (!userDir.empty()) Platform::Paths::setUserDir(userDir.string());
 }

@@ -24,7 +24,8 @@ TEST(ScopedPathsTest, setsWhatItIsGivenAndPutsBackWhatItFound) {
   }
   EXPECT_EQ(Paths::dataRootOverride(), "");
   EXPECT_EQ(Paths::userDirOverride(), "");
-  EXPECT_NE(Paths::dataRoot(), "/outer/data") << "the answers worked out from the guard's paths are forgotten";
+  EXPECT_NE(Paths::dataRoot(), "/outer/data")
+      << "the answers worked out from the guard's paths are forgotten";
 }
 
 }  // namespace
