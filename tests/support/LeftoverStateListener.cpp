@@ -1,5 +1,6 @@
 #include "support/LeftoverStateListener.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/gl/GLFunctions.h"
 #include "platform/gles2/GLES2Functions.h"
 #include "platform/system/Paths.h"
+#include "support/TestClock.h"
 
 namespace TestSupport {
 
@@ -60,6 +62,11 @@ void resetProcessStatics() {
   Vesk::SimpleSoundFactory::resetInstance();
   Vesk::SimpleStreamedSoundFactory::resetInstance();
   ORV::DirectoryPool::instance().removeUnused();
+  // a test's pictures must not hang on the tests before it: the tests' clock goes back to
+  // zero, and the C library's generator, which the menus' effects and particles draw from,
+  // back to the sequence a fresh process starts with
+  TestClock::nowUs = 0;
+  std::srand(1);
 }
 
 }  // namespace

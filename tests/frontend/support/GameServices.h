@@ -17,14 +17,9 @@
 #include "platform/input/Gamepads.h"
 #include "platform/system/Paths.h"
 #include "support/TempDir.h"
+#include "support/TestClock.h"
 
 namespace TestSupport {
-
-/// The clock of the tests' time managers: microseconds that the test sets and moves.
-struct TestClock {
-  static inline int64_t nowUs = 0;
-  static int64_t read() { return nowUs; }
-};
 
 /// count frames of ms milliseconds: each moves the test clock, then the element (a state
 /// or a menu) executes.
