@@ -327,15 +327,14 @@ TEST(ShellRunTest, levelOneOnesBurrbugsWalkAndOneDiesOnTheThorns) {
   EXPECT_GT(shellPixels(frame, 700, 300, 1024, 500), 500u) << "no burrbug on the thorns";
 #ifdef TAVRIN_CONTENT_DIR
   EXPECT_TRUE(TestSupport::matchesReferencePicture(
-      frame, std::string(TAVRIN_SOURCE_DIR) + "/tests/frontend/reference/level_1_1_burrbugs.png", 8, 0.01));
+      frame, std::string(TAVRIN_SOURCE_DIR) + "/tests/frontend/reference/level_1_1_burrbugs.png"));
 #endif
   ASSERT_FALSE(Platform::decodePngFile(dead, frame));
   EXPECT_GT(shellPixels(frame, 0, 300, 500, 500), 500u) << "the ledge's burrbug is gone";
   EXPECT_LT(shellPixels(frame, 600, 300, 1024, 500), 50u) << "the burrbug on the thorns is still there";
 #ifdef TAVRIN_CONTENT_DIR
   EXPECT_TRUE(TestSupport::matchesReferencePicture(
-      frame, std::string(TAVRIN_SOURCE_DIR) + "/tests/frontend/reference/level_1_1_burrbug_dead.png", 8,
-      0.01));
+      frame, std::string(TAVRIN_SOURCE_DIR) + "/tests/frontend/reference/level_1_1_burrbug_dead.png"));
 #endif
 }
 
