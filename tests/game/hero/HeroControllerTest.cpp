@@ -800,7 +800,7 @@ TEST_F(HeroControllerTest, theFxBanksInputsFollowHisSpeed) {
 // leaving it, he keeps its push as speed.
 TEST_F(HeroControllerTest, aCurrentCarriesHimTheWayItsOwnerFacesAndLeavingItKeepsItsPush) {
   TestSupport::TempDir data;
-  Platform::Paths::setDataRoot(data.path().string());
+  TestSupport::ScopedPaths paths(data.path());
   Vesk::IPFileMgr files;
   ORV::TemplateDatabase templates;
   templates.setLoadingEnabled(true);
@@ -828,7 +828,6 @@ TEST_F(HeroControllerTest, aCurrentCarriesHimTheWayItsOwnerFacesAndLeavingItKeep
     if (m_hero != nullptr) m_hero->onActorClearComponents();
     m_hero = nullptr;
     m_actor.reset();
-    Platform::Paths::reset();
   }};
 
   // it carries him while he drops onto the ground too

@@ -103,7 +103,7 @@ TEST_F(LevelTwoMechanicsTest, theSkullCoinTrailsTheHeroOnItsTetherAndPaysOut) {
   EXPECT_GT(coin->getOffset().x, 2.0f) << "it trails the hero away from home";
   const ORV::Vector3 home = coinActor->getPos();
   const Platform::RgbaImage frame = drawFrame(home.x + 1.5f, home.y + 0.5f, home.z + 6.0f);
-  EXPECT_TRUE(TestSupport::matchesReferencePicture(frame, reference("skullcoin_carried.png"), 3, 0.002));
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(frame, reference("skullcoin_carried.png")));
 
   // six seconds of carry pay it out, for good
   for (int i = 0; i < 400 && coin->getState() == State::Carried; ++i) runFrames(1);
@@ -126,8 +126,8 @@ TEST_F(LevelTwoMechanicsTest, theEyesOnHisLayerFollowTheHeroAndTheFoggedOnesBehi
   EXPECT_EQ(farEyes->getGaze().x, 0.5f) << "a hero at another depth leaves them where they are";
   const ORV::Vector3 near = watcherActor->getPos();
   EXPECT_TRUE(TestSupport::matchesReferencePicture(drawFrame(near.x, near.y + 0.5f, near.z + 3.0f),
-                                                   reference("watcher_near.png"), 3, 0.002));
+                                                   reference("watcher_near.png")));
   const ORV::Vector3 far = farActor->getPos();
   EXPECT_TRUE(TestSupport::matchesReferencePicture(drawFrame(far.x, far.y + 0.8f, far.z + 4.0f),
-                                                   reference("watcher_far.png"), 3, 0.002));
+                                                   reference("watcher_far.png")));
 }
