@@ -75,6 +75,17 @@ set(TAVRIN_LAYER_game
   level
 )
 
+set(TAVRIN_LAYER_frontend
+  shell
+  states
+  menus
+  level
+  hud
+  host
+  music
+  catalogue
+)
+
 # Adds every folder of `layer` found under the current source folder. Stops the
 # configure on a folder with a CMakeLists.txt that the list leaves out, so no
 # sources or tests are silently left unbuilt.

@@ -2,8 +2,8 @@
 #include <cstdio>
 #include <string>
 
-#include "frontend/Shell.h"
-#include "frontend/ShellOptions.h"
+#include "frontend/shell/Shell.h"
+#include "frontend/shell/ShellOptions.h"
 #include "platform/system/Heap.h"
 
 int main(int argc, char** argv) {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "framework/fonts/ABFGFont.h"
-#include "frontend/GAMEFileRepository.h"
-#include "frontend/GAMETextureRepository.h"
+#include "frontend/catalogue/GAMEFileRepository.h"
+#include "frontend/catalogue/GAMETextureRepository.h"
 #include "platform/image/Png.h"
 #include "support/DataErrorCheck.h"
 

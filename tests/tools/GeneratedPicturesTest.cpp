@@ -7,9 +7,9 @@
 #include <map>
 #include <string>
 
-#include "frontend/GAMEFileRepository.h"
-#include "frontend/GAMESubImageTable.h"
-#include "frontend/GAMETextureRepository.h"
+#include "frontend/catalogue/GAMEFileRepository.h"
+#include "frontend/catalogue/GAMESubImageTable.h"
+#include "frontend/catalogue/GAMETextureRepository.h"
 #include "platform/image/Png.h"
 #include "support/DataErrorCheck.h"
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "framework/audio/IPAudioMgr.h"
@@ -16,16 +17,16 @@
 #include "framework/input/IPInputMgr.h"
 #include "framework/text/IPTextMgr.h"
 #include "framework/time/IPTimeMgr.h"
-#include "frontend/GAMEDrawableRepository.h"
-#include "frontend/GAMEFileRepository.h"
-#include "frontend/GAMEFontRepository.h"
-#include "frontend/GAMETextureRepository.h"
+#include "frontend/catalogue/GAMEDrawableRepository.h"
+#include "frontend/catalogue/GAMEFileRepository.h"
+#include "frontend/catalogue/GAMEFontRepository.h"
+#include "frontend/catalogue/GAMETextureRepository.h"
 #include "frontend/support/GameServices.h"
 #include "frontend/support/HeadlessWindow.h"
 #include "platform/input/Gamepads.h"
-#include "platform/system/Paths.h"
 #include "platform/window/Window.h"
 #include "support/ReferencePicture.h"
+#include "support/ScopedPaths.h"
 
 #ifdef TAVRIN_CONTENT_DIR
 
@@ -40,7 +41,7 @@ class FrontEndPictureTest : public ::testing::Test {
     std::string error;
     if (!openHeadlessWindow(window, kWidth, kHeight, error))
       GTEST_SKIP() << "no offscreen GL context: " << error;
-    Platform::Paths::setDataRoot(TAVRIN_CONTENT_DIR);
+    m_paths.emplace(TAVRIN_CONTENT_DIR);
     audio.setSilentOnly(true);
     audio.init();
     texts.init();
@@ -48,7 +49,7 @@ class FrontEndPictureTest : public ::testing::Test {
   }
   void TearDown() override {
     Vesk::Graphic::setCurrentGraphic(nullptr);
-    Platform::Paths::setDataRoot("");
+    m_paths.reset();
   }
   /// Clears to the menus' backdrop blue, paints, reads the frame back.
   template <typename Paint>
@@ -78,6 +79,10 @@ class FrontEndPictureTest : public ::testing::Test {
   GAMETextureRepository textures;
   GAMEDrawableRepository drawables;
   GAMEFontRepository fonts;
+
+ private:
+  /// The content folder as the data root while the test runs.
+  std::optional<ScopedPaths> m_paths;
 };
 
 }  // namespace TestSupport

@@ -15,7 +15,7 @@
 #include "framework/text/IPTextMgr.h"
 #include "framework/time/IPTimeMgr.h"
 #include "platform/input/Gamepads.h"
-#include "platform/system/Paths.h"
+#include "support/ScopedPaths.h"
 #include "support/TempDir.h"
 #include "support/TestClock.h"
 
@@ -57,16 +57,12 @@ struct GameServices {
   std::optional<Vesk::IPFileMgr> files;
 };
 
-/// A temporary folder set as the user's folder (after the data root, when one is given)
-/// while the object lives; the paths are reset at its end.
+/// A temporary folder set as the user's folder (and the data root, when one is given)
+/// while the object lives; the paths it found are put back at its end.
 class UserFolder {
  public:
-  UserFolder() { Platform::Paths::setUserDir(m_dir.path().string()); }
-  explicit UserFolder(const std::string& dataRoot) {
-    Platform::Paths::setDataRoot(dataRoot);
-    Platform::Paths::setUserDir(m_dir.path().string());
-  }
-  ~UserFolder() { Platform::Paths::reset(); }
+  UserFolder() : m_paths({}, m_dir.path()) {}
+  explicit UserFolder(const std::string& dataRoot) : m_paths(dataRoot, m_dir.path()) {}
   UserFolder(const UserFolder&) = delete;
   UserFolder& operator=(const UserFolder&) = delete;
 
@@ -74,6 +70,7 @@ class UserFolder {
 
  private:
   TempDir m_dir;
+  ScopedPaths m_paths;
 };
 
 }  // namespace TestSupport

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "frontend/MainGameState.h"
+#include "frontend/states/MainGameState.h"
 #include "frontend/support/GameServices.h"
 
 namespace TestSupport {

@@ -6,7 +6,7 @@
 // textures.txt gives the texture's size and background; every line of pictures.txt
 // ("<drawable id> <picture words>") whose catalogue row cuts this texture is drawn
 // into that row's rectangle, clipped to it. The rectangles come from the catalogue's
-// own table (frontend/GAMESubImageTable.h), so art and catalogue cannot drift apart.
+// own table (frontend/catalogue/GAMESubImageTable.h), so art and catalogue cannot drift apart.
 // Transparent pixels take the colour of their nearest drawn neighbours, so that
 // filtering never shows a dark seam around a cut-out. The hero's pictures ("hero <look>")
 // show him as the game does, drawn from his character description by the character
@@ -27,7 +27,7 @@
 #include "chargen/CharacterDescription.h"
 #include "chargen/CharacterMotion.h"
 #include "chargen/CharacterTexture.h"
-#include "frontend/GAMESubImageTable.h"
+#include "frontend/catalogue/GAMESubImageTable.h"
 
 namespace {
 

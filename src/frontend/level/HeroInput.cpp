@@ -1,0 +1,341 @@
+#include "frontend/level/HeroInput.h"
+
+#include "engine/physics/StickToPolylinePhysComponent.h"
+#include "framework/Assert.h"
+#include "framework/device/DeviceMgr.h"
+#include "framework/input/InputMgr.h"
+#include "frontend/hud/Hud.h"
+#include "frontend/level/LevelSession.h"
+#include "frontend/level/ScoreFeed.h"
+#include "frontend/menus/MenuRouter.h"
+#include "frontend/menus/MenuSupport.h"
+#include "frontend/menus/ResultsMenu.h"
+#include "game/hero/Tav_PlayerControllerComponent.h"
+#include "platform/Log.h"
+#include "services/PlayerData.h"
+
+namespace {
+constexpr int64_t kHeldPressMs = 400;
+constexpr int64_t kHoldLevelDurationMs = 10000000;
+using Hero = ORV::Tav_PlayerControllerComponent;
+
+int logicalWidth() { return Vesk::DeviceMgr::getSingleton()->getLogicalWidth(); }
+int logicalHeight() { return Vesk::DeviceMgr::getSingleton()->getLogicalHeight(); }
+}  // namespace
+
+HeroInput::HeroInput(const PlayerData& progress, LevelSession& session, const MenuRouter& menus, Hud& hud)
+    : m_progress(progress), m_session(session), m_menus(menus), m_hud(hud) {
+  VESK_ASSERT_TEXT(Vesk::DeviceMgr::getSingleton() != nullptr, "singleton");
+  Vesk::InputMgr* input = Vesk::InputMgr::getSingleton();
+  VESK_ASSERT_TEXT(input != nullptr, "singleton");
+  input->setTouchListener(this);
+  input->setControllerListener(this);
+}
+
+HeroInput::~HeroInput() {
+  if (Vesk::InputMgr* input = Vesk::InputMgr::getSingleton()) {
+    if (input->getTouchListener() == this) input->setTouchListener(nullptr);
+    if (input->getControllerListener() == this) input->setControllerListener(nullptr);
+  }
+}
+
+void HeroInput::sendAction(int32_t code) {
+  if (Hero* hero = m_session.getHeroController()) hero->onInputAction(code);
+}
+
+void HeroInput::sendAction(int32_t code, float value) {
+  if (Hero* hero = m_session.getHeroController()) hero->onInputActionValue(code, value);
+}
+
+// ---- zones --------------------------------------------------------------------------------
+
+bool HeroInput::isWidePhone() const {
+  const int width =
+      m_pixelWidthOverride > 0 ? m_pixelWidthOverride : Vesk::DeviceMgr::getSingleton()->getPixelWidth();
+  return width == 2436;
+}
+
+bool HeroInput::isInPauseZone(int x, int y) const {
+  const int limit = logicalWidth() - (isWidePhone() ? 175 : 100);
+  return x > limit && y < 100;
+}
+
+bool HeroInput::isInRestartZone(int x, int y) const {
+  if (isWidePhone()) return x <= 174 && y < 100;
+  return x < 100 && y < 100;
+}
+
+bool HeroInput::isInAttackZone(int x, int y) const {
+  return m_attackZoneEnabled && x > logicalWidth() - 200 && y > logicalHeight() - 300;
+}
+
+// ---- the frame --------------------------------------------------------------------------
+
+void HeroInput::followHeroSpeed() {
+  const Hero* hero = m_session.getHeroController();
+  const ORV::StickToPolylinePhysComponent* physics = m_session.getHeroPhysics();
+  // the hero's lasting horizontal direction follows its speed while it is airborne or on a wall
+  if (hero != nullptr && physics != nullptr &&
+      (hero->getStateFlags() & (Hero::kFlagSlide | Hero::kFlagPowerRun)) != 0) {
+    m_lastingHorizontal = physics->getSpeed().x > 0.0f ? 2 : 4;
+  }
+}
+
+void HeroInput::sendHeroActions() {
+  if (m_attackBurst > 0) {
+    --m_attackBurst;
+    sendAction(Hero::kAttackHeld);
+  }
+  if (m_touchHeld) sendAction(Hero::kJumpHeld);
+  if (m_jumpHold) sendAction(Hero::kHoverHeld);
+  if (m_autoRun && m_runDirection != 16) {
+    m_directionValue = 1.0f;
+    sendAction(Hero::kSprintHeld);
+  }
+
+  const int32_t code =
+      MenuSupport::nowMs() < m_directionTime + m_directionDuration ? m_runDirection : m_lastingDirection;
+  int32_t axis = m_defaultAxisCode;
+  if (code == 16) {
+    axis = 0;
+  } else if (code == 4) {
+    axis = 1;
+  } else if (code == 2) {
+    axis = 3;
+  }
+  if (m_runDirection == 16) sendAction(Hero::kDown, m_directionValue);
+  if (axis == 3) {
+    sendAction(Hero::kRight, m_directionValue);
+  } else if (axis == 1) {
+    sendAction(Hero::kLeft, m_directionValue);
+  } else if (axis == 0 && m_firstDirection) {
+    m_firstDirection = false;
+    const int32_t kind = m_progress.currentLevelInfo().m_iControlMode;
+    if (kind == 1 || kind == 7) sendAction(Hero::kLeft, m_directionValue);
+    if (kind == 3 || kind == 9) sendAction(Hero::kRight, m_directionValue);
+  }
+}
+
+void HeroInput::checkControllerAndZones() {
+  if (!m_menus.isInGame() || m_session.isPaused()) return;
+  Vesk::InputMgr* input = Vesk::InputMgr::getSingleton();
+  int16_t x = 0;
+  int16_t y = 0;
+  if (input != nullptr && input->getTouch(&x, &y) && input->wasNotTouching() &&
+      !ScoreFeed::isOverlayShown()) {
+    if (isInPauseZone(x, y) && !m_session.isHeroDead()) {
+      m_session.openPauseMenu();
+      return;
+    }
+    if (isInRestartZone(x, y)) {
+      m_session.restartLevel();
+      return;
+    }
+  }
+  if (m_jumpHold && MenuSupport::nowMs() - m_holdStartTime > kHeldPressMs) {
+    setHoldState(m_defaultAxisCode, m_session.isHeroAirborne(), false);
+    sendAction(Hero::kHoverPressed);
+  }
+}
+
+// ---- the level ----------------------------------------------------------------------------
+
+void HeroInput::resetForLevel(const LevelInfo& level) {
+  m_firstDirection = true;
+  m_autoRun = level.m_iControlMode == 1 || level.m_iControlMode == 3 || level.m_iControlMode == 7 ||
+              level.m_iControlMode == 9;
+  m_attackZoneEnabled = (level.m_iPowers & LevelInfo::kPunch) != 0;
+  m_defaultAxisCode = 0;
+  m_touchHeld = false;
+  m_airborne = false;
+  m_attackBurst = 0;
+  m_directionTime = 0;
+  m_directionDuration = 0;
+  m_lastingDirection = 0;
+  m_runDirection = 1;
+  m_jumpHold = false;
+  m_attackTouch = false;
+  m_holdStartTime = kFarFuture;
+}
+
+void HeroInput::stopRunning() {
+  m_autoRun = false;
+  m_defaultAxisCode = 0;
+  m_lastingDirection = 0;
+}
+
+// ---- directions and holds -------------------------------------------------------------------
+
+void HeroInput::setRunDirection(int32_t code, int64_t durationMs, int32_t kind) {
+  const int64_t now = MenuSupport::nowMs();
+  if (code == 20) {
+    code = m_lastingHorizontal;
+    kind = 0;
+  }
+  const int32_t levelKind = m_progress.currentLevelInfo().m_iControlMode;
+  const bool holdLevel = levelKind == 7 || levelKind == 9;
+  if (kind == 0) {
+    m_runDirection = code;
+    if (code == 2 || code == 4) {
+      m_lastingDirection = code;
+      m_lastingHorizontal = code;
+    }
+    m_directionTime = now;
+    m_directionDuration = durationMs;
+  } else if (kind == 1 || (kind == 2 && holdLevel)) {
+    m_runDirection = code;
+    if (code == 2 || code == 4) m_lastingHorizontal = code;
+    m_directionTime = now;
+    m_directionDuration = holdLevel ? kHoldLevelDurationMs : durationMs;
+  }
+}
+
+void HeroInput::setHoldState(int32_t axisCode, bool airborne, bool held) {
+  if (axisCode == m_defaultAxisCode && airborne == m_airborne && held == m_touchHeld) return;
+  if (!m_autoRun || (axisCode == m_progress.currentLevelInfo().m_iControlMode && m_defaultAxisCode == 0))
+    m_defaultAxisCode = axisCode;
+  if (held != m_touchHeld) m_holdStartTime = MenuSupport::nowMs();
+  m_touchHeld = held;
+  m_airborne = airborne;
+}
+
+void HeroInput::resetRunDirection() {
+  const int32_t kind = m_progress.currentLevelInfo().m_iControlMode;
+  if (kind == 1 || kind == 7) m_defaultAxisCode = 1;
+  if (kind == 3 || kind == 9) m_defaultAxisCode = 3;
+  setHoldState(m_defaultAxisCode, false, false);
+  m_hud.onFirstRun(MenuSupport::nowMs());
+}
+
+// ---- touches and buttons --------------------------------------------------------------------
+
+void HeroInput::onTouchDown(int x, int y) {
+  if (m_session.isPaused() || isInPauseZone(x, y) || m_session.isLoading()) return;
+  if (isInRestartZone(x, y)) return;
+  m_lastPressTime = MenuSupport::nowMs();
+  if (!m_menus.isInGame()) return;
+  const bool airborne = m_session.isHeroAirborne();
+  const bool attack = isInAttackZone(x, y);
+  if (!m_session.isLevelEnded()) m_session.setChronoRunning(true);
+  if (m_autoRun) {
+    if (m_defaultAxisCode != 0 && !attack) {
+      setHoldState(m_defaultAxisCode, airborne, true);
+      m_jumpHold = true;
+      sendAction(Hero::kHoverPressed);
+      sendAction(Hero::kJump);
+    }
+    if (m_attackZoneEnabled && m_attackBurst < 1 && attack) {
+      m_attackTouch = true;
+      m_attackBurst = 2;
+      sendAction(Hero::kAttack);
+    }
+    if (m_defaultAxisCode == 0) resetRunDirection();
+  } else {
+    setHoldState(m_defaultAxisCode, true, m_touchHeld);
+  }
+  if (attack) {
+    m_attackTouch = true;
+  } else {
+    m_jumpHold = true;
+  }
+}
+
+void HeroInput::onTouchUp(int x, int y) {
+  if (!m_menus.isInGame() || m_session.isPaused() || isInPauseZone(x, y) || m_session.isLoading()) return;
+  if (isInAttackZone(x, y)) {
+    if (!m_autoRun) setHoldState(0, false, false);
+    m_attackTouch = false;
+    return;
+  }
+  setHoldState(0, false, false);
+  m_jumpHold = false;
+  m_holdStartTime = kFarFuture;
+}
+
+bool HeroInput::acceptsInput() const {
+  const Vesk::InputMgr* input = Vesk::InputMgr::getSingleton();
+  return input != nullptr && !input->isCountdownRunning() && !input->isModalAlertShowing() &&
+         !ScoreFeed::isOverlayShown();
+}
+
+void HeroInput::onControllerButton(int button) {
+  // the hub's own level takes no controller buttons; the menus have the cursor
+  if (!m_menus.isInGame() || m_progress.getCurrentLevelIdx() == PlayerData::kHubLevel) return;
+  m_controllerAttached = true;
+  const bool accepted = acceptsInput();
+  const bool results = m_menus.isResultsMenuRunning();
+  if (button == 7 || button == 17) {
+    // beside the pause button the controller's hint shows while the HUD does
+    if (!m_hud.isHudViewVisible(Hud::kPause) || !accepted || results) return;
+    if (m_session.isPaused()) {
+      m_session.closePauseMenu();
+      m_session.setChronoRunning(true);
+    } else {
+      m_session.openPauseMenu();
+      m_jumpHold = false;
+    }
+    return;
+  }
+  if (button == 16) {
+    const bool nextShown = results && m_menus.getResultsMenu()->getNextButton()->isVisible();
+    if (m_hud.isHudViewVisible(Hud::kRestart) && accepted && (!results || nextShown))
+      m_session.restartLevel();
+    return;
+  }
+  if (m_defaultAxisCode != 0 && m_autoRun) {
+    if (button == 0) {
+      if (!m_session.isPaused() && accepted) {
+        m_jumpHold = true;
+        sendAction(Hero::kHoverPressed);
+        sendAction(Hero::kJump);
+      }
+    } else if ((button == 1 || button == 2) && m_attackZoneEnabled &&
+               m_hud.isHudViewVisible(Hud::kAttackHint) && accepted && m_attackBurst < 1) {
+      m_attackTouch = true;
+      m_attackBurst = 2;
+      sendAction(Hero::kAttack);
+    }
+    m_lastPressTime = MenuSupport::nowMs();
+  } else if (button == 0 && !results) {
+    onTouchDown(500, 500);
+    onTouchUp(500, 500);
+  }
+}
+
+void HeroInput::onControllerChanged(bool connected) {
+  m_controllerAttached = connected;
+  if (!connected && m_autoRun) {
+    m_jumpHold = false;
+    m_holdStartTime = kFarFuture;
+  }
+}
+
+void HeroInput::touchBegan(int16_t x, int16_t y) {
+  Platform::logLine("INPUT", "touch began %d %d", x, y);
+  if (ScoreFeed::isOverlayShown()) return;
+  onTouchDown(x, y);
+}
+
+void HeroInput::touchMoved(int16_t previousX, int16_t previousY, int16_t x, int16_t y) {
+  Platform::logLine("INPUT", "touch moved %d %d -> %d %d", previousX, previousY, x, y);
+}
+
+void HeroInput::touchEnded(int16_t x, int16_t y) {
+  Platform::logLine("INPUT", "touch ended %d %d", x, y);
+  if (ScoreFeed::isOverlayShown()) return;
+  onTouchUp(x, y);
+}
+
+void HeroInput::onButtonPressed(int player, int button) {
+  Platform::logLine("INPUT", "player %d pressed button %d", player, button);
+  onControllerButton(button);
+}
+
+void HeroInput::onButtonReleased(int player, int button) {
+  Platform::logLine("INPUT", "player %d released button %d", player, button);
+}
+
+void HeroInput::onControllerConnected(const std::string& vendorName) {
+  Platform::logLine("INPUT", "controller connected: %s", vendorName.c_str());
+  onControllerChanged(true);
+}

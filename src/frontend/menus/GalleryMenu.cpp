@@ -1,0 +1,246 @@
+#include "frontend/menus/GalleryMenu.h"
+
+#include <algorithm>
+#include <string>
+
+#include "framework/Assert.h"
+#include "framework/graphics/Graphic.h"
+#include "framework/ui/Cursor.h"
+#include "framework/ui/DrawableLabel.h"
+#include "framework/ui/TextLabel.h"
+#include "framework/ui/TextView.h"
+#include "framework/ui/TransitionAlphaFader.h"
+#include "frontend/menus/ButtonWithSound.h"
+#include "frontend/menus/MenuDrawables.h"
+#include "frontend/menus/MenuSupport.h"
+#include "services/PlayerData.h"
+
+// ---- GalleryItem ------------------------------------------------------------------------
+
+GalleryItem::GalleryItem() : Vesk::GameElementAggregate(false) {
+  addElement(&lockedLook);
+  addElement(&unlockedLook);
+}
+
+GalleryItem::~GalleryItem() {
+  removeElement(&lockedLook);
+  removeElement(&unlockedLook);
+}
+
+void GalleryItem::start() {
+  Vesk::GameElementAggregate::start();
+  lockedLook.start();
+  unlockedLook.start();
+}
+
+void GalleryItem::stop() {
+  lockedLook.stop();
+  unlockedLook.stop();
+  Vesk::GameElementAggregate::stop();
+}
+
+void GalleryItem::paint(Vesk::Graphic* graphic) {
+  if (!isVisible()) return;
+  graphic->pushState();
+  graphic->translate(x, y, 0.0f);
+  // only one look is painted: the thumbnail of a locked item takes no touch
+  if (locked) {
+    lockedLook.paint(graphic);
+  } else {
+    unlockedLook.paint(graphic);
+  }
+  graphic->popState();
+}
+
+// ---- GalleryPage ------------------------------------------------------------------------
+
+void GalleryPage::addItem(GalleryItem* item) {
+  VESK_ASSERT_TEXT(m_itemCount < kMaxItems, "itemCount < MAX_ITEMS");
+  m_items[m_itemCount] = item;
+  item->x = static_cast<float>((m_itemCount % 4) * (175 + 12));
+  item->y = static_cast<float>((m_itemCount / 4) * (117 + 73));
+  addChild(item);
+  ++m_itemCount;
+}
+
+void GalleryPage::paint(Vesk::Graphic* graphic) {
+  graphic->pushState();
+  graphic->translate(209.0f, 251.0f, 0.0f);
+  Vesk::Menu::paint(graphic);
+  graphic->popState();
+}
+
+void GalleryPage::enter() {
+  Vesk::Menu::enter();
+  for (int i = 0; i < m_itemCount; ++i) m_items[i]->start();
+}
+
+void GalleryPage::leave() {
+  Vesk::Menu::leave();
+  for (int i = 0; i < m_itemCount; ++i) m_items[i]->stop();
+}
+
+void GalleryPage::start() {
+  Vesk::Menu::start();
+  for (int i = 0; i < m_itemCount; ++i) m_items[i]->start();
+}
+
+void GalleryPage::stop() {
+  Vesk::Menu::stop();
+  for (int i = 0; i < m_itemCount; ++i) m_items[i]->stop();
+}
+
+// ---- GalleryMenu ------------------------------------------------------------------------
+
+GalleryMenu::GalleryMenu(Vesk::ButtonListener* owner, PlayerData& progress)
+    : m_owner(owner), m_progress(progress) {
+  using MenuSupport::makeButton;
+  using MenuSupport::text;
+  m_background = std::make_unique<Vesk::DrawableLabel>(59);
+  m_background->setPosition2D(150.0f, 150.0f);
+  addChild(m_background.get());
+  m_pageFader = std::make_unique<Vesk::TransitionAlphaFader>();
+  m_pageViewMgr = std::make_unique<Vesk::ViewMgr>();
+  m_pageViewMgr->setTransition(m_pageFader.get());
+  addChild(m_pageViewMgr.get());
+  const std::u32string title = text("STR_COLLECTED_TOTAL", 100);
+  m_titleLabel = std::make_unique<Vesk::TextLabel>(MenuDrawables::kBanner, 1, title.c_str());
+  m_titleLabel->setTextLayout(0, 40, Vesk::Vector2{1000.0f, 1000.0f});
+  m_titleLabel->setPosition2D(512.0f, 80.0f);
+  m_titleLabel->setTextAutoSize();
+  m_titleLabel->setTextOffset(0.0f, -22.0f);
+  addChild(m_titleLabel.get());
+  m_counterLabel = std::make_unique<Vesk::TextLabel>(88, 1, nullptr);
+  m_counterLabel->setPosition2D(422.0f, 100.0f);
+  m_counterLabel->setTextLayout(0, 40, Vesk::Vector2{1000.0f, 1000.0f});
+  // the count starts beside its plate, not across it
+  if (Vesk::TextView* view = m_counterLabel->getTextView()) view->setAlignment(8);
+  m_counterLabel->setTextOffset(30.0f, 0.0f);
+  addChild(m_counterLabel.get());
+  m_backButton = makeButton(*this, owner, 51, 1, text("STR_BACK", 100), 80.0f, 600.0f);
+  m_backButton->setScale(0.8f, 0.8f, 0.8f);
+  m_backButton->setControllerHint(1, 60.0f, 20.0f);
+  m_prevPageButton = makeButton(*this, this, 62, -1, U"", 890.0f, 150.0f);
+  m_prevPageButton->setVisible(false);
+  m_prevPageButton->setControllerHint(16, 60.0f, 20.0f);
+  m_nextPageButton = makeButton(*this, this, 63, -1, U"", 890.0f, 620.0f);
+  m_nextPageButton->setControllerHint(17, 60.0f, 20.0f);
+
+  for (int row = 0; row < kItemCount; ++row) {
+    auto item = std::make_unique<GalleryItem>();
+    auto lock = std::make_unique<Vesk::DrawableLabel>(61);
+    lock->setPosition2D(87.5f, 58.5f);
+    item->lockedLook.addElement(lock.get());
+    const std::u32string threshold = MenuSupport::widen(std::to_string(kRows[row].threshold));
+    auto plate = std::make_unique<Vesk::TextLabel>(85, 1, threshold.c_str());
+    plate->setPosition2D(40.0f, -15.0f);
+    plate->setTextLayout(0, 30, Vesk::Vector2{175.0f, 60.0f});
+    plate->setTextOffset(50.0f, 0.0f);
+    item->lockedLook.addElement(plate.get());
+    auto thumbnail = std::make_unique<ButtonWithSound>(this, kRows[row].thumbnail, -1, nullptr, true);
+    thumbnail->setPosition2D(87.5f, 58.5f);
+    thumbnail->setTouchSize(Vesk::Vector2{175.0f, 117.0f});
+    item->button = thumbnail.get();
+    item->unlockedLook.addElement(thumbnail.get());
+    const std::string key =
+        std::string("STR_GALLERY_ITEM_") + (row + 1 < 10 ? "0" : "") + std::to_string(row + 1);
+    const std::u32string caption = text(key.c_str(), 50);
+    auto captionLabel = std::make_unique<Vesk::TextLabel>(-1, 1, caption.c_str());
+    captionLabel->setPosition2D(0.0f, -10.0f);
+    captionLabel->setTextLayout(1, 30, Vesk::Vector2{175.0f, 60.0f});
+    item->unlockedLook.addElement(captionLabel.get());
+    m_itemParts.push_back(std::move(lock));
+    m_itemParts.push_back(std::move(plate));
+    m_itemParts.push_back(std::move(thumbnail));
+    m_itemParts.push_back(std::move(captionLabel));
+    m_items.push_back(std::move(item));
+  }
+  for (int p = 0; p < kPageCount; ++p) {
+    m_pages[p] = std::make_unique<GalleryPage>();
+    for (int i = 8 * p; i <= std::min(8 * p + 7, kItemCount - 1); ++i) m_pages[p]->addItem(m_items[i].get());
+  }
+}
+
+GalleryMenu::~GalleryMenu() {
+  m_pageViewMgr->setTransition(nullptr);
+  m_pageViewMgr->setView(nullptr);
+}
+
+int32_t GalleryMenu::collectedTotal() const { return static_cast<int32_t>(m_progress.totalBestVells()); }
+
+void GalleryMenu::load() {
+  Vesk::Menu::load();
+  for (auto& page : m_pages) page->load();
+}
+
+void GalleryMenu::release() {
+  Vesk::Menu::release();
+  for (auto& page : m_pages) page->release();
+}
+
+void GalleryMenu::start() {
+  m_progress.reloadProgress();
+  const int32_t total = collectedTotal();
+  const std::u32string counter = MenuSupport::widen(std::to_string(total) + "/" + std::to_string(kTotal));
+  m_counterLabel->setText(counter.c_str());
+  for (int i = 0; i < kItemCount; ++i) m_items[i]->locked = total < kRows[i].threshold;
+  m_currentPage = 0;
+  m_pageViewMgr->setView(m_pages[0].get());
+  m_pageFader->setFrom(m_pages[0].get());
+  Vesk::Menu::start();
+  m_prevPageButton->setVisible(false);
+  m_nextPageButton->setVisible(false);
+  layoutCursorGrid();
+}
+
+void GalleryMenu::layoutCursorGrid() {
+  Vesk::Cursor* cursor = MenuSupport::cursor();
+  if (cursor == nullptr) return;
+  const float m = MenuSupport::cursorShift();
+  cursor->setMode(Vesk::Cursor::kModeGrid);
+  int row = 0;
+  if (m_currentPage >= 1) cursor->setGridPoint(0, row++, 890.0f + m, 150.0f);
+  const GalleryPage& page = *m_pages[m_currentPage];
+  for (int k = 0; k < page.getItemCount(); ++k) {
+    const GalleryItem* item = page.getItem(k);
+    cursor->setGridPoint(k % 4, row + k / 4, item->x + 296.5f + m, item->y + 309.5f);
+  }
+  row += (page.getItemCount() + 3) / 4;
+  if (m_currentPage <= 1) cursor->setGridPoint(0, row++, 890.0f + m, 620.0f);
+  cursor->setGridPoint(0, row, 80.0f + m, 600.0f);
+  cursor->setCell(0, 0);
+}
+
+int32_t GalleryMenu::execute(int64_t stepMs) {
+  if (m_pageViewMgr->isInTransition()) {
+    m_prevPageButton->setVisible(false);
+    m_nextPageButton->setVisible(false);
+  } else {
+    m_nextPageButton->setVisible(m_currentPage != kPageCount - 1);
+    m_prevPageButton->setVisible(m_currentPage != 0);
+  }
+  return Vesk::Menu::execute(stepMs);
+}
+
+void GalleryMenu::onButtonReleased(Vesk::Button* button) {
+  if (button == nullptr) return;
+  if (button == m_prevPageButton.get() && button->isVisible()) {
+    if (m_currentPage == 0) return;
+    --m_currentPage;
+    m_pageViewMgr->changeView(m_pages[m_currentPage].get());
+    layoutCursorGrid();
+    return;
+  }
+  if (button == m_nextPageButton.get() && button->isVisible()) {
+    if (m_currentPage == kPageCount - 1) return;
+    ++m_currentPage;
+    m_pageViewMgr->changeView(m_pages[m_currentPage].get());
+    layoutCursorGrid();
+    return;
+  }
+  for (const auto& item : m_items) {
+    // the full-size wallpapers live on the makers' web servers: nothing is opened from here
+    if (button == item->button) return;
+  }
+  if (m_owner != nullptr) m_owner->onButtonReleased(button);
+}

@@ -1,0 +1,170 @@
+#include "frontend/menus/GetToothMenu.h"
+
+#include <algorithm>
+
+#include "framework/device/DeviceMgr.h"
+#include "framework/graphics/Graphic.h"
+#include "framework/ui/Button.h"
+#include "framework/ui/DrawableLabel.h"
+#include "framework/ui/TextLabel.h"
+#include "frontend/menus/ButtonWithSound.h"
+#include "frontend/menus/MenuSupport.h"
+#include "services/PlayerData.h"
+
+namespace {
+
+constexpr int64_t kTakeMs = 1001;
+constexpr int64_t kCelebrateMs = 1000;
+
+}  // namespace
+
+int GetToothMenu::countWorldTeeth(int world) const {
+  if (world < 0 || world >= PlayerData::kWorldCount) return 0;
+  int teeth = 0;
+  for (int level = world * 10; level <= world * 10 + 9; ++level) {
+    if (level == m_progress.getCurrentLevelIdx()) continue;
+    const LevelProgress& entry = m_progress.levelProgress(level);
+    if (level % 10 == 9 ? entry.m_iBestTime > 0 : entry.m_iBestVells >= 100) ++teeth;
+  }
+  return teeth;
+}
+
+GetToothMenu::GetToothMenu(Vesk::ButtonListener* owner, PlayerData& progress) : m_progress(progress) {
+  float x = 765.0f;
+  float h = 768.0f;
+  if (const Vesk::DeviceMgr* device = Vesk::DeviceMgr::getSingleton()) {
+    h = static_cast<float>(device->getLogicalHeight());
+    if (device->getPixelHeight() == 2436 && device->getLogicalHeight() > 0) {
+      x *= static_cast<float>(device->getLogicalWidth() / device->getLogicalHeight()) / 1.77f;
+    }
+  }
+  m_bossIcon = std::make_unique<Vesk::DrawableLabel>(104);
+  m_bossIcon->setPosition2D(x, 505.0f);
+  m_lockIcon = std::make_unique<Vesk::DrawableLabel>(91);
+  m_lockIcon->setPosition2D(x, 505.0f);
+  m_smallIcon = std::make_unique<Vesk::DrawableLabel>(65);
+  m_smallIcon->setPosition2D(x + 45.0f, 500.0f);
+  m_smallIcon->setScale(0.3f);
+  m_inviteIcon = std::make_unique<Vesk::DrawableLabel>(267);
+  m_inviteIcon->setPosition2D(x - 54.0f, 480.0f);
+  m_counter = std::make_unique<Vesk::TextLabel>(-1, 1, nullptr);
+  m_counter->setPosition2D(x, 500.0f);
+  m_text = std::make_unique<Vesk::TextLabel>(-1, 1, nullptr);
+  m_text->setPosition2D(512.0f, 100.0f);
+  m_next = std::make_unique<ButtonWithSound>(owner, 141, 1, nullptr, true);
+  m_next->setSound(ButtonWithSound::kClickSound);
+  m_next->setPosition2D(895.0f, h - 108.0f);
+  m_next->setControllerHint(0, 60.0f, 20.0f);
+  addChild(m_next.get());
+  addChild(m_text.get());
+}
+
+GetToothMenu::~GetToothMenu() {
+  if (isLoaded()) release();
+}
+
+const std::u32string* GetToothMenu::getCounterText() const { return MenuSupport::shownText(*m_counter); }
+
+const std::u32string* GetToothMenu::getToothText() const { return MenuSupport::shownText(*m_text); }
+
+bool GetToothMenu::isNextShown() const { return m_next->isVisible() && m_next->isClickable(); }
+
+void GetToothMenu::setCounter(int teeth) {
+  const std::u32string text = MenuSupport::widen(std::to_string(teeth) + "/5");
+  m_counter->setText(text.c_str());
+}
+
+std::array<Vesk::GameElement*, 5> GetToothMenu::ownElements() const {
+  return {m_bossIcon.get(), m_lockIcon.get(), m_smallIcon.get(), m_inviteIcon.get(), m_counter.get()};
+}
+
+void GetToothMenu::load() {
+  for (Vesk::GameElement* element : ownElements()) element->load();
+  Menu::load();
+}
+
+void GetToothMenu::release() {
+  for (Vesk::GameElement* element : ownElements()) element->release();
+  Menu::release();
+}
+
+void GetToothMenu::start() {
+  Menu::start();
+  m_state = kStateWait;
+  const int level = m_progress.getCurrentLevelIdx();
+  m_teeth = countWorldTeeth(level >= 0 && level < PlayerData::kLevelCount ? level / 10
+                                                                          : m_progress.getCurrentWorld());
+  setCounter(m_teeth);
+  const bool counting = m_teeth <= 4;
+  const bool bossComing = m_teeth >= 9;
+  for (Vesk::DrawableLabel* icon : {m_lockIcon.get(), m_smallIcon.get(), m_inviteIcon.get()}) {
+    icon->setVisible(counting);
+    if (counting) icon->start();
+  }
+  m_counter->setVisible(counting);
+  if (counting) m_counter->start();
+  m_bossIcon->setVisible(bossComing);
+  if (bossComing) m_bossIcon->start();
+  // the first tooth of a world and the long celebrations show Next only once the tooth is in place
+  const bool nextAtOnce = m_teeth != 0 && m_teeth != 4 && m_teeth < 9;
+  m_next->setVisible(nextAtOnce);
+  m_next->setClickable(nextAtOnce);
+  const std::string key = "STR_UNLOCKED_TOOTH_" + std::to_string(std::min(m_teeth, 9) + 1);
+  const std::u32string text = MenuSupport::text(key.c_str(), 500);
+  m_text->setText(text.c_str());
+  m_bossAlpha = 0.0f;
+  m_lockAlpha = 0.5f;
+  m_lockIcon->setAlpha(0.5f);
+  m_bossIcon->setAlpha(0.0f);
+  m_elapsed = 0;
+}
+
+void GetToothMenu::stop() {
+  for (Vesk::DrawableLabel* icon :
+       {m_bossIcon.get(), m_lockIcon.get(), m_smallIcon.get(), m_inviteIcon.get()}) {
+    icon->stop();
+  }
+  Menu::stop();
+}
+
+int32_t GetToothMenu::execute(int64_t stepMs) {
+  if (!isActive()) return -1;
+  const bool longCelebration = m_teeth == 4 || m_teeth == 9;
+  if (m_state == kStateWait && m_elapsed >= kTakeMs) {
+    setCounter(m_teeth + 1);
+    if (longCelebration) {
+      m_state = kStateCelebrate;
+      m_elapsed = 0;
+      m_inviteIcon->setVisible(false);
+    } else {
+      m_state = kStateDone;
+      m_next->setVisible(true);
+      m_next->setClickable(true);
+    }
+  } else if (m_state == kStateCelebrate && m_elapsed >= kCelebrateMs) {
+    m_state = kStateDone;
+    m_next->setVisible(true);
+    m_next->setClickable(true);
+  }
+  if (m_state >= kStateCelebrate && longCelebration) {
+    const float step = static_cast<float>(stepMs) / 1000.0f;
+    m_lockAlpha = std::min(1.0f, m_lockAlpha + step);
+    m_bossAlpha = std::min(1.0f, m_bossAlpha + step);
+    m_lockIcon->setAlpha(m_lockAlpha);
+    m_bossIcon->setAlpha(m_bossAlpha);
+    m_smallIcon->setAlpha(1.0f - 2.0f * (m_lockAlpha - 0.5f));
+  }
+  m_elapsed += stepMs;
+  return Menu::execute(stepMs);
+}
+
+void GetToothMenu::paint(Vesk::Graphic* graphic) {
+  if (graphic == nullptr || !isVisible()) return;
+  Menu::paint(graphic);
+  for (Vesk::GameElement* element :
+       {static_cast<Vesk::GameElement*>(m_bossIcon.get()), static_cast<Vesk::GameElement*>(m_lockIcon.get()),
+        static_cast<Vesk::GameElement*>(m_inviteIcon.get()), static_cast<Vesk::GameElement*>(m_counter.get()),
+        static_cast<Vesk::GameElement*>(m_smallIcon.get())}) {
+    if (element->isVisible()) element->paint(graphic);
+  }
+}

@@ -1,0 +1,228 @@
+#include "frontend/menus/ManyWorldsMenu.h"
+
+#include <string>
+
+#include "framework/device/DeviceMgr.h"
+#include "framework/graphics/Graphic.h"
+#include "framework/ui/Cursor.h"
+#include "framework/ui/TextLabel.h"
+#include "framework/ui/TextView.h"
+#include "frontend/menus/ButtonWithSound.h"
+#include "frontend/menus/MenuDrawables.h"
+#include "frontend/menus/MenuSupport.h"
+#include "frontend/menus/OneWorldButton.h"
+#include "services/ContentPacks.h"
+#include "services/PlayerData.h"
+
+namespace {
+constexpr const char* kCaptionKeys[ManyWorldsMenu::kWorldCount] = {
+    "STR_JUMP", "STR_FLY", "STR_RUN_ON_WALLS", "STR_PUNCH", "STR_BESTOF", "STR_WORLD6", "STR_WORLD7"};
+/// The picture of each world's button.
+constexpr int kWorldDrawables[ManyWorldsMenu::kWorldCount] = {52, 54, 53, 55, 212, 222, 223};
+constexpr int kPlainDot = 204;
+/// The dot of a page with something new: a world still to download, the unvisited promotion page.
+constexpr int kMarkedDot = 395;
+/// The pack a world still needs: worlds 6 and 7 need none once either of their archives is installed.
+std::string neededPack(int world) {
+  if ((world == 5 || world == 6) && PlayerData::isWorldContentAvailable(world)) return "";
+  return ManyWorldsMenu::kWorldPacks[world];
+}
+
+/// The plain dot, or the dot with a marker for a world whose pack is not installed and
+/// for the promotion page until it has been visited.
+int dotDrawable(const PlayerData& progress, int page) {
+  if (page >= 4 && page <= 6) return PlayerData::isWorldContentAvailable(page) ? kPlainDot : kMarkedDot;
+  if (page == ManyWorldsMenu::kWorldCount) return progress.isPromoPageNotVisited() ? kMarkedDot : kPlainDot;
+  return kPlainDot;
+}
+}  // namespace
+
+// ---- OneWorldPage -----------------------------------------------------------------------
+
+OneWorldPage::OneWorldPage(Vesk::ButtonListener* owner, int world) : m_owner(owner), m_world(world) {
+  const std::u32string caption = MenuSupport::text(kCaptionKeys[world], 100);
+  m_button = std::make_unique<OneWorldButton>(world, this, kWorldDrawables[world], 3, caption.c_str(),
+                                              neededPack(world), true);
+  m_button->setPosition2D(512.0f, 300.0f);
+  m_button->setTextOffset(-20.0f, 128.0f);
+  m_button->setSound(ButtonWithSound::kClickSound);
+  addChild(m_button.get());
+}
+
+OneWorldPage::~OneWorldPage() = default;
+
+void OneWorldPage::onButtonReleased(Vesk::Button* button) {
+  if (m_owner != nullptr) m_owner->onButtonReleased(button);
+}
+
+// ---- ManyWorldsMenu ---------------------------------------------------------------------
+
+ManyWorldsMenu::ManyWorldsMenu(Vesk::ButtonListener* owner, PlayerData& progress)
+    : Vesk::SlidingMenu(this, kPageStep), m_owner(owner), m_progress(progress) {
+  using MenuSupport::makeButton;
+  using MenuSupport::text;
+  setFadePages(false);
+  for (int w = 0; w < kWorldCount; ++w) {
+    m_pages[w] = std::make_unique<OneWorldPage>(this, w);
+    addPage(m_pages[w].get());
+  }
+  m_promoPage = std::make_unique<ButtonWithSound>(this, 412, 0, nullptr, true);
+  m_promoPage->setPosition2D(512.0f, 300.0f);
+  m_promoPage->setSound(ButtonWithSound::kClickSound);
+  addPage(m_promoPage.get());
+
+  m_back = makeButton(m_overlay, this, 51, 1, text("STR_BACK"), 100.0f, 600.0f);
+  m_back->setScale(0.8f, 0.8f, 0.8f);
+  m_back->setControllerHint(1, 60.0f, 20.0f);
+  const std::u32string title = text("STR_SELECT_WORLD");
+  m_title = std::make_unique<Vesk::TextLabel>(MenuDrawables::kBanner, 1, title.c_str());
+  m_title->setPosition2D(480.0f, 65.0f);
+  m_overlay.addChild(m_title.get());
+  m_heroes = makeButton(m_overlay, owner, 46, 3, text("STR_HEROES", 100), 900.0f, 65.0f);
+  m_heroes->setTextOffset(40.0f, 0.0f);
+  if (Vesk::TextView* view = m_heroes->getTextView()) view->setColor(MenuSupport::kButtonTextColour);
+  m_heroPortrait = std::make_unique<Vesk::TextLabel>(206, -1, nullptr);
+  m_heroPortrait->setPosition2D(845.0f, 65.0f);
+  m_heroPortrait->setScale(0.65f, 0.65f, 1.0f);
+  m_overlay.addChild(m_heroPortrait.get());
+  for (int i = 0; i <= kWorldCount; ++i) {
+    m_dotDrawables[i] = dotDrawable(m_progress, i);
+    m_dots[i] = makeButton(m_overlay, this, m_dotDrawables[i], 0, U"", 292.0f + 60.0f * static_cast<float>(i),
+                           565.0f);
+    m_dots[i]->setTouchSize(Vesk::Vector2{60.0f, 60.0f});
+  }
+  m_marker = std::make_unique<Vesk::TextLabel>(367, -1, nullptr);
+  m_marker->setPosition2D(292.0f, 515.0f);
+  m_overlay.addChild(m_marker.get());
+}
+
+ManyWorldsMenu::~ManyWorldsMenu() = default;
+
+OneWorldButton* ManyWorldsMenu::getWorldButton(int world) const {
+  return world >= 0 && world < kWorldCount ? m_pages[world]->getButton() : nullptr;
+}
+
+OneWorldButton* ManyWorldsMenu::asWorldButton(Vesk::Button* button) const {
+  for (const auto& page : m_pages) {
+    if (button != nullptr && page->getButton() == button) return page->getButton();
+  }
+  return nullptr;
+}
+
+void ManyWorldsMenu::saveCursorPoint() {
+  if (Vesk::Cursor* cursor = MenuSupport::cursor()) {
+    m_savedCursorPoint[0] = cursor->getColumn();
+    m_savedCursorPoint[1] = cursor->getRow();
+  }
+}
+
+void ManyWorldsMenu::refreshPages() {
+  for (int w = 0; w < kWorldCount; ++w) {
+    // a level counts when all its Vells were taken or it was finished against the clock
+    int perfected = 0;
+    for (int level = w * 10; level < w * 10 + 10; ++level) {
+      const LevelProgress& done = m_progress.levelProgress(level);
+      if (done.m_iBestVells >= 100 || done.m_iBestTime > 0) ++perfected;
+    }
+    const bool bossFinished = m_progress.levelProgress(w * 10 + 9).m_iBestTime > 0;
+    OneWorldButton* button = m_pages[w]->getButton();
+    button->setIconCount(perfected);
+    button->setBadges(perfected > 4, perfected == 10 && bossFinished);
+  }
+}
+
+void ManyWorldsMenu::layoutCursor() {
+  Vesk::Cursor* cursor = MenuSupport::cursor();
+  if (cursor == nullptr) return;
+  Vesk::DeviceMgr* device = Vesk::DeviceMgr::getSingleton();
+  const float offset = MenuSupport::cursorShift();
+  const float width = device != nullptr ? static_cast<float>(device->getLogicalWidth()) : 1024.0f;
+  cursor->setMode(Vesk::Cursor::kModeGrid);
+  cursor->setGridPoint(1, 0, 900.0f + offset, 65.0f);
+  cursor->setGridPoint(0, 1, width * 0.5f, 365.0f);
+  cursor->setPinnedRow(0, 1);
+  cursor->setGridPoint(0, 2, 100.0f + offset, 600.0f);
+  cursor->setCell(m_savedCursorPoint[0], m_savedCursorPoint[1]);
+}
+
+void ManyWorldsMenu::onDraggingChanged(bool dragging) {
+  for (const auto& dot : m_dots) dot->setClickable(!dragging);
+  m_back->setClickable(!dragging);
+  m_heroes->setClickable(!dragging);
+}
+
+void ManyWorldsMenu::onButtonReleased(Vesk::Button* button) {
+  for (int i = 0; i <= kWorldCount; ++i) {
+    if (button == m_dots[i].get()) {
+      scrollToPage(i);
+      return;
+    }
+  }
+  m_progress.setCurrentWorld(getCurrentPage() < kWorldCount ? getCurrentPage()
+                                                            : m_progress.getCurrentWorld());
+  if (m_owner != nullptr) m_owner->onButtonReleased(button);
+  // the game flow has cleared the promotion page's flag: its dot turns plain at once
+  if (button == m_promoPage.get()) refreshPromoDot();
+}
+
+void ManyWorldsMenu::refreshPromoDot() {
+  const int drawable = dotDrawable(m_progress, kWorldCount);
+  if (drawable == m_dotDrawables[kWorldCount]) return;
+  m_dotDrawables[kWorldCount] = drawable;
+  MenuSupport::setButtonDrawable(*m_dots[kWorldCount], drawable);
+}
+
+void ManyWorldsMenu::load() {
+  Vesk::SlidingMenu::load();
+  m_overlay.load();
+}
+
+void ManyWorldsMenu::release() {
+  m_overlay.release();
+  Vesk::SlidingMenu::release();
+}
+
+void ManyWorldsMenu::start() {
+  Vesk::SlidingMenu::start();
+  m_overlay.start();
+  m_progress.reloadProgress();
+  refreshPages();
+  // the flags may have been read from their file since the dots were built
+  refreshPromoDot();
+  setCurrentPage(m_progress.getCurrentWorld() >= 0 && m_progress.getCurrentWorld() < kWorldCount
+                     ? m_progress.getCurrentWorld()
+                     : 0);
+  MenuSupport::setButtonDrawable(*m_heroPortrait, m_progress.getCurrentHero() == 1 ? 389 : 390);
+  m_heroes->setVisible(true);
+  m_heroPortrait->setVisible(true);
+  layoutCursor();
+}
+
+void ManyWorldsMenu::stop() {
+  m_overlay.stop();
+  Vesk::SlidingMenu::stop();
+}
+
+int32_t ManyWorldsMenu::execute(int64_t stepMs) {
+  if (!isActive()) return -1;
+  if (Vesk::Cursor* cursor = MenuSupport::cursor()) cursor->setSidewaysSearch(cursor->getRow() != 1);
+  const ScrollPosition position = getScrollPosition();
+  m_marker->setPosition2D(60.0f * position.page + 292.0f, 515.0f);
+  m_overlay.execute(stepMs);
+  return Vesk::SlidingMenu::execute(stepMs);
+}
+
+void ManyWorldsMenu::paint(Vesk::Graphic* graphic) {
+  if (!isVisible()) return;
+  graphic->pushState();
+  graphic->translate(getOffsetX(), getOffsetY(), 0.0f);
+  graphic->setColor(0.3f, 0.3f, 0.3f);
+  graphic->setAlpha(0.7f);
+  graphic->fillRect(292.0f, 565.0f, 420.0f, 10.0f);
+  graphic->popState();
+  graphic->pushState();
+  Vesk::SlidingMenu::paint(graphic);
+  graphic->translate(getOffsetX(), getOffsetY(), 0.0f);
+  m_overlay.paint(graphic);
+  graphic->popState();
+}

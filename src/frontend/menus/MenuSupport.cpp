@@ -1,0 +1,64 @@
+#include "frontend/menus/MenuSupport.h"
+
+#include "framework/device/DeviceMgr.h"
+#include "framework/input/InputMgr.h"
+#include "framework/text/TextMgr.h"
+#include "framework/time/TimeMgr.h"
+#include "framework/ui/Cursor.h"
+#include "framework/ui/Menu.h"
+#include "framework/ui/TextView.h"
+#include "framework/views/DrawableRepository.h"
+#include "framework/views/View.h"
+
+namespace MenuSupport {
+
+std::u32string text(const char* key, int capacity) {
+  Vesk::TextMgr* texts = Vesk::TextMgr::getInstance();
+  std::u32string out =
+      texts != nullptr ? texts->getText(key) : std::u32string(key, key + std::char_traits<char>::length(key));
+  if (capacity > 0 && out.size() >= static_cast<size_t>(capacity))
+    out.resize(static_cast<size_t>(capacity - 1));
+  return out;
+}
+
+std::u32string widen(const std::string& ascii) { return std::u32string(ascii.begin(), ascii.end()); }
+
+int64_t nowMs() {
+  Vesk::TimeMgr* time = Vesk::TimeMgr::getInstance();
+  return time != nullptr ? time->getTimeMs() : 0;
+}
+
+Vesk::Cursor* cursor() {
+  return Vesk::InputMgr::getSingleton() != nullptr ? Vesk::Cursor::getRegistered() : nullptr;
+}
+
+float cursorShift() {
+  Vesk::DeviceMgr* device = Vesk::DeviceMgr::getSingleton();
+  return device != nullptr && device->getLogicalHeight() < 700 ? 98.0f : 0.0f;
+}
+
+std::unique_ptr<ButtonWithSound> makeButton(Vesk::Menu& menu, Vesk::ButtonListener* listener, int drawableId,
+                                            int fontId, const std::u32string& text, float x, float y) {
+  auto button = std::make_unique<ButtonWithSound>(listener, drawableId, fontId,
+                                                  text.empty() ? nullptr : text.c_str(), true);
+  button->setPosition2D(x, y);
+  button->setSound(ButtonWithSound::kClickSound);
+  menu.addChild(button.get());
+  return button;
+}
+
+const std::u32string* shownText(const Vesk::Button& button) {
+  const Vesk::TextView* view = button.getTextView();
+  return view != nullptr ? view->getText() : nullptr;
+}
+
+void setButtonDrawable(Vesk::Button& button, int drawableId) {
+  Vesk::View* view = Vesk::createViewForDrawable(drawableId, nullptr);
+  button.setDrawable(view);
+  if (view == nullptr) return;
+  // the button holds its own count: the creation count goes back
+  Vesk::Resource::unuseIfManaged(view);
+  if (button.isActive()) view->start();
+}
+
+}  // namespace MenuSupport

@@ -1,0 +1,46 @@
+#pragma once
+// What the front-end menus share: the texts of keys, the time manager's clock,
+// the controller cursor and its shift on short screens, and buttons made the
+// menus' way (click sound, a place on the 1024-wide menu canvas, a child of
+// their menu).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "framework/graphics/Color.h"
+#include "frontend/menus/ButtonWithSound.h"
+
+namespace Vesk {
+class Cursor;
+class Menu;
+}  // namespace Vesk
+
+namespace MenuSupport {
+
+/// The colour of the menus' button texts.
+inline constexpr Vesk::ColorRGBA kButtonTextColour{0.98824f, 0.92157f, 0.18824f, 1.0f};
+
+/// The text of a key, at most capacity - 1 characters (0: the whole text); the key
+/// itself without a text manager.
+std::u32string text(const char* key, int capacity = 200);
+/// An ASCII string (numbers, times) as a wide text.
+std::u32string widen(const std::string& ascii);
+/// The time manager's milliseconds (0 without one).
+int64_t nowMs();
+/// The controller cursor the buttons test, or null.
+Vesk::Cursor* cursor();
+/// Grid points lie 98 to the right on a logical screen below 700 high.
+float cursorShift();
+/// A button with the click sound at (x, y), appended to the menu's children (empty text: none).
+std::unique_ptr<ButtonWithSound> makeButton(Vesk::Menu& menu, Vesk::ButtonListener* listener, int drawableId,
+                                            int fontId, const std::u32string& text, float x, float y);
+
+/// The text the button (or label) shows; null without a text view.
+const std::u32string* shownText(const Vesk::Button& button);
+
+/// The button shows the catalogue's drawable of the id instead of its drawable (started
+/// when the button is); a negative id shows none.
+void setButtonDrawable(Vesk::Button& button, int drawableId);
+
+}  // namespace MenuSupport

@@ -1,0 +1,153 @@
+#include "frontend/menus/OneWorldButton.h"
+
+#include "framework/files/FileMgr.h"
+#include "framework/fonts/ABFGFont.h"
+#include "framework/fonts/Font.h"
+#include "framework/graphics/Graphic.h"
+#include "framework/ui/DrawableLabel.h"
+#include "frontend/menus/MenuSupport.h"
+#include "services/ContentPacks.h"
+
+OneWorldButton::OneWorldButton(int world, Vesk::ButtonListener* listener, int drawableId, int fontId,
+                               const char32_t* caption, const std::string& packPath, bool clickable)
+    : ButtonWithSound(listener, drawableId, fontId, caption, clickable),
+      m_packPath(packPath),
+      m_world(world),
+      m_font(Vesk::ABFGFont::getFontByIndex(3)) {
+  for (int k = 0; k < 10; ++k) {
+    m_levelIcons[k] = std::make_unique<Vesk::DrawableLabel>(154 + k);
+  }
+  m_perfectBadge = std::make_unique<Vesk::DrawableLabel>(340);
+  m_halfBadge = std::make_unique<Vesk::DrawableLabel>(338);
+  m_downloadIcon = std::make_unique<Vesk::DrawableLabel>(364);
+  m_downloadingIcon = std::make_unique<Vesk::DrawableLabel>(365);
+  m_downloadNowText = MenuSupport::text("STR_DOWNLOAD_NOW_TEXT", 50);
+  m_downloadingText = MenuSupport::text("STR_DOWNLOADING_TEXT", 50);
+}
+
+OneWorldButton::~OneWorldButton() { Vesk::Resource::unuseIfManaged(m_font); }
+
+namespace {
+template <typename F>
+void forParts(std::unique_ptr<Vesk::DrawableLabel> (&icons)[10], F&& f) {
+  for (auto& icon : icons) f(*icon);
+}
+}  // namespace
+
+bool OneWorldButton::showsDownload() const {
+  if (m_packPath.empty() || m_packPath == m_installedPack) return false;
+  // asked every frame while the chooser shows: a pack found installed is not looked up again
+  if (!hasOkMarker(m_packPath)) return true;
+  m_installedPack = m_packPath;
+  return false;
+}
+
+void OneWorldButton::setIconCount(int count) {
+  m_iconCount = count < 0 ? 0 : (count > 10 ? 10 : count);
+  for (int k = 0; k < 10; ++k) {
+    if (k < m_iconCount) {
+      m_levelIcons[k]->start();
+    } else {
+      m_levelIcons[k]->stop();
+    }
+  }
+}
+
+void OneWorldButton::load() {
+  ButtonWithSound::load();
+  forParts(m_levelIcons, [](Vesk::DrawableLabel& label) { label.load(); });
+  for (auto* label :
+       {m_perfectBadge.get(), m_halfBadge.get(), m_downloadIcon.get(), m_downloadingIcon.get()}) {
+    label->load();
+  }
+  Vesk::Resource::loadIfManaged(m_font);
+}
+
+void OneWorldButton::release() {
+  Vesk::Resource::releaseIfManaged(m_font);
+  forParts(m_levelIcons, [](Vesk::DrawableLabel& label) { label.release(); });
+  for (auto* label :
+       {m_perfectBadge.get(), m_halfBadge.get(), m_downloadIcon.get(), m_downloadingIcon.get()}) {
+    label->release();
+  }
+  ButtonWithSound::release();
+}
+
+void OneWorldButton::start() {
+  ButtonWithSound::start();
+  for (auto* label :
+       {m_perfectBadge.get(), m_halfBadge.get(), m_downloadIcon.get(), m_downloadingIcon.get()}) {
+    label->start();
+  }
+  setIconCount(m_iconCount);
+}
+
+void OneWorldButton::stop() {
+  forParts(m_levelIcons, [](Vesk::DrawableLabel& label) { label.stop(); });
+  for (auto* label :
+       {m_perfectBadge.get(), m_halfBadge.get(), m_downloadIcon.get(), m_downloadingIcon.get()}) {
+    label->stop();
+  }
+  ButtonWithSound::stop();
+}
+
+int32_t OneWorldButton::execute(int64_t stepMs) {
+  for (auto* label : {m_downloadIcon.get(), m_downloadingIcon.get()}) label->execute(stepMs);
+  return ButtonWithSound::execute(stepMs);
+}
+
+void OneWorldButton::paint(Vesk::Graphic* graphic) {
+  if (!isVisible()) return;
+  if (!showsDownload()) {
+    setClickable(true);
+    ButtonWithSound::paint(graphic);
+    // the level icons (in an arc above the button's centre) and the badges
+    m_perfectBadge->setVisible(m_complete);
+    m_halfBadge->setVisible(m_atLeastFive);
+    graphic->pushState();
+    graphic->multMatrix(getMatrix());
+    for (int k = 0; k < m_iconCount; ++k) m_levelIcons[k]->paint(graphic);
+    m_halfBadge->paint(graphic);
+    m_perfectBadge->paint(graphic);
+    graphic->popState();
+    return;
+  }
+  Vesk::FileMgr* files = Vesk::FileMgr::getSingleton();
+  const int completion = files != nullptr ? files->getDownLoadCompletion(m_packPath) : -1;
+  graphic->pushState();
+  graphic->multMatrix(getMatrix());
+  updateTouchHit(graphic);
+  updateCursorHover(graphic);
+  if (completion < 0) {
+    setClickable(true);
+  } else {
+    graphic->pushState();
+    if (completion >= 100) {
+      graphic->setColor(0.0f, 1.0f, 0.0f);
+    } else {
+      graphic->setColor(0.0f, 0.0f, 1.0f);
+    }
+    graphic->setAlpha(0.8f);
+    graphic->fillRect(-92.0f, 105.0f,
+                      150.0f * static_cast<float>(completion > 100 ? 100 : completion) / 100.0f, 48.0f);
+    graphic->popState();
+    // no second download while one runs
+    setClickable(false);
+  }
+  if (m_font != nullptr) {
+    graphic->pushState();
+    graphic->translate(-18.0f, 130.0f, 0.0f);
+    graphic->scale(0.75f, 0.75f, 1.0f);
+    const std::u32string& text = completion < 0 ? m_downloadNowText : m_downloadingText;
+    m_font->drawText(graphic, text.c_str(), Vesk::TextAlign::kHCenter | Vesk::TextAlign::kVCenter, 0.0f, 0.0f,
+                     0.0f, 1.0f);
+    graphic->popState();
+  }
+  if (isPressed()) graphic->scale(0.8f, 0.8f, 1.0f);
+  if (completion == -1) {
+    m_downloadIcon->paint(graphic);
+  } else {
+    m_downloadingIcon->paint(graphic);
+  }
+  graphic->popState();
+}

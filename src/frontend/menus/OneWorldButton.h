@@ -1,0 +1,61 @@
+#pragma once
+// OneWorldButton: the big button of one world in the world chooser: the world's
+// picture and ability caption, ten small icons (the world's perfected levels)
+// and two badges. A world whose content comes as a downloadable pack that is not
+// installed shows the download look instead: "download now", or the download's
+// progress bar while it runs (the button is disabled then).
+
+#include <memory>
+#include <string>
+
+#include "frontend/menus/ButtonWithSound.h"
+
+namespace Vesk {
+class DrawableLabel;
+class Font;
+}  // namespace Vesk
+
+class OneWorldButton final : public ButtonWithSound {
+ public:
+  OneWorldButton(int world, Vesk::ButtonListener* listener, int drawableId, int fontId,
+                 const char32_t* caption, const std::string& packPath, bool clickable);
+  ~OneWorldButton() override;
+
+  int getWorld() const { return m_world; }
+  /// The pack the world needs (empty: it ships with the game); the routing may change it.
+  std::string& packPath() { return m_packPath; }
+  const std::string& getPackPath() const { return m_packPath; }
+  /// Level icons 0..n-1 shown, the others hidden.
+  void setIconCount(int count);
+  int getIconCount() const { return m_iconCount; }
+  void setBadges(bool atLeastFive, bool complete) {
+    m_atLeastFive = atLeastFive;
+    m_complete = complete;
+  }
+  /// The pack is set and not installed yet.
+  bool showsDownload() const;
+
+  void load() override;
+  void release() override;
+  void start() override;
+  void stop() override;
+  int32_t execute(int64_t stepMs) override;
+  void paint(Vesk::Graphic* graphic) override;
+
+ private:
+  std::string m_packPath;
+  /// The last pack name found installed (its marker does not go away during a run).
+  mutable std::string m_installedPack;
+  std::unique_ptr<Vesk::DrawableLabel> m_levelIcons[10];
+  std::unique_ptr<Vesk::DrawableLabel> m_perfectBadge;
+  std::unique_ptr<Vesk::DrawableLabel> m_halfBadge;
+  std::unique_ptr<Vesk::DrawableLabel> m_downloadIcon;
+  std::unique_ptr<Vesk::DrawableLabel> m_downloadingIcon;
+  bool m_complete = true;
+  bool m_atLeastFive = false;
+  int m_world;
+  int m_iconCount = 0;
+  Vesk::Font* m_font;
+  std::u32string m_downloadNowText;
+  std::u32string m_downloadingText;
+};

@@ -1,0 +1,172 @@
+#include "frontend/menus/OptionsMenu.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "framework/audio/AudioMgr.h"
+#include "framework/files/persistence/PersistentMgr.h"
+#include "framework/ui/ConfirmPopup.h"
+#include "framework/ui/Cursor.h"
+#include "framework/ui/TextLabel.h"
+#include "frontend/menus/ButtonWithSound.h"
+#include "frontend/menus/MenuDrawables.h"
+#include "frontend/menus/MenuSupport.h"
+#include "services/GameBehaviourLogger.h"
+
+namespace {
+constexpr int32_t kFirstLaunchEvent = 2;
+}  // namespace
+
+OptionsMenu::OptionsMenu(Vesk::ButtonListener* owner) : m_owner(owner) {
+  using MenuSupport::makeButton;
+  using MenuSupport::text;
+  const std::u32string title = text("STR_OPTIONS", 100);
+  m_title = std::make_unique<Vesk::TextLabel>(MenuDrawables::kBanner, 1, title.c_str());
+  m_title->setPosition2D(512.0f, 70.0f);
+  addChild(m_title.get());
+  m_resetButton = makeButton(*this, this, -1, 1, text("STR_RESET", 100), 512.0f, 210.0f);
+  m_backButton = makeButton(*this, this, 51, 1, text("STR_BACK", 100), 100.0f, 550.0f);
+  m_backButton->setControllerHint(1, 60.0f, 20.0f);
+  const std::u32string music = text("STR_MUSIC", 100);
+  m_musicSlider = std::make_unique<ButtonSlider>(music.c_str(), 1, 76, 77, 100, 512, 290, 310, 0);
+  const std::u32string sounds = text("STR_SFX", 100);
+  m_sfxSlider = std::make_unique<ButtonSlider>(sounds.c_str(), 1, 76, 77, 100, 512, 370, 310, 0);
+  for (ButtonSlider* slider : {m_musicSlider.get(), m_sfxSlider.get()}) {
+    addChild(slider);
+    slider->setListener(this);
+    slider->setValue(100);
+  }
+  m_creditsButton = makeButton(*this, owner, -1, 1, text("STR_CREDITS", 100), 512.0f, 530.0f);
+  m_slotSelectionButton = makeButton(*this, owner, -1, 1, text("STR_SLOT_SELECTION", 100), 512.0f, 450.0f);
+  for (ButtonWithSound* button :
+       {m_resetButton.get(), m_backButton.get(), m_creditsButton.get(), m_slotSelectionButton.get()}) {
+    button->setTextAutoSize();
+  }
+  loadVolumes();
+  const std::u32string message = text("STR_CONFIRM_RESET", 300);
+  m_confirmPopup = std::make_unique<Vesk::ConfirmPopup>(message.c_str(), this, this, 1, -1, -1);
+}
+
+OptionsMenu::~OptionsMenu() = default;
+
+void OptionsMenu::saveCursorFocus() {
+  if (Vesk::Cursor* cursor = MenuSupport::cursor()) {
+    m_savedCursorFocus[0] = cursor->getColumn();
+    m_savedCursorFocus[1] = cursor->getRow();
+  }
+}
+
+void OptionsMenu::layoutCursorGrid() {
+  Vesk::Cursor* cursor = MenuSupport::cursor();
+  if (cursor == nullptr) return;
+  const float s = MenuSupport::cursorShift();
+  cursor->setMode(Vesk::Cursor::kModeGrid);
+  cursor->setGridPoint(0, 0, 512.0f + s, 210.0f);
+  // the sliders compare the cursor's height with theirs, not its x
+  cursor->setGridPoint(0, 1, 512.0f, 290.0f);
+  cursor->setGridPoint(0, 2, 512.0f, 370.0f);
+  cursor->setGridPoint(0, 3, 512.0f + s, 450.0f);
+  cursor->setGridPoint(0, 4, 512.0f + s, 530.0f);
+  cursor->setGridPoint(0, 5, 100.0f + s, 550.0f);
+  cursor->setCell(m_savedCursorFocus[0], m_savedCursorFocus[1]);
+}
+
+void OptionsMenu::setButtonsEnabled(bool enabled) {
+  for (ButtonWithSound* button :
+       {m_backButton.get(), m_resetButton.get(), m_creditsButton.get(), m_slotSelectionButton.get()}) {
+    button->setClickable(enabled);
+  }
+  m_musicSlider->setEnabled(enabled);
+  m_sfxSlider->setEnabled(enabled);
+}
+
+void OptionsMenu::loadVolumes() {
+  Vesk::PersistentMgr* files = Vesk::PersistentMgr::getSingleton();
+  uint8_t* buffer = nullptr;
+  int32_t size = 0;
+  if (files != nullptr)
+    files->loadFile(kVolumeFile, &buffer, &size, 2, Vesk::PersistentMgr::kDocumentsFolder);
+  if (buffer == nullptr) {
+    if (GameBehaviourLogger* logger = GameBehaviourLogger::getSingleton())
+      logger->logEvent(kFirstLaunchEvent);
+    return;
+  }
+  // a short file leaves the missing slider where it is
+  if (size >= 1) m_musicSlider->setValue(buffer[0]);
+  if (size >= 2) m_sfxSlider->setValue(buffer[1]);
+  Vesk::PersistentMgr::freeData(buffer);
+}
+
+void OptionsMenu::saveVolumes() {
+  Vesk::PersistentMgr* files = Vesk::PersistentMgr::getSingleton();
+  if (files == nullptr) return;
+  auto clamped = [](int32_t value) { return static_cast<uint8_t>(std::clamp(value, 0, 100)); };
+  const uint8_t bytes[2] = {clamped(m_musicSlider->getValue()), clamped(m_sfxSlider->getValue())};
+  files->saveFile(kVolumeFile, bytes, 2, Vesk::PersistentMgr::kDocumentsFolder, true);
+}
+
+void OptionsMenu::valueChanged(ButtonSlider* slider) {
+  Vesk::AudioMgr* audio = Vesk::AudioMgr::getInstance();
+  if (audio == nullptr) return;
+  const float volume = static_cast<float>(slider->getValue()) / 100.0f;
+  if (slider == m_musicSlider.get()) {
+    audio->setMusicVolume(volume);
+  } else if (slider == m_sfxSlider.get()) {
+    audio->setSoundVolume(volume);
+  }
+}
+
+void OptionsMenu::onButtonReleased(Vesk::Button* button) {
+  if (button == nullptr) return;
+  if (button == m_backButton.get()) {
+    saveVolumes();
+    if (m_owner != nullptr) m_owner->onButtonReleased(button);
+    return;
+  }
+  if (button == m_resetButton.get()) {
+    m_confirmPopup->start();
+    setButtonsEnabled(false);
+    return;
+  }
+  // the popup's buttons act while it shows; it tells its closing button again once it has faded out
+  if (m_confirmPopup->getState() != Vesk::ConfirmPopup::kStateShown || !m_confirmPopup->isActive()) return;
+  if (button == m_confirmPopup->getOkButton()) {
+    if (m_owner != nullptr) m_owner->onButtonReleased(m_resetButton.get());
+    m_confirmPopup->close(button);
+  } else if (button == m_confirmPopup->getCancelButton()) {
+    m_confirmPopup->close(button);
+  }
+}
+
+void OptionsMenu::load() {
+  m_confirmPopup->load();
+  Vesk::Menu::load();
+}
+
+void OptionsMenu::release() {
+  m_confirmPopup->release();
+  Vesk::Menu::release();
+}
+
+void OptionsMenu::start() {
+  Vesk::Menu::start();
+  layoutCursorGrid();
+}
+
+void OptionsMenu::stop() {
+  Vesk::Menu::stop();
+  if (Vesk::Cursor* cursor = MenuSupport::cursor()) cursor->setWrap(true);
+}
+
+int32_t OptionsMenu::execute(int64_t stepMs) {
+  const bool popupShown = m_confirmPopup->isActive();
+  setButtonsEnabled(!popupShown);
+  if (Vesk::Cursor* cursor = MenuSupport::cursor()) cursor->setActive(!popupShown);
+  m_confirmPopup->execute(stepMs);
+  return Vesk::Menu::execute(stepMs);
+}
+
+void OptionsMenu::paint(Vesk::Graphic* graphic) {
+  Vesk::Menu::paint(graphic);
+  m_confirmPopup->paint(graphic);
+}

@@ -1,0 +1,160 @@
+#include "frontend/menus/PauseMenu.h"
+
+#include <string>
+
+#include "framework/device/DeviceMgr.h"
+#include "framework/fonts/ABFGFont.h"
+#include "framework/graphics/Graphic.h"
+#include "framework/ui/Cursor.h"
+#include "framework/ui/TextLabel.h"
+#include "framework/ui/TextView.h"
+#include "frontend/menus/MenuSupport.h"
+#include "services/CrossPromotionManager.h"
+
+namespace {
+
+constexpr int kFont = 2;
+constexpr float kGoldR = 1.0f;
+constexpr float kGoldG = 0.77f;
+constexpr float kGoldB = 0.02f;
+
+// the menu's texts: at most 999 characters
+constexpr int kTextCapacity = 1000;
+
+std::unique_ptr<Vesk::Button> makeButton(Vesk::ButtonListener* listener, int drawable, const char* key,
+                                         float x, float y, float textX, float scale) {
+  const std::u32string text = MenuSupport::text(key, kTextCapacity);
+  auto button = std::make_unique<Vesk::Button>(listener, drawable, kFont, text.c_str(), true);
+  button->setPosition2D(x, y);
+  button->setTextOffset(textX, 0.0f);
+  button->setScale(scale);
+  // the text keeps the font's size beside the picture (a shrink to the picture's width
+  // would leave Continue unreadable beside its small icon); the touch box is set at the first start
+  button->setTextLayout(Vesk::TextView::kFitNone, 0, {1000.0f, 200.0f});
+  if (Vesk::TextView* view = button->getTextView()) view->setAlignment(8);
+  return button;
+}
+
+}  // namespace
+
+float PauseMenu::s_layout[4] = {-250.0f, -400.0f, -400.0f, -400.0f};
+
+PauseMenu::PauseMenu(Vesk::ButtonListener* owner) : m_owner(owner) {
+  const Vesk::DeviceMgr* device = Vesk::DeviceMgr::getSingleton();
+  const CrossPromotionManager* promotion = CrossPromotionManager::getSingleton();
+  if ((device != nullptr && device->getDeviceTier() == 1) ||
+      (promotion != nullptr && !promotion->isInfoBadgeEnabled())) {
+    // once moved in, the column stays there for the rest of the run
+    s_layout[0] = 0.0f;
+    s_layout[1] = s_layout[2] = s_layout[3] = -150.0f;
+  }
+  const std::u32string title = MenuSupport::text("STR_PAUSE", kTextCapacity);
+  m_title = std::make_unique<Vesk::TextLabel>(-1, kFont, title.c_str());
+  m_title->setPosition2D(s_layout[0], -216.0000153f);
+  m_title->setTextLayout(Vesk::TextView::kFitShrink, 96, {240.0000153f, 144.0f});
+  m_title->setScale(1.0f);
+  m_font = Vesk::ABFGFont::getFontByIndex(kFont);
+
+  m_continue = makeButton(this, 141, "STR_CONTINUE", s_layout[1], -56.0000153f, 128.0f, 0.64f);
+  m_restart = makeButton(this, 140, "STR_RESTART", s_layout[2], 43.99998f, 98.202f, 0.8764f);
+  m_quit = makeButton(this, 51, "STR_QUIT", s_layout[3], 143.99998f, 98.3392f, 0.8632f);
+  m_extraButton = makeButton(this, 51, "STR_QUIT", -400.0f, 243.99998f, 98.3392f, 0.8632f);
+  addChild(m_continue.get());
+  addChild(m_restart.get());
+  addChild(m_quit.get());
+  setVisible(false);
+  setActive(false);
+}
+
+PauseMenu::~PauseMenu() {
+  if (isLoaded()) release();
+  removeChild(m_continue.get());
+  removeChild(m_restart.get());
+  removeChild(m_quit.get());
+  if (m_font != nullptr) Vesk::Resource::unuseIfManaged(m_font);
+}
+
+void PauseMenu::setContinueVisible(bool visible) { m_continue->setVisible(visible); }
+
+bool PauseMenu::isContinueVisible() const { return m_continue->isVisible(); }
+
+void PauseMenu::setButtonsHidden(bool hidden) {
+  for (Vesk::GameElement* element :
+       {static_cast<Vesk::GameElement*>(m_restart.get()), static_cast<Vesk::GameElement*>(m_quit.get()),
+        static_cast<Vesk::GameElement*>(m_continue.get()),
+        static_cast<Vesk::GameElement*>(m_extraButton.get()),
+        static_cast<Vesk::GameElement*>(m_title.get())}) {
+    element->setVisible(!hidden);
+  }
+}
+
+void PauseMenu::load() {
+  Menu::load();
+  m_title->load();
+  m_extraButton->load();
+}
+
+void PauseMenu::release() {
+  m_extraButton->release();
+  m_title->release();
+  Menu::release();
+}
+
+void PauseMenu::start() {
+  const bool continueVisible = m_continue->isVisible();
+  Menu::start();
+  m_continue->setVisible(continueVisible);
+  m_title->start();
+  m_extraButton->start();
+  if (m_layoutPending && m_font != nullptr) {
+    // the touch boxes take in the texts beside the pictures, measured in the language of the first pause
+    const float height = static_cast<float>(m_font->getLineHeight());
+    const struct {
+      Vesk::Button* button;
+      float scale;
+      float extra;
+    } boxes[] = {{m_continue.get(), 2.2f, 96.0f},
+                 {m_restart.get(), 1.54f, 96.404f},
+                 {m_quit.get(), 1.54f, 96.6784f},
+                 {m_extraButton.get(), 1.54f, 96.6784f}};
+    for (const auto& box : boxes) {
+      const std::u32string* text = MenuSupport::shownText(*box.button);
+      const float width = text != nullptr ? static_cast<float>(m_font->getTextWidth(text->c_str())) : 0.0f;
+      box.button->setTouchSize(
+          {width * box.scale + box.extra + 50.0f, height > 0.0f ? height * 2.0f : 100.0f});
+    }
+    m_layoutPending = false;
+  }
+  if (Vesk::Cursor* cursor = Vesk::Cursor::getRegistered()) {
+    const Vesk::DeviceMgr* device = Vesk::DeviceMgr::getSingleton();
+    const float cx = device != nullptr ? static_cast<float>(device->getLogicalWidth() / 2) : 512.0f;
+    const float cy = device != nullptr ? static_cast<float>(device->getLogicalHeight() / 2) : 384.0f;
+    cursor->setMode(0);
+    int row = 0;
+    for (Vesk::Button* button : {m_continue.get(), m_restart.get(), m_quit.get()}) {
+      cursor->setGridPoint(0, row++, cx + button->getX(), cy + button->getY());
+    }
+    cursor->setCell(0, 0);
+  }
+}
+
+void PauseMenu::paint(Vesk::Graphic* graphic) {
+  if (graphic == nullptr || !isVisible()) return;
+  const Vesk::DeviceMgr* device = Vesk::DeviceMgr::getSingleton();
+  const int cx = device != nullptr ? device->getLogicalWidth() / 2 : 512;
+  const int cy = device != nullptr ? device->getLogicalHeight() / 2 : 384;
+  graphic->pushState();
+  graphic->translate(static_cast<float>(cx), static_cast<float>(cy), 0.0f);
+  // the fourth button never reacts, so it is not shown: a second Quit that does nothing misleads
+  for (Vesk::Button* button : {m_quit.get(), m_continue.get(), m_restart.get()}) {
+    if (button->isVisible()) button->paint(graphic);
+  }
+  graphic->setColor(kGoldR, kGoldG, kGoldB);
+  graphic->setAlpha(1.0f);
+  if (m_title->isVisible()) m_title->paint(graphic);
+  graphic->popState();
+}
+
+void PauseMenu::onButtonReleased(Vesk::Button* button) {
+  if (m_owner != nullptr) m_owner->onButtonReleased(button);
+}

@@ -1,0 +1,241 @@
+#include "frontend/states/MainGameState.h"
+
+#include <cstdlib>
+#include <utility>
+
+#include "engine/runtime/EngineRuntime.h"
+#include "engine/scene/WorldManager.h"
+#include "framework/device/DeviceMgr.h"
+#include "framework/graphics/Graphic.h"
+#include "framework/graphics/Matrix4x4.h"
+#include "framework/input/InputMgr.h"
+#include "framework/ui/Cursor.h"
+#include "frontend/host/TQGraphicWrapper.h"
+#include "frontend/level/ScoreFeed.h"
+#include "frontend/menus/IntroScreen.h"
+#include "frontend/menus/MenuSupport.h"
+#include "game/rules/KVDControllerManager.h"
+#include "game/rules/Tav_GameManager.h"
+#include "services/AchievementPopupMgr.h"
+#include "services/ScoreManager.h"
+
+namespace {
+constexpr int kPopupIcon = 133;
+constexpr int kPopupFont = 3;
+
+/// The game configuration's levels over the built-in table: each configured level's
+/// title key, scene, abilities and kind (its colours and tip stay the table's). The
+/// hub's index and those past it are the front end's own: no configured level goes there.
+void takeConfiguredLevels(PlayerData& progress) {
+  const ORV::KVDControllerManager* config = ORV::KVDControllerManager::instance();
+  if (config == nullptr) return;
+  for (int index = 0; index < PlayerData::kLevelCount; ++index) {
+    const ORV::KVDControllerManager::ConfiguredLevel* configured = config->getLevel(index);
+    if (configured == nullptr) continue;
+    LevelInfo level;
+    level.m_sTitleKey = configured->nameKey;
+    level.m_sName = configured->scenePath;
+    level.m_iPowers = configured->powerUpMask;
+    level.m_iControlMode = configured->levelType;
+    progress.assignLevelDefinition(index, level);
+  }
+}
+}  // namespace
+
+MainGameState::MainGameState(PlayOptions options)
+    : m_engine({[this] { return m_progress.getCurrentHero(); }, [this] { return m_router.isInGame(); }}),
+      m_hud(m_progress, m_input, m_session),
+      m_session(m_engine, m_progress, m_music, m_router, m_input, m_hud, &m_router),
+      m_router(m_progress, m_music, m_session, options.menusShown, std::move(options.allowedWebHosts)),
+      m_input(m_progress, m_session, m_router, m_hud) {
+  if (Vesk::ScoreManager* scores = Vesk::ScoreManager::getInstance()) scores->setListener(this);
+  // the wrapper is made with the first painted frame: the manager gets it then
+  m_popups = std::make_unique<AchievementPopupMgr>(nullptr);
+}
+
+MainGameState::~MainGameState() {
+  if (m_loaded) release();
+  if (Vesk::ScoreManager* scores = Vesk::ScoreManager::getInstance();
+      scores && scores->getListener() == this) {
+    scores->setListener(nullptr);
+  }
+  m_popups.reset();
+}
+
+void MainGameState::onAchievementUnlocked(Vesk::Achievement* achievement) {
+  if (achievement == nullptr || !m_popups) return;
+  m_popups->showPopup(kPopupIcon, achievement->getTextKey().c_str(), kPopupFont);
+}
+
+// ---- loading, entering, leaving -----------------------------------------------------------
+
+void MainGameState::load() {
+  if (m_loaded) return;
+  m_loaded = true;
+  m_router.unpackContentPack("dlc_vesk.zip");
+  m_router.unpackContentPack("dlc_w6_7.zip");
+  GameState::load();
+  m_music.load();
+  m_hud.load();
+  m_session.load();
+  m_popups->load();
+  if (m_engineEnabled) {
+    m_engine.initEngine();
+    if (ORV::Tav_GameManager* game = ORV::Tav_GameManager::instance()) {
+      game->setGameFlowHost(&m_session);
+      game->getPlayer().m_protected = 0;
+    }
+    takeConfiguredLevels(m_progress);
+  }
+  m_router.getCursor().load();
+  if (m_router.areMenusShown()) m_router.openMenus();
+  // the menus restored the selected slot: its progress is the player's
+  m_progress.loadProgress();
+}
+
+void MainGameState::release() {
+  if (!m_loaded) return;
+  m_loaded = false;
+  GameState::release();
+  m_music.release();
+  m_session.release();
+  m_popups->release();
+  m_hud.release();
+  m_router.getCursor().release();
+  m_engine.shutdownEngine();
+}
+
+void MainGameState::start() {
+  GameState::start();
+  // the first picture opens under a black cover
+  m_introScreen = std::make_unique<IntroScreen>(m_session.getLoadingScreen().getFadeInPlayer());
+  m_introScreen->enter();
+  m_music.playMenuTrack(0);
+  m_hud.start();
+  std::srand(static_cast<unsigned>(MenuSupport::nowMs()));
+  m_progress.setNextLevelIdx(PlayerData::kHubLevel);
+  m_router.getCursor().start();
+  if (!m_router.getViewMgr()) {
+    // without menus the hub is played as a level
+    m_session.startLevel();
+    return;
+  }
+  // the hub behind the menus, its hero in his menu pose
+  m_session.startHubBehindTheMenus();
+}
+
+void MainGameState::stop() {
+  if (ORV::EngineRuntime* engine = m_engine.getRuntime()) {
+    if (ORV::World* active = engine->worlds().getActiveWorld()) engine->worlds().removeWorld(active);
+  }
+  GameState::stop();
+  if (Vesk::ViewMgr* views = m_router.getViewMgr()) views->stop();
+  m_hud.stop();
+  m_router.getCursor().stop();
+}
+
+void MainGameState::onResume() { m_session.pauseForInterruption(); }
+
+void MainGameState::onScreenChanged() {
+  m_router.centerMenus();
+  m_session.pauseForInterruption();
+}
+
+// ---- the frame ------------------------------------------------------------------------------
+
+int32_t MainGameState::update(int64_t stepMs) {
+  GameState::update(stepMs);
+  // a score page over the game holds the menus' buttons and the cursor like an alert
+  if (Vesk::InputMgr* input = Vesk::InputMgr::getSingleton()) {
+    const bool overlay = ScoreFeed::isOverlayShown();
+    if (overlay || m_scoreOverlayModal) input->setModalAlertShowing(overlay);
+    m_scoreOverlayModal = overlay;
+  }
+  m_popups->execute(stepMs);
+  // behind the main menu the hub's hero keeps facing the menus
+  if (m_router.isMainMenuShowing()) m_session.faceHeroToTheMenus();
+  m_input.followHeroSpeed();
+  m_session.countChrono();
+  m_music.update(stepMs);
+  m_session.updateHeroAnimations(stepMs);
+  m_hud.update(stepMs);
+
+  if (m_introScreen) {
+    m_introScreen->execute(stepMs);
+    if (!m_introScreen->isActive()) m_introScreen.reset();
+  }
+  if (m_session.isLoading()) {
+    m_router.executeViews(stepMs);
+    m_session.getLoadingScreen().execute(stepMs);
+    m_engine.updateEngine();
+    return -1;
+  }
+  m_hud.holdHintsUntilFirstPress(m_input.getLastPressTime());
+  m_router.executeCursorAndViews(stepMs);
+  // the pause and restart zones act with or without a hero: a level without one can still be left
+  const bool hasHero = m_session.getHeroController() != nullptr;
+  const bool dead = hasHero && m_router.isInGame() && m_session.checkDeath();
+  if (dead && !m_session.isPaused()) m_engine.updateEngine();
+
+  if (m_session.isPaused()) {
+    // its buttons report to the menu router
+    m_session.getPauseMenu().execute(stepMs);
+  } else if (m_router.isInGame()) {
+    m_input.checkControllerAndZones();
+  }
+  if (!hasHero) {
+    if (!m_session.isPaused()) m_engine.updateEngine();
+    return -1;
+  }
+  if (m_session.consumeSkipFrame() || dead) return -1;
+
+  m_input.sendHeroActions();
+  if (!m_session.isPaused()) m_engine.updateEngine();
+  if (m_session.isLevelEnded()) m_session.updateLevelEnd();
+  return -1;
+}
+
+void MainGameState::paint(Vesk::Graphic* graphic) {
+  if (graphic == nullptr) return;
+  graphic->setAlpha(1.0f);
+  graphic->setColor(1.0f, 1.0f, 1.0f);
+  if (!isVisible()) return;
+  const LevelInfo& level = m_progress.currentLevelInfo();
+  const Vesk::ColorRGBA clear{level.m_backgroundColour[0], level.m_backgroundColour[1],
+                              level.m_backgroundColour[2], level.m_backgroundColour[3]};
+  graphic->clearScreen(clear, true, true, false);
+  m_engine.drawEngine();
+
+  // the engine left its own camera in place: the front end draws over the logical screen again
+  const Vesk::DeviceMgr* device = Vesk::DeviceMgr::getSingleton();
+  const int width = device->getLogicalWidth();
+  const int height = device->getLogicalHeight();
+  graphic->setOrthographic(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height), -1000.0f,
+                           1000.0f);
+  graphic->loadMatrix(Vesk::kIdentityMatrix);
+  if (m_graphicWrapper == nullptr || m_graphicWrapper->getWrapped() != graphic) {
+    m_graphicWrapper = std::make_unique<TQGraphicWrapper>(graphic);
+    m_popups->setGraphic(m_graphicWrapper.get());
+  }
+  if (m_router.isInGame() && !m_session.isPaused()) {
+    m_graphicWrapper->beginFrame();
+    m_hud.paint(m_graphicWrapper.get(), width, height, m_router.getCursor());
+    m_graphicWrapper->endFrame();
+  }
+  // the menus over the hub
+  m_router.paintMenus(graphic);
+  m_session.getLoadingScreen().paint(graphic, static_cast<float>(width), static_cast<float>(height));
+  if (m_introScreen) m_introScreen->paint(graphic, static_cast<float>(width), static_cast<float>(height));
+  m_session.getPauseMenu().paint(graphic);
+  if (!m_popups->getPopups().empty()) {
+    m_graphicWrapper->beginFrame();
+    m_popups->paint(m_graphicWrapper.get());
+    m_graphicWrapper->endFrame();
+  }
+  // the controller's cursor waits for the opening cover to go
+  if (!m_introScreen) {
+    graphic->pushState();
+    m_router.getCursor().paint(graphic);
+    graphic->popState();
+  }
+}

@@ -1,0 +1,262 @@
+// The hero's input in levels played without the engine: the actions of scripted
+// touches and controller buttons, directions, the touch zones, and what guards each
+// controller button.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/graphics/Graphic.h"
+#include "framework/graphics/GraphicFactory.h"
+#include "framework/graphics/IPGraphicFactory.h"
+#include "framework/views/View.h"
+#include "frontend/catalogue/GAMEDrawableRepository.h"
+#include "frontend/catalogue/GAMEFileRepository.h"
+#include "frontend/catalogue/GAMETextureRepository.h"
+#include "frontend/menus/PauseMenu.h"
+#include "frontend/menus/ResultsMenu.h"
+#include "frontend/support/PlayFixtures.h"
+#include "frontend/support/RecordingHero.h"
+#include "frontend/support/ScopeGuards.h"
+#include "services/PlayerData.h"
+
+namespace {
+
+using TestSupport::RecordingHero;
+using Sent = RecordingHero::Sent;
+constexpr float kNone = RecordingHero::kNoValue;
+
+class HeroInputTest : public TestSupport::LevelWithoutMenusTest {};
+
+TEST_F(HeroInputTest, heldPressInAnAutoRunLevelJumpsHoldsThenPressesOnceMore) {
+  play(0);
+  // the first frame sends the level's own direction once (kind 3: right)
+  frame();
+  EXPECT_EQ(hero.actions, (std::vector<Sent>{{8, kNone}, {3, 1.0f}}));
+  hero.actions.clear();
+  // the first press only sets the running axis up; the hold of a later press jumps
+  heroInput().onTouchDown(500, 500);
+  heroInput().onTouchUp(500, 500);
+  frame();
+  hero.codes();
+  heroInput().onTouchDown(500, 500);
+  EXPECT_EQ(hero.codes(), (std::vector<int32_t>{6, 4}));
+  for (int i = 0; i < 24; ++i) {  // 384 ms: held
+    frame();
+    EXPECT_EQ(hero.codes(), (std::vector<int32_t>{5, 7, 8, 3})) << "frame " << i;
+  }
+  frame();
+  frame();  // past 400 ms: the hold ends with one more press
+  EXPECT_EQ(hero.codes(), (std::vector<int32_t>{5, 7, 8, 3, 6, 7, 8, 3}));
+  frame();
+  EXPECT_EQ(hero.codes(), (std::vector<int32_t>{7, 8, 3}));
+  heroInput().onTouchUp(500, 500);
+  frame();
+  EXPECT_EQ(hero.codes(), (std::vector<int32_t>{8, 3}));
+}
+
+TEST_F(HeroInputTest, attackPressSendsAttackThenAttackHeldOnTwoFrames) {
+  // a level that grants punching (attack zone bottom right)
+  LevelInfo punching = progress().levelInfo(0);
+  punching.m_iPowers = LevelInfo::kPunch;
+  progress().assignLevelDefinition(0, punching);
+  play(0);
+  ASSERT_TRUE(heroInput().isAttackZoneEnabled());
+  heroInput().onTouchDown(500, 500);  // axis set up
+  heroInput().onTouchUp(500, 500);
+  frame();
+  hero.codes();
+  heroInput().onTouchDown(1000, 700);
+  EXPECT_EQ(hero.codes(), (std::vector<int32_t>{9}));
+  frame();
+  EXPECT_EQ(hero.codes(), (std::vector<int32_t>{10, 8, 3}));
+  frame();
+  EXPECT_EQ(hero.codes(), (std::vector<int32_t>{10, 8, 3}));
+  frame();
+  EXPECT_EQ(hero.codes(), (std::vector<int32_t>{8, 3}));
+}
+
+TEST_F(HeroInputTest, theFirstFrameOfALevelSendsItsKindsOwnDirection) {
+  LevelInfo level = progress().levelInfo(0);
+  struct Case {
+    int32_t kind;
+    std::vector<Sent> firstFrame;
+  };
+  const Case cases[] = {{1, {{8, kNone}, {2, 1.0f}}},
+                        {7, {{8, kNone}, {2, 1.0f}}},
+                        {3, {{8, kNone}, {3, 1.0f}}},
+                        {9, {{8, kNone}, {3, 1.0f}}},
+                        {0, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    level.m_iControlMode = c.kind;
+    progress().assignLevelDefinition(0, level);
+    play(0);
+    frame();
+    EXPECT_EQ(hero.actions, c.firstFrame);
+    hero.actions.clear();
+    frame();
+    EXPECT_EQ(hero.actions.size(), c.firstFrame.empty() ? 0u : 1u) << "only auto-run goes on, no direction";
+  }
+}
+
+TEST_F(HeroInputTest, directionsHoldForTheirDurationThenTheLastingOneApplies) {
+  play(0);
+  frame();
+  hero.codes();
+  heroInput().setRunDirection(4, 990000000, 0);  // a level trigger: left for good
+  frame();
+  EXPECT_EQ(hero.actions.back(), (Sent{2, 1.0f}));
+  heroInput().setRunDirection(2, 800, 1);  // a hero state: right for 800 ms
+  frame();
+  EXPECT_EQ(hero.actions.back(), (Sent{3, 1.0f}));
+  hero.actions.clear();
+  for (int i = 0; i < 50; ++i) frame();
+  EXPECT_EQ(hero.actions.back(), (Sent{2, 1.0f})) << "the trigger's left applies again";
+  heroInput().setRunDirection(20, 0,
+                              1);  // back to the last horizontal direction: right (from the hero state)
+  frame();
+  EXPECT_EQ(hero.actions.back(), (Sent{3, 1.0f}));
+}
+
+TEST_F(HeroInputTest, touchZonesFollowTheScreenAndTheWidePhone) {
+  struct Case {
+    int pixelWidth;
+    int x;
+    int y;
+    bool pause;
+    bool restart;
+  };
+  const Case cases[] = {
+      {1024, 925, 50, true, false},  {1024, 924, 50, false, false}, {1024, 99, 99, false, true},
+      {1024, 100, 50, false, false}, {2436, 850, 50, true, false},  {2436, 849, 50, false, false},
+      {2436, 174, 50, false, true},  {2436, 175, 50, false, false}, {1024, 990, 100, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.pixelWidth << ": " << c.x << ", " << c.y);
+    heroInput().setPixelWidthOverride(c.pixelWidth);
+    EXPECT_EQ(heroInput().isInPauseZone(c.x, c.y), c.pause);
+    EXPECT_EQ(heroInput().isInRestartZone(c.x, c.y), c.restart);
+  }
+}
+
+// ---- in game with the menus built -----------------------------------------------------------
+
+class HeroInputInGameTest : public TestSupport::MenusWithoutEngineTest {};
+
+// Each controller button in a level, with every guard of its own standing in its way
+// in turn: the effect comes only when none does.
+TEST_F(HeroInputInGameTest, controllerButtonsActOnlyWhileTheirGuardsAllow) {
+  // the HUD views the controller hints sit beside, made over a renderer that loads no texture
+  Vesk::IPGraphicFactory factory;
+  std::unique_ptr<Vesk::Graphic> graphic(factory.createGraphic(Vesk::GraphicFactory::kPlainGraphic));
+  Vesk::Graphic* previousGraphic = Vesk::Graphic::getCurrentGraphic();
+  Vesk::Graphic::setCurrentGraphic(graphic.get());
+  TestSupport::AtScopeEnd restoreGraphic(
+      [previousGraphic] { Vesk::Graphic::setCurrentGraphic(previousGraphic); });
+  Vesk::GAMEFileRepository fileRepository;
+  GAMETextureRepository textures;
+  GAMEDrawableRepository drawables;
+  // its menus and views hold pictures of the repositories above: it goes before them
+  TestSupport::AtScopeEnd dropState([this] { state.reset(); });
+  state->load();
+  // punching: the attack buttons act
+  progress().editLevelInfo(3)->m_iPowers = LevelInfo::kPunch;
+  enum Guard { kNone, kHub, kHintHidden, kInputRefused, kResultsOn, kResultsOnWithNext, kPaused };
+  enum Effect { kNothing, kPauses, kResumes, kRestarts, kJumps, kAttacks };
+  struct Case {
+    int button;
+    Guard guard;
+    Effect effect;
+  };
+  const Case cases[] = {
+      {7, kNone, kPauses},
+      {17, kNone, kPauses},
+      {7, kPaused, kResumes},
+      {7, kHub, kNothing},
+      {7, kHintHidden, kNothing},
+      {7, kInputRefused, kNothing},
+      {7, kResultsOn, kNothing},
+      {16, kNone, kRestarts},
+      {16, kHub, kNothing},
+      {16, kHintHidden, kNothing},
+      {16, kInputRefused, kNothing},
+      {16, kResultsOn, kNothing},
+      {16, kResultsOnWithNext, kRestarts},
+      {0, kNone, kJumps},
+      {0, kPaused, kNothing},
+      {0, kInputRefused, kNothing},
+      {1, kNone, kAttacks},
+      {2, kNone, kAttacks},
+      {2, kHub, kNothing},
+      {2, kHintHidden, kNothing},
+      {2, kInputRefused, kNothing},
+  };
+  // the HUD views the hints sit beside: restart, pause, attack
+  const auto viewOf = [](int button) { return button == 16 ? 0 : button == 7 || button == 17 ? 1 : 4; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "button " << c.button << " guard " << c.guard);
+    play(c.guard == kHub ? PlayerData::kHubLevel : 3);
+    TestSupport::RecordingHero recorder;
+    session().setHero(nullptr, &recorder);
+    heroInput().onTouchDown(500, 500);  // the running axis is set up
+    heroInput().onTouchUp(500, 500);
+    frame();
+    Vesk::View* view = state->getHud().getHudView(viewOf(c.button));
+    ASSERT_NE(view, nullptr);
+    view->setVisible(c.guard != kHintHidden);
+    if (c.guard == kInputRefused) input.setCountdown(2);
+    if (c.guard == kPaused) heroInput().onButtonPressed(0, 7);
+    if (c.guard == kResultsOn || c.guard == kResultsOnWithNext) {
+      menus().getResultsMenu()->start();
+      menus().getResultsMenu()->getNextButton()->setVisible(c.guard == kResultsOnWithNext);
+    }
+    const bool pausedBefore = session().getPauseMenu().isRunning();
+    recorder.actions.clear();
+    heroInput().onButtonPressed(0, c.button);
+    const std::vector<int32_t> codes = recorder.codes();
+    Effect seen = kNothing;
+    if (session().getLoadingScreen().isRunning()) {
+      seen = kRestarts;
+    } else if (session().getPauseMenu().isRunning() != pausedBefore) {
+      seen = pausedBefore ? kResumes : kPauses;
+    } else if (codes == std::vector<int32_t>{6, 4}) {
+      seen = kJumps;
+    } else if (codes == std::vector<int32_t>{9}) {
+      seen = kAttacks;
+    }
+    EXPECT_EQ(seen, c.effect);
+    session().getLoadingScreen().stop();
+    session().getPauseMenu().stop();
+    if (menus().getResultsMenu()->isActive()) menus().getResultsMenu()->stop();
+    view->setVisible(true);
+    input.setCountdown(0);
+    session().setHero(nullptr, &hero);
+  }
+}
+
+TEST_F(HeroInputInGameTest, thePauseAndRestartZonesActWithoutAHero) {
+  progress().setNextLevelIdx(3);
+  session().startLevel();  // no hero comes with it
+  frame();
+  ASSERT_TRUE(menus().isInGame());
+  const auto press = [&](int x, int y) {
+    input.touchBegan(x, y);
+    input.update(16);
+    frame();
+    input.touchEnded(x, y);
+    input.update(16);
+    frame();
+  };
+  press(30, 50);
+  EXPECT_TRUE(session().getLoadingScreen().isRunning()) << "the restart zone restarts the level";
+  session().getLoadingScreen().stop();
+  press(1000, 50);
+  ASSERT_TRUE(session().getPauseMenu().isRunning()) << "the pause zone opens the pause menu";
+  menus().onButtonReleased(session().getPauseMenu().getQuitButton());
+  EXPECT_EQ(progress().getNextLevelIdx(), PlayerData::kHubLevel);
+}
+
+}  // namespace

@@ -1,0 +1,295 @@
+// A level from its start to its end without the engine: the scenes' warm-up, the
+// hero's colour and the level's abilities, death and restart, the chrono, the results three seconds after the
+// end trigger (also when a menu view still shows), pausing; and the achievements the
+// game flow feeds (replays, deaths and finished levels count, another level or a
+// broken run resets; the state hears first unlocks; a score page over the game keeps
+// touches away).
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/ColorRGBA.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/WorldManager.h"
+#include "framework/ui/Menu.h"
+#include "frontend/menus/ArcadeMainMenu.h"
+#include "frontend/menus/LevelsMenu.h"
+#include "frontend/menus/PauseMenu.h"
+#include "frontend/menus/ResultsMenu.h"
+#include "frontend/support/PlayFixtures.h"
+#include "game/rules/Tav_PowerUpManager.h"
+#include "services/Achievement.h"
+#include "services/AchievementPopupMgr.h"
+#include "services/GameAchievementsAndLeaderboards.h"
+#include "services/PlayerData.h"
+#include "services/ScoreManager.h"
+#include "support/ProgressEdits.h"
+
+namespace {
+
+class LevelSessionTest : public TestSupport::LevelWithoutMenusTest {};
+
+TEST_F(LevelSessionTest, aLevelStartWarmsTheScenesUpAndColoursTheHeroFromItsWords) {
+  ORV::g_cullingCountdown = -4;
+  play(0);
+  EXPECT_EQ(ORV::g_cullingCountdown, 30) << "the scenes' first passes draw everything";
+  // the level's hero colour words are blue, green, red, opacity
+  EXPECT_EQ(LevelSession::heroColour(LevelInfo::colour(51, 102, 255, 0)),
+            (ORV::ColorRGBA{1.0f, 0.4f, 0.2f, 0.0f}));
+  EXPECT_EQ(LevelSession::heroColour(LevelInfo::colour(255, 255, 255)), ORV::ColorRGBA::white());
+}
+
+TEST_F(LevelSessionTest, aLevelStartSetsTheAbilityFlagsFromTheLevelsMask) {
+  ORV::Tav_PowerUpManager powerUps;  // the engine host makes it in a real run
+  powerUps.registerPowerUps();
+  powerUps.setEngineStartFlags();
+  const std::pair<uint32_t, std::array<int32_t, 3>> cases[] = {{5u, {1, 0, 1}}, {2u, {0, 1, 0}}};
+  for (const auto& [mask, flags] : cases) {
+    LevelInfo level = progress().levelInfo(0);
+    level.m_iPowers = static_cast<int32_t>(mask);
+    progress().assignLevelDefinition(0, level);
+    play(0);
+    EXPECT_EQ(powerUps.getFlag(ORV::Tav_PowerUpManager::kFly), flags[0]) << mask;
+    EXPECT_EQ(powerUps.getFlag(ORV::Tav_PowerUpManager::kWallRun), flags[1]) << mask;
+    EXPECT_EQ(powerUps.getFlag(ORV::Tav_PowerUpManager::kPunch), flags[2]) << mask;
+    EXPECT_EQ(powerUps.getFlag(ORV::Tav_PowerUpManager::kFirst), 0) << mask;
+    EXPECT_EQ(powerUps.getFlag(ORV::Tav_PowerUpManager::kThird), 0) << mask;
+  }
+}
+
+TEST_F(LevelSessionTest, deathRestartsTheLevelOneSecondLater) {
+  play(0);
+  hero.setDeadOrDisabled(true);
+  frame();
+  EXPECT_EQ(session().getDeathCount(), 1);
+  for (int i = 0; i < 62; ++i) frame();  // 992 ms after the death
+  EXPECT_FALSE(session().getLoadingScreen().isRunning());
+  frame();
+  EXPECT_TRUE(session().getLoadingScreen().isRunning()) << "1008 ms after the death";
+  EXPECT_EQ(progress().getNextLevelIdx(), 0);
+  EXPECT_TRUE(session().isChronoRunning());
+}
+
+TEST_F(LevelSessionTest, resultsComeThreeSecondsAfterTheEndTrigger) {
+  play(0);
+  heroInput().onTouchDown(500, 500);  // the chrono starts with the first press
+  frame();
+  EXPECT_EQ(progress().levelResults().levelTimeMs, 16);
+  session().clearChrono(true);
+  frame();
+  EXPECT_EQ(progress().levelResults().levelTimeMs, 16) << "the end trigger stops the chrono";
+  for (int i = 0; i < 187; ++i) frame();  // 2992 ms
+  EXPECT_FALSE(session().areResultsShown());
+  frame();
+  frame();
+  EXPECT_TRUE(session().areResultsShown());
+}
+
+// ---- the play screens around a level ----------------------------------------------------------
+
+class LevelSessionInTheMenusTest : public TestSupport::MenusWithoutEngineTest {};
+
+TEST_F(LevelSessionInTheMenusTest, theResultsMenuShowsThreeSecondsAfterTheLevelEnd) {
+  play(3);
+  progress().levelResults().counter = 20;
+  session().clearChrono(true);
+  for (int i = 0; i < 187; ++i) frame();  // 2992 ms
+  EXPECT_FALSE(resultsShowing());
+  frame();
+  frame();
+  EXPECT_TRUE(resultsShowing());
+  EXPECT_FALSE(menus().isInGame()) << "the results are a menu view";
+  EXPECT_EQ(progress().levelProgress(3).m_iBestVells, 20) << "entering the results recorded the attempt";
+}
+
+// A menu view still showing on the first frame of the level end used to skip the
+// results for good; they now wait until it closes.
+TEST_F(LevelSessionInTheMenusTest, resultsWaitForAViewShowingAtTheLevelEndUntilItCloses) {
+  play(3);
+  menus().setMenuMode(false);  // a menu view shows over the level
+  ASSERT_TRUE(menus().getViewMgr()->getView()->isVisible());
+  progress().levelResults().counter = 20;
+  session().clearChrono(true);
+  for (int i = 0; i < 250; ++i) frame();  // 4 s
+  EXPECT_FALSE(session().areResultsShown());
+  menus().getViewMgr()->getView()->stop();  // the view closes
+  frame();
+  frame();
+  EXPECT_TRUE(resultsShowing());
+  EXPECT_EQ(progress().levelProgress(3).m_iBestVells, 20);
+}
+
+TEST_F(LevelSessionInTheMenusTest, pauseMenuContinuesRestartsOrQuitsToTheMenus) {
+  play(3);
+  heroInput().onTouchDown(500, 500);  // the chrono runs
+  frame();
+  PauseMenu& pause = session().getPauseMenu();
+  const auto openPause = [&] {
+    const int x = 1000;
+    const int y = 50;  // the pause zone
+    input.touchBegan(x, y);
+    input.update(16);
+    frame();
+    input.touchEnded(x, y);
+    input.update(16);
+    ASSERT_TRUE(pause.isRunning());
+    EXPECT_TRUE(pause.isContinueVisible());
+    EXPECT_FALSE(session().isChronoRunning());
+  };
+  openPause();
+  menus().onButtonReleased(pause.getContinueButton());
+  EXPECT_FALSE(pause.isRunning());
+  EXPECT_TRUE(session().isChronoRunning());
+
+  openPause();
+  menus().onButtonReleased(pause.getRestartButton());
+  EXPECT_FALSE(pause.isRunning());
+  EXPECT_TRUE(session().getLoadingScreen().isRunning());
+  EXPECT_EQ(progress().getNextLevelIdx(), 3);
+  for (int i = 0; i < 61; ++i) frame();  // the level starts again
+  EXPECT_FALSE(session().getLoadingScreen().isRunning());
+  session().setHero(nullptr, &hero);
+  frame();
+
+  openPause();
+  menus().onButtonReleased(pause.getQuitButton());
+  EXPECT_FALSE(pause.isRunning());
+  EXPECT_TRUE(session().getLoadingScreen().isRunning());
+  EXPECT_EQ(progress().getNextLevelIdx(), PlayerData::kHubLevel);
+  for (int i = 0; i < 61; ++i) frame();
+  EXPECT_EQ(progress().getCurrentLevelIdx(), PlayerData::kHubLevel);
+  EXPECT_EQ(menus().getViewMgr()->getView(), menus().getLevelsMenu()) << "back to the level grid";
+  EXPECT_FALSE(menus().isInGame());
+}
+
+TEST_F(LevelSessionInTheMenusTest, resumingOrAScreenChangePausesALevelAndTheMenusFollowTheScreen) {
+  play(3);
+  heroInput().onTouchDown(500, 500);  // the chrono runs
+  frame();
+  state->onResume();
+  ASSERT_TRUE(session().getPauseMenu().isRunning());
+  EXPECT_TRUE(session().getPauseMenu().isContinueVisible());
+  EXPECT_FALSE(session().isChronoRunning());
+  menus().onButtonReleased(session().getPauseMenu().getContinueButton());
+  EXPECT_TRUE(session().isChronoRunning()) << "continue restores the chrono as it was";
+
+  hero.setDeadOrDisabled(true);  // a dead hero is not paused: his level starts again anyway
+  state->onResume();
+  EXPECT_FALSE(session().getPauseMenu().isRunning());
+  hero.setDeadOrDisabled(false);
+
+  device.computeViewport(1200, 768);
+  state->onScreenChanged();
+  EXPECT_TRUE(session().getPauseMenu().isRunning());
+  for (Vesk::Menu* menu : std::initializer_list<Vesk::Menu*>{menus().getMainMenu(), menus().getLevelsMenu(),
+                                                             menus().getResultsMenu()}) {
+    if (menu != nullptr) {
+      EXPECT_FLOAT_EQ(menu->getOffsetX(), 88.0f);
+    }
+  }
+  session().getPauseMenu().stop();
+
+  // in the menus nothing pauses
+  menus().setMenuMode(false);
+  state->onResume();
+  state->onScreenChanged();
+  EXPECT_FALSE(session().getPauseMenu().isRunning());
+  device.computeViewport(1024, 768);
+}
+
+// ---- achievements -------------------------------------------------------------------------------
+
+using Table = TavrinAchievementsAndLeaderboards;
+
+class OverlayScores final : public Vesk::ScoreManager {
+ public:
+  bool isOverlayShown() const override { return overlay; }
+  bool overlay = false;
+};
+
+class LevelSessionAchievementsTest : public TestSupport::MenusWithoutEngineTest {
+ protected:
+  // the score manager and its table exist before the state, which listens to it
+  LevelSessionAchievementsTest() { scores.setTable(std::make_unique<Table>()); }
+  int32_t count(int32_t index) const {
+    return static_cast<Vesk::CounterAchievement*>(scores.getTable()->getAchievement(index))->getCount();
+  }
+
+  OverlayScores scores;
+};
+
+TEST_F(LevelSessionAchievementsTest, levelStartsDeathsAndResultsFeedTheCounters) {
+  EXPECT_EQ(scores.getListener(), state.get());
+  play(3);
+  for (int i = 0; i < 9; ++i) {
+    session().restartLevel();
+    session().getLoadingScreen().stop();
+    play(3);
+  }
+  EXPECT_EQ(count(Table::kRetry10), 9);
+  EXPECT_EQ(count(Table::kRetry20), 9);
+
+  // A death counts; its restart is a replay too: the tenth unlocks 14, and the
+  // state hears it.
+  hero.setDeadOrDisabled(true);
+  frame();
+  EXPECT_EQ(count(Table::kDeaths20), 1);
+  hero.setDeadOrDisabled(false);
+  session().getLoadingScreen().stop();
+  play(3);
+  EXPECT_EQ(scores.getUnlockedMask(), 1 << Table::kRetry10);
+  EXPECT_TRUE(scores.getTable()->getAchievement(Table::kRetry10)->isUnlocked());
+  ASSERT_EQ(state->getPopupMgr()->getPopups().size(), 1u);
+  EXPECT_EQ(state->getPopupMgr()->getPopups()[0]->getText(), U"STR_ACHIEVEMENT_15");
+
+  // A finished level's Vells go on the one-run counters; Retry breaks the run.
+  // 250 + 60 Vells over all levels passes the gallery threshold 300: one banner;
+  // the 100 Vells collection then unlocks with a banner of its own.
+  TestSupport::setBestVells(state->getProgress(), 0, 100);
+  TestSupport::setBestVells(state->getProgress(), 1, 100);
+  TestSupport::setBestVells(state->getProgress(), 2, 50);
+  progress().levelResults().counter = 60;
+  session().clearChrono(true);
+  for (int i = 0; i < 320 && !session().areResultsShown(); ++i) frame();
+  ASSERT_TRUE(session().areResultsShown());
+  for (int k = Table::kOneRunFirst; k <= Table::kOneRunLast; ++k) EXPECT_EQ(count(k), 60);
+  std::vector<std::u32string> banners;
+  for (const auto& popup : state->getPopupMgr()->getPopups()) banners.push_back(popup->getText());
+  EXPECT_EQ(banners, (std::vector<std::u32string>{U"STR_ACHIEVEMENT_15", U"STR_UNLOCK_GALLERY",
+                                                  U"STR_ACHIEVEMENT_1"}));
+  menus().onButtonReleased(menus().getResultsMenu()->getRetryButton());
+  EXPECT_EQ(count(Table::kOneRunFirst), 0);
+
+  // Another level: the replay and death counters start again.
+  session().getLoadingScreen().stop();
+  play(4);
+  EXPECT_EQ(count(Table::kRetry20), 0);
+  EXPECT_EQ(count(Table::kDeaths20), 0);
+}
+
+TEST_F(LevelSessionAchievementsTest, aScorePageOverTheGameKeepsTouchesAway) {
+  play(3);
+  const auto touchPause = [&] {
+    input.touchBegan(1000, 50);
+    input.update(16);
+    frame();
+    input.touchEnded(1000, 50);
+    input.update(16);
+  };
+  scores.overlay = true;
+  touchPause();
+  EXPECT_FALSE(session().getPauseMenu().isRunning());
+  EXPECT_TRUE(input.isModalAlertShowing()) << "the menus' buttons are held too";
+  scores.overlay = false;
+  touchPause();
+  EXPECT_TRUE(session().getPauseMenu().isRunning());
+  EXPECT_FALSE(input.isModalAlertShowing());
+}
+
+}  // namespace

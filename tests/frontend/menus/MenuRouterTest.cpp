@@ -1,0 +1,753 @@
+// The menus driven through the menu router, without the engine: which button shows
+// which view with which slide, the world buttons and their content packs, the choice
+// files, the options' reset, the credits, the gallery and the volumes; the shipped
+// packs and a world pack's download; and the play screens' buttons (results, tooth,
+// levels).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "LoopbackServer.h"
+#include "engine/actors/Actor.h"
+#include "engine/runtime/EngineRuntime.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/World.h"
+#include "engine/scene/WorldManager.h"
+#include "framework/audio/IPAudioMgr.h"
+#include "framework/device/IPDeviceMgr.h"
+#include "framework/files/IPFileMgr.h"
+#include "framework/files/packs/AsynchronousDownloadProxy.h"
+#include "framework/files/persistence/IPPersistentMgr.h"
+#include "framework/input/IPInputMgr.h"
+#include "framework/shell/BrowserMgr.h"
+#include "framework/text/IPTextMgr.h"
+#include "framework/time/IPTimeMgr.h"
+#include "framework/ui/ConfirmPopup.h"
+#include "framework/ui/TextLabel.h"
+#include "framework/ui/TextView.h"
+#include "framework/ui/TransitionSlider.h"
+#include "frontend/host/EngineHost.h"
+#include "frontend/menus/ArcadeMainMenu.h"
+#include "frontend/menus/ButtonSlider.h"
+#include "frontend/menus/ButtonWithSound.h"
+#include "frontend/menus/CreditsMenu.h"
+#include "frontend/menus/GalleryMenu.h"
+#include "frontend/menus/GetToothMenu.h"
+#include "frontend/menus/HeroesSelectionMenu.h"
+#include "frontend/menus/LevelsMenu.h"
+#include "frontend/menus/ManyWorldsMenu.h"
+#include "frontend/menus/OneWorldButton.h"
+#include "frontend/menus/OptionsMenu.h"
+#include "frontend/menus/ResultsMenu.h"
+#include "frontend/menus/SlotSelectionMenu.h"
+#include "frontend/states/MainGameState.h"
+#include "frontend/support/GameServices.h"
+#include "frontend/support/HubGame.h"
+#include "frontend/support/PlayFixtures.h"
+#include "frontend/support/ScopeGuards.h"
+#include "platform/input/Gamepads.h"
+#include "platform/net/Sha256.h"
+#include "platform/system/Paths.h"
+#include "services/CrossPromotionManager.h"
+#include "services/DataSlotMgr.h"
+#include "services/LocalDataSlotMgr.h"
+#include "services/PlayerData.h"
+#include "services/ScoreManager.h"
+#include "support/LogCapture.h"
+#include "support/ProgressEdits.h"
+#include "support/RecordingGraphic.h"
+#include "support/ScopedPaths.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using TestSupport::TestClock;
+
+/// The services a main game state needs, a user folder of its own, and frames of 16 ms.
+class MenuRouterTest : public ::testing::Test,
+                       protected TestSupport::GameServices,
+                       protected TestSupport::StateParts {
+ protected:
+  MenuRouterTest() : GameServices(&TestClock::read) { TestClock::nowUs = 1000000; }
+  ~MenuRouterTest() override { state.reset(); }
+
+  /// The state with its menus in menu mode (no engine).
+  void makeMenus() {
+    state = std::make_unique<MainGameState>();
+    state->setEngineEnabled(false);
+    menus().createMenus();
+    menus().setMenuMode(false);
+  }
+  /// Frames until the menu transition has come to rest (at most 2 s).
+  void settle() {
+    for (int i = 0; i < 125 && menus().getViewMgr()->isInTransition(); ++i) frame();
+  }
+
+  TestSupport::UserFolder user;
+};
+
+TEST_F(MenuRouterTest, buttonsChangeViewsWithTheirSlideDirections) {
+  makeMenus();
+  MenuRouter& s = menus();
+  ASSERT_EQ(s.getViewMgr()->getView(), s.getMainMenu()) << "the main menu is the first view";
+  // a walk through the menus: each release (through the button's own listener) slides to its view
+  struct Step {
+    const char* name;
+    std::function<Vesk::Button*()> button;
+    std::function<Vesk::GameElement*()> view;
+    int32_t direction;
+  };
+  const Step steps[] = {
+      {"main: options", [&] { return s.getMainMenu()->getOptionsButton(); },
+       [&] { return s.getOptionsMenu(); }, 2},
+      {"options: credits", [&] { return s.getOptionsMenu()->getCreditsButton(); },
+       [&] { return s.getCreditsMenu(); }, 2},
+      {"credits: back", [&] { return s.getCreditsMenu()->getBackButton(); },
+       [&] { return s.getOptionsMenu(); }, 1},
+      {"options: slots", [&] { return s.getOptionsMenu()->getSlotSelectionButton(); },
+       [&] { return s.getSlotSelectionMenu(); }, 2},
+      {"slots: back", [&] { return s.getSlotSelectionMenu()->getBackButton(); },
+       [&] { return s.getOptionsMenu(); }, 1},
+      {"options: back", [&] { return s.getOptionsMenu()->getBackButton(); }, [&] { return s.getMainMenu(); },
+       1},
+      {"main: gallery", [&] { return s.getMainMenu()->getGalleryButton(); },
+       [&] { return s.getGalleryMenu(); }, 1},
+      {"gallery: back", [&] { return s.getGalleryMenu()->getBackButton(); }, [&] { return s.getMainMenu(); },
+       2},
+      {"main: heroes", [&] { return s.getMainMenu()->getHeroesButton(); }, [&] { return s.getHeroesMenu(); },
+       1},
+      {"heroes: confirm back to main", [&] { return s.getHeroesMenu()->getBackButton(); },
+       [&] { return s.getMainMenu(); }, 2},
+      {"main: play", [&] { return s.getMainMenu()->getPlayButton(); }, [&] { return s.getWorldsMenu(); }, 8},
+      {"worlds: heroes", [&] { return s.getWorldsMenu()->getHeroesButton(); },
+       [&] { return s.getHeroesMenu(); }, 1},
+      {"heroes: confirm back to worlds", [&] { return s.getHeroesMenu()->getBackButton(); },
+       [&] { return s.getWorldsMenu(); }, 2},
+      {"worlds: back", [&] { return s.getWorldsMenu()->getBackButton(); }, [&] { return s.getMainMenu(); },
+       4},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    Vesk::Button* button = step.button();
+    ASSERT_NE(button, nullptr);
+    button->onReleased();
+    EXPECT_EQ(s.getViewMgr()->getTransitionTarget(), step.view());
+    EXPECT_EQ(s.getMenuTransition()->getDirection(), step.direction);
+    EXPECT_FALSE(session().getLoadingScreen().isRunning());
+    settle();
+    EXPECT_EQ(s.getViewMgr()->getView(), step.view());
+  }
+}
+
+class RecordingScores final : public Vesk::ScoreManager {
+ public:
+  void showLeaderboards(int board) override { boards.push_back(board); }
+  void showAchievements() override { ++achievements; }
+  std::vector<int> boards;
+  int achievements = 0;
+};
+
+class RecordingPromotion final : public CrossPromotionManager {
+ public:
+  void showChannel() override { ++channels; }
+  int channels = 0;
+};
+
+class RecordingBrowser final : public Vesk::BrowserMgr {
+ public:
+  void openURL(const char* address, int, int) override { opened.emplace_back(address); }
+  std::vector<std::string> opened;
+};
+
+// The main menu's buttons that change no view ask a service instead; without the
+// service (a device without score or cross-promotion manager) they do nothing.
+TEST_F(MenuRouterTest, mainMenuServiceButtonsAskTheirManagersAndStayOnTheMenu) {
+  makeMenus();
+  ArcadeMainMenu& menu = *menus().getMainMenu();
+  const auto staysOnTheMenu = [&] {
+    EXPECT_EQ(menus().getViewMgr()->getTransitionTarget(), nullptr);
+    EXPECT_EQ(menus().getViewMgr()->getView(), menus().getMainMenu());
+    EXPECT_FALSE(session().getLoadingScreen().isRunning());
+  };
+  for (Vesk::Button* button :
+       {menu.getAchievementsButton(), menu.getLeaderboardsButton(), menu.getChannelButton()}) {
+    button->onReleased();
+    staysOnTheMenu();
+  }
+
+  RecordingScores scores;
+  RecordingPromotion promotion;
+  RecordingBrowser browser;
+  struct Case {
+    const char* name;
+    Vesk::Button* button;
+    int achievements;
+    std::vector<int> boards;
+    int channels;
+  };
+  const Case cases[] = {
+      {"achievements", menu.getAchievementsButton(), 1, {}, 0},
+      {"leaderboards: the first board", menu.getLeaderboardsButton(), 0, {0}, 0},
+      {"channel", menu.getChannelButton(), 0, {}, 1},
+      // the test's texts are their keys: no https address of an allowed host, nothing opened
+      {"privacy", menu.getPrivacyButton(), 0, {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scores.achievements = 0;
+    scores.boards.clear();
+    promotion.channels = 0;
+    c.button->onReleased();
+    EXPECT_EQ(scores.achievements, c.achievements);
+    EXPECT_EQ(scores.boards, c.boards);
+    EXPECT_EQ(promotion.channels, c.channels);
+    EXPECT_TRUE(browser.opened.empty());
+    staysOnTheMenu();
+  }
+}
+
+TEST_F(MenuRouterTest, buttonsOfOtherMenusAndUnknownButtonsChangeNothing) {
+  makeMenus();
+  // the options' reset asks first: its button only shows the popup
+  menus().getOptionsMenu()->getResetButton()->onReleased();
+  EXPECT_TRUE(menus().getOptionsMenu()->getConfirmPopup()->isActive());
+  EXPECT_EQ(menus().getViewMgr()->getTransitionTarget(), nullptr);
+  // a button no menu knows
+  ButtonWithSound stranger(&state->getMenuRouter(), -1, -1, nullptr, true);
+  menus().onButtonReleased(&stranger);
+  EXPECT_EQ(menus().getViewMgr()->getTransitionTarget(), nullptr);
+  EXPECT_EQ(menus().getViewMgr()->getView(), menus().getMainMenu());
+  // nothing is routed while the loading screen runs
+  session().getLoadingScreen().start([] {});
+  menus().getMainMenu()->getOptionsButton()->onReleased();
+  EXPECT_EQ(menus().getViewMgr()->getTransitionTarget(), nullptr);
+}
+
+/// A data-slot manager in the state the test sets, counting the saves.
+class StandInSlots final : public Vesk::DataSlotMgr {
+ public:
+  int getSlotCount() const override { return 3; }
+  std::unique_ptr<std::uint8_t[]> loadSlot(int, std::int32_t&, std::int32_t) override { return nullptr; }
+  void saveSlot(int, const std::uint8_t*, std::int32_t) override { ++saves; }
+  void refresh() override {}
+  int getSlotState(int) const override { return state; }
+  int state = kSlotReady;
+  int saves = 0;
+};
+
+TEST_F(MenuRouterTest, worldButtonsOpenTheirWorldOrFetchItsPack) {
+  makeMenus();
+  ManyWorldsMenu& worlds = *menus().getWorldsMenu();
+  menus().changeMenuView(&worlds, 8);
+  // a world button acts only once the slide into the chooser has come to rest
+  worlds.getWorldButton(5)->onReleased();
+  EXPECT_EQ(worlds.getWorldButton(5)->getPackPath(), "200.0.6a/dlc_w6.zip");
+  EXPECT_FALSE(menus().isWorldPending(5));
+  settle();
+  {
+    // while the current slot's progress is being opened no world opens
+    StandInSlots slots;
+    slots.state = 1;
+    worlds.getWorldButton(2)->onReleased();
+    EXPECT_EQ(progress().getCurrentWorld(), 0);
+    EXPECT_EQ(menus().getViewMgr()->getTransitionTarget(), nullptr);
+    EXPECT_FALSE(session().getLoadingScreen().isRunning());
+    // the promotion page's offer saves the progress and leaves the chooser where it is
+    slots.state = StandInSlots::kSlotReady;
+    worlds.getPromoPageButton()->onReleased();
+    EXPECT_EQ(slots.saves, 1);
+    EXPECT_EQ(menus().getViewMgr()->getTransitionTarget(), nullptr);
+  }
+
+  // world 6 with nothing installed asks for its main pack; world 7 then for its complement
+  testing::internal::CaptureStdout();
+  worlds.getWorldButton(5)->onReleased();
+  EXPECT_EQ(worlds.getWorldButton(5)->getPackPath(), "200.0.6a/dlc_w6.zip");
+  EXPECT_TRUE(menus().isWorldPending(5));
+  worlds.getWorldButton(6)->onReleased();
+  EXPECT_EQ(worlds.getWorldButton(6)->getPackPath(), "200.0.7b/dlc_w7_complement.zip");
+  // a second press prints the progress again and the chooser stays
+  worlds.getWorldButton(5)->onReleased();
+  const std::string printed = testing::internal::GetCapturedStdout();
+  size_t completions = 0;
+  for (size_t at = printed.find("Completion is -1\n"); at != std::string::npos;
+       at = printed.find("Completion is -1\n", at + 1)) {
+    ++completions;
+  }
+  EXPECT_EQ(completions, 3u) << printed;
+  EXPECT_EQ(menus().getViewMgr()->getView(), &worlds);
+  EXPECT_FALSE(session().getLoadingScreen().isRunning());
+  EXPECT_EQ(progress().getCurrentWorld(), 5);
+
+  // a world that ships with the game opens: its levels, or its first level when there is no levels menu
+  worlds.getWorldButton(2)->onReleased();
+  EXPECT_EQ(progress().getCurrentWorld(), 2);
+  if (Vesk::GameElement* levels = menus().getLevelsMenu()) {
+    EXPECT_EQ(menus().getViewMgr()->getTransitionTarget(), levels);
+    EXPECT_EQ(menus().getMenuTransition()->getDirection(), 8);
+  } else {
+    EXPECT_TRUE(session().getLoadingScreen().isRunning());
+    EXPECT_EQ(progress().getNextLevelIdx(), 20);
+  }
+
+  // once world 6's complement is installed its button opens it (and the pending flag goes)
+  std::ofstream(user.path() / "Documents" / "dlc_w6_complement.zip") << "zip";
+  std::ofstream(user.path() / "Documents" / "dlc_w6_complement.zip.OK") << '1';
+  session().getLoadingScreen().stop();
+  settle();
+  menus().changeMenuView(&worlds, 8);
+  settle();
+  worlds.getWorldButton(5)->onReleased();
+  EXPECT_FALSE(menus().isWorldPending(5));
+  EXPECT_TRUE(session().getLoadingScreen().isRunning() || menus().getViewMgr()->isInTransition());
+}
+
+// The promotion page's dot is marked until its offer was seen; the seen offer is kept in
+// the secondary flags' file, so the dot stays plain in the next run.
+TEST_F(MenuRouterTest, promotionDotIsMarkedUntilThePageIsVisitedThenPlainForGood) {
+  constexpr int kPromoDot = ManyWorldsMenu::kWorldCount;
+  const std::filesystem::path flags = user.path() / "Documents" / "secondarySave";
+  makeMenus();
+  EXPECT_TRUE(std::filesystem::exists(flags)) << "the main menu's start wrote the first flags";
+  menus().changeMenuView(menus().getWorldsMenu(), 8);
+  settle();
+  EXPECT_EQ(menus().getWorldsMenu()->getDotDrawable(kPromoDot), 395);
+  EXPECT_EQ(menus().getWorldsMenu()->getDotDrawable(4), 395) << "world 5 is still to download";
+  menus().getWorldsMenu()->getPromoPageButton()->onReleased();
+  EXPECT_EQ(menus().getWorldsMenu()->getDotDrawable(kPromoDot), 204);
+  EXPECT_EQ(menus().getWorldsMenu()->getDotDrawable(4), 395);
+  std::ifstream in(flags, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(bytes, std::string("\1\1\0", 3));
+
+  // the next run: the flags start set, the main menu reads them back
+  state.reset();
+  makeMenus();
+  menus().changeMenuView(menus().getWorldsMenu(), 8);
+  settle();
+  EXPECT_FALSE(progress().isPromoPageNotVisited());
+  EXPECT_EQ(menus().getWorldsMenu()->getDotDrawable(kPromoDot), 204);
+}
+
+TEST_F(MenuRouterTest, theMenuModeRunsTheMenusAndTheGameModeStopsThem) {
+  makeMenus();
+  EXPECT_FALSE(menus().isInGame());
+  EXPECT_TRUE(menus().getViewMgr()->isActive());
+  EXPECT_TRUE(menus().getMainMenu()->isActive());
+  // a level started from the loading screen: game mode, the menus stop
+  progress().setNextLevelIdx(0);
+  session().getLoadingScreen().start();
+  for (int i = 0; i < 200 && session().getLoadingScreen().isRunning(); ++i) frame();
+  EXPECT_TRUE(menus().isInGame());
+  EXPECT_FALSE(menus().getViewMgr()->isActive());
+  EXPECT_EQ(progress().getCurrentLevelIdx(), 0);
+}
+
+TEST_F(MenuRouterTest, heroChoiceIsKeptInItsFileAndCheckedWhenRead) {
+  makeMenus();
+  HeroesSelectionMenu& heroes = *menus().getHeroesMenu();
+  // first launch: hero 0, written at once
+  EXPECT_EQ(progress().getCurrentHero(), 0);
+  const std::filesystem::path file = user.path() / "Documents" / HeroesSelectionMenu::kFileName;
+  ASSERT_TRUE(std::filesystem::exists(file));
+  heroes.getHeroButton(2)->onReleased();
+  EXPECT_EQ(progress().getCurrentHero(), 2);
+  EXPECT_EQ(std::filesystem::file_size(file), 1u);
+  std::ifstream in(file, std::ios::binary);
+  EXPECT_EQ(in.get(), 2);
+  in.close();
+  // a byte beyond the offered heroes is not taken
+  std::ofstream(file, std::ios::binary | std::ios::trunc).put(char(9));
+  TestSupport::LogCapture log;
+  heroes.loadSelectedHero();
+  EXPECT_EQ(progress().getCurrentHero(), 0);
+  EXPECT_TRUE(log.contains("TQHeroe: at byte 0: expected 0 to 3, found 9"));
+}
+
+TEST_F(MenuRouterTest, slotChoiceIsKeptInItsFile) {
+  makeMenus();
+  SlotSelectionMenu& slots = *menus().getSlotSelectionMenu();
+  EXPECT_EQ(progress().getCurrentSlot(), 0);
+  slots.getSlotButton(2)->onReleased();
+  EXPECT_EQ(progress().getCurrentSlot(), 2);
+  progress().setCurrentSlot(0);
+  slots.loadSelectedSlot();
+  EXPECT_EQ(progress().getCurrentSlot(), 2);
+  // a slot beyond the three is refused, and said so
+  std::ofstream(user.path() / "Documents" / SlotSelectionMenu::kFileName, std::ios::binary | std::ios::trunc)
+      .put(char(3));
+  TestSupport::LogCapture log;
+  slots.loadSelectedSlot();
+  EXPECT_EQ(progress().getCurrentSlot(), 0);
+  EXPECT_TRUE(log.contains("TQselectedSlot: at byte 0: expected 0 to 2, found 3"));
+}
+
+TEST_F(MenuRouterTest, optionsResetStartsANewGameInTheSelectedSlot) {
+  LocalDataSlotMgr slots;
+  makeMenus();
+  menus().getSlotSelectionMenu()->getSlotButton(1)->onReleased();
+  progress().setLevelProgress(3, {false, 80, 0});
+  progress().setLevelProgress(9, {false, 10, 5000});
+  progress().saveProgress();
+  // the confirmed reset reaches the state as the reset button's release
+  menus().onButtonReleased(menus().getOptionsMenu()->getResetButton());
+  EXPECT_EQ(menus().getViewMgr()->getView(), menus().getMainMenu()) << "no view change";
+  std::vector<char> expected(493, 0);
+  expected[0] = 3;
+  for (int k = 0; k < 70; ++k) expected[static_cast<std::size_t>(2 + 7 * k)] = k % 10 != 0 ? 1 : 0;
+  std::ifstream in(user.path() / "Documents" / "slot2.dat", std::ios::binary);
+  EXPECT_EQ(std::vector<char>(std::istreambuf_iterator<char>(in), {}), expected);
+  EXPECT_EQ(progress().levelProgress(3).m_iBestVells, 0);
+  EXPECT_TRUE(progress().levelProgress(9).m_bLocked);
+}
+
+TEST_F(MenuRouterTest, creditsRunThroughTheirPagesThenGoBackOnce) {
+  makeMenus();
+  CreditsMenu& credits = *menus().getCreditsMenu();
+  menus().changeMenuView(menus().getOptionsMenu(), 2);
+  settle();
+  menus().getOptionsMenu()->getCreditsButton()->onReleased();
+  settle();
+  ASSERT_EQ(menus().getViewMgr()->getView(), &credits);
+  // without a touch every page takes its time or its slow slide up (a pixel a frame),
+  // whichever is longer,
+  // then the credits go back to the options
+  int64_t total = 0;
+  for (const CreditPageRecord& page : CreditsMenu::kPages) total += std::max<int64_t>(page.durationMs, 17000);
+  for (int64_t t = 0; t < total && menus().getViewMgr()->getTransitionTarget() == nullptr; t += 16) frame();
+  EXPECT_EQ(credits.getPageIndex(), CreditsMenu::kPageCount);
+  EXPECT_EQ(menus().getViewMgr()->getTransitionTarget(), menus().getOptionsMenu());
+  EXPECT_FALSE(credits.isActive());
+}
+
+TEST_F(MenuRouterTest, galleryUnlocksByTheCollectedTotal) {
+  makeMenus();
+  GalleryMenu& gallery = *menus().getGalleryMenu();
+  menus().changeMenuView(&gallery, 1);
+  settle();
+  frame();
+  // nothing collected: all locked, the counter reads 0/6300
+  const std::u32string* counter = gallery.getCounterLabel()->getTextView()->getText();
+  ASSERT_NE(counter, nullptr);
+  EXPECT_EQ(*counter, U"0/6300");
+  for (int i = 0; i < GalleryMenu::kItemCount; ++i) EXPECT_TRUE(gallery.getItem(i).locked) << i;
+  // the pages: next only on the first, both on the second, previous only on the last
+  EXPECT_TRUE(gallery.getNextPageButton()->isVisible());
+  EXPECT_FALSE(gallery.getPreviousPageButton()->isVisible());
+  gallery.getNextPageButton()->onReleased();
+  EXPECT_EQ(gallery.getCurrentPage(), 1);
+  for (int i = 0; i < 60; ++i) frame();
+  EXPECT_TRUE(gallery.getNextPageButton()->isVisible());
+  EXPECT_TRUE(gallery.getPreviousPageButton()->isVisible());
+  gallery.getNextPageButton()->onReleased();
+  for (int i = 0; i < 60; ++i) frame();
+  EXPECT_FALSE(gallery.getNextPageButton()->isVisible());
+  EXPECT_TRUE(gallery.getPreviousPageButton()->isVisible());
+}
+
+TEST_F(MenuRouterTest, volumesStartAt99ComeFromTheirFileAndAreWrittenByBack) {
+  // first launch: no file, both sliders and volumes at 99
+  makeMenus();
+  OptionsMenu* options = menus().getOptionsMenu();
+  EXPECT_EQ(options->getMusicSlider()->getValue(), 99);
+  EXPECT_EQ(options->getSoundSlider()->getValue(), 99);
+  EXPECT_FLOAT_EQ(audio.getMusicVolume(), 0.99f);
+  EXPECT_FLOAT_EQ(audio.getSoundVolume(), 0.99f);
+  // back writes both values, clamped to the file's byte
+  options->getMusicSlider()->setValue(40);
+  options->getSoundSlider()->setValue(-3);
+  EXPECT_FLOAT_EQ(audio.getMusicVolume(), 0.40f);
+  EXPECT_FLOAT_EQ(audio.getSoundVolume(), 0.0f);
+  options->getBackButton()->onReleased();
+  const std::filesystem::path file = user.path() / "Documents" / OptionsMenu::kVolumeFile;
+  std::ifstream in(file, std::ios::binary);
+  EXPECT_EQ(in.get(), 40);
+  EXPECT_EQ(in.get(), 0);
+  EXPECT_EQ(in.get(), std::char_traits<char>::eof());
+  in.close();
+  // a value above the slider's top loads as 99
+  {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.put(char(200));
+    out.put(char(7));
+  }
+  state.reset();
+  makeMenus();
+  EXPECT_EQ(menus().getOptionsMenu()->getMusicSlider()->getValue(), 99);
+  EXPECT_EQ(menus().getOptionsMenu()->getSoundSlider()->getValue(), 7);
+  EXPECT_FLOAT_EQ(audio.getSoundVolume(), 0.07f);
+}
+
+/// Remembers what a slider reports.
+class SliderRecorder final : public ButtonSliderListener {
+ public:
+  void valueChanged(ButtonSlider* slider) override { values.push_back(slider->getValue()); }
+  void released(ButtonSlider*) override { ++releases; }
+  std::vector<int32_t> values;
+  int releases = 0;
+};
+
+TEST_F(MenuRouterTest, aSliderFollowsAFingerThatGrabbedItsKnobAndDropsAFastOne) {
+  ButtonSlider slider(U"music", -1, -1, -1, 100, 512, 290, 310, 0);
+  SliderRecorder recorder;
+  slider.setListener(&recorder);
+  slider.setValue(0);
+  EXPECT_EQ(slider.getKnobX(), 357);
+  TestSupport::RecordingGraphic graphic;
+  auto step = [&] {
+    input.update(16);
+    slider.execute(16);
+    slider.paint(&graphic);
+  };
+  slider.paint(&graphic);
+  // a touch beside the knob grabs it and drags it along, 20 units a frame
+  input.touchBegan(360, 300);
+  step();
+  EXPECT_TRUE(slider.isDragging());
+  for (int x = 380; x <= 520; x += 20) {
+    input.touchMoved(x - 20, 300, x, 300);
+    step();
+  }
+  EXPECT_TRUE(slider.isDragging());
+  EXPECT_EQ(slider.getValue(), (520 + 155 - 512) * 99 / 310);
+  input.touchEnded(520, 300);
+  step();
+  EXPECT_FALSE(slider.isDragging());
+  EXPECT_EQ(recorder.releases, 1);
+  // a finger that outruns the knob within a frame moves it once, then drops it
+  input.touchBegan(slider.getKnobX(), 290);
+  step();
+  input.touchMoved(slider.getKnobX(), 290, 660, 290);
+  step();
+  EXPECT_FALSE(slider.isDragging());
+  EXPECT_EQ(recorder.releases, 2);
+  EXPECT_EQ(slider.getValue(), (660 + 155 - 512) * 99 / 310);
+  input.touchMoved(660, 290, 400, 290);
+  step();
+  EXPECT_EQ(slider.getValue(), (660 + 155 - 512) * 99 / 310) << "a dropped knob no longer follows";
+}
+
+// ---- worlds, packs and the results' way on, without menus shown -----------------------------
+
+class MenuRouterPacksTest : public TestSupport::LevelWithoutMenusTest {};
+
+TEST_F(MenuRouterPacksTest, worldsSixAndSevenChooseTheirMainPackOrTheirComplement) {
+  TestSupport::TempDir user;
+  TestSupport::ScopedPaths paths({}, user.path());
+  {
+    Vesk::IPFileMgr files;              // no pack handler: every download reads -1 and starts nothing
+    Vesk::IPPersistentMgr persistence;  // the installed markers are read through it
+    std::string pack = "dlc";
+    EXPECT_EQ(menus().openWorld(5, pack), MenuRouter::WorldOpening::Downloading);
+    EXPECT_EQ(pack, "200.0.6a/dlc_w6.zip");
+    EXPECT_TRUE(menus().isWorldPending(5));
+    // world 7 while world 6's pack is on its way: its complement
+    std::string seventh = "dlc";
+    menus().openWorld(6, seventh);
+    EXPECT_EQ(seventh, "200.0.7b/dlc_w7_complement.zip");
+    EXPECT_FALSE(menus().isWorldPending(6));
+    // a world that ships with the game opens its levels
+    std::string none;
+    EXPECT_EQ(menus().openWorld(0, none), MenuRouter::WorldOpening::Levels);
+    EXPECT_EQ(progress().getCurrentWorld(), 0);
+    // once world 6's complement is installed (archive and marker), world 6 opens and is no longer pending
+    std::ofstream(user.path() / "Documents" / "dlc_w6_complement.zip") << "zip";
+    pack = "dlc";
+    EXPECT_EQ(menus().openWorld(5, pack), MenuRouter::WorldOpening::Downloading)
+        << "an archive without its marker";
+    std::ofstream(user.path() / "Documents" / "dlc_w6_complement.zip.OK") << '1';
+    pack = "dlc";
+    EXPECT_EQ(menus().openWorld(5, pack), MenuRouter::WorldOpening::Levels);
+    EXPECT_FALSE(menus().isWorldPending(5));
+  }
+}
+
+TEST_F(MenuRouterPacksTest, aWorldPackComesFromTheContentServerPinnedUnpackedAndMarked) {
+  TestSupport::TempDir data;
+  TestSupport::TempDir user;
+  TestSupport::TempDir served;
+  TestSupport::ScopedPaths paths(data.path(), user.path());
+  const auto packDir = served.path() / "200.0.6a";
+  const auto scratch = served.path() / "scratch";
+  std::filesystem::create_directories(packDir);
+  std::filesystem::create_directories(scratch / "w6");
+  std::ofstream(scratch / "w6" / "w6_l1.isc.ckd") << "level";
+  const std::string zip =
+      "cd '" + scratch.string() + "' && zip -q -r '" + (packDir / "dlc_w6.zip").string() + "' w6";
+  ASSERT_EQ(std::system(zip.c_str()), 0);
+  std::string digest;
+  ASSERT_TRUE(Platform::Net::Sha256::ofFile((packDir / "dlc_w6.zip").string(), digest));
+  TestSupport::LoopbackServer server(served.path(), true);
+  ASSERT_TRUE(server.isRunning());
+  {
+    Vesk::IPFileMgr files;
+    Vesk::IPPersistentMgr persistence;
+    auto proxy = std::make_unique<Vesk::AsynchronousDownloadProxy>(&files);
+    Vesk::AsynchronousDownloadProxy* downloads = proxy.get();
+    Platform::Net::DownloadOptions options;
+    options.extraCaFile = server.getCertificate();  // the test's own certificate, trusted by this run only
+    downloads->setDownloadOptions(options);
+    downloads->setServerUrlProvider([&] { return server.baseUrl(); });
+    downloads->setPinnedHashes({{"200.0.6a/dlc_w6.zip", digest}});
+    files.setContentPackHandler(std::move(proxy));
+
+    std::string pack = "dlc";
+    EXPECT_EQ(menus().openWorld(5, pack), MenuRouter::WorldOpening::Downloading);
+    // pressed again while it runs: the progress, nothing new started
+    EXPECT_EQ(menus().openWorld(5, pack), MenuRouter::WorldOpening::Downloading);
+    downloads->waitForWorkers();
+    EXPECT_EQ(files.getDownLoadCompletion(pack), 100);
+    const auto documents = user.path() / "Documents";
+    EXPECT_TRUE(std::filesystem::exists(documents / "w6" / "w6_l1.isc.ckd"));
+    EXPECT_TRUE(std::filesystem::exists(documents / "dlc_w6.zip.OK"));
+    EXPECT_EQ(menus().openWorld(5, pack), MenuRouter::WorldOpening::Levels);
+    files.setContentPackHandler(nullptr);
+  }
+}
+
+TEST_F(MenuRouterPacksTest, resultsRetryPlaysTheLevelAgainAndNextGoesOn) {
+  play(3);
+  ASSERT_NE(menus().getResultsMenu(), nullptr);
+  menus().getResultsMenu()->start();  // the results choose the way on
+  menus().onResultsRetry();
+  EXPECT_EQ(progress().getNextLevelIdx(), 3);
+  menus().onResultsNext();
+  EXPECT_EQ(progress().getNextLevelIdx(), 4);
+  play(9);  // a world's last level: next goes back to the hub
+  menus().getResultsMenu()->start();
+  menus().onResultsNext();
+  EXPECT_EQ(progress().getNextLevelIdx(), PlayerData::kHubLevel);
+  EXPECT_TRUE(session().getLoadingScreen().isRunning());
+}
+
+TEST_F(MenuRouterPacksTest, aShippedPackIsUnpackedOnceUntilItsArchiveIsNewer) {
+  TestSupport::TempDir data;
+  TestSupport::TempDir user;
+  TestSupport::ScopedPaths paths(data.path(), user.path());
+  const auto scratch = data.path() / "scratch";
+  std::filesystem::create_directories(scratch);
+  std::ofstream(scratch / "pack.txt") << "pack";
+  const std::string zip =
+      "cd '" + scratch.string() + "' && zip -q '" + (data.path() / "dlc_vesk.zip").string() + "' pack.txt";
+  ASSERT_EQ(std::system(zip.c_str()), 0);
+  {
+    Vesk::IPFileMgr files;
+    Vesk::IPPersistentMgr persistence;
+    auto proxy = std::make_unique<Vesk::AsynchronousDownloadProxy>(&files);
+    Vesk::AsynchronousDownloadProxy* packs = proxy.get();
+    files.setContentPackHandler(std::move(proxy));
+    EXPECT_TRUE(menus().unpackContentPack("dlc_vesk.zip"));
+    packs->waitForWorkers();
+    EXPECT_TRUE(std::filesystem::exists(user.path() / "Documents" / "pack.txt"));
+    EXPECT_FALSE(menus().unpackContentPack("dlc_vesk.zip")) << "unchanged since its marker";
+    EXPECT_FALSE(menus().unpackContentPack("dlc_w6_7.zip")) << "not shipped";
+    const auto marker = user.path() / "Documents" / "dlc_vesk.zip.OK";
+    std::filesystem::last_write_time(data.path() / "dlc_vesk.zip",
+                                     std::filesystem::last_write_time(marker) + std::chrono::seconds(10));
+    EXPECT_TRUE(menus().unpackContentPack("dlc_vesk.zip")) << "newer than its marker";
+    packs->waitForWorkers();
+    files.setContentPackHandler(nullptr);
+  }
+}
+
+// ---- the play screens' buttons ------------------------------------------------------------------
+
+class MenuRouterInGameTest : public TestSupport::MenusWithoutEngineTest {};
+
+TEST_F(MenuRouterInGameTest, resultsButtonsRetryGoOnOrGoBackToTheMenus) {
+  const struct {
+    const char* name;
+    int level;
+    int count;
+    int button;  // 0 retry, 1 next, 2 menu
+    int nextLevel;
+    int world;
+  } cases[] = {
+      {"retry plays the level again", 3, 20, 0, 3, 0},
+      {"next goes on", 3, 20, 1, 4, 0},
+      {"next after an eighth level skips the boss", 8, 20, 1, 10, 1},
+      {"retry after an eighth level stays in its world", 8, 20, 0, 8, 0},
+      {"next after a boss goes back to the hub", 9, 0, 1, PlayerData::kHubLevel, 0},
+      {"menu goes back to the hub", 5, 20, 2, PlayerData::kHubLevel, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    progress().resetProgressTable();
+    TestSupport::setBestTime(state->getProgress(), 9, 1000);  // the boss was beaten before: no tooth
+    play(c.level);
+    finish(c.count);
+    ResultsMenu& results = *menus().getResultsMenu();
+    Vesk::Button* buttons[3] = {results.getRetryButton(), results.getNextButton(), results.getMenuButton()};
+    menus().onButtonReleased(buttons[c.button]);
+    EXPECT_EQ(progress().getNextLevelIdx(), c.nextLevel);
+    EXPECT_EQ(progress().getCurrentWorld(), c.world);
+    EXPECT_TRUE(session().getLoadingScreen().isRunning());
+    for (int i = 0; i < 61; ++i) frame();  // the next level (or the hub) starts
+  }
+}
+
+// What the results record goes to the selected slot at once, and a new run of the
+// game finds it there: the level opened after a finish (even with nothing improved)
+// and the best Vells.
+TEST_F(MenuRouterInGameTest, finishedLevelsAreKeptInTheSelectedSlotForTheNextRun) {
+  LocalDataSlotMgr slots;
+  menus().getSlotSelectionMenu()->getSlotButton(1)->onReleased();
+  const std::filesystem::path slotFile = user.path() / "Documents" / "slot2.dat";
+  play(3);
+  finish(0);
+  ASSERT_TRUE(std::filesystem::exists(slotFile)) << "the opened level 4 is saved";
+  play(3);
+  finish(20);
+
+  // the game quits and starts again
+  state.reset();
+  state = std::make_unique<MainGameState>();
+  state->setEngineEnabled(false);
+  state->load();
+  EXPECT_EQ(progress().getCurrentSlot(), 1);
+  EXPECT_EQ(progress().levelProgress(3).m_iBestVells, 20);
+  EXPECT_FALSE(progress().levelProgress(4).m_bLocked);
+  EXPECT_TRUE(progress().levelProgress(5).m_bLocked);
+  EXPECT_FALSE(std::filesystem::exists(user.path() / "Documents" / "slot1.dat")) << "slot 0 was not played";
+}
+
+TEST_F(MenuRouterInGameTest, nextAfterAnEarnedToothShowsTheToothScreenWhoseNextGoesOn) {
+  play(3);
+  finish(100);
+  ASSERT_NE(progress().levelResults().flags & PlayerData::kToothEarned, 0);
+  menus().onButtonReleased(menus().getResultsMenu()->getNextButton());
+  EXPECT_FALSE(session().getLoadingScreen().isRunning());
+  EXPECT_EQ(menus().getViewMgr()->getTransitionTarget(), menus().getToothMenu());
+  EXPECT_EQ(menus().getMenuTransition()->getDirection(), 2);
+  menus().onButtonReleased(menus().getToothMenu()->getNextButton());
+  EXPECT_TRUE(session().getLoadingScreen().isRunning());
+  EXPECT_EQ(progress().getNextLevelIdx(), 4);
+}
+
+TEST_F(MenuRouterInGameTest, levelButtonsStartTheirOpenLevelsOfTheCurrentWorld) {
+  progress().setCurrentWorld(2);
+  TestSupport::setLocked(state->getProgress(), 23, false);
+  LevelsMenu& levels = *menus().getLevelsMenu();
+  levels.refresh();
+  menus().onButtonReleased(levels.getLevelButton(4));  // level 25: locked
+  EXPECT_FALSE(session().getLoadingScreen().isRunning());
+  menus().onButtonReleased(levels.getBossButton());  // locked too
+  EXPECT_FALSE(session().getLoadingScreen().isRunning());
+  menus().onButtonReleased(levels.getLevelButton(3));
+  EXPECT_TRUE(session().getLoadingScreen().isRunning());
+  EXPECT_EQ(progress().getNextLevelIdx(), 23);
+  session().getLoadingScreen().stop();
+  menus().onButtonReleased(levels.getBackButton());
+  EXPECT_EQ(menus().getViewMgr()->getTransitionTarget(), menus().getWorldsMenu());
+  EXPECT_EQ(menus().getMenuTransition()->getDirection(), 4);
+}
+
+}  // namespace

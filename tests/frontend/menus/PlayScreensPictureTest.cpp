@@ -1,0 +1,226 @@
+// The play screens, the world chooser, the gallery, the options and the in-game HUD drawn
+// headless over the game's real content (pictures, fonts, strings) through the OpenGL ES
+// renderer, compared with stored pictures. Refresh them after an intended change of look with
+// TAVRIN_UPDATE_REFERENCES=1, look at them, and check them in.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "framework/audio/IPAudioMgr.h"
+#include "framework/device/IPDeviceMgr.h"
+#include "framework/files/IPFileMgr.h"
+#include "framework/files/persistence/IPPersistentMgr.h"
+#include "framework/graphics/Matrix4x4.h"
+#include "framework/graphics/OGLGraphic.h"
+#include "framework/input/IPInputMgr.h"
+#include "framework/text/IPTextMgr.h"
+#include "framework/time/IPTimeMgr.h"
+#include "framework/ui/Cursor.h"
+#include "framework/ui/DrawableLabel.h"
+#include "frontend/catalogue/GAMEDrawableRepository.h"
+#include "frontend/catalogue/GAMEFileRepository.h"
+#include "frontend/catalogue/GAMEFontRepository.h"
+#include "frontend/catalogue/GAMETextureRepository.h"
+#include "frontend/menus/GalleryMenu.h"
+#include "frontend/menus/LevelsMenu.h"
+#include "frontend/menus/ManyWorldsMenu.h"
+#include "frontend/menus/OptionsMenu.h"
+#include "frontend/menus/PauseMenu.h"
+#include "frontend/menus/ResultsMenu.h"
+#include "frontend/music/MusicMgr.h"
+#include "frontend/states/MainGameState.h"
+#include "frontend/support/FrontEndPictureTest.h"
+#include "frontend/support/GameServices.h"
+#include "frontend/support/HeadlessWindow.h"
+#include "frontend/support/ScopeGuards.h"
+#include "platform/input/Gamepads.h"
+#include "platform/system/Paths.h"
+#include "platform/window/Window.h"
+#include "services/PlayerData.h"
+#include "support/ReferencePicture.h"
+
+#ifdef TAVRIN_CONTENT_DIR
+
+namespace {
+
+using TestSupport::TestClock;
+
+class PlayScreensPictureTest : public TestSupport::FrontEndPictureTest {
+ protected:
+  void SetUp() override {
+    TestClock::nowUs = 1000000;
+    FrontEndPictureTest::SetUp();
+  }
+  void frame(Vesk::GameElement& menu) {
+    TestClock::nowUs += 16000;
+    shoot([&](Vesk::Graphic* g) { menu.paint(g); });  // buttons test their touch boxes while painted
+    menu.execute(16);
+  }
+
+  MusicMgr music;
+  PlayerData progress;
+};
+
+TEST_F(PlayScreensPictureTest, levelsMenuOfTheFirstWorld) {
+  progress.setCurrentWorld(0);
+  progress.setLevelProgress(0, {false, 100, 0});
+  progress.setLevelProgress(1, {false, 46, 0});
+  progress.setLevelProgress(2, {false, 9, 0});
+  progress.setLevelProgress(3, {false, 0, 0});
+  LevelsMenu menu(nullptr, progress);
+  menu.load();
+  menu.start();
+  for (int i = 0; i < 3; ++i) frame(menu);
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot([&](Vesk::Graphic* g) { menu.paint(g); }),
+                                                   reference("levels_menu.png")));
+  menu.stop();
+  menu.release();
+}
+
+// The locked boss pressed: the explanation panel comes in, its text on its plate.
+TEST_F(PlayScreensPictureTest, levelsMenuExplainsTheLockedBoss) {
+  progress.setCurrentWorld(0);
+  for (int level = 0; level < 4; ++level) progress.setLevelProgress(level, {false, 100, 0});
+  LevelsMenu menu(nullptr, progress);
+  menu.load();
+  menu.start();
+  menu.setBossPressed(true);
+  for (int i = 0; i < 40; ++i) frame(menu);  // the panel has slid in
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot([&](Vesk::Graphic* g) { menu.paint(g); }),
+                                                   reference("levels_panel.png")));
+  menu.stop();
+  menu.release();
+}
+
+TEST_F(PlayScreensPictureTest, resultsOfALevelWithFiftyVells) {
+  progress.setCurrentLevelIdx(3);
+  progress.levelResults().counter = 50;
+  progress.levelResults().levelTimeMs = 42000;
+  progress.setLevelProgress(3, {false, 60, 0});  // no new best: the buttons follow the count
+  ResultsMenu menu(nullptr, progress);
+  menu.load();
+  menu.start();
+  for (int i = 0; i < 200 && menu.getState() != ResultsMenu::kStateButtons; ++i) frame(menu);
+  ASSERT_EQ(menu.getState(), ResultsMenu::kStateButtons);
+  for (int i = 0; i < 20; ++i) frame(menu);  // the medals' and buttons' effects settle
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot([&](Vesk::Graphic* g) { menu.paint(g); }),
+                                                   reference("results_menu.png")));
+  menu.stop();
+  menu.release();
+}
+
+TEST_F(PlayScreensPictureTest, pauseMenuShowsItsThreeButtonsBesideTheirTexts) {
+  PauseMenu menu(nullptr);
+  menu.setContinueVisible(true);
+  menu.load();
+  menu.start();
+  for (int i = 0; i < 3; ++i) frame(menu);
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot([&](Vesk::Graphic* g) { menu.paint(g); }),
+                                                   reference("pause_menu.png")));
+  menu.stop();
+  menu.release();
+}
+
+// Nothing collected yet: every wallpaper of the first page locked, each lock over its
+// thumbnail's place under its threshold.
+TEST_F(PlayScreensPictureTest, galleryShowsItsLockedWallpapers) {
+  GalleryMenu menu(nullptr, progress);
+  menu.load();
+  menu.start();
+  for (int i = 0; i < 3; ++i) frame(menu);
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot([&](Vesk::Graphic* g) { menu.paint(g); }),
+                                                   reference("gallery_locked.png")));
+  menu.stop();
+  menu.release();
+}
+
+TEST_F(PlayScreensPictureTest, optionsMenuShowsBothVolumeSliders) {
+  OptionsMenu menu(nullptr);
+  menu.load();
+  menu.start();
+  for (int i = 0; i < 3; ++i) frame(menu);
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot([&](Vesk::Graphic* g) { menu.paint(g); }),
+                                                   reference("options_menu.png")));
+  menu.stop();
+  menu.release();
+}
+
+// World 3's page with four plain dots and the marked dots of the worlds still to
+// download and of the promotion page; then, every pack installed, each world's button
+// shows a picture of its own.
+TEST_F(PlayScreensPictureTest, worldChooserShowsEachWorldsOwnPictureAndItsDots) {
+  TestSupport::UserFolder user;
+  progress.setCurrentWorld(2);
+  {
+    ManyWorldsMenu menu(nullptr, progress);
+    menu.load();
+    menu.start();
+    for (int i = 0; i < 3; ++i) frame(menu);
+    EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot([&](Vesk::Graphic* g) { menu.paint(g); }),
+                                                     reference("world_chooser.png")));
+    menu.stop();
+    menu.release();
+  }
+
+  // installed: the archive and its marker
+  Vesk::IPPersistentMgr persistence;
+  for (const std::string archive : {"dlc_1.zip", "dlc_w6.zip", "dlc_w7.zip"}) {
+    std::ofstream(Platform::Paths::documentsDir() + "/" + archive) << "zip";
+    std::ofstream(Platform::Paths::documentsDir() + "/" + archive + ".OK") << '1';
+  }
+  ManyWorldsMenu menu(nullptr, progress);
+  menu.load();
+  std::vector<Platform::RgbaImage> shots;
+  for (int world = 0; world < ManyWorldsMenu::kWorldCount; ++world) {
+    progress.setCurrentWorld(world);
+    menu.start();  // shows the current world's page
+    for (int i = 0; i < 3; ++i) frame(menu);
+    shots.push_back(shoot([&](Vesk::Graphic* g) { menu.paint(g); }));
+    menu.stop();
+  }
+  menu.release();
+  // the share of the world picture's box (170 x 170 around the button) that differs
+  const auto differingShare = [](const Platform::RgbaImage& a, const Platform::RgbaImage& b) {
+    int differing = 0;
+    for (uint32_t y = 215; y < 385; ++y) {
+      for (uint32_t x = 427; x < 597; ++x) {
+        const size_t at = (size_t(y) * a.width + x) * 4;
+        int delta = 0;
+        for (int c = 0; c < 3; ++c) delta = std::max(delta, std::abs(a.pixels[at + c] - b.pixels[at + c]));
+        if (delta > 24) ++differing;
+      }
+    }
+    return differing / (170.0 * 170.0);
+  };
+  for (size_t i = 0; i < shots.size(); ++i) {
+    for (size_t j = i + 1; j < shots.size(); ++j) {
+      EXPECT_GT(differingShare(shots[i], shots[j]), 0.1) << "worlds " << i << " and " << j;
+    }
+  }
+}
+
+// Once the promotion page's offer was seen (the game flow clears its flag), releasing the
+// page's button turns its dot plain at once; the other dots keep their marks.
+TEST_F(PlayScreensPictureTest, worldChooserPromotionDotTurnsPlainAfterTheVisit) {
+  TestSupport::UserFolder user;
+  progress.setCurrentWorld(2);
+  ManyWorldsMenu menu(nullptr, progress);
+  menu.load();
+  menu.start();
+  frame(menu);
+  progress.setPromoPageVisited();
+  menu.getPromoPageButton()->onReleased();
+  for (int i = 0; i < 3; ++i) frame(menu);
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot([&](Vesk::Graphic* g) { menu.paint(g); }),
+                                                   reference("world_chooser_visited.png")));
+  menu.stop();
+  menu.release();
+}
+
+}  // namespace
+
+#endif  // TAVRIN_CONTENT_DIR

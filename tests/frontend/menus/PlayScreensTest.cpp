@@ -1,0 +1,470 @@
+// The screens around playing a level: the levels menu, the results and tooth
+// screens, the pause menu, the loading screen and the intro cover, each on its
+// own with the framework's managers and no drawable catalogue.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "framework/audio/AudioPlayer.h"
+#include "framework/ui/TextLabel.h"
+#include "frontend/menus/GetToothMenu.h"
+#include "frontend/menus/IntroScreen.h"
+#include "frontend/menus/LevelsMenu.h"
+#include "frontend/menus/LoadingScreen.h"
+#include "frontend/menus/MenuEffects.h"
+#include "frontend/menus/MenuSupport.h"
+#include "frontend/menus/PauseMenu.h"
+#include "frontend/menus/ResultsMenu.h"
+#include "frontend/menus/RotScaleFX.h"
+#include "frontend/music/MusicMgr.h"
+#include "frontend/support/GameServices.h"
+#include "services/CrossPromotionManager.h"
+#include "services/PlayerData.h"
+#include "support/ProgressEdits.h"
+
+namespace {
+
+using TestSupport::TestClock;
+
+class RecordingListener final : public Vesk::ButtonListener {
+ public:
+  void onButtonReleased(Vesk::Button* button) override { released.push_back(button); }
+  std::vector<Vesk::Button*> released;
+};
+
+/// A player that only counts what it is asked to do.
+class CountingPlayer final : public Vesk::AudioPlayer {
+ public:
+  void setVolume(float) override {}
+  void setFade(float) override {}
+  float getVolume() const override { return 1.0f; }
+  void setLooping(bool) override {}
+  bool isLooping() const override { return false; }
+  void setPitch(float) override {}
+  void start() override { ++starts; }
+  void stop() override { ++stops; }
+  int starts = 0;
+  int stops = 0;
+};
+
+class PlayScreensTest : public ::testing::Test, protected TestSupport::GameServices {
+ protected:
+  PlayScreensTest() : GameServices(&TestClock::read, GameServices::kTexts) { TestClock::nowUs = 1000000; }
+  void advance(int64_t ms) { TestClock::nowUs += ms * 1000; }
+
+  MusicMgr music;
+  RecordingListener owner;
+  PlayerData progress;
+};
+
+// ---- loading screen and intro cover -------------------------------------------------------
+
+TEST_F(PlayScreensTest, loadingScreenClosesRunsTheFirstActionOnFrame45ThenOpensForSixteenFrames) {
+  int defaults = 0;
+  std::vector<std::string> runs;
+  LoadingScreen screen([&] { ++defaults; });
+  screen.start([&] { runs.push_back("first"); });
+  screen.start([&] { runs.push_back("second"); });  // ignored while running
+  for (int frame = 1; frame <= 44; ++frame) screen.execute(16);
+  EXPECT_TRUE(runs.empty());
+  EXPECT_EQ(screen.getPhase(), LoadingScreen::kPhaseClosing);
+  EXPECT_FLOAT_EQ(screen.coverOpacity(), 43.0f / 44.0f);
+  screen.execute(16);  // frame 45: closed
+  EXPECT_EQ(runs, std::vector<std::string>{"first"});
+  EXPECT_EQ(screen.getPhase(), LoadingScreen::kPhaseOpening);
+  for (int frame = 46; frame < 61; ++frame) screen.execute(16);
+  EXPECT_TRUE(screen.isRunning());
+  screen.execute(16);  // frame 61
+  EXPECT_FALSE(screen.isRunning());
+  EXPECT_EQ(defaults, 0);
+
+  screen.start();  // no action: the default one
+  for (int frame = 0; frame < 61; ++frame) screen.execute(16);
+  EXPECT_EQ(defaults, 1);
+  EXPECT_FALSE(screen.isRunning());
+}
+
+TEST_F(PlayScreensTest, loadingScreenSpinsTheMainViewUntilTheActionRuns) {
+  Vesk::ViewMgr view;
+  Vesk::GameElement picture;
+  view.setView(&picture);
+  LoadingScreen screen(nullptr);
+  screen.setMainView(&view);
+  screen.start();
+  EXPECT_EQ(view.getEffect(), &screen.getViewEffect());
+  for (int frame = 0; frame < 44; ++frame) {
+    screen.execute(16);
+    view.execute(16);
+  }
+  EXPECT_EQ(view.getEffect(), &screen.getViewEffect());
+  screen.execute(16);
+  EXPECT_EQ(view.getEffect(), nullptr) << "removed on the frame the action runs";
+  view.setView(nullptr);
+}
+
+TEST_F(PlayScreensTest, rotScaleEffectCountsAtMostSixteenMillisecondsAFrameAndDarkensToBlack) {
+  RotScaleFX effect;
+  effect.execute(100);
+  EXPECT_FLOAT_EQ(effect.getScale(), 1.05f);
+  EXPECT_FLOAT_EQ(effect.getAngle(), -15.0f);
+  effect.reset();
+  for (int frame = 0; frame < 67; ++frame) effect.execute(16);
+  EXPECT_FLOAT_EQ(effect.getColor()[0], 0.0f);
+  EXPECT_FLOAT_EQ(effect.getColor()[2], 0.0f);
+  EXPECT_LT(effect.getColor()[3], 0.0f) << "the opacity is not clamped";
+}
+
+TEST_F(PlayScreensTest, introCoverOpensOverSixteenFramesAfterItsFirstWithTheFadeInSoundItIsLent) {
+  CountingPlayer fadeIn;
+  {
+    IntroScreen intro(&fadeIn);
+    EXPECT_FALSE(intro.isActive());
+    intro.enter();
+    intro.execute(16);  // starts the opening
+    EXPECT_EQ(intro.getPhase(), IntroScreen::kPhaseOpening);
+    EXPECT_EQ(fadeIn.starts, 1);
+    for (int frame = 0; frame < 15; ++frame) intro.execute(16);
+    EXPECT_TRUE(intro.isActive());
+    EXPECT_GT(intro.coverOpacity(), 0.0f);
+    intro.execute(16);
+    EXPECT_FALSE(intro.isActive());
+  }
+  EXPECT_EQ(fadeIn.starts, 1) << "one start for the opening";
+  EXPECT_EQ(fadeIn.stops, 1) << "restarted from its beginning, and left playing when the screen goes";
+}
+
+// ---- the main menu's attention effects ---------------------------------------------------------
+
+TEST_F(PlayScreensTest, attentionEffectsSwingWithTheClockFromTheirStartUntilStopped) {
+  PulsationFX pulse;  // period 400, scale 1.2 swinging to 0.95
+  WriggleFX wriggle;
+  wriggle.setPeriod(400);
+  EXPECT_TRUE(pulse.isFinished()) << "made inactive";
+  advance(1234);  // the swing counts from start, not from the clock's zero
+  pulse.start();
+  wriggle.start();
+  EXPECT_FLOAT_EQ(pulse.getScale(), 1.2f);
+  EXPECT_FLOAT_EQ(wriggle.getAngle(), 0.0f);
+  // 100, 300 and 700 ms after the start: a quarter, three quarters, and three quarters of the next period
+  const struct {
+    int64_t ms;
+    float scale;
+    float angle;
+  } steps[] = {{100, 0.95f, 20.0f}, {200, 1.45f, -20.0f}, {400, 1.45f, -20.0f}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.ms);
+    advance(step.ms);
+    EXPECT_EQ(pulse.execute(16), -1);
+    EXPECT_EQ(wriggle.execute(16), -1);
+    EXPECT_NEAR(pulse.getScale(), step.scale, 1e-4f);
+    EXPECT_NEAR(wriggle.getAngle(), step.angle, 1e-3f);
+  }
+  EXPECT_FALSE(pulse.isFinished());
+  pulse.stop();
+  wriggle.stop();
+  EXPECT_TRUE(pulse.isFinished());
+  EXPECT_TRUE(wriggle.isFinished());
+}
+
+// ---- menu texts ------------------------------------------------------------------------------
+
+TEST_F(PlayScreensTest, menuTextsKeepAtMostCapacityLessOneCharactersAndFallBackToTheKey) {
+  // without a strings file a text is its key
+  const struct {
+    int capacity;
+    std::u32string expected;
+  } cases[] = {
+      {0, U"STR_WORLD1"}, {11, U"STR_WORLD1"}, {10, U"STR_WORLD"}, {4, U"STR"}, {200, U"STR_WORLD1"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.capacity);
+    EXPECT_EQ(MenuSupport::text("STR_WORLD1", c.capacity), c.expected);
+  }
+  texts.reset();
+  EXPECT_EQ(MenuSupport::text("STR_PAUSE", 4), U"STR") << "no text manager: the key, capped the same";
+  texts.emplace();
+}
+
+// ---- levels menu ------------------------------------------------------------------------------
+
+TEST_F(PlayScreensTest, levelsMenuShowsTheWorldsLocksVellsAndBoss) {
+  progress.setCurrentWorld(2);
+  progress.setLevelProgress(21, {false, 100, 0});
+  progress.setLevelProgress(22, {false, 46, 0});
+  progress.setLevelProgress(23, {false, 9, 0});
+  progress.setLevelProgress(24, {false, 8, 0});
+  progress.setLevelProgress(25, {false, 100, 0});
+  progress.setLevelProgress(26, {false, 100, 0});
+  LevelsMenu menu(&owner, progress);
+  menu.start();
+
+  EXPECT_FALSE(menu.getLevelButton(0)->isLocked()) << "a world's first level is open";
+  EXPECT_FALSE(menu.getLevelButton(4)->isLocked());
+  EXPECT_TRUE(menu.getLevelButton(7)->isLocked());
+  // Vell icons: more than 8, more than 45, 100
+  const struct {
+    int button;
+    bool icons[3];
+  } vells[] = {{1, {true, true, true}},
+               {2, {true, true, false}},
+               {3, {true, false, false}},
+               {4, {false, false, false}}};
+  for (const auto& row : vells) {
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(menu.getLevelButton(row.button)->isVellIconShown(i), row.icons[i]) << row.button;
+  }
+  // three perfected levels: the boss stays locked and shows 3/5 and three panel icons
+  EXPECT_TRUE(menu.getBossButton()->isLocked());
+  ASSERT_NE(menu.getBossCountText(), nullptr);
+  EXPECT_EQ(*menu.getBossCountText(), U"3/5");
+  for (int j = 0; j < 4; ++j) EXPECT_EQ(menu.isPanelIconShown(j), j < 3) << j;
+  EXPECT_FALSE(menu.isBossTimeShown());
+
+  // a beaten boss shows its best time
+  progress.setLevelProgress(29, {false, 0, 83450});
+  menu.refresh();
+  EXPECT_FALSE(menu.getBossButton()->isLocked());
+  EXPECT_TRUE(menu.isBossTimeShown());
+  EXPECT_EQ(*menu.getBossTimeText(), U"01:23:45");
+}
+
+TEST_F(PlayScreensTest, levelPicturesAndBossTimes) {
+  EXPECT_EQ(LevelsMenu::levelDrawable(0), 272);
+  EXPECT_EQ(LevelsMenu::levelDrawable(2), 270);
+  EXPECT_EQ(LevelsMenu::levelDrawable(22), 297);
+  EXPECT_EQ(LevelsMenu::levelDrawable(56), 317) << "a picture shared by two levels";
+  EXPECT_EQ(LevelsMenu::levelDrawable(69), 274);
+  EXPECT_EQ(LevelsMenu::levelDrawable(70), -1);
+  EXPECT_EQ(LevelsMenu::formatBossTime(3600000), "60:00:00");
+  EXPECT_EQ(LevelsMenu::formatBossTime(5), "00:00:00");
+}
+
+TEST_F(PlayScreensTest, lockedBossPressKeepsThePanelInForFiveSecondsAfterTheLastPress) {
+  LevelsMenu menu(&owner, progress);
+  menu.start();
+  EXPECT_TRUE(menu.getBossButton()->isLocked());
+  menu.getBossButton()->onPressed();  // the locked boss pressed
+  for (int i = 0; i < 40; ++i) {
+    advance(16);
+    menu.execute(16);
+  }
+  EXPECT_NEAR(menu.getPanelX(), LevelsMenu::kPanelIn, 1.0f);
+  advance(3000 - 640);
+  menu.setBossPressed(true);  // a second press three seconds later
+  advance(4900);
+  menu.execute(16);
+  EXPECT_NEAR(menu.getPanelX(), LevelsMenu::kPanelIn, 1.0f) << "4.9 s after the second press";
+  advance(200);
+  for (int i = 0; i < 40; ++i) menu.execute(16);
+  EXPECT_NEAR(menu.getPanelX(), LevelsMenu::kPanelOut, 1.0f);
+}
+
+// ---- results ---------------------------------------------------------------------------------
+
+class ResultsMenuTest : public PlayScreensTest {
+ protected:
+  /// Enters the results of level with count Vells in timeMs, then runs frames until
+  /// the buttons show (or 400 frames).
+  void finish(int level, int count, int64_t timeMs, ResultsMenu& menu) {
+    progress.setCurrentLevelIdx(level);
+    progress.levelResults().counter = count;
+    progress.levelResults().levelTimeMs = timeMs;
+    menu.start();
+  }
+  int runToButtons(ResultsMenu& menu) {
+    int frames = 0;
+    while (menu.getState() != ResultsMenu::kStateButtons && frames < 400) {
+      advance(16);
+      menu.execute(16);
+      ++frames;
+    }
+    return frames;
+  }
+};
+
+TEST_F(ResultsMenuTest, theCountLightsOneVellAFrameWithItsMedalsAndCaption) {
+  const struct {
+    int count;
+    int medals;
+    const char32_t* caption;
+  } cases[] = {
+      {0, 0, U""}, {7, 0, U""}, {8, 1, U"STR_GROOVY"}, {45, 2, U"STR_VERY_GOOOD"}, {100, 3, U"STR_PERFECT"}};
+  for (const auto& c : cases) {
+    progress.resetProgressTable();
+    ResultsMenu menu(&owner, progress);
+    menu.load();
+    finish(3, c.count, 61234, menu);
+    EXPECT_FALSE(menu.getNextButton()->isVisible());
+    runToButtons(menu);
+    EXPECT_EQ(menu.getState(), ResultsMenu::kStateButtons) << c.count;
+    EXPECT_EQ(menu.getLitCount(), c.count);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(menu.isMedalShown(i), i < c.medals) << c.count << " medal " << i;
+    ASSERT_NE(menu.getCaption(), nullptr);
+    EXPECT_EQ(*menu.getCaption(), c.caption) << c.count;
+    // only a perfect level counts its time
+    EXPECT_EQ(*menu.getTimeText(), c.count == 100 ? U"01:01:23" : U"") << c.count;
+    EXPECT_TRUE(menu.getNextButton()->isVisible());
+    EXPECT_TRUE(menu.getRetryButton()->isClickable());
+    menu.release();
+  }
+}
+
+TEST_F(ResultsMenuTest, aTouchSkipsTheCountToWhatTheFullCountShows) {
+  ResultsMenu menu(&owner, progress);
+  finish(3, 50, 20000, menu);
+  advance(16);
+  menu.execute(16);
+  input.touchBegan(500, 500);
+  input.update(16);
+  menu.execute(16);
+  EXPECT_EQ(menu.getLitCount(), 50);
+  EXPECT_TRUE(menu.isMedalShown(0));
+  EXPECT_TRUE(menu.isMedalShown(1));
+  EXPECT_FALSE(menu.isMedalShown(2));
+  EXPECT_EQ(*menu.getCaption(), U"STR_VERY_GOOOD");
+}
+
+TEST_F(ResultsMenuTest, enteringRecordsTheAttemptOpensTheNextLevelAndPlaysTheCountMusic) {
+  ResultsMenu menu(&owner, progress);
+  menu.load();
+  finish(3, 100, 50000, menu);
+  EXPECT_EQ(progress.levelProgress(3).m_iBestVells, 100);
+  EXPECT_NE(progress.levelResults().flags & PlayerData::kToothEarned, 0);
+  EXPECT_NE(progress.levelResults().flags & PlayerData::kNewRecord, 0);
+  EXPECT_FALSE(progress.levelProgress(4).m_bLocked);
+  EXPECT_EQ(music.getIncomingId(), menu.getCountMusic());
+  menu.stop();
+  // the same count again: no new record, no tooth
+  finish(3, 100, 50000, menu);
+  EXPECT_EQ(progress.levelResults().flags, 0);
+  menu.release();
+}
+
+TEST_F(ResultsMenuTest, aBossLevelShowsNoSpiralAndCountsItsTime) {
+  ResultsMenu menu(&owner, progress);
+  finish(9, 0, 3900, menu);
+  EXPECT_EQ(menu.getState(), ResultsMenu::kStateTime);
+  advance(16);
+  menu.execute(16);
+  EXPECT_EQ(*menu.getTimeText(), U"00:01:30");
+  runToButtons(menu);
+  EXPECT_EQ(*menu.getTimeText(), U"00:03:90");
+  EXPECT_EQ(menu.getLitCount(), 0);
+  EXPECT_NE(progress.levelResults().flags & PlayerData::kToothEarned, 0) << "a boss's first finish";
+}
+
+TEST(ResultsMenuRulesTest, nextLevelsAndTimeTexts) {
+  TestSupport::UserFolder user;
+  Vesk::IPFileMgr files;
+  Vesk::IPPersistentMgr persistence;
+  struct Case {
+    int level, next, world;
+    bool backToMenus, unlock;
+  };
+  const auto check = [](const std::vector<Case>& cases) {
+    for (const auto& c : cases) {
+      const ResultsMenu::NextLevel next = ResultsMenu::computeNextLevel(c.level);
+      EXPECT_EQ(next.level, c.next) << c.level;
+      EXPECT_EQ(next.world, c.world) << c.level;
+      EXPECT_EQ(next.backToMenus, c.backToMenus) << c.level;
+      EXPECT_EQ(next.unlock, c.unlock) << c.level;
+    }
+  };
+  // worlds 5 to 7 not installed: the way goes back to the menus in world 1
+  check(
+      {{0, 1, 0, false, true}, {38, 70, 0, true, false}, {59, 70, 0, true, false}, {69, 70, 0, true, false}});
+  for (const char* pack : {"dlc_1.zip", "dlc_w6.zip", "dlc_w7.zip"}) {
+    std::ofstream(user.path() / "Documents" / pack) << "zip";
+    std::ofstream(user.path() / "Documents" / (std::string(pack) + ".OK")) << '\1';
+  }
+  check({{0, 1, 0, false, true},
+         {7, 8, 0, false, true},
+         {8, 10, 1, false, true},
+         {9, 70, 0, true, false},
+         {38, 40, 4, false, true},
+         {59, 70, 5, true, false},
+         {68, 70, 6, true, false},
+         {69, 70, 6, true, false}});
+  EXPECT_EQ(ResultsMenu::formatTime(61234), "01:01:23");
+  EXPECT_EQ(ResultsMenu::formatTime(3661005), "01:01:0");
+  EXPECT_EQ(ResultsMenu::formatTime(0), "00:00:0");
+}
+
+// ---- tooth -------------------------------------------------------------------------------------
+
+TEST_F(PlayScreensTest, theToothScreenCountsTheWorldsTeethAndShowsNextOnceTheToothIsTaken) {
+  progress.setCurrentLevelIdx(13);
+  TestSupport::setBestVells(progress, 13, 100);  // the level just played is not counted
+  GetToothMenu first(&owner, progress);
+  first.start();
+  EXPECT_EQ(first.getTeeth(), 0);
+  EXPECT_EQ(*first.getCounterText(), U"0/5");
+  EXPECT_EQ(*first.getToothText(), U"STR_UNLOCKED_TOOTH_1");
+  EXPECT_FALSE(first.isNextShown()) << "the first tooth of a world";
+  for (int i = 0; i < 63; ++i) first.execute(16);
+  EXPECT_FALSE(first.isNextShown());
+  first.execute(16);
+  EXPECT_EQ(*first.getCounterText(), U"1/5");
+  EXPECT_TRUE(first.isNextShown());
+
+  for (int level : {10, 11, 12, 14}) TestSupport::setBestVells(progress, level, 100);
+  GetToothMenu fifth(&owner, progress);
+  fifth.start();
+  EXPECT_EQ(fifth.getTeeth(), 4);
+  for (int i = 0; i < 64; ++i) fifth.execute(16);
+  EXPECT_FALSE(fifth.isNextShown()) << "the fifth tooth waits one second more";
+  for (int i = 0; i < 63; ++i) fifth.execute(16);
+  EXPECT_TRUE(fifth.isNextShown());
+}
+
+// ---- pause menu --------------------------------------------------------------------------------
+
+TEST_F(PlayScreensTest, pauseMenuHandsItsButtonsToItsOwnerAndHidesThemInPortrait) {
+  PauseMenu menu(&owner);
+  EXPECT_FALSE(menu.isVisible());
+  EXPECT_FALSE(menu.isRunning());
+  menu.setContinueVisible(true);
+  menu.start();
+  EXPECT_TRUE(menu.isRunning());
+  EXPECT_TRUE(menu.isContinueVisible());
+  for (Vesk::Button* button : {menu.getContinueButton(), menu.getRestartButton(), menu.getQuitButton()}) {
+    menu.onButtonReleased(button);
+  }
+  EXPECT_EQ(owner.released, (std::vector<Vesk::Button*>{menu.getContinueButton(), menu.getRestartButton(),
+                                                        menu.getQuitButton()}));
+  menu.setButtonsHidden(true);
+  EXPECT_FALSE(menu.getQuitButton()->isVisible());
+  EXPECT_FALSE(menu.getExtraButton()->isVisible());
+  menu.setButtonsHidden(false);
+  EXPECT_TRUE(menu.getRestartButton()->isVisible());
+  menu.stop();
+  EXPECT_FALSE(menu.isRunning());
+}
+
+TEST_F(PlayScreensTest, pauseMenuColumnMovesInOnceForTheRestOfTheRun) {
+  const float saved[4] = {PauseMenu::s_layout[0], PauseMenu::s_layout[1], PauseMenu::s_layout[2],
+                          PauseMenu::s_layout[3]};
+  PauseMenu::s_layout[0] = -250.0f;
+  PauseMenu::s_layout[1] = PauseMenu::s_layout[2] = PauseMenu::s_layout[3] = -400.0f;
+  {
+    PauseMenu wide(&owner);
+    EXPECT_FLOAT_EQ(wide.getQuitButton()->getX(), -400.0f) << "no cross-promotion manager, tier not 1";
+  }
+  {
+    IPCrossPromotionManager promotion(false, false, false, false, false);
+    PauseMenu near(&owner);
+    EXPECT_FLOAT_EQ(near.getQuitButton()->getX(), -150.0f);
+    EXPECT_FLOAT_EQ(near.getTitle()->getX(), 0.0f);
+  }
+  {
+    IPCrossPromotionManager promotion(true, false, false, false, false);
+    PauseMenu later(&owner);
+    EXPECT_FLOAT_EQ(later.getContinueButton()->getX(), -150.0f) << "stays moved in";
+    EXPECT_FLOAT_EQ(later.getExtraButton()->getX(), -400.0f);
+  }
+  for (int i = 0; i < 4; ++i) PauseMenu::s_layout[i] = saved[i];
+}
+
+}  // namespace
