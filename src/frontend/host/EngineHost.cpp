@@ -28,7 +28,7 @@
 #include "framework/device/LogicalScreen.h"
 #include "framework/files/FileMgr.h"
 #include "framework/graphics/Graphic.h"
-#include "frontend/level/Heroes.h"
+#include "frontend/host/Heroes.h"
 #include "game/camera/Tav_CameraControllerManager.h"
 #include "game/rules/AvoidanceManager.h"
 #include "game/rules/GameClassRegistration.h"

@@ -12,8 +12,6 @@
 #include "framework/ui/Cursor.h"
 #include "framework/views/DrawableRepository.h"
 #include "framework/views/View.h"
-#include "frontend/level/HeroInput.h"
-#include "frontend/level/LevelSession.h"
 #include "frontend/menus/MenuSupport.h"
 #include "game/rules/Tav_PowerUpManager.h"
 #include "services/PlayerData.h"
@@ -39,8 +37,7 @@ class HudText final : public Vesk::GameElement {
 
 }  // namespace
 
-Hud::Hud(const PlayerData& progress, const HeroInput& input, const LevelSession& session)
-    : m_progress(progress), m_input(input), m_session(session) {
+Hud::Hud(const PlayerData& progress) : m_progress(progress) {
   for (int i = 0; i < 4; ++i) {
     m_controllerHints[i] = std::make_unique<Vesk::DrawableLabel>(kControllerHintDrawables[i]);
   }
@@ -199,12 +196,13 @@ void Hud::drawHudView(Vesk::Graphic* graphic, int index, float x, float y, float
   graphic->popState();
 }
 
-void Hud::paint(Vesk::Graphic* graphic, int width, int height, Vesk::Cursor& cursor) {
+void Hud::paint(Vesk::Graphic* graphic, int width, int height, const HudReadings& readings,
+                Vesk::Cursor& cursor) {
   const float w = static_cast<float>(width);
   const float h = static_cast<float>(height);
-  const bool wide = m_input.isWidePhone();
+  const bool wide = readings.widePhone;
   const int64_t now = MenuSupport::nowMs();
-  const int64_t lastPress = m_input.getLastPressTime();
+  const int64_t lastPress = readings.lastPressMs;
   float pulse = 1.0f;
   float idleFade = 0.0f;
   if (now - lastPress >= 5001) {
@@ -235,7 +233,7 @@ void Hud::paint(Vesk::Graphic* graphic, int width, int height, Vesk::Cursor& cur
 
   float hintAlpha = std::max(0.0f, 1.0f - static_cast<float>(now - m_hintFadeBase) / 10000.0f) + idleFade;
   hintAlpha = std::clamp(hintAlpha, 0.0f, 1.0f);
-  if (m_input.isAutoRun()) {
+  if (readings.autoRun) {
     // touches steer the hero here: the controller's cursor stays out of the way
     cursor.setVisible(false);
     graphic->pushState();
@@ -245,19 +243,19 @@ void Hud::paint(Vesk::Graphic* graphic, int width, int height, Vesk::Cursor& cur
     if (now % 4000 < 1000) {
       graphic->rotateZ(20.0f * std::sin(2.0f * kPi * static_cast<float>(now % 200) / 200.0f) - 10.0f);
     }
-    const float scale = m_input.isJumpHeld() ? 0.8f : pulse;
+    const float scale = readings.jumpHeld ? 0.8f : pulse;
     graphic->scale(scale, scale, 1.0f);
     const ORV::Tav_PowerUpManager* powerUps = ORV::Tav_PowerUpManager::instance();
-    const bool fly = powerUps != nullptr && powerUps->getFlag(ORV::Tav_PowerUpManager::kFly) != 0 &&
-                     m_session.isHeroAirborne();
-    const int hint = fly ? kFlyHint : (m_input.getDefaultAxisCode() != 0 ? kJumpHint : kPlainJumpHint);
+    const bool fly =
+        powerUps != nullptr && powerUps->getFlag(ORV::Tav_PowerUpManager::kFly) != 0 && readings.heroAirborne;
+    const int hint = fly ? kFlyHint : (readings.hasDefaultAxis ? kJumpHint : kPlainJumpHint);
     if (m_hudViews[hint] != nullptr) m_hudViews[hint]->paint(graphic);
     drawControllerHint(graphic, 230, 50.0f, 50.0f);
     graphic->popState();
     graphic->popState();
   }
-  if (m_input.isAttackZoneEnabled()) {
-    const float scale = m_input.isAttackTouchHeld() ? 0.8f : pulse;
+  if (readings.attackZoneEnabled) {
+    const float scale = readings.attackTouchHeld ? 0.8f : pulse;
     drawHudView(graphic, kAttackHint, w - 150.0f, h - 150.0f, scale, std::min(hintAlpha + 0.5f, 1.0f), 239,
                 50.0f, 50.0f);
   }

@@ -10,9 +10,9 @@
 // the phone 2436 pixels wide the pause button sits 50 further left and the restart
 // button 50 further right.
 //
-// It reads the player's progress (the level, its results), the hero input (presses,
-// holds, the level's running and attack zone, the device) and the level session
-// (whether the hero is airborne).
+// It reads the player's progress (the level, its results); what it shows of the hero
+// input (presses, holds, the level's running and attack zone, the device) and of the
+// hero (airborne or not) its owner hands to paint each frame as HudReadings.
 
 #include <array>
 #include <cstdint>
@@ -30,9 +30,26 @@ class Graphic;
 class View;
 }  // namespace Vesk
 
-class HeroInput;
-class LevelSession;
 class PlayerData;
+
+/// What the HUD shows of the hero input and the hero on one frame.
+struct HudReadings {
+  /// The device is the phone 2436 pixels wide: the pause and restart buttons sit 50 further out.
+  bool widePhone = false;
+  /// When the last press of a touch or a controller button came (ms).
+  int64_t lastPressMs = 0;
+  /// The level runs by itself: the jump hint shows (and the controller's cursor hides).
+  bool autoRun = false;
+  bool jumpHeld = false;
+  /// The level has a default axis: the jump hint with its arrow, else the plain one.
+  bool hasDefaultAxis = false;
+  /// The level grants punching: the attack hint shows.
+  bool attackZoneEnabled = false;
+  /// The current press started in the attack zone.
+  bool attackTouchHeld = false;
+  /// The hero is not stuck to an edge (with the fly ability, the fly hint shows).
+  bool heroAirborne = false;
+};
 
 class Hud final {
  public:
@@ -50,7 +67,7 @@ class Hud final {
   static constexpr int64_t kTitleOutWithTipMs = 6000;
 
   /// Makes the labels (nothing loaded).
-  Hud(const PlayerData& progress, const HeroInput& input, const LevelSession& session);
+  explicit Hud(const PlayerData& progress);
   ~Hud();
   Hud(const Hud&) = delete;
   Hud& operator=(const Hud&) = delete;
@@ -72,8 +89,10 @@ class Hud final {
   void holdHintsUntilFirstPress(int64_t lastPressMs);
   /// The hero's first run of the level (now, in ms): the title slides out.
   void onFirstRun(int64_t now) { m_firstRunStartTime = now; }
-  /// The HUD over a width x height logical screen (the cursor hides in levels that run by themselves).
-  void paint(Vesk::Graphic* graphic, int width, int height, Vesk::Cursor& cursor);
+  /// The HUD over a width x height logical screen as readings have it (the cursor hides
+  /// in levels that run by themselves).
+  void paint(Vesk::Graphic* graphic, int width, int height, const HudReadings& readings,
+             Vesk::Cursor& cursor);
 
   /// Whether a view shows (true when its picture could not be made).
   bool isHudViewVisible(int index) const;
@@ -104,8 +123,6 @@ class Hud final {
   void dropTipLabel();
 
   const PlayerData& m_progress;
-  const HeroInput& m_input;
-  const LevelSession& m_session;
   std::array<Vesk::View*, 7> m_hudViews = {};
   Vesk::Font* m_hudFont = nullptr;
   // HUD times (ms)

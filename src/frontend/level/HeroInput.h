@@ -23,14 +23,14 @@
 
 #include "framework/input/ControllerListener.h"
 #include "framework/input/TouchScreenListener.h"
+#include "frontend/level/LevelInput.h"
 
 class Hud;
 class LevelSession;
 class MenuRouter;
 class PlayerData;
-struct LevelInfo;
 
-class HeroInput final : public Vesk::TouchScreenListener, public Vesk::ControllerListener {
+class HeroInput final : public Vesk::TouchScreenListener, public Vesk::ControllerListener, public LevelInput {
  public:
   /// The hold start time while nothing is held (ms).
   static constexpr int64_t kFarFuture = 10000000000000000LL;
@@ -51,23 +51,14 @@ class HeroInput final : public Vesk::TouchScreenListener, public Vesk::Controlle
   /// This frame's held actions, then the running direction.
   void sendHeroActions();
 
-  // ---- the level --------------------------------------------------------------------------
-  /// A level starts: whether it runs by itself and grants punching; every press,
-  /// hold and direction back to the start; the level's own direction still to send.
-  void resetForLevel(const LevelInfo& level);
-  /// The level has ended: no more running by itself, no axis, no lasting direction.
-  void stopRunning();
-  /// Back in the menus: the level no longer runs by itself.
-  void stopAutoRun() { m_autoRun = false; }
+  // ---- the level (LevelInput) ------------------------------------------------------------
+  void resetForLevel(const LevelInfo& level) override;
+  void stopRunning() override;
+  void stopAutoRun() override { m_autoRun = false; }
+  void setRunDirection(int32_t code, int64_t durationMs, int32_t kind) override;
+  void setHoldState(int32_t axisCode, bool airborne, bool held) override;
   /// A pause from the controller drops the jump hold.
   void releaseJump() { m_jumpHold = false; }
-
-  // ---- directions and holds -----------------------------------------------------------------
-  /// A running direction code (2 right, 4 left, 8 up, 16 down, 18 up stop, 20 back to
-  /// the last horizontal one) holding durationMs, from a source kind (0 level
-  /// triggers; 1 hero states and mechanics; 2 the same, only in levels of kinds 7 and 9).
-  void setRunDirection(int32_t code, int64_t durationMs, int32_t kind);
-  void setHoldState(int32_t axisCode, bool airborne, bool held);
   void resetRunDirection();
 
   // ---- touches and buttons --------------------------------------------------------------------

@@ -16,11 +16,11 @@
 #include "framework/time/TimeMgr.h"
 #include "frontend/host/EngineHost.h"
 #include "frontend/hud/Hud.h"
-#include "frontend/level/HeroInput.h"
-#include "frontend/level/ScoreFeed.h"
+#include "frontend/level/LevelInput.h"
 #include "frontend/level/TavrinAnimPlayer.h"
 #include "frontend/menus/MenuRouter.h"
 #include "frontend/menus/MenuSupport.h"
+#include "frontend/menus/ScoreFeed.h"
 #include "frontend/music/GameMusic.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 #include "game/rules/Tav_GameManager.h"
@@ -43,14 +43,14 @@ int64_t nowUs() {
 }  // namespace
 
 LevelSession::LevelSession(EngineHost& engine, PlayerData& progress, GameMusic& music, MenuRouter& menus,
-                           HeroInput& input, Hud& hud, Vesk::ButtonListener* buttons)
+                           LevelInput& input, Hud& hud)
     : m_engine(engine),
       m_progress(progress),
       m_music(music),
       m_menus(menus),
       m_input(input),
       m_hud(hud),
-      m_pauseMenu(buttons),
+      m_pauseMenu(nullptr),
       m_loadingScreen([this] {
         m_menus.setMenuMode(true);
         startLevel();

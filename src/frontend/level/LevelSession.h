@@ -22,6 +22,7 @@
 #include <string>
 
 #include "engine/core/ColorRGBA.h"
+#include "frontend/menus/LevelControl.h"
 #include "frontend/menus/LoadingScreen.h"
 #include "frontend/menus/PauseMenu.h"
 #include "game/rules/Tav_GameFlowHost.h"
@@ -33,25 +34,22 @@ class StickToPolylinePhysComponent;
 class Tav_PlayerControllerComponent;
 }  // namespace ORV
 
-namespace Vesk {
-class ButtonListener;
-}
-
 class EngineHost;
 class GameMusic;
-class HeroInput;
 class Hud;
+class LevelInput;
 class MenuRouter;
 class PlayerData;
 class TavrinAnimPlayer;
 
-class LevelSession final : public ORV::Tav_GameFlowHost {
+class LevelSession final : public ORV::Tav_GameFlowHost, public LevelControl {
  public:
   static constexpr const char* kHubScene = "vesk/final/accueil.isc";
 
-  /// The pause menu's buttons report to buttons; nothing is loaded yet.
+  /// Nothing is loaded yet; the parts given are only kept (they may not be made yet). The
+  /// pause menu's buttons report to its owner, which the main game state sets.
   LevelSession(EngineHost& engine, PlayerData& progress, GameMusic& music, MenuRouter& menus,
-               HeroInput& input, Hud& hud, Vesk::ButtonListener* buttons);
+               LevelInput& input, Hud& hud);
   ~LevelSession() override;
   LevelSession(const LevelSession&) = delete;
   LevelSession& operator=(const LevelSession&) = delete;
@@ -70,17 +68,13 @@ class LevelSession final : public ORV::Tav_GameFlowHost {
   /// The hub (level 70) loaded behind the menus, its hero in his menu pose.
   void startHubBehindTheMenus();
   /// The current level again, through the loading screen.
-  void restartLevel();
+  void restartLevel() override;
   /// Runs each frame while the level-end flag is set.
   void updateLevelEnd();
-  /// The scene's hero is replaced by the selected hero's actor (nothing when he already is).
-  void respawnHero();
-  /// Whether the active world's hero is made from the selected hero's actor file (true without a hero).
-  bool isSelectedHeroInScene() const;
-  /// The hub's hero faces the menus, unless the selected hero is hero 1 (whose art already does).
-  void faceHeroToTheMenus();
-  /// Plays one of the hero's two scripted animations (0 the level's exit, 1 the entry).
-  void playHeroAnimation(int index);
+  void respawnHero() override;
+  bool isSelectedHeroInScene() const override;
+  void faceHeroToTheMenus() override;
+  void playHeroAnimation(int index) override;
   /// The colour a level gives its hero: the level colour read as blue, green, red, opacity.
   static ORV::ColorRGBA heroColour(const LevelInfo::Colour& colour);
 
@@ -100,13 +94,11 @@ class LevelSession final : public ORV::Tav_GameFlowHost {
   void openPauseMenu();
   /// The pause menu goes (the chrono as it is).
   void closePauseMenu() { m_pauseMenu.stop(); }
-  /// The pause menu goes and the chrono is as it was before it opened.
-  void continuePlay();
+  void continuePlay() override;
   /// The pause menu when a level is played and the hero is not dead (back from the
   /// background, a screen change).
   void pauseForInterruption();
-  /// The player gives the level up: the hub next, back to the menus, through the loading screen.
-  void quitLevel();
+  void quitLevel() override;
 
   // ---- the chrono and the level's end -------------------------------------------------------
   bool isChronoRunning() const { return m_chronoRunning; }
@@ -120,13 +112,12 @@ class LevelSession final : public ORV::Tav_GameFlowHost {
   void setLevelVellCount(std::int32_t count) override;
   bool isLevelEnded() const { return m_levelEnd; }
   bool areResultsShown() const { return m_resultsShown; }
-  /// The next level start shows the levels menu over the hub.
-  void setReturnToMenus(bool back) { m_returnToMenus = back; }
+  void setReturnToMenus(bool back) override { m_returnToMenus = back; }
 
   // ---- state for the front end and tests ---------------------------------------------
-  LoadingScreen& getLoadingScreen() { return m_loadingScreen; }
+  LoadingScreen& getLoadingScreen() override { return m_loadingScreen; }
   bool isLoading() const { return m_loadingScreen.isRunning(); }
-  PauseMenu& getPauseMenu() { return m_pauseMenu; }
+  PauseMenu& getPauseMenu() override { return m_pauseMenu; }
   int32_t getDeathCount() const { return m_deathCount; }
   int32_t getRestartCount() const { return m_restartCount; }
   ORV::Actor* getHeroActor() const { return m_heroActor; }
@@ -148,7 +139,7 @@ class LevelSession final : public ORV::Tav_GameFlowHost {
   PlayerData& m_progress;
   GameMusic& m_music;
   MenuRouter& m_menus;
-  HeroInput& m_input;
+  LevelInput& m_input;
   Hud& m_hud;
   PauseMenu m_pauseMenu;
   LoadingScreen m_loadingScreen;

@@ -8,7 +8,7 @@
 #include "framework/Assert.h"
 #include "framework/audio/AudioPlayer.h"
 #include "framework/audio/SoundFactory.h"
-#include "frontend/level/Heroes.h"
+#include "frontend/host/Heroes.h"
 #include "game/events/Tav_EventPlayAnimState.h"
 
 namespace {

@@ -13,18 +13,20 @@
 #include "framework/text/TextMgr.h"
 #include "framework/ui/Cursor.h"
 #include "framework/ui/TransitionSlider.h"
-#include "frontend/level/LevelSession.h"
-#include "frontend/level/ScoreFeed.h"
 #include "frontend/menus/ArcadeMainMenu.h"
 #include "frontend/menus/CreditsMenu.h"
 #include "frontend/menus/GalleryMenu.h"
 #include "frontend/menus/GetToothMenu.h"
 #include "frontend/menus/HeroesSelectionMenu.h"
+#include "frontend/menus/LevelControl.h"
 #include "frontend/menus/LevelsMenu.h"
+#include "frontend/menus/LoadingScreen.h"
 #include "frontend/menus/ManyWorldsMenu.h"
 #include "frontend/menus/OneWorldButton.h"
 #include "frontend/menus/OptionsMenu.h"
+#include "frontend/menus/PauseMenu.h"
 #include "frontend/menus/ResultsMenu.h"
+#include "frontend/menus/ScoreFeed.h"
 #include "frontend/menus/SlotSelectionMenu.h"
 #include "frontend/music/GameMusic.h"
 #include "platform/Log.h"
@@ -75,11 +77,11 @@ void drop(std::unique_ptr<M>& menu) {
 
 }  // namespace
 
-MenuRouter::MenuRouter(PlayerData& progress, GameMusic& music, LevelSession& session, bool menusShown,
+MenuRouter::MenuRouter(PlayerData& progress, GameMusic& music, LevelControl& level, bool menusShown,
                        std::vector<std::string> allowedWebHosts)
     : m_progress(progress),
       m_music(music),
-      m_session(session),
+      m_level(level),
       m_menusShown(menusShown),
       m_allowedWebHosts(std::move(allowedWebHosts)) {
   Vesk::InputMgr* input = Vesk::InputMgr::getSingleton();
@@ -134,7 +136,7 @@ void MenuRouter::createViewMgr(Vesk::GameElement* firstView) {
   m_viewMgr->load();
   m_viewMgr->setView(firstView);
   m_viewMgr->start();
-  m_session.getLoadingScreen().setMainView(m_viewMgr.get());
+  m_level.getLoadingScreen().setMainView(m_viewMgr.get());
 }
 
 void MenuRouter::createInGameViews() {
@@ -147,7 +149,7 @@ void MenuRouter::createInGameViews() {
 void MenuRouter::destroyMenus() {
   if (m_viewMgr) m_viewMgr->setView(nullptr);
   // the loading screen's effect may sit on the view manager, which goes next
-  LoadingScreen& loading = m_session.getLoadingScreen();
+  LoadingScreen& loading = m_level.getLoadingScreen();
   loading.stop();
   loading.setMainView(nullptr);
   drop(m_levelsMenu);
@@ -345,8 +347,8 @@ void MenuRouter::onResultsRetry() {
     m_progress.setNextLevelIdx(level);
   }
   ScoreFeed::notifyEvent(Table::kEventRunBroken);
-  m_session.setReturnToMenus(false);
-  m_session.getLoadingScreen().start();
+  m_level.setReturnToMenus(false);
+  m_level.getLoadingScreen().start();
 }
 
 void MenuRouter::onResultsNext() {
@@ -358,14 +360,14 @@ void MenuRouter::onResultsNext() {
   m_progress.setNextLevelIdx(next.level);
   m_progress.setCurrentWorld(next.world);
   // after a world's boss level, its last levels or the hub the way goes on from the menus
-  m_session.setReturnToMenus(next.backToMenus);
-  m_session.getLoadingScreen().start();
+  m_level.setReturnToMenus(next.backToMenus);
+  m_level.getLoadingScreen().start();
 }
 
 // ---- the menus' buttons -----------------------------------------------------------------
 
 void MenuRouter::onButtonReleased(Vesk::Button* button) {
-  if (button == nullptr || m_session.isLoading()) return;
+  if (button == nullptr || m_level.getLoadingScreen().isRunning()) return;
   if (routePauseButtons(button)) return;
   if (routeMainMenu(button)) return;
   if (routeOptions(button)) return;
@@ -380,18 +382,18 @@ void MenuRouter::onButtonReleased(Vesk::Button* button) {
 }
 
 bool MenuRouter::routePauseButtons(Vesk::Button* button) {
-  PauseMenu& pause = m_session.getPauseMenu();
+  PauseMenu& pause = m_level.getPauseMenu();
   if (button == pause.getRestartButton()) {
-    m_session.restartLevel();
+    m_level.restartLevel();
     return true;
   }
   if (button == pause.getContinueButton()) {
-    m_session.continuePlay();
+    m_level.continuePlay();
     return true;
   }
   if (button != pause.getQuitButton()) return false;
   ScoreFeed::notifyEvent(Table::kEventRunBroken);
-  m_session.quitLevel();
+  m_level.quitLevel();
   if (m_menusShown) {
     createMenus();
     if (m_viewMgr) {
@@ -472,15 +474,15 @@ bool MenuRouter::routeGallery(Vesk::Button* button) {
 bool MenuRouter::routeHeroes(Vesk::Button* button) {
   if (!m_heroesMenu || button != m_heroesMenu->getBackButton()) return false;
   Vesk::GameElement* target = m_heroesReturn != nullptr ? m_heroesReturn : m_mainMenu.get();
-  if (m_session.isSelectedHeroInScene()) {
+  if (m_level.isSelectedHeroInScene()) {
     changeMenuView(target, 2);
     return true;
   }
   // another hero: he is swapped behind the loading screen, which then shows the target
-  m_session.getLoadingScreen().start([this, target] {
-    m_session.respawnHero();
-    m_session.playHeroAnimation(1);
-    m_session.faceHeroToTheMenus();
+  m_level.getLoadingScreen().start([this, target] {
+    m_level.respawnHero();
+    m_level.playHeroAnimation(1);
+    m_level.faceHeroToTheMenus();
     if (m_viewMgr) {
       if (Vesk::GameElement* current = m_viewMgr->getView()) current->stop();
       if (m_menuTransition) m_menuTransition->setFrom(target);
@@ -533,7 +535,7 @@ void MenuRouter::openWorldButton(OneWorldButton& button) {
   }
   // no levels menu yet: the world's first level starts at once
   m_progress.setNextLevelIdx(world * 10);
-  m_session.getLoadingScreen().start();
+  m_level.getLoadingScreen().start();
 }
 
 void MenuRouter::offerSiblingApp(int where) {
@@ -571,7 +573,7 @@ bool MenuRouter::routeLevelButtons(Vesk::Button* button) {
   const int level = m_progress.findLevelByName(m_progress.levelInfo(entry).m_sName);
   ScoreFeed::notifyEvent(Table::kEventRunBroken);
   m_progress.setNextLevelIdx(level >= 0 ? level : entry);
-  m_session.getLoadingScreen().start();
+  m_level.getLoadingScreen().start();
   return true;
 }
 
@@ -587,10 +589,10 @@ bool MenuRouter::routeResultsButtons(Vesk::Button* button) {
   if (menu == nullptr) return false;
   if (button == menu->getMenuButton()) {
     m_progress.setNextLevelIdx(PlayerData::kHubLevel);
-    m_session.setReturnToMenus(true);
+    m_level.setReturnToMenus(true);
     if (m_menusShown) createMenus();
     if (m_menuTransition) m_menuTransition->setDirection(4);
-    m_session.getLoadingScreen().start();
+    m_level.getLoadingScreen().start();
     return true;
   }
   if (button == menu->getRetryButton()) {

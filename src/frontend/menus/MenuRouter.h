@@ -9,8 +9,9 @@
 // fixed order (nothing while the loading screen runs): pause, main, options, slot
 // selection, gallery, heroes, credits, worlds (and world buttons), levels, tooth,
 // results. A button changes the view with a slide direction (1, 2, 4 or 8), starts a
-// level through the level session's loading screen, opens a world (downloading its
-// content pack first when it is not installed) or opens a web page of an allowed host.
+// level through the level session's loading screen (LevelControl: what the menus ask
+// of the level behind them), opens a world (downloading its content pack first when it
+// is not installed) or opens a web page of an allowed host.
 
 #include <cstdint>
 #include <memory>
@@ -34,7 +35,7 @@ class GalleryMenu;
 class GameMusic;
 class GetToothMenu;
 class HeroesSelectionMenu;
-class LevelSession;
+class LevelControl;
 class LevelsMenu;
 class ManyWorldsMenu;
 class OneWorldButton;
@@ -48,7 +49,7 @@ class MenuRouter final : public Vesk::ButtonListener, public Vesk::ViewTransitio
   /// menusShown false: no menu is ever built (the hub is played as a level);
   /// allowedWebHosts: the hosts text addresses may open. Makes the controller's
   /// cursor, centred on the landscape screen, and hands it to the input manager (which must exist).
-  MenuRouter(PlayerData& progress, GameMusic& music, LevelSession& session, bool menusShown,
+  MenuRouter(PlayerData& progress, GameMusic& music, LevelControl& level, bool menusShown,
              std::vector<std::string> allowedWebHosts);
   /// Every menu and the view manager go; the cursor leaves the input manager.
   ~MenuRouter() override;
@@ -169,7 +170,7 @@ class MenuRouter final : public Vesk::ButtonListener, public Vesk::ViewTransitio
 
   PlayerData& m_progress;
   GameMusic& m_music;
-  LevelSession& m_session;
+  LevelControl& m_level;
   const bool m_menusShown;
   const std::vector<std::string> m_allowedWebHosts;
   bool m_inGame = false;

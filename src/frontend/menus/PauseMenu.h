@@ -34,6 +34,8 @@ class PauseMenu final : public Vesk::Menu, public Vesk::ButtonListener {
   ~PauseMenu() override;
   PauseMenu(const PauseMenu&) = delete;
   PauseMenu& operator=(const PauseMenu&) = delete;
+  /// Whom the buttons' releases go to from now on (null: nobody).
+  void setOwner(Vesk::ButtonListener* owner) { m_owner = owner; }
 
   void setContinueVisible(bool visible);
   bool isContinueVisible() const;

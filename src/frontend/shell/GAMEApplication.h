@@ -13,7 +13,7 @@
 #include <string>
 
 #include "frontend/shell/IPApplication.h"
-#include "frontend/shell/PlayOptions.h"
+#include "frontend/states/PlayOptions.h"
 
 class GAMEApplication final : public Vesk::IPApplication {
  public:

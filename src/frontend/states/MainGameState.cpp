@@ -11,9 +11,9 @@
 #include "framework/input/InputMgr.h"
 #include "framework/ui/Cursor.h"
 #include "frontend/host/TQGraphicWrapper.h"
-#include "frontend/level/ScoreFeed.h"
 #include "frontend/menus/IntroScreen.h"
 #include "frontend/menus/MenuSupport.h"
+#include "frontend/menus/ScoreFeed.h"
 #include "game/rules/KVDControllerManager.h"
 #include "game/rules/Tav_GameManager.h"
 #include "services/AchievementPopupMgr.h"
@@ -44,10 +44,12 @@ void takeConfiguredLevels(PlayerData& progress) {
 
 MainGameState::MainGameState(PlayOptions options)
     : m_engine({[this] { return m_progress.getCurrentHero(); }, [this] { return m_router.isInGame(); }}),
-      m_hud(m_progress, m_input, m_session),
-      m_session(m_engine, m_progress, m_music, m_router, m_input, m_hud, &m_router),
-      m_router(m_progress, m_music, m_session, options.menusShown, std::move(options.allowedWebHosts)),
-      m_input(m_progress, m_session, m_router, m_hud) {
+      m_hud(m_progress),
+      m_input(m_progress, m_session, m_router, m_hud),
+      m_session(m_engine, m_progress, m_music, m_router, m_input, m_hud),
+      m_router(m_progress, m_music, m_session, options.menusShown, std::move(options.allowedWebHosts)) {
+  // the pause menu is the session's, its buttons are routed with the others; the router is made last
+  m_session.getPauseMenu().setOwner(&m_router);
   if (Vesk::ScoreManager* scores = Vesk::ScoreManager::getInstance()) scores->setListener(this);
   // the wrapper is made with the first painted frame: the manager gets it then
   m_popups = std::make_unique<AchievementPopupMgr>(nullptr);
@@ -60,6 +62,19 @@ MainGameState::~MainGameState() {
     scores->setListener(nullptr);
   }
   m_popups.reset();
+}
+
+HudReadings MainGameState::getHudReadings() const {
+  HudReadings readings;
+  readings.widePhone = m_input.isWidePhone();
+  readings.lastPressMs = m_input.getLastPressTime();
+  readings.autoRun = m_input.isAutoRun();
+  readings.jumpHeld = m_input.isJumpHeld();
+  readings.hasDefaultAxis = m_input.getDefaultAxisCode() != 0;
+  readings.attackZoneEnabled = m_input.isAttackZoneEnabled();
+  readings.attackTouchHeld = m_input.isAttackTouchHeld();
+  readings.heroAirborne = m_session.isHeroAirborne();
+  return readings;
 }
 
 void MainGameState::onAchievementUnlocked(Vesk::Achievement* achievement) {
@@ -219,7 +234,7 @@ void MainGameState::paint(Vesk::Graphic* graphic) {
   }
   if (m_router.isInGame() && !m_session.isPaused()) {
     m_graphicWrapper->beginFrame();
-    m_hud.paint(m_graphicWrapper.get(), width, height, m_router.getCursor());
+    m_hud.paint(m_graphicWrapper.get(), width, height, getHudReadings(), m_router.getCursor());
     m_graphicWrapper->endFrame();
   }
   // the menus over the hub

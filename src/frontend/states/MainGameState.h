@@ -19,8 +19,12 @@
 // While a score page covers the game, the input manager holds the menus' buttons
 // and the cursor like an alert.
 //
-// The parts are made in member order and go in the reverse order; none calls
-// another while being made or unmade.
+// The parts call one way: the hero input drives the level session, the menu router
+// and the HUD; the level session drives the menu router and the HUD; the HUD reads
+// only what it is handed. Upward, the level session tells the hero input through
+// LevelInput, and the menu router asks the level session through LevelControl. The
+// parts are made in member order, each after those it holds through such a side, and
+// go in the reverse order; none calls another while being made or unmade.
 
 #include <cstdint>
 #include <memory>
@@ -33,7 +37,7 @@
 #include "frontend/level/LevelSession.h"
 #include "frontend/menus/MenuRouter.h"
 #include "frontend/music/GameMusic.h"
-#include "frontend/shell/PlayOptions.h"
+#include "frontend/states/PlayOptions.h"
 #include "services/Achievement.h"
 #include "services/PlayerData.h"
 
@@ -85,6 +89,8 @@ class MainGameState final : public Vesk::GameState, public Vesk::AchievementList
   LevelSession& getLevelSession() { return m_session; }
   MenuRouter& getMenuRouter() { return m_router; }
   HeroInput& getHeroInput() { return m_input; }
+  /// What the HUD shows of the hero input and the hero now.
+  HudReadings getHudReadings() const;
   AchievementPopupMgr* getPopupMgr() const { return m_popups.get(); }
   /// The black cover that opens when the state is entered (null once it has opened).
   IntroScreen* getIntroScreen() const { return m_introScreen.get(); }
@@ -94,9 +100,9 @@ class MainGameState final : public Vesk::GameState, public Vesk::AchievementList
   EngineHost m_engine;
   GameMusic m_music;
   Hud m_hud;
+  HeroInput m_input;
   LevelSession m_session;
   MenuRouter m_router;
-  HeroInput m_input;
   /// Brackets the HUD with the engine camera (made for the graphic the state paints on).
   std::unique_ptr<TQGraphicWrapper> m_graphicWrapper;
   /// The banners of first unlocks, painted through the graphic wrapper.

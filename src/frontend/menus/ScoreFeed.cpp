@@ -1,4 +1,4 @@
-#include "frontend/level/ScoreFeed.h"
+#include "frontend/menus/ScoreFeed.h"
 
 #include "services/ScoreManager.h"
 

@@ -1,0 +1,35 @@
+#pragma once
+// LevelControl: what the menus' buttons ask of the level played behind them: a level
+// started, restarted, continued or given up through the loading screen and the pause
+// menu, and the hub's hero swapped and posed for the menus. The menu router owns this
+// side and calls it; the level session, which shows the menus at a level's start and
+// end, implements it, so the calls between the two run one way.
+
+class LoadingScreen;
+class PauseMenu;
+
+class LevelControl {
+ public:
+  /// The screen that covers a level change and runs its action (by default the next level's start).
+  virtual LoadingScreen& getLoadingScreen() = 0;
+  virtual PauseMenu& getPauseMenu() = 0;
+  /// The current level again, through the loading screen.
+  virtual void restartLevel() = 0;
+  /// The pause menu goes and the chrono is as it was before it opened.
+  virtual void continuePlay() = 0;
+  /// The player gives the level up: the hub next, back to the menus, through the loading screen.
+  virtual void quitLevel() = 0;
+  /// The next level start shows the levels menu over the hub.
+  virtual void setReturnToMenus(bool back) = 0;
+  /// Whether the active world's hero is made from the selected hero's actor file (true without a hero).
+  virtual bool isSelectedHeroInScene() const = 0;
+  /// The scene's hero is replaced by the selected hero's actor (nothing when he already is).
+  virtual void respawnHero() = 0;
+  /// Plays one of the hero's two scripted animations (0 the level's exit, 1 the entry).
+  virtual void playHeroAnimation(int index) = 0;
+  /// The hub's hero faces the menus, unless the selected hero is hero 1 (whose art already does).
+  virtual void faceHeroToTheMenus() = 0;
+
+ protected:
+  ~LevelControl() = default;
+};
