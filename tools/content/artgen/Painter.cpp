@@ -1295,6 +1295,8 @@ bool Painter::paintBackground(const std::string& kind, double w, double h, std::
     terrainRock(w, h);
   } else if (kind == "terraincliff") {
     terrainCliff(w, h);
+  } else if (kind == "terrainthorns") {
+    terrainThorns(w, h);
   } else if (kind == "terraintiles") {
     terrainTiles(w, h);
   } else if (kind == "terrainwater") {
@@ -1511,6 +1513,78 @@ void Painter::terrainCliff(double w, double h) {
           cairo_line_to(m_cr, x - 2, h * 0.6);
         },
         2, colour("outline"));
+  }
+}
+
+void Painter::terrainThorns(double w, double h) {
+  // Ground that hurts: a bramble hedge, red spikes standing out of a dark
+  // tangle with two twisted stems along its top. Like the grass, the stems lie
+  // round the ground's line (60% of the way down the picture), so what hurts
+  // is what the feet meet; every shape repeats with a period that divides the
+  // width, so the strip tiles along u.
+  const double line = h * 0.6;
+  const int spikes = 8;
+  const double step = w / spikes;
+  const Colour stem = colour("purple_dark").shade(-0.35);
+  const Colour spike = colour("danger");
+  const Colour spikeDark = colour("danger_dark");
+  // spikes behind the stems, leaning alternately, tall and short
+  for (int i = 0; i < spikes; ++i) {
+    const double x = (i + 0.5) * step;
+    const double lean = (i % 2 == 0 ? -1 : 1) * step * 0.12;
+    const double tall = i % 3 == 0 ? h * 0.52 : h * 0.4;
+    solid(
+        [&] {
+          cairo_move_to(m_cr, x - step * 0.2, line);
+          cairo_line_to(m_cr, x + lean, line - tall);
+          cairo_line_to(m_cr, x + step * 0.2, line);
+          cairo_close_path(m_cr);
+        },
+        spike, 2.5);
+    set(spikeDark);
+    cairo_move_to(m_cr, x + step * 0.02, line - 2);
+    cairo_line_to(m_cr, x + lean, line - tall + 6);
+    cairo_line_to(m_cr, x + step * 0.17, line - 2);
+    cairo_close_path(m_cr);
+    cairo_fill(m_cr);
+  }
+  // the tangle under the stems, down to the strip's foot, where it meets the
+  // ground's grass: a dark mass with a bumpy outline and thorns poking out
+  const Colour tangle = colour("purple_dark").shade(-0.55);
+  solid(
+      [&] {
+        cairo_move_to(m_cr, -2, h + 2);
+        cairo_line_to(m_cr, -2, line);
+        for (int i = 0; i < spikes; ++i) {
+          const double x = i * step;
+          cairo_curve_to(m_cr, x + step * 0.2, line + 9, x + step * 0.8, line + 9, x + step, line);
+        }
+        cairo_line_to(m_cr, w + 2, h + 2);
+        cairo_close_path(m_cr);
+      },
+      tangle, 2.5);
+  for (int i = 0; i < spikes; ++i) {
+    const double x = i * step + step * 0.5;
+    const double y = line + (i % 2 == 0 ? h * 0.2 : h * 0.3);
+    set(spikeDark);
+    cairo_move_to(m_cr, x - 3, y);
+    cairo_line_to(m_cr, x + (i % 2 == 0 ? 8 : -8), y - 5);
+    cairo_line_to(m_cr, x + 3, y);
+    cairo_close_path(m_cr);
+    cairo_fill(m_cr);
+  }
+  // two stems twisting round each other: sine waves whose period divides w
+  for (int k = 0; k < 2; ++k) {
+    const double phase = k * 3.14159265358979;
+    auto wave = [&] {
+      cairo_move_to(m_cr, -2, line + std::sin(phase) * 5);
+      for (int x = 0; x <= int(w) + 2; x += 4) {
+        cairo_line_to(m_cr, x, line + std::sin(phase + x * 2 * 3.14159265358979 * 4 / w) * 5);
+      }
+    };
+    stroke(wave, 11, colour("outline"));
+    stroke(wave, 6, stem);
+    stroke(wave, 2, stem.shade(0.35));
   }
 }
 

@@ -78,6 +78,7 @@ class Painter {
   void terrainGrass(double w, double h);
   void terrainRock(double w, double h);
   void terrainCliff(double w, double h);
+  void terrainThorns(double w, double h);
   void terrainTiles(double w, double h);
   void terrainWater(double w, double h);
   // particle sprites: white or light, so vertex colours tint them
