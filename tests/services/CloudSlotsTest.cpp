@@ -19,6 +19,7 @@
 #include "services/iCloudRobustDataSlotMgr.h"
 #include "support/LogCapture.h"
 #include "support/ProgressEdits.h"
+#include "support/ScopedPaths.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -110,11 +111,7 @@ namespace {
 
 class CloudSlotsTest : public ::testing::Test {
  protected:
-  CloudSlotsTest() {
-    Platform::Paths::setUserDir(m_user.path().string());
-    fs::create_directories(m_container.path());
-  }
-  ~CloudSlotsTest() override { Platform::Paths::reset(); }
+  CloudSlotsTest() { fs::create_directories(m_container.path()); }
 
   fs::path documents() const { return Platform::Paths::documentsDir(); }
   fs::path cloud() const { return m_container.path() / "Documents"; }
@@ -130,6 +127,7 @@ class CloudSlotsTest : public ::testing::Test {
   static int state(const Vesk::DataSlotMgr& slots, int i) { return slots.getSlotState(i); }
 
   TestSupport::TempDir m_user;
+  TestSupport::ScopedPaths m_paths{{}, m_user.path()};
   TestSupport::TempDir m_container;
   Vesk::IPPersistentMgr m_files;
 };

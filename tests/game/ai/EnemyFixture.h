@@ -40,6 +40,7 @@
 #include "game/rules/GameClassRegistration.h"
 #include "game/rules/Tav_GameMaterial_Template.h"
 #include "platform/system/Paths.h"
+#include "support/ScopedPaths.h"
 #include "support/TempDir.h"
 
 namespace EnemyTest {
@@ -77,7 +78,6 @@ class EnemyFixture : public ComponentTest::ComponentFixture {
  protected:
   EnemyFixture() {
     ORV::registerGameClasses(engine.factoryMaps());
-    Platform::Paths::setDataRoot(m_data.path().string());
     m_files = std::make_unique<Vesk::IPFileMgr>();
     engine.templates().setLoadingEnabled(true);
     // rows: who is hit; columns: who hits (bit 0 targets, bit 1 reacts, bit 2 hurts)
@@ -120,7 +120,6 @@ class EnemyFixture : public ComponentTest::ComponentFixture {
     m_ground.clear();
     engine.templates().clear();
     m_files.reset();
-    Platform::Paths::reset();
   }
 
   /// The world's step is what refreshes the bounds of the bodies its queries test.
@@ -203,6 +202,7 @@ class EnemyFixture : public ComponentTest::ComponentFixture {
   }
 
   TestSupport::TempDir m_data;
+  TestSupport::ScopedPaths m_paths{m_data.path()};
   std::unique_ptr<Vesk::IPFileMgr> m_files;
   RewardSink m_rewards;
   ORV::PolyLine m_ground;

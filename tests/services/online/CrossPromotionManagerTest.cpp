@@ -13,15 +13,15 @@
 #include "services/online/UserDefaults.h"
 #include "services/online/WebPageControllers.h"
 #include "support/LogCapture.h"
+#include "support/ScopedPaths.h"
 #include "support/TempDir.h"
 
 namespace {
 
 class CrossPromotionManagerTest : public ::testing::Test {
  protected:
-  void SetUp() override { Platform::Paths::setUserDir(m_user.path().string()); }
-  void TearDown() override { Platform::Paths::reset(); }
   TestSupport::TempDir m_user;
+  TestSupport::ScopedPaths m_paths{{}, m_user.path()};
 };
 
 TEST_F(CrossPromotionManagerTest, requestsGoWhereTheSwitchesAllow) {

@@ -10,6 +10,7 @@
 #include "services/online/OnlineEvents.h"
 #include "services/online/UrgentNewsManager.h"
 #include "services/online/UserDefaults.h"
+#include "support/ScopedPaths.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -20,7 +21,6 @@ using CrossPromo::Point;
 class NewsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Platform::Paths::setUserDir(m_user.path().string());
     m_defaults = std::make_unique<UserDefaults>((m_user.path() / "defaults.json").string());
     Platform::setUrlOpener("true");
   }
@@ -30,7 +30,6 @@ class NewsTest : public ::testing::Test {
     OnlineEvents::setSink(nullptr);
     Platform::setUrlOpener("");
     m_defaults.reset();
-    Platform::Paths::reset();
   }
 
   /// Puts a badge picture in the cache, as if it had been downloaded.
@@ -45,6 +44,7 @@ class NewsTest : public ::testing::Test {
   }
 
   TestSupport::TempDir m_user;
+  TestSupport::ScopedPaths m_paths{{}, m_user.path()};
   std::unique_ptr<UserDefaults> m_defaults;
 };
 

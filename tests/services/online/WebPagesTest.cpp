@@ -11,6 +11,7 @@
 #include "services/online/OnlineEvents.h"
 #include "services/online/UserDefaults.h"
 #include "services/online/WebPageControllers.h"
+#include "support/ScopedPaths.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -37,7 +38,6 @@ class ScriptedView final : public WebViewStandIn {
 class WebPagesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Platform::Paths::setUserDir(m_user.path().string());
     m_defaults = std::make_unique<UserDefaults>((m_user.path() / "defaults.json").string());
     OnlineEvents::setSink(
         [this](const std::string& event, const OnlineEvents::Parameters&) { m_events.push_back(event); });
@@ -49,7 +49,6 @@ class WebPagesTest : public ::testing::Test {
     OnlineEvents::setSink(nullptr);
     Platform::setUrlOpener("");
     m_defaults.reset();
-    Platform::Paths::reset();
   }
 
   /// Sets a page controller up on a scripted view, its page address allowed, at time now.
@@ -74,6 +73,7 @@ class WebPagesTest : public ::testing::Test {
   }
 
   TestSupport::TempDir m_user;
+  TestSupport::ScopedPaths m_paths{{}, m_user.path()};
   std::unique_ptr<UserDefaults> m_defaults;
   std::map<std::string, std::string> m_answers;
   std::vector<std::string> m_events;
