@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Log.h"
+#include "platform/window/RefreshPacer.h"
 
 namespace Platform {
 
@@ -37,6 +38,8 @@ struct Window::Impl {
   // Reached through SDL: the extension is not in every GLES 1 link library.
   void (*bindFramebuffer)(GLenum, GLuint) = nullptr;
   int pacedRefreshRate = 60;
+  // The display's own rate when SDL knows it (0 when not): the rate the loop holds to.
+  int displayRefreshRate = 0;
   TouchListener* touchListener = nullptr;
   // Fingers currently down, by id, with their last location.
   std::unordered_map<int64_t, Finger> fingers;
@@ -200,6 +203,9 @@ bool Window::open(const WindowConfig& config, std::string& error) {
     s.bindFramebuffer =
         reinterpret_cast<void (*)(GLenum, GLuint)>(SDL_GL_GetProcAddress("glBindFramebufferOES"));
     s.vsynced = !s.headless && SDL_GL_SetSwapInterval(1) == 0;
+    SDL_DisplayMode mode{};
+    if (!s.headless && SDL_GetWindowDisplayMode(s.window, &mode) == 0 && mode.refresh_rate > 0)
+      s.displayRefreshRate = mode.refresh_rate;
     const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     logLine("WINDOW", "%d x %d on %s, %s, %s", width, height, driver ? driver : "?", version ? version : "?",
             s.vsynced ? "vsync" : "paced refresh");
@@ -273,12 +279,8 @@ void sleepUntilNs(uint64_t deadlineNs) {
 uint64_t Window::run(WindowClient& client) {
   Impl& s = *m_impl;
   uint64_t refreshes = 0;
-  const uint64_t periodNs = 1000000000ull / static_cast<uint64_t>(s.pacedRefreshRate);
-  uint64_t deadlineNs = monotonicNs();
-  // Refreshes in a row that took under a millisecond although vsync is on.
-  constexpr int kFastRefreshesBeforePacing = 30;
-  constexpr uint64_t kFastRefreshNs = 1000000;
-  int fastRefreshes = 0;
+  const int rate = s.displayRefreshRate > 0 ? s.displayRefreshRate : s.pacedRefreshRate;
+  RefreshPacer pacer(1000000000ull / static_cast<uint64_t>(rate), s.vsynced, monotonicNs());
 
   while (!s.quitRequested) {
     bool closed = false;
@@ -295,35 +297,25 @@ uint64_t Window::run(WindowClient& client) {
     if (!s.refreshing) {
       // No refresh callbacks: sleep until something happens.
       SDL_WaitEventTimeout(nullptr, 100);
-      deadlineNs = monotonicNs();
+      pacer.restart(monotonicNs());
       continue;
     }
 
-    const uint64_t startedNs = monotonicNs();
     client.onRefresh();
     ++refreshes;
 
-    // With working vsync the swap already waited for the display. Some drivers
-    // accept the swap interval and never wait: after a run of refreshes far
-    // shorter than any display's, pace instead.
-    if (s.vsynced && !s.minimized) {
-      const uint64_t finishedNs = monotonicNs();
-      fastRefreshes = finishedNs - startedNs < kFastRefreshNs ? fastRefreshes + 1 : 0;
-      if (fastRefreshes < kFastRefreshesBeforePacing) {
-        deadlineNs = finishedNs;
-        continue;
-      }
-      s.vsynced = false;
-      logLine("WINDOW", "vsync does not wait for the display; pacing at %d Hz", s.pacedRefreshRate);
+    // Whether the swap waited for the display is measured every refresh: a driver
+    // may accept the swap interval and never wait, or start or stop waiting.
+    const bool trusted = pacer.isSwapTrusted();
+    const uint64_t deadlineNs = pacer.onRefreshFinished(monotonicNs(), s.minimized);
+    if (trusted != pacer.isSwapTrusted()) {
+      if (pacer.isSwapTrusted())
+        logLine("WINDOW", "the swap waits for the display again");
+      else
+        logLine("WINDOW", "the swap does not wait for the display; pacing at %d Hz", rate);
     }
-    deadlineNs += periodNs;
-    const uint64_t nowNs = monotonicNs();
-    if (nowNs >= deadlineNs) {
-      // Late by more than one refresh: start counting again from now.
-      if (nowNs - deadlineNs > periodNs) deadlineNs = nowNs;
-      continue;
-    }
-    sleepUntilNs(deadlineNs);
+    s.vsynced = pacer.isSwapTrusted();
+    if (deadlineNs != 0) sleepUntilNs(deadlineNs);
   }
   // The request is used up: a later run() runs again.
   s.quitRequested = false;

@@ -3,7 +3,8 @@
 // display-refresh loop, and the translation of SDL input into touch records.
 //
 // Supports: a landscape window (1024 x 768 by default), GL ES 1.1 through SDL's
-// ES profile (Mesa libGLESv1_CM), vsync with a 60 Hz paced fallback, SDL's
+// ES profile (Mesa libGLESv1_CM), vsync, measured as the loop runs, with
+// a paced fallback at the display's rate (60 Hz when unknown), SDL's
 // offscreen video driver for headless runs, the left mouse button as one finger,
 // SDL touch events, focus and close events.
 // Does not support: resizing, rotation (the window is always landscape),
@@ -48,7 +49,8 @@ class Window final {
   bool hasContext() const;
   /// True when running on SDL's offscreen driver.
   bool isHeadless() const;
-  /// True when swapping buffers waits for the display's refresh.
+  /// True while swapping buffers is seen to wait for the display's refresh (measured
+  /// by the refresh loop as it runs; the loop paces itself otherwise).
   bool isVsynced() const;
 
   // ---- listeners ----
