@@ -88,6 +88,11 @@ void Tav_PlayerControllerComponent::StateJump::onEnter() {
 void Tav_PlayerControllerComponent::StateJump::startJump() {
   m_released = false;
   m_justStarted = true;
+  // a bounce or a wind tunnel waiting for the jump launches him in its place
+  if (hero().hasPendingImpulse()) {
+    hero().applyPendingImpulse();
+    return;
+  }
   hero().performJump();
 }
 
@@ -103,6 +108,10 @@ bool Tav_PlayerControllerComponent::StateJump::checkStateChange(float /*dt*/) {
   if (checkHitAndBounce()) return true;
   Tav_PlayerControllerComponent& owner = hero();
   if (owner.tryStartAttack()) return true;
+  if (HangRecord spot; owner.findHangSpot(spot)) {
+    owner.startHang(spot);
+    return true;
+  }
   if (!m_justStarted) {
     if (owner.isJumpBuffered() && owner.getFallGraceTime() > 0.0f) {
       // jumped again just after leaving the ground: the jump starts over in place
@@ -186,6 +195,10 @@ bool Tav_PlayerControllerComponent::StateFalling::checkStateChange(float /*dt*/)
   }
   if (owner.isJumpBuffered() && owner.getFallGraceTime() > 0.0f) {
     owner.changeState(&owner.stateJump());
+    return true;
+  }
+  if (HangRecord spot; owner.findHangSpot(spot)) {
+    owner.startHang(spot);
     return true;
   }
   return false;

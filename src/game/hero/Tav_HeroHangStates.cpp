@@ -1,39 +1,77 @@
 #include "game/hero/Tav_HeroHangStates.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/actors/Actor.h"
+#include "engine/core/MathHelpers.h"
+#include "engine/events/AnimMarkerEvent.h"
+#include "engine/gameplay/GameplayHelpers.h"
+#include "engine/physics/PolyLine.h"
+#include "engine/physics/PolylineHandles.h"
+#include "engine/physics/StickToPolylinePhysComponent.h"
 #include "game/hero/Tav_HeroStates.h"
 
 namespace ORV {
 
 namespace {
 
-bool hangLost(Tav_PlayerControllerComponent& hero) {
-  return !Tav_PlayerControllerComponent::isSet(hero.getHangPolyline());
+/// The settle marker the hang animations carry.
+bool isSettleMarker(Event* event) {
+  const auto* marker = dynamic_cast<AnimGameplayEvent*>(event);
+  return marker != nullptr && marker->m_name == NameId(Tav_PlayerControllerComponent::kHangSettleMarker);
+}
+
+/// The angle that stands him upright against gravity.
+float uprightAngle(const Tav_PlayerControllerComponent& hero) {
+  const Vector2 g = hero.getGravityDir();
+  return std::atan2(g.x, -g.y);
+}
+
+/// From start toward end by the share t (0 to 1) of the shortest turn between them.
+float turnToward(float start, float end, float t) { return start + angleDelta(start, end) * t; }
+
+/// The hang's own angle (the wall he hangs on), or upright without a hang.
+float hangAngle(const Tav_PlayerControllerComponent& hero) {
+  Vector2 point;
+  float angle = uprightAngle(hero);
+  hero.getHangPointAndAngle(point, angle);
+  return angle;
+}
+
+/// The hero lets go of what he holds and falls.
+void dropToFall(Tav_PlayerControllerComponent& hero) {
+  hero.changeMode(Tav_PlayerControllerComponent::kModeNormal);
+  hero.changeState(&hero.stateFalling());
 }
 
 }  // namespace
 
-// ---- StateHanging ------------------------------------------------------------------
-
-void Tav_PlayerControllerComponent::StateHanging::onEnter() {
-  Tav_State::onEnter();
-  hero().setMovementMode(kModeHanging);
-}
-
-bool Tav_PlayerControllerComponent::StateHanging::checkStateChange(float /*dt*/) {
-  if (checkHitAndBounce()) return true;
-  Tav_PlayerControllerComponent& owner = hero();
-  if (!hangLost(owner)) return false;
-  owner.setMovementMode(kModeNormal);
-  owner.changeState(&owner.stateFalling());
-  return true;
-}
-
 // ---- StateIdleToHang ---------------------------------------------------------------
+
+void Tav_PlayerControllerComponent::StateIdleToHang::onEnter() {
+  Tav_State::onEnter();
+  Tav_PlayerControllerComponent& owner = hero();
+  owner.changeMode(kModeHanging);
+  owner.attachHang(owner.getHangRecord());
+  m_elapsed = 0.0f;
+  m_startAngle = m_actor != nullptr ? m_actor->getAngle() : 0.0f;
+  m_settled = false;
+}
 
 bool Tav_PlayerControllerComponent::StateIdleToHang::checkStateChange(float /*dt*/) {
   Tav_PlayerControllerComponent& owner = hero();
-  if (hangLost(owner)) {
-    owner.changeState(&owner.stateFalling());
+  const bool heldActor = isSet(owner.getHangActor()) && resolveActorHandle(owner.getHangActor()) != nullptr;
+  if (owner.getHangEdge() == -1 && !heldActor) {
+    dropToFall(owner);
+    return true;
+  }
+  if (!heldActor && resolvePolylineHandle(owner.getHangPolyline()) == nullptr) {
+    dropToFall(owner);
+    return true;
+  }
+  if (m_settled && owner.isJumpBuffered()) {
+    owner.startHangJump();
     return true;
   }
   if (!animationDone()) return false;
@@ -41,21 +79,174 @@ bool Tav_PlayerControllerComponent::StateIdleToHang::checkStateChange(float /*dt
   return true;
 }
 
+void Tav_PlayerControllerComponent::StateIdleToHang::update(float dt) {
+  m_elapsed = std::min(m_elapsed + dt, 0.1f);
+  const float angle = turnToward(m_startAngle, hangAngle(hero()), m_elapsed / 0.1f);
+  hero().followHangPoint(dt, 0.1f, angle);
+}
+
+void Tav_PlayerControllerComponent::StateIdleToHang::onEvent(Event* event) {
+  if (isSettleMarker(event)) m_settled = true;
+}
+
+void Tav_PlayerControllerComponent::StateIdleToHang::updateAnimInput() {
+  setAnimInput(35, hero().isEdgeEndAhead() ? 1.0f : 0.0f);
+}
+
+// ---- StateHanging ------------------------------------------------------------------
+
+void Tav_PlayerControllerComponent::StateHanging::onEnter() {
+  Tav_State::onEnter();
+  Tav_PlayerControllerComponent& owner = hero();
+  if (owner.getHangEdge() != -1 || isSet(owner.getHangActor())) {
+    // held already (from standing): no second blend
+    m_blendTime = 1.0f;
+    if (owner.getLeavingState() == &owner.stateIdleToHang()) m_neutralInputSeen = false;
+  } else {
+    owner.changeMode(kModeHanging);
+    owner.attachHang(owner.getHangRecord());
+    m_blendTime = 0.0f;
+    m_startAngle = m_actor != nullptr ? m_actor->getAngle() : 0.0f;
+    m_settled = false;
+    m_justAttached = true;
+    m_neutralInputSeen = false;
+  }
+  m_coopJumpRequest = false;
+  m_climbUpRequest = false;
+}
+
+bool Tav_PlayerControllerComponent::StateHanging::checkStateChange(float /*dt*/) {
+  if (checkHitAndBounce()) return true;
+  Tav_PlayerControllerComponent& owner = hero();
+  if (m_coopJumpRequest) {
+    owner.startHangJump();
+    return true;
+  }
+  if (!owner.isHangValid()) {
+    dropToFall(owner);
+    return true;
+  }
+  if (!m_settled) return false;
+  if (owner.isAttackBuffered()) {
+    owner.changeMode(kModeNormal);
+    if (owner.tryStartAttack()) return true;
+    owner.changeState(&owner.stateFalling());
+    return true;
+  }
+  if (m_neutralInputSeen && owner.getInputDirection() == kDirDown) {
+    // down lets go; the hang may not be taken again at once
+    owner.startHangLeaveLock();
+    dropToFall(owner);
+    return true;
+  }
+  if (owner.isJumpBuffered()) {
+    owner.startHangJump();
+    return true;
+  }
+  if (m_climbUpRequest && !owner.isHangTopBlocked()) {
+    owner.changeState(&owner.stateHangToIdle());
+    return true;
+  }
+  return false;
+}
+
+void Tav_PlayerControllerComponent::StateHanging::update(float dt) {
+  Tav_PlayerControllerComponent& owner = hero();
+  if (!m_justAttached && !m_settled && m_blendTime >= 0.1f) m_settled = true;
+  if (!m_neutralInputSeen) m_neutralInputSeen = owner.getInputDirection() == kDirNone;
+  float angle = hangAngle(owner);
+  if (m_blendTime < 0.1f) {
+    m_blendTime = std::min(m_blendTime + dt, 0.1f);
+    angle = turnToward(m_startAngle, angle, m_blendTime / 0.1f);
+  }
+  owner.followHangPoint(dt, 0.1f, angle);
+  if (m_justAttached) {
+    m_justAttached = false;
+    if (m_stickToPolyline != nullptr) m_stickToPolyline->resetMotionHistory();
+    return;
+  }
+  // up, or toward the wall he faces, climbs
+  m_climbUpRequest = false;
+  const std::int32_t direction = owner.getInputDirection();
+  const bool flipped = m_actor != nullptr && m_actor->isFlipped();
+  const std::int32_t toward = flipped ? kDirLeft : kDirRight;
+  if (direction == kDirUp || direction == toward) m_climbUpRequest = true;
+}
+
+void Tav_PlayerControllerComponent::StateHanging::onEvent(Event* event) {
+  if (isSettleMarker(event)) m_settled = true;
+}
+
 // ---- StateHangToIdle ---------------------------------------------------------------
+
+void Tav_PlayerControllerComponent::StateHangToIdle::onEnter() {
+  Tav_State::onEnter();
+  m_markerReached = false;
+  m_landed = false;
+  m_elapsed = 0.0f;
+  m_startAngle = m_actor != nullptr ? m_actor->getAngle() : 0.0f;
+  hero().followHangPoint(0.0f, 0.0f, m_startAngle);
+}
+
+void Tav_PlayerControllerComponent::StateHangToIdle::finishClimb() {
+  Tav_PlayerControllerComponent& owner = hero();
+  PolyLine* polyline = resolvePolylineHandle(owner.getHangPolyline());
+  const std::int32_t edgeIndex = owner.getHangEdge();
+  Vector2 corner;
+  float angle = 0.0f;
+  const bool onLedge = owner.getHangPointAndAngle(corner, angle) && polyline != nullptr;
+  const float position = owner.getRopePosition();
+  owner.releaseHang();
+  owner.changeMode(kModeNormal);
+  if (!onLedge || m_actor == nullptr || m_stickToPolyline == nullptr) return;
+  // he stands on the ledge, a body's width in from its corner
+  const PolyLineEdge& edge = polyline->getEdgeAt(std::uint32_t(edgeIndex));
+  const Vector2 inward = position >= 0.5f ? edge.m_direction * -1.0f : edge.m_direction;
+  const Vector2 standing = corner + inward * m_stickToPolyline->getScaledRadius();
+  m_actor->setPositionAndAngleFrom(Vector3(standing.x, standing.y, m_actor->getPos().z), uprightAngle(owner),
+                                   &owner);
+  m_stickToPolyline->stickToEdge(polyline, edgeIndex);
+}
+
+void Tav_PlayerControllerComponent::StateHangToIdle::onExit() {
+  if (!m_landed) finishClimb();
+  m_landed = true;
+}
 
 bool Tav_PlayerControllerComponent::StateHangToIdle::checkStateChange(float /*dt*/) {
   Tav_PlayerControllerComponent& owner = hero();
   if (owner.isJumpBuffered()) {
+    if (!m_landed) finishClimb();
+    m_landed = true;
     owner.changeState(&owner.stateJump());
     return true;
   }
-  if (animationDone()) {
-    owner.changeState(&owner.stateIdle());
+  if (!animationDone() && (!m_markerReached || !owner.isAttackBuffered())) {
+    if (m_landed || owner.isHangValid()) return false;
+    dropToFall(owner);
     return true;
   }
-  if (!hangLost(owner)) return false;
-  owner.changeState(&owner.stateFalling());
+  owner.changeState(&owner.stateIdle());
   return true;
+}
+
+void Tav_PlayerControllerComponent::StateHangToIdle::update(float dt) {
+  Tav_PlayerControllerComponent& owner = hero();
+  if (m_markerReached && !m_landed) {
+    m_landed = true;
+    finishClimb();
+  }
+  if (m_landed) {
+    owner.updateGroundMovement(dt);
+  } else {
+    const float t = std::min(m_elapsed / 0.2f, 1.0f);
+    owner.followHangPoint(dt, 0.1f, turnToward(m_startAngle, uprightAngle(owner), t));
+  }
+  m_elapsed += dt;
+}
+
+void Tav_PlayerControllerComponent::StateHangToIdle::onEvent(Event* event) {
+  if (isSettleMarker(event)) m_markerReached = true;
 }
 
 // ---- StateHangToJump ---------------------------------------------------------------
@@ -67,37 +258,122 @@ void Tav_PlayerControllerComponent::StateHangToJump::onEnter() {
 
 bool Tav_PlayerControllerComponent::StateHangToJump::checkStateChange(float /*dt*/) {
   if (m_time < kJumpDelay) return false;
-  hero().changeState(&hero().stateJump());
+  Tav_PlayerControllerComponent& owner = hero();
+  owner.changeMode(kModeNormal);
+  owner.changeState(&owner.stateJump());
   return true;
 }
 
-void Tav_PlayerControllerComponent::StateHangToJump::update(float dt) { m_time += dt; }
+void Tav_PlayerControllerComponent::StateHangToJump::update(float dt) {
+  m_time = std::min(m_time + dt, kJumpDelay);
+  Tav_PlayerControllerComponent& owner = hero();
+  const float from = hangAngle(owner);
+  owner.followHangPoint(dt, 0.1f, turnToward(from, uprightAngle(owner), m_time / kJumpDelay));
+}
 
 // ---- StateHangToStanding -----------------------------------------------------------
 
+void Tav_PlayerControllerComponent::StateHangToStanding::onEnter() {
+  Tav_State::onEnter();
+  m_markerReached = false;
+}
+
 bool Tav_PlayerControllerComponent::StateHangToStanding::checkStateChange(float /*dt*/) {
-  if (!animationDone()) return false;
   Tav_PlayerControllerComponent& owner = hero();
-  owner.setMovementMode(kModeNormal);
+  const bool asked =
+      owner.isAttackBuffered() || owner.isJumpBuffered() || owner.getInputDirection() != kDirNone;
+  if (!(m_markerReached && asked) && !animationDone()) return false;
+  owner.changeMode(kModeNormal);
+  if (m_stickToPolyline != nullptr) m_stickToPolyline->snapToGround();
   owner.changeState(owner.isOnEdge() ? static_cast<PlayerControllerState*>(&owner.stateIdle())
                                      : &owner.stateFalling());
   return true;
+}
+
+void Tav_PlayerControllerComponent::StateHangToStanding::update(float dt) {
+  hero().followHangPoint(dt, 0.1f, hangAngle(hero()));
+}
+
+void Tav_PlayerControllerComponent::StateHangToStanding::onEvent(Event* event) {
+  if (isSettleMarker(event)) m_markerReached = true;
 }
 
 // ---- StateClimbing -----------------------------------------------------------------
 
 void Tav_PlayerControllerComponent::StateClimbing::onEnter() {
   Tav_State::onEnter();
-  hero().setMovementMode(kModeRope);
+  Tav_PlayerControllerComponent& owner = hero();
+  m_downHeld = owner.getInputDirection() == kDirDown;
+  if (owner.getMovementMode() == kModeRope) {
+    m_markerReached = true;
+    return;
+  }
+  owner.attachRope(owner.getHangRecord());
+  m_markerReached = false;
+}
+
+void Tav_PlayerControllerComponent::StateClimbing::jumpOffRope() {
+  Tav_PlayerControllerComponent& owner = hero();
+  owner.startHangLeaveLock();
+  owner.changeMode(kModeNormal);
+  if (m_stickToPolyline != nullptr && m_actor != nullptr) {
+    const Vector2 push = tuning().m_climbJumpOffImpulse;
+    const float facing = m_actor->isFlipped() ? -1.0f : 1.0f;
+    m_stickToPolyline->setSpeed(owner.getSideAxis() * (push.x * facing) - owner.getGravityDir() * push.y);
+  }
+  owner.changeState(&owner.stateFalling());
 }
 
 bool Tav_PlayerControllerComponent::StateClimbing::checkStateChange(float /*dt*/) {
   if (checkHitAndBounce()) return true;
   Tav_PlayerControllerComponent& owner = hero();
-  if (isSet(owner.getRopePolyline())) return false;
-  owner.setMovementMode(kModeNormal);
-  owner.changeState(&owner.stateFalling());
-  return true;
+  const PolyLine* polyline = nullptr;
+  const PolyLineEdge* edge = nullptr;
+  if (!owner.getRopeEdge(polyline, edge)) {
+    dropToFall(owner);
+    return true;
+  }
+  if (!owner.isRopeJustAttached() && owner.isJumpBuffered()) {
+    owner.startHangJump();
+    return true;
+  }
+  if (owner.isRopeSlide() && owner.isRopeAtEnd()) {
+    owner.setFallGraceTime(tuning().m_airTimeAfterLeavingGround);
+    jumpOffRope();
+    return true;
+  }
+  const bool down = owner.getInputDirection() == kDirDown;
+  const bool newPress = down && !m_downHeld;
+  m_downHeld = down;
+  if (newPress) {
+    // down at a vertical rope's end, once he has let go of the stick there, drops him
+    const bool towardEnd = edge->m_direction.dot(owner.getGravityDir()) > 0.0f;
+    if (owner.isRopeVertical() ? owner.isRopeDropAllowed() && towardEnd : owner.isRopeDownReleased()) {
+      jumpOffRope();
+      return true;
+    }
+  }
+  if (owner.isAttackBuffered() && owner.getImpulseLockTime() == 0.0f) {
+    owner.changeMode(kModeNormal);
+    if (owner.tryStartAttack()) return true;
+    owner.changeState(&owner.stateFalling());
+    return true;
+  }
+  return false;
+}
+
+void Tav_PlayerControllerComponent::StateClimbing::update(float dt) {
+  Tav_PlayerControllerComponent& owner = hero();
+  owner.updateRopeClimbing(dt);
+  owner.clearRopeJustAttached();
+}
+
+void Tav_PlayerControllerComponent::StateClimbing::onEvent(Event* event) {
+  if (isSettleMarker(event)) m_markerReached = true;
+}
+
+void Tav_PlayerControllerComponent::StateClimbing::updateAnimInput() {
+  setAnimInput(35, hero().isRopeAtEnd() ? 1.0f : 0.0f);
 }
 
 }  // namespace ORV

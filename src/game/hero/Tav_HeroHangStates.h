@@ -1,14 +1,35 @@
 #pragma once
-// The hero's hanging and climbing states: StateHanging (on a hang edge),
-// StateIdleToHang (from standing down to a hang), StateHangToIdle (climbing up
-// to stand), StateHangToJump (the jump away from a hang), StateHangToStanding
-// (the hang point moved onto standable ground) and StateClimbing (on a rope).
-// Each holds only while its hang or rope is still there; the hang search and
-// the climbing moves come with the hang mechanics.
+// The hero's hanging and climbing states: StateIdleToHang (from standing down
+// to a hang), StateHanging (holding a ledge corner), StateHangToIdle (climbing
+// up onto the ledge), StateHangToJump (the short turn before a jump away from
+// a ledge), StateHangToStanding (stepping from the hang onto ground beside it)
+// and StateClimbing (holding a rope). The controller finds, holds and lets go
+// (Tav_PlayerControllerComponentHang.cpp); these states keep him on the hang
+// point and decide when he lets go, climbs or jumps. Each leaves through
+// StateFalling when what he holds is gone.
 
 #include "game/hero/Tav_HeroState.h"
 
 namespace ORV {
+
+class Tav_PlayerControllerComponent::StateIdleToHang final : public Tav_State {
+  ORV_DECLARE_CLASS(StateIdleToHang, Tav_State)
+  ORV_DECLARE_CREATABLE(StateIdleToHang)
+
+ public:
+  NameId getAnimId() const override { return NameId::fromCString("IdleToHang"); }
+  void onEnter() override;
+  bool checkStateChange(float dt) override;
+  void update(float dt) override;
+  void onEvent(Event* event) override;
+  /// An edge end ahead of him.
+  void updateAnimInput() override;
+
+ private:
+  float m_elapsed = 0.0f;
+  float m_startAngle = 0.0f;
+  bool m_settled = false;
+};
 
 class Tav_PlayerControllerComponent::StateHanging final : public Tav_State {
   ORV_DECLARE_CLASS(StateHanging, Tav_State)
@@ -18,17 +39,18 @@ class Tav_PlayerControllerComponent::StateHanging final : public Tav_State {
   NameId getAnimId() const override { return NameId::fromCString("Hang"); }
   void onEnter() override;
   bool checkStateChange(float dt) override;
-  void update(float dt) override {}
-  void onEvent(Event* event) override {}
-};
+  void update(float dt) override;
+  void onEvent(Event* event) override;
+  bool isSettled() const { return m_settled; }
 
-class Tav_PlayerControllerComponent::StateIdleToHang final : public Tav_State {
-  ORV_DECLARE_CLASS(StateIdleToHang, Tav_State)
-  ORV_DECLARE_CREATABLE(StateIdleToHang)
-
- public:
-  NameId getAnimId() const override { return NameId::fromCString("IdleToHang"); }
-  bool checkStateChange(float dt) override;
+ private:
+  float m_blendTime = 0.0f;
+  float m_startAngle = 0.0f;
+  bool m_settled = false;
+  bool m_justAttached = false;
+  bool m_climbUpRequest = false;
+  bool m_neutralInputSeen = false;
+  bool m_coopJumpRequest = false;
 };
 
 class Tav_PlayerControllerComponent::StateHangToIdle final : public Tav_State {
@@ -37,7 +59,20 @@ class Tav_PlayerControllerComponent::StateHangToIdle final : public Tav_State {
 
  public:
   NameId getAnimId() const override { return NameId::fromCString("HangToIdle"); }
+  void onEnter() override;
+  void onExit() override;
   bool checkStateChange(float dt) override;
+  void update(float dt) override;
+  void onEvent(Event* event) override;
+
+ private:
+  /// Stands him on the ledge and lets the hang go.
+  void finishClimb();
+
+  float m_elapsed = 0.0f;
+  float m_startAngle = 0.0f;
+  bool m_markerReached = false;
+  bool m_landed = false;
 };
 
 class Tav_PlayerControllerComponent::StateHangToJump final : public Tav_State {
@@ -65,7 +100,13 @@ class Tav_PlayerControllerComponent::StateHangToStanding final : public Tav_Stat
 
  public:
   NameId getAnimId() const override { return NameId(0xca61508du); }
+  void onEnter() override;
   bool checkStateChange(float dt) override;
+  void update(float dt) override;
+  void onEvent(Event* event) override;
+
+ private:
+  bool m_markerReached = false;
 };
 
 class Tav_PlayerControllerComponent::StateClimbing final : public Tav_State {
@@ -76,6 +117,18 @@ class Tav_PlayerControllerComponent::StateClimbing final : public Tav_State {
   NameId getAnimId() const override { return NameId::fromCString("Climb"); }
   void onEnter() override;
   bool checkStateChange(float dt) override;
+  void update(float dt) override;
+  void onEvent(Event* event) override;
+  /// At the rope's end.
+  void updateAnimInput() override;
+
+ private:
+  /// Lets go of the rope with a push toward his facing and away from gravity.
+  void jumpOffRope();
+
+  bool m_markerReached = false;
+  /// The down input was held last frame (a new press drops him).
+  bool m_downHeld = false;
 };
 
 }  // namespace ORV

@@ -49,7 +49,7 @@ bool Tav_PlayerControllerComponent::Tav_State::checkHitAndBounce() {
   }
   const Vector2 impulse = owner.getPendingImpulseDirection();
   if (owner.getImpulseLockTime() > 0.0f || (impulse.x == 0.0f && impulse.y == 0.0f)) return false;
-  owner.clearPendingImpulse();
+  // the jump applies the impulse as it starts
   if (owner.getCurrentState() == &owner.stateJump()) {
     owner.stateJump().restart();
   } else {

@@ -192,26 +192,6 @@ void Tav_PlayerControllerComponent::requestDeath(std::int32_t cause) {
   changeState(m_stateDeath);
 }
 
-void Tav_PlayerControllerComponent::setMovementMode(std::int32_t mode) {
-  if (mode == m_movementMode) return;
-  m_previousMovementMode = m_movementMode;
-  m_movementMode = mode;
-  m_movementModeTime = 0.0f;
-}
-
-void Tav_PlayerControllerComponent::releaseAllAttachments() {
-  m_hangPolyline = ObjectHandle(0u);
-  m_hangActor = ObjectHandle(0u);
-  m_hangEdge = -1;
-  m_ropePolyline = ObjectHandle(0u);
-  m_ropeEdge = -1;
-  m_ropePosition = 0.0f;
-  m_swingActor = ObjectHandle(0u);
-  if (m_movementMode == kModeHanging || m_movementMode == kModeRope || m_movementMode == kModeSwing) {
-    setMovementMode(kModeNormal);
-  }
-}
-
 bool Tav_PlayerControllerComponent::tryStartAttack() {
   if (!isAttackBuffered()) return false;
   m_attackBufferTime = 0.0f;
@@ -664,6 +644,7 @@ void Tav_PlayerControllerComponent::updateStateMachine(float dt) {
   if (m_input.attackPressed != 0 && isPowerUpActive(Tav_PowerUpManager::kPunch)) {
     m_attackBufferTime = heroTemplate()->m_attackBufferTime;
   }
+  updateWater();
   updateSprint();
   updateCurrentState(dt);
 }
@@ -673,6 +654,7 @@ void Tav_PlayerControllerComponent::updateTimers(float dt) {
   m_jumpBufferTime = decrease(m_jumpBufferTime, dt);
   m_attackBufferTime = decrease(m_attackBufferTime, dt);
   m_impulseLockTime = decrease(m_impulseLockTime, dt);
+  updateHangTimers(dt);
   m_fallGraceTime = decrease(m_fallGraceTime, dt);
   m_hitCooldown = decrease(m_hitCooldown, dt);
   m_hitProtection = decrease(m_hitProtection, dt);

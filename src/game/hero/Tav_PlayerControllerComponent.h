@@ -57,6 +57,8 @@ namespace ORV {
 
 class BounceStim;
 class FXControllerComponent;
+class PolyLine;
+class PolyLineEdge;
 class EventDetach;
 class Tav_EventQueryHangInfo;
 
@@ -291,8 +293,8 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   float getHitCooldown() const { return m_hitCooldown; }
   float getHitProtection() const { return m_hitProtection; }
   /// A bounce impulse waiting for the states (zero direction: none).
-  Vector2 getPendingImpulseDirection() const { return m_pendingImpulseDirection; }
-  void clearPendingImpulse() { m_pendingImpulseDirection = Vector2(); }
+  Vector2 getPendingImpulseDirection() const { return m_impulse.direction; }
+  void clearPendingImpulse() { clearImpulse(); }
   float getImpulseLockTime() const { return m_impulseLockTime; }
   std::int32_t getAttackKind() const { return m_attackKind; }
   std::uint32_t getAttackLevel() const { return m_attackLevel; }
@@ -428,6 +430,135 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   /// Lightens gravity while the hero rises slowly.
   void dampJumpRise();
 
+  // ---- movement modes, impulses and water (Tav_PlayerControllerComponentModes.cpp)
+  /// A bounce or wind-tunnel impulse the jump state applies on entry (zero direction: none).
+  struct Impulse {
+    ObjectHandle sender{0u};
+    Vector2 direction;
+    Vector2 speed;
+    Vector2 target;
+    /// 1 up bounce, 2 side bounce, 3 polyline bounce, 4 upward polyline bounce, 5 wind tunnel, 6 keep-speed
+    /// bounce.
+    std::int32_t kind = 0;
+    NameId material;
+    /// 1 small, 2 medium (a jump was buffered), 3 large (a bounce out of a punch).
+    std::int32_t strength = 0;
+    /// What the jump state moves the actor by over the flight time.
+    Vector2 targetOffset;
+    /// The physics speed once a wind tunnel's displacement is done.
+    Vector2 windTunnelSpeeds;
+    float flightTime = 0.0f;
+    float windTunnelFlightTime = 0.0f;
+    float factor = 1.0f;
+    std::uint32_t hitLevel = 0;
+    float jumpWindow = 0.0f;
+    float attackWindow = 0.0f;
+  };
+  /// The height (units) and air-control lock (seconds) an impulse gives.
+  struct ImpulseTuning {
+    float height = 0.0f;
+    float lock = 0.0f;
+  };
+  /// The mode and what goes with it: the hover's physics, the shape bits,
+  /// water, the wall run's history; leaving a hang or a rope lets it go.
+  void changeMode(std::int32_t mode);
+  /// changeMode, then the mode counts as the previous one too and the hover loop stops.
+  void forceMode(std::int32_t mode);
+  void setImpulse(std::uint32_t hitLevel, std::int32_t kind, NameId material, Vector2 direction,
+                  Vector2 speed);
+  void clearImpulse();
+  bool hasPendingImpulse() const { return m_impulse.direction.x != 0.0f || m_impulse.direction.y != 0.0f; }
+  const Impulse& getImpulse() const { return m_impulse; }
+  ImpulseTuning getImpulseTuning() const;
+  /// The jump state's entry with an impulse pending: the bounce or the wind tunnel, then the impulse lock.
+  void applyPendingImpulse();
+  void applyBounceImpulse();
+  void applyWindTunnelImpulse();
+  /// The air-control lock an impulse sets (the air control reads it).
+  float getAirControlLockDuration() const { return m_airControlLockDuration; }
+  float getAirControlLockRemaining() const { return m_airControlLockRemaining; }
+  /// Finds the water region he is in and swims there; whenRising: not while he moves against gravity.
+  bool checkWaterRegion(bool whenRising);
+  /// Leaves the previous water (its owner hears it) and enters polyline's, or leaves the water (0).
+  void setSwimRegion(ObjectHandle polyline);
+  bool isPointInWaterRegion(Vector2 point) const;
+  ObjectHandle getWaterRegion() const { return m_waterRegion; }
+  float getWaterDensity() const { return m_waterDensity; }
+  void restoreSoftCollisionPresence();
+  void clearSoftCollisionPresence();
+  /// The region type of water.
+  static constexpr std::uint32_t kWaterRegion = 0x4b05aaa2u;
+  /// The impulse effect, the swim exit and the hover loop.
+  static constexpr NameId kImpulseFx{0x0d46f8e2u};
+  static constexpr NameId kSwimExitFx{0x8b2db086u};
+  static constexpr NameId kHoverLoopFx{0xbd4daaf8u};
+
+  // ---- hanging, ropes and swings (Tav_PlayerControllerComponentHang.cpp)
+  /// Where a hang search found a grip.
+  struct HangRecord {
+    Vector2 point;
+    ObjectHandle polyline{0u};
+    std::int32_t edge = -1;
+    ObjectHandle actor{0u};
+    /// The edge's start corner (he faces right to hold it).
+    bool startCorner = false;
+    /// 0 a ledge or an actor, 1 a rope.
+    std::int32_t kind = 0;
+    std::int32_t characterHang = 0;
+  };
+  /// The ledge corner or rope a probe above his head reaches (fall, jump, hover and wall-slide states).
+  bool findHangSpot(HangRecord& out);
+  /// The corner at one end of an edge he stands on (hanging from standing).
+  bool testHangEdgeCandidate(ObjectHandle polyline, std::int32_t edge, bool useEnd, HangRecord& out);
+  /// Stores the record and enters the hang (kind 0) or the climb (kind 1).
+  void startHang(const HangRecord& record);
+  const HangRecord& getHangRecord() const { return m_hangRecord; }
+  void setHangRecord(const HangRecord& record) { m_hangRecord = record; }
+  void attachHang(const HangRecord& record);
+  void attachRope(const HangRecord& record);
+  void releaseHang();
+  void releaseRope();
+  void detachFromSwing();
+  /// The hang's polyline or actor is still there and the space at the hang is free.
+  bool isHangValid() const;
+  /// Something solid above the corner: he cannot climb up.
+  bool isHangTopBlocked() const;
+  /// The hang's corner and the angle he hangs at.
+  bool getHangPointAndAngle(Vector2& point, float& angle) const;
+  /// Where his actor stands while his hands hold point, at angle.
+  Vector2 hangActorPosition(Vector2 point, float angle) const;
+  /// Moves his actor toward where the hang holds him, reaching it over blend seconds.
+  void followHangPoint(float dt, float blend, float angle);
+  /// Leaves a hang or a rope by a jump.
+  void startHangJump();
+  void updateRopeClimbing(float dt);
+  /// The rope's polyline and edge (false when either is gone).
+  bool getRopeEdge(const PolyLine*& polyline, const PolyLineEdge*& edge) const;
+  /// Something solid at the rope point: he cannot hold on there.
+  bool isRopeGrabBlocked(Vector2 point, float angle) const;
+  float getRopePosition() const { return m_ropePosition; }
+  std::int32_t getRopeEdgeIndex() const { return m_ropeEdge; }
+  bool isRopeVertical() const { return m_ropeVertical; }
+  bool isRopeSlide() const { return m_ropeSlide; }
+  bool isRopeAtEnd() const { return m_ropeAtEnd; }
+  bool isRopeDropAllowed() const { return m_ropeDropAllowed; }
+  bool isRopeDownReleased() const { return m_ropeDownReleased; }
+  bool isRopeJustAttached() const { return m_ropeJustAttached; }
+  void clearRopeJustAttached() { m_ropeJustAttached = false; }
+  float getRopeClimbSpeed() const { return m_ropeClimbSpeed; }
+  float getHangLeaveLockTime() const { return m_hangLeaveLockTime; }
+  void startHangLeaveLock() { m_hangLeaveLockTime = heroTemplate()->m_hangLeaveLockTime; }
+  float getHangRegrabTime() const { return m_hangRegrabTime; }
+  float getRopeRegrabTime() const { return m_ropeRegrabTime; }
+  /// The swing he latched onto: rope length, largest angle, speed scale, and the side he jumps off to.
+  float getSwingRopeLength() const { return m_swingHeightOffset; }
+  float getSwingMaxAngle() const { return m_swingValue; }
+  float getSwingSpeedScale() const { return m_swingSpeedScale; }
+  float getSwingJumpOffSide() const { return m_swingJumpOffSide; }
+  void setSwingJumpOffSide(float side) { m_swingJumpOffSide = side; }
+  /// The settle marker of the hang animations.
+  static constexpr std::uint32_t kHangSettleMarker = 0xba493671u;
+
   StateIdle& stateIdle() { return *m_stateIdle; }
   StateHitPrepare& stateHitPrepare() { return *m_stateHitPrepare; }
   StateHitRelease& stateHitRelease() { return *m_stateHitRelease; }
@@ -544,8 +675,6 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   float m_attackBufferTime = 0.0f;
   float m_fallGraceTime = 0.0f;
   float m_impulseLockTime = 0.0f;
-  Vector2 m_pendingImpulseDirection;
-  std::int32_t m_pendingImpulseKind = 0;
   ObjectHandle m_magnetTarget{0u};
   float m_magnetStrength = 0.0f;
   std::uint16_t m_stateFlags = 0;
@@ -623,6 +752,45 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   PhysShapeBox m_ropeGrabBox;
   PhysShape* m_queryShape = nullptr;
   std::uint32_t m_deathSpawnEntry = 0xFFFFFFFFu;
+
+  // ---- movement modes, impulses, water, hanging, ropes and swings (Modes.cpp, Hang.cpp)
+  void updateWater();
+  void updateHangTimers(float dt);
+  /// The hang's owner hears a grab (1) or a release (0).
+  void sendHanging(ObjectHandle polyline, std::int32_t edge, bool grab) const;
+  bool testHangCornerCandidate(const PolyLine& polyline, std::int32_t edge, Vector2 probe,
+                               HangRecord& out) const;
+  bool testRopeCandidate(const PolyLine& polyline, std::int32_t edge, Vector2 probe, HangRecord& out) const;
+  /// The corner's neighbour is a wall, the edge level enough and the clearance free: he can hang there.
+  bool isCornerHangable(const PolyLine& polyline, std::int32_t edge, bool atEnd, Vector2& hangPoint) const;
+  /// A blocking edge touches box placed at point, turned by angle.
+  bool isBoxBlocked(PhysShape& box, Vector2 point, float angle, ObjectHandle skipPolyline) const;
+  void climbStep(const PolyLine& polyline, float dt);
+  Impulse m_impulse;
+  float m_airControlLockDuration = 0.0f;
+  float m_airControlLockRemaining = 0.0f;
+  ObjectHandle m_waterRegion{0u};
+  float m_waterDensity = 0.0f;
+  HangRecord m_hangRecord;
+  ObjectHandle m_previousHangPolyline{0u};
+  ObjectHandle m_previousHangActor{0u};
+  float m_hangRegrabTime = 0.0f;
+  float m_hangLeaveLockTime = 0.0f;
+  float m_hangBlendRemaining = 0.0f;
+  ObjectHandle m_previousRope{0u};
+  float m_ropeRegrabTime = 0.0f;
+  bool m_ropeVertical = false;
+  bool m_ropeSlide = false;
+  bool m_ropeThirdFlag = false;
+  float m_ropeClimbSpeed = 0.0f;
+  float m_lastRopeDirection = 0.0f;
+  bool m_ropeJustAttached = false;
+  bool m_ropeAtEnd = false;
+  bool m_ropeDropAllowed = false;
+  bool m_ropeDownReleased = false;
+  float m_swingSpeedScale = 1.0f;
+  float m_swingJumpOffSide = 0.0f;
+  std::int32_t m_hoverFxRow = -1;
 
   // ---- power-up displays (the shield is destroyed first, then the list)
   std::vector<Tav_PowerUpDisplay*> m_displays;

@@ -314,8 +314,10 @@ void Tav_PlayerControllerComponent::onBounceStim(BounceStim& stim) {
   const Vector3 pos = m_actor->getPos();
   const Vector2 direction = stim.getDirectionFor(Vector2(pos.x, pos.y));
   if (direction.x == 0.0f && direction.y == 0.0f) return;
-  m_pendingImpulseDirection = direction;
-  m_pendingImpulseKind = stim.m_bounceType;
+  setImpulse(0, stim.m_bounceType, NameId(), direction,
+             m_stickToPolyline != nullptr ? m_stickToPolyline->getSpeed() : Vector2());
+  m_impulse.sender = stim.getSender();
+  m_impulse.factor = stim.m_factor;
 }
 
 void Tav_PlayerControllerComponent::onDetach(const EventDetach& event) {

@@ -1,0 +1,660 @@
+// The hero's hanging mechanics: the search for a ledge corner or a rope above
+// his head, holding on and letting go (the grabbed polyline's owner hears
+// both), moving along a rope, and leaving a hang by a jump. While he hangs or
+// climbs his physics rests and his actor is placed where his hands hold.
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/actors/Actor.h"
+#include "engine/core/MathHelpers.h"
+#include "engine/events/PhysicsEvents.h"
+#include "engine/gameplay/GameplayHelpers.h"
+#include "engine/physics/PhysWorld.h"
+#include "engine/physics/PolyLine.h"
+#include "engine/physics/PolylineHandles.h"
+#include "engine/physics/StickToPolylinePhysComponent.h"
+#include "game/events/Tav_SwingEvents.h"
+#include "game/hero/Tav_HeroStates.h"
+#include "game/rules/Tav_GameMaterial_Template.h"
+
+namespace ORV {
+
+namespace {
+
+/// The bodies the hero hangs from and the phantoms ropes carry.
+constexpr std::uint32_t kBodyMask = 2;
+constexpr std::uint32_t kPhantomMask = 6;
+
+Vector2 position2D(const Actor& actor) { return {actor.getPos().x, actor.getPos().y}; }
+
+/// Edges of a polyline: one fewer than its points unless it closes.
+std::int32_t edgeCount(const PolyLine& polyline) {
+  const std::int32_t points = std::int32_t(polyline.getPosCount());
+  return polyline.isLoop() ? points : std::max(points - 1, 0);
+}
+
+bool validEdge(const PolyLine& polyline, std::int32_t edge) {
+  return edge >= 0 && edge < edgeCount(polyline);
+}
+
+/// The edge beyond one end of an edge: the next (or the linked polyline's first) past its end,
+/// the previous (or the linked polyline's last) before its start.
+const PolyLineEdge* neighbourEdge(const PolyLine& polyline, std::int32_t edge, bool atEnd) {
+  const std::int32_t count = edgeCount(polyline);
+  if (atEnd) {
+    if (edge + 1 < count) return &polyline.getEdgeAt(std::uint32_t(edge + 1));
+    if (polyline.isLoop() && count > 0) return &polyline.getEdgeAt(0);
+    if (const PolyLine* next = polyline.getNext(); next != nullptr && edgeCount(*next) > 0)
+      return &next->getEdgeAt(0);
+    return nullptr;
+  }
+  if (edge > 0) return &polyline.getEdgeAt(std::uint32_t(edge - 1));
+  if (polyline.isLoop() && count > 0) return &polyline.getEdgeAt(std::uint32_t(count - 1));
+  if (const PolyLine* previous = polyline.getPrevious(); previous != nullptr && edgeCount(*previous) > 0)
+    return &previous->getEdgeAt(std::uint32_t(edgeCount(*previous) - 1));
+  return nullptr;
+}
+
+/// The angle that turns a shape's up axis against down.
+float angleOfUp(Vector2 down) { return std::atan2(down.x, -down.y); }
+
+/// The direction class of a signed direction along a rope (0 for none).
+std::int32_t classAlong(float a, bool vertical, Vector2 e, Vector2 g) {
+  if (a == 0.0f) return Tav_PlayerControllerComponent::kDirNone;
+  if (vertical) {
+    const bool downIsForward = e.dot(g) > 0.0f;
+    return (a > 0.0f) == downIsForward ? Tav_PlayerControllerComponent::kDirDown
+                                       : Tav_PlayerControllerComponent::kDirUp;
+  }
+  const bool rightIsForward = g.x * e.y - g.y * e.x > 0.0f;
+  return (a > 0.0f) == rightIsForward ? Tav_PlayerControllerComponent::kDirRight
+                                      : Tav_PlayerControllerComponent::kDirLeft;
+}
+
+/// The sign along a rope of a direction class.
+float signAlong(std::int32_t k, bool vertical, Vector2 e, Vector2 g) {
+  if (vertical) {
+    if (k == Tav_PlayerControllerComponent::kDirDown) return e.dot(g) > 0.0f ? 1.0f : -1.0f;
+    if (k == Tav_PlayerControllerComponent::kDirUp) return e.dot(g) > 0.0f ? -1.0f : 1.0f;
+    return 0.0f;
+  }
+  const float forward = g.x * e.y - g.y * e.x > 0.0f ? 1.0f : -1.0f;
+  if (k == Tav_PlayerControllerComponent::kDirRight) return forward;
+  if (k == Tav_PlayerControllerComponent::kDirLeft) return -forward;
+  return 0.0f;
+}
+
+}  // namespace
+
+// ---- timers and owners ----------------------------------------------------------------
+
+void Tav_PlayerControllerComponent::updateHangTimers(float dt) {
+  m_ropeRegrabTime = std::max(0.0f, m_ropeRegrabTime - dt);
+  m_hangRegrabTime = std::max(0.0f, m_hangRegrabTime - dt);
+  m_hangLeaveLockTime = std::max(0.0f, m_hangLeaveLockTime - dt);
+  m_airControlLockRemaining = std::max(0.0f, m_airControlLockRemaining - dt);
+}
+
+void Tav_PlayerControllerComponent::sendHanging(ObjectHandle polyline, std::int32_t edge, bool grab) const {
+  const PolyLine* line = resolvePolylineHandle(polyline);
+  Actor* owner = line != nullptr ? line->getOwner() : nullptr;
+  if (owner == nullptr || m_actor == nullptr) return;
+  EventHanging event;
+  event.setSender(m_actor->getHandle());
+  event.m_actor = m_actor->getHandle();
+  event.m_polyline = polyline.value();
+  event.m_edge = edge;
+  if (m_stickToPolyline != nullptr) {
+    event.m_weight = m_stickToPolyline->getScaledWeight();
+    event.m_speed = m_stickToPolyline->getSpeed();
+  }
+  event.m_side = isShrunk() ? 0u : 1u;
+  event.m_hanging = grab ? 1u : 0u;
+  event.m_ratio = m_ropePosition;
+  owner->onEvent(&event);
+}
+
+// ---- the search ----------------------------------------------------------------------
+
+bool Tav_PlayerControllerComponent::isBoxBlocked(PhysShape& box, Vector2 point, float angle,
+                                                 ObjectHandle skipPolyline) const {
+  PhysWorld* world = PhysWorld::instance();
+  if (world == nullptr || m_actor == nullptr) return false;
+  PhysContactList contacts;
+  world->collideBodies(point, point, &box, kBodyMask, contacts, angle, m_actor->getPos().z);
+  for (std::uint32_t i = 0; i < contacts.m_count; ++i) {
+    const PhysContact& contact = contacts.m_contacts[i];
+    if (contact.m_edgeIndex < 0 || contact.m_ownerId == skipPolyline.value()) continue;
+    PolyLine* polyline = nullptr;
+    const PolyLineEdge* edge = nullptr;
+    resolvePolylineEdge(ObjectHandle(contact.m_ownerId), contact.m_edgeIndex, polyline, edge);
+    if (polyline == nullptr || edge == nullptr || polyline->getOwner() == m_actor) continue;
+    const Tav_GameMaterial_Template* material =
+        Tav_GameMaterial_Template::findGameMaterial(edge->m_gameMaterial);
+    if (material == nullptr || material->m_clearancePassThrough == 0) return true;
+  }
+  return false;
+}
+
+bool Tav_PlayerControllerComponent::isCornerHangable(const PolyLine& polyline, std::int32_t edgeIndex,
+                                                     bool atEnd, Vector2& hangPoint) const {
+  if (m_stickToPolyline == nullptr || !validEdge(polyline, edgeIndex)) return false;
+  const PolyLineEdge& edge = polyline.getEdgeAt(std::uint32_t(edgeIndex));
+  const PolyLineEdge* beyond = neighbourEdge(polyline, edgeIndex, atEnd);
+  if (beyond == nullptr) return false;
+  const Vector2 e = edge.m_direction;
+  const Vector2 n = beyond->m_direction;
+  if (m_stickToPolyline->getEdgeOrientation(e) != 0 || m_stickToPolyline->getEdgeOrientation(n) != 1)
+    return false;
+  const Vector2 g = m_gravityDir;
+  const float tilt = std::acos(std::clamp(g.x * e.y - g.y * e.x, -1.0f, 1.0f));
+  if (tilt > heroTemplate()->m_hangCornerMaxAngle) return false;
+  // the ledge must turn down into its wall, and not too shallowly
+  if (atEnd ? e.x * n.y - e.y * n.x > 0.0f : n.x * e.y - n.y * e.x > 0.0f) return false;
+  if (e.dot(n) > 0.8f) return false;
+  const float scale = m_actor != nullptr ? m_actor->getScale().x : 1.0f;
+  const Vector2 corner = atEnd ? edge.m_pos + edge.m_vector : edge.m_pos;
+  const Vector2 outward = atEnd ? e : e * -1.0f;
+  const Vector2 down = atEnd ? n : n * -1.0f;
+  const Vector2 offset = heroTemplate()->m_hangCornerOffset;
+  hangPoint = corner + outward * (offset.x * scale) + down * (offset.y * scale);
+  auto& box = const_cast<PhysShapeBox&>(m_hangClearanceBox);
+  return !isBoxBlocked(box, hangPoint, angleOfUp(down), ObjectHandle(0u));
+}
+
+bool Tav_PlayerControllerComponent::testHangCornerCandidate(const PolyLine& polyline, std::int32_t edgeIndex,
+                                                            Vector2 probe, HangRecord& out) const {
+  if (m_actor == nullptr || polyline.getOwner() == m_actor || !validEdge(polyline, edgeIndex)) return false;
+  if (m_hangRegrabTime > 0.0f && polyline.getHandle().value() == m_previousHangPolyline.value()) return false;
+  const PolyLineEdge& edge = polyline.getEdgeAt(std::uint32_t(edgeIndex));
+  const Tav_GameMaterial_Template* material =
+      Tav_GameMaterial_Template::findGameMaterial(edge.m_gameMaterial);
+  if (material != nullptr && !material->canHang()) return false;
+  if (m_movementMode != kModeWallRun && m_stickToPolyline != nullptr &&
+      -m_stickToPolyline->getSpeed().dot(m_gravityDir) > heroTemplate()->m_hangMaxRiseSpeed) {
+    return false;
+  }
+  const Vector2 start = edge.m_pos;
+  const Vector2 end = edge.m_pos + edge.m_vector;
+  const bool atEnd = (end - probe).lengthSquared() < (start - probe).lengthSquared();
+  const Vector2 corner = atEnd ? end : start;
+  // the corner must lie in the catch box ahead of him and up
+  const float scale = m_actor->getScale().x;
+  const float angle = m_actor->getAngle();
+  const Vector2 up(-std::sin(angle), std::cos(angle));
+  const Vector2 right(std::cos(angle), std::sin(angle));
+  float ahead = m_actor->isFlipped() ? -1.0f : 1.0f;
+  if (m_inputDirection == kDirLeft) ahead = -1.0f;
+  if (m_inputDirection == kDirRight) ahead = 1.0f;
+  const Vector2 rel = corner - position2D(*m_actor);
+  const Tav_PlayerControllerComponent_Template& d = *heroTemplate();
+  if (std::fabs(rel.dot(right) * ahead - d.m_hangCatchBoxSide.x * scale) > d.m_hangCatchBox.x * scale)
+    return false;
+  if (std::fabs(rel.dot(up) - d.m_hangCatchBoxSide.y * scale) > d.m_hangCatchBox.y * scale) return false;
+  Vector2 hangPoint;
+  if (!isCornerHangable(polyline, edgeIndex, atEnd, hangPoint)) return false;
+  out = HangRecord();
+  out.point = corner;
+  out.polyline = polyline.getHandle();
+  out.edge = edgeIndex;
+  out.startCorner = !atEnd;
+  out.kind = 0;
+  return true;
+}
+
+bool Tav_PlayerControllerComponent::testHangEdgeCandidate(ObjectHandle polylineHandle, std::int32_t edgeIndex,
+                                                          bool useEnd, HangRecord& out) {
+  const PolyLine* polyline = resolvePolylineHandle(polylineHandle);
+  if (polyline == nullptr || !validEdge(*polyline, edgeIndex)) return false;
+  const PolyLineEdge& edge = polyline->getEdgeAt(std::uint32_t(edgeIndex));
+  const Tav_GameMaterial_Template* material =
+      Tav_GameMaterial_Template::findGameMaterial(edge.m_gameMaterial);
+  if (material != nullptr && material->m_hangAllowed == 0) return false;
+  Vector2 hangPoint;
+  if (!isCornerHangable(*polyline, edgeIndex, useEnd, hangPoint)) return false;
+  out = HangRecord();
+  out.point = useEnd ? edge.m_pos + edge.m_vector : edge.m_pos;
+  out.polyline = polylineHandle;
+  out.edge = edgeIndex;
+  out.startCorner = !useEnd;
+  return true;
+}
+
+bool Tav_PlayerControllerComponent::testRopeCandidate(const PolyLine& polyline, std::int32_t edgeIndex,
+                                                      Vector2 probe, HangRecord& out) const {
+  if (m_actor == nullptr || polyline.getOwner() == m_actor || !validEdge(polyline, edgeIndex)) return false;
+  const PolyLineEdge& edge = polyline.getEdgeAt(std::uint32_t(edgeIndex));
+  // a rope is an edge whose material allows ropes (one without a material is none)
+  const Tav_GameMaterial_Template* material =
+      Tav_GameMaterial_Template::findGameMaterial(edge.m_gameMaterial);
+  if (material == nullptr || !material->canGrabRope() || material->m_hangAllowed != 0) return false;
+  if (m_ropeRegrabTime > 0.0f && polyline.getHandle().value() == m_previousRope.value()) return false;
+  if (material->m_verticalRope == 0 && m_stickToPolyline != nullptr &&
+      -m_stickToPolyline->getSpeed().dot(m_gravityDir) > heroTemplate()->m_hangMaxRiseSpeed) {
+    return false;
+  }
+  const float length = edge.m_length;
+  const float t =
+      length <= 0.0f ? 0.0f : std::clamp((probe - edge.m_pos).dot(edge.m_direction), 0.0f, length);
+  const Vector2 point = edge.m_pos + edge.m_direction * t;
+  if ((point - probe).length() > heroTemplate()->m_ropeGrabDistance) return false;
+  if (isRopeGrabBlocked(point, angleOfUp(m_gravityDir))) return false;
+  out = HangRecord();
+  out.point = point;
+  out.polyline = polyline.getHandle();
+  out.edge = edgeIndex;
+  out.startCorner = !m_actor->isFlipped();
+  out.kind = 1;
+  return true;
+}
+
+bool Tav_PlayerControllerComponent::isRopeGrabBlocked(Vector2 point, float angle) const {
+  const Vector2 half =
+      heroTemplate()->m_ropeGrabBoxSize * (m_actor != nullptr ? m_actor->getScale().x : 1.0f);
+  auto& box = const_cast<PhysShapeBox&>(m_ropeGrabBox);
+  return isBoxBlocked(box, point + m_gravityDir * half.y, angle, m_ropePolyline);
+}
+
+bool Tav_PlayerControllerComponent::findHangSpot(HangRecord& out) {
+  PhysWorld* world = PhysWorld::instance();
+  if (world == nullptr || m_actor == nullptr || m_stickToPolyline == nullptr) return false;
+  const float angle = m_actor->getAngle();
+  const Vector2 up(-std::sin(angle), std::cos(angle));
+  if (up.dot(m_gravityDir * -1.0f) < 0.5f) return false;
+  const float scale = m_actor->getScale().x;
+  const Tav_PlayerControllerComponent_Template& d = *heroTemplate();
+  const Vector2 probe =
+      position2D(*m_actor) + up * (d.m_hangProbeHeight * scale - m_stickToPolyline->getScaledRadius());
+  PhysShapeCircle circle(d.m_hangProbeRadius * scale);
+  const float z = m_actor->getPos().z;
+  PhysContactList contacts;
+  world->collideBodies(probe, probe, &circle, kBodyMask, contacts, angle, z);
+  for (std::uint32_t i = 0; i < contacts.m_count; ++i) {
+    const PhysContact& contact = contacts.m_contacts[i];
+    if (contact.m_edgeIndex < 0) continue;
+    const PolyLine* polyline = resolvePolylineHandle(ObjectHandle(contact.m_ownerId));
+    if (polyline != nullptr && testHangCornerCandidate(*polyline, contact.m_edgeIndex, probe, out))
+      return true;
+  }
+  contacts.clear();
+  world->collidePhantoms(probe, probe, &circle, kPhantomMask, contacts, angle, z);
+  for (std::uint32_t i = 0; i < contacts.m_count; ++i) {
+    const PhysContact& contact = contacts.m_contacts[i];
+    if (contact.m_edgeIndex < 0) continue;
+    const PolyLine* polyline = resolvePolylineHandle(ObjectHandle(contact.m_ownerId));
+    if (polyline != nullptr && testRopeCandidate(*polyline, contact.m_edgeIndex, probe, out)) return true;
+  }
+  return false;
+}
+
+void Tav_PlayerControllerComponent::startHang(const HangRecord& record) {
+  m_hangRecord = record;
+  changeState(record.kind == 1 ? static_cast<PlayerControllerState*>(m_stateClimbing) : m_stateHanging);
+}
+
+// ---- holding on and letting go -----------------------------------------------------------
+
+void Tav_PlayerControllerComponent::attachHang(const HangRecord& record) {
+  if (m_stickToPolyline != nullptr) {
+    m_stickToPolyline->setSpeed(Vector2());
+    m_stickToPolyline->setForce(Vector2());
+    m_stickToPolyline->resetMotionHistory();
+    // his hands hold him: the physics rests until he lets go
+    m_stickToPolyline->setDisabled(true);
+  }
+  if (m_currentState != m_stateIdleToHang) faceDirection(record.startCorner ? kDirRight : kDirLeft);
+  m_hangEdge = record.edge;
+  m_ropePosition = record.startCorner ? 0.0f : 1.0f;
+  m_runPush = Vector2();
+  m_hangBlendRemaining = 0.1f;
+  if (isSet(record.polyline)) {
+    m_hangPolyline = record.polyline;
+    m_hangActor = ObjectHandle(0u);
+    sendHanging(m_hangPolyline, m_hangEdge, true);
+  } else {
+    m_hangActor = record.actor;
+  }
+  playHangFx();
+}
+
+void Tav_PlayerControllerComponent::attachRope(const HangRecord& record) {
+  const Vector2 previousSpeed = m_stickToPolyline != nullptr ? m_stickToPolyline->getSpeed() : Vector2();
+  if (m_stickToPolyline != nullptr) {
+    m_stickToPolyline->setSpeed(Vector2());
+    m_stickToPolyline->setForce(Vector2());
+    m_stickToPolyline->resetMotionHistory();
+    m_stickToPolyline->setDisabled(true);
+  }
+  faceDirection(record.startCorner ? kDirRight : kDirLeft);
+  const PolyLine* polyline = resolvePolylineHandle(record.polyline);
+  m_ropePosition = 0.0f;
+  m_ropeVertical = m_ropeSlide = m_ropeThirdFlag = false;
+  Vector2 e;
+  if (polyline != nullptr && validEdge(*polyline, record.edge)) {
+    const PolyLineEdge& edge = polyline->getEdgeAt(std::uint32_t(record.edge));
+    e = edge.m_direction;
+    if (edge.m_length > 0.0f)
+      m_ropePosition = std::clamp((record.point - edge.m_pos).dot(e) / edge.m_length, 0.0f, 1.0f);
+    if (const Tav_GameMaterial_Template* material =
+            Tav_GameMaterial_Template::findGameMaterial(edge.m_gameMaterial)) {
+      m_ropeVertical = material->m_verticalRope != 0;
+      m_ropeSlide = material->m_slidingRope != 0;
+      m_ropeThirdFlag = material->m_secondRopeFlag != 0;
+    }
+  }
+  m_ropePolyline = record.polyline;
+  m_ropeEdge = record.edge;
+  m_hangStance = m_ropeVertical ? 0u : 1u;
+  m_ropeJustAttached = true;
+  m_ropeAtEnd = m_ropeDropAllowed = m_ropeDownReleased = false;
+  m_lastRopeDirection = 0.0f;
+  m_ropeClimbSpeed = previousSpeed.dot(e);
+  m_hangBlendRemaining = 0.1f;
+  sendHanging(m_ropePolyline, m_ropeEdge, true);
+  changeMode(kModeRope);
+  playHangFx();
+}
+
+void Tav_PlayerControllerComponent::releaseHang() {
+  if (!isSet(m_hangPolyline) && !isSet(m_hangActor)) return;
+  if (isSet(m_hangPolyline)) sendHanging(m_hangPolyline, m_hangEdge, false);
+  m_hangRegrabTime = heroTemplate()->m_hangRegrabDelay;
+  m_previousHangPolyline = m_hangPolyline;
+  m_previousHangActor = m_hangActor;
+  m_hangPolyline = ObjectHandle(0u);
+  m_hangActor = ObjectHandle(0u);
+  m_coopPartner = ObjectHandle(0u);
+  m_hangEdge = -1;
+  if (m_stickToPolyline != nullptr && m_stickToPolyline->isDisabled()) m_stickToPolyline->setDisabled(false);
+}
+
+void Tav_PlayerControllerComponent::releaseRope() {
+  if (!isSet(m_ropePolyline)) return;
+  sendHanging(m_ropePolyline, m_ropeEdge, false);
+  m_ropeRegrabTime = heroTemplate()->m_ropeRegrabDelay;
+  m_previousRope = m_ropePolyline;
+  m_ropePolyline = ObjectHandle(0u);
+  m_ropeEdge = -1;
+  m_hangStance = 1;
+  changeMode(kModeNormal);
+  if (m_stickToPolyline != nullptr && m_stickToPolyline->isDisabled()) m_stickToPolyline->setDisabled(false);
+}
+
+void Tav_PlayerControllerComponent::detachFromSwing() {
+  if (!isSet(m_swingActor)) return;
+  if (m_stickToPolyline != nullptr && m_stickToPolyline->isDisabled()) m_stickToPolyline->setDisabled(false);
+  if (Actor* swing = resolveActorHandle(m_swingActor); swing != nullptr && m_actor != nullptr) {
+    Tav_EventSwingDetach detach;
+    detach.setSender(m_actor->getHandle());
+    swing->onEvent(&detach);
+  }
+  m_swingActor = ObjectHandle(0u);
+}
+
+void Tav_PlayerControllerComponent::releaseAllAttachments() {
+  const bool held =
+      isSet(m_hangPolyline) || isSet(m_hangActor) || isSet(m_ropePolyline) || isSet(m_swingActor);
+  releaseHang();
+  releaseRope();
+  detachFromSwing();
+  if (m_movementMode == kModeHanging || m_movementMode == kModeRope || m_movementMode == kModeSwing)
+    changeMode(kModeNormal);
+  // only what he held lets go of him: a hero standing on the ground stays on it
+  if (held && m_stickToPolyline != nullptr) m_stickToPolyline->unstickFromEdge(false);
+}
+
+// ---- the hang ------------------------------------------------------------------------
+
+bool Tav_PlayerControllerComponent::getHangPointAndAngle(Vector2& point, float& angle) const {
+  const PolyLine* polyline = resolvePolylineHandle(m_hangPolyline);
+  if (polyline == nullptr || !validEdge(*polyline, m_hangEdge)) return false;
+  const PolyLineEdge& edge = polyline->getEdgeAt(std::uint32_t(m_hangEdge));
+  const bool atEnd = m_ropePosition >= 0.5f;
+  point = atEnd ? edge.m_pos + edge.m_vector : edge.m_pos;
+  if (const PolyLineEdge* wall = neighbourEdge(*polyline, m_hangEdge, atEnd)) {
+    angle = angleOfUp(atEnd ? wall->m_direction : wall->m_direction * -1.0f);
+  }
+  return true;
+}
+
+Vector2 Tav_PlayerControllerComponent::hangActorPosition(Vector2 point, float angle) const {
+  const float scale = m_actor != nullptr ? m_actor->getScale().x : 1.0f;
+  const Tav_PlayerControllerComponent_Template& d = *heroTemplate();
+  const Vector2 up(-std::sin(angle), std::cos(angle));
+  const Vector2 right(std::cos(angle), std::sin(angle));
+  const float facing = m_actor != nullptr && m_actor->isFlipped() ? -1.0f : 1.0f;
+  // his hands reach the probe's height above his feet; he hangs out from the wall he faces
+  return point - right * (facing * d.m_hangCornerOffset.x * scale) - up * (d.m_hangProbeHeight * scale);
+}
+
+void Tav_PlayerControllerComponent::followHangPoint(float dt, float blend, float angle) {
+  if (m_actor == nullptr) return;
+  Vector2 point;
+  float hangAngle = angle;
+  if (!getHangPointAndAngle(point, hangAngle)) return;
+  const Vector2 target = hangActorPosition(point, hangAngle);
+  const Vector2 at = position2D(*m_actor);
+  Vector2 next = target;
+  if (m_hangBlendRemaining > dt && blend > 0.0f) {
+    next = at + (target - at) * (dt / m_hangBlendRemaining);
+    m_hangBlendRemaining -= dt;
+  } else {
+    m_hangBlendRemaining = 0.0f;
+  }
+  m_actor->setPositionAndAngleFrom(Vector3(next.x, next.y, m_actor->getPos().z), angle, this);
+}
+
+bool Tav_PlayerControllerComponent::isHangValid() const {
+  if (isSet(m_hangActor)) return resolveActorHandle(m_hangActor) != nullptr;
+  const PolyLine* polyline = resolvePolylineHandle(m_hangPolyline);
+  if (polyline == nullptr || !validEdge(*polyline, m_hangEdge)) return false;
+  Vector2 hangPoint;
+  return isCornerHangable(*polyline, m_hangEdge, m_ropePosition >= 0.5f, hangPoint);
+}
+
+bool Tav_PlayerControllerComponent::isHangTopBlocked() const {
+  PhysWorld* world = PhysWorld::instance();
+  const PolyLine* polyline = resolvePolylineHandle(m_hangPolyline);
+  if (world == nullptr || m_actor == nullptr || m_stickToPolyline == nullptr || polyline == nullptr ||
+      !validEdge(*polyline, m_hangEdge)) {
+    return false;
+  }
+  const PolyLineEdge& edge = polyline->getEdgeAt(std::uint32_t(m_hangEdge));
+  const bool atEnd = m_ropePosition >= 0.5f;
+  const Vector2 corner = atEnd ? edge.m_pos + edge.m_vector : edge.m_pos;
+  const Vector2 inward = atEnd ? edge.m_direction * -1.0f : edge.m_direction;
+  const float radius = m_stickToPolyline->getScaledRadius();
+  const Vector2 centre = corner + inward * radius - m_gravityDir * (radius + 0.01f);
+  PhysShapeCircle circle(radius);
+  PhysContactList contacts;
+  world->collideBodies(centre, centre, &circle, kBodyMask, contacts, 0.0f, m_actor->getPos().z);
+  for (std::uint32_t i = 0; i < contacts.m_count; ++i) {
+    if ((contacts.m_contacts[i].m_point - centre).length() < radius - 0.001f) return true;
+  }
+  return false;
+}
+
+void Tav_PlayerControllerComponent::startHangJump() {
+  PlayerControllerState* target = m_stateJump;
+  if (isSet(m_hangPolyline) || isSet(m_hangActor)) {
+    Vector2 point;
+    float hangAngle = 0.0f;
+    getHangPointAndAngle(point, hangAngle);
+    const float gravityAngle = angleOfUp(m_gravityDir);
+    float t = angleDelta(hangAngle, gravityAngle);
+    if (m_actor != nullptr && m_actor->isFlipped()) t = -t;
+    // pushing away from the wall turns him round
+    if (m_moveInput.x < 0.0f && m_actor != nullptr)
+      faceDirection(m_actor->isFlipped() ? kDirRight : kDirLeft);
+    if (t < 0.0f) target = m_stateHangToJump;
+  }
+  // the hang-to-jump turn still holds on; a plain jump lets go first
+  if (target == m_stateJump) changeMode(kModeNormal);
+  changeState(target);
+}
+
+// ---- ropes ---------------------------------------------------------------------------
+
+bool Tav_PlayerControllerComponent::getRopeEdge(const PolyLine*& polyline, const PolyLineEdge*& edge) const {
+  polyline = resolvePolylineHandle(m_ropePolyline);
+  edge = polyline != nullptr && validEdge(*polyline, m_ropeEdge)
+             ? &polyline->getEdgeAt(std::uint32_t(m_ropeEdge))
+             : nullptr;
+  return polyline != nullptr && edge != nullptr;
+}
+
+void Tav_PlayerControllerComponent::updateRopeClimbing(float dt) {
+  const PolyLine* polyline = nullptr;
+  const PolyLineEdge* edge = nullptr;
+  if (!getRopeEdge(polyline, edge) || m_actor == nullptr) return;
+  m_moveInput = Vector2();
+  climbStep(*polyline, dt);
+  if (!getRopeEdge(polyline, edge)) return;
+  // his hands on the rope, upright against gravity
+  const Vector2 point = edge->m_pos + edge->m_vector * m_ropePosition;
+  const float angle = angleOfUp(m_gravityDir);
+  const float scale = m_actor->getScale().x;
+  const Vector2 up(-std::sin(angle), std::cos(angle));
+  const Vector2 target = point - up * (heroTemplate()->m_hangProbeHeight * scale);
+  const Vector2 at = position2D(*m_actor);
+  Vector2 next = target;
+  if (m_hangBlendRemaining > dt) {
+    next = at + (target - at) * (dt / m_hangBlendRemaining);
+    m_hangBlendRemaining -= dt;
+  } else {
+    m_hangBlendRemaining = 0.0f;
+  }
+  m_actor->setPositionAndAngleFrom(Vector3(next.x, next.y, m_actor->getPos().z), angle, this);
+}
+
+void Tav_PlayerControllerComponent::climbStep(const PolyLine& polyline, float dt) {
+  const Tav_PlayerControllerComponent_Template& d = *heroTemplate();
+  const PolyLineEdge* edge = &polyline.getEdgeAt(std::uint32_t(m_ropeEdge));
+  const Vector2 g = m_gravityDir;
+  const Vector2 e = edge->m_direction;
+  // 1. the direction along the rope, its class and strength
+  float a = 0.0f;
+  std::int32_t k = kDirNone;
+  float s = 0.0f;
+  if (m_coopHangState == 1) {
+    // a partner hangs on him: he holds still
+  } else if (m_ropeSlide && m_ropeVertical) {
+    if (m_ropeClimbSpeed >= 0.0f) {
+      a = 1.0f;
+      k = kDirDown;
+      s = 1.0f;
+    }
+  } else if (m_ropeSlide) {
+    a = 1.0f;
+    s = 1.0f;
+    k = g.x * e.y - g.y * e.x > 0.0f ? kDirRight : kDirLeft;
+  } else if (!m_ropeJustAttached) {
+    s = std::min(Vector2(m_input.stickX, m_input.stickY).length(), 1.0f);
+    k = m_inputDirection;
+    a = signAlong(k, m_ropeVertical, e, g);
+  }
+  // 2. sprinting, except sliding down a vertical rope
+  setSprinting(k != kDirNone && canSprint() && !(m_ropeVertical && k == kDirDown));
+  // 3. the climb speed
+  float& v = m_ropeClimbSpeed;
+  if (m_ropeVertical) {
+    if (k == kDirNone) {
+      v = v > 0.0f ? std::max(0.0f, v - d.m_ropeClimbBrake * dt)
+                   : std::min(0.0f, v + d.m_ropeClimbBrake * dt);
+    } else if (k == kDirDown) {
+      v += (v < 0.0f ? d.m_ropeClimbAccelDown : d.m_ropeClimbAccelUp) * s * dt;
+      const float limit = isSprinting() ? d.m_ropeClimbMaxSpeedSprint : d.m_ropeClimbMaxSpeed;
+      if (v > limit) v -= 0.8f * (v - limit);
+    } else {
+      v = 0.0f;
+    }
+  } else if (m_ropeSlide) {
+    v += (v < 0.0f ? d.m_ropeClimbAccelDown : d.m_ropeClimbAccelUp) * s * dt;
+    const float limit = isSprinting() ? d.m_ropeSlideMaxSpeedSprint : d.m_ropeSlideMaxSpeed;
+    if (v > 0.0f && v > limit) v -= 0.8f * (v - limit);
+  }
+  // 4. the speed along the edge
+  float w = 0.0f;
+  if (m_coopHangState == 1) {
+    w = 0.0f;
+  } else if (m_ropeVertical) {
+    w = k == kDirNone ? v : k == kDirUp ? a * d.m_ropeClimbUpSpeed * s : a * v;
+  } else if (k == kDirLeft || k == kDirRight) {
+    w = a * (m_ropeSlide ? v : d.m_ropeSideSpeed * s);
+  }
+  if (isSprinting() && !m_ropeSlide) w *= d.m_ropeSprintFactor;
+  // 5. advance, carrying an overshoot into the neighbouring edge
+  float travelled = w * dt;
+  float u = m_ropePosition + (edge->m_length > 0.0f ? travelled / edge->m_length : 0.0f);
+  m_lastRopeDirection = a;
+  const std::int32_t count = edgeCount(polyline);
+  while (u < 0.0f) {
+    if (m_ropeEdge > 0) {
+      const float length = edge->m_length;
+      edge = &polyline.getEdgeAt(std::uint32_t(--m_ropeEdge));
+      u = edge->m_length > 0.0f ? (u * length + edge->m_length) / edge->m_length : 0.0f;
+    } else {
+      travelled -= u * edge->m_length;
+      u = 0.0f;
+    }
+  }
+  while (u > 1.0f) {
+    if (m_ropeEdge + 1 < count) {
+      const float length = edge->m_length;
+      edge = &polyline.getEdgeAt(std::uint32_t(++m_ropeEdge));
+      u = edge->m_length > 0.0f ? (u - 1.0f) * length / edge->m_length : 0.0f;
+    } else {
+      // the rope's end stops him
+      travelled -= (u - 1.0f) * edge->m_length;
+      u = 1.0f;
+      if (m_ropeVertical && k == kDirNone) v = 0.0f;
+    }
+  }
+  m_ropePosition = u;
+  // 7. the physics speed and the move input follow the step
+  const float moved = std::fabs(travelled);
+  const std::int32_t along = classAlong(a != 0.0f ? a
+                                                  : (w > 0.0f   ? 1.0f
+                                                     : w < 0.0f ? -1.0f
+                                                                : 0.0f),
+                                        m_ropeVertical, edge->m_direction, g);
+  Vector2 axis;
+  if (along == kDirUp) axis = g * -1.0f;
+  if (along == kDirDown) axis = g;
+  if (along == kDirLeft) axis = Vector2(g.y, -g.x);
+  if (along == kDirRight) axis = Vector2(-g.y, g.x);
+  if (m_stickToPolyline != nullptr)
+    m_stickToPolyline->setSpeed(moved < 1e-5f || dt <= 0.0f ? Vector2() : axis * (moved / dt));
+  if (along == kDirUp) m_moveInput.y = moved;
+  if (along == kDirDown) m_moveInput.y = -moved;
+  if (!m_ropeSlide && along == kDirLeft) m_moveInput.x = -moved;
+  if (!m_ropeSlide && along == kDirRight) m_moveInput.x = moved;
+  // 8. the rope's owner hears where he is
+  if (Actor* owner = polyline.getOwner(); owner != nullptr && m_actor != nullptr) {
+    EventHangUpdate update;
+    update.setSender(m_actor->getHandle());
+    update.m_actor = m_actor->getHandle();
+    update.m_polyline = polyline.getHandle().value();
+    update.m_edge = m_ropeEdge;
+    if (m_stickToPolyline != nullptr) {
+      update.m_weight = m_stickToPolyline->getScaledWeight();
+      update.m_speed = m_stickToPolyline->getSpeed();
+    }
+    update.m_progress = m_ropePosition;
+    owner->onEvent(&update);
+  }
+  // 9. the flags the climbing state reads
+  m_ropeAtEnd = u >= 1.0f && m_ropeEdge + 1 >= count;
+  if (m_ropeVertical) {
+    if (m_ropeAtEnd) {
+      if (m_inputDirection == kDirNone) m_ropeDropAllowed = true;
+    } else {
+      m_ropeDropAllowed = false;
+    }
+  } else if (m_inputDirection != kDirDown) {
+    m_ropeDownReleased = true;
+  }
+}
+
+}  // namespace ORV
