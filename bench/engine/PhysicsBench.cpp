@@ -1,13 +1,13 @@
 // One frame of physics in a level: the world step (300 free circle bodies,
 // integrated), then each of those bodies sweeps its step's motion against the
-// terrain polylines and rests where it first touches (the character road),
-// and each of 200 phantoms sweeps against the phantoms of its layer (the stim
-// road). The "frameSharePercent" counter is that time as a share of a 16.7 ms
-// frame; the goal is under 10%.
+// terrain polylines and bounces up from where it first touches (the character
+// road), so the scene never settles ("restingBodies" must read 0), and each of
+// 200 phantoms sweeps against the phantoms of its layer (the stim road). The
+// "frameSharePercent" counter is that time, in the main thread's CPU time, as a
+// share of a 16.7 ms frame; the goal is under 10%.
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -17,10 +17,13 @@
 #include "engine/physics/PhysShape.h"
 #include "engine/physics/PhysWorld.h"
 #include "engine/physics/PolyLine.h"
+#include "support/ThreadCpuTime.h"
 
 namespace {
 
 constexpr float kFrameMs = 16.7f;
+// Units/s up (and a little sideways) given to a body that touched the ground.
+constexpr float kBounceSpeed = 9.0f;
 
 /// A level: 24 terrain pieces of 40 points along 2400 units, bodies and phantoms above them.
 struct Level {
@@ -64,19 +67,20 @@ struct Level {
       world.insertPhantom(phantoms.back(), 0.0f);
       phantoms.back()->updateBounds();
     }
-    // settle the bodies onto the ground before timing
+    // bring the bodies down to the ground and bouncing before timing
     for (int frame = 0; frame < 120; ++frame) runFrame();
   }
 
   void runFrame() {
     world.step(ORV::kEngineStep);
-    for (ORV::PhysBody* body : bodies) {
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+      ORV::PhysBody* body = bodies[i];
       const ORV::Vector2 from = body->getPos();
       const ORV::Vector2 to = from + body->getSpeed() * ORV::kEngineStep;
       ORV::PhysContactList contacts;
       if (world.collideBodies(from, to, &bodyShape, 2u, contacts, 0.0f, 0.0f)) {
         body->moveTo(contacts.m_contacts[0].m_center);
-        body->setSpeed({0, 0});
+        body->setSpeed({(i % 2 == 0) ? 1.0f : -1.0f, kBounceSpeed});
       }
     }
     for (ORV::PhysPhantom* phantom : phantoms) {
@@ -90,11 +94,13 @@ struct Level {
 
 void physicsFrameOfALevel(benchmark::State& state) {
   Level level;
-  const auto start = std::chrono::steady_clock::now();
+  const double start = BenchSupport::threadCpuSeconds();
   for (auto _ : state) level.runFrame();
-  const double elapsedMs =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  const double elapsedMs = (BenchSupport::threadCpuSeconds() - start) * 1000.0;
   const double frameMs = state.iterations() > 0 ? elapsedMs / double(state.iterations()) : 0.0;
+  int resting = 0;
+  for (const ORV::PhysBody* body : level.bodies) resting += body->getSpeed() == ORV::Vector2(0, 0) ? 1 : 0;
+  state.counters["restingBodies"] = resting;
   state.counters["frameMs"] = frameMs;
   state.counters["frameSharePercent"] = 100.0 * frameMs / double(kFrameMs);
 }

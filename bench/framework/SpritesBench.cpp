@@ -1,8 +1,9 @@
 // 5,000 textured sprites through the sprite batcher, against one raw
-// glDrawArrays of the same quads, on the headless GL context. Each iteration
-// times both (the software rasterizer's threads share the machine, so runs
-// timed apart see different loads), and the run ends by printing the ratio of
-// the batcher's time to the raw draw's.
+// glDrawArrays of the same quads, on the headless GL context, at 16 px and at
+// 1 px (where filling the pixels no longer hides what the batcher costs). Each
+// iteration times both (the software rasterizer's threads share the machine, so
+// runs timed apart see different loads), and the run ends by printing the ratio
+// of the batcher's time to the raw draw's, per size.
 //
 //   ./build/<dir>/bench/framework/bench_framework_sprites
 #include <benchmark/benchmark.h>
@@ -28,7 +29,7 @@ namespace GL = Platform::GL;
 
 constexpr int kSprites = 5000;
 constexpr int kSurface = 256;
-constexpr int kSpriteSize = 16;
+constexpr int kLargestSprite = 16;
 constexpr int kTextureSize = 32;
 
 struct Scene {
@@ -37,10 +38,24 @@ struct Scene {
   std::unique_ptr<Vesk::VertexBufferSpritesGraphic> sprites;
   std::unique_ptr<Vesk::Texture> texture;
   std::vector<float> corners;
-  // Two triangles per sprite, each vertex x, y, z, u, v, r, g, b, a.
-  std::vector<float> vertices;
   bool ok = false;
 };
+
+// The sprites' quads at side size: two triangles per sprite, each vertex x, y, z, u, v, r, g, b, a.
+std::vector<float> quadVertices(const Scene& s, int size) {
+  std::vector<float> vertices;
+  const float e = float(size);
+  for (int q = 0; q < kSprites; ++q) {
+    const float x = s.corners[2 * q], y = s.corners[2 * q + 1];
+    const float corner[6][4] = {{x, y, 0, 0},     {x + e, y, 1, 0}, {x, y + e, 0, 1},
+                                {x, y + e, 0, 1}, {x + e, y, 1, 0}, {x + e, y + e, 1, 1}};
+    for (const auto& c : corner) {
+      const float v[9] = {c[0], c[1], 0, c[2], c[3], 1, 1, 1, 1};
+      vertices.insert(vertices.end(), v, v + 9);
+    }
+  }
+  return vertices;
+}
 
 Scene& scene() {
   static Scene* s = [] {
@@ -55,17 +70,8 @@ Scene& scene() {
     sc->texture->loadFromPixels(pixels.data(), Vesk::kPixelFormatRgba);
 
     for (int q = 0; q < kSprites; ++q) {
-      const float x = static_cast<float>((q * 37) % (kSurface - kSpriteSize));
-      const float y = static_cast<float>((q * 53) % (kSurface - kSpriteSize));
-      sc->corners.push_back(x);
-      sc->corners.push_back(y);
-      const float e = kSpriteSize;
-      const float corner[6][4] = {{x, y, 0, 0},     {x + e, y, 1, 0}, {x, y + e, 0, 1},
-                                  {x, y + e, 0, 1}, {x + e, y, 1, 0}, {x + e, y + e, 1, 1}};
-      for (const auto& c : corner) {
-        const float v[9] = {c[0], c[1], 0, c[2], c[3], 1, 1, 1, 1};
-        sc->vertices.insert(sc->vertices.end(), v, v + 9);
-      }
+      sc->corners.push_back(static_cast<float>((q * 37) % (kSurface - kLargestSprite)));
+      sc->corners.push_back(static_cast<float>((q * 53) % (kSurface - kLargestSprite)));
     }
     sc->ok = true;
     return sc;
@@ -74,11 +80,11 @@ Scene& scene() {
 }
 
 // Five thousand drawQuad calls on the batcher: one upload and one draw per frame.
-void drawBatched(Scene& s) {
+void drawBatched(Scene& s, int size) {
   s.sprites->beginFrame();
   for (int q = 0; q < kSprites; ++q) {
-    s.sprites->drawQuad(s.texture.get(), s.corners[2 * q], s.corners[2 * q + 1], kSpriteSize, kSpriteSize, 0,
-                        0, kTextureSize, kTextureSize);
+    s.sprites->drawQuad(s.texture.get(), s.corners[2 * q], s.corners[2 * q + 1], size, size, 0, 0,
+                        kTextureSize, kTextureSize);
   }
   s.sprites->endFrame();
   GL::gl().glFinish();
@@ -91,15 +97,22 @@ void drawBatched(Scene& s) {
 void BM_SpriteBatcherVsRaw(benchmark::State& state) {
   Scene& s = scene();
   if (!s.ok) return state.SkipWithError("no GL context");
+  const int size = static_cast<int>(state.range(0));
+  const std::vector<float> vertices = quadVertices(s, size);
   const BenchSupport::RawVertexLayout layout{9 * sizeof(float), 0, 3 * sizeof(float), 5 * sizeof(float),
                                              GL::kFloat};
-  const BenchSupport::RawGLDraw raw(s.vertices.data(), kSprites * 6, layout, true);
+  const BenchSupport::RawGLDraw raw(vertices.data(), kSprites * 6, layout, true);
   BenchSupport::runPaired(
       state, "batcher", [&] { raw.draw(s.texture->getTextureId()); }, [&] { s.graphic.forceCommitState(); },
-      [&] { drawBatched(s); }, kSprites);
+      [&] { drawBatched(s, size); }, kSprites);
 }
 
-BENCHMARK(BM_SpriteBatcherVsRaw)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpriteBatcherVsRaw)
+    ->ArgName("px")
+    ->Arg(kLargestSprite)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

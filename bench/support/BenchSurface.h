@@ -45,7 +45,7 @@ class RatioReporter final : public benchmark::ConsoleReporter {
       const bool mean = run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean";
       const auto ratio = run.counters.find("ratio");
       if ((run.run_type == Run::RT_Iteration || mean) && ratio != run.counters.end()) {
-        ratios[run.run_name.function_name] = ratio->second.value;
+        ratios[run.benchmark_name()] = ratio->second.value;
       }
     }
     ConsoleReporter::ReportRuns(runs);

@@ -503,12 +503,30 @@ void GFXAdapter_Vesk::drawIndexedPrimitives(std::uint32_t type, GFXVertexBuffer*
   drawWith(type, buffer, indices, 0, count);
 }
 
+namespace {
+
+/// True when b draws straight on from a run ending at vertex end, under the same texture, blend,
+/// address modes and plain material: one draw can take both.
+bool continuesRun(const MeshElement& a, const MeshElement& b, std::uint32_t end, bool animateUV) {
+  const MeshMaterial& m = a.material;
+  const MeshMaterial& n = b.material;
+  const bool isPlain = m.materialKind < 1 || m.materialKind > 6;
+  const bool isStill = !animateUV || (m.uvAnim.flags == 0 && n.uvAnim.flags == 0);
+  return b.indexBuffer == nullptr && b.firstVertex == end && b.count % 3 == 0 && n.texture == m.texture &&
+         n.blendMode == m.blendMode && n.addressModeU == m.addressModeU && n.addressModeV == m.addressModeV &&
+         n.materialKind == m.materialKind && isPlain && isStill;
+}
+
+}  // namespace
+
 void GFXAdapter_Vesk::drawMeshElements(DynamicMesh& mesh, bool animateUV) {
   applyDepthState(mesh, 0);
   m_world = mesh.matrix;
   updateCombinedMatrices();
   GFXVertexBuffer* buffer = mesh.getDrawnBuffer();
-  for (MeshElement& element : mesh.elements) {
+  std::vector<MeshElement>& elements = mesh.elements;
+  for (std::size_t i = 0; i < elements.size();) {
+    MeshElement& element = elements[i++];
     if (!element.material.texture.isValid()) continue;
     setMaterial(element.material);
     // An element whose texture cannot be bound is not drawn untextured by accident.
@@ -522,9 +540,16 @@ void GFXAdapter_Vesk::drawMeshElements(DynamicMesh& mesh, bool animateUV) {
     }
     if (element.indexBuffer != nullptr) {
       drawIndexedPrimitives(GFXPrimitiveType::kTriangleList, buffer, element.indexBuffer, element.count);
-    } else {
-      drawPrimitives(GFXPrimitiveType::kTriangleList, buffer, element.firstVertex, element.count);
+      continue;
     }
+    // The elements that carry its vertex range on with the same material go in the same draw.
+    std::uint32_t count = element.count;
+    if (count % 3 == 0) {
+      while (i < elements.size() &&
+             continuesRun(element, elements[i], element.firstVertex + count, animateUV))
+        count += elements[i++].count;
+    }
+    drawPrimitives(GFXPrimitiveType::kTriangleList, buffer, element.firstVertex, count);
   }
   bindTexture(1, nullptr, 1);
   bindTexture(2, nullptr, 1);

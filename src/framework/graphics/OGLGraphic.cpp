@@ -98,6 +98,32 @@ bool s_loggedNoMirroredRepeat = false;
 /// Mirrored repeat is not core in ES 1.1: its extension decides (read at each initRenderState).
 bool s_mirroredRepeat = true;
 
+/// The matrices and texture stage as last sent; a value not known is sent whatever it is.
+struct SentFixedState {
+  Matrix4x4 modelView;
+  Matrix4x4 projection;
+  Matrix4x4 texture;
+  bool isModelViewKnown = false;
+  bool isProjectionKnown = false;
+  bool isTextureKnown = false;
+  int combineMode = 0;
+  ColorRGBA combineConstant;
+  bool isCombineKnown = false;
+};
+SentFixedState s_sent;
+
+bool sameColor(const ColorRGBA& a, const ColorRGBA& b) {
+  return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+/// True when m must be sent: not known, or not what was sent; then records it as sent.
+bool needsSending(Matrix4x4& sent, bool& isKnown, const Matrix4x4& m) {
+  if (isKnown && sent == m) return false;
+  sent = m;
+  isKnown = true;
+  return true;
+}
+
 }  // namespace
 
 // ---- process-wide set-up --------------------------------------------------------------
@@ -119,7 +145,12 @@ void OGLGraphic::initRenderState(float logicalWidth, float logicalHeight) {
   GL::gl().glBlendFunc(GL::kOne, GL::kZero);
   loadScreenProjection(logicalWidth, logicalHeight);
   GL::gl().glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+  forgetSentFixedState();
 }
+
+void OGLGraphic::forgetSentModelView() { s_sent.isModelViewKnown = false; }
+
+void OGLGraphic::forgetSentFixedState() { s_sent = SentFixedState{}; }
 
 void OGLGraphic::loadScreenProjection(float logicalWidth, float logicalHeight) {
   flushQuads();
@@ -128,6 +159,8 @@ void OGLGraphic::loadScreenProjection(float logicalWidth, float logicalHeight) {
   loadTransposed(buildOrthoMatrix(0.0f, logicalWidth, logicalHeight, 0.0f, -1000.0f, 1000.0f));
   gl.glMatrixMode(GL::kModelview);
   gl.glLoadIdentity();
+  s_sent.isProjectionKnown = false;
+  s_sent.isModelViewKnown = false;
 }
 
 namespace {
@@ -164,6 +197,7 @@ void OGLGraphic::beginFrame() {
 void OGLGraphic::endFrame() {
   flushQuads();
   GL::gl().glPopMatrix();
+  forgetSentModelView();
   if (m_flushOnEndFrame) GL::gl().glFlush();
 }
 
@@ -193,40 +227,47 @@ void OGLGraphic::clearScreen(const ColorRGBA& color, bool clearColor, bool clear
 void OGLGraphic::translate(float x, float y, float z) {
   flushQuads();
   GL::gl().glTranslatef(x, y, z);
+  forgetSentModelView();
 }
 
 void OGLGraphic::scale(float x, float y, float z) {
   flushQuads();
   GL::gl().glScalef(x, y, z);
+  forgetSentModelView();
 }
 
 void OGLGraphic::rotateX(float degrees) {
   flushQuads();
   GL::gl().glRotatef(degrees, 1.0f, 0.0f, 0.0f);
+  forgetSentModelView();
 }
 
 void OGLGraphic::rotateY(float degrees) {
   flushQuads();
   GL::gl().glRotatef(degrees, 0.0f, 1.0f, 0.0f);
+  forgetSentModelView();
 }
 
 void OGLGraphic::rotateZ(float degrees) {
   flushQuads();
   GL::gl().glRotatef(degrees, 0.0f, 0.0f, 1.0f);
+  forgetSentModelView();
 }
 
 void OGLGraphic::multMatrix(const Matrix4x4& m) {
   flushQuads();
   GL::gl().glMultMatrixf(transposeMatrix(m).m);
+  forgetSentModelView();
 }
 
 void OGLGraphic::loadMatrix(const Matrix4x4& m) {
   flushQuads();
-  loadTransposed(m);
+  if (needsSending(s_sent.modelView, s_sent.isModelViewKnown, m)) loadTransposed(m);
 }
 
 void OGLGraphic::setProjectionMatrix(const Matrix4x4& m) {
   flushQuads();
+  if (!needsSending(s_sent.projection, s_sent.isProjectionKnown, m)) return;
   GL::gl().glMatrixMode(GL::kProjection);
   loadTransposed(m);
   GL::gl().glMatrixMode(GL::kModelview);
@@ -234,6 +275,7 @@ void OGLGraphic::setProjectionMatrix(const Matrix4x4& m) {
 
 void OGLGraphic::setTextureMatrix(const Matrix4x4& m) {
   flushQuads();
+  if (!needsSending(s_sent.texture, s_sent.isTextureKnown, m)) return;
   GL::gl().glMatrixMode(GL::kTexture);
   loadTransposed(m);
   GL::gl().glMatrixMode(GL::kModelview);
@@ -250,7 +292,10 @@ void OGLGraphic::pushState() {
 
 void OGLGraphic::popState() {
   flushQuads();
-  if (popStateRecord()) GL::gl().glPopMatrix();
+  if (popStateRecord()) {
+    GL::gl().glPopMatrix();
+    forgetSentModelView();
+  }
 }
 
 // ---- drawing ------------------------------------------------------------------------------
@@ -522,6 +567,7 @@ void OGLGraphic::commitState() {
 }
 
 void OGLGraphic::forceCommitState() {
+  forgetSentFixedState();
   m_forceApply = 1;
   commitState();
   m_forceApply = 0;
@@ -547,6 +593,15 @@ void OGLGraphic::applyTexture(int unit, Texture* texture, bool applyParameters) 
 
 void OGLGraphic::setTextureCombine(int mode, const ColorRGBA& constant) {
   flushQuads();
+  const bool isConstantUsed =
+      mode == TextureCombine::kConstantModulate || mode == TextureCombine::kConstantInterpolate;
+  if (s_sent.isCombineKnown && s_sent.combineMode == mode &&
+      (!isConstantUsed || sameColor(s_sent.combineConstant, constant))) {
+    return;
+  }
+  s_sent.isCombineKnown = true;
+  s_sent.combineMode = isConstantUsed ? mode : TextureCombine::kModulate;
+  s_sent.combineConstant = constant;
   const GL::Functions& gl = GL::gl();
   gl.glActiveTexture(GL::kTexture0);
   if (mode != TextureCombine::kConstantModulate && mode != TextureCombine::kConstantInterpolate) {

@@ -11,6 +11,11 @@
 // which compare with the applied block and send only what changed. All GL calls
 // go through the Platform::GL function table.
 //
+// The fixed-function matrices and texture unit 0's combine mode are remembered
+// as last sent: a matrix or mode sent again unchanged costs no GL call (the
+// engine's adapter sends them before every draw). Whatever changes them by
+// other means (translate, pops, initRenderState, forceCommitState) forgets them.
+//
 // Needs: a current GL ES 1.1 context, and initRenderState run once after it was
 // made. Separate blend factors and blend equations use the OES extensions when
 // the context has them; without them blending falls back to glBlendFunc with
@@ -151,6 +156,11 @@ class OGLGraphic : public virtual Graphic {
   /// Client-side vertex arrays replace the pointers of applied vertex buffers:
   /// forget those so the next buffer draw points the arrays again.
   static void forgetAppliedVertexBuffers();
+  /// The model-view matrix changed by other means than loadMatrix (a pop, a
+  /// multiplication): the next loadMatrix sends its matrix whatever it is.
+  static void forgetSentModelView();
+  /// Forgets every matrix and the combine mode sent: GL may hold anything.
+  static void forgetSentFixedState();
   void drawLines(const float* points, int count, int components, bool smooth, float width);
 
   uint8_t m_forceApply = 0;

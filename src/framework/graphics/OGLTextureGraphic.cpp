@@ -115,6 +115,7 @@ void OGLTextureGraphic::endFrame() {
   OGLGraphic::setProjectionMatrix(m_savedProjection);
   GL::gl().glMatrixMode(GL::kModelview);
   GL::gl().glPopMatrix();
+  forgetSentModelView();
   RenderState::requested().renderTarget = m_previousTarget;
   setViewport(static_cast<int>(m_savedViewport[0]), static_cast<int>(m_savedViewport[1]),
               static_cast<int>(m_savedViewport[2]), static_cast<int>(m_savedViewport[3]));

@@ -427,13 +427,16 @@ TEST_F(GFXAdapterVeskPixelTest, drawCallsCountPrimitivesAndTheStageOnlyChangesFo
     EXPECT_EQ(draws[0].args, (std::vector<double>{GL::kTriangleStrip, 0, 10}));  // 8 triangles
     EXPECT_EQ(draws[1].args, (std::vector<double>{GL::kTriangles, 0, 9}));       // 3 triangles
   }
+  // The stage's modes are sent only when they change: a tint sets the constant stage before its
+  // draw and MODULATE after it; an untinted draw after an untinted one sends none.
   const struct {
     const char* name;
     ORV::ColorRGBA multiplier;
     std::vector<double> environment;
   } cases[] = {
       {"half alpha", {1, 1, 1, 0.5f}, {}},
-      {"half red", {0.5f, 1, 1, 1}, {GL::kCombine, GL::kModulate}},
+      {"half red", {0.5f, 1, 1, 1}, {GL::kCombine, GL::kModulate, GL::kModulate}},
+      {"white after a tint", {1, 1, 1, 1}, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -443,18 +446,94 @@ TEST_F(GFXAdapterVeskPixelTest, drawCallsCountPrimitivesAndTheStageOnlyChangesFo
     const auto colors = recorder.named("glColor4f");
     ASSERT_FALSE(colors.empty());
     EXPECT_FLOAT_EQ(static_cast<float>(colors.back().args[3]), c.multiplier.a);
-    // the modes set before the draw; the stage always goes back to MODULATE after it
     std::vector<double> modes;
     for (const auto& call : recorder.named("glTexEnvi")) {
       if (call.args[1] == GL::kTextureEnvMode || call.args[1] == GL::kCombineRgb)
         modes.push_back(call.args[2]);
     }
-    ASSERT_FALSE(modes.empty());
-    EXPECT_EQ(modes.back(), GL::kModulate);
-    modes.pop_back();
     EXPECT_EQ(modes, c.environment);
   }
   adapter->releaseVertexBuffer(buffer);
+}
+
+TEST_F(GFXAdapterVeskPixelTest, elementsThatCarryARangeOnWithTheSameMaterialShareOneDraw) {
+  ORV::Texture* red = makeTexture("red.tga", 1, 1, {255, 0, 0, 255});
+  // Four quads side by side, 12 px wide, one element each.
+  ORV::GFXVertexBuffer* buffer = adapter->createVertexBuffer(24, 7, 24, 0, 0);
+  void* block = nullptr;
+  adapter->lockVertexBuffer(buffer, block);
+  auto* v = static_cast<Vertex24*>(block);
+  for (int q = 0; q < 4; ++q) {
+    const float x0 = 4.0f + 14.0f * float(q), x1 = x0 + 12.0f;
+    const std::uint32_t c = packed(255, 255, 255, 255);
+    const Vertex24 quad[6] = {{x0, 8, 0, c, 0, 1}, {x1, 8, 0, c, 1, 1},  {x1, 40, 0, c, 1, 0},
+                              {x0, 8, 0, c, 0, 1}, {x1, 40, 0, c, 1, 0}, {x0, 40, 0, c, 0, 0}};
+    std::memcpy(v + 6 * q, quad, sizeof(quad));
+  }
+  adapter->unlockVertexBuffer(buffer);
+  const struct {
+    const char* name;
+    ORV::Texture* textures[4];
+    std::uint32_t blendModes[4];
+    std::uint32_t firstOfLast;  ///< where the last element starts (18: right after the third)
+    std::vector<double> draws;  ///< glDrawArrays first, count pairs
+  } cases[] = {
+      {"one material", {white, white, white, white}, {2, 2, 2, 2}, 18, {0, 24}},
+      {"a texture between", {white, red, red, white}, {2, 2, 2, 2}, 18, {0, 6, 6, 12, 18, 6}},
+      {"a blend between", {white, white, white, white}, {2, 2, 1, 1}, 18, {0, 12, 12, 12}},
+      {"a gap in the range", {white, white, white, white}, {2, 2, 2, 2}, 12, {0, 18, 12, 6}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    clear(0, 0, 0);
+    ORV::DynamicMesh mesh;
+    mesh.fixedVertexBuffer = buffer;
+    for (int e = 0; e < 4; ++e) {
+      ORV::MeshElement& element = mesh.addDefaultElement();
+      element.material.texture = c.textures[e]->getSelf();
+      element.material.blendMode = c.blendModes[e];
+      element.firstVertex = e == 3 ? c.firstOfLast : std::uint32_t(6 * e);
+      element.count = 6;
+    }
+    TestSupport::GLCallRecorder recorder;
+    adapter->addPrimitive(&mesh, 10, nullptr, 0, 0.0f);
+    adapter->drawPrimitiveList();
+    std::vector<double> draws;
+    for (const auto& call : recorder.named("glDrawArrays")) {
+      draws.push_back(call.args[1]);
+      draws.push_back(call.args[2]);
+    }
+    EXPECT_EQ(draws, c.draws);
+    // each quad shows its own element's texture, whatever was merged
+    for (int q = 0; q < 3; ++q) {
+      const Rgb expected = c.textures[q] == red ? Rgb{255, 0, 0} : Rgb{255, 255, 255};
+      EXPECT_TRUE(colorNear(at(10 + 14 * q, 20), expected)) << "quad " << q;
+    }
+  }
+  adapter->releaseVertexBuffer(buffer);
+}
+
+TEST_F(GFXAdapterVeskPixelTest, matricesAreSentAgainOnlyWhenTheyOrGlChanged) {
+  ORV::DynamicMesh& mesh = quadMesh(8, 8, 40, 40, packed(255, 255, 255, 255), white);
+  const auto loadsOfADraw = [&] {
+    TestSupport::GLCallRecorder recorder;
+    adapter->addPrimitive(&mesh, 10, nullptr, 0, 0.0f);
+    adapter->drawPrimitiveList();
+    return recorder.named("glLoadMatrixf").size();
+  };
+  loadsOfADraw();
+  EXPECT_EQ(loadsOfADraw(), 0u);
+  // the model-view moved behind the adapter's back: its matrix goes again, the others stay
+  graphic.translate(5.0f, 0.0f, 0.0f);
+  EXPECT_EQ(loadsOfADraw(), 1u);
+  mesh.matrix = ORV::Matrix44::translation(1.0f, 0.0f, 0.0f);
+  EXPECT_EQ(loadsOfADraw(), 1u);
+  graphic.forceCommitState();
+  EXPECT_EQ(loadsOfADraw(), 3u);
+  clear(0, 0, 0);
+  loadsOfADraw();
+  EXPECT_TRUE(colorNear(at(20, 20), {255, 255, 255}));
+  EXPECT_TRUE(colorNear(at(4, 20), {0, 0, 0}));
 }
 
 TEST_F(GFXAdapterVeskPixelTest, texturesLoadFromTheDataFolderOrStandAsOnePixel) {

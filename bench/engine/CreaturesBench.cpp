@@ -1,0 +1,178 @@
+// Animated creatures drawn by the engine's graphics adapter on the headless GL
+// context, as a level draws them: each frame every creature is posed from two
+// blended tracks, its patches are tessellated, and the adapter's list draws
+// them. The figures are the main thread's own CPU time (the software
+// rasterizer's threads apart):
+//
+// - per creature at 10, 100, 300 and 1,000 creatures, with the GL draws a frame.
+//   Goals: the cost per creature at 1,000 at most 1.3x the cost at 10, and 1,000
+//   creatures within a 60 Hz frame;
+// - the resident memory of 300 creatures over 20,000 frames. Goal: within 10%
+//   of its value after the first minute (3,600 frames).
+//
+//   ./build/<dir>/bench/engine/bench_engine_creatures
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/render/GFXAdapter_Vesk.h"
+#include "framework/graphics/OGLGraphic.h"
+#include "framework/graphics/textures/IPOGLTexture.h"
+#include "platform/gl/GLFunctions.h"
+#include "platform/window/Window.h"
+#include "support/AnimCharacters.h"
+#include "support/BenchSurface.h"
+#include "support/DrawCallCounter.h"
+#include "support/ThreadCpuTime.h"
+
+namespace {
+
+namespace GL = Platform::GL;
+
+constexpr int kSurface = 256;
+constexpr int kMostCreatures = 1000;
+constexpr int kTextureSize = 64;
+constexpr int kCreaturesPerRow = 40;
+constexpr double kFrameMs = 1000.0 / 60.0;
+
+struct Scene {
+  Platform::Window window;
+  Vesk::OGLGraphic graphic;
+  std::unique_ptr<Vesk::Texture> platformTexture;
+  std::unique_ptr<ORV::GFXAdapter_Vesk> adapter;
+  ORV::AnimMeshDrawer drawer;
+  std::unique_ptr<BenchSupport::AnimCharacters> creatures;
+  float frame = 0.0f;
+  bool ok = false;
+};
+
+Scene& scene() {
+  static Scene* s = [] {
+    auto* sc = new Scene();
+    if (!BenchSupport::openSurface(sc->window, sc->graphic, kSurface)) return sc;
+    std::vector<std::uint8_t> pixels(kTextureSize * kTextureSize * 4);
+    for (std::size_t k = 0; k < pixels.size(); ++k) pixels[k] = static_cast<std::uint8_t>(k * 7 | 0x80);
+    sc->platformTexture.reset(sc->graphic.createTexture(kTextureSize, kTextureSize, Vesk::kPixelFormatRgba));
+    sc->platformTexture->loadFromPixels(pixels.data(), Vesk::kPixelFormatRgba);
+
+    sc->adapter = std::make_unique<ORV::GFXAdapter_Vesk>();
+    sc->adapter->setScreenSize(kSurface, kSurface);
+    sc->adapter->setAnimMeshDrawer(&sc->drawer);
+    ORV::Matrix44 ortho;
+    ORV::buildOrthoMatrix(ortho, -5.0f, 105.0f, -5.0f, 105.0f, -100.0f, 100.0f);
+    sc->adapter->setTransform(1, ortho);
+    sc->adapter->setTransform(0, ORV::Matrix44::identity());
+
+    sc->creatures = std::make_unique<BenchSupport::AnimCharacters>(*sc->adapter);
+    static_cast<ORV::Texture*>(sc->creatures->texture.get())
+        ->setPlatformTexture(sc->platformTexture.get(), kTextureSize, kTextureSize);
+    for (int c = 0; c < kMostCreatures; ++c) {
+      sc->creatures->add({float(c % kCreaturesPerRow) * 2.5f, float(c / kCreaturesPerRow) * 4.0f});
+    }
+    sc->ok = true;
+    return sc;
+  }();
+  return *s;
+}
+
+// One frame of the first count creatures: posed, queued, drawn.
+void drawFrame(Scene& s, int count) {
+  for (int c = 0; c < count; ++c) {
+    ORV::AnimMeshInstance& creature = *s.creatures->characters[c];
+    BenchSupport::AnimCharacters::pose(creature, s.frame);
+    creature.getPose().m_drawPass = 0;
+    s.adapter->addPrimitive(&creature, ORV::GFXPrimitiveKind::kAnimMesh, nullptr, 0, 0.0f);
+  }
+  s.adapter->drawPrimitiveList();
+  s.frame = s.frame >= BenchSupport::AnimCharacters::kLastFrame ? 0.0f : s.frame + 1.0f;
+}
+
+std::map<int, double> g_microsPerCreature;
+
+void BM_Creatures(benchmark::State& state) {
+  Scene& s = scene();
+  if (!s.ok) return state.SkipWithError("no GL context");
+  const int count = static_cast<int>(state.range(0));
+  // warm up: every creature's buffers made and the driver's state variants compiled
+  for (int k = 0; k < 3; ++k) drawFrame(s, count);
+  GL::gl().glFinish();
+  BenchSupport::DrawCallCounter counter;
+  double cpu = 0.0;
+  for (auto _ : state) {
+    const double start = BenchSupport::threadCpuSeconds();
+    drawFrame(s, count);
+    cpu += BenchSupport::threadCpuSeconds() - start;
+    state.PauseTiming();
+    GL::gl().glFinish();
+    state.ResumeTiming();
+  }
+  const double frames = static_cast<double>(state.iterations());
+  const double frameMs = cpu * 1000.0 / frames;
+  g_microsPerCreature[count] = frameMs * 1000.0 / count;
+  state.counters["us_per_creature"] = frameMs * 1000.0 / count;
+  state.counters["frame_ms"] = frameMs;
+  state.counters["draws_per_frame"] = static_cast<double>(counter.draws()) / frames;
+}
+BENCHMARK(BM_Creatures)
+    ->ArgName("creatures")
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(300)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond);
+
+long residentKilobytes() {
+  long pages = 0, resident = 0;
+  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(statm);
+  }
+  return resident * 4;
+}
+
+void BM_ResidentMemoryOf300Creatures(benchmark::State& state) {
+  Scene& s = scene();
+  if (!s.ok) return state.SkipWithError("no GL context");
+  constexpr int kFrames = 20000;
+  constexpr int kFirstMinute = 3600;
+  for (auto _ : state) {
+    long afterMinute = 0, highest = 0;
+    for (int f = 1; f <= kFrames; ++f) {
+      drawFrame(s, 300);
+      // the driver may queue frames: wait now and then, as a paced window does
+      if (f % 60 == 0) GL::gl().glFinish();
+      if (f == kFirstMinute) afterMinute = residentKilobytes();
+      if (f > kFirstMinute && f % 600 == 0 && residentKilobytes() > highest) highest = residentKilobytes();
+    }
+    state.counters["rss_after_minute_mb"] = double(afterMinute) / 1024.0;
+    state.counters["rss_highest_mb"] = double(highest) / 1024.0;
+    state.counters["growth"] = afterMinute > 0 ? double(highest) / double(afterMinute) : 0.0;
+    std::printf(
+        "300 creatures: RSS %.1f MB after the first minute, at most %.1f MB up to frame %d: %.3fx "
+        "(goal: at most 1.10x)\n",
+        double(afterMinute) / 1024.0, double(highest) / 1024.0, kFrames,
+        afterMinute > 0 ? double(highest) / double(afterMinute) : 0.0);
+  }
+}
+BENCHMARK(BM_ResidentMemoryOf300Creatures)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  if (g_microsPerCreature.count(10) != 0 && g_microsPerCreature.count(1000) != 0) {
+    const double at10 = g_microsPerCreature[10], at1000 = g_microsPerCreature[1000];
+    std::printf("cost per creature: %.1f us at 10, %.1f us at 1,000: %.2fx (goal: at most 1.30x)\n", at10,
+                at1000, at1000 / at10);
+    std::printf("1,000 creatures: %.1f ms of the main thread a frame, %.0f fps on its own work (goal: 60)\n",
+                at1000, 1000.0 / at1000);
+  }
+  benchmark::Shutdown();
+  return 0;
+}
