@@ -4,7 +4,11 @@
 #include <cmath>
 
 #include "engine/actors/Actor.h"
+#include "engine/physics/EdgeGeometry.h"
+#include "engine/physics/PolyLine.h"
+#include "engine/physics/PolylineHandles.h"
 #include "engine/physics/StickToPolylinePhysComponent.h"
+#include "game/events/Tav_GeyserQueryEvents.h"
 #include "game/hero/Tav_HeroStates.h"
 
 namespace ORV {
@@ -15,12 +19,20 @@ namespace {
 constexpr float kWalkAnimSpeed = 0.3f;
 /// The run the light component plays above that speed.
 constexpr NameId kWalkAnim = NameId::fromCString("Walk");
+constexpr float kPi = 3.14159265f;
 
 /// How he lands by the input: 0 with it up, 2 with it down, else 1.
 std::int32_t landingKindFor(std::int32_t direction) {
   if (direction == Tav_PlayerControllerComponent::kDirUp) return 0;
   return direction == Tav_PlayerControllerComponent::kDirDown ? 2 : 1;
 }
+
+bool isSide(std::int32_t direction) {
+  return direction == Tav_PlayerControllerComponent::kDirLeft ||
+         direction == Tav_PlayerControllerComponent::kDirRight;
+}
+
+float decrease(float timer, float dt) { return std::max(0.0f, timer - dt); }
 
 }  // namespace
 
@@ -30,31 +42,148 @@ void Tav_PlayerControllerComponent::StateIdle::onEnter() {
   m_playing = getAnimId();
   Tav_State::onEnter();
   Tav_PlayerControllerComponent& owner = hero();
+  owner.endUTurn();
   // landing without a direction puts sprinting off for a while
   const Vector2 move = owner.getMoveInput();
-  if (!owner.wasOnGroundLastFrame() && move.x == 0.0f && move.y == 0.0f) owner.blockSprint();
+  const bool wallStick = m_stickToPolyline != nullptr && m_stickToPolyline->m_wallRun != 0;
+  if (!owner.wasOnGroundLastFrame() && move.x == 0.0f && move.y == 0.0f && !wallStick) owner.blockSprint();
   m_jumped = true;
+  m_maySwitchToWalk = true;
+  m_mayLeaveSprint = true;
+  owner.forceMode(kModeNormal);
+  owner.setSlide(false);
+  owner.applyFacingRequest();
+  owner.setInputLock(false);
+  owner.setAnimVariantBit(false);
+  owner.allowJumpGravityMode();
+}
+
+void Tav_PlayerControllerComponent::StateIdle::onExit() {
+  Tav_PlayerControllerComponent& owner = hero();
+  m_jumped = false;
+  owner.resetRunBlend();
+  if (owner.getEnteringState() != &owner.stateFalling()) owner.setPowerRun(false);
 }
 
 bool Tav_PlayerControllerComponent::StateIdle::checkStateChange(float /*dt*/) {
   if (checkHitAndBounce()) return true;
   Tav_PlayerControllerComponent& owner = hero();
   if (owner.tryStartAttack()) return true;
-  if (m_jumped || !owner.isJumpBuffered()) {
+  const Tav_PlayerControllerComponent_Template& data = tuning();
+  if (m_jumped || !owner.isJumpBuffered() || (owner.getStateFlags() & kFlagAltShape) != 0) {
     if (owner.isOnEdge()) return false;
-    // the hero left the ground: a jump may still start from it for a moment
-    owner.setFallGraceTime(tuning().m_airTimeAfterLeavingGround);
+    // he left the ground: off a wall while sprinting the air is his for a moment, else a jump may
+    // still start from it
+    if (owner.isSprinting() && m_lastEdgeKind != 0) {
+      owner.setAirControlLock(data.m_sprintFallControlLock, false);
+    } else {
+      owner.setFallGraceTime(data.m_airTimeAfterLeavingGround);
+    }
+    if (m_actor != nullptr) {
+      const float angle = m_actor->getAngle();
+      const Vector2 down(std::sin(angle), -std::cos(angle));
+      if (down.dot(owner.getGravityDir()) <= 0.0f) {
+        // upside down: he turns upright, facing the way he went
+        m_actor->setAngle(angle + (angle > 0.0f ? -kPi : kPi));
+        m_actor->setFlipped(!m_actor->isFlipped());
+        owner.resetFacingRequest();
+        owner.setFacingFresh(true);
+      }
+    }
     owner.changeState(&owner.stateFalling());
     return true;
+  }
+  const std::uint16_t flags = owner.getStateFlags();
+  if ((flags & kFlagSlide) != 0) {
+    owner.setJumpProfile(data.m_jumpProfileSlideScaleX, data.m_jumpProfileSlideScaleY,
+                         data.m_jumpProfileSlideExtra);
+  } else if ((flags & kFlagCompact) != 0 && (flags & kFlagPowerRun) == 0) {
+    owner.setJumpProfile(data.m_jumpProfileCompactScaleX, data.m_jumpProfileCompactScaleY,
+                         data.m_jumpProfileCompactExtra);
+  } else if (owner.tryWallJump(true)) {
+    return true;
+  } else {
+    owner.setJumpProfile(1.0f, 1.0f, 0.0f);
   }
   owner.changeState(&owner.stateJump());
   return true;
 }
 
+bool Tav_PlayerControllerComponent::StateIdle::updateMoveRules(float v) {
+  Tav_PlayerControllerComponent& owner = hero();
+  const std::int32_t d = owner.getInputDirection();
+  const std::uint16_t flags = owner.getStateFlags();
+  const bool slide = (flags & kFlagSlide) != 0;
+  const bool powerRun = (flags & kFlagPowerRun) != 0;
+  const bool compact = (flags & kFlagCompact) != 0;
+  if (slide && animationDone() && m_animated != nullptr) owner.setSlide(false);
+  const PolyLineEdge* edge = m_stickToPolyline != nullptr ? m_stickToPolyline->getCurrentEdge() : nullptr;
+  const float powerRunSpeed = owner.powerRunSpeedFor(edge != nullptr ? edgeMaterialFactor(*edge) : 1.0f);
+  const float speed = std::fabs(v);
+  if (v == 0.0f) {
+    owner.setSlide(false);
+    owner.setPowerRun(false);
+    if (compact) {
+      if (d == kDirUp || (isSide(d) && (flags & kFlagAnimVariant) == 0)) owner.setCompactShape(false);
+    } else if (d == kDirDown && m_maySwitchToWalk) {
+      owner.setCompactShape(true);
+    }
+  } else if (!slide) {
+    if (powerRun && d != kDirNone && d != kDirDown) {
+      owner.setPowerRun(false);
+      owner.setCompactShape(false);
+    } else if (d == kDirDown && edge != nullptr) {
+      if (m_mayLeaveSprint) {
+        if (speed >= tuning().m_runModeSpeed) {
+          owner.setSlide(true);
+        } else if (m_maySwitchToWalk) {
+          owner.setCompactShape(true);
+        }
+      } else if (speed > powerRunSpeed) {
+        owner.setPowerRun(true);
+      } else if (m_maySwitchToWalk) {
+        owner.setCompactShape(true);
+      }
+    } else if (d == kDirUp || isSide(d)) {
+      if (compact && (!owner.isUTurning() || owner.getUTurnElapsed() >= 0.15f)) owner.setCompactShape(false);
+    } else if (d == kDirNone && compact && speed > powerRunSpeed) {
+      owner.setPowerRun(true);
+    }
+  } else if (d != kDirNone && d != kDirDown) {
+    // a side input against the slide ends it
+    const bool along = (d == kDirRight) == (v > 0.0f);
+    if (!along) {
+      owner.setSlide(false);
+      owner.setCompactShape(false);
+    }
+  }
+  if ((owner.getStateFlags() & kFlagSlide) != 0 && m_stickToPolyline != nullptr && m_actor != nullptr) {
+    const float along = m_stickToPolyline->getSpeed().dot(m_stickToPolyline->getEdgeDirection());
+    if (std::fabs(along) > 0.1f) owner.faceDirection(along > 0.0f ? kDirRight : kDirLeft);
+  }
+  if ((owner.getStateFlags() & (kFlagCompact | kFlagPowerRun)) == kFlagCompact && m_actor != nullptr) {
+    const std::int32_t code = owner.getFacingDirectionCode();
+    if ((code == kDirLeft && !m_actor->isFlipped()) || (code == kDirRight && m_actor->isFlipped()))
+      owner.startUTurn(1);
+  }
+  return owner.isSprinting();
+}
+
 void Tav_PlayerControllerComponent::StateIdle::update(float dt) {
   Tav_PlayerControllerComponent& owner = hero();
   owner.updateGroundMovement(dt);
+  float along = 0.0f;
+  if (m_stickToPolyline != nullptr && m_stickToPolyline->isStuck()) {
+    along = m_stickToPolyline->getSpeed().dot(m_stickToPolyline->getEdgeDirection());
+    if (const PolyLineEdge* edge = m_stickToPolyline->getCurrentEdge())
+      m_lastEdgeKind = m_stickToPolyline->getEdgeOrientation(edge->m_direction);
+  }
+  updateMoveRules(along);
   m_jumped = false;
+  const std::int32_t d = owner.getInputDirection();
+  if (!owner.isSprinting()) m_mayLeaveSprint = false;
+  if (d == kDirNone) m_mayLeaveSprint = true;
+  if (d != kDirDown) m_maySwitchToWalk = true;
   // standing or running: the animated component's tree picks its own by the
   // speed; the light component is told
   if (m_animated != nullptr) return;
@@ -78,33 +207,97 @@ void Tav_PlayerControllerComponent::StateIdle::updateAnimInput() {
 
 void Tav_PlayerControllerComponent::StateJump::onEnter() {
   Tav_State::onEnter();
+  Tav_PlayerControllerComponent& owner = hero();
   m_rising = true;
+  m_extraTimer = 0.0f;
+  if (!owner.isUTurning()) owner.resetFacingRequest();
+  m_released = false;
   startJump();
+  owner.allowJumpGravityMode();
+  owner.changeMode(kModeNormal);
+  m_justStarted = true;
+  m_landingKind = 1;
   m_minHoldTimer = tuning().m_jumpMinHoldTime;
   m_timeRising = 0.0f;
-  m_landingKind = 1;
 }
 
 void Tav_PlayerControllerComponent::StateJump::startJump() {
+  Tav_PlayerControllerComponent& owner = hero();
+  const std::uint16_t flags = owner.getStateFlags();
+  const Vector2 impulse = owner.getPendingImpulseDirection();
+  const bool pending = impulse.x != 0.0f || impulse.y != 0.0f;
+  if (owner.getAcrobaticWindow() == 0.0f && !owner.isUTurning() &&
+      (flags & (kFlagSlide | kFlagPowerRun)) == 0 && !pending) {
+    owner.m_acrobaticCounter = 0;
+  } else {
+    owner.startAcrobaticWindow();
+  }
+  if (owner.isUTurning() && owner.getUTurnKind() == 0) owner.endUTurn();
   m_released = false;
   m_justStarted = true;
-  // a bounce or a wind tunnel waiting for the jump launches him in its place
-  if (hero().hasPendingImpulse()) {
-    hero().applyPendingImpulse();
+  owner.playJumpFx();
+  if (owner.hasPendingImpulse()) {
+    // a bounce or a wind tunnel waiting for the jump launches him in its place
+    m_rising = false;
+    m_released = true;
+    owner.applyPendingImpulse();
     return;
   }
-  hero().performJump();
+  if (m_skipImpulse) {
+    m_skipImpulse = false;
+  } else {
+    owner.performJump();
+    const float extra = tuning().m_jumpExtraTime;
+    if (owner.isJumpGravityAllowed() && extra > 0.0f) {
+      // the jump's extra time bounds how long the state holds once the rise is over; gravity stays
+      m_extraTimer = extra;
+      owner.setGravityMode(kGravityJumpExtra, 1.0f);
+    }
+  }
+}
+
+void Tav_PlayerControllerComponent::StateJump::onExit() {
+  Tav_PlayerControllerComponent& owner = hero();
+  owner.setJumpProfile(1.0f, 1.0f, 0.0f);
+  owner.forgetJumpFx();
+  PlayerControllerState* next = owner.getEnteringState();
+  if (next == &owner.stateIdle()) {
+    owner.setCompactShape(false);
+    owner.startFallLanding();
+  }
+  if (next != &owner.stateHitRelease() && next != &owner.stateHitPrepare()) owner.endUTurn();
+  owner.m_wallRunJump = false;
+  m_justStarted = false;
+  m_skipImpulse = false;
+  if (m_extraTimer != 0.0f) {
+    owner.clearJumpGravityAllowance();
+    m_extraTimer = 0.0f;
+  }
+  owner.clearGravityMode(kGravityJumpExtra);
 }
 
 void Tav_PlayerControllerComponent::StateJump::restart() {
   m_rising = true;
   m_minHoldTimer = tuning().m_jumpMinHoldTime;
   m_timeRising = 0.0f;
+  hero().setJumpProfile(1.0f, 1.0f, 0.0f);
   startJump();
   playAnimation(getAnimId());
 }
 
-bool Tav_PlayerControllerComponent::StateJump::checkStateChange(float /*dt*/) {
+bool Tav_PlayerControllerComponent::StateJump::isPushedBack() const {
+  if (m_stickToPolyline == nullptr || fallSpeed() >= 0.0f) return false;
+  const Vector2 side = hero().getSideAxis();
+  const float way = m_stickToPolyline->getSpeed().dot(side);
+  if (way == 0.0f) return false;
+  Vector2 sum;
+  const PhysContactList& contacts = m_stickToPolyline->getContacts();
+  for (std::uint32_t i = 0; i < contacts.m_count; ++i) sum = sum + contacts.m_contacts[i].m_normal;
+  // the contact normals point from him into what he touches
+  return sum.dot(side) * way > 0.0f;
+}
+
+bool Tav_PlayerControllerComponent::StateJump::checkStateChange(float dt) {
   if (checkHitAndBounce()) return true;
   Tav_PlayerControllerComponent& owner = hero();
   if (owner.tryStartAttack()) return true;
@@ -118,83 +311,100 @@ bool Tav_PlayerControllerComponent::StateJump::checkStateChange(float /*dt*/) {
       restart();
       return false;
     }
+    if (owner.isJumpBuffered() && owner.tryWallJump(false)) {
+      m_released = false;
+      return false;
+    }
     if (owner.isOnEdge()) {
       owner.changeState(&owner.stateIdle());
       return true;
     }
   }
-  // the rise is over once the hero comes down
-  if (!m_justStarted && !m_rising && fallSpeed() > 0.0f) {
-    owner.changeState(&owner.stateFalling());
+  const float lock = owner.getAirControlLock();
+  if (m_released && (lock == 0.0f || owner.isAirControlLockPartial()) && fallSpeed() >= 0.0f &&
+      (owner.canStartHover() || owner.canHoverHold())) {
+    owner.changeState(&owner.stateHelicopter());
     return true;
   }
-  return false;
+  if (!m_justStarted && owner.findWallForSlide()) {
+    owner.changeState(&owner.stateWallSlide());
+    return true;
+  }
+  // he holds the jump while he rises, turns or plays its animation
+  const bool holds = m_rising || (owner.isUTurning() && !owner.isUTurnCompleted()) ||
+                     (m_animated != nullptr && !animationDone());
+  if (holds && !isPushedBack()) {
+    if (m_rising || m_extraTimer == 0.0f) return false;
+    m_extraTimer -= dt;
+    if (m_extraTimer > 0.0f) return false;
+  }
+  // the fall takes over once he comes down
+  if (fallSpeed() <= 0.0f && !isPushedBack()) return false;
+  owner.changeState(&owner.stateFalling());
+  owner.stateFalling().setReleased(m_released);
+  return true;
 }
 
 void Tav_PlayerControllerComponent::StateJump::update(float dt) {
   Tav_PlayerControllerComponent& owner = hero();
-  owner.applyAirControl();
-  if (!m_released) m_released = owner.getInput().jumpHeld == 0 && owner.getInput().hoverHeld == 0;
+  if (owner.isJumpBuffered() && !m_justStarted && owner.tryWallJump(false)) return;
+  owner.applyAirControl(false);
+  const InputBlock& input = owner.getInput();
+  if (!m_released) m_released = input.jumpHeld == 0 && input.hoverHeld == 0;
   if (m_rising) {
     const Tav_PlayerControllerComponent_Template& data = tuning();
     if (fallSpeed() > 0.0f ||
         (m_released && m_minHoldTimer == 0.0f && m_timeRising < data.m_jumpMaxHoldTime)) {
       m_rising = false;
     } else {
-      m_minHoldTimer = m_minHoldTimer > dt ? m_minHoldTimer - dt : 0.0f;
+      m_minHoldTimer = decrease(m_minHoldTimer, dt);
       m_timeRising += dt;
       owner.dampJumpRise();
     }
   }
-  m_landingKind = landingKindFor(owner.getInputDirection());
+  if (!owner.isUTurning() || owner.isUTurnCompleted())
+    m_landingKind = landingKindFor(owner.getInputDirection());
   m_justStarted = false;
 }
 
 void Tav_PlayerControllerComponent::StateJump::updateAnimInput() {
-  setAnimInput(36, static_cast<float>(m_landingKind));
   setAnimInput(49, static_cast<float>(hero().getAcrobaticCounter()));
+  setAnimInput(36, static_cast<float>(m_landingKind));
+  setAnimInput(50, m_extraTimer > 0.0f ? 1.0f : 0.0f);
 }
 
 // ---- StateHelicopter ---------------------------------------------------------------
 
 void Tav_PlayerControllerComponent::StateHelicopter::onEnter() {
+  Tav_PlayerControllerComponent& owner = hero();
+  owner.allowJumpGravityMode();
   Tav_State::onEnter();
-  hero().setMovementMode(kModeHover);
+  m_firstFrame = true;
+  m_hoverStarted = false;
+  m_hoverTime = 0.0f;
+  owner.endJumpGravityMode();
+  owner.setAirControlLock(0.0f, false);
+  owner.changeMode(kModeHover);
+  owner.startHoverLift();
 }
 
 bool Tav_PlayerControllerComponent::StateHelicopter::checkStateChange(float /*dt*/) {
   if (checkHitAndBounce()) return true;
   Tav_PlayerControllerComponent& owner = hero();
-  if (owner.tryStartAttack()) return true;
-  owner.setMovementMode(kModeNormal);
-  owner.changeState(owner.isOnEdge() ? static_cast<PlayerControllerState*>(&owner.stateIdle())
-                                     : &owner.stateFalling());
-  return true;
-}
-
-void Tav_PlayerControllerComponent::StateHelicopter::update(float /*dt*/) { hero().applyAirControl(); }
-
-// ---- StateFalling ------------------------------------------------------------------
-
-void Tav_PlayerControllerComponent::StateFalling::onEnter() {
-  Tav_State::onEnter();
-  m_landingKind = 1;
-  m_initialAngle = angleToGravity();
-  if (m_stickToPolyline != nullptr) m_stickToPolyline->m_fallHold = 1;
-  m_firstFrame = true;
-}
-
-bool Tav_PlayerControllerComponent::StateFalling::checkStateChange(float /*dt*/) {
-  if (checkHitAndBounce()) return true;
-  Tav_PlayerControllerComponent& owner = hero();
-  if (owner.tryStartAttack()) return true;
-  if (m_firstFrame) return false;
-  if (owner.isOnEdge()) {
-    owner.changeState(&owner.stateIdle());
-    return true;
+  if (!m_firstFrame) {
+    if (owner.isJumpBuffered() && owner.tryWallJump(false)) return true;
+    if (m_hoverStarted && m_hoverTime == 0.0f) {
+      // let go: he falls, and cannot hover again for a moment
+      owner.setHoverCooldown(tuning().m_hoverCooldownTime);
+      owner.changeMode(kModeNormal);
+      owner.changeState(&owner.stateFalling());
+      return true;
+    }
   }
-  if (owner.isJumpBuffered() && owner.getFallGraceTime() > 0.0f) {
-    owner.changeState(&owner.stateJump());
+  if (owner.tryStartAttack()) return true;
+  if (owner.isOnEdge()) {
+    owner.changeMode(kModeNormal);
+    owner.changeState(&owner.stateIdle());
     return true;
   }
   if (HangRecord spot; owner.findHangSpot(spot)) {
@@ -204,15 +414,138 @@ bool Tav_PlayerControllerComponent::StateFalling::checkStateChange(float /*dt*/)
   return false;
 }
 
+void Tav_PlayerControllerComponent::StateHelicopter::update(float dt) {
+  Tav_PlayerControllerComponent& owner = hero();
+  owner.updateHoverMovement(dt);
+  if (owner.isHoverHeld()) {
+    m_hoverStarted = false;
+  } else if (m_hoverStarted) {
+    m_hoverTime = decrease(m_hoverTime, dt);
+  } else {
+    m_hoverStarted = true;
+    m_hoverTime = tuning().m_hoverReleaseTime;
+  }
+  m_firstFrame = false;
+}
+
+// ---- StateFalling ------------------------------------------------------------------
+
+void Tav_PlayerControllerComponent::StateFalling::onEnter() {
+  Tav_State::onEnter();
+  Tav_PlayerControllerComponent& owner = hero();
+  PlayerControllerState* previous = owner.getLeavingState();
+  owner.changeMode(kModeNormal);
+  if (m_stickToPolyline != nullptr) {
+    m_stickToPolyline->m_wallRun = 0;
+    m_stickToPolyline->m_wallRunLeaveOnConvexDown = 1;
+  }
+  if (m_skipFirstEffects) {
+    m_skipFirstEffects = false;
+  } else {
+    owner.endUTurn();
+  }
+  m_firstFrame = true;
+  m_landingKind = 1;
+  m_timeInState = 0.0f;
+  m_initialAngle = angleToGravity();
+  m_holdMove = owner.getPreviousMovementMode() != kModeSwim && previous != &owner.stateJump();
+  m_released = false;
+}
+
 void Tav_PlayerControllerComponent::StateFalling::onExit() {
   Tav_PlayerControllerComponent& owner = hero();
   if (owner.getEnteringState() == &owner.stateIdle()) owner.startFallLanding();
+  owner.clearGravityMode(kGravityTimed);
+  owner.setPowerRun(false);
+  owner.setFacingFresh(false);
 }
 
-void Tav_PlayerControllerComponent::StateFalling::update(float /*dt*/) {
-  hero().applyAirControl();
-  m_landingKind = landingKindFor(hero().getInputDirection());
+bool Tav_PlayerControllerComponent::StateFalling::checkStateChange(float /*dt*/) {
+  if (checkHitAndBounce()) return true;
+  Tav_PlayerControllerComponent& owner = hero();
+  if (owner.tryStartAttack()) return true;
+  if (!m_firstFrame) {
+    if (owner.isOnEdge()) {
+      owner.changeState(&owner.stateIdle());
+      return true;
+    }
+    if (owner.isJumpBuffered()) {
+      if (m_landingKind == 3) {
+        owner.setJumpProfile(1.0f, 1.0f, 0.0f);
+        owner.changeState(&owner.stateJump());
+        owner.startFallDelay();
+        return true;
+      }
+      if (owner.getFallGraceTime() > 0.0f) {
+        owner.setJumpProfile(1.0f, 1.0f, 0.0f);
+        if (owner.getPreviousMovementMode() == kModeWallRun) owner.startUTurn(1);
+        owner.changeState(&owner.stateJump());
+        return true;
+      }
+      if (owner.tryWallJump(false)) return true;
+    }
+    if (fallSpeed() >= 0.0f && (owner.canStartHover() || (m_released && owner.canHoverHold()))) {
+      owner.changeState(&owner.stateHelicopter());
+      return true;
+    }
+    if (HangRecord spot; owner.findHangSpot(spot)) {
+      owner.startHang(spot);
+      return true;
+    }
+  }
+  if (owner.findWallForSlide()) {
+    owner.changeState(&owner.stateWallSlide());
+    return true;
+  }
+  return false;
+}
+
+void Tav_PlayerControllerComponent::StateFalling::update(float dt) {
+  Tav_PlayerControllerComponent& owner = hero();
+  if (!owner.isFacingFresh()) owner.applyFacingRequest();
+  owner.applyAirControl(false);
+  if (m_holdMove && !m_firstFrame) m_holdMove = false;
+  m_timeInState += dt;
+  if (m_timeInState >= tuning().m_fallPowerRunTime) owner.setPowerRun(false);
+  updateLandingKind();
+  if (m_landingKind != 3 && m_landingKind != 4 && (!owner.isUTurning() || owner.isUTurnCompleted()) &&
+      !m_holdMove) {
+    m_landingKind = landingKindFor(owner.getInputDirection());
+  }
+  const InputBlock& input = owner.getInput();
+  if (!m_released) m_released = input.jumpHeld == 0 && input.hoverHeld == 0;
   m_firstFrame = false;
+}
+
+void Tav_PlayerControllerComponent::StateFalling::updateLandingKind() {
+  if (m_stickToPolyline == nullptr || m_actor == nullptr) return;
+  const PhysContactList& contacts = m_stickToPolyline->getContacts();
+  const Vector2 gravity = hero().getGravityDir();
+  const bool rising = -fallSpeed() > tuning().m_fallLandingCheckSpeed;
+  bool pushed = false;
+  for (std::uint32_t i = 0; i < contacts.m_count; ++i) {
+    const PhysContact& contact = contacts.m_contacts[i];
+    const PolyLine* polyline = resolvePolylineHandle(ObjectHandle(contact.m_ownerId));
+    Actor* owner = polyline != nullptr ? polyline->getOwner() : nullptr;
+    if (owner == m_actor) continue;
+    if (owner != nullptr) {
+      Tav_EventQueryCanJumpFromCurrent query;
+      query.setSender(m_actor->getHandle());
+      query.m_position = Vector2(m_actor->getPos().x, m_actor->getPos().y);
+      owner->onEvent(&query);
+      if (query.m_canJump != 0) {
+        m_landingKind = 3;
+        return;
+      }
+    }
+    // the contact normal points from him into the ground below
+    if (!rising && contact.m_normal.dot(gravity) > 0.0f) pushed = true;
+  }
+  if (pushed) {
+    m_landingKind = 4;
+  } else if (m_landingKind == 3 || m_landingKind == 4) {
+    m_landingKind = 1;
+  }
 }
 
 float Tav_PlayerControllerComponent::StateFalling::angleToGravity() const {

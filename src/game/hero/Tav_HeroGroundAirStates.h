@@ -16,14 +16,23 @@ class Tav_PlayerControllerComponent::StateIdle final : public Tav_State {
  public:
   NameId getAnimId() const override { return NameId::fromCString("Idle"); }
   void onEnter() override;
-  void onExit() override {}
+  void onExit() override;
   bool checkStateChange(float dt) override;
   void update(float dt) override;
   void updateAnimInput() override;
 
  private:
+  /// The walk, run, slide and power-run switching by the stick and the speed along the edge v;
+  /// true when he sprints.
+  bool updateMoveRules(float v);
+
   /// 1 on entry, 0 after the first update: a jump pressed in the landing frame waits a frame.
   bool m_jumped = false;
+  /// A down input may make him compact (not right after leaving a hang), and may leave the sprint.
+  bool m_maySwitchToWalk = true;
+  bool m_mayLeaveSprint = true;
+  /// The kind (0 ground, 1 wall, 2 ceiling) of the edge he stood on last.
+  std::uint32_t m_lastEdgeKind = 0;
   /// The animation playing: "Idle" standing, "Walk" running.
   NameId m_playing;
 };
@@ -35,32 +44,38 @@ class Tav_PlayerControllerComponent::StateJump final : public Tav_State {
  public:
   NameId getAnimId() const override { return NameId::fromCString("Jump"); }
   void onEnter() override;
-  void onExit() override {}
+  void onExit() override;
   bool checkStateChange(float dt) override;
   void update(float dt) override;
   void updateAnimInput() override;
   /// The jump starts over in place, without leaving the state.
   void restart();
+  /// The next entry takes no impulse of its own (he already moves).
+  void skipImpulse() { m_skipImpulse = true; }
 
   bool isRising() const { return m_rising; }
   /// How he will land: 0 with the input up, 2 with it down, else 1.
   std::int32_t getLandingKind() const { return m_landingKind; }
+  bool isReleased() const { return m_released; }
 
  private:
   /// The impulse part of entering.
   void startJump();
+  /// His contacts push back against the way he moves.
+  bool isPushedBack() const;
 
   bool m_justStarted = false;
+  bool m_skipImpulse = false;
   bool m_rising = false;
   std::int32_t m_landingKind = 1;
-  /// Neither the jump nor the hover input held since the jump started.
+  /// Neither the jump nor the hover input held since the rise ended.
   bool m_released = false;
   float m_minHoldTimer = 0.0f;
+  float m_extraTimer = 0.0f;
   float m_timeRising = 0.0f;
 };
 
-/// The hover: the moves that keep it up come with the hover ability; until
-/// then it hands over at once, to the ground or to the fall.
+/// The hover: it lasts while the hover input is held and a moment after it is let go.
 class Tav_PlayerControllerComponent::StateHelicopter final : public Tav_State {
   ORV_DECLARE_CLASS(StateHelicopter, Tav_State)
   ORV_DECLARE_CREATABLE(StateHelicopter)
@@ -71,6 +86,12 @@ class Tav_PlayerControllerComponent::StateHelicopter final : public Tav_State {
   void onExit() override {}
   bool checkStateChange(float dt) override;
   void update(float dt) override;
+
+ private:
+  float m_hoverTime = 0.0f;
+  bool m_firstFrame = false;
+  /// The hover input has been let go.
+  bool m_hoverStarted = false;
 };
 
 class Tav_PlayerControllerComponent::StateFalling final : public Tav_State {
@@ -86,15 +107,24 @@ class Tav_PlayerControllerComponent::StateFalling final : public Tav_State {
   void update(float dt) override;
   void updateAnimInput() override;
   std::int32_t getLandingKind() const { return m_landingKind; }
+  /// The next entry keeps a running U-turn (a wall slide let go of the wall).
+  void skipFirstEffects() { m_skipFirstEffects = true; }
+  void setReleased(bool released) { m_released = released; }
 
  private:
   /// The angle between his down and gravity now (radians, 0..pi).
   float angleToGravity() const;
+  /// 3 over something he may jump from, 4 pressed against ground, else as it was.
+  void updateLandingKind();
 
   bool m_firstFrame = false;
   std::int32_t m_landingKind = 1;
   /// The angle to gravity he started the fall with.
   float m_initialAngle = 0.0f;
+  float m_timeInState = 0.0f;
+  bool m_holdMove = false;
+  bool m_skipFirstEffects = false;
+  bool m_released = false;
 };
 
 }  // namespace ORV

@@ -28,18 +28,6 @@ Vector2 unitOrZero(Vector2 v) {
   return length <= kTiny ? Vector2() : v * (1.0f / length);
 }
 
-/// The direction class of a stick input (0 none, 1 up, 2 down, 3 left, 4 right).
-std::int32_t classifyDirection(Vector2 unit) {
-  if (unit.x == 0.0f && unit.y == 0.0f) return Tav_PlayerControllerComponent::kDirNone;
-  float t = std::acos(std::clamp(unit.x, -1.0f, 1.0f));
-  if (unit.y <= 0.0f) t = -t;
-  if (t < 0.0f) t += 6.2831853f;
-  if (t <= 0.7854982f || t >= 5.497687f) return Tav_PlayerControllerComponent::kDirRight;
-  if (t > 0.7853982f && t < 2.3561945f) return Tav_PlayerControllerComponent::kDirUp;
-  if (t >= 2.3560946f && t <= 3.9270906f) return Tav_PlayerControllerComponent::kDirLeft;
-  return Tav_PlayerControllerComponent::kDirDown;
-}
-
 float decrease(float timer, float dt) { return std::max(0.0f, timer - dt); }
 
 Vector2 position2D(const Actor& actor) { return {actor.getPos().x, actor.getPos().y}; }
@@ -312,74 +300,6 @@ bool Tav_PlayerControllerComponent::isInMarkedRegion() const {
                      [](const RegionEntry& region) { return region.type == NameId(kMarkedRegion); });
 }
 
-void Tav_PlayerControllerComponent::updateInputFilters() {
-  const Vector2 raw(m_input.stickX, m_input.stickY);
-  const Vector2 unit = unitOrZero(raw);
-  if (unit.x == 0.0f && unit.y == 0.0f) {
-    m_inputDirection = kDirNone;
-    m_inputReference = raw;
-  } else if (raw.dot(m_inputReference) <= 0.98f) {
-    // a held direction keeps its class
-    m_inputReference = raw;
-    m_inputDirection = classifyDirection(unit);
-  }
-  m_moveInput = Vector2(m_actor != nullptr && m_actor->isFlipped() ? -raw.x : raw.x, raw.y);
-}
-
-void Tav_PlayerControllerComponent::updateRunSpeedFactor(float dt) {
-  const Tav_PlayerControllerComponent_Template* data = heroTemplate();
-  const float ramp = data->m_runRampTime;
-  const bool moving =
-      isOnEdge() ? m_input.stickX != 0.0f : (m_input.stickX != 0.0f || m_input.stickY != 0.0f);
-  m_runRampTime = moving ? std::min(m_runRampTime + dt, ramp) : 0.0f;
-  m_runSpeedFactor = ramp == 0.0f
-                         ? data->m_runSpeedFactorMax
-                         : data->m_runSpeedFactorMin +
-                               (data->m_runSpeedFactorMax - data->m_runSpeedFactorMin) * m_runRampTime / ramp;
-  // the sprint clock: on landing it starts where the speed already is
-  const float full = data->m_groundSpeedFactorCap * data->m_sprintSpeedFactor;
-  if (isOnEdge() && !m_onGroundLastFrame && canSprint()) {
-    const float tangential = std::fabs(m_gravityDir.x * m_stickToPolyline->getSpeed().y -
-                                       m_gravityDir.y * m_stickToPolyline->getSpeed().x);
-    m_sprintClock =
-        full <= 0.0f ? 0.0f : std::min(data->m_sprintRampTime * tangential / full, data->m_sprintRampTime);
-  } else if (isSprinting()) {
-    m_sprintClock = std::min(m_sprintClock + dt, data->m_sprintRampTime);
-  } else {
-    m_sprintClock = decrease(m_sprintClock, dt);
-  }
-}
-
-bool Tav_PlayerControllerComponent::canSprint() const {
-  return m_input.sprintHeld != 0 && !isDeadOrDisabled();
-}
-
-void Tav_PlayerControllerComponent::setSprinting(bool on) {
-  if (on) {
-    m_stateFlags = static_cast<std::uint16_t>(m_stateFlags | kFlagSprint);
-  } else {
-    m_stateFlags = static_cast<std::uint16_t>(m_stateFlags & ~kFlagSprint);
-  }
-}
-
-void Tav_PlayerControllerComponent::blockSprint() {
-  m_sprintBlockTime = heroTemplate()->m_sprintBlockTime;
-  setSprinting(false);
-}
-
-void Tav_PlayerControllerComponent::updateSprint() {
-  if (m_sprintBlockTime > 0.0f) {
-    // a direction ends the block at once; without one sprinting stays off
-    if (m_moveInput.x != 0.0f) {
-      m_sprintBlockTime = 0.0f;
-    } else {
-      setSprinting(false);
-      return;
-    }
-  }
-  setSprinting(canSprint());
-}
-
 // ---- mechanics ---------------------------------------------------------------------
 
 bool Tav_PlayerControllerComponent::isOnEdge() const {
@@ -388,114 +308,6 @@ bool Tav_PlayerControllerComponent::isOnEdge() const {
 
 void Tav_PlayerControllerComponent::addForce(Vector2 force) {
   if (m_stickToPolyline != nullptr) m_stickToPolyline->setForce(m_stickToPolyline->getForce() + force);
-}
-
-void Tav_PlayerControllerComponent::faceDirection(std::int32_t direction) {
-  if (m_actor == nullptr) return;
-  if (direction == kDirLeft && !m_actor->isFlipped()) m_actor->setFlipped(true);
-  if (direction == kDirRight && m_actor->isFlipped()) m_actor->setFlipped(false);
-}
-
-void Tav_PlayerControllerComponent::computeGroundSpeedFactor() {
-  const Tav_PlayerControllerComponent_Template* data = heroTemplate();
-  const float speed = m_stickToPolyline->getSpeed().length();
-  const float gravity = m_gravity.length();
-  // the traction is the part of the forces pressing the hero into his edge
-  const float traction = std::max(0.0f, m_stickToPolyline->getNormalForce());
-  const float grip = gravity <= kTiny ? 1.0f : std::min(traction / gravity, 1.0f);
-  float cap = data->m_groundSpeedFactorCap;
-  if (m_sprintClock != 0.0f && data->m_sprintRampTime != 0.0f) {
-    cap *= 1.0f + m_sprintClock / data->m_sprintRampTime * (data->m_sprintSpeedFactor - 1.0f);
-  }
-  float k = cap <= 0.0f ? 0.0f : (1.0f - std::min(speed, cap) / cap) * grip;
-  if (isSprinting()) {
-    m_groundSpeedFactor = k;
-    return;
-  }
-  // the angle between gravity and the actor's down
-  const float angle = m_actor->getAngle();
-  const Vector2 down(std::sin(angle), -std::cos(angle));
-  const float slope = std::acos(std::clamp(down.dot(m_gravityDir), -1.0f, 1.0f));
-  const float span = data->m_runSlopeAngleMax - data->m_runSlopeAngleMin;
-  const float t = span <= 0.0f ? 0.0f
-                               : (std::clamp(slope, data->m_runSlopeAngleMin, data->m_runSlopeAngleMax) -
-                                  data->m_runSlopeAngleMin) /
-                                     span;
-  k *= data->m_runSlopeFactorAtMin + (data->m_runSlopeFactorAtMax - data->m_runSlopeFactorAtMin) * t;
-  m_groundSpeedFactor = k;
-}
-
-void Tav_PlayerControllerComponent::updateGroundMovement(float /*dt*/) {
-  if (m_stickToPolyline == nullptr || m_actor == nullptr) return;
-  computeGroundSpeedFactor();
-  const std::int32_t direction = m_inputDirection;
-  if (direction != kDirLeft && direction != kDirRight) {
-    m_runPush = Vector2();
-    m_moveInput.x = 0.0f;
-    return;
-  }
-  const float strength = std::min(std::fabs(m_input.stickX), 1.0f);
-  const Vector2 edge = m_stickToPolyline->getSmoothedEdgeDirection();
-  const Vector2 push =
-      edge * ((direction == kDirRight ? 1.0f : -1.0f) * strength * heroTemplate()->m_runPushStrength);
-  m_runPush = push * (m_runSpeedFactor * m_groundSpeedFactor);
-  if (isSprinting()) m_runPush = m_runPush * heroTemplate()->m_sprintPushFactor;
-  addForce(m_runPush);
-  m_moveInput.x = strength;
-  faceDirection(direction);
-}
-
-void Tav_PlayerControllerComponent::performJump() {
-  if (m_stickToPolyline == nullptr) return;
-  m_nearlyStopped = false;
-  const Vector2 side = getSideAxis();
-  // the speed along the side axis is kept, the rest goes
-  const Vector2 kept = side * m_stickToPolyline->getSpeed().dot(side);
-  m_stickToPolyline->setSpeed(kept);
-  addForce(m_gravityDir * -heroTemplate()->m_jumpImpulse);
-  m_stickToPolyline->resetAngleSmoothing();
-  m_jumpBufferTime = 0.0f;
-  m_fallGraceTime = 0.0f;
-  m_stickToPolyline->m_fallHold = 0;
-}
-
-void Tav_PlayerControllerComponent::applyAirControl() {
-  if (m_stickToPolyline == nullptr) return;
-  const Tav_PlayerControllerComponent_Template* data = heroTemplate();
-  const Vector2 side = getSideAxis();
-  const Vector2 speed = m_stickToPolyline->getSpeed();
-  const float sideSpeed = speed.dot(side);
-  const float input = m_input.stickX;
-  Vector2 push;
-  if (input != 0.0f) {
-    float strength = input * data->m_airControlPushAfterJump;
-    // the push fades with the speed already going the input's way
-    if (sideSpeed * input > 0.0f && data->m_airControlSpeedCap > 0.0f) {
-      strength *=
-          1.0f - std::min(std::fabs(sideSpeed), data->m_airControlSpeedCap) / data->m_airControlSpeedCap;
-    }
-    push = side * strength;
-    faceDirection(input < 0.0f ? kDirLeft : kDirRight);
-  } else if (m_nearlyStopped) {
-    push = side * (-sideSpeed * data->m_airBrakeFactor);
-  }
-  m_airControlPush = push;
-  addForce(push);
-}
-
-void Tav_PlayerControllerComponent::dampJumpRise() {
-  if (m_stickToPolyline == nullptr || isOnEdge()) return;
-  const Tav_PlayerControllerComponent_Template* data = heroTemplate();
-  const float rise = -m_stickToPolyline->getSpeed().dot(m_gravityDir);
-  if (rise <= 0.0f || rise >= data->m_riseDampSpeedMax) return;
-  const float span = data->m_riseDampSpeedMax - data->m_riseDampSpeedMin;
-  const float t = span <= 0.0f ? 0.0f
-                               : (std::clamp(rise, data->m_riseDampSpeedMin, data->m_riseDampSpeedMax) -
-                                  data->m_riseDampSpeedMin) /
-                                     span;
-  const float factor =
-      data->m_riseDampFactorAtMin + (data->m_riseDampFactorAtMax - data->m_riseDampFactorAtMin) * t;
-  addForce(m_gravity * -factor);
 }
 
 // ---- the frame ---------------------------------------------------------------------
@@ -640,13 +452,16 @@ void Tav_PlayerControllerComponent::updateStateMachine(float dt) {
   if (m_disabled && m_currentState != m_stateDeath) return;
   updateInputFilters();
   updateRunSpeedFactor(dt);
+  updateFacingRequest();
   if (m_input.jumpPressed != 0) m_jumpBufferTime = heroTemplate()->m_jumpBufferTime;
   if (m_input.attackPressed != 0 && isPowerUpActive(Tav_PowerUpManager::kPunch)) {
     m_attackBufferTime = heroTemplate()->m_attackBufferTime;
   }
   updateWater();
   updateSprint();
+  updateWallRun(dt);
   updateCurrentState(dt);
+  updateCompactShape(dt);
 }
 
 void Tav_PlayerControllerComponent::updateTimers(float dt) {
@@ -658,6 +473,7 @@ void Tav_PlayerControllerComponent::updateTimers(float dt) {
   m_fallGraceTime = decrease(m_fallGraceTime, dt);
   m_hitCooldown = decrease(m_hitCooldown, dt);
   m_hitProtection = decrease(m_hitProtection, dt);
+  updateMoveTimers(dt);
   m_movementModeTime += dt;
   // the soft-collision presence comes back over its blend time once its delay is over
   const float blendTime = heroTemplate()->m_softCollisionBlendTime;

@@ -144,8 +144,10 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
     kGravityNone = 0,
     kGravityJump = 1,
     kGravityHit = 2,
+    kGravityWallSlide = 3,
     kGravitySwim = 4,
-    kGravityTimed = 5
+    kGravityTimed = 5,
+    kGravityJumpExtra = 7
   };
   /// The number of animation inputs the controller resolves and writes.
   static constexpr std::uint32_t kAnimInputCount = 59;
@@ -423,10 +425,11 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   void faceDirection(std::int32_t direction);
   /// The run push along the current edge (every frame of the ground state).
   void updateGroundMovement(float dt);
-  /// Jump impulse and the speed kept along the side axis (on entering the jump).
+  /// Jump impulse by movement mode, the speed kept along the side axis and the
+  /// air-control lock of the jump (on entering the jump).
   void performJump();
-  /// The side push of a hero in the air.
-  void applyAirControl();
+  /// The side push of a hero in the air (plus the magnet's pull when asked).
+  void applyAirControl(bool withMagnet = false);
   /// Lightens gravity while the hero rises slowly.
   void dampJumpRise();
 
@@ -558,6 +561,110 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   void setSwingJumpOffSide(float side) { m_swingJumpOffSide = side; }
   /// The settle marker of the hang animations.
   static constexpr std::uint32_t kHangSettleMarker = 0xba493671u;
+  // ---- ground and air moves: facing, U-turn, sprint, slide, jump, hover, wall run and wall slide
+  /// The stick's direction class is the one it had last frame (held within 0.98 of its reference).
+  bool isInputUnchanged() const { return m_inputUnchanged; }
+  Vector2 getInputRaw() const { return m_inputRaw; }
+  /// 3 face left, 4 face right, 0 none.
+  std::int32_t getFacingRequest() const { return m_facingRequest; }
+  void setFacingRequest(std::int32_t request) { m_facingRequest = request; }
+  /// The facing request follows the stick's side (not while hanging, wall sliding, turning or wall running).
+  void updateFacingRequest();
+  /// A facing request against the way he faces starts a U-turn (2 in the air, 1 on the ground).
+  void applyFacingRequest();
+  /// The facing request from the way he faces now.
+  void resetFacingRequest();
+  /// He was just turned upright off the ground: the fall keeps that facing.
+  bool isFacingFresh() const { return m_facingFresh; }
+  void setFacingFresh(bool on) { m_facingFresh = on; }
+  /// 3 or 4: the side the stick (or, compact, the stick across gravity) points, else the way he faces.
+  std::int32_t getFacingDirectionCode() const;
+  /// A U-turn of kind 1 (ground) or 2 (air): ignored while one runs; he flips when it completes.
+  void startUTurn(std::int32_t kind);
+  void endUTurn();
+  bool isUTurning() const { return m_uTurnKind != 0; }
+  bool isUTurnCompleted() const { return m_uTurnCompleted; }
+  float getUTurnElapsed() const { return m_uTurnElapsed; }
+  /// His animation's turn markers: the flip (0x0de8bc77), the end (0xaf4900bc) and the landing's end.
+  void onAnimGameplayEvent(NameId event);
+  /// The pending flip and end of the U-turn (the animation inputs' pass runs them too).
+  void applyUTurnRequests();
+  /// Moves that exclude each other: the power run, the slide, the compact shape.
+  void setPowerRun(bool on);
+  void setSlide(bool on);
+  void setCompactShape(bool on);
+  void setInputLock(bool on);
+  void setAnimVariantBit(bool on);
+  void setAltShapeBit(bool on);
+  /// The phantom shape of his size and bits.
+  void refreshPhantomShape();
+  /// The ground speed a down input must reach to start the power run on an edge of that material factor.
+  float powerRunSpeedFor(float edgeFactor) const;
+  /// The speed-multiplier mode (0 none, 1 slide, 2 power run, 7 slope slide, 8 wall slide) and the
+  /// physics' friction factor it sets.
+  void setSpeedMultiplierMode(std::int32_t mode, float value);
+  void clearSpeedMultiplierMode(std::int32_t mode);
+  std::int32_t getSpeedMultiplierMode() const { return m_speedMultiplierMode; }
+  /// The ground speed blend back to its start.
+  void resetRunBlend();
+  float getRunBlend() const { return m_runBlend; }
+  bool isSkidding() const { return m_skidding; }
+  /// The move input is on (a side on an edge, any direction in the air).
+  bool hasMoveInput() const;
+
+  /// The jump profile the next jump scales its impulse by (x, y) and adds its extra time.
+  void setJumpProfile(float scaleX, float scaleY, float extra);
+  /// The jump gravity (a light gravity for a moment, once per landing).
+  void allowJumpGravityMode() { m_allowJumpGravity = true; }
+  bool isJumpGravityAllowed() const { return m_allowJumpGravity; }
+  void clearJumpGravityAllowance() { m_allowJumpGravity = false; }
+  void startJumpGravityMode();
+  void endJumpGravityMode();
+  /// The air-control lock: its duration, what is left of it and whether it lets part of the control through.
+  void setAirControlLock(float duration, bool partial);
+  float getAirControlLock() const { return m_airControlLockRemaining; }
+  bool isAirControlLockPartial() const { return m_airControlLockPartial; }
+  /// The wall-run jump (a jump from a run up a wall): the flag, and the running-direction report.
+  bool isWallRunJump() const { return m_wallRunJump; }
+  float getWallRunTime() const { return m_wallRunTime; }
+  bool isWallRunning() const { return m_wallRunFlag; }
+  /// Runs his wall run for the frame: sticking to walls while he sprints, the report to the front
+  /// end, the slide down a wall when he falls on it.
+  void updateWallRun(float dt);
+  /// A jump from the wall he is on (onWall) or from one beside him: the wall run's jump, or a plain
+  /// jump near the ground. False when there is no wall.
+  bool tryWallJump(bool onWall);
+  /// The wall beside him he may slide down (stored for the wall slide).
+  bool findWallForSlide();
+  /// The wall edge the slide follows, and the search for it around him.
+  void setWallSlideEdge(ObjectHandle polyline, std::int32_t edge);
+  ObjectHandle getWallSlidePolyline() const { return m_wallSlidePolyline; }
+  std::int32_t getWallSlideEdge() const { return m_wallSlideEdgeIndex; }
+  bool searchSlideWall(ObjectHandle storedPolyline, std::int32_t storedEdge, bool skipLowGroundTest,
+                       bool approachTest, ObjectHandle& wallPolyline, std::int32_t& wallEdge,
+                       bool& groundContact) const;
+  /// A wall edge he may slide on: a wall of a material that does not hurt, without ground close by.
+  bool isWallEdgeUsable(ObjectHandle polyline, std::int32_t edge, bool skipLowGroundTest) const;
+  float getWallKickTimer() const { return m_wallKickTimer; }
+  void setWallLeaveLock(float seconds) { m_wallLeaveLock = seconds; }
+  Vector2 getWallNormal() const { return m_wallNormal; }
+  void setWallNormal(Vector2 normal) { m_wallNormal = normal; }
+  /// The hover: its start and hold tests, the fall delay after it, and its movement.
+  bool canStartHover() const;
+  bool canHoverHold() const;
+  bool isHoverHeld() const { return m_input.hoverHeld != 0; }
+  void startFallDelay();
+  void updateHoverMovement(float dt);
+  void setHoverCooldown(float seconds) { m_hoverCooldown = seconds; }
+  /// The lift that holds his fall back as the hover starts.
+  void startHoverLift() { m_hoverLiftTimer = heroTemplate()->m_hoverLiftTime; }
+  float getHoverCooldown() const { return m_hoverCooldown; }
+  /// The soft speed limits of the air (on) or none.
+  void setAirSpeedLimits(bool on);
+  /// Whether the geyser he is in holds him off walls.
+  bool isGeyserBlocking() const;
+  /// The running direction the front end is told (2 right, 4 left) from his horizontal speed.
+  void reportRunDirection(float speedX);
 
   StateIdle& stateIdle() { return *m_stateIdle; }
   StateHitPrepare& stateHitPrepare() { return *m_stateHitPrepare; }
@@ -703,6 +810,58 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   bool m_disabled = false;
   Vector2 m_gravity;
   Vector2 m_gravityDir;
+
+  // ---- ground and air moves (Tav_PlayerControllerComponentGround.cpp, ...Air.cpp)
+  void updateUTurnTimer(float dt);
+  void updateCompactShape(float dt);
+  void updateRunBlendTarget(float dt);
+  void updateSkid();
+  void updateMoveTimers(float dt);
+  bool isWallJumpEdge(const PolyLine& polyline, std::int32_t edge, bool& lowWall) const;
+  bool m_inputUnchanged = false;
+  Vector2 m_inputRaw;
+  std::int32_t m_facingRequest = 0;
+  bool m_facingFresh = false;
+  float m_uTurnTimer = 0.0f;
+  float m_uTurnElapsed = 0.0f;
+  bool m_uTurnCompleted = false;
+  bool m_uTurnEndRequest = false;
+  bool m_uTurnFlipRequest = false;
+  std::int32_t m_speedMultiplierMode = 0;
+  float m_compactClock = 0.0f;
+  float m_runBlend = 0.75f;
+  float m_runBlendTarget = 0.75f;
+  float m_runBlendVelocity = 0.0f;
+  float m_runBlendDelay = 0.5f;
+  bool m_skidding = false;
+  float m_skidSpeed = 0.0f;
+  float m_skidSign = 1.0f;
+  bool m_sprintingWithDirection = false;
+  Vector2 m_jumpProfile{1.0f, 1.0f};
+  float m_jumpProfileExtra = 0.0f;
+  bool m_allowJumpGravity = true;
+  float m_jumpGravityTimer = 0.0f;
+  /// What the lock had left last frame: the frame it runs out is told apart.
+  float m_airControlLockLast = 0.0f;
+  bool m_airControlLockPartial = false;
+  float m_airControlLockFloor = 0.0f;
+  bool m_airControlLockEnded = false;
+  bool m_weakAirControl = true;
+  bool m_wallRunJump = false;
+  Vector2 m_wallDirection{1.0f, 0.0f};
+  float m_wallRunTime = 0.0f;
+  bool m_wallRunFlag = false;
+  bool m_wallRunUsed = false;
+  float m_wallKickTimer = 0.0f;
+  float m_wallLeaveLock = 0.0f;
+  Vector2 m_wallNormal;
+  ObjectHandle m_wallSlidePolyline{0u};
+  std::int32_t m_wallSlideEdgeIndex = -1;
+  float m_hoverCooldown = 0.0f;
+  bool m_hoverCooldownEnded = false;
+  float m_hoverLiftTimer = 0.0f;
+  float m_hoverFallTimer = 0.0f;
+  float m_fallDelay = 0.0f;
 
   // ---- hits
   float m_hitCooldown = 0.0f;

@@ -76,6 +76,8 @@ void Tav_PlayerControllerComponent::writeAnimInput(std::uint32_t input, float va
 void Tav_PlayerControllerComponent::updateAnimInput() {
   if (m_currentState == nullptr || m_animated == nullptr || m_animInputCount == 0 || m_actor == nullptr)
     return;
+  // a turn his animation marked flips him before the inputs are read
+  applyUTurnRequests();
   const bool flipped = m_actor->isFlipped();
   const float angle = m_actor->getAngle();
   Vector2 facing(std::cos(angle), std::sin(angle));

@@ -461,7 +461,11 @@ TEST_F(HeroControllerTest, jumpPressedJustBeforeLandingIsKept) {
     int framesBeforeLanding;
     bool jumps;
   };
-  // the press stays pending 0.2 s: 9 frames (0.15 s) before the landing it still jumps, 15 (0.25 s) not
+  // the press stays pending 0.2 s: 9 frames (0.15 s) before the landing it still jumps, 15 (0.25 s) not;
+  // the hover is off, as in the first levels (a press in the air would start it)
+  ORV::Tav_PowerUpManager powerUps;
+  powerUps.registerPowerUps();
+  powerUps.setFlag(ORV::Tav_PowerUpManager::kFly, 0);
   for (const Case c : {Case{9, true}, Case{15, false}}) {
     SCOPED_TRACE(c.framesBeforeLanding);
     // how many frames the fall from 3 takes

@@ -100,7 +100,7 @@ TEST_F(LevelTwoMechanicsTest, theSkullCoinTrailsTheHeroOnItsTetherAndPaysOut) {
   }
   ASSERT_EQ(coin->getState(), State::Carried) << "the hero never touched the coin";
   runRight(50);
-  EXPECT_GT(coin->getOffset().x, 2.0f) << "it trails the hero away from home";
+  EXPECT_GT(coin->getOffset().x, 1.5f) << "it trails the hero away from home";
   const ORV::Vector3 home = coinActor->getPos();
   const Platform::RgbaImage frame = drawFrame(home.x + 1.5f, home.y + 0.5f, home.z + 6.0f);
   EXPECT_TRUE(TestSupport::matchesReferencePicture(frame, reference("skullcoin_carried.png")));

@@ -1,0 +1,553 @@
+// The hero in the air and on walls: the jump impulse by movement mode and its
+// air-control lock, air control, the jump gravity, the hover's movement, the
+// wall run that sticks him to walls while he sprints (and tells the front end
+// which way he runs), the wall jump, and the search for a wall to slide down.
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/actors/Actor.h"
+#include "engine/events/ActorControlEvents.h"
+#include "engine/events/PhysicsEvents.h"
+#include "engine/physics/EdgeGeometry.h"
+#include "engine/physics/PhysShape.h"
+#include "engine/physics/PhysWorld.h"
+#include "engine/physics/PolyLine.h"
+#include "engine/physics/PolylineHandles.h"
+#include "engine/physics/StickToPolylinePhysComponent.h"
+#include "game/events/Tav_GeyserQueryEvents.h"
+#include "game/hero/Tav_HeroStates.h"
+#include "game/hero/Tav_PlayerControllerComponent.h"
+#include "game/rules/Tav_GameFlowHost.h"
+#include "game/rules/Tav_GameManager.h"
+#include "game/rules/Tav_GameMaterial_Template.h"
+#include "game/rules/Tav_PowerUpManager.h"
+
+namespace ORV {
+
+namespace {
+
+/// The engine's fixed step: an impulse in the pending force changes the speed by impulse * step.
+constexpr float kStep = 1.0f / 60.0f;
+/// Bodies: the terrain and the platforms.
+constexpr std::uint32_t kBodyMask = 2u;
+/// The running direction codes and how long a report holds, in milliseconds.
+constexpr std::int32_t kRunRight = 2;
+constexpr std::int32_t kRunLeft = 4;
+constexpr std::int64_t kRunDirectionHoldMs = 800;
+constexpr std::int32_t kRunDirectionKindHero = 1;
+/// A jump from wall-run mode reports its direction when its kept side speed is beyond this.
+constexpr float kWallJumpReportSpeed = 10.0f;
+/// A run up a wall reports its direction when its speed x is beyond this.
+constexpr float kWallRunReportSpeed = 2.0f;
+
+Vector2 leftNormal(Vector2 e) { return {-e.y, e.x}; }
+
+}  // namespace
+
+void Tav_PlayerControllerComponent::reportRunDirection(float speedX) {
+  Tav_GameManager* game = Tav_GameManager::instance();
+  Tav_GameFlowHost* host = game != nullptr ? game->getGameFlowHost() : nullptr;
+  // a second player's hero does not steer the run
+  if (host == nullptr || m_playerIndex > 0) return;
+  host->setRunDirection(speedX > 0.0f ? kRunRight : kRunLeft, kRunDirectionHoldMs, kRunDirectionKindHero);
+}
+
+// ---- the jump ------------------------------------------------------------------------
+
+void Tav_PlayerControllerComponent::setJumpProfile(float scaleX, float scaleY, float extra) {
+  m_jumpProfile = Vector2(scaleX, scaleY);
+  m_jumpProfileExtra = extra;
+}
+
+void Tav_PlayerControllerComponent::setAirControlLock(float duration, bool partial) {
+  m_airControlLockDuration = duration;
+  m_airControlLockRemaining = duration;
+  m_airControlLockPartial = partial;
+  m_airControlLockFloor = 0.0f;
+}
+
+void Tav_PlayerControllerComponent::performJump() {
+  if (m_stickToPolyline == nullptr || m_actor == nullptr) return;
+  const Tav_PlayerControllerComponent_Template* data = heroTemplate();
+  m_nearlyStopped = false;
+  const Vector2 side = getSideAxis();
+  const Vector2 speed = m_stickToPolyline->getSpeed();
+  const bool fromWallMode = m_movementMode == kModeWallRun || m_previousMovementMode == kModeWallRun;
+  // away from the wall: the wall edge's outward normal along the side axis
+  const float away = leftNormal(m_wallDirection).dot(side) >= 0.0f ? 1.0f : -1.0f;
+  Vector2 kept;
+  Vector2 impulse;
+  float lock = 0.0f;
+  m_weakAirControl = false;
+  if (m_wallRunJump) {
+    const PolyLineEdge* edge = m_stickToPolyline->getCurrentEdge();
+    if (edge != nullptr && m_stickToPolyline->getEdgeOrientation(edge->m_direction) == 2) {
+      kept = side * (side.dot(speed) * data->m_wallRunJumpKeepRatio);
+      impulse = m_gravityDir * data->m_wallRunJumpImpulse;
+    } else {
+      kept = m_gravityDir * (m_gravityDir.dot(speed) * data->m_wallRunJumpKeepRatio);
+      impulse = side * (away * data->m_wallRunJumpImpulse);
+    }
+    lock = data->m_wallRunJumpControlLock;
+  } else if (m_movementMode == kModeWallRun) {
+    kept = side * side.dot(speed);
+    impulse = side * (away * data->m_wallRunModeJumpImpulse);
+    lock = data->m_wallRunModeJumpControlLock;
+    m_weakAirControl = true;
+    m_stickToPolyline->unstickFromEdge(false);
+  } else {
+    kept = side * side.dot(speed);
+  }
+  impulse = Vector2(impulse.x * m_jumpProfile.x, impulse.y * m_jumpProfile.y);
+  setAirControlLock(lock, false);
+  m_stickToPolyline->setSpeed(kept);
+  const float up = data->m_jumpImpulse * m_jumpProfile.y;
+  addForce(m_gravityDir * -up + impulse);
+  m_stickToPolyline->resetAngleSmoothing();
+  m_jumpBufferTime = 0.0f;
+  m_fallGraceTime = 0.0f;
+  if (!m_wallRunJump) {
+    m_stickToPolyline->m_wallRun = 0;
+    m_stickToPolyline->m_fallHold = 0;
+    m_wallRunTime = 0.0f;
+  }
+  // the front end runs the way a jump off a wall sends him
+  if (m_wallRunJump) {
+    const float launch = (kept + impulse * kStep).dot(side);
+    if (launch != 0.0f) reportRunDirection(launch * side.x >= 0.0f ? 1.0f : -1.0f);
+  } else if (fromWallMode) {
+    const float horizontal = kept.dot(side) * (side.x >= 0.0f ? 1.0f : -1.0f);
+    if (horizontal < -kWallJumpReportSpeed || horizontal > kWallJumpReportSpeed)
+      reportRunDirection(horizontal);
+  }
+}
+
+void Tav_PlayerControllerComponent::applyAirControl(bool withMagnet) {
+  if (m_stickToPolyline == nullptr || m_actor == nullptr) return;
+  const Tav_PlayerControllerComponent_Template* data = heroTemplate();
+  Vector2 magnet;
+  if (withMagnet && isSet(m_magnetTarget)) {
+    if (const Actor* target = Actor::fromHandle(m_magnetTarget)) {
+      magnet = (Vector2(target->getPos().x, target->getPos().y) -
+                Vector2(m_actor->getPos().x, m_actor->getPos().y)) *
+               m_magnetStrength;
+    }
+  }
+  const Vector2 side = getSideAxis();
+  const float input = m_inputRaw.dot(side);
+  const bool hasSide = m_inputDirection == kDirLeft || m_inputDirection == kDirRight;
+  const std::int32_t facing = m_actor->isFlipped() ? kDirLeft : kDirRight;
+  const bool turning = hasSide && m_inputDirection != facing;
+  if (m_airControlLockRemaining > 0.0f && !m_airControlLockPartial) {
+    if (turning && (m_currentState == m_stateJump || m_currentState == m_stateHelicopter) && !m_fallLanding &&
+        !isUTurning()) {
+      startUTurn(2);
+    }
+    m_airControlPush = Vector2();
+    addForce(magnet);
+    return;
+  }
+  float control = 1.0f;
+  if (m_airControlLockRemaining > 0.0f && m_airControlLockDuration > 0.0f) {
+    control = 1.0f - m_airControlLockRemaining / m_airControlLockDuration;
+    control = m_airControlLockFloor + control * (1.0f - m_airControlLockFloor);
+  }
+  const Vector2 speed = m_stickToPolyline->getSpeed();
+  const float sideSpeed = speed.dot(side);
+  Vector2 push;
+  if (hasSide && input != 0.0f) {
+    const float sign = input > 0.0f ? 1.0f : -1.0f;
+    // a contact on that side already blocks him
+    bool blocked = false;
+    const PhysContactList& contacts = m_stickToPolyline->getContacts();
+    const Vector2 at(m_actor->getPos().x, m_actor->getPos().y);
+    for (std::uint32_t i = 0; i < contacts.m_count && !blocked; ++i)
+      blocked = (contacts.m_contacts[i].m_point - at).dot(side) * sign > 0.0f;
+    if (!blocked) {
+      float strength =
+          control * (m_weakAirControl ? data->m_airControlPush : data->m_airControlPushAfterJump);
+      if (sideSpeed * sign > 0.0f && data->m_airControlSpeedCap > 0.0f) {
+        strength *=
+            1.0f - std::min(std::fabs(sideSpeed), data->m_airControlSpeedCap) / data->m_airControlSpeedCap;
+      }
+      push = side * (strength * sign);
+    }
+    if (turning && !isUTurning()) startUTurn(2);
+  } else if (m_nearlyStopped) {
+    push = side * (-sideSpeed * data->m_airBrakeFactor);
+  }
+  m_airControlPush = push;
+  addForce(push + magnet);
+}
+
+void Tav_PlayerControllerComponent::dampJumpRise() {
+  if (m_stickToPolyline == nullptr) return;
+  if (isOnEdge() && m_movementMode != kModeWallRun) return;
+  const Tav_PlayerControllerComponent_Template* data = heroTemplate();
+  const float rise = -m_stickToPolyline->getSpeed().dot(m_gravityDir);
+  if (rise <= 0.0f || rise >= data->m_riseDampSpeedMax) return;
+  const float span = data->m_riseDampSpeedMax - data->m_riseDampSpeedMin;
+  const float t = span <= 0.0f ? 0.0f
+                               : (std::clamp(rise, data->m_riseDampSpeedMin, data->m_riseDampSpeedMax) -
+                                  data->m_riseDampSpeedMin) /
+                                     span;
+  const float factor =
+      data->m_riseDampFactorAtMin + (data->m_riseDampFactorAtMax - data->m_riseDampFactorAtMin) * t;
+  addForce(m_gravity * -factor);
+}
+
+void Tav_PlayerControllerComponent::startJumpGravityMode() {
+  if (!m_allowJumpGravity || m_jumpGravityTimer > 0.0f) return;
+  const Tav_PlayerControllerComponent_Template* data = heroTemplate();
+  m_jumpGravityTimer = data->m_jumpGravityTime;
+  setGravityMode(kGravityJump, data->m_jumpGravityValue);
+  m_allowJumpGravity = false;
+}
+
+void Tav_PlayerControllerComponent::endJumpGravityMode() {
+  if (m_gravityMode != kGravityJump) return;
+  m_jumpGravityTimer = 0.0f;
+  clearGravityMode(kGravityJump);
+}
+
+void Tav_PlayerControllerComponent::setAirSpeedLimits(bool on) {
+  if (m_stickToPolyline == nullptr) return;
+  if (on) {
+    const Tav_PlayerControllerComponent_Template* data = heroTemplate();
+    m_stickToPolyline->setSpeedLimits(data->m_edgeSpeedLimit, data->m_airSideSpeedLimit,
+                                      data->m_airGravitySpeedLimit);
+  } else {
+    m_stickToPolyline->clearSpeedLimits();
+  }
+}
+
+// ---- the hover ---------------------------------------------------------------------------
+
+bool Tav_PlayerControllerComponent::canStartHover() const {
+  if (isOnEdge() || m_movementMode == kModeSwim || m_hoverCooldown > 0.0f ||
+      !isPowerUpActive(Tav_PowerUpManager::kFly))
+    return false;
+  return m_input.hoverPressed != 0 ||
+         (m_input.hoverHeld != 0 && (m_hoverCooldownEnded || m_airControlLockEnded));
+}
+
+bool Tav_PlayerControllerComponent::canHoverHold() const {
+  return !isOnEdge() && m_movementMode != kModeSwim && m_hoverCooldown == 0.0f &&
+         isPowerUpActive(Tav_PowerUpManager::kFly) && m_input.hoverHeld != 0;
+}
+
+void Tav_PlayerControllerComponent::startFallDelay() {
+  m_fallDelay = heroTemplate()->m_fallDelayTime;
+  if (m_stickToPolyline != nullptr) m_stickToPolyline->m_fallHold = 1;
+  m_hoverFallTimer = -1.0f;
+}
+
+void Tav_PlayerControllerComponent::updateHoverMovement(float dt) {
+  if (m_stickToPolyline == nullptr || m_actor == nullptr) return;
+  const Tav_PlayerControllerComponent_Template* data = heroTemplate();
+  const Vector2 x = getSideAxis();
+  const bool lockFree = m_airControlLockRemaining == 0.0f || m_airControlLockPartial;
+  const Vector2 p = lockFree ? m_inputRaw : Vector2();
+  const float i = p.dot(x);
+  const Vector2 speed = m_stickToPolyline->getSpeed();
+  const float w = speed.dot(x);
+  const float cap = data->m_hoverSideSpeedCap;
+  const float brake =
+      std::fabs(w) > cap ? (std::fabs(w) - cap) * data->m_hoverSideBrake * (w > 0.0f ? -1.0f : 1.0f) : 0.0f;
+  float m = 0.0f;
+  if ((x * i).dot(speed) >= 0.0f) {
+    m = std::fabs(w) > cap ? brake : i * (1.0f - std::fabs(w) / cap) * data->m_hoverSidePush;
+  } else {
+    m = i * data->m_hoverSidePush + brake;
+  }
+  const std::int32_t facing = m_actor->isFlipped() ? kDirLeft : kDirRight;
+  if (!isUTurning() && (m_inputDirection == kDirLeft || m_inputDirection == kDirRight) &&
+      m_inputDirection != facing)
+    startUTurn(2);
+  if (m_airControlLockPartial && m_airControlLockDuration > 0.0f &&
+      m_airControlLockRemaining < m_airControlLockDuration) {
+    m *= m_airControlLockFloor +
+         (1.0f - m_airControlLockRemaining / m_airControlLockDuration) * (1.0f - m_airControlLockFloor);
+  }
+  m_runPush = x * m;
+  Vector2 force = m_runPush;
+  // the fall: slowed toward the reference speed while he comes down, full gravity while he rises
+  const float r = speed.dot(m_gravityDir);
+  if (r >= 0.0f) {
+    if (m_hoverLiftTimer > 0.0f) force = force - m_gravityDir * (r * data->m_hoverLift / kStep);
+    if (r >= data->m_hoverFallSpeedRef) {
+      m_stickToPolyline->setGravityMultiplier(0.0f);
+      force = force - m_gravityDir * ((r - data->m_hoverFallSpeedRef) * 0.1f / kStep);
+    } else {
+      m_stickToPolyline->setGravityMultiplier(data->m_hoverFallSpeedRef > 0.0f
+                                                  ? (1.0f - r / data->m_hoverFallSpeedRef) *
+                                                        data->m_hoverGravityFactor
+                                                  : 0.0f);
+    }
+  } else {
+    m_stickToPolyline->setGravityMultiplier(1.0f);
+  }
+  addForce(force);
+  if (!isUTurning()) faceDirection(m_inputDirection);
+  m_hoverLiftTimer = std::max(0.0f, m_hoverLiftTimer - dt);
+}
+
+// ---- walls -----------------------------------------------------------------------------
+
+bool Tav_PlayerControllerComponent::isGeyserBlocking() const {
+  for (std::uint32_t i = 0; i < m_forceFields.m_count; ++i) {
+    Actor* owner = Actor::fromHandle(ObjectHandle(m_forceFields.m_hits[i].m_ownerKey));
+    if (owner == nullptr || owner == m_actor) continue;
+    Tav_EventQueryGeyserBehavior query;
+    query.setSender(m_actor->getHandle());
+    owner->onEvent(&query);
+    if (query.m_behavior != 0) return true;
+  }
+  return false;
+}
+
+bool Tav_PlayerControllerComponent::isWallJumpEdge(const PolyLine& polyline, std::int32_t edge,
+                                                   bool& lowWall) const {
+  lowWall = false;
+  if (edge < 0 || std::uint32_t(edge) + 1 >= polyline.getPosCount() || m_stickToPolyline == nullptr)
+    return false;
+  const PolyLineEdge& record = polyline.getEdgeAt(std::uint32_t(edge));
+  if (const GameMaterial* material = GameMaterial::findMaterial(record.m_gameMaterial);
+      material != nullptr && material->m_noWallStick != 0)
+    return false;
+  if (m_stickToPolyline->getEdgeOrientation(record.m_direction) != 1) return false;
+  if ((m_inputDirection == kDirRight && record.m_direction.y < 0.0f) ||
+      (m_inputDirection == kDirLeft && record.m_direction.y > 0.0f))
+    return true;
+  // a wall that ends in ground close ahead is a low wall: a plain jump
+  PolyLine* found = nullptr;
+  std::int32_t foundEdge = -1;
+  const Vector2 at(m_actor->getPos().x, m_actor->getPos().y);
+  const float reach = heroTemplate()->m_lowWallCheckDistance * m_actor->getScale().y;
+  const bool backward = record.m_direction.dot(m_gravityDir) > 0.0f;
+  lowWall = findEdgeAheadInAngleRange(at, const_cast<PolyLine*>(&polyline), std::uint32_t(edge), backward,
+                                      m_gravityDir * -1.0f, &found, &foundEdge, reach, 0.0f,
+                                      m_stickToPolyline->getGroundAngleLimit());
+  return true;
+}
+
+bool Tav_PlayerControllerComponent::tryWallJump(bool onWall) {
+  if (m_stickToPolyline == nullptr || m_actor == nullptr) return false;
+  if (m_wallRunJump && m_stickToPolyline->m_wallRun != 0 && m_currentState == m_stateJump) return false;
+  PolyLine* wall = nullptr;
+  std::int32_t wallEdge = -1;
+  bool lowWall = false;
+  if (onWall) {
+    PolyLine* current = m_stickToPolyline->getCurrentPolyline();
+    const PolyLineEdge* edge = m_stickToPolyline->getCurrentEdge();
+    if (current == nullptr || edge == nullptr) return false;
+    const std::int32_t index = m_stickToPolyline->getEdgeIndex();
+    if (isWallJumpEdge(*current, index, lowWall) ||
+        m_stickToPolyline->getEdgeOrientation(edge->m_direction) == 2) {
+      wall = current;
+      wallEdge = index;
+    }
+  } else if (PhysWorld* world = PhysWorld::instance()) {
+    const Vector2 at(m_actor->getPos().x, m_actor->getPos().y);
+    PhysShapeCircle circle(m_stickToPolyline->getScaledRadius() +
+                           m_actor->getScale().y * heroTemplate()->m_wallJumpSearchRadius);
+    PhysContactList contacts;
+    world->collideBodies(at, at, &circle, kBodyMask, contacts, m_actor->getAngle(), m_actor->getPos().z);
+    const Vector2 facing = m_actor->isFlipped() ? getSideAxis() * -1.0f : getSideAxis();
+    const Vector2 speed = m_stickToPolyline->getSpeed();
+    for (std::uint32_t i = 0; i < contacts.m_count && wall == nullptr; ++i) {
+      const PhysContact& contact = contacts.m_contacts[i];
+      PolyLine* polyline = resolvePolylineHandle(ObjectHandle(contact.m_ownerId));
+      if (polyline == nullptr || !isWallJumpEdge(*polyline, contact.m_edgeIndex, lowWall)) continue;
+      const Vector2 toWall = contact.m_point - at;
+      if (toWall.dot(facing) <= 0.0f || speed.dot(toWall) < 0.0f) continue;
+      wall = polyline;
+      wallEdge = contact.m_edgeIndex;
+    }
+  }
+  if (wall == nullptr) return false;
+  EventWallJump event;
+  event.setSender(m_actor->getHandle());
+  if (Actor* owner = wall->getOwner()) owner->onEvent(&event);
+  if (m_wallKickTimer > 0.0f || lowWall) {
+    endUTurn();
+    setJumpProfile(1.0f, 1.0f, 0.0f);
+    changeState(m_stateJump);
+    return true;
+  }
+  endUTurn();
+  m_wallDirection = wall->getEdgeAt(std::uint32_t(wallEdge)).m_direction;
+  // he turns his back to the wall as he leaves it
+  const bool wallOnRight = leftNormal(m_wallDirection).dot(getSideAxis()) > 0.0f;
+  if (wallOnRight == m_actor->isFlipped()) startUTurn(1);
+  forceMode(kModeWallRun);
+  m_stickToPolyline->resetMotionHistory();
+  setJumpProfile(1.0f, 1.0f, 0.0f);
+  m_wallRunJump = m_stickToPolyline->m_wallRun != 0;
+  changeState(m_stateJump);
+  return true;
+}
+
+void Tav_PlayerControllerComponent::updateWallRun(float dt) {
+  if (m_stickToPolyline == nullptr || m_actor == nullptr) return;
+  const Tav_PlayerControllerComponent_Template* data = heroTemplate();
+  if (isSprinting() && m_movementMode == kModeNormal && (isOnEdge() || m_wallRunJump) &&
+      isPowerUpActive(Tav_PowerUpManager::kWallRun) && !m_wallRunUsed) {
+    m_wallRunTime = data->m_wallRunTime;
+  } else {
+    m_wallRunTime = std::max(0.0f, m_wallRunTime - dt);
+  }
+  if (m_currentState != m_stateWallSlide) {
+    m_stickToPolyline->m_wallRun = m_wallRunTime != 0.0f ? 1u : 0u;
+    m_stickToPolyline->m_wallRunLeaveOnConvexDown = 1;
+    m_stickToPolyline->m_wallRunGravity = 1;
+    m_stickToPolyline->m_wallRunDirection = Vector2(m_inputRaw.x, 0.0f);
+  }
+  const PolyLineEdge* edge = m_stickToPolyline->getCurrentEdge();
+  const std::uint32_t kind = edge != nullptr ? m_stickToPolyline->getEdgeOrientation(edge->m_direction) : 0u;
+  if (m_wallRunTime != 0.0f && edge != nullptr && kind != 0) {
+    const Vector2 speed = m_stickToPolyline->getSpeed();
+    if (m_onGroundLastFrame) {
+      if (kind == 2 && m_inputDirection == kDirDown) {
+        m_wallRunTime = 0.0f;
+        m_stickToPolyline->m_wallRun = 0;
+        m_stickToPolyline->unstickFromEdge(false);
+      } else {
+        m_wallRunFlag = true;
+        if (speed.x > kWallRunReportSpeed || speed.x < -kWallRunReportSpeed) reportRunDirection(speed.x);
+      }
+    } else {
+      setCompactShape(false);
+      const float fall = speed.dot(m_gravityDir);
+      if (kind == 1 && fall > 0.0f) {
+        if (fall > data->m_wallSlideMinFallSpeed) {
+          setWallSlideEdge(ObjectHandle(m_stickToPolyline->getPolylineHandle()),
+                           m_stickToPolyline->getEdgeIndex());
+          changeState(m_stateWallSlide);
+        } else {
+          Vector2 reversed = speed * -1.0f;
+          const float length = reversed.length();
+          if (length > 0.0f && length < data->m_wallRunMinSpeed)
+            reversed = reversed * (data->m_wallRunMinSpeed / length);
+          m_stickToPolyline->setSpeed(reversed);
+          faceDirection(reversed.dot(getSideAxis()) * (getSideAxis().x >= 0.0f ? 1.0f : -1.0f) < 0.0f
+                            ? kDirLeft
+                            : kDirRight);
+        }
+      }
+    }
+  }
+  const bool keeps = m_inputUnchanged && m_input.sprintHeld != 0 &&
+                     (m_currentState == m_stateIdle || m_currentState == m_stateJump ||
+                      m_currentState == m_stateHitRelease || m_currentState == m_stateFalling);
+  if (!keeps) m_wallRunFlag = false;
+}
+
+void Tav_PlayerControllerComponent::setWallSlideEdge(ObjectHandle polyline, std::int32_t edge) {
+  m_wallSlidePolyline = polyline;
+  m_wallSlideEdgeIndex = edge;
+}
+
+bool Tav_PlayerControllerComponent::isWallEdgeUsable(ObjectHandle polylineHandle, std::int32_t edge,
+                                                     bool skipLowGroundTest) const {
+  PolyLine* polyline = resolvePolylineHandle(polylineHandle);
+  if (polyline == nullptr || edge < 0 || std::uint32_t(edge) + 1 >= polyline->getPosCount() ||
+      m_stickToPolyline == nullptr || m_actor == nullptr)
+    return false;
+  const PolyLineEdge& record = polyline->getEdgeAt(std::uint32_t(edge));
+  if (m_stickToPolyline->getEdgeOrientation(record.m_direction) != 1) return false;
+  if (const Tav_GameMaterial_Template* material =
+          Tav_GameMaterial_Template::findGameMaterial(record.m_gameMaterial);
+      material != nullptr && !material->isHarmless())
+    return false;
+  if (skipLowGroundTest) return true;
+  const Vector2 at(m_actor->getPos().x, m_actor->getPos().y);
+  const float reach = heroTemplate()->m_wallSlideLowGroundDistance;
+  for (const bool backward : {false, true}) {
+    PolyLine* found = nullptr;
+    std::int32_t foundEdge = -1;
+    if (findEdgeAheadInAngleRange(at, polyline, std::uint32_t(edge), backward, m_gravityDir * -1.0f, &found,
+                                  &foundEdge, reach, 0.0f, m_stickToPolyline->getGroundAngleLimit()))
+      return false;
+  }
+  return true;
+}
+
+bool Tav_PlayerControllerComponent::searchSlideWall(ObjectHandle storedPolyline, std::int32_t storedEdge,
+                                                    bool skipLowGroundTest, bool approachTest,
+                                                    ObjectHandle& wallPolyline, std::int32_t& wallEdge,
+                                                    bool& groundContact) const {
+  wallPolyline = ObjectHandle(0u);
+  wallEdge = -1;
+  groundContact = false;
+  PhysWorld* world = PhysWorld::instance();
+  if (world == nullptr || m_stickToPolyline == nullptr || m_actor == nullptr) return false;
+  const Vector2 at(m_actor->getPos().x, m_actor->getPos().y);
+  PhysShapeCircle circle(m_stickToPolyline->getScaledRadius() + heroTemplate()->m_wallSlideSearchRadius);
+  PhysContactList contacts;
+  world->collideBodies(at, at, &circle, kBodyMask, contacts, m_actor->getAngle(), m_actor->getPos().z);
+  bool flipped = m_actor->isFlipped();
+  if (isUTurning() && !m_uTurnCompleted) flipped = !flipped;
+  const Vector2 facing = flipped ? getSideAxis() * -1.0f : getSideAxis();
+  const Vector2 approach = m_stickToPolyline->getSpeed();
+  float lowest = 0.0f;
+  for (std::uint32_t i = 0; i < contacts.m_count; ++i) {
+    const PhysContact& contact = contacts.m_contacts[i];
+    PolyLine* polyline = resolvePolylineHandle(ObjectHandle(contact.m_ownerId));
+    if (polyline == nullptr || contact.m_edgeIndex < 0 ||
+        std::uint32_t(contact.m_edgeIndex) + 1 >= polyline->getPosCount())
+      continue;
+    if (Actor* owner = polyline->getOwner()) {
+      EventQueryCanStickOrCollide query;
+      query.setSender(m_actor->getHandle());
+      owner->onEvent(&query);
+      if (query.m_canStick == 0) return false;
+    }
+    const PolyLineEdge& record = polyline->getEdgeAt(std::uint32_t(contact.m_edgeIndex));
+    const Vector2 e = record.m_direction;
+    const float t = (at - record.m_pos).dot(e);
+    if ((t < 0.0f || t > record.m_length) &&
+        (contact.m_point - at).length() > m_stickToPolyline->getScaledRadius())
+      continue;
+    if (m_stickToPolyline->getEdgeOrientation(e) == 0) groundContact = true;
+    const Vector2 n = contact.m_normal;
+    if (e.x * n.y - e.y * n.x > 0.0f) continue;
+    if (!isWallEdgeUsable(polyline->getHandle(), contact.m_edgeIndex, skipLowGroundTest)) continue;
+    if (approachTest) {
+      const bool runsInto = e.x * approach.y - e.y * approach.x < -0.5f;
+      const bool steers =
+          m_airControlLockRemaining == 0.0f &&
+          ((m_inputDirection == kDirLeft && e.y < 0.0f) || (m_inputDirection == kDirRight && e.y > 0.0f));
+      const bool faces = facing.dot(leftNormal(e)) < 0.0f;
+      if (!runsInto && !steers && !faces) continue;
+    }
+    const float depth = (contact.m_point - at).dot(m_gravityDir);
+    if (wallEdge < 0 || depth > lowest) {
+      lowest = depth;
+      wallPolyline = polyline->getHandle();
+      wallEdge = contact.m_edgeIndex;
+    }
+  }
+  if (wallEdge < 0 && isSet(storedPolyline) &&
+      isWallEdgeUsable(storedPolyline, storedEdge, skipLowGroundTest)) {
+    wallPolyline = storedPolyline;
+    wallEdge = storedEdge;
+  }
+  return wallEdge >= 0;
+}
+
+bool Tav_PlayerControllerComponent::findWallForSlide() {
+  // a wall he just let go of stays let go for the leave lock
+  if (m_stickToPolyline == nullptr || m_stickToPolyline->m_fallHold != 0 || m_wallLeaveLock > 0.0f ||
+      isGeyserBlocking())
+    return false;
+  ObjectHandle polyline(0u);
+  std::int32_t edge = -1;
+  bool ground = false;
+  if (!searchSlideWall(ObjectHandle(0u), -1, false, true, polyline, edge, ground) || ground) return false;
+  setWallSlideEdge(polyline, edge);
+  return true;
+}
+
+}  // namespace ORV

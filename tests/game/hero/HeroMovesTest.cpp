@@ -1,0 +1,296 @@
+// The hero's moves on hand-made terrain, driven frame by frame through the
+// front end's entry points: the stick's direction classes, the U-turn when he
+// turns round (and the skid when he lets go of a sprint), the hover only while
+// its ability is on, the run up a slanted wall and the jump from it, each
+// reported to the front end as a running direction, and the slide down a wall.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/actors/Actor.h"
+#include "engine/actors/ActorServices.h"
+#include "engine/core/ClassFactoryMap.h"
+#include "engine/events/EventFactory.h"
+#include "engine/physics/PhysicsTestSupport.h"
+#include "engine/physics/StickToPolylinePhysComponent.h"
+#include "game/hero/Tav_HeroStates.h"
+#include "game/hero/Tav_PlayerControllerComponent.h"
+#include "game/rules/GameClassRegistration.h"
+#include "game/rules/Tav_GameFlowHost.h"
+#include "game/rules/Tav_GameManager.h"
+#include "game/rules/Tav_PowerUpManager.h"
+
+using Hero = ORV::Tav_PlayerControllerComponent;
+using ORV::Vector2;
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+/// The front end's side of the running-direction reports.
+struct RecordingHost final : ORV::Tav_GameFlowHost {
+  struct Report {
+    std::int32_t code;
+    std::int64_t durationMs;
+    std::int32_t kind;
+  };
+  void setRunDirection(std::int32_t code, std::int64_t durationMs, std::int32_t kind) override {
+    reports.push_back({code, durationMs, kind});
+  }
+  void clearChrono(bool) override {}
+  std::vector<Report> reports;
+};
+
+class HeroMovesTest : public PhysicsTest::WorldFixture {
+ protected:
+  HeroMovesTest() {
+    ORV::registerEngineEventClasses(m_events);
+    ORV::registerGameClasses(ORV::EngineFactoryMaps{.events = &m_events});
+    ORV::actorServices() = ORV::ActorServices();
+    ORV::actorServices().eventFactory = &m_events;
+    m_physicsTemplate.m_radius = 0.5f;
+    m_powerUps.registerPowerUps();
+    m_game.setGameFlowHost(&m_host);
+  }
+  ~HeroMovesTest() override {
+    if (m_hero != nullptr) m_hero->onActorClearComponents();
+    m_actor.reset();
+    m_polylines.clear();
+    m_game.setGameFlowHost(nullptr);
+    ORV::actorServices() = ORV::ActorServices();
+  }
+
+  void addPolyline(std::initializer_list<Vector2> points) {
+    m_polylines.push_back(std::make_unique<ORV::PolyLine>());
+    PhysicsTest::setPoints(*m_polylines.back(), points, false);
+    m_polylines.back()->createBody(false);
+    m_polylines.back()->activateCollision();
+  }
+
+  /// The hero dropped at pos until he stands.
+  void standAt(Vector2 pos) {
+    m_actor = std::make_unique<ORV::Actor>();
+    m_actor->setPos(ORV::Vector3(pos.x, pos.y, 0.0f));
+    m_hero = new Hero();
+    m_physics = new ORV::StickToPolylinePhysComponent();
+    m_actor->addComponent(m_hero);
+    m_actor->addComponent(m_physics);
+    m_physics->setActor(m_actor.get());
+    m_physics->setTemplate(&m_physicsTemplate);
+    m_hero->setActor(m_actor.get());
+    m_hero->setTemplate(&m_heroTemplate);
+    m_physics->onOwnerLoaded(ORV::LoadMode::First);
+    m_hero->onOwnerLoaded(ORV::LoadMode::First);
+    m_game.getPlayer().m_actor = m_actor->getHandle();
+    m_game.getPlayer().m_hitPoints = 1;
+    for (int i = 0; i < 120 && !standing(); ++i) frame();
+    ASSERT_TRUE(standing());
+  }
+  bool standing() const { return m_physics->isStuck() && m_hero->getCurrentState() == &m_hero->stateIdle(); }
+
+  void frame(const std::function<void(Hero&)>& actions = {}) {
+    if (actions) actions(*m_hero);
+    m_world->step(kDt);
+    m_hero->update(kDt);
+    m_physics->update(kDt);
+  }
+  void frames(int count, const std::function<void(Hero&)>& actions = {}) {
+    for (int i = 0; i < count; ++i) frame(actions);
+  }
+  static void right(Hero& hero) { hero.onInputActionValue(Hero::kRight, 1.0f); }
+  static void left(Hero& hero) { hero.onInputActionValue(Hero::kLeft, 1.0f); }
+  static void sprintRight(Hero& hero) {
+    hero.onInputAction(Hero::kSprintHeld);
+    right(hero);
+  }
+  /// A press in the jump area as the front end sends it, and the hold that follows.
+  static void press(Hero& hero) {
+    hero.onInputAction(Hero::kHoverPressed);
+    hero.onInputAction(Hero::kJump);
+    hold(hero);
+  }
+  static void hold(Hero& hero) {
+    hero.onInputAction(Hero::kJumpHeld);
+    hero.onInputAction(Hero::kHoverHeld);
+  }
+  Vector2 pos() const { return {m_actor->getPos().x, m_actor->getPos().y}; }
+
+  ORV::ClassFactoryMap m_events;
+  ORV::Tav_PowerUpManager m_powerUps;
+  ORV::Tav_GameManager m_game;
+  RecordingHost m_host;
+  ORV::StickToPolylinePhysComponent_Template m_physicsTemplate;
+  ORV::Tav_PlayerControllerComponent_Template m_heroTemplate;
+  std::vector<std::unique_ptr<ORV::PolyLine>> m_polylines;
+  std::unique_ptr<ORV::Actor> m_actor;
+  Hero* m_hero = nullptr;
+  ORV::StickToPolylinePhysComponent* m_physics = nullptr;
+};
+
+TEST_F(HeroMovesTest, theStickIsClassedBySectorsWithTheRightOneFirst) {
+  addPolyline({{-20.0f, 0.0f}, {20.0f, 0.0f}});
+  standAt({0.0f, 1.0f});
+  struct Case {
+    std::vector<Hero::Action> actions;
+    std::int32_t direction;
+  };
+  // up and right together lie on the border of two sectors: right wins
+  const Case cases[] = {{{Hero::kRight, Hero::kUp}, Hero::kDirRight},
+                        {{Hero::kUp}, Hero::kDirUp},
+                        {{Hero::kLeft}, Hero::kDirLeft},
+                        {{Hero::kDown}, Hero::kDirDown},
+                        {{}, Hero::kDirNone}};
+  for (const Case& c : cases) {
+    frame([&](Hero& hero) {
+      for (const Hero::Action action : c.actions) hero.onInputActionValue(action, 1.0f);
+    });
+    EXPECT_EQ(m_hero->getInputDirection(), c.direction);
+    frame();  // let go between cases, so each is a fresh direction
+  }
+  // a held direction keeps its class and issues no new facing request (once the turn to the left is over)
+  frames(30);
+  frame(left);
+  EXPECT_FALSE(m_hero->isInputUnchanged());
+  frame(left);
+  EXPECT_TRUE(m_hero->isInputUnchanged());
+}
+
+TEST_F(HeroMovesTest, turningRoundIsAUTurnThatFlipsHimWhenItEndsAndALetGoSprintSkids) {
+  addPolyline({{-100.0f, 0.0f}, {100.0f, 0.0f}});
+  standAt({0.0f, 1.0f});
+  frames(60, right);
+  ASSERT_FALSE(m_actor->isFlipped());
+  ASSERT_GT(m_physics->getSpeed().x, 3.0f);
+
+  // left: a ground U-turn (the animation's input 17 reads its kind); he still faces right until it ends
+  frame(left);
+  EXPECT_EQ(m_hero->getUTurnKind(), 1);
+  EXPECT_FALSE(m_actor->isFlipped());
+  m_hero->startUTurn(2);
+  EXPECT_EQ(m_hero->getUTurnKind(), 1) << "a turn asked for while one runs is ignored";
+  const int turnFrames = static_cast<int>(m_heroTemplate.m_uTurnTime / kDt + 0.5f);
+  frames(turnFrames - 2, left);
+  EXPECT_TRUE(m_hero->isUTurning());
+  frames(2, left);
+  EXPECT_FALSE(m_hero->isUTurning());
+  EXPECT_TRUE(m_actor->isFlipped());
+  frames(60, left);
+  EXPECT_LT(m_physics->getSpeed().x, -3.0f);
+
+  // sprinting, then letting go: he skids to a stop
+  frames(90, [](Hero& hero) {
+    hero.onInputAction(Hero::kSprintHeld);
+    left(hero);
+  });
+  ASSERT_TRUE(m_hero->isSprinting());
+  frame([](Hero& hero) { hero.onInputAction(Hero::kSprintHeld); });
+  frame([](Hero& hero) { hero.onInputAction(Hero::kSprintHeld); });
+  EXPECT_TRUE(m_hero->isSkidding());
+  frames(120);
+  EXPECT_FALSE(m_hero->isSkidding());
+  EXPECT_NEAR(m_physics->getSpeed().length(), 0.0f, 1e-3f);
+}
+
+TEST_F(HeroMovesTest, heHoversOnlyWhileTheHoverAbilityIsOnAndLetsGoAfterTheReleaseTime) {
+  addPolyline({{-20.0f, 0.0f}, {20.0f, 0.0f}});
+  for (const bool fly : {false, true}) {
+    SCOPED_TRACE(fly);
+    m_powerUps.setFlag(ORV::Tav_PowerUpManager::kFly, fly ? 1 : 0);
+    standAt({0.0f, 1.0f});
+    frame(press);
+    frame(hold);
+    ASSERT_EQ(m_hero->getCurrentState(), &m_hero->stateJump());
+    // up, then a second press on the way down
+    for (int i = 0; i < 120 && m_physics->getSpeed().y > 0.0f; ++i) frame();
+    frame(press);
+    bool hovered = false;
+    float slowestFall = 0.0f;
+    for (int i = 0; i < 40; ++i) {
+      frame(hold);
+      hovered = hovered || m_hero->getCurrentState() == &m_hero->stateHelicopter();
+      if (i == 39) slowestFall = m_physics->getSpeed().y;
+    }
+    EXPECT_EQ(hovered, fly);
+    if (fly) {
+      EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateHelicopter());
+      EXPECT_EQ(m_hero->getMovementMode(), Hero::kModeHover);
+      EXPECT_GT(slowestFall, -m_heroTemplate.m_hoverFallSpeedRef - 0.5f) << "the hover holds the fall back";
+      // let go: the hover lasts its release time, then he falls and cannot hover for the cooldown
+      const int release = static_cast<int>(m_heroTemplate.m_hoverReleaseTime / kDt + 0.5f);
+      frames(release);
+      EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateHelicopter());
+      frames(3);
+      EXPECT_NE(m_hero->getCurrentState(), &m_hero->stateHelicopter());
+      EXPECT_EQ(m_hero->getMovementMode(), Hero::kModeNormal);
+      EXPECT_EQ(m_physics->getGravityMultiplier(), 1.0f) << "leaving the hover gives gravity back whole";
+    }
+    m_hero->onActorClearComponents();
+    m_hero = nullptr;
+  }
+}
+
+TEST_F(HeroMovesTest, aWallRunAndTheJumpFromItTellTheFrontEndWhichWayHeRuns) {
+  // the floor rises by a 40 degree slope into a wall leaning at 75 degrees
+  addPolyline({{-20.0f, 0.0f}, {0.0f, 0.0f}, {4.0f, 3.36f}, {6.68f, 13.36f}, {20.0f, 13.36f}});
+  m_powerUps.setFlag(ORV::Tav_PowerUpManager::kWallRun, 1);
+  standAt({-15.0f, 1.0f});
+  frames(70, sprintRight);  // the landing's sprint block, then up to speed
+  ASSERT_TRUE(m_hero->isSprinting());
+  bool onWall = false;
+  for (int i = 0; i < 120 && !onWall; ++i) {
+    frame(sprintRight);
+    const ORV::PolyLineEdge* edge = m_physics->getCurrentEdge();
+    onWall = edge != nullptr && m_physics->getEdgeOrientation(edge->m_direction) == 1;
+  }
+  ASSERT_TRUE(onWall) << "he runs up the wall while he sprints";
+  frame(sprintRight);
+  ASSERT_FALSE(m_host.reports.empty());
+  EXPECT_EQ(m_host.reports.back().code, 2) << "running up to the right";
+  EXPECT_EQ(m_host.reports.back().durationMs, 800);
+  EXPECT_EQ(m_host.reports.back().kind, 1);
+
+  // a jump from the wall sends him away from it, to the left
+  m_host.reports.clear();
+  frame([](Hero& hero) {
+    sprintRight(hero);
+    press(hero);
+  });
+  frame(sprintRight);
+  EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateJump());
+  ASSERT_FALSE(m_host.reports.empty());
+  EXPECT_EQ(m_host.reports.back().code, 4);
+  EXPECT_EQ(m_host.reports.back().durationMs, 800);
+  EXPECT_EQ(m_host.reports.back().kind, 1);
+  frames(5);
+  EXPECT_LT(m_physics->getSpeed().x, 0.0f);
+}
+
+TEST_F(HeroMovesTest, fallingAlongAWallHeSlidesDownItAndHoldingAwayLetsGo) {
+  // a tall wall on his right, its face toward him
+  addPolyline({{-20.0f, 0.0f}, {-5.0f, 0.0f}});
+  addPolyline({{3.0f, -80.0f}, {3.0f, 30.0f}});
+  standAt({-10.0f, 1.0f});
+  // dropped beside the wall, drifting into it
+  m_actor->setPos(ORV::Vector3(2.3f, 20.0f, 0.0f));
+  m_physics->unstickFromEdge(true);
+  bool slid = false;
+  for (int i = 0; i < 120 && !slid; ++i) {
+    frame(right);
+    slid = m_hero->getCurrentState() == &m_hero->stateWallSlide();
+  }
+  ASSERT_TRUE(slid);
+  EXPECT_FALSE(m_actor->isFlipped()) << "he faces the wall on his right";
+  frames(20);
+  EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateWallSlide());
+  EXPECT_GE(m_physics->getSpeed().y, -m_heroTemplate.m_wallSlideMaxSpeed - 0.5f)
+      << "the slide is held to its top speed";
+  // holding away from the wall for the release time lets go
+  const int release = static_cast<int>(m_heroTemplate.m_wallSlideReleaseTime / kDt + 0.5f);
+  frames(release + 2, left);
+  EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateFalling());
+}
+
+}  // namespace
