@@ -82,6 +82,10 @@ void logDroppedElement(const CSerializerObject& serializer, const char* member, 
   Platform::logLine("AI", "%s: %s: %s; dropped", sourceNameOf(serializer), member, what);
 }
 
+void logDataValueReplaced(const CSerializerObject& serializer, const char* member, const char* what) {
+  Platform::logLine("AI", "%s: %s: %s", sourceNameOf(serializer), member, what);
+}
+
 void serializeBehaviorTemplateOfKind(CSerializerObject& serializer, const char* name,
                                      TemplateAIBehavior*& member, ClassId kind, const char* kindName,
                                      std::uint32_t flags) {

@@ -137,6 +137,8 @@ void serializeActionTemplateOfKind(CSerializerObject& serializer, const char* na
                                    std::uint32_t flags);
 /// The log line of a dropped data element: "AI: <file>: <member>: <what>; dropped".
 void logDroppedElement(const CSerializerObject& serializer, const char* member, const char* what);
+/// The log line of a data value replaced by a usable one: "AI: <file>: <member>: <what>".
+void logDataValueReplaced(const CSerializerObject& serializer, const char* member, const char* what);
 /// A new copy of event (its class, its stored fields), owned by the caller; null for null.
 Tav_EventSpawnReward* cloneSpawnRewardEvent(const Tav_EventSpawnReward* event);
 /// Hands a placed reward to the game manager (nothing without one).

@@ -3,6 +3,9 @@
 #include "engine/animation/tree/AnimNodeSwing.h"
 #include "engine/core/ClassFactory.h"
 #include "engine/runtime/EngineClassRegistration.h"
+#include "game/ai/Tav_AICindrelStaticBehavior.h"
+#include "game/ai/Tav_AICrumblerStaticBehavior.h"
+#include "game/ai/Tav_AICrumblerWindBehavior.h"
 #include "game/ai/Tav_AIDeathBehavior.h"
 #include "game/ai/Tav_AIGroundReceiveHitActions.h"
 #include "game/ai/Tav_AIHitWallBehavior.h"
@@ -14,12 +17,19 @@
 #include "game/ai/Tav_AISleepBehavior.h"
 #include "game/ai/Tav_AIVells2Behavior.h"
 #include "game/ai/Tav_AIVells2Component.h"
+#include "game/ai/Tav_AIZibberBehaviors.h"
 #include "game/ai/Tav_AvoidanceComponent.h"
+#include "game/ai/Tav_BulletAIComponent.h"
+#include "game/ai/Tav_BulletLauncherComponent.h"
+#include "game/ai/Tav_CrumblerAIComponent2.h"
+#include "game/ai/Tav_CrumblerHatAIComponent.h"
 #include "game/ai/Tav_FixedAIComponent.h"
 #include "game/ai/Tav_GroundEnemyAIComponent.h"
 #include "game/ai/Tav_ScoreVellAIComponent.h"
+#include "game/ai/Tav_SeekingBulletAIComponent.h"
 #include "game/ai/Tav_SimpleAIComponent.h"
 #include "game/ai/Tav_VellMusicManagerAIComponent.h"
+#include "game/ai/Tav_ZibberAIComponent.h"
 #include "game/camera/Tav_BossCameraComponent.h"
 #include "game/camera/Tav_CameraLimiterComponent.h"
 #include "game/camera/Tav_PlatformerCameraComponent.h"
@@ -301,6 +311,12 @@ void registerGameClasses(const EngineFactoryMaps& maps) {
     registerClass<Tav_AIVells2Component>(*components);
     registerClass<Tav_ScoreVellAIComponent>(*components);
     registerClass<Tav_VellMusicManagerAIComponent>(*components);
+    registerClass<Tav_BulletAIComponent>(*components);
+    registerClass<Tav_SeekingBulletAIComponent>(*components);
+    registerClass<Tav_BulletLauncherComponent>(*components);
+    registerClass<Tav_CrumblerAIComponent2>(*components);
+    registerClass<Tav_CrumblerHatAIComponent>(*components);
+    registerClass<Tav_ZibberAIComponent>(*components);
   }
   if (maps.events) registerGameEvents(*maps.events);
   // the swing node is an engine node kind that only the game's trees use: the game registers it
@@ -322,6 +338,12 @@ void registerGameClasses(const EngineFactoryMaps& maps) {
     registerClass<Tav_AIVells2Component_Template>(*componentTemplates);
     registerClass<Tav_ScoreVellAIComponent_Template>(*componentTemplates);
     registerClass<Tav_VellMusicManagerAIComponent_Template>(*componentTemplates);
+    registerClass<Tav_BulletAIComponent_Template>(*componentTemplates);
+    registerClass<Tav_SeekingBulletAIComponent_Template>(*componentTemplates);
+    registerClass<Tav_BulletLauncherComponent_Template>(*componentTemplates);
+    registerClass<Tav_CrumblerAIComponent2_Template>(*componentTemplates);
+    registerClass<Tav_CrumblerHatAIComponent_Template>(*componentTemplates);
+    registerClass<Tav_ZibberAIComponent_Template>(*componentTemplates);
   }
   if (ClassFactoryMap* behaviors = maps.aiBehaviorTemplates) {
     registerClass<Tav_AISleepBehavior_Template>(*behaviors);
@@ -331,6 +353,11 @@ void registerGameClasses(const EngineFactoryMaps& maps) {
     registerClass<Tav_AILookatBehavior_Template>(*behaviors);
     registerClass<Tav_AIVells2Behavior_Template>(*behaviors);
     registerClass<Tav_AIScoreVellBehavior_Template>(*behaviors);
+    registerClass<Tav_AICindrelStaticBehavior_Template>(*behaviors);
+    registerClass<Tav_AICrumblerStaticBehavior_Template>(*behaviors);
+    registerClass<Tav_AICrumblerWindBehavior_Template>(*behaviors);
+    registerClass<Tav_AIZibberRoamingBehavior_Template>(*behaviors);
+    registerClass<Tav_AIZibberTweenedBehavior_Template>(*behaviors);
   }
   if (ClassFactoryMap* actions = maps.aiActionTemplates) {
     registerClass<Tav_AIPerformHitPunchAction_Template>(*actions);
