@@ -31,7 +31,10 @@ void Tav_AICrumblerWindBehavior::finishSetup() {
 
 void Tav_AICrumblerWindBehavior::onEvent(Event* event) {
   Tav_AIGroundBaseMovementBehavior::onEvent(event);
-  if (dynamic_cast<WindStim*>(event) != nullptr) m_windThisFrame = 1;
+  // each gust holds the walk for the hold time after it
+  if (dynamic_cast<WindStim*>(event) == nullptr) return;
+  m_windThisFrame = 1;
+  m_windTimer = m_windHoldTime;
 }
 
 void Tav_AICrumblerWindBehavior::end() {
