@@ -335,6 +335,7 @@ void Tav_PlayerControllerComponent::update(float dt) {
     if (m_currentState != m_stateDeath && m_currentState != m_stateDeadSoul) requestDeath(1);
     m_instantKill = false;
   }
+  if (hasPendingPolylineBounce()) applyPendingPolylineBounce();
   groundBookkeeping();
   collectRegions();
   m_forceFields.clear();
@@ -374,6 +375,7 @@ void Tav_PlayerControllerComponent::update(float dt) {
   updateIdleTime(dt);
   updateGravityBlend(dt);
   m_onGroundLastFrame = isOnEdge();
+  m_blockedSpeed = Vector2();
   if (Tav_PowerUpManager* powerUps = Tav_PowerUpManager::instance()) powerUps->update(dt);
   for (Tav_PowerUpDisplay* display : m_displays) display->update(dt);
   m_previousPosition = position2D(*m_actor);

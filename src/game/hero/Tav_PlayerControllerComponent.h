@@ -60,6 +60,8 @@ class FXControllerComponent;
 class PolyLine;
 class PolyLineEdge;
 class EventDetach;
+class EventBlockedByPolyline;
+class EventStickOnPolylineUpdate;
 class Tav_EventQueryHangInfo;
 
 class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent {
@@ -665,6 +667,13 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   bool isGeyserBlocking() const;
   /// The running direction the front end is told (2 right, 4 left) from his horizontal speed.
   void reportRunDirection(float speedX);
+  /// A bouncy edge he touched or was blocked by waits as a polyline bounce for the next update, which
+  /// turns it into an impulse; a plain edge that blocks his jump or fall keeps the speed it stopped.
+  void onStickOnPolylineUpdate(const EventStickOnPolylineUpdate& event);
+  void onBlockedByPolyline(const EventBlockedByPolyline& event);
+  void applyPendingPolylineBounce();
+  bool hasPendingPolylineBounce() const { return m_polylineBounce.hitLevel >= 0; }
+  Vector2 getBlockedSpeed() const { return m_blockedSpeed; }
 
   StateIdle& stateIdle() { return *m_stateIdle; }
   StateHitPrepare& stateHitPrepare() { return *m_stateHitPrepare; }
@@ -818,6 +827,18 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   void updateSkid();
   void updateMoveTimers(float dt);
   bool isWallJumpEdge(const PolyLine& polyline, std::int32_t edge, bool& lowWall) const;
+  void storePolylineBounce(std::uint32_t polyline, std::int32_t edge, Vector2 speed);
+  /// A bouncy edge touched (hit level -1: none).
+  struct PolylineBounce {
+    Vector2 edgeDirection;
+    std::int32_t hitLevel = -1;
+    ObjectHandle polyline{0u};
+    std::int32_t edge = -1;
+    NameId material;
+    Vector2 speed;
+  };
+  PolylineBounce m_polylineBounce;
+  Vector2 m_blockedSpeed;
   bool m_inputUnchanged = false;
   Vector2 m_inputRaw;
   std::int32_t m_facingRequest = 0;

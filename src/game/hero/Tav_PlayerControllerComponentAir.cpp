@@ -1,7 +1,8 @@
 // The hero in the air and on walls: the jump impulse by movement mode and its
 // air-control lock, air control, the jump gravity, the hover's movement, the
 // wall run that sticks him to walls while he sprints (and tells the front end
-// which way he runs), the wall jump, and the search for a wall to slide down.
+// which way he runs), the wall jump, the search for a wall to slide down, and
+// the bouncy edges he touches, which wait as an impulse the jump applies.
 
 #include <algorithm>
 #include <cmath>
@@ -490,7 +491,8 @@ bool Tav_PlayerControllerComponent::searchSlideWall(ObjectHandle storedPolyline,
   bool flipped = m_actor->isFlipped();
   if (isUTurning() && !m_uTurnCompleted) flipped = !flipped;
   const Vector2 facing = flipped ? getSideAxis() * -1.0f : getSideAxis();
-  const Vector2 approach = m_stickToPolyline->getSpeed();
+  const Vector2 approach =
+      m_blockedSpeed.x != 0.0f || m_blockedSpeed.y != 0.0f ? m_blockedSpeed : m_stickToPolyline->getSpeed();
   float lowest = 0.0f;
   for (std::uint32_t i = 0; i < contacts.m_count; ++i) {
     const PhysContact& contact = contacts.m_contacts[i];
@@ -548,6 +550,88 @@ bool Tav_PlayerControllerComponent::findWallForSlide() {
   if (!searchSlideWall(ObjectHandle(0u), -1, false, true, polyline, edge, ground) || ground) return false;
   setWallSlideEdge(polyline, edge);
   return true;
+}
+
+// ---- bouncy polylines ------------------------------------------------------------------
+
+void Tav_PlayerControllerComponent::storePolylineBounce(std::uint32_t polyline, std::int32_t edge,
+                                                        Vector2 speed) {
+  const PolyLine* line = resolvePolylineHandle(ObjectHandle(polyline));
+  if (line == nullptr || edge < 0 || std::uint32_t(edge) + 1 >= line->getPosCount()) return;
+  const PolyLineEdge& record = line->getEdgeAt(std::uint32_t(edge));
+  const Tav_GameMaterial_Template* material =
+      Tav_GameMaterial_Template::findGameMaterial(record.m_gameMaterial);
+  if (material == nullptr || material->m_bounce == 0) return;
+  m_polylineBounce.edgeDirection = record.m_direction;
+  m_polylineBounce.hitLevel = static_cast<std::int32_t>(material->m_damageLevel);
+  m_polylineBounce.polyline = ObjectHandle(polyline);
+  m_polylineBounce.edge = edge;
+  m_polylineBounce.material = record.m_gameMaterial;
+  m_polylineBounce.speed = speed;
+}
+
+void Tav_PlayerControllerComponent::onStickOnPolylineUpdate(const EventStickOnPolylineUpdate& event) {
+  if (event.m_polyline == 0) {
+    // off every polyline: the wall run ends unless he jumped from it
+    if (!(m_currentState == m_stateJump && m_wallRunJump) && m_stickToPolyline != nullptr) {
+      m_stickToPolyline->m_wallRun = 0;
+      m_stickToPolyline->m_wallRunLeaveOnConvexDown = 1;
+      m_stickToPolyline->m_wallRunGravity = 1;
+      m_wallRunTime = 0.0f;
+    }
+    return;
+  }
+  if (ObjectHandle(event.m_polyline) == m_lastBouncedPolyline) return;
+  storePolylineBounce(event.m_polyline, event.m_edge, event.m_speed);
+}
+
+void Tav_PlayerControllerComponent::onBlockedByPolyline(const EventBlockedByPolyline& event) {
+  if (!hasPendingImpulse() && ObjectHandle(event.m_polyline) != m_lastBouncedPolyline) {
+    storePolylineBounce(event.m_polyline, event.m_edge, event.m_vector0);
+    if (m_polylineBounce.hitLevel < 0 &&
+        (m_currentState == m_stateJump || m_currentState == m_stateFalling) && m_stickToPolyline != nullptr)
+      m_blockedSpeed = m_stickToPolyline->getSpeed();
+  }
+  if (m_stickToPolyline == nullptr || m_stickToPolyline->m_wallRun == 0) return;
+  const PolyLineEdge* edge = m_stickToPolyline->getCurrentEdge();
+  if (edge != nullptr && m_stickToPolyline->getEdgeOrientation(edge->m_direction) != 0) {
+    setSprinting(false);
+    m_stickToPolyline->m_wallRun = 0;
+    m_stickToPolyline->m_wallRunLeaveOnConvexDown = 1;
+    m_wallRunTime = 0.0f;
+    m_stickToPolyline->unstickFromEdge(false);
+  }
+}
+
+void Tav_PlayerControllerComponent::applyPendingPolylineBounce() {
+  if (m_polylineBounce.hitLevel < 0) return;
+  if (!hasPendingImpulse()) {
+    std::int32_t kind = 3;
+    Vector2 direction(-m_polylineBounce.edgeDirection.y, m_polylineBounce.edgeDirection.x);
+    if (const Tav_GameMaterial_Template* material =
+            Tav_GameMaterial_Template::findGameMaterial(m_polylineBounce.material)) {
+      if (material->m_upward != 0) {
+        kind = 4;
+        direction = m_gravityDir * -1.0f;
+      } else {
+        kind = material->getBounceKind();
+      }
+    }
+    const ObjectHandle bounced = m_polylineBounce.polyline;
+    setImpulse(std::uint32_t(m_polylineBounce.hitLevel), kind, m_polylineBounce.material, direction,
+               m_polylineBounce.speed);
+    m_lastBouncedPolyline = bounced;
+    if (hasPendingImpulse() || m_impulse.hitLevel > 0) {
+      if (const PolyLine* line = resolvePolylineHandle(bounced)) {
+        if (Actor* owner = line->getOwner()) {
+          EventBouncedOnPolyline event(bounced.value(), m_polylineBounce.edge, direction);
+          event.setSender(m_actor->getHandle());
+          owner->onEvent(&event);
+        }
+      }
+    }
+  }
+  m_polylineBounce = PolylineBounce();
 }
 
 }  // namespace ORV

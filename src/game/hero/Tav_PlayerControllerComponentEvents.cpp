@@ -186,9 +186,10 @@ void Tav_PlayerControllerComponent::reactToEvent(Event* event) {
   } else if (auto* marker = as<AnimGameplayEvent>(event)) {
     // his landing animation says when a fall's landing is over
     if (marker->m_name == NameId(kLandingOverMarker)) m_fallLanding = false;
-  } else if (as<EventStickOnPolylineUpdate>(event) != nullptr ||
-             as<EventBlockedByPolyline>(event) != nullptr) {
-    // the moves that follow the physics are the states' own
+  } else if (auto* stick = as<EventStickOnPolylineUpdate>(event)) {
+    onStickOnPolylineUpdate(*stick);
+  } else if (auto* blocked = as<EventBlockedByPolyline>(event)) {
+    onBlockedByPolyline(*blocked);
   } else if (as<EventPhysicsUpdated>(event) != nullptr) {
     updatePhantom();
   } else if (auto* acrobatic = as<Tav_EventQueryIsAccrobatic>(event)) {

@@ -6,29 +6,18 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <memory>
 #include <vector>
 
-#include "engine/actors/Actor.h"
-#include "engine/actors/ActorServices.h"
-#include "engine/core/ClassFactoryMap.h"
-#include "engine/events/EventFactory.h"
-#include "engine/physics/PhysicsTestSupport.h"
-#include "engine/physics/StickToPolylinePhysComponent.h"
-#include "game/hero/Tav_HeroStates.h"
-#include "game/hero/Tav_PlayerControllerComponent.h"
-#include "game/rules/GameClassRegistration.h"
+#include "HeroTerrainFixture.h"
 #include "game/rules/Tav_GameFlowHost.h"
 #include "game/rules/Tav_GameManager.h"
 #include "game/rules/Tav_PowerUpManager.h"
 
-using Hero = ORV::Tav_PlayerControllerComponent;
+using HeroTest::Hero;
+using HeroTest::kDt;
 using ORV::Vector2;
 
 namespace {
-
-constexpr float kDt = 1.0f / 60.0f;
 
 /// The front end's side of the running-direction reports.
 struct RecordingHost final : ORV::Tav_GameFlowHost {
@@ -44,90 +33,32 @@ struct RecordingHost final : ORV::Tav_GameFlowHost {
   std::vector<Report> reports;
 };
 
-class HeroMovesTest : public PhysicsTest::WorldFixture {
+class HeroMovesTest : public HeroTest::HeroTerrainFixture {
  protected:
   HeroMovesTest() {
-    ORV::registerEngineEventClasses(m_events);
-    ORV::registerGameClasses(ORV::EngineFactoryMaps{.events = &m_events});
-    ORV::actorServices() = ORV::ActorServices();
-    ORV::actorServices().eventFactory = &m_events;
-    m_physicsTemplate.m_radius = 0.5f;
     m_powerUps.registerPowerUps();
     m_game.setGameFlowHost(&m_host);
   }
-  ~HeroMovesTest() override {
-    if (m_hero != nullptr) m_hero->onActorClearComponents();
-    m_actor.reset();
-    m_polylines.clear();
-    m_game.setGameFlowHost(nullptr);
-    ORV::actorServices() = ORV::ActorServices();
-  }
+  ~HeroMovesTest() override { m_game.setGameFlowHost(nullptr); }
 
-  void addPolyline(std::initializer_list<Vector2> points) {
-    m_polylines.push_back(std::make_unique<ORV::PolyLine>());
-    PhysicsTest::setPoints(*m_polylines.back(), points, false);
-    m_polylines.back()->createBody(false);
-    m_polylines.back()->activateCollision();
-  }
-
-  /// The hero dropped at pos until he stands.
+  /// The hero dropped at pos until he stands, as the first player.
   void standAt(Vector2 pos) {
-    m_actor = std::make_unique<ORV::Actor>();
-    m_actor->setPos(ORV::Vector3(pos.x, pos.y, 0.0f));
-    m_hero = new Hero();
-    m_physics = new ORV::StickToPolylinePhysComponent();
-    m_actor->addComponent(m_hero);
-    m_actor->addComponent(m_physics);
-    m_physics->setActor(m_actor.get());
-    m_physics->setTemplate(&m_physicsTemplate);
-    m_hero->setActor(m_actor.get());
-    m_hero->setTemplate(&m_heroTemplate);
-    m_physics->onOwnerLoaded(ORV::LoadMode::First);
-    m_hero->onOwnerLoaded(ORV::LoadMode::First);
+    makeHero(pos);
     m_game.getPlayer().m_actor = m_actor->getHandle();
     m_game.getPlayer().m_hitPoints = 1;
-    for (int i = 0; i < 120 && !standing(); ++i) frame();
-    ASSERT_TRUE(standing());
+    for (int i = 0; i < 120 && !landed(); ++i) frame();
+    ASSERT_TRUE(landed());
   }
-  bool standing() const { return m_physics->isStuck() && m_hero->getCurrentState() == &m_hero->stateIdle(); }
-
-  void frame(const std::function<void(Hero&)>& actions = {}) {
-    if (actions) actions(*m_hero);
-    m_world->step(kDt);
-    m_hero->update(kDt);
-    m_physics->update(kDt);
-  }
-  void frames(int count, const std::function<void(Hero&)>& actions = {}) {
-    for (int i = 0; i < count; ++i) frame(actions);
-  }
-  static void right(Hero& hero) { hero.onInputActionValue(Hero::kRight, 1.0f); }
-  static void left(Hero& hero) { hero.onInputActionValue(Hero::kLeft, 1.0f); }
+  static void right(Hero& hero) { runRight(hero); }
+  static void left(Hero& hero) { runLeft(hero); }
   static void sprintRight(Hero& hero) {
     hero.onInputAction(Hero::kSprintHeld);
-    right(hero);
+    runRight(hero);
   }
-  /// A press in the jump area as the front end sends it, and the hold that follows.
-  static void press(Hero& hero) {
-    hero.onInputAction(Hero::kHoverPressed);
-    hero.onInputAction(Hero::kJump);
-    hold(hero);
-  }
-  static void hold(Hero& hero) {
-    hero.onInputAction(Hero::kJumpHeld);
-    hero.onInputAction(Hero::kHoverHeld);
-  }
-  Vector2 pos() const { return {m_actor->getPos().x, m_actor->getPos().y}; }
 
-  ORV::ClassFactoryMap m_events;
   ORV::Tav_PowerUpManager m_powerUps;
   ORV::Tav_GameManager m_game;
   RecordingHost m_host;
-  ORV::StickToPolylinePhysComponent_Template m_physicsTemplate;
-  ORV::Tav_PlayerControllerComponent_Template m_heroTemplate;
-  std::vector<std::unique_ptr<ORV::PolyLine>> m_polylines;
-  std::unique_ptr<ORV::Actor> m_actor;
-  Hero* m_hero = nullptr;
-  ORV::StickToPolylinePhysComponent* m_physics = nullptr;
 };
 
 TEST_F(HeroMovesTest, theStickIsClassedBySectorsWithTheRightOneFirst) {

@@ -1,0 +1,191 @@
+// The hero in a test scene of our own (data/scenes/test_moves.isc.json: ground
+// with slopes, a wall leaning at 75 degrees to run up, a springpad), from the
+// build's cooked data, driven frame by frame through the front end's entry
+// points: bounces on the springpad rise to the template's heights by their
+// strength, a run up the wall and the jump from it tell the front end which way
+// he runs, and pictures of him running, hovering and running up the wall match
+// the stored ones.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/actors/Actor.h"
+#include "engine/physics/StickToPolylinePhysComponent.h"
+#include "game/hero/Tav_HeroStates.h"
+#include "game/hero/Tav_PlayerControllerComponent.h"
+#include "game/rules/Tav_GameFlowHost.h"
+#include "game/rules/Tav_GameManager.h"
+#include "game/rules/Tav_PowerUpManager.h"
+#include "support/LevelSceneFixture.h"
+#include "support/ReferencePicture.h"
+
+namespace {
+
+using Hero = ORV::Tav_PlayerControllerComponent;
+
+std::string reference(const char* name) {
+  return std::string(TAVRIN_SOURCE_DIR) + "/tests/game/hero/reference/" + name;
+}
+
+struct RecordingHost final : ORV::Tav_GameFlowHost {
+  void setRunDirection(std::int32_t code, std::int64_t durationMs, std::int32_t kind) override {
+    reports.push_back({code, std::int32_t(durationMs), kind});
+  }
+  void clearChrono(bool) override {}
+  std::vector<std::array<std::int32_t, 3>> reports;
+};
+
+class HeroMovesSceneTest : public TestSupport::LevelSceneFixture {
+ protected:
+  void adoptManagers() override {
+    game = &m_engine->adopt(ORV::AdoptedManager::kGameRules, std::make_unique<ORV::Tav_GameManager>());
+    powerUps = &m_engine->adopt(ORV::AdoptedManager::kPowerUps, std::make_unique<ORV::Tav_PowerUpManager>());
+    powerUps->registerPowerUps();
+  }
+  void SetUp() override {
+    LevelSceneFixture::SetUp();
+    if (window == nullptr) return;
+    loadLevel("scenes/test_moves.isc");
+    ASSERT_NE(level, nullptr);
+    ASSERT_NE(hero, nullptr);
+    game->setGameFlowHost(&host);
+    game->getPlayer().m_actor = heroActor->getHandle();
+    game->getPlayer().m_hitPoints = 1;
+    physics = static_cast<ORV::StickToPolylinePhysComponent*>(
+        heroActor->findComponent(ORV::StickToPolylinePhysComponent::kClassId));
+    ASSERT_NE(physics, nullptr);
+    for (int i = 0; i < 120 && !(heroActor->isResourcesReady() && standing()); ++i) runFrames(1);
+    ASSERT_TRUE(standing());
+  }
+  void TearDown() override {
+    if (game != nullptr) game->setGameFlowHost(nullptr);
+    LevelSceneFixture::TearDown();
+  }
+
+  bool standing() const { return physics->isStuck() && hero->getCurrentState() == &hero->stateIdle(); }
+  ORV::Vector2 pos() const { return {heroActor->getPos().x, heroActor->getPos().y}; }
+  /// One frame with the front end's actions.
+  template <class Actions>
+  void frame(Actions actions) {
+    actions(*hero);
+    runFrames(1);
+  }
+  static void right(Hero& h) { h.onInputActionValue(Hero::kRight, 1.0f); }
+  static void sprintRight(Hero& h) {
+    h.onInputAction(Hero::kSprintHeld);
+    right(h);
+  }
+  static void press(Hero& h) {
+    h.onInputAction(Hero::kHoverPressed);
+    h.onInputAction(Hero::kJump);
+    hold(h);
+  }
+  static void hold(Hero& h) {
+    h.onInputAction(Hero::kJumpHeld);
+    h.onInputAction(Hero::kHoverHeld);
+  }
+  static void none(Hero&) {}
+  /// Places him standing at x on the ground.
+  void teleport(ORV::Vector2 at) {
+    heroActor->setPos(ORV::Vector3(at.x, at.y, heroActor->getPos().z));
+    physics->unstickFromEdge(true);
+    physics->setSpeed(ORV::Vector2());
+  }
+
+  ORV::Tav_GameManager* game = nullptr;
+  ORV::Tav_PowerUpManager* powerUps = nullptr;
+  ORV::StickToPolylinePhysComponent* physics = nullptr;
+  RecordingHost host;
+};
+
+TEST_F(HeroMovesSceneTest, bouncesOnTheSpringpadRiseToTheHeightOfTheirStrength) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  const ORV::Tav_PlayerControllerComponent_Template& data = *hero->heroTemplate();
+  // no hover here: a press in the air is a jump waiting for the landing
+  powerUps->setFlag(ORV::Tav_PowerUpManager::kFly, 0);
+  struct Case {
+    bool jumpBuffered;
+    float height;
+  };
+  // without a jump a small bounce, with one pressed just before the landing a medium one
+  for (const Case c :
+       {Case{false, data.m_bounceHeightKind3Level1}, Case{true, data.m_bounceHeightKind3Level2}}) {
+    SCOPED_TRACE(c.jumpBuffered);
+    // dropped over the pad (he may still be bouncing from the case before)
+    teleport({-32.0f, 5.0f});
+    for (int i = 0; i < 30 && hero->getCurrentState() != &hero->stateFalling(); ++i) frame(none);
+    ASSERT_EQ(hero->getCurrentState(), &hero->stateFalling());
+    int frames = 0;
+    while (hero->getCurrentState() != &hero->stateJump() && frames < 180) {
+      const bool nearPad = pos().y < 2.2f && physics->getSpeed().y < 0.0f;
+      frame(c.jumpBuffered && nearPad ? press : none);
+      ++frames;
+    }
+    ASSERT_EQ(hero->getCurrentState(), &hero->stateJump()) << "he never bounced";
+    // the impulse gives v = sqrt(2 |g| h), less the step of gravity it shared
+    const float g = hero->getGravity().length();
+    EXPECT_NEAR(physics->getSpeed().y + g / 60.0f, std::sqrt(2.0f * g * c.height), 0.05f);
+    const float start = pos().y;
+    float top = start;
+    for (int i = 0; i < 120 && physics->getSpeed().y >= 0.0f; ++i) {
+      frame(none);
+      top = std::max(top, pos().y);
+    }
+    EXPECT_NEAR(top - start, c.height, 0.15f * c.height);
+  }
+}
+
+TEST_F(HeroMovesSceneTest, aRunUpTheWallAndTheJumpFromItTellTheFrontEndWhichWayHeRuns) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  powerUps->setFlag(ORV::Tav_PowerUpManager::kWallRun, 1);
+  teleport({14.0f, 1.0f});
+  for (int i = 0; i < 60 && !standing(); ++i) frame(sprintRight);
+  bool onWall = false;
+  for (int i = 0; i < 240 && !onWall; ++i) {
+    frame(sprintRight);
+    const ORV::PolyLineEdge* edge = physics->getCurrentEdge();
+    onWall = edge != nullptr && physics->getEdgeOrientation(edge->m_direction) == 1;
+  }
+  ASSERT_TRUE(onWall) << "he runs up the wall while he sprints";
+  frame(sprintRight);
+  const ORV::Vector3 at = heroActor->getPos();
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(drawFrame(at.x, at.y + 0.6f, at.z + 4.0f),
+                                                   reference("moves_wall_run.png")));
+  ASSERT_FALSE(host.reports.empty());
+  EXPECT_EQ(host.reports.back(), (std::array<std::int32_t, 3>{2, 800, 1}));
+  host.reports.clear();
+  frame([](Hero& h) {
+    sprintRight(h);
+    press(h);
+  });
+  frame(sprintRight);
+  ASSERT_FALSE(host.reports.empty());
+  EXPECT_EQ(host.reports.back(), (std::array<std::int32_t, 3>{4, 800, 1}));
+}
+
+TEST_F(HeroMovesSceneTest, picturesOfHimRunningAndHoveringMatchTheStoredOnes) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  powerUps->setFlag(ORV::Tav_PowerUpManager::kFly, 1);
+  // running right along the flat
+  for (int i = 0; i < 40; ++i) frame(right);
+  ASSERT_TRUE(standing());
+  ORV::Vector3 at = heroActor->getPos();
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(drawFrame(at.x, at.y + 0.6f, at.z + 4.0f),
+                                                   reference("moves_run.png")));
+  // a jump, then hovering on the way down
+  frame(press);
+  for (int i = 0; i < 90 && physics->getSpeed().y > 0.0f; ++i) frame(hold);
+  frame(press);
+  for (int i = 0; i < 20; ++i) frame(hold);
+  ASSERT_EQ(hero->getCurrentState(), &hero->stateHelicopter());
+  at = heroActor->getPos();
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(drawFrame(at.x, at.y + 0.6f, at.z + 4.0f),
+                                                   reference("moves_hover.png")));
+}
+
+}  // namespace
