@@ -13,6 +13,7 @@
 
 #include "cook/Cook.h"
 #include "engine/runtime/EngineRuntime.h"
+#include "game/rules/GameClassRegistration.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -25,6 +26,8 @@ std::vector<char> bytesOf(const std::filesystem::path& file) {
 TEST(CookScenesTest, everySceneCooksToTheSameBytesTwice) {
   TestSupport::TempDir dir;
   ORV::EngineRuntime engine;
+  // the classes the content tool cooks with: scenes carry the game's components' instance data too
+  ORV::registerGameClasses(engine.factoryMaps());
   const std::unique_ptr<TavrinCook::CookRegistry> registry = TavrinCook::CookRegistry::forRunningEngine();
   int scenes = 0;
   for (const auto& entry :
