@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <string>
 
+#include "LevelTwoFixture.h"
 #include "engine/actors/Actor.h"
 #include "engine/ai/AIAction.h"
 #include "engine/animation/AnimLightComponent.h"
@@ -18,35 +18,19 @@
 #include "game/ai/Tav_BulletLauncherComponent.h"
 #include "game/ai/Tav_CrumblerAIComponent2.h"
 #include "game/ai/Tav_ZibberAIComponent.h"
-#include "game/rules/Tav_GameManager.h"
-#include "support/LevelSceneFixture.h"
 
 namespace {
 
-template <class T>
-T* componentOf(ORV::Actor& actor) {
-  for (ORV::ActorComponent* component : actor.getComponents()) {
-    if (auto* found = dynamic_cast<T*>(component)) return found;
-  }
-  return nullptr;
-}
+using LevelTwoTest::componentOf;
+using LevelTwoTest::reference;
 
-std::string reference(const char* name) {
-  return std::string(TAVRIN_SOURCE_DIR) + "/tests/game/level/reference/" + name;
-}
-
-class LevelTwoCreaturesTest : public TestSupport::LevelSceneFixture {
+class LevelTwoCreaturesTest : public LevelTwoTest::LevelTwoFixture {
  protected:
-  void adoptManagers() override {
-    game = &m_engine->adopt(ORV::AdoptedManager::kGameRules, std::make_unique<ORV::Tav_GameManager>());
-  }
-
   void SetUp() override {
     LevelSceneFixture::SetUp();
     if (window == nullptr) return;
-    loadLevel("scenes/w1_l2.isc");
-    ASSERT_NE(level, nullptr);
-    ASSERT_NE(heroActor, nullptr);
+    loadLevelTwo(2);
+    if (HasFatalFailure()) return;
     crumblerActor = find("crumbler");
     zibberActor = find("zibber");
     podActor = find("thornpod");
@@ -59,8 +43,6 @@ class LevelTwoCreaturesTest : public TestSupport::LevelSceneFixture {
     ASSERT_NE(crumbler, nullptr);
     ASSERT_NE(zibber, nullptr);
     ASSERT_NE(pod, nullptr);
-    game->getPlayer().m_actor = heroActor->getHandle();
-    game->getPlayer().m_hitPoints = 2;
     for (int i = 0; i < 120 && !allReady(); ++i) runFrames(1);
     ASSERT_TRUE(allReady());
   }
@@ -79,7 +61,6 @@ class LevelTwoCreaturesTest : public TestSupport::LevelSceneFixture {
     return entry != nullptr && entry->m_subAnim != nullptr ? entry->m_subAnim->m_name : ORV::NameId();
   }
 
-  ORV::Tav_GameManager* game = nullptr;
   ORV::Actor* crumblerActor = nullptr;
   ORV::Actor* zibberActor = nullptr;
   ORV::Actor* podActor = nullptr;

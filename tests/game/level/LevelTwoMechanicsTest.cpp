@@ -8,43 +8,29 @@
 
 #include <string>
 
+#include "LevelTwoFixture.h"
 #include "engine/actors/Actor.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 #include "game/level/Tav_DynamicFogComponent.h"
 #include "game/level/Tav_EyeAnimationComponent.h"
 #include "game/level/Tav_SkullCoinComponent.h"
 #include "game/rules/Tav_GameManager.h"
-#include "support/LevelSceneFixture.h"
 
 namespace {
 
-template <class T>
-T* componentOf(ORV::Actor& actor) {
-  for (ORV::ActorComponent* component : actor.getComponents()) {
-    if (auto* found = dynamic_cast<T*>(component)) return found;
-  }
-  return nullptr;
-}
+using LevelTwoTest::componentOf;
+using LevelTwoTest::reference;
 
-std::string reference(const char* name) {
-  return std::string(TAVRIN_SOURCE_DIR) + "/tests/game/level/reference/" + name;
-}
-
-class LevelTwoMechanicsTest : public TestSupport::LevelSceneFixture {
+class LevelTwoMechanicsTest : public LevelTwoTest::LevelTwoFixture {
  protected:
-  void adoptManagers() override {
-    game = &m_engine->adopt(ORV::AdoptedManager::kGameRules, std::make_unique<ORV::Tav_GameManager>());
-  }
-
   void SetUp() override {
     LevelSceneFixture::SetUp();
     if (window == nullptr) return;
-    loadLevel("scenes/w1_l2.isc");
-    ASSERT_NE(level, nullptr);
-    ORV::Scene* scene = level;
-    coinActor = static_cast<ORV::Actor*>(scene->findPickableByName("skullcoin"));
-    watcherActor = static_cast<ORV::Actor*>(scene->findPickableByName("watcher"));
-    farActor = static_cast<ORV::Actor*>(scene->findPickableByName("watcher_far"));
+    loadLevelTwo(1);
+    if (HasFatalFailure()) return;
+    coinActor = find("skullcoin");
+    watcherActor = find("watcher");
+    farActor = find("watcher_far");
     ASSERT_NE(farActor, nullptr);
     ASSERT_NE(heroActor, nullptr);
     ASSERT_NE(coinActor, nullptr);
@@ -60,8 +46,6 @@ class LevelTwoMechanicsTest : public TestSupport::LevelSceneFixture {
     ASSERT_NE(coin, nullptr);
     ASSERT_NE(eyes, nullptr);
     ASSERT_NE(fog, nullptr);
-    game->getPlayer().m_actor = heroActor->getHandle();
-    game->getPlayer().m_hitPoints = 1;
     for (int i = 0; i < 120 && !(coinActor->isResourcesReady() && watcherActor->isResourcesReady()); ++i)
       runFrames(1);
     ASSERT_TRUE(coinActor->isResourcesReady());
@@ -76,7 +60,6 @@ class LevelTwoMechanicsTest : public TestSupport::LevelSceneFixture {
     }
   }
 
-  ORV::Tav_GameManager* game = nullptr;
   ORV::Actor* coinActor = nullptr;
   ORV::Actor* watcherActor = nullptr;
   ORV::Actor* farActor = nullptr;
