@@ -1,12 +1,15 @@
 // Animated creatures drawn by the engine's graphics adapter on the headless GL
-// context, as a level draws them: each frame every creature is posed from two
-// blended tracks, its patches are tessellated, and the adapter's list draws
-// them. The figures are the main thread's own CPU time (the software
+// context, as a level draws them: each frame every creature (10 bones and 9
+// patches, the size of world 1's ground enemy) is posed from two blended
+// tracks, its patches are tessellated, and the adapter's list draws them. The
+// heap keeps its freed top, as the game's does. The figures are the main thread's own CPU time (the software
 // rasterizer's threads apart):
 //
-// - per creature at 10, 100, 300 and 1,000 creatures, with the GL draws a frame.
-//   Goals: the cost per creature at 1,000 at most 1.3x the cost at 10, and 1,000
-//   creatures within a 60 Hz frame;
+// - per creature at 10, 100, 300 and 1,000 creatures, with the GL draws a frame,
+//   beside the previous way: each creature drawn on its own, outside the list
+//   (its vertices uploaded into its own buffers, one draw per chunk). Goals: the
+//   cost per creature at 1,000 at most 1.3x the cost at 10, and 1,000 creatures
+//   within a 60 Hz frame;
 // - the resident memory of 300 creatures over 20,000 frames. Goal: within 10%
 //   of its value after the first minute (3,600 frames).
 //
@@ -23,6 +26,7 @@
 #include "framework/graphics/OGLGraphic.h"
 #include "framework/graphics/textures/IPOGLTexture.h"
 #include "platform/gl/GLFunctions.h"
+#include "platform/system/Heap.h"
 #include "platform/window/Window.h"
 #include "support/AnimCharacters.h"
 #include "support/BenchSurface.h"
@@ -37,6 +41,8 @@ constexpr int kSurface = 256;
 constexpr int kMostCreatures = 1000;
 constexpr int kTextureSize = 64;
 constexpr int kCreaturesPerRow = 40;
+constexpr std::uint32_t kCreatureBones = 10;
+constexpr std::uint32_t kCreaturePatches = 9;
 constexpr double kFrameMs = 1000.0 / 60.0;
 
 struct Scene {
@@ -67,7 +73,8 @@ Scene& scene() {
     sc->adapter->setTransform(1, ortho);
     sc->adapter->setTransform(0, ORV::Matrix44::identity());
 
-    sc->creatures = std::make_unique<BenchSupport::AnimCharacters>(*sc->adapter);
+    sc->creatures =
+        std::make_unique<BenchSupport::AnimCharacters>(*sc->adapter, kCreatureBones, kCreaturePatches);
     static_cast<ORV::Texture*>(sc->creatures->texture.get())
         ->setPlatformTexture(sc->platformTexture.get(), kTextureSize, kTextureSize);
     for (int c = 0; c < kMostCreatures; ++c) {
@@ -79,32 +86,40 @@ Scene& scene() {
   return *s;
 }
 
-// One frame of the first count creatures: posed, queued, drawn.
-void drawFrame(Scene& s, int count) {
+enum class Way { kList, kOneDrawEach };
+
+// One frame of the first count creatures: posed, then queued and drawn by the list, or each
+// drawn at once on its own.
+void drawFrame(Scene& s, int count, Way way = Way::kList) {
   for (int c = 0; c < count; ++c) {
     ORV::AnimMeshInstance& creature = *s.creatures->characters[c];
     BenchSupport::AnimCharacters::pose(creature, s.frame);
     creature.getPose().m_drawPass = 0;
-    s.adapter->addPrimitive(&creature, ORV::GFXPrimitiveKind::kAnimMesh, nullptr, 0, 0.0f);
+    if (way == Way::kList) {
+      s.adapter->addPrimitive(&creature, ORV::GFXPrimitiveKind::kAnimMesh, nullptr, 0, 0.0f);
+    } else {
+      s.drawer.drawPatches(creature);
+    }
   }
   s.adapter->drawPrimitiveList();
   s.frame = s.frame >= BenchSupport::AnimCharacters::kLastFrame ? 0.0f : s.frame + 1.0f;
 }
 
 std::map<int, double> g_microsPerCreature;
+std::map<int, double> g_previousMicrosPerCreature;
 
-void BM_Creatures(benchmark::State& state) {
+void runCreatures(benchmark::State& state, Way way) {
   Scene& s = scene();
   if (!s.ok) return state.SkipWithError("no GL context");
   const int count = static_cast<int>(state.range(0));
   // warm up: every creature's buffers made and the driver's state variants compiled
-  for (int k = 0; k < 3; ++k) drawFrame(s, count);
+  for (int k = 0; k < 3; ++k) drawFrame(s, count, way);
   GL::gl().glFinish();
   BenchSupport::DrawCallCounter counter;
   double cpu = 0.0;
   for (auto _ : state) {
     const double start = BenchSupport::threadCpuSeconds();
-    drawFrame(s, count);
+    drawFrame(s, count, way);
     cpu += BenchSupport::threadCpuSeconds() - start;
     state.PauseTiming();
     GL::gl().glFinish();
@@ -112,18 +127,20 @@ void BM_Creatures(benchmark::State& state) {
   }
   const double frames = static_cast<double>(state.iterations());
   const double frameMs = cpu * 1000.0 / frames;
-  g_microsPerCreature[count] = frameMs * 1000.0 / count;
+  (way == Way::kList ? g_microsPerCreature : g_previousMicrosPerCreature)[count] = frameMs * 1000.0 / count;
   state.counters["us_per_creature"] = frameMs * 1000.0 / count;
   state.counters["frame_ms"] = frameMs;
   state.counters["draws_per_frame"] = static_cast<double>(counter.draws()) / frames;
 }
-BENCHMARK(BM_Creatures)
-    ->ArgName("creatures")
-    ->Arg(10)
-    ->Arg(100)
-    ->Arg(300)
-    ->Arg(1000)
-    ->Unit(benchmark::kMillisecond);
+
+void BM_Creatures(benchmark::State& state) { runCreatures(state, Way::kList); }
+void BM_CreaturesOneDrawEach(benchmark::State& state) { runCreatures(state, Way::kOneDrawEach); }
+// 10, 100, 300 and 1,000 creatures.
+void creatureCounts(benchmark::internal::Benchmark* bench) {
+  bench->ArgName("creatures")->Arg(10)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_CreaturesOneDrawEach)->Apply(creatureCounts);
+BENCHMARK(BM_Creatures)->Apply(creatureCounts);
 
 long residentKilobytes() {
   long pages = 0, resident = 0;
@@ -134,15 +151,17 @@ long residentKilobytes() {
   return resident * 4;
 }
 
+// Arg 0: drawn by the list; 1: each on its own (the previous way).
 void BM_ResidentMemoryOf300Creatures(benchmark::State& state) {
   Scene& s = scene();
   if (!s.ok) return state.SkipWithError("no GL context");
+  const Way way = state.range(0) == 0 ? Way::kList : Way::kOneDrawEach;
   constexpr int kFrames = 20000;
   constexpr int kFirstMinute = 3600;
   for (auto _ : state) {
     long afterMinute = 0, highest = 0;
     for (int f = 1; f <= kFrames; ++f) {
-      drawFrame(s, 300);
+      drawFrame(s, 300, way);
       // the driver may queue frames: wait now and then, as a paced window does
       if (f % 60 == 0) GL::gl().glFinish();
       if (f == kFirstMinute) afterMinute = residentKilobytes();
@@ -152,20 +171,31 @@ void BM_ResidentMemoryOf300Creatures(benchmark::State& state) {
     state.counters["rss_highest_mb"] = double(highest) / 1024.0;
     state.counters["growth"] = afterMinute > 0 ? double(highest) / double(afterMinute) : 0.0;
     std::printf(
-        "300 creatures: RSS %.1f MB after the first minute, at most %.1f MB up to frame %d: %.3fx "
+        "300 creatures%s: RSS %.1f MB after the first minute, at most %.1f MB up to frame %d: %.3fx "
         "(goal: at most 1.10x)\n",
-        double(afterMinute) / 1024.0, double(highest) / 1024.0, kFrames,
-        afterMinute > 0 ? double(highest) / double(afterMinute) : 0.0);
+        way == Way::kList ? "" : " (one draw each, previous)", double(afterMinute) / 1024.0,
+        double(highest) / 1024.0, kFrames, afterMinute > 0 ? double(highest) / double(afterMinute) : 0.0);
   }
 }
-BENCHMARK(BM_ResidentMemoryOf300Creatures)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ResidentMemoryOf300Creatures)
+    ->ArgName("oneDrawEach")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  Platform::keepFreedHeapForReuse();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
+  if (g_previousMicrosPerCreature.count(10) != 0 && g_previousMicrosPerCreature.count(1000) != 0) {
+    const double at10 = g_previousMicrosPerCreature[10], at1000 = g_previousMicrosPerCreature[1000];
+    std::printf("one draw each (previous): %.1f us per creature at 10, %.1f us at 1,000: %.2fx\n", at10,
+                at1000, at1000 / at10);
+  }
   if (g_microsPerCreature.count(10) != 0 && g_microsPerCreature.count(1000) != 0) {
     const double at10 = g_microsPerCreature[10], at1000 = g_microsPerCreature[1000];
     std::printf("cost per creature: %.1f us at 10, %.1f us at 1,000: %.2fx (goal: at most 1.30x)\n", at10,

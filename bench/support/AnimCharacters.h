@@ -1,6 +1,7 @@
 #pragma once
-// Animated characters for the animation benchmarks: one skeleton of 40 bones,
-// one patch bank of 60 patches over them on one texture, two tracks blended
+// Animated characters for the animation benchmarks: one skeleton (40 bones
+// unless asked otherwise), one patch bank of patches over them (60 unless
+// asked otherwise) on one texture, two tracks blended
 // half and half, and as many characters as a benchmark asks for, each an
 // AnimMeshInstance posed from both tracks. The graphics adapter is the
 // caller's, made before the characters (their patch index buffer is its).
@@ -25,12 +26,11 @@ namespace BenchSupport {
 
 class AnimCharacters {
  public:
-  static constexpr std::uint32_t kBones = 40;
-  static constexpr std::uint32_t kPatches = 60;
   static constexpr std::uint32_t kKeysPerBone = 12;
   static constexpr float kLastFrame = 118.0f;
 
-  explicit AnimCharacters(ORV::GFXAdapter& adapter) : m_adapter(adapter) {
+  explicit AnimCharacters(ORV::GFXAdapter& adapter, std::uint32_t bones = 40, std::uint32_t patches = 60)
+      : m_adapter(adapter), m_boneCount(bones), m_patchCount(patches) {
     ORV::ResourceLoader::setCreator(ORV::ResourceType::kTexture, &ORV::Texture::create);
     adapter.createPatchBuffers();
     makeSkeleton();
@@ -74,9 +74,9 @@ class AnimCharacters {
   void makeSkeleton() {
     skeleton = resources.getResource(ORV::ResourceType::kAnimSkeleton, ORV::FilePath::fromCString("b/c.skl"));
     auto skl = std::make_unique<ORV::AnimSkeleton>();
-    skl->m_bones.resize(kBones);
-    skl->m_restPose.resize(kBones);
-    for (std::uint32_t b = 0; b < kBones; ++b) {
+    skl->m_bones.resize(m_boneCount);
+    skl->m_restPose.resize(m_boneCount);
+    for (std::uint32_t b = 0; b < m_boneCount; ++b) {
       skl->m_bones[b].m_name = boneName(b);
       skl->m_bones[b].m_index = std::int32_t(b);
       // a tree: each bone hangs from the one four places before it
@@ -96,24 +96,24 @@ class AnimCharacters {
     auto pbk = std::make_unique<ORV::AnimPatchBank>();
     pbk->m_texture = texture;
     auto tpl = std::make_unique<ORV::AnimTemplate>();
-    tpl->m_bones.resize(kBones);
-    tpl->m_restPose.resize(kBones);
-    for (std::uint32_t b = 0; b < kBones; ++b) {
+    tpl->m_bones.resize(m_boneCount);
+    tpl->m_restPose.resize(m_boneCount);
+    for (std::uint32_t b = 0; b < m_boneCount; ++b) {
       tpl->m_bones[b].m_name = boneName(b);
       tpl->m_boneTable.set(boneName(b), b);
       tpl->m_restPose[b].m_length = 0.3f;
     }
-    tpl->m_points.resize(kPatches * 4);
-    for (std::uint32_t p = 0; p < kPatches * 4; ++p) {
+    tpl->m_points.resize(m_patchCount * 4);
+    for (std::uint32_t p = 0; p < m_patchCount * 4; ++p) {
       ORV::AnimPatchPoint& point = tpl->m_points[p];
       point.m_index = p;
-      point.m_bone = &tpl->m_bones[(p / 4) % kBones];
+      point.m_bone = &tpl->m_bones[(p / 4) % m_boneCount];
       point.m_localPosition = {(p % 4) < 2 ? 0.0f : 1.0f, (p % 2) == 0 ? -0.2f : 0.2f};
       point.m_localTangent = {0.0f, -1.0f};
       point.m_uv = {(p % 4) < 2 ? 0.0f : 1.0f, float(p % 2)};
       point.m_uvTangent = {0.0f, 1.0f};
     }
-    for (std::uint32_t q = 0; q < kPatches; ++q) {
+    for (std::uint32_t q = 0; q < m_patchCount; ++q) {
       ORV::AnimPatch patch;
       patch.m_bank = pbk.get();
       patch.m_pointCount = 4;
@@ -135,7 +135,7 @@ class AnimCharacters {
       track->m_angleRange = 3.14159f;
       track->m_positionRange = 1.0f;
       track->m_scaleRange = 2.0f;
-      for (std::uint32_t b = 0; b < kBones; ++b) {
+      for (std::uint32_t b = 0; b < m_boneCount; ++b) {
         track->m_keyRanges.push_back(
             {std::uint16_t(track->m_keys.size()), std::uint16_t(kKeysPerBone), 0, 0});
         for (std::uint32_t k = 0; k < kKeysPerBone; ++k) {
@@ -157,6 +157,8 @@ class AnimCharacters {
   }
 
   ORV::GFXAdapter& m_adapter;
+  std::uint32_t m_boneCount;
+  std::uint32_t m_patchCount;
 };
 
 }  // namespace BenchSupport

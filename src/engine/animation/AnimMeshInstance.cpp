@@ -474,10 +474,15 @@ bool AnimMeshInstance::drawPatches(const AnimOverrideRecord& record) {
   beginChunk(writer, 0, multiplier, record);
   const bool cornerColours = pose.m_vertexFormat == 7;
   const float z = pose.m_depth;
+  // A finished chunk is handed to the adapter at once: the writer is free for the next one.
+  bool isLastDrawn = false;
   // Moves to the next chunk (made like the first when missing); false when none can be made.
   auto nextChunk = [&]() {
-    writer.flush();
-    if (k + 1 >= m_chunks.size() && !addVertexChunkLikeFirst()) return false;
+    gfx->drawPatchChunk(writer, cornerColours);
+    if (k + 1 >= m_chunks.size() && !addVertexChunkLikeFirst()) {
+      isLastDrawn = true;
+      return false;
+    }
     ++k;
     m_chunks[k]->matrix = m_chunks[0]->matrix;
     beginChunk(writer, k, multiplier, record);
@@ -553,14 +558,7 @@ bool AnimMeshInstance::drawPatches(const AnimOverrideRecord& record) {
       tessellate();
     }
   }
-  writer.flush();
-  for (std::size_t c = 0; c <= k; ++c) {
-    if (pose.m_vertexFormat == 7) {
-      gfx->drawMesh(*m_chunks[c], 0);
-    } else {
-      gfx->drawMeshNoUVAnim(*m_chunks[c], 0);
-    }
-  }
+  if (!isLastDrawn) gfx->drawPatchChunk(writer, cornerColours);
   gfx->setColorMultiplier(ColorRGBA(1.0f, 1.0f, 1.0f, 1.0f));
   gfx->setColorBlend(ColorRGBA(0.0f, 0.0f, 0.0f, 0.0f));
   if (pose.m_bounds.min.x <= pose.m_bounds.max.x && pose.m_bounds.min.y <= pose.m_bounds.max.y) {

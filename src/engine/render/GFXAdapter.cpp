@@ -4,6 +4,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/render/Texture.h"
+#include "engine/render/VertexWriter.h"
 #include "engine/resources/Resource.h"
 #include "platform/Log.h"
 
@@ -96,6 +97,7 @@ void GFXAdapter::drawSpriteRecord(const GFXPrimitive& record) {
 void GFXAdapter::drawPrimitiveList() {
   const std::uint32_t count = m_mainList.getCount();
   if (count == 0) return;
+  m_isDrawingLists = true;
   m_mainList.sort();
   GFXPrimitive* const* sorted = m_mainList.getSorted();
   for (std::uint32_t i = 0; i < count; ++i) {
@@ -136,12 +138,25 @@ void GFXAdapter::drawPrimitiveList() {
   }
   m_mainList.clear();
   flushDeferredDraws();
+  m_isDrawingLists = false;
   unsetTexture(0, nullptr, 1);
+}
+
+void GFXAdapter::drawPatchChunk(VertexWriter& writer, bool animateUV) {
+  DynamicMesh* chunk = writer.getMesh();
+  writer.flush();
+  if (chunk == nullptr) return;
+  if (animateUV) {
+    drawMesh(*chunk, 0);
+  } else {
+    drawMeshNoUVAnim(*chunk, 0);
+  }
 }
 
 void GFXAdapter::drawScreenLayers() {
   flushDeferredDraws();
   begin2D();
+  m_isDrawingLists = true;
   // Screen meshes take the multiplier and blend colour in force; start from neutral ones so a
   // tint left by the world pass does not colour the interface.
   setColorMultiplier(ColorRGBA::white());
@@ -173,6 +188,8 @@ void GFXAdapter::drawScreenLayers() {
     bank.meshes.clear();
     bank.animMeshes.clear();
   }
+  flushDeferredDraws();
+  m_isDrawingLists = false;
   end2D();
 }
 

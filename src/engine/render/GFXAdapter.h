@@ -244,6 +244,14 @@ class GFXAdapter : public TemplateSingleton<GFXAdapter> {
   /// Draws whatever the platform adapter holds back to batch (called at the end of the main
   /// list and before the screen layers).
   virtual void flushDeferredDraws() {}
+  /// Draws the chunk writer was begun on (an animated instance's patches): the default flushes
+  /// the writer into the chunk's buffer and draws the chunk. An adapter may instead keep the
+  /// vertices with those of the chunks drawn after it under the same state and draw them
+  /// together, by the end of drawPrimitiveList or drawScreenLayers at the latest.
+  virtual void drawPatchChunk(VertexWriter& writer, bool animateUV);
+  /// True while drawPrimitiveList or drawScreenLayers runs: what is drawn then may be drawn
+  /// later in the same list, before the list's end.
+  bool isDrawingLists() const { return m_isDrawingLists; }
 
   // ==== helpers =================================================================================
   /// setTexture with the handle's texture when the handle is valid and the texture is usable
@@ -291,6 +299,7 @@ class GFXAdapter : public TemplateSingleton<GFXAdapter> {
   ColorRGBA m_colorMultiplier = ColorRGBA::white();
   ColorRGBA m_colorBlend{0.0f, 0.0f, 0.0f, 0.0f};
   IAnimMeshDrawer* m_animDrawer = nullptr;
+  bool m_isDrawingLists = false;
   IFluidDrawer* m_fluidDrawer = nullptr;
 };
 

@@ -6,6 +6,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/render/Texture.h"
+#include "engine/render/VertexWriter.h"
 #include "framework/device/DeviceMgr.h"
 #include "framework/files/FileMgr.h"
 #include "framework/graphics/Graphic.h"
@@ -120,6 +121,9 @@ GFXAdapter_Vesk::~GFXAdapter_Vesk() {
   for (GFXVertexBuffer* buffer : getBuffers().vertexBuffers) releasePlatformVertexBuffer(*buffer);
   for (GFXIndexBuffer* buffer : getBuffers().indexBuffers) releasePlatformIndexBuffer(*buffer);
   if (m_spriteBuffer != nullptr) m_spriteBuffer->release();
+  for (auto& buffer : m_patchBuffers) {
+    if (buffer != nullptr) buffer->release();
+  }
 }
 
 // ============================================================================
@@ -398,6 +402,7 @@ void GFXAdapter_Vesk::createPlatformIndexBuffer(GFXIndexBuffer& buffer) {
 }
 
 void GFXAdapter_Vesk::releasePlatformIndexBuffer(GFXIndexBuffer& buffer) {
+  if (m_patchBatch.indices == &buffer) flushPatchBatch();
   auto* platform = static_cast<Vesk::IndexBuffer*>(buffer.platformBuffer);
   if (platform == nullptr) return;
   if (Vesk::RenderState::requested().indexBuffer == platform)
@@ -468,21 +473,29 @@ void GFXAdapter_Vesk::drawWith(std::uint32_t type, GFXVertexBuffer* buffer, GFXI
       break;
   }
   if (primitives == 0) return;
+  drawFromPlatform(frameworkType, static_cast<Vesk::VertexBuffer*>(buffer->platformBuffer),
+                   indices != nullptr ? static_cast<Vesk::IndexBuffer*>(indices->platformBuffer) : nullptr,
+                   first, primitives);
+}
+
+void GFXAdapter_Vesk::drawFromPlatform(std::uint32_t frameworkType, Vesk::VertexBuffer* platform,
+                                       Vesk::IndexBuffer* indices, std::uint32_t first,
+                                       std::uint32_t primitives) {
   flushDeferredDraws();
   const ColorRGBA& multiplier = getColorMultiplier();
   m_graphic->setColor(multiplier.r, multiplier.g, multiplier.b);
   m_graphic->setAlpha(multiplier.a);
-  auto* platform = static_cast<Vesk::VertexBuffer*>(buffer->platformBuffer);
   Vesk::RenderStateBlock& requested = Vesk::RenderState::requested();
   requested.vertexBuffers[0] = platform;
   requested.clientFlags |= platform->getVertexDecl();
-  if (indices != nullptr) requested.indexBuffer = static_cast<Vesk::IndexBuffer*>(indices->platformBuffer);
+  if (indices != nullptr) requested.indexBuffer = indices;
   pushMatrices();
   applyColorStage(multiplier, getColorBlend());
   if (indices != nullptr) {
     m_graphic->drawIndexedPrimitives(static_cast<int>(primitives));
   } else {
-    m_graphic->drawPrimitives(frameworkType, static_cast<int>(first), static_cast<int>(primitives));
+    m_graphic->drawPrimitives(static_cast<int>(frameworkType), static_cast<int>(first),
+                              static_cast<int>(primitives));
   }
   m_graphic->setTextureCombine(Vesk::TextureCombine::kModulate, Vesk::ColorRGBA{});
   requested.vertexBuffers[0] = nullptr;
@@ -564,6 +577,7 @@ void GFXAdapter_Vesk::drawMeshNoUVAnim(DynamicMesh& mesh, std::uint32_t /*flag*/
 
 void GFXAdapter_Vesk::drawSprite(const SpriteParams& sprite) {
   if (m_graphic == nullptr || (sprite.color >> 24) == 0) return;
+  flushPatchBatch();
   Vesk::Texture* texture = Vesk::RenderState::requested().textures[0];
   // One batch holds sprites that share texture, blend preset and blend colour.
   if (!m_spriteBatch.empty() && (texture != m_batchTexture || sprite.blendMode != m_batchBlendMode ||
@@ -615,6 +629,12 @@ void GFXAdapter_Vesk::drawSprite(const SpriteParams& sprite) {
 }
 
 void GFXAdapter_Vesk::flushDeferredDraws() {
+  // At most one of the two holds anything: each flushes the other before collecting.
+  flushPatchBatch();
+  flushSpriteBatch();
+}
+
+void GFXAdapter_Vesk::flushSpriteBatch() {
   if (m_spriteBatch.empty() || m_graphic == nullptr) return;
   if (m_spriteBuffer == nullptr) {
     m_spriteBuffer.reset(
@@ -644,6 +664,115 @@ void GFXAdapter_Vesk::flushDeferredDraws() {
   m_world = world;
   updateCombinedMatrices();
   m_spriteBatch.clear();
+}
+
+// ============================================================================
+// [SECTION] animated patches
+// ============================================================================
+
+bool GFXAdapter_Vesk::canBatchPatches(const DynamicMesh& chunk, const VertexWriter& writer,
+                                      bool animateUV) const {
+  if (m_graphic == nullptr || !isDrawingLists() || chunk.elements.size() != 1 || writer.getCount() == 0)
+    return false;
+  const std::uint32_t format = writer.getFormat();
+  if (format != VertexFormat::kColorUV && format != VertexFormat::kUV) return false;
+  const MeshElement& element = chunk.elements.front();
+  const MeshMaterial& material = element.material;
+  if (element.indexBuffer == nullptr || element.indexBuffer->platformBuffer == nullptr ||
+      element.count == 0 || element.count > element.indexBuffer->indexCount)
+    return false;
+  if ((material.materialKind >= 1 && material.materialKind <= 6) || (animateUV && material.uvAnim.flags != 0))
+    return false;
+  if (!material.texture.isValid()) return false;
+  auto* texture = static_cast<Texture*>(material.texture.get());
+  return texture->isKindOf(Texture::kClassId) && texture->isDrawable();
+}
+
+bool GFXAdapter_Vesk::joinsPatchBatch(const DynamicMesh& chunk, const VertexWriter& writer) const {
+  const PatchBatch& batch = m_patchBatch;
+  if (batch.vertices.empty()) return false;
+  const MeshElement& element = chunk.elements.front();
+  const MeshMaterial& material = element.material;
+  return element.indexBuffer == batch.indices && writer.getFormat() == batch.format &&
+         batch.indexCount + element.count <= batch.indices->indexCount &&
+         material.texture == batch.material.texture && material.blendMode == batch.material.blendMode &&
+         material.addressModeU == batch.material.addressModeU &&
+         material.addressModeV == batch.material.addressModeV &&
+         material.materialKind == batch.material.materialKind && chunk.matrix == batch.matrix &&
+         getColorMultiplier() == batch.multiplier && getColorBlend() == batch.blend;
+}
+
+void GFXAdapter_Vesk::drawPatchChunk(VertexWriter& writer, bool animateUV) {
+  DynamicMesh* chunk = writer.getMesh();
+  if (chunk == nullptr || !canBatchPatches(*chunk, writer, animateUV)) {
+    flushDeferredDraws();
+    GFXAdapter::drawPatchChunk(writer, animateUV);
+    return;
+  }
+  const MeshElement& element = chunk->elements.front();
+  PatchBatch& batch = m_patchBatch;
+  if (!joinsPatchBatch(*chunk, writer)) {
+    flushDeferredDraws();
+    batch.material = element.material;
+    batch.indices = element.indexBuffer;
+    batch.firstChunk = chunk;
+    batch.format = writer.getFormat();
+    batch.stride = writer.getStride();
+    batch.matrix = chunk->matrix;
+    batch.multiplier = getColorMultiplier();
+    batch.blend = getColorBlend();
+  }
+  // Each chunk's patches start at its first vertex: after the previous chunk's, the shared
+  // indices of the patches that follow address them.
+  const std::uint8_t* vertices = writer.getVertices();
+  batch.vertices.insert(batch.vertices.end(), vertices,
+                        vertices + std::size_t(writer.getCount()) * batch.stride);
+  batch.indexCount += element.count;
+}
+
+void GFXAdapter_Vesk::flushPatchBatch() {
+  PatchBatch& batch = m_patchBatch;
+  if (batch.vertices.empty()) return;
+  std::unique_ptr<Vesk::VertexBuffer>& stream =
+      m_patchBuffers[batch.format == VertexFormat::kColorUV ? 1 : 0];
+  if (stream == nullptr) {
+    stream.reset(m_graphic->createVertexBuffer(declarationOf(batch.format), Vesk::kUsageDynamic));
+  }
+  // Loading a count the buffer already holds room for rewrites it in place.
+  stream->load(batch.vertices.size() / batch.stride, batch.vertices.data());
+  const std::uint32_t count = batch.indexCount;
+  batch.vertices.clear();
+  batch.indexCount = 0;
+
+  // The batch is drawn in the middle of someone else's draw (a sprite's, a mesh's): what it
+  // sets for itself is put back, or that draw would take the batch's texture or matrix.
+  Vesk::RenderStateBlock& requested = Vesk::RenderState::requested();
+  const Vesk::RenderStateBlock saved = requested;
+  const Matrix44 world = m_world;
+  const Matrix44 textureMatrix = m_textureMatrix;
+  const std::uint32_t addressModes[2] = {m_addressModes[0][0], m_addressModes[0][1]};
+  const ColorRGBA multiplier = getColorMultiplier();
+  const ColorRGBA blend = getColorBlend();
+
+  applyDepthState(*batch.firstChunk, 0);
+  m_world = batch.matrix;
+  updateCombinedMatrices();
+  setMaterial(batch.material);
+  m_textureMatrix = Matrix44::identity();
+  setColorMultiplier(batch.multiplier);
+  setColorBlend(batch.blend);
+  drawFromPlatform(Vesk::PrimitiveType::kTriangleList, stream.get(),
+                   static_cast<Vesk::IndexBuffer*>(batch.indices->platformBuffer), 0, count / 3);
+
+  requested = saved;
+  m_world = world;
+  updateCombinedMatrices();
+  m_textureMatrix = textureMatrix;
+  m_addressModes[0][0] = addressModes[0];
+  m_addressModes[0][1] = addressModes[1];
+  setColorMultiplier(multiplier);
+  setColorBlend(blend);
+  batch.material = MeshMaterial{};
 }
 
 }  // namespace ORV

@@ -12,6 +12,12 @@
 // colour are collected and drawn in one call: they are transformed on the CPU
 // into one vertex buffer. The picture is the same as one draw per sprite.
 //
+// Animated patches drawn one after the other in a list with the same texture,
+// blend, matrix and colours are collected the same way: their vertices follow
+// each other in one streamed vertex buffer (grown, never re-created, so its
+// memory stays put), drawn with one call through the shared patch indices,
+// whose pattern carries on from one chunk to the next.
+//
 // Vertex formats are declared with their true stride and attribute offsets, so
 // terrain vertices that carry extra attributes (28 and 64 bytes) are read
 // correctly.
@@ -27,6 +33,7 @@
 
 namespace Vesk {
 class Graphic;
+class IndexBuffer;
 class Texture;
 class VertexBuffer;
 }  // namespace Vesk
@@ -73,6 +80,7 @@ class GFXAdapter_Vesk final : public GFXAdapter {
   void applyDepthState(const DynamicMesh& mesh, std::uint32_t flag) override;
   void resetDepthState() override;
   void flushDeferredDraws() override;
+  void drawPatchChunk(VertexWriter& writer, bool animateUV) override;
 
   /// Binds a framework texture (null unbinds) on a stage 0..3, then applies the address modes.
   virtual void bindTexture(std::uint32_t stage, Vesk::Texture* texture, std::uint32_t flag);
@@ -89,9 +97,31 @@ class GFXAdapter_Vesk final : public GFXAdapter {
     float u, v;
   };
 
+  // Animated patches collected since the last flush and what they share; the
+  // vertices of several chunks, in the order they were drawn.
+  struct PatchBatch {
+    MeshMaterial material;
+    GFXIndexBuffer* indices = nullptr;
+    const DynamicMesh* firstChunk = nullptr;
+    std::uint32_t format = 0;
+    std::uint32_t stride = 0;
+    Matrix44 matrix;
+    ColorRGBA multiplier;
+    ColorRGBA blend;
+    std::uint32_t indexCount = 0;
+    std::vector<std::uint8_t> vertices;
+  };
+
   void drawMeshElements(DynamicMesh& mesh, bool animateUV);
   void drawWith(std::uint32_t type, GFXVertexBuffer* buffer, GFXIndexBuffer* indices, std::uint32_t first,
                 std::uint32_t count);
+  void drawFromPlatform(std::uint32_t type, Vesk::VertexBuffer* buffer, Vesk::IndexBuffer* indices,
+                        std::uint32_t first, std::uint32_t count);
+  /// True when the chunk writer holds can wait in a batch: a plain textured chunk of patches.
+  bool canBatchPatches(const DynamicMesh& chunk, const VertexWriter& writer, bool animateUV) const;
+  bool joinsPatchBatch(const DynamicMesh& chunk, const VertexWriter& writer) const;
+  void flushPatchBatch();
+  void flushSpriteBatch();
   void pushMatrices();
   void applyColorStage(const ColorRGBA& multiplier, const ColorRGBA& blend);
   void applyAddressModes();
@@ -105,6 +135,9 @@ class GFXAdapter_Vesk final : public GFXAdapter {
   std::uint32_t m_batchBlendMode = 0;
   ColorRGBA m_batchColorBlend;
   std::unique_ptr<Vesk::VertexBuffer> m_spriteBuffer;
+  PatchBatch m_patchBatch;
+  // The streamed patch vertices: [0] without vertex colour, [1] with it.
+  std::unique_ptr<Vesk::VertexBuffer> m_patchBuffers[2];
 };
 
 }  // namespace ORV

@@ -55,6 +55,9 @@ class OGLGraphic : public virtual Graphic {
   /// Forgets which missing GL capabilities were already logged, so that each is
   /// logged again once. initRenderState calls it: a new context may lack others.
   static void resetLoggedWarnings();
+  /// Forgets every matrix and the combine mode sent: GL may hold anything. Code that sets
+  /// them with GL itself calls it afterwards.
+  static void forgetSentFixedState();
   /// Draws the quads gathered since the last flush (one glDrawArrays), if any.
   /// GL must still hold the state they were committed under.
   static void flushQuads();
@@ -159,8 +162,6 @@ class OGLGraphic : public virtual Graphic {
   /// The model-view matrix changed by other means than loadMatrix (a pop, a
   /// multiplication): the next loadMatrix sends its matrix whatever it is.
   static void forgetSentModelView();
-  /// Forgets every matrix and the combine mode sent: GL may hold anything.
-  static void forgetSentFixedState();
   void drawLines(const float* points, int count, int components, bool smooth, float width);
 
   uint8_t m_forceApply = 0;

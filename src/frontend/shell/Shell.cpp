@@ -501,10 +501,13 @@ void Shell::beginDisplayFrame() {
   Vesk::DeviceMgr* device = Vesk::DeviceMgr::getSingleton();
   m_window.loadScreenProjection(static_cast<float>(device->getLogicalWidth()),
                                 static_cast<float>(device->getLogicalHeight()));
+  // The window set the matrices with GL itself: the renderer's record of them is stale.
+  Vesk::OGLGraphic::forgetSentFixedState();
 }
 
 void Shell::endDisplayFrame() {
   m_window.resetProjection();
+  Vesk::OGLGraphic::forgetSentFixedState();
   m_window.present();
 }
 

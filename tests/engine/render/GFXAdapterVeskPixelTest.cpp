@@ -7,13 +7,16 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/animation/AnimMeshInstance.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GFXAdapter_Vesk.h"
 #include "engine/render/Texture.h"
+#include "engine/render/VertexWriter.h"
 #include "engine/resources/ResourceLoader.h"
 #include "engine/resources/ResourceManager.h"
 #include "framework/files/IPFileMgr.h"
@@ -534,6 +537,115 @@ TEST_F(GFXAdapterVeskPixelTest, matricesAreSentAgainOnlyWhenTheyOrGlChanged) {
   loadsOfADraw();
   EXPECT_TRUE(colorNear(at(20, 20), {255, 255, 255}));
   EXPECT_TRUE(colorNear(at(4, 20), {0, 0, 0}));
+}
+
+namespace {
+
+/// Draws each queued instance as one flat patch over its rectangle, with its texture and tint,
+/// handing the chunk to the adapter as an animated instance does.
+class RectanglePatchDrawer final : public ORV::IAnimMeshDrawer {
+ public:
+  struct Look {
+    float x0, y0, x1, y1;
+    ORV::Texture* texture;
+    ORV::ColorRGBA tint;
+  };
+
+  explicit RectanglePatchDrawer(ORV::GFXAdapter& adapter) : m_adapter(adapter) {}
+
+  void drawPatches(ORV::AnimMeshInstance& instance) override {
+    const Look& look = looks.at(&instance);
+    // edge A up the left side, edge B up the right one; one texel everywhere
+    const float controls[32] = {look.x0, look.y0,
+                                look.x0, look.y0 + (look.y1 - look.y0) / 3.0f,
+                                look.x0, look.y1 - (look.y1 - look.y0) / 3.0f,
+                                look.x0, look.y1,
+                                look.x1, look.y0,
+                                look.x1, look.y0 + (look.y1 - look.y0) / 3.0f,
+                                look.x1, look.y1 - (look.y1 - look.y0) / 3.0f,
+                                look.x1, look.y1,
+                                0.5f,    0.5f,
+                                0.5f,    0.5f,
+                                0.5f,    0.5f,
+                                0.5f,    0.5f,
+                                0.5f,    0.5f,
+                                0.5f,    0.5f,
+                                0.5f,    0.5f,
+                                0.5f,    0.5f};
+    m_writer.begin(&instance.getChunk(0), 0x4005);
+    ASSERT_TRUE(m_adapter.tessellatePatchNoColor(m_writer, look.texture, controls, 2, 2, 0.0f));
+    m_adapter.setColorMultiplier(look.tint);
+    m_adapter.drawPatchChunk(m_writer, false);
+    m_adapter.setColorMultiplier(ORV::ColorRGBA::white());
+  }
+  void drawPatchesOnScreen(ORV::AnimMeshInstance&, const ORV::Matrix44&) override {}
+
+  std::map<const ORV::AnimMeshInstance*, Look> looks;
+
+ private:
+  ORV::GFXAdapter& m_adapter;
+  ORV::VertexWriter m_writer{0x4005, 64};
+};
+
+}  // namespace
+
+// Animated instances drawn one after the other with the same texture and tint share one draw
+// (their vertices follow each other, the shared patch indices carry on); each still shows its own.
+TEST_F(GFXAdapterVeskPixelTest, animatedPatchesSharingTextureAndTintShareOneDraw) {
+  ORV::Texture* red = makeTexture("red.tga", 1, 1, {255, 0, 0, 255});
+  RectanglePatchDrawer drawer(*adapter);
+  adapter->setAnimMeshDrawer(&drawer);
+  std::uint32_t columns = 2, rows = 2;
+  std::vector<std::unique_ptr<ORV::AnimMeshInstance>> instances;
+  for (int k = 0; k < 3; ++k)
+    instances.push_back(
+        ORV::AnimMeshInstance::create(0x4005, adapter->getPatchIndexBuffer(columns, rows), 0));
+  const ORV::ColorRGBA plain(1, 1, 1, 1), halfRed(1, 0.5f, 0.5f, 1);
+  const struct {
+    const char* name;
+    ORV::Texture* textures[3];
+    ORV::ColorRGBA tints[3];
+    std::size_t draws;
+  } cases[] = {
+      {"one look", {white, white, white}, {plain, plain, plain}, 1},
+      {"two and one", {white, white, red}, {plain, plain, plain}, 2},
+      {"a texture between", {white, red, white}, {plain, plain, plain}, 3},
+      {"a tint between", {white, white, white}, {plain, halfRed, plain}, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    clear(0, 0, 0);
+    for (int k = 0; k < 3; ++k) {
+      const float x0 = 4.0f + 20.0f * float(k);
+      drawer.looks[instances[k].get()] = {x0, 8.0f, x0 + 16.0f, 40.0f, c.textures[k], c.tints[k]};
+      adapter->addPrimitive(instances[k].get(), ORV::GFXPrimitiveKind::kAnimMesh, nullptr, 0, float(k));
+    }
+    TestSupport::GLCallRecorder recorder;
+    adapter->drawPrimitiveList();
+    EXPECT_EQ(recorder.named("glDrawElements").size(), c.draws);
+    for (int k = 0; k < 3; ++k) {
+      const bool isRed = c.textures[k] == red;
+      const Rgb expected = isRed                 ? Rgb{255, 0, 0}
+                           : c.tints[k].g < 1.0f ? Rgb{255, 128, 128}
+                                                 : Rgb{255, 255, 255};
+      EXPECT_TRUE(colorNear(at(12 + 20 * k, 24), expected)) << "instance " << k;
+    }
+    EXPECT_TRUE(colorNear(at(22, 24), {0, 0, 0}));
+  }
+  // The collected patches are drawn when a sprite comes, whose texture was bound first: it keeps
+  // it, and the patches keep theirs.
+  clear(0, 0, 0);
+  drawer.looks[instances[0].get()] = {4.0f, 8.0f, 20.0f, 40.0f, white, plain};
+  adapter->addPrimitive(instances[0].get(), ORV::GFXPrimitiveKind::kAnimMesh, nullptr, 0, 0.0f);
+  ORV::SpriteParams sprite;
+  sprite.position = ORV::Vector3(40, 24, 0);
+  sprite.size = ORV::Vector2(16, 16);
+  sprite.color = 0xFFFFFFFFu;
+  adapter->addPrimitive(&sprite, ORV::GFXPrimitiveKind::kSprite, red, 0, 1.0f);
+  adapter->drawPrimitiveList();
+  EXPECT_TRUE(colorNear(at(12, 24), {255, 255, 255}));
+  EXPECT_TRUE(colorNear(at(40, 24), {255, 0, 0}));
+  adapter->setAnimMeshDrawer(nullptr);
 }
 
 TEST_F(GFXAdapterVeskPixelTest, texturesLoadFromTheDataFolderOrStandAsOnePixel) {
