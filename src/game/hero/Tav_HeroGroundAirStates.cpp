@@ -71,7 +71,17 @@ bool Tav_PlayerControllerComponent::StateIdle::checkStateChange(float /*dt*/) {
   if (owner.tryStartAttack()) return true;
   const Tav_PlayerControllerComponent_Template& data = tuning();
   if (m_jumped || !owner.isJumpBuffered() || (owner.getStateFlags() & kFlagAltShape) != 0) {
-    if (owner.isOnEdge()) return false;
+    if (owner.isOnEdge()) {
+      if (m_jumped) return false;
+      // turning on the spot against a bump: a push steps him over it
+      const bool still = m_stickToPolyline != nullptr && m_stickToPolyline->getSpeed().x == 0.0f &&
+                         m_stickToPolyline->getSpeed().y == 0.0f;
+      if (owner.isUTurning() && isSide(owner.getInputDirection()) && still && owner.tryStepOverBump()) {
+        owner.changeState(&owner.stateFalling());
+        return true;
+      }
+      return false;
+    }
     // he left the ground: off a wall while sprinting the air is his for a moment, else a jump may
     // still start from it
     if (owner.isSprinting() && m_lastEdgeKind != 0) {
@@ -241,8 +251,11 @@ void Tav_PlayerControllerComponent::StateJump::startJump() {
     m_rising = false;
     m_released = true;
     owner.applyPendingImpulse();
+    m_bounceStarted = true;
+    m_bounceElapsed = 0.0f;
     return;
   }
+  m_bounceStarted = false;
   if (m_skipImpulse) {
     m_skipImpulse = false;
   } else {
@@ -266,6 +279,7 @@ void Tav_PlayerControllerComponent::StateJump::onExit() {
     owner.startFallLanding();
   }
   if (next != &owner.stateHitRelease() && next != &owner.stateHitPrepare()) owner.endUTurn();
+  if (m_bounceStarted) endBounceMotion();
   owner.m_wallRunJump = false;
   m_justStarted = false;
   m_skipImpulse = false;
@@ -365,6 +379,48 @@ void Tav_PlayerControllerComponent::StateJump::update(float dt) {
   if (!owner.isUTurning() || owner.isUTurnCompleted())
     m_landingKind = landingKindFor(owner.getInputDirection());
   m_justStarted = false;
+  if (m_bounceStarted) updateBounceMotion(dt);
+}
+
+void Tav_PlayerControllerComponent::StateJump::updateBounceMotion(float dt) {
+  Tav_PlayerControllerComponent& owner = hero();
+  Impulse& impulse = owner.m_impulse;
+  const Vector2 offset = impulse.targetOffset;
+  if (offset.x == 0.0f && offset.y == 0.0f) {
+    // no way to steer: a wind tunnel's flight without offset counts down its time
+    impulse.windTunnelFlightTime = decrease(impulse.windTunnelFlightTime, dt);
+    if (impulse.windTunnelFlightTime == 0.0f) endBounceMotion();
+    return;
+  }
+  const float total = impulse.flightTime;
+  const float t = total > 0.0f ? std::min(m_bounceElapsed + dt, total) : 0.0f;
+  // a quadratic ease over the flight: the displacement still owed shrinks as (1 - t / T)^2
+  const float before = total > 0.0f ? 1.0f - m_bounceElapsed / total : 0.0f;
+  const float after = total > 0.0f ? 1.0f - t / total : 0.0f;
+  const Vector2 step = offset * (before * before - after * after);
+  if (m_actor != nullptr) {
+    const Vector3 at = m_actor->getPos();
+    m_actor->setPos(Vector3(at.x + step.x, at.y + step.y, at.z));
+  }
+  m_bounceElapsed = t;
+  if (t >= total) {
+    impulse.targetOffset = Vector2();
+    impulse.windTunnelFlightTime = 0.0f;
+    endBounceMotion();
+  }
+}
+
+void Tav_PlayerControllerComponent::StateJump::endBounceMotion() {
+  Tav_PlayerControllerComponent& owner = hero();
+  const Vector2 exit = owner.m_impulse.windTunnelSpeeds;
+  if (m_stickToPolyline != nullptr && (exit.x != 0.0f || exit.y != 0.0f)) {
+    m_stickToPolyline->setSpeed(exit);
+    m_stickToPolyline->setGravityMultiplier(1.0f);
+  }
+  owner.m_impulse.windTunnelSpeeds = Vector2();
+  owner.setAirSpeedLimits(true);
+  m_bounceStarted = false;
+  m_bounceElapsed = 0.0f;
 }
 
 void Tav_PlayerControllerComponent::StateJump::updateAnimInput() {

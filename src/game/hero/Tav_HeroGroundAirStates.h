@@ -63,6 +63,10 @@ class Tav_PlayerControllerComponent::StateJump final : public Tav_State {
   void startJump();
   /// His contacts push back against the way he moves.
   bool isPushedBack() const;
+  /// A bounce with a target (or a wind tunnel) carries him over its flight time, then gives him its exit
+  /// speed.
+  void updateBounceMotion(float dt);
+  void endBounceMotion();
 
   bool m_justStarted = false;
   bool m_skipImpulse = false;
@@ -73,6 +77,8 @@ class Tav_PlayerControllerComponent::StateJump final : public Tav_State {
   float m_minHoldTimer = 0.0f;
   float m_extraTimer = 0.0f;
   float m_timeRising = 0.0f;
+  bool m_bounceStarted = false;
+  float m_bounceElapsed = 0.0f;
 };
 
 /// The hover: it lasts while the hover input is held and a moment after it is let go.

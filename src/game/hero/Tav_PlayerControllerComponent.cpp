@@ -379,6 +379,7 @@ void Tav_PlayerControllerComponent::update(float dt) {
   if (Tav_PowerUpManager* powerUps = Tav_PowerUpManager::instance()) powerUps->update(dt);
   for (Tav_PowerUpDisplay* display : m_displays) display->update(dt);
   m_previousPosition = position2D(*m_actor);
+  updateSlopeSlide();
   updateSoftCollisionPresence();
   if (isSprinting()) {
     if (Tav_GameManager* game = Tav_GameManager::instance(); game != nullptr && m_playerIndex == 0)

@@ -667,6 +667,10 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   bool isGeyserBlocking() const;
   /// The running direction the front end is told (2 right, 4 left) from his horizontal speed.
   void reportRunDirection(float speedX);
+  /// A slanted face low before his feet: a push up steps him over it (the idle state, turning on the spot).
+  bool tryStepOverBump();
+  /// On a slippery edge a run against the way he slides brakes harder (the speed-multiplier mode 7).
+  void updateSlopeSlide();
   /// A bouncy edge he touched or was blocked by waits as a polyline bounce for the next update, which
   /// turns it into an impulse; a plain edge that blocks his jump or fall keeps the speed it stopped.
   void onStickOnPolylineUpdate(const EventStickOnPolylineUpdate& event);

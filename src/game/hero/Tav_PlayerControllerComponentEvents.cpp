@@ -184,8 +184,8 @@ void Tav_PlayerControllerComponent::reactToEvent(Event* event) {
   } else if (auto* isDead = as<EventQueryIsDead>(event)) {
     isDead->m_dead = isDeadOrDisabled() ? 1u : 0u;
   } else if (auto* marker = as<AnimGameplayEvent>(event)) {
-    // his landing animation says when a fall's landing is over
-    if (marker->m_name == NameId(kLandingOverMarker)) m_fallLanding = false;
+    // his animations say when a fall's landing is over and when a turn flips him and ends
+    onAnimGameplayEvent(marker->m_name);
   } else if (auto* stick = as<EventStickOnPolylineUpdate>(event)) {
     onStickOnPolylineUpdate(*stick);
   } else if (auto* blocked = as<EventBlockedByPolyline>(event)) {

@@ -534,4 +534,51 @@ void Tav_PlayerControllerComponent::updateMoveTimers(float dt) {
   if (isOnEdge()) m_wallRunUsed = false;
 }
 
+// ---- bumps and slopes ------------------------------------------------------------------
+
+bool Tav_PlayerControllerComponent::tryStepOverBump() {
+  if (m_stickToPolyline == nullptr || m_actor == nullptr) return false;
+  const PhysContactList& contacts = m_stickToPolyline->getContacts();
+  if (contacts.m_count <= 2) return false;
+  const Vector2 feet =
+      Vector2(m_actor->getPos().x, m_actor->getPos().y) + m_gravityDir * m_stickToPolyline->getScaledRadius();
+  const float reach = heroTemplate()->m_stepOverMaxHeight * m_actor->getScale().y;
+  for (std::uint32_t i = 0; i < contacts.m_count; ++i) {
+    const PhysContact& contact = contacts.m_contacts[i];
+    if (contact.m_ownerId == m_stickToPolyline->getPolylineHandle() &&
+        contact.m_edgeIndex == m_stickToPolyline->getEdgeIndex())
+      continue;
+    // a bump: a slanted face low in front of his feet
+    const float slant = std::fabs(contact.m_normal.dot(m_gravityDir));
+    if (slant < 0.3f || slant > 0.6f) continue;
+    if ((contact.m_point - feet).dot(m_gravityDir * -1.0f) >= reach) continue;
+    addForce(m_gravityDir * -heroTemplate()->m_stepOverPush);
+    return true;
+  }
+  return false;
+}
+
+void Tav_PlayerControllerComponent::updateSlopeSlide() {
+  if (m_speedMultiplierMode == 7) {
+    clearSpeedMultiplierMode(7);
+  } else if (m_speedMultiplierMode != 0) {
+    return;
+  }
+  if (m_stickToPolyline == nullptr || !isOnEdge() || m_moveInput.x == 0.0f || m_currentState != m_stateIdle ||
+      (m_stateFlags & kFlagCompact) != 0)
+    return;
+  const PolyLineEdge* edge = m_stickToPolyline->getCurrentEdge();
+  if (edge == nullptr) return;
+  const float factor = edgeMaterialFactor(*edge);
+  if (factor >= 1.0f) return;
+  if (m_stickToPolyline->m_wallRun != 0 && m_stickToPolyline->getEdgeOrientation(edge->m_direction) != 0)
+    return;
+  // only a run against the way he slides brakes
+  const float along = edge->m_direction.dot(m_stickToPolyline->getSpeed());
+  if ((m_inputDirection == kDirRight && along > 0.0f) || (m_inputDirection != kDirRight && along <= 0.0f))
+    return;
+  const float f = std::max(factor, 0.1f);
+  setSpeedMultiplierMode(7, (1.0f - f) / 0.9f * (heroTemplate()->m_slopeBrakeFactor - 1.0f) + 1.0f);
+}
+
 }  // namespace ORV

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "HeroTerrainFixture.h"
+#include "engine/events/AnimMarkerEvent.h"
 #include "game/rules/Tav_GameFlowHost.h"
 #include "game/rules/Tav_GameManager.h"
 #include "game/rules/Tav_PowerUpManager.h"
@@ -110,6 +111,21 @@ TEST_F(HeroMovesTest, turningRoundIsAUTurnThatFlipsHimWhenItEndsAndALetGoSprintS
   EXPECT_TRUE(m_actor->isFlipped());
   frames(60, left);
   EXPECT_LT(m_physics->getSpeed().x, -3.0f);
+
+  // a turn his animation marks: its flip marker turns him at once, its end marker ends the turn
+  frame(right);
+  ASSERT_TRUE(m_hero->isUTurning());
+  ASSERT_TRUE(m_actor->isFlipped());
+  for (const std::uint32_t marker : {0x0de8bc77u, 0xaf4900bcu}) {
+    ORV::AnimGameplayEvent event;
+    event.m_name = ORV::NameId(marker);
+    m_actor->onEvent(&event);
+  }
+  EXPECT_FALSE(m_actor->isFlipped());
+  EXPECT_FALSE(m_hero->isUTurning());
+  frames(60, right);
+  EXPECT_FALSE(m_actor->isFlipped()) << "the turn flipped him once";
+  frames(60, left);
 
   // sprinting, then letting go: he skids to a stop
   frames(90, [](Hero& hero) {
