@@ -214,11 +214,16 @@ TEST_F(ZodudFluidTest, aFluidRegionFollowsItsSurfaceAndRegistersWhileActive) {
   auto* region = static_cast<ORV::PolyLine*>(zodud.getRegionPolyline().getObject());
   ASSERT_NE(region, nullptr);
   const ORV::FluidEdge& edge = zodud.fluid()->edges[0];
-  // the surface line's points and the bottom corner closing the outline, in world space
+  // the surface line's points and the bottom corners closing the outline, in world space
   ASSERT_EQ(edge.surface.firstPoint, 0);
   ASSERT_GT(edge.surface.lastPoint, 10);
   EXPECT_TRUE(region->isLoop());
   EXPECT_NEAR(region->getPosAt(0).x, 100.0f, 1e-3f);
+  // the outline closes along the bottom back to the start: the water under both ends is in it
+  region->update();
+  EXPECT_TRUE(region->containsPoint({101.0f, 49.0f}));
+  EXPECT_TRUE(region->containsPoint({109.0f, 49.0f}));
+  EXPECT_FALSE(region->containsPoint({99.0f, 49.0f}));
   const float restY = region->getPosAt(5).y;
 
   frames(zodud, 1);

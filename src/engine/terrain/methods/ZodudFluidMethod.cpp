@@ -260,6 +260,9 @@ void buildFluidRegionPolyline(ZodudBuilder& builder, const ZodudConfig& config, 
   }
   for (; k < n; ++k) corner(edges[k].bottomCorner, edges[k].mode);
   corner(zodud.isLoop() ? edges[0].bottomCorner : edges[n - 1].endBottom, edges[n - 1].mode);
+  // an open piece whose first edge holds fluid closes along the bottom back to that edge's start
+  if (!zodud.isLoop() && zodud.fluid()->edges.front().sourceEdge == 0)
+    corner(edges[0].bottomCorner, edges[0].mode);
   for (std::uint32_t i = 0; i < points.getCount(); ++i) {
     const Vector2 p = points.m_edges[i].m_pos;
     const Vector3 world = zodud.transformPoint(Vector3(p.x, p.y, 0.0f), true);
