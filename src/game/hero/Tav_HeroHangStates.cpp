@@ -11,6 +11,8 @@
 #include "engine/physics/PolylineHandles.h"
 #include "engine/physics/StickToPolylinePhysComponent.h"
 #include "game/hero/Tav_HeroStates.h"
+#include "game/rules/Tav_GameFlowHost.h"
+#include "game/rules/Tav_GameManager.h"
 
 namespace ORV {
 
@@ -327,6 +329,14 @@ void Tav_PlayerControllerComponent::StateClimbing::jumpOffRope() {
 bool Tav_PlayerControllerComponent::StateClimbing::checkStateChange(float /*dt*/) {
   if (checkHitAndBounce()) return true;
   Tav_PlayerControllerComponent& owner = hero();
+  // climbing along a rope tells the front end which way he goes
+  if (m_stickToPolyline != nullptr) {
+    const float sideways = m_stickToPolyline->getSpeed().x;
+    Tav_GameManager* game = Tav_GameManager::instance();
+    Tav_GameFlowHost* host = game != nullptr ? game->getGameFlowHost() : nullptr;
+    if (host != nullptr && sideways > 2.0f) host->setRunDirection(2, 800, 1);
+    if (host != nullptr && sideways < -2.0f) host->setRunDirection(4, 800, 1);
+  }
   const PolyLine* polyline = nullptr;
   const PolyLineEdge* edge = nullptr;
   if (!owner.getRopeEdge(polyline, edge)) {

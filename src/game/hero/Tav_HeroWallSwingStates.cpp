@@ -1,13 +1,18 @@
 #include "game/hero/Tav_HeroWallSwingStates.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/actors/Actor.h"
+#include "engine/core/MathHelpers.h"
 #include "engine/events/PhysicsEvents.h"
+#include "engine/gameplay/GameplayHelpers.h"
+#include "engine/physics/PhysShape.h"
 #include "engine/physics/PolyLine.h"
 #include "engine/physics/PolylineHandles.h"
 #include "engine/physics/StickToPolylinePhysComponent.h"
 #include "game/hero/Tav_HeroStates.h"
+#include "game/level/Tav_SwingComponent.h"
 
 namespace ORV {
 
@@ -204,24 +209,195 @@ void Tav_PlayerControllerComponent::StateWallSlide::update(float dt) {
 
 // ---- StateSwing --------------------------------------------------------------------
 
+namespace {
+
+constexpr float kSwingPi = 3.14159265f;
+constexpr float kSwingStep = 1.0f / 60.0f;
+
+Vector2 swingPosition2D(const Actor& actor) { return {actor.getPos().x, actor.getPos().y}; }
+
+float wrapSwingAngle(float angle) {
+  while (angle > kSwingPi) angle -= 2.0f * kSwingPi;
+  while (angle < -kSwingPi) angle += 2.0f * kSwingPi;
+  return angle;
+}
+
+Vector2 turned(Vector2 v, float angle) {
+  const float c = std::cos(angle);
+  const float s = std::sin(angle);
+  return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
+}  // namespace
+
+float Tav_PlayerControllerComponent::StateSwing::jumpOffSide(std::int32_t direction, float angle,
+                                                             float angularSpeed, float maxAngle,
+                                                             float slowSpeed, float endWindow) {
+  if (direction == kDirLeft) return -1.0f;
+  if (direction == kDirRight) return 1.0f;
+  if (std::fabs(angularSpeed) <= slowSpeed) return angle > 0.0f ? -1.0f : 1.0f;
+  const bool nearEnd = (angle >= maxAngle - endWindow && angle <= maxAngle) ||
+                       (angle >= -maxAngle && angle <= endWindow - maxAngle);
+  if (nearEnd) return angle > 0.0f ? -1.0f : 1.0f;
+  return angularSpeed > 0.0f ? -1.0f : 1.0f;
+}
+
+Vector2 Tav_PlayerControllerComponent::StateSwing::swingTarget(const Actor& swing) const {
+  const float length = hero().getSwingRopeLength();
+  return swingPosition2D(swing) + turned(hero().getGravityDir(), m_angle - swing.getAngle()) * length;
+}
+
 void Tav_PlayerControllerComponent::StateSwing::onEnter() {
   Tav_State::onEnter();
-  hero().setMovementMode(kModeSwing);
+  Tav_PlayerControllerComponent& owner = hero();
+  m_firstFrame = true;
+  m_settleTime = tuning().m_swingSettleTime;
+  m_jumpLockTime = tuning().m_swingJumpLockTime;
+  owner.setSwingJumpOffSide(0.0f);
+  owner.changeMode(kModeSwing);
+  owner.playHangFx();
+  if (m_actor != nullptr) m_previousPosition = swingPosition2D(*m_actor);
+  if (const Actor* swing = resolveActorHandle(owner.getSwingActor())) startSwing(*swing);
+  m_startedWithoutDown = owner.getInputDirection() != kDirDown;
+}
+
+void Tav_PlayerControllerComponent::StateSwing::startSwing(const Actor& swing) {
+  Tav_PlayerControllerComponent& owner = hero();
+  const Vector2 g = owner.getGravityDir();
+  const Vector2 d = swingPosition2D(*m_actor) - swingPosition2D(swing);
+  const float length = std::max(owner.getSwingRopeLength(), 0.01f);
+  m_angle = std::atan2(g.x * d.y - g.y * d.x, g.dot(d));
+  const Vector2 speed = m_stickToPolyline != nullptr ? m_stickToPolyline->getSpeed() : Vector2();
+  // his speed across the rope becomes the pendulum's
+  const float across = d.x * speed.y - d.y * speed.x;
+  m_angularSpeed = speed.length() / length * (across >= 0.0f ? 1.0f : -1.0f);
+  m_angle = wrapSwingAngle(m_angle + m_angularSpeed * 3.0f * kSwingStep);
+  m_entrySpeed = speed;
+  if (m_stickToPolyline != nullptr) m_stickToPolyline->setDisabled(true);
+  const float dLength = d.length();
+  const float speedLength = speed.length();
+  const float cosine = dLength > 1e-5f && speedLength > 1e-5f ? d.dot(speed) / (dLength * speedLength) : 0.0f;
+  m_entryBlendTime = std::max(0.1f, tuning().m_swingEntryBlendFactor * std::fabs(cosine));
+  const float maxAngle = owner.getSwingMaxAngle();
+  if (std::fabs(m_angle) > maxAngle && m_angle * m_angularSpeed > 0.0f) {
+    const float s = speedLength * owner.getSwingSpeedScale() / length;
+    const float least = std::sqrt(std::max(0.0f, 2.0f * s * (std::cos(m_angle) + 1.0f))) -
+                        s * std::sin(m_angle) * kSwingStep + tuning().m_swingEntryAngularBoost;
+    if (std::fabs(m_angularSpeed) < least) m_angularSpeed = m_angularSpeed > 0.0f ? least : -least;
+  }
 }
 
 void Tav_PlayerControllerComponent::StateSwing::onExit() {
-  hero().setMovementMode(kModeNormal);
-  hero().releaseAllAttachments();
+  Tav_PlayerControllerComponent& owner = hero();
+  owner.detachFromSwing();
+  if (owner.getMovementMode() == kModeSwing) owner.changeMode(kModeNormal);
 }
 
 bool Tav_PlayerControllerComponent::StateSwing::checkStateChange(float /*dt*/) {
   Tav_PlayerControllerComponent& owner = hero();
-  if (isSet(owner.getSwingActor()) && Actor::fromHandle(owner.getSwingActor()) != nullptr &&
-      !owner.isOnEdge()) {
-    return false;
+  const Actor* swing = resolveActorHandle(owner.getSwingActor());
+  if (swing == nullptr) {
+    owner.changeState(&owner.stateFalling());
+    return true;
   }
-  owner.changeState(&owner.stateFalling());
-  return true;
+  if (!m_firstFrame && owner.isJumpBuffered()) {
+    if (m_jumpLockTime > 0.0f) {
+      owner.clearJumpBuffer();
+    } else {
+      const Tav_PlayerControllerComponent_Template& data = tuning();
+      const float side =
+          jumpOffSide(owner.getInputDirection(), m_angle, m_angularSpeed, owner.getSwingMaxAngle(),
+                      data.m_swingJumpSlowSpeed, data.m_swingJumpEndWindow);
+      owner.setSwingJumpOffSide(side);
+      owner.detachFromSwing();
+      owner.changeMode(kModeNormal);
+      // he leaves to that side with the pendulum's speed
+      if (m_stickToPolyline != nullptr) {
+        const float speed =
+            std::max(std::fabs(m_angularSpeed) * owner.getSwingRopeLength(), data.m_ropeSideSpeed);
+        m_stickToPolyline->setSpeed(owner.getSideAxis() * (side * speed));
+      }
+      owner.faceDirection(side < 0.0f ? kDirLeft : kDirRight);
+      owner.changeState(&owner.stateJump());
+      return true;
+    }
+  }
+  if (!m_firstFrame && m_startedWithoutDown && owner.getInputDirection() == kDirDown) {
+    owner.changeState(&owner.stateFalling());
+    return true;
+  }
+  // swung into something solid: he lets go
+  if (m_actor != nullptr && m_stickToPolyline != nullptr) {
+    PhysShapeCircle circle(m_stickToPolyline->getScaledRadius());
+    if (owner.isShapeBlocked(circle, m_previousPosition, swingPosition2D(*m_actor), m_actor->getAngle(),
+                             ObjectHandle(0u))) {
+      owner.changeState(&owner.stateFalling());
+      return true;
+    }
+  }
+  return false;
+}
+
+void Tav_PlayerControllerComponent::StateSwing::update(float dt) {
+  Tav_PlayerControllerComponent& owner = hero();
+  const Actor* swing = resolveActorHandle(owner.getSwingActor());
+  if (swing == nullptr || m_actor == nullptr) return;
+  if (!m_startedWithoutDown) m_startedWithoutDown = owner.getInputDirection() != kDirDown;
+  const float actorAngle = m_actor->getAngle() + angleDelta(m_actor->getAngle(), swing->getAngle()) * 0.5f;
+  m_jumpLockTime = std::max(0.0f, m_jumpLockTime - dt);
+  // the pendulum
+  const float length = std::max(owner.getSwingRopeLength(), 0.01f);
+  const float maxAngle = owner.getSwingMaxAngle();
+  const float g = owner.getGravity().length() * owner.getSwingSpeedScale();
+  if (m_settleTime == 0.0f) {
+    m_angle = std::clamp(m_angle, -maxAngle, maxAngle);
+    const float settled = std::sqrt(2.0f * (g / length) * std::fabs(std::cos(m_angle) - std::cos(maxAngle)));
+    m_angularSpeed = m_angularSpeed != 0.0f ? (m_angularSpeed > 0.0f ? settled : -settled)
+                                            : -(g / length) * std::sin(m_angle) * dt;
+  } else {
+    if (std::fabs(m_angle) > maxAngle) {
+      const float settled =
+          std::sqrt(2.0f * (g / length) * std::fabs(std::cos(m_angle) - std::cos(maxAngle)));
+      const float goal = m_angularSpeed >= 0.0f ? settled : -settled;
+      m_angularSpeed += (goal - m_angularSpeed) * (1.0f - m_settleTime / tuning().m_swingSettleTime);
+    }
+    m_settleTime = std::max(0.0f, m_settleTime - dt);
+    m_angularSpeed -= (g / length) * std::sin(m_angle) * dt;
+  }
+  m_angle = wrapSwingAngle(m_angle + m_angularSpeed * dt);
+  const Vector2 target = swingTarget(*swing);
+  Vector2 at = swingPosition2D(*m_actor);
+  if (m_entryBlendTime > 0.0f) {
+    at = at + m_entrySpeed * dt;
+    at = at + (target - at) * std::min(1.0f, dt / m_entryBlendTime);
+    m_entryBlendTime = std::max(0.0f, m_entryBlendTime - dt);
+  } else {
+    at = target;
+  }
+  m_actor->setPositionAndAngleFrom(Vector3(at.x, at.y, m_actor->getPos().z), actorAngle, &owner);
+  // the speed along the pendulum's path, for the jump that leaves it
+  if (m_stickToPolyline != nullptr) {
+    const Vector2 tangent = turned(owner.getSideAxis(), m_angle - swing->getAngle());
+    m_stickToPolyline->setSpeed(tangent * (m_angularSpeed * length));
+  }
+  // the swing's rope follows his hands
+  const Vector2 hands = at - owner.getGravityDir() * owner.handsHeight();
+  for (ActorComponent* component : swing->getComponents()) {
+    if (auto* rope = dynamic_cast<Tav_SwingComponent*>(component))
+      rope->setHangPoint(hands, m_actor->getHandle());
+  }
+  const bool flipped = m_actor->isFlipped();
+  if (m_angle <= -kSwingPi / 2.0f) {
+    m_animSide = flipped ? 3 : 0;
+  } else if (m_angle <= 0.0f) {
+    m_animSide = flipped ? 2 : 1;
+  } else if (m_angle <= kSwingPi / 2.0f) {
+    m_animSide = flipped ? 1 : 2;
+  } else {
+    m_animSide = flipped ? 0 : 3;
+  }
+  m_firstFrame = false;
+  m_previousPosition = at;
 }
 
 }  // namespace ORV

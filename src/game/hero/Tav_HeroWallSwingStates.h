@@ -2,8 +2,10 @@
 // The hero's wall slide (StateWallSlide) and swing (StateSwing) states. The
 // wall slide keeps him against a wall edge: he sticks a moment, slides down
 // under a lighter gravity or runs up it for a moment, and leaves it by a jump,
-// by holding away from it, or at its top or bottom. The swing holds while the
-// swing the hero latched onto is there.
+// by holding away from it, or at its top or bottom. On a swing (a level's
+// Tav_SwingComponent that latched him) he hangs as a pendulum from its point
+// until he jumps off, presses down or swings into something solid; the
+// swing's rope follows his hands.
 
 #include "game/hero/Tav_HeroState.h"
 
@@ -38,6 +40,8 @@ class Tav_PlayerControllerComponent::StateWallSlide final : public Tav_State {
   bool m_fromHang = false;
 };
 
+// ---- StateSwing: the pendulum on a swing
+
 class Tav_PlayerControllerComponent::StateSwing final : public Tav_State {
   ORV_DECLARE_CLASS(StateSwing, Tav_State)
   ORV_DECLARE_CREATABLE(StateSwing)
@@ -47,6 +51,35 @@ class Tav_PlayerControllerComponent::StateSwing final : public Tav_State {
   void onEnter() override;
   void onExit() override;
   bool checkStateChange(float dt) override;
+  void update(float dt) override;
+  /// Which side of the swing he hangs on, and how he faces it.
+  void updateAnimInput() override { setAnimInput(58, static_cast<float>(m_animSide)); }
+
+  /// The swing angle: from gravity's direction to the rope, counter-clockwise positive (he hangs
+  /// right of the swing when it is positive).
+  float getSwingAngle() const { return m_angle; }
+  float getAngularSpeed() const { return m_angularSpeed; }
+  /// The side the jump off the swing takes for a direction class, a swing angle and an angular
+  /// speed: -1 left, +1 right.
+  static float jumpOffSide(std::int32_t direction, float angle, float angularSpeed, float maxAngle,
+                           float slowSpeed, float endWindow);
+
+ private:
+  /// Takes over his speed as the pendulum's angle and angular speed.
+  void startSwing(const Actor& swing);
+  /// Where the pendulum holds his actor.
+  Vector2 swingTarget(const Actor& swing) const;
+
+  float m_angle = 0.0f;
+  float m_angularSpeed = 0.0f;
+  float m_settleTime = 0.0f;
+  float m_entryBlendTime = 0.0f;
+  float m_jumpLockTime = 0.0f;
+  std::int32_t m_animSide = 0;
+  Vector2 m_previousPosition;
+  bool m_firstFrame = true;
+  bool m_startedWithoutDown = true;
+  Vector2 m_entrySpeed;
 };
 
 }  // namespace ORV

@@ -530,6 +530,8 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   bool isHangTopBlocked() const;
   /// The hang's corner and the angle he hangs at.
   bool getHangPointAndAngle(Vector2& point, float& angle) const;
+  /// How far above his actor's position his raised hands hold: the hang probe's height less his radius.
+  float handsHeight() const;
   /// Where his actor stands while his hands hold point, at angle.
   Vector2 hangActorPosition(Vector2 point, float angle) const;
   /// Moves his actor toward where the hang holds him, reaching it over blend seconds.
@@ -539,6 +541,10 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   void updateRopeClimbing(float dt);
   /// The rope's polyline and edge (false when either is gone).
   bool getRopeEdge(const PolyLine*& polyline, const PolyLineEdge*& edge) const;
+  /// A blocking edge (one without a game material, or whose material is not marked passable) of
+  /// another polyline than skipPolyline touches shape swept from from to to, turned by angle.
+  bool isShapeBlocked(PhysShape& shape, Vector2 from, Vector2 to, float angle,
+                      ObjectHandle skipPolyline) const;
   /// Something solid at the rope point: he cannot hold on there.
   bool isRopeGrabBlocked(Vector2 point, float angle) const;
   float getRopePosition() const { return m_ropePosition; }
@@ -561,6 +567,8 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   float getSwingSpeedScale() const { return m_swingSpeedScale; }
   float getSwingJumpOffSide() const { return m_swingJumpOffSide; }
   void setSwingJumpOffSide(float side) { m_swingJumpOffSide = side; }
+  /// A jump pressed while it may not act is dropped.
+  void clearJumpBuffer() { m_jumpBufferTime = 0.0f; }
   /// The settle marker of the hang animations.
   static constexpr std::uint32_t kHangSettleMarker = 0xba493671u;
   // ---- ground and air moves: facing, U-turn, sprint, slide, jump, hover, wall run and wall slide
@@ -947,8 +955,6 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   bool testRopeCandidate(const PolyLine& polyline, std::int32_t edge, Vector2 probe, HangRecord& out) const;
   /// The corner's neighbour is a wall, the edge level enough and the clearance free: he can hang there.
   bool isCornerHangable(const PolyLine& polyline, std::int32_t edge, bool atEnd, Vector2& hangPoint) const;
-  /// A blocking edge touches box placed at point, turned by angle.
-  bool isBoxBlocked(PhysShape& box, Vector2 point, float angle, ObjectHandle skipPolyline) const;
   void climbStep(const PolyLine& polyline, float dt);
   Impulse m_impulse;
   float m_airControlLockDuration = 0.0f;

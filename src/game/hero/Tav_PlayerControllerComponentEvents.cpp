@@ -218,6 +218,7 @@ void Tav_PlayerControllerComponent::reactToEvent(Event* event) {
     m_swingActor = latch->getSender();
     m_swingHeightOffset = latch->m_ropeLength;
     m_swingValue = latch->m_maxAngleRad;
+    m_swingSpeedScale = latch->m_speedScale;
   } else if (auto* hangOn = as<Tav_EventHangOnCharacter>(event)) {
     if (hangOn->m_hanging != 0) {
       m_coopHangState = isSet(m_hangActor) ? 3 : 1;

@@ -117,12 +117,12 @@ void Tav_PlayerControllerComponent::sendHanging(ObjectHandle polyline, std::int3
 
 // ---- the search ----------------------------------------------------------------------
 
-bool Tav_PlayerControllerComponent::isBoxBlocked(PhysShape& box, Vector2 point, float angle,
-                                                 ObjectHandle skipPolyline) const {
+bool Tav_PlayerControllerComponent::isShapeBlocked(PhysShape& shape, Vector2 from, Vector2 to, float angle,
+                                                   ObjectHandle skipPolyline) const {
   PhysWorld* world = PhysWorld::instance();
   if (world == nullptr || m_actor == nullptr) return false;
   PhysContactList contacts;
-  world->collideBodies(point, point, &box, kBodyMask, contacts, angle, m_actor->getPos().z);
+  world->collideBodies(from, to, &shape, kBodyMask, contacts, angle, m_actor->getPos().z);
   for (std::uint32_t i = 0; i < contacts.m_count; ++i) {
     const PhysContact& contact = contacts.m_contacts[i];
     if (contact.m_edgeIndex < 0 || contact.m_ownerId == skipPolyline.value()) continue;
@@ -160,7 +160,7 @@ bool Tav_PlayerControllerComponent::isCornerHangable(const PolyLine& polyline, s
   const Vector2 offset = heroTemplate()->m_hangCornerOffset;
   hangPoint = corner + outward * (offset.x * scale) + down * (offset.y * scale);
   auto& box = const_cast<PhysShapeBox&>(m_hangClearanceBox);
-  return !isBoxBlocked(box, hangPoint, angleOfUp(down), ObjectHandle(0u));
+  return !isShapeBlocked(box, hangPoint, hangPoint, angleOfUp(down), ObjectHandle(0u));
 }
 
 bool Tav_PlayerControllerComponent::testHangCornerCandidate(const PolyLine& polyline, std::int32_t edgeIndex,
@@ -253,7 +253,8 @@ bool Tav_PlayerControllerComponent::isRopeGrabBlocked(Vector2 point, float angle
   const Vector2 half =
       heroTemplate()->m_ropeGrabBoxSize * (m_actor != nullptr ? m_actor->getScale().x : 1.0f);
   auto& box = const_cast<PhysShapeBox&>(m_ropeGrabBox);
-  return isBoxBlocked(box, point + m_gravityDir * half.y, angle, m_ropePolyline);
+  const Vector2 centre = point + m_gravityDir * half.y;
+  return isShapeBlocked(box, centre, centre, angle, m_ropePolyline);
 }
 
 bool Tav_PlayerControllerComponent::findHangSpot(HangRecord& out) {
@@ -418,14 +419,19 @@ bool Tav_PlayerControllerComponent::getHangPointAndAngle(Vector2& point, float& 
   return true;
 }
 
+float Tav_PlayerControllerComponent::handsHeight() const {
+  const float scale = m_actor != nullptr ? m_actor->getScale().x : 1.0f;
+  const float radius = m_stickToPolyline != nullptr ? m_stickToPolyline->getScaledRadius() : 0.0f;
+  return heroTemplate()->m_hangProbeHeight * scale - radius;
+}
+
 Vector2 Tav_PlayerControllerComponent::hangActorPosition(Vector2 point, float angle) const {
   const float scale = m_actor != nullptr ? m_actor->getScale().x : 1.0f;
-  const Tav_PlayerControllerComponent_Template& d = *heroTemplate();
   const Vector2 up(-std::sin(angle), std::cos(angle));
   const Vector2 right(std::cos(angle), std::sin(angle));
   const float facing = m_actor != nullptr && m_actor->isFlipped() ? -1.0f : 1.0f;
-  // his hands reach the probe's height above his feet; he hangs out from the wall he faces
-  return point - right * (facing * d.m_hangCornerOffset.x * scale) - up * (d.m_hangProbeHeight * scale);
+  // his hands where the hang probe reaches; he hangs out from the wall he faces
+  return point - right * (facing * heroTemplate()->m_hangCornerOffset.x * scale) - up * handsHeight();
 }
 
 void Tav_PlayerControllerComponent::followHangPoint(float dt, float blend, float angle) {
@@ -514,9 +520,8 @@ void Tav_PlayerControllerComponent::updateRopeClimbing(float dt) {
   // his hands on the rope, upright against gravity
   const Vector2 point = edge->m_pos + edge->m_vector * m_ropePosition;
   const float angle = angleOfUp(m_gravityDir);
-  const float scale = m_actor->getScale().x;
   const Vector2 up(-std::sin(angle), std::cos(angle));
-  const Vector2 target = point - up * (heroTemplate()->m_hangProbeHeight * scale);
+  const Vector2 target = point - up * handsHeight();
   const Vector2 at = position2D(*m_actor);
   Vector2 next = target;
   if (m_hangBlendRemaining > dt) {

@@ -28,6 +28,12 @@ constexpr float kEngineStep = 1.0f / 60.0f;
 
 Vector2 position2D(const Actor& actor) { return {actor.getPos().x, actor.getPos().y}; }
 
+/// Who hears a swimmer of a water polyline: its owner actor, else the terrain piece it belongs to.
+Pickable* swimEventTarget(const PolyLine& water) {
+  if (Actor* owner = water.getOwner()) return owner;
+  return water.getOwnerZodud();
+}
+
 }  // namespace
 
 // ---- modes -------------------------------------------------------------------------
@@ -300,7 +306,7 @@ void Tav_PlayerControllerComponent::setSwimRegion(ObjectHandle polyline) {
   if (m_actor == nullptr) return;
   if (polyline.value() == m_waterRegion.value() && isSet(polyline)) return;
   if (const PolyLine* previous = isSet(m_waterRegion) ? resolvePolylineHandle(m_waterRegion) : nullptr) {
-    if (Actor* target = previous->getOwner()) {
+    if (Pickable* target = swimEventTarget(*previous)) {
       EventSwiming leave;
       leave.setSender(m_actor->getHandle());
       leave.m_word0 = m_actor->getHandle().value();
@@ -324,7 +330,7 @@ void Tav_PlayerControllerComponent::setSwimRegion(ObjectHandle polyline) {
       m_waterDensity = material->m_decelerationFactor;
     }
   }
-  if (Actor* target = region->getOwner()) {
+  if (Pickable* target = swimEventTarget(*region)) {
     EventSwiming enter;
     enter.setSender(m_actor->getHandle());
     enter.m_word0 = m_actor->getHandle().value();

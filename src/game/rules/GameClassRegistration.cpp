@@ -96,6 +96,7 @@
 #include "game/level/Tav_DynamicFogComponent.h"
 #include "game/level/Tav_EyeAnimationComponent.h"
 #include "game/level/Tav_SkullCoinComponent.h"
+#include "game/level/Tav_SwingComponent.h"
 #include "game/rules/KVD_Config_Template.h"
 #include "game/rules/Tav_GameMaterial_Template.h"
 
@@ -308,6 +309,7 @@ void registerGameClasses(const EngineFactoryMaps& maps) {
     registerClass<Tav_DynamicFogComponent>(*components);
     registerClass<Tav_EyeAnimationComponent>(*components);
     registerClass<Tav_SkullCoinComponent>(*components);
+    registerClass<Tav_SwingComponent>(*components);
     registerClass<Tav_AIVells2Component>(*components);
     registerClass<Tav_ScoreVellAIComponent>(*components);
     registerClass<Tav_VellMusicManagerAIComponent>(*components);
@@ -335,6 +337,7 @@ void registerGameClasses(const EngineFactoryMaps& maps) {
     registerClass<Tav_DynamicFogComponent_Template>(*componentTemplates);
     registerClass<Tav_EyeAnimationComponent_Template>(*componentTemplates);
     registerClass<Tav_SkullCoinComponent_Template>(*componentTemplates);
+    registerClass<Tav_SwingComponent_Template>(*componentTemplates);
     registerClass<Tav_AIVells2Component_Template>(*componentTemplates);
     registerClass<Tav_ScoreVellAIComponent_Template>(*componentTemplates);
     registerClass<Tav_VellMusicManagerAIComponent_Template>(*componentTemplates);

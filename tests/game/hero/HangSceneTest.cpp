@@ -1,0 +1,394 @@
+// The hero's hangs, ropes, water and impulses in a scene of their own
+// (test_hang: a ledge, a vertical rope, a swing and a pool of water), cooked from the build's
+// data and driven a frame at a time through his input entry points, as the
+// front end drives him. The hang, the rope and the swing are compared with
+// stored pictures.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/actors/Actor.h"
+#include "engine/physics/StickToPolylinePhysComponent.h"
+#include "engine/terrain/Zodud.h"
+#include "engine/terrain/ZodudFluid.h"
+#include "game/events/BounceStim.h"
+#include "game/hero/Tav_HeroStates.h"
+#include "game/hero/Tav_PlayerControllerComponent.h"
+#include "game/level/Tav_SwingComponent.h"
+#include "game/rules/GameClassRegistration.h"
+#include "game/rules/Tav_GameManager.h"
+#include "game/rules/Tav_PowerUpManager.h"
+#include "support/CookedSceneFixture.h"
+
+namespace {
+
+using Hero = ORV::Tav_PlayerControllerComponent;
+
+class HangSceneTest : public TestSupport::CookedSceneFixture {
+ protected:
+  void SetUp() override {
+    CookedSceneFixture::SetUp();
+    if (window == nullptr) return;
+    ORV::registerGameClasses(m_engine->factoryMaps());
+    m_engine->loadManagerData();
+    m_game = std::make_unique<ORV::Tav_GameManager>();
+    m_powerUps = std::make_unique<ORV::Tav_PowerUpManager>();
+    m_powerUps->registerPowerUps();
+    ORV::Scene* scene = loadScene("scenes/test_hang.isc");
+    ASSERT_NE(scene, nullptr);
+    m_actor = static_cast<ORV::Actor*>(scene->findPickableByName("hero"));
+    ASSERT_NE(m_actor, nullptr);
+    m_hero = static_cast<Hero*>(m_actor->getPlayerControllerComponent());
+    ASSERT_NE(m_hero, nullptr);
+    m_scene = scene;
+    // he lands and his animations are ready
+    runFrames(30);
+  }
+
+  void TearDown() override {
+    m_powerUps.reset();
+    m_game.reset();
+    CookedSceneFixture::TearDown();
+  }
+
+  /// One frame with the given direction held (none: 0, 0).
+  void step(float x = 0.0f, float y = 0.0f, bool jump = false) {
+    if (x > 0.0f) m_hero->onInputActionValue(Hero::kRight, x);
+    if (x < 0.0f) m_hero->onInputActionValue(Hero::kLeft, -x);
+    if (y > 0.0f) m_hero->onInputAction(Hero::kUp);
+    if (y < 0.0f) m_hero->onInputActionValue(Hero::kDown, -y);
+    if (jump) m_hero->onInputAction(Hero::kJump);
+    if (jump || m_holdJump) m_hero->onInputAction(Hero::kJumpHeld);
+    runFrames(1);
+  }
+
+  /// Frames with a direction held until the state is reached (at most limit frames).
+  bool stepUntil(ORV::PlayerControllerState* state, int limit, float x = 0.0f, float y = 0.0f) {
+    for (int i = 0; i < limit && m_hero->getCurrentState() != state; ++i) step(x, y);
+    return m_hero->getCurrentState() == state;
+  }
+
+  /// Runs him right from standing at -2 and jumps (held) once he passes x: he comes down on the
+  /// ledge's corner as he reaches its wall.
+  void runUpAndJumpAt(float x) {
+    placeAt(-2.0f);
+    for (int i = 0; i < 120 && at().x < x; ++i) step(1.0f);
+    m_holdJump = true;
+    step(1.0f, 0.0f, true);
+  }
+
+  /// Puts him standing at x on the ground.
+  void placeAt(float x, float y = 0.05f) {
+    m_actor->setPositionAndAngleFrom(ORV::Vector3(x, y, m_actor->getPos().z), 0.0f, nullptr);
+    runFrames(20);
+  }
+
+  ORV::Vector2 at() const { return {m_actor->getPos().x, m_actor->getPos().y}; }
+
+  Platform::RgbaImage picture() {
+    const ORV::Vector3 p = m_actor->getPos();
+    return drawFrame(p.x, p.y + 1.0f, p.z + 6.0f);
+  }
+
+  std::unique_ptr<ORV::Tav_GameManager> m_game;
+  std::unique_ptr<ORV::Tav_PowerUpManager> m_powerUps;
+  ORV::Scene* m_scene = nullptr;
+  ORV::Actor* m_actor = nullptr;
+  Hero* m_hero = nullptr;
+  /// The jump button stays held (a full jump).
+  bool m_holdJump = false;
+};
+
+// Against the ledge's wall he jumps, catches its corner on the way down and
+// hangs below it; down lets go only once the stick has been neutral; up
+// climbs him onto the ledge, where he stands again.
+TEST_F(HangSceneTest, heGrabsALedgeHangsAndClimbsUp) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  ASSERT_TRUE(m_hero->isOnEdge());
+  runUpAndJumpAt(1.2f);
+  ASSERT_TRUE(stepUntil(&m_hero->stateHanging(), 120, 1.0f)) << "no hang at " << at().x << ", " << at().y;
+  m_holdJump = false;
+  EXPECT_EQ(m_hero->getMovementMode(), Hero::kModeHanging);
+  EXPECT_TRUE(Hero::isSet(m_hero->getHangPolyline()));
+  EXPECT_FALSE(m_actor->isFlipped()) << "he faces the wall he hangs on";
+  runFrames(20);
+  // his hands at the ledge's corner: he hangs left of the wall, his feet off the ground
+  ORV::Vector2 corner;
+  float angle = 1.0f;
+  ASSERT_TRUE(m_hero->getHangPointAndAngle(corner, angle));
+  EXPECT_NEAR(corner.x, 4.0f, 0.05f);
+  EXPECT_NEAR(angle, 0.0f, 1e-4f) << "the wall stands upright";
+  EXPECT_LT(at().x, 4.0f);
+  EXPECT_GT(at().x, 3.0f);
+  EXPECT_NEAR(at().y, corner.y - m_hero->handsHeight(), 0.05f);
+  EXPECT_GT(at().y, 0.7f) << "his feet are off the ground";
+  EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateHanging()) << "a neutral stick keeps him hanging";
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(
+      picture(), std::string(TAVRIN_SOURCE_DIR) + "/tests/game/hero/reference/hero_hang.png"));
+
+  step(0.0f, 1.0f);
+  ASSERT_TRUE(stepUntil(&m_hero->stateIdle(), 120)) << "he did not climb up";
+  runFrames(10);
+  EXPECT_TRUE(m_hero->isOnEdge());
+  EXPECT_EQ(m_hero->getMovementMode(), Hero::kModeNormal);
+  EXPECT_FALSE(Hero::isSet(m_hero->getHangPolyline()));
+  EXPECT_GT(at().x, 4.0f);
+  EXPECT_NEAR(at().y, corner.y + 0.4f, 0.2f) << "he stands on the ledge";
+}
+
+// Down, once the stick has been neutral on the ledge, lets go (he slides down
+// the wall below), and the same ledge is not caught again at once.
+TEST_F(HangSceneTest, downLetsGoOfTheLedgeAndItIsNotCaughtAgainAtOnce) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  runUpAndJumpAt(1.2f);
+  ASSERT_TRUE(stepUntil(&m_hero->stateHanging(), 120, 1.0f));
+  m_holdJump = false;
+  runFrames(20);
+  ASSERT_EQ(m_hero->getCurrentState(), &m_hero->stateHanging());
+  step(0.0f, -1.0f);
+  step(0.0f, -1.0f);
+  EXPECT_NE(m_hero->getCurrentState(), &m_hero->stateHanging()) << "down after a neutral stick lets go";
+  EXPECT_NE(m_hero->getMovementMode(), Hero::kModeHanging);
+  EXPECT_FALSE(Hero::isSet(m_hero->getHangPolyline()));
+  EXPECT_GT(m_hero->getHangRegrabTime(), 0.0f);
+  ASSERT_TRUE(stepUntil(&m_hero->stateIdle(), 120));
+  EXPECT_LT(at().y, 0.6f) << "he dropped to the ground below";
+}
+
+// Jumping under the rope he catches it; up climbs, down slides, and the rope's
+// end stops him there, still holding on; a fresh down press at the end drops him.
+TEST_F(HangSceneTest, aRopesEndStopsHisClimb) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  placeAt(14.0f);
+  step(0.0f, 0.0f, true);
+  ASSERT_TRUE(stepUntil(&m_hero->stateClimbing(), 90)) << "no rope caught at " << at().y;
+  EXPECT_EQ(m_hero->getMovementMode(), Hero::kModeRope);
+  EXPECT_TRUE(m_hero->isRopeVertical());
+  runFrames(5);
+  const float caught = at().y;
+  for (int i = 0; i < 40; ++i) step(0.0f, 1.0f);
+  EXPECT_GT(at().y, caught + 0.5f) << "up climbs";
+  EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateClimbing());
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(
+      picture(), std::string(TAVRIN_SOURCE_DIR) + "/tests/game/hero/reference/hero_rope.png"));
+
+  for (int i = 0; i < 180 && !m_hero->isRopeAtEnd(); ++i) step(0.0f, -1.0f);
+  ASSERT_TRUE(m_hero->isRopeAtEnd());
+  const ORV::Vector2 end = at();
+  for (int i = 0; i < 20; ++i) step(0.0f, -1.0f);
+  EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateClimbing()) << "the end holds him";
+  EXPECT_FLOAT_EQ(m_hero->getRopePosition(), 1.0f);
+  EXPECT_NEAR(at().y, end.y, 1e-3f);
+  // his hands at the rope's end, 2.5 above the ground
+  EXPECT_NEAR(at().y + m_hero->handsHeight(), 2.5f, 0.15f);
+
+  step();
+  EXPECT_TRUE(m_hero->isRopeDropAllowed());
+  step(0.0f, -1.0f);
+  EXPECT_EQ(m_hero->getMovementMode(), Hero::kModeNormal);
+  EXPECT_NE(m_hero->getCurrentState(), &m_hero->stateClimbing());
+  EXPECT_GT(m_hero->getRopeRegrabTime(), 0.0f);
+  EXPECT_TRUE(stepUntil(&m_hero->stateIdle(), 120)) << "he lands below the rope";
+}
+
+// Walking into the pool he swims; the pool (a water terrain piece) hears him
+// enter, and leave when he comes out on the far side and walks on.
+TEST_F(HangSceneTest, enteringAndLeavingWaterSendsTheSwimEvents) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  auto* pool = dynamic_cast<ORV::Zodud*>(m_scene->findPickableByName("pool"));
+  ASSERT_NE(pool, nullptr);
+  ASSERT_NE(pool->fluid(), nullptr);
+  const auto swimming = [&] {
+    const auto& swimmers = pool->fluid()->swimmers;
+    return std::any_of(swimmers.begin(), swimmers.end(), [&](const ORV::FluidSwimmer& swimmer) {
+      return swimmer.actor.value() == m_actor->getHandle().value();
+    });
+  };
+  placeAt(18.0f);
+  EXPECT_FALSE(swimming());
+  bool swam = false;
+  for (int i = 0; i < 400 && at().x < 25.0f; ++i) {
+    step(1.0f);
+    if (m_hero->getMovementMode() == Hero::kModeSwim) {
+      swam = true;
+      EXPECT_TRUE(Hero::isSet(m_hero->getWaterRegion()));
+      EXPECT_EQ(m_hero->getGravityMode(), Hero::kGravitySwim);
+      EXPECT_TRUE(swimming()) << "the pool heard him enter";
+    }
+  }
+  EXPECT_TRUE(swam);
+  EXPECT_GT(at().x, 22.5f) << "he came out of the pool";
+  EXPECT_FALSE(swimming()) << "the pool heard him leave";
+  EXPECT_EQ(m_hero->getMovementMode(), Hero::kModeNormal);
+  EXPECT_FALSE(Hero::isSet(m_hero->getWaterRegion()));
+  EXPECT_EQ(m_hero->getGravityMode(), Hero::kGravityNone);
+}
+
+// Mode changes: hovering lightens his fall and leaving it gives gravity back
+// whole; a change to the current mode does nothing; forceMode makes the mode
+// its own previous one.
+TEST_F(HangSceneTest, modeChangesSetAndRestoreThePhysics) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  auto* physics = static_cast<ORV::StickToPolylinePhysComponent*>(m_actor->getStickToPolylinePhysComponent());
+  ASSERT_NE(physics, nullptr);
+  m_hero->changeMode(Hero::kModeHover);
+  EXPECT_EQ(physics->getGravityMultiplier(), 0.0f);
+  EXPECT_EQ(physics->m_airFrictionScale, m_hero->heroTemplate()->m_hoverAirFriction);
+  EXPECT_EQ(m_hero->getPreviousMovementMode(), Hero::kModeNormal);
+  m_hero->changeMode(Hero::kModeHover);
+  EXPECT_EQ(m_hero->getPreviousMovementMode(), Hero::kModeNormal) << "the same mode changes nothing";
+  m_hero->changeMode(Hero::kModeNormal);
+  EXPECT_EQ(physics->getGravityMultiplier(), 1.0f);
+  EXPECT_EQ(physics->m_airFrictionScale, 0.0f);
+
+  m_hero->setSprinting(true);
+  m_hero->changeMode(Hero::kModeWallRun);
+  EXPECT_FALSE(m_hero->isSprinting()) << "only the normal and swim modes keep the sprint";
+  m_hero->forceMode(Hero::kModeNormal);
+  EXPECT_EQ(m_hero->getMovementMode(), Hero::kModeNormal);
+  EXPECT_EQ(m_hero->getPreviousMovementMode(), Hero::kModeNormal);
+}
+
+// An impulse waits for the jump, which launches him with v = sqrt(2 |g| h) /
+// step for the height the kind and strength give (a jump buffered when it
+// arrived: medium); a bounce stim arriving through his events does the same.
+TEST_F(HangSceneTest, impulsesLaunchHimToTheHeightOfTheirKindAndStrength) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  auto* physics = static_cast<ORV::StickToPolylinePhysComponent*>(m_actor->getStickToPolylinePhysComponent());
+  ASSERT_NE(physics, nullptr);
+  const ORV::Tav_PlayerControllerComponent_Template& data = *m_hero->heroTemplate();
+  struct Case {
+    std::int32_t kind;
+    bool jumpBuffered;
+    std::int32_t strength;
+    float height;
+    float lock;
+  };
+  const Case cases[] = {
+      {1, false, 1, data.m_bounceHeightKind1Level1, data.m_bounceValueKind1Level1},
+      {1, true, 2, data.m_bounceHeightKind1Level2, data.m_bounceValueKind1Level2},
+      {2, true, 2, data.m_bounceHeightKind2Level2, data.m_bounceValueKind2Level2},
+      {6, false, 1, data.m_bounceHeightKind6Level1, data.m_bounceValueKind6Level1},
+      {3, true, 2, data.m_bounceHeightKind3Level2, 0.0f},
+      {4, false, 1, data.m_bounceHeightKind4, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    // in the air, where a jump pressed stays buffered
+    m_actor->setPositionAndAngleFrom(ORV::Vector3(-5.0f, 6.0f, m_actor->getPos().z), 0.0f, nullptr);
+    physics->setSpeed(ORV::Vector2());
+    runFrames(20);
+    if (c.jumpBuffered) m_hero->onInputAction(Hero::kJump);
+    runFrames(1);
+    ASSERT_EQ(m_hero->isJumpBuffered(), c.jumpBuffered);
+    m_hero->setImpulse(0, c.kind, ORV::NameId(), ORV::Vector2(0.0f, 1.0f), ORV::Vector2());
+    ASSERT_TRUE(m_hero->hasPendingImpulse());
+    EXPECT_EQ(m_hero->getImpulse().strength, c.strength);
+    EXPECT_FALSE(m_hero->isJumpBuffered()) << "the impulse takes the buffered jump";
+    physics->setForce(ORV::Vector2());
+    m_hero->applyPendingImpulse();
+    const float g = m_hero->getGravity().length();
+    EXPECT_NEAR(physics->getForce().y, std::sqrt(2.0f * g * c.height) * 60.0f, 1.0f);
+    EXPECT_EQ(m_hero->getAirControlLockRemaining(), c.lock);
+    EXPECT_FALSE(m_hero->hasPendingImpulse());
+    EXPECT_GT(m_hero->getImpulseLockTime(), 0.0f);
+    physics->setForce(ORV::Vector2());
+    physics->setSpeed(ORV::Vector2());
+  }
+  placeAt(-5.0f);
+
+  // through his events: the next frame's jump applies it and he rises about the small bounce's height
+  ASSERT_TRUE(m_hero->isOnEdge());
+  const float ground = at().y;
+  ORV::BounceStim bounce;
+  bounce.m_bounceType = 1;
+  bounce.m_direction = ORV::Vector2(0.0f, 1.0f);
+  m_actor->onEvent(&bounce);
+  ASSERT_TRUE(m_hero->hasPendingImpulse());
+  float top = ground;
+  for (int i = 0; i < 90; ++i) {
+    step();
+    top = std::max(top, at().y);
+  }
+  EXPECT_NEAR(top - ground, data.m_bounceHeightKind1Level1, 0.6f);
+}
+
+// Jumping up under the swing he latches onto it and swings as a pendulum; a
+// jump held right leaves the swing to the right, the swing lets him go and
+// refuses him again until its relatch delay has passed.
+TEST_F(HangSceneTest, heSwingsAndAJumpLeavesToTheSideItGives) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  auto* swingActor = static_cast<ORV::Actor*>(m_scene->findPickableByName("swing"));
+  ASSERT_NE(swingActor, nullptr);
+  ORV::Tav_SwingComponent* swing = nullptr;
+  for (ORV::ActorComponent* component : swingActor->getComponents()) {
+    if (auto* found = dynamic_cast<ORV::Tav_SwingComponent*>(component)) swing = found;
+  }
+  ASSERT_NE(swing, nullptr) << "the swing's component did not load";
+  placeAt(31.2f);
+  m_holdJump = true;
+  step(0.0f, 0.0f, true);
+  ASSERT_TRUE(stepUntil(&m_hero->stateSwing(), 90)) << "no latch at " << at().x << ", " << at().y;
+  m_holdJump = false;
+  EXPECT_EQ(m_hero->getMovementMode(), Hero::kModeSwing);
+  EXPECT_EQ(m_hero->getSwingActor().value(), swingActor->getHandle().value());
+  ASSERT_EQ(swing->getRopes().size(), 1u);
+  EXPECT_TRUE(swing->getRopes()[0].latched);
+  // once his entry blend is over the pendulum keeps him at the hero swing radius from the swing point
+  runFrames(60);
+  float left = 1e9f;
+  float right = -1e9f;
+  for (int i = 0; i < 90; ++i) {
+    step();
+    const ORV::Vector2 p = at();
+    EXPECT_NEAR((p - ORV::Vector2(32.0f, 5.5f)).length(), m_hero->getSwingRopeLength(), 0.05f);
+    left = std::min(left, p.x);
+    right = std::max(right, p.x);
+  }
+  EXPECT_LT(left, 32.0f);
+  EXPECT_GT(right, 32.0f) << "he swings to both sides";
+  EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateSwing());
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(
+      picture(), std::string(TAVRIN_SOURCE_DIR) + "/tests/game/hero/reference/hero_swing.png"));
+
+  const float x = at().x;
+  step(1.0f, 0.0f, true);
+  step(1.0f);
+  EXPECT_NE(m_hero->getCurrentState(), &m_hero->stateSwing());
+  EXPECT_EQ(m_hero->getSwingJumpOffSide(), 1.0f);
+  EXPECT_EQ(m_hero->getMovementMode(), Hero::kModeNormal);
+  EXPECT_FALSE(swing->getRopes()[0].latched);
+  ASSERT_EQ(swing->getIgnoreList().size(), 1u) << "the swing refuses him for a while";
+  for (int i = 0; i < 20; ++i) step(1.0f);
+  EXPECT_GT(at().x, x + 1.0f) << "he left to the right";
+  EXPECT_NE(m_hero->getCurrentState(), &m_hero->stateSwing());
+}
+
+// The side a jump leaves the swing to: the stick's side, else a slow swing's
+// low side, else back from either end, else against the angular speed.
+TEST(SwingJumpOffSideTest, followsTheStickTheSlowSwingTheEndsAndTheSpeed) {
+  struct Case {
+    std::int32_t direction;
+    float angle;
+    float angularSpeed;
+    float side;
+  };
+  const float maxAngle = 1.2f;
+  const Case cases[] = {
+      {Hero::kDirLeft, 0.5f, 5.0f, -1.0f}, {Hero::kDirRight, 0.5f, 5.0f, 1.0f},
+      {Hero::kDirNone, 0.3f, 1.0f, -1.0f}, {Hero::kDirNone, -0.3f, -2.0f, 1.0f},
+      {Hero::kDirNone, 1.0f, 5.0f, -1.0f}, {Hero::kDirNone, -0.9f, -5.0f, 1.0f},
+      {Hero::kDirNone, 0.1f, 5.0f, -1.0f}, {Hero::kDirNone, 0.1f, -5.0f, 1.0f},
+      {Hero::kDirUp, -0.2f, 3.0f, -1.0f},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Hero::StateSwing::jumpOffSide(c.direction, c.angle, c.angularSpeed, maxAngle, 2.0f, 0.5f),
+              c.side)
+        << c.direction << " " << c.angle << " " << c.angularSpeed;
+  }
+}
+
+}  // namespace
