@@ -162,8 +162,9 @@ void BM_ResidentMemoryOf300Creatures(benchmark::State& state) {
     long afterMinute = 0, highest = 0;
     for (int f = 1; f <= kFrames; ++f) {
       drawFrame(s, 300, way);
-      // the driver may queue frames: wait now and then, as a paced window does
-      if (f % 60 == 0) GL::gl().glFinish();
+      // each frame waits for the one before, as a window's present does: a driver left to queue
+      // frames holds their geometry, and the memory measured would be the queue's
+      GL::gl().glFinish();
       if (f == kFirstMinute) afterMinute = residentKilobytes();
       if (f > kFirstMinute && f % 600 == 0 && residentKilobytes() > highest) highest = residentKilobytes();
     }
