@@ -1,40 +1,149 @@
 #include "game/hero/Tav_HeroAttackStates.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/actors/Actor.h"
+#include "engine/actors/ActorServices.h"
+#include "engine/animation/AnimatedComponent.h"
+#include "engine/events/ActorControlEvents.h"
+#include "engine/events/AnimMarkerEvent.h"
+#include "engine/events/PhysicsEvents.h"
+#include "engine/fx/FXControllerComponent.h"
+#include "engine/fx/GameMaterial_Template.h"
+#include "engine/gameplay/FactionManager.h"
+#include "engine/gameplay/StimsManager.h"
+#include "engine/physics/PhysWorld.h"
+#include "engine/physics/PolyLine.h"
+#include "engine/physics/PolylineHandles.h"
+#include "engine/physics/StickToPolylinePhysComponent.h"
+#include "game/events/PunchStim.h"
+#include "game/events/Tav_EventSuperPunchLaunch.h"
+#include "game/events/Tav_HitQueryEvents.h"
 #include "game/hero/Tav_HeroStates.h"
+#include "game/rules/Tav_GameMaterial_Template.h"
 
 namespace ORV {
 
+namespace {
+
+constexpr float kPi = 3.14159265f;
+constexpr float kDegreesToRadians = kPi / 180.0f;
+/// The terrain a punch sweeps (bodies) and the phantoms it reaches.
+constexpr std::uint32_t kTerrainMask = 2;
+constexpr std::uint32_t kPhantomMask = 30;
+
+float decrease(float timer, float dt) { return std::max(0.0f, timer - dt); }
+
+Vector2 actorPosition(const Actor& actor) { return {actor.getPos().x, actor.getPos().y}; }
+
+}  // namespace
+
+// ---- StateHitBase ------------------------------------------------------------------
+
 Vector2 Tav_PlayerControllerComponent::StateHitBase::getHitDirection() const {
-  const bool flipped = m_actor != nullptr && m_actor->isFlipped();
-  const Vector2 side = hero().getSideAxis();
-  const Vector2 facing = side.x == 0.0f && side.y == 0.0f ? Vector2(1.0f, 0.0f) : side * -1.0f;
-  return flipped ? facing * -1.0f : facing;
+  if (m_actor == nullptr) return {1.0f, 0.0f};
+  const float a = m_actor->getAngle();
+  const bool flipped = m_actor->isFlipped();
+  const float aim = hero().getAttackAimAngle() * kDegreesToRadians;
+  float r = a;
+  switch (hero().getAttackKind()) {
+    case 0:
+    case 4:
+      r = flipped ? a + kPi - aim : a + aim;
+      break;
+    case 1:
+      r = a - kPi / 2.0f;
+      break;
+    case 9:
+      r = a + kPi / 2.0f;
+      break;
+    case 11:
+      r = aim > 0.0f ? a + kPi / 2.0f : (flipped ? a + kPi : a);
+      break;
+    default:
+      r = flipped ? a + kPi : a;
+      break;
+  }
+  return {std::cos(r), std::sin(r)};
+}
+
+void Tav_PlayerControllerComponent::StateHitBase::updateCommonHit(float /*dt*/) {
+  Tav_PlayerControllerComponent& owner = hero();
+  const std::int32_t mode = owner.getMovementMode();
+  // hanging follows the hang point and swimming its own moves: the hang and water code holds them
+  if (mode == kModeHanging || mode == kModeSwim) return;
+  if (canTurnWhileAttacking()) {
+    const std::int32_t side = owner.getInputDirection();
+    if (side == kDirLeft || side == kDirRight) owner.faceDirection(side);
+  }
+  if (mode != kModeRope && !owner.isOnEdge() && owner.getGravityMode() != kGravityJump)
+    owner.applyAirControl();
 }
 
 // ---- StateHitPrepare ---------------------------------------------------------------
 
 void Tav_PlayerControllerComponent::StateHitPrepare::onEnter() {
   Tav_State::onEnter();
+  Tav_PlayerControllerComponent& owner = hero();
+  m_chargeLevel = 0;
   m_chargeTime = 0.0f;
-  hero().setPoseHoldState(kPoseHoldTimed);
+  m_firstFrame = true;
+  m_beganInUTurn = owner.getUTurnKind() != 0;
+  owner.setPoseHoldState(kPoseHoldTimed);
+}
+
+float Tav_PlayerControllerComponent::StateHitPrepare::chargeDuration() const {
+  if (m_chargeLevel == 0) return tuning().m_chargeTimeLevel0;
+  if (m_chargeLevel == 1) return tuning().m_chargeTimeLevel1;
+  return tuning().m_chargeTimeLevel2;
 }
 
 bool Tav_PlayerControllerComponent::StateHitPrepare::checkStateChange(float /*dt*/) {
   if (checkHitAndBounce()) return true;
+  if (m_firstFrame) return false;
   Tav_PlayerControllerComponent& owner = hero();
-  if (owner.getInput().attackHeld != 0) return false;
-  owner.changeState(&owner.stateHitRelease());
+  const InputBlock& input = owner.getInput();
+  if (input.attackPressed == 0) {
+    if (input.attackHeld == 0 && m_beganInUTurn && !isSet(owner.getHangPolyline()) &&
+        !isSet(owner.getHangActor())) {
+      return owner.startChargeRelease();
+    }
+    if (input.attackHeld != 0 && owner.isOnEdge()) return false;
+  } else if (owner.isOnEdge()) {
+    return false;
+  }
+  // released: a charge of level 0 on the ground is a combo
+  std::uint32_t level = m_chargeLevel;
+  std::int32_t kind = 0;
+  PlayerControllerState* target = &owner.stateHitRelease();
+  const std::int32_t mode = owner.getMovementMode();
+  if (level == 0 && (mode == kModeNormal || mode == kModeSwim)) {
+    level = tuning().m_hitLevelComboGround;
+    kind = 4;
+    target = &owner.statePunchComboMitraille();
+  }
+  owner.setAttackKind(kind, level);
+  owner.changeState(target);
   return true;
 }
 
 void Tav_PlayerControllerComponent::StateHitPrepare::update(float dt) {
+  updateCommonHit(dt);
+  Tav_PlayerControllerComponent& owner = hero();
   m_chargeTime += dt;
-  if (hero().isOnEdge()) hero().updateGroundMovement(dt);
+  const float duration = chargeDuration();
+  if (m_chargeTime >= duration) {
+    m_chargeTime -= duration;
+    ++m_chargeLevel;
+  }
+  m_firstFrame = false;
+  owner.setAttackKind(0, m_chargeLevel);
+  if (owner.isOnEdge()) owner.setPoseHoldState(kPoseHoldTimed);
 }
 
 void Tav_PlayerControllerComponent::StateHitPrepare::updateAnimInput() {
-  const float duration = tuning().m_chargeTimeLevel0;
+  const float duration = chargeDuration();
   setAnimInput(39, duration > 0.0f ? m_chargeTime / duration : 1.0f);
   setAnimInput(40, 0.0f);
 }
@@ -43,29 +152,687 @@ void Tav_PlayerControllerComponent::StateHitPrepare::updateAnimInput() {
 
 void Tav_PlayerControllerComponent::StateHitRelease::onEnter() {
   Tav_State::onEnter();
-  m_firstFrame = true;
-  hero().setPoseHoldState(kPoseHoldTimed);
+  startPunch();
 }
 
-void Tav_PlayerControllerComponent::StateHitRelease::onExit() {}
+void Tav_PlayerControllerComponent::StateHitRelease::startPunch() {
+  Tav_PlayerControllerComponent& owner = hero();
+  owner.setAirAttackUsed(false);
+  m_sweepEachFrame = false;
+  m_hitThisFrame = false;
+  m_shapeFromAnimation = false;
+  m_continuousShape = false;
+  m_sent = false;
+  m_hitDone = false;
+  m_canLeave = false;
+  m_lowStance = false;
+  m_dashing = false;
+  m_dashTime = 0.0f;
+  m_dashElapsed = 0.0f;
+  m_dropEnded = false;
+  m_dropTime = 0.0f;
+  m_firstFrame = true;
+  const bool attached =
+      isSet(owner.getHangPolyline()) || isSet(owner.getHangActor()) || isSet(owner.getRopePolyline());
+  const std::int32_t kind = owner.getAttackKind();
+  m_releaseTime = attached || kind == 1 ? 0.0f : tuning().m_punchReleaseTime;
+  if (kind == 1) startDownPunch();
+  if (kind == 3 || kind == 11) startGroundDash();
+  if (owner.getPlayerIndex() == 0 && (owner.isOnEdge() || (kind != 4 && kind != 9)))
+    owner.airHitTargets().clear();
+  if (owner.getMovementMode() == kModeHover) owner.setMovementMode(kModeNormal);
+  owner.setCombo(0, 1.0f);
+  m_targets.clear();
+  m_rehits.clear();
+  m_shape.polygon.setPointsFromVector({});
+  if (owner.getLeavingState() != &owner.stateHitPrepare()) owner.clearAttackBuffer();
+  owner.setPunchCounter(g_engineFrameCounter);
+  owner.setPoseHoldState(kPoseHoldTimed);
+}
+
+void Tav_PlayerControllerComponent::StateHitRelease::onExit() {
+  m_sweepEachFrame = false;
+  m_hitThisFrame = false;
+  m_shapeFromAnimation = false;
+  m_dashing = false;
+  m_targets.clear();
+}
+
+void Tav_PlayerControllerComponent::StateHitRelease::leaveAttack() {
+  Tav_PlayerControllerComponent& owner = hero();
+  switch (owner.getMovementMode()) {
+    case kModeNormal:
+      if (owner.isOnEdge()) {
+        owner.changeState(owner.isJumpBuffered() ? static_cast<PlayerControllerState*>(&owner.stateJump())
+                                                 : &owner.stateIdle());
+      } else if (owner.isJumpBuffered() && owner.getFallGraceTime() > 0.0f) {
+        owner.changeState(&owner.stateJump());
+      } else {
+        owner.changeState(&owner.stateFalling());
+      }
+      break;
+    case kModeHanging:
+      owner.changeState(&owner.stateHanging());
+      break;
+    case kModeRope:
+      owner.changeState(&owner.stateClimbing());
+      break;
+    case kModeWallRun:
+      owner.changeState(&owner.stateFalling());
+      break;
+    default:
+      leaveByMovementMode();
+      break;
+  }
+}
+
+bool Tav_PlayerControllerComponent::StateHitRelease::keepsGroundPunch() const {
+  const Tav_PlayerControllerComponent& owner = *m_hero;
+  const std::int32_t d = owner.getInputDirection();
+  const std::int32_t mode = owner.getMovementMode();
+  const bool compact = (owner.getStateFlags() & kFlagCompact) != 0;
+  const bool aimedUp = owner.getAttackAimAngle() > 0.0f;
+  bool x = d != kDirNone;
+  if (mode == kModeNormal && d == kDirUp && owner.getAttackKind() == 0) x = !aimedUp;
+  if (d == kDirNone || (mode == kModeNormal && d == kDirDown && compact) ||
+      (d == kDirUp && owner.getAttackKind() == 0 && aimedUp)) {
+    const bool flipped = m_actor != nullptr && m_actor->isFlipped();
+    const std::int32_t side = owner.getInputDirection();
+    x = compact && ((side == kDirLeft && !flipped) || (side == kDirRight && flipped));
+  }
+  return x && mode != kModeWallRun && (mode != kModeNormal || owner.isOnEdge());
+}
 
 bool Tav_PlayerControllerComponent::StateHitRelease::checkStateChange(float /*dt*/) {
   if (checkHitAndBounce()) return true;
-  // a new attack during the punch starts over
-  if (!m_firstFrame && hero().tryStartAttack()) return true;
-  if (m_firstFrame || !animationDone()) return false;
-  leaveByMovementMode();
-  return true;
+  Tav_PlayerControllerComponent& owner = hero();
+  const bool x = keepsGroundPunch();
+  const bool y = owner.isJumpBuffered() || owner.isAttackBuffered();
+  if (punchAnimationDone() || (m_canLeave && (x || y || m_lowStance))) {
+    // a new attack after the punch's end starts over
+    if (m_canLeave && owner.isAttackBuffered() && owner.tryStartAttack()) return true;
+    leaveAttack();
+    return true;
+  }
+  const std::int32_t kind = owner.getAttackKind();
+  if (kind == 1 && m_hitDone && !owner.isOnEdge()) {
+    leaveAttack();
+    return true;
+  }
+  if (owner.getMovementMode() == kModeSwim) return false;
+  if (kind == 11 && canEndDash(tuning().m_dashCancelMaxSpeed)) {
+    leaveAttack();
+    return true;
+  }
+  if (kind == 3 && (canEndDash(tuning().m_groundDashCancelMaxSpeed) ||
+                    (m_dashElapsed > tuning().m_dashCancelMinTime && owner.isJumpBuffered()))) {
+    leaveAttack();
+    return true;
+  }
+  return false;
 }
 
 void Tav_PlayerControllerComponent::StateHitRelease::update(float dt) {
+  updateCommonHit(dt);
+  updatePunch(dt);
+}
+
+void Tav_PlayerControllerComponent::StateHitRelease::updatePunch(float dt) {
   Tav_PlayerControllerComponent& owner = hero();
-  if (owner.isOnEdge()) {
-    owner.updateGroundMovement(dt);
-  } else {
-    owner.applyAirControl();
+  // a punch turned into another starts afresh
+  if (m_releaseTime > 0.0f && owner.getMovementMode() != kModeSwim && updateRelease()) return;
+  if (m_sweepEachFrame) sweepPunch(true);
+  if (m_hitThisFrame) launchPunch();
+  if (m_shapeFromAnimation && m_actor != nullptr) {
+    const auto* light = dynamic_cast<const AnimLightComponent*>(
+        m_animated != nullptr ? static_cast<const AnimLightComponent*>(m_animated)
+                              : dynamic_cast<const AnimLightComponent*>(m_actor->getAnimLightComponent()));
+    if (light != nullptr) {
+      std::uint32_t countA = 0;
+      std::uint32_t countB = 0;
+      const Vector2* a = light->getPolylinePoints(kPunchPolylineA, &countA, nullptr);
+      const Vector2* b = light->getPolylinePoints(kPunchPolylineB, &countB, nullptr);
+      if (a != nullptr && b != nullptr && countA >= 2 && countB >= 2) {
+        const Vector2 quad[4] = {a[0], a[1], b[1], b[0]};
+        setShapeFromPoints(quad, 4);
+        launchPunch();
+      }
+    }
   }
+  // the low stance follows the down input on the ground
+  if (owner.getMovementMode() == kModeNormal && owner.isOnEdge()) {
+    m_lowStance = owner.getInputDirection() == kDirDown;
+    std::uint16_t flags = owner.getStateFlags();
+    flags = m_lowStance ? static_cast<std::uint16_t>(flags | kFlagCompact)
+                        : static_cast<std::uint16_t>(flags & ~kFlagCompact);
+    owner.setStateFlags(flags);
+  }
+  for (std::size_t i = 0; i < m_rehits.size();) {
+    m_rehits[i].time -= dt;
+    if (m_rehits[i].time < 0.0f) {
+      m_rehits[i] = m_rehits.back();
+      m_rehits.pop_back();
+    } else {
+      ++i;
+    }
+  }
+  const std::int32_t kind = owner.getAttackKind();
+  if (kind == 1) updateDownPunch(dt);
+  if (kind == 3 || kind == 11) updateDash(dt);
+  m_releaseTime = decrease(m_releaseTime, dt);
+  if (owner.isOnEdge()) owner.setPoseHoldState(kPoseHoldTimed);
   m_firstFrame = false;
+}
+
+bool Tav_PlayerControllerComponent::StateHitRelease::updateRelease() {
+  Tav_PlayerControllerComponent& owner = hero();
+  const std::int32_t d = owner.getInputDirection();
+  if (d == kDirNone || owner.isShrunk()) return false;
+  const bool flipped = m_actor != nullptr && m_actor->isFlipped();
+  const std::int32_t kind = owner.getAttackKind();
+  bool acted = false;
+  if ((d == kDirLeft && kind != 7 && !flipped) || (d == kDirRight && flipped)) {
+    // a punch turned round: the turn attack
+    acted = owner.startChargeRelease();
+  } else if (!owner.isOnEdge() && ((d == kDirUp && kind != 9) ||
+                                   (d == kDirDown && kind != 1 && owner.getAttackCooldown() <= 0.0f))) {
+    acted = owner.startAirAttack();
+  }
+  if (acted) m_releaseTime = 0.0f;
+  return acted;
+}
+
+void Tav_PlayerControllerComponent::StateHitRelease::setShapeFromPoints(const Vector2* points,
+                                                                        std::uint32_t count) {
+  if (m_actor == nullptr || points == nullptr || count < 2) return;
+  buildPolygonFromPoints(m_shape, points, count, *m_actor);
+}
+
+void Tav_PlayerControllerComponent::StateHitRelease::sweepPunch(bool comboUpdate) {
+  m_targets.clear();
+  PhysWorld* world = PhysWorld::instance();
+  Tav_PlayerControllerComponent& owner = hero();
+  if (world == nullptr || m_actor == nullptr || !m_shape.polygon.isValid()) {
+    if (comboUpdate) owner.setCombo(0, 1.0f);
+    return;
+  }
+  const Vector2 at = actorPosition(*m_actor);
+  const float angle = m_actor->getAngle();
+  const float z = m_actor->getPos().z;
+  m_shape.polygon.setFlipped(m_actor->isFlipped());
+  PhysContactList bodies;
+  PhysContactList phantoms;
+  world->collideBodies(at, at, &m_shape.polygon, kTerrainMask, bodies, angle, z);
+  world->collidePhantoms(at, at, &m_shape.polygon, kPhantomMask, phantoms, angle, z);
+  std::vector<PhysContact> contacts(bodies.m_contacts, bodies.m_contacts + bodies.m_count);
+  contacts.insert(contacts.end(), phantoms.m_contacts, phantoms.m_contacts + phantoms.m_count);
+  // nearest first: the distance from the hero to the touching point
+  const auto distance = [&at](const PhysContact& c) { return (c.m_point - at).length(); };
+  std::stable_sort(contacts.begin(), contacts.end(),
+                   [&](const PhysContact& a, const PhysContact& b) { return distance(a) < distance(b); });
+  const Vector2 direction = getHitDirection();
+  const std::uint32_t self = m_actor->getHandle().value();
+  const float groundDot = tuning().m_punchGroundDotThreshold;
+  for (const PhysContact& contact : contacts) {
+    if (contact.m_ownerId == 0 || contact.m_ownerId == self) continue;
+    const PolyLine* polyline =
+        contact.m_edgeIndex >= 0 ? resolvePolylineHandle(ObjectHandle(contact.m_ownerId)) : nullptr;
+    if (polyline != nullptr && polyline->getOwner() == m_actor) continue;
+    // the ground on his own side of the punch is not hit
+    if (polyline != nullptr && contact.m_normal.dot(direction) < -groundDot) continue;
+    Actor* owner_ =
+        polyline != nullptr ? polyline->getOwner() : Actor::fromHandle(ObjectHandle(contact.m_ownerId));
+    auto found = std::find_if(m_targets.begin(), m_targets.end(), [&](const Target& t) {
+      return polyline != nullptr ? (t.polyline.value() == contact.m_ownerId && t.edge == contact.m_edgeIndex)
+                                 : t.handle.value() == contact.m_ownerId;
+    });
+    if (found == m_targets.end()) {
+      if (m_targets.size() >= kMaxTargets) continue;
+      Target target;
+      if (polyline != nullptr) {
+        target.polyline = ObjectHandle(contact.m_ownerId);
+        target.edge = contact.m_edgeIndex;
+        if (static_cast<std::uint32_t>(contact.m_edgeIndex) < polyline->getPosCount())
+          target.material =
+              polyline->getEdgeAt(static_cast<std::uint32_t>(contact.m_edgeIndex)).m_gameMaterial;
+      } else {
+        target.handle = ObjectHandle(contact.m_ownerId);
+      }
+      target.part = contact.m_collidable;
+      target.distance = distance(contact);
+      target.value = m_shapeFromAnimation ? tuning().m_punchAnimShapeValue : -1.0f;
+      m_targets.push_back(target);
+      found = m_targets.end() - 1;
+    }
+    if (!found->contacts.isFull()) found->contacts.m_contacts[found->contacts.m_count++] = contact;
+    // what blocks hits stops the punch beyond it
+    if (owner_ != nullptr && owner_ != m_actor) {
+      EventQueryBlocksHits blocks;
+      blocks.setSender(m_actor->getHandle());
+      blocks.m_hitData = &found->contacts;
+      owner_->onEvent(&blocks);
+      if (blocks.m_blocks != 0) break;
+    }
+  }
+  if (comboUpdate) {
+    if (m_targets.empty()) {
+      owner.setCombo(0, 1.0f);
+    } else {
+      owner.setCombo(1, std::max(0.0f, m_targets.back().value));
+    }
+  }
+}
+
+void Tav_PlayerControllerComponent::StateHitRelease::fillStim(HitStim& stim) const {
+  const Tav_PlayerControllerComponent& owner = *m_hero;
+  const Vector3 pos = m_actor->getPos();
+  stim.setSender(m_actor->getHandle());
+  stim.m_depth = pos.z;
+  stim.m_angleRad = m_actor->getAngle();
+  stim.m_level = owner.getAttackLevel();
+  stim.m_direction = getHitDirection();
+  stim.m_position = Vector2(pos.x, pos.y);
+  stim.m_previousPosition = stim.m_position;
+  stim.m_faction = static_cast<std::int32_t>(owner.getFaction());
+  stim.m_hitPosition = owner.getStimBonePosition(pos);
+  if (auto* punch = dynamic_cast<PunchStim*>(&stim)) {
+    punch->m_punchValue = tuning().m_punchStimValue;
+    punch->m_hitType = static_cast<std::int32_t>(
+        PunchStim::hitTypeForHeroAttack(owner.getAttackKind(), owner.getAttackAimAngle() == 90.0f));
+    punch->m_punchId = owner.getPunchCounter();
+  }
+}
+
+void Tav_PlayerControllerComponent::StateHitRelease::launchPunch() {
+  sweepPunch(false);
+  StimsManager* stims = StimsManager::instance();
+  HitStim* stim = stims != nullptr ? stims->requestPunchStim(nullptr) : nullptr;
+  // an empty pool sends nothing this frame
+  if (stim == nullptr) return;
+  fillStim(*stim);
+  sendPunchToTargets(*stim);
+  stims->returnStimToPool(stim);
+  Tav_EventSuperPunchLaunch launch;
+  launch.setSender(m_actor->getHandle());
+  launch.m_direction = getHitDirection();
+  launch.m_super = 0;
+  m_actor->onEvent(&launch);
+}
+
+bool Tav_PlayerControllerComponent::StateHitRelease::isRehitSpared(const Target& target) const {
+  return std::any_of(m_rehits.begin(), m_rehits.end(), [&target](const Rehit& r) {
+    return r.handle == target.handle && r.polyline == target.polyline && r.part == target.part;
+  });
+}
+
+void Tav_PlayerControllerComponent::StateHitRelease::sendPunchToTargets(HitStim& stim) {
+  if (m_targets.empty()) {
+    m_continuousShape = false;
+    m_sent = true;
+    return;
+  }
+  Tav_PlayerControllerComponent& owner = hero();
+  if (!m_continuousShape) {
+    m_sent = true;
+    const std::int32_t kind = owner.getAttackKind();
+    for (const Target& target : m_targets) {
+      if (isRehitSpared(target)) continue;
+      if (Actor* actor = isSet(target.handle) ? Actor::fromHandle(target.handle) : nullptr) {
+        stim.m_contacts = target.contacts;
+        // the compact punch's air-time list: a target hit once by it is not its prey again in the air
+        if (owner.getPlayerIndex() == 0 && kind == 2) {
+          std::vector<ObjectHandle>& list = owner.airHitTargets();
+          if (std::find(list.begin(), list.end(), target.handle) == list.end()) {
+            EventQueryIsDead dead;
+            dead.setSender(m_actor->getHandle());
+            actor->onEvent(&dead);
+            if (dead.m_dead == 0) list.push_back(target.handle);
+          }
+        }
+        actor->onEvent(&stim);
+        stim.m_contacts.clear();
+      } else if (PolyLine* polyline = resolvePolylineHandle(target.polyline)) {
+        (void)polyline;
+        if (auto* fx = static_cast<FXControllerComponent*>(m_actor->findFXControllerComponent()))
+          fx->playFeedbackFxOnMaterial(kHitWallFx, GameMaterial_Template::findMaterial(target.material));
+        if (kind == 0 && !m_hitDone && owner.getAttackLevel() >= tuning().m_wallHitShakeMinLevel) {
+          m_hitDone = true;
+          shakeByHitLevel(owner.getAttackLevel());
+        }
+      } else {
+        continue;
+      }
+      if (m_rehits.size() < kMaxRehits)
+        m_rehits.push_back({target.handle, target.polyline, target.edge, target.part, kRehitTime});
+    }
+  }
+  m_targets.clear();
+  m_continuousShape = false;
+}
+
+void Tav_PlayerControllerComponent::StateHitRelease::startDownPunch() {
+  Tav_PlayerControllerComponent& owner = hero();
+  if (m_stickToPolyline != nullptr) {
+    if (owner.isOnEdge()) m_stickToPolyline->unstickFromEdge(true);
+    const float v = std::min(m_stickToPolyline->getSpeed().dot(owner.getGravityDir()), 0.0f);
+    const float hop = tuning().m_downPunchHopFactor * std::max(v, tuning().m_downPunchHopMin);
+    m_stickToPolyline->setSpeed(owner.getGravityDir() * -hop);
+  }
+  if (m_actor != nullptr) m_dropStart = m_dropLast = actorPosition(*m_actor);
+  m_notMovedTime = 0.0f;
+  m_stuckCount = 0;
+  m_stuck = false;
+  m_wasOnEdge = false;
+  owner.setDownPunchDelay(tuning().m_downPunchDelay);
+}
+
+void Tav_PlayerControllerComponent::StateHitRelease::updateDownPunch(float dt) {
+  Tav_PlayerControllerComponent& owner = hero();
+  if (m_stuck) {
+    ++m_stuckCount;
+    if (m_stickToPolyline != nullptr) m_stickToPolyline->setSpeed(Vector2());
+  }
+  bool moving = false;
+  if (!m_dropEnded) {
+    if (m_wasOnEdge) {
+      // a second frame on an edge ends the drop; leaving it again drops on
+      if (owner.isOnEdge()) {
+        m_dropEnded = true;
+      } else {
+        m_wasOnEdge = false;
+        m_notMovedTime = 0.0f;
+        moving = !m_stuck;
+      }
+    } else if (owner.isOnEdge()) {
+      m_wasOnEdge = true;
+      m_notMovedTime = 0.0f;
+    } else {
+      moving = !m_stuck;
+      m_dropTime += dt;
+      std::uint32_t extra = 0;
+      if (m_dropTime >= tuning().m_downPunchLevel2Time) {
+        extra = 2;
+      } else if (m_dropTime >= tuning().m_downPunchLevel1Time) {
+        extra = 1;
+      }
+      owner.setAttackKind(1, tuning().m_hitLevelDown + extra);
+      if (m_actor != nullptr) {
+        const Vector2 pos = actorPosition(*m_actor);
+        if ((pos - m_dropLast).lengthSquared() < 1e-5f) {
+          m_notMovedTime += dt;
+          if (m_notMovedTime >= 0.05f) m_dropEnded = true;
+        } else {
+          m_notMovedTime = 0.0f;
+          const float limit = tuning().m_downPunchMaxDrop;
+          if (limit > 0.0f && (pos - m_dropStart).dot(owner.getGravityDir()) > limit) m_dropEnded = true;
+        }
+      }
+    }
+  }
+  if (m_notMovedTime == 0.0f && m_actor != nullptr) m_dropLast = actorPosition(*m_actor);
+  if (!m_dropEnded) {
+    if (moving) {
+      m_stuckCount = 0;
+    } else if (m_stuckCount >= 2) {
+      m_dropEnded = true;
+    }
+  }
+  m_stuck = false;
+}
+
+void Tav_PlayerControllerComponent::StateHitRelease::startGroundDash() {
+  Tav_PlayerControllerComponent& owner = hero();
+  const bool shrunk = owner.isShrunk();
+  m_dashTime = shrunk ? tuning().m_shrunkDashTime : tuning().m_groundDashTime;
+  const float speed = shrunk ? tuning().m_shrunkDashSpeed * (1.0f / 60.0f) : tuning().m_groundDashSpeed;
+  const bool flipped = m_actor != nullptr && m_actor->isFlipped();
+  Vector2 direction = owner.getSideAxis() * (flipped ? 1.0f : -1.0f);
+  if (direction.x == 0.0f && direction.y == 0.0f) direction = Vector2(flipped ? -1.0f : 1.0f, 0.0f);
+  if (owner.isOnEdge() && m_stickToPolyline != nullptr) {
+    const Vector2 edge = m_stickToPolyline->getEdgeDirection();
+    direction = edge.dot(direction) < 0.0f ? edge * -1.0f : edge;
+  }
+  m_dashDirection = direction * speed;
+  if (m_stickToPolyline != nullptr && m_stickToPolyline->getSpeed().dot(direction) < speed)
+    m_stickToPolyline->setSpeed(m_dashDirection);
+  m_startDirection = owner.getInputDirection();
+  m_dashing = true;
+  m_dashElapsed = 0.0f;
+  m_hitThisFrame = true;
+  Tav_EventSuperPunchLaunch launch;
+  launch.setSender(m_actor->getHandle());
+  launch.m_direction = getHitDirection();
+  launch.m_super = owner.getAttackKind() == 11 ? 1 : 0;
+  m_actor->onEvent(&launch);
+}
+
+void Tav_PlayerControllerComponent::StateHitRelease::updateDash(float dt) {
+  Tav_PlayerControllerComponent& owner = hero();
+  owner.setAttackCooldown(owner.isShrunk() ? tuning().m_shrunkDashCooldown : tuning().m_groundDashCooldown);
+  m_dashTime = decrease(m_dashTime, dt);
+  m_dashElapsed += dt;
+  if (m_dashTime == 0.0f) m_dashing = false;
+}
+
+bool Tav_PlayerControllerComponent::StateHitRelease::canEndDash(float speedLimit) const {
+  if (m_dashTime == 0.0f) return true;
+  const Tav_PlayerControllerComponent& owner = *m_hero;
+  if (owner.isJumpBuffered()) return true;
+  const float speed = m_stickToPolyline != nullptr ? m_stickToPolyline->getSpeed().length() : 0.0f;
+  return speed <= speedLimit && owner.isAttackBuffered();
+}
+
+void Tav_PlayerControllerComponent::StateHitRelease::onEvent(Event* event) {
+  Tav_PlayerControllerComponent& owner = hero();
+  if (auto* polyline = dynamic_cast<AnimPolylineEvent*>(event)) {
+    const NameId name = polyline->m_name;
+    const auto shape = [&]() { setShapeFromPoints(polyline->m_points, polyline->m_pointCount); };
+    if (name == kShapeFollowMarker) {
+      m_shapeFromAnimation = true;
+      m_sweepEachFrame = false;
+      m_hitThisFrame = true;
+    } else if (name == kHitContinuousMarker) {
+      m_shapeFromAnimation = false;
+      m_sweepEachFrame = false;
+      m_hitThisFrame = true;
+      shape();
+      launchPunch();
+    } else if (name == kSweepEachFrameMarker) {
+      m_shapeFromAnimation = false;
+      m_sweepEachFrame = true;
+      m_hitThisFrame = false;
+      m_continuousShape = true;
+      shape();
+      sweepPunch(true);
+    } else if (name == kShapeStopMarker || name == kHitEndMarker) {
+      m_shapeFromAnimation = false;
+      m_sweepEachFrame = false;
+      m_hitThisFrame = false;
+      if (name == kHitEndMarker) m_rehits.clear();
+    } else if (name == kHitOnceMarker) {
+      m_shapeFromAnimation = false;
+      m_sweepEachFrame = false;
+      m_rehits.clear();
+      shape();
+      launchPunch();
+      m_hitThisFrame = false;
+    } else if (name == kComboSweepMarker) {
+      m_shapeFromAnimation = false;
+      m_hitThisFrame = false;
+      shape();
+      sweepPunch(true);
+      m_sweepEachFrame = false;
+    }
+  } else if (auto* marker = dynamic_cast<AnimGameplayEvent*>(event)) {
+    const NameId name = marker->m_name;
+    if (name == kHitContinuousMarker) {
+      m_sweepEachFrame = false;
+      m_shapeFromAnimation = false;
+      m_hitThisFrame = true;
+      launchPunch();
+    } else if (name == kCanLeaveMarker) {
+      m_canLeave = true;
+    } else if (name == kHitOnceMarker) {
+      m_shapeFromAnimation = false;
+      m_sweepEachFrame = false;
+      launchPunch();
+      m_hitThisFrame = false;
+      m_rehits.clear();
+    } else if (name == kHitEndMarker) {
+      m_shapeFromAnimation = false;
+      m_sweepEachFrame = false;
+      m_hitThisFrame = false;
+      m_rehits.clear();
+    }
+  } else if (auto* query = dynamic_cast<Tav_EventQueryHitType*>(event)) {
+    query->m_hitType = owner.getAttackKind();
+  } else if (owner.getAttackKind() == 1) {
+    std::uint32_t polylineId = 0;
+    std::int32_t edge = -1;
+    if (auto* stick = dynamic_cast<EventStickOnPolylineUpdate*>(event)) {
+      polylineId = stick->m_polyline;
+      edge = stick->m_edge;
+    } else if (auto* blocked = dynamic_cast<EventBlockedByPolyline*>(event)) {
+      polylineId = blocked->m_polyline;
+      edge = blocked->m_edge;
+    }
+    // ground that neither bounces nor takes the hit stops the down punch
+    const PolyLine* polyline = polylineId != 0 ? resolvePolylineHandle(ObjectHandle(polylineId)) : nullptr;
+    if (polyline != nullptr && edge >= 0 && static_cast<std::uint32_t>(edge) < polyline->getPosCount()) {
+      const Tav_GameMaterial_Template* material = Tav_GameMaterial_Template::findGameMaterial(
+          polyline->getEdgeAt(static_cast<std::uint32_t>(edge)).m_gameMaterial);
+      if (material == nullptr || (material->m_bounce == 0 && material->m_hitWall == 0)) m_stuck = true;
+    }
+  }
+}
+
+void Tav_PlayerControllerComponent::StateHitRelease::updateAnimInput() {
+  setAnimInput(41, m_dropTime);
+  setAnimInput(42, m_dropEnded ? 1.0f : 0.0f);
+  setAnimInput(43, static_cast<float>(hero().getComboPhase()));
+  setAnimInput(44, hero().getComboScale());
+}
+
+// ---- StatePunchComboMitraille ------------------------------------------------------
+
+void Tav_PlayerControllerComponent::StatePunchComboMitraille::onEnter() {
+  Tav_PlayerControllerComponent& owner = hero();
+  owner.setAttackKind(4, owner.getAttackLevel());
+  StateHitRelease::onEnter();
+  m_punchRunning = true;
+  m_comboMarker = false;
+  m_punchCount = 1;
+  m_variant = 0;
+  owner.setQueuedPunches(0);
+}
+
+Vector2 Tav_PlayerControllerComponent::StatePunchComboMitraille::getHitDirection() const {
+  if (hero().getUTurnKind() == 0 || m_actor == nullptr) return StateHitRelease::getHitDirection();
+  const float r = m_actor->getAngle() + kPi + (m_actor->isFlipped() ? kPi : 0.0f);
+  return {std::cos(r), std::sin(r)};
+}
+
+void Tav_PlayerControllerComponent::StatePunchComboMitraille::nextPunch() {
+  Tav_PlayerControllerComponent& owner = hero();
+  const bool ground = owner.isOnEdge();
+  ++m_punchCount;
+  const std::uint32_t variants =
+      ground ? tuning().m_comboGroundVariantCount : tuning().m_comboAirVariantCount;
+  m_variant = variants == 0 ? m_punchCount - 1 : (m_punchCount - 1) % variants;
+  owner.setQueuedPunches(owner.getQueuedPunches() - 1);
+  m_comboMarker = false;
+  m_canLeave = false;
+  m_targets.clear();
+  m_rehits.clear();
+  owner.setCombo(0, 1.0f);
+  m_punchRunning = true;
+  playAnimation(getAnimId());
+}
+
+void Tav_PlayerControllerComponent::StatePunchComboMitraille::update(float dt) {
+  Tav_PlayerControllerComponent& owner = hero();
+  const std::uint32_t level = owner.isOnEdge() ? tuning().m_hitLevelComboGround : tuning().m_hitLevelComboAir;
+  owner.setAttackKind(4, level);
+  updateCommonHit(dt);
+  updatePunch(dt);
+  if (owner.getCurrentState() != this) return;
+  if (owner.isAttackBuffered()) {
+    if (!m_punchRunning) {
+      // the series starts again
+      owner.setQueuedPunches(0);
+      m_punchCount = 0;
+      owner.setQueuedPunches(1);
+      nextPunch();
+    } else {
+      owner.setQueuedPunches(std::min(owner.getQueuedPunches() + 1, tuning().m_comboMaxQueuedPunches));
+    }
+    owner.clearAttackBuffer();
+  }
+  if (m_canLeave) {
+    m_punchRunning = false;
+    const bool roomOnGround =
+        !owner.isOnEdge() || static_cast<float>(m_punchCount) < tuning().m_comboGroundPunchCount;
+    if (owner.getQueuedPunches() > 0 && m_comboMarker && roomOnGround) nextPunch();
+  }
+}
+
+bool Tav_PlayerControllerComponent::StatePunchComboMitraille::checkStateChange(float /*dt*/) {
+  if (checkHitAndBounce()) return true;
+  Tav_PlayerControllerComponent& owner = hero();
+  if (owner.getComboPhase() != 2) {
+    if (owner.isOnEdge() && static_cast<float>(m_punchCount) >= tuning().m_comboGroundPunchCount &&
+        m_comboMarker && owner.getQueuedPunches() > 0) {
+      // the final blow
+      owner.setQueuedPunches(0);
+      owner.setAttackKind(0, tuning().m_comboFinalHitLevel);
+      owner.changeState(&owner.stateHitRelease());
+      return true;
+    }
+    if (owner.isAttackBuffered()) {
+      const std::int32_t d = owner.getInputDirection();
+      if (d == kDirDown && owner.isOnEdge()) {
+        owner.setAttackKind(2, tuning().m_hitLevelCompact);
+        owner.changeState(&owner.stateHitRelease());
+        return true;
+      }
+      if (d == kDirDown && !owner.isOnEdge() && owner.getAttackCooldown() <= 0.0f) {
+        owner.setAttackKind(1, tuning().m_hitLevelDown);
+        owner.clearGravityMode(kGravityJump);
+        owner.changeState(&owner.stateHitRelease());
+        return true;
+      }
+      if (d == kDirUp && !owner.isOnEdge()) {
+        owner.setAttackKind(9, tuning().m_hitLevelUp);
+        owner.changeState(&owner.stateHitRelease());
+        return true;
+      }
+    }
+  }
+  if (!owner.isOnEdge() && m_canLeave && m_actor != nullptr) {
+    const bool flipped = m_actor->isFlipped();
+    const std::int32_t side = owner.getInputDirection();
+    if ((side == kDirLeft && !flipped) || (side == kDirRight && flipped)) {
+      leaveAttack();
+      return true;
+    }
+  }
+  if (owner.getQueuedPunches() > 0) return false;
+  const bool wantsOut = (owner.isOnEdge() && keepsGroundPunch()) || owner.isJumpBuffered() || m_lowStance;
+  if (!punchAnimationDone() && (!m_canLeave || !wantsOut)) return false;
+  leaveAttack();
+  return true;
+}
+
+void Tav_PlayerControllerComponent::StatePunchComboMitraille::onEvent(Event* event) {
+  StateHitRelease::onEvent(event);
+  if (auto* marker = dynamic_cast<AnimGameplayEvent*>(event);
+      marker != nullptr && marker->m_name == kComboMarker)
+    m_comboMarker = true;
+}
+
+void Tav_PlayerControllerComponent::StatePunchComboMitraille::updateAnimInput() {
+  StateHitRelease::updateAnimInput();
+  setAnimInput(51, static_cast<float>(m_variant));
 }
 
 }  // namespace ORV

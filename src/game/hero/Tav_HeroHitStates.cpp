@@ -1,45 +1,393 @@
 #include "game/hero/Tav_HeroHitStates.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/actors/Actor.h"
+#include "engine/events/AnimMarkerEvent.h"
+#include "engine/events/PhysicsEvents.h"
+#include "engine/gameplay/GameplayHelpers.h"
+#include "engine/physics/PolyLine.h"
+#include "engine/physics/PolylineHandles.h"
+#include "engine/physics/StickToPolylinePhysComponent.h"
 #include "game/hero/Tav_HeroStates.h"
 
 namespace ORV {
 
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+/// The level index of the reaction tables: 0, 1, and 2 for every higher level.
+std::uint32_t levelIndex(std::uint32_t level) { return std::min<std::uint32_t>(level, 2u); }
+
+/// The template value of a level index from its three fields.
+float byLevel(std::uint32_t level, float level0, float level1, float level2) {
+  const std::uint32_t index = levelIndex(level);
+  return index == 0 ? level0 : (index == 1 ? level1 : level2);
+}
+
+/// An edge direction's orientation under gravity: 0 ground, 1 wall, 2 ceiling.
+/// The edge's normal (its direction turned a quarter counter-clockwise) against up.
+std::int32_t edgeOrientation(Vector2 edgeDirection, Vector2 gravityDir, float groundAngleLimit) {
+  const Vector2 normal(-edgeDirection.y, edgeDirection.x);
+  const float up = -normal.dot(gravityDir);
+  const float limit = std::cos(groundAngleLimit);
+  if (up >= limit) return 0;
+  if (up <= -limit) return 2;
+  return 1;
+}
+
+float angleOf(Vector2 v) { return std::atan2(v.y, v.x); }
+
+float wrappedDelta(float from, float to) {
+  float d = std::fmod(to - from, 2.0f * kPi);
+  if (d > kPi) d -= 2.0f * kPi;
+  if (d < -kPi) d += 2.0f * kPi;
+  return d;
+}
+
+}  // namespace
+
 // ---- StateHitReceive ---------------------------------------------------------------
+
+std::uint32_t Tav_PlayerControllerComponent::StateHitReceive::getLevel() const {
+  return m_hero != nullptr && m_hero->getCurrentState() == this ? m_hero->receivedHit().level : 0u;
+}
 
 void Tav_PlayerControllerComponent::StateHitReceive::onEnter() {
   Tav_State::onEnter();
-  // the pending hit is taken: the next one is a new hit
-  ReceivedHit& hit = hero().receivedHit();
-  m_level = hit.level;
-  hit.level = 0;
-  hero().applyReceivedHitDamage(hit.damage != 0);
-  m_firstFrame = true;
+  Tav_PlayerControllerComponent& owner = hero();
+  owner.receivedHit().pending = false;
+  owner.clearGravityMode(kGravityJump);
+  if (owner.getMovementMode() != kModeSwim) {
+    owner.releaseAllAttachments();
+    owner.setMovementMode(kModeNormal);
+  }
+  m_firstPhase = true;
+  m_finish = false;
+  m_crashPending = false;
+  m_landed = false;
+  applyHitReaction(false);
 }
 
-void Tav_PlayerControllerComponent::StateHitReceive::onExit() { m_level = 0; }
+void Tav_PlayerControllerComponent::StateHitReceive::onExit() { hero().clearGravityMode(kGravityHit); }
+
+void Tav_PlayerControllerComponent::StateHitReceive::restartHit() {
+  Tav_PlayerControllerComponent& owner = hero();
+  owner.receivedHit().pending = false;
+  if (owner.isDeadOrDisabled()) {
+    owner.requestDeath(2);
+    return;
+  }
+  m_finish = false;
+  // the reaction's animation starts again: its first frame is held as on entry
+  m_firstPhase = true;
+  applyHitReaction(true);
+}
+
+void Tav_PlayerControllerComponent::StateHitReceive::applyHitReaction(bool again) {
+  Tav_PlayerControllerComponent& owner = hero();
+  const ReceivedHit& hit = owner.receivedHit();
+  const Tav_PlayerControllerComponent_Template& t = tuning();
+  owner.applyReceivedHitDamage(hit.damage != 0);
+  m_canLeave = false;
+  m_stopSlide = false;
+  m_slide = false;
+  StickToPolylinePhysComponent* physics = m_stickToPolyline;
+  const Vector2 up = owner.getGravityDir() * -1.0f;
+  const bool swimming = owner.getMovementMode() == kModeSwim;
+  const std::uint32_t level = hit.level;
+  const auto restartAnimation = [&] {
+    if (again) playAnimation(getAnimId());
+  };
+  switch (hit.hitType) {
+    case 1:
+    case 2: {
+      if (again && level == 0 && fallSpeed() <= 1.0f) {
+        if (m_landed) playAnimation(getAnimId());
+        break;
+      }
+      if (physics != nullptr) physics->setSpeed(Vector2());
+      owner.addForce(
+          up * byLevel(level, t.m_hitLiftImpulseLevel0, t.m_hitLiftImpulseLevel1, t.m_hitLiftImpulseLevel2));
+      owner.setGravityMode(
+          kGravityHit, byLevel(level, t.m_hitLiftTimeLevel0, t.m_hitLiftTimeLevel1, t.m_hitLiftTimeLevel2));
+      m_landed = false;
+      break;
+    }
+    case 4: {
+      if (physics != nullptr) physics->setSpeed(Vector2());
+      const Vector2 d = hit.direction;
+      const float along =
+          byLevel(level, t.m_hitPushAlongLevel0, t.m_hitPushAlongLevel1, t.m_hitPushAlongLevel2);
+      if (swimming) {
+        owner.addForce(d * (along *
+                            byLevel(level, t.m_hitPushSwimFactorLevel0, t.m_hitPushSwimFactorLevel1,
+                                    t.m_hitPushSwimFactorLevel2) *
+                            hit.factor));
+      } else if (d.x != 0.0f || d.y != 0.0f) {
+        // the push direction read as an edge: along a wall it pushes along the ground, on the ground up
+        const float limit = physics != nullptr ? physics->getGroundAngleLimit() : 1.1070623f;
+        const std::int32_t orientation = edgeOrientation(Vector2(d.y, -d.x), owner.getGravityDir(), limit);
+        if (orientation == 1) {
+          Vector2 u(1.0f, 0.0f);
+          if (physics != nullptr && owner.isOnEdge()) u = physics->getEdgeDirection();
+          const float s = u.dot(d) < 0.0f ? -1.0f : 1.0f;
+          owner.addForce(u * (s * along));
+        } else if (orientation == 0) {
+          owner.addForce(up * byLevel(level, t.m_hitPushUpLevel0, t.m_hitPushUpLevel1, t.m_hitPushUpLevel2));
+        }
+      }
+      restartAnimation();
+      break;
+    }
+    case 6:
+      if (physics != nullptr) physics->setSpeed(Vector2());
+      if (!owner.isOnEdge()) {
+        owner.addForce(up * byLevel(level, t.m_hitBlastImpulseLevel0, t.m_hitBlastImpulseLevel1,
+                                    t.m_hitBlastImpulseLevel2));
+      }
+      restartAnimation();
+      break;
+    default: {
+      Vector2 d = hit.direction;
+      if (!swimming && m_actor != nullptr) {
+        // he faces the hit and is thrown backwards
+        const Vector2 look = lookDirectionFromAngle(m_actor->isFlipped(), m_actor->getAngle());
+        if (look.dot(hit.direction) > 0.0f) {
+          m_actor->setFlipped(!m_actor->isFlipped());
+          d = look;
+        } else {
+          d = look * -1.0f;
+        }
+      }
+      if (physics != nullptr) physics->setSpeed(Vector2());
+      owner.addForce(d * byLevel(level, t.m_hitKnockbackSpeedLevel0, t.m_hitKnockbackSpeedLevel1,
+                                 t.m_hitKnockbackSpeedLevel2));
+      restartAnimation();
+      break;
+    }
+  }
+  owner.clearPendingImpulse();
+}
 
 bool Tav_PlayerControllerComponent::StateHitReceive::checkStateChange(float /*dt*/) {
-  if (checkHitAndBounce()) return true;
-  if (m_firstFrame || !animationDone()) return false;
   Tav_PlayerControllerComponent& owner = hero();
-  if (owner.isDeadOrDisabled()) {
-    owner.changeState(&owner.stateDeath());
-  } else {
-    leaveByMovementMode();
+  const bool inDeathRegion =
+      !owner.isDisabled() && std::any_of(owner.getRegions().begin(), owner.getRegions().end(),
+                                         [](const RegionEntry& r) { return r.type == NameId(kDeathRegion); });
+  if (m_finish || inDeathRegion) {
+    m_finish = false;
+    finishHit();
+    return true;
   }
+  if (!owner.isDeadOrDisabled() && checkHitAndBounce()) return true;
+  if (testHitType()) return true;
+  return !owner.isDeadOrDisabled() && m_canLeave && leaveHitByInput();
+}
+
+bool Tav_PlayerControllerComponent::StateHitReceive::testHitType() {
+  Tav_PlayerControllerComponent& owner = hero();
+  const auto finish = [this] {
+    finishHit();
+    return true;
+  };
+  switch (owner.receivedHit().hitType) {
+    case 1:
+    case 2:
+      if (enterCrash()) return true;
+      if (m_firstPhase) return false;
+      if (owner.isDeadOrDisabled() || (owner.isOnEdge() && animationDone())) return finish();
+      if (m_canLeave && !owner.isIdleInput()) return finish();
+      return false;
+    case 4:
+    case 6:
+      return animationDone() ? finish() : false;
+    default:
+      if (m_firstPhase) return false;
+      if (enterCrash()) return true;
+      if (animationDone()) return finish();
+      if (!owner.isDeadOrDisabled() && m_canLeave && !owner.isIdleInput()) return finish();
+      return false;
+  }
+}
+
+bool Tav_PlayerControllerComponent::StateHitReceive::enterCrash() {
+  if (!m_crashPending) return false;
+  m_crashPending = false;
+  const PolyLine* polyline = resolvePolylineHandle(m_crashPolyline);
+  if (polyline == nullptr || m_crashEdge < 0 ||
+      static_cast<std::uint32_t>(m_crashEdge) >= polyline->getPosCount())
+    return false;
+  Tav_PlayerControllerComponent& owner = hero();
+  owner.stateHitReceiveCrash().setCrashEdge(m_crashPolyline, m_crashEdge);
+  owner.changeState(&owner.stateHitReceiveCrash());
   return true;
 }
 
-void Tav_PlayerControllerComponent::StateHitReceive::update(float /*dt*/) { m_firstFrame = false; }
+void Tav_PlayerControllerComponent::StateHitReceive::finishHit() {
+  Tav_PlayerControllerComponent& owner = hero();
+  if (owner.isDeadOrDisabled()) {
+    owner.requestDeath(2);
+    return;
+  }
+  if (leaveHitByInput()) return;
+  if (owner.getMovementMode() == kModeSwim) return;
+  owner.changeState(owner.isOnEdge() ? static_cast<PlayerControllerState*>(&owner.stateIdle())
+                                     : &owner.stateFalling());
+}
+
+bool Tav_PlayerControllerComponent::StateHitReceive::leaveHitByInput() {
+  Tav_PlayerControllerComponent& owner = hero();
+  if (!owner.isAttackBuffered()) return false;
+  if (owner.getMovementMode() == kModeSwim) return owner.startSprintAttack();
+  return owner.isOnEdge() ? owner.startGroundAttack() : owner.startAirAttack();
+}
+
+void Tav_PlayerControllerComponent::StateHitReceive::update(float /*dt*/) {
+  Tav_PlayerControllerComponent& owner = hero();
+  switch (owner.receivedHit().hitType) {
+    case 1:
+    case 2:
+      if (m_stopSlide) {
+        // the lift's landing: the speed along gravity goes, a slide back stays
+        const Vector2 g = owner.getGravityDir();
+        const Vector2 p(-g.y, g.x);
+        if (m_stickToPolyline != nullptr) {
+          const float h = m_stickToPolyline->getSpeed().dot(p);
+          if (h < 0.0f) m_stickToPolyline->setSpeed(p * h);
+        }
+        owner.setGravityMode(kGravityHit, 0.0f);
+        m_stopSlide = false;
+        m_landed = true;
+      }
+      if (m_slide) {
+        owner.clearGravityMode(kGravityHit);
+        m_slide = false;
+        m_landed = false;
+      }
+      break;
+    case 4:
+      if (!owner.isOnEdge() && owner.getMovementMode() != kModeSwim) owner.applyAirControl();
+      break;
+    case 6:
+      break;
+    default:
+      if (!owner.isOnEdge()) owner.applyAirControl();
+      break;
+  }
+  m_firstPhase = false;
+  if (m_stickToPolyline != nullptr) m_lastSpeed = m_stickToPolyline->getSpeed();
+}
+
+void Tav_PlayerControllerComponent::StateHitReceive::onEvent(Event* event) {
+  if (auto* marker = dynamic_cast<AnimGameplayEvent*>(event)) {
+    if (marker->m_name == kFinishMarker) {
+      m_finish = hero().isDeadOrDisabled();
+    } else if (marker->m_name == kStopSlideMarker) {
+      m_stopSlide = true;
+    } else if (marker->m_name == kCanLeaveMarker) {
+      m_canLeave = true;
+    } else if (marker->m_name == kSlideMarker) {
+      m_slide = true;
+    }
+  } else if (auto* blocked = dynamic_cast<EventBlockedByPolyline*>(event);
+             blocked != nullptr && !m_crashPending) {
+    const PolyLine* polyline = resolvePolylineHandle(ObjectHandle(blocked->m_polyline));
+    if (polyline == nullptr || blocked->m_edge < 0 ||
+        static_cast<std::uint32_t>(blocked->m_edge) >= polyline->getPosCount())
+      return;
+    const Vector2 u = polyline->getEdgeAt(static_cast<std::uint32_t>(blocked->m_edge)).m_direction;
+    const Vector2 normal(-u.y, u.x);
+    // thrown into the edge faster than 1
+    if (normal.dot(blocked->m_vector0) < -1.0f) {
+      m_crashPending = true;
+      m_crashPolyline = ObjectHandle(blocked->m_polyline);
+      m_crashEdge = blocked->m_edge;
+    }
+  }
+}
+
+void Tav_PlayerControllerComponent::StateHitReceive::updateAnimInput() {
+  const std::int32_t type = hero().receivedHit().hitType;
+  if ((type == 1 || type == 2) && hero().isOnEdge()) setAnimInput(2, m_lastSpeed.y);
+}
 
 // ---- StateHitReceiveCrash ----------------------------------------------------------
 
+void Tav_PlayerControllerComponent::StateHitReceiveCrash::onEnter() {
+  Tav_State::onEnter();
+  m_firstFrame = true;
+  m_dead = false;
+  if (m_actor == nullptr) return;
+  m_lastPosition = Vector2(m_actor->getPos().x, m_actor->getPos().y);
+  if (m_stickToPolyline != nullptr) m_stickToPolyline->setDisabled(true, true, false);
+  const PolyLine* polyline = resolvePolylineHandle(m_crashPolyline);
+  if (polyline == nullptr || m_crashEdge < 0 ||
+      static_cast<std::uint32_t>(m_crashEdge) >= polyline->getPosCount())
+    return;
+  const PolyLineEdge& edge = polyline->getEdgeAt(static_cast<std::uint32_t>(m_crashEdge));
+  const Vector2 u = edge.m_direction;
+  const Vector2 n(-u.y, u.x);
+  m_distance = (m_lastPosition - edge.m_pos).dot(u);
+  if (n.y <= -0.95f) {
+    // a ceiling: he stays upright under it
+    m_targetAngle = angleOf(u * -1.0f);
+  } else {
+    const float a = angleOf(n);
+    const float b = a + kPi;
+    const float current = m_actor->getAngle();
+    m_targetAngle = std::fabs(wrappedDelta(current, a)) <= std::fabs(wrappedDelta(current, b)) ? a : b;
+    const Vector2 facing(std::cos(m_targetAngle), std::sin(m_targetAngle));
+    m_actor->setFlipped(!(facing.dot(n) < 0.0f));
+  }
+}
+
+void Tav_PlayerControllerComponent::StateHitReceiveCrash::onExit() {
+  if (m_stickToPolyline != nullptr) m_stickToPolyline->setDisabled(false, false, false);
+}
+
 bool Tav_PlayerControllerComponent::StateHitReceiveCrash::checkStateChange(float /*dt*/) {
-  if (!animationDone()) return false;
   Tav_PlayerControllerComponent& owner = hero();
-  owner.changeState(owner.isDeadOrDisabled() ? static_cast<PlayerControllerState*>(&owner.stateDeath())
-                                             : &owner.stateFalling());
+  if (m_dead) {
+    m_dead = false;
+    if (owner.isDeadOrDisabled()) owner.requestDeath(2);
+    return owner.isDeadOrDisabled();
+  }
+  if (!animationDone()) return false;
+  if (owner.isDeadOrDisabled()) {
+    owner.requestDeath(2);
+    return true;
+  }
+  owner.changeState(&owner.stateFalling());
   return true;
+}
+
+void Tav_PlayerControllerComponent::StateHitReceiveCrash::update(float /*dt*/) {
+  if (m_actor == nullptr) return;
+  if (m_firstFrame) {
+    m_firstFrame = false;
+  } else if (const PolyLine* polyline = resolvePolylineHandle(m_crashPolyline);
+             polyline != nullptr && m_crashEdge >= 0 &&
+             static_cast<std::uint32_t>(m_crashEdge) < polyline->getPosCount()) {
+    // he slides to his foot on the edge's line
+    const PolyLineEdge& edge = polyline->getEdgeAt(static_cast<std::uint32_t>(m_crashEdge));
+    const Vector2 target = edge.m_pos + edge.m_direction * m_distance;
+    const Vector3 pos = m_actor->getPos();
+    m_actor->setPos(Vector3(target.x, target.y, pos.z));
+  } else {
+    m_crashPolyline = ObjectHandle(0u);
+    m_crashEdge = -1;
+  }
+  m_actor->setAngle(m_targetAngle);
+  m_lastPosition = Vector2(m_actor->getPos().x, m_actor->getPos().y);
+}
+
+void Tav_PlayerControllerComponent::StateHitReceiveCrash::onEvent(Event* event) {
+  if (auto* marker = dynamic_cast<AnimGameplayEvent*>(event);
+      marker != nullptr && marker->m_name == kDeadMarker)
+    m_dead = hero().isDeadOrDisabled();
 }
 
 }  // namespace ORV

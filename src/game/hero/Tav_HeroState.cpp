@@ -38,12 +38,12 @@ bool Tav_PlayerControllerComponent::Tav_State::animationDone() const {
 bool Tav_PlayerControllerComponent::Tav_State::checkHitAndBounce() {
   Tav_PlayerControllerComponent& owner = hero();
   ReceivedHit& hit = owner.receivedHit();
-  if (hit.level >= 100) {
-    hit.level = 0;
+  if (hit.pending && hit.level >= 100) {
+    hit.pending = false;
     owner.requestDeath(2);
     return true;
   }
-  if (hit.level > 0) {
+  if (hit.pending) {
     owner.changeState(&owner.stateHitReceive());
     return true;
   }

@@ -180,43 +180,6 @@ void Tav_PlayerControllerComponent::requestDeath(std::int32_t cause) {
   changeState(m_stateDeath);
 }
 
-bool Tav_PlayerControllerComponent::tryStartAttack() {
-  if (!isAttackBuffered()) return false;
-  m_attackBufferTime = 0.0f;
-  m_attackKind = 0;
-  m_attackLevel = 0;
-  updateAttackAim();
-  changeState(m_input.attackHeld != 0 ? static_cast<PlayerControllerState*>(m_stateHitPrepare)
-                                      : m_stateHitRelease);
-  return true;
-}
-
-void Tav_PlayerControllerComponent::receivePunch(const PunchStim& stim) {
-  if (m_actor == nullptr || stim.getSender() == m_actor->getHandle() || m_disabled || isDeadOrDisabled())
-    return;
-  if (m_hitCooldown > 0.0f && m_hitProtection > 0.0f) return;
-  std::uint32_t hurts = 0;
-  if (!queryFactionHitBits(static_cast<std::int32_t>(m_faction), stim.m_faction, &hurts)) return;
-  // while the cooldown runs a hit still knocks him back but takes no hit point
-  if (m_hitCooldown > 0.0f) hurts = 0;
-  m_receivedHit.attacker = isSet(stim.m_hitter) ? stim.m_hitter : stim.getSender();
-  m_receivedHit.level = std::max<std::uint32_t>(stim.m_level, 1u);
-  m_receivedHit.damage = hurts != 0 ? stim.m_level + 1 : 0;
-  m_receivedHit.direction = stim.getDirection();
-  m_receivedHit.hitType = stim.m_hitType;
-  m_receivedHit.position = stim.m_position;
-}
-
-void Tav_PlayerControllerComponent::applyReceivedHitDamage(bool loseHitPoint) {
-  if (m_hitCooldown > 0.0f || !loseHitPoint) return;
-  // the one player record is the first player's
-  Tav_GameManager* game = Tav_GameManager::instance();
-  if (game == nullptr || m_playerIndex != 0 || game->getPlayer().isDead()) return;
-  game->getPlayer().changeHitPoints(-1, false, false);
-  m_hitCooldown = heroTemplate()->m_hitInvulnerableTime;
-  m_hitProtection = heroTemplate()->m_hitProtectionTime;
-}
-
 // ---- input -------------------------------------------------------------------------
 
 void Tav_PlayerControllerComponent::onInputAction(std::int32_t code) {
@@ -477,6 +440,7 @@ void Tav_PlayerControllerComponent::updateTimers(float dt) {
   m_hitCooldown = decrease(m_hitCooldown, dt);
   m_hitProtection = decrease(m_hitProtection, dt);
   updateMoveTimers(dt);
+  updateAttackTimers(dt);
   m_movementModeTime += dt;
   // the soft-collision presence comes back over its blend time once its delay is over
   const float blendTime = heroTemplate()->m_softCollisionBlendTime;

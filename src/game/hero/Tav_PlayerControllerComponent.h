@@ -44,6 +44,7 @@
 #include "engine/core/NameId.h"
 #include "engine/core/ObjectHandle.h"
 #include "engine/core/Vector2.h"
+#include "engine/core/Vector3.h"
 #include "engine/physics/PhysForceField.h"
 #include "engine/physics/PhysShape.h"
 #include "game/events/PunchStim.h"
@@ -177,15 +178,20 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
     ObjectHandle polyline{0u};
   };
 
-  /// The last hit received: attacker, level (pending while above 0), damage
-  /// (level + 1 for a hit that hurts, else 0), direction, type.
+  /// The last hit received: attacker, level, damage (level + 1 for a hit
+  /// that hurts, else 0), direction, type, where it struck (x, y, depth),
+  /// where the attacker stood and the hit's strength factor. A pending hit is
+  /// taken by the next state's hit test.
   struct ReceivedHit {
     ObjectHandle attacker{0u};
     std::uint32_t level = 0;
     std::uint32_t damage = 0;
     Vector2 direction;
     std::int32_t hitType = 0;
-    Vector2 position;
+    Vector3 position;
+    Vector2 attackerPosition;
+    float factor = 1.0f;
+    bool pending = false;
   };
 
   class Tav_State;
@@ -317,9 +323,50 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   static bool isSet(ObjectHandle handle) { return handle.isValid() && handle.value() != 0; }
   /// Releases the hang, the rope and the swing.
   void releaseAllAttachments();
-  /// Starts the buffered attack: a charge while the attack is held, else the
-  /// punch. False when no attack is buffered.
+  /// Starts the buffered attack: the ground attack on an edge, else the air
+  /// attack. False when no attack is buffered or none starts.
   bool tryStartAttack();
+
+  // ---- attacks and received hits (Tav_PlayerControllerComponentAttack.cpp)
+  /// The attack kind and its hit level; the aim follows.
+  void setAttackKind(std::int32_t kind, std::uint32_t level);
+  /// The attack chosen from the situation on the ground; false when none starts.
+  bool startGroundAttack();
+  /// The attack chosen from the situation in the air; false when none starts.
+  bool startAirAttack();
+  /// A charged punch at normal size; a shrunk hero's punch at once.
+  bool startPunchCharge();
+  /// The hit states' ground punch (kind 3); false while the attack cooldown runs.
+  bool startSprintAttack();
+  /// The punch released from a charge begun in a U-turn (kind 7).
+  bool startChargeRelease();
+  /// Where his punches start: the punch bone of his animation, else fallback.
+  Vector3 getStimBonePosition(Vector3 fallback) const;
+  /// The camera shake of a hit level (0 to 3; none for others).
+  static void shakeByHitLevel(std::uint32_t level);
+  float getAttackCooldown() const { return m_attackCooldown; }
+  void setAttackCooldown(float seconds) { m_attackCooldown = seconds; }
+  float getAirAttackCooldown() const { return m_airAttackCooldown; }
+  bool isAirAttackUsed() const { return m_airAttackUsed; }
+  void setAirAttackUsed(bool used) { m_airAttackUsed = used; }
+  void setChargedAttack(bool on) { m_chargedAttack = on; }
+  /// The punch every stim of one punch carries.
+  std::uint32_t getPunchCounter() const { return m_punchCounter; }
+  void setPunchCounter(std::uint32_t counter) { m_punchCounter = counter; }
+  /// The actors hit by compact punches during the current air time (emptied on landing).
+  std::vector<ObjectHandle>& airHitTargets() { return m_airHitTargets; }
+  std::uint32_t getComboPhase() const { return m_comboPhase; }
+  float getComboScale() const { return m_comboScale; }
+  void setCombo(std::uint32_t phase, float scale) {
+    m_comboPhase = phase;
+    m_comboScale = scale;
+  }
+  std::uint32_t getQueuedPunches() const { return m_queuedPunches; }
+  void setQueuedPunches(std::uint32_t count) { m_queuedPunches = count; }
+  float getDownPunchDelay() const { return m_downPunchDelay; }
+  void setDownPunchDelay(float seconds) { m_downPunchDelay = seconds; }
+  /// The attack buffer is spent.
+  void clearAttackBuffer() { m_attackBufferTime = 0.0f; }
 
   Tav_HeartShield& heartShield() { return m_heartShield; }
   /// The displays he updates, in order (the heart shield once loaded).
@@ -746,6 +793,10 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   /// The edge angle (radians) of the physics' contact, and the facing vector.
   float edgeAngle() const;
 
+  // attacks (Tav_PlayerControllerComponentAttack.cpp)
+  /// The attack cooldowns run down; landing empties the air-time list.
+  void updateAttackTimers(float dt);
+
   // events (Tav_PlayerControllerComponentEvents.cpp)
   /// The hero's own reaction; false for the classes it has none for.
   void reactToEvent(Event* event);
@@ -905,6 +956,19 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   std::uint32_t m_attackLevel = 0;
   std::int32_t m_deathCause = 0;
   ObjectHandle m_reviver{0u};
+
+  // ---- attacks
+  float m_attackCooldown = 0.0f;
+  float m_airAttackCooldown = 0.0f;
+  bool m_airAttackUsed = false;
+  bool m_chargedAttack = false;
+  std::uint32_t m_punchCounter = 0;
+  std::vector<ObjectHandle> m_airHitTargets;
+  std::uint32_t m_comboPhase = 0;
+  float m_comboScale = 1.0f;
+  std::uint32_t m_queuedPunches = 0;
+  float m_downPunchDelay = 0.0f;
+  mutable std::uint32_t m_punchBoneIndex = 0xFFFFFFFFu;
 
   // ---- input records
   std::int32_t m_inputDirection = kDirNone;

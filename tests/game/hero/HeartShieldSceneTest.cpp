@@ -72,6 +72,8 @@ TEST_F(HeartShieldSceneTest, theHerosHeartBeatsBesideHimAndLeavesWhenAHitTakesAH
   // an enemy's punch: the hit takes a hit point, and the heart plays its leaving and removes itself
   const ORV::ObjectHandle handle = heart->getHandle();
   ORV::PunchStim punch;
+  // a punch comes from a live actor: the heart stands for the enemy
+  punch.setSender(handle);
   punch.m_level = 1;
   punch.m_faction = 2;
   hero->onEvent(&punch);

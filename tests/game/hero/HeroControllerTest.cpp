@@ -170,13 +170,16 @@ TEST_F(HeroControllerTest, anAttackNeedsThePunchPowerUp) {
     SCOPED_TRACE(punch);
     powerUps.setFlag(ORV::Tav_PowerUpManager::kPunch, punch ? 1 : 0);
     standAt(0.0f);
+    // placed at his full size
+    m_actor->setInitialScale(Vector2(1.0f, 1.0f));
     frame();
     m_hero->onInputAction(Hero::kAttack);
     EXPECT_EQ(m_hero->getInput().attackPressed, 1u) << "the press is in the frame's block either way";
     EXPECT_EQ(m_hero->isIdleInput(), !punch);
     frame();
     if (punch) {
-      EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateHitRelease());
+      // standing at normal size without sprint, a punch starts with its charge
+      EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateHitPrepare());
       // once the punch is over he stands again
       for (int i = 0; i < 5 && m_hero->getCurrentState() != &m_hero->stateIdle(); ++i) frame();
       EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateIdle());
@@ -189,76 +192,8 @@ TEST_F(HeroControllerTest, anAttackNeedsThePunchPowerUp) {
   }
 }
 
-TEST_F(HeroControllerTest, hitsAndKillsFromOutsideTakeEffectInTheNextUpdate) {
+TEST_F(HeroControllerTest, aRelayedHitIsNotHisAndAKillWaitsForTheFrame) {
   ORV::Tav_GameManager manager;
-  // the game's table: the hero (1) is hit and hurt by enemies (2) and hurt by faction 0, not by his own
-  ORV::FactionManager factions;
-  factions.setTable({{0, 0, 0}, {6, 0, 7}, {0, 7, 0}});
-  struct Case {
-    const char* name;
-    std::uint32_t level;
-    std::int32_t faction;
-    bool reacts;
-    bool dies;
-    std::int32_t hitPointsLeft;
-  };
-  // a hit of level 100 or more kills at once, a lower one is a hit reaction that takes one hit point
-  const Case cases[] = {
-      {"an enemy's punch", 99, 2, true, false, 2},
-      {"an enemy's kill", 100, 2, true, true, 0},
-      {"his own faction's punch", 1, 1, false, false, 3},
-      {"a punch with no faction", 1, -1, false, false, 3},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    standAt(0.0f);
-    manager.getPlayer().m_hitPoints = 3;
-    ORV::PunchStim punch;
-    punch.m_level = c.level;
-    punch.m_faction = c.faction;
-    m_actor->onEvent(&punch);
-    EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateIdle()) << "stored for the next update";
-    frame();
-    const ORV::PlayerControllerState* expected = &m_hero->stateIdle();
-    if (c.reacts)
-      expected = c.dies ? static_cast<ORV::PlayerControllerState*>(&m_hero->stateDeath())
-                        : &m_hero->stateHitReceive();
-    EXPECT_EQ(m_hero->getCurrentState(), expected);
-    EXPECT_EQ(m_hero->isDeadOrDisabled(), c.dies);
-    EXPECT_EQ(manager.getPlayer().m_hitPoints, c.hitPointsLeft);
-    m_hero->onActorClearComponents();
-    m_hero = nullptr;
-  }
-
-  // after a hit: one 0.1 s later is ignored (protection), one 0.5 s later knocks back but takes no hit point
-  // (cooldown), one after the cooldown takes the next
-  standAt(0.0f);
-  manager.getPlayer().m_hitPoints = 2;
-  // each punch names its hitter: the received-hit record tells which were taken
-  const auto punchAfter = [&](int framesLater, std::uint32_t hitter) {
-    frames(framesLater);
-    ORV::PunchStim punch;
-    punch.m_level = 1;
-    punch.m_faction = 2;
-    punch.m_hitter = ORV::ObjectHandle(hitter);
-    m_actor->onEvent(&punch);
-    frame();
-  };
-  punchAfter(0, 1);
-  EXPECT_EQ(manager.getPlayer().m_hitPoints, 1);
-  EXPECT_FLOAT_EQ(m_hero->getHitCooldown(), m_heroTemplate.m_hitInvulnerableTime - kDt);
-  punchAfter(5, 2);
-  EXPECT_EQ(m_hero->receivedHit().attacker.value(), 1u) << "ignored while protected";
-  punchAfter(24, 3);
-  EXPECT_EQ(m_hero->receivedHit().attacker.value(), 3u);
-  EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateHitReceive());
-  EXPECT_EQ(manager.getPlayer().m_hitPoints, 1);
-  punchAfter(60, 4);
-  EXPECT_EQ(manager.getPlayer().m_hitPoints, 0);
-  m_hero->onActorClearComponents();
-  m_hero = nullptr;
-
-  // a relayed hit is not his; a kill waits for the frame
   standAt(0.0f);
   manager.getPlayer().m_hitPoints = 3;
   ORV::RehitStim rehit;

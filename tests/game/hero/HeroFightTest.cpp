@@ -1,0 +1,497 @@
+// The hero's fights on a flat hand-made ground, driven frame by frame through
+// the front end's entry points: each attack he can start sends punches of its
+// own hit type and feedback id to a target in front of him (the animation's
+// hit markers are sent as his animation would send them), a charge rises in
+// levels, a target is spared while its re-hit time runs, and the punches he
+// receives are filtered (protection, cooldown, factions, his own), knock him
+// back by type and level, and kill him at level 100.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/actors/Actor.h"
+#include "engine/actors/ActorServices.h"
+#include "engine/core/ClassFactoryMap.h"
+#include "engine/events/AnimMarkerEvent.h"
+#include "engine/events/EventFactory.h"
+#include "engine/events/EventManager.h"
+#include "engine/gameplay/FactionManager.h"
+#include "engine/gameplay/StimsManager.h"
+#include "engine/physics/PhysicsTestSupport.h"
+#include "engine/physics/StickToPolylinePhysComponent.h"
+#include "game/events/PunchStim.h"
+#include "game/events/Tav_RewardNotificationEvents.h"
+#include "game/hero/Tav_HeroStates.h"
+#include "game/hero/Tav_PlayerControllerComponent.h"
+#include "game/rules/GameClassRegistration.h"
+#include "game/rules/Tav_GameManager.h"
+#include "game/rules/Tav_PowerUpManager.h"
+
+using Hero = ORV::Tav_PlayerControllerComponent;
+using ORV::NameId;
+using ORV::Vector2;
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+/// Keeps every punch its actor receives, and the notices of hurt heroes.
+struct PunchLog final : ORV::IEventListener {
+  void onEvent(ORV::Event* event) override {
+    if (auto* punch = dynamic_cast<ORV::PunchStim*>(event)) {
+      punches.push_back(*punch);
+      punches.back().m_shape = nullptr;
+    } else if (dynamic_cast<ORV::EventHurtNotification*>(event) != nullptr) {
+      ++hurtNotices;
+    }
+  }
+  std::vector<ORV::PunchStim> punches;
+  int hurtNotices = 0;
+};
+
+class HeroFightTest : public PhysicsTest::WorldFixture {
+ protected:
+  HeroFightTest() {
+    ORV::registerEngineEventClasses(m_events);
+    ORV::registerGameClasses(ORV::EngineFactoryMaps{.events = &m_events});
+    ORV::actorServices() = ORV::ActorServices();
+    ORV::actorServices().eventFactory = &m_events;
+    m_stims.setEventFactory(&m_events);
+    m_powerUps.registerPowerUps();
+    m_powerUps.setFlag(ORV::Tav_PowerUpManager::kPunch, 1);
+    // the hero (1) is hit and hurt by enemies (2), which he hits and hurts
+    m_factions.setTable({{0, 0, 0}, {6, 0, 7}, {0, 7, 0}});
+    m_physicsTemplate.m_radius = 0.5f;
+    PhysicsTest::setPoints(m_ground, {{-40.0f, 0.0f}, {40.0f, 0.0f}});
+    m_ground.createBody(false);
+    m_ground.activateCollision();
+  }
+  ~HeroFightTest() override {
+    if (m_hero != nullptr) m_hero->onActorClearComponents();
+    if (m_targetPhantom != nullptr) m_world->destroyPhantom(m_targetPhantom);
+    m_target.reset();
+    m_enemy.reset();
+    m_actor.reset();
+    ORV::actorServices() = ORV::ActorServices();
+  }
+
+  /// The hero standing on the ground at x, facing right.
+  void standAt(float x) {
+    m_actor = std::make_unique<ORV::Actor>();
+    m_actor->setPos(ORV::Vector3(x, 2.0f, 0.0f));
+    m_actor->setInitialScale(Vector2(1.0f, 1.0f));
+    m_hero = new Hero();
+    m_physics = new ORV::StickToPolylinePhysComponent();
+    m_actor->addComponent(m_hero);
+    m_actor->addComponent(m_physics);
+    m_physics->setActor(m_actor.get());
+    m_physics->setTemplate(&m_physicsTemplate);
+    m_hero->setActor(m_actor.get());
+    m_hero->setTemplate(&m_heroTemplate);
+    m_physics->onOwnerLoaded(ORV::LoadMode::First);
+    m_hero->onOwnerLoaded(ORV::LoadMode::First);
+    for (int i = 0; i < 120 && !(m_physics->isStuck() && idle()); ++i) frame();
+    ASSERT_TRUE(m_physics->isStuck() && idle());
+    m_manager.getPlayer().m_hitPoints = 3;
+  }
+
+  /// A target of faction 2 whose phantom stands at (x, y) and logs the punches it takes.
+  void placeTarget(Vector2 at) {
+    m_target = std::make_unique<ORV::Actor>();
+    m_target->setPos(ORV::Vector3(at.x, at.y, 0.0f));
+    m_target->registerEventListener(ORV::PunchStim::kClassId, &m_targetLog);
+    ORV::PhysPhantomDesc desc;
+    desc.m_pos = at;
+    desc.m_shape = &m_targetShape;
+    desc.m_ownerId = m_target->getHandle().value();
+    desc.m_group = 2;
+    m_targetPhantom = m_world->createPhantom(desc);
+    m_world->insertPhantom(m_targetPhantom, 0.0f);
+    // as the world's step leaves a phantom standing still: bounds and sweep where it is
+    m_targetPhantom->moveTo(at);
+    m_targetPhantom->resetMotion();
+    m_targetPhantom->updateBounds();
+  }
+
+  /// One engine frame: the front end's actions, the physics world's step, then the hero's components.
+  void frame(const std::function<void(Hero&)>& actions = {}) {
+    if (actions) actions(*m_hero);
+    m_world->step(kDt);
+    m_hero->update(kDt);
+    m_physics->update(kDt);
+  }
+  void frames(int count, const std::function<void(Hero&)>& actions = {}) {
+    for (int i = 0; i < count; ++i) frame(actions);
+  }
+  /// The punch animation's hit marker, with its punch polyline: a box reaching 1.5 ahead of him
+  /// (clockwise, as the physics' polygons go).
+  void hitMarker() {
+    const ORV::Vector3 p = m_actor->getPos();
+    const float ahead = m_actor->isFlipped() ? -1.0f : 1.0f;
+    m_points = {{p.x, p.y + 1.0f},
+                {p.x + ahead * 1.5f, p.y + 1.0f},
+                {p.x + ahead * 1.5f, p.y - 0.5f},
+                {p.x, p.y - 0.5f}};
+    ORV::AnimPolylineEvent marker;
+    marker.setSender(m_actor->getHandle());
+    marker.m_name = ORV::NameId(0xd72b73e9u);
+    marker.m_points = m_points.data();
+    marker.m_pointCount = static_cast<std::uint32_t>(m_points.size());
+    m_actor->onEvent(&marker);
+  }
+  void marker(NameId name) {
+    ORV::AnimGameplayEvent event;
+    event.setSender(m_actor->getHandle());
+    event.m_name = name;
+    m_actor->onEvent(&event);
+  }
+  /// A punch from the enemy actor (faction 2 unless told).
+  void punchHero(std::uint32_t level, std::int32_t hitType = 0, std::int32_t faction = 2) {
+    if (!m_enemy) {
+      m_enemy = std::make_unique<ORV::Actor>();
+      m_enemy->setPos(ORV::Vector3(m_actor->getPos().x + 1.0f, m_actor->getPos().y, 0.0f));
+    }
+    ORV::PunchStim punch;
+    punch.setSender(m_enemy->getHandle());
+    punch.m_level = level;
+    punch.m_faction = faction;
+    punch.m_hitType = hitType;
+    punch.m_direction = Vector2(-1.0f, 0.0f);
+    m_actor->onEvent(&punch);
+  }
+  bool idle() const { return m_hero->getCurrentState() == &m_hero->stateIdle(); }
+  bool in(const ORV::PlayerControllerState& state) const { return m_hero->getCurrentState() == &state; }
+
+  ORV::ClassFactoryMap m_events;
+  ORV::EventManager m_eventManager;
+  ORV::StimsManager m_stims;
+  ORV::FactionManager m_factions;
+  ORV::Tav_GameManager m_manager;
+  ORV::Tav_PowerUpManager m_powerUps;
+  ORV::StickToPolylinePhysComponent_Template m_physicsTemplate;
+  ORV::Tav_PlayerControllerComponent_Template m_heroTemplate;
+  ORV::PolyLine m_ground;
+  std::unique_ptr<ORV::Actor> m_actor;
+  std::unique_ptr<ORV::Actor> m_target;
+  std::unique_ptr<ORV::Actor> m_enemy;
+  ORV::PhysShapeCircle m_targetShape{0.5f};
+  ORV::PhysPhantom* m_targetPhantom = nullptr;
+  PunchLog m_targetLog;
+  std::vector<Vector2> m_points;
+  Hero* m_hero = nullptr;
+  ORV::StickToPolylinePhysComponent* m_physics = nullptr;
+};
+
+TEST_F(HeroFightTest, eachAttackSendsTheHitTypeAndFeedbackOfItsKind) {
+  const auto attack = [](Hero& hero) { hero.onInputAction(Hero::kAttack); };
+  const auto held = [](Hero& hero) { hero.onInputAction(Hero::kAttackHeld); };
+  struct Case {
+    const char* name;
+    /// Brings the hero into his attack; the hit marker follows.
+    std::function<void()> start;
+    std::int32_t kind;
+    std::uint32_t level;
+    ORV::PunchHitType hitType;
+    NameId feedback;
+  };
+  const Case cases[] = {
+      // a tap on the ground is a charge of level 0: the combo
+      {"combo on the ground",
+       [&] {
+         frame(attack);
+         frame();
+       },
+       4, 0, ORV::PunchHitType::KnockBack, ORV::PunchStim::kFeedbackLevel0},
+      // held past the first level's charge time, then let go: the charged punch
+      {"charged punch",
+       [&] {
+         frame(attack);
+         frames(40, held);
+         frame();
+       },
+       0, 1, ORV::PunchHitType::Jab, ORV::PunchStim::kFeedbackJab},
+      {"charged punch aimed up",
+       [&] {
+         frame(attack);
+         frames(40, [&](Hero& hero) {
+           held(hero);
+           hero.onInputActionValue(Hero::kUp, 1.0f);
+         });
+         frame([](Hero& hero) { hero.onInputActionValue(Hero::kUp, 1.0f); });
+       },
+       0, 1, ORV::PunchHitType::Uppercut, ORV::PunchStim::kFeedbackLevel1},
+      {"sprint punch",
+       [&] {
+         frame([&](Hero& hero) {
+           hero.onInputAction(Hero::kSprintHeld);
+           attack(hero);
+         });
+       },
+       3, 1, ORV::PunchHitType::KnockBack, ORV::PunchStim::kFeedbackLevel1},
+      {"compact punch",
+       [&] {
+         m_hero->setStateFlags(Hero::kFlagCompact);
+         frame(attack);
+       },
+       2, 1, ORV::PunchHitType::Lift, ORV::PunchStim::kFeedbackLevel1},
+      {"slide punch",
+       [&] {
+         m_hero->setStateFlags(Hero::kFlagSlide);
+         frame(attack);
+       },
+       5, 1, ORV::PunchHitType::Lift, ORV::PunchStim::kFeedbackLevel1},
+      {"down punch in the air",
+       [&] {
+         m_physics->unstickFromEdge(true);
+         m_actor->setPos(ORV::Vector3(m_actor->getPos().x, 1.0f, 0.0f));
+         frame([&](Hero& hero) {
+           hero.onInputActionValue(Hero::kDown, 1.0f);
+           attack(hero);
+         });
+       },
+       1, 0, ORV::PunchHitType::Blast, ORV::PunchStim::kFeedbackLevel0},
+      {"up punch in the air",
+       [&] {
+         m_physics->unstickFromEdge(true);
+         m_actor->setPos(ORV::Vector3(m_actor->getPos().x, 1.0f, 0.0f));
+         frame([&](Hero& hero) {
+           hero.onInputActionValue(Hero::kUp, 1.0f);
+           attack(hero);
+         });
+       },
+       9, 1, ORV::PunchHitType::Uppercut, ORV::PunchStim::kFeedbackLevel1},
+      {"combo in the air",
+       [&] {
+         m_physics->unstickFromEdge(true);
+         m_actor->setPos(ORV::Vector3(m_actor->getPos().x, 1.0f, 0.0f));
+         frame(attack);
+       },
+       4, 1, ORV::PunchHitType::KnockBack, ORV::PunchStim::kFeedbackLevel1},
+      // a sprint punch turned round in its release time
+      {"turn punch",
+       [&] {
+         frame([&](Hero& hero) {
+           hero.onInputAction(Hero::kSprintHeld);
+           hero.onInputActionValue(Hero::kLeft, 1.0f);
+           attack(hero);
+         });
+       },
+       7, 1, ORV::PunchHitType::KnockBack, ORV::PunchStim::kFeedbackLevel1},
+      // a shrunk hero's punch
+      {"shrunk punch",
+       [&] {
+         m_actor->setScale(Vector2(0.5f, 0.5f));
+         frame(attack);
+       },
+       11, 1, ORV::PunchHitType::KnockBack, ORV::PunchStim::kFeedbackShrunk},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    standAt(0.0f);
+    c.start();
+    // the target just ahead of him, at his height
+    const float ahead = m_actor->isFlipped() ? -1.0f : 1.0f;
+    placeTarget({m_actor->getPos().x + ahead, m_actor->getPos().y + 0.3f});
+    ASSERT_EQ(m_hero->getAttackKind(), c.kind);
+    ASSERT_TRUE(in(m_hero->stateHitRelease()) || in(m_hero->statePunchComboMitraille()));
+    EXPECT_EQ(m_hero->getAttackLevel(), c.level);
+    m_targetLog.punches.clear();
+    hitMarker();
+    ASSERT_EQ(m_targetLog.punches.size(), 1u);
+    const ORV::PunchStim& punch = m_targetLog.punches.front();
+    EXPECT_EQ(punch.m_hitType, static_cast<std::int32_t>(c.hitType));
+    EXPECT_EQ(punch.getFeedbackId(), c.feedback);
+    EXPECT_EQ(punch.getSender(), m_actor->getHandle());
+    EXPECT_EQ(punch.m_level, c.level);
+    EXPECT_EQ(punch.m_punchId, m_hero->getPunchCounter());
+    EXPECT_FLOAT_EQ(punch.m_punchValue, m_heroTemplate.m_punchStimValue);
+    EXPECT_EQ(punch.m_contacts.m_count, 1u) << "the sweep's contact with the target";
+    m_hero->onActorClearComponents();
+    m_hero = nullptr;
+    m_world->destroyPhantom(m_targetPhantom);
+    m_targetPhantom = nullptr;
+  }
+}
+
+TEST_F(HeroFightTest, aChargeRisesInLevelsAndAStandingPunchAlwaysCharges) {
+  standAt(0.0f);
+  frame([](Hero& hero) { hero.onInputAction(Hero::kAttack); });
+  EXPECT_TRUE(in(m_hero->stateHitPrepare())) << "a standing punch at normal size without sprint";
+  const auto held = [](Hero& hero) { hero.onInputAction(Hero::kAttackHeld); };
+  // level 1 after 0.5 s, 2 after 0.66 s more, then one more every 0.16 s
+  struct Step {
+    int frames;
+    std::uint32_t level;
+  };
+  const Step steps[] = {{28, 0}, {2, 1}, {38, 1}, {2, 2}, {8, 2}, {2, 3}};
+  for (const Step& step : steps) {
+    frames(step.frames, held);
+    EXPECT_EQ(m_hero->stateHitPrepare().getChargeLevel(), step.level);
+  }
+  frame();
+  EXPECT_TRUE(in(m_hero->stateHitRelease()));
+  EXPECT_EQ(m_hero->getAttackKind(), 0);
+  EXPECT_EQ(m_hero->getAttackLevel(), 3u);
+}
+
+TEST_F(HeroFightTest, aTargetIsSparedWhileItsRehitTimeRuns) {
+  standAt(0.0f);
+  placeTarget({m_actor->getPos().x + 1.0f, m_actor->getPos().y + 0.3f});
+  frame([](Hero& hero) {
+    hero.onInputAction(Hero::kSprintHeld);
+    hero.onInputAction(Hero::kAttack);
+  });
+  ASSERT_TRUE(in(m_hero->stateHitRelease()));
+  // a hit window that keeps hitting every frame: one punch, then nothing while the target is spared
+  ORV::AnimPolylineEvent window;
+  window.setSender(m_actor->getHandle());
+  window.m_name = NameId(0x5bcf685au);
+  const ORV::Vector3 p = m_actor->getPos();
+  m_points = {{p.x, p.y + 1.0f}, {p.x + 1.5f, p.y + 1.0f}, {p.x + 1.5f, p.y - 0.5f}, {p.x, p.y - 0.5f}};
+  window.m_points = m_points.data();
+  window.m_pointCount = 4;
+  m_actor->onEvent(&window);
+  EXPECT_EQ(m_targetLog.punches.size(), 1u);
+  const int spared = static_cast<int>(ORV::Tav_PlayerControllerComponent::StateHitRelease::kRehitTime / kDt);
+  for (int i = 0; i < spared - 1 && in(m_hero->stateHitRelease()); ++i)
+    frame([](Hero& hero) { hero.onInputAction(Hero::kSprintHeld); });
+  EXPECT_EQ(m_targetLog.punches.size(), 1u) << "hit again while spared";
+}
+
+TEST_F(HeroFightTest, receivedPunchesAreFilteredAndCostOneHitPointPerCooldown) {
+  struct Case {
+    const char* name;
+    std::int32_t faction;
+    bool fromHimself;
+    bool reacts;
+    int hitPointsLeft;
+  };
+  const Case cases[] = {
+      {"an enemy's punch", 2, false, true, 2},
+      {"his own faction's punch", 1, false, false, 3},
+      {"his own punch", 2, true, false, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    standAt(0.0f);
+    PunchLog notices;
+    m_eventManager.registerListener(ORV::EventHurtNotification::kClassId, &notices);
+    if (c.fromHimself) {
+      ORV::PunchStim own;
+      own.setSender(m_actor->getHandle());
+      own.m_level = 1;
+      own.m_faction = c.faction;
+      m_actor->onEvent(&own);
+    } else {
+      punchHero(1, 0, c.faction);
+    }
+    EXPECT_TRUE(idle()) << "kept for the next update";
+    frame();
+    EXPECT_EQ(in(m_hero->stateHitReceive()), c.reacts);
+    EXPECT_EQ(m_manager.getPlayer().m_hitPoints, c.hitPointsLeft);
+    // the notice tells every punch that reached him, the refused ones too
+    EXPECT_EQ(notices.hurtNotices, c.fromHimself ? 0 : 1);
+    m_eventManager.unregisterListener(ORV::EventHurtNotification::kClassId, &notices);
+    m_hero->onActorClearComponents();
+    m_hero = nullptr;
+  }
+
+  // 0.1 s after a hit a punch is ignored (protection); 0.5 s after it knocks him back but takes no hit
+  // point (cooldown); after the cooldown the next takes one
+  standAt(0.0f);
+  punchHero(1);
+  frame();
+  EXPECT_EQ(m_manager.getPlayer().m_hitPoints, 2);
+  frames(5);
+  punchHero(1);
+  frame();
+  EXPECT_EQ(m_manager.getPlayer().m_hitPoints, 2);
+  EXPECT_FLOAT_EQ(m_hero->getHitCooldown(), m_heroTemplate.m_hitInvulnerableTime - 7 * kDt) << "ignored";
+  frames(23);
+  m_physics->setSpeed(Vector2());
+  punchHero(1);
+  frame();
+  EXPECT_TRUE(in(m_hero->stateHitReceive()));
+  EXPECT_LT(m_physics->getSpeed().x + m_physics->getForce().x, 0.0f) << "knocked back";
+  EXPECT_EQ(m_manager.getPlayer().m_hitPoints, 2);
+  frames(60);
+  punchHero(1);
+  frame();
+  EXPECT_EQ(m_manager.getPlayer().m_hitPoints, 1);
+}
+
+TEST_F(HeroFightTest, aHitOfLevelHundredKillsThroughTheInstantKill) {
+  standAt(0.0f);
+  punchHero(100);
+  frame();
+  EXPECT_FALSE(m_hero->isDeadOrDisabled()) << "the kill waits for the next update";
+  EXPECT_EQ(m_manager.getPlayer().m_hitPoints, 3) << "no hit point is taken";
+  frame();
+  EXPECT_TRUE(in(m_hero->stateDeath()));
+  EXPECT_EQ(m_hero->getDeathCause(), 1);
+}
+
+TEST_F(HeroFightTest, theReactionPushesByHitTypeAndLevel) {
+  struct Case {
+    const char* name;
+    std::int32_t hitType;
+    std::uint32_t level;
+    bool facingTheHit;
+    /// The force along x and y the reaction gives him.
+    Vector2 force;
+  };
+  const ORV::Tav_PlayerControllerComponent_Template& t = m_heroTemplate;
+  const Case cases[] = {
+      // he looks at the hit from the right: pushed back to the left
+      {"knock-back", 0, 1, true, {-t.m_hitKnockbackSpeedLevel1, 0.0f}},
+      // a hit from behind turns him round first
+      {"knock-back from behind", 0, 0, false, {-t.m_hitKnockbackSpeedLevel0, 0.0f}},
+      {"knock-back of level 3 uses level 2's", 0, 3, true, {-t.m_hitKnockbackSpeedLevel2, 0.0f}},
+      {"lift", 2, 1, true, {0.0f, t.m_hitLiftImpulseLevel1}},
+      // a push to the left along the ground
+      {"push", 4, 0, true, {-t.m_hitPushAlongLevel0, 0.0f}},
+      {"blast on the ground", 6, 1, true, {0.0f, 0.0f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    standAt(0.0f);
+    if (!c.facingTheHit) m_actor->setFlipped(true);
+    m_physics->setForce(Vector2());
+    punchHero(c.level, c.hitType);
+    // the reaction is applied in the update: its force waits for the physics step
+    m_hero->update(kDt);
+    EXPECT_NEAR(m_physics->getForce().x, c.force.x, 1e-3f);
+    EXPECT_NEAR(m_physics->getForce().y, c.force.y, 1e-3f);
+    EXPECT_EQ(m_hero->getGravityMode(), c.hitType == 2 ? Hero::kGravityHit : Hero::kGravityNone);
+    EXPECT_FALSE(m_actor->isFlipped()) << "he faces the hit";
+    m_hero->onActorClearComponents();
+    m_hero = nullptr;
+  }
+}
+
+TEST_F(HeroFightTest, aNewHitWhileHeReactsRestartsTheReactionInPlace) {
+  standAt(0.0f);
+  // a lift throws him up: the reaction lasts until he is back on the ground
+  punchHero(1, 2);
+  frame();
+  ASSERT_TRUE(in(m_hero->stateHitReceive()));
+  EXPECT_EQ(m_manager.getPlayer().m_hitPoints, 2);
+  frames(18);
+  ASSERT_TRUE(in(m_hero->stateHitReceive()));
+  ASSERT_FALSE(m_physics->isStuck());
+  // past the protection a knock-back takes over the reaction, without a hit point (cooldown)
+  punchHero(2);
+  m_physics->setForce(Vector2());
+  m_hero->update(kDt);
+  EXPECT_TRUE(in(m_hero->stateHitReceive()));
+  EXPECT_EQ(m_hero->receivedHit().level, 2u);
+  EXPECT_EQ(m_hero->receivedHit().hitType, 0);
+  EXPECT_NEAR(m_physics->getForce().x, -m_heroTemplate.m_hitKnockbackSpeedLevel2, 1e-3f);
+  EXPECT_EQ(m_manager.getPlayer().m_hitPoints, 2);
+}
+
+}  // namespace
