@@ -68,17 +68,26 @@ Vector2 Tav_PlayerControllerComponent::StateHitBase::getHitDirection() const {
   return {std::cos(r), std::sin(r)};
 }
 
-void Tav_PlayerControllerComponent::StateHitBase::updateCommonHit(float /*dt*/) {
+void Tav_PlayerControllerComponent::StateHitBase::updateCommonHit(float dt) {
   Tav_PlayerControllerComponent& owner = hero();
   const std::int32_t mode = owner.getMovementMode();
-  // hanging follows the hang point and swimming its own moves: the hang and water code holds them
-  if (mode == kModeHanging || mode == kModeSwim) return;
+  if (mode == kModeSwim) return;
+  if (mode == kModeHanging) {
+    // he punches from the hang: his hands stay on it
+    Vector2 point;
+    float angle = 0.0f;
+    if (owner.getHangPointAndAngle(point, angle)) owner.followHangPoint(dt, 0.1f, angle);
+    return;
+  }
   if (canTurnWhileAttacking()) {
     const std::int32_t side = owner.getInputDirection();
     if (side == kDirLeft || side == kDirRight) owner.faceDirection(side);
   }
-  if (mode != kModeRope && !owner.isOnEdge() && owner.getGravityMode() != kGravityJump)
+  if (mode == kModeRope) {
+    owner.updateRopeClimbing(dt);
+  } else if (!owner.isOnEdge() && owner.getGravityMode() != kGravityJump) {
     owner.applyAirControl();
+  }
 }
 
 // ---- StateHitPrepare ---------------------------------------------------------------
@@ -180,7 +189,7 @@ void Tav_PlayerControllerComponent::StateHitRelease::startPunch() {
   if (kind == 3 || kind == 11) startGroundDash();
   if (owner.getPlayerIndex() == 0 && (owner.isOnEdge() || (kind != 4 && kind != 9)))
     owner.airHitTargets().clear();
-  if (owner.getMovementMode() == kModeHover) owner.setMovementMode(kModeNormal);
+  if (owner.getMovementMode() == kModeHover) owner.changeMode(kModeNormal);
   owner.setCombo(0, 1.0f);
   m_targets.clear();
   m_rehits.clear();
@@ -212,7 +221,8 @@ void Tav_PlayerControllerComponent::StateHitRelease::leaveAttack() {
       }
       break;
     case kModeHanging:
-      owner.changeState(&owner.stateHanging());
+      owner.changeState(owner.isHangValid() ? static_cast<PlayerControllerState*>(&owner.stateHanging())
+                                            : &owner.stateFalling());
       break;
     case kModeRope:
       owner.changeState(&owner.stateClimbing());

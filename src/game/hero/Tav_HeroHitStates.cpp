@@ -60,10 +60,7 @@ void Tav_PlayerControllerComponent::StateHitReceive::onEnter() {
   Tav_PlayerControllerComponent& owner = hero();
   owner.receivedHit().pending = false;
   owner.clearGravityMode(kGravityJump);
-  if (owner.getMovementMode() != kModeSwim) {
-    owner.releaseAllAttachments();
-    owner.setMovementMode(kModeNormal);
-  }
+  if (owner.getMovementMode() != kModeSwim) owner.changeMode(kModeNormal);
   m_firstPhase = true;
   m_finish = false;
   m_crashPending = false;
@@ -118,14 +115,14 @@ void Tav_PlayerControllerComponent::StateHitReceive::applyHitReaction(bool again
     }
     case 4: {
       if (physics != nullptr) physics->setSpeed(Vector2());
-      const Vector2 d = hit.direction;
+      const Vector2 d = owner.getImpulse().direction;
       const float along =
           byLevel(level, t.m_hitPushAlongLevel0, t.m_hitPushAlongLevel1, t.m_hitPushAlongLevel2);
       if (swimming) {
         owner.addForce(d * (along *
                             byLevel(level, t.m_hitPushSwimFactorLevel0, t.m_hitPushSwimFactorLevel1,
                                     t.m_hitPushSwimFactorLevel2) *
-                            hit.factor));
+                            owner.getImpulse().factor));
       } else if (d.x != 0.0f || d.y != 0.0f) {
         // the push direction read as an edge: along a wall it pushes along the ground, on the ground up
         const float limit = physics != nullptr ? physics->getGroundAngleLimit() : 1.1070623f;
@@ -169,7 +166,7 @@ void Tav_PlayerControllerComponent::StateHitReceive::applyHitReaction(bool again
       break;
     }
   }
-  owner.clearPendingImpulse();
+  owner.clearImpulse();
 }
 
 bool Tav_PlayerControllerComponent::StateHitReceive::checkStateChange(float /*dt*/) {
@@ -233,13 +230,28 @@ void Tav_PlayerControllerComponent::StateHitReceive::finishHit() {
     return;
   }
   if (leaveHitByInput()) return;
-  if (owner.getMovementMode() == kModeSwim) return;
+  if (owner.getMovementMode() == kModeSwim) {
+    // he swims on while his water still holds him
+    if (!owner.isPointInWaterRegion(Vector2(m_actor->getPos().x, m_actor->getPos().y)))
+      owner.changeState(&owner.stateFalling());
+    return;
+  }
+  // water under him: he swims there, still reacting
+  if (owner.checkWaterRegion(false)) {
+    owner.changeMode(kModeSwim);
+    return;
+  }
   owner.changeState(owner.isOnEdge() ? static_cast<PlayerControllerState*>(&owner.stateIdle())
                                      : &owner.stateFalling());
 }
 
 bool Tav_PlayerControllerComponent::StateHitReceive::leaveHitByInput() {
   Tav_PlayerControllerComponent& owner = hero();
+  HangRecord hang;
+  if (owner.findHangSpot(hang)) {
+    owner.startHang(hang);
+    return true;
+  }
   if (!owner.isAttackBuffered()) return false;
   if (owner.getMovementMode() == kModeSwim) return owner.startSprintAttack();
   return owner.isOnEdge() ? owner.startGroundAttack() : owner.startAirAttack();
@@ -276,6 +288,13 @@ void Tav_PlayerControllerComponent::StateHitReceive::update(float /*dt*/) {
     default:
       if (!owner.isOnEdge()) owner.applyAirControl();
       break;
+  }
+  // water: he swims in it, and comes out of it under a light gravity
+  if (owner.checkWaterRegion(false)) {
+    owner.changeMode(kModeSwim);
+  } else if (owner.getMovementMode() == kModeSwim) {
+    owner.changeMode(kModeNormal);
+    owner.setGravityMode(kGravityHit, tuning().m_hitSwimExitTime);
   }
   m_firstPhase = false;
   if (m_stickToPolyline != nullptr) m_lastSpeed = m_stickToPolyline->getSpeed();

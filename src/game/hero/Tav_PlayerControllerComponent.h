@@ -179,9 +179,8 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   };
 
   /// The last hit received: attacker, level, damage (level + 1 for a hit
-  /// that hurts, else 0), direction, type, where it struck (x, y, depth),
-  /// where the attacker stood and the hit's strength factor. A pending hit is
-  /// taken by the next state's hit test.
+  /// that hurts, else 0), direction, type, where it struck (x, y, depth) and
+  /// where the attacker stood. A pending hit is taken by the next state's hit test.
   struct ReceivedHit {
     ObjectHandle attacker{0u};
     std::uint32_t level = 0;
@@ -190,7 +189,6 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
     std::int32_t hitType = 0;
     Vector3 position;
     Vector2 attackerPosition;
-    float factor = 1.0f;
     bool pending = false;
   };
 

@@ -124,8 +124,9 @@ bool Tav_PlayerControllerComponent::startPunchCharge() {
   }
   if (m_attackCooldown > 0.0f) return false;
   if (m_moveInput.x < 0.0f) faceDirection(m_actor != nullptr && m_actor->isFlipped() ? kDirRight : kDirLeft);
-  releaseAllAttachments();
-  setMovementMode(kModeNormal);
+  releaseHang();
+  releaseRope();
+  changeMode(kModeNormal);
   setAttackKind(11, heroTemplate()->m_hitLevelShrunk);
   changeState(m_stateHitRelease);
   return true;
@@ -190,7 +191,6 @@ void Tav_PlayerControllerComponent::receivePunch(const PunchStim& stim) {
   m_receivedHit.damage = hurts != 0 ? stim.m_level + 1 : 0;
   m_receivedHit.direction = stim.getDirection();
   m_receivedHit.hitType = stim.m_hitType;
-  m_receivedHit.factor = stim.m_factor;
   m_receivedHit.attackerPosition = Vector2();
   if (const Actor* attacker = Actor::fromHandle(stim.getSender())) {
     m_receivedHit.attackerPosition = Vector2(attacker->getPos().x, attacker->getPos().y);
@@ -210,11 +210,16 @@ void Tav_PlayerControllerComponent::receivePunch(const PunchStim& stim) {
     m_receivedHit.position = Vector3(sum.x, sum.y, pos.z);
   }
   if (stim.m_hitType == static_cast<std::int32_t>(PunchHitType::Push)) {
-    // a push throws him away from the stim, or along its direction
-    m_pendingImpulseDirection = Vector2();
-    m_pendingImpulseKind = 0;
-    m_receivedHit.direction =
+    // a push throws him away from the stim, or along its direction: the reaction reads the impulse
+    clearImpulse();
+    m_impulse.sender = stim.getSender();
+    m_impulse.direction =
         stim.m_radialDirection != 0 ? stim.getDirectionFor(Vector2(pos.x, pos.y)) : stim.getDirection();
+    m_impulse.kind = 1;
+    m_impulse.speed = m_stickToPolyline != nullptr ? m_stickToPolyline->getSpeed() : Vector2();
+    m_impulse.target = Vector2(m_receivedHit.position.x, m_receivedHit.position.y);
+    m_impulse.hitLevel = stim.m_level;
+    m_impulse.factor = stim.m_factor;
   }
   if (m_currentState == m_stateHitReceive) {
     m_stateHitReceive->restartHit();

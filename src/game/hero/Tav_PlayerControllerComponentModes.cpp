@@ -119,10 +119,11 @@ void Tav_PlayerControllerComponent::setImpulse(std::uint32_t hitLevel, std::int3
   if (hitLevel > 0) {
     // a bounce that hurts: the hit states take it, the impulse waits for them
     const Vector2 at = m_actor != nullptr ? position2D(*m_actor) : Vector2();
-    m_receivedHit.position = at;
+    m_receivedHit.position = Vector3(at.x, at.y, m_actor != nullptr ? m_actor->getPos().z : 0.0f);
     m_receivedHit.hitType = 4;
     m_receivedHit.level = hitLevel;
     m_receivedHit.damage = hitLevel;
+    m_receivedHit.pending = true;
     m_impulse.hitLevel = hitLevel;
     m_impulse.kind = kind;
     m_impulse.direction = direction;
