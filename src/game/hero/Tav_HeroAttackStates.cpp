@@ -85,8 +85,8 @@ void Tav_PlayerControllerComponent::StateHitBase::updateCommonHit(float dt) {
   }
   if (mode == kModeRope) {
     owner.updateRopeClimbing(dt);
-  } else if (!owner.isOnEdge() && owner.getGravityMode() != kGravityJump) {
-    owner.applyAirControl();
+  } else if (!owner.isOnEdge()) {
+    owner.applyAirControl(true);
   }
 }
 
@@ -98,7 +98,10 @@ void Tav_PlayerControllerComponent::StateHitPrepare::onEnter() {
   m_chargeLevel = 0;
   m_chargeTime = 0.0f;
   m_firstFrame = true;
-  m_beganInUTurn = owner.getUTurnKind() != 0;
+  // a charge begun in a U-turn ends the turn; released, it is the turn punch
+  m_beganInUTurn = owner.isUTurning();
+  owner.endUTurn();
+  if (!owner.isOnEdge() && owner.getMovementMode() == kModeNormal) owner.startJumpGravityMode();
   owner.setPoseHoldState(kPoseHoldTimed);
 }
 
@@ -185,7 +188,11 @@ void Tav_PlayerControllerComponent::StateHitRelease::startPunch() {
       isSet(owner.getHangPolyline()) || isSet(owner.getHangActor()) || isSet(owner.getRopePolyline());
   const std::int32_t kind = owner.getAttackKind();
   m_releaseTime = attached || kind == 1 ? 0.0f : tuning().m_punchReleaseTime;
-  if (kind == 1) startDownPunch();
+  owner.endUTurn();
+  if (kind == 1) {
+    startDownPunch();
+    owner.setSpeedMultiplierMode(6, tuning().m_downPunchSpeedMultiplier);
+  }
   if (kind == 3 || kind == 11) startGroundDash();
   if (owner.getPlayerIndex() == 0 && (owner.isOnEdge() || (kind != 4 && kind != 9)))
     owner.airHitTargets().clear();
@@ -194,12 +201,21 @@ void Tav_PlayerControllerComponent::StateHitRelease::startPunch() {
   m_targets.clear();
   m_rehits.clear();
   m_shape.polygon.setPointsFromVector({});
-  if (owner.getLeavingState() != &owner.stateHitPrepare()) owner.clearAttackBuffer();
+  if (owner.getLeavingState() != &owner.stateHitPrepare()) {
+    const std::int32_t mode = owner.getMovementMode();
+    if ((!owner.isOnEdge() || mode == kModeWallRun) && kind != 1 && kind != 11 &&
+        (mode == kModeNormal || mode == kModeWallRun))
+      owner.startJumpGravityMode();
+    owner.clearAttackBuffer();
+  }
   owner.setPunchCounter(g_engineFrameCounter);
   owner.setPoseHoldState(kPoseHoldTimed);
 }
 
 void Tav_PlayerControllerComponent::StateHitRelease::onExit() {
+  Tav_PlayerControllerComponent& owner = hero();
+  for (const std::int32_t mode : {4, 5, 6}) owner.clearSpeedMultiplierMode(mode);
+  owner.endUTurn();
   m_sweepEachFrame = false;
   m_hitThisFrame = false;
   m_shapeFromAnimation = false;
@@ -216,6 +232,8 @@ void Tav_PlayerControllerComponent::StateHitRelease::leaveAttack() {
                                                  : &owner.stateIdle());
       } else if (owner.isJumpBuffered() && owner.getFallGraceTime() > 0.0f) {
         owner.changeState(&owner.stateJump());
+      } else if (owner.canStartHover() || owner.canHoverHold()) {
+        owner.changeState(&owner.stateHelicopter());
       } else {
         owner.changeState(&owner.stateFalling());
       }
@@ -247,7 +265,7 @@ bool Tav_PlayerControllerComponent::StateHitRelease::keepsGroundPunch() const {
   if (d == kDirNone || (mode == kModeNormal && d == kDirDown && compact) ||
       (d == kDirUp && owner.getAttackKind() == 0 && aimedUp)) {
     const bool flipped = m_actor != nullptr && m_actor->isFlipped();
-    const std::int32_t side = owner.getInputDirection();
+    const std::int32_t side = owner.getFacingDirectionCode();
     x = compact && ((side == kDirLeft && !flipped) || (side == kDirRight && flipped));
   }
   return x && mode != kModeWallRun && (mode != kModeNormal || owner.isOnEdge());
@@ -265,7 +283,7 @@ bool Tav_PlayerControllerComponent::StateHitRelease::checkStateChange(float /*dt
     return true;
   }
   const std::int32_t kind = owner.getAttackKind();
-  if (kind == 1 && m_hitDone && !owner.isOnEdge()) {
+  if (kind == 1 && (owner.isGeyserBlocking() || (m_hitDone && !owner.isOnEdge()))) {
     leaveAttack();
     return true;
   }
@@ -312,10 +330,7 @@ void Tav_PlayerControllerComponent::StateHitRelease::updatePunch(float dt) {
   // the low stance follows the down input on the ground
   if (owner.getMovementMode() == kModeNormal && owner.isOnEdge()) {
     m_lowStance = owner.getInputDirection() == kDirDown;
-    std::uint16_t flags = owner.getStateFlags();
-    flags = m_lowStance ? static_cast<std::uint16_t>(flags | kFlagCompact)
-                        : static_cast<std::uint16_t>(flags & ~kFlagCompact);
-    owner.setStateFlags(flags);
+    owner.setCompactShape(m_lowStance);
   }
   for (std::size_t i = 0; i < m_rehits.size();) {
     m_rehits[i].time -= dt;
@@ -345,7 +360,8 @@ bool Tav_PlayerControllerComponent::StateHitRelease::updateRelease() {
     // a punch turned round: the turn attack
     acted = owner.startChargeRelease();
   } else if (!owner.isOnEdge() && ((d == kDirUp && kind != 9) ||
-                                   (d == kDirDown && kind != 1 && owner.getAttackCooldown() <= 0.0f))) {
+                                   (d == kDirDown && kind != 1 && owner.getAttackCooldown() <= 0.0f &&
+                                    !owner.isGeyserBlocking()))) {
     acted = owner.startAirAttack();
   }
   if (acted) m_releaseTime = 0.0f;
@@ -369,7 +385,6 @@ void Tav_PlayerControllerComponent::StateHitRelease::sweepPunch(bool comboUpdate
   const Vector2 at = actorPosition(*m_actor);
   const float angle = m_actor->getAngle();
   const float z = m_actor->getPos().z;
-  m_shape.polygon.setFlipped(m_actor->isFlipped());
   PhysContactList bodies;
   PhysContactList phantoms;
   world->collideBodies(at, at, &m_shape.polygon, kTerrainMask, bodies, angle, z);
@@ -805,9 +820,10 @@ bool Tav_PlayerControllerComponent::StatePunchComboMitraille::checkStateChange(f
         owner.changeState(&owner.stateHitRelease());
         return true;
       }
-      if (d == kDirDown && !owner.isOnEdge() && owner.getAttackCooldown() <= 0.0f) {
+      if (d == kDirDown && !owner.isOnEdge() && owner.getAttackCooldown() <= 0.0f &&
+          !owner.isGeyserBlocking()) {
         owner.setAttackKind(1, tuning().m_hitLevelDown);
-        owner.clearGravityMode(kGravityJump);
+        owner.endJumpGravityMode();
         owner.changeState(&owner.stateHitRelease());
         return true;
       }
@@ -820,7 +836,7 @@ bool Tav_PlayerControllerComponent::StatePunchComboMitraille::checkStateChange(f
   }
   if (!owner.isOnEdge() && m_canLeave && m_actor != nullptr) {
     const bool flipped = m_actor->isFlipped();
-    const std::int32_t side = owner.getInputDirection();
+    const std::int32_t side = owner.getFacingDirectionCode();
     if ((side == kDirLeft && !flipped) || (side == kDirRight && flipped)) {
       leaveAttack();
       return true;

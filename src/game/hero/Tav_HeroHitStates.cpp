@@ -59,7 +59,7 @@ void Tav_PlayerControllerComponent::StateHitReceive::onEnter() {
   Tav_State::onEnter();
   Tav_PlayerControllerComponent& owner = hero();
   owner.receivedHit().pending = false;
-  owner.clearGravityMode(kGravityJump);
+  owner.endJumpGravityMode();
   if (owner.getMovementMode() != kModeSwim) owner.changeMode(kModeNormal);
   m_firstPhase = true;
   m_finish = false;
@@ -68,7 +68,10 @@ void Tav_PlayerControllerComponent::StateHitReceive::onEnter() {
   applyHitReaction(false);
 }
 
-void Tav_PlayerControllerComponent::StateHitReceive::onExit() { hero().clearGravityMode(kGravityHit); }
+void Tav_PlayerControllerComponent::StateHitReceive::onExit() {
+  hero().clearGravityMode(kGravityHit);
+  hero().clearSpeedMultiplierMode(kSpeedMultiplierHit);
+}
 
 void Tav_PlayerControllerComponent::StateHitReceive::restartHit() {
   Tav_PlayerControllerComponent& owner = hero();
@@ -132,6 +135,9 @@ void Tav_PlayerControllerComponent::StateHitReceive::applyHitReaction(bool again
           if (physics != nullptr && owner.isOnEdge()) u = physics->getEdgeDirection();
           const float s = u.dot(d) < 0.0f ? -1.0f : 1.0f;
           owner.addForce(u * (s * along));
+          owner.setSpeedMultiplierMode(
+              kSpeedMultiplierHit,
+              byLevel(level, t.m_hitPushTimeLevel0, t.m_hitPushTimeLevel1, t.m_hitPushTimeLevel2));
         } else if (orientation == 0) {
           owner.addForce(up * byLevel(level, t.m_hitPushUpLevel0, t.m_hitPushUpLevel1, t.m_hitPushUpLevel2));
         }
@@ -154,6 +160,7 @@ void Tav_PlayerControllerComponent::StateHitReceive::applyHitReaction(bool again
         const Vector2 look = lookDirectionFromAngle(m_actor->isFlipped(), m_actor->getAngle());
         if (look.dot(hit.direction) > 0.0f) {
           m_actor->setFlipped(!m_actor->isFlipped());
+          owner.resetFacingRequest();
           d = look;
         } else {
           d = look * -1.0f;
@@ -162,6 +169,9 @@ void Tav_PlayerControllerComponent::StateHitReceive::applyHitReaction(bool again
       if (physics != nullptr) physics->setSpeed(Vector2());
       owner.addForce(d * byLevel(level, t.m_hitKnockbackSpeedLevel0, t.m_hitKnockbackSpeedLevel1,
                                  t.m_hitKnockbackSpeedLevel2));
+      owner.setSpeedMultiplierMode(
+          kSpeedMultiplierHit,
+          byLevel(level, t.m_hitKnockbackTimeLevel0, t.m_hitKnockbackTimeLevel1, t.m_hitKnockbackTimeLevel2));
       restartAnimation();
       break;
     }
@@ -247,14 +257,26 @@ void Tav_PlayerControllerComponent::StateHitReceive::finishHit() {
 
 bool Tav_PlayerControllerComponent::StateHitReceive::leaveHitByInput() {
   Tav_PlayerControllerComponent& owner = hero();
+  if (owner.isJumpBuffered() && !m_firstPhase && owner.tryWallJump(false)) return true;
   HangRecord hang;
   if (owner.findHangSpot(hang)) {
     owner.startHang(hang);
     return true;
   }
-  if (!owner.isAttackBuffered()) return false;
-  if (owner.getMovementMode() == kModeSwim) return owner.startSprintAttack();
-  return owner.isOnEdge() ? owner.startGroundAttack() : owner.startAirAttack();
+  if (owner.isAttackBuffered()) {
+    bool started = false;
+    if (owner.getMovementMode() == kModeSwim) {
+      started = owner.startSprintAttack();
+    } else {
+      started = owner.isOnEdge() ? owner.startGroundAttack() : owner.startAirAttack();
+    }
+    if (started) return true;
+  }
+  if (owner.canHoverHold()) {
+    owner.changeState(&owner.stateHelicopter());
+    return true;
+  }
+  return false;
 }
 
 void Tav_PlayerControllerComponent::StateHitReceive::update(float /*dt*/) {
@@ -281,12 +303,12 @@ void Tav_PlayerControllerComponent::StateHitReceive::update(float /*dt*/) {
       }
       break;
     case 4:
-      if (!owner.isOnEdge() && owner.getMovementMode() != kModeSwim) owner.applyAirControl();
+      if (!owner.isOnEdge() && owner.getMovementMode() != kModeSwim) owner.applyAirControl(false);
       break;
     case 6:
       break;
     default:
-      if (!owner.isOnEdge()) owner.applyAirControl();
+      if (!owner.isOnEdge()) owner.applyAirControl(true);
       break;
   }
   // water: he swims in it, and comes out of it under a light gravity

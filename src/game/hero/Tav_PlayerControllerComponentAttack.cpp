@@ -62,6 +62,8 @@ bool Tav_PlayerControllerComponent::tryStartAttack() {
 
 bool Tav_PlayerControllerComponent::startGroundAttack() {
   const Tav_PlayerControllerComponent_Template& data = *heroTemplate();
+  applyFacingRequest();
+  if (isUTurnCompleted()) endUTurn();
   const bool shrunk = isShrunk();
   const auto release = [this](std::int32_t kind, std::uint32_t level) {
     clearAttackBuffer();
@@ -75,7 +77,7 @@ bool Tav_PlayerControllerComponent::startGroundAttack() {
     return shrunk ? release(11, data.m_hitLevelShrunk) : release(3, data.m_hitLevelGround);
   }
   if (!shrunk) {
-    if (m_uTurnKind != 0) return startPunchCharge();
+    if (isUTurning()) return startPunchCharge();
     if ((m_stateFlags & kFlagSlide) != 0) return release(5, data.m_hitLevelSlide);
     if ((m_stateFlags & (kFlagCompact | kFlagAltShape)) != 0) return release(2, data.m_hitLevelCompact);
     if (!canSprint()) return startPunchCharge();
@@ -101,9 +103,9 @@ bool Tav_PlayerControllerComponent::startAirAttack() {
     changeState(state);
     return true;
   };
-  if (m_inputDirection == kDirDown) {
+  if (m_inputDirection == kDirDown && !isGeyserBlocking()) {
     if (m_airAttackCooldown > 0.0f) return false;
-    clearGravityMode(kGravityJump);
+    endJumpGravityMode();
     return release(1, data.m_hitLevelDown, m_stateHitRelease);
   }
   if (isShrunk()) {
@@ -111,8 +113,10 @@ bool Tav_PlayerControllerComponent::startAirAttack() {
     return release(11, data.m_hitLevelShrunk, m_stateHitRelease);
   }
   if (m_inputDirection == kDirUp) return release(9, data.m_hitLevelUp, m_stateHitRelease);
-  if (m_movementMode != kModeHover && m_uTurnKind != 0)
+  if (m_movementMode != kModeHover && isUTurning()) {
+    if (isUTurnCompleted()) endUTurn();
     return release(7, data.m_hitLevelTurn, m_stateHitRelease);
+  }
   return release(4, data.m_hitLevelComboAir, m_statePunchComboMitraille);
 }
 
@@ -123,6 +127,7 @@ bool Tav_PlayerControllerComponent::startPunchCharge() {
     return true;
   }
   if (m_attackCooldown > 0.0f) return false;
+  endUTurn();
   if (m_moveInput.x < 0.0f) faceDirection(m_actor != nullptr && m_actor->isFlipped() ? kDirRight : kDirLeft);
   releaseHang();
   releaseRope();
@@ -134,6 +139,7 @@ bool Tav_PlayerControllerComponent::startPunchCharge() {
 
 bool Tav_PlayerControllerComponent::startSprintAttack() {
   if (m_attackCooldown > 0.0f) return false;
+  if (isUTurnCompleted()) endUTurn();
   clearAttackBuffer();
   setAttackKind(3, heroTemplate()->m_hitLevelGround);
   changeState(m_stateHitRelease);

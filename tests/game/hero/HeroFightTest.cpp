@@ -271,7 +271,7 @@ TEST_F(HeroFightTest, eachAttackSendsTheHitTypeAndFeedbackOfItsKind) {
          frame(attack);
        },
        4, 1, ORV::PunchHitType::KnockBack, ORV::PunchStim::kFeedbackLevel1},
-      // a sprint punch turned round in its release time
+      // an attack while he turns round charges; let go, it is the turn punch
       {"turn punch",
        [&] {
          frame([&](Hero& hero) {
@@ -279,6 +279,8 @@ TEST_F(HeroFightTest, eachAttackSendsTheHitTypeAndFeedbackOfItsKind) {
            hero.onInputActionValue(Hero::kLeft, 1.0f);
            attack(hero);
          });
+         ASSERT_TRUE(in(m_hero->stateHitPrepare()));
+         frame();
        },
        7, 1, ORV::PunchHitType::KnockBack, ORV::PunchStim::kFeedbackLevel1},
       // a shrunk hero's punch
