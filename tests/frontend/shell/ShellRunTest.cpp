@@ -338,10 +338,51 @@ TEST(ShellRunTest, levelOneOnesBurrbugsWalkAndOneDiesOnTheThorns) {
 #endif
 }
 
+// Level 1-1 from the menus, the run started: a burrbug walks on the ground ahead of
+// the hero; a tap in the attack zone as he nears it punches it, and it is flung up
+// from the ground, dropping its Vells. Without the punch its attack knocks him back.
+TEST(ShellRunTest, theHeroPunchesABurrbugInLevelOneOneAndItReacts) {
+  TestSupport::TempDir dir;
+  const std::string start =
+      // Play, the first world, then its first level; the first press starts the run
+      "30 touch down 527 380\n31 touch up 527 380\n"
+      "90 touch down 512 300\n93 touch up 512 300\n"
+      "140 touch down 203 310\n143 touch up 203 310\n"
+      "270 touch down 500 500\n271 touch up 500 500\n"
+      "330 touch down 500 500\n331 touch up 500 500\n";
+  const std::string punch =
+      dir.write("punch.txt", start + "475 touch down 950 650\n476 touch up 950 650\n").string();
+  const std::string shot = dir.file("punched.png").string();
+  const RunResult run = runGame("--frames 485 --user " + dir.file("user").string() + " --script " + punch +
+                                " --screenshot 485:" + shot);
+  ASSERT_EQ(run.status, 0) << run.output;
+  Platform::RgbaImage frame;
+  ASSERT_FALSE(Platform::decodePngFile(shot, frame));
+  // the burrbug is in the air beside him, above the ground line
+  EXPECT_GT(shellPixels(frame, 380, 400, 560, 480), 300u) << "no burrbug flung up beside the hero";
+#ifdef TAVRIN_CONTENT_DIR
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(
+      frame, std::string(TAVRIN_SOURCE_DIR) + "/tests/frontend/reference/level_1_1_burrbug_punched.png"));
+#endif
+
+  // left alone, the burrbug's attack knocks him back, and his one hit point goes
+  const std::string alone = dir.write("alone.txt", start).string();
+  const std::string knocked = dir.file("knocked.png").string();
+  const RunResult unpunched = runGame("--frames 485 --user " + dir.file("user2").string() + " --script " +
+                                      alone + " --screenshot 485:" + knocked);
+  ASSERT_EQ(unpunched.status, 0) << unpunched.output;
+  ASSERT_FALSE(Platform::decodePngFile(knocked, frame));
+  EXPECT_LT(shellPixels(frame, 380, 400, 560, 480), 100u) << "the burrbug was flung without a punch";
+#ifdef TAVRIN_CONTENT_DIR
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(
+      frame, std::string(TAVRIN_SOURCE_DIR) + "/tests/frontend/reference/level_1_1_burrbug_knockback.png"));
+#endif
+}
+
 // Level 1-1 played from the menus to its end: the hero runs right by himself from
-// the first press, takes the five Vells on his way, enters the zone at the flag near
-// the level's right end, and the results screen, counting the Vells, comes about
-// three seconds later. The run's log is read as it comes,
+// the first press, punches the burrbug on his way (it drops three Vells), takes the
+// five Vells on his way, enters the zone at the flag near the level's right end, and
+// the results screen, counting the Vells, comes about three seconds later. The run's log is read as it comes,
 // so the wait is measured on the clock the game itself reads.
 TEST(ShellRunTest, levelOneOnePlayedToItsFlagEndsWithTheResults) {
   TestSupport::TempDir dir;
@@ -353,7 +394,9 @@ TEST(ShellRunTest, levelOneOnePlayedToItsFlagEndsWithTheResults) {
                                        // the first press starts the run; the second, in
                                        // case the level was still loading, or a jump
                                        "270 touch down 500 500\n271 touch up 500 500\n"
-                                       "330 touch down 500 500\n331 touch up 500 500\n")
+                                       "330 touch down 500 500\n331 touch up 500 500\n"
+                                       // a punch at the burrbug in his way
+                                       "475 touch down 950 650\n476 touch up 950 650\n")
                                  .string();
   const std::string waiting = dir.file("waiting.png").string();
   const std::string results = dir.file("results.png").string();
@@ -382,9 +425,9 @@ TEST(ShellRunTest, levelOneOnePlayedToItsFlagEndsWithTheResults) {
   const double wait = std::chrono::duration<double>(*shown - *ended).count();
   EXPECT_GT(wait, 2.7) << output;
   EXPECT_EQ(output.find("not found"), std::string::npos) << output;
-  // the five Vells on the hero's way flew to the counter: the results count them
+  // the five Vells on the hero's way and the burrbug's three flew to the counter: the results count them
   EXPECT_NE(output.find("GAME: results of level 0: time"), std::string::npos) << output;
-  EXPECT_NE(output.find(", counter 5\n"), std::string::npos) << output;
+  EXPECT_NE(output.find(", counter 8\n"), std::string::npos) << output;
 
   // While the results wait, the level shows its flag.
   Platform::RgbaImage frame;

@@ -121,6 +121,11 @@ TEST(MainGameStateTest, aLevelsHeroRunsIntoTheFlagsZoneAndTheResultsFollowThreeS
       state.getHeroInput().onTouchDown(500, 500);
       frames(1);
       state.getHeroInput().onTouchUp(500, 500);
+      // the burrbug on level 1-1's way is left out of this run (the punch that clears it is the shell's run)
+      for (ORV::Scene* scene : state.getEngineHost().getRuntime()->worlds().getActiveWorld()->getScenes()) {
+        if (auto* burrbug = static_cast<ORV::Actor*>(scene->findPickableByName("burrbug_path")))
+          burrbug->pause();
+      }
       for (int i = 0; i < 1500 && !state.getLevelSession().isLevelEnded(); ++i) frames(1);
       ASSERT_TRUE(state.getLevelSession().isLevelEnded())
           << "the hero stopped at x " << state.getLevelSession().getHeroActor()->getPos().x;

@@ -303,7 +303,8 @@ TEST(KVD_Config_TemplateTest, theGamesConfigurationCooksDumpsAndCooksAgainToTheS
   }
   EXPECT_EQ(config.m_worlds[0].levels[0].scenePath, "vesk/world1/w1_l1.isc");
   EXPECT_EQ(config.m_worlds[0].levels[1].scenePath, "vesk/world1/w1_l2.isc");
-  EXPECT_EQ(config.m_worlds[0].levels[0].powerUpMask(), 0);
+  // level 1-1 grants the punch: its burrbug is punched on the way
+  EXPECT_EQ(config.m_worlds[0].levels[0].powerUpMask(), 4);
 }
 
 }  // namespace

@@ -460,8 +460,15 @@ AnimationDesc readAnimation(const Json& v, const std::string& path, const Charac
       marker.name = dataName(m.need("name"), m.at("name"));
       marker.kind = "gameplay";
       if (const Json* k = m.get("kind")) marker.kind = text(*k, m.at("kind"));
-      if (marker.kind != "gameplay" && marker.kind != "fx" && marker.kind != "animation") {
-        fault(m.at("kind"), "expected a marker kind: gameplay, fx or animation");
+      if (marker.kind != "gameplay" && marker.kind != "fx" && marker.kind != "animation" &&
+          marker.kind != "polyline") {
+        fault(m.at("kind"), "expected a marker kind: gameplay, fx, animation or polyline");
+      }
+      if (marker.kind == "polyline") {
+        marker.polyline = text(m.need("polyline"), m.at("polyline"));
+        const bool known = std::any_of(c.polylines.begin(), c.polylines.end(),
+                                       [&](const PolylineDesc& p) { return p.name == marker.polyline; });
+        if (!known) fault(m.at("polyline"), "no polyline " + inQuotes(marker.polyline));
       }
       m.finish();
       animation.markers.push_back(marker);

@@ -27,7 +27,8 @@
 //                    "keys": [{"frame": 0, "ease": "inOut",
 //                              "pose": {"leg_front": 30, "body": {"angle": -8, "move": [0, 0.04],
 //                                                                  "scale": [1, 1], "layer": 3}}}],
-//                    "markers": [{"frame": 9, "name": "footstep", "kind": "gameplay"}],
+//                    "markers": [{"frame": 9, "name": "footstep", "kind": "gameplay"},
+//                                {"frame": 3, "name": "0xd72b73e9", "kind": "polyline", "polyline": "feet"}],
 //                    "polylines": [{"frame": 0, "on": ["feet"]}]}],
 //    "variants": [{"name": "tavrin_a2", "colours": {"cloth": "leaf"},
 //                  "bones": {"head": 1.1}, "parts": {"head": 1.15}}],
@@ -165,6 +166,8 @@ struct MarkerDesc {
   int frame = 0;
   std::string kind;
   std::string name;
+  /// A polyline marker's polyline: its points go with the marker when it fires.
+  std::string polyline;
 };
 
 struct PolylineFrameDesc {

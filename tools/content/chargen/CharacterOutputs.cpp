@@ -210,7 +210,8 @@ Json trackJson(const CharacterDesc& c, const AnimationDesc& a, const CharacterLo
 
   Json events = Json::array();
   for (const MarkerDesc& m : a.markers) {
-    const Json marker = {{"kind", m.kind}, {"name", m.name}, {"bone", -1}, {"offset", {0, 0}}};
+    Json marker = {{"kind", m.kind}, {"name", m.name}, {"bone", -1}, {"offset", {0, 0}}};
+    if (m.kind == "polyline") marker["polyline"] = m.polyline;
     if (!events.empty() && events.back()["frame"] == m.frame) {
       events.back()["markers"].push_back(marker);
     } else {
