@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 namespace TavrinContent {
 
@@ -1301,6 +1302,16 @@ bool Painter::paintBackground(const std::string& kind, double w, double h, std::
     terrainTiles(w, h);
   } else if (kind == "terrainwater") {
     terrainWater(w, h);
+  } else if (kind == "terrainearth") {
+    terrainEarth(w, h);
+  } else if (kind == "terrainplatform") {
+    terrainPlatform(w, h);
+  } else if (kind == "backdropclouds") {
+    backdropClouds(w, h);
+  } else if (kind == "backdrophills") {
+    backdropHills(w, h);
+  } else if (kind == "backdropbushes") {
+    backdropBushes(w, h);
   } else if (kind == "particledot") {
     particleDot(w, h);
   } else if (kind == "particlespark") {
@@ -1629,6 +1640,275 @@ void Painter::terrainWater(double w, double h) {
     cairo_close_path(m_cr);
     cairo_fill(m_cr);
   }
+}
+
+namespace {
+
+// A colour taken part of the way to the sky's: the haze that makes a far layer paler.
+Colour hazed(const Colour& c, const Colour& sky, double amount) {
+  return {c.r + (sky.r - c.r) * amount, c.g + (sky.g - c.g) * amount, c.b + (sky.b - c.b) * amount, c.a};
+}
+
+}  // namespace
+
+void Painter::clearStripEdges(double w, double h) {
+  // A strip's texture repeats along v too: its first and last rows stay transparent, so
+  // filtering at the strip's long edges draws no line from the other side.
+  cairo_save(m_cr);
+  cairo_set_operator(m_cr, CAIRO_OPERATOR_CLEAR);
+  cairo_rectangle(m_cr, 0, 0, w, 2);
+  cairo_rectangle(m_cr, 0, h - 2, w, 2);
+  cairo_fill(m_cr);
+  cairo_restore(m_cr);
+}
+
+void Painter::terrainEarth(double w, double h) {
+  // Earth under the grass, darker than the top so the ground reads as solid: a brown
+  // ground with darker clods and a few pebbles, each drawn again across the borders so
+  // the picture tiles both ways.
+  set(colour("earth").shade(-0.18));
+  cairo_paint(m_cr);
+  const Colour clod = colour("earth_dark");
+  const Colour pebble = colour("stone");
+  for (int k = 0; k < 14; ++k) {
+    const double cx = std::fmod(37.0 * k + 11.0 * (k % 3), w);
+    const double cy = std::fmod(53.0 * k + 29.0 * (k % 4), h);
+    const bool isPebble = k % 4 == 0;
+    const double rx = isPebble ? w * 0.035 : w * 0.06;
+    const double ry = isPebble ? h * 0.025 : h * 0.03;
+    for (double dx : {-w, 0.0, w}) {
+      for (double dy : {-h, 0.0, h}) {
+        if (isPebble) {
+          solid([&] { roundRect(cx + dx - rx, cy + dy - ry, rx * 2, ry * 2, ry * 0.9); }, pebble, 2);
+        } else {
+          set(clod.withAlpha(0.75));
+          cairo_save(m_cr);
+          cairo_translate(m_cr, cx + dx, cy + dy);
+          cairo_scale(m_cr, rx, ry);
+          cairo_arc(m_cr, 0, 0, 1, 0, 2 * 3.14159265358979);
+          cairo_restore(m_cr);
+          cairo_fill(m_cr);
+        }
+      }
+    }
+  }
+}
+
+void Painter::terrainPlatform(double w, double h) {
+  // A floating platform's strip: blades above the ground's line at 60% of the height,
+  // the grass band, then a thin earth slab with its outlined underside, opaque to both
+  // ends of a repeat so a platform's ends are cut clean, never faded.
+  const double half = h;
+  const double top = half * 0.54;
+  const double grassBottom = half * 0.72;
+  const double slabBottom = half * 0.93;
+  const int blades = std::max(4, int(w / 16));
+  const double step = w / blades;
+  const Colour earth = colour("earth");
+  const Colour grass = colour("leaf");
+  auto slab = [&](double x0, double x1, double y0, int rounded) {
+    // rounded: 0 none, -1 at x0, 1 at x1
+    const double r = (slabBottom - top) * 0.9;
+    cairo_move_to(m_cr, rounded == -1 ? x0 + r : x0, y0 + top + 2);
+    cairo_line_to(m_cr, rounded == 1 ? x1 - r : x1, y0 + top + 2);
+    if (rounded == 1) {
+      cairo_curve_to(m_cr, x1 - r * 0.2, y0 + top + 2, x1 - 4, y0 + grassBottom, x1 - r * 0.7,
+                     y0 + slabBottom);
+    } else {
+      cairo_line_to(m_cr, x1, y0 + slabBottom);
+    }
+    cairo_line_to(m_cr, rounded == -1 ? x0 + r * 0.7 : x0, y0 + slabBottom);
+    if (rounded == -1) {
+      cairo_curve_to(m_cr, x0 + 4, y0 + grassBottom, x0 + r * 0.2, y0 + top + 2, x0 + r, y0 + top + 2);
+    }
+    cairo_close_path(m_cr);
+  };
+  auto band = [&](double x0, double x1, double y0, int rounded) {
+    const double r = (slabBottom - top) * 0.9;
+    const double a = rounded == -1 ? x0 + r * 0.45 : x0 - 1;
+    const double b = rounded == 1 ? x1 - r * 0.45 : x1 + 1;
+    cairo_move_to(m_cr, a, y0 + grassBottom);
+    if (rounded == -1) {
+      cairo_curve_to(m_cr, x0 + 2, y0 + grassBottom, x0 + 2, y0 + top + 4, x0 + r * 0.5, y0 + top + 4);
+    } else {
+      cairo_line_to(m_cr, a, y0 + top + 4);
+    }
+    for (int i = 0; i < blades; ++i) {
+      const double x = i * step;
+      const double bladeX = x + step * 0.5;
+      if (bladeX < a + step * 0.3 || bladeX > b - step * 0.3) continue;
+      cairo_line_to(m_cr, std::max(a, x), y0 + top + 4);
+      cairo_line_to(m_cr, bladeX, y0 + top - (i % 3 == 0 ? 6 : 2));
+      cairo_line_to(m_cr, std::min(b, x + step), y0 + top + 4);
+    }
+    if (rounded == 1) {
+      cairo_line_to(m_cr, x1 - r * 0.5, y0 + top + 4);
+      cairo_curve_to(m_cr, x1 - 2, y0 + top + 4, x1 - 2, y0 + grassBottom, b, y0 + grassBottom);
+    } else {
+      cairo_line_to(m_cr, b, y0 + top + 4);
+      cairo_line_to(m_cr, b, y0 + grassBottom);
+    }
+    cairo_curve_to(m_cr, (a + b) * 0.5 + (b - a) * 0.25, y0 + grassBottom + 4, (a + b) * 0.5 - (b - a) * 0.25,
+                   y0 + grassBottom + 4, a, y0 + grassBottom);
+    cairo_close_path(m_cr);
+  };
+  auto piece = [&](double x0, double x1, double y0, int rounded) {
+    cairo_save(m_cr);
+    cairo_rectangle(m_cr, x0, y0, x1 - x0, half);
+    cairo_clip(m_cr);
+    solid([&] { slab(x0, x1, y0, rounded); }, earth, 3);
+    set(colour("earth_dark"));
+    for (int k = 0; k < 8; ++k) {
+      const double cx = (k + 0.5) * w / 8;
+      if (cx < x0 + 8 || cx > x1 - 8) continue;
+      circle(cx, y0 + (grassBottom + slabBottom) * 0.5 + (k % 2) * 3, 2.5);
+      cairo_fill(m_cr);
+    }
+    solid([&] { band(x0, x1, y0, rounded); }, grass, 3);
+    set(colour("leaf_dark").withAlpha(0.8));
+    for (int i = 0; i < blades; i += 2) {
+      const double x = i * step;
+      if (x + step * 0.3 < x0 + 10 || x + step * 0.9 > x1 - 10) continue;
+      cairo_move_to(m_cr, x + step * 0.3, y0 + grassBottom - 3);
+      cairo_line_to(m_cr, x + step * 0.6, y0 + top + 8);
+      cairo_line_to(m_cr, x + step * 0.9, y0 + grassBottom - 3);
+      cairo_close_path(m_cr);
+      cairo_fill(m_cr);
+    }
+    cairo_restore(m_cr);
+  };
+  piece(0, w, 0, 0);
+}
+
+void Painter::backdropClouds(double w, double h) {
+  // The farthest layer: soft pale clouds high in a transparent strip, no outline.
+  const Colour sky = colour("sky");
+  const Colour cloud = hazed(colour("white"), sky, 0.15);
+  const double puffs[][3] = {{0.12, 0.30, 0.07}, {0.20, 0.26, 0.09}, {0.28, 0.31, 0.06}, {0.58, 0.46, 0.06},
+                             {0.65, 0.42, 0.08}, {0.72, 0.47, 0.05}, {0.88, 0.20, 0.05}, {0.93, 0.18, 0.06}};
+  for (const auto& p : puffs) {
+    for (double dx : {-w, 0.0, w}) {
+      set(cloud.shade(-0.06));
+      circle(p[0] * w + dx, p[1] * h + h * 0.02, p[2] * w);
+      cairo_fill(m_cr);
+      set(cloud);
+      circle(p[0] * w + dx, p[1] * h, p[2] * w);
+      cairo_fill(m_cr);
+    }
+  }
+  clearStripEdges(w, h);
+}
+
+void Painter::backdropHills(double w, double h) {
+  // The middle layer: rolling hills, pale with haze, a lighter crest line and a few
+  // hazy round trees; the hill curve is a sum of sines whose periods divide the width.
+  const Colour sky = colour("sky");
+  const Colour hill = hazed(colour("leaf"), sky, 0.55);
+  const Colour back = hazed(colour("leaf_dark"), sky, 0.6);
+  const double pi = 3.14159265358979;
+  auto ridge = [&](double base, double a1, double a2, double phase) {
+    return [=](double x) {
+      return base - a1 * std::sin(2 * pi * x / w + phase) - a2 * std::sin(2 * pi * 3 * x / w + phase * 2);
+    };
+  };
+  auto fillRidge = [&](const std::function<double(double)>& y, const Colour& c, double outline) {
+    cairo_move_to(m_cr, -2, h + 2);
+    for (int x = -2; x <= int(w) + 2; x += 4) cairo_line_to(m_cr, x, y(x));
+    cairo_line_to(m_cr, w + 2, h + 2);
+    cairo_close_path(m_cr);
+    set(c);
+    cairo_fill_preserve(m_cr);
+    cairo_new_path(m_cr);
+    if (outline > 0) {
+      for (int x = -2; x <= int(w) + 2; x += 4) {
+        if (x == -2) {
+          cairo_move_to(m_cr, x, y(x));
+        } else {
+          cairo_line_to(m_cr, x, y(x));
+        }
+      }
+      set(c.shade(-0.12));
+      cairo_set_line_width(m_cr, outline);
+      cairo_stroke(m_cr);
+    }
+  };
+  const auto far = ridge(h * 0.45, h * 0.12, h * 0.05, 0.8);
+  fillRidge(far, back, 0);
+  for (int k = 0; k < 5; ++k) {
+    const double x = (k + 0.3) * w / 5;
+    const double y = far(x);
+    set(back.shade(-0.05));
+    cairo_rectangle(m_cr, x - 2, y - h * 0.05, 4, h * 0.06);
+    cairo_fill(m_cr);
+    circle(x, y - h * 0.08, h * 0.05);
+    cairo_fill(m_cr);
+  }
+  const auto near = ridge(h * 0.62, h * 0.1, h * 0.04, 2.1);
+  fillRidge(near, hill, 2);
+  set(hill.shade(0.18));
+  for (int k = 0; k < 3; ++k) {
+    const double x = (k + 0.6) * w / 3;
+    cairo_save(m_cr);
+    cairo_translate(m_cr, x, near(x) + h * 0.08);
+    cairo_scale(m_cr, w * 0.08, h * 0.025);
+    cairo_arc(m_cr, 0, 0, 1, 0, 2 * pi);
+    cairo_restore(m_cr);
+    cairo_fill(m_cr);
+  }
+  clearStripEdges(w, h);
+}
+
+void Painter::backdropBushes(double w, double h) {
+  // The nearest backdrop layer: round bushes and a few trees standing on a low bank,
+  // hazed less than the hills but still paler than the play layer, with a soft outline.
+  const Colour sky = colour("sky");
+  const Colour leaf = hazed(colour("leaf"), sky, 0.38);
+  const Colour leafDark = hazed(colour("leaf_dark"), sky, 0.38);
+  const Colour trunk = hazed(colour("earth"), sky, 0.38);
+  const Colour line = hazed(colour("outline"), sky, 0.45);
+  const double base = h * 0.82;
+  for (int k = 0; k < 3; ++k) {
+    const double x = (k + 0.25) * w / 3;
+    const double th = h * (k == 1 ? 0.5 : 0.38);
+    solid([&] { roundRect(x - w * 0.012, base - th, w * 0.024, th + 4, 4); }, trunk, 2);
+    solid(
+        [&] {
+          circle(x, base - th, h * 0.16);
+          cairo_new_sub_path(m_cr);
+          circle(x - h * 0.12, base - th + h * 0.08, h * 0.11);
+          cairo_new_sub_path(m_cr);
+          circle(x + h * 0.12, base - th + h * 0.07, h * 0.12);
+        },
+        leafDark, 0);
+    set(line);
+    cairo_set_line_width(m_cr, 2);
+    circle(x, base - th, h * 0.16);
+    cairo_stroke(m_cr);
+    set(leaf);
+    circle(x - h * 0.03, base - th - h * 0.03, h * 0.1);
+    cairo_fill(m_cr);
+  }
+  for (int k = 0; k < 8; ++k) {
+    const double x = (k + 0.5) * w / 8;
+    const double r = h * (k % 3 == 0 ? 0.13 : 0.09);
+    for (double dx : {-w, 0.0, w}) {
+      solid([&] { circle(x + dx, base - r * 0.4, r); }, leafDark, 0);
+      set(line);
+      cairo_set_line_width(m_cr, 2);
+      circle(x + dx, base - r * 0.4, r);
+      cairo_stroke(m_cr);
+      set(leaf);
+      circle(x + dx - r * 0.25, base - r * 0.65, r * 0.55);
+      cairo_fill(m_cr);
+    }
+  }
+  cairo_rectangle(m_cr, 0, base, w, h - base);
+  set(leafDark);
+  cairo_fill(m_cr);
+  set(line);
+  cairo_rectangle(m_cr, 0, base, w, 2);
+  cairo_fill(m_cr);
+  clearStripEdges(w, h);
 }
 
 void Painter::rope(double w, double h) {

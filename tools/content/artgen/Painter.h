@@ -81,6 +81,15 @@ class Painter {
   void terrainThorns(double w, double h);
   void terrainTiles(double w, double h);
   void terrainWater(double w, double h);
+  // World 1's ground and platforms: earth that tiles both ways, and a floating platform's strip.
+  void terrainEarth(double w, double h);
+  void terrainPlatform(double w, double h);
+  // World 1's backdrop, one strip per layer, each tiling along u and transparent above its
+  // shapes: far clouds, mid hills, near bushes; the farther, the paler.
+  void backdropClouds(double w, double h);
+  void backdropHills(double w, double h);
+  void backdropBushes(double w, double h);
+  void clearStripEdges(double w, double h);
   // particle sprites: white or light, so vertex colours tint them
   void particleDot(double w, double h);
   void particleSpark(double w, double h);
