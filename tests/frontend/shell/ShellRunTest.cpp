@@ -429,11 +429,14 @@ TEST(ShellRunTest, levelOneOnePlayedToItsFlagEndsWithTheResults) {
   EXPECT_NE(output.find("GAME: results of level 0: time"), std::string::npos) << output;
   EXPECT_NE(output.find(", counter 8\n"), std::string::npos) << output;
 
-  // While the results wait, the level shows its flag.
+  // While the results wait, the level shows its flag, and its ground running into the
+  // cliff at its right end, the backdrop behind.
   Platform::RgbaImage frame;
   ASSERT_FALSE(Platform::decodePngFile(waiting, frame));
   EXPECT_GT(flagPixels(frame), 300u) << "no flag on the screen at the level's end";
 #ifdef TAVRIN_CONTENT_DIR
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(
+      frame, std::string(TAVRIN_SOURCE_DIR) + "/tests/frontend/reference/level_1_1_end.png"));
   ASSERT_FALSE(Platform::decodePngFile(results, frame));
   EXPECT_TRUE(TestSupport::matchesReferencePicture(
       frame, std::string(TAVRIN_SOURCE_DIR) + "/tests/frontend/reference/level_1_1_results.png"));
