@@ -1649,6 +1649,16 @@ Colour hazed(const Colour& c, const Colour& sky, double amount) {
   return {c.r + (sky.r - c.r) * amount, c.g + (sky.g - c.g) * amount, c.b + (sky.b - c.b) * amount, c.a};
 }
 
+// An ellipse as a path of its own, to be filled.
+void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
+  cairo_save(cr);
+  cairo_translate(cr, cx, cy);
+  cairo_scale(cr, rx, ry);
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, 0, 0, 1, 0, 2 * 3.14159265358979);
+  cairo_restore(cr);
+}
+
 }  // namespace
 
 void Painter::clearStripEdges(double w, double h) {
@@ -1682,11 +1692,7 @@ void Painter::terrainEarth(double w, double h) {
           solid([&] { roundRect(cx + dx - rx, cy + dy - ry, rx * 2, ry * 2, ry * 0.9); }, pebble, 2);
         } else {
           set(clod.withAlpha(0.75));
-          cairo_save(m_cr);
-          cairo_translate(m_cr, cx + dx, cy + dy);
-          cairo_scale(m_cr, rx, ry);
-          cairo_arc(m_cr, 0, 0, 1, 0, 2 * 3.14159265358979);
-          cairo_restore(m_cr);
+          ellipse(m_cr, cx + dx, cy + dy, rx, ry);
           cairo_fill(m_cr);
         }
       }
@@ -1848,11 +1854,7 @@ void Painter::backdropHills(double w, double h) {
   set(hill.shade(0.18));
   for (int k = 0; k < 3; ++k) {
     const double x = (k + 0.6) * w / 3;
-    cairo_save(m_cr);
-    cairo_translate(m_cr, x, near(x) + h * 0.08);
-    cairo_scale(m_cr, w * 0.08, h * 0.025);
-    cairo_arc(m_cr, 0, 0, 1, 0, 2 * pi);
-    cairo_restore(m_cr);
+    ellipse(m_cr, x, near(x) + h * 0.08, w * 0.08, h * 0.025);
     cairo_fill(m_cr);
   }
   clearStripEdges(w, h);
