@@ -7,9 +7,11 @@
 #include "game/ai/Tav_AICrumblerStaticBehavior.h"
 #include "game/ai/Tav_AICrumblerWindBehavior.h"
 #include "game/ai/Tav_AIDeathBehavior.h"
+#include "game/ai/Tav_AIExplodeAction.h"
 #include "game/ai/Tav_AIGroundReceiveHitActions.h"
 #include "game/ai/Tav_AIHitWallBehavior.h"
 #include "game/ai/Tav_AILookatBehavior.h"
+#include "game/ai/Tav_AIMoveActions.h"
 #include "game/ai/Tav_AIPerformHitAction.h"
 #include "game/ai/Tav_AIReceiveHitAction.h"
 #include "game/ai/Tav_AIReceiveHitBehavior.h"
@@ -19,12 +21,14 @@
 #include "game/ai/Tav_AIVells2Component.h"
 #include "game/ai/Tav_AIZibberBehaviors.h"
 #include "game/ai/Tav_AvoidanceComponent.h"
+#include "game/ai/Tav_BreakableAIComponent.h"
 #include "game/ai/Tav_BulletAIComponent.h"
 #include "game/ai/Tav_BulletLauncherComponent.h"
 #include "game/ai/Tav_CrumblerAIComponent2.h"
 #include "game/ai/Tav_CrumblerHatAIComponent.h"
 #include "game/ai/Tav_FixedAIComponent.h"
 #include "game/ai/Tav_GroundEnemyAIComponent.h"
+#include "game/ai/Tav_RewardAIComponent.h"
 #include "game/ai/Tav_ScoreVellAIComponent.h"
 #include "game/ai/Tav_SeekingBulletAIComponent.h"
 #include "game/ai/Tav_SimpleAIComponent.h"
@@ -319,6 +323,8 @@ void registerGameClasses(const EngineFactoryMaps& maps) {
     registerClass<Tav_CrumblerAIComponent2>(*components);
     registerClass<Tav_CrumblerHatAIComponent>(*components);
     registerClass<Tav_ZibberAIComponent>(*components);
+    registerClass<Tav_RewardAIComponent>(*components);
+    registerClass<Tav_BreakableAIComponent>(*components);
   }
   if (maps.events) registerGameEvents(*maps.events);
   // the swing node is an engine node kind that only the game's trees use: the game registers it
@@ -347,6 +353,8 @@ void registerGameClasses(const EngineFactoryMaps& maps) {
     registerClass<Tav_CrumblerAIComponent2_Template>(*componentTemplates);
     registerClass<Tav_CrumblerHatAIComponent_Template>(*componentTemplates);
     registerClass<Tav_ZibberAIComponent_Template>(*componentTemplates);
+    registerClass<Tav_RewardAIComponent_Template>(*componentTemplates);
+    registerClass<Tav_BreakableAIComponent_Template>(*componentTemplates);
   }
   if (ClassFactoryMap* behaviors = maps.aiBehaviorTemplates) {
     registerClass<Tav_AISleepBehavior_Template>(*behaviors);
@@ -371,6 +379,11 @@ void registerGameClasses(const EngineFactoryMaps& maps) {
     registerClass<Tav_AIGround_ReceiveUpperHitAction_Template>(*actions);
     registerClass<Tav_AIGround_ReceiveInAirHitAction_Template>(*actions);
     registerClass<Tav_AIGround_ReceiveEarthquakeHitAction_Template>(*actions);
+    registerClass<Tav_AIExplodeAction_Template>(*actions);
+    registerClass<Tav_AIBlowOffAction_Template>(*actions);
+    registerClass<Tav_AIFlyIdleAction_Template>(*actions);
+    registerClass<Tav_AIFollowBezierCurveAction_Template>(*actions);
+    registerClass<Tav_AIGeyserAction_Template>(*actions);
   }
   if (ClassFactoryMap* templates = maps.templateObjects) {
     // every game material file is read into the game's material class
