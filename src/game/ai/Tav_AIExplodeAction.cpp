@@ -73,6 +73,8 @@ const Tav_AIExplodeAction_Template& Tav_AIExplodeAction::explodeTemplate() const
 
 void Tav_AIExplodeAction::finishSetup() {
   AIAction::finishSetup();
+  if (m_actor != nullptr && m_aiComponent != nullptr)
+    m_actor->registerEventListener(Tav_EventQueryVellCount::kClassId, m_aiComponent);
   const Tav_AIExplodeAction_Template& t = explodeTemplate();
   m_spawnsActors = !t.m_spawnPath.isEmpty() && t.m_spawnCount != 0 ? 1u : 0u;
   if (m_spawnsActors != 0 && m_spawnEntry == SpawnPool::kNoEntry)
