@@ -91,7 +91,8 @@ void Tav_AIExplodeAction::activate() {
   m_endTimer = 0.0f;
   if (m_actor == nullptr) return;
   if (auto* fx = dynamic_cast<FXControllerComponent*>(m_fxController)) {
-    const NameId effect = t.m_explosionFx.isValid() ? t.m_explosionFx : Tav_AIExplodeAction_Template::kDefaultFx;
+    const NameId effect =
+        t.m_explosionFx.isValid() ? t.m_explosionFx : Tav_AIExplodeAction_Template::kDefaultFx;
     const std::uint32_t row = fx->playFxDefault(effect);
     if (row != FXControllerComponent::kNoRow) fx->setFxPosition(row, m_actor->getPos());
   }

@@ -180,9 +180,10 @@ void Tav_AIFlyIdleAction::update(float dt) {
   const Vector2 pos(m_actor->getPos().x, m_actor->getPos().y);
   const Vector2 speed = m_phys->getSpeed();
   const Vector2 g = aiGravity(m_aiComponent);
-  addForce(*m_phys,
-           Vector2((m_home.x + m_offset.x - pos.x) * t->m_springStrength - speed.x * t->m_speedDamping - g.x,
-                   (m_home.y + m_offset.y - pos.y) * t->m_springStrength - speed.y * t->m_speedDamping - g.y));
+  addForce(
+      *m_phys,
+      Vector2((m_home.x + m_offset.x - pos.x) * t->m_springStrength - speed.x * t->m_speedDamping - g.x,
+              (m_home.y + m_offset.y - pos.y) * t->m_springStrength - speed.y * t->m_speedDamping - g.y));
 }
 
 // ============================================================================
@@ -239,7 +240,8 @@ void Tav_AIFollowBezierCurveAction::update(float dt) {
   std::uint32_t segmentIndex = 0;
   std::uint32_t sampleIndex = 0;
   m_curve->m_curve.findSegmentAt(segmentIndex, sampleIndex, m_distance);
-  if (segmentIndex == BezierSegment::kNotFound) segmentIndex = std::uint32_t(m_curve->m_curve.segments.size() - 1);
+  if (segmentIndex == BezierSegment::kNotFound)
+    segmentIndex = std::uint32_t(m_curve->m_curve.segments.size() - 1);
   const BezierSegment& segment = m_curve->m_curve.segments[segmentIndex];
   float u = segment.parameterAtDistance(m_distance);
   if (u < 0.0f) u = 1.0f;

@@ -168,7 +168,8 @@ void Tav_BreakableAIComponent::onPunch(const PunchStim& stim) {
     const float perStage = static_cast<float>(health) / static_cast<float>(count);
     const float lost = static_cast<float>(health - m_health);
     const float stage = lost / perStage;
-    m_targetStage = stage >= static_cast<float>(count) ? count : static_cast<std::uint32_t>(std::max(stage, 0.0f));
+    m_targetStage =
+        stage >= static_cast<float>(count) ? count : static_cast<std::uint32_t>(std::max(stage, 0.0f));
   } else if (count != 0) {
     m_targetStage = count;
   }

@@ -35,10 +35,12 @@ Tav_RewardAIComponent_Template::~Tav_RewardAIComponent_Template() {
 void Tav_RewardAIComponent_Template::serializeFields(CSerializerObject& s, std::uint32_t flags) {
   AIComponent_Template::serializeFields(s, flags);
   serializePolymorphicBehaviorTemplate(s, "idleBehavior", m_idleBehavior, aiBehaviorTemplateFactory(), flags);
-  serializePolymorphicBehaviorTemplate(s, "carriedBehavior", m_carriedBehavior, aiBehaviorTemplateFactory(), flags);
-  serializePolymorphicBehaviorTemplate(s, "collectedBehavior", m_collectedBehavior, aiBehaviorTemplateFactory(),
+  serializePolymorphicBehaviorTemplate(s, "carriedBehavior", m_carriedBehavior, aiBehaviorTemplateFactory(),
                                        flags);
-  serializePolymorphicBehaviorTemplate(s, "attractBehavior", m_attractBehavior, aiBehaviorTemplateFactory(), flags);
+  serializePolymorphicBehaviorTemplate(s, "collectedBehavior", m_collectedBehavior,
+                                       aiBehaviorTemplateFactory(), flags);
+  serializePolymorphicBehaviorTemplate(s, "attractBehavior", m_attractBehavior, aiBehaviorTemplateFactory(),
+                                       flags);
   serializeSpawnRewardEventPtr(s, "spawnEvent", m_spawnEvent, actorServices().eventFactory, flags);
   s.serializeU32("hitPoints", m_hitPoints);
   s.serializeU32("maxHitPointsBonus", m_maxHitPointsBonus);
@@ -46,9 +48,13 @@ void Tav_RewardAIComponent_Template::serializeFields(CSerializerObject& s, std::
   s.serializeF32("attractRadius", m_attractRadius);
 }
 
-ActorComponent* Tav_RewardAIComponent_Template::createComponent() const { return new Tav_RewardAIComponent(); }
+ActorComponent* Tav_RewardAIComponent_Template::createComponent() const {
+  return new Tav_RewardAIComponent();
+}
 
-ClassId Tav_RewardAIComponent_Template::getComponentClassId() const { return Tav_RewardAIComponent::kClassId; }
+ClassId Tav_RewardAIComponent_Template::getComponentClassId() const {
+  return Tav_RewardAIComponent::kClassId;
+}
 
 Tav_RewardAIComponent::~Tav_RewardAIComponent() { delete m_spawnEvent; }
 
@@ -147,7 +153,8 @@ bool Tav_RewardAIComponent::isAttractable() {
   if (m_target != nullptr && m_target->canGainHitPoint()) return true;
   Tav_GameManager* game = Tav_GameManager::instance();
   if (game != nullptr && game->getPlayer().canGainHitPoint()) {
-    if (Actor* actor = game->getPlayer().m_actor.isValid() ? resolveActorHandle(game->getPlayer().m_actor) : nullptr) {
+    if (Actor* actor =
+            game->getPlayer().m_actor.isValid() ? resolveActorHandle(game->getPlayer().m_actor) : nullptr) {
       EventQueryIsDead query;
       actor->onEvent(&query);
       if (query.m_dead == 0) {
@@ -180,7 +187,8 @@ void Tav_RewardAIComponent::collect(ObjectHandle picker) {
         player->changeHitPoints(static_cast<std::int32_t>(t->m_hitPoints), false, false);
       }
     }
-    if (t->m_maxHitPointsBonus != 0) player->changeMaxHitPoints(static_cast<std::int32_t>(t->m_maxHitPointsBonus));
+    if (t->m_maxHitPointsBonus != 0)
+      player->changeMaxHitPoints(static_cast<std::int32_t>(t->m_maxHitPointsBonus));
   }
   switchBehavior(m_collectedBehavior, 0);
 }

@@ -381,8 +381,9 @@ TEST(ShellRunTest, theHeroPunchesABurrbugInLevelOneOneAndItReacts) {
 
 // Level 1-1 played from the menus to its end: the hero runs right by himself from
 // the first press, punches the burrbug on his way (it drops three Vells), takes the
-// five Vells on his way, enters the zone at the flag near the level's right end, and
-// the results screen, counting the Vells, comes about three seconds later. The run's log is read as it comes,
+// five Vells on his way, a heart that heals him and a second one that, his hit points
+// full, turns into three Vells, enters the zone at the flag near the level's right end,
+// and the results screen, counting the Vells, comes about three seconds later. The run's log is read as it comes,
 // so the wait is measured on the clock the game itself reads.
 TEST(ShellRunTest, levelOneOnePlayedToItsFlagEndsWithTheResults) {
   TestSupport::TempDir dir;
@@ -425,7 +426,8 @@ TEST(ShellRunTest, levelOneOnePlayedToItsFlagEndsWithTheResults) {
   const double wait = std::chrono::duration<double>(*shown - *ended).count();
   EXPECT_GT(wait, 2.7) << output;
   EXPECT_EQ(output.find("not found"), std::string::npos) << output;
-  // the five Vells on the hero's way and the burrbug's three flew to the counter: the results count them
+  // the five Vells on the hero's way, the burrbug's three and the three of the second
+  // heart flew to the counter: the results count them
   EXPECT_NE(output.find("GAME: results of level 0: time"), std::string::npos) << output;
   EXPECT_NE(output.find(", counter 8\n"), std::string::npos) << output;
 

@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include "PrizesFixture.h"
-#include "engine/physics/ParticlePhysComponent.h"
 #include "engine/ai/AIBehavior.h"
 #include "engine/events/ActorControlEvents.h"
 #include "engine/events/AnimMarkerEvent.h"
+#include "engine/physics/ParticlePhysComponent.h"
 #include "engine/tween/BezierCurveComponent.h"
 #include "game/ai/Tav_AIExplodeAction.h"
 #include "game/ai/Tav_AIMoveActions.h"
