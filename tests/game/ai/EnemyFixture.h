@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "RewardSink.h"
 #include "engine/ai/AIIdleAction.h"
 #include "engine/ai/AIMoveAction.h"
 #include "engine/ai/AIPlayActionsBehavior.h"
@@ -48,23 +49,8 @@ namespace EnemyTest {
 constexpr std::uint32_t kHeroFaction = 0;
 constexpr std::uint32_t kEnemyFaction = 1;
 
-/// One reward request as the game manager received it.
-struct Reward {
-  ORV::ClassId classId;
-  std::uint32_t count = 0;
-  ORV::ObjectHandle receiver;
-  ORV::Vector3 position;
-};
-
-/// Stands in for the game manager: records the reward requests.
-class RewardSink final : public ORV::IEventListener {
- public:
-  void onEvent(ORV::Event* event) override {
-    if (auto* reward = dynamic_cast<ORV::Tav_EventSpawnReward*>(event))
-      m_rewards.push_back({reward->getClassId(), reward->m_count, reward->m_receiver, reward->m_position});
-  }
-  std::vector<Reward> m_rewards;
-};
+using AITest::Reward;
+using AITest::RewardSink;
 
 inline ORV::AIIdleAction_Template* idleFor(float seconds, const char* animation = "idle") {
   auto* t = new ORV::AIIdleAction_Template();

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "RewardSink.h"
 #include "engine/ai/AIIdleAction.h"
 #include "engine/ai/AIPlayActionsBehavior.h"
 #include "engine/gameplay/ComponentTestSupport.h"
@@ -21,23 +22,8 @@ namespace PrizesTest {
 constexpr std::uint32_t kHeroFaction = 0;
 constexpr std::uint32_t kEnemyFaction = 1;
 
-/// One reward request as the game manager received it.
-struct Reward {
-  ORV::ClassId classId;
-  std::uint32_t count = 0;
-  ORV::ObjectHandle receiver;
-  ORV::Vector3 position;
-};
-
-/// Stands in for the game manager's reward entry: records the reward requests.
-class RewardSink final : public ORV::IEventListener {
- public:
-  void onEvent(ORV::Event* event) override {
-    if (auto* reward = dynamic_cast<ORV::Tav_EventSpawnReward*>(event))
-      m_rewards.push_back({reward->getClassId(), reward->m_count, reward->m_receiver, reward->m_position});
-  }
-  std::vector<Reward> m_rewards;
-};
+using AITest::Reward;
+using AITest::RewardSink;
 
 /// A behaviour that idles until switched away.
 inline ORV::AIPlayActionsBehavior_Template* idleBehavior(const char* name) {
