@@ -44,7 +44,8 @@ class LevelOneCrateTest : public TestSupport::LevelSceneFixture {
     ASSERT_TRUE(crateActor->isResourcesReady());
   }
 
-  /// The hero, standing left of the crate, punches it to the right (his punches carry his faction, 1).
+  /// The hero, standing left of the crate (out of the picture), punches it to the right (his punches carry
+  /// his faction, 1).
   void punch() {
     ORV::PunchStim stim;
     stim.setSender(heroActor->getHandle());
@@ -83,7 +84,7 @@ class LevelOneCrateTest : public TestSupport::LevelSceneFixture {
 
 TEST_F(LevelOneCrateTest, fourPunchesCrackTheCrateAndBreakItLeavingAHeart) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
-  heroActor->setPos(crateActor->getPos() + ORV::Vector3(-1.0f, 0.3f, 0.0f));
+  heroActor->setPos(crateActor->getPos() + ORV::Vector3(-3.0f, 0.3f, 0.0f));
   runFrames(2);
   EXPECT_TRUE(TestSupport::matchesReferencePicture(closeUp(), reference("crate_whole.png")));
 
