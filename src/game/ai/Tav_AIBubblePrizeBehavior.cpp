@@ -98,10 +98,13 @@ void BubblePrizeRewardConfig::serialize(CSerializerObject& s, std::uint32_t flag
   serializeContainer(
       s, "rewards", m_rewards,
       [flags](CSerializerObject& c, BubblePrizeRewardEntry& entry) {
+        // the entry's own group, so that its event is a field of it
+        if (!c.openGroup("BubblePrizeRewardEntry")) return;
         serializePolymorphicEvent(c, "event", entry.m_event, actorServices().eventFactory, flags);
         c.serializeFilePath("actorPath", entry.m_actorPath);
         c.serializeU32("kind", entry.m_kind);
         c.serializeI32("takesNumber", entry.m_takesNumber);
+        c.closeGroup();
       },
       16);
   s.serializeF32("cyclePeriod", m_cyclePeriod);

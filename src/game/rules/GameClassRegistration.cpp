@@ -3,6 +3,7 @@
 #include "engine/animation/tree/AnimNodeSwing.h"
 #include "engine/core/ClassFactory.h"
 #include "engine/runtime/EngineClassRegistration.h"
+#include "game/ai/Tav_AIBubbleDeathBehavior.h"
 #include "game/ai/Tav_AIBubblePrizeBehavior.h"
 #include "game/ai/Tav_AICindrelStaticBehavior.h"
 #include "game/ai/Tav_AICrumblerStaticBehavior.h"
@@ -372,6 +373,7 @@ void registerGameClasses(const EngineFactoryMaps& maps) {
     registerClass<Tav_AIZibberTweenedBehavior_Template>(*behaviors);
     registerClass<Tav_AIBubblePrizeFixedBehavior_Template>(*behaviors);
     registerClass<Tav_AIBubblePrizeBehavior_Template>(*behaviors);
+    registerClass<Tav_AIBubbleDeathBehavior_Template>(*behaviors);
   }
   if (ClassFactoryMap* actions = maps.aiActionTemplates) {
     registerClass<Tav_AIPerformHitPunchAction_Template>(*actions);
