@@ -87,6 +87,38 @@ void Tav_ScoreVellAIComponent::count(FlyingVell& record) {
   m_actor->onEvent(&arrival);
 }
 
+void Tav_ScoreVellAIComponent::addSprite(std::int32_t frame, Vector2 centre, Vector2 half, float alpha) {
+  const Vector2 lo = centre - half;
+  const Vector2 hi = centre + half;
+  const float a = std::clamp(alpha, 0.0f, 1.0f);
+  const std::uint32_t colour = (static_cast<std::uint32_t>(a * 255.0f) << 24) | 0x00FFFFFFu;
+  m_quads.addQuad(frame, Vector2(lo.x, lo.y), Vector2(lo.x, hi.y), Vector2(hi.x, hi.y), Vector2(hi.x, lo.y),
+                  colour, 0.001f);
+}
+
+void Tav_ScoreVellAIComponent::addTrailAndSparkle(const FlyingVell& record, const FlyingVell::Sample& sample,
+                                                  std::int32_t frame, Vector2 centre, Vector2 half,
+                                                  float alpha) {
+  // the trail: fading, shrinking copies back along the way it came (none during an orbit)
+  const Vector2 ahead(sample.direction.x, sample.direction.y);
+  const float length = std::sqrt(ahead.x * ahead.x + ahead.y * ahead.y);
+  if (length > 1e-3f) {
+    const float spacing = std::max(half.x, half.y) * 0.8f / length;
+    for (std::uint32_t k = 1; k <= kTrailLength; ++k) {
+      const float back = spacing * static_cast<float>(k);
+      const float shrink = 1.0f - 0.15f * static_cast<float>(k);
+      addSprite(frame, Vector2(centre.x - ahead.x * back, centre.y - ahead.y * back), half * shrink,
+                alpha * kTrailAlpha[k - 1]);
+    }
+  }
+  // the sparkle: where the flight starts, a flash that swells and fades over its first moments
+  const float since = record.elapsed - record.delay;
+  if (record.phase == 0 && since >= 0.0f && since < kSparkleTime) {
+    const float u = since / kSparkleTime;
+    addSprite(frame, record.startScreen, half * (1.0f + 1.5f * u), 0.6f * (1.0f - u));
+  }
+}
+
 void Tav_ScoreVellAIComponent::update(float dt) {
   Tav_FixedAIComponent::update(dt);
   m_quads.clearQuads();
@@ -121,13 +153,9 @@ void Tav_ScoreVellAIComponent::update(float dt) {
         const Vector2 centre((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
         const float s = std::fabs(sample.size);
         const Vector2 half(std::fabs(b.x - a.x) * 0.5f * s, std::fabs(b.y - a.y) * 0.5f * s);
-        const Vector2 lo = centre - half;
-        const Vector2 hi = centre + half;
         const float alpha = std::max(sample.alpha, 0.0f);
-        const std::uint32_t alphaByte = alpha <= 1.0f ? static_cast<std::uint32_t>(alpha * 255.0f) : 255u;
-        const std::uint32_t colour = (alphaByte << 24) | 0x00FFFFFFu;
-        m_quads.addQuad(frame, Vector2(lo.x, lo.y), Vector2(lo.x, hi.y), Vector2(hi.x, hi.y),
-                        Vector2(hi.x, lo.y), colour, 0.001f);
+        addSprite(frame, centre, half, alpha);
+        addTrailAndSparkle(r, sample, frame, centre, half, alpha);
       }
       if (sample.arrived) {
         if (m_actor != nullptr) {

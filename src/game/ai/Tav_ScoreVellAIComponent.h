@@ -2,7 +2,8 @@
 // Tav_ScoreVellAIComponent: flies the level's collected Vells to the score
 // counter. It sits on the level's score-Vell actor, keeps the flying records
 // that collected Vells hand it, moves each along its curve every frame, draws
-// them all as one batch of quads in the top screen layer, plays the arrival
+// them all as one batch of quads in the top screen layer (each with a trail of
+// three fading copies behind it, and a flash where its flight starts), plays the arrival
 // sound and tells its own actor (Tav_EventVellReachesScore) exactly once per
 // record: when its alpha falls below the arrival alpha, or else when it
 // finishes, leaves the screen or is flushed by a checkpoint save. A checkpoint
@@ -55,6 +56,12 @@ class Tav_ScoreVellAIComponent final : public Tav_FixedAIComponent {
   void onCheckpointLoaded() override;
   void onEvent(Event* event) override;
 
+  /// Copies drawn behind a flying Vell, and their alphas relative to it.
+  static constexpr std::uint32_t kTrailLength = 3;
+  static constexpr float kTrailAlpha[kTrailLength] = {0.45f, 0.25f, 0.12f};
+  /// Seconds the flash at the start of a flight lasts.
+  static constexpr float kSparkleTime = 0.2f;
+
   /// Appends a copy of the record; the stored copy, which the caller may go on filling.
   FlyingVell& addFlyingVell(const FlyingVell& record);
   const std::vector<FlyingVell>& getFlyingVells() const { return m_flyingVells; }
@@ -64,6 +71,10 @@ class Tav_ScoreVellAIComponent final : public Tav_FixedAIComponent {
   const Tav_ScoreVellAIComponent_Template* scoreTemplate() const;
   /// Sends the record's arrival once.
   void count(FlyingVell& record);
+  /// One quad of the batch: a sprite of half-size half at a screen point.
+  void addSprite(std::int32_t frame, Vector2 centre, Vector2 half, float alpha);
+  void addTrailAndSparkle(const FlyingVell& record, const FlyingVell::Sample& sample, std::int32_t frame,
+                          Vector2 centre, Vector2 half, float alpha);
 
   std::vector<FlyingVell> m_flyingVells;
   QuadBatch m_quads;

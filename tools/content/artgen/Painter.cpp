@@ -1328,6 +1328,8 @@ bool Painter::paintBackground(const std::string& kind, double w, double h, std::
     goalFlag(w, h);
   } else if (kind == "vell" || kind == "heart") {
     rewardSprite(kind, w, h);
+  } else if (kind == "bubblevell" || kind == "bubbleheart") {
+    bubbleSprite(kind.substr(6), w, h);
   } else if (kind == "deathpattern") {
     set(colour("night_dark"));
     cairo_paint(m_cr);
@@ -2014,6 +2016,39 @@ void Painter::rewardSprite(const std::string& kind, double w, double h) {
   const double size = (std::min(w, h) / 2 - 4) / 0.4;
   glow(w / 2, h / 2, std::min(w, h) / 2 - 2, colour(kind == "vell" ? "accent" : "pink"), 0.35);
   icon(kind, w / 2, h / 2 + (kind == "heart" ? h * 0.04 : 0), size, false);
+}
+
+void Painter::bubbleSprite(const std::string& prize, double w, double h) {
+  // A soap bubble holding its prize: a sky-tinted see-through ball with a
+  // light rim, a shine in its upper left and the prize's icon inside.
+  const double cx = w / 2;
+  const double cy = h / 2;
+  const double r = std::min(w, h) / 2 - 4;
+  icon(prize, cx, cy + (prize == "heart" ? r * 0.08 : 0), r * 1.5, false);
+  cairo_pattern_t* body = cairo_pattern_create_radial(cx - r * 0.3, cy - r * 0.3, r * 0.1, cx, cy, r);
+  const Colour sky = colour("sky");
+  const Colour white = colour("white");
+  cairo_pattern_add_color_stop_rgba(body, 0, white.r, white.g, white.b, 0.15);
+  cairo_pattern_add_color_stop_rgba(body, 0.7, sky.r, sky.g, sky.b, 0.2);
+  cairo_pattern_add_color_stop_rgba(body, 1, sky.r, sky.g, sky.b, 0.55);
+  cairo_set_source(m_cr, body);
+  circle(cx, cy, r);
+  cairo_fill(m_cr);
+  cairo_pattern_destroy(body);
+  stroke([&] { circle(cx, cy, r); }, 3, colour("sky_dark").withAlpha(0.9));
+  stroke([&] { circle(cx, cy, r - 3); }, 2, white.withAlpha(0.6));
+  // the shine
+  set(white.withAlpha(0.85));
+  cairo_save(m_cr);
+  cairo_translate(m_cr, cx - r * 0.42, cy - r * 0.45);
+  cairo_rotate(m_cr, -0.7);
+  cairo_scale(m_cr, 1.0, 0.55);
+  circle(0, 0, r * 0.22);
+  cairo_restore(m_cr);
+  cairo_fill(m_cr);
+  set(white.withAlpha(0.7));
+  circle(cx + r * 0.45, cy + r * 0.42, r * 0.07);
+  cairo_fill(m_cr);
 }
 
 void Painter::particleDot(double w, double h) {

@@ -102,6 +102,7 @@ class Painter {
   void goalFlag(double w, double h);
   // A reward actor's sprite ("vell" or "heart"): its HUD icon filling the texture over a soft glow.
   void rewardSprite(const std::string& kind, double w, double h);
+  void bubbleSprite(const std::string& prize, double w, double h);
 
   cairo_t* m_cr;
   const Palette& m_palette;

@@ -1,0 +1,69 @@
+// Level 1-2's bubble prizes from the build's cooked data: the hero running
+// into the Vell bubble takes its five Vells once and the bubble bursts; a
+// close-up picture of the bubble is compared with a stored one.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/actors/Actor.h"
+#include "game/ai/Tav_AIBubblePrizeBehavior.h"
+#include "game/ai/Tav_AIScoreVellBehavior.h"
+#include "game/ai/Tav_AIUtils.h"
+#include "game/ai/Tav_SimpleAIComponent.h"
+#include "game/rules/Tav_GameManager.h"
+#include "support/LevelSceneFixture.h"
+
+namespace {
+
+class LevelTwoBubbleTest : public TestSupport::LevelSceneFixture {
+ protected:
+  void adoptManagers() override {
+    game = &m_engine->adopt(ORV::AdoptedManager::kGameRules, std::make_unique<ORV::Tav_GameManager>());
+  }
+
+  void SetUp() override {
+    LevelSceneFixture::SetUp();
+    if (window == nullptr) return;
+    loadLevel("scenes/w1_l2.isc");
+    ASSERT_NE(level, nullptr);
+    ASSERT_NE(heroActor, nullptr);
+    ORV::Scene* scene = level;
+    bubbleActor = static_cast<ORV::Actor*>(scene->findPickableByName("bubble_vells"));
+    ASSERT_NE(bubbleActor, nullptr);
+    ai = dynamic_cast<ORV::Tav_SimpleAIComponent*>(bubbleActor->findAIComponent());
+    ASSERT_NE(ai, nullptr);
+    game->getPlayer().m_actor = heroActor->getHandle();
+    game->loadRewardTemplates();
+    for (int i = 0; i < 120 && !bubbleActor->isResourcesReady(); ++i) runFrames(1);
+    ASSERT_TRUE(bubbleActor->isResourcesReady());
+  }
+
+  ORV::Tav_GameManager* game = nullptr;
+  ORV::Actor* bubbleActor = nullptr;
+  ORV::Tav_SimpleAIComponent* ai = nullptr;
+};
+
+}  // namespace
+
+TEST_F(LevelTwoBubbleTest, theHeroTakesTheBubblesFiveVellsOnceAndItBursts) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  const ORV::Vector3 at = bubbleActor->getPos();
+  runFrames(2);
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(
+      drawFrame(at.x, at.y, at.z + 1.6f),
+      std::string(TAVRIN_SOURCE_DIR) + "/tests/game/ai/reference/bubble_vells.png"));
+  auto* prize = dynamic_cast<ORV::Tav_AIBubblePrizeFixedBehavior*>(ai->getCurrentBehavior());
+  ASSERT_NE(prize, nullptr);
+  EXPECT_FALSE(prize->isTaken());
+  ORV::Tav_AIScoreVellBehavior* score = ORV::getScoreVellBehavior();
+  ASSERT_NE(score, nullptr);
+  const std::uint32_t before = score->getPending();
+  heroActor->setPos(ORV::Vector3(at.x, at.y - 0.6f, at.z));
+  runFrames(3);
+  EXPECT_TRUE(prize->isTaken());
+  EXPECT_TRUE(ai->isDead());
+  EXPECT_EQ(score->getPending(), before + 5) << "five Vells on their way to the counter";
+  runFrames(30);
+  EXPECT_FALSE(bubbleActor->isRunning()) << "burst and gone";
+}
