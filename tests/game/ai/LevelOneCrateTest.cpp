@@ -7,41 +7,24 @@
 
 #include <string>
 
+#include "LevelPrizeFixture.h"
 #include "engine/actors/Actor.h"
 #include "engine/gameplay/PhantomComponent.h"
 #include "game/ai/Tav_BreakableAIComponent.h"
 #include "game/ai/Tav_RewardAIComponent.h"
 #include "game/events/PunchStim.h"
-#include "game/rules/Tav_GameManager.h"
-#include "support/LevelSceneFixture.h"
 
 namespace {
 
-std::string reference(const char* name) {
-  return std::string(TAVRIN_SOURCE_DIR) + "/tests/game/ai/reference/" + name;
-}
-
-class LevelOneCrateTest : public TestSupport::LevelSceneFixture {
+class LevelOneCrateTest : public PrizesTest::LevelPrizeFixture {
  protected:
-  void adoptManagers() override {
-    game = &m_engine->adopt(ORV::AdoptedManager::kGameRules, std::make_unique<ORV::Tav_GameManager>());
-  }
-
   void SetUp() override {
     LevelSceneFixture::SetUp();
-    if (window == nullptr) return;
-    loadLevel("scenes/w1_l1.isc");
-    ASSERT_NE(level, nullptr);
-    ASSERT_NE(heroActor, nullptr);
-    ORV::Scene* scene = level;
-    crateActor = static_cast<ORV::Actor*>(scene->findPickableByName("crate"));
-    ASSERT_NE(crateActor, nullptr);
+    loadWithPrize("scenes/w1_l1.isc", "crate");
+    if (prize == nullptr) return;
+    crateActor = prize;
     crate = dynamic_cast<ORV::Tav_BreakableAIComponent*>(crateActor->findAIComponent());
     ASSERT_NE(crate, nullptr);
-    game->getPlayer().m_actor = heroActor->getHandle();
-    game->loadRewardTemplates();
-    for (int i = 0; i < 120 && !crateActor->isResourcesReady(); ++i) runFrames(1);
-    ASSERT_TRUE(crateActor->isResourcesReady());
   }
 
   /// The hero, standing left of the crate (out of the picture), punches it to the right (his punches carry
@@ -75,7 +58,6 @@ class LevelOneCrateTest : public TestSupport::LevelSceneFixture {
     return drawFrame(at.x, at.y + 0.5f, at.z + 2.5f);
   }
 
-  ORV::Tav_GameManager* game = nullptr;
   ORV::Actor* crateActor = nullptr;
   ORV::Tav_BreakableAIComponent* crate = nullptr;
 };

@@ -6,40 +6,26 @@
 
 #include <string>
 
+#include "LevelPrizeFixture.h"
 #include "engine/actors/Actor.h"
 #include "game/ai/Tav_AIBubblePrizeBehavior.h"
 #include "game/ai/Tav_AIScoreVellBehavior.h"
 #include "game/ai/Tav_AIUtils.h"
 #include "game/ai/Tav_SimpleAIComponent.h"
-#include "game/rules/Tav_GameManager.h"
-#include "support/LevelSceneFixture.h"
 
 namespace {
 
-class LevelTwoBubbleTest : public TestSupport::LevelSceneFixture {
+class LevelTwoBubbleTest : public PrizesTest::LevelPrizeFixture {
  protected:
-  void adoptManagers() override {
-    game = &m_engine->adopt(ORV::AdoptedManager::kGameRules, std::make_unique<ORV::Tav_GameManager>());
-  }
-
   void SetUp() override {
     LevelSceneFixture::SetUp();
-    if (window == nullptr) return;
-    loadLevel("scenes/w1_l2.isc");
-    ASSERT_NE(level, nullptr);
-    ASSERT_NE(heroActor, nullptr);
-    ORV::Scene* scene = level;
-    bubbleActor = static_cast<ORV::Actor*>(scene->findPickableByName("bubble_vells"));
-    ASSERT_NE(bubbleActor, nullptr);
+    loadWithPrize("scenes/w1_l2.isc", "bubble_vells");
+    if (prize == nullptr) return;
+    bubbleActor = prize;
     ai = dynamic_cast<ORV::Tav_SimpleAIComponent*>(bubbleActor->findAIComponent());
     ASSERT_NE(ai, nullptr);
-    game->getPlayer().m_actor = heroActor->getHandle();
-    game->loadRewardTemplates();
-    for (int i = 0; i < 120 && !bubbleActor->isResourcesReady(); ++i) runFrames(1);
-    ASSERT_TRUE(bubbleActor->isResourcesReady());
   }
 
-  ORV::Tav_GameManager* game = nullptr;
   ORV::Actor* bubbleActor = nullptr;
   ORV::Tav_SimpleAIComponent* ai = nullptr;
 };
