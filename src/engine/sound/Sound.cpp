@@ -8,15 +8,32 @@
 
 namespace ORV {
 
-Sound::~Sound() { releaseData(); }
+Sound::~Sound() {
+  releaseData();
+  for (Vesk::Sound* sound : m_setAside) deletePlatformSound(sound);
+}
+
+void Sound::deletePlatformSound(Vesk::Sound* sound) {
+  sound->release();
+  delete sound;
+}
 
 void Sound::releaseData() {
   if (m_platformSound != nullptr) {
-    m_platformSound->release();
-    delete m_platformSound;
+    // a player still playing it releases it when it goes: delete it only then
+    if (m_liveInstances > 0)
+      m_setAside.push_back(m_platformSound);
+    else
+      deletePlatformSound(m_platformSound);
   }
   m_platformSound = nullptr;
-  m_liveInstances = 0;
+}
+
+void Sound::removeLiveInstance() {
+  if (m_liveInstances > 0) --m_liveInstances;
+  if (m_liveInstances > 0) return;
+  for (Vesk::Sound* sound : m_setAside) deletePlatformSound(sound);
+  m_setAside.clear();
 }
 
 bool Sound::loadData() {

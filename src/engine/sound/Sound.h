@@ -10,6 +10,7 @@
 // platform cannot decode is the audio manager's concern (a silent sound).
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/resources/Resource.h"
 
@@ -33,7 +34,8 @@ class Sound final : public Resource {
   static Resource* create(const FilePath& path) { return new Sound(path); }
 
   std::uint32_t getType() const override { return ResourceType::kSound; }
-  /// Releases and deletes the platform sound; the live count goes back to 0.
+  /// Releases and deletes the platform sound. While live instances still play it,
+  /// their players keep using it: it is set aside and deleted with the last of them.
   void releaseData() override;
   /// Makes and loads the platform sound, marks the resource loaded; always true.
   bool loadData() override;
@@ -42,13 +44,16 @@ class Sound final : public Resource {
   Vesk::Sound* getPlatformSound() const { return m_platformSound; }
   std::uint32_t getLiveInstances() const { return m_liveInstances; }
   void addLiveInstance() { ++m_liveInstances; }
-  void removeLiveInstance() {
-    if (m_liveInstances > 0) --m_liveInstances;
-  }
+  /// Called once a live instance's player is gone.
+  void removeLiveInstance();
 
  private:
+  static void deletePlatformSound(Vesk::Sound* sound);
+
   Vesk::Sound* m_platformSound = nullptr;
   std::uint32_t m_liveInstances = 0;
+  // platform sounds released while instances still played them
+  std::vector<Vesk::Sound*> m_setAside;
 };
 
 }  // namespace ORV

@@ -310,8 +310,10 @@ bool SoundComponent::isPlaying() const {
 }
 
 void SoundComponent::destroyInstance(SoundInstance* instance) {
-  if (instance->variant != nullptr) instance->variant->removeLiveInstance();
+  // the player goes first: it still uses the variant's platform sound as it releases
+  Sound* variant = instance->variant;
   delete instance;
+  if (variant != nullptr) variant->removeLiveInstance();
 }
 
 void SoundComponent::destroyAllInstances() {

@@ -100,6 +100,23 @@ TEST_F(SoundComponentTest, aVariantHasAtMostTwoLiveInstances) {
   EXPECT_EQ(m_template->m_sounds[0]->getVariant(0)->getLiveInstances(), 1u);
 }
 
+// A sound whose data is released while an instance still plays it (a level unloading
+// with a pick-up sound under way): the player keeps its platform sound until it goes,
+// and the variant still counts it.
+TEST_F(SoundComponentTest, aSoundReleasedWhileItPlaysLivesUntilItsLastPlayerGoes) {
+  addSound("hit", {tone("hit", 44100)});
+  ORV::SoundComponent& sounds = load();
+  const std::uint64_t handle = play("hit");
+  ASSERT_NE(handle, ORV::kInvalidSoundHandle);
+  ORV::Sound& variant = *m_template->m_sounds[0]->getVariant(0);
+  variant.releaseData();
+  EXPECT_EQ(variant.getPlatformSound(), nullptr);
+  EXPECT_EQ(variant.getLiveInstances(), 1u);
+  EXPECT_TRUE(sounds.isSoundPlaying(handle));
+  sounds.stopSound(handle, false);
+  EXPECT_EQ(variant.getLiveInstances(), 0u);
+}
+
 // A stopped sound's handle stays stale: a newer instance never answers to it, even one made in
 // the memory the old one left.
 TEST_F(SoundComponentTest, aStaleHandleNeverStopsANewerSound) {
