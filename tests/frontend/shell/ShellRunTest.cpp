@@ -358,8 +358,9 @@ TEST(ShellRunTest, theHeroPunchesABurrbugInLevelOneOneAndItReacts) {
   ASSERT_EQ(run.status, 0) << run.output;
   Platform::RgbaImage frame;
   ASSERT_FALSE(Platform::decodePngFile(shot, frame));
-  // the burrbug is in the air beside him, above the ground line
-  EXPECT_GT(shellPixels(frame, 380, 400, 560, 480), 300u) << "no burrbug flung up beside the hero";
+  // the burrbug is in the air beside him, above the ground line (the Vells it drops fly
+  // in front of part of it)
+  EXPECT_GT(shellPixels(frame, 380, 400, 560, 480), 200u) << "no burrbug flung up beside the hero";
 #ifdef TAVRIN_CONTENT_DIR
   EXPECT_TRUE(TestSupport::matchesReferencePicture(
       frame, std::string(TAVRIN_SOURCE_DIR) + "/tests/frontend/reference/level_1_1_burrbug_punched.png"));
@@ -383,8 +384,8 @@ TEST(ShellRunTest, theHeroPunchesABurrbugInLevelOneOneAndItReacts) {
 // the first press, punches the burrbug on his way (it drops three Vells), takes the
 // five Vells on his way, a heart that heals him and a second one that, his hit points
 // full, turns into three Vells, enters the zone at the flag near the level's right end,
-// and the results screen, counting the Vells, comes about three seconds later. The run's log is read as it comes,
-// so the wait is measured on the clock the game itself reads.
+// and the results screen, counting the Vells, comes about three seconds later. The run's log is read as it
+// comes, so the wait is measured on the clock the game itself reads.
 TEST(ShellRunTest, levelOneOnePlayedToItsFlagEndsWithTheResults) {
   TestSupport::TempDir dir;
   const std::string script = dir.write("replay.txt",
@@ -429,7 +430,7 @@ TEST(ShellRunTest, levelOneOnePlayedToItsFlagEndsWithTheResults) {
   // the five Vells on the hero's way, the burrbug's three and the three of the second
   // heart flew to the counter: the results count them
   EXPECT_NE(output.find("GAME: results of level 0: time"), std::string::npos) << output;
-  EXPECT_NE(output.find(", counter 8\n"), std::string::npos) << output;
+  EXPECT_NE(output.find(", counter 11\n"), std::string::npos) << output;
 
   // While the results wait, the level shows its flag, and its ground running into the
   // cliff at its right end, the backdrop behind.
