@@ -1,5 +1,5 @@
 #pragma once
-// Level 1-2 from the build's cooked data with the game manager, its hero the
+// Level 1-2 (or another level) from the build's cooked data with the game manager, its hero the
 // player's actor: the shared start of the level's scene tests, and their
 // helpers (a component of an actor, a stored picture of this folder).
 
@@ -34,9 +34,11 @@ class LevelTwoFixture : public TestSupport::LevelSceneFixture {
     game = &m_engine->adopt(ORV::AdoptedManager::kGameRules, std::make_unique<ORV::Tav_GameManager>());
   }
 
-  /// Loads the level; its hero is the player's actor with hitPoints.
-  void loadLevelTwo(std::int32_t hitPoints) {
-    loadLevel("scenes/w1_l2.isc");
+  /// Loads level 1-2; its hero is the player's actor with hitPoints.
+  void loadLevelTwo(std::int32_t hitPoints) { loadLevelWithPlayer("scenes/w1_l2.isc", hitPoints); }
+  /// Loads the level at path; its hero is the player's actor with hitPoints.
+  void loadLevelWithPlayer(const char* path, std::int32_t hitPoints) {
+    loadLevel(path);
     ASSERT_NE(level, nullptr);
     ASSERT_NE(heroActor, nullptr);
     ASSERT_NE(hero, nullptr);

@@ -1,0 +1,174 @@
+// Level 1-6, ropes and swings, from the build's cooked data: the hero, driven
+// as the front end drives him (running right by himself, a press making him
+// jump), swings over its pits and climbs its ropes to the flag; its Vells stay
+// within the hundred the results screen takes, its camera zone's limiter
+// answers the camera, and the eyes of its dark wood watch him from the fog.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "LevelTwoFixture.h"
+#include "engine/actors/Actor.h"
+#include "engine/actors/Pickable.h"
+#include "engine/gameplay/GameplayHelpers.h"
+#include "game/camera/Tav_CameraLimiterComponent.h"
+#include "game/hero/Tav_HeroStates.h"
+#include "game/hero/Tav_PlayerControllerComponent.h"
+#include "game/level/Tav_DynamicFogComponent.h"
+#include "game/level/Tav_EyeAnimationComponent.h"
+#include "game/level/Tav_SkullCoinComponent.h"
+#include "game/rules/Tav_GameFlowHost.h"
+
+namespace {
+
+using Hero = ORV::Tav_PlayerControllerComponent;
+using LevelTwoTest::componentOf;
+
+/// The level's end and its Vell count, as the front end would take them.
+class FlowRecorder final : public ORV::Tav_GameFlowHost {
+ public:
+  void setRunDirection(std::int32_t, std::int64_t, std::int32_t) override {}
+  void clearChrono(bool levelEnd) override { m_ended = m_ended || levelEnd; }
+  std::int32_t getLevelVellCount() const override { return m_vells; }
+  void setLevelVellCount(std::int32_t count) override { m_vells = count; }
+
+  bool m_ended = false;
+  std::int32_t m_vells = 0;
+};
+
+class LevelSixTest : public LevelTwoTest::LevelTwoFixture {
+ protected:
+  void SetUp() override {
+    LevelSceneFixture::SetUp();
+    if (window == nullptr) return;
+    loadLevelWithPlayer("scenes/w1_l6.isc", 1);
+    if (HasFatalFailure()) return;
+    game->setGameFlowHost(&flow);
+    runFrames(30);
+  }
+
+  void TearDown() override {
+    if (game != nullptr) game->setGameFlowHost(nullptr);
+    LevelTwoFixture::TearDown();
+  }
+
+  /// One frame as the front end sends it in a level that runs by itself: the
+  /// sprint and the right direction, with a press the jump, and while the
+  /// press is held the hold.
+  void step(bool press, bool held) {
+    if (press || held) hero->onInputAction(Hero::kHoverHeld);
+    hero->onInputActionValue(Hero::kSprintHeld, 1.0f);
+    hero->onInputActionValue(Hero::kRight, 1.0f);
+    if (press) {
+      hero->onInputAction(Hero::kHoverPressed);
+      hero->onInputAction(Hero::kJump);
+    }
+    runFrames(1);
+  }
+
+  bool is(ORV::PlayerControllerState& state) const { return hero->getCurrentState() == &state; }
+
+  /// All actors of the level whose template is at path.
+  std::vector<ORV::Actor*> actorsOf(const char* path) const {
+    std::vector<ORV::Actor*> found;
+    for (ORV::Pickable* pickable : level->getPickables()) {
+      auto* actor = dynamic_cast<ORV::Actor*>(pickable);
+      if (actor != nullptr && actor->getTemplatePath() == ORV::FilePath::fromCString(path))
+        found.push_back(actor);
+    }
+    return found;
+  }
+
+  FlowRecorder flow;
+};
+
+}  // namespace
+
+// A player's way through: a press before each pit's edge and under each rope
+// catches the swing or the rope; on a swing a press as it carries him forward
+// lets go, on a rope a press a moment after the catch jumps on up. The wall
+// past the second checkpoint is too high to jump: its rope takes him up.
+TEST_F(LevelSixTest, theHeroSwingsOverItsPitsAndClimbsItsRopesToTheFlag) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  ORV::Actor* coinActor = find("skullcoin");
+  ASSERT_NE(coinActor, nullptr);
+  const ORV::Tav_SkullCoinComponent* coin = componentOf<ORV::Tav_SkullCoinComponent>(*coinActor);
+  ASSERT_NE(coin, nullptr);
+
+  // the swing before the first pit, the pit's swing, the rope to the ledge, the
+  // long pit's swings, the rope at the wall, the secret rope, the last pit's swing
+  const float pressAt[] = {12.0f, 31.3f, 51.3f, 99.3f, 134.5f, 143.5f, 165.3f};
+  std::size_t next = 0;
+  int held = 0;
+  int caughtFor = 0;
+  int swings = 0;
+  int ropes = 0;
+  float lastX = heroActor->getPos().x;
+  int onSecretLedge = 0;
+  for (int frame = 0; frame < 2400 && !flow.m_ended; ++frame) {
+    ASSERT_FALSE(is(hero->stateDeath()))
+        << "he died at " << heroActor->getPos().x << ", " << heroActor->getPos().y;
+    const ORV::Vector3 at = heroActor->getPos();
+    bool press = false;
+    if (next < std::size(pressAt) && at.x >= pressAt[next] && !is(hero->stateSwing())) {
+      press = true;
+      ++next;
+    }
+    if (is(hero->stateSwing())) {
+      if (caughtFor++ == 0) ++swings;
+      const ORV::Actor* swing = ORV::resolveActorHandle(hero->getSwingActor());
+      press = swing != nullptr && caughtFor > 30 && at.x > lastX && at.x > swing->getPos().x + 2.0f;
+    } else if (is(hero->stateClimbing())) {
+      if (caughtFor++ == 0) ++ropes;
+      press = caughtFor == 20;
+    } else {
+      caughtFor = 0;
+    }
+    if (press) held = 30;
+    step(press, held-- > 0);
+    lastX = at.x;
+    if (at.x > 147.0f && at.x < 154.0f && std::abs(at.y - 5.8f) < 0.05f) ++onSecretLedge;
+  }
+  EXPECT_TRUE(flow.m_ended) << "he never reached the flag; he stopped at " << heroActor->getPos().x;
+  EXPECT_EQ(swings, 5);
+  EXPECT_EQ(ropes, 3);
+  EXPECT_GT(onSecretLedge, 10) << "the secret ledge's rope took him up onto it";
+  EXPECT_TRUE(coin->isCollected()) << "the skull coin he ran into paid out on the way";
+  EXPECT_GT(flow.m_vells, 50) << "the Vells he ran through flew to the score";
+}
+
+// The level's content rules: at most a hundred Vells with the skull coin's, a
+// camera zone whose limiter wins, eyes in the fog behind the path.
+TEST_F(LevelSixTest, itHoldsAHundredVellsACameraZoneLimiterAndEyesInTheFog) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  std::uint32_t vells = static_cast<std::uint32_t>(actorsOf("actors/basicvell.act").size());
+  for (ORV::Actor* coin : actorsOf("actors/skullcoin.act")) {
+    const auto* data = dynamic_cast<const ORV::Tav_SkullCoinComponent_Template*>(
+        componentOf<ORV::Tav_SkullCoinComponent>(*coin)->getTemplate());
+    ASSERT_NE(data, nullptr);
+    vells += data->m_vellCount;
+  }
+  EXPECT_GE(vells, 90u);
+  EXPECT_LE(vells, 100u);
+  EXPECT_EQ(actorsOf("actors/checkpoint.act").size(), 2u);
+
+  ORV::Actor* zone = find("camerazone");
+  ASSERT_NE(zone, nullptr);
+  EXPECT_NE(componentOf<ORV::Tav_CameraLimiterComponent>(*zone), nullptr);
+  const ORV::CameraLimiterData& limiter = director->getLimiterData();
+  EXPECT_EQ(limiter.leftMargin, -1.0f) << "the zone's limiter answered";
+  EXPECT_EQ(limiter.bottomExtension, 1.0f);
+
+  int fogged = 0;
+  for (ORV::Actor* eyes : actorsOf("actors/watcher.act")) {
+    EXPECT_NE(componentOf<ORV::Tav_EyeAnimationComponent>(*eyes), nullptr);
+    const ORV::Tav_DynamicFogComponent* fog = componentOf<ORV::Tav_DynamicFogComponent>(*eyes);
+    ASSERT_NE(fog, nullptr);
+    if (fog->getFogColor().a > 0.1f) ++fogged;
+  }
+  EXPECT_GE(fogged, 3) << "eyes behind the hero's plane are fogged by their depth";
+}
