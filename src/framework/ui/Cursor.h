@@ -47,6 +47,9 @@ class Cursor : public DrawableLabel {
   /// Registers a focus point; cells outside 0..14 are refused (logged).
   void setGridPoint(int32_t column, int32_t row, float x, float y);
   bool hasGridPoint(int32_t column, int32_t row) const { return !isEmpty(column, row); }
+  /// The focus point of a cell (column, row in 0..14).
+  float getGridPointX(int32_t column, int32_t row) const { return at(column, row).x; }
+  float getGridPointY(int32_t column, int32_t row) const { return at(column, row).y; }
 
   int32_t getColumn() const { return m_column; }
   int32_t getRow() const { return m_row; }

@@ -270,7 +270,11 @@ int32_t LevelsMenu::execute(int64_t stepMs) {
   if (Vesk::Cursor* cursor = Vesk::Cursor::getRegistered()) cursor->setSidewaysSearch(true);
   if (!isActive()) return -1;
   const int64_t now = MenuSupport::nowMs();
-  if (now - m_lastAttentionTime > 2000) m_lastAttentionTime = now;
+  // an open boss not beaten yet lights up every two seconds
+  if (now - m_lastAttentionTime > 2000) {
+    m_bossButton->setEffect(&m_attentionEffect);
+    m_lastAttentionTime = now;
+  }
   // no press yet (time 0) keeps the panel out, also in the first seconds of the run
   const float target = m_panelPressTime != 0 && now < m_panelPressTime + kPanelShowMs ? kPanelIn : kPanelOut;
   m_panelX += (target - m_panelX) / 5.0f;

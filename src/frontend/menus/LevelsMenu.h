@@ -19,6 +19,7 @@
 #include "framework/elements/GameElementAggregate.h"
 #include "framework/ui/Menu.h"
 #include "frontend/menus/LevelButtons.h"
+#include "frontend/menus/MenuEffects.h"
 
 namespace Vesk {
 class ButtonListener;
@@ -110,6 +111,7 @@ class LevelsMenu final : public Vesk::Menu {
   std::unique_ptr<Vesk::TextLabel> m_bossTimeText;
   std::unique_ptr<TQLevelButton> m_levelButtons[kLevelButtons];
   Vesk::View* m_levelViews[70] = {};
+  RovaduLampFX m_attentionEffect;
   int64_t m_lastAttentionTime = kNever;
   int64_t m_nextRefreshTime = 0;
   int32_t m_savedCursor[2] = {0, 1};

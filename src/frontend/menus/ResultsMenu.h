@@ -2,26 +2,37 @@
 // ResultsMenu: the screen that closes every finished level. On entry it records
 // the attempt into the progress (new bests, the tooth), chooses the next level
 // (and opens it), then counts the attempt's Vells into a spiral of 100 slots, one
-// a frame from the outside in, with a medal at 8, 45 and 100 Vells; perfect and
-// boss levels then count up the level time. A touch (or the controller's A)
-// skips the count. Last it shows three buttons, Retry, Next and Menu, which
-// report to the owner (the menu router), which decides what they do.
+// a frame from the outside in, each popping with a flash as it lights, with a
+// medal flying in at 8, 45 and 100 Vells under a popping caption; perfect and boss
+// levels then show the tooth and count up the level time. A new best is stamped
+// on, the spiral shakes, and a tooth just earned flies off. A touch (or the
+// controller's A) skips the count. Last it shows three buttons, Retry, Next and
+// Menu, lit by lamps every few seconds, while the lit Vells ripple from the
+// outside in; the buttons report to the owner (the menu router), which decides
+// what they do.
 //
 // Laid out on the 1024-wide canvas; H is the logical screen height.
 //
 // Tally states: 2 counting Vells, 3 a medal flies in (250 ms), 1 counting the
-// time (+1300 ms a frame), 4 the new-best stamp (1 s), 7 buttons shown.
+// time (+1300 ms a frame), 4 the new-best stamp, 8 the tooth flies off (after the
+// spiral's 1100 ms shake, 1500 ms), 7 buttons shown and the idle ripple.
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "framework/ui/DampedShakeFX.h"
 #include "framework/ui/Menu.h"
 #include "frontend/menus/ButtonWithSound.h"
+#include "frontend/menus/MenuEffects.h"
 #include "services/PlayerData.h"
 
+class BestScore;
+class DrawableVells;
+
 namespace Vesk {
+class AudioPlayer;
 class Button;
 class ButtonListener;
 class DrawableLabel;
@@ -36,6 +47,7 @@ class ResultsMenu final : public Vesk::Menu {
   static constexpr int kStateMedal = 3;
   static constexpr int kStateNewBest = 4;
   static constexpr int kStateButtons = 7;
+  static constexpr int kStateToothFlight = 8;
   static constexpr const char* kCountMusic = "sfx/music/sfx_countdown_vells_loop.mp3";
   static constexpr const char* kToothMusic = "sfx/music/sfx_deathtooth_loop.mp3";
 
@@ -75,12 +87,29 @@ class ResultsMenu final : public Vesk::Menu {
   /// The next level chosen on entry.
   const NextLevel& getNextLevel() const { return m_nextLevel; }
   int32_t getCountMusic() const { return m_countMusic; }
+  int32_t getToothMusic() const { return m_toothMusic; }
+  const DrawableVells& getSlot(int index) const { return *m_spiral[index]; }
+  const Vesk::DrawableLabel& getCentre() const { return *m_centre; }
+  const RovaduLampFX& getButtonLamp(int index) const { return m_buttonLamps[index]; }
+  const BestScore& getNewBest() const { return *m_newBest; }
+  float getCaptionScale() const;
+  /// The pick sound's players, in turn for the n-th Vell (player n % 20).
+  static constexpr int kPickPlayers = 20;
+  Vesk::AudioPlayer* getPickPlayer(int index) const { return m_pickPlayers[index]; }
 
   /// The two music tracks through the music manager, then the menu.
   void load() override;
   void release() override;
   /// Entered: records the attempt, chooses the next level, resets the tally and starts the count.
   void start() override;
+  /// Left: the tooth that flew off is back for the next showing.
+  void stop() override;
+  /// A change loads (true) or releases (false) every sound player.
+  void setActive(bool active) override;
+  /// The centre Vell back at its resting point.
+  void setVisible(bool visible) override;
+  /// A step towards asking for a rating, from the fourth level on.
+  void askForRating();
   /// Only while active: the tally; always -1.
   int32_t execute(int64_t stepMs) override;
   /// Only while active.
@@ -95,38 +124,67 @@ class ResultsMenu final : public Vesk::Menu {
   static constexpr int kGalleryBannerIcon = 133;
   static constexpr int kGalleryBannerFont = 3;
   bool isBossLevel() const;
+  bool toothEarned() const;
   void lightSlot(int n);
   void countNextVell();
   void manageSpiralEnd();
   void updateMedalFlight();
   void updateTimeCount();
+  void updateNewBest();
+  void updateToothFlight();
+  void updateCaptionPop(int64_t stepMs);
+  void updateRipple(int64_t stepMs);
+  void updateLamps();
+  void checkSkip();
   void skipCount();
-  void placeMedal(int index, bool landed);
   void setCaption(const char* key);
-  void endTally();
+  void showSpark(int medal);
+  void startStamp();
   void showButtons();
   void registerCursorPoints();
+  static void restart(Vesk::AudioPlayer* player);
 
   Vesk::ButtonListener* m_owner;
   float m_height = 768.0f;
-  std::unique_ptr<Vesk::DrawableLabel> m_captionRibbon;
-  std::unique_ptr<Vesk::TextLabel> m_caption;
-  std::unique_ptr<Vesk::DrawableLabel> m_medals[3];
-  std::unique_ptr<Vesk::TextLabel> m_spiralDisc;
-  std::unique_ptr<Vesk::DrawableLabel> m_spiral[kSlots];
-  bool m_lit[kSlots] = {};
-  std::unique_ptr<Vesk::DrawableLabel> m_centre;
+  RovaduLampFX m_buttonLamps[3];
+  RovaduLampFX m_centreLamp;
+  std::unique_ptr<DrawableVells> m_spiral[kSlots];
   std::unique_ptr<Vesk::DrawableLabel> m_toothIcon;
-  std::unique_ptr<Vesk::TextLabel> m_newBest;
+  std::unique_ptr<Vesk::DrawableLabel> m_centre;
+  std::unique_ptr<Vesk::DrawableLabel> m_centreGlow;
+  std::unique_ptr<Vesk::DrawableLabel> m_toothBanner;
+  std::unique_ptr<Vesk::DrawableLabel> m_medals[3];
+  std::unique_ptr<Vesk::DrawableLabel> m_medalSparks[3];
+  std::unique_ptr<Vesk::DrawableLabel> m_captionRibbon;
+  int64_t m_lastLampTime = 0;
+  std::unique_ptr<Vesk::TextLabel> m_spiralDisc;
+  std::unique_ptr<Vesk::TextLabel> m_caption;
+  std::unique_ptr<BestScore> m_newBest;
+  Vesk::DampedShakeFX m_timeShake{1000, 1100, 160};
+  std::unique_ptr<Vesk::DampedShakeFX> m_slotShakes[kSlots];
+  Vesk::DampedShakeFX m_centreShake{500, 50000, 40};
+  Vesk::DampedShakeFX m_medalShakes[3] = {{100, 1000, 80}, {100, 1000, 80}, {100, 1000, 80}};
+  int64_t m_shownTime = 0;
+  int64_t m_rippleTimer = 0;
+  int64_t m_flightStart = 0;
+  int64_t m_phaseStart = 0;
+  int64_t m_captionPopTime = 0;
+  float m_centreX = 512.0f;
+  float m_centreY = 0.0f;
+  float m_centreExitX = 1074.0f;
+  float m_centreScale = 1.0f;
+  float m_centreAngle = 0.0f;
+  int m_shownCount = 0;
+  bool m_captionPop = false;
+  Vesk::AudioPlayer* m_pickPlayers[kPickPlayers] = {};
+  Vesk::AudioPlayer* m_countEndPlayer = nullptr;
+  Vesk::AudioPlayer* m_rewardPlayers[3] = {};
+  int32_t m_countMusic = -1;
+  int32_t m_toothMusic = -1;
   std::unique_ptr<Vesk::Button> m_retry;
   std::unique_ptr<ButtonWithSound> m_next;
   std::unique_ptr<ButtonWithSound> m_menu;
-  int32_t m_countMusic = -1;
-  int32_t m_toothMusic = -1;
   int m_state = kStateTime;
-  int m_shownCount = 0;
-  int64_t m_shownTime = 0;
-  int64_t m_phaseStart = 0;
   NextLevel m_nextLevel{PlayerData::kHubLevel, 0, true, false};
   PlayerData& m_progress;
 };

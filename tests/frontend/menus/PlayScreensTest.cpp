@@ -3,6 +3,7 @@
 // own with the framework's managers and no drawable catalogue.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -10,6 +11,8 @@
 
 #include "framework/audio/AudioPlayer.h"
 #include "framework/ui/TextLabel.h"
+#include "frontend/menus/BestScore.h"
+#include "frontend/menus/DrawableVells.h"
 #include "frontend/menus/GetToothMenu.h"
 #include "frontend/menus/IntroScreen.h"
 #include "frontend/menus/LevelsMenu.h"
@@ -230,6 +233,28 @@ TEST_F(PlayScreensTest, levelsMenuShowsTheWorldsLocksVellsAndBoss) {
   EXPECT_EQ(*menu.getBossTimeText(), U"01:23:45");
 }
 
+TEST_F(PlayScreensTest, anOpenBossNotYetBeatenLightsUpEveryTwoSeconds) {
+  progress.setCurrentWorld(0);
+  LevelsMenu locked(&owner, progress);
+  locked.start();
+  TestSupport::runFrames(locked, 200);
+  EXPECT_EQ(locked.getBossButton()->getEffect(), nullptr) << "a locked boss draws no attention";
+  locked.stop();
+
+  for (int level = 0; level < 5; ++level) progress.setLevelProgress(level, {false, 100, 0});
+  progress.setLevelProgress(9, {false, 0, 0});  // opened by the fifth perfect level
+  LevelsMenu open(&owner, progress);
+  open.start();
+  ASSERT_FALSE(open.getBossButton()->isLocked());
+  TestSupport::runFrames(open, 1);
+  Vesk::GameElementFX* lamp = open.getBossButton()->getEffect();
+  ASSERT_NE(lamp, nullptr) << "at once";
+  TestSupport::runFrames(open, 30);
+  EXPECT_EQ(open.getBossButton()->getEffect(), nullptr) << "popped";
+  TestSupport::runFrames(open, 100);
+  EXPECT_EQ(open.getBossButton()->getEffect(), lamp) << "two seconds on, again";
+}
+
 TEST_F(PlayScreensTest, levelPicturesAndBossTimes) {
   EXPECT_EQ(LevelsMenu::levelDrawable(0), 272);
   EXPECT_EQ(LevelsMenu::levelDrawable(2), 270);
@@ -275,7 +300,7 @@ class ResultsMenuTest : public PlayScreensTest {
   }
   int runToButtons(ResultsMenu& menu) {
     int frames = 0;
-    while (menu.getState() != ResultsMenu::kStateButtons && frames < 400) {
+    while (menu.getState() != ResultsMenu::kStateButtons && frames < 700) {
       advance(16);
       menu.execute(16);
       ++frames;
@@ -353,6 +378,101 @@ TEST_F(ResultsMenuTest, aBossLevelShowsNoSpiralAndCountsItsTime) {
   EXPECT_EQ(*menu.getTimeText(), U"00:03:90");
   EXPECT_EQ(menu.getLitCount(), 0);
   EXPECT_NE(progress.levelResults().flags & PlayerData::kToothEarned, 0) << "a boss's first finish";
+}
+
+TEST_F(ResultsMenuTest, aPerfectFirstRunStampsItsBestThenTheToothFliesOff) {
+  ResultsMenu menu(&owner, progress);
+  menu.load();
+  finish(3, 100, 61234, menu);
+  // the tally's states in the order they come
+  std::vector<int> states{menu.getState()};
+  for (int frame = 0; frame < 700 && menu.getState() != ResultsMenu::kStateButtons; ++frame) {
+    advance(16);
+    menu.execute(16);
+    if (menu.getState() != states.back()) states.push_back(menu.getState());
+    if (menu.getState() == ResultsMenu::kStateToothFlight) {
+      EXPECT_EQ(&menu.getNewBest().getStamp(), menu.getNewBest().getEffect()) << "stamped pose kept";
+    }
+  }
+  EXPECT_EQ(states, (std::vector<int>{2, 3, 2, 3, 2, 3, 2, 1, 4, 8, 7}));
+  EXPECT_FALSE(menu.getCentre().isVisible()) << "the tooth flew off";
+  EXPECT_FLOAT_EQ(menu.getCentre().getX(), 1074.0f);
+  menu.stop();
+  EXPECT_TRUE(menu.getCentre().isVisible()) << "back for the next showing";
+  menu.release();
+}
+
+TEST_F(ResultsMenuTest, countedVellsPopAndLightTheButtonsRippleAndLampsFollow) {
+  ResultsMenu menu(&owner, progress);
+  finish(3, 20, 30000, menu);
+  EXPECT_EQ(menu.getNextButton()->getEffect(), &menu.getButtonLamp(1)) << "the lamps start with the screen";
+  advance(16);
+  menu.execute(16);
+  // the first Vell lights the outermost slot, which pops from twice its size
+  const DrawableVells& first = menu.getSlot(99);
+  EXPECT_TRUE(first.isLit());
+  EXPECT_EQ(first.getEffect(), &first.getPop());
+  EXPECT_FALSE(first.getPop().isFinished());
+  EXPECT_EQ(runToButtons(menu) < 700, true);
+  EXPECT_EQ(menu.getLitCount(), 20);
+  // five seconds after the buttons the lit Vells pulse in turn from the outside in
+  for (int frame = 0; frame < 5000 / 16 + 1; ++frame) {
+    advance(16);
+    menu.execute(16);
+  }
+  EXPECT_FALSE(menu.getSlot(98).isPulsing());
+  advance(16);
+  menu.execute(16);
+  EXPECT_TRUE(menu.getSlot(99).isPulsing());
+  // 100 / 20 = 5: the next slot 37 ms later
+  for (int frame = 0; frame < 3; ++frame) {
+    advance(16);
+    menu.execute(16);
+  }
+  EXPECT_TRUE(menu.getSlot(98).isPulsing());
+  // the buttons' lamps come back every few seconds once they have popped
+  EXPECT_TRUE(menu.getRetryButton()->getEffect() == &menu.getButtonLamp(0) ||
+              menu.getRetryButton()->getEffect() == nullptr);
+  for (int frame = 0; frame < 3000 / 16 + 2; ++frame) {
+    advance(16);
+    menu.execute(16);
+    if (menu.getRetryButton()->getEffect() == &menu.getButtonLamp(0)) break;
+  }
+  EXPECT_EQ(menu.getRetryButton()->getEffect(), &menu.getButtonLamp(0));
+  EXPECT_EQ(menu.getMenuButton()->getEffect(), &menu.getButtonLamp(2));
+}
+
+TEST_F(ResultsMenuTest, theMedalCaptionPopsInAndTheSpiralLiesOnItsCurve) {
+  ResultsMenu menu(&owner, progress);
+  finish(3, 8, 30000, menu);
+  int frames = 0;
+  while (menu.getState() != ResultsMenu::kStateMedal && frames++ < 20) {
+    advance(16);
+    menu.execute(16);
+  }
+  while (menu.getState() == ResultsMenu::kStateMedal && frames++ < 60) {
+    advance(16);
+    menu.execute(16);
+  }
+  ASSERT_NE(menu.getCaption(), nullptr);
+  EXPECT_EQ(*menu.getCaption(), U"STR_GROOVY");
+  EXPECT_GT(menu.getCaptionScale(), 1.15f) << "popping from 2.15";
+  for (int frame = 0; frame < 20; ++frame) {
+    advance(16);
+    menu.execute(16);
+  }
+  EXPECT_FLOAT_EQ(menu.getCaptionScale(), 1.15f);
+  // slot 0 lies 40 pixels from the spiral's centre (502, H/2 + 40), slot 99 about 244
+  const struct {
+    int slot;
+    float radius;
+  } slots[] = {{0, 40.0f}, {99, 244.0f}};
+  for (const auto& c : slots) {
+    float x = 0.0f;
+    float y = 0.0f;
+    ResultsMenu::slotPosition(c.slot, 768.0f, x, y);
+    EXPECT_NEAR(std::hypot(x - 502.0f, y - 424.0f), c.radius, 1.0f) << c.slot;
+  }
 }
 
 TEST(ResultsMenuRulesTest, nextLevelsAndTimeTexts) {
