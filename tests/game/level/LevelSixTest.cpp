@@ -8,7 +8,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
 #include "LevelTwoFixture.h"
@@ -100,8 +99,10 @@ TEST_F(LevelSixTest, theHeroSwingsOverItsPitsAndClimbsItsRopesToTheFlag) {
   ASSERT_NE(coin, nullptr);
 
   // the swing before the first pit, the pit's swing, the rope to the ledge, the
-  // long pit's swings, the rope at the wall, the secret rope, the last pit's swing
-  const float pressAt[] = {12.0f, 31.3f, 51.3f, 99.3f, 134.5f, 143.5f, 165.3f};
+  // long pit's swings, the rope at the wall, the secret rope, the last pit's swing,
+  // the chasm's swings on each side of its island, and the two ropes to the end
+  const float pressAt[] = {12.0f,  31.3f,  51.3f,  99.3f,  134.5f, 143.5f,
+                           165.3f, 189.3f, 211.3f, 237.3f, 246.5f};
   std::size_t next = 0;
   int held = 0;
   int caughtFor = 0;
@@ -109,7 +110,7 @@ TEST_F(LevelSixTest, theHeroSwingsOverItsPitsAndClimbsItsRopesToTheFlag) {
   int ropes = 0;
   float lastX = heroActor->getPos().x;
   int onSecretLedge = 0;
-  for (int frame = 0; frame < 2400 && !flow.m_ended; ++frame) {
+  for (int frame = 0; frame < 3600 && !flow.m_ended; ++frame) {
     ASSERT_FALSE(is(hero->stateDeath()))
         << "he died at " << heroActor->getPos().x << ", " << heroActor->getPos().y;
     const ORV::Vector3 at = heroActor->getPos();
@@ -134,8 +135,8 @@ TEST_F(LevelSixTest, theHeroSwingsOverItsPitsAndClimbsItsRopesToTheFlag) {
     if (at.x > 147.0f && at.x < 154.0f && std::abs(at.y - 5.8f) < 0.05f) ++onSecretLedge;
   }
   EXPECT_TRUE(flow.m_ended) << "he never reached the flag; he stopped at " << heroActor->getPos().x;
-  EXPECT_EQ(swings, 5);
-  EXPECT_EQ(ropes, 3);
+  EXPECT_EQ(swings, 9);
+  EXPECT_EQ(ropes, 5);
   EXPECT_GT(onSecretLedge, 10) << "the secret ledge's rope took him up onto it";
   EXPECT_TRUE(coin->isCollected()) << "the skull coin he ran into paid out on the way";
   EXPECT_GT(flow.m_vells, 50) << "the Vells he ran through flew to the score";
@@ -154,7 +155,7 @@ TEST_F(LevelSixTest, itHoldsAHundredVellsACameraZoneLimiterAndEyesInTheFog) {
   }
   EXPECT_GE(vells, 90u);
   EXPECT_LE(vells, 100u);
-  EXPECT_EQ(actorsOf("actors/checkpoint.act").size(), 2u);
+  EXPECT_EQ(actorsOf("actors/checkpoint.act").size(), 3u);
 
   ORV::Actor* zone = find("camerazone");
   ASSERT_NE(zone, nullptr);
