@@ -69,6 +69,7 @@ class PhysComponent : public ActorComponent {
   float getGravityMultiplier() const { return m_factors[0]; }
   float getForceFieldMultiplier() const { return m_factors[1]; }
   void setGravityMultiplier(float multiplier) { m_factors[0] = multiplier; }
+  void setForceFieldMultiplier(float multiplier) { m_factors[1] = multiplier; }
   float getRadiusFactor() const { return m_radiusFactor; }
   void setRadiusFactor(float factor) { m_radiusFactor = factor; }
   const PhysComponent_Template* getPhysTemplate() const;

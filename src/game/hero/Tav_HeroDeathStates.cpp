@@ -1,60 +1,451 @@
 #include "game/hero/Tav_HeroDeathStates.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/actors/Actor.h"
+#include "engine/animation/AnimLightComponent.h"
+#include "engine/camera/CameraControllerManager.h"
+#include "engine/camera/CameraSubjectComponent.h"
+#include "engine/core/MathHelpers.h"
+#include "engine/events/AnimMarkerEvent.h"
+#include "engine/events/GameFlowEvents.h"
+#include "engine/events/PhysicsEvents.h"
 #include "engine/physics/StickToPolylinePhysComponent.h"
+#include "engine/scene/Scene.h"
+#include "engine/spawn/SpawnPool.h"
 #include "game/hero/Tav_HeroStates.h"
+#include "game/rules/Tav_GameManager.h"
 
 namespace ORV {
 
 namespace {
 
-void stopPhysics(StickToPolylinePhysComponent* physics, bool stop) {
-  if (physics == nullptr) return;
-  if (stop) physics->setSpeed(Vector2());
-  physics->setDisabled(stop, false, false);
+constexpr float kTiny = 1e-5f;
+/// The soul's gravity mode: no gravity at all.
+constexpr std::int32_t kGravitySoul = 6;
+
+Tav_Player* playerRecord(std::int32_t playerIndex) {
+  Tav_GameManager* game = Tav_GameManager::instance();
+  return game != nullptr && playerIndex == 0 ? &game->getPlayer() : nullptr;
+}
+
+Vector2 position2D(const Actor& actor) { return {actor.getPos().x, actor.getPos().y}; }
+
+void placeAt(Actor& actor, Vector2 position) {
+  actor.setPos(Vector3(position.x, position.y, actor.getPos().z));
+}
+
+Vector2 clampInto(Vector2 p, const float (&rect)[4]) {
+  return {std::clamp(p.x, rect[0], rect[2]), std::clamp(p.y, rect[1], rect[3])};
+}
+
+void sendStopPlayer(Actor& actor, bool stop) {
+  EventStopPlayer event;
+  event.setSender(actor.getHandle());
+  event.m_stop = stop ? 1 : 0;
+  actor.onEvent(&event);
+}
+
+void addHeroAsCameraSubject(const Actor& actor, bool snap) {
+  if (CameraControllerManager* director = CameraControllerManager::instance())
+    director->addSubject(actor.getHandle(), true, snap, false, 0.0f);
+}
+
+void dropHeroAsCameraSubject(const Actor& actor) {
+  if (CameraControllerManager* director = CameraControllerManager::instance())
+    director->removeSubject(actor.getHandle());
+}
+
+Vector2 cubicBezier(Vector2 p0, Vector2 p1, Vector2 p2, Vector2 p3, float b) {
+  const float u = 1.0f - b;
+  return p0 * (u * u * u) + p1 * (3.0f * u * u * b) + p2 * (3.0f * u * b * b) + p3 * (b * b * b);
+}
+
+Vector2 cubicBezierDerivative(Vector2 p0, Vector2 p1, Vector2 p2, Vector2 p3, float b) {
+  const float u = 1.0f - b;
+  return (p1 - p0) * (3.0f * u * u) + (p2 - p1) * (6.0f * u * b) + (p3 - p2) * (3.0f * b * b);
 }
 
 }  // namespace
 
+bool getMarginRect(const Tav_PlayerControllerComponent_Template::ScreenMargins& margins, float z,
+                   float (&out)[4]) {
+  const CameraControllerManager* director = CameraControllerManager::instance();
+  float visible[4];
+  if (director == nullptr || !director->getVisibleRect(visible, z)) return false;
+  out[0] = visible[0] - margins.m_left;
+  out[2] = visible[2] + margins.m_right;
+  out[1] = visible[1] - margins.m_bottom;
+  out[3] = visible[3] + margins.m_top;
+  // margins that cross an axis over leave its middle
+  if (!(out[0] < out[2])) out[0] = out[2] = (visible[0] + visible[2]) * 0.5f;
+  if (!(out[1] < out[3])) out[1] = out[3] = (visible[1] + visible[3]) * 0.5f;
+  return true;
+}
+
 // ---- StateDeath --------------------------------------------------------------------
+
+Tav_PlayerControllerComponent::StateDeath::~StateDeath() { destroySpawnedActors(); }
 
 void Tav_PlayerControllerComponent::StateDeath::onEnter() {
   Tav_State::onEnter();
-  stopPhysics(m_stickToPolyline, true);
+  m_soulStart = false;
+  m_spawnAgain = false;
+  // a sequence prepared during an earlier death is over
+  m_inSequence = false;
+  if (m_actor == nullptr) return;
+  sendStopPlayer(*m_actor, true);
+  hero().changeMode(kModeNormal);
+  dropHeroAsCameraSubject(*m_actor);
+  spawnDeathActor();
 }
 
-void Tav_PlayerControllerComponent::StateDeath::onExit() {
-  // the soul keeps the body where it fell
-  if (hero().getEnteringState() != &hero().stateDeadSoul()) stopPhysics(m_stickToPolyline, false);
-}
+void Tav_PlayerControllerComponent::StateDeath::onExit() { hero().clearDeathCause(); }
 
 bool Tav_PlayerControllerComponent::StateDeath::checkStateChange(float /*dt*/) {
-  // with no animated component the death holds until the level restarts
-  if (m_animated == nullptr || !isAnimFinished()) return false;
-  hero().changeState(&hero().stateDeadSoul());
+  Tav_PlayerControllerComponent& owner = hero();
+  if (m_inSequence) {
+    owner.changeState(&owner.stateDeadSoul());
+    owner.stateDeadSoul().onSequencePrepare();
+    return true;
+  }
+  bool ended = m_soulStart;
+  if (!ended) {
+    if (m_animated != nullptr) {
+      ended = isAnimFinished();
+    } else if (const auto* light = m_actor != nullptr ? dynamic_cast<const AnimLightComponent*>(
+                                                            m_actor->getAnimLightComponent())
+                                                      : nullptr) {
+      ended = light->isAnimFinished();
+    }
+    // with no animation at all he lies dead until his soul marker or the level's restart
+  }
+  if (!ended) return false;
+  m_soulStart = false;
+  if (m_actor != nullptr) sendStopPlayer(*m_actor, false);
+  owner.changeState(&owner.stateDeadSoul());
   return true;
+}
+
+void Tav_PlayerControllerComponent::StateDeath::update(float /*dt*/) {
+  if (m_actor == nullptr) return;
+  const Tav_PlayerControllerComponent_Template& data = tuning();
+  if (m_spawnAgain) {
+    if (!data.m_deathSpawnPath.isEmpty()) createDeathActor(position2D(*m_actor));
+    m_spawnAgain = false;
+  }
+  const float z = m_actor->getPos().z;
+  float rect[4];
+  if (Actor* first = isSet(m_firstDeathActor) ? Actor::fromHandle(m_firstDeathActor) : nullptr) {
+    if (getMarginRect(data.m_deathSpawnScreenMargins, first->getPos().z, rect))
+      placeAt(*first, clampInto(position2D(*first), rect));
+  }
+  if (isSet(m_firstDeathActor) && getMarginRect(data.m_deathHeroScreenMargins, z, rect)) {
+    // he is drawn back into view a share of the way each frame
+    const Vector2 h = position2D(*m_actor);
+    const Vector2 c = clampInto(h, rect);
+    placeAt(*m_actor, h + (c - h) * data.m_deathScreenPull);
+  }
+}
+
+void Tav_PlayerControllerComponent::StateDeath::onEvent(Event* event) {
+  const auto* marker = dynamic_cast<const AnimGameplayEvent*>(event);
+  if (marker == nullptr) return;
+  if (marker->m_name == NameId(kSpawnAgainMarker)) m_spawnAgain = true;
+  if (marker->m_name == NameId(kSoulStartMarker)) m_soulStart = true;
+}
+
+void Tav_PlayerControllerComponent::StateDeath::spawnDeathActor() {
+  m_firstDeathActor = ObjectHandle(0u);
+  float rect[4];
+  if (!getMarginRect(tuning().m_deathSpawnScreenMargins, m_actor->getPos().z, rect)) return;
+  float box[4];
+  if (const CameraSubjectComponent* subject = getCameraSubjectComponent(*m_actor)) {
+    subject->worldBox(box);
+  } else {
+    const Vector2 p = position2D(*m_actor);
+    box[0] = box[2] = p.x;
+    box[1] = box[3] = p.y;
+  }
+  const bool overlaps = !(box[0] > rect[2] || box[2] < rect[0] || box[1] > rect[3] || box[3] < rect[1]);
+  if (overlaps) return;
+  const Vector2 p = clampInto(position2D(*m_actor), rect);
+  if (Actor* actor = createDeathActor(p)) {
+    m_firstDeathActor = actor->getHandle();
+    placeAt(*m_actor, p);
+  }
+}
+
+Actor* Tav_PlayerControllerComponent::StateDeath::createDeathActor(Vector2 position) {
+  const std::uint32_t entry = hero().getDeathSpawnEntry();
+  if (entry == SpawnPool::kNoEntry || SpawnPool::instance() == nullptr) return nullptr;
+  auto* scene = dynamic_cast<Scene*>(m_actor->getSceneObject());
+  Actor* actor =
+      SpawnPool::instantiate(entry, scene, Vector3(position.x, position.y, m_actor->getPos().z), 0.0f);
+  if (actor == nullptr) return nullptr;
+  actor->setFlipped(m_actor->isFlipped());
+  actor->unpause();
+  m_spawnedActors.push_back(actor->getHandle());
+  return actor;
+}
+
+void Tav_PlayerControllerComponent::StateDeath::destroySpawnedActors() {
+  for (ObjectHandle handle : m_spawnedActors) {
+    if (Actor* actor = Actor::fromHandle(handle)) actor->requestDestroy();
+  }
+  m_spawnedActors.clear();
+  m_firstDeathActor = ObjectHandle(0u);
 }
 
 // ---- StateDeadSoul -----------------------------------------------------------------
 
 void Tav_PlayerControllerComponent::StateDeadSoul::onEnter() {
   Tav_State::onEnter();
-  stopPhysics(m_stickToPolyline, true);
+  Tav_PlayerControllerComponent& owner = hero();
+  const Tav_PlayerControllerComponent_Template& data = tuning();
+  const StateDeadSoul_Template& soul = data.m_deadSoul;
+  owner.setFaction(data.m_altFaction);
+  owner.startDeadSoulFx();
+  if (m_actor != nullptr) {
+    if (auto* light = dynamic_cast<AnimLightComponent*>(m_actor->getAnimLightComponent()))
+      light->m_drawEnabled = 1;
+    if (soul.m_soulTrail != 0) {
+      EventTrail trail;
+      trail.setSender(m_actor->getHandle());
+      trail.m_colour = ColorRGBA(1.0f, 1.0f, 1.0f, 1.0f);
+      trail.m_on = 1;
+      m_actor->onEvent(&trail);
+    }
+    m_actor->setFlipped(false);
+  }
+  owner.resetFacingRequest();
+  if (soul.m_soulPhantomShape != nullptr) owner.setPhantomShape(soul.m_soulPhantomShape);
+  owner.setSoftCollisionRadiusFactor(soul.m_soulSoftCollisionFactor);
+  owner.setGravityMode(kGravitySoul, 0.0f);
+  if (m_stickToPolyline != nullptr) {
+    m_stickToPolyline->setForceFieldMultiplier(0.0f);
+    if (soul.m_soulDetachFromGround != 0) {
+      m_stickToPolyline->m_collide = 0;
+      m_stickToPolyline->unstickFromEdge(false);
+    }
+    m_stickToPolyline->m_groundProbe = 0;
+    m_stickToPolyline->setSpeed(Vector2());
+  }
+  m_smoothedInput = Vector2();
+  m_angle = 0.0f;
+  m_tilt = 0.0f;
+  m_reviver = ObjectHandle(0u);
+  m_reviveStartTangent = Vector2();
+  m_wasMovingToPoint = false;
+  owner.resetDeadSoulClock();
+  if (m_actor != nullptr) dropHeroAsCameraSubject(*m_actor);
+  if (Tav_Player* player = playerRecord(owner.getPlayerIndex())) player->m_deadSoul = 1;
 }
 
-void Tav_PlayerControllerComponent::StateDeadSoul::onExit() { stopPhysics(m_stickToPolyline, false); }
+void Tav_PlayerControllerComponent::StateDeadSoul::onExit() {
+  Tav_PlayerControllerComponent& owner = hero();
+  const Tav_PlayerControllerComponent_Template& data = tuning();
+  owner.setFaction(data.m_faction);
+  owner.stopDeadSoulFx();
+  if (data.m_deadSoul.m_soulTrail != 0 && m_actor != nullptr) {
+    EventTrail trail;
+    trail.setSender(m_actor->getHandle());
+    trail.m_on = 0;
+    m_actor->onEvent(&trail);
+  }
+  owner.refreshPhantomShape();
+  owner.setSoftCollisionRadiusFactor(data.m_softCollisionRadiusFactor);
+  owner.clearGravityMode(kGravitySoul);
+  if (m_stickToPolyline != nullptr) {
+    m_stickToPolyline->setForceFieldMultiplier(1.0f);
+    m_stickToPolyline->m_collide = 1;
+    m_stickToPolyline->m_groundProbe = 1;
+  }
+  if (m_actor != nullptr) m_actor->setAngle(0.0f);
+  const PlayerControllerState* next = owner.getEnteringState();
+  if (next == &owner.stateRevive() || next == &owner.stateDeath()) return;
+  // back without a reviver: one hit point, and the camera follows him again
+  if (Tav_Player* player = playerRecord(owner.getPlayerIndex())) player->m_hitPoints = 1;
+  if (m_actor != nullptr && m_actor->isActive()) addHeroAsCameraSubject(*m_actor, true);
+}
 
 bool Tav_PlayerControllerComponent::StateDeadSoul::checkStateChange(float /*dt*/) {
-  if (!isSet(hero().getReviver())) return false;
-  hero().changeState(&hero().stateRevive());
+  if (!isSet(m_reviver)) return false;
+  Tav_PlayerControllerComponent& owner = hero();
+  owner.stateRevive().setupRevive(m_reviver, m_reviveStartTangent, m_reviveTarget);
+  owner.changeState(&owner.stateRevive());
   return true;
+}
+
+void Tav_PlayerControllerComponent::StateDeadSoul::update(float /*dt*/) {
+  if (m_actor == nullptr) return;
+  Tav_PlayerControllerComponent& owner = hero();
+  const MoveToPoint& walk = owner.getMoveToPoint();
+  if (walk.active) {
+    // a script leads the soul: it drifts after a point that drifts after the target
+    if (!m_wasMovingToPoint) m_followPoint = position2D(*m_actor);
+    m_followPoint = m_followPoint + (walk.target - m_followPoint) * 0.1f;
+    const Vector2 p = position2D(*m_actor);
+    const Vector2 moved = p + (m_followPoint - p) * 0.1f;
+    placeAt(*m_actor, moved);
+    if ((moved - walk.target).dot(moved - walk.target) < 0.25f) owner.setMoveToPointReached();
+    if (m_stickToPolyline != nullptr) m_stickToPolyline->setSpeed(Vector2());
+  } else {
+    updateSoulFloat();
+    pushSoulIntoView();
+  }
+  m_wasMovingToPoint = walk.active;
+}
+
+void Tav_PlayerControllerComponent::StateDeadSoul::updateSoulFloat() {
+  const StateDeadSoul_Template& soul = tuning().m_deadSoul;
+  Tav_PlayerControllerComponent& owner = hero();
+  m_smoothedInput = m_smoothedInput + (owner.getMoveInput() - m_smoothedInput) * soul.m_soulInputSmoothing;
+  const float c = m_smoothedInput.length();
+  const Vector2 d = c > 0.0f ? m_smoothedInput * (1.0f / c) : Vector2();
+  const float top = owner.getInput().sprintHeld != 0 ? soul.m_soulSpeedSprint : soul.m_soulSpeed;
+  const float targetSpeed = soul.m_soulSpeedMin + c * (top - soul.m_soulSpeedMin);
+  Vector2 cameraSpeed;
+  if (const CameraControllerManager* director = CameraControllerManager::instance())
+    cameraSpeed = Vector2(director->getVelocity().x, director->getVelocity().y);
+  const Vector2 target = d * targetSpeed + cameraSpeed * (c * soul.m_soulCameraFollow);
+  const Vector2 speed = m_stickToPolyline != nullptr ? m_stickToPolyline->getSpeed() : Vector2();
+  owner.addForce((target - speed) * top);
+
+  const float range = soul.m_soulTiltSpeedMax - soul.m_soulTiltSpeedMin;
+  const float s = std::clamp(speed.length(), soul.m_soulTiltSpeedMin, soul.m_soulTiltSpeedMax);
+  const float share = range > 0.0f ? (s - soul.m_soulTiltSpeedMin) / range : 0.0f;
+  const float rate = soul.m_soulTiltRateMin + (soul.m_soulTiltRateMax - soul.m_soulTiltRateMin) * share;
+  if (c < soul.m_soulTiltMinInput) {
+    m_tilt += 0.1f * angleDelta(m_tilt, 0.0f);
+  } else {
+    m_tilt += rate * angleDelta(m_tilt, -d.x * soul.m_soulTiltAngle);
+  }
+  m_angle += rate * angleDelta(m_angle, m_tilt);
+  if (m_actor != nullptr) m_actor->setAngle(m_angle);
+}
+
+void Tav_PlayerControllerComponent::StateDeadSoul::pushSoulIntoView() {
+  const CameraControllerManager* director = CameraControllerManager::instance();
+  float rect[4];
+  if (director == nullptr || m_actor == nullptr || !director->getVisibleRect(rect, m_actor->getPos().z))
+    return;
+  const Vector2 margin = tuning().m_deadSoul.m_soulScreenMargin;
+  const Vector2 p = position2D(*m_actor);
+  const auto outside = [](float x, float low, float high) {
+    if (x < low) return x - low;
+    if (x > high) return x - high;
+    return 0.0f;
+  };
+  const Vector2 o(outside(p.x, rect[0] + margin.x, rect[2] - margin.x),
+                  outside(p.y, rect[1] + margin.y, rect[3] - margin.y));
+  hero().addForce(o * -tuning().m_deadSoul.m_soulScreenPush);
 }
 
 // ---- StateRevive -------------------------------------------------------------------
 
+void Tav_PlayerControllerComponent::StateRevive::setupRevive(ObjectHandle reviver, Vector2 startTangent,
+                                                             Vector2 target) {
+  if (isSet(m_reviver)) return;
+  m_reviver = reviver;
+  m_startTangent = startTangent;
+  m_target = target;
+  m_start = m_actor != nullptr ? position2D(*m_actor) : Vector2();
+  m_elapsed = 0.0f;
+}
+
+void Tav_PlayerControllerComponent::StateRevive::onEnter() {
+  Tav_State::onEnter();
+  if (m_actor == nullptr) return;
+  if (const Actor* reviver = Actor::fromHandle(m_reviver)) {
+    const float initial = reviver->getWorldInitialScale().x;
+    if (initial != 0.0f) {
+      const float k = reviver->getScale().x / initial * m_actor->getWorldInitialScale().x;
+      m_actor->setScale(Vector2(k, k));
+    }
+  }
+  if (m_stickToPolyline != nullptr) m_stickToPolyline->setDisabled(true, false, false);
+  const StateDeadSoul_Template& soul = tuning().m_deadSoul;
+  if (soul.m_soulPhantomShape != nullptr) hero().setPhantomShape(soul.m_soulPhantomShape);
+  hero().clearSoftCollisionPresence();
+}
+
+void Tav_PlayerControllerComponent::StateRevive::onExit() {
+  Tav_PlayerControllerComponent& owner = hero();
+  m_reviver = ObjectHandle(0u);
+  m_target = Vector2();
+  m_start = Vector2();
+  m_startTangent = Vector2();
+  m_elapsed = 0.0f;
+  m_done = false;
+  if (m_stickToPolyline != nullptr) m_stickToPolyline->setDisabled(false, false, false);
+  owner.refreshPhantomShape();
+  owner.restoreSoftCollisionPresence();
+  if (m_actor == nullptr) return;
+  m_actor->setAngle(0.0f);
+  owner.updatePhantom();
+  if (m_actor->isActive() && !owner.isPageLocked()) addHeroAsCameraSubject(*m_actor, false);
+  const PlayerControllerState* next = owner.getEnteringState();
+  if (owner.getPlayerIndex() != -1 && next != &owner.stateDeadSoul() && next != &owner.stateDeath()) {
+    if (Tav_Player* player = playerRecord(owner.getPlayerIndex())) player->m_hitPoints = 1;
+  }
+  owner.setHitCooldown(tuning().m_reviveInvulnerableTime);
+  owner.setHitProtection(tuning().m_reviveProtectionTime);
+}
+
 bool Tav_PlayerControllerComponent::StateRevive::checkStateChange(float /*dt*/) {
-  hero().changeState(&hero().stateFalling());
+  if (!m_done) return false;
+  Tav_PlayerControllerComponent& owner = hero();
+  if (!owner.checkWaterRegion(false)) owner.changeState(&owner.stateFalling());
   return true;
+}
+
+Tav_PlayerControllerComponent::StateRevive::CurvePoint Tav_PlayerControllerComponent::StateRevive::evaluate(
+    float t) const {
+  const StateRevive_Template& revive = tuning().m_revive;
+  const Vector2 span = m_target - m_start;
+  const float length = span.length();
+  const Vector2 u = length > kTiny ? span * (1.0f / length) : Vector2();
+  const Vector2 n(-u.y, u.x);
+  const Vector2 apex = m_target + n * revive.m_reviveApexOffset;
+  if (t < 0.5f) {
+    const float b = 2.0f * t;
+    const Vector2 p1 = m_start + m_startTangent * revive.m_reviveStartTangentScale;
+    const Vector2 p2 = apex - u * revive.m_reviveApexTangent;
+    return {cubicBezier(m_start, p1, p2, apex, b), cubicBezierDerivative(m_start, p1, p2, apex, b)};
+  }
+  const float b = std::min(2.0f * t - 1.0f, 1.0f);
+  const Vector2 p1 = apex + u * revive.m_reviveApexTangent;
+  const Vector2 p2 = m_target - n * revive.m_reviveApexOffset;
+  return {cubicBezier(apex, p1, p2, m_target, b), cubicBezierDerivative(apex, p1, p2, m_target, b)};
+}
+
+void Tav_PlayerControllerComponent::StateRevive::update(float dt) {
+  if (m_actor == nullptr) return;
+  if (const Actor* reviver = Actor::fromHandle(m_reviver)) m_target = position2D(*reviver);
+  const float duration = tuning().m_revive.m_reviveDuration;
+  // the flight lasts its whole duration, however long: its end is the curve's end
+  m_elapsed += dt;
+  const float t = duration > 0.0f ? std::min(m_elapsed / duration, 1.0f) : 1.0f;
+  const CurvePoint point = evaluate(t);
+  placeAt(*m_actor, point.position);
+  if (point.derivative.length() > kTiny)
+    m_actor->setAngle(std::atan2(point.derivative.y, point.derivative.x));
+  if (t < 1.0f) return;
+  m_done = true;
+  const Actor* reviver = Actor::fromHandle(m_reviver);
+  const auto* reviverPhysics =
+      reviver != nullptr
+          ? dynamic_cast<const StickToPolylinePhysComponent*>(reviver->getStickToPolylinePhysComponent())
+          : nullptr;
+  if (reviverPhysics != nullptr && m_stickToPolyline != nullptr)
+    m_stickToPolyline->setSpeed(reviverPhysics->getSpeed());
+}
+
+void Tav_PlayerControllerComponent::StateRevive::updateAnimInput() {
+  const float duration = tuning().m_revive.m_reviveDuration;
+  setAnimInput(52, duration > 0.0f ? std::min(2.0f * m_elapsed / duration, 1.0f) : 1.0f);
 }
 
 }  // namespace ORV

@@ -46,8 +46,7 @@ void Tav_HeroScreenBounds::update(Tav_PlayerControllerComponent& hero, float dt)
   m_overshoot = Vector2();
   const Tav_CameraControllerManager* director = Tav_CameraControllerManager::instance();
   Actor* actor = hero.getActor();
-  if (director == nullptr || actor == nullptr || hero.isDeadOrDisabled() ||
-      director->findSubject(actor->getHandle()) < 0) {
+  if (director == nullptr || actor == nullptr || !hero.isCameraSubject()) {
     return;
   }
   const CameraLimiterData& limiter = director->getLimiterData();

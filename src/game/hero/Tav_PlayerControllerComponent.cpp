@@ -171,15 +171,6 @@ bool Tav_PlayerControllerComponent::isDeadOrDisabled() const {
   return m_currentState == m_stateDeath || m_currentState == m_stateDeadSoul;
 }
 
-void Tav_PlayerControllerComponent::requestDeath(std::int32_t cause) {
-  if (cause == 0) return;
-  m_deathCause = cause;
-  if (Tav_GameManager* manager = Tav_GameManager::instance(); manager != nullptr && m_playerIndex == 0) {
-    manager->getPlayer().m_hitPoints = 0;
-  }
-  changeState(m_stateDeath);
-}
-
 // ---- input -------------------------------------------------------------------------
 
 void Tav_PlayerControllerComponent::onInputAction(std::int32_t code) {
@@ -316,7 +307,7 @@ void Tav_PlayerControllerComponent::update(float dt) {
     const bool inDeathRegion = std::any_of(m_regions.begin(), m_regions.end(), [](const RegionEntry& region) {
       return region.type == NameId(kDeathRegion);
     });
-    if (inDeathRegion && !m_disabled) {
+    if (inDeathRegion && !m_disabled && !m_moveToPoint.active) {
       requestDeath(1);
     } else if (isSet(m_swingActor) && m_currentState != m_stateSwing) {
       changeState(m_stateSwing);
@@ -416,6 +407,7 @@ void Tav_PlayerControllerComponent::applyDeferredRequests() {
 
 void Tav_PlayerControllerComponent::updateStateMachine(float dt) {
   if (m_disabled && m_currentState != m_stateDeath) return;
+  updateMoveToPoint();
   updateInputFilters();
   updateRunSpeedFactor(dt);
   updateFacingRequest();
@@ -449,6 +441,7 @@ void Tav_PlayerControllerComponent::updateTimers(float dt) {
     m_softCollisionWeight = m_softCollisionDelay < blendTime ? 1.0f - m_softCollisionDelay / blendTime : 0.0f;
     m_softCollisionDelay = decrease(m_softCollisionDelay, dt);
   }
+  if (m_currentState == m_stateDeadSoul) m_deadSoulClock += dt;
   if (m_landingTime > 0.0f) {
     m_landingTime = decrease(m_landingTime, dt);
     if (m_landingTime == 0.0f) m_fallLanding = false;

@@ -64,6 +64,15 @@ class EventDetach;
 class EventBlockedByPolyline;
 class EventStickOnPolylineUpdate;
 class Tav_EventQueryHangInfo;
+class EventPlayerActivationChanged;
+class EventPlayerModeChanged;
+class EventSequenceActorPrepare;
+class EventSequenceActorActivate;
+class Tav_EventChangePage;
+class Tav_EventCheckPedestalSupport;
+class Tav_EventQueryPedestalInfo;
+class Tav_EventReleasePedestal;
+class Tav_EventScaleFunnelTrigger;
 
 class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent {
   ORV_DECLARE_CLASS(Tav_PlayerControllerComponent, Tav_BasicPlayerControllerComponent)
@@ -253,12 +262,7 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   virtual void onInputActionValue(std::int32_t code, float value);
 
   // ---- what the front end, the camera and the states read ----
-  /// Stops the hero (an EventStopPlayer, a sequence): he stays where he is.
-  void setDisabled(bool on) { m_disabled = on; }
   bool isDisabled() const { return m_disabled; }
-  /// The hero dies (cause 0 does nothing): the player record loses its hit
-  /// points and the death state runs.
-  void requestDeath(std::int32_t cause);
   std::int32_t getDeathCause() const { return m_deathCause; }
   std::uint16_t getStateFlags() const { return m_stateFlags; }
   void setStateFlags(std::uint16_t flags) { m_stateFlags = flags; }
@@ -316,7 +320,6 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   ObjectHandle getRopePolyline() const { return m_ropePolyline; }
   std::int32_t getCoopHangState() const { return m_coopHangState; }
   ObjectHandle getMagnetTarget() const { return m_magnetTarget; }
-  ObjectHandle getReviver() const { return m_reviver; }
   /// A handle that names an object (0 and the invalid handle name none).
   static bool isSet(ObjectHandle handle) { return handle.isValid() && handle.value() != 0; }
   /// Releases the hang, the rope and the swing.
@@ -374,10 +377,6 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   /// The next update snaps him to the ground (a checkpoint reload asks for it).
   void requestSnapToGround() { m_snapToGroundRequested = true; }
   bool isSnapToGroundRequested() const { return m_snapToGroundRequested; }
-  /// Back to the last checkpoint: a dead hero stands again with one hit point;
-  /// attachments, pending requests and the physics' multipliers are let go, and
-  /// the next update snaps him to the ground.
-  void revertToCheckpoint();
   /// The "current" region he is in (0: none) and its push (units a second).
   ObjectHandle getCurrentRegion() const { return m_currentRegion; }
   Vector2 getCurrentRegionPush() const { return m_currentRegionPush; }
@@ -732,6 +731,87 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   bool hasPendingPolylineBounce() const { return m_polylineBounce.hitLevel >= 0; }
   Vector2 getBlockedSpeed() const { return m_blockedSpeed; }
 
+  // ---- deaths, screen bounds and handover (Tav_PlayerControllerComponentDeath.cpp)
+  /// The hero dies (cause 0 does nothing; 1 killed, 2 crushed): a living
+  /// player record loses its hit points and the death state runs.
+  void requestDeath(std::int32_t cause);
+  void clearDeathCause() { m_deathCause = 0; }
+  /// A moving edge closing in on him (tested after each physics update) crushes him.
+  void testCrushed();
+  /// Alive, enabled, not walked to a point, and followed by the camera director.
+  bool isCameraSubject() const;
+  /// A camera subject outside the limiter's keep-in rectangle.
+  bool isOutsideCameraLimiter() const;
+  /// Back to the last checkpoint: a dead hero stands again with one hit point;
+  /// attachments, pending requests, death actors and the physics' multipliers
+  /// are let go, his stored scale comes back, and the next update snaps him to the ground.
+  void revertToCheckpoint();
+  /// A level's start (restart flag) or a player joining, as a soul or falling in.
+  void onPlayerActivationChanged(const EventPlayerActivationChanged& event);
+  /// Mode 0 plays, mode 1 leaves the game: paused, hidden heart, no camera.
+  void onPlayerModeChanged(const EventPlayerModeChanged& event);
+  /// Stops the hero (an EventStopPlayer, a sequence, a page): he lets go of
+  /// everything, stands, and his physics and phantom are off until set back.
+  void setDisabled(bool on);
+  bool isInSequence() const { return m_inSequence; }
+  bool isJustActivated() const { return m_justActivated; }
+  /// A level sequence prepares: his speed factor, a stop, and a death in progress hands over to the soul.
+  void onSequencePrepare(const EventSequenceActorPrepare& event);
+  /// A level sequence takes him over (active) or gives him back.
+  void onSequenceActivate(const EventSequenceActorActivate& event);
+  /// The soul's clock (seconds in StateDeadSoul).
+  float getDeadSoulClock() const { return m_deadSoulClock; }
+  void resetDeadSoulClock() { m_deadSoulClock = 0.0f; }
+  /// The soul's and the revive's settings of the soft-collision presence and of the hit timers.
+  void setSoftCollisionRadiusFactor(float factor) { m_softCollisionRadiusFactor = factor; }
+  void setHitCooldown(float seconds) { m_hitCooldown = seconds; }
+  void setHitProtection(float seconds) { m_hitProtection = seconds; }
+
+  // ---- scripted moves, teleports, pages, pedestals and scale (Tav_PlayerControllerComponentScripted.cpp)
+  /// A walk to a point a level script asks for.
+  struct MoveToPoint {
+    bool active = false;
+    bool firstFrame = false;
+    bool reached = false;
+    Vector2 target;
+    float tolerance = 0.5f;
+  };
+  void startMoveToPoint(Vector2 point);
+  void cancelMoveToPoint();
+  const MoveToPoint& getMoveToPoint() const { return m_moveToPoint; }
+  void setMoveToPointReached() { m_moveToPoint.reached = true; }
+  /// A teleport reaching him: the walk ends, a door turns his speed, a facing is taken.
+  void onTeleportEvent(Event* event) override;
+  /// Every input record mirrored (a teleport that turns him round).
+  void mirrorInputRecords();
+  /// Entering, leaving or passing a page of the level.
+  void onChangePage(const Tav_EventChangePage& event);
+  bool isInPage() const { return m_inPage; }
+  bool isPageLocked() const { return m_pageLock; }
+  ObjectHandle getPageActor() const { return m_pageActor; }
+  /// Inside a page only the page's actor matches.
+  bool matchesPlayerIndex(std::int32_t index) const override;
+  /// Characters standing on him: the support test, the bone they stand on and who stands there.
+  void onCheckPedestalSupport(Tav_EventCheckPedestalSupport& event) const;
+  void answerPedestalInfo(Tav_EventQueryPedestalInfo& query) const;
+  void onReleasePedestal(const Tav_EventReleasePedestal& event);
+  void setPedestalFlag(bool on);
+  /// Registers a character standing on him; an eleventh is dropped with a log line.
+  bool addPedestalUser(ObjectHandle user);
+  const std::vector<ObjectHandle>& getPedestalUsers() const { return m_pedestalUsers; }
+  Vector3 getPedestalBonePosition() const;
+  /// The scale funnels: hidden on the way in, rescaled and placed on the way out.
+  void onScaleFunnelTrigger(const Tav_EventScaleFunnelTrigger& event);
+  /// 0 shrunk, 1 his placed size, 2 grown.
+  std::int32_t compareScaleToInitial() const;
+  /// His scale against the one he was placed with, kept across checkpoint reloads.
+  static float getStoredScaleRatio() { return s_heroScaleRatio; }
+  static void setStoredScaleRatio(float ratio) { s_heroScaleRatio = ratio; }
+  /// His scale comes back from the stored ratio after a checkpoint reload.
+  void onCheckpointLoaded() override;
+  /// The most characters that may stand on him.
+  static constexpr std::uint32_t kMaxPedestalUsers = 10;
+
   StateIdle& stateIdle() { return *m_stateIdle; }
   StateHitPrepare& stateHitPrepare() { return *m_stateHitPrepare; }
   StateHitRelease& stateHitRelease() { return *m_stateHitRelease; }
@@ -953,7 +1033,6 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   std::int32_t m_attackKind = 0;
   std::uint32_t m_attackLevel = 0;
   std::int32_t m_deathCause = 0;
-  ObjectHandle m_reviver{0u};
 
   // ---- attacks
   float m_attackCooldown = 0.0f;
@@ -1043,6 +1122,19 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   float m_swingSpeedScale = 1.0f;
   float m_swingJumpOffSide = 0.0f;
   std::int32_t m_hoverFxRow = -1;
+
+  // ---- deaths, sequences, scripted moves, pages and pedestals
+  void updateMoveToPoint();
+  void arriveAtMoveToPoint(Vector2 reference);
+  bool m_inSequence = false;
+  bool m_justActivated = false;
+  float m_deadSoulClock = 0.0f;
+  MoveToPoint m_moveToPoint;
+  bool m_inPage = false;
+  bool m_pageLock = false;
+  ObjectHandle m_pageActor{0u};
+  std::vector<ObjectHandle> m_pedestalUsers;
+  static float s_heroScaleRatio;
 
   // ---- power-up displays (the shield is destroyed first, then the list)
   std::vector<Tav_PowerUpDisplay*> m_displays;

@@ -177,6 +177,10 @@ void Tav_PlayerControllerComponent::reactToEvent(Event* event) {
     onBounceStim(*bounce);
   } else if (auto* punch = as<PunchStim>(event)) {
     if (punch->isKindOf(RehitStim::kClassId)) return;
+    if (m_currentState == m_stateDeadSoul) {
+      m_stateDeadSoul->onPunched();
+      return;
+    }
     // a copy waits for the next update; the shape belongs to the sender
     m_pendingPunch = *punch;
     m_pendingPunch.m_shape = nullptr;
@@ -191,6 +195,7 @@ void Tav_PlayerControllerComponent::reactToEvent(Event* event) {
   } else if (auto* blocked = as<EventBlockedByPolyline>(event)) {
     onBlockedByPolyline(*blocked);
   } else if (as<EventPhysicsUpdated>(event) != nullptr) {
+    if (!isDeadOrDisabled() && !m_disabled && !m_moveToPoint.active && m_impulse.kind != 5) testCrushed();
     updatePhantom();
   } else if (auto* acrobatic = as<Tav_EventQueryIsAccrobatic>(event)) {
     // closed, the window leaves another listener's answer as it is
@@ -237,6 +242,8 @@ void Tav_PlayerControllerComponent::reactToEvent(Event* event) {
       m_magnetTarget = ObjectHandle(0u);
       m_magnetStrength = 0.0f;
     }
+  } else if (auto* activation = as<EventPlayerActivationChanged>(event)) {
+    onPlayerActivationChanged(*activation);
   } else if (auto* hp = as<EventPlayerHpChanged>(event)) {
     if (hp->m_wasDead != 0) {
       changeState(m_stateIdle);
@@ -275,7 +282,30 @@ void Tav_PlayerControllerComponent::reactToEvent(Event* event) {
       stick->m_canStick = 1;
       stick->m_canCollide = 1;
     }
+  } else if (auto* page = as<Tav_EventChangePage>(event)) {
+    onChangePage(*page);
+  } else if (auto* mode = as<EventPlayerModeChanged>(event)) {
+    onPlayerModeChanged(*mode);
+  } else if (auto* move = as<Tav_EventMoveToPoint>(event)) {
+    startMoveToPoint(move->m_target);
+  } else if (as<Tav_EventResetMoveToPoint>(event) != nullptr) {
+    cancelMoveToPoint();
+  } else if (auto* reached = as<Tav_EventQueryReachedMoveToPoint>(event)) {
+    reached->m_reached = m_moveToPoint.reached ? 1 : 0;
+  } else if (auto* prepare = as<EventSequenceActorPrepare>(event)) {
+    onSequencePrepare(*prepare);
+  } else if (auto* activate = as<EventSequenceActorActivate>(event)) {
+    onSequenceActivate(*activate);
+  } else if (auto* support = as<Tav_EventCheckPedestalSupport>(event)) {
+    onCheckPedestalSupport(*support);
+  } else if (auto* pedestal = as<Tav_EventQueryPedestalInfo>(event)) {
+    answerPedestalInfo(*pedestal);
+  } else if (auto* release = as<Tav_EventReleasePedestal>(event)) {
+    onReleasePedestal(*release);
+  } else if (auto* funnel = as<Tav_EventScaleFunnelTrigger>(event)) {
+    onScaleFunnelTrigger(*funnel);
   } else if (as<EventReset>(event) != nullptr) {
+    cancelMoveToPoint();
     setDisabled(false);
   } else if (auto* stop = as<EventStopPlayer>(event)) {
     setDisabled(stop->m_stop != 0);

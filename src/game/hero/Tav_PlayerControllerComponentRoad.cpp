@@ -154,40 +154,7 @@ void Tav_PlayerControllerComponent::updateSoftCollisionPresence() {
   m_softCollisionCleared = false;
 }
 
-// ---- checkpoints -------------------------------------------------------------------
-
-void Tav_PlayerControllerComponent::revertToCheckpoint() {
-  if (m_playerIndex == -1 || m_actor == nullptr) return;
-  if (isDeadOrDisabled()) {
-    m_input = InputBlock();
-    updateInputFilters();
-    changeState(m_stateIdle);
-    if (Tav_GameManager* game = Tav_GameManager::instance(); game != nullptr && m_playerIndex == 0)
-      game->getPlayer().m_hitPoints = 1;
-    EventReset reset;
-    reset.setSender(ObjectHandle(0u));
-    m_actor->onEvent(&reset);
-  }
-  releaseAllAttachments();
-  setPhantomEnabled(true);
-  m_pendingPunchSet = false;
-  m_pendingPlayAnim = false;
-  m_instantKill = false;
-  m_snapToGroundRequested = true;
-  clearGravityMode(m_gravityMode);
-  if (m_stickToPolyline != nullptr) {
-    m_stickToPolyline->m_speedScale = Vector2(1.0f, 1.0f);
-    m_stickToPolyline->setGravityMultiplier(1.0f);
-  }
-  if (CameraControllerManager* director = CameraControllerManager::instance())
-    director->addSubject(m_actor->getHandle(), true, true, false, 0.0f);
-}
-
 // ---- shapes by scale ---------------------------------------------------------------
-
-bool Tav_PlayerControllerComponent::isShrunk() const {
-  return m_actor != nullptr && m_actor->getScale().x < m_actor->getWorldInitialScale().x;
-}
 
 void Tav_PlayerControllerComponent::applyActorScale() {
   if (m_actor == nullptr) return;
@@ -196,7 +163,11 @@ void Tav_PlayerControllerComponent::applyActorScale() {
   m_hangClearanceBox.setHalfExtents(data->m_hangClearanceBoxSize * s);
   m_actorHangClearanceBox.setHalfExtents(data->m_actorHangClearanceBoxSize * s);
   m_ropeGrabBox.setHalfExtents(data->m_ropeGrabBoxSize * s);
+  refreshPhantomShape();
   refreshQueryShape();
+  // a hero of a player keeps his size against his placed one for the checkpoint reloads
+  const float initial = m_actor->getWorldInitialScale().x;
+  if (m_playerIndex != -1 && initial != 0.0f) s_heroScaleRatio = s / initial;
 }
 
 void Tav_PlayerControllerComponent::refreshQueryShape() {
