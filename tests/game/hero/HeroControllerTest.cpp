@@ -64,13 +64,6 @@ class HeroControllerTest : public HeroTest::HeroTerrainFixture {
     addPolyline({{-20.0f, 0.0f}, {10.0f, 0.0f}});
     addPolyline({{10.0f, -6.0f}, {40.0f, -6.0f}});
   }
-
-  /// Lands the hero on the ground at x.
-  void standAt(float x) {
-    makeHero({x, 2.0f});
-    for (int i = 0; i < 120 && !landed(); ++i) frame();
-    ASSERT_TRUE(landed());
-  }
 };
 
 TEST_F(HeroControllerTest, loadsIntoIdleWithItsListenersInOrderAndLeavesNoneBehind) {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "HeroTerrainFixture.h"
 #include "engine/actors/Actor.h"
 #include "engine/actors/ActorServices.h"
 #include "engine/core/ClassFactoryMap.h"
@@ -31,13 +32,12 @@
 #include "game/rules/Tav_GameManager.h"
 #include "game/rules/Tav_PowerUpManager.h"
 
-using Hero = ORV::Tav_PlayerControllerComponent;
+using HeroTest::Hero;
+using HeroTest::kDt;
 using ORV::NameId;
 using ORV::Vector2;
 
 namespace {
-
-constexpr float kDt = 1.0f / 60.0f;
 
 /// Keeps every punch its actor receives, and the notices of hurt heroes.
 struct PunchLog final : ORV::IEventListener {
@@ -53,49 +53,28 @@ struct PunchLog final : ORV::IEventListener {
   int hurtNotices = 0;
 };
 
-class HeroFightTest : public PhysicsTest::WorldFixture {
+class HeroFightTest : public HeroTest::HeroTerrainFixture {
  protected:
   HeroFightTest() {
-    ORV::registerEngineEventClasses(m_events);
-    ORV::registerGameClasses(ORV::EngineFactoryMaps{.events = &m_events});
-    ORV::actorServices() = ORV::ActorServices();
-    ORV::actorServices().eventFactory = &m_events;
     m_stims.setEventFactory(&m_events);
     m_powerUps.registerPowerUps();
     m_powerUps.setFlag(ORV::Tav_PowerUpManager::kPunch, 1);
     // the hero (1) is hit and hurt by enemies (2), which he hits and hurts
     m_factions.setTable({{0, 0, 0}, {6, 0, 7}, {0, 7, 0}});
-    m_physicsTemplate.m_radius = 0.5f;
-    PhysicsTest::setPoints(m_ground, {{-40.0f, 0.0f}, {40.0f, 0.0f}});
-    m_ground.createBody(false);
-    m_ground.activateCollision();
+    addPolyline({{-40.0f, 0.0f}, {40.0f, 0.0f}});
   }
   ~HeroFightTest() override {
     if (m_hero != nullptr) m_hero->onActorClearComponents();
+    m_hero = nullptr;
     if (m_targetPhantom != nullptr) m_world->destroyPhantom(m_targetPhantom);
     m_target.reset();
     m_enemy.reset();
     m_actor.reset();
-    ORV::actorServices() = ORV::ActorServices();
   }
 
-  /// The hero standing on the ground at x, facing right.
+  /// The hero standing on the ground at x, facing right, with 3 hit points.
   void standAt(float x) {
-    m_actor = std::make_unique<ORV::Actor>();
-    m_actor->setPos(ORV::Vector3(x, 2.0f, 0.0f));
-    m_actor->setInitialScale(Vector2(1.0f, 1.0f));
-    m_hero = new Hero();
-    m_physics = new ORV::StickToPolylinePhysComponent();
-    m_actor->addComponent(m_hero);
-    m_actor->addComponent(m_physics);
-    m_physics->setActor(m_actor.get());
-    m_physics->setTemplate(&m_physicsTemplate);
-    m_hero->setActor(m_actor.get());
-    m_hero->setTemplate(&m_heroTemplate);
-    m_physics->onOwnerLoaded(ORV::LoadMode::First);
-    m_hero->onOwnerLoaded(ORV::LoadMode::First);
-    for (int i = 0; i < 120 && !(m_physics->isStuck() && idle()); ++i) frame();
-    ASSERT_TRUE(m_physics->isStuck() && idle());
+    HeroTerrainFixture::standAt(x);
     m_manager.getPlayer().m_hitPoints = 3;
   }
 
@@ -117,16 +96,6 @@ class HeroFightTest : public PhysicsTest::WorldFixture {
     m_targetPhantom->updateBounds();
   }
 
-  /// One engine frame: the front end's actions, the physics world's step, then the hero's components.
-  void frame(const std::function<void(Hero&)>& actions = {}) {
-    if (actions) actions(*m_hero);
-    m_world->step(kDt);
-    m_hero->update(kDt);
-    m_physics->update(kDt);
-  }
-  void frames(int count, const std::function<void(Hero&)>& actions = {}) {
-    for (int i = 0; i < count; ++i) frame(actions);
-  }
   /// The punch animation's hit marker, with its punch polyline: a box reaching 1.5 ahead of him
   /// (clockwise, as the physics' polygons go).
   void hitMarker() {
@@ -166,24 +135,17 @@ class HeroFightTest : public PhysicsTest::WorldFixture {
   bool idle() const { return m_hero->getCurrentState() == &m_hero->stateIdle(); }
   bool in(const ORV::PlayerControllerState& state) const { return m_hero->getCurrentState() == &state; }
 
-  ORV::ClassFactoryMap m_events;
   ORV::EventManager m_eventManager;
   ORV::StimsManager m_stims;
   ORV::FactionManager m_factions;
   ORV::Tav_GameManager m_manager;
   ORV::Tav_PowerUpManager m_powerUps;
-  ORV::StickToPolylinePhysComponent_Template m_physicsTemplate;
-  ORV::Tav_PlayerControllerComponent_Template m_heroTemplate;
-  ORV::PolyLine m_ground;
-  std::unique_ptr<ORV::Actor> m_actor;
   std::unique_ptr<ORV::Actor> m_target;
   std::unique_ptr<ORV::Actor> m_enemy;
   ORV::PhysShapeCircle m_targetShape{0.5f};
   ORV::PhysPhantom* m_targetPhantom = nullptr;
   PunchLog m_targetLog;
   std::vector<Vector2> m_points;
-  Hero* m_hero = nullptr;
-  ORV::StickToPolylinePhysComponent* m_physics = nullptr;
 };
 
 TEST_F(HeroFightTest, eachAttackSendsTheHitTypeAndFeedbackOfItsKind) {

@@ -57,6 +57,7 @@ class HeroTerrainFixture : public PhysicsTest::WorldFixture {
   void makeHero(Vector2 pos) {
     m_actor = std::make_unique<ORV::Actor>();
     m_actor->setPos(ORV::Vector3(pos.x, pos.y, 0.0f));
+    m_actor->setInitialScale(Vector2(1.0f, 1.0f));
     m_hero = new Hero();
     m_physics = new ORV::StickToPolylinePhysComponent();
     m_actor->addComponent(m_hero);
@@ -67,6 +68,13 @@ class HeroTerrainFixture : public PhysicsTest::WorldFixture {
     m_hero->setTemplate(&m_heroTemplate);
     m_physics->onOwnerLoaded(ORV::LoadMode::First);
     m_hero->onOwnerLoaded(ORV::LoadMode::First);
+  }
+
+  /// Lands the hero on the ground at x (from 2 above it).
+  void standAt(float x) {
+    makeHero({x, 2.0f});
+    for (int i = 0; i < 120 && !landed(); ++i) frame();
+    ASSERT_TRUE(landed());
   }
 
   /// One engine frame: actions sent by the front end, the physics world's step,

@@ -1,0 +1,302 @@
+// The hero's deaths, his soul and his revive, his checkpoint return, and the
+// moves level scripts make him do (walks to a point, pages, pedestals, scale
+// funnels), on hand-made ground and driven frame by frame through the front
+// end's entry points.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "HeroTerrainFixture.h"
+#include "engine/events/AnimMarkerEvent.h"
+#include "engine/events/EventManager.h"
+#include "engine/events/GameFlowEvents.h"
+#include "game/events/Tav_MoveToPointEvents.h"
+#include "game/events/Tav_PageEvents.h"
+#include "game/events/Tav_PedestalEvents.h"
+#include "game/events/Tav_ScaleTriggerEvents.h"
+#include "game/rules/Tav_GameManager.h"
+#include "support/LogCapture.h"
+
+using HeroTest::Hero;
+using HeroTest::kDt;
+using ORV::NameId;
+using ORV::Vector2;
+
+namespace {
+
+class HeroDeathTest : public HeroTest::HeroTerrainFixture {
+ protected:
+  HeroDeathTest() { addPolyline({{-40.0f, 0.0f}, {40.0f, 0.0f}}); }
+
+  /// His death animation's soul marker, as it would send it.
+  void soulMarker() {
+    ORV::AnimGameplayEvent marker;
+    marker.setSender(m_actor->getHandle());
+    marker.m_name = NameId(Hero::StateDeath::kSoulStartMarker);
+    m_actor->onEvent(&marker);
+  }
+  /// Dies (cause 1) and turns into a soul at the marker.
+  void dieIntoASoul() {
+    m_hero->requestDeath(1);
+    frame();
+    soulMarker();
+    frame();
+    ASSERT_TRUE(in(m_hero->stateDeadSoul()));
+  }
+  bool in(const ORV::PlayerControllerState& state) const { return m_hero->getCurrentState() == &state; }
+  ORV::Tav_Player& player() { return m_manager.getPlayer(); }
+
+  ORV::EventManager m_eventManager;
+  ORV::Tav_GameManager m_manager;
+};
+
+TEST_F(HeroDeathTest, aDeathStopsHimAndHisSoulFloatsWhereTheStickSteersIt) {
+  standAt(0.0f);
+  player().m_hitPoints = 2;
+  m_hero->requestDeath(1);
+  EXPECT_TRUE(in(m_hero->stateDeath()));
+  EXPECT_EQ(player().m_hitPoints, 0) << "every hit point goes";
+  EXPECT_EQ(player().m_deadSoul, 1);
+  EXPECT_EQ(m_hero->getDeathCause(), 1);
+  EXPECT_TRUE(m_hero->isDisabled()) << "the death stops him";
+  EXPECT_TRUE(m_physics->isDisabled());
+  // the death holds while it plays, whatever the player does
+  const Vector2 at = pos();
+  frames(30, runRight);
+  EXPECT_TRUE(in(m_hero->stateDeath()));
+  EXPECT_EQ(pos().x, at.x);
+
+  soulMarker();
+  frame();
+  ASSERT_TRUE(in(m_hero->stateDeadSoul()));
+  EXPECT_EQ(m_hero->getDeathCause(), 0) << "the cause is cleared as the death ends";
+  EXPECT_FALSE(m_hero->isDisabled());
+  EXPECT_TRUE(m_hero->isDeadOrDisabled());
+  EXPECT_EQ(m_physics->m_collide, 0u) << "the soul passes through everything";
+  EXPECT_EQ(m_physics->getGravityMultiplier(), 0.0f);
+  EXPECT_EQ(m_physics->getForceFieldMultiplier(), 0.0f);
+  EXPECT_EQ(m_hero->getFaction(), m_heroTemplate.m_altFaction);
+
+  // steered up and right it rises and drifts right, tilted against its way
+  frames(120, [](Hero& hero) {
+    hero.onInputActionValue(Hero::kRight, 1.0f);
+    hero.onInputAction(Hero::kUp);
+  });
+  EXPECT_GT(pos().x, at.x + 2.0f);
+  EXPECT_GT(pos().y, at.y + 2.0f);
+  EXPECT_LT(m_hero->stateDeadSoul().getTilt(), -0.1f);
+  EXPECT_NEAR(m_hero->getDeadSoulClock(), 121 * kDt, 1e-3f);
+  // left alone it comes to rest and its tilt goes back by a tenth a frame
+  frames(600);
+  const Vector2 rest = pos();
+  const float tilt = m_hero->stateDeadSoul().getTilt();
+  frame();
+  EXPECT_NEAR(pos().x, rest.x, 0.01f);
+  EXPECT_NEAR(pos().y, rest.y, 0.01f);
+  EXPECT_NEAR(m_hero->stateDeadSoul().getTilt(), tilt * 0.9f, 1e-5f);
+}
+
+// A sequence prepared while he dies hands the death over to the soul at once;
+// the flag it leaves must not cut the next death short.
+TEST_F(HeroDeathTest, aSecondDeathPlaysItsAnimationAfterASequenceCutTheFirstShort) {
+  standAt(0.0f);
+  m_hero->requestDeath(1);
+  ORV::EventSequenceActorPrepare prepare;
+  prepare.m_word0 = 1;
+  prepare.m_word1 = 1;
+  m_actor->onEvent(&prepare);
+  frame();
+  EXPECT_TRUE(in(m_hero->stateDeadSoul())) << "the sequence takes the soul at once";
+
+  ORV::EventRevertToLastCheckpoint revert;
+  m_hero->onEvent(&revert);
+  ASSERT_TRUE(in(m_hero->stateIdle()));
+  frames(10);
+  m_hero->requestDeath(2);
+  frames(5);
+  EXPECT_TRUE(in(m_hero->stateDeath())) << "the second death plays its animation";
+  EXPECT_EQ(m_hero->getDeathCause(), 2);
+}
+
+// Nothing in the game sets a reviver: the test sets one on the soul directly.
+TEST_F(HeroDeathTest, aReviveOfTwoSecondsFliesToTheReviverAndEnds) {
+  m_heroTemplate.m_revive.m_reviveDuration = 2.0f;
+  standAt(0.0f);
+  dieIntoASoul();
+  ORV::Actor reviver;
+  reviver.setPos(ORV::Vector3(pos().x + 6.0f, pos().y + 3.0f, 0.0f));
+  const Vector2 start = pos();
+  const Vector2 target(reviver.getPos().x, reviver.getPos().y);
+  m_hero->stateDeadSoul().setReviver(reviver.getHandle(), Vector2(0.0f, 1.0f), target);
+  frame();
+  ASSERT_TRUE(in(m_hero->stateRevive()));
+  EXPECT_EQ(player().m_hitPoints, 0) << "the soul gives no hit point back when it revives";
+  // the flight's two curves meet at the apex, beside the target
+  const auto apex = m_hero->stateRevive().evaluate(0.5f).position;
+  EXPECT_NEAR((apex - target).length(), m_heroTemplate.m_revive.m_reviveApexOffset, 1e-4f);
+  EXPECT_NEAR((m_hero->stateRevive().evaluate(0.0f).position - start).length(), 0.0f, 1e-4f);
+
+  int flight = 1;
+  while (in(m_hero->stateRevive()) && flight < 300) {
+    frame();
+    ++flight;
+  }
+  EXPECT_TRUE(in(m_hero->stateFalling())) << "the flight ends at the curve's end";
+  EXPECT_NEAR(flight, 121, 1);
+  EXPECT_EQ(player().m_hitPoints, 1);
+  EXPECT_EQ(m_hero->getHitCooldown(), m_heroTemplate.m_reviveInvulnerableTime - kDt);
+  EXPECT_EQ(m_physics->m_collide, 1u);
+  EXPECT_FALSE(m_physics->isDisabled());
+}
+
+TEST_F(HeroDeathTest, aSoulLeftForAnotherStateThanDeathOrReviveGivesAHitPointBack) {
+  struct Case {
+    const char* name;
+    std::function<void(Hero&)> leave;
+    int hitPoints;
+  };
+  const Case cases[] = {
+      {"a checkpoint return", [](Hero& hero) { hero.changeState(&hero.stateIdle()); }, 1},
+      {"a death", [](Hero& hero) { hero.requestDeath(1); }, 0},
+      {"a revive", [](Hero& hero) { hero.changeState(&hero.stateRevive()); }, 0},
+  };
+  standAt(0.0f);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!in(m_hero->stateDeadSoul())) dieIntoASoul();
+    c.leave(*m_hero);
+    EXPECT_EQ(player().m_hitPoints, c.hitPoints);
+    m_hero->changeState(&m_hero->stateIdle());
+    player().m_hitPoints = 1;
+  }
+}
+
+TEST_F(HeroDeathTest, aCheckpointReturnBringsBackHisSizeAndLeavesALivingHeroAsHeIs) {
+  standAt(0.0f);
+  // a funnel shrinks him to half his size
+  ORV::Tav_EventScaleFunnelTrigger funnel;
+  funnel.m_entering = 1;
+  m_actor->onEvent(&funnel);
+  EXPECT_TRUE(m_hero->isDisabled()) << "he waits in the funnel";
+  funnel.m_entering = 0;
+  funnel.m_scale = 0.5f;
+  funnel.m_point = Vector2(5.0f, 1.0f);
+  m_actor->onEvent(&funnel);
+  EXPECT_TRUE(m_hero->isShrunk());
+  EXPECT_FALSE(m_hero->isDisabled());
+  EXPECT_NEAR(pos().x, 5.0f, 1e-4f);
+  EXPECT_EQ(Hero::getStoredScaleRatio(), 0.5f);
+  frames(30);
+
+  EXPECT_TRUE(m_physics->isStuck());
+  // a checkpoint reload keeps his size
+  m_hero->onCheckpointLoaded();
+  EXPECT_NEAR(m_actor->getScale().x, 0.5f * m_actor->getWorldInitialScale().x, 1e-5f);
+
+  // a living hero keeps his state and hit points; a dead one stands with one
+  player().m_hitPoints = 2;
+  ORV::EventRevertToLastCheckpoint revert;
+  m_hero->onEvent(&revert);
+  EXPECT_TRUE(in(m_hero->stateIdle()));
+  EXPECT_EQ(player().m_hitPoints, 2);
+  m_hero->requestDeath(1);
+  m_hero->onEvent(&revert);
+  EXPECT_TRUE(in(m_hero->stateIdle()));
+  EXPECT_EQ(player().m_hitPoints, 1);
+  EXPECT_FALSE(m_hero->isDisabled());
+  EXPECT_TRUE(m_hero->isShrunk()) << "his size at the checkpoint comes back";
+  for (int i = 0; i < 10 && !m_physics->isStuck(); ++i) frame();
+  EXPECT_EQ(pos().y, 0.25f) << "he stands where he was";
+  EXPECT_TRUE(m_physics->isStuck()) << "on the ground again";
+}
+
+TEST_F(HeroDeathTest, aWalkToAPointEndsWithinItsTolerance) {
+  standAt(0.0f);
+  const float feet = pos().y - m_physics->getScaledRadius();
+  struct Case {
+    float distance;
+    bool reached;
+  };
+  for (const Case c : {Case{0.4f, true}, Case{0.6f, false}}) {
+    SCOPED_TRACE(c.distance);
+    ORV::Tav_EventMoveToPoint walk;
+    walk.m_target = Vector2(pos().x + c.distance, feet);
+    m_actor->onEvent(&walk);
+    frame();
+    ORV::Tav_EventQueryReachedMoveToPoint query;
+    m_actor->onEvent(&query);
+    EXPECT_EQ(query.m_reached != 0, c.reached);
+    ORV::Tav_EventResetMoveToPoint stop;
+    m_actor->onEvent(&stop);
+  }
+  // a point further on: he runs there by himself and stops on it
+  ORV::Tav_EventMoveToPoint walk;
+  walk.m_target = Vector2(6.0f, feet);
+  m_actor->onEvent(&walk);
+  for (int i = 0; i < 600 && m_hero->getMoveToPoint().active; ++i) frame();
+  EXPECT_FALSE(m_hero->getMoveToPoint().active);
+  EXPECT_TRUE(m_hero->getMoveToPoint().reached);
+  EXPECT_NEAR(pos().x, 6.0f, 0.5f);
+}
+
+TEST_F(HeroDeathTest, aPageTakesHimOutOfPlayAndGivesHimBackWalkingToItsPoint) {
+  standAt(0.0f);
+  ORV::Actor page;
+  ORV::Tav_EventChangePage enter;
+  enter.m_enter = 1;
+  enter.m_pageActor = page.getHandle();
+  m_actor->onEvent(&enter);
+  EXPECT_TRUE(m_hero->isInPage());
+  EXPECT_TRUE(m_hero->isDisabled());
+  EXPECT_FALSE(m_hero->matchesPlayerIndex(0)) << "only the page's actor reaches him";
+  EXPECT_TRUE(m_hero->matchesPlayerIndex(static_cast<std::int32_t>(page.getHandle().value())));
+
+  ORV::Tav_EventChangePage arrive;
+  arrive.m_arrive = 1;
+  arrive.m_pageActor = page.getHandle();
+  arrive.m_target = Vector2(4.0f, 0.0f);
+  m_actor->onEvent(&arrive);
+  EXPECT_FALSE(m_hero->isInPage());
+  EXPECT_FALSE(m_hero->isDisabled());
+  EXPECT_TRUE(m_hero->isPageLocked()) << "the lock holds until the page is passed";
+  EXPECT_TRUE(m_hero->getMoveToPoint().active);
+  EXPECT_EQ(m_hero->getMoveToPoint().tolerance, 0.1f);
+  for (int i = 0; i < 600 && m_hero->getMoveToPoint().active; ++i) frame();
+  EXPECT_NEAR(pos().x, 4.0f, 0.5f);
+
+  ORV::Tav_EventChangePage pass;
+  m_actor->onEvent(&pass);
+  EXPECT_FALSE(m_hero->isPageLocked());
+}
+
+TEST_F(HeroDeathTest, anEleventhCharacterOnHisShouldersIsDroppedWithALogLine) {
+  standAt(0.0f);
+  m_hero->setPedestalFlag(true);
+  std::vector<std::unique_ptr<ORV::Actor>> riders;
+  for (int i = 0; i < 10; ++i) {
+    riders.push_back(std::make_unique<ORV::Actor>());
+    EXPECT_TRUE(m_hero->addPedestalUser(riders.back()->getHandle()));
+  }
+  TestSupport::LogCapture log;
+  ORV::Actor eleventh;
+  EXPECT_FALSE(m_hero->addPedestalUser(eleventh.getHandle()));
+  EXPECT_TRUE(log.contains("eleventh")) << log.all();
+  EXPECT_EQ(m_hero->getPedestalUsers().size(), 10u);
+
+  ORV::Tav_EventQueryPedestalInfo info;
+  info.setSender(riders[3]->getHandle());
+  m_actor->onEvent(&info);
+  EXPECT_EQ(info.m_isCarrier, 1);
+  EXPECT_EQ(info.m_carriedCount, 10u);
+  ORV::Tav_EventReleasePedestal release;
+  release.setSender(riders[3]->getHandle());
+  m_actor->onEvent(&release);
+  EXPECT_EQ(m_hero->getPedestalUsers().size(), 9u);
+  EXPECT_EQ(m_hero->getPedestalUsers()[3], riders[9]->getHandle()) << "the last one takes its place";
+  m_hero->setPedestalFlag(false);
+  EXPECT_TRUE(m_hero->getPedestalUsers().empty());
+}
+
+}  // namespace
