@@ -6,6 +6,7 @@
 #include "frontend/menus/ButtonWithSound.h"
 #include "frontend/menus/MenuEffects.h"
 #include "frontend/menus/MenuSupport.h"
+#include "services/DataSlotMgr.h"
 #include "services/PlayerData.h"
 
 namespace {
@@ -89,6 +90,8 @@ void ArcadeMainMenu::start() {
   // the one-time flags as saved (a missing file is written with every flag set)
   m_progress.loadSecondarySave();
   Vesk::Menu::start();
+  // copies of a slot that diverged (the cloud's and this machine's) are merged now
+  if (Vesk::DataSlotMgr* slots = Vesk::DataSlotMgr::getSingleton()) slots->resolveAllConflicts();
   // the hero icon shows the selected hero
   MenuSupport::setButtonDrawable(*m_heroIcon, m_progress.getCurrentHero() == 1 ? 389 : 390);
   layoutCursorGrid();

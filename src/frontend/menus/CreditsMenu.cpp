@@ -5,6 +5,7 @@
 #include "framework/fonts/Font.h"
 #include "framework/graphics/Graphic.h"
 #include "framework/input/InputMgr.h"
+#include "framework/text/TextUtils.h"
 #include "framework/ui/Cursor.h"
 #include "framework/ui/TransitionSlider.h"
 #include "frontend/menus/ButtonWithSound.h"
@@ -74,8 +75,27 @@ const CreditPageRecord CreditsMenu::kPages[kPageCount] = {
     page(9000, 0.0f, kPage6),  page(9000, 0.0f, kPage7),     page(9000, 0.0f, kPage8),
     page(10000, 0.0f, kPage9), page(20000, -400.0f, kPage10)};
 
+float CreditPage::s_styleSizes[5] = {kStyles[0].size, kStyles[1].size, kStyles[2].size, kStyles[3].size,
+                                     kStyles[4].size};
+bool CreditPage::s_sizesAdjusted = false;
+
+void CreditPage::restoreStyleSizes() {
+  for (int i = 0; i < 5; ++i) s_styleSizes[i] = kStyles[i].size;
+  s_sizesAdjusted = false;
+}
+
+void CreditPage::adjustSizesForLanguage() {
+  if (s_sizesAdjusted) return;
+  s_sizesAdjusted = true;
+  const std::u32string language = MenuSupport::text("STR_LANG", 10);
+  if (Vesk::encodeUtf8(language.c_str()) != "zh-Hans") return;
+  for (float& size : s_styleSizes) size /= 1.25f;
+}
+
 CreditPage::CreditPage(int32_t index, const CreditPageRecord& record)
-    : m_index(index), m_font(Vesk::ABFGFont::getFontByIndex(1)), m_record(record) {}
+    : m_index(index), m_font(Vesk::ABFGFont::getFontByIndex(1)), m_record(record) {
+  adjustSizesForLanguage();
+}
 
 CreditPage::~CreditPage() { Vesk::Resource::unuseIfManaged(m_font); }
 
@@ -99,8 +119,8 @@ void CreditPage::paint(Vesk::Graphic* graphic) {
     if (line.style < 0 || line.style > 4) continue;
     const LineStyle& style = kStyles[line.style];
     graphic->translate(0.0f, style.gapBefore, 0.0f);
-    m_font->drawTextWithShadow(graphic, line.text, style.alignment, style.x, 0.0f, 0.0f, style.size, 2.0f,
-                               2.0f, 0.0f, 0.0f, 0.0f, 1.0f);
+    m_font->drawTextWithShadow(graphic, line.text, style.alignment, style.x, 0.0f, 0.0f,
+                               s_styleSizes[line.style], 2.0f, 2.0f, 0.0f, 0.0f, 0.0f, 1.0f);
     graphic->translate(0.0f, style.gapAfter, 0.0f);
   }
   graphic->popState();

@@ -38,12 +38,21 @@ class CreditPage final : public Vesk::Menu {
   CreditPage& operator=(const CreditPage&) = delete;
 
   const CreditPageRecord& getRecord() const { return m_record; }
+  /// The size lines of a style (0 to 4) are drawn at, for the interface's language.
+  static float styleSize(int style) { return s_styleSizes[style]; }
+  /// The sizes as built, to be adjusted again by the next page made (a new run's first).
+  static void restoreStyleSizes();
 
   void load() override;
   void release() override;
   void paint(Vesk::Graphic* graphic) override;
 
  private:
+  /// Once a run, at the first page made: the sizes shrink by 1.25 for "zh-Hans".
+  static void adjustSizesForLanguage();
+  static float s_styleSizes[5];
+  static bool s_sizesAdjusted;
+
   int32_t m_index;
   Vesk::Font* m_font;
   const CreditPageRecord& m_record;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "framework/Assert.h"
+#include "framework/device/DeviceMgr.h"
 #include "framework/graphics/Graphic.h"
 #include "framework/ui/Cursor.h"
 #include "framework/ui/DrawableLabel.h"
@@ -92,6 +93,31 @@ void GalleryPage::stop() {
 
 // ---- GalleryMenu ------------------------------------------------------------------------
 
+namespace {
+
+// where the makers keep the full-size wallpapers (rows 1 to 15, the sixth world's, the seventh's)
+constexpr const char* kWallpaperFolders[3] = {
+    "https://cdn.tavrin.example/gamesites/Tavrin-Quenlor/ipad/wallpapers/KVD_",
+    "https://m.tavrin.example/kvd_iOS/World_6/KVD_", "https://m.tavrin.example/kvd_iOS/World_7/KVD_"};
+constexpr const char* kWallpaperStems[GalleryMenu::kItemCount] = {
+    "Meadow", "Hills",  "Burrbug",  "Crate", "Thorns", "Swing",  "Bubbles",
+    "Geyser", "Zibber", "Crumbler", "Rope",  "Cliffs", "Clouds", "Skull",
+    "Hearts", "Ember",  "Falls",    "Fog",   "Winds",  "Tooth",  "Tavrin"};
+// a wallpaper shown whole: the thumbnail across the menu's width, over a dark backdrop
+constexpr float kWallpaperScale = 1024.0f / 175.0f;
+
+}  // namespace
+
+std::string GalleryMenu::wallpaperAddress(int row, int pixelWidth, float screenScale) {
+  if (row < 0 || row >= kItemCount) return {};
+  const int folder = row < 15 ? 0 : row < 18 ? 1 : 2;
+  std::string address = kWallpaperFolders[folder];
+  address += kWallpaperStems[row];
+  address += pixelWidth % 320 == 0 ? "_iPhone" : "_iPad";
+  address += screenScale >= 2.0f ? "_Retina.png" : "_NonRetina.png";
+  return address;
+}
+
 GalleryMenu::GalleryMenu(Vesk::ButtonListener* owner, PlayerData& progress)
     : m_owner(owner), m_progress(progress) {
   using MenuSupport::makeButton;
@@ -155,6 +181,11 @@ GalleryMenu::GalleryMenu(Vesk::ButtonListener* owner, PlayerData& progress)
     m_itemParts.push_back(std::move(captionLabel));
     m_items.push_back(std::move(item));
   }
+  m_wallpaper = std::make_unique<ButtonWithSound>(this, -1, -1, nullptr, true);
+  m_wallpaper->setPosition2D(512.0f, 384.0f);
+  m_wallpaper->setScale(kWallpaperScale);
+  m_wallpaper->setTouchSize(Vesk::Vector2{1024.0f / kWallpaperScale, 768.0f / kWallpaperScale});
+  m_wallpaper->setSound(ButtonWithSound::kClickSound);
   for (int p = 0; p < kPageCount; ++p) {
     m_pages[p] = std::make_unique<GalleryPage>();
     for (int i = 8 * p; i <= std::min(8 * p + 7, kItemCount - 1); ++i) m_pages[p]->addItem(m_items[i].get());
@@ -169,11 +200,13 @@ GalleryMenu::~GalleryMenu() {
 int32_t GalleryMenu::collectedTotal() const { return static_cast<int32_t>(m_progress.totalBestVells()); }
 
 void GalleryMenu::load() {
+  m_wallpaper->load();
   Vesk::Menu::load();
   for (auto& page : m_pages) page->load();
 }
 
 void GalleryMenu::release() {
+  m_wallpaper->release();
   Vesk::Menu::release();
   for (auto& page : m_pages) page->release();
 }
@@ -190,25 +223,91 @@ void GalleryMenu::start() {
   Vesk::Menu::start();
   m_prevPageButton->setVisible(false);
   m_nextPageButton->setVisible(false);
-  layoutCursorGrid();
+  m_shownWallpaper = -1;
+  m_wallpaper->stop();
+  layoutCursorGrid(true, false);
 }
 
-void GalleryMenu::layoutCursorGrid() {
+void GalleryMenu::saveCursorFocus() {
+  if (const Vesk::Cursor* cursor = MenuSupport::cursor()) {
+    m_savedCursorFocus[0] = cursor->getColumn();
+    m_savedCursorFocus[1] = cursor->getRow();
+  }
+}
+
+void GalleryMenu::showWallpaper(int row) {
+  m_shownWallpaper = row;
+  if (row < 0) {
+    m_wallpaper->stop();
+    return;
+  }
+  MenuSupport::setButtonDrawable(*m_wallpaper, kRows[row].thumbnail);
+  m_wallpaper->setTouchSize(Vesk::Vector2{1024.0f / kWallpaperScale, 768.0f / kWallpaperScale});
+  m_wallpaper->start();
+}
+
+void GalleryMenu::paint(Vesk::Graphic* graphic) {
+  if (m_shownWallpaper < 0) {
+    Vesk::Menu::paint(graphic);
+    return;
+  }
+  // only the wallpaper is painted, so only it takes a touch
+  graphic->pushState();
+  graphic->translate(getOffsetX(), getOffsetY(), 0.0f);
+  graphic->setColor(0.05f, 0.06f, 0.1f);
+  graphic->fillRect(0.0f, 0.0f, 1024.0f, 768.0f);
+  graphic->popState();
+  graphic->pushState();
+  graphic->translate(getOffsetX(), getOffsetY(), 0.0f);
+  m_wallpaper->paint(graphic);
+  graphic->popState();
+}
+
+void GalleryMenu::layoutCursorGrid(bool entering, bool wentBack) {
   Vesk::Cursor* cursor = MenuSupport::cursor();
   if (cursor == nullptr) return;
   const float m = MenuSupport::cursorShift();
+  const int page = m_currentPage;
+  int32_t& column = m_savedCursorFocus[0];
+  int32_t& row = m_savedCursorFocus[1];
+  const auto focus = [&](int32_t c, int32_t r) {
+    column = c;
+    row = r;
+  };
   cursor->setMode(Vesk::Cursor::kModeGrid);
-  int row = 0;
-  if (m_currentPage >= 1) cursor->setGridPoint(0, row++, 890.0f + m, 150.0f);
-  const GalleryPage& page = *m_pages[m_currentPage];
-  for (int k = 0; k < page.getItemCount(); ++k) {
-    const GalleryItem* item = page.getItem(k);
-    cursor->setGridPoint(k % 4, row + k / 4, item->x + 296.5f + m, item->y + 309.5f);
+  if (page >= 1) cursor->setGridPoint(0, 0, 890.0f + m, 150.0f);
+  // a page changed with an arrow keeps the focus on an arrow
+  if (page == 0) {
+    if (!entering) {
+      if (column == 0 && row == 0) {
+        focus(0, 2);
+      } else {
+        focus(0, 0);
+      }
+    }
+  } else if (column != 0) {
+    if (page != 2) focus(0, 1);
+  } else if (row == 2) {
+    focus(0, 3);
+  } else if (!(wentBack && row == 0) && page != 2) {
+    focus(0, 1);
   }
-  row += (page.getItemCount() + 3) / 4;
-  if (m_currentPage <= 1) cursor->setGridPoint(0, row++, 890.0f + m, 620.0f);
-  cursor->setGridPoint(0, row, 80.0f + m, 600.0f);
-  cursor->setCell(0, 0);
+  const GalleryPage& items = *m_pages[page];
+  const int firstRow = page >= 1 ? 1 : 0;
+  for (int k = 0; k < items.getItemCount(); ++k) {
+    const GalleryItem* item = items.getItem(k);
+    cursor->setGridPoint(k % 4, firstRow + k / 4, item->x + 296.5f + m, item->y + 309.5f);
+  }
+  int next = firstRow + (items.getItemCount() + 3) / 4;
+  if (page <= 1) {
+    cursor->setGridPoint(0, next++, 890.0f + m, 620.0f);
+  } else if (column == 0 && row == 3) {
+    focus(0, 0);
+  } else {
+    focus(0, 1);
+  }
+  cursor->setGridPoint(0, next, 80.0f + m, 600.0f);
+  cursor->setCell(column, row);
 }
 
 int32_t GalleryMenu::execute(int64_t stepMs) {
@@ -219,28 +318,41 @@ int32_t GalleryMenu::execute(int64_t stepMs) {
     m_nextPageButton->setVisible(m_currentPage != kPageCount - 1);
     m_prevPageButton->setVisible(m_currentPage != 0);
   }
+  if (m_shownWallpaper >= 0) {
+    m_wallpaper->execute(stepMs);
+    return -1;
+  }
   return Vesk::Menu::execute(stepMs);
 }
 
 void GalleryMenu::onButtonReleased(Vesk::Button* button) {
   if (button == nullptr) return;
+  if (button == m_wallpaper.get()) {
+    showWallpaper(-1);
+    return;
+  }
   if (button == m_prevPageButton.get() && button->isVisible()) {
     if (m_currentPage == 0) return;
     --m_currentPage;
     m_pageViewMgr->changeView(m_pages[m_currentPage].get());
-    layoutCursorGrid();
+    saveCursorFocus();
+    layoutCursorGrid(false, true);
     return;
   }
   if (button == m_nextPageButton.get() && button->isVisible()) {
     if (m_currentPage == kPageCount - 1) return;
     ++m_currentPage;
     m_pageViewMgr->changeView(m_pages[m_currentPage].get());
-    layoutCursorGrid();
+    saveCursorFocus();
+    layoutCursorGrid(false, false);
     return;
   }
-  for (const auto& item : m_items) {
-    // the full-size wallpapers live on the makers' web servers: nothing is opened from here
-    if (button == item->button) return;
+  for (int row = 0; row < kItemCount; ++row) {
+    // the wallpaper is shown here, whole: nothing is fetched
+    if (button == m_items[row]->button) {
+      if (!m_items[row]->locked && button->isVisible()) showWallpaper(row);
+      return;
+    }
   }
   if (m_owner != nullptr) m_owner->onButtonReleased(button);
 }

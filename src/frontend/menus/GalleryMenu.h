@@ -2,12 +2,16 @@
 // GalleryMenu: 21 wallpapers earned in play, on three pages (8, 8 and 5) that
 // cross-fade. A wallpaper unlocks when the total of the best values of the 70
 // levels reaches its threshold; a locked one shows its threshold, an unlocked
-// one its thumbnail and caption. The counter reads "<total>/6300". Back is
-// passed on to the owner. GalleryPage holds up to eight items; GalleryItem one
-// wallpaper with its locked and unlocked looks.
+// one its thumbnail and caption. The counter reads "<total>/6300". Touching an
+// unlocked thumbnail shows its wallpaper over the whole menu until the next touch
+// (nothing is fetched: wallpaperAddress only says where the makers' servers keep
+// the full-size picture for the device). Back is passed on to the owner.
+// GalleryPage holds up to eight items; GalleryItem one wallpaper with its locked
+// and unlocked looks.
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "framework/elements/GameElementAggregate.h"
@@ -87,15 +91,30 @@ class GalleryMenu final : public Vesk::Menu, public Vesk::ButtonListener {
   Vesk::TextLabel* getCounterLabel() const { return m_counterLabel.get(); }
   /// The sum of the best values of the 70 levels.
   int32_t collectedTotal() const;
+  /// Where the full-size picture of row (0 to 20) lives for a device of that pixel
+  /// width and screen scale: the row's server and folder, its stem, "_iPhone" (a
+  /// width that is a multiple of 320) or "_iPad", "_Retina.png" (scale 2 or more)
+  /// or "_NonRetina.png". Empty for a row outside the table.
+  static std::string wallpaperAddress(int row, int pixelWidth, float screenScale);
+  /// The wallpaper shown whole, or -1.
+  int getShownWallpaper() const { return m_shownWallpaper; }
+  ButtonWithSound* getWallpaperButton() const { return m_wallpaper.get(); }
+  /// The controller's focus cell kept across the page changes.
+  void saveCursorFocus();
+  const int32_t* getSavedCursorFocus() const { return m_savedCursorFocus; }
 
   void onButtonReleased(Vesk::Button* button) override;
   void load() override;
   void release() override;
   void start() override;
   int32_t execute(int64_t stepMs) override;
+  /// The menu, or only the wallpaper shown whole.
+  void paint(Vesk::Graphic* graphic) override;
 
  private:
-  void layoutCursorGrid();
+  /// The current page's grid; the focus as saved, adjusted for the way the page was reached.
+  void layoutCursorGrid(bool entering, bool wentBack);
+  void showWallpaper(int row);
 
   Vesk::ButtonListener* m_owner;
   std::unique_ptr<Vesk::DrawableLabel> m_background;
@@ -110,5 +129,8 @@ class GalleryMenu final : public Vesk::Menu, public Vesk::ButtonListener {
   std::vector<std::unique_ptr<Vesk::GameElement>> m_itemParts;
   std::unique_ptr<GalleryPage> m_pages[kPageCount];
   int32_t m_currentPage = 0;
+  int32_t m_savedCursorFocus[2] = {0, 0};
+  std::unique_ptr<ButtonWithSound> m_wallpaper;
+  int m_shownWallpaper = -1;
   PlayerData& m_progress;
 };

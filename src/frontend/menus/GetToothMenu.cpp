@@ -4,6 +4,8 @@
 
 #include "framework/device/DeviceMgr.h"
 #include "framework/graphics/Graphic.h"
+#include "framework/graphics/Texture.h"
+#include "framework/resources/repositories/TextureFactory.h"
 #include "framework/ui/Button.h"
 #include "framework/ui/DrawableLabel.h"
 #include "framework/ui/TextLabel.h"
@@ -15,6 +17,31 @@ namespace {
 
 constexpr int64_t kTakeMs = 1001;
 constexpr int64_t kCelebrateMs = 1000;
+constexpr const char* kBackgroundPath = "gfx/menus/Death_BG.png";
+constexpr const char* kGradientPath = "gfx/menus/Death_BG_gradient.png";
+
+/// The picture of the path, loaded, with its wrap modes; null without a graphic or a picture.
+Vesk::Texture* loadTexture(const char* path, uint8_t wrapS, uint8_t wrapT) {
+  if (Vesk::Graphic::getCurrentGraphic() == nullptr) return nullptr;
+  Vesk::Texture* texture = Vesk::getTextureByPath(path);
+  if (texture == nullptr) return nullptr;
+  Vesk::TextureParameters parameters = texture->getParameters();
+  parameters.wrapS = wrapS;
+  parameters.wrapT = wrapT;
+  texture->setParameters(parameters);
+  return texture;
+}
+
+/// A textured rectangle: destination (x, y, w, h; a negative width mirrors), source texels (sx, sy, sw, sh).
+void drawPicture(Vesk::Graphic* graphic, Vesk::Texture* texture, float x, float y, float w, float h, float sx,
+                 float sy, float sw, float sh) {
+  if (w < 0.0f) {
+    // mirrored: the right edge of the source lands on the left of the destination
+    graphic->drawQuad(texture, x + w, y, -w, h, sx + sw, sy, sx, sy + sh);
+    return;
+  }
+  graphic->drawQuad(texture, x, y, w, h, sx, sy, sx + sw, sy + sh);
+}
 
 }  // namespace
 
@@ -34,7 +61,8 @@ GetToothMenu::GetToothMenu(Vesk::ButtonListener* owner, PlayerData& progress) : 
   float h = 768.0f;
   if (const Vesk::DeviceMgr* device = Vesk::DeviceMgr::getSingleton()) {
     h = static_cast<float>(device->getLogicalHeight());
-    if (device->getPixelHeight() == 2436 && device->getLogicalHeight() > 0) {
+    m_tallScreen = device->getPixelHeight() == 2436;
+    if (m_tallScreen && device->getLogicalHeight() > 0) {
       x *= static_cast<float>(device->getLogicalWidth() / device->getLogicalHeight()) / 1.77f;
     }
   }
@@ -79,11 +107,20 @@ std::array<Vesk::GameElement*, 5> GetToothMenu::ownElements() const {
 }
 
 void GetToothMenu::load() {
+  using Parameters = Vesk::TextureParameters;
+  if (m_background == nullptr)
+    m_background = loadTexture(kBackgroundPath, Parameters::kWrapClampToEdge, Parameters::kWrapClampToEdge);
+  if (m_gradient == nullptr)
+    m_gradient = loadTexture(kGradientPath, Parameters::kWrapClampToEdge, Parameters::kWrapRepeat);
   for (Vesk::GameElement* element : ownElements()) element->load();
   Menu::load();
 }
 
 void GetToothMenu::release() {
+  for (Vesk::Texture** texture : {&m_background, &m_gradient}) {
+    if (*texture != nullptr) Vesk::Resource::releaseUnuse(*texture);
+    *texture = nullptr;
+  }
   for (Vesk::GameElement* element : ownElements()) element->release();
   Menu::release();
 }
@@ -160,6 +197,29 @@ int32_t GetToothMenu::execute(int64_t stepMs) {
 
 void GetToothMenu::paint(Vesk::Graphic* graphic) {
   if (graphic == nullptr || !isVisible()) return;
+  graphic->pushState();
+  graphic->translate(getOffsetX(), getOffsetY(), 0.0f);
+  if (m_gradient != nullptr) {
+    const auto tw = static_cast<float>(m_gradient->getWidth());
+    const auto th = static_cast<float>(m_gradient->getHeight());
+    if (m_tallScreen) {
+      drawPicture(graphic, m_gradient, -1024.0f, 0.0f, 1030.0f, 768.0f, 0.0f, 0.0f, tw, th);
+    } else {
+      drawPicture(graphic, m_gradient, -406.0f, 0.0f, 409.0f, 768.0f, 0.0f, 0.0f, tw, th);
+    }
+  }
+  if (m_background != nullptr) {
+    const auto bw = static_cast<float>(m_background->getWidth());
+    const auto bh = static_cast<float>(m_background->getHeight());
+    if (m_tallScreen) {
+      drawPicture(graphic, m_background, -128.0f, -192.0f, 640.0f, 1152.0f, 0.0f, -64.0f, bw, bh + 64.0f);
+      drawPicture(graphic, m_background, 1280.0f, -192.0f, -768.0f, 1152.0f, -64.0f, -64.0f, bw, bh + 64.0f);
+    } else {
+      drawPicture(graphic, m_background, 0.0f, -192.0f, 512.0f, 1152.0f, 0.0f, -64.0f, bw, bh + 64.0f);
+      drawPicture(graphic, m_background, 1152.0f, -192.0f, -640.0f, 1152.0f, -64.0f, -64.0f, bw, bh + 64.0f);
+    }
+  }
+  graphic->popState();
   Menu::paint(graphic);
   for (Vesk::GameElement* element :
        {static_cast<Vesk::GameElement*>(m_bossIcon.get()), static_cast<Vesk::GameElement*>(m_lockIcon.get()),

@@ -7,8 +7,9 @@
 // taken: the count moves on, and Next shows when it was not there yet. The
 // fifth and tenth tooth wait one more second.
 //
-// The character who takes the tooth and the screen's background pictures are not
-// part of our data: the screen shows its icons, texts and button.
+// Behind it a patterned background, mirrored about the middle, with a gradient
+// along its left edge. The character who takes the tooth is not part of our
+// data: the screen shows its icons, texts and button over the background.
 
 #include <array>
 #include <cstdint>
@@ -20,6 +21,7 @@
 
 namespace Vesk {
 class Button;
+class Texture;
 class ButtonListener;
 class DrawableLabel;
 class TextLabel;
@@ -69,6 +71,9 @@ class GetToothMenu final : public Vesk::Menu {
   std::unique_ptr<Vesk::TextLabel> m_counter;
   std::unique_ptr<Vesk::TextLabel> m_text;
   std::unique_ptr<ButtonWithSound> m_next;
+  Vesk::Texture* m_background = nullptr;
+  Vesk::Texture* m_gradient = nullptr;
+  bool m_tallScreen = false;
   float m_lockAlpha = 0.5f;
   float m_bossAlpha = 0.0f;
   int64_t m_elapsed = 0;

@@ -12,6 +12,7 @@
 #include "frontend/menus/MenuSupport.h"
 #include "frontend/menus/OneWorldButton.h"
 #include "services/ContentPacks.h"
+#include "services/DataSlotMgr.h"
 #include "services/PlayerData.h"
 
 namespace {
@@ -117,6 +118,27 @@ void ManyWorldsMenu::saveCursorPoint() {
 }
 
 void ManyWorldsMenu::refreshPages() {
+  const Vesk::DataSlotMgr* slots = Vesk::DataSlotMgr::getSingleton();
+  const int state =
+      slots != nullptr ? slots->getSlotState(m_progress.getCurrentSlot()) : Vesk::DataSlotMgr::kSlotReady;
+  const int64_t now = MenuSupport::nowMs();
+  if (state == Vesk::DataSlotMgr::kSlotFailed) return;
+  if (state == Vesk::DataSlotMgr::kSlotOpening || state == Vesk::DataSlotMgr::kSlotWriting) {
+    // the slot is on its way: the level icons count up, a step every 100 ms, and no half badge
+    m_busyFrame = m_busyFrame > 9 ? 0 : m_busyFrame + 1;
+    m_nextRefreshTime = now + 100;
+    for (const auto& page : m_pages) {
+      OneWorldButton* button = page->getButton();
+      button->setIconCount(m_busyFrame);
+      button->setAtLeastFive(false);
+    }
+    return;
+  }
+  if (state == Vesk::DataSlotMgr::kSlotReady) {
+    m_busyFrame = 0;
+    m_nextRefreshTime = now + MenuSupport::kNoRefreshMs;
+  }
+  m_progress.reloadProgress();
   for (int w = 0; w < kWorldCount; ++w) {
     // a level counts when all its Vells were taken or it was finished against the clock
     int perfected = 0;
@@ -185,7 +207,6 @@ void ManyWorldsMenu::release() {
 void ManyWorldsMenu::start() {
   Vesk::SlidingMenu::start();
   m_overlay.start();
-  m_progress.reloadProgress();
   refreshPages();
   // the flags may have been read from their file since the dots were built
   refreshPromoDot();
@@ -208,6 +229,7 @@ int32_t ManyWorldsMenu::execute(int64_t stepMs) {
   if (Vesk::Cursor* cursor = MenuSupport::cursor()) cursor->setSidewaysSearch(cursor->getRow() != 1);
   const ScrollPosition position = getScrollPosition();
   m_marker->setPosition2D(60.0f * position.page + 292.0f, 515.0f);
+  if (MenuSupport::nowMs() > m_nextRefreshTime) refreshPages();
   m_overlay.execute(stepMs);
   return Vesk::SlidingMenu::execute(stepMs);
 }

@@ -92,5 +92,7 @@ class ManyWorldsMenu final : public Vesk::SlidingMenu,
   std::unique_ptr<ButtonWithSound> m_promoPage;
   std::unique_ptr<Vesk::TextLabel> m_heroPortrait;
   int32_t m_savedCursorPoint[2] = {0, 1};
+  int64_t m_nextRefreshTime = 0;
+  int32_t m_busyFrame = 0;
   PlayerData& m_progress;
 };

@@ -18,6 +18,9 @@ class Menu;
 
 namespace MenuSupport {
 
+/// A refresh time that never comes (the menus refresh on entry, or every 100 ms while a slot is busy).
+inline constexpr int64_t kNoRefreshMs = 10000000000;
+
 /// The colour of the menus' button texts.
 inline constexpr Vesk::ColorRGBA kButtonTextColour{0.98824f, 0.92157f, 0.18824f, 1.0f};
 

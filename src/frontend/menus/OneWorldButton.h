@@ -28,6 +28,8 @@ class OneWorldButton final : public ButtonWithSound {
   /// Level icons 0..n-1 shown, the others hidden.
   void setIconCount(int count);
   int getIconCount() const { return m_iconCount; }
+  void setAtLeastFive(bool atLeastFive) { m_atLeastFive = atLeastFive; }
+  bool isAtLeastFive() const { return m_atLeastFive; }
   void setBadges(bool atLeastFive, bool complete) {
     m_atLeastFive = atLeastFive;
     m_complete = complete;

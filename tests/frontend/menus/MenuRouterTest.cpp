@@ -12,6 +12,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@
 #include "framework/text/IPTextMgr.h"
 #include "framework/time/IPTimeMgr.h"
 #include "framework/ui/ConfirmPopup.h"
+#include "framework/ui/Cursor.h"
+#include "framework/ui/DrawableLabel.h"
 #include "framework/ui/TextLabel.h"
 #include "framework/ui/TextView.h"
 #include "framework/ui/TransitionSlider.h"
@@ -44,6 +47,7 @@
 #include "frontend/menus/HeroesSelectionMenu.h"
 #include "frontend/menus/LevelsMenu.h"
 #include "frontend/menus/ManyWorldsMenu.h"
+#include "frontend/menus/MenuSupport.h"
 #include "frontend/menus/OneWorldButton.h"
 #include "frontend/menus/OptionsMenu.h"
 #include "frontend/menus/ResultsMenu.h"
@@ -61,6 +65,7 @@
 #include "services/LocalDataSlotMgr.h"
 #include "services/PlayerData.h"
 #include "services/ScoreManager.h"
+#include "services/SlotRecord.h"
 #include "support/LogCapture.h"
 #include "support/ProgressEdits.h"
 #include "support/RecordingGraphic.h"
@@ -748,6 +753,223 @@ TEST_F(MenuRouterInGameTest, levelButtonsStartTheirOpenLevelsOfTheCurrentWorld) 
   menus().onButtonReleased(levels.getBackButton());
   EXPECT_EQ(menus().getViewMgr()->getTransitionTarget(), menus().getWorldsMenu());
   EXPECT_EQ(menus().getMenuTransition()->getDirection(), 4);
+}
+
+// ---- the controller's grids on a short screen -------------------------------------------
+
+TEST_F(MenuRouterTest, cursorGridsLieNinetyEightToTheRightBelowALogicalHeightOf700) {
+  for (const int height : {768, 640}) {
+    SCOPED_TRACE(height);
+    device.computeViewport(height == 768 ? 1024 : 1136, height);
+    makeMenus();
+    MenuRouter& s = menus();
+    const float shift = height < 700 ? 98.0f : 0.0f;
+    struct Case {
+      const char* name;
+      Vesk::GameElement* menu;
+      int column;
+      int row;
+      float x;
+      bool shifted;
+    };
+    const Case cases[] = {
+        {"main: play", s.getMainMenu(), 1, 0, 527.0f, true},
+        {"main: leaderboards", s.getMainMenu(), 2, 3, 800.0f, true},
+        {"options: reset", s.getOptionsMenu(), 0, 0, 512.0f, true},
+        {"options: music slider", s.getOptionsMenu(), 0, 1, 512.0f, false},
+        {"slots: back", s.getSlotSelectionMenu(), 0, 3, 100.0f, true},
+        {"credits: back", s.getCreditsMenu(), 0, 0, 100.0f, true},
+        {"gallery: back", s.getGalleryMenu(), 0, 3, 80.0f, true},
+        {"heroes: back", s.getHeroesMenu(), 0, 4, 100.0f, true},
+        {"worlds: heroes", s.getWorldsMenu(), 1, 0, 900.0f, true},
+        {"levels: back", s.getLevelsMenu(), 0, 3, 80.0f, true},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      ASSERT_NE(c.menu, nullptr);
+      c.menu->start();
+      EXPECT_FLOAT_EQ(s.getCursor().getGridPointX(c.column, c.row), c.x + (c.shifted ? shift : 0.0f));
+      c.menu->stop();
+    }
+    state.reset();
+  }
+}
+
+// ---- save slots: conflicts, summaries, busy looks ------------------------------------------
+
+/// A data-slot manager in the state the test sets, with records of its own.
+class RecordSlots final : public Vesk::DataSlotMgr {
+ public:
+  int getSlotCount() const override { return 3; }
+  std::unique_ptr<std::uint8_t[]> loadSlot(int index, std::int32_t& outSize, std::int32_t maxBytes) override {
+    auto bytes = std::make_unique<std::uint8_t[]>(static_cast<size_t>(maxBytes));
+    outSize = 0;
+    if (index >= 0 && index < 3 && records[index]) {
+      outSize = std::min<std::int32_t>(maxBytes, SlotRecord::kSize);
+      std::copy_n(records[index]->begin(), outSize, bytes.get());
+    }
+    return bytes;
+  }
+  void saveSlot(int, const std::uint8_t*, std::int32_t) override {}
+  void refresh() override {}
+  int getSlotState(int) const override { return state; }
+  bool isCloudAvailable() const override { return cloud; }
+  void resolveAllConflicts() override { ++resolutions; }
+  std::optional<SlotRecord::Bytes> records[3];
+  int state = kSlotReady;
+  bool cloud = false;
+  int resolutions = 0;
+};
+
+TEST_F(MenuRouterTest, everyVisitOfTheMainMenuMergesTheSlotsThatDiverged) {
+  makeMenus();
+  RecordSlots slots;
+  menus().getMainMenu()->stop();
+  menus().getMainMenu()->start();
+  EXPECT_EQ(slots.resolutions, 1);
+  menus().getMainMenu()->getOptionsButton()->onReleased();
+  settle();
+  menus().getOptionsMenu()->getBackButton()->onReleased();
+  settle();
+  EXPECT_EQ(slots.resolutions, 2);
+}
+
+TEST_F(MenuRouterTest, slotButtonsSumUpTheirSlotsOrShowDotsWhileTheSelectedOneIsBusy) {
+  makeMenus();
+  RecordSlots slots;
+  SlotRecord::Levels some = SlotRecord::defaults();
+  some[0] = {false, 100, 0};
+  some[1] = {false, 40, 0};
+  some[2] = {false, 0, 0};
+  slots.records[1] = SlotRecord::write(some);
+  SlotRecord::Levels more = SlotRecord::defaults();
+  for (int k = 0; k < 10; ++k) more[static_cast<size_t>(k)] = {false, k < 2 ? 100 : 10, k == 9 ? 5000 : 0};
+  slots.records[2] = SlotRecord::write(more);
+  SlotSelectionMenu& menu = *menus().getSlotSelectionMenu();
+  menu.start();
+  // no record: the first level of each installed world is open; one tooth is not counted out
+  // (texts are their keys here)
+  const std::u32string expected[] = {U"4 STR_LEVELS.", U"6 STR_LEVELS.", U"13 STR_LEVELS, 3 STR_TEETH."};
+  for (int d = 0; d < 3; ++d) {
+    ASSERT_NE(MenuSupport::shownText(*menu.getSlotButton(d)), nullptr);
+    EXPECT_EQ(*MenuSupport::shownText(*menu.getSlotButton(d)), expected[d]) << d;
+  }
+  EXPECT_FLOAT_EQ(menu.getCloudLabel()->getY(), -100.0f) << "no cloud: the label stands off the screen";
+  menu.stop();
+
+  // the selected slot busy: every button grows its dots every 100 ms, three to thirteen
+  slots.state = Vesk::DataSlotMgr::kSlotOpening;
+  menu.start();
+  std::vector<size_t> dots;
+  for (int step = 0; step < 12; ++step) {
+    dots.push_back(MenuSupport::shownText(*menu.getSlotButton(2))->size());
+    TestSupport::runFrames(menu, 7);
+  }
+  EXPECT_EQ(dots, (std::vector<size_t>{4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 3, 4}));
+  EXPECT_EQ(*MenuSupport::shownText(*menu.getSlotButton(0)), *MenuSupport::shownText(*menu.getSlotButton(2)))
+      << "the busy test looks at the selected slot only, but every button shows the dots";
+  // ready again, in the cloud: the summaries once more, and the label shows
+  slots.state = Vesk::DataSlotMgr::kSlotReady;
+  slots.cloud = true;
+  TestSupport::runFrames(menu, 7);
+  EXPECT_EQ(*MenuSupport::shownText(*menu.getSlotButton(2)), expected[2]);
+  EXPECT_FLOAT_EQ(menu.getCloudLabel()->getY(), 110.0f);
+}
+
+TEST_F(MenuRouterTest, worldButtonsCountTheirIconsUpWhileTheSlotIsBusy) {
+  makeMenus();
+  RecordSlots slots;
+  SlotRecord::Levels six = SlotRecord::defaults();
+  for (int k = 0; k < 6; ++k) six[static_cast<size_t>(k)] = {false, 100, 0};
+  slots.records[0] = SlotRecord::write(six);
+  slots.state = Vesk::DataSlotMgr::kSlotWriting;
+  ManyWorldsMenu& worlds = *menus().getWorldsMenu();
+  worlds.start();
+  std::vector<int> icons;
+  for (int step = 0; step < 12; ++step) {
+    icons.push_back(worlds.getWorldButton(0)->getIconCount());
+    EXPECT_FALSE(worlds.getWorldButton(0)->isAtLeastFive());
+    TestSupport::runFrames(worlds, 7);
+  }
+  EXPECT_EQ(icons, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0, 1}));
+  slots.state = Vesk::DataSlotMgr::kSlotReady;
+  TestSupport::runFrames(worlds, 7);
+  EXPECT_EQ(worlds.getWorldButton(0)->getIconCount(), 6);
+  EXPECT_TRUE(worlds.getWorldButton(0)->isAtLeastFive());
+  EXPECT_EQ(worlds.getWorldButton(1)->getIconCount(), 0);
+}
+
+// ---- the gallery ------------------------------------------------------------------------------
+
+TEST(GalleryAddressTest, aWallpapersAddressNamesItsServerItsStemAndTheDevicesForm) {
+  const struct {
+    int row;
+    int width;
+    float scale;
+    const char* folder;
+    const char* ending;
+  } cases[] = {
+      {0, 640, 2.0f, "/gamesites/Tavrin-Quenlor/ipad/wallpapers/KVD_", "_iPhone_Retina.png"},
+      {14, 768, 1.0f, "/gamesites/Tavrin-Quenlor/ipad/wallpapers/KVD_", "_iPad_NonRetina.png"},
+      {15, 1024, 2.0f, "/kvd_iOS/World_6/KVD_", "_iPad_Retina.png"},
+      {17, 320, 1.0f, "/kvd_iOS/World_6/KVD_", "_iPhone_NonRetina.png"},
+      {18, 2048, 3.0f, "/kvd_iOS/World_7/KVD_", "_iPad_Retina.png"},
+      {20, 960, 1.5f, "/kvd_iOS/World_7/KVD_", "_iPhone_NonRetina.png"},
+  };
+  std::vector<std::string> stems;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    const std::string address = GalleryMenu::wallpaperAddress(c.row, c.width, c.scale);
+    const size_t folder = address.find(c.folder);
+    ASSERT_NE(folder, std::string::npos) << address;
+    ASSERT_GE(address.size(), std::string(c.ending).size());
+    EXPECT_EQ(address.substr(address.size() - std::string(c.ending).size()), c.ending);
+    const std::string stem =
+        address.substr(folder + std::string(c.folder).size(),
+                       address.size() - folder - std::string(c.folder).size() - std::string(c.ending).size());
+    EXPECT_FALSE(stem.empty());
+    EXPECT_EQ(stem.find_first_of(" /?#"), std::string::npos) << stem;
+    stems.push_back(stem);
+  }
+  std::sort(stems.begin(), stems.end());
+  EXPECT_EQ(std::unique(stems.begin(), stems.end()), stems.end()) << "one stem a wallpaper";
+  EXPECT_EQ(GalleryMenu::wallpaperAddress(21, 640, 2.0f), "");
+}
+
+TEST_F(MenuRouterTest, galleryShowsAnOpenWallpaperWholeAndKeepsTheFocusOnTheArrowsAcrossPages) {
+  makeMenus();
+  progress().setLevelProgress(0, {false, 100, 0});
+  progress().saveProgress();
+  GalleryMenu& gallery = *menus().getGalleryMenu();
+  gallery.start();
+  TestSupport::runFrames(gallery, 2);
+  // a locked wallpaper's place takes no touch; an open one shows whole until the next touch
+  gallery.getItem(1).button->onReleased();
+  EXPECT_EQ(gallery.getShownWallpaper(), -1);
+  gallery.getItem(0).button->onReleased();
+  EXPECT_EQ(gallery.getShownWallpaper(), 0);
+  gallery.getWallpaperButton()->onReleased();
+  EXPECT_EQ(gallery.getShownWallpaper(), -1);
+
+  // the controller on an arrow stays on an arrow as the pages change
+  Vesk::Cursor& cursor = menus().getCursor();
+  const auto press = [&](Vesk::Button* arrow, int column, int row) {
+    cursor.setCell(column, row);
+    arrow->onReleased();
+    TestSupport::runFrames(gallery, 60);  // the pages' fade
+    return std::pair{cursor.getColumn(), cursor.getRow()};
+  };
+  using Cell = std::pair<int32_t, int32_t>;
+  EXPECT_EQ(press(gallery.getNextPageButton(), 0, 2), (Cell{0, 3})) << "page 1's next arrow";
+  EXPECT_EQ(gallery.getCurrentPage(), 1);
+  EXPECT_EQ(press(gallery.getNextPageButton(), 0, 3), (Cell{0, 0})) << "page 2's previous arrow";
+  EXPECT_EQ(press(gallery.getPreviousPageButton(), 0, 0), (Cell{0, 0})) << "page 1's previous arrow";
+  EXPECT_EQ(press(gallery.getPreviousPageButton(), 0, 0), (Cell{0, 2})) << "page 0's next arrow";
+  EXPECT_EQ(gallery.getCurrentPage(), 0);
+  // entering again focuses the cell saved at the last page change
+  gallery.stop();
+  gallery.start();
+  EXPECT_EQ((Cell{cursor.getColumn(), cursor.getRow()}), (Cell{0, 2}));
 }
 
 }  // namespace

@@ -25,12 +25,17 @@
 #include "frontend/catalogue/GAMEFileRepository.h"
 #include "frontend/catalogue/GAMEFontRepository.h"
 #include "frontend/catalogue/GAMETextureRepository.h"
+#include "frontend/menus/CreditsMenu.h"
 #include "frontend/menus/GalleryMenu.h"
+#include "frontend/menus/GetToothMenu.h"
+#include "frontend/menus/HeroesSelectionMenu.h"
 #include "frontend/menus/LevelsMenu.h"
 #include "frontend/menus/ManyWorldsMenu.h"
+#include "frontend/menus/OneByteFile.h"
 #include "frontend/menus/OptionsMenu.h"
 #include "frontend/menus/PauseMenu.h"
 #include "frontend/menus/ResultsMenu.h"
+#include "frontend/menus/SlotSelectionMenu.h"
 #include "frontend/music/MusicMgr.h"
 #include "frontend/states/MainGameState.h"
 #include "frontend/support/FrontEndPictureTest.h"
@@ -40,6 +45,7 @@
 #include "platform/input/Gamepads.h"
 #include "platform/system/Paths.h"
 #include "platform/window/Window.h"
+#include "services/LocalDataSlotMgr.h"
 #include "services/PlayerData.h"
 #include "support/ReferencePicture.h"
 
@@ -217,6 +223,67 @@ TEST_F(PlayScreensPictureTest, worldChooserPromotionDotTurnsPlainAfterTheVisit) 
   for (int i = 0; i < 3; ++i) frame(menu);
   EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot([&](Vesk::Graphic* g) { menu.paint(g); }),
                                                    reference("world_chooser_visited.png")));
+  menu.stop();
+  menu.release();
+}
+
+// The slot selection: the selected slot's button in its own picture, each slot summed up.
+TEST_F(PlayScreensPictureTest, slotSelectionSumsUpEachSlot) {
+  TestSupport::UserFolder user;
+  Vesk::IPPersistentMgr persistence;
+  LocalDataSlotMgr slots;
+  progress.setCurrentSlot(1);
+  progress.setLevelProgress(0, {false, 100, 0});
+  progress.setLevelProgress(1, {false, 100, 0});
+  progress.setLevelProgress(2, {false, 12, 0});
+  progress.saveProgress();
+  SlotSelectionMenu menu(nullptr, progress);
+  OneByteFile::write(SlotSelectionMenu::kFileName, 1);
+  menu.load();
+  menu.start();
+  for (int i = 0; i < 3; ++i) frame(menu);
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot([&](Vesk::Graphic* g) { menu.paint(g); }),
+                                                   reference("slot_selection.png")));
+  menu.stop();
+  menu.release();
+}
+
+// The credits' first page, slid in.
+TEST_F(PlayScreensPictureTest, creditsShowTheirFirstPage) {
+  CreditsMenu menu(nullptr);
+  menu.load();
+  menu.start();
+  for (int i = 0; i < 30; ++i) frame(menu);
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot([&](Vesk::Graphic* g) { menu.paint(g); }),
+                                                   reference("credits.png")));
+  menu.stop();
+  menu.release();
+}
+
+// The heroes: four buttons with their portraits, the selected one framed.
+TEST_F(PlayScreensPictureTest, heroesMenuFramesTheSelectedHero) {
+  TestSupport::UserFolder user;
+  Vesk::IPPersistentMgr persistence;
+  HeroesSelectionMenu menu(nullptr, progress);
+  menu.load();
+  menu.start();
+  menu.getHeroButton(2)->onReleased();
+  for (int i = 0; i < 3; ++i) frame(menu);
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot([&](Vesk::Graphic* g) { menu.paint(g); }),
+                                                   reference("heroes_menu.png")));
+  menu.stop();
+  menu.release();
+}
+
+// The tooth screen of a world's first tooth, once the tooth is taken: the count, the text and Next.
+TEST_F(PlayScreensPictureTest, toothScreenOfAWorldsFirstTooth) {
+  progress.setCurrentLevelIdx(3);
+  GetToothMenu menu(nullptr, progress);
+  menu.load();
+  menu.start();
+  for (int i = 0; i < 90; ++i) frame(menu);
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot([&](Vesk::Graphic* g) { menu.paint(g); }),
+                                                   reference("tooth_screen.png")));
   menu.stop();
   menu.release();
 }

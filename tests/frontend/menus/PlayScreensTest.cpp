@@ -12,6 +12,7 @@
 #include "framework/audio/AudioPlayer.h"
 #include "framework/ui/TextLabel.h"
 #include "frontend/menus/BestScore.h"
+#include "frontend/menus/CreditsMenu.h"
 #include "frontend/menus/DrawableVells.h"
 #include "frontend/menus/GetToothMenu.h"
 #include "frontend/menus/IntroScreen.h"
@@ -170,6 +171,26 @@ TEST_F(PlayScreensTest, attentionEffectsSwingWithTheClockFromTheirStartUntilStop
   wriggle.stop();
   EXPECT_TRUE(pulse.isFinished());
   EXPECT_TRUE(wriggle.isFinished());
+}
+
+// ---- credits ---------------------------------------------------------------------------------
+
+TEST_F(PlayScreensTest, aSimplifiedChineseInterfaceDrawsTheCreditsSmallerOncePerRun) {
+  const auto sizesAfterPages = [&](const char* language) {
+    ASSERT_FALSE(texts->loadStrings(std::string("\"STR_LANG\" = \"") + language + "\";", "test.strings"));
+    CreditPage::restoreStyleSizes();
+    CreditsMenu menu(nullptr);
+  };
+  sizesAfterPages("en");
+  EXPECT_FLOAT_EQ(CreditPage::styleSize(0), 1.0f);
+  EXPECT_FLOAT_EQ(CreditPage::styleSize(1), 1.2f);
+  sizesAfterPages("zh-Hans");
+  EXPECT_FLOAT_EQ(CreditPage::styleSize(0), 0.8f);
+  EXPECT_FLOAT_EQ(CreditPage::styleSize(1), 0.96f);
+  // later pages do not shrink them again
+  CreditsMenu again(nullptr);
+  EXPECT_FLOAT_EQ(CreditPage::styleSize(1), 0.96f);
+  CreditPage::restoreStyleSizes();
 }
 
 // ---- menu texts ------------------------------------------------------------------------------
