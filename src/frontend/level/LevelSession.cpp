@@ -367,7 +367,12 @@ void LevelSession::setRunDirection(std::int32_t code, std::int64_t durationMs, s
 
 std::int32_t LevelSession::getLevelVellCount() const { return m_progress.levelResults().counter; }
 
-void LevelSession::setLevelVellCount(std::int32_t count) { m_progress.levelResults().counter = count; }
+void LevelSession::setLevelVellCount(std::int32_t count) {
+  // the results recorded the count as they showed: later arrivals would count on the
+  // screen without being saved
+  if (m_resultsShown) return;
+  m_progress.levelResults().counter = count;
+}
 
 void LevelSession::clearChrono(bool levelEnd) {
   m_chronoRunning = false;

@@ -107,7 +107,8 @@ class LevelSession final : public ORV::Tav_GameFlowHost, public LevelControl {
   void setRunDirection(std::int32_t code, std::int64_t durationMs, std::int32_t kind) override;
   /// The game flow host: the chrono stops; levelEnd: the level's end trigger fired.
   void clearChrono(bool levelEnd) override;
-  /// The attempt's Vell count (the HUD's counter and the results screen's count).
+  /// The attempt's Vell count (the HUD's counter and the results screen's count); it stays as
+  /// the results recorded it once they show.
   std::int32_t getLevelVellCount() const override;
   void setLevelVellCount(std::int32_t count) override;
   bool isLevelEnded() const { return m_levelEnd; }

@@ -487,6 +487,7 @@ void ResultsMenu::manageSpiralEnd() {
     }
   }
   if (m_shownCount != count()) return;
+  Platform::logLine("GAME", "the results counted %d Vells", m_shownCount);
   m_shownCount = 0;
   if (tooth) {
     m_state = kStateTime;

@@ -136,6 +136,7 @@ bool Shell::start(std::string& error) {
 
   Platform::WindowConfig config;
   config.headless = m_options.headless;
+  config.unpaced = m_options.unpaced;
   if (!m_window.open(config, error)) {
     if (!m_options.headless) error += " (no display? --headless runs without one)";
     m_exitStatus = kExitFailure;

@@ -81,6 +81,8 @@ bool parseShellOptions(int argc, const char* const* argv, ShellOptions& out, std
       out.headless = true;
     } else if (name == "--play-hub") {
       out.playHub = true;
+    } else if (name == "--unpaced") {
+      out.unpaced = true;
     } else if (name == "--frames") {
       if (!once(seenFrames)) return false;
       if (!parseFrameNumber(value, out.frames)) {
@@ -115,6 +117,10 @@ bool parseShellOptions(int argc, const char* const* argv, ShellOptions& out, std
     }
   }
 
+  if (out.unpaced && !out.headless) {
+    error = "--unpaced needs --headless (a window's frames keep to the display)";
+    return false;
+  }
   if (out.frames > 0) {
     for (const ScreenshotRequest& request : out.screenshots) {
       if (request.frame > out.frames) {
@@ -137,6 +143,7 @@ std::string shellUsage(const std::string& programName) {
          "  --data DIR               the read-only game data\n"
          "  --user DIR               the folder for documents and caches\n"
          "  --play-hub               no menus: play the hub as a level\n"
+         "  --unpaced                with --headless: draw each frame at once, not 60 a second\n"
          "  --help                   print this text\n"
          "\n"
          "Script lines (# starts a comment; frames count from 1; x, y in window pixels):\n"

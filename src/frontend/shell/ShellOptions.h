@@ -8,6 +8,8 @@
 //   --data DIR               the read-only game data
 //   --user DIR               the folder that holds documents and caches
 //   --play-hub               no menus: the hub is played as a level
+//   --unpaced                with --headless: each frame follows the last at once (the
+//                            frame clock still advances 1/60 s a frame)
 //   --help                   print the usage and stop
 //
 // Every option taking a value also accepts the form --option=value.
@@ -30,6 +32,7 @@ struct ShellOptions {
   std::string dataDir;
   std::string userDir;
   bool playHub = false;
+  bool unpaced = false;
 };
 
 /// Parses argv[1..argc-1]. Returns false with a one-line `error` naming the bad option.

@@ -38,6 +38,7 @@ struct Window::Impl {
   // Reached through SDL: the extension is not in every GLES 1 link library.
   void (*bindFramebuffer)(GLenum, GLuint) = nullptr;
   int pacedRefreshRate = 60;
+  bool unpaced = false;
   // The display's own rate when SDL knows it (0 when not): the rate the loop holds to.
   int displayRefreshRate = 0;
   TouchListener* touchListener = nullptr;
@@ -173,6 +174,7 @@ bool Window::open(const WindowConfig& config, std::string& error) {
   const char* driver = SDL_GetCurrentVideoDriver();
   s.headless = driver && std::strcmp(driver, "offscreen") == 0;
   s.pacedRefreshRate = config.pacedRefreshRate > 0 ? config.pacedRefreshRate : 60;
+  s.unpaced = config.unpaced && s.headless;
 
   SDL_GL_ResetAttributes();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -315,7 +317,7 @@ uint64_t Window::run(WindowClient& client) {
         logLine("WINDOW", "the swap does not wait for the display; pacing at %d Hz", rate);
     }
     s.vsynced = pacer.isSwapTrusted();
-    if (deadlineNs != 0) sleepUntilNs(deadlineNs);
+    if (deadlineNs != 0 && !s.unpaced) sleepUntilNs(deadlineNs);
   }
   // The request is used up: a later run() runs again.
   s.quitRequested = false;

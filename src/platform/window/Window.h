@@ -29,6 +29,8 @@ struct WindowConfig {
   bool headless = false;
   /// Refresh rate of the paced loop when vsync is off or headless, in refreshes per second.
   int pacedRefreshRate = 60;
+  /// Headless only: each refresh follows the last at once, with no wait.
+  bool unpaced = false;
 };
 
 class Window final {

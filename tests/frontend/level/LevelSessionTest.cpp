@@ -106,6 +106,11 @@ TEST_F(LevelSessionInTheMenusTest, theResultsMenuShowsThreeSecondsAfterTheLevelE
   EXPECT_TRUE(resultsShowing());
   EXPECT_FALSE(menus().isInGame()) << "the results are a menu view";
   EXPECT_EQ(progress().levelProgress(3).m_iBestVells, 20) << "entering the results recorded the attempt";
+  // a Vell that reaches the counter after that (a skull coin paying out late) changes
+  // neither the count the results show nor the best they recorded
+  session().setLevelVellCount(25);
+  EXPECT_EQ(session().getLevelVellCount(), 20);
+  EXPECT_EQ(progress().levelResults().counter, 20);
 }
 
 // A menu view still showing on the first frame of the level end used to skip the

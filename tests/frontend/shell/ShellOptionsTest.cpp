@@ -17,9 +17,10 @@ bool parse(std::vector<const char*> args, ShellOptions& out, std::string& error)
 TEST(ShellOptionsTest, parsesEveryOption) {
   ShellOptions options;
   std::string error;
-  ASSERT_TRUE(parse({"--headless", "--frames", "30", "--screenshot", "1:first.png",
-                     "--screenshot=30:dir/last.PNG", "--script", "run.txt", "--data=/d", "--user", "/u"},
-                    options, error))
+  ASSERT_TRUE(
+      parse({"--headless", "--frames", "30", "--screenshot", "1:first.png", "--screenshot=30:dir/last.PNG",
+             "--script", "run.txt", "--data=/d", "--user", "/u", "--unpaced"},
+            options, error))
       << error;
   EXPECT_TRUE(options.headless);
   EXPECT_FALSE(options.help);
@@ -32,6 +33,7 @@ TEST(ShellOptionsTest, parsesEveryOption) {
   EXPECT_EQ(options.scriptFile, "run.txt");
   EXPECT_EQ(options.dataDir, "/d");
   EXPECT_EQ(options.userDir, "/u");
+  EXPECT_TRUE(options.unpaced);
 
   ASSERT_TRUE(parse({}, options, error));
   EXPECT_FALSE(options.headless);
@@ -62,6 +64,7 @@ TEST(ShellOptionsTest, badOptionsAreNamedInTheError) {
       {{"--data="}, "--data needs a value"},
       {{"--script", "a", "--script", "b"}, "given twice"},
       {{"stray"}, "\"stray\""},
+      {{"--unpaced"}, "--unpaced needs --headless"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.front());

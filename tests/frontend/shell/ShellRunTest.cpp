@@ -15,29 +15,16 @@
 
 #include "platform/image/Png.h"
 #include "support/DataErrorCheck.h"
+#include "support/GameRun.h"
 #include "support/ReferencePicture.h"
 #include "support/TempDir.h"
 
 namespace {
 
-struct RunResult {
-  int status = -1;
-  std::string output;  // stdout and stderr together
-};
+using RunResult = TestSupport::GameRun;
 
-// environment: "NAME=value ..." put before the command.
 RunResult runGame(const std::string& arguments, const std::string& environment = "") {
-  const std::string command =
-      environment + " '" + std::string(TAVRIN_BINARY) + "' --headless " + arguments + " 2>&1";
-  RunResult result;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return result;
-  std::array<char, 4096> buffer;
-  size_t n = 0;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.output.append(buffer.data(), n);
-  const int status = pclose(pipe);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
+  return TestSupport::runGame(TAVRIN_BINARY, "--headless " + arguments, environment);
 }
 
 // The names after "SHELL: singleton N: " and after "SHELL: deleted ", in log order.

@@ -1,0 +1,58 @@
+// Every level's play-through script (data/scenes/<scene>.play.txt) played by the
+// real executable, headless on its frame clock, from the level grid to the
+// results screen: adding a level's script adds its case.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/LevelPlayThrough.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using TestSupport::LevelScript;
+
+const std::filesystem::path kScenes = std::filesystem::path(TAVRIN_SOURCE_DIR) / "data" / "scenes";
+
+std::vector<LevelScript> levelScripts() {
+  std::vector<std::string> errors;
+  return TestSupport::findLevelScripts(kScenes, errors);
+}
+
+class LevelPlayThroughTest : public testing::TestWithParam<LevelScript> {};
+
+}  // namespace
+
+TEST(LevelPlayThroughScripts, everyScriptPlaysALevelOfItsOwnAndGivesItsFrames) {
+  std::vector<std::string> errors;
+  const std::vector<LevelScript> scripts = TestSupport::findLevelScripts(kScenes, errors);
+  for (const std::string& error : errors) ADD_FAILURE() << error;
+  EXPECT_FALSE(scripts.empty());
+  for (const LevelScript& script : scripts) {
+    EXPECT_TRUE(std::filesystem::exists(kScenes / (script.scene + ".isc.json"))) << script.file;
+  }
+}
+
+// The script collects Vells, so the result is saved: the results screen counts the
+// level's own count, which becomes the level's best, and the next level opens.
+TEST_P(LevelPlayThroughTest, playsFromTheLevelGridToTheResultsWithinItsFrames) {
+  const LevelScript& script = GetParam();
+  TestSupport::TempDir dir;
+  const TestSupport::PlayThrough play = TestSupport::playLevelScript(TAVRIN_BINARY, script, dir.file("user"));
+  ASSERT_EQ(play.run.status, 0) << play.run.output;
+  ASSERT_EQ(play.resultsLevel, script.level)
+      << "no results of the level within " << script.frames << " frames\n"
+      << play.run.output;
+  EXPECT_GT(play.levelVells, 0) << play.run.output;
+  EXPECT_LE(play.levelVells, 100) << play.run.output;
+  EXPECT_EQ(play.countedVells, play.levelVells) << play.run.output;
+  ASSERT_TRUE(play.slotRead);
+  EXPECT_EQ(play.slot[script.level].m_iBestVells, play.levelVells);
+  EXPECT_FALSE(play.slot[script.level + 1].m_bLocked) << "the next level did not open";
+  EXPECT_EQ(play.run.output.find("not found"), std::string::npos) << play.run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelPlayThroughTest, testing::ValuesIn(levelScripts()),
+                         [](const testing::TestParamInfo<LevelScript>& info) { return info.param.scene; });

@@ -1,0 +1,17 @@
+#pragma once
+// Runs the real executable and keeps what it printed: its exit status and its
+// standard output and error together.
+
+#include <string>
+
+namespace TestSupport {
+
+struct GameRun {
+  int status = -1;  ///< the exit status; -1 when it did not exit by itself
+  std::string output;
+};
+
+/// Runs `binary arguments`, with `environment` ("NAME=value ...") put before the command.
+GameRun runGame(const std::string& binary, const std::string& arguments, const std::string& environment = "");
+
+}  // namespace TestSupport

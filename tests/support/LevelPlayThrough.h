@@ -1,0 +1,54 @@
+#pragma once
+// Play-throughs of levels: the game run headless on its frame clock, from the
+// level grid to the results screen, by an input script kept beside the level.
+//
+// A level's script is data/scenes/<scene>.play.txt, beside the level's
+// <scene>.isc.json, in the game's replay format (README), with one line
+//
+//   # frames N
+//
+// giving the frames the run may take. The scene name w<W>_l<L> says which level
+// it plays: world W's level L.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "services/SlotRecord.h"
+#include "support/GameRun.h"
+
+namespace TestSupport {
+
+struct LevelScript {
+  std::filesystem::path file;
+  std::string scene;  ///< "w1_l3"
+  int level = -1;     ///< the level's index: world W's level L is (W - 1) * 10 + L - 1
+  std::uint64_t frames = 0;
+};
+
+/// The play-through scripts of a folder, in the order of their levels. A script
+/// whose name is no level's, or that gives no frames, is left out with an error
+/// naming it.
+std::vector<LevelScript> findLevelScripts(const std::filesystem::path& folder,
+                                          std::vector<std::string>& errors);
+
+struct PlayThrough {
+  GameRun run;
+  /// From the log: the level whose results showed, the level's own count of its
+  /// collected Vells, and the Vells the results screen counted (-1: not seen).
+  int resultsLevel = -1;
+  int levelVells = -1;
+  int countedVells = -1;
+  /// The first save slot as the run left it.
+  SlotRecord::Levels slot{};
+  bool slotRead = false;
+};
+
+/// Plays a script with the game `binary`, headless and unpaced, for the script's
+/// frames, in the user folder `user`, whose first save slot is made first: a new
+/// game with every level up to the script's open.
+PlayThrough playLevelScript(const std::string& binary, const LevelScript& script,
+                            const std::filesystem::path& user);
+
+}  // namespace TestSupport
