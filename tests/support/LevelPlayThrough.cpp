@@ -41,6 +41,8 @@ std::vector<int> numbersOfLastLine(const std::string& output, const std::string&
 
 }  // namespace
 
+void PrintTo(const LevelScript& script, std::ostream* out) { *out << script.file.filename().string(); }
+
 std::vector<LevelScript> findLevelScripts(const std::filesystem::path& folder,
                                           std::vector<std::string>& errors) {
   std::vector<LevelScript> scripts;

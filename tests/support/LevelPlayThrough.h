@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ struct LevelScript {
   int level = -1;     ///< the level's index: world W's level L is (W - 1) * 10 + L - 1
   std::uint64_t frames = 0;
 };
+
+/// The script's file, for test names and failures.
+void PrintTo(const LevelScript& script, std::ostream* out);
 
 /// The play-through scripts of a folder, in the order of their levels. A script
 /// whose name is no level's, or that gives no frames, is left out with an error
