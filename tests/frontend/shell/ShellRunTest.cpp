@@ -8,12 +8,15 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/image/Png.h"
+#include "services/SlotRecord.h"
 #include "support/DataErrorCheck.h"
 #include "support/GameRun.h"
 #include "support/ReferencePicture.h"
@@ -430,6 +433,33 @@ TEST(ShellRunTest, levelOneOnePlayedToItsFlagEndsWithTheResults) {
   ASSERT_FALSE(Platform::decodePngFile(results, frame));
   EXPECT_TRUE(TestSupport::matchesReferencePicture(
       frame, std::string(TAVRIN_SOURCE_DIR) + "/tests/frontend/reference/level_1_1_results.png"));
+#endif
+}
+
+// Level 1-6 played from the level grid by its own play-through script, in a game
+// whose first six levels are open: as the hero carries the skull coin into the
+// wood, the screen shows the coin on its tether behind him, the eyes beside the
+// path, and eyes deeper in the fog, darker the farther back they stand.
+TEST(ShellRunTest, levelOneSixsWoodShowsTheSkullCoinOnItsTetherAndEyesInTheFog) {
+  TestSupport::TempDir dir;
+  SlotRecord::Levels levels = SlotRecord::defaults();
+  for (int k = 0; k < 6; ++k) levels[k].m_bLocked = false;
+  const SlotRecord::Bytes bytes = SlotRecord::write(levels);
+  const std::filesystem::path documents = dir.file("user") / "Documents";
+  std::filesystem::create_directories(documents);
+  std::ofstream(documents / "slot1.dat", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  const std::string script = std::string(TAVRIN_SOURCE_DIR) + "/data/scenes/w1_l6.play.txt";
+  const std::string shot = dir.file("wood.png").string();
+  const RunResult run = runGame("--frames 810 --user " + dir.file("user").string() + " --script " + script +
+                                " --screenshot 810:" + shot);
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output.find("could not be loaded"), std::string::npos) << run.output;
+#ifdef TAVRIN_CONTENT_DIR
+  Platform::RgbaImage frame;
+  ASSERT_FALSE(Platform::decodePngFile(shot, frame));
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(
+      frame, std::string(TAVRIN_SOURCE_DIR) + "/tests/frontend/reference/level_1_6_wood.png"));
 #endif
 }
 
