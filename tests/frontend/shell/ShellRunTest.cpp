@@ -89,6 +89,16 @@ double differingShare(const std::string& screenshot, const std::string& picture)
   return blocks ? static_cast<double>(differing) / static_cast<double>(blocks) : 1.0;
 }
 
+// The screenshot saved at shot against the stored picture name of tests/frontend/reference.
+void expectStoredPicture(const std::string& shot, const char* name) {
+#ifdef TAVRIN_CONTENT_DIR
+  Platform::RgbaImage frame;
+  ASSERT_FALSE(Platform::decodePngFile(shot, frame));
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(
+      frame, std::string(TAVRIN_SOURCE_DIR) + "/tests/frontend/reference/" + name));
+#endif
+}
+
 }  // namespace
 
 TEST(ShellRunTest, startUpCreatesEverySingletonInOrderAndShutdownDeletesThemInReverse) {
@@ -189,12 +199,7 @@ TEST(ShellRunTest, headlessRunShowsTheMainMenuOverTheHub) {
   const RunResult run =
       runGame("--frames 30 --user " + dir.file("user").string() + " --screenshot 30:" + menu);
   ASSERT_EQ(run.status, 0) << run.output;
-#ifdef TAVRIN_CONTENT_DIR
-  Platform::RgbaImage frame;
-  ASSERT_FALSE(Platform::decodePngFile(menu, frame));
-  EXPECT_TRUE(TestSupport::matchesReferencePicture(
-      frame, std::string(TAVRIN_SOURCE_DIR) + "/tests/frontend/reference/mainmenu.png"));
-#endif
+  expectStoredPicture(menu, "mainmenu.png");
 }
 
 // The controller's cursor waits for the black cover that opens over the first frames of
@@ -455,12 +460,7 @@ TEST(ShellRunTest, levelOneSixsWoodShowsTheSkullCoinOnItsTetherAndEyesInTheFog) 
                                 " --screenshot 810:" + shot);
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(run.output.find("could not be loaded"), std::string::npos) << run.output;
-#ifdef TAVRIN_CONTENT_DIR
-  Platform::RgbaImage frame;
-  ASSERT_FALSE(Platform::decodePngFile(shot, frame));
-  EXPECT_TRUE(TestSupport::matchesReferencePicture(
-      frame, std::string(TAVRIN_SOURCE_DIR) + "/tests/frontend/reference/level_1_6_wood.png"));
-#endif
+  expectStoredPicture(shot, "level_1_6_wood.png");
 }
 
 TEST(ShellRunTest, scriptedTouchesAndButtonsReachTheInputSide) {
