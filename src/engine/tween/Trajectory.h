@@ -201,6 +201,7 @@ class TrajectoryFollowerComponent : public ActorComponent, public IUpdateAnimInp
   bool isFollowing() const { return m_following; }
   const TrajectoryNodeWindow& getWindow() const { return m_window; }
   float getCurrentSpeed() const { return m_currentSpeed; }
+  float getTargetSpeed() const { return m_targetSpeed; }
 
  private:
   const TrajectoryFollowerComponent_Template* followerTemplate() const;

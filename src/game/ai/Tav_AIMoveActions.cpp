@@ -13,6 +13,7 @@
 #include "engine/events/ActorControlEvents.h"
 #include "engine/events/AnimMarkerEvent.h"
 #include "engine/tween/BezierCurveComponent.h"
+#include "game/level/Tav_GeyserPlatformAIComponent.h"
 
 namespace ORV {
 
@@ -279,15 +280,19 @@ AIAction* Tav_AIGeyserAction_Template::createAction() const { return new Tav_AIG
 
 void Tav_AIGeyserAction::tellGeyser(bool open) {
   if (m_actor == nullptr) return;
-  EventGeneric event;
-  event.setSender(m_actor->getHandle());
-  event.m_id = NameId::fromCString(open ? "open" : "close");
-  m_actor->onEvent(&event);
+  auto* geyser = dynamic_cast<Tav_GeyserPlatformAIComponent*>(
+      m_actor->findComponent(Tav_GeyserPlatformAIComponent::kClassId));
+  if (geyser == nullptr) return;
+  if (open) {
+    geyser->open();
+  } else {
+    geyser->releaseRiders();
+  }
 }
 
 void Tav_AIGeyserAction::finishSetup() {
   AIAction::finishSetup();
-  // the geyser starts disarmed
+  // the geyser starts closed
   tellGeyser(false);
 }
 

@@ -12,10 +12,10 @@
 //    BezierCurveComponent at a speed that eases towards the template's, with
 //    the physics off; at the end it hands the physics its speed along the
 //    curve's end tangent.
-//  - Tav_AIGeyserAction: opens the actor's geyser at the animation marker
-//    0x832e8f20 and lets its riders go at 0x9d3ec3e1, when it starts and when
-//    it stops. The geyser hears it as EventGeneric "open" and "close" sent to
-//    the actor.
+//  - Tav_AIGeyserAction: opens the actor's geyser (its
+//    Tav_GeyserPlatformAIComponent) at the animation marker 0x832e8f20 and
+//    closes it, letting its riders go, at 0x9d3ec3e1, when the action is set
+//    up and when it stops.
 //
 // The first two steer by adding to the physics force each update: a spring
 // or push term, a damping of the speed and a term that cancels the AI's
@@ -180,7 +180,7 @@ class Tav_AIGeyserAction final : public AIAction {
   bool isOpen() const { return m_active != 0; }
 
  private:
-  /// EventGeneric "open" (arm) or "close" (let the riders go) to the actor.
+  /// Opens the actor's geyser, or closes it letting its riders go; nothing without one.
   void tellGeyser(bool open);
 
   std::uint32_t m_active = 0;

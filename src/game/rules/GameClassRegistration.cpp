@@ -101,7 +101,12 @@
 #include "game/hero/Tav_PlayerControllerComponent.h"
 #include "game/level/Tav_DynamicFogComponent.h"
 #include "game/level/Tav_EyeAnimationComponent.h"
+#include "game/level/Tav_FirePatchAIComponent.h"
+#include "game/level/Tav_FluidFallAIComponent.h"
+#include "game/level/Tav_GeyserPlatformAIComponent.h"
+#include "game/level/Tav_ScreenSideTrajectoryFollowerComponent.h"
 #include "game/level/Tav_SkullCoinComponent.h"
+#include "game/level/Tav_StimComponent.h"
 #include "game/level/Tav_SwingComponent.h"
 #include "game/rules/KVD_Config_Template.h"
 #include "game/rules/Tav_GameMaterial_Template.h"
@@ -316,6 +321,12 @@ void registerGameClasses(const EngineFactoryMaps& maps) {
     registerClass<Tav_EyeAnimationComponent>(*components);
     registerClass<Tav_SkullCoinComponent>(*components);
     registerClass<Tav_SwingComponent>(*components);
+    // hazards
+    registerClass<Tav_FirePatchAIComponent>(*components);
+    registerClass<Tav_FluidFallAIComponent>(*components);
+    registerClass<Tav_GeyserPlatformAIComponent>(*components);
+    registerClass<Tav_StimComponent>(*components);
+    registerClass<Tav_ScreenSideTrajectoryFollowerComponent>(*components);
     registerClass<Tav_AIVells2Component>(*components);
     registerClass<Tav_ScoreVellAIComponent>(*components);
     registerClass<Tav_VellMusicManagerAIComponent>(*components);
@@ -346,6 +357,12 @@ void registerGameClasses(const EngineFactoryMaps& maps) {
     registerClass<Tav_EyeAnimationComponent_Template>(*componentTemplates);
     registerClass<Tav_SkullCoinComponent_Template>(*componentTemplates);
     registerClass<Tav_SwingComponent_Template>(*componentTemplates);
+    // hazards
+    registerClass<Tav_FirePatchAIComponent_Template>(*componentTemplates);
+    registerClass<Tav_FluidFallAIComponent_Template>(*componentTemplates);
+    registerClass<Tav_GeyserPlatformAIComponent_Template>(*componentTemplates);
+    registerClass<Tav_StimComponent_Template>(*componentTemplates);
+    registerClass<Tav_ScreenSideTrajectoryFollowerComponent_Template>(*componentTemplates);
     registerClass<Tav_AIVells2Component_Template>(*componentTemplates);
     registerClass<Tav_ScoreVellAIComponent_Template>(*componentTemplates);
     registerClass<Tav_VellMusicManagerAIComponent_Template>(*componentTemplates);

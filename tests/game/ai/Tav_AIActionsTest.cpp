@@ -15,6 +15,7 @@
 #include "game/ai/Tav_AIMoveActions.h"
 #include "game/ai/Tav_FixedAIComponent.h"
 #include "game/events/Tav_VellQueryEvents.h"
+#include "game/level/Tav_GeyserPlatformAIComponent.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ class ActionTest : public PrizesFixture {
   std::vector<std::unique_ptr<ORV::Tav_FixedAIComponent_Template>> m_ais;
   std::vector<std::string> m_paths;
   ComponentTest::EventLog_Template m_log;
+  ORV::Tav_GeyserPlatformAIComponent_Template m_geyser;
   ORV::Tav_FixedAIComponent* m_ai = nullptr;
 };
 
@@ -189,30 +191,25 @@ TEST_F(ActionTest, aCurveFollowerEasesItsSpeedAndLeavesAlongTheEndTangent) {
 
 // ---- geyser -------------------------------------------------------------------------------------
 
-TEST_F(ActionTest, theGeyserOpensAndLetsItsRidersGoOnItsMarkersAndWhenItStops) {
-  ORV::Actor* actor = actorPlaying(new ORV::Tav_AIGeyserAction_Template());
-  std::vector<ORV::NameId> heard;
-  log(*actor).m_onEvent = [&](ORV::Event& event) {
-    if (auto* generic = dynamic_cast<ORV::EventGeneric*>(&event)) heard.push_back(generic->m_id);
-  };
-  const ORV::NameId open = ORV::NameId::fromCString("open");
-  const ORV::NameId close = ORV::NameId::fromCString("close");
+TEST_F(ActionTest, theGeyserActionOpensAndClosesItsActorsGeyserOnItsMarkersAndWhenItStops) {
+  ORV::Actor* actor = actorPlaying(new ORV::Tav_AIGeyserAction_Template(), {&m_geyser});
+  auto& geyser = component<ORV::Tav_GeyserPlatformAIComponent>(*actor);
+  EXPECT_FALSE(geyser.isOpen()) << "the action closes it as it is set up";
   ORV::AnimGameplayEvent marker;
   marker.m_name = ORV::Tav_AIGeyserAction::kOpenMarker;
   actor->onEvent(&marker);
-  auto& geyser = action<ORV::Tav_AIGeyserAction>();
+  auto& action = this->action<ORV::Tav_AIGeyserAction>();
+  EXPECT_TRUE(action.isOpen());
   EXPECT_TRUE(geyser.isOpen());
   marker.m_name = ORV::Tav_AIGeyserAction::kCloseMarker;
   actor->onEvent(&marker);
+  EXPECT_FALSE(action.isOpen());
   EXPECT_FALSE(geyser.isOpen());
   marker.m_name = ORV::Tav_AIGeyserAction::kOpenMarker;
   actor->onEvent(&marker);
+  ASSERT_TRUE(geyser.isOpen());
   m_ai->getFixedBehavior()->deactivate();
-  ASSERT_EQ(heard.size(), 4u);
-  EXPECT_EQ(heard[0], open);
-  EXPECT_EQ(heard[1], close);
-  EXPECT_EQ(heard[2], open);
-  EXPECT_EQ(heard[3], close) << "stopped while open, it lets its riders go";
+  EXPECT_FALSE(geyser.isOpen()) << "stopped while open, it closes the geyser";
 }
 
 // ---- explode ------------------------------------------------------------------------------------
