@@ -154,7 +154,9 @@ TEST_F(FirePatchTest, withTheFrontLayerBothFrontsStartBeforeTheCurve) {
   for (int i = 0; i < 40 && !wentOut; ++i) {
     frame();
     wentOut = fire.getFrontTiles().front().state == Tav_FirePatchAIComponent::kTileGoingOut;
-    if (wentOut) EXPECT_GE(fire.getFront(), 0.0f) << "only once the fire front has passed it";
+    if (wentOut) {
+      EXPECT_GE(fire.getFront(), 0.0f) << "only once the fire front has passed it";
+    }
   }
   EXPECT_TRUE(wentOut) << "passed by the fire front, a leading flame dies";
   send("close");

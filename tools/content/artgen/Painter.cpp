@@ -1322,6 +1322,18 @@ bool Painter::paintBackground(const std::string& kind, double w, double h, std::
     rope(w, h);
   } else if (kind == "tether") {
     tether(w, h);
+  } else if (kind == "firestrip") {
+    fireStrip(w, h);
+  } else if (kind == "lavafall" || kind == "waterfall") {
+    fluidFall(kind == "lavafall", w, h);
+  } else if (kind == "geysercolumn") {
+    geyserColumn(w, h);
+  } else if (kind == "windtunnel") {
+    windTunnel(w, h);
+  } else if (kind == "geyservent") {
+    geyserVent(w, h);
+  } else if (kind == "particledrop") {
+    particleDrop(w, h);
   } else if (kind == "crate") {
     crate(w, h);
   } else if (kind == "goalflag") {
@@ -1954,6 +1966,182 @@ void Painter::tether(double w, double h) {
     circle(k * w / 4 + w / 8, h * 0.5, h * 0.12);
     cairo_fill(m_cr);
   }
+}
+
+// ---- hazards ------------------------------------------------------------------------------------------
+
+void Painter::flame(double cx, double base, double width, double height, double lean) {
+  // One tongue of fire standing on base: a teardrop of danger red round an accent
+  // middle and a cream core, its tip leaning by lean (a fraction of its height).
+  const auto tongue = [&](double scale) {
+    const double hw = width * 0.5 * scale;
+    const double top = base - height * scale;
+    const double tipX = cx + lean * height * scale;
+    cairo_move_to(m_cr, cx - hw, base);
+    cairo_curve_to(m_cr, cx - hw * 1.1, base - height * scale * 0.45, tipX - hw * 0.2,
+                   top + height * scale * 0.25, tipX, top);
+    cairo_curve_to(m_cr, tipX + hw * 0.2, top + height * scale * 0.25, cx + hw * 1.1,
+                   base - height * scale * 0.45, cx + hw, base);
+    cairo_close_path(m_cr);
+  };
+  solid([&] { tongue(1.0); }, colour("danger"), 3);
+  solid([&] { tongue(0.7); }, colour("accent_dark"), 0);
+  solid([&] { tongue(0.45); }, colour("accent"), 0);
+  solid([&] { tongue(0.22); }, colour("cream"), 0);
+}
+
+void Painter::fireStrip(double w, double h) {
+  // The fire patch's frames: 4 x 2 cells, each a tile of fire along u (x) whose
+  // flames rise from the cell's bottom edge. Frames 0 and 1 light it, 2 to 5 loop
+  // while it burns (the tongues sway and change height), 6 and 7 put it out.
+  const int columns = 4;
+  const double cw = w / columns;
+  const double ch = h / 2;
+  const double heights[8] = {0.3, 0.6, 0.95, 0.85, 1.0, 0.8, 0.5, 0.22};
+  const double leans[8] = {0.0, 0.05, 0.12, -0.08, 0.06, -0.12, 0.0, 0.0};
+  for (int f = 0; f < 8; ++f) {
+    const double x0 = (f % columns) * cw;
+    const double y0 = (f / columns) * ch;
+    cairo_save(m_cr);
+    cairo_rectangle(m_cr, x0 + 2, y0 + 2, cw - 4, ch - 4);
+    cairo_clip(m_cr);
+    const double base = y0 + ch - 4;
+    const double tall = (ch - 12) * heights[f];
+    // a glow along the burning ground, then three tongues, the middle one tallest
+    set(colour("danger").withAlpha(0.35 * heights[f]));
+    roundRect(x0 + 4, base - 12, cw - 8, 12, 6);
+    cairo_fill(m_cr);
+    flame(x0 + cw * 0.28, base, cw * 0.34, tall * 0.7, -leans[f]);
+    flame(x0 + cw * 0.72, base, cw * 0.34, tall * 0.78, leans[f] * 0.8);
+    flame(x0 + cw * 0.5, base, cw * 0.42, tall, leans[f]);
+    cairo_restore(m_cr);
+  }
+}
+
+void Painter::fluidFall(bool lava, double w, double h) {
+  // A falling stream along u (x), tiling every w: a body that fades to the
+  // strip's edges (v 0 and 1), with long streaks of a lighter and a darker
+  // tone. Lava glows in the danger and accent colours, water in the sky's.
+  const Colour body = lava ? colour("danger") : colour("sky_dark");
+  const Colour light = lava ? colour("accent") : colour("sky");
+  const Colour dark = lava ? colour("danger_dark") : colour("night");
+  for (int k = 0; k < 8; ++k) {
+    const double inset = h * 0.05 * k;
+    set(body.withAlpha(0.2 + 0.1 * k));
+    cairo_rectangle(m_cr, 0, inset, w, h - 2 * inset);
+    cairo_fill(m_cr);
+  }
+  const double streaks[6][3] = {{0.28, 0.0, 0.7},  {0.4, 0.3, 0.6},  {0.55, 0.1, 0.8},
+                                {0.66, 0.5, 0.45}, {0.75, 0.2, 0.9}, {0.47, 0.65, 0.5}};
+  for (int k = 0; k < 6; ++k) {
+    const double y = streaks[k][0] * h;
+    const double x = streaks[k][1] * w;
+    const double length = streaks[k][2] * w;
+    // each streak wraps round the tile's end so the stream tiles without a seam
+    for (double shift : {0.0, -w}) {
+      stroke(
+          [&] {
+            cairo_move_to(m_cr, x + shift, y);
+            cairo_line_to(m_cr, x + shift + length, y);
+          },
+          k % 2 == 0 ? 4 : 3, (k % 3 == 2 ? dark : light).withAlpha(0.8));
+    }
+  }
+  set(colour("white").withAlpha(lava ? 0.25 : 0.45));
+  cairo_rectangle(m_cr, 0, h * 0.36, w, h * 0.05);
+  cairo_fill(m_cr);
+}
+
+void Painter::geyserColumn(double w, double h) {
+  // The geyser's column of water and steam along u (x): white and sky blue,
+  // opaque in the middle and soft at the edges, with bubbles; tiles along u.
+  for (int k = 0; k < 10; ++k) {
+    const double inset = h * 0.045 * k;
+    set((k < 5 ? colour("sky") : colour("white")).withAlpha(0.15 + 0.08 * k));
+    cairo_rectangle(m_cr, 0, inset, w, h - 2 * inset);
+    cairo_fill(m_cr);
+  }
+  const double bubbles[7][3] = {{0.1, 0.3, 0.06},   {0.3, 0.65, 0.05}, {0.45, 0.4, 0.08}, {0.6, 0.7, 0.045},
+                                {0.75, 0.35, 0.06}, {0.9, 0.58, 0.07}, {0.2, 0.5, 0.04}};
+  for (const auto& b : bubbles) {
+    set(colour("white").withAlpha(0.9));
+    circle(b[0] * w, b[1] * h, b[2] * h);
+    cairo_fill(m_cr);
+    set(colour("sky_dark").withAlpha(0.6));
+    cairo_set_line_width(m_cr, 2);
+    circle(b[0] * w, b[1] * h, b[2] * h);
+    cairo_stroke(m_cr);
+  }
+}
+
+void Painter::windTunnel(double w, double h) {
+  // Air rushing along u (x): pale sweeping streaks with chevrons that point the
+  // way, see-through between them; tiles along u.
+  set(colour("sky").shade(0.5).withAlpha(0.35));
+  cairo_paint(m_cr);
+  const double rows[4] = {0.2, 0.42, 0.62, 0.82};
+  for (int k = 0; k < 4; ++k) {
+    const double y = rows[k] * h;
+    const double x = (k % 2) * w * 0.5;
+    for (double shift : {0.0, -w}) {
+      stroke(
+          [&] {
+            cairo_move_to(m_cr, x + shift, y);
+            cairo_curve_to(m_cr, x + shift + w * 0.15, y - h * 0.05, x + shift + w * 0.3, y + h * 0.05,
+                           x + shift + w * 0.45, y);
+          },
+          3, colour("white").withAlpha(0.75));
+    }
+  }
+  for (double x : {w * 0.25, w * 0.75}) {
+    stroke(
+        [&] {
+          cairo_move_to(m_cr, x - h * 0.12, h * 0.32);
+          cairo_line_to(m_cr, x + h * 0.04, h * 0.5);
+          cairo_line_to(m_cr, x - h * 0.12, h * 0.68);
+        },
+        5, colour("sky_dark").withAlpha(0.9));
+  }
+}
+
+void Painter::geyserVent(double w, double h) {
+  // The geyser's vent: a mound of stone with a dark mouth on top, standing on the
+  // cell's bottom edge.
+  solid(
+      [&] {
+        cairo_move_to(m_cr, 4, h - 3);
+        cairo_curve_to(m_cr, w * 0.12, h * 0.35, w * 0.3, h * 0.2, w * 0.38, h * 0.22);
+        cairo_line_to(m_cr, w * 0.62, h * 0.22);
+        cairo_curve_to(m_cr, w * 0.7, h * 0.2, w * 0.88, h * 0.35, w - 4, h - 3);
+        cairo_close_path(m_cr);
+      },
+      colour("stone"), 3, true);
+  solid(
+      [&] {
+        cairo_move_to(m_cr, w * 0.2, h - 4);
+        cairo_curve_to(m_cr, w * 0.25, h * 0.6, w * 0.32, h * 0.45, w * 0.38, h * 0.4);
+        cairo_line_to(m_cr, w * 0.44, h - 4);
+        cairo_close_path(m_cr);
+      },
+      colour("stone_dark"), 0);
+  solid([&] { roundRect(w * 0.36, h * 0.16, w * 0.28, h * 0.14, h * 0.06); }, colour("night"), 3);
+}
+
+void Painter::particleDrop(double w, double h) {
+  // A splash drop: a white teardrop pointing up with a pale highlight, tinted by the effect.
+  const double r = std::min(w, h) * 0.3;
+  solid(
+      [&] {
+        cairo_move_to(m_cr, w / 2, h / 2 - r * 1.6);
+        cairo_curve_to(m_cr, w / 2 + r * 0.5, h / 2 - r * 0.6, w / 2 + r, h / 2, w / 2 + r, h / 2 + r * 0.3);
+        cairo_arc(m_cr, w / 2, h / 2 + r * 0.3, r, 0, 3.14159265);
+        cairo_curve_to(m_cr, w / 2 - r, h / 2, w / 2 - r * 0.5, h / 2 - r * 0.6, w / 2, h / 2 - r * 1.6);
+        cairo_close_path(m_cr);
+      },
+      colour("white"), 0);
+  set(colour("sky").withAlpha(0.5));
+  circle(w / 2 - r * 0.35, h / 2 + r * 0.1, r * 0.25);
+  cairo_fill(m_cr);
 }
 
 void Painter::crate(double w, double h) {

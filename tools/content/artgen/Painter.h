@@ -96,6 +96,14 @@ class Painter {
   void particleLeaf(double w, double h);
   void rope(double w, double h);
   void tether(double w, double h);
+  // hazards
+  void fireStrip(double w, double h);
+  void flame(double cx, double base, double width, double height, double lean);
+  void fluidFall(bool lava, double w, double h);
+  void geyserColumn(double w, double h);
+  void windTunnel(double w, double h);
+  void geyserVent(double w, double h);
+  void particleDrop(double w, double h);
   // A wooden crate filling the texture (a sprite: one square actor).
   void crate(double w, double h);
   // The level's goal: a flag on a pole standing on a stone foot, upright in the texture.

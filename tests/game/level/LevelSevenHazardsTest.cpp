@@ -1,0 +1,229 @@
+// Level 1-7, hazards, from the build's cooked data. The hero, driven as the
+// front end drives him (running right by himself, a press making him jump),
+// jumps its fires and lava rocks, crosses its pits on the water streams, rides
+// the geyser's top up the cliff and the wind tunnel over the chasm to the flag,
+// unhurt. Each hazard in play is held to a stored close-up picture: a fire
+// burning after the hero passed its trigger, a lava stream flowing off its rock,
+// a water stream over its pit, the geyser's column standing open after it lifted
+// him, and the wind tunnel after it threw him over.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "LevelTwoFixture.h"
+#include "engine/actors/Actor.h"
+#include "engine/actors/Pickable.h"
+#include "engine/core/EngineRandom.h"
+#include "game/hero/Tav_HeroStates.h"
+#include "game/hero/Tav_PlayerControllerComponent.h"
+#include "game/level/Tav_FirePatchAIComponent.h"
+#include "game/level/Tav_FluidFallAIComponent.h"
+#include "game/level/Tav_GeyserPlatformAIComponent.h"
+#include "game/rules/Tav_GameFlowHost.h"
+
+namespace {
+
+using Hero = ORV::Tav_PlayerControllerComponent;
+using LevelTwoTest::componentOf;
+using LevelTwoTest::reference;
+
+/// The level's end and its Vell count, as the front end would take them.
+class FlowRecorder final : public ORV::Tav_GameFlowHost {
+ public:
+  void setRunDirection(std::int32_t, std::int64_t, std::int32_t) override {}
+  void clearChrono(bool levelEnd) override { m_ended = m_ended || levelEnd; }
+  std::int32_t getLevelVellCount() const override { return m_vells; }
+  void setLevelVellCount(std::int32_t count) override { m_vells = count; }
+
+  bool m_ended = false;
+  std::int32_t m_vells = 0;
+};
+
+class LevelSevenHazardsTest : public LevelTwoTest::LevelTwoFixture {
+ protected:
+  void SetUp() override {
+    LevelSceneFixture::SetUp();
+    if (window == nullptr) return;
+    // the fire's tiles draw from it: the same pictures whatever ran before
+    ORV::seedEngineRandom(7u);
+    // levels start the player at 1 hit point: one hit and he dies
+    loadLevelWithPlayer("scenes/w1_l7.isc", 1);
+    if (HasFatalFailure()) return;
+    game->setGameFlowHost(&flow);
+    runFrames(30);
+  }
+
+  void TearDown() override {
+    if (game != nullptr) game->setGameFlowHost(nullptr);
+    LevelTwoFixture::TearDown();
+  }
+
+  /// One frame as the front end sends it in a level that runs by itself (the sprint and the
+  /// right direction; with a press the jump, and while the press is held the hold), drawn around
+  /// the hero: the hazards lay out what hurts and what carries as they draw.
+  void step(bool press, bool held) {
+    if (press || held) hero->onInputAction(Hero::kHoverHeld);
+    hero->onInputActionValue(Hero::kSprintHeld, 1.0f);
+    hero->onInputActionValue(Hero::kRight, 1.0f);
+    if (press) {
+      hero->onInputAction(Hero::kHoverPressed);
+      hero->onInputAction(Hero::kJump);
+    }
+    runFrames(1);
+    const ORV::Vector3 at = heroActor->getPos();
+    drawFrame(at.x, at.y, at.z + 12.0f);
+  }
+  bool dead() const {
+    return hero->getCurrentState() == &static_cast<ORV::PlayerControllerState&>(hero->stateDeath());
+  }
+  /// The hero running from (x, y), with a press once he passes pressAt, until done answers true
+  /// or the frames run out; whether it did.
+  template <class Done>
+  bool runFrom(float x, float y, int frames, Done&& done, float pressAt = 1e9f) {
+    heroActor->teleportTo({x, y, heroActor->getPos().z});
+    bool pressed = false;
+    int held = 0;
+    for (int i = 0; i < frames && !done(); ++i) {
+      const bool press = !pressed && heroActor->getPos().x >= pressAt;
+      if (press) {
+        pressed = true;
+        held = 30;
+      }
+      step(press, held-- > 0);
+    }
+    return done();
+  }
+  /// The hero out of the pictures, back at the start, standing.
+  void sendHeroAway() {
+    heroActor->teleportTo({-10.0f, 0.6f, heroActor->getPos().z});
+    runFrames(1);
+  }
+  int countOf(const char* path) const {
+    int n = 0;
+    for (ORV::Pickable* pickable : level->getPickables()) {
+      auto* actor = dynamic_cast<ORV::Actor*>(pickable);
+      n += actor != nullptr && actor->getTemplatePath() == ORV::FilePath::fromCString(path) ? 1 : 0;
+    }
+    return n;
+  }
+
+  FlowRecorder flow;
+};
+
+}  // namespace
+
+// A player's way through: a press before each fire, before each lava rock and
+// before the tunnel's mouth; the streams, the geyser and the tunnel do the rest.
+TEST_F(LevelSevenHazardsTest, theHeroJumpsRidesAndIsThrownOverItsHazardsToTheFlagUnhurt) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  const float pressAt[] = {13.2f, 30.2f, 88.5f, 110.2f, 137.2f};
+  std::size_t next = 0;
+  int held = 0;
+  float highest = 0.0f;
+  for (int frame = 0; frame < 3600 && !flow.m_ended; ++frame) {
+    ASSERT_FALSE(dead()) << "he died at " << heroActor->getPos().x << ", " << heroActor->getPos().y;
+    const ORV::Vector3 at = heroActor->getPos();
+    const bool press = next < std::size(pressAt) && at.x >= pressAt[next];
+    if (press) {
+      ++next;
+      held = 30;
+    }
+    step(press, held-- > 0);
+    if (at.x > 69.0f && at.x < 70.0f) highest = std::max(highest, at.y);
+  }
+  EXPECT_TRUE(flow.m_ended) << "he never reached the flag; he stopped at " << heroActor->getPos().x;
+  EXPECT_GT(highest, 5.0f) << "the geyser's top lifted him above the cliff";
+  EXPECT_EQ(game->getPlayer().m_hitPoints, 1) << "no hazard touched him";
+  EXPECT_GT(flow.m_vells, 50) << "the Vells he ran through flew to the score";
+}
+
+TEST_F(LevelSevenHazardsTest, itHoldsAHundredVellsAndThreeCheckpoints) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  EXPECT_EQ(countOf("actors/basicvell.act"), 100);
+  EXPECT_EQ(countOf("actors/checkpoint.act"), 3);
+  EXPECT_EQ(countOf("actors/fire_patch.act"), 2);
+  EXPECT_EQ(countOf("actors/geyser.act"), 1);
+  EXPECT_EQ(countOf("actors/wind_tunnel.act"), 1);
+}
+
+TEST_F(LevelSevenHazardsTest, aFireLightsAsTheHeroPassesItsTriggerAndBurnsAlongTheGround) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  ORV::Actor* fireActor = find("fire");
+  ASSERT_NE(fireActor, nullptr);
+  auto* fire = componentOf<ORV::Tav_FirePatchAIComponent>(*fireActor);
+  ASSERT_NE(fire, nullptr);
+  EXPECT_EQ(fire->getState(), ORV::Tav_FirePatchAIComponent::kOut) << "out until the hero comes";
+  ASSERT_TRUE(
+      runFrom(6.0f, 0.6f, 120, [&] { return fire->getState() == ORV::Tav_FirePatchAIComponent::kBurning; }));
+  sendHeroAway();
+  runFrames(30);
+  const ORV::Vector3 at = fireActor->getPos();
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(drawFrame(at.x + 1.8f, at.y + 1.0f, at.z + 5.0f),
+                                                   reference("w1_l7_fire.png")));
+}
+
+TEST_F(LevelSevenHazardsTest, aLavaStreamFlowsOffItsRockAndKillsAHeroOfOneHitPoint) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  ORV::Actor* lavaActor = find("lava");
+  ASSERT_NE(lavaActor, nullptr);
+  auto* lava = componentOf<ORV::Tav_FluidFallAIComponent>(*lavaActor);
+  ASSERT_NE(lava, nullptr);
+  ASSERT_FALSE(lava->getStreams().empty()) << "it flows from the start";
+  EXPECT_TRUE(runFrom(35.5f, 0.6f, 60, [&] { return game->getPlayer().m_hitPoints == 0 || dead(); }))
+      << "running into it hurts";
+  const ORV::Vector3 at = lavaActor->getPos();
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(drawFrame(at.x + 1.0f, at.y + 0.3f, at.z + 5.0f),
+                                                   reference("w1_l7_lava.png")));
+}
+
+TEST_F(LevelSevenHazardsTest, aWaterStreamBridgesItsPitAndCarriesTheHero) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  ORV::Actor* waterActor = find("water");
+  ASSERT_NE(waterActor, nullptr);
+  EXPECT_TRUE(runFrom(40.0f, 0.6f, 240, [&] { return heroActor->getPos().x > 53.0f; }))
+      << "he is at " << heroActor->getPos().x << ", " << heroActor->getPos().y;
+  EXPECT_GT(heroActor->getPos().y, -0.5f) << "he crossed on the stream, not through the pit";
+  sendHeroAway();
+  const ORV::Vector3 at = waterActor->getPos();
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(drawFrame(at.x + 4.0f, at.y + 0.5f, at.z + 7.0f),
+                                                   reference("w1_l7_water.png")));
+}
+
+TEST_F(LevelSevenHazardsTest, theGeyserOpensAtItsVentAndItsTopLiftsTheHeroUpTheCliff) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  ORV::Actor* geyserActor = find("geyser");
+  ASSERT_NE(geyserActor, nullptr);
+  auto* geyser = componentOf<ORV::Tav_GeyserPlatformAIComponent>(*geyserActor);
+  ASSERT_NE(geyser, nullptr);
+  EXPECT_FALSE(geyser->isOpen()) << "closed until the hero reaches its vent";
+  EXPECT_TRUE(runFrom(64.0f, 0.6f, 360,
+                      [&] { return heroActor->getPos().x > 71.0f && heroActor->getPos().y > 4.5f; }))
+      << "he is at " << heroActor->getPos().x << ", " << heroActor->getPos().y;
+  EXPECT_TRUE(geyser->isOpen());
+  sendHeroAway();
+  // the spray's particles draw from generators seeded in the order they were made: out of the picture
+  ORV::Actor* spray = find("geyser_spray");
+  ASSERT_NE(spray, nullptr);
+  spray->requestDestroy();
+  runFrames(20);
+  const ORV::Vector3 at = geyserActor->getPos();
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(drawFrame(at.x + 0.5f, at.y + 3.0f, at.z + 7.0f),
+                                                   reference("w1_l7_geyser.png")));
+}
+
+TEST_F(LevelSevenHazardsTest, theWindTunnelThrowsTheHeroOverTheChasm) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  ORV::Actor* tunnelActor = find("tunnel");
+  ASSERT_NE(tunnelActor, nullptr);
+  // jumping into its mouth
+  EXPECT_TRUE(runFrom(
+      84.0f, 5.6f, 360, [&] { return heroActor->getPos().x > 104.5f && heroActor->getPos().y > 2.5f; },
+      88.5f))
+      << "he is at " << heroActor->getPos().x << ", " << heroActor->getPos().y;
+  sendHeroAway();
+  const ORV::Vector3 at = tunnelActor->getPos();
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(drawFrame(at.x + 6.0f, at.y, at.z + 9.0f),
+                                                   reference("w1_l7_tunnel.png")));
+}
