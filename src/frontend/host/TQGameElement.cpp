@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/actors/Actor.h"
+#include "engine/animation/AnimLightComponent.h"
 #include "engine/render/CameraRegistry.h"
 #include "engine/render/GFXAdapter.h"
 #include "engine/scene/Scene.h"
@@ -64,6 +65,18 @@ void TQGameElement::release() {
     if (ORV::Scene* scene = world->getFirstScene()) scene->flushPending(true);
   }
   m_actor = nullptr;
+}
+
+bool TQGameElement::isActorReady() const {
+  return m_actor != nullptr && getMenuWorld() != nullptr && m_actor->isResourcesReady();
+}
+
+bool TQGameElement::playAnimation(const char* name) {
+  if (m_actor == nullptr || getMenuWorld() == nullptr) return false;
+  auto* anim = dynamic_cast<ORV::AnimLightComponent*>(m_actor->getAnimLightComponent());
+  if (anim == nullptr) return false;
+  anim->setAnim(ORV::NameId::fromCString(name), 0);
+  return true;
 }
 
 void TQGameElement::paint(Vesk::Graphic* graphic) {

@@ -33,6 +33,11 @@ class TQGameElement final : public Vesk::GameElement {
   /// The actor's update runs at this factor of the engine step.
   void setTimeFactor(float factor) { m_timeFactor = factor; }
   ORV::Actor* getActor() const { return m_actor; }
+  /// The actor spawned and its resources ready to draw.
+  bool isActorReady() const;
+  /// Plays the actor's animation of that name from its first frame, without a blend
+  /// (applied at its next update); false without an actor or an animation component.
+  bool playAnimation(const char* name);
   /// The menu world (null until an element was loaded, or after the engine went).
   static ORV::World* getMenuWorld();
 

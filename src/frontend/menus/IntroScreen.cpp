@@ -4,8 +4,17 @@
 
 #include "framework/audio/AudioPlayer.h"
 #include "framework/graphics/Graphic.h"
+#include "frontend/menus/LoadingScreen.h"
 
-IntroScreen::IntroScreen(Vesk::AudioPlayer* fadeInPlayer) : m_fadeInPlayer(fadeInPlayer) {}
+IntroScreen::IntroScreen(Vesk::AudioPlayer* fadeInPlayer)
+    : m_fadeInPlayer(fadeInPlayer), m_fadeActor(LoadingScreen::kFadeActorPath) {}
+
+void IntroScreen::loadFadeActor() {
+  m_fadeActor.setPosition(512.0f, 384.0f);
+  m_fadeActor.setScale(LoadingScreen::kFadeActorScale);
+  m_fadeActor.setFollowScale(true);
+  m_fadeActor.load();
+}
 
 void IntroScreen::enter() {
   if (m_phase != kPhaseDone) return;
@@ -21,26 +30,26 @@ void IntroScreen::execute(std::int64_t /*stepMs*/) {
   if (m_nextPhase == m_phase) return;
   if (m_nextPhase == kPhaseDone) {
     m_active = false;
-  } else if (m_fadeInPlayer != nullptr) {
-    m_fadeInPlayer->stop();
-    m_fadeInPlayer->start();
+  } else {
+    m_fadeActor.playAnimation("Rotate_In");
+    if (m_fadeInPlayer != nullptr) {
+      m_fadeInPlayer->stop();
+      m_fadeInPlayer->start();
+    }
   }
   m_frame = 0;
   m_phase = m_nextPhase;
 }
 
-float IntroScreen::coverOpacity() const {
-  if (!m_active) return 0.0f;
-  if (m_phase != kPhaseOpening) return 1.0f;
-  return std::max(0.0f, 1.0f - static_cast<float>(m_frame) / kOpeningFrames);
-}
-
-void IntroScreen::paint(Vesk::Graphic* graphic, float width, float height) const {
+void IntroScreen::paint(Vesk::Graphic* graphic, float width, float height) {
   if (graphic == nullptr || !m_active) return;
-  const float side = std::max(width, height);
   graphic->pushState();
   graphic->setColor(0.0f, 0.0f, 0.0f);
-  graphic->setAlpha(coverOpacity());
-  graphic->fillRect(0.0f, 0.0f, side, side);
+  if (m_fadeActor.isActorReady()) {
+    m_fadeActor.paint(graphic);
+  } else {
+    const float side = std::max(width, height);
+    graphic->fillRect(0.0f, 0.0f, side, side);
+  }
   graphic->popState();
 }

@@ -5,10 +5,13 @@
 // Counted in frames, not milliseconds. The opening plays the loading screen's
 // fade-in sound through that screen's own player: one sound for both openings.
 //
-// The cover is a black veil over the whole screen whose opacity falls over the
-// opening (the screen fade's own actor is not part of our data).
+// The cover is the loading screen's fade actor opening with "Rotate_In" at the
+// centre of the 1024 x 768 screen; until that actor is ready the screen is simply
+// black.
 
 #include <cstdint>
+
+#include "frontend/host/TQGameElement.h"
 
 namespace Vesk {
 class AudioPlayer;
@@ -26,14 +29,17 @@ class IntroScreen final {
   IntroScreen(const IntroScreen&) = delete;
   IntroScreen& operator=(const IntroScreen&) = delete;
 
+  /// The fade actor spawned (needs the engine).
+  void loadFadeActor();
+  TQGameElement& getFadeActor() { return m_fadeActor; }
   /// Only when done (as built): runs again from the next execute.
   void enter();
   bool isActive() const { return m_active; }
   int getPhase() const { return m_phase; }
   void execute(std::int64_t stepMs);
-  /// When active: the cover over a square whose side is the larger logical dimension.
-  void paint(Vesk::Graphic* graphic, float width, float height) const;
-  float coverOpacity() const;
+  /// When active: the fade actor, black (it draws only through the engine's graphic wrapper),
+  /// or, until it is ready, black over a square whose side is the larger logical dimension.
+  void paint(Vesk::Graphic* graphic, float width, float height);
 
  private:
   bool m_active = false;
@@ -41,4 +47,5 @@ class IntroScreen final {
   int m_phase = kPhaseDone;
   int m_nextPhase = kPhaseDone;
   Vesk::AudioPlayer* m_fadeInPlayer = nullptr;
+  TQGameElement m_fadeActor;
 };

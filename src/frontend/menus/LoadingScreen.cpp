@@ -61,8 +61,16 @@ void LoadingScreen::stop() {
   m_nextPhase = kPhaseIdle;
 }
 
+void LoadingScreen::loadFadeActor(int width, int height) {
+  m_fadeActor.setPosition(static_cast<float>(width / 2), static_cast<float>(height / 2));
+  m_fadeActor.setScale(kFadeActorScale);
+  m_fadeActor.setFollowScale(true);
+  m_fadeActor.load();
+}
+
 void LoadingScreen::switchPhase(int next) {
   if (next == kPhaseClosing) {
+    m_fadeActor.playAnimation("Rotate_Out");
     restart(m_fadeOutPlayer);
   } else if (next == kPhaseOpening) {
     // the cover is closed: the change happens here
@@ -73,6 +81,7 @@ void LoadingScreen::switchPhase(int next) {
     } else if (m_defaultAction) {
       m_defaultAction();
     }
+    m_fadeActor.playAnimation("Rotate_In");
     restart(m_fadeInPlayer);
     if (m_mainView != nullptr && m_mainView->getEffect() == &m_viewFx) m_mainView->setEffect(nullptr);
   } else {
@@ -98,8 +107,16 @@ float LoadingScreen::coverOpacity() const {
   return 0.0f;
 }
 
-void LoadingScreen::paint(Vesk::Graphic* graphic, float width, float height) const {
+void LoadingScreen::paint(Vesk::Graphic* graphic, float width, float height) {
   if (graphic == nullptr || !m_running) return;
+  if (m_fadeActor.isActorReady()) {
+    graphic->pushState();
+    graphic->setColor(0.0f, 0.0f, 0.0f);
+    graphic->scale(1.1f, 1.1f, 1.0f);
+    m_fadeActor.paint(graphic);
+    graphic->popState();
+    return;
+  }
   graphic->pushState();
   graphic->setColor(0.0f, 0.0f, 0.0f);
   graphic->setAlpha(coverOpacity());

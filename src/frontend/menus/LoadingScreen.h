@@ -6,12 +6,15 @@
 // cover opens again (16 frames) over the new picture and the screen stops: 61
 // frames in all. A start while it runs is ignored: the first caller's action wins.
 //
-// The cover is drawn as a black veil whose opacity follows the phase: the screen
-// fade's own actor is not part of our data.
+// The cover is the screen fade actor, four black blades drawn twelve times their
+// size about the screen centre: "Rotate_Out" closes them, "Rotate_In" opens them.
+// Until that actor is ready (or without the engine) a black veil whose opacity
+// follows the phase stands in for it.
 
 #include <cstdint>
 #include <functional>
 
+#include "frontend/host/TQGameElement.h"
 #include "frontend/menus/RotScaleFX.h"
 
 namespace Vesk {
@@ -27,6 +30,8 @@ class LoadingScreen final {
   static constexpr int kPhaseOpening = 1;
   static constexpr int kPhaseIdle = 2;
   static constexpr int kPhaseFrames[2] = {44, 16};
+  static constexpr const char* kFadeActorPath = "vesk/scene/menus/screenfade/uifadescreen.act";
+  static constexpr float kFadeActorScale = 12.0f;
 
   /// defaultAction runs when start is given no action.
   explicit LoadingScreen(Action defaultAction);
@@ -46,10 +51,16 @@ class LoadingScreen final {
   RotScaleFX& getViewEffect() { return m_viewFx; }
   /// The player of the fade-in sound (loaded for the screen's life; the intro screen plays it too), or null.
   Vesk::AudioPlayer* getFadeInPlayer() const { return m_fadeInPlayer; }
+  /// The fade actor spawned at the centre of the logical screen (width x height; needs the engine).
+  void loadFadeActor(int width, int height);
+  /// The fade actor destroyed (before the engine goes).
+  void releaseFadeActor() { m_fadeActor.release(); }
+  TQGameElement& getFadeActor() { return m_fadeActor; }
   /// When running: counts the frame; the end of a phase switches to the next one.
   void execute(std::int64_t stepMs);
-  /// When running: the cover over the logical screen (width x height).
-  void paint(Vesk::Graphic* graphic, float width, float height) const;
+  /// When running: the fade actor, black and a tenth larger (it draws only through the engine's
+  /// graphic wrapper), or, until it is ready, the veil over the logical screen (width x height).
+  void paint(Vesk::Graphic* graphic, float width, float height);
   /// The cover's opacity now (1 closed).
   float coverOpacity() const;
 
@@ -66,4 +77,5 @@ class LoadingScreen final {
   Vesk::AudioPlayer* m_fadeInPlayer = nullptr;
   RotScaleFX m_viewFx;
   Vesk::ViewMgr* m_mainView = nullptr;
+  TQGameElement m_fadeActor{kFadeActorPath};
 };

@@ -96,6 +96,9 @@ void MainGameState::load() {
   m_popups->load();
   if (m_engineEnabled) {
     m_engine.initEngine();
+    const Vesk::DeviceMgr* device = Vesk::DeviceMgr::getSingleton();
+    if (device != nullptr)
+      m_session.getLoadingScreen().loadFadeActor(device->getLogicalWidth(), device->getLogicalHeight());
     if (ORV::Tav_GameManager* game = ORV::Tav_GameManager::instance()) {
       game->setGameFlowHost(&m_session);
       game->getPlayer().m_protected = 0;
@@ -117,6 +120,9 @@ void MainGameState::release() {
   m_popups->release();
   m_hud.release();
   m_router.getCursor().release();
+  // the fade actors live in the engine's menu world
+  m_introScreen.reset();
+  m_session.getLoadingScreen().releaseFadeActor();
   m_engine.shutdownEngine();
 }
 
@@ -124,6 +130,7 @@ void MainGameState::start() {
   GameState::start();
   // the first picture opens under a black cover
   m_introScreen = std::make_unique<IntroScreen>(m_session.getLoadingScreen().getFadeInPlayer());
+  m_introScreen->loadFadeActor();
   m_introScreen->enter();
   m_music.playMenuTrack(0);
   m_hud.start();
@@ -239,8 +246,15 @@ void MainGameState::paint(Vesk::Graphic* graphic) {
   }
   // the menus over the hub
   m_router.paintMenus(graphic);
-  m_session.getLoadingScreen().paint(graphic, static_cast<float>(width), static_cast<float>(height));
-  if (m_introScreen) m_introScreen->paint(graphic, static_cast<float>(width), static_cast<float>(height));
+  // the screen fades are engine actors: drawn at the end of the wrapper's bracket
+  if (m_session.isLoading() || m_introScreen) {
+    m_graphicWrapper->beginFrame();
+    m_session.getLoadingScreen().paint(m_graphicWrapper.get(), static_cast<float>(width),
+                                       static_cast<float>(height));
+    if (m_introScreen)
+      m_introScreen->paint(m_graphicWrapper.get(), static_cast<float>(width), static_cast<float>(height));
+    m_graphicWrapper->endFrame();
+  }
   m_session.getPauseMenu().paint(graphic);
   if (!m_popups->getPopups().empty()) {
     m_graphicWrapper->beginFrame();

@@ -132,7 +132,6 @@ TEST_F(PlayScreensTest, introCoverOpensOverSixteenFramesAfterItsFirstWithTheFade
     EXPECT_EQ(fadeIn.starts, 1);
     for (int frame = 0; frame < 15; ++frame) intro.execute(16);
     EXPECT_TRUE(intro.isActive());
-    EXPECT_GT(intro.coverOpacity(), 0.0f);
     intro.execute(16);
     EXPECT_FALSE(intro.isActive());
   }

@@ -235,6 +235,35 @@ size_t heroPixels(const Platform::RgbaImage& frame) {
   return count;
 }
 
+// Level 1-1 started from the menus: the loading screen's four black blades spin in
+// from the centre over the spinning, darkening menus; half way through the closing the
+// middle of the screen is covered and its corners are not yet.
+TEST(ShellRunTest, theLoadingScreenClosesItsBladesOverTheMenus) {
+  TestSupport::TempDir dir;
+  const std::string script = dir.write("replay.txt",
+                                       // Play, the first world, then its first level
+                                       "30 touch down 527 380\n31 touch up 527 380\n"
+                                       "90 touch down 512 300\n93 touch up 512 300\n"
+                                       "140 touch down 203 310\n143 touch up 203 310\n")
+                                 .string();
+  const std::string shot = dir.file("closing.png").string();
+  const RunResult run = runGame("--frames 166 --user " + dir.file("user").string() + " --script " + script +
+                                " --screenshot 166:" + shot);
+  ASSERT_EQ(run.status, 0) << run.output;
+  Platform::RgbaImage frame;
+  ASSERT_FALSE(Platform::decodePngFile(shot, frame));
+  const auto brightness = [&](uint32_t x, uint32_t y) {
+    const uint8_t* p = &frame.pixels[(size_t(y) * frame.width + x) * 4];
+    return p[0] + p[1] + p[2];
+  };
+  EXPECT_EQ(brightness(frame.width / 2 + 40, frame.height / 2 + 30), 0) << "no blade over the middle";
+  EXPECT_GT(brightness(20, 20) + brightness(frame.width - 20, frame.height - 20), 60) << "closed already";
+#ifdef TAVRIN_CONTENT_DIR
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(
+      frame, std::string(TAVRIN_SOURCE_DIR) + "/tests/frontend/reference/loading_closing.png"));
+#endif
+}
+
 // A level loaded while another world exists (the hub restarted from the pause menu, or
 // level 1-1 started from the menus over the hub) draws its hero and its creature, not
 // only its terrain: the actors of the new world share the animations of the old one,
