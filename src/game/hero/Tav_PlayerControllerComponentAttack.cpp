@@ -172,7 +172,8 @@ Vector3 Tav_PlayerControllerComponent::getStimBonePosition(Vector3 fallback) con
 // ---- hits received -----------------------------------------------------------------
 
 void Tav_PlayerControllerComponent::receivePunch(const PunchStim& stim) {
-  if (m_actor == nullptr || stim.getSender() == m_actor->getHandle() || m_disabled || isDeadOrDisabled())
+  if (m_actor == nullptr || stim.getSender() == m_actor->getHandle() || m_disabled || m_inSequence ||
+      m_moveToPoint.active || isDeadOrDisabled())
     return;
   if (m_hitCooldown > 0.0f && m_hitProtection > 0.0f) return;
   // the notice goes out before the factions are asked: listeners count every punch that reached him

@@ -99,6 +99,17 @@ void expectStoredPicture(const std::string& shot, const char* name) {
 #endif
 }
 
+// A saved game in the user folder of dir whose first count levels are open.
+void openFirstLevels(const TestSupport::TempDir& dir, int count) {
+  SlotRecord::Levels levels = SlotRecord::defaults();
+  for (int k = 0; k < count; ++k) levels[k].m_bLocked = false;
+  const SlotRecord::Bytes bytes = SlotRecord::write(levels);
+  const std::filesystem::path documents = dir.file("user") / "Documents";
+  std::filesystem::create_directories(documents);
+  std::ofstream(documents / "slot1.dat", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
 }  // namespace
 
 TEST(ShellRunTest, startUpCreatesEverySingletonInOrderAndShutdownDeletesThemInReverse) {
@@ -307,6 +318,34 @@ TEST(ShellRunTest, aLevelLoadedAfterAnotherDrawsItsActors) {
   }
 }
 
+// Level 1-6 from the menus, its first six levels open in the saved slot: the hero runs
+// into the first pit without a jump and dies there, below the screen; his death plays
+// where it stopped him, his soul rises from it at the pit's wall, and a second after he
+// died the level starts again with him standing at its start.
+TEST(ShellRunTest, theHeroFallsIntoAPitOfLevelOneSixAndStartsTheLevelAgainAsASoulLeavesHim) {
+  TestSupport::TempDir dir;
+  openFirstLevels(dir, 6);
+  const std::string script = dir.write("replay.txt",
+                                       // Play, the first world, then its sixth level; a press starts the run
+                                       "30 touch down 527 380\n31 touch up 527 380\n"
+                                       "90 touch down 512 300\n93 touch up 512 300\n"
+                                       "140 touch down 212 564\n143 touch up 212 564\n"
+                                       "270 touch down 500 500\n271 touch up 500 500\n")
+                                 .string();
+  const std::string soul = dir.file("soul.png").string();
+  const std::string again = dir.file("again.png").string();
+  const RunResult run = runGame("--frames 900 --user " + dir.file("user").string() + " --script " + script +
+                                " --screenshot 544:" + soul + " --screenshot 900:" + again);
+  ASSERT_EQ(run.status, 0) << run.output;
+  Platform::RgbaImage frame;
+  ASSERT_FALSE(Platform::decodePngFile(soul, frame));
+  EXPECT_GT(heroPixels(frame), 200u) << "no soul in the pit";
+  expectStoredPicture(soul, "level_1_6_pit_soul.png");
+  ASSERT_FALSE(Platform::decodePngFile(again, frame));
+  EXPECT_GT(heroPixels(frame), 200u) << "no hero at the level's start";
+  expectStoredPicture(again, "level_1_6_started_again.png");
+}
+
 // Pixels of the level-end flag's red cloth (the palette's danger red) in a frame.
 size_t flagPixels(const Platform::RgbaImage& frame) {
   size_t count = 0;
@@ -476,13 +515,7 @@ TEST(ShellRunTest, levelOneOnePlayedToItsFlagEndsWithTheResults) {
 // path, and eyes deeper in the fog, darker the farther back they stand.
 TEST(ShellRunTest, levelOneSixsWoodShowsTheSkullCoinOnItsTetherAndEyesInTheFog) {
   TestSupport::TempDir dir;
-  SlotRecord::Levels levels = SlotRecord::defaults();
-  for (int k = 0; k < 6; ++k) levels[k].m_bLocked = false;
-  const SlotRecord::Bytes bytes = SlotRecord::write(levels);
-  const std::filesystem::path documents = dir.file("user") / "Documents";
-  std::filesystem::create_directories(documents);
-  std::ofstream(documents / "slot1.dat", std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  openFirstLevels(dir, 6);
   const std::string script = std::string(TAVRIN_SOURCE_DIR) + "/data/scenes/w1_l6.play.txt";
   const std::string shot = dir.file("wood.png").string();
   const RunResult run = runGame("--frames 810 --user " + dir.file("user").string() + " --script " + script +

@@ -20,6 +20,7 @@
 #include "engine/events/AnimMarkerEvent.h"
 #include "engine/events/EventFactory.h"
 #include "engine/events/EventManager.h"
+#include "engine/events/GameFlowEvents.h"
 #include "engine/gameplay/FactionManager.h"
 #include "engine/gameplay/StimsManager.h"
 #include "engine/physics/PhysicsTestSupport.h"
@@ -327,21 +328,32 @@ TEST_F(HeroFightTest, aTargetIsSparedWhileItsRehitTimeRuns) {
 }
 
 TEST_F(HeroFightTest, receivedPunchesAreFilteredAndCostOneHitPointPerCooldown) {
+  /// What the hero is doing as the punch reaches him.
+  enum class Doing { Standing, InASequence, WalkingToAPoint };
   struct Case {
     const char* name;
     std::int32_t faction;
     bool fromHimself;
+    Doing doing;
     bool reacts;
     int hitPointsLeft;
   };
   const Case cases[] = {
-      {"an enemy's punch", 2, false, true, 2},
-      {"his own faction's punch", 1, false, false, 3},
-      {"his own punch", 2, true, false, 3},
+      {"an enemy's punch", 2, false, Doing::Standing, true, 2},
+      {"his own faction's punch", 1, false, Doing::Standing, false, 3},
+      {"his own punch", 2, true, Doing::Standing, false, 3},
+      {"a punch while a sequence holds him", 2, false, Doing::InASequence, false, 3},
+      {"a punch while he walks to a point", 2, false, Doing::WalkingToAPoint, false, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     standAt(0.0f);
+    if (c.doing == Doing::InASequence) {
+      ORV::EventSequenceActorPrepare prepare;
+      m_actor->onEvent(&prepare);
+    } else if (c.doing == Doing::WalkingToAPoint) {
+      m_hero->startMoveToPoint(Vector2(10.0f, 0.0f));
+    }
     PunchLog notices;
     m_eventManager.registerListener(ORV::EventHurtNotification::kClassId, &notices);
     if (c.fromHimself) {
@@ -357,8 +369,8 @@ TEST_F(HeroFightTest, receivedPunchesAreFilteredAndCostOneHitPointPerCooldown) {
     frame();
     EXPECT_EQ(in(m_hero->stateHitReceive()), c.reacts);
     EXPECT_EQ(m_manager.getPlayer().m_hitPoints, c.hitPointsLeft);
-    // the notice tells every punch that reached him, the refused ones too
-    EXPECT_EQ(notices.hurtNotices, c.fromHimself ? 0 : 1);
+    // the notice tells every punch that reached him while he could be hit, the refused ones too
+    EXPECT_EQ(notices.hurtNotices, c.fromHimself || c.doing != Doing::Standing ? 0 : 1);
     m_eventManager.unregisterListener(ORV::EventHurtNotification::kClassId, &notices);
     m_hero->onActorClearComponents();
     m_hero = nullptr;
