@@ -25,11 +25,6 @@ constexpr float kTiny = 1e-5f;
 /// The soul's gravity mode: no gravity at all.
 constexpr std::int32_t kGravitySoul = 6;
 
-Tav_Player* playerRecord(std::int32_t playerIndex) {
-  Tav_GameManager* game = Tav_GameManager::instance();
-  return game != nullptr && playerIndex == 0 ? &game->getPlayer() : nullptr;
-}
-
 Vector2 position2D(const Actor& actor) { return {actor.getPos().x, actor.getPos().y}; }
 
 void placeAt(Actor& actor, Vector2 position) {
@@ -38,13 +33,6 @@ void placeAt(Actor& actor, Vector2 position) {
 
 Vector2 clampInto(Vector2 p, const float (&rect)[4]) {
   return {std::clamp(p.x, rect[0], rect[2]), std::clamp(p.y, rect[1], rect[3])};
-}
-
-void sendStopPlayer(Actor& actor, bool stop) {
-  EventStopPlayer event;
-  event.setSender(actor.getHandle());
-  event.m_stop = stop ? 1 : 0;
-  actor.onEvent(&event);
 }
 
 void addHeroAsCameraSubject(const Actor& actor, bool snap) {
@@ -95,7 +83,7 @@ void Tav_PlayerControllerComponent::StateDeath::onEnter() {
   // a sequence prepared during an earlier death is over
   m_inSequence = false;
   if (m_actor == nullptr) return;
-  sendStopPlayer(*m_actor, true);
+  hero().sendStopPlayer(true);
   hero().changeMode(kModeNormal);
   dropHeroAsCameraSubject(*m_actor);
   spawnDeathActor();
@@ -123,7 +111,7 @@ bool Tav_PlayerControllerComponent::StateDeath::checkStateChange(float /*dt*/) {
   }
   if (!ended) return false;
   m_soulStart = false;
-  if (m_actor != nullptr) sendStopPlayer(*m_actor, false);
+  hero().sendStopPlayer(false);
   owner.changeState(&owner.stateDeadSoul());
   return true;
 }
@@ -240,7 +228,7 @@ void Tav_PlayerControllerComponent::StateDeadSoul::onEnter() {
   m_wasMovingToPoint = false;
   owner.resetDeadSoulClock();
   if (m_actor != nullptr) dropHeroAsCameraSubject(*m_actor);
-  if (Tav_Player* player = playerRecord(owner.getPlayerIndex())) player->m_deadSoul = 1;
+  if (Tav_Player* player = owner.getPlayerRecord()) player->m_deadSoul = 1;
 }
 
 void Tav_PlayerControllerComponent::StateDeadSoul::onExit() {
@@ -266,7 +254,7 @@ void Tav_PlayerControllerComponent::StateDeadSoul::onExit() {
   const PlayerControllerState* next = owner.getEnteringState();
   if (next == &owner.stateRevive() || next == &owner.stateDeath()) return;
   // back without a reviver: one hit point, and the camera follows him again
-  if (Tav_Player* player = playerRecord(owner.getPlayerIndex())) player->m_hitPoints = 1;
+  if (Tav_Player* player = owner.getPlayerRecord()) player->m_hitPoints = 1;
   if (m_actor != nullptr && m_actor->isActive()) addHeroAsCameraSubject(*m_actor, true);
 }
 
@@ -388,7 +376,7 @@ void Tav_PlayerControllerComponent::StateRevive::onExit() {
   if (m_actor->isActive() && !owner.isPageLocked()) addHeroAsCameraSubject(*m_actor, false);
   const PlayerControllerState* next = owner.getEnteringState();
   if (owner.getPlayerIndex() != -1 && next != &owner.stateDeadSoul() && next != &owner.stateDeath()) {
-    if (Tav_Player* player = playerRecord(owner.getPlayerIndex())) player->m_hitPoints = 1;
+    if (Tav_Player* player = owner.getPlayerRecord()) player->m_hitPoints = 1;
   }
   owner.setHitCooldown(tuning().m_reviveInvulnerableTime);
   owner.setHitProtection(tuning().m_reviveProtectionTime);

@@ -65,6 +65,7 @@ class EventBlockedByPolyline;
 class EventStickOnPolylineUpdate;
 class Tav_EventQueryHangInfo;
 class EventPlayerActivationChanged;
+class Tav_Player;
 class EventPlayerModeChanged;
 class EventSequenceActorPrepare;
 class EventSequenceActorActivate;
@@ -759,6 +760,10 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   void onSequencePrepare(const EventSequenceActorPrepare& event);
   /// A level sequence takes him over (active) or gives him back.
   void onSequenceActivate(const EventSequenceActorActivate& event);
+  /// The game's record of his player (null for a hero of no player, or without a game manager).
+  Tav_Player* getPlayerRecord() const;
+  /// Sends his own actor an EventStopPlayer: stop, or go again.
+  void sendStopPlayer(bool stop);
   /// The soul's clock (seconds in StateDeadSoul).
   float getDeadSoulClock() const { return m_deadSoulClock; }
   void resetDeadSoulClock() { m_deadSoulClock = 0.0f; }

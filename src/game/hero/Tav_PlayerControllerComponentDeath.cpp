@@ -21,28 +21,25 @@
 
 namespace ORV {
 
-namespace {
-
-Tav_Player* playerRecord(std::int32_t playerIndex) {
+Tav_Player* Tav_PlayerControllerComponent::getPlayerRecord() const {
   Tav_GameManager* game = Tav_GameManager::instance();
-  return game != nullptr && playerIndex == 0 ? &game->getPlayer() : nullptr;
+  return game != nullptr && m_playerIndex == 0 ? &game->getPlayer() : nullptr;
 }
 
-void sendStopPlayer(Actor& actor, bool stop) {
+void Tav_PlayerControllerComponent::sendStopPlayer(bool stop) {
+  if (m_actor == nullptr) return;
   EventStopPlayer event;
-  event.setSender(actor.getHandle());
+  event.setSender(m_actor->getHandle());
   event.m_stop = stop ? 1 : 0;
-  actor.onEvent(&event);
+  m_actor->onEvent(&event);
 }
-
-}  // namespace
 
 // ---- deaths ------------------------------------------------------------------------
 
 void Tav_PlayerControllerComponent::requestDeath(std::int32_t cause) {
   if (cause == 0) return;
   m_deathCause = cause;
-  Tav_Player* player = playerRecord(m_playerIndex);
+  Tav_Player* player = getPlayerRecord();
   const bool alreadyDead = m_currentState == m_stateDeath || m_currentState == m_stateDeadSoul;
   // a dead hero keeps his record as it is
   if (player != nullptr && !alreadyDead && player->m_hitPoints > 0)
@@ -54,8 +51,7 @@ void Tav_PlayerControllerComponent::requestDeath(std::int32_t cause) {
 
 void Tav_PlayerControllerComponent::testCrushed() {
   if (m_actor == nullptr || m_stickToPolyline == nullptr) return;
-  if (const Tav_Player* player = playerRecord(m_playerIndex); player != nullptr && player->m_protected != 0)
-    return;
+  if (const Tav_Player* player = getPlayerRecord(); player != nullptr && player->m_protected != 0) return;
   if (isDeadOrDisabled() || m_movementMode == kModeHanging || isSet(m_hangPolyline)) return;
   const PolyLine* polyline = m_stickToPolyline->getCurrentPolyline();
   const PolyLineEdge* edge = m_stickToPolyline->getCurrentEdge();
@@ -92,7 +88,7 @@ void Tav_PlayerControllerComponent::revertToCheckpoint() {
     updateInputFilters();
     resetFacingRequest();
     changeState(m_stateIdle);
-    if (Tav_Player* player = playerRecord(m_playerIndex)) player->m_hitPoints = 1;
+    if (Tav_Player* player = getPlayerRecord()) player->m_hitPoints = 1;
     EventReset reset;
     reset.setSender(ObjectHandle(0u));
     m_actor->onEvent(&reset);
@@ -123,7 +119,7 @@ void Tav_PlayerControllerComponent::revertToCheckpoint() {
 void Tav_PlayerControllerComponent::onPlayerActivationChanged(const EventPlayerActivationChanged& event) {
   if (m_playerIndex != 0 || event.m_player == nullptr || m_actor == nullptr) return;
   // the hero of a world that is going keeps out of it: the record names the new one
-  Tav_Player* player = playerRecord(m_playerIndex);
+  Tav_Player* player = getPlayerRecord();
   if (player != nullptr && player != event.m_player) return;
   if (player != nullptr && player->m_actor != m_actor->getHandle()) return;
   registerPresence();
@@ -137,7 +133,7 @@ void Tav_PlayerControllerComponent::onPlayerActivationChanged(const EventPlayerA
     if (player != nullptr) player->m_deadSoul = 0;
     return;
   }
-  sendStopPlayer(*m_actor, false);
+  sendStopPlayer(false);
   if (event.m_word0 != 0) {
     changeState(m_stateDeadSoul);
     if (player != nullptr) player->m_hitPoints = 0;
@@ -156,8 +152,8 @@ void Tav_PlayerControllerComponent::onPlayerModeChanged(const EventPlayerModeCha
   if (event.getMode() == 0) {
     registerPresence();
     m_actor->unpause();
-    sendStopPlayer(*m_actor, false);
-    if (const Tav_Player* player = playerRecord(m_playerIndex); player != nullptr && player->isDead()) {
+    sendStopPlayer(false);
+    if (const Tav_Player* player = getPlayerRecord(); player != nullptr && player->isDead()) {
       changeState(m_stateDeadSoul);
       return;
     }
@@ -219,8 +215,7 @@ void Tav_PlayerControllerComponent::onSequencePrepare(const EventSequenceActorPr
 
 void Tav_PlayerControllerComponent::onSequenceActivate(const EventSequenceActorActivate& event) {
   if (m_playerIndex == -1 || m_actor == nullptr) return;
-  if (const Tav_Player* player = playerRecord(m_playerIndex); player != nullptr && player->m_deathLatch != 0)
-    return;
+  if (const Tav_Player* player = getPlayerRecord(); player != nullptr && player->m_deathLatch != 0) return;
   const bool active = event.m_activate != 0;
   setDisabled(active);
   if (!active) {

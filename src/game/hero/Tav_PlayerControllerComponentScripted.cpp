@@ -54,13 +54,6 @@ void sendTrail(Actor& actor, bool on, std::uint32_t second) {
   actor.onEvent(&trail);
 }
 
-void sendStopPlayer(Actor& actor, bool stop) {
-  EventStopPlayer event;
-  event.setSender(actor.getHandle());
-  event.m_stop = stop ? 1 : 0;
-  actor.onEvent(&event);
-}
-
 }  // namespace
 
 // ---- walks to a point --------------------------------------------------------------
@@ -329,7 +322,7 @@ void Tav_PlayerControllerComponent::onScaleFunnelTrigger(const Tav_EventScaleFun
   if (event.m_entering != 0) {
     sendShow(*m_actor, 0.0f, 0.25f);
     sendTrail(*m_actor, true, 0);
-    sendStopPlayer(*m_actor, true);
+    sendStopPlayer(true);
     return;
   }
   m_actor->setScale(m_actor->getWorldInitialScale() * event.m_scale);
@@ -341,7 +334,7 @@ void Tav_PlayerControllerComponent::onScaleFunnelTrigger(const Tav_EventScaleFun
   m_actor->onEvent(&teleport);
   sendShow(*m_actor, 1.0f, 0.2f);
   sendTrail(*m_actor, false, 0);
-  sendStopPlayer(*m_actor, false);
+  sendStopPlayer(false);
   applyActorScale();
   if (FXControllerComponent* fx = fxController())
     fx->playFxDefault(event.m_scale < 1.0f ? kFunnelShrunkFx : kFunnelGrownFx);
