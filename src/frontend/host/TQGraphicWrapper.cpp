@@ -17,12 +17,20 @@ TQGraphicWrapper::TQGraphicWrapper(Vesk::Graphic* wrapped) : GraphicWrapper(wrap
 
 void TQGraphicWrapper::beginFrame() {
   GraphicWrapper::beginFrame();
-  m_actors.clear();
-  applyCurrentCamera();
+  beginActors();
 }
 
 void TQGraphicWrapper::endFrame() {
   GraphicWrapper::endFrame();
+  drawActors();
+}
+
+void TQGraphicWrapper::beginActors() {
+  m_actors.clear();
+  applyCurrentCamera();
+}
+
+void TQGraphicWrapper::drawActors() {
   if (m_actors.empty()) return;
   Vesk::Graphic* wrapped = getWrapped();
   const Vesk::Matrix4x4 modelView = wrapped->getModelViewMatrix();

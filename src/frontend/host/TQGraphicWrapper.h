@@ -23,6 +23,11 @@ class TQGraphicWrapper final : public Vesk::GraphicWrapper {
 
   void beginFrame() override;
   void endFrame() override;
+  /// The engine part of the bracket alone, inside a frame already begun (the wrapped
+  /// graphic's own frame is left as it is): the camera applied and the queue emptied...
+  void beginActors();
+  /// ...then the queued actors drawn and the wrapped graphic's matrices restored.
+  void drawActors();
 
   /// An actor drawn at the next endFrame (not owned; it must live until then).
   void queueActor(ORV::Actor* actor) { m_actors.push_back(actor); }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/actors/Actor.h"
+#include "engine/animation/AnimatedComponent.h"
 #include "framework/device/DeviceMgr.h"
 #include "framework/graphics/Graphic.h"
 #include "framework/graphics/Texture.h"
@@ -17,6 +19,7 @@ namespace {
 
 constexpr int64_t kTakeMs = 1001;
 constexpr int64_t kCelebrateMs = 1000;
+constexpr int kCounterFrame = 107;
 constexpr const char* kBackgroundPath = "gfx/menus/Death_BG.png";
 constexpr const char* kGradientPath = "gfx/menus/Death_BG_gradient.png";
 
@@ -83,8 +86,16 @@ GetToothMenu::GetToothMenu(Vesk::ButtonListener* owner, PlayerData& progress) : 
   m_next->setSound(ButtonWithSound::kClickSound);
   m_next->setPosition2D(895.0f, h - 108.0f);
   m_next->setControllerHint(0, 60.0f, 20.0f);
+  m_character = std::make_unique<TQGameElement>(kCharacterPath);
+  m_character->setPosition(512.0f, 556.0f);
+  m_character->setScale(1.0f);
+  m_character->setTimeFactor(1.3f);
+  m_character->setFollowRotation(true);
+  m_character->setFollowScale(true);
   addChild(m_next.get());
+  addChild(m_character.get());
   addChild(m_text.get());
+  m_toothInputs.fill(-1);
 }
 
 GetToothMenu::~GetToothMenu() {
@@ -100,6 +111,31 @@ bool GetToothMenu::isNextShown() const { return m_next->isVisible() && m_next->i
 void GetToothMenu::setCounter(int teeth) {
   const std::u32string text = MenuSupport::widen(std::to_string(teeth) + "/5");
   m_counter->setText(text.c_str());
+}
+
+void GetToothMenu::showNext() {
+  m_next->setVisible(true);
+  m_next->setClickable(true);
+}
+
+void GetToothMenu::playCharacter(const char* animation) { m_character->playAnimation(animation); }
+
+bool GetToothMenu::characterFinished() const {
+  const ORV::Actor* actor = m_character->getActor();
+  if (actor == nullptr || TQGameElement::getMenuWorld() == nullptr) return true;
+  const auto* anim = dynamic_cast<const ORV::AnimLightComponent*>(actor->getAnimLightComponent());
+  return anim == nullptr || anim->isAnimFinished();
+}
+
+void GetToothMenu::setToothInput(int i, int value) {
+  if (i < 0 || i >= 10) return;
+  m_toothInputs[i] = value;
+  ORV::Actor* actor = m_character->getActor();
+  if (actor == nullptr || TQGameElement::getMenuWorld() == nullptr) return;
+  auto* anim = dynamic_cast<ORV::AnimatedComponent*>(actor->getAnimLightComponent());
+  if (anim == nullptr) return;
+  const int32_t index = anim->findInputIndex(ORV::NameId::fromCString(kToothInputs[i]));
+  if (index >= 0) anim->getInputs()[index].setU32(static_cast<uint32_t>(value));
 }
 
 std::array<Vesk::GameElement*, 5> GetToothMenu::ownElements() const {
@@ -128,9 +164,15 @@ void GetToothMenu::release() {
 void GetToothMenu::start() {
   Menu::start();
   m_state = kStateWait;
+  if (ORV::Actor* actor = m_character->getActor();
+      actor != nullptr && TQGameElement::getMenuWorld() != nullptr)
+    actor->setFlipped(true);
   const int level = m_progress.getCurrentLevelIdx();
   m_teeth = countWorldTeeth(level >= 0 && level < PlayerData::kLevelCount ? level / 10
                                                                           : m_progress.getCurrentWorld());
+  m_toothInputs.fill(-1);
+  for (int i = 0; i < 10; ++i) setToothInput(i, i < m_teeth ? 2 : 0);
+  playCharacter("Idle");
   setCounter(m_teeth);
   const bool counting = m_teeth <= 4;
   const bool bossComing = m_teeth >= 9;
@@ -167,21 +209,54 @@ void GetToothMenu::stop() {
 int32_t GetToothMenu::execute(int64_t stepMs) {
   if (!isActive()) return -1;
   const bool longCelebration = m_teeth == 4 || m_teeth == 9;
-  if (m_state == kStateWait && m_elapsed >= kTakeMs) {
-    setCounter(m_teeth + 1);
-    if (longCelebration) {
-      m_state = kStateCelebrate;
-      m_elapsed = 0;
-      m_inviteIcon->setVisible(false);
-    } else {
-      m_state = kStateDone;
-      m_next->setVisible(true);
-      m_next->setClickable(true);
-    }
-  } else if (m_state == kStateCelebrate && m_elapsed >= kCelebrateMs) {
-    m_state = kStateDone;
-    m_next->setVisible(true);
-    m_next->setClickable(true);
+  // the level just played is never counted: the count of now is the count at entry
+  const int tooth = m_teeth;
+  switch (m_state) {
+    case kStateWait:
+      if (m_elapsed >= kTakeMs) {
+        m_state = kStateGet;
+        playCharacter("Get");
+        m_frame = 0;
+        setToothInput(tooth, 1);
+      }
+      break;
+    case kStateGet:
+      if (characterFinished()) {
+        setToothInput(tooth, 2);
+        // a shorter take (or none, without the engine) still moves the count on
+        setCounter(m_teeth + 1);
+        if (longCelebration) {
+          m_state = kStateEnjoy;
+          playCharacter("Enjoy");
+        } else {
+          m_state = kStateDone;
+          playCharacter("Happy");
+          if (m_teeth == 0) showNext();
+        }
+      }
+      break;
+    case kStateEnjoy:
+      if (characterFinished()) {
+        m_state = kStateInvite;
+        playCharacter("Invite");
+      }
+      break;
+    case kStateInvite:
+      if (characterFinished()) {
+        m_state = kStateCelebrate;
+        m_elapsed = 0;
+        playCharacter("Invite_Idle");
+        m_inviteIcon->setVisible(false);
+      }
+      break;
+    case kStateCelebrate:
+      if (m_elapsed >= kCelebrateMs) {
+        m_state = kStateDone;
+        showNext();
+      }
+      break;
+    default:
+      break;
   }
   if (m_state >= kStateCelebrate && longCelebration) {
     const float step = static_cast<float>(stepMs) / 1000.0f;
@@ -191,6 +266,8 @@ int32_t GetToothMenu::execute(int64_t stepMs) {
     m_bossIcon->setAlpha(m_bossAlpha);
     m_smallIcon->setAlpha(1.0f - 2.0f * (m_lockAlpha - 0.5f));
   }
+  if (m_state == kStateGet && m_frame == kCounterFrame) setCounter(m_teeth + 1);
+  ++m_frame;
   m_elapsed += stepMs;
   return Menu::execute(stepMs);
 }

@@ -244,16 +244,18 @@ void MainGameState::paint(Vesk::Graphic* graphic) {
     m_hud.paint(m_graphicWrapper.get(), width, height, getHudReadings(), m_router.getCursor());
     m_graphicWrapper->endFrame();
   }
-  // the menus over the hub
-  m_router.paintMenus(graphic);
-  // the screen fades are engine actors: drawn at the end of the wrapper's bracket
+  // the menus over the hub; the actors some show (the tooth screen's keeper) are drawn at the bracket's end
+  m_graphicWrapper->beginActors();
+  m_router.paintMenus(m_graphicWrapper.get());
+  m_graphicWrapper->drawActors();
+  // the screen fades are engine actors too
   if (m_session.isLoading() || m_introScreen) {
-    m_graphicWrapper->beginFrame();
+    m_graphicWrapper->beginActors();
     m_session.getLoadingScreen().paint(m_graphicWrapper.get(), static_cast<float>(width),
                                        static_cast<float>(height));
     if (m_introScreen)
       m_introScreen->paint(m_graphicWrapper.get(), static_cast<float>(width), static_cast<float>(height));
-    m_graphicWrapper->endFrame();
+    m_graphicWrapper->drawActors();
   }
   m_session.getPauseMenu().paint(graphic);
   if (!m_popups->getPopups().empty()) {

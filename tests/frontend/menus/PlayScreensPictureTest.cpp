@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/GFXAdapter.h"
 #include "framework/audio/IPAudioMgr.h"
 #include "framework/device/IPDeviceMgr.h"
 #include "framework/files/IPFileMgr.h"
@@ -25,6 +26,8 @@
 #include "frontend/catalogue/GAMEFileRepository.h"
 #include "frontend/catalogue/GAMEFontRepository.h"
 #include "frontend/catalogue/GAMETextureRepository.h"
+#include "frontend/host/EngineHost.h"
+#include "frontend/host/TQGraphicWrapper.h"
 #include "frontend/menus/CreditsMenu.h"
 #include "frontend/menus/GalleryMenu.h"
 #include "frontend/menus/GetToothMenu.h"
@@ -47,6 +50,7 @@
 #include "platform/window/Window.h"
 #include "services/LocalDataSlotMgr.h"
 #include "services/PlayerData.h"
+#include "support/ProgressEdits.h"
 #include "support/ReferencePicture.h"
 
 #ifdef TAVRIN_CONTENT_DIR
@@ -284,6 +288,72 @@ TEST_F(PlayScreensPictureTest, toothScreenOfAWorldsFirstTooth) {
   for (int i = 0; i < 90; ++i) frame(menu);
   EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot([&](Vesk::Graphic* g) { menu.paint(g); }),
                                                    reference("tooth_screen.png")));
+  menu.stop();
+  menu.release();
+}
+
+// The tooth screen with its keeper of teeth, drawn by the engine through the graphic
+// wrapper: he waits, takes the tooth, and the screen then moves on to "Happy" with Next;
+// the fifth tooth goes on with the long celebration, state after state.
+TEST_F(PlayScreensPictureTest, toothScreenShowsItsKeeperTakingTheTooth) {
+  EngineHost host;
+  TestSupport::AtScopeEnd shutdown([&host] { host.shutdownEngine(); });
+  host.initEngine();
+  progress.setCurrentLevelIdx(3);
+  GetToothMenu menu(nullptr, progress);
+  menu.load();
+  ASSERT_NE(menu.getCharacter().getActor(), nullptr);
+  for (int i = 0; i < 120 && !menu.getCharacter().isActorReady(); ++i) host.updateEngine();
+  ASSERT_TRUE(menu.getCharacter().isActorReady());
+  TQGraphicWrapper wrapper(&graphic);
+  const auto paintThrough = [&](Vesk::Graphic*) {
+    // as the game state draws: the engine's frame, then the menus over the logical screen
+    host.drawEngine();
+    // this fixture's device has no logical screen of its own: the engine draws over the window's
+    ORV::GFXAdapter::instance()->setScreenSize(kWidth, kHeight);
+    graphic.setOrthographic(0, 0, kWidth, kHeight, -1000, 1000);
+    graphic.loadMatrix(Vesk::kIdentityMatrix);
+    wrapper.beginFrame();
+    menu.paint(&wrapper);
+    wrapper.endFrame();
+  };
+  menu.start();
+  EXPECT_EQ(menu.getToothInput(0), 0) << "the world's first tooth: every place empty";
+  int frames = 0;
+  const auto step = [&] {
+    TestClock::nowUs += 16000;
+    shoot(paintThrough);
+    menu.execute(16);
+    host.updateEngine();  // the menu world animates its actors
+    ++frames;
+  };
+  while (menu.getState() == GetToothMenu::kStateWait) step();
+  EXPECT_EQ(frames, 64) << "one second after entry";
+  EXPECT_EQ(menu.getToothInput(0), 1) << "the tooth arriving";
+  for (int i = 0; i < 60; ++i) step();
+  EXPECT_EQ(menu.getState(), GetToothMenu::kStateGet) << "still taking the tooth";
+  EXPECT_FALSE(menu.isNextShown());
+  EXPECT_TRUE(
+      TestSupport::matchesReferencePicture(shoot(paintThrough), reference("tooth_screen_keeper.png")));
+  for (int i = 0; i < 300 && menu.getState() == GetToothMenu::kStateGet; ++i) step();
+  EXPECT_EQ(menu.getState(), GetToothMenu::kStateDone);
+  EXPECT_EQ(menu.getToothInput(0), 2) << "the tooth in its place";
+  EXPECT_EQ(*menu.getCounterText(), U"1/5");
+  EXPECT_TRUE(menu.isNextShown());
+  menu.stop();
+
+  for (int level : {0, 1, 2, 4}) TestSupport::setBestVells(progress, level, 100);
+  progress.setCurrentLevelIdx(5);
+  menu.start();
+  EXPECT_EQ(menu.getTeeth(), 4);
+  EXPECT_EQ(menu.getToothInput(3), 2);
+  std::vector<int> states;
+  for (int i = 0; i < 1200 && menu.getState() != GetToothMenu::kStateDone; ++i) {
+    if (states.empty() || states.back() != menu.getState()) states.push_back(menu.getState());
+    step();
+  }
+  EXPECT_EQ(states, (std::vector<int>{0, 1, 2, 3, 4}));
+  EXPECT_TRUE(menu.isNextShown());
   menu.stop();
   menu.release();
 }

@@ -543,9 +543,11 @@ TEST_F(PlayScreensTest, theToothScreenCountsTheWorldsTeethAndShowsNextOnceTheToo
   EXPECT_EQ(*first.getCounterText(), U"0/5");
   EXPECT_EQ(*first.getToothText(), U"STR_UNLOCKED_TOOTH_1");
   EXPECT_FALSE(first.isNextShown()) << "the first tooth of a world";
-  for (int i = 0; i < 63; ++i) first.execute(16);
+  for (int i = 0; i < 64; ++i) first.execute(16);
+  EXPECT_EQ(first.getState(), GetToothMenu::kStateGet) << "taken one second after entry";
   EXPECT_FALSE(first.isNextShown());
-  first.execute(16);
+  first.execute(16);  // without the engine the take has ended at once
+  EXPECT_EQ(first.getState(), GetToothMenu::kStateDone);
   EXPECT_EQ(*first.getCounterText(), U"1/5");
   EXPECT_TRUE(first.isNextShown());
 
@@ -553,9 +555,11 @@ TEST_F(PlayScreensTest, theToothScreenCountsTheWorldsTeethAndShowsNextOnceTheToo
   GetToothMenu fifth(&owner, progress);
   fifth.start();
   EXPECT_EQ(fifth.getTeeth(), 4);
-  for (int i = 0; i < 64; ++i) fifth.execute(16);
-  EXPECT_FALSE(fifth.isNextShown()) << "the fifth tooth waits one second more";
-  for (int i = 0; i < 63; ++i) fifth.execute(16);
+  for (int i = 0; i < 67; ++i) fifth.execute(16);
+  EXPECT_EQ(fifth.getState(), GetToothMenu::kStateCelebrate) << "Get, Enjoy and Invite, then Invite_Idle";
+  for (int i = 0; i < 62; ++i) fifth.execute(16);
+  EXPECT_FALSE(fifth.isNextShown()) << "Next one second after Invite_Idle starts";
+  fifth.execute(16);
   EXPECT_TRUE(fifth.isNextShown());
 }
 
