@@ -1,7 +1,7 @@
 // The fire patch: its tiles along the curve (the last one ending exactly at the
 // curve's end), the light and put-out requests in every state, the fronts, the
 // front layer's head start, the hurting area, and the one punch per update that
-// a hero standing across many quads of the fire takes.
+// a hero standing across many quads of the fire takes; a hit step of 0 or less.
 
 #include <gtest/gtest.h>
 
@@ -196,4 +196,23 @@ TEST_F(FirePatchTest, aHeroStandingInTheFireTakesOneHitPerUpdateNotOnePerTile) {
   frameAndDraw(fire);
   frameAndDraw(fire);
   EXPECT_EQ(punches(*hero), away);
+}
+
+// A step of 0 or less would never reach the front: the area is then sampled a unit apart.
+TEST_F(FirePatchTest, aHitStepOfZeroOrLessSamplesTheAreaAUnitApart) {
+  for (const float step : {0.0f, -2.0f}) {
+    SCOPED_TRACE(step);
+    m_fire.m_hitStep = step;
+    const float x0 = step == 0.0f ? 0.0f : 20.0f;
+    auto& fire = spawnFire({x0, 0.0f, 0.0f}, 6.0f);
+    send("open");
+    for (int i = 0; i < 120; ++i) frameAndDraw(fire);
+    ASSERT_EQ(fire.getState(), State::kBurning);
+    const auto& points = fire.getHitPoints();
+    ASSERT_GE(points.size(), 4u);
+    ASSERT_LE(points.size(), 16u);
+    for (std::size_t i = 2; i + 2 < points.size(); i += 2)
+      EXPECT_NEAR(points[i].x - points[i - 2].x, 1.0f, 1e-3f);
+    EXPECT_NEAR(points[points.size() - 2].x, x0 + fire.getFront(), 1e-3f);
+  }
 }

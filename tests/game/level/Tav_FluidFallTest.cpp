@@ -2,9 +2,12 @@
 // with a delayed start), the tail's delay after a short stream, the requests
 // that do nothing, the trigger the template may ignore, and a stream that both
 // hurts and carries: its outline and its platform points kept apart, and one
-// punch per update to the hero standing in it.
+// punch per update to the hero standing in it; a fall of speed 0 stopped.
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 #include "HazardFixture.h"
 #include "engine/events/ActorControlEvents.h"
@@ -187,4 +190,21 @@ TEST_F(FluidFallTest, aStreamThatHurtsAndCarriesKeepsBothListsAndHitsOncePerUpda
   const int before = punches(*hero);
   step(4);
   EXPECT_EQ(punches(*hero) - before, 4) << "his phantom spans three quads: one punch per update";
+}
+
+// A fall of speed 0 stopped: its tail waits as at a speed of 1, never an infinite time, and the
+// stream drains without a number that is not one.
+TEST_F(FluidFallTest, aStreamOfSpeedZeroStoppedWaitsAFiniteTime) {
+  auto& fall = makeFall(true);
+  fall.m_speed = 0.0f;
+  step(3);
+  ASSERT_EQ(fall.getStreams().size(), 1u);
+  const float drawn = stream().drawnLength;
+  send(kClose);
+  EXPECT_EQ(stream().state, Tav_FluidFallAIComponent::kDraining);
+  EXPECT_TRUE(std::isfinite(stream().tailDelay));
+  EXPECT_NEAR(stream().tailDelay, std::max(0.0f, 2.0f - drawn) + 2.0f, 1e-5f);
+  step(300);
+  EXPECT_FLOAT_EQ(stream().tailDelay, 0.0f) << "its wait runs out";
+  EXPECT_TRUE(std::isfinite(stream().head) && std::isfinite(stream().tail));
 }
