@@ -99,6 +99,7 @@
 #include "game/hero/Tav_BasicPlayerControllerComponent.h"
 #include "game/hero/Tav_CharacterDebuggerComponent.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
+#include "game/level/Tav_ChildLaunchComponent.h"
 #include "game/level/Tav_DynamicFogComponent.h"
 #include "game/level/Tav_EyeAnimationComponent.h"
 #include "game/level/Tav_FirePatchAIComponent.h"
@@ -319,6 +320,8 @@ void registerGameClasses(const EngineFactoryMaps& maps) {
     registerClass<Tav_BossCameraComponent>(*components);
     registerClass<Tav_DynamicFogComponent>(*components);
     registerClass<Tav_EyeAnimationComponent>(*components);
+    registerClass<Tav_ChildLaunchComponent>(*components);
+    registerClass<Tav_BubblePrizePlatformComponent>(*components);
     registerClass<Tav_SkullCoinComponent>(*components);
     registerClass<Tav_SwingComponent>(*components);
     // hazards
@@ -355,6 +358,8 @@ void registerGameClasses(const EngineFactoryMaps& maps) {
     registerClass<Tav_BossCameraComponent_Template>(*componentTemplates);
     registerClass<Tav_DynamicFogComponent_Template>(*componentTemplates);
     registerClass<Tav_EyeAnimationComponent_Template>(*componentTemplates);
+    registerClass<Tav_ChildLaunchComponent_Template>(*componentTemplates);
+    registerClass<Tav_BubblePrizePlatformComponent_Template>(*componentTemplates);
     registerClass<Tav_SkullCoinComponent_Template>(*componentTemplates);
     registerClass<Tav_SwingComponent_Template>(*componentTemplates);
     // hazards

@@ -86,9 +86,9 @@ TEST_F(LevelTwoCreaturesTest, theCrumblerSlamsAtTheHeroInItsReach) {
   }
   ASSERT_EQ(guard->getCurrentAction(), guard->getAttackAction()) << "it never attacked";
   EXPECT_TRUE(crumblerActor->isFlipped()) << "it turned to face him";
-  // the arms over its head, just before the slam
+  // the arms over its head, just before the slam (framed so that the hero's hands stay out)
   runFrames(16);
-  EXPECT_TRUE(TestSupport::matchesReferencePicture(drawFrame(at.x + 0.3f, at.y + 0.6f, at.z + 2.6f),
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(drawFrame(at.x + 0.5f, at.y + 0.6f, at.z + 2.6f),
                                                    reference("crumbler_attack.png")));
 }
 
