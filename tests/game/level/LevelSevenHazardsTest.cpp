@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "LevelTwoFixture.h"
+#include "LevelRunFixture.h"
 #include "engine/actors/Actor.h"
 #include "engine/actors/Pickable.h"
 #include "engine/core/EngineRandom.h"
@@ -21,7 +21,6 @@
 #include "game/level/Tav_FirePatchAIComponent.h"
 #include "game/level/Tav_FluidFallAIComponent.h"
 #include "game/level/Tav_GeyserPlatformAIComponent.h"
-#include "game/rules/Tav_GameFlowHost.h"
 
 namespace {
 
@@ -29,19 +28,7 @@ using Hero = ORV::Tav_PlayerControllerComponent;
 using LevelTwoTest::componentOf;
 using LevelTwoTest::reference;
 
-/// The level's end and its Vell count, as the front end would take them.
-class FlowRecorder final : public ORV::Tav_GameFlowHost {
- public:
-  void setRunDirection(std::int32_t, std::int64_t, std::int32_t) override {}
-  void clearChrono(bool levelEnd) override { m_ended = m_ended || levelEnd; }
-  std::int32_t getLevelVellCount() const override { return m_vells; }
-  void setLevelVellCount(std::int32_t count) override { m_vells = count; }
-
-  bool m_ended = false;
-  std::int32_t m_vells = 0;
-};
-
-class LevelSevenHazardsTest : public LevelTwoTest::LevelTwoFixture {
+class LevelSevenHazardsTest : public LevelTwoTest::LevelRunFixture {
  protected:
   void SetUp() override {
     LevelSceneFixture::SetUp();
@@ -49,29 +36,13 @@ class LevelSevenHazardsTest : public LevelTwoTest::LevelTwoFixture {
     // the fire's tiles draw from it: the same pictures whatever ran before
     ORV::seedEngineRandom(7u);
     // levels start the player at 1 hit point: one hit and he dies
-    loadLevelWithPlayer("scenes/w1_l7.isc", 1);
-    if (HasFatalFailure()) return;
-    game->setGameFlowHost(&flow);
-    runFrames(30);
+    startLevel("scenes/w1_l7.isc", 1);
   }
 
-  void TearDown() override {
-    if (game != nullptr) game->setGameFlowHost(nullptr);
-    LevelTwoFixture::TearDown();
-  }
-
-  /// One frame as the front end sends it in a level that runs by itself (the sprint and the
-  /// right direction; with a press the jump, and while the press is held the hold), drawn around
-  /// the hero: the hazards lay out what hurts and what carries as they draw.
+  /// One frame as the front end sends it, drawn around the hero: the hazards lay out what
+  /// hurts and what carries as they draw.
   void step(bool press, bool held) {
-    if (press || held) hero->onInputAction(Hero::kHoverHeld);
-    hero->onInputActionValue(Hero::kSprintHeld, 1.0f);
-    hero->onInputActionValue(Hero::kRight, 1.0f);
-    if (press) {
-      hero->onInputAction(Hero::kHoverPressed);
-      hero->onInputAction(Hero::kJump);
-    }
-    runFrames(1);
+    LevelRunFixture::step(press, held);
     const ORV::Vector3 at = heroActor->getPos();
     drawFrame(at.x, at.y, at.z + 12.0f);
   }
@@ -108,8 +79,6 @@ class LevelSevenHazardsTest : public LevelTwoTest::LevelTwoFixture {
     }
     return n;
   }
-
-  FlowRecorder flow;
 };
 
 }  // namespace

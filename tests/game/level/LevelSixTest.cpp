@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "LevelTwoFixture.h"
+#include "LevelRunFixture.h"
 #include "engine/actors/Actor.h"
 #include "engine/actors/Pickable.h"
 #include "engine/gameplay/GameplayHelpers.h"
@@ -20,53 +20,18 @@
 #include "game/level/Tav_DynamicFogComponent.h"
 #include "game/level/Tav_EyeAnimationComponent.h"
 #include "game/level/Tav_SkullCoinComponent.h"
-#include "game/rules/Tav_GameFlowHost.h"
 
 namespace {
 
 using Hero = ORV::Tav_PlayerControllerComponent;
 using LevelTwoTest::componentOf;
 
-/// The level's end and its Vell count, as the front end would take them.
-class FlowRecorder final : public ORV::Tav_GameFlowHost {
- public:
-  void setRunDirection(std::int32_t, std::int64_t, std::int32_t) override {}
-  void clearChrono(bool levelEnd) override { m_ended = m_ended || levelEnd; }
-  std::int32_t getLevelVellCount() const override { return m_vells; }
-  void setLevelVellCount(std::int32_t count) override { m_vells = count; }
-
-  bool m_ended = false;
-  std::int32_t m_vells = 0;
-};
-
-class LevelSixTest : public LevelTwoTest::LevelTwoFixture {
+class LevelSixTest : public LevelTwoTest::LevelRunFixture {
  protected:
   void SetUp() override {
     LevelSceneFixture::SetUp();
     if (window == nullptr) return;
-    loadLevelWithPlayer("scenes/w1_l6.isc", 1);
-    if (HasFatalFailure()) return;
-    game->setGameFlowHost(&flow);
-    runFrames(30);
-  }
-
-  void TearDown() override {
-    if (game != nullptr) game->setGameFlowHost(nullptr);
-    LevelTwoFixture::TearDown();
-  }
-
-  /// One frame as the front end sends it in a level that runs by itself: the
-  /// sprint and the right direction, with a press the jump, and while the
-  /// press is held the hold.
-  void step(bool press, bool held) {
-    if (press || held) hero->onInputAction(Hero::kHoverHeld);
-    hero->onInputActionValue(Hero::kSprintHeld, 1.0f);
-    hero->onInputActionValue(Hero::kRight, 1.0f);
-    if (press) {
-      hero->onInputAction(Hero::kHoverPressed);
-      hero->onInputAction(Hero::kJump);
-    }
-    runFrames(1);
+    startLevel("scenes/w1_l6.isc", 1);
   }
 
   bool is(ORV::PlayerControllerState& state) const { return hero->getCurrentState() == &state; }
@@ -81,8 +46,6 @@ class LevelSixTest : public LevelTwoTest::LevelTwoFixture {
     }
     return found;
   }
-
-  FlowRecorder flow;
 };
 
 }  // namespace
