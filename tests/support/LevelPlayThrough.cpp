@@ -12,14 +12,14 @@ namespace {
 
 constexpr const char* kScriptSuffix = ".play.txt";
 
-// "# frames N" anywhere in the script; 0 when missing.
-std::uint64_t framesOf(const std::filesystem::path& file) {
+// "# <key> N" anywhere in the script; 0 when missing.
+std::uint64_t numberOf(const std::filesystem::path& file, const std::string& key) {
   std::ifstream in(file);
   std::string line;
-  static const std::regex kFrames(R"(^\s*#\s*frames\s+([0-9]{1,9})\s*$)");
+  const std::regex pattern(R"(^\s*#\s*)" + key + R"(\s+([0-9]{1,9})\s*$)");
   std::smatch match;
   while (std::getline(in, line)) {
-    if (std::regex_match(line, match, kFrames)) return std::stoull(match[1].str());
+    if (std::regex_match(line, match, pattern)) return std::stoull(match[1].str());
   }
   return 0;
 }
@@ -62,9 +62,14 @@ std::vector<LevelScript> findLevelScripts(const std::filesystem::path& folder,
       continue;
     }
     script.level = (std::stoi(match[1].str()) - 1) * 10 + std::stoi(match[2].str()) - 1;
-    script.frames = framesOf(script.file);
+    script.frames = numberOf(script.file, "frames");
+    script.screenshot = numberOf(script.file, "screenshot");
     if (script.frames == 0) {
       errors.push_back(name + ": no \"# frames N\" line");
+      continue;
+    }
+    if (script.screenshot > script.frames) {
+      errors.push_back(name + ": its screenshot comes after its last frame");
       continue;
     }
     scripts.push_back(std::move(script));
@@ -87,8 +92,13 @@ PlayThrough playLevelScript(const std::string& binary, const LevelScript& script
   std::ofstream(slot, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 
   PlayThrough play;
-  play.run = runGame(binary, "--headless --unpaced --frames " + std::to_string(script.frames) + " --user '" +
-                                 user.string() + "' --script '" + script.file.string() + "'");
+  std::string arguments = "--headless --unpaced --frames " + std::to_string(script.frames) + " --user '" +
+                          user.string() + "' --script '" + script.file.string() + "'";
+  if (script.screenshot > 0) {
+    play.screenshot = user.parent_path() / (script.scene + ".png");
+    arguments += " --screenshot '" + std::to_string(script.screenshot) + ":" + play.screenshot.string() + "'";
+  }
+  play.run = runGame(binary, arguments);
   const std::string& log = play.run.output;
   // "results of level L: time T ms, counter C" and "the results counted N Vells"
   if (const std::vector<int> n = numbersOfLastLine(log, "GAME: results of level "); n.size() == 3) {

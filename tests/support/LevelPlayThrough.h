@@ -7,8 +7,12 @@
 //
 //   # frames N
 //
-// giving the frames the run may take. The scene name w<W>_l<L> says which level
-// it plays: world W's level L.
+// giving the frames the run may take, and optionally one line
+//
+//   # screenshot F
+//
+// naming a frame of play whose picture is compared with the stored one. The scene
+// name w<W>_l<L> says which level it plays: world W's level L.
 
 #include <cstdint>
 #include <filesystem>
@@ -26,6 +30,7 @@ struct LevelScript {
   std::string scene;  ///< "w1_l3"
   int level = -1;     ///< the level's index: world W's level L is (W - 1) * 10 + L - 1
   std::uint64_t frames = 0;
+  std::uint64_t screenshot = 0;  ///< 0: none
 };
 
 /// The script's file, for test names and failures.
@@ -47,11 +52,14 @@ struct PlayThrough {
   /// The first save slot as the run left it.
   SlotRecord::Levels slot{};
   bool slotRead = false;
+  /// The picture of the script's screenshot frame (empty without one).
+  std::filesystem::path screenshot;
 };
 
 /// Plays a script with the game `binary`, headless and unpaced, for the script's
 /// frames, in the user folder `user`, whose first save slot is made first: a new
-/// game with every level up to the script's open.
+/// game with every level up to the script's open. The screenshot is saved beside
+/// the user folder.
 PlayThrough playLevelScript(const std::string& binary, const LevelScript& script,
                             const std::filesystem::path& user);
 

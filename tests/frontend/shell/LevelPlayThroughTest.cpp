@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/image/Png.h"
 #include "support/LevelPlayThrough.h"
+#include "support/ReferencePicture.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -52,6 +54,15 @@ TEST_P(LevelPlayThroughTest, playsFromTheLevelGridToTheResultsWithinItsFrames) {
   EXPECT_EQ(play.slot[script.level].m_iBestVells, play.levelVells);
   EXPECT_FALSE(play.slot[script.level + 1].m_bLocked) << "the next level did not open";
   EXPECT_EQ(play.run.output.find("not found"), std::string::npos) << play.run.output;
+#ifdef TAVRIN_CONTENT_DIR
+  // a moment of play, as the script's screenshot line chose it
+  if (script.screenshot > 0) {
+    Platform::RgbaImage frame;
+    ASSERT_FALSE(Platform::decodePngFile(play.screenshot.string(), frame));
+    EXPECT_TRUE(TestSupport::matchesReferencePicture(
+        frame, std::string(TAVRIN_SOURCE_DIR) + "/tests/frontend/reference/play_" + script.scene + ".png"));
+  }
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelPlayThroughTest, testing::ValuesIn(levelScripts()),
