@@ -189,11 +189,14 @@ void Tav_PlayerControllerComponent::StateHitRelease::startPunch() {
   const std::int32_t kind = owner.getAttackKind();
   m_releaseTime = attached || kind == 1 ? 0.0f : tuning().m_punchReleaseTime;
   owner.endUTurn();
+  // a launch restarted by a new direction remembers that the last one went up
+  if (owner.getLeavingState() != this) owner.m_launchingUp = false;
+  if (kind == 11) startLaunch();
   if (kind == 1) {
     startDownPunch();
     owner.setSpeedMultiplierMode(6, tuning().m_downPunchSpeedMultiplier);
   }
-  if (kind == 3 || kind == 11) startGroundDash();
+  if (kind == 3) startGroundDash();
   if (owner.getPlayerIndex() == 0 && (owner.isOnEdge() || (kind != 4 && kind != 9)))
     owner.airHitTargets().clear();
   if (owner.getMovementMode() == kModeHover) owner.changeMode(kModeNormal);
@@ -215,6 +218,7 @@ void Tav_PlayerControllerComponent::StateHitRelease::startPunch() {
 void Tav_PlayerControllerComponent::StateHitRelease::onExit() {
   Tav_PlayerControllerComponent& owner = hero();
   for (const std::int32_t mode : {4, 5, 6}) owner.clearSpeedMultiplierMode(mode);
+  owner.clearGravityMode(kGravityLaunch);
   owner.endUTurn();
   m_sweepEachFrame = false;
   m_hitThisFrame = false;
@@ -272,8 +276,13 @@ bool Tav_PlayerControllerComponent::StateHitRelease::keepsGroundPunch() const {
 }
 
 bool Tav_PlayerControllerComponent::StateHitRelease::checkStateChange(float /*dt*/) {
-  if (checkHitAndBounce()) return true;
   Tav_PlayerControllerComponent& owner = hero();
+  // a down punch meeting a bounce hits what is under him as he bounces off
+  if (owner.getAttackKind() == 1 && owner.getImpulseLockTime() <= 0.0f && owner.hasPendingImpulse()) {
+    hitWithBounce();
+    return true;
+  }
+  if (checkHitAndBounce()) return true;
   const bool x = keepsGroundPunch();
   const bool y = owner.isJumpBuffered() || owner.isAttackBuffered();
   if (punchAnimationDone() || (m_canLeave && (x || y || m_lowStance))) {
@@ -605,6 +614,80 @@ void Tav_PlayerControllerComponent::StateHitRelease::updateDownPunch(float dt) {
   m_stuck = false;
 }
 
+void Tav_PlayerControllerComponent::StateHitRelease::hitWithBounce() {
+  Tav_PlayerControllerComponent& owner = hero();
+  m_hitDone = true;
+  sweepPunch(false);
+  const bool hit = !m_targets.empty();
+  // a bouncy edge he punched waits as his bounce; a bouncing actor answers the punch with its own
+  if (!owner.hasPendingImpulse()) {
+    for (const Target& target : m_targets) {
+      if (!isSet(target.polyline)) continue;
+      owner.storePolylineBounce(target.polyline.value(), target.edge,
+                                m_stickToPolyline != nullptr ? m_stickToPolyline->getSpeed() : Vector2());
+      if (owner.hasPendingPolylineBounce()) break;
+    }
+  }
+  StimsManager* stims = StimsManager::instance();
+  if (HitStim* stim = stims != nullptr ? stims->requestPunchStim(nullptr) : nullptr) {
+    fillStim(*stim);
+    sendPunchToTargets(*stim);
+    stims->returnStimToPool(stim);
+  }
+  m_targets.clear();
+  if (hit) {
+    owner.changeState(&owner.stateJump());
+  } else if (!checkHitAndBounce()) {
+    owner.changeState(&owner.stateIdle());
+  }
+  owner.shakeByHitLevel(owner.getAttackLevel());
+}
+
+void Tav_PlayerControllerComponent::StateHitRelease::startLaunch() {
+  Tav_PlayerControllerComponent& owner = hero();
+  const Tav_PlayerControllerComponent_Template& data = tuning();
+  std::int32_t k = owner.getInputDirection();
+  // with no direction held a launch after an upward one goes up again
+  if (k == kDirNone && owner.m_launchingUp) k = kDirUp;
+  if (k != kDirUp && owner.isOnEdge()) {
+    startGroundDash();
+    if (owner.getMovementMode() != kModeSwim) playAnimation(getAnimId());
+    return;
+  }
+  const bool flipped = m_actor != nullptr && m_actor->isFlipped();
+  const Vector2 facing = flipped ? owner.getSideAxis() * -1.0f : owner.getSideAxis();
+  Vector2 launch;
+  if (k == kDirUp) {
+    launch = owner.getGravityDir() * -data.m_launchUpSpeed;
+    owner.setGravityMode(kGravityLaunch, data.m_launchUpGravity);
+    m_dashTime = data.m_launchUpTime;
+    owner.m_attackAimAngle = 90.0f;
+    owner.m_launchingUp = true;
+  } else {
+    Vector2 side = facing;
+    if (k == kDirRight) side = owner.getSideAxis();
+    if (k == kDirLeft) side = owner.getSideAxis() * -1.0f;
+    launch = side * data.m_launchSideSpeed;
+    m_dashTime = data.m_shrunkDashTime;
+    owner.m_launchingUp = false;
+  }
+  // the launch speeds are in units a step
+  m_dashDirection = launch * (1.0f / 60.0f);
+  if (m_stickToPolyline != nullptr) {
+    m_stickToPolyline->setSpeed(Vector2());
+    m_stickToPolyline->setSpeed(m_dashDirection);
+  }
+  m_startDirection = owner.getInputDirection();
+  m_dashing = true;
+  m_dashElapsed = 0.0f;
+  m_hitThisFrame = true;
+  Tav_EventSuperPunchLaunch event;
+  event.setSender(m_actor->getHandle());
+  event.m_direction = getHitDirection();
+  event.m_super = 1;
+  m_actor->onEvent(&event);
+}
+
 void Tav_PlayerControllerComponent::StateHitRelease::startGroundDash() {
   Tav_PlayerControllerComponent& owner = hero();
   const bool shrunk = owner.isShrunk();
@@ -633,7 +716,9 @@ void Tav_PlayerControllerComponent::StateHitRelease::startGroundDash() {
 
 void Tav_PlayerControllerComponent::StateHitRelease::updateDash(float dt) {
   Tav_PlayerControllerComponent& owner = hero();
-  owner.setAttackCooldown(owner.isShrunk() ? tuning().m_shrunkDashCooldown : tuning().m_groundDashCooldown);
+  float cooldown = owner.isShrunk() ? tuning().m_shrunkDashCooldown : tuning().m_groundDashCooldown;
+  if (owner.getAttackKind() == 11 && owner.m_launchingUp) cooldown = tuning().m_launchUpCooldown;
+  owner.setAttackCooldown(cooldown);
   m_dashTime = decrease(m_dashTime, dt);
   m_dashElapsed += dt;
   if (m_dashTime == 0.0f) m_dashing = false;
@@ -687,6 +772,13 @@ void Tav_PlayerControllerComponent::StateHitRelease::onEvent(Event* event) {
       shape();
       sweepPunch(true);
       m_sweepEachFrame = false;
+    } else if (name == kBounceHitMarker) {
+      m_shapeFromAnimation = false;
+      m_sweepEachFrame = false;
+      m_hitThisFrame = true;
+      shape();
+      hitWithBounce();
+      m_hitThisFrame = false;
     }
   } else if (auto* marker = dynamic_cast<AnimGameplayEvent*>(event)) {
     const NameId name = marker->m_name;

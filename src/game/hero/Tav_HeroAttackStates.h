@@ -88,6 +88,8 @@ class Tav_PlayerControllerComponent::StateHitRelease : public StateHitBase {
   static constexpr NameId kPunchPolylineB{0x2a16222cu};
   /// The feedback effect a punch plays on the terrain it hits.
   static constexpr NameId kHitWallFx = NameId::fromCString("HitWallFx");
+  /// Polyline marker of a punch that bounces him off what it hits.
+  static constexpr NameId kBounceHitMarker{0xf600b59au};
 
   /// One actor or edge the sweep touched.
   struct Target {
@@ -158,6 +160,10 @@ class Tav_PlayerControllerComponent::StateHitRelease : public StateHitBase {
   bool updateRelease();
   void startDownPunch();
   void updateDownPunch(float dt);
+  /// The punch's stim sent once; a hit bounces him off (StateJump), a miss lands him.
+  void hitWithBounce();
+  /// The shrunk hero's launch: up, or to a side, in the air; up or a ground dash on the ground.
+  void startLaunch();
   void startGroundDash();
   void updateDash(float dt);
   bool canEndDash(float speedLimit) const;

@@ -160,7 +160,8 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
     kGravityWallSlide = 3,
     kGravitySwim = 4,
     kGravityTimed = 5,
-    kGravityJumpExtra = 7
+    kGravityJumpExtra = 7,
+    kGravityLaunch = 8
   };
   /// The number of animation inputs the controller resolves and writes.
   static constexpr std::uint32_t kAnimInputCount = 59;
@@ -417,6 +418,9 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   bool isFallLanding() const { return m_fallLanding; }
   std::int32_t getUTurnKind() const { return m_uTurnKind; }
   float getAttackAimAngle() const { return m_attackAimAngle; }
+  // ---- the shrunk hero's launch
+  /// His last launch went up (the punch's attacks read it); a punch started afresh clears it.
+  bool isLaunchingUp() const { return m_launchingUp; }
   /// The punch aims up (90) for a ground punch with the input up, else straight (0).
   void updateAttackAim();
   /// The hand-set flags of the idle state's inputs: an edge end ahead.
@@ -1034,6 +1038,7 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   float m_hitCooldown = 0.0f;
   float m_hitProtection = 0.0f;
   float m_attackAimAngle = 0.0f;
+  bool m_launchingUp = false;
   ReceivedHit m_receivedHit;
   std::int32_t m_attackKind = 0;
   std::uint32_t m_attackLevel = 0;

@@ -505,6 +505,8 @@ void Tav_FluidFallAIComponent::drawStream(Stream& stream) {
   // a repeat length of 0 would make the coordinates infinite: the texture then spans the drawn stream once
   const float uvLength = t.m_uvLength > 0.0f ? t.m_uvLength : x;
   const float offset = -stream.scroll / uvLength;
+  stream.uStart = offset + pieces.front().from / uvLength;
+  stream.uEnd = stream.uStart + x / uvLength;
   const float b = f - std::min(f, std::max(0.0f, stream.tailDelay * m_speed));
   float d = 0.0f;
   for (const Piece& piece : pieces) {

@@ -107,6 +107,9 @@ class Tav_FluidFallAIComponent final : public GraphicComponent {
     float waitTimer = 0.0f;
     float tailDelay = 0.0f;
     float drawnLength = 0.0f;
+    /// The texture's u from the drawn stream's start to its end at the last drawing.
+    float uStart = 0.0f;
+    float uEnd = 0.0f;
     std::int32_t tailFading = 0;
     std::uint32_t state = kDead;
     std::array<std::uint32_t, 4> fxRows{0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};

@@ -60,6 +60,7 @@ namespace ORV {
 class AnimLightComponent;
 class BezierPatch;
 class FXControllerComponent;
+class ParticleGenerator;
 class HitStim;
 class PolyLine;
 class PolylineComponent;
@@ -173,6 +174,11 @@ class Tav_GeyserPlatformAIComponent final : public GraphicComponent {
   ORV_DECLARE_CREATABLE(Tav_GeyserPlatformAIComponent)
 
  public:
+  /// Gives a generator of the column the speed that throws its particles to height against its own
+  /// acceleration, and the life that lasts the throw (offset + scale x rise time, over its phases).
+  /// False, the generator left as it was, without an acceleration or without phase time.
+  static bool throwParticlesToHeight(ParticleGenerator& generator, float height, float lifeOffset,
+                                     float lifeScale);
   struct InsideActor {
     ObjectHandle actor{0u};
     std::uint32_t fxRow = 0xFFFFFFFFu;

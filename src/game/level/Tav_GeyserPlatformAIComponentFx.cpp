@@ -88,19 +88,24 @@ void Tav_GeyserPlatformAIComponent::sizeParticlesEveryUpdate() {
   const float a = m_length * t.m_particleLengthScale + t.m_particleLengthOffset;
   if (a < kTiny) return;
   for (const NameId name : t.m_particleNames) {
-    ParticleGenerator* generator = m_fx->findFxParticle(m_fxRow, name);
-    if (generator == nullptr) continue;
-    const Vector3 acceleration = generator->m_params.m_acceleration;
-    const float g = std::sqrt(acceleration.x * acceleration.x + acceleration.y * acceleration.y +
-                              acceleration.z * acceleration.z);
-    const float phases = phaseDuration(*generator);
-    // without an acceleration the particles cannot be thrown to a height: they keep their settings
-    if (g <= 0.0f || phases <= 0.0f) continue;
-    const float v = std::sqrt(2.0f * g * a);
-    generator->m_params.m_speed = v;
-    const float life = (t.m_particleLifeOffset + v / g * t.m_particleLifeScale) / phases;
-    generator->m_params.m_durationScale = life >= 0.0f ? life : 1.0f;
+    if (ParticleGenerator* generator = m_fx->findFxParticle(m_fxRow, name))
+      throwParticlesToHeight(*generator, a, t.m_particleLifeOffset, t.m_particleLifeScale);
   }
+}
+
+bool Tav_GeyserPlatformAIComponent::throwParticlesToHeight(ParticleGenerator& generator, float height,
+                                                           float lifeOffset, float lifeScale) {
+  const Vector3 acceleration = generator.m_params.m_acceleration;
+  const float g = std::sqrt(acceleration.x * acceleration.x + acceleration.y * acceleration.y +
+                            acceleration.z * acceleration.z);
+  const float phases = phaseDuration(generator);
+  // without an acceleration the particles cannot be thrown to a height: they keep their settings
+  if (g <= 0.0f || phases <= 0.0f) return false;
+  const float v = std::sqrt(2.0f * g * height);
+  generator.m_params.m_speed = v;
+  const float life = (lifeOffset + v / g * lifeScale) / phases;
+  generator.m_params.m_durationScale = life >= 0.0f ? life : 1.0f;
+  return true;
 }
 
 bool Tav_GeyserPlatformAIComponent::buildPatchParams(BezierPatchParams& params) const {

@@ -4,7 +4,8 @@
 // hit markers are sent as his animation would send them), a charge rises in
 // levels, a target is spared while its re-hit time runs, and the punches he
 // receives are filtered (protection, cooldown, factions, his own), knock him
-// back by type and level, and kill him at level 100.
+// back by type and level, and kill him at level 100; a down punch that
+// bounces, and the shrunk hero's launches.
 
 #include <gtest/gtest.h>
 
@@ -471,3 +472,101 @@ TEST_F(HeroFightTest, aNewHitWhileHeReactsRestartsTheReactionInPlace) {
 }
 
 }  // namespace
+
+// A down punch whose animation says it bounces punches what is under him once: a hit bounces him up
+// (the jump), a miss lands him (the idle state). A bounce that reaches a down punch on its own is
+// taken with a punch sent below him, and it is the strongest bounce.
+TEST_F(HeroFightTest, aDownPunchThatBouncesHitsWhatIsUnderHimAndJumpsOffIt) {
+  const auto downPunch = [&] {
+    if (m_hero != nullptr) m_hero->onActorClearComponents();
+    standAt(0.0f);
+    m_physics->unstickFromEdge(true);
+    m_actor->setPos(ORV::Vector3(0.0f, 3.0f, 0.0f));
+    frame([](Hero& hero) {
+      hero.onInputActionValue(Hero::kDown, 1.0f);
+      hero.onInputAction(Hero::kAttack);
+    });
+    ASSERT_TRUE(in(m_hero->stateHitRelease()));
+    ASSERT_EQ(m_hero->getAttackKind(), 1);
+  };
+  // an animation marker (the bounce unless told) with a box reaching 1.5 below him
+  const auto bounceMarker = [&](NameId name = Hero::StateHitRelease::kBounceHitMarker) {
+    const ORV::Vector3 p = m_actor->getPos();
+    m_points = {{p.x - 0.5f, p.y}, {p.x + 0.5f, p.y}, {p.x + 0.5f, p.y - 1.5f}, {p.x - 0.5f, p.y - 1.5f}};
+    ORV::AnimPolylineEvent marker;
+    marker.setSender(m_actor->getHandle());
+    marker.m_name = name;
+    marker.m_points = m_points.data();
+    marker.m_pointCount = static_cast<std::uint32_t>(m_points.size());
+    m_actor->onEvent(&marker);
+  };
+
+  downPunch();
+  placeTarget({m_actor->getPos().x, m_actor->getPos().y - 1.0f});
+  m_targetLog.punches.clear();
+  bounceMarker();
+  ASSERT_EQ(m_targetLog.punches.size(), 1u);
+  EXPECT_EQ(m_targetLog.punches.front().m_hitType, static_cast<std::int32_t>(ORV::PunchHitType::Blast));
+  EXPECT_TRUE(in(m_hero->stateJump())) << "a hit bounces him off";
+  m_world->destroyPhantom(m_targetPhantom);
+  m_targetPhantom = nullptr;
+
+  downPunch();
+  bounceMarker();
+  EXPECT_TRUE(in(m_hero->stateIdle())) << "a miss ends the punch";
+
+  // the punch's shape set by a sweep that sends nothing, then a bounce reaches him
+  downPunch();
+  placeTarget({m_actor->getPos().x, m_actor->getPos().y - 1.0f});
+  bounceMarker(Hero::StateHitRelease::kComboSweepMarker);
+  m_targetLog.punches.clear();
+  m_hero->setImpulse(0, 1, NameId(), Vector2(0.0f, 1.0f), Vector2());
+  EXPECT_EQ(m_hero->getImpulse().strength, 3) << "a bounce out of a down punch";
+  frame();
+  EXPECT_EQ(m_targetLog.punches.size(), 1u) << "what is under him is punched as he bounces";
+  EXPECT_TRUE(in(m_hero->stateJump()));
+  EXPECT_FALSE(m_hero->hasPendingImpulse()) << "the jump took the bounce";
+}
+
+// The shrunk hero's punch launches him: up (aimed up, lighter gravity) or to the side he holds in the
+// air, along his facing with no direction; on the ground the up input launches him too.
+TEST_F(HeroFightTest, theShrunkHerosPunchLaunchesHimByTheDirectionHeHolds) {
+  struct Case {
+    const char* name;
+    bool inAir;
+    /// The direction's input action, -1 for none.
+    std::int32_t action;
+    Vector2 way;
+  };
+  const float up = m_heroTemplate.m_launchUpSpeed / 60.0f;
+  const float side = m_heroTemplate.m_launchSideSpeed / 60.0f;
+  for (const Case& c : {Case{"up in the air", true, Hero::kUp, {0.0f, up}},
+                        Case{"left in the air", true, Hero::kLeft, {-side, 0.0f}},
+                        Case{"right in the air", true, Hero::kRight, {side, 0.0f}},
+                        Case{"no direction in the air", true, -1, {side, 0.0f}},
+                        Case{"up on the ground", false, Hero::kUp, {0.0f, up}}}) {
+    SCOPED_TRACE(c.name);
+    if (m_hero != nullptr) m_hero->onActorClearComponents();
+    standAt(0.0f);
+    m_actor->setScale(Vector2(0.5f, 0.5f));
+    if (c.inAir) {
+      m_physics->unstickFromEdge(true);
+      m_actor->setPos(ORV::Vector3(0.0f, 3.0f, 0.0f));
+      m_physics->setSpeed(Vector2());
+    }
+    frame([&](Hero& hero) {
+      if (c.action >= 0) hero.onInputActionValue(c.action, 1.0f);
+      hero.onInputAction(Hero::kAttack);
+    });
+    ASSERT_TRUE(in(m_hero->stateHitRelease()));
+    ASSERT_EQ(m_hero->getAttackKind(), 11);
+    const Vector2 speed = m_physics->getSpeed();
+    // the first physics step takes a little off along the ground
+    EXPECT_NEAR(speed.x, c.way.x, 0.15f * std::abs(c.way.x) + 0.05f);
+    EXPECT_NEAR(speed.y, c.way.y, 0.1f * std::abs(c.way.y) + 1.0f);
+    const bool upward = c.way.y > 0.0f;
+    EXPECT_EQ(m_hero->isLaunchingUp(), upward);
+    EXPECT_EQ(m_hero->getAttackAimAngle() == 90.0f, upward);
+    EXPECT_EQ(m_hero->getGravityMode() == Hero::kGravityLaunch, upward);
+  }
+}

@@ -2,7 +2,8 @@
 // with a delayed start), the tail's delay after a short stream, the requests
 // that do nothing, the trigger the template may ignore, and a stream that both
 // hurts and carries: its outline and its platform points kept apart, and one
-// punch per update to the hero standing in it; a fall of speed 0 stopped.
+// punch per update to the hero standing in it; a fall of speed 0 stopped; the
+// texture's repeat, also at a repeat length of 0.
 
 #include <gtest/gtest.h>
 
@@ -207,4 +208,17 @@ TEST_F(FluidFallTest, aStreamOfSpeedZeroStoppedWaitsAFiniteTime) {
   step(300);
   EXPECT_FLOAT_EQ(stream().tailDelay, 0.0f) << "its wait runs out";
   EXPECT_TRUE(std::isfinite(stream().head) && std::isfinite(stream().tail));
+}
+
+// The texture runs along the stream once every repeat length; a repeat length of 0 spans the drawn
+// stream once instead of giving coordinates that are not numbers.
+TEST_F(FluidFallTest, theTextureRepeatsEveryUvLengthAndALengthOfZeroSpansTheStreamOnce) {
+  makeFall(true);
+  step(70);
+  ASSERT_NEAR(stream().drawnLength, 10.0f, 1e-3f);
+  EXPECT_NEAR(stream().uEnd - stream().uStart, 2.5f, 1e-4f) << "ten units at four a repeat";
+  m_fall.m_uvLength = 0.0f;
+  step(1);
+  EXPECT_TRUE(std::isfinite(stream().uStart));
+  EXPECT_NEAR(stream().uEnd - stream().uStart, 1.0f, 1e-4f);
 }

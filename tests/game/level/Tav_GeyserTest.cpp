@@ -2,8 +2,8 @@
 // length smoothing (also at dt = 0, and a column with no rest length), the
 // column segment and its patch (fades, length ratio, a collapsed column), the
 // wind tunnel's push once per entry, the riders who hear every later close,
-// the can-jump answer, hits with and without a reopen delay, and the
-// auto-close.
+// the can-jump answer, hits with and without a reopen delay, the
+// auto-close, and the particles thrown to the column's height.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,8 @@
 #include "HazardFixture.h"
 #include "engine/events/ActorControlEvents.h"
 #include "engine/events/EventTrigger.h"
+#include "engine/fx/ParticleGenerator.h"
+#include "engine/fx/ParticleGeneratorTemplate.h"
 #include "engine/gameplay/FactionManager.h"
 #include "engine/physics/PolyLine.h"
 #include "engine/physics/platforms/PolylineComponent.h"
@@ -276,4 +278,39 @@ TEST_F(GeyserTest, hitsReopenItAtOnceOrAfterTheirDelayAndDelayTheAutoClose) {
   EXPECT_TRUE(geyser.isOpen());
   frames(30);
   EXPECT_FALSE(geyser.isOpen()) << "closed by itself after its open time";
+}
+
+// A generator is thrown to the height by its own acceleration: v = sqrt(2 g h), and a life of the rise
+// time over its phases. Without an acceleration or without phase time it keeps its settings, never a
+// speed of 0 or an infinite life.
+TEST_F(GeyserTest, particlesAreThrownToTheHeightUnlessTheyHaveNoAccelerationOrNoPhaseTime) {
+  struct Case {
+    const char* name;
+    ORV::Vector3 acceleration;
+    float phaseTime;
+    bool sized;
+  };
+  for (const Case& c :
+       {Case{"thrown", {0.0f, -8.0f, 0.0f}, 2.0f, true}, Case{"no acceleration", {}, 2.0f, false},
+        Case{"no phase time", {0.0f, -8.0f, 0.0f}, 0.0f, false}}) {
+    SCOPED_TRACE(c.name);
+    ORV::ORV_ParticleGenerator_Template particles;
+    particles.m_parameters.m_speed = 3.0f;
+    particles.m_parameters.m_acceleration = c.acceleration;
+    particles.m_parameters.m_phases.assign(2, ORV::ParticlePhase{});
+    for (ORV::ParticlePhase& phase : particles.m_parameters.m_phases) phase.m_duration = c.phaseTime / 2.0f;
+    ORV::ParticleGenerator generator;
+    generator.setTemplate(&particles);
+    const float durationScale = generator.m_params.m_durationScale;
+    EXPECT_EQ(Tav_GeyserPlatformAIComponent::throwParticlesToHeight(generator, 4.0f, 0.5f, 1.0f), c.sized);
+    EXPECT_TRUE(std::isfinite(generator.m_params.m_speed) &&
+                std::isfinite(generator.m_params.m_durationScale));
+    if (c.sized) {
+      EXPECT_FLOAT_EQ(generator.m_params.m_speed, 8.0f);
+      EXPECT_FLOAT_EQ(generator.m_params.m_durationScale, (0.5f + 1.0f) / 2.0f);
+    } else {
+      EXPECT_FLOAT_EQ(generator.m_params.m_speed, 3.0f);
+      EXPECT_FLOAT_EQ(generator.m_params.m_durationScale, durationScale);
+    }
+  }
 }
