@@ -677,15 +677,7 @@ void Tav_PlayerControllerComponent::StateHitRelease::startLaunch() {
     m_stickToPolyline->setSpeed(Vector2());
     m_stickToPolyline->setSpeed(m_dashDirection);
   }
-  m_startDirection = owner.getInputDirection();
-  m_dashing = true;
-  m_dashElapsed = 0.0f;
-  m_hitThisFrame = true;
-  Tav_EventSuperPunchLaunch event;
-  event.setSender(m_actor->getHandle());
-  event.m_direction = getHitDirection();
-  event.m_super = 1;
-  m_actor->onEvent(&event);
+  beginDash();
 }
 
 void Tav_PlayerControllerComponent::StateHitRelease::startGroundDash() {
@@ -703,6 +695,11 @@ void Tav_PlayerControllerComponent::StateHitRelease::startGroundDash() {
   m_dashDirection = direction * speed;
   if (m_stickToPolyline != nullptr && m_stickToPolyline->getSpeed().dot(direction) < speed)
     m_stickToPolyline->setSpeed(m_dashDirection);
+  beginDash();
+}
+
+void Tav_PlayerControllerComponent::StateHitRelease::beginDash() {
+  Tav_PlayerControllerComponent& owner = hero();
   m_startDirection = owner.getInputDirection();
   m_dashing = true;
   m_dashElapsed = 0.0f;

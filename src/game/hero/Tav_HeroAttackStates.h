@@ -165,6 +165,8 @@ class Tav_PlayerControllerComponent::StateHitRelease : public StateHitBase {
   /// The shrunk hero's launch: up, or to a side, in the air; up or a ground dash on the ground.
   void startLaunch();
   void startGroundDash();
+  /// A dash or launch under way: its hit window opens and the hero hears of the launch.
+  void beginDash();
   void updateDash(float dt);
   bool canEndDash(float speedLimit) const;
   bool isRehitSpared(const Target& target) const;
