@@ -38,10 +38,13 @@ namespace {
 Json changedValues(const Json& value) {
   // the sender and activator of every event, the door of a door trigger, the page actor of a page trigger
   static const std::set<std::string> discardedWords = {"sender", "activator", "door", "pageActor"};
+  // switches whose value decides whether the fields after them are stored at all
+  static const std::set<std::string> layoutSwitches = {"skipColor"};
   if (value.is_object()) {
     Json out = Json::object();
     for (auto it = value.begin(); it != value.end(); ++it) {
-      const bool kept = it.key() == "NAME" || discardedWords.count(it.key()) != 0;
+      const bool kept =
+          it.key() == "NAME" || discardedWords.count(it.key()) != 0 || layoutSwitches.count(it.key()) != 0;
       out[it.key()] = kept ? it.value() : changedValues(it.value());
     }
     return out;

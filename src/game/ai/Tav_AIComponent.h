@@ -98,6 +98,11 @@ class Tav_AIComponent : public AIComponent {
   /// Runtime factor of the radius answer; behaviours may set it.
   float m_aiRadiusFactor = 1.0f;
 
+  // ---- flying bomb ----
+  /// Set: a spawned actor whose behaviour destroys it when it leaves the
+  /// active area (the flying bomb) stays instead.
+  std::uint32_t m_keepWhenDeactivated = 0;
+
  protected:
   /// Hits the actor when the ground it stands on, or its phantom touches, is dangerous.
   void checkEnvironmentDamage();

@@ -22,7 +22,10 @@
 #include "game/ai/Tav_AIVells2Behavior.h"
 #include "game/ai/Tav_AIVells2Component.h"
 #include "game/ai/Tav_AIZibberBehaviors.h"
+// flying bomb, Bezier tree, multi-piece actors
+#include "game/ai/Tav_AIShooterFlyingBombBehavior.h"
 #include "game/ai/Tav_AvoidanceComponent.h"
+#include "game/ai/Tav_BezierTreeAIComponent.h"
 #include "game/ai/Tav_BreakableAIComponent.h"
 #include "game/ai/Tav_BulletAIComponent.h"
 #include "game/ai/Tav_BulletLauncherComponent.h"
@@ -30,6 +33,7 @@
 #include "game/ai/Tav_CrumblerHatAIComponent.h"
 #include "game/ai/Tav_FixedAIComponent.h"
 #include "game/ai/Tav_GroundEnemyAIComponent.h"
+#include "game/ai/Tav_MultiPiecesActorAIComponent.h"
 #include "game/ai/Tav_RewardAIComponent.h"
 #include "game/ai/Tav_ScoreVellAIComponent.h"
 #include "game/ai/Tav_SeekingBulletAIComponent.h"
@@ -341,6 +345,10 @@ void registerGameClasses(const EngineFactoryMaps& maps) {
     registerClass<Tav_ZibberAIComponent>(*components);
     registerClass<Tav_RewardAIComponent>(*components);
     registerClass<Tav_BreakableAIComponent>(*components);
+    // flying bomb, Bezier tree, multi-piece actors
+    registerClass<Tav_BezierTreeAIComponent>(*components);
+    registerClass<Tav_MultiPiecesActorAIComponent>(*components);
+    registerClass<Tav_ShooterPirateShipAIComponent>(*components);
   }
   if (maps.events) registerGameEvents(*maps.events);
   // the swing node is an engine node kind that only the game's trees use: the game registers it
@@ -379,6 +387,10 @@ void registerGameClasses(const EngineFactoryMaps& maps) {
     registerClass<Tav_ZibberAIComponent_Template>(*componentTemplates);
     registerClass<Tav_RewardAIComponent_Template>(*componentTemplates);
     registerClass<Tav_BreakableAIComponent_Template>(*componentTemplates);
+    // flying bomb, Bezier tree, multi-piece actors
+    registerClass<Tav_BezierTreeAIComponent_Template>(*componentTemplates);
+    registerClass<Tav_MultiPiecesActorAIComponent_Template>(*componentTemplates);
+    registerClass<Tav_ShooterPirateShipAIComponent_Template>(*componentTemplates);
   }
   if (ClassFactoryMap* behaviors = maps.aiBehaviorTemplates) {
     registerClass<Tav_AISleepBehavior_Template>(*behaviors);
@@ -396,6 +408,8 @@ void registerGameClasses(const EngineFactoryMaps& maps) {
     registerClass<Tav_AIBubblePrizeFixedBehavior_Template>(*behaviors);
     registerClass<Tav_AIBubblePrizeBehavior_Template>(*behaviors);
     registerClass<Tav_AIBubbleDeathBehavior_Template>(*behaviors);
+    // flying bomb
+    registerClass<Tav_AIShooterFlyingBombBehavior_Template>(*behaviors);
   }
   if (ClassFactoryMap* actions = maps.aiActionTemplates) {
     registerClass<Tav_AIPerformHitPunchAction_Template>(*actions);
