@@ -241,6 +241,20 @@ void AnimatedComponent::startPositionBlend(const Vector3& target, float duration
   m_blendTarget = target;
 }
 
+// ---- look-at target and sub-animation parameter --------------------------------------------
+
+void AnimatedComponent::setTargetPoint(const Vector3& point, float blendSec) {
+  m_targetPointEnabled = 1;
+  m_targetPoint = point;
+  m_targetPointBlend = blendSec;
+}
+
+void AnimatedComponent::clearTargetPoint() { m_targetPointEnabled = 0; }
+
+void AnimatedComponent::setSubAnimParameter(float value) {
+  for (AnimPlayingEntry& entry : getPlaying()) entry.m_state.m_parameter = value;
+}
+
 bool AnimatedComponent::onPosed(float dt) {
   if (m_blendRunning == 0 || m_actor == nullptr || getInstance() == nullptr) return true;
   if (m_captureStart != 0) {

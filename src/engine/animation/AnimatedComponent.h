@@ -90,6 +90,17 @@ class AnimatedComponent : public AnimLightComponent {
   void startPositionBlend(const Vector3& target, float durationSec);
   bool isPositionBlendRunning() const { return m_blendRunning != 0; }
 
+  // ---- look-at target and sub-animation parameter ------------------------------------------
+  /// Switches the look-at target on at point, reached over blendSec; the tree is evaluated again.
+  void setTargetPoint(const Vector3& point, float blendSec);
+  /// Switches the look-at target off.
+  void clearTargetPoint();
+  bool isTargetPointEnabled() const { return m_targetPointEnabled != 0; }
+  Vector3 getTargetPoint() const { return m_targetPoint; }
+  float getTargetPointBlend() const { return m_targetPointBlend; }
+  /// Writes value into the parameter of every playing sub-animation.
+  void setSubAnimParameter(float value);
+
  protected:
   void applyRequestedAnim() override;
   bool stepCrossFade(float dt) override;
@@ -117,6 +128,9 @@ class AnimatedComponent : public AnimLightComponent {
   float m_blendRemaining = 0.0f;
   float m_blendTotal = 0.0f;
   std::uint32_t m_captureStart = 0;
+  std::uint32_t m_targetPointEnabled = 0;
+  Vector3 m_targetPoint;
+  float m_targetPointBlend = 0.0f;
   AnimInputVector m_inputs;
   std::vector<NameId> m_namesBefore;
   std::vector<NameId> m_namesAfter;

@@ -192,6 +192,8 @@ struct SubAnimState {
   std::uint32_t m_synced = 0;
   std::uint32_t m_loop = 0;
   std::uint32_t m_reverse = 0;
+  /// A value game code hands every playing sub-animation (a fall's progress, 0 to 1); not serialised.
+  float m_parameter = 0.0f;
 
   void setSubAnim(std::int32_t index);
   SubAnimEntry* getSubAnim() const;

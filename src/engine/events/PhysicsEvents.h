@@ -10,6 +10,7 @@
 // are written by serializeFields after the Event word; the others are
 // run-time only.
 
+#include <bit>
 #include <cstdint>
 
 #include "engine/core/ColorRGBA.h"
@@ -296,9 +297,13 @@ class EventQueryPhysicsData : public Event {
   Vector2 m_edgeDirection{0.0f, 0.0f};
 };
 
+/// Asked of an actor another snaps to or rides; the receiver fills the five
+/// words: position x and y, depth, angle (radians) and a not-flipped flag.
 class EventQuerySnapData : public Event {
   ORV_DECLARE_EVENT(EventQuerySnapData, Event)
  public:
+  /// The answered position ((0, 0) when nobody answered).
+  Vector2 getPosition() const { return {std::bit_cast<float>(m_words[0]), std::bit_cast<float>(m_words[1])}; }
   std::uint32_t m_words[5] = {};
 };
 

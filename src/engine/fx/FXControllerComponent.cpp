@@ -284,6 +284,8 @@ std::uint32_t FXControllerComponent::playFeedbackFx(NameId a1, NameId a2, NameId
 
 std::uint32_t FXControllerComponent::playFeedbackFxOnMaterial(NameId effect,
                                                               const GameMaterial_Template* material) {
+  if (material == nullptr && m_defaultMaterial.isValid())
+    material = GameMaterial_Template::findMaterial(m_defaultMaterial);
   if (material == nullptr) return playFx(effect, nullptr);
   NameId replacement;
   if (const MaterialFeedbackBlock* block = material->getFeedback()) replacement = block->mapEffect(effect);

@@ -109,8 +109,12 @@ class FXControllerComponent : public ActorComponent {
   /// Starts the archetype the feedback manager picks for the identities.
   std::uint32_t playFeedbackFx(NameId a1, NameId a2, NameId a3, NameId effect, NameId b1, NameId b2,
                                NameId b3, const NameId* tag, const NameId* soundTag);
-  /// The archetype of this actor on material (by name when there is none).
+  /// The archetype of this actor on material; a null material is the default
+  /// material when one is set (by name when there is none).
   std::uint32_t playFeedbackFxOnMaterial(NameId effect, const GameMaterial_Template* material);
+  /// The material path id feedback effects use when none is given (invalid: none).
+  void setDefaultMaterial(NameId materialPath) { m_defaultMaterial = materialPath; }
+  NameId getDefaultMaterial() const { return m_defaultMaterial; }
   /// The archetype of actor a touching actor b; kNoRow for a null handle or name.
   std::uint32_t playFeedbackFxBetweenActors(const ObjectHandle* a, const NameId* effect,
                                             const ObjectHandle* b, const NameId* tag);
@@ -172,6 +176,7 @@ class FXControllerComponent : public ActorComponent {
   SoundComponent* m_sound = nullptr;
   FxBankComponent* m_fxBank = nullptr;
   AnimLightComponent* m_animLight = nullptr;
+  NameId m_defaultMaterial;
   std::uint32_t m_triggerRow = kNoRow;
   std::uint32_t m_activationRow = kNoRow;
   std::uint32_t m_stopTriggerOnRelease = 0;

@@ -253,6 +253,9 @@ void Tav_AIGround_ReceiveNormalHitAction::onEvent(Event* event) {
 void Tav_AIGround_ReceiveNormalHitAction::writeAnimInputs() {
   Tav_AIGroundReceiveHitAction::writeAnimInputs();
   setAnimInputFloat(m_animated, kInputFallFlag, 0.0f);
+  // the playing fall animations follow how far the fall has gone
+  if (m_animated != nullptr && normal().m_fallAnimSpeed != 0.0f)
+    m_animated->setSubAnimParameter(m_fallProgress);
 }
 
 void Tav_AIGround_ReceiveNormalHitAction::deactivate() {

@@ -5,6 +5,7 @@
 #include "engine/actors/Actor.h"
 #include "engine/ai/AIAction.h"
 #include "engine/ai/AIComponent.h"
+#include "engine/animation/AnimatedComponent.h"
 #include "engine/core/CSerializerObject.h"
 #include "engine/events/PhysicsEvents.h"
 #include "engine/gameplay/GameplayHelpers.h"
@@ -24,6 +25,8 @@ constexpr std::int32_t kWallSector = 2;
 constexpr std::int32_t kCeilingSector = 3;
 constexpr float kMaxRun = 3.0f;
 constexpr float kPi = 3.14159265f;
+/// The look-at target reaches the stick point over this (seconds).
+constexpr float kTargetPointBlend = 0.1f;
 
 }  // namespace
 
@@ -136,6 +139,7 @@ void Tav_AIHitWallBehavior::activate() {
   const Vector3 pos = m_actor->getPos();
   m_savedPosition = Vector2(pos.x, pos.y);
   m_savedAngle = m_actor->getAngle();
+  if (m_animated != nullptr) m_animated->setTargetPoint(Vector3(point.x, point.y, pos.z), kTargetPointBlend);
   float angle = std::atan2(edge->m_direction.x, -edge->m_direction.y);
   if (m_actor->isFlipped()) angle += kPi;
   m_actor->setAngle(angle);
@@ -155,6 +159,7 @@ void Tav_AIHitWallBehavior::deactivate() {
   }
   if (m_physComponent != nullptr && m_physComponent->isDisabled()) {
     m_actor->setAngle(m_savedAngle);
+    if (m_animated != nullptr) m_animated->clearTargetPoint();
     m_physComponent->setDisabled(false, false, true);
     m_physComponent->setForce(Vector2());
     m_physComponent->setSpeed(Vector2());

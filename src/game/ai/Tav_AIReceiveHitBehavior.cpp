@@ -26,6 +26,7 @@
 #include "game/ai/Tav_AIComponent.h"
 #include "game/ai/Tav_AIReceiveHitAction.h"
 #include "game/ai/Tav_AIUtils.h"
+#include "game/ai/Tav_AvoidanceComponent.h"
 #include "game/events/PunchStim.h"
 #include "game/events/Tav_HitQueryEvents.h"
 
@@ -145,6 +146,13 @@ void Tav_AIReceiveHitBehavior::finishSetup() {
   if (m_actor == nullptr) return;
   m_phantom = dynamic_cast<PhantomComponent*>(m_actor->findPhantomComponent());
   m_physComponent = dynamic_cast<StickToPolylinePhysComponent*>(m_actor->getStickToPolylinePhysComponent());
+  m_avoidance = nullptr;
+  for (ActorComponent* component : m_actor->getComponents()) {
+    if (auto* avoidance = dynamic_cast<Tav_AvoidanceComponent*>(component)) {
+      m_avoidance = avoidance;
+      break;
+    }
+  }
   m_actor->registerEventListener(EventHitSuccessful::kClassId, m_aiComponent);
   m_actor->registerEventListener(Tav_EventQueryIsReceivingHit::kClassId, m_aiComponent);
   if (t.m_rehitShape != nullptr) {
@@ -159,6 +167,7 @@ void Tav_AIReceiveHitBehavior::finishSetup() {
 
 void Tav_AIReceiveHitBehavior::activate() {
   m_hitCount = 1;
+  if (m_avoidance != nullptr) m_avoidance->setRecordActive(true);
   if (m_phantom != nullptr) m_phantom->selectShape(kReactionShape);
   if (tpl().m_clearWallWalk != 0 && m_physComponent != nullptr) {
     m_physComponent->m_wallRun = 0;
@@ -171,6 +180,7 @@ void Tav_AIReceiveHitBehavior::activate() {
 void Tav_AIReceiveHitBehavior::deactivate() {
   AIBehavior::deactivate();
   m_hitCount = -1;
+  if (m_avoidance != nullptr) m_avoidance->setRecordActive(false);
 }
 
 void Tav_AIReceiveHitBehavior::update(float dt) {

@@ -33,6 +33,7 @@ class AIAction_Template;
 class PhantomComponent;
 class PhysShape;
 class StickToPolylinePhysComponent;
+class Tav_AvoidanceComponent;
 
 class Tav_AIReceiveHitBehavior_Template final : public AIReceiveHitBehavior_Template {
   ORV_DECLARE_CLASS_WITH_ID(Tav_AIReceiveHitBehavior_Template, 0xaa4520a3u, AIReceiveHitBehavior_Template)
@@ -117,6 +118,8 @@ class Tav_AIReceiveHitBehavior final : public AIReceiveHitBehavior {
 
   PhantomComponent* m_phantom = nullptr;
   StickToPolylinePhysComponent* m_physComponent = nullptr;
+  /// Marked active in the avoidance registry while a reaction runs (null without one).
+  Tav_AvoidanceComponent* m_avoidance = nullptr;
   std::uint32_t m_airborne = 0;
   PhysShape* m_rehitShape = nullptr;
   std::uint32_t m_propagating = 0;

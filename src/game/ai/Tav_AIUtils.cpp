@@ -11,10 +11,13 @@
 #include "engine/animation/AnimatedComponent.h"
 #include "engine/core/PhysContact.h"
 #include "engine/events/ActorControlEvents.h"
+#include "engine/events/PhysicsEvents.h"
 #include "engine/gameplay/GameplayHelpers.h"
 #include "engine/physics/PhysShape.h"
 #include "engine/physics/PhysWorld.h"
 #include "engine/physics/PolyLine.h"
+#include "engine/physics/PolylineHandles.h"
+#include "engine/physics/StickToPolylinePhysComponent.h"
 #include "game/ai/Tav_AIScoreVellBehavior.h"
 #include "game/ai/Tav_ScoreVellAIComponent.h"
 #include "game/events/Tav_EventQueryAIData.h"
@@ -218,6 +221,70 @@ void setAnimInputFloat(AnimatedComponent* animated, NameId input, float value) {
   if (animated == nullptr) return;
   const std::int32_t index = animated->findInputIndex(input);
   if (index >= 0) animated->getInputs()[static_cast<std::size_t>(index)].setFloat(value);
+}
+
+}  // namespace ORV
+
+namespace ORV {
+
+// ---- swimming ----------------------------------------------------------------------
+
+namespace {
+
+/// Who hears swimmers come and go: the water's owner actor, else its Zodud.
+Pickable* swimEventTarget(const PolyLine& water) {
+  if (Actor* owner = water.getOwner()) return owner;
+  return water.getOwnerZodud();
+}
+
+void sendSwimming(Actor& actor, const PolyLine& water, bool entering) {
+  Pickable* target = swimEventTarget(water);
+  if (target == nullptr) return;
+  const PhysComponent* physics = actor.getPhysComponent();
+  EventSwiming event;
+  event.m_word0 = actor.getHandle().value();
+  event.m_flag = entering ? 1u : 0u;
+  event.m_value0 = entering ? actor.getPhysRadius() : 0.0f;
+  if (physics != nullptr) {
+    event.m_position = physics->getSpeed();
+    event.m_value1 = physics->getScaledWeight();
+    event.m_weight = physics->getScaledRadius();
+  }
+  target->onEvent(&event);
+}
+
+}  // namespace
+
+void changeSwimPolyline(Actor& actor, AISwimState& swim, ObjectHandle polyline) {
+  if (polyline.value() == swim.polyline.value()) return;
+  if (const PolyLine* previous = resolvePolylineHandle(swim.polyline)) sendSwimming(actor, *previous, false);
+  swim.polyline = polyline;
+  const PolyLine* water = resolvePolylineHandle(polyline);
+  if (water != nullptr) sendSwimming(actor, *water, true);
+  if (swim.applyMaterial) applySwimMaterial(actor, swim, water);
+}
+
+void applySwimMaterial(Actor& actor, AISwimState& swim, const PolyLine* polyline) {
+  auto* physics = dynamic_cast<StickToPolylinePhysComponent*>(actor.getStickToPolylinePhysComponent());
+  if (polyline != nullptr) {
+    float factor = 1.0f;
+    if (polyline->getPosCount() > 0) {
+      if (const GameMaterial* material = GameMaterial::findMaterial(polyline->getEdgeAt(0).m_gameMaterial))
+        factor = material->m_decelerationFactor;
+    }
+    swim.speedLimitFactor = factor;
+    if (physics == nullptr) return;
+    physics->m_speedLimitFactor = factor;
+    physics->setGravityMultiplier(swim.swimGravityMultiplier);
+    physics->m_noStick = 1;
+    return;
+  }
+  swim.speedLimitFactor = 0.0f;
+  if (physics == nullptr) return;
+  physics->m_speedLimitFactor = 0.0f;
+  const PhysComponent_Template* data = physics->getPhysTemplate();
+  physics->setGravityMultiplier(data != nullptr ? data->m_factors[0] : 1.0f);
+  physics->m_noStick = 0;
 }
 
 }  // namespace ORV

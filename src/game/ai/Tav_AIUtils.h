@@ -2,8 +2,9 @@
 // Free helpers shared by the game's AI components and behaviours: a ground
 // probe that finds the terrain edge around an actor (moving platforms swept
 // between frames), a soft repulsion from a point, the six-way snap of a
-// direction, the swept hit shape of an animation polyline and the test for
-// actors running an excluded behaviour. They keep no state; probes use fixed
+// direction, the swept hit shape of an animation polyline, the swim
+// polyline changes of a swimming behaviour and the test for actors running an
+// excluded behaviour. They keep no state; probes use fixed
 // contact lists on the stack.
 
 #include <cstdint>
@@ -52,6 +53,28 @@ bool buildSweptPolylineShape(const Actor& actor, const AnimLightComponent& light
 
 /// True when the actor's AI owns a behaviour named 0x6980a81f.
 bool hasExcludedBehavior(const Actor& actor);
+
+class PolyLine;
+
+/// What a swimming AI behaviour keeps of the water it swims in: the swim
+/// polyline (0: none), the speed-limit factor it gave the physics, whether it
+/// applies the water's material, and its template's gravity multiplier in water.
+struct AISwimState {
+  ObjectHandle polyline{0u};
+  float speedLimitFactor = 0.0f;
+  bool applyMaterial = false;
+  float swimGravityMultiplier = 1.0f;
+};
+
+/// The swimmer moves into another swim polyline (0: out of the water): the
+/// old water's event target hears it leave, then the new one's hears it
+/// enter, and the new water's material applies when the state asks for it.
+/// Nothing when the polyline is the one it is in.
+void changeSwimPolyline(Actor& actor, AISwimState& swim, ObjectHandle polyline);
+/// In water (polyline not null): the physics takes the material's speed-limit
+/// factor (1 without a material) and the swim gravity, and stops sticking to
+/// edges. Out of it: no speed limit, the physics template's gravity, sticking again.
+void applySwimMaterial(Actor& actor, AISwimState& swim, const PolyLine* polyline);
 
 class Tav_AIScoreVellBehavior;
 class Tav_ScoreVellAIComponent;

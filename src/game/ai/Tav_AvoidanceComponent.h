@@ -57,6 +57,9 @@ class Tav_AvoidanceComponent final : public ActorComponent {
 
   /// The actor's record while enrolled, else null (owned by the manager).
   const AvoidanceRecord* getRecord() const { return m_record; }
+  /// The active flag the record takes at each update (a reacting enemy marks itself).
+  void setRecordActive(bool active) { m_recordActive = active ? 1u : 0u; }
+  bool isRecordActive() const { return m_recordActive != 0; }
 
  private:
   const Tav_AvoidanceComponent_Template* avoidanceTemplate() const;

@@ -15,6 +15,7 @@
 #include "engine/events/AnimMarkerEvent.h"
 #include "engine/events/EventTrigger.h"
 #include "engine/events/PhysicsEvents.h"
+#include "engine/fx/FXControllerComponent.h"
 #include "engine/gameplay/ActorQueries.h"
 #include "engine/gameplay/FactionManager.h"
 #include "engine/gameplay/GameplayHelpers.h"
@@ -256,6 +257,9 @@ void Tav_GroundEnemyAIComponent::update(float dt) {
   if (m_physComponent != nullptr)
     resolvePolylineEdge(ObjectHandle(m_physComponent->getPolylineHandle()), m_physComponent->getEdgeIndex(),
                         polyline, edge);
+  // its feedback effects play on the ground it walks on
+  if (auto* fx = dynamic_cast<FXControllerComponent*>(m_actor->findFXControllerComponent()))
+    fx->setDefaultMaterial(polyline != nullptr && edge != nullptr ? edge->m_gameMaterial : NameId());
 
   // dangerous ground kills a walking enemy at once
   if (polyline != nullptr && edge != nullptr) {

@@ -209,6 +209,7 @@ void Tav_PlayerControllerComponent::StateIdle::update(float dt) {
 void Tav_PlayerControllerComponent::StateIdle::updateAnimInput() {
   setAnimInput(35, hero().isEdgeEndAhead() ? 1.0f : 0.0f);
   setAnimInput(45, flagInput(kFlagSlide));
+  setAnimInput(46, hero().isCarryingOnPedestal() ? 1.0f : 0.0f);
   setAnimInput(47, flagInput(kFlagInputLock));
   setAnimInput(48, flagInput(kFlagAltShape));
 }
@@ -427,6 +428,7 @@ void Tav_PlayerControllerComponent::StateJump::updateAnimInput() {
   setAnimInput(49, static_cast<float>(hero().getAcrobaticCounter()));
   setAnimInput(36, static_cast<float>(m_landingKind));
   setAnimInput(50, m_extraTimer > 0.0f ? 1.0f : 0.0f);
+  setAnimInput(46, hero().isCarryingOnPedestal() ? 1.0f : 0.0f);
 }
 
 // ---- StateHelicopter ---------------------------------------------------------------

@@ -291,6 +291,7 @@ void Tav_PlayerControllerComponent::update(float dt) {
   }
   if (hasPendingPolylineBounce()) applyPendingPolylineBounce();
   groundBookkeeping();
+  updateCarrierMotion(dt);
   collectRegions();
   m_forceFields.clear();
   if (PhysWorld* world = PhysWorld::instance(); world != nullptr && m_stickToPolyline != nullptr) {
@@ -330,9 +331,15 @@ void Tav_PlayerControllerComponent::update(float dt) {
   updateGravityBlend(dt);
   m_onGroundLastFrame = isOnEdge();
   m_blockedSpeed = Vector2();
+  if (m_onGroundLastFrame) {
+    m_wallRunUsed = false;
+    // a run up a wall is on an edge too: the air attack stays spent until real ground
+    if (m_movementMode != kModeWallRun) m_airAttackUsed = false;
+  }
   if (Tav_PowerUpManager* powerUps = Tav_PowerUpManager::instance()) powerUps->update(dt);
   for (Tav_PowerUpDisplay* display : m_displays) display->update(dt);
   m_previousPosition = position2D(*m_actor);
+  m_justActivated = false;
   updateSlopeSlide();
   updateSoftCollisionPresence();
   if (isSprinting()) {

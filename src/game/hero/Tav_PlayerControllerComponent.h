@@ -843,6 +843,20 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   StateSwing& stateSwing() { return *m_stateSwing; }
   StateDeath& stateDeath() { return *m_stateDeath; }
 
+  // ---- the carrier under him: the moving edge or actor he stands on, hangs from or climbs
+  /// The carrier's speed over the last update (units a second): its point at the
+  /// stored place now, less the point there an update ago, over dt.
+  Vector2 getCarrierSpeed() const { return m_carrier.speed; }
+  /// The shares of the carrier's speed a jump takes along (horizontal) and
+  /// against gravity (vertical), from the carrier edge's game material.
+  Vector2 getCarrierTransferFactors() const { return m_carrier.factors; }
+  /// What a jump adds to its impulse from the carrier's speed (a force over one step).
+  Vector2 carrierJumpBoost() const;
+  /// Carrying pedestal users: the pedestal bit with somebody on him (idle and jump animations).
+  bool isCarryingOnPedestal() const {
+    return (m_stateFlags & kFlagPedestal) != 0 && !m_pedestalUsers.empty();
+  }
+
  private:
   // the frame (Tav_PlayerControllerComponent.cpp)
   void groundBookkeeping();
@@ -1161,6 +1175,24 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   std::int32_t m_poseHoldState = kPoseHoldNone;
   float m_poseHoldTime = 0.0f;
   float m_slopeRunTime = 0.0f;
+
+  // ---- the carrier under him (Tav_PlayerControllerComponentAir.cpp)
+  struct Carrier {
+    ObjectHandle polyline{0u};
+    std::int32_t edge = -1;
+    ObjectHandle actor{0u};
+    /// His place along the carrier edge when it was chosen.
+    float position = 0.0f;
+    Vector2 previousPoint;
+    Vector2 speed;
+    Vector2 factors;
+  };
+  /// Measures the carrier's speed since the last update, then chooses the carrier again.
+  void updateCarrierMotion(float dt);
+  /// The carrier's point now: on its edge at the stored place, or the actor's snap point; false when it is
+  /// gone.
+  bool carrierPoint(const Carrier& carrier, Vector2& point) const;
+  Carrier m_carrier;
 
   Vector2 m_previousPosition;
   Tav_HeroScreenBounds m_screenBounds;

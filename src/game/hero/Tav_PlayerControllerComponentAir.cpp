@@ -10,6 +10,7 @@
 #include "engine/actors/Actor.h"
 #include "engine/events/ActorControlEvents.h"
 #include "engine/events/PhysicsEvents.h"
+#include "engine/gameplay/GameplayHelpers.h"
 #include "engine/physics/EdgeGeometry.h"
 #include "engine/physics/PhysShape.h"
 #include "engine/physics/PhysWorld.h"
@@ -100,7 +101,7 @@ void Tav_PlayerControllerComponent::performJump() {
   } else {
     kept = side * side.dot(speed);
   }
-  impulse = Vector2(impulse.x * m_jumpProfile.x, impulse.y * m_jumpProfile.y);
+  impulse = Vector2(impulse.x * m_jumpProfile.x, impulse.y * m_jumpProfile.y) + carrierJumpBoost();
   setAirControlLock(lock, false);
   m_stickToPolyline->setSpeed(kept);
   const float up = data->m_jumpImpulse * m_jumpProfile.y;
@@ -122,6 +123,84 @@ void Tav_PlayerControllerComponent::performJump() {
     if (horizontal < -kWallJumpReportSpeed || horizontal > kWallJumpReportSpeed)
       reportRunDirection(horizontal);
   }
+}
+
+// ---- carriers ------------------------------------------------------------------------
+
+Vector2 Tav_PlayerControllerComponent::carrierJumpBoost() const {
+  const Vector2 speed = m_carrier.speed;
+  if (speed.x == 0.0f && speed.y == 0.0f) return {};
+  const Vector2 side = getSideAxis();
+  Vector2 boost;
+  if (m_carrier.factors.x != 0.0f) boost = boost + side * (speed.dot(side) / kStep * m_carrier.factors.x);
+  // only a carrier that rises lifts him
+  const float along = m_gravityDir.dot(speed);
+  if (m_carrier.factors.y != 0.0f && along < 0.0f)
+    boost = boost + m_gravityDir * (along / kStep * m_carrier.factors.y);
+  return boost;
+}
+
+bool Tav_PlayerControllerComponent::carrierPoint(const Carrier& carrier, Vector2& point) const {
+  if (isSet(carrier.actor)) {
+    Actor* actor = resolveActorHandle(carrier.actor);
+    if (actor == nullptr) return false;
+    EventQuerySnapData query;
+    query.setSender(m_actor->getHandle());
+    actor->onEvent(&query);
+    point = query.getPosition();
+    return true;
+  }
+  PolyLine* polyline = nullptr;
+  const PolyLineEdge* edge = nullptr;
+  resolvePolylineEdge(carrier.polyline, carrier.edge, polyline, edge);
+  if (edge == nullptr) return false;
+  point = edge->m_pos + edge->m_direction * carrier.position;
+  return true;
+}
+
+void Tav_PlayerControllerComponent::updateCarrierMotion(float dt) {
+  Vector2 point;
+  if (dt > 0.0f && carrierPoint(m_carrier, point)) {
+    m_carrier.speed = (point - m_carrier.previousPoint) * (1.0f / dt);
+  } else if (m_fallGraceTime == 0.0f) {
+    // a carrier just left keeps its speed for the fall grace's jump
+    m_carrier.speed = Vector2();
+  }
+  // the carrier of this frame: what he hangs from, his rope, else the edge under him
+  Carrier next;
+  next.speed = m_carrier.speed;
+  if (isSet(m_hangPolyline) && m_hangEdge >= 0) {
+    next.polyline = m_hangPolyline;
+    next.edge = m_hangEdge;
+    PolyLine* polyline = nullptr;
+    const PolyLineEdge* edge = nullptr;
+    resolvePolylineEdge(next.polyline, next.edge, polyline, edge);
+    if (edge != nullptr) next.position = (m_hangRecord.point - edge->m_pos).dot(edge->m_direction);
+  } else if (isSet(m_hangActor)) {
+    next.actor = m_hangActor;
+  } else if (isSet(m_ropePolyline) && m_ropeEdge >= 0) {
+    next.polyline = m_ropePolyline;
+    next.edge = m_ropeEdge;
+    next.position = m_ropePosition;
+  } else if (m_stickToPolyline != nullptr && isOnEdge()) {
+    next.polyline = ObjectHandle(m_stickToPolyline->getPolylineHandle());
+    next.edge = m_stickToPolyline->getEdgeIndex();
+    next.position = m_stickToPolyline->getDistance();
+  }
+  if (!carrierPoint(next, next.previousPoint)) {
+    m_carrier = Carrier();
+    m_carrier.speed = next.speed;
+    return;
+  }
+  if (!isSet(next.actor)) {
+    PolyLine* polyline = nullptr;
+    const PolyLineEdge* edge = nullptr;
+    resolvePolylineEdge(next.polyline, next.edge, polyline, edge);
+    if (const Tav_GameMaterial_Template* material =
+            edge != nullptr ? Tav_GameMaterial_Template::findGameMaterial(edge->m_gameMaterial) : nullptr)
+      next.factors = material->m_carrierTransferFactors;
+  }
+  m_carrier = next;
 }
 
 void Tav_PlayerControllerComponent::applyAirControl(bool withMagnet) {

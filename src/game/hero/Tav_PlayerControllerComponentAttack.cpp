@@ -35,10 +35,7 @@ void Tav_PlayerControllerComponent::updateAttackTimers(float dt) {
   m_attackCooldown = decrease(m_attackCooldown, dt);
   m_airAttackCooldown = decrease(m_airAttackCooldown, dt);
   m_downPunchDelay = decrease(m_downPunchDelay, dt);
-  if (isOnEdge()) {
-    m_airHitTargets.clear();
-    m_airAttackUsed = false;
-  }
+  if (isOnEdge()) m_airHitTargets.clear();
 }
 
 void Tav_PlayerControllerComponent::setAttackKind(std::int32_t kind, std::uint32_t level) {

@@ -531,7 +531,6 @@ void Tav_PlayerControllerComponent::updateMoveTimers(float dt) {
     m_hoverFallTimer = decrease(m_hoverFallTimer, dt);
     if (m_hoverFallTimer == 0.0f && m_stickToPolyline != nullptr) m_stickToPolyline->m_fallHold = 0;
   }
-  if (isOnEdge()) m_wallRunUsed = false;
 }
 
 // ---- bumps and slopes ------------------------------------------------------------------

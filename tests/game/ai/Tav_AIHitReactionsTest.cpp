@@ -1,7 +1,9 @@
 // The hit reactions of the ground enemy: the turn toward an attacker behind
 // it (once, also with a random impulse), the direction of a radial punch, a
-// reward for every hit by the player, the Normal reaction's float and
-// gravity ramp, and the camera eject's depth speed.
+// reward for every hit by the player, the Normal reaction's float, gravity
+// ramp and extra gravity while rising, the Upper reaction's straight rise, the
+// In-air reaction's end when it never lands, the Earthquake's chance on the
+// ground, and the camera eject's depth speed.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +24,9 @@ class HitReactionsTest : public EnemyFixture {
   ORV::Tav_AIReceiveHitAction* reaction() const {
     return dynamic_cast<ORV::Tav_AIReceiveHitAction*>(
         m_component->getReceiveHitBehavior()->getCurrentAction());
+  }
+  ORV::StickToPolylinePhysComponent* physics() const {
+    return static_cast<ORV::StickToPolylinePhysComponent*>(m_enemy->getStickToPolylinePhysComponent());
   }
   float gravity() const {
     return static_cast<ORV::StickToPolylinePhysComponent*>(m_enemy->getStickToPolylinePhysComponent())
@@ -113,6 +118,101 @@ TEST_F(HitReactionsTest, theNormalReactionFloatsThenRampsGravityBack) {
   EXPECT_NEAR(gravity(), 0.5f, 0.05f);
   frames(12);  // 0.6 s
   EXPECT_FLOAT_EQ(gravity(), 1.0f);
+}
+
+TEST_F(HitReactionsTest, theNormalReactionWeighsTheRiseDownUntilItsHeight) {
+  auto* normal = new ORV::Tav_AIGround_ReceiveNormalHitAction_Template();
+  normal->m_upImpulse = 1800.0f;
+  normal->m_riseHeight = 2.0f;
+  normal->m_riseGravity = 5.0f;
+  onlyReaction(normal);
+  ORV::Actor* hero = spawnHero({-3.0f, 0.5f, 0.0f});
+  spawnEnemy();
+  frames(3);
+  const float start = m_enemy->getPos().y;
+  punch(hero->getHandle(), 0);
+  int checked = 0;
+  for (int i = 0; i < 30; ++i) {
+    const float y = m_enemy->getPos().y;
+    frame();
+    if (physics()->getSpeed().y <= 0.0f) break;
+    // gravity for the frame follows the height it started at
+    EXPECT_NEAR(gravity(), 1.0f + 5.0f * (1.0f - (y - start) / 2.0f), 1e-4f) << "frame " << i;
+    ++checked;
+  }
+  EXPECT_GT(checked, 2);
+}
+
+TEST_F(HitReactionsTest, theUpperReactionRisesStraightUpWhateverTheHitsDirection) {
+  auto* upper = new ORV::Tav_AIGround_ReceiveUpperHitAction_Template();
+  upper->m_impulse = 600.0f;
+  onlyReaction(upper);
+  ORV::Actor* hero = spawnHero({-3.0f, 0.5f, 0.0f});
+  spawnEnemy();
+  frames(3);
+  const float x = m_enemy->getPos().x;
+  punch(hero->getHandle(), 0);
+  frames(5);
+  EXPECT_GT(m_enemy->getPos().y, 0.6f);
+  EXPECT_NEAR(m_enemy->getPos().x, x, 1e-4f) << "the punch went right, the rise straight up";
+}
+
+TEST_F(HitReactionsTest, anInAirReactionThatNeverLandsEndsSevenSecondsAfterItsFallBegan) {
+  auto* inAir = new ORV::Tav_AIGround_ReceiveInAirHitAction_Template();
+  inAir->m_hitGravity = 0.0f;
+  onlyReaction(inAir);
+  ORV::Actor* hero = spawnHero({-3.0f, 0.5f, 0.0f});
+  // over no ground, held where it is hit
+  spawnEnemy({30.0f, 5.0f, 0.0f});
+  frame();
+  punch(hero->getHandle(), 0);
+  auto* action = dynamic_cast<ORV::Tav_AIGround_ReceiveInAirHitAction*>(reaction());
+  ASSERT_NE(action, nullptr);
+  EXPECT_EQ(action->getPhase(), 2u) << "no float: falling at once";
+  int frame = 0;
+  for (; frame < 600 && reaction() == action && action->getPhase() == 2; ++frame) this->frame();
+  EXPECT_EQ(action->getPhase(), 3u);
+  EXPECT_NEAR(frame * ComponentTest::kStep, 3.0f, 2.5f * ComponentTest::kStep);
+  for (; frame < 600 && current() == m_component->getReceiveHitBehavior(); ++frame) this->frame();
+  EXPECT_NE(current(), m_component->getReceiveHitBehavior());
+  EXPECT_NEAR(frame * ComponentTest::kStep, 7.0f, 3.5f * ComponentTest::kStep);
+}
+
+TEST_F(HitReactionsTest, theEarthquakeHitsAGroundedEnemyByChanceAndOneInTheAirAlways) {
+  auto* quake = new ORV::Tav_AIGround_ReceiveEarthquakeHitAction_Template();
+  quake->m_groundHitChance = 0.5f;
+  quake->m_upImpulse = 600.0f;
+  quake->m_endOnHitTimer = 1;
+  onlyReaction(quake);
+  m_receiveHit->m_recentHitTime = 0.05f;
+  ORV::Actor* hero = spawnHero({-3.0f, 0.5f, 0.0f});
+  spawnEnemy();
+  m_component->m_health = 100000;
+  frames(3);
+  int applied = 0;
+  constexpr int kTries = 40;
+  for (int i = 0; i < kTries; ++i) {
+    for (int f = 0; f < 600 && !physics()->isStuck(); ++f) frame();
+    frames(10);
+    ASSERT_EQ(current(), m_component->getRoamBehavior());
+    punch(hero->getHandle(), 0);
+    auto* action = dynamic_cast<ORV::Tav_AIGround_ReceiveEarthquakeHitAction*>(reaction());
+    ASSERT_NE(action, nullptr);
+    applied += action->isHitApplied() ? 1 : 0;
+    for (int f = 0; f < 600 && current() == m_component->getReceiveHitBehavior(); ++f) frame();
+  }
+  EXPECT_GT(applied, kTries / 4);
+  EXPECT_LT(applied, kTries * 3 / 4);
+  // in the air (over no ground): every time
+  for (int i = 0; i < 5; ++i) {
+    spawnEnemy({30.0f + 3.0f * float(i), 5.0f, 0.0f});
+    frame();
+    ASSERT_FALSE(physics()->isStuck());
+    punch(hero->getHandle(), 0);
+    auto* action = dynamic_cast<ORV::Tav_AIGround_ReceiveEarthquakeHitAction*>(reaction());
+    ASSERT_NE(action, nullptr);
+    EXPECT_TRUE(action->isHitApplied());
+  }
 }
 
 TEST_F(HitReactionsTest, theCameraEjectsDepthSpeedSlowsToItsMinimumAndStays) {

@@ -2,12 +2,16 @@
 // punch action, which at its animation's hit marker queues a punch stim with
 // the action's shape placed in front of the enemy; the stims manager delivers
 // it to what the shape touches, on behalf of the actor the enemy hits for.
+// The polyline punch: a polygon taken from the attack's animation polyline,
+// aimed across it, hits each target once however many phantoms it touches,
+// and the same target again only after its re-hit delay.
 // And the look-at behaviour: an idle enemy notices the hero within its radius,
 // turns to him and watches him, plays its close action when he comes near,
 // and goes back to idle once he has stayed away.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <vector>
 
@@ -107,6 +111,77 @@ TEST_F(PerformHitTest, thePunchHitsWhatItsShapeTouchesInFrontOfTheEnemyAtItsMark
     m_scene = std::make_unique<ORV::Scene>();
     m_order.clear();
   }
+}
+
+class PolylinePunchTest : public PerformHitTest {
+ protected:
+  PolylinePunchTest() {
+    auto* punch = new ORV::Tav_AIPerformHitPolylinePunchAction_Template();
+    punch->m_animation = ORV::NameId::fromCString("attack");
+    punch->m_hitLevel = 1;
+    auto* attack = static_cast<ORV::AIPlayActionsBehavior_Template*>(m_ai.m_attackBehavior);
+    for (ORV::AIAction_Template* action : attack->m_actions) delete action;
+    attack->m_actions = {punch};
+    // a target of two phantoms
+    m_secondPhantom.m_shape = new ORV::PhysShapeCircle(0.3f);
+    m_secondPhantom.m_collisionMask = 2;
+    declare("target.act", {&m_targetPhantom, &m_secondPhantom, &m_targetLog});
+  }
+  /// The attack's animation polyline fires marker with its world points.
+  void polylineMarker(ORV::NameId marker, const std::vector<ORV::Vector2>& points) {
+    ORV::AnimPolylineEvent event;
+    event.setSender(m_enemy->getHandle());
+    event.m_name = marker;
+    event.m_points = points.data();
+    event.m_pointCount = static_cast<std::uint32_t>(points.size());
+    m_enemy->onEvent(&event);
+  }
+  ORV::Tav_AIPerformHitPolylinePunchAction* action() const {
+    return dynamic_cast<ORV::Tav_AIPerformHitPolylinePunchAction*>(current()->getCurrentAction());
+  }
+
+  ORV::PhantomComponent_Template m_secondPhantom;
+};
+
+TEST_F(PolylinePunchTest, itAimsAcrossThePolylineAndHitsATargetOncePerRehitDelay) {
+  const ORV::NameId direction(0xf412692bu);
+  const ORV::NameId hit(0xd72b73e9u);
+  // a square around the target at (1, 1), clockwise
+  const std::vector<ORV::Vector2> around = {{0.5f, 1.5f}, {1.5f, 1.5f}, {1.5f, 0.5f}, {0.5f, 0.5f}};
+  spawnEnemy({0.0f, 0.5f, 0.0f});
+  ORV::Actor* target = spawnTarget({1.0f, 1.0f, 0.0f});
+  refreshBodies();
+  m_component->startAttack();
+  frames(2);
+  ASSERT_NE(action(), nullptr);
+  // aimed across the polyline: down, then right, so up and right
+  polylineMarker(direction, {{0.5f, 1.5f}, {0.5f, 0.5f}, {1.5f, 0.5f}});
+  const float d = std::sqrt(0.5f);
+  EXPECT_NEAR(action()->getPunchDirection().x, d, 1e-5f);
+  EXPECT_NEAR(action()->getPunchDirection().y, d, 1e-5f);
+  // a direction set from outside holds against the next direction marker
+  ORV::EventSetDirection set;
+  set.m_direction = ORV::Vector2(0.0f, -1.0f);
+  m_enemy->onEvent(&set);
+  polylineMarker(direction, around);
+  EXPECT_EQ(action()->getPunchDirection(), ORV::Vector2(0.0f, -1.0f));
+
+  // both phantoms touched: one stim with both contacts
+  refreshBodies();
+  polylineMarker(hit, around);
+  frame();
+  ASSERT_EQ(punchesOf(*target).size(), 1u);
+  EXPECT_EQ(punchesOf(*target)[0].m_contacts.m_count, 2u);
+  EXPECT_EQ(punchesOf(*target)[0].m_level, 1u);
+  EXPECT_EQ(punchesOf(*target)[0].m_direction, ORV::Vector2(0.0f, -1.0f));
+  // again at once: refused until the 0.3 s have run out
+  int frame = 0;
+  for (; frame < 30 && punchesOf(*target).size() == 1; ++frame) {
+    polylineMarker(hit, around);
+    this->frame();
+  }
+  ASSERT_EQ(punchesOf(*target).size(), 2u);
+  EXPECT_NEAR((frame + 1) * ComponentTest::kStep, 0.3f, 2.5f * ComponentTest::kStep);
 }
 
 class LookatTest : public EnemyTest::EnemyFixture {

@@ -4,16 +4,21 @@
 // dangerous ground and the death region kill; a hero is hurt only when he
 // still touches the enemy at the next contact test; refused punches during a
 // reaction; a template member of the wrong kind is dropped with a log line
-// naming the file.
+// naming the file; a reacting enemy marks its avoidance record; crushes.
 
 #include <gtest/gtest.h>
 
 #include "EnemyFixture.h"
+#include "engine/ai/AIPlayActionsBehavior.h"
 #include "engine/core/CSerializerObjectBinary.h"
 #include "engine/core/MemoryArchive.h"
+#include "engine/events/AnimMarkerEvent.h"
+#include "engine/fx/FXControllerComponent.h"
 #include "game/ai/Tav_AIHitWallBehavior.h"
 #include "game/ai/Tav_AISleepBehavior.h"
+#include "game/ai/Tav_AvoidanceComponent.h"
 #include "game/events/Tav_HitQueryEvents.h"
+#include "game/rules/AvoidanceManager.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -58,6 +63,103 @@ TEST_F(GroundEnemyTest, aPunchTakesItsLevelsDamagePicksItsReactionAndEndsBackInT
   }
   for (int i = 0; i < 600 && current() != m_component->getDeathBehavior(); ++i) frame();
   EXPECT_EQ(current(), m_component->getDeathBehavior());
+}
+
+// The hero's crush: a hurting one takes the level-0 damage and earns his
+// reward, a harmless one neither; either starts the crushed behaviour, whose
+// marker kills the enemy under a hero of normal size.
+TEST_F(GroundEnemyTest, aCrushStartsTheCrushedBehaviourWhoseMarkerKills) {
+  auto* crushed = new ORV::AIPlayActionsBehavior_Template();
+  crushed->m_actions = {EnemyTest::idleFor(5.0f, "crushed")};
+  m_ai.m_crushedBehavior = crushed;
+  spawnHero({-3.0f, 0.5f, 0.0f});
+  struct Case {
+    const char* name;
+    std::uint32_t hurt;
+    std::int32_t healthAfter;
+    std::size_t rewards;
+  };
+  float x = -10.0f;
+  for (const Case& c : {Case{"harmless", 0, 100, 0}, Case{"hurting", 1, 95, 1}}) {
+    SCOPED_TRACE(c.name);
+    m_rewards.m_rewards.clear();
+    spawnEnemy({x, 0.5f, 0.0f});
+    x += 10.0f;
+    frames(3);
+    ORV::EventCrushed crush;
+    crush.setSender(m_hero->getHandle());
+    crush.m_words[0] = c.hurt;
+    m_enemy->onEvent(&crush);
+    EXPECT_EQ(m_component->m_health, c.healthAfter);
+    EXPECT_EQ(m_rewards.m_rewards.size(), c.rewards);
+    EXPECT_EQ(current(), m_component->getCrushedBehavior());
+    frames(2);
+    EXPECT_EQ(current(), m_component->getCrushedBehavior());
+    ORV::AnimGameplayEvent marker;
+    marker.setSender(m_enemy->getHandle());
+    marker.m_name = NameId(0x47a4bb62u);
+    m_enemy->onEvent(&marker);
+    EXPECT_EQ(current(), m_component->getDeathBehavior());
+  }
+}
+
+// Its effects play on the material it walks on, none in the air.
+TEST_F(GroundEnemyTest, itsEffectsDefaultToTheMaterialItWalksOn) {
+  ORV::FXControllerComponent_Template fx;
+  declare("enemy.act", {&m_ai, &m_stick, &m_phantom, &m_enemyLog, &fx});
+  setGroundMaterial(0);
+  spawnEnemy();
+  frames(3);
+  const NameId walked = component<ORV::FXControllerComponent>(*m_enemy).getDefaultMaterial();
+  EXPECT_TRUE(walked.isValid());
+  EXPECT_EQ(walked, m_ground.getEdgeAt(0).m_gameMaterial);
+  // over no ground
+  spawnEnemy({30.0f, 5.0f, 0.0f});
+  frames(3);
+  EXPECT_FALSE(component<ORV::FXControllerComponent>(*m_enemy).getDefaultMaterial().isValid());
+}
+
+// An edge pushed through the enemy (a platform closing on it) crushes it dead.
+TEST_F(GroundEnemyTest, anEnemyPressedIntoTheTerrainDies) {
+  spawnHero({-6.0f, 0.5f, 0.0f});
+  spawnEnemy();
+  frames(3);
+  ASSERT_EQ(current(), m_component->getRoamBehavior());
+  const float x = m_enemy->getPos().x;
+  ORV::PolyLine press;
+  PhysicsTest::setPoints(press, {{x - 1.0f, 0.4f}, {x + 1.0f, 0.6f}});
+  press.createBody(false);
+  press.activateCollision();
+  refreshBodies();
+  frame();
+  EXPECT_EQ(current(), m_component->getDeathBehavior());
+  m_scene.reset();
+}
+
+// Its avoidance record is marked active while a reaction runs, and left unmarked after.
+TEST_F(GroundEnemyTest, aReactingEnemyMarksItsAvoidanceRecordUntilTheReactionEnds) {
+  ORV::AvoidanceManager registry;
+  ORV::Tav_AvoidanceComponent_Template avoidance;
+  declare("enemy.act", {&m_ai, &m_stick, &m_phantom, &m_enemyLog, &avoidance});
+  spawnHero({-3.0f, 0.5f, 0.0f});
+  spawnEnemy();
+  component<ORV::Tav_AvoidanceComponent>(*m_enemy).onActivated();
+  frames(3);
+  const auto active = [&]() -> std::int64_t {
+    for (const auto& record : registry.getRecords()) {
+      if (record->key == std::int32_t(m_enemy->getHandle().value())) return record->active;
+    }
+    ADD_FAILURE() << "no record";
+    return -1;
+  };
+  EXPECT_EQ(active(), 0);
+  punch(m_hero->getHandle(), 0);
+  frames(1);
+  EXPECT_EQ(active(), 1);
+  for (int i = 0; i < 600 && current() != m_component->getRoamBehavior(); ++i) frame();
+  ASSERT_EQ(current(), m_component->getRoamBehavior());
+  frames(1);
+  EXPECT_EQ(active(), 0);
 }
 
 TEST_F(GroundEnemyTest, oneRewardPerLifeForTheFirstAttackerAndARelayedHitCreditsHim) {

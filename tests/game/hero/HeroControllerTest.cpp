@@ -46,6 +46,7 @@
 #include "game/hero/Tav_PlayerControllerComponent.h"
 #include "game/rules/GameClassRegistration.h"
 #include "game/rules/Tav_GameManager.h"
+#include "game/rules/Tav_GameMaterial_Template.h"
 #include "game/rules/Tav_PowerUpManager.h"
 #include "support/ScopedPaths.h"
 #include "support/TempDir.h"
@@ -725,4 +726,99 @@ TEST_F(HeroControllerTest, theFlagsWordAnswersThePedestalAndSprintQueries) {
     EXPECT_EQ(pedestal.m_isPedestal, c.pedestal);
     EXPECT_EQ(sprinting.m_sprinting, c.sprinting);
   }
+}
+
+// A carrier under him: its speed is measured where he stood on it, and a jump
+// takes the material's shares of it, along the side axis and against gravity
+// (only a rising carrier lifts him).
+TEST_F(HeroControllerTest, aJumpOffAMovingLiftTakesTheMaterialsSharesOfItsSpeed) {
+  TestSupport::TempDir data;
+  TestSupport::ScopedPaths paths(data.path());
+  Vesk::IPFileMgr files;
+  ORV::TemplateDatabase templates;
+  templates.setLoadingEnabled(true);
+  ORV::Tav_GameMaterial_Template lift;
+  lift.m_carrierTransferFactors = Vector2(0.5f, 1.0f);
+  const std::vector<std::uint8_t> bytes = ORV::writeObjectToBytes(lift, ORV::SerializeFlags::kData);
+  std::ofstream(data.file("lift.gmt.ckd"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  const ORV::FilePath liftPath = ORV::FilePath::fromCString("lift.gmt");
+  auto* material = templates.loadTemplate<ORV::Tav_GameMaterial_Template>(liftPath);
+  ASSERT_NE(material, nullptr);
+  templates.finishTemplateLoad(nullptr, material, liftPath);
+  ORV::Actor owner;
+  ORV::PolyLine& platform = addPolyline({{12.0f, -3.0f}, {22.0f, -3.0f}});
+  platform.points().setGameMaterial(liftPath.getNameId());
+  platform.setOwner(&owner);
+  struct OnExit {
+    std::function<void()> run;
+    ~OnExit() { run(); }
+  } actorGoesFirst{[this] {
+    if (m_hero != nullptr) m_hero->onActorClearComponents();
+    m_hero = nullptr;
+    m_actor.reset();
+  }};
+  standAt(17.0f);
+  ASSERT_EQ(m_physics->getPolylineHandle(), platform.getHandle().value());
+  EXPECT_EQ(m_hero->getCarrierTransferFactors(), Vector2(0.5f, 1.0f));
+  EXPECT_EQ(m_hero->getCarrierSpeed(), Vector2()) << "a carrier standing still";
+
+  // 0.05 a frame is 3 units a second; a jump's force acts over one step
+  struct Case {
+    const char* name;
+    Vector2 step;
+    Vector2 boost;
+  };
+  for (const Case& c :
+       {Case{"rising", {0.0f, 0.05f}, {0.0f, 3.0f / kDt}}, Case{"sinking", {0.0f, -0.05f}, {0.0f, 0.0f}},
+        Case{"sliding", {0.05f, 0.0f}, {0.5f * 3.0f / kDt, 0.0f}}}) {
+    SCOPED_TRACE(c.name);
+    for (int i = 0; i < 5; ++i) {
+      platform.translatePoints(c.step);
+      frame();
+    }
+    ASSERT_TRUE(m_physics->isStuck());
+    EXPECT_NEAR(m_hero->getCarrierSpeed().x, c.step.x / kDt, 1e-2f);
+    EXPECT_NEAR(m_hero->getCarrierSpeed().y, c.step.y / kDt, 1e-2f);
+    EXPECT_NEAR(m_hero->carrierJumpBoost().x, c.boost.x, 0.5f);
+    EXPECT_NEAR(m_hero->carrierJumpBoost().y, c.boost.y, 0.5f);
+    frames(2);
+  }
+
+  // off the rising lift he leaves 3 units a second faster than off the still one
+  const auto jumpSpeed = [&](float rise) {
+    platform.translatePoints({0.0f, rise});
+    frame();
+    platform.translatePoints({0.0f, rise});
+    frame(press);
+    EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateJump());
+    return m_physics->getSpeed().y;
+  };
+  const float still = jumpSpeed(0.0f);
+  for (int i = 0; i < 240 && !landed(); ++i) frame();
+  ASSERT_TRUE(landed());
+  frames(10);
+  EXPECT_NEAR(jumpSpeed(0.05f) - still, 3.0f, 0.1f);
+}
+
+// The road's flags: landing gives the air attack back unless he runs up a wall;
+// an activation holds for the update that follows it.
+TEST_F(HeroControllerTest, landingGivesTheAirAttackBackOffAWallRunAndAnActivationLastsOneUpdate) {
+  standAt(0.0f);
+  m_hero->setAirAttackUsed(true);
+  frame();
+  EXPECT_FALSE(m_hero->isAirAttackUsed());
+  m_hero->setMovementMode(Hero::kModeWallRun);
+  m_hero->setAirAttackUsed(true);
+  frame();
+  EXPECT_TRUE(m_hero->isAirAttackUsed()) << "a wall run is on an edge, not on the ground";
+
+  int player = 0;
+  ORV::EventPlayerActivationChanged activation;
+  activation.m_player = &player;
+  activation.m_word1 = 1;
+  m_hero->onPlayerActivationChanged(activation);
+  EXPECT_TRUE(m_hero->isJustActivated());
+  frame();
+  EXPECT_FALSE(m_hero->isJustActivated());
 }
