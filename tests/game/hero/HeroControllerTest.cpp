@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "HeroTerrainFixture.h"
@@ -57,6 +58,21 @@ using ORV::NameId;
 using ORV::Vector2;
 
 namespace {
+
+/// Writes material as the cooked file name.ckd of the data folder and loads it
+/// into templates, finished; the path it is found by.
+template <class Material>
+ORV::FilePath loadMaterial(const TestSupport::TempDir& data, ORV::TemplateDatabase& templates,
+                           const char* name, Material& material) {
+  const std::vector<std::uint8_t> bytes = ORV::writeObjectToBytes(material, ORV::SerializeFlags::kData);
+  std::ofstream(data.file(std::string(name) + ".ckd"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  const ORV::FilePath path = ORV::FilePath::fromCString(name);
+  auto* loaded = templates.loadTemplate<Material>(path);
+  EXPECT_NE(loaded, nullptr) << name;
+  if (loaded != nullptr) templates.finishTemplateLoad(nullptr, loaded, path);
+  return path;
+}
 
 class HeroControllerTest : public HeroTest::HeroTerrainFixture {
  protected:
@@ -487,13 +503,7 @@ TEST_F(HeroControllerTest, landingPlaysTheLandFeedbackOfTheEdgesMaterial) {
   feedback.setArchetypes(archetypes);
   ORV::GameMaterial_Template rock;
   rock.m_feedbackId = NameId::fromCString("rock");
-  const std::vector<std::uint8_t> bytes = ORV::writeObjectToBytes(rock, ORV::SerializeFlags::kData);
-  std::ofstream(data.file("rock.gmt.ckd"), std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  const ORV::FilePath rockPath = ORV::FilePath::fromCString("rock.gmt");
-  auto* material = templates.loadTemplate<ORV::GameMaterial_Template>(rockPath);
-  ASSERT_NE(material, nullptr);
-  templates.finishTemplateLoad(nullptr, material, rockPath);
+  const ORV::FilePath rockPath = loadMaterial(data, templates, "rock.gmt", rock);
   m_polylines[1]->points().setGameMaterial(rockPath.getNameId());
 
   // the hero's effects: his own dust on landing, on an FX bank
@@ -669,13 +679,7 @@ TEST_F(HeroControllerTest, aCurrentCarriesHimTheWayItsOwnerFacesAndLeavingItKeep
   templates.setLoadingEnabled(true);
   ORV::GameMaterial_Template flow;
   flow.m_moveSpeed = 3.0f;
-  const std::vector<std::uint8_t> bytes = ORV::writeObjectToBytes(flow, ORV::SerializeFlags::kData);
-  std::ofstream(data.file("flow.gmt.ckd"), std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  const ORV::FilePath flowPath = ORV::FilePath::fromCString("flow.gmt");
-  auto* material = templates.loadTemplate<ORV::GameMaterial_Template>(flowPath);
-  ASSERT_NE(material, nullptr);
-  templates.finishTemplateLoad(nullptr, material, flowPath);
+  const ORV::FilePath flowPath = loadMaterial(data, templates, "flow.gmt", flow);
   ORV::RegionsManager regions;
   ORV::Actor owner;
   ORV::PolyLine& current =
@@ -739,13 +743,7 @@ TEST_F(HeroControllerTest, aJumpOffAMovingLiftTakesTheMaterialsSharesOfItsSpeed)
   templates.setLoadingEnabled(true);
   ORV::Tav_GameMaterial_Template lift;
   lift.m_carrierTransferFactors = Vector2(0.5f, 1.0f);
-  const std::vector<std::uint8_t> bytes = ORV::writeObjectToBytes(lift, ORV::SerializeFlags::kData);
-  std::ofstream(data.file("lift.gmt.ckd"), std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  const ORV::FilePath liftPath = ORV::FilePath::fromCString("lift.gmt");
-  auto* material = templates.loadTemplate<ORV::Tav_GameMaterial_Template>(liftPath);
-  ASSERT_NE(material, nullptr);
-  templates.finishTemplateLoad(nullptr, material, liftPath);
+  const ORV::FilePath liftPath = loadMaterial(data, templates, "lift.gmt", lift);
   ORV::Actor owner;
   ORV::PolyLine& platform = addPolyline({{12.0f, -3.0f}, {22.0f, -3.0f}});
   platform.points().setGameMaterial(liftPath.getNameId());
