@@ -20,6 +20,7 @@ class FixedFX final : public GameElementFX {
 
   void setScale(float scale) { m_scale = scale; }
   void setAlpha(float alpha) { m_alpha = alpha; }
+  float getAlpha() const { return m_alpha; }
 
  private:
   float m_scale = 1.0f;

@@ -40,27 +40,83 @@ constexpr CreditLine kPage0[] = {{1, U""},
                                  {3, U""},
                                  {2, U"Developed by"},
                                  {1, U"The Tavrin studio"}};
-constexpr CreditLine kPage1[] = {{2, U"Programming"}, {3, U"Engine team"},  {3, U"Front-end team"},
-                                 {2, U"Art"},         {3, U"Drawing code"}, {3, U"Palette keepers"},
-                                 {2, U"Sound"},       {3, U"Synthesisers"}};
-constexpr CreditLine kPage2[] = {
-    {2, U"Level design"}, {3, U"World builders"}, {2, U"Game design"}, {3, U"Rule makers"}, {3, U""},
-    {2, U"Physics"},      {3, U"Polyline riders"}};
+constexpr CreditLine kPage1[] = {
+    {2, U"Programming"},    {3, U"Engine team"},        {3, U"Front-end team"}, {2, U"Art"},
+    {3, U"Drawing code"},   {3, U"Palette keepers"},    {2, U"Sound"},          {3, U"Synthesisers"},
+    {3, U"Mixers"},         {2, U"Game rules"},         {3, U"Rule makers"},    {3, U"Score keepers"},
+    {2, U"Heroes"},         {3, U"Tavrin and friends"}, {3, U"Pose makers"},    {2, U"Enemies"},
+    {3, U"Burrbug tamers"}, {3, U"Crumbler builders"},  {2, U"Data"},           {3, U"Cooks"},
+    {3, U"Packers"}};
+constexpr CreditLine kPage2[] = {{2, U"Level team"},     {3, U"World builders"},
+                                 {3, U"Pit diggers"},    {3, U"Ledge setters"},
+                                 {3, U"Vell sowers"},    {3, U"Thorn growers"},
+                                 {3, U"Flag raisers"},   {3, U"Rope hangers"},
+                                 {3, U"Cloud painters"}, {3, U""},
+                                 {2, U"Motion team"},    {3, U"Polyline riders"},
+                                 {3, U"Jump tuners"},    {3, U"Hover testers"},
+                                 {3, U"Wall runners"},   {3, U"Swing keepers"},
+                                 {3, U"Bounce makers"},  {3, U"Camera framers"},
+                                 {3, U"Soul guides"}};
 constexpr CreditLine kPage3[] = {
-    {2, U"Animation"}, {3, U"Bone benders"}, {2, U"Cameras"}, {3, U"Framers"}, {3, U""}, {3, U""}};
-constexpr CreditLine kPage4[] = {
-    {2, U"Menus"}, {3, U"Button pushers"}, {3, U""}, {2, U"Tools"}, {3, U"Cooks"}};
+    {2, U"Animation"}, {3, U"Bone benders"}, {3, U"Curve smoothers"}, {3, U"Blink timers"},
+    {2, U"Cameras"},   {3, U"Framers"},      {3, U"Shakers"},         {3, U""},
+    {3, U""}};
+constexpr CreditLine kPage4[] = {{2, U"Menus"},
+                                 {3, U"Button pushers"},
+                                 {3, U"Slider makers"},
+                                 {3, U"Text setters"},
+                                 {3, U""},
+                                 {2, U"Tools"},
+                                 {3, U"Cooks"},
+                                 {3, U"Art generators"},
+                                 {3, U"Script writers"},
+                                 {3, U""},
+                                 {2, U"Effects"},
+                                 {3, U"Particle herders"},
+                                 {3, U"Sparkle makers"},
+                                 {3, U"Fade keepers"},
+                                 {3, U""},
+                                 {2, U"Builds"},
+                                 {3, U"Robots"}};
 constexpr CreditLine kPage5[] = {
-    {2, U"Quality"}, {3, U"Testers"}, {1, U"Support"}, {2, U"Builds"}, {3, U"Robots"}};
+    {2, U"Quality"},       {3, U"Testers"},        {3, U"Picture checkers"}, {3, U"Replayers"},
+    {2, U"Benchmarks"},    {3, U"Clock watchers"}, {3, U"Memory counters"},  {3, U"Frame counters"},
+    {1, U"Support"},       {2, U"Saves"},          {3, U"Slot keepers"},     {3, U"Cloud watchers"},
+    {3, U"Backup makers"}, {2, U"Options"},        {3, U"Volume turners"},   {3, U"Language pickers"}};
 constexpr CreditLine kPage6[] = {
-    {2, U"Music"}, {3, U"Oscillators"}, {1, U"Thanks"}, {3, U"Everyone who played"}};
-constexpr CreditLine kPage7[] = {{1, U"The Tavrin studio"}, {2, U"Production"}, {3, U"Schedulers"}};
-constexpr CreditLine kPage8[] = {
-    {2, U"Effects"}, {3, U"Particle herders"}, {2, U"Heroes"}, {3, U"Tavrin and friends"}};
-constexpr CreditLine kPage9[] = {
-    {2, U"Localisation"}, {3, U"Translators"}, {2, U"English version"}, {3, U"Writers"}};
-constexpr CreditLine kPage10[] = {
-    {2, U"Other versions"}, {3, U"Translators"}, {3, U""}, {3, U""}, {1, U"Thanks for Playing!"}};
+    {2, U"Music"},         {3, U"Oscillators"},   {3, U"Drum machines"}, {3, U"Melody makers"},
+    {2, U"Sound effects"}, {3, U"Pop makers"},    {3, U"Splash makers"}, {3, U"Whoosh makers"},
+    {2, U"Voices"},        {3, U"Hummers"},       {3, U"Gaspers"},       {3, U"Cheerers"},
+    {2, U"Hazards"},       {3, U"Fire lighters"}, {1, U"Thanks"},        {2, U"Everyone who played"},
+    {3, U"And you"}};
+constexpr CreditLine kPage7[] = {{1, U"The Tavrin studio"}, {2, U"Production"}, {3, U"Schedulers"},
+                                 {3, U"List keepers"},      {3, U"Tea makers"}, {2, U"Management"},
+                                 {3, U"Planners"},          {3, U"Deciders"},   {2, U"Office"},
+                                 {3, U"Light switchers"}};
+constexpr CreditLine kPage8[] = {{2, U"Worlds"},           {3, U"Forest growers"}, {3, U"Cave carvers"},
+                                 {3, U"Sky painters"},     {2, U"Bosses"},         {3, U"Plant keepers"},
+                                 {3, U"Bomb makers"},      {3, U"Arena builders"}, {2, U"Prizes"},
+                                 {3, U"Tooth keepers"},    {3, U"Medal casters"},  {2, U"Gallery"},
+                                 {3, U"Wallpaper hangers"}};
+constexpr CreditLine kPage9[] = {{2, U"Localisation"},    {3, U"Translators"}, {3, U"Proofreaders"},
+                                 {2, U"English version"}, {3, U"Writers"},     {3, U"Editors"},
+                                 {2, U"French version"},  {3, U"Writers"},     {3, U"Editors"},
+                                 {2, U"German version"},  {3, U"Writers"},     {2, U"Italian version"},
+                                 {3, U"Writers"}};
+constexpr CreditLine kPage10[] = {{2, U"Spanish version"},
+                                  {3, U"Writers"},
+                                  {3, U"Editors"},
+                                  {2, U"Japanese version"},
+                                  {3, U"Writers"},
+                                  {3, U"Editors"},
+                                  {2, U"Simplified Chinese version"},
+                                  {3, U"Writers"},
+                                  {3, U"Editors"},
+                                  {2, U"Russian version"},
+                                  {3, U"Writers"},
+                                  {3, U""},
+                                  {3, U""},
+                                  {1, U"Thanks for Playing!"}};
 
 template <size_t N>
 constexpr CreditPageRecord page(int64_t duration, float startY, const CreditLine (&lines)[N]) {

@@ -10,6 +10,7 @@
 #include "framework/resources/repositories/TextureFactory.h"
 #include "framework/ui/Button.h"
 #include "framework/ui/DrawableLabel.h"
+#include "framework/ui/FixedFX.h"
 #include "framework/ui/TextLabel.h"
 #include "frontend/menus/ButtonWithSound.h"
 #include "frontend/menus/MenuSupport.h"
@@ -80,6 +81,13 @@ GetToothMenu::GetToothMenu(Vesk::ButtonListener* owner, PlayerData& progress) : 
   m_inviteIcon->setPosition2D(x - 54.0f, 480.0f);
   m_counter = std::make_unique<Vesk::TextLabel>(-1, 1, nullptr);
   m_counter->setPosition2D(x, 500.0f);
+  // the lock icon, the boss icon and the counter fade through effects of their own
+  m_lockFade = std::make_unique<Vesk::FixedFX>();
+  m_lockFade->setTarget(m_lockIcon.get());
+  m_bossFade = std::make_unique<Vesk::FixedFX>();
+  m_bossFade->setTarget(m_bossIcon.get());
+  m_counterFade = std::make_unique<Vesk::FixedFX>();
+  m_counterFade->setTarget(m_counter.get());
   m_text = std::make_unique<Vesk::TextLabel>(-1, 1, nullptr);
   m_text->setPosition2D(512.0f, 100.0f);
   m_next = std::make_unique<ButtonWithSound>(owner, 141, 1, nullptr, true);
@@ -176,14 +184,18 @@ void GetToothMenu::start() {
   setCounter(m_teeth);
   const bool counting = m_teeth <= 4;
   const bool bossComing = m_teeth >= 9;
-  for (Vesk::DrawableLabel* icon : {m_lockIcon.get(), m_smallIcon.get(), m_inviteIcon.get()}) {
-    icon->setVisible(counting);
-    if (counting) icon->start();
+  for (Vesk::GameElement* element :
+       {static_cast<Vesk::GameElement*>(m_lockIcon.get()), static_cast<Vesk::GameElement*>(m_smallIcon.get()),
+        static_cast<Vesk::GameElement*>(m_inviteIcon.get()),
+        static_cast<Vesk::GameElement*>(m_counter.get())}) {
+    element->setVisible(counting);
+    if (counting) element->start();
   }
-  m_counter->setVisible(counting);
-  if (counting) m_counter->start();
+  m_lockFade->setVisible(counting);
+  m_counterFade->setVisible(counting);
   m_bossIcon->setVisible(bossComing);
   if (bossComing) m_bossIcon->start();
+  m_bossFade->setVisible(bossComing);
   // the first tooth of a world and the long celebrations show Next only once the tooth is in place
   const bool nextAtOnce = m_teeth != 0 && m_teeth != 4 && m_teeth < 9;
   m_next->setVisible(nextAtOnce);
@@ -193,8 +205,10 @@ void GetToothMenu::start() {
   m_text->setText(text.c_str());
   m_bossAlpha = 0.0f;
   m_lockAlpha = 0.5f;
-  m_lockIcon->setAlpha(0.5f);
-  m_bossIcon->setAlpha(0.0f);
+  m_lockFade->setAlpha(0.5f);
+  m_bossFade->setAlpha(0.0f);
+  m_counterFade->setAlpha(1.0f);
+  m_smallIcon->setAlpha(1.0f);
   m_elapsed = 0;
 }
 
@@ -203,6 +217,8 @@ void GetToothMenu::stop() {
        {m_bossIcon.get(), m_lockIcon.get(), m_smallIcon.get(), m_inviteIcon.get()}) {
     icon->stop();
   }
+  m_lockFade->setVisible(false);
+  m_bossFade->setVisible(false);
   Menu::stop();
 }
 
@@ -262,10 +278,14 @@ int32_t GetToothMenu::execute(int64_t stepMs) {
     const float step = static_cast<float>(stepMs) / 1000.0f;
     m_lockAlpha = std::min(1.0f, m_lockAlpha + step);
     m_bossAlpha = std::min(1.0f, m_bossAlpha + step);
-    m_lockIcon->setAlpha(m_lockAlpha);
-    m_bossIcon->setAlpha(m_bossAlpha);
-    m_smallIcon->setAlpha(1.0f - 2.0f * (m_lockAlpha - 0.5f));
+    m_lockFade->setAlpha(m_lockAlpha);
+    m_bossFade->setAlpha(m_bossAlpha);
+    // the small icon and the counter are gone once the lock is at full
+    const float rest = std::max(0.0f, 1.0f - 2.0f * (m_lockAlpha - 0.5f));
+    m_smallIcon->setAlpha(rest);
+    m_counterFade->setAlpha(rest);
   }
+  m_inviteIcon->execute(stepMs);
   if (m_state == kStateGet && m_frame == kCounterFrame) setCounter(m_teeth + 1);
   ++m_frame;
   m_elapsed += stepMs;
@@ -298,10 +318,13 @@ void GetToothMenu::paint(Vesk::Graphic* graphic) {
   }
   graphic->popState();
   Menu::paint(graphic);
-  for (Vesk::GameElement* element :
-       {static_cast<Vesk::GameElement*>(m_bossIcon.get()), static_cast<Vesk::GameElement*>(m_lockIcon.get()),
-        static_cast<Vesk::GameElement*>(m_inviteIcon.get()), static_cast<Vesk::GameElement*>(m_counter.get()),
-        static_cast<Vesk::GameElement*>(m_smallIcon.get())}) {
-    if (element->isVisible()) element->paint(graphic);
-  }
+  // the fades paint their icons and the counter, each at its own alpha
+  const auto shown = [](const Vesk::FixedFX& fade) {
+    return fade.isVisible() && fade.getTarget()->isVisible();
+  };
+  if (shown(*m_bossFade)) m_bossFade->paint(graphic);
+  if (shown(*m_lockFade)) m_lockFade->paint(graphic);
+  if (m_inviteIcon->isVisible()) m_inviteIcon->paint(graphic);
+  if (shown(*m_counterFade)) m_counterFade->paint(graphic);
+  if (m_smallIcon->isVisible()) m_smallIcon->paint(graphic);
 }

@@ -27,6 +27,7 @@ class Button;
 class Texture;
 class ButtonListener;
 class DrawableLabel;
+class FixedFX;
 class TextLabel;
 }  // namespace Vesk
 
@@ -64,6 +65,10 @@ class GetToothMenu final : public Vesk::Menu {
   TQGameElement& getCharacter() { return *m_character; }
   /// The value the screen last wrote to tooth input i (-1: none since entry).
   int getToothInput(int i) const { return m_toothInputs[i]; }
+  /// The fades the lock icon, the boss icon and the counter are painted through.
+  const Vesk::FixedFX& getLockFade() const { return *m_lockFade; }
+  const Vesk::FixedFX& getBossFade() const { return *m_bossFade; }
+  const Vesk::FixedFX& getCounterFade() const { return *m_counterFade; }
 
   void load() override;
   void release() override;
@@ -88,6 +93,9 @@ class GetToothMenu final : public Vesk::Menu {
   std::unique_ptr<Vesk::DrawableLabel> m_smallIcon;
   std::unique_ptr<Vesk::DrawableLabel> m_inviteIcon;
   std::unique_ptr<Vesk::TextLabel> m_counter;
+  std::unique_ptr<Vesk::FixedFX> m_lockFade;
+  std::unique_ptr<Vesk::FixedFX> m_bossFade;
+  std::unique_ptr<Vesk::FixedFX> m_counterFade;
   std::unique_ptr<Vesk::TextLabel> m_text;
   std::unique_ptr<ButtonWithSound> m_next;
   std::unique_ptr<TQGameElement> m_character;

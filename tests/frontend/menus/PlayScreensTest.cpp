@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/audio/AudioPlayer.h"
+#include "framework/ui/FixedFX.h"
 #include "framework/ui/TextLabel.h"
 #include "frontend/menus/BestScore.h"
 #include "frontend/menus/CreditsMenu.h"
@@ -190,6 +192,32 @@ TEST_F(PlayScreensTest, aSimplifiedChineseInterfaceDrawsTheCreditsSmallerOncePer
   CreditsMenu again(nullptr);
   EXPECT_FLOAT_EQ(CreditPage::styleSize(1), 0.96f);
   CreditPage::restoreStyleSizes();
+}
+
+// Each page holds its lines of the table, every role heading is followed by a name (or a line of
+// its own style), and the last page closes with the thanks.
+TEST(CreditsTableTest, everyPageCarriesItsLinesAndTheLastClosesWithTheThanks) {
+  const int32_t lineCounts[CreditsMenu::kPageCount] = {10, 21, 19, 9, 17, 16, 17, 10, 13, 13, 14};
+  const int64_t durations[CreditsMenu::kPageCount] = {6000, 3000, 9000, 9000,  9000, 9000,
+                                                      9000, 9000, 9000, 10000, 20000};
+  for (int k = 0; k < CreditsMenu::kPageCount; ++k) {
+    SCOPED_TRACE(k);
+    const CreditPageRecord& page = CreditsMenu::kPages[k];
+    EXPECT_EQ(page.lineCount, lineCounts[k]);
+    EXPECT_EQ(page.durationMs, durations[k]);
+    EXPECT_EQ(page.startY, k == 10 ? -400.0f : 0.0f);
+    for (int32_t i = 0; i < page.lineCount; ++i) {
+      const CreditLine& line = page.lines[i];
+      EXPECT_TRUE(line.style >= 0 && line.style <= 3) << "line " << i << ": no line uses style 4";
+      if (line.style == 2) {
+        ASSERT_LT(i + 1, page.lineCount) << "a heading ends page " << k;
+        EXPECT_NE(std::u32string_view(page.lines[i + 1].text), U"") << "a heading without a name, line " << i;
+      }
+    }
+  }
+  const CreditPageRecord& last = CreditsMenu::kPages[CreditsMenu::kPageCount - 1];
+  EXPECT_EQ(last.lines[last.lineCount - 1].style, 1);
+  EXPECT_EQ(std::u32string_view(last.lines[last.lineCount - 1].text), U"Thanks for Playing!");
 }
 
 // ---- menu texts ------------------------------------------------------------------------------
@@ -561,6 +589,42 @@ TEST_F(PlayScreensTest, theToothScreenCountsTheWorldsTeethAndShowsNextOnceTheToo
   EXPECT_FALSE(fifth.isNextShown()) << "Next one second after Invite_Idle starts";
   fifth.execute(16);
   EXPECT_TRUE(fifth.isNextShown());
+}
+
+// The lock icon, the boss icon and the counter are painted through fades of their own: shown by the
+// count of teeth, the lock at half and the counter whole; the long celebration brings the lock to
+// full and fades the counter out, and for the tenth tooth fades the boss icon in.
+TEST_F(PlayScreensTest, theToothScreensIconsAndCounterFadeThroughTheirOwnFades) {
+  struct Case {
+    int teeth;
+    bool counting;
+    bool boss;
+    float lockAtEnd;
+    float counterAtEnd;
+    float bossAtEnd;
+  };
+  for (const Case& c : {Case{0, true, false, 0.5f, 1.0f, 0.0f}, Case{4, true, false, 1.0f, 0.0f, 1.0f},
+                        Case{6, false, false, 0.5f, 1.0f, 0.0f}, Case{9, false, true, 1.0f, 0.0f, 1.0f}}) {
+    SCOPED_TRACE(c.teeth);
+    progress.setCurrentLevelIdx(9);
+    for (int level = 0; level < 9; ++level)
+      TestSupport::setBestVells(progress, level, level < c.teeth ? 100 : 0);
+    GetToothMenu menu(&owner, progress);
+    menu.start();
+    ASSERT_EQ(menu.getTeeth(), c.teeth);
+    EXPECT_EQ(menu.getLockFade().isVisible(), c.counting);
+    EXPECT_EQ(menu.getCounterFade().isVisible(), c.counting);
+    EXPECT_EQ(menu.getBossFade().isVisible(), c.boss);
+    EXPECT_FLOAT_EQ(menu.getLockFade().getAlpha(), 0.5f);
+    EXPECT_FLOAT_EQ(menu.getCounterFade().getAlpha(), 1.0f);
+    EXPECT_FLOAT_EQ(menu.getBossFade().getAlpha(), 0.0f);
+    for (int i = 0; i < 250; ++i) menu.execute(16);
+    EXPECT_EQ(menu.getState(), GetToothMenu::kStateDone);
+    EXPECT_FLOAT_EQ(menu.getLockFade().getAlpha(), c.lockAtEnd);
+    EXPECT_FLOAT_EQ(menu.getCounterFade().getAlpha(), c.counterAtEnd);
+    EXPECT_FLOAT_EQ(menu.getBossFade().getAlpha(), c.bossAtEnd);
+    menu.stop();
+  }
 }
 
 // ---- pause menu --------------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 // The hero's deaths, his soul and his revive, his checkpoint return, and the
 // moves level scripts make him do (walks to a point, pages, pedestals, scale
-// funnels), on hand-made ground and driven frame by frame through the front
+// funnels), the crush test, on hand-made ground and driven frame by frame through the front
 // end's entry points.
 
 #include <gtest/gtest.h>
@@ -210,6 +210,33 @@ TEST_F(HeroDeathTest, aCheckpointReturnBringsBackHisSizeAndLeavesALivingHeroAsHe
   for (int i = 0; i < 10 && !m_physics->isStuck(); ++i) frame();
   EXPECT_EQ(pos().y, 0.25f) << "he stands where he was";
   EXPECT_TRUE(m_physics->isStuck()) << "on the ground again";
+}
+
+// An edge closing in on him past the crush probe (0.6 of his radius) kills him, crushed; one that only
+// presses on his outline does not, nor one while the player's record is protected.
+TEST_F(HeroDeathTest, anEdgeClosingInOnHimCrushesHimUnlessItOnlyTouchesHimOrHeIsProtected) {
+  struct Case {
+    const char* name;
+    float above;
+    bool protect;
+    bool crushed;
+  };
+  // the physics tells him of its every update, which the crush test follows
+  m_physicsTemplate.m_sweepMovingPolylines = 1;
+  for (const Case& c : {Case{"within the probe", 0.2f, false, true},
+                        Case{"on his outline", 0.45f, false, false}, Case{"protected", 0.2f, true, false}}) {
+    SCOPED_TRACE(c.name);
+    if (m_hero != nullptr) m_hero->onActorClearComponents();
+    standAt(0.0f);
+    player().m_protected = c.protect ? 1 : 0;
+    const float y = pos().y + c.above;
+    addPolyline({{3.0f, y}, {-3.0f, y}});
+    frames(2);
+    EXPECT_EQ(in(m_hero->stateDeath()), c.crushed);
+    EXPECT_EQ(m_hero->getDeathCause(), c.crushed ? 2 : 0);
+    m_polylines.pop_back();
+    player().m_protected = 0;
+  }
 }
 
 TEST_F(HeroDeathTest, aWalkToAPointEndsWithinItsTolerance) {
