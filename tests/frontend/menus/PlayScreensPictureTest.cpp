@@ -293,8 +293,9 @@ TEST_F(PlayScreensPictureTest, toothScreenOfAWorldsFirstTooth) {
 }
 
 // The tooth screen with its keeper of teeth, drawn by the engine through the graphic
-// wrapper: he waits, takes the tooth, and the screen then moves on to "Happy" with Next;
-// the fifth tooth goes on with the long celebration, state after state.
+// wrapper: he waits, takes the tooth (its place in the row of ten over his head holds it
+// arriving, then at rest), and the screen then moves on to "Happy" with Next; the fifth
+// tooth goes on with the long celebration, state after state.
 TEST_F(PlayScreensPictureTest, toothScreenShowsItsKeeperTakingTheTooth) {
   EngineHost host;
   TestSupport::AtScopeEnd shutdown([&host] { host.shutdownEngine(); });
@@ -354,6 +355,8 @@ TEST_F(PlayScreensPictureTest, toothScreenShowsItsKeeperTakingTheTooth) {
   }
   EXPECT_EQ(states, (std::vector<int>{0, 1, 2, 3, 4}));
   EXPECT_TRUE(menu.isNextShown());
+  // his row over his head holds five teeth; the lock is lit and the counter gone
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot(paintThrough), reference("tooth_screen_fifth.png")));
   menu.stop();
   menu.release();
 }
