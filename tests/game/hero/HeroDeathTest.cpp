@@ -1,7 +1,7 @@
 // The hero's deaths, his soul and his revive, his checkpoint return, and the
 // moves level scripts make him do (walks to a point, pages, pedestals, scale
-// funnels), the crush test, on hand-made ground and driven frame by frame through the front
-// end's entry points.
+// funnels), the crush test and the death's screen margins, on hand-made ground
+// and driven frame by frame through the front end's entry points.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,8 @@
 #include <memory>
 
 #include "HeroTerrainFixture.h"
+#include "engine/camera/CameraControllerManager.h"
+#include "engine/camera/ICameraController.h"
 #include "engine/events/AnimMarkerEvent.h"
 #include "engine/events/EventManager.h"
 #include "engine/events/GameFlowEvents.h"
@@ -16,6 +18,7 @@
 #include "game/events/Tav_PageEvents.h"
 #include "game/events/Tav_PedestalEvents.h"
 #include "game/events/Tav_ScaleTriggerEvents.h"
+#include "game/hero/Tav_HeroDeathStates.h"
 #include "game/rules/Tav_GameManager.h"
 #include "support/LogCapture.h"
 
@@ -327,3 +330,60 @@ TEST_F(HeroDeathTest, anEleventhCharacterOnHisShouldersIsDroppedWithALogLine) {
 }
 
 }  // namespace
+
+namespace {
+
+/// A camera 10 in front of the plane z = 0, over the origin.
+class FixedCamera final : public ORV::ICameraController {
+ public:
+  ORV::Vector3 getCameraPosition() override { return {0.0f, 0.0f, 10.0f}; }
+  float getCameraDepth() override { return 10.0f; }
+  std::uint32_t getControllerActorRef() override { return ORV::ObjectHandle::kNone; }
+  bool isAlwaysActive() override { return true; }
+};
+
+}  // namespace
+
+// The rectangle his death keeps the death actor and him in: the camera's view at his depth widened by
+// the margins; margins that cross an axis over leave its middle; no camera, or a depth not in front
+// of it, gives none.
+TEST(HeroDeathMarginsTest, theViewIsWidenedByTheMarginsAndAnAxisCrossedOverLeavesItsMiddle) {
+  using Margins = ORV::Tav_PlayerControllerComponent_Template::ScreenMargins;
+  float rect[4];
+  EXPECT_FALSE(ORV::getMarginRect(Margins{}, 0.0f, rect)) << "no camera";
+  ORV::CameraControllerManager director;
+  FixedCamera camera;
+  director.registerController(&camera);
+  director.setMainController(&camera, 1.0f, 1.0f);
+  director.teleport(camera.getCameraPosition());
+  director.update(1.0f / 60.0f);
+  float view[4];
+  ASSERT_TRUE(director.getVisibleRect(view, 0.0f));
+  ASSERT_LT(view[0], view[2]);
+  struct Case {
+    const char* name;
+    Margins margins;
+    float expected[4];
+  };
+  const float midX = (view[0] + view[2]) * 0.5f;
+  const float midY = (view[1] + view[3]) * 0.5f;
+  const float width = view[2] - view[0];
+  const float height = view[3] - view[1];
+  const Case cases[] = {
+      {"none", Margins{}, {view[0], view[1], view[2], view[3]}},
+      {"widened",
+       Margins{1.0f, 2.0f, 3.0f, 4.0f},
+       {view[0] - 1.0f, view[1] - 4.0f, view[2] + 2.0f, view[3] + 3.0f}},
+      {"narrowed",
+       Margins{-1.0f, -1.0f, -1.0f, -1.0f},
+       {view[0] + 1.0f, view[1] + 1.0f, view[2] - 1.0f, view[3] - 1.0f}},
+      {"crossed over", Margins{-width, -width, -height, -height}, {midX, midY, midX, midY}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(ORV::getMarginRect(c.margins, 0.0f, rect));
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(rect[i], c.expected[i], 1e-4f) << i;
+  }
+  EXPECT_FALSE(ORV::getMarginRect(Margins{}, 12.0f, rect)) << "behind the camera";
+  director.unregisterController(&camera);
+}
