@@ -1,5 +1,6 @@
 #include "engine/core/MathHelpers.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ORV {
@@ -192,9 +193,24 @@ struct EarClipper {
       const Vector2 q = points[edges[i].to];
       if (p == a || p == b || q == a || q == b) continue;
       if (sameSide(p, q, b, a) || sameSide(b, a, p, q)) continue;
+      if (collinearApart(a, b, p, q)) continue;
       return true;
     }
     return false;
+  }
+
+  // p-q lies on the line of a-b but beyond its ends. The side tests cannot tell
+  // such an edge from an overlapping one, and a ground whose edges come back to
+  // one height after a bump has many of them.
+  static bool collinearApart(Vector2 a, Vector2 b, Vector2 p, Vector2 q) {
+    if (std::fabs(crossAbout(b, a, p)) > kSideTolerance || std::fabs(crossAbout(b, a, q)) > kSideTolerance)
+      return false;
+    const Vector2 line = a - b;
+    const float length2 = line.dot(line);
+    if (length2 <= 0.0f) return false;
+    const float tp = (p - b).dot(line) / length2;
+    const float tq = (q - b).dot(line) / length2;
+    return std::max(tp, tq) < 0.0f || std::min(tp, tq) > 1.0f;
   }
 
   bool insideTriangle(Vector2 a, Vector2 c, Vector2 b, Vector2 d) const {

@@ -157,6 +157,17 @@ TEST(MathHelpersTest, triangulatesConvexAndConcaveOutlinesClockwise) {
   std::vector<Vector2> arrow = {{0, 0}, {4, 0}, {4, 3}, {2, 1}, {0, 3}};
   expectTriangulation(arrow, 8.0f);
   expectTriangulation(std::vector<Vector2>(arrow.rbegin(), arrow.rend()), 8.0f);
+  // ground with two bumps on one base line: the bases' edges lie on one line far
+  // apart, which must not block the diagonals along it (area 70 + 5 + 5)
+  std::vector<Vector2> bumps = {{0, 0}, {2, 0},  {3, 2},  {5, 2},  {5, 0},   {8, 0},
+                                {9, 2}, {11, 2}, {11, 0}, {14, 0}, {14, -5}, {0, -5}};
+  for (std::size_t start = 0; start < bumps.size(); ++start) {
+    SCOPED_TRACE(start);
+    std::vector<Vector2> turned(bumps.begin() + std::ptrdiff_t(start), bumps.end());
+    turned.insert(turned.end(), bumps.begin(), bumps.begin() + std::ptrdiff_t(start));
+    expectTriangulation(turned, 80.0f);
+    expectTriangulation(std::vector<Vector2>(turned.rbegin(), turned.rend()), 80.0f);
+  }
   // a finely sampled circle exercises the every-eighth-corner passes
   std::vector<Vector2> circle;
   for (int i = 0; i < 40; ++i) circle.push_back({std::cos(i * kTwoPi / 40.0f), std::sin(i * kTwoPi / 40.0f)});

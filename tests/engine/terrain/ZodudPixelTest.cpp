@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -191,6 +192,63 @@ TEST_F(ZodudPixelTest, everyBuildMethodDrawsItsPieceOfTheMethodsScene) {
 
   EXPECT_TRUE(TestSupport::matchesReferencePicture(
       frame, std::string(TAVRIN_SOURCE_DIR) + "/tests/engine/terrain/reference/terrain_methods.png"));
+}
+
+// The ground of world 1 around two plateaus: a ramp into a leaning wall, a
+// step down, a ramp into a wall that overhangs its base, a step down. Where
+// the ground turns up (the foot of a ramp or of a step) the grass rounds the
+// corner, and the earth fill must round it too.
+TEST_F(ZodudPixelTest, worldOneGroundShowsNoSkyUnderItsWallsAndSteps) {
+  // world x -8..8 and y -4..6 over the 256 x 160 surface: 16 pixels a unit
+  ORV::Scene* scene = loadScene("scenes/terrain_w1.isc", -8.0f, 8.0f, -4.0f, 6.0f);
+  ASSERT_NE(scene, nullptr);
+  ASSERT_EQ(scene->getZoduds().size(), 1u);
+  ORV::Zodud& ground = *scene->getZoduds()[0];
+  m_engine->resources().addPhysicalUser(ground.getResourceGroup());
+  ground.update(1.0f / 60.0f);
+  EXPECT_TRUE(ground.hasFill());
+  const Platform::RgbaImage frame = drawPieces(*scene);
+
+  // the ground's own outline, as the scene gives it
+  std::vector<ORV::Vector2> outline;
+  for (const ORV::PolyLineEdge& point : ground.pointList().m_edges) outline.push_back(point.m_pos);
+  auto inside = [&](ORV::Vector2 p) {
+    bool in = false;
+    for (std::size_t i = 0, j = outline.size() - 1; i < outline.size(); j = i++) {
+      const ORV::Vector2 a = outline[i];
+      const ORV::Vector2 b = outline[j];
+      if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y)) in = !in;
+    }
+    return in;
+  };
+  auto depth = [&](ORV::Vector2 p) {
+    float nearest = 1e9f;
+    for (std::size_t i = 0; i + 1 < outline.size(); ++i) {
+      const ORV::Vector2 a = outline[i];
+      const ORV::Vector2 ab = outline[i + 1] - a;
+      const float t = std::clamp((p - a).dot(ab) / ab.dot(ab), 0.0f, 1.0f);
+      nearest = std::min(nearest, (a + ab * t - p).length());
+    }
+    return nearest;
+  };
+  // a fifth of a unit under the ground's line nothing shows the sky colour (110, 199, 255): a
+  // missing fill, or a fill that cuts a corner the grass rounds
+  int sky = 0;
+  ORV::Vector2 firstSky;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const ORV::Vector2 world{-8.0f + (x + 0.5f) / 16.0f, 6.0f - (y + 0.5f) / 16.0f};
+      if (!inside(world) || depth(world) < 0.2f) continue;
+      const std::uint8_t* rgba = &frame.pixels[(std::size_t(y) * kWidth + std::size_t(x)) * 4];
+      if (std::abs(rgba[0] - 110) < 24 && std::abs(rgba[1] - 199) < 24 && std::abs(rgba[2] - 255) < 24) {
+        if (sky++ == 0) firstSky = world;
+      }
+    }
+  }
+  EXPECT_EQ(sky, 0) << "the first at (" << firstSky.x << ", " << firstSky.y << ")";
+
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(
+      frame, std::string(TAVRIN_SOURCE_DIR) + "/tests/engine/terrain/reference/terrain_w1.png"));
 }
 
 }  // namespace
