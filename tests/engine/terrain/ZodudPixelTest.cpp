@@ -197,7 +197,8 @@ TEST_F(ZodudPixelTest, everyBuildMethodDrawsItsPieceOfTheMethodsScene) {
 // The ground of world 1 around two plateaus: a ramp into a leaning wall, a
 // step down, a ramp into a wall that overhangs its base, a step down. Where
 // the ground turns up (the foot of a ramp or of a step) the grass rounds the
-// corner, and the earth fill must round it too.
+// corner, and the earth fill must round it too. The loop starts at the first
+// plateau's edge, a corner the grass turns last.
 TEST_F(ZodudPixelTest, worldOneGroundShowsNoSkyUnderItsWallsAndSteps) {
   // world x -8..8 and y -4..6 over the 256 x 160 surface: 16 pixels a unit
   ORV::Scene* scene = loadScene("scenes/terrain_w1.isc", -8.0f, 8.0f, -4.0f, 6.0f);

@@ -61,6 +61,13 @@ class StripEmitter {
     append(bottom, false, endBottomColour, m_cursor.bottomUV, last, nullptr);
     append(top, true, endTopColour, m_cursor.topUV, last, nullptr);
     closeQuad(m_cursor.topCorrection < m_cursor.bottomCorrection);
+    // a run around a whole loop turns its first corner last (without it the
+    // corner where the loop starts shows a notch between its two edges), ending
+    // where the first edge starts along u
+    const ZodudBuildEdge& first = m_edges[m_builder.runEdge(m_run, 0)];
+    if (m_builder.isLoop() && m_run.edgeCount == m_state.edgeCount && !first.collapsed &&
+        !m_builder.isHole(first))
+      cornerJoint(last, first, false, true);
   }
 
  private:
@@ -208,7 +215,8 @@ class StripEmitter {
 
   // ---- corners -----------------------------------------------------------------------
 
-  void cornerJoint(const ZodudBuildEdge& prev, const ZodudBuildEdge& next, bool nextIsLast) {
+  void cornerJoint(const ZodudBuildEdge& prev, const ZodudBuildEdge& next, bool nextIsLast,
+                   bool closesLoop = false) {
     if (next.cornerAngle == 0.0f) return;
     const bool outerTop = next.cornerAngle > 0.0f;
     const std::uint16_t fan = outerTop ? m_cursor.bottomIndex : m_cursor.topIndex;
@@ -227,7 +235,7 @@ class StripEmitter {
         correction -= a + b;
         return;
       }
-      if (next.collapsed && nextIsLast) a += b;
+      if ((next.collapsed && nextIsLast) || closesLoop) a += b;
       uv.x -= a;
       m_vertices[rim0].u = uv.x;
       correction -= b;
