@@ -109,10 +109,15 @@
 #include "game/level/Tav_FirePatchAIComponent.h"
 #include "game/level/Tav_FluidFallAIComponent.h"
 #include "game/level/Tav_GeyserPlatformAIComponent.h"
+#include "game/level/Tav_PlatformAIComponent.h"
+#include "game/level/Tav_PlatformTreeComponent.h"
 #include "game/level/Tav_ScreenSideTrajectoryFollowerComponent.h"
 #include "game/level/Tav_SkullCoinComponent.h"
+#include "game/level/Tav_SpikyPlatformAIComponent.h"
 #include "game/level/Tav_StimComponent.h"
 #include "game/level/Tav_SwingComponent.h"
+#include "game/level/Tav_SwingRopeComponent.h"
+#include "game/level/Tav_TriggerBounceComponent.h"
 #include "game/rules/KVD_Config_Template.h"
 #include "game/rules/Tav_GameMaterial_Template.h"
 
@@ -349,6 +354,12 @@ void registerGameClasses(const EngineFactoryMaps& maps) {
     registerClass<Tav_BezierTreeAIComponent>(*components);
     registerClass<Tav_MultiPiecesActorAIComponent>(*components);
     registerClass<Tav_ShooterPirateShipAIComponent>(*components);
+    // bounce triggers, platforms, platform trees and swing ropes
+    registerClass<Tav_TriggerBounceComponent>(*components);
+    registerClass<Tav_PlatformAIComponent>(*components);
+    registerClass<Tav_SpikyPlatformAIComponent>(*components);
+    registerClass<Tav_PlatformTreeComponent>(*components);
+    registerClass<Tav_SwingRopeComponent>(*components);
   }
   if (maps.events) registerGameEvents(*maps.events);
   // the swing node is an engine node kind that only the game's trees use: the game registers it
@@ -391,6 +402,12 @@ void registerGameClasses(const EngineFactoryMaps& maps) {
     registerClass<Tav_BezierTreeAIComponent_Template>(*componentTemplates);
     registerClass<Tav_MultiPiecesActorAIComponent_Template>(*componentTemplates);
     registerClass<Tav_ShooterPirateShipAIComponent_Template>(*componentTemplates);
+    // bounce triggers, platforms, platform trees and swing ropes
+    registerClass<Tav_TriggerBounceComponent_Template>(*componentTemplates);
+    registerClass<Tav_PlatformAIComponent_Template>(*componentTemplates);
+    registerClass<Tav_SpikyPlatformAIComponent_Template>(*componentTemplates);
+    registerClass<Tav_PlatformTreeComponent_Template>(*componentTemplates);
+    registerClass<Tav_SwingRopeComponent_Template>(*componentTemplates);
   }
   if (ClassFactoryMap* behaviors = maps.aiBehaviorTemplates) {
     registerClass<Tav_AISleepBehavior_Template>(*behaviors);
