@@ -121,6 +121,32 @@ TEST_F(HeroInputTest, directionsHoldForTheirDurationThenTheLastingOneApplies) {
   EXPECT_EQ(hero.actions.back(), (Sent{3, 1.0f}));
 }
 
+TEST_F(HeroInputTest, aBounceHintTurnsTheHeroOnlyInHoldLevelsAndThereForGood) {
+  LevelInfo level = progress().levelInfo(0);
+  struct Case {
+    int32_t kind;
+    int32_t direction;
+  };
+  // a bounce trigger throwing the hero left hints kind 2: a level running by itself sends no
+  // direction for it, a hold level turns him left for good
+  const Case cases[] = {{3, 0}, {9, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    level.m_iControlMode = c.kind;
+    progress().assignLevelDefinition(0, level);
+    play(0);
+    frame();
+    heroInput().setRunDirection(4, 800, 2);
+    hero.actions.clear();
+    for (int i = 0; i < 120; ++i) frame();
+    int32_t direction = 0;
+    for (const Sent& action : hero.actions) {
+      if (action.first == 2 || action.first == 3) direction = action.first;
+    }
+    EXPECT_EQ(direction, c.direction) << "two seconds on, past the hint's 800 ms";
+  }
+}
+
 TEST_F(HeroInputTest, touchZonesFollowTheScreenAndTheWidePhone) {
   struct Case {
     int pixelWidth;

@@ -1,0 +1,159 @@
+// Level 1-8, a mix, from the build's cooked data. The hero, driven as the front
+// end drives him (running right by himself, a press making him jump), is
+// thrown up by a mushroom and by a berry, runs over the leaves that bridge the
+// first pit (each sinking under him), over the spiky leaf, over the bridge the
+// platform tree grows as he comes, and swings over the last pit to the flag.
+// Three moments are held to stored pictures: the hero high over the mushroom
+// that threw him, riding the sunk middle leaf, and hanging from the swing he
+// caught as he fell off the last pit's edge.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "LevelRunFixture.h"
+#include "engine/actors/Actor.h"
+#include "engine/actors/Pickable.h"
+#include "engine/core/EngineRandom.h"
+#include "engine/gameplay/GameplayHelpers.h"
+#include "game/hero/Tav_HeroStates.h"
+#include "game/hero/Tav_PlayerControllerComponent.h"
+#include "game/level/Tav_PlatformAIComponent.h"
+#include "game/level/Tav_PlatformTreeComponent.h"
+#include "game/level/Tav_SpikyPlatformAIComponent.h"
+#include "game/level/Tav_TriggerBounceComponent.h"
+
+namespace {
+
+using Hero = ORV::Tav_PlayerControllerComponent;
+using LevelTwoTest::componentOf;
+using LevelTwoTest::reference;
+
+class LevelEightTest : public LevelTwoTest::LevelRunFixture {
+ protected:
+  void SetUp() override {
+    LevelSceneFixture::SetUp();
+    if (window == nullptr) return;
+    // the tree's delays and the effects draw from generators: the same run whatever ran before
+    ORV::seedEngineRandom(7u);
+    ORV::Tav_PlatformTreeComponent::seedRandom(8u);
+    startLevel("scenes/w1_l8.isc", 1);
+  }
+
+  bool is(ORV::PlayerControllerState& state) const { return hero->getCurrentState() == &state; }
+  bool dead() const { return is(hero->stateDeath()); }
+  int countOf(const char* path) const {
+    int n = 0;
+    for (ORV::Pickable* pickable : level->getPickables()) {
+      auto* actor = dynamic_cast<ORV::Actor*>(pickable);
+      n += actor != nullptr && actor->getTemplatePath() == ORV::FilePath::fromCString(path) ? 1 : 0;
+    }
+    return n;
+  }
+  /// One frame as the front end sends it on the way through: nothing but the run until he hangs
+  /// from the swing, then (with letGo) a press once he has swung a moment lets go.
+  void play(int& held, bool letGo = true) {
+    bool press = false;
+    if (is(hero->stateSwing())) {
+      press = letGo && ++m_swingFrames == kLetGoAfter;
+    }
+    if (press) held = 30;
+    step(press, held-- > 0);
+  }
+
+  static constexpr int kLetGoAfter = 45;
+  int m_swingFrames = 0;
+};
+
+}  // namespace
+
+TEST_F(LevelEightTest, theHeroIsThrownRidesTheLeavesAndSwingsToTheFlag) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  auto* tree = componentOf<ORV::Tav_PlatformTreeComponent>(*find("tree"));
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(tree->getPhase(), 3) << "closed until he comes";
+  int held = 0;
+  bool swung = false;
+  float overMushroom = 0.0f;
+  float overBerry = 0.0f;
+  int treeOpenBeforeHim = 0;
+  for (int frame = 0; frame < 3600 && !flow.m_ended; ++frame) {
+    ASSERT_FALSE(dead()) << "he died at " << heroActor->getPos().x << ", " << heroActor->getPos().y;
+    const ORV::Vector3 at = heroActor->getPos();
+    play(held);
+    swung = swung || is(hero->stateSwing());
+    if (at.x > 9.0f && at.x < 14.0f) overMushroom = std::max(overMushroom, at.y);
+    if (at.x > 45.0f && at.x < 50.0f) overBerry = std::max(overBerry, at.y);
+    if (at.x > 94.0f && at.x < 95.0f && tree->getPhase() == 1) ++treeOpenBeforeHim;
+  }
+  EXPECT_TRUE(flow.m_ended) << "he never reached the flag; he stopped at " << heroActor->getPos().x << ", "
+                            << heroActor->getPos().y;
+  EXPECT_GT(overMushroom, 2.5f) << "the mushroom threw him up";
+  EXPECT_GT(overBerry, 2.5f) << "the berry threw him up";
+  EXPECT_GT(treeOpenBeforeHim, 0) << "the tree had grown its bridge before he reached it";
+  EXPECT_TRUE(swung);
+  EXPECT_GT(flow.m_vells, 50) << "the Vells he ran through flew to the score";
+}
+
+TEST_F(LevelEightTest, itHoldsAHundredVellsThreeCheckpointsAndItsMechanics) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  EXPECT_EQ(countOf("actors/basicvell.act"), 100);
+  EXPECT_EQ(countOf("actors/checkpoint.act"), 3);
+  EXPECT_EQ(countOf("actors/bouncecap.act"), 2);
+  EXPECT_EQ(countOf("actors/bounceberry.act"), 1);
+  EXPECT_EQ(countOf("actors/spikyplatform.act"), 1);
+  EXPECT_EQ(countOf("actors/platformtree.act"), 1);
+  EXPECT_EQ(countOf("actors/swing.act"), 1);
+  EXPECT_EQ(countOf("actors/goal_flag.act"), 1);
+}
+
+TEST_F(LevelEightTest, theMushroomThrowsTheHeroUpThroughItsArcOfVells) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  ORV::Actor* cap = find("bounce_first");
+  ASSERT_NE(cap, nullptr);
+  float highest = 0.0f;
+  for (int i = 0; i < 600 && heroActor->getPos().x < 11.5f; ++i) {
+    step(false, false);
+    highest = std::max(highest, heroActor->getPos().y);
+  }
+  EXPECT_GT(highest, 2.5f);
+  const ORV::Vector3 at = cap->getPos();
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(drawFrame(at.x + 2.0f, at.y + 2.0f, at.z + 9.0f),
+                                                   reference("w1_l8_bounce.png")));
+}
+
+TEST_F(LevelEightTest, theLeavesSinkUnderTheHeroAsHeRidesThem) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  ORV::Actor* leafActor = find("leaf2");
+  ASSERT_NE(leafActor, nullptr);
+  auto* leaf = componentOf<ORV::Tav_PlatformAIComponent>(*leafActor);
+  ASSERT_NE(leaf, nullptr);
+  heroActor->teleportTo({22.0f, 0.6f, heroActor->getPos().z});
+  int ridden = 0;
+  for (int i = 0; i < 300 && heroActor->getPos().x < 29.4f; ++i) {
+    step(false, false);
+    ridden += leaf->getStage() == 1 ? 1 : 0;
+  }
+  EXPECT_GT(ridden, 0) << "the middle leaf took its ridden stage under him";
+  const ORV::Vector3 at = leafActor->getPos();
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(drawFrame(at.x + 1.2f, at.y + 1.0f, at.z + 7.0f),
+                                                   reference("w1_l8_ride.png")));
+}
+
+TEST_F(LevelEightTest, theHeroHangsFromTheSwingOverTheLastPit) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  ORV::Actor* swing = find("swing");
+  ASSERT_NE(swing, nullptr);
+  heroActor->teleportTo({114.0f, 0.6f, heroActor->getPos().z});
+  int held = 0;
+  int swingFrames = 0;
+  for (int i = 0; i < 600 && swingFrames < 20; ++i) {
+    play(held, false);
+    swingFrames += is(hero->stateSwing()) ? 1 : 0;
+  }
+  ASSERT_EQ(swingFrames, 20) << "he never caught the swing; he is at " << heroActor->getPos().x;
+  const ORV::Vector3 at = swing->getPos();
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(drawFrame(at.x, at.y - 2.0f, at.z + 9.0f),
+                                                   reference("w1_l8_swing.png")));
+}
