@@ -304,6 +304,17 @@ class EventQuerySnapData : public Event {
  public:
   /// The answered position ((0, 0) when nobody answered).
   Vector2 getPosition() const { return {std::bit_cast<float>(m_words[0]), std::bit_cast<float>(m_words[1])}; }
+  float getDepth() const { return std::bit_cast<float>(m_words[2]); }
+  float getAngle() const { return std::bit_cast<float>(m_words[3]); }
+  bool isNotFlipped() const { return m_words[4] != 0; }
+  /// The answer: where, at what depth and angle.
+  void setPlace(Vector2 position, float depth, float angleRad) {
+    m_words[0] = std::bit_cast<std::uint32_t>(position.x);
+    m_words[1] = std::bit_cast<std::uint32_t>(position.y);
+    m_words[2] = std::bit_cast<std::uint32_t>(depth);
+    m_words[3] = std::bit_cast<std::uint32_t>(angleRad);
+  }
+  void setNotFlipped(bool notFlipped) { m_words[4] = notFlipped ? 1u : 0u; }
   std::uint32_t m_words[5] = {};
 };
 

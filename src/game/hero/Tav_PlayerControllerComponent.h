@@ -61,6 +61,7 @@ class FXControllerComponent;
 class PolyLine;
 class PolyLineEdge;
 class EventDetach;
+class EventQuerySnapData;
 class EventBlockedByPolyline;
 class EventStickOnPolylineUpdate;
 class Tav_EventQueryHangInfo;
@@ -904,6 +905,8 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   void onBounceStim(BounceStim& stim);
   void onDetach(const EventDetach& event);
   void answerHangInfo(Tav_EventQueryHangInfo& query) const;
+  /// Where one snapping to him holds: his snap bone as posed, else his actor.
+  void answerSnapData(EventQuerySnapData& query) const;
   void onStartTimeAttack(bool start);
   void registerListeners();
   void registerGlobalListeners();

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "engine/actors/Actor.h"
+#include "engine/animation/AnimMeshInstance.h"
+#include "engine/animation/AnimatedComponent.h"
 #include "engine/events/ActorControlEvents.h"
 #include "engine/events/AnimMarkerEvent.h"
 #include "engine/events/DisplayEvents.h"
@@ -218,7 +220,9 @@ void Tav_PlayerControllerComponent::reactToEvent(Event* event) {
     // a flag is set whatever the player, a power-up switched for this player only
     if (Tav_PowerUpManager* powerUps = Tav_PowerUpManager::instance())
       powerUps->onPowerUpEvent(*powerUp, m_playerIndex);
-  } else if (as<EventQuerySnapData>(event) != nullptr || as<Tav_EventPlayLockAnim>(event) != nullptr) {
+  } else if (auto* snap = as<EventQuerySnapData>(event)) {
+    answerSnapData(*snap);
+  } else if (as<Tav_EventPlayLockAnim>(event) != nullptr) {
   } else if (auto* latch = as<Tav_EventSwingLatch>(event)) {
     m_swingActor = latch->getSender();
     m_swingHeightOffset = latch->m_ropeLength;
@@ -370,6 +374,24 @@ void Tav_PlayerControllerComponent::onDetach(const EventDetach& event) {
   } else if (handle == m_ropePolyline.value() && (edge == -1 || edge == m_ropeEdge)) {
     releaseAllAttachments();
   }
+}
+
+void Tav_PlayerControllerComponent::answerSnapData(EventQuerySnapData& query) const {
+  if (m_actor == nullptr) return;
+  const Vector3 pos = m_actor->getPos();
+  if (m_animated != nullptr && m_animated->getInstance() != nullptr) {
+    const NameId bone = heroTemplate()->m_snapBone;
+    const std::int32_t index = bone.isValid() ? m_animated->getBoneIndex(bone) : -1;
+    const auto& bones = m_animated->getInstance()->getPose().m_current.m_bones;
+    // with a pose but no usable bone only the side is told
+    if (index >= 0 && std::size_t(index) < bones.size()) {
+      const AnimBoneState& posed = bones[std::size_t(index)];
+      query.setPlace(posed.m_worldOrigin, pos.z, posed.m_worldAngle);
+    }
+  } else {
+    query.setPlace(Vector2(pos.x, pos.y), pos.z, m_actor->getAngle());
+  }
+  query.setNotFlipped(!m_actor->isFlipped());
 }
 
 void Tav_PlayerControllerComponent::answerHangInfo(Tav_EventQueryHangInfo& query) const {

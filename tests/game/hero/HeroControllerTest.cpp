@@ -820,3 +820,18 @@ TEST_F(HeroControllerTest, landingGivesTheAirAttackBackOffAWallRunAndAnActivatio
   frame();
   EXPECT_FALSE(m_hero->isJustActivated());
 }
+
+// One snapping to him without a pose is given his actor's place and side.
+TEST_F(HeroControllerTest, heAnswersTheSnapQueryWithHisPlaceAndSide) {
+  makeHero({3.0f, 0.5f});
+  for (const bool flipped : {false, true}) {
+    SCOPED_TRACE(flipped);
+    m_actor->setFlipped(flipped);
+    ORV::EventQuerySnapData query;
+    m_actor->onEvent(&query);
+    EXPECT_EQ(query.getPosition(), Vector2(3.0f, 0.5f));
+    EXPECT_EQ(query.getDepth(), 0.0f);
+    EXPECT_EQ(query.getAngle(), m_actor->getAngle());
+    EXPECT_EQ(query.isNotFlipped(), !flipped);
+  }
+}
