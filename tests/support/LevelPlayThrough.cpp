@@ -98,7 +98,8 @@ PlayThrough playLevelScript(const std::string& binary, const LevelScript& script
     play.screenshot = user.parent_path() / (script.scene + ".png");
     arguments += " --screenshot '" + std::to_string(script.screenshot) + ":" + play.screenshot.string() + "'";
   }
-  play.run = runGame(binary, arguments);
+  // the boss level's time goes to its world's board only for a signed-in player
+  play.run = runGame(binary, arguments, script.isBoss() ? "TAVRIN_GAME_CENTER_PLAYER=playthrough" : "");
   const std::string& log = play.run.output;
   // "results of level L: time T ms, counter C" and "the results counted N Vells"
   if (const std::vector<int> n = numbersOfLastLine(log, "GAME: results of level "); n.size() == 3) {
@@ -107,6 +108,14 @@ PlayThrough playLevelScript(const std::string& binary, const LevelScript& script
   }
   if (const std::vector<int> n = numbersOfLastLine(log, "GAME: the results counted "); n.size() == 1)
     play.countedVells = n[0];
+  // "the tooth screen shows the tooth of level L after T of its world"
+  if (const std::vector<int> n = numbersOfLastLine(log, "GAME: the tooth screen shows "); n.size() == 2)
+    play.toothScreenLevel = n[0];
+  // the stand-in's scores: one "board score" a line
+  std::ifstream scores(documents / "GameCenterScores");
+  std::string board;
+  double score = 0.0;
+  while (scores >> board >> score) play.boardScores[board] = score;
   std::ifstream in(slot, std::ios::binary);
   const std::vector<std::uint8_t> saved{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   play.slotRead = !saved.empty() && SlotRecord::read(saved.data(), static_cast<std::int32_t>(saved.size()),

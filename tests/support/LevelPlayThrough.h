@@ -13,9 +13,14 @@
 //
 // naming a frame of play whose picture is compared with the stored one. The scene
 // name w<W>_l<L> says which level it plays: world W's level L.
+//
+// A world's boss level (L = 10) is played with a player signed in to the game
+// service stand-in, so that its time reaches the world's board; its script goes
+// on from the results to the tooth screen.
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -29,6 +34,8 @@ struct LevelScript {
   std::filesystem::path file;
   std::string scene;  ///< "w1_l3"
   int level = -1;     ///< the level's index: world W's level L is (W - 1) * 10 + L - 1
+
+  bool isBoss() const { return level % 10 == 9; }
   std::uint64_t frames = 0;
   std::uint64_t screenshot = 0;  ///< 0: none
 };
@@ -54,6 +61,10 @@ struct PlayThrough {
   bool slotRead = false;
   /// The picture of the script's screenshot frame (empty without one).
   std::filesystem::path screenshot;
+  /// Boss levels: the scores the run reported to the game service (board -> score),
+  /// and the level whose tooth the tooth screen showed (-1: it did not show).
+  std::map<std::string, double> boardScores;
+  int toothScreenLevel = -1;
 };
 
 /// Plays a script with the game `binary`, headless and unpaced, for the script's

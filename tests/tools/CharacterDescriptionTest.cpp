@@ -95,6 +95,11 @@ TEST(CharacterDescriptionTest, everyBadDescriptionIsRefusedWithItsJsonPath) {
       {"a colour the palette lacks", [](Json& d) { d["colours"]["cloth"] = "plaid"; },
        "colours.cloth: no colour \"plaid\" in the palette"},
       {"a bone without length", [](Json& d) { d["bones"][1].erase("length"); }, "bones[1]: needs \"length\""},
+      {"a root motion too far",
+       [](Json& d) {
+         d["animations"][0]["rootMotion"] = {60, 0};
+       },
+       "animations[0].rootMotion: a root motion is at most 50 units"},
       {"a length in words", [](Json& d) { d["bones"][0]["length"] = "long"; },
        "bones[0].length: expected a number"},
       {"a negative length", [](Json& d) { d["bones"][0]["length"] = -1; },
@@ -367,6 +372,18 @@ TEST(CharacterDescriptionTest, aTrackKeepsOnlyTheKeysInterpolationCannotGiveBack
   EXPECT_EQ(track["events"][0]["frame"], 5);
   EXPECT_EQ(track["events"][0]["markers"][0]["name"], "tick");
   EXPECT_EQ(track["polylineFrames"][0]["polylines"][0], "reach");
+  EXPECT_FALSE(track.contains("rootPositions")) << "no root motion: no root positions";
+
+  // a root motion: the root's position on every frame, evenly up to the whole move on the last
+  Json moving = sample();
+  moving["animations"][0]["rootMotion"] = {2.5, -0.5};
+  const CharacterDesc m = TavrinContent::readCharacter(moving, "sample", palette());
+  const Json roots = TavrinContent::trackJson(m, m.animations[0], look)["rootPositions"];
+  ASSERT_EQ(roots.size(), 20u);
+  EXPECT_EQ(roots[0][0], 0.0);
+  EXPECT_NEAR(roots[19][0].get<double>(), 2.5, 1e-9);
+  EXPECT_NEAR(roots[19][1].get<double>(), -0.5, 1e-9);
+  EXPECT_NEAR(roots[10][0].get<double>(), 2.5 * 10 / 19, 1e-9);
 }
 
 TEST(CharacterDescriptionTest, actorsAreMadeFromTheirSourceWithTheLooksBankOrTheTree) {

@@ -14,6 +14,7 @@
 #include "framework/ui/TextLabel.h"
 #include "frontend/menus/ButtonWithSound.h"
 #include "frontend/menus/MenuSupport.h"
+#include "platform/Log.h"
 #include "services/PlayerData.h"
 
 namespace {
@@ -178,6 +179,8 @@ void GetToothMenu::start() {
   const int level = m_progress.getCurrentLevelIdx();
   m_teeth = countWorldTeeth(level >= 0 && level < PlayerData::kLevelCount ? level / 10
                                                                           : m_progress.getCurrentWorld());
+  Platform::logLine("GAME", "the tooth screen shows the tooth of level %d after %d of its world", level,
+                    m_teeth);
   m_toothInputs.fill(-1);
   for (int i = 0; i < 10; ++i) setToothInput(i, i < m_teeth ? 2 : 0);
   playCharacter("Idle");

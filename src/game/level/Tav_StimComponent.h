@@ -61,6 +61,9 @@ class Tav_StimComponent final : public ShapeComponent {
   void update(float dt) override;
 
   Vector2 getPreviousPosition() const { return m_previousPos; }
+  /// The angle of the shape when the template fixes it (radians).
+  void setFixedAngle(float angle) { m_fixedAngle = angle; }
+  float getFixedAngle() const { return m_fixedAngle; }
   const BoundingBox2& getSweptBox() const { return m_sweptBox; }
 
  private:

@@ -26,6 +26,8 @@
 #include "game/ai/Tav_AIShooterFlyingBombBehavior.h"
 #include "game/ai/Tav_AvoidanceComponent.h"
 #include "game/ai/Tav_BezierTreeAIComponent.h"
+#include "game/ai/Tav_BossPlantAIComponent.h"
+#include "game/ai/Tav_BossPlantNodeComponent.h"
 #include "game/ai/Tav_BreakableAIComponent.h"
 #include "game/ai/Tav_BulletAIComponent.h"
 #include "game/ai/Tav_BulletLauncherComponent.h"
@@ -360,6 +362,9 @@ void registerGameClasses(const EngineFactoryMaps& maps) {
     registerClass<Tav_SpikyPlatformAIComponent>(*components);
     registerClass<Tav_PlatformTreeComponent>(*components);
     registerClass<Tav_SwingRopeComponent>(*components);
+    // the boss plant
+    registerClass<Tav_BossPlantAIComponent>(*components);
+    registerClass<Tav_BossPlantNodeComponent>(*components);
   }
   if (maps.events) registerGameEvents(*maps.events);
   // the swing node is an engine node kind that only the game's trees use: the game registers it
@@ -408,6 +413,9 @@ void registerGameClasses(const EngineFactoryMaps& maps) {
     registerClass<Tav_SpikyPlatformAIComponent_Template>(*componentTemplates);
     registerClass<Tav_PlatformTreeComponent_Template>(*componentTemplates);
     registerClass<Tav_SwingRopeComponent_Template>(*componentTemplates);
+    // the boss plant
+    registerClass<Tav_BossPlantAIComponent_Template>(*componentTemplates);
+    registerClass<Tav_BossPlantNodeComponent_Template>(*componentTemplates);
   }
   if (ClassFactoryMap* behaviors = maps.aiBehaviorTemplates) {
     registerClass<Tav_AISleepBehavior_Template>(*behaviors);

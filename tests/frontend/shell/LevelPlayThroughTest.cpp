@@ -3,6 +3,7 @@
 // results screen: adding a level's script adds its case.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -52,7 +53,23 @@ TEST_P(LevelPlayThroughTest, playsFromTheLevelGridToTheResultsWithinItsFrames) {
   EXPECT_EQ(play.countedVells, play.levelVells) << play.run.output;
   ASSERT_TRUE(play.slotRead);
   EXPECT_EQ(play.slot[script.level].m_iBestVells, play.levelVells);
-  EXPECT_FALSE(play.slot[script.level + 1].m_bLocked) << "the next level did not open";
+  if (script.isBoss()) {
+    // a boss level keeps its time, earns its tooth, and reports the time in hundredths to its world's board
+    const std::int64_t time = play.slot[script.level].m_iBestTime;
+    EXPECT_GT(time, 0) << "no best time saved";
+    EXPECT_EQ(play.toothScreenLevel, script.level) << "the tooth screen did not show the boss's tooth";
+    const std::string board = "level" + std::to_string(script.level / 10 + 1) + "_1";
+    bool reported = false;
+    for (const auto& [name, score] : play.boardScores) {
+      if (name.size() < board.size() || name.compare(name.size() - board.size(), board.size(), board) != 0)
+        continue;
+      reported = true;
+      EXPECT_EQ(score, double(time / 10)) << name;
+    }
+    EXPECT_TRUE(reported) << "no score on the board " << board;
+  } else {
+    EXPECT_FALSE(play.slot[script.level + 1].m_bLocked) << "the next level did not open";
+  }
   EXPECT_EQ(play.run.output.find("not found"), std::string::npos) << play.run.output;
 #ifdef TAVRIN_CONTENT_DIR
   // a moment of play, as the script's screenshot line chose it

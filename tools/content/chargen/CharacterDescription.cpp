@@ -434,6 +434,12 @@ AnimationDesc readAnimation(const Json& v, const std::string& path, const Charac
   animation.name = fileName(in.need("name"), in.at("name"));
   animation.frames = integerIn(in.need("frames"), in.at("frames"), 1, kMaxFrames);
   if (const Json* l = in.get("loop")) animation.loop = boolean(*l, in.at("loop"));
+  if (const Json* r = in.get("rootMotion")) {
+    animation.rootMotion = point(*r, in.at("rootMotion"));
+    if (std::fabs(animation.rootMotion.x) > 50.0 || std::fabs(animation.rootMotion.y) > 50.0)
+      fault(in.at("rootMotion"), "a root motion is at most 50 units");
+    animation.hasRootMotion = true;
+  }
   animation.bones.resize(c.bones.size());
 
   const Json& keys = in.need("keys");

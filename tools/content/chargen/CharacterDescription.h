@@ -30,6 +30,7 @@
 //                    "markers": [{"frame": 9, "name": "footstep", "kind": "gameplay"},
 //                                {"frame": 3, "name": "0xd72b73e9", "kind": "polyline", "polyline": "feet"}],
 //                    "polylines": [{"frame": 0, "on": ["feet"]}]}],
+//    "animations": [{"name": "grow", "frames": 40, "rootMotion": [2.5, 0], "keys": [...]}],
 //    "variants": [{"name": "tavrin_a2", "colours": {"cloth": "leaf"},
 //                  "bones": {"head": 1.1}, "parts": {"head": 1.15}}],
 //    "actors": [{"file": "tavrin_a2.act", "from": "actors/tavrin.act.json", "variant": "tavrin_a2"},
@@ -45,9 +46,10 @@
 // A pose value is the bone's angle offset from rest, or an object of angle, move (the
 // bone's origin moved, in the rest frame), scale (along, across), layer (held until the
 // next key) and an ease of its own for what follows. A property a key leaves out runs on between the keys
-// that give it. The tree's nodes and transitions are those of the animated component's template (see
-// `tavrin-cook dump`), its inputs named by their names here; an animation's name where a
-// node stands is a play node of that animation, named after it.
+// that give it. "rootMotion" is how far the animation carries the actor by its last frame (the root
+// positions of the track, evenly over the frames; game code moves the actor by them). The tree's nodes and
+// transitions are those of the animated component's template (see `tavrin-cook dump`), its inputs named by
+// their names here; an animation's name where a node stands is a play node of that animation, named after it.
 // "note" may stand in any object, for the reader.
 
 #include <nlohmann/json.hpp>
@@ -183,6 +185,10 @@ struct AnimationDesc {
   std::vector<BoneMotion> bones;
   std::vector<MarkerDesc> markers;
   std::vector<PolylineFrameDesc> polylines;
+  /// How far the animation carries the actor by its last frame (root motion, evenly over the
+  /// frames); with no root motion the track holds no root positions.
+  bool hasRootMotion = false;
+  Vec2 rootMotion;
 };
 
 struct VariantDesc {

@@ -237,6 +237,15 @@ Json trackJson(const CharacterDesc& c, const AnimationDesc& a, const CharacterLo
   out["templateFrames"] = Json::array({{{"frame", 0}, {"templates", Json::array({{bankName(c), c.name}})}}});
   out["polylineFrames"] = polylineFrames;
   out["events"] = events;
+  if (a.hasRootMotion) {
+    Json roots = Json::array();
+    const double span = frames > 1 ? double(frames - 1) : 1.0;
+    for (std::size_t f = 0; f < frames; ++f) {
+      const double t = double(f) / span;
+      roots.push_back({a.rootMotion.x * t, a.rootMotion.y * t});
+    }
+    out["rootPositions"] = roots;
+  }
   out["trackBox"] = {{minX, minY}, {maxX, maxY}};
   out["patchBounds"] = {{minX, minY}, {maxX, maxY}};
   return out;
