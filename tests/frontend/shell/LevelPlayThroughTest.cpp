@@ -67,6 +67,9 @@ TEST_P(LevelPlayThroughTest, playsFromTheLevelGridToTheResultsWithinItsFrames) {
       EXPECT_EQ(score, double(time / 10)) << name;
     }
     EXPECT_TRUE(reported) << "no score on the board " << board;
+  } else if ((script.level + 1) % 10 == 9) {
+    // a world's boss level opens once enough of its levels are perfected, which a new slot has not
+    EXPECT_TRUE(play.slot[script.level + 1].m_bLocked) << "the boss level opened";
   } else {
     EXPECT_FALSE(play.slot[script.level + 1].m_bLocked) << "the next level did not open";
   }
