@@ -50,6 +50,9 @@ AdditionalBehaviorEntry& AdditionalBehaviorEntry::operator=(AdditionalBehaviorEn
 AdditionalBehaviorEntry::~AdditionalBehaviorEntry() { delete m_behavior; }
 
 void AdditionalBehaviorEntry::serialize(CSerializerObject& s, std::uint32_t flags) {
+  // each entry in a group of its own: in a description its fields stand in the entry's object, and
+  // the behaviour is the object under "behavior"
+  if (!s.openGroup("VAL")) return;
   serializePolymorphicBehaviorTemplate(s, "behavior", m_behavior, behaviorTemplateFactory(), flags);
   s.serializeNameId("name", m_name);
   serializeNameIdVector(s, "names", m_names);
@@ -62,6 +65,7 @@ void AdditionalBehaviorEntry::serialize(CSerializerObject& s, std::uint32_t flag
       },
       8);
   s.serializeNameId("secondName", m_secondName);
+  s.closeGroup();
 }
 
 NameId AdditionalBehaviorEntry::getName() const {

@@ -1322,6 +1322,8 @@ bool Painter::paintBackground(const std::string& kind, double w, double h, std::
     rope(w, h);
   } else if (kind == "tether") {
     tether(w, h);
+  } else if (kind == "vinestrip") {
+    vineStrip(w, h);
   } else if (kind == "firestrip") {
     fireStrip(w, h);
   } else if (kind == "lavafall" || kind == "waterfall") {
@@ -1945,6 +1947,46 @@ void Painter::rope(double w, double h) {
   set(colour("outline"));
   cairo_rectangle(m_cr, 0, h * 0.2, w, 2);
   cairo_rectangle(m_cr, 0, h * 0.8 - 2, w, 2);
+  cairo_fill(m_cr);
+}
+
+void Painter::vineStrip(double w, double h) {
+  // The vine tree's branch along u, tiling every w: a green stem between two
+  // outlines, a lighter stripe along its upper half, a leaf bud at each half
+  // tile on alternate edges; transparent above and below the stem.
+  const double top = h * 0.18;
+  const double bottom = h * 0.82;
+  cairo_rectangle(m_cr, 0, top, w, bottom - top);
+  set(colour("leaf_dark"));
+  cairo_fill(m_cr);
+  cairo_rectangle(m_cr, 0, top + (bottom - top) * 0.15, w, (bottom - top) * 0.3);
+  set(colour("leaf"));
+  cairo_fill(m_cr);
+  for (int k = 0; k < 2; ++k) {
+    const double x = k * w / 2 + w / 4;
+    const double y = k == 0 ? top : bottom;
+    const double dir = k == 0 ? -1.0 : 1.0;
+    solid(
+        [&] {
+          cairo_move_to(m_cr, x - w * 0.08, y);
+          cairo_curve_to(m_cr, x - w * 0.04, y + dir * h * 0.16, x + w * 0.08, y + dir * h * 0.16,
+                         x + w * 0.12, y);
+          cairo_close_path(m_cr);
+        },
+        colour("leaf"), 2);
+  }
+  for (int k = 0; k < 3; ++k) {
+    const double x = k * w / 3 + w / 6;
+    stroke(
+        [&] {
+          cairo_move_to(m_cr, x, top + (bottom - top) * 0.55);
+          cairo_line_to(m_cr, x + w / 10, top + (bottom - top) * 0.75);
+        },
+        2, colour("outline"));
+  }
+  set(colour("outline"));
+  cairo_rectangle(m_cr, 0, top, w, 2);
+  cairo_rectangle(m_cr, 0, bottom - 2, w, 2);
   cairo_fill(m_cr);
 }
 

@@ -95,6 +95,7 @@ class Painter {
   void particleSpark(double w, double h);
   void particleLeaf(double w, double h);
   void rope(double w, double h);
+  void vineStrip(double w, double h);
   void tether(double w, double h);
   // hazards
   void fireStrip(double w, double h);
