@@ -3,13 +3,17 @@
 // its texture with something drawn in it.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "frontend/catalogue/GAMEFileRepository.h"
 #include "frontend/catalogue/GAMESubImageTable.h"
 #include "frontend/catalogue/GAMETextureRepository.h"
+#include "frontend/menus/LevelThumbnail.h"
 #include "platform/image/Png.h"
 #include "support/DataErrorCheck.h"
 
@@ -53,4 +57,41 @@ TEST(GeneratedPicturesTest, everyTextureFileExistsAndEveryCutOutHasArt) {
     // At least a tenth of the rectangle is covered: no empty or forgotten cut-out.
     EXPECT_GT(drawn * 10, (r.right - r.left) * (r.bottom - r.top) / 10) << "texture " << r.texture;
   }
+}
+
+// Every level of the game configuration whose scene is among the sources has its
+// thumbnail, drawn in the level button's window with its sky above; a level without a
+// scene has none (the level grid keeps its placeholder picture).
+TEST(GeneratedPicturesTest, everyConfiguredLevelWithASceneHasItsThumbnail) {
+  const std::string sources = std::string(TAVRIN_SOURCE_DIR) + "/data";
+  std::ifstream in(sources + "/vesk/gameconfig/kvdconfig.isg.json");
+  const nlohmann::json config = nlohmann::json::parse(in, nullptr, false);
+  ASSERT_TRUE(config.is_object());
+  int drawn = 0;
+  int missing = 0;
+  for (const nlohmann::json& world : config.at("worlds")) {
+    for (const nlohmann::json& level : world.at("levels")) {
+      const std::string name = LevelThumbnail::fileNameOf(level.at("scenePath").get<std::string>());
+      const std::string scene = name.substr(11, name.size() - 15);  // levelthumb_<scene>.png
+      const std::string path = std::string(TAVRIN_CONTENT_DIR) + "/" + name;
+      SCOPED_TRACE(path);
+      if (!std::filesystem::exists(sources + "/scenes/" + scene + ".isc.json")) {
+        EXPECT_FALSE(std::filesystem::exists(path));
+        ++missing;
+        continue;
+      }
+      Platform::RgbaImage picture;
+      ASSERT_TRUE(TestSupport::wasRead(Platform::decodePngFile(path, picture)));
+      EXPECT_EQ(picture.width, std::uint32_t(LevelThumbnail::kWidth));
+      EXPECT_EQ(picture.height, std::uint32_t(LevelThumbnail::kHeight));
+      int sky = 0;
+      for (std::size_t i = 0; i < std::size_t(10) * picture.width * 4; i += 4) {
+        if (picture.pixels[i + 2] > picture.pixels[i] + 60) ++sky;
+      }
+      EXPECT_GT(sky * 3, int(10 * picture.width)) << "sky along the top";
+      ++drawn;
+    }
+  }
+  EXPECT_GT(drawn, 0);
+  EXPECT_GT(missing, 0);
 }

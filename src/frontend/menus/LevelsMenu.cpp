@@ -3,13 +3,16 @@
 #include <cstdio>
 
 #include "framework/device/DeviceMgr.h"
+#include "framework/files/FileMgr.h"
 #include "framework/graphics/Graphic.h"
+#include "framework/resources/ResourceMemMgr.h"
 #include "framework/ui/Cursor.h"
 #include "framework/ui/DrawableLabel.h"
 #include "framework/ui/TextLabel.h"
 #include "framework/ui/TextView.h"
 #include "framework/views/DrawableRepository.h"
 #include "framework/views/View.h"
+#include "frontend/menus/LevelThumbnail.h"
 #include "frontend/menus/MenuSupport.h"
 #include "services/PlayerData.h"
 
@@ -128,6 +131,30 @@ LevelsMenu::~LevelsMenu() {
     Vesk::Resource::unuseIfManaged(view);
     view = nullptr;
   }
+  for (Vesk::View*& view : m_thumbnailViews) {
+    Vesk::Resource::unuseIfManaged(view);
+    view = nullptr;
+  }
+}
+
+Vesk::View* LevelsMenu::thumbnailView(int entry) {
+  const std::string file = LevelThumbnail::fileNameOf(m_progress.levelInfo(entry).m_sName);
+  if (file == m_thumbnailFiles[entry]) return m_thumbnailViews[entry];
+  // the level's scene changed (the game configuration came in): a button showing the old
+  // view keeps its own use of it until it shows another
+  Vesk::Resource::unuseIfManaged(m_thumbnailViews[entry]);
+  m_thumbnailViews[entry] = nullptr;
+  m_thumbnailFiles[entry] = file;
+  Vesk::FileMgr* files = Vesk::FileMgr::findSingleton();
+  if (file.empty() || files == nullptr || !files->exists(file)) return nullptr;
+  auto* thumbnail = new LevelThumbnail(file);
+  Vesk::Resource::useResource(thumbnail);
+  Vesk::View* view = thumbnail->createPlayer(nullptr);
+  Vesk::Resource::getDefaultResourceMemMgr()->useRes(view);
+  // the view holds its own use of the thumbnail
+  Vesk::Resource::unuseIfManaged(thumbnail);
+  m_thumbnailViews[entry] = view;
+  return view;
 }
 
 void LevelsMenu::BossListener::onButtonReleased(Vesk::Button* button) {
@@ -179,9 +206,9 @@ void LevelsMenu::refresh() {
     } else {
       button.setVells(level.m_iBestVells);
     }
-    if (m_levelViews[entry] != nullptr && button.getDrawable() != m_levelViews[entry]) {
-      button.setDrawable(m_levelViews[entry]);
-    }
+    Vesk::View* shown = thumbnailView(entry);
+    if (shown == nullptr) shown = m_levelViews[entry];
+    if (shown != nullptr && button.getDrawable() != shown) button.setDrawable(shown);
   }
   const int64_t best = boss.m_iBestTime;
   if (best < 1) {

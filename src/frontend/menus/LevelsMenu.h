@@ -9,7 +9,8 @@
 //
 // Level k (0 to 8) of world w is entry w x 10 + k of the level table; the boss
 // button is entry w x 10 + 9. The menu keeps one view per level (70), from the
-// level-picture table.
+// level-picture table, and shows in its place the level's thumbnail when the data
+// folder holds one for the level's scene (LevelThumbnail).
 
 #include <cstdint>
 #include <memory>
@@ -92,6 +93,9 @@ class LevelsMenu final : public Vesk::Menu {
   };
 
   void layOutCursor();
+  /// The view of the thumbnail of entry's scene, made on first need; null when the data
+  /// folder has no thumbnail for it.
+  Vesk::View* thumbnailView(int entry);
 
   Vesk::ButtonListener* m_owner;
   BossListener m_bossListener;
@@ -111,6 +115,9 @@ class LevelsMenu final : public Vesk::Menu {
   std::unique_ptr<Vesk::TextLabel> m_bossTimeText;
   std::unique_ptr<TQLevelButton> m_levelButtons[kLevelButtons];
   Vesk::View* m_levelViews[70] = {};
+  // ---- thumbnails: the view of each entry's scene and the file it was looked up for
+  Vesk::View* m_thumbnailViews[70] = {};
+  std::string m_thumbnailFiles[70];
   RovaduLampFX m_attentionEffect;
   int64_t m_lastAttentionTime = kNever;
   int64_t m_nextRefreshTime = 0;

@@ -32,6 +32,7 @@
 #include "frontend/menus/GalleryMenu.h"
 #include "frontend/menus/GetToothMenu.h"
 #include "frontend/menus/HeroesSelectionMenu.h"
+#include "frontend/menus/LevelThumbnail.h"
 #include "frontend/menus/LevelsMenu.h"
 #include "frontend/menus/ManyWorldsMenu.h"
 #include "frontend/menus/OneByteFile.h"
@@ -77,6 +78,14 @@ class PlayScreensPictureTest : public TestSupport::FrontEndPictureTest {
 
 TEST_F(PlayScreensPictureTest, levelsMenuOfTheFirstWorld) {
   progress.setCurrentWorld(0);
+  // the first four levels show the thumbnails drawn from their scenes; the fifth names a
+  // scene that has none and keeps its placeholder picture
+  for (int k = 0; k < 5; ++k) {
+    LevelInfo level;
+    level.m_sName = k < 4 ? "vesk/world1/w1_l" + std::to_string(k + 1) + ".isc" : "vesk/world1/nolevel.isc";
+    progress.assignLevelDefinition(k, level);
+  }
+  progress.setLevelProgress(4, {false, 0, 0});
   progress.setLevelProgress(0, {false, 100, 0});
   progress.setLevelProgress(1, {false, 46, 0});
   progress.setLevelProgress(2, {false, 9, 0});
@@ -85,6 +94,10 @@ TEST_F(PlayScreensPictureTest, levelsMenuOfTheFirstWorld) {
   menu.load();
   menu.start();
   for (int i = 0; i < 3; ++i) frame(menu);
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_NE(dynamic_cast<LevelThumbnailView*>(menu.getLevelButton(k)->getDrawable()), nullptr) << k;
+  }
+  EXPECT_EQ(menu.getLevelButton(4)->getDrawable(), menu.getLevelView(4));
   EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot([&](Vesk::Graphic* g) { menu.paint(g); }),
                                                    reference("levels_menu.png")));
   menu.stop();

@@ -2,6 +2,8 @@
 //
 //   tavrin-artgen --palette palette.txt --textures textures.txt --pictures pictures.txt
 //                 --hero data/characters/tavrin.char.json --texture N --out FILE.png
+//   tavrin-artgen --palette palette.txt --level data/scenes/LEVEL.isc.json --data data
+//                 --size WxH --out FILE.png
 //
 // textures.txt gives the texture's size and background; every line of pictures.txt
 // ("<drawable id> <picture words>") whose catalogue row cuts this texture is drawn
@@ -11,6 +13,8 @@
 // filtering never shows a dark seam around a cut-out. The hero's pictures ("hero <look>")
 // show him as the game does, drawn from his character description by the character
 // tool's code: in his own look or a variant's, standing or cheering.
+// With --level, the level grid's thumbnail of a level is drawn from its scene instead
+// (LevelThumbnail.h).
 #include <cairo.h>
 
 #include <cstdio>
@@ -21,6 +25,7 @@
 #include <vector>
 
 #include "CairoPicture.h"
+#include "LevelThumbnail.h"
 #include "Painter.h"
 #include "Palette.h"
 #include "PngWriter.h"
@@ -93,7 +98,7 @@ class HeroDrawing {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string palettePath, texturesPath, picturesPath, heroPath, outPath;
+  std::string palettePath, texturesPath, picturesPath, heroPath, outPath, levelPath, dataPath, size;
   int texture = -1;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string arg = argv[i];
@@ -110,9 +115,33 @@ int main(int argc, char** argv) {
       texture = std::atoi(value.c_str());
     } else if (arg == "--out") {
       outPath = value;
+    } else if (arg == "--level") {
+      levelPath = value;
+    } else if (arg == "--data") {
+      dataPath = value;
+    } else if (arg == "--size") {
+      size = value;
     } else {
       fail("unknown option " + arg);
     }
+  }
+  if (!levelPath.empty()) {
+    int width = 0;
+    int height = 0;
+    if (palettePath.empty() || dataPath.empty() || outPath.empty() ||
+        std::sscanf(size.c_str(), "%dx%d", &width, &height) != 2 || width < 8 || height < 8 || width > 1024 ||
+        height > 1024) {
+      fail("usage: --palette P --level SCENE.isc.json --data DIR --size WxH (8 to 1024) --out FILE.png");
+    }
+    TavrinContent::Palette palette;
+    TavrinContent::RgbaPicture picture;
+    std::string error;
+    if (!palette.load(palettePath, error) ||
+        !TavrinContent::drawLevelThumbnail(levelPath, dataPath, palette, width, height, picture, error) ||
+        !TavrinContent::writePng(outPath, picture, error)) {
+      fail(error);
+    }
+    return 0;
   }
   if (palettePath.empty() || texturesPath.empty() || picturesPath.empty() || heroPath.empty() ||
       outPath.empty() || texture < 0) {

@@ -1,0 +1,106 @@
+// The level grid's thumbnails as the art generator draws them from a scene: a small
+// level of one ground piece, three Vells and a flag shows its sky, its ground and its
+// Vells where they are; a scene the generator cannot read fails naming the place.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "artgen/LevelThumbnail.h"
+#include "support/TempDir.h"
+
+namespace {
+
+class LevelThumbnailTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(palette.load(std::string(TAVRIN_SOURCE_DIR) + "/data/art/palette.txt", error)) << error;
+  }
+
+  std::string write(const std::string& name, const std::string& text) {
+    const std::string path = (dir.path() / name).string();
+    std::ofstream(path) << text;
+    return path;
+  }
+
+  bool draw(const std::string& scene, std::string& error) {
+    return TavrinContent::drawLevelThumbnail(scene, std::string(TAVRIN_SOURCE_DIR) + "/data", palette, 100,
+                                             50, picture, error);
+  }
+
+  /// Red, green, blue of a pixel.
+  std::array<int, 3> at(int x, int y) {
+    const std::uint8_t* p = picture.at(x, y);
+    return {p[0], p[1], p[2]};
+  }
+
+  TestSupport::TempDir dir;
+  TavrinContent::Palette palette;
+  TavrinContent::RgbaPicture picture;
+};
+
+TEST_F(LevelThumbnailTest, showsTheSkyTheGroundAndTheVellsWhereTheyAre) {
+  // ground from x 0 to 20 at height 0, Vells at x 5, 10 and 15 one unit up, the flag at 19
+  const std::string scene = write("small.isc.json", R"({
+    "ZODUDS": [{"POINTS": [{"POS": [0, 0]}, {"POS": [20, 0]}, {"POS": [20, -10]}, {"POS": [0, -10]},
+                           {"POS": [0, 0]}],
+                "loop": 1, "config": "terrain/w1_ground.fcg"}],
+    "ACTORS": [{"LUA": "actors/basicvell.act", "POS2D": [5, 1]}, {"LUA": "actors/basicvell.act", "POS2D": [10, 1]},
+               {"LUA": "actors/basicvell.act", "POS2D": [15, 1]}, {"LUA": "actors/goal_flag.act", "POS2D": [19, 0]}]
+  })");
+  std::string error;
+  ASSERT_TRUE(draw(scene, error)) << error;
+  ASSERT_EQ(picture.width, 100);
+  ASSERT_EQ(picture.height, 50);
+  // 5 pixels a unit across; upwards, the 6 units from 3 under the lowest actor to 2 over
+  // the highest take three quarters of the 50 pixels: the Vells' row is 25 pixels down
+  const auto sky = at(50, 3);
+  EXPECT_GT(sky[2], sky[0] + 60) << "blue sky at the top";
+  const auto earth = at(50, 48);
+  EXPECT_GT(earth[0], earth[2] + 40) << "earth under the ground's line";
+  int gold = 0;
+  for (int x = 0; x < picture.width; ++x) {
+    const auto c = at(x, 25);
+    if (c[0] > 200 && c[1] > 150 && c[2] < 120) ++gold;
+  }
+  EXPECT_GE(gold, 3) << "the Vells' gold along their row";
+  // the corners are left out, for the button's round frame
+  EXPECT_EQ(picture.at(0, 0)[3], 0);
+  EXPECT_EQ(picture.at(99, 49)[3], 0);
+}
+
+TEST_F(LevelThumbnailTest, aSceneItCannotReadFailsNamingTheFileAndThePlace) {
+  struct Case {
+    const char* name;
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"text", "not json", "not a JSON object"},
+      {"points", R"({"ZODUDS": [{"POINTS": [{"POS": [0, 0]}, {"POS": "far"}]}]})",
+       "ZODUDS[0].POINTS[1].POS: not a position"},
+      {"actors", R"({"ACTORS": 3})", "ACTORS: not a list"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = write(std::string(c.name) + ".isc.json", c.text);
+    std::string error;
+    EXPECT_FALSE(draw(path, error));
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  }
+  // a configuration outside the data folder is not read: its piece is drawn in stone
+  const std::string outside = write("outside.isc.json", R"({
+    "ZODUDS": [{"POINTS": [{"POS": [0, 0]}, {"POS": [20, 0]}, {"POS": [20, -10]}, {"POS": [0, -10]}],
+                "loop": 1, "config": "../../etc/passwd"}]})");
+  std::string error;
+  ASSERT_TRUE(draw(outside, error)) << error;
+  const auto stone = at(50, 48);
+  EXPECT_LT(std::abs(stone[0] - stone[2]), 30) << "grey, not earth";
+}
+
+}  // namespace

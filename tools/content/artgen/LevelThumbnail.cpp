@@ -1,0 +1,360 @@
+#include "LevelThumbnail.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "CairoPicture.h"
+
+namespace TavrinContent {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr double kPi = 3.14159265358979;
+/// How much more a unit counts upwards than across, at most.
+constexpr double kMaxStretch = 12.0;
+/// The share of the picture's height the level takes; the sky is above.
+constexpr double kLevelShare = 0.75;
+
+struct Point {
+  double x = 0;
+  double y = 0;
+};
+
+/// How a terrain piece is drawn, from its configuration's textures.
+struct PieceLook {
+  Colour edge;
+  Colour fill;
+  bool isCloud = false;
+};
+
+struct Piece {
+  std::vector<Point> points;
+  bool loop = false;
+  double z = 0;
+  PieceLook look;
+};
+
+struct Mark {
+  Point at;
+  bool isFlag = false;
+};
+
+/// A data path of the scene under dataDir; empty when it would leave it.
+std::string dataPath(const std::string& dataDir, const std::string& path) {
+  if (path.empty() || path[0] == '/' || path.find("..") != std::string::npos ||
+      path.find('\\') != std::string::npos)
+    return std::string();
+  return dataDir + "/" + path + ".json";
+}
+
+bool readJson(const std::string& path, json& out, std::string& error) {
+  std::ifstream in(path);
+  if (!in) {
+    error = path + ": cannot read";
+    return false;
+  }
+  out = json::parse(in, nullptr, false);
+  if (out.is_discarded() || !out.is_object()) {
+    error = path + ": not a JSON object";
+    return false;
+  }
+  return true;
+}
+
+/// The colour a terrain texture shows most, by its file name.
+Colour textureColour(const Palette& palette, const std::string& texture) {
+  struct Rule {
+    const char* word;
+    const char* colour;
+    double shade;
+  };
+  static const Rule kRules[] = {
+      {"backdrop_hills", "leaf", 0.45}, {"backdrop_bushes", "leaf", 0.2}, {"backdrop_clouds", "white", 0.0},
+      {"grass", "leaf", 0.0},           {"platform", "leaf", 0.0},        {"earth", "earth", 0.0},
+      {"cliff", "stone", 0.0},          {"rock", "stone", 0.0},           {"thorn", "danger_dark", 0.0},
+      {"water", "sky_dark", 0.0},
+  };
+  for (const Rule& rule : kRules) {
+    if (texture.find(rule.word) != std::string::npos) return palette[rule.colour].shade(rule.shade);
+  }
+  return palette["stone"];
+}
+
+/// The look of a configuration file; a missing or unreadable one is drawn in stone.
+PieceLook lookOf(const Palette& palette, const std::string& path) {
+  PieceLook look;
+  look.edge = look.fill = palette["stone"];
+  json config;
+  std::string ignored;
+  if (path.empty() || !readJson(path, config, ignored)) return look;
+  const json textures = config.value("textures", json::array());
+  if (!textures.is_array()) return look;
+  const json fillIndex = config.value("fillTextureIndex", json(-1));
+  const int fill = fillIndex.is_number_integer() ? fillIndex.get<int>() : -1;
+  bool hasEdge = false;
+  bool hasFill = false;
+  for (std::size_t i = 0; i < textures.size(); ++i) {
+    if (!textures[i].is_object()) continue;
+    const json texture = textures[i].value("texturePath", json(""));
+    if (!texture.is_string() || texture.get<std::string>().empty()) continue;
+    const std::string name = texture.get<std::string>();
+    if (int(i) == fill) {
+      look.fill = textureColour(palette, name);
+      hasFill = true;
+    } else if (!hasEdge) {
+      look.edge = textureColour(palette, name);
+      look.isCloud = name.find("cloud") != std::string::npos;
+      hasEdge = true;
+    }
+  }
+  if (!hasEdge) look.edge = look.fill;
+  if (!hasFill) look.fill = look.edge;
+  return look;
+}
+
+bool readPoint(const json& value, Point& out) {
+  if (!value.is_array() || value.size() < 2 || !value[0].is_number() || !value[1].is_number()) return false;
+  out = {value[0].get<double>(), value[1].get<double>()};
+  return std::isfinite(out.x) && std::isfinite(out.y);
+}
+
+/// The scene's terrain pieces, each with its configuration's look; false naming what is wrong.
+bool readPieces(const json& scene, const std::string& scenePath, const std::string& dataDir,
+                const Palette& palette, std::map<std::string, PieceLook>& looks, std::vector<Piece>& pieces,
+                std::string& error) {
+  const json zoduds = scene.value("ZODUDS", json::array());
+  if (!zoduds.is_array()) {
+    error = scenePath + ": ZODUDS: not a list";
+    return false;
+  }
+  for (std::size_t i = 0; i < zoduds.size(); ++i) {
+    const json& zodud = zoduds[i];
+    const std::string where = scenePath + ": ZODUDS[" + std::to_string(i) + "]";
+    if (!zodud.is_object()) {
+      error = where + ": not an object";
+      return false;
+    }
+    Piece piece;
+    Point offset;
+    if (zodud.contains("POS") && !readPoint(zodud["POS"], offset)) {
+      error = where + ".POS: not a position";
+      return false;
+    }
+    const json points = zodud.value("POINTS", json::array());
+    if (!points.is_array()) {
+      error = where + ".POINTS: not a list";
+      return false;
+    }
+    for (std::size_t k = 0; k < points.size(); ++k) {
+      Point p;
+      if (!points[k].is_object() || !readPoint(points[k].value("POS", json()), p)) {
+        error = where + ".POINTS[" + std::to_string(k) + "].POS: not a position";
+        return false;
+      }
+      piece.points.push_back({p.x + offset.x, p.y + offset.y});
+    }
+    const json loop = zodud.value("loop", json(0));
+    piece.loop = loop.is_number() && loop.get<double>() != 0;
+    const json z = zodud.value("RELATIVEZ", json(0));
+    piece.z = z.is_number() ? z.get<double>() : 0.0;
+    const json config = zodud.value("config", json(""));
+    const std::string name = config.is_string() ? config.get<std::string>() : std::string();
+    auto found = looks.find(name);
+    if (found == looks.end()) found = looks.emplace(name, lookOf(palette, dataPath(dataDir, name))).first;
+    piece.look = found->second;
+    if (piece.points.size() >= 2) pieces.push_back(std::move(piece));
+  }
+  return true;
+}
+
+void roundedClip(cairo_t* cr, double width, double height) {
+  const double r = std::min(width, height) * 0.14;
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, width - r, r, r, -kPi / 2, 0);
+  cairo_arc(cr, width - r, height - r, r, 0, kPi / 2);
+  cairo_arc(cr, r, height - r, r, kPi / 2, kPi);
+  cairo_arc(cr, r, r, r, kPi, 3 * kPi / 2);
+  cairo_close_path(cr);
+  cairo_clip(cr);
+}
+
+}  // namespace
+
+bool drawLevelThumbnail(const std::string& scenePath, const std::string& dataDir, const Palette& palette,
+                        int width, int height, RgbaPicture& out, std::string& error) {
+  json scene;
+  if (!readJson(scenePath, scene, error)) return false;
+  std::map<std::string, PieceLook> looks;
+  std::vector<Piece> pieces;
+  std::vector<Piece> backdrop;
+  std::vector<Mark> marks;
+  if (!readPieces(scene, scenePath, dataDir, palette, looks, pieces, error)) return false;
+
+  // the actors: the backdrop's sub-scene, the Vells, the flag, and where the hero starts
+  const json actors = scene.value("ACTORS", json::array());
+  if (!actors.is_array()) {
+    error = scenePath + ": ACTORS: not a list";
+    return false;
+  }
+  double actorLow = 1e30;
+  double actorHigh = -1e30;
+  for (const json& actor : actors) {
+    if (!actor.is_object()) continue;
+    const json sub = actor.value("subScenePath", json());
+    if (sub.is_string()) {
+      const std::string path = dataPath(dataDir, sub.get<std::string>());
+      json subScene;
+      std::string ignored;
+      if (!path.empty() && readJson(path, subScene, ignored) &&
+          !readPieces(subScene, path, dataDir, palette, looks, backdrop, error)) {
+        return false;
+      }
+      continue;
+    }
+    const json templatePath = actor.value("LUA", json(""));
+    const std::string kind = templatePath.is_string() ? templatePath.get<std::string>() : std::string();
+    Point at;
+    if (!readPoint(actor.value("POS2D", json()), at)) continue;
+    const bool isVell = kind.find("vell") != std::string::npos && kind.find("manager") == std::string::npos;
+    const bool isFlag = kind.find("goal_flag") != std::string::npos;
+    const bool isHero = kind.find("tavrin") != std::string::npos;
+    if (isVell || isFlag) marks.push_back({at, isFlag});
+    if (isVell || isFlag || isHero) {
+      actorLow = std::min(actorLow, at.y);
+      actorHigh = std::max(actorHigh, at.y);
+    }
+  }
+
+  // the view: the whole level across, upwards from a little under its lowest actor
+  double left = 1e30;
+  double right = -1e30;
+  double top = -1e30;
+  for (const Piece& piece : pieces) {
+    for (const Point& p : piece.points) {
+      left = std::min(left, p.x);
+      right = std::max(right, p.x);
+      top = std::max(top, p.y);
+    }
+  }
+  for (const Mark& mark : marks) {
+    left = std::min(left, mark.at.x);
+    right = std::max(right, mark.at.x);
+  }
+  if (!(left < right)) {
+    left = -10;
+    right = 10;
+  }
+  if (actorLow > actorHigh) actorLow = actorHigh = 0;
+  const double bottom = actorLow - 3.0;
+  top = std::max(top, actorHigh) + 2.0;
+  const double sx = width / (right - left);
+  const double sy = std::clamp(height * kLevelShare / std::max(1.0, top - bottom), sx, sx * kMaxStretch);
+  auto toPicture = [&](Point p) { return Point{(p.x - left) * sx, height - (p.y - bottom) * sy}; };
+
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  cairo_t* cr = cairo_create(surface);
+  // rounded corners, so that the picture sits in the level button's frame
+  roundedClip(cr, width, height);
+  cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, height);
+  const Colour high = palette["sky"];
+  const Colour low = palette["sky"].shade(0.35);
+  cairo_pattern_add_color_stop_rgb(sky, 0, high.r, high.g, high.b);
+  cairo_pattern_add_color_stop_rgb(sky, 1, low.r, low.g, low.b);
+  cairo_set_source(cr, sky);
+  cairo_paint(cr);
+  cairo_pattern_destroy(sky);
+  auto setColour = [&](const Colour& c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); };
+
+  // the backdrop, as it shows behind the level whatever its depth: clouds as a row of
+  // puffs high in the sky, the other layers (hills, bushes) as bands, the nearer lower
+  std::stable_sort(backdrop.begin(), backdrop.end(),
+                   [](const Piece& a, const Piece& b) { return a.z < b.z; });
+  double bandTop = height * 0.45;
+  for (const Piece& piece : backdrop) {
+    setColour(piece.look.edge);
+    if (!piece.look.isCloud) {
+      cairo_rectangle(cr, 0, bandTop, width, height - bandTop);
+      cairo_fill(cr);
+      bandTop += height * 0.1;
+      continue;
+    }
+    const double puff = std::max(3.0, height * 0.05);
+    const double y = height * 0.22;
+    for (double x = puff; x < width; x += puff * 6.0) {
+      const double lift = std::fmod(x, puff * 12.0) < puff * 6.0 ? 0.0 : puff * 1.5;
+      cairo_new_path(cr);
+      cairo_arc(cr, x, y - lift, puff, 0, 2 * kPi);
+      cairo_new_sub_path(cr);
+      cairo_arc(cr, x + puff, y - lift - puff * 0.4, puff * 1.2, 0, 2 * kPi);
+      cairo_new_sub_path(cr);
+      cairo_arc(cr, x + puff * 2, y - lift, puff, 0, 2 * kPi);
+      cairo_fill(cr);
+    }
+  }
+
+  // the terrain, back to front: a closed piece filled, its edge along its outline
+  std::stable_sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.z < b.z; });
+  const double edgeWidth = std::clamp(0.8 * sy, 1.5, 4.0);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  for (const Piece& piece : pieces) {
+    cairo_new_path(cr);
+    for (const Point& p : piece.points) {
+      const Point q = toPicture(p);
+      cairo_line_to(cr, q.x, q.y);
+    }
+    if (piece.loop) {
+      cairo_close_path(cr);
+      setColour(piece.look.fill);
+      cairo_fill_preserve(cr);
+    }
+    setColour(piece.look.edge);
+    cairo_set_line_width(cr, piece.loop ? edgeWidth : edgeWidth * 1.5);
+    cairo_stroke(cr);
+  }
+
+  // the Vells and the flag
+  const double dot = std::clamp(0.35 * sy, 1.2, 3.0);
+  for (const Mark& mark : marks) {
+    const Point q = toPicture(mark.at);
+    if (mark.isFlag) {
+      const double h = std::max(8.0, 2.5 * sy);
+      setColour(palette["outline"]);
+      cairo_set_line_width(cr, 1.5);
+      cairo_move_to(cr, q.x, q.y);
+      cairo_line_to(cr, q.x, q.y - h);
+      cairo_stroke(cr);
+      setColour(palette["danger"]);
+      cairo_move_to(cr, q.x, q.y - h);
+      cairo_line_to(cr, q.x + h * 0.6, q.y - h * 0.8);
+      cairo_line_to(cr, q.x, q.y - h * 0.6);
+      cairo_close_path(cr);
+      cairo_fill(cr);
+      continue;
+    }
+    cairo_new_path(cr);
+    cairo_arc(cr, q.x, q.y, dot, 0, 2 * kPi);
+    setColour(palette["accent"]);
+    cairo_fill_preserve(cr);
+    setColour(palette["accent_dark"]);
+    cairo_set_line_width(cr, 0.6);
+    cairo_stroke(cr);
+  }
+
+  const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+  if (!drawn) error = std::string("cairo: ") + cairo_status_to_string(cairo_status(cr));
+  cairo_destroy(cr);
+  if (drawn) out = pictureWithBleed(surface);
+  cairo_surface_destroy(surface);
+  return drawn;
+}
+
+}  // namespace TavrinContent
