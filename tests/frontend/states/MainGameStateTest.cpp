@@ -148,7 +148,7 @@ TEST(MainGameStateTest, aLevelWithoutItsSceneLeadsBackToTheMenusOverTheHub) {
   TestSupport::HubGame game(TAVRIN_DATA_DIR, true, TestSupport::GameServices::kAll);
   MainGameState& state = game.state;
   game.frames(2);
-  const int missing = 8;  // level 1-9: its scene is not among the data
+  const int missing = 10;  // level 2-1: its scene is not among the data
   ASSERT_FALSE(state.getProgress().levelInfo(missing).m_sName.empty());
   state.getProgress().setNextLevelIdx(missing);
   state.getLevelSession().getLoadingScreen().start();
