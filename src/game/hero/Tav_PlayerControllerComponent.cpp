@@ -321,7 +321,6 @@ void Tav_PlayerControllerComponent::update(float dt) {
   // a request that lost the race is dropped
   m_pendingPlayAnim = false;
   m_pendingPunchSet = false;
-  m_screenBounds.update(*this, dt);
   updateStateMachine(dt);
   updateSlopeRunTime(dt);
   updateSurfaceFx();
@@ -329,6 +328,7 @@ void Tav_PlayerControllerComponent::update(float dt) {
   updateAcrobaticWindow(dt);
   updateIdleTime(dt);
   updateGravityBlend(dt);
+  m_screenBounds.update(*this, dt);
   m_onGroundLastFrame = isOnEdge();
   m_blockedSpeed = Vector2();
   if (m_onGroundLastFrame) {
