@@ -129,7 +129,12 @@ TEST_F(HangSceneTest, heGrabsALedgeHangsAndClimbsUp) {
   EXPECT_TRUE(TestSupport::matchesReferencePicture(
       picture(), std::string(TAVRIN_SOURCE_DIR) + "/tests/game/hero/reference/hero_hang.png"));
 
-  step(0.0f, 1.0f);
+  ASSERT_TRUE(stepUntil(&m_hero->stateHangToIdle(), 3, 0.0f, 1.0f)) << "up starts the climb";
+  runFrames(14);
+  ASSERT_EQ(m_hero->getCurrentState(), &m_hero->stateHangToIdle()) << "the climb takes its animation's time";
+  // halfway up: a knee on the ledge, his hands still at its corner
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(
+      picture(), std::string(TAVRIN_SOURCE_DIR) + "/tests/game/hero/reference/hero_climb_up.png"));
   ASSERT_TRUE(stepUntil(&m_hero->stateIdle(), 120)) << "he did not climb up";
   runFrames(10);
   EXPECT_TRUE(m_hero->isOnEdge());
