@@ -319,6 +319,20 @@ TEST_F(HangSceneTest, impulsesLaunchHimToTheHeightOfTheirKindAndStrength) {
     top = std::max(top, at().y);
   }
   EXPECT_NEAR(top - ground, data.m_bounceHeightKind1Level1, 0.6f);
+
+  // caught by a bounce in his punch's release, he takes the strongest one
+  m_actor->setPositionAndAngleFrom(ORV::Vector3(-5.0f, 6.0f, m_actor->getPos().z), 0.0f, nullptr);
+  physics->setSpeed(ORV::Vector2());
+  runFrames(20);
+  m_hero->changeState(&m_hero->stateHitRelease());
+  m_hero->setAttackKind(1, 1);
+  m_hero->setImpulse(0, 1, ORV::NameId(), ORV::Vector2(0.0f, 1.0f), ORV::Vector2());
+  EXPECT_EQ(m_hero->getImpulse().strength, 3);
+  physics->setForce(ORV::Vector2());
+  m_hero->applyPendingImpulse();
+  EXPECT_NEAR(physics->getForce().y,
+              std::sqrt(2.0f * m_hero->getGravity().length() * data.m_bounceHeightKind1Level3) * 60.0f, 1.0f);
+  EXPECT_EQ(m_hero->getAirControlLockRemaining(), data.m_bounceValueKind1Level3);
 }
 
 // Jumping up under the swing he latches onto it and swings as a pendulum; a
