@@ -186,6 +186,17 @@ TEST_F(HeroMovesSceneTest, picturesOfHimRunningAndHoveringMatchTheStoredOnes) {
   at = heroActor->getPos();
   EXPECT_TRUE(TestSupport::matchesReferencePicture(drawFrame(at.x, at.y + 0.6f, at.z + 4.0f),
                                                    reference("moves_hover.png")));
+
+  // dropped beside the tall wall at the far left, drifting into it, he slides down its face
+  teleport({-36.8f, 9.5f});
+  static constexpr auto left = [](Hero& h) { h.onInputActionValue(Hero::kLeft, 1.0f); };
+  for (int i = 0; i < 60 && hero->getCurrentState() != &hero->stateWallSlide(); ++i) frame(left);
+  ASSERT_EQ(hero->getCurrentState(), &hero->stateWallSlide());
+  for (int i = 0; i < 10; ++i) frame(left);
+  ASSERT_EQ(hero->getCurrentState(), &hero->stateWallSlide());
+  at = heroActor->getPos();
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(drawFrame(at.x, at.y + 0.6f, at.z + 4.0f),
+                                                   reference("moves_wall_slide.png")));
 }
 
 }  // namespace
