@@ -12,6 +12,7 @@
 #include "frontend/menus/MenuSupport.h"
 #include "frontend/menus/OneWorldButton.h"
 #include "services/ContentPacks.h"
+#include "services/CrossPromotionManager.h"
 #include "services/DataSlotMgr.h"
 #include "services/PlayerData.h"
 
@@ -205,6 +206,11 @@ void ManyWorldsMenu::release() {
 }
 
 void ManyWorldsMenu::start() {
+  // entering the chooser offers the ad network's interstitial, then its rewarded video
+  if (CrossPromotionManager* promotion = CrossPromotionManager::getSingleton()) {
+    promotion->showUrgentNews();
+    promotion->showRewardedVideo();
+  }
   Vesk::SlidingMenu::start();
   m_overlay.start();
   refreshPages();

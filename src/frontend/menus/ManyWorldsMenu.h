@@ -70,6 +70,8 @@ class ManyWorldsMenu final : public Vesk::SlidingMenu,
 
   void load() override;
   void release() override;
+  /// Entering: the cross-promotion manager's urgent news, then its rewarded video
+  /// (when it exists); the pages refreshed, the current world's page, the cursor laid out.
   void start() override;
   void stop() override;
   int32_t execute(int64_t stepMs) override;

@@ -101,6 +101,9 @@ void PauseMenu::release() {
 }
 
 void PauseMenu::start() {
+  // the info badge shows beside the column while the game is paused
+  if (CrossPromotionManager* promotion = CrossPromotionManager::getSingleton())
+    promotion->setInfoBadgeVisible(true);
   const bool continueVisible = m_continue->isVisible();
   Menu::start();
   m_continue->setVisible(continueVisible);
@@ -136,6 +139,12 @@ void PauseMenu::start() {
     }
     cursor->setCell(0, 0);
   }
+}
+
+void PauseMenu::stop() {
+  Menu::stop();
+  if (CrossPromotionManager* promotion = CrossPromotionManager::getSingleton())
+    promotion->setInfoBadgeVisible(false);
 }
 
 void PauseMenu::paint(Vesk::Graphic* graphic) {

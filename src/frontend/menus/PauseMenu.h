@@ -54,6 +54,8 @@ class PauseMenu final : public Vesk::Menu, public Vesk::ButtonListener {
   /// Visible and active; the first time, the buttons' touch boxes from their
   /// texts; the controller cursor on Continue, Restart, Quit (column 0, rows 0-2).
   void start() override;
+  /// Hidden and inactive; the info badge goes.
+  void stop() override;
   /// Only while visible: the four buttons, then the title in gold, at the screen centre.
   void paint(Vesk::Graphic* graphic) override;
 

@@ -26,6 +26,7 @@
 #include "game/rules/Tav_PowerUpManager.h"
 #include "services/Achievement.h"
 #include "services/AchievementPopupMgr.h"
+#include "services/CrossPromotionManager.h"
 #include "services/GameAchievementsAndLeaderboards.h"
 #include "services/PlayerData.h"
 #include "services/ScoreManager.h"
@@ -130,7 +131,16 @@ TEST_F(LevelSessionInTheMenusTest, resultsWaitForAViewShowingAtTheLevelEndUntilI
   EXPECT_EQ(progress().levelProgress(3).m_iBestVells, 20);
 }
 
+/// Records the info badge's requests.
+class BadgePromotion final : public CrossPromotionManager {
+ public:
+  void setInfoBadgeVisible(bool show) override { badge.push_back(show); }
+  std::vector<bool> badge;
+};
+
+// The info badge shows while the pause menu does and goes with it, however it closes.
 TEST_F(LevelSessionInTheMenusTest, pauseMenuContinuesRestartsOrQuitsToTheMenus) {
+  BadgePromotion promotion;
   play(3);
   heroInput().onTouchDown(500, 500);  // the chrono runs
   frame();
@@ -146,16 +156,22 @@ TEST_F(LevelSessionInTheMenusTest, pauseMenuContinuesRestartsOrQuitsToTheMenus) 
     ASSERT_TRUE(pause.isRunning());
     EXPECT_TRUE(pause.isContinueVisible());
     EXPECT_FALSE(session().isChronoRunning());
+    ASSERT_FALSE(promotion.badge.empty());
+    EXPECT_TRUE(promotion.badge.back()) << "the badge shows with the menu";
+    promotion.badge.clear();
   };
   openPause();
   menus().onButtonReleased(pause.getContinueButton());
   EXPECT_FALSE(pause.isRunning());
   EXPECT_TRUE(session().isChronoRunning());
+  EXPECT_EQ(promotion.badge, std::vector<bool>{false});
 
   openPause();
   menus().onButtonReleased(pause.getRestartButton());
   EXPECT_FALSE(pause.isRunning());
   EXPECT_TRUE(session().getLoadingScreen().isRunning());
+  ASSERT_FALSE(promotion.badge.empty());
+  EXPECT_FALSE(promotion.badge.back());
   EXPECT_EQ(progress().getNextLevelIdx(), 3);
   for (int i = 0; i < 61; ++i) frame();  // the level starts again
   EXPECT_FALSE(session().getLoadingScreen().isRunning());
@@ -167,6 +183,8 @@ TEST_F(LevelSessionInTheMenusTest, pauseMenuContinuesRestartsOrQuitsToTheMenus) 
   EXPECT_FALSE(pause.isRunning());
   EXPECT_TRUE(session().getLoadingScreen().isRunning());
   EXPECT_EQ(progress().getNextLevelIdx(), PlayerData::kHubLevel);
+  ASSERT_FALSE(promotion.badge.empty());
+  EXPECT_FALSE(promotion.badge.back());
   for (int i = 0; i < 61; ++i) frame();
   EXPECT_EQ(progress().getCurrentLevelIdx(), PlayerData::kHubLevel);
   EXPECT_EQ(menus().getViewMgr()->getView(), menus().getLevelsMenu()) << "back to the level grid";

@@ -163,7 +163,10 @@ class RecordingScores final : public Vesk::ScoreManager {
 class RecordingPromotion final : public CrossPromotionManager {
  public:
   void showChannel() override { ++channels; }
+  void showUrgentNews() override { requests.emplace_back("urgent news"); }
+  void showRewardedVideo() override { requests.emplace_back("rewarded video"); }
   int channels = 0;
+  std::vector<std::string> requests;
 };
 
 class RecordingBrowser final : public Vesk::BrowserMgr {
@@ -217,6 +220,26 @@ TEST_F(MenuRouterTest, mainMenuServiceButtonsAskTheirManagersAndStayOnTheMenu) {
     EXPECT_TRUE(browser.opened.empty());
     staysOnTheMenu();
   }
+}
+
+// Every entry into the world chooser offers the ad network's interstitial, then its rewarded video.
+TEST_F(MenuRouterTest, enteringTheWorldChooserAsksForUrgentNewsThenTheRewardedVideo) {
+  makeMenus();
+  RecordingPromotion promotion;
+  const std::vector<std::string> entry{"urgent news", "rewarded video"};
+  menus().getMainMenu()->getPlayButton()->onReleased();
+  settle();
+  ASSERT_EQ(menus().getViewMgr()->getView(), menus().getWorldsMenu());
+  EXPECT_EQ(promotion.requests, entry);
+  promotion.requests.clear();
+  for (int i = 0; i < 30; ++i) frame();
+  EXPECT_TRUE(promotion.requests.empty()) << "staying in the chooser asks nothing more";
+  menus().getWorldsMenu()->getBackButton()->onReleased();
+  settle();
+  EXPECT_TRUE(promotion.requests.empty()) << "leaving asks nothing";
+  menus().getMainMenu()->getPlayButton()->onReleased();
+  settle();
+  EXPECT_EQ(promotion.requests, entry);
 }
 
 TEST_F(MenuRouterTest, buttonsOfOtherMenusAndUnknownButtonsChangeNothing) {
