@@ -38,6 +38,7 @@ class UVAtlas {
   /// The cell's corners: (left, top), (left, bottom), (right, bottom), (right, top).
   void getUVCorners(std::int32_t index, Vector2 out[4]) const;
 
+  bool hasCell(std::int32_t index) const { return m_cells.count(index) != 0; }
   void setCell(std::int32_t index, const UVRect& rect) { m_cells[index] = rect; }
   std::size_t getCellCount() const { return m_cells.size(); }
   const WideString& getName() const { return m_name; }

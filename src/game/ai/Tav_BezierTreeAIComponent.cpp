@@ -8,6 +8,7 @@
 #include "engine/actors/ActorBinding.h"
 #include "engine/animation/AnimLightComponent.h"
 #include "engine/animation/AnimatedComponent.h"
+#include "engine/camera/BaseCurveParams.h"
 #include "engine/core/BoundingBox2.h"
 #include "engine/core/CSerializerObject.h"
 #include "engine/core/EngineRandom.h"
@@ -25,6 +26,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/spawn/SpawnPool.h"
 #include "engine/templates/TemplateDatabase.h"
+#include "game/level/Tav_PlatformAIComponent.h"
 
 namespace ORV {
 
@@ -77,33 +79,130 @@ void pointAt(const BezierCurve& curve, float distance, Vector2& point, Vector2& 
   tangent = unit(segmentTangent(s, t).xy());
 }
 
+/// The part of a segment between two distances along the curve (within the segment).
+void partBetween(const BezierSegment& s, float from, float to, BezierSegment& out) {
+  const bool atStart = from <= s.startDistance;
+  const bool atEnd = to >= s.startDistance + s.length;
+  if (atStart && atEnd) {
+    out = s;
+  } else if (atStart) {
+    s.leftPartAt(to, out);
+  } else if (atEnd) {
+    s.rightPartAt(from, out);
+  } else {
+    s.extractBetweenDistances(from, to, out);
+  }
+}
+
+float lerp(float a, float b, float t) { return a + (b - a) * t; }
+
+/// Cuts at most this many repeats of the body's cell into a branch's strip.
+constexpr int kMaxBodyRepeats = 256;
+
 }  // namespace
+
+// ============================================================================
+// [SECTION] strip
+// ============================================================================
+
+float bezierTreeTaper(float distance, float length, float startTaper, float endTaper, float start,
+                      float middle, float end) {
+  float st = std::max(0.0f, startTaper);
+  float et = std::max(0.0f, endTaper);
+  const float total = st + et;
+  if (total > length) {
+    const float share = length > 0.0f ? length / total : 0.0f;
+    st *= share;
+    et *= share;
+  }
+  const float d = std::clamp(distance, 0.0f, std::max(0.0f, length));
+  if (st > 0.0f && d < st) return lerp(start, middle, d / st);
+  if (et > 0.0f && d > length - et) return lerp(middle, end, (d - (length - et)) / et);
+  return middle;
+}
+
+void BezierTreeStripLayout::layout(float grown, const std::vector<float>& knots,
+                                   std::vector<BezierTreeStripPiece>& out) const {
+  out.clear();
+  if (!(grown >= 0.00001f)) return;
+  std::vector<float> cuts{0.0f, grown};
+  cuts.insert(cuts.end(), knots.begin(), knots.end());
+  // where the tapers end (shortened as the taper function shortens them)
+  float st = std::max(0.0f, startTaper);
+  float et = std::max(0.0f, endTaper);
+  if (st + et > grown) {
+    const float share = grown / (st + et);
+    st *= share;
+    et *= share;
+  }
+  cuts.push_back(st);
+  cuts.push_back(grown - et);
+  // the caps: the tip cap over the base cap where both do not fit
+  const bool capped = uvMode >= 1;
+  const float tipStart = capped ? std::max(0.0f, grown - tipCapLength) : grown;
+  const float baseEnd = uvMode == 2 ? std::min(baseCapLength, tipStart) : 0.0f;
+  cuts.push_back(tipStart);
+  cuts.push_back(baseEnd);
+  const float r = repeat > 0.0f ? repeat : 1.0f;
+  const auto uAt = [&](float d) { return (fromTip ? (d - grown) / r : d / r) - scroll; };
+  if (capped && tipStart > baseEnd) {
+    // the body's cell starts again at every whole repeat
+    const float offset = uAt(0.0f);
+    const float first = std::ceil(uAt(baseEnd));
+    for (int m = 0; m < kMaxBodyRepeats; ++m) {
+      const float d = (first + static_cast<float>(m) - offset) * r;
+      if (!(d < tipStart)) break;
+      cuts.push_back(d);
+    }
+  }
+  for (float& cut : cuts) cut = std::clamp(cut, 0.0f, grown);
+  std::sort(cuts.begin(), cuts.end());
+
+  const auto across = [](const UVRect& cell, BezierTreeStripPiece& piece) {
+    piece.vFrom = cell.top;
+    piece.vTo = cell.bottom;
+  };
+  for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+    const float a = cuts[i];
+    const float b = cuts[i + 1];
+    if (b - a <= 0.00001f) continue;
+    BezierTreeStripPiece piece;
+    piece.from = a;
+    piece.to = b;
+    const float middle = (a + b) * 0.5f;
+    if (!capped) {
+      piece.uFrom = uAt(a);
+      piece.uTo = uAt(b);
+    } else if (middle > tipStart) {
+      const float w = tipCap.right - tipCap.left;
+      piece.uFrom = tipCap.right - (grown - a) / tipCapLength * w;
+      piece.uTo = tipCap.right - (grown - b) / tipCapLength * w;
+      across(tipCap, piece);
+    } else if (middle < baseEnd) {
+      const float w = baseCap.right - baseCap.left;
+      piece.uFrom = baseCap.left + a / baseCapLength * w;
+      piece.uTo = baseCap.left + b / baseCapLength * w;
+      across(baseCap, piece);
+    } else {
+      const float cell = std::floor(uAt(middle));
+      const float w = body.right - body.left;
+      piece.uFrom = body.left + (uAt(a) - cell) * w;
+      piece.uTo = body.left + (uAt(b) - cell) * w;
+      across(body, piece);
+    }
+    piece.widthFrom = bezierTreeTaper(a, grown, startTaper, endTaper, startWidth, width, endWidth);
+    piece.widthTo = bezierTreeTaper(b, grown, startTaper, endTaper, startWidth, width, endWidth);
+    piece.alphaFrom =
+        std::clamp(bezierTreeTaper(a, grown, startTaper, endTaper, startAlpha, alpha, endAlpha), 0.0f, 1.0f);
+    piece.alphaTo =
+        std::clamp(bezierTreeTaper(b, grown, startTaper, endTaper, startAlpha, alpha, endAlpha), 0.0f, 1.0f);
+    out.push_back(piece);
+  }
+}
 
 // ============================================================================
 // [SECTION] template
 // ============================================================================
-
-void BezierTreeControllerParams::serialize(CSerializerObject& s, std::uint32_t flags) {
-  s.serializeF32("growSpeed", m_growSpeed);
-  s.serializeF32("speedRandomness", m_speedRandomness);
-  s.serializeI32("symmetricEase", m_symmetricEase);
-  s.serializeF32("stageRiseTo1", m_stageLimits[0]);
-  s.serializeF32("stageFallTo0", m_stageLimits[1]);
-  s.serializeF32("stageRiseTo2", m_stageLimits[2]);
-  s.serializeF32("stageFallTo1", m_stageLimits[3]);
-  s.serializeNameId("animOpenIdle", m_animOpenIdle);
-  s.serializeNameId("animClosedIdle", m_animClosedIdle);
-  s.serializeNameId("animEnd", m_animEnd);
-  s.serializeNameId("animStart", m_animStart);
-  s.serializeNameId("animGrowing", m_animGrowing);
-  s.serializeF32("openWait", m_openWait);
-  s.serializeF32("closeWait", m_closeWait);
-  m_softCollision.serializeFields(s, "softCollision");
-  s.serializeI32("reactToPlayers", m_reactToPlayers);
-  s.serializeNameId("animOpenReact", m_animOpenReact);
-  s.serializeNameId("animClosedReact", m_animClosedReact);
-  (void)flags;
-}
 
 void Tav_BezierTreeAIComponent_Template::serializeFields(CSerializerObject& s, std::uint32_t flags) {
   GraphicComponent_Template::serializeFields(s, flags);
@@ -137,6 +236,7 @@ void Tav_BezierTreeAIComponent_Template::serializeFields(CSerializerObject& s, s
   s.serializeI32("uvScaleWithLength", m_uvScaleWithLength);
   s.serializeI32("uvFromTip", m_uvFromTip);
   s.serializeF32("uvScrollSpeed", m_uvScrollSpeed);
+  serializeTweenSetEntries(s, "nodeTweens", m_nodeTweens, flags);
   s.serializeFilePath("tipActorPath", m_tipActorPath);
   s.serializeF32("tipOffset", m_tipOffset);
   serializeContainer(
@@ -153,7 +253,7 @@ void Tav_BezierTreeAIComponent_Template::serializeFields(CSerializerObject& s, s
       24);
   s.serializeNameId("growFx", m_growFx);
   if (s.openGroup("controller")) {
-    m_controller.serialize(s, flags);
+    m_controller.serializeFields(s, flags);
     s.closeGroup();
   }
   s.serializeI32("collisionOnlyWhenGrown", m_collisionOnlyWhenGrown);
@@ -164,6 +264,8 @@ void Tav_BezierTreeAIComponent_Template::onTemplateLoaded() {
   // a spacing of 0 or less would ask for endless collision points
   if (m_polylineSpacing <= 0.0f) m_polylineSpacing = 1.0f;
   m_invPolylineSpacing = 1.0f / m_polylineSpacing;
+  m_controller.onTemplateLoaded();
+  computeTweenSetEntryTotals(m_nodeTweens);
 }
 
 ActorComponent* Tav_BezierTreeAIComponent_Template::createComponent() const {
@@ -329,6 +431,7 @@ void Tav_BezierTreeAIComponent::onPostResourcesReady() {
     m_soundInputIndex = m_sound->findInput(kSoundInput);
     if (m_soundInputIndex != 0xFFFFFFFFu) m_sound->setSoundInputUpdater(this);
   }
+  setUpStrip();
   buildTree();
 }
 
@@ -448,6 +551,12 @@ void Tav_BezierTreeAIComponent::buildBranch(BezierTreeBranch& branch, const Fram
   for (BezierTreeNode& node : branch.m_nodes) {
     node.m_worldPosition = toWorld(frame, node.m_position);
     node.m_worldAngle = nodeWorldAngle(frame, node.m_angle);
+    node.m_currentWidth = node.m_width;
+    const std::uint32_t tween =
+        node.m_tweenName.isValid() ? findTweenSetEntry(t.m_nodeTweens, node.m_tweenName) : 0xFFFFFFFFu;
+    node.m_tween = TweenSetPlayer();
+    node.m_tween.m_entry = tween < t.m_nodeTweens.size() ? &t.m_nodeTweens[tween] : nullptr;
+    node.m_tween.m_timeSec = node.m_tweenOffset;
     node.m_nodeActor = t.findNodeActor(node.m_actorId);
     if (node.m_nodeActor == nullptr || resolveActorHandle(node.m_spawned) != nullptr) continue;
     const std::size_t index = static_cast<std::size_t>(node.m_nodeActor - t.m_nodeActors.data());
@@ -485,7 +594,8 @@ void Tav_BezierTreeAIComponent::buildBranch(BezierTreeBranch& branch, const Fram
 }
 
 void Tav_BezierTreeAIComponent::drawSpeed(BezierTreeBranch& branch) {
-  const float r = params().m_speedRandomness;
+  // the platform tree reads its extra float and leaves it: here it is the speed randomness
+  const float r = params().m_extraFloat;
   const float u = nextEngineRandomFloat();
   branch.m_speed = m_growSpeed * ((1.0f - r) + 2.0f * r * u) * branch.m_invDesignedLength;
 }
@@ -494,10 +604,29 @@ void Tav_BezierTreeAIComponent::drawSpeed(BezierTreeBranch& branch) {
 // [SECTION] update
 // ============================================================================
 
+float Tav_BezierTreeAIComponent::easedGrowth(float x, bool growing, bool symmetric) {
+  static const LogisticParams kCurve;
+  if (!symmetric) return kCurve.evaluate(x);
+  return growing ? 2.0f * kCurve.evaluate(x * 0.5f + 0.5f) - 1.0f : 2.0f * kCurve.evaluate(x * 0.5f);
+}
+
 void Tav_BezierTreeAIComponent::growBranch(BezierTreeBranch& branch, float dt) {
-  const float step = (branch.m_retracting != 0 ? -dt : dt) * branch.m_speed;
-  const float x = std::clamp(branch.m_growth + step, 0.0f, 1.0f);
+  const bool growing = branch.m_retracting == 0;
+  const float x = std::clamp(branch.m_growth + (growing ? dt : -dt) * branch.m_speed, 0.0f, 1.0f);
   if (Actor* tip = resolveActorHandle(branch.m_tipActor)) {
+    const Tav_PlatformTreeComponent_Template& p = params();
+    auto* platform =
+        dynamic_cast<Tav_PlatformAIComponent*>(tip->findComponent(Tav_PlatformAIComponent::kClassId));
+    // a vacuumed platform has left its branch, which goes on without it
+    if (platform != nullptr && !platform->isVacuumed()) {
+      // the platform's stage follows the eased growth, and a platform busy with its stage holds the
+      // branch. Pulled in, it first folds down below its top stage: it may not be moved while it shows
+      // stage 2, and a held branch would never shorten enough to take it down there
+      const float eased = easedGrowth(x, growing, p.m_symmetricEase != 0);
+      const float value = growing ? eased : std::min(eased, std::nextafter(p.m_stageLimits[3], 0.0f));
+      platform->setStageFromValue(growing, false, p.m_stageLimits, value);
+      if (!platform->canBeMoved(growing)) return;
+    }
     if (x <= 0.0f) {
       tip->pause();
     } else {
@@ -507,34 +636,41 @@ void Tav_BezierTreeAIComponent::growBranch(BezierTreeBranch& branch, float dt) {
   branch.m_growth = x;
 }
 
-void Tav_BezierTreeAIComponent::updateNodes(BezierTreeBranch& branch, const Frame& frame) {
-  for (BezierTreeNode& node : branch.m_nodes) {
-    node.m_worldPosition = toWorld(frame, node.m_position);
+void Tav_BezierTreeAIComponent::updateNodes(BezierTreeBranch& branch, const Frame& frame, float dt) {
+  const std::size_t firstWidth = treeTemplate().m_startAtActor != 0 ? 1 : 0;
+  for (std::size_t i = 0; i < branch.m_nodes.size(); ++i) {
+    BezierTreeNode& node = branch.m_nodes[i];
+    Vector3 local = node.m_position;
+    node.m_currentWidth = node.m_width;
+    if (node.m_tween.m_entry != nullptr) {
+      // the tween moves the node in its own frame: x along its angle, y across it
+      node.m_tween.evaluate(dt);
+      const TweenTransform& pose = node.m_tween.m_pose;
+      local = local + tweenRotateXY(pose.position, std::sin(node.m_angle), std::cos(node.m_angle));
+      node.m_currentWidth = node.m_width * pose.scale.y;
+    }
+    if (firstWidth + i < branch.m_widths.size()) branch.m_widths[firstWidth + i] = node.m_currentWidth;
+    node.m_worldPosition = toWorld(frame, local);
     node.m_worldAngle = nodeWorldAngle(frame, node.m_angle);
     Actor* spawned = resolveActorHandle(node.m_spawned);
     if (spawned == nullptr || node.m_nodeActor == nullptr) continue;
     const BezierTreeNodeActor& record = *node.m_nodeActor;
     const float c = std::cos(node.m_worldAngle);
     const float s = std::sin(node.m_worldAngle);
-    const float ox = record.m_offset.x * node.m_width * frame.flip;
-    const float oy = record.m_offset.y * node.m_width;
+    const float ox = record.m_offset.x * node.m_currentWidth * frame.flip;
+    const float oy = record.m_offset.y * node.m_currentWidth;
     spawned->setPositionRespectingBind(
-        node.m_worldPosition + Vector3(c * ox - s * oy, s * ox + c * oy, record.m_offset.z * node.m_width));
+        node.m_worldPosition +
+        Vector3(c * ox - s * oy, s * ox + c * oy, record.m_offset.z * node.m_currentWidth));
     spawned->setAngleRespectingBind(frame.angle + node.m_angle + record.m_angleOffset);
-    if (record.m_scaleWithBranch != 0) spawned->setScale(spawned->getInitialScale() * node.m_width);
+    if (record.m_scaleWithBranch != 0) spawned->setScale(spawned->getInitialScale() * node.m_currentWidth);
   }
 }
 
 float Tav_BezierTreeAIComponent::profileAt(float distance, float grownLength) const {
   const Tav_BezierTreeAIComponent_Template& t = treeTemplate();
-  if (t.m_startTaperLength > 0.0f && distance < t.m_startTaperLength)
-    return t.m_startWidth +
-           (t.m_middleWidth - t.m_startWidth) * std::max(0.0f, distance) / t.m_startTaperLength;
-  const float endStart = grownLength - t.m_endTaperLength;
-  if (t.m_endTaperLength > 0.0f && distance > endStart)
-    return t.m_middleWidth +
-           (t.m_endWidth - t.m_middleWidth) * std::min(1.0f, (distance - endStart) / t.m_endTaperLength);
-  return t.m_middleWidth;
+  return bezierTreeTaper(distance, grownLength, t.m_startTaperLength, t.m_endTaperLength, t.m_startWidth,
+                         t.m_middleWidth, t.m_endWidth);
 }
 
 float Tav_BezierTreeAIComponent::widthAt(const BezierTreeBranch& branch, float distance) const {
@@ -646,7 +782,7 @@ void Tav_BezierTreeAIComponent::update(float dt) {
   for (BezierTreeBranch& branch : m_branches) {
     if (branch.m_built == 0) continue;
     growBranch(branch, dt);
-    updateNodes(branch, frame);
+    updateNodes(branch, frame, dt);
     buildCurve(branch, branch.m_animated, root);
     branch.m_grownLength = branch.m_animated.totalLength * branch.m_growth;
     updateCollision(branch);
@@ -713,59 +849,85 @@ void Tav_BezierTreeAIComponent::growBoundingBox() {
 // [SECTION] drawing
 // ============================================================================
 
+void Tav_BezierTreeAIComponent::setUpStrip() {
+  const Tav_BezierTreeAIComponent_Template& t = treeTemplate();
+  m_strip.uvMode = 0;
+  const auto* texture = dynamic_cast<const Texture*>(m_texture.get());
+  const UVAtlas* atlas = texture != nullptr ? texture->getAtlas() : nullptr;
+  if (atlas == nullptr) return;
+  const auto tip = static_cast<std::int32_t>(t.m_tipCapUV);
+  const auto body = static_cast<std::int32_t>(t.m_bodyUV);
+  const auto base = static_cast<std::int32_t>(t.m_baseCapUV);
+  if (!atlas->hasCell(tip) || !atlas->hasCell(body) || !(t.m_tipCapLength > 0.0f)) return;
+  m_strip.uvMode = 1;
+  m_strip.tipCap = atlas->getUV(tip);
+  m_strip.body = atlas->getUV(body);
+  if (!atlas->hasCell(base) || !(t.m_baseCapLength > 0.0f)) return;
+  m_strip.uvMode = 2;
+  m_strip.baseCap = atlas->getUV(base);
+}
+
 void Tav_BezierTreeAIComponent::draw() {
   if (m_actor == nullptr || m_texture.get() == nullptr) return;
   auto* texture = dynamic_cast<Texture*>(m_texture.get());
   if (texture == nullptr) return;
   const Tav_BezierTreeAIComponent_Template& t = treeTemplate();
+  m_strip.tipCapLength = t.m_tipCapLength;
+  m_strip.baseCapLength = t.m_baseCapLength;
+  m_strip.fromTip = t.m_uvFromTip != 0;
+  m_strip.scroll = m_scrollTime;
+  m_strip.startTaper = m_drawParams.startTaper;
+  m_strip.endTaper = m_drawParams.endTaper;
+  m_strip.startWidth = m_drawParams.startWidth;
+  m_strip.width = m_drawParams.width;
+  m_strip.endWidth = m_drawParams.endWidth;
+  m_strip.startAlpha = m_drawParams.startAlpha;
+  m_strip.alpha = m_drawParams.alpha;
+  m_strip.endAlpha = m_drawParams.endAlpha;
   const bool flipV = m_actor->isFlipped() != (m_mirror != 0);
-  for (BezierTreeBranch& branch : m_branches) {
-    const float grown = branch.m_grownLength;
-    if (branch.m_built == 0 || grown < 0.00001f || branch.m_animated.segments.empty()) continue;
-    const float designed = branch.m_invDesignedLength > 0.0f ? 1.0f / branch.m_invDesignedLength : 0.0f;
-    float repeat = m_drawParams.uLength > 0.0f ? m_drawParams.uLength : 1.0f;
-    if (t.m_uvScaleWithLength != 0 && designed > 0.0f) repeat *= branch.m_animated.totalLength / designed;
-    const auto uAt = [&](float d) {
-      const float u = t.m_uvFromTip != 0 ? (d - grown) / repeat : d / repeat;
-      return u - m_scrollTime;
-    };
-    // the segments of the grown part
-    std::size_t used = 0;
-    for (const BezierSegment& segment : branch.m_animated.segments) {
-      if (segment.startDistance >= grown) break;
-      ++used;
-    }
-    while (branch.m_patches.size() < used) branch.m_patches.push_back(std::make_unique<BezierPatch>());
-    for (std::size_t j = 0; j < used; ++j) {
-      const BezierSegment& full = branch.m_animated.segments[j];
-      const float d0 = full.startDistance;
-      const float d1 = std::min(grown, d0 + full.length);
-      BezierSegment piece;
-      if (d1 < d0 + full.length) {
-        full.leftPartAt(d1, piece);
-      } else {
-        piece = full;
-      }
-      BezierPatchParams p;
-      for (int k = 0; k < 4; ++k) p.points[k] = piece.controls[k].xy();
-      p.uvRect[0] = uAt(d0);
-      p.uvRect[2] = uAt(d1);
-      p.uvRect[1] = flipV ? 1.0f : 0.0f;
-      p.uvRect[3] = flipV ? 0.0f : 1.0f;
-      const float w0 = m_drawParams.width * widthAt(branch, d0);
-      const float w1 = m_drawParams.width * widthAt(branch, d1);
-      p.width0 = p.widthStart = w0;
-      p.width1 = p.widthEnd = w1;
-      p.colour0 =
-          ColorRGBA(m_drawParams.colour.r, m_drawParams.colour.g, m_drawParams.colour.b, m_drawParams.alpha);
-      p.colour1 = p.colour0;
-      p.alphaStart = p.alphaEnd = m_drawParams.alpha;
-      p.colourBlend = m_drawParams.colourBlend;
-      p.texture = texture;
-      p.z = m_actor->getPos().z;
-      p.uvMode = m_drawParams.uvMode;
-      branch.m_patches[j]->build(p);
-    }
+  for (BezierTreeBranch& branch : m_branches) drawBranch(branch, *texture, flipV);
+}
+
+void Tav_BezierTreeAIComponent::drawBranch(BezierTreeBranch& branch, Texture& texture, bool flipV) {
+  const Tav_BezierTreeAIComponent_Template& t = treeTemplate();
+  const BezierCurve& curve = branch.m_animated;
+  const float grown = branch.m_grownLength;
+  if (branch.m_built == 0 || grown < 0.00001f || curve.segments.empty()) return;
+  const float designed = branch.m_invDesignedLength > 0.0f ? 1.0f / branch.m_invDesignedLength : 0.0f;
+  float repeat = m_drawParams.uLength > 0.0f ? m_drawParams.uLength : 1.0f;
+  if (t.m_uvScaleWithLength != 0 && designed > 0.0f) repeat *= curve.totalLength / designed;
+  m_strip.repeat = repeat;
+  m_knots.clear();
+  for (std::size_t j = 1; j < curve.segments.size(); ++j) m_knots.push_back(curve.segments[j].startDistance);
+  m_strip.layout(grown, m_knots, m_pieces);
+  while (branch.m_patches.size() < m_pieces.size())
+    branch.m_patches.push_back(std::make_unique<BezierPatch>());
+  std::size_t segment = 0;
+  for (std::size_t i = 0; i < m_pieces.size(); ++i) {
+    const BezierTreeStripPiece& piece = m_pieces[i];
+    const float middle = (piece.from + piece.to) * 0.5f;
+    while (segment + 1 < curve.segments.size() && curve.segments[segment + 1].startDistance <= middle)
+      ++segment;
+    BezierSegment part;
+    partBetween(curve.segments[segment], piece.from, piece.to, part);
+    BezierPatchParams p;
+    for (int k = 0; k < 4; ++k) p.points[k] = part.controls[k].xy();
+    p.uvRect[0] = piece.uFrom;
+    p.uvRect[2] = piece.uTo;
+    p.uvRect[1] = flipV ? piece.vTo : piece.vFrom;
+    p.uvRect[3] = flipV ? piece.vFrom : piece.vTo;
+    p.width0 = p.widthStart = piece.widthFrom * widthAt(branch, piece.from);
+    p.width1 = p.widthEnd = piece.widthTo * widthAt(branch, piece.to);
+    const ColorRGBA& colour = m_drawParams.colour;
+    p.colour0 = ColorRGBA(colour.r, colour.g, colour.b, piece.alphaFrom);
+    p.colour1 = ColorRGBA(colour.r, colour.g, colour.b, piece.alphaTo);
+    p.alphaStart = piece.alphaFrom;
+    p.alphaEnd = piece.alphaTo;
+    p.colourBlend = m_drawParams.colourBlend;
+    p.texture = &texture;
+    p.z = m_actor->getPos().z;
+    p.uvMode = m_drawParams.uvMode;
+    branch.m_patches[i]->build(p);
   }
 }
 
@@ -806,7 +968,7 @@ void Tav_BezierTreeAIComponent::sendDisableCollision(bool disable) {
 }
 
 void Tav_BezierTreeAIComponent::enterState(std::int32_t state) {
-  const BezierTreeControllerParams& p = params();
+  const Tav_PlatformTreeComponent_Template& p = params();
   m_state = state;
   switch (state) {
     case kGrownIdle:
@@ -860,7 +1022,7 @@ void Tav_BezierTreeAIComponent::enterState(std::int32_t state) {
 }
 
 void Tav_BezierTreeAIComponent::updateController(float dt) {
-  const BezierTreeControllerParams& p = params();
+  const Tav_PlatformTreeComponent_Template& p = params();
   std::uint32_t players = m_lastPlayerCount;
   if (m_playerDetector != nullptr) players = m_playerDetector->getDetected().size();
   const bool arrived = players > m_lastPlayerCount;

@@ -7,7 +7,15 @@
 // a collision polyline (one side, the other, or a closed outline whose tip is
 // one point when the last node is thin), carries the tip actor (a platform)
 // at its end and decoration actors at its nodes, and the tree pushes the
-// actors around it softly.
+// actors around it softly. A node may play a named tween set of the template,
+// moving in its own frame and widening the branch by the set's scale. The
+// strip is one repeated body or, when the texture's atlas has the cells, a
+// body ended by a tip cap (and started by a base cap); its width and alpha
+// taper at both ends of what is grown.
+//
+// A tip platform takes its stage from the eased growth of its branch, and a
+// platform busy with its stage holds the branch where it is; pulled in, it
+// folds down from its top stage first.
 //
 // A growth controller decides when the branches move, playing the actor's
 // animations on the way:
@@ -25,14 +33,15 @@
 // polylineStartOffset, polylineEndOffset f32 (0), polylineSpacing f32 (1),
 // drawParams (group), tipCapUV u32 (0), baseCapUV u32 (1), baseCapLength f32
 // (1), bodyUV u32 (2), tipCapLength f32 (1), uvScaleWithLength i32 (1),
-// uvFromTip i32 (1), uvScrollSpeed f32 (0), tipActorPath path, tipOffset f32,
+// uvFromTip i32 (1), uvScrollSpeed f32 (0), nodeTweens (tween sets),
+// tipActorPath path, tipOffset f32,
 // nodeActors (u32 count, then groups of id NameId, actorPath path,
 // scaleWithBranch i32, offset Vector3, angleOffset angle), growFx NameId,
-// controller (group: growSpeed f32 (3), speedRandomness f32 (0),
-// symmetricEase i32 (0), stageLimits 4 x f32 (0.1 0.1 0.7 0.7), animOpenIdle,
-// animClosedIdle, animEnd, animStart, animGrowing NameIds, openWait,
-// closeWait f32 (0), softCollision (group), reactToPlayers i32 (0),
-// animOpenReact, animClosedReact NameIds), collisionOnlyWhenGrown i32 (0).
+// controller (group: a whole Tav_PlatformTreeComponent_Template, of which the
+// tree reads the grow speed, extraFloat as the speed randomness r,
+// symmetricEase as its curve mode, the stage limits of tip platforms, the
+// seven animations, the two waits, reactToPlayers and the soft collision),
+// collisionOnlyWhenGrown i32 (0).
 // Actor stream (scene data): startGrown i32 (1), growSpeed f32 (FLT_MAX: the
 // template's), polylineModeOverride enum (-1: the template's), mirror u32
 // (0), branches (u32 count, then groups holding nodes: u32 count, then groups
@@ -52,9 +61,12 @@
 #include "engine/core/Vector3.h"
 #include "engine/render/BezierCurve.h"
 #include "engine/render/BezierPatch.h"
+#include "engine/render/UVAtlas.h"
 #include "engine/resources/ResourceHandle.h"
 #include "engine/sound/SoundComponent.h"
+#include "engine/tween/TweenSetList.h"
 #include "game/ai/Tav_SoftCollision.h"
+#include "game/level/Tav_PlatformTreeComponent.h"
 
 namespace ORV {
 
@@ -64,32 +76,9 @@ class FXControllerComponent;
 class PlayerDetectorComponent;
 class ProceduralPolyline;
 class Tav_BezierTreeAIComponent;
+class Texture;
 
 enum class BezierTreePolylineMode : std::int32_t { None = 0, Left = 1, Right = 2, Outline = 3 };
-
-/// The growth controller's data.
-struct BezierTreeControllerParams {
-  void serialize(CSerializerObject& serializer, std::uint32_t flags);
-
-  /// Units per second along a branch.
-  float m_growSpeed = 3.0f;
-  /// r: each branch's speed is drawn in [1 - r, 1 + r] x the base speed.
-  float m_speedRandomness = 0.0f;
-  std::int32_t m_symmetricEase = 0;
-  /// {rise to 1, fall to 0, rise to 2, fall to 1}, for tip platforms.
-  float m_stageLimits[4] = {0.1f, 0.1f, 0.7f, 0.7f};
-  NameId m_animOpenIdle;
-  NameId m_animClosedIdle;
-  NameId m_animEnd;
-  NameId m_animStart;
-  NameId m_animGrowing;
-  float m_openWait = 0.0f;
-  float m_closeWait = 0.0f;
-  Tav_SoftCollision_Template m_softCollision;
-  std::int32_t m_reactToPlayers = 0;
-  NameId m_animOpenReact;
-  NameId m_animClosedReact;
-};
 
 struct BezierTreeNodeActor {
   NameId m_id;
@@ -135,11 +124,14 @@ class Tav_BezierTreeAIComponent_Template final : public GraphicComponent_Templat
   std::int32_t m_uvScaleWithLength = 1;
   std::int32_t m_uvFromTip = 1;
   float m_uvScrollSpeed = 0.0f;
+  /// Named node animations: a node moves by its set's translation and widens by its scale.
+  TweenSetEntryList m_nodeTweens;
   FilePath m_tipActorPath;
   float m_tipOffset = 0.0f;
   std::vector<BezierTreeNodeActor> m_nodeActors;
   NameId m_growFx;
-  BezierTreeControllerParams m_controller;
+  /// The growth controller's data: the platform tree's own template.
+  Tav_PlatformTreeComponent_Template m_controller;
   std::int32_t m_collisionOnlyWhenGrown = 0;
 };
 
@@ -158,6 +150,10 @@ struct BezierTreeNode {
   // run time
   Vector3 m_worldPosition{0.0f, 0.0f, 0.0f};
   float m_worldAngle = 0.0f;
+  /// The width now: the serialized one times the tween's scale.
+  float m_currentWidth = 1.0f;
+  /// Plays the template's tween set named m_tweenName (none when its entry is null).
+  TweenSetPlayer m_tween;
   const BezierTreeNodeActor* m_nodeActor = nullptr;
   ObjectHandle m_spawned{0u};
 };
@@ -193,6 +189,60 @@ struct BezierTreeBranch {
   std::vector<Vector2> m_collisionPoints;
   std::vector<std::unique_ptr<BezierPatch>> m_patches;
 };
+
+/// A stretch of a branch's strip between two distances along its curve: its texture
+/// coordinates and the strip's width and alpha profile at both ends.
+struct BezierTreeStripPiece {
+  float from = 0.0f;
+  float to = 0.0f;
+  float uFrom = 0.0f;
+  float uTo = 0.0f;
+  float vFrom = 0.0f;
+  float vTo = 1.0f;
+  float widthFrom = 1.0f;
+  float widthTo = 1.0f;
+  float alphaFrom = 1.0f;
+  float alphaTo = 1.0f;
+};
+
+/// How a branch's strip lies along its grown part. Plain (mode 0): one body whose
+/// texture repeats every repeat length, running from the tip or from the base and
+/// scrolled. With caps (atlas cells): mode 1 ends the body with the tip cap, mode 2
+/// also starts it with the base cap; each cap is anchored at its end of the strip and
+/// cut by what is grown, the tip cap over the base cap where both do not fit, and the
+/// body repeats its cell. The width and alpha go from their start values to the
+/// middle ones over the start taper and to the end ones over the end taper.
+struct BezierTreeStripLayout {
+  std::uint32_t uvMode = 0;
+  UVRect body;
+  UVRect tipCap;
+  UVRect baseCap;
+  float tipCapLength = 1.0f;
+  float baseCapLength = 1.0f;
+  float repeat = 1.0f;
+  bool fromTip = true;
+  float scroll = 0.0f;
+  float startTaper = 0.0f;
+  float endTaper = 0.0f;
+  float startWidth = 1.0f;
+  float width = 1.0f;
+  float endWidth = 1.0f;
+  float startAlpha = 1.0f;
+  float alpha = 1.0f;
+  float endAlpha = 1.0f;
+
+  /// The pieces over [0, grown]: cut at every knot inside it (the curve's joints) and
+  /// wherever the texture or the profile changes course. Nothing for a grown length
+  /// below 0.00001.
+  void layout(float grown, const std::vector<float>& knots, std::vector<BezierTreeStripPiece>& out) const;
+};
+
+/// A value that goes from start to middle over the first startTaper of length and
+/// from middle to end over its last endTaper (a taper of 0 or less is none). Tapers
+/// longer together than the length are shortened in proportion, so that both ends keep
+/// their values and the value never jumps.
+float bezierTreeTaper(float distance, float length, float startTaper, float endTaper, float start,
+                      float middle, float end);
 
 class Tav_BezierTreeAIComponent final : public GraphicComponent, public IUpdateSoundInputCriteria {
   ORV_DECLARE_CLASS(Tav_BezierTreeAIComponent, GraphicComponent)
@@ -249,6 +299,10 @@ class Tav_BezierTreeAIComponent final : public GraphicComponent, public IUpdateS
   float getSoundInputValue() const { return m_soundValue; }
   bool isCollisionDisabled() const { return m_collisionDisabled != 0; }
   const Tav_SoftCollision& getSoftCollision() const { return m_softCollision; }
+  /// 0 a plain strip, 1 body and tip cap, 2 base cap, body and tip cap.
+  std::uint32_t getUVMode() const { return m_strip.uvMode; }
+  /// The logistic ease of a growth x, symmetric or not, that tip platforms take their stage from.
+  static float easedGrowth(float x, bool growing, bool symmetric);
   /// The point count of a branch's collision polyline for n samples.
   static std::uint32_t collisionPointCount(BezierTreePolylineMode mode, std::uint32_t n, bool centreLine,
                                            bool pointedTip);
@@ -268,7 +322,7 @@ class Tav_BezierTreeAIComponent final : public GraphicComponent, public IUpdateS
   };
 
   const Tav_BezierTreeAIComponent_Template& treeTemplate() const;
-  const BezierTreeControllerParams& params() const { return treeTemplate().m_controller; }
+  const Tav_PlatformTreeComponent_Template& params() const { return treeTemplate().m_controller; }
   BezierTreePolylineMode polylineMode() const;
   Frame treeFrame() const;
   Vector3 toWorld(const Frame& frame, const Vector3& local) const;
@@ -281,7 +335,10 @@ class Tav_BezierTreeAIComponent final : public GraphicComponent, public IUpdateS
   void buildCurve(BezierTreeBranch& branch, BezierCurve& curve, const Vector3& root) const;
   void drawSpeed(BezierTreeBranch& branch);
   void growBranch(BezierTreeBranch& branch, float dt);
-  void updateNodes(BezierTreeBranch& branch, const Frame& frame);
+  void updateNodes(BezierTreeBranch& branch, const Frame& frame, float dt);
+  /// Picks the strip's texture mode from the texture's atlas cells.
+  void setUpStrip();
+  void drawBranch(BezierTreeBranch& branch, Texture& texture, bool flipV);
   void updateCollision(BezierTreeBranch& branch);
   void placeTipActor(BezierTreeBranch& branch);
   void updateGrowFx(BezierTreeBranch& branch);
@@ -312,6 +369,10 @@ class Tav_BezierTreeAIComponent final : public GraphicComponent, public IUpdateS
   std::uint32_t m_collisionDisabled = 0;
   /// The template's strip parameters with the component's colours.
   BezierChainParams m_drawParams;
+  /// The strip's texture mode, atlas cells and profile; its pieces, rebuilt per branch.
+  BezierTreeStripLayout m_strip;
+  std::vector<BezierTreeStripPiece> m_pieces;
+  std::vector<float> m_knots;
   ResourceHandle m_texture;
   std::uint32_t m_textureEntry = 0;
   float m_scrollTime = 0.0f;

@@ -20,7 +20,8 @@
 // replays the same way.
 //
 // Template stream: ignoreTriggers i32, maxDelay (1 s), growSpeed (3),
-// extraFloat (read, unused), symmetricEase i32, alignStart (0.8), branchShare
+// extraFloat (read, unused here; the Bezier tree, which embeds this template
+// for its controller, takes it as its speed randomness), symmetricEase i32, alignStart (0.8), branchShare
 // (0.5), stageLimits (4 f32: 0.1, 0.1, 0.7, 0.7), animOpenIdle,
 // animClosedIdle, animEnd, animStart, animGrowing (NameIds), openWait,
 // closeWait (s), softCollision (group), reactToPlayers i32, extraAnim (read,
@@ -58,6 +59,7 @@ class Tav_PlatformTreeComponent_Template final : public TemplateActorComponent {
   std::int32_t m_ignoreTriggers = 0;
   float m_maxDelay = 1.0f;
   float m_growSpeed = 3.0f;
+  /// Unused by this tree; the Bezier tree's speed randomness.
   float m_extraFloat = 0.0f;
   std::int32_t m_symmetricEase = 0;
   float m_alignStart = 0.8f;
