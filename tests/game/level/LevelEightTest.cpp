@@ -2,14 +2,18 @@
 // end drives him (running right by himself, a press making him jump), is
 // thrown up by a mushroom and by a berry, runs over the leaves that bridge the
 // first pit (each sinking under him), over the spiky leaf, over the bridge the
-// platform tree grows as he comes, and swings over the last pit to the flag.
+// platform tree grows as he comes, swings over a pit, jumps up the stair of
+// leaves the second tree grows, swings again, and goes on over more leaves,
+// thorny leaves and mushrooms to the flag.
 // Three moments are held to stored pictures: the hero high over the mushroom
 // that threw him, riding the sunk middle leaf, and hanging from the swing he
 // caught as he fell off the last pit's edge.
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "LevelRunFixture.h"
@@ -52,18 +56,28 @@ class LevelEightTest : public LevelTwoTest::LevelRunFixture {
     return n;
   }
   /// One frame as the front end sends it on the way through: nothing but the run until he hangs
-  /// from the swing, then (with letGo) a press once he has swung a moment lets go.
+  /// from a swing, then (with letGo) a press once he has swung a moment lets go; on each stage of
+  /// the second tree's stair, a press once he has run a little way along it.
   void play(int& held, bool letGo = true) {
     bool press = false;
     if (is(hero->stateSwing())) {
       press = letGo && ++m_swingFrames == kLetGoAfter;
+    } else {
+      m_swingFrames = 0;
     }
-    if (press) held = 30;
+    const float x = heroActor->getPos().x;
+    if (m_stage < std::size(kStairTakeOff) && x >= kStairTakeOff[m_stage] && is(hero->stateIdle())) {
+      press = true;
+      ++m_stage;
+    }
+    if (press) held = is(hero->stateSwing()) ? 30 : 14;
     step(press, held-- > 0);
   }
 
   static constexpr int kLetGoAfter = 45;
+  static constexpr float kStairTakeOff[] = {175.6f, 182.9f, 190.2f};
   int m_swingFrames = 0;
+  std::size_t m_stage = 0;
 };
 
 }  // namespace
@@ -73,38 +87,48 @@ TEST_F(LevelEightTest, theHeroIsThrownRidesTheLeavesAndSwingsToTheFlag) {
   auto* tree = componentOf<ORV::Tav_PlatformTreeComponent>(*find("tree"));
   ASSERT_NE(tree, nullptr);
   EXPECT_EQ(tree->getPhase(), 3) << "closed until he comes";
+  auto* secondTree = componentOf<ORV::Tav_PlatformTreeComponent>(*find("tree2"));
+  ASSERT_NE(secondTree, nullptr);
   int held = 0;
-  bool swung = false;
+  int swings = 0;
+  bool swinging = false;
   float overMushroom = 0.0f;
   float overBerry = 0.0f;
+  float onHighGround = 0.0f;
   int treeOpenBeforeHim = 0;
-  for (int frame = 0; frame < 3600 && !flow.m_ended; ++frame) {
+  int secondTreeOpenBeforeHim = 0;
+  for (int frame = 0; frame < 4200 && !flow.m_ended; ++frame) {
     ASSERT_FALSE(dead()) << "he died at " << heroActor->getPos().x << ", " << heroActor->getPos().y;
     const ORV::Vector3 at = heroActor->getPos();
     play(held);
-    swung = swung || is(hero->stateSwing());
+    swings += is(hero->stateSwing()) && !swinging ? 1 : 0;
+    swinging = is(hero->stateSwing());
     if (at.x > 9.0f && at.x < 14.0f) overMushroom = std::max(overMushroom, at.y);
     if (at.x > 45.0f && at.x < 50.0f) overBerry = std::max(overBerry, at.y);
+    if (at.x > 200.0f && at.x < 210.0f) onHighGround = std::max(onHighGround, at.y);
     if (at.x > 94.0f && at.x < 95.0f && tree->getPhase() == 1) ++treeOpenBeforeHim;
+    if (at.x > 171.0f && at.x < 172.0f && secondTree->getPhase() == 1) ++secondTreeOpenBeforeHim;
   }
   EXPECT_TRUE(flow.m_ended) << "he never reached the flag; he stopped at " << heroActor->getPos().x << ", "
                             << heroActor->getPos().y;
   EXPECT_GT(overMushroom, 2.5f) << "the mushroom threw him up";
   EXPECT_GT(overBerry, 2.5f) << "the berry threw him up";
   EXPECT_GT(treeOpenBeforeHim, 0) << "the tree had grown its bridge before he reached it";
-  EXPECT_TRUE(swung);
-  EXPECT_GT(flow.m_vells, 50) << "the Vells he ran through flew to the score";
+  EXPECT_GT(secondTreeOpenBeforeHim, 0) << "the second tree had grown its stair before he reached it";
+  EXPECT_GT(onHighGround, 2.5f) << "he climbed the stair onto the high ground";
+  EXPECT_EQ(swings, 2);
+  EXPECT_GT(flow.m_vells, 60) << "the Vells he ran through flew to the score";
 }
 
-TEST_F(LevelEightTest, itHoldsAHundredVellsThreeCheckpointsAndItsMechanics) {
+TEST_F(LevelEightTest, itHoldsAHundredVellsNineCheckpointsAndItsMechanics) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
   EXPECT_EQ(countOf("actors/basicvell.act"), 100);
-  EXPECT_EQ(countOf("actors/checkpoint.act"), 3);
-  EXPECT_EQ(countOf("actors/bouncecap.act"), 2);
-  EXPECT_EQ(countOf("actors/bounceberry.act"), 1);
-  EXPECT_EQ(countOf("actors/spikyplatform.act"), 1);
-  EXPECT_EQ(countOf("actors/platformtree.act"), 1);
-  EXPECT_EQ(countOf("actors/swing.act"), 1);
+  EXPECT_EQ(countOf("actors/checkpoint.act"), 9);
+  EXPECT_EQ(countOf("actors/bouncecap.act"), 5);
+  EXPECT_EQ(countOf("actors/bounceberry.act"), 3);
+  EXPECT_EQ(countOf("actors/spikyplatform.act"), 5);
+  EXPECT_EQ(countOf("actors/platformtree.act"), 2);
+  EXPECT_EQ(countOf("actors/swing.act"), 2);
   EXPECT_EQ(countOf("actors/goal_flag.act"), 1);
 }
 
