@@ -9,6 +9,7 @@
 #include "services/online/InfoBadgeManager.h"
 #include "services/online/OnlineEvents.h"
 #include "services/online/UrgentNewsManager.h"
+#include "services/online/UrgentNewsView.h"
 #include "services/online/UserDefaults.h"
 #include "services/online/WebPageControllers.h"
 
@@ -34,9 +35,11 @@ IPCrossPromotionManager::IPCrossPromotionManager(bool infoBadge, bool webNews, b
 
 IPCrossPromotionManager::~IPCrossPromotionManager() {
   OnlineEvents::setSink(nullptr);
+  NewsManagerBase::stopReachability();
   // the download worker first: it may still hand work to the native object
   CrossPromoCore::destroyInstance();
   WebViewController::destroyInstance();
+  UrgentNewsViewController::dismissAll();
   UrgentNewsManager::destroyInstance();
   InfoBadgeManager::destroyInstance();
   TavChannelWebViewController::destroyInstance();
@@ -89,7 +92,7 @@ void IPCrossPromotionManager::start() {
     urgent.setRootViewControllerToCP(getViewController());
   }
   if (m_infoBadgeEnabled) InfoBadgeManager::createInstance().startComponent();
-  NewsManagerBase::setupReachability();
+  NewsManagerBase::setupReachability(static_cast<double>(Platform::monotonicMicroseconds()) / 1e6);
 }
 
 void IPCrossPromotionManager::setInfoBadgeVisible(bool show) {
@@ -125,8 +128,9 @@ void IPCrossPromotionManager::showChannel() {
 }
 
 void IPCrossPromotionManager::update() {
-  if (CrossPromoNative::exists())
-    CrossPromoNative::getInstance().update(static_cast<double>(Platform::monotonicMicroseconds()) / 1e6);
+  const double nowSec = static_cast<double>(Platform::monotonicMicroseconds()) / 1e6;
+  NewsManagerBase::pollReachability(nowSec);
+  if (CrossPromoNative::exists()) CrossPromoNative::getInstance().update(nowSec);
   if (UrgentNewsManager* urgent = UrgentNewsManager::getInstance()) urgent->update();
   if (InfoBadgeManager* badge = InfoBadgeManager::getInstance()) badge->update();
 }

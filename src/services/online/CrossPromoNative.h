@@ -113,7 +113,7 @@ class CrossPromoNative final {
   /// Availability check of one type (0 to 2) or, negative, of all in turn. Any thread.
   void checkAvailableContent(int type);
   bool connectedToInternet() const { return m_connected; }
-  /// This host has no reachability monitor: the owner says whether the network is up.
+  /// The reachability monitor's answer: false only when the network is known to be unreachable.
   void setConnected(bool connected) { m_connected = connected; }
   bool checkInterstitialLaunchCount();
   bool canInterstitialBeShown() const;
@@ -191,7 +191,7 @@ class CrossPromoNative final {
   std::int64_t m_orientation = 0;
   std::optional<nlohmann::json> m_gameParams;
   std::string m_basePath;
-  bool m_connected = true;
+  std::atomic<bool> m_connected{true};
   CrossPromo::ScreenInfo m_screen;
   int m_interfaceOrientation = 3;
 

@@ -66,6 +66,19 @@ bool InfoBadgeView::pointInside(Point point) const {
   return false;
 }
 
+CrossPromo::ViewDescription InfoBadgeView::describe() const {
+  static const char* const kStates[] = {"hidden", "appearing", "visible", "disappearing"};
+  const CrossPromo::Frame frame = m_viewController ? m_viewController->getFrame() : CrossPromo::Frame{};
+  CrossPromo::ViewDescription view{"<InfoBadgeView frame " + CrossPromo::describeFrame(frame) + " " +
+                                   kStates[static_cast<int>(m_state)] + ">"};
+  for (size_t i = 0; i < m_buttons.size(); ++i) {
+    view.subviews.push_back({"<button " + std::to_string(i) + " frame " +
+                             CrossPromo::describeFrame(m_buttons[i].rect) + " opens " + m_buttons[i].url +
+                             ">"});
+  }
+  return view;
+}
+
 void InfoBadgeViewController::show(double screenWidth, double screenHeight) {
   m_alertView.setState(InfoBadgeState::Hidden);
   m_alertView.setViewController(this);

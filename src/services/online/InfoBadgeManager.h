@@ -20,6 +20,7 @@
 #include "services/online/CrossPromoPage.h"
 #include "services/online/NewsManagerBase.h"
 #include "services/online/ViewAnimators.h"
+#include "services/online/ViewDump.h"
 
 class InfoBadgeManager;
 class InfoBadgeViewController;
@@ -54,6 +55,8 @@ class InfoBadgeView final {
   InfoBadgeViewController* getViewController() const { return m_viewController; }
   CrossPromo::AnimatedLayer& getLayer() { return m_layer; }
   const std::vector<Button>& getButtons() const { return m_buttons; }
+  /// The badge and its buttons, for the debugging dumps.
+  CrossPromo::ViewDescription describe() const;
 
  private:
   CrossPromo::Point m_pictureSize;

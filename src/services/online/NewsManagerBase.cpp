@@ -11,6 +11,7 @@
 #include "platform/system/Browser.h"
 #include "platform/system/Paths.h"
 #include "platform/time/Clock.h"
+#include "services/online/CrossPromoNative.h"
 #include "services/online/InfoBadgeManager.h"
 #include "services/online/LocalWebCache.h"
 #include "services/online/OnlineEvents.h"
@@ -198,9 +199,49 @@ std::string NewsManagerBase::getCachedDialogImagePath(const std::string& key) co
   return imageFolder(idText(m_currentNewsItem)) + "/" + pictureName(*url);
 }
 
-void NewsManagerBase::setupReachability() {
-  Platform::logLine(
-      "NEWS", "no reachability monitor on this host: the news components are not told of reconnections");
+namespace {
+
+std::uint32_t reachabilityFlags(Platform::Net::Reachability reachability) {
+  return reachability == Platform::Net::Reachability::Reachable ? NewsManagerBase::kReachable : 0;
+}
+
+// The library's pages ask whether they are connected: yes unless known not to be.
+void tellCrossPromoLibrary(Platform::Net::Reachability reachability) {
+  if (CrossPromoNative::exists())
+    CrossPromoNative::getInstance().setConnected(reachability != Platform::Net::Reachability::NotReachable);
+}
+
+}  // namespace
+
+void NewsManagerBase::setupReachability(double nowSec, Platform::Net::ReachabilityMonitor::Probe probe) {
+  if (s_reachability) return;
+  s_reachability = std::make_unique<Platform::Net::ReachabilityMonitor>(
+      [](Platform::Net::Reachability now) {
+        Platform::logLine("NEWS", "network %s", Platform::Net::reachabilityName(now));
+        if (now != Platform::Net::Reachability::Unknown) reachabilityChanged(reachabilityFlags(now));
+      },
+      std::move(probe));
+  s_reachability->start(nowSec);
+  const Platform::Net::Reachability first = s_reachability->status();
+  Platform::logLine("NEWS", "network %s at start", Platform::Net::reachabilityName(first));
+  tellCrossPromoLibrary(first);
+  if (first != Platform::Net::Reachability::Unknown) s_lastFlags = reachabilityFlags(first);
+}
+
+void NewsManagerBase::pollReachability(double nowSec) {
+  if (!s_reachability) return;
+  s_reachability->poll(nowSec);
+  // every frame: the library's object may have been made after the last change
+  tellCrossPromoLibrary(s_reachability->status());
+}
+
+Platform::Net::Reachability NewsManagerBase::getReachability() {
+  return s_reachability ? s_reachability->status() : Platform::Net::Reachability::Unknown;
+}
+
+void NewsManagerBase::stopReachability() {
+  s_reachability.reset();
+  s_lastFlags = 0;
 }
 
 void NewsManagerBase::reachabilityChanged(std::uint32_t flags) {

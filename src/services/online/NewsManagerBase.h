@@ -2,8 +2,10 @@
 // NewsManagerBase: what the news managers share: a list of news items (a JSON
 // array of objects) fetched from a feed address with the player's language, kept
 // in the user defaults between runs, each item's picture cached on disk by the
-// manager's tag and the item's id; and the reachability callback that tells the
-// news components the network came back.
+// manager's tag and the item's id; and the process-wide reachability monitor (the
+// platform's, polled once a frame) whose callback tells the news components the
+// network came back. A news item's dialog (UrgentNewsView) tells the manager when
+// it was dismissed, and the manager its delegate.
 //
 // A feed is fetched over https only (verified), at most once an interval unless a
 // reconnection asks; its text may hold several JSON documents one after the other,
@@ -17,13 +19,22 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <thread>
 
 #include "platform/net/HttpDownload.h"
+#include "platform/net/Reachability.h"
 #include "services/online/MainQueue.h"
+
+/// Told when a news dialog was dismissed.
+class NewsDialogDelegate {
+ public:
+  virtual ~NewsDialogDelegate() = default;
+  virtual void onCloseDialog() = 0;
+};
 
 class NewsManagerBase {
  public:
@@ -64,6 +75,12 @@ class NewsManagerBase {
   void receiveFeed(const std::string& text);
   /// Opens an http or https address outside the game; any other is refused and logged.
   void newsItemClickedWithURL(const std::string& url);
+  /// A dialog of the news was dismissed: the delegate hears it.
+  void newsDismissed() {
+    if (m_delegate) m_delegate->onCloseDialog();
+  }
+  void setDelegate(NewsDialogDelegate* delegate) { m_delegate = delegate; }
+  NewsDialogDelegate* getDelegate() const { return m_delegate; }
 
   /// Caches the pictures of the list on a worker thread.
   void startCachingPromoImages();
@@ -87,8 +104,18 @@ class NewsManagerBase {
   /// The network's reachability changed: when it became reachable, the news
   /// components that exist reconnect. The flags are kept for the next call.
   static void reachabilityChanged(std::uint32_t flags);
-  /// This host has no reachability monitor: nothing calls reachabilityChanged but tests.
-  static void setupReachability();
+  /// Starts the process-wide reachability monitor, once: its first answer is kept
+  /// as the flags last seen, without reconnecting anything. probe: the system's by default.
+  static void setupReachability(
+      double nowSec, Platform::Net::ReachabilityMonitor::Probe probe = Platform::Net::currentReachability);
+  /// Main thread, once a frame: the monitor asks again when its period has passed; a
+  /// known answer that changed reaches reachabilityChanged (an unknown one changes
+  /// nothing). The cross-promotion library is offline only while known unreachable.
+  static void pollReachability(double nowSec);
+  /// The monitor's last answer; Unknown without a monitor.
+  static Platform::Net::Reachability getReachability();
+  /// Stops the monitor and forgets the flags (the manager's end, tests).
+  static void stopReachability();
 
  protected:
   virtual void foundArray(const nlohmann::json&) {}
@@ -107,6 +134,7 @@ class NewsManagerBase {
   static std::string idText(const nlohmann::json& item);
   void joinFetch();
 
+  NewsDialogDelegate* m_delegate = nullptr;
   std::string m_newsURLiPhone;
   std::string m_newsURLiPad;
   bool m_isPad = false;
@@ -120,4 +148,5 @@ class NewsManagerBase {
   std::thread m_images;
 
   static inline std::uint32_t s_lastFlags = 0;
+  static inline std::unique_ptr<Platform::Net::ReachabilityMonitor> s_reachability;
 };

@@ -2,7 +2,8 @@
 // UrgentNewsManager: the news manager of urgent news. In this game it is the
 // forwarding point of the cross-promotion manager: its urgent-news request opens
 // the ad network's interstitial and its rewarded-video request the rewarded video,
-// both through CrossPromoManager. Its list is restored from "PrevUrgentNews".
+// both through CrossPromoManager. Its list is restored from "PrevUrgentNews". The
+// dialog that would show one of its items is UrgentNewsView's; nothing opens it here.
 
 #include <memory>
 

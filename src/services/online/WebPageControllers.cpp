@@ -320,3 +320,34 @@ bool TavrinWebViewController::shouldStartLoad(const std::string& url, bool tagge
   Platform::openUrl(url);
   return false;
 }
+
+// ---------------------------------------------------------------------------
+// [SECTION] debugging dumps
+// ---------------------------------------------------------------------------
+
+CrossPromo::ViewDescription WebPageController::describeView() const {
+  CrossPromo::ViewDescription view{"<" + m_tag + " page" + (m_viewLoaded ? " loaded" : " not loaded") +
+                                   (m_visible ? " visible" : "") + " " + m_theURL + ">"};
+  if (m_webView) view.subviews.push_back({m_webView->describe()});
+  return view;
+}
+
+void WebViewController::dumpView2(const CrossPromo::ViewDescription& view, const std::string& indent) const {
+  CrossPromo::dumpView(view, indent);
+}
+
+void WebViewController::dumpWindows2() const { CrossPromo::dumpWindows("dumpView2: "); }
+
+void TavChannelWebViewController::dumpView3(const CrossPromo::ViewDescription& view,
+                                            const std::string& indent) const {
+  CrossPromo::dumpView(view, indent);
+}
+
+void TavChannelWebViewController::dumpWindows3() const { CrossPromo::dumpWindows("dumpView: "); }
+
+void TavrinWebViewController::dumpView(const CrossPromo::ViewDescription& view,
+                                       const std::string& indent) const {
+  CrossPromo::dumpView(view, indent);
+}
+
+void TavrinWebViewController::dumpWindows() const { CrossPromo::dumpWindows("dumpView: "); }

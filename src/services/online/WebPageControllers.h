@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "services/online/ViewDump.h"
 #include "services/online/WebViewStandIn.h"
 
 class CrossPromoHost;
@@ -73,6 +74,8 @@ class WebPageController {
   WebViewStandIn* getWebView() const { return m_webView.get(); }
   const std::string& getURL() const { return m_theURL; }
   const std::string& getHost() const { return m_host; }
+  /// The controller's view with its page view, for the debugging dumps.
+  CrossPromo::ViewDescription describeView() const;
 
  protected:
   bool isAllowedUrl(const std::string& url) const;
@@ -115,6 +118,9 @@ class WebViewController final : public WebPageController {
   void startComponentAndLibrary();
   /// The ad network's more-games page.
   static void show();
+  /// Debugging dumps to the log: a view and its subviews; every window (indent "dumpView2: ").
+  void dumpView2(const CrossPromo::ViewDescription& view, const std::string& indent) const;
+  void dumpWindows2() const;
 
  private:
   static inline std::unique_ptr<WebViewController> s_instance;
@@ -139,6 +145,9 @@ class TavChannelWebViewController final : public WebPageController {
   bool shouldStartLoad(const std::string& url, int navigationType);
   /// A video of the page started playing.
   void playerItemBecameCurrent(const std::string& url);
+  /// Debugging dumps to the log: a view and its subviews; every window (indent "dumpView: ").
+  void dumpView3(const CrossPromo::ViewDescription& view, const std::string& indent) const;
+  void dumpWindows3() const;
 
  private:
   static inline std::unique_ptr<TavChannelWebViewController> s_instance;
@@ -162,6 +171,9 @@ class TavrinWebViewController final : public WebPageController {
   /// A sub-request without the page's tag is loaded again with it; a link click opens outside.
   bool shouldStartLoad(const std::string& url, bool tagged, int navigationType);
   const std::optional<std::string>& getLastRemoteVersion() const { return m_lastRemoteVersion; }
+  /// Debugging dumps to the log: a view and its subviews; every window (indent "dumpView: ").
+  void dumpView(const CrossPromo::ViewDescription& view, const std::string& indent) const;
+  void dumpWindows() const;
 
  private:
   static inline std::unique_ptr<TavrinWebViewController> s_instance;

@@ -1,6 +1,7 @@
 #include "services/online/WebViewStandIn.h"
 
 #include "platform/Log.h"
+#include "services/online/ViewDump.h"
 
 void WebViewStandIn::loadHtml(const std::string& html, const std::string& baseUrl) {
   m_html = html;
@@ -27,4 +28,10 @@ void WebViewStandIn::goBack() {
   m_history.pop_back();
   m_currentUrl = m_history.back();
   m_loading = true;
+}
+
+std::string WebViewStandIn::describe() const {
+  return "<WebViewStandIn \"" + m_name + "\" frame " + CrossPromo::describeFrame(m_frame) +
+         (m_currentUrl.empty() ? std::string(" empty") : " at " + m_currentUrl) +
+         (m_loading ? " loading" : "") + ">";
 }

@@ -38,6 +38,9 @@ class WebViewStandIn {
   /// A probe is the 1 x 1 view that asks a page whether it has content.
   bool isProbe() const { return m_frame.width == 1.0 && m_frame.height == 1.0; }
   bool isTransparent() const { return m_transparent; }
+  const std::string& getName() const { return m_name; }
+  /// One line for the debugging dumps: its name, frame and address.
+  std::string describe() const;
   void setTransparent(bool transparent) { m_transparent = transparent; }
 
  private:

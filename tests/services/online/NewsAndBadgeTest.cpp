@@ -5,11 +5,16 @@
 
 #include "platform/system/Browser.h"
 #include "platform/system/Paths.h"
+#include "services/online/CrossPromoNative.h"
 #include "services/online/InfoBadgeManager.h"
 #include "services/online/LocalWebCache.h"
 #include "services/online/OnlineEvents.h"
 #include "services/online/UrgentNewsManager.h"
+#include "services/online/UrgentNewsView.h"
 #include "services/online/UserDefaults.h"
+#include "services/online/ViewDump.h"
+#include "services/online/WebPageControllers.h"
+#include "support/LogCapture.h"
 #include "support/ScopedPaths.h"
 #include "support/TempDir.h"
 
@@ -25,6 +30,7 @@ class NewsTest : public ::testing::Test {
     Platform::setUrlOpener("true");
   }
   void TearDown() override {
+    UrgentNewsViewController::dismissAll();
     InfoBadgeManager::destroyInstance();
     UrgentNewsManager::destroyInstance();
     OnlineEvents::setSink(nullptr);
@@ -218,6 +224,44 @@ TEST_F(NewsTest, feedsArePacedAndReconnectionsAlwaysFetch) {
   NewsManagerBase::reachabilityChanged(0);
 }
 
+// The platform's monitor drives the reconnections: its first answer is no return, an
+// unknown answer is no change, and the library's pages are offline only when known to be.
+TEST_F(NewsTest, theReachabilityMonitorReconnectsTheNewsWhenTheNetworkComesBack) {
+  using Platform::Net::Reachability;
+  UrgentNewsManager& urgent = UrgentNewsManager::createInstance();
+  double now = 100.0;
+  urgent.setClock([&now] { return now; });
+  Reachability answer = Reachability::Reachable;
+  NewsManagerBase::setupReachability(0.0, [&answer] { return answer; });
+  EXPECT_EQ(urgent.getLastUpdate(), 0.0) << "reachable from the start is no return";
+  EXPECT_TRUE(CrossPromoNative::getInstance().connectedToInternet());
+  struct Step {
+    Reachability answer;
+    double fetchedAt;  // the manager's last fetch afterwards
+    bool connected;
+  };
+  const Step steps[] = {
+      {Reachability::Unknown, 0.0, true},       {Reachability::Reachable, 0.0, true},
+      {Reachability::NotReachable, 0.0, false}, {Reachability::Unknown, 0.0, true},
+      {Reachability::Reachable, 600.0, true},   {Reachability::Unknown, 600.0, true},
+      {Reachability::Reachable, 600.0, true},
+  };
+  double pollAt = 0.0;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(pollAt);
+    answer = step.answer;
+    now += 100.0;
+    pollAt += 2.0;
+    NewsManagerBase::pollReachability(pollAt);
+    EXPECT_EQ(NewsManagerBase::getReachability(), step.answer);
+    EXPECT_EQ(urgent.getLastUpdate(), step.fetchedAt);
+    EXPECT_EQ(CrossPromoNative::getInstance().connectedToInternet(), step.connected);
+  }
+  NewsManagerBase::stopReachability();
+  CrossPromoNative::destroyInstance();
+  EXPECT_EQ(NewsManagerBase::getReachability(), Reachability::Unknown);
+}
+
 TEST_F(NewsTest, onlyWebAddressesOfANewsItemAreOpened) {
   UrgentNewsManager& urgent = UrgentNewsManager::createInstance();
   urgent.newsItemClickedWithURL("javascript:alert(1)");
@@ -226,6 +270,112 @@ TEST_F(NewsTest, onlyWebAddressesOfANewsItemAreOpened) {
   const std::string path = urgent.getCachedDialogImagePath("imageUrlDlg");
   EXPECT_EQ(path, LocalWebCache::getCachePath(nullptr, "urgentnews", "4") + "/dlg.png");
   EXPECT_EQ(urgent.getCachedDialogImagePath("missing"), "");
+}
+
+// ---- the urgent-news dialog -------------------------------------------------------------------
+
+class ClosedDialogs final : public NewsDialogDelegate {
+ public:
+  void onCloseDialog() override { ++closed; }
+  int closed = 0;
+};
+
+/// A dialog of a 400 x 300 picture with a button that opens an address and one that closes it.
+std::unique_ptr<UrgentNewsViewController> urgentDialog(UrgentNewsManager& delegate, int orientation = 3) {
+  auto view = std::make_unique<UrgentNewsView>();
+  view->prepareDialog("dlg.png", {400, 300}, 2);
+  view->addButton({10, 10, 100, 40}, "https://example.com/news");
+  view->addButton({300, 250, 100, 50}, "");
+  view->setDelegate(&delegate);
+  return std::make_unique<UrgentNewsViewController>(std::move(view), 2, orientation);
+}
+
+// The dialog pops in over its fading-in background; either button takes it away, once,
+// and its manager's delegate hears it was dismissed when it has faded out.
+TEST_F(NewsTest, theUrgentNewsDialogPopsInAndEitherButtonTakesItAwayOnce) {
+  UrgentNewsManager& urgent = UrgentNewsManager::createInstance();
+  ClosedDialogs closed;
+  urgent.setDelegate(&closed);
+  std::vector<std::string> events;
+  OnlineEvents::setSink(
+      [&events](const std::string& event, const OnlineEvents::Parameters&) { events.push_back(event); });
+  const std::pair<int, const char*> cases[] = {{0, "CrossPromotion: UrgentNews continued to URL"},
+                                               {1, "CrossPromotion: User closed UrgentNews window"}};
+  for (const auto& [button, event] : cases) {
+    SCOPED_TRACE(button);
+    events.clear();
+    closed.closed = 0;
+    UrgentNewsViewController& dialog = UrgentNewsViewController::show(urgentDialog(urgent), 1024, 768);
+    UrgentNewsView& view = dialog.getAlertView();
+    EXPECT_EQ(dialog.getFrame(), (CrossPromo::Frame{0, 0, 1024, 768}));
+    EXPECT_EQ(dialog.getCentre(), (Point{512, 384}));
+    EXPECT_EQ(view.getBounds(), (CrossPromo::Frame{0, 0, 400, 300}));
+    EXPECT_EQ(view.getViewController(), &dialog);
+    EXPECT_DOUBLE_EQ(view.getLayer().presentationValue("transform.scale")[0], 0.6);
+    EXPECT_DOUBLE_EQ(dialog.getBackgroundLayer().presentationValue("opacity")[0], 0.0);
+    UrgentNewsViewController::advanceAll(CrossPromo::kAlertAnimationSec);
+    EXPECT_FALSE(view.getLayer().hasAnimation("transform.scale"));
+    EXPECT_DOUBLE_EQ(view.getLayer().scale, 1.0);
+    EXPECT_DOUBLE_EQ(dialog.getBackgroundLayer().presentationValue("opacity")[0], 1.0);
+
+    view.clickButton(button);
+    view.clickButton(button);  // a second click while it fades changes nothing
+    EXPECT_EQ(events, (std::vector<std::string>{event, event}));
+    EXPECT_TRUE(dialog.isHiding());
+    UrgentNewsViewController::advanceAll(0.49);
+    EXPECT_EQ(closed.closed, 0);
+    EXPECT_LT(dialog.getLayer().presentationValue("opacity")[0], 0.1);
+    UrgentNewsViewController::advanceAll(0.01);
+    EXPECT_EQ(closed.closed, 1);
+    EXPECT_TRUE(UrgentNewsViewController::getShown().empty());
+    UrgentNewsViewController::advanceAll(1.0);
+    EXPECT_EQ(closed.closed, 1);
+  }
+  // it keeps to the kind of orientation it was made in
+  const auto landscape = urgentDialog(urgent, 4);
+  const auto portrait = urgentDialog(urgent, 1);
+  for (int o = 1; o <= 4; ++o) {
+    EXPECT_EQ(landscape->shouldAutorotateToInterfaceOrientation(o), o >= 3) << o;
+    EXPECT_EQ(portrait->shouldAutorotateToInterfaceOrientation(o), o <= 2) << o;
+  }
+}
+
+// ---- debugging dumps ---------------------------------------------------------------------------
+
+TEST(ViewDumpTest, subviewsAreIndentedByBarsOrColonsAfterTheIndentsLength) {
+  const CrossPromo::ViewDescription tree{"<a>", {{"<b>", {{"<c>", {{"<d>"}}}}}, {"<e>"}}};
+  EXPECT_EQ(CrossPromo::viewDumpLines(tree, "dumpView: "),
+            (std::vector<std::string>{"dumpView: <a>", "dumpView: : <b>", "dumpView: : | <c>",
+                                      "dumpView: : | : <d>", "dumpView: : <e>"}));
+  EXPECT_EQ(CrossPromo::viewDumpLines(tree, "dumpView2: "),
+            (std::vector<std::string>{"dumpView2: <a>", "dumpView2: : <b>", "dumpView2: : | <c>",
+                                      "dumpView2: : | : <d>", "dumpView2: : <e>"}));
+  EXPECT_EQ(CrossPromo::viewDumpLines(tree, ""),
+            (std::vector<std::string>{"<a>", "| <b>", "| : <c>", "| : | <d>", "| <e>"}));
+}
+
+TEST_F(NewsTest, theWindowDumpShowsTheViewsOverTheGame) {
+  UrgentNewsManager& urgent = UrgentNewsManager::createInstance();
+  TavrinWebViewController& news = TavrinWebViewController::createInstance();
+  {
+    TestSupport::LogCapture log;
+    news.dumpWindows();
+    EXPECT_TRUE(log.contains("dumpView: <game window>"));
+    EXPECT_FALSE(log.contains("dumpView: : ")) << "nothing over the game";
+  }
+  UrgentNewsViewController::show(urgentDialog(urgent), 1024, 768);
+  TestSupport::LogCapture log;
+  news.dumpWindows();
+  const std::string all = log.all();
+  for (const char* line :
+       {"dumpView: <game window>\n", "dumpView: : <UrgentNewsViewController frame (0, 0, 1024 x 768)>\n",
+        "dumpView: : | <background opacity 0>\n",
+        "dumpView: : | <UrgentNewsView bounds (0, 0, 400 x 300) picture \"dlg.png\">\n",
+        "dumpView: : | : <button 0 frame (10, 10, 100 x 40) opens https://example.com/news>\n",
+        "dumpView: : | : <button 1 frame (300, 250, 100 x 50) closes>\n"}) {
+    EXPECT_NE(all.find(line), std::string::npos) << line << "\nin\n" << all;
+  }
+  TavrinWebViewController::destroyInstance();
 }
 
 }  // namespace
