@@ -90,6 +90,7 @@ TEST_F(LevelThreeCreaturesTest, theVineTreeGrowsItsBranchAcrossThePitWhenTheHero
   auto* tree = componentOf<ORV::Tav_BezierTreeAIComponent>(*treeActor);
   ASSERT_NE(tree, nullptr);
   ASSERT_EQ(tree->getBranches().size(), 1u);
+  EXPECT_EQ(tree->getUVMode(), 2u) << "its strip's atlas has a base cap, a body and a tip cap";
   EXPECT_EQ(tree->getState(), ORV::Tav_BezierTreeAIComponent::kRetractedIdle);
   passThrough("vine_zone");
   EXPECT_EQ(tree->getState(), ORV::Tav_BezierTreeAIComponent::kGrowing);

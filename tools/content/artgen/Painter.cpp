@@ -1951,9 +1951,26 @@ void Painter::rope(double w, double h) {
 }
 
 void Painter::vineStrip(double w, double h) {
-  // The vine tree's branch along u, tiling every w: a green stem between two
-  // outlines, a lighter stripe along its upper half, a leaf bud at each half
-  // tile on alternate edges; transparent above and below the stem.
+  // The vine tree's branch along u, in the three cells of its atlas
+  // (vine_strip_atl.atl.json): the body in the left half, the tip cap in the
+  // third quarter and the base cap in the last; transparent above and below the
+  // stem. The caps meet the body's stem at its height on the side they join it.
+  const double body = w / 2;
+  const double cap = w / 4;
+  vineBody(body, h);
+  cairo_save(m_cr);
+  cairo_translate(m_cr, body, 0);
+  vineTip(cap, h);
+  cairo_restore(m_cr);
+  cairo_save(m_cr);
+  cairo_translate(m_cr, body + cap, 0);
+  vineBase(cap, h);
+  cairo_restore(m_cr);
+}
+
+void Painter::vineBody(double w, double h) {
+  // Tiling every w: a green stem between two outlines, a lighter stripe along
+  // its upper half, a leaf bud at each half tile on alternate edges.
   const double top = h * 0.18;
   const double bottom = h * 0.82;
   cairo_rectangle(m_cr, 0, top, w, bottom - top);
@@ -1988,6 +2005,72 @@ void Painter::vineStrip(double w, double h) {
   cairo_rectangle(m_cr, 0, top, w, 2);
   cairo_rectangle(m_cr, 0, bottom - 2, w, 2);
   cairo_fill(m_cr);
+}
+
+void Painter::vineTip(double w, double h) {
+  // The growing end: the stem, entering on the left, narrows to a curled point
+  // a few pixels short of the right edge, with a last leaf on its upper side.
+  const double top = h * 0.18 + 1;
+  const double bottom = h * 0.82 - 1;
+  const double tipX = w - 4;
+  const double tipY = h * 0.46;
+  const auto outlinePath = [&] {
+    cairo_move_to(m_cr, 0, top);
+    cairo_curve_to(m_cr, w * 0.45, top, w * 0.8, tipY - h * 0.12, tipX, tipY);
+    cairo_curve_to(m_cr, w * 0.75, tipY + h * 0.06, w * 0.45, bottom, 0, bottom);
+  };
+  solid(
+      [&] {
+        cairo_move_to(m_cr, w * 0.3, top);
+        cairo_curve_to(m_cr, w * 0.34, top - h * 0.18, w * 0.52, top - h * 0.16, w * 0.6, top + h * 0.02);
+        cairo_close_path(m_cr);
+      },
+      colour("leaf"), 2);
+  outlinePath();
+  cairo_close_path(m_cr);
+  set(colour("leaf_dark"));
+  cairo_fill_preserve(m_cr);
+  cairo_save(m_cr);
+  cairo_clip(m_cr);
+  cairo_rectangle(m_cr, 0, top + (bottom - top) * 0.15 - 1, w, (bottom - top) * 0.3);
+  set(colour("leaf"));
+  cairo_fill(m_cr);
+  cairo_restore(m_cr);
+  // the outline along the stem's edges and round the point, open where the body joins
+  stroke(outlinePath, 2, colour("outline"));
+}
+
+void Painter::vineBase(double w, double h) {
+  // Where the branch leaves the root: the stem, leaving on the right at the
+  // body's height, swells towards the left edge and is ringed twice.
+  const double top = h * 0.18 + 1;
+  const double bottom = h * 0.82 - 1;
+  const double flare = h * 0.12;
+  const auto edges = [&] {
+    cairo_move_to(m_cr, w, top);
+    cairo_curve_to(m_cr, w * 0.5, top, w * 0.3, top - flare, 0, top - flare);
+    cairo_move_to(m_cr, w, bottom);
+    cairo_curve_to(m_cr, w * 0.5, bottom, w * 0.3, bottom + flare, 0, bottom + flare);
+  };
+  cairo_move_to(m_cr, w, top);
+  cairo_curve_to(m_cr, w * 0.5, top, w * 0.3, top - flare, 0, top - flare);
+  cairo_line_to(m_cr, 0, bottom + flare);
+  cairo_curve_to(m_cr, w * 0.3, bottom + flare, w * 0.5, bottom, w, bottom);
+  cairo_close_path(m_cr);
+  set(colour("leaf_dark"));
+  cairo_fill_preserve(m_cr);
+  cairo_save(m_cr);
+  cairo_clip(m_cr);
+  cairo_rectangle(m_cr, 0, top + (bottom - top) * 0.15 - 1, w, (bottom - top) * 0.3);
+  set(colour("leaf"));
+  cairo_fill(m_cr);
+  for (double x : {w * 0.22, w * 0.42}) {
+    cairo_rectangle(m_cr, x, 0, 3, h);
+    set(colour("outline").withAlpha(0.7));
+    cairo_fill(m_cr);
+  }
+  cairo_restore(m_cr);
+  stroke(edges, 2, colour("outline"));
 }
 
 void Painter::tether(double w, double h) {

@@ -96,6 +96,9 @@ class Painter {
   void particleLeaf(double w, double h);
   void rope(double w, double h);
   void vineStrip(double w, double h);
+  void vineBody(double w, double h);
+  void vineTip(double w, double h);
+  void vineBase(double w, double h);
   void tether(double w, double h);
   // hazards
   void fireStrip(double w, double h);
