@@ -242,13 +242,17 @@ void Tav_PlayerControllerComponent::StateHitReceive::finishHit() {
   if (leaveHitByInput()) return;
   if (owner.getMovementMode() == kModeSwim) {
     // he swims on while his water still holds him
-    if (!owner.isPointInWaterRegion(Vector2(m_actor->getPos().x, m_actor->getPos().y)))
+    if (!owner.isPointInWaterRegion(Vector2(m_actor->getPos().x, m_actor->getPos().y))) {
       owner.changeState(&owner.stateFalling());
+    } else {
+      owner.changeState(&owner.stateSwim());
+    }
     return;
   }
-  // water under him: he swims there, still reacting
+  // water under him: he swims there
   if (owner.checkWaterRegion(false)) {
     owner.changeMode(kModeSwim);
+    owner.changeState(&owner.stateSwim());
     return;
   }
   owner.changeState(owner.isOnEdge() ? static_cast<PlayerControllerState*>(&owner.stateIdle())

@@ -60,6 +60,11 @@ bool Tav_PlayerControllerComponent::Tav_State::checkHitAndBounce() {
 
 void Tav_PlayerControllerComponent::Tav_State::leaveByMovementMode() {
   Tav_PlayerControllerComponent& owner = hero();
+  // in water he swims on
+  if (owner.getMovementMode() == kModeSwim) {
+    owner.changeState(&owner.stateSwim());
+    return;
+  }
   if (owner.isOnEdge()) {
     owner.changeState(&owner.stateIdle());
     return;

@@ -1,5 +1,5 @@
 #pragma once
-// The hero's 21 states, all families (see Tav_HeroState.h).
+// The hero's 22 states, all families (see Tav_HeroState.h).
 
 #include "game/hero/Tav_HeroAttackStates.h"
 #include "game/hero/Tav_HeroDeathStates.h"
@@ -7,4 +7,5 @@
 #include "game/hero/Tav_HeroHangStates.h"
 #include "game/hero/Tav_HeroHitStates.h"
 #include "game/hero/Tav_HeroState.h"
+#include "game/hero/Tav_HeroSwimState.h"
 #include "game/hero/Tav_HeroWallSwingStates.h"

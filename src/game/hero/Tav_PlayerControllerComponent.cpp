@@ -68,6 +68,7 @@ Tav_PlayerControllerComponent::Tav_PlayerControllerComponent()
       m_statePlayAnim(new StatePlayAnim()),
       m_stateSwing(new StateSwing()),
       m_stateDeath(new StateDeath()),
+      m_stateSwim(new StateSwim()),
       m_ownedStates{m_stateIdle,       m_stateHitPrepare,
                     m_stateHitRelease, m_stateJump,
                     m_stateHelicopter, m_stateFalling,
@@ -78,7 +79,7 @@ Tav_PlayerControllerComponent::Tav_PlayerControllerComponent()
                     m_stateWallSlide,  m_stateDeadSoul,
                     m_stateRevive,     m_stateHangToStanding,
                     m_statePlayAnim,   m_stateSwing,
-                    m_stateDeath},
+                    m_stateDeath,      m_stateSwim},
       m_heroTemplate(&defaultHeroTemplate()) {
   m_fxRows.fill(-1);
 }
@@ -383,13 +384,17 @@ Vector2 Tav_PlayerControllerComponent::sumForceFieldPush() const {
 }
 
 void Tav_PlayerControllerComponent::updateGravity() {
-  if (PhysWorld* world = PhysWorld::instance()) {
-    m_gravity = world->getGravityAt(position2D(*m_actor), m_actor->getPos().z);
+  Vector2 world;
+  if (PhysWorld* physWorld = PhysWorld::instance()) {
+    world = physWorld->getGravityAt(position2D(*m_actor), m_actor->getPos().z);
+    m_gravity = world;
     if (m_stickToPolyline != nullptr) m_gravity = m_gravity * m_stickToPolyline->getGravityMultiplier();
   } else if (m_stickToPolyline != nullptr) {
     m_gravity = m_stickToPolyline->getRawGravity();
+    world = m_gravity;
   }
-  m_gravityDir = unitOrZero(m_gravity);
+  // his down is the world's, even while water switches his gravity off
+  m_gravityDir = unitOrZero(world);
 }
 
 void Tav_PlayerControllerComponent::playLandingFeedback() {

@@ -227,6 +227,8 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   class StatePlayAnim;
   class StateSwing;
   class StateDeath;
+  // swimming (Tav_HeroSwimState.h)
+  class StateSwim;
 
   Tav_PlayerControllerComponent();
   ~Tav_PlayerControllerComponent() override;
@@ -548,6 +550,16 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   static constexpr NameId kSwimExitFx{0x8b2db086u};
   static constexpr NameId kHoverLoopFx{0xbd4daaf8u};
 
+  // ---- swimming (Tav_PlayerControllerComponentSwim.cpp)
+  /// The stick steers him through his water; left alone he floats up to its surface.
+  void updateSwimMovement(float dt);
+  /// How far his middle is under the top of his water (0 out of it).
+  float getSwimDepth() const;
+  /// He swims with his head out of the water (a jump takes him out of it).
+  bool isAtSwimSurface() const;
+  /// The way he last steered in water (unit length at most).
+  Vector2 getSwimDirection() const { return m_swimDirection; }
+
   // ---- hanging, ropes and swings (Tav_PlayerControllerComponentHang.cpp)
   /// Where a hang search found a grip.
   struct HangRecord {
@@ -843,6 +855,8 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   StatePlayAnim& statePlayAnim() { return *m_statePlayAnim; }
   StateSwing& stateSwing() { return *m_stateSwing; }
   StateDeath& stateDeath() { return *m_stateDeath; }
+  // swimming
+  StateSwim& stateSwim() { return *m_stateSwim; }
 
   // ---- the carrier under him: the moving edge or actor he stands on, hangs from or climbs
   /// The carrier's speed over the last update (units a second): its point at the
@@ -939,8 +953,10 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   StatePlayAnim* m_statePlayAnim;
   StateSwing* m_stateSwing;
   StateDeath* m_stateDeath;
+  // swimming
+  StateSwim* m_stateSwim;
   /// The same, in order (owned).
-  std::array<PlayerControllerState*, 21> m_ownedStates;
+  std::array<PlayerControllerState*, 22> m_ownedStates;
 
   // ---- hang and rope attachment
   ObjectHandle m_hangPolyline{0u};
@@ -1196,6 +1212,11 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   /// gone.
   bool carrierPoint(const Carrier& carrier, Vector2& point) const;
   Carrier m_carrier;
+
+  // ---- swimming
+  /// A swimming hero in a ground or air state goes to the swim state.
+  void takeToSwimState();
+  Vector2 m_swimDirection{1.0f, 0.0f};
 
   Vector2 m_previousPosition;
   Tav_HeroScreenBounds m_screenBounds;

@@ -232,8 +232,8 @@ void Tav_PlayerControllerComponent::blockSprint() {
 
 void Tav_PlayerControllerComponent::updateSprint() {
   if (m_movementMode != kModeNormal) {
-    // swimming has its own boost; every other mode stops the sprint
-    if (m_movementMode != kModeSwim) setSprinting(false);
+    // in water only a swim boost would sprint, and nothing gives one; every other mode stops the sprint
+    setSprinting(false);
     return;
   }
   if (m_sprintBlockTime > 0.0f) {

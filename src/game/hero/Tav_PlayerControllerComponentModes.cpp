@@ -363,10 +363,23 @@ void Tav_PlayerControllerComponent::updateWater() {
       return region.type == NameId(kWaterRegion) && region.polyline.value() == m_waterRegion.value();
     });
     if (!stillIn && !checkWaterRegion(false)) setSwimRegion(ObjectHandle(0u));
+    takeToSwimState();
     return;
   }
   if (isDeadOrDisabled() || m_currentState == m_stateHitReceive) return;
-  if (checkWaterRegion(true)) changeMode(kModeSwim);
+  if (checkWaterRegion(true)) {
+    changeMode(kModeSwim);
+    takeToSwimState();
+  }
+}
+
+void Tav_PlayerControllerComponent::takeToSwimState() {
+  if (m_movementMode != kModeSwim || isDeadOrDisabled()) return;
+  // the states that carry his own moves hand him to the swim; hits, attacks and the scripted ones keep him
+  const PlayerControllerState* moves[] = {m_stateIdle, m_stateJump, m_stateFalling, m_stateHelicopter,
+                                          m_stateWallSlide};
+  if (std::find(std::begin(moves), std::end(moves), m_currentState) != std::end(moves))
+    changeState(m_stateSwim);
 }
 
 // ---- soft-collision presence ---------------------------------------------------------

@@ -199,9 +199,11 @@ TEST_F(HangSceneTest, aRopesEndStopsHisClimb) {
   EXPECT_TRUE(stepUntil(&m_hero->stateIdle(), 120)) << "he lands below the rope";
 }
 
-// Walking into the pool he swims; the pool (a water terrain piece) hears him
-// enter, and leave when he comes out on the far side and walks on.
-TEST_F(HangSceneTest, enteringAndLeavingWaterSendsTheSwimEvents) {
+// Walking into the pool he swims and the pool (a water terrain piece) hears him.
+// Left alone he floats up and rests at the surface, his head out; the stick
+// steers him down, back and along; at the far bank a jump at the surface
+// throws him out onto it, and the pool hears him leave.
+TEST_F(HangSceneTest, heSwimsWhereHeSteersAndJumpsOutAtTheSurface) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
   auto* pool = dynamic_cast<ORV::Zodud*>(m_scene->findPickableByName("pool"));
   ASSERT_NE(pool, nullptr);
@@ -212,22 +214,57 @@ TEST_F(HangSceneTest, enteringAndLeavingWaterSendsTheSwimEvents) {
       return swimmer.actor.value() == m_actor->getHandle().value();
     });
   };
-  placeAt(18.0f);
+  placeAt(37.0f);
   EXPECT_FALSE(swimming());
-  bool swam = false;
-  for (int i = 0; i < 400 && at().x < 25.0f; ++i) {
-    step(1.0f);
-    if (m_hero->getMovementMode() == Hero::kModeSwim) {
-      swam = true;
-      EXPECT_TRUE(Hero::isSet(m_hero->getWaterRegion()));
-      EXPECT_EQ(m_hero->getGravityMode(), Hero::kGravitySwim);
-      EXPECT_TRUE(swimming()) << "the pool heard him enter";
-    }
-  }
-  EXPECT_TRUE(swam);
-  EXPECT_GT(at().x, 22.5f) << "he came out of the pool";
-  EXPECT_FALSE(swimming()) << "the pool heard him leave";
+  ASSERT_TRUE(stepUntil(&m_hero->stateSwim(), 120, 1.0f)) << "no swim at " << at().x << ", " << at().y;
+  EXPECT_EQ(m_hero->getMovementMode(), Hero::kModeSwim);
+  EXPECT_TRUE(Hero::isSet(m_hero->getWaterRegion()));
+  EXPECT_EQ(m_hero->getGravityMode(), Hero::kGravitySwim);
+  EXPECT_TRUE(swimming()) << "the pool heard him enter";
+  EXPECT_FALSE(m_hero->isSprinting()) << "without a swim boost he does not sprint in water";
+
+  // left alone he comes to rest at the surface (-0.4), his middle a little under it
+  for (int i = 0; i < 120; ++i) step();
+  EXPECT_TRUE(m_hero->isAtSwimSurface());
+  EXPECT_NEAR(at().y, -0.85f, 0.1f);
+  const ORV::Vector2 rest = at();
+  for (int i = 0; i < 30; ++i) step();
+  EXPECT_NEAR(at().x, rest.x, 0.05f) << "he rests";
+  EXPECT_NEAR(at().y, rest.y, 0.05f);
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(
+      picture(), std::string(TAVRIN_SOURCE_DIR) + "/tests/game/hero/reference/hero_swim.png"));
+
+  // down dives, and a jump under the surface takes him nowhere
+  for (int i = 0; i < 30; ++i) step(0.0f, -1.0f);
+  EXPECT_LT(at().y, rest.y - 1.0f) << "down dives";
+  EXPECT_FALSE(m_hero->isAtSwimSurface());
+  step(0.0f, -1.0f, true);
+  EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateSwim());
+  // back: he turns and swims left
+  const float dived = at().x;
+  for (int i = 0; i < 40; ++i) step(-1.0f);
+  EXPECT_LT(at().x, dived - 1.0f) << "left swims left";
+  EXPECT_TRUE(m_actor->isFlipped());
+  // up brings him to the surface and no higher
+  for (int i = 0; i < 90; ++i) step(0.0f, 1.0f);
+  EXPECT_TRUE(m_hero->isAtSwimSurface());
+  EXPECT_EQ(m_hero->getMovementMode(), Hero::kModeSwim) << "swimming up does not take him out";
+
+  // along the surface to the far bank, then out with a jump
+  for (int i = 0; i < 400 && at().x < 49.0f; ++i) step(1.0f);
+  EXPECT_FALSE(m_actor->isFlipped());
+  EXPECT_GT(at().x, 49.0f) << "right swims to the far bank";
+  EXPECT_EQ(m_hero->getMovementMode(), Hero::kModeSwim) << "the bank holds him in the water";
+  m_holdJump = true;
+  step(1.0f, 0.0f, true);
+  EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateJump());
   EXPECT_EQ(m_hero->getMovementMode(), Hero::kModeNormal);
+  EXPECT_FALSE(swimming()) << "the pool heard him leave";
+  ASSERT_TRUE(stepUntil(&m_hero->stateIdle(), 120, 1.0f))
+      << "he did not land at " << at().x << ", " << at().y;
+  m_holdJump = false;
+  EXPECT_GT(at().x, 50.0f);
+  EXPECT_GT(at().y, -0.1f) << "he stands on the bank";
   EXPECT_FALSE(Hero::isSet(m_hero->getWaterRegion()));
   EXPECT_EQ(m_hero->getGravityMode(), Hero::kGravityNone);
 }

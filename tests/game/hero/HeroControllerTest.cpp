@@ -87,7 +87,7 @@ TEST_F(HeroControllerTest, loadsIntoIdleWithItsListenersInOrderAndLeavesNoneBehi
   ORV::EventManager events;
   makeHero({0.0f, 0.5f});
   EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateIdle());
-  // the 21 states in the hero's order, once, also after a second load
+  // the 22 states in the hero's order (the swim last), once, also after a second load
   const std::vector<ORV::PlayerControllerState*> order = {
       &m_hero->stateIdle(),       &m_hero->stateHitPrepare(),
       &m_hero->stateHitRelease(), &m_hero->stateJump(),
@@ -99,7 +99,7 @@ TEST_F(HeroControllerTest, loadsIntoIdleWithItsListenersInOrderAndLeavesNoneBehi
       &m_hero->stateWallSlide(),  &m_hero->stateDeadSoul(),
       &m_hero->stateRevive(),     &m_hero->stateHangToStanding(),
       &m_hero->statePlayAnim(),   &m_hero->stateSwing(),
-      &m_hero->stateDeath()};
+      &m_hero->stateDeath(),      &m_hero->stateSwim()};
   EXPECT_EQ(m_hero->m_states, order);
   m_hero->onOwnerLoaded(ORV::LoadMode::First);
   EXPECT_EQ(m_hero->m_states, order);
