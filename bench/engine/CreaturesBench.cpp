@@ -11,7 +11,11 @@
 //   cost per creature at 1,000 at most 1.3x the cost at 10, and 1,000 creatures
 //   within a 60 Hz frame;
 // - the resident memory of 300 creatures over 20,000 frames. Goal: within 10%
-//   of its value after the first minute (3,600 frames).
+//   of its value after the first minute (3,600 frames);
+// - per creature, drawn by the list, when their poses do not change: still
+//   creatures (posed every frame, always at the same frame) and a paused level
+//   (not posed at all), whose tessellation of the last frame is drawn again,
+//   beside the moving creatures above, which are tessellated every frame.
 //
 //   ./build/<dir>/bench/engine/bench_engine_creatures
 #include <benchmark/benchmark.h>
@@ -87,13 +91,16 @@ Scene& scene() {
 }
 
 enum class Way { kList, kOneDrawEach };
+enum class Motion { kMoving, kStill, kPaused };
 
-// One frame of the first count creatures: posed, then queued and drawn by the list, or each
-// drawn at once on its own.
-void drawFrame(Scene& s, int count, Way way = Way::kList) {
+// One frame of the first count creatures: posed (moving on by a frame, or always at the same
+// frame, or not at all), then queued and drawn by the list, or each drawn at once on its own.
+void drawFrame(Scene& s, int count, Way way = Way::kList, Motion motion = Motion::kMoving) {
   for (int c = 0; c < count; ++c) {
     ORV::AnimMeshInstance& creature = *s.creatures->characters[c];
-    BenchSupport::AnimCharacters::pose(creature, s.frame);
+    if (motion != Motion::kPaused) {
+      BenchSupport::AnimCharacters::pose(creature, motion == Motion::kMoving ? s.frame : 0.0f);
+    }
     creature.getPose().m_drawPass = 0;
     if (way == Way::kList) {
       s.adapter->addPrimitive(&creature, ORV::GFXPrimitiveKind::kAnimMesh, nullptr, 0, 0.0f);
@@ -107,19 +114,21 @@ void drawFrame(Scene& s, int count, Way way = Way::kList) {
 
 std::map<int, double> g_microsPerCreature;
 std::map<int, double> g_previousMicrosPerCreature;
+std::map<int, double> g_stillMicrosPerCreature;
+std::map<int, double> g_pausedMicrosPerCreature;
 
-void runCreatures(benchmark::State& state, Way way) {
+void runCreatures(benchmark::State& state, Way way, Motion motion = Motion::kMoving) {
   Scene& s = scene();
   if (!s.ok) return state.SkipWithError("no GL context");
   const int count = static_cast<int>(state.range(0));
   // warm up: every creature's buffers made and the driver's state variants compiled
-  for (int k = 0; k < 3; ++k) drawFrame(s, count, way);
+  for (int k = 0; k < 3; ++k) drawFrame(s, count, way, motion == Motion::kPaused ? Motion::kStill : motion);
   GL::gl().glFinish();
   BenchSupport::DrawCallCounter counter;
   double cpu = 0.0;
   for (auto _ : state) {
     const double start = BenchSupport::threadCpuSeconds();
-    drawFrame(s, count, way);
+    drawFrame(s, count, way, motion);
     cpu += BenchSupport::threadCpuSeconds() - start;
     state.PauseTiming();
     GL::gl().glFinish();
@@ -127,7 +136,11 @@ void runCreatures(benchmark::State& state, Way way) {
   }
   const double frames = static_cast<double>(state.iterations());
   const double frameMs = cpu * 1000.0 / frames;
-  (way == Way::kList ? g_microsPerCreature : g_previousMicrosPerCreature)[count] = frameMs * 1000.0 / count;
+  std::map<int, double>& figures = motion == Motion::kStill    ? g_stillMicrosPerCreature
+                                   : motion == Motion::kPaused ? g_pausedMicrosPerCreature
+                                   : way == Way::kList         ? g_microsPerCreature
+                                                               : g_previousMicrosPerCreature;
+  figures[count] = frameMs * 1000.0 / count;
   state.counters["us_per_creature"] = frameMs * 1000.0 / count;
   state.counters["frame_ms"] = frameMs;
   state.counters["draws_per_frame"] = static_cast<double>(counter.draws()) / frames;
@@ -135,12 +148,16 @@ void runCreatures(benchmark::State& state, Way way) {
 
 void BM_Creatures(benchmark::State& state) { runCreatures(state, Way::kList); }
 void BM_CreaturesOneDrawEach(benchmark::State& state) { runCreatures(state, Way::kOneDrawEach); }
+void BM_StillCreatures(benchmark::State& state) { runCreatures(state, Way::kList, Motion::kStill); }
+void BM_PausedCreatures(benchmark::State& state) { runCreatures(state, Way::kList, Motion::kPaused); }
 // 10, 100, 300 and 1,000 creatures.
 void creatureCounts(benchmark::internal::Benchmark* bench) {
   bench->ArgName("creatures")->Arg(10)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
 }
 BENCHMARK(BM_CreaturesOneDrawEach)->Apply(creatureCounts);
 BENCHMARK(BM_Creatures)->Apply(creatureCounts);
+BENCHMARK(BM_StillCreatures)->Apply(creatureCounts);
+BENCHMARK(BM_PausedCreatures)->Apply(creatureCounts);
 
 long residentKilobytes() {
   long pages = 0, resident = 0;
@@ -203,6 +220,14 @@ int main(int argc, char** argv) {
                 at1000, at1000 / at10);
     std::printf("1,000 creatures: %.1f ms of the main thread a frame, %.0f fps on its own work (goal: 60)\n",
                 at1000, 1000.0 / at1000);
+  }
+  for (const auto& [count, moving] : g_microsPerCreature) {
+    if (g_stillMicrosPerCreature.count(count) == 0 || g_pausedMicrosPerCreature.count(count) == 0) continue;
+    const double still = g_stillMicrosPerCreature[count], paused = g_pausedMicrosPerCreature[count];
+    std::printf(
+        "%d creatures whose pose does not change: %.1f us each still, %.1f us paused, against %.1f us moving "
+        "(%.2fx, %.2fx)\n",
+        count, still, paused, moving, still / moving, paused / moving);
   }
   benchmark::Shutdown();
   return 0;

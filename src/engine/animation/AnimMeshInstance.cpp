@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/actors/Actor.h"
 #include "engine/animation/AnimManager.h"
@@ -468,17 +469,55 @@ bool AnimMeshInstance::drawPatches(const AnimOverrideRecord& record) {
                              std::min(light.a * pose.m_color.a + pose.m_colorOffset.a, 1.0f));
   gfx->setColorBlend(pose.m_secondColor);
   gfx->setColorMultiplier(multiplier);
+  auto finishDraw = [&]() {
+    gfx->setColorMultiplier(ColorRGBA(1.0f, 1.0f, 1.0f, 1.0f));
+    gfx->setColorBlend(ColorRGBA(0.0f, 0.0f, 0.0f, 0.0f));
+    if (pose.m_bounds.min.x <= pose.m_bounds.max.x && pose.m_bounds.min.y <= pose.m_bounds.max.y) {
+      gfx->setScreenRect(0, 0, gfx->getScreenWidth(), gfx->getScreenHeight());
+    }
+    restore();
+  };
 
   VertexWriter& writer = manager->getVertexWriter();
   std::size_t k = 0;
   beginChunk(writer, 0, multiplier, record);
   const bool cornerColours = pose.m_vertexFormat == 7;
   const float z = pose.m_depth;
-  // A finished chunk is handed to the adapter at once: the writer is free for the next one.
+
+  Tessellation& cache = m_tessellations[pose.m_splitIndex >= 0 && pose.m_drawPass != 0 ? 1 : 0];
+  collectTessellationPatches(first, last);
+  if (isTessellationCurrent(cache)) {
+    // The same pose as last time: its vertices are drawn again, chunk by chunk.
+    for (std::size_t c = 0; c < cache.chunkCount; ++c) {
+      if (c > 0) {
+        m_chunks[c]->matrix = m_chunks[0]->matrix;
+        beginChunk(writer, c, multiplier, record);
+      }
+      const Tessellation::Chunk& kept = cache.chunks[c];
+      if (kept.vertexCount > 0 && writer.hasRoomFor(kept.vertexCount) && !m_chunks[c]->elements.empty()) {
+        std::memcpy(writer.cursor(), kept.vertices.data(), kept.vertices.size());
+        writer.advance(kept.vertexCount);
+        MeshElement& element = m_chunks[c]->elements.front();
+        element.count = kept.indexCount;
+        element.material.texture = kept.texture;
+      }
+      gfx->drawPatchChunk(writer, cornerColours);
+    }
+    finishDraw();
+    return true;
+  }
+  ++m_tessellatedDraws;
+  cache.valid = false;
+  cache.chunkCount = 0;
+  // A finished chunk is kept and handed to the adapter at once: the writer is free for the next one.
+  auto drawChunk = [&]() {
+    keepChunk(cache, k, writer);
+    gfx->drawPatchChunk(writer, cornerColours);
+  };
   bool isLastDrawn = false;
   // Moves to the next chunk (made like the first when missing); false when none can be made.
   auto nextChunk = [&]() {
-    gfx->drawPatchChunk(writer, cornerColours);
+    drawChunk();
     if (k + 1 >= m_chunks.size() && !addVertexChunkLikeFirst()) {
       isLastDrawn = true;
       return false;
@@ -558,14 +597,59 @@ bool AnimMeshInstance::drawPatches(const AnimOverrideRecord& record) {
       tessellate();
     }
   }
-  if (!isLastDrawn) gfx->drawPatchChunk(writer, cornerColours);
-  gfx->setColorMultiplier(ColorRGBA(1.0f, 1.0f, 1.0f, 1.0f));
-  gfx->setColorBlend(ColorRGBA(0.0f, 0.0f, 0.0f, 0.0f));
-  if (pose.m_bounds.min.x <= pose.m_bounds.max.x && pose.m_bounds.min.y <= pose.m_bounds.max.y) {
-    gfx->setScreenRect(0, 0, gfx->getScreenWidth(), gfx->getScreenHeight());
-  }
-  restore();
+  if (!isLastDrawn) drawChunk();
+  cache.patches.assign(m_patchScratch.begin(), m_patchScratch.end());
+  cache.points.assign(pose.m_patchPoints.begin(), pose.m_patchPoints.end());
+  cache.depth = z;
+  cache.columns = pose.m_gridColumns;
+  cache.rows = pose.m_gridRows;
+  cache.format = pose.m_vertexFormat;
+  cache.mirrored = pose.m_frame.m_mirrored;
+  cache.valid = true;
+  finishDraw();
   return true;
+}
+
+void AnimMeshInstance::collectTessellationPatches(std::size_t first, std::size_t last) {
+  const auto& entries = m_drawList.getEntries();
+  m_patchScratch.clear();
+  for (std::size_t i = first; i < last; ++i) {
+    const AnimPatch& patch = *entries[i].patch;
+    const AnimPatchBank& bank = *patch.m_bank;
+    Tessellation::Patch& kept = m_patchScratch.emplace_back();
+    kept.patch = &patch;
+    kept.texture = bank.m_texture.get();
+    kept.aspect = static_cast<const Texture*>(kept.texture)->getAspectRatio();
+    if (patch.m_templateIndex < bank.m_templates.size()) {
+      const AnimTemplate* tpl = bank.m_templates[patch.m_templateIndex].get();
+      if (tpl != nullptr && tpl->isBound()) kept.posedStart = m_drawList.findPosedRange(tpl);
+    }
+  }
+}
+
+bool AnimMeshInstance::isTessellationCurrent(const Tessellation& cache) const {
+  static_assert(sizeof(AnimPosedPatchPoint) == 7 * sizeof(float), "posed points are compared as bytes");
+  const AnimPose& pose = m_pose;
+  // As bytes: a NaN point is the same as itself, -0 is not 0, as in the vertices they give.
+  return cache.valid && cache.depth == pose.m_depth && cache.columns == pose.m_gridColumns &&
+         cache.rows == pose.m_gridRows && cache.format == pose.m_vertexFormat &&
+         cache.mirrored == pose.m_frame.m_mirrored && cache.patches == m_patchScratch &&
+         cache.points.size() == pose.m_patchPoints.size() &&
+         std::memcmp(cache.points.data(), pose.m_patchPoints.data(),
+                     cache.points.size() * sizeof(AnimPosedPatchPoint)) == 0;
+}
+
+void AnimMeshInstance::keepChunk(Tessellation& cache, std::size_t index, const VertexWriter& writer) {
+  if (cache.chunks.size() <= index) cache.chunks.resize(index + 1);
+  Tessellation::Chunk& kept = cache.chunks[index];
+  const std::uint8_t* vertices = writer.getVertices();
+  kept.vertices.assign(vertices, vertices + std::size_t(writer.getCount()) * writer.getStride());
+  kept.vertexCount = writer.getCount();
+  const DynamicMesh* chunk = writer.getMesh();
+  const bool hasElement = chunk != nullptr && !chunk->elements.empty();
+  kept.indexCount = hasElement ? chunk->elements.front().count : 0;
+  kept.texture = hasElement ? chunk->elements.front().material.texture : ResourceHandle();
+  cache.chunkCount = index + 1;
 }
 
 // ============================================================================

@@ -6,7 +6,9 @@
 // list each frame; blendAnimPose turns them into posed bones: the rest pose
 // plus the weighted key deltas of every blend entry, cross-faded with a frozen
 // snapshot of the previous animation, placed in the world, with the
-// animation polylines computed. drawPatches tessellates and draws the patches.
+// animation polylines computed. drawPatches tessellates and draws the patches;
+// while what a draw pass is made from stays the same (a still creature, a
+// paused level), it draws the vertices it tessellated last time again.
 //
 //   AnimMeshInstance* instance = AnimMeshInstance::create(7, indexBuffer, 0);
 //   instance->getPose().m_blendList = {{&trackRef, frame, 1.0f, 1, {}}};
@@ -26,11 +28,13 @@
 #include "engine/core/NameId.h"
 #include "engine/core/Vector2.h"
 #include "engine/render/GFXAdapter.h"
+#include "engine/resources/ResourceHandle.h"
 
 namespace ORV {
 
 class AnimTemplate;
 class AnimTrackRef;
+class Resource;
 class VertexWriter;
 struct AnimPatch;
 
@@ -189,7 +193,9 @@ class AnimMeshInstance {
   std::size_t getChunkCount() const { return m_chunks.size(); }
   DynamicMesh& getChunk(std::size_t index) { return *m_chunks[index]; }
 
-  /// Tessellates and draws the patches of the current draw pass; true when drawn.
+  /// Tessellates and draws the patches of the current draw pass; true when drawn. A pass whose
+  /// patches, posed points, depth, grid, mirroring and vertex format are those of its last draw
+  /// draws the vertices of that draw without tessellating.
   bool drawPatches(const AnimOverrideRecord& record);
   bool drawPatches() { return drawPatches(m_override); }
   bool hasOverrideValues() const {
@@ -208,20 +214,59 @@ class AnimMeshInstance {
   void updateDrawList();
   AnimOverrideRecord& getOverride() { return m_override; }
   std::uint32_t getVertexFormat() const { return m_vertexFormat; }
+  /// The draws that tessellated their patches (the others drew the last draw's vertices again).
+  std::uint64_t getTessellatedDrawCount() const { return m_tessellatedDraws; }
 
   std::uint32_t m_owner = 0;
 
  private:
+  /// What a draw pass was tessellated from, and the vertices it wrote into each chunk.
+  struct Tessellation {
+    struct Patch {
+      const AnimPatch* patch = nullptr;
+      const Resource* texture = nullptr;
+      float aspect = 0.0f;
+      std::int32_t posedStart = -1;
+      bool operator==(const Patch&) const = default;
+    };
+    struct Chunk {
+      std::vector<std::uint8_t> vertices;
+      std::uint32_t vertexCount = 0;
+      std::uint32_t indexCount = 0;
+      ResourceHandle texture;
+    };
+    bool valid = false;
+    std::vector<Patch> patches;
+    std::vector<AnimPosedPatchPoint> points;
+    float depth = 0.0f;
+    std::uint32_t columns = 0;
+    std::uint32_t rows = 0;
+    std::uint32_t format = 0;
+    std::uint32_t mirrored = 0;
+    std::vector<Chunk> chunks;
+    std::size_t chunkCount = 0;
+  };
+
   AnimMeshInstance() = default;
   /// Opens chunk k for writing with the draw's colour and settings.
   void beginChunk(VertexWriter& writer, std::size_t k, const ColorRGBA& multiplier,
                   const AnimOverrideRecord& record);
+  /// The patches of entries [first, last) as a tessellation records them, into m_patchScratch.
+  void collectTessellationPatches(std::size_t first, std::size_t last);
+  /// True when cache was made from what entries [first, last) would be tessellated from now.
+  bool isTessellationCurrent(const Tessellation& cache) const;
+  /// Keeps the vertices writer holds for chunk number index of the cache.
+  static void keepChunk(Tessellation& cache, std::size_t index, const VertexWriter& writer);
 
   std::vector<std::unique_ptr<DynamicMesh>> m_chunks;
   std::uint32_t m_vertexFormat = 0x4005;
   AnimOverrideRecord m_override;
   AnimPatchDrawList m_drawList;
   AnimPose m_pose;
+  /// The last tessellation of each draw pass: the whole list or the back half, and the front half.
+  Tessellation m_tessellations[2];
+  std::vector<Tessellation::Patch> m_patchScratch;
+  std::uint64_t m_tessellatedDraws = 0;
 };
 
 /// Blends the pose's entries into posed bones, places them and computes the polylines.

@@ -32,6 +32,9 @@ class AnimPoseTest : public ::testing::Test {
 
   ORV::AnimPose& pose() { return m_instance->getPose(); }
   float armAngle() { return pose().m_current.m_bones[1].m_localAngle; }
+  std::ptrdiff_t drawCalls() const {
+    return std::count(m_world.m_adapter.calls.begin(), m_world.m_adapter.calls.end(), "drawMeshNoUVAnim");
+  }
 
   PlaybackWorld m_world;
   ORV::AnimTrackRef m_walk;
@@ -162,6 +165,83 @@ TEST_F(AnimPoseTest, patchesDrawPerPassAndStartChunksWhenFull) {
   ASSERT_EQ(m_instance->getChunkCount(), 2u);
   EXPECT_EQ(m_instance->getChunk(0).elements.front().count + m_instance->getChunk(1).elements.front().count,
             300u * 24u);
+}
+
+/// The vertices the writer holds after a draw.
+std::vector<std::uint8_t> writtenVertices() {
+  const ORV::VertexWriter& writer = ORV::AnimManager::instance()->getVertexWriter();
+  return {writer.getVertices(), writer.getVertices() + std::size_t(writer.getCount()) * writer.getStride()};
+}
+
+// A pose drawn again as it was is not tessellated again and gives the same vertices; whatever
+// moves a vertex tessellates it again.
+TEST_F(AnimPoseTest, onlyAChangedPoseIsTessellatedAgain) {
+  struct Change {
+    const char* what;
+    void (*apply)(ORV::AnimPose&);
+  };
+  const Change changes[] = {
+      {"moved", [](ORV::AnimPose& p) { p.m_position.x += 0.5f; }},
+      {"other weights",
+       [](ORV::AnimPose& p) {
+         p.m_blendList[0].m_weight = 0.8f;
+         p.m_blendList[1].m_weight = 0.2f;
+       }},
+      {"mirrored", [](ORV::AnimPose& p) { p.m_mirror = 1 - p.m_mirror; }},
+      {"deeper", [](ORV::AnimPose& p) { p.m_depth += 1.0f; }},
+  };
+  pose().m_blendList = {{&m_walk, 0.0f, 0.5f, 1, {}}, {&m_idle, 0.0f, 0.5f, 1, {}}};
+  auto poseAndDraw = [&]() {
+    pose().m_frame.reset();
+    ORV::blendAnimPose(pose());
+    m_instance->updateDrawList();
+    m_world.m_adapter.clearCalls();
+    EXPECT_TRUE(m_instance->drawPatches());
+    EXPECT_EQ(drawCalls(), 1);                                       // drawn either way
+    EXPECT_EQ(m_instance->getChunk(0).elements.front().count, 48u);  // each track's patch: two 2x2 grids
+    return writtenVertices();
+  };
+  std::vector<std::uint8_t> last = poseAndDraw();
+  std::uint64_t tessellated = m_instance->getTessellatedDrawCount();
+  EXPECT_EQ(tessellated, 1u);
+  for (const Change& change : changes) {
+    EXPECT_EQ(poseAndDraw(), last) << change.what;
+    EXPECT_EQ(m_instance->getTessellatedDrawCount(), tessellated) << "unchanged, before " << change.what;
+    change.apply(pose());
+    const std::vector<std::uint8_t> changed = poseAndDraw();
+    EXPECT_NE(changed, last) << change.what;
+    EXPECT_EQ(m_instance->getTessellatedDrawCount(), ++tessellated) << change.what;
+    last = changed;
+  }
+  // A paused level draws without posing again.
+  m_world.m_adapter.clearCalls();
+  EXPECT_TRUE(m_instance->drawPatches());
+  EXPECT_EQ(writtenVertices(), last);
+  EXPECT_EQ(m_instance->getTessellatedDrawCount(), tessellated);
+}
+
+// The back and front halves keep a tessellation each, and one that filled two chunks is drawn
+// again in two.
+TEST_F(AnimPoseTest, splitPassesAndChunksAreDrawnAgainWithoutTessellating) {
+  ORV::AnimTemplate& tpl = *m_world.bankResource()->getBank()->m_templates[0];
+  for (int i = 0; i < 299; ++i) tpl.m_patches.push_back(tpl.m_patches[0]);
+  pose().m_blendList = {{&m_walk, 0.0f, 1.0f, 1, {}}};
+  ORV::blendAnimPose(pose());
+  m_instance->updateDrawList();
+  pose().m_splitIndex = 10;  // ten patches behind, 290 (two chunks) in front
+  std::vector<std::string> firstFrame;
+  for (int frame = 0; frame < 3; ++frame) {
+    m_world.m_adapter.clearCalls();
+    for (std::uint32_t pass : {0u, 1u}) {
+      pose().m_drawPass = pass;
+      EXPECT_TRUE(m_instance->drawPatches());
+    }
+    EXPECT_EQ(m_instance->getTessellatedDrawCount(), 2u) << frame;
+    EXPECT_EQ(drawCalls(), 3) << frame;
+    ASSERT_EQ(m_instance->getChunkCount(), 2u);
+    EXPECT_EQ(m_instance->getChunk(0).elements.front().count + m_instance->getChunk(1).elements.front().count,
+              290u * 24u);
+  }
 }
 
 }  // namespace
