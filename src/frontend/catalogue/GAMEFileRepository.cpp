@@ -63,7 +63,7 @@ constexpr const char* kFileNames[GAMEFileRepository::kFileCount] = {
 
 }  // namespace
 
-const char* GAMEFileRepository::getFileName(int index) {
+const char* GAMEFileRepository::fileNameOf(int index) {
   if (index < 0 || index >= kFileCount) return nullptr;
   return kFileNames[index];
 }

@@ -16,7 +16,8 @@ class GAMEFileRepository final : public FileRepository {
   GAMEFileRepository() : FileRepository(kFileCount) {}
 
   /// The path of an index, or null for an entry without a name or outside the table.
-  const char* getFileName(int index) override;
+  const char* getFileName(int index) override { return fileNameOf(index); }
+  static const char* fileNameOf(int index);
 };
 
 }  // namespace Vesk

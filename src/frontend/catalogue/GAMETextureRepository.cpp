@@ -18,7 +18,7 @@ constexpr int16_t kFileIds[GAMETextureRepository::kTextureCount] = {
 
 }  // namespace
 
-int GAMETextureRepository::getFileId(int index) {
+int GAMETextureRepository::fileIdOf(int index) {
   if (index < 0 || index >= kTextureCount) return -1;
   return kFileIds[index];
 }

@@ -15,7 +15,8 @@ class GAMETextureRepository final : public Vesk::TextureRepository {
   GAMETextureRepository() : TextureRepository(kTextureCount) {}
 
   /// The file index of a texture, or -1 outside the table.
-  int getFileId(int index) override;
+  int getFileId(int index) override { return fileIdOf(index); }
+  static int fileIdOf(int index);
   /// A texture of the current renderer for the entry's file, not loaded; null for an
   /// index outside the table or without a renderer.
   Vesk::Resource* createResource(int index, const Vesk::ResourceArgs& args) override;

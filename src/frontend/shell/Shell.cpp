@@ -15,6 +15,7 @@
 #include "framework/graphics/GraphicFactory.h"
 #include "framework/graphics/IPGraphicFactory.h"
 #include "framework/graphics/OGLGraphic.h"
+#include "framework/graphics/textures/TextureImage.h"
 #include "framework/input/IPInputMgr.h"
 #include "framework/shell/IPBrowserMgr.h"
 #include "framework/shell/SiblingAppPrompt.h"
@@ -27,8 +28,10 @@
 #include "frontend/shell/GAMEApplication.h"
 #include "frontend/shell/ReplayPlayer.h"
 #include "frontend/shell/ScreenMetrics.h"
+#include "frontend/states/GameStateLaunch.h"
 #include "frontend/states/PlayOptions.h"
 #include "platform/Log.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/gl/GLFunctions.h"
 #include "platform/image/Png.h"
 #include "platform/input/Gamepads.h"
@@ -78,6 +81,9 @@ Shell::~Shell() {
   if (m_application) m_application->closeCurrentState();
   // The repositories and the application first: they still talk to the managers while they go.
   m_singletons.clear();
+  // what was made ready for a start-up that did not get that far
+  Vesk::dropPrefetchedTextureImages();
+  Platform::Audio::closeDevice();
   m_window.close();
 }
 
@@ -137,6 +143,13 @@ bool Shell::start(std::string& error) {
   Platform::WindowConfig config;
   config.headless = m_options.headless;
   config.unpaced = m_options.unpaced;
+  // Opening the window loads and starts the GL driver, the longest step of the start-up: the
+  // sound device and the launch screen's picture are made ready meanwhile, on threads of their own.
+  Platform::Audio::prepareDevice(Platform::Window::opensHeadless(config));
+  if (const char* splash = GameStateLaunch::splashFileName()) {
+    const std::string path = Platform::Paths::findDataFile(std::filesystem::path(splash).filename().string());
+    if (!path.empty()) Vesk::prefetchTextureImage(path);
+  }
   if (!m_window.open(config, error)) {
     if (!m_options.headless) error += " (no display? --headless runs without one)";
     m_exitStatus = kExitFailure;

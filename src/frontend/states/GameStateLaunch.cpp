@@ -5,8 +5,16 @@
 #include "framework/graphics/Matrix4x4.h"
 #include "framework/views/DrawableRepository.h"
 #include "framework/views/View.h"
+#include "frontend/catalogue/GAMEFileRepository.h"
+#include "frontend/catalogue/GAMESubImageTable.h"
+#include "frontend/catalogue/GAMETextureRepository.h"
 
 GameStateLaunch::GameStateLaunch() : m_splash(Vesk::createViewForDrawable(kSplashDrawable, nullptr)) {}
+
+const char* GameStateLaunch::splashFileName() {
+  const int texture = kGAMESubImages[kSplashDrawable].texture;
+  return Vesk::GAMEFileRepository::fileNameOf(GAMETextureRepository::fileIdOf(texture));
+}
 
 GameStateLaunch::~GameStateLaunch() {
   // A run can end while this state is still entered: its data goes before its view.

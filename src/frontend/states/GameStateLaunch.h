@@ -19,6 +19,8 @@ class GameStateLaunch final : public Vesk::GameState {
  public:
   static constexpr int16_t kId = 1;
   static constexpr int kSplashDrawable = 39;
+  /// The file of the splash's picture, as the file repository names it.
+  static const char* splashFileName();
 
   /// Takes a view of the splash drawable (none when the repository has no drawable).
   GameStateLaunch();

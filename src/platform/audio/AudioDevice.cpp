@@ -5,6 +5,7 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <future>
 #include <string>
 #include <vector>
 
@@ -67,9 +68,28 @@ ALenum toAl(SourceVector param) {
   return AL_POSITION;
 }
 
+// What opening a device made, kept apart from the API's state so that a device
+// can be opened on another thread (prepareDevice) and put to use on the main one.
+struct OpenedDevice {
+  ALCdevice* device = nullptr;
+  ALCcontext* context = nullptr;
+  bool silent = false;
+  std::string name;
+  LPALCRENDERSAMPLESSOFT renderSamples = nullptr;  // the loopback device's
+  ALCint loopbackRate = 44100;
+  // logged when the device is put to use, on the main thread
+  std::string message;
+};
+
+void discard(OpenedDevice& opened) {
+  if (opened.context) alcDestroyContext(opened.context);
+  if (opened.device) alcCloseDevice(opened.device);
+  opened = OpenedDevice{};
+}
+
 // Opens a loopback device: it only renders when asked, and only the game's steps
 // ask (advanceSilentDevice), so it is silent and needs no sound card at all.
-bool openLoopback() {
+bool openLoopback(OpenedDevice& out) {
   if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return false;
   auto openFn =
       reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
@@ -89,7 +109,7 @@ bool openLoopback() {
                             0};
     context = alcCreateContext(device, attrs);
     if (context) {
-      s_loopbackRate = rate;
+      out.loopbackRate = rate;
       break;
     }
   }
@@ -97,15 +117,14 @@ bool openLoopback() {
     alcCloseDevice(device);
     return false;
   }
-  s_device = device;
-  s_context = context;
-  s_deviceName = "loopback";
-  s_renderSamples = renderFn;
-  s_pendingFrameMs = 0;
+  out.device = device;
+  out.context = context;
+  out.name = "loopback";
+  out.renderSamples = renderFn;
   return true;
 }
 
-bool openNamed(const char* name) {
+bool openNamed(const char* name, OpenedDevice& out) {
   ALCdevice* device = alcOpenDevice(name);
   if (!device) return false;
   ALCcontext* context = alcCreateContext(device, nullptr);
@@ -113,34 +132,65 @@ bool openNamed(const char* name) {
     alcCloseDevice(device);
     return false;
   }
-  s_device = device;
-  s_context = context;
+  out.device = device;
+  out.context = context;
   const ALCchar* spec = alcGetString(device, ALC_DEVICE_SPECIFIER);
-  s_deviceName = spec ? spec : "";
+  out.name = spec ? spec : "";
   return true;
 }
+
+// Opens the device openDevice describes and makes its context, touching nothing shared.
+OpenedDevice makeDevice(bool silentOnly) {
+  OpenedDevice opened;
+  if (silentOnly) {
+    opened.silent = true;
+    if (!openLoopback(opened)) opened.message = "no silent device, running without sound";
+  } else if (!openNamed(nullptr, opened)) {
+    opened.silent = true;
+    if (!openNamed("No Output", opened) && !openLoopback(opened)) {
+      opened.message = "no device, running without sound";
+    } else {
+      opened.message = "no sound card, running silent on the \"" + opened.name + "\" device";
+    }
+  }
+  return opened;
+}
+
+// A device being opened on another thread, and whether it is the silent one.
+std::future<OpenedDevice> s_prepared;
+bool s_preparedSilentOnly = false;
 
 }  // namespace
 
 // ---- device and context --------------------------------------------------------
 
+void prepareDevice(bool silentOnly) {
+  if (s_context || s_prepared.valid()) return;
+  s_preparedSilentOnly = silentOnly;
+  s_prepared = std::async(std::launch::async, makeDevice, silentOnly);
+}
+
 bool openDevice(bool silentOnly) {
   if (s_context) return true;
-  s_silent = false;
-  if (silentOnly) {
-    s_silent = true;
-    if (!openLoopback()) {
-      logLine("AUDIO", "no silent device, running without sound");
-      return false;
+  OpenedDevice opened;
+  if (s_prepared.valid()) {
+    opened = s_prepared.get();
+    if (s_preparedSilentOnly != silentOnly) {
+      discard(opened);
+      opened = makeDevice(silentOnly);
     }
-  } else if (!openNamed(nullptr)) {
-    s_silent = true;
-    if (!openNamed("No Output") && !openLoopback()) {
-      logLine("AUDIO", "no device, running without sound");
-      return false;
-    }
-    logLine("AUDIO", "no sound card, running silent on the \"%s\" device", s_deviceName.c_str());
+  } else {
+    opened = makeDevice(silentOnly);
   }
+  if (!opened.message.empty()) logLine("AUDIO", "%s", opened.message.c_str());
+  s_silent = opened.silent;
+  if (!opened.context) return false;
+  s_device = opened.device;
+  s_context = opened.context;
+  s_deviceName = opened.name;
+  s_renderSamples = opened.renderSamples;
+  s_loopbackRate = opened.loopbackRate;
+  s_pendingFrameMs = 0;
   if (!alcMakeContextCurrent(s_context)) {
     logLine("AUDIO", "cannot make the audio context current, running without sound");
     closeDevice();
@@ -150,6 +200,10 @@ bool openDevice(bool silentOnly) {
 }
 
 void closeDevice() {
+  if (s_prepared.valid()) {
+    OpenedDevice unused = s_prepared.get();
+    discard(unused);
+  }
   if (s_context) {
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(s_context);

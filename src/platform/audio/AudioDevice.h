@@ -9,8 +9,9 @@
 // Does not support: capture, effects, static buffers (the PCM is copied into the
 // buffer), more than one device.
 //
-// Everything runs on the main thread. When no device is open every call is a
-// harmless no-op and ids are 0.
+// Everything runs on the main thread, but for the opening of the device, which
+// prepareDevice starts on a thread of its own so that it overlaps the rest of the
+// start-up. When no device is open every call is a harmless no-op and ids are 0.
 
 #include <cstddef>
 #include <cstdint>
@@ -50,7 +51,11 @@ enum class DistanceModel { None = 0, InverseClamped = 1, LinearClamped = 2 };
 /// time moves only through advanceSilentDevice. Returns true when a context is
 /// current; false leaves the whole API inert.
 bool openDevice(bool silentOnly = false);
-/// Destroys the context and closes the device. Safe when nothing is open.
+/// Starts opening the device openDevice(silentOnly) would open, on another thread;
+/// openDevice waits for it and puts it to use (or, asked for the other kind, closes it
+/// and opens the one asked for). Does nothing when a device is open or being opened.
+void prepareDevice(bool silentOnly);
+/// Destroys the context and closes the device (and one being prepared). Safe when nothing is open.
 void closeDevice();
 /// Whether a context is current (openDevice succeeded and closeDevice was not called).
 bool isOpen();

@@ -3,6 +3,7 @@
 #include <GLES/gl.h>
 #include <GLES/glext.h>
 #include <SDL.h>
+#include <strings.h>
 #include <time.h>
 
 #include <cerrno>
@@ -240,6 +241,10 @@ void Window::close() {
 bool Window::isOpen() const { return m_impl->window != nullptr; }
 bool Window::hasContext() const { return m_impl->contextCurrent; }
 bool Window::isHeadless() const { return m_impl->headless; }
+bool Window::opensHeadless(const WindowConfig& config) {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  return config.headless || (driver != nullptr && strcasecmp(driver, "offscreen") == 0);
+}
 bool Window::isVsynced() const { return m_impl->vsynced; }
 
 // ---------------------------------------------------------------------------

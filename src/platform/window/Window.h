@@ -51,6 +51,9 @@ class Window final {
   bool hasContext() const;
   /// True when running on SDL's offscreen driver.
   bool isHeadless() const;
+  /// Whether open(config) will run without a display (the offscreen driver, asked for or
+  /// named by SDL_VIDEODRIVER), known before it opens.
+  static bool opensHeadless(const WindowConfig& config);
   /// True while swapping buffers is seen to wait for the display's refresh (measured
   /// by the refresh loop as it runs; the loop paces itself otherwise).
   bool isVsynced() const;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/audio/AudioDevice.h"
@@ -95,6 +96,42 @@ TEST(SilentAudioDeviceTest, sourcesAdvanceWithTheGivenSteps) {
   EXPECT_EQ(Audio::getState(source), Audio::SourceState::Stopped);
   Audio::deleteSource(source);
   Audio::deleteBuffer(buffer);
+  Audio::closeDevice();
+}
+
+}  // namespace
+
+namespace {
+
+// A device opened ahead on another thread is the one openDevice would have opened, of the
+// kind openDevice asks for even when the other was prepared; one prepared and never used
+// is closed with the rest.
+TEST(PreparedAudioDeviceTest, openDeviceUsesThePreparedDeviceOfTheKindItAsksFor) {
+  std::string plainName[2];
+  bool plainSilent[2] = {};
+  for (bool silentOnly : {false, true}) {
+    ASSERT_TRUE(Audio::openDevice(silentOnly));
+    plainName[silentOnly] = Audio::deviceName();
+    plainSilent[silentOnly] = Audio::isSilent();
+    Audio::closeDevice();
+  }
+  for (bool prepared : {false, true}) {
+    for (bool asked : {false, true}) {
+      Audio::prepareDevice(prepared);
+      ASSERT_TRUE(Audio::openDevice(asked)) << prepared << asked;
+      EXPECT_EQ(Audio::deviceName(), plainName[asked]) << prepared << asked;
+      EXPECT_EQ(Audio::isSilent(), plainSilent[asked]) << prepared << asked;
+      const Audio::SourceId source = Audio::createSource();
+      EXPECT_NE(source, 0u);
+      Audio::deleteSource(source);
+      Audio::closeDevice();
+    }
+  }
+  Audio::prepareDevice(true);
+  Audio::closeDevice();
+  EXPECT_FALSE(Audio::isOpen());
+  ASSERT_TRUE(Audio::openDevice(false));  // not the silent one prepared and dropped
+  EXPECT_EQ(Audio::deviceName(), plainName[false]);
   Audio::closeDevice();
 }
 

@@ -30,7 +30,16 @@ inline constexpr uint32_t kMaxTextureSide = 4096;
 
 /// Decodes the image file at a platform path and prepares its pixels. An error
 /// when the file is missing, cannot be decoded or is too large; `out` is then empty.
+/// A path prefetched and not yet loaded gives the prefetched result.
 Platform::DataError loadTextureImage(const std::string& path, TextureImage& out);
+
+/// Starts decoding and preparing the image file at a platform path on another
+/// thread, for a picture needed as soon as a slow step of the start-up ends (the
+/// launch screen's, while the window opens): the next loadTextureImage of the path
+/// takes the result, waiting for it if need be. Nothing when the path is on its way.
+void prefetchTextureImage(const std::string& path);
+/// Waits for and drops the prefetched images nobody loaded.
+void dropPrefetchedTextureImages();
 
 /// True when v is a power of two between 2 and 65536.
 bool isTextureSidePowerOfTwo(uint32_t v);
