@@ -231,6 +231,89 @@ struct EarClipper {
   }
 };
 
+// The plain ear clipper the fast one falls back on: walks the ring of corners still
+// there and cuts off a convex corner whose triangle holds no other corner, inside or on
+// its sides; a corner on the line of its neighbours (no area) is cut off only when no
+// convex one can be. Slower (every cut tests every corner left), but it finds an ear in
+// every simple outline, where the fast clipper's ear test can reject them all (an
+// outline with many corners on one line under its bumps). An outline that crosses
+// itself has none. Triangles come out clockwise.
+// Two edges of the outline that are not neighbours cross (each has its ends strictly on
+// both sides of the other's line).
+bool crossesItself(const Vector2* points, std::uint32_t n) {
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const Vector2 a = points[i];
+    const Vector2 b = points[(i + 1) % n];
+    for (std::uint32_t j = i + 2; j < n; ++j) {
+      if (i == 0 && j == n - 1) continue;
+      const Vector2 p = points[j];
+      const Vector2 q = points[(j + 1) % n];
+      if (crossAbout(a, b, p) * crossAbout(a, b, q) < 0.0f &&
+          crossAbout(p, q, a) * crossAbout(p, q, b) < 0.0f)
+        return true;
+    }
+  }
+  return false;
+}
+
+std::uint32_t clipEarsPlainly(const Vector2* points, std::uint32_t n, std::uint16_t* outIndices) {
+  if (crossesItself(points, n)) return 0;
+  float twiceArea = 0.0f;
+  for (std::uint32_t i = 0; i < n; ++i) twiceArea += points[i].cross(points[(i + 1) % n]);
+  const float turn = twiceArea >= 0.0f ? 1.0f : -1.0f;
+  std::uint16_t next[kTriangulateMaxPoints];
+  std::uint16_t previous[kTriangulateMaxPoints];
+  for (std::uint32_t i = 0; i < n; ++i) {
+    next[i] = std::uint16_t((i + 1) % n);
+    previous[i] = std::uint16_t((i + n - 1) % n);
+  }
+  auto holdsCorner = [&](std::uint32_t ia, std::uint32_t ib, std::uint32_t ic) {
+    const Vector2 a = points[ia];
+    const Vector2 b = points[ib];
+    const Vector2 c = points[ic];
+    for (std::uint32_t v = next[ic]; v != ia; v = next[v]) {
+      const Vector2 p = points[v];
+      if (p == a || p == b || p == c) continue;
+      if (turn * crossAbout(a, b, p) >= 0.0f && turn * crossAbout(b, c, p) >= 0.0f &&
+          turn * crossAbout(c, a, p) >= 0.0f)
+        return true;
+    }
+    return false;
+  };
+  std::uint16_t* out = outIndices;
+  std::uint32_t left = n;
+  std::uint32_t b = 0;
+  while (left > 3) {
+    bool cut = false;
+    for (int flat = 0; flat < 2 && !cut; ++flat) {
+      std::uint32_t corner = b;
+      for (std::uint32_t k = 0; k < left; ++k, corner = next[corner]) {
+        const std::uint32_t a = previous[corner];
+        const std::uint32_t c = next[corner];
+        const float cross = turn * crossAbout(points[a], points[corner], points[c]);
+        if (flat == 0 ? cross <= 0.0f : std::fabs(cross) > kSideTolerance) continue;
+        if (holdsCorner(a, corner, c)) continue;
+        *out++ = std::uint16_t(corner);
+        *out++ = std::uint16_t(turn > 0.0f ? a : c);
+        *out++ = std::uint16_t(turn > 0.0f ? c : a);
+        next[a] = std::uint16_t(c);
+        previous[c] = std::uint16_t(a);
+        b = c;
+        --left;
+        cut = true;
+        break;
+      }
+    }
+    if (!cut) return 0;
+  }
+  const std::uint32_t a = previous[b];
+  const std::uint32_t c = next[b];
+  *out++ = std::uint16_t(b);
+  *out++ = std::uint16_t(turn > 0.0f ? a : c);
+  *out++ = std::uint16_t(turn > 0.0f ? c : a);
+  return n - 2;
+}
+
 }  // namespace
 
 std::uint32_t triangulatePolygon(const Vector2* points, std::uint32_t count, std::uint16_t* outIndices) {
@@ -286,7 +369,7 @@ std::uint32_t triangulatePolygon(const Vector2* points, std::uint32_t count, std
     }
     if (++d == n) {
       d = 0;
-      if (++passes > 5) return 0;
+      if (++passes > 5) return clipEarsPlainly(points, n, outIndices);
     }
   }
 

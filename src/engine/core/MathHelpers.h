@@ -48,8 +48,10 @@ inline constexpr std::uint32_t kTriangulateMaxPoints = 1024;
 /// Ear-clipping triangulation of a simple outline of count points (3..1024).
 /// Writes triangles as triples of vertex indices, every one clockwise, into
 /// outIndices (room for 3 (count - 2) indices). Returns the number of
-/// triangles, count - 2, or 0 on failure (bad count, or six passes without
-/// an ear, as for a self-intersecting outline). Uses no heap memory.
+/// triangles, count - 2, or 0 on failure (bad count, or no ear left to cut, as
+/// for a self-intersecting outline). A quick clipper runs first; after six
+/// passes without an ear a plain one, slower but sure to find the ears of a
+/// simple outline, starts over. Uses no heap memory.
 std::uint32_t triangulatePolygon(const Vector2* points, std::uint32_t count, std::uint16_t* outIndices);
 
 }  // namespace ORV

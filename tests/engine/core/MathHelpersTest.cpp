@@ -179,3 +179,37 @@ TEST(MathHelpersTest, triangulatesConvexAndConcaveOutlinesClockwise) {
   EXPECT_EQ(triangulatePolygon(many.data(), 1025, out.data()), 0u);
   EXPECT_EQ(out[0], 0u);
 }
+
+TEST(MathHelpersTest, triangulatesAGroundOfTwoRoundedPlateausTheQuickEarTestRejects) {
+  // The fill outline of a ground with two plateaus on one base line, their corners
+  // rounded: many corners lie on the line under the bumps, and the quick ear test
+  // finds no ear in it. A simple outline still triangulates, clockwise, covering its area.
+  const std::vector<Vector2> ground = {
+      {-19.34f, -0.88f},      {-19.12f, -0.66f},      {29.5192f, -0.66f},    {30.7927f, -0.196096f},
+      {34.1061f, 2.58721f},   {34.7451f, 3.59075f},   {35.5347f, 6.53695f},  {35.7472f, 6.7f},
+      {49.1218f, 6.7f},       {49.3418f, 6.47994f},   {49.3404f, 1.32054f},  {49.6054f, 0.33031f},
+      {50.3302f, -0.394641f}, {51.3204f, -0.659999f}, {79.5192f, -0.66f},    {80.7927f, -0.196096f},
+      {84.1061f, 2.58721f},   {84.7451f, 3.59075f},   {86.6067f, 10.5369f},  {86.8192f, 10.7f},
+      {99.1145f, 10.7f},      {99.3345f, 10.4801f},   {99.3393f, 1.31895f},  {99.6049f, 0.329398f},
+      {100.33f, -0.394897f},  {101.319f, -0.659991f}, {118.12f, -0.659999f}, {118.34f, -0.879999f},
+      {118.34f, -13.12f},     {118.12f, -13.34f},     {-19.12f, -13.34f},    {-19.34f, -13.12f}};
+  const auto n = static_cast<std::uint32_t>(ground.size());
+  float outlineArea = 0.0f;
+  for (std::uint32_t i = 0; i < n; ++i) outlineArea += 0.5f * ground[i].cross(ground[(i + 1) % n]);
+  for (const bool reversed : {false, true}) {
+    SCOPED_TRACE(reversed);
+    const std::vector<Vector2> points =
+        reversed ? std::vector<Vector2>(ground.rbegin(), ground.rend()) : ground;
+    std::vector<std::uint16_t> indices(3 * (n - 2), 0xFFFF);
+    ASSERT_EQ(triangulatePolygon(points.data(), n, indices.data()), n - 2);
+    float total = 0.0f;
+    for (std::uint32_t t = 0; t < n - 2; ++t) {
+      for (std::uint32_t k = 0; k < 3; ++k) ASSERT_LT(indices[3 * t + k], n);
+      const float area =
+          twiceArea(points[indices[3 * t]], points[indices[3 * t + 1]], points[indices[3 * t + 2]]);
+      EXPECT_LE(area, 0.0f) << "triangle " << t << " is not clockwise";
+      total += -area * 0.5f;
+    }
+    EXPECT_NEAR(total, std::fabs(outlineArea), 1e-3f * std::fabs(outlineArea));
+  }
+}

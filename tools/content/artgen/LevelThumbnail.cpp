@@ -33,6 +33,8 @@ struct PieceLook {
   Colour edge;
   Colour fill;
   bool isCloud = false;
+  /// The layer is the whole sky (the night's): it takes the place of the day's.
+  bool isSky = false;
 };
 
 struct Piece {
@@ -69,21 +71,38 @@ bool readJson(const std::string& path, json& out, std::string& error) {
   return true;
 }
 
-/// The colour a terrain texture shows most, by its file name.
+/// The colour a terrain texture shows most, by its file name: a palette colour shaded, or
+/// taken part of the way to another (the night's layers, in its haze).
 Colour textureColour(const Palette& palette, const std::string& texture) {
   struct Rule {
     const char* word;
     const char* colour;
     double shade;
+    const char* toward = nullptr;
+    double amount = 0.0;
   };
   static const Rule kRules[] = {
-      {"backdrop_hills", "leaf", 0.45}, {"backdrop_bushes", "leaf", 0.2}, {"backdrop_clouds", "white", 0.0},
-      {"grass", "leaf", 0.0},           {"platform", "leaf", 0.0},        {"earth", "earth", 0.0},
-      {"cliff", "stone", 0.0},          {"rock", "stone", 0.0},           {"thorn", "danger_dark", 0.0},
+      {"backdrop_night_sky", "night", 0.0},
+      {"backdrop_night_hills", "leaf_dark", 0.0, "night", 0.72},
+      {"backdrop_night_bushes", "leaf_dark", 0.0, "night", 0.6},
+      {"backdrop_hills", "leaf", 0.45},
+      {"backdrop_bushes", "leaf", 0.2},
+      {"backdrop_clouds", "white", 0.0},
+      {"grass", "leaf", 0.0},
+      {"platform", "leaf", 0.0},
+      {"earth", "earth", 0.0},
+      {"cliff", "stone", 0.0},
+      {"rock", "stone", 0.0},
+      {"thorn", "danger_dark", 0.0},
       {"water", "sky_dark", 0.0},
   };
   for (const Rule& rule : kRules) {
-    if (texture.find(rule.word) != std::string::npos) return palette[rule.colour].shade(rule.shade);
+    if (texture.find(rule.word) == std::string::npos) continue;
+    const Colour c = palette[rule.colour].shade(rule.shade);
+    if (rule.toward == nullptr) return c;
+    const Colour& t = palette[rule.toward];
+    return {c.r + (t.r - c.r) * rule.amount, c.g + (t.g - c.g) * rule.amount, c.b + (t.b - c.b) * rule.amount,
+            c.a};
   }
   return palette["stone"];
 }
@@ -112,6 +131,7 @@ PieceLook lookOf(const Palette& palette, const std::string& path) {
     } else if (!hasEdge) {
       look.edge = textureColour(palette, name);
       look.isCloud = name.find("cloud") != std::string::npos;
+      look.isSky = name.find("_sky") != std::string::npos;
       hasEdge = true;
     }
   }
@@ -263,14 +283,28 @@ bool drawLevelThumbnail(const std::string& scenePath, const std::string& dataDir
   cairo_t* cr = cairo_create(surface);
   // rounded corners, so that the picture sits in the level button's frame
   roundedClip(cr, width, height);
+  // the sky: the day's, light at the horizon, or a backdrop's own sky layer (the night's),
+  // black at the top, with stars
+  const auto skyLayer =
+      std::find_if(backdrop.begin(), backdrop.end(), [](const Piece& p) { return p.look.isSky; });
   cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, height);
-  const Colour high = palette["sky"];
-  const Colour low = palette["sky"].shade(0.35);
+  const Colour high = skyLayer != backdrop.end() ? palette["night_dark"].shade(-0.6) : palette["sky"];
+  const Colour low = skyLayer != backdrop.end() ? skyLayer->look.edge : palette["sky"].shade(0.35);
   cairo_pattern_add_color_stop_rgb(sky, 0, high.r, high.g, high.b);
   cairo_pattern_add_color_stop_rgb(sky, 1, low.r, low.g, low.b);
   cairo_set_source(cr, sky);
   cairo_paint(cr);
   cairo_pattern_destroy(sky);
+  if (skyLayer != backdrop.end()) {
+    const Colour star = palette["cream"];
+    cairo_set_source_rgba(cr, star.r, star.g, star.b, 0.85);
+    const double step = std::max(6.0, height * 0.09);
+    for (int k = 0; k * step < width; ++k) {
+      cairo_new_path(cr);
+      cairo_arc(cr, k * step + step * 0.5, height * (0.06 + 0.05 * ((k * 7) % 5)), 0.8, 0, 2 * kPi);
+      cairo_fill(cr);
+    }
+  }
   auto setColour = [&](const Colour& c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); };
 
   // the backdrop, as it shows behind the level whatever its depth: clouds as a row of
@@ -279,6 +313,7 @@ bool drawLevelThumbnail(const std::string& scenePath, const std::string& dataDir
                    [](const Piece& a, const Piece& b) { return a.z < b.z; });
   double bandTop = height * 0.45;
   for (const Piece& piece : backdrop) {
+    if (piece.look.isSky) continue;
     setColour(piece.look.edge);
     if (!piece.look.isCloud) {
       cairo_rectangle(cr, 0, bandTop, width, height - bandTop);

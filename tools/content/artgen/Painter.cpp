@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 
@@ -1308,10 +1309,12 @@ bool Painter::paintBackground(const std::string& kind, double w, double h, std::
     terrainPlatform(w, h);
   } else if (kind == "backdropclouds") {
     backdropClouds(w, h);
-  } else if (kind == "backdrophills") {
-    backdropHills(w, h);
-  } else if (kind == "backdropbushes") {
-    backdropBushes(w, h);
+  } else if (kind == "backdrophills" || kind == "backdropnighthills") {
+    backdropHills(w, h, kind == "backdropnighthills");
+  } else if (kind == "backdropbushes" || kind == "backdropnightbushes") {
+    backdropBushes(w, h, kind == "backdropnightbushes");
+  } else if (kind == "backdropnightsky") {
+    backdropNightSky(w, h);
   } else if (kind == "particledot") {
     particleDot(w, h);
   } else if (kind == "particlespark") {
@@ -1821,12 +1824,16 @@ void Painter::backdropClouds(double w, double h) {
   clearStripEdges(w, h);
 }
 
-void Painter::backdropHills(double w, double h) {
+void Painter::backdropHills(double w, double h, bool night) {
   // The middle layer: rolling hills, pale with haze, a lighter crest line and a few
   // hazy round trees; the hill curve is a sum of sines whose periods divide the width.
-  const Colour sky = colour("sky");
-  const Colour hill = hazed(colour("leaf"), sky, 0.55);
-  const Colour back = hazed(colour("leaf_dark"), sky, 0.6);
+  // The hills stand in the top band of the picture (half as high as it is wide); below
+  // it the nearer hill goes on down to the bottom, so the layer shows no sky under it.
+  // At night the haze is the dusk at the horizon, and the hills are darker.
+  const Colour haze = night ? nightHorizon() : colour("sky");
+  const Colour hill = night ? hazed(colour("leaf_dark"), haze, 0.72) : hazed(colour("leaf"), haze, 0.55);
+  const Colour back = night ? hazed(colour("leaf_dark"), haze, 0.82) : hazed(colour("leaf_dark"), haze, 0.6);
+  const double band = w / 2;
   const double pi = 3.14159265358979;
   auto ridge = [&](double base, double a1, double a2, double phase) {
     return [=](double x) {
@@ -1854,61 +1861,68 @@ void Painter::backdropHills(double w, double h) {
       cairo_stroke(m_cr);
     }
   };
-  const auto far = ridge(h * 0.45, h * 0.12, h * 0.05, 0.8);
+  const auto far = ridge(band * 0.45, band * 0.12, band * 0.05, 0.8);
   fillRidge(far, back, 0);
   for (int k = 0; k < 5; ++k) {
     const double x = (k + 0.3) * w / 5;
     const double y = far(x);
     set(back.shade(-0.05));
-    cairo_rectangle(m_cr, x - 2, y - h * 0.05, 4, h * 0.06);
+    cairo_rectangle(m_cr, x - 2, y - band * 0.05, 4, band * 0.06);
     cairo_fill(m_cr);
-    circle(x, y - h * 0.08, h * 0.05);
+    circle(x, y - band * 0.08, band * 0.05);
     cairo_fill(m_cr);
   }
-  const auto near = ridge(h * 0.62, h * 0.1, h * 0.04, 2.1);
+  const auto near = ridge(band * 0.62, band * 0.1, band * 0.04, 2.1);
   fillRidge(near, hill, 2);
-  set(hill.shade(0.18));
+  set(hill.shade(night ? 0.1 : 0.18));
   for (int k = 0; k < 3; ++k) {
     const double x = (k + 0.6) * w / 3;
-    ellipse(m_cr, x, near(x) + h * 0.08, w * 0.08, h * 0.025);
+    ellipse(m_cr, x, near(x) + band * 0.08, w * 0.08, band * 0.025);
     cairo_fill(m_cr);
   }
   clearStripEdges(w, h);
 }
 
-void Painter::backdropBushes(double w, double h) {
+void Painter::backdropBushes(double w, double h, bool night) {
   // The nearest backdrop layer: round bushes and a few trees standing on a low bank,
   // hazed less than the hills but still paler than the play layer, with a soft outline.
-  const Colour sky = colour("sky");
-  const Colour leaf = hazed(colour("leaf"), sky, 0.38);
-  const Colour leafDark = hazed(colour("leaf_dark"), sky, 0.38);
-  const Colour trunk = hazed(colour("earth"), sky, 0.38);
-  const Colour line = hazed(colour("outline"), sky, 0.45);
-  const double base = h * 0.82;
+  // They stand in the top band of the picture (half as high as it is wide); the bank goes
+  // on down to the bottom. Every shape is drawn again a width to each side, so the
+  // picture tiles along u.
+  const Colour haze = night ? nightHorizon() : colour("sky");
+  const double amount = night ? 0.6 : 0.38;
+  const Colour leaf = hazed(colour("leaf"), haze, amount);
+  const Colour leafDark = hazed(colour("leaf_dark"), haze, amount);
+  const Colour trunk = hazed(colour("earth"), haze, amount);
+  const Colour line = hazed(colour("outline"), haze, night ? 0.3 : 0.45);
+  const double band = w / 2;
+  const double base = band * 0.82;
   for (int k = 0; k < 3; ++k) {
-    const double x = (k + 0.25) * w / 3;
-    const double th = h * (k == 1 ? 0.5 : 0.38);
-    solid([&] { roundRect(x - w * 0.012, base - th, w * 0.024, th + 4, 4); }, trunk, 2);
-    solid(
-        [&] {
-          circle(x, base - th, h * 0.16);
-          cairo_new_sub_path(m_cr);
-          circle(x - h * 0.12, base - th + h * 0.08, h * 0.11);
-          cairo_new_sub_path(m_cr);
-          circle(x + h * 0.12, base - th + h * 0.07, h * 0.12);
-        },
-        leafDark, 0);
-    set(line);
-    cairo_set_line_width(m_cr, 2);
-    circle(x, base - th, h * 0.16);
-    cairo_stroke(m_cr);
-    set(leaf);
-    circle(x - h * 0.03, base - th - h * 0.03, h * 0.1);
-    cairo_fill(m_cr);
+    const double th = band * (k == 1 ? 0.5 : 0.38);
+    for (double dx : {-w, 0.0, w}) {
+      const double x = (k + 0.25) * w / 3 + dx;
+      solid([&] { roundRect(x - w * 0.012, base - th, w * 0.024, th + 4, 4); }, trunk, 2);
+      solid(
+          [&] {
+            circle(x, base - th, band * 0.16);
+            cairo_new_sub_path(m_cr);
+            circle(x - band * 0.12, base - th + band * 0.08, band * 0.11);
+            cairo_new_sub_path(m_cr);
+            circle(x + band * 0.12, base - th + band * 0.07, band * 0.12);
+          },
+          leafDark, 0);
+      set(line);
+      cairo_set_line_width(m_cr, 2);
+      circle(x, base - th, band * 0.16);
+      cairo_stroke(m_cr);
+      set(leaf);
+      circle(x - band * 0.03, base - th - band * 0.03, band * 0.1);
+      cairo_fill(m_cr);
+    }
   }
   for (int k = 0; k < 8; ++k) {
     const double x = (k + 0.5) * w / 8;
-    const double r = h * (k % 3 == 0 ? 0.13 : 0.09);
+    const double r = band * (k % 3 == 0 ? 0.13 : 0.09);
     for (double dx : {-w, 0.0, w}) {
       solid([&] { circle(x + dx, base - r * 0.4, r); }, leafDark, 0);
       set(line);
@@ -1925,6 +1939,71 @@ void Painter::backdropBushes(double w, double h) {
   cairo_fill(m_cr);
   set(line);
   cairo_rectangle(m_cr, 0, base, w, 2);
+  cairo_fill(m_cr);
+  clearStripEdges(w, h);
+}
+
+Colour Painter::nightHorizon() const { return hazed(colour("night"), colour("purple_dark"), 0.45); }
+
+void Painter::backdropNightSky(double w, double h) {
+  // The farthest layer of the night: the whole sky, opaque, black at the top (the colour
+  // the screen is cleared with around it) darkening down from the dusk at the horizon,
+  // stars thinning out towards the horizon, and one moon a picture's width. Every star
+  // is drawn again a width to each side, so the picture tiles along u.
+  const Colour horizon = nightHorizon();
+  const Colour mid = colour("night");
+  const Colour high = colour("night_dark");
+  cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, h);
+  cairo_pattern_add_color_stop_rgb(sky, 0.0, 0, 0, 0);
+  cairo_pattern_add_color_stop_rgb(sky, 0.2, high.r * 0.6, high.g * 0.6, high.b * 0.6);
+  cairo_pattern_add_color_stop_rgb(sky, 0.45, high.r, high.g, high.b);
+  cairo_pattern_add_color_stop_rgb(sky, 0.65, mid.r, mid.g, mid.b);
+  cairo_pattern_add_color_stop_rgb(sky, 0.8, horizon.r, horizon.g, horizon.b);
+  cairo_pattern_add_color_stop_rgb(sky, 1.0, horizon.r, horizon.g, horizon.b);
+  cairo_set_source(m_cr, sky);
+  cairo_paint(m_cr);
+  cairo_pattern_destroy(sky);
+  // the stars: a fixed scatter (a small linear congruential sequence), fewer and fainter
+  // towards the horizon, a few of them larger with four points
+  std::uint32_t seed = 20261217u;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return double(seed >> 8) / double(1u << 24);
+  };
+  const Colour starlight = hazed(colour("white"), colour("cream"), 0.3);
+  for (int k = 0; k < 260; ++k) {
+    const double x = next() * w;
+    const double t = next();
+    const double y = h * (0.03 + 0.72 * t * t);
+    const double size = next();
+    const double alpha = 0.95 - 0.8 * (y / h);
+    for (double dx : {-w, 0.0, w}) {
+      if (size > 0.93) {
+        glow(x + dx, y, 7, starlight, alpha * 0.5);
+        set(starlight.withAlpha(alpha));
+        star(x + dx, y, 5, 1.2, 4, 0);
+        cairo_fill(m_cr);
+      } else {
+        set(starlight.withAlpha(alpha * (0.5 + 0.5 * size)));
+        circle(x + dx, y, 0.7 + 1.1 * size);
+        cairo_fill(m_cr);
+      }
+    }
+  }
+  // the moon: a pale disc in its glow, with a few darker seas
+  const double mx = w * 0.3;
+  const double my = h * 0.4;
+  const double mr = h * 0.06;
+  glow(mx, my, mr * 3.2, colour("cream"), 0.35);
+  set(colour("cream"));
+  circle(mx, my, mr);
+  cairo_fill(m_cr);
+  set(colour("cream_dark").withAlpha(0.8));
+  circle(mx - mr * 0.3, my - mr * 0.2, mr * 0.28);
+  cairo_fill(m_cr);
+  circle(mx + mr * 0.35, my + mr * 0.3, mr * 0.2);
+  cairo_fill(m_cr);
+  circle(mx + mr * 0.1, my - mr * 0.5, mr * 0.12);
   cairo_fill(m_cr);
   clearStripEdges(w, h);
 }

@@ -84,11 +84,15 @@ class Painter {
   // World 1's ground and platforms: earth that tiles both ways, and a floating platform's strip.
   void terrainEarth(double w, double h);
   void terrainPlatform(double w, double h);
-  // World 1's backdrop, one strip per layer, each tiling along u and transparent above its
-  // shapes: far clouds, mid hills, near bushes; the farther, the paler.
+  // World 1's backdrops, one strip per layer, each tiling along u and transparent above its
+  // shapes: far clouds (or at night the whole sky), mid hills, near bushes; the farther, the
+  // paler. The hills and bushes go on down to the bottom of their picture.
   void backdropClouds(double w, double h);
-  void backdropHills(double w, double h);
-  void backdropBushes(double w, double h);
+  void backdropHills(double w, double h, bool night);
+  void backdropBushes(double w, double h, bool night);
+  void backdropNightSky(double w, double h);
+  // The night's haze: the dusk at the horizon the night layers fade to.
+  Colour nightHorizon() const;
   void clearStripEdges(double w, double h);
   // particle sprites: white or light, so vertex colours tint them
   void particleDot(double w, double h);
