@@ -288,7 +288,7 @@ bool drawLevelThumbnail(const std::string& scenePath, const std::string& dataDir
   const auto skyLayer =
       std::find_if(backdrop.begin(), backdrop.end(), [](const Piece& p) { return p.look.isSky; });
   cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, height);
-  const Colour high = skyLayer != backdrop.end() ? palette["night_dark"].shade(-0.6) : palette["sky"];
+  const Colour high = skyLayer != backdrop.end() ? palette["night_dark"] : palette["sky"];
   const Colour low = skyLayer != backdrop.end() ? skyLayer->look.edge : palette["sky"].shade(0.35);
   cairo_pattern_add_color_stop_rgb(sky, 0, high.r, high.g, high.b);
   cairo_pattern_add_color_stop_rgb(sky, 1, low.r, low.g, low.b);
