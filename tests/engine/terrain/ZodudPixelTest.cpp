@@ -111,6 +111,52 @@ class ZodudPixelTest : public ::testing::Test {
     return TestSupport::readFrame(m_graphic, kWidth, kHeight);
   }
 
+  /// The pixels of the frame (whose top left corner shows the world point (left, top), at
+  /// `scale` pixels a unit) inside the ground's outline and a fifth of a unit or more under
+  /// its line that show the sky colour (110, 199, 255): a missing fill, or a fill that cuts
+  /// a corner the grass rounds.
+  struct SkyUnderGround {
+    int count = 0;
+    ORV::Vector2 first;
+  };
+  static SkyUnderGround skyUnderGround(ORV::Zodud& ground, const Platform::RgbaImage& frame, float left,
+                                       float top, float scale) {
+    // the ground's own outline, as the scene gives it
+    std::vector<ORV::Vector2> outline;
+    for (const ORV::PolyLineEdge& point : ground.pointList().m_edges) outline.push_back(point.m_pos);
+    auto inside = [&](ORV::Vector2 p) {
+      bool in = false;
+      for (std::size_t i = 0, j = outline.size() - 1; i < outline.size(); j = i++) {
+        const ORV::Vector2 a = outline[i];
+        const ORV::Vector2 b = outline[j];
+        if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y)) in = !in;
+      }
+      return in;
+    };
+    auto depth = [&](ORV::Vector2 p) {
+      float nearest = 1e9f;
+      for (std::size_t i = 0; i + 1 < outline.size(); ++i) {
+        const ORV::Vector2 a = outline[i];
+        const ORV::Vector2 ab = outline[i + 1] - a;
+        const float t = std::clamp((p - a).dot(ab) / ab.dot(ab), 0.0f, 1.0f);
+        nearest = std::min(nearest, (a + ab * t - p).length());
+      }
+      return nearest;
+    };
+    SkyUnderGround sky;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        const ORV::Vector2 world{left + (x + 0.5f) / scale, top - (y + 0.5f) / scale};
+        if (!inside(world) || depth(world) < 0.2f) continue;
+        const std::uint8_t* rgba = &frame.pixels[(std::size_t(y) * kWidth + std::size_t(x)) * 4];
+        if (std::abs(rgba[0] - 110) < 24 && std::abs(rgba[1] - 199) < 24 && std::abs(rgba[2] - 255) < 24) {
+          if (sky.count++ == 0) sky.first = world;
+        }
+      }
+    }
+    return sky;
+  }
+
   Vesk::OGLGraphic m_graphic;
   std::unique_ptr<TestSupport::TempDir> m_user;
   std::optional<TestSupport::ScopedPaths> m_paths;
@@ -210,46 +256,28 @@ TEST_F(ZodudPixelTest, worldOneGroundShowsNoSkyUnderItsWallsAndSteps) {
   EXPECT_TRUE(ground.hasFill());
   const Platform::RgbaImage frame = drawPieces(*scene);
 
-  // the ground's own outline, as the scene gives it
-  std::vector<ORV::Vector2> outline;
-  for (const ORV::PolyLineEdge& point : ground.pointList().m_edges) outline.push_back(point.m_pos);
-  auto inside = [&](ORV::Vector2 p) {
-    bool in = false;
-    for (std::size_t i = 0, j = outline.size() - 1; i < outline.size(); j = i++) {
-      const ORV::Vector2 a = outline[i];
-      const ORV::Vector2 b = outline[j];
-      if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y)) in = !in;
-    }
-    return in;
-  };
-  auto depth = [&](ORV::Vector2 p) {
-    float nearest = 1e9f;
-    for (std::size_t i = 0; i + 1 < outline.size(); ++i) {
-      const ORV::Vector2 a = outline[i];
-      const ORV::Vector2 ab = outline[i + 1] - a;
-      const float t = std::clamp((p - a).dot(ab) / ab.dot(ab), 0.0f, 1.0f);
-      nearest = std::min(nearest, (a + ab * t - p).length());
-    }
-    return nearest;
-  };
-  // a fifth of a unit under the ground's line nothing shows the sky colour (110, 199, 255): a
-  // missing fill, or a fill that cuts a corner the grass rounds
-  int sky = 0;
-  ORV::Vector2 firstSky;
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
-      const ORV::Vector2 world{-8.0f + (x + 0.5f) / 16.0f, 6.0f - (y + 0.5f) / 16.0f};
-      if (!inside(world) || depth(world) < 0.2f) continue;
-      const std::uint8_t* rgba = &frame.pixels[(std::size_t(y) * kWidth + std::size_t(x)) * 4];
-      if (std::abs(rgba[0] - 110) < 24 && std::abs(rgba[1] - 199) < 24 && std::abs(rgba[2] - 255) < 24) {
-        if (sky++ == 0) firstSky = world;
-      }
-    }
-  }
-  EXPECT_EQ(sky, 0) << "the first at (" << firstSky.x << ", " << firstSky.y << ")";
+  const SkyUnderGround sky = skyUnderGround(ground, frame, -8.0f, 6.0f, 16.0f);
+  EXPECT_EQ(sky.count, 0) << "the first at (" << sky.first.x << ", " << sky.first.y << ")";
 
   EXPECT_TRUE(TestSupport::matchesReferencePicture(
       frame, std::string(TAVRIN_SOURCE_DIR) + "/tests/engine/terrain/reference/terrain_w1.png"));
+}
+
+// A ground of two plateaus on one base line, their corners rounded, as level 1-5 has:
+// many corners of its fill's outline lie on the line under the bumps, and earth must
+// show under all of its grass, on the plateaus and between them.
+TEST_F(ZodudPixelTest, aGroundOfTwoPlateausOnOneBaseLineShowsEarthUnderAllItsGrass) {
+  // world x 26..58 and y -6..14 over the 256 x 160 surface: 8 pixels a unit
+  ORV::Scene* scene = loadScene("scenes/terrain_w1_plateaus.isc", 26.0f, 58.0f, -6.0f, 14.0f);
+  ASSERT_NE(scene, nullptr);
+  ASSERT_EQ(scene->getZoduds().size(), 1u);
+  ORV::Zodud& ground = *scene->getZoduds()[0];
+  m_engine->resources().addPhysicalUser(ground.getResourceGroup());
+  ground.update(1.0f / 60.0f);
+  EXPECT_TRUE(ground.hasFill());
+  const Platform::RgbaImage frame = drawPieces(*scene);
+  const SkyUnderGround sky = skyUnderGround(ground, frame, 26.0f, 14.0f, 8.0f);
+  EXPECT_EQ(sky.count, 0) << "the first at (" << sky.first.x << ", " << sky.first.y << ")";
 }
 
 }  // namespace
