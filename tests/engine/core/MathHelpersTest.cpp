@@ -22,7 +22,7 @@ void expectNear(Vector2 actual, Vector2 expected) {
 float twiceArea(Vector2 a, Vector2 b, Vector2 c) { return (b - a).cross(c - a); }
 
 // Checks count - 2 clockwise triangles whose areas add up to the outline's area.
-void expectTriangulation(const std::vector<Vector2>& points, float outlineArea) {
+void expectTriangulation(const std::vector<Vector2>& points, float outlineArea, float tolerance = 1e-4f) {
   const auto n = static_cast<std::uint32_t>(points.size());
   std::vector<std::uint16_t> indices(3 * (n - 2), 0xFFFF);
   ASSERT_EQ(triangulatePolygon(points.data(), n, indices.data()), n - 2);
@@ -34,7 +34,7 @@ void expectTriangulation(const std::vector<Vector2>& points, float outlineArea) 
     EXPECT_LE(area, 0.0f) << "triangle " << t << " is not clockwise";
     total += -area * 0.5f;
   }
-  EXPECT_NEAR(total, outlineArea, 1e-4f);
+  EXPECT_NEAR(total, outlineArea, tolerance);
 }
 
 }  // namespace
@@ -196,20 +196,7 @@ TEST(MathHelpersTest, triangulatesAGroundOfTwoRoundedPlateausTheQuickEarTestReje
   const auto n = static_cast<std::uint32_t>(ground.size());
   float outlineArea = 0.0f;
   for (std::uint32_t i = 0; i < n; ++i) outlineArea += 0.5f * ground[i].cross(ground[(i + 1) % n]);
-  for (const bool reversed : {false, true}) {
-    SCOPED_TRACE(reversed);
-    const std::vector<Vector2> points =
-        reversed ? std::vector<Vector2>(ground.rbegin(), ground.rend()) : ground;
-    std::vector<std::uint16_t> indices(3 * (n - 2), 0xFFFF);
-    ASSERT_EQ(triangulatePolygon(points.data(), n, indices.data()), n - 2);
-    float total = 0.0f;
-    for (std::uint32_t t = 0; t < n - 2; ++t) {
-      for (std::uint32_t k = 0; k < 3; ++k) ASSERT_LT(indices[3 * t + k], n);
-      const float area =
-          twiceArea(points[indices[3 * t]], points[indices[3 * t + 1]], points[indices[3 * t + 2]]);
-      EXPECT_LE(area, 0.0f) << "triangle " << t << " is not clockwise";
-      total += -area * 0.5f;
-    }
-    EXPECT_NEAR(total, std::fabs(outlineArea), 1e-3f * std::fabs(outlineArea));
-  }
+  expectTriangulation(ground, std::fabs(outlineArea), 1e-3f * std::fabs(outlineArea));
+  expectTriangulation(std::vector<Vector2>(ground.rbegin(), ground.rend()), std::fabs(outlineArea),
+                      1e-3f * std::fabs(outlineArea));
 }

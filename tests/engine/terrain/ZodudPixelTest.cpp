@@ -103,6 +103,16 @@ class ZodudPixelTest : public ::testing::Test {
     return world != nullptr ? world->getFirstScene() : nullptr;
   }
 
+  /// The only terrain piece of a loaded scene, its textures loaded and built; null when
+  /// the scene did not load or has another number of pieces.
+  ORV::Zodud* builtOnlyPiece(ORV::Scene* scene) {
+    if (scene == nullptr || scene->getZoduds().size() != 1u) return nullptr;
+    ORV::Zodud* piece = scene->getZoduds()[0];
+    m_engine->resources().addPhysicalUser(piece->getResourceGroup());
+    piece->update(1.0f / 60.0f);
+    return piece;
+  }
+
   /// Draws every terrain piece of `scene` over the sky colour and reads the frame back.
   Platform::RgbaImage drawPieces(ORV::Scene& scene) {
     m_graphic.clearScreen(Vesk::ColorRGBA{0.43f, 0.78f, 1.0f, 1.0f}, true, false, false);
@@ -248,15 +258,12 @@ TEST_F(ZodudPixelTest, everyBuildMethodDrawsItsPieceOfTheMethodsScene) {
 TEST_F(ZodudPixelTest, worldOneGroundShowsNoSkyUnderItsWallsAndSteps) {
   // world x -8..8 and y -4..6 over the 256 x 160 surface: 16 pixels a unit
   ORV::Scene* scene = loadScene("scenes/terrain_w1.isc", -8.0f, 8.0f, -4.0f, 6.0f);
-  ASSERT_NE(scene, nullptr);
-  ASSERT_EQ(scene->getZoduds().size(), 1u);
-  ORV::Zodud& ground = *scene->getZoduds()[0];
-  m_engine->resources().addPhysicalUser(ground.getResourceGroup());
-  ground.update(1.0f / 60.0f);
-  EXPECT_TRUE(ground.hasFill());
+  ORV::Zodud* ground = builtOnlyPiece(scene);
+  ASSERT_NE(ground, nullptr);
+  EXPECT_TRUE(ground->hasFill());
   const Platform::RgbaImage frame = drawPieces(*scene);
 
-  const SkyUnderGround sky = skyUnderGround(ground, frame, -8.0f, 6.0f, 16.0f);
+  const SkyUnderGround sky = skyUnderGround(*ground, frame, -8.0f, 6.0f, 16.0f);
   EXPECT_EQ(sky.count, 0) << "the first at (" << sky.first.x << ", " << sky.first.y << ")";
 
   EXPECT_TRUE(TestSupport::matchesReferencePicture(
@@ -269,14 +276,11 @@ TEST_F(ZodudPixelTest, worldOneGroundShowsNoSkyUnderItsWallsAndSteps) {
 TEST_F(ZodudPixelTest, aGroundOfTwoPlateausOnOneBaseLineShowsEarthUnderAllItsGrass) {
   // world x 26..58 and y -6..14 over the 256 x 160 surface: 8 pixels a unit
   ORV::Scene* scene = loadScene("scenes/terrain_w1_plateaus.isc", 26.0f, 58.0f, -6.0f, 14.0f);
-  ASSERT_NE(scene, nullptr);
-  ASSERT_EQ(scene->getZoduds().size(), 1u);
-  ORV::Zodud& ground = *scene->getZoduds()[0];
-  m_engine->resources().addPhysicalUser(ground.getResourceGroup());
-  ground.update(1.0f / 60.0f);
-  EXPECT_TRUE(ground.hasFill());
+  ORV::Zodud* ground = builtOnlyPiece(scene);
+  ASSERT_NE(ground, nullptr);
+  EXPECT_TRUE(ground->hasFill());
   const Platform::RgbaImage frame = drawPieces(*scene);
-  const SkyUnderGround sky = skyUnderGround(ground, frame, 26.0f, 14.0f, 8.0f);
+  const SkyUnderGround sky = skyUnderGround(*ground, frame, 26.0f, 14.0f, 8.0f);
   EXPECT_EQ(sky.count, 0) << "the first at (" << sky.first.x << ", " << sky.first.y << ")";
 }
 
