@@ -1,5 +1,6 @@
 #include "engine/tween/LinkCurveComponent.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -163,14 +164,27 @@ float LinkCurveComponent::getChildAlpha(const Actor& child) const {
   return found != m_curves.end() ? found->second.alpha : -1.0f;
 }
 
+void LinkCurveComponent::setChildProgress(const Actor& child, float progress) {
+  m_progress[child.getHandle().value()] = std::clamp(progress, 0.0f, 1.0f);
+}
+
+float LinkCurveComponent::getChildProgress(const Actor& child) const {
+  auto found = m_progress.find(child.getHandle().value());
+  return found != m_progress.end() ? found->second : 1.0f;
+}
+
 std::uint32_t LinkCurveComponent::refreshCurves(Actor* (&children)[kMaxChildren]) {
   std::uint32_t count = 0;
+  std::vector<std::uint32_t> linked;
   if (m_link != nullptr) {
     for (LinkChildEntry& entry : m_link->children()) {
-      // more children than the list holds get no curve
-      if (count == kMaxChildren) break;
       auto* child = dynamic_cast<Actor*>(m_link->resolveChild(entry));
-      if (child == nullptr || entry.hasTag(kNoCurveTag)) continue;
+      if (child == nullptr) continue;
+      const std::uint32_t handle = child->getHandle().value();
+      linked.push_back(handle);
+      // more children than the list holds get no curve
+      if (count == kMaxChildren) continue;
+      if (entry.hasTag(kNoCurveTag) && m_progress.count(handle) == 0) continue;
       children[count++] = child;
     }
   }
@@ -179,6 +193,9 @@ std::uint32_t LinkCurveComponent::refreshCurves(Actor* (&children)[kMaxChildren]
     for (std::uint32_t i = 0; i < count && !kept; ++i) kept = children[i]->getHandle().value() == it->first;
     it = kept ? std::next(it) : m_curves.erase(it);
   }
+  for (auto it = m_progress.begin(); it != m_progress.end();)
+    it = std::find(linked.begin(), linked.end(), it->first) != linked.end() ? std::next(it)
+                                                                            : m_progress.erase(it);
   for (std::uint32_t i = 0; i < count; ++i) {
     ChildCurve& curve = m_curves[children[i]->getHandle().value()];
     if (curve.patch == nullptr) curve.patch = std::make_unique<BezierPatch>();
@@ -198,13 +215,42 @@ void LinkCurveComponent::draw() {
   for (std::uint32_t i = 0; i < count; ++i) {
     Actor& child = *children[i];
     ChildCurve& curve = m_curves[child.getHandle().value()];
-    if (curve.alpha == 0.0f) continue;
+    const float progress = getChildProgress(child);
+    if (curve.alpha == 0.0f || progress <= 0.0f) continue;
     const Vector2 end = bonePoint(child, data->m_endBone);
     const Vector2 back = start - end;
     const float backLength = back.length();
     const Vector2 backDirection = backLength > 1e-5f ? back * (1.0f / backLength) : Vector2(0.0f, 0.0f);
     const Vector2 endTangent = backDirection * (1.0f - blend) - getUpDirection(child) * blend;
-    drawCurve(start, startTangent, end, endTangent, *curve.patch, curve.alpha);
+    if (progress >= 1.0f) {
+      drawCurve(start, startTangent, end, endTangent, *curve.patch, curve.alpha);
+      continue;
+    }
+    BezierPatchParams params;
+    if (!buildParams(start, startTangent, end, endTangent, curve.alpha, params)) continue;
+    cutParams(params, progress);
+    curve.patch->build(params);
+  }
+}
+
+void LinkCurveComponent::cutParams(BezierPatchParams& params, float share) {
+  const float t = std::clamp(share, 0.0f, 1.0f);
+  // de Casteljau: the first part of the cubic, up to t, is a cubic of its own
+  const Vector2* p = params.points;
+  const Vector2 p01 = p[0] + (p[1] - p[0]) * t;
+  const Vector2 p12 = p[1] + (p[2] - p[1]) * t;
+  const Vector2 p23 = p[2] + (p[3] - p[2]) * t;
+  const Vector2 p012 = p01 + (p12 - p01) * t;
+  const Vector2 p123 = p12 + (p23 - p12) * t;
+  const Vector2 end = p012 + (p123 - p012) * t;
+  params.points[1] = p01;
+  params.points[2] = p012;
+  params.points[3] = end;
+  // the texture stays where it lies on the whole strip: the cut shows its first part
+  params.uvRect[2] = params.uvRect[0] + (params.uvRect[2] - params.uvRect[0]) * t;
+  if (params.rowLimit != BezierPatchParams().rowLimit) {
+    const auto rows = static_cast<std::uint32_t>(float(params.rowLimit) * t);
+    params.rowLimit = rows > 0 ? rows : 1;
   }
 }
 

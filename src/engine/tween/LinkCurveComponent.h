@@ -6,7 +6,9 @@
 // one strip from its actor to each actor it links to (a rope, a chain, a
 // beam), leaving from the owner's start bone along its up direction and
 // arriving at the child's end bone along a blend of the way back and the
-// child's down direction.
+// child's down direction. A child linked with the no-curve tag gets no strip
+// of its own, unless game code grows one out to it (setChildProgress: a tree's
+// branch reaching out to the leaf it carries).
 //
 // Patch curve template stream: the graphic component template's fields, then
 // texture, width, tile length, scroll speed, depth offset, segment length,
@@ -141,6 +143,15 @@ class LinkCurveComponent final : public PatchCurveComponent {
   std::size_t getCurveCount() const { return m_curves.size(); }
   /// Alpha of child's curve, -1 when it has none.
   float getChildAlpha(const Actor& child) const;
+  /// Draws the curve to a linked child only that far along (0 none, 1 whole), tagged
+  /// or not: a tagged child gets a curve from its first progress on. Kept while the
+  /// child stays linked.
+  void setChildProgress(const Actor& child, float progress);
+  /// Progress of child's curve, 1 when none was given.
+  float getChildProgress(const Actor& child) const;
+  /// The first share (0..1) of the cubic params holds, with the share of its texture range
+  /// and of its rows: the strip drawn that far along.
+  static void cutParams(BezierPatchParams& params, float share);
 
  private:
   struct ChildCurve {
@@ -150,6 +161,8 @@ class LinkCurveComponent final : public PatchCurveComponent {
 
   LinkComponent* m_link = nullptr;
   std::map<std::uint32_t, ChildCurve> m_curves;
+  /// Progress given per child handle; a child without one is drawn whole.
+  std::map<std::uint32_t, float> m_progress;
 };
 
 }  // namespace ORV

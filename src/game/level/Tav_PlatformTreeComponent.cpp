@@ -203,6 +203,7 @@ void Tav_PlatformTreeComponent::placeAllAtOnce(bool open) {
   LinkChildIterator children(*m_link, true);
   while (Actor* child = children.nextActorWithTag(kChildTag, false)) {
     recordFor(*child).progress = open ? 1.0f : 0.0f;
+    setBranch(*child, open ? 1.0f : 0.0f);
     child->setPos2D(open ? child->getWorldInitialPos().xy() : m_actor->getPos().xy());
     if (Tav_PlatformAIComponent* platform = platformOf(*child)) {
       platform->setStageFromValue(open, true, data.m_stageLimits, open ? 1.0f : 0.0f);
@@ -346,6 +347,10 @@ void Tav_PlatformTreeComponent::stepPhase(float dt) {
 // [SECTION] children
 // ============================================================================
 
+void Tav_PlatformTreeComponent::setBranch(const Actor& child, float share) {
+  if (m_linkCurve != nullptr) m_linkCurve->setChildProgress(child, share);
+}
+
 bool Tav_PlatformTreeComponent::isGrowing() const {
   return m_phase == 1 || m_phase == 2 || (m_phase >= 5 && m_phase <= 8);
 }
@@ -399,6 +404,7 @@ void Tav_PlatformTreeComponent::stepChildren(float dt) {
     if (Tav_PlatformAIComponent* platform = platformOf(*child)) {
       if (platform->isVacuumed()) {
         record.progress = x;
+        setBranch(*child, 0.0f);
         continue;
       }
       // pulled in, a platform first folds down below its top stage: it may not be moved while it shows
@@ -418,6 +424,8 @@ void Tav_PlatformTreeComponent::stepChildren(float dt) {
     }
     const float previous = record.progress;
     record.progress = x;
+    // the branch grows after the child and reaches it at the share of its way
+    setBranch(*child, x <= 0.0f ? 0.0f : std::min(d * data.m_branchShareInverse, 1.0f));
     if (auto* tween = dynamic_cast<TweenComponent*>(child->getTweenComponent()))
       tween->setApplyTransform(x >= 1.0f);
     if (x <= 0.0f || x >= 1.0f) {

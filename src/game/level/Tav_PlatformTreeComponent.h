@@ -15,9 +15,10 @@
 // A child with a platform component takes its stage from how far out it is
 // (with the tree's hysteresis limits) and is moved only when the platform
 // allows; a child with a bounce trigger is switched on while opening and off
-// when closed. The random delays come from the tree's own generator, seeded
-// once from the game's clock (the frame clock in a headless run), so a run
-// replays the same way.
+// when closed. The tree's link curve draws a branch to each child, growing
+// out after it and reaching it at the branch share of its way. The random
+// delays come from the tree's own generator, seeded once from the game's
+// clock (the frame clock in a headless run), so a run replays the same way.
 //
 // Template stream: ignoreTriggers i32, maxDelay (1 s), growSpeed (3),
 // extraFloat (read, unused here; the Bezier tree, which embeds this template
@@ -141,6 +142,8 @@ class Tav_PlatformTreeComponent final : public ActorComponent {
   /// Every tagged child, with its record, at progress (1: out at its place, 0: in the tree).
   void placeAllAtOnce(bool open);
   bool isGrowing() const;
+  /// Draws the branch to child that far (0 none, 1 all the way).
+  void setBranch(const Actor& child, float share);
 
   LinkComponent* m_link = nullptr;
   LinkCurveComponent* m_linkCurve = nullptr;

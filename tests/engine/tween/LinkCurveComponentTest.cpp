@@ -1,7 +1,7 @@
 // Link and patch curves: the strip's texture range, scrolling and reversal,
 // its subdivisions from the segment length, its colours and tangents, and the
 // curves kept per linked child (tagged children and unlinked ones lose theirs,
-// at most 32 are kept).
+// at most 32 are kept), and a curve grown out to a child only part of its way.
 
 #include <gtest/gtest.h>
 
@@ -134,4 +134,40 @@ TEST_F(LinkCurveComponentTest, curvesFollowTheLinkedChildren) {
   link->children().clear();
   EXPECT_EQ(curve.refreshCurves(collected), 0u);
   EXPECT_EQ(curve.getCurveCount(), 0u);
+}
+
+TEST_F(LinkCurveComponentTest, aGrownCurveReachesATaggedChildAndIsCutWhereItsProgressSays) {
+  ORV::Actor* leaf = addActor("leaf", {4.0f, 0.0f, 0.0f});
+  ORV::LinkCurveComponent& curve = addOwner({child("leaf", true)});
+  ORV::Actor* collected[ORV::LinkCurveComponent::kMaxChildren];
+  EXPECT_EQ(curve.refreshCurves(collected), 0u) << "tagged: no curve of its own";
+  curve.setChildProgress(*leaf, 1.5f);
+  EXPECT_EQ(curve.getChildProgress(*leaf), 1.0f);
+  curve.setChildProgress(*leaf, 0.5f);
+  EXPECT_EQ(curve.refreshCurves(collected), 1u) << "grown out to it: it has a curve";
+
+  // a straight strip 4 long, 2.5 texture repeats over 40 rows, cut halfway
+  data.m_tileLength = 1.6f;
+  data.m_segmentLength = 0.1f;
+  data.onTemplateLoaded();
+  ORV::BezierPatchParams params;
+  ASSERT_TRUE(curve.buildParams({0.0f, 0.0f}, {1.0f, 0.0f}, {4.0f, 0.0f}, {-1.0f, 0.0f}, 1.0f, params));
+  ORV::LinkCurveComponent::cutParams(params, 0.5f);
+  EXPECT_NEAR(params.points[3].x, 2.0f, 1e-5f) << "the cubic's point at the cut";
+  EXPECT_NEAR(params.points[1].x, 1.0f, 1e-5f);
+  EXPECT_NEAR(params.points[2].x, 1.5f, 1e-5f);
+  EXPECT_NEAR(params.uvRect[0], 0.0f, 1e-5f);
+  EXPECT_NEAR(params.uvRect[2], 1.25f, 1e-5f) << "the texture keeps its place along the strip";
+  EXPECT_EQ(params.rowLimit, 20u);
+  ORV::LinkCurveComponent::cutParams(params, 0.01f);
+  EXPECT_EQ(params.rowLimit, 1u) << "a stub still draws a row";
+
+  // pulled all the way in it draws nothing; unlinked it forgets its progress
+  curve.setChildProgress(*leaf, 0.0f);
+  EXPECT_EQ(curve.refreshCurves(collected), 1u);
+  link->children().clear();
+  EXPECT_EQ(curve.refreshCurves(collected), 0u);
+  link->children() = {child("leaf", true)};
+  EXPECT_EQ(curve.refreshCurves(collected), 0u);
+  EXPECT_EQ(curve.getChildProgress(*leaf), 1.0f);
 }

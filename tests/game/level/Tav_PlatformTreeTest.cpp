@@ -3,8 +3,8 @@
 // reactions to a player arriving, toggles that a moving tree ignores,
 // children that fly out after their random delays and back, take their
 // platform stage from how far out they are and switch their bounce triggers,
-// a child at the tree's own place that arrives in one update, and the tree's
-// own generator.
+// a child at the tree's own place that arrives in one update, the branches
+// that grow after the children, and the tree's own generator.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include "engine/gameplay/ComponentTestSupport.h"
 #include "engine/gameplay/DetectorComponent.h"
 #include "engine/gameplay/LinkComponent.h"
+#include "engine/tween/LinkCurveComponent.h"
 #include "game/level/Tav_PlatformAIComponent.h"
 #include "game/level/Tav_PlatformTreeComponent.h"
 #include "game/level/Tav_TriggerBounceComponent.h"
@@ -67,7 +68,8 @@ class PlatformTreeTest : public ComponentTest::ComponentFixture {
     declare("spring.act", {&m_bouncer});
   }
 
-  /// The tree at the origin linked (with the tree tag) to the actors; placed open or closed.
+  /// The tree at the origin linked (with the tree tag) to the actors, with a link curve for its
+  /// branches when m_withBranches; placed open or closed.
   Tav_PlatformTreeComponent& spawnTree(const std::vector<ORV::Actor*>& children, bool open) {
     m_treeActor = spawn("tree.act", {}, "tree");
     auto* link = new ORV::LinkComponent();
@@ -77,6 +79,11 @@ class PlatformTreeTest : public ComponentTest::ComponentFixture {
       entry.path.parse(child->getName().cStr());
       entry.tags.push_back({Tav_PlatformTreeComponent::kChildTag, ORV::NarrowString("TRUE")});
       link->children().push_back(entry);
+    }
+    if (m_withBranches) {
+      m_branches = new ORV::LinkCurveComponent();
+      m_treeActor->addComponent(m_branches);
+      m_branches->onOwnerLoaded(ORV::LoadMode::First);
     }
     auto& tree = component<Tav_PlatformTreeComponent>(*m_treeActor);
     tree.onOwnerLoaded(ORV::LoadMode::First);
@@ -110,6 +117,8 @@ class PlatformTreeTest : public ComponentTest::ComponentFixture {
   ORV::Tav_PlatformAIComponent_Template m_platform;
   ORV::Tav_TriggerBounceComponent_Template m_bouncer;
   ORV::Actor* m_treeActor = nullptr;
+  bool m_withBranches = false;
+  ORV::LinkCurveComponent* m_branches = nullptr;
 };
 
 }  // namespace
@@ -253,4 +262,34 @@ TEST_F(PlatformTreeTest, theDelaysComeFromTheTreesOwnGeneratorSeededOnce) {
     ASSERT_GE(value, 0.0f);
     ASSERT_LT(value, 1.0f);
   }
+}
+
+TEST_F(PlatformTreeTest, branchesGrowAfterTheirChildrenReachThemAtTheShareOfTheWayAndGoBackIn) {
+  m_withBranches = true;
+  m_tree.m_maxDelay = 0.0f;
+  ORV::Actor* leaf = child("leaf.act", "leaf", {0.0f, 6.0f, 0.0f});
+  auto& tree = spawnTree({leaf}, false);
+  EXPECT_EQ(m_branches->getChildProgress(*leaf), 0.0f) << "closed: no branch";
+  send("open");
+  float last = 0.0f;
+  bool partWay = false, reachedBeforeTheChildArrived = false;
+  for (int i = 0; i < 120 && tree.getPhase() != 1; ++i) {
+    frame();
+    const float way = tree.getChildren().at(leaf->getHandle().value()).progress;
+    const float branch = m_branches->getChildProgress(*leaf);
+    ASSERT_GE(branch, last) << "frame " << i;
+    partWay |= branch > 0.0f && branch < 1.0f;
+    reachedBeforeTheChildArrived |= branch == 1.0f && way < 0.75f;
+    last = branch;
+  }
+  EXPECT_EQ(tree.getPhase(), 1);
+  EXPECT_TRUE(partWay) << "the branch grows out";
+  EXPECT_TRUE(reachedBeforeTheChildArrived) << "it reaches the child halfway along its way";
+  ORV::Actor* collected[ORV::LinkCurveComponent::kMaxChildren];
+  EXPECT_EQ(m_branches->refreshCurves(collected), 1u) << "the tagged child has its branch drawn";
+  send("close");
+  runTo(3);
+  EXPECT_EQ(m_branches->getChildProgress(*leaf), 0.0f);
+  tree.openAtOnce();
+  EXPECT_EQ(m_branches->getChildProgress(*leaf), 1.0f);
 }
