@@ -315,10 +315,17 @@ void SoftPlatformComponent::placeOnBones() {
 }
 
 void SoftPlatformComponent::followAnimatedLengths() {
+  const SoftPlatformComponent_Template* tpl = softTemplate();
+  // the bone of a free particle is posed from that particle (the re-pose), so measuring it would
+  // measure the body itself: each step's stretch would become the spring's rest and a hanging
+  // chain would creep down for ever. Only links between pinned points follow the animation.
+  const auto pinned = [&](std::uint32_t point) {
+    return tpl != nullptr && point < tpl->m_points.size() && tpl->m_points[point].m_fixed != 0;
+  };
   for (const SoftPlatformLink& link : m_softPlatform->getLinks()) {
     Vector2 a, b;
-    if (link.m_constraint == nullptr || !pointBonePosition(link.m_first, a) ||
-        !pointBonePosition(link.m_second, b))
+    if (link.m_constraint == nullptr || !pinned(link.m_first) || !pinned(link.m_second) ||
+        !pointBonePosition(link.m_first, a) || !pointBonePosition(link.m_second, b))
       continue;
     link.m_constraint->m_restLength = (b - a).length();
   }

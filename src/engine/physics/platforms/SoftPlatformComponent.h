@@ -2,7 +2,8 @@
 // SoftPlatformComponent: turns an animated actor into a soft platform. The
 // actor's skeleton names the particles (a bone's start, or its tip when the
 // point name ends in "*"); the body starts at those bones, its springs keep
-// the lengths the pose gives, fixed particles are pinned to their bones, and
+// the lengths they start with (those between two pinned points follow the
+// lengths the pose gives), fixed particles are pinned to their bones, and
 // every frame the skeleton is re-posed from the particles (the animation is
 // flagged as externally posed) so that the drawn mesh bends with the body.
 //

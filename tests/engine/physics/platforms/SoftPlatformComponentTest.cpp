@@ -152,17 +152,33 @@ TEST_F(SoftPlatformComponentTest, theFreeTipSagsAndTheSkeletonBendsWithIt) {
   EXPECT_NEAR((bone("arm", true) - tip).length(), 0.0f, 0.1f);
 }
 
-TEST_F(SoftPlatformComponentTest, springsFollowAStretchedPoseInTheSameFrame) {
+TEST_F(SoftPlatformComponentTest, springsBetweenPinnedPointsFollowAStretchedPoseInTheSameFrame) {
   load();
-  const ORV::PhysConstraint* spring = soft().getSoftPlatform()->getLinks()[1].m_constraint;
-  ASSERT_NE(spring, nullptr);
-  EXPECT_NEAR(spring->m_restLength, 2.0f, 0.05f);
-  // a pose that scales the arm to twice its length puts its tip 4 from its start
+  const ORV::PhysConstraint* pinned = soft().getSoftPlatform()->getLinks()[0].m_constraint;
+  const ORV::PhysConstraint* toTheTip = soft().getSoftPlatform()->getLinks()[1].m_constraint;
+  ASSERT_NE(pinned, nullptr);
+  ASSERT_NE(toTheTip, nullptr);
+  EXPECT_NEAR(pinned->m_restLength, 1.0f, 0.05f);
+  EXPECT_NEAR(toTheTip->m_restLength, 2.0f, 0.05f);
+  // a pose that scales the root to twice its length puts the arm's pinned start 2 from the root's
   ORV::AnimPose& pose = anim().getInstance()->getPose();
-  pose.m_current.m_bones[std::size_t(anim().getBoneIndex(id("arm")))].m_localScale.x = 2.0f;
+  pose.m_current.m_bones[std::size_t(anim().getBoneIndex(id("root")))].m_localScale.x = 2.0f;
   ORV::blendAnimPose(pose);
   soft().update(kDt);
-  EXPECT_NEAR(spring->m_restLength, 4.0f, 0.05f);
+  EXPECT_NEAR(pinned->m_restLength, 2.0f, 0.05f);
+}
+
+TEST_F(SoftPlatformComponentTest, aHangingChainKeepsItsLengthsAsItsBonesFollowItsParticles) {
+  // root pinned, then two free points on the arm's start and tip: each link has a free end, and the
+  // re-posed arm measured after each step must not become the springs' rest
+  m_template.m_points = {point("root", 1), point("arm", 0), point("arm*", 0)};
+  m_template.m_links = {link("root", "arm"), link("arm", "arm*")};
+  load();
+  for (int i = 0; i < 600; ++i) frame();
+  const auto& links = soft().getSoftPlatform()->getLinks();
+  EXPECT_NEAR(links[0].m_constraint->m_restLength, 1.0f, 0.05f);
+  EXPECT_NEAR(links[1].m_constraint->m_restLength, 2.0f, 0.05f);
+  EXPECT_NEAR((particle(2).getPos() - particle(0).getPos()).length(), 3.0f, 0.3f) << "hanging, not creeping";
 }
 
 TEST_F(SoftPlatformComponentTest, aTeleportPutsEveryParticleOnItsBoneWithNoSpeed) {
