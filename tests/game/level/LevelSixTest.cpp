@@ -1,6 +1,8 @@
 // Level 1-6, ropes and swings, from the build's cooked data: the hero, driven
 // as the front end drives him (running right by himself, a press making him
-// jump), swings over its pits and climbs its ropes to the flag; its Vells stay
+// jump), swings over its pits, on swings and on the vine, and climbs its ropes
+// to the flag; the vine bends and swings as it carries him (held to a stored
+// picture of him hanging from it); its Vells stay
 // within the hundred the results screen takes, its camera zone's limiter
 // answers the camera, and the eyes of its dark wood watch him from the fog.
 
@@ -14,17 +16,23 @@
 #include "engine/actors/Actor.h"
 #include "engine/actors/Pickable.h"
 #include "engine/gameplay/GameplayHelpers.h"
+#include "engine/physics/PhysCollidable.h"
+#include "engine/physics/PolyLine.h"
+#include "engine/physics/PolylineHandles.h"
+#include "engine/physics/platforms/SwingSoftPlatform.h"
 #include "game/camera/Tav_CameraLimiterComponent.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 #include "game/level/Tav_DynamicFogComponent.h"
 #include "game/level/Tav_EyeAnimationComponent.h"
 #include "game/level/Tav_SkullCoinComponent.h"
+#include "game/level/Tav_SwingRopeComponent.h"
 
 namespace {
 
 using Hero = ORV::Tav_PlayerControllerComponent;
 using LevelTwoTest::componentOf;
+using LevelTwoTest::reference;
 
 class LevelSixTest : public LevelTwoTest::LevelRunFixture {
  protected:
@@ -46,23 +54,32 @@ class LevelSixTest : public LevelTwoTest::LevelRunFixture {
     }
     return found;
   }
+
+  /// True while the hero climbs (hangs from) a rope of owner's.
+  bool onRopeOf(const ORV::Actor& owner) const {
+    const ORV::PolyLine* rope = ORV::resolvePolylineHandle(hero->getRopePolyline());
+    return is(hero->stateClimbing()) && rope != nullptr && rope->getOwner() == &owner;
+  }
 };
 
 }  // namespace
 
 // A player's way through: a press before each pit's edge and under each rope
 // catches the swing or the rope; on a swing a press as it carries him forward
-// lets go, on a rope a press a moment after the catch jumps on up. The wall
-// past the second checkpoint is too high to jump: its rope takes him up.
+// lets go, on a rope a press a moment after the catch jumps on up, and on the
+// vine over the last pit a press as it swings him forward past its anchor. The
+// wall past the second checkpoint is too high to jump: its rope takes him up.
 TEST_F(LevelSixTest, theHeroSwingsOverItsPitsAndClimbsItsRopesToTheFlag) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
   ORV::Actor* coinActor = find("skullcoin");
   ASSERT_NE(coinActor, nullptr);
   const ORV::Tav_SkullCoinComponent* coin = componentOf<ORV::Tav_SkullCoinComponent>(*coinActor);
   ASSERT_NE(coin, nullptr);
+  const ORV::Actor* vine = find("vine_last");
+  ASSERT_NE(vine, nullptr);
 
   // the swing before the first pit, the pit's swing, the rope to the ledge, the
-  // long pit's swings, the rope at the wall, the secret rope, the last pit's swing,
+  // long pit's swings, the rope at the wall, the secret rope, the last pit's vine,
   // the chasm's swings on each side of its island, and the two ropes to the end
   const float pressAt[] = {12.0f,  31.3f,  51.3f,  99.3f,  134.5f, 143.5f,
                            165.3f, 189.3f, 211.3f, 237.3f, 246.5f};
@@ -71,6 +88,7 @@ TEST_F(LevelSixTest, theHeroSwingsOverItsPitsAndClimbsItsRopesToTheFlag) {
   int caughtFor = 0;
   int swings = 0;
   int ropes = 0;
+  int vines = 0;
   float lastX = heroActor->getPos().x;
   int onSecretLedge = 0;
   for (int frame = 0; frame < 3600 && !flow.m_ended; ++frame) {
@@ -86,6 +104,9 @@ TEST_F(LevelSixTest, theHeroSwingsOverItsPitsAndClimbsItsRopesToTheFlag) {
       if (caughtFor++ == 0) ++swings;
       const ORV::Actor* swing = ORV::resolveActorHandle(hero->getSwingActor());
       press = swing != nullptr && caughtFor > 30 && at.x > lastX && at.x > swing->getPos().x + 2.0f;
+    } else if (onRopeOf(*vine)) {
+      if (caughtFor++ == 0) ++vines;
+      press = caughtFor > 10 && at.x > lastX && at.x > vine->getPos().x + 1.0f;
     } else if (is(hero->stateClimbing())) {
       if (caughtFor++ == 0) ++ropes;
       press = caughtFor == 20;
@@ -98,8 +119,9 @@ TEST_F(LevelSixTest, theHeroSwingsOverItsPitsAndClimbsItsRopesToTheFlag) {
     if (at.x > 147.0f && at.x < 154.0f && std::abs(at.y - 5.8f) < 0.05f) ++onSecretLedge;
   }
   EXPECT_TRUE(flow.m_ended) << "he never reached the flag; he stopped at " << heroActor->getPos().x;
-  EXPECT_EQ(swings, 9);
+  EXPECT_EQ(swings, 8);
   EXPECT_EQ(ropes, 5);
+  EXPECT_EQ(vines, 1);
   EXPECT_GT(onSecretLedge, 10) << "the secret ledge's rope took him up onto it";
   EXPECT_TRUE(coin->isCollected()) << "the skull coin he ran into paid out on the way";
   EXPECT_GT(flow.m_vells, 50) << "the Vells he ran through flew to the score";
@@ -135,4 +157,37 @@ TEST_F(LevelSixTest, itHoldsAHundredVellsACameraZoneLimiterAndEyesInTheFog) {
     if (fog->getFogColor().a > 0.1f) ++fogged;
   }
   EXPECT_GE(fogged, 3) << "eyes behind the hero's plane are fogged by their depth";
+}
+
+// The vine over the last pit hangs back towards the hero; the one who catches it with a jump is
+// carried forward over the pit as it swings, its lengths bending under him.
+TEST_F(LevelSixTest, theVineCarriesTheHeroForwardOverTheLastPit) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  ORV::Actor* vine = find("vine_last");
+  ASSERT_NE(vine, nullptr);
+  const auto* rope = componentOf<ORV::Tav_SwingRopeComponent>(*vine);
+  ASSERT_NE(rope, nullptr);
+  const auto* body = dynamic_cast<const ORV::SwingSoftPlatform*>(rope->getSoftPlatform());
+  ASSERT_NE(body, nullptr);
+  const auto tipX = [&] { return body->getParticles()[body->getFreeEnd()].m_body->getPos().x; };
+  heroActor->teleportTo({161.0f, 0.6f, heroActor->getPos().z});
+  int held = 0;
+  int hanging = 0;
+  bool jumped = false;
+  float caughtTip = 0.0f;
+  for (int i = 0; i < 600 && hanging < 30; ++i) {
+    // a jump from the pit's edge
+    const bool press = !jumped && heroActor->getPos().x >= 165.3f;
+    jumped |= press;
+    if (press) held = 30;
+    step(press, held-- > 0);
+    if (onRopeOf(*vine) && hanging++ == 0) caughtTip = tipX();
+  }
+  ASSERT_EQ(hanging, 30) << "he never caught the vine; he is at " << heroActor->getPos().x;
+  EXPECT_LT(caughtTip, vine->getPos().x) << "idle, it hangs back towards him";
+  EXPECT_TRUE(body->isSwinging());
+  EXPECT_GT(tipX(), vine->getPos().x) << "it swung him forward past its anchor";
+  const ORV::Vector3 at = vine->getPos();
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(drawFrame(at.x, at.y - 3.0f, at.z + 9.0f),
+                                                   reference("w1_l6_vine.png")));
 }
