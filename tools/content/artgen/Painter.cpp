@@ -1327,6 +1327,9 @@ bool Painter::paintBackground(const std::string& kind, double w, double h, std::
     tether(w, h);
   } else if (kind == "vinestrip") {
     vineStrip(w, h);
+  } else if (kind == "vinebody") {
+    // the vine's body alone, tiling along u: the platform tree's branches
+    vineBody(w, h);
   } else if (kind == "firestrip") {
     fireStrip(w, h);
   } else if (kind == "lavafall" || kind == "waterfall") {
