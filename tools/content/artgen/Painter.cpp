@@ -2089,6 +2089,20 @@ void Painter::vineBody(double w, double h) {
   cairo_fill(m_cr);
 }
 
+void Painter::stemShade(double w, double top, double bottom, const Path& inside) {
+  // Fills the current path with the stem's dark green and lights a band along its
+  // upper part; inside draws more within the stem's outline.
+  set(colour("leaf_dark"));
+  cairo_fill_preserve(m_cr);
+  cairo_save(m_cr);
+  cairo_clip(m_cr);
+  cairo_rectangle(m_cr, 0, top + (bottom - top) * 0.15 - 1, w, (bottom - top) * 0.3);
+  set(colour("leaf"));
+  cairo_fill(m_cr);
+  if (inside) inside();
+  cairo_restore(m_cr);
+}
+
 void Painter::vineTip(double w, double h) {
   // The growing end: the stem, entering on the left, narrows to a curled point
   // a few pixels short of the right edge, with a last leaf on its upper side.
@@ -2110,14 +2124,7 @@ void Painter::vineTip(double w, double h) {
       colour("leaf"), 2);
   outlinePath();
   cairo_close_path(m_cr);
-  set(colour("leaf_dark"));
-  cairo_fill_preserve(m_cr);
-  cairo_save(m_cr);
-  cairo_clip(m_cr);
-  cairo_rectangle(m_cr, 0, top + (bottom - top) * 0.15 - 1, w, (bottom - top) * 0.3);
-  set(colour("leaf"));
-  cairo_fill(m_cr);
-  cairo_restore(m_cr);
+  stemShade(w, top, bottom);
   // the outline along the stem's edges and round the point, open where the body joins
   stroke(outlinePath, 2, colour("outline"));
 }
@@ -2139,19 +2146,13 @@ void Painter::vineBase(double w, double h) {
   cairo_line_to(m_cr, 0, bottom + flare);
   cairo_curve_to(m_cr, w * 0.3, bottom + flare, w * 0.5, bottom, w, bottom);
   cairo_close_path(m_cr);
-  set(colour("leaf_dark"));
-  cairo_fill_preserve(m_cr);
-  cairo_save(m_cr);
-  cairo_clip(m_cr);
-  cairo_rectangle(m_cr, 0, top + (bottom - top) * 0.15 - 1, w, (bottom - top) * 0.3);
-  set(colour("leaf"));
-  cairo_fill(m_cr);
-  for (double x : {w * 0.22, w * 0.42}) {
-    cairo_rectangle(m_cr, x, 0, 3, h);
-    set(colour("outline").withAlpha(0.7));
-    cairo_fill(m_cr);
-  }
-  cairo_restore(m_cr);
+  stemShade(w, top, bottom, [&] {
+    for (double x : {w * 0.22, w * 0.42}) {
+      cairo_rectangle(m_cr, x, 0, 3, h);
+      set(colour("outline").withAlpha(0.7));
+      cairo_fill(m_cr);
+    }
+  });
   stroke(edges, 2, colour("outline"));
 }
 

@@ -101,6 +101,7 @@ class Painter {
   void rope(double w, double h);
   void vineStrip(double w, double h);
   void vineBody(double w, double h);
+  void stemShade(double w, double top, double bottom, const Path& inside = {});
   void vineTip(double w, double h);
   void vineBase(double w, double h);
   void tether(double w, double h);
