@@ -13,6 +13,7 @@
 #include "engine/fx/GameMaterial_Template.h"
 #include "engine/gameplay/FactionManager.h"
 #include "engine/gameplay/StimsManager.h"
+#include "engine/physics/EdgeGeometry.h"
 #include "engine/physics/PhysWorld.h"
 #include "engine/physics/PolyLine.h"
 #include "engine/physics/PolylineHandles.h"
@@ -683,14 +684,30 @@ void Tav_PlayerControllerComponent::StateHitRelease::startLaunch() {
 void Tav_PlayerControllerComponent::StateHitRelease::startGroundDash() {
   Tav_PlayerControllerComponent& owner = hero();
   const bool shrunk = owner.isShrunk();
-  m_dashTime = shrunk ? tuning().m_shrunkDashTime : tuning().m_groundDashTime;
-  const float speed = shrunk ? tuning().m_shrunkDashSpeed * (1.0f / 60.0f) : tuning().m_groundDashSpeed;
+  const Tav_PlayerControllerComponent_Template& data = tuning();
+  m_dashTime = shrunk ? data.m_shrunkDashTime : data.m_groundDashTime;
+  const float speed = shrunk ? data.m_shrunkDashSpeed * (1.0f / 60.0f) : data.m_groundDashSpeed;
+  // the dash glides: the ground's friction is scaled down while it runs
+  if (shrunk) {
+    const PolyLineEdge* edge = m_stickToPolyline != nullptr ? m_stickToPolyline->getCurrentEdge() : nullptr;
+    const float material = std::clamp(edge != nullptr ? edgeMaterialFactor(*edge) : 1.0f, 0.0f, 1.0f);
+    owner.setSpeedMultiplierMode(
+        5, data.m_shrunkDashSpeedMultiplier *
+               (data.m_shrunkDashMaterialFactorMin +
+                material * (data.m_shrunkDashMaterialFactorMax - data.m_shrunkDashMaterialFactorMin)));
+  } else {
+    owner.setSpeedMultiplierMode(4, data.m_groundDashSpeedMultiplier);
+  }
   const bool flipped = m_actor != nullptr && m_actor->isFlipped();
-  Vector2 direction = owner.getSideAxis() * (flipped ? 1.0f : -1.0f);
-  if (direction.x == 0.0f && direction.y == 0.0f) direction = Vector2(flipped ? -1.0f : 1.0f, 0.0f);
+  // he dashes the way he faces: along his side axis, against it when flipped
+  Vector2 direction = flipped ? owner.getSideAxis() * -1.0f : owner.getSideAxis();
   if (owner.isOnEdge() && m_stickToPolyline != nullptr) {
     const Vector2 edge = m_stickToPolyline->getEdgeDirection();
-    direction = edge.dot(direction) < 0.0f ? edge * -1.0f : edge;
+    const Vector2 moving = m_stickToPolyline->getSpeed();
+    // running up a wall or along a ceiling he keeps the way he goes, whatever he faces
+    const bool steep = m_stickToPolyline->getEdgeOrientation(edge) != 0 && moving.lengthSquared() > 1.0f;
+    const Vector2 way = steep ? moving : direction;
+    direction = edge.dot(way) < 0.0f ? edge * -1.0f : edge;
   }
   m_dashDirection = direction * speed;
   if (m_stickToPolyline != nullptr && m_stickToPolyline->getSpeed().dot(direction) < speed)

@@ -121,7 +121,8 @@ void Tav_PlayerControllerComponent::setImpulse(std::uint32_t hitLevel, std::int3
     const Vector2 at = m_actor != nullptr ? position2D(*m_actor) : Vector2();
     m_receivedHit.position = Vector3(at.x, at.y, m_actor != nullptr ? m_actor->getPos().z : 0.0f);
     m_receivedHit.hitType = 4;
-    m_receivedHit.level = hitLevel;
+    // a material's hit level h counts from 1 (0 does not hurt): the hit it deals is of level h - 1
+    m_receivedHit.level = hitLevel - 1;
     m_receivedHit.damage = hitLevel;
     m_receivedHit.pending = true;
     m_impulse.hitLevel = hitLevel;

@@ -414,10 +414,10 @@ TEST(ShellRunTest, theHeroPunchesABurrbugInLevelOneOneAndItReacts) {
       "270 touch down 500 500\n271 touch up 500 500\n"
       "330 touch down 500 500\n331 touch up 500 500\n";
   const std::string punch =
-      dir.write("punch.txt", start + "475 touch down 950 650\n476 touch up 950 650\n").string();
+      dir.write("punch.txt", start + "466 touch down 950 650\n467 touch up 950 650\n").string();
   const std::string shot = dir.file("punched.png").string();
-  const RunResult run = runGame("--frames 485 --user " + dir.file("user").string() + " --script " + punch +
-                                " --screenshot 485:" + shot);
+  const RunResult run = runGame("--frames 476 --user " + dir.file("user").string() + " --script " + punch +
+                                " --screenshot 476:" + shot);
   ASSERT_EQ(run.status, 0) << run.output;
   Platform::RgbaImage frame;
   ASSERT_FALSE(Platform::decodePngFile(shot, frame));
@@ -461,7 +461,7 @@ TEST(ShellRunTest, levelOneOnePlayedToItsFlagEndsWithTheResults) {
                                        "270 touch down 500 500\n271 touch up 500 500\n"
                                        "330 touch down 500 500\n331 touch up 500 500\n"
                                        // a punch at the burrbug in his way
-                                       "475 touch down 950 650\n476 touch up 950 650\n")
+                                       "466 touch down 950 650\n467 touch up 950 650\n")
                                  .string();
   const std::string waiting = dir.file("waiting.png").string();
   const std::string results = dir.file("results.png").string();

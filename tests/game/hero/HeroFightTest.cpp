@@ -98,9 +98,9 @@ class HeroFightTest : public HeroTest::HeroTerrainFixture {
     m_targetPhantom->updateBounds();
   }
 
-  /// The punch animation's hit marker, with its punch polyline: a box reaching 1.5 ahead of him
-  /// (clockwise, as the physics' polygons go).
-  void hitMarker() {
+  /// The punch animation's hit marker (a single hit unless told), with its punch polyline: a box
+  /// reaching 1.5 ahead of him (clockwise, as the physics' polygons go).
+  void hitMarker(NameId name = NameId(0xd72b73e9u)) {
     const ORV::Vector3 p = m_actor->getPos();
     const float ahead = m_actor->isFlipped() ? -1.0f : 1.0f;
     m_points = {{p.x, p.y + 1.0f},
@@ -109,7 +109,7 @@ class HeroFightTest : public HeroTest::HeroTerrainFixture {
                 {p.x, p.y - 0.5f}};
     ORV::AnimPolylineEvent marker;
     marker.setSender(m_actor->getHandle());
-    marker.m_name = ORV::NameId(0xd72b73e9u);
+    marker.m_name = name;
     marker.m_points = m_points.data();
     marker.m_pointCount = static_cast<std::uint32_t>(m_points.size());
     m_actor->onEvent(&marker);
@@ -326,6 +326,79 @@ TEST_F(HeroFightTest, aTargetIsSparedWhileItsRehitTimeRuns) {
   for (int i = 0; i < spared - 1 && in(m_hero->stateHitRelease()); ++i)
     frame([](Hero& hero) { hero.onInputAction(Hero::kSprintHeld); });
   EXPECT_EQ(m_targetLog.punches.size(), 1u) << "hit again while spared";
+}
+
+// The sprint punch dashes him forward, the way he faces, whichever way that is.
+TEST_F(HeroFightTest, theGroundDashCarriesHimTheWayHeFaces) {
+  for (const bool left : {false, true}) {
+    SCOPED_TRACE(left ? "facing left" : "facing right");
+    standAt(0.0f);
+    if (left) {
+      // turned round, then brought to a stop
+      frames(20, runLeft);
+      frames(90);
+      ASSERT_TRUE(m_actor->isFlipped());
+    }
+    ASSERT_TRUE(idle());
+    const float from = pos().x;
+    frame([](Hero& hero) {
+      hero.onInputAction(Hero::kSprintHeld);
+      hero.onInputAction(Hero::kAttack);
+    });
+    ASSERT_TRUE(in(m_hero->stateHitRelease()));
+    ASSERT_EQ(m_hero->getAttackKind(), 3);
+    EXPECT_FLOAT_EQ(m_physics->m_frictionScale, m_heroTemplate.m_groundDashSpeedMultiplier) << "it glides";
+    frames(10, [](Hero& hero) { hero.onInputAction(Hero::kSprintHeld); });
+    const float ahead = left ? -1.0f : 1.0f;
+    EXPECT_GT((pos().x - from) * ahead, 0.5f) << "dashed " << pos().x - from;
+    EXPECT_EQ(m_actor->isFlipped(), left) << "the dash does not turn him";
+    m_hero->onActorClearComponents();
+    m_hero = nullptr;
+  }
+}
+
+// A hit window punches, each update of the punch until it closes, what comes into his reach: a
+// target coming into it is punched once, one that comes after the window closed is not. (With no
+// animation to hold it the punch would end at once: its updates are run here by themselves.)
+TEST_F(HeroFightTest, aHitWindowPunchesWhatComesIntoReachUntilItCloses) {
+  standAt(0.0f);
+  frame([](Hero& hero) {
+    hero.onInputAction(Hero::kSprintHeld);
+    hero.onInputAction(Hero::kAttack);
+  });
+  ASSERT_TRUE(in(m_hero->stateHitRelease()));
+  Hero::StateHitRelease& punch = m_hero->stateHitRelease();
+  hitMarker(NameId(0x5bcf685au));
+  punch.update(kDt);
+  EXPECT_TRUE(m_targetLog.punches.empty()) << "nothing in reach yet";
+  placeTarget({m_actor->getPos().x + 1.2f, m_actor->getPos().y + 0.3f});
+  punch.update(kDt);
+  EXPECT_EQ(m_targetLog.punches.size(), 1u) << "the target that came into reach";
+  punch.update(kDt);
+  EXPECT_EQ(m_targetLog.punches.size(), 1u) << "punched once";
+
+  marker(NameId(0xf0f4d322u));
+  m_world->destroyPhantom(m_targetPhantom);
+  m_targetPhantom = nullptr;
+  m_targetLog.punches.clear();
+  placeTarget({m_actor->getPos().x + 1.0f, m_actor->getPos().y + 0.3f});
+  punch.update(kDt);
+  EXPECT_TRUE(m_targetLog.punches.empty()) << "punched after the window closed";
+}
+
+// A bounce off a material that hurts at level h is a push of level h - 1 that takes his hit point.
+TEST_F(HeroFightTest, aBounceThatHurtsIsAPushOneLevelBelowTheMaterials) {
+  standAt(0.0f);
+  m_physics->setForce(Vector2());
+  m_hero->setImpulse(2, 3, NameId(), Vector2(0.0f, 1.0f), Vector2());
+  EXPECT_EQ(m_hero->receivedHit().level, 1u);
+  EXPECT_EQ(m_hero->receivedHit().damage, 2u);
+  EXPECT_EQ(m_hero->receivedHit().hitType, 4);
+  // (with no animation to hold it, the push's reaction ends in the update that begins it)
+  m_hero->update(kDt);
+  EXPECT_EQ(m_manager.getPlayer().m_hitPoints, 2);
+  // thrown up off the ground by the level-1 push
+  EXPECT_NEAR(m_physics->getForce().y, m_heroTemplate.m_hitPushUpLevel1, 1e-3f);
 }
 
 TEST_F(HeroFightTest, receivedPunchesAreFilteredAndCostOneHitPointPerCooldown) {
