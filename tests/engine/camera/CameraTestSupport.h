@@ -12,6 +12,7 @@
 #include "engine/camera/ICameraController.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/scene/Scene.h"
+#include "support/BareEngineOptions.h"
 
 namespace CameraTest {
 
@@ -36,11 +37,6 @@ class FixedController final : public ORV::ICameraController {
 
 class DirectorFixture : public ::testing::Test {
  protected:
-  static ORV::EngineRuntimeOptions options() {
-    ORV::EngineRuntimeOptions options;
-    options.withoutActorResources = true;
-    return options;
-  }
   DirectorFixture() { scene.setActive(true); }
 
   ORV::Actor* addActor(const char* name, ORV::Vector3 pos = {}) {
@@ -57,7 +53,7 @@ class DirectorFixture : public ::testing::Test {
     for (int i = 0; i < frames; ++i) director->update(kStep);
   }
 
-  ORV::EngineRuntime engine{options()};
+  ORV::EngineRuntime engine{TestSupport::bareEngineOptions()};
   ORV::Scene scene;
   std::unique_ptr<ORV::CameraControllerManager> director = std::make_unique<ORV::CameraControllerManager>();
 };

@@ -23,6 +23,7 @@
 #include "engine/gameplay/DelayedLinkEventQueue.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/scene/Scene.h"
+#include "support/BareEngineOptions.h"
 
 namespace ComponentTest {
 
@@ -99,8 +100,7 @@ class ComponentFixture : public ::testing::Test {
   void TearDown() override { m_scene.reset(); }
 
   static ORV::EngineRuntimeOptions options(ORV::IActorTemplateSource* templates) {
-    ORV::EngineRuntimeOptions options;
-    options.withoutActorResources = true;
+    ORV::EngineRuntimeOptions options = TestSupport::bareEngineOptions();
     options.templateSource = templates;
     return options;
   }

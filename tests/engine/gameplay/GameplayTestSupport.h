@@ -15,6 +15,7 @@
 #include "engine/events/EventStim.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/scene/Scene.h"
+#include "support/BareEngineOptions.h"
 
 namespace GameplayTest {
 
@@ -59,12 +60,6 @@ class RecordingComponent final : public ORV::ActorComponent {
 
 class GameplayFixture : public ::testing::Test {
  protected:
-  static ORV::EngineRuntimeOptions options() {
-    ORV::EngineRuntimeOptions options;
-    options.withoutActorResources = true;
-    return options;
-  }
-
   /// A new actor named name at pos in the scene, recording every event.
   ORV::Actor* addActor(const char* name, ORV::Vector3 pos = {}) {
     auto* actor = new ORV::Actor();
@@ -81,7 +76,7 @@ class GameplayFixture : public ::testing::Test {
     return *static_cast<RecordingComponent*>(actor.getComponents()[0]);
   }
 
-  ORV::EngineRuntime engine{options()};
+  ORV::EngineRuntime engine{TestSupport::bareEngineOptions()};
   ORV::Scene scene;
 };
 

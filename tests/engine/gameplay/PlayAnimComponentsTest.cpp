@@ -17,6 +17,7 @@
 #include "engine/gameplay/PlayAnimOnWeightChangeComponent.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/sound/SoundComponent.h"
+#include "support/BareEngineOptions.h"
 
 namespace {
 
@@ -55,11 +56,7 @@ class FakeFxController final : public ORV::ActorComponent {
 
 class PlayAnimComponentsTest : public ::testing::Test {
  protected:
-  ORV::EngineRuntime m_engine{[] {
-    ORV::EngineRuntimeOptions options;
-    options.withoutActorResources = true;
-    return options;
-  }()};
+  ORV::EngineRuntime m_engine{TestSupport::bareEngineOptions()};
   ORV::Actor m_actor;
   FakeAnim* m_anim = nullptr;
 

@@ -18,6 +18,7 @@
 #include "framework/audio/IPAudioMgr.h"
 #include "framework/files/IPFileMgr.h"
 #include "framework/time/TimeMgr.h"
+#include "support/BareEngineOptions.h"
 #include "support/ScopedPaths.h"
 #include "support/TempDir.h"
 
@@ -39,9 +40,7 @@ class SoundFixture : public ::testing::Test {
     m_audio->setSilentOnly(true);
     m_audio->init();
     ASSERT_TRUE(m_audio->isInitialized());
-    ORV::EngineRuntimeOptions options;
-    options.withoutActorResources = true;
-    m_engine = std::make_unique<ORV::EngineRuntime>(options);
+    m_engine = std::make_unique<ORV::EngineRuntime>(TestSupport::bareEngineOptions());
   }
 
   void TearDown() override {

@@ -13,6 +13,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/tween/BezierCurveComponent.h"
 #include "engine/tween/CurveComponent.h"
+#include "support/BareEngineOptions.h"
 
 namespace {
 
@@ -20,12 +21,6 @@ using ORV::Vector3;
 
 class CurveComponentTest : public ::testing::Test {
  protected:
-  static ORV::EngineRuntimeOptions options() {
-    ORV::EngineRuntimeOptions options;
-    options.withoutActorResources = true;
-    return options;
-  }
-
   ORV::Actor* addActor(ORV::ActorComponent* component, ORV::Vector2 at, bool flipped = false) {
     auto* actor = new ORV::Actor();
     actor->setInitialPos(at);
@@ -48,7 +43,7 @@ class CurveComponentTest : public ::testing::Test {
     return curve;
   }
 
-  ORV::EngineRuntime engine{options()};
+  ORV::EngineRuntime engine{TestSupport::bareEngineOptions()};
   ORV::Scene scene;
 };
 

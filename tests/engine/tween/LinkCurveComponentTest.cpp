@@ -13,6 +13,7 @@
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/scene/Scene.h"
 #include "engine/tween/LinkCurveComponent.h"
+#include "support/BareEngineOptions.h"
 
 namespace {
 
@@ -20,12 +21,6 @@ using ORV::Vector2;
 
 class LinkCurveComponentTest : public ::testing::Test {
  protected:
-  static ORV::EngineRuntimeOptions options() {
-    ORV::EngineRuntimeOptions options;
-    options.withoutActorResources = true;
-    return options;
-  }
-
   ORV::Actor* addActor(const char* name, ORV::Vector3 pos) {
     auto* actor = new ORV::Actor();
     actor->setName(name);
@@ -57,7 +52,7 @@ class LinkCurveComponentTest : public ::testing::Test {
     return entry;
   }
 
-  ORV::EngineRuntime engine{options()};
+  ORV::EngineRuntime engine{TestSupport::bareEngineOptions()};
   ORV::Scene scene;
   ORV::LinkCurveComponent_Template data;
   ORV::LinkComponent* link = nullptr;

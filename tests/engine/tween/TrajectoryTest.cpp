@@ -16,6 +16,7 @@
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/scene/Scene.h"
 #include "engine/tween/Trajectory.h"
+#include "support/BareEngineOptions.h"
 
 namespace {
 
@@ -33,12 +34,6 @@ ORV::LinkChildEntry linkTo(const char* path, Tags tags = {}) {
 
 class TrajectoryTest : public ::testing::Test {
  protected:
-  static ORV::EngineRuntimeOptions options() {
-    ORV::EngineRuntimeOptions options;
-    options.withoutActorResources = true;
-    return options;
-  }
-
   ORV::Actor* addActor(const char* name, Vector3 pos, std::vector<ORV::LinkChildEntry> links) {
     auto* actor = new ORV::Actor();
     actor->setName(name);
@@ -78,7 +73,7 @@ class TrajectoryTest : public ::testing::Test {
     return *component;
   }
 
-  ORV::EngineRuntime engine{options()};
+  ORV::EngineRuntime engine{TestSupport::bareEngineOptions()};
   ORV::Scene scene;
   ORV::TrajectoryFollowerComponent_Template data;
   ORV::Actor* follower = nullptr;

@@ -18,6 +18,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/sound/MetronomeManager.h"
 #include "engine/tween/TweenComponent.h"
+#include "support/BareEngineOptions.h"
 
 namespace {
 
@@ -59,12 +60,6 @@ Instructions list(std::unique_ptr<ORV::TweenInstruction_Template> a,
 
 class TweenComponentTest : public ::testing::Test {
  protected:
-  static ORV::EngineRuntimeOptions options() {
-    ORV::EngineRuntimeOptions options;
-    options.withoutActorResources = true;
-    return options;
-  }
-
   ORV::TweenSetDesc& addSet(const char* name, Instructions instructions, std::uint32_t iterations = 0) {
     ORV::TweenSetDesc set;
     set.m_name = ORV::NameId::fromCString(name);
@@ -99,7 +94,7 @@ class TweenComponentTest : public ::testing::Test {
   /// The actor's offset from its initial position.
   Vector3 offset() const { return actor->getPos() - Vector3(100.0f, 50.0f, 0.0f); }
 
-  ORV::EngineRuntime engine{options()};
+  ORV::EngineRuntime engine{TestSupport::bareEngineOptions()};
   ORV::Scene scene;
   ORV::TweenComponent_Template data;
   ORV::Actor* actor = nullptr;

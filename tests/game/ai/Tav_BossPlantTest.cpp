@@ -21,6 +21,7 @@
 #include "game/events/Tav_EventNodeReached.h"
 #include "game/rules/GameClassRegistration.h"
 #include "game/rules/Tav_GameManager.h"
+#include "support/BareEngineOptions.h"
 
 namespace {
 
@@ -64,12 +65,6 @@ class TestPlant final : public ORV::Tav_BossPlantAIComponent {
 
 class Tav_BossPlantTest : public ::testing::Test {
  protected:
-  static ORV::EngineRuntimeOptions options() {
-    ORV::EngineRuntimeOptions options;
-    options.withoutActorResources = true;
-    return options;
-  }
-
   void SetUp() override {
     ORV::registerGameClasses(engine.factoryMaps());
     growing.m_nodeAnim = ORV::NameId::fromCString("grow");
@@ -143,7 +138,7 @@ class Tav_BossPlantTest : public ::testing::Test {
     plant->update(kStep);
   }
 
-  ORV::EngineRuntime engine{options()};
+  ORV::EngineRuntime engine{TestSupport::bareEngineOptions()};
   ORV::Scene scene;
   ORV::Tav_GameManager game;
   ORV::Tav_BossPlantNodeComponent_Template growing;

@@ -16,6 +16,7 @@
 #include "game/events/Tav_EventNodeReached.h"
 #include "game/events/Tav_EventQueryCameraLimiter.h"
 #include "game/rules/GameClassRegistration.h"
+#include "support/BareEngineOptions.h"
 
 namespace {
 
@@ -23,12 +24,6 @@ constexpr float kStep = 1.0f / 60.0f;
 
 class Tav_BossCameraTest : public ::testing::Test {
  protected:
-  static ORV::EngineRuntimeOptions options() {
-    ORV::EngineRuntimeOptions options;
-    options.withoutActorResources = true;
-    return options;
-  }
-
   void SetUp() override {
     ORV::registerGameClasses(engine.factoryMaps());
     actor = new ORV::Actor();
@@ -48,7 +43,7 @@ class Tav_BossCameraTest : public ::testing::Test {
     for (int i = 0; i < int(std::lround(seconds * 60.0f)); ++i) camera->update(kStep);
   }
 
-  ORV::EngineRuntime engine{options()};
+  ORV::EngineRuntime engine{TestSupport::bareEngineOptions()};
   ORV::CameraControllerManager director;
   ORV::Scene scene;
   ORV::Actor* actor = nullptr;

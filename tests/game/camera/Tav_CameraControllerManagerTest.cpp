@@ -12,6 +12,7 @@
 #include "engine/scene/Scene.h"
 #include "game/camera/Tav_CameraControllerManager.h"
 #include "game/events/Tav_EventQueryCameraLimiter.h"
+#include "support/BareEngineOptions.h"
 
 namespace {
 
@@ -36,11 +37,6 @@ class LimiterController final : public ORV::ICameraController {
 
 class Tav_CameraControllerManagerTest : public ::testing::Test {
  protected:
-  static ORV::EngineRuntimeOptions options() {
-    ORV::EngineRuntimeOptions options;
-    options.withoutActorResources = true;
-    return options;
-  }
   void makeMain() {
     director.registerController(&controller);
     director.setMainController(&controller, 1.0f, 1.0f);
@@ -53,7 +49,7 @@ class Tav_CameraControllerManagerTest : public ::testing::Test {
     EXPECT_EQ(data.limitLeft, 0u);
   }
 
-  ORV::EngineRuntime engine{options()};
+  ORV::EngineRuntime engine{TestSupport::bareEngineOptions()};
   ORV::Tav_CameraControllerManager director;
   LimiterController controller;
 };

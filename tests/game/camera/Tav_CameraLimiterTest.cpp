@@ -15,6 +15,7 @@
 #include "game/events/Tav_EventNodeReached.h"
 #include "game/events/Tav_EventQueryCameraLimiter.h"
 #include "game/rules/GameClassRegistration.h"
+#include "support/BareEngineOptions.h"
 
 namespace {
 
@@ -104,12 +105,6 @@ TEST(Tav_PlatformerCameraLimiterTest, extraCameraSubjectsTakeTheMultiSubjectKill
 
 class Tav_CameraZoneLimiterTest : public ::testing::Test {
  protected:
-  static ORV::EngineRuntimeOptions options() {
-    ORV::EngineRuntimeOptions options;
-    options.withoutActorResources = true;
-    return options;
-  }
-
   void SetUp() override {
     // the actor finds the event classes its components listen for in the factory
     ORV::registerGameClasses(engine.factoryMaps());
@@ -140,7 +135,7 @@ class Tav_CameraZoneLimiterTest : public ::testing::Test {
     return query.m_data;
   }
 
-  ORV::EngineRuntime engine{options()};
+  ORV::EngineRuntime engine{TestSupport::bareEngineOptions()};
   ORV::Scene scene;
   ORV::Actor* zoneActor = nullptr;
   ORV::CameraModifierComponent* zone = nullptr;

@@ -19,6 +19,7 @@
 #include "game/level/Tav_ChildLaunchComponent.h"
 #include "game/rules/GameClassRegistration.h"
 #include "game/rules/Tav_GameManager.h"
+#include "support/BareEngineOptions.h"
 
 namespace {
 
@@ -55,11 +56,6 @@ class ChildStub final : public ORV::ActorComponent {
 
 class Tav_ChildLaunchTest : public ::testing::Test {
  protected:
-  static ORV::EngineRuntimeOptions options() {
-    ORV::EngineRuntimeOptions options;
-    options.withoutActorResources = true;
-    return options;
-  }
   void SetUp() override {
     ORV::registerGameClasses(engine.factoryMaps());
     hero = addActor("hero", true);
@@ -115,7 +111,7 @@ class Tav_ChildLaunchTest : public ::testing::Test {
     return counts;
   }
 
-  ORV::EngineRuntime engine{options()};
+  ORV::EngineRuntime engine{TestSupport::bareEngineOptions()};
   ORV::Tav_GameManager game;
   ORV::Scene scene;
   ORV::Tav_BubblePrizePlatformComponent_Template data;

@@ -13,6 +13,7 @@
 #include "game/events/Tav_DynamicFogEvents.h"
 #include "game/level/Tav_DynamicFogComponent.h"
 #include "game/rules/GameClassRegistration.h"
+#include "support/BareEngineOptions.h"
 
 namespace {
 
@@ -49,12 +50,6 @@ TEST(Tav_DynamicFogTest, aFogColourPacksItsChannelsTruncatedIntoBytes) {
 
 class Tav_DynamicFogComponentTest : public ::testing::Test {
  protected:
-  static ORV::EngineRuntimeOptions options() {
-    ORV::EngineRuntimeOptions options;
-    options.withoutActorResources = true;
-    return options;
-  }
-
   void SetUp() override {
     ORV::registerGameClasses(engine.factoryMaps());
     director.registerController(&camera);
@@ -79,7 +74,7 @@ class Tav_DynamicFogComponentTest : public ::testing::Test {
     return fog;
   }
 
-  ORV::EngineRuntime engine{options()};
+  ORV::EngineRuntime engine{TestSupport::bareEngineOptions()};
   ORV::CameraControllerManager director;
   FixedCamera camera;
   ORV::Scene scene;

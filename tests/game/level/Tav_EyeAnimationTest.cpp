@@ -9,6 +9,7 @@
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/scene/Scene.h"
 #include "game/level/Tav_EyeAnimationComponent.h"
+#include "support/BareEngineOptions.h"
 
 namespace {
 
@@ -50,9 +51,7 @@ TEST(Tav_EyeAnimationTest, theGazeLooksTowardsTheHeroWithinItsRange) {
 }
 
 TEST(Tav_EyeAnimationTest, theGazeEasesTowardsItsGoal) {
-  ORV::EngineRuntimeOptions options;
-  options.withoutActorResources = true;
-  ORV::EngineRuntime engine(options);
+  ORV::EngineRuntime engine(TestSupport::bareEngineOptions());
   ORV::Scene scene;
   auto* actor = new ORV::Actor();
   scene.addPickable(actor);

@@ -16,6 +16,7 @@
 #include "game/level/Tav_SkullCoinComponent.h"
 #include "game/rules/GameClassRegistration.h"
 #include "game/rules/Tav_GameManager.h"
+#include "support/BareEngineOptions.h"
 
 namespace {
 
@@ -102,12 +103,6 @@ TEST(Tav_SkullCoinFilterTest, theTetherIsRoundAtItsEndsAndNarrowsInTheMiddleWhen
 
 class Tav_SkullCoinComponentTest : public ::testing::Test {
  protected:
-  static ORV::EngineRuntimeOptions options() {
-    ORV::EngineRuntimeOptions options;
-    options.withoutActorResources = true;
-    return options;
-  }
-
   void SetUp() override {
     ORV::registerGameClasses(engine.factoryMaps());
     hero = addActor(Vector3(2.0f, 0.0f, 0.0f));
@@ -136,7 +131,7 @@ class Tav_SkullCoinComponentTest : public ::testing::Test {
     coinActor->onEvent(&picked);
   }
 
-  ORV::EngineRuntime engine{options()};
+  ORV::EngineRuntime engine{TestSupport::bareEngineOptions()};
   ORV::Tav_GameManager game;
   ORV::Scene scene;
   ORV::Actor* hero = nullptr;
