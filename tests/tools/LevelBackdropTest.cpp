@@ -1,7 +1,8 @@
 // Every level's backdrop, read from the level sources: each layer reaches across all
 // the camera shows of it, from the level's start to its flag, as far out as the view
 // opens at the layer's depth; and every layer but the farthest goes down under the
-// lowest line the camera shows at its depth, so no sky shows under the hills.
+// lowest line the camera shows at its depth, so no sky shows under the hills. Each
+// backdrop also reaches a level as long as the world's levels may grow.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -22,6 +24,8 @@ using nlohmann::json;
 constexpr double kCameraDistance = 30.0;
 constexpr double kHalfFovTan = 0.41421356;  // tan(22.5 degrees)
 constexpr double kAspect = 2.0;
+// The farthest a level's flag may stand: every backdrop reaches this far.
+constexpr double kLongestFlag = 2000.0;
 
 struct Layer {
   std::string name;
@@ -30,6 +34,25 @@ struct Layer {
   double bottom = 1e30;
   double z = 0.0;
 };
+
+/// Each layer reaches past all the camera shows of it from start to flag; with low, every
+/// layer but the farthest also goes under the lowest line the camera shows at its depth.
+void expectCover(const std::vector<Layer>& layers, double start, double flag, std::optional<double> low) {
+  SCOPED_TRACE("flag at x " + std::to_string(flag));
+  const double farthest = std::min_element(layers.begin(), layers.end(), [](const Layer& a, const Layer& b) {
+                            return a.z < b.z;
+                          })->z;
+  for (const Layer& layer : layers) {
+    SCOPED_TRACE(layer.name);
+    const double distance = kCameraDistance - layer.z;
+    const double halfWidth = distance * kHalfFovTan * kAspect;
+    EXPECT_LE(layer.left, start - halfWidth);
+    EXPECT_GE(layer.right, flag + halfWidth);
+    if (low && layer.z > farthest) {
+      EXPECT_LE(layer.bottom, *low - distance * kHalfFovTan);
+    }
+  }
+}
 
 json readJson(const std::filesystem::path& path) {
   std::ifstream in(path);
@@ -80,20 +103,8 @@ TEST(LevelBackdropTest, everyLevelsBackdropCoversAllTheCameraShowsOfIt) {
     }
     ASSERT_LT(start, flag) << "a level has its hero and its flag";
     ASSERT_FALSE(layers.empty()) << "no backdrop";
-    const double farthest =
-        std::min_element(layers.begin(), layers.end(), [](const Layer& a, const Layer& b) {
-          return a.z < b.z;
-        })->z;
-    for (const Layer& layer : layers) {
-      SCOPED_TRACE(layer.name);
-      const double distance = kCameraDistance - layer.z;
-      const double halfWidth = distance * kHalfFovTan * kAspect;
-      EXPECT_LE(layer.left, start - halfWidth);
-      EXPECT_GE(layer.right, flag + halfWidth);
-      if (layer.z > farthest) {
-        EXPECT_LE(layer.bottom, low - distance * kHalfFovTan);
-      }
-    }
+    expectCover(layers, start, flag, low);
+    expectCover(layers, start, kLongestFlag, std::nullopt);
   }
   EXPECT_GE(levels, 10);
 }
