@@ -1,20 +1,22 @@
-// libcurl back end of Platform::Net::downloadToFile (see HttpDownload.h).
+// libcurl back end of Platform::Net::downloadToFile (see HttpDownload.h); libcurl is
+// opened on the first transfer (CurlLibrary.h).
 #include "platform/net/HttpDownload.h"
 
-#include <curl/curl.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <mutex>
+
+#include "platform/net/CurlLibrary.h"
 
 namespace Platform::Net {
 
 namespace {
 
 struct Transfer {
+  const CurlLibrary* lib = nullptr;
   CURL* curl = nullptr;
   FILE* out = nullptr;
   DownloadProgress* progress = nullptr;
@@ -32,14 +34,14 @@ bool isSuccessStatus(long status) { return status >= 200 && status < 300; }
 void onFirstBytes(Transfer& t) {
   t.headersSeen = true;
   long status = 0;
-  curl_easy_getinfo(t.curl, CURLINFO_RESPONSE_CODE, &status);
+  t.lib->easyGetinfo(t.curl, CURLINFO_RESPONSE_CODE, &status);
   if (!isSuccessStatus(status)) {
     t.refusedStatus = true;
     return;
   }
   if (t.progress) {
     curl_off_t length = -1;
-    curl_easy_getinfo(t.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    t.lib->easyGetinfo(t.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     t.progress->expected = length >= 0 ? static_cast<int64_t>(length) : -1;
     t.progress->received = 0;
     t.progress->responded = true;
@@ -72,35 +74,35 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return (t.progress && t.progress->cancel) ? 1 : 0;
 }
 
-void globalInit() {
-  static std::once_flag s_once;
-  std::call_once(s_once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 // Options every transfer shares: https only (redirects too), verification on, bounded
-// waits, no signals (transfers run on worker threads), no authentication.
-void setCommonOptions(Transfer& t, const std::string& url, const DownloadOptions& options, char* errorText) {
+// waits, no signals (transfers run on worker threads), no authentication. False when
+// the library refused one that keeps the transfer safe (an older libcurl than the
+// header's): such a transfer must not run.
+bool setCommonOptions(Transfer& t, const std::string& url, const DownloadOptions& options, char* errorText) {
   CURL* c = t.curl;
-  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https");
-  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!options.extraCaFile.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, options.extraCaFile.c_str());
-  if (!options.userAgent.empty()) curl_easy_setopt(c, CURLOPT_USERAGENT, options.userAgent.c_str());
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, options.idleTimeoutSec);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, options.idleTimeoutSec);
-  curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
-  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &onHeader);
-  curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
-  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &onProgress);
-  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
-  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+  auto set = t.lib->easySetopt;
+  bool safe = set(c, CURLOPT_URL, url.c_str()) == CURLE_OK;
+  safe = set(c, CURLOPT_PROTOCOLS_STR, "https") == CURLE_OK && safe;
+  safe = set(c, CURLOPT_REDIR_PROTOCOLS_STR, "https") == CURLE_OK && safe;
+  set(c, CURLOPT_FOLLOWLOCATION, 1L);
+  set(c, CURLOPT_MAXREDIRS, 5L);
+  safe = set(c, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK && safe;
+  safe = set(c, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK && safe;
+  if (!options.extraCaFile.empty())
+    safe = set(c, CURLOPT_CAINFO, options.extraCaFile.c_str()) == CURLE_OK && safe;
+  if (!options.userAgent.empty()) set(c, CURLOPT_USERAGENT, options.userAgent.c_str());
+  set(c, CURLOPT_NOSIGNAL, 1L);
+  set(c, CURLOPT_CONNECTTIMEOUT, options.idleTimeoutSec);
+  set(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  set(c, CURLOPT_LOW_SPEED_TIME, options.idleTimeoutSec);
+  set(c, CURLOPT_ACCEPT_ENCODING, "");
+  set(c, CURLOPT_HEADERFUNCTION, &onHeader);
+  set(c, CURLOPT_HEADERDATA, &t);
+  set(c, CURLOPT_XFERINFOFUNCTION, &onProgress);
+  set(c, CURLOPT_XFERINFODATA, &t);
+  set(c, CURLOPT_NOPROGRESS, 0L);
+  set(c, CURLOPT_ERRORBUFFER, errorText);
+  return safe;
 }
 
 bool equalsNoCase(const std::string& a, const std::string& b) {
@@ -137,28 +139,57 @@ const std::string* HttpHeaders::find(const std::string& name) const {
   return nullptr;
 }
 
-DownloadResult fetchHeaders(const std::string& url, const DownloadOptions& options) {
-  DownloadResult result;
-  globalInit();
-  Transfer t;
-  t.curl = curl_easy_init();
-  if (!t.curl) {
+namespace {
+
+// Runs one transfer with t's callbacks (the body through writeBody unless only the
+// headers are asked for) and fills result's status, last URL and headers. False, with
+// result.error set, when no transfer could run; else code is libcurl's answer, and
+// result.error its text when that is not CURLE_OK.
+bool perform(Transfer& t, const std::string& url, const DownloadOptions& options, bool headersOnly,
+             DownloadResult& result, CURLcode& code) {
+  t.lib = CurlLibrary::shared();
+  if (t.lib == nullptr) {
+    result.error = "no network library (libcurl) on this system";
+    return false;
+  }
+  t.curl = t.lib->easyInit();
+  if (t.curl == nullptr) {
     result.error = "cannot start a transfer";
-    return result;
+    return false;
   }
   t.headers = &result.headers;
   char errorText[CURL_ERROR_SIZE] = {};
-  setCommonOptions(t, url, options, errorText);
-  curl_easy_setopt(t.curl, CURLOPT_NOBODY, 1L);
-  const CURLcode code = curl_easy_perform(t.curl);
-  curl_easy_getinfo(t.curl, CURLINFO_RESPONSE_CODE, &result.status);
+  const bool safe = setCommonOptions(t, url, options, errorText);
+  if (headersOnly) {
+    t.lib->easySetopt(t.curl, CURLOPT_NOBODY, 1L);
+  } else {
+    t.lib->easySetopt(t.curl, CURLOPT_WRITEFUNCTION, &writeBody);
+    t.lib->easySetopt(t.curl, CURLOPT_WRITEDATA, &t);
+  }
+  if (!safe) {
+    t.lib->easyCleanup(t.curl);
+    result.error = "the network library cannot hold a transfer to HTTPS with verification";
+    return false;
+  }
+  code = t.lib->easyPerform(t.curl);
+  t.lib->easyGetinfo(t.curl, CURLINFO_RESPONSE_CODE, &result.status);
   char* effective = nullptr;
-  if (curl_easy_getinfo(t.curl, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
+  if (t.lib->easyGetinfo(t.curl, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
     result.effectiveUrl = effective;
-  curl_easy_cleanup(t.curl);
-  if (code != CURLE_OK) {
-    result.error = errorText[0] ? errorText : curl_easy_strerror(code);
-  } else if (!isSuccessStatus(result.status)) {
+  t.lib->easyCleanup(t.curl);
+  t.curl = nullptr;
+  if (code != CURLE_OK) result.error = errorText[0] ? errorText : t.lib->easyStrerror(code);
+  return true;
+}
+
+}  // namespace
+
+DownloadResult fetchHeaders(const std::string& url, const DownloadOptions& options) {
+  DownloadResult result;
+  Transfer t;
+  CURLcode code = CURLE_OK;
+  if (!perform(t, url, options, true, result, code) || code != CURLE_OK) return result;
+  if (!isSuccessStatus(result.status)) {
     result.error = "server answered " + std::to_string(result.status);
   } else {
     result.ok = true;
@@ -169,7 +200,6 @@ DownloadResult fetchHeaders(const std::string& url, const DownloadOptions& optio
 DownloadResult downloadToFile(const std::string& url, const std::string& destPath,
                               const DownloadOptions& options, DownloadProgress* progress) {
   DownloadResult result;
-  globalInit();
 
   // The temporary file lives beside the destination so the rename stays on one file system.
   std::string tempPath = destPath + ".part-XXXXXX";
@@ -188,38 +218,21 @@ DownloadResult downloadToFile(const std::string& url, const std::string& destPat
   }
   t.progress = progress;
   t.maxBytes = options.maxBytes;
-  t.curl = curl_easy_init();
-  if (!t.curl) {
-    std::fclose(t.out);
-    std::remove(tempPath.c_str());
-    result.error = "cannot start a transfer";
-    return result;
-  }
-
-  char errorText[CURL_ERROR_SIZE] = {};
-  CURL* c = t.curl;
-  t.headers = &result.headers;
-  setCommonOptions(t, url, options, errorText);
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &writeBody);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
-
-  CURLcode code = curl_easy_perform(c);
-  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &result.status);
-  char* effective = nullptr;
-  if (curl_easy_getinfo(c, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
-    result.effectiveUrl = effective;
-  curl_easy_cleanup(c);
+  CURLcode code = CURLE_OK;
+  const bool ran = perform(t, url, options, false, result, code);
 
   bool closedOk = std::fflush(t.out) == 0 && fsync(fileno(t.out)) == 0;
   closedOk = (std::fclose(t.out) == 0) && closedOk;
 
+  if (!ran) {
+    std::remove(tempPath.c_str());
+    return result;
+  }
   if (code != CURLE_OK || t.refusedStatus || !isSuccessStatus(result.status)) {
     if (t.refusedStatus || code == CURLE_OK) {
       result.error = "server answered " + std::to_string(result.status);
     } else if (t.tooBig) {
       result.error = "answer larger than " + std::to_string(options.maxBytes) + " bytes";
-    } else {
-      result.error = errorText[0] ? errorText : curl_easy_strerror(code);
     }
     std::remove(tempPath.c_str());
     return result;
