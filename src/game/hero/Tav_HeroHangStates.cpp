@@ -6,6 +6,7 @@
 #include "engine/actors/Actor.h"
 #include "engine/core/MathHelpers.h"
 #include "engine/events/AnimMarkerEvent.h"
+#include "engine/events/PhysicsEvents.h"
 #include "engine/gameplay/GameplayHelpers.h"
 #include "engine/physics/PolyLine.h"
 #include "engine/physics/PolylineHandles.h"
@@ -378,8 +379,24 @@ void Tav_PlayerControllerComponent::StateClimbing::update(float dt) {
   owner.clearRopeJustAttached();
 }
 
+void Tav_PlayerControllerComponent::StateClimbing::onExit() {
+  Tav_State::onExit();
+  hero().endUTurn();
+  hero().forgetLianaFx();
+}
+
 void Tav_PlayerControllerComponent::StateClimbing::onEvent(Event* event) {
   if (isSettleMarker(event)) m_markerReached = true;
+  Tav_PlayerControllerComponent& owner = hero();
+  if (const auto* marker = dynamic_cast<AnimGameplayEvent*>(event)) {
+    if (marker->m_name == NameId(kRopeTurnMarker)) owner.startUTurn(5);
+    if (marker->m_name == NameId(kRopeSwingMarker)) owner.sendRopeSwingImpulse();
+  } else if (auto* query = dynamic_cast<EventInteractionQuery*>(event);
+             query != nullptr && owner.isRopeLowEndReached()) {
+    // with the rope's end in reach below him, someone may hang on him
+    const ObjectHandle partner = owner.getCoopPartner();
+    if (!isSet(partner) || query->getSender() == partner) query->m_answer = 4;
+  }
 }
 
 void Tav_PlayerControllerComponent::StateClimbing::updateAnimInput() {

@@ -116,6 +116,8 @@ class Tav_PlayerControllerComponent::StateClimbing final : public Tav_State {
  public:
   NameId getAnimId() const override { return NameId::fromCString("Climb"); }
   void onEnter() override;
+  /// Ends a turn and the rope's sliding effect.
+  void onExit() override;
   bool checkStateChange(float dt) override;
   void update(float dt) override;
   void onEvent(Event* event) override;

@@ -633,6 +633,23 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   void clearJumpBuffer() { m_jumpBufferTime = 0.0f; }
   /// The settle marker of the hang animations.
   static constexpr std::uint32_t kHangSettleMarker = 0xba493671u;
+  // ---- the rope's hold on him, his pushes on it, its reach and its sliding effect
+  /// Where the rope's owner holds him: the edge (-1: nowhere) and the place along it.
+  std::int32_t getRopeConstraintEdge() const { return m_ropeConstraintEdge; }
+  float getRopeConstraintPosition() const { return m_ropeConstraintPosition; }
+  /// The rope below his hands is short enough for someone to reach its end (any other rope: always).
+  bool isRopeLowEndReached() const { return m_ropeLowEndReached; }
+  /// Who hangs on him (0: nobody).
+  ObjectHandle getCoopPartner() const { return m_coopPartner; }
+  /// His body's swing on the rope (the climb animation's swing marker) pushes it.
+  void sendRopeSwingImpulse();
+  /// The sliding effect follows his hands down a slide rope and stops off it.
+  void updateLianaSlideFx();
+  void forgetLianaFx() { stopFxRow(kRowLianaSlide); }
+  static constexpr NameId kLianaSlideFx = NameId::fromCString("lianaSlideFx");
+  /// The climb animation's markers: a turn round on the rope, and his body's swing.
+  static constexpr std::uint32_t kRopeTurnMarker = 0x2b5986fcu;
+  static constexpr std::uint32_t kRopeSwingMarker = 0x9a3163d8u;
   // ---- ground and air moves: facing, U-turn, sprint, slide, jump, hover, wall run and wall slide
   /// The stick's direction class is the one it had last frame (held within 0.98 of its reference).
   bool isInputUnchanged() const { return m_inputUnchanged; }
@@ -1112,6 +1129,14 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   float m_swingValue = 0.0f;
   std::int32_t m_coopHangState = 0;
   ObjectHandle m_coopPartner{0u};
+  // ---- the rope's hold on him and its reach
+  /// The rope's owner's answer, its push on the rope, and the rope left below his hands.
+  void queryRopeConstraint(const PolyLine& polyline);
+  void pushRope(const PolyLine& polyline);
+  void updateRopeReach(const PolyLine& polyline);
+  std::int32_t m_ropeConstraintEdge = -1;
+  float m_ropeConstraintPosition = 0.0f;
+  bool m_ropeLowEndReached = false;
   bool m_globalListeners = false;
 
   // ---- regions, screen and presence
@@ -1134,6 +1159,8 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   void updateHangTimers(float dt);
   /// The hang's owner hears a grab (1) or a release (0).
   void sendHanging(ObjectHandle polyline, std::int32_t edge, bool grab) const;
+  /// The same with the speed he came with (a grab before his physics was stopped).
+  void sendHanging(ObjectHandle polyline, std::int32_t edge, bool grab, Vector2 speed) const;
   bool testHangCornerCandidate(const PolyLine& polyline, std::int32_t edge, Vector2 probe,
                                HangRecord& out) const;
   bool testRopeCandidate(const PolyLine& polyline, std::int32_t edge, Vector2 probe, HangRecord& out) const;

@@ -9,6 +9,7 @@
 #include "engine/actors/Actor.h"
 #include "engine/core/MathHelpers.h"
 #include "engine/events/PhysicsEvents.h"
+#include "engine/fx/FXControllerComponent.h"
 #include "engine/gameplay/GameplayHelpers.h"
 #include "engine/physics/PhysWorld.h"
 #include "engine/physics/PolyLine.h"
@@ -97,6 +98,11 @@ void Tav_PlayerControllerComponent::updateHangTimers(float dt) {
 }
 
 void Tav_PlayerControllerComponent::sendHanging(ObjectHandle polyline, std::int32_t edge, bool grab) const {
+  sendHanging(polyline, edge, grab, m_stickToPolyline != nullptr ? m_stickToPolyline->getSpeed() : Vector2());
+}
+
+void Tav_PlayerControllerComponent::sendHanging(ObjectHandle polyline, std::int32_t edge, bool grab,
+                                                Vector2 speed) const {
   const PolyLine* line = resolvePolylineHandle(polyline);
   Actor* owner = line != nullptr ? line->getOwner() : nullptr;
   if (owner == nullptr || m_actor == nullptr) return;
@@ -105,10 +111,8 @@ void Tav_PlayerControllerComponent::sendHanging(ObjectHandle polyline, std::int3
   event.m_actor = m_actor->getHandle();
   event.m_polyline = polyline.value();
   event.m_edge = edge;
-  if (m_stickToPolyline != nullptr) {
-    event.m_weight = m_stickToPolyline->getScaledWeight();
-    event.m_speed = m_stickToPolyline->getSpeed();
-  }
+  event.m_speed = speed;
+  if (m_stickToPolyline != nullptr) event.m_weight = m_stickToPolyline->getScaledWeight();
   event.m_side = isShrunk() ? 0u : 1u;
   event.m_hanging = grab ? 1u : 0u;
   event.m_ratio = m_ropePosition;
@@ -349,10 +353,14 @@ void Tav_PlayerControllerComponent::attachRope(const HangRecord& record) {
   m_hangStance = m_ropeVertical ? 0u : 1u;
   m_ropeJustAttached = true;
   m_ropeAtEnd = m_ropeDropAllowed = m_ropeDownReleased = false;
+  m_ropeConstraintEdge = -1;
+  m_ropeConstraintPosition = 0.0f;
+  m_ropeLowEndReached = false;
   m_lastRopeDirection = 0.0f;
   m_ropeClimbSpeed = previousSpeed.dot(e);
   m_hangBlendRemaining = 0.1f;
-  sendHanging(m_ropePolyline, m_ropeEdge, true);
+  // the rope feels the speed he caught it with
+  sendHanging(m_ropePolyline, m_ropeEdge, true, previousSpeed);
   changeMode(kModeRope);
   playHangFx();
 }
@@ -515,8 +523,11 @@ void Tav_PlayerControllerComponent::updateRopeClimbing(float dt) {
   const PolyLineEdge* edge = nullptr;
   if (!getRopeEdge(polyline, edge) || m_actor == nullptr) return;
   m_moveInput = Vector2();
+  queryRopeConstraint(*polyline);
+  pushRope(*polyline);
   climbStep(*polyline, dt);
   if (!getRopeEdge(polyline, edge)) return;
+  updateRopeReach(*polyline);
   // his hands on the rope, upright against gravity
   const Vector2 point = edge->m_pos + edge->m_vector * m_ropePosition;
   const float angle = angleOfUp(m_gravityDir);
@@ -531,6 +542,102 @@ void Tav_PlayerControllerComponent::updateRopeClimbing(float dt) {
     m_hangBlendRemaining = 0.0f;
   }
   m_actor->setPositionAndAngleFrom(Vector3(next.x, next.y, m_actor->getPos().z), angle, this);
+  updateLianaSlideFx();
+}
+
+void Tav_PlayerControllerComponent::queryRopeConstraint(const PolyLine& polyline) {
+  m_ropeConstraintEdge = -1;
+  m_ropeConstraintPosition = 0.0f;
+  Actor* owner = polyline.getOwner();
+  if (!m_ropeVertical || owner == nullptr || m_actor == nullptr) return;
+  // a swinging rope keeps each hanger at a place of its own
+  EventGetPolylineConstrainedPosition query;
+  query.setSender(m_actor->getHandle());
+  query.m_word0 = polyline.getHandle().value();
+  query.m_edge = -1;
+  query.m_ratio = 0.0f;
+  owner->onEvent(&query);
+  if (query.m_edge < 0 || !validEdge(polyline, query.m_edge)) return;
+  m_ropeConstraintEdge = query.m_edge;
+  m_ropeConstraintPosition = std::clamp(query.m_ratio, 0.0f, 1.0f);
+}
+
+void Tav_PlayerControllerComponent::pushRope(const PolyLine& polyline) {
+  Actor* owner = polyline.getOwner();
+  if (!m_ropeVertical || owner == nullptr || m_actor == nullptr) return;
+  if (m_inputDirection != kDirLeft && m_inputDirection != kDirRight) return;
+  const std::int32_t facing = m_actor->isFlipped() ? kDirLeft : kDirRight;
+  m_moveInput.x = m_inputDirection == facing ? 1.0f : -1.0f;
+  if (m_coopHangState == 1) return;
+  const Tav_PlayerControllerComponent_Template& d = *heroTemplate();
+  const float p = m_inputRaw.length() * (isShrunk() ? d.m_ropeSwingPushShrunk : d.m_ropeSwingPush);
+  if (p == 0.0f) return;
+  const Vector2 right(-m_gravityDir.y, m_gravityDir.x);
+  EventRopeSwingImpulse push;
+  push.setSender(m_actor->getHandle());
+  push.m_polyline = polyline.getHandle().value();
+  push.m_edge = m_ropeEdge;
+  push.m_ratio = m_ropePosition;
+  push.m_weight = m_stickToPolyline != nullptr ? m_stickToPolyline->getScaledWeight() : 0.0f;
+  push.m_impulse = right * (m_inputDirection == kDirRight ? p : -p);
+  push.m_side = std::uint32_t(compareScaleToInitial());
+  owner->onEvent(&push);
+}
+
+void Tav_PlayerControllerComponent::sendRopeSwingImpulse() {
+  const PolyLine* polyline = resolvePolylineHandle(m_ropePolyline);
+  Actor* owner = polyline != nullptr ? polyline->getOwner() : nullptr;
+  if (owner == nullptr || m_actor == nullptr || !validEdge(*polyline, m_ropeEdge)) return;
+  const float angle = m_actor->getAngle();
+  const float mirror = m_actor->isFlipped() ? -1.0f : 1.0f;
+  EventRopeSwingImpulse swing;
+  swing.setSender(m_actor->getHandle());
+  swing.m_polyline = polyline->getHandle().value();
+  swing.m_edge = m_ropeEdge;
+  swing.m_ratio = m_ropePosition;
+  swing.m_weight = m_stickToPolyline != nullptr ? m_stickToPolyline->getScaledWeight() : 0.0f;
+  swing.m_impulse = Vector2(std::sin(angle) * mirror, std::cos(angle)) * heroTemplate()->m_ropeSwingImpulse;
+  swing.m_side = isShrunk() ? 0u : 1u;
+  owner->onEvent(&swing);
+}
+
+void Tav_PlayerControllerComponent::updateRopeReach(const PolyLine& polyline) {
+  if (!m_ropeVertical) {
+    m_ropeLowEndReached = true;
+    return;
+  }
+  const float limit = heroTemplate()->m_ropeReachLimit;
+  // the rest of his edge, the edges after it, and on into the polylines linked after it
+  float below = (1.0f - m_ropePosition) * polyline.getEdgeAt(std::uint32_t(m_ropeEdge)).m_length;
+  std::int32_t from = m_ropeEdge + 1;
+  const PolyLine* line = &polyline;
+  for (int links = 0; line != nullptr && below <= limit && links < 256; ++links) {
+    for (std::int32_t i = from; i < edgeCount(*line) && below <= limit; ++i)
+      below += line->getEdgeAt(std::uint32_t(i)).m_length;
+    line = line->getNext();
+    from = 0;
+    if (line == &polyline) break;
+  }
+  m_ropeLowEndReached = below <= limit;
+}
+
+void Tav_PlayerControllerComponent::updateLianaSlideFx() {
+  const PolyLine* polyline = nullptr;
+  const PolyLineEdge* edge = nullptr;
+  if (!m_ropeSlide || !getRopeEdge(polyline, edge) || m_actor == nullptr) {
+    stopFxRow(kRowLianaSlide);
+    return;
+  }
+  FXControllerComponent* fx = fxController();
+  if (fx == nullptr) return;
+  if (!isFxRowPlaying(kRowLianaSlide)) {
+    const std::uint32_t row = fx->playFeedbackFxOnMaterial(
+        kLianaSlideFx, GameMaterial_Template::findMaterial(edge->m_gameMaterial));
+    m_fxRows[kRowLianaSlide] = row == FXControllerComponent::kNoRow ? -1 : static_cast<std::int32_t>(row);
+  }
+  if (m_fxRows[kRowLianaSlide] == -1) return;
+  const Vector2 hands = edge->m_pos + edge->m_vector * m_ropePosition;
+  fx->setFxPosition(std::uint32_t(m_fxRows[kRowLianaSlide]), Vector3(hands.x, hands.y, m_actor->getPos().z));
 }
 
 void Tav_PlayerControllerComponent::climbStep(const PolyLine& polyline, float dt) {
@@ -554,6 +661,20 @@ void Tav_PlayerControllerComponent::climbStep(const PolyLine& polyline, float dt
     a = 1.0f;
     s = 1.0f;
     k = g.x * e.y - g.y * e.x > 0.0f ? kDirRight : kDirLeft;
+  } else if (m_ropeConstraintEdge != -1) {
+    // the rope's owner draws him to his place on it: down from above, up (unless sliding) from below
+    const std::int32_t c = m_ropeConstraintEdge;
+    const float cu = m_ropeConstraintPosition;
+    if (m_ropeEdge < c || (m_ropeEdge == c && m_ropePosition < cu - 0.001f)) {
+      a = 1.0f;
+      k = kDirDown;
+      s = 1.0f;
+    } else if ((m_ropeEdge > c || (m_ropeEdge == c && m_ropePosition > cu + 0.001f)) &&
+               m_ropeClimbSpeed >= 0.0f) {
+      a = -1.0f;
+      k = kDirUp;
+      s = 1.0f;
+    }
   } else if (!m_ropeJustAttached) {
     s = std::min(Vector2(m_input.stickX, m_input.stickY).length(), 1.0f);
     k = m_inputDirection;
@@ -594,6 +715,21 @@ void Tav_PlayerControllerComponent::climbStep(const PolyLine& polyline, float dt
   float u = m_ropePosition + (edge->m_length > 0.0f ? travelled / edge->m_length : 0.0f);
   m_lastRopeDirection = a;
   const std::int32_t count = edgeCount(polyline);
+  const bool onConstraintEdge = m_ropeConstraintEdge != -1 && m_ropeEdge == m_ropeConstraintEdge;
+  if (onConstraintEdge && m_ropeConstraintPosition != 0.0f) {
+    // a step that reaches his place, or starts on it, ends on it
+    const float cu = m_ropeConstraintPosition;
+    const float before = m_ropePosition - cu;
+    if (std::fabs(before) <= 0.001f || (before < 0.0f) != (u - cu < 0.0f)) {
+      travelled = (cu - m_ropePosition) * edge->m_length;
+      u = cu;
+    }
+  }
+  if (onConstraintEdge && v >= 0.0f &&
+      ((u >= 1.0f && m_ropeConstraintPosition == 1.0f) || (u <= 0.0f && m_ropeConstraintPosition == 0.0f))) {
+    travelled = (u >= 1.0f ? 1.0f - m_ropePosition : -m_ropePosition) * edge->m_length;
+    u = u >= 1.0f ? 1.0f : 0.0f;
+  }
   while (u < 0.0f) {
     if (m_ropeEdge > 0) {
       const float length = edge->m_length;
@@ -655,7 +791,9 @@ void Tav_PlayerControllerComponent::climbStep(const PolyLine& polyline, float dt
     if (m_ropeAtEnd) {
       if (m_inputDirection == kDirNone) m_ropeDropAllowed = true;
     } else {
-      m_ropeDropAllowed = false;
+      // held at his place on a swinging rope he may let go too
+      m_ropeDropAllowed = m_ropeConstraintEdge != -1 && m_ropeEdge == m_ropeConstraintEdge &&
+                          std::fabs(m_ropePosition - m_ropeConstraintPosition) <= 0.001f;
     }
   } else if (m_inputDirection != kDirDown) {
     m_ropeDownReleased = true;

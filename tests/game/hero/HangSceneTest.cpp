@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/actors/Actor.h"
+#include "engine/events/PhysicsEvents.h"
 #include "engine/physics/StickToPolylinePhysComponent.h"
 #include "engine/terrain/Zodud.h"
 #include "engine/terrain/ZodudFluid.h"
@@ -197,6 +198,44 @@ TEST_F(HangSceneTest, aRopesEndStopsHisClimb) {
   EXPECT_NE(m_hero->getCurrentState(), &m_hero->stateClimbing());
   EXPECT_GT(m_hero->getRopeRegrabTime(), 0.0f);
   EXPECT_TRUE(stepUntil(&m_hero->stateIdle(), 120)) << "he lands below the rope";
+}
+
+// Holding to a side on the rope pushes it that way, and he sways with it (a little: this rope is
+// held at both its ends). High on it, the rope below him is too long for anyone to reach its end;
+// at its end someone may hang on him.
+TEST_F(HangSceneTest, heSwaysTheRopeHeHoldsAndAtItsEndSomeoneMayHangOnHim) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  placeAt(14.0f);
+  step(0.0f, 0.0f, true);
+  ASSERT_TRUE(stepUntil(&m_hero->stateClimbing(), 90)) << "no rope caught at " << at().y;
+  for (int i = 0; i < 40; ++i) step(0.0f, 1.0f);
+  runFrames(60);
+  const auto hangQuery = [&] {
+    ORV::EventInteractionQuery query;
+    m_actor->onEvent(&query);
+    return query.m_answer;
+  };
+  EXPECT_FALSE(m_hero->isRopeLowEndReached());
+  EXPECT_EQ(hangQuery(), 0u);
+  const float rest = at().x;
+  const float held = m_hero->getRopePosition();
+  for (const float side : {1.0f, -1.0f}) {
+    SCOPED_TRACE(side);
+    float furthest = 0.0f;
+    for (int i = 0; i < 40; ++i) {
+      step(side);
+      furthest = std::max(furthest, (at().x - rest) * side);
+    }
+    EXPECT_GT(furthest, 0.03f) << "the push sways the rope, and him on it";
+    EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateClimbing());
+    EXPECT_NEAR(m_hero->getRopePosition(), held, 1e-4f) << "a push does not climb";
+    runFrames(90);
+  }
+  EXPECT_NEAR(at().x, rest, 0.01f) << "let go, the rope hangs still again";
+  for (int i = 0; i < 180 && !m_hero->isRopeAtEnd(); ++i) step(0.0f, -1.0f);
+  step();
+  EXPECT_TRUE(m_hero->isRopeLowEndReached());
+  EXPECT_EQ(hangQuery(), 4u);
 }
 
 // Walking into the pool he swims and the pool (a water terrain piece) hears him.

@@ -175,18 +175,30 @@ TEST_F(LevelSixTest, theVineCarriesTheHeroForwardOverTheLastPit) {
   int hanging = 0;
   bool jumped = false;
   float caughtTip = 0.0f;
+  float caughtPush = 0.0f;
   for (int i = 0; i < 600 && hanging < 30; ++i) {
     // a jump from the pit's edge
     const bool press = !jumped && heroActor->getPos().x >= 165.3f;
     jumped |= press;
     if (press) held = 30;
     step(press, held-- > 0);
-    if (onRopeOf(*vine) && hanging++ == 0) caughtTip = tipX();
+    if (onRopeOf(*vine) && hanging++ == 0) {
+      caughtTip = tipX();
+      caughtPush = body->getPushTimer();
+    }
   }
   ASSERT_EQ(hanging, 30) << "he never caught the vine; he is at " << heroActor->getPos().x;
   EXPECT_LT(caughtTip, vine->getPos().x) << "idle, it hangs back towards him";
+  EXPECT_GT(caughtPush, 0.0f) << "the speed he caught it with pushes it";
   EXPECT_TRUE(body->isSwinging());
   EXPECT_GT(tipX(), vine->getPos().x) << "it swung him forward past its anchor";
+  // the vine keeps a place for him, and he has slid to it and holds there, free to let go
+  ASSERT_EQ(body->getHangerSlots().size(), 1u);
+  const ORV::SwingSoftPlatform::HangerSlot& slot = body->getHangerSlots().front();
+  EXPECT_EQ(hero->getRopeConstraintEdge(), std::int32_t(slot.m_edge));
+  EXPECT_EQ(hero->getRopeEdgeIndex(), std::int32_t(slot.m_edge));
+  EXPECT_NEAR(hero->getRopePosition(), slot.m_edgeParameter, 1e-3f);
+  EXPECT_TRUE(hero->isRopeDropAllowed());
   const ORV::Vector3 at = vine->getPos();
   EXPECT_TRUE(TestSupport::matchesReferencePicture(drawFrame(at.x, at.y - 3.0f, at.z + 9.0f),
                                                    reference("w1_l6_vine.png")));
