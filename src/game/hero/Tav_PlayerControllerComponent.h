@@ -748,6 +748,9 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   /// The lift that holds his fall back as the hover starts.
   void startHoverLift() { m_hoverLiftTimer = heroTemplate()->m_hoverLiftTime; }
   float getHoverCooldown() const { return m_hoverCooldown; }
+  // ---- the wind on his hover
+  /// Up winds lift the hovering hero (not past his largest rise speed), side winds carry him.
+  void applyHoverWind();
   /// The soft speed limits of the air (on) or none.
   void setAirSpeedLimits(bool on);
   /// Whether the geyser he is in holds him off walls.

@@ -371,6 +371,40 @@ void Tav_PlayerControllerComponent::updateHoverMovement(float dt) {
   addForce(force);
   if (!isUTurning()) faceDirection(m_inputDirection);
   m_hoverLiftTimer = std::max(0.0f, m_hoverLiftTimer - dt);
+  applyHoverWind();
+}
+
+// ---- the wind on the hover ---------------------------------------------------------------
+
+void Tav_PlayerControllerComponent::applyHoverWind() {
+  if (m_stickToPolyline == nullptr || m_actor == nullptr) return;
+  const Tav_PlayerControllerComponent_Template& d = *heroTemplate();
+  const Vector2 g = m_gravityDir;
+  const Vector2 speed = m_stickToPolyline->getSpeed();
+  const bool risingFast = -speed.dot(g) >= d.m_hoverMaxRiseSpeed;
+  Vector2 lift;
+  Vector2 scale(1.0f, 1.0f);
+  for (std::uint32_t i = 0; i < m_forceFields.m_count; ++i) {
+    const PhysForceFieldHit& hit = m_forceFields.m_hits[i];
+    // a field he carries himself does not blow on him
+    if (Actor* owner = Actor::fromHandle(ObjectHandle(hit.m_ownerKey));
+        owner != nullptr &&
+        (owner == m_actor || owner->getAttachedList().getParent() == m_actor->getHandle()))
+      continue;
+    const float strength = hit.m_force.length();
+    const Vector2 u = strength < 1e-5f ? Vector2() : hit.m_force / strength;
+    if (!risingFast && std::acos(std::clamp(-u.dot(g), -1.0f, 1.0f)) <= d.m_hoverWindUpAngle)
+      lift = lift + hit.m_force * d.m_hoverWindFactor;
+    if (std::acos(std::clamp(std::fabs(g.x * u.y - g.y * u.x), 0.0f, 1.0f)) <= d.m_hoverWindSideAngle) {
+      scale.x *= d.m_hoverWindSpeedScale.x * hit.m_multipliers.x;
+      scale.y *= d.m_hoverWindSpeedScale.y * hit.m_multipliers.y;
+    }
+  }
+  if (lift.x != 0.0f || lift.y != 0.0f) addForce(lift);
+  if (scale.x == 1.0f && scale.y == 1.0f && speed.y <= d.m_hoverMaxRiseSpeed) return;
+  Vector2 carried(speed.x * scale.x, speed.y * scale.y);
+  if (carried.y > d.m_hoverMaxRiseSpeed) carried.y *= 0.9f;
+  m_stickToPolyline->setSpeed(carried);
 }
 
 // ---- walls -----------------------------------------------------------------------------

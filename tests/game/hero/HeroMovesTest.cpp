@@ -10,6 +10,8 @@
 
 #include "HeroTerrainFixture.h"
 #include "engine/events/AnimMarkerEvent.h"
+#include "engine/physics/PhysForceField.h"
+#include "engine/physics/PhysWorld.h"
 #include "game/rules/Tav_GameFlowHost.h"
 #include "game/rules/Tav_GameManager.h"
 #include "game/rules/Tav_PowerUpManager.h"
@@ -238,6 +240,67 @@ TEST_F(HeroMovesTest, fallingAlongAWallHeSlidesDownItAndHoldingAwayLetsGo) {
   const int release = static_cast<int>(m_heroTemplate.m_wallSlideReleaseTime / kDt + 0.5f);
   frames(release + 2, left);
   EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateFalling());
+}
+
+// Hovering in a wind: a side wind carries him along and holds his fall back, an up wind lifts him
+// but no faster than his largest rise speed, and a wind blowing from something he carries does not
+// touch him.
+TEST_F(HeroMovesTest, windsCarryAndLiftHisHoverUpToHisLargestRiseSpeed) {
+  addPolyline({{-100.0f, 0.0f}, {100.0f, 0.0f}});
+  m_powerUps.setFlag(ORV::Tav_PowerUpManager::kFly, 1);
+  struct Wind {
+    const char* name;
+    Vector2 force;
+    Vector2 factors;
+    bool carried;
+  };
+  struct Flight {
+    Vector2 speed;
+    float height = 0.0f;
+  };
+  // hovers from the top of a jump for 40 frames in the wind
+  const auto hoverIn = [&](const Wind& wind) {
+    standAt({0.0f, 1.0f});
+    frame(press);
+    frame(hold);
+    for (int i = 0; i < 120 && m_physics->getSpeed().y > 0.0f; ++i) frame();
+    frame(press);
+    ORV::Actor owner;
+    if (wind.carried) m_actor->getAttachedList().attach(owner.getHandle());
+    ORV::PhysForceFieldDesc desc;
+    desc.m_kind = ORV::ForceFieldKind::Box;
+    desc.m_boxSize = {400.0f, 400.0f};
+    desc.m_force = wind.force;
+    desc.m_multipliers = wind.factors;
+    ORV::PhysForceField field;
+    field.m_desc = &desc;
+    owner.setPos(m_actor->getPos());
+    const bool blows = wind.force.x != 0.0f || wind.force.y != 0.0f;
+    if (blows) m_world->addForceField(owner.getHandle().value(), &field, 0.0f);
+    Flight flight;
+    for (int i = 0; i < 40; ++i) {
+      frame(hold);
+      EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateHelicopter());
+    }
+    flight.speed = m_physics->getSpeed();
+    flight.height = pos().y;
+    if (blows) m_world->removeForceField(owner.getHandle().value(), &field);
+    if (wind.carried) owner.getAttachedList().detachFromParent();
+    m_hero->onActorClearComponents();
+    m_hero = nullptr;
+    return flight;
+  };
+  const Flight still = hoverIn({"still air", {}, {1.0f, 1.0f}, false});
+  const Flight side = hoverIn({"side wind", {30.0f, 0.0f}, {0.5f, 1.0f}, false});
+  const Flight up = hoverIn({"up wind", {0.0f, 120.0f}, {1.0f, 1.0f}, false});
+  const Flight carriedUp = hoverIn({"up wind he carries", {0.0f, 120.0f}, {1.0f, 1.0f}, true});
+  EXPECT_LT(still.speed.y, 0.0f) << "in still air the hover comes down slowly";
+  EXPECT_GT(side.speed.x, 0.0f) << "a side wind carries him along";
+  EXPECT_GT(side.speed.y, 0.7f * still.speed.y) << "and holds his fall back";
+  EXPECT_GT(up.speed.y, 0.0f) << "an up wind lifts him";
+  EXPECT_LE(up.speed.y, m_heroTemplate.m_hoverMaxRiseSpeed) << "no faster than his largest rise speed";
+  EXPECT_FLOAT_EQ(carriedUp.speed.y, still.speed.y) << "a wind of his own does not touch him";
+  EXPECT_FLOAT_EQ(carriedUp.height, still.height);
 }
 
 }  // namespace
