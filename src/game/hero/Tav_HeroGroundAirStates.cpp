@@ -377,6 +377,7 @@ void Tav_PlayerControllerComponent::StateJump::update(float dt) {
       owner.dampJumpRise();
     }
   }
+  if (!m_justStarted) owner.stompEnemiesBelow();
   if (!owner.isUTurning() || owner.isUTurnCompleted())
     m_landingKind = landingKindFor(owner.getInputDirection());
   m_justStarted = false;
@@ -469,7 +470,7 @@ bool Tav_PlayerControllerComponent::StateHelicopter::checkStateChange(float /*dt
     owner.startHang(spot);
     return true;
   }
-  return false;
+  return owner.stompEnemiesBelow();
 }
 
 void Tav_PlayerControllerComponent::StateHelicopter::update(float dt) {
@@ -555,7 +556,7 @@ bool Tav_PlayerControllerComponent::StateFalling::checkStateChange(float /*dt*/)
     owner.changeState(&owner.stateWallSlide());
     return true;
   }
-  return false;
+  return owner.stompEnemiesBelow();
 }
 
 void Tav_PlayerControllerComponent::StateFalling::update(float dt) {

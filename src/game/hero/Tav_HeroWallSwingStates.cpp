@@ -137,7 +137,7 @@ bool Tav_PlayerControllerComponent::StateWallSlide::checkStateChange(float /*dt*
       owner.changeState(&owner.stateFalling());
       return true;
     }
-    return false;
+    return owner.stompEnemiesBelow();
   }
   if (m_stickToPolyline != nullptr) m_stickToPolyline->unstickFromEdge(false);
   if (fallSpeed() < 0.0f) {

@@ -748,9 +748,13 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   /// The lift that holds his fall back as the hover starts.
   void startHoverLift() { m_hoverLiftTimer = heroTemplate()->m_hoverLiftTime; }
   float getHoverCooldown() const { return m_hoverCooldown; }
-  // ---- the wind on his hover
+  // ---- the wind on his hover, and the stomp on what he falls onto
   /// Up winds lift the hovering hero (not past his largest rise speed), side winds carry him.
   void applyHoverWind();
+  /// Crushes what answers a crush below him as he falls fast enough, and bounces him up off it.
+  bool stompEnemiesBelow();
+  /// The phantoms a stomp lands on.
+  static constexpr std::uint32_t kStompPhantomMask = 4;
   /// The soft speed limits of the air (on) or none.
   void setAirSpeedLimits(bool on);
   /// Whether the geyser he is in holds him off walls.

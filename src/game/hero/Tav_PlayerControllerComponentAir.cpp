@@ -5,6 +5,7 @@
 // the bouncy edges he touches, which wait as an impulse the jump applies.
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/actors/Actor.h"
@@ -405,6 +406,65 @@ void Tav_PlayerControllerComponent::applyHoverWind() {
   Vector2 carried(speed.x * scale.x, speed.y * scale.y);
   if (carried.y > d.m_hoverMaxRiseSpeed) carried.y *= 0.9f;
   m_stickToPolyline->setSpeed(carried);
+}
+
+// ---- the stomp ----------------------------------------------------------------------------
+
+bool Tav_PlayerControllerComponent::stompEnemiesBelow() {
+  PhysWorld* world = PhysWorld::instance();
+  if (world == nullptr || m_actor == nullptr || m_stickToPolyline == nullptr || m_queryShape == nullptr)
+    return false;
+  if (m_disabled || m_moveToPoint.active) return false;
+  if (isOnEdge() && m_currentState != m_stateWallSlide) return false;
+  const Tav_PlayerControllerComponent_Template& d = *heroTemplate();
+  if (m_stickToPolyline->getSpeed().dot(m_gravityDir) < d.m_stompMinFallSpeed) return false;
+  const Vector3 pos = m_actor->getPos();
+  const Vector2 at(pos.x, pos.y);
+  PhysContactList contacts;
+  world->collidePhantoms(m_previousPosition, at, m_queryShape, kStompPhantomMask, contacts,
+                         m_actor->getAngle(), pos.z);
+  const std::uint32_t self = m_actor->getHandle().value();
+  std::uint32_t asked[PhysContactList::kCapacity] = {};
+  std::uint32_t askedCount = 0;
+  bool crushed = false;
+  for (std::uint32_t i = 0; i < contacts.m_count; ++i) {
+    const PhysContact& contact = contacts.m_contacts[i];
+    const std::uint32_t handle = contact.m_ownerId;
+    // each actor once, however many of its shapes he touches
+    if (handle == 0 || handle == self || std::find(asked, asked + askedCount, handle) != asked + askedCount)
+      continue;
+    asked[askedCount++] = handle;
+    Actor* target = resolveActorHandle(ObjectHandle(handle));
+    if (target == nullptr) continue;
+    EventInteractionQuery query;
+    query.setSender(m_actor->getHandle());
+    target->onEvent(&query);
+    if (query.m_answer != 1) continue;
+    EventCrushed crush;
+    crush.setSender(m_actor->getHandle());
+    crush.m_words[0] = isShrunk() ? 0u : 1u;
+    crush.m_words[1] = std::bit_cast<std::uint32_t>(m_gravityDir.x);
+    crush.m_words[2] = std::bit_cast<std::uint32_t>(m_gravityDir.y);
+    crush.m_words[3] = std::bit_cast<std::uint32_t>(contact.m_point.x);
+    crush.m_words[4] = std::bit_cast<std::uint32_t>(contact.m_point.y);
+    crush.m_words[5] = std::bit_cast<std::uint32_t>(pos.z);
+    target->onEvent(&crush);
+    // he bounces up off it, drawn over it
+    setImpulse(0, 1, NameId(), m_gravityDir * -1.0f, m_stickToPolyline->getSpeed());
+    m_impulse.target = contact.m_point;
+    if (d.m_stompHoverFallTime != 0.0f) {
+      m_hoverFallTimer = d.m_stompHoverFallTime;
+      m_stickToPolyline->m_fallHold = 1;
+    }
+    if (m_playerIndex == 0) {
+      EventQueryIsDead dead;
+      dead.setSender(m_actor->getHandle());
+      target->onEvent(&dead);
+    }
+    crushed = true;
+  }
+  // the state takes the bounce now, or once the impulse lock lets it
+  return crushed && m_impulseLockTime == 0.0f;
 }
 
 // ---- walls -----------------------------------------------------------------------------

@@ -22,6 +22,7 @@
 #include "engine/events/EventFactory.h"
 #include "engine/events/EventManager.h"
 #include "engine/events/GameFlowEvents.h"
+#include "engine/events/PhysicsEvents.h"
 #include "engine/gameplay/FactionManager.h"
 #include "engine/gameplay/StimsManager.h"
 #include "engine/physics/PhysicsTestSupport.h"
@@ -81,21 +82,26 @@ class HeroFightTest : public HeroTest::HeroTerrainFixture {
   }
 
   /// A target of faction 2 whose phantom stands at (x, y) and logs the punches it takes.
-  void placeTarget(Vector2 at) {
+  void placeTarget(Vector2 at, std::uint32_t group = 2) {
     m_target = std::make_unique<ORV::Actor>();
     m_target->setPos(ORV::Vector3(at.x, at.y, 0.0f));
     m_target->registerEventListener(ORV::PunchStim::kClassId, &m_targetLog);
+    m_targetPhantom = addTargetPhantom(at, group);
+  }
+  /// Another phantom of the target's at.
+  ORV::PhysPhantom* addTargetPhantom(Vector2 at, std::uint32_t group) {
     ORV::PhysPhantomDesc desc;
     desc.m_pos = at;
     desc.m_shape = &m_targetShape;
     desc.m_ownerId = m_target->getHandle().value();
-    desc.m_group = 2;
-    m_targetPhantom = m_world->createPhantom(desc);
-    m_world->insertPhantom(m_targetPhantom, 0.0f);
+    desc.m_group = group;
+    ORV::PhysPhantom* phantom = m_world->createPhantom(desc);
+    m_world->insertPhantom(phantom, 0.0f);
     // as the world's step leaves a phantom standing still: bounds and sweep where it is
-    m_targetPhantom->moveTo(at);
-    m_targetPhantom->resetMotion();
-    m_targetPhantom->updateBounds();
+    phantom->moveTo(at);
+    phantom->resetMotion();
+    phantom->updateBounds();
+    return phantom;
   }
 
   /// The punch animation's hit marker (a single hit unless told), with its punch polyline: a box
@@ -641,5 +647,67 @@ TEST_F(HeroFightTest, theShrunkHerosPunchLaunchesHimByTheDirectionHeHolds) {
     EXPECT_EQ(m_hero->isLaunchingUp(), upward);
     EXPECT_EQ(m_hero->getAttackAimAngle() == 90.0f, upward);
     EXPECT_EQ(m_hero->getGravityMode() == Hero::kGravityLaunch, upward);
+  }
+}
+
+/// Answers the hero's crush query and counts the crushes it takes.
+struct CrushLog final : ORV::IEventListener {
+  void onEvent(ORV::Event* event) override {
+    if (auto* query = dynamic_cast<ORV::EventInteractionQuery*>(event)) {
+      query->m_answer = answer;
+    } else if (auto* crush = dynamic_cast<ORV::EventCrushed*>(event)) {
+      ++crushes;
+      hurt = crush->m_words[0];
+    }
+  }
+  std::uint32_t answer = 1;
+  int crushes = 0;
+  std::uint32_t hurt = 0;
+};
+
+// Falling fast onto something that answers a crush, he crushes it once, though he touches two of its
+// shapes, and bounces up off it; a slow fall, or something that does not answer, he lands on.
+TEST_F(HeroFightTest, aFastFallOntoWhatAnswersACrushCrushesItOnceAndBouncesHimUp) {
+  m_heroTemplate.m_phantomShape = new ORV::PhysShapeCircle(0.5f);
+  struct Case {
+    const char* name;
+    std::uint32_t answer;
+    float height;
+    bool crushed;
+  };
+  for (const Case& c : {Case{"a fast fall", 1, 8.0f, true}, Case{"no answer", 0, 8.0f, false},
+                        Case{"a slow fall", 1, 1.3f, false}}) {
+    SCOPED_TRACE(c.name);
+    if (m_hero != nullptr) m_hero->onActorClearComponents();
+    m_hero = nullptr;
+    standAt(0.0f);
+    CrushLog log;
+    log.answer = c.answer;
+    placeTarget({3.0f, 0.4f}, 4);
+    ORV::PhysPhantom* second = addTargetPhantom({3.0f, 0.9f}, 4);
+    m_target->registerEventListener(ORV::EventInteractionQuery::kClassId, &log);
+    m_target->registerEventListener(ORV::EventCrushed::kClassId, &log);
+    m_physics->unstickFromEdge(true);
+    m_actor->setPos(ORV::Vector3(3.0f, c.height, 0.0f));
+    m_physics->setSpeed(Vector2());
+    bool rose = false;
+    for (int i = 0; i < 90 && !rose; ++i) {
+      frame();
+      rose = log.crushes > 0 && m_physics->getSpeed().y > 5.0f;
+    }
+    EXPECT_EQ(log.crushes, c.crushed ? 1 : 0);
+    EXPECT_EQ(rose, c.crushed) << "the crush bounces him up";
+    if (c.crushed) {
+      EXPECT_TRUE(in(m_hero->stateJump()));
+      EXPECT_EQ(log.hurt, 1u) << "a hero of his own size hurts what he crushes";
+    } else {
+      frames(60);
+      EXPECT_TRUE(idle()) << "he lands";
+    }
+    m_world->destroyPhantom(second);
+    m_target->unregisterEventListener(ORV::EventInteractionQuery::kClassId, &log);
+    m_target->unregisterEventListener(ORV::EventCrushed::kClassId, &log);
+    m_world->destroyPhantom(m_targetPhantom);
+    m_targetPhantom = nullptr;
   }
 }
