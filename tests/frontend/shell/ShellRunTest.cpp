@@ -319,9 +319,10 @@ TEST(ShellRunTest, aLevelLoadedAfterAnotherDrawsItsActors) {
 }
 
 // Level 1-6 from the menus, its first six levels open in the saved slot: the hero runs
-// into the first pit without a jump and dies there, below the screen; his death plays
-// where it stopped him, his soul rises from it at the pit's wall, and a second after he
-// died the level starts again with him standing at its start.
+// into the first pit without a jump and dies there, below the screen; his death brings
+// him to the screen's bottom edge, where a puff of leaves and sparks bursts, his soul
+// rises from it glowing at the pit's wall, and a second after he died the level starts
+// again with him standing at its start.
 TEST(ShellRunTest, theHeroFallsIntoAPitOfLevelOneSixAndStartsTheLevelAgainAsASoulLeavesHim) {
   TestSupport::TempDir dir;
   openFirstLevels(dir, 6);
@@ -335,7 +336,7 @@ TEST(ShellRunTest, theHeroFallsIntoAPitOfLevelOneSixAndStartsTheLevelAgainAsASou
   const std::string soul = dir.file("soul.png").string();
   const std::string again = dir.file("again.png").string();
   const RunResult run = runGame("--frames 900 --user " + dir.file("user").string() + " --script " + script +
-                                " --screenshot 544:" + soul + " --screenshot 900:" + again);
+                                " --screenshot 548:" + soul + " --screenshot 900:" + again);
   ASSERT_EQ(run.status, 0) << run.output;
   Platform::RgbaImage frame;
   ASSERT_FALSE(Platform::decodePngFile(soul, frame));
