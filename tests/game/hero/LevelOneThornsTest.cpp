@@ -1,5 +1,6 @@
 // Level 1-1's thorns from the build's cooked data: the hero who lands on them
-// is hurt, one hit point (with the one a level starts him with, he dies).
+// is hurt, one hit point (with the one a level starts him with, he dies); one
+// who runs on as they bounce him is thrown off them and keeps his last one.
 
 #include <gtest/gtest.h>
 
@@ -57,4 +58,22 @@ TEST_F(LevelOneThornsTest, aHeroLandingOnTheThornsIsHurtOnce) {
   EXPECT_GT(hurtFrames, 0) << "the thorns hit him";
   EXPECT_EQ(game->getPlayer().m_hitPoints, 1) << "one hit point for the landing";
   EXPECT_FALSE(hero->isDeadOrDisabled()) << "the hit's protection holds while he is thrown";
+}
+
+TEST_F(LevelOneThornsTest, aHeroRunningOnIsThrownOffTheThornsWithHisLastHitPoint) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  auto* physics = static_cast<ORV::StickToPolylinePhysComponent*>(
+      heroActor->findComponent(ORV::StickToPolylinePhysComponent::kClassId));
+  ASSERT_NE(physics, nullptr);
+  heroActor->setPos(ORV::Vector3(2.5f, 3.5f, heroActor->getPos().z));
+  physics->unstickFromEdge(true);
+  physics->setSpeed(ORV::Vector2());
+  // well past two hit cooldowns, running the way the level goes
+  for (int frame = 0; frame < 180; ++frame) {
+    hero->onInputActionValue(ORV::Tav_PlayerControllerComponent::kRight, 1.0f);
+    runFrames(1);
+  }
+  EXPECT_EQ(game->getPlayer().m_hitPoints, 1) << "the thorns took more than the landing's hit point";
+  EXPECT_FALSE(hero->isDeadOrDisabled());
+  EXPECT_GT(heroActor->getPos().x, 4.0f) << "still on the thorns, which end at 3.5";
 }
