@@ -163,7 +163,7 @@ bool buildZodudFill(const ZodudBuilder& builder, const ZodudEdgeList& edges,
 }
 
 void emitFillBand(ZodudBuilder& builder, ZodudEdgeList& edges, std::vector<ZodudVertex>& vertices,
-                  std::vector<ZodudIndexList>& lists) {
+                  std::vector<ZodudIndexList>& lists, float solidShare) {
   const Zodud& zodud = builder.zodud();
   const ZodudConfig* config = builder.config();
   const std::uint32_t count = builder.state().edgeCount;
@@ -175,6 +175,8 @@ void emitFillBand(ZodudBuilder& builder, ZodudEdgeList& edges, std::vector<Zodud
   const ZodudStripColours colours = entryColours(config->m_textures[std::size_t(config->m_fillTextureIndex)]);
   const std::uint32_t clearTop = colours.top & 0x00FFFFFFu;
   const std::uint32_t quadColours[4] = {colours.colour, clearTop, colours.colour, clearTop};
+  const std::uint32_t solidColours[4] = {colours.colour, colours.colour, colours.colour, colours.colour};
+  const float solid = std::clamp(solidShare, 0.0f, 1.0f);
   const ZodudListSlot* slot = builder.findList(ZodudListKind::kFill, config->m_fillTextureIndex);
   if (slot == nullptr || slot->list >= lists.size()) return;
   ZodudIndexList& list = lists[slot->list];
@@ -188,6 +190,17 @@ void emitFillBand(ZodudBuilder& builder, ZodudEdgeList& edges, std::vector<Zodud
     } else if (zodud.isLoop()) {
       points[2] = edges[0].bottomCorner;
       points[3] = edges[0].topCorner;
+    }
+    if (solid > 0.0f) {
+      // solid from the bottom line up to the share's line, fading only above it
+      const Vector2 start = points[0] + (points[1] - points[0]) * solid;
+      const Vector2 end = points[2] + (points[3] - points[2]) * solid;
+      const Vector2 below[4] = {points[0], start, points[2], end};
+      Vector2 uvs[4];
+      for (int k = 0; k < 4; ++k) uvs[k] = fillUv(zodud, transform, below[k]);
+      emitQuad(builder, vertices, list, below, uvs, solidColours, false);
+      points[0] = start;
+      points[2] = end;
     }
     Vector2 uvs[4];
     for (int k = 0; k < 4; ++k) uvs[k] = fillUv(zodud, transform, points[k]);

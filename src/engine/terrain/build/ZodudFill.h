@@ -39,10 +39,11 @@ bool triangulateFill(const ZodudBuilder& builder, const ZodudPointList& outline,
                      std::vector<ZodudVertex>& vertices, ZodudIndexList& list);
 ZodudFillUvTransform fillUvTransform(const Zodud& zodud, const ZodudConfig& config);
 Vector2 fillUv(const Zodud& zodud, const ZodudFillUvTransform& transform, Vector2 point);
-/// The edge bands drawn with the fill texture, fading out at their top line. From here on the
+/// The edge bands drawn with the fill texture, fading out at their top line; the share solidShare
+/// of each band (0 to 1, from its bottom) is drawn solid and only the rest fades. From here on the
 /// build reads every fill line offset as 0 (the band's own fill runs along its bottom line).
 void emitFillBand(ZodudBuilder& builder, ZodudEdgeList& edges, std::vector<ZodudVertex>& vertices,
-                  std::vector<ZodudIndexList>& lists);
+                  std::vector<ZodudIndexList>& lists, float solidShare = 0.0f);
 /// The fill line offset of a run's entry (the configuration's own without entry), clamped to [0, 1].
 float fillLineOffset(const ZodudBuilder& builder, std::int32_t textureIndex);
 

@@ -232,7 +232,8 @@ void buildMethod4(ZodudBuilder& builder) {
   createZodudFluid(builder);
   buildFluidEdges(builder, *config, lists.edges, lists.runs);
   buildFluidRegionPolyline(builder, *config, lists.edges);
-  emitFillBand(builder, lists.edges, lists.staticVertices, lists.staticLists);
+  // the body is water up to its surface, and only the band above the surface fades out
+  emitFillBand(builder, lists.edges, lists.staticVertices, lists.staticLists, builder.settings().edgeOffset);
 }
 
 void buildFluidRegionPolyline(ZodudBuilder& builder, const ZodudConfig& config, const ZodudEdgeList& edges) {
