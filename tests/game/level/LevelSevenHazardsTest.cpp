@@ -1,14 +1,16 @@
 // Level 1-7, hazards, from the build's cooked data. The hero, driven as the
 // front end drives him (running right by himself, a press making him jump),
 // jumps its fires and lava rocks, crosses its pits on the water streams, rides
-// the geyser's top up the cliff and the wind tunnel over the chasm to the flag,
-// unhurt. Each hazard in play is held to a stored close-up picture: a fire
-// burning after the hero passed its trigger, a lava stream flowing off its rock,
-// a water stream over its pit, the geyser's column standing open after it lifted
-// him, and the wind tunnel after it threw him over.
+// the geyser's top up the cliff and the wind tunnel over the chasm, and swims
+// under the overhang of its pool and out up its far shore to the flag, unhurt.
+// Each hazard in play is held to a stored close-up picture: a fire burning after
+// the hero passed its trigger, a lava stream flowing off its rock, a water
+// stream over its pit, the geyser's column standing open after it lifted him,
+// the wind tunnel after it threw him over, and the pool with its Vells.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -16,6 +18,8 @@
 #include "engine/actors/Actor.h"
 #include "engine/actors/Pickable.h"
 #include "engine/core/EngineRandom.h"
+#include "engine/terrain/Zodud.h"
+#include "engine/terrain/ZodudFluid.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 #include "game/level/Tav_FirePatchAIComponent.h"
@@ -84,7 +88,8 @@ class LevelSevenHazardsTest : public LevelTwoTest::LevelRunFixture {
 }  // namespace
 
 // A player's way through: a press before each fire, before each lava rock and
-// before the tunnel's mouth; the streams, the geyser and the tunnel do the rest.
+// before the tunnel's mouth; the streams, the geyser, the tunnel and the pool
+// do the rest.
 TEST_F(LevelSevenHazardsTest, theHeroJumpsRidesAndIsThrownOverItsHazardsToTheFlagUnhurt) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
   const float pressAt[] = {13.2f, 30.2f, 88.5f, 110.2f, 137.2f};
@@ -108,10 +113,10 @@ TEST_F(LevelSevenHazardsTest, theHeroJumpsRidesAndIsThrownOverItsHazardsToTheFla
   EXPECT_GT(flow.m_vells, 50) << "the Vells he ran through flew to the score";
 }
 
-TEST_F(LevelSevenHazardsTest, itHoldsAHundredVellsAndThreeCheckpoints) {
+TEST_F(LevelSevenHazardsTest, itHoldsAHundredVellsAndFourCheckpoints) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
   EXPECT_EQ(countOf("actors/basicvell.act"), 100);
-  EXPECT_EQ(countOf("actors/checkpoint.act"), 3);
+  EXPECT_EQ(countOf("actors/checkpoint.act"), 4);
   EXPECT_EQ(countOf("actors/fire_patch.act"), 2);
   EXPECT_EQ(countOf("actors/geyser.act"), 1);
   EXPECT_EQ(countOf("actors/wind_tunnel.act"), 1);
@@ -195,4 +200,34 @@ TEST_F(LevelSevenHazardsTest, theWindTunnelThrowsTheHeroOverTheChasm) {
   const ORV::Vector3 at = tunnelActor->getPos();
   EXPECT_TRUE(TestSupport::matchesReferencePicture(drawFrame(at.x + 6.0f, at.y, at.z + 9.0f),
                                                    reference("w1_l7_tunnel.png")));
+}
+
+// The pool: running in, he swims on by himself, down under the overhang that
+// dips below its surface and up again behind it, gathering the Vells that lead
+// the way, and climbs out up the far shore onto the ground beyond.
+TEST_F(LevelSevenHazardsTest, theHeroSwimsUnderThePoolsOverhangAndOutUpTheFarShore) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  auto* pool = dynamic_cast<ORV::Zodud*>(level->findPickableByName("pool"));
+  ASSERT_NE(pool, nullptr);
+  ASSERT_NE(pool->fluid(), nullptr);
+  // before he comes: the water under the overhang and the Vells in it
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(drawFrame(160.0f, 1.5f, heroActor->getPos().z + 13.0f),
+                                                   reference("w1_l7_pool.png")));
+  const int vellsBefore = flow.m_vells;
+  bool swam = false;
+  float lowest = 1e9f;
+  const auto out = [&] {
+    const ORV::Vector3 at = heroActor->getPos();
+    swam = swam || hero->getMovementMode() == Hero::kModeSwim;
+    if (at.x > 156.0f && at.x < 161.0f) lowest = std::min(lowest, at.y);
+    return at.x > 172.0f && at.y > 2.5f;
+  };
+  EXPECT_TRUE(runFrom(146.0f, 3.6f, 900, out))
+      << "he is at " << heroActor->getPos().x << ", " << heroActor->getPos().y;
+  EXPECT_TRUE(swam);
+  EXPECT_LT(lowest, 0.0f) << "he swam down under the overhang";
+  EXPECT_EQ(hero->getMovementMode(), Hero::kModeNormal) << "out of the water";
+  EXPECT_FALSE(dead());
+  runFrames(60);
+  EXPECT_GE(flow.m_vells - vellsBefore, 6) << "the Vells under the water";
 }
