@@ -558,11 +558,14 @@ void Tav_PlayerControllerComponent::StateHitRelease::startDownPunch() {
   m_stuckCount = 0;
   m_stuck = false;
   m_wasOnEdge = false;
+  m_keptDrop = 0.0f;
   owner.setDownPunchDelay(tuning().m_downPunchDelay);
 }
 
 void Tav_PlayerControllerComponent::StateHitRelease::updateDownPunch(float dt) {
   Tav_PlayerControllerComponent& owner = hero();
+  // the hop's delay, then the push down
+  owner.applyDelayedDownPush(dt);
   if (m_stuck) {
     ++m_stuckCount;
     if (m_stickToPolyline != nullptr) m_stickToPolyline->setSpeed(Vector2());
@@ -591,6 +594,19 @@ void Tav_PlayerControllerComponent::StateHitRelease::updateDownPunch(float dt) {
         extra = 1;
       }
       owner.setAttackKind(1, tuning().m_hitLevelDown + extra);
+      if (owner.getDownPunchDelay() == 0.0f && m_stickToPolyline != nullptr) {
+        // thrown down, he keeps falling at least as gravity would take him
+        const Vector2 g = owner.getGravityDir();
+        const Vector2 speed = m_stickToPolyline->getSpeed();
+        float v = speed.dot(g);
+        const float kept = m_keptDrop + owner.getGravity().dot(g) * dt;
+        if (m_keptDrop != 0.0f && v <= kept - 1e-5f) {
+          m_stickToPolyline->setSpeed(speed - g * v + g * kept);
+          m_stuckCount = 0;
+          v = kept;
+        }
+        m_keptDrop = v;
+      }
       if (m_actor != nullptr) {
         const Vector2 pos = actorPosition(*m_actor);
         if ((pos - m_dropLast).lengthSquared() < 1e-5f) {

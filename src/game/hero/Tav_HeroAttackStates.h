@@ -194,6 +194,8 @@ class Tav_PlayerControllerComponent::StateHitRelease : public StateHitBase {
   bool m_dropEnded = false;
   bool m_stuck = false;
   std::uint32_t m_stuckCount = 0;
+  // the drop's speed along gravity, kept from falling back once the delayed down push has thrown him down
+  float m_keptDrop = 0.0f;
 };
 
 class Tav_PlayerControllerComponent::StatePunchComboMitraille final : public StateHitRelease {

@@ -371,6 +371,9 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   void setQueuedPunches(std::uint32_t count) { m_queuedPunches = count; }
   float getDownPunchDelay() const { return m_downPunchDelay; }
   void setDownPunchDelay(float seconds) { m_downPunchDelay = seconds; }
+  /// The down punch's delay counts down; when it runs out, or as soon as he comes down, his speed along
+  /// gravity is dropped and the template's push throws him down.
+  void applyDelayedDownPush(float dt);
   /// The attack buffer is spent.
   void clearAttackBuffer() { m_attackBufferTime = 0.0f; }
 

@@ -34,7 +34,6 @@ constexpr NameId kHitLevelShakes[] = {NameId(0x7c66cd3au), NameId(0xb54c0ab4u), 
 void Tav_PlayerControllerComponent::updateAttackTimers(float dt) {
   m_attackCooldown = decrease(m_attackCooldown, dt);
   m_airAttackCooldown = decrease(m_airAttackCooldown, dt);
-  m_downPunchDelay = decrease(m_downPunchDelay, dt);
   if (isOnEdge()) m_airHitTargets.clear();
 }
 

@@ -411,6 +411,37 @@ TEST_F(HangSceneTest, impulsesLaunchHimToTheHeightOfTheirKindAndStrength) {
   EXPECT_EQ(m_hero->getAirControlLockRemaining(), data.m_bounceValueKind1Level3);
 }
 
+// A down punch in the air hops him up; once its delay has run out his rise is
+// dropped and a push throws him down, and from then on he falls at least as
+// fast as gravity alone would take him.
+TEST_F(HangSceneTest, aDownPunchHopsThenIsThrownDownAndKeepsFalling) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  auto* physics = static_cast<ORV::StickToPolylinePhysComponent*>(m_actor->getStickToPolylinePhysComponent());
+  ASSERT_NE(physics, nullptr);
+  const ORV::Tav_PlayerControllerComponent_Template& data = *m_hero->heroTemplate();
+  constexpr float kDt = 1.0f / 60.0f;
+  m_powerUps->setFlag(ORV::Tav_PowerUpManager::kPunch, 1);
+  physics->unstickFromEdge(true);
+  m_actor->setPositionAndAngleFrom(ORV::Vector3(-5.0f, 8.0f, m_actor->getPos().z), 0.0f, nullptr);
+  physics->setSpeed(ORV::Vector2());
+  runFrames(2);
+  m_hero->onInputAction(Hero::kAttack);
+  step(0.0f, -1.0f);
+  ASSERT_TRUE(stepUntil(&m_hero->stateHitRelease(), 3, 0.0f, -1.0f));
+  ASSERT_EQ(m_hero->getAttackKind(), 1);
+  EXPECT_GT(physics->getSpeed().y, 0.0f) << "the hop";
+  int frames = 0;
+  for (; frames < 30 && m_hero->getDownPunchDelay() > 0.0f; ++frames) step();
+  EXPECT_NEAR(float(frames + 1) * kDt, data.m_downPunchDelay, 1.5f * kDt) << "the hop lasts the delay";
+  step();
+  const float thrown = physics->getSpeed().y;
+  EXPECT_LT(thrown, -0.8f * data.m_delayedDownPush * kDt) << "the push throws him down";
+  for (int i = 0; i < 3 && m_hero->getCurrentState() == &m_hero->stateHitRelease(); ++i) {
+    step();
+    EXPECT_LE(physics->getSpeed().y, thrown) << "he keeps falling";
+  }
+}
+
 // Jumping up under the swing he latches onto it and swings as a pendulum; a
 // jump held right leaves the swing to the right, the swing lets him go and
 // refuses him again until its relatch delay has passed.
