@@ -36,6 +36,16 @@ class LevelOneThornsTest : public TestSupport::LevelSceneFixture {
     game->getPlayer().m_hitPoints = 2;
   }
 
+  /// Drops him from above onto the middle of the thorns.
+  void dropOntoTheThorns() {
+    auto* physics = static_cast<ORV::StickToPolylinePhysComponent*>(
+        heroActor->findComponent(ORV::StickToPolylinePhysComponent::kClassId));
+    ASSERT_NE(physics, nullptr);
+    heroActor->setPos(ORV::Vector3(2.5f, 3.5f, heroActor->getPos().z));
+    physics->unstickFromEdge(true);
+    physics->setSpeed(ORV::Vector2());
+  }
+
   ORV::Tav_GameManager* game = nullptr;
 };
 
@@ -43,13 +53,7 @@ class LevelOneThornsTest : public TestSupport::LevelSceneFixture {
 
 TEST_F(LevelOneThornsTest, aHeroLandingOnTheThornsIsHurtOnce) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
-  auto* physics = static_cast<ORV::StickToPolylinePhysComponent*>(
-      heroActor->findComponent(ORV::StickToPolylinePhysComponent::kClassId));
-  ASSERT_NE(physics, nullptr);
-  // dropped onto the middle of the thorns
-  heroActor->setPos(ORV::Vector3(2.5f, 3.5f, heroActor->getPos().z));
-  physics->unstickFromEdge(true);
-  physics->setSpeed(ORV::Vector2());
+  ASSERT_NO_FATAL_FAILURE(dropOntoTheThorns());
   int hurtFrames = 0;
   for (int frame = 0; frame < 60; ++frame) {
     runFrames(1);
@@ -62,12 +66,7 @@ TEST_F(LevelOneThornsTest, aHeroLandingOnTheThornsIsHurtOnce) {
 
 TEST_F(LevelOneThornsTest, aHeroRunningOnIsThrownOffTheThornsWithHisLastHitPoint) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
-  auto* physics = static_cast<ORV::StickToPolylinePhysComponent*>(
-      heroActor->findComponent(ORV::StickToPolylinePhysComponent::kClassId));
-  ASSERT_NE(physics, nullptr);
-  heroActor->setPos(ORV::Vector3(2.5f, 3.5f, heroActor->getPos().z));
-  physics->unstickFromEdge(true);
-  physics->setSpeed(ORV::Vector2());
+  ASSERT_NO_FATAL_FAILURE(dropOntoTheThorns());
   // well past two hit cooldowns, running the way the level goes
   for (int frame = 0; frame < 180; ++frame) {
     hero->onInputActionValue(ORV::Tav_PlayerControllerComponent::kRight, 1.0f);
