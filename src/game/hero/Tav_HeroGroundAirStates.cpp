@@ -56,6 +56,9 @@ void Tav_PlayerControllerComponent::StateIdle::onEnter() {
   owner.setInputLock(false);
   owner.setAnimVariantBit(false);
   owner.allowJumpGravityMode();
+  // hanging from standing; a hang jump that never left is forgotten
+  owner.setEdgeEndAhead(0);
+  owner.forgetHangJump();
 }
 
 void Tav_PlayerControllerComponent::StateIdle::onExit() {
@@ -72,6 +75,9 @@ bool Tav_PlayerControllerComponent::StateIdle::checkStateChange(float /*dt*/) {
   const Tav_PlayerControllerComponent_Template& data = tuning();
   if (m_jumped || !owner.isJumpBuffered() || (owner.getStateFlags() & kFlagAltShape) != 0) {
     if (owner.isOnEdge()) {
+      // hanging from standing: down at a ledge's end lowers him over it
+      if (owner.getInputDirection() == kDirDown && canHangFromStanding() && tryHangFromStanding())
+        return true;
       if (m_jumped) return false;
       // turning on the spot against a bump: a push steps him over it
       const bool still = m_stickToPolyline != nullptr && m_stickToPolyline->getSpeed().x == 0.0f &&
@@ -189,6 +195,9 @@ void Tav_PlayerControllerComponent::StateIdle::update(float dt) {
       m_lastEdgeKind = m_stickToPolyline->getEdgeOrientation(edge->m_direction);
   }
   updateMoveRules(along);
+  // hanging from standing: an edge end close by; others pass through him there rather than push him off
+  owner.setEdgeEndAhead(owner.findEdgeEndAhead());
+  if (owner.isEdgeEndAhead() && !owner.isSoftCollisionCleared()) owner.clearSoftCollisionPresence();
   m_jumped = false;
   const std::int32_t d = owner.getInputDirection();
   if (!owner.isSprinting()) m_mayLeaveSprint = false;
@@ -207,11 +216,30 @@ void Tav_PlayerControllerComponent::StateIdle::update(float dt) {
 }
 
 void Tav_PlayerControllerComponent::StateIdle::updateAnimInput() {
-  setAnimInput(35, hero().isEdgeEndAhead() ? 1.0f : 0.0f);
+  setAnimInput(35, static_cast<float>(hero().getEdgeEndAhead()));
   setAnimInput(45, flagInput(kFlagSlide));
   setAnimInput(46, hero().isCarryingOnPedestal() ? 1.0f : 0.0f);
   setAnimInput(47, flagInput(kFlagInputLock));
   setAnimInput(48, flagInput(kFlagAltShape));
+}
+
+// hanging from standing
+bool Tav_PlayerControllerComponent::StateIdle::canHangFromStanding() const {
+  const Tav_PlayerControllerComponent& owner = hero();
+  const float speed = m_stickToPolyline != nullptr ? m_stickToPolyline->getSpeed().length() : 0.0f;
+  return owner.isEdgeEndAhead() && speed < tuning().m_hangFromStandingMaxSpeed &&
+         (owner.getStateFlags() & (kFlagSprint | kFlagPowerRun | kFlagSlide)) == 0;
+}
+
+bool Tav_PlayerControllerComponent::StateIdle::tryHangFromStanding() {
+  Tav_PlayerControllerComponent& owner = hero();
+  HangRecord record;
+  if (!owner.findHangFromStanding(record)) return false;
+  owner.setHangRecord(record);
+  owner.endUTurn();
+  owner.setEdgeEndAhead(owner.findEdgeEndAhead());
+  owner.changeState(&owner.stateIdleToHang());
+  return true;
 }
 
 // ---- StateJump ---------------------------------------------------------------------

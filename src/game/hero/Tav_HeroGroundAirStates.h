@@ -25,6 +25,11 @@ class Tav_PlayerControllerComponent::StateIdle final : public Tav_State {
   /// The walk, run, slide and power-run switching by the stick and the speed along the edge v;
   /// true when he sprints.
   bool updateMoveRules(float v);
+  // hanging from standing
+  /// Slow, not sprinting, power running or sliding, at an edge end.
+  bool canHangFromStanding() const;
+  /// Lowers him into a hang from the corner he stands by; false when there is none.
+  bool tryHangFromStanding();
 
   /// 1 on entry, 0 after the first update: a jump pressed in the landing frame waits a frame.
   bool m_jumped = false;

@@ -62,6 +62,14 @@ void Tav_PlayerControllerComponent::StateIdleToHang::onEnter() {
   m_settled = false;
 }
 
+void Tav_PlayerControllerComponent::StateIdleToHang::onExit() {
+  // he turns to face the wall he now hangs on
+  Tav_PlayerControllerComponent& owner = hero();
+  if (owner.getEnteringState() != &owner.stateHanging() || m_actor == nullptr) return;
+  const bool flipped = !owner.getHangRecord().startCorner;
+  if (m_actor->isFlipped() != flipped) owner.faceDirection(flipped ? kDirLeft : kDirRight);
+}
+
 bool Tav_PlayerControllerComponent::StateIdleToHang::checkStateChange(float /*dt*/) {
   Tav_PlayerControllerComponent& owner = hero();
   const bool heldActor = isSet(owner.getHangActor()) && resolveActorHandle(owner.getHangActor()) != nullptr;
@@ -93,7 +101,7 @@ void Tav_PlayerControllerComponent::StateIdleToHang::onEvent(Event* event) {
 }
 
 void Tav_PlayerControllerComponent::StateIdleToHang::updateAnimInput() {
-  setAnimInput(35, hero().isEdgeEndAhead() ? 1.0f : 0.0f);
+  setAnimInput(35, static_cast<float>(hero().getEdgeEndAhead()));
 }
 
 // ---- StateHanging ------------------------------------------------------------------
@@ -129,28 +137,45 @@ bool Tav_PlayerControllerComponent::StateHanging::checkStateChange(float /*dt*/)
     dropToFall(owner);
     return true;
   }
-  if (!m_settled) return false;
-  if (owner.isAttackBuffered()) {
-    owner.changeMode(kModeNormal);
-    if (owner.tryStartAttack()) return true;
-    owner.changeState(&owner.stateFalling());
-    return true;
+  if (m_settled) {
+    if (owner.isAttackBuffered()) {
+      owner.changeMode(kModeNormal);
+      if (owner.tryStartAttack()) return true;
+      owner.changeState(&owner.stateFalling());
+      return true;
+    }
+    if (m_neutralInputSeen && owner.getInputDirection() == kDirDown) {
+      // down lets go, sliding down the wall below when there is one; the hang may not be taken again at
+      // once
+      owner.startHangLeaveLock();
+      if (owner.findWallBelow()) {
+        owner.changeState(&owner.stateWallSlide());
+      } else {
+        dropToFall(owner);
+      }
+      return true;
+    }
+    if (owner.isJumpBuffered()) {
+      owner.startHangJump();
+      return true;
+    }
+    if (m_climbUpRequest && !owner.isHangTopBlocked()) {
+      owner.changeState(&owner.stateHangToIdle());
+      return true;
+    }
   }
-  if (m_neutralInputSeen && owner.getInputDirection() == kDirDown) {
-    // down lets go; the hang may not be taken again at once
-    owner.startHangLeaveLock();
-    dropToFall(owner);
-    return true;
+  if (!isSet(owner.getHangPolyline())) return false;
+  // the corner may have turned under his hands (a ledge on something that moves)
+  switch (owner.hangCornerOutcome()) {
+    case kCornerHolds:
+      return false;
+    case kCornerStandable:
+      owner.changeState(&owner.stateHangToStanding());
+      return true;
+    default:
+      dropToFall(owner);
+      return true;
   }
-  if (owner.isJumpBuffered()) {
-    owner.startHangJump();
-    return true;
-  }
-  if (m_climbUpRequest && !owner.isHangTopBlocked()) {
-    owner.changeState(&owner.stateHangToIdle());
-    return true;
-  }
-  return false;
 }
 
 void Tav_PlayerControllerComponent::StateHanging::update(float dt) {

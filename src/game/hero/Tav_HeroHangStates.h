@@ -19,6 +19,7 @@ class Tav_PlayerControllerComponent::StateIdleToHang final : public Tav_State {
  public:
   NameId getAnimId() const override { return NameId::fromCString("IdleToHang"); }
   void onEnter() override;
+  void onExit() override;
   bool checkStateChange(float dt) override;
   void update(float dt) override;
   void onEvent(Event* event) override;

@@ -140,6 +140,13 @@ bool Tav_PlayerControllerComponent::StateWallSlide::checkStateChange(float /*dt*
     return owner.stompEnemiesBelow();
   }
   if (m_stickToPolyline != nullptr) m_stickToPolyline->unstickFromEdge(false);
+  // running up past the wall's top he catches the ledge there
+  if (fallSpeed() < 0.0f && -fallSpeed() <= data.m_wallLeaveHangMaxSpeed) {
+    if (HangRecord spot; owner.findHangSpot(spot)) {
+      owner.startHang(spot);
+      return true;
+    }
+  }
   if (fallSpeed() < 0.0f) {
     owner.stateJump().skipImpulse();
     owner.changeState(&owner.stateJump());

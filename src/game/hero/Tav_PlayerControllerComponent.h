@@ -430,7 +430,7 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   /// The punch aims up (90) for a ground punch with the input up, else straight (0).
   void updateAttackAim();
   /// The hand-set flags of the idle state's inputs: an edge end ahead.
-  bool isEdgeEndAhead() const { return m_edgeEndAhead; }
+  bool isEdgeEndAhead() const { return m_edgeEndAhead != 0; }
 
   // ---- effects ----
   /// The surface loop on the material under his feet.
@@ -653,6 +653,27 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   /// The climb animation's markers: a turn round on the rope, and his body's swing.
   static constexpr std::uint32_t kRopeTurnMarker = 0x2b5986fcu;
   static constexpr std::uint32_t kRopeSwingMarker = 0x9a3163d8u;
+  // ---- ledges from standing (Tav_PlayerControllerComponentLedge.cpp)
+  /// The end of the edge he stands on within the look-ahead distance, where the ground turns down into a
+  /// wall (or a wall into the ground): 0 none, 2 ahead of him, 1 behind him (on a wall edge the other way
+  /// round). Never while he turns, or on a material that says so.
+  std::int32_t findEdgeEndAhead() const;
+  std::int32_t getEdgeEndAhead() const { return m_edgeEndAhead; }
+  /// The corner he hangs from, as it is now: still a ledge over a wall (holds), turned into ground he
+  /// can step onto (standable), or neither (lost).
+  enum CornerOutcome : std::int32_t { kCornerHolds = 0, kCornerStandable = 1, kCornerLost = 2 };
+  std::int32_t hangCornerOutcome() const;
+  /// A wall he may slide down just beside him, on the side he faces (stored as the wall slide's edge).
+  bool findWallBelow();
+  /// A jump from a hang: the impulse is scaled by the profile's x with a side input away from the wall,
+  /// by its y without, and that side input adds a push that brings his side speed to the profile's
+  /// extra (a force, as the jump impulse) within one step. False for any other jump.
+  bool applyHangJumpHorizontal(Vector2& impulse, float& up);
+  void forgetHangJump() { m_hangJump = HangJump(); }
+  void setEdgeEndAhead(std::int32_t value) { m_edgeEndAhead = value; }
+  /// The ledge corner at the nearer end of the edge he stands on (or one edge further that way) he can
+  /// lower himself to hang from.
+  bool findHangFromStanding(HangRecord& out);
   // ---- ground and air moves: facing, U-turn, sprint, slide, jump, hover, wall run and wall slide
   /// The stick's direction class is the one it had last frame (held within 0.98 of its reference).
   bool isInputUnchanged() const { return m_inputUnchanged; }
@@ -1014,7 +1035,7 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   float m_landingTime = 0.0f;
   bool m_fallLanding = false;
   std::int32_t m_uTurnKind = 0;
-  bool m_edgeEndAhead = false;
+  std::int32_t m_edgeEndAhead = 0;
   bool m_snapToGroundRequested = false;
   Vector2 m_airControlPush;
   ObjectHandle m_lastBouncedPolyline{0u};
@@ -1176,6 +1197,10 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   bool testRopeCandidate(const PolyLine& polyline, std::int32_t edge, Vector2 probe, HangRecord& out) const;
   /// The corner's neighbour is a wall, the edge level enough and the clearance free: he can hang there.
   bool isCornerHangable(const PolyLine& polyline, std::int32_t edge, bool atEnd, Vector2& hangPoint) const;
+  /// The clearance box at the place he would hang from that corner touches something solid (true
+  /// without a wall beyond the corner); hangPoint is that place.
+  bool isHangClearanceBlocked(const PolyLine& polyline, std::int32_t edge, bool atEnd,
+                              Vector2& hangPoint) const;
   void climbStep(const PolyLine& polyline, float dt);
   Impulse m_impulse;
   float m_airControlLockDuration = 0.0f;
@@ -1202,6 +1227,15 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   float m_swingSpeedScale = 1.0f;
   float m_swingJumpOffSide = 0.0f;
   std::int32_t m_hoverFxRow = -1;
+
+  // ---- the hang jump (Tav_PlayerControllerComponentLedge.cpp)
+  struct HangJump {
+    /// The next jump leaves a hang.
+    bool pending = false;
+    /// The side away from the wall (3 left, 4 right): the only side input the jump takes.
+    std::int32_t awaySide = kDirNone;
+  };
+  HangJump m_hangJump;
 
   // ---- deaths, sequences, scripted moves, pages and pedestals
   void updateMoveToPoint();

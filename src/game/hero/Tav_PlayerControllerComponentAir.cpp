@@ -102,10 +102,14 @@ void Tav_PlayerControllerComponent::performJump() {
   } else {
     kept = side * side.dot(speed);
   }
-  impulse = Vector2(impulse.x * m_jumpProfile.x, impulse.y * m_jumpProfile.y) + carrierJumpBoost();
+  float up = data->m_jumpImpulse;
+  if (!applyHangJumpHorizontal(impulse, up)) {
+    impulse = Vector2(impulse.x * m_jumpProfile.x, impulse.y * m_jumpProfile.y);
+    up *= m_jumpProfile.y;
+  }
+  impulse = impulse + carrierJumpBoost();
   setAirControlLock(lock, false);
   m_stickToPolyline->setSpeed(kept);
-  const float up = data->m_jumpImpulse * m_jumpProfile.y;
   addForce(m_gravityDir * -up + impulse);
   m_stickToPolyline->resetAngleSmoothing();
   m_jumpBufferTime = 0.0f;

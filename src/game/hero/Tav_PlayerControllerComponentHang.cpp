@@ -11,6 +11,7 @@
 #include "engine/events/PhysicsEvents.h"
 #include "engine/fx/FXControllerComponent.h"
 #include "engine/gameplay/GameplayHelpers.h"
+#include "engine/physics/EdgeGeometry.h"
 #include "engine/physics/PhysWorld.h"
 #include "engine/physics/PolyLine.h"
 #include "engine/physics/PolylineHandles.h"
@@ -157,14 +158,23 @@ bool Tav_PlayerControllerComponent::isCornerHangable(const PolyLine& polyline, s
   // the ledge must turn down into its wall, and not too shallowly
   if (atEnd ? e.x * n.y - e.y * n.x > 0.0f : n.x * e.y - n.y * e.x > 0.0f) return false;
   if (e.dot(n) > 0.8f) return false;
+  return !isHangClearanceBlocked(polyline, edgeIndex, atEnd, hangPoint);
+}
+
+bool Tav_PlayerControllerComponent::isHangClearanceBlocked(const PolyLine& polyline, std::int32_t edgeIndex,
+                                                           bool atEnd, Vector2& hangPoint) const {
+  if (!validEdge(polyline, edgeIndex)) return true;
+  const PolyLineEdge& edge = polyline.getEdgeAt(std::uint32_t(edgeIndex));
+  const PolyLineEdge* beyond = neighbourEdge(polyline, edgeIndex, atEnd);
+  if (beyond == nullptr) return true;
   const float scale = m_actor != nullptr ? m_actor->getScale().x : 1.0f;
   const Vector2 corner = atEnd ? edge.m_pos + edge.m_vector : edge.m_pos;
-  const Vector2 outward = atEnd ? e : e * -1.0f;
-  const Vector2 down = atEnd ? n : n * -1.0f;
+  const Vector2 outward = atEnd ? edge.m_direction : edge.m_direction * -1.0f;
+  const Vector2 down = atEnd ? beyond->m_direction : beyond->m_direction * -1.0f;
   const Vector2 offset = heroTemplate()->m_hangCornerOffset;
   hangPoint = corner + outward * (offset.x * scale) + down * (offset.y * scale);
   auto& box = const_cast<PhysShapeBox&>(m_hangClearanceBox);
-  return !isShapeBlocked(box, hangPoint, hangPoint, angleOfUp(down), ObjectHandle(0u));
+  return isShapeBlocked(box, hangPoint, hangPoint, angleOfUp(down), ObjectHandle(0u));
 }
 
 bool Tav_PlayerControllerComponent::testHangCornerCandidate(const PolyLine& polyline, std::int32_t edgeIndex,
@@ -209,6 +219,7 @@ bool Tav_PlayerControllerComponent::testHangCornerCandidate(const PolyLine& poly
 
 bool Tav_PlayerControllerComponent::testHangEdgeCandidate(ObjectHandle polylineHandle, std::int32_t edgeIndex,
                                                           bool useEnd, HangRecord& out) {
+  if (isOutsideCameraLimiter()) return false;
   const PolyLine* polyline = resolvePolylineHandle(polylineHandle);
   if (polyline == nullptr || !validEdge(*polyline, edgeIndex)) return false;
   const PolyLineEdge& edge = polyline->getEdgeAt(std::uint32_t(edgeIndex));
@@ -264,9 +275,10 @@ bool Tav_PlayerControllerComponent::isRopeGrabBlocked(Vector2 point, float angle
 bool Tav_PlayerControllerComponent::findHangSpot(HangRecord& out) {
   PhysWorld* world = PhysWorld::instance();
   if (world == nullptr || m_actor == nullptr || m_stickToPolyline == nullptr) return false;
+  if (isOutsideCameraLimiter()) return false;
   const float angle = m_actor->getAngle();
   const Vector2 up(-std::sin(angle), std::cos(angle));
-  if (up.dot(m_gravityDir * -1.0f) < 0.5f) return false;
+  if (!m_wallRunJump && up.dot(m_gravityDir * -1.0f) < 0.5f) return false;
   const float scale = m_actor->getScale().x;
   const Tav_PlayerControllerComponent_Template& d = *heroTemplate();
   const Vector2 probe =
@@ -437,8 +449,11 @@ Vector2 Tav_PlayerControllerComponent::hangActorPosition(Vector2 point, float an
   const float scale = m_actor != nullptr ? m_actor->getScale().x : 1.0f;
   const Vector2 up(-std::sin(angle), std::cos(angle));
   const Vector2 right(std::cos(angle), std::sin(angle));
-  const float facing = m_actor != nullptr && m_actor->isFlipped() ? -1.0f : 1.0f;
-  // his hands where the hang probe reaches; he hangs out from the wall he faces
+  // out from the wall below the corner: left of a ledge's start corner, right of its end corner (while
+  // he lowers himself from standing he does not face it yet)
+  float facing = m_actor != nullptr && m_actor->isFlipped() ? -1.0f : 1.0f;
+  if (isSet(m_hangPolyline)) facing = m_ropePosition < 0.5f ? 1.0f : -1.0f;
+  // his hands where the hang probe reaches
   return point - right * (facing * heroTemplate()->m_hangCornerOffset.x * scale) - up * handsHeight();
 }
 
@@ -463,8 +478,54 @@ bool Tav_PlayerControllerComponent::isHangValid() const {
   if (isSet(m_hangActor)) return resolveActorHandle(m_hangActor) != nullptr;
   const PolyLine* polyline = resolvePolylineHandle(m_hangPolyline);
   if (polyline == nullptr || !validEdge(*polyline, m_hangEdge)) return false;
+  // the corner's shape is the hanging state's to judge; here only the room he hangs in
   Vector2 hangPoint;
-  return isCornerHangable(*polyline, m_hangEdge, m_ropePosition >= 0.5f, hangPoint);
+  return !isHangClearanceBlocked(*polyline, m_hangEdge, m_ropePosition >= 0.5f, hangPoint);
+}
+
+std::int32_t Tav_PlayerControllerComponent::hangCornerOutcome() const {
+  PolyLine* polyline = resolvePolylineHandle(m_hangPolyline);
+  if (polyline == nullptr || !validEdge(*polyline, m_hangEdge) || m_stickToPolyline == nullptr)
+    return kCornerLost;
+  const bool atEnd = m_ropePosition >= 0.5f;
+  PolyLine* nextPolyline = nullptr;
+  std::int32_t nextEdge = -1;
+  if (!adjacentPolylineEdge(polyline, std::uint32_t(m_hangEdge), atEnd, nextPolyline, nextEdge) ||
+      nextPolyline == nullptr) {
+    return kCornerLost;
+  }
+  const Vector2 e = polyline->getEdgeAt(std::uint32_t(m_hangEdge)).m_direction;
+  const std::uint32_t beyond =
+      m_stickToPolyline->getEdgeOrientation(nextPolyline->getEdgeAt(std::uint32_t(nextEdge)).m_direction);
+  const Vector2 g = m_gravityDir;
+  const float tilt = std::acos(std::clamp(g.x * e.y - g.y * e.x, -1.0f, 1.0f));
+  if (m_stickToPolyline->getEdgeOrientation(e) == 0 && beyond == 1 &&
+      tilt <= heroTemplate()->m_hangCornerMaxAngle)
+    return kCornerHolds;
+  // the wall below him turned into ground he can stand on
+  return beyond == 0 ? kCornerStandable : kCornerLost;
+}
+
+bool Tav_PlayerControllerComponent::findWallBelow() {
+  PhysWorld* world = PhysWorld::instance();
+  if (world == nullptr || m_actor == nullptr || m_stickToPolyline == nullptr) return false;
+  const float side = m_actor->isFlipped() ? -1.0f : 1.0f;
+  const Vector2 centre = position2D(*m_actor) + getSideAxis() * (0.2f * side);
+  PhysShapeCircle circle(m_stickToPolyline->getScaledRadius());
+  PhysContactList contacts;
+  world->collideBodies(centre, centre, &circle, kBodyMask, contacts, m_actor->getAngle(),
+                       m_actor->getPos().z);
+  for (std::uint32_t i = 0; i < contacts.m_count; ++i) {
+    const PhysContact& contact = contacts.m_contacts[i];
+    PolyLine* polyline = nullptr;
+    const PolyLineEdge* edge = nullptr;
+    resolvePolylineEdge(ObjectHandle(contact.m_ownerId), contact.m_edgeIndex, polyline, edge);
+    if (polyline == nullptr || edge == nullptr) continue;
+    if (!isWallEdgeUsable(polyline->getHandle(), contact.m_edgeIndex, false)) return false;
+    setWallSlideEdge(polyline->getHandle(), contact.m_edgeIndex);
+    return true;
+  }
+  return false;
 }
 
 bool Tav_PlayerControllerComponent::isHangTopBlocked() const {
@@ -502,6 +563,13 @@ void Tav_PlayerControllerComponent::startHangJump() {
     if (m_moveInput.x < 0.0f && m_actor != nullptr)
       faceDirection(m_actor->isFlipped() ? kDirRight : kDirLeft);
     if (t < 0.0f) target = m_stateHangToJump;
+    // the hang jump: pushing away from the wall sends him off to that side
+    const Tav_PlayerControllerComponent_Template& d = *heroTemplate();
+    setJumpProfile(d.m_jumpProfileHangScaleX, d.m_jumpProfileHangScaleY,
+                   m_moveInput.x < 0.0f ? d.m_jumpProfileHangExtra : 0.0f);
+    m_hangJump = HangJump();
+    m_hangJump.pending = true;
+    m_hangJump.awaySide = m_ropePosition < 0.5f ? kDirLeft : kDirRight;
   }
   // the hang-to-jump turn still holds on; a plain jump lets go first
   if (target == m_stateJump) changeMode(kModeNormal);

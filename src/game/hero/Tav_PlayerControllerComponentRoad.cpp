@@ -147,6 +147,8 @@ void Tav_PlayerControllerComponent::updateSoftCollisionPresence() {
     return;
   }
   if (!m_softCollisionCleared) return;
+  // standing at an edge end (hanging from standing) they keep passing through him
+  if (m_edgeEndAhead != 0 && m_currentState == m_stateIdle) return;
   const Tav_PlayerControllerComponent_Template* data = heroTemplate();
   m_softCollisionRadiusFactor = data->m_softCollisionRadiusFactor;
   m_softCollisionDelay = data->m_softCollisionDelay + data->m_softCollisionBlendTime;

@@ -12,6 +12,8 @@
 
 #include "engine/actors/Actor.h"
 #include "engine/events/PhysicsEvents.h"
+#include "engine/physics/PolyLine.h"
+#include "engine/physics/PolylineHandles.h"
 #include "engine/physics/StickToPolylinePhysComponent.h"
 #include "engine/terrain/Zodud.h"
 #include "engine/terrain/ZodudFluid.h"
@@ -79,6 +81,12 @@ class HangSceneTest : public TestSupport::CookedSceneFixture {
     for (int i = 0; i < 120 && at().x < x; ++i) step(1.0f);
     m_holdJump = true;
     step(1.0f, 0.0f, true);
+  }
+
+  /// Stands him at the raised ledge's right end and lowers him into a hang below its corner.
+  bool lowerIntoHang() {
+    placeAt(7.85f, 3.25f);
+    return stepUntil(&m_hero->stateIdleToHang(), 3, 0.0f, -1.0f) && stepUntil(&m_hero->stateHanging(), 90);
   }
 
   /// Puts him standing at x on the ground.
@@ -155,13 +163,102 @@ TEST_F(HangSceneTest, downLetsGoOfTheLedgeAndItIsNotCaughtAgainAtOnce) {
   runFrames(20);
   ASSERT_EQ(m_hero->getCurrentState(), &m_hero->stateHanging());
   step(0.0f, -1.0f);
+  EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateWallSlide()) << "down after a neutral stick lets go";
   step(0.0f, -1.0f);
-  EXPECT_NE(m_hero->getCurrentState(), &m_hero->stateHanging()) << "down after a neutral stick lets go";
   EXPECT_NE(m_hero->getMovementMode(), Hero::kModeHanging);
   EXPECT_FALSE(Hero::isSet(m_hero->getHangPolyline()));
   EXPECT_GT(m_hero->getHangRegrabTime(), 0.0f);
   ASSERT_TRUE(stepUntil(&m_hero->stateIdle(), 120));
   EXPECT_LT(at().y, 0.6f) << "he dropped to the ground below";
+}
+
+// Standing still at the ledge's right end, down lowers him over it into a
+// hang below its corner, facing the wall; down held on from standing does not
+// let go. Away from the end, down only crouches.
+TEST_F(HangSceneTest, downAtALedgesEndLowersHimIntoAHang) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  placeAt(6.0f, 3.25f);
+  ASSERT_TRUE(m_hero->isOnEdge());
+  EXPECT_EQ(m_hero->getEdgeEndAhead(), 0) << "the ledge's middle";
+  for (int i = 0; i < 10; ++i) step(0.0f, -1.0f);
+  EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateIdle()) << "down away from the end only crouches";
+
+  placeAt(7.85f, 3.25f);
+  ASSERT_TRUE(m_hero->isOnEdge());
+  ASSERT_FALSE(m_actor->isFlipped());
+  EXPECT_EQ(m_hero->getEdgeEndAhead(), 2) << "the end ahead of him";
+  ASSERT_TRUE(stepUntil(&m_hero->stateIdleToHang(), 3, 0.0f, -1.0f));
+  EXPECT_EQ(m_hero->getMovementMode(), Hero::kModeHanging);
+  ASSERT_TRUE(stepUntil(&m_hero->stateHanging(), 90, 0.0f, -1.0f)) << "he did not reach the hang";
+  EXPECT_TRUE(m_actor->isFlipped()) << "he faces the wall he hangs on";
+  for (int i = 0; i < 20; ++i) step(0.0f, -1.0f);
+  ASSERT_EQ(m_hero->getCurrentState(), &m_hero->stateHanging())
+      << "down held from standing keeps him hanging";
+  ORV::Vector2 corner;
+  float angle = 1.0f;
+  ASSERT_TRUE(m_hero->getHangPointAndAngle(corner, angle));
+  EXPECT_NEAR(corner.x, 8.0f, 1e-3f);
+  EXPECT_NEAR(corner.y, 3.2f, 1e-3f);
+  EXPECT_GT(at().x, 8.0f) << "he hangs outside the wall";
+  EXPECT_LT(at().x, 9.0f);
+  EXPECT_NEAR(at().y, corner.y - m_hero->handsHeight(), 0.05f);
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(
+      picture(), std::string(TAVRIN_SOURCE_DIR) + "/tests/game/hero/reference/hero_hang_from_standing.png"));
+
+  // once the stick has been neutral, down lets go onto the wall below, down which he slides
+  step();
+  step(0.0f, -1.0f);
+  EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateWallSlide());
+  EXPECT_FALSE(Hero::isSet(m_hero->getHangPolyline()));
+  EXPECT_GT(m_hero->getHangLeaveLockTime(), 0.0f);
+  ASSERT_TRUE(stepUntil(&m_hero->stateIdle(), 120)) << "he did not reach the ground";
+  EXPECT_GT(at().x, 8.0f);
+  EXPECT_LT(at().y, 0.6f) << "he stands on the ground below";
+}
+
+// A jump from a hang with the stick away from the wall leaves to that side at
+// the hang jump's side speed; without it he jumps straight up off the ledge.
+TEST_F(HangSceneTest, aHangJumpAwayFromTheWallLeavesToThatSide) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  auto* physics = static_cast<ORV::StickToPolylinePhysComponent*>(m_actor->getStickToPolylinePhysComponent());
+  ASSERT_NE(physics, nullptr);
+  const float sideSpeed = m_hero->heroTemplate()->m_jumpProfileHangExtra / 60.0f;
+  ASSERT_GT(sideSpeed, 1.0f);
+  for (const float stick : {1.0f, 0.0f}) {
+    SCOPED_TRACE(stick);
+    ASSERT_TRUE(lowerIntoHang());
+    runFrames(20);
+    ASSERT_EQ(m_hero->getCurrentState(), &m_hero->stateHanging());
+    step(stick, 0.0f, true);
+    ASSERT_EQ(m_hero->getCurrentState(), &m_hero->stateJump());
+    step(stick);
+    EXPECT_GT(physics->getSpeed().y, 5.0f) << "he jumps up";
+    if (stick > 0.0f) {
+      EXPECT_NEAR(physics->getSpeed().x, sideSpeed, 1.0f) << "away from the wall";
+      EXPECT_FALSE(m_actor->isFlipped()) << "he turns the way he leaves";
+    } else {
+      EXPECT_NEAR(physics->getSpeed().x, 0.0f, 0.5f) << "straight up";
+    }
+    stepUntil(&m_hero->stateIdle(), 120);
+  }
+}
+
+// A ledge whose top tips past the steepest a hang may take no longer holds him
+// (he falls, and slides down the wall he was hanging on).
+TEST_F(HangSceneTest, aLedgeThatTipsTooFarLetsHimFall) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  ASSERT_TRUE(lowerIntoHang());
+  runFrames(20);
+  ORV::PolyLine* ledge = ORV::resolvePolylineHandle(m_hero->getHangPolyline());
+  ASSERT_NE(ledge, nullptr);
+  const std::uint32_t start = std::uint32_t(m_hero->getHangEdge());
+  // the ledge's far corner rises: its top leans about 50 degrees
+  ledge->points().setPointPosition(ORV::Vector2(4.0f, 8.0f), start);
+  ledge->points().recomputeEdges();
+  step();
+  EXPECT_NE(m_hero->getCurrentState(), &m_hero->stateHanging());
+  EXPECT_FALSE(Hero::isSet(m_hero->getHangPolyline()));
+  EXPECT_NE(m_hero->getMovementMode(), Hero::kModeHanging);
 }
 
 // Jumping under the rope he catches it; up climbs, down slides, and the rope's

@@ -1,0 +1,109 @@
+// The hero at a ledge's edge: whether the edge he stands on ends close ahead
+// of him or behind him (over a drop, where he may step down into a hang), and
+// the hang he takes from standing there.
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/actors/Actor.h"
+#include "engine/physics/EdgeGeometry.h"
+#include "engine/physics/PolyLine.h"
+#include "engine/physics/PolylineHandles.h"
+#include "engine/physics/StickToPolylinePhysComponent.h"
+#include "game/hero/Tav_HeroStates.h"
+#include "game/rules/Tav_GameMaterial_Template.h"
+
+namespace ORV {
+
+std::int32_t Tav_PlayerControllerComponent::findEdgeEndAhead() const {
+  if (isUTurning() || m_stickToPolyline == nullptr || m_actor == nullptr) return 0;
+  PolyLine* polyline = m_stickToPolyline->getCurrentPolyline();
+  const PolyLineEdge* edge = m_stickToPolyline->getCurrentEdge();
+  if (polyline == nullptr || edge == nullptr) return 0;
+  if (const Tav_GameMaterial_Template* material =
+          Tav_GameMaterial_Template::findGameMaterial(edge->m_gameMaterial);
+      material != nullptr && material->m_noEdgeEndTest != 0) {
+    return 0;
+  }
+  const float x = m_stickToPolyline->getDistanceAlongEdge();
+  const float length = edge->m_length;
+  const float look = heroTemplate()->m_edgeLookAheadDistance;
+  const bool nearStart = x <= look;
+  const bool nearEnd = x >= length - look;
+  if (!nearStart && !nearEnd) return 0;
+  // on an edge shorter than twice the look-ahead the nearer end counts
+  const bool atStart = nearStart && (!nearEnd || x < length * 0.5f);
+  std::int32_t w = 0;
+  PolyLine* nextPolyline = nullptr;
+  std::int32_t nextEdge = -1;
+  if (adjacentPolylineEdge(polyline, std::uint32_t(m_stickToPolyline->getEdgeIndex()), !atStart, nextPolyline,
+                           nextEdge) &&
+      nextPolyline != nullptr) {
+    const Vector2 e = edge->m_direction;
+    const Vector2 n = nextPolyline->getEdgeAt(std::uint32_t(nextEdge)).m_direction;
+    // only a corner that turns away from him is an end: a hollow is not
+    const bool convex = atStart ? n.x * e.y - n.y * e.x < 0.0f : e.x * n.y - e.y * n.x < 0.0f;
+    if (!convex) return 0;
+    const std::uint32_t own = m_stickToPolyline->getEdgeOrientation(e);
+    const std::uint32_t beyond = m_stickToPolyline->getEdgeOrientation(n);
+    if (own == 1 && beyond == 0) {
+      w = 1;
+    } else if (own != 0 || beyond != 1) {
+      return 0;
+    }
+  }
+  const bool facingRight = !m_actor->isFlipped();
+  if (atStart) return facingRight ? 1 + w : 2 - w;
+  return facingRight ? 2 - w : 1 + w;
+}
+
+bool Tav_PlayerControllerComponent::findHangFromStanding(HangRecord& out) {
+  if (m_stickToPolyline == nullptr) return false;
+  PolyLine* polyline = m_stickToPolyline->getCurrentPolyline();
+  const PolyLineEdge* edge = m_stickToPolyline->getCurrentEdge();
+  if (polyline == nullptr || edge == nullptr) return false;
+  if (const Tav_GameMaterial_Template* material =
+          Tav_GameMaterial_Template::findGameMaterial(edge->m_gameMaterial);
+      material != nullptr && material->m_hangAllowed == 0) {
+    return false;
+  }
+  const std::int32_t index = m_stickToPolyline->getEdgeIndex();
+  const bool useEnd = m_stickToPolyline->getDistanceAlongEdge() > edge->m_length * 0.5f;
+  if (testHangEdgeCandidate(polyline->getHandle(), index, useEnd, out)) return true;
+  // the corner may lie one edge further, past a small bend of the ledge's top
+  const std::int32_t count = std::int32_t(polyline->getPosCount()) - (polyline->isLoop() ? 0 : 1);
+  const std::int32_t beside = useEnd ? index + 1 : index - 1;
+  if (beside < 0 || beside >= count) return false;
+  return testHangEdgeCandidate(polyline->getHandle(), beside, useEnd, out);
+}
+
+bool Tav_PlayerControllerComponent::applyHangJumpHorizontal(Vector2& impulse, float& up) {
+  if (!m_hangJump.pending) return false;
+  m_hangJump.pending = false;
+  const bool sideInput = m_inputDirection == m_hangJump.awaySide;
+  if (!sideInput) {
+    impulse = impulse * m_jumpProfile.y;
+    up *= m_jumpProfile.y;
+    return true;
+  }
+  impulse = impulse * m_jumpProfile.x;
+  up *= m_jumpProfile.x;
+  const Vector2 side = getSideAxis();
+  // the stick's side as a sign along the side axis
+  const float input = (m_inputDirection == kDirRight) == (side.x >= 0.0f) ? 1.0f : -1.0f;
+  const float speed = m_stickToPolyline != nullptr ? m_stickToPolyline->getSpeed().dot(side) : 0.0f;
+  const float target = m_jumpProfileExtra;
+  constexpr float kStep = 1.0f / 60.0f;
+  float boost = 0.0f;
+  if (speed * input >= 0.0f) {
+    if (std::fabs(speed) < target * kStep) boost = (input * target * kStep - speed) / kStep;
+  } else {
+    boost = target * input;
+  }
+  const float push = m_runPush.dot(side);
+  if (m_runPush.x != 0.0f || m_runPush.y != 0.0f) boost *= push;
+  impulse = impulse + side * boost;
+  return true;
+}
+
+}  // namespace ORV
