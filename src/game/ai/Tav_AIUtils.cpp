@@ -42,9 +42,22 @@ Vector2 closestOnEdge(const PolyLineEdge& edge, Vector2 p) {
   return Vector2(edge.m_pos.x + edge.m_direction.x * t, edge.m_pos.y + edge.m_direction.y * t);
 }
 
-/// Whether a moving polyline's edge swept through p or lies within radius of it.
+/// Whether the edge's face presses on p: p lies on its walkable side (where its
+/// left normal points) and across from the edge itself, not past one of its
+/// ends. The character physics blocks nothing else: an edge's back and its free
+/// ends pass into a body (a step is climbed over its corner), so they never
+/// press on it.
+bool facePressesOn(const PolyLineEdge& edge, Vector2 p) {
+  const Vector2 d(p.x - edge.m_pos.x, p.y - edge.m_pos.y);
+  const float along = d.x * edge.m_direction.x + d.y * edge.m_direction.y;
+  const float front = -d.x * edge.m_direction.y + d.y * edge.m_direction.x;
+  return along >= 0.0f && along <= edge.m_length && front > 0.0f;
+}
+
+/// Whether a moving polyline's edge swept through p or lies within radius of it
+/// (pressing: with its face pressing on p).
 bool movingEdgeQualifies(const PhysShapeMovingPolyline& shape, const PolyLineEdge& edge, std::int32_t index,
-                         Vector2 p, float radius) {
+                         Vector2 p, float radius, bool pressing) {
   const PolyLine& previousLine = shape.getPreviousPolyline();
   const Vector2 now = closestOnEdge(edge, p);
   if (static_cast<std::uint32_t>(index) + 1 < previousLine.getPosCount()) {
@@ -54,14 +67,25 @@ bool movingEdgeQualifies(const PhysShapeMovingPolyline& shape, const PolyLineEdg
     const Vector2 e = previous.m_direction;
     if (e.x * a.y - e.y * a.x < -1e-5f && a.x * b.x + a.y * b.y < -1e-5f) return true;
   }
+  if (pressing && !facePressesOn(edge, p)) return false;
   const Vector2 d = now - p;
   return d.x * d.x + d.y * d.y <= radius * radius;
 }
 
-}  // namespace
+/// Whether the edge's face turns against the ground's (the two would squeeze
+/// whatever lies between them); any edge does without a ground.
+bool facesAgainst(const PolyLineEdge& edge, const PolyLineEdge* ground) {
+  if (ground == nullptr) return true;
+  return edge.m_direction.x * ground->m_direction.x + edge.m_direction.y * ground->m_direction.y < 0.0f;
+}
 
-const PolyLineEdge* findGroundEdgeAround(const Actor& actor, ObjectHandle skipPolyline,
-                                         const PolyLineEdge* acceptedEdge, float radius) {
+/// The ground probe's walk over the contacts; pressing keeps only edges whose
+/// face presses on the actor against the accepted edge it stands on, and gives
+/// the edge's polyline and index.
+const PolyLineEdge* probeEdgesAround(const Actor& actor, ObjectHandle skipPolyline,
+                                     const PolyLineEdge* acceptedEdge, float radius, bool pressing,
+                                     ObjectHandle* polylineOut = nullptr,
+                                     std::int32_t* edgeIndexOut = nullptr) {
   PhysWorld* world = PhysWorld::instance();
   if (world == nullptr) return nullptr;
   const Vector3 pos3 = actor.getPos();
@@ -90,12 +114,33 @@ const PolyLineEdge* findGroundEdgeAround(const Actor& actor, ObjectHandle skipPo
       if (query.m_canStick == 0) return nullptr;
     }
     if (!solid) continue;
+    if (pressing && (edge == acceptedEdge || !facesAgainst(*edge, acceptedEdge))) continue;
     const auto* moving = dynamic_cast<const PhysShapeMovingPolyline*>(polyline->getShape());
-    if (moving == nullptr) return edge;
-    if (polyline->getHandle() == skipPolyline) continue;
-    if (movingEdgeQualifies(*moving, *edge, contact.m_edgeIndex, p, radius)) return edge;
+    bool found = false;
+    if (moving == nullptr) {
+      found = !pressing || facePressesOn(*edge, p);
+    } else if (polyline->getHandle() != skipPolyline) {
+      found = movingEdgeQualifies(*moving, *edge, contact.m_edgeIndex, p, radius, pressing);
+    }
+    if (!found) continue;
+    if (polylineOut != nullptr) *polylineOut = polyline->getHandle();
+    if (edgeIndexOut != nullptr) *edgeIndexOut = contact.m_edgeIndex;
+    return edge;
   }
   return nullptr;
+}
+
+}  // namespace
+
+const PolyLineEdge* findGroundEdgeAround(const Actor& actor, ObjectHandle skipPolyline,
+                                         const PolyLineEdge* acceptedEdge, float radius) {
+  return probeEdgesAround(actor, skipPolyline, acceptedEdge, radius, false);
+}
+
+const PolyLineEdge* findEdgePressingOn(const Actor& actor, ObjectHandle skipPolyline,
+                                       const PolyLineEdge* ground, float radius, ObjectHandle* polylineOut,
+                                       std::int32_t* edgeIndexOut) {
+  return probeEdgesAround(actor, skipPolyline, ground, radius, true, polylineOut, edgeIndexOut);
 }
 
 Vector2 computeAIRepulsion(const Actor& actor, Vector2 fromPoint, float extraRadius, float referenceSpeed,

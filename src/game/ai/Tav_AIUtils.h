@@ -31,6 +31,19 @@ class PolyLineEdge;
 const PolyLineEdge* findGroundEdgeAround(const Actor& actor, ObjectHandle skipPolyline,
                                          const PolyLineEdge* acceptedEdge, float radius);
 
+/// The ground probe of findGroundEdgeAround keeping only an edge that presses
+/// on the actor against the ground edge it stands on (the accepted edge; none
+/// when airborne): the edge's face looks at the actor's centre, which lies across
+/// from the edge and not past its ends (a moving edge may also have swept
+/// through the centre), and turns against the ground's. The crush tests use it:
+/// the back of an edge, a step's free corner and a step up pass into a
+/// character and never crush it. The edge's polyline and index go to the
+/// outputs given.
+const PolyLineEdge* findEdgePressingOn(const Actor& actor, ObjectHandle skipPolyline,
+                                       const PolyLineEdge* ground, float radius,
+                                       ObjectHandle* polylineOut = nullptr,
+                                       std::int32_t* edgeIndexOut = nullptr);
+
 /// The push that moves the actor away from a point: along the way out,
 /// fading with distance inside its AI radius plus extraRadius, and fading to
 /// nothing for an actor already moving away at referenceSpeed. (0, 0) without

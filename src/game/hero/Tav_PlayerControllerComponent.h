@@ -802,7 +802,9 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   /// player record loses its hit points and the death state runs.
   void requestDeath(std::int32_t cause);
   void clearDeathCause() { m_deathCause = 0; }
-  /// A moving edge closing in on him (tested after each physics update) crushes him.
+  /// An edge closing in on him (tested after each physics update) crushes him: the face of one that
+  /// pressed on his outline after the last update, nearer now and within the crush probe, turned
+  /// against the ground he stands on. In the air nothing crushes him.
   void testCrushed();
   /// Alive, enabled, not walked to a point, and followed by the camera director.
   bool isCameraSubject() const;
@@ -1288,6 +1290,16 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   /// A swimming hero in a ground or air state goes to the swim state.
   void takeToSwimState();
   Vector2 m_swimDirection{1.0f, 0.0f};
+
+  // ---- the crush test's memory (Tav_PlayerControllerComponentDeath.cpp)
+  /// The edge whose face pressed on his outline after the last physics update, and how far in front
+  /// of it his centre lay: only that edge, coming nearer, closes in on him.
+  struct PressingEdge {
+    ObjectHandle polyline{0u};
+    std::int32_t edge = -1;
+    float distance = 0.0f;
+  };
+  PressingEdge m_pressingEdge;
 
   Vector2 m_previousPosition;
   Tav_HeroScreenBounds m_screenBounds;

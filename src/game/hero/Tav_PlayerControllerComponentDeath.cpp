@@ -50,15 +50,35 @@ void Tav_PlayerControllerComponent::requestDeath(std::int32_t cause) {
 }
 
 void Tav_PlayerControllerComponent::testCrushed() {
+  const PressingEdge before = m_pressingEdge;
+  m_pressingEdge = PressingEdge();
   if (m_actor == nullptr || m_stickToPolyline == nullptr) return;
   if (const Tav_Player* player = getPlayerRecord(); player != nullptr && player->m_protected != 0) return;
   if (isDeadOrDisabled() || m_movementMode == kModeHanging || isSet(m_hangPolyline)) return;
   const PolyLine* polyline = m_stickToPolyline->getCurrentPolyline();
-  const PolyLineEdge* edge = m_stickToPolyline->getCurrentEdge();
-  const float radius = m_stickToPolyline->getScaledRadius() * heroTemplate()->m_crushProbeRatio;
-  // an edge reaching this far into him closes in on him
-  if (findGroundEdgeAround(*m_actor, polyline != nullptr ? polyline->getHandle() : ObjectHandle(0u), edge,
-                           radius) != nullptr)
+  const PolyLineEdge* ground = m_stickToPolyline->getCurrentEdge();
+  // in the air nothing holds him against an edge: it pushes him away
+  if (ground == nullptr) return;
+  const ObjectHandle skip = polyline != nullptr ? polyline->getHandle() : ObjectHandle(0u);
+  const Vector2 centre(m_actor->getPos().x, m_actor->getPos().y);
+  // how far in front of the edge's face his centre lies
+  auto distanceTo = [&](const PolyLineEdge& edge) {
+    const Vector2 d = centre - edge.m_pos;
+    return d.y * edge.m_direction.x - d.x * edge.m_direction.y;
+  };
+  const float outline = m_stickToPolyline->getScaledRadius();
+  ObjectHandle near{0u};
+  std::int32_t nearEdge = -1;
+  if (const PolyLineEdge* edge = findEdgePressingOn(*m_actor, skip, ground, outline, &near, &nearEdge))
+    m_pressingEdge = PressingEdge{near, nearEdge, distanceTo(*edge)};
+  // a face this far into him, come nearer since the last update, closes in on him; one that passed
+  // through him from behind, or stays where it is, does not
+  ObjectHandle deep{0u};
+  std::int32_t deepEdge = -1;
+  const PolyLineEdge* edge = findEdgePressingOn(
+      *m_actor, skip, ground, outline * heroTemplate()->m_crushProbeRatio, &deep, &deepEdge);
+  if (edge != nullptr && deep == before.polyline && deepEdge == before.edge &&
+      distanceTo(*edge) < before.distance)
     requestDeath(2);
 }
 

@@ -197,8 +197,9 @@ void Tav_PlayerControllerComponent::reactToEvent(Event* event) {
   } else if (auto* blocked = as<EventBlockedByPolyline>(event)) {
     onBlockedByPolyline(*blocked);
   } else if (as<EventPhysicsUpdated>(event) != nullptr) {
+    // his phantom keeps the place his own update gave it: touches (Vells, triggers, bouncers) are
+    // timed from there in every level
     if (!isDeadOrDisabled() && !m_disabled && !m_moveToPoint.active && m_impulse.kind != 5) testCrushed();
-    updatePhantom();
   } else if (auto* acrobatic = as<Tav_EventQueryIsAccrobatic>(event)) {
     // closed, the window leaves another listener's answer as it is
     if (m_acrobaticCounter != 0) acrobatic->m_acrobatic = 1;

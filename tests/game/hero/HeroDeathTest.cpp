@@ -215,29 +215,64 @@ TEST_F(HeroDeathTest, aCheckpointReturnBringsBackHisSizeAndLeavesALivingHeroAsHe
   EXPECT_TRUE(m_physics->isStuck()) << "on the ground again";
 }
 
-// An edge closing in on him past the crush probe (0.6 of his radius) kills him, crushed; one that only
-// presses on his outline does not, nor one while the player's record is protected.
-TEST_F(HeroDeathTest, anEdgeClosingInOnHimCrushesHimUnlessItOnlyTouchesHimOrHeIsProtected) {
+// An edge whose face closes in on him past the crush probe (0.6 of his radius), pressing him against
+// the ground, kills him, crushed, and his soul comes out: a ceiling coming down on him, or the platform
+// he rides lifting him into one. A platform carrying him, the back of an edge rising through him (the
+// edge passes into him from behind) and anything while he is protected do not.
+TEST_F(HeroDeathTest, anEdgeClosingInOnHimCrushesHimAgainstHisGroundButAPlatformCarriesHim) {
   struct Case {
     const char* name;
-    float above;
+    bool onPlatform;  // he stands on a platform that rises 3 cm a frame
+    float edgeAbove;  // an edge across him this far above his feet (none at 0)
+    bool edgeFacesDown;
+    bool edgeComesDown;  // the edge comes down 3 cm a frame (else it rises with the platform or stays)
     bool protect;
     bool crushed;
   };
+  constexpr float kStep = 0.03f;
   // the physics tells him of its every update, which the crush test follows
   m_physicsTemplate.m_sweepMovingPolylines = 1;
-  for (const Case& c : {Case{"within the probe", 0.2f, false, true},
-                        Case{"on his outline", 0.45f, false, false}, Case{"protected", 0.2f, true, false}}) {
+  const auto move = [](ORV::PolyLine& polyline, float dy) {
+    for (std::uint32_t i = 0; i < polyline.getPosCount(); ++i)
+      polyline.points().setPointPosition(polyline.getPosAt(i) + Vector2(0.0f, dy), i);
+    polyline.forceUpdate();
+    polyline.getBody()->updateBounds();
+  };
+  for (const Case& c : {Case{"a ceiling coming down", false, 1.4f, true, true, false, true},
+                        Case{"lifted into a ceiling", true, 1.4f, true, false, false, true},
+                        Case{"carried up", true, 0.0f, true, false, false, false},
+                        Case{"an edge's back rising through him", false, -0.3f, true, false, false, false},
+                        Case{"protected", false, 1.4f, true, true, true, false}}) {
     SCOPED_TRACE(c.name);
     if (m_hero != nullptr) m_hero->onActorClearComponents();
+    const std::size_t terrain = m_polylines.size();
+    ORV::PolyLine* platform = c.onPlatform ? &addPolyline({{-3.0f, 0.5f}, {3.0f, 0.5f}}) : nullptr;
     standAt(0.0f);
+    const float feet = pos().y - m_physics->getScaledRadius();
     player().m_protected = c.protect ? 1 : 0;
-    const float y = pos().y + c.above;
-    addPolyline({{3.0f, y}, {-3.0f, y}});
-    frames(2);
+    ORV::PolyLine* edge = nullptr;
+    if (c.edgeAbove != 0.0f) {
+      const float y = feet + c.edgeAbove;
+      edge = c.edgeFacesDown ? &addPolyline({{3.0f, y}, {-3.0f, y}}) : &addPolyline({{-3.0f, y}, {3.0f, y}});
+    }
+    const float start = pos().y;
+    for (int i = 0; i < 60 && !in(m_hero->stateDeath()); ++i) {
+      if (platform != nullptr) move(*platform, kStep);
+      if (edge != nullptr && c.edgeComesDown) move(*edge, -kStep);
+      if (edge != nullptr && !c.onPlatform && !c.edgeComesDown) move(*edge, kStep);
+      frame();
+    }
     EXPECT_EQ(in(m_hero->stateDeath()), c.crushed);
     EXPECT_EQ(m_hero->getDeathCause(), c.crushed ? 2 : 0);
-    m_polylines.pop_back();
+    if (c.crushed) {
+      soulMarker();
+      frame();
+      EXPECT_TRUE(in(m_hero->stateDeadSoul())) << "his soul comes out";
+    } else if (platform != nullptr) {
+      EXPECT_TRUE(m_physics->isStuck());
+      EXPECT_NEAR(pos().y - start, 60 * kStep, 0.05f) << "he rides the platform up";
+    }
+    m_polylines.resize(terrain);
     player().m_protected = 0;
   }
 }
