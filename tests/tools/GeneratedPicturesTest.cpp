@@ -86,7 +86,8 @@ TEST(GeneratedPicturesTest, everyConfiguredLevelWithASceneHasItsThumbnail) {
       EXPECT_EQ(picture.height, std::uint32_t(LevelThumbnail::kHeight));
       int sky = 0;
       for (std::size_t i = 0; i < std::size_t(10) * picture.width * 4; i += 4) {
-        // blue well over red: the day's light blue, or the night's dark blue
+        // blue well over red: the day's light blue, the night's dark blue, the storm's
+        // grey-teal or the deep wood's blue-green
         if (picture.pixels[i + 2] > picture.pixels[i] + 20) ++sky;
       }
       EXPECT_GT(sky * 3, int(10 * picture.width)) << "sky along the top";

@@ -33,8 +33,11 @@ struct PieceLook {
   Colour edge;
   Colour fill;
   bool isCloud = false;
-  /// The layer is the whole sky (the night's): it takes the place of the day's.
+  /// The layer is the whole sky (the night's, the storm's, the wood's): it takes the place
+  /// of the day's, from skyTop at the top to the edge colour at the horizon.
   bool isSky = false;
+  Colour skyTop;
+  bool hasStars = false;
 };
 
 struct Piece {
@@ -71,6 +74,11 @@ bool readJson(const std::string& path, json& out, std::string& error) {
   return true;
 }
 
+/// A colour taken part of the way to another.
+Colour mixed(const Colour& a, const Colour& b, double amount) {
+  return {a.r + (b.r - a.r) * amount, a.g + (b.g - a.g) * amount, a.b + (b.b - a.b) * amount, a.a};
+}
+
 /// The colour a terrain texture shows most, by its file name: a palette colour shaded, or
 /// taken part of the way to another (the night's layers, in its haze).
 Colour textureColour(const Palette& palette, const std::string& texture) {
@@ -85,6 +93,12 @@ Colour textureColour(const Palette& palette, const std::string& texture) {
       {"backdrop_night_sky", "night", 0.0},
       {"backdrop_night_hills", "leaf_dark", 0.0, "night", 0.72},
       {"backdrop_night_bushes", "leaf_dark", 0.0, "night", 0.6},
+      {"backdrop_storm_sky", "stone", -0.2, "leaf_dark", 0.2},
+      {"backdrop_storm_hills", "leaf_dark", 0.0, "stone", 0.6},
+      {"backdrop_storm_bushes", "leaf_dark", 0.0, "stone", 0.45},
+      {"backdrop_wood_sky", "leaf_dark", -0.25, "night", 0.35},
+      {"backdrop_wood_hills", "leaf_dark", -0.2, "night", 0.5},
+      {"backdrop_wood_bushes", "leaf_dark", -0.1, "night", 0.35},
       {"backdrop_hills", "leaf", 0.45},
       {"backdrop_bushes", "leaf", 0.2},
       {"backdrop_clouds", "white", 0.0},
@@ -100,11 +114,18 @@ Colour textureColour(const Palette& palette, const std::string& texture) {
     if (texture.find(rule.word) == std::string::npos) continue;
     const Colour c = palette[rule.colour].shade(rule.shade);
     if (rule.toward == nullptr) return c;
-    const Colour& t = palette[rule.toward];
-    return {c.r + (t.r - c.r) * rule.amount, c.g + (t.g - c.g) * rule.amount, c.b + (t.b - c.b) * rule.amount,
-            c.a};
+    return mixed(c, palette[rule.toward], rule.amount);
   }
   return palette["stone"];
+}
+
+/// The colour at the top of a sky layer, by its texture's name: near the colour the level
+/// table clears that sky with (the storm's grey-teal, the wood's dark green, the night's).
+Colour skyTopOf(const Palette& palette, const std::string& texture) {
+  if (texture.find("storm") != std::string::npos)
+    return mixed(mixed(palette["night"], palette["leaf_dark"], 0.45), palette["sky_dark"], 0.2);
+  if (texture.find("wood") != std::string::npos) return mixed(palette["night"], palette["leaf_dark"], 0.3);
+  return palette["night_dark"];
 }
 
 /// The look of a configuration file; a missing or unreadable one is drawn in stone.
@@ -132,6 +153,8 @@ PieceLook lookOf(const Palette& palette, const std::string& path) {
       look.edge = textureColour(palette, name);
       look.isCloud = name.find("cloud") != std::string::npos;
       look.isSky = name.find("_sky") != std::string::npos;
+      look.hasStars = look.isSky && name.find("night") != std::string::npos;
+      look.skyTop = skyTopOf(palette, name);
       hasEdge = true;
     }
   }
@@ -283,19 +306,19 @@ bool drawLevelThumbnail(const std::string& scenePath, const std::string& dataDir
   cairo_t* cr = cairo_create(surface);
   // rounded corners, so that the picture sits in the level button's frame
   roundedClip(cr, width, height);
-  // the sky: the day's, light at the horizon, or a backdrop's own sky layer (the night's),
-  // black at the top, with stars
+  // the sky: the day's, light at the horizon, or a backdrop's own sky layer (the night's
+  // with stars, the storm's, the wood's)
   const auto skyLayer =
       std::find_if(backdrop.begin(), backdrop.end(), [](const Piece& p) { return p.look.isSky; });
   cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, height);
-  const Colour high = skyLayer != backdrop.end() ? palette["night_dark"] : palette["sky"];
+  const Colour high = skyLayer != backdrop.end() ? skyLayer->look.skyTop : palette["sky"];
   const Colour low = skyLayer != backdrop.end() ? skyLayer->look.edge : palette["sky"].shade(0.35);
   cairo_pattern_add_color_stop_rgb(sky, 0, high.r, high.g, high.b);
   cairo_pattern_add_color_stop_rgb(sky, 1, low.r, low.g, low.b);
   cairo_set_source(cr, sky);
   cairo_paint(cr);
   cairo_pattern_destroy(sky);
-  if (skyLayer != backdrop.end()) {
+  if (skyLayer != backdrop.end() && skyLayer->look.hasStars) {
     const Colour star = palette["cream"];
     cairo_set_source_rgba(cr, star.r, star.g, star.b, 0.85);
     const double step = std::max(6.0, height * 0.09);

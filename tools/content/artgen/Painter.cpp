@@ -47,6 +47,15 @@ constexpr WorldLook kWorlds[7] = {
     {"night_dark", "night", "purple", "purple_dark", true, false},
 };
 
+// The mood of a backdrop layer's texture kind: "backdrop<mood><layer>" ("backdrophills" is
+// the day's, "backdropnighthills" the night's); empty when the kind is not that layer's.
+std::string backdropMood(const std::string& kind, const std::string& layer) {
+  for (const char* mood : {"", "night", "storm", "wood"}) {
+    if (kind == "backdrop" + std::string(mood) + layer) return *mood != 0 ? mood : "day";
+  }
+  return std::string();
+}
+
 }  // namespace
 
 // ---- primitives -------------------------------------------------------------------------------------------
@@ -1309,12 +1318,16 @@ bool Painter::paintBackground(const std::string& kind, double w, double h, std::
     terrainPlatform(w, h);
   } else if (kind == "backdropclouds") {
     backdropClouds(w, h);
-  } else if (kind == "backdrophills" || kind == "backdropnighthills") {
-    backdropHills(w, h, kind == "backdropnighthills");
-  } else if (kind == "backdropbushes" || kind == "backdropnightbushes") {
-    backdropBushes(w, h, kind == "backdropnightbushes");
+  } else if (const std::string mood = backdropMood(kind, "hills"); !mood.empty()) {
+    backdropHills(w, h, mood);
+  } else if (const std::string mood = backdropMood(kind, "bushes"); !mood.empty()) {
+    backdropBushes(w, h, mood);
   } else if (kind == "backdropnightsky") {
     backdropNightSky(w, h);
+  } else if (kind == "backdropstormsky") {
+    backdropStormSky(w, h);
+  } else if (kind == "backdropwoodsky") {
+    backdropWoodSky(w, h);
   } else if (kind == "particledot") {
     particleDot(w, h);
   } else if (kind == "particlespark") {
@@ -1827,15 +1840,21 @@ void Painter::backdropClouds(double w, double h) {
   clearStripEdges(w, h);
 }
 
-void Painter::backdropHills(double w, double h, bool night) {
+void Painter::backdropHills(double w, double h, const std::string& mood) {
   // The middle layer: rolling hills, pale with haze, a lighter crest line and a few
   // hazy round trees; the hill curve is a sum of sines whose periods divide the width.
   // The hills stand in the top band of the picture (half as high as it is wide); below
   // it the nearer hill goes on down to the bottom, so the layer shows no sky under it.
-  // At night the haze is the dusk at the horizon, and the hills are darker.
-  const Colour haze = night ? nightHorizon() : colour("sky");
-  const Colour hill = night ? hazed(colour("leaf_dark"), haze, 0.72) : hazed(colour("leaf"), haze, 0.55);
-  const Colour back = night ? hazed(colour("leaf_dark"), haze, 0.82) : hazed(colour("leaf_dark"), haze, 0.6);
+  // Away from the day the haze is the mood's own (the dusk, the storm's mist, the wood's
+  // green gloom) and the hills are darker.
+  const bool day = mood == "day";
+  const bool night = mood == "night";
+  const Colour haze = backdropHaze(mood);
+  // the storm's hills stand grey in its rain; the wood's are dark under its canopy
+  const Colour ground = mood == "wood" ? colour("leaf_dark").shade(-0.3) : colour("leaf_dark");
+  const double amount = night ? 0.72 : mood == "storm" ? 0.8 : 0.5;
+  const Colour hill = day ? hazed(colour("leaf"), haze, 0.55) : hazed(ground, haze, amount);
+  const Colour back = hazed(ground, haze, day ? 0.6 : night ? 0.82 : mood == "storm" ? 0.9 : 0.7);
   const double band = w / 2;
   const double pi = 3.14159265358979;
   auto ridge = [&](double base, double a1, double a2, double phase) {
@@ -1877,7 +1896,7 @@ void Painter::backdropHills(double w, double h, bool night) {
   }
   const auto near = ridge(band * 0.62, band * 0.1, band * 0.04, 2.1);
   fillRidge(near, hill, 2);
-  set(hill.shade(night ? 0.1 : 0.18));
+  set(hill.shade(day ? 0.18 : 0.1));
   for (int k = 0; k < 3; ++k) {
     const double x = (k + 0.6) * w / 3;
     ellipse(m_cr, x, near(x) + band * 0.08, w * 0.08, band * 0.025);
@@ -1886,18 +1905,21 @@ void Painter::backdropHills(double w, double h, bool night) {
   clearStripEdges(w, h);
 }
 
-void Painter::backdropBushes(double w, double h, bool night) {
+void Painter::backdropBushes(double w, double h, const std::string& mood) {
   // The nearest backdrop layer: round bushes and a few trees standing on a low bank,
   // hazed less than the hills but still paler than the play layer, with a soft outline.
   // They stand in the top band of the picture (half as high as it is wide); the bank goes
-  // on down to the bottom. Every shape is drawn again a width to each side, so the
-  // picture tiles along u.
-  const Colour haze = night ? nightHorizon() : colour("sky");
-  const double amount = night ? 0.6 : 0.38;
-  const Colour leaf = hazed(colour("leaf"), haze, amount);
-  const Colour leafDark = hazed(colour("leaf_dark"), haze, amount);
+  // on down to the bottom, darkening into shadow, so what a pit shows of it reads as
+  // depth. Every shape is drawn again a width to each side, so the picture tiles along u.
+  const bool day = mood == "day";
+  const Colour haze = backdropHaze(mood);
+  const double amount = day ? 0.38 : mood == "night" ? 0.6 : mood == "storm" ? 0.5 : 0.3;
+  // the wood's bushes grow in its shade: their light side is the day's dark leaf
+  const Colour leaf = hazed(colour(mood == "wood" ? "leaf_dark" : "leaf"), haze, amount);
+  const Colour leafDark =
+      hazed(mood == "wood" ? colour("leaf_dark").shade(-0.35) : colour("leaf_dark"), haze, amount);
   const Colour trunk = hazed(colour("earth"), haze, amount);
-  const Colour line = hazed(colour("outline"), haze, night ? 0.3 : 0.45);
+  const Colour line = hazed(colour("outline"), haze, day ? 0.45 : 0.3);
   const double band = w / 2;
   const double base = band * 0.82;
   for (int k = 0; k < 3; ++k) {
@@ -1937,9 +1959,26 @@ void Painter::backdropBushes(double w, double h, bool night) {
       cairo_fill(m_cr);
     }
   }
+  // the bank: its own green at the top, then down into a deep shadow a band lower, with
+  // a pale wisp of mist lying over the shadow
+  const Colour deep = hazed(leafDark, colour("outline"), 0.8);
+  cairo_pattern_t* bank = cairo_pattern_create_linear(0, base, 0, base + band * 1.2);
+  cairo_pattern_add_color_stop_rgb(bank, 0.0, leafDark.r, leafDark.g, leafDark.b);
+  cairo_pattern_add_color_stop_rgb(bank, 0.15, leafDark.r, leafDark.g, leafDark.b);
+  cairo_pattern_add_color_stop_rgb(bank, 1.0, deep.r, deep.g, deep.b);
   cairo_rectangle(m_cr, 0, base, w, h - base);
-  set(leafDark);
+  cairo_set_source(m_cr, bank);
   cairo_fill(m_cr);
+  cairo_pattern_destroy(bank);
+  const Colour mist = hazed(haze, colour("white"), 0.3);
+  cairo_pattern_t* wisp = cairo_pattern_create_linear(0, base + band * 0.35, 0, base + band * 0.75);
+  cairo_pattern_add_color_stop_rgba(wisp, 0.0, mist.r, mist.g, mist.b, 0.0);
+  cairo_pattern_add_color_stop_rgba(wisp, 0.5, mist.r, mist.g, mist.b, 0.18);
+  cairo_pattern_add_color_stop_rgba(wisp, 1.0, mist.r, mist.g, mist.b, 0.0);
+  cairo_rectangle(m_cr, 0, base + band * 0.35, w, band * 0.4);
+  cairo_set_source(m_cr, wisp);
+  cairo_fill(m_cr);
+  cairo_pattern_destroy(wisp);
   set(line);
   cairo_rectangle(m_cr, 0, base, w, 2);
   cairo_fill(m_cr);
@@ -1947,6 +1986,176 @@ void Painter::backdropBushes(double w, double h, bool night) {
 }
 
 Colour Painter::nightHorizon() const { return hazed(colour("night"), colour("purple_dark"), 0.45); }
+
+Colour Painter::backdropHaze(const std::string& mood) const {
+  if (mood == "night") return nightHorizon();
+  // the storm's mist: a grey-teal, lighter than the sky the storm clouds darken
+  if (mood == "storm")
+    return hazed(hazed(colour("stone"), colour("leaf_dark"), 0.2), colour("stone_dark"), 0.4);
+  // the wood's gloom: a mossy green mist between the trunks
+  if (mood == "wood") return hazed(hazed(colour("leaf_dark"), colour("night"), 0.5), colour("stone"), 0.15);
+  return colour("sky");
+}
+
+void Painter::backdropStormSky(double w, double h) {
+  // The farthest layer of the storm: the whole sky, opaque, a dark grey-teal at the top
+  // lightening to the mist at the horizon, a heavy bank of low clouds, a paler band of
+  // torn cloud under it and thin rain slanting across. Every shape is drawn again a
+  // width to each side, so the picture tiles along u.
+  const Colour mist = backdropHaze("storm");
+  const Colour high = hazed(hazed(hazed(colour("night"), colour("leaf_dark"), 0.5), colour("sky_dark"), 0.3),
+                            colour("stone_dark"), 0.3);
+  cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, h);
+  const Colour top = high.shade(-0.25);
+  cairo_pattern_add_color_stop_rgb(sky, 0.0, top.r, top.g, top.b);
+  cairo_pattern_add_color_stop_rgb(sky, 0.45, high.r, high.g, high.b);
+  cairo_pattern_add_color_stop_rgb(sky, 0.85, mist.r, mist.g, mist.b);
+  cairo_pattern_add_color_stop_rgb(sky, 1.0, mist.r, mist.g, mist.b);
+  cairo_set_source(m_cr, sky);
+  cairo_paint(m_cr);
+  cairo_pattern_destroy(sky);
+  std::uint32_t seed = 20261218u;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return double(seed >> 8) / double(1u << 24);
+  };
+  // the rain first, so the clouds hang in front of where it starts
+  const Colour rain = hazed(mist, colour("white"), 0.35);
+  cairo_set_line_width(m_cr, 1.5);
+  cairo_set_line_cap(m_cr, CAIRO_LINE_CAP_ROUND);
+  for (int k = 0; k < 140; ++k) {
+    const double x = next() * w;
+    const double y = h * (0.38 + 0.6 * next());
+    const double len = h * (0.05 + 0.06 * next());
+    for (double dx : {-w, 0.0, w}) {
+      set(rain.withAlpha(0.35));
+      cairo_move_to(m_cr, x + dx, y);
+      cairo_line_to(m_cr, x + dx - len * 0.35, y + len);
+      cairo_stroke(m_cr);
+    }
+  }
+  // the heavy bank: big dark puffs with a lighter rim on top, in two rows
+  auto bank = [&](double row, double size, double stretch, const Colour& body, int count) {
+    for (int k = 0; k < count; ++k) {
+      const double x = (k + 0.5 * next()) * w / count;
+      const double y = h * row + h * 0.05 * (next() - 0.5);
+      const double r = h * size * (0.7 + 0.5 * next());
+      for (double dx : {-w, 0.0, w}) {
+        set(body.shade(0.1));
+        ellipse(m_cr, x + dx, y - r * 0.1, r * stretch, r);
+        cairo_fill(m_cr);
+        set(body);
+        ellipse(m_cr, x + dx, y + r * 0.08, r * stretch * 0.96, r * 0.92);
+        cairo_fill(m_cr);
+      }
+    }
+  };
+  cairo_rectangle(m_cr, 0, 0, w, h * 0.26);
+  set(high.shade(-0.22));
+  cairo_fill(m_cr);
+  bank(0.26, 0.1, 1.3, high.shade(-0.22), 14);
+  bank(0.36, 0.07, 1.5, high.shade(-0.1), 16);
+  // low mist drifting over the horizon, soft, with no edge
+  for (const auto& band : {std::pair<double, double>{0.56, 0.28}, std::pair<double, double>{0.72, 0.22}}) {
+    cairo_pattern_t* drift =
+        cairo_pattern_create_linear(0, h * (band.first - 0.07), 0, h * (band.first + 0.07));
+    const Colour c = hazed(mist, colour("white"), 0.25);
+    cairo_pattern_add_color_stop_rgba(drift, 0.0, c.r, c.g, c.b, 0.0);
+    cairo_pattern_add_color_stop_rgba(drift, 0.5, c.r, c.g, c.b, band.second);
+    cairo_pattern_add_color_stop_rgba(drift, 1.0, c.r, c.g, c.b, 0.0);
+    cairo_rectangle(m_cr, 0, h * (band.first - 0.07), w, h * 0.14);
+    cairo_set_source(m_cr, drift);
+    cairo_fill(m_cr);
+    cairo_pattern_destroy(drift);
+  }
+  clearStripEdges(w, h);
+}
+
+void Painter::backdropWoodSky(double w, double h) {
+  // The farthest layer of the deep wood: the whole sky, opaque, the canopy's dark green at
+  // the top lightening to the green mist at the horizon, pale far trunks standing in the
+  // mist (the farther, the paler), shafts of light slanting down between them and leaves
+  // hanging from the canopy. Every shape is drawn again a width to each side, so the
+  // picture tiles along u.
+  const Colour mist = backdropHaze("wood");
+  const Colour canopy = hazed(colour("leaf_dark"), colour("night"), 0.72);
+  cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, h);
+  cairo_pattern_add_color_stop_rgb(sky, 0.0, canopy.r, canopy.g, canopy.b);
+  cairo_pattern_add_color_stop_rgb(sky, 0.3, canopy.r, canopy.g, canopy.b);
+  cairo_pattern_add_color_stop_rgb(sky, 0.75, mist.r, mist.g, mist.b);
+  cairo_pattern_add_color_stop_rgb(sky, 1.0, mist.r, mist.g, mist.b);
+  cairo_set_source(m_cr, sky);
+  cairo_paint(m_cr);
+  cairo_pattern_destroy(sky);
+  std::uint32_t seed = 20261219u;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return double(seed >> 8) / double(1u << 24);
+  };
+  // the trunks, in two rows: the far row pale in the mist, the nearer darker
+  const Colour bark = hazed(colour("earth_dark"), colour("leaf_dark"), 0.3);
+  for (const auto& row : {std::pair<double, int>{0.7, 9}, std::pair<double, int>{0.45, 6}}) {
+    const Colour c = hazed(bark, mist, row.first);
+    for (int k = 0; k < row.second; ++k) {
+      const double x = (k + 0.2 + 0.6 * next()) * w / row.second;
+      const double half = w * (row.first > 0.5 ? 0.006 : 0.011) * (0.8 + 0.4 * next());
+      const double lean = w * 0.01 * (next() - 0.5);
+      for (double dx : {-w, 0.0, w}) {
+        set(c);
+        cairo_move_to(m_cr, x + dx - half + lean, 0);
+        cairo_line_to(m_cr, x + dx + half + lean, 0);
+        cairo_line_to(m_cr, x + dx + half * 1.4, h);
+        cairo_line_to(m_cr, x + dx - half * 1.4, h);
+        cairo_close_path(m_cr);
+        cairo_fill(m_cr);
+        set(c.shade(0.08));
+        cairo_rectangle(m_cr, x + dx - half * 0.6 + lean * 0.5, 0, half * 0.4, h);
+        cairo_fill(m_cr);
+      }
+    }
+  }
+  // the light: soft slanting shafts from the canopy
+  const Colour light = hazed(colour("cream"), colour("leaf"), 0.3);
+  for (int k = 0; k < 5; ++k) {
+    const double x = (k + 0.3 + 0.4 * next()) * w / 5;
+    const double width = w * (0.02 + 0.025 * next());
+    for (double dx : {-w, 0.0, w}) {
+      cairo_pattern_t* shaft = cairo_pattern_create_linear(0, h * 0.3, 0, h * 0.95);
+      cairo_pattern_add_color_stop_rgba(shaft, 0.0, light.r, light.g, light.b, 0.16);
+      cairo_pattern_add_color_stop_rgba(shaft, 1.0, light.r, light.g, light.b, 0.0);
+      cairo_move_to(m_cr, x + dx, h * 0.3);
+      cairo_line_to(m_cr, x + dx + width, h * 0.3);
+      cairo_line_to(m_cr, x + dx + width * 2.2 + h * 0.2, h * 0.95);
+      cairo_line_to(m_cr, x + dx + h * 0.2, h * 0.95);
+      cairo_close_path(m_cr);
+      cairo_set_source(m_cr, shaft);
+      cairo_fill(m_cr);
+      cairo_pattern_destroy(shaft);
+    }
+  }
+  // the canopy's edge: clumps of leaves hanging from the top, darker than the wood, each
+  // with a lighter tuft where the light catches it
+  const Colour leaves = hazed(canopy.shade(-0.25), colour("leaf_dark"), 0.15);
+  cairo_rectangle(m_cr, 0, 0, w, h * 0.22);
+  set(leaves);
+  cairo_fill(m_cr);
+  for (int k = 0; k < 24; ++k) {
+    const double x = (k + next()) * w / 24;
+    const double y = h * (0.22 + 0.1 * next());
+    const double r = h * (0.04 + 0.035 * next());
+    for (double dx : {-w, 0.0, w}) {
+      cairo_rectangle(m_cr, x + dx - r, h * 0.2, r * 2, y - h * 0.2);
+      set(leaves);
+      cairo_fill(m_cr);
+      circle(x + dx, y, r);
+      cairo_fill(m_cr);
+      set(hazed(leaves, colour("leaf"), 0.25));
+      circle(x + dx - r * 0.3, y + r * 0.2, r * 0.45);
+      cairo_fill(m_cr);
+    }
+  }
+  clearStripEdges(w, h);
+}
 
 void Painter::backdropNightSky(double w, double h) {
   // The farthest layer of the night: the whole sky, opaque, black at the top (the colour

@@ -87,12 +87,20 @@ class Painter {
   // World 1's backdrops, one strip per layer, each tiling along u and transparent above its
   // shapes: far clouds (or at night the whole sky), mid hills, near bushes; the farther, the
   // paler. The hills and bushes go on down to the bottom of their picture.
+  // A mood ("day", "night", "storm", "wood") sets the haze the layers fade to. The bank
+  // darkens downwards, so a pit shows depth, not a flat green.
   void backdropClouds(double w, double h);
-  void backdropHills(double w, double h, bool night);
-  void backdropBushes(double w, double h, bool night);
+  void backdropHills(double w, double h, const std::string& mood);
+  void backdropBushes(double w, double h, const std::string& mood);
   void backdropNightSky(double w, double h);
+  // The storm's whole sky: low heavy clouds and slanting rain over a grey-teal mist.
+  void backdropStormSky(double w, double h);
+  // The deep wood's whole sky: pale far trunks in a green mist under a hanging canopy.
+  void backdropWoodSky(double w, double h);
   // The night's haze: the dusk at the horizon the night layers fade to.
   Colour nightHorizon() const;
+  // The haze at the horizon a mood's layers fade to.
+  Colour backdropHaze(const std::string& mood) const;
   void clearStripEdges(double w, double h);
   // particle sprites: white or light, so vertex colours tint them
   void particleDot(double w, double h);
