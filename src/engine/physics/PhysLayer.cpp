@@ -162,6 +162,11 @@ bool PhysLayer::findGravityAt(Vector2 point, Vector2& outGravity, Vector2& outMu
 
 void PhysLayer::addForceField(PhysForceFieldEntry& entry) { m_forceFields.push_back(&entry); }
 
+void PhysLayer::removeGravityRegion(PhysForceFieldEntry& entry) {
+  auto it = std::find(m_gravityRegions.begin(), m_gravityRegions.end(), &entry);
+  if (it != m_gravityRegions.end()) m_gravityRegions.erase(it);
+}
+
 void PhysLayer::removeForceField(PhysForceFieldEntry& entry) {
   auto it = std::find(m_forceFields.begin(), m_forceFields.end(), &entry);
   if (it != m_forceFields.end()) m_forceFields.erase(it);

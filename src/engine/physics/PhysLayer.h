@@ -43,6 +43,7 @@ class PhysLayer final {
   void addForceField(PhysForceFieldEntry& entry);
   void removeForceField(PhysForceFieldEntry& entry);
   void addGravityRegion(PhysForceFieldEntry& entry) { m_gravityRegions.push_back(&entry); }
+  void removeGravityRegion(PhysForceFieldEntry& entry);
   /// Appends the hits of every live field accepting point (at most 10 are kept).
   void getForceFieldsAt(Vector2 point, Vector2 speed, PhysForceFieldHitList& hits) const;
   /// endStep (endStepFlag) or integrate the free bodies of one owner, with the engine step.

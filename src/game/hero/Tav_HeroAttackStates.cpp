@@ -699,6 +699,10 @@ void Tav_PlayerControllerComponent::StateHitRelease::startLaunch() {
 
 void Tav_PlayerControllerComponent::StateHitRelease::startGroundDash() {
   Tav_PlayerControllerComponent& owner = hero();
+  if (owner.getMovementMode() == kModeSwim) {
+    startSwimDash();
+    return;
+  }
   const bool shrunk = owner.isShrunk();
   const Tav_PlayerControllerComponent_Template& data = tuning();
   m_dashTime = shrunk ? data.m_shrunkDashTime : data.m_groundDashTime;
@@ -731,6 +735,30 @@ void Tav_PlayerControllerComponent::StateHitRelease::startGroundDash() {
   beginDash();
 }
 
+void Tav_PlayerControllerComponent::StateHitRelease::startSwimDash() {
+  Tav_PlayerControllerComponent& owner = hero();
+  const Tav_PlayerControllerComponent_Template& data = tuning();
+  const bool sprint = owner.isSprinting();
+  m_dashTime = sprint ? data.m_swimSprintDashTime : data.m_swimDashTime;
+  float speed = sprint ? data.m_swimSprintDashSpeed : data.m_swimDashSpeed;
+  // a boost that has (almost) run out gives a weaker dash
+  if (owner.getSwimBoost() <= data.m_swimDashBoostLimit)
+    speed *= sprint ? data.m_swimSprintDashBoostFactor : data.m_swimDashBoostFactor;
+  // the way he last steered; before he ever did, the way he faces
+  Vector2 direction = owner.getSwimDirection();
+  const float length = direction.length();
+  if (length > 1e-5f) {
+    direction = direction * (1.0f / length);
+  } else {
+    const bool flipped = m_actor != nullptr && m_actor->isFlipped();
+    direction = flipped ? owner.getSideAxis() * -1.0f : owner.getSideAxis();
+  }
+  m_dashDirection = direction * speed;
+  if (m_stickToPolyline != nullptr && m_stickToPolyline->getSpeed().dot(direction) < speed)
+    m_stickToPolyline->setSpeed(m_dashDirection);
+  beginDash();
+}
+
 void Tav_PlayerControllerComponent::StateHitRelease::beginDash() {
   Tav_PlayerControllerComponent& owner = hero();
   m_startDirection = owner.getInputDirection();
@@ -748,6 +776,7 @@ void Tav_PlayerControllerComponent::StateHitRelease::updateDash(float dt) {
   Tav_PlayerControllerComponent& owner = hero();
   float cooldown = owner.isShrunk() ? tuning().m_shrunkDashCooldown : tuning().m_groundDashCooldown;
   if (owner.getAttackKind() == 11 && owner.m_launchingUp) cooldown = tuning().m_launchUpCooldown;
+  if (owner.getMovementMode() == kModeSwim) cooldown = tuning().m_swimDashCooldown;
   owner.setAttackCooldown(cooldown);
   m_dashTime = decrease(m_dashTime, dt);
   m_dashElapsed += dt;

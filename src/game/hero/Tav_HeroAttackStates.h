@@ -126,6 +126,9 @@ class Tav_PlayerControllerComponent::StateHitRelease : public StateHitBase {
   bool isDropEnded() const { return m_dropEnded; }
   float getDropTime() const { return m_dropTime; }
   const PhysShapePolygon& getPunchShape() const { return m_shape.polygon; }
+  /// What is left of the dash or launch, and the speed it set out with.
+  float getDashTime() const { return m_dashTime; }
+  Vector2 getDashSpeed() const { return m_dashDirection; }
 
  protected:
   /// The punch's start (also the combo's restart of one punch).
@@ -165,6 +168,9 @@ class Tav_PlayerControllerComponent::StateHitRelease : public StateHitBase {
   /// The shrunk hero's launch: up, or to a side, in the air; up or a ground dash on the ground.
   void startLaunch();
   void startGroundDash();
+  /// The dash in water: the sprint's while a swim boost runs, weaker once the boost is (nearly) over,
+  /// along the way he last steered.
+  void startSwimDash();
   /// A dash or launch under way: its hit window opens and the hero hears of the launch.
   void beginDash();
   void updateDash(float dt);

@@ -443,6 +443,7 @@ void Tav_PlayerControllerComponent::updateTimers(float dt) {
   m_fallGraceTime = decrease(m_fallGraceTime, dt);
   m_hitCooldown = decrease(m_hitCooldown, dt);
   m_hitProtection = decrease(m_hitProtection, dt);
+  m_swimBoostTime = decrease(m_swimBoostTime, dt);
   updateMoveTimers(dt);
   updateAttackTimers(dt);
   m_movementModeTime += dt;

@@ -455,6 +455,21 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   Vector2 getMoveInput() const { return m_moveInput; }
   Vector2 getGravity() const { return m_gravity; }
   Vector2 getGravityDir() const { return m_gravityDir; }
+  /// The angle that stands him upright against gravity (0 for gravity straight down, and without gravity).
+  float getGravityAngle() const;
+  /// The stick turned with gravity: the screen record's vectors turned by the gravity angle, so that
+  /// the stick's right lies along his side axis and its up against gravity, and the direction class
+  /// found again from the turned direction it was last classed with.
+  struct GravityInputRecord {
+    Vector2 raw;
+    Vector2 unit;
+    Vector2 reference;
+    std::int32_t direction = kDirNone;
+    bool unchanged = false;
+  };
+  const GravityInputRecord& getGravityInput() const { return m_gravityInput; }
+  /// Turns him toward the gravity angle at the template's climb rotate rate (the rope climb's step).
+  void rotateToGravity(float dt);
   /// The side axis: gravity's direction turned a quarter to the left.
   Vector2 getSideAxis() const { return {-m_gravityDir.y, m_gravityDir.x}; }
   float getRunSpeedFactor() const { return m_runSpeedFactor; }
@@ -562,6 +577,10 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   bool isAtSwimSurface() const;
   /// The way he last steered in water (unit length at most).
   Vector2 getSwimDirection() const { return m_swimDirection; }
+  /// The swim boost: while it runs he sprints in water, and a swim dash is the sprint's. It counts down
+  /// every update and starts at 0 in each water (nothing in the game gives one yet).
+  float getSwimBoost() const { return m_swimBoostTime; }
+  void setSwimBoost(float seconds) { m_swimBoostTime = seconds; }
 
   // ---- hanging, ropes and swings (Tav_PlayerControllerComponentHang.cpp)
   /// Where a hang search found a grip.
@@ -1144,6 +1163,9 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   std::int32_t m_inputDirection = kDirNone;
   Vector2 m_inputReference;
   Vector2 m_moveInput;
+  GravityInputRecord m_gravityInput;
+  /// The gravity copy of the stick record, from the record as it stands.
+  void turnInputWithGravity();
 
   // ---- regions and forces
   std::vector<RegionEntry> m_regions;
@@ -1290,6 +1312,7 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   /// A swimming hero in a ground or air state goes to the swim state.
   void takeToSwimState();
   Vector2 m_swimDirection{1.0f, 0.0f};
+  float m_swimBoostTime = 0.0f;
 
   // ---- the crush test's memory (Tav_PlayerControllerComponentDeath.cpp)
   /// The edge whose face pressed on his outline after the last physics update, and how far in front

@@ -65,6 +65,31 @@ void Tav_PlayerControllerComponent::updateInputFilters() {
     }
   }
   m_moveInput = Vector2(m_actor != nullptr && m_actor->isFlipped() ? -raw.x : raw.x, raw.y);
+  turnInputWithGravity();
+}
+
+float Tav_PlayerControllerComponent::getGravityAngle() const {
+  // without a direction there is nothing to stand against: upright
+  if (m_gravityDir.x == 0.0f && m_gravityDir.y == 0.0f) return 0.0f;
+  const float angle = std::acos(std::clamp(-m_gravityDir.y, -1.0f, 1.0f));
+  return m_gravityDir.x > 0.0f ? angle : -angle;
+}
+
+void Tav_PlayerControllerComponent::turnInputWithGravity() {
+  const float angle = getGravityAngle();
+  const float c = std::cos(angle);
+  const float s = std::sin(angle);
+  const auto turn = [c, s](Vector2 v) { return Vector2(v.x * c - v.y * s, v.x * s + v.y * c); };
+  const float length = m_inputRaw.length();
+  m_gravityInput.raw = turn(m_inputRaw);
+  m_gravityInput.unit = length <= kTiny ? Vector2() : turn(m_inputRaw * (1.0f / length));
+  m_gravityInput.reference = turn(m_inputReference);
+  m_gravityInput.unchanged = m_inputUnchanged;
+  // the class of the direction the stick was last classed with, turned
+  const float referenceLength = m_inputReference.length();
+  m_gravityInput.direction = referenceLength <= kTiny
+                                 ? kDirNone
+                                 : classifyDirection(m_gravityInput.reference * (1.0f / referenceLength));
 }
 
 bool Tav_PlayerControllerComponent::hasMoveInput() const {
@@ -231,8 +256,12 @@ void Tav_PlayerControllerComponent::blockSprint() {
 }
 
 void Tav_PlayerControllerComponent::updateSprint() {
+  if (m_movementMode == kModeSwim) {
+    // in water he sprints while a swim boost runs
+    setSprinting(m_swimBoostTime > 0.0f);
+    return;
+  }
   if (m_movementMode != kModeNormal) {
-    // in water only a swim boost would sprint, and nothing gives one; every other mode stops the sprint
     setSprinting(false);
     return;
   }

@@ -592,13 +592,14 @@ void Tav_PlayerControllerComponent::updateRopeClimbing(float dt) {
   if (!getRopeEdge(polyline, edge) || m_actor == nullptr) return;
   m_moveInput = Vector2();
   queryRopeConstraint(*polyline);
+  rotateToGravity(dt);
   pushRope(*polyline);
   climbStep(*polyline, dt);
   if (!getRopeEdge(polyline, edge)) return;
   updateRopeReach(*polyline);
-  // his hands on the rope, upright against gravity
+  // his hands on the rope, his body hanging below them as far as he has turned upright
   const Vector2 point = edge->m_pos + edge->m_vector * m_ropePosition;
-  const float angle = angleOfUp(m_gravityDir);
+  const float angle = m_actor->getAngle();
   const Vector2 up(-std::sin(angle), std::cos(angle));
   const Vector2 target = point - up * handsHeight();
   const Vector2 at = position2D(*m_actor);
@@ -611,6 +612,15 @@ void Tav_PlayerControllerComponent::updateRopeClimbing(float dt) {
   }
   m_actor->setPositionAndAngleFrom(Vector3(next.x, next.y, m_actor->getPos().z), angle, this);
   updateLianaSlideFx();
+}
+
+void Tav_PlayerControllerComponent::rotateToGravity(float dt) {
+  if (m_actor == nullptr || (m_gravityDir.x == 0.0f && m_gravityDir.y == 0.0f)) return;
+  const float target = getGravityAngle();
+  const float turn = angleDelta(m_actor->getAngle(), target);
+  if (turn == 0.0f) return;
+  const float step = heroTemplate()->m_climbRotateRate * dt;
+  m_actor->setAngle(std::fabs(turn) < step ? target : m_actor->getAngle() + (turn > 0.0f ? step : -step));
 }
 
 void Tav_PlayerControllerComponent::queryRopeConstraint(const PolyLine& polyline) {

@@ -85,6 +85,8 @@ void Tav_PlayerControllerComponent::changeMode(std::int32_t mode) {
     }
   }
   if (mode == kModeSwim) {
+    // every water starts without a boost
+    m_swimBoostTime = 0.0f;
     if (physics != nullptr) {
       physics->m_groundProbe = 0;
       physics->m_inWater = 1;

@@ -190,6 +190,7 @@ void Tav_PlayerControllerComponent::mirrorInputRecords() {
   } else if (m_inputDirection == kDirRight) {
     m_inputDirection = kDirLeft;
   }
+  turnInputWithGravity();
 }
 
 // ---- pages -------------------------------------------------------------------------

@@ -45,7 +45,8 @@ void Tav_PlayerControllerComponent::updateSwimMovement(float /*dt*/) {
   const Tav_PlayerControllerComponent_Template* data = heroTemplate();
   const Vector2 up = -m_gravityDir;
   const Vector2 side = getSideAxis();
-  Vector2 stick = m_inputRaw;
+  // the stick turns with gravity: its right along his side axis, its up toward the surface
+  Vector2 stick = m_gravityInput.raw;
   if (stick.length() > 1.0f) stick = stick * (1.0f / stick.length());
   const float across = stick.dot(side);
   const float along = stick.dot(up);
@@ -67,7 +68,7 @@ void Tav_PlayerControllerComponent::updateSwimMovement(float /*dt*/) {
   const Vector2 target = side * sideSpeed + up * upSpeed;
   addForce((target - m_stickToPolyline->getSpeed()) * kSwimResponse);
   if (std::fabs(across) >= kDeadZone || std::fabs(along) >= kDeadZone) m_swimDirection = stick;
-  if (std::fabs(across) >= kDeadZone) faceDirection(across * side.x >= 0.0f ? kDirRight : kDirLeft);
+  if (std::fabs(across) >= kDeadZone) faceDirection(across >= 0.0f ? kDirRight : kDirLeft);
   m_moveInput = Vector2(std::fabs(across), along);
 }
 

@@ -297,6 +297,39 @@ TEST_F(HangSceneTest, aRopesEndStopsHisClimb) {
   EXPECT_TRUE(stepUntil(&m_hero->stateIdle(), 120)) << "he lands below the rope";
 }
 
+// Caught on the rope while tilted, he turns upright at the climb rotate rate, a step a frame, and
+// ends exactly upright; his body turns about his hands, which stay on the rope.
+TEST_F(HangSceneTest, onTheRopeHeTurnsUprightAtTheClimbRotateRate) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  placeAt(14.0f);
+  step(0.0f, 0.0f, true);
+  ASSERT_TRUE(stepUntil(&m_hero->stateClimbing(), 90)) << "no rope caught at " << at().y;
+  runFrames(10);
+  const float rateStep = m_hero->heroTemplate()->m_climbRotateRate / 60.0f;
+  const float tilt = 0.6f;
+  m_actor->setAngle(tilt);
+  float previous = tilt;
+  int turning = 0;
+  for (; turning < 20 && m_actor->getAngle() != 0.0f; ++turning) {
+    step();
+    const float angle = m_actor->getAngle();
+    if (angle != 0.0f) {
+      EXPECT_NEAR(previous - angle, rateStep, 1e-4f) << "frame " << turning;
+    }
+    EXPECT_GE(angle, 0.0f) << "no turn past upright";
+    previous = angle;
+    const ORV::PolyLine* rope = nullptr;
+    const ORV::PolyLineEdge* edge = nullptr;
+    ASSERT_TRUE(m_hero->getRopeEdge(rope, edge));
+    const ORV::Vector2 grip = edge->m_pos + edge->m_vector * m_hero->getRopePosition();
+    const ORV::Vector2 hands = at() + ORV::Vector2(-std::sin(angle), std::cos(angle)) * m_hero->handsHeight();
+    EXPECT_NEAR((hands - grip).length(), 0.0f, 1e-3f) << "frame " << turning;
+  }
+  EXPECT_EQ(m_actor->getAngle(), 0.0f);
+  EXPECT_EQ(turning, static_cast<int>(std::ceil(tilt / rateStep))) << "upright once within a step";
+  EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateClimbing());
+}
+
 // Holding to a side on the rope pushes it that way, and he sways with it (a little: this rope is
 // held at both its ends). High on it, the rope below him is too long for anyone to reach its end;
 // at its end someone may hang on him.
@@ -403,6 +436,61 @@ TEST_F(HangSceneTest, heSwimsWhereHeSteersAndJumpsOutAtTheSurface) {
   EXPECT_GT(at().y, -0.1f) << "he stands on the bank";
   EXPECT_FALSE(Hero::isSet(m_hero->getWaterRegion()));
   EXPECT_EQ(m_hero->getGravityMode(), Hero::kGravityNone);
+}
+
+// A swim boost makes him sprint in water while it counts down, and each water starts without one. A
+// dash in water is the sprint's while the boost runs; once it is (almost) over the dash is weaker,
+// and every swim dash goes the way he last steered and waits the swim dash's cooldown.
+TEST_F(HangSceneTest, aSwimBoostSprintsHimAndGivesTheSwimDashItsSpeed) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  placeAt(37.0f);
+  m_hero->setSwimBoost(5.0f);
+  ASSERT_TRUE(stepUntil(&m_hero->stateSwim(), 120, 1.0f)) << "no swim at " << at().x << ", " << at().y;
+  EXPECT_EQ(m_hero->getSwimBoost(), 0.0f) << "the water starts without a boost";
+  runFrames(60);
+  EXPECT_FALSE(m_hero->isSprinting());
+  m_hero->setSwimBoost(0.05f);
+  step();
+  EXPECT_TRUE(m_hero->isSprinting());
+  for (int i = 0; i < 3; ++i) step();
+  EXPECT_EQ(m_hero->getSwimBoost(), 0.0f);
+  EXPECT_FALSE(m_hero->isSprinting()) << "the boost ran out";
+
+  const ORV::Tav_PlayerControllerComponent_Template& data = *m_hero->heroTemplate();
+  struct Case {
+    float boost;
+    bool sprint;
+    float speed;
+    float time;
+  };
+  const Case cases[] = {
+      {0.0f, false, data.m_swimDashSpeed * data.m_swimDashBoostFactor, data.m_swimDashTime},
+      {0.05f, true, data.m_swimSprintDashSpeed * data.m_swimSprintDashBoostFactor, data.m_swimSprintDashTime},
+      {1.0f, true, data.m_swimSprintDashSpeed, data.m_swimSprintDashTime}};
+  auto* physics = static_cast<ORV::StickToPolylinePhysComponent*>(m_actor->getStickToPolylinePhysComponent());
+  ASSERT_NE(physics, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.boost);
+    // at rest in the water, his last steer to the right
+    ASSERT_TRUE(stepUntil(&m_hero->stateSwim(), 240));
+    runFrames(90);
+    ASSERT_EQ(m_hero->getAttackCooldown(), 0.0f);
+    m_hero->setSwimBoost(c.boost);
+    step();
+    EXPECT_EQ(m_hero->isSprinting(), c.sprint);
+    ASSERT_TRUE(m_hero->startSprintAttack());
+    ASSERT_EQ(m_hero->getCurrentState(), &m_hero->stateHitRelease());
+    const Hero::StateHitRelease& dash = m_hero->stateHitRelease();
+    EXPECT_FLOAT_EQ(dash.getDashTime(), c.time);
+    EXPECT_NEAR(dash.getDashSpeed().x, c.speed, 1e-4f);
+    EXPECT_NEAR(dash.getDashSpeed().y, 0.0f, 1e-4f);
+    EXPECT_NEAR(physics->getSpeed().x, c.speed, 1e-4f);
+    step();
+    EXPECT_EQ(m_hero->getMovementMode(), Hero::kModeSwim);
+    EXPECT_EQ(m_hero->getSpeedMultiplierMode(), 0) << "no ground dash glide in water";
+    EXPECT_NEAR(m_hero->getAttackCooldown(), data.m_swimDashCooldown, 0.02f);
+  }
+  EXPECT_TRUE(stepUntil(&m_hero->stateSwim(), 240)) << "the dash hands him back to his swim";
 }
 
 // Mode changes: hovering lightens his fall and leaving it gives gravity back

@@ -11,6 +11,7 @@
 #include "HeroTerrainFixture.h"
 #include "engine/events/AnimMarkerEvent.h"
 #include "engine/physics/PhysForceField.h"
+#include "engine/physics/PhysLayer.h"
 #include "engine/physics/PhysWorld.h"
 #include "game/rules/Tav_GameFlowHost.h"
 #include "game/rules/Tav_GameManager.h"
@@ -90,6 +91,59 @@ TEST_F(HeroMovesTest, theStickIsClassedBySectorsWithTheRightOneFirst) {
   EXPECT_FALSE(m_hero->isInputUnchanged());
   frame(left);
   EXPECT_TRUE(m_hero->isInputUnchanged());
+}
+
+// Under a turned gravity the stick turns with it: its right lies along his side axis and its up
+// against gravity, and the turned direction is classed again; the screen's class stays the stick's.
+TEST_F(HeroMovesTest, theStickTurnsWithGravity) {
+  addPolyline({{-20.0f, 0.0f}, {20.0f, 0.0f}});
+  standAt({0.0f, 1.0f});
+  ORV::PhysLayer* layer = m_world->findLayer(0.0f);
+  ASSERT_NE(layer, nullptr);
+  ORV::Actor owner;
+  ORV::PhysForceFieldDesc desc;
+  desc.m_kind = ORV::ForceFieldKind::Box;
+  desc.m_boxSize = {1000.0f, 1000.0f};
+  ORV::PhysForceField field;
+  field.m_desc = &desc;
+  ORV::PhysForceFieldEntry region{owner.getHandle().value(), layer, &field};
+  layer->addGravityRegion(region);
+  struct Case {
+    const char* name;
+    Vector2 gravity;
+    std::int32_t right;
+    std::int32_t up;
+  };
+  const Case cases[] = {{"down", {0.0f, -40.0f}, Hero::kDirRight, Hero::kDirUp},
+                        {"to the right", {40.0f, 0.0f}, Hero::kDirUp, Hero::kDirLeft},
+                        {"to the left", {-40.0f, 0.0f}, Hero::kDirDown, Hero::kDirRight},
+                        {"up", {0.0f, 40.0f}, Hero::kDirLeft, Hero::kDirDown},
+                        {"slanted", {24.0f, -32.0f}, Hero::kDirRight, Hero::kDirUp}};
+  const auto same = [](Vector2 a, Vector2 b) { return (a - b).length() < 1e-5f; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    desc.m_force = c.gravity;
+    const Vector2 down = c.gravity * (1.0f / c.gravity.length());
+    frame();
+    ASSERT_TRUE(same(m_hero->getGravityDir(), down));
+    frame(right);
+    const Hero::GravityInputRecord& turned = m_hero->getGravityInput();
+    EXPECT_EQ(m_hero->getInputDirection(), Hero::kDirRight);
+    EXPECT_TRUE(same(turned.raw, m_hero->getSideAxis())) << turned.raw.x << ", " << turned.raw.y;
+    EXPECT_EQ(turned.direction, c.right);
+    frame();
+    frame([](Hero& hero) { hero.onInputAction(Hero::kUp); });
+    EXPECT_EQ(m_hero->getInputDirection(), Hero::kDirUp);
+    EXPECT_TRUE(same(turned.raw, down * -1.0f)) << turned.raw.x << ", " << turned.raw.y;
+    EXPECT_EQ(turned.direction, c.up);
+    // held, it keeps its class like the screen's
+    frame([](Hero& hero) { hero.onInputAction(Hero::kUp); });
+    EXPECT_TRUE(turned.unchanged);
+    EXPECT_EQ(turned.direction, c.up);
+    frame();
+    EXPECT_EQ(m_hero->getGravityInput().direction, Hero::kDirNone);
+  }
+  layer->removeGravityRegion(region);
 }
 
 TEST_F(HeroMovesTest, turningRoundIsAUTurnThatFlipsHimWhenItEndsAndALetGoSprintSkids) {
