@@ -1,0 +1,167 @@
+// The boss level, 1-10, from the build's cooked data: its run-up before the
+// plant. The hero, driven as the front end drives him (running right by
+// himself, a press making him jump, a touch of the punch zone making him
+// punch), punches through the three burrbugs in the low tunnel, runs up the
+// tower by himself, jumps from its top and hovers down over the chasm past the
+// thorns onto the far bank; a plain jump from the same edge falls short. The
+// hero hovering over the chasm is held to a stored picture. The run-up's
+// burrbugs and Vells keep the level within the hundred Vells the results take.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+
+#include "LevelRunFixture.h"
+#include "engine/actors/Actor.h"
+#include "engine/actors/Pickable.h"
+#include "game/ai/Tav_GroundEnemyAIComponent.h"
+#include "game/hero/Tav_HeroStates.h"
+#include "game/hero/Tav_PlayerControllerComponent.h"
+
+namespace {
+
+using Hero = ORV::Tav_PlayerControllerComponent;
+using LevelTwoTest::reference;
+
+constexpr std::array<const char*, 3> kTunnelBurrbugs{"burrbug_tunnel1", "burrbug_tunnel2", "burrbug_tunnel3"};
+// the tower's top edge, the far bank's edge and the thorns on it
+constexpr float kTowerEdge = -85.0f;
+constexpr float kTowerTop = 15.36f;
+constexpr float kFarBank = -67.0f;
+constexpr float kThornsEnd = -64.4f;
+
+class LevelTenTest : public LevelTwoTest::LevelRunFixture {
+ protected:
+  void SetUp() override {
+    LevelSceneFixture::SetUp();
+    if (window == nullptr) return;
+    startLevel("scenes/w1_l10.isc", 1);
+  }
+
+  bool is(ORV::PlayerControllerState& state) const { return hero->getCurrentState() == &state; }
+  ORV::Tav_GroundEnemyAIComponent* burrbug(const char* name) const {
+    ORV::Actor* actor = find(name);
+    return actor != nullptr ? dynamic_cast<ORV::Tav_GroundEnemyAIComponent*>(actor->findAIComponent())
+                            : nullptr;
+  }
+  int countOf(const char* path) const {
+    int n = 0;
+    for (ORV::Pickable* pickable : level->getPickables()) {
+      auto* actor = dynamic_cast<ORV::Actor*>(pickable);
+      n += actor != nullptr && actor->getTemplatePath() == ORV::FilePath::fromCString(path) ? 1 : 0;
+    }
+    return n;
+  }
+
+  /// One frame of the run-up as a player plays it: a punch (the front end's press and the two
+  /// frames of hold after it) as a burrbug comes within reach; at the tower's edge a held jump,
+  /// and with hover a second press held in the air once the first is let go.
+  void play(bool hover) {
+    const ORV::Vector3 at = heroActor->getPos();
+    for (std::size_t i = 0; i < kTunnelBurrbugs.size(); ++i) {
+      const ORV::Actor* bug = find(kTunnelBurrbugs[i]);
+      const float ahead = bug != nullptr ? bug->getPos().x - at.x : -1.0f;
+      if (!m_punched[i] && ahead > 0.0f && ahead < kPunchReach) {
+        m_punched[i] = true;
+        m_attackHold = 3;
+      }
+    }
+    if (m_attackHold == 3) hero->onInputAction(Hero::kAttack);
+    if (m_attackHold > 0 && m_attackHold-- < 3) hero->onInputAction(Hero::kAttackHeld);
+    if (m_takeOff < 0 && at.y > kTowerTop - 1.0f && at.x >= kTowerEdge - 0.5f) m_takeOff = m_frame;
+    const int k = m_takeOff < 0 ? -1 : m_frame - m_takeOff;
+    const bool press = k == 0 || (hover && k == kHoverPress);
+    const bool held = (k >= 0 && k < kJumpHold) || (hover && k >= kHoverPress);
+    step(press, held);
+    ++m_frame;
+  }
+
+  static constexpr float kPunchReach = 2.6f;
+  static constexpr int kJumpHold = 30;
+  static constexpr int kHoverPress = 36;
+  std::array<bool, 3> m_punched{};
+  int m_attackHold = 0;
+  int m_frame = 0;
+  int m_takeOff = -1;
+};
+
+}  // namespace
+
+TEST_F(LevelTenTest, theHeroPunchesThroughTheTunnelAndHoversOverTheChasm) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  std::array<ORV::Tav_GroundEnemyAIComponent*, 3> bugs{};
+  for (std::size_t i = 0; i < bugs.size(); ++i) {
+    bugs[i] = burrbug(kTunnelBurrbugs[i]);
+    ASSERT_NE(bugs[i], nullptr) << kTunnelBurrbugs[i];
+  }
+  std::array<bool, 3> diedToAPunch{};
+  int hoverFrames = 0;
+  float hoverFrom = 0.0f;
+  float landedAt = 0.0f;
+  for (int frame = 0; frame < 1100 && landedAt == 0.0f; ++frame) {
+    ASSERT_FALSE(is(hero->stateDeath()))
+        << "he died at " << heroActor->getPos().x << ", " << heroActor->getPos().y;
+    const bool punching = is(hero->stateHitRelease());
+    play(true);
+    for (std::size_t i = 0; i < bugs.size(); ++i) {
+      // the hit that takes its last health lands while he punches, and is his
+      if (!diedToAPunch[i] && bugs[i]->m_health <= 0)
+        diedToAPunch[i] =
+            (punching || is(hero->stateHitRelease())) && bugs[i]->getLastAttacker() == heroActor->getHandle();
+    }
+    const ORV::Vector3 at = heroActor->getPos();
+    if (is(hero->stateHelicopter())) {
+      if (hoverFrames++ == 0) hoverFrom = at.x;
+    } else if (hoverFrames > 0 && is(hero->stateIdle()) && at.x > kFarBank) {
+      landedAt = at.x;
+    }
+  }
+  for (std::size_t i = 0; i < bugs.size(); ++i) {
+    EXPECT_TRUE(diedToAPunch[i]) << kTunnelBurrbugs[i] << " did not die to his punch";
+    EXPECT_EQ(bugs[i]->getCurrentBehavior(), bugs[i]->getDeathBehavior()) << kTunnelBurrbugs[i];
+  }
+  EXPECT_LT(hoverFrom, kFarBank) << "the hover began over the chasm";
+  EXPECT_GT(hoverFrames, 120) << "a long hover down";
+  EXPECT_GT(landedAt, kThornsEnd) << "he came down past the thorns";
+}
+
+TEST_F(LevelTenTest, aJumpWithoutTheHoverFallsShortOfTheFarBank) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  // the run-up past the tunnel, from the foot of the tower
+  heroActor->teleportTo({-106.0f, 0.6f, heroActor->getPos().z});
+  float lowestBeforeTheBank = kTowerTop;
+  for (int frame = 0; frame < 700 && !is(hero->stateDeath()); ++frame) {
+    play(false);
+    const ORV::Vector3 at = heroActor->getPos();
+    if (m_takeOff >= 0 && at.x < kFarBank + 0.5f) lowestBeforeTheBank = std::min(lowestBeforeTheBank, at.y);
+    ASSERT_FALSE(is(hero->stateHelicopter()));
+  }
+  ASSERT_GE(m_takeOff, 0) << "he never jumped from the tower; he is at " << heroActor->getPos().x;
+  EXPECT_LT(lowestBeforeTheBank, 0.0f) << "he reached the far bank with a jump alone";
+}
+
+TEST_F(LevelTenTest, theHoverOverTheChasmLooksAsItShould) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  heroActor->teleportTo({-106.0f, 0.6f, heroActor->getPos().z});
+  int hoverFrames = 0;
+  for (int frame = 0; frame < 700 && hoverFrames < 90; ++frame) {
+    play(true);
+    hoverFrames += is(hero->stateHelicopter()) ? 1 : 0;
+  }
+  ASSERT_EQ(hoverFrames, 90) << "he never hovered; he is at " << heroActor->getPos().x;
+  const ORV::Vector3 at = heroActor->getPos();
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(drawFrame(at.x - 1.0f, at.y - 2.0f, at.z + 12.0f),
+                                                   reference("w1_l10_hover.png")));
+}
+
+TEST_F(LevelTenTest, itsRunUpKeepsTheLevelWithinAHundredVells) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  // each burrbug pays three Vells for the punch that kills it
+  const int vells = countOf("actors/basicvell.act") + 3 * countOf("actors/burrbug.act");
+  EXPECT_GE(vells, 98);
+  EXPECT_LE(vells, 100);
+  EXPECT_EQ(countOf("actors/burrbug.act"), 3);
+  EXPECT_EQ(countOf("actors/checkpoint.act"), 1);
+}
