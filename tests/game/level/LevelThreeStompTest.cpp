@@ -1,0 +1,78 @@
+// Level 1-3's stomp, from the build's cooked data: the hero, driven as the front
+// end drives him (running right by himself, a press making him jump), jumps onto
+// the ledge before the hollow and runs off its end onto the burrbug pacing the
+// ledge in the hollow below. The burrbug is crushed flat (held to a stored picture)
+// and dies by it, never touching him, and he bounces up off it and out of the
+// hollow.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "LevelRunFixture.h"
+#include "engine/actors/Actor.h"
+#include "engine/ai/AIBehavior.h"
+#include "game/ai/Tav_GroundEnemyAIComponent.h"
+#include "game/hero/Tav_HeroStates.h"
+#include "support/ReferencePicture.h"
+
+namespace {
+
+using LevelTwoTest::componentOf;
+using LevelTwoTest::reference;
+
+class LevelThreeStompTest : public LevelTwoTest::LevelRunFixture {
+ protected:
+  void SetUp() override {
+    LevelSceneFixture::SetUp();
+    if (window == nullptr) return;
+    startLevel("scenes/w1_l3.isc", 2);
+  }
+};
+
+}  // namespace
+
+TEST_F(LevelThreeStompTest, theHeroDropsOffTheLedgeOntoTheBurrbugBelowCrushesItAndBouncesUp) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  ORV::Actor* bug = find("burrbug2");
+  ASSERT_NE(bug, nullptr);
+  auto* ai = componentOf<ORV::Tav_GroundEnemyAIComponent>(*bug);
+  ASSERT_NE(ai, nullptr);
+  ASSERT_NE(ai->getCrushedBehavior(), nullptr) << "the burrbug can be crushed";
+  std::int32_t hitPoints = 0;
+  // the jump onto the ledge as he nears it, as the level's script does
+  constexpr float kJumpAt = 48.0f;
+  bool pressed = false;
+  int held = 0;
+  int frame = 0;
+  for (; frame < 900 && ai->getCurrentBehavior() != ai->getCrushedBehavior(); ++frame) {
+    const bool press = !pressed && heroActor->getPos().x >= kJumpAt;
+    if (press) {
+      pressed = true;
+      held = 14;
+      // the first burrbug, left alone on the flat, may have hurt him on the way
+      hitPoints = game->getPlayer().m_hitPoints;
+    }
+    step(press, held-- > 0);
+  }
+  ASSERT_EQ(ai->getCurrentBehavior(), ai->getCrushedBehavior())
+      << "no stomp; the hero is at " << heroActor->getPos().x << ", " << heroActor->getPos().y;
+  EXPECT_GT(heroActor->getPos().y, bug->getPos().y) << "he came down on it from above";
+  EXPECT_EQ(hero->getCurrentState(), &hero->stateJump()) << "the crush bounces him up";
+  EXPECT_EQ(game->getPlayer().m_hitPoints, hitPoints) << "it never touched him";
+  // flat under his feet, a few frames on
+  for (int i = 0; i < 4; ++i) step(false, false);
+  const ORV::Vector3 at = bug->getPos();
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(drawFrame(at.x + 0.3f, at.y + 0.6f, at.z + 4.0f),
+                                                   reference("w1_l3_stomp.png")));
+  float highest = heroActor->getPos().y;
+  for (int i = 0; i < 120 && ai->getCurrentBehavior() != ai->getDeathBehavior(); ++i) {
+    step(false, false);
+    highest = std::max(highest, heroActor->getPos().y);
+  }
+  EXPECT_EQ(ai->getCurrentBehavior(), ai->getDeathBehavior()) << "the crush is its death";
+  EXPECT_TRUE(ai->isDead());
+  EXPECT_GT(highest, 1.0f) << "the bounce takes him up out of the hollow, above the ground beside it";
+  EXPECT_EQ(game->getPlayer().m_hitPoints, hitPoints);
+}
