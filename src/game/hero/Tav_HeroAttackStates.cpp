@@ -150,6 +150,12 @@ void Tav_PlayerControllerComponent::StateHitPrepare::update(float dt) {
     m_chargeTime -= duration;
     ++m_chargeLevel;
   }
+  if (owner.isOnEdge()) {
+    // charging at the very end of a ledge, he steps back from it as he does standing
+    owner.setEdgeEndAhead(owner.findEdgeEndAhead());
+    if (owner.isEdgeEndAhead() && isStill())
+      owner.stepAlongEdge(owner.getEdgeEndAhead(), owner.edgeEndStepDistance());
+  }
   m_firstFrame = false;
   owner.setAttackKind(0, m_chargeLevel);
   if (owner.isOnEdge()) owner.setPoseHoldState(kPoseHoldTimed);

@@ -80,9 +80,7 @@ bool Tav_PlayerControllerComponent::StateIdle::checkStateChange(float /*dt*/) {
         return true;
       if (m_jumped) return false;
       // turning on the spot against a bump: a push steps him over it
-      const bool still = m_stickToPolyline != nullptr && m_stickToPolyline->getSpeed().x == 0.0f &&
-                         m_stickToPolyline->getSpeed().y == 0.0f;
-      if (owner.isUTurning() && isSide(owner.getInputDirection()) && still && owner.tryStepOverBump()) {
+      if (owner.isUTurning() && isSide(owner.getInputDirection()) && isStill() && owner.tryStepOverBump()) {
         owner.changeState(&owner.stateFalling());
         return true;
       }
@@ -194,7 +192,7 @@ void Tav_PlayerControllerComponent::StateIdle::update(float dt) {
     if (const PolyLineEdge* edge = m_stickToPolyline->getCurrentEdge())
       m_lastEdgeKind = m_stickToPolyline->getEdgeOrientation(edge->m_direction);
   }
-  updateMoveRules(along);
+  const bool stepAsked = updateMoveRules(along);
   // hanging from standing: an edge end close by; others pass through him there rather than push him off
   owner.setEdgeEndAhead(owner.findEdgeEndAhead());
   if (owner.isEdgeEndAhead() && !owner.isSoftCollisionCleared()) owner.clearSoftCollisionPresence();
@@ -203,6 +201,9 @@ void Tav_PlayerControllerComponent::StateIdle::update(float dt) {
   if (!owner.isSprinting()) m_mayLeaveSprint = false;
   if (d == kDirNone) m_mayLeaveSprint = true;
   if (d != kDirDown) m_maySwitchToWalk = true;
+  // standing still at the end while the move rules want him going: a step back onto the ground
+  if (stepAsked && owner.isEdgeEndAhead() && isStill())
+    owner.stepAlongEdge(owner.getEdgeEndAhead(), owner.edgeEndStepDistance());
   // standing or running: the animated component's tree picks its own by the
   // speed; the light component is told
   if (m_animated != nullptr) return;

@@ -31,6 +31,11 @@ float Tav_PlayerControllerComponent::Tav_State::fallSpeed() const {
   return m_stickToPolyline != nullptr ? m_stickToPolyline->getSpeed().dot(hero().getGravityDir()) : 0.0f;
 }
 
+bool Tav_PlayerControllerComponent::Tav_State::isStill() const {
+  return m_stickToPolyline != nullptr && m_stickToPolyline->getSpeed().x == 0.0f &&
+         m_stickToPolyline->getSpeed().y == 0.0f;
+}
+
 bool Tav_PlayerControllerComponent::Tav_State::animationDone() const {
   return m_animated == nullptr || isAnimFinished();
 }

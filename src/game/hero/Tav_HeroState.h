@@ -42,6 +42,8 @@ class Tav_PlayerControllerComponent::Tav_State : public PlayerControllerState {
   void playAnimation(NameId animation);
   /// The physics' speed along gravity (positive: falling).
   float fallSpeed() const;
+  /// The physics stands still (its speed exactly zero).
+  bool isStill() const;
   /// The state's animation has ended, or there is no animated component to play one.
   bool animationDone() const;
   /// A pending hit or bounce: a hit of level 100 or more kills, a lower one

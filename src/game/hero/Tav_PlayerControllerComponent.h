@@ -678,6 +678,13 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   /// round). Never while he turns, or on a material that says so.
   std::int32_t findEdgeEndAhead() const;
   std::int32_t getEdgeEndAhead() const { return m_edgeEndAhead; }
+  /// Moves him by distance along the edge he stands on, forward (the edge's way) for side 1 facing
+  /// right or side 2 facing left, backward otherwise, keeping his depth and angle: with the side
+  /// findEdgeEndAhead gives on ground, away from the edge's end. Nothing without a current edge.
+  void stepAlongEdge(std::int32_t side, float distance);
+  /// The step away from an edge end he stands still at: his physics radius, which brings the whole of
+  /// his body back over the ground from anywhere within the look-ahead distance of its end.
+  float edgeEndStepDistance() const;
   /// The corner he hangs from, as it is now: still a ledge over a wall (holds), turned into ground he
   /// can step onto (standable), or neither (lost).
   enum CornerOutcome : std::int32_t { kCornerHolds = 0, kCornerStandable = 1, kCornerLost = 2 };

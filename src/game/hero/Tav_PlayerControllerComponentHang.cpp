@@ -313,6 +313,8 @@ void Tav_PlayerControllerComponent::startHang(const HangRecord& record) {
 // ---- holding on and letting go -----------------------------------------------------------
 
 void Tav_PlayerControllerComponent::attachHang(const HangRecord& record) {
+  // the ledge's owner feels the speed he caught it with, not the stop that follows
+  const Vector2 previousSpeed = m_stickToPolyline != nullptr ? m_stickToPolyline->getSpeed() : Vector2();
   if (m_stickToPolyline != nullptr) {
     m_stickToPolyline->setSpeed(Vector2());
     m_stickToPolyline->setForce(Vector2());
@@ -328,7 +330,7 @@ void Tav_PlayerControllerComponent::attachHang(const HangRecord& record) {
   if (isSet(record.polyline)) {
     m_hangPolyline = record.polyline;
     m_hangActor = ObjectHandle(0u);
-    sendHanging(m_hangPolyline, m_hangEdge, true);
+    sendHanging(m_hangPolyline, m_hangEdge, true, previousSpeed);
   } else {
     m_hangActor = record.actor;
   }

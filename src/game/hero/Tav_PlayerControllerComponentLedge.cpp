@@ -57,6 +57,22 @@ std::int32_t Tav_PlayerControllerComponent::findEdgeEndAhead() const {
   return facingRight ? 2 - w : 1 + w;
 }
 
+void Tav_PlayerControllerComponent::stepAlongEdge(std::int32_t side, float distance) {
+  if (m_stickToPolyline == nullptr || m_actor == nullptr) return;
+  const PolyLineEdge* edge = m_stickToPolyline->getCurrentEdge();
+  if (edge == nullptr) return;
+  const bool facingRight = !m_actor->isFlipped();
+  const bool forward = (side == 1 && facingRight) || (side == 2 && !facingRight);
+  const Vector2 step = edge->m_direction * (forward ? distance : -distance);
+  const Vector3 pos = m_actor->getPos();
+  m_actor->setPositionAndAngleFrom(Vector3(pos.x + step.x, pos.y + step.y, pos.z), m_actor->getAngle(),
+                                   nullptr);
+}
+
+float Tav_PlayerControllerComponent::edgeEndStepDistance() const {
+  return m_stickToPolyline != nullptr ? m_stickToPolyline->getScaledRadius() : 0.0f;
+}
+
 bool Tav_PlayerControllerComponent::findHangFromStanding(HangRecord& out) {
   if (m_stickToPolyline == nullptr) return false;
   PolyLine* polyline = m_stickToPolyline->getCurrentPolyline();

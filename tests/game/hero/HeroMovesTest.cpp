@@ -2,14 +2,18 @@
 // front end's entry points: the stick's direction classes, the U-turn when he
 // turns round (and the skid when he lets go of a sprint), the hover only while
 // its ability is on, the run up a slanted wall and the jump from it, each
-// reported to the front end as a running direction, and the slide down a wall.
+// reported to the front end as a running direction, and the slide down a wall;
+// at a ledge, the step back from its end when he stands still there wanting
+// to go, and the grab of its corner, which its owner feels with his speed.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "HeroTerrainFixture.h"
 #include "engine/events/AnimMarkerEvent.h"
+#include "engine/events/PhysicsEvents.h"
 #include "engine/physics/PhysForceField.h"
 #include "engine/physics/PhysLayer.h"
 #include "engine/physics/PhysWorld.h"
@@ -355,6 +359,93 @@ TEST_F(HeroMovesTest, windsCarryAndLiftHisHoverUpToHisLargestRiseSpeed) {
   EXPECT_LE(up.speed.y, m_heroTemplate.m_hoverMaxRiseSpeed) << "no faster than his largest rise speed";
   EXPECT_FLOAT_EQ(carriedUp.speed.y, still.speed.y) << "a wind of his own does not touch him";
   EXPECT_FLOAT_EQ(carriedUp.height, still.height);
+}
+
+// Standing still at the very end of a ledge (within the look-ahead of the drop) while his move rules
+// want him going (the sprint held), he steps back by his physics radius, whichever way he faces; without
+// that wish he stays where he stands.
+TEST_F(HeroMovesTest, standingStillAtALedgesEndWantingToGoHeStepsBackFromIt) {
+  struct Case {
+    const char* name;
+    bool flipped;
+    bool sprint;
+    float moved;
+  };
+  const float radius = m_physicsTemplate.m_radius;
+  for (const Case& c :
+       {Case{"facing the drop", false, true, -radius}, Case{"his back to it", true, true, -radius},
+        Case{"not wanting to go", false, false, 0.0f}}) {
+    SCOPED_TRACE(c.name);
+    if (m_hero != nullptr) m_hero->onActorClearComponents();
+    m_hero = nullptr;
+    m_polylines.clear();
+    // flat ground ending in a drop at x = 5
+    addPolyline({{-20.0f, 0.0f}, {5.0f, 0.0f}, {5.0f, -10.0f}});
+    standAt({0.0f, 1.0f});
+    const float endX = 5.0f - 0.5f * m_heroTemplate.m_edgeLookAheadDistance;
+    m_actor->setFlipped(c.flipped);
+    m_actor->setPositionAndAngleFrom(ORV::Vector3(endX, pos().y, 0.0f), 0.0f, nullptr);
+    m_physics->setSpeed(Vector2());
+    frame();
+    ASSERT_TRUE(landed());
+    ASSERT_NEAR(pos().x, endX, 1e-3f);
+    ASSERT_NE(m_hero->getEdgeEndAhead(), 0) << "the drop is within his look-ahead";
+    const auto still = [&](Hero& hero) {
+      if (c.sprint) hero.onInputActionValue(Hero::kSprintHeld, 1.0f);
+    };
+    // the landing's sprint block runs out first
+    const int block = static_cast<int>(m_heroTemplate.m_sprintBlockTime / kDt) + 2;
+    for (int i = 0; i < block && std::abs(pos().x - endX) < 1e-3f; ++i) frame(still);
+    frames(5, still);
+    EXPECT_NEAR(pos().x - endX, c.moved, 0.02f);
+    EXPECT_TRUE(landed()) << "the step keeps him on the ledge";
+    EXPECT_EQ(m_actor->isFlipped(), c.flipped) << "the step does not turn him";
+  }
+}
+
+/// The owner of a ledge: it records the grabs of its polyline it hears.
+struct GrabLog final : ORV::IEventListener {
+  void onEvent(ORV::Event* event) override {
+    if (auto* hang = dynamic_cast<ORV::EventHanging*>(event); hang != nullptr && hang->m_hanging != 0) {
+      ++grabs;
+      speed = hang->m_speed;
+    }
+  }
+  int grabs = 0;
+  Vector2 speed;
+};
+
+// Jumping up beside a ledge an actor owns, he grabs its corner on the way down, and the owner hears the
+// grab with the speed he caught it with (not the stop of the hang).
+TEST_F(HeroMovesTest, theOwnerOfALedgeHearsItsGrabWithTheSpeedHeCaughtItWith) {
+  addPolyline({{-20.0f, 0.0f}, {4.0f, 0.0f}});
+  ORV::PolyLine& ledge = addPolyline({{4.0f, 0.0f}, {4.0f, 3.2f}, {10.0f, 3.2f}});
+  ORV::Actor owner;
+  ledge.setOwner(&owner);
+  GrabLog log;
+  owner.registerEventListener(ORV::EventHanging::kClassId, &log);
+  // his own body and hang probe, with which a corner above the wall beside him is in reach
+  m_physicsTemplate.m_radius = 0.4f;
+  m_heroTemplate.m_hangProbeRadius = 0.5f;
+  standAt({2.5f, 1.0f});
+  frame([](Hero& hero) { press(hero); });
+  Vector2 before;
+  for (int i = 0; i < 120 && m_hero->getCurrentState() != &m_hero->stateHanging(); ++i) {
+    before = m_physics->getSpeed();
+    frame([](Hero& hero) {
+      hold(hero);
+      runRight(hero);
+    });
+  }
+  ASSERT_EQ(m_hero->getCurrentState(), &m_hero->stateHanging())
+      << "no hang at " << pos().x << ", " << pos().y;
+  EXPECT_EQ(log.grabs, 1);
+  EXPECT_GT(before.length(), 0.1f) << "he was still moving as he caught it";
+  EXPECT_FLOAT_EQ(log.speed.x, before.x);
+  EXPECT_FLOAT_EQ(log.speed.y, before.y);
+  EXPECT_EQ(m_physics->getSpeed().length(), 0.0f) << "the hang stops him";
+  owner.unregisterEventListener(ORV::EventHanging::kClassId, &log);
+  ledge.setOwner(nullptr);
 }
 
 }  // namespace
