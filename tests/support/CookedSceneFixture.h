@@ -13,6 +13,7 @@
 
 #include "engine/animation/AnimManager.h"
 #include "engine/core/ObjectHandle.h"
+#include "engine/gameplay/DelayedLinkEventQueue.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GFXAdapter_Vesk.h"
 #include "engine/runtime/EngineRuntime.h"
@@ -74,6 +75,8 @@ class CookedSceneFixture : public GLFixture {
       m_engine->worlds().updateWorlds();
       m_engine->scenes().update();
       m_engine->worlds().update(1.0f / 60.0f);
+      // as the game's host: the events linked children take after a delay
+      m_engine->delayedLinkEvents().update(1.0f / 60.0f);
       m_engine->animations().endFrame();
     }
   }

@@ -16,11 +16,16 @@ TEST(GeneratedSoundsTest, everySoundDecodesAudiblyWithoutClipping) {
     double minSeconds;
     double maxSeconds;
   };
-  // The front end's hero cues and button sound, and music (8 bars at the tempo of the sound list).
+  // The front end's hero cues and button sound, a crusher's landing, and music (8 bars at the tempo of
+  // the sound list).
   const Case cases[] = {
-      {"tav_yeah_02.wav", 0.3, 2.0},      {"anim_tav_liftoff.wav", 0.3, 2.0},
-      {"sfx_menu_next.wav", 0.05, 1.0},   {"menu.mp3", 8 * 4 * 60.0 / 112 - 0.2, 8 * 4 * 60.0 / 112 + 0.2},
-      {"Mus_landofdead.mp3", 19.5, 20.5}, {"Mus_world7.mp3", 13.7, 14.3},
+      {"tav_yeah_02.wav", 0.3, 2.0},
+      {"anim_tav_liftoff.wav", 0.3, 2.0},
+      {"sfx_menu_next.wav", 0.05, 1.0},
+      {"crusher_land.wav", 0.3, 2.0},
+      {"menu.mp3", 8 * 4 * 60.0 / 112 - 0.2, 8 * 4 * 60.0 / 112 + 0.2},
+      {"Mus_landofdead.mp3", 19.5, 20.5},
+      {"Mus_world7.mp3", 13.7, 14.3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

@@ -6,20 +6,26 @@
 // Each hazard in play is held to a stored close-up picture: a fire burning after
 // the hero passed its trigger, a lava stream flowing off its rock, a water
 // stream over its pit, the geyser's column standing open after it lifted him,
-// the wind tunnel after it threw him over, and the pool with its Vells.
+// the crushers pounding on the cliff top, the wind tunnel after it threw him
+// over, and the pool with its Vells. A crusher kills a hero who stands under it,
+// crushed, and the checkpoint before the crushers lies out of their reach.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "LevelRunFixture.h"
 #include "engine/actors/Actor.h"
 #include "engine/actors/Pickable.h"
 #include "engine/core/EngineRandom.h"
+#include "engine/events/GameFlowEvents.h"
+#include "engine/gameplay/CheckpointComponent.h"
 #include "engine/terrain/Zodud.h"
 #include "engine/terrain/ZodudFluid.h"
+#include "engine/tween/TweenComponent.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 #include "game/level/Tav_FirePatchAIComponent.h"
@@ -50,8 +56,21 @@ class LevelSevenHazardsTest : public LevelTwoTest::LevelRunFixture {
     const ORV::Vector3 at = heroActor->getPos();
     drawFrame(at.x, at.y, at.z + 12.0f);
   }
-  bool dead() const {
-    return hero->getCurrentState() == &static_cast<ORV::PlayerControllerState&>(hero->stateDeath());
+  bool dead() const { return in(hero->stateDeath()); }
+  bool in(ORV::PlayerControllerState& state) const { return hero->getCurrentState() == &state; }
+  /// The crushers' trigger at the geyser's vent, passed by the hero, who then goes away.
+  void wakeCrushers() {
+    heroActor->teleportTo({68.4f, 0.6f, heroActor->getPos().z});
+    runFrames(1);
+    sendHeroAway();
+  }
+  /// How far a crusher moves between the top of its stroke and its ground.
+  static constexpr float kStroke = 2.6f;
+  /// How high the crusher named name stands above the ground it slams onto.
+  float liftOf(const char* name) const {
+    auto* tween = componentOf<ORV::TweenComponent>(*find(name));
+    // placed at the top of its stroke
+    return tween != nullptr ? kStroke + tween->getLastPose().position.y : -1.0f;
   }
   /// The hero running from (x, y), with a press once he passes pressAt, until done answers true
   /// or the frames run out; whether it did.
@@ -87,12 +106,14 @@ class LevelSevenHazardsTest : public LevelTwoTest::LevelRunFixture {
 
 }  // namespace
 
-// A player's way through: a press before each fire, before each lava rock and
-// before the tunnel's mouth; the streams, the geyser, the tunnel and the pool
-// do the rest.
+// A player's way through: a press before each fire, before each lava rock, onto
+// the first crusher as it lands (running on, he would wait at its side and reach
+// the second as it slams) and before the tunnel's mouth; the streams, the
+// geyser, the tunnel and the pool do the rest.
 TEST_F(LevelSevenHazardsTest, theHeroJumpsRidesAndIsThrownOverItsHazardsToTheFlagUnhurt) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
-  const float pressAt[] = {13.2f, 30.2f, 88.5f, 110.2f, 137.2f};
+  const float pressAt[] = {13.2f, 30.2f, 72.5f, 88.5f, 110.2f, 137.2f};
+  float lowestOverCrushers = 1e9f;
   std::size_t next = 0;
   int held = 0;
   float highest = 0.0f;
@@ -106,17 +127,20 @@ TEST_F(LevelSevenHazardsTest, theHeroJumpsRidesAndIsThrownOverItsHazardsToTheFla
     }
     step(press, held-- > 0);
     if (at.x > 69.0f && at.x < 70.0f) highest = std::max(highest, at.y);
+    if (at.x > 77.0f && at.x < 85.0f) lowestOverCrushers = std::min(lowestOverCrushers, at.y);
   }
   EXPECT_TRUE(flow.m_ended) << "he never reached the flag; he stopped at " << heroActor->getPos().x;
   EXPECT_GT(highest, 5.0f) << "the geyser's top lifted him above the cliff";
+  EXPECT_LT(lowestOverCrushers, 6.0f) << "he ran on under the second and third crushers";
   EXPECT_EQ(game->getPlayer().m_hitPoints, 1) << "no hazard touched him";
   EXPECT_GT(flow.m_vells, 50) << "the Vells he ran through flew to the score";
 }
 
-TEST_F(LevelSevenHazardsTest, itHoldsAHundredVellsAndFourCheckpoints) {
+TEST_F(LevelSevenHazardsTest, itHoldsAHundredVellsAndFiveCheckpoints) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
   EXPECT_EQ(countOf("actors/basicvell.act"), 100);
-  EXPECT_EQ(countOf("actors/checkpoint.act"), 4);
+  EXPECT_EQ(countOf("actors/checkpoint.act"), 5);
+  EXPECT_EQ(countOf("actors/crusher.act"), 3);
   EXPECT_EQ(countOf("actors/fire_patch.act"), 2);
   EXPECT_EQ(countOf("actors/geyser.act"), 1);
   EXPECT_EQ(countOf("actors/wind_tunnel.act"), 1);
@@ -185,6 +209,78 @@ TEST_F(LevelSevenHazardsTest, theGeyserOpensAtItsVentAndItsTopLiftsTheHeroUpTheC
   const ORV::Vector3 at = geyserActor->getPos();
   EXPECT_TRUE(TestSupport::matchesReferencePicture(drawFrame(at.x + 0.5f, at.y + 3.0f, at.z + 7.0f),
                                                    reference("w1_l7_geyser.png")));
+}
+
+// The crushers on the cliff top hang at the top of their stroke until the hero
+// passes their trigger at the geyser's vent; then each, in its own time
+// (delayed by its link from the trigger), trembles, slams down onto the ground,
+// lies there and rises again, on a beat of three seconds.
+TEST_F(LevelSevenHazardsTest, theCrushersWakeAsTheHeroComesAndPoundOnABeatOfThreeSeconds) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  const char* const names[] = {"crusher1", "crusher2", "crusher3"};
+  for (const char* name : names) {
+    ASSERT_NE(find(name), nullptr) << name;
+    EXPECT_EQ(liftOf(name), kStroke) << name << " waits up high until he comes";
+  }
+  wakeCrushers();
+  // the first blow: the first coming down, the others still waiting
+  runFrames(96);
+  EXPECT_GT(liftOf("crusher1"), 0.5f);
+  EXPECT_LT(liftOf("crusher1"), 2.0f);
+  EXPECT_EQ(liftOf("crusher2"), kStroke);
+  EXPECT_EQ(liftOf("crusher3"), kStroke);
+  const ORV::Vector3 at = find("crusher2")->getPos();
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(drawFrame(at.x, at.y - 1.0f, at.z + 11.0f),
+                                                   reference("w1_l7_crushers.png")));
+  // each lands again three seconds after its first landing
+  std::vector<int> landings[3];
+  float before[3] = {liftOf(names[0]), liftOf(names[1]), liftOf(names[2])};
+  for (int frame = 0; frame < 420; ++frame) {
+    runFrames(1);
+    for (int k = 0; k < 3; ++k) {
+      const float lift = liftOf(names[k]);
+      if (lift == 0.0f && before[k] > 0.0f) landings[k].push_back(frame);
+      before[k] = lift;
+    }
+  }
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(names[k]);
+    ASSERT_GE(landings[k].size(), 2u);
+    EXPECT_NEAR(landings[k][1] - landings[k][0], 180, 1);
+  }
+}
+
+// Standing still under a crusher, the hero is crushed as it slams down: his death
+// cause is the crush and his soul comes out of him. Brought back to the
+// checkpoint before the crushers he stands there unharmed while they pound.
+TEST_F(LevelSevenHazardsTest, aCrusherCrushesAHeroStandingUnderItAndTheCheckpointBeforeItIsSafe) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  ORV::Actor* checkpointActor = find("checkpoint5");
+  ASSERT_NE(checkpointActor, nullptr);
+  auto* checkpoint = componentOf<ORV::CheckpointComponent>(*checkpointActor);
+  ASSERT_NE(checkpoint, nullptr);
+  wakeCrushers();
+  // under the first, standing still
+  heroActor->teleportTo({find("crusher1")->getPos().x, 5.6f, heroActor->getPos().z});
+  for (int i = 0; i < 240 && !dead(); ++i) runFrames(1);
+  ASSERT_TRUE(dead()) << "he is at " << heroActor->getPos().x << ", " << heroActor->getPos().y;
+  EXPECT_EQ(hero->getDeathCause(), 2) << "crushed";
+  EXPECT_EQ(game->getPlayer().m_hitPoints, 0);
+  for (int i = 0; i < 240 && !in(hero->stateDeadSoul()); ++i) runFrames(1);
+  EXPECT_TRUE(in(hero->stateDeadSoul())) << "his soul comes out";
+
+  // back at the checkpoint
+  const ORV::Vector2 spawn = checkpoint->getSpawnPosition();
+  EXPECT_LT(spawn.x, find("crusher1")->getPos().x - 2.0f);
+  heroActor->teleportTo({spawn.x, spawn.y + 0.6f, heroActor->getPos().z});
+  ORV::EventRevertToLastCheckpoint revert;
+  hero->onEvent(&revert);
+  EXPECT_TRUE(in(hero->stateIdle()));
+  EXPECT_EQ(game->getPlayer().m_hitPoints, 1);
+  for (int i = 0; i < 240; ++i) runFrames(1);
+  EXPECT_FALSE(dead()) << "the crushers pound out of reach of the checkpoint";
+  EXPECT_TRUE(in(hero->stateIdle()));
+  EXPECT_NEAR(heroActor->getPos().x, spawn.x, 0.1f);
 }
 
 TEST_F(LevelSevenHazardsTest, theWindTunnelThrowsTheHeroOverTheChasm) {

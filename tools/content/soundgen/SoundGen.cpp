@@ -3,7 +3,7 @@
 //
 //   tavrin-soundgen --out FILE --kind KIND [--key SEMITONES] [--tempo BPM] [--seed N]
 //
-// Effects (blip, pop, whoosh, chime, fanfare, yeah, liftoff, fadein, fadeout) are
+// Effects (blip, pop, whoosh, chime, fanfare, yeah, liftoff, fadein, fadeout, thud) are
 // short and clean: an envelope on every voice, no clipping, peaks at -1.5 dBFS.
 // Music (kind "music") is a loop of eight bars: a bass line, a lead, light drums.
 // Its length is exactly eight bars, so it repeats without a click; --key and
@@ -133,6 +133,14 @@ std::vector<float> effect(const std::string& kind, Random& rnd) {
     sized(1.2);
     addTone(s, 0, 1.1, 120, 900, 0.5, 2, 0.05, 0.3);
     addNoise(s, 0, 1.15, 0.3, 0.85, rnd, 0.1, 0.4);
+  } else if (kind == "thud") {
+    // A heavy blow on the ground: a low knock falling in pitch, a dull rumble of dark noise
+    // and a short grit of stones on top.
+    sized(0.7);
+    addTone(s, 0, 0.45, 95, 38, 0.9, 0, 0.002, 0.35);
+    addTone(s, 0, 0.2, 190, 70, 0.3, 2, 0.002, 0.15);
+    addNoise(s, 0, 0.65, 0.9, 0.97, rnd, 0.003, 0.5);
+    addNoise(s, 0.01, 0.12, 0.25, 0.6, rnd, 0.002, 0.1);
   } else {
     fail("unknown kind " + kind);
   }
