@@ -1,10 +1,10 @@
 // The hero in a test scene of our own (data/scenes/test_moves.isc.json: ground
-// with slopes, a wall leaning at 75 degrees to run up, a springpad), from the
-// build's cooked data, driven frame by frame through the front end's entry
-// points: bounces on the springpad rise to the template's heights by their
-// strength, a run up the wall and the jump from it tell the front end which way
-// he runs, and pictures of him running, hovering and running up the wall match
-// the stored ones.
+// with slopes, a wall leaning at 75 degrees to run up, a springpad, a crusher),
+// from the build's cooked data, driven frame by frame through the front end's
+// entry points: bounces on the springpad rise to the template's heights by their
+// strength, the crusher crushes him standing under it, a run up the wall and the
+// jump from it tell the front end which way he runs, and pictures of him
+// running, hovering and running up the wall match the stored ones.
 
 #include <gtest/gtest.h>
 
@@ -138,6 +138,18 @@ TEST_F(HeroMovesSceneTest, bouncesOnTheSpringpadRiseToTheHeightOfTheirStrength) 
     }
     EXPECT_NEAR(top - start, c.height, 0.15f * c.height);
   }
+}
+
+// The crusher between the springpad and his place pounds from the start: standing
+// under it he is crushed.
+TEST_F(HeroMovesSceneTest, theCrusherPoundingOnItsOwnCrushesHimStandingUnderIt) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  auto* crusher = static_cast<ORV::Actor*>(level->findPickableByName("crusher"));
+  ASSERT_NE(crusher, nullptr);
+  teleport({crusher->getPos().x, 0.6f});
+  for (int i = 0; i < 240 && hero->getCurrentState() != &hero->stateDeath(); ++i) frame(none);
+  EXPECT_EQ(hero->getCurrentState(), &hero->stateDeath());
+  EXPECT_EQ(hero->getDeathCause(), 2) << "crushed";
 }
 
 TEST_F(HeroMovesSceneTest, aRunUpTheWallAndTheJumpFromItTellTheFrontEndWhichWayHeRuns) {
