@@ -32,7 +32,7 @@ constexpr std::uint32_t kSpeed = 0xfb6e8b46, kSpeedUp = 0x1b7d047d, kMove = 0x97
                         kMoveMode = 0x787df56b, kUTurn = 0xc2fa619d, kAttackKind = 0x756bde6a,
                         kHitType = 0x1d3d5dbd, kSprint = 0xfde30f14, kIdleTime = 0xcbf5d578,
                         kDeathCause = 0x7a0fa196, kSlide = 0xa67f492c, kPedestal = 0x51c9a9c9,
-                        kAcrobatic = 0xbd676259;
+                        kAcrobatic = 0xbd676259, kStateValue1 = 0x13763c51;
 
 class CharacterTreeTest : public CharacterTest::CharacterSceneFixture {
  protected:
@@ -98,6 +98,8 @@ TEST_F(CharacterTreeTest, eachStateNodePicksItsAnimationByTheInputs) {
       {"turning", id("Idle"), {{kSpeed, 2.0f}, {kUTurn, 1}}, {"uturn"}},
       {"swimming", id("Idle"), {{kMoveMode, 6}}, {"swim"}},
       {"carrying a friend", id("Idle"), {{kPedestal, 1}}, {"pedestal_carry"}},
+      {"pushing", id("Idle"), {{kStateValue1, 1.0f}}, {"push"}},
+      {"pushing a crate on", id("Idle"), {{kSpeed, 2.0f}, {kMove, 1.0f}, {kStateValue1, 1.0f}}, {"push"}},
       {"idle for long", id("Idle"), {{kIdleTime, 8.0f}}, {"idle_look", "idle_stretch", "idle_tap"}},
       {"rising", id("Jump"), {{kSpeedUp, 5.0f}}, {"jump_up"}},
       {"at the top", id("Jump"), {{kSpeedUp, 0.0f}}, {"jump_top"}},

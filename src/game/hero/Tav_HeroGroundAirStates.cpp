@@ -4,12 +4,17 @@
 #include <cmath>
 
 #include "engine/actors/Actor.h"
+#include "engine/events/PhysicsEvents.h"
+#include "engine/gameplay/GameplayHelpers.h"
 #include "engine/physics/EdgeGeometry.h"
+#include "engine/physics/PhysShape.h"
+#include "engine/physics/PhysWorld.h"
 #include "engine/physics/PolyLine.h"
 #include "engine/physics/PolylineHandles.h"
 #include "engine/physics/StickToPolylinePhysComponent.h"
 #include "game/events/Tav_GeyserQueryEvents.h"
 #include "game/hero/Tav_HeroStates.h"
+#include "game/rules/Tav_GameMaterial_Template.h"
 
 namespace ORV {
 
@@ -33,6 +38,10 @@ bool isSide(std::int32_t direction) {
 }
 
 float decrease(float timer, float dt) { return std::max(0.0f, timer - dt); }
+
+/// How far ahead of his body the push looks for what he leans on, and the bodies it looks at.
+constexpr float kPushProbe = 0.05f;
+constexpr std::uint32_t kPushBodyMask = 2;
 
 }  // namespace
 
@@ -59,12 +68,24 @@ void Tav_PlayerControllerComponent::StateIdle::onEnter() {
   // hanging from standing; a hang jump that never left is forgotten
   owner.setEdgeEndAhead(0);
   owner.forgetHangJump();
+  m_pushed = ObjectHandle(0u);
+  m_pushTime = 0.0f;
+  m_pushContactTime = 0.0f;
+  m_pushCooldown = 0.0f;
+  owner.setPushing(false);
 }
 
 void Tav_PlayerControllerComponent::StateIdle::onExit() {
   Tav_PlayerControllerComponent& owner = hero();
   m_jumped = false;
   owner.resetRunBlend();
+  if (isSet(m_pushed)) {
+    // leaving a push he stops where he leaned
+    m_pushed = ObjectHandle(0u);
+    m_pushCooldown = 0.0f;
+    if (m_stickToPolyline != nullptr) m_stickToPolyline->setSpeed(Vector2());
+  }
+  owner.setPushing(false);
   if (owner.getEnteringState() != &owner.stateFalling()) owner.setPowerRun(false);
 }
 
@@ -204,6 +225,7 @@ void Tav_PlayerControllerComponent::StateIdle::update(float dt) {
   // standing still at the end while the move rules want him going: a step back onto the ground
   if (stepAsked && owner.isEdgeEndAhead() && isStill())
     owner.stepAlongEdge(owner.getEdgeEndAhead(), owner.edgeEndStepDistance());
+  updatePush(dt);
   // standing or running: the animated component's tree picks its own by the
   // speed; the light component is told
   if (m_animated != nullptr) return;
@@ -218,10 +240,99 @@ void Tav_PlayerControllerComponent::StateIdle::update(float dt) {
 
 void Tav_PlayerControllerComponent::StateIdle::updateAnimInput() {
   setAnimInput(35, static_cast<float>(hero().getEdgeEndAhead()));
+  // the first state value tells the tree he leans on something
+  setAnimInput(53, hero().isPushing() ? 1.0f : 0.0f);
   setAnimInput(45, flagInput(kFlagSlide));
   setAnimInput(46, hero().isCarryingOnPedestal() ? 1.0f : 0.0f);
   setAnimInput(47, flagInput(kFlagInputLock));
   setAnimInput(48, flagInput(kFlagAltShape));
+}
+
+// pushing
+Actor* Tav_PlayerControllerComponent::StateIdle::pushableOwner(const PhysContact& contact) const {
+  const ObjectHandle handle(contact.m_ownerId);
+  if (contact.m_edgeIndex < 0) {
+    Actor* actor = resolveActorHandle(handle);
+    return actor != m_actor ? actor : nullptr;
+  }
+  PolyLine* polyline = nullptr;
+  const PolyLineEdge* edge = nullptr;
+  resolvePolylineEdge(handle, contact.m_edgeIndex, polyline, edge);
+  if (polyline == nullptr || edge == nullptr || polyline->getOwner() == m_actor) return nullptr;
+  // only a harmless surface of something that moves: the ground itself has no owner
+  const Tav_GameMaterial_Template* material =
+      Tav_GameMaterial_Template::findGameMaterial(edge->m_gameMaterial);
+  if (material == nullptr || !material->isHarmless()) return nullptr;
+  return polyline->getOwner();
+}
+
+void Tav_PlayerControllerComponent::StateIdle::dropPush() {
+  if (isSet(m_pushed) && m_stickToPolyline != nullptr) m_stickToPolyline->setForce(Vector2());
+  m_pushed = ObjectHandle(0u);
+  m_pushTime = 0.0f;
+}
+
+void Tav_PlayerControllerComponent::StateIdle::updatePush(float dt) {
+  Tav_PlayerControllerComponent& owner = hero();
+  const bool wasPushing = owner.isPushing();
+  m_pushContactTime = decrease(m_pushContactTime, dt);
+  m_pushCooldown = decrease(m_pushCooldown, dt);
+  owner.setPushing(false);
+  if (m_stickToPolyline == nullptr || m_actor == nullptr) return;
+  if (owner.isUTurning() && isSet(m_pushed)) m_stickToPolyline->setForce(Vector2());
+  const Tav_PlayerControllerComponent_Template& data = tuning();
+  const std::int32_t d = owner.getInputDirection();
+  Actor* found = nullptr;
+  // motionless: no speed, or held where he stands (a run pushing him against it moves him nowhere)
+  const Vector2 speed = m_stickToPolyline->getSpeed();
+  const bool still =
+      (speed.x == 0.0f && speed.y == 0.0f) || m_stickToPolyline->getLastMove().length() < 1e-3f;
+  if (isSide(d) && (still || wasPushing)) {
+    const float angle = m_actor->getAngle();
+    const Vector2 push = Vector2(std::cos(angle), std::sin(angle)) * (d == kDirRight ? 1.0f : -1.0f);
+    const Vector2 at(m_actor->getPos().x, m_actor->getPos().y);
+    // what his body touches a hair ahead: held against it, the physics' own sweep has gone nowhere
+    PhysContactList contacts = m_stickToPolyline->getContacts();
+    if (PhysWorld* world = PhysWorld::instance()) {
+      PhysShapeCircle body(m_stickToPolyline->getScaledRadius());
+      const Vector2 ahead = at + push * kPushProbe;
+      PhysContactList touched;
+      world->collideBodies(ahead, ahead, &body, kPushBodyMask, touched, angle, m_actor->getPos().z);
+      for (std::uint32_t i = 0; i < touched.m_count && !contacts.isFull(); ++i)
+        contacts.append(touched.m_contacts[i]);
+    }
+    for (std::uint32_t i = 0; i < contacts.m_count && found == nullptr; ++i) {
+      const PhysContact& contact = contacts.m_contacts[i];
+      // not behind him, nor what he stands on
+      if ((contact.m_point - at).dot(push) <= 0.0f) continue;
+      if (contact.m_edgeIndex >= 0 && contact.m_ownerId == m_stickToPolyline->getPolylineHandle()) continue;
+      const float between = std::acos(std::clamp(contact.m_normal.dot(push), -1.0f, 1.0f));
+      if (between > data.m_pushMaxAngle) continue;
+      found = pushableOwner(contact);
+    }
+  }
+  if (found != nullptr) {
+    owner.setPushing(true);
+    m_pushContactTime = 3.0f / 60.0f;
+    if (found->getHandle() != m_pushed) {
+      dropPush();
+      m_pushed = found->getHandle();
+    }
+  } else if (m_pushContactTime == 0.0f || !isSet(m_pushed)) {
+    dropPush();
+    return;
+  }
+  // leaning long enough: a push toward where he faces, then a wait before the next
+  m_pushTime = std::min(m_pushTime + dt, data.m_pushDelay);
+  Actor* target = resolveActorHandle(m_pushed);
+  if (target == nullptr || m_pushTime < data.m_pushDelay || m_pushCooldown > 0.0f) return;
+  EventPushForce event;
+  event.setSender(m_actor->getHandle());
+  const float facing = m_actor->isFlipped() ? -1.0f : 1.0f;
+  const float angle = m_actor->getAngle();
+  event.m_force = Vector2(std::cos(angle), std::sin(angle)) * (facing * data.m_pushForce);
+  target->onEvent(&event);
+  if (found != nullptr) m_pushCooldown = data.m_pushRepeatDelay;
 }
 
 // hanging from standing

@@ -5,6 +5,7 @@
 // when to hand over and moves the hero in update through the controller's
 // mechanics (run push, jump impulse, air control).
 
+#include "engine/core/PhysContact.h"
 #include "game/hero/Tav_HeroState.h"
 
 namespace ORV {
@@ -30,6 +31,13 @@ class Tav_PlayerControllerComponent::StateIdle final : public Tav_State {
   bool canHangFromStanding() const;
   /// Lowers him into a hang from the corner he stands by; false when there is none.
   bool tryHangFromStanding();
+  /// Leaning sideways on something movable: after a moment of contact it gets a push, and again
+  /// at intervals while he keeps leaning on it.
+  void updatePush(float dt);
+  /// The actor a contact belongs to that he may push: an actor's phantom, or a polyline an actor owns
+  /// whose surface is harmless; null for anything else.
+  Actor* pushableOwner(const PhysContact& contact) const;
+  void dropPush();
 
   /// 1 on entry, 0 after the first update: a jump pressed in the landing frame waits a frame.
   bool m_jumped = false;
@@ -40,6 +48,12 @@ class Tav_PlayerControllerComponent::StateIdle final : public Tav_State {
   std::uint32_t m_lastEdgeKind = 0;
   /// The animation playing: "Idle" standing, "Walk" running.
   NameId m_playing;
+  /// The push: what he leans on (the contact's owner handle), how long he has leaned on it, the
+  /// grace after losing its contact, and the wait before the next push.
+  ObjectHandle m_pushed{0u};
+  float m_pushTime = 0.0f;
+  float m_pushContactTime = 0.0f;
+  float m_pushCooldown = 0.0f;
 };
 
 class Tav_PlayerControllerComponent::StateJump final : public Tav_State {

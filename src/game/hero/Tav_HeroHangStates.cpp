@@ -137,6 +137,7 @@ bool Tav_PlayerControllerComponent::StateHanging::checkStateChange(float /*dt*/)
     dropToFall(owner);
     return true;
   }
+  const bool onCharacter = owner.getCoopHangState() == 2 || owner.getCoopHangState() == 3;
   if (m_settled) {
     if (owner.isAttackBuffered()) {
       owner.changeMode(kModeNormal);
@@ -148,7 +149,9 @@ bool Tav_PlayerControllerComponent::StateHanging::checkStateChange(float /*dt*/)
       // down lets go, sliding down the wall below when there is one; the hang may not be taken again at
       // once
       owner.startHangLeaveLock();
-      if (owner.findWallBelow()) {
+      if (onCharacter) {
+        dropToFall(owner);
+      } else if (owner.findWallBelow()) {
         owner.changeState(&owner.stateWallSlide());
       } else {
         dropToFall(owner);
@@ -159,9 +162,22 @@ bool Tav_PlayerControllerComponent::StateHanging::checkStateChange(float /*dt*/)
       owner.startHangJump();
       return true;
     }
-    if (m_climbUpRequest && !owner.isHangTopBlocked()) {
+    // nobody climbs up onto what he hangs on
+    if (m_climbUpRequest && !onCharacter && !owner.isHangTopBlocked()) {
       owner.changeState(&owner.stateHangToIdle());
       return true;
+    }
+  }
+  if (onCharacter) {
+    // held only as long as what he hangs on still lets him
+    if (Actor* held = resolveActorHandle(owner.getHangActor()); held != nullptr && m_actor != nullptr) {
+      EventInteractionQuery query;
+      query.setSender(m_actor->getHandle());
+      held->onEvent(&query);
+      if (query.m_answer != 4) {
+        dropToFall(owner);
+        return true;
+      }
     }
   }
   if (!isSet(owner.getHangPolyline())) return false;

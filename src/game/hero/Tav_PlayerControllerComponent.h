@@ -697,6 +697,9 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   bool applyHangJumpHorizontal(Vector2& impulse, float& up);
   void forgetHangJump() { m_hangJump = HangJump(); }
   void setEdgeEndAhead(std::int32_t value) { m_edgeEndAhead = value; }
+  /// He leans on something movable this frame (the idle state's push).
+  bool isPushing() const { return m_pushing; }
+  void setPushing(bool pushing) { m_pushing = pushing; }
   /// The ledge corner at the nearer end of the edge he stands on (or one edge further that way) he can
   /// lower himself to hang from.
   bool findHangFromStanding(HangRecord& out);
@@ -1064,6 +1067,7 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   bool m_fallLanding = false;
   std::int32_t m_uTurnKind = 0;
   std::int32_t m_edgeEndAhead = 0;
+  bool m_pushing = false;
   bool m_snapToGroundRequested = false;
   Vector2 m_airControlPush;
   ObjectHandle m_lastBouncedPolyline{0u};
@@ -1226,6 +1230,11 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   bool testHangCornerCandidate(const PolyLine& polyline, std::int32_t edge, Vector2 probe,
                                HangRecord& out) const;
   bool testRopeCandidate(const PolyLine& polyline, std::int32_t edge, Vector2 probe, HangRecord& out) const;
+  /// An actor that lets him hang on it (it answers the interaction query with 4) and whose snap point
+  /// lies within reach of the probe, with room below it for his body.
+  bool testHangActorCandidate(Actor& actor, Vector2 probe, HangRecord& out) const;
+  /// The snap point of the actor he hangs on and the angle of its frame's x axis.
+  bool actorSnapPointAndAngle(Actor& actor, Vector2& point, float& angle, bool& absolute) const;
   /// The corner's neighbour is a wall, the edge level enough and the clearance free: he can hang there.
   bool isCornerHangable(const PolyLine& polyline, std::int32_t edge, bool atEnd, Vector2& hangPoint) const;
   /// The clearance box at the place he would hang from that corner touches something solid (true

@@ -16,6 +16,7 @@
 #include "engine/physics/PolyLine.h"
 #include "engine/physics/PolylineHandles.h"
 #include "engine/physics/StickToPolylinePhysComponent.h"
+#include "game/events/Tav_HangEvents.h"
 #include "game/events/Tav_SwingEvents.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/rules/Tav_GameMaterial_Template.h"
@@ -298,11 +299,60 @@ bool Tav_PlayerControllerComponent::findHangSpot(HangRecord& out) {
   world->collidePhantoms(probe, probe, &circle, kPhantomMask, contacts, angle, z);
   for (std::uint32_t i = 0; i < contacts.m_count; ++i) {
     const PhysContact& contact = contacts.m_contacts[i];
-    if (contact.m_edgeIndex < 0) continue;
+    if (contact.m_edgeIndex < 0) {
+      // a phantom of an actor: something to hang on when it says so
+      Actor* actor = resolveActorHandle(ObjectHandle(contact.m_ownerId));
+      if (actor != nullptr && actor != m_actor && testHangActorCandidate(*actor, probe, out)) return true;
+      continue;
+    }
     const PolyLine* polyline = resolvePolylineHandle(ObjectHandle(contact.m_ownerId));
     if (polyline != nullptr && testRopeCandidate(*polyline, contact.m_edgeIndex, probe, out)) return true;
   }
   return false;
+}
+
+bool Tav_PlayerControllerComponent::actorSnapPointAndAngle(Actor& actor, Vector2& point, float& angle,
+                                                           bool& absolute) const {
+  if (m_actor == nullptr) return false;
+  EventQuerySnapData snap;
+  snap.setSender(m_actor->getHandle());
+  actor.onEvent(&snap);
+  point = snap.getPosition();
+  absolute = snap.isNotFlipped();
+  angle = absolute ? snap.getAngle() : normalizeAngle(2.0f * actor.getAngle() - snap.getAngle());
+  return true;
+}
+
+bool Tav_PlayerControllerComponent::testHangActorCandidate(Actor& actor, Vector2 probe,
+                                                           HangRecord& out) const {
+  if (m_actor == nullptr || m_stickToPolyline == nullptr) return false;
+  if (m_hangRegrabTime > 0.0f && actor.getHandle() == m_previousHangActor) return false;
+  const Tav_PlayerControllerComponent_Template& d = *heroTemplate();
+  if (-m_stickToPolyline->getSpeed().dot(m_gravityDir) > d.m_hangMaxRiseSpeed) return false;
+  EventInteractionQuery query;
+  query.setSender(m_actor->getHandle());
+  actor.onEvent(&query);
+  if (query.m_answer != 4) return false;
+  Vector2 point;
+  float angle = 0.0f;
+  bool absolute = false;
+  if (!actorSnapPointAndAngle(actor, point, angle, absolute)) return false;
+  // the snap frame: x along the hang angle (reversed for a mirrored answer), y a quarter turn from it
+  const Vector2 along(std::cos(angle), std::sin(angle));
+  const Vector2 x = absolute ? along : along * -1.0f;
+  const Vector2 y(-along.y, along.x);
+  const float scale = m_actor->getScale().x;
+  if ((point - probe).length() > d.m_actorHangReach * scale) return false;
+  const Vector2 body = point - (x * d.m_actorHangOffset.x + y * d.m_actorHangOffset.y) * scale;
+  auto& box = const_cast<PhysShapeBox&>(m_actorHangClearanceBox);
+  if (isShapeBlocked(box, body, body, std::atan2(x.y, x.x), ObjectHandle(0u))) return false;
+  out = HangRecord();
+  out.point = point;
+  out.actor = actor.getHandle();
+  out.startCorner = absolute;
+  out.kind = 0;
+  out.characterHang = 2;
+  return true;
 }
 
 void Tav_PlayerControllerComponent::startHang(const HangRecord& record) {
@@ -331,9 +381,16 @@ void Tav_PlayerControllerComponent::attachHang(const HangRecord& record) {
     m_hangPolyline = record.polyline;
     m_hangActor = ObjectHandle(0u);
     sendHanging(m_hangPolyline, m_hangEdge, true, previousSpeed);
-  } else {
+  } else if (Actor* held = resolveActorHandle(record.actor); held != nullptr && m_actor != nullptr) {
+    // he rides along with what he hangs on, and it hears that he holds it
     m_hangActor = record.actor;
+    held->getAttachedList().attach(m_actor->getHandle());
+    Tav_EventHangOnCharacter hangOn;
+    hangOn.setSender(m_actor->getHandle());
+    hangOn.m_hanging = 1;
+    held->onEvent(&hangOn);
   }
+  m_coopHangState = record.characterHang;
   playHangFx();
 }
 
@@ -382,6 +439,18 @@ void Tav_PlayerControllerComponent::attachRope(const HangRecord& record) {
 void Tav_PlayerControllerComponent::releaseHang() {
   if (!isSet(m_hangPolyline) && !isSet(m_hangActor)) return;
   if (isSet(m_hangPolyline)) sendHanging(m_hangPolyline, m_hangEdge, false);
+  if (isSet(m_hangActor) && m_actor != nullptr) {
+    if (Actor* held = resolveActorHandle(m_hangActor)) {
+      Tav_EventHangOnCharacter letGo;
+      letGo.setSender(m_actor->getHandle());
+      letGo.m_hanging = 0;
+      held->onEvent(&letGo);
+    }
+    m_actor->getAttachedList().detachFromParent();
+    // he no longer hangs on anyone: a partner on him stays, his own hold ends
+    if (m_coopHangState == 3) m_coopHangState = 1;
+    if (m_coopHangState == 2) m_coopHangState = 0;
+  }
   m_hangRegrabTime = heroTemplate()->m_hangRegrabDelay;
   m_previousHangPolyline = m_hangPolyline;
   m_previousHangActor = m_hangActor;
@@ -430,6 +499,11 @@ void Tav_PlayerControllerComponent::releaseAllAttachments() {
 // ---- the hang ------------------------------------------------------------------------
 
 bool Tav_PlayerControllerComponent::getHangPointAndAngle(Vector2& point, float& angle) const {
+  if (isSet(m_hangActor)) {
+    Actor* held = resolveActorHandle(m_hangActor);
+    bool absolute = false;
+    return held != nullptr && actorSnapPointAndAngle(*held, point, angle, absolute);
+  }
   const PolyLine* polyline = resolvePolylineHandle(m_hangPolyline);
   if (polyline == nullptr || !validEdge(*polyline, m_hangEdge)) return false;
   const PolyLineEdge& edge = polyline->getEdgeAt(std::uint32_t(m_hangEdge));
@@ -455,6 +529,8 @@ Vector2 Tav_PlayerControllerComponent::hangActorPosition(Vector2 point, float an
   // he lowers himself from standing he does not face it yet)
   float facing = m_actor != nullptr && m_actor->isFlipped() ? -1.0f : 1.0f;
   if (isSet(m_hangPolyline)) facing = m_ropePosition < 0.5f ? 1.0f : -1.0f;
+  // under an actor he holds on straight below its snap point
+  if (isSet(m_hangActor)) return point - up * handsHeight();
   // his hands where the hang probe reaches
   return point - right * (facing * heroTemplate()->m_hangCornerOffset.x * scale) - up * handsHeight();
 }
@@ -554,6 +630,15 @@ bool Tav_PlayerControllerComponent::isHangTopBlocked() const {
 
 void Tav_PlayerControllerComponent::startHangJump() {
   PlayerControllerState* target = m_stateJump;
+  if (m_coopHangState == 2 || m_coopHangState == 3) {
+    // off an actor he hangs on: the hang jump, straight from the hold
+    const Tav_PlayerControllerComponent_Template& d = *heroTemplate();
+    setJumpProfile(d.m_jumpProfileHangScaleX, d.m_jumpProfileHangScaleY,
+                   m_moveInput.x < 0.0f ? d.m_jumpProfileHangExtra : 0.0f);
+    changeMode(kModeNormal);
+    changeState(target);
+    return;
+  }
   if (isSet(m_hangPolyline) || isSet(m_hangActor)) {
     Vector2 point;
     float hangAngle = 0.0f;

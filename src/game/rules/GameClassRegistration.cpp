@@ -111,8 +111,10 @@
 #include "game/level/Tav_FirePatchAIComponent.h"
 #include "game/level/Tav_FluidFallAIComponent.h"
 #include "game/level/Tav_GeyserPlatformAIComponent.h"
+#include "game/level/Tav_HangRingComponent.h"
 #include "game/level/Tav_PlatformAIComponent.h"
 #include "game/level/Tav_PlatformTreeComponent.h"
+#include "game/level/Tav_PushBlockComponent.h"
 #include "game/level/Tav_ScreenSideTrajectoryFollowerComponent.h"
 #include "game/level/Tav_SkullCoinComponent.h"
 #include "game/level/Tav_SpikyPlatformAIComponent.h"
@@ -335,6 +337,8 @@ void registerGameClasses(const EngineFactoryMaps& maps) {
     registerClass<Tav_BubblePrizePlatformComponent>(*components);
     registerClass<Tav_SkullCoinComponent>(*components);
     registerClass<Tav_SwingComponent>(*components);
+    registerClass<Tav_PushBlockComponent>(*components);
+    registerClass<Tav_HangRingComponent>(*components);
     // hazards
     registerClass<Tav_FirePatchAIComponent>(*components);
     registerClass<Tav_FluidFallAIComponent>(*components);
@@ -386,6 +390,8 @@ void registerGameClasses(const EngineFactoryMaps& maps) {
     registerClass<Tav_BubblePrizePlatformComponent_Template>(*componentTemplates);
     registerClass<Tav_SkullCoinComponent_Template>(*componentTemplates);
     registerClass<Tav_SwingComponent_Template>(*componentTemplates);
+    registerClass<Tav_PushBlockComponent_Template>(*componentTemplates);
+    registerClass<Tav_HangRingComponent_Template>(*componentTemplates);
     // hazards
     registerClass<Tav_FirePatchAIComponent_Template>(*componentTemplates);
     registerClass<Tav_FluidFallAIComponent_Template>(*componentTemplates);

@@ -3,11 +3,12 @@
 // thrown up by a mushroom and by a berry, runs over the leaves that bridge the
 // first pit (each sinking under him), over the spiky leaf, over the bridge the
 // platform tree grows as he comes, swings over a pit, jumps up the stair of
-// leaves the second tree grows, swings again, and goes on over more leaves,
-// thorny leaves and mushrooms to the flag.
-// Three moments are held to stored pictures: the hero high over the mushroom
-// that threw him, riding the sunk middle leaf, and hanging from the swing he
-// caught as he fell off the last pit's edge.
+// leaves the second tree grows, swings again, goes on over more leaves,
+// thorny leaves and mushrooms, shoves the heavy crate into a slot and swings
+// on the ring over the last pit to the flag.
+// Four moments are held to stored pictures: the hero high over the mushroom
+// that threw him, riding the sunk middle leaf, hanging from the swing he
+// caught as he fell off the first swing pit's edge, and hanging from the ring.
 
 #include <gtest/gtest.h>
 
@@ -23,8 +24,10 @@
 #include "engine/gameplay/GameplayHelpers.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
+#include "game/level/Tav_HangRingComponent.h"
 #include "game/level/Tav_PlatformAIComponent.h"
 #include "game/level/Tav_PlatformTreeComponent.h"
+#include "game/level/Tav_PushBlockComponent.h"
 #include "game/level/Tav_SpikyPlatformAIComponent.h"
 #include "game/level/Tav_TriggerBounceComponent.h"
 
@@ -57,7 +60,8 @@ class LevelEightTest : public LevelTwoTest::LevelRunFixture {
   }
   /// One frame as the front end sends it on the way through: nothing but the run until he hangs
   /// from a swing, then (with letGo) a press once he has swung a moment lets go; on each stage of
-  /// the second tree's stair, a press once he has run a little way along it.
+  /// the second tree's stair, a press once he has run a little way along it; a press at the last
+  /// pit's edge, and one once he has hung from the ring a moment.
   void play(int& held, bool letGo = true) {
     bool press = false;
     if (is(hero->stateSwing())) {
@@ -70,11 +74,25 @@ class LevelEightTest : public LevelTwoTest::LevelRunFixture {
       press = true;
       ++m_stage;
     }
+    // at the last pit's edge a jump up to the ring, and from it, once he hangs still, on to the far side
+    if (!m_ringJump && x >= kRingTakeOff && is(hero->stateIdle())) {
+      press = true;
+      m_ringJump = true;
+    }
+    if (is(hero->stateHanging()) && Hero::isSet(hero->getHangActor())) {
+      press = press || ++m_ringFrames == kRingLetGoAfter;
+    } else {
+      m_ringFrames = 0;
+    }
     if (press) held = is(hero->stateSwing()) ? 30 : 14;
     step(press, held-- > 0);
   }
 
   static constexpr int kLetGoAfter = 45;
+  static constexpr float kRingTakeOff = 465.4f;
+  static constexpr int kRingLetGoAfter = 30;
+  bool m_ringJump = false;
+  int m_ringFrames = 0;
   static constexpr float kStairTakeOff[] = {175.6f, 182.9f, 190.2f};
   int m_swingFrames = 0;
   std::size_t m_stage = 0;
@@ -120,6 +138,49 @@ TEST_F(LevelEightTest, theHeroIsThrownRidesTheLeavesAndSwingsToTheFlag) {
   EXPECT_GT(flow.m_vells, 60) << "the Vells he ran through flew to the score";
 }
 
+// On the last stretch the heavy crate stands in his way before a slot in the ground: he leans on it
+// and shoves it on until it drops into the slot, level with the ground, and runs on over it; at the
+// last pit's edge he jumps up to the ring on its vine, hangs from it, and jumps off it to the far
+// side and the flag.
+TEST_F(LevelEightTest, heShovesTheCrateIntoTheSlotAndSwingsOnTheRingOverTheLastPit) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  ORV::Actor* crate = find("crate");
+  ORV::Actor* ring = find("ring");
+  ASSERT_NE(crate, nullptr);
+  ASSERT_NE(ring, nullptr);
+  auto* block = componentOf<ORV::Tav_PushBlockComponent>(*crate);
+  auto* hold = componentOf<ORV::Tav_HangRingComponent>(*ring);
+  ASSERT_NE(block, nullptr);
+  ASSERT_NE(hold, nullptr);
+  const float crateStart = crate->getPos().x;
+  heroActor->teleportTo({446.0f, 0.6f, heroActor->getPos().z});
+  m_stage = std::size(kStairTakeOff);
+  int held = 0;
+  int pushing = 0;
+  int hanging = 0;
+  for (int frame = 0; frame < 1200 && !flow.m_ended; ++frame) {
+    ASSERT_FALSE(dead()) << "he died at " << heroActor->getPos().x << ", " << heroActor->getPos().y;
+    play(held);
+    pushing += hero->isPushing() ? 1 : 0;
+    const bool onRing = is(hero->stateHanging()) && hero->getHangActor() == ring->getHandle();
+    hanging += onRing ? 1 : 0;
+    if (onRing && hanging == 20) {
+      const ORV::Vector3 at = ring->getPos();
+      EXPECT_TRUE(TestSupport::matchesReferencePicture(drawFrame(at.x - 1.0f, at.y - 2.5f, at.z + 9.0f),
+                                                       reference("w1_l8_ring.png")));
+    }
+  }
+  EXPECT_TRUE(flow.m_ended) << "he never reached the flag; he stopped at " << heroActor->getPos().x;
+  EXPECT_GT(block->getPushCount(), 0);
+  EXPECT_GT(pushing, 30) << "he leaned on the crate";
+  EXPECT_GT(crate->getPos().x, crateStart + 3.0f);
+  EXPECT_GT(crate->getPos().x, 458.5f);
+  EXPECT_LT(crate->getPos().x, 459.7f) << "it lies in the slot";
+  EXPECT_NEAR(crate->getPos().y, -1.0f, 0.06f);
+  EXPECT_EQ(hold->getCatchCount(), 1) << "he caught the ring";
+  EXPECT_GE(hanging, 30) << "and hung from it until he jumped off";
+}
+
 TEST_F(LevelEightTest, itHoldsAHundredVellsNineCheckpointsAndItsMechanics) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
   EXPECT_EQ(countOf("actors/basicvell.act"), 100);
@@ -130,6 +191,8 @@ TEST_F(LevelEightTest, itHoldsAHundredVellsNineCheckpointsAndItsMechanics) {
   EXPECT_EQ(countOf("actors/platformtree.act"), 2);
   EXPECT_EQ(countOf("actors/swing.act"), 2);
   EXPECT_EQ(countOf("actors/goal_flag.act"), 1);
+  EXPECT_EQ(countOf("actors/pushcrate.act"), 1);
+  EXPECT_EQ(countOf("actors/hangring.act"), 1);
 }
 
 TEST_F(LevelEightTest, theMushroomThrowsTheHeroUpThroughItsArcOfVells) {

@@ -106,6 +106,8 @@ const GameClass kGameClasses[] = {
     {Role::Component, "Tav_AIVells2Component"},
     {Role::Component, "Tav_ScoreVellAIComponent"},
     {Role::Component, "Tav_SpikyPlatformAIComponent"},
+    {Role::Component, "Tav_PushBlockComponent"},
+    {Role::Component, "Tav_HangRingComponent"},
     {Role::Event, "Tav_EventFruitAttachQuery"},
     {Role::Event, "Tav_EventFruitDetach"},
     {Role::Event, "Tav_EventPowerUp"},
@@ -302,6 +304,8 @@ const GameClass kGameClasses[] = {
     {Role::ComponentTemplate, "Tav_MultiPiecesActorAIComponent_Template"},
     {Role::ComponentTemplate, "Tav_ScoreVellAIComponent_Template"},
     {Role::ComponentTemplate, "Tav_SpikyPlatformAIComponent_Template"},
+    {Role::ComponentTemplate, "Tav_PushBlockComponent_Template"},
+    {Role::ComponentTemplate, "Tav_HangRingComponent_Template"},
     {Role::ComponentTemplate, "Tav_PlatformerCameraComponent_Template"},
     {Role::ComponentTemplate, "Tav_FixedAIComponent_Template"},
     {Role::ComponentTemplate, "Tav_BezierTreeAIComponent_Template"},
@@ -455,10 +459,10 @@ TEST(GameClassRegistrationTest, theTableHoldsEveryGameClassOnceWithItsId) {
     EXPECT_TRUE(ids.insert({row.role, row.id().value()}).second) << "two classes of one id";
   }
   // the hero controller's base and its template beside the others
-  EXPECT_EQ(perRole[Role::Component], 42);
+  EXPECT_EQ(perRole[Role::Component], 44);
   EXPECT_EQ(perRole[Role::Event], 159);
   EXPECT_EQ(perRole[Role::AnimTreeNodeTemplate], 1);
-  EXPECT_EQ(perRole[Role::ComponentTemplate], 42);
+  EXPECT_EQ(perRole[Role::ComponentTemplate], 44);
   EXPECT_EQ(perRole[Role::AIBehaviorTemplate], 16);
   EXPECT_EQ(perRole[Role::AIActionTemplate], 13);
   EXPECT_EQ(perRole[Role::TemplateObject], 2);
