@@ -82,7 +82,7 @@ bool Tav_PushBlockComponent::touches(Vector2 foot, Vector2 direction) const {
     const PolyLineEdge* edge = nullptr;
     resolvePolylineEdge(ObjectHandle(contact.m_ownerId), contact.m_edgeIndex, polyline, edge);
     if (polyline != nullptr && polyline->getOwner() == m_actor) continue;
-    // the box test reports an edge's line a little past its ends: only the edge itself holds it
+    // a contact counts only where it lies on its edge
     if (edge != nullptr) {
       const float along = (contact.m_point - edge->m_pos).dot(edge->m_direction);
       if (along < -0.01f || along > edge->m_length + 0.01f) continue;
