@@ -2,13 +2,16 @@
 // the camera shows of it, from the level's start to its flag, as far out as the view
 // opens at the layer's depth; and every layer but the farthest goes down under the
 // lowest line the camera shows at its depth, so no sky shows under the hills. Each
-// backdrop also reaches a level as long as the world's levels may grow.
+// backdrop also reaches a level as long as the world's levels may grow. A layer that is
+// one picture laid once (the night's moon) covers nothing: it stands where the camera
+// passes it in every level that places its backdrop.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <regex>
@@ -33,6 +36,8 @@ struct Layer {
   double right = -1e30;
   double bottom = 1e30;
   double z = 0.0;
+  /// One picture laid once along the layer's line, not repeating.
+  bool single = false;
 };
 
 /// Each layer reaches past all the camera shows of it from start to flag; with low, every
@@ -46,6 +51,12 @@ void expectCover(const std::vector<Layer>& layers, double start, double flag, st
     SCOPED_TRACE(layer.name);
     const double distance = kCameraDistance - layer.z;
     const double halfWidth = distance * kHalfFovTan * kAspect;
+    if (layer.single) {
+      // seen from a camera somewhere between the level's start and its flag
+      EXPECT_LT(layer.left, flag + halfWidth);
+      EXPECT_GT(layer.right, start - halfWidth);
+      continue;
+    }
     EXPECT_LE(layer.left, start - halfWidth);
     EXPECT_GE(layer.right, flag + halfWidth);
     if (low && layer.z > farthest) {
@@ -85,6 +96,9 @@ TEST(LevelBackdropTest, everyLevelsBackdropCoversAllTheCameraShowsOfIt) {
           Layer layer;
           layer.name = zodud.value("USERFRIENDLY", std::string());
           layer.z = zodud.value("RELATIVEZ", 0.0);
+          const json config = readJson(data / (zodud.value("config", std::string()) + ".json"));
+          ASSERT_TRUE(config.is_object()) << zodud.value("config", std::string());
+          layer.single = config.value("buildMethod", 1) == 8;
           for (const json& point : zodud["POINTS"]) {
             layer.left = std::min(layer.left, x + point["POS"][0].get<double>());
             layer.right = std::max(layer.right, x + point["POS"][0].get<double>());
@@ -104,7 +118,10 @@ TEST(LevelBackdropTest, everyLevelsBackdropCoversAllTheCameraShowsOfIt) {
     ASSERT_LT(start, flag) << "a level has its hero and its flag";
     ASSERT_FALSE(layers.empty()) << "no backdrop";
     expectCover(layers, start, flag, low);
-    expectCover(layers, start, kLongestFlag, std::nullopt);
+    std::vector<Layer> covering;
+    std::copy_if(layers.begin(), layers.end(), std::back_inserter(covering),
+                 [](const Layer& layer) { return !layer.single; });
+    expectCover(covering, start, kLongestFlag, std::nullopt);
   }
   EXPECT_GE(levels, 10);
 }

@@ -73,6 +73,36 @@ TEST_F(LevelThumbnailTest, showsTheSkyTheGroundAndTheVellsWhereTheyAre) {
   EXPECT_EQ(picture.at(99, 49)[3], 0);
 }
 
+TEST_F(LevelThumbnailTest, aNightLevelShowsItsMoonOnceInTheStarrySky) {
+  // a ground from x 0 to 200 before the night backdrop
+  const std::string scene = write("night.isc.json", R"({
+    "ZODUDS": [{"POINTS": [{"POS": [0, 0]}, {"POS": [200, 0]}, {"POS": [200, -10]}, {"POS": [0, -10]},
+                           {"POS": [0, 0]}],
+                "loop": 1, "config": "terrain/w1_ground.fcg"}],
+    "ACTORS": [{"LUA": "actors/subscene.act", "POS2D": [0, 0], "subScenePath": "scenes/w1_night_backdrop.isc"},
+               {"LUA": "actors/goal_flag.act", "POS2D": [190, 0]}]
+  })");
+  std::string error;
+  ASSERT_TRUE(draw(scene, error)) << error;
+  // a fifth of the way down, the row through the moon's disc crosses it once, small
+  int pale = 0;
+  int runs = 0;
+  bool inside = false;
+  for (int x = 0; x < picture.width; ++x) {
+    const auto c = at(x, 10);
+    const bool isPale = c[0] > 200 && c[1] > 190;
+    pale += isPale ? 1 : 0;
+    runs += isPale && !inside ? 1 : 0;
+    inside = isPale;
+  }
+  EXPECT_EQ(runs, 1) << "one moon";
+  EXPECT_GE(pale, 3) << "a disc, not a star";
+  EXPECT_LE(pale, 8) << "a small moon, not a band across the sky";
+  // the farthest band under the sky is the night's dark hills, not the moon's layer
+  const auto hills = at(25, 24);
+  EXPECT_LT(hills[0] + hills[1] + hills[2], 3 * 110) << "dark hills, no band of the moon's layer";
+}
+
 TEST_F(LevelThumbnailTest, aSceneItCannotReadFailsNamingTheFileAndThePlace) {
   struct Case {
     const char* name;

@@ -263,6 +263,52 @@ TEST_F(ZodudBuildTest, methodOneRepeatsWholeTexturesAroundALoopAndFadesAnOpenEnd
   EXPECT_NEAR(openVertices[first].u, 0.0f, 1e-5f);
 }
 
+// A narrow valley: a wall down to a floor too short to keep (it collapses), then a ramp.
+// The floor's two corners turn the same way and draw as one corner around the inner point
+// where the wall's and the ramp's grass lines meet: its outer side's stretch of texture is
+// shared out evenly between the wall's end and the ramp's start, as a single corner's is,
+// so neither takes in more texture than its own length shows.
+TEST_F(ZodudBuildTest, theCornersOfACollapsedEdgeShareTheirTextureEvenlyAroundTheInnerPoint) {
+  config.m_height = 2.2f;
+  config.m_width = 8.8f;
+  config.m_edgeOffset = 0.4f;
+  config.m_fillTextureIndex = -1;
+  for (const std::uint32_t arcs : {1u, 0u}) {
+    SCOPED_TRACE(arcs != 0 ? "arcs" : "mitres");
+    config.m_useArcLength = arcs;
+    ORV::Zodud& valley =
+        piece({{-8, 4.5f}, {-1, 4.5f}, {-1, 0}, {1.5f, 0}, {2.5f, 2}, {2.1f, 4.5f}, {9, 4.5f}});
+    ORV::ZodudBuilder builder(valley);
+    builder.build();
+    const ORV::ZodudEdgeList& edges = builder.lists().edges;
+    const std::vector<ZodudVertex>& vertices = builder.lists().staticVertices;
+    ASSERT_EQ(builder.state().edgeCount, 6u);
+    // the wall (1) and the ramp (3) stay; the floor (2) between two left turns collapses
+    ASSERT_FALSE(edges[1].collapsed);
+    ASSERT_TRUE(edges[2].collapsed);
+    ASSERT_FALSE(edges[3].collapsed);
+    ASSERT_LT(edges[2].cornerAngle, 0.0f);
+    ASSERT_LT(edges[3].cornerAngle, 0.0f);
+    // the u of the first vertex at a point, or of the last
+    auto uAt = [&](Vector2 p, bool last) {
+      float u = std::numeric_limits<float>::quiet_NaN();
+      for (const ZodudVertex& v : vertices) {
+        if (std::fabs(v.x - p.x) > 1e-4f || std::fabs(v.y - p.y) > 1e-4f) continue;
+        u = v.u;
+        if (!last) break;
+      }
+      return u;
+    };
+    // left turns: the top (grass) side is inner, the bottom side outer
+    const float inner = uAt(edges[1].endTop, false);
+    const float wallEnd = uAt(edges[1].endBottom, false);
+    const float rampStart = uAt(edges[3].startBottom, true);
+    ASSERT_FALSE(std::isnan(inner) || std::isnan(wallEnd) || std::isnan(rampStart));
+    EXPECT_GT(inner - wallEnd, 0.01f);
+    EXPECT_NEAR(inner - wallEnd, rampStart - inner, 1e-3f);
+  }
+}
+
 TEST_F(ZodudBuildTest, methodEightLaysThePictureOnceAlongThePolyline) {
   config.m_buildMethod = 8;
   config.m_fillTextureIndex = -1;

@@ -284,4 +284,18 @@ TEST_F(ZodudPixelTest, aGroundOfTwoPlateausOnOneBaseLineShowsEarthUnderAllItsGra
   EXPECT_EQ(sky.count, 0) << "the first at (" << sky.first.x << ", " << sky.first.y << ")";
 }
 
+// A narrow valley: a wall down to a floor too short for the grass to run along it, then a
+// ramp that turns sharply into a wall overhanging its foot. The floor's two corners draw
+// as one, and the grass over them keeps its blades as wide as along the wall and the ramp;
+// squeezed into the ramp, they made a dark streak of outline along it.
+TEST_F(ZodudPixelTest, aRampIntoAnOverhangKeepsItsGrassBladesWide) {
+  // world x -5.4..7.4 and y -2..6 over the 256 x 160 surface: 20 pixels a unit
+  ORV::Scene* scene = loadScene("scenes/terrain_w1_overhang.isc", -5.4f, 7.4f, -2.0f, 6.0f);
+  ORV::Zodud* ground = builtOnlyPiece(scene);
+  ASSERT_NE(ground, nullptr);
+  const Platform::RgbaImage frame = drawPieces(*scene);
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(
+      frame, std::string(TAVRIN_SOURCE_DIR) + "/tests/engine/terrain/reference/terrain_w1_overhang.png"));
+}
+
 }  // namespace

@@ -38,6 +38,8 @@ struct PieceLook {
   bool isSky = false;
   Colour skyTop;
   bool hasStars = false;
+  /// The layer is one picture of the moon: a small disc in the sky, over its place.
+  bool isMoon = false;
 };
 
 struct Piece {
@@ -91,6 +93,7 @@ Colour textureColour(const Palette& palette, const std::string& texture) {
   };
   static const Rule kRules[] = {
       {"backdrop_night_sky", "night", 0.0},
+      {"backdrop_night_moon", "cream", 0.0},
       {"backdrop_night_hills", "leaf_dark", 0.0, "night", 0.72},
       {"backdrop_night_bushes", "leaf_dark", 0.0, "night", 0.6},
       {"backdrop_storm_sky", "stone", -0.2, "leaf_dark", 0.2},
@@ -154,6 +157,7 @@ PieceLook lookOf(const Palette& palette, const std::string& path) {
       look.isCloud = name.find("cloud") != std::string::npos;
       look.isSky = name.find("_sky") != std::string::npos;
       look.hasStars = look.isSky && name.find("night") != std::string::npos;
+      look.isMoon = name.find("_moon") != std::string::npos;
       look.skyTop = skyTopOf(palette, name);
       hasEdge = true;
     }
@@ -338,6 +342,16 @@ bool drawLevelThumbnail(const std::string& scenePath, const std::string& dataDir
   for (const Piece& piece : backdrop) {
     if (piece.look.isSky) continue;
     setColour(piece.look.edge);
+    if (piece.look.isMoon) {
+      double middle = 0;
+      for (const Point& p : piece.points) middle += p.x / double(piece.points.size());
+      const double r = std::max(2.0, height * 0.05);
+      const double x = std::clamp((middle - left) * sx, r * 2, width - r * 2);
+      cairo_new_path(cr);
+      cairo_arc(cr, x, height * 0.2, r, 0, 2 * kPi);
+      cairo_fill(cr);
+      continue;
+    }
     if (!piece.look.isCloud) {
       cairo_rectangle(cr, 0, bandTop, width, height - bandTop);
       cairo_fill(cr);

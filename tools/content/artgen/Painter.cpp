@@ -1324,6 +1324,8 @@ bool Painter::paintBackground(const std::string& kind, double w, double h, std::
     backdropBushes(w, h, mood);
   } else if (kind == "backdropnightsky") {
     backdropNightSky(w, h);
+  } else if (kind == "backdropnightmoon") {
+    backdropNightMoon(w, h);
   } else if (kind == "backdropstormsky") {
     backdropStormSky(w, h);
   } else if (kind == "backdropwoodsky") {
@@ -2160,8 +2162,8 @@ void Painter::backdropWoodSky(double w, double h) {
 void Painter::backdropNightSky(double w, double h) {
   // The farthest layer of the night: the whole sky, opaque, black at the top (the colour
   // the screen is cleared with around it) darkening down from the dusk at the horizon,
-  // stars thinning out towards the horizon, and one moon a picture's width. Every star
-  // is drawn again a width to each side, so the picture tiles along u.
+  // and stars thinning out towards the horizon. Every star is drawn again a width to each
+  // side, so the picture tiles along u. The moon is a layer of its own, shown once.
   const Colour horizon = nightHorizon();
   const Colour mid = colour("night");
   const Colour high = colour("night_dark");
@@ -2202,10 +2204,16 @@ void Painter::backdropNightSky(double w, double h) {
       }
     }
   }
-  // the moon: a pale disc in its glow, with a few darker seas
-  const double mx = w * 0.3;
-  const double my = h * 0.4;
-  const double mr = h * 0.06;
+  clearStripEdges(w, h);
+}
+
+void Painter::backdropNightMoon(double w, double h) {
+  // The night's moon, a picture of its own laid once in front of the stars: a pale disc
+  // with a few darker seas in the middle of its glow, which fades out before the
+  // picture's borders, so nothing of the square shows around it.
+  const double mx = w * 0.5;
+  const double my = h * 0.5;
+  const double mr = std::min(w, h) * 0.14;
   glow(mx, my, mr * 3.2, colour("cream"), 0.35);
   set(colour("cream"));
   circle(mx, my, mr);
@@ -2217,7 +2225,6 @@ void Painter::backdropNightSky(double w, double h) {
   cairo_fill(m_cr);
   circle(mx + mr * 0.1, my - mr * 0.5, mr * 0.12);
   cairo_fill(m_cr);
-  clearStripEdges(w, h);
 }
 
 void Painter::rope(double w, double h) {

@@ -93,6 +93,7 @@ class Painter {
   void backdropHills(double w, double h, const std::string& mood);
   void backdropBushes(double w, double h, const std::string& mood);
   void backdropNightSky(double w, double h);
+  void backdropNightMoon(double w, double h);
   // The storm's whole sky: low heavy clouds and slanting rain over a grey-teal mist.
   void backdropStormSky(double w, double h);
   // The deep wood's whole sky: pale far trunks in a green mist under a hanging canopy.

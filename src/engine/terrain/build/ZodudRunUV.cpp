@@ -68,6 +68,24 @@ float cornerTexturedLength(const ZodudBuilder& builder, const ZodudEdgeRun& run,
   return length;
 }
 
+ZodudCollapsedChain collapsedChainAt(const ZodudBuilder& builder, const ZodudEdgeList& edges,
+                                     const ZodudEdgeRun& run, std::uint32_t k) {
+  ZodudCollapsedChain chain;
+  const std::uint32_t n = run.edgeCount;
+  chain.end = k;
+  while (chain.end < n && edges[builder.runEdge(run, chain.end)].collapsed != 0) ++chain.end;
+  chain.reachesEnd = chain.end >= n;
+  const std::uint32_t last = chain.reachesEnd ? n - 1 : chain.end;
+  if (k == 0 || k > last) return chain;
+  const bool turn = edges[builder.runEdge(run, k)].cornerAngle >= 0.0f;
+  chain.sameTurn = true;
+  for (std::uint32_t i = k; i <= last && chain.sameTurn; ++i) {
+    const ZodudBuildEdge& e = edges[builder.runEdge(run, i)];
+    chain.sameTurn = !builder.isHole(e) && e.cornerAngle != 0.0f && (e.cornerAngle >= 0.0f) == turn;
+  }
+  return chain;
+}
+
 void computeRunTexturedLengths(const ZodudBuilder& builder, ZodudEdgeList& edges, const ZodudEdgeRun& run) {
   const std::uint32_t n = builder.state().edgeCount;
   if (run.edgeCount == 0 || n == 0) return;
@@ -80,23 +98,49 @@ void computeRunTexturedLengths(const ZodudBuilder& builder, ZodudEdgeList& edges
     if (i + 1 >= n && !loop) return nullptr;
     return &edges[builder.nextEdge(i)];
   };
+  // every edge's own length first, then the share of the corner at the start of each run
+  // edge after the first
   const std::uint32_t first = builder.runEdge(run, 0);
   edgeTexturedLength(builder, edges[first], previousOf(first), nextOf(first));
-  float carry = 0.0f;
-  float previousSign = 0.0f;
+  std::vector<float> shares(run.edgeCount, 0.0f);
   for (std::uint32_t k = 1; k < run.edgeCount; ++k) {
     const std::uint32_t ci = builder.runEdge(run, k);
-    const std::uint32_t pi = builder.runEdge(run, k - 1);
     ZodudBuildEdge& c = edges[ci];
-    ZodudBuildEdge& p = edges[pi];
+    const ZodudBuildEdge& p = edges[builder.runEdge(run, k - 1)];
     edgeTexturedLength(builder, c, &p, nextOf(ci));
-    const float length = cornerTexturedLength(builder, run, c, p);
+    shares[k] = cornerTexturedLength(builder, run, c, p);
+  }
+  float carry = 0.0f;
+  float previousSign = 0.0f;
+  // while every run edge so far is collapsed and their corners turn one way, the first
+  // visible edge takes all of their arcs
+  bool leadingChain = true;
+  for (std::uint32_t k = 1; k < run.edgeCount; ++k) {
+    const ZodudBuildEdge& c = edges[builder.runEdge(run, k)];
+    ZodudBuildEdge& p = edges[builder.runEdge(run, k - 1)];
+    const float length = shares[k];
     const float sign = c.cornerAngle >= 0.0f ? 1.0f : -1.0f;
     if (p.collapsed) {
-      carry = k == 1 ? 2.0f * length : carry + length;
+      leadingChain =
+          leadingChain && (k == 1 || sign == previousSign) && !builder.isHole(p) && !builder.isHole(c);
+      carry = k == 1 ? 2.0f * length : carry + (leadingChain ? 2.0f * length : length);
     } else {
-      if (c.collapsed && k == run.edgeCount - 1) p.texturedLength += length;
-      p.texturedLength += sign == previousSign ? carry + length : std::max(carry, length);
+      leadingChain = false;
+      float end = length;
+      bool wholeArcs = c.collapsed && k == run.edgeCount - 1;
+      if (c.collapsed) {
+        // a chain of collapsed edges turning one way: p's end takes half of all its arcs
+        // (all of them when the chain ends the run), as the visible edge after it takes the
+        // other half through the carry
+        const ZodudCollapsedChain chain = collapsedChainAt(builder, edges, run, k);
+        if (chain.sameTurn) {
+          const std::uint32_t last = chain.reachesEnd ? run.edgeCount - 1 : chain.end;
+          for (std::uint32_t i = k + 1; i <= last; ++i) end += shares[i];
+          wholeArcs = chain.reachesEnd;
+        }
+      }
+      if (wholeArcs) p.texturedLength += end;
+      p.texturedLength += sign == previousSign ? carry + end : std::max(carry, end);
       carry = length;
     }
     previousSign = sign;

@@ -67,7 +67,7 @@ class StripEmitter {
     const ZodudBuildEdge& first = m_edges[m_builder.runEdge(m_run, 0)];
     if (m_builder.isLoop() && m_run.edgeCount == m_state.edgeCount && !first.collapsed &&
         !m_builder.isHole(first))
-      cornerJoint(last, first, false, true);
+      cornerJoint(last, first, 0, false, true);
   }
 
  private:
@@ -124,6 +124,7 @@ class StripEmitter {
     const ZodudBuildEdge& prev = m_edges[pi];
     const ZodudBuildEdge& next = m_edges[ni];
     ZodudBuildState& s = m_state;
+    if (!prev.collapsed || m_builder.isHole(prev)) m_chain.clear();
     if (m_builder.isHole(prev)) {
       s.pairOpen = 0;
       advanceRunUV(m_run, prev, m_cursor, m_sign);
@@ -147,7 +148,7 @@ class StripEmitter {
       return;
     }
     if (s.pairOpen == 0) openPair(prev.endBottom, prev.endTop, prev, &next);
-    cornerJoint(prev, next, k + 1 == m_run.edgeCount);
+    cornerJoint(prev, next, k, k + 1 == m_run.edgeCount);
   }
 
   // ---- vertices ----------------------------------------------------------------------
@@ -215,8 +216,10 @@ class StripEmitter {
 
   // ---- corners -----------------------------------------------------------------------
 
-  void cornerJoint(const ZodudBuildEdge& prev, const ZodudBuildEdge& next, bool nextIsLast,
+  /// The corner at the start of next, run edge k.
+  void cornerJoint(const ZodudBuildEdge& prev, const ZodudBuildEdge& next, std::uint32_t k, bool nextIsLast,
                    bool closesLoop = false) {
+    if (!prev.collapsed) m_chain.clear();
     if (next.cornerAngle == 0.0f) return;
     const bool outerTop = next.cornerAngle > 0.0f;
     const std::uint16_t fan = outerTop ? m_cursor.bottomIndex : m_cursor.topIndex;
@@ -230,7 +233,24 @@ class StripEmitter {
     const Vertex rimTemplate = m_vertices[rim0];
     const float scale = m_run.uvScale * m_sign;
 
+    // a visible edge followed by collapsed ones whose corners turn one way: their fans
+    // draw as one corner's, their outer side's u pulled back from that edge's end
+    if (!prev.collapsed && next.collapsed && !closesLoop &&
+        collapsedChainAt(m_builder, m_edges, m_run, k).sameTurn) {
+      m_chain.push_back(rim0);
+    }
+    const bool inChain = prev.collapsed && !m_chain.empty();
+    const bool chainEndsRun = inChain && next.collapsed && nextIsLast;
     auto shift = [&](float a, float b) {
+      if (inChain) {
+        // half of this corner's arc (all of it when the chain ends the run) is taken
+        // back from the chain's start, the rest from the end of the edge after it
+        const float back = chainEndsRun ? a + b : a;
+        for (const std::uint16_t index : m_chain) m_vertices[index].u -= back;
+        uv.x -= back;
+        if (!chainEndsRun) correction -= b;
+        return;
+      }
       if (prev.collapsed) {
         correction -= a + b;
         return;
@@ -251,6 +271,7 @@ class StripEmitter {
       const std::uint16_t index = std::uint16_t(m_vertices.size() - 1);
       m_list.insert(m_list.end(), {fan, lastRim, index});
       lastRim = index;
+      if (!m_chain.empty()) m_chain.push_back(index);
     };
 
     const bool sameHeights = prev.endHeight == next.startHeight;
@@ -334,6 +355,9 @@ class StripEmitter {
   ZodudStripCursor& m_cursor;
   std::uint32_t m_topColour = 0;
   std::uint32_t m_bottomColour = 0;
+  /// The outer vertices of a chain of collapsed edges that draws as one corner, from the
+  /// end of the visible edge before it; empty outside such a chain.
+  std::vector<std::uint16_t> m_chain;
 };
 
 }  // namespace
