@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -60,13 +61,17 @@ TEST(GeneratedPicturesTest, everyTextureFileExistsAndEveryCutOutHasArt) {
 }
 
 // Every level of the game configuration whose scene is among the sources has its
-// thumbnail, drawn in the level button's window with its sky above; a level without a
-// scene has none (the level grid keeps its placeholder picture).
-TEST(GeneratedPicturesTest, everyConfiguredLevelWithASceneHasItsThumbnail) {
+// thumbnail, drawn in the level button's window with its sky above, and its name in the
+// English texts, which its intro shows; a level without a scene has none (the level grid
+// keeps its placeholder picture).
+TEST(GeneratedPicturesTest, everyConfiguredLevelWithASceneHasItsThumbnailAndName) {
   const std::string sources = std::string(TAVRIN_SOURCE_DIR) + "/data";
   std::ifstream in(sources + "/vesk/gameconfig/kvdconfig.isg.json");
   const nlohmann::json config = nlohmann::json::parse(in, nullptr, false);
   ASSERT_TRUE(config.is_object());
+  std::ifstream textsFile(sources + "/text/Localizable.strings");
+  const std::string texts{std::istreambuf_iterator<char>(textsFile), std::istreambuf_iterator<char>()};
+  ASSERT_FALSE(texts.empty());
   int drawn = 0;
   int missing = 0;
   for (const nlohmann::json& world : config.at("worlds")) {
@@ -82,6 +87,8 @@ TEST(GeneratedPicturesTest, everyConfiguredLevelWithASceneHasItsThumbnail) {
       }
       Platform::RgbaImage picture;
       ASSERT_TRUE(TestSupport::wasRead(Platform::decodePngFile(path, picture)));
+      const std::string nameKey = level.at("nameKey").get<std::string>();
+      EXPECT_NE(texts.find("\"" + nameKey + "\" = \""), std::string::npos) << nameKey << " has no text";
       EXPECT_EQ(picture.width, std::uint32_t(LevelThumbnail::kWidth));
       EXPECT_EQ(picture.height, std::uint32_t(LevelThumbnail::kHeight));
       int sky = 0;
