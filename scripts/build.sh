@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Configures and builds into build/<name> (default: build/release). Extra arguments go to CMake.
+# CMAKE_BUILD_PARALLEL_LEVEL, when set, caps the build jobs (default: one a core).
 #   scripts/build.sh [name] [-DOPTION=VALUE ...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -8,4 +9,4 @@ export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 name=${1:-release}
 shift || true
 cmake -S . -B "build/$name" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-cmake --build "build/$name" -j "$(nproc)"
+cmake --build "build/$name" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
