@@ -50,14 +50,6 @@ class LevelEightTest : public LevelTwoTest::LevelRunFixture {
 
   bool is(ORV::PlayerControllerState& state) const { return hero->getCurrentState() == &state; }
   bool dead() const { return is(hero->stateDeath()); }
-  int countOf(const char* path) const {
-    int n = 0;
-    for (ORV::Pickable* pickable : level->getPickables()) {
-      auto* actor = dynamic_cast<ORV::Actor*>(pickable);
-      n += actor != nullptr && actor->getTemplatePath() == ORV::FilePath::fromCString(path) ? 1 : 0;
-    }
-    return n;
-  }
   /// One frame as the front end sends it on the way through: nothing but the run until he hangs
   /// from a swing, then (with letGo) a press once he has swung a moment lets go; on each stage of
   /// the second tree's stair, a press once he has run a little way along it; a press at the last

@@ -54,6 +54,16 @@ class LevelRunFixture : public LevelTwoFixture {
     runFrames(1);
   }
 
+  /// How many actors of the level were made from the actor file at path.
+  int countOf(const char* path) const {
+    int n = 0;
+    for (ORV::Pickable* pickable : level->getPickables()) {
+      auto* actor = dynamic_cast<ORV::Actor*>(pickable);
+      n += actor != nullptr && actor->getTemplatePath() == ORV::FilePath::fromCString(path) ? 1 : 0;
+    }
+    return n;
+  }
+
   FlowRecorder flow;
 };
 

@@ -94,14 +94,6 @@ class LevelSevenHazardsTest : public LevelTwoTest::LevelRunFixture {
     heroActor->teleportTo({-10.0f, 0.6f, heroActor->getPos().z});
     runFrames(1);
   }
-  int countOf(const char* path) const {
-    int n = 0;
-    for (ORV::Pickable* pickable : level->getPickables()) {
-      auto* actor = dynamic_cast<ORV::Actor*>(pickable);
-      n += actor != nullptr && actor->getTemplatePath() == ORV::FilePath::fromCString(path) ? 1 : 0;
-    }
-    return n;
-  }
 };
 
 }  // namespace

@@ -46,14 +46,6 @@ class LevelTenTest : public LevelTwoTest::LevelRunFixture {
     return actor != nullptr ? dynamic_cast<ORV::Tav_GroundEnemyAIComponent*>(actor->findAIComponent())
                             : nullptr;
   }
-  int countOf(const char* path) const {
-    int n = 0;
-    for (ORV::Pickable* pickable : level->getPickables()) {
-      auto* actor = dynamic_cast<ORV::Actor*>(pickable);
-      n += actor != nullptr && actor->getTemplatePath() == ORV::FilePath::fromCString(path) ? 1 : 0;
-    }
-    return n;
-  }
 
   /// One frame of the run-up as a player plays it: a punch (the front end's press and the two
   /// frames of hold after it) as a burrbug comes within reach; at the tower's edge a held jump,
