@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/actors/Actor.h"
+#include "engine/camera/CameraControllerManager.h"
 #include "engine/events/AnimMarkerEvent.h"
 #include "engine/events/PhysicsEvents.h"
 #include "engine/gameplay/GameplayHelpers.h"
@@ -114,6 +115,8 @@ void Tav_PlayerControllerComponent::StateHitReceive::applyHitReaction(bool again
       owner.setGravityMode(
           kGravityHit, byLevel(level, t.m_hitLiftTimeLevel0, t.m_hitLiftTimeLevel1, t.m_hitLiftTimeLevel2));
       m_landed = false;
+      if (CameraControllerManager* director = CameraControllerManager::instance(); director && m_actor)
+        director->markSubjectHit(m_actor->getHandle());
       break;
     }
     case 4: {

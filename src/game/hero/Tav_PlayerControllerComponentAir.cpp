@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "engine/actors/Actor.h"
+#include "engine/camera/CameraControllerManager.h"
 #include "engine/events/ActorControlEvents.h"
 #include "engine/events/PhysicsEvents.h"
 #include "engine/gameplay/GameplayHelpers.h"
@@ -119,6 +120,8 @@ void Tav_PlayerControllerComponent::performJump() {
     m_stickToPolyline->m_fallHold = 0;
     m_wallRunTime = 0.0f;
   }
+  if (CameraControllerManager* director = CameraControllerManager::instance())
+    director->markSubjectJumped(m_actor->getHandle());
   // the front end runs the way a jump off a wall sends him
   if (m_wallRunJump) {
     const float launch = (kept + impulse * kStep).dot(side);

@@ -6,6 +6,7 @@
 
 #include "engine/actors/Actor.h"
 #include "engine/animation/AnimatedComponent.h"
+#include "engine/camera/CameraControllerManager.h"
 #include "engine/events/PhysicsEvents.h"
 #include "engine/fx/FXControllerComponent.h"
 #include "engine/fx/GameMaterial_Template.h"
@@ -241,6 +242,8 @@ void Tav_PlayerControllerComponent::applyBounceImpulse() {
     m_impulse.targetOffset = m_impulse.target - position2D(*m_actor);
     m_impulse.flightTime = d.m_bounceTargetTime;
   }
+  if (CameraControllerManager* director = CameraControllerManager::instance())
+    director->markSubjectLaunched(m_actor->getHandle());
 }
 
 void Tav_PlayerControllerComponent::applyWindTunnelImpulse() {

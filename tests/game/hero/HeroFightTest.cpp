@@ -17,6 +17,7 @@
 #include "HeroTerrainFixture.h"
 #include "engine/actors/Actor.h"
 #include "engine/actors/ActorServices.h"
+#include "engine/camera/CameraControllerManager.h"
 #include "engine/core/ClassFactoryMap.h"
 #include "engine/events/AnimMarkerEvent.h"
 #include "engine/events/EventFactory.h"
@@ -548,6 +549,42 @@ TEST_F(HeroFightTest, aNewHitWhileHeReactsRestartsTheReactionInPlace) {
   EXPECT_EQ(m_hero->receivedHit().hitType, 0);
   EXPECT_NEAR(m_physics->getForce().x, -m_heroTemplate.m_hitKnockbackSpeedLevel2, 1e-3f);
   EXPECT_EQ(m_manager.getPlayer().m_hitPoints, 2);
+}
+
+// The camera director hears, on his subject record, of each jump, each bounce that launches him and
+// each hit that lifts him, so the camera can tell a launch from a run.
+TEST_F(HeroFightTest, theCameraDirectorHearsOfHisJumpsBouncesAndLiftingHits) {
+  standAt(0.0f);
+  // what a director with him as its subject heard while act ran
+  const auto heard = [&](const std::function<void()>& act) {
+    ORV::CameraControllerManager director;
+    director.addSubject(m_actor->getHandle(), true, true, false, 0.0f);
+    act();
+    return director.getSubjectFrameFlags(m_actor->getHandle());
+  };
+  const auto landAgain = [&] {
+    for (int i = 0; i < 240 && !landed(); ++i) frame();
+    ASSERT_TRUE(landed());
+  };
+  const ORV::CameraSubjectFrameFlags jump = heard([&] { frame(press); });
+  EXPECT_EQ(jump.jumped, 1u) << "a jump";
+  EXPECT_EQ(jump.launched + jump.hit, 0u);
+  landAgain();
+  const ORV::CameraSubjectFrameFlags bounce = heard([&] {
+    m_hero->setImpulse(0, 1, NameId(), Vector2(0.0f, 1.0f), Vector2());
+    m_hero->applyPendingImpulse();
+  });
+  EXPECT_EQ(bounce.launched, 1u) << "a bounce";
+  EXPECT_EQ(bounce.jumped + bounce.hit, 0u);
+  landAgain();
+  frames(90);  // past the bounce's protection
+  const ORV::CameraSubjectFrameFlags lift = heard([&] {
+    punchHero(1, 2);
+    frame();
+    ASSERT_TRUE(in(m_hero->stateHitReceive()));
+  });
+  EXPECT_EQ(lift.hit, 1u) << "a lifting hit";
+  EXPECT_EQ(lift.jumped + lift.launched, 0u);
 }
 
 }  // namespace
