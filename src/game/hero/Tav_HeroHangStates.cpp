@@ -11,6 +11,7 @@
 #include "engine/physics/PolyLine.h"
 #include "engine/physics/PolylineHandles.h"
 #include "engine/physics/StickToPolylinePhysComponent.h"
+#include "game/events/Tav_HangEvents.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/rules/Tav_GameFlowHost.h"
 #include "game/rules/Tav_GameManager.h"
@@ -139,7 +140,8 @@ bool Tav_PlayerControllerComponent::StateHanging::checkStateChange(float /*dt*/)
   }
   const bool onCharacter = owner.getCoopHangState() == 2 || owner.getCoopHangState() == 3;
   if (m_settled) {
-    if (owner.isAttackBuffered()) {
+    const bool holdingPartner = owner.getCoopHangState() == 1 && isSet(owner.getCoopPartner());
+    if (owner.isAttackBuffered() && !holdingPartner) {
       owner.changeMode(kModeNormal);
       if (owner.tryStartAttack()) return true;
       owner.changeState(&owner.stateFalling());
@@ -164,6 +166,14 @@ bool Tav_PlayerControllerComponent::StateHanging::checkStateChange(float /*dt*/)
     }
     // nobody climbs up onto what he hangs on
     if (m_climbUpRequest && !onCharacter && !owner.isHangTopBlocked()) {
+      if (Actor* partner = holdingPartner ? resolveActorHandle(owner.getCoopPartner()) : nullptr;
+          partner != nullptr && m_actor != nullptr) {
+        // the partner hanging on him holds still while he climbs
+        Tav_EventPlayLockAnim lock;
+        lock.m_lock = 1;
+        lock.m_facingRight = m_actor->isFlipped() ? 0 : 1;
+        partner->onEvent(&lock);
+      }
       owner.changeState(&owner.stateHangToIdle());
       return true;
     }
@@ -219,6 +229,14 @@ void Tav_PlayerControllerComponent::StateHanging::update(float dt) {
 
 void Tav_PlayerControllerComponent::StateHanging::onEvent(Event* event) {
   if (isSettleMarker(event)) m_settled = true;
+  if (dynamic_cast<Tav_EventHangCoopJump*>(event) != nullptr) {
+    // the hero he hangs on jumped off: he goes with him
+    m_coopJumpRequest = true;
+  } else if (auto* query = dynamic_cast<EventInteractionQuery*>(event)) {
+    // hanging, he may be held by one partner
+    const ObjectHandle partner = hero().getCoopPartner();
+    if (!isSet(partner) || query->getSender() == partner) query->m_answer = 4;
+  }
 }
 
 // ---- StateHangToIdle ---------------------------------------------------------------

@@ -384,14 +384,15 @@ void Tav_PlayerControllerComponent::answerSnapData(EventQuerySnapData& query) co
     const NameId bone = heroTemplate()->m_snapBone;
     const std::int32_t index = bone.isValid() ? m_animated->getBoneIndex(bone) : -1;
     const auto& bones = m_animated->getInstance()->getPose().m_current.m_bones;
-    // with a pose but no usable bone only the side is told
     if (index >= 0 && std::size_t(index) < bones.size()) {
       const AnimBoneState& posed = bones[std::size_t(index)];
       query.setPlace(posed.m_worldOrigin, pos.z, posed.m_worldAngle);
+      query.setNotFlipped(!m_actor->isFlipped());
+      return;
     }
-  } else {
-    query.setPlace(Vector2(pos.x, pos.y), pos.z, m_actor->getAngle());
   }
+  // without a usable snap bone his own place is the point held: a hero hanging on him hangs below him
+  query.setPlace(Vector2(pos.x, pos.y), pos.z, m_actor->getAngle());
   query.setNotFlipped(!m_actor->isFlipped());
 }
 

@@ -631,13 +631,37 @@ bool Tav_PlayerControllerComponent::isHangTopBlocked() const {
 void Tav_PlayerControllerComponent::startHangJump() {
   PlayerControllerState* target = m_stateJump;
   if (m_coopHangState == 2 || m_coopHangState == 3) {
-    // off an actor he hangs on: the hang jump, straight from the hold
+    // off a hero he hangs on: he lets go of him, and what that hero holds may not be caught again at once
+    Actor* held = resolveActorHandle(m_hangActor);
+    if (held != nullptr && m_actor != nullptr) {
+      Tav_EventQueryHangInfo info;
+      info.setSender(m_actor->getHandle());
+      held->onEvent(&info);
+      if (isSet(info.m_target)) {
+        releaseHang();
+        m_ropePosition = info.m_edgePosition;
+        if (info.m_onRope != 0) {
+          m_previousRope = info.m_target;
+          m_ropeRegrabTime = heroTemplate()->m_ropeRegrabDelay;
+        } else {
+          m_previousHangPolyline = info.m_target;
+        }
+      }
+    }
     const Tav_PlayerControllerComponent_Template& d = *heroTemplate();
     setJumpProfile(d.m_jumpProfileHangScaleX, d.m_jumpProfileHangScaleY,
                    m_moveInput.x < 0.0f ? d.m_jumpProfileHangExtra : 0.0f);
     changeMode(kModeNormal);
     changeState(target);
     return;
+  }
+  if (m_coopHangState == 1 && m_actor != nullptr) {
+    // the partner hanging on him is sent off with him
+    if (Actor* partner = resolveActorHandle(m_coopPartner)) {
+      Tav_EventHangCoopJump coopJump;
+      coopJump.setSender(m_actor->getHandle());
+      partner->onEvent(&coopJump);
+    }
   }
   if (isSet(m_hangPolyline) || isSet(m_hangActor)) {
     Vector2 point;
