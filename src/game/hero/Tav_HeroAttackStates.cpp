@@ -186,6 +186,7 @@ void Tav_PlayerControllerComponent::StateHitRelease::startPunch() {
   m_canLeave = false;
   m_lowStance = false;
   m_dashing = false;
+  m_travelling = false;
   m_dashTime = 0.0f;
   m_dashElapsed = 0.0f;
   m_dropEnded = false;
@@ -231,6 +232,7 @@ void Tav_PlayerControllerComponent::StateHitRelease::onExit() {
   m_hitThisFrame = false;
   m_shapeFromAnimation = false;
   m_dashing = false;
+  m_travelling = false;
   m_targets.clear();
 }
 
@@ -780,13 +782,32 @@ void Tav_PlayerControllerComponent::StateHitRelease::beginDash() {
 
 void Tav_PlayerControllerComponent::StateHitRelease::updateDash(float dt) {
   Tav_PlayerControllerComponent& owner = hero();
+  // a dash stopped before it got going (by a wall, the water, a hit) is given its speed again
+  if (!m_travelling && m_dashing && m_stickToPolyline != nullptr &&
+      m_stickToPolyline->getSpeed().lengthSquared() < 1.0f)
+    m_stickToPolyline->setSpeed(m_dashDirection);
   float cooldown = owner.isShrunk() ? tuning().m_shrunkDashCooldown : tuning().m_groundDashCooldown;
   if (owner.getAttackKind() == 11 && owner.m_launchingUp) cooldown = tuning().m_launchUpCooldown;
   if (owner.getMovementMode() == kModeSwim) cooldown = tuning().m_swimDashCooldown;
+  // a dash inside a combo leaves the next attack free
+  if (isComboActive()) cooldown = 0.0f;
   owner.setAttackCooldown(cooldown);
   m_dashTime = decrease(m_dashTime, dt);
   m_dashElapsed += dt;
+  m_travelling = m_dashing;
   if (m_dashTime == 0.0f) m_dashing = false;
+  // in water a new direction early in the dash turns it: it sets off again the new way, his body along it
+  if (m_releaseTime > 0.0f && owner.getMovementMode() == kModeSwim &&
+      owner.getInputDirection() != m_startDirection) {
+    owner.steerSwimDirection();
+    startSwimDash();
+    if (m_actor != nullptr) {
+      // his front points the way he dashes (his back, when he is flipped)
+      const Vector2 way = m_actor->isFlipped() ? m_dashDirection * -1.0f : m_dashDirection;
+      m_actor->setAngle(std::atan2(way.y, way.x));
+    }
+    m_releaseTime = 0.0f;
+  }
 }
 
 bool Tav_PlayerControllerComponent::StateHitRelease::canEndDash(float speedLimit) const {
@@ -901,6 +922,7 @@ void Tav_PlayerControllerComponent::StatePunchComboMitraille::onEnter() {
   Tav_PlayerControllerComponent& owner = hero();
   owner.setAttackKind(4, owner.getAttackLevel());
   StateHitRelease::onEnter();
+  m_comboActive = true;
   m_punchRunning = true;
   m_comboMarker = false;
   m_punchCount = 1;

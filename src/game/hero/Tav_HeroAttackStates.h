@@ -147,6 +147,9 @@ class Tav_PlayerControllerComponent::StateHitRelease : public StateHitBase {
   /// The punch's hit window and motion, every frame.
   void updatePunch(float dt);
 
+  /// Whether the punch is one of a combo's series (a dash in it costs no cooldown).
+  virtual bool isComboActive() const { return false; }
+
   /// The punch's animation has ended (never in its first frame, before the animation has run).
   bool punchAnimationDone() const { return !m_firstFrame && animationDone(); }
 
@@ -190,6 +193,8 @@ class Tav_PlayerControllerComponent::StateHitRelease : public StateHitBase {
   float m_dashElapsed = 0.0f;
   Vector2 m_dashDirection;
   bool m_dashing = false;
+  // the dash has had its first frame: a stop before then gives it its speed again
+  bool m_travelling = false;
   std::int32_t m_startDirection = 0;
   // the down punch's drop
   float m_dropTime = 0.0f;
@@ -223,10 +228,14 @@ class Tav_PlayerControllerComponent::StatePunchComboMitraille final : public Sta
 
   std::uint32_t getPunchCount() const { return m_punchCount; }
 
+ protected:
+  bool isComboActive() const override { return m_comboActive; }
+
  private:
   /// The next punch of the series starts (the lists and timers cleared).
   void nextPunch();
 
+  bool m_comboActive = false;
   bool m_punchRunning = false;
   bool m_comboMarker = false;
   std::uint32_t m_punchCount = 0;

@@ -571,6 +571,8 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   // ---- swimming (Tav_PlayerControllerComponentSwim.cpp)
   /// The stick steers him through his water; left alone he floats up to its surface.
   void updateSwimMovement(float dt);
+  /// A stick held past its dead zone becomes the way he swims (and turns him to its side).
+  void steerSwimDirection();
   /// How far his middle is under the top of his water (0 out of it).
   float getSwimDepth() const;
   /// He swims with his head out of the water (a jump takes him out of it).

@@ -67,9 +67,17 @@ void Tav_PlayerControllerComponent::updateSwimMovement(float /*dt*/) {
   }
   const Vector2 target = side * sideSpeed + up * upSpeed;
   addForce((target - m_stickToPolyline->getSpeed()) * kSwimResponse);
+  steerSwimDirection();
+  m_moveInput = Vector2(std::fabs(across), along);
+}
+
+void Tav_PlayerControllerComponent::steerSwimDirection() {
+  Vector2 stick = m_gravityInput.raw;
+  if (stick.length() > 1.0f) stick = stick * (1.0f / stick.length());
+  const float across = stick.dot(getSideAxis());
+  const float along = stick.dot(-m_gravityDir);
   if (std::fabs(across) >= kDeadZone || std::fabs(along) >= kDeadZone) m_swimDirection = stick;
   if (std::fabs(across) >= kDeadZone) faceDirection(across >= 0.0f ? kDirRight : kDirLeft);
-  m_moveInput = Vector2(std::fabs(across), along);
 }
 
 }  // namespace ORV

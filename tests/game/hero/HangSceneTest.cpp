@@ -491,6 +491,24 @@ TEST_F(HangSceneTest, aSwimBoostSprintsHimAndGivesTheSwimDashItsSpeed) {
     EXPECT_NEAR(m_hero->getAttackCooldown(), data.m_swimDashCooldown, 0.02f);
   }
   EXPECT_TRUE(stepUntil(&m_hero->stateSwim(), 240)) << "the dash hands him back to his swim";
+
+  const Hero::StateHitRelease& dash = m_hero->stateHitRelease();
+  // early in a dash a new direction turns it, his body along the new way; once turned it keeps on
+  runFrames(90);
+  m_hero->setSwimBoost(0.0f);
+  ASSERT_TRUE(m_hero->startSprintAttack());
+  EXPECT_GT(dash.getDashSpeed().x, 1.0f) << "the dash set off the way he last steered";
+  step(0.0f, -1.0f);
+  const float speed = data.m_swimDashSpeed * data.m_swimDashBoostFactor;
+  EXPECT_NEAR(dash.getDashSpeed().x, 0.0f, 1e-4f);
+  EXPECT_NEAR(dash.getDashSpeed().y, -speed, 1e-4f) << "down turned the dash down";
+  EXPECT_FLOAT_EQ(dash.getDashTime(), data.m_swimDashTime) << "the turned dash runs its whole time";
+  EXPECT_FALSE(m_actor->isFlipped());
+  EXPECT_LT(m_actor->getAngle(), -1.0f) << "his body follows the dash down";
+  step(-1.0f);
+  EXPECT_NEAR(dash.getDashSpeed().y, -speed, 1e-4f) << "a dash turns once, within its release time";
+  EXPECT_TRUE(stepUntil(&m_hero->stateSwim(), 240));
+  EXPECT_NEAR(m_actor->getAngle(), 0.0f, 1e-3f) << "back in his swim he is upright again";
 }
 
 // Mode changes: hovering lightens his fall and leaving it gives gravity back
