@@ -796,9 +796,11 @@ void Tav_PlayerControllerComponent::StateHitRelease::updateDash(float dt) {
   m_dashElapsed += dt;
   m_travelling = m_dashing;
   if (m_dashTime == 0.0f) m_dashing = false;
-  // in water a new direction early in the dash turns it: it sets off again the new way, his body along it
-  if (m_releaseTime > 0.0f && owner.getMovementMode() == kModeSwim &&
-      owner.getInputDirection() != m_startDirection) {
+  // a new direction early in the dash sets it off again
+  const std::int32_t direction = owner.getInputDirection();
+  if (m_releaseTime <= 0.0f || direction == m_startDirection) return;
+  if (owner.getMovementMode() == kModeSwim) {
+    // in water it turns the dash the new way, his body along it
     owner.steerSwimDirection();
     startSwimDash();
     if (m_actor != nullptr) {
@@ -806,6 +808,14 @@ void Tav_PlayerControllerComponent::StateHitRelease::updateDash(float dt) {
       const Vector2 way = m_actor->isFlipped() ? m_dashDirection * -1.0f : m_dashDirection;
       m_actor->setAngle(std::atan2(way.y, way.x));
     }
+    m_releaseTime = 0.0f;
+  } else if (owner.isShrunk()) {
+    // a shrunk hero launches again, but not up while he is already launching up
+    if (direction == kDirUp && owner.m_launchingUp) return;
+    startLaunch();
+    m_releaseTime = 0.0f;
+  } else if (direction == kDirLeft || direction == kDirRight) {
+    startGroundDash();
     m_releaseTime = 0.0f;
   }
 }

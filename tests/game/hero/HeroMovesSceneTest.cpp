@@ -152,6 +152,32 @@ TEST_F(HeroMovesSceneTest, theCrusherPoundingOnItsOwnCrushesHimStandingUnderIt) 
   EXPECT_EQ(hero->getDeathCause(), 2) << "crushed";
 }
 
+// A side held early in a ground dash, when the dash began without one, sets it off again: its time
+// starts afresh, once.
+TEST_F(HeroMovesSceneTest, aSideHeldEarlyInAGroundDashSetsItOffAgainOnce) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  powerUps->setFlag(ORV::Tav_PowerUpManager::kPunch, 1);
+  const auto sprintAttack = [](Hero& h) {
+    h.onInputAction(Hero::kSprintHeld);
+    h.onInputAction(Hero::kAttack);
+  };
+  const auto sprint = [](Hero& h) { h.onInputAction(Hero::kSprintHeld); };
+  frame(sprintAttack);
+  ASSERT_EQ(hero->getCurrentState(), &hero->stateHitRelease());
+  ASSERT_EQ(hero->getAttackKind(), 3) << "a ground dash";
+  const Hero::StateHitRelease& dash = hero->stateHitRelease();
+  // (the frame that starts the dash also counts its first step down)
+  const float afterOneStep = dash.getDashTime();
+  frame(sprint);
+  ASSERT_EQ(hero->getCurrentState(), &hero->stateHitRelease());
+  ASSERT_LT(dash.getDashTime(), afterOneStep);
+  frame(sprintRight);
+  ASSERT_EQ(hero->getCurrentState(), &hero->stateHitRelease());
+  EXPECT_GT(dash.getDashTime(), afterOneStep) << "set off again, its whole time ahead";
+  frame(sprintRight);
+  EXPECT_FLOAT_EQ(dash.getDashTime(), afterOneStep) << "counting down again: only once";
+}
+
 TEST_F(HeroMovesSceneTest, aRunUpTheWallAndTheJumpFromItTellTheFrontEndWhichWayHeRuns) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
   powerUps->setFlag(ORV::Tav_PowerUpManager::kWallRun, 1);
