@@ -4,30 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include "HeroSceneFixture.h"
 #include "engine/actors/Actor.h"
 #include "engine/events/PhysicsEvents.h"
 #include "game/events/Tav_HangEvents.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
-#include "game/rules/GameClassRegistration.h"
-#include "game/rules/Tav_GameManager.h"
-#include "game/rules/Tav_PowerUpManager.h"
-#include "support/CookedSceneFixture.h"
 
 namespace {
 
 using Hero = ORV::Tav_PlayerControllerComponent;
 
-class CoopHangSceneTest : public TestSupport::CookedSceneFixture {
+class CoopHangSceneTest : public TestSupport::HeroSceneFixture {
  protected:
   void SetUp() override {
-    CookedSceneFixture::SetUp();
+    HeroSceneFixture::SetUp();
     if (window == nullptr) return;
-    ORV::registerGameClasses(m_engine->factoryMaps());
-    m_engine->loadManagerData();
-    m_game = std::make_unique<ORV::Tav_GameManager>();
-    m_powerUps = std::make_unique<ORV::Tav_PowerUpManager>();
-    m_powerUps->registerPowerUps();
     ORV::Scene* scene = loadScene("scenes/test_coophang.isc");
     ASSERT_NE(scene, nullptr);
     m_actorA = static_cast<ORV::Actor*>(scene->findPickableByName("heroA"));
@@ -39,12 +31,6 @@ class CoopHangSceneTest : public TestSupport::CookedSceneFixture {
     ASSERT_NE(m_a, nullptr);
     ASSERT_NE(m_b, nullptr);
     runFrames(30);
-  }
-
-  void TearDown() override {
-    m_powerUps.reset();
-    m_game.reset();
-    CookedSceneFixture::TearDown();
   }
 
   /// Input for one hero this frame: the stick to a side (x), the jump pressed or held.
@@ -90,8 +76,6 @@ class CoopHangSceneTest : public TestSupport::CookedSceneFixture {
     runFrames(20);
   }
 
-  std::unique_ptr<ORV::Tav_GameManager> m_game;
-  std::unique_ptr<ORV::Tav_PowerUpManager> m_powerUps;
   ORV::Actor* m_actorA = nullptr;
   ORV::Actor* m_actorB = nullptr;
   Hero* m_a = nullptr;

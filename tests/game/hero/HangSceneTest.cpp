@@ -10,6 +10,7 @@
 #include <cmath>
 #include <string>
 
+#include "HeroSceneFixture.h"
 #include "engine/actors/Actor.h"
 #include "engine/events/PhysicsEvents.h"
 #include "engine/physics/PolyLine.h"
@@ -21,25 +22,16 @@
 #include "game/hero/Tav_HeroStates.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 #include "game/level/Tav_SwingComponent.h"
-#include "game/rules/GameClassRegistration.h"
-#include "game/rules/Tav_GameManager.h"
-#include "game/rules/Tav_PowerUpManager.h"
-#include "support/CookedSceneFixture.h"
 
 namespace {
 
 using Hero = ORV::Tav_PlayerControllerComponent;
 
-class HangSceneTest : public TestSupport::CookedSceneFixture {
+class HangSceneTest : public TestSupport::HeroSceneFixture {
  protected:
   void SetUp() override {
-    CookedSceneFixture::SetUp();
+    HeroSceneFixture::SetUp();
     if (window == nullptr) return;
-    ORV::registerGameClasses(m_engine->factoryMaps());
-    m_engine->loadManagerData();
-    m_game = std::make_unique<ORV::Tav_GameManager>();
-    m_powerUps = std::make_unique<ORV::Tav_PowerUpManager>();
-    m_powerUps->registerPowerUps();
     ORV::Scene* scene = loadScene("scenes/test_hang.isc");
     ASSERT_NE(scene, nullptr);
     m_actor = static_cast<ORV::Actor*>(scene->findPickableByName("hero"));
@@ -49,12 +41,6 @@ class HangSceneTest : public TestSupport::CookedSceneFixture {
     m_scene = scene;
     // he lands and his animations are ready
     runFrames(30);
-  }
-
-  void TearDown() override {
-    m_powerUps.reset();
-    m_game.reset();
-    CookedSceneFixture::TearDown();
   }
 
   /// One frame with the given direction held (none: 0, 0).
@@ -97,13 +83,8 @@ class HangSceneTest : public TestSupport::CookedSceneFixture {
 
   ORV::Vector2 at() const { return {m_actor->getPos().x, m_actor->getPos().y}; }
 
-  Platform::RgbaImage picture() {
-    const ORV::Vector3 p = m_actor->getPos();
-    return drawFrame(p.x, p.y + 1.0f, p.z + 6.0f);
-  }
+  Platform::RgbaImage picture() { return pictureAround(*m_actor); }
 
-  std::unique_ptr<ORV::Tav_GameManager> m_game;
-  std::unique_ptr<ORV::Tav_PowerUpManager> m_powerUps;
   ORV::Scene* m_scene = nullptr;
   ORV::Actor* m_actor = nullptr;
   Hero* m_hero = nullptr;

@@ -7,20 +7,18 @@
 
 #include <string>
 
+#include "HeroSceneFixture.h"
 #include "engine/actors/Actor.h"
 #include "engine/ai/SimpleAIComponent.h"
 #include "engine/spawn/SpawnPool.h"
 #include "game/events/PunchStim.h"
 #include "game/hero/Tav_HeartShield.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
-#include "game/rules/GameClassRegistration.h"
-#include "game/rules/Tav_GameManager.h"
 #include "game/rules/Tav_PowerUpManager.h"
-#include "support/CookedSceneFixture.h"
 
 namespace {
 
-class HeartShieldSceneTest : public TestSupport::CookedSceneFixture {};
+class HeartShieldSceneTest : public TestSupport::HeroSceneFixture {};
 
 /// Pixels of the heart's red in the top third of frame, above the hero's head (his scarf is red too).
 int redPixelsAboveTheHero(const Platform::RgbaImage& frame) {
@@ -34,11 +32,6 @@ int redPixelsAboveTheHero(const Platform::RgbaImage& frame) {
 
 TEST_F(HeartShieldSceneTest, theHerosHeartBeatsBesideHimAndLeavesWhenAHitTakesAHitPoint) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
-  ORV::registerGameClasses(m_engine->factoryMaps());
-  m_engine->loadManagerData();
-  ORV::Tav_GameManager game;
-  ORV::Tav_PowerUpManager powerUps;
-  powerUps.registerPowerUps();
 
   // the hub: the hero lands in the hub's heart gift, whose heart power-up fills his hit points
   ORV::Scene* scene = loadScene("scenes/accueil.isc");
@@ -57,10 +50,10 @@ TEST_F(HeartShieldSceneTest, theHerosHeartBeatsBesideHimAndLeavesWhenAHitTakesAH
   ASSERT_NE(heart, nullptr) << "no heart at full hit points";
   ASSERT_TRUE(heart->isResourcesReady());
   ASSERT_FALSE(heart->isDataError());
-  ASSERT_TRUE(game.isPlayerActor(hero->getHandle()));
-  const ORV::Tav_Player& player = game.getPlayer();
+  ASSERT_TRUE(m_game->isPlayerActor(hero->getHandle()));
+  const ORV::Tav_Player& player = m_game->getPlayer();
   EXPECT_EQ(player.m_hitPoints, 2);
-  EXPECT_EQ(powerUps.isPowerUpEnabled(ORV::Tav_PowerUpManager::kHeartPowerUp, 0), 1);
+  EXPECT_EQ(m_powerUps->isPowerUpEnabled(ORV::Tav_PowerUpManager::kHeartPowerUp, 0), 1);
   runFrames(90);
 
   const ORV::Vector3 at = hero->getPos();

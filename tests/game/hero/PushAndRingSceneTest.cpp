@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "HeroSceneFixture.h"
 #include "engine/actors/Actor.h"
 #include "engine/events/PhysicsEvents.h"
 #include "engine/physics/StickToPolylinePhysComponent.h"
@@ -14,25 +15,16 @@
 #include "game/hero/Tav_PlayerControllerComponent.h"
 #include "game/level/Tav_HangRingComponent.h"
 #include "game/level/Tav_PushBlockComponent.h"
-#include "game/rules/GameClassRegistration.h"
-#include "game/rules/Tav_GameManager.h"
-#include "game/rules/Tav_PowerUpManager.h"
-#include "support/CookedSceneFixture.h"
 
 namespace {
 
 using Hero = ORV::Tav_PlayerControllerComponent;
 
-class PushAndRingSceneTest : public TestSupport::CookedSceneFixture {
+class PushAndRingSceneTest : public TestSupport::HeroSceneFixture {
  protected:
   void SetUp() override {
-    CookedSceneFixture::SetUp();
+    HeroSceneFixture::SetUp();
     if (window == nullptr) return;
-    ORV::registerGameClasses(m_engine->factoryMaps());
-    m_engine->loadManagerData();
-    m_game = std::make_unique<ORV::Tav_GameManager>();
-    m_powerUps = std::make_unique<ORV::Tav_PowerUpManager>();
-    m_powerUps->registerPowerUps();
     ORV::Scene* scene = loadScene("scenes/test_pushhang.isc");
     ASSERT_NE(scene, nullptr);
     m_actor = static_cast<ORV::Actor*>(scene->findPickableByName("hero"));
@@ -51,12 +43,6 @@ class PushAndRingSceneTest : public TestSupport::CookedSceneFixture {
     ASSERT_NE(m_ring, nullptr);
     // he lands and his animations are ready
     runFrames(30);
-  }
-
-  void TearDown() override {
-    m_powerUps.reset();
-    m_game.reset();
-    CookedSceneFixture::TearDown();
   }
 
   /// One frame with the stick held to a side (x) and the jump pressed or held.
@@ -81,13 +67,8 @@ class PushAndRingSceneTest : public TestSupport::CookedSceneFixture {
   ORV::Vector2 at() const { return {m_actor->getPos().x, m_actor->getPos().y}; }
   ORV::Vector2 crateAt() const { return {m_crate->getPos().x, m_crate->getPos().y}; }
 
-  Platform::RgbaImage picture() {
-    const ORV::Vector3 p = m_actor->getPos();
-    return drawFrame(p.x, p.y + 1.0f, p.z + 6.0f);
-  }
+  Platform::RgbaImage picture() { return pictureAround(*m_actor); }
 
-  std::unique_ptr<ORV::Tav_GameManager> m_game;
-  std::unique_ptr<ORV::Tav_PowerUpManager> m_powerUps;
   ORV::Actor* m_actor = nullptr;
   ORV::Actor* m_crate = nullptr;
   ORV::Actor* m_ringActor = nullptr;
