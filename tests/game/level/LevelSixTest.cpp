@@ -66,23 +66,35 @@ class LevelSixTest : public LevelTwoTest::LevelRunFixture {
 
 // A player's way through: a press before each pit's edge and under each rope
 // catches the swing or the rope; on a swing a press as it carries him forward
-// lets go, on a rope a press a moment after the catch jumps on up, and on the
-// vine over the last pit a press as it swings him forward past its anchor. The
-// wall past the second checkpoint is too high to jump: its rope takes him up.
+// lets go, on a rope a press a moment after the catch jumps on up, and on a
+// vine a press as it swings him forward past its anchor. The wall past the
+// second checkpoint is too high to jump: its rope takes him up. Past the old
+// flag's place he crosses a pit on a row of three swings, takes the high path
+// of the fork and its canopy rope to the secret ledge, lets go of a swing onto
+// a rope hanging over the next pit, and crosses the last pit on a vine.
 TEST_F(LevelSixTest, theHeroSwingsOverItsPitsAndClimbsItsRopesToTheFlag) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
   ORV::Actor* coinActor = find("skullcoin");
   ASSERT_NE(coinActor, nullptr);
   const ORV::Tav_SkullCoinComponent* coin = componentOf<ORV::Tav_SkullCoinComponent>(*coinActor);
   ASSERT_NE(coin, nullptr);
-  const ORV::Actor* vine = find("vine_last");
-  ASSERT_NE(vine, nullptr);
+  const std::vector<ORV::Actor*> vinesOfLevel = actorsOf("actors/swingvine.act");
+  ASSERT_EQ(vinesOfLevel.size(), 2u);
+  const ORV::Actor* ropeOverPit = find("rope_overpit");
+  ASSERT_NE(ropeOverPit, nullptr);
+  const auto vineUnder = [&]() -> const ORV::Actor* {
+    for (const ORV::Actor* vine : vinesOfLevel)
+      if (onRopeOf(*vine)) return vine;
+    return nullptr;
+  };
 
   // the swing before the first pit, the pit's swing, the rope to the ledge, the
   // long pit's swings, the rope at the wall, the secret rope, the last pit's vine,
-  // the chasm's swings on each side of its island, and the two ropes to the end
-  const float pressAt[] = {12.0f,  31.3f,  51.3f,  99.3f,  134.5f, 143.5f,
-                           165.3f, 189.3f, 211.3f, 237.3f, 246.5f};
+  // the chasm's swings on each side of its island, the two ropes to the ledges
+  // past it, the row of swings, the fork's two ropes up to the high path and the
+  // canopy's rope, the swing towards the rope over the pit, and the last vine
+  const float pressAt[] = {12.0f,  31.3f,  51.3f,  99.3f,  134.5f, 143.5f, 165.3f, 189.3f, 211.3f,
+                           237.3f, 246.5f, 275.3f, 310.3f, 319.3f, 330.3f, 349.3f, 393.3f};
   std::size_t next = 0;
   int held = 0;
   int caughtFor = 0;
@@ -91,7 +103,10 @@ TEST_F(LevelSixTest, theHeroSwingsOverItsPitsAndClimbsItsRopesToTheFlag) {
   int vines = 0;
   float lastX = heroActor->getPos().x;
   int onSecretLedge = 0;
-  for (int frame = 0; frame < 3600 && !flow.m_ended; ++frame) {
+  int onCanopyLedge = 0;
+  bool ropeFromSwing = false;
+  bool leftSwing = false;
+  for (int frame = 0; frame < 4800 && !flow.m_ended; ++frame) {
     ASSERT_FALSE(is(hero->stateDeath()))
         << "he died at " << heroActor->getPos().x << ", " << heroActor->getPos().y;
     const ORV::Vector3 at = heroActor->getPos();
@@ -101,14 +116,19 @@ TEST_F(LevelSixTest, theHeroSwingsOverItsPitsAndClimbsItsRopesToTheFlag) {
       ++next;
     }
     if (is(hero->stateSwing())) {
+      leftSwing = true;
       if (caughtFor++ == 0) ++swings;
       const ORV::Actor* swing = ORV::resolveActorHandle(hero->getSwingActor());
       press = swing != nullptr && caughtFor > 30 && at.x > lastX && at.x > swing->getPos().x + 2.0f;
-    } else if (onRopeOf(*vine)) {
+    } else if (const ORV::Actor* vine = vineUnder(); vine != nullptr) {
       if (caughtFor++ == 0) ++vines;
       press = caughtFor > 10 && at.x > lastX && at.x > vine->getPos().x + 1.0f;
     } else if (is(hero->stateClimbing())) {
-      if (caughtFor++ == 0) ++ropes;
+      if (caughtFor++ == 0) {
+        ++ropes;
+        // caught in flight from the swing before it, without touching the ground between
+        ropeFromSwing |= leftSwing && onRopeOf(*ropeOverPit);
+      }
       press = caughtFor == 20;
     } else {
       caughtFor = 0;
@@ -117,12 +137,16 @@ TEST_F(LevelSixTest, theHeroSwingsOverItsPitsAndClimbsItsRopesToTheFlag) {
     step(press, held-- > 0);
     lastX = at.x;
     if (at.x > 147.0f && at.x < 154.0f && std::abs(at.y - 5.8f) < 0.05f) ++onSecretLedge;
+    if (at.x > 334.0f && at.x < 341.0f && std::abs(at.y - 8.1f) < 0.05f) ++onCanopyLedge;
+    if (is(hero->stateIdle())) leftSwing = false;  // on his feet
   }
   EXPECT_TRUE(flow.m_ended) << "he never reached the flag; he stopped at " << heroActor->getPos().x;
-  EXPECT_EQ(swings, 8);
-  EXPECT_EQ(ropes, 5);
-  EXPECT_EQ(vines, 1);
+  EXPECT_EQ(swings, 12);
+  EXPECT_EQ(ropes, 9);
+  EXPECT_EQ(vines, 2);
   EXPECT_GT(onSecretLedge, 10) << "the secret ledge's rope took him up onto it";
+  EXPECT_GT(onCanopyLedge, 10) << "the canopy's rope took him up onto its ledge";
+  EXPECT_TRUE(ropeFromSwing) << "he let go of the swing and caught the rope over the pit in flight";
   EXPECT_TRUE(coin->isCollected()) << "the skull coin he ran into paid out on the way";
   EXPECT_GT(flow.m_vells, 50) << "the Vells he ran through flew to the score";
 }
@@ -140,7 +164,7 @@ TEST_F(LevelSixTest, itHoldsAHundredVellsACameraZoneLimiterAndEyesInTheFog) {
   }
   EXPECT_GE(vells, 90u);
   EXPECT_LE(vells, 100u);
-  EXPECT_EQ(actorsOf("actors/checkpoint.act").size(), 3u);
+  EXPECT_EQ(actorsOf("actors/checkpoint.act").size(), 4u);
 
   ORV::Actor* zone = find("camerazone");
   ASSERT_NE(zone, nullptr);
