@@ -100,16 +100,20 @@ class LevelSevenHazardsTest : public LevelTwoTest::LevelRunFixture {
 
 // A player's way through: a press before each fire, before each lava rock, onto
 // the first crusher as it lands (running on, he would wait at its side and reach
-// the second as it slams) and before the tunnel's mouth; the streams, the
-// geyser, the tunnel and the pool do the rest.
+// the second as it slams) and before each tunnel's mouth; the streams, the
+// geysers, the tunnels and the pools do the rest. Past the first pool he jumps
+// the fire burning between two pounding crushers, rides the second geyser up to
+// the high path, jumps its lava rock and is thrown from its end over the second
+// chasm, crosses the second water bridge under a crusher, jumps the fire beyond
+// it and swims the second pool.
 TEST_F(LevelSevenHazardsTest, theHeroJumpsRidesAndIsThrownOverItsHazardsToTheFlagUnhurt) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
-  const float pressAt[] = {13.2f, 30.2f, 72.5f, 88.5f, 110.2f, 137.2f};
+  const float pressAt[] = {13.2f, 30.2f, 72.5f, 88.5f, 110.2f, 137.2f, 216.4f, 279.7f, 298.5f, 362.2f};
   float lowestOverCrushers = 1e9f;
   std::size_t next = 0;
   int held = 0;
   float highest = 0.0f;
-  for (int frame = 0; frame < 3600 && !flow.m_ended; ++frame) {
+  for (int frame = 0; frame < 4800 && !flow.m_ended; ++frame) {
     ASSERT_FALSE(dead()) << "he died at " << heroActor->getPos().x << ", " << heroActor->getPos().y;
     const ORV::Vector3 at = heroActor->getPos();
     const bool press = next < std::size(pressAt) && at.x >= pressAt[next];
@@ -128,14 +132,43 @@ TEST_F(LevelSevenHazardsTest, theHeroJumpsRidesAndIsThrownOverItsHazardsToTheFla
   EXPECT_GT(flow.m_vells, 50) << "the Vells he ran through flew to the score";
 }
 
-TEST_F(LevelSevenHazardsTest, itHoldsAHundredVellsAndFiveCheckpoints) {
+TEST_F(LevelSevenHazardsTest, itHoldsAHundredVellsAndACheckpointBeforeEachStretch) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
   EXPECT_EQ(countOf("actors/basicvell.act"), 100);
-  EXPECT_EQ(countOf("actors/checkpoint.act"), 5);
-  EXPECT_EQ(countOf("actors/crusher.act"), 3);
-  EXPECT_EQ(countOf("actors/fire_patch.act"), 2);
-  EXPECT_EQ(countOf("actors/geyser.act"), 1);
-  EXPECT_EQ(countOf("actors/wind_tunnel.act"), 1);
+  EXPECT_EQ(countOf("actors/checkpoint.act"), 10);
+  EXPECT_EQ(countOf("actors/crusher.act"), 6);
+  EXPECT_EQ(countOf("actors/fire_patch.act"), 4);
+  EXPECT_EQ(countOf("actors/geyser.act"), 2);
+  EXPECT_EQ(countOf("actors/wind_tunnel.act"), 2);
+}
+
+// The secret: two small ledges before the fire between the crushers step up to a
+// long ledge over them; three presses take him up, along it over the pounding
+// crushers and the fire, through its Vells, and down beyond the second crusher.
+TEST_F(LevelSevenHazardsTest, theStepsBeforeTheCrushersLeadToAHighLedgeOverThem) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  const float pressAt[] = {200.0f, 205.0f, 208.7f};
+  // from before the trigger that wakes the crushers and lights the fire
+  heroActor->teleportTo({176.0f, 3.6f, heroActor->getPos().z});
+  std::size_t next = 0;
+  int held = 0;
+  float lowestOverCrushers = 1e9f;
+  const int vellsBefore = flow.m_vells;
+  for (int frame = 0; frame < 600 && heroActor->getPos().x < 240.0f; ++frame) {
+    ASSERT_FALSE(dead()) << "he died at " << heroActor->getPos().x << ", " << heroActor->getPos().y;
+    const ORV::Vector3 at = heroActor->getPos();
+    const bool press = next < std::size(pressAt) && at.x >= pressAt[next];
+    if (press) {
+      ++next;
+      held = 30;
+    }
+    step(press, held-- > 0);
+    if (at.x > 213.0f && at.x < 231.0f) lowestOverCrushers = std::min(lowestOverCrushers, at.y);
+  }
+  EXPECT_GT(heroActor->getPos().x, 240.0f) << "he stopped at " << heroActor->getPos().x;
+  EXPECT_GT(lowestOverCrushers, 8.0f) << "he ran along the ledge over the crushers and the fire";
+  runFrames(60);
+  EXPECT_GE(flow.m_vells - vellsBefore, 4) << "the Vells on the ledge";
 }
 
 TEST_F(LevelSevenHazardsTest, aFireLightsAsTheHeroPassesItsTriggerAndBurnsAlongTheGround) {
