@@ -106,8 +106,10 @@ TEST(MainGameStateTest, aLevelsHeroRunsIntoTheFlagsZoneAndTheResultsFollowThreeS
     int level;
     const char* scene;
     float flagX;
+    float startX;  // where the hero is put down to run the rest by himself (0: its own start)
   };
-  for (const Case& c : {Case{0, "w1_l1", 92.0f}, Case{1, "w1_l2", 62.0f}}) {
+  // level 1-2's run has pits to jump: its hero starts past the last of them
+  for (const Case& c : {Case{0, "w1_l1", 92.0f, 0.0f}, Case{1, "w1_l2", 680.0f, 640.0f}}) {
     SCOPED_TRACE(c.scene);
     {
       TestSupport::HubGame game(TAVRIN_DATA_DIR, false, TestSupport::GameServices::kFiles);
@@ -121,6 +123,14 @@ TEST(MainGameStateTest, aLevelsHeroRunsIntoTheFlagsZoneAndTheResultsFollowThreeS
       state.getHeroInput().onTouchDown(500, 500);
       frames(1);
       state.getHeroInput().onTouchUp(500, 500);
+      if (c.startX != 0.0f) {
+        ORV::Actor* hero = state.getLevelSession().getHeroActor();
+        for (int i = 0; i < 300 && hero->getPos().x < 0.0f; ++i) frames(1);
+        hero->teleportTo(ORV::Vector3(c.startX, 0.6f, hero->getPos().z));
+        // the camera goes with him, or he is off the screen
+        ASSERT_NE(ORV::CameraControllerManager::instance(), nullptr);
+        ORV::CameraControllerManager::instance()->teleport(hero->getPos());
+      }
       // the burrbug on level 1-1's way is left out of this run (the punch that clears it is the shell's run)
       for (ORV::Scene* scene : state.getEngineHost().getRuntime()->worlds().getActiveWorld()->getScenes()) {
         if (auto* burrbug = static_cast<ORV::Actor*>(scene->findPickableByName("burrbug_path")))

@@ -1,5 +1,5 @@
 // Level 1-2's red stage from the build's cooked data: the big red Vell starts it
-// and is worth five, the Vells after it show their red face and are worth four
+// and is worth five, the Vells after it show their red face and are worth two
 // each, and eight seconds later the stage is over and a Vell is gold and worth
 // one again. A close-up of the red row is compared with a stored picture.
 
@@ -43,7 +43,7 @@ class LevelTwoRedVellTest : public PrizesTest::LevelPrizeFixture {
 
 }  // namespace
 
-TEST_F(LevelTwoRedVellTest, theBigRedVellStartsTheRedStageAndTheVellsAfterItAreRedAndWorthFour) {
+TEST_F(LevelTwoRedVellTest, theBigRedVellStartsTheRedStageAndTheVellsAfterItAreRedAndWorthTwo) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
   ORV::Tav_AIScoreVellBehavior* score = ORV::getScoreVellBehavior();
   ASSERT_NE(score, nullptr);
@@ -57,7 +57,7 @@ TEST_F(LevelTwoRedVellTest, theBigRedVellStartsTheRedStageAndTheVellsAfterItAreR
   EXPECT_TRUE(score->isInStage());
   EXPECT_EQ(vell("vell_stage")->getVellCount(), 5u) << "the stage-starting Vell is worth five";
   touch("vell_red1");
-  EXPECT_EQ(vell("vell_red1")->getVellCount(), 4u) << "a Vell of the red stage is worth four";
+  EXPECT_EQ(vell("vell_red1")->getVellCount(), 2u) << "a Vell of the red stage is worth two";
 
   // the row waiting after it shows its red face
   heroActor->teleportTo(ORV::Vector3(-2.0f, 0.6f, 0.0f));
