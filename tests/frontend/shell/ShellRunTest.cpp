@@ -444,31 +444,22 @@ TEST(ShellRunTest, theHeroPunchesABurrbugInLevelOneOneAndItReacts) {
 #endif
 }
 
-// Level 1-1 played from the menus to its end: the hero runs right by himself from
-// the first press, punches the burrbug on his way (it drops three Vells), takes the
-// five Vells on his way, a heart that heals him and a second one that, his hit points
-// full, turns into three Vells, enters the zone at the flag near the level's right end,
-// and the results screen, counting the Vells, comes about three seconds later. The run's log is read as it
-// comes, so the wait is measured on the clock the game itself reads.
+// Level 1-1 played from the menus to its end by its own play-through script: the hero
+// runs right by himself from the first press, punches the burrbugs on his way (each
+// drops three Vells), takes a heart that heals him and a second one that, his hit points
+// full, turns into three Vells, jumps the gaps and climbs the platforms, takes every Vell
+// placed on his way (the stash on the hidden ledge too), enters the zone at the flag near
+// the level's right end, and the results screen, counting the Vells, comes about three
+// seconds later. The run's log is read as it comes, so the wait is measured on the clock
+// the game itself reads.
 TEST(ShellRunTest, levelOneOnePlayedToItsFlagEndsWithTheResults) {
   TestSupport::TempDir dir;
-  const std::string script = dir.write("replay.txt",
-                                       // Play, the first world, then its first level
-                                       "30 touch down 527 380\n31 touch up 527 380\n"
-                                       "90 touch down 512 300\n93 touch up 512 300\n"
-                                       "140 touch down 203 310\n143 touch up 203 310\n"
-                                       // the first press starts the run; the second, in
-                                       // case the level was still loading, or a jump
-                                       "270 touch down 500 500\n271 touch up 500 500\n"
-                                       "330 touch down 500 500\n331 touch up 500 500\n"
-                                       // a punch at the burrbug in his way
-                                       "466 touch down 950 650\n467 touch up 950 650\n")
-                                 .string();
+  const std::string script = std::string(TAVRIN_SOURCE_DIR) + "/data/scenes/w1_l1.play.txt";
   const std::string waiting = dir.file("waiting.png").string();
   const std::string results = dir.file("results.png").string();
-  const std::string command = "'" + std::string(TAVRIN_BINARY) + "' --headless --frames 1150 --user " +
+  const std::string command = "'" + std::string(TAVRIN_BINARY) + "' --headless --frames 3798 --user " +
                               dir.file("user").string() + " --script " + script +
-                              " --screenshot 780:" + waiting + " --screenshot 1150:" + results + " 2>&1";
+                              " --screenshot 3428:" + waiting + " --screenshot 3798:" + results + " 2>&1";
   using Clock = std::chrono::steady_clock;
   std::optional<Clock::time_point> ended;
   std::optional<Clock::time_point> shown;
@@ -491,10 +482,10 @@ TEST(ShellRunTest, levelOneOnePlayedToItsFlagEndsWithTheResults) {
   const double wait = std::chrono::duration<double>(*shown - *ended).count();
   EXPECT_GT(wait, 2.7) << output;
   EXPECT_EQ(output.find("not found"), std::string::npos) << output;
-  // the five Vells on the hero's way, the burrbug's three and the three of the second
-  // heart flew to the counter: the results count them
+  // the 82 Vells placed on the hero's way, the three burrbugs' nine and the three of the
+  // second heart flew to the counter: the results count them
   EXPECT_NE(output.find("GAME: results of level 0: time"), std::string::npos) << output;
-  EXPECT_NE(output.find(", counter 11\n"), std::string::npos) << output;
+  EXPECT_NE(output.find(", counter 94\n"), std::string::npos) << output;
 
   // While the results wait, the level shows its flag, and its ground running into the
   // cliff at its right end, the backdrop behind.

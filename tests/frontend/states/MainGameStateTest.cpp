@@ -100,7 +100,8 @@ TEST(MainGameStateTest, theHubsHeroStandsRunsJumpsAndComesBackAfterDying) {
 
 // The levels of world 1 that ship have an end the hero reaches by running: the zone
 // at each level's flag sends the end trigger to the game manager, the chrono stops,
-// and the results follow three seconds later.
+// and the results follow three seconds later. Both levels have gaps to jump, so each
+// hero starts his run past the last of them.
 TEST(MainGameStateTest, aLevelsHeroRunsIntoTheFlagsZoneAndTheResultsFollowThreeSecondsLater) {
   struct Case {
     int level;
@@ -108,8 +109,7 @@ TEST(MainGameStateTest, aLevelsHeroRunsIntoTheFlagsZoneAndTheResultsFollowThreeS
     float flagX;
     float startX;  // where the hero is put down to run the rest by himself (0: its own start)
   };
-  // level 1-2's run has pits to jump: its hero starts past the last of them
-  for (const Case& c : {Case{0, "w1_l1", 92.0f, 0.0f}, Case{1, "w1_l2", 680.0f, 640.0f}}) {
+  for (const Case& c : {Case{0, "w1_l1", 688.0f, 560.0f}, Case{1, "w1_l2", 680.0f, 640.0f}}) {
     SCOPED_TRACE(c.scene);
     {
       TestSupport::HubGame game(TAVRIN_DATA_DIR, false, TestSupport::GameServices::kFiles);

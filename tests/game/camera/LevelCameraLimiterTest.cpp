@@ -103,9 +103,9 @@ TEST_F(LevelCameraLimiterTest, aHeroBelowTheKillRectangleDiesAfterAMoment) {
 TEST_F(LevelCameraLimiterTest, aHeroOffScreenInsideTheKillRectangleDiesAfterTheOffScreenDelay) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
   // on the wall at the level's end, right of the zone the camera stays in
-  teleportHero(96.0f, 0.6f, true);
+  teleportHero(696.0f, 0.6f, true);
   runFrames(30);
-  teleportHero(99.0f, 4.6f, false);
+  teleportHero(699.0f, 4.6f, false);
   EXPECT_LE(framesToDeath(300), 300);
   EXPECT_EQ(outsideKillSec, 0.0f);
   EXPECT_GT(lastOffScreenSec, 2.0f) << "the limiter's off-screen delay";
