@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,25 @@ class LevelSevenHazardsTest : public LevelTwoTest::LevelRunFixture {
     }
     return done();
   }
+  /// The hero running on while more answers true, for at most frames, with a press (held 30
+  /// frames) as he passes each x of pressAt in turn; watch sees where he stood before each
+  /// frame. A death fails the test.
+  template <class More, class Watch>
+  void runPressing(std::initializer_list<float> pressAt, int frames, More&& more, Watch&& watch) {
+    auto next = pressAt.begin();
+    int held = 0;
+    for (int frame = 0; frame < frames && more(); ++frame) {
+      ASSERT_FALSE(dead()) << "he died at " << heroActor->getPos().x << ", " << heroActor->getPos().y;
+      const ORV::Vector3 at = heroActor->getPos();
+      const bool press = next != pressAt.end() && at.x >= *next;
+      if (press) {
+        ++next;
+        held = 30;
+      }
+      step(press, held-- > 0);
+      watch(at);
+    }
+  }
   /// The hero out of the pictures, back at the start, standing.
   void sendHeroAway() {
     heroActor->teleportTo({-10.0f, 0.6f, heroActor->getPos().z});
@@ -108,23 +128,16 @@ class LevelSevenHazardsTest : public LevelTwoTest::LevelRunFixture {
 // it and swims the second pool.
 TEST_F(LevelSevenHazardsTest, theHeroJumpsRidesAndIsThrownOverItsHazardsToTheFlagUnhurt) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
-  const float pressAt[] = {13.2f, 30.2f, 72.5f, 88.5f, 110.2f, 137.2f, 216.4f, 279.7f, 298.5f, 362.2f};
   float lowestOverCrushers = 1e9f;
-  std::size_t next = 0;
-  int held = 0;
   float highest = 0.0f;
-  for (int frame = 0; frame < 4800 && !flow.m_ended; ++frame) {
-    ASSERT_FALSE(dead()) << "he died at " << heroActor->getPos().x << ", " << heroActor->getPos().y;
-    const ORV::Vector3 at = heroActor->getPos();
-    const bool press = next < std::size(pressAt) && at.x >= pressAt[next];
-    if (press) {
-      ++next;
-      held = 30;
-    }
-    step(press, held-- > 0);
-    if (at.x > 69.0f && at.x < 70.0f) highest = std::max(highest, at.y);
-    if (at.x > 77.0f && at.x < 85.0f) lowestOverCrushers = std::min(lowestOverCrushers, at.y);
-  }
+  runPressing(
+      {13.2f, 30.2f, 72.5f, 88.5f, 110.2f, 137.2f, 216.4f, 279.7f, 298.5f, 362.2f}, 4800,
+      [&] { return !flow.m_ended; },
+      [&](const ORV::Vector3& at) {
+        if (at.x > 69.0f && at.x < 70.0f) highest = std::max(highest, at.y);
+        if (at.x > 77.0f && at.x < 85.0f) lowestOverCrushers = std::min(lowestOverCrushers, at.y);
+      });
+  if (HasFatalFailure()) return;
   EXPECT_TRUE(flow.m_ended) << "he never reached the flag; he stopped at " << heroActor->getPos().x;
   EXPECT_GT(highest, 5.0f) << "the geyser's top lifted him above the cliff";
   EXPECT_LT(lowestOverCrushers, 6.0f) << "he ran on under the second and third crushers";
@@ -147,24 +160,16 @@ TEST_F(LevelSevenHazardsTest, itHoldsAHundredVellsAndACheckpointBeforeEachStretc
 // crushers and the fire, through its Vells, and down beyond the second crusher.
 TEST_F(LevelSevenHazardsTest, theStepsBeforeTheCrushersLeadToAHighLedgeOverThem) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
-  const float pressAt[] = {200.0f, 205.0f, 208.7f};
   // from before the trigger that wakes the crushers and lights the fire
   heroActor->teleportTo({176.0f, 3.6f, heroActor->getPos().z});
-  std::size_t next = 0;
-  int held = 0;
   float lowestOverCrushers = 1e9f;
   const int vellsBefore = flow.m_vells;
-  for (int frame = 0; frame < 600 && heroActor->getPos().x < 240.0f; ++frame) {
-    ASSERT_FALSE(dead()) << "he died at " << heroActor->getPos().x << ", " << heroActor->getPos().y;
-    const ORV::Vector3 at = heroActor->getPos();
-    const bool press = next < std::size(pressAt) && at.x >= pressAt[next];
-    if (press) {
-      ++next;
-      held = 30;
-    }
-    step(press, held-- > 0);
-    if (at.x > 213.0f && at.x < 231.0f) lowestOverCrushers = std::min(lowestOverCrushers, at.y);
-  }
+  runPressing(
+      {200.0f, 205.0f, 208.7f}, 600, [&] { return heroActor->getPos().x < 240.0f; },
+      [&](const ORV::Vector3& at) {
+        if (at.x > 213.0f && at.x < 231.0f) lowestOverCrushers = std::min(lowestOverCrushers, at.y);
+      });
+  if (HasFatalFailure()) return;
   EXPECT_GT(heroActor->getPos().x, 240.0f) << "he stopped at " << heroActor->getPos().x;
   EXPECT_GT(lowestOverCrushers, 8.0f) << "he ran along the ledge over the crushers and the fire";
   runFrames(60);
