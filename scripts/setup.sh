@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, skipping those already there.
+# With TAVRIN_DRY_RUN=1 it only says which it would install.
 set -euo pipefail
 
 packages=(
@@ -18,7 +19,9 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -gt 0 ]; then
+if [ ${#missing[@]} -gt 0 ] && [ "${TAVRIN_DRY_RUN:-}" = 1 ]; then
+  echo "setup: would install ${missing[*]}"
+elif [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
   sudo_cmd=()
   if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
