@@ -6,6 +6,7 @@
 #include <strings.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -45,8 +46,17 @@ struct Window::Impl {
   TouchListener* touchListener = nullptr;
   // Fingers currently down, by id, with their last location.
   std::unordered_map<int64_t, Finger> fingers;
+  // Fingers that went down since the last refresh, and releases held back for the
+  // next one: a click shorter than a frame is seen down by one refresh and up by
+  // the next, so a frame that looks at the touch state never misses it.
+  std::vector<int64_t> downSinceRefresh;
+  std::vector<TouchRecord> heldReleases;
 
   void deliver(int64_t id, TouchPhase phase, float x, float y);
+  /// deliver() for the window's own events: holds back a release that comes in
+  /// the same refresh as its press.
+  void deliverFromEvent(int64_t id, TouchPhase phase, float x, float y);
+  void deliverHeldReleases();
   void cancelAll();
   void handleEvent(const SDL_Event& event, WindowClient& client, bool& closed);
 };
@@ -74,6 +84,33 @@ void Window::Impl::deliver(int64_t id, TouchPhase phase, float x, float y) {
     }
   }
   if (touchListener) touchListener->onTouch(record);
+}
+
+void Window::Impl::deliverFromEvent(int64_t id, TouchPhase phase, float x, float y) {
+  const bool downNow =
+      std::find(downSinceRefresh.begin(), downSinceRefresh.end(), id) != downSinceRefresh.end();
+  if (phase == TouchPhase::Began) {
+    // A second press of the same finger in one refresh: the first click goes out whole.
+    if (downNow) deliverHeldReleases();
+    downSinceRefresh.push_back(id);
+  } else if (phase == TouchPhase::Ended && downNow && fingers.count(id)) {
+    TouchRecord record;
+    record.id = id;
+    record.phase = phase;
+    record.x = x;
+    record.y = y;
+    heldReleases.push_back(record);
+    return;
+  }
+  deliver(id, phase, x, y);
+}
+
+void Window::Impl::deliverHeldReleases() {
+  std::vector<TouchRecord> releases;
+  releases.swap(heldReleases);
+  // A finger cancelled meanwhile (focus loss) has nothing left to release.
+  for (const TouchRecord& release : releases) deliver(release.id, release.phase, release.x, release.y);
+  downSinceRefresh.clear();
 }
 
 void Window::Impl::cancelAll() {
@@ -123,8 +160,9 @@ void Window::Impl::handleEvent(const SDL_Event& event, WindowClient& client, boo
     case SDL_MOUSEBUTTONUP:
       // Touches already arrive as finger events; skip SDL's mouse copies of them.
       if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
-      deliver(kMouseTouchId, event.type == SDL_MOUSEBUTTONDOWN ? TouchPhase::Began : TouchPhase::Ended,
-              static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+      deliverFromEvent(kMouseTouchId,
+                       event.type == SDL_MOUSEBUTTONDOWN ? TouchPhase::Began : TouchPhase::Ended,
+                       static_cast<float>(event.button.x), static_cast<float>(event.button.y));
       break;
     case SDL_MOUSEMOTION:
       if (event.motion.which == SDL_TOUCH_MOUSEID) break;
@@ -144,7 +182,7 @@ void Window::Impl::handleEvent(const SDL_Event& event, WindowClient& client, boo
       const TouchPhase phase = event.type == SDL_FINGERDOWN ? TouchPhase::Began
                                : event.type == SDL_FINGERUP ? TouchPhase::Ended
                                                             : TouchPhase::Moved;
-      deliver(static_cast<int64_t>(event.tfinger.fingerId), phase, x, y);
+      deliverFromEvent(static_cast<int64_t>(event.tfinger.fingerId), phase, x, y);
       break;
     }
     default:
@@ -236,6 +274,8 @@ void Window::close() {
   s.vsynced = false;
   s.refreshing = false;
   s.fingers.clear();
+  s.downSinceRefresh.clear();
+  s.heldReleases.clear();
 }
 
 bool Window::isOpen() const { return m_impl->window != nullptr; }
@@ -291,6 +331,8 @@ uint64_t Window::run(WindowClient& client) {
 
   while (!s.quitRequested) {
     bool closed = false;
+    // Releases held back at the last refresh go first, before newer events.
+    s.deliverHeldReleases();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
       s.handleEvent(event, client, closed);

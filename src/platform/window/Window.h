@@ -6,7 +6,9 @@
 // ES profile (Mesa libGLESv1_CM), vsync, measured as the loop runs, with
 // a paced fallback at the display's rate (60 Hz when unknown), SDL's
 // offscreen video driver for headless runs, the left mouse button as one finger,
-// SDL touch events, focus and close events.
+// SDL touch events, focus and close events. A press and its release that come
+// between the same two refreshes reach the listener apart: the release after
+// the next refresh, so the frame in between sees the finger down.
 // Does not support: resizing, rotation (the window is always landscape),
 // several windows.
 //

@@ -128,6 +128,9 @@ TEST_F(WindowTest, leftMouseButtonIsOneFinger) {
   fromTouch.button.which = SDL_TOUCH_MOUSEID;  // SDL's mouse copy of a finger
   push(fromTouch);
   pump();
+  // The release came in the refresh of its press: it is told after that refresh.
+  ASSERT_EQ(m_recorder.touches.size(), 2u);
+  pump();
 
   ASSERT_EQ(m_recorder.touches.size(), 3u);
   const TouchRecord& began = m_recorder.touches[0];
@@ -163,6 +166,7 @@ TEST_F(WindowTest, fingersAreTrackedApartInWindowPixels) {
   push(finger(SDL_FINGERUP, 4, 0.25f, 0.5f));
   push(finger(SDL_FINGERUP, 9, 0.1f, 0.1f));  // never went down
   pump();
+  pump();
 
   ASSERT_EQ(m_recorder.touches.size(), 4u);
   EXPECT_EQ(m_recorder.touches[0].x, 512.0f);
@@ -174,6 +178,35 @@ TEST_F(WindowTest, fingersAreTrackedApartInWindowPixels) {
   EXPECT_EQ(m_recorder.touches[3].phase, TouchPhase::Ended);
   EXPECT_EQ(m_recorder.touches[3].y, 384.0f);
   EXPECT_EQ(m_recorder.touches[3].previousY, 192.0f);
+}
+
+TEST_F(WindowTest, aClickShorterThanARefreshIsSeenDownByOneRefreshAndUpByTheNext) {
+  // What the client saw at each refresh: the phases told so far.
+  std::vector<std::vector<TouchPhase>> seen;
+  m_recorder.onEachRefresh = [&](int n) {
+    std::vector<TouchPhase> phases;
+    for (const TouchRecord& t : m_recorder.touches) phases.push_back(t.phase);
+    seen.push_back(phases);
+    if (n == 1) {
+      // Two quick clicks inside the next refresh: the first goes out whole.
+      push(mouseButton(true, SDL_BUTTON_LEFT, 30, 40));
+      push(mouseButton(false, SDL_BUTTON_LEFT, 30, 40));
+      push(mouseButton(true, SDL_BUTTON_LEFT, 50, 60));
+      push(mouseButton(false, SDL_BUTTON_LEFT, 50, 60));
+    }
+    if (n == 3) m_window.requestQuit();
+  };
+  push(mouseButton(true, SDL_BUTTON_LEFT, 10, 20));
+  push(mouseButton(false, SDL_BUTTON_LEFT, 10, 20));
+  m_window.setRefreshing(true);
+  m_window.run(m_recorder);
+
+  using P = TouchPhase;
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0], (std::vector<P>{P::Began}));
+  EXPECT_EQ(seen[1], (std::vector<P>{P::Began, P::Ended, P::Began, P::Ended, P::Began}));
+  EXPECT_EQ(seen[2], (std::vector<P>{P::Began, P::Ended, P::Began, P::Ended, P::Began, P::Ended}));
+  EXPECT_EQ(m_recorder.touches.back().x, 50.0f);
 }
 
 TEST_F(WindowTest, focusAndCloseReachTheClient) {
