@@ -17,6 +17,9 @@
 namespace {
 constexpr int64_t kHeldPressMs = 400;
 constexpr int64_t kHoldLevelDurationMs = 10000000;
+// Where the controller's A touches: away from every zone.
+constexpr int kPadTouchX = 500;
+constexpr int kPadTouchY = 500;
 using Hero = ORV::Tav_PlayerControllerComponent;
 
 int logicalWidth() { return Vesk::DeviceMgr::getSingleton()->getLogicalWidth(); }
@@ -267,6 +270,7 @@ void HeroInput::onControllerButton(int button) {
   if (button == 7 || button == 17) {
     // beside the pause button the controller's hint shows while the HUD does
     if (!m_hud.isHudViewVisible(Hud::kPause) || !accepted || results) return;
+    m_pauseButtonMs = MenuSupport::nowMs();
     if (m_session.isPaused()) {
       m_session.closePauseMenu();
       m_session.setChronoRunning(true);
@@ -284,21 +288,21 @@ void HeroInput::onControllerButton(int button) {
   }
   if (m_defaultAxisCode != 0 && m_autoRun) {
     if (button == 0) {
-      if (!m_session.isPaused() && accepted) {
-        m_jumpHold = true;
-        sendAction(Hero::kHoverPressed);
-        sendAction(Hero::kJump);
-      }
-    } else if ((button == 1 || button == 2) && m_attackZoneEnabled &&
-               m_hud.isHudViewVisible(Hud::kAttackHint) && accepted && m_attackBurst < 1) {
+      // A plays a finger on the screen: held, it holds the jump and the hover; its
+      // release (onButtonReleased) lifts the finger
+      if (!m_session.isPaused() && accepted) onTouchDown(kPadTouchX, kPadTouchY);
+    } else if ((button == 1 || button == 2) && m_attackZoneEnabled && !m_session.isPaused() &&
+               m_hud.isHudViewVisible(Hud::kAttackHint) && accepted && m_attackBurst < 1 &&
+               !(button == 1 && MenuSupport::nowMs() == m_pauseButtonMs)) {
+      // The keyboard's Escape is pause and B at once: it pauses or resumes, never punches.
       m_attackTouch = true;
       m_attackBurst = 2;
       sendAction(Hero::kAttack);
     }
     m_lastPressTime = MenuSupport::nowMs();
   } else if (button == 0 && !results) {
-    onTouchDown(500, 500);
-    onTouchUp(500, 500);
+    onTouchDown(kPadTouchX, kPadTouchY);
+    onTouchUp(kPadTouchX, kPadTouchY);
   }
 }
 
@@ -333,6 +337,9 @@ void HeroInput::onButtonPressed(int player, int button) {
 
 void HeroInput::onButtonReleased(int player, int button) {
   Platform::logLine("INPUT", "player %d released button %d", player, button);
+  if (button == 0 && m_menus.isInGame() && m_autoRun &&
+      m_progress.getCurrentLevelIdx() != PlayerData::kHubLevel)
+    onTouchUp(kPadTouchX, kPadTouchY);
 }
 
 void HeroInput::onControllerConnected(const std::string& vendorName) {

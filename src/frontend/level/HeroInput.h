@@ -127,5 +127,7 @@ class HeroInput final : public Vesk::TouchScreenListener, public Vesk::Controlle
   int64_t m_holdStartTime = kFarFuture;
   int64_t m_lastPressTime = 0;
   bool m_controllerAttached = false;
+  /// When the pause button last paused or resumed (ms); the lowest value before that.
+  int64_t m_pauseButtonMs = INT64_MIN;
   int m_pixelWidthOverride = 0;
 };

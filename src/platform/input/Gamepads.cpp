@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "platform/Log.h"
+#include "platform/input/KeyboardPad.h"
 
 namespace Platform {
 namespace {
@@ -30,10 +31,37 @@ constexpr Mapping kMappings[] = {
 
 SDL_GameController* asController(void* controller) { return static_cast<SDL_GameController*>(controller); }
 
+// The keyboard plays the first slot's controller.
+constexpr int kKeyboardSlot = 0;
+
+// Called by SDL for every event it queues, on the thread that pumps events.
+int watchKeys(void* userData, SDL_Event* event) {
+  auto* keyboard = static_cast<KeyboardPad*>(userData);
+  switch (event->type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      keyboard->onKey(event->key.keysym.sym, event->type == SDL_KEYDOWN, event->key.repeat != 0);
+      break;
+    case SDL_WINDOWEVENT:
+      // The release of a key held now would go to another window.
+      if (event->window.event == SDL_WINDOWEVENT_FOCUS_LOST) keyboard->releaseAll();
+      break;
+    default:
+      break;
+  }
+  // A watch's answer is ignored; the event stays queued for the window.
+  return 1;
+}
+
 }  // namespace
 
 Gamepads::Gamepads(Source source) {
   if (source != Source::System) return;
+  // Keys are seen as SDL queues them, whoever runs the event loop; a watch sees
+  // a press and release that arrive within one frame, which polling would miss.
+  m_keyboard = std::make_unique<KeyboardPad>();
+  SDL_AddEventWatch(watchKeys, m_keyboard.get());
+  m_watchingEvents = true;
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
     logLine("INPUT", "no game controller support: %s", SDL_GetError());
     return;
@@ -42,6 +70,9 @@ Gamepads::Gamepads(Source source) {
 }
 
 Gamepads::~Gamepads() {
+  if (m_watchingEvents) {
+    SDL_DelEventWatch(watchKeys, m_keyboard.get());
+  }
   for (int i = 0; i < kSlots; ++i) closeSlot(i);
   if (m_useSystem) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
@@ -92,7 +123,25 @@ void Gamepads::openNewControllers() {
   }
 }
 
+void Gamepads::setKeyboardButtons(Slot& slot, uint32_t keyboard) {
+  uint32_t before = buttonsOf(slot);
+  slot.keyboardButtons = keyboard;
+  if (!(before & bit(kPadButtonPause)) && (buttonsOf(slot) & bit(kPadButtonPause))) ++slot.pausePresses;
+}
+
+void Gamepads::pollKeyboard() {
+  if (!m_keyboard) return;
+  Slot& slot = m_slots[kKeyboardSlot];
+  if (m_keyboard->isInUse() && !slot.keyboardConnected) {
+    bool wasConnected = slotConnected(slot);
+    slot.keyboardConnected = true;
+    if (!wasConnected) m_events.push_back({GamepadEvent::Kind::Connected, kKeyboardSlot, "Keyboard"});
+  }
+  setKeyboardButtons(slot, m_keyboard->takeButtons());
+}
+
 void Gamepads::poll() {
+  pollKeyboard();
   if (!m_useSystem) return;
   SDL_GameControllerUpdate();
   for (int i = 0; i < kSlots; ++i) {
@@ -146,7 +195,9 @@ int Gamepads::takePausePresses(int slot) {
 std::string Gamepads::getName(int slot) const {
   if (!isValidSlot(slot)) return std::string();
   const Slot& s = m_slots[slot];
-  return s.controller ? s.name : (s.virtualConnected ? std::string("Virtual pad") : std::string());
+  if (s.controller) return s.name;
+  if (s.virtualConnected) return "Virtual pad";
+  return s.keyboardConnected ? "Keyboard" : std::string();
 }
 
 void Gamepads::injectConnected(int slot, bool connected) {

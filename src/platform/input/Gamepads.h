@@ -8,6 +8,11 @@
 // the window's event loop. Not supported: sticks, triggers, rumble, more than
 // four controllers (a fifth is left closed).
 //
+// The keyboard plays a controller in slot 0 (see KeyboardPad): the slot counts
+// as connected from the first mapped key pressed on, and its buttons are down
+// when a key or a controller in that slot holds them down. Only the System
+// source reads the keyboard.
+//
 // Scripted replays drive a virtual pad per slot through injectConnected and
 // injectButton; a slot is connected while it holds a controller or its virtual
 // pad is plugged in, and a button is down when either holds it down.
@@ -22,6 +27,8 @@
 #include <vector>
 
 namespace Platform {
+
+class KeyboardPad;
 
 inline constexpr int kPadButtonA = 0;
 inline constexpr int kPadButtonB = 1;
@@ -49,7 +56,7 @@ class Gamepads final {
   static constexpr int kSlots = 4;
 
   enum class Source {
-    /// SDL game controllers plus the virtual pads.
+    /// SDL game controllers and the keyboard, plus the virtual pads.
     System,
     /// Only the virtual pads (tests, headless replays without controller support).
     VirtualOnly,
@@ -60,7 +67,8 @@ class Gamepads final {
   Gamepads(const Gamepads&) = delete;
   Gamepads& operator=(const Gamepads&) = delete;
 
-  /// Once per frame: reads every open controller and notices controllers plugged in or out.
+  /// Once per frame: reads every open controller and the keyboard, and notices controllers
+  /// plugged in or out.
   void poll();
   /// Connection changes since the last call, in the order they happened.
   std::vector<GamepadEvent> takeEvents();
@@ -80,6 +88,9 @@ class Gamepads final {
   /// Presses or releases a button of the slot's virtual pad (ignored while it is unplugged).
   void injectButton(int slot, int button, bool pressed);
 
+  /// The keyboard's pad; null for the VirtualOnly source.
+  KeyboardPad* getKeyboard() { return m_keyboard.get(); }
+
  private:
   struct Slot {
     void* controller = nullptr;  // SDL_GameController*
@@ -88,17 +99,27 @@ class Gamepads final {
     uint32_t realButtons = 0;
     bool virtualConnected = false;
     uint32_t virtualButtons = 0;
+    bool keyboardConnected = false;
+    uint32_t keyboardButtons = 0;
     int pausePresses = 0;
   };
 
   bool isValidSlot(int slot) const { return slot >= 0 && slot < kSlots; }
-  uint32_t buttonsOf(const Slot& slot) const { return slot.realButtons | slot.virtualButtons; }
-  bool slotConnected(const Slot& slot) const { return slot.controller != nullptr || slot.virtualConnected; }
+  uint32_t buttonsOf(const Slot& slot) const {
+    return slot.realButtons | slot.virtualButtons | slot.keyboardButtons;
+  }
+  bool slotConnected(const Slot& slot) const {
+    return slot.controller != nullptr || slot.virtualConnected || slot.keyboardConnected;
+  }
   void setButtons(Slot& slot, uint32_t real, uint32_t virtualPad);
+  void setKeyboardButtons(Slot& slot, uint32_t keyboard);
+  void pollKeyboard();
   void openNewControllers();
   void closeSlot(int index);
 
   bool m_useSystem = false;
+  std::unique_ptr<KeyboardPad> m_keyboard;
+  bool m_watchingEvents = false;
   std::array<Slot, kSlots> m_slots;
   std::vector<GamepadEvent> m_events;
 };

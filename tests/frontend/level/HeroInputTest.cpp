@@ -57,6 +57,27 @@ TEST_F(HeroInputTest, heldPressInAnAutoRunLevelJumpsHoldsThenPressesOnceMore) {
   EXPECT_EQ(hero.codes(), (std::vector<int32_t>{8, 3}));
 }
 
+TEST_F(HeroInputTest, theControllersAIsAFingerHeldUntilItsRelease) {
+  play(0);
+  frame();
+  hero.codes();
+  // the first press only sets the running axis up, as a tap does
+  heroInput().onButtonPressed(0, 0);
+  heroInput().onButtonReleased(0, 0);
+  frame();
+  hero.codes();
+  heroInput().onButtonPressed(0, 0);
+  EXPECT_EQ(hero.codes(), (std::vector<int32_t>{6, 4}));
+  for (int i = 0; i < 10; ++i) {
+    frame();
+    EXPECT_EQ(hero.codes(), (std::vector<int32_t>{5, 7, 8, 3}))
+        << "frame " << i << ": the jump and hover held";
+  }
+  heroInput().onButtonReleased(0, 0);
+  frame();
+  EXPECT_EQ(hero.codes(), (std::vector<int32_t>{8, 3})) << "the release lets go of both";
+}
+
 TEST_F(HeroInputTest, attackPressSendsAttackThenAttackHeldOnTwoFrames) {
   // a level that grants punching (attack zone bottom right)
   LevelInfo punching = progress().levelInfo(0);
@@ -190,7 +211,19 @@ TEST_F(HeroInputInGameTest, controllerButtonsActOnlyWhileTheirGuardsAllow) {
   state->load();
   // punching: the attack buttons act
   progress().editLevelInfo(3)->m_iPowers = LevelInfo::kPunch;
-  enum Guard { kNone, kHub, kHintHidden, kInputRefused, kResultsOn, kResultsOnWithNext, kPaused };
+  // kPauseFirst, kResumeFirst: the pause button pressed just before, in the same frame (the
+  // keyboard's Escape is both)
+  enum Guard {
+    kNone,
+    kHub,
+    kHintHidden,
+    kInputRefused,
+    kResultsOn,
+    kResultsOnWithNext,
+    kPaused,
+    kPauseFirst,
+    kResumeFirst
+  };
   enum Effect { kNothing, kPauses, kResumes, kRestarts, kJumps, kAttacks };
   struct Case {
     int button;
@@ -219,6 +252,9 @@ TEST_F(HeroInputInGameTest, controllerButtonsActOnlyWhileTheirGuardsAllow) {
       {2, kHub, kNothing},
       {2, kHintHidden, kNothing},
       {2, kInputRefused, kNothing},
+      {1, kPaused, kNothing},
+      {1, kPauseFirst, kNothing},
+      {1, kResumeFirst, kNothing},
   };
   // the HUD views the hints sit beside: restart, pause, attack
   const auto viewOf = [](int button) { return button == 16 ? 0 : button == 7 || button == 17 ? 1 : 4; };
@@ -239,6 +275,11 @@ TEST_F(HeroInputInGameTest, controllerButtonsActOnlyWhileTheirGuardsAllow) {
       menus().getResultsMenu()->start();
       menus().getResultsMenu()->getNextButton()->setVisible(c.guard == kResultsOnWithNext);
     }
+    if (c.guard == kResumeFirst) {
+      heroInput().onButtonPressed(0, 7);
+      frame();
+    }
+    if (c.guard == kPauseFirst || c.guard == kResumeFirst) heroInput().onButtonPressed(0, 7);
     const bool pausedBefore = session().getPauseMenu().isRunning();
     recorder.actions.clear();
     heroInput().onButtonPressed(0, c.button);
