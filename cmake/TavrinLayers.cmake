@@ -71,6 +71,11 @@ set(TAVRIN_LAYER_game
   rules
   hero
   ai
+  ai/core
+  ai/projectiles
+  ai/rewards
+  ai/enemies
+  ai/bosses
   camera
   level
 )

@@ -13,7 +13,7 @@
 #include "engine/fx/FXControllerComponent.h"
 #include "engine/physics/PolyLine.h"
 #include "engine/physics/StickToPolylinePhysComponent.h"
-#include "game/ai/Tav_AIUtils.h"
+#include "game/ai/core/Tav_AIUtils.h"
 #include "game/camera/Tav_CameraControllerManager.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"

@@ -37,7 +37,7 @@
 #include "engine/actors/TemplateActorComponent.h"
 #include "engine/core/NameId.h"
 #include "engine/core/Vector2.h"
-#include "game/ai/Tav_SoftCollision.h"
+#include "game/ai/core/Tav_SoftCollision.h"
 
 namespace ORV {
 

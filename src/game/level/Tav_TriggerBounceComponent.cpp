@@ -16,7 +16,7 @@
 #include "engine/physics/PhysCollidable.h"
 #include "engine/physics/PhysShape.h"
 #include "engine/physics/PhysWorld.h"
-#include "game/ai/Tav_AIUtils.h"
+#include "game/ai/core/Tav_AIUtils.h"
 #include "game/events/BounceStim.h"
 #include "game/events/PunchStim.h"
 #include "game/events/Tav_EventBounceToLayer.h"

@@ -10,8 +10,8 @@
 #include "LevelPrizeFixture.h"
 #include "engine/actors/Actor.h"
 #include "engine/gameplay/PhantomComponent.h"
-#include "game/ai/Tav_BreakableAIComponent.h"
-#include "game/ai/Tav_RewardAIComponent.h"
+#include "game/ai/rewards/Tav_BreakableAIComponent.h"
+#include "game/ai/rewards/Tav_RewardAIComponent.h"
 #include "game/events/PunchStim.h"
 
 namespace {

@@ -9,9 +9,9 @@
 
 #include "LevelPrizeFixture.h"
 #include "engine/actors/Actor.h"
-#include "game/ai/Tav_AIBubbleDeathBehavior.h"
-#include "game/ai/Tav_AIVells2Component.h"
-#include "game/ai/Tav_GroundEnemyAIComponent.h"
+#include "game/ai/enemies/Tav_AIBubbleDeathBehavior.h"
+#include "game/ai/enemies/Tav_GroundEnemyAIComponent.h"
+#include "game/ai/rewards/Tav_AIVells2Component.h"
 #include "game/events/PunchStim.h"
 
 namespace {

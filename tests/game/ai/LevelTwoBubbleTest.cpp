@@ -8,10 +8,10 @@
 
 #include "LevelPrizeFixture.h"
 #include "engine/actors/Actor.h"
-#include "game/ai/Tav_AIBubblePrizeBehavior.h"
-#include "game/ai/Tav_AIScoreVellBehavior.h"
-#include "game/ai/Tav_AIUtils.h"
-#include "game/ai/Tav_SimpleAIComponent.h"
+#include "game/ai/core/Tav_AIUtils.h"
+#include "game/ai/core/Tav_SimpleAIComponent.h"
+#include "game/ai/rewards/Tav_AIBubblePrizeBehavior.h"
+#include "game/ai/rewards/Tav_AIScoreVellBehavior.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "LevelPrizeFixture.h"
 #include "engine/actors/Actor.h"
 #include "engine/events/PhysicsEvents.h"
-#include "game/ai/Tav_AIBubblePrizeBehavior.h"
-#include "game/ai/Tav_SimpleAIComponent.h"
+#include "game/ai/core/Tav_SimpleAIComponent.h"
+#include "game/ai/rewards/Tav_AIBubblePrizeBehavior.h"
 #include "game/level/Tav_ChildLaunchComponent.h"
 
 namespace {

@@ -9,10 +9,10 @@
 
 #include "LevelPrizeFixture.h"
 #include "engine/actors/Actor.h"
-#include "game/ai/Tav_AIScoreVellBehavior.h"
-#include "game/ai/Tav_AIUtils.h"
-#include "game/ai/Tav_AIVells2Behavior.h"
-#include "game/ai/Tav_AIVells2Component.h"
+#include "game/ai/core/Tav_AIUtils.h"
+#include "game/ai/rewards/Tav_AIScoreVellBehavior.h"
+#include "game/ai/rewards/Tav_AIVells2Behavior.h"
+#include "game/ai/rewards/Tav_AIVells2Component.h"
 
 namespace {
 

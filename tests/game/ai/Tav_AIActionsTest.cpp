@@ -11,9 +11,9 @@
 #include "engine/events/AnimMarkerEvent.h"
 #include "engine/physics/ParticlePhysComponent.h"
 #include "engine/tween/BezierCurveComponent.h"
-#include "game/ai/Tav_AIExplodeAction.h"
-#include "game/ai/Tav_AIMoveActions.h"
-#include "game/ai/Tav_FixedAIComponent.h"
+#include "game/ai/core/Tav_AIExplodeAction.h"
+#include "game/ai/core/Tav_AIMoveActions.h"
+#include "game/ai/core/Tav_FixedAIComponent.h"
 #include "game/events/Tav_VellQueryEvents.h"
 #include "game/level/Tav_GeyserPlatformAIComponent.h"
 

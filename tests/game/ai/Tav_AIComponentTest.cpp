@@ -9,7 +9,7 @@
 #include "EnemyFixture.h"
 #include "engine/core/CSerializerObjectBinary.h"
 #include "engine/core/MemoryArchive.h"
-#include "game/ai/Tav_AIComponent.h"
+#include "game/ai/core/Tav_AIComponent.h"
 #include "game/events/BounceStim.h"
 #include "game/events/Tav_EventQueryAIData.h"
 #include "support/LogCapture.h"

@@ -10,8 +10,8 @@
 
 #include "EnemyFixture.h"
 #include "engine/events/EventTrigger.h"
-#include "game/ai/Tav_AIHitWallBehavior.h"
-#include "game/ai/Tav_AISleepBehavior.h"
+#include "game/ai/core/Tav_AIHitWallBehavior.h"
+#include "game/ai/core/Tav_AISleepBehavior.h"
 
 namespace {
 

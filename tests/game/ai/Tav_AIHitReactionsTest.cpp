@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "EnemyFixture.h"
-#include "game/ai/Tav_AIReceiveHitAction.h"
+#include "game/ai/core/Tav_AIReceiveHitAction.h"
 
 namespace {
 

@@ -20,9 +20,9 @@
 #include "engine/events/ActorControlEvents.h"
 #include "engine/events/AnimMarkerEvent.h"
 #include "engine/gameplay/StimsManager.h"
-#include "game/ai/Tav_AILookatBehavior.h"
-#include "game/ai/Tav_AIPerformHitAction.h"
-#include "game/ai/Tav_SimpleAIComponent.h"
+#include "game/ai/core/Tav_AILookatBehavior.h"
+#include "game/ai/core/Tav_AIPerformHitAction.h"
+#include "game/ai/core/Tav_SimpleAIComponent.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "EnemyFixture.h"
-#include "game/ai/Tav_AIComponent.h"
-#include "game/ai/Tav_AIUtils.h"
+#include "game/ai/core/Tav_AIComponent.h"
+#include "game/ai/core/Tav_AIUtils.h"
 #include "game/rules/Tav_GameMaterial_Template.h"
 
 namespace {

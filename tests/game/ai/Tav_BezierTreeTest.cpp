@@ -19,8 +19,8 @@
 #include "engine/physics/PolyLine.h"
 #include "engine/physics/platforms/ProceduralPolyline.h"
 #include "engine/tween/TweenInstructionTemplates.h"
-#include "game/ai/Tav_BezierTreeAIComponent.h"
 #include "game/events/Tav_VacuumEvents.h"
+#include "game/level/Tav_BezierTreeAIComponent.h"
 #include "game/level/Tav_PlatformAIComponent.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "engine/events/PhysicsEvents.h"
 #include "engine/gameplay/PhantomComponent.h"
 #include "engine/physics/PhysShape.h"
-#include "game/ai/Tav_BreakableAIComponent.h"
+#include "game/ai/rewards/Tav_BreakableAIComponent.h"
 #include "game/events/PunchStim.h"
 #include "game/events/Tav_BreakableEvents.h"
 

@@ -15,8 +15,8 @@
 #include "engine/events/ActorControlEvents.h"
 #include "engine/events/PhysicsEvents.h"
 #include "engine/physics/ParticlePhysComponent.h"
-#include "game/ai/Tav_BulletAIComponent.h"
-#include "game/ai/Tav_SeekingBulletAIComponent.h"
+#include "game/ai/projectiles/Tav_BulletAIComponent.h"
+#include "game/ai/projectiles/Tav_SeekingBulletAIComponent.h"
 #include "game/events/PunchStim.h"
 #include "game/events/Tav_EventBulletLaunch.h"
 

@@ -12,7 +12,7 @@
 #include "EnemyFixture.h"
 #include "engine/ai/AIAction.h"
 #include "engine/events/ActorControlEvents.h"
-#include "game/ai/Tav_AICindrelStaticBehavior.h"
+#include "game/ai/enemies/Tav_AICindrelStaticBehavior.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "engine/ai/AIAction.h"
 #include "engine/events/EventStim.h"
 #include "engine/events/PhysicsEvents.h"
-#include "game/ai/Tav_AICrumblerStaticBehavior.h"
-#include "game/ai/Tav_AICrumblerWindBehavior.h"
-#include "game/ai/Tav_CrumblerAIComponent2.h"
+#include "game/ai/enemies/Tav_AICrumblerStaticBehavior.h"
+#include "game/ai/enemies/Tav_AICrumblerWindBehavior.h"
+#include "game/ai/enemies/Tav_CrumblerAIComponent2.h"
 #include "support/LogCapture.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "engine/events/EventTrigger.h"
 #include "engine/events/PhysicsEvents.h"
 #include "engine/gameplay/DetectorComponent.h"
-#include "game/ai/Tav_AIShooterFlyingBombBehavior.h"
-#include "game/ai/Tav_FixedAIComponent.h"
+#include "game/ai/core/Tav_FixedAIComponent.h"
+#include "game/ai/enemies/Tav_AIShooterFlyingBombBehavior.h"
 #include "game/events/PunchStim.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "PrizesFixture.h"
 #include "engine/events/EventTrigger.h"
 #include "engine/events/PhysicsEvents.h"
-#include "game/ai/Tav_RewardAIComponent.h"
+#include "game/ai/rewards/Tav_RewardAIComponent.h"
 #include "game/events/Tav_EventRewardPickedUp.h"
 #include "game/events/Tav_HunterBirdEvents.h"
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "EnemyFixture.h"
-#include "game/ai/Tav_FixedAIComponent.h"
-#include "game/ai/Tav_SimpleAIComponent.h"
+#include "game/ai/core/Tav_FixedAIComponent.h"
+#include "game/ai/core/Tav_SimpleAIComponent.h"
 
 namespace {
 

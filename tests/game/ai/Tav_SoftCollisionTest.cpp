@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "EnemyFixture.h"
-#include "game/ai/Tav_SoftCollision.h"
+#include "game/ai/core/Tav_SoftCollision.h"
 #include "game/events/Tav_EventAddSoftCollForce.h"
 #include "game/events/Tav_EventQueryAIData.h"
 

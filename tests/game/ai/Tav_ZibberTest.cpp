@@ -14,8 +14,8 @@
 #include "engine/core/MemoryArchive.h"
 #include "engine/events/PhysicsEvents.h"
 #include "engine/physics/PhysWorld.h"
-#include "game/ai/Tav_AIZibberBehaviors.h"
-#include "game/ai/Tav_ZibberAIComponent.h"
+#include "game/ai/enemies/Tav_AIZibberBehaviors.h"
+#include "game/ai/enemies/Tav_ZibberAIComponent.h"
 #include "support/LogCapture.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "LevelRunFixture.h"
 #include "engine/actors/Actor.h"
 #include "engine/actors/Pickable.h"
-#include "game/ai/Tav_GroundEnemyAIComponent.h"
+#include "game/ai/enemies/Tav_GroundEnemyAIComponent.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 

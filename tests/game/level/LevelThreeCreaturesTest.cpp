@@ -12,11 +12,11 @@
 #include "engine/ai/AIBezierAction.h"
 #include "engine/physics/PolyLine.h"
 #include "engine/physics/platforms/ProceduralPolyline.h"
-#include "game/ai/Tav_AIShooterFlyingBombBehavior.h"
-#include "game/ai/Tav_BezierTreeAIComponent.h"
-#include "game/ai/Tav_FixedAIComponent.h"
-#include "game/ai/Tav_MultiPiecesActorAIComponent.h"
+#include "game/ai/core/Tav_FixedAIComponent.h"
+#include "game/ai/enemies/Tav_AIShooterFlyingBombBehavior.h"
+#include "game/ai/rewards/Tav_MultiPiecesActorAIComponent.h"
 #include "game/events/PunchStim.h"
+#include "game/level/Tav_BezierTreeAIComponent.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "LevelRunFixture.h"
 #include "engine/actors/Actor.h"
 #include "engine/ai/AIBehavior.h"
-#include "game/ai/Tav_GroundEnemyAIComponent.h"
+#include "game/ai/enemies/Tav_GroundEnemyAIComponent.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "support/ReferencePicture.h"
 

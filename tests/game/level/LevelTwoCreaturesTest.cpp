@@ -12,12 +12,12 @@
 #include "engine/actors/Actor.h"
 #include "engine/ai/AIAction.h"
 #include "engine/animation/AnimLightComponent.h"
-#include "game/ai/Tav_AICrumblerStaticBehavior.h"
-#include "game/ai/Tav_AIZibberBehaviors.h"
-#include "game/ai/Tav_BulletAIComponent.h"
-#include "game/ai/Tav_BulletLauncherComponent.h"
-#include "game/ai/Tav_CrumblerAIComponent2.h"
-#include "game/ai/Tav_ZibberAIComponent.h"
+#include "game/ai/enemies/Tav_AICrumblerStaticBehavior.h"
+#include "game/ai/enemies/Tav_AIZibberBehaviors.h"
+#include "game/ai/enemies/Tav_CrumblerAIComponent2.h"
+#include "game/ai/enemies/Tav_ZibberAIComponent.h"
+#include "game/ai/projectiles/Tav_BulletAIComponent.h"
+#include "game/ai/projectiles/Tav_BulletLauncherComponent.h"
 
 namespace {
 
