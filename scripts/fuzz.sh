@@ -25,6 +25,7 @@ targets=(
   fuzz_font_binary
   fuzz_strings
   fuzz_settings
+  fuzz_news_feed
   fuzz_replay_script
   fuzz_save_slot
   fuzz_zip_pack

@@ -73,12 +73,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Tool& t = tool();
   std::string error;
   if (data[0] == '{') {
+    // the tool's own reader: nesting bounded before the value is built
     TavrinCook::Json description;
-    try {
-      description = TavrinCook::Json::parse(data, data + size);
-    } catch (const TavrinCook::Json::exception&) {
+    if (!TavrinCook::parseDescription(std::string(reinterpret_cast<const char*>(data), size), description,
+                                      error))
       return 0;
-    }
     std::vector<std::uint8_t> bytes;
     TavrinCook::cookDescription(*t.registry, description, bytes, error);
     return 0;

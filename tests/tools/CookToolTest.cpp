@@ -135,10 +135,11 @@ TEST_F(CookToolTest, badDescriptionsAreRefusedWithOneLineNamingTheFileAndTheJson
   struct Case {
     const char* name;
     std::string json;
-    const char* expected;
+    std::string expected;
   };
   const std::string longName(48, 'n');
   const std::string longFolder(220, 'd');
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
   const Case cases[] = {
       {"malformed JSON", "{\"NAME\": \"Scene\",", "(top): malformed JSON"},
       {"number out of range",
@@ -188,6 +189,16 @@ TEST_F(CookToolTest, badDescriptionsAreRefusedWithOneLineNamingTheFileAndTheJson
       {"too many values", R"({"NAME": "Actor_Template", "COMPONENTS": [{"NAME": "PhysComponent_Template",
         "factor": [1, 2, 3, 4]}]})",
        "COMPONENTS[0].factor: gives 4 values, the class reads 3"},
+      // a value is told by its kind and size, names and keys escaped: the message stays one short line
+      {"nested too deep", R"({"NAME": "Actor_Template", "COMPONENTS": )" + deep + "}",
+       "(top): malformed JSON: at byte 104: arrays and objects nested deeper than 64 levels"},
+      {"value told by its size", R"({"NAME": "Scene", "ACTORS": [{"NAME": "Actor", "LUA": "a/b.act", "POS2D":
+        {"x": [[1, [2]], 3]}}]})",
+       "ACTORS[0].POS2D: expected [x, y], found an object of 1 field"},
+      {"name with a line break", R"({"NAME": "a\nb"})", R"(NAME: unknown class "a\nb" is no format)"},
+      {"key with a line break", R"({"NAME": "Scene", "x\ny": 1})", R"("x\ny": unknown field)"},
+      {"long name", R"({"NAME": ")" + longName + longName + R"("})",
+       "NAME: unknown class \"" + longName.substr(0, 12) + longName.substr(0, 48) + "...\" is no format"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

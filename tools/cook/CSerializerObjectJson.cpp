@@ -54,12 +54,6 @@ namespace {
 constexpr double kDegToRad = std::numbers::pi / 180.0;
 constexpr double kRadToDeg = 180.0 / std::numbers::pi;
 
-std::string describe(const Json& value) {
-  std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
-  if (text.size() > 40) text = text.substr(0, 37) + "...";
-  return text;
-}
-
 std::string hexId(std::uint32_t value) {
   char buffer[16];
   std::snprintf(buffer, sizeof(buffer), "0x%08x", value);
@@ -150,6 +144,40 @@ std::string utf8FromUtf16(const char16_t* units, std::uint32_t count) {
 
 }  // namespace
 
+std::string quotedText(const std::string& text) {
+  constexpr std::size_t kMaxBytes = 60;
+  // cut first: the escapes then never split, and a cut character is shown as U+FFFD
+  const bool cut = text.size() > kMaxBytes;
+  const std::string shown =
+      Json(cut ? text.substr(0, kMaxBytes) : text).dump(-1, ' ', false, Json::error_handler_t::replace);
+  return cut ? shown.substr(0, shown.size() - 1) + "...\"" : shown;
+}
+
+std::string pathKey(const std::string& key) {
+  const bool plain = !key.empty() && std::all_of(key.begin(), key.end(), [](char c) {
+    return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
+  });
+  return plain ? key : quotedText(key);
+}
+
+std::string describeValue(const Json& value) {
+  switch (value.type()) {
+    case Json::value_t::object:
+      return value.empty() ? "an empty object"
+                           : "an object of " + std::to_string(value.size()) +
+                                 (value.size() == 1 ? " field" : " fields");
+    case Json::value_t::array:
+      return value.empty() ? "an empty array"
+                           : "an array of " + std::to_string(value.size()) +
+                                 (value.size() == 1 ? " element" : " elements");
+    case Json::value_t::string:
+      return quotedText(value.get_ref<const std::string&>());
+    default:
+      // numbers, true, false and null are short, and their dump does not recurse
+      return value.dump();
+  }
+}
+
 double shortestFloat(float value) {
   char buffer[64];
   auto [end, error] = std::to_chars(buffer, buffer + sizeof(buffer), value);
@@ -178,7 +206,7 @@ CSerializerObjectJson::CSerializerObjectJson(const Json& document, const JsonNam
   auto root = std::make_unique<Frame>();
   root->node = &document;
   m_frames.push_back(std::move(root));
-  if (!document.is_object()) fail("", "expected an object, found " + describe(document));
+  if (!document.is_object()) fail("", "expected an object, found " + describeValue(document));
 }
 
 CSerializerObjectJson::CSerializerObjectJson(const JsonNames& names) : m_names(names) {
@@ -195,7 +223,8 @@ CSerializerObjectJson::Frame& CSerializerObjectJson::owner() {
 std::string CSerializerObjectJson::fieldPath(const std::string& field) const {
   const Frame& frame = *m_frames[m_frames.back()->ownerIndex];
   if (field.empty()) return frame.path.empty() ? std::string("(top)") : frame.path;
-  return frame.path.empty() ? field : frame.path + "." + field;
+  // the field may be a key of the description: a message stays one line whatever it holds
+  return frame.path.empty() ? pathKey(field) : frame.path + "." + pathKey(field);
 }
 
 void CSerializerObjectJson::fail(const std::string& field, const std::string& message) {
@@ -250,7 +279,7 @@ bool CSerializerObjectJson::doOpenGroup(const char* name, std::uint32_t index) {
       const Json* value = take(name, Form::Object);
       if (m_failed) return false;
       if (value != nullptr && !value->is_object() && !value->is_null()) {
-        fail(name, "expected an object, found " + describe(*value));
+        fail(name, "expected an object, found " + describeValue(*value));
         return false;
       }
       if (parent.repeated.count(name) != 0) frame->path += "[" + std::to_string(k) + "]";
@@ -350,7 +379,7 @@ bool CSerializerObjectJson::readContainerCount(const char* name, std::uint32_t& 
   if (!frame.node->is_object()) {
     count = 0;
     if (frame.node->is_null()) return true;
-    fail(std::string(), "expected an object, found " + describe(*frame.node));
+    fail(std::string(), "expected an object, found " + describeValue(*frame.node));
     return false;
   }
   auto it = frame.node->find(name);
@@ -358,7 +387,7 @@ bool CSerializerObjectJson::readContainerCount(const char* name, std::uint32_t& 
   count = 0;
   if (it->is_null()) return true;
   if (!it->is_array()) {
-    fail(name, "expected an array, found " + describe(*it));
+    fail(name, "expected an array, found " + describeValue(*it));
     return false;
   }
   if (it->size() > 0xFFFFFFu) {
@@ -396,7 +425,7 @@ const Json* CSerializerObjectJson::take(const char* name, Form form) {
   if (!frame.node->is_object()) {
     // an element given as its bare value: the value of its one field "VAL"
     if (std::strcmp(name, "VAL") == 0 && k == 0) return frame.node;
-    fail(std::string(), "expected an object, found " + describe(*frame.node));
+    fail(std::string(), "expected an object, found " + describeValue(*frame.node));
     return nullptr;
   }
   auto it = frame.node->find(name);
@@ -427,7 +456,7 @@ void CSerializerObjectJson::readInteger(const char* name, T& value) {
   constexpr auto highest = std::numeric_limits<T>::max();
   auto rangeError = [&] {
     fail(name, "expected an integer from " + std::to_string(lowest) + " to " + std::to_string(highest) +
-                   ", found " + describe(*source));
+                   ", found " + describeValue(*source));
   };
   if (source->is_number_unsigned()) {
     const std::uint64_t raw = source->get<std::uint64_t>();
@@ -482,7 +511,7 @@ void CSerializerObjectJson::readFloat(const char* name, float& value, double sca
   if (source == nullptr) return;
   float result = 0.0f;
   if (!jsonToFloat(*source, scale, result)) {
-    fail(name, "expected a number, found " + describe(*source));
+    fail(name, "expected a number, found " + describeValue(*source));
     return;
   }
   value = result;
@@ -495,7 +524,7 @@ bool CSerializerObjectJson::readFloats(const char* name, float* out, std::size_t
   bool ok = source->is_array() && source->size() == count;
   for (std::size_t i = 0; ok && i < count; ++i) ok = jsonToFloat((*source)[i], 1.0, values[i]);
   if (!ok) {
-    fail(name, std::string("expected ") + shape + ", found " + describe(*source));
+    fail(name, std::string("expected ") + shape + ", found " + describeValue(*source));
     return false;
   }
   std::copy(values, values + count, out);
@@ -605,7 +634,7 @@ void CSerializerObjectJson::doSerializeBool(const char* name, bool& value) {
   if (!m_reading) return put(name, value);
   const Json* source = take(name, Form::Scalar);
   if (source == nullptr) return;
-  if (!source->is_boolean()) return fail(name, "expected true or false, found " + describe(*source));
+  if (!source->is_boolean()) return fail(name, "expected true or false, found " + describeValue(*source));
   value = source->get<bool>();
 }
 
@@ -639,7 +668,7 @@ void CSerializerObjectJson::serializeWideString(const char* name, ORV::WideStrin
   if (!m_reading) return put(name, utf8FromUtf16(value.cStr(), value.length()));
   const Json* source = take(name, Form::Scalar);
   if (source == nullptr) return;
-  if (!source->is_string()) return fail(name, "expected a text, found " + describe(*source));
+  if (!source->is_string()) return fail(name, "expected a text, found " + describeValue(*source));
   const std::vector<char16_t> units = utf16FromUtf8(source->get<std::string>());
   value.assignUnits(units.data(), std::uint32_t(units.size()));
 }
@@ -655,7 +684,7 @@ void CSerializerObjectJson::serializeStdString(const char* name, std::string& va
   if (!m_reading) return put(name, value);
   const Json* source = take(name, Form::Scalar);
   if (source == nullptr) return;
-  if (!source->is_string()) return fail(name, "expected a text, found " + describe(*source));
+  if (!source->is_string()) return fail(name, "expected a text, found " + describeValue(*source));
   value = source->get<std::string>();
 }
 
@@ -663,7 +692,7 @@ void CSerializerObjectJson::serializeScenePath(const char* name, ORV::ScenePath&
   if (!m_reading) return put(name, value.toText());
   const Json* source = take(name, Form::Scalar);
   if (source == nullptr) return;
-  if (!source->is_string()) return fail(name, "expected a scene path, found " + describe(*source));
+  if (!source->is_string()) return fail(name, "expected a scene path, found " + describeValue(*source));
   value.parse(source->get<std::string>());
 }
 
@@ -675,7 +704,7 @@ void CSerializerObjectJson::serializeFilePath(const char* name, ORV::FilePath& v
   }
   const Json* source = take(name, Form::Scalar);
   if (source == nullptr) return;
-  if (!source->is_string()) return fail(name, "expected a path, found " + describe(*source));
+  if (!source->is_string()) return fail(name, "expected a path, found " + describeValue(*source));
   std::string text = source->get<std::string>();
   if (text.find('\0') != std::string::npos) return fail(name, "a path holds no 0 byte");
   // what the engine keeps: '\' as '/', lower case, one '/' between folders
@@ -697,8 +726,7 @@ void CSerializerObjectJson::serializeFilePath(const char* name, ORV::FilePath& v
   ORV::FilePath path = ORV::FilePath::fromCString(folded.c_str());
   char buffer[ORV::FilePath::kTextBufferSize];
   path.toCString(buffer);
-  if (folded != buffer)
-    return fail(name, "the engine would read this path as \"" + std::string(buffer) + "\"");
+  if (folded != buffer) return fail(name, "the engine would read this path as " + quotedText(buffer));
   value = path;
 }
 
@@ -727,10 +755,10 @@ void CSerializerObjectJson::doSerializeNameId(const char* name, ORV::NameId& val
     std::uint64_t raw = 0;
     ORV::ClassId id;
     if (parseHex(text, raw)) {
-      if (raw > 0xFFFFFFFFu) return fail(name, "expected an id of 32 bits, found " + describe(*source));
+      if (raw > 0xFFFFFFFFu) return fail(name, "expected an id of 32 bits, found " + describeValue(*source));
       value = ORV::NameId(std::uint32_t(raw));
     } else if (isClass) {
-      if (!m_names.findClass(text, id)) return fail(name, "unknown class \"" + text + "\"");
+      if (!m_names.findClass(text, id)) return fail(name, "unknown class " + quotedText(text));
       value = id;
     } else {
       value = ORV::NameId::fromCString(text.c_str());
@@ -740,7 +768,7 @@ void CSerializerObjectJson::doSerializeNameId(const char* name, ORV::NameId& val
     value = ORV::NameId(source->get<std::uint32_t>());
   } else {
     return fail(name, std::string("expected ") + (isClass ? "a class name" : "a name") + ", found " +
-                          describe(*source));
+                          describeValue(*source));
   }
   if (!isClass || !value.isValid()) return;
   frame.hasClass = true;
@@ -773,7 +801,7 @@ void CSerializerObjectJson::doSerializeEnumBegin(const char* name, std::int32_t&
     }
   }
   if (!source->is_number_integer() && !source->is_string())
-    return fail(name, "expected a label or a number, found " + describe(*source));
+    return fail(name, "expected a label or a number, found " + describeValue(*source));
   // numbers (and hex texts) as an i32; the frame already counted the visit, so read the value directly
   auto& frame = owner();
   frame.visits[name]--;
@@ -810,9 +838,10 @@ void CSerializerObjectJson::doSerializeEnumEnd() {
     if (values.size() == 1) {
       *m_enumValue = values.front();
     } else if (values.empty()) {
-      fail(m_enumName, "unknown label \"" + text + "\"" + (known.empty() ? "" : " (labels: " + known + ")"));
+      fail(m_enumName,
+           "unknown label " + quotedText(text) + (known.empty() ? "" : " (labels: " + known + ")"));
     } else {
-      fail(m_enumName, "label \"" + text + "\" stands for several values: give the number");
+      fail(m_enumName, "label " + quotedText(text) + " stands for several values: give the number");
     }
   }
   m_enumValue = nullptr;

@@ -152,6 +152,17 @@ class CSerializerObjectJson final : public ORV::CSerializerObject {
   std::vector<std::pair<std::int32_t, std::string>> m_enumLabels;
 };
 
+/// A value as a message shows it, on one line and short whatever the value: a text
+/// quoted and escaped, a number or literal as written, an array or object by its kind
+/// and size ("an array of 3 elements"), never by its content.
+std::string describeValue(const Json& value);
+/// text as a message quotes it: in double quotes, escaped as a JSON string (a newline
+/// shows as \n), cut to 60 bytes. For names and keys taken from a description.
+std::string quotedText(const std::string& text);
+/// A key as a message's path shows it: as it stands when it is printable ASCII without
+/// quotes or backslashes, else quotedText.
+std::string pathKey(const std::string& key);
+
 /// Degrees shown for angleRad: the shortest decimal that converts back to the same radians.
 double degreesForRadians(float angleRad);
 /// The shortest decimal of value that reads back as the same float, as a double.

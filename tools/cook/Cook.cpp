@@ -18,6 +18,7 @@
 #include "engine/templates/TemplateObj.h"
 #include "engine/terrain/Zodud.h"
 #include "engine/terrain/ZodudConfig.h"
+#include "framework/text/BoundedJson.h"
 
 namespace TavrinCook {
 
@@ -35,7 +36,7 @@ const ORV::ClassFactoryEntry* rootEntry(const CookRegistry& registry, const std:
   ORV::ClassId id;
   const ORV::ClassFactoryEntry* entry = registry.findClass(className, id) ? registry.findEntry(id) : nullptr;
   if (entry == nullptr || entry->create == nullptr) {
-    error = "class \"" + className + "\" is not registered";
+    error = "class " + quotedText(className) + " is not registered";
     return nullptr;
   }
   return entry;
@@ -95,7 +96,7 @@ class JsonPathTracker {
         break;
       case Event::key:
         if (!m_levels.empty() && parsed.is_string()) {
-          m_levels.back().key = parsed.get<std::string>();
+          m_levels.back().key = pathKey(parsed.get<std::string>());
           m_levels.back().isValueRead = false;
         }
         break;
@@ -139,6 +140,11 @@ class JsonPathTracker {
 }  // namespace
 
 bool parseDescription(const std::string& text, Json& out, std::string& error) {
+  // refused before a value is built: every later walk of it (copies included) recurses per level
+  if (std::string deep = Vesk::BoundedJson::checkDepth(text); !deep.empty()) {
+    error = "(top): malformed JSON: " + deep;
+    return false;
+  }
   JsonPathTracker tracker;
   try {
     out = Json::parse(text, [&tracker](int, Json::parse_event_t event, Json& parsed) {
@@ -255,7 +261,7 @@ std::string firstDifference(const Json& a, const Json& b, const std::string& pat
     return std::string();
   }
   if (a == b) return std::string();
-  return here + ": the engine reads this back as " + b.dump() + " (written " + a.dump() + ")";
+  return here + ": the engine reads this back as " + describeValue(b) + " (written " + describeValue(a) + ")";
 }
 
 // ============================================================================
@@ -317,7 +323,7 @@ bool readBack(const CookRegistry& registry, const ORV::ClassFactoryEntry& entry,
 bool cookDescription(const CookRegistry& registry, const Json& description, std::vector<std::uint8_t>& out,
                      std::string& error, CookCheck check) {
   if (!description.is_object()) {
-    error = "(top): expected an object, found " + description.dump().substr(0, 40);
+    error = "(top): expected an object, found " + describeValue(description);
     return false;
   }
   auto name = description.find("NAME");
@@ -329,8 +335,8 @@ bool cookDescription(const CookRegistry& registry, const Json& description, std:
   const CookRegistry::Format* format = registry.findFormatByClass(className);
   if (format == nullptr) {
     ORV::ClassId id;
-    error = "NAME: " + std::string(registry.findClass(className, id) ? "class" : "unknown class") + " \"" +
-            className + "\" is no format the tool cooks (formats: " + formatList(registry) + ")";
+    error = "NAME: " + std::string(registry.findClass(className, id) ? "class" : "unknown class") + " " +
+            quotedText(className) + " is no format the tool cooks (formats: " + formatList(registry) + ")";
     return false;
   }
   Json fields = description;
@@ -441,7 +447,7 @@ bool dumpFile(const CookRegistry& registry, const std::string& inputPath, const 
   if (formats.empty()) {
     error = inputPath + ": " +
             (className.empty() ? std::string("no format has this file's extension")
-                               : "\"" + className + "\" is no format the tool reads") +
+                               : quotedText(className) + " is no format the tool reads") +
             " (formats: " + formatList(registry) + ")";
     return false;
   }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "cook/CSerializerObjectJson.h"
 #include "engine/animation/AnimPatchBank.h"
 #include "engine/animation/AnimPolylineBank.h"
 #include "engine/animation/AnimSkeleton.h"
@@ -56,7 +57,7 @@ class In {
     for (auto it = m_value.begin(); it != m_value.end(); ++it) {
       bool known = false;
       for (const std::string& key : m_read) known = known || key == it.key();
-      if (!known) fault(at(it.key().c_str()), "unknown field");
+      if (!known) fault(at(pathKey(it.key()).c_str()), "unknown field");
     }
   }
 

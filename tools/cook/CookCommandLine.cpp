@@ -1,6 +1,7 @@
 #include "cook/CookCommandLine.h"
 
 #include <cctype>
+#include <cstdio>
 #include <map>
 
 #include "cook/Cook.h"
@@ -25,7 +26,18 @@ int usage(std::string& err) {
 }
 
 int refuse(const std::string& error, std::string& err) {
-  err += "tavrin-cook: " + error + "\n";
+  // one line per refusal: a control character that reached the message is shown escaped
+  std::string line;
+  for (const char c : error) {
+    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) {
+      line += c;
+    } else {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+      line += escaped;
+    }
+  }
+  err += "tavrin-cook: " + line + "\n";
   return kRefused;
 }
 

@@ -1,6 +1,7 @@
 #include "services/online/CrossPromoCore.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 
@@ -30,6 +31,15 @@ std::string lowerCase(std::string text) {
 }
 
 void setTimes(const std::string& path, double secondsSince1970) {
+  // the clock counts in a 64-bit number of its ticks: a date past about 2262 does not fit
+  using Ticks = std::chrono::system_clock::duration;
+  const auto limit =
+      static_cast<double>(std::chrono::duration_cast<std::chrono::seconds>(Ticks::max()).count());
+  if (!(std::fabs(secondsSince1970) < limit)) {
+    Platform::logLine("CROSSPROMO", "cannot date %s: %g is past the clock's range", path.c_str(),
+                      secondsSince1970);
+    return;
+  }
   const auto system =
       std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
           std::chrono::duration<double>(secondsSince1970)));

@@ -2,10 +2,14 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
+
+#include "framework/text/BoundedJson.h"
 
 namespace CrossPromo {
 
@@ -33,12 +37,27 @@ bool startsWithNoCase(const std::string& text, const char* prefix) {
 
 }  // namespace
 
+std::int64_t saturatedInteger(double value) {
+  // 2^63 is exactly a double; every double below it converts
+  constexpr double kLimit = 9223372036854775808.0;
+  if (std::isnan(value)) return 0;
+  if (value >= kLimit) return std::numeric_limits<std::int64_t>::max();
+  if (value < -kLimit) return std::numeric_limits<std::int64_t>::min();
+  return static_cast<std::int64_t>(value);
+}
+
 std::int64_t integerField(const nlohmann::json& object, const char* key) {
   if (!object.is_object()) return 0;
   const auto found = object.find(key);
   if (found == object.end()) return 0;
+  if (found->is_number_unsigned()) {
+    const std::uint64_t value = found->get<std::uint64_t>();
+    return value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
+               ? std::numeric_limits<std::int64_t>::max()
+               : static_cast<std::int64_t>(value);
+  }
   if (found->is_number_integer()) return found->get<std::int64_t>();
-  if (found->is_number()) return static_cast<std::int64_t>(found->get<double>());
+  if (found->is_number()) return saturatedInteger(found->get<double>());
   if (found->is_string()) {
     try {
       return std::stoll(found->get<std::string>());
@@ -54,7 +73,12 @@ namespace {
 float numberOf(const nlohmann::json& object, const char* key) {
   const auto found = object.find(key);
   if (found == object.end()) return 0.0f;
-  if (found->is_number()) return found->get<float>();
+  if (found->is_number()) {
+    // a double past the float range does not convert: it is cut to the range's end
+    const double value = found->get<double>();
+    constexpr double kMax = std::numeric_limits<float>::max();
+    return std::isnan(value) ? 0.0f : static_cast<float>(std::clamp(value, -kMax, kMax));
+  }
   if (found->is_string()) {
     try {
       return std::stof(found->get<std::string>());
@@ -224,7 +248,8 @@ std::string injectPlaceholders(std::string page, const PageEnvironment& env) {
 PageParameters parsePageParameters(const std::string& answer) {
   PageParameters params;
   if (answer == "true") return params;
-  const nlohmann::json object = nlohmann::json::parse(answer, nullptr, false);
+  std::string error;
+  const nlohmann::json object = Vesk::BoundedJson::parse<nlohmann::json>(answer, error);
   if (!object.is_object()) return params;
   // the parsed object replaces the defaults whole
   params.moreGamesId = integerField(object, "MoregamesID");
@@ -263,7 +288,8 @@ Frame pageFrame(const PageParameters& params, double screenWidth, double screenH
 }
 
 bool applyProbeAnswer(const std::string& answer, ContentIds& ids) {
-  const nlohmann::json object = nlohmann::json::parse(answer, nullptr, false);
+  std::string error;
+  const nlohmann::json object = Vesk::BoundedJson::parse<nlohmann::json>(answer, error);
   if (!object.is_object()) return false;
   if (const std::int64_t id = integerField(object, "MoregamesID"); id != 0) {
     ids.moreGamesId = id;
@@ -353,7 +379,7 @@ double parseHttpDate(const std::string& text) {
 }
 
 std::string formatHttpDate(double secondsSince1970) {
-  const time_t seconds = static_cast<time_t>(std::floor(secondsSince1970));
+  const time_t seconds = static_cast<time_t>(saturatedInteger(std::floor(secondsSince1970)));
   struct tm parts {};
   gmtime_r(&seconds, &parts);
   char text[64];

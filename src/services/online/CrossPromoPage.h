@@ -130,7 +130,11 @@ std::string externalTarget(const std::string& address);
 /// The host of an address, lower case; "" when it has none or carries credentials.
 std::string urlHost(const std::string& url);
 /// The whole number under key of a JSON object (numbers and number texts); 0 otherwise.
+/// A fraction is cut toward zero; a number past the 64-bit range gives the range's end.
 std::int64_t integerField(const nlohmann::json& object, const char* key);
+/// value cut toward zero to a 64-bit whole number: NaN gives 0, values past the range
+/// its ends (where a plain cast is undefined).
+std::int64_t saturatedInteger(double value);
 
 /// Seconds since 1970 of an HTTP date (RFC 1123, RFC 850 or asctime form, GMT; CR and
 /// LF removed first); 0 when it cannot be read.

@@ -1,5 +1,7 @@
 #include "services/online/InfoBadgeManager.h"
 
+#include <algorithm>
+#include <limits>
 #include <random>
 #include <set>
 
@@ -160,39 +162,45 @@ void InfoBadgeManager::foundArray(const nlohmann::json& list) {
   startCachingPromoImages();
 }
 
+std::uint64_t InfoBadgeManager::badgeWeight(const nlohmann::json& item) {
+  // a negative weight counts as 0: it would otherwise unbalance the draw
+  return static_cast<std::uint64_t>(
+      std::clamp<std::int64_t>(CrossPromo::integerField(item, "probability"), 0, kMaxBadgeWeight));
+}
+
 const nlohmann::json* InfoBadgeManager::getInfoBadgeItem() {
   if (!m_promotions.is_array() || m_promotions.empty()) return nullptr;
   std::vector<const nlohmann::json*> candidates;
   std::uint64_t total = 0;
-  bool otherThanPrevious = false;
-  int positive = 0;
+  // the heaviest badge other than the last one, for when the draws keep giving the last one
+  const nlohmann::json* other = nullptr;
   for (const nlohmann::json& item : m_promotions) {
     if (!isCachedDialogImageAvailable(item, getImageTag()).value_or(false)) continue;
     candidates.push_back(&item);
-    // a negative weight counts as 0: it would otherwise unbalance the draw
-    const std::int64_t weight = std::max<std::int64_t>(CrossPromo::integerField(item, "probability"), 0);
-    total += static_cast<std::uint64_t>(weight);
-    if (weight > 0) {
-      ++positive;
-      otherThanPrevious = otherThanPrevious || CrossPromo::integerField(item, "id") != m_previousAd;
-    }
+    const std::uint64_t weight = badgeWeight(item);
+    total += weight;
+    if (weight > 0 && CrossPromo::integerField(item, "id") != m_previousAd &&
+        (!other || weight > badgeWeight(*other)))
+      other = &item;
   }
   if (total == 0) return nullptr;
   const nlohmann::json* pick = nullptr;
-  for (;;) {
-    const std::uint64_t r = m_random() % total;
+  for (int draw = 0; draw <= kMaxRedraws; ++draw) {
+    std::uint64_t r = m_random();
+    // a total past 32 bits takes a second number: every badge must be reachable
+    if (total > std::numeric_limits<std::uint32_t>::max()) r = (r << 32) | m_random();
+    r %= total;
     std::uint64_t sum = 0;
     for (const nlohmann::json* item : candidates) {
-      sum += static_cast<std::uint64_t>(
-          std::max<std::int64_t>(CrossPromo::integerField(*item, "probability"), 0));
+      sum += badgeWeight(*item);
       if (r < sum) {
         pick = item;
         break;
       }
     }
     // draw again for a different badge, when another one can come out at all
-    if (positive >= 2 && otherThanPrevious && CrossPromo::integerField(*pick, "id") == m_previousAd) continue;
-    break;
+    if (!other || CrossPromo::integerField(*pick, "id") != m_previousAd) break;
+    if (draw == kMaxRedraws) pick = other;
   }
   m_previousAd = CrossPromo::integerField(*pick, "id");
   return pick;

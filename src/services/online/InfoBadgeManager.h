@@ -100,7 +100,14 @@ class InfoBadgeManager final : public NewsManagerBase, public CrossPromo::Animat
   void startComponent();
   bool showInfoBadge();
   bool hideInfoBadge();
-  /// The badge to show among those whose picture is cached, or null.
+  /// Largest weight ("probability") of a badge; a larger one counts as this.
+  static constexpr std::int64_t kMaxBadgeWeight = 1000000;
+  /// Draws after the first that may give the last badge shown again; then the heaviest
+  /// other badge is taken.
+  static constexpr int kMaxRedraws = 8;
+
+  /// The badge to show among those whose picture is cached, by weighted draw, not the
+  /// one shown last when another can be drawn; null when none can.
   const nlohmann::json* getInfoBadgeItem();
   bool isVisible() const { return m_newsView != nullptr; }
 
@@ -136,6 +143,9 @@ class InfoBadgeManager final : public NewsManagerBase, public CrossPromo::Animat
   void foundArray(const nlohmann::json& list) override;
 
  private:
+  /// A badge's weight in the draw, from 0 to kMaxBadgeWeight.
+  static std::uint64_t badgeWeight(const nlohmann::json& item);
+
   static inline std::unique_ptr<InfoBadgeManager> s_instance;
 
   unsigned m_alignment = 0;

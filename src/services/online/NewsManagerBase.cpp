@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "framework/text/BoundedJson.h"
 #include "platform/DataError.h"
 #include "platform/Log.h"
 #include "platform/system/Browser.h"
@@ -71,9 +72,11 @@ void NewsManagerBase::loadPreviousNewsForKey(const std::string& key) {
   if (!defaults) return;
   const std::optional<std::string> stored = defaults->getString(key);
   if (!stored) return;
-  nlohmann::json list = nlohmann::json::parse(*stored, nullptr, false);
+  std::string error;
+  nlohmann::json list = Vesk::BoundedJson::parse<nlohmann::json>(*stored, error);
   if (!list.is_array()) {
-    Platform::logLine("NEWS", "the list stored under %s is not a JSON array; ignored", key.c_str());
+    Platform::logLine("NEWS", "the list stored under %s is not a JSON array%s%s; ignored", key.c_str(),
+                      error.empty() ? "" : ": ", error.c_str());
     return;
   }
   m_promotions = std::move(list);
@@ -115,6 +118,11 @@ void NewsManagerBase::afterReconnect() {
 }
 
 void NewsManagerBase::receiveFeed(const std::string& text) {
+  // a value nested past the bound would overflow the stack when it is copied or stored
+  if (const std::string error = Vesk::BoundedJson::checkDepth(text); !error.empty()) {
+    Platform::logLine("NEWS", "%s feed: %s; the feed is ignored", getRequestTag().c_str(), error.c_str());
+    return;
+  }
   std::istringstream in(text);
   for (;;) {
     in >> std::ws;

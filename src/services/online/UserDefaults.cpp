@@ -3,9 +3,9 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <vector>
 
+#include "framework/text/BoundedJson.h"
 #include "platform/DataError.h"
 #include "platform/Log.h"
 #include "platform/system/Paths.h"
@@ -21,9 +21,12 @@ UserDefaults::UserDefaults(std::string file) : m_file(std::move(file)) {
     if (!error.isMissing()) Platform::logLine("DEFAULTS", "%s; read as empty", error.message().c_str());
     return;
   }
-  const nlohmann::json root = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
+  std::string error;
+  const nlohmann::json root = Vesk::BoundedJson::parse<nlohmann::json>(
+      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error);
   if (!root.is_object()) {
-    Platform::logLine("DEFAULTS", "%s: expected a JSON object of texts; read as empty", m_file.c_str());
+    Platform::logLine("DEFAULTS", "%s: %s; read as empty", m_file.c_str(),
+                      error.empty() ? "expected a JSON object of texts" : error.c_str());
     return;
   }
   for (const auto& [key, value] : root.items())

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "services/online/CrossPromoPage.h"
 
 namespace {
@@ -166,6 +168,31 @@ TEST(CrossPromoPageTest, parametersSizeAndPlaceTheView) {
   }
   EXPECT_TRUE(parsePageParameters(R"({"transparent": "true"})").transparent);
   EXPECT_FALSE(parsePageParameters(R"({"transparent": true})").transparent);
+}
+
+TEST(CrossPromoPageTest, numbersPastTheRangeOfTheirTypeAreCutToItsEnds) {
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  struct Case {
+    const char* answer;
+    std::int64_t position;
+    float width;
+  };
+  const Case cases[] = {
+      {R"({"position": 1e300, "width": 1e300})", kMax, std::numeric_limits<float>::max()},
+      {R"({"position": -1e300, "width": -1e300})", kMin, -std::numeric_limits<float>::max()},
+      {R"({"position": 18446744073709551615, "width": 2.5})", kMax, 2.5f},
+      {R"({"position": 9223372036854775807, "width": 1e-300})", kMax, 0.0f},
+      {R"({"position": -9223372036854775808})", kMin, 0.0f},
+      {R"({"position": 36.9, "width": 1e38})", 36, 1e38f},
+      {R"({"position": -2.9})", -2, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    const PageParameters params = parsePageParameters(c.answer);
+    EXPECT_EQ(params.position, c.position);
+    EXPECT_EQ(params.widthPercent, c.width);
+  }
 }
 
 TEST(CrossPromoPageTest, theFirstNonZeroIdOfAnAnswerWins) {

@@ -45,7 +45,7 @@ class NewsTest : public ::testing::Test {
     std::ofstream(folder + "/" + name) << "\x89PNG";
   }
 
-  static nlohmann::json badge(int id, int probability) {
+  static nlohmann::json badge(int id, std::int64_t probability) {
     return {{"id", id}, {"probability", probability}, {"adImage", "https://cdn.example/b/badge.png"}};
   }
 
@@ -68,6 +68,7 @@ TEST_F(NewsTest, aFeedsArraysBecomeTheListAndReplacedBadgesLoseTheirPictures) {
       {"text that is not JSON changes nothing", "<html>oops</html>", {2, 4}},
       {"a broken second document keeps the first", R"([{"id": 5}] [{"id": )", {5}},
       {"an empty feed changes nothing", "", {5}},
+      {"a feed nested too deep changes nothing", std::string(100000, '[') + std::string(100000, ']'), {5}},
   };
   cachePicture(2);
   cachePicture(5);
@@ -110,6 +111,10 @@ TEST_F(NewsTest, theBadgeIsAWeightedPickThatAvoidsTheLastOne) {
       {"an uncached badge is skipped", {badge(1, 3), badge(2, 1), badge(3, 5)}, {2, 3}, 0, {0}, 2},
       {"a negative weight counts as 0", {badge(1, -4), badge(2, 1)}, {1, 2}, 0, {0}, 2},
       {"two badges of the last id cannot loop", {badge(7, 1), badge(7, 2)}, {7}, 7, {1}, 7},
+      // a weight past 32 bits counts as the largest one; draws that keep giving the last badge end
+      {"a huge weight shown last gives way", {badge(1, 1), badge(2, 5000000000)}, {1, 2}, 2, {5}, 1},
+      {"a huge weight is bounded", {badge(1, 1), badge(2, 5000000000)}, {1, 2}, 0, {1000000}, 2},
+      {"the light one still comes", {badge(1, 1), badge(2, 5000000000)}, {1, 2}, 0, {1000001}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
