@@ -47,6 +47,11 @@ class DataSlotMgr {
   /// returns). An index outside the slots does nothing. Failures are the
   /// manager's to report; nothing comes back to the caller.
   virtual void saveSlot(int index, const std::uint8_t* data, std::int32_t size) = 0;
+  /// Keeps the slot's present record beside it, once: called before the first save
+  /// over a record the game could not read, so that record is not lost. A record kept
+  /// earlier is never replaced by a later one. The manager logs what it did; the base
+  /// keeps nothing.
+  virtual void keepUnreadableSlot(int /*index*/) {}
   /// Looks for slots changed elsewhere (called on every resume but the first).
   virtual void refresh() = 0;
   /// kSlotReady, or a busy state (the slot is being opened or written).

@@ -4,7 +4,8 @@
 // the persistent-file manager. A save goes to a temporary file renamed over the
 // slot (PersistentMgr), so a failed write leaves the previous slot whole. It has
 // no state of its own: every load reads the file and every save writes it, and
-// a slot is never busy.
+// a slot is never busy. A slot file the game could not read is copied to
+// "slot1.dat.bad" (and so on) before the first save over it, once.
 
 #include <string>
 
@@ -13,6 +14,8 @@
 class LocalDataSlotMgr final : public Vesk::DataSlotMgr {
  public:
   static constexpr int kSlotCount = 3;
+  /// Largest slot file kept aside whole (a record is 493 bytes).
+  static constexpr std::int32_t kMaxKeptBytes = 1 << 20;
 
   /// "slot<index + 1>.dat"; "" for an index outside the slots.
   static std::string slotFileName(int index);
@@ -22,6 +25,9 @@ class LocalDataSlotMgr final : public Vesk::DataSlotMgr {
   /// longer than maxBytes gives its first maxBytes bytes.
   std::unique_ptr<std::uint8_t[]> loadSlot(int index, std::int32_t& outSize, std::int32_t maxBytes) override;
   void saveSlot(int index, const std::uint8_t* data, std::int32_t size) override;
+  /// Copies the slot file to "<slot file>.bad" (at most kMaxKeptBytes of it) unless
+  /// that file is already there.
+  void keepUnreadableSlot(int index) override;
   /// Slots stored on this machine: nothing changes them from elsewhere.
   void refresh() override {}
   int getSlotState(int /*index*/) const override { return kSlotReady; }

@@ -132,6 +132,8 @@ int PlayerData::loadProgress() {
   resetProgressTable();
   int32_t size = 0;
   const std::unique_ptr<uint8_t[]> record = slots->loadSlot(m_currentSlot, size, kRecordSize);
+  const uint32_t slotBit = m_currentSlot >= 0 && m_currentSlot < 32 ? 1u << m_currentSlot : 0u;
+  m_unreadableSlots &= ~slotBit;
   if (!record) {
     resetProgress();
     return 1;
@@ -142,9 +144,12 @@ int PlayerData::loadProgress() {
       SlotRecord::read(record.get(), std::clamp(size, 0, kRecordSize), levels);
   if (read == SlotRecord::ReadResult::OtherVersion) {
     // records of other versions are not converted: a new game until the next save
-    if (size > 0)
+    if (size > 0) {
       Platform::logLine("SLOTS", "slot %d: a record of %d bytes that is not of version %d: new game",
                         m_currentSlot, size, kRecordVersion);
+      // one flipped bit must not cost the player the slot: the first save keeps the record aside
+      m_unreadableSlots |= slotBit;
+    }
     resetProgress();
     return 1;
   }
@@ -164,11 +169,16 @@ void PlayerData::resetProgress() {
   resetProgressTable();
 }
 
-void PlayerData::saveProgress() const {
+void PlayerData::saveProgress() {
   Vesk::DataSlotMgr* slots = Vesk::DataSlotMgr::getSingleton();
   if (slots == nullptr) {
     Platform::logLine("SLOTS", "no data-slot manager: progress not saved");
     return;
+  }
+  const uint32_t slotBit = m_currentSlot >= 0 && m_currentSlot < 32 ? 1u << m_currentSlot : 0u;
+  if ((m_unreadableSlots & slotBit) != 0) {
+    slots->keepUnreadableSlot(m_currentSlot);
+    m_unreadableSlots &= ~slotBit;
   }
   const SlotRecord::Bytes record = SlotRecord::write(progressTable());
   slots->saveSlot(m_currentSlot, record.data(), kRecordSize);

@@ -116,17 +116,19 @@ class PlayerData final {
   static constexpr int kRecordSize = SlotRecord::kSize;
   /// Reads the current slot's record into the progress table. A missing slot, a
   /// record of another version or no data-slot manager leaves a new game (not
-  /// written). A short record leaves the levels it lacks locked with no bests;
-  /// the first level of every world is opened; when either changed the record,
-  /// it is saved at once. Without a data-slot manager nothing changes. Returns 1.
+  /// written); a record that could not be read is kept beside the slot by the
+  /// first save over it (DataSlotMgr::keepUnreadableSlot). A short record leaves the levels it lacks locked
+  /// with no bests; the first level of every world is opened; when either changed the record, it is saved at
+  /// once. Without a data-slot manager nothing changes. Returns 1.
   int loadProgress();
   /// loadProgress, for the menus that show progress before they read it. Returns 1.
   int reloadProgress();
   /// A new game in memory (nothing written): no level played, the table reset,
   /// the attempt's time and count cleared.
   void resetProgress();
-  /// Writes the progress table as the current slot's record.
-  void saveProgress() const;
+  /// Writes the progress table as the current slot's record; when the slot holds a
+  /// record loadProgress could not read, the slot manager keeps that one first.
+  void saveProgress();
 
   // ---- secondary save flags ---------------------------------------------------------
   // One-time front-end flags kept apart from the slots, in the 3-byte file
@@ -172,4 +174,7 @@ class PlayerData final {
   int32_t m_currentSlot = 0;
   int32_t m_currentWorld = 0;
   std::array<bool, kSecondarySaveSize> m_secondaryFlags{true, true, true};
+  /// Bit per slot index: the slot holds a record loadProgress could not read, not
+  /// kept aside yet.
+  uint32_t m_unreadableSlots = 0;
 };

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "framework/files/IPFileMgr.h"
@@ -260,6 +261,53 @@ TEST(PlayerProgressFilesTest, aSavedResultOutlivesTheRun) {
     EXPECT_EQ(player.levelProgress(9).m_iBestTime, 0) << "another slot is another game";
   }
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(Platform::Paths::documentsDir()) / "slot1.dat"));
+}
+
+// A slot whose version was damaged loads as a new game, but the first save over it keeps
+// the old record beside it, and a later damaged record never replaces the one kept.
+TEST(PlayerProgressFilesTest, anUnreadableSlotIsKeptBesideItBeforeTheFirstSaveOverIt) {
+  TestSupport::TempDir user;
+  TestSupport::ScopedPaths paths({}, user.path());
+  const std::filesystem::path documents(Platform::Paths::documentsDir());
+  auto readFile = [](const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+  };
+  auto writeFile = [](const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  };
+  Record progress;
+  for (int index = 0; index < 42; ++index) progress.set(index, 0, 65, 1000);
+  progress.bytes[0] = 7;  // one flipped bit in the version
+  std::filesystem::create_directories(documents);
+  writeFile(documents / "slot1.dat", progress.bytes);
+
+  Vesk::IPPersistentMgr files;
+  LocalDataSlotMgr slots;
+  PlayerData player;
+  player.loadProgress();
+  EXPECT_EQ(player.levelProgress(3).m_iBestVells, 0) << "another version is a new game";
+  EXPECT_FALSE(std::filesystem::exists(documents / "slot1.dat.bad")) << "nothing is written by a load";
+  player.setCurrentLevelIdx(0);
+  player.levelResults().counter = 10;
+  player.levelResults().levelTimeMs = 5000;
+  EXPECT_TRUE(player.recordLevelResult(0));
+  EXPECT_EQ(readFile(documents / "slot1.dat.bad"), progress.bytes);
+  EXPECT_EQ(readFile(documents / "slot1.dat")[0], 3) << "the new game is saved";
+
+  // a later damaged record is a new game again, and the first one kept stays
+  Record other = progress;
+  other.bytes[0] = 9;
+  writeFile(documents / "slot1.dat", other.bytes);
+  player.loadProgress();
+  player.saveProgress();
+  EXPECT_EQ(readFile(documents / "slot1.dat.bad"), progress.bytes);
+  // a readable record is saved over without a copy
+  std::filesystem::remove(documents / "slot1.dat.bad");
+  player.loadProgress();
+  player.saveProgress();
+  EXPECT_FALSE(std::filesystem::exists(documents / "slot1.dat.bad"));
 }
 
 // A world is there when it ships with the game or one of its packs is installed:
