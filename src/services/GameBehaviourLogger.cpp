@@ -1,5 +1,6 @@
 #include "services/GameBehaviourLogger.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/Log.h"
@@ -29,6 +30,18 @@ const int32_t kTavrinEventCount = static_cast<int32_t>(sizeof(kTavrinEvents) / s
 // ---------------------------------------------------------------------------
 // [SECTION] GameBehaviourLogger
 // ---------------------------------------------------------------------------
+
+namespace {
+
+/// printf into a string; the echo's pieces are short (names and numbers).
+template <class... Args>
+std::string formatted(const char* format, Args... args) {
+  char text[256];
+  const int length = std::snprintf(text, sizeof text, format, args...);
+  return std::string(text, static_cast<size_t>(std::clamp(length, 0, static_cast<int>(sizeof text) - 1)));
+}
+
+}  // namespace
 
 GameBehaviourLogger::GameBehaviourLogger(int32_t eventCount, const BehaviourEventDesc* events)
     : m_eventCount(eventCount), m_events(events) {
@@ -76,23 +89,30 @@ std::string GameBehaviourLogger::describe(const char* name, const BehaviourEvent
   return text;
 }
 
-void GameBehaviourLogger::logNamedEvent(const char* nameOverride, int32_t index,
+void GameBehaviourLogger::print(const std::string& text) const {
+  if (m_output) {
+    m_output(text);
+    return;
+  }
+  std::fputs(text.c_str(), stdout);
+  std::fflush(stdout);
+}
+
+void GameBehaviourLogger::logNamedEvent(const char* /*nameOverride*/, int32_t index,
                                         std::span<const int32_t> values) {
   if (!m_enabled) return;
   const BehaviourEventDesc* row = checkCall(index, values.size());
+  // the base echoes the row's own name only: it never reads the values
   if (!row || !m_echo) return;
-  Platform::logLine("ANALYTICS", "event %s%s",
-                    describe(nameOverride ? nameOverride : row->name, *row, values).c_str(),
-                    (row->timed & 1) ? " (timed)" : "");
+  print(formatted("Event %s [timed:%d] > \n", row->name, row->timed & 1));
 }
 
-void GameBehaviourLogger::endNamedTimedEvent(const char* nameOverride, int32_t index,
+void GameBehaviourLogger::endNamedTimedEvent(const char* /*nameOverride*/, int32_t index,
                                              std::span<const int32_t> values) {
   if (!m_enabled) return;
   const BehaviourEventDesc* row = checkCall(index, values.size());
   if (!row || !m_echo) return;
-  Platform::logLine("ANALYTICS", "end of timed event %s",
-                    describe(nameOverride ? nameOverride : row->name, *row, values).c_str());
+  print(formatted("End of Timed Event %s > \n", row->name));
 }
 
 // ---------------------------------------------------------------------------
@@ -117,9 +137,12 @@ void IPGameBehaviourLogger::logNamedEvent(const char* nameOverride, int32_t inde
   const BehaviourEventDesc* row = checkCall(index, values.size());
   if (!row) return;
   const char* name = nameOverride ? nameOverride : row->name;
-  const std::string text = describe(name, *row, values);
-  if (m_echo) Platform::logLine("ANALYTICS", "event %s%s", text.c_str(), (row->timed & 1) ? " (timed)" : "");
-  m_client.logEvent(text, (row->timed & 1) != 0);
+  if (m_echo) {
+    std::string line = formatted("Event %s [timed:%d] nbParams:%d > ", name, row->timed & 1, row->paramCount);
+    for (size_t i = 0; i < values.size(); ++i) line += formatted("%s:%d ", row->paramNames[i], values[i]);
+    print(line + "\n");
+  }
+  m_client.logEvent(describe(name, *row, values), (row->timed & 1) != 0);
 }
 
 void IPGameBehaviourLogger::endNamedTimedEvent(const char* nameOverride, int32_t index,
@@ -127,9 +150,12 @@ void IPGameBehaviourLogger::endNamedTimedEvent(const char* nameOverride, int32_t
   if (!m_enabled) return;
   const BehaviourEventDesc* row = checkCall(index, values.size());
   if (!row) return;
-  const std::string text = describe(nameOverride ? nameOverride : row->name, *row, values);
-  if (m_echo) Platform::logLine("ANALYTICS", "end of timed event %s", text.c_str());
-  m_client.endTimedEvent(text);
+  // the echo names the row, even under an override; the values are printed echo or not
+  std::string text = m_echo ? formatted("End of Timed Event %s > ", row->name) : std::string();
+  for (size_t i = 0; i < values.size(); ++i) text += formatted("argument %zu: %d\n", i, values[i]);
+  if (m_echo) text += "\n";
+  if (!text.empty()) print(text);
+  m_client.endTimedEvent(describe(nameOverride ? nameOverride : row->name, *row, values));
 }
 
 void IPGameBehaviourLogger::logNamedEventWithFloat(const char* nameOverride, int32_t index, int32_t intValue,

@@ -5,10 +5,16 @@
 // flag is set); IPGameBehaviourLogger also hands each event to the analytics
 // client. One logger exists for the whole run, reached through getSingleton.
 //
+// The echo goes to standard output, in the lines the analytics tools read:
+//   Event FINISHED_LEVEL_4 [timed:0] nbParams:5 > LEVEL:4 DEATHS:2 ... TIME_SPENT:61000
+//   End of Timed Event GAME_SESSION >
+// Ending a timed event also prints "argument i: value" for each value, echo or not.
+//
 // The table (kTavrinEvents) has a row for every index 0..12; the indices that
 // no caller uses have an empty name and are never logged.
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -58,6 +64,9 @@ class GameBehaviourLogger {
   virtual void logNamedEventWithFloat(const char* /*nameOverride*/, int32_t /*index*/, int32_t /*intValue*/,
                                       float /*floatValue*/) {}
 
+  /// Where the echo goes (default: standard output); for tests.
+  void setEchoOutput(std::function<void(const std::string&)> output) { m_output = std::move(output); }
+
   bool isEnabled() const { return m_enabled; }
   bool isEchoing() const { return m_echo; }
   int32_t getEventCount() const { return m_eventCount; }
@@ -66,9 +75,11 @@ class GameBehaviourLogger {
  protected:
   /// The row of a call, or null (logged) when the call is refused.
   const BehaviourEventDesc* checkCall(int32_t index, size_t valueCount);
-  /// "name(P1=v1, P2=v2)" for the echo line and the analytics client.
+  /// "name(P1=v1, P2=v2)" for the analytics client.
   static std::string describe(const char* name, const BehaviourEventDesc& row,
                               std::span<const int32_t> values);
+  /// Prints text to the echo output as it stands.
+  void print(const std::string& text) const;
 
   bool m_enabled = true;
   bool m_echo = false;
@@ -78,6 +89,7 @@ class GameBehaviourLogger {
 
   int32_t m_eventCount;
   const BehaviourEventDesc* m_events;
+  std::function<void(const std::string&)> m_output;
 };
 
 /// The game's event table: rows 0..12.

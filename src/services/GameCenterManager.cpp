@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "framework/files/persistence/PersistentMgr.h"
+#include "framework/input/InputMgr.h"
 #include "platform/Log.h"
 
 GameCenterManager::GameCenterManager(std::string playerName) : m_playerName(std::move(playerName)) {}
@@ -15,6 +16,8 @@ void GameCenterManager::authenticateLocalUser() {
   m_authenticated = !m_playerName.empty();
   if (m_authenticated) {
     Platform::logLine("SCORES", "(GAMECENTERDEBUG) authenticationChanged :: isAuthenticated == TRUE ");
+    // signed in: a sign-in notice no longer holds the buttons
+    if (Vesk::InputMgr* input = Vesk::InputMgr::findSingleton()) input->setModalAlertShowing(false);
   } else {
     Platform::logLine("SCORES", "(GAMECENTERDEBUG) authenticationChanged :: isAuthenticated == FALSE");
   }

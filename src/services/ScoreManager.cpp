@@ -6,6 +6,7 @@
 #include "framework/Assert.h"
 #include "framework/files/persistence/ByteHelpers.h"
 #include "framework/files/persistence/PersistentMgr.h"
+#include "framework/input/InputMgr.h"
 #include "framework/shell/BrowserMgr.h"
 #include "framework/text/TextMgr.h"
 #include "framework/text/TextUtils.h"
@@ -155,8 +156,20 @@ bool IOSScoreManager::reportScore(int32_t value, int32_t board) {
 
 void IOSScoreManager::showRequired(const char* message) {
   Platform::logLine("SCORES", "%s: %s", kRequiredTitle, message);
-  if (AchievementPopupMgr* banners = AchievementPopupMgr::getSingleton())
+  if (AchievementPopupMgr* banners = AchievementPopupMgr::getSingleton()) {
     banners->showPopup(-1, message, AchievementPopupMgr::kBannerFont);
+    // held until the banner has gone (isOverlayShown): only a notice that shows may hold the buttons
+    m_noticeShown = true;
+    if (Vesk::InputMgr* input = Vesk::InputMgr::findSingleton()) input->setModalAlertShowing(true);
+  }
+}
+
+bool IOSScoreManager::isOverlayShown() const {
+  if (!m_noticeShown) return false;
+  const AchievementPopupMgr* banners = AchievementPopupMgr::getSingleton();
+  // the notice's banner is gone once the queue it joined has emptied
+  m_noticeShown = banners != nullptr && !banners->getPopups().empty();
+  return m_noticeShown;
 }
 
 void IOSScoreManager::showLeaderboards(int board) {

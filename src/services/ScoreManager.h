@@ -113,7 +113,11 @@ class ScoreManager {
 /// The score manager of this host, over the game service's stand-in
 /// (GameCenterManager): the player is signed in only when a setting names one;
 /// scores and unlocks are then kept in its files. Pages the service would show are
-/// logged (the scores kept), or, without a signed-in player, told in a banner.
+/// logged (the scores kept), or, without a signed-in player, told in a banner: the
+/// sign-in notice. Like the alert it stands for, the notice is modal: it sets the
+/// input manager's modal flag, and isOverlayShown holds while its banner shows, so
+/// the main game state clears the flag when the banner has gone (a successful
+/// sign-in clears it at once).
 class IOSScoreManager final : public Vesk::ScoreManager {
  public:
   static constexpr const char* kRequiredTitle = "Game Center Required";
@@ -142,6 +146,9 @@ class IOSScoreManager final : public Vesk::ScoreManager {
   /// The prompt's answer (button index; any other does nothing).
   void answerRatingPrompt(int button);
 
+  /// While the sign-in notice's banner shows (or banners queued with it).
+  bool isOverlayShown() const override;
+
   bool isGameServiceAvailable() const { return GameCenterManager::isGameCenterAvailable(); }
   bool isAuthenticated() const { return m_gameCenter != nullptr && m_gameCenter->isAuthenticated(); }
   bool isStarted() const { return m_started; }
@@ -149,10 +156,13 @@ class IOSScoreManager final : public Vesk::ScoreManager {
   GameCenterManager* getGameCenter() const { return m_gameCenter.get(); }
 
  private:
-  /// The "service required" alert, as the game's own banner and in the log.
-  static void showRequired(const char* message);
+  /// The "service required" alert, as the game's own banner and in the log; sets the
+  /// input manager's modal flag.
+  void showRequired(const char* message);
 
   std::string m_playerName;
   std::unique_ptr<GameCenterManager> m_gameCenter;
   bool m_started = false;
+  /// A sign-in notice was shown and its banner may still be up.
+  mutable bool m_noticeShown = false;
 };

@@ -50,19 +50,30 @@ TEST(GameBehaviourLoggerTest, eventsReachTheClientWithTheirParameters) {
   EXPECT_TRUE(logger.isEchoing());
 
   TestSupport::LogCapture log;
+  std::string echo;
+  logger.setEchoOutput([&echo](const std::string& text) { echo += text; });
   logger.startAnalytics("KEY_THAT_IS_SECRET");
   EXPECT_TRUE(client.isCrashReportingEnabled());
   logger.logEvent(GameBehaviourLogger::kGameSession);
   const int32_t values[] = {4, 2, 1, 37, 61000};
   logger.logNamedEvent("FINISHED_LEVEL_4", GameBehaviourLogger::kFinishedLevel, values);
   logger.endTimedEvent(GameBehaviourLogger::kGameSession);
+  // an override is sent, but the end's echo names the row; its values are printed one a line
+  logger.endNamedTimedEvent("GIVEUP_LEVEL_4", GameBehaviourLogger::kGiveUpLevel, values);
 
   EXPECT_EQ(readFile(file),
             "session started, crash reporting on\n"
             "event GAME_SESSION (timed)\n"
             "event FINISHED_LEVEL_4(LEVEL=4, DEATHS=2, RETRIES=1, NB_VELLS=37, TIME_SPENT=61000)\n"
-            "end GAME_SESSION\n");
-  EXPECT_NE(log.all().find("ANALYTICS: event GAME_SESSION (timed)"), std::string::npos) << log.all();
+            "end GAME_SESSION\n"
+            "end GIVEUP_LEVEL_4(LEVEL=4, DEATHS=2, RETRIES=1, NB_VELLS=37, TIME_SPENT=61000)\n");
+  EXPECT_EQ(echo,
+            "Event GAME_SESSION [timed:1] nbParams:0 > \n"
+            "Event FINISHED_LEVEL_4 [timed:0] nbParams:5 > LEVEL:4 DEATHS:2 RETRIES:1 NB_VELLS:37 "
+            "TIME_SPENT:61000 \n"
+            "End of Timed Event GAME_SESSION > \n"
+            "End of Timed Event GIVEUP_LEVEL > argument 0: 4\nargument 1: 2\nargument 2: 1\nargument 3: 37\n"
+            "argument 4: 61000\n\n");
   EXPECT_EQ(log.all().find("KEY_THAT_IS_SECRET"), std::string::npos) << log.all();
 }
 
@@ -90,6 +101,10 @@ TEST(GameBehaviourLoggerTest, theSingletonGoesWithItsLogger) {
     GameBehaviourLogger base(kTavrinEventCount, kTavrinEvents);
     EXPECT_FALSE(base.isEchoing());
     EXPECT_EQ(GameBehaviourLogger::getSingleton(), &base);
+    std::string echo;
+    base.setEchoOutput([&echo](const std::string& text) { echo += text; });
+    base.logEvent(GameBehaviourLogger::kFirstLaunch);
+    EXPECT_EQ(echo, "") << "the base echoes only when told to";
   }
   EXPECT_EQ(GameBehaviourLogger::getSingleton(), nullptr);
 }

@@ -38,6 +38,8 @@ InputMgr* InputMgr::getSingleton() {
   return s_singleton;
 }
 
+InputMgr* InputMgr::findSingleton() { return s_singleton; }
+
 void InputMgr::setControllerProxy(std::unique_ptr<GameControllerProxy> proxy) {
   m_controllerProxy = std::move(proxy);
 }

@@ -33,6 +33,8 @@ class InputMgr {
 
   /// The manager; stops with the assertion "singleton" when there is none.
   static InputMgr* getSingleton();
+  /// The manager, or null when there is none (for services that may run without input).
+  static InputMgr* findSingleton();
 
   // ---- touch entry points (view coordinates, truncated to integers) -------------
   void touchBegan(int x, int y);

@@ -1,5 +1,9 @@
 #include "frontend/level/LevelSession.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
 #include "engine/actors/Actor.h"
 #include "engine/animation/AnimLightComponent.h"
 #include "engine/core/BaseObject.h"
@@ -27,6 +31,7 @@
 #include "game/rules/Tav_PowerUpManager.h"
 #include "platform/Log.h"
 #include "services/GameAchievementsAndLeaderboards.h"
+#include "services/GameBehaviourLogger.h"
 #include "services/PlayerData.h"
 
 namespace {
@@ -211,6 +216,20 @@ bool LevelSession::loadLevel(const std::string& scenePath) {
   return true;
 }
 
+void LevelSession::logLevelLeft(int level) const {
+  GameBehaviourLogger* logger = GameBehaviourLogger::getSingleton();
+  if (!logger) return;
+  const int64_t spentMs = std::clamp<int64_t>(MenuSupport::nowMs() - m_levelStartTime, 0, INT32_MAX);
+  const int32_t values[] = {level, m_deathCount, m_restartCount, m_progress.levelResults().counter,
+                            static_cast<int32_t>(spentMs)};
+  const int32_t row = m_giveUp ? GameBehaviourLogger::kGiveUpLevel : GameBehaviourLogger::kFinishedLevel;
+  logger->logEvent(row, values);
+  // the same row again, named after the level: "FINISHED_LEVEL_12"
+  const std::string perLevel =
+      std::string(m_giveUp ? "GIVEUP_LEVEL_" : "FINISHED_LEVEL_") + std::to_string(level);
+  logger->logNamedEvent(perLevel.c_str(), row, values);
+}
+
 void LevelSession::startLevel() {
   // the scenes' first updates draw everything while the culling settles
   ORV::g_cullingCountdown = 30;
@@ -222,10 +241,7 @@ void LevelSession::startLevel() {
     ScoreFeed::addToAchievement(Table::kRetry10, 1);
     ScoreFeed::addToAchievement(Table::kRetry20, 1);
   } else if (previous != PlayerData::kHubLevel && PlayerData::isLevelIndex(previous)) {
-    Platform::logLine("GAME", "%s_LEVEL_%d deaths %d restarts %d counter %d time %lld",
-                      m_giveUp ? "GIVEUP" : "FINISHED", previous, m_deathCount, m_restartCount,
-                      m_progress.levelResults().counter,
-                      static_cast<long long>(MenuSupport::nowMs() - m_levelStartTime));
+    logLevelLeft(previous);
   }
   if (next != previous) {
     m_giveUp = false;

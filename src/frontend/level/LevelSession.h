@@ -135,6 +135,9 @@ class LevelSession final : public ORV::Tav_GameFlowHost, public LevelControl {
 
  private:
   void findHero();
+  /// Sends the analytics events of a level left for another one: given up (the pause
+  /// menu's quit) or finished, under the row's name and again under "<row>_<level>".
+  void logLevelLeft(int level) const;
 
   EngineHost& m_engine;
   PlayerData& m_progress;

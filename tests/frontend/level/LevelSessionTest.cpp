@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "services/AchievementPopupMgr.h"
 #include "services/CrossPromotionManager.h"
 #include "services/GameAchievementsAndLeaderboards.h"
+#include "services/GameBehaviourLogger.h"
 #include "services/PlayerData.h"
 #include "services/ScoreManager.h"
 #include "support/ProgressEdits.h"
@@ -191,6 +193,50 @@ TEST_F(LevelSessionInTheMenusTest, pauseMenuContinuesRestartsOrQuitsToTheMenus) 
   EXPECT_FALSE(menus().isInGame());
 }
 
+/// Keeps the events the game sends, with their values.
+class RecordingLogger final : public GameBehaviourLogger {
+ public:
+  struct Event {
+    std::string name;
+    std::vector<int32_t> values;
+  };
+  RecordingLogger() : GameBehaviourLogger(kTavrinEventCount, kTavrinEvents) {}
+  void logNamedEvent(const char* nameOverride, int32_t index, std::span<const int32_t> values) override {
+    events.push_back({nameOverride ? nameOverride : getEvent(index).name, {values.begin(), values.end()}});
+  }
+  std::vector<Event> events;
+};
+
+TEST_F(LevelSessionInTheMenusTest, leavingALevelForAnotherSendsItsFinishedOrGiveUpEvents) {
+  RecordingLogger logger;
+  play(3);
+  progress().levelResults().counter = 42;
+  play(4);
+  PauseMenu& pause = session().getPauseMenu();
+  input.touchBegan(1000, 50);  // the pause zone
+  input.update(16);
+  frame();
+  input.touchEnded(1000, 50);
+  input.update(16);
+  ASSERT_TRUE(pause.isRunning());
+  progress().levelResults().counter = 7;
+  menus().onButtonReleased(pause.getQuitButton());
+  for (int i = 0; i < 61; ++i) frame();
+  ASSERT_EQ(progress().getCurrentLevelIdx(), PlayerData::kHubLevel);
+
+  std::vector<std::pair<std::string, std::vector<int32_t>>> sent;
+  for (const RecordingLogger::Event& event : logger.events)
+    sent.emplace_back(event.name, std::vector<int32_t>(event.values.begin(), event.values.end() - 1));
+  // level, deaths, restarts, Vells; the time spent comes last and is left out here
+  const std::vector<std::pair<std::string, std::vector<int32_t>>> expected = {
+      {"FINISHED_LEVEL", {3, 0, 0, 42}},
+      {"FINISHED_LEVEL_3", {3, 0, 0, 42}},
+      {"GIVEUP_LEVEL", {4, 0, 0, 7}},
+      {"GIVEUP_LEVEL_4", {4, 0, 0, 7}},
+  };
+  EXPECT_EQ(sent, expected);
+}
+
 TEST_F(LevelSessionInTheMenusTest, resumingOrAScreenChangePausesALevelAndTheMenusFollowTheScreen) {
   play(3);
   heroInput().onTouchDown(500, 500);  // the chrono runs
@@ -312,6 +358,29 @@ TEST_F(LevelSessionAchievementsTest, aScorePageOverTheGameKeepsTouchesAway) {
   scores.overlay = false;
   touchPause();
   EXPECT_TRUE(session().getPauseMenu().isRunning());
+  EXPECT_FALSE(input.isModalAlertShowing());
+}
+
+// The sign-in notice stands for a modal alert: the menus' buttons are held while its
+// banner shows, and freed when it has gone.
+class SignInNoticeTest : public TestSupport::MenusWithoutEngineTest {
+ protected:
+  IOSScoreManager scores;
+};
+
+TEST_F(SignInNoticeTest, theSignInNoticeHoldsTheButtonsWhileItShows) {
+  scores.start();
+  ASSERT_FALSE(scores.isAuthenticated());
+  frame();
+  EXPECT_FALSE(input.isModalAlertShowing());
+  scores.showLeaderboards(0);
+  EXPECT_TRUE(input.isModalAlertShowing());
+  frame();
+  EXPECT_TRUE(input.isModalAlertShowing()) << "held while the notice shows";
+  // the banner slides in, shows five seconds and slides out
+  for (int i = 0; i < 400 && !state->getPopupMgr()->getPopups().empty(); ++i) frame();
+  ASSERT_TRUE(state->getPopupMgr()->getPopups().empty());
+  frame();
   EXPECT_FALSE(input.isModalAlertShowing());
 }
 

@@ -12,6 +12,7 @@
 #include "frontend/shell/IPApplication.h"
 #include "frontend/shell/Shell.h"
 #include "services/CrossPromotionManager.h"
+#include "services/GameBehaviourLogger.h"
 #include "services/ScoreManager.h"
 #include "support/LogCapture.h"
 #include "support/ScopedPaths.h"
@@ -56,24 +57,23 @@ TEST(ShellLifecycleTest, focusChangesEndAndStartTheSessionAroundPauseAndResume) 
         << log.all();
     EXPECT_FALSE(Vesk::AudioMgr::getSingleton()->isPaused());
 
-    const size_t resigned = log.lines().size();
+    // the analytics logger's echo
+    std::string echo;
+    ASSERT_NE(GameBehaviourLogger::getSingleton(), nullptr);
+    GameBehaviourLogger::getSingleton()->setEchoOutput([&echo](const std::string& text) { echo += text; });
     shell.onResignActive();
     EXPECT_FALSE(shell.isAnimating());
     EXPECT_TRUE(Vesk::IPAudioMgr::isInterrupted());
-    const size_t end = findLine(log, "ANALYTICS: end of timed event GAME_SESSION", resigned);
-    ASSERT_NE(end, std::string::npos) << log.all();
-    EXPECT_NE(findLine(log, "ANALYTICS: event END_SESSION", end), std::string::npos) << log.all();
     shell.onResignActive();  // already inactive: nothing more
-    EXPECT_EQ(findLine(log, "END_SESSION", findLine(log, "END_SESSION", end) + 1), std::string::npos);
+    EXPECT_EQ(echo, "End of Timed Event GAME_SESSION > \nEvent END_SESSION [timed:0] nbParams:0 > \n");
 
-    const size_t became = log.lines().size();
+    echo.clear();
     shell.onBecomeActive();
     EXPECT_FALSE(Vesk::IPAudioMgr::isInterrupted());
     EXPECT_TRUE(shell.isAnimating());
     EXPECT_EQ(shell.getFrameCount(), 2u);
-    const size_t session = findLine(log, "ANALYTICS: event GAME_SESSION (timed)", became);
-    ASSERT_NE(session, std::string::npos) << log.all();
-    EXPECT_NE(findLine(log, "ANALYTICS: event START_SESSION", session), std::string::npos) << log.all();
+    EXPECT_EQ(echo,
+              "Event GAME_SESSION [timed:1] nbParams:0 > \nEvent START_SESSION [timed:0] nbParams:0 > \n");
   }
   EXPECT_NE(findLine(log, "SHELL: deleted ad client"), std::string::npos) << log.all();
 }

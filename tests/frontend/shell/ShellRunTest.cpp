@@ -160,8 +160,10 @@ TEST(ShellRunTest, startUpCreatesEverySingletonInOrderAndShutdownDeletesThemInRe
     EXPECT_LT(run.output.find("singleton 12: audio manager"), id);
     EXPECT_LT(id, run.output.find(": persistence manager"));
     // The application became active once: the session was logged as started.
-    EXPECT_NE(run.output.find("ANALYTICS: event GAME_SESSION (timed)\nANALYTICS: event START_SESSION"),
-              std::string::npos)
+    EXPECT_NE(
+        run.output.find(
+            "Event GAME_SESSION [timed:1] nbParams:0 > \nEvent START_SESSION [timed:0] nbParams:0 > \n"),
+        std::string::npos)
         << run.output;
   }
 }
