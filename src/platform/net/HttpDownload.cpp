@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "platform/net/CurlLibrary.h"
+#include "platform/net/WebAddress.h"
 
 namespace Platform::Net {
 
@@ -24,17 +25,30 @@ struct Transfer {
   int64_t written = 0;
   bool headersSeen = false;
   bool refusedStatus = false;
+  // the body of a redirect's answer is read and dropped (bounded as a body is)
+  bool discarding = false;
+  int64_t discarded = 0;
   bool tooBig = false;
   HttpHeaders* headers = nullptr;
 };
 
 bool isSuccessStatus(long status) { return status >= 200 && status < 300; }
+bool isRedirectStatus(long status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// Redirects followed before a transfer gives up.
+constexpr int kMaxRedirects = 5;
 
 // First body bytes: the answer's status and length are known now.
 void onFirstBytes(Transfer& t) {
   t.headersSeen = true;
   long status = 0;
   t.lib->easyGetinfo(t.curl, CURLINFO_RESPONSE_CODE, &status);
+  if (isRedirectStatus(status)) {
+    t.discarding = true;
+    return;
+  }
   if (!isSuccessStatus(status)) {
     t.refusedStatus = true;
     return;
@@ -53,6 +67,10 @@ size_t writeBody(char* data, size_t size, size_t count, void* user) {
   const size_t bytes = size * count;
   if (!t.headersSeen) onFirstBytes(t);
   if (t.refusedStatus) return 0;
+  if (t.discarding) {
+    t.discarded += static_cast<int64_t>(bytes);
+    return t.discarded <= t.maxBytes ? bytes : 0;
+  }
   if (t.written + static_cast<int64_t>(bytes) > t.maxBytes) {
     t.tooBig = true;
     return 0;
@@ -74,18 +92,16 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return (t.progress && t.progress->cancel) ? 1 : 0;
 }
 
-// Options every transfer shares: https only (redirects too), verification on, bounded
-// waits, no signals (transfers run on worker threads), no authentication. False when
-// the library refused one that keeps the transfer safe (an older libcurl than the
+// Options every transfer shares: https only, verification on, bounded waits, no
+// signals (transfers run on worker threads), no authentication. Redirects are not
+// followed by the library: perform checks each new address first. False when the
+// library refused one that keeps the transfer safe (an older libcurl than the
 // header's): such a transfer must not run.
-bool setCommonOptions(Transfer& t, const std::string& url, const DownloadOptions& options, char* errorText) {
+bool setCommonOptions(Transfer& t, const DownloadOptions& options, char* errorText) {
   CURL* c = t.curl;
   auto set = t.lib->easySetopt;
-  bool safe = set(c, CURLOPT_URL, url.c_str()) == CURLE_OK;
-  safe = set(c, CURLOPT_PROTOCOLS_STR, "https") == CURLE_OK && safe;
-  safe = set(c, CURLOPT_REDIR_PROTOCOLS_STR, "https") == CURLE_OK && safe;
-  set(c, CURLOPT_FOLLOWLOCATION, 1L);
-  set(c, CURLOPT_MAXREDIRS, 5L);
+  bool safe = set(c, CURLOPT_PROTOCOLS_STR, "https") == CURLE_OK;
+  safe = set(c, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK && safe;
   safe = set(c, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK && safe;
   safe = set(c, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK && safe;
   if (!options.extraCaFile.empty())
@@ -159,7 +175,7 @@ bool perform(Transfer& t, const std::string& url, const DownloadOptions& options
   }
   t.headers = &result.headers;
   char errorText[CURL_ERROR_SIZE] = {};
-  const bool safe = setCommonOptions(t, url, options, errorText);
+  const bool safe = setCommonOptions(t, options, errorText);
   if (headersOnly) {
     t.lib->easySetopt(t.curl, CURLOPT_NOBODY, 1L);
   } else {
@@ -171,14 +187,48 @@ bool perform(Transfer& t, const std::string& url, const DownloadOptions& options
     result.error = "the network library cannot hold a transfer to HTTPS with verification";
     return false;
   }
-  code = t.lib->easyPerform(t.curl);
-  t.lib->easyGetinfo(t.curl, CURLINFO_RESPONSE_CODE, &result.status);
-  char* effective = nullptr;
-  if (t.lib->easyGetinfo(t.curl, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
-    result.effectiveUrl = effective;
+  std::string address = url;
+  std::string refusal;
+  for (int hop = 0;; ++hop) {
+    // every address is checked before it is asked, a redirect's as the first
+    if (!options.allowedHosts.empty() && !isAllowedWebAddress(address, options.allowedHosts)) {
+      refusal = (hop == 0 ? "address " : "redirect to ") + address + " refused: not https on an allowed host";
+      break;
+    }
+    t.headersSeen = false;
+    t.discarding = false;
+    errorText[0] = 0;
+    if (t.lib->easySetopt(t.curl, CURLOPT_URL, address.c_str()) != CURLE_OK) {
+      refusal = "the network library refused the address " + address;
+      break;
+    }
+    code = t.lib->easyPerform(t.curl);
+    t.lib->easyGetinfo(t.curl, CURLINFO_RESPONSE_CODE, &result.status);
+    result.effectiveUrl = address;
+    char* location = nullptr;
+    if (code != CURLE_OK || !isRedirectStatus(result.status) ||
+        t.lib->easyGetinfo(t.curl, CURLINFO_REDIRECT_URL, &location) != CURLE_OK || location == nullptr)
+      break;
+    if (hop == kMaxRedirects) {
+      refusal = "more than " + std::to_string(kMaxRedirects) + " redirects";
+      break;
+    }
+    const std::string next = location;
+    if (next.rfind("https://", 0) != 0) {
+      refusal = "redirect to " + next + " refused: not https";
+      break;
+    }
+    address = next;
+  }
   t.lib->easyCleanup(t.curl);
   t.curl = nullptr;
-  if (code != CURLE_OK) result.error = errorText[0] ? errorText : t.lib->easyStrerror(code);
+  if (!refusal.empty()) {
+    // the answer that asked for the refused address is no answer to the caller
+    code = CURLE_REMOTE_ACCESS_DENIED;
+    result.error = refusal;
+  } else if (code != CURLE_OK) {
+    result.error = errorText[0] ? errorText : t.lib->easyStrerror(code);
+  }
   return true;
 }
 

@@ -3,7 +3,8 @@
 //
 // Supports: HTTPS with certificate and host verification always on (an extra
 // trusted certificate file may be given for self-hosted servers), redirects to
-// HTTPS only, an idle time-out, a size limit, progress readable
+// HTTPS only (at most five, each address checked before it is asked, against the
+// allowed hosts when the caller names them), an idle time-out, a size limit, progress readable
 // from another thread, cancellation, a header check (HEAD) and the final
 // answer's headers (names compared without case, each line and the count bounded;
 // the headers of a redirect's answer are dropped, never mixed into the next).
@@ -32,6 +33,9 @@ struct DownloadOptions {
   std::string extraCaFile;
   /// User-agent text; empty: libcurl's default (none).
   std::string userAgent;
+  /// Hosts (case ignored) every address of the transfer must name, the first and each
+  /// redirect's; empty: any host.
+  std::vector<std::string> allowedHosts;
 };
 
 /// The header lines of one answer, in arrival order.

@@ -73,6 +73,8 @@ void crossPromoInit(const CrossPromoInitializationFields* params) {
 void CrossPromoCore::setSecurity(Security security) {
   security.sha256 = lowerCase(security.sha256);
   security.options.userAgent = kUserAgent;
+  // a redirect must stay on the allowed hosts too, checked before it is followed
+  security.options.allowedHosts = security.hosts;
   m_security = std::move(security);
 }
 

@@ -84,6 +84,42 @@ TEST_F(HttpDownloadTest, failuresLeaveTheDestinationAsItWas) {
   }
 }
 
+// A redirect is followed only to an https address on the allowed hosts, when the
+// caller names them, checked before it is asked.
+TEST_F(HttpDownloadTest, redirectsStayOnHttpsAndOnTheAllowedHosts) {
+  TestSupport::LoopbackServer server(m_served.path(), true);
+  ASSERT_TRUE(server.isRunning());
+  DownloadOptions anyHost;
+  anyHost.extraCaFile = server.getCertificate();
+  DownloadOptions loopbackOnly = anyHost;
+  loopbackOnly.allowedHosts = {"127.0.0.1"};
+  DownloadOptions both = anyHost;
+  both.allowedHosts = {"LOCALHOST", "127.0.0.1"};
+  struct Case {
+    const char* name;
+    std::string path;
+    DownloadOptions options;
+    std::string error;  // start of the error; "" when the download succeeds
+  };
+  const Case cases[] = {
+      {"to another host, any host allowed", "to-localhost/pack.zip", anyHost, ""},
+      {"to another host that is allowed", "to-localhost/pack.zip", both, ""},
+      {"to a host not allowed", "to-localhost/pack.zip", loopbackOnly, "redirect to https://localhost:"},
+      {"to plain http", "to-http/pack.zip", anyHost, "redirect to http://127.0.0.1:"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto dest = m_docs.write("pack.zip", "old contents");
+    auto result = downloadToFile(server.baseUrl() + c.path, dest.string(), c.options, nullptr);
+    EXPECT_EQ(result.ok, c.error.empty()) << result.error;
+    EXPECT_EQ(result.error.rfind(c.error, 0), 0u) << result.error;
+    EXPECT_EQ(readFile(dest), c.error.empty() ? std::string(70000, 'z') : "old contents");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_docs.path()), {}), 1);
+    // the header check follows the same rules
+    EXPECT_EQ(Platform::Net::fetchHeaders(server.baseUrl() + c.path, c.options).ok, c.error.empty());
+  }
+}
+
 TEST_F(HttpDownloadTest, cancelStopsTheTransfer) {
   TestSupport::LoopbackServer server(m_served.path(), true);
   ASSERT_TRUE(server.isRunning());

@@ -26,7 +26,7 @@ LoopbackServer::LoopbackServer(const std::filesystem::path& root, bool https) : 
     key = (m_work / "key.pem").string();
     const std::string command =
         "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
-        "-addext subjectAltName=IP:127.0.0.1 -keyout '" +
+        "-addext subjectAltName=IP:127.0.0.1,DNS:localhost -keyout '" +
         key + "' -out '" + m_cert + "' >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) return;
   }

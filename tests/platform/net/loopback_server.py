@@ -1,8 +1,9 @@
 # Serves one folder over HTTP or HTTPS on 127.0.0.1 for the download tests.
 # usage: loopback_server.py ROOT PORTFILE [CERT KEY]
 # The chosen port is written to PORTFILE (atomically) once the server listens.
-# Two path prefixes change the answer: /lower/NAME serves NAME with lower-case
-# header names; /to-http/NAME redirects to the same server's NAME over plain http.
+# Three path prefixes change the answer: /lower/NAME serves NAME with lower-case
+# header names; /to-http/NAME redirects to the same server's NAME over plain http;
+# /to-localhost/NAME redirects to it over https by the host name "localhost".
 import http.server
 import os
 import ssl
@@ -35,6 +36,13 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.send_response(302)
             port = self.server.server_address[1]
             self.send_header("Location", "http://127.0.0.1:%d/%s" % (port, self.path[len("/to-http/"):]))
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return None
+        if self.path.startswith("/to-localhost/"):
+            self.send_response(302)
+            port = self.server.server_address[1]
+            self.send_header("Location", "https://localhost:%d/%s" % (port, self.path[len("/to-localhost/"):]))
             self.send_header("Content-Length", "0")
             self.end_headers()
             return None

@@ -162,6 +162,8 @@ TEST_F(CrossPromoCoreTest, refusedArchivesAndRedirectsLeaveTheOldDataWhole) {
       {"wrong hash", "crosspromotion.zip", sha256Of("traversal.zip"), true},
       {"no pinned hash", "crosspromotion.zip", "", true},
       {"redirect to plain http", "to-http/crosspromotion.zip", sha256Of("crosspromotion.zip"), false},
+      {"redirect to a host not allowed", "to-localhost/crosspromotion.zip", sha256Of("crosspromotion.zip"),
+       false},
       {"missing archive", "missing.zip", sha256Of("crosspromotion.zip"), false},
   };
   for (const Case& c : cases) {
