@@ -148,7 +148,9 @@ int PlayerData::loadProgress() {
       Platform::logLine("SLOTS", "slot %d: a record of %d bytes that is not of version %d: new game",
                         m_currentSlot, size, kRecordVersion);
       // one flipped bit must not cost the player the slot: the first save keeps the record aside
-      m_unreadableSlots |= slotBit;
+      // (a new slot's zeros hold nothing to keep)
+      if (std::any_of(record.get(), record.get() + size, [](uint8_t byte) { return byte != 0; }))
+        m_unreadableSlots |= slotBit;
     }
     resetProgress();
     return 1;

@@ -77,6 +77,26 @@ void iCloudRobustDataSlotMgr::saveSlot(int index, const std::uint8_t* data, std:
   saveDocument(index);
 }
 
+void iCloudRobustDataSlotMgr::keepUnreadableSlot(int index) {
+  const ByteArrayDocument* document = getDocument(index);
+  if (document == nullptr) return;
+  const std::string kept = document->getPath() + ".bad";
+  // the first record kept is the one worth having: a later bad one never replaces it
+  if (Platform::FileOps::isFile(kept)) {
+    Platform::logLine("SLOTS", "%s could not be read; %s already keeps an earlier record",
+                      document->getFileName().c_str(), kept.c_str());
+    return;
+  }
+  if (Platform::FileOps::writeAtomically(kept, document->getByteArray(),
+                                         static_cast<std::size_t>(std::max(document->getSize(), 0)))) {
+    Platform::logLine("SLOTS", "%s could not be read: kept as %s before it is saved over",
+                      document->getFileName().c_str(), kept.c_str());
+  } else {
+    Platform::logLine("SLOTS", "%s could not be read and could not be kept as %s",
+                      document->getFileName().c_str(), kept.c_str());
+  }
+}
+
 void iCloudRobustDataSlotMgr::fail(int index, const std::string& why) {
   Platform::logLine("SLOTS", "Slot [%d] ERROR!!! %s", index, why.c_str());
   setState(index, kSlotFailed);

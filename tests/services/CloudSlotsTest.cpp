@@ -163,8 +163,24 @@ TEST_F(CloudSlotsTest, aFirstStartCreatesNewSlotsAndMovesThemIntoTheContainer) {
   player.setLevelProgress(4, {false, 33, 0});
   player.saveProgress();
   EXPECT_EQ(read(cloud() / "slot2.dat").size(), 493u);
+  EXPECT_FALSE(fs::exists(cloud() / "slot2.dat.bad")) << "a new slot's zeros are nothing to keep";
   player.loadProgress();
   EXPECT_EQ(player.levelProgress(4).m_iBestVells, 33);
+}
+
+// A slot whose record the game cannot read is kept beside it in the container before
+// the first save over it, once.
+TEST_F(CloudSlotsTest, anUnreadableSlotIsKeptInTheContainerBeforeItIsSavedOver) {
+  Record damaged = Record().set(5, 0, 90, 4000);
+  damaged.bytes[0] = 7;
+  write(cloud() / "slot0.dat", damaged.bytes);
+  iCloudRobustDataSlotMgr slots(3, "container id", m_container.path().string());
+  PlayerData player;
+  player.loadProgress();
+  EXPECT_EQ(player.levelProgress(5).m_iBestVells, 0) << "another version is a new game";
+  player.saveProgress();
+  EXPECT_EQ(read(cloud() / "slot0.dat.bad"), damaged.bytes);
+  EXPECT_EQ(read(cloud() / "slot0.dat")[0], 3);
 }
 
 // The move into the container fails (the name is taken there by a folder): the slot

@@ -31,21 +31,18 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             path = path[len("/lower"):]
         return super().translate_path(path)
 
+    # the redirecting prefixes and where they send NAME (port, NAME)
+    REDIRECTS = {"/to-http/": "http://127.0.0.1:%d/%s", "/to-localhost/": "https://localhost:%d/%s"}
+
     def send_head(self):
-        if self.path.startswith("/to-http/"):
-            self.send_response(302)
-            port = self.server.server_address[1]
-            self.send_header("Location", "http://127.0.0.1:%d/%s" % (port, self.path[len("/to-http/"):]))
-            self.send_header("Content-Length", "0")
-            self.end_headers()
-            return None
-        if self.path.startswith("/to-localhost/"):
-            self.send_response(302)
-            port = self.server.server_address[1]
-            self.send_header("Location", "https://localhost:%d/%s" % (port, self.path[len("/to-localhost/"):]))
-            self.send_header("Content-Length", "0")
-            self.end_headers()
-            return None
+        for prefix, target in self.REDIRECTS.items():
+            if self.path.startswith(prefix):
+                self.send_response(302)
+                port = self.server.server_address[1]
+                self.send_header("Location", target % (port, self.path[len(prefix):]))
+                self.send_header("Content-Length", "0")
+                self.end_headers()
+                return None
         return super().send_head()
 
 
