@@ -59,6 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::ofstream(file, std::ios::binary | std::ios::trunc)
       .write(text.data(), static_cast<std::streamsize>(size));
   UserDefaults defaults(file);
+  std::filesystem::remove(file);
   defaults.setString("PrevInfoBadgeNews", text);
   InfoBadgeManager::createInstance();
   InfoBadgeManager::destroyInstance();
