@@ -217,6 +217,7 @@ void Tav_PlayerControllerComponent::StateIdle::update(float dt) {
   // hanging from standing: an edge end close by; others pass through him there rather than push him off
   owner.setEdgeEndAhead(owner.findEdgeEndAhead());
   if (owner.isEdgeEndAhead() && !owner.isSoftCollisionCleared()) owner.clearSoftCollisionPresence();
+  owner.updateLowCeilingShape();
   m_jumped = false;
   const std::int32_t d = owner.getInputDirection();
   if (!owner.isSprinting()) m_mayLeaveSprint = false;

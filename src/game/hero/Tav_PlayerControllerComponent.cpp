@@ -118,6 +118,8 @@ void Tav_PlayerControllerComponent::onOwnerLoaded(LoadMode mode) {
     SpawnPool::registerForActor(m_actor, m_deathSpawnEntry, data->m_deathSpawnPath);
   applyActorScale();
   if (m_stickToPolyline != nullptr) {
+    // the physics' wall running flag is its wall-stick setting
+    m_stickToPolyline->m_wallRun = data->m_wallStickSetting != 0 ? 1u : 0u;
     m_stickToPolyline->setSpeedLimits(data->m_edgeSpeedLimit, data->m_airSideSpeedLimit,
                                       data->m_airGravitySpeedLimit);
   }

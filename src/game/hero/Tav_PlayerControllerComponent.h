@@ -680,6 +680,9 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   /// round). Never while he turns, or on a material that says so.
   std::int32_t findEdgeEndAhead() const;
   std::int32_t getEdgeEndAhead() const { return m_edgeEndAhead; }
+  /// Standing: a solid, roughly level ceiling that touches the top of his query shape (and crosses it
+  /// over at least 0.1 unit) puts him in his alternative (compact) shape; none takes him out of it.
+  void updateLowCeilingShape();
   /// Moves him by distance along the edge he stands on, forward (the edge's way) for side 1 facing
   /// right or side 2 facing left, backward otherwise, keeping his depth and angle: with the side
   /// findEdgeEndAhead gives on ground, away from the edge's end. Nothing without a current edge.

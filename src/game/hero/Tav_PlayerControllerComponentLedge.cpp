@@ -1,12 +1,16 @@
 // The hero at a ledge's edge: whether the edge he stands on ends close ahead
 // of him or behind him (over a drop, where he may step down into a hang), and
-// the hang he takes from standing there.
+// the hang he takes from standing there, and the low ceiling that keeps him
+// in his compact shape.
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/actors/Actor.h"
 #include "engine/physics/EdgeGeometry.h"
+#include "engine/physics/PhysCollidable.h"
+#include "engine/physics/PhysShape.h"
+#include "engine/physics/PhysWorld.h"
 #include "engine/physics/PolyLine.h"
 #include "engine/physics/PolylineHandles.h"
 #include "engine/physics/StickToPolylinePhysComponent.h"
@@ -14,6 +18,60 @@
 #include "game/rules/Tav_GameMaterial_Template.h"
 
 namespace ORV {
+
+namespace {
+
+constexpr std::uint32_t kCeilingBodyMask = 2u;
+/// How much of a ceiling edge must lie inside his shape to hold him low: a corner that
+/// only grazes it does not.
+constexpr float kCeilingMinOverlap = 0.1f;
+
+/// The length of the segment a..b (in the shape's own frame) that lies inside shape; 0 for a
+/// shape that is neither a circle nor a polygon.
+float insideLength(const PhysShape& shape, Vector2 a, Vector2 b) {
+  const Vector2 d = b - a;
+  const float length = d.length();
+  if (length <= 0.0f) return 0.0f;
+  float t0 = 0.0f;
+  float t1 = 1.0f;
+  if (shape.isKindOf(PhysShapeCircle::kClassId)) {
+    // |a + t d|^2 = r^2
+    const float r = static_cast<const PhysShapeCircle&>(shape).getRadius();
+    const float qa = d.dot(d);
+    const float qb = 2.0f * a.dot(d);
+    const float qc = a.dot(a) - r * r;
+    const float disc = qb * qb - 4.0f * qa * qc;
+    if (disc <= 0.0f) return 0.0f;
+    const float root = std::sqrt(disc);
+    t0 = std::max(t0, (-qb - root) / (2.0f * qa));
+    t1 = std::min(t1, (-qb + root) / (2.0f * qa));
+  } else if (shape.isKindOf(PhysShapePolygon::kClassId)) {
+    // clipped against each edge's outward normal
+    const auto& polygon = static_cast<const PhysShapePolygon&>(shape);
+    const std::uint32_t count = polygon.getEdgeCount();
+    if (count < 3) return 0.0f;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      const Vector2 n = polygon.getNormals()[i];
+      const float outside = (a - polygon.getPoints()[i]).dot(n);
+      const float rate = d.dot(n);
+      if (rate == 0.0f) {
+        if (outside > 0.0f) return 0.0f;
+        continue;
+      }
+      const float t = -outside / rate;
+      if (rate > 0.0f) {
+        t1 = std::min(t1, t);
+      } else {
+        t0 = std::max(t0, t);
+      }
+    }
+  } else {
+    return 0.0f;
+  }
+  return t1 > t0 ? (t1 - t0) * length : 0.0f;
+}
+
+}  // namespace
 
 std::int32_t Tav_PlayerControllerComponent::findEdgeEndAhead() const {
   if (isUTurning() || m_stickToPolyline == nullptr || m_actor == nullptr) return 0;
@@ -67,6 +125,47 @@ void Tav_PlayerControllerComponent::stepAlongEdge(std::int32_t side, float dista
   const Vector3 pos = m_actor->getPos();
   m_actor->setPositionAndAngleFrom(Vector3(pos.x + step.x, pos.y + step.y, pos.z), m_actor->getAngle(),
                                    nullptr);
+}
+
+void Tav_PlayerControllerComponent::updateLowCeilingShape() {
+  PhysWorld* world = PhysWorld::instance();
+  if (m_queryShape == nullptr || world == nullptr || m_actor == nullptr || m_stickToPolyline == nullptr)
+    return;
+  const Vector3 pos3 = m_actor->getPos();
+  const Vector2 pos(pos3.x, pos3.y);
+  const Vector2 at = getPhantom() != nullptr ? getPhantom()->getPos() : pos;
+  const float angle = m_actor->getAngle();
+  PhysContactList contacts;
+  world->collideBodies(at, at, m_queryShape, kCeilingBodyMask, contacts, angle, pos3.z);
+  const Vector2 up(-std::sin(angle), std::cos(angle));
+  const float above = 0.8f * m_stickToPolyline->getScaledRadius();
+  const float c = std::cos(-angle);
+  const float s = std::sin(-angle);
+  // into the query shape's own frame, placed at his position and angle
+  const auto local = [&](Vector2 p) {
+    const Vector2 r = p - pos;
+    return Vector2(r.x * c - r.y * s, r.x * s + r.y * c);
+  };
+  for (std::uint32_t i = 0; i < contacts.m_count; ++i) {
+    const PhysContact& contact = contacts.m_contacts[i];
+    if (contact.m_edgeIndex < 0 || (contact.m_point - pos).dot(up) <= above) continue;
+    PolyLine* polyline = nullptr;
+    const PolyLineEdge* edge = nullptr;
+    resolvePolylineEdge(ObjectHandle(contact.m_ownerId), contact.m_edgeIndex, polyline, edge);
+    if (polyline == nullptr || edge == nullptr || polyline->getOwner() == m_actor) continue;
+    const Tav_GameMaterial_Template* material =
+        Tav_GameMaterial_Template::findGameMaterial(edge->m_gameMaterial);
+    if (material != nullptr && (!material->isSolid() || material->m_noLowCeilingTest != 0)) continue;
+    // a wall steeper than 60 degrees is no ceiling
+    const Vector2 e = edge->m_direction;
+    if (std::fabs(m_gravityDir.x * e.y - m_gravityDir.y * e.x) < 0.5f) continue;
+    if (insideLength(*m_queryShape, local(edge->m_pos), local(edge->m_pos + edge->m_vector)) <
+        kCeilingMinOverlap)
+      continue;
+    setAltShapeBit(true);
+    return;
+  }
+  setAltShapeBit(false);
 }
 
 float Tav_PlayerControllerComponent::edgeEndStepDistance() const {

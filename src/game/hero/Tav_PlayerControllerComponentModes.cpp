@@ -77,6 +77,7 @@ void Tav_PlayerControllerComponent::changeMode(std::int32_t mode) {
       physics->m_airFrictionScale = 0.0f;
       physics->m_groundProbe = 1;
       physics->m_inWater = 0;
+      physics->m_wallRun = data->m_wallStickSetting != 0 ? 1u : 0u;
     }
     clearGravityMode(kGravitySwim);
     if (physics != nullptr) physics->setGravityMultiplier(1.0f);
@@ -91,6 +92,7 @@ void Tav_PlayerControllerComponent::changeMode(std::int32_t mode) {
     if (physics != nullptr) {
       physics->m_groundProbe = 0;
       physics->m_inWater = 1;
+      physics->m_wallRun = 0;
       physics->unstickFromEdge(false);
     }
     setGravityMode(kGravitySwim, 0.0f);

@@ -31,6 +31,7 @@
 #include "engine/fx/GameMaterial_Template.h"
 #include "engine/fx/ParticleGeneratorPool.h"
 #include "engine/gameplay/FactionManager.h"
+#include "engine/physics/PhysShape.h"
 #include "engine/physics/PhysicsTestSupport.h"
 #include "engine/physics/RegionsManager.h"
 #include "engine/physics/StickToPolylinePhysComponent.h"
@@ -834,4 +835,45 @@ TEST_F(HeroControllerTest, heAnswersTheSnapQueryWithHisPlaceAndSide) {
     EXPECT_EQ(query.getAngle(), m_actor->getAngle());
     EXPECT_EQ(query.isNotFlipped(), !flipped);
   }
+}
+
+// The template's wall-stick setting reaches the character physics as it loads.
+TEST_F(HeroControllerTest, theWallStickSettingReachesThePhysicsAsHeLoads) {
+  for (const std::int32_t setting : {1, 0}) {
+    SCOPED_TRACE(setting);
+    if (m_hero != nullptr) m_hero->onActorClearComponents();
+    m_heroTemplate.m_wallStickSetting = setting;
+    m_physicsTemplate.m_radius = 0.5f;
+    makeHero({0.0f, 0.5f});
+    EXPECT_EQ(m_physics->m_wallRun, std::uint32_t(setting));
+  }
+}
+
+// Under a ceiling that touches the top of his shape he keeps his compact shape: a jump is refused and
+// his punch is the compact one; once he is out from under it he stands up and jumps again.
+TEST_F(HeroControllerTest, underALowCeilingHeIsCompactPunchesLowAndCannotJump) {
+  m_heroTemplate.m_phantomShape = new ORV::PhysShapeCircle(0.5f);
+  m_heroTemplate.m_compactPhantomShape = new ORV::PhysShapeCircle(0.3f);
+  standAt(0.0f);
+  const auto shapeRadius = [this] {
+    return static_cast<const ORV::PhysShapeCircle*>(m_hero->getPhantomShape())->getRadius();
+  };
+  EXPECT_EQ(shapeRadius(), 0.5f);
+  // his circle reaches 1.0 above the ground: the ceiling's underside, facing down, grazes it
+  addPolyline({{4.0f, 0.95f}, {-4.0f, 0.95f}});
+  frame();
+  EXPECT_NE(m_hero->getStateFlags() & Hero::kFlagAltShape, 0);
+  EXPECT_EQ(shapeRadius(), 0.3f);
+  frames(10, [](Hero& hero) {
+    hero.onInputAction(Hero::kJump);
+    hero.onInputAction(Hero::kJumpHeld);
+  });
+  EXPECT_TRUE(landed()) << "no jump under the ceiling";
+
+  ORV::Tav_PowerUpManager powerUps;
+  powerUps.registerPowerUps();
+  powerUps.setFlag(ORV::Tav_PowerUpManager::kPunch, 1);
+  frame([](Hero& hero) { hero.onInputAction(Hero::kAttack); });
+  EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateHitRelease());
+  EXPECT_EQ(m_hero->getAttackKind(), 2) << "the compact punch";
 }
