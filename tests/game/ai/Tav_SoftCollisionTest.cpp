@@ -5,11 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "EnemyFixture.h"
+#include "engine/core/CSerializerObjectBinary.h"
+#include "engine/core/MemoryArchive.h"
 #include "game/ai/core/Tav_SoftCollision.h"
 #include "game/events/Tav_EventAddSoftCollForce.h"
 #include "game/events/Tav_EventQueryAIData.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -156,3 +161,34 @@ TEST_F(SoftCollisionTest, itPushesOnlyTheNeighboursItReachesAndAnswersItsRadius)
 }
 
 }  // namespace
+
+// A data file's speed scale of 0 or less (or not a number) would make the push on a receiver at rest NaN:
+// the read replaces it by the default and says so in a line naming the file.
+TEST_F(SoftCollisionTest, aSpeedScaleNotAboveZeroIsReplacedAsItIsRead) {
+  for (const float bad : {0.0f, -1.0f, std::nanf("")}) {
+    SCOPED_TRACE(bad);
+    std::vector<std::uint8_t> bytes;
+    {
+      ORV::Tav_SoftCollision_Template written;
+      written.m_speedScale = bad;
+      ORV::MemoryArchive archive;
+      ORV::CSerializerObjectBinary s(&archive, false);
+      written.serializeFields(s);
+      bytes.assign(archive.getData(), archive.getData() + archive.getSize());
+    }
+    TestSupport::LogCapture logs;
+    ORV::MemoryArchive archive(bytes.data(), bytes.size(), "actors/bush.act.ckd");
+    ORV::CSerializerObjectBinary s(&archive, false);
+    m_soft.serializeFields(s);
+    EXPECT_EQ(m_soft.m_speedScale, ORV::Tav_SoftCollision_Template::kDefaultSpeedScale);
+    EXPECT_EQ(logs.count("actors/bush.act.ckd: speedScale"), 1) << logs.all();
+
+    ORV::Actor* other = receiver({1.0f, 0.0f});
+    ORV::Vector2 force;
+    ASSERT_TRUE(soft().computePushForce(soft().getFacing(), *other, 1.0f, force));
+    EXPECT_TRUE(std::isfinite(force.x) && std::isfinite(force.y));
+    EXPECT_GT(force.x, 0.0f);
+    other->requestDestroy();
+    m_scene->flushPending(false);
+  }
+}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/actors/Actor.h"
 #include "engine/animation/AnimLightComponent.h"
@@ -12,6 +13,7 @@
 #include "engine/gameplay/AIManager.h"
 #include "engine/physics/PolyLine.h"
 #include "engine/physics/PolylineHandles.h"
+#include "game/ai/core/Tav_AIComponent.h"
 #include "game/events/Tav_EventAddSoftCollForce.h"
 #include "game/events/Tav_EventQueryAIData.h"
 
@@ -37,6 +39,14 @@ void Tav_SoftCollision_Template::serializeFields(CSerializerObject& s, const cha
   s.serializeF32("pushStrength", m_pushStrength);
   s.serializeVector2("centerOffset", m_centerOffset);
   s.closeGroup();
+  // the receiver's speed is divided by it: 0 would give a receiver at rest a push of NaN
+  if (s.isReading() && !(m_speedScale > 0.0f)) {
+    char what[96];
+    std::snprintf(what, sizeof what, "speedScale %g is not above 0; %g used", double(m_speedScale),
+                  double(kDefaultSpeedScale));
+    logDataValueReplaced(s, "speedScale", what);
+    m_speedScale = kDefaultSpeedScale;
+  }
 }
 
 void Tav_SoftCollision::init(const Tav_SoftCollision_Template* softTemplate, ActorComponent* owner) {

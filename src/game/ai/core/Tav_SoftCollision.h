@@ -45,8 +45,10 @@ class Tav_SoftCollision_Template {
 
   /// Soft radius = actor scale y x this.
   float m_radiusFactor = 1.0f;
-  /// Divisor of the receiver's speed along the push.
-  float m_speedScale = 5.0f;
+  static constexpr float kDefaultSpeedScale = 5.0f;
+
+  /// Divisor of the receiver's speed along the push; above 0 (a file's 0 or less is replaced by the default).
+  float m_speedScale = kDefaultSpeedScale;
   /// The push at full overlap.
   float m_pushStrength = 100.0f;
   Vector2 m_centerOffset{0.0f, 0.0f};
