@@ -24,6 +24,7 @@
 #include "engine/physics/platforms/SoftPlatformComponent.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/tween/TweenComponent.h"
+#include "game/level/Tav_EyeAnimationComponent.h"
 #include "game/rules/GameClassRegistration.h"
 #include "game/rules/Tav_GameMaterial_Template.h"
 #include "support/TempDir.h"
@@ -331,4 +332,20 @@ TEST_F(CookClassTableTest, theRepositorysGameMaterialsCookReadAsTheGamesMaterial
     ASSERT_TRUE(TavrinCook::cookDescription(*registry, Json::parse(text), again, error)) << error;
     EXPECT_EQ(again, bytes);
   }
+}
+
+// The eye template's two animation inputs are described by the names their fields carry.
+TEST_F(CookClassTableTest, theEyeTemplatesInputsAreDescribedByTheirFieldNames) {
+  ORV::Tav_EyeAnimationComponent_Template eyes;
+  eyes.m_inputXName = ORV::NameId::fromCString("Eye_Across");
+  eyes.m_inputYName = ORV::NameId::fromCString("Eye_Down");
+  const Json described = TavrinCook::describeObject(*m_registry, eyes);
+  ASSERT_TRUE(described.contains("inputXName")) << described.dump();
+  ASSERT_TRUE(described.contains("inputYName")) << described.dump();
+  const Json inputs = {{"inputXName", described["inputXName"]}, {"inputYName", described["inputYName"]}};
+  ORV::Tav_EyeAnimationComponent_Template guide;
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  ASSERT_TRUE(TavrinCook::cookObject(*m_registry, guide, inputs, bytes, error)) << error;
+  EXPECT_EQ(bytes, TavrinCook::writeObject(eyes));
 }

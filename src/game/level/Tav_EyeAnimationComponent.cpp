@@ -22,8 +22,8 @@ Vector2 rotated(Vector2 v, float angleRad) {
 void Tav_EyeAnimationComponent_Template::serializeFields(CSerializerObject& serializer,
                                                          std::uint32_t /*flags*/) {
   serializer.serializeF32("smoothing", m_smoothing);
-  serializer.serializeNameId("inputX", m_inputXName);
-  serializer.serializeNameId("inputY", m_inputYName);
+  serializer.serializeNameId("inputXName", m_inputXName);
+  serializer.serializeNameId("inputYName", m_inputYName);
   serializer.serializeVector2("gazeMin", m_gazeMin);
   serializer.serializeVector2("gazeMax", m_gazeMax);
   serializer.serializeVector2("targetOffset", m_targetOffset);

@@ -7,7 +7,7 @@
 // written.
 //
 // Template stream: smoothing f32 (0.5: the share of the remaining change per
-// update), inputX NameId ("Eye_LeftToRight"), inputY NameId ("Eye_UpToDown"),
+// update), inputXName NameId ("Eye_LeftToRight"), inputYName NameId ("Eye_UpToDown"),
 // gazeMin Vector2 (0, 0), gazeMax Vector2 (1, 1), targetOffset Vector2 (0, 0.5:
 // added to the hero's position), eyeOffset Vector2 (0, 0: the eyes' centre in
 // actor space, times the actor's scale), sensitivity f32 (0.1 gaze units per
