@@ -195,6 +195,43 @@ TEST_F(ScoreFlightTest, eachRecordReportsOnceWhetherItArrivesIsFlushedOrLeavesTh
   EXPECT_EQ(arrivals(), 4) << "a revert drops the records uncounted";
 }
 
+// Every Vell in flight is drawn at full strength, however many fly at once: the batch keeps a quad for
+// each before it gives any to trails and sparkles, and grows when the Vells outnumber it.
+TEST_F(ScoreFlightTest, everyVellInFlightIsDrawnHoweverManyFly) {
+  // a texture of the engine's, loaded (the recording adapter makes it without a file)
+  ORV::ResourceLoader::setCreator(ORV::ResourceType::kTexture, &ORV::Texture::create);
+  ORV::ResourceManager& resources = engine.resources();
+  ORV::ResourceHandle texture =
+      resources.getResource(ORV::ResourceType::kTexture, ORV::FilePath::fromCString("textures/vell.tga"));
+  resources.addPhysicalUserByHandle(texture);
+  ORV::QuadBatch& quads = scoreComponent().getQuads();
+  quads.setTexture(texture);
+  quads.setCapacity(ORV::Tav_ScoreVellAIComponent::kCapacity);
+  const auto fullStrength = [&quads] {
+    int n = 0;
+    const auto& v = quads.getVertices();
+    for (std::size_t i = 0; i + 3 < v.size(); i += 4) n += (v[i].color >> 24) == 0xFFu ? 1 : 0;
+    return n;
+  };
+  for (const int flying : {20, 100, 300}) {
+    SCOPED_TRACE(flying);
+    for (int i = 0; i < flying; ++i) scoreComponent().addFlyingVell(onScreen());
+    // a few frames in: each Vell has its trail behind it and its sparkle where it started
+    frames(3);
+    ASSERT_EQ(scoreComponent().getFlyingVells().size(), std::size_t(flying));
+    EXPECT_EQ(fullStrength(), flying);
+    if (flying == 20) {
+      EXPECT_EQ(quads.getQuadCount(), 20u * 5u) << "few enough: all their trails and sparkles";
+    }
+    ORV::EventRevertToLastCheckpoint revert;
+    ORV::EventManager::instance()->broadcast(&revert);
+  }
+  quads.setTexture(ORV::ResourceHandle());
+  resources.removePhysicalUserByHandle(texture);
+  resources.release(texture);
+  ORV::ResourceLoader::setCreator(ORV::ResourceType::kTexture, nullptr);
+}
+
 // ---- the Vell ----------------------------------------------------------------------------------
 
 class VellTest : public VellsFixture {

@@ -98,11 +98,17 @@ void Tav_ScoreVellAIComponent::addSprite(std::int32_t frame, Vector2 centre, Vec
 
 void Tav_ScoreVellAIComponent::addTrailAndSparkle(const FlyingVell& record, const FlyingVell::Sample& sample,
                                                   std::int32_t frame, Vector2 centre, Vector2 half,
-                                                  float alpha) {
+                                                  float alpha, std::uint32_t reserved) {
+  const float since = record.elapsed - record.delay;
+  const bool sparkles = record.phase == 0 && since >= 0.0f && since < kSparkleTime;
   // the trail: fading, shrinking copies back along the way it came (none during an orbit)
   const Vector2 ahead(sample.direction.x, sample.direction.y);
   const float length = std::sqrt(ahead.x * ahead.x + ahead.y * ahead.y);
-  if (length > 1e-3f) {
+  const bool trails = length > 1e-3f;
+  // the Vells still to come keep a quad each: a crowd in flight loses its trails and sparkles first
+  const std::uint32_t extras = (trails ? kTrailLength : 0u) + (sparkles ? 1u : 0u);
+  if (m_quads.getQuadCount() + extras + reserved > m_quads.getCapacity()) return;
+  if (trails) {
     const float spacing = std::max(half.x, half.y) * 0.8f / length;
     for (std::uint32_t k = 1; k <= kTrailLength; ++k) {
       const float back = spacing * static_cast<float>(k);
@@ -112,8 +118,7 @@ void Tav_ScoreVellAIComponent::addTrailAndSparkle(const FlyingVell& record, cons
     }
   }
   // the sparkle: where the flight starts, a flash that swells and fades over its first moments
-  const float since = record.elapsed - record.delay;
-  if (record.phase == 0 && since >= 0.0f && since < kSparkleTime) {
+  if (sparkles) {
     const float u = since / kSparkleTime;
     addSprite(frame, record.startScreen, half * (1.0f + 1.5f * u), 0.6f * (1.0f - u));
   }
@@ -122,6 +127,13 @@ void Tav_ScoreVellAIComponent::addTrailAndSparkle(const FlyingVell& record, cons
 void Tav_ScoreVellAIComponent::update(float dt) {
   Tav_FixedAIComponent::update(dt);
   m_quads.clearQuads();
+  // every Vell in flight has its quad: a batch too small for them all grows, doubling
+  if (m_flyingVells.size() > m_quads.getCapacity() && m_quads.getCapacity() < GFXAdapter::kMaxQuads) {
+    std::uint32_t capacity = std::max<std::uint32_t>(m_quads.getCapacity(), 1);
+    while (capacity < m_flyingVells.size() && capacity < GFXAdapter::kMaxQuads) capacity *= 2;
+    m_quads.releaseBuffers();
+    m_quads.setCapacity(std::min(capacity, GFXAdapter::kMaxQuads));
+  }
   std::uint32_t frames = 1;
   if (m_quads.getTexture().isValid()) {
     const Resource* resource = m_quads.getTexture().get();
@@ -155,7 +167,8 @@ void Tav_ScoreVellAIComponent::update(float dt) {
         const Vector2 half(std::fabs(b.x - a.x) * 0.5f * s, std::fabs(b.y - a.y) * 0.5f * s);
         const float alpha = std::max(sample.alpha, 0.0f);
         addSprite(frame, centre, half, alpha);
-        addTrailAndSparkle(r, sample, frame, centre, half, alpha);
+        const auto later = static_cast<std::uint32_t>(m_flyingVells.size() - i - 1);
+        addTrailAndSparkle(r, sample, frame, centre, half, alpha, later);
       }
       if (sample.arrived) {
         if (m_actor != nullptr) {

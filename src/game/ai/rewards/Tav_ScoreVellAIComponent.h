@@ -3,7 +3,8 @@
 // counter. It sits on the level's score-Vell actor, keeps the flying records
 // that collected Vells hand it, moves each along its curve every frame, draws
 // them all as one batch of quads in the top screen layer (each with a trail of
-// three fading copies behind it, and a flash where its flight starts), plays the arrival
+// three fading copies behind it, and a flash where its flight starts, as long as
+// the batch keeps a quad for every Vell; it grows when they outnumber it), plays the arrival
 // sound and tells its own actor (Tav_EventVellReachesScore) exactly once per
 // record: when its alpha falls below the arrival alpha, or else when it
 // finishes, leaves the screen or is flushed by a checkpoint save. A checkpoint
@@ -66,6 +67,7 @@ class Tav_ScoreVellAIComponent final : public Tav_FixedAIComponent {
   FlyingVell& addFlyingVell(const FlyingVell& record);
   const std::vector<FlyingVell>& getFlyingVells() const { return m_flyingVells; }
   const QuadBatch& getQuads() const { return m_quads; }
+  QuadBatch& getQuads() { return m_quads; }
 
  private:
   const Tav_ScoreVellAIComponent_Template* scoreTemplate() const;
@@ -73,8 +75,9 @@ class Tav_ScoreVellAIComponent final : public Tav_FixedAIComponent {
   void count(FlyingVell& record);
   /// One quad of the batch: a sprite of half-size half at a screen point.
   void addSprite(std::int32_t frame, Vector2 centre, Vector2 half, float alpha);
+  /// The record's trail and sparkle, only when they leave reserved quads free for the Vells after it.
   void addTrailAndSparkle(const FlyingVell& record, const FlyingVell::Sample& sample, std::int32_t frame,
-                          Vector2 centre, Vector2 half, float alpha);
+                          Vector2 centre, Vector2 half, float alpha, std::uint32_t reserved);
 
   std::vector<FlyingVell> m_flyingVells;
   QuadBatch m_quads;
