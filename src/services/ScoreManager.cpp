@@ -1,6 +1,7 @@
 #include "services/ScoreManager.h"
 
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "framework/Assert.h"
@@ -154,14 +155,44 @@ bool IOSScoreManager::reportScore(int32_t value, int32_t board) {
   return m_gameCenter->reportScore(value, leaderboard->m_sGameCenterId);
 }
 
-void IOSScoreManager::showRequired(const char* message) {
-  Platform::logLine("SCORES", "%s: %s", kRequiredTitle, message);
+namespace {
+
+std::string localText(const char* key) {
+  Vesk::TextMgr* texts = Vesk::TextMgr::getInstance();
+  return texts != nullptr ? Vesk::encodeUtf8(texts->getText(key).c_str()) : std::string(key);
+}
+
+void replaceFirst(std::string& text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+}
+
+}  // namespace
+
+void IOSScoreManager::showBanner(const std::string& text) {
+  Platform::logLine("SCORES", "%s", text.c_str());
   if (AchievementPopupMgr* banners = AchievementPopupMgr::getSingleton()) {
-    banners->showPopup(-1, message, AchievementPopupMgr::kBannerFont);
+    banners->showPopup(-1, text.c_str(), AchievementPopupMgr::kBannerFont);
     // held until the banner has gone (isOverlayShown): only a notice that shows may hold the buttons
     m_noticeShown = true;
     if (Vesk::InputMgr* input = Vesk::InputMgr::findSingleton()) input->setModalAlertShowing(true);
   }
+}
+
+void IOSScoreManager::showLocalAchievements() {
+  int total = 0;
+  int unlocked = 0;
+  const Vesk::GameAchievementsAndLeaderboards* table = getTable();
+  for (int32_t i = 0; table != nullptr && i < table->getAchievementCount(); ++i) {
+    const Vesk::Achievement* achievement = table->getAchievement(i);
+    if (achievement == nullptr) continue;
+    ++total;
+    if ((getUnlockedMask() & static_cast<int32_t>(achievement->maskBit())) != 0) ++unlocked;
+  }
+  std::string text = localText(kLocalAchievementsKey);
+  replaceFirst(text, "%1", std::to_string(unlocked));
+  replaceFirst(text, "%2", std::to_string(total));
+  showBanner(text);
 }
 
 bool IOSScoreManager::isOverlayShown() const {
@@ -174,7 +205,7 @@ bool IOSScoreManager::isOverlayShown() const {
 
 void IOSScoreManager::showLeaderboards(int board) {
   if (!isAuthenticated()) {
-    showRequired(kLeaderboardRequired);
+    showBanner(localText(kLocalScoresKey));
     return;
   }
   const Vesk::Leaderboard* leaderboard = getTable() != nullptr ? getTable()->getLeaderboard(board) : nullptr;
@@ -194,7 +225,7 @@ void IOSScoreManager::showLeaderboards(int board) {
 
 void IOSScoreManager::showAchievements() {
   if (!isAuthenticated()) {
-    showRequired(kAchievementsRequired);
+    showLocalAchievements();
     return;
   }
   if (getTable() == nullptr) return;

@@ -114,15 +114,16 @@ class ScoreManager {
 /// (GameCenterManager): the player is signed in only when a setting names one;
 /// scores and unlocks are then kept in its files. Pages the service would show are
 /// logged (the scores kept), or, without a signed-in player, told in a banner: the
-/// sign-in notice. Like the alert it stands for, the notice is modal: it sets the
-/// input manager's modal flag, and isOverlayShown holds while its banner shows, so
-/// the main game state clears the flag when the banner has gone (a successful
-/// sign-in clears it at once).
+/// notice of what this computer keeps (its own achievements, its best scores). Like the alert it stands for,
+/// the notice is modal: it sets the input manager's modal flag, and isOverlayShown holds while its banner
+/// shows, so the main game state clears the flag when the banner has gone (a successful sign-in clears it at
+/// once).
 class IOSScoreManager final : public Vesk::ScoreManager {
  public:
-  static constexpr const char* kRequiredTitle = "Game Center Required";
-  static constexpr const char* kLeaderboardRequired = "Game Center Account Required to Access Leaderboard.";
-  static constexpr const char* kAchievementsRequired = "Game Center Account Required to Access Achievements.";
+  /// What the pages say without a signed-in player: the achievements and the best scores
+  /// are this computer's own ("%1" the unlocked count, "%2" the total).
+  static constexpr const char* kLocalAchievementsKey = "STR_ACHIEVEMENTS_LOCAL";
+  static constexpr const char* kLocalScoresKey = "STR_LEADERBOARDS_LOCAL";
   /// Whoever answers yes is never asked again.
   static constexpr int32_t kRatedCounter = 101;
 
@@ -146,7 +147,7 @@ class IOSScoreManager final : public Vesk::ScoreManager {
   /// The prompt's answer (button index; any other does nothing).
   void answerRatingPrompt(int button);
 
-  /// While the sign-in notice's banner shows (or banners queued with it).
+  /// While the notice's banner shows (or banners queued with it).
   bool isOverlayShown() const override;
 
   bool isGameServiceAvailable() const { return GameCenterManager::isGameCenterAvailable(); }
@@ -156,13 +157,15 @@ class IOSScoreManager final : public Vesk::ScoreManager {
   GameCenterManager* getGameCenter() const { return m_gameCenter.get(); }
 
  private:
-  /// The "service required" alert, as the game's own banner and in the log; sets the
-  /// input manager's modal flag.
-  void showRequired(const char* message);
+  /// The notice: a banner with the text, also written to the log; sets the input manager's
+  /// modal flag.
+  void showBanner(const std::string& text);
+  /// How many of the table's achievements this computer has unlocked, in a banner.
+  void showLocalAchievements();
 
   std::string m_playerName;
   std::unique_ptr<GameCenterManager> m_gameCenter;
   bool m_started = false;
-  /// A sign-in notice was shown and its banner may still be up.
+  /// A notice was shown and its banner may still be up.
   mutable bool m_noticeShown = false;
 };

@@ -28,9 +28,9 @@ TEST(ServiceSingletonsTest, scoreManagerIsRequiredAndOwnsItsTable) {
   EXPECT_FALSE(scores.isAuthenticated());
 }
 
-// Without a signed-in player the pages say the service is required, every time,
-// never as if a page had been shown.
-TEST(ServiceSingletonsTest, pagesNeedASignedInPlayer) {
+// Without a signed-in player the pages tell what this computer keeps, every time: its
+// own achievements (how many are unlocked) and its best scores.
+TEST(ServiceSingletonsTest, pagesWithoutASignedInPlayerTellWhatThisComputerKeeps) {
   TestSupport::LogCapture log;
   IOSScoreManager scores;
   scores.start();
@@ -38,8 +38,10 @@ TEST(ServiceSingletonsTest, pagesNeedASignedInPlayer) {
     scores.showAchievements();
     scores.showLeaderboards(0);
   }
-  EXPECT_EQ(log.count("Game Center Account Required to Access Achievements."), 2);
-  EXPECT_EQ(log.count("Game Center Account Required to Access Leaderboard."), 2);
+  // no text manager here: the keys stand for their texts
+  EXPECT_EQ(log.count("STR_LEADERBOARDS_LOCAL"), 2);
+  EXPECT_EQ(log.count("STR_ACHIEVEMENTS_LOCAL"), 2);
+  EXPECT_FALSE(log.contains("Game Center"));
   // the video channel before the manager started has no page to show: nothing happens
   IPCrossPromotionManager channelOn(false, false, false, true, false);
   channelOn.showChannel();

@@ -49,6 +49,7 @@ class TextView : public GameElement {
   Font* getFont() const { return m_font; }
   int32_t getFitMode() const { return m_fitMode; }
   float getScale() const { return m_scale; }
+  float getOffsetX() const { return m_offsetX; }
   const ColorRGBA& getColor() const { return m_color; }
   /// The wrapped text of fit mode 1.
   const WrappedText& getLines() const { return m_lines; }

@@ -41,6 +41,11 @@ ArcadeMainMenu::ArcadeMainMenu(Vesk::ButtonListener* owner, PlayerData& progress
                                   m_achievementsButton.get(), m_leaderboardsButton.get()}) {
     if (Vesk::TextView* view = button->getTextView()) view->setColor(MenuSupport::kButtonTextColour);
   }
+  MenuSupport::fitLabel(*m_optionsButton, 46);
+  MenuSupport::fitLabel(*m_heroesButton, 46);
+  MenuSupport::fitLabel(*m_galleryButton, 45);
+  MenuSupport::fitLabel(*m_achievementsButton, 43);
+  MenuSupport::fitLabel(*m_leaderboardsButton, 41);
   m_pulsationFX = std::make_unique<PulsationFX>();
   m_pulsationFX->setScales(1.0f, 1.15f);
   m_pulsationFX->setPeriod(2000);

@@ -15,6 +15,8 @@
 namespace {
 constexpr int kPadLeft = 8;
 constexpr int kPadRight = 9;
+// how far above the track's centre the label's centre stands
+constexpr float kLabelRise = 36.0f;
 }  // namespace
 
 ButtonSlider::ButtonSlider(const char32_t* label, int fontId, int knobDrawableId, int trackDrawableId,
@@ -31,9 +33,11 @@ ButtonSlider::ButtonSlider(const char32_t* label, int fontId, int knobDrawableId
       m_knobScreen{static_cast<float>(x), static_cast<float>(y)},
       m_trackScreen{static_cast<float>(x), static_cast<float>(y)} {
   Vesk::Font* font = Vesk::ABFGFont::getFontByIndex(fontId);
+  // the label stands above the track, clear of the bar and the knob
   m_label = new Vesk::TextView(font, label, Vesk::TextAlign::kHCenter | Vesk::TextAlign::kVCenter,
                                Vesk::TextView::kFitShrink, -1,
                                Vesk::AARectangle{-1000000.0f, -1000000.0f, 1000000.0f, 1000000.0f});
+  m_label->setOffset(0.0f, -kLabelRise);
   // the text view holds its own count on the font
   Vesk::Resource::unuseIfManaged(font);
 }

@@ -9,9 +9,16 @@
 #include "framework/ui/Cursor.h"
 #include "framework/ui/TransitionSlider.h"
 #include "frontend/menus/ButtonWithSound.h"
+#include "frontend/menus/MenuPanel.h"
 #include "frontend/menus/MenuSupport.h"
 
 namespace {
+
+// the plate behind the pages (canvas pixels): the lines' widest reach, clear of the Back button
+constexpr float kPlateLeft = 200.0f;
+constexpr float kPlateRight = 1006.0f;
+constexpr float kPlateTop = 14.0f;
+constexpr float kPlateBottom = 758.0f;
 
 struct LineStyle {
   float gapBefore;
@@ -29,94 +36,174 @@ constexpr LineStyle kStyles[5] = {{30.0f, 212.0f, kBottomCentred, 1.0f, 15.0f},
                                   {20.0f, 100.0f, kBottomLeft, 1.0f, 15.0f},
                                   {20.0f, 512.0f, kBottomCentred, 1.0f, 15.0f}};
 
-// style 0 rights, 1 titles, 2 role headings, 3 names and spacers
-constexpr CreditLine kPage0[] = {{1, U""},
-                                 {1, U""},
-                                 {1, U"Tavrin"},
-                                 {0, U"All rights reserved by its makers"},
-                                 {3, U""},
-                                 {2, U"Game direction"},
-                                 {1, U"The Tavrin team"},
-                                 {3, U""},
-                                 {2, U"Developed by"},
-                                 {1, U"The Tavrin studio"}};
+// style 0 the notice, 1 titles, 2 role headings, 3 names and spacers (an empty name)
+constexpr CreditLine kPage0[] = {
+    {1, U""},
+    {1, U""},
+    {1, U"Tavrin"},
+    {0, U"Made from our own sources"},
+    {3, U""},
+    {2, U"Made by"},
+    {1, U"The Tavrin team"},
+    {3, U""},
+    {2, U"With free software from"},
+    {1, U"Debian and its makers"},
+};
 constexpr CreditLine kPage1[] = {
-    {2, U"Programming"},    {3, U"Engine team"},        {3, U"Front-end team"}, {2, U"Art"},
-    {3, U"Drawing code"},   {3, U"Palette keepers"},    {2, U"Sound"},          {3, U"Synthesisers"},
-    {3, U"Mixers"},         {2, U"Game rules"},         {3, U"Rule makers"},    {3, U"Score keepers"},
-    {2, U"Heroes"},         {3, U"Tavrin and friends"}, {3, U"Pose makers"},    {2, U"Enemies"},
-    {3, U"Burrbug tamers"}, {3, U"Crumbler builders"},  {2, U"Data"},           {3, U"Cooks"},
-    {3, U"Packers"}};
-constexpr CreditLine kPage2[] = {{2, U"Level team"},     {3, U"World builders"},
-                                 {3, U"Pit diggers"},    {3, U"Ledge setters"},
-                                 {3, U"Vell sowers"},    {3, U"Thorn growers"},
-                                 {3, U"Flag raisers"},   {3, U"Rope hangers"},
-                                 {3, U"Cloud painters"}, {3, U""},
-                                 {2, U"Motion team"},    {3, U"Polyline riders"},
-                                 {3, U"Jump tuners"},    {3, U"Hover testers"},
-                                 {3, U"Wall runners"},   {3, U"Swing keepers"},
-                                 {3, U"Bounce makers"},  {3, U"Camera framers"},
-                                 {3, U"Soul guides"}};
+    {2, U"Code"},
+    {3, U"The Tavrin team"},
+    {3, U"Framework and engine"},
+    {3, U"Game and menus"},
+    {3, U"Tools and tests"},
+    {3, U"C++20, CMake, Ninja"},
+    {2, U"Pictures"},
+    {3, U"Drawn by our art"},
+    {3, U"generator, artgen,"},
+    {3, U"with the cairo library"},
+    {3, U"Heroes posed by chargen"},
+    {3, U"Levels from our scenes"},
+    {2, U"Sounds and music"},
+    {3, U"Synthesised by our"},
+    {3, U"sound generator,"},
+    {3, U"soundgen: no recordings"},
+    {3, U"Played with OpenAL Soft"},
+    {3, U"and libsndfile"},
+    {3, U""},
+    {3, U""},
+    {3, U""},
+};
+constexpr CreditLine kPage2[] = {
+    {2, U"Fonts from Debian"},
+    {3, U"DejaVu Sans"},
+    {3, U"Bitstream Vera licence;"},
+    {3, U"DejaVu changes in the"},
+    {3, U"public domain"},
+    {3, U"WenQuanYi Micro Hei"},
+    {3, U"Apache 2.0 or GPL 3"},
+    {3, U"with the font exception"},
+    {3, U"Baked by our fontgen"},
+    {3, U""},
+    {2, U"Libraries from Debian"},
+    {3, U"SDL 2: zlib licence"},
+    {3, U"OpenAL Soft: LGPL 2"},
+    {3, U"libsndfile: LGPL 2.1"},
+    {3, U"libpng: libpng licence"},
+    {3, U"zlib, minizip: zlib"},
+    {3, U"libcurl: curl licence"},
+    {3, U"cairo: LGPL 2.1 or MPL"},
+    {3, U"FreeType: FreeType licence"},
+};
 constexpr CreditLine kPage3[] = {
-    {2, U"Animation"}, {3, U"Bone benders"}, {3, U"Curve smoothers"}, {3, U"Blink timers"},
-    {2, U"Cameras"},   {3, U"Framers"},      {3, U"Shakers"},         {3, U""},
-    {3, U""}};
-constexpr CreditLine kPage4[] = {{2, U"Menus"},
-                                 {3, U"Button pushers"},
-                                 {3, U"Slider makers"},
-                                 {3, U"Text setters"},
-                                 {3, U""},
-                                 {2, U"Tools"},
-                                 {3, U"Cooks"},
-                                 {3, U"Art generators"},
-                                 {3, U"Script writers"},
-                                 {3, U""},
-                                 {2, U"Effects"},
-                                 {3, U"Particle herders"},
-                                 {3, U"Sparkle makers"},
-                                 {3, U"Fade keepers"},
-                                 {3, U""},
-                                 {2, U"Builds"},
-                                 {3, U"Robots"}};
+    {2, U"Tools"},
+    {3, U"JSON: nlohmann, MIT"},
+    {3, U"Mesa: MIT licence"},
+    {2, U"Tests"},
+    {3, U"GoogleTest: BSD licence"},
+    {3, U"Benchmark: Apache 2.0"},
+    {3, U"Pictures checked headless"},
+    {3, U""},
+    {3, U""},
+};
+constexpr CreditLine kPage4[] = {
+    {2, U"Levels"},
+    {3, U"Built by the Tavrin team"},
+    {3, U"Scenes cooked by our tools"},
+    {3, U"A play script for each"},
+    {3, U""},
+    {2, U"Heroes and enemies"},
+    {3, U"Posed by chargen"},
+    {3, U"Skeletons and cut-outs"},
+    {3, U"drawn from JSON sources"},
+    {3, U""},
+    {2, U"Menus"},
+    {3, U"Laid out by our team"},
+    {3, U"Buttons drawn by artgen"},
+    {3, U"Texts in three languages"},
+    {3, U""},
+    {2, U"Effects"},
+    {3, U"Particles drawn by artgen"},
+};
 constexpr CreditLine kPage5[] = {
-    {2, U"Quality"},       {3, U"Testers"},        {3, U"Picture checkers"}, {3, U"Replayers"},
-    {2, U"Benchmarks"},    {3, U"Clock watchers"}, {3, U"Memory counters"},  {3, U"Frame counters"},
-    {1, U"Support"},       {2, U"Saves"},          {3, U"Slot keepers"},     {3, U"Cloud watchers"},
-    {3, U"Backup makers"}, {2, U"Options"},        {3, U"Volume turners"},   {3, U"Language pickers"}};
+    {2, U"Music"},
+    {3, U"A loop for every world"},
+    {3, U"Bass, lead and drums"},
+    {3, U"synthesised by soundgen"},
+    {2, U"Sound effects"},
+    {3, U"Pops, blips and whooshes"},
+    {3, U"shaped by envelopes"},
+    {3, U"mixed by our audio code"},
+    {1, U"Quality"},
+    {2, U"Tests"},
+    {3, U"Headless screenshots"},
+    {3, U"Level play-throughs"},
+    {3, U"Sanitizer runs"},
+    {2, U"Benchmarks"},
+    {3, U"Frame and load timings"},
+    {3, U"Memory counters"},
+};
 constexpr CreditLine kPage6[] = {
-    {2, U"Music"},         {3, U"Oscillators"},   {3, U"Drum machines"}, {3, U"Melody makers"},
-    {2, U"Sound effects"}, {3, U"Pop makers"},    {3, U"Splash makers"}, {3, U"Whoosh makers"},
-    {2, U"Voices"},        {3, U"Hummers"},       {3, U"Gaspers"},       {3, U"Cheerers"},
-    {2, U"Hazards"},       {3, U"Fire lighters"}, {1, U"Thanks"},        {2, U"Everyone who played"},
-    {3, U"And you"}};
-constexpr CreditLine kPage7[] = {{1, U"The Tavrin studio"}, {2, U"Production"}, {3, U"Schedulers"},
-                                 {3, U"List keepers"},      {3, U"Tea makers"}, {2, U"Management"},
-                                 {3, U"Planners"},          {3, U"Deciders"},   {2, U"Office"},
-                                 {3, U"Light switchers"}};
-constexpr CreditLine kPage8[] = {{2, U"Worlds"},           {3, U"Forest growers"}, {3, U"Cave carvers"},
-                                 {3, U"Sky painters"},     {2, U"Bosses"},         {3, U"Plant keepers"},
-                                 {3, U"Bomb makers"},      {3, U"Arena builders"}, {2, U"Prizes"},
-                                 {3, U"Tooth keepers"},    {3, U"Medal casters"},  {2, U"Gallery"},
-                                 {3, U"Wallpaper hangers"}};
-constexpr CreditLine kPage9[] = {{2, U"Localisation"},    {3, U"Translators"}, {3, U"Proofreaders"},
-                                 {2, U"English version"}, {3, U"Writers"},     {3, U"Editors"},
-                                 {2, U"French version"},  {3, U"Writers"},     {3, U"Editors"},
-                                 {2, U"German version"},  {3, U"Writers"},     {2, U"Italian version"},
-                                 {3, U"Writers"}};
-constexpr CreditLine kPage10[] = {{2, U"Spanish version"},
-                                  {3, U"Writers"},
-                                  {3, U"Editors"},
-                                  {2, U"Japanese version"},
-                                  {3, U"Writers"},
-                                  {3, U"Editors"},
-                                  {2, U"Simplified Chinese version"},
-                                  {3, U"Writers"},
-                                  {3, U"Editors"},
-                                  {2, U"Russian version"},
-                                  {3, U"Writers"},
-                                  {3, U""},
-                                  {3, U""},
-                                  {1, U"Thanks for Playing!"}};
+    {2, U"Saves"},
+    {3, U"Three slots, kept safe:"},
+    {3, U"written to a temp file"},
+    {3, U"and renamed into place"},
+    {3, U"Options kept beside them"},
+    {2, U"Achievements"},
+    {3, U"Kept on this computer"},
+    {3, U"Scores kept with them"},
+    {3, U"No account needed"},
+    {3, U"Banners when they unlock"},
+    {1, U"Thanks"},
+    {2, U"Everyone who played"},
+    {3, U"Debian and its packagers"},
+    {3, U"The makers of our fonts"},
+    {3, U"Our libraries' makers"},
+    {3, U"Everyone who tested"},
+    {3, U"And you"},
+};
+constexpr CreditLine kPage7[] = {
+    {1, U"The Tavrin team"},      {2, U"Design"},  {3, U"Worlds, levels, heroes"},
+    {3, U"Rules and scores"},     {2, U"Code"},    {3, U"Framework and engine"},
+    {3, U"Game and front end"},   {2, U"Content"}, {3, U"Art and sound sources"},
+    {3, U"Tools that cook them"},
+};
+constexpr CreditLine kPage8[] = {
+    {2, U"Worlds"},          {3, U"Seven worlds of levels"},  {3, U"and the hub between"},
+    {2, U"Bosses"},          {3, U"One at each world's end"}, {3, U"with a tooth as prize"},
+    {2, U"Prizes"},          {3, U"Vells, medals and teeth"}, {3, U"Best times and counts"},
+    {2, U"Gallery"},         {3, U"Pictures to unlock"},      {3, U"with the Vells you find"},
+    {3, U"drawn by artgen"},
+};
+constexpr CreditLine kPage9[] = {
+    {2, U"Localisation"},
+    {3, U"Texts in strings files,"},
+    {3, U"one for each language,"},
+    {3, U"a font for each script"},
+    {2, U"English version"},
+    {3, U"The Tavrin team"},
+    {3, U"Font: DejaVu Sans"},
+    {2, U"Japanese version"},
+    {3, U"The Tavrin team"},
+    {3, U"Font: WenQuanYi"},
+    {2, U"Simplified Chinese version"},
+    {3, U"The Tavrin team"},
+    {3, U"Font: WenQuanYi"},
+};
+constexpr CreditLine kPage10[] = {
+    {2, U"Texts checked"},
+    {3, U"Every key has a text"},
+    {3, U"Every label fits"},
+    {2, U"Fonts baked"},
+    {3, U"Latin: DejaVu Sans Bold"},
+    {3, U"CJK: WenQuanYi Micro Hei"},
+    {2, U"Licences"},
+    {3, U"In each package's"},
+    {3, U"Debian copyright file"},
+    {2, U"Made on"},
+    {3, U"Debian 12"},
+    {3, U""},
+    {3, U""},
+    {1, U"Thanks for Playing!"},
+};
 
 template <size_t N>
 constexpr CreditPageRecord page(int64_t duration, float startY, const CreditLine (&lines)[N]) {
@@ -194,6 +281,7 @@ CreditsMenu::CreditsMenu(Vesk::ButtonListener* owner) : m_owner(owner) {
   m_backButton =
       MenuSupport::makeButton(*this, owner, 51, 1, MenuSupport::text("STR_BACK", 100), 100.0f, 550.0f);
   m_backButton->setTextAutoSize();
+  MenuSupport::fitLabel(*m_backButton, 51);
   m_backButton->setControllerHint(1, 60.0f, 20.0f);
 }
 
@@ -265,5 +353,10 @@ int32_t CreditsMenu::execute(int64_t stepMs) {
 
 void CreditsMenu::paint(Vesk::Graphic* graphic) {
   if (!isVisible()) return;
+  // the pages slide over a still plate right of the Back button
+  graphic->pushState();
+  graphic->translate(getOffsetX(), getOffsetY(), 0.0f);
+  MenuPanel::paintPlate(graphic, kPlateLeft, kPlateTop, kPlateRight - kPlateLeft, kPlateBottom - kPlateTop);
+  graphic->popState();
   Vesk::Menu::paint(graphic);
 }

@@ -1,9 +1,11 @@
 #include "frontend/menus/HeroesSelectionMenu.h"
 
+#include "framework/graphics/Graphic.h"
 #include "framework/ui/Cursor.h"
 #include "framework/ui/TextLabel.h"
 #include "frontend/menus/ButtonWithSound.h"
 #include "frontend/menus/MenuDrawables.h"
+#include "frontend/menus/MenuPanel.h"
 #include "frontend/menus/MenuSupport.h"
 #include "frontend/menus/OneByteFile.h"
 #include "services/PlayerData.h"
@@ -15,16 +17,19 @@ HeroesSelectionMenu::HeroesSelectionMenu(Vesk::ButtonListener* owner, PlayerData
   const std::u32string title = text("STR_HEROES", 100);
   m_title = std::make_unique<Vesk::TextLabel>(MenuDrawables::kBanner, 1, title.c_str());
   m_title->setPosition2D(512.0f, 70.0f);
+  MenuSupport::fitLabel(*m_title, MenuDrawables::kBanner);
   addChild(m_title.get());
   for (int i = 0; i < kOfferedHeroes; ++i) {
     const float y = 200.0f + 100.0f * static_cast<float>(i);
     m_heroButtons[i] = makeButton(*this, this, 189, 1, text(kNameKeys[i], 100), 512.0f, y);
+    MenuSupport::fitLabel(*m_heroButtons[i], 189);
     m_portraits[i] = std::make_unique<Vesk::TextLabel>(206 + i, 0, nullptr);
     m_portraits[i]->setPosition2D(i % 2 == 0 ? 762.0f : 262.0f, y);
     addChild(m_portraits[i].get());
   }
   m_backButton = makeButton(*this, this, 51, 1, text("STR_BACK", 100), 100.0f, 552.0f);
   m_backButton->setTextAutoSize();
+  MenuSupport::fitLabel(*m_backButton, 51);
   m_backButton->setControllerHint(1, 60.0f, 20.0f);
   loadSelectedHero();
   refreshHeroButtons();
@@ -82,4 +87,14 @@ void HeroesSelectionMenu::start() {
   Vesk::Menu::start();
   refreshHeroButtons();
   layoutCursorGrid();
+}
+
+void HeroesSelectionMenu::paint(Vesk::Graphic* graphic) {
+  if (graphic == nullptr || !isVisible()) return;
+  // one plate behind the planks and the portraits, under the title, right of Back
+  graphic->pushState();
+  graphic->translate(getOffsetX(), getOffsetY(), 0.0f);
+  MenuPanel::paintPlate(graphic, 190.0f, 100.0f, 644.0f, 512.0f);
+  graphic->popState();
+  Vesk::Menu::paint(graphic);
 }

@@ -12,8 +12,9 @@
 #include "framework/ui/Menu.h"
 
 namespace Vesk {
+class Graphic;
 class TextLabel;
-}
+}  // namespace Vesk
 
 class ButtonWithSound;
 
@@ -41,6 +42,8 @@ class HeroesSelectionMenu final : public Vesk::Menu, public Vesk::ButtonListener
 
   void onButtonReleased(Vesk::Button* button) override;
   void start() override;
+  /// A plate behind the planks and portraits, then the menu.
+  void paint(Vesk::Graphic* graphic) override;
 
  private:
   Vesk::ButtonListener* m_owner;

@@ -36,6 +36,9 @@ int shownWorld(const PlayerData& progress) {
   return world >= 0 && world < PlayerData::kWorldCount ? world : 0;
 }
 
+// the widest the boss's best time is drawn, on its plate (label pixels)
+constexpr float kBossTimeWidth = 160.0f;
+
 }  // namespace
 
 int LevelsMenu::levelDrawable(int levelIndex) {
@@ -56,6 +59,7 @@ LevelsMenu::LevelsMenu(Vesk::ButtonListener* owner, PlayerData& progress)
     : m_owner(owner), m_bossListener(*this, owner), m_progress(progress) {
   m_title = std::make_unique<Vesk::TextLabel>(60, 1, nullptr);
   m_title->setPosition2D(512.0f, 70.0f);
+  MenuSupport::fitLabel(*m_title, 60);
   addChild(m_title.get());
 
   const std::u32string back = MenuSupport::text("STR_BACK", 101);  // at most 100 characters
@@ -63,6 +67,7 @@ LevelsMenu::LevelsMenu(Vesk::ButtonListener* owner, PlayerData& progress)
   m_back->setSound(ButtonWithSound::kClickSound);
   m_back->setPosition2D(80.0f, 600.0f);
   m_back->setScale(0.8f);
+  MenuSupport::fitLabel(*m_back, 51);
   m_back->setControllerHint(1, 60.0f, 20.0f);
   addChild(m_back.get());
 
@@ -99,7 +104,8 @@ LevelsMenu::LevelsMenu(Vesk::ButtonListener* owner, PlayerData& progress)
   m_bossTimeText->setPosition2D(-60.0f, -10.0f);
   m_bossTimeText->setTextOffset(30.0f, 0.0f);
   if (Vesk::TextView* view = m_bossTimeText->getTextView()) view->setAlignment(8);
-  m_bossTimeText->setTextLayout(Vesk::TextView::kFitNone, 47, {1000.0f, 1000.0f});
+  // the time stays on its plate (drawable 143) and on the screen: it shrinks to the plate's face
+  m_bossTimeText->setTextLayout(Vesk::TextView::kFitShrink, 47, {kBossTimeWidth, 1000.0f});
   m_bossTimeText->setScale(0.8f);
   m_bossOpenLook.addElement(m_bossTimeIcon.get());
   m_bossOpenLook.addElement(m_bossTimeBack.get());

@@ -9,6 +9,7 @@
 #include "framework/ui/TextView.h"
 #include "frontend/menus/ButtonWithSound.h"
 #include "frontend/menus/MenuDrawables.h"
+#include "frontend/menus/MenuPanel.h"
 #include "frontend/menus/MenuSupport.h"
 #include "frontend/menus/OneWorldButton.h"
 #include "services/ContentPacks.h"
@@ -75,13 +76,16 @@ ManyWorldsMenu::ManyWorldsMenu(Vesk::ButtonListener* owner, PlayerData& progress
 
   m_back = makeButton(m_overlay, this, 51, 1, text("STR_BACK"), 100.0f, 600.0f);
   m_back->setScale(0.8f, 0.8f, 0.8f);
+  MenuSupport::fitLabel(*m_back, 51);
   m_back->setControllerHint(1, 60.0f, 20.0f);
   const std::u32string title = text("STR_SELECT_WORLD");
   m_title = std::make_unique<Vesk::TextLabel>(MenuDrawables::kBanner, 1, title.c_str());
   m_title->setPosition2D(480.0f, 65.0f);
+  MenuSupport::fitLabel(*m_title, MenuDrawables::kBanner);
   m_overlay.addChild(m_title.get());
   m_heroes = makeButton(m_overlay, owner, 46, 3, text("STR_HEROES", 100), 900.0f, 65.0f);
   m_heroes->setTextOffset(40.0f, 0.0f);
+  MenuSupport::fitLabel(*m_heroes, 46);
   if (Vesk::TextView* view = m_heroes->getTextView()) view->setColor(MenuSupport::kButtonTextColour);
   m_heroPortrait = std::make_unique<Vesk::TextLabel>(206, -1, nullptr);
   m_heroPortrait->setPosition2D(845.0f, 65.0f);
@@ -244,6 +248,8 @@ void ManyWorldsMenu::paint(Vesk::Graphic* graphic) {
   if (!isVisible()) return;
   graphic->pushState();
   graphic->translate(getOffsetX(), getOffsetY(), 0.0f);
+  // a still plate behind the sliding world, its caption and the row of dots
+  MenuPanel::paintPlate(graphic, 232.0f, 188.0f, 560.0f, 418.0f);
   graphic->setColor(0.3f, 0.3f, 0.3f);
   graphic->setAlpha(0.7f);
   graphic->fillRect(292.0f, 565.0f, 420.0f, 10.0f);

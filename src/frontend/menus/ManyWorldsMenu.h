@@ -51,6 +51,7 @@ class ManyWorldsMenu final : public Vesk::SlidingMenu,
 
   ButtonWithSound* getBackButton() const { return m_back.get(); }
   ButtonWithSound* getHeroesButton() const { return m_heroes.get(); }
+  Vesk::TextLabel* getTitle() const { return m_title.get(); }
   ButtonWithSound* getPromoPageButton() const { return m_promoPage.get(); }
   ButtonWithSound* getDot(int index) const { return m_dots[index].get(); }
   /// The picture a dot shows: 204 plain, 395 marked.

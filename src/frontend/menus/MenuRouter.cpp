@@ -31,6 +31,7 @@
 #include "frontend/music/GameMusic.h"
 #include "platform/Log.h"
 #include "platform/net/WebAddress.h"
+#include "services/AchievementPopupMgr.h"
 #include "services/ContentPacks.h"
 #include "services/CrossPromotionManager.h"
 #include "services/DataSlotMgr.h"
@@ -331,7 +332,13 @@ bool MenuRouter::openTextAddress(const char* key, const char* prefix) {
   return true;
 }
 
-bool MenuRouter::openPrivacyPage() { return openTextAddress("STR_PRIVACY_POLICY_URL", ""); }
+bool MenuRouter::openPrivacyPage() {
+  if (openTextAddress("STR_PRIVACY_POLICY_URL", "")) return true;
+  // no page to open: the button still answers, with what the game does with the player's data
+  if (AchievementPopupMgr* banners = AchievementPopupMgr::getSingleton())
+    banners->showPopup(-1, "STR_PRIVACY_NOTE", AchievementPopupMgr::kBannerFont);
+  return false;
+}
 
 bool MenuRouter::openGiftPage() { return openTextAddress("STR_GIFT_URL", ""); }
 

@@ -1,5 +1,8 @@
 #include "frontend/menus/MenuSupport.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "framework/device/DeviceMgr.h"
 #include "framework/input/InputMgr.h"
 #include "framework/text/TextMgr.h"
@@ -45,6 +48,43 @@ std::unique_ptr<ButtonWithSound> makeButton(Vesk::Menu& menu, Vesk::ButtonListen
   button->setSound(ButtonWithSound::kClickSound);
   menu.addChild(button.get());
   return button;
+}
+
+float labelRoom(int drawableId) {
+  switch (drawableId) {
+    // the menus' pills, 236 x 72 and 160 x 64: the face less half of each round end
+    case 41:
+    case 43:
+    case 45:
+    case 46:
+      return 192.0f;
+    case 51:
+      return 124.0f;
+    // the title banner, 446 wide, less its folds
+    case 60:
+      return 340.0f;
+    // the plank of a sign, 300 wide, and its swaying copy when chosen
+    case 189:
+    case 347:
+      return 256.0f;
+    default:
+      return 0.0f;
+  }
+}
+
+void fitLabel(Vesk::Button& button, int drawableId) {
+  const float room = labelRoom(drawableId);
+  Vesk::TextView* view = button.getTextView();
+  if (room <= 0.0f || view == nullptr) return;
+  const float offset = std::abs(view->getOffsetX());
+  const Vesk::AARectangle touch = button.getTouchBox();
+  button.setTextLayout(Vesk::TextView::kFitShrink, -1, {std::max(1.0f, room - 2.0f * offset), 400.0f});
+  // the touch box stays the drawable's (centred on the drawables that carry labels)
+  button.setTouchSize({touch.getWidth(), touch.getHeight()});
+  if (const std::u32string* text = view->getText()) {
+    const std::u32string copy = *text;
+    view->setText(copy.c_str());
+  }
 }
 
 const std::u32string* shownText(const Vesk::Button& button) {

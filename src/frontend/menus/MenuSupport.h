@@ -39,6 +39,14 @@ float cursorShift();
 std::unique_ptr<ButtonWithSound> makeButton(Vesk::Menu& menu, Vesk::ButtonListener* listener, int drawableId,
                                             int fontId, const std::u32string& text, float x, float y);
 
+/// The width (canvas pixels, unscaled) a label may take on the face of a drawable that
+/// carries one (a pill, a plank, a title banner): its flat face without the round ends,
+/// the banner's folds or the plank's rim; 0 for a drawable that carries no label.
+float labelRoom(int drawableId);
+/// The button's text shrinks, when it must, to fit on its drawable's face (labelRoom),
+/// beside the text's horizontal offset from the centre; its own size otherwise.
+void fitLabel(Vesk::Button& button, int drawableId);
+
 /// The text the button (or label) shows; null without a text view.
 const std::u32string* shownText(const Vesk::Button& button);
 

@@ -5,16 +5,23 @@
 
 #include "framework/audio/AudioMgr.h"
 #include "framework/files/persistence/PersistentMgr.h"
+#include "framework/graphics/Graphic.h"
 #include "framework/ui/ConfirmPopup.h"
 #include "framework/ui/Cursor.h"
 #include "framework/ui/TextLabel.h"
 #include "frontend/menus/ButtonWithSound.h"
 #include "frontend/menus/MenuDrawables.h"
+#include "frontend/menus/MenuPanel.h"
 #include "frontend/menus/MenuSupport.h"
 #include "services/GameBehaviourLogger.h"
 
 namespace {
 constexpr int32_t kFirstLaunchEvent = 2;
+// the plate behind the buttons and sliders: centred on the canvas, from the top of Reset
+// to the bottom of Credits, clear of Back on its left
+constexpr float kPlateTop = 166.0f;
+constexpr float kPlateBottom = 578.0f;
+constexpr float kPlateHalfWidth = 250.0f;
 }  // namespace
 
 OptionsMenu::OptionsMenu(Vesk::ButtonListener* owner) : m_owner(owner) {
@@ -23,6 +30,7 @@ OptionsMenu::OptionsMenu(Vesk::ButtonListener* owner) : m_owner(owner) {
   const std::u32string title = text("STR_OPTIONS", 100);
   m_title = std::make_unique<Vesk::TextLabel>(MenuDrawables::kBanner, 1, title.c_str());
   m_title->setPosition2D(512.0f, 70.0f);
+  MenuSupport::fitLabel(*m_title, MenuDrawables::kBanner);
   addChild(m_title.get());
   m_resetButton = makeButton(*this, this, -1, 1, text("STR_RESET", 100), 512.0f, 210.0f);
   m_backButton = makeButton(*this, this, 51, 1, text("STR_BACK", 100), 100.0f, 550.0f);
@@ -42,6 +50,7 @@ OptionsMenu::OptionsMenu(Vesk::ButtonListener* owner) : m_owner(owner) {
        {m_resetButton.get(), m_backButton.get(), m_creditsButton.get(), m_slotSelectionButton.get()}) {
     button->setTextAutoSize();
   }
+  MenuSupport::fitLabel(*m_backButton, 51);
   loadVolumes();
   const std::u32string message = text("STR_CONFIRM_RESET", 300);
   m_confirmPopup = std::make_unique<Vesk::ConfirmPopup>(message.c_str(), this, this, 1, -1, -1);
@@ -167,6 +176,14 @@ int32_t OptionsMenu::execute(int64_t stepMs) {
 }
 
 void OptionsMenu::paint(Vesk::Graphic* graphic) {
+  if (graphic == nullptr) return;
+  if (isVisible()) {
+    graphic->pushState();
+    graphic->translate(getOffsetX(), getOffsetY(), 0.0f);
+    MenuPanel::paintPlate(graphic, 512.0f - kPlateHalfWidth, kPlateTop, 2.0f * kPlateHalfWidth,
+                          kPlateBottom - kPlateTop);
+    graphic->popState();
+  }
   Vesk::Menu::paint(graphic);
   m_confirmPopup->paint(graphic);
 }

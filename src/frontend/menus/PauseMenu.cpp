@@ -1,5 +1,6 @@
 #include "frontend/menus/PauseMenu.h"
 
+#include <algorithm>
 #include <string>
 
 #include "framework/device/DeviceMgr.h"
@@ -8,6 +9,7 @@
 #include "framework/ui/Cursor.h"
 #include "framework/ui/TextLabel.h"
 #include "framework/ui/TextView.h"
+#include "frontend/menus/MenuPanel.h"
 #include "frontend/menus/MenuSupport.h"
 #include "services/CrossPromotionManager.h"
 
@@ -20,6 +22,17 @@ constexpr float kGoldB = 0.02f;
 
 // the menu's texts: at most 999 characters
 constexpr int kTextCapacity = 1000;
+// where the texts of Continue, Restart and Quit begin, right of their pictures (unscaled)
+constexpr float kTextOffsets[3] = {128.0f, 98.202f, 98.3392f};
+// the picture over Quit's empty pill
+constexpr int kQuitIcon = 191;
+// how much the paused level darkens behind the menu
+constexpr float kDarkening = 0.45f;
+// the plate's margins around the title and the column (canvas pixels)
+constexpr float kPlateTop = -292.0f;
+constexpr float kPlateBottom = 204.0f;
+constexpr float kPlateLeftOfColumn = 96.0f;
+constexpr float kPlateRightMargin = 44.0f;
 
 std::unique_ptr<Vesk::Button> makeButton(Vesk::ButtonListener* listener, int drawable, const char* key,
                                          float x, float y, float textX, float scale) {
@@ -55,10 +68,13 @@ PauseMenu::PauseMenu(Vesk::ButtonListener* owner) : m_owner(owner) {
   m_title->setScale(1.0f);
   m_font = Vesk::ABFGFont::getFontByIndex(kFont);
 
-  m_continue = makeButton(this, 141, "STR_CONTINUE", s_layout[1], -56.0000153f, 128.0f, 0.64f);
-  m_restart = makeButton(this, 140, "STR_RESTART", s_layout[2], 43.99998f, 98.202f, 0.8764f);
-  m_quit = makeButton(this, 51, "STR_QUIT", s_layout[3], 143.99998f, 98.3392f, 0.8632f);
+  m_continue = makeButton(this, 141, "STR_CONTINUE", s_layout[1], -56.0000153f, kTextOffsets[0], 0.64f);
+  m_restart = makeButton(this, 140, "STR_RESTART", s_layout[2], 43.99998f, kTextOffsets[1], 0.8764f);
+  m_quit = makeButton(this, 51, "STR_QUIT", s_layout[3], 143.99998f, kTextOffsets[2], 0.8632f);
   m_extraButton = makeButton(this, 51, "STR_QUIT", -400.0f, 243.99998f, 98.3392f, 0.8632f);
+  m_quitIcon = std::make_unique<Vesk::TextLabel>(kQuitIcon, kFont, nullptr);
+  m_quitIcon->setPosition2D(m_quit->getX(), m_quit->getY());
+  m_quitIcon->setScale(0.8632f);
   addChild(m_continue.get());
   addChild(m_restart.get());
   addChild(m_quit.get());
@@ -91,11 +107,13 @@ void PauseMenu::setButtonsHidden(bool hidden) {
 void PauseMenu::load() {
   Menu::load();
   m_title->load();
+  m_quitIcon->load();
   m_extraButton->load();
 }
 
 void PauseMenu::release() {
   m_extraButton->release();
+  m_quitIcon->release();
   m_title->release();
   Menu::release();
 }
@@ -108,10 +126,21 @@ void PauseMenu::start() {
   Menu::start();
   m_continue->setVisible(continueVisible);
   m_title->start();
+  m_quitIcon->start();
   m_extraButton->start();
   if (m_layoutPending && m_font != nullptr) {
     // the touch boxes take in the texts beside the pictures, measured in the language of the first pause
     const float height = static_cast<float>(m_font->getLineHeight());
+    // Continue's picture is drawn smaller than the others: its text is enlarged to match theirs
+    if (height > 0.0f) {
+      const int continueSize =
+          static_cast<int>(height * m_restart->getScaleX() / m_continue->getScaleX() + 0.5f);
+      m_continue->setTextLayout(Vesk::TextView::kFitNone, continueSize, {1000.0f, 200.0f});
+      if (const std::u32string* text = MenuSupport::shownText(*m_continue)) {
+        const std::u32string copy = *text;
+        m_continue->setText(copy.c_str());
+      }
+    }
     const struct {
       Vesk::Button* button;
       float scale;
@@ -128,6 +157,7 @@ void PauseMenu::start() {
     }
     m_layoutPending = false;
   }
+  layoutPlate();
   if (Vesk::Cursor* cursor = Vesk::Cursor::getRegistered()) {
     const Vesk::DeviceMgr* device = Vesk::DeviceMgr::getSingleton();
     const float cx = device != nullptr ? static_cast<float>(device->getLogicalWidth() / 2) : 512.0f;
@@ -141,6 +171,25 @@ void PauseMenu::start() {
   }
 }
 
+void PauseMenu::layoutPlate() {
+  float left = s_layout[0] - 150.0f;
+  float right = s_layout[0] + 150.0f;
+  const Vesk::Button* column[3] = {m_continue.get(), m_restart.get(), m_quit.get()};
+  for (int i = 0; i < 3; ++i) {
+    const Vesk::Button* button = column[i];
+    const Vesk::TextView* view = button->getTextView();
+    const std::u32string* text = MenuSupport::shownText(*button);
+    float textWidth = 0.0f;
+    if (view != nullptr && text != nullptr && m_font != nullptr)
+      textWidth = static_cast<float>(m_font->getTextWidth(text->c_str())) * view->getScale();
+    const float scale = button->getScaleX();
+    left = std::min(left, button->getX() - kPlateLeftOfColumn);
+    right = std::max(right, button->getX() + (kTextOffsets[i] + textWidth) * scale + kPlateRightMargin);
+  }
+  m_plateLeft = left;
+  m_plateRight = right;
+}
+
 void PauseMenu::stop() {
   Menu::stop();
   if (CrossPromotionManager* promotion = CrossPromotionManager::getSingleton())
@@ -152,12 +201,19 @@ void PauseMenu::paint(Vesk::Graphic* graphic) {
   const Vesk::DeviceMgr* device = Vesk::DeviceMgr::getSingleton();
   const int cx = device != nullptr ? device->getLogicalWidth() / 2 : 512;
   const int cy = device != nullptr ? device->getLogicalHeight() / 2 : 384;
+  // the level stays in sight, dimmed, so it reads as stopped; the texts stand on a plate
+  MenuPanel::paintDarkening(graphic, 0.0f, 0.0f, static_cast<float>(2 * cx), static_cast<float>(2 * cy),
+                            kDarkening);
   graphic->pushState();
   graphic->translate(static_cast<float>(cx), static_cast<float>(cy), 0.0f);
+  if (m_title->isVisible())
+    MenuPanel::paintPlate(graphic, m_plateLeft, kPlateTop, m_plateRight - m_plateLeft,
+                          kPlateBottom - kPlateTop);
   // the fourth button never reacts, so it is not shown: a second Quit that does nothing misleads
   for (Vesk::Button* button : {m_quit.get(), m_continue.get(), m_restart.get()}) {
     if (button->isVisible()) button->paint(graphic);
   }
+  if (m_quit->isVisible()) m_quitIcon->paint(graphic);
   graphic->setColor(kGoldR, kGoldG, kGoldB);
   graphic->setAlpha(1.0f);
   if (m_title->isVisible()) m_title->paint(graphic);

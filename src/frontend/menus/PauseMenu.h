@@ -3,6 +3,8 @@
 // buttons, Continue, Restart and Quit, in a column left of the screen centre. It
 // only shows the buttons and hands their releases to its owner (the main game
 // state), which stops the engine while it is visible and decides what each does.
+// The level stays in sight behind it, darkened so that it reads as stopped, and the
+// title and the column stand on a plate; Quit's pill carries an exit icon.
 //
 // Positions are relative to the screen centre. The column stands 400 left of it
 // (the title 250) unless, at a construction, the device is of tier 1 or the
@@ -56,12 +58,16 @@ class PauseMenu final : public Vesk::Menu, public Vesk::ButtonListener {
   void start() override;
   /// Hidden and inactive; the info badge goes.
   void stop() override;
-  /// Only while visible: the four buttons, then the title in gold, at the screen centre.
+  /// Only while visible: the darkened level, the plate, the buttons (Quit with its
+  /// icon), then the title in gold, at the screen centre.
   void paint(Vesk::Graphic* graphic) override;
 
   void onButtonReleased(Vesk::Button* button) override;
 
  private:
+  /// The plate behind the title and the column spans the title and the widest text.
+  void layoutPlate();
+
   Vesk::ButtonListener* m_owner;
   std::unique_ptr<Vesk::TextLabel> m_title;
   Vesk::Font* m_font = nullptr;
@@ -70,4 +76,8 @@ class PauseMenu final : public Vesk::Menu, public Vesk::ButtonListener {
   std::unique_ptr<Vesk::Button> m_restart;
   std::unique_ptr<Vesk::Button> m_quit;
   std::unique_ptr<Vesk::Button> m_extraButton;
+  /// The icon painted over Quit's pill, at its place and scale.
+  std::unique_ptr<Vesk::TextLabel> m_quitIcon;
+  float m_plateLeft = 0.0f;
+  float m_plateRight = 0.0f;
 };

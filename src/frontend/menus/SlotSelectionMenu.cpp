@@ -21,13 +21,16 @@ SlotSelectionMenu::SlotSelectionMenu(Vesk::ButtonListener* owner, PlayerData& pr
   const std::u32string title = text("STR_SLOT_SELECTION", 100);
   m_title = std::make_unique<Vesk::TextLabel>(MenuDrawables::kBanner, 1, title.c_str());
   m_title->setPosition2D(512.0f, 100.0f);
+  MenuSupport::fitLabel(*m_title, MenuDrawables::kBanner);
   addChild(m_title.get());
   for (int i = 0; i < kSlotCount; ++i) {
     m_slotButtons[i] = makeButton(*this, this, 189, 1, U"XXXXXXXXXXXXXXXXX", 512.0f,
                                   250.0f + 100.0f * static_cast<float>(i));
+    MenuSupport::fitLabel(*m_slotButtons[i], 189);
   }
   m_backButton = makeButton(*this, this, 51, 1, text("STR_BACK", 100), 100.0f, 550.0f);
   m_backButton->setTextAutoSize();
+  MenuSupport::fitLabel(*m_backButton, 51);
   m_backButton->setControllerHint(1, 60.0f, 20.0f);
   m_cloudLabel = std::make_unique<Vesk::DrawableLabel>(112);
   m_cloudLabel->setPosition2D(662.0f, kCloudLabelY);

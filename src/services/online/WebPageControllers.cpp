@@ -1,7 +1,10 @@
 #include "services/online/WebPageControllers.h"
 
 #include <cmath>
+#include <string>
 
+#include "framework/text/TextMgr.h"
+#include "framework/text/TextUtils.h"
 #include "platform/Log.h"
 #include "platform/net/WebAddress.h"
 #include "platform/system/Alert.h"
@@ -131,7 +134,14 @@ void WebPageController::updateHasNews() {
 
 void WebPageController::clearCache() { LocalWebCache::clearCacheForTag(m_tag, std::nullopt, true); }
 
-void WebPageController::displayError() { m_alert("WebNewsErrorTitle", "WebNewsErrorString"); }
+void WebPageController::displayError() {
+  // the alert shows the texts of the keys, not the keys
+  Vesk::TextMgr* texts = Vesk::TextMgr::getInstance();
+  const auto text = [texts](const char* key) {
+    return texts != nullptr ? Vesk::encodeUtf8(texts->getText(key).c_str()) : std::string(key);
+  };
+  m_alert(text("WebNewsErrorTitle"), text("WebNewsErrorString"));
+}
 
 // ---------------------------------------------------------------------------
 // [SECTION] the news page forwarder

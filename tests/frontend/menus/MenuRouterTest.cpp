@@ -60,6 +60,7 @@
 #include "platform/input/Gamepads.h"
 #include "platform/net/Sha256.h"
 #include "platform/system/Paths.h"
+#include "services/AchievementPopupMgr.h"
 #include "services/CrossPromotionManager.h"
 #include "services/DataSlotMgr.h"
 #include "services/LocalDataSlotMgr.h"
@@ -220,6 +221,18 @@ TEST_F(MenuRouterTest, mainMenuServiceButtonsAskTheirManagersAndStayOnTheMenu) {
     EXPECT_TRUE(browser.opened.empty());
     staysOnTheMenu();
   }
+}
+
+// With no page to open, the privacy button still answers: a banner says what the game keeps.
+TEST_F(MenuRouterTest, privacyButtonWithoutAPageShowsTheGamesPrivacyNote) {
+  makeMenus();
+  AchievementPopupMgr* banners = AchievementPopupMgr::getSingleton();
+  ASSERT_NE(banners, nullptr);
+  const size_t before = banners->getPopups().size();
+  menus().getMainMenu()->getPrivacyButton()->onReleased();
+  ASSERT_EQ(banners->getPopups().size(), before + 1);
+  // the test's texts are their keys
+  EXPECT_EQ(banners->getPopups().back()->getText(), U"STR_PRIVACY_NOTE");
 }
 
 // Every entry into the world chooser offers the ad network's interstitial, then its rewarded video.

@@ -1,0 +1,89 @@
+#include "frontend/menus/MenuPanel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "framework/graphics/Graphic.h"
+
+namespace {
+
+struct Rgba {
+  float r;
+  float g;
+  float b;
+  float a;
+};
+
+// the palette's outline, the sky's dark blue as the inner ring, the night as the face
+constexpr Rgba kOutline{0.169f, 0.114f, 0.180f, 1.0f};
+constexpr Rgba kRing{0.227f, 0.561f, 0.847f, 1.0f};
+constexpr Rgba kFace{0.086f, 0.114f, 0.200f, 0.86f};
+constexpr float kOutlineWidth = 3.0f;
+constexpr float kRingWidth = 4.0f;
+constexpr float kRadius = 26.0f;
+
+void fill(Vesk::Graphic* graphic, const Rgba& c, float x, float y, float w, float h) {
+  if (w <= 0.0f || h <= 0.0f) return;
+  graphic->setColor(c.r, c.g, c.b);
+  graphic->setAlpha(c.a);
+  graphic->drawQuad(nullptr, x, y, w, h, 0.0f, 0.0f, 0.0f, 0.0f);
+}
+
+/// How far a rounded rectangle of the radius stands in from its side on the row at
+/// distance `row` (pixels, its centre) from its top or bottom edge.
+float inset(float radius, float row) {
+  if (row >= radius) return 0.0f;
+  const float dy = radius - row;
+  return radius - std::sqrt(std::max(0.0f, radius * radius - dy * dy));
+}
+
+}  // namespace
+
+namespace MenuPanel {
+
+void paintPlate(Vesk::Graphic* graphic, float x, float y, float w, float h) {
+  if (graphic == nullptr || w <= 2.0f * kRadius || h <= 2.0f * kRadius) return;
+  graphic->pushState();
+  graphic->setBlendMode(Vesk::BlendMode::kAlpha);
+  const float ringEdge = kOutlineWidth;
+  const float faceEdge = kOutlineWidth + kRingWidth;
+  // rows of one pixel where the corners round; the band between them in three quads a layer
+  const auto rowSpans = [&](float top, float rowHeight, float fromEdge) {
+    const float outer = inset(kRadius, fromEdge + 0.5f);
+    const float ring =
+        fromEdge >= ringEdge ? ringEdge + inset(kRadius - ringEdge, fromEdge - ringEdge + 0.5f) : -1.0f;
+    const float face =
+        fromEdge >= faceEdge ? faceEdge + inset(kRadius - faceEdge, fromEdge - faceEdge + 0.5f) : -1.0f;
+    if (ring < 0.0f) {
+      fill(graphic, kOutline, x + outer, top, w - 2.0f * outer, rowHeight);
+      return;
+    }
+    fill(graphic, kOutline, x + outer, top, ring - outer, rowHeight);
+    fill(graphic, kOutline, x + w - ring, top, ring - outer, rowHeight);
+    if (face < 0.0f) {
+      fill(graphic, kRing, x + ring, top, w - 2.0f * ring, rowHeight);
+      return;
+    }
+    fill(graphic, kRing, x + ring, top, face - ring, rowHeight);
+    fill(graphic, kRing, x + w - face, top, face - ring, rowHeight);
+    fill(graphic, kFace, x + face, top, w - 2.0f * face, rowHeight);
+  };
+  const int cornerRows = static_cast<int>(kRadius);
+  for (int row = 0; row < cornerRows; ++row) {
+    const float r = static_cast<float>(row);
+    rowSpans(y + r, 1.0f, r);
+    rowSpans(y + h - r - 1.0f, 1.0f, r);
+  }
+  rowSpans(y + kRadius, h - 2.0f * kRadius, kRadius);
+  graphic->popState();
+}
+
+void paintDarkening(Vesk::Graphic* graphic, float x, float y, float w, float h, float alpha) {
+  if (graphic == nullptr) return;
+  graphic->pushState();
+  graphic->setBlendMode(Vesk::BlendMode::kAlpha);
+  fill(graphic, Rgba{0.0f, 0.0f, 0.0f, std::clamp(alpha, 0.0f, 1.0f)}, x, y, w, h);
+  graphic->popState();
+}
+
+}  // namespace MenuPanel

@@ -1,0 +1,21 @@
+#pragma once
+// MenuPanel: what a menu lays behind itself over the live hub or a running level, so
+// that its texts never run over the scene: a plate (a rounded rectangle of the night's
+// dark blue, nearly opaque, in a two-tone border) or a darkening of the whole screen.
+// Both are plain coloured quads; the plate's corners round one row of pixels at a time.
+//
+// Depends on: the framework's Graphic.
+
+namespace Vesk {
+class Graphic;
+}
+
+namespace MenuPanel {
+
+/// A plate whose top-left corner is (x, y), w x h canvas pixels, in the current transform.
+void paintPlate(Vesk::Graphic* graphic, float x, float y, float w, float h);
+
+/// Darkens the canvas rectangle (x, y, w, h) by the opacity alpha (0..1) of black.
+void paintDarkening(Vesk::Graphic* graphic, float x, float y, float w, float h, float alpha);
+
+}  // namespace MenuPanel

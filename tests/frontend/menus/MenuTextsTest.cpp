@@ -1,0 +1,254 @@
+// The menus' texts in every language we write texts for, over the game's real fonts:
+// every label that stands on a pill, a plank or a title banner fits on its face, and
+// every text key a menu asks for has a text in the strings the game ships.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "framework/files/persistence/IPPersistentMgr.h"
+#include "framework/fonts/Font.h"
+#include "framework/text/IPTextMgr.h"
+#include "framework/text/TextUtils.h"
+#include "framework/ui/Button.h"
+#include "framework/ui/Menu.h"
+#include "framework/ui/TextLabel.h"
+#include "framework/ui/TextView.h"
+#include "framework/views/Drawable.h"
+#include "framework/views/DrawableRepository.h"
+#include "framework/views/View.h"
+#include "frontend/catalogue/GAMEFontRepository.h"
+#include "frontend/menus/ArcadeMainMenu.h"
+#include "frontend/menus/CreditsMenu.h"
+#include "frontend/menus/GalleryMenu.h"
+#include "frontend/menus/HeroesSelectionMenu.h"
+#include "frontend/menus/LevelsMenu.h"
+#include "frontend/menus/ManyWorldsMenu.h"
+#include "frontend/menus/MenuSupport.h"
+#include "frontend/menus/OptionsMenu.h"
+#include "frontend/menus/PauseMenu.h"
+#include "frontend/menus/SlotSelectionMenu.h"
+#include "frontend/support/FrontEndPictureTest.h"
+#include "frontend/support/GameServices.h"
+#include "services/LocalDataSlotMgr.h"
+#include "services/PlayerData.h"
+#include "services/ScoreManager.h"
+#include "support/ProgressEdits.h"
+
+#ifdef TAVRIN_CONTENT_DIR
+
+namespace {
+
+// the drawables that carry a label on their face
+constexpr int kLabelDrawables[] = {41, 43, 45, 46, 51, 60, 189, 347};
+
+std::string readSource(const std::string& name) {
+  std::ifstream in(std::string(TAVRIN_SOURCE_DIR) + "/data/text/" + name, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+struct Language {
+  const char* name;
+  /// Read in order, later texts over earlier ones: a language falls back to English.
+  std::vector<const char*> files;
+};
+
+const Language kLanguages[] = {{"en", {"Localizable.strings"}},
+                               {"ja", {"Localizable.strings", "ja.strings"}},
+                               {"zh-Hans", {"Localizable.strings", "zh-Hans.strings"}}};
+
+/// Looks like a text key rather than a text: one word of letters, digits and underscores.
+bool looksLikeKey(const std::string& text) {
+  if (text.empty()) return false;
+  bool letter = false;
+  for (const char c : text) {
+    if (std::isalpha(static_cast<unsigned char>(c))) {
+      letter = true;
+    } else if (!std::isdigit(static_cast<unsigned char>(c)) && c != '_') {
+      return false;
+    }
+  }
+  return letter;
+}
+
+/// The strings table that records every key it is asked for.
+class RecordingTexts final : public Vesk::TextMgr {
+ public:
+  explicit RecordingTexts(Vesk::IPTextMgr& table) : m_table(table) {}
+  std::u32string getText(const char* key) override {
+    if (key != nullptr) m_asked.insert(key);
+    return m_table.getText(key);
+  }
+  const std::set<std::string>& asked() const { return m_asked; }
+
+ private:
+  Vesk::IPTextMgr& m_table;
+  std::set<std::string> m_asked;
+};
+
+class MenuTextsTest : public TestSupport::FrontEndPictureTest {
+ protected:
+  void SetUp() override {
+    FrontEndPictureTest::SetUp();
+    if (IsSkipped()) return;
+    // held until the test ends, so that the menus' buttons show these very drawables
+    for (const int id : kLabelDrawables) {
+      Vesk::Drawable* drawable = Vesk::getDrawableByIndex(id);
+      ASSERT_NE(drawable, nullptr) << id;
+      m_labelDrawables.push_back({drawable, id});
+    }
+  }
+
+  /// Each menu the player sees, built in the current language.
+  std::vector<std::unique_ptr<Vesk::Menu>> buildMenus() {
+    std::vector<std::unique_ptr<Vesk::Menu>> menus;
+    menus.push_back(std::make_unique<ArcadeMainMenu>(nullptr, progress));
+    menus.push_back(std::make_unique<OptionsMenu>(nullptr));
+    menus.push_back(std::make_unique<CreditsMenu>(nullptr));
+    menus.push_back(std::make_unique<HeroesSelectionMenu>(nullptr, progress));
+    menus.push_back(std::make_unique<SlotSelectionMenu>(nullptr, progress));
+    menus.push_back(std::make_unique<ManyWorldsMenu>(nullptr, progress));
+    menus.push_back(std::make_unique<LevelsMenu>(nullptr, progress));
+    menus.push_back(std::make_unique<GalleryMenu>(nullptr, progress));
+    menus.push_back(std::make_unique<PauseMenu>(nullptr));
+    return menus;
+  }
+
+  /// The catalogue id of the label drawable the button shows, or -1.
+  int labelDrawable(const Vesk::Button& button) const {
+    const auto* view = dynamic_cast<const Vesk::View*>(button.getDrawable());
+    if (view == nullptr) return -1;
+    for (const auto& [drawable, id] : m_labelDrawables) {
+      if (view->getDrawable() == drawable) return id;
+    }
+    return -1;
+  }
+
+  /// Every button of the element and of the menus inside it.
+  static void collectButtons(Vesk::GameElement* element, std::vector<Vesk::Button*>& out) {
+    if (auto* button = dynamic_cast<Vesk::Button*>(element)) out.push_back(button);
+    if (auto* menu = dynamic_cast<Vesk::Menu*>(element)) {
+      Vesk::GameElementAggregate& content = menu->getContent();
+      for (uint16_t i = 0; i < content.getElementCount(); ++i) collectButtons(content.getElement(i), out);
+    }
+  }
+
+  /// The texts of the language over the fonts it names; undone at the scope's end.
+  void useLanguage(const Language& language) {
+    std::string content;
+    for (const char* file : language.files) content += readSource(file) + "\n";
+    ASSERT_FALSE(texts.loadStrings(content, language.name)) << language.name;
+    // the fonts follow the texts: a fresh repository picks each language's own
+    m_languageFonts = std::make_unique<GAMEFontRepository>();
+  }
+  void TearDown() override {
+    for (const auto& [drawable, id] : m_labelDrawables) Vesk::Resource::unuseIfManaged(drawable);
+    m_languageFonts.reset();
+    Vesk::setFontRepository(&fonts);
+    FrontEndPictureTest::TearDown();
+  }
+
+  PlayerData progress;
+  std::vector<std::pair<Vesk::Drawable*, int>> m_labelDrawables;
+  std::unique_ptr<GAMEFontRepository> m_languageFonts;
+};
+
+/// The widest line of the text as the view paints it (canvas pixels before the button's scale).
+float paintedWidth(const Vesk::TextView& view, const std::u32string& text) {
+  Vesk::Font* font = view.getFont();
+  if (font == nullptr) return 0.0f;
+  float widest = 0.0f;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(U'\n', start);
+    if (end == std::u32string::npos) end = text.size();
+    const std::u32string line = text.substr(start, end - start);
+    widest = std::max(widest, static_cast<float>(font->getTextWidth(line.c_str())) * view.getScale());
+    start = end + 1;
+  }
+  return widest;
+}
+
+TEST_F(MenuTextsTest, everyLabelFitsOnItsPictureInEveryLanguage) {
+  TestSupport::UserFolder user;
+  Vesk::IPPersistentMgr persistence;
+  LocalDataSlotMgr slots;
+  // every slot summed up with the longest text it can show
+  for (int level = 0; level < PlayerData::kLevelCount; ++level)
+    TestSupport::setBestVells(progress, level, 100);
+  progress.saveProgress();
+  for (const Language& language : kLanguages) {
+    SCOPED_TRACE(language.name);
+    useLanguage(language);
+    int checked = 0;
+    for (auto& menu : buildMenus()) {
+      menu->load();
+      menu->start();
+      menu->execute(16);
+      std::vector<Vesk::Button*> buttons;
+      collectButtons(menu.get(), buttons);
+      if (auto* worlds = dynamic_cast<ManyWorldsMenu*>(menu.get())) {
+        buttons.push_back(worlds->getBackButton());
+        buttons.push_back(worlds->getHeroesButton());
+        buttons.push_back(worlds->getTitle());
+      }
+      for (Vesk::Button* button : buttons) {
+        const int drawable = labelDrawable(*button);
+        const Vesk::TextView* view = button->getTextView();
+        const std::u32string* text = view != nullptr ? view->getText() : nullptr;
+        if (drawable < 0 || text == nullptr || text->empty()) continue;
+        const float room = MenuSupport::labelRoom(drawable);
+        // a text beside its picture (the pause menu's) stands on no face
+        if (std::abs(view->getOffsetX()) >= room / 2.0f) continue;
+        const float reach = paintedWidth(*view, *text) / 2.0f + std::abs(view->getOffsetX());
+        EXPECT_LE(reach, room / 2.0f + 0.5f) << "\"" << Vesk::encodeUtf8(text->c_str()) << "\" on drawable "
+                                             << drawable << " in " << typeid(*menu).name();
+        ++checked;
+      }
+      menu->stop();
+      menu->release();
+    }
+    EXPECT_GT(checked, 20) << "the menus' labels were found";
+  }
+}
+
+TEST_F(MenuTextsTest, everyKeyAMenuAsksForHasAText) {
+  TestSupport::UserFolder user;
+  Vesk::IPPersistentMgr persistence;
+  LocalDataSlotMgr slots;
+  RecordingTexts recording(texts);
+  for (auto& menu : buildMenus()) {
+    menu->load();
+    menu->start();
+    for (int i = 0; i < 3; ++i) menu->execute(16);
+    menu->stop();
+    menu->release();
+  }
+  ASSERT_FALSE(recording.asked().empty());
+  for (const std::string& key : recording.asked()) {
+    // the one key asked for knowing it may have no text: no font of its own for big screens
+    if (!looksLikeKey(key) || key == "STR_HD_FONT_FILENAME") continue;
+    EXPECT_NE(texts.findString(key), nullptr) << key;
+  }
+  // the news page's error alert asks for its texts too,
+  // and so do the achievements' and scores' pages and the privacy note, outside the menus
+  for (const char* key : {"WebNewsErrorTitle", "WebNewsErrorString", IOSScoreManager::kLocalAchievementsKey,
+                          IOSScoreManager::kLocalScoresKey, "STR_PRIVACY_NOTE"}) {
+    EXPECT_NE(texts.findString(key), nullptr) << key;
+  }
+}
+
+}  // namespace
+
+#endif  // TAVRIN_CONTENT_DIR
