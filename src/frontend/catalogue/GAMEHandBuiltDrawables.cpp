@@ -504,7 +504,8 @@ Vesk::Drawable* buildEffect(int id) {
     case 262:
       return assembly({{256, 0, -5}, {261, 0, 0}});
     case 263:
-      return assembly({{66, 4, 11}, {264, -8, 3}});
+      // a lit spiral slot: a star the size of the spacing of the slots, centred on its slot
+      return assembly({{66, 0, 0, 0, 0.74f, 0.74f}, {264, -8, 3}});
     case 264: {
       Emission e;
       e.angleStart = -90;

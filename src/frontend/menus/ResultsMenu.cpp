@@ -52,6 +52,10 @@ constexpr int kMedalShakeDirections[3] = {Vesk::DampedShakeFX::kUp, Vesk::Damped
                                           Vesk::DampedShakeFX::kDown};
 constexpr const char* kMedalCaptions[3] = {"STR_GROOVY", "STR_VERY_GOOOD", "STR_PERFECT"};
 constexpr float kGold[4] = {1.0f, 0.77f, 0.02f, 1.0f};
+// how the medals are drawn, and the widest caption and new-best texts (canvas pixels)
+constexpr float kMedalScale = 0.6f;
+constexpr float kCaptionWidth = 210.0f;
+constexpr float kNewBestWidth = 240.0f;
 
 int unlitDrawable(int slot) { return slot == 92 ? 145 : slot == 55 ? 147 : 64; }
 int litDrawable(int slot) { return slot == 92 ? 144 : slot == 55 ? 146 : 263; }
@@ -114,11 +118,15 @@ ResultsMenu::ResultsMenu(Vesk::ButtonListener* owner, PlayerData& progress)
   m_caption = std::make_unique<Vesk::TextLabel>(-1, 1, nullptr);
   m_caption->setPosition2D(755.0f, 202.0f);
   m_caption->setRotationZ(35.0f);
+  // the caption keeps to its ribbon's face
+  m_caption->setTextLayout(Vesk::TextView::kFitShrink, -1, {kCaptionWidth, 80.0f});
   add(m_caption.get());
   for (int i : {0, 2, 1}) {
     m_medals[i] = std::make_unique<Vesk::DrawableLabel>(kMedalDrawables[i]);
     m_medals[i]->setPosition2D(kMedalStart[i][0], kMedalStart[i][1]);
     m_medals[i]->setRotationZ(kMedalRotation[i]);
+    // small enough to stand clear of the spiral and the card, each on its own
+    m_medals[i]->setScale(kMedalScale);
     add(m_medals[i].get());
   }
   for (int i : {0, 2, 1}) {
@@ -163,7 +171,8 @@ ResultsMenu::ResultsMenu(Vesk::ButtonListener* owner, PlayerData& progress)
   const std::u32string newBest = MenuSupport::text("STR_NEW_BEST", 1000);
   m_newBest = std::make_unique<BestScore>(81, 1, newBest.c_str());
   m_newBest->setPosition2D(300.0f, 185.0f);
-  m_newBest->setTextLayout(Vesk::TextView::kFitNone, 60, {10.0f, 10.0f});
+  // at most the stamp's face wide, so that the stamp reads beside the first medal
+  m_newBest->setTextLayout(Vesk::TextView::kFitShrink, 60, {kNewBestWidth, 100.0f});
   add(m_newBest.get());
 
   m_retry = std::make_unique<Vesk::Button>(owner, 140, 1, nullptr, true);

@@ -281,6 +281,17 @@ bool Painter::paintPicture(const std::vector<std::string>& words, double w, doub
         },
         colour("border_light"), 3);
     cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_WINDING);
+  } else if (kind == "ribbon" && word(words, 1) == "slanted") {
+    // the results' caption ribbon, turned as its caption is (35 degrees, clockwise), about its centre
+    const double length = std::min(w, h) * 1.25;
+    const double thickness = length * 0.24;
+    cairo_save(m_cr);
+    cairo_translate(m_cr, w / 2, h / 2);
+    cairo_rotate(m_cr, 35.0 * kPi / 180.0);
+    // the ribbon's face, not its folds, centred on the anchor
+    cairo_translate(m_cr, -length / 2, -(thickness * 0.39 + 4));
+    banner(colour("accent"), length, thickness);
+    cairo_restore(m_cr);
   } else if (kind == "ribbon" || kind == "banner") {
     banner(kind == "ribbon"            ? colour("accent")
            : word(words, 1) == "small" ? colour("sky_dark")
@@ -314,7 +325,6 @@ bool Painter::paintPicture(const std::vector<std::string>& words, double w, doub
           },
           2, colour("earth_dark"));
     }
-    icon("play", w / 2, m + h * 0.33, h * 0.4, true);
   } else if (kind == "medallion") {
     solid([&] { circle(w / 2, h / 2, std::min(w, h) / 2 - m - 2); }, colour("accent"), 3, true);
     solid([&] { circle(w / 2, h / 2, std::min(w, h) / 2 - m - 22); }, colour("cream"), 3);
@@ -393,6 +403,17 @@ bool Painter::paintPicture(const std::vector<std::string>& words, double w, doub
 
 void Painter::panel(const std::string& kind, double w, double h) {
   const double m = 6;
+  if (kind == "results") {
+    // the results' backdrop is round, as its spiral is: a cream disc in a two-tone border
+    const double cx = w / 2;
+    const double cy = h / 2 - 2;
+    const double r = std::min(w, h) / 2 - 3;
+    const double ring = r * 0.05;
+    solid([&] { circle(cx, cy, r); }, colour("border"), 3, true);
+    solid([&] { circle(cx, cy, r - ring * 0.5); }, colour("border_light"), 0);
+    solid([&] { circle(cx, cy, r - ring); }, colour("cream"), 2);
+    return;
+  }
   const double r = std::min(36.0, std::min(w, h) * 0.2);
   Colour outer = colour("border");
   Colour inner = colour("border_light");
@@ -412,11 +433,12 @@ void Painter::panel(const std::string& kind, double w, double h) {
         inner, 0);
   solid([&] { roundRect(m + ring, m + ring, w - 2 * m - 2 * ring, h - 2 * m - 4 - 2 * ring, r * 0.65); },
         face, 2);
-  if (kind == "results" || kind == "gallery" || kind == "popup") {
-    // A ribbon of the accent colour across the top of the big panels.
+  if (kind == "popup") {
+    // A ribbon across the top of the popup, under its title. The results and gallery cards
+    // have no title there: a ribbon would stand empty.
     cairo_save(m_cr);
     cairo_translate(m_cr, w * 0.25, 0);
-    banner(kind == "results" ? colour("accent") : colour("danger"), w * 0.5, std::min(70.0, h * 0.16));
+    banner(colour("danger"), w * 0.5, std::min(70.0, h * 0.16));
     cairo_restore(m_cr);
   }
   if (kind == "hud") {
@@ -563,6 +585,28 @@ void Painter::icon(const std::string& name, double cx, double cy, double size, b
           cairo_close_path(m_cr);
         },
         fillOr("danger"), o);
+  } else if (name == "quit") {
+    // a door frame, and an arrow leaving through it to the right
+    cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_EVEN_ODD);
+    solid(
+        [&] {
+          roundRect(cx - s * 0.85, cy - s * 0.75, s * 0.8, s * 1.5, 5);
+          roundRect(cx - s * 0.68, cy - s * 0.58, s * 0.46, s * 1.16, 3);
+        },
+        colour("white"), o);
+    cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_WINDING);
+    solid(
+        [&] {
+          cairo_move_to(m_cr, cx - s * 0.45, cy - s * 0.16);
+          cairo_line_to(m_cr, cx + s * 0.3, cy - s * 0.16);
+          cairo_line_to(m_cr, cx + s * 0.3, cy - s * 0.5);
+          cairo_line_to(m_cr, cx + s * 0.9, cy);
+          cairo_line_to(m_cr, cx + s * 0.3, cy + s * 0.5);
+          cairo_line_to(m_cr, cx + s * 0.3, cy + s * 0.16);
+          cairo_line_to(m_cr, cx - s * 0.45, cy + s * 0.16);
+          cairo_close_path(m_cr);
+        },
+        colour("white"), o);
   } else if (name == "skull") {
     solid(
         [&] {
@@ -1368,17 +1412,49 @@ bool Painter::paintBackground(const std::string& kind, double w, double h, std::
   } else if (kind == "deathpattern") {
     set(colour("night_dark"));
     cairo_paint(m_cr);
-    // A tiling pattern: the drawing repeats every 128 px both ways.
+    // A tiling pattern: the drawing repeats every 128 px both ways. The tooth screen shows
+    // it 2.5 times wider and 3 times taller: the shapes are squashed to look round there.
+    // dim, so that the keeper and his row of teeth stay in front
+    const Colour ink = colour("purple_dark").shade(-0.4);
+    const Colour line = colour("night_dark");
     for (double y = 0; y < h; y += 128) {
       for (double x = 0; x < w; x += 128) {
-        set(colour("purple_dark").withAlpha(0.6));
-        circle(x + 32, y + 32, 18);
-        circle(x + 96, y + 96, 18);
+        cairo_save(m_cr);
+        cairo_scale(m_cr, 1.0, 2.5 / 3.0);
+        const double sy = 3.0 / 2.5;
+        // a little skull
+        solid(
+            [&] {
+              circle(x + 32, (y + 30) * sy, 13);
+              roundRect(x + 24, (y + 30) * sy + 6, 16, 11, 3);
+            },
+            ink, 2);
+        set(line);
+        circle(x + 27, (y + 30) * sy + 1, 3.8);
+        circle(x + 37, (y + 30) * sy + 1, 3.8);
         cairo_fill(m_cr);
-        set(colour("night"));
-        circle(x + 96, y + 32, 6);
-        circle(x + 32, y + 96, 6);
+        // two crossed bones
+        for (const double turn : {0.6, -0.6}) {
+          cairo_save(m_cr);
+          cairo_translate(m_cr, x + 96, (y + 96) * sy);
+          cairo_rotate(m_cr, turn);
+          solid(
+              [&] {
+                roundRect(-15, -3, 30, 6, 3);
+                circle(-15, -4, 4);
+                circle(-15, 4, 4);
+                circle(15, -4, 4);
+                circle(15, 4, 4);
+              },
+              ink, 2);
+          cairo_restore(m_cr);
+        }
+        // and two sparks of light between them
+        set(colour("purple").withAlpha(0.5));
+        star(x + 96, (y + 32) * sy, 6, 2.2, 4, 0);
+        star(x + 32, (y + 96) * sy, 6, 2.2, 4, 0);
         cairo_fill(m_cr);
+        cairo_restore(m_cr);
       }
     }
   } else if (kind == "gradient") {
@@ -1485,11 +1561,14 @@ void Painter::terrainGrass(double w, double h) {
   const double grassBottom = h * 0.86;
   const int blades = 16;
   const double step = w / blades;
-  cairo_pattern_t* earth = cairo_pattern_create_linear(0, grassBottom - 4, 0, h);
+  // the earth is gone two rows before the bottom: a strip drawn with its v repeating
+  // would otherwise pick up the bottom row's trace of earth along its top edge, a seam
+  const double earthEnd = h - 2;
+  cairo_pattern_t* earth = cairo_pattern_create_linear(0, grassBottom - 4, 0, earthEnd);
   const Colour e = colour("earth");
   cairo_pattern_add_color_stop_rgba(earth, 0, e.r, e.g, e.b, 1);
   cairo_pattern_add_color_stop_rgba(earth, 1, e.r, e.g, e.b, 0);
-  cairo_rectangle(m_cr, 0, grassBottom - 4, w, h - grassBottom + 4);
+  cairo_rectangle(m_cr, 0, grassBottom - 4, w, earthEnd - grassBottom + 4);
   cairo_set_source(m_cr, earth);
   cairo_fill(m_cr);
   cairo_pattern_destroy(earth);
