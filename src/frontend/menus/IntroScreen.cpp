@@ -25,6 +25,9 @@ void IntroScreen::enter() {
 
 void IntroScreen::execute(std::int64_t /*stepMs*/) {
   if (!m_active) return;
+  // a fade actor still on its way would open unseen and then show at rest for a frame:
+  // the cover stays black and starts its opening once the actor can be seen
+  if (m_fadeActor.getActor() != nullptr && !m_fadeActor.isActorReady()) return;
   const int counted = m_frame++;
   if (counted >= kOpeningFrames - 1 && m_phase != kPhaseDone) m_nextPhase = m_phase + 1;
   if (m_nextPhase == m_phase) return;
@@ -45,11 +48,14 @@ void IntroScreen::paint(Vesk::Graphic* graphic, float width, float height) {
   if (graphic == nullptr || !m_active) return;
   graphic->pushState();
   graphic->setColor(0.0f, 0.0f, 0.0f);
-  if (m_fadeActor.isActorReady()) {
-    m_fadeActor.paint(graphic);
-  } else {
+  // the opening's first frame is all black; the actor's first picture shows it at rest (open),
+  // before its animation takes over: that one is drawn under the black square too
+  const bool showActor = m_fadeActor.isActorReady() && m_phase == kPhaseOpening && m_frame > 0;
+  if (showActor) m_fadeActor.paint(graphic);
+  if (!showActor || !m_actorPainted) {
     const float side = std::max(width, height);
     graphic->fillRect(0.0f, 0.0f, side, side);
   }
+  if (showActor) m_actorPainted = true;
   graphic->popState();
 }

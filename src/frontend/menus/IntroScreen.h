@@ -7,7 +7,7 @@
 //
 // The cover is the loading screen's fade actor opening with "Rotate_In" at the
 // centre of the 1024 x 768 screen; until that actor is ready the screen is simply
-// black.
+// black, and the opening waits for it, so the first picture shows once, opening.
 
 #include <cstdint>
 
@@ -46,6 +46,7 @@ class IntroScreen final {
   int m_frame = 0;
   int m_phase = kPhaseDone;
   int m_nextPhase = kPhaseDone;
+  bool m_actorPainted = false;
   Vesk::AudioPlayer* m_fadeInPlayer = nullptr;
   TQGameElement m_fadeActor;
 };

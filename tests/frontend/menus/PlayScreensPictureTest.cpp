@@ -32,6 +32,7 @@
 #include "frontend/menus/GalleryMenu.h"
 #include "frontend/menus/GetToothMenu.h"
 #include "frontend/menus/HeroesSelectionMenu.h"
+#include "frontend/menus/IntroScreen.h"
 #include "frontend/menus/LevelThumbnail.h"
 #include "frontend/menus/LevelsMenu.h"
 #include "frontend/menus/ManyWorldsMenu.h"
@@ -372,6 +373,36 @@ TEST_F(PlayScreensPictureTest, toothScreenShowsItsKeeperTakingTheTooth) {
   EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot(paintThrough), reference("tooth_screen_fifth.png")));
   menu.stop();
   menu.release();
+}
+
+// The first picture opens once: while the cover's actor is still on its way the cover stays
+// black and waits; once the actor shows, its opening runs its sixteen frames from there.
+TEST_F(PlayScreensPictureTest, introCoverWaitsForItsActorBeforeOpening) {
+  EngineHost host;
+  TestSupport::AtScopeEnd shutdown([&host] { host.shutdownEngine(); });
+  host.initEngine();
+  IntroScreen intro;
+  intro.loadFadeActor();
+  ASSERT_NE(intro.getFadeActor().getActor(), nullptr);
+  ASSERT_FALSE(intro.getFadeActor().isActorReady());
+  intro.enter();
+  int waited = 0;
+  for (; waited < 120 && !intro.getFadeActor().isActorReady(); ++waited) {
+    intro.execute(16);
+    EXPECT_EQ(intro.getPhase(), IntroScreen::kPhaseDone) << "no opening before the actor shows";
+    host.updateEngine();
+  }
+  ASSERT_TRUE(intro.getFadeActor().isActorReady());
+  EXPECT_GT(waited, 0);
+  intro.execute(16);
+  EXPECT_EQ(intro.getPhase(), IntroScreen::kPhaseOpening);
+  for (int frame = 0; frame < IntroScreen::kOpeningFrames - 1; ++frame) {
+    host.updateEngine();
+    intro.execute(16);
+  }
+  EXPECT_TRUE(intro.isActive());
+  intro.execute(16);
+  EXPECT_FALSE(intro.isActive());
 }
 
 }  // namespace
