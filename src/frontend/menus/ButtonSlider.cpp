@@ -16,7 +16,7 @@ namespace {
 constexpr int kPadLeft = 8;
 constexpr int kPadRight = 9;
 // how far above the track's centre the label's centre stands
-constexpr float kLabelRise = 36.0f;
+constexpr float kLabelRise = 32.0f;
 }  // namespace
 
 ButtonSlider::ButtonSlider(const char32_t* label, int fontId, int knobDrawableId, int trackDrawableId,

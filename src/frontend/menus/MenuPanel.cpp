@@ -17,7 +17,7 @@ struct Rgba {
 // the palette's outline, the sky's dark blue as the inner ring, the night as the face
 constexpr Rgba kOutline{0.169f, 0.114f, 0.180f, 1.0f};
 constexpr Rgba kRing{0.227f, 0.561f, 0.847f, 1.0f};
-constexpr Rgba kFace{0.086f, 0.114f, 0.200f, 0.86f};
+constexpr Rgba kFace{0.086f, 0.114f, 0.200f, 0.93f};
 constexpr float kOutlineWidth = 3.0f;
 constexpr float kRingWidth = 4.0f;
 constexpr float kRadius = 26.0f;
