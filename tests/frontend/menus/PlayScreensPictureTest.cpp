@@ -105,6 +105,23 @@ TEST_F(PlayScreensPictureTest, levelsMenuOfTheFirstWorld) {
   menu.release();
 }
 
+// The boss beaten in just under an hour: its best time stands whole on its plate, on the screen.
+TEST_F(PlayScreensPictureTest, levelsMenuShowsTheBeatenBossTimeOnItsPlate) {
+  progress.setCurrentWorld(0);
+  for (int level = 0; level < 9; ++level) progress.setLevelProgress(level, {false, 100, 0});
+  progress.setLevelProgress(9, {false, 0, 3599990});
+  LevelsMenu menu(nullptr, progress);
+  menu.load();
+  menu.start();
+  for (int i = 0; i < 3; ++i) frame(menu);
+  ASSERT_TRUE(menu.isBossTimeShown());
+  EXPECT_EQ(*menu.getBossTimeText(), U"59:59:99");
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot([&](Vesk::Graphic* g) { menu.paint(g); }),
+                                                   reference("levels_menu_boss_time.png")));
+  menu.stop();
+  menu.release();
+}
+
 // The locked boss pressed: the explanation panel comes in, its text on its plate.
 TEST_F(PlayScreensPictureTest, levelsMenuExplainsTheLockedBoss) {
   progress.setCurrentWorld(0);
