@@ -233,6 +233,38 @@ TEST(ShellRunTest, theControllerCursorIsNotDrawnOverTheOpeningCover) {
   EXPECT_EQ(lit, 0u);
 }
 
+// After the splash the screen stays black until the cover opens, and then opens once: no
+// frame shows the menus between two black ones (the cover's actor at rest, before its
+// opening took over, once flashed the menus for a frame).
+TEST(ShellRunTest, theFirstPictureOpensOnceAfterTheSplash) {
+  TestSupport::TempDir dir;
+  std::string shots;
+  const int first = 4;
+  const int last = 24;
+  for (int f = first; f <= last; ++f)
+    shots += " --screenshot " + std::to_string(f) + ":" + dir.file("f" + std::to_string(f) + ".png").string();
+  const RunResult run =
+      runGame("--frames " + std::to_string(last) + " --user " + dir.file("user").string() + shots);
+  ASSERT_EQ(run.status, 0) << run.output;
+  double previous = 1.0;
+  bool opened = false;
+  for (int f = first; f <= last; ++f) {
+    SCOPED_TRACE(f);
+    Platform::RgbaImage frame;
+    ASSERT_FALSE(Platform::decodePngFile(dir.file("f" + std::to_string(f) + ".png").string(), frame));
+    size_t dark = 0;
+    for (size_t i = 0; i + 3 < frame.pixels.size(); i += 4) {
+      if (frame.pixels[i] + frame.pixels[i + 1] + frame.pixels[i + 2] <= 30) ++dark;
+    }
+    const double share = static_cast<double>(dark) / (frame.pixels.size() / 4);
+    // the blades only ever uncover more of the picture
+    EXPECT_LE(share, previous + 0.05) << "the screen darkened again";
+    previous = share;
+    opened = opened || share < 0.5;
+  }
+  EXPECT_TRUE(opened) << "the cover opened within the frames";
+}
+
 // Pixels around the hero's head, just above the ground where he stands after a level
 // load, that are not the sky's colour (taken at the middle left of the screen).
 size_t heroPixels(const Platform::RgbaImage& frame) {
