@@ -66,29 +66,35 @@ set(TAVRIN_LAYER_engine
   runtime
 )
 
+# The game's folders are floors too, lowest first (tests/game/GameFloorsTest.cpp):
+# a nested folder is a floor of its own, so the boss stands on the level's
+# mechanics and the platformer camera on the hero. The files at the root of
+# src/game (the class registration of every folder) stand above them all.
 set(TAVRIN_LAYER_game
   events
   rules
-  hero
   ai
   ai/core
   ai/projectiles
   ai/rewards
   ai/enemies
+  level
   ai/bosses
   camera
-  level
+  hero
+  camera/platformer
 )
 
+# The front end's role folders are floors, lowest first (tests/frontend/FrontendFloorsTest.cpp).
 set(TAVRIN_LAYER_frontend
-  shell
-  states
-  menus
-  level
-  hud
   host
   music
   catalogue
+  menus
+  hud
+  level
+  states
+  shell
 )
 
 # Adds every folder of `layer` found under the current source folder. Stops the

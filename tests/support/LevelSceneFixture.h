@@ -9,9 +9,9 @@
 
 #include "engine/actors/Actor.h"
 #include "engine/spawn/ActorsManager.h"
+#include "game/GameClassRegistration.h"
 #include "game/camera/Tav_CameraControllerManager.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
-#include "game/rules/GameClassRegistration.h"
 #include "support/CookedSceneFixture.h"
 
 namespace TestSupport {

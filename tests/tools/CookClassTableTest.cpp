@@ -24,8 +24,8 @@
 #include "engine/physics/platforms/SoftPlatformComponent.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/tween/TweenComponent.h"
+#include "game/GameClassRegistration.h"
 #include "game/level/Tav_EyeAnimationComponent.h"
-#include "game/rules/GameClassRegistration.h"
 #include "game/rules/Tav_GameMaterial_Template.h"
 #include "support/TempDir.h"
 

@@ -13,7 +13,7 @@
 
 #include "cook/Cook.h"
 #include "engine/runtime/EngineRuntime.h"
-#include "game/rules/GameClassRegistration.h"
+#include "game/GameClassRegistration.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "engine/scene/WorldManager.h"
 #include "engine/templates/TemplateDatabase.h"
 #include "framework/files/IPFileMgr.h"
-#include "game/rules/GameClassRegistration.h"
+#include "game/GameClassRegistration.h"
 #include "support/ScopedPaths.h"
 #include "support/TempDir.h"
 

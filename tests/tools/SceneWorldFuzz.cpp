@@ -30,7 +30,7 @@
 #include "framework/files/IPFileMgr.h"
 #include "framework/graphics/IndexBuffer.h"
 #include "framework/graphics/RenderState.h"
-#include "game/rules/GameClassRegistration.h"
+#include "game/GameClassRegistration.h"
 #include "support/DataFolder.h"
 #include "support/FuzzTarget.h"
 #include "support/RecordingGraphic.h"

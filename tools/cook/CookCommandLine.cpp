@@ -7,7 +7,7 @@
 #include "cook/Cook.h"
 #include "cook/CookRegistry.h"
 #include "engine/runtime/EngineRuntime.h"
-#include "game/rules/GameClassRegistration.h"
+#include "game/GameClassRegistration.h"
 
 namespace TavrinCook {
 

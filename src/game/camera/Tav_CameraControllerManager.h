@@ -11,7 +11,7 @@
 // controller keeps the view kOffsetY above the player, kDistance in front of him.
 
 #include "engine/camera/CameraControllerManager.h"
-#include "game/camera/CameraLimiterData.h"
+#include "game/events/CameraLimiterData.h"
 
 namespace ORV {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "engine/events/Event.h"
-#include "game/camera/CameraLimiterData.h"
+#include "game/events/CameraLimiterData.h"
 
 namespace ORV {
 

@@ -7,7 +7,7 @@
 #include "engine/scene/World.h"
 #include "engine/scene/WorldManager.h"
 #include "engine/spawn/SpawnPool.h"
-#include "game/hero/FollowTargetBySpeed.h"
+#include "game/ai/core/FollowTargetBySpeed.h"
 #include "game/rules/Tav_GameManager.h"
 
 namespace ORV {

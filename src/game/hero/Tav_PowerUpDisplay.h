@@ -15,7 +15,7 @@
 #include "engine/core/IRTTIObject.h"
 #include "engine/core/NameId.h"
 #include "engine/templates/TemplateObj.h"
-#include "game/hero/FollowTargetBySpeed.h"
+#include "game/ai/core/FollowTargetBySpeed.h"
 
 namespace ORV {
 

@@ -12,9 +12,9 @@
 #include "engine/scene/Scene.h"
 #include "engine/tween/TweenComponent.h"
 #include "framework/Assert.h"
+#include "game/ai/core/FollowTargetBySpeed.h"
 #include "game/events/Tav_EventRewardPickedUp.h"
 #include "game/events/Tav_EventSpawnReward.h"
-#include "game/hero/FollowTargetBySpeed.h"
 #include "game/rules/Tav_GameManager.h"
 
 namespace ORV {

@@ -13,8 +13,8 @@
 #include "engine/ai/AIPlayActionsBehavior.h"
 #include "engine/gameplay/ComponentTestSupport.h"
 #include "engine/gameplay/FactionManager.h"
+#include "game/GameClassRegistration.h"
 #include "game/events/Tav_EventSpawnReward.h"
-#include "game/rules/GameClassRegistration.h"
 #include "game/rules/Tav_GameManager.h"
 
 namespace PrizesTest {

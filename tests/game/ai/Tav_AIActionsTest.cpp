@@ -15,6 +15,7 @@
 #include "game/ai/core/Tav_AIMoveActions.h"
 #include "game/ai/core/Tav_FixedAIComponent.h"
 #include "game/events/Tav_VellQueryEvents.h"
+#include "game/level/Tav_AIGeyserAction.h"
 #include "game/level/Tav_GeyserPlatformAIComponent.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/WorldManager.h"
+#include "game/GameClassRegistration.h"
 #include "game/ai/core/Tav_AvoidanceComponent.h"
 #include "game/rules/AvoidanceManager.h"
-#include "game/rules/GameClassRegistration.h"
 #include "support/EngineTestEnv.h"
 
 namespace {

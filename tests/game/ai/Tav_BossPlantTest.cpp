@@ -15,11 +15,11 @@
 #include "engine/gameplay/LinkComponent.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/scene/Scene.h"
+#include "game/GameClassRegistration.h"
 #include "game/ai/bosses/Tav_BossPlantAIComponent.h"
 #include "game/ai/bosses/Tav_BossPlantNodeComponent.h"
 #include "game/events/Tav_BossEvents.h"
 #include "game/events/Tav_EventNodeReached.h"
-#include "game/rules/GameClassRegistration.h"
 #include "game/rules/Tav_GameManager.h"
 #include "support/BareEngineOptions.h"
 

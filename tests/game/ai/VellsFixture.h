@@ -13,11 +13,11 @@
 #include "engine/gameplay/ComponentTestSupport.h"
 #include "engine/render/Matrix44.h"
 #include "engine/render/RecordingAdapter.h"
+#include "game/GameClassRegistration.h"
 #include "game/ai/rewards/Tav_AIScoreVellBehavior.h"
 #include "game/ai/rewards/Tav_AIVells2Behavior.h"
 #include "game/ai/rewards/Tav_AIVells2Component.h"
 #include "game/ai/rewards/Tav_ScoreVellAIComponent.h"
-#include "game/rules/GameClassRegistration.h"
 #include "game/rules/Tav_GameFlowHost.h"
 #include "game/rules/Tav_GameManager.h"
 

@@ -8,10 +8,10 @@
 #include "engine/actors/Actor.h"
 #include "engine/events/ActorControlEvents.h"
 #include "engine/spawn/ActorsManager.h"
+#include "game/GameClassRegistration.h"
 #include "game/camera/Tav_CameraControllerManager.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
-#include "game/rules/GameClassRegistration.h"
 #include "support/LevelSceneFixture.h"
 
 namespace {

@@ -11,11 +11,11 @@
 #include "engine/camera/CameraControllerManager.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/scene/Scene.h"
+#include "game/GameClassRegistration.h"
 #include "game/camera/Tav_BossCameraComponent.h"
 #include "game/camera/Tav_CameraLimiterComponent.h"
 #include "game/events/Tav_EventNodeReached.h"
 #include "game/events/Tav_EventQueryCameraLimiter.h"
-#include "game/rules/GameClassRegistration.h"
 #include "support/BareEngineOptions.h"
 
 namespace {

@@ -10,11 +10,11 @@
 #include "engine/camera/CameraModifierComponent.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/scene/Scene.h"
+#include "game/GameClassRegistration.h"
 #include "game/camera/Tav_CameraLimiterComponent.h"
-#include "game/camera/Tav_PlatformerCameraComponent.h"
+#include "game/camera/platformer/Tav_PlatformerCameraComponent.h"
 #include "game/events/Tav_EventNodeReached.h"
 #include "game/events/Tav_EventQueryCameraLimiter.h"
-#include "game/rules/GameClassRegistration.h"
 #include "support/BareEngineOptions.h"
 
 namespace {

@@ -17,8 +17,9 @@
 #include "engine/events/EventTestSupport.h"
 #include "engine/events/EventTrigger.h"
 #include "engine/runtime/EngineRuntime.h"
+#include "game/GameClassRegistration.h"
+#include "game/events/GameEventRegistration.h"
 #include "game/events/Tav_EventSpawnReward.h"
-#include "game/rules/GameClassRegistration.h"
 
 using namespace EventTest;
 using ORV::ClassId;

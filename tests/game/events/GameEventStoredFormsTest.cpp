@@ -12,6 +12,7 @@
 #include "engine/events/EventManager.h"
 #include "engine/events/EventTestSupport.h"
 #include "engine/runtime/EngineRuntime.h"
+#include "game/GameClassRegistration.h"
 #include "game/events/BounceStim.h"
 #include "game/events/PunchStim.h"
 #include "game/events/Tav_AIOrderEvents.h"
@@ -27,7 +28,6 @@
 #include "game/events/Tav_WaveEvents.h"
 #include "game/events/Tav_WorldMapEvents.h"
 #include "game/events/VacuumStim.h"
-#include "game/rules/GameClassRegistration.h"
 
 using namespace EventTest;
 using ORV::ClassId;

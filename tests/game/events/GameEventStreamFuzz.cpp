@@ -12,7 +12,8 @@
 
 #include "engine/core/ClassFactoryMap.h"
 #include "engine/events/EventFactory.h"
-#include "game/rules/GameClassRegistration.h"
+#include "game/GameClassRegistration.h"
+#include "game/events/GameEventRegistration.h"
 #include "support/EventStreamFuzzing.h"
 #include "support/FuzzTarget.h"
 

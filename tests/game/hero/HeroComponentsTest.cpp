@@ -16,9 +16,9 @@
 #include "engine/core/CSerializerObjectBinary.h"
 #include "engine/core/MemoryArchive.h"
 #include "engine/scene/Scene.h"
+#include "game/GameClassRegistration.h"
 #include "game/hero/Tav_BasicPlayerControllerComponent.h"
 #include "game/hero/Tav_CharacterDebuggerComponent.h"
-#include "game/rules/GameClassRegistration.h"
 #include "support/EngineTestEnv.h"
 
 using TavrinCook::Json;

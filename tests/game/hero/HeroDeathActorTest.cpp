@@ -13,10 +13,10 @@
 #include "engine/events/AnimMarkerEvent.h"
 #include "engine/scene/Scene.h"
 #include "engine/spawn/SpawnPool.h"
+#include "game/GameClassRegistration.h"
 #include "game/hero/Tav_HeroDeathStates.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
-#include "game/rules/GameClassRegistration.h"
 #include "game/rules/Tav_GameManager.h"
 #include "support/EngineTestEnv.h"
 

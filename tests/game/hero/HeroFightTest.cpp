@@ -28,11 +28,11 @@
 #include "engine/gameplay/StimsManager.h"
 #include "engine/physics/PhysicsTestSupport.h"
 #include "engine/physics/StickToPolylinePhysComponent.h"
+#include "game/GameClassRegistration.h"
 #include "game/events/PunchStim.h"
 #include "game/events/Tav_RewardNotificationEvents.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
-#include "game/rules/GameClassRegistration.h"
 #include "game/rules/Tav_GameManager.h"
 #include "game/rules/Tav_PowerUpManager.h"
 

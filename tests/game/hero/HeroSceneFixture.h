@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "engine/actors/Actor.h"
-#include "game/rules/GameClassRegistration.h"
+#include "game/GameClassRegistration.h"
 #include "game/rules/Tav_GameManager.h"
 #include "game/rules/Tav_PowerUpManager.h"
 #include "support/CookedSceneFixture.h"

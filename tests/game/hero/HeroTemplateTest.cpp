@@ -22,9 +22,9 @@
 #include "engine/core/SerializeContainers.h"
 #include "engine/physics/PhysShape.h"
 #include "engine/runtime/EngineRuntime.h"
+#include "game/GameClassRegistration.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 #include "game/hero/Tav_PlayerControllerComponent_Template.h"
-#include "game/rules/GameClassRegistration.h"
 #include "support/TempDir.h"
 
 using HeroTemplate = ORV::Tav_PlayerControllerComponent_Template;

@@ -15,9 +15,9 @@
 #include "engine/events/EventFactory.h"
 #include "engine/physics/PhysicsTestSupport.h"
 #include "engine/physics/StickToPolylinePhysComponent.h"
+#include "game/GameClassRegistration.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
-#include "game/rules/GameClassRegistration.h"
 
 namespace HeroTest {
 

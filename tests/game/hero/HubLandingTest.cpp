@@ -18,9 +18,9 @@
 #include "engine/physics/StickToPolylinePhysComponent.h"
 #include "engine/sound/SoundComponent.h"
 #include "framework/audio/IPAudioMgr.h"
+#include "game/GameClassRegistration.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
-#include "game/rules/GameClassRegistration.h"
 #include "game/rules/Tav_GameMaterial_Template.h"
 #include "support/CookedSceneFixture.h"
 

@@ -9,8 +9,8 @@
 #include "engine/gameplay/PhantomComponent.h"
 #include "engine/physics/PhysShape.h"
 #include "engine/render/BezierCurve.h"
+#include "game/GameClassRegistration.h"
 #include "game/events/PunchStim.h"
-#include "game/rules/GameClassRegistration.h"
 
 namespace HazardTest {
 

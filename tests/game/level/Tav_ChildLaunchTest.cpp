@@ -14,10 +14,10 @@
 #include "engine/gameplay/LinkComponent.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/scene/Scene.h"
+#include "game/GameClassRegistration.h"
 #include "game/events/Tav_ChildLaunchEvents.h"
 #include "game/events/Tav_HitQueryEvents.h"
 #include "game/level/Tav_ChildLaunchComponent.h"
-#include "game/rules/GameClassRegistration.h"
 #include "game/rules/Tav_GameManager.h"
 #include "support/BareEngineOptions.h"
 

@@ -10,9 +10,9 @@
 #include "engine/events/EventTrigger.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/scene/Scene.h"
+#include "game/GameClassRegistration.h"
 #include "game/events/Tav_DynamicFogEvents.h"
 #include "game/level/Tav_DynamicFogComponent.h"
-#include "game/rules/GameClassRegistration.h"
 #include "support/BareEngineOptions.h"
 
 namespace {

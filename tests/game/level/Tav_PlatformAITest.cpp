@@ -18,11 +18,11 @@
 #include "engine/physics/platforms/PolylineComponent.h"
 #include "engine/tween/TweenComponent.h"
 #include "engine/tween/TweenInstructions.h"
+#include "game/GameClassRegistration.h"
 #include "game/events/PunchStim.h"
 #include "game/events/Tav_VacuumEvents.h"
 #include "game/level/Tav_PlatformAIComponent.h"
 #include "game/level/Tav_SpikyPlatformAIComponent.h"
-#include "game/rules/GameClassRegistration.h"
 
 namespace {
 

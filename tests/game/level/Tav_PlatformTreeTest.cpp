@@ -16,10 +16,10 @@
 #include "engine/gameplay/DetectorComponent.h"
 #include "engine/gameplay/LinkComponent.h"
 #include "engine/tween/LinkCurveComponent.h"
+#include "game/GameClassRegistration.h"
 #include "game/level/Tav_PlatformAIComponent.h"
 #include "game/level/Tav_PlatformTreeComponent.h"
 #include "game/level/Tav_TriggerBounceComponent.h"
-#include "game/rules/GameClassRegistration.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include "engine/actors/Actor.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/scene/Scene.h"
+#include "game/GameClassRegistration.h"
+#include "game/ai/core/FollowTargetBySpeed.h"
 #include "game/events/Tav_EventRewardPickedUp.h"
-#include "game/hero/FollowTargetBySpeed.h"
 #include "game/level/Tav_SkullCoinComponent.h"
-#include "game/rules/GameClassRegistration.h"
 #include "game/rules/Tav_GameManager.h"
 #include "support/BareEngineOptions.h"
 

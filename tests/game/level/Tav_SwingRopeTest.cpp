@@ -9,8 +9,8 @@
 #include "engine/core/MemoryArchive.h"
 #include "engine/gameplay/ComponentTestSupport.h"
 #include "engine/physics/platforms/SwingSoftPlatform.h"
+#include "game/GameClassRegistration.h"
 #include "game/level/Tav_SwingRopeComponent.h"
-#include "game/rules/GameClassRegistration.h"
 
 namespace {
 

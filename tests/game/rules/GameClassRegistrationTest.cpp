@@ -29,11 +29,11 @@
 #include "engine/events/Event.h"
 #include "engine/runtime/EngineClassRegistration.h"
 #include "engine/runtime/EngineRuntime.h"
+#include "game/GameClassRegistration.h"
 #include "game/events/Tav_EventPlayAnimState.h"
 #include "game/hero/Tav_BasicPlayerControllerComponent.h"
 #include "game/hero/Tav_CharacterDebuggerComponent.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
-#include "game/rules/GameClassRegistration.h"
 #include "game/rules/Tav_GameMaterial_Template.h"
 
 using ORV::ClassFactoryMap;

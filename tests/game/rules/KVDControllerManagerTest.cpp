@@ -16,7 +16,7 @@
 #include "engine/core/MemoryArchive.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "framework/files/IPFileMgr.h"
-#include "game/rules/GameClassRegistration.h"
+#include "game/GameClassRegistration.h"
 #include "game/rules/KVDControllerManager.h"
 #include "game/rules/KVD_Config_Template.h"
 #include "support/DataFolder.h"

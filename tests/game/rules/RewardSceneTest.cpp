@@ -14,8 +14,8 @@
 #include "engine/actors/Actor.h"
 #include "engine/core/EngineRandom.h"
 #include "engine/scene/Scene.h"
+#include "game/GameClassRegistration.h"
 #include "game/events/Tav_EventSpawnReward.h"
-#include "game/rules/GameClassRegistration.h"
 #include "game/rules/Tav_GameManager.h"
 #include "support/CookedSceneFixture.h"
 

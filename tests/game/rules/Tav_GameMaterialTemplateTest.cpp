@@ -14,7 +14,7 @@
 #include "engine/core/SerializeContainers.h"
 #include "engine/templates/TemplateDatabase.h"
 #include "framework/files/IPFileMgr.h"
-#include "game/rules/GameClassRegistration.h"
+#include "game/GameClassRegistration.h"
 #include "game/rules/Tav_GameMaterial_Template.h"
 #include "support/ScopedPaths.h"
 #include "support/TempDir.h"

@@ -1,5 +1,5 @@
 #pragma once
-// Four small actions that move an actor or drive a level element:
+// Three small actions that move an actor:
 //
 //  - Tav_AIBlowOffAction: pushes a flying actor along the direction it was
 //    moving, turns the push straight up, and ends after its three times or
@@ -12,10 +12,6 @@
 //    BezierCurveComponent at a speed that eases towards the template's, with
 //    the physics off; at the end it hands the physics its speed along the
 //    curve's end tangent.
-//  - Tav_AIGeyserAction: opens the actor's geyser (its
-//    Tav_GeyserPlatformAIComponent) at the animation marker 0x832e8f20 and
-//    closes it, letting its riders go, at 0x9d3ec3e1, when the action is set
-//    up and when it stops.
 //
 // The first two steer by adding to the physics force each update: a spring
 // or push term, a damping of the speed and a term that cancels the AI's
@@ -27,8 +23,7 @@
 //    wobbleAngle angle (0), straightTime f32 (1), turnUpTime f32 (1), upTime
 //    f32 (1), stuckTime f32 (1), stuckDistance f32 (0.00001);
 //  - fly-idle (animation 0x53f2c1c6): springStrength f32 (2), speedDamping f32 (0.3);
-//  - follow curve: curveSpeed f32 (1);
-//  - geyser: nothing of its own.
+//  - follow curve: curveSpeed f32 (1).
 
 #include <cstdint>
 
@@ -152,38 +147,6 @@ class Tav_AIFollowBezierCurveAction final : public AIAction {
   BezierCurveComponent* m_curve = nullptr;
   float m_speed = 0.0f;
   float m_distance = 0.0f;
-};
-
-class Tav_AIGeyserAction_Template final : public AIAction_Template {
-  ORV_DECLARE_CLASS(Tav_AIGeyserAction_Template, AIAction_Template)
-  ORV_DECLARE_CREATABLE(Tav_AIGeyserAction_Template)
-
- public:
-  void serialize(CSerializerObject& serializer, std::uint32_t flags) override;
-  AIAction* createAction() const override;
-};
-
-class Tav_AIGeyserAction final : public AIAction {
-  ORV_DECLARE_CLASS(Tav_AIGeyserAction, AIAction)
-  ORV_DECLARE_CREATABLE(Tav_AIGeyserAction)
-
- public:
-  static constexpr NameId kOpenMarker{0x832e8f20u};
-  static constexpr NameId kCloseMarker{0x9d3ec3e1u};
-
-  void finishSetup() override;
-  void activate() override;
-  void deactivate() override;
-  void onEvent(Event* event) override;
-  void update(float dt) override;
-
-  bool isOpen() const { return m_active != 0; }
-
- private:
-  /// Opens the actor's geyser, or closes it letting its riders go; nothing without one.
-  void tellGeyser(bool open);
-
-  std::uint32_t m_active = 0;
 };
 
 }  // namespace ORV

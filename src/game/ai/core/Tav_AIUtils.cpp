@@ -18,8 +18,6 @@
 #include "engine/physics/PolyLine.h"
 #include "engine/physics/PolylineHandles.h"
 #include "engine/physics/StickToPolylinePhysComponent.h"
-#include "game/ai/rewards/Tav_AIScoreVellBehavior.h"
-#include "game/ai/rewards/Tav_ScoreVellAIComponent.h"
 #include "game/events/Tav_EventQueryAIData.h"
 #include "game/rules/Tav_GameMaterial_Template.h"
 
@@ -229,27 +227,6 @@ bool buildSweptPolylineShape(const Actor& actor, const AnimLightComponent& light
 bool hasExcludedBehavior(const Actor& actor) {
   const auto* ai = dynamic_cast<const AIComponent*>(actor.findAIComponent());
   return ai != nullptr && ai->findBehaviorByName(kExcludedBehavior) != nullptr;
-}
-
-Tav_ScoreVellAIComponent* getScoreVellComponent() {
-  const ObjectHandle handle = Tav_AIScoreVellBehavior::s_scoreVellActor;
-  const Actor* actor = handle.isValid() ? resolveActorHandle(handle) : nullptr;
-  if (actor == nullptr) return nullptr;
-  for (ActorComponent* component : actor->getComponents()) {
-    if (auto* score = dynamic_cast<Tav_ScoreVellAIComponent*>(component)) return score;
-  }
-  return nullptr;
-}
-
-Tav_AIScoreVellBehavior* getScoreVellBehavior() {
-  const ObjectHandle handle = Tav_AIScoreVellBehavior::s_scoreVellActor;
-  const Actor* actor = handle.isValid() ? resolveActorHandle(handle) : nullptr;
-  const auto* ai = actor != nullptr ? dynamic_cast<const AIComponent*>(actor->findAIComponent()) : nullptr;
-  if (ai == nullptr) return nullptr;
-  for (AIBehavior* behavior : ai->getBehaviors()) {
-    if (auto* score = dynamic_cast<Tav_AIScoreVellBehavior*>(behavior)) return score;
-  }
-  return nullptr;
 }
 
 }  // namespace ORV

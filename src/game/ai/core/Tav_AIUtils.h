@@ -89,14 +89,6 @@ void changeSwimPolyline(Actor& actor, AISwimState& swim, ObjectHandle polyline);
 /// edges. Out of it: no speed limit, the physics template's gravity, sticking again.
 void applySwimMaterial(Actor& actor, AISwimState& swim, const PolyLine* polyline);
 
-class Tav_AIScoreVellBehavior;
-class Tav_ScoreVellAIComponent;
-
-/// The running level's score-Vell actor's flying-Vell component, or null.
-Tav_ScoreVellAIComponent* getScoreVellComponent();
-/// The running level's score-Vell behaviour, or null.
-Tav_AIScoreVellBehavior* getScoreVellBehavior();
-
 }  // namespace ORV
 
 namespace ORV {

@@ -1,6 +1,6 @@
 #pragma once
 // Tav_AIBubbleDeathBehavior: the death of an enemy that ends up trapped in a
-// floating bubble. When its AI component switches to it, the enemy's
+// floating bubble (the bubble burrbug's death). When its AI component switches to it, the enemy's
 // character physics is set free, the attacker gets a first reward, and the
 // bubble floats upwards for a while, wobbling, pushed by the actors round it
 // and bumped from below by the player. A shrunk player can take hold of it as

@@ -1,5 +1,10 @@
 #pragma once
 // Tav_GroundEnemyAIComponent: the AI of every enemy that walks on the terrain.
+// The burrbug is one: this component with the punch attack
+// (Tav_AIPerformHitPunchAction), the receive-hit behaviour and the ground hit
+// reactions (Tav_AIGround_Receive*HitAction) and the death behaviour; the
+// bubble burrbug dies into a bubble instead (Tav_AIBubbleDeathBehavior). The
+// Crumbler walks on this component's kind too (Tav_CrumblerAIComponent2).
 // It owns a fixed cast of behaviours (roam, receive hit, death, crushed,
 // spawn, attack, hit wall, sleep), decides each update which must run, and
 // turns what reaches the enemy into switches between them:

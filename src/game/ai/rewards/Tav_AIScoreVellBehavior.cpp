@@ -8,6 +8,8 @@
 #include "engine/events/EventFactory.h"
 #include "engine/events/EventManager.h"
 #include "engine/events/GameFlowEvents.h"
+#include "engine/gameplay/GameplayHelpers.h"
+#include "game/ai/rewards/Tav_ScoreVellAIComponent.h"
 #include "game/events/Tav_EventAddVell.h"
 #include "game/events/Tav_EventVellReachesScore.h"
 #include "game/events/Tav_VellQueryEvents.h"
@@ -108,6 +110,27 @@ void Tav_AIScoreVellBehavior::onEvent(Event* event) {
     query->m_inStage = m_stage == 1 ? 1 : 0;
     query->m_stage = static_cast<std::int32_t>(m_stage);
   }
+}
+
+Tav_ScoreVellAIComponent* getScoreVellComponent() {
+  const ObjectHandle handle = Tav_AIScoreVellBehavior::s_scoreVellActor;
+  const Actor* actor = handle.isValid() ? resolveActorHandle(handle) : nullptr;
+  if (actor == nullptr) return nullptr;
+  for (ActorComponent* component : actor->getComponents()) {
+    if (auto* score = dynamic_cast<Tav_ScoreVellAIComponent*>(component)) return score;
+  }
+  return nullptr;
+}
+
+Tav_AIScoreVellBehavior* getScoreVellBehavior() {
+  const ObjectHandle handle = Tav_AIScoreVellBehavior::s_scoreVellActor;
+  const Actor* actor = handle.isValid() ? resolveActorHandle(handle) : nullptr;
+  const auto* ai = actor != nullptr ? dynamic_cast<const AIComponent*>(actor->findAIComponent()) : nullptr;
+  if (ai == nullptr) return nullptr;
+  for (AIBehavior* behavior : ai->getBehaviors()) {
+    if (auto* score = dynamic_cast<Tav_AIScoreVellBehavior*>(behavior)) return score;
+  }
+  return nullptr;
 }
 
 }  // namespace ORV

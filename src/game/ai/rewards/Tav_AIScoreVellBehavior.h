@@ -76,4 +76,11 @@ class Tav_AIScoreVellBehavior final : public AIBehavior {
   bool m_listening = false;
 };
 
+class Tav_ScoreVellAIComponent;
+
+/// The running level's score-Vell actor's flying-Vell component, or null.
+Tav_ScoreVellAIComponent* getScoreVellComponent();
+/// The running level's score-Vell behaviour, or null.
+Tav_AIScoreVellBehavior* getScoreVellBehavior();
+
 }  // namespace ORV

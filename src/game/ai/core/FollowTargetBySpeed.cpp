@@ -1,4 +1,4 @@
-#include "game/hero/FollowTargetBySpeed.h"
+#include "game/ai/core/FollowTargetBySpeed.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,89 @@
+#include "support/LayerFloors.h"
+
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <regex>
+#include <sstream>
+
+namespace TestSupport {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kRootFloor = std::numeric_limits<int>::max();
+
+/// The floor of a file in folder (a path under the layer's root, "" for the
+/// root itself): the longest listed folder that holds it; none when no listed
+/// folder does.
+std::optional<int> floorOf(const std::string& folder, const std::map<std::string, int>& floors) {
+  if (folder.empty()) return kRootFloor;
+  std::string candidate = folder;
+  while (!candidate.empty()) {
+    if (const auto found = floors.find(candidate); found != floors.end()) return found->second;
+    const std::size_t slash = candidate.rfind('/');
+    candidate = slash == std::string::npos ? std::string() : candidate.substr(0, slash);
+  }
+  return std::nullopt;
+}
+
+std::string folderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+}  // namespace
+
+std::map<std::string, int> floorsFrom(const std::string& list) {
+  std::map<std::string, int> floors;
+  std::stringstream in(list);
+  std::string folder;
+  while (std::getline(in, folder, ',')) {
+    if (!folder.empty()) floors.emplace(folder, int(floors.size()));
+  }
+  return floors;
+}
+
+std::vector<FloorBreak> findFloorBreaks(const fs::path& root, const std::string& layer,
+                                        const std::map<std::string, int>& floors) {
+  const std::regex include(R"(^\s*#\s*include\s*[<"])" + layer + R"(/([^">]+)[">])");
+  std::vector<FloorBreak> breaks;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    const std::string extension = entry.path().extension().string();
+    if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp")) continue;
+    const std::string relative = fs::relative(entry.path(), root).generic_string();
+    const std::string folder = folderOf(relative);
+    const std::optional<int> own = floorOf(folder, floors);
+    if (!own) {
+      breaks.push_back({relative, 0, "", "the folder " + folder + " stands on no floor"});
+      continue;
+    }
+    std::ifstream in(entry.path());
+    std::string text;
+    for (int line = 1; std::getline(in, text); ++line) {
+      std::smatch match;
+      if (!std::regex_search(text, match, include)) continue;
+      const std::string target = folderOf(match[1].str());
+      const std::optional<int> reached = floorOf(target, floors);
+      if (!reached) {
+        breaks.push_back({relative, line, text, "no " + layer + " folder " + target});
+      } else if (*reached > *own) {
+        const std::string above = target.empty() ? "the root of " + layer : target;
+        breaks.push_back(
+            {relative, line, text, above + " stands above " + (folder.empty() ? "the root" : folder)});
+      }
+    }
+  }
+  return breaks;
+}
+
+std::string describe(const std::vector<FloorBreak>& breaks, const std::string& prefix) {
+  std::string text;
+  for (const FloorBreak& b : breaks) {
+    text += prefix + b.file + ":" + std::to_string(b.line) + ": " + b.why + ": " + b.text + "\n";
+  }
+  return text;
+}
+
+}  // namespace TestSupport

@@ -1,0 +1,40 @@
+#pragma once
+// LayerFloors: reads the include lines of a layer's sources and finds those that
+// break its floors. The folders of a layer are listed lowest first (the lists of
+// cmake/TavrinLayers.cmake); a file of a folder may include its own folder and
+// the folders listed before it. A nested folder (ai/core) is a floor of its own;
+// a file belongs to the longest listed folder that holds it. Files at the root
+// of the layer stand above every folder (the layer's own entry points).
+//
+//   const auto floors = TestSupport::floorsFrom("events,rules,hero");
+//   const auto breaks = TestSupport::findFloorBreaks(srcRoot / "game", "game", floors);
+//   EXPECT_TRUE(breaks.empty()) << TestSupport::describe(breaks, "src/game/");
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace TestSupport {
+
+/// The floor of each folder of a comma-separated list, lowest first, 0 the lowest.
+std::map<std::string, int> floorsFrom(const std::string& list);
+
+/// One include line that breaks the floors: where it stands and what it says.
+struct FloorBreak {
+  std::string file;
+  int line = 0;
+  std::string text;
+  std::string why;
+};
+
+/// Every include of "<layer>/..." under root that reaches a folder above the
+/// including one or a folder on no floor, and every source in a folder that
+/// stands on no floor (line 0).
+std::vector<FloorBreak> findFloorBreaks(const std::filesystem::path& root, const std::string& layer,
+                                        const std::map<std::string, int>& floors);
+
+/// One line per break, each file named with prefix before it.
+std::string describe(const std::vector<FloorBreak>& breaks, const std::string& prefix);
+
+}  // namespace TestSupport
