@@ -322,4 +322,31 @@ void Tav_GameManager::sendRunDirection(std::int32_t code) {
   if (m_host != nullptr) m_host->setRunDirection(code, kTriggerDirectionHoldMs, 0);
 }
 
+void Tav_GameManager::forgetScoreVellActor(ObjectHandle actor) {
+  if (m_scoreVellActor == actor) m_scoreVellActor = ObjectHandle{ObjectHandle::kNone};
+}
+
+bool Tav_GameManager::registerVellMusicManager(ObjectHandle actor) {
+  for (std::uint32_t i = 0; i < m_vellMusicManagerCount; ++i) {
+    if (m_vellMusicManagers[i] == actor) return true;
+  }
+  if (m_vellMusicManagerCount >= kMaxVellMusicManagers) return false;
+  m_vellMusicManagers[m_vellMusicManagerCount++] = actor;
+  return true;
+}
+
+void Tav_GameManager::unregisterVellMusicManager(ObjectHandle actor) {
+  for (std::uint32_t i = 0; i < m_vellMusicManagerCount; ++i) {
+    if (m_vellMusicManagers[i] != actor) continue;
+    // the last entry moves into the freed place
+    m_vellMusicManagers[i] = m_vellMusicManagers[m_vellMusicManagerCount - 1];
+    m_vellMusicManagers[--m_vellMusicManagerCount] = ObjectHandle{ObjectHandle::kNone};
+    return;
+  }
+}
+
+ObjectHandle Tav_GameManager::getFirstVellMusicManager() const {
+  return m_vellMusicManagerCount == 0 ? ObjectHandle{ObjectHandle::kNone} : m_vellMusicManagers[0];
+}
+
 }  // namespace ORV

@@ -14,7 +14,13 @@
 // find the hero through it) and the listener that level triggers with the
 // game-manager option send their events to; a player controller that finishes
 // loading outside the prefetch scene binds its actor as the player's.
+//
+// It also knows the Vells' two long-lived actors while they are in a scene: the
+// level's score-Vell actor (set by its score-Vell behaviour, forgotten when that
+// goes) and the Vell music managers, in registration order, at most
+// kMaxVellMusicManagers (a removal moves the last one into the freed place).
 
+#include <array>
 #include <cstdint>
 
 #include "engine/core/ObjectHandle.h"
@@ -147,6 +153,20 @@ class Tav_GameManager final : public TemplateSingleton<Tav_GameManager>,
   /// generator (speed, then angle) round the request's speed and direction.
   static Vector2 randomEjection(const Tav_EventSpawnReward& request);
 
+  /// The running level's score-Vell actor, or none.
+  ObjectHandle getScoreVellActor() const { return m_scoreVellActor; }
+  void setScoreVellActor(ObjectHandle actor) { m_scoreVellActor = actor; }
+  /// Forgets the score-Vell actor when it is actor.
+  void forgetScoreVellActor(ObjectHandle actor);
+
+  static constexpr std::uint32_t kMaxVellMusicManagers = 32;
+  /// Lists actor (once) as a Vell music manager; false when the list is full.
+  bool registerVellMusicManager(ObjectHandle actor);
+  void unregisterVellMusicManager(ObjectHandle actor);
+  /// The first registered Vell music manager, or none.
+  ObjectHandle getFirstVellMusicManager() const;
+  std::uint32_t getVellMusicManagerCount() const { return m_vellMusicManagerCount; }
+
   /// The level's end trigger: the host's level ends and its chrono stops.
   void onLevelEndTriggered();
   /// A direction change from a level trigger (kind 0, held for the rest of the level).
@@ -165,6 +185,9 @@ class Tav_GameManager final : public TemplateSingleton<Tav_GameManager>,
   ResourceHandle m_rewardResources;
   std::uint32_t m_vellRewardEntry = 0xFFFFFFFFu;
   std::uint32_t m_heartRewardEntry = 0xFFFFFFFFu;
+  ObjectHandle m_scoreVellActor{ObjectHandle::kNone};
+  std::array<ObjectHandle, kMaxVellMusicManagers> m_vellMusicManagers{};
+  std::uint32_t m_vellMusicManagerCount = 0;
 };
 
 }  // namespace ORV

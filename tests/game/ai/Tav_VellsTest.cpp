@@ -380,4 +380,19 @@ TEST_F(VellMusicManagerTest, theFirstRegisteredManagerSoundsAndARemovalMovesTheL
   EXPECT_EQ(behaviorOf(*vell).getState(), State::kPicked);
 }
 
+TEST_F(VellMusicManagerTest, theGameRulesKnowTheVellActorsOnlyWhileTheirSceneLasts) {
+  m_manager.m_registerInAIManager = 0;
+  declare("manager.act", {&m_manager});
+  ORV::Actor* a = spawn("manager.act", {}, "a");
+  spawn("manager.act", {}, "b");
+  EXPECT_EQ(m_game.getScoreVellActor(), m_scoreActor->getHandle());
+  EXPECT_EQ(m_game.getFirstVellMusicManager(), a->getHandle());
+  EXPECT_EQ(m_game.getVellMusicManagerCount(), 2u);
+  m_scene.reset();
+  m_scoreActor = m_hero = nullptr;
+  EXPECT_FALSE(m_game.getScoreVellActor().isValid()) << "no handle outlives the level";
+  EXPECT_EQ(m_game.getVellMusicManagerCount(), 0u);
+  EXPECT_EQ(ORV::Tav_VellMusicManagerAIComponent::getFirstVellMusicManagerActor(), nullptr);
+}
+
 }  // namespace

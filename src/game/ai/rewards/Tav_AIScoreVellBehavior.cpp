@@ -18,8 +18,6 @@
 
 namespace ORV {
 
-ObjectHandle Tav_AIScoreVellBehavior::s_scoreVellActor{ObjectHandle::kNone};
-
 Tav_AIScoreVellBehavior_Template::~Tav_AIScoreVellBehavior_Template() = default;
 
 void Tav_AIScoreVellBehavior_Template::serialize(CSerializerObject& s, std::uint32_t flags) {
@@ -47,6 +45,8 @@ const Tav_AIScoreVellBehavior_Template& Tav_AIScoreVellBehavior::tpl() const {
 }
 
 Tav_AIScoreVellBehavior::~Tav_AIScoreVellBehavior() {
+  if (Tav_GameManager* game = Tav_GameManager::instance(); game != nullptr && m_actor != nullptr)
+    game->forgetScoreVellActor(m_actor->getHandle());
   if (m_listening && EventManager::instance() != nullptr && m_aiComponent != nullptr)
     EventManager::instance()->unregisterListener(EventRevertToLastCheckpoint::kClassId, m_aiComponent);
 }
@@ -59,7 +59,7 @@ void Tav_AIScoreVellBehavior::finishSetup() {
   m_actor->setAlwaysVisible(true);
   m_stage = 0;
   m_pending = 0;
-  s_scoreVellActor = m_actor->getHandle();
+  if (Tav_GameManager* game = Tav_GameManager::instance()) game->setScoreVellActor(m_actor->getHandle());
   if (EventManager* events = EventManager::instance()) {
     events->registerListener(EventRevertToLastCheckpoint::kClassId, m_aiComponent);
     m_listening = true;
@@ -112,9 +112,14 @@ void Tav_AIScoreVellBehavior::onEvent(Event* event) {
   }
 }
 
+Actor* getScoreVellActor() {
+  const Tav_GameManager* game = Tav_GameManager::instance();
+  const ObjectHandle handle = game != nullptr ? game->getScoreVellActor() : ObjectHandle{ObjectHandle::kNone};
+  return handle.isValid() ? resolveActorHandle(handle) : nullptr;
+}
+
 Tav_ScoreVellAIComponent* getScoreVellComponent() {
-  const ObjectHandle handle = Tav_AIScoreVellBehavior::s_scoreVellActor;
-  const Actor* actor = handle.isValid() ? resolveActorHandle(handle) : nullptr;
+  const Actor* actor = getScoreVellActor();
   if (actor == nullptr) return nullptr;
   for (ActorComponent* component : actor->getComponents()) {
     if (auto* score = dynamic_cast<Tav_ScoreVellAIComponent*>(component)) return score;
@@ -123,8 +128,7 @@ Tav_ScoreVellAIComponent* getScoreVellComponent() {
 }
 
 Tav_AIScoreVellBehavior* getScoreVellBehavior() {
-  const ObjectHandle handle = Tav_AIScoreVellBehavior::s_scoreVellActor;
-  const Actor* actor = handle.isValid() ? resolveActorHandle(handle) : nullptr;
+  const Actor* actor = getScoreVellActor();
   const auto* ai = actor != nullptr ? dynamic_cast<const AIComponent*>(actor->findAIComponent()) : nullptr;
   if (ai == nullptr) return nullptr;
   for (AIBehavior* behavior : ai->getBehaviors()) {

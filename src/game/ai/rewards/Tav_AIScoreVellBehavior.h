@@ -66,9 +66,6 @@ class Tav_AIScoreVellBehavior final : public AIBehavior {
   std::uint32_t getStage() const { return m_stage; }
   std::uint32_t getPending() const { return m_pending; }
 
-  /// The score-Vell actor of the running level (kNone before any is set up).
-  static ObjectHandle s_scoreVellActor;
-
  private:
   float m_stageTimer = 0.0f;
   std::uint32_t m_stage = 0;
@@ -78,6 +75,8 @@ class Tav_AIScoreVellBehavior final : public AIBehavior {
 
 class Tav_ScoreVellAIComponent;
 
+/// The running level's score-Vell actor (kept by the game manager), or null.
+Actor* getScoreVellActor();
 /// The running level's score-Vell actor's flying-Vell component, or null.
 Tav_ScoreVellAIComponent* getScoreVellComponent();
 /// The running level's score-Vell behaviour, or null.

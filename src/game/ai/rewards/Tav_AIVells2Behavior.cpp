@@ -350,8 +350,7 @@ bool Tav_AIVells2Behavior::startScoreFlight(Actor* picker, bool direct) {
 }
 
 void Tav_AIVells2Behavior::sendAddVell(ObjectHandle picker) {
-  const ObjectHandle scoreHandle = Tav_AIScoreVellBehavior::s_scoreVellActor;
-  Actor* score = scoreHandle.isValid() ? resolveActorHandle(scoreHandle) : nullptr;
+  Actor* score = getScoreVellActor();
   m_addVellResult = 0;
   m_addVellSent = 0;
   Tav_GameManager* game = Tav_GameManager::instance();

@@ -1,7 +1,5 @@
 #include "game/ai/rewards/Tav_VellMusicManagerAIComponent.h"
 
-#include <array>
-
 #include "engine/actors/Actor.h"
 #include "engine/gameplay/GameplayHelpers.h"
 #include "engine/scene/Scene.h"
@@ -11,18 +9,6 @@
 #include "platform/Log.h"
 
 namespace ORV {
-
-namespace {
-
-struct Entry {
-  ObjectHandle scene{ObjectHandle::kNone};
-  ObjectHandle actor{ObjectHandle::kNone};
-};
-
-std::array<Entry, Tav_VellMusicManagerAIComponent::kMaxManagers> g_managers;
-std::uint32_t g_managerCount = 0;
-
-}  // namespace
 
 ActorComponent* Tav_VellMusicManagerAIComponent_Template::createComponent() const {
   return new Tav_VellMusicManagerAIComponent();
@@ -43,14 +29,13 @@ void Tav_VellMusicManagerAIComponent::onOwnerLoaded(LoadMode mode) {
     return;
   }
   if (!scene->isHeld(m_actor)) scene->setPickableHeld(m_actor, true);
-  for (std::uint32_t i = 0; i < g_managerCount; ++i) {
-    if (g_managers[i].actor == m_actor->getHandle()) return;
-  }
-  if (g_managerCount >= kMaxManagers) {
-    Platform::logLine("AI", "more than %u Vell music managers: one is not registered", kMaxManagers);
+  Tav_GameManager* game = Tav_GameManager::instance();
+  if (game == nullptr) {
+    Platform::logLine("AI", "a Vell music manager without the game's rules is not registered");
     return;
   }
-  g_managers[g_managerCount++] = Entry{scene->getHandle(), m_actor->getHandle()};
+  if (!game->registerVellMusicManager(m_actor->getHandle()))
+    Platform::logLine("AI", "more than %u Vell music managers: one is not registered", kMaxManagers);
 }
 
 void Tav_VellMusicManagerAIComponent::onRemovedFromScene(BaseObject* sceneObject) {
@@ -64,19 +49,13 @@ void Tav_VellMusicManagerAIComponent::onRemovedFromScene(BaseObject* sceneObject
 
 void Tav_VellMusicManagerAIComponent::unregister() {
   if (m_actor == nullptr) return;
-  for (std::uint32_t i = 0; i < g_managerCount; ++i) {
-    if (g_managers[i].actor != m_actor->getHandle()) continue;
-    // the last entry moves into the freed place
-    g_managers[i] = g_managers[g_managerCount - 1];
-    g_managers[--g_managerCount] = Entry{};
-    return;
-  }
+  if (Tav_GameManager* game = Tav_GameManager::instance())
+    game->unregisterVellMusicManager(m_actor->getHandle());
 }
 
 void Tav_VellMusicManagerAIComponent::update(float dt) {
   Tav_AIComponent::update(dt);
-  const ObjectHandle score = Tav_AIScoreVellBehavior::s_scoreVellActor;
-  Actor* scoreActor = score.isValid() ? resolveActorHandle(score) : nullptr;
+  Actor* scoreActor = getScoreVellActor();
   if (scoreActor == nullptr) return;
   Tav_EventQueryVellStage query;
   scoreActor->onEvent(&query);
@@ -87,9 +66,13 @@ void Tav_VellMusicManagerAIComponent::update(float dt) {
 }
 
 Actor* Tav_VellMusicManagerAIComponent::getFirstVellMusicManagerActor() {
-  return g_managerCount == 0 ? nullptr : resolveActorHandle(g_managers[0].actor);
+  const Tav_GameManager* game = Tav_GameManager::instance();
+  return game != nullptr ? resolveActorHandle(game->getFirstVellMusicManager()) : nullptr;
 }
 
-std::uint32_t Tav_VellMusicManagerAIComponent::registeredCount() { return g_managerCount; }
+std::uint32_t Tav_VellMusicManagerAIComponent::registeredCount() {
+  const Tav_GameManager* game = Tav_GameManager::instance();
+  return game != nullptr ? game->getVellMusicManagerCount() : 0;
+}
 
 }  // namespace ORV

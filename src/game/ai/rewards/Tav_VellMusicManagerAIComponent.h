@@ -2,13 +2,14 @@
 // Tav_VellMusicManagerAIComponent: marks an actor as the sound source of the
 // Vells. Collected Vells are many short-lived actors, so their pick-up sounds
 // play on one long-lived actor: the first registered Vell music manager. The
-// component keeps its actor updating wherever the camera is, lists it in a
-// registry of at most 32 managers while it is in a scene, and follows the
+// component keeps its actor updating wherever the camera is, lists it with the
+// game manager (at most 32 managers) while it is in a scene, and follows the
 // score actor's red stage every frame. The template adds no field.
 
 #include <cstdint>
 
 #include "game/ai/core/Tav_AIComponent.h"
+#include "game/rules/Tav_GameManager.h"
 
 namespace ORV {
 
@@ -26,7 +27,7 @@ class Tav_VellMusicManagerAIComponent final : public Tav_AIComponent {
   ORV_DECLARE_CREATABLE(Tav_VellMusicManagerAIComponent)
 
  public:
-  static constexpr std::uint32_t kMaxManagers = 32;
+  static constexpr std::uint32_t kMaxManagers = Tav_GameManager::kMaxVellMusicManagers;
   static constexpr std::uint64_t kNoSound = ~std::uint64_t{0};
 
   Tav_VellMusicManagerAIComponent() = default;
