@@ -2,6 +2,10 @@
 // slot when it goes, and the score manager keeps the table it is given.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
+#include "framework/text/IPTextMgr.h"
 #include "services/CrossPromotionManager.h"
 #include "services/DataSlotMgr.h"
 #include "services/GameAchievementsAndLeaderboards.h"
@@ -42,6 +46,18 @@ TEST(ServiceSingletonsTest, pagesWithoutASignedInPlayerTellWhatThisComputerKeeps
   EXPECT_EQ(log.count("STR_LEADERBOARDS_LOCAL"), 2);
   EXPECT_EQ(log.count("STR_ACHIEVEMENTS_LOCAL"), 2);
   EXPECT_FALSE(log.contains("Game Center"));
+
+  // with the game's texts and table: how many of the table's achievements are unlocked
+  Vesk::IPTextMgr texts;
+  ASSERT_FALSE(
+      texts.loadStrings("\"STR_ACHIEVEMENTS_LOCAL\" = \"%1 of %2 unlocked here\";\n", "test.strings"));
+  scores.setTable(std::make_unique<TavrinAchievementsAndLeaderboards>());
+  int total = 0;
+  for (int i = 0; i < scores.getTable()->getAchievementCount(); ++i)
+    total += scores.getTable()->getAchievement(i) != nullptr;
+  ASSERT_GT(total, 0);
+  scores.showAchievements();
+  EXPECT_TRUE(log.contains("0 of " + std::to_string(total) + " unlocked here"));
   // the video channel before the manager started has no page to show: nothing happens
   IPCrossPromotionManager channelOn(false, false, false, true, false);
   channelOn.showChannel();

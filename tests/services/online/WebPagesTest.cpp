@@ -5,6 +5,7 @@
 #include <map>
 
 #include "RecordingHost.h"
+#include "framework/text/IPTextMgr.h"
 #include "platform/system/Browser.h"
 #include "platform/system/Paths.h"
 #include "services/online/LocalWebCache.h"
@@ -123,6 +124,20 @@ TEST_F(WebPagesTest, theChannelIsRefusedUntilLoadedAndReloadsAtMostOnceAnInterva
   EXPECT_EQ(view.getCurrentUrl(), "https://www.example.org/tavrinchannel?lang=en");
   channel.done();
   EXPECT_EQ(m_events.back(), "CrossPromotion: TavrinChannel dismiss");
+}
+
+// The error alert shows the texts of its keys, as the player reads them.
+TEST_F(WebPagesTest, theErrorAlertShowsTheTextsOfItsKeys) {
+  Vesk::IPTextMgr texts;
+  ASSERT_FALSE(texts.loadStrings("\"WebNewsErrorTitle\" = \"No news\";\n", "test.strings"));
+  TavChannelWebViewController& channel = TavChannelWebViewController::createInstance();
+  ScriptedView& view = prepare(channel);
+  RecordingHost host;
+  ASSERT_TRUE(channel.startComponent());
+  view.finishLoad();
+  m_now = 1100.0;
+  EXPECT_EQ(TavChannelWebViewController::prepareToDisplay(&host), nullptr);
+  EXPECT_EQ(m_alerts, std::vector<std::string>{"No news"});
 }
 
 TEST_F(WebPagesTest, aChannelPageWithTheComicsZoneGetsItsLayoutScriptsAndLinksOpenOutside) {
