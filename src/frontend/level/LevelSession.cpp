@@ -17,6 +17,7 @@
 #include "engine/scene/WorldManager.h"
 #include "engine/sound/MetronomeManager.h"
 #include "engine/spawn/ActorsManager.h"
+#include "engine/templates/TemplateDatabase.h"
 #include "framework/time/TimeMgr.h"
 #include "frontend/host/EngineHost.h"
 #include "frontend/hud/Hud.h"
@@ -208,9 +209,18 @@ bool LevelSession::loadLevel(const std::string& scenePath) {
     metronomes->setMetronome(120, 4, 4, 0);
     metronomes->start(0);
   }
-  // a scene file that is missing or damaged loads as a scene without its hero
+  // a scene file that is missing or damaged loads as a scene without its hero, and so does a scene whose
+  // hero's own actor file is damaged: that file is the one to name
   if (m_heroActor == nullptr) {
-    Platform::logLine("GAME", "the level \"%s\" has no hero", scenePath.c_str());
+    const ORV::FilePath hero = heroActorPath(m_progress.getCurrentHero());
+    if (engine->templates().isTemplateLoaded(hero)) {
+      Platform::logLine("GAME", "the level \"%s\" has no hero", scenePath.c_str());
+    } else {
+      char heroFile[ORV::FilePath::kTextBufferSize];
+      hero.toCString(heroFile);
+      Platform::logLine("GAME", "the level \"%s\" has no hero: his actor file \"%s.ckd\" did not load",
+                        scenePath.c_str(), heroFile);
+    }
     return false;
   }
   return true;
@@ -256,7 +266,7 @@ void LevelSession::startLevel() {
 
   if (!loadLevel(level.m_sName) && next != PlayerData::kHubLevel) {
     // a level that cannot be played is not entered: back to the menus with the hub behind them
-    Platform::logLine("GAME", "level %d cannot be played without its scene \"%s\": back to the menus", next,
+    Platform::logLine("GAME", "level %d (\"%s\") cannot be played: back to the menus", next,
                       level.m_sName.c_str());
     m_progress.setCurrentLevelIdx(PlayerData::kHubLevel);
     m_progress.setNextLevelIdx(PlayerData::kHubLevel);
@@ -264,6 +274,7 @@ void LevelSession::startLevel() {
     startLevel();
     return;
   }
+  Platform::logLine("GAME", "level %d started: \"%s\"", next, level.m_sName.c_str());
 
   m_levelEnd = false;
   m_chronoRunning = false;

@@ -571,6 +571,37 @@ TEST(ShellRunTest, scriptedTouchesAndButtonsReachTheInputSide) {
   }
 }
 
+// A hero whose actor file is damaged is not played as an empty screen: level 1-1 is refused as a
+// damaged scene is, back to the menus, with a line naming the hero's file.
+TEST(ShellRunTest, aLevelWhoseHerosActorFileIsDamagedIsRefusedNamingTheFile) {
+#ifdef TAVRIN_CONTENT_DIR
+  TestSupport::TempDir dir;
+  const std::filesystem::path data = dir.file("data");
+  std::filesystem::copy(TAVRIN_CONTENT_DIR, data, std::filesystem::copy_options::recursive);
+  std::filesystem::path hero;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(data))
+    if (entry.path().filename() == "tavrin_animated.act.ckd") hero = entry.path();
+  ASSERT_FALSE(hero.empty());
+  std::filesystem::resize_file(hero, std::filesystem::file_size(hero) / 2);
+  // Play, the first world, then its first level
+  const std::string script = dir.write("replay.txt",
+                                       "30 touch down 527 380\n31 touch up 527 380\n90 touch down 512 300\n"
+                                       "93 touch up 512 300\n140 touch down 203 310\n143 touch up 203 310\n")
+                                 .string();
+  const RunResult run = runGame("--frames 300 --data " + data.string() + " --user " +
+                                dir.file("user").string() + " --script " + script);
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("GAME: the level \"vesk/world1/w1_l1.isc\" has no hero: his actor file "
+                            "\"vesk/tavrin/tavrin_animated.act.ckd\" did not load"),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("GAME: level 0 (\"vesk/world1/w1_l1.isc\") cannot be played: back to the menus"),
+            std::string::npos)
+      << run.output;
+  EXPECT_EQ(run.output.find("GAME: level 0 started"), std::string::npos) << run.output;
+#endif
+}
+
 TEST(ShellRunTest, badOptionsAndScriptsStopWithAClearMessage) {
   TestSupport::TempDir dir;
   const std::string script = dir.write("bad.txt", "1 touch down 1 1\n2 touch hover 1 1\n").string();
