@@ -148,9 +148,10 @@ class ResultsMenu final : public Vesk::Menu {
   float m_height = 768.0f;
   RovaduLampFX m_buttonLamps[3];
   RovaduLampFX m_centreLamp;
+  // the centre outlives the spiral: the innermost Vell lights it and lets it go as it is destroyed
+  std::unique_ptr<Vesk::DrawableLabel> m_centre;
   std::unique_ptr<DrawableVells> m_spiral[kSlots];
   std::unique_ptr<Vesk::DrawableLabel> m_toothIcon;
-  std::unique_ptr<Vesk::DrawableLabel> m_centre;
   std::unique_ptr<Vesk::DrawableLabel> m_centreGlow;
   std::unique_ptr<Vesk::DrawableLabel> m_toothBanner;
   std::unique_ptr<Vesk::DrawableLabel> m_medals[3];
