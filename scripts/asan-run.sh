@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
 # Builds the game with AddressSanitizer and UndefinedBehaviorSanitizer (clang,
-# build/sanitize, shared with the fuzz targets), runs it headless for a few frames
-# and fails on any sanitizer report, leaks included.
+# build/sanitize, shared with the fuzz targets), runs it headless and fails on any
+# sanitizer report, leaks included. The run plays level 1-1's own script from the
+# menus into the level for FRAMES frames, then quits as a closed window does, so the
+# in-game views are built and torn down as well as the menus.
 #
-#   scripts/asan-run.sh [FRAMES]      (default 30)
+#   scripts/asan-run.sh [FRAMES]      (default 600: the level's first burrbug and gap)
+#
+# The sanitized build has no content tools: the level's cooked data comes from the
+# Release tree that scripts/test.sh builds (only the game and its data are built
+# here; the suite's build then finds them done).
 #
 # The GL driver (Mesa, behind SDL and glvnd) unloads its modules when the window
 # closes; whatever their globals still pointed to then looks leaked, from frames
@@ -15,8 +21,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-frames=${1:-30}
+frames=${1:-600}
 
+TAVRIN_BUILD_TARGETS=tavrin scripts/test.sh --build-only
 scripts/sanitize-build.sh tavrin
 
 # The module keeper: dlclose does nothing.
@@ -39,7 +46,8 @@ export LSAN_OPTIONS="suppressions=$root/tests/support/lsan.supp:print_suppressio
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:exitcode=86"
 
 status=0
-LD_PRELOAD="$root/$keeper" build/sanitize/tavrin --headless --frames "$frames" --user "$user" >"$log" 2>&1 || status=$?
+LD_PRELOAD="$root/$keeper" build/sanitize/tavrin --headless --unpaced --frames "$frames" --user "$user" \
+  --data build/test/data --script data/scenes/w1_l1.play.txt >"$log" 2>&1 || status=$?
 cat "$log"
 if [ "$status" -ne 0 ]; then
   echo "asan-run: tavrin exited with status $status" >&2
@@ -53,4 +61,8 @@ if ! grep -q "SHELL: $frames frames drawn" "$log" || ! grep -q "SHELL: deleted a
   echo "asan-run: the run did not draw its frames and shut down" >&2
   exit 1
 fi
-echo "asan-run: $frames frames, clean start and stop"
+if ! grep -q "GAME: level 0 started" "$log"; then
+  echo "asan-run: the run did not enter level 1-1" >&2
+  exit 1
+fi
+echo "asan-run: $frames frames into level 1-1, clean start and stop"
