@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "engine/actors/Actor.h"
+#include "engine/sound/SoundComponent.h"
 #include "framework/audio/AudioMgr.h"
 #include "framework/files/persistence/PersistentMgr.h"
 #include "framework/graphics/Graphic.h"
@@ -13,6 +15,7 @@
 #include "frontend/menus/MenuDrawables.h"
 #include "frontend/menus/MenuPanel.h"
 #include "frontend/menus/MenuSupport.h"
+#include "game/ai/rewards/Tav_VellMusicManagerAIComponent.h"
 #include "services/GameBehaviourLogger.h"
 
 namespace {
@@ -22,6 +25,8 @@ constexpr int32_t kFirstLaunchEvent = 2;
 constexpr float kPlateTop = 166.0f;
 constexpr float kPlateBottom = 578.0f;
 constexpr float kPlateHalfWidth = 250.0f;
+/// The sound the effects slider plays when let go (a Vell's pick-up, on the Vell music manager).
+constexpr ORV::NameId kTestSound{0xac205a3fu};
 }  // namespace
 
 OptionsMenu::OptionsMenu(Vesk::ButtonListener* owner) : m_owner(owner) {
@@ -123,6 +128,17 @@ void OptionsMenu::valueChanged(ButtonSlider* slider) {
   } else if (slider == m_sfxSlider.get()) {
     audio->setSoundVolume(volume);
   }
+}
+
+void OptionsMenu::released(ButtonSlider* slider) {
+  if (slider == m_sfxSlider.get()) playTestSound();
+}
+
+void OptionsMenu::playTestSound() {
+  ORV::Actor* manager = ORV::Tav_VellMusicManagerAIComponent::getFirstVellMusicManagerActor();
+  auto* sound =
+      manager != nullptr ? dynamic_cast<ORV::SoundComponent*>(manager->getSoundComponent()) : nullptr;
+  if (sound != nullptr) sound->playSound(kTestSound, -1, nullptr, nullptr);
 }
 
 void OptionsMenu::onButtonReleased(Vesk::Button* button) {

@@ -43,7 +43,11 @@ class OptionsMenu final : public Vesk::Menu, public Vesk::ButtonListener, public
   void saveVolumes();
   /// The audio manager's music or effects volume := value / 100.
   void valueChanged(ButtonSlider* slider) override;
-  void released(ButtonSlider*) override {}
+  /// Letting go of the effects slider plays the test sound; the music slider's release does nothing.
+  void released(ButtonSlider* slider) override;
+  /// The test sound of the effects volume, through the sound component of the scene's first Vell music
+  /// manager (nothing without one).
+  static void playTestSound();
 
   void saveCursorFocus();
   void layoutCursorGrid();

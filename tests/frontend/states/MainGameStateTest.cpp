@@ -19,15 +19,18 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/World.h"
 #include "engine/scene/WorldManager.h"
+#include "engine/sound/SoundComponent.h"
 #include "frontend/host/EngineHost.h"
 #include "frontend/menus/ArcadeMainMenu.h"
 #include "frontend/menus/ButtonWithSound.h"
 #include "frontend/menus/HeroesSelectionMenu.h"
 #include "frontend/menus/LevelsMenu.h"
+#include "frontend/menus/OptionsMenu.h"
 #include "frontend/states/MainGameState.h"
 #include "frontend/support/GameServices.h"
 #include "frontend/support/HubGame.h"
 #include "frontend/support/ScopeGuards.h"
+#include "game/ai/rewards/Tav_VellMusicManagerAIComponent.h"
 #include "game/camera/Tav_CameraControllerManager.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 #include "game/rules/Tav_GameManager.h"
@@ -171,6 +174,24 @@ TEST(MainGameStateTest, aLevelWithoutItsSceneLeadsBackToTheMenusOverTheHub) {
   ASSERT_NE(state.getLevelSession().getHeroActor(), nullptr) << "the hub is loaded behind the menus";
   EXPECT_EQ(state.getEngineHost().getRuntime()->worlds().getActiveWorld()->getFirstScene()->getPath(),
             ORV::FilePath::fromCString(LevelSession::kHubScene));
+}
+
+// Letting go of the effects slider plays its test sound through the Vell music manager of the hub
+// behind the menus; letting go of the music slider plays nothing.
+TEST(MainGameStateTest, lettingGoOfTheEffectsSliderPlaysTheTestSoundOnTheVellMusicManager) {
+  TestSupport::HubGame game(TAVRIN_DATA_DIR, true, TestSupport::GameServices::kAll);
+  MainGameState& state = game.state;
+  game.frames(2);
+  ORV::Actor* manager = ORV::Tav_VellMusicManagerAIComponent::getFirstVellMusicManagerActor();
+  ASSERT_NE(manager, nullptr) << "the scene behind the menus has a Vell music manager";
+  auto* sound = dynamic_cast<ORV::SoundComponent*>(manager->getSoundComponent());
+  ASSERT_NE(sound, nullptr);
+  OptionsMenu* options = state.getMenuRouter().getOptionsMenu();
+  ASSERT_NE(options, nullptr);
+  options->released(options->getMusicSlider());
+  EXPECT_FALSE(sound->isPlaying());
+  options->released(options->getSoundSlider());
+  EXPECT_TRUE(sound->isPlaying());
 }
 
 // The hub behind the menus: the level load tells the actors the player is active,
