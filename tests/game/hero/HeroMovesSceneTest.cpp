@@ -3,8 +3,9 @@
 // from the build's cooked data, driven frame by frame through the front end's
 // entry points: bounces on the springpad rise to the template's heights by their
 // strength, the crusher crushes him standing under it, a run up the wall and the
-// jump from it tell the front end which way he runs, and pictures of him
-// running, hovering and running up the wall match the stored ones.
+// jump from it tell the front end which way he runs, his jump, hover, punch,
+// hurt and death have sounds of their own, and pictures of him running, hovering and running up the
+// wall match the stored ones.
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,10 @@
 #include <vector>
 
 #include "engine/actors/Actor.h"
+#include "engine/fx/FXControllerComponent.h"
 #include "engine/physics/StickToPolylinePhysComponent.h"
+#include "engine/sound/SoundComponent.h"
+#include "engine/sound/SoundDescriptor.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 #include "game/rules/Tav_GameFlowHost.h"
@@ -204,6 +208,40 @@ TEST_F(HeroMovesSceneTest, aRunUpTheWallAndTheJumpFromItTellTheFrontEndWhichWayH
   frame(sprintRight);
   ASSERT_FALSE(host.reports.empty());
   EXPECT_EQ(host.reports.back(), (std::array<std::int32_t, 3>{4, 800, 1}));
+}
+
+TEST_F(HeroMovesSceneTest, hisMovesStartEffectsWithSoundsOfTheirOwn) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  const auto* fx = static_cast<const ORV::FXControllerComponent*>(heroActor->findFXControllerComponent());
+  const auto* sound = static_cast<const ORV::SoundComponent*>(heroActor->getSoundComponent());
+  ASSERT_NE(fx, nullptr);
+  ASSERT_NE(sound, nullptr);
+  const auto* sounds = static_cast<const ORV::SoundComponent_Template*>(sound->getTemplate());
+  ASSERT_NE(sounds, nullptr);
+  // the jump and the hover by the controller's own effects, the others by his moves' markers
+  const struct {
+    const char* name;
+    ORV::NameId effect;
+  } cases[] = {
+      {"jump", Hero::kJumpFx},
+      {"hover", Hero::kHoverLoopFx},
+      {"punch", ORV::NameId::fromCString("tav_punch")},
+      {"hurt", ORV::NameId::fromCString("tav_hurt")},
+      {"death", ORV::NameId::fromCString("tav_death")},
+  };
+  std::vector<ORV::NameId> seen;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ORV::FxDescriptor* effect = fx->findFxDescriptor(c.effect);
+    ASSERT_NE(effect, nullptr);
+    ASSERT_TRUE(effect->m_sound.isValid());
+    const auto found = std::find_if(sounds->m_sounds.begin(), sounds->m_sounds.end(),
+                                    [&](const auto& s) { return s->m_name == effect->m_sound; });
+    ASSERT_NE(found, sounds->m_sounds.end()) << "the sound component lists the effect's sound";
+    EXPECT_EQ((*found)->m_files.size(), 1u);
+    EXPECT_EQ(std::find(seen.begin(), seen.end(), effect->m_sound), seen.end()) << "each move sounds its own";
+    seen.push_back(effect->m_sound);
+  }
 }
 
 TEST_F(HeroMovesSceneTest, picturesOfHimRunningAndHoveringMatchTheStoredOnes) {

@@ -3,10 +3,10 @@
 //
 //   tavrin-soundgen --out FILE --kind KIND [--key SEMITONES] [--tempo BPM] [--seed N]
 //
-// Effects (blip, pop, whoosh, chime, fanfare, yeah, liftoff, fadein, fadeout, thud) are
-// short and clean: an envelope on every voice, no clipping, peaks at -1.5 dBFS.
-// Music (kind "music") is a loop of eight bars: a bass line, a lead, light drums.
-// Its length is exactly eight bars, so it repeats without a click; --key and
+// Effects (blip, pop, whoosh, chime, fanfare, yeah, liftoff, fadein, fadeout, thud, and the
+// hero's jump, land, punch, hurt, death and hover) are short and clean: an envelope on every voice, no
+// clipping, peaks at -1.5 dBFS. Music (kind "music") is a loop of eight bars: a bass line, a lead, light
+// drums. Its length is exactly eight bars, so it repeats without a click; --key and
 // --tempo give each world its own, --seed its own tune.
 #include <sndfile.h>
 
@@ -141,6 +141,55 @@ std::vector<float> effect(const std::string& kind, Random& rnd) {
     addTone(s, 0, 0.2, 190, 70, 0.3, 2, 0.002, 0.15);
     addNoise(s, 0, 0.65, 0.9, 0.97, rnd, 0.003, 0.5);
     addNoise(s, 0.01, 0.12, 0.25, 0.6, rnd, 0.002, 0.1);
+  } else if (kind == "jump") {
+    // A springy chirp rising with him, a breath of air under it.
+    sized(0.2);
+    addTone(s, 0, 0.14, 280, 760, 0.55, 2, 0.003, 0.06);
+    addTone(s, 0, 0.12, 560, 1520, 0.15, 0, 0.003, 0.05);
+    addNoise(s, 0, 0.08, 0.15, 0.7, rnd, 0.002, 0.05);
+  } else if (kind == "land") {
+    // Soft boots on the ground: a short low knock and a puff of dark noise.
+    sized(0.22);
+    addTone(s, 0, 0.12, 150, 60, 0.8, 0, 0.002, 0.08);
+    addNoise(s, 0, 0.14, 0.45, 0.9, rnd, 0.002, 0.1);
+  } else if (kind == "punch") {
+    // The fist swishes through the air and lands with a knock.
+    sized(0.25);
+    const size_t swish = static_cast<size_t>(0.07 * kRate);
+    double y = 0;
+    for (size_t i = 0; i < swish; ++i) {
+      const double t = static_cast<double>(i) / swish;
+      y += (1 - (0.9 - 0.5 * t)) * ((rnd.next() * 2 - 1) - y);
+      s[i] += static_cast<float>(0.5 * y * std::sin(kPi * t));
+    }
+    addTone(s, 0.06, 0.12, 220, 90, 0.8, 0, 0.002, 0.09);
+    addNoise(s, 0.06, 0.05, 0.35, 0.5, rnd, 0.001, 0.04);
+  } else if (kind == "hurt") {
+    // "Oof": a short voiced glide down with a rough edge.
+    sized(0.32);
+    addTone(s, 0, 0.26, 460, 230, 0.55, 1, 0.005, 0.12);
+    addTone(s, 0, 0.26, 920, 460, 0.2, 0, 0.005, 0.12);
+    addNoise(s, 0, 0.05, 0.2, 0.6, rnd, 0.002, 0.04);
+  } else if (kind == "death") {
+    // A falling three-note sigh, the last note sliding away.
+    sized(1.0);
+    const int steps[] = {7, 3, -2};
+    for (int k = 0; k < 3; ++k) {
+      const double f = noteHz(steps[k]);
+      addTone(s, k * 0.16, k == 2 ? 0.6 : 0.16, f, k == 2 ? f * 0.6 : f, 0.5, 2, 0.005, k == 2 ? 0.45 : 0.06);
+    }
+  } else if (kind == "hover") {
+    // The scarf whirling overhead: airy noise beating like blades, over a soft hum.
+    sized(0.5);
+    const size_t n = s.size();
+    double y = 0;
+    for (size_t i = 0; i < n; ++i) {
+      const double t = static_cast<double>(i) / kRate;
+      y += (1 - 0.8) * ((rnd.next() * 2 - 1) - y);
+      const double blades = 0.55 + 0.45 * std::sin(2 * kPi * 22 * t);
+      s[i] += static_cast<float>(y * blades * envelope(t, 0.5, 0.04, 0.2));
+    }
+    addTone(s, 0, 0.5, 330, 300, 0.12, 0, 0.04, 0.2);
   } else {
     fail("unknown kind " + kind);
   }
