@@ -88,11 +88,11 @@ TEST_F(GAMEDrawableCatalogueTest, everyIdBuildsADrawableOfItsKind) {
 }
 
 TEST_F(GAMEDrawableCatalogueTest, subImagesKeepTheirAnchorsAndScales) {
-  // Row 64's anchor lies above its rectangle: the top-left corner lands at (x - 10, y + 13).
+  // Row 64, the results' unlit spiral slot (23 x 23), is anchored at its centre: it stands on its slot.
   auto* image64 = dynamic_cast<Vesk::SubImage*>(m_drawables->useDrawable(64));
   ASSERT_NE(image64, nullptr);
-  EXPECT_EQ(image64->getBoundingAARect().x0, -10.0f);
-  EXPECT_EQ(image64->getBoundingAARect().y0, 13.0f);
+  EXPECT_EQ(image64->getBoundingAARect().x0, -11.0f);
+  EXPECT_EQ(image64->getBoundingAARect().y0, -11.0f);
   // Row 75 is stretched horizontally only: 241.5 x 60 on screen.
   auto* image75 = dynamic_cast<Vesk::SubImage*>(m_drawables->useDrawable(75));
   ASSERT_NE(image75, nullptr);
