@@ -1,5 +1,7 @@
 #include "platform/window/Window.h"
 
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
 #include <GLES/gl.h>
 #include <GLES/glext.h>
 #include <SDL.h>
@@ -15,6 +17,7 @@
 
 #include "platform/Log.h"
 #include "platform/window/RefreshPacer.h"
+#include "platform/window/SwapThrottle.h"
 
 namespace Platform {
 
@@ -37,6 +40,7 @@ struct Window::Impl {
   bool refreshing = false;
   bool quitRequested = false;
   bool minimized = false;
+  bool rasterising = true;
   // Reached through SDL: the extension is not in every GLES 1 link library.
   void (*bindFramebuffer)(GLenum, GLuint) = nullptr;
   int pacedRefreshRate = 60;
@@ -51,6 +55,13 @@ struct Window::Impl {
   // the next, so a frame that looks at the touch state never misses it.
   std::vector<int64_t> downSinceRefresh;
   std::vector<TouchRecord> heldReleases;
+  // The frames in flight at the swap, bounded by EGL fences when the context is an
+  // EGL one that has them (SDL's offscreen driver always is), by a finish otherwise.
+  SwapThrottle throttle;
+  EGLDisplay eglDisplay = EGL_NO_DISPLAY;
+  PFNEGLCREATESYNCKHRPROC eglCreateSync = nullptr;
+  PFNEGLCLIENTWAITSYNCKHRPROC eglClientWaitSync = nullptr;
+  PFNEGLDESTROYSYNCKHRPROC eglDestroySync = nullptr;
 
   void deliver(int64_t id, TouchPhase phase, float x, float y);
   /// deliver() for the window's own events: holds back a release that comes in
@@ -59,6 +70,10 @@ struct Window::Impl {
   void deliverHeldReleases();
   void cancelAll();
   void handleEvent(const SDL_Event& event, WindowClient& client, bool& closed);
+  void startThrottle();
+  static uintptr_t createFence(void* impl);
+  static void waitFence(void* impl, uintptr_t fence);
+  static void destroyFence(void* impl, uintptr_t fence);
 };
 
 void Window::Impl::deliver(int64_t id, TouchPhase phase, float x, float y) {
@@ -120,6 +135,69 @@ void Window::Impl::cancelAll() {
     const Finger last = fingers[id];
     deliver(id, TouchPhase::Cancelled, last.x, last.y);
   }
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] frames in flight
+// ---------------------------------------------------------------------------
+
+namespace {
+
+bool listsExtension(const char* list, const char* name) {
+  const size_t length = std::strlen(name);
+  for (const char* at = list; at && (at = std::strstr(at, name)) != nullptr; at += length) {
+    const bool starts = at == list || at[-1] == ' ';
+    const bool ends = at[length] == '\0' || at[length] == ' ';
+    if (starts && ends) return true;
+  }
+  return false;
+}
+
+void finishFrame(void*) { glFinish(); }
+
+}  // namespace
+
+uintptr_t Window::Impl::createFence(void* impl) {
+  auto& s = *static_cast<Impl*>(impl);
+  const EGLSyncKHR sync = s.eglCreateSync(s.eglDisplay, EGL_SYNC_FENCE_KHR, nullptr);
+  return sync == EGL_NO_SYNC_KHR ? 0 : reinterpret_cast<uintptr_t>(sync);
+}
+
+void Window::Impl::waitFence(void* impl, uintptr_t fence) {
+  auto& s = *static_cast<Impl*>(impl);
+  s.eglClientWaitSync(s.eglDisplay, reinterpret_cast<EGLSyncKHR>(fence), EGL_SYNC_FLUSH_COMMANDS_BIT_KHR,
+                      EGL_FOREVER_KHR);
+}
+
+void Window::Impl::destroyFence(void* impl, uintptr_t fence) {
+  auto& s = *static_cast<Impl*>(impl);
+  s.eglDestroySync(s.eglDisplay, reinterpret_cast<EGLSyncKHR>(fence));
+}
+
+void Window::Impl::startThrottle() {
+  SwapThrottle::Ops ops;
+  ops.context = this;
+  ops.finish = &finishFrame;
+  eglDisplay = EGL_NO_DISPLAY;
+  eglCreateSync = nullptr;
+  eglClientWaitSync = nullptr;
+  eglDestroySync = nullptr;
+  // A GLX context (some X11 set-ups) is no EGL one: it finishes instead.
+  const EGLDisplay display = eglGetCurrentDisplay();
+  if (eglGetCurrentContext() != EGL_NO_CONTEXT && display != EGL_NO_DISPLAY &&
+      listsExtension(eglQueryString(display, EGL_EXTENSIONS), "EGL_KHR_fence_sync")) {
+    eglDisplay = display;
+    eglCreateSync = reinterpret_cast<PFNEGLCREATESYNCKHRPROC>(eglGetProcAddress("eglCreateSyncKHR"));
+    eglClientWaitSync =
+        reinterpret_cast<PFNEGLCLIENTWAITSYNCKHRPROC>(eglGetProcAddress("eglClientWaitSyncKHR"));
+    eglDestroySync = reinterpret_cast<PFNEGLDESTROYSYNCKHRPROC>(eglGetProcAddress("eglDestroySyncKHR"));
+    if (eglCreateSync && eglClientWaitSync && eglDestroySync) {
+      ops.createFence = &createFence;
+      ops.waitFence = &waitFence;
+      ops.destroyFence = &destroyFence;
+    }
+  }
+  throttle.reset(ops);
 }
 
 // ---------------------------------------------------------------------------
@@ -234,6 +312,9 @@ bool Window::open(const WindowConfig& config, std::string& error) {
     return false;
   }
 
+  // A window opened for play takes the input focus: without it the game pauses.
+  if (!s.headless) SDL_RaiseWindow(s.window);
+
   s.context = SDL_GL_CreateContext(s.window);
   if (!s.context) {
     logLine("WINDOW", "Failed to create ES context (%s)", SDL_GetError());
@@ -247,9 +328,11 @@ bool Window::open(const WindowConfig& config, std::string& error) {
     SDL_DisplayMode mode{};
     if (!s.headless && SDL_GetWindowDisplayMode(s.window, &mode) == 0 && mode.refresh_rate > 0)
       s.displayRefreshRate = mode.refresh_rate;
+    s.startThrottle();
     const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    logLine("WINDOW", "%d x %d on %s, %s, %s", width, height, driver ? driver : "?", version ? version : "?",
-            s.vsynced ? "vsync" : "paced refresh");
+    logLine("WINDOW", "%d x %d on %s, %s, %s, %s", width, height, driver ? driver : "?",
+            version ? version : "?", s.vsynced ? "vsync" : "paced refresh",
+            s.throttle.usesFences() ? "fenced swap" : "finished swap");
   }
   return true;
 }
@@ -257,6 +340,11 @@ bool Window::open(const WindowConfig& config, std::string& error) {
 void Window::close() {
   Impl& s = *m_impl;
   if (s.context) {
+    if (s.contextCurrent) {
+      SDL_GL_MakeCurrent(s.window, s.context);
+      s.throttle.release();
+    }
+    s.throttle.reset(SwapThrottle::Ops{});
     SDL_GL_MakeCurrent(s.window, nullptr);
     SDL_GL_DeleteContext(s.context);
     s.context = nullptr;
@@ -286,6 +374,7 @@ bool Window::opensHeadless(const WindowConfig& config) {
   return config.headless || (driver != nullptr && strcasecmp(driver, "offscreen") == 0);
 }
 bool Window::isVsynced() const { return m_impl->vsynced; }
+bool Window::swapUsesFences() const { return m_impl->contextCurrent && m_impl->throttle.usesFences(); }
 
 // ---------------------------------------------------------------------------
 // [SECTION] touches
@@ -412,7 +501,17 @@ void Window::bindFramebufferAndViewport(int x, int y, int width, int height) {
   // A render target may still be bound; the window's surface is framebuffer 0.
   if (s.bindFramebuffer) s.bindFramebuffer(GL_FRAMEBUFFER_OES, 0);
   glViewport(x, y, width, height);
+  // The renderer never scissors, so the box is ours alone and holds across its binds.
+  if (s.rasterising) {
+    glDisable(GL_SCISSOR_TEST);
+  } else {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 0, 0);
+  }
 }
+
+void Window::setRasterising(bool rasterising) { m_impl->rasterising = rasterising; }
+bool Window::isRasterising() const { return m_impl->rasterising; }
 
 void Window::loadScreenProjection(float logicalWidth, float logicalHeight) {
   if (!m_impl->contextCurrent) return;
@@ -472,7 +571,9 @@ bool Window::readPixels(RgbaImage& out, std::string& error) {
 
 void Window::present() {
   Impl& s = *m_impl;
-  if (s.window && s.contextCurrent) SDL_GL_SwapWindow(s.window);
+  if (!s.window || !s.contextCurrent) return;
+  s.throttle.beforeSwap();
+  SDL_GL_SwapWindow(s.window);
 }
 
 }  // namespace Platform

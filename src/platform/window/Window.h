@@ -8,7 +8,9 @@
 // offscreen video driver for headless runs, the left mouse button as one finger,
 // SDL touch events, focus and close events. A press and its release that come
 // between the same two refreshes reach the listener apart: the release after
-// the next refresh, so the frame in between sees the finger down.
+// the next refresh, so the frame in between sees the finger down. At most two
+// frames in flight at the swap (EGL fences; a finish each frame on a context
+// without them).
 // Does not support: resizing, rotation (the window is always landscape),
 // several windows.
 //
@@ -59,6 +61,9 @@ class Window final {
   /// True while swapping buffers is seen to wait for the display's refresh (measured
   /// by the refresh loop as it runs; the loop paces itself otherwise).
   bool isVsynced() const;
+  /// True when the swap bounds the frames in flight with fences (two at most); false
+  /// when it finishes each frame instead, or there is no context.
+  bool swapUsesFences() const;
 
   // ---- listeners ----
   /// Receives touch records; nullptr to stop. Not owned.
@@ -90,6 +95,12 @@ class Window final {
   void drawableSize(int& width, int& height) const;
   /// Drawable pixels per window pixel (1 except on high-density displays).
   float contentScale() const;
+  /// Whether what is drawn reaches the pixels (on by default). Off, every draw and
+  /// clear falls outside an empty scissor box, whatever framebuffer is bound, while
+  /// every other GL call runs as usual (textures upload, state changes): for runs
+  /// that look at only some frames. Takes effect at bindFramebufferAndViewport().
+  void setRasterising(bool rasterising);
+  bool isRasterising() const;
   /// Makes the context current, binds the default framebuffer and sets the GL viewport.
   void bindFramebufferAndViewport(int x, int y, int width, int height);
   /// Projection := orthographic (0, width, height, 0, 0, 1000): y grows downward;
@@ -101,7 +112,7 @@ class Window final {
   void clear(float red, float green, float blue, float alpha);
   /// Reads the colour buffer back as RGBA8, rows top-down. Call before present().
   bool readPixels(RgbaImage& out, std::string& error);
-  /// Shows the frame (swaps buffers).
+  /// Shows the frame (swaps buffers), first waiting until the frame before it is drawn.
   void present();
 
  private:

@@ -85,6 +85,30 @@ TEST_F(WindowTest, opensALandscapeSurfaceOfTheAskedSize) {
   m_window.drawableSize(w, h);
   EXPECT_EQ(w, 1024);
   EXPECT_EQ(h, 768);
+  // the offscreen driver's EGL context has fences: two frames in flight, not one
+  EXPECT_TRUE(m_window.swapUsesFences());
+}
+
+// A frame drawn while rasterising is off leaves the pixels as they were; on again, it draws.
+TEST_F(WindowTest, drawsReachThePixelsOnlyWhileRasterising) {
+  auto centre = [this]() {
+    Platform::RgbaImage image;
+    std::string error;
+    EXPECT_TRUE(m_window.readPixels(image, error)) << error;
+    const uint8_t* p = &image.pixels[(size_t{384} * image.width + 512) * 4];
+    return std::vector<int>{p[0], p[1], p[2]};
+  };
+  m_window.bindFramebufferAndViewport(0, 0, 1024, 768);
+  m_window.clear(0.0f, 1.0f, 0.0f, 1.0f);
+  ASSERT_EQ(centre(), (std::vector<int>{0, 255, 0}));
+  m_window.setRasterising(false);
+  m_window.bindFramebufferAndViewport(0, 0, 1024, 768);
+  m_window.clear(1.0f, 0.0f, 0.0f, 1.0f);
+  EXPECT_EQ(centre(), (std::vector<int>{0, 255, 0}));
+  m_window.setRasterising(true);
+  m_window.bindFramebufferAndViewport(0, 0, 1024, 768);
+  m_window.clear(0.0f, 0.0f, 1.0f, 1.0f);
+  EXPECT_EQ(centre(), (std::vector<int>{0, 0, 255}));
 }
 
 TEST_F(WindowTest, readPixelsReturnsRowsTopDown) {
