@@ -4,6 +4,9 @@
 # behind (or failing when run a second time) shows up.
 #   scripts/repeat-tests.sh [build dir]      default build/test (built by scripts/test.sh --build-only)
 # The programs run side by side, one per core; the output of a failing one is shown.
+# Tests that run the real executable (the play-throughs and the shell's runs) are left
+# out: their game runs in a process of its own, so a repeat in this one shows nothing,
+# and the suite runs each of them once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-build/test}
@@ -18,7 +21,8 @@ run_one() {
   local binary=$1 logs=$2
   local log="$logs/$(basename "$binary").log"
   # each program runs in its own build folder, as under CTest
-  if (cd "$(dirname "$binary")" && "./$(basename "$binary")" --gtest_shuffle --gtest_repeat=2 --gtest_brief=1) \
+  if (cd "$(dirname "$binary")" && "./$(basename "$binary")" --gtest_shuffle --gtest_repeat=2 --gtest_brief=1 \
+    --gtest_filter='-*LevelPlayThroughTest.*:ShellRunTest.*') \
     >"$log" 2>&1; then
     rm -f "$log"
   else

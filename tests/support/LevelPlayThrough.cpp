@@ -92,8 +92,10 @@ PlayThrough playLevelScript(const std::string& binary, const LevelScript& script
   std::ofstream(slot, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 
   PlayThrough play;
-  std::string arguments = "--headless --unpaced --frames " + std::to_string(script.frames) + " --user '" +
-                          user.string() + "' --script '" + script.file.string() + "'";
+  // only the compared frame is rasterised: the others cost their game logic alone
+  std::string arguments = "--headless --unpaced --draw-only-screenshots --frames " +
+                          std::to_string(script.frames) + " --user '" + user.string() + "' --script '" +
+                          script.file.string() + "'";
   if (script.screenshot > 0) {
     play.screenshot = user.parent_path() / (script.scene + ".png");
     arguments += " --screenshot '" + std::to_string(script.screenshot) + ":" + play.screenshot.string() + "'";

@@ -67,7 +67,8 @@ struct PlayThrough {
   int toothScreenLevel = -1;
 };
 
-/// Plays a script with the game `binary`, headless and unpaced, for the script's
+/// Plays a script with the game `binary`, headless and unpaced, rasterising only
+/// the screenshot's frame (the game runs and draws every frame), for the script's
 /// frames, in the user folder `user`, whose first save slot is made first: a new
 /// game with every level up to the script's open. The screenshot is saved beside
 /// the user folder.

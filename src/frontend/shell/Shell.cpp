@@ -511,6 +511,13 @@ void Shell::bindFramebufferAndViewport() {
 }
 
 void Shell::beginDisplayFrame() {
+  if (m_options.drawOnlyScreenshots) {
+    // Frames no one looks at still run and draw; only their pixels are skipped.
+    bool saved = false;
+    for (const ScreenshotRequest& request : m_options.screenshots)
+      saved = saved || request.frame == m_frameCount;
+    m_window.setRasterising(saved);
+  }
   bindFramebufferAndViewport();
   Vesk::DeviceMgr* device = Vesk::DeviceMgr::getSingleton();
   m_window.loadScreenProjection(static_cast<float>(device->getLogicalWidth()),

@@ -83,6 +83,8 @@ bool parseShellOptions(int argc, const char* const* argv, ShellOptions& out, std
       out.playHub = true;
     } else if (name == "--unpaced") {
       out.unpaced = true;
+    } else if (name == "--draw-only-screenshots") {
+      out.drawOnlyScreenshots = true;
     } else if (name == "--frames") {
       if (!once(seenFrames)) return false;
       if (!parseFrameNumber(value, out.frames)) {
@@ -121,6 +123,10 @@ bool parseShellOptions(int argc, const char* const* argv, ShellOptions& out, std
     error = "--unpaced needs --headless (a window's frames keep to the display)";
     return false;
   }
+  if (out.drawOnlyScreenshots && !out.headless) {
+    error = "--draw-only-screenshots needs --headless (a window shows every frame)";
+    return false;
+  }
   if (out.frames > 0) {
     for (const ScreenshotRequest& request : out.screenshots) {
       if (request.frame > out.frames) {
@@ -144,6 +150,7 @@ std::string shellUsage(const std::string& programName) {
          "  --user DIR               the folder for documents and caches\n"
          "  --play-hub               no menus: play the hub as a level\n"
          "  --unpaced                with --headless: draw each frame at once, not 60 a second\n"
+         "  --draw-only-screenshots  with --headless: rasterise only the frames --screenshot saves\n"
          "  --help                   print this text\n"
          "\n"
          "Script lines (# starts a comment; frames count from 1; x, y in window pixels):\n"

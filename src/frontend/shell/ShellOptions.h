@@ -10,6 +10,8 @@
 //   --play-hub               no menus: the hub is played as a level
 //   --unpaced                with --headless: each frame follows the last at once (the
 //                            frame clock still advances 1/60 s a frame)
+//   --draw-only-screenshots  with --headless: only the frames saved by --screenshot are
+//                            rasterised (the game still runs and draws every frame)
 //   --help                   print the usage and stop
 //
 // Every option taking a value also accepts the form --option=value.
@@ -33,6 +35,7 @@ struct ShellOptions {
   std::string userDir;
   bool playHub = false;
   bool unpaced = false;
+  bool drawOnlyScreenshots = false;
 };
 
 /// Parses argv[1..argc-1]. Returns false with a one-line `error` naming the bad option.

@@ -19,7 +19,7 @@ TEST(ShellOptionsTest, parsesEveryOption) {
   std::string error;
   ASSERT_TRUE(
       parse({"--headless", "--frames", "30", "--screenshot", "1:first.png", "--screenshot=30:dir/last.PNG",
-             "--script", "run.txt", "--data=/d", "--user", "/u", "--unpaced"},
+             "--script", "run.txt", "--data=/d", "--user", "/u", "--unpaced", "--draw-only-screenshots"},
             options, error))
       << error;
   EXPECT_TRUE(options.headless);
@@ -34,6 +34,7 @@ TEST(ShellOptionsTest, parsesEveryOption) {
   EXPECT_EQ(options.dataDir, "/d");
   EXPECT_EQ(options.userDir, "/u");
   EXPECT_TRUE(options.unpaced);
+  EXPECT_TRUE(options.drawOnlyScreenshots);
 
   ASSERT_TRUE(parse({}, options, error));
   EXPECT_FALSE(options.headless);
@@ -65,6 +66,7 @@ TEST(ShellOptionsTest, badOptionsAreNamedInTheError) {
       {{"--script", "a", "--script", "b"}, "given twice"},
       {{"stray"}, "\"stray\""},
       {{"--unpaced"}, "--unpaced needs --headless"},
+      {{"--draw-only-screenshots"}, "--draw-only-screenshots needs --headless"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.front());

@@ -1,16 +1,12 @@
 // Runs the real executable headless and looks at what it leaves behind: its exit
 // status, its log and its screenshots.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <array>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,8 +22,9 @@ namespace {
 
 using RunResult = TestSupport::GameRun;
 
+// Only the frames saved by --screenshot are rasterised: the others cost their game logic alone.
 RunResult runGame(const std::string& arguments, const std::string& environment = "") {
-  return TestSupport::runGame(TAVRIN_BINARY, "--headless " + arguments, environment);
+  return TestSupport::runGame(TAVRIN_BINARY, "--headless --draw-only-screenshots " + arguments, environment);
 }
 
 // The names after "SHELL: singleton N: " and after "SHELL: deleted ", in log order.
@@ -484,37 +481,27 @@ TEST(ShellRunTest, theHeroPunchesABurrbugInLevelOneOneAndItReacts) {
 // full, turns into three Vells, jumps the gaps and climbs the platforms, takes every Vell
 // placed on his way (the stash on the hidden ledge too), enters the zone at the flag near
 // the level's right end, and the results screen, counting the Vells, comes about three
-// seconds later. The run's log is read as it comes, so the wait is measured on the clock
-// the game itself reads.
+// seconds later.
 TEST(ShellRunTest, levelOneOnePlayedToItsFlagEndsWithTheResults) {
   TestSupport::TempDir dir;
   const std::string script = std::string(TAVRIN_SOURCE_DIR) + "/data/scenes/w1_l1.play.txt";
   const std::string waiting = dir.file("waiting.png").string();
   const std::string results = dir.file("results.png").string();
-  const std::string command = "'" + std::string(TAVRIN_BINARY) + "' --headless --frames 3798 --user " +
-                              dir.file("user").string() + " --script " + script +
-                              " --screenshot 3428:" + waiting + " --screenshot 3798:" + results + " 2>&1";
-  using Clock = std::chrono::steady_clock;
-  std::optional<Clock::time_point> ended;
-  std::optional<Clock::time_point> shown;
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::array<char, 4096> line;
-  while (std::fgets(line.data(), static_cast<int>(line.size()), pipe) != nullptr) {
-    const std::string text = line.data();
-    output += text;
-    if (!ended && text.rfind("GAME: the level's end trigger fired", 0) == 0) ended = Clock::now();
-    if (!shown && text.rfind("GAME: results of level 0:", 0) == 0) shown = Clock::now();
-  }
-  const int status = pclose(pipe);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-  ASSERT_TRUE(ended.has_value()) << "the hero never reached the level's end\n" << output;
-  ASSERT_TRUE(shown.has_value()) << "no results after the level's end\n" << output;
-  // The game waits three seconds of its clock (the exact wait is checked in process); a
-  // loaded machine only makes the wait longer, so no upper bound is set here.
-  const double wait = std::chrono::duration<double>(*shown - *ended).count();
-  EXPECT_GT(wait, 2.7) << output;
+  // On the frame clock, unpaced: the game's three-second wait before its results is checked
+  // in frames by the two pictures (the wait itself is checked in process).
+  const RunResult run = runGame("--unpaced --frames 3798 --user " + dir.file("user").string() + " --script " +
+                                script + " --screenshot 3428:" + waiting + " --screenshot 3798:" + results);
+  const std::string& output = run.output;
+  ASSERT_EQ(run.status, 0) << output;
+  const size_t ended = output.find("GAME: the level's end trigger fired");
+  ASSERT_NE(ended, std::string::npos) << "the hero never reached the level's end\n" << output;
+  const size_t shown = output.find("GAME: results of level 0:");
+  ASSERT_NE(shown, std::string::npos) << "no results after the level's end\n" << output;
+  EXPECT_LT(ended, shown) << output;
+  // the waiting picture is taken while the results wait
+  const size_t waitingSaved = output.find("SHELL: frame 3428 saved");
+  EXPECT_LT(ended, waitingSaved) << output;
+  EXPECT_LT(waitingSaved, shown) << output;
   EXPECT_EQ(output.find("not found"), std::string::npos) << output;
   // the 82 Vells placed on the hero's way, the three burrbugs' nine and the three of the
   // second heart flew to the counter: the results count them
