@@ -10,8 +10,9 @@
 //   (its vertices uploaded into its own buffers, one draw per chunk). Goals: the
 //   cost per creature at 1,000 at most 1.3x the cost at 10, and 1,000 creatures
 //   within a 60 Hz frame;
-// - the resident memory of 300 creatures over 20,000 frames. Goal: within 10%
-//   of its value after the first minute (3,600 frames);
+// - the resident memory of 300 creatures over 20,000 frames, each frame finished,
+//   and each shown by the window's swap with nothing else to hold the driver back.
+//   Goal: within 10% of its value after the first minute (3,600 frames);
 // - per creature, drawn by the list, when their poses do not change: still
 //   creatures (posed every frame, always at the same frame) and a paused level
 //   (not posed at all), whose tessellation of the last frame is drawn again,
@@ -168,20 +169,27 @@ long residentKilobytes() {
   return resident * 4;
 }
 
-// Arg 0: drawn by the list; 1: each on its own (the previous way).
+// First arg 0: drawn by the list; 1: each on its own (the previous way). Second arg 0: each
+// frame finished before the next; 1: each frame shown by the window's swap, which alone bounds
+// the frames the driver may queue (as in the game).
 void BM_ResidentMemoryOf300Creatures(benchmark::State& state) {
   Scene& s = scene();
   if (!s.ok) return state.SkipWithError("no GL context");
   const Way way = state.range(0) == 0 ? Way::kList : Way::kOneDrawEach;
+  const bool swapped = state.range(1) != 0;
   constexpr int kFrames = 20000;
   constexpr int kFirstMinute = 3600;
   for (auto _ : state) {
     long afterMinute = 0, highest = 0;
     for (int f = 1; f <= kFrames; ++f) {
       drawFrame(s, 300, way);
-      // each frame waits for the one before, as a window's present does: a driver left to queue
-      // frames holds their geometry, and the memory measured would be the queue's
-      GL::gl().glFinish();
+      // a driver left to queue frames holds their geometry, and the memory measured would be the
+      // queue's: the swap must bound it as a finish does
+      if (swapped) {
+        s.window.present();
+      } else {
+        GL::gl().glFinish();
+      }
       if (f == kFirstMinute) afterMinute = residentKilobytes();
       if (f > kFirstMinute && f % 600 == 0 && residentKilobytes() > highest) highest = residentKilobytes();
     }
@@ -189,16 +197,18 @@ void BM_ResidentMemoryOf300Creatures(benchmark::State& state) {
     state.counters["rss_highest_mb"] = double(highest) / 1024.0;
     state.counters["growth"] = afterMinute > 0 ? double(highest) / double(afterMinute) : 0.0;
     std::printf(
-        "300 creatures%s: RSS %.1f MB after the first minute, at most %.1f MB up to frame %d: %.3fx "
+        "300 creatures%s, %s: RSS %.1f MB after the first minute, at most %.1f MB up to frame %d: %.3fx "
         "(goal: at most 1.10x)\n",
-        way == Way::kList ? "" : " (one draw each, previous)", double(afterMinute) / 1024.0,
+        way == Way::kList ? "" : " (one draw each, previous)",
+        swapped ? "shown by the swap" : "each frame finished", double(afterMinute) / 1024.0,
         double(highest) / 1024.0, kFrames, afterMinute > 0 ? double(highest) / double(afterMinute) : 0.0);
   }
 }
 BENCHMARK(BM_ResidentMemoryOf300Creatures)
-    ->ArgName("oneDrawEach")
-    ->Arg(1)
-    ->Arg(0)
+    ->ArgNames({"oneDrawEach", "swap"})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({0, 1})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 

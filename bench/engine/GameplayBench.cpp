@@ -2,12 +2,11 @@
 // through a row of 200 actors' phantoms, and the stims manager delivers them
 // (requests from the shape pools, the sweeps, the deliveries and the sender
 // notifications, the recycling). The "frameSharePercent" counter is that time
-// as a share of a 16.7 ms frame; the goal is under 5%. Also the culling of
-// 10000 boxes against a camera's frustum.
+// (the main thread's CPU time, so the machine's load does not count) as a share of a 16.7 ms frame; the goal
+// is under 5%. Also the culling of 10000 boxes against a camera's frustum.
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -21,6 +20,7 @@
 #include "engine/render/Camera.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/scene/Scene.h"
+#include "support/ThreadCpuTime.h"
 
 namespace {
 
@@ -82,10 +82,9 @@ struct Fight {
 void stimsFrameOfAFight(benchmark::State& state) {
   Fight fight;
   for (int frame = 0; frame < 10; ++frame) fight.runFrame();
-  const auto start = std::chrono::steady_clock::now();
+  const double start = BenchSupport::threadCpuSeconds();
   for (auto _ : state) fight.runFrame();
-  const double elapsedMs =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  const double elapsedMs = (BenchSupport::threadCpuSeconds() - start) * 1000.0;
   const double frameMs = state.iterations() > 0 ? elapsedMs / double(state.iterations()) : 0.0;
   state.counters["frameMs"] = frameMs;
   state.counters["frameSharePercent"] = 100.0 * frameMs / double(kFrameMs);

@@ -6,7 +6,8 @@
 //
 // Destroying scenes of 1,000 to 16,000 such actors, each against loading the
 // same scene: "x_load" is the destruction time over the load time, and
-// "ns_per_actor" shows whether destruction grows linearly.
+// "ns_per_actor" shows whether destruction grows linearly. Times are the main
+// thread's CPU time, so the machine's load does not count.
 //
 //   ./build/<dir>/bench/engine/bench_engine_scene_load
 
@@ -30,6 +31,7 @@
 #include "framework/files/File.h"
 #include "framework/files/IPFileMgr.h"
 #include "platform/system/Paths.h"
+#include "support/ThreadCpuTime.h"
 
 namespace {
 
@@ -94,7 +96,7 @@ class LoadEnv {
 
 double secondsOfFileRead() {
   constexpr int kReads = 20;
-  const auto start = std::chrono::steady_clock::now();
+  const double start = BenchSupport::threadCpuSeconds();
   for (int i = 0; i < kReads; ++i) {
     Vesk::File file("crowd.isc.ckd");
     file.load();
@@ -102,7 +104,7 @@ double secondsOfFileRead() {
     benchmark::DoNotOptimize(file.getContent(&size));
     file.releaseData();
   }
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kReads;
+  return (BenchSupport::threadCpuSeconds() - start) / kReads;
 }
 
 void BM_LoadSceneOf10000Actors(benchmark::State& state) {
@@ -112,9 +114,9 @@ void BM_LoadSceneOf10000Actors(benchmark::State& state) {
   request.path = ORV::FilePath::fromCString("levels/crowd.isc");
   double loadSeconds = 0.0;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = BenchSupport::threadCpuSeconds();
     ORV::Scene* scene = env.engine.scenes().loadScene(request, true, true, true);
-    loadSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    loadSeconds += BenchSupport::threadCpuSeconds() - start;
     if (scene->getActors().size() != std::uint32_t(kActors)) std::abort();
     if (scene->getActors()[0]->getObjectType() != ORV::ObjectType::Actor) std::abort();
     state.PauseTiming();
@@ -137,15 +139,15 @@ void BM_DestroySceneAgainstLoadingIt(benchmark::State& state) {
   double loadSeconds = 0.0, destroySeconds = 0.0;
   for (auto _ : state) {
     state.PauseTiming();
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = BenchSupport::threadCpuSeconds();
     ORV::Scene* scene = env.engine.scenes().loadScene(request, true, true, true);
-    const auto t1 = std::chrono::steady_clock::now();
+    const double t1 = BenchSupport::threadCpuSeconds();
     if (scene->getActors().size() != std::uint32_t(actors)) std::abort();
     state.ResumeTiming();
     env.engine.scenes().destroyScene(scene);
-    const auto t2 = std::chrono::steady_clock::now();
-    loadSeconds += std::chrono::duration<double>(t1 - t0).count();
-    destroySeconds += std::chrono::duration<double>(t2 - t1).count();
+    const double t2 = BenchSupport::threadCpuSeconds();
+    loadSeconds += t1 - t0;
+    destroySeconds += t2 - t1;
   }
   const double n = double(state.iterations());
   state.counters["actors"] = actors;

@@ -1,12 +1,11 @@
 // A level's worth of terrain built: 200 pieces of 50 points each (half of them
 // open hills, half closed outcrops, all with a grass strip and a rock fill),
 // through the whole build road (edge pass, UV fit, strips, fill, mesh
-// emission). The "levelMs" counter is the time of one whole level; the goal is
-// under 100 ms.
+// emission). The "levelMs" counter is the main thread's CPU time of one whole
+// level; the goal is under 100 ms.
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -19,6 +18,7 @@
 #include "engine/terrain/ZodudMesh.h"
 #include "engine/terrain/build/ZodudBuilder.h"
 #include "support/MemoryAdapter.h"
+#include "support/ThreadCpuTime.h"
 
 namespace {
 
@@ -74,9 +74,9 @@ void BM_BuildLevelTerrain(benchmark::State& state) {
   std::size_t vertices = 0;
   double builtMs = 0.0;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = BenchSupport::threadCpuSeconds();
     for (auto& piece : level.pieces) ORV::buildFrieze(*piece);
-    builtMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    builtMs += (BenchSupport::threadCpuSeconds() - start) * 1000.0;
     // the buffers of the builds before go back as the frames pass
     for (int frame = 0; frame < 4; ++frame) ORV::updateAnimatedTextures(1.0f / 60.0f);
   }

@@ -1,12 +1,11 @@
 // One frame of a level's fluids: 20 pools of 10 surface edges of 128 points
 // each, three layers, two collision lines riding the surface (method 7), a
-// splash per pool every frame. The "frameMs" counter is the time of one
-// frame of every pool; the goal is under 3 ms (about 2.4 ms here, most of it
+// splash per pool every frame. The "frameMs" counter is the main thread's CPU
+// time of one frame of every pool; the goal is under 3 ms (about 2.4 ms here, most of it
 // the wave sweeps).
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "engine/terrain/ZodudFrameServices.h"
 #include "engine/terrain/build/ZodudBuilder.h"
 #include "support/MemoryAdapter.h"
+#include "support/ThreadCpuTime.h"
 
 namespace {
 
@@ -68,13 +68,13 @@ void BM_FluidFrame(benchmark::State& state) {
   double frameMs = 0.0;
   int frame = 0;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = BenchSupport::threadCpuSeconds();
     for (auto& piece : pools.pieces) {
       const float x = piece->getCurrentPos().x + float(frame % (kEdges * 32));
       ORV::fluidSplash(*piece, {x, 1.0f}, (frame & 1) != 0, 20.0f, 1.0f);
       ORV::updateFluid(*piece, 1.0f / 60.0f);
     }
-    frameMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    frameMs += (BenchSupport::threadCpuSeconds() - start) * 1000.0;
     ++frame;
   }
   state.counters["frameMs"] = frameMs / double(state.iterations());

@@ -1,12 +1,11 @@
 // One frame of tweened level objects: 500 actors each playing a set of eased
 // lines, a sine, a circle and waits, their poses written to the actors. The
-// "frameSharePercent" counter is that time as a share of a 16.7 ms frame; the
+// "frameSharePercent" counter is that time (the main thread's CPU time) as a share of a 16.7 ms frame; the
 // goal is under 2%. Also a set player evaluated near the end of an entry of
 // 16 instructions (it replays the instructions before its position).
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/tween/TweenComponent.h"
 #include "engine/tween/TweenSetList.h"
+#include "support/ThreadCpuTime.h"
 
 namespace {
 
@@ -78,9 +78,9 @@ void BM_TweenFrame(benchmark::State& state) {
   double totalMs = 0.0;
   std::int64_t frames = 0;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = BenchSupport::threadCpuSeconds();
     for (ORV::TweenComponent* tween : level.tweens) tween->update(kStep);
-    totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    totalMs += (BenchSupport::threadCpuSeconds() - start) * 1000.0;
     ++frames;
   }
   state.counters["frameSharePercent"] = frames > 0 ? 100.0 * totalMs / double(frames) / kFrameMs : 0.0;

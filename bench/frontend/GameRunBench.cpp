@@ -16,10 +16,15 @@
 //   display (60 here), and its CPU a second stays near the paced run's.
 //
 // The windowed runs need a display: without one they are skipped with an error.
+// A window that loses the input focus stops its frames (as a player's does), so
+// each run asks for the focus, and each has a time limit: a run past it is
+// stopped and reported, not waited for.
 //
 //   ./build/<dir>/bench/frontend/bench_frontend_game_run
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -46,7 +51,12 @@ struct Run {
   double cpuSeconds = 0.0;
   /// From the start to the log line of the last frame; 0 when it did not come.
   double lastFrameSeconds = 0.0;
+  /// Stopped at its time limit.
+  bool timedOut = false;
 };
+
+// A run's time limit: its frames at a tenth of their pace, and half a minute to start.
+double timeLimitSeconds(int frames) { return 30.0 + double(frames) / 6.0; }
 
 // Runs the game for frames frames with arguments and extra environment settings ("NAME=value").
 Run runGame(int frames, const std::vector<std::string>& arguments, const std::vector<std::string>& settings) {
@@ -55,6 +65,8 @@ Run runGame(int frames, const std::vector<std::string>& arguments, const std::ve
                                    dir.file("user").string()};
   args.insert(args.end(), arguments.begin(), arguments.end());
   std::vector<std::string> env = settings;
+  // the window takes the input focus when it opens, whatever the window manager would rather do
+  env.push_back("SDL_HINT_FORCE_RAISEWINDOW=1");
   env.push_back("SDL_AUDIODRIVER=dummy");
   env.push_back("ALSOFT_DRIVERS=null");
   for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);  // the first of a name wins
@@ -85,7 +97,17 @@ Run runGame(int frames, const std::vector<std::string>& arguments, const std::ve
   const std::string lastFrame = "SHELL: " + std::to_string(frames) + " frames drawn";
   std::string line;
   char buffer[4096];
-  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) {
+  const double limit = timeLimitSeconds(frames);
+  for (;;) {
+    const double left = limit - std::chrono::duration<double>(Clock::now() - start).count();
+    pollfd ready{out[0], POLLIN, 0};
+    if (left <= 0.0 || poll(&ready, 1, static_cast<int>(left * 1000.0) + 1) == 0) {
+      run.timedOut = true;
+      kill(pid, SIGKILL);
+      break;
+    }
+    const ssize_t n = read(out[0], buffer, sizeof buffer);
+    if (n <= 0) break;
     for (ssize_t k = 0; k < n; ++k) {
       if (buffer[k] != '\n') {
         line += buffer[k];
@@ -103,7 +125,7 @@ Run runGame(int frames, const std::vector<std::string>& arguments, const std::ve
   run.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
   run.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                    double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && run.lastFrameSeconds > 0.0;
+  run.ok = !run.timedOut && WIFEXITED(status) && WEXITSTATUS(status) == 0 && run.lastFrameSeconds > 0.0;
   return run;
 }
 
@@ -126,6 +148,8 @@ void BM_StartUpToFirstFrame(benchmark::State& state, bool windowed) {
   for (auto _ : state) {
     for (int k = 0; k < kStartUpRuns; ++k) {
       const Run run = runGame(1, arguments, {});
+      if (run.timedOut)
+        return state.SkipWithError("the game did not draw its first frame within its time limit");
       if (!run.ok) return state.SkipWithError("the game did not draw its first frame");
       firstFrameMs.push_back(run.lastFrameSeconds * 1000.0);
       runMs.push_back(run.wallSeconds * 1000.0);
@@ -167,6 +191,7 @@ void BM_Run(benchmark::State& state, Way way) {
   if (way == Way::kWindowSwapNeverWaits) settings.push_back("vblank_mode=0");
   Run run;
   for (auto _ : state) run = runGame(kFrames, arguments, settings);
+  if (run.timedOut) return state.SkipWithError("the game did not run its frames within its time limit");
   if (!run.ok) return state.SkipWithError("the game did not run its frames");
   const double cpuPerSecond = run.cpuSeconds / run.wallSeconds;
   const double fps = double(kFrames) / run.wallSeconds;

@@ -1,31 +1,39 @@
-// The whole game in this process, headless, on the build's data, playing the
-// hub as a level (--play-hub), as a player meets it:
+// The whole game in this process, headless, on the build's data, as a player
+// meets it:
 //
 // - start-up to the first frame: the shell made and started (window, singletons,
-//   application, the first frame drawn). Goal: under 500 ms;
+//   application, the first frame drawn), with the hub played as a level
+//   (--play-hub). Goal: under 500 ms;
 // - level start to its first frame: the frames from the one that enters the hub
 //   (the launch state's second update) to the first one that draws more than the
 //   launch screen did (the level, under its opening cover), and their time;
-// - a level frame once the opening cover has gone: the main thread's CPU time,
-//   the whole process's (the software rasterizer's threads with it) and the GL
-//   draws a frame.
+// - a frame of a busy level: level 1-6, played from the level grid by its
+//   play-through script, measured over frames of its play (its swings, its
+//   creatures and its fog on screen): the main thread's CPU time, the whole
+//   process's (the software rasterizer's threads with it), the GL draws a frame
+//   and the runs of draws that share their state (a texture, a blend) a frame;
+// - level 1-7 played by its script for 3,600 frames with nothing waiting between
+//   them: the highest resident memory and the longest frame in wall time.
 //
 // Wall times include the machine's load; CPU times are the process's own.
 //
 //   ./build/<dir>/bench/frontend/bench_frontend_level_frame
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
 #include "frontend/shell/Shell.h"
 #include "frontend/shell/ShellOptions.h"
 #include "platform/system/Heap.h"
+#include "services/SlotRecord.h"
 #include "support/DrawCallCounter.h"
 #include "support/ThreadCpuTime.h"
 
@@ -38,6 +46,32 @@ using Clock = std::chrono::steady_clock;
 constexpr int kFirstHubFrame = 3;
 constexpr int kCoverGoneFrame = 21;
 
+// A world-1 level played from the level grid by its play-through script, in a game
+// whose levels up to it are open.
+struct ScriptedLevel {
+  const char* scene;  ///< data/scenes/<scene>.play.txt
+  int level;          ///< its index among the save slot's levels
+};
+
+// Level 1-6: its button on the grid is pressed on frame 143, and by frame 1,200 the hero
+// is well into the level, with 600 frames of play ahead before its end.
+constexpr ScriptedLevel kBusyLevel = {"w1_l6", 5};
+constexpr int kBusyFirstMeasuredFrame = 1200;
+constexpr int kBusyMeasuredFrames = 600;
+
+// Level 1-7 for a minute of play: from the grid through the level to its results.
+constexpr ScriptedLevel kLongLevel = {"w1_l7", 6};
+constexpr int kLongRunFrames = 3600;
+
+long residentKilobytes() {
+  long pages = 0, resident = 0;
+  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(statm);
+  }
+  return resident * 4;
+}
+
 double processCpuSeconds() {
   timespec now{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
@@ -48,6 +82,8 @@ double millisSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// A game of its own folder: the hub played as a level, or a level played by its script
+// (started, its first frame drawn).
 struct Game {
   std::filesystem::path user;
   std::unique_ptr<Shell> shell;
@@ -58,13 +94,27 @@ struct Game {
   double levelStartMs = 0.0;
   bool ok = false;
 
-  Game() {
+  explicit Game(const ScriptedLevel* scripted) {
     user = std::filesystem::temp_directory_path() / ("tavrin-bench-" + std::to_string(::getpid()));
     ShellOptions options;
     options.headless = true;
-    options.playHub = true;
     options.dataDir = TAVRIN_DATA_DIR;
     options.userDir = user.string();
+    if (scripted != nullptr) {
+      SlotRecord::Levels levels = SlotRecord::defaults();
+      for (int k = 0; k <= scripted->level; ++k) levels[k].m_bLocked = false;
+      const SlotRecord::Bytes bytes = SlotRecord::write(levels);
+      std::filesystem::create_directories(user / "Documents");
+      std::ofstream(user / "Documents" / "slot1.dat", std::ios::binary)
+          .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+      options.scriptFile = std::string(TAVRIN_SOURCE_DIR) + "/data/scenes/" + scripted->scene + ".play.txt";
+      shell = std::make_unique<Shell>(std::move(options));
+      std::string error;
+      ok = shell->start(error);
+      if (!ok) std::fprintf(stderr, "the game did not start: %s\n", error.c_str());
+      return;
+    }
+    options.playHub = true;
     const Clock::time_point wall = Clock::now();
     const double cpu = BenchSupport::threadCpuSeconds();
     shell = std::make_unique<Shell>(std::move(options));
@@ -103,9 +153,18 @@ struct Game {
   }
 };
 
-Game& game() {
-  static Game* g = new Game();
-  return *g;
+// One game at a time (the shell's singletons are the process's): asking for another
+// ends the one running.
+std::unique_ptr<Game> g_game;
+
+Game& game(const ScriptedLevel* scripted = nullptr) {
+  static const ScriptedLevel* playing = nullptr;
+  if (g_game == nullptr || playing != scripted) {
+    g_game.reset();
+    g_game = std::make_unique<Game>(scripted);
+    playing = scripted;
+  }
+  return *g_game;
 }
 
 void BM_StartUpToFirstFrame(benchmark::State& state) {
@@ -130,10 +189,11 @@ void BM_LevelStartToFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelStartToFirstFrame)->Iterations(1);
 
-void BM_LevelFrame(benchmark::State& state) {
-  Game& g = game();
-  if (!g.ok) return state.SkipWithError("no frame of the level was drawn");
-  g.draws->reset();
+void BM_BusyLevelFrame(benchmark::State& state) {
+  Game& g = game(&kBusyLevel);
+  if (!g.ok) return state.SkipWithError("the game did not start");
+  while (g.shell->getFrameCount() + 1 < std::uint64_t(kBusyFirstMeasuredFrame)) g.shell->onRefresh();
+  BenchSupport::DrawCallCounter draws;
   double mainCpu = 0.0, processCpu = 0.0;
   for (auto _ : state) {
     const double main0 = BenchSupport::threadCpuSeconds();
@@ -145,9 +205,52 @@ void BM_LevelFrame(benchmark::State& state) {
   const double frames = double(state.iterations());
   state.counters["main_cpu_ms"] = mainCpu * 1000.0 / frames;
   state.counters["process_cpu_ms"] = processCpu * 1000.0 / frames;
-  state.counters["draws"] = double(g.draws->draws()) / frames;
+  state.counters["draws"] = double(draws.draws()) / frames;
+  state.counters["state_runs"] = double(draws.stateRuns()) / frames;
+  std::printf("level %s, frames %d to %d: %.1f GL draws a frame in %.1f runs of shared state\n",
+              kBusyLevel.scene, kBusyFirstMeasuredFrame, kBusyFirstMeasuredFrame + int(frames) - 1,
+              double(draws.draws()) / frames, double(draws.stateRuns()) / frames);
 }
-BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMillisecond);
+// a fixed count of frames: the script's play, not the benchmark's timer, says where they fall
+BENCHMARK(BM_BusyLevelFrame)->Iterations(kBusyMeasuredFrames)->Unit(benchmark::kMillisecond);
+
+// Level 1-7 headless with nothing waiting between frames (as --unpaced), for a minute of
+// play: the resident memory must not grow with frames the GL driver holds queued, and no
+// frame may stall on them. Goals: RSS at most 200 MB, no frame over 1 s of wall time.
+void BM_HeadlessLevelMinute(benchmark::State& state) {
+  Game& g = game(&kLongLevel);
+  if (!g.ok) return state.SkipWithError("the game did not start");
+  double longestMs = 0.0, cpu = 0.0;
+  std::uint64_t longestFrame = 0;
+  long highest = 0, afterLoad = 0;
+  for (auto _ : state) {
+    while (g.shell->getFrameCount() < std::uint64_t(kLongRunFrames)) {
+      const Clock::time_point wall = Clock::now();
+      const double cpu0 = processCpuSeconds();
+      g.shell->onRefresh();
+      cpu += processCpuSeconds() - cpu0;
+      const double frameMs = millisSince(wall);
+      if (frameMs > longestMs) {
+        longestMs = frameMs;
+        longestFrame = g.shell->getFrameCount();
+      }
+      highest = std::max(highest, residentKilobytes());
+      if (g.shell->getFrameCount() == 600) afterLoad = residentKilobytes();
+    }
+  }
+  state.counters["rss_highest_mb"] = double(highest) / 1024.0;
+  state.counters["rss_frame_600_mb"] = double(afterLoad) / 1024.0;
+  state.counters["longest_frame_ms"] = longestMs;
+  state.counters["longest_frame"] = double(longestFrame);
+  state.counters["process_cpu_s"] = cpu;
+  std::printf(
+      "level %s headless, %d frames unpaced: RSS %.0f MB at frame 600, at most %.0f MB (goal: at most 200 "
+      "MB); "
+      "longest frame %.0f ms of wall time, frame %llu (goal: under 1,000 ms); %.1f s of process CPU\n",
+      kLongLevel.scene, kLongRunFrames, double(afterLoad) / 1024.0, double(highest) / 1024.0, longestMs,
+      static_cast<unsigned long long>(longestFrame), cpu);
+}
+BENCHMARK(BM_HeadlessLevelMinute)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 
@@ -157,6 +260,8 @@ int main(int argc, char** argv) {
   Platform::keepFreedHeapForReuse();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
+  // the game goes before the process's statics do
+  g_game.reset();
   benchmark::Shutdown();
   return 0;
 }
