@@ -1,0 +1,27 @@
+#pragma once
+// A level's play-through script with its presses moved at random: a player
+// never presses on the exact frame. The script names how far its presses may
+// move with one line
+//
+//   # shift F
+//
+// every press after that line may come up to F frames early or late (a frame
+// is 1/60 s). Presses before it (the menus) stay where they are.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace TestSupport {
+
+/// The F of the script's "# shift F" line; 0 without one.
+int shiftFramesOf(const std::filesystem::path& script);
+
+/// The script's text with every press after its "# shift F" line moved by its own
+/// count of frames in [-F, F], drawn from seed: a press's down, moves and up move
+/// together, and a press never starts before the frame after the previous one ended
+/// (nor before the line). Other lines stay as they are. Empty with `error` set when
+/// the script cannot be read or a press has no end.
+std::string shiftedScript(const std::filesystem::path& script, std::uint32_t seed, std::string& error);
+
+}  // namespace TestSupport
