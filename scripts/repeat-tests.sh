@@ -22,7 +22,7 @@ run_one() {
   local log="$logs/$(basename "$binary").log"
   # each program runs in its own build folder, as under CTest
   if (cd "$(dirname "$binary")" && "./$(basename "$binary")" --gtest_shuffle --gtest_repeat=2 --gtest_brief=1 \
-    --gtest_filter='-*LevelPlayThroughTest.*:ShellRunTest.*') \
+    --gtest_filter='-*LevelPlayThroughTest.*:*ShiftedPlayThroughTest.*:ShellRunTest.*') \
     >"$log" 2>&1; then
     rm -f "$log"
   else
