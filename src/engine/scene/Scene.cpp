@@ -449,6 +449,19 @@ void Scene::saveCheckpointStates() {
   for (Pickable* actor : actors) access.saveCheckpointState(*actor);
 }
 
+void Scene::restoreCheckpointStates() {
+  const SceneActorAccess& access = SceneActorAccess::get();
+  const EngineArray<Pickable*> actors(m_actors);
+  for (Pickable* actor : actors) {
+    access.restoreCheckpointState(*actor);
+    // the sub-scene actor puts its content back where it was placed; the content's
+    // own states come after, so they are not moved again
+    if (isSubSceneActorObject(*actor)) {
+      if (Scene* sub = access.getSubScene(*actor)) sub->restoreCheckpointStates();
+    }
+  }
+}
+
 void Scene::refreshCheckpointRegistrations() {
   const SceneActorAccess& access = SceneActorAccess::get();
   const EngineArray<Pickable*> actors(m_actors);

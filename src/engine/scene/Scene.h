@@ -95,6 +95,10 @@ class Scene : public BaseObject {
   void registerDrawables();
   /// Every actor saves its checkpoint state.
   void saveCheckpointStates();
+  /// Every actor puts back the state it saved at the last checkpoint (an actor
+  /// with none saved is left as it is); a sub-scene actor is put back first, then
+  /// the actors of its sub-scene.
+  void restoreCheckpointStates();
   /// Every actor registers again with the actors manager (a new snapshot).
   void refreshCheckpointRegistrations();
   /// On-screen 2D actors for this frame; ready ones register in lists.

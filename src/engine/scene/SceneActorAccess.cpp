@@ -58,6 +58,10 @@ void SceneActorAccess::saveCheckpointState(Pickable& actor) const {
   if (asActor(actor) != nullptr) static_cast<Actor&>(actor).saveCheckpointState();
 }
 
+void SceneActorAccess::restoreCheckpointState(Pickable& actor) const {
+  if (asActor(actor) != nullptr) static_cast<Actor&>(actor).restoreCheckpointState();
+}
+
 void SceneActorAccess::refreshCheckpointRegistration(Pickable& actor) const {
   if (asActor(actor) != nullptr) static_cast<Actor&>(actor).refreshCheckpointRegistration();
 }

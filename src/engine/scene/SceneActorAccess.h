@@ -49,6 +49,8 @@ class SceneActorAccess {
   virtual bool isCheckpointSaveActor(const Pickable& actor) const;
   /// The actor's checkpoint save (its own override runs: a sub-scene actor saves its content).
   void saveCheckpointState(Pickable& actor) const;
+  /// The actor's checkpoint restore (its own override runs).
+  void restoreCheckpointState(Pickable& actor) const;
   /// The actor's checkpoint re-registration (a new snapshot).
   void refreshCheckpointRegistration(Pickable& actor) const;
 

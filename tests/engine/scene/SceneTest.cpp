@@ -166,7 +166,7 @@ class CountingRegistry final : public ORV::IActorRegistry {
 
 }  // namespace
 
-TEST_F(SceneTest_, checkpointSavesAndRegistrationsReachEveryActorOfTheScene) {
+TEST_F(SceneTest_, checkpointSavesRestoresAndRegistrationsReachEveryActorOfTheScene) {
   CountingRegistry registry;
   ORV::actorServices().registry = &registry;
   ORV::Actor* first = newActor("first", "a.act");
@@ -186,8 +186,16 @@ TEST_F(SceneTest_, checkpointSavesAndRegistrationsReachEveryActorOfTheScene) {
     ASSERT_NE(registry.findRecord(*actor), nullptr);
     EXPECT_EQ(registry.findRecord(*actor)->checkpointState, nullptr);
   }
+  first->setUpdateAllowed(1);
+  second->setUpdateAllowed(0);
   scene.saveCheckpointStates();
   for (ORV::Actor* actor : {first, second}) EXPECT_NE(registry.findRecord(*actor)->checkpointState, nullptr);
+  // what changed after the save comes back as it was saved, for every actor
+  first->setUpdateAllowed(0);
+  second->setUpdateAllowed(1);
+  scene.restoreCheckpointStates();
+  EXPECT_EQ(first->getUpdateAllowed(), 1u);
+  EXPECT_EQ(second->getUpdateAllowed(), 0u);
   scene.removePickable(first, true);
   scene.removePickable(second, true);
   scene.flushPending(false);
