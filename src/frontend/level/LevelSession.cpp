@@ -6,6 +6,7 @@
 
 #include "engine/actors/Actor.h"
 #include "engine/animation/AnimLightComponent.h"
+#include "engine/camera/CameraControllerManager.h"
 #include "engine/core/BaseObject.h"
 #include "engine/events/EventManager.h"
 #include "engine/events/GameFlowEvents.h"
@@ -40,6 +41,9 @@ constexpr const char* kCameraActor = "vesk/actor/logicactor/camera.act";
 constexpr int64_t kResultsDelayMs = 3000;
 constexpr int64_t kDeathRestartUs = 1000000;
 constexpr int32_t kChronoStepMs = 16;
+// a checkpoint stands on the ground; the hero comes back as high above it as the
+// levels place him at their start
+constexpr float kSpawnLift = 0.6f;
 using Table = TavrinAchievementsAndLeaderboards;
 
 int64_t nowUs() {
@@ -150,6 +154,8 @@ void LevelSession::respawnHero() {
 
 bool LevelSession::loadLevel(const std::string& scenePath) {
   m_skipFrame = true;
+  // a new world: the states kept at a checkpoint went with the old one
+  m_hasCheckpoint = false;
   ORV::EngineRuntime* engine = m_engine.getRuntime();
   if (engine == nullptr) return true;
   ORV::SceneLoadRequest request;
@@ -344,7 +350,10 @@ void LevelSession::countChrono() {
 
 bool LevelSession::checkDeath() {
   if (m_deathTime != 0) {
-    if (nowUs() - m_deathTime > kDeathRestartUs) {
+    if (nowUs() - m_deathTime > kDeathRestartUs && m_hasCheckpoint) {
+      m_deathTime = 0;
+      returnToCheckpoint();
+    } else if (nowUs() - m_deathTime > kDeathRestartUs) {
       ScoreFeed::notifyEvent(Table::kEventRunBroken);
       m_chronoRunning = true;
       m_progress.setNextLevelIdx(m_progress.getCurrentLevelIdx());
@@ -359,6 +368,54 @@ bool LevelSession::checkDeath() {
     ScoreFeed::addToAchievement(Table::kDeaths20, 1);
   }
   return false;
+}
+
+// ---- checkpoints ----------------------------------------------------------------------------
+
+void LevelSession::onCheckpointReached(const ORV::Vector2& spawn, bool flipped) {
+  ORV::EngineRuntime* engine = m_engine.getRuntime();
+  ORV::World* world = engine != nullptr ? engine->worlds().getActiveWorld() : nullptr;
+  ORV::Scene* scene = world != nullptr ? world->getFirstScene() : nullptr;
+  if (scene == nullptr || m_levelEnd || isHeroDead() ||
+      m_progress.getCurrentLevelIdx() == PlayerData::kHubLevel)
+    return;
+  // the score Vells count the ones still in flight first, so the kept count holds them
+  ORV::EventPreCheckpointSave save;
+  engine->events().broadcast(&save);
+  // the main scene's sub-scene actors save the actors of their sub-scenes
+  scene->saveCheckpointStates();
+  m_hasCheckpoint = true;
+  m_checkpointSpawn = spawn;
+  m_checkpointFlipped = flipped;
+  m_checkpointVells = m_progress.levelResults().counter;
+  Platform::logLine("GAME", "checkpoint at x %.1f reached: time %lld ms, counter %d",
+                    static_cast<double>(spawn.x),
+                    static_cast<long long>(m_progress.levelResults().levelTimeMs), m_checkpointVells);
+}
+
+void LevelSession::returnToCheckpoint() {
+  ORV::EngineRuntime* engine = m_engine.getRuntime();
+  ORV::World* world = engine != nullptr ? engine->worlds().getActiveWorld() : nullptr;
+  ORV::Scene* scene = world != nullptr ? world->getFirstScene() : nullptr;
+  if (!m_hasCheckpoint || scene == nullptr) return;
+  scene->restoreCheckpointStates();
+  // the Vells counted since the checkpoint are back in the level
+  m_progress.levelResults().counter = m_checkpointVells;
+  ORV::EventRevertToLastCheckpoint revert;
+  engine->events().broadcast(&revert);
+  if (m_heroActor != nullptr) {
+    const ORV::Vector3 at(m_checkpointSpawn.x, m_checkpointSpawn.y + kSpawnLift, m_heroActor->getPos().z);
+    m_heroActor->teleportTo(at);
+    m_heroActor->setFlipped(m_checkpointFlipped);
+    if (ORV::CameraControllerManager* director = ORV::CameraControllerManager::instance())
+      director->teleport(at);
+  }
+  // he stands until the first press, with the chrono stopped, as at a level start
+  m_input.resetForLevel(m_progress.currentLevelInfo());
+  m_input.setHoldState(0, false, false);
+  m_chronoRunning = false;
+  Platform::logLine("GAME", "back to the checkpoint at x %.1f: deaths %d, counter %d",
+                    static_cast<double>(m_checkpointSpawn.x), m_deathCount, m_checkpointVells);
 }
 
 bool LevelSession::consumeSkipFrame() {

@@ -2,7 +2,9 @@
 // LevelSession: a level from its load to its end. It loads a level's world
 // (loadLevel) and prepares the front end for it (startLevel, the loading screen's
 // default action), restarts it (restartLevel, and one second after the hero is
-// found dead), pauses it, swaps the hero when another one is chosen (respawnHero),
+// found dead before any checkpoint), keeps the level's state at the last checkpoint
+// he reached and brings him back there one second after a later death
+// (returnToCheckpoint), pauses it, swaps the hero when another one is chosen (respawnHero),
 // counts the chrono, the deaths and the restarts, and shows the results three
 // seconds after the end trigger (updateLevelEnd). It is the game manager's game
 // flow host: level mechanics report directions (to the hero input) and the level's
@@ -22,6 +24,7 @@
 #include <string>
 
 #include "engine/core/ColorRGBA.h"
+#include "engine/core/Vector2.h"
 #include "frontend/menus/LevelControl.h"
 #include "frontend/menus/LoadingScreen.h"
 #include "frontend/menus/PauseMenu.h"
@@ -83,8 +86,22 @@ class LevelSession final : public ORV::Tav_GameFlowHost, public LevelControl {
   void countChrono();
   void updateHeroAnimations(int64_t stepMs);
   /// In game with a hero: true while the hero lies dead (found so on an earlier frame);
-  /// more than 1 s after, the level restarts. A hero found dead now is counted.
+  /// more than 1 s after, he returns to the last checkpoint he reached, or the level
+  /// restarts when he reached none. A hero found dead now is counted.
   bool checkDeath();
+
+  // ---- checkpoints ------------------------------------------------------------------------
+  /// The game flow host: the hero reached an active checkpoint. EventPreCheckpointSave goes
+  /// out, the level's scenes save their checkpoint states, and the spawn point, the facing
+  /// and the Vell count are kept. A dead hero, an ended level or the hub saves nothing.
+  void onCheckpointReached(const ORV::Vector2& spawn, bool flipped) override;
+  /// Back to the last checkpoint, with no loading screen: the states saved there put back,
+  /// EventRevertToLastCheckpoint broadcast, the hero at the spawn point facing its way and
+  /// the camera snapped to him; he waits for the first press as at a level start. The
+  /// level's time and the death count go on. Nothing without a saved checkpoint.
+  void returnToCheckpoint();
+  bool hasCheckpoint() const { return m_hasCheckpoint; }
+  ORV::Vector2 getCheckpointSpawn() const { return m_checkpointSpawn; }
   /// True once after a level load: that frame skips the hero's actions and the engine.
   bool consumeSkipFrame();
 
@@ -173,4 +190,10 @@ class LevelSession final : public ORV::Tav_GameFlowHost, public LevelControl {
   /// A menu view was showing when the level ended: the results wait until it closes.
   bool m_resultsPending = false;
   bool m_returnToMenus = false;
+
+  // the last checkpoint reached in this attempt at the level
+  bool m_hasCheckpoint = false;
+  bool m_checkpointFlipped = false;
+  ORV::Vector2 m_checkpointSpawn;
+  int32_t m_checkpointVells = 0;
 };

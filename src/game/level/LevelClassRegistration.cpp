@@ -3,6 +3,7 @@
 #include "engine/core/ClassFactory.h"
 #include "game/level/Tav_AIGeyserAction.h"
 #include "game/level/Tav_BezierTreeAIComponent.h"
+#include "game/level/Tav_CheckpointComponent.h"
 #include "game/level/Tav_ChildLaunchComponent.h"
 #include "game/level/Tav_DynamicFogComponent.h"
 #include "game/level/Tav_EyeAnimationComponent.h"
@@ -26,6 +27,7 @@ namespace ORV {
 void registerLevelClasses(const EngineFactoryMaps& maps) {
   registerComponentClasses<Tav_DynamicFogComponent, Tav_DynamicFogComponent_Template>(maps);
   registerComponentClasses<Tav_EyeAnimationComponent, Tav_EyeAnimationComponent_Template>(maps);
+  registerComponentClasses<Tav_CheckpointComponent, Tav_CheckpointComponent_Template>(maps);
   registerComponentClasses<Tav_ChildLaunchComponent, Tav_ChildLaunchComponent_Template>(maps);
   registerComponentClasses<Tav_BubblePrizePlatformComponent, Tav_BubblePrizePlatformComponent_Template>(maps);
   registerComponentClasses<Tav_SkullCoinComponent, Tav_SkullCoinComponent_Template>(maps);

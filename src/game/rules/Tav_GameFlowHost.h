@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "engine/core/Vector2.h"
+
 namespace ORV {
 
 class Tav_GameFlowHost {
@@ -20,6 +22,9 @@ class Tav_GameFlowHost {
   /// The running level's Vell count, as the HUD and the results screen show it.
   virtual std::int32_t getLevelVellCount() const { return 0; }
   virtual void setLevelVellCount(std::int32_t count) {}
+  /// The hero reached an active checkpoint: the level's state is saved here, and a
+  /// later death brings him back to spawn (world units), facing left when flipped.
+  virtual void onCheckpointReached(const Vector2& spawn, bool flipped) {}
 };
 
 }  // namespace ORV

@@ -93,6 +93,7 @@ const GameClass kGameClasses[] = {
     {Role::Component, "Tav_BossPlantNodeComponent"},
     {Role::Component, "Tav_BossCameraComponent"},
     {Role::Component, "Tav_StimComponent"},
+    {Role::Component, "Tav_CheckpointComponent"},
     {Role::Component, "Tav_ChildLaunchComponent"},
     {Role::Component, "Tav_TriggerBounceComponent"},
     {Role::Component, "Tav_CrumblerHatAIComponent"},
@@ -275,6 +276,7 @@ const GameClass kGameClasses[] = {
     {Role::ComponentTemplate, "Tav_SwingRopeComponent_Template"},
     {Role::ComponentTemplate, "Tav_DynamicFogComponent_Template"},
     {Role::ComponentTemplate, "Tav_BulletLauncherComponent_Template"},
+    {Role::ComponentTemplate, "Tav_CheckpointComponent_Template"},
     {Role::ComponentTemplate, "Tav_ChildLaunchComponent_Template"},
     {Role::ComponentTemplate, "Tav_TriggerBounceComponent_Template"},
     {Role::ComponentTemplate, "Tav_AvoidanceComponent_Template"},
@@ -459,10 +461,10 @@ TEST(GameClassRegistrationTest, theTableHoldsEveryGameClassOnceWithItsId) {
     EXPECT_TRUE(ids.insert({row.role, row.id().value()}).second) << "two classes of one id";
   }
   // the hero controller's base and its template beside the others
-  EXPECT_EQ(perRole[Role::Component], 44);
+  EXPECT_EQ(perRole[Role::Component], 45);
   EXPECT_EQ(perRole[Role::Event], 159);
   EXPECT_EQ(perRole[Role::AnimTreeNodeTemplate], 1);
-  EXPECT_EQ(perRole[Role::ComponentTemplate], 44);
+  EXPECT_EQ(perRole[Role::ComponentTemplate], 45);
   EXPECT_EQ(perRole[Role::AIBehaviorTemplate], 16);
   EXPECT_EQ(perRole[Role::AIActionTemplate], 13);
   EXPECT_EQ(perRole[Role::TemplateObject], 2);
