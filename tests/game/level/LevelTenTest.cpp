@@ -155,5 +155,6 @@ TEST_F(LevelTenTest, itsRunUpKeepsTheLevelWithinAHundredVells) {
   EXPECT_GE(vells, 98);
   EXPECT_LE(vells, 100);
   EXPECT_EQ(countOf("actors/burrbug.act"), 3);
-  EXPECT_EQ(countOf("actors/checkpoint.act"), 1);
+  // the plant and its camera cannot go back to a checkpoint: a death starts the level again
+  EXPECT_EQ(countOf("actors/checkpoint.act"), 0);
 }

@@ -3,7 +3,7 @@
 //
 //   tavrin-soundgen --out FILE --kind KIND [--key SEMITONES] [--tempo BPM] [--seed N]
 //
-// Effects (blip, pop, whoosh, chime, fanfare, yeah, liftoff, fadein, fadeout, thud, and the
+// Effects (blip, pop, whoosh, chime, fanfare, yeah, liftoff, fadein, fadeout, thud, kindle, and the
 // hero's jump, land, punch, hurt, death and hover) are short and clean: an envelope on every voice, no
 // clipping, peaks at -1.5 dBFS. Music (kind "music") is a loop of eight bars: a bass line, a lead, light
 // drums. Its length is exactly eight bars, so it repeats without a click; --key and
@@ -190,6 +190,16 @@ std::vector<float> effect(const std::string& kind, Random& rnd) {
       s[i] += static_cast<float>(y * blades * envelope(t, 0.5, 0.04, 0.2));
     }
     addTone(s, 0, 0.5, 330, 300, 0.12, 0, 0.04, 0.2);
+  } else if (kind == "kindle") {
+    // A lantern catching light: the soft puff of a flame taking, then a warm bell rising a
+    // fifth and ringing on, so the place reads as a safe one.
+    sized(1.1);
+    addNoise(s, 0, 0.35, 0.45, 0.9, rnd, 0.06, 0.25);
+    addTone(s, 0, 0.3, 160, 260, 0.25, 0, 0.05, 0.2);
+    addTone(s, 0.12, 0.9, noteHz(3), noteHz(3), 0.45, 0, 0.004, 0.8);
+    addTone(s, 0.12, 0.9, noteHz(15), noteHz(15), 0.12, 0, 0.004, 0.7);
+    addTone(s, 0.3, 0.8, noteHz(10), noteHz(10), 0.4, 0, 0.004, 0.75);
+    addTone(s, 0.3, 0.8, noteHz(22), noteHz(22), 0.1, 0, 0.004, 0.6);
   } else {
     fail("unknown kind " + kind);
   }
