@@ -194,7 +194,7 @@ void Tav_PlayerControllerComponent::StateDeadSoul::onEnter() {
   const Tav_PlayerControllerComponent_Template& data = tuning();
   const StateDeadSoul_Template& soul = data.m_deadSoul;
   owner.setFaction(data.m_altFaction);
-  owner.startDeadSoulFx();
+  owner.effects().startDeadSoulFx();
   if (m_actor != nullptr) {
     if (auto* light = dynamic_cast<AnimLightComponent*>(m_actor->getAnimLightComponent()))
       light->m_drawEnabled = 1;
@@ -235,7 +235,7 @@ void Tav_PlayerControllerComponent::StateDeadSoul::onExit() {
   Tav_PlayerControllerComponent& owner = hero();
   const Tav_PlayerControllerComponent_Template& data = tuning();
   owner.setFaction(data.m_faction);
-  owner.stopDeadSoulFx();
+  owner.effects().stopDeadSoulFx();
   if (data.m_deadSoul.m_soulTrail != 0 && m_actor != nullptr) {
     EventTrail trail;
     trail.setSender(m_actor->getHandle());
@@ -269,7 +269,7 @@ bool Tav_PlayerControllerComponent::StateDeadSoul::checkStateChange(float /*dt*/
 void Tav_PlayerControllerComponent::StateDeadSoul::update(float /*dt*/) {
   if (m_actor == nullptr) return;
   Tav_PlayerControllerComponent& owner = hero();
-  const MoveToPoint& walk = owner.getMoveToPoint();
+  const MoveToPoint& walk = owner.scripted().getMoveToPoint();
   if (walk.active) {
     // a script leads the soul: it drifts after a point that drifts after the target
     if (!m_wasMovingToPoint) m_followPoint = position2D(*m_actor);
@@ -277,7 +277,7 @@ void Tav_PlayerControllerComponent::StateDeadSoul::update(float /*dt*/) {
     const Vector2 p = position2D(*m_actor);
     const Vector2 moved = p + (m_followPoint - p) * 0.1f;
     placeAt(*m_actor, moved);
-    if ((moved - walk.target).dot(moved - walk.target) < 0.25f) owner.setMoveToPointReached();
+    if ((moved - walk.target).dot(moved - walk.target) < 0.25f) owner.scripted().setMoveToPointReached();
     if (m_stickToPolyline != nullptr) m_stickToPolyline->setSpeed(Vector2());
   } else {
     updateSoulFloat();
@@ -373,7 +373,7 @@ void Tav_PlayerControllerComponent::StateRevive::onExit() {
   if (m_actor == nullptr) return;
   m_actor->setAngle(0.0f);
   owner.updatePhantom();
-  if (m_actor->isActive() && !owner.isPageLocked()) addHeroAsCameraSubject(*m_actor, false);
+  if (m_actor->isActive() && !owner.scripted().isPageLocked()) addHeroAsCameraSubject(*m_actor, false);
   const PlayerControllerState* next = owner.getEnteringState();
   if (owner.getPlayerIndex() != -1 && next != &owner.stateDeadSoul() && next != &owner.stateDeath()) {
     if (Tav_Player* player = owner.getPlayerRecord()) player->m_hitPoints = 1;

@@ -244,7 +244,7 @@ void Tav_PlayerControllerComponent::StateIdle::updateAnimInput() {
   // the first state value tells the tree he leans on something
   setAnimInput(53, hero().isPushing() ? 1.0f : 0.0f);
   setAnimInput(45, flagInput(kFlagSlide));
-  setAnimInput(46, hero().isCarryingOnPedestal() ? 1.0f : 0.0f);
+  setAnimInput(46, hero().scripted().isCarryingOnPedestal() ? 1.0f : 0.0f);
   setAnimInput(47, flagInput(kFlagInputLock));
   setAnimInput(48, flagInput(kFlagAltShape));
 }
@@ -387,7 +387,7 @@ void Tav_PlayerControllerComponent::StateJump::startJump() {
   if (owner.isUTurning() && owner.getUTurnKind() == 0) owner.endUTurn();
   m_released = false;
   m_justStarted = true;
-  owner.playJumpFx();
+  owner.effects().playJumpFx();
   if (owner.hasPendingImpulse()) {
     // a bounce or a wind tunnel waiting for the jump launches him in its place
     m_rising = false;
@@ -414,7 +414,7 @@ void Tav_PlayerControllerComponent::StateJump::startJump() {
 void Tav_PlayerControllerComponent::StateJump::onExit() {
   Tav_PlayerControllerComponent& owner = hero();
   owner.setJumpProfile(1.0f, 1.0f, 0.0f);
-  owner.forgetJumpFx();
+  owner.effects().forgetJumpFx();
   PlayerControllerState* next = owner.getEnteringState();
   if (next == &owner.stateIdle()) {
     owner.setCompactShape(false);
@@ -570,7 +570,7 @@ void Tav_PlayerControllerComponent::StateJump::updateAnimInput() {
   setAnimInput(49, static_cast<float>(hero().getAcrobaticCounter()));
   setAnimInput(36, static_cast<float>(m_landingKind));
   setAnimInput(50, m_extraTimer > 0.0f ? 1.0f : 0.0f);
-  setAnimInput(46, hero().isCarryingOnPedestal() ? 1.0f : 0.0f);
+  setAnimInput(46, hero().scripted().isCarryingOnPedestal() ? 1.0f : 0.0f);
 }
 
 // ---- StateHelicopter ---------------------------------------------------------------

@@ -441,7 +441,7 @@ void Tav_PlayerControllerComponent::StateClimbing::update(float dt) {
 void Tav_PlayerControllerComponent::StateClimbing::onExit() {
   Tav_State::onExit();
   hero().endUTurn();
-  hero().forgetLianaFx();
+  hero().effects().forgetLianaFx();
 }
 
 void Tav_PlayerControllerComponent::StateClimbing::onEvent(Event* event) {

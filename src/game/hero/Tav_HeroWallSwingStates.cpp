@@ -62,7 +62,7 @@ void Tav_PlayerControllerComponent::StateWallSlide::onEnter() {
     m_stickToPolyline->m_wallRun = 1;
     m_stickToPolyline->m_wallRunLeaveOnConvexDown = 0;
     m_stickToPolyline->m_wallRunGravity = 0;
-    owner.startWallSlideFx();
+    owner.effects().startWallSlideFx();
   }
   PlayerControllerState* previous = owner.getLeavingState();
   m_jumpHold = previous == &owner.stateJump() && owner.stateJump().isRising();
@@ -74,7 +74,7 @@ void Tav_PlayerControllerComponent::StateWallSlide::onExit() {
     m_stickToPolyline->setDisabled(false, false, false);
   m_stickTime = 0.0f;
   owner.clearSpeedMultiplierMode(8);
-  owner.stopWallSlideFx();
+  owner.effects().stopWallSlideFx();
   owner.clearGravityMode(kGravityWallSlide);
   if (m_stickToPolyline != nullptr) {
     m_stickToPolyline->m_wallRun = 0;
@@ -262,7 +262,7 @@ void Tav_PlayerControllerComponent::StateSwing::onEnter() {
   m_jumpLockTime = tuning().m_swingJumpLockTime;
   owner.setSwingJumpOffSide(0.0f);
   owner.changeMode(kModeSwing);
-  owner.playHangFx();
+  owner.effects().playHangFx();
   if (m_actor != nullptr) m_previousPosition = swingPosition2D(*m_actor);
   if (const Actor* swing = resolveActorHandle(owner.getSwingActor())) startSwing(*swing);
   m_startedWithoutDown = owner.getInputDirection() != kDirDown;

@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "engine/actors/Actor.h"
+#include "engine/core/MathHelpers.h"
 #include "engine/events/EventManager.h"
+#include "engine/events/PhysicsEvents.h"
 #include "engine/fx/FXControllerComponent.h"
 #include "engine/fx/GameMaterial_Template.h"
 #include "engine/gameplay/FactionManager.h"
@@ -13,11 +15,14 @@
 #include "engine/physics/RegionsManager.h"
 #include "engine/physics/StickToPolylinePhysComponent.h"
 #include "engine/spawn/SpawnPool.h"
+#include "game/events/Tav_DoorEvents.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/rules/Tav_GameManager.h"
 #include "game/rules/Tav_PowerUpManager.h"
 
 namespace ORV {
+
+float Tav_PlayerControllerComponent::s_heroScaleRatio = 1.0f;
 
 namespace {
 
@@ -80,9 +85,7 @@ Tav_PlayerControllerComponent::Tav_PlayerControllerComponent()
                     m_stateRevive,     m_stateHangToStanding,
                     m_statePlayAnim,   m_stateSwing,
                     m_stateDeath,      m_stateSwim},
-      m_heroTemplate(&defaultHeroTemplate()) {
-  m_fxRows.fill(-1);
-}
+      m_heroTemplate(&defaultHeroTemplate()) {}
 
 Tav_PlayerControllerComponent::~Tav_PlayerControllerComponent() {
   unregisterGlobalListeners();
@@ -311,7 +314,7 @@ void Tav_PlayerControllerComponent::update(float dt) {
     const bool inDeathRegion = std::any_of(m_regions.begin(), m_regions.end(), [](const RegionEntry& region) {
       return region.type == NameId(kDeathRegion);
     });
-    if (inDeathRegion && !m_disabled && !m_moveToPoint.active) {
+    if (inDeathRegion && !m_disabled && !m_scripted.isWalkingToPoint()) {
       requestDeath(1);
     } else if (isSet(m_swingActor) && m_currentState != m_stateSwing) {
       changeState(m_stateSwing);
@@ -326,7 +329,7 @@ void Tav_PlayerControllerComponent::update(float dt) {
   m_pendingPunchSet = false;
   updateStateMachine(dt);
   updateSlopeRunTime(dt);
-  updateSurfaceFx();
+  m_effects.updateSurfaceFx();
   updateTimers(dt);
   updateAcrobaticWindow(dt);
   updateIdleTime(dt);
@@ -404,7 +407,8 @@ void Tav_PlayerControllerComponent::playLandingFeedback() {
   const PolyLineEdge* edge = m_stickToPolyline != nullptr ? m_stickToPolyline->getCurrentEdge() : nullptr;
   if (fx == nullptr || edge == nullptr) return;
   // an edge without a loaded material plays the hero's own effect of that name
-  fx->playFeedbackFxOnMaterial(kLandFx, GameMaterial_Template::findMaterial(edge->m_gameMaterial));
+  fx->playFeedbackFxOnMaterial(Tav_HeroEffects::kLandFx,
+                               GameMaterial_Template::findMaterial(edge->m_gameMaterial));
 }
 
 void Tav_PlayerControllerComponent::applyDeferredRequests() {
@@ -421,7 +425,7 @@ void Tav_PlayerControllerComponent::applyDeferredRequests() {
 
 void Tav_PlayerControllerComponent::updateStateMachine(float dt) {
   if (m_disabled && m_currentState != m_stateDeath) return;
-  updateMoveToPoint();
+  m_scripted.updateMoveToPoint();
   updateInputFilters();
   updateRunSpeedFactor(dt);
   updateFacingRequest();
@@ -539,6 +543,84 @@ float Tav_PlayerControllerComponent::edgeAngle() const {
   float a = std::acos(std::clamp(contact.x, -1.0f, 1.0f));
   if (contact.y <= 0.0f) a = -a;
   return a;
+}
+
+// ---- teleports ---------------------------------------------------------------------
+
+void Tav_PlayerControllerComponent::onTeleportEvent(Event* event) {
+  Tav_BasicPlayerControllerComponent::onTeleportEvent(event);
+  auto* teleport = dynamic_cast<EventTeleport*>(event);
+  if (teleport == nullptr || m_actor == nullptr) return;
+  m_scripted.cancelMoveToPoint();
+  if (!m_scripted.isPageLocked()) restoreSoftCollisionPresence();
+  endUTurn();
+  resetFacingRequest();
+  // his own carries by a current and teleports that reset him keep nothing; the others keep his speed
+  const bool ownCarry = teleport->getSender() == m_actor->getHandle();
+  const bool keepsSpeed = teleport->m_reset == 0 && !ownCarry;
+  if (!keepsSpeed && m_stickToPolyline != nullptr) {
+    if (const auto* door = dynamic_cast<const Tav_DoorTeleport*>(teleport)) {
+      Vector2 speed = m_stickToPolyline->getSpeed();
+      if (isOnEdge()) {
+        const float sign = teleport->m_word0 != 0 ? -1.0f : 1.0f;
+        speed = m_stickToPolyline->getEdgeDirection() * (speed.length() * sign);
+      } else {
+        const float turn = angleDelta(door->m_entryAngleRad, door->m_exitAngleRad);
+        const float c = std::cos(turn);
+        const float s = std::sin(turn);
+        speed = Vector2(speed.x * c - speed.y * s, speed.x * s + speed.y * c);
+      }
+      m_stickToPolyline->setSpeed(speed);
+    }
+  } else if (keepsSpeed && !isDeadOrDisabled()) {
+    changeState(m_stateFalling);
+  }
+  if (teleport->m_word1 != 0) {
+    // the teleport turns him to the side its flip flag gives
+    const bool flip = teleport->m_word0 != 0;
+    if (flip != m_actor->isFlipped()) {
+      m_actor->setFlipped(flip);
+      resetFacingRequest();
+      mirrorInputRecords();
+    }
+  }
+  m_currentRegion = ObjectHandle(0u);
+  m_currentRegionPush = Vector2();
+}
+
+void Tav_PlayerControllerComponent::mirrorInputRecords() {
+  m_inputRaw.x = -m_inputRaw.x;
+  m_inputReference.x = -m_inputReference.x;
+  m_moveInput.x = -m_moveInput.x;
+  if (m_inputDirection == kDirLeft) {
+    m_inputDirection = kDirRight;
+  } else if (m_inputDirection == kDirRight) {
+    m_inputDirection = kDirLeft;
+  }
+  turnInputWithGravity();
+}
+
+bool Tav_PlayerControllerComponent::matchesPlayerIndex(std::int32_t index) const {
+  return m_scripted.matchesPlayerIndex(index);
+}
+
+// ---- scale -------------------------------------------------------------------------
+
+bool Tav_PlayerControllerComponent::isShrunk() const { return compareScaleToInitial() == 0; }
+
+std::int32_t Tav_PlayerControllerComponent::compareScaleToInitial() const {
+  if (m_actor == nullptr) return 1;
+  const float scale = m_actor->getScale().x;
+  const float initial = m_actor->getWorldInitialScale().x;
+  if (std::fabs(scale - initial) <= 1e-3f) return 1;
+  return scale < initial ? 0 : 2;
+}
+
+void Tav_PlayerControllerComponent::onCheckpointLoaded() {
+  Tav_BasicPlayerControllerComponent::onCheckpointLoaded();
+  if (m_actor == nullptr || m_playerIndex == -1) return;
+  m_actor->setScale(m_actor->getWorldInitialScale() * s_heroScaleRatio);
+  applyActorScale();
 }
 
 }  // namespace ORV

@@ -14,8 +14,9 @@
 // is available) for its attack buffer time.
 //
 // Events reach it through the actor's listeners (67 classes, registered in a
-// fixed order when the actor has loaded) and four global ones; processEvent
-// reacts (Tav_PlayerControllerComponentEvents.cpp), then passes every event on
+// fixed order when the actor has loaded) and four global ones, all rows of one
+// table from class to reaction; processEvent reacts
+// (Tav_PlayerControllerComponentEvents.cpp), then passes every event on
 // to the current state. What needs the state machine (a received punch, a
 // play-animation request, an instant kill, a swing latch) is stored and applied
 // by the next update.
@@ -50,7 +51,9 @@
 #include "game/events/PunchStim.h"
 #include "game/hero/Tav_BasicPlayerControllerComponent.h"
 #include "game/hero/Tav_HeartShield.h"
+#include "game/hero/Tav_HeroEffects.h"
 #include "game/hero/Tav_HeroScreenBounds.h"
+#include "game/hero/Tav_HeroScriptedMoves.h"
 #include "game/hero/Tav_PlayerControllerComponent_Template.h"
 #include "game/hero/Tav_SuperPunchGauge.h"
 
@@ -62,6 +65,7 @@ class PolyLine;
 class PolyLineEdge;
 class EventDetach;
 class EventQuerySnapData;
+class EventQueryCanStickOrCollide;
 class EventBlockedByPolyline;
 class EventStickOnPolylineUpdate;
 class Tav_EventQueryHangInfo;
@@ -70,11 +74,6 @@ class Tav_Player;
 class EventPlayerModeChanged;
 class EventSequenceActorPrepare;
 class EventSequenceActorActivate;
-class Tav_EventChangePage;
-class Tav_EventCheckPedestalSupport;
-class Tav_EventQueryPedestalInfo;
-class Tav_EventReleasePedestal;
-class Tav_EventScaleFunnelTrigger;
 
 class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent {
   ORV_DECLARE_CLASS(Tav_PlayerControllerComponent, Tav_BasicPlayerControllerComponent)
@@ -126,33 +125,6 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   static constexpr std::uint32_t kLandingOverMarker = 0x393134abu;
   static constexpr std::uint32_t kSpecialRegion = 0x549524dau;
   static constexpr std::uint32_t kMarkedRegion = 0x25ed6a3cu;
-  /// The feedback effect played on the material he lands on.
-  static constexpr NameId kLandFx = NameId::fromCString("LandFx");
-  /// His effects: the surface loop under his feet, the moves (normal size and
-  /// shrunk, on the ground and on a wall), the wall slide, the dead soul, the
-  /// jump (from the ground and from a wall run) and the hang.
-  static constexpr NameId kSurfaceFx{0x26e8296bu};
-  static constexpr NameId kMoveGroundFx{0x0af418d9u};
-  static constexpr NameId kMoveGroundShrunkFx{0x2ed0e3e8u};
-  static constexpr NameId kMoveWallFx{0x65ed5a47u};
-  static constexpr NameId kMoveWallShrunkFx{0x66c10772u};
-  static constexpr NameId kWallSlideFx{0xe16e1c9cu};
-  static constexpr NameId kDeadSoulFx{0x4a729b71u};
-  static constexpr NameId kJumpFx{0x12d37d36u};
-  static constexpr NameId kWallRunJumpFx{0xb0a774e8u};
-  static constexpr NameId kHangFx{0x4166f23cu};
-  /// The FX rows he keeps.
-  enum FxRow : std::uint32_t {
-    kRowSurface = 0,
-    kRowWallSlide = 1,
-    kRowDeadSoul = 2,
-    kRowJump = 3,
-    kRowLianaSlide = 4,
-    kRowMoveGround = 5,
-    kRowMoveGroundShrunk = 6,
-    kRowMoveWall = 7,
-    kRowMoveWallShrunk = 8,
-  };
   /// Gravity modes: none, the jump's, a hit's lift, swimming, a timed gravity that blends back.
   enum GravityMode : std::int32_t {
     kGravityNone = 0,
@@ -432,20 +404,17 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   /// The hand-set flags of the idle state's inputs: an edge end ahead.
   bool isEdgeEndAhead() const { return m_edgeEndAhead != 0; }
 
-  // ---- effects ----
-  /// The surface loop on the material under his feet.
-  void startSurfaceFx();
-  /// The move effect of his size on the ground or on a wall while he sprints or runs on walls.
-  void updateMoveFx();
-  void startWallSlideFx();
-  void stopWallSlideFx();
-  void startDeadSoulFx();
-  void stopDeadSoulFx();
-  /// The jump effect (kept, to be moved) or, in a wall run, the wall-run jump's (not kept).
-  void playJumpFx();
-  void forgetJumpFx() { m_fxRows[kRowJump] = -1; }
-  void playHangFx();
-  std::int32_t getFxRow(FxRow row) const { return m_fxRows[row]; }
+  // ---- the parts he owns ----
+  /// His effects and the rows of his loops.
+  Tav_HeroEffects& effects() { return m_effects; }
+  /// The level's walks, pages, pedestals and scale funnels.
+  Tav_HeroScriptedMoves& scripted() { return m_scripted; }
+  const Tav_HeroScriptedMoves& scripted() const { return m_scripted; }
+  /// The input block of this frame (a scripted walk writes it).
+  InputBlock& inputBlock() { return m_input; }
+  /// Where his actor stood after the last update.
+  Vector2 getPreviousPosition() const { return m_previousPosition; }
+  void setPreviousPosition(Vector2 position) { m_previousPosition = position; }
 
   // ---- mechanics the states share ----
   /// His template, found once when his actor loads (the defaults before, or without one).
@@ -563,10 +532,9 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   void clearSoftCollisionPresence();
   /// The region type of water.
   static constexpr std::uint32_t kWaterRegion = 0x4b05aaa2u;
-  /// The impulse effect, the swim exit and the hover loop.
+  /// The impulse effect and the swim exit.
   static constexpr NameId kImpulseFx{0x0d46f8e2u};
   static constexpr NameId kSwimExitFx{0x8b2db086u};
-  static constexpr NameId kHoverLoopFx{0xbd4daaf8u};
 
   // ---- swimming (Tav_PlayerControllerComponentSwim.cpp)
   /// The stick steers him through his water; left alone he floats up to its surface.
@@ -667,10 +635,6 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   ObjectHandle getCoopPartner() const { return m_coopPartner; }
   /// His body's swing on the rope (the climb animation's swing marker) pushes it.
   void sendRopeSwingImpulse();
-  /// The sliding effect follows his hands down a slide rope and stops off it.
-  void updateLianaSlideFx();
-  void forgetLianaFx() { stopFxRow(kRowLianaSlide); }
-  static constexpr NameId kLianaSlideFx = NameId::fromCString("lianaSlideFx");
   /// The climb animation's markers: a turn round on the rope, and his body's swing.
   static constexpr std::uint32_t kRopeTurnMarker = 0x2b5986fcu;
   static constexpr std::uint32_t kRopeSwingMarker = 0x9a3163d8u;
@@ -873,41 +837,13 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   void setHitCooldown(float seconds) { m_hitCooldown = seconds; }
   void setHitProtection(float seconds) { m_hitProtection = seconds; }
 
-  // ---- scripted moves, teleports, pages, pedestals and scale (Tav_PlayerControllerComponentScripted.cpp)
-  /// A walk to a point a level script asks for.
-  struct MoveToPoint {
-    bool active = false;
-    bool firstFrame = false;
-    bool reached = false;
-    Vector2 target;
-    float tolerance = 0.5f;
-  };
-  void startMoveToPoint(Vector2 point);
-  void cancelMoveToPoint();
-  const MoveToPoint& getMoveToPoint() const { return m_moveToPoint; }
-  void setMoveToPointReached() { m_moveToPoint.reached = true; }
+  // ---- teleports, scale and the level's scripted moves (Tav_HeroScriptedMoves)
   /// A teleport reaching him: the walk ends, a door turns his speed, a facing is taken.
   void onTeleportEvent(Event* event) override;
   /// Every input record mirrored (a teleport that turns him round).
   void mirrorInputRecords();
-  /// Entering, leaving or passing a page of the level.
-  void onChangePage(const Tav_EventChangePage& event);
-  bool isInPage() const { return m_inPage; }
-  bool isPageLocked() const { return m_pageLock; }
-  ObjectHandle getPageActor() const { return m_pageActor; }
   /// Inside a page only the page's actor matches.
   bool matchesPlayerIndex(std::int32_t index) const override;
-  /// Characters standing on him: the support test, the bone they stand on and who stands there.
-  void onCheckPedestalSupport(Tav_EventCheckPedestalSupport& event) const;
-  void answerPedestalInfo(Tav_EventQueryPedestalInfo& query) const;
-  void onReleasePedestal(const Tav_EventReleasePedestal& event);
-  void setPedestalFlag(bool on);
-  /// Registers a character standing on him; an eleventh is dropped with a log line.
-  bool addPedestalUser(ObjectHandle user);
-  const std::vector<ObjectHandle>& getPedestalUsers() const { return m_pedestalUsers; }
-  Vector3 getPedestalBonePosition() const;
-  /// The scale funnels: hidden on the way in, rescaled and placed on the way out.
-  void onScaleFunnelTrigger(const Tav_EventScaleFunnelTrigger& event);
   /// 0 shrunk, 1 his placed size, 2 grown.
   std::int32_t compareScaleToInitial() const;
   /// His scale against the one he was placed with, kept across checkpoint reloads.
@@ -915,8 +851,14 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   static void setStoredScaleRatio(float ratio) { s_heroScaleRatio = ratio; }
   /// His scale comes back from the stored ratio after a checkpoint reload.
   void onCheckpointLoaded() override;
-  /// The most characters that may stand on him.
-  static constexpr std::uint32_t kMaxPedestalUsers = 10;
+  using MoveToPoint = Tav_HeroScriptedMoves::MoveToPoint;
+  void startMoveToPoint(Vector2 point) { m_scripted.startMoveToPoint(point); }
+  const MoveToPoint& getMoveToPoint() const { return m_scripted.getMoveToPoint(); }
+  bool isInPage() const { return m_scripted.isInPage(); }
+  bool isPageLocked() const { return m_scripted.isPageLocked(); }
+  void setPedestalFlag(bool on) { m_scripted.setPedestalFlag(on); }
+  bool addPedestalUser(ObjectHandle user) { return m_scripted.addPedestalUser(user); }
+  const std::vector<ObjectHandle>& getPedestalUsers() const { return m_scripted.getPedestalUsers(); }
 
   StateIdle& stateIdle() { return *m_stateIdle; }
   StateHitPrepare& stateHitPrepare() { return *m_stateHitPrepare; }
@@ -951,10 +893,6 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   Vector2 getCarrierTransferFactors() const { return m_carrier.factors; }
   /// What a jump adds to its impulse from the carrier's speed (a force over one step).
   Vector2 carrierJumpBoost() const;
-  /// Carrying pedestal users: the pedestal bit with somebody on him (idle and jump animations).
-  bool isCarryingOnPedestal() const {
-    return (m_stateFlags & kFlagPedestal) != 0 && !m_pedestalUsers.empty();
-  }
 
  private:
   // the frame (Tav_PlayerControllerComponent.cpp)
@@ -971,18 +909,11 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   void updateIdleTime(float dt);
   void updateSlopeRunTime(float dt);
   void updateCurrentRegion(float dt);
-  void updateSurfaceFx();
   void updateAcrobaticWindow(float dt);
   void updateGravityBlend(float dt);
   void updateSoftCollisionPresence();
   /// Moves the actor by offset: along his edge on the ground, else through a teleport at his depth and angle.
   void moveBy(Vector2 offset);
-  /// The FX controller on his actor (null without one).
-  FXControllerComponent* fxController() const;
-  /// Plays a feedback effect on the material of the edge he stands on into a row kept in rowIndex.
-  void playFxRowOnEdgeMaterial(FxRow rowIndex, NameId effect);
-  void stopFxRow(FxRow rowIndex);
-  bool isFxRowPlaying(FxRow rowIndex) const;
   /// Writes the speed, the speed along his facing, the speed against gravity
   /// and the attack level into the first inputs of those names.
   void writeSpeedInputs(AnimInputVector& inputs) const;
@@ -998,8 +929,14 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   void updateAttackTimers(float dt);
 
   // events (Tav_PlayerControllerComponentEvents.cpp)
-  /// The hero's own reaction; false for the classes it has none for.
-  void reactToEvent(Event* event);
+  /// One row of the event table: the class, where he hears it, and his own reaction.
+  struct EventRoute;
+  /// The event table, in registration order: his actor's classes, then the event manager's.
+  static const EventRoute kEventRoutes[];
+  /// The reaction of the first row whose class the event is of (none for the classes without one).
+  void reactToEvent(Event& event);
+  /// Only a player's character that is not stuck, of a faction his own sticks to, may stick to him.
+  void answerCanStickOrCollide(EventQueryCanStickOrCollide& query) const;
   void onBounceStim(BounceStim& stim);
   void onDetach(const EventDetach& event);
   void answerHangInfo(Tav_EventQueryHangInfo& query) const;
@@ -1010,10 +947,9 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   void registerGlobalListeners();
   void unregisterGlobalListeners();
 
-  // ---- FX rows (-1: none): surface loop, wall slide, dead soul, jump, liana slide, four move rows
-  std::array<std::int32_t, 9> m_fxRows;
-  /// The material under the surface loop.
-  NameId m_surfaceMaterial;
+  // ---- the parts he owns (each holds him, and reads nothing of him while being made)
+  Tav_HeroEffects m_effects{*this};
+  Tav_HeroScriptedMoves m_scripted{*this};
 
   // ---- the states, in the hero's state order
   StateIdle* m_stateIdle;
@@ -1271,7 +1207,6 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   bool m_ropeDownReleased = false;
   float m_swingSpeedScale = 1.0f;
   float m_swingJumpOffSide = 0.0f;
-  std::int32_t m_hoverFxRow = -1;
 
   // ---- the hang jump (Tav_PlayerControllerComponentLedge.cpp)
   struct HangJump {
@@ -1283,16 +1218,9 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   HangJump m_hangJump;
 
   // ---- deaths, sequences, scripted moves, pages and pedestals
-  void updateMoveToPoint();
-  void arriveAtMoveToPoint(Vector2 reference);
   bool m_inSequence = false;
   bool m_justActivated = false;
   float m_deadSoulClock = 0.0f;
-  MoveToPoint m_moveToPoint;
-  bool m_inPage = false;
-  bool m_pageLock = false;
-  ObjectHandle m_pageActor{0u};
-  std::vector<ObjectHandle> m_pedestalUsers;
   static float s_heroScaleRatio;
 
   // ---- power-up displays (the shield is destroyed first, then the list)

@@ -421,7 +421,7 @@ bool Tav_PlayerControllerComponent::stompEnemiesBelow() {
   PhysWorld* world = PhysWorld::instance();
   if (world == nullptr || m_actor == nullptr || m_stickToPolyline == nullptr || m_queryShape == nullptr)
     return false;
-  if (m_disabled || m_moveToPoint.active) return false;
+  if (m_disabled || m_scripted.isWalkingToPoint()) return false;
   if (isOnEdge() && m_currentState != m_stateWallSlide) return false;
   const Tav_PlayerControllerComponent_Template& d = *heroTemplate();
   if (m_stickToPolyline->getSpeed().dot(m_gravityDir) < d.m_stompMinFallSpeed) return false;

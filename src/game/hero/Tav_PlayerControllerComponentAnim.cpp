@@ -1,7 +1,7 @@
 // The hero controller's animation inputs: the 59 inputs of his animation tree,
 // resolved once his resources are ready, and the 35 the controller writes
-// every frame (the others are the states'); the four his sound component and
-// his FX bank read; and his effects, many played on the material under his feet.
+// every frame (the others are the states'); and the four his sound component
+// and his FX bank read.
 
 #include <cmath>
 
@@ -175,133 +175,6 @@ void Tav_PlayerControllerComponent::updateSoundInput() {
 void Tav_PlayerControllerComponent::updateFxInputCriteria() {
   if (auto* bank = dynamic_cast<FxBankComponent*>(m_fxBank)) writeSpeedInputs(bank->getInputValues());
   if (m_currentState != nullptr && !isPaused()) m_currentState->updateFxInput();
-}
-
-// ---- effects -----------------------------------------------------------------------
-
-FXControllerComponent* Tav_PlayerControllerComponent::fxController() const {
-  return dynamic_cast<FXControllerComponent*>(m_fxController);
-}
-
-namespace {
-
-/// The game material of an edge (null without a loaded one).
-const GameMaterial_Template* materialOf(const PolyLineEdge* edge) {
-  return edge != nullptr ? GameMaterial_Template::findMaterial(edge->m_gameMaterial) : nullptr;
-}
-
-}  // namespace
-
-void Tav_PlayerControllerComponent::playFxRowOnEdgeMaterial(FxRow rowIndex, NameId effect) {
-  FXControllerComponent* fx = fxController();
-  if (fx == nullptr) return;
-  const PolyLineEdge* edge = m_stickToPolyline != nullptr ? m_stickToPolyline->getCurrentEdge() : nullptr;
-  const std::uint32_t row = fx->playFeedbackFxOnMaterial(effect, materialOf(edge));
-  // an effect the controller does not know gives no row
-  m_fxRows[rowIndex] = row == FXControllerComponent::kNoRow ? -1 : static_cast<std::int32_t>(row);
-}
-
-void Tav_PlayerControllerComponent::stopFxRow(FxRow rowIndex) {
-  if (m_fxRows[rowIndex] == -1) return;
-  if (FXControllerComponent* fx = fxController())
-    fx->stopFx(static_cast<std::uint32_t>(m_fxRows[rowIndex]), false);
-  m_fxRows[rowIndex] = -1;
-}
-
-bool Tav_PlayerControllerComponent::isFxRowPlaying(FxRow rowIndex) const {
-  const FXControllerComponent* fx = fxController();
-  return fx != nullptr && m_fxRows[rowIndex] != -1 &&
-         fx->isRowPlaying(static_cast<std::uint32_t>(m_fxRows[rowIndex]));
-}
-
-void Tav_PlayerControllerComponent::startSurfaceFx() { playFxRowOnEdgeMaterial(kRowSurface, kSurfaceFx); }
-
-void Tav_PlayerControllerComponent::updateSurfaceFx() {
-  if (m_stickToPolyline == nullptr) return;
-  // the surface: his edge; in the air the one he hangs from, else his rope's
-  ObjectHandle polyline(m_stickToPolyline->getPolylineHandle());
-  std::int32_t edgeIndex = m_stickToPolyline->getEdgeIndex();
-  if (!isOnEdge()) {
-    polyline = isSet(m_hangPolyline) ? m_hangPolyline : m_ropePolyline;
-    edgeIndex = isSet(m_hangPolyline) ? m_hangEdge : m_ropeEdge;
-  }
-  PolyLine* surface = nullptr;
-  const PolyLineEdge* edge = nullptr;
-  resolvePolylineEdge(polyline, edgeIndex, surface, edge);
-  const NameId material = edge != nullptr ? edge->m_gameMaterial : NameId();
-  // a new material under the loop plays its own effect
-  if (material != m_surfaceMaterial && isFxRowPlaying(kRowSurface)) {
-    stopFxRow(kRowSurface);
-    startSurfaceFx();
-  }
-  m_surfaceMaterial = material;
-  const bool moving = m_stickToPolyline->getSpeed().length() > 0.0f;
-  const bool moveInput = m_moveInput.x != 0.0f || m_moveInput.y != 0.0f;
-  if (!isFxRowPlaying(kRowSurface)) {
-    if (isOnEdge() && !moveInput && moving) startSurfaceFx();
-  } else if ((m_stateFlags & kFlagPowerRun) == 0 && (moveInput || !isOnEdge() || !moving)) {
-    stopFxRow(kRowSurface);
-  }
-  updateMoveFx();
-}
-
-void Tav_PlayerControllerComponent::updateMoveFx() {
-  const bool shrunk = isShrunk();
-  const FxRow ground = shrunk ? kRowMoveGroundShrunk : kRowMoveGround;
-  const FxRow wall = shrunk ? kRowMoveWallShrunk : kRowMoveWall;
-  // the rows of the other size stop
-  stopFxRow(shrunk ? kRowMoveGround : kRowMoveGroundShrunk);
-  stopFxRow(shrunk ? kRowMoveWall : kRowMoveWallShrunk);
-  const bool wallRun = m_currentState == m_stateJump && m_movementMode == kModeWallRun;
-  const std::uint16_t shapes = kFlagCompact | kFlagPedestal | kFlagAnimVariant;
-  const bool sprinting = isSprinting() && (m_stateFlags & shapes) == 0 && m_movementMode != kModeSwim &&
-                         isOnEdge() && !m_disabled;
-  if (!wallRun && !sprinting) {
-    stopFxRow(ground);
-    stopFxRow(wall);
-    return;
-  }
-  const bool onGround =
-      isOnEdge() && m_stickToPolyline->getEdgeOrientation(m_stickToPolyline->getEdgeDirection()) == 0;
-  if (wallRun || !onGround) {
-    if (!isFxRowPlaying(wall)) playFxRowOnEdgeMaterial(wall, shrunk ? kMoveWallShrunkFx : kMoveWallFx);
-    stopFxRow(ground);
-  } else {
-    if (!isFxRowPlaying(ground))
-      playFxRowOnEdgeMaterial(ground, shrunk ? kMoveGroundShrunkFx : kMoveGroundFx);
-    stopFxRow(wall);
-  }
-}
-
-void Tav_PlayerControllerComponent::startWallSlideFx() {
-  if (!isFxRowPlaying(kRowWallSlide)) playFxRowOnEdgeMaterial(kRowWallSlide, kWallSlideFx);
-}
-
-void Tav_PlayerControllerComponent::stopWallSlideFx() { stopFxRow(kRowWallSlide); }
-
-void Tav_PlayerControllerComponent::startDeadSoulFx() {
-  FXControllerComponent* fx = fxController();
-  if (fx == nullptr || isFxRowPlaying(kRowDeadSoul)) return;
-  const std::uint32_t row = fx->playFxDefault(kDeadSoulFx);
-  m_fxRows[kRowDeadSoul] = row == FXControllerComponent::kNoRow ? -1 : static_cast<std::int32_t>(row);
-}
-
-void Tav_PlayerControllerComponent::stopDeadSoulFx() { stopFxRow(kRowDeadSoul); }
-
-void Tav_PlayerControllerComponent::playJumpFx() {
-  forgetJumpFx();
-  FXControllerComponent* fx = fxController();
-  if (fx == nullptr) return;
-  if (m_movementMode == kModeWallRun) {
-    fx->playFxDefault(kWallRunJumpFx);
-    return;
-  }
-  const std::uint32_t row = fx->playFxDefault(kJumpFx);
-  m_fxRows[kRowJump] = row == FXControllerComponent::kNoRow ? -1 : static_cast<std::int32_t>(row);
-}
-
-void Tav_PlayerControllerComponent::playHangFx() {
-  if (FXControllerComponent* fx = fxController()) fx->playFxDefault(kHangFx);
 }
 
 }  // namespace ORV

@@ -169,7 +169,7 @@ Vector3 Tav_PlayerControllerComponent::getStimBonePosition(Vector3 fallback) con
 
 void Tav_PlayerControllerComponent::receivePunch(const PunchStim& stim) {
   if (m_actor == nullptr || stim.getSender() == m_actor->getHandle() || m_disabled || m_inSequence ||
-      m_moveToPoint.active || isDeadOrDisabled())
+      m_scripted.isWalkingToPoint() || isDeadOrDisabled())
     return;
   if (m_hitCooldown > 0.0f && m_hitProtection > 0.0f) return;
   // the notice goes out before the factions are asked: listeners count every punch that reached him

@@ -86,7 +86,7 @@ void Tav_PlayerControllerComponent::testCrushed() {
 
 bool Tav_PlayerControllerComponent::isCameraSubject() const {
   const CameraControllerManager* director = CameraControllerManager::instance();
-  if (m_disabled || m_moveToPoint.active || director == nullptr || m_actor == nullptr) return false;
+  if (m_disabled || m_scripted.isWalkingToPoint() || director == nullptr || m_actor == nullptr) return false;
   return director->findSubject(m_actor->getHandle()) != -1 && !isDeadOrDisabled();
 }
 
@@ -121,8 +121,7 @@ void Tav_PlayerControllerComponent::revertToCheckpoint() {
   m_pendingPlayAnim = false;
   m_instantKill = false;
   m_polylineBounce = PolylineBounce();
-  m_pageLock = false;
-  m_inPage = false;
+  m_scripted.leavePage();
   m_snapToGroundRequested = true;
   m_inSequence = false;
   clearGravityMode(m_gravityMode);
@@ -182,14 +181,7 @@ void Tav_PlayerControllerComponent::onPlayerModeChanged(const EventPlayerModeCha
     m_heartShield.setShieldActorRunning(true);
     if (director != nullptr) director->addSubject(m_actor->getHandle(), true, false, false, 0.0f);
   } else if (event.getMode() == 1) {
-    stopFxRow(kRowSurface);
-    stopFxRow(kRowWallSlide);
-    stopFxRow(kRowLianaSlide);
-    if (m_hoverFxRow >= 0) {
-      if (FXControllerComponent* fx = fxController())
-        fx->stopFx(static_cast<std::uint32_t>(m_hoverFxRow), false);
-      m_hoverFxRow = -1;
-    }
+    m_effects.stopLoops();
     m_actor->pause();
     m_heartShield.setShieldActorRunning(false);
     if (director != nullptr) director->removeSubject(m_actor->getHandle());
@@ -211,7 +203,7 @@ void Tav_PlayerControllerComponent::setDisabled(bool on) {
   } else {
     resetFacingRequest();
   }
-  cancelMoveToPoint();
+  m_scripted.cancelMoveToPoint();
   m_disabled = on;
   m_inSequence = on;
   m_stateFlags = static_cast<std::uint16_t>(m_stateFlags & ~(kFlagSprint | kFlagSlide));

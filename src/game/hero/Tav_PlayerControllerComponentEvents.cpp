@@ -1,6 +1,7 @@
-// The hero controller's events: the classes it listens to, in the order it
-// registers them, and its own reaction to each before the event goes on to
-// the current state.
+// The hero controller's events: one table from event class to his own
+// reaction, in the order he registers the classes (on his actor, then on the
+// event manager); the reaction runs before the event goes on to the current
+// state and the power-up displays.
 
 #include <cmath>
 
@@ -50,91 +51,6 @@ namespace ORV {
 
 namespace {
 
-/// The classes the hero listens to on his actor, in registration order.
-constexpr ClassId kActorEventClasses[] = {
-    EventReset::kClassId,
-    Tav_DoorTeleport::kClassId,
-    PunchStim::kClassId,
-    EventStickOnPolylineUpdate::kClassId,
-    AnimGameplayEvent::kClassId,
-    AnimPolylineEvent::kClassId,
-    Tav_EventQueryHitType::kClassId,
-    EventInteractionQuery::kClassId,
-    EventCrushed::kClassId,
-    EventDetach::kClassId,
-    EventQueryIsSprinting::kClassId,
-    Tav_EventQueryIsAccrobatic::kClassId,
-    Tav_EventPowerUp::kClassId,
-    EventQuerySnapData::kClassId,
-    Tav_EventPlayLockAnim::kClassId,
-    Tav_EventSwingLatch::kClassId,
-    EventBlockedByPolyline::kClassId,
-    Tav_EventHangOnCharacter::kClassId,
-    Tav_EventQueryHangInfo::kClassId,
-    Tav_EventMagnetTrigger::kClassId,
-    Tav_EventQueryCanBeAttacked::kClassId,
-    Tav_EventHangCoopJump::kClassId,
-    Tav_EventQueryStanceInfo::kClassId,
-    Tav_EventQueryCanMurkleify::kClassId,
-    Tav_EventQueryMurklificationPosition::kClassId,
-    EventQueryBlocksHits::kClassId,
-    EventQueryCanStickOrCollide::kClassId,
-    BounceStim::kClassId,
-    Tav_EventMoveToPoint::kClassId,
-    Tav_EventResetMoveToPoint::kClassId,
-    Tav_EventQueryReachedMoveToPoint::kClassId,
-    EventStopPlayer::kClassId,
-    EventQueryIsDead::kClassId,
-    EventQueryIsDisabled::kClassId,
-    EventQueryIsCaught::kClassId,
-    EventSequenceActorActivate::kClassId,
-    EventSequenceActorPrepare::kClassId,
-    EventSequenceActorReady::kClassId,
-    EventScaleChanged::kClassId,
-    Tav_EventBounceToLayer::kClassId,
-    Tav_EventJumpToPos::kClassId,
-    EventPlayerModeChanged::kClassId,
-    EventPlayerModeSet::kClassId,
-    EventPhysicsUpdated::kClassId,
-    Tav_EventChangePage::kClassId,
-    Tav_EventQueryAIData::kClassId,
-    Tav_EventInstantKill::kClassId,
-    Tav_EventHandsCaught::kClassId,
-    Tav_EventHandsRelease::kClassId,
-    Tav_EventSnapDance::kClassId,
-    Tav_EventCaughtInPipe::kClassId,
-    Tav_EventTriggerEnterDoor::kClassId,
-    Tav_EventTriggerStargate::kClassId,
-    Tav_EventTriggerChangePage::kClassId,
-    Tav_EventPlayAnimState::kClassId,
-    Tav_EventScaleDoorTrigger::kClassId,
-    Tav_EventScaleTunnelTrigger::kClassId,
-    Tav_EventQueryIsInPedestal::kClassId,
-    Tav_EventAddSoftCollForce::kClassId,
-    Tav_EventCheckPedestalSupport::kClassId,
-    Tav_EventQueryPedestalInfo::kClassId,
-    Tav_EventReleasePedestal::kClassId,
-    Tav_EventQueryPaintTrail::kClassId,
-    Tav_EventScaleFunnelTrigger::kClassId,
-    Tav_EventReturnTeeth::kClassId,
-    Tav_MoveOnPolylineFromNautilus::kClassId,
-    Tav_EventTriggerStartTimeAttack::kClassId,
-};
-static_assert(std::size(kActorEventClasses) == 67);
-
-/// The classes the hero listens to on the event manager.
-constexpr ClassId kGlobalEventClasses[] = {
-    EventPlayerActivationChanged::kClassId,
-    EventPlayerHpChanged::kClassId,
-    EventRevertToLastCheckpoint::kClassId,
-    Tav_EventTriggerVictory::kClassId,
-};
-
-template <typename T>
-T* as(Event* event) {
-  return event->isKindOf(T::kClassId) ? static_cast<T*>(event) : nullptr;
-}
-
 /// The faction of an actor driven by a player controller; false for others.
 bool controllerFaction(const Actor& actor, std::uint32_t& faction) {
   const auto* controller =
@@ -144,16 +60,257 @@ bool controllerFaction(const Actor& actor, std::uint32_t& faction) {
   return true;
 }
 
+using Hero = Tav_PlayerControllerComponent;
+
+/// The event as the class its row names (the table tests the class before the handler runs).
+template <typename T>
+T& as(Event& event) {
+  return static_cast<T&>(event);
+}
+
 }  // namespace
 
+struct Tav_PlayerControllerComponent::EventRoute {
+  ClassId classId;
+  /// Heard on his actor (in this order, when it has loaded) or on the event manager.
+  bool global;
+  /// His own reaction (null: the base and the states react alone).
+  void (*react)(Tav_PlayerControllerComponent& hero, Event& event);
+};
+
+const Tav_PlayerControllerComponent::EventRoute Tav_PlayerControllerComponent::kEventRoutes[] = {
+    {EventReset::kClassId, false, [](Hero& hero, Event&) {
+       hero.m_scripted.cancelMoveToPoint();
+       hero.setDisabled(false);
+     }},
+    {Tav_DoorTeleport::kClassId, false, nullptr},
+    {PunchStim::kClassId, false, [](Hero& hero, Event& event) {
+       if (event.isKindOf(RehitStim::kClassId)) return;
+       if (hero.m_currentState == hero.m_stateDeadSoul) {
+         hero.m_stateDeadSoul->onPunched();
+         return;
+       }
+       // a copy waits for the next update; the shape belongs to the sender
+       hero.m_pendingPunch = as<PunchStim>(event);
+       hero.m_pendingPunch.m_shape = nullptr;
+       hero.m_pendingPunchSet = true;
+     }},
+    {EventStickOnPolylineUpdate::kClassId, false, [](Hero& hero, Event& event) {
+       hero.onStickOnPolylineUpdate(as<EventStickOnPolylineUpdate>(event));
+     }},
+    {AnimGameplayEvent::kClassId, false, [](Hero& hero, Event& event) {
+       // his animations say when a fall's landing is over and when a turn flips him and ends
+       hero.onAnimGameplayEvent(as<AnimGameplayEvent>(event).m_name);
+     }},
+    {AnimPolylineEvent::kClassId, false, nullptr},
+    {Tav_EventQueryHitType::kClassId, false, nullptr},
+    {EventInteractionQuery::kClassId, false, [](Hero& hero, Event& event) {
+       as<EventInteractionQuery>(event).m_answer = hero.m_currentState == hero.m_stateDeadSoul ? 1u : 0u;
+     }},
+    {EventCrushed::kClassId, false, nullptr},
+    {EventDetach::kClassId, false, [](Hero& hero, Event& event) { hero.onDetach(as<EventDetach>(event)); }},
+    {EventQueryIsSprinting::kClassId, false, [](Hero& hero, Event& event) {
+       as<EventQueryIsSprinting>(event).m_sprinting = hero.isSprinting() ? 1u : 0u;
+     }},
+    {Tav_EventQueryIsAccrobatic::kClassId, false, [](Hero& hero, Event& event) {
+       // closed, the window leaves another listener's answer as it is
+       if (hero.m_acrobaticCounter != 0) as<Tav_EventQueryIsAccrobatic>(event).m_acrobatic = 1;
+     }},
+    {Tav_EventPowerUp::kClassId, false, [](Hero& hero, Event& event) {
+       // a flag is set whatever the player, a power-up switched for this player only
+       if (Tav_PowerUpManager* powerUps = Tav_PowerUpManager::instance())
+         powerUps->onPowerUpEvent(as<Tav_EventPowerUp>(event), hero.m_playerIndex);
+     }},
+    {EventQuerySnapData::kClassId, false, [](Hero& hero, Event& event) {
+       hero.answerSnapData(as<EventQuerySnapData>(event));
+     }},
+    {Tav_EventPlayLockAnim::kClassId, false, nullptr},
+    {Tav_EventSwingLatch::kClassId, false, [](Hero& hero, Event& event) {
+       const auto& latch = as<Tav_EventSwingLatch>(event);
+       hero.m_swingActor = latch.getSender();
+       hero.m_swingHeightOffset = latch.m_ropeLength;
+       hero.m_swingValue = latch.m_maxAngleRad;
+       hero.m_swingSpeedScale = latch.m_speedScale;
+     }},
+    {EventBlockedByPolyline::kClassId, false, [](Hero& hero, Event& event) {
+       hero.onBlockedByPolyline(as<EventBlockedByPolyline>(event));
+     }},
+    {Tav_EventHangOnCharacter::kClassId, false, [](Hero& hero, Event& event) {
+       const auto& hangOn = as<Tav_EventHangOnCharacter>(event);
+       if (hangOn.m_hanging != 0) {
+         hero.m_coopHangState = isSet(hero.m_hangActor) ? 3 : 1;
+         hero.m_coopPartner = hangOn.getSender();
+       } else {
+         hero.m_coopPartner = ObjectHandle(0u);
+         hero.m_coopHangState = hero.m_coopHangState == 3 ? 2 : 0;
+       }
+     }},
+    {Tav_EventQueryHangInfo::kClassId, false, [](Hero& hero, Event& event) {
+       hero.answerHangInfo(as<Tav_EventQueryHangInfo>(event));
+     }},
+    {Tav_EventMagnetTrigger::kClassId, false, [](Hero& hero, Event& event) {
+       const auto& magnet = as<Tav_EventMagnetTrigger>(event);
+       if (magnet.isActivated()) {
+         hero.m_magnetTarget = magnet.getSender();
+         hero.m_magnetStrength = magnet.m_strength;
+       } else {
+         hero.m_magnetTarget = ObjectHandle(0u);
+         hero.m_magnetStrength = 0.0f;
+       }
+     }},
+    {Tav_EventQueryCanBeAttacked::kClassId, false, [](Hero& hero, Event& event) {
+       as<Tav_EventQueryCanBeAttacked>(event).m_canBeAttacked =
+           hero.m_hitCooldown > 0.0f ? 0 : (hero.isDeadOrDisabled() ? 0 : 1);
+     }},
+    {Tav_EventHangCoopJump::kClassId, false, [](Hero& hero, Event&) {
+       if (hero.m_currentState != hero.m_stateHanging) hero.changeState(hero.m_stateHanging);
+     }},
+    {Tav_EventQueryStanceInfo::kClassId, false, [](Hero& hero, Event& event) {
+       auto& stance = as<Tav_EventQueryStanceInfo>(event);
+       stance.m_moveMode = static_cast<std::uint32_t>(hero.m_movementMode);
+       stance.m_stance = hero.m_hangStance;
+     }},
+    {Tav_EventQueryCanMurkleify::kClassId, false, [](Hero&, Event& event) {
+       as<Tav_EventQueryCanMurkleify>(event).m_canMurkleify = 0;
+     }},
+    {Tav_EventQueryMurklificationPosition::kClassId, false, [](Hero& hero, Event& event) {
+       const float angle = hero.m_actor->getAngle();
+       const float offset = hero.heroTemplate()->m_murklifyOffset;
+       const Vector3 pos = hero.m_actor->getPos();
+       as<Tav_EventQueryMurklificationPosition>(event).m_position =
+           Vector3(pos.x - offset * std::sin(angle), pos.y + offset * std::cos(angle), pos.z);
+     }},
+    {EventQueryBlocksHits::kClassId, false, [](Hero&, Event& event) {
+       as<EventQueryBlocksHits>(event).m_blocks = 0;
+     }},
+    {EventQueryCanStickOrCollide::kClassId, false, [](Hero& hero, Event& event) {
+       hero.answerCanStickOrCollide(as<EventQueryCanStickOrCollide>(event));
+     }},
+    {BounceStim::kClassId, false, [](Hero& hero, Event& event) { hero.onBounceStim(as<BounceStim>(event)); }},
+    {Tav_EventMoveToPoint::kClassId, false, [](Hero& hero, Event& event) {
+       hero.m_scripted.startMoveToPoint(as<Tav_EventMoveToPoint>(event).m_target);
+     }},
+    {Tav_EventResetMoveToPoint::kClassId, false, [](Hero& hero, Event&) { hero.m_scripted.cancelMoveToPoint(); }},
+    {Tav_EventQueryReachedMoveToPoint::kClassId, false, [](Hero& hero, Event& event) {
+       as<Tav_EventQueryReachedMoveToPoint>(event).m_reached = hero.m_scripted.getMoveToPoint().reached ? 1 : 0;
+     }},
+    {EventStopPlayer::kClassId, false, [](Hero& hero, Event& event) {
+       hero.setDisabled(as<EventStopPlayer>(event).m_stop != 0);
+     }},
+    {EventQueryIsDead::kClassId, false, [](Hero& hero, Event& event) {
+       as<EventQueryIsDead>(event).m_dead = hero.isDeadOrDisabled() ? 1u : 0u;
+     }},
+    {EventQueryIsDisabled::kClassId, false, [](Hero& hero, Event& event) {
+       as<EventQueryIsDisabled>(event).m_disabled = hero.m_disabled ? 1u : 0u;
+     }},
+    {EventQueryIsCaught::kClassId, false, nullptr},
+    {EventSequenceActorActivate::kClassId, false, [](Hero& hero, Event& event) {
+       hero.onSequenceActivate(as<EventSequenceActorActivate>(event));
+     }},
+    {EventSequenceActorPrepare::kClassId, false, [](Hero& hero, Event& event) {
+       hero.onSequencePrepare(as<EventSequenceActorPrepare>(event));
+     }},
+    {EventSequenceActorReady::kClassId, false, [](Hero& hero, Event& event) {
+       as<EventSequenceActorReady>(event).m_word =
+           (hero.m_currentState == hero.m_stateIdle || hero.isDeadOrDisabled()) ? 1u : 0u;
+     }},
+    {EventScaleChanged::kClassId, false, [](Hero& hero, Event&) { hero.applyActorScale(); }},
+    {Tav_EventBounceToLayer::kClassId, false, nullptr},
+    {Tav_EventJumpToPos::kClassId, false, nullptr},
+    {EventPlayerModeChanged::kClassId, false, [](Hero& hero, Event& event) {
+       hero.onPlayerModeChanged(as<EventPlayerModeChanged>(event));
+     }},
+    {EventPlayerModeSet::kClassId, false, nullptr},
+    {EventPhysicsUpdated::kClassId, false, [](Hero& hero, Event&) {
+       // his phantom keeps the place his own update gave it: touches (Vells, triggers, bouncers) are
+       // timed from there in every level
+       if (!hero.isDeadOrDisabled() && !hero.m_disabled && !hero.m_scripted.isWalkingToPoint() &&
+           hero.m_impulse.kind != 5)
+         hero.testCrushed();
+     }},
+    {Tav_EventChangePage::kClassId, false, [](Hero& hero, Event& event) {
+       hero.m_scripted.onChangePage(as<Tav_EventChangePage>(event));
+     }},
+    {Tav_EventQueryAIData::kClassId, false, [](Hero& hero, Event& event) {
+       auto& aiData = as<Tav_EventQueryAIData>(event);
+       aiData.m_radius = (hero.m_stickToPolyline != nullptr ? hero.m_stickToPolyline->getScaledRadius() : 0.0f) *
+                         hero.m_softCollisionRadiusFactor;
+       aiData.m_pushable = hero.m_softCollisionWeight;
+       aiData.m_shrunk = hero.isShrunk() ? 1 : 0;
+     }},
+    {Tav_EventInstantKill::kClassId, false, [](Hero& hero, Event&) { hero.m_instantKill = true; }},
+    {Tav_EventHandsCaught::kClassId, false, nullptr},
+    {Tav_EventHandsRelease::kClassId, false, nullptr},
+    {Tav_EventSnapDance::kClassId, false, nullptr},
+    {Tav_EventCaughtInPipe::kClassId, false, nullptr},
+    {Tav_EventTriggerEnterDoor::kClassId, false, nullptr},
+    {Tav_EventTriggerStargate::kClassId, false, nullptr},
+    {Tav_EventTriggerChangePage::kClassId, false, nullptr},
+    {Tav_EventPlayAnimState::kClassId, false, [](Hero& hero, Event& event) {
+       const auto& play = as<Tav_EventPlayAnimState>(event);
+       hero.m_playAnimSender = play.getSender();
+       hero.m_requestedAnimation = play.getAnimation();
+       hero.m_pendingPlayAnim = true;
+     }},
+    {Tav_EventScaleDoorTrigger::kClassId, false, nullptr},
+    {Tav_EventScaleTunnelTrigger::kClassId, false, nullptr},
+    {Tav_EventQueryIsInPedestal::kClassId, false, [](Hero& hero, Event& event) {
+       as<Tav_EventQueryIsInPedestal>(event).m_isPedestal = (hero.m_stateFlags & kFlagPedestal) != 0 ? 1 : 0;
+     }},
+    {Tav_EventAddSoftCollForce::kClassId, false, nullptr},
+    {Tav_EventCheckPedestalSupport::kClassId, false, [](Hero& hero, Event& event) {
+       hero.m_scripted.onCheckPedestalSupport(as<Tav_EventCheckPedestalSupport>(event));
+     }},
+    {Tav_EventQueryPedestalInfo::kClassId, false, [](Hero& hero, Event& event) {
+       hero.m_scripted.answerPedestalInfo(as<Tav_EventQueryPedestalInfo>(event));
+     }},
+    {Tav_EventReleasePedestal::kClassId, false, [](Hero& hero, Event& event) {
+       hero.m_scripted.onReleasePedestal(as<Tav_EventReleasePedestal>(event));
+     }},
+    {Tav_EventQueryPaintTrail::kClassId, false, [](Hero& hero, Event& event) {
+       const PlayerControllerState* state = hero.m_currentState;
+       as<Tav_EventQueryPaintTrail>(event).m_paint =
+           (state == hero.m_stateIdle || state == hero.m_stateJump || state == hero.m_stateHelicopter) ? 1 : 0;
+     }},
+    {Tav_EventScaleFunnelTrigger::kClassId, false, [](Hero& hero, Event& event) {
+       hero.m_scripted.onScaleFunnelTrigger(as<Tav_EventScaleFunnelTrigger>(event));
+     }},
+    {Tav_EventReturnTeeth::kClassId, false, nullptr},
+    {Tav_MoveOnPolylineFromNautilus::kClassId, false, [](Hero& hero, Event& event) {
+       if (hero.m_movementMode != kModeWallRun && hero.m_stickToPolyline != nullptr)
+         hero.m_stickToPolyline->moveAlongEdge(as<Tav_MoveOnPolylineFromNautilus>(event).m_distance);
+     }},
+    {Tav_EventTriggerStartTimeAttack::kClassId, false, [](Hero& hero, Event& event) {
+       hero.onStartTimeAttack(as<Tav_EventTriggerStartTimeAttack>(event).m_start != 0);
+     }},
+    // on the event manager
+    {EventPlayerActivationChanged::kClassId, true, [](Hero& hero, Event& event) {
+       hero.onPlayerActivationChanged(as<EventPlayerActivationChanged>(event));
+     }},
+    {EventPlayerHpChanged::kClassId, true, [](Hero& hero, Event& event) {
+       const auto& hp = as<EventPlayerHpChanged>(event);
+       if (hp.m_wasDead != 0) {
+         hero.changeState(hero.m_stateIdle);
+       } else if (hp.m_nowDead != 0) {
+         hero.changeState(hero.m_stateDeadSoul);
+       }
+     }},
+    {EventRevertToLastCheckpoint::kClassId, true, [](Hero& hero, Event&) { hero.revertToCheckpoint(); }},
+    {Tav_EventTriggerVictory::kClassId, true, nullptr},
+};
+
 void Tav_PlayerControllerComponent::registerListeners() {
-  for (ClassId classId : kActorEventClasses) m_actor->registerEventListener(classId, this);
+  for (const EventRoute& route : kEventRoutes) {
+    if (!route.global) m_actor->registerEventListener(route.classId, this);
+  }
 }
 
 void Tav_PlayerControllerComponent::registerGlobalListeners() {
   EventManager* events = EventManager::instance();
   if (events == nullptr || m_globalListeners) return;
-  for (ClassId classId : kGlobalEventClasses) events->registerListener(classId, this);
+  for (const EventRoute& route : kEventRoutes) {
+    if (route.global) events->registerListener(route.classId, this);
+  }
   m_globalListeners = true;
 }
 
@@ -162,183 +319,43 @@ void Tav_PlayerControllerComponent::unregisterGlobalListeners() {
   m_globalListeners = false;
   EventManager* events = EventManager::instance();
   if (events == nullptr) return;
-  for (ClassId classId : kGlobalEventClasses) events->unregisterListener(classId, this);
+  for (const EventRoute& route : kEventRoutes) {
+    if (route.global) events->unregisterListener(route.classId, this);
+  }
 }
 
 bool Tav_PlayerControllerComponent::processEvent(Event* event) {
   if (event == nullptr) return false;
   if (Tav_BasicPlayerControllerComponent::processEvent(event)) return true;
-  reactToEvent(event);
+  reactToEvent(*event);
   if (m_currentState != nullptr) m_currentState->onEvent(event);
   for (Tav_PowerUpDisplay* display : m_displays) display->onEvent(event);
   return false;
 }
 
-void Tav_PlayerControllerComponent::reactToEvent(Event* event) {
-  if (auto* bounce = as<BounceStim>(event)) {
-    onBounceStim(*bounce);
-  } else if (auto* punch = as<PunchStim>(event)) {
-    if (punch->isKindOf(RehitStim::kClassId)) return;
-    if (m_currentState == m_stateDeadSoul) {
-      m_stateDeadSoul->onPunched();
+void Tav_PlayerControllerComponent::reactToEvent(Event& event) {
+  // no class of the table derives from another's, so the first row that matches is the only one
+  for (const EventRoute& route : kEventRoutes) {
+    if (route.react != nullptr && event.isKindOf(route.classId)) {
+      route.react(*this, event);
       return;
     }
-    // a copy waits for the next update; the shape belongs to the sender
-    m_pendingPunch = *punch;
-    m_pendingPunch.m_shape = nullptr;
-    m_pendingPunchSet = true;
-  } else if (auto* isDead = as<EventQueryIsDead>(event)) {
-    isDead->m_dead = isDeadOrDisabled() ? 1u : 0u;
-  } else if (auto* marker = as<AnimGameplayEvent>(event)) {
-    // his animations say when a fall's landing is over and when a turn flips him and ends
-    onAnimGameplayEvent(marker->m_name);
-  } else if (auto* stick = as<EventStickOnPolylineUpdate>(event)) {
-    onStickOnPolylineUpdate(*stick);
-  } else if (auto* blocked = as<EventBlockedByPolyline>(event)) {
-    onBlockedByPolyline(*blocked);
-  } else if (as<EventPhysicsUpdated>(event) != nullptr) {
-    // his phantom keeps the place his own update gave it: touches (Vells, triggers, bouncers) are
-    // timed from there in every level
-    if (!isDeadOrDisabled() && !m_disabled && !m_moveToPoint.active && m_impulse.kind != 5) testCrushed();
-  } else if (auto* acrobatic = as<Tav_EventQueryIsAccrobatic>(event)) {
-    // closed, the window leaves another listener's answer as it is
-    if (m_acrobaticCounter != 0) acrobatic->m_acrobatic = 1;
-  } else if (auto* aiData = as<Tav_EventQueryAIData>(event)) {
-    aiData->m_radius = (m_stickToPolyline != nullptr ? m_stickToPolyline->getScaledRadius() : 0.0f) *
-                       m_softCollisionRadiusFactor;
-    aiData->m_pushable = m_softCollisionWeight;
-    aiData->m_shrunk = isShrunk() ? 1 : 0;
-  } else if (as<EventScaleChanged>(event) != nullptr) {
-    applyActorScale();
-  } else if (as<EventRevertToLastCheckpoint>(event) != nullptr) {
-    revertToCheckpoint();
-  } else if (auto* interaction = as<EventInteractionQuery>(event)) {
-    interaction->m_answer = m_currentState == m_stateDeadSoul ? 1u : 0u;
-  } else if (as<EventCrushed>(event) != nullptr) {
-  } else if (auto* detach = as<EventDetach>(event)) {
-    onDetach(*detach);
-  } else if (auto* powerUp = as<Tav_EventPowerUp>(event)) {
-    // a flag is set whatever the player, a power-up switched for this player only
-    if (Tav_PowerUpManager* powerUps = Tav_PowerUpManager::instance())
-      powerUps->onPowerUpEvent(*powerUp, m_playerIndex);
-  } else if (auto* snap = as<EventQuerySnapData>(event)) {
-    answerSnapData(*snap);
-  } else if (as<Tav_EventPlayLockAnim>(event) != nullptr) {
-  } else if (auto* latch = as<Tav_EventSwingLatch>(event)) {
-    m_swingActor = latch->getSender();
-    m_swingHeightOffset = latch->m_ropeLength;
-    m_swingValue = latch->m_maxAngleRad;
-    m_swingSpeedScale = latch->m_speedScale;
-  } else if (auto* hangOn = as<Tav_EventHangOnCharacter>(event)) {
-    if (hangOn->m_hanging != 0) {
-      m_coopHangState = isSet(m_hangActor) ? 3 : 1;
-      m_coopPartner = hangOn->getSender();
-    } else {
-      m_coopPartner = ObjectHandle(0u);
-      m_coopHangState = m_coopHangState == 3 ? 2 : 0;
-    }
-  } else if (auto* hangInfo = as<Tav_EventQueryHangInfo>(event)) {
-    answerHangInfo(*hangInfo);
-  } else if (auto* magnet = as<Tav_EventMagnetTrigger>(event)) {
-    if (magnet->isActivated()) {
-      m_magnetTarget = magnet->getSender();
-      m_magnetStrength = magnet->m_strength;
-    } else {
-      m_magnetTarget = ObjectHandle(0u);
-      m_magnetStrength = 0.0f;
-    }
-  } else if (auto* activation = as<EventPlayerActivationChanged>(event)) {
-    onPlayerActivationChanged(*activation);
-  } else if (auto* hp = as<EventPlayerHpChanged>(event)) {
-    if (hp->m_wasDead != 0) {
-      changeState(m_stateIdle);
-    } else if (hp->m_nowDead != 0) {
-      changeState(m_stateDeadSoul);
-    }
-  } else if (auto* canBeAttacked = as<Tav_EventQueryCanBeAttacked>(event)) {
-    canBeAttacked->m_canBeAttacked = m_hitCooldown > 0.0f ? 0 : (isDeadOrDisabled() ? 0 : 1);
-  } else if (as<Tav_EventHangCoopJump>(event) != nullptr) {
-    if (m_currentState != m_stateHanging) changeState(m_stateHanging);
-  } else if (auto* stance = as<Tav_EventQueryStanceInfo>(event)) {
-    stance->m_moveMode = static_cast<std::uint32_t>(m_movementMode);
-    stance->m_stance = m_hangStance;
-  } else if (auto* murklifyAt = as<Tav_EventQueryMurklificationPosition>(event)) {
-    const float angle = m_actor->getAngle();
-    const float offset = heroTemplate()->m_murklifyOffset;
-    const Vector3 pos = m_actor->getPos();
-    murklifyAt->m_position =
-        Vector3(pos.x - offset * std::sin(angle), pos.y + offset * std::cos(angle), pos.z);
-  } else if (auto* canMurkleify = as<Tav_EventQueryCanMurkleify>(event)) {
-    canMurkleify->m_canMurkleify = 0;
-  } else if (auto* blocksHits = as<EventQueryBlocksHits>(event)) {
-    blocksHits->m_blocks = 0;
-  } else if (auto* stick = as<EventQueryCanStickOrCollide>(event)) {
-    stick->m_canStick = 0;
-    stick->m_canCollide = 0;
-    const Actor* asker = isSet(stick->getSender()) ? Actor::fromHandle(stick->getSender()) : nullptr;
-    const auto* physics =
-        asker != nullptr
-            ? static_cast<StickToPolylinePhysComponent*>(asker->getStickToPolylinePhysComponent())
-            : nullptr;
-    std::uint32_t faction = 0;
-    const FactionManager* factions = FactionManager::instance();
-    if (physics != nullptr && !physics->isStuck() && factions != nullptr &&
-        controllerFaction(*asker, faction) && (factions->interactionFlags(m_faction, faction) & 8u) != 0) {
-      stick->m_canStick = 1;
-      stick->m_canCollide = 1;
-    }
-  } else if (auto* page = as<Tav_EventChangePage>(event)) {
-    onChangePage(*page);
-  } else if (auto* mode = as<EventPlayerModeChanged>(event)) {
-    onPlayerModeChanged(*mode);
-  } else if (auto* move = as<Tav_EventMoveToPoint>(event)) {
-    startMoveToPoint(move->m_target);
-  } else if (as<Tav_EventResetMoveToPoint>(event) != nullptr) {
-    cancelMoveToPoint();
-  } else if (auto* reached = as<Tav_EventQueryReachedMoveToPoint>(event)) {
-    reached->m_reached = m_moveToPoint.reached ? 1 : 0;
-  } else if (auto* prepare = as<EventSequenceActorPrepare>(event)) {
-    onSequencePrepare(*prepare);
-  } else if (auto* activate = as<EventSequenceActorActivate>(event)) {
-    onSequenceActivate(*activate);
-  } else if (auto* support = as<Tav_EventCheckPedestalSupport>(event)) {
-    onCheckPedestalSupport(*support);
-  } else if (auto* pedestal = as<Tav_EventQueryPedestalInfo>(event)) {
-    answerPedestalInfo(*pedestal);
-  } else if (auto* release = as<Tav_EventReleasePedestal>(event)) {
-    onReleasePedestal(*release);
-  } else if (auto* funnel = as<Tav_EventScaleFunnelTrigger>(event)) {
-    onScaleFunnelTrigger(*funnel);
-  } else if (as<EventReset>(event) != nullptr) {
-    cancelMoveToPoint();
-    setDisabled(false);
-  } else if (auto* stop = as<EventStopPlayer>(event)) {
-    setDisabled(stop->m_stop != 0);
-  } else if (auto* isDisabled = as<EventQueryIsDisabled>(event)) {
-    isDisabled->m_disabled = m_disabled ? 1u : 0u;
-  } else if (auto* ready = as<EventSequenceActorReady>(event)) {
-    ready->m_word = (m_currentState == m_stateIdle || isDeadOrDisabled()) ? 1u : 0u;
-  } else if (as<Tav_EventInstantKill>(event) != nullptr) {
-    m_instantKill = true;
-  } else if (auto* inPedestal = as<Tav_EventQueryIsInPedestal>(event)) {
-    inPedestal->m_isPedestal = (m_stateFlags & kFlagPedestal) != 0 ? 1 : 0;
-  } else if (auto* sprinting = as<EventQueryIsSprinting>(event)) {
-    sprinting->m_sprinting = isSprinting() ? 1u : 0u;
-  } else if (auto* paint = as<Tav_EventQueryPaintTrail>(event)) {
-    paint->m_paint = (m_currentState == m_stateIdle || m_currentState == m_stateJump ||
-                      m_currentState == m_stateHelicopter)
-                         ? 1
-                         : 0;
-  } else if (auto* play = as<Tav_EventPlayAnimState>(event)) {
-    m_playAnimSender = play->getSender();
-    m_requestedAnimation = play->getAnimation();
-    m_pendingPlayAnim = true;
-  } else if (auto* nautilus = as<Tav_MoveOnPolylineFromNautilus>(event)) {
-    if (m_movementMode != kModeWallRun && m_stickToPolyline != nullptr) {
-      m_stickToPolyline->moveAlongEdge(nautilus->m_distance);
-    }
-  } else if (auto* timeAttack = as<Tav_EventTriggerStartTimeAttack>(event)) {
-    onStartTimeAttack(timeAttack->m_start != 0);
+  }
+}
+
+void Tav_PlayerControllerComponent::answerCanStickOrCollide(EventQueryCanStickOrCollide& query) const {
+  query.m_canStick = 0;
+  query.m_canCollide = 0;
+  const Actor* asker = isSet(query.getSender()) ? Actor::fromHandle(query.getSender()) : nullptr;
+  const auto* physics =
+      asker != nullptr ? static_cast<StickToPolylinePhysComponent*>(asker->getStickToPolylinePhysComponent())
+                       : nullptr;
+  std::uint32_t faction = 0;
+  const FactionManager* factions = FactionManager::instance();
+  if (physics != nullptr && !physics->isStuck() && factions != nullptr &&
+      controllerFaction(*asker, faction) && (factions->interactionFlags(m_faction, faction) & 8u) != 0) {
+    query.m_canStick = 1;
+    query.m_canCollide = 1;
   }
 }
 

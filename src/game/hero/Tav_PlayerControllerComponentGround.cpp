@@ -281,13 +281,13 @@ void Tav_PlayerControllerComponent::setPowerRun(bool on) {
   if (on == ((m_stateFlags & kFlagPowerRun) != 0)) return;
   if (on) {
     m_stateFlags = static_cast<std::uint16_t>(m_stateFlags | kFlagPowerRun);
-    startSurfaceFx();
+    m_effects.startSurfaceFx();
     setSpeedMultiplierMode(2, heroTemplate()->m_powerRunSpeedMultiplier);
     setCompactShape(true);
     setSlide(false);
   } else {
     m_stateFlags = static_cast<std::uint16_t>(m_stateFlags & ~kFlagPowerRun);
-    stopFxRow(kRowSurface);
+    m_effects.stopSurfaceFx();
     clearSpeedMultiplierMode(2);
   }
 }

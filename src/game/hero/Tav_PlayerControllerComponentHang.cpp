@@ -391,7 +391,7 @@ void Tav_PlayerControllerComponent::attachHang(const HangRecord& record) {
     held->onEvent(&hangOn);
   }
   m_coopHangState = record.characterHang;
-  playHangFx();
+  m_effects.playHangFx();
 }
 
 void Tav_PlayerControllerComponent::attachRope(const HangRecord& record) {
@@ -433,7 +433,7 @@ void Tav_PlayerControllerComponent::attachRope(const HangRecord& record) {
   // the rope feels the speed he caught it with
   sendHanging(m_ropePolyline, m_ropeEdge, true, previousSpeed);
   changeMode(kModeRope);
-  playHangFx();
+  m_effects.playHangFx();
 }
 
 void Tav_PlayerControllerComponent::releaseHang() {
@@ -722,7 +722,7 @@ void Tav_PlayerControllerComponent::updateRopeClimbing(float dt) {
     m_hangBlendRemaining = 0.0f;
   }
   m_actor->setPositionAndAngleFrom(Vector3(next.x, next.y, m_actor->getPos().z), angle, this);
-  updateLianaSlideFx();
+  m_effects.updateLianaSlideFx();
 }
 
 void Tav_PlayerControllerComponent::rotateToGravity(float dt) {
@@ -808,25 +808,6 @@ void Tav_PlayerControllerComponent::updateRopeReach(const PolyLine& polyline) {
     if (line == &polyline) break;
   }
   m_ropeLowEndReached = below <= limit;
-}
-
-void Tav_PlayerControllerComponent::updateLianaSlideFx() {
-  const PolyLine* polyline = nullptr;
-  const PolyLineEdge* edge = nullptr;
-  if (!m_ropeSlide || !getRopeEdge(polyline, edge) || m_actor == nullptr) {
-    stopFxRow(kRowLianaSlide);
-    return;
-  }
-  FXControllerComponent* fx = fxController();
-  if (fx == nullptr) return;
-  if (!isFxRowPlaying(kRowLianaSlide)) {
-    const std::uint32_t row = fx->playFeedbackFxOnMaterial(
-        kLianaSlideFx, GameMaterial_Template::findMaterial(edge->m_gameMaterial));
-    m_fxRows[kRowLianaSlide] = row == FXControllerComponent::kNoRow ? -1 : static_cast<std::int32_t>(row);
-  }
-  if (m_fxRows[kRowLianaSlide] == -1) return;
-  const Vector2 hands = edge->m_pos + edge->m_vector * m_ropePosition;
-  fx->setFxPosition(std::uint32_t(m_fxRows[kRowLianaSlide]), Vector3(hands.x, hands.y, m_actor->getPos().z));
 }
 
 void Tav_PlayerControllerComponent::climbStep(const PolyLine& polyline, float dt) {

@@ -51,16 +51,13 @@ void Tav_PlayerControllerComponent::changeMode(std::int32_t mode) {
   const Tav_PlayerControllerComponent_Template* data = heroTemplate();
   // hover: a light, braked fall while it lasts
   if (mode == kModeHover) {
-    if (FXControllerComponent* fx = fxController())
-      m_hoverFxRow = std::int32_t(fx->playFxDefault(kHoverLoopFx));
+    m_effects.startHoverLoop();
     if (physics != nullptr) {
       physics->m_airFrictionScale = data->m_hoverAirFriction;
       physics->setGravityMultiplier(0.0f);
     }
   } else if (previous == kModeHover) {
-    if (FXControllerComponent* fx = fxController(); fx != nullptr && m_hoverFxRow >= 0)
-      fx->stopFx(std::uint32_t(m_hoverFxRow), false);
-    m_hoverFxRow = -1;
+    m_effects.stopHoverLoop();
     if (physics != nullptr) {
       physics->m_airFrictionScale = 0.0f;
       physics->setGravityMultiplier(1.0f);
@@ -83,7 +80,7 @@ void Tav_PlayerControllerComponent::changeMode(std::int32_t mode) {
     if (physics != nullptr) physics->setGravityMultiplier(1.0f);
     setSwimRegion(ObjectHandle(0u));
     if (!isDeadOrDisabled()) {
-      if (FXControllerComponent* fx = fxController()) fx->playFxDefault(kSwimExitFx);
+      if (FXControllerComponent* fx = m_effects.fxController()) fx->playFxDefault(kSwimExitFx);
     }
   }
   if (mode == kModeSwim) {
@@ -105,9 +102,7 @@ void Tav_PlayerControllerComponent::changeMode(std::int32_t mode) {
 void Tav_PlayerControllerComponent::forceMode(std::int32_t mode) {
   changeMode(mode);
   m_previousMovementMode = m_movementMode;
-  if (FXControllerComponent* fx = fxController(); fx != nullptr && m_hoverFxRow >= 0)
-    fx->stopFx(std::uint32_t(m_hoverFxRow), false);
-  m_hoverFxRow = -1;
+  m_effects.stopHoverLoop();
 }
 
 // ---- impulses ----------------------------------------------------------------------
@@ -223,7 +218,7 @@ void Tav_PlayerControllerComponent::applyBounceImpulse() {
     kept = side * (speed.dot(side) * d.m_bounceSpeedRatio);
   }
   if (m_impulse.material.isValid()) {
-    if (FXControllerComponent* fx = fxController())
+    if (FXControllerComponent* fx = m_effects.fxController())
       fx->playFeedbackFxOnMaterial(kImpulseFx, GameMaterial_Template::findMaterial(m_impulse.material));
   }
   m_stickToPolyline->unstickFromEdge(false);

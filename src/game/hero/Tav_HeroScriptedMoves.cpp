@@ -1,0 +1,312 @@
+#include "game/hero/Tav_HeroScriptedMoves.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/actors/Actor.h"
+#include "engine/animation/AnimLightComponent.h"
+#include "engine/camera/CameraControllerManager.h"
+#include "engine/events/ActorControlEvents.h"
+#include "engine/events/DisplayEvents.h"
+#include "engine/events/GameFlowEvents.h"
+#include "engine/events/PhysicsEvents.h"
+#include "engine/fx/FXControllerComponent.h"
+#include "engine/physics/StickToPolylinePhysComponent.h"
+#include "game/events/Tav_PageEvents.h"
+#include "game/events/Tav_PedestalEvents.h"
+#include "game/events/Tav_ScaleTriggerEvents.h"
+#include "game/hero/Tav_HeroStates.h"
+#include "game/hero/Tav_PlayerControllerComponent.h"
+#include "platform/Log.h"
+
+namespace ORV {
+
+namespace {
+
+using Hero = Tav_PlayerControllerComponent;
+
+constexpr float kTiny = 1e-5f;
+/// The pedestal bone characters stand on, and the effects of leaving a funnel shrunk or grown.
+constexpr NameId kPedestalBone{0x1b0619fcu};
+constexpr NameId kFunnelShrunkFx{0x49795f9au};
+constexpr NameId kFunnelGrownFx{0x538a3a0bu};
+
+Vector2 position2D(const Actor& actor) { return {actor.getPos().x, actor.getPos().y}; }
+
+void sendShow(Actor& actor, float alpha, float seconds) {
+  EventShow show;
+  show.setSender(actor.getHandle());
+  show.m_alpha = alpha;
+  show.m_durationSec = seconds;
+  actor.onEvent(&show);
+}
+
+void sendTrail(Actor& actor, bool on, std::uint32_t second) {
+  EventTrail trail;
+  trail.setSender(actor.getHandle());
+  trail.m_on = on ? 1 : 0;
+  trail.m_word0 = 0;
+  trail.m_word1 = second;
+  actor.onEvent(&trail);
+}
+
+}  // namespace
+
+// ---- walks to a point --------------------------------------------------------------
+
+void Tav_HeroScriptedMoves::startMoveToPoint(Vector2 point) {
+  m_moveToPoint.firstFrame = true;
+  m_moveToPoint.active = true;
+  m_moveToPoint.reached = false;
+  m_moveToPoint.target = point;
+  m_moveToPoint.tolerance = 0.5f;
+  m_hero.setPhantomEnabled(false);
+}
+
+void Tav_HeroScriptedMoves::cancelMoveToPoint() {
+  if (!m_moveToPoint.active) return;
+  m_moveToPoint.active = false;
+  m_moveToPoint.firstFrame = false;
+  m_moveToPoint.target = Vector2();
+  m_hero.setPhantomEnabled(true);
+}
+
+void Tav_HeroScriptedMoves::arriveAtMoveToPoint(Vector2 reference) {
+  Actor* actor = m_hero.getActor();
+  if (m_hero.getMovementMode() != Hero::kModeSwim && actor != nullptr) {
+    // his reference point (his feet) goes onto the target
+    const Vector2 offset = m_moveToPoint.target - reference;
+    const Vector3 pos = actor->getPos();
+    actor->setPos(Vector3(pos.x + offset.x, pos.y + offset.y, pos.z));
+  }
+  m_moveToPoint.reached = true;
+  cancelMoveToPoint();
+}
+
+void Tav_HeroScriptedMoves::updateMoveToPoint() {
+  Actor* actor = m_hero.getActor();
+  const PlayerControllerState* state = m_hero.getCurrentState();
+  if (!m_moveToPoint.active || actor == nullptr || state == &m_hero.stateDeadSoul()) return;
+  StickToPolylinePhysComponent* physics = m_hero.m_stickToPolyline;
+  const Vector2 gravityDir = m_hero.getGravityDir();
+  const bool swimming = m_hero.getMovementMode() == Hero::kModeSwim;
+  const float radius = physics != nullptr ? physics->getScaledRadius() : 0.0f;
+  const float angle = actor->getAngle();
+  const Vector2 pos = position2D(*actor);
+  const Vector2 reference = swimming ? pos : pos + Vector2(std::sin(angle), -std::cos(angle)) * radius;
+  Vector2 offset = m_moveToPoint.target - reference;
+  if (offset.length() < radius && !swimming && m_hero.isOnEdge()) {
+    // close by on the ground: the target is taken on his edge's line
+    const Vector2 along = physics->getEdgeDirection();
+    offset = along * offset.dot(along);
+  }
+  const float squared = offset.dot(offset);
+  const float tolerance = m_moveToPoint.tolerance;
+  if ((swimming && squared < 0.5f) || squared < tolerance * tolerance) {
+    arriveAtMoveToPoint(m_moveToPoint.target - offset);
+    return;
+  }
+  Hero::InputBlock& input = m_hero.inputBlock();
+  input = Hero::InputBlock();
+  const float length = std::sqrt(squared);
+  const Vector2 direction = length > kTiny ? offset * (1.0f / length) : Vector2();
+  if (!swimming && length > 1.0f && direction.dot(gravityDir) < -0.8f) {
+    if (state != &m_hero.stateJump() && state != &m_hero.stateDeadSoul()) {
+      m_hero.setJumpProfile(1.0f, 1.0f, 0.0f);
+      m_hero.changeState(&m_hero.stateJump());
+    }
+    input.jumpHeld = 1;
+  }
+  const float t = gravityDir.cross(direction);
+  if (!m_moveToPoint.firstFrame) {
+    const Vector2 movement = pos - m_hero.getPreviousPosition();
+    const float across = std::fabs(movement.cross(gravityDir));
+    const bool alongGravity = std::fabs(t) <= 0.8f;
+    if ((alongGravity && std::fabs(t) < 0.1f && length < 2.0f * radius) ||
+        (!alongGravity && movement.dot(direction) < 0.0f && across > 0.05f)) {
+      arriveAtMoveToPoint(m_moveToPoint.target - offset);
+      m_moveToPoint.firstFrame = false;
+      return;
+    }
+  }
+  // the way to the side is the way he runs
+  if (t > 0.0f) {
+    input.stickX = 1.0f;
+  } else if (t < 0.0f) {
+    input.stickX = -1.0f;
+  }
+  state = m_hero.getCurrentState();
+  const bool keepState = state == &m_hero.stateIdle() || (t < 0.0f && state == &m_hero.stateDeadSoul());
+  if (!keepState && !m_hero.isDeadOrDisabled()) m_hero.changeState(&m_hero.stateIdle());
+  m_moveToPoint.firstFrame = false;
+}
+
+// ---- pages -------------------------------------------------------------------------
+
+void Tav_HeroScriptedMoves::onChangePage(const Tav_EventChangePage& event) {
+  Actor* actor = m_hero.getActor();
+  if (actor == nullptr) return;
+  m_pageActor = event.m_pageActor;
+  CameraControllerManager* director = CameraControllerManager::instance();
+  const PlayerControllerState* state = m_hero.getCurrentState();
+  if (event.m_enter != 0) {
+    m_hero.releaseAllAttachments();
+    m_hero.clearSoftCollisionPresence();
+    m_hero.setDisabled(true);
+    m_inPage = true;
+    m_pageLock = true;
+    const Actor* page =
+        Actor::fromHandle(Hero::isSet(event.m_pointActor) ? event.m_pointActor : event.m_pageActor);
+    const bool inWater = page != nullptr && m_hero.isPointInWaterRegion(position2D(*page));
+    state = m_hero.getCurrentState();
+    if (!m_hero.isDeadOrDisabled() && !inWater && state != &m_hero.stateIdle())
+      m_hero.changeState(&m_hero.stateIdle());
+    if (event.m_fade != 0) sendShow(*actor, 0.0f, 0.25f);
+    if (director != nullptr) director->removeSubject(actor->getHandle());
+    return;
+  }
+  if (event.m_arrive != 0) {
+    const bool dead = state == &m_hero.stateDeath() || state == &m_hero.stateDeadSoul() ||
+                      state == &m_hero.stateRevive() || m_hero.isDeadOrDisabled();
+    if (dead) {
+      if (state != &m_hero.stateRevive() && state != &m_hero.stateDeadSoul())
+        m_hero.changeState(&m_hero.stateDeadSoul());
+    } else if (state != &m_hero.stateIdle()) {
+      m_hero.changeState(&m_hero.stateIdle());
+    }
+    sendTrail(*actor, false, 1);
+    if (event.m_fade != 0) sendShow(*actor, 1.0f, 0.2f);
+    m_hero.setDisabled(false);
+    m_inPage = false;
+    if (event.m_push.x == 0.0f && event.m_push.y == 0.0f) {
+      startMoveToPoint(event.m_target);
+      m_moveToPoint.tolerance = 0.1f;
+      if (m_hero.m_stickToPolyline != nullptr) m_hero.m_stickToPolyline->snapToGround();
+      m_hero.setPreviousPosition(position2D(*actor));
+    } else {
+      m_hero.addForce(event.m_push);
+    }
+    if (m_hero.getMovementMode() == Hero::kModeSwim && !m_hero.isPointInWaterRegion(position2D(*actor)))
+      m_hero.setSwimRegion(ObjectHandle(0u));
+    if (!dead && director != nullptr) director->addSubject(actor->getHandle(), true, true, false, 0.0f);
+    return;
+  }
+  if (event.m_keep != 0) return;
+  m_inPage = false;
+  m_pageLock = false;
+  m_hero.restoreSoftCollisionPresence();
+  m_hero.setDisabled(false);
+  sendTrail(*actor, false, 1);
+}
+
+bool Tav_HeroScriptedMoves::matchesPlayerIndex(std::int32_t index) const {
+  // inside a page only the page's own actor reaches him
+  if (!m_inPage) return true;
+  return static_cast<std::uint32_t>(index) == m_pageActor.value();
+}
+
+void Tav_HeroScriptedMoves::leavePage() {
+  m_pageLock = false;
+  m_inPage = false;
+}
+
+// ---- pedestals ---------------------------------------------------------------------
+
+void Tav_HeroScriptedMoves::onCheckPedestalSupport(Tav_EventCheckPedestalSupport& event) const {
+  const Actor* actor = m_hero.getActor();
+  const StickToPolylinePhysComponent* physics = m_hero.m_stickToPolyline;
+  if (actor == nullptr || physics == nullptr) return;
+  const PlayerControllerState* state = m_hero.getCurrentState();
+  if (state != &m_hero.stateHelicopter() && state != &m_hero.stateJump() && state != &m_hero.stateFalling())
+    return;
+  if (m_hero.isOnEdge() || m_hero.getGravityDir().dot(physics->getSpeed()) < 0.0f) return;
+  const float angle = actor->getAngle();
+  const Vector2 feet =
+      position2D(*actor) + Vector2(std::sin(angle), -std::cos(angle)) * physics->getScaledRadius();
+  const float initial = actor->getWorldInitialScale().x;
+  const float scale = initial != 0.0f ? actor->getScale().x / initial : 1.0f;
+  if ((feet - event.m_position).length() <= m_hero.heroTemplate()->m_pedestalSupportRadius * scale)
+    event.m_supported = 1;
+}
+
+void Tav_HeroScriptedMoves::answerPedestalInfo(Tav_EventQueryPedestalInfo& query) const {
+  if ((m_hero.getStateFlags() & Hero::kFlagPedestal) == 0) return;
+  if (std::find(m_pedestalUsers.begin(), m_pedestalUsers.end(), query.getSender()) == m_pedestalUsers.end())
+    return;
+  query.m_isCarrier = 1;
+  const Vector3 bone = getPedestalBonePosition();
+  query.m_position = Vector2(bone.x, bone.y);
+  // the list never holds more than the query takes
+  for (ObjectHandle user : m_pedestalUsers) query.appendCarried(user);
+}
+
+Vector3 Tav_HeroScriptedMoves::getPedestalBonePosition() const {
+  const Actor* actor = m_hero.getActor();
+  if (actor == nullptr) return {};
+  if (const auto* light = dynamic_cast<const AnimLightComponent*>(actor->getAnimLightComponent())) {
+    const std::int32_t index = light->getBoneIndex(kPedestalBone);
+    Vector3 position;
+    if (index >= 0 && light->getBonePosition3D(index, position, false)) return position;
+  }
+  return actor->getPos();
+}
+
+bool Tav_HeroScriptedMoves::addPedestalUser(ObjectHandle user) {
+  if (std::find(m_pedestalUsers.begin(), m_pedestalUsers.end(), user) != m_pedestalUsers.end()) return true;
+  if (m_pedestalUsers.size() >= kMaxPedestalUsers) {
+    Platform::logLine("HERO", "pedestal: an eleventh character on the hero; dropped");
+    return false;
+  }
+  m_pedestalUsers.push_back(user);
+  return true;
+}
+
+void Tav_HeroScriptedMoves::onReleasePedestal(const Tav_EventReleasePedestal& event) {
+  if ((m_hero.getStateFlags() & Hero::kFlagPedestal) == 0) return;
+  const auto it = std::find(m_pedestalUsers.begin(), m_pedestalUsers.end(), event.getSender());
+  if (it == m_pedestalUsers.end()) return;
+  *it = m_pedestalUsers.back();
+  m_pedestalUsers.pop_back();
+}
+
+void Tav_HeroScriptedMoves::setPedestalFlag(bool on) {
+  const std::uint16_t flags = m_hero.getStateFlags();
+  if (on) {
+    m_hero.setStateFlags(static_cast<std::uint16_t>(flags | Hero::kFlagPedestal));
+    return;
+  }
+  m_hero.setStateFlags(static_cast<std::uint16_t>(flags & ~Hero::kFlagPedestal));
+  m_pedestalUsers.clear();
+}
+
+bool Tav_HeroScriptedMoves::isCarryingOnPedestal() const {
+  return (m_hero.getStateFlags() & Hero::kFlagPedestal) != 0 && !m_pedestalUsers.empty();
+}
+
+// ---- scale -------------------------------------------------------------------------
+
+void Tav_HeroScriptedMoves::onScaleFunnelTrigger(const Tav_EventScaleFunnelTrigger& event) {
+  Actor* actor = m_hero.getActor();
+  if (actor == nullptr) return;
+  if (event.m_entering != 0) {
+    sendShow(*actor, 0.0f, 0.25f);
+    sendTrail(*actor, true, 0);
+    m_hero.sendStopPlayer(true);
+    return;
+  }
+  actor->setScale(actor->getWorldInitialScale() * event.m_scale);
+  EventTeleport teleport;
+  teleport.setSender(ObjectHandle(0u));
+  teleport.m_position = Vector3(event.m_point.x, event.m_point.y, actor->getPos().z);
+  teleport.m_angleRad = actor->getAngle();
+  teleport.m_reset = 1;
+  actor->onEvent(&teleport);
+  sendShow(*actor, 1.0f, 0.2f);
+  sendTrail(*actor, false, 0);
+  m_hero.sendStopPlayer(false);
+  m_hero.applyActorScale();
+  if (FXControllerComponent* fx = m_hero.effects().fxController())
+    fx->playFxDefault(event.m_scale < 1.0f ? kFunnelShrunkFx : kFunnelGrownFx);
+}
+
+}  // namespace ORV

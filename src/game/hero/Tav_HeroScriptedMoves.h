@@ -1,0 +1,92 @@
+#pragma once
+// Tav_HeroScriptedMoves: what the level does with the hero rather than the
+// player: a walk to a point a level script asks for (it writes his input block
+// while it runs), the pages of a level he enters, passes and leaves (inside one
+// only the page's actor reaches him), the characters standing on him
+// (pedestals) and the scale funnels that shrink or grow him. His controller,
+// which owns it, routes the events here.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/ObjectHandle.h"
+#include "engine/core/Vector2.h"
+#include "engine/core/Vector3.h"
+
+namespace ORV {
+
+class Tav_EventChangePage;
+class Tav_EventCheckPedestalSupport;
+class Tav_EventQueryPedestalInfo;
+class Tav_EventReleasePedestal;
+class Tav_EventScaleFunnelTrigger;
+class Tav_PlayerControllerComponent;
+
+class Tav_HeroScriptedMoves final {
+ public:
+  /// A walk to a point a level script asks for.
+  struct MoveToPoint {
+    bool active = false;
+    bool firstFrame = false;
+    bool reached = false;
+    Vector2 target;
+    float tolerance = 0.5f;
+  };
+  /// The most characters that may stand on him.
+  static constexpr std::uint32_t kMaxPedestalUsers = 10;
+
+  explicit Tav_HeroScriptedMoves(Tav_PlayerControllerComponent& hero) : m_hero(hero) {}
+  Tav_HeroScriptedMoves(const Tav_HeroScriptedMoves&) = delete;
+  Tav_HeroScriptedMoves& operator=(const Tav_HeroScriptedMoves&) = delete;
+
+  // ---- walks to a point
+  /// The walk starts; his phantom is off until it ends.
+  void startMoveToPoint(Vector2 point);
+  void cancelMoveToPoint();
+  /// Steps the walk (before his states): the input that takes him there, a jump for a target above
+  /// him, and the arrival (his feet put onto the target).
+  void updateMoveToPoint();
+  const MoveToPoint& getMoveToPoint() const { return m_moveToPoint; }
+  bool isWalkingToPoint() const { return m_moveToPoint.active; }
+  void setMoveToPointReached() { m_moveToPoint.reached = true; }
+
+  // ---- pages
+  /// Entering, leaving or passing a page of the level.
+  void onChangePage(const Tav_EventChangePage& event);
+  bool isInPage() const { return m_inPage; }
+  bool isPageLocked() const { return m_pageLock; }
+  ObjectHandle getPageActor() const { return m_pageActor; }
+  /// Inside a page only the page's actor matches.
+  bool matchesPlayerIndex(std::int32_t index) const;
+  /// The page is let go (a checkpoint return).
+  void leavePage();
+
+  // ---- pedestals
+  /// Characters standing on him: the support test, the bone they stand on and who stands there.
+  void onCheckPedestalSupport(Tav_EventCheckPedestalSupport& event) const;
+  void answerPedestalInfo(Tav_EventQueryPedestalInfo& query) const;
+  void onReleasePedestal(const Tav_EventReleasePedestal& event);
+  void setPedestalFlag(bool on);
+  /// Registers a character standing on him; an eleventh is dropped with a log line.
+  bool addPedestalUser(ObjectHandle user);
+  const std::vector<ObjectHandle>& getPedestalUsers() const { return m_pedestalUsers; }
+  Vector3 getPedestalBonePosition() const;
+  /// Carrying pedestal users: the pedestal bit with somebody on him (idle and jump animations).
+  bool isCarryingOnPedestal() const;
+
+  // ---- scale
+  /// The scale funnels: hidden on the way in, rescaled and placed on the way out.
+  void onScaleFunnelTrigger(const Tav_EventScaleFunnelTrigger& event);
+
+ private:
+  void arriveAtMoveToPoint(Vector2 reference);
+
+  Tav_PlayerControllerComponent& m_hero;
+  MoveToPoint m_moveToPoint;
+  bool m_inPage = false;
+  bool m_pageLock = false;
+  ObjectHandle m_pageActor{0u};
+  std::vector<ObjectHandle> m_pedestalUsers;
+};
+
+}  // namespace ORV
