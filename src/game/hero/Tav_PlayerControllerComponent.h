@@ -407,6 +407,9 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   // ---- the parts he owns ----
   /// His effects and the rows of his loops.
   Tav_HeroEffects& effects() { return m_effects; }
+  /// The jump effect and the hover loop, as his effects play them.
+  static constexpr NameId kJumpFx = Tav_HeroEffects::kJumpFx;
+  static constexpr NameId kHoverLoopFx = Tav_HeroEffects::kHoverLoopFx;
   /// The level's walks, pages, pedestals and scale funnels.
   Tav_HeroScriptedMoves& scripted() { return m_scripted; }
   const Tav_HeroScriptedMoves& scripted() const { return m_scripted; }
