@@ -75,7 +75,7 @@ void Tav_HangRingComponent::update(float dt) {
 void Tav_HangRingComponent::onEvent(Event* event) {
   if (m_actor == nullptr) return;
   if (auto* query = dynamic_cast<EventInteractionQuery*>(event)) {
-    if (!m_holder.value() != 0 || query->getSender() == m_holder) query->m_answer = 4;
+    if (m_holder.value() == 0 || query->getSender() == m_holder) query->m_answer = 4;
   } else if (auto* snap = dynamic_cast<EventQuerySnapData*>(event)) {
     snap->setPlace(holdPoint(), m_actor->getPos().z, m_actor->getAngle());
     snap->setNotFlipped(true);
