@@ -8,6 +8,7 @@
 #include "framework/audio/AudioMgr.h"
 #include "framework/files/persistence/PersistentMgr.h"
 #include "framework/graphics/Graphic.h"
+#include "framework/input/InputMgr.h"
 #include "framework/ui/ConfirmPopup.h"
 #include "framework/ui/Cursor.h"
 #include "framework/ui/TextLabel.h"
@@ -121,12 +122,14 @@ void OptionsMenu::saveVolumes() {
 
 void OptionsMenu::valueChanged(ButtonSlider* slider) {
   Vesk::AudioMgr* audio = Vesk::AudioMgr::getInstance();
-  if (audio == nullptr) return;
   const float volume = static_cast<float>(slider->getValue()) / 100.0f;
   if (slider == m_musicSlider.get()) {
-    audio->setMusicVolume(volume);
+    if (audio != nullptr) audio->setMusicVolume(volume);
   } else if (slider == m_sfxSlider.get()) {
-    audio->setSoundVolume(volume);
+    if (audio != nullptr) audio->setSoundVolume(volume);
+    // a change in the frame a finger lifts (the pad moving the knob as the drag ends) is heard too
+    const Vesk::InputMgr* input = Vesk::InputMgr::findSingleton();
+    if (input != nullptr && !input->isTouching() && input->wasTouching()) playTestSound();
   }
 }
 

@@ -41,7 +41,8 @@ class OptionsMenu final : public Vesk::Menu, public Vesk::ButtonListener, public
   void loadVolumes();
   /// Both slider values as the file's two bytes.
   void saveVolumes();
-  /// The audio manager's music or effects volume := value / 100.
+  /// The audio manager's music or effects volume := value / 100; an effects change while no touch is down
+  /// but one was the frame before also plays the test sound.
   void valueChanged(ButtonSlider* slider) override;
   /// Letting go of the effects slider plays the test sound; the music slider's release does nothing.
   void released(ButtonSlider* slider) override;

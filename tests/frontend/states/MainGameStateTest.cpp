@@ -20,6 +20,7 @@
 #include "engine/scene/World.h"
 #include "engine/scene/WorldManager.h"
 #include "engine/sound/SoundComponent.h"
+#include "framework/input/InputMgr.h"
 #include "frontend/host/EngineHost.h"
 #include "frontend/menus/ArcadeMainMenu.h"
 #include "frontend/menus/ButtonWithSound.h"
@@ -192,6 +193,36 @@ TEST(MainGameStateTest, lettingGoOfTheEffectsSliderPlaysTheTestSoundOnTheVellMus
   EXPECT_FALSE(sound->isPlaying());
   options->released(options->getSoundSlider());
   EXPECT_TRUE(sound->isPlaying());
+}
+
+// An effects volume change is heard when it comes in the frame a finger lifted (the pad moving the knob
+// as the drag ends), not while the finger is down nor without one; a music change is never heard.
+TEST(MainGameStateTest, anEffectsChangeInTheFrameAFingerLiftsPlaysTheTestSound) {
+  TestSupport::HubGame game(TAVRIN_DATA_DIR, true, TestSupport::GameServices::kAll);
+  MainGameState& state = game.state;
+  game.frames(2);
+  ORV::Actor* manager = ORV::Tav_VellMusicManagerAIComponent::getFirstVellMusicManagerActor();
+  ASSERT_NE(manager, nullptr);
+  auto* sound = dynamic_cast<ORV::SoundComponent*>(manager->getSoundComponent());
+  ASSERT_NE(sound, nullptr);
+  OptionsMenu* options = state.getMenuRouter().getOptionsMenu();
+  ASSERT_NE(options, nullptr);
+  Vesk::InputMgr* input = Vesk::InputMgr::getSingleton();
+  options->valueChanged(options->getSoundSlider());
+  EXPECT_FALSE(sound->isPlaying()) << "no touch at all";
+  input->touchBegan(4, 4);
+  input->update(16);
+  input->update(16);
+  options->valueChanged(options->getSoundSlider());
+  EXPECT_FALSE(sound->isPlaying()) << "the finger is still down";
+  input->touchEnded(4, 4);
+  input->update(16);
+  ASSERT_TRUE(input->wasTouching());
+  ASSERT_FALSE(input->isTouching());
+  options->valueChanged(options->getMusicSlider());
+  EXPECT_FALSE(sound->isPlaying()) << "the music slider";
+  options->valueChanged(options->getSoundSlider());
+  EXPECT_TRUE(sound->isPlaying()) << "the frame the finger lifted";
 }
 
 // The hub behind the menus: the level load tells the actors the player is active,
