@@ -7,11 +7,13 @@
 // - level start to its first frame: the frames from the one that enters the hub
 //   (the launch state's second update) to the first one that draws more than the
 //   launch screen did (the level, under its opening cover), and their time;
-// - a frame of a busy level: level 1-6, played from the level grid by its
-//   play-through script, measured over frames of its play (its swings, its
-//   creatures and its fog on screen): the main thread's CPU time, the whole
-//   process's (the software rasterizer's threads with it), the GL draws a frame
-//   and the runs of draws that share their state (a texture, a blend) a frame;
+// - a frame of each world-1 level, played from the level grid by its
+//   play-through script and measured over two seconds of its play (from the
+//   frame its script's picture is taken, or well into the level): the main
+//   thread's CPU time, the whole process's (the software rasterizer's threads
+//   with it), the GL draws a frame and the runs of draws that share their state
+//   (texture, blend, matrices, colour, texture mode) a frame. Goal: at most 1.05
+//   draws a run in every level;
 // - level 1-7 played by its script for 3,600 frames with nothing waiting between
 //   them: the highest resident memory and the longest frame in wall time.
 //
@@ -27,6 +29,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -53,11 +56,20 @@ struct ScriptedLevel {
   int level;          ///< its index among the save slot's levels
 };
 
-// Level 1-6: its button on the grid is pressed on frame 143, and by frame 1,200 the hero
-// is well into the level, with 600 frames of play ahead before its end.
-constexpr ScriptedLevel kBusyLevel = {"w1_l6", 5};
-constexpr int kBusyFirstMeasuredFrame = 1200;
-constexpr int kBusyMeasuredFrames = 600;
+// A world-1 level measured in play: from firstFrame, for kMeasuredFrames.
+struct MeasuredLevel {
+  ScriptedLevel scripted;
+  int firstFrame;
+};
+
+// The frames the scripts take their pictures on (1-6 has none: by frame 1,200 its hero
+// is well into the level, past its swings and its fog).
+constexpr MeasuredLevel kWorldOneLevels[] = {
+    {{"w1_l1", 0}, 2200}, {{"w1_l2", 1}, 2858},  {{"w1_l3", 2}, 976},  {{"w1_l4", 3}, 730},
+    {{"w1_l5", 4}, 735},  {{"w1_l6", 5}, 1200},  {{"w1_l7", 6}, 1500}, {{"w1_l8", 7}, 935},
+    {{"w1_l9", 8}, 2650}, {{"w1_l10", 9}, 1984},
+};
+constexpr int kMeasuredFrames = 120;
 
 // Level 1-7 for a minute of play: from the grid through the level to its results.
 constexpr ScriptedLevel kLongLevel = {"w1_l7", 6};
@@ -112,6 +124,8 @@ struct Game {
       std::string error;
       ok = shell->start(error);
       if (!ok) std::fprintf(stderr, "the game did not start: %s\n", error.c_str());
+      // counting from the start: the level loads later, on the script's press
+      if (ok) draws = std::make_unique<BenchSupport::DrawCallCounter>();
       return;
     }
     options.playHub = true;
@@ -189,13 +203,16 @@ void BM_LevelStartToFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelStartToFirstFrame)->Iterations(1);
 
-void BM_BusyLevelFrame(benchmark::State& state) {
-  Game& g = game(&kBusyLevel);
+void BM_LevelFrame(benchmark::State& state) {
+  const MeasuredLevel& measured = kWorldOneLevels[state.range(0)];
+  Game& g = game(&measured.scripted);
   if (!g.ok) return state.SkipWithError("the game did not start");
-  while (g.shell->getFrameCount() + 1 < std::uint64_t(kBusyFirstMeasuredFrame)) g.shell->onRefresh();
-  BenchSupport::DrawCallCounter draws;
+  while (g.shell->getFrameCount() + 1 < std::uint64_t(measured.firstFrame)) g.shell->onRefresh();
+  BenchSupport::DrawCallCounter& draws = *g.draws;
+  draws.reset();
   double mainCpu = 0.0, processCpu = 0.0;
   for (auto _ : state) {
+    draws.beginFrame();
     const double main0 = BenchSupport::threadCpuSeconds();
     const double process0 = processCpuSeconds();
     g.shell->onRefresh();
@@ -203,16 +220,24 @@ void BM_BusyLevelFrame(benchmark::State& state) {
     processCpu += processCpuSeconds() - process0;
   }
   const double frames = double(state.iterations());
+  const double drawsPerRun = draws.stateRuns() > 0 ? double(draws.draws()) / double(draws.stateRuns()) : 0.0;
+  state.SetLabel(measured.scripted.scene);
   state.counters["main_cpu_ms"] = mainCpu * 1000.0 / frames;
   state.counters["process_cpu_ms"] = processCpu * 1000.0 / frames;
   state.counters["draws"] = double(draws.draws()) / frames;
   state.counters["state_runs"] = double(draws.stateRuns()) / frames;
-  std::printf("level %s, frames %d to %d: %.1f GL draws a frame in %.1f runs of shared state\n",
-              kBusyLevel.scene, kBusyFirstMeasuredFrame, kBusyFirstMeasuredFrame + int(frames) - 1,
-              double(draws.draws()) / frames, double(draws.stateRuns()) / frames);
+  state.counters["draws_per_run"] = drawsPerRun;
+  std::printf(
+      "level %s, frames %d to %d: %.1f GL draws a frame in %.1f runs of shared state, %.2f a run (goal: at "
+      "most 1.05)\n",
+      measured.scripted.scene, measured.firstFrame, measured.firstFrame + int(frames) - 1,
+      double(draws.draws()) / frames, double(draws.stateRuns()) / frames, drawsPerRun);
 }
 // a fixed count of frames: the script's play, not the benchmark's timer, says where they fall
-BENCHMARK(BM_BusyLevelFrame)->Iterations(kBusyMeasuredFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelFrame)
+    ->DenseRange(0, int(std::size(kWorldOneLevels)) - 1)
+    ->Iterations(kMeasuredFrames)
+    ->Unit(benchmark::kMillisecond);
 
 // Level 1-7 headless with nothing waiting between frames (as --unpaced), for a minute of
 // play: the resident memory must not grow with frames the GL driver holds queued, and no
