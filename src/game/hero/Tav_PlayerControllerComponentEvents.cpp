@@ -370,6 +370,9 @@ void Tav_PlayerControllerComponent::onBounceStim(BounceStim& stim) {
   if (direction.x == 0.0f && direction.y == 0.0f) return;
   setImpulse(0, stim.m_bounceType, NameId(), direction,
              m_stickToPolyline != nullptr ? m_stickToPolyline->getSpeed() : Vector2());
+  if (m_impulse.kind == 0) return;
+  // the bounce carries him onto the stim's place over the flight (the jump state's bounce motion)
+  m_impulse.target = stim.m_position;
   m_impulse.sender = stim.getSender();
   m_impulse.factor = stim.m_factor;
 }

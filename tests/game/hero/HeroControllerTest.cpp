@@ -38,6 +38,7 @@
 #include "engine/templates/TemplateDatabase.h"
 #include "framework/files/IPFileMgr.h"
 #include "game/GameClassRegistration.h"
+#include "game/events/BounceStim.h"
 #include "game/events/PunchStim.h"
 #include "game/events/Tav_EventInstantKill.h"
 #include "game/events/Tav_EventPlayAnimState.h"
@@ -835,6 +836,22 @@ TEST_F(HeroControllerTest, heAnswersTheSnapQueryWithHisPlaceAndSide) {
     EXPECT_EQ(query.getAngle(), m_actor->getAngle());
     EXPECT_EQ(query.isNotFlipped(), !flipped);
   }
+}
+
+// A bounce carries him onto the place of the stim that bounced him, over the template's bounce target time.
+TEST_F(HeroControllerTest, aBounceStimCarriesHimOntoItsPlace) {
+  standAt(0.0f);
+  ORV::BounceStim stim;
+  stim.m_bounceType = 1;
+  stim.m_direction = Vector2(0.0f, 1.0f);
+  stim.m_position = Vector2(1.5f, 0.5f);
+  m_actor->onEvent(&stim);
+  EXPECT_EQ(stim.m_refused, 0u);
+  EXPECT_EQ(m_hero->getImpulse().target, stim.m_position);
+  const int flight = int(std::ceil(m_heroTemplate.m_bounceTargetTime / kDt)) + 3;
+  frames(flight);
+  EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateJump());
+  EXPECT_NEAR(pos().x, 1.5f, 0.05f) << "the flight ends over the stim's place";
 }
 
 // The template's wall-stick setting reaches the character physics as it loads.
