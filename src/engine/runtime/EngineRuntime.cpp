@@ -53,6 +53,8 @@ EngineRuntime::EngineRuntime(const EngineRuntimeOptions& options) {
   // which install their own only where none is installed
   VESK_ASSERT_TEXT(noActorServices(), "no actor services installed before the engine starts");
   s_running = true;
+  m_random.seed(options.randomSeed);
+  installEngineRandom(&m_random);
   m_ids = std::make_unique<IdServer>();
   m_objects = std::make_unique<BaseObjectFactory>();
   m_events = std::make_unique<EventManager>();
@@ -154,6 +156,7 @@ EngineRuntime::~EngineRuntime() {
   shutdownZodudFrameServices();
   ResourceLoader::setCreator(ResourceType::kZodudConfig, nullptr);
   m_graphics.reset();
+  installEngineRandom(nullptr);
   s_running = false;
 }
 

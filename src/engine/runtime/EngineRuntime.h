@@ -7,6 +7,9 @@
 // any engine singleton) stops the program.
 //
 // Start-up, in this order (each step may use the ones before it):
+//   0. random generator          the session's one generator (EngineRandom), seeded
+//                                 with the options' seed and installed for the
+//                                 engine's draws
 //   1. id server                  object handles
 //   2. base object factory        scene objects by class id
 //   3. event manager
@@ -76,6 +79,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/core/EngineRandom.h"
 #include "engine/runtime/EngineClassRegistration.h"
 
 namespace ORV {
@@ -122,6 +126,8 @@ struct EngineRuntimeOptions {
   /// Template loading on at start-up. Off: the application switches it on itself
   /// (EngineRuntime::enableTemplateLoading) once its own classes are registered.
   bool enableTemplateLoading = true;
+  /// The seed of the session's random generator: fixed, so that a run replays the same draws.
+  std::uint32_t randomSeed = EngineRandom::kDefaultSeed;
 };
 
 /// The places of the managers an application hands to the runtime (see adopt).
@@ -170,6 +176,8 @@ class EngineRuntime final {
   ParticleGeneratorPool& particlePool() { return *m_particlePool; }
   SoundManager& sounds() { return *m_sounds; }
   FeedbackFXManager& feedback() { return *m_feedback; }
+  /// The session's random generator, seeded once at start-up.
+  EngineRandom& random() { return m_random; }
 
   /// The factory maps the engine classes were registered into; the game and
   /// tests register their own classes into the same maps.
@@ -205,6 +213,8 @@ class EngineRuntime final {
   void deleteAdopted(AdoptedManager place);
 
   static inline bool s_running = false;
+
+  EngineRandom m_random;
 
   std::unique_ptr<IdServer> m_ids;
   std::unique_ptr<BaseObjectFactory> m_objects;

@@ -118,6 +118,23 @@ TEST(EngineRuntimeTest, twoRuntimesInARowLeaveNothingBehind) {
   }
 }
 
+// The session's generator is the runtime's: seeded once from the options, drawn from by
+// the engine's free functions, and started again by the next runtime.
+TEST(EngineRuntimeTest, eachRuntimeSeedsItsOwnGeneratorThatTheEngineDrawsFrom) {
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    NoTemplates templates;
+    ORV::EngineRuntimeOptions options;
+    options.templateSource = &templates;
+    options.randomSeed = 77u;
+    ORV::EngineRuntime engine(options);
+    ORV::EngineRandom expected(77u);
+    EXPECT_EQ(ORV::nextEngineRandomU32(), expected.nextU32());
+    EXPECT_EQ(engine.random().nextU32(), expected.nextU32()) << "one sequence for both";
+    EXPECT_EQ(ORV::nextEngineRandomFloat(), expected.nextFloat());
+  }
+}
+
 // A terrain piece's waves start from a phase that is its own, never from the clock nor
 // from how many pieces came before it: two runs of one script draw the same waves.
 TEST(EngineRuntimeTest, everyRuntimeGivesItsTerrainPiecesTheSameWaves) {
