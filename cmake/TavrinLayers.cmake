@@ -66,10 +66,11 @@ set(TAVRIN_LAYER_engine
   runtime
 )
 
-# The game's folders are floors too, lowest first (tests/game/GameFloorsTest.cpp):
-# a nested folder is a floor of its own, so the boss stands on the level's
-# mechanics and the platformer camera on the hero. The files at the root of
-# src/game (the class registration of every folder) stand above them all.
+# The game's folders are floors too, lowest first (tests/game/GameFloorsTest.cpp).
+# The AI's folders stand together under the level's mechanics; the boss, which
+# stands on those mechanics, and the camera that follows the hero, which reads
+# him, are folders of their own above them. The files at the root of src/game
+# (the class registration of every folder) stand above them all.
 set(TAVRIN_LAYER_game
   events
   rules
@@ -79,10 +80,10 @@ set(TAVRIN_LAYER_game
   ai/rewards
   ai/enemies
   level
-  ai/bosses
+  bosses
   camera
   hero
-  camera/platformer
+  herocamera
 )
 
 # The front end's role folders are floors, lowest first (tests/frontend/FrontendFloorsTest.cpp).

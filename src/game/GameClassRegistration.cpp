@@ -1,15 +1,15 @@
 #include "game/GameClassRegistration.h"
 
 #include "engine/runtime/EngineClassRegistration.h"
-#include "game/ai/bosses/BossClassRegistration.h"
 #include "game/ai/core/AICoreClassRegistration.h"
 #include "game/ai/enemies/EnemyClassRegistration.h"
 #include "game/ai/projectiles/ProjectileClassRegistration.h"
 #include "game/ai/rewards/RewardClassRegistration.h"
+#include "game/bosses/BossClassRegistration.h"
 #include "game/camera/GameCameraClassRegistration.h"
-#include "game/camera/platformer/PlatformerCameraClassRegistration.h"
 #include "game/events/GameEventRegistration.h"
 #include "game/hero/HeroClassRegistration.h"
+#include "game/herocamera/PlatformerCameraClassRegistration.h"
 #include "game/level/LevelClassRegistration.h"
 #include "game/rules/RulesClassRegistration.h"
 

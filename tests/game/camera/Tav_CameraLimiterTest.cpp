@@ -12,9 +12,9 @@
 #include "engine/scene/Scene.h"
 #include "game/GameClassRegistration.h"
 #include "game/camera/Tav_CameraLimiterComponent.h"
-#include "game/camera/platformer/Tav_PlatformerCameraComponent.h"
 #include "game/events/Tav_EventNodeReached.h"
 #include "game/events/Tav_EventQueryCameraLimiter.h"
+#include "game/herocamera/Tav_PlatformerCameraComponent.h"
 #include "support/BareEngineOptions.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/ai/bosses/Tav_BossPlantAIComponent.h"
+#include "game/bosses/Tav_BossPlantAIComponent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +14,7 @@
 #include "engine/gameplay/ActorQueries.h"
 #include "engine/gameplay/GameplayHelpers.h"
 #include "engine/gameplay/LinkComponent.h"
-#include "game/ai/bosses/Tav_BossPlantNodeComponent.h"
+#include "game/bosses/Tav_BossPlantNodeComponent.h"
 #include "game/events/Tav_BossEvents.h"
 #include "game/events/Tav_EventNodeReached.h"
 #include "game/level/Tav_StimComponent.h"

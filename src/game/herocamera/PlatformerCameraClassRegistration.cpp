@@ -1,6 +1,6 @@
-#include "game/camera/platformer/PlatformerCameraClassRegistration.h"
+#include "game/herocamera/PlatformerCameraClassRegistration.h"
 
-#include "game/camera/platformer/Tav_PlatformerCameraComponent.h"
+#include "game/herocamera/Tav_PlatformerCameraComponent.h"
 
 namespace ORV {
 

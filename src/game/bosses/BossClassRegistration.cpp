@@ -1,7 +1,7 @@
-#include "game/ai/bosses/BossClassRegistration.h"
+#include "game/bosses/BossClassRegistration.h"
 
-#include "game/ai/bosses/Tav_BossPlantAIComponent.h"
-#include "game/ai/bosses/Tav_BossPlantNodeComponent.h"
+#include "game/bosses/Tav_BossPlantAIComponent.h"
+#include "game/bosses/Tav_BossPlantNodeComponent.h"
 
 namespace ORV {
 

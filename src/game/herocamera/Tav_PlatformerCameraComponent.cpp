@@ -1,4 +1,4 @@
-#include "game/camera/platformer/Tav_PlatformerCameraComponent.h"
+#include "game/herocamera/Tav_PlatformerCameraComponent.h"
 
 #include <bit>
 #include <cmath>

@@ -1,5 +1,5 @@
 #pragma once
-// registerBossClasses: the classes of game/ai/bosses that data names, into the factory maps
+// registerBossClasses: the classes of game/bosses that data names, into the factory maps
 // where their data is read: the boss plant and the nodes of its path.
 // Called by registerGameClasses; may run again.
 

@@ -1,5 +1,5 @@
 #pragma once
-// registerPlatformerCameraClasses: the classes of game/camera/platformer that data names, into the factory
+// registerPlatformerCameraClasses: the classes of game/herocamera that data names, into the factory
 // maps where their data is read: the platformer camera, which follows the hero. Called by
 // registerGameClasses; may run again.
 

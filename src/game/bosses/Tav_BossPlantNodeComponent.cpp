@@ -1,4 +1,4 @@
-#include "game/ai/bosses/Tav_BossPlantNodeComponent.h"
+#include "game/bosses/Tav_BossPlantNodeComponent.h"
 
 #include "engine/actors/Actor.h"
 #include "engine/core/CSerializerObject.h"
