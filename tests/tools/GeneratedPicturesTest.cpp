@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -91,11 +92,15 @@ TEST(GeneratedPicturesTest, everyConfiguredLevelWithASceneHasItsThumbnailAndName
       EXPECT_NE(texts.find("\"" + nameKey + "\" = \""), std::string::npos) << nameKey << " has no text";
       EXPECT_EQ(picture.width, std::uint32_t(LevelThumbnail::kWidth));
       EXPECT_EQ(picture.height, std::uint32_t(LevelThumbnail::kHeight));
+      // the sky along the top: drawn (a level's look may make it amber, violet or green under
+      // a canopy) and one colour across, not the level's ground or an empty band
       int sky = 0;
+      const std::uint8_t* first = picture.pixels.data() + (std::size_t(4) * picture.width + 8) * 4;
       for (std::size_t i = 0; i < std::size_t(10) * picture.width * 4; i += 4) {
-        // blue well over red: the day's light blue, the night's dark blue, the storm's
-        // grey-teal or the deep wood's blue-green
-        if (picture.pixels[i + 2] > picture.pixels[i] + 20) ++sky;
+        const std::uint8_t* p = picture.pixels.data() + i;
+        if (p[3] == 255 &&
+            std::abs(p[0] - first[0]) + std::abs(p[1] - first[1]) + std::abs(p[2] - first[2]) < 60)
+          ++sky;
       }
       EXPECT_GT(sky * 3, int(10 * picture.width)) << "sky along the top";
       ++drawn;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "artgen/LevelThumbnail.h"
 #include "support/TempDir.h"
@@ -101,6 +102,45 @@ TEST_F(LevelThumbnailTest, aNightLevelShowsItsMoonOnceInTheStarrySky) {
   // the farthest band under the sky is the night's dark hills, not the moon's layer
   const auto hills = at(25, 24);
   EXPECT_LT(hills[0] + hills[1] + hills[2], 3 * 110) << "dark hills, no band of the moon's layer";
+}
+
+// World 1's levels as the level grid shows them: each of the levels with a look of its own
+// (its sky, backdrop and ground) stands apart from every other level of the world by its
+// colours alone, not only by the shape of its ground.
+TEST_F(LevelThumbnailTest, worldOnesLevelsWithALookOfTheirOwnDifferAtAGlance) {
+  constexpr int kLevels = 10;
+  std::vector<TavrinContent::RgbaPicture> pictures;
+  for (int n = 1; n <= kLevels; ++n) {
+    const std::string scene =
+        std::string(TAVRIN_SOURCE_DIR) + "/data/scenes/w1_l" + std::to_string(n) + ".isc.json";
+    std::string error;
+    ASSERT_TRUE(TavrinContent::drawLevelThumbnail(scene, std::string(TAVRIN_SOURCE_DIR) + "/data", palette,
+                                                  64, 62, picture, error))
+        << error;
+    pictures.push_back(picture);
+  }
+  // the mean difference of the opaque pixels' channels, 0 to 255
+  auto difference = [](TavrinContent::RgbaPicture& a, TavrinContent::RgbaPicture& b) {
+    double sum = 0;
+    int count = 0;
+    for (int y = 0; y < a.height; ++y) {
+      for (int x = 0; x < a.width; ++x) {
+        const std::uint8_t* p = a.at(x, y);
+        const std::uint8_t* q = b.at(x, y);
+        if (p[3] < 255 || q[3] < 255) continue;
+        sum += (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2])) / 3.0;
+        ++count;
+      }
+    }
+    return count > 0 ? sum / count : 0.0;
+  };
+  for (const int n : {1, 2, 3, 4, 5, 9}) {
+    for (int other = 1; other <= kLevels; ++other) {
+      if (other == n) continue;
+      SCOPED_TRACE("1-" + std::to_string(n) + " and 1-" + std::to_string(other));
+      EXPECT_GT(difference(pictures[std::size_t(n - 1)], pictures[std::size_t(other - 1)]), 22.0);
+    }
+  }
 }
 
 TEST_F(LevelThumbnailTest, aSceneItCannotReadFailsNamingTheFileAndThePlace) {

@@ -105,6 +105,30 @@ TEST_F(PlayScreensPictureTest, levelsMenuOfTheFirstWorld) {
   menu.release();
 }
 
+// Every level of the first world open and played: each of the nine level buttons shows the
+// thumbnail drawn from its own scene, in the look of its own level (sky, backdrop and
+// ground), beside the beaten boss's button.
+TEST_F(PlayScreensPictureTest, levelsMenuShowsThumbnailsThatDifferAtAGlance) {
+  progress.setCurrentWorld(0);
+  for (int k = 0; k < 10; ++k) {
+    LevelInfo level;
+    level.m_sName = "vesk/world1/w1_l" + std::to_string(k + 1) + ".isc";
+    progress.assignLevelDefinition(k, level);
+    progress.setLevelProgress(k, {false, 100, k == 9 ? 600000 : 0});
+  }
+  LevelsMenu menu(nullptr, progress);
+  menu.load();
+  menu.start();
+  for (int i = 0; i < 3; ++i) frame(menu);
+  for (int k = 0; k < 9; ++k) {
+    EXPECT_NE(dynamic_cast<LevelThumbnailView*>(menu.getLevelButton(k)->getDrawable()), nullptr) << k;
+  }
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot([&](Vesk::Graphic* g) { menu.paint(g); }),
+                                                   reference("levels_menu_thumbnails.png")));
+  menu.stop();
+  menu.release();
+}
+
 // The boss beaten in just under an hour: its best time stands whole on its plate, on the screen.
 TEST_F(PlayScreensPictureTest, levelsMenuShowsTheBeatenBossTimeOnItsPlate) {
   progress.setCurrentWorld(0);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CairoPicture.h"
+#include "LevelLook.h"
 
 namespace TavrinContent {
 
@@ -84,6 +85,16 @@ Colour mixed(const Colour& a, const Colour& b, double amount) {
 /// The colour a terrain texture shows most, by its file name: a palette colour shaded, or
 /// taken part of the way to another (the night's layers, in its haze).
 Colour textureColour(const Palette& palette, const std::string& texture) {
+  // a level look's textures: the colours the look draws them in
+  LevelLook look;
+  std::string layer;
+  if (levelLookOfTexture(palette, texture, look, layer)) {
+    if (layer == "sky") return look.skyHorizon;
+    if (layer == "hills") return look.far;
+    if (layer == "bushes") return look.leafDark;
+    if (layer == "earth") return look.earth;
+    return look.grass;
+  }
   struct Rule {
     const char* word;
     const char* colour;
@@ -125,6 +136,9 @@ Colour textureColour(const Palette& palette, const std::string& texture) {
 /// The colour at the top of a sky layer, by its texture's name: near the colour the level
 /// table clears that sky with (the storm's grey-teal, the wood's dark green, the night's).
 Colour skyTopOf(const Palette& palette, const std::string& texture) {
+  LevelLook look;
+  std::string layer;
+  if (levelLookOfTexture(palette, texture, look, layer)) return look.skyTop;
   if (texture.find("storm") != std::string::npos)
     return mixed(mixed(palette["night"], palette["leaf_dark"], 0.45), palette["sky_dark"], 0.2);
   if (texture.find("wood") != std::string::npos) return mixed(palette["night"], palette["leaf_dark"], 0.3);

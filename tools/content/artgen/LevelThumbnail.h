@@ -7,7 +7,8 @@
 // fits the picture; upwards it is stretched (at most five times) so that its
 // steps and pits show.
 //
-// Depends on: the palette, cairo, the terrain configurations the scene names
+// Depends on: the palette, the level looks (their textures take their colours), cairo,
+// the terrain configurations the scene names
 // (data/<config>.json), read with nlohmann::json.
 
 #include <string>

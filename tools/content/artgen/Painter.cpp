@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <functional>
 
+#include "LevelLook.h"
+#include "LookPainter.h"
+
 namespace TavrinContent {
 
 namespace {
@@ -1338,6 +1341,21 @@ void Painter::medal(const std::string& kind, double w, double h) {
 
 bool Painter::paintBackground(const std::string& kind, double w, double h, std::string& error) {
   if (kind == "atlas") return true;
+  if (kind.rfind("look-", 0) == 0) {
+    // a level look's texture: "look-<look>-<layer>"
+    const std::size_t dash = kind.find('-', 5);
+    LevelLook look;
+    if (dash == std::string::npos || !findLevelLook(m_palette, kind.substr(5, dash - 5), look)) {
+      error = "no level look in \"" + kind + "\"";
+      return false;
+    }
+    LookPainter painter(m_cr, m_palette, look);
+    if (!painter.paint(kind.substr(dash + 1), w, h)) {
+      error = "a level look has no layer \"" + kind.substr(dash + 1) + "\"";
+      return false;
+    }
+    return true;
+  }
   if (kind == "splash") {
     splash(w, h);
   } else if (kind == "launch") {
