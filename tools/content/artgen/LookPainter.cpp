@@ -887,13 +887,13 @@ void LookPainter::prop(int kind, double x, double baseY, double size) {
   switch (kind) {
     case 0: {  // a fence: three posts and two rails
       for (int p = 0; p < 3; ++p) {
-        const double px = x + p * size * 0.55;
+        const double px = x + (p - 1) * size * 0.55;
         outlined(
             [&] { cairo_rectangle(m_cr, px - size * 0.06, baseY - size * 0.75, size * 0.12, size * 0.78); },
             wood, 2, outline);
       }
       for (double y : {0.58, 0.32}) {
-        outlined([&] { cairo_rectangle(m_cr, x - size * 0.1, baseY - size * y, size * 1.3, size * 0.09); },
+        outlined([&] { cairo_rectangle(m_cr, x - size * 0.65, baseY - size * y, size * 1.3, size * 0.09); },
                  wood.shade(0.1), 2, outline);
       }
       break;
@@ -913,11 +913,12 @@ void LookPainter::prop(int kind, double x, double baseY, double size) {
       break;
     }
     case 2: {  // a rock, or two
-      outlined([&] { ellipse(x, baseY - size * 0.22, size * 0.4, size * 0.28); }, l.stone, 2.5, outline);
-      outlined([&] { ellipse(x + size * 0.38, baseY - size * 0.1, size * 0.2, size * 0.14); },
+      outlined([&] { ellipse(x - size * 0.1, baseY - size * 0.22, size * 0.4, size * 0.28); }, l.stone, 2.5,
+               outline);
+      outlined([&] { ellipse(x + size * 0.28, baseY - size * 0.1, size * 0.2, size * 0.14); },
                l.stone.shade(-0.1), 2.5, outline);
       set(l.stone.shade(0.3));
-      ellipse(x - size * 0.12, baseY - size * 0.33, size * 0.14, size * 0.07);
+      ellipse(x - size * 0.22, baseY - size * 0.33, size * 0.14, size * 0.07);
       cairo_fill(m_cr);
       break;
     }
@@ -946,7 +947,7 @@ void LookPainter::prop(int kind, double x, double baseY, double size) {
     }
     case 4: {  // mushrooms
       for (int m = 0; m < 2; ++m) {
-        const double mx = x + m * size * 0.3;
+        const double mx = x + (m - 0.5) * size * 0.3;
         const double s = size * (m ? 0.6 : 1.0);
         outlined([&] { cairo_rectangle(m_cr, mx - s * 0.07, baseY - s * 0.4, s * 0.14, s * 0.42); },
                  m_palette["cream"], 2, outline);
@@ -1012,10 +1013,12 @@ void LookPainter::prop(int kind, double x, double baseY, double size) {
       break;
     }
     case 9: {  // a pile of fallen leaves
-      for (int f = 0; f < 9; ++f) {
-        const double fx = x + (f % 5 - 2) * size * 0.12;
-        const double fy = baseY - size * (0.06 + 0.08 * (f / 5));
-        outlined([&] { ellipse(fx, fy, size * 0.1, size * 0.05); }, f % 2 ? l.flowerA : l.flowerB, 1.2,
+      for (int f = 0; f < 12; ++f) {
+        const int row = f < 5 ? 0 : f < 9 ? 1 : 2;
+        const int column = f < 5 ? f - 2 : f < 9 ? f - 7 : f - 10;
+        const double fx = x + column * size * 0.16 + (row == 1 ? size * 0.08 : 0.0);
+        const double fy = baseY - size * (0.06 + 0.1 * row);
+        outlined([&] { ellipse(fx, fy, size * 0.13, size * 0.065); }, f % 3 ? l.flowerA : l.flowerB, 1.5,
                  outline);
       }
       break;
@@ -1052,29 +1055,31 @@ void LookPainter::props(double w, double h) {
   // A strip of props standing along the ground, tiling along u: each look's own things
   // (fences and flowers in the meadow, mushrooms and logs in the hollow, roots by the
   // burrows, cairns on the heights, signs and rocks by the cliffs, leaves and brambles on
-  // the thorn peak), spaced unevenly with grass between, transparent above them. Their
-  // feet stand at 85% of the strip's height, so they sink into the ground's grass.
+  // the thorn peak), one in each slot of an eighth of the strip, some slots left empty,
+  // transparent above them. Each prop keeps inside its slot, so a strip cut at the end of a
+  // slot cuts no prop in two. Their feet stand at 85% of the strip's height, so they sink
+  // into the ground's grass.
   const LevelLook& l = m_look;
+  // -1: an empty slot
   std::vector<int> kinds;
   if (l.name == "meadow") {
-    kinds = {0, 1, 2, 5, 3, 1, 0, 5};
+    kinds = {0, 1, -1, 2, 5, -1, 3, 1};
   } else if (l.name == "hollow") {
-    kinds = {4, 5, 6, 1, 2, 4, 5, 7};
+    kinds = {4, 5, -1, 6, 1, -1, 2, 4};
   } else if (l.name == "burrow") {
-    kinds = {7, 4, 2, 5, 3, 7, 1, 5};
+    kinds = {7, 4, -1, 2, 5, -1, 3, 1};
   } else if (l.name == "heights") {
-    kinds = {8, 5, 2, 3, 5, 8, 1, 2};
+    kinds = {8, 5, -1, 2, 3, -1, 1, 5};
   } else if (l.name == "sunset") {
-    kinds = {2, 5, 0, 1, 3, 2, 5, 8};
+    kinds = {2, 5, -1, 0, 1, -1, 3, 8};
   } else {
-    kinds = {9, 10, 2, 5, 3, 9, 10, 1};
+    kinds = {9, 10, -1, 2, 5, -1, 3, 1};
   }
   const double baseY = h * 0.85;
-  const double size = h * 0.7;
   const double slot = w / double(kinds.size());
   for (std::size_t k = 0; k < kinds.size(); ++k) {
-    const double x = (k + 0.35 + 0.3 * ((k * 7) % 5) / 5.0) * slot;
-    prop(kinds[k], x, baseY, size * (0.8 + 0.25 * ((k * 3) % 4) / 3.0));
+    if (kinds[k] < 0) continue;
+    prop(kinds[k], (k + 0.5) * slot, baseY, h * 0.62 * (0.85 + 0.15 * double((k * 3) % 4) / 3.0));
   }
   clearStripEdges(w, h);
 }
