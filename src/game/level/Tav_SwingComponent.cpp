@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/actors/Actor.h"
+#include "engine/animation/AnimLightComponent.h"
 #include "engine/animation/AnimatedComponent.h"
 #include "engine/core/CSerializerObject.h"
 #include "engine/core/MathHelpers.h"
@@ -61,6 +62,8 @@ void Tav_SwingComponent_Template::serializeFields(CSerializerObject& serializer,
       [](CSerializerObject& s, float& angle) { s.serializeAngle("VAL", angle); }, 4);
   serializer.serializeFilePath("ropeTexture", m_ropeTexture);
   serializer.serializeF32("ropeWidth", m_ropeWidth);
+  serializer.serializeNameId("handBone", m_handBone);
+  serializer.serializeNameId("otherHandBone", m_otherHandBone);
 }
 
 ActorComponent* Tav_SwingComponent_Template::createComponent() const { return new Tav_SwingComponent(); }
@@ -332,20 +335,56 @@ void Tav_SwingComponent::freeRope(SwingRopeRecord& rope, std::uint32_t index, fl
   rope.shownAngle = rope.angle;
 }
 
+bool Tav_SwingComponent::heroHands(ObjectHandle hero, Vector2& out) const {
+  const Tav_SwingComponent_Template& data = swingTemplate();
+  const Actor* actor = hero.value() != 0 ? resolveActorHandle(hero) : nullptr;
+  const auto* anim = actor != nullptr ? dynamic_cast<AnimLightComponent*>(actor->getAnimLightComponent()) : nullptr;
+  if (anim == nullptr || !anim->isReady()) return false;
+  Vector2 sum;
+  std::int32_t count = 0;
+  for (const NameId bone : {data.m_handBone, data.m_otherHandBone}) {
+    if (!bone.isValid()) continue;
+    const std::int32_t index = anim->getBoneIndex(bone);
+    Vector2 start;
+    Vector2 end;
+    if (index < 0 || !anim->getBonePosition(index, start, false) || !anim->getBonePosition(index, end, true)) {
+      continue;
+    }
+    // the middle of the hand bone: where the glove is drawn round it
+    sum = sum + (start + end) * 0.5f;
+    ++count;
+  }
+  if (count == 0) return false;
+  out = sum * (1.0f / float(count));
+  return true;
+}
+
+Vector2 Tav_SwingComponent::ropeEnd(const SwingRopeRecord& rope) const {
+  const Tav_SwingComponent_Template& data = swingTemplate();
+  const bool free = rope.actor.value() == 0;
+  const float length = free ? std::max(rope.shownLength, data.m_ropeLength * 0.4f) : rope.shownLength;
+  const float angle = (free ? -kPi / 2.0f : rope.shownAngle) + (m_actor != nullptr ? m_actor->getAngle() : 0.0f);
+  const Vector2 end = position() + Vector2(std::cos(angle), std::sin(angle)) * length;
+  // A hero hanging on it holds its end wherever his animation put his hands this frame, however far
+  // that is from the swing: the rope's own length and angle only lead it there while he takes hold.
+  Vector2 hands;
+  if (!rope.latched || !heroHands(rope.actor, hands)) return end;
+  const float t = data.m_blendDuration > 0.0f ? std::clamp(rope.blendTime / data.m_blendDuration, 0.0f, 1.0f) : 1.0f;
+  return end + (hands - end) * t;
+}
+
 void Tav_SwingComponent::draw() {
   if (!m_ropeDrawn || m_actor == nullptr || m_ropes.empty()) return;
   const SwingRopeRecord& rope = m_ropes[0];
   if (rope.state == 0) return;
   const Tav_SwingComponent_Template& data = swingTemplate();
   // nobody near: a short end of rope hangs from the swing
-  const bool free = rope.actor.value() == 0;
-  const float length = free ? std::max(rope.shownLength, data.m_ropeLength * 0.4f) : rope.shownLength;
-  if (length <= 0.01f) return;
-  const float angle = (free ? -kPi / 2.0f : rope.shownAngle) + m_actor->getAngle();
-  const Vector2 along(std::cos(angle), std::sin(angle));
-  const Vector2 across = Vector2(-along.y, along.x) * (data.m_ropeWidth * 0.5f);
   const Vector2 a = position();
-  const Vector2 b = a + along * length;
+  const Vector2 b = ropeEnd(rope);
+  const float length = (b - a).length();
+  if (length <= 0.01f) return;
+  const Vector2 along = (b - a) * (1.0f / length);
+  const Vector2 across = Vector2(-along.y, along.x) * (data.m_ropeWidth * 0.5f);
   const float z = m_actor->getPos().z + 0.001f;
   auto* quad = static_cast<QuadBatch::Vertex*>(m_ropeQuads.lockNext());
   if (quad == nullptr) return;

@@ -17,8 +17,9 @@
 // maxReach (5), ropeLength (3), lengthStiffness (10), lengthDamping (1),
 // angleStiffness (5), angleDamping (1), blendDuration (0.1 s), startActive
 // u32 (1), restAngles (u32 count, "VAL" angles; pi/4, 3pi/4, 5pi/4, 7pi/4),
-// then its drawing: ropeTexture path (none: the rope is not drawn) and
-// ropeWidth f32 (0.15).
+// then its drawing: ropeTexture path (none: the rope is not drawn), ropeWidth
+// f32 (0.15), handBone and otherHandBone (name ids; invalid: none), the bones
+// of a hanging hero's animation whose middle holds the rope's end.
 
 #include <cstdint>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "engine/actors/ActorComponent.h"
 #include "engine/actors/TemplateActorComponent.h"
 #include "engine/core/FilePath.h"
+#include "engine/core/NameId.h"
 #include "engine/core/ObjectHandle.h"
 #include "engine/core/Vector2.h"
 #include "engine/render/QuadBatch.h"
@@ -59,6 +61,8 @@ class Tav_SwingComponent_Template final : public TemplateActorComponent {
   std::vector<float> m_restAngles{0.7853982f, 2.3561945f, 3.9269910f, 5.4977875f};
   FilePath m_ropeTexture;
   float m_ropeWidth = 0.15f;
+  NameId m_handBone;
+  NameId m_otherHandBone;
 };
 
 class Tav_SwingComponent final : public ActorComponent {
@@ -101,6 +105,9 @@ class Tav_SwingComponent final : public ActorComponent {
 
   const std::vector<SwingRopeRecord>& getRopes() const { return m_ropes; }
   const std::vector<IgnoredHero>& getIgnoreList() const { return m_ignoreList; }
+  /// Where the rope's drawn end is this frame: a hanging hero's hands (see handBone), else the end of
+  /// the simulated rope, a short length hanging straight down when nobody is near.
+  Vector2 ropeEnd(const SwingRopeRecord& rope) const;
   /// The direction angle of a vector: acos of its unit x, signed by y ((0, 0) counts as (1, 0)).
   static float directionAngle(Vector2 v);
 
@@ -114,6 +121,8 @@ class Tav_SwingComponent final : public ActorComponent {
   /// Whether a hero can be reached: alive, enabled, at the swing's depth, within its reach.
   bool canReach(ObjectHandle hero) const;
   Vector2 position() const;
+  /// The middle of the hero's hand bones as his animation last posed them; false without them.
+  bool heroHands(ObjectHandle hero, Vector2& out) const;
   /// The latch arc's start and end, from the actor's angle.
   void latchArc(float& start, float& end) const;
 

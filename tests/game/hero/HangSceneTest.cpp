@@ -12,6 +12,7 @@
 
 #include "HeroSceneFixture.h"
 #include "engine/actors/Actor.h"
+#include "engine/animation/AnimLightComponent.h"
 #include "engine/events/PhysicsEvents.h"
 #include "engine/physics/PolyLine.h"
 #include "engine/physics/PolylineHandles.h"
@@ -651,10 +652,23 @@ TEST_F(HangSceneTest, heSwingsAndAJumpLeavesToTheSideItGives) {
   runFrames(60);
   float left = 1e9f;
   float right = -1e9f;
+  // the rope's drawn end is in his hands, which his swing pose holds up over his head, on every frame
+  auto* anim = dynamic_cast<ORV::AnimLightComponent*>(m_actor->getAnimLightComponent());
+  ASSERT_NE(anim, nullptr);
+  const auto boneMiddle = [&](const char* name) {
+    const std::int32_t index = anim->getBoneIndex(ORV::NameId::fromCString(name));
+    ORV::Vector2 start;
+    ORV::Vector2 end;
+    EXPECT_TRUE(anim->getBonePosition(index, start, false) && anim->getBonePosition(index, end, true)) << name;
+    return (start + end) * 0.5f;
+  };
   for (int i = 0; i < 90; ++i) {
     step();
     const ORV::Vector2 p = at();
     EXPECT_NEAR((p - ORV::Vector2(32.0f, 5.5f)).length(), m_hero->getSwingRopeLength(), 0.05f);
+    const ORV::Vector2 hands = (boneMiddle("hand_front") + boneMiddle("hand_back")) * 0.5f;
+    EXPECT_LT((swing->ropeEnd(swing->getRopes()[0]) - hands).length(), 0.02f) << "frame " << i;
+    EXPECT_GT(hands.y, boneMiddle("head").y) << "frame " << i;
     left = std::min(left, p.x);
     right = std::max(right, p.x);
   }
