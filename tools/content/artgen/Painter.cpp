@@ -1400,6 +1400,8 @@ bool Painter::paintBackground(const std::string& kind, double w, double h, std::
     particleLeaf(w, h);
   } else if (kind == "rope") {
     rope(w, h);
+  } else if (kind == "ropebranch") {
+    ropeBranch(w, h);
   } else if (kind == "tether") {
     tether(w, h);
   } else if (kind == "vinestrip") {
@@ -2325,24 +2327,93 @@ void Painter::backdropNightMoon(double w, double h) {
 }
 
 void Painter::rope(double w, double h) {
-  // A twisted rope along u, tiling every w: a band between two outlines with
-  // slanted strands; transparent above and below the band.
-  cairo_rectangle(m_cr, 0, h * 0.2, w, h * 0.6);
-  set(colour("earth"));
-  cairo_fill(m_cr);
-  for (int k = 0; k < 4; ++k) {
-    const double x = k * w / 4;
+  // A twisted rope along u, tiling every w: two strands wound round each other,
+  // each a slanted band of tan with a lighter ridge, between dark grooves; the
+  // rope draws one tile per width of its length, so the twist reads at any
+  // length. Transparent above and below the band.
+  const double top = h * 0.2;
+  const double bottom = h * 0.8;
+  const double slant = w * 0.4;
+  cairo_save(m_cr);
+  cairo_rectangle(m_cr, 0, top, w, bottom - top);
+  cairo_clip(m_cr);
+  set(colour("border_light"));
+  cairo_paint(m_cr);
+  // each strand once a half tile, and again one tile to either side so the wrap is seamless
+  for (int k = -2; k < 4; ++k) {
+    const double x = k * w / 2;
+    cairo_move_to(m_cr, x, bottom);
+    cairo_line_to(m_cr, x + slant, top);
+    cairo_line_to(m_cr, x + slant + w * 0.16, top);
+    cairo_line_to(m_cr, x + w * 0.16, bottom);
+    cairo_close_path(m_cr);
+    set(colour("cream_dark"));
+    cairo_fill(m_cr);
     stroke(
         [&] {
-          cairo_move_to(m_cr, x, h * 0.2);
-          cairo_line_to(m_cr, x + w / 8, h * 0.8);
+          cairo_move_to(m_cr, x + w * 0.3, bottom);
+          cairo_line_to(m_cr, x + w * 0.3 + slant, top);
+        },
+        w * 0.1, colour("border"));
+    stroke(
+        [&] {
+          cairo_move_to(m_cr, x + w * 0.38, bottom);
+          cairo_line_to(m_cr, x + w * 0.38 + slant, top);
+        },
+        w * 0.05, colour("earth_dark"));
+  }
+  cairo_restore(m_cr);
+  set(colour("outline"));
+  cairo_rectangle(m_cr, 0, top, w, 3);
+  cairo_rectangle(m_cr, 0, bottom - 3, w, 3);
+  cairo_fill(m_cr);
+}
+
+void Painter::ropeBranch(double w, double h) {
+  // The bough a swing's or a climbing rope's top is tied to: a thick branch
+  // across the picture, broken off at the left and thinning to a leafy twig at
+  // the right, leaf clumps on it, and the rope's knot wound round it at the
+  // middle, hanging down to the picture's centre (where the rope leaves it).
+  const double y = h * 0.4;
+  const double thick = h * 0.16;
+  const auto bough = [&] {
+    cairo_move_to(m_cr, w * 0.04, y - thick * 0.55);
+    cairo_curve_to(m_cr, w * 0.35, y - thick * 0.6, w * 0.7, y - thick * 0.45, w * 0.95, y - thick * 0.9);
+    cairo_line_to(m_cr, w * 0.96, y - thick * 0.6);
+    cairo_curve_to(m_cr, w * 0.7, y + thick * 0.1, w * 0.35, y + thick * 0.5, w * 0.04, y + thick * 0.5);
+    cairo_line_to(m_cr, w * 0.07, y);
+    cairo_close_path(m_cr);
+  };
+  const auto clump = [&](double cx, double cy, double r) {
+    solid(
+        [&] {
+          circle(cx - r * 0.7, cy + r * 0.2, r * 0.75);
+          circle(cx, cy - r * 0.2, r);
+          circle(cx + r * 0.75, cy + r * 0.15, r * 0.7);
+        },
+        colour("leaf"), 3);
+  };
+  clump(w * 0.2, h * 0.24, h * 0.13);
+  clump(w * 0.8, h * 0.2, h * 0.15);
+  solid(bough, colour("earth"), 3);
+  // bark: a few dark grooves along the bough
+  for (int k = 0; k < 3; ++k) {
+    stroke(
+        [&] {
+          const double x = w * (0.14 + 0.22 * k);
+          cairo_move_to(m_cr, x, y - thick * 0.1);
+          cairo_line_to(m_cr, x + w * 0.1, y - thick * 0.2);
         },
         3, colour("earth_dark"));
   }
-  set(colour("outline"));
-  cairo_rectangle(m_cr, 0, h * 0.2, w, 2);
-  cairo_rectangle(m_cr, 0, h * 0.8 - 2, w, 2);
-  cairo_fill(m_cr);
+  clump(w * 0.6, h * 0.26, h * 0.11);
+  // the knot: three turns of rope round the bough, the last hanging down to the tie point
+  for (int k = 0; k < 3; ++k) {
+    solid([&] { roundRect(w * (0.44 + 0.04 * k), y - thick * 0.75, w * 0.04, thick * 1.5, w * 0.015); },
+          colour("border_light"), 2);
+  }
+  solid([&] { roundRect(w * 0.48, y + thick * 0.5, w * 0.04, h * 0.5 - y - thick * 0.5 + 2, w * 0.01); },
+        colour("border_light"), 2);
 }
 
 void Painter::vineStrip(double w, double h) {

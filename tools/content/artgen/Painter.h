@@ -108,6 +108,7 @@ class Painter {
   void particleSpark(double w, double h);
   void particleLeaf(double w, double h);
   void rope(double w, double h);
+  void ropeBranch(double w, double h);
   void vineStrip(double w, double h);
   void vineBody(double w, double h);
   void stemShade(double w, double top, double bottom, const Path& inside = {});
