@@ -338,7 +338,8 @@ void Tav_SwingComponent::freeRope(SwingRopeRecord& rope, std::uint32_t index, fl
 bool Tav_SwingComponent::heroHands(ObjectHandle hero, Vector2& out) const {
   const Tav_SwingComponent_Template& data = swingTemplate();
   const Actor* actor = hero.value() != 0 ? resolveActorHandle(hero) : nullptr;
-  const auto* anim = actor != nullptr ? dynamic_cast<AnimLightComponent*>(actor->getAnimLightComponent()) : nullptr;
+  const auto* anim =
+      actor != nullptr ? dynamic_cast<AnimLightComponent*>(actor->getAnimLightComponent()) : nullptr;
   if (anim == nullptr || !anim->isReady()) return false;
   Vector2 sum;
   std::int32_t count = 0;
@@ -347,7 +348,8 @@ bool Tav_SwingComponent::heroHands(ObjectHandle hero, Vector2& out) const {
     const std::int32_t index = anim->getBoneIndex(bone);
     Vector2 start;
     Vector2 end;
-    if (index < 0 || !anim->getBonePosition(index, start, false) || !anim->getBonePosition(index, end, true)) {
+    if (index < 0 || !anim->getBonePosition(index, start, false) ||
+        !anim->getBonePosition(index, end, true)) {
       continue;
     }
     // the middle of the hand bone: where the glove is drawn round it
@@ -363,13 +365,15 @@ Vector2 Tav_SwingComponent::ropeEnd(const SwingRopeRecord& rope) const {
   const Tav_SwingComponent_Template& data = swingTemplate();
   const bool free = rope.actor.value() == 0;
   const float length = free ? std::max(rope.shownLength, data.m_ropeLength * 0.4f) : rope.shownLength;
-  const float angle = (free ? -kPi / 2.0f : rope.shownAngle) + (m_actor != nullptr ? m_actor->getAngle() : 0.0f);
+  const float angle =
+      (free ? -kPi / 2.0f : rope.shownAngle) + (m_actor != nullptr ? m_actor->getAngle() : 0.0f);
   const Vector2 end = position() + Vector2(std::cos(angle), std::sin(angle)) * length;
   // A hero hanging on it holds its end wherever his animation put his hands this frame, however far
   // that is from the swing: the rope's own length and angle only lead it there while he takes hold.
   Vector2 hands;
   if (!rope.latched || !heroHands(rope.actor, hands)) return end;
-  const float t = data.m_blendDuration > 0.0f ? std::clamp(rope.blendTime / data.m_blendDuration, 0.0f, 1.0f) : 1.0f;
+  const float t =
+      data.m_blendDuration > 0.0f ? std::clamp(rope.blendTime / data.m_blendDuration, 0.0f, 1.0f) : 1.0f;
   return end + (hands - end) * t;
 }
 

@@ -659,7 +659,8 @@ TEST_F(HangSceneTest, heSwingsAndAJumpLeavesToTheSideItGives) {
     const std::int32_t index = anim->getBoneIndex(ORV::NameId::fromCString(name));
     ORV::Vector2 start;
     ORV::Vector2 end;
-    EXPECT_TRUE(anim->getBonePosition(index, start, false) && anim->getBonePosition(index, end, true)) << name;
+    EXPECT_TRUE(anim->getBonePosition(index, start, false) && anim->getBonePosition(index, end, true))
+        << name;
     return (start + end) * 0.5f;
   };
   for (int i = 0; i < 90; ++i) {
