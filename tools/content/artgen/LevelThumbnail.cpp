@@ -113,6 +113,12 @@ Colour textureColour(const Palette& palette, const std::string& texture) {
       {"backdrop_wood_sky", "leaf_dark", -0.25, "night", 0.35},
       {"backdrop_wood_hills", "leaf_dark", -0.2, "night", 0.5},
       {"backdrop_wood_bushes", "leaf_dark", -0.1, "night", 0.35},
+      // world 2's caves: a dark vault over a blue lake's glow, hazy columns, near rocks
+      {"backdrop_cave_sky", "night", 0.0, "sky_dark", 0.3},
+      {"backdrop_cave_columns", "stone", 0.0, "night", 0.6},
+      {"backdrop_cave_rocks", "stone", 0.0, "night", 0.45},
+      {"cave_top", "stone", 0.0, "sky_dark", 0.25},
+      {"cave_rock", "stone_dark", 0.0, "night", 0.35},
       {"backdrop_hills", "leaf", 0.45},
       {"backdrop_bushes", "leaf", 0.2},
       {"backdrop_clouds", "white", 0.0},

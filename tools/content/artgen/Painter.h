@@ -98,6 +98,20 @@ class Painter {
   void backdropStormSky(double w, double h);
   // The deep wood's whole sky: pale far trunks in a green mist under a hanging canopy.
   void backdropWoodSky(double w, double h);
+  // World 2's caves (PainterCaves.cpp): its ground's top strip and rock fill, and its backdrop
+  // (the far cave over an underground lake, stalagmite columns, near rocks with crystals).
+  // True when the kind is one of them, drawn.
+  bool caveBackground(const std::string& kind, double w, double h);
+  void terrainCaveTop(double w, double h);
+  void terrainCaveRock(double w, double h);
+  void backdropCaveSky(double w, double h);
+  void backdropCaveColumns(double w, double h);
+  void backdropCaveRocks(double w, double h);
+  // A crystal shard standing on base, leaning its tip by lean px.
+  void crystal(double x, double base, double height, double lean, const Colour& c);
+  // The caves' haze, a deep blue, and their rock.
+  Colour caveHaze() const;
+  Colour caveRock() const;
   // The night's haze: the dusk at the horizon the night layers fade to.
   Colour nightHorizon() const;
   // The haze at the horizon a mood's layers fade to.

@@ -1,0 +1,427 @@
+// World 2's pictures: the caves and their underground water. The ground's top strip and
+// its rock fill, and the three backdrop layers (the far cave with its lake, stalagmite
+// columns, near rocks with crystals and glowing caps). Colours come from the shared
+// palette; the cave's mood is its own haze, a deep blue between the night and the sky.
+//
+// Every strip tiles along u: each shape is drawn again a width to each side. The fill
+// tiles both ways.
+#include <cairo.h>
+
+#include <cmath>
+#include <cstdint>
+
+#include "Painter.h"
+
+namespace TavrinContent {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979;
+
+Colour towards(const Colour& c, const Colour& other, double amount) {
+  return {c.r + (other.r - c.r) * amount, c.g + (other.g - c.g) * amount, c.b + (other.b - c.b) * amount, c.a};
+}
+
+void ellipsePath(cairo_t* cr, double cx, double cy, double rx, double ry) {
+  cairo_save(cr);
+  cairo_translate(cr, cx, cy);
+  cairo_scale(cr, rx, ry);
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+  cairo_restore(cr);
+}
+
+// A small seeded generator: the same picture on every build.
+class Scatter {
+ public:
+  explicit Scatter(std::uint32_t seed) : m_seed(seed) {}
+  double next() {
+    m_seed = m_seed * 1664525u + 1013904223u;
+    return double(m_seed >> 8) / double(1u << 24);
+  }
+
+ private:
+  std::uint32_t m_seed;
+};
+
+}  // namespace
+
+bool Painter::caveBackground(const std::string& kind, double w, double h) {
+  if (kind == "terraincavetop") {
+    terrainCaveTop(w, h);
+  } else if (kind == "terraincaverock") {
+    terrainCaveRock(w, h);
+  } else if (kind == "backdropcavesky") {
+    backdropCaveSky(w, h);
+  } else if (kind == "backdropcavecolumns") {
+    backdropCaveColumns(w, h);
+  } else if (kind == "backdropcaverocks") {
+    backdropCaveRocks(w, h);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+Colour Painter::caveHaze() const { return towards(colour("night"), colour("sky_dark"), 0.35); }
+
+Colour Painter::caveRock() const { return towards(colour("stone_dark"), colour("night"), 0.35); }
+
+void Painter::crystal(double x, double base, double height, double lean, const Colour& c) {
+  // a pointed shard with its lit face and its dark face, outlined
+  const double half = height * 0.22;
+  solid(
+      [&] {
+        cairo_move_to(m_cr, x - half, base);
+        cairo_line_to(m_cr, x - half * 0.8 + lean * 0.5, base - height * 0.75);
+        cairo_line_to(m_cr, x + lean, base - height);
+        cairo_line_to(m_cr, x + half * 0.8 + lean * 0.5, base - height * 0.7);
+        cairo_line_to(m_cr, x + half, base);
+        cairo_close_path(m_cr);
+      },
+      c, 2);
+  set(colour("white").withAlpha(0.45));
+  cairo_move_to(m_cr, x - half * 0.45, base - 2);
+  cairo_line_to(m_cr, x - half * 0.35 + lean * 0.5, base - height * 0.7);
+  cairo_line_to(m_cr, x + lean * 0.8, base - height * 0.92);
+  cairo_line_to(m_cr, x, base - 2);
+  cairo_close_path(m_cr);
+  cairo_fill(m_cr);
+}
+
+void Painter::terrainCaveTop(double w, double h) {
+  // The top edge of the cave floor: a rim of worn flagstones whose top lies where the ground's
+  // line runs (60% of the way down, as the grass strip's), teal moss in its joints, a few
+  // crystals rising above the line, then rock that fades out so the fill shows through.
+  const double top = h * 0.54;
+  const double rimBottom = h * 0.86;
+  const double earthEnd = h - 2;
+  const Colour rock = caveRock();
+  cairo_pattern_t* fade = cairo_pattern_create_linear(0, rimBottom - 4, 0, earthEnd);
+  cairo_pattern_add_color_stop_rgba(fade, 0, rock.r, rock.g, rock.b, 1);
+  cairo_pattern_add_color_stop_rgba(fade, 1, rock.r, rock.g, rock.b, 0);
+  cairo_rectangle(m_cr, 0, rimBottom - 4, w, earthEnd - rimBottom + 4);
+  cairo_set_source(m_cr, fade);
+  cairo_fill(m_cr);
+  cairo_pattern_destroy(fade);
+  // the flagstones: eight a repeat, each a rounded slab a little higher or lower
+  const int stones = 8;
+  const double step = w / stones;
+  const Colour slab = towards(colour("stone"), colour("sky_dark"), 0.25);
+  for (int i = 0; i < stones; ++i) {
+    const double x = i * step;
+    const double lift = (i % 3 == 0) ? 2.0 : (i % 3 == 1 ? 0.0 : 1.0);
+    solid([&] { roundRect(x + 1, top - lift, step - 2, rimBottom - top + lift, 6); }, slab, 3);
+    set(slab.shade(0.2));
+    roundRect(x + 6, top - lift + 4, step * 0.45, 3, 1.5);
+    cairo_fill(m_cr);
+  }
+  // moss in the joints and along the rim
+  const Colour moss = towards(colour("leaf"), colour("sky"), 0.45);
+  for (int i = 0; i <= stones; ++i) {
+    const double x = i * step;
+    set(moss);
+    ellipsePath(m_cr, x, top + 1, step * 0.2, 3.5);
+    cairo_fill(m_cr);
+    set(moss.shade(-0.3));
+    ellipsePath(m_cr, x, top + 4, step * 0.12, 2);
+    cairo_fill(m_cr);
+  }
+  // crystals: two clusters a repeat, sky blue and purple
+  for (const double cx : {w * 0.31, w * 0.78}) {
+    const bool blue = cx < w * 0.5;
+    const Colour c = blue ? colour("sky") : colour("purple");
+    crystal(cx - 5, top + 2, 13, -3, c.shade(-0.1));
+    crystal(cx + 4, top + 2, 19, 2, c);
+  }
+}
+
+void Painter::terrainCaveRock(double w, double h) {
+  // The cave's rock under its floor: a dark slate with paler strata that wave across it
+  // and flecks of crystal, darker than the rim so the ground reads as solid.
+  const Colour rock = caveRock();
+  set(rock);
+  cairo_paint(m_cr);
+  cairo_set_line_cap(m_cr, CAIRO_LINE_CAP_ROUND);
+  for (int band = 0; band < 4; ++band) {
+    const double y0 = (band + 0.5) * h / 4;
+    for (double dy : {-h, 0.0, h}) {
+      cairo_move_to(m_cr, 0, y0 + dy);
+      for (int x = 0; x <= int(w); x += 8) {
+        const double y = y0 + dy + h * 0.025 * std::sin(2 * kPi * x / w * (band % 2 + 1) + band);
+        cairo_line_to(m_cr, x, y);
+      }
+      set(rock.shade(band % 2 == 0 ? 0.12 : -0.15));
+      cairo_set_line_width(m_cr, band % 2 == 0 ? 5 : 3);
+      cairo_stroke(m_cr);
+    }
+  }
+  Scatter scatter(2026u);
+  for (int k = 0; k < 18; ++k) {
+    const double cx = scatter.next() * w;
+    const double cy = scatter.next() * h;
+    const double r = 3 + 4 * scatter.next();
+    const bool fleck = k % 3 == 0;
+    for (double dx : {-w, 0.0, w}) {
+      for (double dy : {-h, 0.0, h}) {
+        if (fleck) {
+          set(colour(k % 2 == 0 ? "sky" : "purple").withAlpha(0.85));
+          star(cx + dx, cy + dy, r, r * 0.4, 4, 0);
+          cairo_fill(m_cr);
+        } else {
+          set(rock.shade(-0.25).withAlpha(0.8));
+          ellipsePath(m_cr, cx + dx, cy + dy, r * 2.2, r);
+          cairo_fill(m_cr);
+        }
+      }
+    }
+  }
+}
+
+void Painter::backdropCaveSky(double w, double h) {
+  // The farthest layer of the caves: the whole view, opaque. The dark vault at the top, its
+  // stalactites hanging down, the far wall paling into the blue of an underground lake's
+  // glow near the bottom, soft shafts of light falling through cracks in the vault, and
+  // crystals glinting on the far wall.
+  const Colour haze = caveHaze();
+  const Colour vault = colour("night_dark");
+  const Colour lake = towards(haze, colour("sky"), 0.35);
+  cairo_pattern_t* wall = cairo_pattern_create_linear(0, 0, 0, h);
+  cairo_pattern_add_color_stop_rgb(wall, 0.0, vault.r, vault.g, vault.b);
+  cairo_pattern_add_color_stop_rgb(wall, 0.45, haze.r, haze.g, haze.b);
+  cairo_pattern_add_color_stop_rgb(wall, 0.8, lake.r, lake.g, lake.b);
+  cairo_pattern_add_color_stop_rgb(wall, 1.0, haze.r, haze.g, haze.b);
+  cairo_set_source(m_cr, wall);
+  cairo_paint(m_cr);
+  cairo_pattern_destroy(wall);
+  Scatter scatter(77u);
+  // shafts of light from cracks in the vault, slanting a little
+  const Colour light = towards(colour("sky"), colour("white"), 0.5);
+  for (int k = 0; k < 3; ++k) {
+    const double x = (k + 0.3 + 0.3 * scatter.next()) * w / 3;
+    for (double dx : {-w, 0.0, w}) {
+      cairo_pattern_t* shaft = cairo_pattern_create_linear(0, 0, 0, h * 0.85);
+      cairo_pattern_add_color_stop_rgba(shaft, 0.0, light.r, light.g, light.b, 0.22);
+      cairo_pattern_add_color_stop_rgba(shaft, 1.0, light.r, light.g, light.b, 0.0);
+      cairo_move_to(m_cr, x + dx - 14, 0);
+      cairo_line_to(m_cr, x + dx + 14, 0);
+      cairo_line_to(m_cr, x + dx + 70, h * 0.85);
+      cairo_line_to(m_cr, x + dx - 10, h * 0.85);
+      cairo_close_path(m_cr);
+      cairo_set_source(m_cr, shaft);
+      cairo_fill(m_cr);
+      cairo_pattern_destroy(shaft);
+    }
+  }
+  // far rock ribs standing in the haze, between the vault and the lake
+  const Colour rib = towards(caveRock(), haze, 0.55);
+  cairo_move_to(m_cr, 0, h);
+  for (int x = 0; x <= int(w); x += 8) {
+    const double y = h * 0.74 - h * 0.06 * std::sin(2 * kPi * x / w * 2 + 0.7) -
+                     h * 0.03 * std::sin(2 * kPi * x / w * 5 + 1.9);
+    cairo_line_to(m_cr, x, y);
+  }
+  cairo_line_to(m_cr, w, h);
+  cairo_close_path(m_cr);
+  set(rib);
+  cairo_fill(m_cr);
+  // the lake: a pale band under the ribs with a glimmer along it
+  cairo_rectangle(m_cr, 0, h * 0.86, w, h * 0.14);
+  set(towards(haze, colour("sky_dark"), 0.4));
+  cairo_fill(m_cr);
+  cairo_set_line_cap(m_cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_width(m_cr, 2);
+  for (int k = 0; k < 24; ++k) {
+    const double x = scatter.next() * w;
+    const double y = h * (0.88 + 0.1 * scatter.next());
+    const double len = 10 + 24 * scatter.next();
+    for (double dx : {-w, 0.0, w}) {
+      set(light.withAlpha(0.35));
+      cairo_move_to(m_cr, x + dx, y);
+      cairo_line_to(m_cr, x + dx + len, y);
+      cairo_stroke(m_cr);
+    }
+  }
+  // crystals glinting on the far wall
+  for (int k = 0; k < 16; ++k) {
+    const double x = scatter.next() * w;
+    const double y = h * (0.3 + 0.4 * scatter.next());
+    const Colour c = colour(k % 3 == 0 ? "purple" : "sky");
+    for (double dx : {-w, 0.0, w}) {
+      glow(x + dx, y, 9, c, 0.35);
+      set(towards(c, colour("white"), 0.4));
+      star(x + dx, y, 4, 1.4, 4, 0);
+      cairo_fill(m_cr);
+    }
+  }
+  // the vault and its stalactites, darkest, in front of the rest
+  const Colour top = vault.shade(-0.2);
+  cairo_rectangle(m_cr, 0, 0, w, h * 0.06);
+  set(top);
+  cairo_fill(m_cr);
+  for (int k = 0; k < 22; ++k) {
+    const double x = (k + scatter.next()) * w / 22;
+    const double len = h * (0.06 + 0.16 * scatter.next());
+    const double half = 8 + 10 * scatter.next();
+    for (double dx : {-w, 0.0, w}) {
+      cairo_move_to(m_cr, x + dx - half, h * 0.05);
+      cairo_curve_to(m_cr, x + dx - half * 0.5, h * 0.05 + len * 0.5, x + dx - 2, h * 0.05 + len * 0.8,
+                     x + dx, h * 0.05 + len);
+      cairo_curve_to(m_cr, x + dx + 2, h * 0.05 + len * 0.8, x + dx + half * 0.5, h * 0.05 + len * 0.5,
+                     x + dx + half, h * 0.05);
+      cairo_close_path(m_cr);
+      set(top);
+      cairo_fill(m_cr);
+    }
+  }
+}
+
+void Painter::backdropCaveColumns(double w, double h) {
+  // The middle layer: stalagmites and columns of rock joining floor and vault, blue with the
+  // cave's haze, standing on a ridge in the top band (half as high as the picture is wide);
+  // below it the rock goes on down to the bottom, so no lake shows under it.
+  const Colour haze = caveHaze();
+  const Colour stone = towards(colour("stone"), haze, 0.62);
+  const Colour back = towards(colour("stone_dark"), haze, 0.7);
+  const double band = w / 2;
+  auto ridge = [&](double base, double a1, double a2, double phase) {
+    return [=](double x) {
+      return base - a1 * std::sin(2 * kPi * x / w + phase) - a2 * std::sin(2 * kPi * 3 * x / w + phase * 2);
+    };
+  };
+  const auto far = ridge(band * 0.55, band * 0.08, band * 0.04, 0.4);
+  const auto near = ridge(band * 0.68, band * 0.06, band * 0.03, 2.3);
+  // a few columns that reach up towards the vault
+  for (int k = 0; k < 2; ++k) {
+    const double x = (k + 0.35) * w / 2;
+    for (double dx : {-w, 0.0, w}) {
+      const double cx = x + dx;
+      const double foot = far(x);
+      cairo_move_to(m_cr, cx - w * 0.05, foot + 4);
+      cairo_curve_to(m_cr, cx - w * 0.02, foot - band * 0.3, cx - w * 0.035, band * 0.15, cx - w * 0.05, -2);
+      cairo_line_to(m_cr, cx + w * 0.05, -2);
+      cairo_curve_to(m_cr, cx + w * 0.035, band * 0.15, cx + w * 0.02, foot - band * 0.3, cx + w * 0.05, foot + 4);
+      cairo_close_path(m_cr);
+      // the column fades out upwards into the cave's gloom: the picture's top edge never shows
+      cairo_pattern_t* fade = cairo_pattern_create_linear(0, 0, 0, band * 0.45);
+      cairo_pattern_add_color_stop_rgba(fade, 0.0, back.r, back.g, back.b, 0.0);
+      cairo_pattern_add_color_stop_rgba(fade, 1.0, back.r, back.g, back.b, 1.0);
+      cairo_set_source(m_cr, fade);
+      cairo_fill(m_cr);
+      cairo_pattern_destroy(fade);
+    }
+  }
+  auto fillRidge = [&](const std::function<double(double)>& y, const Colour& c, double outline) {
+    cairo_move_to(m_cr, -2, h + 2);
+    for (int x = -2; x <= int(w) + 2; x += 4) cairo_line_to(m_cr, x, y(x));
+    cairo_line_to(m_cr, w + 2, h + 2);
+    cairo_close_path(m_cr);
+    set(c);
+    cairo_fill(m_cr);
+    if (outline > 0) {
+      cairo_move_to(m_cr, -2, y(-2));
+      for (int x = 2; x <= int(w) + 2; x += 4) cairo_line_to(m_cr, x, y(x));
+      set(c.shade(-0.15));
+      cairo_set_line_width(m_cr, outline);
+      cairo_stroke(m_cr);
+    }
+  };
+  fillRidge(far, back, 0);
+  // stalagmites on the near ridge, tall and short
+  for (int k = 0; k < 7; ++k) {
+    const double x = (k + 0.5) * w / 7;
+    const double tall = band * (k % 3 == 0 ? 0.42 : k % 3 == 1 ? 0.24 : 0.32);
+    const double half = w * (k % 3 == 0 ? 0.04 : 0.028);
+    for (double dx : {-w, 0.0, w}) {
+      const double foot = near(x) + 6;
+      solid(
+          [&] {
+            cairo_move_to(m_cr, x + dx - half, foot);
+            cairo_curve_to(m_cr, x + dx - half * 0.4, foot - tall * 0.5, x + dx - 3, foot - tall * 0.9, x + dx,
+                           foot - tall);
+            cairo_curve_to(m_cr, x + dx + 3, foot - tall * 0.9, x + dx + half * 0.4, foot - tall * 0.5,
+                           x + dx + half, foot);
+            cairo_close_path(m_cr);
+          },
+          stone, 0);
+    }
+  }
+  fillRidge(near, stone, 2);
+  clearStripEdges(w, h);
+}
+
+void Painter::backdropCaveRocks(double w, double h) {
+  // The nearest backdrop layer: boulders along a low bank, with clusters of crystals and
+  // caps of glowing fungus on them, hazed less than the columns but still paler than the
+  // play layer. They stand in the top band of the picture; the bank goes on down to the
+  // bottom, darkening into shadow, so what a pit shows of it reads as depth.
+  const Colour haze = caveHaze();
+  const Colour boulder = towards(colour("stone"), haze, 0.45);
+  const Colour line = towards(colour("outline"), haze, 0.3);
+  const double band = w / 2;
+  const double base = band * 0.82;
+  Scatter scatter(4242u);
+  for (int k = 0; k < 6; ++k) {
+    const double x = (k + 0.5) * w / 6;
+    const double rx = band * (k % 2 == 0 ? 0.2 : 0.14);
+    const double ry = band * (k % 2 == 0 ? 0.14 : 0.1);
+    for (double dx : {-w, 0.0, w}) {
+      set(boulder.shade(-0.12));
+      ellipsePath(m_cr, x + dx, base - ry * 0.55, rx, ry);
+      cairo_fill(m_cr);
+      set(line);
+      cairo_set_line_width(m_cr, 2);
+      ellipsePath(m_cr, x + dx, base - ry * 0.55, rx, ry);
+      cairo_stroke(m_cr);
+      set(boulder.shade(0.1));
+      ellipsePath(m_cr, x + dx - rx * 0.25, base - ry * 0.9, rx * 0.5, ry * 0.35);
+      cairo_fill(m_cr);
+    }
+  }
+  // crystals and fungus caps on the boulders, glowing softly
+  for (int k = 0; k < 6; ++k) {
+    const double x = (k + 0.5) * w / 6 + band * 0.05 * (scatter.next() - 0.5);
+    const double ry = band * (k % 2 == 0 ? 0.14 : 0.1);
+    const double y = base - ry * 1.3;
+    for (double dx : {-w, 0.0, w}) {
+      if (k % 2 == 0) {
+        const Colour c = towards(colour(k % 4 == 0 ? "sky" : "purple"), haze, 0.2);
+        glow(x + dx, y - band * 0.06, band * 0.12, c, 0.3);
+        crystal(x + dx - 8, y + 6, band * 0.1, -4, c.shade(-0.1));
+        crystal(x + dx + 6, y + 6, band * 0.15, 3, c);
+      } else {
+        const Colour cap = towards(colour("accent"), haze, 0.15);
+        glow(x + dx, y, band * 0.08, cap, 0.3);
+        for (int m = 0; m < 2; ++m) {
+          const double mx = x + dx + (m == 0 ? -10 : 8);
+          const double my = y + (m == 0 ? 4 : 0);
+          const double r = m == 0 ? 7 : 10;
+          solid([&] { roundRect(mx - 2, my, 4, r + 4, 2); }, towards(colour("cream"), haze, 0.3), 1.5);
+          solid(
+              [&] {
+                cairo_arc(m_cr, mx, my + 1, r, kPi, 2 * kPi);
+                cairo_close_path(m_cr);
+              },
+              cap, 2);
+        }
+      }
+    }
+  }
+  // the bank: rock at the top, then down into a deep shadow a band lower
+  const Colour bankTop = boulder.shade(-0.25);
+  const Colour deep = towards(bankTop, colour("outline"), 0.8);
+  cairo_pattern_t* bank = cairo_pattern_create_linear(0, base, 0, base + band * 1.2);
+  cairo_pattern_add_color_stop_rgb(bank, 0.0, bankTop.r, bankTop.g, bankTop.b);
+  cairo_pattern_add_color_stop_rgb(bank, 0.15, bankTop.r, bankTop.g, bankTop.b);
+  cairo_pattern_add_color_stop_rgb(bank, 1.0, deep.r, deep.g, deep.b);
+  cairo_rectangle(m_cr, 0, base, w, h - base);
+  cairo_set_source(m_cr, bank);
+  cairo_fill(m_cr);
+  cairo_pattern_destroy(bank);
+  set(line);
+  cairo_rectangle(m_cr, 0, base, w, 2);
+  cairo_fill(m_cr);
+  clearStripEdges(w, h);
+}
+
+}  // namespace TavrinContent
