@@ -19,7 +19,8 @@ namespace {
 constexpr double kPi = 3.14159265358979;
 
 Colour towards(const Colour& c, const Colour& other, double amount) {
-  return {c.r + (other.r - c.r) * amount, c.g + (other.g - c.g) * amount, c.b + (other.b - c.b) * amount, c.a};
+  return {c.r + (other.r - c.r) * amount, c.g + (other.g - c.g) * amount, c.b + (other.b - c.b) * amount,
+          c.a};
 }
 
 void ellipsePath(cairo_t* cr, double cx, double cy, double rx, double ry) {
@@ -300,7 +301,8 @@ void Painter::backdropCaveColumns(double w, double h) {
       cairo_move_to(m_cr, cx - w * 0.05, foot + 4);
       cairo_curve_to(m_cr, cx - w * 0.02, foot - band * 0.3, cx - w * 0.035, band * 0.15, cx - w * 0.05, -2);
       cairo_line_to(m_cr, cx + w * 0.05, -2);
-      cairo_curve_to(m_cr, cx + w * 0.035, band * 0.15, cx + w * 0.02, foot - band * 0.3, cx + w * 0.05, foot + 4);
+      cairo_curve_to(m_cr, cx + w * 0.035, band * 0.15, cx + w * 0.02, foot - band * 0.3, cx + w * 0.05,
+                     foot + 4);
       cairo_close_path(m_cr);
       // the column fades out upwards into the cave's gloom: the picture's top edge never shows
       cairo_pattern_t* fade = cairo_pattern_create_linear(0, 0, 0, band * 0.45);
@@ -337,8 +339,8 @@ void Painter::backdropCaveColumns(double w, double h) {
       solid(
           [&] {
             cairo_move_to(m_cr, x + dx - half, foot);
-            cairo_curve_to(m_cr, x + dx - half * 0.4, foot - tall * 0.5, x + dx - 3, foot - tall * 0.9, x + dx,
-                           foot - tall);
+            cairo_curve_to(m_cr, x + dx - half * 0.4, foot - tall * 0.5, x + dx - 3, foot - tall * 0.9,
+                           x + dx, foot - tall);
             cairo_curve_to(m_cr, x + dx + 3, foot - tall * 0.9, x + dx + half * 0.4, foot - tall * 0.5,
                            x + dx + half, foot);
             cairo_close_path(m_cr);
