@@ -81,4 +81,3 @@ TEST_F(WorldTwoCindrelTest, aJumpCarriesTheHeroOverItAndItsFireUnhurt) {
   EXPECT_LE(ahead(), -3.0f) << "he did not get past it";
   EXPECT_EQ(game->getPlayer().m_hitPoints, hitPoints) << "it hurt him";
 }
-
