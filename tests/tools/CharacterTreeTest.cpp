@@ -32,7 +32,8 @@ constexpr std::uint32_t kSpeed = 0xfb6e8b46, kSpeedUp = 0x1b7d047d, kMove = 0x97
                         kMoveMode = 0x787df56b, kUTurn = 0xc2fa619d, kAttackKind = 0x756bde6a,
                         kHitType = 0x1d3d5dbd, kSprint = 0xfde30f14, kIdleTime = 0xcbf5d578,
                         kDeathCause = 0x7a0fa196, kSlide = 0xa67f492c, kPedestal = 0x51c9a9c9,
-                        kAcrobatic = 0xbd676259, kStateValue1 = 0x13763c51;
+                        kAcrobatic = 0xbd676259, kStateValue1 = 0x13763c51, kCompact = 0xae6d4fc5,
+                        kPowerRun = 0x294f0f98, kAltShape = 0x21095c00;
 
 class CharacterTreeTest : public CharacterTest::CharacterSceneFixture {
  protected:
@@ -98,6 +99,13 @@ TEST_F(CharacterTreeTest, eachStateNodePicksItsAnimationByTheInputs) {
       {"turning", id("Idle"), {{kSpeed, 2.0f}, {kUTurn, 1}}, {"uturn"}},
       {"swimming", id("Idle"), {{kMoveMode, 6}}, {"swim"}},
       {"carrying a friend", id("Idle"), {{kPedestal, 1}}, {"pedestal_carry"}},
+      {"under a low ceiling", id("Idle"), {{kAltShape, 1}}, {"crouch"}},
+      {"creeping under a low ceiling",
+       id("Idle"),
+       {{kSpeed, 4.0f}, {kMove, 1.0f}, {kAltShape, 1}},
+       {"crouch"}},
+      {"ducked by the down input", id("Idle"), {{kCompact, 1}}, {"crouch"}},
+      {"in a power run", id("Idle"), {{kSpeed, 7.0f}, {kMove, 1.0f}, {kCompact, 1}, {kPowerRun, 1}}, {"run"}},
       {"pushing", id("Idle"), {{kStateValue1, 1.0f}}, {"push"}},
       {"pushing a crate on", id("Idle"), {{kSpeed, 2.0f}, {kMove, 1.0f}, {kStateValue1, 1.0f}}, {"push"}},
       {"idle for long", id("Idle"), {{kIdleTime, 8.0f}}, {"idle_look", "idle_stretch", "idle_tap"}},

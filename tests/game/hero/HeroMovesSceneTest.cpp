@@ -2,10 +2,10 @@
 // with slopes, a wall leaning at 75 degrees to run up, a springpad, a crusher),
 // from the build's cooked data, driven frame by frame through the front end's
 // entry points: bounces on the springpad rise to the template's heights by their
-// strength, the crusher crushes him standing under it, a run up the wall and the
-// jump from it tell the front end which way he runs, his jump, hover, punch,
-// hurt and death have sounds of their own, and pictures of him running, hovering and running up the
-// wall match the stored ones.
+// strength, the crusher crushes him standing under it, held down he ducks into his compact
+// shape and crouches, a run up the wall and the jump from it tell the front end which way he
+// runs, his jump, hover, punch, hurt and death have sounds of their own, and pictures of him
+// running, hovering and running up the wall match the stored ones.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 
 #include "engine/actors/Actor.h"
 #include "engine/fx/FXControllerComponent.h"
+#include "engine/physics/PhysShape.h"
 #include "engine/physics/StickToPolylinePhysComponent.h"
 #include "engine/sound/SoundComponent.h"
 #include "engine/sound/SoundDescriptor.h"
@@ -242,6 +243,28 @@ TEST_F(HeroMovesSceneTest, hisMovesStartEffectsWithSoundsOfTheirOwn) {
     EXPECT_EQ(std::find(seen.begin(), seen.end(), effect->m_sound), seen.end()) << "each move sounds its own";
     seen.push_back(effect->m_sound);
   }
+}
+
+// Held down, he ducks: his compact shape stands in for his full one and he crouches; let go, he stands.
+TEST_F(HeroMovesSceneTest, heldDownHeDucksIntoHisCompactShapeAndCrouches) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  const auto shapeRadius = [this] {
+    const auto* circle = dynamic_cast<const ORV::PhysShapeCircle*>(hero->getPhantomShape());
+    return circle != nullptr ? circle->getRadius() : -1.0f;
+  };
+  const float full = shapeRadius();
+  static constexpr auto down = [](Hero& h) { h.onInputActionValue(Hero::kDown, 1.0f); };
+  for (int i = 0; i < 40; ++i) frame(down);
+  ASSERT_TRUE(standing());
+  EXPECT_NE(hero->getStateFlags() & Hero::kFlagCompact, 0);
+  EXPECT_LT(shapeRadius(), full) << "the compact shape is the smaller one";
+  EXPECT_GT(shapeRadius(), 0.0f);
+  const ORV::Vector3 at = heroActor->getPos();
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(drawFrame(at.x, at.y + 0.6f, at.z + 4.0f),
+                                                   reference("moves_crouch.png")));
+  for (int i = 0; i < 10; ++i) frame(none);
+  EXPECT_EQ(hero->getStateFlags() & Hero::kFlagCompact, 0);
+  EXPECT_EQ(shapeRadius(), full);
 }
 
 TEST_F(HeroMovesSceneTest, picturesOfHimRunningAndHoveringMatchTheStoredOnes) {
