@@ -1666,73 +1666,98 @@ void Painter::terrainCliff(double w, double h) {
 }
 
 void Painter::terrainThorns(double w, double h) {
-  // Ground that hurts: a bramble hedge, red spikes standing out of a dark
-  // tangle with two twisted stems along its top. Like the grass, the stems lie
-  // round the ground's line (60% of the way down the picture), so what hurts
-  // is what the feet meet; every shape repeats with a period that divides the
-  // width, so the strip tiles along u.
+  // Ground that hurts: a bramble bush. Two rounded clumps of dark leaves a
+  // tile rise over the ground's line (60% of the way down the picture), red
+  // thorns stand out of their tops and poke from their sides, and two twisted
+  // thorny stems run along the line, so what hurts is what the feet meet. Under
+  // the line the bush fills down to the strip's foot in darker leaves, short of
+  // its last rows, which stay clear: the strip's top edge, filtered across the
+  // wrap, would take on their colour as a dark line. The
+  // strip is drawn much narrower along u than the picture, so shapes are drawn
+  // wide; every shape repeats with a period that divides the width, so the
+  // strip tiles along u.
   const double line = h * 0.6;
-  const int spikes = 8;
+  const int spikes = 4;
   const double step = w / spikes;
   const Colour stem = colour("purple_dark").shade(-0.35);
   const Colour spike = colour("danger");
   const Colour spikeDark = colour("danger_dark");
-  // spikes behind the stems, leaning alternately, tall and short
+  const Colour bramble = colour("leaf_dark").shade(-0.35);
+  const Colour shade = colour("leaf_dark").shade(-0.6);
+  const Colour leaf = colour("leaf_dark");
+  const double pi = 3.14159265358979;
+  // thorns behind the clumps, leaning alternately, tall and short
   for (int i = 0; i < spikes; ++i) {
     const double x = (i + 0.5) * step;
-    const double lean = (i % 2 == 0 ? -1 : 1) * step * 0.12;
-    const double tall = i % 3 == 0 ? h * 0.52 : h * 0.4;
+    const double lean = (i % 2 == 0 ? -1 : 1) * step * 0.1;
+    const double tall = i % 2 == 0 ? h * 0.55 : h * 0.45;
     solid(
         [&] {
-          cairo_move_to(m_cr, x - step * 0.2, line);
+          cairo_move_to(m_cr, x - step * 0.12, line - h * 0.1);
           cairo_line_to(m_cr, x + lean, line - tall);
-          cairo_line_to(m_cr, x + step * 0.2, line);
+          cairo_line_to(m_cr, x + step * 0.12, line - h * 0.1);
           cairo_close_path(m_cr);
         },
         spike, 2.5);
     set(spikeDark);
-    cairo_move_to(m_cr, x + step * 0.02, line - 2);
+    cairo_move_to(m_cr, x + step * 0.02, line - h * 0.1);
     cairo_line_to(m_cr, x + lean, line - tall + 6);
-    cairo_line_to(m_cr, x + step * 0.17, line - 2);
+    cairo_line_to(m_cr, x + step * 0.1, line - h * 0.1);
     cairo_close_path(m_cr);
     cairo_fill(m_cr);
   }
-  // the tangle under the stems, down to the strip's foot, where it meets the
-  // ground's grass: a dark mass with a bumpy outline and thorns poking out
-  const Colour tangle = colour("purple_dark").shade(-0.55);
+  // the clumps over the line and the bush under it, one outline round them all
+  const int clumps = 2;
+  const double period = w / clumps;
+  const auto oval = [&](double cx, double cy, double rx, double ry) {
+    cairo_new_sub_path(m_cr);
+    cairo_save(m_cr);
+    cairo_translate(m_cr, cx, cy);
+    cairo_scale(m_cr, rx, ry);
+    cairo_arc(m_cr, 0, 0, 1, 0, 2 * pi);
+    cairo_restore(m_cr);
+  };
   solid(
       [&] {
-        cairo_move_to(m_cr, -2, h + 2);
-        cairo_line_to(m_cr, -2, line);
-        for (int i = 0; i < spikes; ++i) {
-          const double x = i * step;
-          cairo_curve_to(m_cr, x + step * 0.2, line + 9, x + step * 0.8, line + 9, x + step, line);
-        }
-        cairo_line_to(m_cr, w + 2, h + 2);
-        cairo_close_path(m_cr);
+        for (int i = -1; i <= clumps; ++i) oval((i + 0.5) * period, line - h * 0.02, period * 0.56, h * 0.2);
+        cairo_rectangle(m_cr, -4, line, w + 8, h - line - 5);
       },
-      tangle, 2.5);
-  for (int i = 0; i < spikes; ++i) {
-    const double x = i * step + step * 0.5;
-    const double y = line + (i % 2 == 0 ? h * 0.2 : h * 0.3);
-    set(spikeDark);
-    cairo_move_to(m_cr, x - 3, y);
-    cairo_line_to(m_cr, x + (i % 2 == 0 ? 8 : -8), y - 5);
-    cairo_line_to(m_cr, x + 3, y);
+      bramble, 2.5);
+  // under the line, darker leaves in the bush's shade; on each clump, a light leaf
+  set(shade);
+  cairo_rectangle(m_cr, 0, line + h * 0.12, w, h - line - h * 0.12 - 7);
+  cairo_fill(m_cr);
+  for (int i = -1; i <= clumps; ++i) {
+    set(bramble);
+    oval((i + 0.5) * period + period * 0.25, line + h * 0.16, period * 0.3, h * 0.1);
+    cairo_fill(m_cr);
+    set(leaf);
+    oval((i + 0.5) * period - period * 0.18, line - h * 0.1, period * 0.16, h * 0.06);
+    cairo_fill(m_cr);
+  }
+  // small thorns poking out of the bush
+  for (int i = 0; i < 2 * spikes; ++i) {
+    const double x = (i + 0.5) * w / (2 * spikes);
+    const double y = line + (i % 2 == 0 ? h * 0.1 : h * 0.26);
+    const double dx = (i % 2 == 0 ? 1 : -1) * w / (2 * spikes) * 0.35;
+    set(spike);
+    cairo_move_to(m_cr, x - dx * 0.3, y - 3);
+    cairo_line_to(m_cr, x + dx, y - 7);
+    cairo_line_to(m_cr, x - dx * 0.3, y + 2);
     cairo_close_path(m_cr);
     cairo_fill(m_cr);
   }
-  // two stems twisting round each other: sine waves whose period divides w
+  // two stems twisting round each other along the line: sine waves whose period divides w
   for (int k = 0; k < 2; ++k) {
-    const double phase = k * 3.14159265358979;
+    const double phase = k * pi;
     auto wave = [&] {
-      cairo_move_to(m_cr, -2, line + std::sin(phase) * 5);
+      cairo_move_to(m_cr, -2, line + std::sin(phase) * 4);
       for (int x = 0; x <= int(w) + 2; x += 4) {
-        cairo_line_to(m_cr, x, line + std::sin(phase + x * 2 * 3.14159265358979 * 4 / w) * 5);
+        cairo_line_to(m_cr, x, line + std::sin(phase + x * 2 * pi * 2 / w) * 4);
       }
     };
-    stroke(wave, 11, colour("outline"));
-    stroke(wave, 6, stem);
+    stroke(wave, 9, colour("outline"));
+    stroke(wave, 5, stem);
     stroke(wave, 2, stem.shade(0.35));
   }
 }
