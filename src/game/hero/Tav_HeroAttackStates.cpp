@@ -46,9 +46,9 @@ Vector2 Tav_PlayerControllerComponent::StateHitBase::getHitDirection() const {
   if (m_actor == nullptr) return {1.0f, 0.0f};
   const float a = m_actor->getAngle();
   const bool flipped = m_actor->isFlipped();
-  const float aim = hero().getAttackAimAngle() * kDegreesToRadians;
+  const float aim = hero().combat().getAttackAimAngle() * kDegreesToRadians;
   float r = a;
-  switch (hero().getAttackKind()) {
+  switch (hero().combat().getAttackKind()) {
     case 0:
     case 4:
       r = flipped ? a + kPi - aim : a + aim;
@@ -120,7 +120,7 @@ bool Tav_PlayerControllerComponent::StateHitPrepare::checkStateChange(float /*dt
   if (input.attackPressed == 0) {
     if (input.attackHeld == 0 && m_beganInUTurn && !isSet(owner.getHangPolyline()) &&
         !isSet(owner.getHangActor())) {
-      return owner.startChargeRelease();
+      return owner.combat().startChargeRelease();
     }
     if (input.attackHeld != 0 && owner.isOnEdge()) return false;
   } else if (owner.isOnEdge()) {
@@ -136,7 +136,7 @@ bool Tav_PlayerControllerComponent::StateHitPrepare::checkStateChange(float /*dt
     kind = 4;
     target = &owner.statePunchComboMitraille();
   }
-  owner.setAttackKind(kind, level);
+  owner.combat().setAttackKind(kind, level);
   owner.changeState(target);
   return true;
 }
@@ -157,7 +157,7 @@ void Tav_PlayerControllerComponent::StateHitPrepare::update(float dt) {
       owner.stepAlongEdge(owner.getEdgeEndAhead(), owner.edgeEndStepDistance());
   }
   m_firstFrame = false;
-  owner.setAttackKind(0, m_chargeLevel);
+  owner.combat().setAttackKind(0, m_chargeLevel);
   if (owner.isOnEdge()) owner.setPoseHoldState(kPoseHoldTimed);
 }
 
@@ -176,7 +176,7 @@ void Tav_PlayerControllerComponent::StateHitRelease::onEnter() {
 
 void Tav_PlayerControllerComponent::StateHitRelease::startPunch() {
   Tav_PlayerControllerComponent& owner = hero();
-  owner.setAirAttackUsed(false);
+  owner.combat().setAirAttackUsed(false);
   m_sweepEachFrame = false;
   m_hitThisFrame = false;
   m_shapeFromAnimation = false;
@@ -194,11 +194,11 @@ void Tav_PlayerControllerComponent::StateHitRelease::startPunch() {
   m_firstFrame = true;
   const bool attached =
       isSet(owner.getHangPolyline()) || isSet(owner.getHangActor()) || isSet(owner.getRopePolyline());
-  const std::int32_t kind = owner.getAttackKind();
+  const std::int32_t kind = owner.combat().getAttackKind();
   m_releaseTime = attached || kind == 1 ? 0.0f : tuning().m_punchReleaseTime;
   owner.endUTurn();
   // a launch restarted by a new direction remembers that the last one went up
-  if (owner.getLeavingState() != this) owner.m_launchingUp = false;
+  if (owner.getLeavingState() != this) owner.combat().setLaunchingUp(false);
   if (kind == 11) startLaunch();
   if (kind == 1) {
     startDownPunch();
@@ -206,9 +206,9 @@ void Tav_PlayerControllerComponent::StateHitRelease::startPunch() {
   }
   if (kind == 3) startGroundDash();
   if (owner.getPlayerIndex() == 0 && (owner.isOnEdge() || (kind != 4 && kind != 9)))
-    owner.airHitTargets().clear();
+    owner.combat().airHitTargets().clear();
   if (owner.getMovementMode() == kModeHover) owner.changeMode(kModeNormal);
-  owner.setCombo(0, 1.0f);
+  owner.combat().setCombo(0, 1.0f);
   m_targets.clear();
   m_rehits.clear();
   m_shape.polygon.setPointsFromVector({});
@@ -219,7 +219,7 @@ void Tav_PlayerControllerComponent::StateHitRelease::startPunch() {
       owner.startJumpGravityMode();
     owner.clearAttackBuffer();
   }
-  owner.setPunchCounter(g_engineFrameCounter);
+  owner.combat().setPunchCounter(g_engineFrameCounter);
   owner.setPoseHoldState(kPoseHoldTimed);
 }
 
@@ -272,11 +272,11 @@ bool Tav_PlayerControllerComponent::StateHitRelease::keepsGroundPunch() const {
   const std::int32_t d = owner.getInputDirection();
   const std::int32_t mode = owner.getMovementMode();
   const bool compact = (owner.getStateFlags() & kFlagCompact) != 0;
-  const bool aimedUp = owner.getAttackAimAngle() > 0.0f;
+  const bool aimedUp = owner.combat().getAttackAimAngle() > 0.0f;
   bool x = d != kDirNone;
-  if (mode == kModeNormal && d == kDirUp && owner.getAttackKind() == 0) x = !aimedUp;
+  if (mode == kModeNormal && d == kDirUp && owner.combat().getAttackKind() == 0) x = !aimedUp;
   if (d == kDirNone || (mode == kModeNormal && d == kDirDown && compact) ||
-      (d == kDirUp && owner.getAttackKind() == 0 && aimedUp)) {
+      (d == kDirUp && owner.combat().getAttackKind() == 0 && aimedUp)) {
     const bool flipped = m_actor != nullptr && m_actor->isFlipped();
     const std::int32_t side = owner.getFacingDirectionCode();
     x = compact && ((side == kDirLeft && !flipped) || (side == kDirRight && flipped));
@@ -287,7 +287,8 @@ bool Tav_PlayerControllerComponent::StateHitRelease::keepsGroundPunch() const {
 bool Tav_PlayerControllerComponent::StateHitRelease::checkStateChange(float /*dt*/) {
   Tav_PlayerControllerComponent& owner = hero();
   // a down punch meeting a bounce hits what is under him as he bounces off
-  if (owner.getAttackKind() == 1 && owner.getImpulseLockTime() <= 0.0f && owner.hasPendingImpulse()) {
+  if (owner.combat().getAttackKind() == 1 && owner.getImpulseLockTime() <= 0.0f &&
+      owner.hasPendingImpulse()) {
     hitWithBounce();
     return true;
   }
@@ -296,11 +297,11 @@ bool Tav_PlayerControllerComponent::StateHitRelease::checkStateChange(float /*dt
   const bool y = owner.isJumpBuffered() || owner.isAttackBuffered();
   if (punchAnimationDone() || (m_canLeave && (x || y || m_lowStance))) {
     // a new attack after the punch's end starts over
-    if (m_canLeave && owner.isAttackBuffered() && owner.tryStartAttack()) return true;
+    if (m_canLeave && owner.isAttackBuffered() && owner.combat().tryStartAttack()) return true;
     leaveAttack();
     return true;
   }
-  const std::int32_t kind = owner.getAttackKind();
+  const std::int32_t kind = owner.combat().getAttackKind();
   if (kind == 1 && (owner.isGeyserBlocking() || (m_hitDone && !owner.isOnEdge()))) {
     leaveAttack();
     return true;
@@ -359,7 +360,7 @@ void Tav_PlayerControllerComponent::StateHitRelease::updatePunch(float dt) {
       ++i;
     }
   }
-  const std::int32_t kind = owner.getAttackKind();
+  const std::int32_t kind = owner.combat().getAttackKind();
   if (kind == 1) updateDownPunch(dt);
   if (kind == 3 || kind == 11) updateDash(dt);
   m_releaseTime = decrease(m_releaseTime, dt);
@@ -372,15 +373,16 @@ bool Tav_PlayerControllerComponent::StateHitRelease::updateRelease() {
   const std::int32_t d = owner.getInputDirection();
   if (d == kDirNone || owner.isShrunk()) return false;
   const bool flipped = m_actor != nullptr && m_actor->isFlipped();
-  const std::int32_t kind = owner.getAttackKind();
+  const std::int32_t kind = owner.combat().getAttackKind();
   bool acted = false;
   if ((d == kDirLeft && kind != 7 && !flipped) || (d == kDirRight && flipped)) {
     // a punch turned round: the turn attack
-    acted = owner.startChargeRelease();
-  } else if (!owner.isOnEdge() && ((d == kDirUp && kind != 9) ||
-                                   (d == kDirDown && kind != 1 && owner.getAttackCooldown() <= 0.0f &&
-                                    !owner.isGeyserBlocking()))) {
-    acted = owner.startAirAttack();
+    acted = owner.combat().startChargeRelease();
+  } else if (!owner.isOnEdge() &&
+             ((d == kDirUp && kind != 9) ||
+              (d == kDirDown && kind != 1 && owner.combat().getAttackCooldown() <= 0.0f &&
+               !owner.isGeyserBlocking()))) {
+    acted = owner.combat().startAirAttack();
   }
   if (acted) m_releaseTime = 0.0f;
   return acted;
@@ -397,7 +399,7 @@ void Tav_PlayerControllerComponent::StateHitRelease::sweepPunch(bool comboUpdate
   PhysWorld* world = PhysWorld::instance();
   Tav_PlayerControllerComponent& owner = hero();
   if (world == nullptr || m_actor == nullptr || !m_shape.polygon.isValid()) {
-    if (comboUpdate) owner.setCombo(0, 1.0f);
+    if (comboUpdate) owner.combat().setCombo(0, 1.0f);
     return;
   }
   const Vector2 at = actorPosition(*m_actor);
@@ -459,9 +461,9 @@ void Tav_PlayerControllerComponent::StateHitRelease::sweepPunch(bool comboUpdate
   }
   if (comboUpdate) {
     if (m_targets.empty()) {
-      owner.setCombo(0, 1.0f);
+      owner.combat().setCombo(0, 1.0f);
     } else {
-      owner.setCombo(1, std::max(0.0f, m_targets.back().value));
+      owner.combat().setCombo(1, std::max(0.0f, m_targets.back().value));
     }
   }
 }
@@ -472,17 +474,17 @@ void Tav_PlayerControllerComponent::StateHitRelease::fillStim(HitStim& stim) con
   stim.setSender(m_actor->getHandle());
   stim.m_depth = pos.z;
   stim.m_angleRad = m_actor->getAngle();
-  stim.m_level = owner.getAttackLevel();
+  stim.m_level = owner.combat().getAttackLevel();
   stim.m_direction = getHitDirection();
   stim.m_position = Vector2(pos.x, pos.y);
   stim.m_previousPosition = stim.m_position;
   stim.m_faction = static_cast<std::int32_t>(owner.getFaction());
-  stim.m_hitPosition = owner.getStimBonePosition(pos);
+  stim.m_hitPosition = owner.combat().getStimBonePosition(pos);
   if (auto* punch = dynamic_cast<PunchStim*>(&stim)) {
     punch->m_punchValue = tuning().m_punchStimValue;
-    punch->m_hitType = static_cast<std::int32_t>(
-        PunchStim::hitTypeForHeroAttack(owner.getAttackKind(), owner.getAttackAimAngle() == 90.0f));
-    punch->m_punchId = owner.getPunchCounter();
+    punch->m_hitType = static_cast<std::int32_t>(PunchStim::hitTypeForHeroAttack(
+        owner.combat().getAttackKind(), owner.combat().getAttackAimAngle() == 90.0f));
+    punch->m_punchId = owner.combat().getPunchCounter();
   }
 }
 
@@ -517,14 +519,14 @@ void Tav_PlayerControllerComponent::StateHitRelease::sendPunchToTargets(HitStim&
   Tav_PlayerControllerComponent& owner = hero();
   if (!m_continuousShape) {
     m_sent = true;
-    const std::int32_t kind = owner.getAttackKind();
+    const std::int32_t kind = owner.combat().getAttackKind();
     for (const Target& target : m_targets) {
       if (isRehitSpared(target)) continue;
       if (Actor* actor = isSet(target.handle) ? Actor::fromHandle(target.handle) : nullptr) {
         stim.m_contacts = target.contacts;
         // the compact punch's air-time list: a target hit once by it is not its prey again in the air
         if (owner.getPlayerIndex() == 0 && kind == 2) {
-          std::vector<ObjectHandle>& list = owner.airHitTargets();
+          std::vector<ObjectHandle>& list = owner.combat().airHitTargets();
           if (std::find(list.begin(), list.end(), target.handle) == list.end()) {
             EventQueryIsDead dead;
             dead.setSender(m_actor->getHandle());
@@ -538,9 +540,9 @@ void Tav_PlayerControllerComponent::StateHitRelease::sendPunchToTargets(HitStim&
         (void)polyline;
         if (auto* fx = static_cast<FXControllerComponent*>(m_actor->findFXControllerComponent()))
           fx->playFeedbackFxOnMaterial(kHitWallFx, GameMaterial_Template::findMaterial(target.material));
-        if (kind == 0 && !m_hitDone && owner.getAttackLevel() >= tuning().m_wallHitShakeMinLevel) {
+        if (kind == 0 && !m_hitDone && owner.combat().getAttackLevel() >= tuning().m_wallHitShakeMinLevel) {
           m_hitDone = true;
-          shakeByHitLevel(owner.getAttackLevel());
+          Tav_HeroCombat::shakeByHitLevel(owner.combat().getAttackLevel());
         }
       } else {
         continue;
@@ -567,13 +569,13 @@ void Tav_PlayerControllerComponent::StateHitRelease::startDownPunch() {
   m_stuck = false;
   m_wasOnEdge = false;
   m_keptDrop = 0.0f;
-  owner.setDownPunchDelay(tuning().m_downPunchDelay);
+  owner.combat().setDownPunchDelay(tuning().m_downPunchDelay);
 }
 
 void Tav_PlayerControllerComponent::StateHitRelease::updateDownPunch(float dt) {
   Tav_PlayerControllerComponent& owner = hero();
   // the hop's delay, then the push down
-  owner.applyDelayedDownPush(dt);
+  owner.combat().applyDelayedDownPush(dt);
   if (m_stuck) {
     ++m_stuckCount;
     if (m_stickToPolyline != nullptr) m_stickToPolyline->setSpeed(Vector2());
@@ -601,8 +603,8 @@ void Tav_PlayerControllerComponent::StateHitRelease::updateDownPunch(float dt) {
       } else if (m_dropTime >= tuning().m_downPunchLevel1Time) {
         extra = 1;
       }
-      owner.setAttackKind(1, tuning().m_hitLevelDown + extra);
-      if (owner.getDownPunchDelay() == 0.0f && m_stickToPolyline != nullptr) {
+      owner.combat().setAttackKind(1, tuning().m_hitLevelDown + extra);
+      if (owner.combat().getDownPunchDelay() == 0.0f && m_stickToPolyline != nullptr) {
         // thrown down, he keeps falling at least as gravity would take him
         const Vector2 g = owner.getGravityDir();
         const Vector2 speed = m_stickToPolyline->getSpeed();
@@ -665,7 +667,7 @@ void Tav_PlayerControllerComponent::StateHitRelease::hitWithBounce() {
   } else if (!checkHitAndBounce()) {
     owner.changeState(&owner.stateIdle());
   }
-  owner.shakeByHitLevel(owner.getAttackLevel());
+  Tav_HeroCombat::shakeByHitLevel(owner.combat().getAttackLevel());
 }
 
 void Tav_PlayerControllerComponent::StateHitRelease::startLaunch() {
@@ -673,7 +675,7 @@ void Tav_PlayerControllerComponent::StateHitRelease::startLaunch() {
   const Tav_PlayerControllerComponent_Template& data = tuning();
   std::int32_t k = owner.getInputDirection();
   // with no direction held a launch after an upward one goes up again
-  if (k == kDirNone && owner.m_launchingUp) k = kDirUp;
+  if (k == kDirNone && owner.combat().isLaunchingUp()) k = kDirUp;
   if (k != kDirUp && owner.isOnEdge()) {
     startGroundDash();
     if (owner.getMovementMode() != kModeSwim) playAnimation(getAnimId());
@@ -686,15 +688,15 @@ void Tav_PlayerControllerComponent::StateHitRelease::startLaunch() {
     launch = owner.getGravityDir() * -data.m_launchUpSpeed;
     owner.setGravityMode(kGravityLaunch, data.m_launchUpGravity);
     m_dashTime = data.m_launchUpTime;
-    owner.m_attackAimAngle = 90.0f;
-    owner.m_launchingUp = true;
+    owner.combat().setAttackAimAngle(90.0f);
+    owner.combat().setLaunchingUp(true);
   } else {
     Vector2 side = facing;
     if (k == kDirRight) side = owner.getSideAxis();
     if (k == kDirLeft) side = owner.getSideAxis() * -1.0f;
     launch = side * data.m_launchSideSpeed;
     m_dashTime = data.m_shrunkDashTime;
-    owner.m_launchingUp = false;
+    owner.combat().setLaunchingUp(false);
   }
   // the launch speeds are in units a step
   m_dashDirection = launch * (1.0f / 60.0f);
@@ -776,7 +778,7 @@ void Tav_PlayerControllerComponent::StateHitRelease::beginDash() {
   Tav_EventSuperPunchLaunch launch;
   launch.setSender(m_actor->getHandle());
   launch.m_direction = getHitDirection();
-  launch.m_super = owner.getAttackKind() == 11 ? 1 : 0;
+  launch.m_super = owner.combat().getAttackKind() == 11 ? 1 : 0;
   m_actor->onEvent(&launch);
 }
 
@@ -787,11 +789,12 @@ void Tav_PlayerControllerComponent::StateHitRelease::updateDash(float dt) {
       m_stickToPolyline->getSpeed().lengthSquared() < 1.0f)
     m_stickToPolyline->setSpeed(m_dashDirection);
   float cooldown = owner.isShrunk() ? tuning().m_shrunkDashCooldown : tuning().m_groundDashCooldown;
-  if (owner.getAttackKind() == 11 && owner.m_launchingUp) cooldown = tuning().m_launchUpCooldown;
+  if (owner.combat().getAttackKind() == 11 && owner.combat().isLaunchingUp())
+    cooldown = tuning().m_launchUpCooldown;
   if (owner.getMovementMode() == kModeSwim) cooldown = tuning().m_swimDashCooldown;
   // a dash inside a combo leaves the next attack free
   if (isComboActive()) cooldown = 0.0f;
-  owner.setAttackCooldown(cooldown);
+  owner.combat().setAttackCooldown(cooldown);
   m_dashTime = decrease(m_dashTime, dt);
   m_dashElapsed += dt;
   m_travelling = m_dashing;
@@ -811,7 +814,7 @@ void Tav_PlayerControllerComponent::StateHitRelease::updateDash(float dt) {
     m_releaseTime = 0.0f;
   } else if (owner.isShrunk()) {
     // a shrunk hero launches again, but not up while he is already launching up
-    if (direction == kDirUp && owner.m_launchingUp) return;
+    if (direction == kDirUp && owner.combat().isLaunchingUp()) return;
     startLaunch();
     m_releaseTime = 0.0f;
   } else if (direction == kDirLeft || direction == kDirRight) {
@@ -898,8 +901,8 @@ void Tav_PlayerControllerComponent::StateHitRelease::onEvent(Event* event) {
       m_rehits.clear();
     }
   } else if (auto* query = dynamic_cast<Tav_EventQueryHitType*>(event)) {
-    query->m_hitType = owner.getAttackKind();
-  } else if (owner.getAttackKind() == 1) {
+    query->m_hitType = owner.combat().getAttackKind();
+  } else if (owner.combat().getAttackKind() == 1) {
     std::uint32_t polylineId = 0;
     std::int32_t edge = -1;
     if (auto* stick = dynamic_cast<EventStickOnPolylineUpdate*>(event)) {
@@ -922,22 +925,22 @@ void Tav_PlayerControllerComponent::StateHitRelease::onEvent(Event* event) {
 void Tav_PlayerControllerComponent::StateHitRelease::updateAnimInput() {
   setAnimInput(41, m_dropTime);
   setAnimInput(42, m_dropEnded ? 1.0f : 0.0f);
-  setAnimInput(43, static_cast<float>(hero().getComboPhase()));
-  setAnimInput(44, hero().getComboScale());
+  setAnimInput(43, static_cast<float>(hero().combat().getComboPhase()));
+  setAnimInput(44, hero().combat().getComboScale());
 }
 
 // ---- StatePunchComboMitraille ------------------------------------------------------
 
 void Tav_PlayerControllerComponent::StatePunchComboMitraille::onEnter() {
   Tav_PlayerControllerComponent& owner = hero();
-  owner.setAttackKind(4, owner.getAttackLevel());
+  owner.combat().setAttackKind(4, owner.combat().getAttackLevel());
   StateHitRelease::onEnter();
   m_comboActive = true;
   m_punchRunning = true;
   m_comboMarker = false;
   m_punchCount = 1;
   m_variant = 0;
-  owner.setQueuedPunches(0);
+  owner.combat().setQueuedPunches(0);
 }
 
 Vector2 Tav_PlayerControllerComponent::StatePunchComboMitraille::getHitDirection() const {
@@ -953,12 +956,12 @@ void Tav_PlayerControllerComponent::StatePunchComboMitraille::nextPunch() {
   const std::uint32_t variants =
       ground ? tuning().m_comboGroundVariantCount : tuning().m_comboAirVariantCount;
   m_variant = variants == 0 ? m_punchCount - 1 : (m_punchCount - 1) % variants;
-  owner.setQueuedPunches(owner.getQueuedPunches() - 1);
+  owner.combat().setQueuedPunches(owner.combat().getQueuedPunches() - 1);
   m_comboMarker = false;
   m_canLeave = false;
   m_targets.clear();
   m_rehits.clear();
-  owner.setCombo(0, 1.0f);
+  owner.combat().setCombo(0, 1.0f);
   m_punchRunning = true;
   playAnimation(getAnimId());
 }
@@ -966,19 +969,20 @@ void Tav_PlayerControllerComponent::StatePunchComboMitraille::nextPunch() {
 void Tav_PlayerControllerComponent::StatePunchComboMitraille::update(float dt) {
   Tav_PlayerControllerComponent& owner = hero();
   const std::uint32_t level = owner.isOnEdge() ? tuning().m_hitLevelComboGround : tuning().m_hitLevelComboAir;
-  owner.setAttackKind(4, level);
+  owner.combat().setAttackKind(4, level);
   updateCommonHit(dt);
   updatePunch(dt);
   if (owner.getCurrentState() != this) return;
   if (owner.isAttackBuffered()) {
     if (!m_punchRunning) {
       // the series starts again
-      owner.setQueuedPunches(0);
+      owner.combat().setQueuedPunches(0);
       m_punchCount = 0;
-      owner.setQueuedPunches(1);
+      owner.combat().setQueuedPunches(1);
       nextPunch();
     } else {
-      owner.setQueuedPunches(std::min(owner.getQueuedPunches() + 1, tuning().m_comboMaxQueuedPunches));
+      owner.combat().setQueuedPunches(
+          std::min(owner.combat().getQueuedPunches() + 1, tuning().m_comboMaxQueuedPunches));
     }
     owner.clearAttackBuffer();
   }
@@ -986,38 +990,38 @@ void Tav_PlayerControllerComponent::StatePunchComboMitraille::update(float dt) {
     m_punchRunning = false;
     const bool roomOnGround =
         !owner.isOnEdge() || static_cast<float>(m_punchCount) < tuning().m_comboGroundPunchCount;
-    if (owner.getQueuedPunches() > 0 && m_comboMarker && roomOnGround) nextPunch();
+    if (owner.combat().getQueuedPunches() > 0 && m_comboMarker && roomOnGround) nextPunch();
   }
 }
 
 bool Tav_PlayerControllerComponent::StatePunchComboMitraille::checkStateChange(float /*dt*/) {
   if (checkHitAndBounce()) return true;
   Tav_PlayerControllerComponent& owner = hero();
-  if (owner.getComboPhase() != 2) {
+  if (owner.combat().getComboPhase() != 2) {
     if (owner.isOnEdge() && static_cast<float>(m_punchCount) >= tuning().m_comboGroundPunchCount &&
-        m_comboMarker && owner.getQueuedPunches() > 0) {
+        m_comboMarker && owner.combat().getQueuedPunches() > 0) {
       // the final blow
-      owner.setQueuedPunches(0);
-      owner.setAttackKind(0, tuning().m_comboFinalHitLevel);
+      owner.combat().setQueuedPunches(0);
+      owner.combat().setAttackKind(0, tuning().m_comboFinalHitLevel);
       owner.changeState(&owner.stateHitRelease());
       return true;
     }
     if (owner.isAttackBuffered()) {
       const std::int32_t d = owner.getInputDirection();
       if (d == kDirDown && owner.isOnEdge()) {
-        owner.setAttackKind(2, tuning().m_hitLevelCompact);
+        owner.combat().setAttackKind(2, tuning().m_hitLevelCompact);
         owner.changeState(&owner.stateHitRelease());
         return true;
       }
-      if (d == kDirDown && !owner.isOnEdge() && owner.getAttackCooldown() <= 0.0f &&
+      if (d == kDirDown && !owner.isOnEdge() && owner.combat().getAttackCooldown() <= 0.0f &&
           !owner.isGeyserBlocking()) {
-        owner.setAttackKind(1, tuning().m_hitLevelDown);
+        owner.combat().setAttackKind(1, tuning().m_hitLevelDown);
         owner.endJumpGravityMode();
         owner.changeState(&owner.stateHitRelease());
         return true;
       }
       if (d == kDirUp && !owner.isOnEdge()) {
-        owner.setAttackKind(9, tuning().m_hitLevelUp);
+        owner.combat().setAttackKind(9, tuning().m_hitLevelUp);
         owner.changeState(&owner.stateHitRelease());
         return true;
       }
@@ -1031,7 +1035,7 @@ bool Tav_PlayerControllerComponent::StatePunchComboMitraille::checkStateChange(f
       return true;
     }
   }
-  if (owner.getQueuedPunches() > 0) return false;
+  if (owner.combat().getQueuedPunches() > 0) return false;
   const bool wantsOut = (owner.isOnEdge() && keepsGroundPunch()) || owner.isJumpBuffered() || m_lowStance;
   if (!punchAnimationDone() && (!m_canLeave || !wantsOut)) return false;
   leaveAttack();

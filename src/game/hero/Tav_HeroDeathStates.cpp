@@ -378,8 +378,8 @@ void Tav_PlayerControllerComponent::StateRevive::onExit() {
   if (owner.getPlayerIndex() != -1 && next != &owner.stateDeadSoul() && next != &owner.stateDeath()) {
     if (Tav_Player* player = owner.getPlayerRecord()) player->m_hitPoints = 1;
   }
-  owner.setHitCooldown(tuning().m_reviveInvulnerableTime);
-  owner.setHitProtection(tuning().m_reviveProtectionTime);
+  owner.combat().setHitCooldown(tuning().m_reviveInvulnerableTime);
+  owner.combat().setHitProtection(tuning().m_reviveProtectionTime);
 }
 
 bool Tav_PlayerControllerComponent::StateRevive::checkStateChange(float /*dt*/) {

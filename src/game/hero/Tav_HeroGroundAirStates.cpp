@@ -92,7 +92,7 @@ void Tav_PlayerControllerComponent::StateIdle::onExit() {
 bool Tav_PlayerControllerComponent::StateIdle::checkStateChange(float /*dt*/) {
   if (checkHitAndBounce()) return true;
   Tav_PlayerControllerComponent& owner = hero();
-  if (owner.tryStartAttack()) return true;
+  if (owner.combat().tryStartAttack()) return true;
   const Tav_PlayerControllerComponent_Template& data = tuning();
   if (m_jumped || !owner.isJumpBuffered() || (owner.getStateFlags() & kFlagAltShape) != 0) {
     if (owner.isOnEdge()) {
@@ -456,7 +456,7 @@ bool Tav_PlayerControllerComponent::StateJump::isPushedBack() const {
 bool Tav_PlayerControllerComponent::StateJump::checkStateChange(float dt) {
   if (checkHitAndBounce()) return true;
   Tav_PlayerControllerComponent& owner = hero();
-  if (owner.tryStartAttack()) return true;
+  if (owner.combat().tryStartAttack()) return true;
   if (HangRecord spot; owner.findHangSpot(spot)) {
     owner.startHang(spot);
     return true;
@@ -601,7 +601,7 @@ bool Tav_PlayerControllerComponent::StateHelicopter::checkStateChange(float /*dt
       return true;
     }
   }
-  if (owner.tryStartAttack()) return true;
+  if (owner.combat().tryStartAttack()) return true;
   if (owner.isOnEdge()) {
     owner.changeMode(kModeNormal);
     owner.changeState(&owner.stateIdle());
@@ -663,7 +663,7 @@ void Tav_PlayerControllerComponent::StateFalling::onExit() {
 bool Tav_PlayerControllerComponent::StateFalling::checkStateChange(float /*dt*/) {
   if (checkHitAndBounce()) return true;
   Tav_PlayerControllerComponent& owner = hero();
-  if (owner.tryStartAttack()) return true;
+  if (owner.combat().tryStartAttack()) return true;
   if (!m_firstFrame) {
     if (owner.isOnEdge()) {
       owner.changeState(&owner.stateIdle());

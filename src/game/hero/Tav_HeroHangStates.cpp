@@ -143,7 +143,7 @@ bool Tav_PlayerControllerComponent::StateHanging::checkStateChange(float /*dt*/)
     const bool holdingPartner = owner.getCoopHangState() == 1 && isSet(owner.getCoopPartner());
     if (owner.isAttackBuffered() && !holdingPartner) {
       owner.changeMode(kModeNormal);
-      if (owner.tryStartAttack()) return true;
+      if (owner.combat().tryStartAttack()) return true;
       owner.changeState(&owner.stateFalling());
       return true;
     }
@@ -425,7 +425,7 @@ bool Tav_PlayerControllerComponent::StateClimbing::checkStateChange(float /*dt*/
   }
   if (owner.isAttackBuffered() && owner.getImpulseLockTime() == 0.0f) {
     owner.changeMode(kModeNormal);
-    if (owner.tryStartAttack()) return true;
+    if (owner.combat().tryStartAttack()) return true;
     owner.changeState(&owner.stateFalling());
     return true;
   }

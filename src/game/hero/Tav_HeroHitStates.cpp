@@ -53,13 +53,13 @@ float wrappedDelta(float from, float to) {
 // ---- StateHitReceive ---------------------------------------------------------------
 
 std::uint32_t Tav_PlayerControllerComponent::StateHitReceive::getLevel() const {
-  return m_hero != nullptr && m_hero->getCurrentState() == this ? m_hero->receivedHit().level : 0u;
+  return m_hero != nullptr && m_hero->getCurrentState() == this ? m_hero->combat().receivedHit().level : 0u;
 }
 
 void Tav_PlayerControllerComponent::StateHitReceive::onEnter() {
   Tav_State::onEnter();
   Tav_PlayerControllerComponent& owner = hero();
-  owner.receivedHit().pending = false;
+  owner.combat().receivedHit().pending = false;
   owner.endJumpGravityMode();
   if (owner.getMovementMode() != kModeSwim) owner.changeMode(kModeNormal);
   m_firstPhase = true;
@@ -76,7 +76,7 @@ void Tav_PlayerControllerComponent::StateHitReceive::onExit() {
 
 void Tav_PlayerControllerComponent::StateHitReceive::restartHit() {
   Tav_PlayerControllerComponent& owner = hero();
-  owner.receivedHit().pending = false;
+  owner.combat().receivedHit().pending = false;
   if (owner.isDeadOrDisabled()) {
     owner.requestDeath(2);
     return;
@@ -89,9 +89,9 @@ void Tav_PlayerControllerComponent::StateHitReceive::restartHit() {
 
 void Tav_PlayerControllerComponent::StateHitReceive::applyHitReaction(bool again) {
   Tav_PlayerControllerComponent& owner = hero();
-  const ReceivedHit& hit = owner.receivedHit();
+  const Tav_HeroCombat::ReceivedHit& hit = owner.combat().receivedHit();
   const Tav_PlayerControllerComponent_Template& t = tuning();
-  owner.applyReceivedHitDamage(hit.damage != 0);
+  owner.combat().applyReceivedHitDamage(hit.damage != 0);
   m_canLeave = false;
   m_stopSlide = false;
   m_slide = false;
@@ -203,7 +203,7 @@ bool Tav_PlayerControllerComponent::StateHitReceive::testHitType() {
     finishHit();
     return true;
   };
-  switch (owner.receivedHit().hitType) {
+  switch (owner.combat().receivedHit().hitType) {
     case 1:
     case 2:
       if (enterCrash()) return true;
@@ -273,9 +273,9 @@ bool Tav_PlayerControllerComponent::StateHitReceive::leaveHitByInput() {
   if (owner.isAttackBuffered()) {
     bool started = false;
     if (owner.getMovementMode() == kModeSwim) {
-      started = owner.startSprintAttack();
+      started = owner.combat().startSprintAttack();
     } else {
-      started = owner.isOnEdge() ? owner.startGroundAttack() : owner.startAirAttack();
+      started = owner.isOnEdge() ? owner.combat().startGroundAttack() : owner.combat().startAirAttack();
     }
     if (started) return true;
   }
@@ -288,7 +288,7 @@ bool Tav_PlayerControllerComponent::StateHitReceive::leaveHitByInput() {
 
 void Tav_PlayerControllerComponent::StateHitReceive::update(float /*dt*/) {
   Tav_PlayerControllerComponent& owner = hero();
-  switch (owner.receivedHit().hitType) {
+  switch (owner.combat().receivedHit().hitType) {
     case 1:
     case 2:
       if (m_stopSlide) {
@@ -358,7 +358,7 @@ void Tav_PlayerControllerComponent::StateHitReceive::onEvent(Event* event) {
 }
 
 void Tav_PlayerControllerComponent::StateHitReceive::updateAnimInput() {
-  const std::int32_t type = hero().receivedHit().hitType;
+  const std::int32_t type = hero().combat().receivedHit().hitType;
   if ((type == 1 || type == 2) && hero().isOnEdge()) setAnimInput(2, m_lastSpeed.y);
 }
 

@@ -42,7 +42,7 @@ bool Tav_PlayerControllerComponent::Tav_State::animationDone() const {
 
 bool Tav_PlayerControllerComponent::Tav_State::checkHitAndBounce() {
   Tav_PlayerControllerComponent& owner = hero();
-  ReceivedHit& hit = owner.receivedHit();
+  Tav_HeroCombat::ReceivedHit& hit = owner.combat().receivedHit();
   if (hit.pending && hit.level >= 100) {
     hit.pending = false;
     owner.requestDeath(2);

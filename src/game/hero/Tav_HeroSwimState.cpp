@@ -32,7 +32,7 @@ bool Tav_PlayerControllerComponent::StateSwim::checkStateChange(float /*dt*/) {
     leaveByMovementMode();
     return true;
   }
-  if (owner.tryStartAttack()) return true;
+  if (owner.combat().tryStartAttack()) return true;
   if (owner.isJumpBuffered() && owner.isAtSwimSurface()) {
     owner.setJumpProfile(1.0f, 1.0f, 0.0f);
     owner.changeState(&owner.stateJump());

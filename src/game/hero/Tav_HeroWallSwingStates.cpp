@@ -88,7 +88,7 @@ bool Tav_PlayerControllerComponent::StateWallSlide::checkStateChange(float /*dt*
   if (checkHitAndBounce()) return true;
   Tav_PlayerControllerComponent& owner = hero();
   const Tav_PlayerControllerComponent_Template& data = tuning();
-  if (owner.tryStartAttack()) return true;
+  if (owner.combat().tryStartAttack()) return true;
   if (!m_firstFrame && owner.isJumpBuffered()) {
     // the jump off the wall: a U-turn takes him away from it
     if (owner.getWallKickTimer() == 0.0f) {

@@ -111,9 +111,8 @@ void Tav_PlayerControllerComponent::onOwnerLoaded(LoadMode mode) {
   m_deathCause = 0;
   m_input = InputBlock();
   m_pendingPlayAnim = false;
-  m_pendingPunchSet = false;
   m_instantKill = false;
-  m_receivedHit = ReceivedHit();
+  m_combat.forgetHits();
   changeState(m_stateIdle);
   registerListeners();
   // the death actor's template joins his resources
@@ -322,11 +321,11 @@ void Tav_PlayerControllerComponent::update(float dt) {
       applyDeferredRequests();
     }
   } else {
-    m_pendingPunchSet = false;
+    m_combat.dropPendingPunch();
   }
   // a request that lost the race is dropped
   m_pendingPlayAnim = false;
-  m_pendingPunchSet = false;
+  m_combat.dropPendingPunch();
   updateStateMachine(dt);
   updateSlopeRunTime(dt);
   m_effects.updateSurfaceFx();
@@ -340,7 +339,7 @@ void Tav_PlayerControllerComponent::update(float dt) {
   if (m_onGroundLastFrame) {
     m_wallRunUsed = false;
     // a run up a wall is on an edge too: the air attack stays spent until real ground
-    if (m_movementMode != kModeWallRun) m_airAttackUsed = false;
+    if (m_movementMode != kModeWallRun) m_combat.setAirAttackUsed(false);
   }
   if (Tav_PowerUpManager* powerUps = Tav_PowerUpManager::instance()) powerUps->update(dt);
   for (Tav_PowerUpDisplay* display : m_displays) display->update(dt);
@@ -412,11 +411,7 @@ void Tav_PlayerControllerComponent::playLandingFeedback() {
 }
 
 void Tav_PlayerControllerComponent::applyDeferredRequests() {
-  if (m_pendingPunchSet) {
-    m_pendingPunchSet = false;
-    receivePunch(m_pendingPunch);
-    return;
-  }
+  if (m_combat.receivePendingPunch()) return;
   if (!m_pendingPlayAnim) return;
   m_pendingPlayAnim = false;
   m_statePlayAnim->setAnimation(m_requestedAnimation);
@@ -447,11 +442,10 @@ void Tav_PlayerControllerComponent::updateTimers(float dt) {
   m_impulseLockTime = decrease(m_impulseLockTime, dt);
   updateHangTimers(dt);
   m_fallGraceTime = decrease(m_fallGraceTime, dt);
-  m_hitCooldown = decrease(m_hitCooldown, dt);
-  m_hitProtection = decrease(m_hitProtection, dt);
+  m_combat.updateHitTimers(dt);
   m_swimBoostTime = decrease(m_swimBoostTime, dt);
   updateMoveTimers(dt);
-  updateAttackTimers(dt);
+  m_combat.updateAttackTimers(dt);
   m_movementModeTime += dt;
   // the soft-collision presence comes back over its blend time once its delay is over
   const float blendTime = heroTemplate()->m_softCollisionBlendTime;

@@ -48,9 +48,9 @@
 #include "engine/core/Vector3.h"
 #include "engine/physics/PhysForceField.h"
 #include "engine/physics/PhysShape.h"
-#include "game/events/PunchStim.h"
 #include "game/hero/Tav_BasicPlayerControllerComponent.h"
 #include "game/hero/Tav_HeartShield.h"
+#include "game/hero/Tav_HeroCombat.h"
 #include "game/hero/Tav_HeroEffects.h"
 #include "game/hero/Tav_HeroScreenBounds.h"
 #include "game/hero/Tav_HeroScriptedMoves.h"
@@ -162,20 +162,6 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
     ObjectHandle polyline{0u};
   };
 
-  /// The last hit received: attacker, level, damage (level + 1 for a hit
-  /// that hurts, else 0), direction, type, where it struck (x, y, depth) and
-  /// where the attacker stood. A pending hit is taken by the next state's hit test.
-  struct ReceivedHit {
-    ObjectHandle attacker{0u};
-    std::uint32_t level = 0;
-    std::uint32_t damage = 0;
-    Vector2 direction;
-    std::int32_t hitType = 0;
-    Vector3 position;
-    Vector2 attackerPosition;
-    bool pending = false;
-  };
-
   class Tav_State;
   class StateIdle;
   class StateHitBase;
@@ -267,26 +253,10 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   std::int32_t getMovementMode() const { return m_movementMode; }
   void setMovementMode(std::int32_t mode);
   std::int32_t getPreviousMovementMode() const { return m_previousMovementMode; }
-  /// The received-hit record; a pending hit (level above 0) is taken by the hit states.
-  ReceivedHit& receivedHit() { return m_receivedHit; }
-  bool hasPendingPunch() const { return m_pendingPunchSet; }
-  const PunchStim& getPendingPunch() const { return m_pendingPunch; }
-  /// Takes a received punch as the pending hit the states react to; ignored
-  /// from the hero himself, while he is dead or disabled, while both the hit
-  /// cooldown and the hit protection run, and when the factions say it does
-  /// not hit him.
-  void receivePunch(const PunchStim& stim);
-  /// The hit reaction's hit point: one goes when loseHitPoint and the hero is
-  /// alive and the hit cooldown has ended; the cooldown and the protection start again.
-  void applyReceivedHitDamage(bool loseHitPoint);
-  float getHitCooldown() const { return m_hitCooldown; }
-  float getHitProtection() const { return m_hitProtection; }
   /// A bounce impulse waiting for the states (zero direction: none).
   Vector2 getPendingImpulseDirection() const { return m_impulse.direction; }
   void clearPendingImpulse() { clearImpulse(); }
   float getImpulseLockTime() const { return m_impulseLockTime; }
-  std::int32_t getAttackKind() const { return m_attackKind; }
-  std::uint32_t getAttackLevel() const { return m_attackLevel; }
   ObjectHandle getSwingActor() const { return m_swingActor; }
   float getSwingHeightOffset() const { return m_swingHeightOffset; }
   ObjectHandle getHangActor() const { return m_hangActor; }
@@ -301,51 +271,8 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   static bool isSet(ObjectHandle handle) { return handle.isValid() && handle.value() != 0; }
   /// Releases the hang, the rope and the swing.
   void releaseAllAttachments();
-  /// Starts the buffered attack: the ground attack on an edge, else the air
-  /// attack. False when no attack is buffered or none starts.
-  bool tryStartAttack();
 
   // ---- attacks and received hits (Tav_PlayerControllerComponentAttack.cpp)
-  /// The attack kind and its hit level; the aim follows.
-  void setAttackKind(std::int32_t kind, std::uint32_t level);
-  /// The attack chosen from the situation on the ground; false when none starts.
-  bool startGroundAttack();
-  /// The attack chosen from the situation in the air; false when none starts.
-  bool startAirAttack();
-  /// A charged punch at normal size; a shrunk hero's punch at once.
-  bool startPunchCharge();
-  /// The hit states' ground punch (kind 3); false while the attack cooldown runs.
-  bool startSprintAttack();
-  /// The punch released from a charge begun in a U-turn (kind 7).
-  bool startChargeRelease();
-  /// Where his punches start: the punch bone of his animation, else fallback.
-  Vector3 getStimBonePosition(Vector3 fallback) const;
-  /// The camera shake of a hit level (0 to 3; none for others).
-  static void shakeByHitLevel(std::uint32_t level);
-  float getAttackCooldown() const { return m_attackCooldown; }
-  void setAttackCooldown(float seconds) { m_attackCooldown = seconds; }
-  float getAirAttackCooldown() const { return m_airAttackCooldown; }
-  bool isAirAttackUsed() const { return m_airAttackUsed; }
-  void setAirAttackUsed(bool used) { m_airAttackUsed = used; }
-  void setChargedAttack(bool on) { m_chargedAttack = on; }
-  /// The punch every stim of one punch carries.
-  std::uint32_t getPunchCounter() const { return m_punchCounter; }
-  void setPunchCounter(std::uint32_t counter) { m_punchCounter = counter; }
-  /// The actors hit by compact punches during the current air time (emptied on landing).
-  std::vector<ObjectHandle>& airHitTargets() { return m_airHitTargets; }
-  std::uint32_t getComboPhase() const { return m_comboPhase; }
-  float getComboScale() const { return m_comboScale; }
-  void setCombo(std::uint32_t phase, float scale) {
-    m_comboPhase = phase;
-    m_comboScale = scale;
-  }
-  std::uint32_t getQueuedPunches() const { return m_queuedPunches; }
-  void setQueuedPunches(std::uint32_t count) { m_queuedPunches = count; }
-  float getDownPunchDelay() const { return m_downPunchDelay; }
-  void setDownPunchDelay(float seconds) { m_downPunchDelay = seconds; }
-  /// The down punch's delay counts down; when it runs out, or as soon as he comes down, his speed along
-  /// gravity is dropped and the template's push throws him down.
-  void applyDelayedDownPush(float dt);
   /// The attack buffer is spent.
   void clearAttackBuffer() { m_attackBufferTime = 0.0f; }
 
@@ -395,12 +322,7 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   void startFallLanding();
   bool isFallLanding() const { return m_fallLanding; }
   std::int32_t getUTurnKind() const { return m_uTurnKind; }
-  float getAttackAimAngle() const { return m_attackAimAngle; }
   // ---- the shrunk hero's launch
-  /// His last launch went up (the punch's attacks read it); a punch started afresh clears it.
-  bool isLaunchingUp() const { return m_launchingUp; }
-  /// The punch aims up (90) for a ground punch with the input up, else straight (0).
-  void updateAttackAim();
   /// The hand-set flags of the idle state's inputs: an edge end ahead.
   bool isEdgeEndAhead() const { return m_edgeEndAhead != 0; }
 
@@ -410,6 +332,9 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   /// The jump effect and the hover loop, as his effects play them.
   static constexpr NameId kJumpFx = Tav_HeroEffects::kJumpFx;
   static constexpr NameId kHoverLoopFx = Tav_HeroEffects::kHoverLoopFx;
+  /// His attacks, the hits he receives and their timers.
+  Tav_HeroCombat& combat() { return m_combat; }
+  const Tav_HeroCombat& combat() const { return m_combat; }
   /// The level's walks, pages, pedestals and scale funnels.
   Tav_HeroScriptedMoves& scripted() { return m_scripted; }
   const Tav_HeroScriptedMoves& scripted() const { return m_scripted; }
@@ -516,6 +441,7 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   void clearImpulse();
   bool hasPendingImpulse() const { return m_impulse.direction.x != 0.0f || m_impulse.direction.y != 0.0f; }
   const Impulse& getImpulse() const { return m_impulse; }
+  Impulse& impulse() { return m_impulse; }
   ImpulseTuning getImpulseTuning() const;
   /// The jump state's entry with an impulse pending: the bounce or the wind tunnel, then the impulse lock.
   void applyPendingImpulse();
@@ -803,6 +729,8 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   /// player record loses its hit points and the death state runs.
   void requestDeath(std::int32_t cause);
   void clearDeathCause() { m_deathCause = 0; }
+  /// The next update kills him at once (a hit of level 100 or more, an instant-kill event).
+  void requestInstantKill() { m_instantKill = true; }
   /// An edge closing in on him (tested after each physics update) crushes him: the face of one that
   /// pressed on his outline after the last update, nearer now and within the crush probe, turned
   /// against the ground he stands on. In the air nothing crushes him.
@@ -837,8 +765,6 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   void resetDeadSoulClock() { m_deadSoulClock = 0.0f; }
   /// The soul's and the revive's settings of the soft-collision presence and of the hit timers.
   void setSoftCollisionRadiusFactor(float factor) { m_softCollisionRadiusFactor = factor; }
-  void setHitCooldown(float seconds) { m_hitCooldown = seconds; }
-  void setHitProtection(float seconds) { m_hitProtection = seconds; }
 
   // ---- teleports, scale and the level's scripted moves (Tav_HeroScriptedMoves)
   /// A teleport reaching him: the walk ends, a door turns his speed, a facing is taken.
@@ -928,8 +854,6 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   float edgeAngle() const;
 
   // attacks (Tav_PlayerControllerComponentAttack.cpp)
-  /// The attack cooldowns run down; landing empties the air-time list.
-  void updateAttackTimers(float dt);
 
   // events (Tav_PlayerControllerComponentEvents.cpp)
   /// One row of the event table: the class, where he hears it, and his own reaction.
@@ -953,6 +877,7 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   // ---- the parts he owns (each holds him, and reads nothing of him while being made)
   Tav_HeroEffects m_effects{*this};
   Tav_HeroScriptedMoves m_scripted{*this};
+  Tav_HeroCombat m_combat{*this};
 
   // ---- the states, in the hero's state order
   StateIdle* m_stateIdle;
@@ -1092,27 +1017,9 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   float m_fallDelay = 0.0f;
 
   // ---- hits
-  float m_hitCooldown = 0.0f;
-  float m_hitProtection = 0.0f;
-  float m_attackAimAngle = 0.0f;
-  bool m_launchingUp = false;
-  ReceivedHit m_receivedHit;
-  std::int32_t m_attackKind = 0;
-  std::uint32_t m_attackLevel = 0;
   std::int32_t m_deathCause = 0;
 
   // ---- attacks
-  float m_attackCooldown = 0.0f;
-  float m_airAttackCooldown = 0.0f;
-  bool m_airAttackUsed = false;
-  bool m_chargedAttack = false;
-  std::uint32_t m_punchCounter = 0;
-  std::vector<ObjectHandle> m_airHitTargets;
-  std::uint32_t m_comboPhase = 0;
-  float m_comboScale = 1.0f;
-  std::uint32_t m_queuedPunches = 0;
-  float m_downPunchDelay = 0.0f;
-  mutable std::uint32_t m_punchBoneIndex = 0xFFFFFFFFu;
 
   // ---- input records
   std::int32_t m_inputDirection = kDirNone;
@@ -1128,8 +1035,6 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   bool m_inSpecialRegion = false;
 
   // ---- deferred events
-  PunchStim m_pendingPunch;
-  bool m_pendingPunchSet = false;
   ObjectHandle m_playAnimSender{0u};
   NameId m_requestedAnimation;
   bool m_pendingPlayAnim = false;

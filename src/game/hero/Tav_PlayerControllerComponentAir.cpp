@@ -816,16 +816,4 @@ void Tav_PlayerControllerComponent::applyPendingPolylineBounce() {
 
 // ---- the down punch's delayed push ------------------------------------------------------
 
-void Tav_PlayerControllerComponent::applyDelayedDownPush(float dt) {
-  if (m_downPunchDelay <= 0.0f || m_stickToPolyline == nullptr) return;
-  m_downPunchDelay = std::max(0.0f, m_downPunchDelay - dt);
-  const Vector2 speed = m_stickToPolyline->getSpeed();
-  const float along = speed.dot(m_gravityDir);
-  // the hop ends at once when he already comes down
-  if (m_downPunchDelay > 0.0f && along <= 0.0f) return;
-  m_downPunchDelay = 0.0f;
-  m_stickToPolyline->setSpeed(speed - m_gravityDir * along);
-  addForce(m_gravityDir * heroTemplate()->m_delayedDownPush);
-}
-
 }  // namespace ORV

@@ -106,7 +106,7 @@ void Tav_PlayerControllerComponent::updateAnimInput() {
   set(8, static_cast<float>(m_movementMode));
   set(9, static_cast<float>(m_previousMovementMode));
   set(10, airborne && m_currentState != m_stateHitPrepare ? 1.0f : 0.0f);
-  set(11, static_cast<float>(m_attackLevel));
+  set(11, static_cast<float>(m_combat.getAttackLevel()));
   set(12, static_cast<float>(m_stateHitReceive->getLevel()));
   set(13, static_cast<float>(m_hangStance));
   set(14, static_cast<float>(m_poseHoldState));
@@ -114,8 +114,8 @@ void Tav_PlayerControllerComponent::updateAnimInput() {
   set(16, (flipped ? -angle : angle) * kDegreesPerRadian);
   set(17, static_cast<float>(m_uTurnKind));
   set(18, m_groundSpeedFactor);
-  set(19, static_cast<float>(m_attackKind));
-  set(20, static_cast<float>(m_receivedHit.hitType));
+  set(19, static_cast<float>(m_combat.getAttackKind()));
+  set(20, static_cast<float>(m_combat.receivedHit().hitType));
   set(21, bit(m_stateFlags, kFlagPedestal));
   set(22, static_cast<float>(m_coopHangState));
   if (Actor* partner = isSet(m_coopPartner) ? Actor::fromHandle(m_coopPartner) : nullptr) {
@@ -130,7 +130,7 @@ void Tav_PlayerControllerComponent::updateAnimInput() {
   set(27, edge * kDegreesPerRadian);
   set(28, bit(m_stateFlags, kFlagAnimVariant));
   set(29, static_cast<float>(m_deathCause));
-  set(30, m_attackAimAngle);
+  set(30, m_combat.getAttackAimAngle());
   set(31, m_slopeRunTime);
   set(32, bit(m_stateFlags, kFlagPowerRun));
   set(33, bit(m_stateFlags, kFlagCompact));
@@ -164,7 +164,7 @@ void Tav_PlayerControllerComponent::writeSpeedInputs(AnimInputVector& inputs) co
   setNamed(inputs, kSpeedInput, speed.length());
   setNamed(inputs, kFacingSpeedInput, speed.dot(facing));
   setNamed(inputs, kRiseSpeedInput, -speed.dot(m_gravityDir));
-  setNamed(inputs, kAttackLevelInput, static_cast<float>(m_attackLevel));
+  setNamed(inputs, kAttackLevelInput, static_cast<float>(m_combat.getAttackLevel()));
 }
 
 void Tav_PlayerControllerComponent::updateSoundInput() {

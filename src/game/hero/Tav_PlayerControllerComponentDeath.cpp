@@ -117,7 +117,7 @@ void Tav_PlayerControllerComponent::revertToCheckpoint() {
   m_actor->setScale(m_actor->getWorldInitialScale() * s_heroScaleRatio);
   releaseAllAttachments();
   setPhantomEnabled(true);
-  m_pendingPunchSet = false;
+  m_combat.dropPendingPunch();
   m_pendingPlayAnim = false;
   m_instantKill = false;
   m_polylineBounce = PolylineBounce();
@@ -232,7 +232,7 @@ void Tav_PlayerControllerComponent::onSequenceActivate(const EventSequenceActorA
   setDisabled(active);
   if (!active) {
     // the sequence hands him back where it left him
-    m_pendingPunchSet = false;
+    m_combat.dropPendingPunch();
     m_pendingPlayAnim = false;
     m_instantKill = false;
     setPhantomEnabled(true);

@@ -91,9 +91,7 @@ const Tav_PlayerControllerComponent::EventRoute Tav_PlayerControllerComponent::k
          return;
        }
        // a copy waits for the next update; the shape belongs to the sender
-       hero.m_pendingPunch = as<PunchStim>(event);
-       hero.m_pendingPunch.m_shape = nullptr;
-       hero.m_pendingPunchSet = true;
+       hero.combat().storePendingPunch(as<PunchStim>(event));
      }},
     {EventStickOnPolylineUpdate::kClassId, false, [](Hero& hero, Event& event) {
        hero.onStickOnPolylineUpdate(as<EventStickOnPolylineUpdate>(event));
@@ -160,7 +158,7 @@ const Tav_PlayerControllerComponent::EventRoute Tav_PlayerControllerComponent::k
      }},
     {Tav_EventQueryCanBeAttacked::kClassId, false, [](Hero& hero, Event& event) {
        as<Tav_EventQueryCanBeAttacked>(event).m_canBeAttacked =
-           hero.m_hitCooldown > 0.0f ? 0 : (hero.isDeadOrDisabled() ? 0 : 1);
+           hero.combat().getHitCooldown() > 0.0f ? 0 : (hero.isDeadOrDisabled() ? 0 : 1);
      }},
     {Tav_EventHangCoopJump::kClassId, false, [](Hero& hero, Event&) {
        if (hero.m_currentState != hero.m_stateHanging) hero.changeState(hero.m_stateHanging);

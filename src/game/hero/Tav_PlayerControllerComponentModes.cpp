@@ -119,12 +119,12 @@ void Tav_PlayerControllerComponent::setImpulse(std::uint32_t hitLevel, std::int3
   if (hitLevel > 0) {
     // a bounce that hurts: the hit states take it, the impulse waits for them
     const Vector2 at = m_actor != nullptr ? position2D(*m_actor) : Vector2();
-    m_receivedHit.position = Vector3(at.x, at.y, m_actor != nullptr ? m_actor->getPos().z : 0.0f);
-    m_receivedHit.hitType = 4;
+    m_combat.receivedHit().position = Vector3(at.x, at.y, m_actor != nullptr ? m_actor->getPos().z : 0.0f);
+    m_combat.receivedHit().hitType = 4;
     // a material's hit level h counts from 1 (0 does not hurt): the hit it deals is of level h - 1
-    m_receivedHit.level = hitLevel - 1;
-    m_receivedHit.damage = hitLevel;
-    m_receivedHit.pending = true;
+    m_combat.receivedHit().level = hitLevel - 1;
+    m_combat.receivedHit().damage = hitLevel;
+    m_combat.receivedHit().pending = true;
     m_impulse.hitLevel = hitLevel;
     m_impulse.kind = kind;
     m_impulse.direction = direction;
@@ -138,7 +138,7 @@ void Tav_PlayerControllerComponent::setImpulse(std::uint32_t hitLevel, std::int3
   m_impulse.material = material;
   m_impulse.jumpWindow = jumpBuffered ? heroTemplate()->m_impulseJumpWindow : 0.0f;
   m_impulse.speed = speed;
-  if (m_currentState == m_stateHitRelease && m_attackKind == 1) {
+  if (m_currentState == m_stateHitRelease && m_combat.getAttackKind() == 1) {
     m_impulse.strength = 3;
   } else if (!jumpBuffered) {
     m_impulse.strength = 1;

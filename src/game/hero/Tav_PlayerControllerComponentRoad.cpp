@@ -199,11 +199,4 @@ void Tav_PlayerControllerComponent::startFallLanding() {
   m_fallLanding = m_landingTime > 0.0f;
 }
 
-void Tav_PlayerControllerComponent::updateAttackAim() {
-  m_attackAimAngle = 0.0f;
-  if (m_movementMode == kModeNormal && isOnEdge() && (m_attackKind == 0 || m_attackKind == 4) &&
-      m_moveInput.y > 0.5f)
-    m_attackAimAngle = 90.0f;
-}
-
 }  // namespace ORV

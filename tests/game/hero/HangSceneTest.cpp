@@ -456,11 +456,11 @@ TEST_F(HangSceneTest, aSwimBoostSprintsHimAndGivesTheSwimDashItsSpeed) {
     // at rest in the water, his last steer to the right
     ASSERT_TRUE(stepUntil(&m_hero->stateSwim(), 240));
     runFrames(90);
-    ASSERT_EQ(m_hero->getAttackCooldown(), 0.0f);
+    ASSERT_EQ(m_hero->combat().getAttackCooldown(), 0.0f);
     m_hero->setSwimBoost(c.boost);
     step();
     EXPECT_EQ(m_hero->isSprinting(), c.sprint);
-    ASSERT_TRUE(m_hero->startSprintAttack());
+    ASSERT_TRUE(m_hero->combat().startSprintAttack());
     ASSERT_EQ(m_hero->getCurrentState(), &m_hero->stateHitRelease());
     const Hero::StateHitRelease& dash = m_hero->stateHitRelease();
     EXPECT_FLOAT_EQ(dash.getDashTime(), c.time);
@@ -470,7 +470,7 @@ TEST_F(HangSceneTest, aSwimBoostSprintsHimAndGivesTheSwimDashItsSpeed) {
     step();
     EXPECT_EQ(m_hero->getMovementMode(), Hero::kModeSwim);
     EXPECT_EQ(m_hero->getSpeedMultiplierMode(), 0) << "no ground dash glide in water";
-    EXPECT_NEAR(m_hero->getAttackCooldown(), data.m_swimDashCooldown, 0.02f);
+    EXPECT_NEAR(m_hero->combat().getAttackCooldown(), data.m_swimDashCooldown, 0.02f);
   }
   EXPECT_TRUE(stepUntil(&m_hero->stateSwim(), 240)) << "the dash hands him back to his swim";
 
@@ -478,7 +478,7 @@ TEST_F(HangSceneTest, aSwimBoostSprintsHimAndGivesTheSwimDashItsSpeed) {
   // early in a dash a new direction turns it, his body along the new way; once turned it keeps on
   runFrames(90);
   m_hero->setSwimBoost(0.0f);
-  ASSERT_TRUE(m_hero->startSprintAttack());
+  ASSERT_TRUE(m_hero->combat().startSprintAttack());
   EXPECT_GT(dash.getDashSpeed().x, 1.0f) << "the dash set off the way he last steered";
   step(0.0f, -1.0f);
   const float speed = data.m_swimDashSpeed * data.m_swimDashBoostFactor;
@@ -586,7 +586,7 @@ TEST_F(HangSceneTest, impulsesLaunchHimToTheHeightOfTheirKindAndStrength) {
   physics->setSpeed(ORV::Vector2());
   runFrames(20);
   m_hero->changeState(&m_hero->stateHitRelease());
-  m_hero->setAttackKind(1, 1);
+  m_hero->combat().setAttackKind(1, 1);
   m_hero->setImpulse(0, 1, ORV::NameId(), ORV::Vector2(0.0f, 1.0f), ORV::Vector2());
   EXPECT_EQ(m_hero->getImpulse().strength, 3);
   physics->setForce(ORV::Vector2());
@@ -613,10 +613,10 @@ TEST_F(HangSceneTest, aDownPunchHopsThenIsThrownDownAndKeepsFalling) {
   m_hero->onInputAction(Hero::kAttack);
   step(0.0f, -1.0f);
   ASSERT_TRUE(stepUntil(&m_hero->stateHitRelease(), 3, 0.0f, -1.0f));
-  ASSERT_EQ(m_hero->getAttackKind(), 1);
+  ASSERT_EQ(m_hero->combat().getAttackKind(), 1);
   EXPECT_GT(physics->getSpeed().y, 0.0f) << "the hop";
   int frames = 0;
-  for (; frames < 30 && m_hero->getDownPunchDelay() > 0.0f; ++frames) step();
+  for (; frames < 30 && m_hero->combat().getDownPunchDelay() > 0.0f; ++frames) step();
   EXPECT_NEAR(float(frames + 1) * kDt, data.m_downPunchDelay, 1.5f * kDt) << "the hop lasts the delay";
   step();
   const float thrown = physics->getSpeed().y;

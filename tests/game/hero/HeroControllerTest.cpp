@@ -805,13 +805,13 @@ TEST_F(HeroControllerTest, aJumpOffAMovingLiftTakesTheMaterialsSharesOfItsSpeed)
 // an activation holds for the update that follows it.
 TEST_F(HeroControllerTest, landingGivesTheAirAttackBackOffAWallRunAndAnActivationLastsOneUpdate) {
   standAt(0.0f);
-  m_hero->setAirAttackUsed(true);
+  m_hero->combat().setAirAttackUsed(true);
   frame();
-  EXPECT_FALSE(m_hero->isAirAttackUsed());
+  EXPECT_FALSE(m_hero->combat().isAirAttackUsed());
   m_hero->setMovementMode(Hero::kModeWallRun);
-  m_hero->setAirAttackUsed(true);
+  m_hero->combat().setAirAttackUsed(true);
   frame();
-  EXPECT_TRUE(m_hero->isAirAttackUsed()) << "a wall run is on an edge, not on the ground";
+  EXPECT_TRUE(m_hero->combat().isAirAttackUsed()) << "a wall run is on an edge, not on the ground";
 
   int player = 0;
   ORV::EventPlayerActivationChanged activation;
@@ -892,5 +892,5 @@ TEST_F(HeroControllerTest, underALowCeilingHeIsCompactPunchesLowAndCannotJump) {
   powerUps.setFlag(ORV::Tav_PowerUpManager::kPunch, 1);
   frame([](Hero& hero) { hero.onInputAction(Hero::kAttack); });
   EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateHitRelease());
-  EXPECT_EQ(m_hero->getAttackKind(), 2) << "the compact punch";
+  EXPECT_EQ(m_hero->combat().getAttackKind(), 2) << "the compact punch";
 }

@@ -149,7 +149,7 @@ TEST_F(HeroDeathTest, aReviveOfTwoSecondsFliesToTheReviverAndEnds) {
   EXPECT_TRUE(in(m_hero->stateFalling())) << "the flight ends at the curve's end";
   EXPECT_NEAR(flight, 121, 1);
   EXPECT_EQ(player().m_hitPoints, 1);
-  EXPECT_EQ(m_hero->getHitCooldown(), m_heroTemplate.m_reviveInvulnerableTime - kDt);
+  EXPECT_EQ(m_hero->combat().getHitCooldown(), m_heroTemplate.m_reviveInvulnerableTime - kDt);
   EXPECT_EQ(m_physics->m_collide, 1u);
   EXPECT_FALSE(m_physics->isDisabled());
 }

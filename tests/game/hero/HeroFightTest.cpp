@@ -269,9 +269,9 @@ TEST_F(HeroFightTest, eachAttackSendsTheHitTypeAndFeedbackOfItsKind) {
     // the target just ahead of him, at his height
     const float ahead = m_actor->isFlipped() ? -1.0f : 1.0f;
     placeTarget({m_actor->getPos().x + ahead, m_actor->getPos().y + 0.3f});
-    ASSERT_EQ(m_hero->getAttackKind(), c.kind);
+    ASSERT_EQ(m_hero->combat().getAttackKind(), c.kind);
     ASSERT_TRUE(in(m_hero->stateHitRelease()) || in(m_hero->statePunchComboMitraille()));
-    EXPECT_EQ(m_hero->getAttackLevel(), c.level);
+    EXPECT_EQ(m_hero->combat().getAttackLevel(), c.level);
     m_targetLog.punches.clear();
     hitMarker();
     ASSERT_EQ(m_targetLog.punches.size(), 1u);
@@ -280,7 +280,7 @@ TEST_F(HeroFightTest, eachAttackSendsTheHitTypeAndFeedbackOfItsKind) {
     EXPECT_EQ(punch.getFeedbackId(), c.feedback);
     EXPECT_EQ(punch.getSender(), m_actor->getHandle());
     EXPECT_EQ(punch.m_level, c.level);
-    EXPECT_EQ(punch.m_punchId, m_hero->getPunchCounter());
+    EXPECT_EQ(punch.m_punchId, m_hero->combat().getPunchCounter());
     EXPECT_FLOAT_EQ(punch.m_punchValue, m_heroTemplate.m_punchStimValue);
     EXPECT_EQ(punch.m_contacts.m_count, 1u) << "the sweep's contact with the target";
     m_hero->onActorClearComponents();
@@ -307,8 +307,8 @@ TEST_F(HeroFightTest, aChargeRisesInLevelsAndAStandingPunchAlwaysCharges) {
   }
   frame();
   EXPECT_TRUE(in(m_hero->stateHitRelease()));
-  EXPECT_EQ(m_hero->getAttackKind(), 0);
-  EXPECT_EQ(m_hero->getAttackLevel(), 3u);
+  EXPECT_EQ(m_hero->combat().getAttackKind(), 0);
+  EXPECT_EQ(m_hero->combat().getAttackLevel(), 3u);
 }
 
 TEST_F(HeroFightTest, aTargetIsSparedWhileItsRehitTimeRuns) {
@@ -353,7 +353,7 @@ TEST_F(HeroFightTest, theGroundDashCarriesHimTheWayHeFaces) {
       hero.onInputAction(Hero::kAttack);
     });
     ASSERT_TRUE(in(m_hero->stateHitRelease()));
-    ASSERT_EQ(m_hero->getAttackKind(), 3);
+    ASSERT_EQ(m_hero->combat().getAttackKind(), 3);
     EXPECT_FLOAT_EQ(m_physics->m_frictionScale, m_heroTemplate.m_groundDashSpeedMultiplier) << "it glides";
     frames(10, [](Hero& hero) { hero.onInputAction(Hero::kSprintHeld); });
     const float ahead = left ? -1.0f : 1.0f;
@@ -398,9 +398,9 @@ TEST_F(HeroFightTest, aBounceThatHurtsIsAPushOneLevelBelowTheMaterials) {
   standAt(0.0f);
   m_physics->setForce(Vector2());
   m_hero->setImpulse(2, 3, NameId(), Vector2(0.0f, 1.0f), Vector2());
-  EXPECT_EQ(m_hero->receivedHit().level, 1u);
-  EXPECT_EQ(m_hero->receivedHit().damage, 2u);
-  EXPECT_EQ(m_hero->receivedHit().hitType, 4);
+  EXPECT_EQ(m_hero->combat().receivedHit().level, 1u);
+  EXPECT_EQ(m_hero->combat().receivedHit().damage, 2u);
+  EXPECT_EQ(m_hero->combat().receivedHit().hitType, 4);
   // (with no animation to hold it, the push's reaction ends in the update that begins it)
   m_hero->update(kDt);
   EXPECT_EQ(m_manager.getPlayer().m_hitPoints, 2);
@@ -467,7 +467,8 @@ TEST_F(HeroFightTest, receivedPunchesAreFilteredAndCostOneHitPointPerCooldown) {
   punchHero(1);
   frame();
   EXPECT_EQ(m_manager.getPlayer().m_hitPoints, 2);
-  EXPECT_FLOAT_EQ(m_hero->getHitCooldown(), m_heroTemplate.m_hitInvulnerableTime - 7 * kDt) << "ignored";
+  EXPECT_FLOAT_EQ(m_hero->combat().getHitCooldown(), m_heroTemplate.m_hitInvulnerableTime - 7 * kDt)
+      << "ignored";
   frames(23);
   m_physics->setSpeed(Vector2());
   punchHero(1);
@@ -545,8 +546,8 @@ TEST_F(HeroFightTest, aNewHitWhileHeReactsRestartsTheReactionInPlace) {
   m_physics->setForce(Vector2());
   m_hero->update(kDt);
   EXPECT_TRUE(in(m_hero->stateHitReceive()));
-  EXPECT_EQ(m_hero->receivedHit().level, 2u);
-  EXPECT_EQ(m_hero->receivedHit().hitType, 0);
+  EXPECT_EQ(m_hero->combat().receivedHit().level, 2u);
+  EXPECT_EQ(m_hero->combat().receivedHit().hitType, 0);
   EXPECT_NEAR(m_physics->getForce().x, -m_heroTemplate.m_hitKnockbackSpeedLevel2, 1e-3f);
   EXPECT_EQ(m_manager.getPlayer().m_hitPoints, 2);
 }
@@ -603,7 +604,7 @@ TEST_F(HeroFightTest, aDownPunchThatBouncesHitsWhatIsUnderHimAndJumpsOffIt) {
       hero.onInputAction(Hero::kAttack);
     });
     ASSERT_TRUE(in(m_hero->stateHitRelease()));
-    ASSERT_EQ(m_hero->getAttackKind(), 1);
+    ASSERT_EQ(m_hero->combat().getAttackKind(), 1);
   };
   // an animation marker (the bounce unless told) with a box reaching 1.5 below him
   const auto bounceMarker = [&](NameId name = Hero::StateHitRelease::kBounceHitMarker) {
@@ -675,14 +676,14 @@ TEST_F(HeroFightTest, theShrunkHerosPunchLaunchesHimByTheDirectionHeHolds) {
       hero.onInputAction(Hero::kAttack);
     });
     ASSERT_TRUE(in(m_hero->stateHitRelease()));
-    ASSERT_EQ(m_hero->getAttackKind(), 11);
+    ASSERT_EQ(m_hero->combat().getAttackKind(), 11);
     const Vector2 speed = m_physics->getSpeed();
     // the first physics step takes a little off along the ground
     EXPECT_NEAR(speed.x, c.way.x, 0.15f * std::abs(c.way.x) + 0.05f);
     EXPECT_NEAR(speed.y, c.way.y, 0.1f * std::abs(c.way.y) + 1.0f);
     const bool upward = c.way.y > 0.0f;
-    EXPECT_EQ(m_hero->isLaunchingUp(), upward);
-    EXPECT_EQ(m_hero->getAttackAimAngle() == 90.0f, upward);
+    EXPECT_EQ(m_hero->combat().isLaunchingUp(), upward);
+    EXPECT_EQ(m_hero->combat().getAttackAimAngle() == 90.0f, upward);
     EXPECT_EQ(m_hero->getGravityMode() == Hero::kGravityLaunch, upward);
   }
 }
