@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include "engine/render/Camera.h"
 #include "engine/render/Texture.h"
@@ -103,7 +104,48 @@ constexpr WideLayout kWideLayouts[] = {
 
 }  // namespace
 
-GFXAdapter_Vesk::GFXAdapter_Vesk() : m_graphic(Vesk::Graphic::getCurrentGraphic()) {
+// ============================================================================
+// [SECTION] merged mesh draws: what they share and the CPU copies they read
+// ============================================================================
+
+struct GFXAdapter_Vesk::MergedDraws {
+  // A range of one buffer's vertices, or of one index buffer's indices from the first.
+  struct Piece {
+    Vesk::VertexBuffer* vertices = nullptr;
+    Vesk::IndexBuffer* indices = nullptr;
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+  };
+  // A streamed buffer for the vertices of one declaration, its attributes packed.
+  struct Stream {
+    std::uint32_t declaration = 0;
+    std::unique_ptr<Vesk::VertexBuffer> buffer;
+  };
+
+  /// What was last loaded into each platform buffer (vertex or index), by its address.
+  std::unordered_map<const void*, std::vector<std::uint8_t>> copies;
+  std::vector<Piece> pieces;
+  // The state the pieces share, taken when the first one came.
+  Vesk::RenderStateBlock state;
+  Vesk::TextureParameters parameters;
+  Matrix44 worldView;
+  Matrix44 projection;
+  Matrix44 textureMatrix;
+  ColorRGBA multiplier;
+  ColorRGBA blend;
+  std::vector<std::uint8_t> vertices;
+  std::vector<Stream> streams;
+
+  bool reads(const void* buffer) const {
+    for (const Piece& piece : pieces) {
+      if (piece.vertices == buffer || piece.indices == buffer) return true;
+    }
+    return false;
+  }
+};
+
+GFXAdapter_Vesk::GFXAdapter_Vesk()
+    : m_graphic(Vesk::Graphic::getCurrentGraphic()), m_merged(std::make_unique<MergedDraws>()) {
   m_view = Matrix44::identity();
   m_projection = Matrix44::identity();
   m_worldViewProj = Matrix44::identity();
@@ -120,6 +162,8 @@ GFXAdapter_Vesk::~GFXAdapter_Vesk() {
   // base destructor, which can no longer reach these overrides.
   for (GFXVertexBuffer* buffer : getBuffers().vertexBuffers) releasePlatformVertexBuffer(*buffer);
   for (GFXIndexBuffer* buffer : getBuffers().indexBuffers) releasePlatformIndexBuffer(*buffer);
+  m_merged->pieces.clear();
+  for (MergedDraws::Stream& stream : m_merged->streams) stream.buffer->release();
   if (m_spriteBuffer != nullptr) m_spriteBuffer->release();
   for (auto& buffer : m_patchBuffers) {
     if (buffer != nullptr) buffer->release();
@@ -363,6 +407,8 @@ void GFXAdapter_Vesk::releasePlatformVertexBuffer(GFXVertexBuffer& buffer) {
   buffer.pendingLock = nullptr;
   auto* platform = static_cast<Vesk::VertexBuffer*>(buffer.platformBuffer);
   if (platform == nullptr) return;
+  flushMergedDrawsReading(platform);
+  m_merged->copies.erase(platform);
   for (Vesk::VertexBuffer*& bound : Vesk::RenderState::requested().vertexBuffers) {
     if (bound == platform) bound = nullptr;
   }
@@ -384,7 +430,10 @@ void GFXAdapter_Vesk::unmapVertexBuffer(GFXVertexBuffer& buffer) {
   if (lock == nullptr) return;
   auto* platform = static_cast<Vesk::VertexBuffer*>(buffer.platformBuffer);
   if (platform != nullptr && platform->getVertexSize() != 0) {
-    platform->load(lock->size / platform->getVertexSize(), lock->block.get());
+    flushMergedDrawsReading(platform);
+    const std::uint32_t count = lock->size / platform->getVertexSize();
+    platform->load(count, lock->block.get());
+    keepCopy(platform, lock->block.get(), std::size_t(count) * platform->getVertexSize());
   }
   delete lock;
   buffer.pendingLock = nullptr;
@@ -392,7 +441,10 @@ void GFXAdapter_Vesk::unmapVertexBuffer(GFXVertexBuffer& buffer) {
 
 void GFXAdapter_Vesk::uploadVertices(GFXVertexBuffer& buffer, const void* data, std::uint32_t count) {
   auto* platform = static_cast<Vesk::VertexBuffer*>(buffer.platformBuffer);
-  if (platform != nullptr && count != 0) platform->load(count, data);
+  if (platform == nullptr || count == 0) return;
+  flushMergedDrawsReading(platform);
+  platform->load(count, data);
+  keepCopy(platform, data, std::size_t(count) * platform->getVertexSize());
 }
 
 void GFXAdapter_Vesk::createPlatformIndexBuffer(GFXIndexBuffer& buffer) {
@@ -405,6 +457,8 @@ void GFXAdapter_Vesk::releasePlatformIndexBuffer(GFXIndexBuffer& buffer) {
   if (m_patchBatch.indices == &buffer) flushPatchBatch();
   auto* platform = static_cast<Vesk::IndexBuffer*>(buffer.platformBuffer);
   if (platform == nullptr) return;
+  flushMergedDrawsReading(platform);
+  m_merged->copies.erase(platform);
   if (Vesk::RenderState::requested().indexBuffer == platform)
     Vesk::RenderState::requested().indexBuffer = nullptr;
   platform->release();
@@ -420,8 +474,11 @@ void GFXAdapter_Vesk::mapIndexBuffer(GFXIndexBuffer& buffer, std::uint16_t*& out
 
 void GFXAdapter_Vesk::unmapIndexBuffer(GFXIndexBuffer& buffer) {
   if (buffer.cpuCopy == nullptr) return;
-  if (auto* platform = static_cast<Vesk::IndexBuffer*>(buffer.platformBuffer))
+  if (auto* platform = static_cast<Vesk::IndexBuffer*>(buffer.platformBuffer)) {
+    flushMergedDrawsReading(platform);
     platform->load(buffer.indexCount, buffer.cpuCopy);
+    keepCopy(platform, buffer.cpuCopy, std::size_t(buffer.indexCount) * sizeof(std::uint16_t));
+  }
   delete[] buffer.cpuCopy;
   buffer.cpuCopy = nullptr;
 }
@@ -481,7 +538,15 @@ void GFXAdapter_Vesk::drawWith(std::uint32_t type, GFXVertexBuffer* buffer, GFXI
 void GFXAdapter_Vesk::drawFromPlatform(std::uint32_t frameworkType, Vesk::VertexBuffer* platform,
                                        Vesk::IndexBuffer* indices, std::uint32_t first,
                                        std::uint32_t primitives) {
+  if (frameworkType == Vesk::PrimitiveType::kTriangleList &&
+      deferMeshDraw(platform, indices, first, primitives * 3))
+    return;
   flushDeferredDraws();
+  drawNow(frameworkType, platform, indices, first, primitives);
+}
+
+void GFXAdapter_Vesk::drawNow(std::uint32_t frameworkType, Vesk::VertexBuffer* platform,
+                              Vesk::IndexBuffer* indices, std::uint32_t first, std::uint32_t primitives) {
   const ColorRGBA& multiplier = getColorMultiplier();
   m_graphic->setColor(multiplier.r, multiplier.g, multiplier.b);
   m_graphic->setAlpha(multiplier.a);
@@ -578,6 +643,7 @@ void GFXAdapter_Vesk::drawMeshNoUVAnim(DynamicMesh& mesh, std::uint32_t /*flag*/
 void GFXAdapter_Vesk::drawSprite(const SpriteParams& sprite) {
   if (m_graphic == nullptr || (sprite.color >> 24) == 0) return;
   flushPatchBatch();
+  flushMergedDraws();
   Vesk::Texture* texture = Vesk::RenderState::requested().textures[0];
   // One batch holds sprites that share texture, blend preset and blend colour.
   if (!m_spriteBatch.empty() && (texture != m_batchTexture || sprite.blendMode != m_batchBlendMode ||
@@ -629,7 +695,8 @@ void GFXAdapter_Vesk::drawSprite(const SpriteParams& sprite) {
 }
 
 void GFXAdapter_Vesk::flushDeferredDraws() {
-  // At most one of the two holds anything: each flushes the other before collecting.
+  // At most one of the three holds anything: each flushes the others before collecting.
+  flushMergedDraws();
   flushPatchBatch();
   flushSpriteBatch();
 }
@@ -773,6 +840,166 @@ void GFXAdapter_Vesk::flushPatchBatch() {
   setColorMultiplier(multiplier);
   setColorBlend(blend);
   batch.material = MeshMaterial{};
+}
+
+// ============================================================================
+// [SECTION] merged mesh draws
+// ============================================================================
+
+void GFXAdapter_Vesk::keepCopy(const void* buffer, const void* data, std::size_t bytes) {
+  const auto* from = static_cast<const std::uint8_t*>(data);
+  m_merged->copies[buffer].assign(from, from + bytes);
+}
+
+void GFXAdapter_Vesk::flushMergedDrawsReading(const void* buffer) {
+  if (m_merged->reads(buffer)) flushMergedDraws();
+}
+
+bool GFXAdapter_Vesk::sharesMergedState(const Vesk::VertexBuffer& buffer) const {
+  const MergedDraws& merged = *m_merged;
+  const Vesk::RenderStateBlock& want = Vesk::RenderState::requested();
+  const Vesk::RenderStateBlock& had = merged.state;
+  // the same attributes; where they lie in a vertex may differ (the stream packs them)
+  if (buffer.getVertexDecl() != merged.pieces.front().vertices->getVertexDecl()) return false;
+  if (!(want.blend == had.blend) || !(want.depthStencil == had.depthStencil) || !(want.cull == had.cull) ||
+      want.renderTarget != had.renderTarget)
+    return false;
+  for (int unit = 0; unit < Vesk::RenderState::maxTextureUnits(); ++unit) {
+    if (want.textures[unit] != had.textures[unit]) return false;
+  }
+  // the texture's wrap modes are set on the texture itself, draw by draw
+  if (want.textures[0] != nullptr && !(want.textures[0]->getParameters() == merged.parameters)) return false;
+  return m_worldView == merged.worldView && m_projection == merged.projection &&
+         m_textureMatrix == merged.textureMatrix && getColorMultiplier() == merged.multiplier &&
+         getColorBlend() == merged.blend;
+}
+
+bool GFXAdapter_Vesk::deferMeshDraw(Vesk::VertexBuffer* platform, Vesk::IndexBuffer* indices,
+                                    std::uint32_t first, std::uint32_t count) {
+  MergedDraws& merged = *m_merged;
+  if (!isDrawingLists() || Vesk::RenderState::requested().program != nullptr || count == 0) return false;
+  const std::uint32_t vertexSize = platform->getVertexSize();
+  const auto vertices = merged.copies.find(platform);
+  if (vertexSize == 0 || vertices == merged.copies.end()) return false;
+  const std::size_t vertexCount = vertices->second.size() / vertexSize;
+  if (indices != nullptr) {
+    const auto found = merged.copies.find(indices);
+    if (found == merged.copies.end() || found->second.size() < std::size_t(count) * sizeof(std::uint16_t))
+      return false;
+    // An index past the vertices is GL's to refuse or not: such a draw is not copied.
+    const auto* index = reinterpret_cast<const std::uint16_t*>(found->second.data());
+    for (std::uint32_t k = 0; k < count; ++k) {
+      if (index[k] >= vertexCount) return false;
+    }
+  } else if (std::size_t(first) + count > vertexCount) {
+    return false;
+  }
+  if (merged.pieces.empty() || !sharesMergedState(*platform)) {
+    flushDeferredDraws();
+    const Vesk::RenderStateBlock& state = Vesk::RenderState::requested();
+    merged.state = state;
+    merged.parameters =
+        state.textures[0] != nullptr ? state.textures[0]->getParameters() : Vesk::TextureParameters{};
+    merged.worldView = m_worldView;
+    merged.projection = m_projection;
+    merged.textureMatrix = m_textureMatrix;
+    merged.multiplier = getColorMultiplier();
+    merged.blend = getColorBlend();
+  }
+  merged.pieces.push_back({platform, indices, indices != nullptr ? 0 : first, count});
+  return true;
+}
+
+void GFXAdapter_Vesk::flushMergedDraws() {
+  MergedDraws& merged = *m_merged;
+  if (merged.pieces.empty()) return;
+  // The draws are made in the middle of another's (the one that did not join): its state is put
+  // back afterwards, as the patch batch does.
+  Vesk::RenderStateBlock& requested = Vesk::RenderState::requested();
+  const Vesk::RenderStateBlock saved = requested;
+  const Matrix44 worldView = m_worldView;
+  const Matrix44 projection = m_projection;
+  const Matrix44 textureMatrix = m_textureMatrix;
+  const ColorRGBA multiplier = getColorMultiplier();
+  const ColorRGBA blend = getColorBlend();
+  requested = merged.state;
+  Vesk::Texture* texture = requested.textures[0];
+  const Vesk::TextureParameters parameters =
+      texture != nullptr ? texture->getParameters() : Vesk::TextureParameters{};
+  if (texture != nullptr) texture->setParameters(merged.parameters);
+  m_worldView = merged.worldView;
+  m_projection = merged.projection;
+  m_textureMatrix = merged.textureMatrix;
+  setColorMultiplier(merged.multiplier);
+  setColorBlend(merged.blend);
+
+  if (merged.pieces.size() == 1) {
+    const MergedDraws::Piece& piece = merged.pieces.front();
+    drawNow(Vesk::PrimitiveType::kTriangleList, piece.vertices, piece.indices, piece.first, piece.count / 3);
+  } else {
+    // Every piece as plain triangles, one after the other: the same triangles in the same order,
+    // each vertex's attributes copied to where the stream's packed layout holds them.
+    const std::uint32_t declaration = merged.pieces.front().vertices->getVertexDecl();
+    MergedDraws::Stream* stream = nullptr;
+    for (MergedDraws::Stream& s : merged.streams) {
+      if (s.declaration == declaration) stream = &s;
+    }
+    if (stream == nullptr) {
+      merged.streams.push_back(
+          {declaration, std::unique_ptr<Vesk::VertexBuffer>(
+                            m_graphic->createVertexBuffer(declaration, Vesk::kUsageDynamic))});
+      stream = &merged.streams.back();
+    }
+    const Vesk::VertexBuffer& to = *stream->buffer;
+    const std::size_t size = to.getVertexSize();
+    merged.vertices.clear();
+    for (const MergedDraws::Piece& piece : merged.pieces) {
+      const Vesk::VertexBuffer& from = *piece.vertices;
+      const std::uint8_t* source = merged.copies[piece.vertices].data();
+      // (attribute, source offset, stream offset, bytes)
+      struct Field {
+        std::uint32_t bit;
+        std::uint32_t fromOffset;
+        std::uint32_t toOffset;
+        std::uint32_t bytes;
+      };
+      const Field fields[] = {
+          {Vesk::VD_POSITIONS, from.getPositionsOffset(), to.getPositionsOffset(), 12},
+          {Vesk::VD_NORMALS, from.getNormalsOffset(), to.getNormalsOffset(), 12},
+          {Vesk::VD_COLORS, from.getColorsOffset(), to.getColorsOffset(), 16},
+          {Vesk::VD_COLORS_4U8, from.getColorsOffset(), to.getColorsOffset(), 4},
+          {Vesk::VD_TEXCOORDS, from.getTexCoordsOffset(), to.getTexCoordsOffset(), 8},
+      };
+      const std::size_t fromSize = from.getVertexSize();
+      const auto* index = piece.indices != nullptr
+                              ? reinterpret_cast<const std::uint16_t*>(merged.copies[piece.indices].data())
+                              : nullptr;
+      const std::size_t at = merged.vertices.size();
+      merged.vertices.resize(at + std::size_t(piece.count) * size);
+      for (std::uint32_t k = 0; k < piece.count; ++k) {
+        const std::uint8_t* vertex =
+            source + std::size_t(index != nullptr ? index[k] : piece.first + k) * fromSize;
+        std::uint8_t* out = merged.vertices.data() + at + std::size_t(k) * size;
+        for (const Field& field : fields) {
+          if ((declaration & field.bit) != 0)
+            std::memcpy(out + field.toOffset, vertex + field.fromOffset, field.bytes);
+        }
+      }
+    }
+    const std::size_t count = merged.vertices.size() / size;
+    stream->buffer->load(count, merged.vertices.data());
+    drawNow(Vesk::PrimitiveType::kTriangleList, stream->buffer.get(), nullptr, 0,
+            static_cast<std::uint32_t>(count / 3));
+  }
+  merged.pieces.clear();
+
+  if (texture != nullptr) texture->setParameters(parameters);
+  requested = saved;
+  m_worldView = worldView;
+  m_projection = projection;
+  m_textureMatrix = textureMatrix;
+  setColorMultiplier(multiplier);
+  setColorBlend(blend);
 }
 
 }  // namespace ORV

@@ -18,6 +18,14 @@
 // memory stays put), drawn with one call through the shared patch indices,
 // whose pattern carries on from one chunk to the next.
 //
+// Mesh draws that follow each other under one state (texture, blend, depth,
+// matrices, colours, texture parameters) are collected too, whichever meshes and
+// buffers their vertices lie in: the adapter keeps a CPU copy of what it loads
+// into each platform buffer, and two or more such draws are copied, in draw
+// order and as plain triangles, into one streamed buffer per vertex layout and
+// drawn with one call. A draw left alone is drawn from its own buffer. Each of
+// the three collections flushes the others before it starts, so draw order holds.
+//
 // Vertex formats are declared with their true stride and attribute offsets, so
 // terrain vertices that carry extra attributes (28 and 64 bytes) are read
 // correctly.
@@ -25,6 +33,7 @@
 // Depends on: GFXAdapter, Vesk::Graphic and its buffers and textures,
 // RenderState, DeviceMgr, FileMgr.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -117,6 +126,19 @@ class GFXAdapter_Vesk final : public GFXAdapter {
                 std::uint32_t count);
   void drawFromPlatform(std::uint32_t type, Vesk::VertexBuffer* buffer, Vesk::IndexBuffer* indices,
                         std::uint32_t first, std::uint32_t count);
+  /// Draws at once under the state in force (no collection).
+  void drawNow(std::uint32_t type, Vesk::VertexBuffer* buffer, Vesk::IndexBuffer* indices,
+               std::uint32_t first, std::uint32_t primitives);
+  /// Collects a triangle-list draw of count vertices (indices when indexed) to be merged; false
+  /// when it cannot wait (no CPU copy of its buffers, a range past their end, a shader).
+  bool deferMeshDraw(Vesk::VertexBuffer* buffer, Vesk::IndexBuffer* indices, std::uint32_t first,
+                     std::uint32_t count);
+  bool sharesMergedState(const Vesk::VertexBuffer& buffer) const;
+  void flushMergedDraws();
+  /// Flushes the collected mesh draws when one of them reads buffer (about to change or go).
+  void flushMergedDrawsReading(const void* buffer);
+  /// Keeps a CPU copy of what was loaded into buffer (bytes from data).
+  void keepCopy(const void* buffer, const void* data, std::size_t bytes);
   /// True when the chunk writer holds can wait in a batch: a plain textured chunk of patches.
   bool canBatchPatches(const DynamicMesh& chunk, const VertexWriter& writer, bool animateUV) const;
   bool joinsPatchBatch(const DynamicMesh& chunk, const VertexWriter& writer) const;
@@ -138,6 +160,9 @@ class GFXAdapter_Vesk final : public GFXAdapter {
   PatchBatch m_patchBatch;
   // The streamed patch vertices: [0] without vertex colour, [1] with it.
   std::unique_ptr<Vesk::VertexBuffer> m_patchBuffers[2];
+  // The CPU copies of the platform buffers and the mesh draws collected to be merged.
+  struct MergedDraws;
+  std::unique_ptr<MergedDraws> m_merged;
 };
 
 }  // namespace ORV

@@ -484,7 +484,8 @@ TEST_F(GFXAdapterVeskPixelTest, elementsThatCarryARangeOnWithTheSameMaterialShar
       {"one material", {white, white, white, white}, {2, 2, 2, 2}, 18, {0, 24}},
       {"a texture between", {white, red, red, white}, {2, 2, 2, 2}, 18, {0, 6, 6, 12, 18, 6}},
       {"a blend between", {white, white, white, white}, {2, 2, 1, 1}, 18, {0, 12, 12, 12}},
-      {"a gap in the range", {white, white, white, white}, {2, 2, 2, 2}, 12, {0, 18, 12, 6}},
+      // the two ranges copied one after the other into the merged stream
+      {"a gap in the range", {white, white, white, white}, {2, 2, 2, 2}, 12, {0, 24}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -514,6 +515,78 @@ TEST_F(GFXAdapterVeskPixelTest, elementsThatCarryARangeOnWithTheSameMaterialShar
     }
   }
   adapter->releaseVertexBuffer(buffer);
+}
+
+TEST_F(GFXAdapterVeskPixelTest, meshesOfOtherBuffersUnderOneStateShareOneDraw) {
+  ORV::Texture* red = makeTexture("red.tga", 1, 1, {255, 0, 0, 255});
+  const std::uint32_t opaque = packed(255, 255, 255, 255);
+  const struct {
+    const char* name;
+    ORV::Texture* middleTexture;
+    ORV::ColorRGBA middleTint;
+    float middleShiftY;    ///< the middle mesh's own matrix moves it up by this much
+    bool isMiddleIndexed;  ///< the middle quad drawn through an index buffer
+    bool isMiddleWide;     ///< the middle quad in 28-byte terrain overlay vertices
+    std::size_t draws;
+  } cases[] = {
+      {"one state", white, ORV::ColorRGBA::white(), 0.0f, false, false, 1},
+      {"an indexed mesh among them", white, ORV::ColorRGBA::white(), 0.0f, true, false, 1},
+      {"wider vertices among them", white, ORV::ColorRGBA::white(), 0.0f, false, true, 1},
+      {"a texture between", red, ORV::ColorRGBA::white(), 0.0f, false, false, 3},
+      {"a tint between", white, {0.5f, 0.5f, 0.5f, 1.0f}, 0.0f, false, false, 3},
+      {"a matrix between", white, ORV::ColorRGBA::white(), 4.0f, false, false, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    clear(0, 0, 0);
+    meshes.clear();
+    ORV::DynamicMesh& left = quadMesh(4, 8, 16, 40, opaque, white);
+    ORV::DynamicMesh& middle = quadMesh(24, 8, 36, 40, opaque, c.middleTexture);
+    ORV::DynamicMesh& right = quadMesh(44, 8, 56, 40, opaque, white);
+    if (c.isMiddleWide) {
+      // x, y, z, colour, a flag, u, v
+      struct Vertex28 {
+        float x, y, z;
+        std::uint32_t color, flag;
+        float u, v;
+      };
+      middle.fixedVertexBuffer = adapter->createVertexBuffer(6, ORV::VertexFormat::kOverlay, 28, 0, 0);
+      void* block = nullptr;
+      adapter->lockVertexBuffer(middle.fixedVertexBuffer, block);
+      const Vertex28 v[6] = {{24, 8, 0, opaque, 0, 0, 1},  {36, 8, 0, opaque, 0, 1, 1},
+                             {36, 40, 0, opaque, 0, 1, 0}, {24, 8, 0, opaque, 0, 0, 1},
+                             {36, 40, 0, opaque, 0, 1, 0}, {24, 40, 0, opaque, 0, 0, 0}};
+      std::memcpy(block, v, sizeof(v));
+      adapter->unlockVertexBuffer(middle.fixedVertexBuffer);
+    }
+    middle.colorMultiplier = c.middleTint;
+    middle.matrix = ORV::Matrix44::translation(0.0f, c.middleShiftY, 0.0f);
+    ORV::GFXIndexBuffer* indices = nullptr;
+    if (c.isMiddleIndexed) {
+      // the same two triangles, their vertices named backwards
+      indices = adapter->createIndexBuffer(6, 0);
+      std::uint16_t* out = nullptr;
+      adapter->lockIndexBuffer(indices, out);
+      const std::uint16_t order[6] = {5, 4, 3, 2, 1, 0};
+      std::memcpy(out, order, sizeof(order));
+      adapter->unlockIndexBuffer(indices);
+      middle.elements.front().indexBuffer = indices;
+    }
+    TestSupport::GLCallRecorder recorder;
+    for (ORV::DynamicMesh* mesh : {&left, &middle, &right}) adapter->addPrimitive(mesh, 10, nullptr, 0, 0.0f);
+    adapter->drawPrimitiveList();
+    EXPECT_EQ(recorder.named("glDrawArrays").size() + recorder.named("glDrawElements").size(), c.draws);
+    EXPECT_TRUE(colorNear(at(10, 20), Rgb{255, 255, 255}));
+    const Rgb middleColour = c.middleTexture == red  ? Rgb{255, 0, 0}
+                             : c.middleTint.r < 1.0f ? Rgb{128, 128, 128}
+                                                     : Rgb{255, 255, 255};
+    EXPECT_TRUE(colorNear(at(30, 10 + int(c.middleShiftY)), middleColour));
+    EXPECT_TRUE(colorNear(at(50, 20), Rgb{255, 255, 255}));
+    if (c.middleShiftY > 0.0f) {
+      EXPECT_TRUE(colorNear(at(30, 9), Rgb{0, 0, 0}));
+    }
+    if (indices != nullptr) adapter->releaseIndexBuffer(indices);
+  }
 }
 
 TEST_F(GFXAdapterVeskPixelTest, matricesAreSentAgainOnlyWhenTheyOrGlChanged) {
