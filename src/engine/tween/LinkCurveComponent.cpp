@@ -137,6 +137,11 @@ void PatchCurveComponent::drawCurve(Vector2 start, Vector2 startTangent, Vector2
 // [SECTION] link curve
 // ============================================================================
 
+void LinkCurveComponent_Template::serializeFields(CSerializerObject& serializer, std::uint32_t flags) {
+  PatchCurveComponent_Template::serializeFields(serializer, flags);
+  serializer.serializeI32("chained", m_chained);
+}
+
 ActorComponent* LinkCurveComponent_Template::createComponent() const { return new LinkCurveComponent(); }
 
 ClassId LinkCurveComponent_Template::getComponentClassId() const { return LinkCurveComponent::kClassId; }
@@ -203,31 +208,61 @@ std::uint32_t LinkCurveComponent::refreshCurves(Actor* (&children)[kMaxChildren]
   return count;
 }
 
+std::uint32_t LinkCurveComponent::strips(Actor* (&children)[kMaxChildren], Vector2 (&from)[kMaxChildren],
+                                         Vector2 (&fromTangent)[kMaxChildren]) {
+  const std::uint32_t count = refreshCurves(children);
+  const PatchCurveComponent_Template* data = getPatchTemplate();
+  if (data == nullptr || m_actor == nullptr) return 0;
+  const auto* linkData = dynamic_cast<const LinkCurveComponent_Template*>(data);
+  const bool chained = linkData != nullptr && linkData->m_chained != 0;
+  Vector2 start = bonePoint(*m_actor, data->m_startBone);
+  Vector2 startTangent = getUpDirection(*m_actor);
+  if (chained) {
+    std::stable_sort(children, children + count, [&](Actor* a, Actor* b) {
+      return (bonePoint(*a, data->m_endBone) - start).lengthSquared() <
+             (bonePoint(*b, data->m_endBone) - start).lengthSquared();
+    });
+  }
+  for (std::uint32_t i = 0; i < count; ++i) {
+    from[i] = start;
+    fromTangent[i] = startTangent;
+    const Vector2 end = bonePoint(*children[i], data->m_endBone);
+    // chained: the next strip leaves this child the way this one arrived
+    if (chained && (end - start).lengthSquared() > 1e-10f) {
+      startTangent = (end - start) * (1.0f / (end - start).length());
+      start = end;
+    }
+  }
+  return count;
+}
+
 void LinkCurveComponent::draw() {
   if (m_texture.get() == nullptr || m_actor == nullptr) return;
   Actor* children[kMaxChildren];
-  const std::uint32_t count = refreshCurves(children);
+  Vector2 starts[kMaxChildren];
+  Vector2 startTangents[kMaxChildren];
+  const std::uint32_t count = strips(children, starts, startTangents);
   const PatchCurveComponent_Template* data = getPatchTemplate();
   if (data == nullptr) return;
-  const Vector2 start = bonePoint(*m_actor, data->m_startBone);
-  const Vector2 startTangent = getUpDirection(*m_actor);
   const float blend = data->m_endTangentBlend;
   for (std::uint32_t i = 0; i < count; ++i) {
     Actor& child = *children[i];
     ChildCurve& curve = m_curves[child.getHandle().value()];
     const float progress = getChildProgress(child);
     if (curve.alpha == 0.0f || progress <= 0.0f) continue;
+    const Vector2 from = starts[i];
+    const Vector2 fromTangent = startTangents[i];
     const Vector2 end = bonePoint(child, data->m_endBone);
-    const Vector2 back = start - end;
+    const Vector2 back = from - end;
     const float backLength = back.length();
     const Vector2 backDirection = backLength > 1e-5f ? back * (1.0f / backLength) : Vector2(0.0f, 0.0f);
     const Vector2 endTangent = backDirection * (1.0f - blend) - getUpDirection(child) * blend;
     if (progress >= 1.0f) {
-      drawCurve(start, startTangent, end, endTangent, *curve.patch, curve.alpha);
+      drawCurve(from, fromTangent, end, endTangent, *curve.patch, curve.alpha);
       continue;
     }
     BezierPatchParams params;
-    if (!buildParams(start, startTangent, end, endTangent, curve.alpha, params)) continue;
+    if (!buildParams(from, fromTangent, end, endTangent, curve.alpha, params)) continue;
     cutParams(params, progress);
     curve.patch->build(params);
   }

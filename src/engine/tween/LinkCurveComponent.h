@@ -13,7 +13,9 @@
 // Patch curve template stream: the graphic component template's fields, then
 // texture, width, tile length, scroll speed, depth offset, segment length,
 // start bone, end bone, end tangent blend, reverse texture. The link curve
-// template adds nothing.
+// template adds chained (i32, 0): when set, the strips run from child to child,
+// nearest to the start first, instead of each from the owner (one vine through
+// the leaves a tree carries, reading as a bridge rather than a fan of strands).
 
 #include <cstdint>
 #include <map>
@@ -110,8 +112,11 @@ class LinkCurveComponent_Template final : public PatchCurveComponent_Template {
   ORV_DECLARE_CREATABLE(LinkCurveComponent_Template)
 
  public:
+  void serializeFields(CSerializerObject& serializer, std::uint32_t flags) override;
   ActorComponent* createComponent() const override;
   ClassId getComponentClassId() const override;
+
+  std::int32_t m_chained = 0;
 };
 
 class LinkCurveComponent final : public PatchCurveComponent {
@@ -140,6 +145,10 @@ class LinkCurveComponent final : public PatchCurveComponent {
   std::uint32_t refreshCurves(Actor* (&children)[kMaxChildren]);
   /// Alpha of child's curve when it has one (0 hides it).
   void setChildAlpha(const Actor& child, float alpha);
+  /// The children that get a strip this frame, in drawing order (nearest the start first when
+  /// chained), with where each strip leaves from and its direction there; the count.
+  std::uint32_t strips(Actor* (&children)[kMaxChildren], Vector2 (&from)[kMaxChildren],
+                       Vector2 (&fromTangent)[kMaxChildren]);
   std::size_t getCurveCount() const { return m_curves.size(); }
   /// Alpha of child's curve, -1 when it has none.
   float getChildAlpha(const Actor& child) const;

@@ -131,6 +131,33 @@ TEST_F(LinkCurveComponentTest, curvesFollowTheLinkedChildren) {
   EXPECT_EQ(curve.getCurveCount(), 0u);
 }
 
+// A tree's leaves in a row read as a bridge only when one strip runs through them: chained, the
+// strips go from leaf to leaf, nearest the owner first, whatever order they were linked in;
+// unchained, each leaves the owner.
+TEST_F(LinkCurveComponentTest, chainedStripsRunFromChildToChildNearestFirst) {
+  addActor("far", {6.0f, 1.0f, 0.0f});
+  addActor("near", {2.0f, 1.0f, 0.0f});
+  addActor("middle", {4.0f, 1.0f, 0.0f});
+  ORV::LinkCurveComponent& curve = addOwner({child("far"), child("near"), child("middle")});
+  ORV::Actor* children[ORV::LinkCurveComponent::kMaxChildren];
+  Vector2 from[ORV::LinkCurveComponent::kMaxChildren];
+  Vector2 tangent[ORV::LinkCurveComponent::kMaxChildren];
+  ASSERT_EQ(curve.strips(children, from, tangent), 3u);
+  for (std::uint32_t i = 0; i < 3; ++i)
+    EXPECT_EQ(from[i].x, 0.0f) << "unchained, every strip leaves the owner";
+
+  data.m_chained = 1;
+  ASSERT_EQ(curve.strips(children, from, tangent), 3u);
+  const char* order[] = {"near", "middle", "far"};
+  const float starts[] = {0.0f, 2.0f, 4.0f};
+  for (std::uint32_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(order[i]);
+    EXPECT_EQ(children[i]->getName(), ORV::NarrowString(order[i]));
+    EXPECT_NEAR(from[i].x, starts[i], 1e-5f);
+  }
+  EXPECT_NEAR(tangent[2].x, 1.0f, 1e-5f) << "the last strip leaves the middle leaf along the row";
+}
+
 TEST_F(LinkCurveComponentTest, aGrownCurveReachesATaggedChildAndIsCutWhereItsProgressSays) {
   ORV::Actor* leaf = addActor("leaf", {4.0f, 0.0f, 0.0f});
   ORV::LinkCurveComponent& curve = addOwner({child("leaf", true)});
