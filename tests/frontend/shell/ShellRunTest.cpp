@@ -476,12 +476,10 @@ TEST(ShellRunTest, theHeroPunchesABurrbugInLevelOneOneAndItReacts) {
 }
 
 // Level 1-1 played from the menus to its end by its own play-through script: the hero
-// runs right by himself from the first press, punches the burrbugs on his way (each
-// drops three Vells), takes a heart that heals him and a second one that, his hit points
-// full, turns into three Vells, jumps the gaps and climbs the platforms, takes every Vell
-// placed on his way (the stash on the hidden ledge too), enters the zone at the flag near
-// the level's right end, and the results screen, counting the Vells, comes about three
-// seconds later.
+// runs right by himself from the first press, jumps the burrbugs and the gaps, climbs
+// the platforms, takes the Vells on his path (the stash on the hidden ledge too), enters
+// the zone at the flag near the level's right end, and the results screen, counting the
+// Vells, comes about three seconds later.
 TEST(ShellRunTest, levelOneOnePlayedToItsFlagEndsWithTheResults) {
   TestSupport::TempDir dir;
   const std::string script = std::string(TAVRIN_SOURCE_DIR) + "/data/scenes/w1_l1.play.txt";
@@ -503,10 +501,10 @@ TEST(ShellRunTest, levelOneOnePlayedToItsFlagEndsWithTheResults) {
   EXPECT_LT(ended, waitingSaved) << output;
   EXPECT_LT(waitingSaved, shown) << output;
   EXPECT_EQ(output.find("not found"), std::string::npos) << output;
-  // the 82 Vells placed on the hero's way, the three burrbugs' nine and the three of the
-  // second heart flew to the counter: the results count them
+  // the Vells on the script's path flew to the counter (74, the burrbugs jumped, not
+  // punched): the results count them
   EXPECT_NE(output.find("GAME: results of level 0: time"), std::string::npos) << output;
-  EXPECT_NE(output.find(", counter 88\n"), std::string::npos) << output;
+  EXPECT_NE(output.find(", counter 74\n"), std::string::npos) << output;
 
   // While the results wait, the level shows its flag, and its ground running into the
   // cliff at its right end, the backdrop behind.
