@@ -125,7 +125,7 @@ void runCreatures(benchmark::State& state, Way way, Motion motion = Motion::kMov
   // warm up: every creature's buffers made and the driver's state variants compiled
   for (int k = 0; k < 3; ++k) drawFrame(s, count, way, motion == Motion::kPaused ? Motion::kStill : motion);
   GL::gl().glFinish();
-  BenchSupport::DrawCallCounter counter;
+  BenchSupport::DrawCallCounter counter(BenchSupport::DrawCallCounter::Tracing::kDrawsOnly);
   double cpu = 0.0;
   for (auto _ : state) {
     const double start = BenchSupport::threadCpuSeconds();

@@ -12,8 +12,9 @@
 //   frame its script's picture is taken, or well into the level): the main
 //   thread's CPU time, the whole process's (the software rasterizer's threads
 //   with it), the GL draws a frame and the runs of draws that share their state
-//   (texture, blend, matrices, colour, texture mode) a frame. Goal: at most 1.05
-//   draws a run in every level;
+//   (texture, blend, matrices, colour, texture mode) a frame, and the pixels its
+//   triangles fill against the screen's. Goals: at most 1.05 draws a run and
+//   at most 3x the screen filled in every level;
 // - level 1-7 played by its script for 3,600 frames with nothing waiting between
 //   them: the highest resident memory and the longest frame in wall time.
 //
@@ -124,7 +125,7 @@ struct Game {
       std::string error;
       ok = shell->start(error);
       if (!ok) std::fprintf(stderr, "the game did not start: %s\n", error.c_str());
-      // counting from the start: the level loads later, on the script's press
+      // installed before the level loads: its fill sees every buffer the level fills
       if (ok) draws = std::make_unique<BenchSupport::DrawCallCounter>();
       return;
     }
@@ -227,11 +228,13 @@ void BM_LevelFrame(benchmark::State& state) {
   state.counters["draws"] = double(draws.draws()) / frames;
   state.counters["state_runs"] = double(draws.stateRuns()) / frames;
   state.counters["draws_per_run"] = drawsPerRun;
+  const double fill = draws.screenPixels() > 0.0 ? draws.pixelsFilled() / frames / draws.screenPixels() : 0.0;
+  state.counters["fill_x_screen"] = fill;
   std::printf(
       "level %s, frames %d to %d: %.1f GL draws a frame in %.1f runs of shared state, %.2f a run (goal: at "
-      "most 1.05)\n",
+      "most 1.05); %.2fx the screen filled (goal: at most 3x)\n",
       measured.scripted.scene, measured.firstFrame, measured.firstFrame + int(frames) - 1,
-      double(draws.draws()) / frames, double(draws.stateRuns()) / frames, drawsPerRun);
+      double(draws.draws()) / frames, double(draws.stateRuns()) / frames, drawsPerRun, fill);
 }
 // a fixed count of frames: the script's play, not the benchmark's timer, says where they fall
 BENCHMARK(BM_LevelFrame)

@@ -1,8 +1,12 @@
 #include "support/DrawCallCounter.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <map>
+#include <vector>
 
 namespace BenchSupport {
 
@@ -23,6 +27,18 @@ struct Trace {
   GL::Enum activeUnit = 0;
   GL::Enum matrixMode = GL::kModelview;
   std::map<std::uint64_t, std::array<float, 16>> values;
+  // ---- fill
+  double pixels = 0.0;
+  double screen = 0.0;
+  GL::Uint arrayBuffer = 0;
+  GL::Uint elementBuffer = 0;
+  std::map<GL::Uint, std::vector<std::uint8_t>> buffers;
+  // glVertexPointer's arguments and the buffer bound when it was given (0: client memory).
+  GL::Int positionSize = 0;
+  GL::Enum positionType = 0;
+  GL::Sizei positionStride = 0;
+  const void* positionPointer = nullptr;
+  GL::Uint positionBuffer = 0;
 };
 
 Trace& trace() {
@@ -82,6 +98,125 @@ std::uint64_t capKey(GL::Enum cap) {
   return cap == GL::kTexture2D ? unitKey(Kind::kCap, cap) : key(Kind::kCap, cap);
 }
 
+const GL::Functions& real() { return GL::realFunctions(); }
+
+// ---- fill ----------------------------------------------------------------------
+
+GL::Uint& boundBuffer(GL::Enum target) {
+  return target == GL::kElementArrayBuffer ? trace().elementBuffer : trace().arrayBuffer;
+}
+
+/// The bytes a pointer argument names: in the buffer bound with it (an offset), or in client memory;
+/// null when a buffer's copy is too short for `bytes` from there.
+const std::uint8_t* bytesAt(GL::Uint buffer, const void* pointer, std::size_t bytes) {
+  if (buffer == 0) return static_cast<const std::uint8_t*>(pointer);
+  const auto found = trace().buffers.find(buffer);
+  const auto offset = reinterpret_cast<std::uintptr_t>(pointer);
+  if (found == trace().buffers.end() || offset + bytes > found->second.size()) return nullptr;
+  return found->second.data() + offset;
+}
+
+struct Point {
+  double x, y;
+};
+
+/// Area of the triangle's part inside [0, w] x [0, h] (window coordinates).
+double clippedArea(const Point (&triangle)[3], double w, double h) {
+  std::vector<Point> polygon(triangle, triangle + 3);
+  // one edge of the box at a time: keep what lies on its inner side
+  const auto clip = [&polygon](auto inside, auto cross) {
+    std::vector<Point> out;
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+      const Point& a = polygon[i];
+      const Point& b = polygon[(i + 1) % polygon.size()];
+      if (inside(a)) out.push_back(a);
+      if (inside(a) != inside(b)) out.push_back(cross(a, b));
+    }
+    polygon = std::move(out);
+  };
+  const auto atX = [](double x) {
+    return [x](const Point& a, const Point& b) {
+      return Point{x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x)};
+    };
+  };
+  const auto atY = [](double y) {
+    return [y](const Point& a, const Point& b) {
+      return Point{a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y};
+    };
+  };
+  clip([](const Point& p) { return p.x >= 0.0; }, atX(0.0));
+  clip([w](const Point& p) { return p.x <= w; }, atX(w));
+  clip([](const Point& p) { return p.y >= 0.0; }, atY(0.0));
+  clip([h](const Point& p) { return p.y <= h; }, atY(h));
+  double twice = 0.0;
+  for (std::size_t i = 0; i < polygon.size(); ++i) {
+    const Point& a = polygon[i];
+    const Point& b = polygon[(i + 1) % polygon.size()];
+    twice += a.x * b.y - b.x * a.y;
+  }
+  return std::abs(twice) * 0.5;
+}
+
+/// Adds the screen area of the triangles a draw makes of `count` vertices, taken in order from
+/// `indices` (null: first, first + 1, ...).
+void countFill(GL::Enum mode, GL::Int first, GL::Sizei count, bool isIndexed, GL::Enum indexType,
+               const void* indices) {
+  Trace& t = trace();
+  if ((mode != GL::kTriangles && mode != GL::kTriangleStrip) || count < 3 || t.positionType != GL::kFloat ||
+      t.positionSize < 2)
+    return;
+  const GL::Functions& gl = real();
+  float modelView[16], projection[16];
+  GL::Int viewport[4];
+  gl.glGetFloatv(GL::kModelviewMatrix, modelView);
+  gl.glGetFloatv(GL::kProjectionMatrix, projection);
+  gl.glGetIntegerv(GL::kViewport, viewport);
+  t.screen = double(viewport[2]) * double(viewport[3]);
+  const std::uint8_t* index = nullptr;
+  if (isIndexed) {
+    const std::size_t indexSize = indexType == GL::kUnsignedShort ? 2 : 1;
+    index = bytesAt(t.elementBuffer, indices, std::size_t(count) * indexSize);
+    if (index == nullptr) return;
+  }
+  const std::size_t stride =
+      t.positionStride != 0 ? std::size_t(t.positionStride) : std::size_t(t.positionSize) * sizeof(float);
+  const auto vertexAt = [&](GL::Sizei k) {
+    return index == nullptr                  ? std::uint32_t(first + k)
+           : indexType == GL::kUnsignedShort ? reinterpret_cast<const std::uint16_t*>(index)[k]
+                                             : std::uint32_t(index[k]);
+  };
+  std::uint32_t highest = 0;
+  for (GL::Sizei k = 0; k < count; ++k) highest = std::max(highest, vertexAt(k));
+  const std::uint8_t* vertices = bytesAt(t.positionBuffer, t.positionPointer,
+                                         std::size_t(highest) * stride + std::size_t(t.positionSize) * 4);
+  if (vertices == nullptr) return;
+  // column-major, as GL keeps them: clip = projection x modelView x (x, y, z, 1)
+  const auto windowPoint = [&](std::uint32_t at, bool& isBehind) {
+    float p[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    std::memcpy(p, vertices + std::size_t(at) * stride,
+                sizeof(float) * std::size_t(std::min(t.positionSize, 4)));
+    double eye[4], clip[4];
+    for (int r = 0; r < 4; ++r)
+      eye[r] =
+          modelView[r] * p[0] + modelView[4 + r] * p[1] + modelView[8 + r] * p[2] + modelView[12 + r] * p[3];
+    for (int r = 0; r < 4; ++r)
+      clip[r] = projection[r] * eye[0] + projection[4 + r] * eye[1] + projection[8 + r] * eye[2] +
+                projection[12 + r] * eye[3];
+    isBehind = isBehind || clip[3] <= 0.0;
+    const double w = clip[3] > 0.0 ? clip[3] : 1.0;
+    return Point{(clip[0] / w * 0.5 + 0.5) * viewport[2], (clip[1] / w * 0.5 + 0.5) * viewport[3]};
+  };
+  const GL::Sizei triangles = mode == GL::kTriangles ? count / 3 : count - 2;
+  for (GL::Sizei k = 0; k < triangles; ++k) {
+    const GL::Sizei a = mode == GL::kTriangles ? 3 * k : k;
+    bool isBehind = false;
+    const Point triangle[3] = {windowPoint(vertexAt(a), isBehind), windowPoint(vertexAt(a + 1), isBehind),
+                               windowPoint(vertexAt(a + 2), isBehind)};
+    // a corner behind the eye: not a case this game's cameras make
+    if (!isBehind) t.pixels += clippedArea(triangle, viewport[2], viewport[3]);
+  }
+}
+
 void countDraw() {
   Trace& t = trace();
   ++t.draws;
@@ -89,18 +224,65 @@ void countDraw() {
   t.isChanged = false;
 }
 
-const GL::Functions& real() { return GL::realFunctions(); }
-
 }  // namespace
 
-DrawCallCounter::DrawCallCounter() : m_table(GL::realFunctions()) {
+DrawCallCounter::DrawCallCounter(Tracing tracing) : m_table(GL::realFunctions()) {
+  trace() = Trace{};
+  if (tracing == Tracing::kDrawsOnly) {
+    m_table.glDrawArrays = [](GL::Enum mode, GL::Int first, GL::Sizei count) {
+      countDraw();
+      real().glDrawArrays(mode, first, count);
+    };
+    m_table.glDrawElements = [](GL::Enum mode, GL::Sizei count, GL::Enum type, const void* indices) {
+      countDraw();
+      real().glDrawElements(mode, count, type, indices);
+    };
+    GL::installFunctions(&m_table);
+    return;
+  }
   m_table.glDrawArrays = [](GL::Enum mode, GL::Int first, GL::Sizei count) {
     countDraw();
+    countFill(mode, first, count, false, 0, nullptr);
     real().glDrawArrays(mode, first, count);
   };
   m_table.glDrawElements = [](GL::Enum mode, GL::Sizei count, GL::Enum type, const void* indices) {
     countDraw();
+    countFill(mode, 0, count, true, type, indices);
     real().glDrawElements(mode, count, type, indices);
+  };
+  // ---- buffers and vertex positions, for the fill
+  m_table.glBindBuffer = [](GL::Enum target, GL::Uint buffer) {
+    boundBuffer(target) = buffer;
+    real().glBindBuffer(target, buffer);
+  };
+  m_table.glBufferData = [](GL::Enum target, GL::SizeiPtr size, const void* data, GL::Enum usage) {
+    std::vector<std::uint8_t>& copy = trace().buffers[boundBuffer(target)];
+    copy.assign(std::size_t(std::max<GL::SizeiPtr>(size, 0)), 0);
+    if (data != nullptr && size > 0) std::memcpy(copy.data(), data, std::size_t(size));
+    real().glBufferData(target, size, data, usage);
+  };
+  m_table.glBufferSubData = [](GL::Enum target, GL::IntPtr offset, GL::SizeiPtr size, const void* data) {
+    std::vector<std::uint8_t>& copy = trace().buffers[boundBuffer(target)];
+    if (offset >= 0 && size > 0 && std::size_t(offset + size) <= copy.size())
+      std::memcpy(copy.data() + offset, data, std::size_t(size));
+    real().glBufferSubData(target, offset, size, data);
+  };
+  m_table.glDeleteBuffers = [](GL::Sizei n, const GL::Uint* buffers) {
+    for (GL::Sizei k = 0; k < n; ++k) {
+      trace().buffers.erase(buffers[k]);
+      if (trace().arrayBuffer == buffers[k]) trace().arrayBuffer = 0;
+      if (trace().elementBuffer == buffers[k]) trace().elementBuffer = 0;
+    }
+    real().glDeleteBuffers(n, buffers);
+  };
+  m_table.glVertexPointer = [](GL::Int size, GL::Enum type, GL::Sizei stride, const void* pointer) {
+    Trace& t = trace();
+    t.positionSize = size;
+    t.positionType = type;
+    t.positionStride = stride;
+    t.positionPointer = pointer;
+    t.positionBuffer = t.arrayBuffer;
+    real().glVertexPointer(size, type, stride, pointer);
   };
   // ---- textures
   m_table.glActiveTexture = [](GL::Enum unit) {
@@ -223,7 +405,6 @@ DrawCallCounter::DrawCallCounter() : m_table(GL::realFunctions()) {
     real().glPopMatrix();
   };
   GL::installFunctions(&m_table);
-  trace() = Trace{};
 }
 
 DrawCallCounter::~DrawCallCounter() { GL::installFunctions(nullptr); }
@@ -232,10 +413,15 @@ std::int64_t DrawCallCounter::draws() const { return trace().draws; }
 
 std::int64_t DrawCallCounter::stateRuns() const { return trace().runs; }
 
+double DrawCallCounter::pixelsFilled() const { return trace().pixels; }
+
+double DrawCallCounter::screenPixels() const { return trace().screen; }
+
 void DrawCallCounter::reset() {
   Trace& t = trace();
   t.draws = 0;
   t.runs = 0;
+  t.pixels = 0.0;
   t.isChanged = true;
 }
 
