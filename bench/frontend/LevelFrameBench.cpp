@@ -220,6 +220,9 @@ void BM_LevelFrame(benchmark::State& state) {
     mainCpu += BenchSupport::threadCpuSeconds() - main0;
     processCpu += processCpuSeconds() - process0;
   }
+  // the counter's own measuring is not the game's
+  mainCpu -= draws.fillCpuSeconds();
+  processCpu -= draws.fillCpuSeconds();
   const double frames = double(state.iterations());
   const double drawsPerRun = draws.stateRuns() > 0 ? double(draws.draws()) / double(draws.stateRuns()) : 0.0;
   state.SetLabel(measured.scripted.scene);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <vector>
 
@@ -30,6 +31,8 @@ struct Trace {
   // ---- fill
   double pixels = 0.0;
   double screen = 0.0;
+  // the calling thread's CPU spent measuring the fill (copies of buffers, triangles measured)
+  double fillSeconds = 0.0;
   GL::Uint arrayBuffer = 0;
   GL::Uint elementBuffer = 0;
   std::map<GL::Uint, std::vector<std::uint8_t>> buffers;
@@ -99,6 +102,20 @@ std::uint64_t capKey(GL::Enum cap) {
 }
 
 const GL::Functions& real() { return GL::realFunctions(); }
+
+double threadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+/// Runs `measure` and adds the thread's CPU it took to the fill's own cost.
+template <class Measure>
+void timed(Measure measure) {
+  const double start = threadSeconds();
+  measure();
+  trace().fillSeconds += threadSeconds() - start;
+}
 
 // ---- fill ----------------------------------------------------------------------
 
@@ -242,12 +259,12 @@ DrawCallCounter::DrawCallCounter(Tracing tracing) : m_table(GL::realFunctions())
   }
   m_table.glDrawArrays = [](GL::Enum mode, GL::Int first, GL::Sizei count) {
     countDraw();
-    countFill(mode, first, count, false, 0, nullptr);
+    timed([&] { countFill(mode, first, count, false, 0, nullptr); });
     real().glDrawArrays(mode, first, count);
   };
   m_table.glDrawElements = [](GL::Enum mode, GL::Sizei count, GL::Enum type, const void* indices) {
     countDraw();
-    countFill(mode, 0, count, true, type, indices);
+    timed([&] { countFill(mode, 0, count, true, type, indices); });
     real().glDrawElements(mode, count, type, indices);
   };
   // ---- buffers and vertex positions, for the fill
@@ -256,15 +273,19 @@ DrawCallCounter::DrawCallCounter(Tracing tracing) : m_table(GL::realFunctions())
     real().glBindBuffer(target, buffer);
   };
   m_table.glBufferData = [](GL::Enum target, GL::SizeiPtr size, const void* data, GL::Enum usage) {
-    std::vector<std::uint8_t>& copy = trace().buffers[boundBuffer(target)];
-    copy.assign(std::size_t(std::max<GL::SizeiPtr>(size, 0)), 0);
-    if (data != nullptr && size > 0) std::memcpy(copy.data(), data, std::size_t(size));
+    timed([&] {
+      std::vector<std::uint8_t>& copy = trace().buffers[boundBuffer(target)];
+      copy.assign(std::size_t(std::max<GL::SizeiPtr>(size, 0)), 0);
+      if (data != nullptr && size > 0) std::memcpy(copy.data(), data, std::size_t(size));
+    });
     real().glBufferData(target, size, data, usage);
   };
   m_table.glBufferSubData = [](GL::Enum target, GL::IntPtr offset, GL::SizeiPtr size, const void* data) {
-    std::vector<std::uint8_t>& copy = trace().buffers[boundBuffer(target)];
-    if (offset >= 0 && size > 0 && std::size_t(offset + size) <= copy.size())
-      std::memcpy(copy.data() + offset, data, std::size_t(size));
+    timed([&] {
+      std::vector<std::uint8_t>& copy = trace().buffers[boundBuffer(target)];
+      if (offset >= 0 && size > 0 && std::size_t(offset + size) <= copy.size())
+        std::memcpy(copy.data() + offset, data, std::size_t(size));
+    });
     real().glBufferSubData(target, offset, size, data);
   };
   m_table.glDeleteBuffers = [](GL::Sizei n, const GL::Uint* buffers) {
@@ -417,11 +438,14 @@ double DrawCallCounter::pixelsFilled() const { return trace().pixels; }
 
 double DrawCallCounter::screenPixels() const { return trace().screen; }
 
+double DrawCallCounter::fillCpuSeconds() const { return trace().fillSeconds; }
+
 void DrawCallCounter::reset() {
   Trace& t = trace();
   t.draws = 0;
   t.runs = 0;
   t.pixels = 0.0;
+  t.fillSeconds = 0.0;
   t.isChanged = true;
 }
 

@@ -46,6 +46,8 @@ class DrawCallCounter final {
   double pixelsFilled() const;
   /// Pixels of the viewport of the last draw.
   double screenPixels() const;
+  /// Seconds of the drawing thread's CPU the fill's measure took (to take off the frame's).
+  double fillCpuSeconds() const;
   /// Starts counting afresh; the next draw starts a run.
   void reset();
   /// A frame begins: what was set outside the table between frames (the window's own
