@@ -3,6 +3,7 @@
 // its texture with something drawn in it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -108,4 +109,62 @@ TEST(GeneratedPicturesTest, everyConfiguredLevelWithASceneHasItsThumbnailAndName
   }
   EXPECT_GT(drawn, 0);
   EXPECT_GT(missing, 0);
+}
+
+// The textures of the levels' own looks repeat with no seam: each strip's first column
+// meets its last (the earth's first row its last too), and the sky and the earth are drawn
+// over their whole picture. Colours are compared weighted by how opaque they are, so the
+// colour a transparent pixel keeps for filtering does not count.
+TEST(GeneratedPicturesTest, theLevelLooksTexturesTileWithNoSeam) {
+  // the mean difference of two lines of pixels, 0 to 255
+  auto difference = [](const Platform::RgbaImage& picture, std::uint32_t x0, std::uint32_t y0,
+                       std::uint32_t x1, std::uint32_t y1, std::uint32_t count, bool across) {
+    double sum = 0.0;
+    for (std::uint32_t k = 0; k < count; ++k) {
+      const std::uint8_t* p =
+          &picture.pixels[((y0 + (across ? 0 : k)) * picture.width + x0 + (across ? k : 0)) * 4];
+      const std::uint8_t* q =
+          &picture.pixels[((y1 + (across ? 0 : k)) * picture.width + x1 + (across ? k : 0)) * 4];
+      double d = std::abs(p[3] - q[3]);
+      for (int c = 0; c < 3; ++c) d += std::abs(p[c] * p[3] - q[c] * q[3]) / 255.0;
+      sum += d / 4.0;
+    }
+    return sum / count;
+  };
+  int checked = 0;
+  for (const char* look : {"meadow", "hollow", "burrow", "heights", "sunset", "autumn"}) {
+    for (const char* layer : {"sky", "hills", "bushes", "grass", "earth", "platform", "props"}) {
+      const bool backdrop =
+          std::string(layer) == "sky" || std::string(layer) == "hills" || std::string(layer) == "bushes";
+      const std::string name = std::string(backdrop ? "backdrop_" : "terrain_") + look + "_" + layer + ".png";
+      SCOPED_TRACE(name);
+      Platform::RgbaImage picture;
+      ASSERT_TRUE(TestSupport::wasRead(
+          Platform::decodePngFile(std::string(TAVRIN_CONTENT_DIR) + "/" + name, picture)));
+      ASSERT_GT(picture.width, 8u);
+      ASSERT_GT(picture.height, 8u);
+      const std::uint32_t w = picture.width;
+      const std::uint32_t h = picture.height;
+      // a strip's first and last two rows are left transparent: its v repeats too. Where the
+      // picture meets its next copy it changes no more than between two of its own columns
+      // (a slanting blade may cross the border as it crosses any other column).
+      double inside = 6.0;
+      for (std::uint32_t x = 0; x + 1 < w; ++x)
+        inside = std::max(inside, difference(picture, x, 2, x + 1, 2, h - 4, false));
+      EXPECT_LE(difference(picture, 0, 2, w - 1, 2, h - 4, false), inside) << "a seam along u";
+      if (std::string(layer) == "earth") {
+        EXPECT_LT(difference(picture, 0, 0, 0, h - 1, w, true), 6.0) << "a seam along v";
+      }
+      if (std::string(layer) == "sky" || std::string(layer) == "earth") {
+        const std::uint32_t from = std::string(layer) == "sky" ? 2 : 0;
+        int holes = 0;
+        for (std::uint32_t y = from; y < h - from; ++y) {
+          for (std::uint32_t x = 0; x < w; ++x) holes += picture.pixels[(y * w + x) * 4 + 3] < 255 ? 1 : 0;
+        }
+        EXPECT_EQ(holes, 0) << "drawn over its whole picture";
+      }
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, 42);
 }

@@ -702,9 +702,12 @@ void LookPainter::grass(double w, double h) {
         cairo_curve_to(m_cr, x + step * 0.2, top - rise, x + step * 1.8, top - rise, x + step * 2, top + 4);
       }
     } else {
-      for (int i = 0; i < blades; ++i) {
+      // from the blade before the first, whose tip a lean carries over the picture's left
+      // edge as the last blade's leaves its right one: the strip tiles with no seam
+      for (int i = -1; i < blades; ++i) {
         const double x = i * step;
-        const double tall = l.grassStyle == GrassStyle::Dry ? (i % 2 ? 9 : 4) : (i % 3 == 0 ? 6 : 2);
+        const int k = (i + blades) % blades;
+        const double tall = l.grassStyle == GrassStyle::Dry ? (k % 2 ? 9 : 4) : (k % 3 == 0 ? 6 : 2);
         cairo_line_to(m_cr, x + step * 0.5 + lean, top - tall);
         cairo_line_to(m_cr, x + step, top + 4);
       }
