@@ -6,13 +6,22 @@ namespace ORV {
 
 namespace {
 
-EngineRandom* g_installed = nullptr;
+// Each stream's first state in the default session: apart from one another and
+// from the gameplay sequence.
+constexpr std::array<std::uint32_t, kEngineRandomStreamCount> kStreamFirstStates = {
+    0x6b43a9b5u,  // sound variants
+    0x1d872e4fu,  // animation choices
+    0x51f9c0a3u,  // music choices
+    0x0c3e8d17u,  // mechanism delays
+};
 
-/// The generator the free functions draw from.
-EngineRandom& current() {
+EngineRandomSet* g_installed = nullptr;
+
+/// The generators the free functions draw from.
+EngineRandomSet& current() {
   if (g_installed != nullptr) return *g_installed;
   // outside a runtime only: a test of one class draws from here
-  static EngineRandom standIn;
+  static EngineRandomSet standIn;
   return standIn;
 }
 
@@ -31,12 +40,23 @@ float EngineRandom::nextFloat() {
   return value - 1.0f;
 }
 
-void installEngineRandom(EngineRandom* random) { g_installed = random; }
+void EngineRandomSet::seed(std::uint32_t seed) {
+  m_gameplay.seed(seed);
+  for (std::size_t i = 0; i < kEngineRandomStreamCount; ++i) {
+    m_streams[i].seed(m_gameplay.streamSeed(kStreamFirstStates[i]));
+  }
+}
 
-void seedEngineRandom(std::uint32_t seed) { current().seed(seed); }
+void installEngineRandom(EngineRandomSet* set) { g_installed = set; }
 
-std::uint32_t nextEngineRandomU32() { return current().nextU32(); }
+EngineRandom& engineRandom() { return current().gameplay(); }
 
-float nextEngineRandomFloat() { return current().nextFloat(); }
+void seedEngineRandom(std::uint32_t seed) { current().gameplay().seed(seed); }
+
+std::uint32_t nextEngineRandomU32() { return current().gameplay().nextU32(); }
+
+float nextEngineRandomFloat() { return current().gameplay().nextFloat(); }
+
+EngineRandom& engineRandomStream(EngineRandomStream stream) { return current().stream(stream); }
 
 }  // namespace ORV

@@ -282,7 +282,7 @@ void ParticleGenerator::updateBallistic(float dt) {
 void ParticleGenerator::updateWander(float dt) {
   bool frozen = false;
   if (!emit(dt, m_job->m_stopEmission != 0, true, frozen)) return;
-  WanderRandom& w = WanderRandom::instance();
+  WanderRandom& w = particleWanderRandom();
   const bool keepBox = m_keepBoundingBox != 0;
   const Vector2 localOrigin =
       m_params.m_localSpace != 0 ? Vector2(m_params.m_pos.x, m_params.m_pos.y) : Vector2();

@@ -4,13 +4,15 @@
 // updates (the frames that may still draw it) before it is destroyed and its index is free again.
 // A new generator is constructed for the next user of the index.
 //
-// Made by the engine runtime; updated once per frame by the world manager's update. Main thread only.
+// Made by the engine runtime, which seeds the session's particle generators it holds; updated once
+// per frame by the world manager's update. Main thread only.
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "engine/core/TemplateSingleton.h"
+#include "engine/fx/ParticleRandom.h"
 
 namespace ORV {
 
@@ -39,6 +41,8 @@ class ParticleGeneratorPool final : public TemplateSingleton<ParticleGeneratorPo
 
   std::uint32_t getFreeCount() const { return std::uint32_t(m_free.size()); }
   std::uint32_t getReleasedCount() const { return std::uint32_t(m_released.size()); }
+  /// The session's particle generators (emission, phase, wander).
+  ParticleRandoms& random() { return m_random; }
 
  private:
   struct Entry {
@@ -47,6 +51,7 @@ class ParticleGeneratorPool final : public TemplateSingleton<ParticleGeneratorPo
     std::int32_t countdown = 0;
   };
 
+  ParticleRandoms m_random;
   std::vector<Entry> m_entries;
   std::vector<std::uint32_t> m_free;
   std::vector<std::uint32_t> m_released;

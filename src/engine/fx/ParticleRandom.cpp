@@ -4,22 +4,28 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/EngineRandom.h"
 #include "engine/core/MathHelpers.h"
+#include "engine/fx/ParticleGeneratorPool.h"
 
 namespace ORV {
 
 namespace {
 
-std::uint32_t s_processSeed = 1376312589u;
-
-}  // namespace
-
-std::uint32_t RandomLCG::nextProcessSeed() {
-  s_processSeed = ((s_processSeed * 22695477u + 1u) >> 16) & 0x7fffu;
-  return s_processSeed;
+/// The session's set: the particle pool's, or outside a runtime a stand-in at the first states.
+ParticleRandoms& sessionRandoms() {
+  if (ParticleGeneratorPool* pool = ParticleGeneratorPool::instance()) return pool->random();
+  static ParticleRandoms standIn;
+  return standIn;
 }
 
-RandomLCG::RandomLCG() : m_seed(nextProcessSeed()), m_state(m_seed) {}
+/// A Park-Miller state from a session's stream seed: 0 and 2^31 - 1 stay where they are forever.
+std::uint32_t parkMillerSeed(std::uint32_t streamSeed, std::uint32_t firstState) {
+  const std::uint32_t seed = streamSeed & 0x7fffffffu;
+  return seed == 0u || seed == 0x7fffffffu ? firstState : seed;
+}
+
+}  // namespace
 
 std::uint32_t RandomLCG::nextInt() {
   constexpr std::int64_t kModulus = 2147483647;
@@ -34,12 +40,17 @@ std::uint32_t RandomLCG::nextInt() {
 
 float RandomLCG::nextFloat() { return static_cast<float>(nextInt()) * (1.0f / 2147483648.0f); }
 
-// Both generators are made at program start, the emission one first: their first states are fixed.
-RandomLCG g_particleEmissionRandom;
-RandomLCG g_particlePhaseRandom;
+void ParticleRandoms::seedFrom(const EngineRandom& session) {
+  const std::uint32_t emissionSeed =
+      parkMillerSeed(session.streamSeed(kEmissionFirstState), kEmissionFirstState);
+  emission = RandomLCG(emissionSeed);
+  phase = RandomLCG(parkMillerSeed(session.streamSeed(kPhaseFirstState), kPhaseFirstState));
+  wander.setState(session.streamSeed(kWanderFirstState));
+}
 
-RandomLCG& particleEmissionRandom() { return g_particleEmissionRandom; }
-RandomLCG& particlePhaseRandom() { return g_particlePhaseRandom; }
+RandomLCG& particleEmissionRandom() { return sessionRandoms().emission; }
+RandomLCG& particlePhaseRandom() { return sessionRandoms().phase; }
+WanderRandom& particleWanderRandom() { return sessionRandoms().wander; }
 
 float WanderRandom::next() {
   m_state = m_state * 1664525u + 1013904223u;
@@ -54,11 +65,6 @@ Vector3 WanderRandom::nextDirection() {
   const float r = std::sqrt(std::max(0.0f, 1.0f - z * z));
   const float a = kTwoPi * next() - kPi;
   return {r * std::cos(a), r * std::sin(a), z};
-}
-
-WanderRandom& WanderRandom::instance() {
-  static WanderRandom generator;
-  return generator;
 }
 
 float randomAround(RandomGenerator& r, float centre, float variation) {

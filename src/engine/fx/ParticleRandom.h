@@ -1,14 +1,16 @@
 #pragma once
-// The random numbers of particles, apart from the engine's shared generator.
+// The random numbers of particles, apart from the engine's gameplay draws.
 //
 //   RandomGenerator      interface: setSeed, nextInt, nextFloat
-//   RandomLCG            the Park-Miller minimal standard generator (16807 x state mod 2^31 - 1);
-//                        each one constructed takes its seed from a process-wide seed word
-//   particleEmissionRandom()  emission shapes, angles and velocities (first state 29377)
-//   particlePhaseRandom()     phase durations, colours and sizes (first state 15336)
-//   WanderRandom         the wander motion's own 32-bit generator, state 666 at start
+//   RandomLCG            the Park-Miller minimal standard generator (16807 x state mod 2^31 - 1)
+//   WanderRandom         the wander motion's own 32-bit generator
+//   ParticleRandoms      the three generators of a session: emission shapes, angles and
+//                        velocities (first state 29377); phase durations, colours and sizes
+//                        (first state 15336); wander (first state 666)
 //
-// Main thread only.
+// The particle pool owns the session's set, which the engine runtime seeds once from its seed
+// (at the default seed each starts at its first state, where the effects were tuned); outside a
+// runtime the accessors below answer a stand-in set at the first states. Main thread only.
 
 #include <cstdint>
 
@@ -26,8 +28,7 @@ class RandomGenerator {
 
 class RandomLCG final : public RandomGenerator {
  public:
-  /// Seeded from the process-wide seed word (see nextProcessSeed).
-  RandomLCG();
+  explicit RandomLCG(std::uint32_t seed = 1u) : m_seed(seed), m_state(seed) {}
   void setSeed(std::uint64_t seed) override { m_state = seed; }
   /// state := 16807 x state mod 2147483647 (Schrage's method); answers the new state. 0 stays 0.
   std::uint32_t nextInt() override;
@@ -37,19 +38,10 @@ class RandomLCG final : public RandomGenerator {
   /// The seed the generator was constructed with.
   std::uint32_t getSeed() const { return m_seed; }
 
-  /// Advances the process-wide seed word (1376312589 at start) and answers it:
-  /// word := ((word x 22695477 + 1) mod 2^32 >> 16) & 0x7fff.
-  static std::uint32_t nextProcessSeed();
-
  private:
   std::uint32_t m_seed = 0;
   std::uint64_t m_state = 0;
 };
-
-/// The generator of emissions (built first at program start).
-RandomLCG& particleEmissionRandom();
-/// The generator of phases (built second).
-RandomLCG& particlePhaseRandom();
 
 /// The wander motion's generator: x := x x 1664525 + 1013904223, mapped to [0, 1) through the top
 /// 23 bits as a float mantissa.
@@ -61,11 +53,33 @@ class WanderRandom final {
   std::uint32_t getState() const { return m_state; }
   void setState(std::uint32_t state) { m_state = state; }
 
-  static WanderRandom& instance();
-
  private:
   std::uint32_t m_state = 666;
 };
+
+class EngineRandom;
+
+/// The particles' generators of one session.
+struct ParticleRandoms {
+  static constexpr std::uint32_t kEmissionFirstState = 29377u;
+  static constexpr std::uint32_t kPhaseFirstState = 15336u;
+  static constexpr std::uint32_t kWanderFirstState = 666u;
+
+  RandomLCG emission{kEmissionFirstState};
+  RandomLCG phase{kPhaseFirstState};
+  WanderRandom wander;
+
+  /// Restarts each generator from its seed in session (EngineRandom::streamSeed of its first
+  /// state; a Park-Miller seed outside 1..2^31 - 2 falls back to the first state).
+  void seedFrom(const EngineRandom& session);
+};
+
+/// The session's generator of emissions.
+RandomLCG& particleEmissionRandom();
+/// The session's generator of phases.
+RandomLCG& particlePhaseRandom();
+/// The session's generator of wander motions.
+WanderRandom& particleWanderRandom();
 
 /// a + (b - a) x r.nextFloat().
 inline float randomRange(RandomGenerator& r, float a, float b) { return a + (b - a) * r.nextFloat(); }

@@ -91,6 +91,7 @@ EngineRuntime::EngineRuntime(const EngineRuntimeOptions& options) {
   m_links = std::make_unique<LinkManager>();
   m_delayedLinkEvents = std::make_unique<DelayedLinkEventQueue>();
   m_particlePool = std::make_unique<ParticleGeneratorPool>();
+  m_particlePool->random().seedFrom(m_random.gameplay());
   m_sounds = std::make_unique<SoundManager>();
   m_feedback = std::make_unique<FeedbackFXManager>();
   registerEngineClasses(factoryMaps());

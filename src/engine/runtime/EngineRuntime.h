@@ -7,7 +7,7 @@
 // any engine singleton) stops the program.
 //
 // Start-up, in this order (each step may use the ones before it):
-//   0. random generator          the session's one generator (EngineRandom), seeded
+//   0. random generators         the session's generators (EngineRandomSet), seeded
 //                                 with the options' seed and installed for the
 //                                 engine's draws
 //   1. id server                  object handles
@@ -176,8 +176,8 @@ class EngineRuntime final {
   ParticleGeneratorPool& particlePool() { return *m_particlePool; }
   SoundManager& sounds() { return *m_sounds; }
   FeedbackFXManager& feedback() { return *m_feedback; }
-  /// The session's random generator, seeded once at start-up.
-  EngineRandom& random() { return m_random; }
+  /// The session's gameplay random generator, seeded once at start-up.
+  EngineRandom& random() { return m_random.gameplay(); }
 
   /// The factory maps the engine classes were registered into; the game and
   /// tests register their own classes into the same maps.
@@ -214,7 +214,7 @@ class EngineRuntime final {
 
   static inline bool s_running = false;
 
-  EngineRandom m_random;
+  EngineRandomSet m_random;
 
   std::unique_ptr<IdServer> m_ids;
   std::unique_ptr<BaseObjectFactory> m_objects;

@@ -1,8 +1,8 @@
 #include "engine/sound/SoundDescriptor.h"
 
-#include <cstdlib>
 #include <utility>
 
+#include "engine/core/EngineRandom.h"
 #include "engine/core/SerializeContainers.h"
 #include "engine/resources/ResourceGroup.h"
 #include "engine/resources/ResourceManager.h"
@@ -132,10 +132,17 @@ void SoundEntry::reset() {
   m_order.clear();
 }
 
+namespace {
+
+/// The next draw of the session's sound-variant stream.
+std::uint32_t nextVariantDraw() { return engineRandomStream(EngineRandomStream::kSoundVariants).nextU32(); }
+
+}  // namespace
+
 void SoundEntry::shuffle() {
   // from the last position down to 1, each swapped with one before it
   for (std::uint32_t i = std::uint32_t(m_order.size()) - 1; i >= 1; --i) {
-    std::swap(m_order[i], m_order[std::uint32_t(std::rand()) % i]);
+    std::swap(m_order[i], m_order[nextVariantDraw() % i]);
   }
 }
 
@@ -150,10 +157,10 @@ std::int32_t SoundEntry::chooseVariant() {
     case 0:
       return 0;
     case 1:
-      return std::int32_t(std::uint32_t(std::rand()) % n);
+      return std::int32_t(nextVariantDraw() % n);
     case 2: {
-      std::uint32_t choice = std::uint32_t(std::rand()) % n;
-      while (choice == m_cursor) choice = std::uint32_t(std::rand()) % n;
+      std::uint32_t choice = nextVariantDraw() % n;
+      while (choice == m_cursor) choice = nextVariantDraw() % n;
       m_cursor = choice;
       return std::int32_t(choice);
     }

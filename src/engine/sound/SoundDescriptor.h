@@ -9,9 +9,11 @@
 // createResources has run; each counts its live instances.
 //
 // Play modes (n files; n = 1 always chooses the single variant):
-//   0 the first variant, 1 rand() % n, 2 rand() % n until it differs from the
-//   previous choice, 3 shuffle, 4 sequence, 5 nothing (no parameter id is ever
-//   set). Other values choose nothing. rand() is the C library's generator.
+//   0 the first variant, 1 a random draw % n, 2 a random draw % n until it
+//   differs from the previous choice, 3 shuffle, 4 sequence, 5 nothing (no
+//   parameter id is ever set). Other values choose nothing. The draws come from
+//   the session's sound-variant stream (EngineRandomStream::kSoundVariants), so
+//   which variant plays never shifts the gameplay draws.
 
 #include <cstdint>
 #include <memory>

@@ -72,7 +72,8 @@ void Application::init() {
   getServices().initInput();
   getServices().initFiles();
   TextMgr::getSingleton()->init();
-  std::srand(static_cast<unsigned>(time->getTimeMs()));
+  // a fixed seed, never the clock: a headless run shows the same views every time
+  m_viewRandom.seed(ViewRandom::kSeed);
   m_lastResult = -1;
 }
 

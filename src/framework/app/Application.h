@@ -27,6 +27,7 @@
 #include "framework/app/ContentServerSettings.h"
 #include "framework/app/GameState.h"
 #include "framework/app/Profiler.h"
+#include "framework/app/ViewRandom.h"
 #include "framework/elements/LoggersManager.h"
 #include "framework/elements/TransitionElement.h"
 #include "framework/resources/ResourceMemMgr.h"
@@ -144,6 +145,8 @@ class Application : public ResourceMemMgrExecuter {
   int32_t getLastResult() const { return m_lastResult; }
   bool isStarted() const { return m_started; }
   ProfilersMgr& getProfilers() { return m_profilers; }
+  /// The generator of the views' random draws, seeded at init.
+  ViewRandom& getViewRandom() { return m_viewRandom; }
   LoggersManager& getLoggers() { return m_loggers; }
 
  private:
@@ -169,6 +172,7 @@ class Application : public ResourceMemMgrExecuter {
   Graphic* m_graphic = nullptr;
   int32_t m_lastResult = -1;
   ProfilersMgr m_profilers;
+  ViewRandom m_viewRandom;
   LoggersManager m_loggers;
   int32_t m_minimumStepMs = 1;
   int32_t m_maximumStepMs = 80;

@@ -1,8 +1,8 @@
 #include "framework/views/AnimationView.h"
 
 #include <algorithm>
-#include <cstdlib>
 
+#include "framework/app/ViewRandom.h"
 #include "framework/views/ImagesAnimation.h"
 
 namespace Vesk {
@@ -67,7 +67,7 @@ void AnimationView::setCurrentFrame(int32_t index) {
   const Element& element = *m_elements[static_cast<size_t>(index)];
   m_nominalDuration = element.getDurationMs();
   m_frameDuration = m_nominalDuration;
-  if (element.getRandomExtraMs() > 0) m_frameDuration += std::rand() % element.getRandomExtraMs();
+  if (element.getRandomExtraMs() > 0) m_frameDuration += viewRandom().nextInt() % element.getRandomExtraMs();
   m_frameStart = frameStartOf(index);
   if (element.getView()) element.getView()->start();
 }

@@ -1,8 +1,8 @@
 #include "framework/views/Generator.h"
 
-#include <cstdlib>
 #include <vector>
 
+#include "framework/app/ViewRandom.h"
 #include "framework/graphics/Graphic.h"
 #include "framework/views/Fader.h"
 #include "framework/views/Particle.h"
@@ -110,7 +110,7 @@ int32_t GeneratorView::execute(int64_t stepMs) {
     if (m_emitting) emitBatch(step);
     const int64_t previousBatch = m_nextBatch;
     m_nextBatch += g.getInterval();
-    if (g.getRandomInterval() > 0) m_nextBatch += std::rand() % g.getRandomInterval();
+    if (g.getRandomInterval() > 0) m_nextBatch += viewRandom().nextInt() % g.getRandomInterval();
     if (g.getEmissionDuration() > 0) {
       if (g.getPause() < 0) {
         if (m_nextBatch > g.getStartDelay() + g.getEmissionDuration()) {
@@ -141,9 +141,9 @@ void GeneratorView::emitBatch(int64_t stepMs) {
                                    (g.getSweepTo() - g.getSweepFrom()) /
                                    static_cast<float>(g.getSweepPeriod());
   }
-  const int r = std::rand();
+  const int r = viewRandom().nextInt();
   int32_t n = g.getCount();
-  if (g.getRandomExtraCount() > 0) n += std::rand() % g.getRandomExtraCount();
+  if (g.getRandomExtraCount() > 0) n += viewRandom().nextInt() % g.getRandomExtraCount();
   if (n <= 0 || particle == nullptr) return;
   angle += static_cast<float>(r) / 2147483648.0f * g.getBatchRandomAngle();
   const float angleStep = g.getArc() / static_cast<float>(n);
@@ -151,8 +151,8 @@ void GeneratorView::emitBatch(int64_t stepMs) {
     ParticleView* view =
         m_viewFactory ? particle->createView(m_viewFactory) : particle->createPlayer(m_playerFactory);
     view->setFollowEmitter(g.isFollowEmitter());
-    const int ox = g.getSpreadX() != 0 ? std::rand() % g.getSpreadX() : 0;
-    const int oy = g.getSpreadY() != 0 ? std::rand() % g.getSpreadY() : 0;
+    const int ox = g.getSpreadX() != 0 ? viewRandom().nextInt() % g.getSpreadX() : 0;
+    const int oy = g.getSpreadY() != 0 ? viewRandom().nextInt() % g.getSpreadY() : 0;
     Matrix4x4 base;
     if (g.isFollowEmitter()) {
       setMatrixTranslation(base, static_cast<float>(ox), static_cast<float>(oy), 0.0f);

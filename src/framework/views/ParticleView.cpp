@@ -1,8 +1,8 @@
 #include "framework/views/ParticleView.h"
 
 #include <algorithm>
-#include <cstdlib>
 
+#include "framework/app/ViewRandom.h"
 #include "framework/graphics/Graphic.h"
 #include "framework/views/Particle.h"
 #include "framework/views/Transformer.h"
@@ -13,7 +13,7 @@ ParticleView::ParticleView(Particle* particle, const ViewSource& source)
     : View(particle), m_particle(particle) {
   const int32_t spriteCount = particle->getSpriteCount();
   if (spriteCount < 1) return;
-  const int32_t index = std::rand() % spriteCount;
+  const int32_t index = viewRandom().nextInt() % spriteCount;
   m_spriteView.reset(source.make(particle->getSprite(index).getDrawable()));
   for (int32_t i = 0; i < particle->getTransformerCount(); ++i) {
     if (Transformer* transformer = particle->getTransformer(i))

@@ -19,8 +19,8 @@ class Particle;
 
 class ParticleView : public View {
  public:
-  /// Uses the particle; picks a sprite (rand() mod sprite count) and makes its view as
-  /// `source` says, then one executer per transformer. Without sprites: neither.
+  /// Uses the particle; picks a sprite (a draw of the views' generator mod sprite count) and makes its view
+  /// as `source` says, then one executer per transformer. Without sprites: neither.
   ParticleView(Particle* particle, const ViewSource& source);
   /// Deletes the executers and the sprite view; un-uses the particle.
   ~ParticleView() override;

@@ -8,9 +8,9 @@
 // current matrix (the new transform applies in the particle's local frame).
 //
 // Times are milliseconds, angles degrees, speeds per second. Random values are
-// rand() / 2^31 (uniform in [0, 1)) times a range.
+// draws of the views' generator in [0, 1) (see ViewRandom) times a range.
 
-#include <cstdlib>
+#include "framework/app/ViewRandom.h"
 
 namespace Vesk {
 
@@ -18,8 +18,8 @@ class Drawable;
 class GameElement;
 class ParticleView;
 
-/// rand() / 2^31: uniform in [0, 1) with the platform's generator.
-inline float randomUnit() { return static_cast<float>(std::rand()) / 2147483648.0f; }
+/// Uniform in [0, 1) from the views' generator.
+inline float randomUnit() { return viewRandom().nextUnit(); }
 
 class Transformer {
  public:

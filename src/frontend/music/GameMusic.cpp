@@ -1,8 +1,8 @@
 #include "frontend/music/GameMusic.h"
 
-#include <cstdlib>
 #include <string>
 
+#include "engine/core/EngineRandom.h"
 #include "framework/audio/AudioPlayer.h"
 #include "frontend/music/MusicMgr.h"
 #include "game/rules/KVDControllerManager.h"
@@ -44,7 +44,7 @@ void GameMusic::playLevelTrack(int level, int world, bool backToMenus) {
       track = m_landOfDeadMusic;
     } else {
       selectWorldMusic(world);
-      track = m_worldMusic[std::rand() % 3];
+      track = m_worldMusic[ORV::engineRandomStream(ORV::EngineRandomStream::kMusicChoices).nextU32() % 3];
     }
   }
   if (track >= 0 && track != m_music->getPlayingId()) m_music->startMusic(track, kMusicStartFadeMs);

@@ -6,7 +6,7 @@
 // A level start plays: the menu track on the way back to the menus (and for the
 // hub); special track 0 in levels 51, 56, 62 and 67; the land-of-the-dead track in
 // every world's boss level (index modulo 10 is 9); otherwise one of its world's
-// three tracks, drawn with rand(). A track already playing is not started again;
+// three tracks, drawn from the session's music stream. A track already playing is not started again;
 // the others come in over 500 ms. Worlds 6 and 7 load special track 0 with their
 // own. Track names come from the game configuration's music table.
 

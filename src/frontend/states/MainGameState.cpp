@@ -134,7 +134,6 @@ void MainGameState::start() {
   m_introScreen->enter();
   m_music.playMenuTrack(0);
   m_hud.start();
-  std::srand(static_cast<unsigned>(MenuSupport::nowMs()));
   m_progress.setNextLevelIdx(PlayerData::kHubLevel);
   m_router.getCursor().start();
   if (!m_router.getViewMgr()) {

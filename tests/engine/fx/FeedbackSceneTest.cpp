@@ -19,7 +19,6 @@
 #include "engine/fx/FxBankComponent.h"
 #include "engine/fx/GameMaterial_Template.h"
 #include "engine/fx/ParticleGenerator.h"
-#include "engine/fx/ParticleRandom.h"
 #include "engine/resources/ResourceGroup.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/sound/SoundComponent.h"
@@ -68,9 +67,6 @@ class FeedbackSceneTest : public TestSupport::CookedSceneFixture {
 
 TEST_F(FeedbackSceneTest, landingOnGrassAndOnRockPlaysEachMaterialsParticles) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
-  ORV::particleEmissionRandom().setSeed(29377);
-  ORV::particlePhaseRandom().setSeed(15336);
-  ORV::WanderRandom::instance().setState(666);
   Vesk::IPAudioMgr audio;
   audio.setSilentOnly(true);
   audio.init();

@@ -112,11 +112,6 @@ TEST(ParticleTemplateTest, mirroringOncePerFlipChangeAndBackRestores) {
 
 // ---- random generators ----------------------------------------------------------------------
 
-TEST(ParticleRandomTest, theEmissionAndPhaseGeneratorsTakeTheFirstTwoProcessSeeds) {
-  EXPECT_EQ(ORV::particleEmissionRandom().getSeed(), 29377u);
-  EXPECT_EQ(ORV::particlePhaseRandom().getSeed(), 15336u);
-}
-
 TEST(ParticleRandomTest, parkMillerSteps) {
   ORV::RandomLCG r;
   r.setSeed(1);

@@ -8,7 +8,6 @@
 
 #include "engine/actors/Actor.h"
 #include "engine/fx/ParticleGeneratorComponent.h"
-#include "engine/fx/ParticleRandom.h"
 #include "support/CookedSceneFixture.h"
 
 namespace {
@@ -17,10 +16,6 @@ class ParticleSceneTest : public TestSupport::CookedSceneFixture {};
 
 TEST_F(ParticleSceneTest, dustSparksAndLeavesMatchTheirPicture) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
-  // the same particles whatever ran before in this process
-  ORV::particleEmissionRandom().setSeed(29377);
-  ORV::particlePhaseRandom().setSeed(15336);
-  ORV::WanderRandom::instance().setState(666);
 
   ORV::Scene* scene = loadScene("scenes/particles.isc");
   ASSERT_NE(scene, nullptr);

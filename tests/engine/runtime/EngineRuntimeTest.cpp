@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "engine/core/BaseObjectFactory.h"
 #include "engine/core/IdServer.h"
 #include "engine/events/EventManager.h"
+#include "engine/fx/ParticleRandom.h"
 #include "engine/gameplay/LinkManager.h"
 #include "engine/resources/ResourceGroup.h"
 #include "engine/resources/ResourceManager.h"
@@ -132,6 +135,44 @@ TEST(EngineRuntimeTest, eachRuntimeSeedsItsOwnGeneratorThatTheEngineDrawsFrom) {
     EXPECT_EQ(ORV::nextEngineRandomU32(), expected.nextU32());
     EXPECT_EQ(engine.random().nextU32(), expected.nextU32()) << "one sequence for both";
     EXPECT_EQ(ORV::nextEngineRandomFloat(), expected.nextFloat());
+  }
+}
+
+// Sounds, animations, music and the level's mechanisms and particles draw from streams of their
+// own, seeded with the session: a draw on one never moves the gameplay draws, the same seed gives
+// the same streams in every runtime, and the default seed starts the particles where their
+// effects were tuned.
+TEST(EngineRuntimeTest, theStreamsAndParticlesStartFromTheSessionsSeedApartFromTheGameplayDraws) {
+  struct Run {
+    std::uint32_t seed;
+    std::vector<std::uint32_t> draws;
+  };
+  std::vector<Run> runs = {{ORV::EngineRandom::kDefaultSeed, {}}, {77u, {}}, {77u, {}}};
+  for (Run& run : runs) {
+    SCOPED_TRACE(run.seed);
+    NoTemplates templates;
+    ORV::EngineRuntimeOptions options;
+    options.templateSource = &templates;
+    options.randomSeed = run.seed;
+    ORV::EngineRuntime engine(options);
+    for (std::size_t i = 0; i < ORV::kEngineRandomStreamCount; ++i) {
+      run.draws.push_back(ORV::engineRandomStream(static_cast<ORV::EngineRandomStream>(i)).nextU32());
+    }
+    run.draws.push_back(ORV::particleEmissionRandom().nextInt());
+    run.draws.push_back(ORV::particlePhaseRandom().nextInt());
+    run.draws.push_back(ORV::particleWanderRandom().getState());
+    EXPECT_EQ(ORV::nextEngineRandomU32(), ORV::EngineRandom(run.seed).nextU32())
+        << "the gameplay draws untouched";
+  }
+  ORV::RandomLCG emission(ORV::ParticleRandoms::kEmissionFirstState);
+  ORV::RandomLCG phase(ORV::ParticleRandoms::kPhaseFirstState);
+  EXPECT_EQ(runs[0].draws[ORV::kEngineRandomStreamCount], emission.nextInt());
+  EXPECT_EQ(runs[0].draws[ORV::kEngineRandomStreamCount + 1], phase.nextInt());
+  EXPECT_EQ(runs[0].draws[ORV::kEngineRandomStreamCount + 2], ORV::ParticleRandoms::kWanderFirstState);
+  EXPECT_EQ(runs[1].draws, runs[2].draws) << "one seed, the same streams";
+  for (std::size_t i = 0; i < runs[0].draws.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NE(runs[0].draws[i], runs[1].draws[i]) << "another seed moves every stream";
   }
 }
 

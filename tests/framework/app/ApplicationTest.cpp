@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "AppFixtures.h"
 #include "framework/app/Application.h"
+#include "framework/app/ViewRandom.h"
 #include "framework/resources/DefaultResourceMemMgr.h"
 #include "support/AssertCatcher.h"
 
@@ -19,6 +21,26 @@ TEST(ApplicationTest, initStartsManagersInOrderAndTerminateLeavesTheState) {
   h.take();
   h.app.terminate();
   EXPECT_EQ(h.take(), (Journal{"A.stop", "A.release", "input.terminate", "files.terminate"}));
+}
+
+// The views draw from the application's own generator, which init starts again from the fixed
+// seed (never the clock): every run of the application shows the same views.
+TEST(ApplicationTest, theViewsDrawFromTheApplicationsGeneratorThatInitSeedsTheSameEveryRun) {
+  Vesk::ViewRandom expected;
+  const std::int32_t first = expected.nextInt();
+  const std::int32_t second = expected.nextInt();
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    AppHarness h;
+    EXPECT_EQ(&Vesk::viewRandom(), &h.app.getViewRandom());
+    Vesk::viewRandom().nextInt();
+    h.app.init();
+    EXPECT_EQ(Vesk::viewRandom().nextInt(), first);
+    EXPECT_EQ(h.app.getViewRandom().nextInt(), second);
+    EXPECT_GE(first, 0);
+    EXPECT_FLOAT_EQ(Vesk::ViewRandom(5u).nextUnit(),
+                    static_cast<float>(Vesk::ViewRandom(5u).nextInt()) / 2147483648.0f);
+  }
 }
 
 TEST(ApplicationTest, firstTickPaintsTheFirstStateBeforeExecutingIt) {

@@ -1,8 +1,8 @@
 #include "engine/animation/tree/AnimTreeBlendNodes.h"
 
 #include <algorithm>
-#include <cstdlib>
 
+#include "engine/core/EngineRandom.h"
 #include "engine/core/SerializeContainers.h"
 
 namespace ORV {
@@ -269,7 +269,8 @@ void AnimTreeNodeSequence::restart(const AnimInputVector& inputs) {
   const auto* data = dynamic_cast<const AnimTreeNodeSequence_Template*>(m_template);
   if (data != nullptr && data->m_randomLoops != 0) {
     const std::uint32_t span = data->m_randomLoopRange + 1u;
-    const std::uint32_t r = std::uint32_t(std::rand());
+    // 31 bits, so that a range wrapping the span to 0 still gives a count that fits
+    const std::uint32_t r = engineRandomStream(EngineRandomStream::kAnimationChoices).nextU32() >> 1;
     // a range of 0xFFFFFFFF wraps the span to 0: any draw is in range
     m_loopTarget = std::int32_t(data->m_minLoops + (span != 0 ? r % span : r));
   } else {

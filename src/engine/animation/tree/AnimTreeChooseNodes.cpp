@@ -1,8 +1,8 @@
 #include "engine/animation/tree/AnimTreeChooseNodes.h"
 
 #include <algorithm>
-#include <cstdlib>
 
+#include "engine/core/EngineRandom.h"
 #include "engine/core/SerializeContainers.h"
 #include "platform/Log.h"
 
@@ -189,7 +189,7 @@ void AnimTreeNodeRandomBranch::pickRandom(const AnimInputVector& inputs) {
     setBranch(0, 1, inputs);  // refused and logged: a random node needs a child
     return;
   }
-  setBranch(std::uint32_t(std::rand()) % n, 1, inputs);
+  setBranch(engineRandomStream(EngineRandomStream::kAnimationChoices).nextU32() % n, 1, inputs);
 }
 
 void AnimTreeNodeRandomBranch::prepare(const AnimInputVector& inputs, ActiveNodeList& list) {
