@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "engine/actors/Actor.h"
 #include "engine/animation/AnimLightComponent.h"
@@ -10,6 +9,7 @@
 #include "engine/animation/SubAnimSet.h"
 #include "engine/camera/BaseCurveParams.h"
 #include "engine/core/CSerializerObject.h"
+#include "engine/core/EngineRandom.h"
 #include "engine/core/MathHelpers.h"
 #include "engine/events/ActorControlEvents.h"
 #include "engine/events/EventTrigger.h"
@@ -18,7 +18,6 @@
 #include "engine/gameplay/LinkComponent.h"
 #include "engine/tween/LinkCurveComponent.h"
 #include "engine/tween/TweenComponent.h"
-#include "framework/time/TimeMgr.h"
 #include "game/level/Tav_PlatformAIComponent.h"
 #include "game/level/Tav_SwingComponent.h"
 #include "game/level/Tav_TriggerBounceComponent.h"
@@ -26,17 +25,6 @@
 namespace ORV {
 
 namespace {
-
-/// The tree's own generator: one state for every tree, seeded once.
-struct TreeRandom {
-  std::uint32_t state = 0;
-  bool seeded = false;
-};
-
-TreeRandom& treeRandom() {
-  static TreeRandom random;
-  return random;
-}
 
 Tav_PlatformAIComponent* platformOf(const Actor& actor) {
   return dynamic_cast<Tav_PlatformAIComponent*>(actor.findComponent(Tav_PlatformAIComponent::kClassId));
@@ -96,30 +84,6 @@ ClassId Tav_PlatformTreeComponent_Template::getComponentClassId() const {
 }
 
 // ============================================================================
-// [SECTION] random delays
-// ============================================================================
-
-void Tav_PlatformTreeComponent::seedRandom(std::uint32_t seed) {
-  treeRandom().state = seed;
-  treeRandom().seeded = true;
-}
-
-float Tav_PlatformTreeComponent::nextRandom() {
-  TreeRandom& random = treeRandom();
-  if (!random.seeded) {
-    // the game's clock, not the wall clock: a headless run reads its frame clock and replays the same way
-    const Vesk::TimeMgr* time = Vesk::TimeMgr::getInstance();
-    random.state = time != nullptr ? std::uint32_t(const_cast<Vesk::TimeMgr*>(time)->getTimeMs() / 1000) : 0u;
-    random.seeded = true;
-  }
-  random.state = random.state * 1664525u + 1013904223u;
-  const std::uint32_t bits = (random.state >> 9) | 0x3f800000u;
-  float value = 0.0f;
-  std::memcpy(&value, &bits, sizeof value);
-  return value - 1.0f;
-}
-
-// ============================================================================
 // [SECTION] life and events
 // ============================================================================
 
@@ -158,11 +122,11 @@ void Tav_PlatformTreeComponent::onSceneActivated() {
 }
 
 void Tav_PlatformTreeComponent::onCheckpointLoaded() {
-  if (m_phase == 0) onSceneActivated();
+  if (m_phase == Phase::Unset) onSceneActivated();
 }
 
 void Tav_PlatformTreeComponent::onActivated() {
-  if (m_phase == 0) onSceneActivated();
+  if (m_phase == Phase::Unset) onSceneActivated();
 }
 
 void Tav_PlatformTreeComponent::onEvent(Event* event) {
@@ -170,9 +134,9 @@ void Tav_PlatformTreeComponent::onEvent(Event* event) {
   bool toggle = false;
   if (auto* generic = dynamic_cast<EventGeneric*>(event)) {
     if (generic->m_id == NameId::fromCString("close")) {
-      if (m_phase <= 2) enterPhase(9);
+      if (isOpen()) enterPhase(Phase::ClosingStart);
     } else if (generic->m_id == NameId::fromCString("open")) {
-      if (m_phase == 0 || m_phase == 3 || m_phase == 4) enterPhase(5);
+      if (isClosed()) enterPhase(Phase::OpeningStart);
     } else {
       toggle = generic->m_id == kToggleId;
     }
@@ -183,10 +147,10 @@ void Tav_PlatformTreeComponent::onEvent(Event* event) {
     m_softCollision.onEvent(event);
   }
   if (!toggle) return;
-  if (m_phase == 0 || m_phase == 3 || m_phase == 4) {
-    enterPhase(5);
-  } else if (m_phase <= 2) {
-    enterPhase(9);
+  if (isClosed()) {
+    enterPhase(Phase::OpeningStart);
+  } else if (isOpen()) {
+    enterPhase(Phase::ClosingStart);
   }
 }
 
@@ -196,8 +160,8 @@ void Tav_PlatformTreeComponent::closeAtOnce() { placeAllAtOnce(false); }
 
 void Tav_PlatformTreeComponent::placeAllAtOnce(bool open) {
   if (m_actor == nullptr) return;
-  m_phase = 0;
-  enterPhase(open ? 1 : 3);
+  m_phase = Phase::Unset;
+  enterPhase(open ? Phase::OpenIdle : Phase::ClosedIdle);
   if (m_link == nullptr) return;
   const Tav_PlatformTreeComponent_Template& data = treeTemplate();
   LinkChildIterator children(*m_link, true);
@@ -242,46 +206,46 @@ void Tav_PlatformTreeComponent::setCollisionOff(std::int32_t value) {
   m_actor->onEvent(&disable);
 }
 
-void Tav_PlatformTreeComponent::enterPhase(std::int32_t phase) {
+void Tav_PlatformTreeComponent::enterPhase(Phase phase) {
   const Tav_PlatformTreeComponent_Template& data = treeTemplate();
   m_phase = phase;
   switch (phase) {
-    case 1:
+    case Phase::OpenIdle:
       play(data.m_animOpenIdle);
       setCollisionOff(0);
       if (data.m_pauseWhenOpen != 0 && m_actor != nullptr) m_actor->pause();
       break;
-    case 2:
+    case Phase::OpenReact:
       play(data.m_animOpenReact);
       break;
-    case 3:
+    case Phase::ClosedIdle:
       play(data.m_animClosedIdle);
       setCollisionOff(0);
       break;
-    case 4:
+    case Phase::ClosedReact:
       play(data.m_animClosedReact);
       break;
-    case 5:
+    case Phase::OpeningStart:
       setCollisionOff(1);
-      if (!play(data.m_animStart)) enterPhase(6);
+      if (!play(data.m_animStart)) enterPhase(Phase::Opening);
       break;
-    case 6:
-    case 10:
+    case Phase::Opening:
+    case Phase::Closing:
       play(data.m_animGrowing);
       break;
-    case 7:
-    case 11:
+    case Phase::OpenedWait:
+    case Phase::ClosedWait:
       m_phaseTime = 0.0f;
       break;
-    case 8:
-      if (!play(data.m_animEnd)) enterPhase(1);
+    case Phase::OpeningEnd:
+      if (!play(data.m_animEnd)) enterPhase(Phase::OpenIdle);
       break;
-    case 9:
+    case Phase::ClosingStart:
       setCollisionOff(1);
-      if (!play(data.m_animStart)) enterPhase(10);
+      if (!play(data.m_animStart)) enterPhase(Phase::Closing);
       break;
-    case 12:
-      if (!play(data.m_animEnd)) enterPhase(3);
+    case Phase::ClosingEnd:
+      if (!play(data.m_animEnd)) enterPhase(Phase::ClosedIdle);
       break;
     default:
       break;
@@ -295,48 +259,50 @@ void Tav_PlatformTreeComponent::stepPhase(float dt) {
                        [&](const auto& entry) { return test(entry.second); });
   };
   switch (m_phase) {
-    case 0:
-    case 1:
-    case 3: {
+    case Phase::Unset:
+    case Phase::OpenIdle:
+    case Phase::ClosedIdle: {
       const std::int32_t count =
           m_playerDetector != nullptr ? std::int32_t(m_playerDetector->getDetected().size()) : 0;
       if (data.m_reactToPlayers != 0 && m_playerDetector != nullptr && m_animLight != nullptr &&
           count > m_lastPlayerCount)
-        enterPhase(m_phase == 1 ? 2 : 4);
+        enterPhase(m_phase == Phase::OpenIdle ? Phase::OpenReact : Phase::ClosedReact);
       m_lastPlayerCount = count;
       break;
     }
-    case 2:
-      if (isAnimFinished()) enterPhase(1);
+    case Phase::OpenReact:
+      if (isAnimFinished()) enterPhase(Phase::OpenIdle);
       break;
-    case 4:
-      if (isAnimFinished()) enterPhase(3);
+    case Phase::ClosedReact:
+      if (isAnimFinished()) enterPhase(Phase::ClosedIdle);
       break;
-    case 5:
-      if (isAnimFinished()) enterPhase(6);
+    case Phase::OpeningStart:
+      if (isAnimFinished()) enterPhase(Phase::Opening);
       break;
-    case 6:
-      if (everyChild([](const TreeChildRecord& r) { return r.progress >= 0.99f; })) enterPhase(7);
+    case Phase::Opening:
+      if (everyChild([](const TreeChildRecord& r) { return r.progress >= 0.99f; }))
+        enterPhase(Phase::OpenedWait);
       break;
-    case 7:
+    case Phase::OpenedWait:
       m_phaseTime += dt;
-      if (m_phaseTime > data.m_openWait) enterPhase(8);
+      if (m_phaseTime > data.m_openWait) enterPhase(Phase::OpeningEnd);
       break;
-    case 8:
-      if (isAnimFinished()) enterPhase(1);
+    case Phase::OpeningEnd:
+      if (isAnimFinished()) enterPhase(Phase::OpenIdle);
       break;
-    case 9:
-      if (isAnimFinished()) enterPhase(10);
+    case Phase::ClosingStart:
+      if (isAnimFinished()) enterPhase(Phase::Closing);
       break;
-    case 10:
-      if (everyChild([](const TreeChildRecord& r) { return r.progress <= 0.01f; })) enterPhase(11);
+    case Phase::Closing:
+      if (everyChild([](const TreeChildRecord& r) { return r.progress <= 0.01f; }))
+        enterPhase(Phase::ClosedWait);
       break;
-    case 11:
+    case Phase::ClosedWait:
       m_phaseTime += dt;
-      if (m_phaseTime > data.m_closeWait) enterPhase(12);
+      if (m_phaseTime > data.m_closeWait) enterPhase(Phase::ClosingEnd);
       break;
-    case 12:
-      if (isAnimFinished()) enterPhase(3);
+    case Phase::ClosingEnd:
+      if (isAnimFinished()) enterPhase(Phase::ClosedIdle);
       break;
     default:
       break;
@@ -351,8 +317,26 @@ void Tav_PlatformTreeComponent::setBranch(const Actor& child, float share) {
   if (m_linkCurve != nullptr) m_linkCurve->setChildProgress(child, share);
 }
 
+bool Tav_PlatformTreeComponent::isOpen() const {
+  return m_phase == Phase::Unset || m_phase == Phase::OpenIdle || m_phase == Phase::OpenReact;
+}
+
+bool Tav_PlatformTreeComponent::isClosed() const {
+  return m_phase == Phase::Unset || m_phase == Phase::ClosedIdle || m_phase == Phase::ClosedReact;
+}
+
 bool Tav_PlatformTreeComponent::isGrowing() const {
-  return m_phase == 1 || m_phase == 2 || (m_phase >= 5 && m_phase <= 8);
+  switch (m_phase) {
+    case Phase::OpenIdle:
+    case Phase::OpenReact:
+    case Phase::OpeningStart:
+    case Phase::Opening:
+    case Phase::OpenedWait:
+    case Phase::OpeningEnd:
+      return true;
+    default:
+      return false;
+  }
 }
 
 Tav_PlatformTreeComponent::TreeChildRecord& Tav_PlatformTreeComponent::recordFor(Actor& child) {
@@ -360,7 +344,7 @@ Tav_PlatformTreeComponent::TreeChildRecord& Tav_PlatformTreeComponent::recordFor
   if (found != m_children.end()) return found->second;
   const Tav_PlatformTreeComponent_Template& data = treeTemplate();
   TreeChildRecord record;
-  record.delay = data.m_maxDelay * nextRandom();
+  record.delay = data.m_maxDelay * engineRandomStream(EngineRandomStream::kMechanismDelays).nextFloat();
   const float distance = (child.getWorldInitialPos().xy() - m_actor->getPos().xy()).length();
   record.travelTime = data.m_growSpeed > 0.0f ? distance / data.m_growSpeed : 0.0f;
   record.progress = isGrowing() ? 1.0f : 0.0f;
@@ -388,11 +372,12 @@ void Tav_PlatformTreeComponent::stepChildren(float dt) {
     if (m_clock <= record.delay) continue;
     if (auto* bouncer = dynamic_cast<Tav_TriggerBounceComponent*>(
             child->findComponent(Tav_TriggerBounceComponent::kClassId))) {
-      const bool wanted = m_phase == 6 ? bouncer->isDisabled() : m_phase == 3 && !bouncer->isDisabled();
+      const bool wanted = m_phase == Phase::Opening ? bouncer->isDisabled()
+                                                    : m_phase == Phase::ClosedIdle && !bouncer->isDisabled();
       if (wanted) {
         EventDisableCollision disable;
         disable.setSender(m_actor->getHandle());
-        disable.m_disable = m_phase == 6 ? 0 : 1;
+        disable.m_disable = m_phase == Phase::Opening ? 0 : 1;
         child->onEvent(&disable);
       }
     }

@@ -17,8 +17,9 @@
 // allows; a child with a bounce trigger is switched on while opening and off
 // when closed. The tree's link curve draws a branch to each child, growing
 // out after it and reaching it at the branch share of its way. The random
-// delays come from the tree's own generator, seeded once from the game's
-// clock (the frame clock in a headless run), so a run replays the same way.
+// delays come from the session's stream of mechanism delays
+// (EngineRandomStream::kMechanismDelays), seeded with the session, so a run
+// replays the same way and the delays never shift the gameplay draws.
 //
 // Template stream: ignoreTriggers i32, maxDelay (1 s), growSpeed (3),
 // extraFloat (read, unused here; the Bezier tree, which embeds this template
@@ -119,19 +120,36 @@ class Tav_PlatformTreeComponent final : public ActorComponent {
   /// Every child in the tree at once; the tree in its closed idle.
   void closeAtOnce();
 
-  /// Seeds the generator of every tree's delays (done once from the game's clock otherwise).
-  static void seedRandom(std::uint32_t seed);
-  /// The next number in [0, 1) of that generator.
-  static float nextRandom();
+  /// The phases, numbered as the tree's animations are listed.
+  enum class Phase : std::int32_t {
+    /// Not yet placed: before its scene is active.
+    Unset = 0,
+    OpenIdle = 1,
+    /// A player arrived while it stood open.
+    OpenReact = 2,
+    ClosedIdle = 3,
+    /// A player arrived while it stood closed.
+    ClosedReact = 4,
+    OpeningStart = 5,
+    /// Until every child is out.
+    Opening = 6,
+    OpenedWait = 7,
+    OpeningEnd = 8,
+    ClosingStart = 9,
+    /// Until every child is in.
+    Closing = 10,
+    ClosedWait = 11,
+    ClosingEnd = 12,
+  };
 
-  std::int32_t getPhase() const { return m_phase; }
+  Phase getPhase() const { return m_phase; }
   const std::map<std::uint32_t, TreeChildRecord>& getChildren() const { return m_children; }
   bool getStartOpen() const { return m_startOpen != 0; }
   void setStartOpen(bool open) { m_startOpen = open ? 1 : 0; }
 
  private:
   const Tav_PlatformTreeComponent_Template& treeTemplate() const;
-  void enterPhase(std::int32_t phase);
+  void enterPhase(Phase phase);
   void stepPhase(float dt);
   void stepChildren(float dt);
   TreeChildRecord& recordFor(Actor& child);
@@ -142,6 +160,10 @@ class Tav_PlatformTreeComponent final : public ActorComponent {
   /// Every tagged child, with its record, at progress (1: out at its place, 0: in the tree).
   void placeAllAtOnce(bool open);
   bool isGrowing() const;
+  /// Standing open (or not yet placed): a close or a toggle closes it.
+  bool isOpen() const;
+  /// Standing closed (or not yet placed): an open or a toggle opens it.
+  bool isClosed() const;
   /// Draws the branch to child that far (0 none, 1 all the way).
   void setBranch(const Actor& child, float share);
 
@@ -153,7 +175,7 @@ class Tav_PlatformTreeComponent final : public ActorComponent {
   std::int32_t m_startOpen = 1;
   float m_clock = 0.0f;
   std::map<std::uint32_t, TreeChildRecord> m_children;
-  std::int32_t m_phase = 0;
+  Phase m_phase = Phase::Unset;
   float m_phaseTime = 0.0f;
   std::int32_t m_lastPlayerCount = 0;
   Tav_SoftCollision m_softCollision;

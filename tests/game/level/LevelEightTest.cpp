@@ -44,7 +44,7 @@ class LevelEightTest : public LevelTwoTest::LevelRunFixture {
     if (window == nullptr) return;
     // the tree's delays and the effects draw from generators: the same run whatever ran before
     ORV::seedEngineRandom(7u);
-    ORV::Tav_PlatformTreeComponent::seedRandom(8u);
+    ORV::engineRandomStream(ORV::EngineRandomStream::kMechanismDelays).seed(8u);
     startLevel("scenes/w1_l8.isc", 1);
   }
 
@@ -96,7 +96,7 @@ TEST_F(LevelEightTest, theHeroIsThrownRidesTheLeavesAndSwingsToTheFlag) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
   auto* tree = componentOf<ORV::Tav_PlatformTreeComponent>(*find("tree"));
   ASSERT_NE(tree, nullptr);
-  EXPECT_EQ(tree->getPhase(), 3) << "closed until he comes";
+  EXPECT_EQ(tree->getPhase(), ORV::Tav_PlatformTreeComponent::Phase::ClosedIdle) << "closed until he comes";
   auto* secondTree = componentOf<ORV::Tav_PlatformTreeComponent>(*find("tree2"));
   ASSERT_NE(secondTree, nullptr);
   int held = 0;
@@ -116,8 +116,11 @@ TEST_F(LevelEightTest, theHeroIsThrownRidesTheLeavesAndSwingsToTheFlag) {
     if (at.x > 9.0f && at.x < 14.0f) overMushroom = std::max(overMushroom, at.y);
     if (at.x > 45.0f && at.x < 50.0f) overBerry = std::max(overBerry, at.y);
     if (at.x > 200.0f && at.x < 210.0f) onHighGround = std::max(onHighGround, at.y);
-    if (at.x > 94.0f && at.x < 95.0f && tree->getPhase() == 1) ++treeOpenBeforeHim;
-    if (at.x > 171.0f && at.x < 172.0f && secondTree->getPhase() == 1) ++secondTreeOpenBeforeHim;
+    if (at.x > 94.0f && at.x < 95.0f && tree->getPhase() == ORV::Tav_PlatformTreeComponent::Phase::OpenIdle)
+      ++treeOpenBeforeHim;
+    if (at.x > 171.0f && at.x < 172.0f &&
+        secondTree->getPhase() == ORV::Tav_PlatformTreeComponent::Phase::OpenIdle)
+      ++secondTreeOpenBeforeHim;
   }
   EXPECT_TRUE(flow.m_ended) << "he never reached the flag; he stopped at " << heroActor->getPos().x << ", "
                             << heroActor->getPos().y;

@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/animation/AnimLightComponent.h"
+#include "engine/core/EngineRandom.h"
 #include "engine/events/ActorControlEvents.h"
 #include "engine/gameplay/ComponentTestSupport.h"
 #include "engine/gameplay/DetectorComponent.h"
@@ -25,6 +27,7 @@ namespace {
 
 using ORV::NameId;
 using ORV::Tav_PlatformTreeComponent;
+using Phase = ORV::Tav_PlatformTreeComponent::Phase;
 
 /// Plays whatever it is asked and finishes when told.
 class ToldAnim final : public ORV::AnimLightComponent {
@@ -55,7 +58,7 @@ class PlatformTreeTest : public ComponentTest::ComponentFixture {
  protected:
   PlatformTreeTest() {
     ORV::registerGameClasses(engine.factoryMaps());
-    Tav_PlatformTreeComponent::seedRandom(7);
+    ORV::engineRandomStream(ORV::EngineRandomStream::kMechanismDelays).seed(7);
     m_tree.m_maxDelay = 0.5f;
     m_tree.m_growSpeed = 10.0f;
     m_tree.m_openWait = 0.1f;
@@ -103,9 +106,9 @@ class PlatformTreeTest : public ComponentTest::ComponentFixture {
     m_treeActor->onEvent(&event);
   }
   /// Frames until the tree is in phase (at most limit); the phases passed through on the way.
-  std::vector<int> runTo(int phase, int limit = 600) {
+  std::vector<Phase> runTo(Phase phase, int limit = 600) {
     auto& tree = component<Tav_PlatformTreeComponent>(*m_treeActor);
-    std::vector<int> seen{tree.getPhase()};
+    std::vector<Phase> seen{tree.getPhase()};
     for (int i = 0; i < limit && tree.getPhase() != phase; ++i) {
       frame();
       if (seen.back() != tree.getPhase()) seen.push_back(tree.getPhase());
@@ -126,18 +129,20 @@ class PlatformTreeTest : public ComponentTest::ComponentFixture {
 TEST_F(PlatformTreeTest, withoutAnimationsItOpensAndClosesStraightThroughAndWaitsForItsChildren) {
   ORV::Actor* leaf = child("leaf.act", "leaf", {0.0f, 6.0f, 0.0f});
   auto& tree = spawnTree({leaf}, false);
-  EXPECT_EQ(tree.getPhase(), 3);
+  EXPECT_EQ(tree.getPhase(), Phase::ClosedIdle);
   EXPECT_EQ(leaf->getPos().xy(), ORV::Vector2(0.0f, 0.0f)) << "closed: in the tree";
   EXPECT_FALSE(leaf->isRunning());
   send("open");
-  EXPECT_EQ(tree.getPhase(), 6) << "no start animation: growing at once";
+  EXPECT_EQ(tree.getPhase(), Phase::Opening) << "no start animation: growing at once";
   frame();
-  EXPECT_EQ(tree.getPhase(), 6) << "the child is on its way";
-  EXPECT_EQ(runTo(1), (std::vector<int>{6, 7, 1})) << "no end animation: open idle at once";
+  EXPECT_EQ(tree.getPhase(), Phase::Opening) << "the child is on its way";
+  EXPECT_EQ(runTo(Phase::OpenIdle), (std::vector<Phase>{Phase::Opening, Phase::OpenedWait, Phase::OpenIdle}))
+      << "no end animation: open idle at once";
   EXPECT_EQ(leaf->getPos().xy(), ORV::Vector2(0.0f, 6.0f)) << "out at its own place";
   EXPECT_TRUE(leaf->isRunning());
   send("close");
-  EXPECT_EQ(runTo(3), (std::vector<int>{10, 11, 3}));
+  EXPECT_EQ(runTo(Phase::ClosedIdle),
+            (std::vector<Phase>{Phase::Closing, Phase::ClosedWait, Phase::ClosedIdle}));
   EXPECT_EQ(tree.getChildren().begin()->second.progress, 0.0f);
   EXPECT_FALSE(leaf->isRunning());
 }
@@ -155,7 +160,7 @@ TEST_F(PlatformTreeTest, itGoesThroughAllThirteenPhasesWithItsAnimationsAndReact
   m_treeActor->addComponent(anim);
   m_treeActor->addComponent(detector);
   tree.onOwnerLoaded(ORV::LoadMode::First);
-  std::vector<int> phases{tree.getPhase()};
+  std::vector<Phase> phases{tree.getPhase()};
   const auto note = [&] {
     if (phases.back() != tree.getPhase()) phases.push_back(tree.getPhase());
   };
@@ -167,7 +172,7 @@ TEST_F(PlatformTreeTest, itGoesThroughAllThirteenPhasesWithItsAnimationsAndReact
   note();
   send("open");
   note();
-  for (int i = 0; i < 300 && tree.getPhase() != 1; ++i) {
+  for (int i = 0; i < 300 && tree.getPhase() != Phase::OpenIdle; ++i) {
     anim->finished = true;
     frame();
     note();
@@ -180,32 +185,36 @@ TEST_F(PlatformTreeTest, itGoesThroughAllThirteenPhasesWithItsAnimationsAndReact
   note();
   send("close");
   note();
-  for (int i = 0; i < 300 && tree.getPhase() != 3; ++i) {
+  for (int i = 0; i < 300 && tree.getPhase() != Phase::ClosedIdle; ++i) {
     anim->finished = true;
     frame();
     note();
   }
-  EXPECT_EQ(phases, (std::vector<int>{3, 4, 3, 5, 6, 7, 8, 1, 2, 1, 9, 10, 11, 12, 3}));
+  EXPECT_EQ(phases,
+            (std::vector<Phase>{Phase::ClosedIdle, Phase::ClosedReact, Phase::ClosedIdle, Phase::OpeningStart,
+                                Phase::Opening, Phase::OpenedWait, Phase::OpeningEnd, Phase::OpenIdle,
+                                Phase::OpenReact, Phase::OpenIdle, Phase::ClosingStart, Phase::Closing,
+                                Phase::ClosedWait, Phase::ClosingEnd, Phase::ClosedIdle}));
 }
 
 TEST_F(PlatformTreeTest, aMovingTreeIgnoresTogglesAndAnIdleOneSwitches) {
   ORV::Actor* leaf = child("leaf.act", "leaf", {0.0f, 6.0f, 0.0f});
   auto& tree = spawnTree({leaf}, false);
   send(Tav_PlatformTreeComponent::kToggleId);
-  EXPECT_EQ(tree.getPhase(), 6) << "closed: it opens";
+  EXPECT_EQ(tree.getPhase(), Phase::Opening) << "closed: it opens";
   send(Tav_PlatformTreeComponent::kToggleId);
   ORV::EventTrigger trigger;
   trigger.setActivated(true);
   m_treeActor->onEvent(&trigger);
   send("close");
-  EXPECT_EQ(tree.getPhase(), 6) << "moving: nothing changes";
-  runTo(1);
+  EXPECT_EQ(tree.getPhase(), Phase::Opening) << "moving: nothing changes";
+  runTo(Phase::OpenIdle);
   m_treeActor->onEvent(&trigger);
-  EXPECT_EQ(tree.getPhase(), 10) << "open: an activated trigger closes it";
+  EXPECT_EQ(tree.getPhase(), Phase::Closing) << "open: an activated trigger closes it";
   trigger.setActivated(false);
-  runTo(3);
+  runTo(Phase::ClosedIdle);
   m_treeActor->onEvent(&trigger);
-  EXPECT_EQ(tree.getPhase(), 3) << "a trigger let go does nothing";
+  EXPECT_EQ(tree.getPhase(), Phase::ClosedIdle) << "a trigger let go does nothing";
 }
 
 TEST_F(PlatformTreeTest, aChildAtTheTreesPlaceArrivesInOneUpdateAndClosingAtOnceBringsAllIn) {
@@ -220,10 +229,10 @@ TEST_F(PlatformTreeTest, aChildAtTheTreesPlaceArrivesInOneUpdateAndClosingAtOnce
   EXPECT_EQ(records.at(here->getHandle().value()).progress, 1.0f) << "past its delay: at its end at once";
   EXPECT_LT(records.at(far->getHandle().value()).progress, 1.0f);
   tree.openAtOnce();
-  EXPECT_EQ(tree.getPhase(), 1);
+  EXPECT_EQ(tree.getPhase(), Phase::OpenIdle);
   EXPECT_EQ(far->getPos().xy(), ORV::Vector2(0.0f, 9.0f));
   tree.closeAtOnce();
-  EXPECT_EQ(tree.getPhase(), 3);
+  EXPECT_EQ(tree.getPhase(), Phase::ClosedIdle);
   frame();
   for (const auto& entry : tree.getChildren()) EXPECT_EQ(entry.second.progress, 0.0f);
   EXPECT_EQ(far->getPos().xy(), ORV::Vector2(0.0f, 0.0f));
@@ -242,26 +251,32 @@ TEST_F(PlatformTreeTest, platformChildrenTakeTheirStageFromTheWayAndBouncersSwit
   send("open");
   frame();
   EXPECT_FALSE(bouncer.isDisabled()) << "growing: on again";
-  runTo(1);
+  runTo(Phase::OpenIdle);
   EXPECT_EQ(stages.getTargetStage(), 2) << "out at its place: the top stage";
   EXPECT_EQ(platform->getPos().xy(), ORV::Vector2(0.0f, 6.0f)) << "moved through its platform";
   send("close");
-  runTo(3);
+  runTo(Phase::ClosedIdle);
   EXPECT_EQ(stages.getTargetStage(), 0);
 }
 
-TEST_F(PlatformTreeTest, theDelaysComeFromTheTreesOwnGeneratorSeededOnce) {
-  Tav_PlatformTreeComponent::seedRandom(1);
-  const std::uint32_t first = 1u * 1664525u + 1013904223u;
-  const std::uint32_t second = first * 1664525u + 1013904223u;
-  EXPECT_FLOAT_EQ(Tav_PlatformTreeComponent::nextRandom(), float(first >> 9) / 8388608.0f);
-  EXPECT_FLOAT_EQ(Tav_PlatformTreeComponent::nextRandom(), float(second >> 9) / 8388608.0f);
-  Tav_PlatformTreeComponent::seedRandom(0xFFFFFFFFu);
-  for (int i = 0; i < 1000; ++i) {
-    const float value = Tav_PlatformTreeComponent::nextRandom();
-    ASSERT_GE(value, 0.0f);
-    ASSERT_LT(value, 1.0f);
+TEST_F(PlatformTreeTest, theDelaysComeFromTheSessionsMechanismStreamAndLeaveTheGameplayDrawsAlone) {
+  ORV::engineRandomStream(ORV::EngineRandomStream::kMechanismDelays).seed(1u);
+  const std::uint32_t gameplay = ORV::engineRandom().nextU32();
+  ORV::engineRandom().seed(gameplay);
+  ORV::Actor* leaf = child("leaf.act", "leaf", {0.0f, 6.0f, 0.0f});
+  ORV::Actor* twig = child("leaf.act", "twig", {2.0f, 6.0f, 0.0f});
+  auto& tree = spawnTree({leaf, twig}, false);
+  send("open");
+  frame();
+  ORV::EngineRandom expected(1u);
+  std::vector<float> delays;
+  for (int i = 0; i < 2; ++i) delays.push_back(0.5f * expected.nextFloat());
+  ASSERT_EQ(tree.getChildren().size(), 2u);
+  for (const auto& entry : tree.getChildren()) {
+    EXPECT_NE(std::find(delays.begin(), delays.end(), entry.second.delay), delays.end())
+        << entry.second.delay;
   }
+  EXPECT_EQ(ORV::engineRandom().nextU32(), ORV::EngineRandom(gameplay).nextU32()) << "no gameplay draw taken";
 }
 
 TEST_F(PlatformTreeTest, branchesGrowAfterTheirChildrenReachThemAtTheShareOfTheWayAndGoBackIn) {
@@ -273,7 +288,7 @@ TEST_F(PlatformTreeTest, branchesGrowAfterTheirChildrenReachThemAtTheShareOfTheW
   send("open");
   float last = 0.0f;
   bool partWay = false, reachedBeforeTheChildArrived = false;
-  for (int i = 0; i < 120 && tree.getPhase() != 1; ++i) {
+  for (int i = 0; i < 120 && tree.getPhase() != Phase::OpenIdle; ++i) {
     frame();
     const float way = tree.getChildren().at(leaf->getHandle().value()).progress;
     const float branch = m_branches->getChildProgress(*leaf);
@@ -282,13 +297,13 @@ TEST_F(PlatformTreeTest, branchesGrowAfterTheirChildrenReachThemAtTheShareOfTheW
     reachedBeforeTheChildArrived |= branch == 1.0f && way < 0.75f;
     last = branch;
   }
-  EXPECT_EQ(tree.getPhase(), 1);
+  EXPECT_EQ(tree.getPhase(), Phase::OpenIdle);
   EXPECT_TRUE(partWay) << "the branch grows out";
   EXPECT_TRUE(reachedBeforeTheChildArrived) << "it reaches the child halfway along its way";
   ORV::Actor* collected[ORV::LinkCurveComponent::kMaxChildren];
   EXPECT_EQ(m_branches->refreshCurves(collected), 1u) << "the tagged child has its branch drawn";
   send("close");
-  runTo(3);
+  runTo(Phase::ClosedIdle);
   EXPECT_EQ(m_branches->getChildProgress(*leaf), 0.0f);
   tree.openAtOnce();
   EXPECT_EQ(m_branches->getChildProgress(*leaf), 1.0f);
