@@ -168,10 +168,14 @@ TEST_F(HitReactionsTest, anInAirReactionThatNeverLandsEndsSevenSecondsAfterItsFa
   punch(hero->getHandle(), 0);
   auto* action = dynamic_cast<ORV::Tav_AIGround_ReceiveInAirHitAction*>(reaction());
   ASSERT_NE(action, nullptr);
-  EXPECT_EQ(action->getPhase(), 2u) << "no float: falling at once";
+  EXPECT_EQ(action->getPhase(), ORV::Tav_AIGroundPhasedHitAction::Phase::Falling)
+      << "no float: falling at once";
   int frame = 0;
-  for (; frame < 600 && reaction() == action && action->getPhase() == 2; ++frame) this->frame();
-  EXPECT_EQ(action->getPhase(), 3u);
+  for (; frame < 600 && reaction() == action &&
+         action->getPhase() == ORV::Tav_AIGroundPhasedHitAction::Phase::Falling;
+       ++frame)
+    this->frame();
+  EXPECT_EQ(action->getPhase(), ORV::Tav_AIGroundPhasedHitAction::Phase::Landing);
   EXPECT_NEAR(frame * ComponentTest::kStep, 3.0f, 2.5f * ComponentTest::kStep);
   for (; frame < 600 && current() == m_component->getReceiveHitBehavior(); ++frame) this->frame();
   EXPECT_NE(current(), m_component->getReceiveHitBehavior());

@@ -377,8 +377,8 @@ void Tav_AIGroundPhasedHitAction::runTimers(float dt) {
       setGravity(0.0f);
       return;
     }
-    if (m_phase == 1) {
-      m_phase = 2;
+    if (m_phase == Phase::Floating) {
+      m_phase = Phase::Falling;
       m_phaseTime = 0.0f;
     }
   }
@@ -390,7 +390,7 @@ void Tav_AIGroundPhasedHitAction::runTimers(float dt) {
 
 void Tav_AIGroundPhasedHitAction::writeAnimInputs() {
   Tav_AIGroundReceiveHitAction::writeAnimInputs();
-  setAnimInputU32(m_animated, kInputPhase, m_phase);
+  setAnimInputU32(m_animated, kInputPhase, static_cast<std::uint32_t>(m_phase));
   setAnimInputFloat(m_animated, kInputFloatTime, m_floatTimeCounter);
 }
 
@@ -415,9 +415,9 @@ void Tav_AIGround_ReceiveInAirHitAction::activate() {
     m_floatTimer = t.m_floatTime;
     m_rampTimer = t.m_gravityRampTime;
     setGravity(0.0f);
-    m_phase = 1;
+    m_phase = Phase::Floating;
   } else {
-    m_phase = 2;
+    m_phase = Phase::Falling;
   }
 }
 
@@ -428,19 +428,20 @@ void Tav_AIGround_ReceiveInAirHitAction::applyHitImpulse() {
 void Tav_AIGround_ReceiveInAirHitAction::update(float dt) {
   AIAction::update(dt);
   m_phaseTime += dt;
-  if ((m_justLanded != 0 && m_phase != 3) || (m_phase == 2 && m_phaseTime > kFallPhaseLimit)) {
-    m_phase = 3;
+  if ((m_justLanded != 0 && m_phase != Phase::Landing) ||
+      (m_phase == Phase::Falling && m_phaseTime > kFallPhaseLimit)) {
+    m_phase = Phase::Landing;
     setGravity(m_savedGravity);
     m_phaseTime = 0.0f;
   }
   updateLanding();
-  if (m_phase == 3 &&
+  if (m_phase == Phase::Landing &&
       ((isAnimationFinished() && m_firstUpdate == 0 && isOnEdge()) || m_phaseTime > kLandingPhaseLimit)) {
     reportDone();
     return;
   }
-  if (m_phase == 1) m_floatTimeCounter += dt;
-  if (m_phase != 3) runTimers(dt);
+  if (m_phase == Phase::Floating) m_floatTimeCounter += dt;
+  if (m_phase != Phase::Landing) runTimers(dt);
   m_firstUpdate = 0;
 }
 
@@ -450,7 +451,7 @@ void Tav_AIGround_ReceiveUpperHitAction::activate() {
   Tav_AIGroundPhasedHitAction::activate();
   const Tav_AIGroundPhasedHitAction_Template& t = phased();
   startPhases();
-  m_phase = 0;
+  m_phase = Phase::Rising;
   applyHitImpulse();
   m_floating = 0;
   if (t.m_floatTime > 0.0f || t.m_gravityRampTime > 0.0f) {
@@ -469,23 +470,23 @@ void Tav_AIGround_ReceiveUpperHitAction::update(float dt) {
   const auto& t = static_cast<const Tav_AIGround_ReceiveUpperHitAction_Template&>(phased());
   AIAction::update(dt);
   updateLanding();
-  if (m_phase == 3) {
+  if (m_phase == Phase::Landing) {
     if (isAnimationFinished() && m_firstUpdate == 0 && isOnEdge()) {
       reportDone();
       return;
     }
-  } else if (m_justLanded != 0 && (m_phase == 1 || m_phase == 2)) {
-    m_phase = 3;
+  } else if (m_justLanded != 0 && (m_phase == Phase::Floating || m_phase == Phase::Falling)) {
+    m_phase = Phase::Landing;
     setGravity(m_savedGravity);
   }
-  if (m_phase != 3) {
+  if (m_phase != Phase::Landing) {
     if (m_floating != 0) {
       runTimers(dt);
     } else {
       const Vector2 speed = m_stickPhys != nullptr ? m_stickPhys->getSpeed() : Vector2();
       if (speed.y < 0.0f && !isOnEdge()) {
         m_floating = 1;
-        m_phase = 1;
+        m_phase = Phase::Floating;
         if (m_stickPhys != nullptr) m_stickPhys->setSpeed(Vector2());
         if (t.m_floatTime != 0.0f || t.m_gravityRampTime != 0.0f) setGravity(0.0f);
       } else if (t.m_riseHeight > 0.0f && t.m_riseGravity > 0.0f && m_actor != nullptr) {
@@ -496,7 +497,7 @@ void Tav_AIGround_ReceiveUpperHitAction::update(float dt) {
       }
     }
   }
-  if (m_phase == 1) m_floatTimeCounter += dt;
+  if (m_phase == Phase::Floating) m_floatTimeCounter += dt;
   m_firstUpdate = 0;
 }
 

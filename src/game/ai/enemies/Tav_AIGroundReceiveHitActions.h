@@ -222,12 +222,24 @@ class Tav_AIGroundPhasedHitAction : public Tav_AIGroundReceiveHitAction {
   void onEvent(Event* event) override;
   void deactivate() override;
 
-  std::uint32_t getPhase() const { return m_phase; }
+  /// The phases of the reaction, valued by the numbers its animation input carries.
+  enum class Phase : std::uint32_t {
+    /// Thrown up by an upper hit, before it floats.
+    Rising = 0,
+    /// Held in the air by the float timer.
+    Floating = 1,
+    /// Falling under the hit gravity.
+    Falling = 2,
+    /// On the ground again, until the landing animation ends.
+    Landing = 3,
+  };
+
+  Phase getPhase() const { return m_phase; }
   float getFloatTimeCounter() const { return m_floatTimeCounter; }
 
  protected:
   const Tav_AIGroundPhasedHitAction_Template& phased() const;
-  /// Float timer, then phase 1 -> 2 and the ramp toward hitGravity.
+  /// Float timer, then Floating -> Falling and the ramp toward hitGravity.
   void runTimers(float dt);
   /// Saves the physics, zeroes its speed and impulse, gravity := hitGravity, counters cleared.
   void startPhases();
@@ -238,7 +250,7 @@ class Tav_AIGroundPhasedHitAction : public Tav_AIGroundReceiveHitAction {
   std::uint32_t m_firstUpdate = 0;
   float m_floatTimer = 0.0f;
   float m_rampTimer = 0.0f;
-  std::uint32_t m_phase = 0;
+  Phase m_phase = Phase::Rising;
   float m_phaseTime = 0.0f;
   float m_floatTimeCounter = 0.0f;
   std::uint32_t m_floating = 0;
