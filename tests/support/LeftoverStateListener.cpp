@@ -6,6 +6,7 @@
 
 #include "engine/actors/ActorServices.h"
 #include "engine/core/DirectoryPool.h"
+#include "framework/app/ViewRandom.h"
 #include "framework/audio/SoundFactory.h"
 #include "framework/device/LogicalScreen.h"
 #include "framework/graphics/Graphic.h"
@@ -63,10 +64,9 @@ void resetProcessStatics() {
   Vesk::SimpleStreamedSoundFactory::resetInstance();
   ORV::DirectoryPool::instance().removeUnused();
   // a test's pictures must not hang on the tests before it: the tests' clock goes back to
-  // zero, and the C library's generator, which the menus' effects and particles draw from,
-  // back to the sequence a fresh process starts with
+  // zero, and the views' stand-in generator (drawn from outside an application) to its seed
   TestClock::nowUs = 0;
-  std::srand(1);
+  Vesk::viewRandom().seed(Vesk::ViewRandom::kSeed);
 }
 
 }  // namespace

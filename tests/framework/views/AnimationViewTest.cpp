@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ViewTestSupport.h"
+#include "framework/app/ViewRandom.h"
 #include "framework/views/AnimationView.h"
 #include "framework/views/ImagesAnimation.h"
 
@@ -144,7 +145,7 @@ TEST_F(AnimationViewTest, randomExtraLengthensAFrameForThisViewOnly) {
   Vesk::Resource::useResource(animation);
   animation->setFrame(0, 100, 0, 50);
   animation->setFrame(1, 100, 1, 0);
-  std::srand(7);
+  Vesk::viewRandom().seed(7);
   for (int i = 0; i < 20; ++i) {
     auto* view = static_cast<Vesk::AnimationView*>(animation->createPlayer(nullptr));
     view->start();

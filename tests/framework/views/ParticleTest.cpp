@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ViewTestSupport.h"
+#include "framework/app/ViewRandom.h"
 #include "framework/views/Fader.h"
 #include "framework/views/Particle.h"
 #include "framework/views/ParticleView.h"
@@ -90,7 +91,7 @@ TEST(ParticleTest, spriteIsChosenAmongTheParticleSprites) {
   particle.getSprite(0).setDrawable(&a);
   particle.getSprite(1).setDrawable(&b);
   particle.getSprite(2).setDrawable(&c);
-  std::srand(5);
+  Vesk::viewRandom().seed(5);
   for (int i = 0; i < 30; ++i) {
     std::unique_ptr<Vesk::ParticleView> view(particle.createPlayer(nullptr));
     ASSERT_NE(view->getSpriteView(), nullptr);

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "ViewTestSupport.h"
+#include "framework/app/ViewRandom.h"
 #include "framework/views/Accelerator.h"
 #include "framework/views/Fader.h"
 #include "framework/views/Particle.h"
@@ -85,7 +86,7 @@ TEST_F(TransformerTest, oneShotFaderFollowsTheParticleLifeAndRampsOnPastIt) {
 }
 
 TEST_F(TransformerTest, faderWithoutRampsGivesToPlusItsOwnRandomOffset) {
-  std::srand(11);
+  Vesk::viewRandom().seed(11);
   auto* fader = new Vesk::AlphaFader();
   fader->setFrom(0.2f)->setTo(0.5f)->setRandom(0.25f);
   auto particle = makeParticle({fader});
@@ -187,12 +188,12 @@ TEST_F(TransformerTest, translatorDrawsItsRandomOffsetOncePerViewXFirst) {
   translator->setOffsetX(10)->setOffsetY(-5);
   translator->setRandomX(4)->setRandomY(8);
   auto particle = makeParticle({translator});
-  std::srand(21);
+  Vesk::viewRandom().seed(21);
   auto view = makeView(*particle);
-  std::srand(21);
-  std::rand();  // the sprite choice
-  const float expectedX = 10.0f + static_cast<float>(std::rand()) / 2147483648.0f * 4.0f;
-  const float expectedY = -5.0f + static_cast<float>(std::rand()) / 2147483648.0f * 8.0f;
+  Vesk::ViewRandom expected(21);
+  expected.nextInt();  // the sprite choice
+  const float expectedX = 10.0f + expected.nextUnit() * 4.0f;
+  const float expectedY = -5.0f + expected.nextUnit() * 8.0f;
   for (int i = 0; i < 3; ++i) {
     view->execute(100);
     EXPECT_FLOAT_EQ(view->getCurrentMatrix()(0, 3), expectedX);
