@@ -19,8 +19,8 @@ void Tav_CharacterDebuggerComponent::update(float dtSec) {
   ActorComponent* controller = m_actor->getPlayerControllerComponent();
   if (controller == nullptr || !controller->isKindOf(Tav_PlayerControllerComponent::kClassId)) return;
   const auto* hero = static_cast<const Tav_PlayerControllerComponent*>(controller);
-  m_hangPolylineHandle = hero->getHangPolyline().value();
-  m_hangEdgeIndex = hero->getHangEdge();
+  m_hangPolylineHandle = hero->hang().getHangPolyline().value();
+  m_hangEdgeIndex = hero->hang().getHangEdge();
   m_groundSpeedFactor = hero->getGroundSpeedFactor();
 }
 

@@ -77,7 +77,7 @@ void Tav_PlayerControllerComponent::StateHitBase::updateCommonHit(float dt) {
     // he punches from the hang: his hands stay on it
     Vector2 point;
     float angle = 0.0f;
-    if (owner.getHangPointAndAngle(point, angle)) owner.followHangPoint(dt, 0.1f, angle);
+    if (owner.hang().getHangPointAndAngle(point, angle)) owner.hang().followHangPoint(dt, 0.1f, angle);
     return;
   }
   if (canTurnWhileAttacking()) {
@@ -85,7 +85,7 @@ void Tav_PlayerControllerComponent::StateHitBase::updateCommonHit(float dt) {
     if (side == kDirLeft || side == kDirRight) owner.faceDirection(side);
   }
   if (mode == kModeRope) {
-    owner.updateRopeClimbing(dt);
+    owner.hang().updateRopeClimbing(dt);
   } else if (!owner.isOnEdge()) {
     owner.applyAirControl(true);
   }
@@ -118,8 +118,8 @@ bool Tav_PlayerControllerComponent::StateHitPrepare::checkStateChange(float /*dt
   Tav_PlayerControllerComponent& owner = hero();
   const InputBlock& input = owner.getInput();
   if (input.attackPressed == 0) {
-    if (input.attackHeld == 0 && m_beganInUTurn && !isSet(owner.getHangPolyline()) &&
-        !isSet(owner.getHangActor())) {
+    if (input.attackHeld == 0 && m_beganInUTurn && !isSet(owner.hang().getHangPolyline()) &&
+        !isSet(owner.hang().getHangActor())) {
       return owner.combat().startChargeRelease();
     }
     if (input.attackHeld != 0 && owner.isOnEdge()) return false;
@@ -192,8 +192,8 @@ void Tav_PlayerControllerComponent::StateHitRelease::startPunch() {
   m_dropEnded = false;
   m_dropTime = 0.0f;
   m_firstFrame = true;
-  const bool attached =
-      isSet(owner.getHangPolyline()) || isSet(owner.getHangActor()) || isSet(owner.getRopePolyline());
+  const bool attached = isSet(owner.hang().getHangPolyline()) || isSet(owner.hang().getHangActor()) ||
+                        isSet(owner.hang().getRopePolyline());
   const std::int32_t kind = owner.combat().getAttackKind();
   m_releaseTime = attached || kind == 1 ? 0.0f : tuning().m_punchReleaseTime;
   owner.endUTurn();
@@ -252,8 +252,9 @@ void Tav_PlayerControllerComponent::StateHitRelease::leaveAttack() {
       }
       break;
     case kModeHanging:
-      owner.changeState(owner.isHangValid() ? static_cast<PlayerControllerState*>(&owner.stateHanging())
-                                            : &owner.stateFalling());
+      owner.changeState(owner.hang().isHangValid()
+                            ? static_cast<PlayerControllerState*>(&owner.stateHanging())
+                            : &owner.stateFalling());
       break;
     case kModeRope:
       owner.changeState(&owner.stateClimbing());

@@ -161,8 +161,8 @@ bool Tav_HeroCombat::startPunchCharge() {
     m_hero.faceDirection(m_hero.getActor() != nullptr && m_hero.getActor()->isFlipped()
                              ? Tav_PlayerControllerComponent::kDirRight
                              : Tav_PlayerControllerComponent::kDirLeft);
-  m_hero.releaseHang();
-  m_hero.releaseRope();
+  m_hero.hang().releaseHang();
+  m_hero.hang().releaseRope();
   m_hero.changeMode(Tav_PlayerControllerComponent::kModeNormal);
   setAttackKind(11, m_hero.heroTemplate()->m_hitLevelShrunk);
   m_hero.changeState(&m_hero.stateHitRelease());
@@ -206,7 +206,7 @@ Vector3 Tav_HeroCombat::getStimBonePosition(Vector3 fallback) const {
 
 void Tav_HeroCombat::receivePunch(const PunchStim& stim) {
   if (m_hero.getActor() == nullptr || stim.getSender() == m_hero.getActor()->getHandle() ||
-      m_hero.isDisabled() || m_hero.isInSequence() || m_hero.scripted().isWalkingToPoint() ||
+      m_hero.life().isDisabled() || m_hero.life().isInSequence() || m_hero.scripted().isWalkingToPoint() ||
       m_hero.isDeadOrDisabled())
     return;
   if (m_hitCooldown > 0.0f && m_hitProtection > 0.0f) return;

@@ -83,13 +83,13 @@ void Tav_PlayerControllerComponent::StateDeath::onEnter() {
   // a sequence prepared during an earlier death is over
   m_inSequence = false;
   if (m_actor == nullptr) return;
-  hero().sendStopPlayer(true);
+  hero().life().sendStopPlayer(true);
   hero().changeMode(kModeNormal);
   dropHeroAsCameraSubject(*m_actor);
   spawnDeathActor();
 }
 
-void Tav_PlayerControllerComponent::StateDeath::onExit() { hero().clearDeathCause(); }
+void Tav_PlayerControllerComponent::StateDeath::onExit() { hero().life().clearDeathCause(); }
 
 bool Tav_PlayerControllerComponent::StateDeath::checkStateChange(float /*dt*/) {
   Tav_PlayerControllerComponent& owner = hero();
@@ -111,7 +111,7 @@ bool Tav_PlayerControllerComponent::StateDeath::checkStateChange(float /*dt*/) {
   }
   if (!ended) return false;
   m_soulStart = false;
-  hero().sendStopPlayer(false);
+  hero().life().sendStopPlayer(false);
   owner.changeState(&owner.stateDeadSoul());
   return true;
 }
@@ -226,9 +226,9 @@ void Tav_PlayerControllerComponent::StateDeadSoul::onEnter() {
   m_reviver = ObjectHandle(0u);
   m_reviveStartTangent = Vector2();
   m_wasMovingToPoint = false;
-  owner.resetDeadSoulClock();
+  owner.life().resetDeadSoulClock();
   if (m_actor != nullptr) dropHeroAsCameraSubject(*m_actor);
-  if (Tav_Player* player = owner.getPlayerRecord()) player->m_deadSoul = 1;
+  if (Tav_Player* player = owner.life().getPlayerRecord()) player->m_deadSoul = 1;
 }
 
 void Tav_PlayerControllerComponent::StateDeadSoul::onExit() {
@@ -254,7 +254,7 @@ void Tav_PlayerControllerComponent::StateDeadSoul::onExit() {
   const PlayerControllerState* next = owner.getEnteringState();
   if (next == &owner.stateRevive() || next == &owner.stateDeath()) return;
   // back without a reviver: one hit point, and the camera follows him again
-  if (Tav_Player* player = owner.getPlayerRecord()) player->m_hitPoints = 1;
+  if (Tav_Player* player = owner.life().getPlayerRecord()) player->m_hitPoints = 1;
   if (m_actor != nullptr && m_actor->isActive()) addHeroAsCameraSubject(*m_actor, true);
 }
 
@@ -376,7 +376,7 @@ void Tav_PlayerControllerComponent::StateRevive::onExit() {
   if (m_actor->isActive() && !owner.scripted().isPageLocked()) addHeroAsCameraSubject(*m_actor, false);
   const PlayerControllerState* next = owner.getEnteringState();
   if (owner.getPlayerIndex() != -1 && next != &owner.stateDeadSoul() && next != &owner.stateDeath()) {
-    if (Tav_Player* player = owner.getPlayerRecord()) player->m_hitPoints = 1;
+    if (Tav_Player* player = owner.life().getPlayerRecord()) player->m_hitPoints = 1;
   }
   owner.combat().setHitCooldown(tuning().m_reviveInvulnerableTime);
   owner.combat().setHitProtection(tuning().m_reviveProtectionTime);

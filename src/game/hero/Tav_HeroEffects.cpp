@@ -62,9 +62,9 @@ void Tav_HeroEffects::updateSurfaceFx() {
   std::int32_t edgeIndex = physics->getEdgeIndex();
   const bool onEdge = m_hero.isOnEdge();
   if (!onEdge) {
-    const bool hanging = Tav_PlayerControllerComponent::isSet(m_hero.getHangPolyline());
-    polyline = hanging ? m_hero.getHangPolyline() : m_hero.getRopePolyline();
-    edgeIndex = hanging ? m_hero.getHangEdge() : m_hero.getRopeEdgeIndex();
+    const bool hanging = Tav_PlayerControllerComponent::isSet(m_hero.hang().getHangPolyline());
+    polyline = hanging ? m_hero.hang().getHangPolyline() : m_hero.hang().getRopePolyline();
+    edgeIndex = hanging ? m_hero.hang().getHangEdge() : m_hero.hang().getRopeEdgeIndex();
   }
   PolyLine* surface = nullptr;
   const PolyLineEdge* edge = nullptr;
@@ -100,7 +100,7 @@ void Tav_HeroEffects::updateMoveFx() {
   const bool wallRun = m_hero.getCurrentState() == &m_hero.stateJump() && mode == Hero::kModeWallRun;
   const std::uint16_t shapes = Hero::kFlagCompact | Hero::kFlagPedestal | Hero::kFlagAnimVariant;
   const bool sprinting = m_hero.isSprinting() && (m_hero.getStateFlags() & shapes) == 0 &&
-                         mode != Hero::kModeSwim && m_hero.isOnEdge() && !m_hero.isDisabled();
+                         mode != Hero::kModeSwim && m_hero.isOnEdge() && !m_hero.life().isDisabled();
   if (!wallRun && !sprinting) {
     stopFxRow(ground);
     stopFxRow(wall);
@@ -147,7 +147,7 @@ void Tav_HeroEffects::updateLianaSlideFx() {
   const PolyLine* polyline = nullptr;
   const PolyLineEdge* edge = nullptr;
   const Actor* actor = m_hero.getActor();
-  if (!m_hero.isRopeSlide() || !m_hero.getRopeEdge(polyline, edge) || actor == nullptr) {
+  if (!m_hero.hang().isRopeSlide() || !m_hero.hang().getRopeEdge(polyline, edge) || actor == nullptr) {
     stopFxRow(kRowLianaSlide);
     return;
   }
@@ -158,7 +158,7 @@ void Tav_HeroEffects::updateLianaSlideFx() {
         kLianaSlideFx, GameMaterial_Template::findMaterial(edge->m_gameMaterial)));
   }
   if (m_fxRows[kRowLianaSlide] == -1) return;
-  const Vector2 hands = edge->m_pos + edge->m_vector * m_hero.getRopePosition();
+  const Vector2 hands = edge->m_pos + edge->m_vector * m_hero.hang().getRopePosition();
   fx->setFxPosition(std::uint32_t(m_fxRows[kRowLianaSlide]), Vector3(hands.x, hands.y, actor->getPos().z));
 }
 

@@ -67,7 +67,7 @@ void Tav_PlayerControllerComponent::StateIdle::onEnter() {
   owner.allowJumpGravityMode();
   // hanging from standing; a hang jump that never left is forgotten
   owner.setEdgeEndAhead(0);
-  owner.forgetHangJump();
+  owner.hang().forgetHangJump();
   m_pushed = ObjectHandle(0u);
   m_pushTime = 0.0f;
   m_pushContactTime = 0.0f;
@@ -346,9 +346,9 @@ bool Tav_PlayerControllerComponent::StateIdle::canHangFromStanding() const {
 
 bool Tav_PlayerControllerComponent::StateIdle::tryHangFromStanding() {
   Tav_PlayerControllerComponent& owner = hero();
-  HangRecord record;
+  Tav_HeroHang::HangRecord record;
   if (!owner.findHangFromStanding(record)) return false;
-  owner.setHangRecord(record);
+  owner.hang().setHangRecord(record);
   owner.endUTurn();
   owner.setEdgeEndAhead(owner.findEdgeEndAhead());
   owner.changeState(&owner.stateIdleToHang());
@@ -457,8 +457,8 @@ bool Tav_PlayerControllerComponent::StateJump::checkStateChange(float dt) {
   if (checkHitAndBounce()) return true;
   Tav_PlayerControllerComponent& owner = hero();
   if (owner.combat().tryStartAttack()) return true;
-  if (HangRecord spot; owner.findHangSpot(spot)) {
-    owner.startHang(spot);
+  if (Tav_HeroHang::HangRecord spot; owner.hang().findHangSpot(spot)) {
+    owner.hang().startHang(spot);
     return true;
   }
   if (!m_justStarted) {
@@ -607,8 +607,8 @@ bool Tav_PlayerControllerComponent::StateHelicopter::checkStateChange(float /*dt
     owner.changeState(&owner.stateIdle());
     return true;
   }
-  if (HangRecord spot; owner.findHangSpot(spot)) {
-    owner.startHang(spot);
+  if (Tav_HeroHang::HangRecord spot; owner.hang().findHangSpot(spot)) {
+    owner.hang().startHang(spot);
     return true;
   }
   return owner.stompEnemiesBelow();
@@ -688,8 +688,8 @@ bool Tav_PlayerControllerComponent::StateFalling::checkStateChange(float /*dt*/)
       owner.changeState(&owner.stateHelicopter());
       return true;
     }
-    if (HangRecord spot; owner.findHangSpot(spot)) {
-      owner.startHang(spot);
+    if (Tav_HeroHang::HangRecord spot; owner.hang().findHangSpot(spot)) {
+      owner.hang().startHang(spot);
       return true;
     }
   }

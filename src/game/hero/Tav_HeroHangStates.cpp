@@ -23,7 +23,7 @@ namespace {
 /// The settle marker the hang animations carry.
 bool isSettleMarker(Event* event) {
   const auto* marker = dynamic_cast<AnimGameplayEvent*>(event);
-  return marker != nullptr && marker->m_name == NameId(Tav_PlayerControllerComponent::kHangSettleMarker);
+  return marker != nullptr && marker->m_name == NameId(Tav_HeroHang::kHangSettleMarker);
 }
 
 /// The angle that stands him upright against gravity.
@@ -39,7 +39,7 @@ float turnToward(float start, float end, float t) { return start + angleDelta(st
 float hangAngle(const Tav_PlayerControllerComponent& hero) {
   Vector2 point;
   float angle = uprightAngle(hero);
-  hero.getHangPointAndAngle(point, angle);
+  hero.hang().getHangPointAndAngle(point, angle);
   return angle;
 }
 
@@ -57,7 +57,7 @@ void Tav_PlayerControllerComponent::StateIdleToHang::onEnter() {
   Tav_State::onEnter();
   Tav_PlayerControllerComponent& owner = hero();
   owner.changeMode(kModeHanging);
-  owner.attachHang(owner.getHangRecord());
+  owner.hang().attachHang(owner.hang().getHangRecord());
   m_elapsed = 0.0f;
   m_startAngle = m_actor != nullptr ? m_actor->getAngle() : 0.0f;
   m_settled = false;
@@ -67,23 +67,24 @@ void Tav_PlayerControllerComponent::StateIdleToHang::onExit() {
   // he turns to face the wall he now hangs on
   Tav_PlayerControllerComponent& owner = hero();
   if (owner.getEnteringState() != &owner.stateHanging() || m_actor == nullptr) return;
-  const bool flipped = !owner.getHangRecord().startCorner;
+  const bool flipped = !owner.hang().getHangRecord().startCorner;
   if (m_actor->isFlipped() != flipped) owner.faceDirection(flipped ? kDirLeft : kDirRight);
 }
 
 bool Tav_PlayerControllerComponent::StateIdleToHang::checkStateChange(float /*dt*/) {
   Tav_PlayerControllerComponent& owner = hero();
-  const bool heldActor = isSet(owner.getHangActor()) && resolveActorHandle(owner.getHangActor()) != nullptr;
-  if (owner.getHangEdge() == -1 && !heldActor) {
+  const bool heldActor =
+      isSet(owner.hang().getHangActor()) && resolveActorHandle(owner.hang().getHangActor()) != nullptr;
+  if (owner.hang().getHangEdge() == -1 && !heldActor) {
     dropToFall(owner);
     return true;
   }
-  if (!heldActor && resolvePolylineHandle(owner.getHangPolyline()) == nullptr) {
+  if (!heldActor && resolvePolylineHandle(owner.hang().getHangPolyline()) == nullptr) {
     dropToFall(owner);
     return true;
   }
   if (m_settled && owner.isJumpBuffered()) {
-    owner.startHangJump();
+    owner.hang().startHangJump();
     return true;
   }
   if (!animationDone()) return false;
@@ -94,7 +95,7 @@ bool Tav_PlayerControllerComponent::StateIdleToHang::checkStateChange(float /*dt
 void Tav_PlayerControllerComponent::StateIdleToHang::update(float dt) {
   m_elapsed = std::min(m_elapsed + dt, 0.1f);
   const float angle = turnToward(m_startAngle, hangAngle(hero()), m_elapsed / 0.1f);
-  hero().followHangPoint(dt, 0.1f, angle);
+  hero().hang().followHangPoint(dt, 0.1f, angle);
 }
 
 void Tav_PlayerControllerComponent::StateIdleToHang::onEvent(Event* event) {
@@ -110,13 +111,13 @@ void Tav_PlayerControllerComponent::StateIdleToHang::updateAnimInput() {
 void Tav_PlayerControllerComponent::StateHanging::onEnter() {
   Tav_State::onEnter();
   Tav_PlayerControllerComponent& owner = hero();
-  if (owner.getHangEdge() != -1 || isSet(owner.getHangActor())) {
+  if (owner.hang().getHangEdge() != -1 || isSet(owner.hang().getHangActor())) {
     // held already (from standing): no second blend
     m_blendTime = 1.0f;
     if (owner.getLeavingState() == &owner.stateIdleToHang()) m_neutralInputSeen = false;
   } else {
     owner.changeMode(kModeHanging);
-    owner.attachHang(owner.getHangRecord());
+    owner.hang().attachHang(owner.hang().getHangRecord());
     m_blendTime = 0.0f;
     m_startAngle = m_actor != nullptr ? m_actor->getAngle() : 0.0f;
     m_settled = false;
@@ -131,16 +132,16 @@ bool Tav_PlayerControllerComponent::StateHanging::checkStateChange(float /*dt*/)
   if (checkHitAndBounce()) return true;
   Tav_PlayerControllerComponent& owner = hero();
   if (m_coopJumpRequest) {
-    owner.startHangJump();
+    owner.hang().startHangJump();
     return true;
   }
-  if (!owner.isHangValid()) {
+  if (!owner.hang().isHangValid()) {
     dropToFall(owner);
     return true;
   }
-  const bool onCharacter = owner.getCoopHangState() == 2 || owner.getCoopHangState() == 3;
+  const bool onCharacter = owner.hang().getCoopHangState() == 2 || owner.hang().getCoopHangState() == 3;
   if (m_settled) {
-    const bool holdingPartner = owner.getCoopHangState() == 1 && isSet(owner.getCoopPartner());
+    const bool holdingPartner = owner.hang().getCoopHangState() == 1 && isSet(owner.hang().getCoopPartner());
     if (owner.isAttackBuffered() && !holdingPartner) {
       owner.changeMode(kModeNormal);
       if (owner.combat().tryStartAttack()) return true;
@@ -150,10 +151,10 @@ bool Tav_PlayerControllerComponent::StateHanging::checkStateChange(float /*dt*/)
     if (m_neutralInputSeen && owner.getInputDirection() == kDirDown) {
       // down lets go, sliding down the wall below when there is one; the hang may not be taken again at
       // once
-      owner.startHangLeaveLock();
+      owner.hang().startHangLeaveLock();
       if (onCharacter) {
         dropToFall(owner);
-      } else if (owner.findWallBelow()) {
+      } else if (owner.hang().findWallBelow()) {
         owner.changeState(&owner.stateWallSlide());
       } else {
         dropToFall(owner);
@@ -161,12 +162,12 @@ bool Tav_PlayerControllerComponent::StateHanging::checkStateChange(float /*dt*/)
       return true;
     }
     if (owner.isJumpBuffered()) {
-      owner.startHangJump();
+      owner.hang().startHangJump();
       return true;
     }
     // nobody climbs up onto what he hangs on
-    if (m_climbUpRequest && !onCharacter && !owner.isHangTopBlocked()) {
-      if (Actor* partner = holdingPartner ? resolveActorHandle(owner.getCoopPartner()) : nullptr;
+    if (m_climbUpRequest && !onCharacter && !owner.hang().isHangTopBlocked()) {
+      if (Actor* partner = holdingPartner ? resolveActorHandle(owner.hang().getCoopPartner()) : nullptr;
           partner != nullptr && m_actor != nullptr) {
         // the partner hanging on him holds still while he climbs
         Tav_EventPlayLockAnim lock;
@@ -180,7 +181,8 @@ bool Tav_PlayerControllerComponent::StateHanging::checkStateChange(float /*dt*/)
   }
   if (onCharacter) {
     // held only as long as what he hangs on still lets him
-    if (Actor* held = resolveActorHandle(owner.getHangActor()); held != nullptr && m_actor != nullptr) {
+    if (Actor* held = resolveActorHandle(owner.hang().getHangActor());
+        held != nullptr && m_actor != nullptr) {
       EventInteractionQuery query;
       query.setSender(m_actor->getHandle());
       held->onEvent(&query);
@@ -190,12 +192,12 @@ bool Tav_PlayerControllerComponent::StateHanging::checkStateChange(float /*dt*/)
       }
     }
   }
-  if (!isSet(owner.getHangPolyline())) return false;
+  if (!isSet(owner.hang().getHangPolyline())) return false;
   // the corner may have turned under his hands (a ledge on something that moves)
-  switch (owner.hangCornerOutcome()) {
-    case kCornerHolds:
+  switch (owner.hang().hangCornerOutcome()) {
+    case Tav_HeroHang::kCornerHolds:
       return false;
-    case kCornerStandable:
+    case Tav_HeroHang::kCornerStandable:
       owner.changeState(&owner.stateHangToStanding());
       return true;
     default:
@@ -213,7 +215,7 @@ void Tav_PlayerControllerComponent::StateHanging::update(float dt) {
     m_blendTime = std::min(m_blendTime + dt, 0.1f);
     angle = turnToward(m_startAngle, angle, m_blendTime / 0.1f);
   }
-  owner.followHangPoint(dt, 0.1f, angle);
+  owner.hang().followHangPoint(dt, 0.1f, angle);
   if (m_justAttached) {
     m_justAttached = false;
     if (m_stickToPolyline != nullptr) m_stickToPolyline->resetMotionHistory();
@@ -234,7 +236,7 @@ void Tav_PlayerControllerComponent::StateHanging::onEvent(Event* event) {
     m_coopJumpRequest = true;
   } else if (auto* query = dynamic_cast<EventInteractionQuery*>(event)) {
     // hanging, he may be held by one partner
-    const ObjectHandle partner = hero().getCoopPartner();
+    const ObjectHandle partner = hero().hang().getCoopPartner();
     if (!isSet(partner) || query->getSender() == partner) query->m_answer = 4;
   }
 }
@@ -247,18 +249,18 @@ void Tav_PlayerControllerComponent::StateHangToIdle::onEnter() {
   m_landed = false;
   m_elapsed = 0.0f;
   m_startAngle = m_actor != nullptr ? m_actor->getAngle() : 0.0f;
-  hero().followHangPoint(0.0f, 0.0f, m_startAngle);
+  hero().hang().followHangPoint(0.0f, 0.0f, m_startAngle);
 }
 
 void Tav_PlayerControllerComponent::StateHangToIdle::finishClimb() {
   Tav_PlayerControllerComponent& owner = hero();
-  PolyLine* polyline = resolvePolylineHandle(owner.getHangPolyline());
-  const std::int32_t edgeIndex = owner.getHangEdge();
+  PolyLine* polyline = resolvePolylineHandle(owner.hang().getHangPolyline());
+  const std::int32_t edgeIndex = owner.hang().getHangEdge();
   Vector2 corner;
   float angle = 0.0f;
-  const bool onLedge = owner.getHangPointAndAngle(corner, angle) && polyline != nullptr;
-  const float position = owner.getRopePosition();
-  owner.releaseHang();
+  const bool onLedge = owner.hang().getHangPointAndAngle(corner, angle) && polyline != nullptr;
+  const float position = owner.hang().getRopePosition();
+  owner.hang().releaseHang();
   owner.changeMode(kModeNormal);
   if (!onLedge || m_actor == nullptr || m_stickToPolyline == nullptr) return;
   // he stands on the ledge, a body's width in from its corner
@@ -284,7 +286,7 @@ bool Tav_PlayerControllerComponent::StateHangToIdle::checkStateChange(float /*dt
     return true;
   }
   if (!animationDone() && (!m_markerReached || !owner.isAttackBuffered())) {
-    if (m_landed || owner.isHangValid()) return false;
+    if (m_landed || owner.hang().isHangValid()) return false;
     dropToFall(owner);
     return true;
   }
@@ -302,7 +304,7 @@ void Tav_PlayerControllerComponent::StateHangToIdle::update(float dt) {
     owner.updateGroundMovement(dt);
   } else {
     const float t = std::min(m_elapsed / 0.2f, 1.0f);
-    owner.followHangPoint(dt, 0.1f, turnToward(m_startAngle, uprightAngle(owner), t));
+    owner.hang().followHangPoint(dt, 0.1f, turnToward(m_startAngle, uprightAngle(owner), t));
   }
   m_elapsed += dt;
 }
@@ -330,7 +332,7 @@ void Tav_PlayerControllerComponent::StateHangToJump::update(float dt) {
   m_time = std::min(m_time + dt, kJumpDelay);
   Tav_PlayerControllerComponent& owner = hero();
   const float from = hangAngle(owner);
-  owner.followHangPoint(dt, 0.1f, turnToward(from, uprightAngle(owner), m_time / kJumpDelay));
+  owner.hang().followHangPoint(dt, 0.1f, turnToward(from, uprightAngle(owner), m_time / kJumpDelay));
 }
 
 // ---- StateHangToStanding -----------------------------------------------------------
@@ -353,7 +355,7 @@ bool Tav_PlayerControllerComponent::StateHangToStanding::checkStateChange(float 
 }
 
 void Tav_PlayerControllerComponent::StateHangToStanding::update(float dt) {
-  hero().followHangPoint(dt, 0.1f, hangAngle(hero()));
+  hero().hang().followHangPoint(dt, 0.1f, hangAngle(hero()));
 }
 
 void Tav_PlayerControllerComponent::StateHangToStanding::onEvent(Event* event) {
@@ -370,13 +372,13 @@ void Tav_PlayerControllerComponent::StateClimbing::onEnter() {
     m_markerReached = true;
     return;
   }
-  owner.attachRope(owner.getHangRecord());
+  owner.hang().attachRope(owner.hang().getHangRecord());
   m_markerReached = false;
 }
 
 void Tav_PlayerControllerComponent::StateClimbing::jumpOffRope() {
   Tav_PlayerControllerComponent& owner = hero();
-  owner.startHangLeaveLock();
+  owner.hang().startHangLeaveLock();
   owner.changeMode(kModeNormal);
   if (m_stickToPolyline != nullptr && m_actor != nullptr) {
     const Vector2 push = tuning().m_climbJumpOffImpulse;
@@ -399,15 +401,15 @@ bool Tav_PlayerControllerComponent::StateClimbing::checkStateChange(float /*dt*/
   }
   const PolyLine* polyline = nullptr;
   const PolyLineEdge* edge = nullptr;
-  if (!owner.getRopeEdge(polyline, edge)) {
+  if (!owner.hang().getRopeEdge(polyline, edge)) {
     dropToFall(owner);
     return true;
   }
-  if (!owner.isRopeJustAttached() && owner.isJumpBuffered()) {
-    owner.startHangJump();
+  if (!owner.hang().isRopeJustAttached() && owner.isJumpBuffered()) {
+    owner.hang().startHangJump();
     return true;
   }
-  if (owner.isRopeSlide() && owner.isRopeAtEnd()) {
+  if (owner.hang().isRopeSlide() && owner.hang().isRopeAtEnd()) {
     owner.setFallGraceTime(tuning().m_airTimeAfterLeavingGround);
     jumpOffRope();
     return true;
@@ -418,7 +420,8 @@ bool Tav_PlayerControllerComponent::StateClimbing::checkStateChange(float /*dt*/
   if (newPress) {
     // down at a vertical rope's end, once he has let go of the stick there, drops him
     const bool towardEnd = edge->m_direction.dot(owner.getGravityDir()) > 0.0f;
-    if (owner.isRopeVertical() ? owner.isRopeDropAllowed() && towardEnd : owner.isRopeDownReleased()) {
+    if (owner.hang().isRopeVertical() ? owner.hang().isRopeDropAllowed() && towardEnd
+                                      : owner.hang().isRopeDownReleased()) {
       jumpOffRope();
       return true;
     }
@@ -434,8 +437,8 @@ bool Tav_PlayerControllerComponent::StateClimbing::checkStateChange(float /*dt*/
 
 void Tav_PlayerControllerComponent::StateClimbing::update(float dt) {
   Tav_PlayerControllerComponent& owner = hero();
-  owner.updateRopeClimbing(dt);
-  owner.clearRopeJustAttached();
+  owner.hang().updateRopeClimbing(dt);
+  owner.hang().clearRopeJustAttached();
 }
 
 void Tav_PlayerControllerComponent::StateClimbing::onExit() {
@@ -448,18 +451,18 @@ void Tav_PlayerControllerComponent::StateClimbing::onEvent(Event* event) {
   if (isSettleMarker(event)) m_markerReached = true;
   Tav_PlayerControllerComponent& owner = hero();
   if (const auto* marker = dynamic_cast<AnimGameplayEvent*>(event)) {
-    if (marker->m_name == NameId(kRopeTurnMarker)) owner.startUTurn(5);
-    if (marker->m_name == NameId(kRopeSwingMarker)) owner.sendRopeSwingImpulse();
+    if (marker->m_name == NameId(Tav_HeroHang::kRopeTurnMarker)) owner.startUTurn(5);
+    if (marker->m_name == NameId(Tav_HeroHang::kRopeSwingMarker)) owner.hang().sendRopeSwingImpulse();
   } else if (auto* query = dynamic_cast<EventInteractionQuery*>(event);
-             query != nullptr && owner.isRopeLowEndReached()) {
+             query != nullptr && owner.hang().isRopeLowEndReached()) {
     // with the rope's end in reach below him, someone may hang on him
-    const ObjectHandle partner = owner.getCoopPartner();
+    const ObjectHandle partner = owner.hang().getCoopPartner();
     if (!isSet(partner) || query->getSender() == partner) query->m_answer = 4;
   }
 }
 
 void Tav_PlayerControllerComponent::StateClimbing::updateAnimInput() {
-  setAnimInput(35, hero().isRopeAtEnd() ? 1.0f : 0.0f);
+  setAnimInput(35, hero().hang().isRopeAtEnd() ? 1.0f : 0.0f);
 }
 
 }  // namespace ORV

@@ -78,7 +78,7 @@ void Tav_PlayerControllerComponent::StateHitReceive::restartHit() {
   Tav_PlayerControllerComponent& owner = hero();
   owner.combat().receivedHit().pending = false;
   if (owner.isDeadOrDisabled()) {
-    owner.requestDeath(2);
+    owner.life().requestDeath(2);
     return;
   }
   m_finish = false;
@@ -184,8 +184,8 @@ void Tav_PlayerControllerComponent::StateHitReceive::applyHitReaction(bool again
 
 bool Tav_PlayerControllerComponent::StateHitReceive::checkStateChange(float /*dt*/) {
   Tav_PlayerControllerComponent& owner = hero();
-  const bool inDeathRegion =
-      !owner.isDisabled() && std::any_of(owner.getRegions().begin(), owner.getRegions().end(),
+  const bool inDeathRegion = !owner.life().isDisabled() &&
+                             std::any_of(owner.getRegions().begin(), owner.getRegions().end(),
                                          [](const RegionEntry& r) { return r.type == NameId(kDeathRegion); });
   if (m_finish || inDeathRegion) {
     m_finish = false;
@@ -239,7 +239,7 @@ bool Tav_PlayerControllerComponent::StateHitReceive::enterCrash() {
 void Tav_PlayerControllerComponent::StateHitReceive::finishHit() {
   Tav_PlayerControllerComponent& owner = hero();
   if (owner.isDeadOrDisabled()) {
-    owner.requestDeath(2);
+    owner.life().requestDeath(2);
     return;
   }
   if (leaveHitByInput()) return;
@@ -265,9 +265,9 @@ void Tav_PlayerControllerComponent::StateHitReceive::finishHit() {
 bool Tav_PlayerControllerComponent::StateHitReceive::leaveHitByInput() {
   Tav_PlayerControllerComponent& owner = hero();
   if (owner.isJumpBuffered() && !m_firstPhase && owner.tryWallJump(false)) return true;
-  HangRecord hang;
-  if (owner.findHangSpot(hang)) {
-    owner.startHang(hang);
+  Tav_HeroHang::HangRecord hang;
+  if (owner.hang().findHangSpot(hang)) {
+    owner.hang().startHang(hang);
     return true;
   }
   if (owner.isAttackBuffered()) {
@@ -400,12 +400,12 @@ bool Tav_PlayerControllerComponent::StateHitReceiveCrash::checkStateChange(float
   Tav_PlayerControllerComponent& owner = hero();
   if (m_dead) {
     m_dead = false;
-    if (owner.isDeadOrDisabled()) owner.requestDeath(2);
+    if (owner.isDeadOrDisabled()) owner.life().requestDeath(2);
     return owner.isDeadOrDisabled();
   }
   if (!animationDone()) return false;
   if (owner.isDeadOrDisabled()) {
-    owner.requestDeath(2);
+    owner.life().requestDeath(2);
     return true;
   }
   owner.changeState(&owner.stateFalling());

@@ -150,9 +150,9 @@ void Tav_HeroScriptedMoves::onChangePage(const Tav_EventChangePage& event) {
   CameraControllerManager* director = CameraControllerManager::instance();
   const PlayerControllerState* state = m_hero.getCurrentState();
   if (event.m_enter != 0) {
-    m_hero.releaseAllAttachments();
+    m_hero.hang().releaseAllAttachments();
     m_hero.clearSoftCollisionPresence();
-    m_hero.setDisabled(true);
+    m_hero.life().setDisabled(true);
     m_inPage = true;
     m_pageLock = true;
     const Actor* page =
@@ -176,7 +176,7 @@ void Tav_HeroScriptedMoves::onChangePage(const Tav_EventChangePage& event) {
     }
     sendTrail(*actor, false, 1);
     if (event.m_fade != 0) sendShow(*actor, 1.0f, 0.2f);
-    m_hero.setDisabled(false);
+    m_hero.life().setDisabled(false);
     m_inPage = false;
     if (event.m_push.x == 0.0f && event.m_push.y == 0.0f) {
       startMoveToPoint(event.m_target);
@@ -195,7 +195,7 @@ void Tav_HeroScriptedMoves::onChangePage(const Tav_EventChangePage& event) {
   m_inPage = false;
   m_pageLock = false;
   m_hero.restoreSoftCollisionPresence();
-  m_hero.setDisabled(false);
+  m_hero.life().setDisabled(false);
   sendTrail(*actor, false, 1);
 }
 
@@ -291,7 +291,7 @@ void Tav_HeroScriptedMoves::onScaleFunnelTrigger(const Tav_EventScaleFunnelTrigg
   if (event.m_entering != 0) {
     sendShow(*actor, 0.0f, 0.25f);
     sendTrail(*actor, true, 0);
-    m_hero.sendStopPlayer(true);
+    m_hero.life().sendStopPlayer(true);
     return;
   }
   actor->setScale(actor->getWorldInitialScale() * event.m_scale);
@@ -303,7 +303,7 @@ void Tav_HeroScriptedMoves::onScaleFunnelTrigger(const Tav_EventScaleFunnelTrigg
   actor->onEvent(&teleport);
   sendShow(*actor, 1.0f, 0.2f);
   sendTrail(*actor, false, 0);
-  m_hero.sendStopPlayer(false);
+  m_hero.life().sendStopPlayer(false);
   m_hero.applyActorScale();
   if (FXControllerComponent* fx = m_hero.effects().fxController())
     fx->playFxDefault(event.m_scale < 1.0f ? kFunnelShrunkFx : kFunnelGrownFx);

@@ -45,7 +45,7 @@ bool Tav_PlayerControllerComponent::Tav_State::checkHitAndBounce() {
   Tav_HeroCombat::ReceivedHit& hit = owner.combat().receivedHit();
   if (hit.pending && hit.level >= 100) {
     hit.pending = false;
-    owner.requestDeath(2);
+    owner.life().requestDeath(2);
     return true;
   }
   if (hit.pending) {

@@ -142,8 +142,8 @@ bool Tav_PlayerControllerComponent::StateWallSlide::checkStateChange(float /*dt*
   if (m_stickToPolyline != nullptr) m_stickToPolyline->unstickFromEdge(false);
   // running up past the wall's top he catches the ledge there
   if (fallSpeed() < 0.0f && -fallSpeed() <= data.m_wallLeaveHangMaxSpeed) {
-    if (HangRecord spot; owner.findHangSpot(spot)) {
-      owner.startHang(spot);
+    if (Tav_HeroHang::HangRecord spot; owner.hang().findHangSpot(spot)) {
+      owner.hang().startHang(spot);
       return true;
     }
   }
@@ -250,7 +250,7 @@ float Tav_PlayerControllerComponent::StateSwing::jumpOffSide(std::int32_t direct
 }
 
 Vector2 Tav_PlayerControllerComponent::StateSwing::swingTarget(const Actor& swing) const {
-  const float length = hero().getSwingRopeLength();
+  const float length = hero().hang().getSwingRopeLength();
   return swingPosition2D(swing) + turned(hero().getGravityDir(), m_angle - swing.getAngle()) * length;
 }
 
@@ -260,11 +260,11 @@ void Tav_PlayerControllerComponent::StateSwing::onEnter() {
   m_firstFrame = true;
   m_settleTime = tuning().m_swingSettleTime;
   m_jumpLockTime = tuning().m_swingJumpLockTime;
-  owner.setSwingJumpOffSide(0.0f);
+  owner.hang().setSwingJumpOffSide(0.0f);
   owner.changeMode(kModeSwing);
   owner.effects().playHangFx();
   if (m_actor != nullptr) m_previousPosition = swingPosition2D(*m_actor);
-  if (const Actor* swing = resolveActorHandle(owner.getSwingActor())) startSwing(*swing);
+  if (const Actor* swing = resolveActorHandle(owner.hang().getSwingActor())) startSwing(*swing);
   m_startedWithoutDown = owner.getInputDirection() != kDirDown;
 }
 
@@ -272,7 +272,7 @@ void Tav_PlayerControllerComponent::StateSwing::startSwing(const Actor& swing) {
   Tav_PlayerControllerComponent& owner = hero();
   const Vector2 g = owner.getGravityDir();
   const Vector2 d = swingPosition2D(*m_actor) - swingPosition2D(swing);
-  const float length = std::max(owner.getSwingRopeLength(), 0.01f);
+  const float length = std::max(owner.hang().getSwingRopeLength(), 0.01f);
   m_angle = std::atan2(g.x * d.y - g.y * d.x, g.dot(d));
   const Vector2 speed = m_stickToPolyline != nullptr ? m_stickToPolyline->getSpeed() : Vector2();
   // his speed across the rope becomes the pendulum's
@@ -285,9 +285,9 @@ void Tav_PlayerControllerComponent::StateSwing::startSwing(const Actor& swing) {
   const float speedLength = speed.length();
   const float cosine = dLength > 1e-5f && speedLength > 1e-5f ? d.dot(speed) / (dLength * speedLength) : 0.0f;
   m_entryBlendTime = std::max(0.1f, tuning().m_swingEntryBlendFactor * std::fabs(cosine));
-  const float maxAngle = owner.getSwingMaxAngle();
+  const float maxAngle = owner.hang().getSwingMaxAngle();
   if (std::fabs(m_angle) > maxAngle && m_angle * m_angularSpeed > 0.0f) {
-    const float s = speedLength * owner.getSwingSpeedScale() / length;
+    const float s = speedLength * owner.hang().getSwingSpeedScale() / length;
     const float least = std::sqrt(std::max(0.0f, 2.0f * s * (std::cos(m_angle) + 1.0f))) -
                         s * std::sin(m_angle) * kSwingStep + tuning().m_swingEntryAngularBoost;
     if (std::fabs(m_angularSpeed) < least) m_angularSpeed = m_angularSpeed > 0.0f ? least : -least;
@@ -296,13 +296,13 @@ void Tav_PlayerControllerComponent::StateSwing::startSwing(const Actor& swing) {
 
 void Tav_PlayerControllerComponent::StateSwing::onExit() {
   Tav_PlayerControllerComponent& owner = hero();
-  owner.detachFromSwing();
+  owner.hang().detachFromSwing();
   if (owner.getMovementMode() == kModeSwing) owner.changeMode(kModeNormal);
 }
 
 bool Tav_PlayerControllerComponent::StateSwing::checkStateChange(float /*dt*/) {
   Tav_PlayerControllerComponent& owner = hero();
-  const Actor* swing = resolveActorHandle(owner.getSwingActor());
+  const Actor* swing = resolveActorHandle(owner.hang().getSwingActor());
   if (swing == nullptr) {
     owner.changeState(&owner.stateFalling());
     return true;
@@ -313,15 +313,15 @@ bool Tav_PlayerControllerComponent::StateSwing::checkStateChange(float /*dt*/) {
     } else {
       const Tav_PlayerControllerComponent_Template& data = tuning();
       const float side =
-          jumpOffSide(owner.getInputDirection(), m_angle, m_angularSpeed, owner.getSwingMaxAngle(),
+          jumpOffSide(owner.getInputDirection(), m_angle, m_angularSpeed, owner.hang().getSwingMaxAngle(),
                       data.m_swingJumpSlowSpeed, data.m_swingJumpEndWindow);
-      owner.setSwingJumpOffSide(side);
-      owner.detachFromSwing();
+      owner.hang().setSwingJumpOffSide(side);
+      owner.hang().detachFromSwing();
       owner.changeMode(kModeNormal);
       // he leaves to that side with the pendulum's speed
       if (m_stickToPolyline != nullptr) {
         const float speed =
-            std::max(std::fabs(m_angularSpeed) * owner.getSwingRopeLength(), data.m_ropeSideSpeed);
+            std::max(std::fabs(m_angularSpeed) * owner.hang().getSwingRopeLength(), data.m_ropeSideSpeed);
         m_stickToPolyline->setSpeed(owner.getSideAxis() * (side * speed));
       }
       owner.faceDirection(side < 0.0f ? kDirLeft : kDirRight);
@@ -336,8 +336,8 @@ bool Tav_PlayerControllerComponent::StateSwing::checkStateChange(float /*dt*/) {
   // swung into something solid: he lets go
   if (m_actor != nullptr && m_stickToPolyline != nullptr) {
     PhysShapeCircle circle(m_stickToPolyline->getScaledRadius());
-    if (owner.isShapeBlocked(circle, m_previousPosition, swingPosition2D(*m_actor), m_actor->getAngle(),
-                             ObjectHandle(0u))) {
+    if (owner.hang().isShapeBlocked(circle, m_previousPosition, swingPosition2D(*m_actor),
+                                    m_actor->getAngle(), ObjectHandle(0u))) {
       owner.changeState(&owner.stateFalling());
       return true;
     }
@@ -347,15 +347,15 @@ bool Tav_PlayerControllerComponent::StateSwing::checkStateChange(float /*dt*/) {
 
 void Tav_PlayerControllerComponent::StateSwing::update(float dt) {
   Tav_PlayerControllerComponent& owner = hero();
-  const Actor* swing = resolveActorHandle(owner.getSwingActor());
+  const Actor* swing = resolveActorHandle(owner.hang().getSwingActor());
   if (swing == nullptr || m_actor == nullptr) return;
   if (!m_startedWithoutDown) m_startedWithoutDown = owner.getInputDirection() != kDirDown;
   const float actorAngle = m_actor->getAngle() + angleDelta(m_actor->getAngle(), swing->getAngle()) * 0.5f;
   m_jumpLockTime = std::max(0.0f, m_jumpLockTime - dt);
   // the pendulum
-  const float length = std::max(owner.getSwingRopeLength(), 0.01f);
-  const float maxAngle = owner.getSwingMaxAngle();
-  const float g = owner.getGravity().length() * owner.getSwingSpeedScale();
+  const float length = std::max(owner.hang().getSwingRopeLength(), 0.01f);
+  const float maxAngle = owner.hang().getSwingMaxAngle();
+  const float g = owner.getGravity().length() * owner.hang().getSwingSpeedScale();
   if (m_settleTime == 0.0f) {
     m_angle = std::clamp(m_angle, -maxAngle, maxAngle);
     const float settled = std::sqrt(2.0f * (g / length) * std::fabs(std::cos(m_angle) - std::cos(maxAngle)));
@@ -388,7 +388,7 @@ void Tav_PlayerControllerComponent::StateSwing::update(float dt) {
     m_stickToPolyline->setSpeed(tangent * (m_angularSpeed * length));
   }
   // the swing's rope follows his hands
-  const Vector2 hands = at - owner.getGravityDir() * owner.handsHeight();
+  const Vector2 hands = at - owner.getGravityDir() * owner.hang().handsHeight();
   for (ActorComponent* component : swing->getComponents()) {
     if (auto* rope = dynamic_cast<Tav_SwingComponent*>(component))
       rope->setHangPoint(hands, m_actor->getHandle());

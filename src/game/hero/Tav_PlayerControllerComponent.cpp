@@ -108,7 +108,7 @@ void Tav_PlayerControllerComponent::onOwnerLoaded(LoadMode mode) {
   refreshQueryShape();
   const Tav_PlayerControllerComponent_Template* data = heroTemplate();
   m_runSpeedFactor = data->m_runSpeedFactorMin;
-  m_deathCause = 0;
+  m_life.clearDeathCause();
   m_input = InputBlock();
   m_pendingPlayAnim = false;
   m_instantKill = false;
@@ -161,7 +161,7 @@ void Tav_PlayerControllerComponent::onPlayerIndexChange(Event* event) {
 }
 
 void Tav_PlayerControllerComponent::onTeleport() {
-  if (m_currentState == m_stateHanging) releaseAllAttachments();
+  if (m_currentState == m_stateHanging) m_hang.releaseAllAttachments();
 }
 
 void Tav_PlayerControllerComponent::changeState(PlayerControllerState* state) {
@@ -291,7 +291,7 @@ void Tav_PlayerControllerComponent::update(float dt) {
   }
   // a kill from outside waits for the frame
   if (m_instantKill) {
-    if (m_currentState != m_stateDeath && m_currentState != m_stateDeadSoul) requestDeath(1);
+    if (m_currentState != m_stateDeath && m_currentState != m_stateDeadSoul) m_life.requestDeath(1);
     m_instantKill = false;
   }
   if (hasPendingPolylineBounce()) applyPendingPolylineBounce();
@@ -313,9 +313,9 @@ void Tav_PlayerControllerComponent::update(float dt) {
     const bool inDeathRegion = std::any_of(m_regions.begin(), m_regions.end(), [](const RegionEntry& region) {
       return region.type == NameId(kDeathRegion);
     });
-    if (inDeathRegion && !m_disabled && !m_scripted.isWalkingToPoint()) {
-      requestDeath(1);
-    } else if (isSet(m_swingActor) && m_currentState != m_stateSwing) {
+    if (inDeathRegion && !m_life.isDisabled() && !m_scripted.isWalkingToPoint()) {
+      m_life.requestDeath(1);
+    } else if (isSet(m_hang.getSwingActor()) && m_currentState != m_stateSwing) {
       changeState(m_stateSwing);
     } else {
       applyDeferredRequests();
@@ -344,7 +344,7 @@ void Tav_PlayerControllerComponent::update(float dt) {
   if (Tav_PowerUpManager* powerUps = Tav_PowerUpManager::instance()) powerUps->update(dt);
   for (Tav_PowerUpDisplay* display : m_displays) display->update(dt);
   m_previousPosition = position2D(*m_actor);
-  m_justActivated = false;
+  m_life.clearJustActivated();
   updateSlopeSlide();
   updateSoftCollisionPresence();
   if (isSprinting()) {
@@ -419,7 +419,7 @@ void Tav_PlayerControllerComponent::applyDeferredRequests() {
 }
 
 void Tav_PlayerControllerComponent::updateStateMachine(float dt) {
-  if (m_disabled && m_currentState != m_stateDeath) return;
+  if (m_life.isDisabled() && m_currentState != m_stateDeath) return;
   m_scripted.updateMoveToPoint();
   updateInputFilters();
   updateRunSpeedFactor(dt);
@@ -440,7 +440,8 @@ void Tav_PlayerControllerComponent::updateTimers(float dt) {
   m_jumpBufferTime = decrease(m_jumpBufferTime, dt);
   m_attackBufferTime = decrease(m_attackBufferTime, dt);
   m_impulseLockTime = decrease(m_impulseLockTime, dt);
-  updateHangTimers(dt);
+  m_hang.updateHangTimers(dt);
+  m_airControlLockRemaining = std::max(0.0f, m_airControlLockRemaining - dt);
   m_fallGraceTime = decrease(m_fallGraceTime, dt);
   m_combat.updateHitTimers(dt);
   m_swimBoostTime = decrease(m_swimBoostTime, dt);
@@ -454,7 +455,7 @@ void Tav_PlayerControllerComponent::updateTimers(float dt) {
     m_softCollisionWeight = m_softCollisionDelay < blendTime ? 1.0f - m_softCollisionDelay / blendTime : 0.0f;
     m_softCollisionDelay = decrease(m_softCollisionDelay, dt);
   }
-  if (m_currentState == m_stateDeadSoul) m_deadSoulClock += dt;
+  if (m_currentState == m_stateDeadSoul) m_life.advanceDeadSoulClock(dt);
   if (m_landingTime > 0.0f) {
     m_landingTime = decrease(m_landingTime, dt);
     if (m_landingTime == 0.0f) m_fallLanding = false;
@@ -616,5 +617,13 @@ void Tav_PlayerControllerComponent::onCheckpointLoaded() {
   m_actor->setScale(m_actor->getWorldInitialScale() * s_heroScaleRatio);
   applyActorScale();
 }
+
+void Tav_PlayerControllerComponent::dropDeferredRequests() {
+  m_combat.dropPendingPunch();
+  m_pendingPlayAnim = false;
+  m_instantKill = false;
+}
+
+void Tav_PlayerControllerComponent::forgetPolylineBounce() { m_polylineBounce = PolylineBounce(); }
 
 }  // namespace ORV

@@ -35,6 +35,20 @@
 // push along the edge to the physics' pending force, a jump adds an impulse
 // against gravity, and in the air a small side push steers him.
 //
+// It owns parts by role, each with its own fields, made in member order after
+// the controller's base and reading nothing of him while being made:
+//   - effects (Tav_HeroEffects): the loops and one-shots on his FX controller;
+//   - scripted moves (Tav_HeroScriptedMoves): walks to a point, pages,
+//     pedestals and scale funnels;
+//   - combat (Tav_HeroCombat): the attack choice, the attack and hit timers,
+//     the punch he waits to receive and the hit record;
+//   - hang (Tav_HeroHang): ledges, ropes and swings, their searches and holds;
+//   - life (Tav_HeroLife): deaths, the crush test, the checkpoint return,
+//     players joining and leaving, the level's sequences.
+// He runs their per-frame steps and routes their events to them; the parts
+// and the states reach one another through him (combat(), hang(), life() ...)
+// and his public face, never his private fields.
+//
 // Its template is Tav_PlayerControllerComponent_Template.
 
 #include <array>
@@ -52,6 +66,8 @@
 #include "game/hero/Tav_HeartShield.h"
 #include "game/hero/Tav_HeroCombat.h"
 #include "game/hero/Tav_HeroEffects.h"
+#include "game/hero/Tav_HeroHang.h"
+#include "game/hero/Tav_HeroLife.h"
 #include "game/hero/Tav_HeroScreenBounds.h"
 #include "game/hero/Tav_HeroScriptedMoves.h"
 #include "game/hero/Tav_PlayerControllerComponent_Template.h"
@@ -225,8 +241,6 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   virtual void onInputActionValue(std::int32_t code, float value);
 
   // ---- what the front end, the camera and the states read ----
-  bool isDisabled() const { return m_disabled; }
-  std::int32_t getDeathCause() const { return m_deathCause; }
   std::uint16_t getStateFlags() const { return m_stateFlags; }
   void setStateFlags(std::uint16_t flags) { m_stateFlags = flags; }
   const InputBlock& getInput() const { return m_input; }
@@ -257,20 +271,11 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   Vector2 getPendingImpulseDirection() const { return m_impulse.direction; }
   void clearPendingImpulse() { clearImpulse(); }
   float getImpulseLockTime() const { return m_impulseLockTime; }
-  ObjectHandle getSwingActor() const { return m_swingActor; }
-  float getSwingHeightOffset() const { return m_swingHeightOffset; }
-  ObjectHandle getHangActor() const { return m_hangActor; }
   /// The camera limiter's push and kill rules, run every frame.
   const Tav_HeroScreenBounds& getScreenBounds() const { return m_screenBounds; }
-  ObjectHandle getHangPolyline() const { return m_hangPolyline; }
-  std::int32_t getHangEdge() const { return m_hangEdge; }
-  ObjectHandle getRopePolyline() const { return m_ropePolyline; }
-  std::int32_t getCoopHangState() const { return m_coopHangState; }
   ObjectHandle getMagnetTarget() const { return m_magnetTarget; }
   /// A handle that names an object (0 and the invalid handle name none).
   static bool isSet(ObjectHandle handle) { return handle.isValid() && handle.value() != 0; }
-  /// Releases the hang, the rope and the swing.
-  void releaseAllAttachments();
 
   // ---- attacks and received hits (Tav_PlayerControllerComponentAttack.cpp)
   /// The attack buffer is spent.
@@ -307,10 +312,6 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   const PhysShape* getQueryShape() const { return m_queryShape; }
   /// The spawn-pool entry of the template's death actor (none without a path).
   std::uint32_t getDeathSpawnEntry() const { return m_deathSpawnEntry; }
-  /// The three query boxes: hang clearance, actor-hang clearance, rope grab.
-  const PhysShapeBox& getHangClearanceBox() const { return m_hangClearanceBox; }
-  const PhysShapeBox& getActorHangClearanceBox() const { return m_actorHangClearanceBox; }
-  const PhysShapeBox& getRopeGrabBox() const { return m_ropeGrabBox; }
   /// Sizes the query boxes and the query shape by the actor's scale.
   void applyActorScale();
   /// The query shape: a copy of the template's phantom shape scaled by the actor's scale.
@@ -335,6 +336,12 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   /// His attacks, the hits he receives and their timers.
   Tav_HeroCombat& combat() { return m_combat; }
   const Tav_HeroCombat& combat() const { return m_combat; }
+  /// His hold on ledges, ropes and swings.
+  Tav_HeroHang& hang() { return m_hang; }
+  const Tav_HeroHang& hang() const { return m_hang; }
+  /// His deaths, the checkpoint return, the players' comings and goings and the level's sequences.
+  Tav_HeroLife& life() { return m_life; }
+  const Tav_HeroLife& life() const { return m_life; }
   /// The level's walks, pages, pedestals and scale funnels.
   Tav_HeroScriptedMoves& scripted() { return m_scripted; }
   const Tav_HeroScriptedMoves& scripted() const { return m_scripted; }
@@ -350,6 +357,8 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   bool isOnEdge() const;
   std::int32_t getInputDirection() const { return m_inputDirection; }
   Vector2 getMoveInput() const { return m_moveInput; }
+  /// The move input as the rope climb writes it.
+  Vector2& moveInput() { return m_moveInput; }
   Vector2 getGravity() const { return m_gravity; }
   Vector2 getGravityDir() const { return m_gravityDir; }
   /// The angle that stands him upright against gravity (0 for gravity straight down, and without gravity).
@@ -365,8 +374,6 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
     bool unchanged = false;
   };
   const GravityInputRecord& getGravityInput() const { return m_gravityInput; }
-  /// Turns him toward the gravity angle at the template's climb rotate rate (the rope climb's step).
-  void rotateToGravity(float dt);
   /// The side axis: gravity's direction turned a quarter to the left.
   Vector2 getSideAxis() const { return {-m_gravityDir.y, m_gravityDir.x}; }
   float getRunSpeedFactor() const { return m_runSpeedFactor; }
@@ -482,91 +489,9 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   void setSwimBoost(float seconds) { m_swimBoostTime = seconds; }
 
   // ---- hanging, ropes and swings (Tav_PlayerControllerComponentHang.cpp)
-  /// Where a hang search found a grip.
-  struct HangRecord {
-    Vector2 point;
-    ObjectHandle polyline{0u};
-    std::int32_t edge = -1;
-    ObjectHandle actor{0u};
-    /// The edge's start corner (he faces right to hold it).
-    bool startCorner = false;
-    /// 0 a ledge or an actor, 1 a rope.
-    std::int32_t kind = 0;
-    std::int32_t characterHang = 0;
-  };
-  /// The ledge corner or rope a probe above his head reaches (fall, jump, hover and wall-slide states).
-  bool findHangSpot(HangRecord& out);
-  /// The corner at one end of an edge he stands on (hanging from standing).
-  bool testHangEdgeCandidate(ObjectHandle polyline, std::int32_t edge, bool useEnd, HangRecord& out);
-  /// Stores the record and enters the hang (kind 0) or the climb (kind 1).
-  void startHang(const HangRecord& record);
-  const HangRecord& getHangRecord() const { return m_hangRecord; }
-  void setHangRecord(const HangRecord& record) { m_hangRecord = record; }
-  void attachHang(const HangRecord& record);
-  void attachRope(const HangRecord& record);
-  void releaseHang();
-  void releaseRope();
-  void detachFromSwing();
-  /// The hang's polyline or actor is still there and the space at the hang is free.
-  bool isHangValid() const;
-  /// Something solid above the corner: he cannot climb up.
-  bool isHangTopBlocked() const;
-  /// The hang's corner and the angle he hangs at.
-  bool getHangPointAndAngle(Vector2& point, float& angle) const;
-  /// How far above his actor's position his raised hands hold: the hang probe's height less his radius.
-  float handsHeight() const;
-  /// Where his actor stands while his hands hold point, at angle.
-  Vector2 hangActorPosition(Vector2 point, float angle) const;
-  /// Moves his actor toward where the hang holds him, reaching it over blend seconds.
-  void followHangPoint(float dt, float blend, float angle);
-  /// Leaves a hang or a rope by a jump.
-  void startHangJump();
-  void updateRopeClimbing(float dt);
-  /// The rope's polyline and edge (false when either is gone).
-  bool getRopeEdge(const PolyLine*& polyline, const PolyLineEdge*& edge) const;
-  /// A blocking edge (one without a game material, or whose material is not marked passable) of
-  /// another polyline than skipPolyline touches shape swept from from to to, turned by angle.
-  bool isShapeBlocked(PhysShape& shape, Vector2 from, Vector2 to, float angle,
-                      ObjectHandle skipPolyline) const;
-  /// Something solid at the rope point: he cannot hold on there.
-  bool isRopeGrabBlocked(Vector2 point, float angle) const;
-  float getRopePosition() const { return m_ropePosition; }
-  std::int32_t getRopeEdgeIndex() const { return m_ropeEdge; }
-  bool isRopeVertical() const { return m_ropeVertical; }
-  bool isRopeSlide() const { return m_ropeSlide; }
-  bool isRopeAtEnd() const { return m_ropeAtEnd; }
-  bool isRopeDropAllowed() const { return m_ropeDropAllowed; }
-  bool isRopeDownReleased() const { return m_ropeDownReleased; }
-  bool isRopeJustAttached() const { return m_ropeJustAttached; }
-  void clearRopeJustAttached() { m_ropeJustAttached = false; }
-  float getRopeClimbSpeed() const { return m_ropeClimbSpeed; }
-  float getHangLeaveLockTime() const { return m_hangLeaveLockTime; }
-  void startHangLeaveLock() { m_hangLeaveLockTime = heroTemplate()->m_hangLeaveLockTime; }
-  float getHangRegrabTime() const { return m_hangRegrabTime; }
-  float getRopeRegrabTime() const { return m_ropeRegrabTime; }
-  /// The swing he latched onto: rope length, largest angle, speed scale, and the side he jumps off to.
-  float getSwingRopeLength() const { return m_swingHeightOffset; }
-  float getSwingMaxAngle() const { return m_swingValue; }
-  float getSwingSpeedScale() const { return m_swingSpeedScale; }
-  float getSwingJumpOffSide() const { return m_swingJumpOffSide; }
-  void setSwingJumpOffSide(float side) { m_swingJumpOffSide = side; }
   /// A jump pressed while it may not act is dropped.
   void clearJumpBuffer() { m_jumpBufferTime = 0.0f; }
-  /// The settle marker of the hang animations.
-  static constexpr std::uint32_t kHangSettleMarker = 0xba493671u;
   // ---- the rope's hold on him, his pushes on it, its reach and its sliding effect
-  /// Where the rope's owner holds him: the edge (-1: nowhere) and the place along it.
-  std::int32_t getRopeConstraintEdge() const { return m_ropeConstraintEdge; }
-  float getRopeConstraintPosition() const { return m_ropeConstraintPosition; }
-  /// The rope below his hands is short enough for someone to reach its end (any other rope: always).
-  bool isRopeLowEndReached() const { return m_ropeLowEndReached; }
-  /// Who hangs on him (0: nobody).
-  ObjectHandle getCoopPartner() const { return m_coopPartner; }
-  /// His body's swing on the rope (the climb animation's swing marker) pushes it.
-  void sendRopeSwingImpulse();
-  /// The climb animation's markers: a turn round on the rope, and his body's swing.
-  static constexpr std::uint32_t kRopeTurnMarker = 0x2b5986fcu;
-  static constexpr std::uint32_t kRopeSwingMarker = 0x9a3163d8u;
   // ---- ledges from standing (Tav_PlayerControllerComponentLedge.cpp)
   /// The end of the edge he stands on within the look-ahead distance, where the ground turns down into a
   /// wall (or a wall into the ground): 0 none, 2 ahead of him, 1 behind him (on a wall edge the other way
@@ -583,24 +508,17 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   /// The step away from an edge end he stands still at: his physics radius, which brings the whole of
   /// his body back over the ground from anywhere within the look-ahead distance of its end.
   float edgeEndStepDistance() const;
-  /// The corner he hangs from, as it is now: still a ledge over a wall (holds), turned into ground he
-  /// can step onto (standable), or neither (lost).
-  enum CornerOutcome : std::int32_t { kCornerHolds = 0, kCornerStandable = 1, kCornerLost = 2 };
-  std::int32_t hangCornerOutcome() const;
-  /// A wall he may slide down just beside him, on the side he faces (stored as the wall slide's edge).
-  bool findWallBelow();
   /// A jump from a hang: the impulse is scaled by the profile's x with a side input away from the wall,
   /// by its y without, and that side input adds a push that brings his side speed to the profile's
   /// extra (a force, as the jump impulse) within one step. False for any other jump.
   bool applyHangJumpHorizontal(Vector2& impulse, float& up);
-  void forgetHangJump() { m_hangJump = HangJump(); }
   void setEdgeEndAhead(std::int32_t value) { m_edgeEndAhead = value; }
   /// He leans on something movable this frame (the idle state's push).
   bool isPushing() const { return m_pushing; }
   void setPushing(bool pushing) { m_pushing = pushing; }
   /// The ledge corner at the nearer end of the edge he stands on (or one edge further that way) he can
   /// lower himself to hang from.
-  bool findHangFromStanding(HangRecord& out);
+  bool findHangFromStanding(Tav_HeroHang::HangRecord& out);
   // ---- ground and air moves: facing, U-turn, sprint, slide, jump, hover, wall run and wall slide
   /// The stick's direction class is the one it had last frame (held within 0.98 of its reference).
   bool isInputUnchanged() const { return m_inputUnchanged; }
@@ -725,44 +643,17 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   Vector2 getBlockedSpeed() const { return m_blockedSpeed; }
 
   // ---- deaths, screen bounds and handover (Tav_PlayerControllerComponentDeath.cpp)
-  /// The hero dies (cause 0 does nothing; 1 killed, 2 crushed): a living
-  /// player record loses its hit points and the death state runs.
-  void requestDeath(std::int32_t cause);
-  void clearDeathCause() { m_deathCause = 0; }
+  /// The pending punch, play-animation request and instant kill are dropped.
+  void dropDeferredRequests();
+  /// The bouncy edge he touched is forgotten.
+  void forgetPolylineBounce();
+  void clearMoveInput() { m_moveInput = Vector2(); }
+  /// The regions he is in, found again.
+  void collectRegions();
+  /// The stick's record and direction class from this frame's input block.
+  void updateInputFilters();
   /// The next update kills him at once (a hit of level 100 or more, an instant-kill event).
   void requestInstantKill() { m_instantKill = true; }
-  /// An edge closing in on him (tested after each physics update) crushes him: the face of one that
-  /// pressed on his outline after the last update, nearer now and within the crush probe, turned
-  /// against the ground he stands on. In the air nothing crushes him.
-  void testCrushed();
-  /// Alive, enabled, not walked to a point, and followed by the camera director.
-  bool isCameraSubject() const;
-  /// A camera subject outside the limiter's keep-in rectangle.
-  bool isOutsideCameraLimiter() const;
-  /// Back to the last checkpoint: a dead hero stands again with one hit point;
-  /// attachments, pending requests, death actors and the physics' multipliers
-  /// are let go, his stored scale comes back, and the next update snaps him to the ground.
-  void revertToCheckpoint();
-  /// A level's start (restart flag) or a player joining, as a soul or falling in.
-  void onPlayerActivationChanged(const EventPlayerActivationChanged& event);
-  /// Mode 0 plays, mode 1 leaves the game: paused, hidden heart, no camera.
-  void onPlayerModeChanged(const EventPlayerModeChanged& event);
-  /// Stops the hero (an EventStopPlayer, a sequence, a page): he lets go of
-  /// everything, stands, and his physics and phantom are off until set back.
-  void setDisabled(bool on);
-  bool isInSequence() const { return m_inSequence; }
-  bool isJustActivated() const { return m_justActivated; }
-  /// A level sequence prepares: his speed factor, a stop, and a death in progress hands over to the soul.
-  void onSequencePrepare(const EventSequenceActorPrepare& event);
-  /// A level sequence takes him over (active) or gives him back.
-  void onSequenceActivate(const EventSequenceActorActivate& event);
-  /// The game's record of his player (null for a hero of no player, or without a game manager).
-  Tav_Player* getPlayerRecord() const;
-  /// Sends his own actor an EventStopPlayer: stop, or go again.
-  void sendStopPlayer(bool stop);
-  /// The soul's clock (seconds in StateDeadSoul).
-  float getDeadSoulClock() const { return m_deadSoulClock; }
-  void resetDeadSoulClock() { m_deadSoulClock = 0.0f; }
   /// The soul's and the revive's settings of the soft-collision presence and of the hit timers.
   void setSoftCollisionRadiusFactor(float factor) { m_softCollisionRadiusFactor = factor; }
 
@@ -826,11 +717,9 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
  private:
   // the frame (Tav_PlayerControllerComponent.cpp)
   void groundBookkeeping();
-  void collectRegions();
   void updatePoseHold(float dt);
   void updateGravity();
   void updateStateMachine(float dt);
-  void updateInputFilters();
   void updateRunSpeedFactor(float dt);
   void updateSprint();
   void computeGroundSpeedFactor();
@@ -878,6 +767,8 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   Tav_HeroEffects m_effects{*this};
   Tav_HeroScriptedMoves m_scripted{*this};
   Tav_HeroCombat m_combat{*this};
+  Tav_HeroHang m_hang{*this};
+  Tav_HeroLife m_life{*this};
 
   // ---- the states, in the hero's state order
   StateIdle* m_stateIdle;
@@ -907,13 +798,6 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   std::array<PlayerControllerState*, 22> m_ownedStates;
 
   // ---- hang and rope attachment
-  ObjectHandle m_hangPolyline{0u};
-  ObjectHandle m_hangActor{0u};
-  std::int32_t m_hangEdge = -1;
-  std::uint32_t m_hangStance = 1;
-  ObjectHandle m_ropePolyline{0u};
-  std::int32_t m_ropeEdge = -1;
-  float m_ropePosition = 0.0f;
 
   // ---- movement
   float m_runSpeedFactor = 1.0f;
@@ -948,7 +832,6 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   float m_sprintBlockTime = 0.0f;
   bool m_onGroundLastFrame = false;
   bool m_nearlyStopped = false;
-  bool m_disabled = false;
   Vector2 m_gravity;
   Vector2 m_gravityDir;
 
@@ -1017,7 +900,6 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   float m_fallDelay = 0.0f;
 
   // ---- hits
-  std::int32_t m_deathCause = 0;
 
   // ---- attacks
 
@@ -1039,19 +921,7 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   NameId m_requestedAnimation;
   bool m_pendingPlayAnim = false;
   bool m_instantKill = false;
-  ObjectHandle m_swingActor{0u};
-  float m_swingHeightOffset = 0.0f;
-  float m_swingValue = 0.0f;
-  std::int32_t m_coopHangState = 0;
-  ObjectHandle m_coopPartner{0u};
   // ---- the rope's hold on him and its reach
-  /// The rope's owner's answer, its push on the rope, and the rope left below his hands.
-  void queryRopeConstraint(const PolyLine& polyline);
-  void pushRope(const PolyLine& polyline);
-  void updateRopeReach(const PolyLine& polyline);
-  std::int32_t m_ropeConstraintEdge = -1;
-  float m_ropeConstraintPosition = 0.0f;
-  bool m_ropeLowEndReached = false;
   bool m_globalListeners = false;
 
   // ---- regions, screen and presence
@@ -1063,72 +933,18 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   bool m_softCollisionCleared = false;
 
   // ---- query shapes and the death actor's entry
-  PhysShapeBox m_hangClearanceBox;
-  PhysShapeBox m_actorHangClearanceBox;
-  PhysShapeBox m_ropeGrabBox;
   PhysShape* m_queryShape = nullptr;
   std::uint32_t m_deathSpawnEntry = 0xFFFFFFFFu;
 
   // ---- movement modes, impulses, water, hanging, ropes and swings (Modes.cpp, Hang.cpp)
   void updateWater();
-  void updateHangTimers(float dt);
-  /// The hang's owner hears a grab (1) or a release (0).
-  void sendHanging(ObjectHandle polyline, std::int32_t edge, bool grab) const;
-  /// The same with the speed he came with (a grab before his physics was stopped).
-  void sendHanging(ObjectHandle polyline, std::int32_t edge, bool grab, Vector2 speed) const;
-  bool testHangCornerCandidate(const PolyLine& polyline, std::int32_t edge, Vector2 probe,
-                               HangRecord& out) const;
-  bool testRopeCandidate(const PolyLine& polyline, std::int32_t edge, Vector2 probe, HangRecord& out) const;
-  /// An actor that lets him hang on it (it answers the interaction query with 4) and whose snap point
-  /// lies within reach of the probe, with room below it for his body.
-  bool testHangActorCandidate(Actor& actor, Vector2 probe, HangRecord& out) const;
-  /// The snap point of the actor he hangs on and the angle of its frame's x axis.
-  bool actorSnapPointAndAngle(Actor& actor, Vector2& point, float& angle, bool& absolute) const;
-  /// The corner's neighbour is a wall, the edge level enough and the clearance free: he can hang there.
-  bool isCornerHangable(const PolyLine& polyline, std::int32_t edge, bool atEnd, Vector2& hangPoint) const;
-  /// The clearance box at the place he would hang from that corner touches something solid (true
-  /// without a wall beyond the corner); hangPoint is that place.
-  bool isHangClearanceBlocked(const PolyLine& polyline, std::int32_t edge, bool atEnd,
-                              Vector2& hangPoint) const;
-  void climbStep(const PolyLine& polyline, float dt);
   Impulse m_impulse;
   float m_airControlLockDuration = 0.0f;
   float m_airControlLockRemaining = 0.0f;
   ObjectHandle m_waterRegion{0u};
   float m_waterDensity = 0.0f;
-  HangRecord m_hangRecord;
-  ObjectHandle m_previousHangPolyline{0u};
-  ObjectHandle m_previousHangActor{0u};
-  float m_hangRegrabTime = 0.0f;
-  float m_hangLeaveLockTime = 0.0f;
-  float m_hangBlendRemaining = 0.0f;
-  ObjectHandle m_previousRope{0u};
-  float m_ropeRegrabTime = 0.0f;
-  bool m_ropeVertical = false;
-  bool m_ropeSlide = false;
-  bool m_ropeThirdFlag = false;
-  float m_ropeClimbSpeed = 0.0f;
-  float m_lastRopeDirection = 0.0f;
-  bool m_ropeJustAttached = false;
-  bool m_ropeAtEnd = false;
-  bool m_ropeDropAllowed = false;
-  bool m_ropeDownReleased = false;
-  float m_swingSpeedScale = 1.0f;
-  float m_swingJumpOffSide = 0.0f;
-
-  // ---- the hang jump (Tav_PlayerControllerComponentLedge.cpp)
-  struct HangJump {
-    /// The next jump leaves a hang.
-    bool pending = false;
-    /// The side away from the wall (3 left, 4 right): the only side input the jump takes.
-    std::int32_t awaySide = kDirNone;
-  };
-  HangJump m_hangJump;
 
   // ---- deaths, sequences, scripted moves, pages and pedestals
-  bool m_inSequence = false;
-  bool m_justActivated = false;
-  float m_deadSoulClock = 0.0f;
   static float s_heroScaleRatio;
 
   // ---- power-up displays (the shield is destroyed first, then the list)
@@ -1172,14 +988,6 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   float m_swimBoostTime = 0.0f;
 
   // ---- the crush test's memory (Tav_PlayerControllerComponentDeath.cpp)
-  /// The edge whose face pressed on his outline after the last physics update, and how far in front
-  /// of it his centre lay: only that edge, coming nearer, closes in on him.
-  struct PressingEdge {
-    ObjectHandle polyline{0u};
-    std::int32_t edge = -1;
-    float distance = 0.0f;
-  };
-  PressingEdge m_pressingEdge;
 
   Vector2 m_previousPosition;
   Tav_HeroScreenBounds m_screenBounds;

@@ -177,19 +177,19 @@ void Tav_PlayerControllerComponent::updateCarrierMotion(float dt) {
   // the carrier of this frame: what he hangs from, his rope, else the edge under him
   Carrier next;
   next.speed = m_carrier.speed;
-  if (isSet(m_hangPolyline) && m_hangEdge >= 0) {
-    next.polyline = m_hangPolyline;
-    next.edge = m_hangEdge;
+  if (isSet(m_hang.getHangPolyline()) && m_hang.getHangEdge() >= 0) {
+    next.polyline = m_hang.getHangPolyline();
+    next.edge = m_hang.getHangEdge();
     PolyLine* polyline = nullptr;
     const PolyLineEdge* edge = nullptr;
     resolvePolylineEdge(next.polyline, next.edge, polyline, edge);
-    if (edge != nullptr) next.position = (m_hangRecord.point - edge->m_pos).dot(edge->m_direction);
-  } else if (isSet(m_hangActor)) {
-    next.actor = m_hangActor;
-  } else if (isSet(m_ropePolyline) && m_ropeEdge >= 0) {
-    next.polyline = m_ropePolyline;
-    next.edge = m_ropeEdge;
-    next.position = m_ropePosition;
+    if (edge != nullptr) next.position = (m_hang.getHangRecord().point - edge->m_pos).dot(edge->m_direction);
+  } else if (isSet(m_hang.getHangActor())) {
+    next.actor = m_hang.getHangActor();
+  } else if (isSet(m_hang.getRopePolyline()) && m_hang.getRopeEdgeIndex() >= 0) {
+    next.polyline = m_hang.getRopePolyline();
+    next.edge = m_hang.getRopeEdgeIndex();
+    next.position = m_hang.getRopePosition();
   } else if (m_stickToPolyline != nullptr && isOnEdge()) {
     next.polyline = ObjectHandle(m_stickToPolyline->getPolylineHandle());
     next.edge = m_stickToPolyline->getEdgeIndex();
@@ -421,7 +421,7 @@ bool Tav_PlayerControllerComponent::stompEnemiesBelow() {
   PhysWorld* world = PhysWorld::instance();
   if (world == nullptr || m_actor == nullptr || m_stickToPolyline == nullptr || m_queryShape == nullptr)
     return false;
-  if (m_disabled || m_scripted.isWalkingToPoint()) return false;
+  if (m_life.isDisabled() || m_scripted.isWalkingToPoint()) return false;
   if (isOnEdge() && m_currentState != m_stateWallSlide) return false;
   const Tav_PlayerControllerComponent_Template& d = *heroTemplate();
   if (m_stickToPolyline->getSpeed().dot(m_gravityDir) < d.m_stompMinFallSpeed) return false;

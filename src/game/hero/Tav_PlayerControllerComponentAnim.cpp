@@ -108,7 +108,7 @@ void Tav_PlayerControllerComponent::updateAnimInput() {
   set(10, airborne && m_currentState != m_stateHitPrepare ? 1.0f : 0.0f);
   set(11, static_cast<float>(m_combat.getAttackLevel()));
   set(12, static_cast<float>(m_stateHitReceive->getLevel()));
-  set(13, static_cast<float>(m_hangStance));
+  set(13, static_cast<float>(m_hang.getHangStance()));
   set(14, static_cast<float>(m_poseHoldState));
   set(15, m_inSpecialRegion ? 1.0f : 0.0f);
   set(16, (flipped ? -angle : angle) * kDegreesPerRadian);
@@ -117,8 +117,9 @@ void Tav_PlayerControllerComponent::updateAnimInput() {
   set(19, static_cast<float>(m_combat.getAttackKind()));
   set(20, static_cast<float>(m_combat.receivedHit().hitType));
   set(21, bit(m_stateFlags, kFlagPedestal));
-  set(22, static_cast<float>(m_coopHangState));
-  if (Actor* partner = isSet(m_coopPartner) ? Actor::fromHandle(m_coopPartner) : nullptr) {
+  set(22, static_cast<float>(m_hang.getCoopHangState()));
+  if (Actor* partner =
+          isSet(m_hang.getCoopPartner()) ? Actor::fromHandle(m_hang.getCoopPartner()) : nullptr) {
     Tav_EventQueryStanceInfo stance;
     stance.setSender(m_actor->getHandle());
     partner->onEvent(&stance);
@@ -129,7 +130,7 @@ void Tav_PlayerControllerComponent::updateAnimInput() {
   set(26, m_idleTime);
   set(27, edge * kDegreesPerRadian);
   set(28, bit(m_stateFlags, kFlagAnimVariant));
-  set(29, static_cast<float>(m_deathCause));
+  set(29, static_cast<float>(m_life.getDeathCause()));
   set(30, m_combat.getAttackAimAngle());
   set(31, m_slopeRunTime);
   set(32, bit(m_stateFlags, kFlagPowerRun));

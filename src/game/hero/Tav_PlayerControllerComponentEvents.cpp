@@ -81,7 +81,7 @@ struct Tav_PlayerControllerComponent::EventRoute {
 const Tav_PlayerControllerComponent::EventRoute Tav_PlayerControllerComponent::kEventRoutes[] = {
     {EventReset::kClassId, false, [](Hero& hero, Event&) {
        hero.m_scripted.cancelMoveToPoint();
-       hero.setDisabled(false);
+       hero.life().setDisabled(false);
      }},
     {Tav_DoorTeleport::kClassId, false, nullptr},
     {PunchStim::kClassId, false, [](Hero& hero, Event& event) {
@@ -124,24 +124,13 @@ const Tav_PlayerControllerComponent::EventRoute Tav_PlayerControllerComponent::k
      }},
     {Tav_EventPlayLockAnim::kClassId, false, nullptr},
     {Tav_EventSwingLatch::kClassId, false, [](Hero& hero, Event& event) {
-       const auto& latch = as<Tav_EventSwingLatch>(event);
-       hero.m_swingActor = latch.getSender();
-       hero.m_swingHeightOffset = latch.m_ropeLength;
-       hero.m_swingValue = latch.m_maxAngleRad;
-       hero.m_swingSpeedScale = latch.m_speedScale;
+       hero.hang().latchSwing(as<Tav_EventSwingLatch>(event));
      }},
     {EventBlockedByPolyline::kClassId, false, [](Hero& hero, Event& event) {
        hero.onBlockedByPolyline(as<EventBlockedByPolyline>(event));
      }},
     {Tav_EventHangOnCharacter::kClassId, false, [](Hero& hero, Event& event) {
-       const auto& hangOn = as<Tav_EventHangOnCharacter>(event);
-       if (hangOn.m_hanging != 0) {
-         hero.m_coopHangState = isSet(hero.m_hangActor) ? 3 : 1;
-         hero.m_coopPartner = hangOn.getSender();
-       } else {
-         hero.m_coopPartner = ObjectHandle(0u);
-         hero.m_coopHangState = hero.m_coopHangState == 3 ? 2 : 0;
-       }
+       hero.hang().onHangOnCharacter(as<Tav_EventHangOnCharacter>(event));
      }},
     {Tav_EventQueryHangInfo::kClassId, false, [](Hero& hero, Event& event) {
        hero.answerHangInfo(as<Tav_EventQueryHangInfo>(event));
@@ -166,7 +155,7 @@ const Tav_PlayerControllerComponent::EventRoute Tav_PlayerControllerComponent::k
     {Tav_EventQueryStanceInfo::kClassId, false, [](Hero& hero, Event& event) {
        auto& stance = as<Tav_EventQueryStanceInfo>(event);
        stance.m_moveMode = static_cast<std::uint32_t>(hero.m_movementMode);
-       stance.m_stance = hero.m_hangStance;
+       stance.m_stance = hero.hang().getHangStance();
      }},
     {Tav_EventQueryCanMurkleify::kClassId, false, [](Hero&, Event& event) {
        as<Tav_EventQueryCanMurkleify>(event).m_canMurkleify = 0;
@@ -193,20 +182,20 @@ const Tav_PlayerControllerComponent::EventRoute Tav_PlayerControllerComponent::k
        as<Tav_EventQueryReachedMoveToPoint>(event).m_reached = hero.m_scripted.getMoveToPoint().reached ? 1 : 0;
      }},
     {EventStopPlayer::kClassId, false, [](Hero& hero, Event& event) {
-       hero.setDisabled(as<EventStopPlayer>(event).m_stop != 0);
+       hero.life().setDisabled(as<EventStopPlayer>(event).m_stop != 0);
      }},
     {EventQueryIsDead::kClassId, false, [](Hero& hero, Event& event) {
        as<EventQueryIsDead>(event).m_dead = hero.isDeadOrDisabled() ? 1u : 0u;
      }},
     {EventQueryIsDisabled::kClassId, false, [](Hero& hero, Event& event) {
-       as<EventQueryIsDisabled>(event).m_disabled = hero.m_disabled ? 1u : 0u;
+       as<EventQueryIsDisabled>(event).m_disabled = hero.life().isDisabled() ? 1u : 0u;
      }},
     {EventQueryIsCaught::kClassId, false, nullptr},
     {EventSequenceActorActivate::kClassId, false, [](Hero& hero, Event& event) {
-       hero.onSequenceActivate(as<EventSequenceActorActivate>(event));
+       hero.life().onSequenceActivate(as<EventSequenceActorActivate>(event));
      }},
     {EventSequenceActorPrepare::kClassId, false, [](Hero& hero, Event& event) {
-       hero.onSequencePrepare(as<EventSequenceActorPrepare>(event));
+       hero.life().onSequencePrepare(as<EventSequenceActorPrepare>(event));
      }},
     {EventSequenceActorReady::kClassId, false, [](Hero& hero, Event& event) {
        as<EventSequenceActorReady>(event).m_word =
@@ -216,15 +205,15 @@ const Tav_PlayerControllerComponent::EventRoute Tav_PlayerControllerComponent::k
     {Tav_EventBounceToLayer::kClassId, false, nullptr},
     {Tav_EventJumpToPos::kClassId, false, nullptr},
     {EventPlayerModeChanged::kClassId, false, [](Hero& hero, Event& event) {
-       hero.onPlayerModeChanged(as<EventPlayerModeChanged>(event));
+       hero.life().onPlayerModeChanged(as<EventPlayerModeChanged>(event));
      }},
     {EventPlayerModeSet::kClassId, false, nullptr},
     {EventPhysicsUpdated::kClassId, false, [](Hero& hero, Event&) {
        // his phantom keeps the place his own update gave it: touches (Vells, triggers, bouncers) are
        // timed from there in every level
-       if (!hero.isDeadOrDisabled() && !hero.m_disabled && !hero.m_scripted.isWalkingToPoint() &&
+       if (!hero.isDeadOrDisabled() && !hero.life().isDisabled() && !hero.m_scripted.isWalkingToPoint() &&
            hero.m_impulse.kind != 5)
-         hero.testCrushed();
+         hero.life().testCrushed();
      }},
     {Tav_EventChangePage::kClassId, false, [](Hero& hero, Event& event) {
        hero.m_scripted.onChangePage(as<Tav_EventChangePage>(event));
@@ -283,7 +272,7 @@ const Tav_PlayerControllerComponent::EventRoute Tav_PlayerControllerComponent::k
      }},
     // on the event manager
     {EventPlayerActivationChanged::kClassId, true, [](Hero& hero, Event& event) {
-       hero.onPlayerActivationChanged(as<EventPlayerActivationChanged>(event));
+       hero.life().onPlayerActivationChanged(as<EventPlayerActivationChanged>(event));
      }},
     {EventPlayerHpChanged::kClassId, true, [](Hero& hero, Event& event) {
        const auto& hp = as<EventPlayerHpChanged>(event);
@@ -293,7 +282,7 @@ const Tav_PlayerControllerComponent::EventRoute Tav_PlayerControllerComponent::k
          hero.changeState(hero.m_stateDeadSoul);
        }
      }},
-    {EventRevertToLastCheckpoint::kClassId, true, [](Hero& hero, Event&) { hero.revertToCheckpoint(); }},
+    {EventRevertToLastCheckpoint::kClassId, true, [](Hero& hero, Event&) { hero.life().revertToCheckpoint(); }},
     {Tav_EventTriggerVictory::kClassId, true, nullptr},
 };
 
@@ -379,19 +368,21 @@ void Tav_PlayerControllerComponent::onDetach(const EventDetach& event) {
   const std::uint32_t handle = event.m_word;
   const std::int32_t edge = event.m_value;
   if (handle == 0) {
-    releaseAllAttachments();
+    m_hang.releaseAllAttachments();
     if (m_stickToPolyline != nullptr) m_stickToPolyline->unstickFromEdge(false);
     return;
   }
-  if (isSet(m_hangPolyline)) {
-    if (handle == m_hangPolyline.value() && (edge == -1 || edge == m_hangEdge)) releaseAllAttachments();
-  } else if (!isSet(m_ropePolyline)) {
+  if (isSet(m_hang.getHangPolyline())) {
+    if (handle == m_hang.getHangPolyline().value() && (edge == -1 || edge == m_hang.getHangEdge()))
+      m_hang.releaseAllAttachments();
+  } else if (!isSet(m_hang.getRopePolyline())) {
     if (m_stickToPolyline != nullptr && handle == m_stickToPolyline->getPolylineHandle() &&
         (edge == -1 || edge == m_stickToPolyline->getEdgeIndex())) {
       m_stickToPolyline->unstickFromEdge(false);
     }
-  } else if (handle == m_ropePolyline.value() && (edge == -1 || edge == m_ropeEdge)) {
-    releaseAllAttachments();
+  } else if (handle == m_hang.getRopePolyline().value() &&
+             (edge == -1 || edge == m_hang.getRopeEdgeIndex())) {
+    m_hang.releaseAllAttachments();
   }
 }
 
@@ -415,18 +406,18 @@ void Tav_PlayerControllerComponent::answerSnapData(EventQuerySnapData& query) co
 }
 
 void Tav_PlayerControllerComponent::answerHangInfo(Tav_EventQueryHangInfo& query) const {
-  if (m_coopHangState == 2 || m_coopHangState == 3) return;
-  if (isSet(m_ropePolyline)) {
+  if (m_hang.getCoopHangState() == 2 || m_hang.getCoopHangState() == 3) return;
+  if (isSet(m_hang.getRopePolyline())) {
     query.m_onRope = 1;
-    query.m_target = m_ropePolyline;
-    query.m_edgeIndex = m_ropeEdge;
-  } else if (isSet(m_hangPolyline)) {
+    query.m_target = m_hang.getRopePolyline();
+    query.m_edgeIndex = m_hang.getRopeEdgeIndex();
+  } else if (isSet(m_hang.getHangPolyline())) {
     query.m_hangingOnEdge = 1;
-    query.m_target = m_hangPolyline;
-    query.m_edgeIndex = m_hangEdge;
+    query.m_target = m_hang.getHangPolyline();
+    query.m_edgeIndex = m_hang.getHangEdge();
   }
-  query.m_edgePosition = m_ropePosition;
-  query.m_stance = m_hangStance;
+  query.m_edgePosition = m_hang.getRopePosition();
+  query.m_stance = m_hang.getHangStance();
 }
 
 void Tav_PlayerControllerComponent::onStartTimeAttack(bool start) {

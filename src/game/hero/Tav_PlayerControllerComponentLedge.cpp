@@ -172,7 +172,7 @@ float Tav_PlayerControllerComponent::edgeEndStepDistance() const {
   return m_stickToPolyline != nullptr ? m_stickToPolyline->getScaledRadius() : 0.0f;
 }
 
-bool Tav_PlayerControllerComponent::findHangFromStanding(HangRecord& out) {
+bool Tav_PlayerControllerComponent::findHangFromStanding(Tav_HeroHang::HangRecord& out) {
   if (m_stickToPolyline == nullptr) return false;
   PolyLine* polyline = m_stickToPolyline->getCurrentPolyline();
   const PolyLineEdge* edge = m_stickToPolyline->getCurrentEdge();
@@ -184,18 +184,18 @@ bool Tav_PlayerControllerComponent::findHangFromStanding(HangRecord& out) {
   }
   const std::int32_t index = m_stickToPolyline->getEdgeIndex();
   const bool useEnd = m_stickToPolyline->getDistanceAlongEdge() > edge->m_length * 0.5f;
-  if (testHangEdgeCandidate(polyline->getHandle(), index, useEnd, out)) return true;
+  if (m_hang.testHangEdgeCandidate(polyline->getHandle(), index, useEnd, out)) return true;
   // the corner may lie one edge further, past a small bend of the ledge's top
   const std::int32_t count = std::int32_t(polyline->getPosCount()) - (polyline->isLoop() ? 0 : 1);
   const std::int32_t beside = useEnd ? index + 1 : index - 1;
   if (beside < 0 || beside >= count) return false;
-  return testHangEdgeCandidate(polyline->getHandle(), beside, useEnd, out);
+  return m_hang.testHangEdgeCandidate(polyline->getHandle(), beside, useEnd, out);
 }
 
 bool Tav_PlayerControllerComponent::applyHangJumpHorizontal(Vector2& impulse, float& up) {
-  if (!m_hangJump.pending) return false;
-  m_hangJump.pending = false;
-  const bool sideInput = m_inputDirection == m_hangJump.awaySide;
+  const Tav_HeroHang::HangJump jump = m_hang.takeHangJump();
+  if (!jump.pending) return false;
+  const bool sideInput = m_inputDirection == jump.awaySide;
   if (!sideInput) {
     impulse = impulse * m_jumpProfile.y;
     up *= m_jumpProfile.y;

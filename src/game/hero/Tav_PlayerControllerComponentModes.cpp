@@ -95,8 +95,8 @@ void Tav_PlayerControllerComponent::changeMode(std::int32_t mode) {
     setGravityMode(kGravitySwim, 0.0f);
   }
   if (mode == kModeWallRun && physics != nullptr) physics->resetMotionHistory();
-  if (previous == kModeHanging) releaseHang();
-  if (previous == kModeRope) releaseRope();
+  if (previous == kModeHanging) m_hang.releaseHang();
+  if (previous == kModeRope) m_hang.releaseRope();
 }
 
 void Tav_PlayerControllerComponent::forceMode(std::int32_t mode) {

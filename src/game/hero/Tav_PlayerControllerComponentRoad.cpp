@@ -162,9 +162,7 @@ void Tav_PlayerControllerComponent::applyActorScale() {
   if (m_actor == nullptr) return;
   const float s = m_actor->getScale().x;
   const Tav_PlayerControllerComponent_Template* data = heroTemplate();
-  m_hangClearanceBox.setHalfExtents(data->m_hangClearanceBoxSize * s);
-  m_actorHangClearanceBox.setHalfExtents(data->m_actorHangClearanceBoxSize * s);
-  m_ropeGrabBox.setHalfExtents(data->m_ropeGrabBoxSize * s);
+  m_hang.scaleQueryBoxes(*data, s);
   refreshPhantomShape();
   refreshQueryShape();
   // a hero of a player keeps his size against his placed one for the checkpoint reloads

@@ -76,25 +76,25 @@ void Tav_PlatformerCameraComponent::updateSubjectData(Tav_CameraSubjectData& rec
   const StickToPolylinePhysComponent* physics = hero->m_stickToPolyline;
 
   // the point he swings from, then the rope he hangs on (which wins)
-  if (Tav_PlayerControllerComponent::isSet(hero->getSwingActor())) {
-    if (const Actor* swing = resolveActorHandle(hero->getSwingActor())) {
+  if (Tav_PlayerControllerComponent::isSet(hero->hang().getSwingActor())) {
+    if (const Actor* swing = resolveActorHandle(hero->hang().getSwingActor())) {
       record.m_hasAnchor = 1;
-      record.m_anchor = Vector2(swing->getPos().x, swing->getPos().y - hero->getSwingHeightOffset());
+      record.m_anchor = Vector2(swing->getPos().x, swing->getPos().y - hero->hang().getSwingHeightOffset());
     }
   }
-  if (Tav_PlayerControllerComponent::isSet(hero->getRopePolyline())) {
-    const PolyLine* rope = resolvePolylineHandle(hero->getRopePolyline());
+  if (Tav_PlayerControllerComponent::isSet(hero->hang().getRopePolyline())) {
+    const PolyLine* rope = resolvePolylineHandle(hero->hang().getRopePolyline());
     if (rope != nullptr && rope->getPosCount() > 0) {
       record.m_hasAnchor = 1;
       record.m_anchor = rope->getPosAt(0);
     }
   }
 
-  const bool hanging = Tav_PlayerControllerComponent::isSet(hero->getHangPolyline()) ||
-                       Tav_PlayerControllerComponent::isSet(hero->getHangActor());
+  const bool hanging = Tav_PlayerControllerComponent::isSet(hero->hang().getHangPolyline()) ||
+                       Tav_PlayerControllerComponent::isSet(hero->hang().getHangActor());
   const bool wallSliding = hero->getMovementMode() == Tav_PlayerControllerComponent::kModeWallRun;
   const bool stuck = (physics != nullptr && physics->isStuck()) || hanging ||
-                     Tav_PlayerControllerComponent::isSet(hero->getRopePolyline()) || wallSliding ||
+                     Tav_PlayerControllerComponent::isSet(hero->hang().getRopePolyline()) || wallSliding ||
                      record.m_hasAnchor != 0;
   if (stuck) {
     record.m_isStuck = 1;

@@ -61,7 +61,7 @@ class CoopHangSceneTest : public TestSupport::HeroSceneFixture {
     }
     ASSERT_TRUE(pressUntil(*m_b, &m_b->stateHanging(), 90, 0.0f, false))
         << "B did not lower into a hang at " << m_actorB->getPos().x << ", " << m_actorB->getPos().y;
-    ASSERT_TRUE(Hero::isSet(m_b->getHangPolyline()));
+    ASSERT_TRUE(Hero::isSet(m_b->hang().getHangPolyline()));
     runFrames(20);
     const float underB = m_actorB->getPos().x;
     for (int i = 0; i < 200 && m_actorA->getPos().x < underB - 0.05f; ++i) {
@@ -90,10 +90,10 @@ TEST_F(CoopHangSceneTest, aHeroCatchesTheOneHangingAndJumpsOff) {
   hangBothOnTheCorner();
   if (HasFatalFailure()) return;
   ASSERT_EQ(m_a->getCurrentState(), &m_a->stateHanging());
-  EXPECT_EQ(m_a->getHangActor(), m_actorB->getHandle());
-  EXPECT_EQ(m_a->getCoopHangState(), 2);
-  EXPECT_EQ(m_b->getCoopHangState(), 1);
-  EXPECT_EQ(m_b->getCoopPartner(), m_actorA->getHandle());
+  EXPECT_EQ(m_a->hang().getHangActor(), m_actorB->getHandle());
+  EXPECT_EQ(m_a->hang().getCoopHangState(), 2);
+  EXPECT_EQ(m_b->hang().getCoopHangState(), 1);
+  EXPECT_EQ(m_b->hang().getCoopPartner(), m_actorA->getHandle());
   EXPECT_EQ(m_b->getCurrentState(), &m_b->stateHanging());
   EXPECT_LT(m_actorA->getPos().y, m_actorB->getPos().y) << "A hangs below B";
   EXPECT_GT(m_actorA->getPos().y, 0.5f) << "his feet off the ground";
@@ -103,17 +103,17 @@ TEST_F(CoopHangSceneTest, aHeroCatchesTheOneHangingAndJumpsOff) {
   // what B holds, as A will see it
   ORV::Tav_EventQueryHangInfo info;
   m_actorB->onEvent(&info);
-  EXPECT_EQ(info.m_target, m_b->getHangPolyline());
+  EXPECT_EQ(info.m_target, m_b->hang().getHangPolyline());
   EXPECT_EQ(info.m_hangingOnEdge, 1);
 
   press(*m_a, 0.0f, true, true);
   runFrames(1);
   EXPECT_EQ(m_a->getCurrentState(), &m_a->stateJump());
-  EXPECT_FALSE(Hero::isSet(m_a->getHangActor()));
-  EXPECT_EQ(m_a->getCoopHangState(), 0);
-  EXPECT_EQ(m_b->getCoopHangState(), 0);
-  EXPECT_FALSE(Hero::isSet(m_b->getCoopPartner()));
-  EXPECT_GT(m_a->getHangRegrabTime(), 0.0f);
+  EXPECT_FALSE(Hero::isSet(m_a->hang().getHangActor()));
+  EXPECT_EQ(m_a->hang().getCoopHangState(), 0);
+  EXPECT_EQ(m_b->hang().getCoopHangState(), 0);
+  EXPECT_FALSE(Hero::isSet(m_b->hang().getCoopPartner()));
+  EXPECT_GT(m_a->hang().getHangRegrabTime(), 0.0f);
   ASSERT_TRUE(pressUntil(*m_a, &m_a->stateIdle(), 180, 0.0f, false)) << "A did not land";
   EXPECT_NE(m_actorA->getAttachedList().getParent(), m_actorB->getHandle());
   EXPECT_EQ(m_b->getCurrentState(), &m_b->stateHanging()) << "B hangs on";
@@ -126,14 +126,14 @@ TEST_F(CoopHangSceneTest, theHeldHeroJumpingOffTakesHisPartnerAlong) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
   hangBothOnTheCorner();
   if (HasFatalFailure()) return;
-  ASSERT_EQ(m_b->getCoopHangState(), 1);
+  ASSERT_EQ(m_b->hang().getCoopHangState(), 1);
   press(*m_b, -1.0f, true, true);
   runFrames(2);
   EXPECT_NE(m_b->getCurrentState(), &m_b->stateHanging());
   EXPECT_EQ(m_a->getCurrentState(), &m_a->stateJump()) << "A was sent off with B, not dropped";
-  EXPECT_FALSE(Hero::isSet(m_a->getHangActor()));
-  EXPECT_EQ(m_a->getCoopHangState(), 0);
-  EXPECT_EQ(m_b->getCoopHangState(), 0);
+  EXPECT_FALSE(Hero::isSet(m_a->hang().getHangActor()));
+  EXPECT_EQ(m_a->hang().getCoopHangState(), 0);
+  EXPECT_EQ(m_b->hang().getCoopHangState(), 0);
   EXPECT_TRUE(pressUntil(*m_a, &m_a->stateIdle(), 180, 0.0f, false)) << "A did not land";
 }
 

@@ -103,18 +103,18 @@ TEST_F(HangSceneTest, heGrabsALedgeHangsAndClimbsUp) {
   ASSERT_TRUE(stepUntil(&m_hero->stateHanging(), 120, 1.0f)) << "no hang at " << at().x << ", " << at().y;
   m_holdJump = false;
   EXPECT_EQ(m_hero->getMovementMode(), Hero::kModeHanging);
-  EXPECT_TRUE(Hero::isSet(m_hero->getHangPolyline()));
+  EXPECT_TRUE(Hero::isSet(m_hero->hang().getHangPolyline()));
   EXPECT_FALSE(m_actor->isFlipped()) << "he faces the wall he hangs on";
   runFrames(20);
   // his hands at the ledge's corner: he hangs left of the wall, his feet off the ground
   ORV::Vector2 corner;
   float angle = 1.0f;
-  ASSERT_TRUE(m_hero->getHangPointAndAngle(corner, angle));
+  ASSERT_TRUE(m_hero->hang().getHangPointAndAngle(corner, angle));
   EXPECT_NEAR(corner.x, 4.0f, 0.05f);
   EXPECT_NEAR(angle, 0.0f, 1e-4f) << "the wall stands upright";
   EXPECT_LT(at().x, 4.0f);
   EXPECT_GT(at().x, 3.0f);
-  EXPECT_NEAR(at().y, corner.y - m_hero->handsHeight(), 0.05f);
+  EXPECT_NEAR(at().y, corner.y - m_hero->hang().handsHeight(), 0.05f);
   EXPECT_GT(at().y, 0.7f) << "his feet are off the ground";
   EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateHanging()) << "a neutral stick keeps him hanging";
   EXPECT_TRUE(TestSupport::matchesReferencePicture(
@@ -130,7 +130,7 @@ TEST_F(HangSceneTest, heGrabsALedgeHangsAndClimbsUp) {
   runFrames(10);
   EXPECT_TRUE(m_hero->isOnEdge());
   EXPECT_EQ(m_hero->getMovementMode(), Hero::kModeNormal);
-  EXPECT_FALSE(Hero::isSet(m_hero->getHangPolyline()));
+  EXPECT_FALSE(Hero::isSet(m_hero->hang().getHangPolyline()));
   EXPECT_GT(at().x, 4.0f);
   EXPECT_NEAR(at().y, corner.y + 0.4f, 0.2f) << "he stands on the ledge";
 }
@@ -148,8 +148,8 @@ TEST_F(HangSceneTest, downLetsGoOfTheLedgeAndItIsNotCaughtAgainAtOnce) {
   EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateWallSlide()) << "down after a neutral stick lets go";
   step(0.0f, -1.0f);
   EXPECT_NE(m_hero->getMovementMode(), Hero::kModeHanging);
-  EXPECT_FALSE(Hero::isSet(m_hero->getHangPolyline()));
-  EXPECT_GT(m_hero->getHangRegrabTime(), 0.0f);
+  EXPECT_FALSE(Hero::isSet(m_hero->hang().getHangPolyline()));
+  EXPECT_GT(m_hero->hang().getHangRegrabTime(), 0.0f);
   ASSERT_TRUE(stepUntil(&m_hero->stateIdle(), 120));
   EXPECT_LT(at().y, 0.6f) << "he dropped to the ground below";
 }
@@ -178,12 +178,12 @@ TEST_F(HangSceneTest, downAtALedgesEndLowersHimIntoAHang) {
       << "down held from standing keeps him hanging";
   ORV::Vector2 corner;
   float angle = 1.0f;
-  ASSERT_TRUE(m_hero->getHangPointAndAngle(corner, angle));
+  ASSERT_TRUE(m_hero->hang().getHangPointAndAngle(corner, angle));
   EXPECT_NEAR(corner.x, 8.0f, 1e-3f);
   EXPECT_NEAR(corner.y, 3.2f, 1e-3f);
   EXPECT_GT(at().x, 8.0f) << "he hangs outside the wall";
   EXPECT_LT(at().x, 9.0f);
-  EXPECT_NEAR(at().y, corner.y - m_hero->handsHeight(), 0.05f);
+  EXPECT_NEAR(at().y, corner.y - m_hero->hang().handsHeight(), 0.05f);
   EXPECT_TRUE(TestSupport::matchesReferencePicture(
       picture(), std::string(TAVRIN_SOURCE_DIR) + "/tests/game/hero/reference/hero_hang_from_standing.png"));
 
@@ -191,8 +191,8 @@ TEST_F(HangSceneTest, downAtALedgesEndLowersHimIntoAHang) {
   step();
   step(0.0f, -1.0f);
   EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateWallSlide());
-  EXPECT_FALSE(Hero::isSet(m_hero->getHangPolyline()));
-  EXPECT_GT(m_hero->getHangLeaveLockTime(), 0.0f);
+  EXPECT_FALSE(Hero::isSet(m_hero->hang().getHangPolyline()));
+  EXPECT_GT(m_hero->hang().getHangLeaveLockTime(), 0.0f);
   ASSERT_TRUE(stepUntil(&m_hero->stateIdle(), 120)) << "he did not reach the ground";
   EXPECT_GT(at().x, 8.0f);
   EXPECT_LT(at().y, 0.6f) << "he stands on the ground below";
@@ -231,15 +231,15 @@ TEST_F(HangSceneTest, aLedgeThatTipsTooFarLetsHimFall) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
   ASSERT_TRUE(lowerIntoHang());
   runFrames(20);
-  ORV::PolyLine* ledge = ORV::resolvePolylineHandle(m_hero->getHangPolyline());
+  ORV::PolyLine* ledge = ORV::resolvePolylineHandle(m_hero->hang().getHangPolyline());
   ASSERT_NE(ledge, nullptr);
-  const std::uint32_t start = std::uint32_t(m_hero->getHangEdge());
+  const std::uint32_t start = std::uint32_t(m_hero->hang().getHangEdge());
   // the ledge's far corner rises: its top leans about 50 degrees
   ledge->points().setPointPosition(ORV::Vector2(4.0f, 8.0f), start);
   ledge->points().recomputeEdges();
   step();
   EXPECT_NE(m_hero->getCurrentState(), &m_hero->stateHanging());
-  EXPECT_FALSE(Hero::isSet(m_hero->getHangPolyline()));
+  EXPECT_FALSE(Hero::isSet(m_hero->hang().getHangPolyline()));
   EXPECT_NE(m_hero->getMovementMode(), Hero::kModeHanging);
 }
 
@@ -251,7 +251,7 @@ TEST_F(HangSceneTest, aRopesEndStopsHisClimb) {
   step(0.0f, 0.0f, true);
   ASSERT_TRUE(stepUntil(&m_hero->stateClimbing(), 90)) << "no rope caught at " << at().y;
   EXPECT_EQ(m_hero->getMovementMode(), Hero::kModeRope);
-  EXPECT_TRUE(m_hero->isRopeVertical());
+  EXPECT_TRUE(m_hero->hang().isRopeVertical());
   runFrames(5);
   const float caught = at().y;
   for (int i = 0; i < 40; ++i) step(0.0f, 1.0f);
@@ -260,22 +260,22 @@ TEST_F(HangSceneTest, aRopesEndStopsHisClimb) {
   EXPECT_TRUE(TestSupport::matchesReferencePicture(
       picture(), std::string(TAVRIN_SOURCE_DIR) + "/tests/game/hero/reference/hero_rope.png"));
 
-  for (int i = 0; i < 180 && !m_hero->isRopeAtEnd(); ++i) step(0.0f, -1.0f);
-  ASSERT_TRUE(m_hero->isRopeAtEnd());
+  for (int i = 0; i < 180 && !m_hero->hang().isRopeAtEnd(); ++i) step(0.0f, -1.0f);
+  ASSERT_TRUE(m_hero->hang().isRopeAtEnd());
   const ORV::Vector2 end = at();
   for (int i = 0; i < 20; ++i) step(0.0f, -1.0f);
   EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateClimbing()) << "the end holds him";
-  EXPECT_FLOAT_EQ(m_hero->getRopePosition(), 1.0f);
+  EXPECT_FLOAT_EQ(m_hero->hang().getRopePosition(), 1.0f);
   EXPECT_NEAR(at().y, end.y, 1e-3f);
   // his hands at the rope's end, 2.5 above the ground
-  EXPECT_NEAR(at().y + m_hero->handsHeight(), 2.5f, 0.15f);
+  EXPECT_NEAR(at().y + m_hero->hang().handsHeight(), 2.5f, 0.15f);
 
   step();
-  EXPECT_TRUE(m_hero->isRopeDropAllowed());
+  EXPECT_TRUE(m_hero->hang().isRopeDropAllowed());
   step(0.0f, -1.0f);
   EXPECT_EQ(m_hero->getMovementMode(), Hero::kModeNormal);
   EXPECT_NE(m_hero->getCurrentState(), &m_hero->stateClimbing());
-  EXPECT_GT(m_hero->getRopeRegrabTime(), 0.0f);
+  EXPECT_GT(m_hero->hang().getRopeRegrabTime(), 0.0f);
   EXPECT_TRUE(stepUntil(&m_hero->stateIdle(), 120)) << "he lands below the rope";
 }
 
@@ -302,9 +302,10 @@ TEST_F(HangSceneTest, onTheRopeHeTurnsUprightAtTheClimbRotateRate) {
     previous = angle;
     const ORV::PolyLine* rope = nullptr;
     const ORV::PolyLineEdge* edge = nullptr;
-    ASSERT_TRUE(m_hero->getRopeEdge(rope, edge));
-    const ORV::Vector2 grip = edge->m_pos + edge->m_vector * m_hero->getRopePosition();
-    const ORV::Vector2 hands = at() + ORV::Vector2(-std::sin(angle), std::cos(angle)) * m_hero->handsHeight();
+    ASSERT_TRUE(m_hero->hang().getRopeEdge(rope, edge));
+    const ORV::Vector2 grip = edge->m_pos + edge->m_vector * m_hero->hang().getRopePosition();
+    const ORV::Vector2 hands =
+        at() + ORV::Vector2(-std::sin(angle), std::cos(angle)) * m_hero->hang().handsHeight();
     EXPECT_NEAR((hands - grip).length(), 0.0f, 1e-3f) << "frame " << turning;
   }
   EXPECT_EQ(m_actor->getAngle(), 0.0f);
@@ -327,10 +328,10 @@ TEST_F(HangSceneTest, heSwaysTheRopeHeHoldsAndAtItsEndSomeoneMayHangOnHim) {
     m_actor->onEvent(&query);
     return query.m_answer;
   };
-  EXPECT_FALSE(m_hero->isRopeLowEndReached());
+  EXPECT_FALSE(m_hero->hang().isRopeLowEndReached());
   EXPECT_EQ(hangQuery(), 0u);
   const float rest = at().x;
-  const float held = m_hero->getRopePosition();
+  const float held = m_hero->hang().getRopePosition();
   for (const float side : {1.0f, -1.0f}) {
     SCOPED_TRACE(side);
     float furthest = 0.0f;
@@ -340,13 +341,13 @@ TEST_F(HangSceneTest, heSwaysTheRopeHeHoldsAndAtItsEndSomeoneMayHangOnHim) {
     }
     EXPECT_GT(furthest, 0.03f) << "the push sways the rope, and him on it";
     EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateClimbing());
-    EXPECT_NEAR(m_hero->getRopePosition(), held, 1e-4f) << "a push does not climb";
+    EXPECT_NEAR(m_hero->hang().getRopePosition(), held, 1e-4f) << "a push does not climb";
     runFrames(90);
   }
   EXPECT_NEAR(at().x, rest, 0.01f) << "let go, the rope hangs still again";
-  for (int i = 0; i < 180 && !m_hero->isRopeAtEnd(); ++i) step(0.0f, -1.0f);
+  for (int i = 0; i < 180 && !m_hero->hang().isRopeAtEnd(); ++i) step(0.0f, -1.0f);
   step();
-  EXPECT_TRUE(m_hero->isRopeLowEndReached());
+  EXPECT_TRUE(m_hero->hang().isRopeLowEndReached());
   EXPECT_EQ(hangQuery(), 4u);
 }
 
@@ -645,7 +646,7 @@ TEST_F(HangSceneTest, heSwingsAndAJumpLeavesToTheSideItGives) {
   ASSERT_TRUE(stepUntil(&m_hero->stateSwing(), 90)) << "no latch at " << at().x << ", " << at().y;
   m_holdJump = false;
   EXPECT_EQ(m_hero->getMovementMode(), Hero::kModeSwing);
-  EXPECT_EQ(m_hero->getSwingActor().value(), swingActor->getHandle().value());
+  EXPECT_EQ(m_hero->hang().getSwingActor().value(), swingActor->getHandle().value());
   ASSERT_EQ(swing->getRopes().size(), 1u);
   EXPECT_TRUE(swing->getRopes()[0].latched);
   // once his entry blend is over the pendulum keeps him at the hero swing radius from the swing point
@@ -666,7 +667,7 @@ TEST_F(HangSceneTest, heSwingsAndAJumpLeavesToTheSideItGives) {
   for (int i = 0; i < 90; ++i) {
     step();
     const ORV::Vector2 p = at();
-    EXPECT_NEAR((p - ORV::Vector2(32.0f, 5.5f)).length(), m_hero->getSwingRopeLength(), 0.05f);
+    EXPECT_NEAR((p - ORV::Vector2(32.0f, 5.5f)).length(), m_hero->hang().getSwingRopeLength(), 0.05f);
     const ORV::Vector2 hands = (boneMiddle("hand_front") + boneMiddle("hand_back")) * 0.5f;
     EXPECT_LT((swing->ropeEnd(swing->getRopes()[0]) - hands).length(), 0.02f) << "frame " << i;
     EXPECT_GT(hands.y, boneMiddle("head").y) << "frame " << i;
@@ -683,7 +684,7 @@ TEST_F(HangSceneTest, heSwingsAndAJumpLeavesToTheSideItGives) {
   step(1.0f, 0.0f, true);
   step(1.0f);
   EXPECT_NE(m_hero->getCurrentState(), &m_hero->stateSwing());
-  EXPECT_EQ(m_hero->getSwingJumpOffSide(), 1.0f);
+  EXPECT_EQ(m_hero->hang().getSwingJumpOffSide(), 1.0f);
   EXPECT_EQ(m_hero->getMovementMode(), Hero::kModeNormal);
   EXPECT_FALSE(swing->getRopes()[0].latched);
   ASSERT_EQ(swing->getIgnoreList().size(), 1u) << "the swing refuses him for a while";

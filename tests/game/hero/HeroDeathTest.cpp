@@ -42,7 +42,7 @@ class HeroDeathTest : public HeroTest::HeroTerrainFixture {
   }
   /// Dies (cause 1) and turns into a soul at the marker.
   void dieIntoASoul() {
-    m_hero->requestDeath(1);
+    m_hero->life().requestDeath(1);
     frame();
     soulMarker();
     frame();
@@ -58,12 +58,12 @@ class HeroDeathTest : public HeroTest::HeroTerrainFixture {
 TEST_F(HeroDeathTest, aDeathStopsHimAndHisSoulFloatsWhereTheStickSteersIt) {
   standAt(0.0f);
   player().m_hitPoints = 2;
-  m_hero->requestDeath(1);
+  m_hero->life().requestDeath(1);
   EXPECT_TRUE(in(m_hero->stateDeath()));
   EXPECT_EQ(player().m_hitPoints, 0) << "every hit point goes";
   EXPECT_EQ(player().m_deadSoul, 1);
-  EXPECT_EQ(m_hero->getDeathCause(), 1);
-  EXPECT_TRUE(m_hero->isDisabled()) << "the death stops him";
+  EXPECT_EQ(m_hero->life().getDeathCause(), 1);
+  EXPECT_TRUE(m_hero->life().isDisabled()) << "the death stops him";
   EXPECT_TRUE(m_physics->isDisabled());
   // the death holds while it plays, whatever the player does
   const Vector2 at = pos();
@@ -74,8 +74,8 @@ TEST_F(HeroDeathTest, aDeathStopsHimAndHisSoulFloatsWhereTheStickSteersIt) {
   soulMarker();
   frame();
   ASSERT_TRUE(in(m_hero->stateDeadSoul()));
-  EXPECT_EQ(m_hero->getDeathCause(), 0) << "the cause is cleared as the death ends";
-  EXPECT_FALSE(m_hero->isDisabled());
+  EXPECT_EQ(m_hero->life().getDeathCause(), 0) << "the cause is cleared as the death ends";
+  EXPECT_FALSE(m_hero->life().isDisabled());
   EXPECT_TRUE(m_hero->isDeadOrDisabled());
   EXPECT_EQ(m_physics->m_collide, 0u) << "the soul passes through everything";
   EXPECT_EQ(m_physics->getGravityMultiplier(), 0.0f);
@@ -90,7 +90,7 @@ TEST_F(HeroDeathTest, aDeathStopsHimAndHisSoulFloatsWhereTheStickSteersIt) {
   EXPECT_GT(pos().x, at.x + 2.0f);
   EXPECT_GT(pos().y, at.y + 2.0f);
   EXPECT_LT(m_hero->stateDeadSoul().getTilt(), -0.1f);
-  EXPECT_NEAR(m_hero->getDeadSoulClock(), 121 * kDt, 1e-3f);
+  EXPECT_NEAR(m_hero->life().getDeadSoulClock(), 121 * kDt, 1e-3f);
   // left alone it comes to rest and its tilt goes back by a tenth a frame
   frames(600);
   const Vector2 rest = pos();
@@ -105,7 +105,7 @@ TEST_F(HeroDeathTest, aDeathStopsHimAndHisSoulFloatsWhereTheStickSteersIt) {
 // the flag it leaves must not cut the next death short.
 TEST_F(HeroDeathTest, aSecondDeathPlaysItsAnimationAfterASequenceCutTheFirstShort) {
   standAt(0.0f);
-  m_hero->requestDeath(1);
+  m_hero->life().requestDeath(1);
   ORV::EventSequenceActorPrepare prepare;
   prepare.m_word0 = 1;
   prepare.m_word1 = 1;
@@ -117,10 +117,10 @@ TEST_F(HeroDeathTest, aSecondDeathPlaysItsAnimationAfterASequenceCutTheFirstShor
   m_hero->onEvent(&revert);
   ASSERT_TRUE(in(m_hero->stateIdle()));
   frames(10);
-  m_hero->requestDeath(2);
+  m_hero->life().requestDeath(2);
   frames(5);
   EXPECT_TRUE(in(m_hero->stateDeath())) << "the second death plays its animation";
-  EXPECT_EQ(m_hero->getDeathCause(), 2);
+  EXPECT_EQ(m_hero->life().getDeathCause(), 2);
 }
 
 // Nothing in the game sets a reviver: the test sets one on the soul directly.
@@ -162,7 +162,7 @@ TEST_F(HeroDeathTest, aSoulLeftForAnotherStateThanDeathOrReviveGivesAHitPointBac
   };
   const Case cases[] = {
       {"a checkpoint return", [](Hero& hero) { hero.changeState(&hero.stateIdle()); }, 1},
-      {"a death", [](Hero& hero) { hero.requestDeath(1); }, 0},
+      {"a death", [](Hero& hero) { hero.life().requestDeath(1); }, 0},
       {"a revive", [](Hero& hero) { hero.changeState(&hero.stateRevive()); }, 0},
   };
   standAt(0.0f);
@@ -182,13 +182,13 @@ TEST_F(HeroDeathTest, aCheckpointReturnBringsBackHisSizeAndLeavesALivingHeroAsHe
   ORV::Tav_EventScaleFunnelTrigger funnel;
   funnel.m_entering = 1;
   m_actor->onEvent(&funnel);
-  EXPECT_TRUE(m_hero->isDisabled()) << "he waits in the funnel";
+  EXPECT_TRUE(m_hero->life().isDisabled()) << "he waits in the funnel";
   funnel.m_entering = 0;
   funnel.m_scale = 0.5f;
   funnel.m_point = Vector2(5.0f, 1.0f);
   m_actor->onEvent(&funnel);
   EXPECT_TRUE(m_hero->isShrunk());
-  EXPECT_FALSE(m_hero->isDisabled());
+  EXPECT_FALSE(m_hero->life().isDisabled());
   EXPECT_NEAR(pos().x, 5.0f, 1e-4f);
   EXPECT_EQ(Hero::getStoredScaleRatio(), 0.5f);
   frames(30);
@@ -204,11 +204,11 @@ TEST_F(HeroDeathTest, aCheckpointReturnBringsBackHisSizeAndLeavesALivingHeroAsHe
   m_hero->onEvent(&revert);
   EXPECT_TRUE(in(m_hero->stateIdle()));
   EXPECT_EQ(player().m_hitPoints, 2);
-  m_hero->requestDeath(1);
+  m_hero->life().requestDeath(1);
   m_hero->onEvent(&revert);
   EXPECT_TRUE(in(m_hero->stateIdle()));
   EXPECT_EQ(player().m_hitPoints, 1);
-  EXPECT_FALSE(m_hero->isDisabled());
+  EXPECT_FALSE(m_hero->life().isDisabled());
   EXPECT_TRUE(m_hero->isShrunk()) << "his size at the checkpoint comes back";
   for (int i = 0; i < 10 && !m_physics->isStuck(); ++i) frame();
   EXPECT_EQ(pos().y, 0.25f) << "he stands where he was";
@@ -263,7 +263,7 @@ TEST_F(HeroDeathTest, anEdgeClosingInOnHimCrushesHimAgainstHisGroundButAPlatform
       frame();
     }
     EXPECT_EQ(in(m_hero->stateDeath()), c.crushed);
-    EXPECT_EQ(m_hero->getDeathCause(), c.crushed ? 2 : 0);
+    EXPECT_EQ(m_hero->life().getDeathCause(), c.crushed ? 2 : 0);
     if (c.crushed) {
       soulMarker();
       frame();
@@ -314,7 +314,7 @@ TEST_F(HeroDeathTest, aPageTakesHimOutOfPlayAndGivesHimBackWalkingToItsPoint) {
   enter.m_pageActor = page.getHandle();
   m_actor->onEvent(&enter);
   EXPECT_TRUE(m_hero->isInPage());
-  EXPECT_TRUE(m_hero->isDisabled());
+  EXPECT_TRUE(m_hero->life().isDisabled());
   EXPECT_FALSE(m_hero->matchesPlayerIndex(0)) << "only the page's actor reaches him";
   EXPECT_TRUE(m_hero->matchesPlayerIndex(static_cast<std::int32_t>(page.getHandle().value())));
 
@@ -324,7 +324,7 @@ TEST_F(HeroDeathTest, aPageTakesHimOutOfPlayAndGivesHimBackWalkingToItsPoint) {
   arrive.m_target = Vector2(4.0f, 0.0f);
   m_actor->onEvent(&arrive);
   EXPECT_FALSE(m_hero->isInPage());
-  EXPECT_FALSE(m_hero->isDisabled());
+  EXPECT_FALSE(m_hero->life().isDisabled());
   EXPECT_TRUE(m_hero->isPageLocked()) << "the lock holds until the page is passed";
   EXPECT_TRUE(m_hero->getMoveToPoint().active);
   EXPECT_EQ(m_hero->getMoveToPoint().tolerance, 0.1f);

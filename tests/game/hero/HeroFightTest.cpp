@@ -490,7 +490,7 @@ TEST_F(HeroFightTest, aHitOfLevelHundredKillsThroughTheInstantKill) {
   EXPECT_EQ(m_manager.getPlayer().m_hitPoints, 3) << "no hit point is taken";
   frame();
   EXPECT_TRUE(in(m_hero->stateDeath()));
-  EXPECT_EQ(m_hero->getDeathCause(), 1);
+  EXPECT_EQ(m_hero->life().getDeathCause(), 1);
 }
 
 TEST_F(HeroFightTest, theReactionPushesByHitTypeAndLevel) {

@@ -127,10 +127,10 @@ TEST_F(PushAndRingSceneTest, heCatchesTheRingHangsFromItAndJumpsOff) {
   placeAt(17.0f);
   step(1.0f, true, true);
   ASSERT_TRUE(stepUntil(&m_hero->stateHanging(), 90, 1.0f, true)) << "no ring caught at " << at().y;
-  EXPECT_EQ(m_hero->getHangActor(), m_ringActor->getHandle());
-  EXPECT_FALSE(Hero::isSet(m_hero->getHangPolyline()));
+  EXPECT_EQ(m_hero->hang().getHangActor(), m_ringActor->getHandle());
+  EXPECT_FALSE(Hero::isSet(m_hero->hang().getHangPolyline()));
   EXPECT_EQ(m_hero->getMovementMode(), Hero::kModeHanging);
-  EXPECT_EQ(m_hero->getCoopHangState(), 2) << "he hangs on an actor";
+  EXPECT_EQ(m_hero->hang().getCoopHangState(), 2) << "he hangs on an actor";
   EXPECT_EQ(m_ring->getHolder(), m_actor->getHandle());
   EXPECT_EQ(m_ring->getCatchCount(), 1);
   EXPECT_EQ(m_actor->getAttachedList().getParent(), m_ringActor->getHandle()) << "he rides with it";
@@ -142,22 +142,22 @@ TEST_F(PushAndRingSceneTest, heCatchesTheRingHangsFromItAndJumpsOff) {
   ASSERT_EQ(m_hero->getCurrentState(), &m_hero->stateHanging()) << "the stick toward the side does not climb";
   ORV::Vector2 hold;
   float angle = 0.0f;
-  ASSERT_TRUE(m_hero->getHangPointAndAngle(hold, angle));
+  ASSERT_TRUE(m_hero->hang().getHangPointAndAngle(hold, angle));
   EXPECT_NEAR((hold - m_ring->holdPoint()).length(), 0.0f, 1e-4f);
   EXPECT_NEAR(angle, m_ringActor->getAngle(), 1e-4f) << "he hangs as the ring swings";
   EXPECT_NE(m_ring->getSwing(), 0.0f) << "the catch swings it";
-  EXPECT_NEAR((at() - m_hero->hangActorPosition(hold, angle)).length(), 0.0f, 0.1f);
+  EXPECT_NEAR((at() - m_hero->hang().hangActorPosition(hold, angle)).length(), 0.0f, 0.1f);
   EXPECT_GT(at().y, 0.9f) << "his feet off the ground";
   EXPECT_TRUE(TestSupport::matchesReferencePicture(
       picture(), std::string(TAVRIN_SOURCE_DIR) + "/tests/game/hero/reference/hero_hang_ring.png"));
 
   step(1.0f, true);
   EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateJump());
-  EXPECT_FALSE(Hero::isSet(m_hero->getHangActor()));
-  EXPECT_EQ(m_hero->getCoopHangState(), 0);
+  EXPECT_FALSE(Hero::isSet(m_hero->hang().getHangActor()));
+  EXPECT_EQ(m_hero->hang().getCoopHangState(), 0);
   EXPECT_EQ(m_hero->getMovementMode(), Hero::kModeNormal);
   EXPECT_FALSE(Hero::isSet(m_ring->getHolder()));
-  EXPECT_GT(m_hero->getHangRegrabTime(), 0.0f);
+  EXPECT_GT(m_hero->hang().getHangRegrabTime(), 0.0f);
   ASSERT_TRUE(stepUntil(&m_hero->stateIdle(), 180, 1.0f)) << "he did not land";
   EXPECT_NE(m_actor->getAttachedList().getParent(), m_ringActor->getHandle());
   EXPECT_EQ(m_ring->getCatchCount(), 1) << "not caught again on the way";
@@ -174,7 +174,7 @@ TEST_F(PushAndRingSceneTest, downLetsGoOfTheRing) {
   m_hero->onInputActionValue(Hero::kDown, 1.0f);
   runFrames(1);
   EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateFalling());
-  EXPECT_FALSE(Hero::isSet(m_hero->getHangActor()));
+  EXPECT_FALSE(Hero::isSet(m_hero->hang().getHangActor()));
   EXPECT_FALSE(Hero::isSet(m_ring->getHolder()));
   EXPECT_TRUE(stepUntil(&m_hero->stateIdle(), 120)) << "he lands below it";
 }

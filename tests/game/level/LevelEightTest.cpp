@@ -71,7 +71,7 @@ class LevelEightTest : public LevelTwoTest::LevelRunFixture {
       press = true;
       m_ringJump = true;
     }
-    if (is(hero->stateHanging()) && Hero::isSet(hero->getHangActor())) {
+    if (is(hero->stateHanging()) && Hero::isSet(hero->hang().getHangActor())) {
       press = press || ++m_ringFrames == kRingLetGoAfter;
     } else {
       m_ringFrames = 0;
@@ -157,7 +157,7 @@ TEST_F(LevelEightTest, heShovesTheCrateIntoTheSlotAndSwingsOnTheRingOverTheLastP
     ASSERT_FALSE(dead()) << "he died at " << heroActor->getPos().x << ", " << heroActor->getPos().y;
     play(held);
     pushing += hero->isPushing() ? 1 : 0;
-    const bool onRing = is(hero->stateHanging()) && hero->getHangActor() == ring->getHandle();
+    const bool onRing = is(hero->stateHanging()) && hero->hang().getHangActor() == ring->getHandle();
     hanging += onRing ? 1 : 0;
     if (onRing && hanging == 20) {
       const ORV::Vector3 at = ring->getPos();

@@ -57,7 +57,7 @@ class LevelSixTest : public LevelTwoTest::LevelRunFixture {
 
   /// True while the hero climbs (hangs from) a rope of owner's.
   bool onRopeOf(const ORV::Actor& owner) const {
-    const ORV::PolyLine* rope = ORV::resolvePolylineHandle(hero->getRopePolyline());
+    const ORV::PolyLine* rope = ORV::resolvePolylineHandle(hero->hang().getRopePolyline());
     return is(hero->stateClimbing()) && rope != nullptr && rope->getOwner() == &owner;
   }
 };
@@ -118,7 +118,7 @@ TEST_F(LevelSixTest, theHeroSwingsOverItsPitsAndClimbsItsRopesToTheFlag) {
     if (is(hero->stateSwing())) {
       leftSwing = true;
       if (caughtFor++ == 0) ++swings;
-      const ORV::Actor* swing = ORV::resolveActorHandle(hero->getSwingActor());
+      const ORV::Actor* swing = ORV::resolveActorHandle(hero->hang().getSwingActor());
       press = swing != nullptr && caughtFor > 30 && at.x > lastX && at.x > swing->getPos().x + 2.0f;
     } else if (const ORV::Actor* vine = vineUnder(); vine != nullptr) {
       if (caughtFor++ == 0) ++vines;
@@ -219,10 +219,10 @@ TEST_F(LevelSixTest, theVineCarriesTheHeroForwardOverTheLastPit) {
   // the vine keeps a place for him, and he has slid to it and holds there, free to let go
   ASSERT_EQ(body->getHangerSlots().size(), 1u);
   const ORV::SwingSoftPlatform::HangerSlot& slot = body->getHangerSlots().front();
-  EXPECT_EQ(hero->getRopeConstraintEdge(), std::int32_t(slot.m_edge));
-  EXPECT_EQ(hero->getRopeEdgeIndex(), std::int32_t(slot.m_edge));
-  EXPECT_NEAR(hero->getRopePosition(), slot.m_edgeParameter, 1e-3f);
-  EXPECT_TRUE(hero->isRopeDropAllowed());
+  EXPECT_EQ(hero->hang().getRopeConstraintEdge(), std::int32_t(slot.m_edge));
+  EXPECT_EQ(hero->hang().getRopeEdgeIndex(), std::int32_t(slot.m_edge));
+  EXPECT_NEAR(hero->hang().getRopePosition(), slot.m_edgeParameter, 1e-3f);
+  EXPECT_TRUE(hero->hang().isRopeDropAllowed());
   const ORV::Vector3 at = vine->getPos();
   EXPECT_TRUE(TestSupport::matchesReferencePicture(drawFrame(at.x, at.y - 3.0f, at.z + 9.0f),
                                                    reference("w1_l6_vine.png")));

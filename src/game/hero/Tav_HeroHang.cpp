@@ -3,6 +3,8 @@
 // both), moving along a rope, and leaving a hang by a jump. While he hangs or
 // climbs his physics rests and his actor is placed where his hands hold.
 
+#include "game/hero/Tav_HeroHang.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -92,30 +94,29 @@ float signAlong(std::int32_t k, bool vertical, Vector2 e, Vector2 g) {
 
 // ---- timers and owners ----------------------------------------------------------------
 
-void Tav_PlayerControllerComponent::updateHangTimers(float dt) {
+void Tav_HeroHang::updateHangTimers(float dt) {
   m_ropeRegrabTime = std::max(0.0f, m_ropeRegrabTime - dt);
   m_hangRegrabTime = std::max(0.0f, m_hangRegrabTime - dt);
   m_hangLeaveLockTime = std::max(0.0f, m_hangLeaveLockTime - dt);
-  m_airControlLockRemaining = std::max(0.0f, m_airControlLockRemaining - dt);
 }
 
-void Tav_PlayerControllerComponent::sendHanging(ObjectHandle polyline, std::int32_t edge, bool grab) const {
-  sendHanging(polyline, edge, grab, m_stickToPolyline != nullptr ? m_stickToPolyline->getSpeed() : Vector2());
+void Tav_HeroHang::sendHanging(ObjectHandle polyline, std::int32_t edge, bool grab) const {
+  sendHanging(polyline, edge, grab,
+              m_hero.m_stickToPolyline != nullptr ? m_hero.m_stickToPolyline->getSpeed() : Vector2());
 }
 
-void Tav_PlayerControllerComponent::sendHanging(ObjectHandle polyline, std::int32_t edge, bool grab,
-                                                Vector2 speed) const {
+void Tav_HeroHang::sendHanging(ObjectHandle polyline, std::int32_t edge, bool grab, Vector2 speed) const {
   const PolyLine* line = resolvePolylineHandle(polyline);
   Actor* owner = line != nullptr ? line->getOwner() : nullptr;
-  if (owner == nullptr || m_actor == nullptr) return;
+  if (owner == nullptr || m_hero.getActor() == nullptr) return;
   EventHanging event;
-  event.setSender(m_actor->getHandle());
-  event.m_actor = m_actor->getHandle();
+  event.setSender(m_hero.getActor()->getHandle());
+  event.m_actor = m_hero.getActor()->getHandle();
   event.m_polyline = polyline.value();
   event.m_edge = edge;
   event.m_speed = speed;
-  if (m_stickToPolyline != nullptr) event.m_weight = m_stickToPolyline->getScaledWeight();
-  event.m_side = isShrunk() ? 0u : 1u;
+  if (m_hero.m_stickToPolyline != nullptr) event.m_weight = m_hero.m_stickToPolyline->getScaledWeight();
+  event.m_side = m_hero.isShrunk() ? 0u : 1u;
   event.m_hanging = grab ? 1u : 0u;
   event.m_ratio = m_ropePosition;
   owner->onEvent(&event);
@@ -123,19 +124,19 @@ void Tav_PlayerControllerComponent::sendHanging(ObjectHandle polyline, std::int3
 
 // ---- the search ----------------------------------------------------------------------
 
-bool Tav_PlayerControllerComponent::isShapeBlocked(PhysShape& shape, Vector2 from, Vector2 to, float angle,
-                                                   ObjectHandle skipPolyline) const {
+bool Tav_HeroHang::isShapeBlocked(PhysShape& shape, Vector2 from, Vector2 to, float angle,
+                                  ObjectHandle skipPolyline) const {
   PhysWorld* world = PhysWorld::instance();
-  if (world == nullptr || m_actor == nullptr) return false;
+  if (world == nullptr || m_hero.getActor() == nullptr) return false;
   PhysContactList contacts;
-  world->collideBodies(from, to, &shape, kBodyMask, contacts, angle, m_actor->getPos().z);
+  world->collideBodies(from, to, &shape, kBodyMask, contacts, angle, m_hero.getActor()->getPos().z);
   for (std::uint32_t i = 0; i < contacts.m_count; ++i) {
     const PhysContact& contact = contacts.m_contacts[i];
     if (contact.m_edgeIndex < 0 || contact.m_ownerId == skipPolyline.value()) continue;
     PolyLine* polyline = nullptr;
     const PolyLineEdge* edge = nullptr;
     resolvePolylineEdge(ObjectHandle(contact.m_ownerId), contact.m_edgeIndex, polyline, edge);
-    if (polyline == nullptr || edge == nullptr || polyline->getOwner() == m_actor) continue;
+    if (polyline == nullptr || edge == nullptr || polyline->getOwner() == m_hero.getActor()) continue;
     const Tav_GameMaterial_Template* material =
         Tav_GameMaterial_Template::findGameMaterial(edge->m_gameMaterial);
     if (material == nullptr || material->m_clearancePassThrough == 0) return true;
@@ -143,51 +144,56 @@ bool Tav_PlayerControllerComponent::isShapeBlocked(PhysShape& shape, Vector2 fro
   return false;
 }
 
-bool Tav_PlayerControllerComponent::isCornerHangable(const PolyLine& polyline, std::int32_t edgeIndex,
-                                                     bool atEnd, Vector2& hangPoint) const {
-  if (m_stickToPolyline == nullptr || !validEdge(polyline, edgeIndex)) return false;
+bool Tav_HeroHang::isCornerHangable(const PolyLine& polyline, std::int32_t edgeIndex, bool atEnd,
+                                    Vector2& hangPoint) const {
+  if (m_hero.m_stickToPolyline == nullptr || !validEdge(polyline, edgeIndex)) return false;
   const PolyLineEdge& edge = polyline.getEdgeAt(std::uint32_t(edgeIndex));
   const PolyLineEdge* beyond = neighbourEdge(polyline, edgeIndex, atEnd);
   if (beyond == nullptr) return false;
   const Vector2 e = edge.m_direction;
   const Vector2 n = beyond->m_direction;
-  if (m_stickToPolyline->getEdgeOrientation(e) != 0 || m_stickToPolyline->getEdgeOrientation(n) != 1)
+  if (m_hero.m_stickToPolyline->getEdgeOrientation(e) != 0 ||
+      m_hero.m_stickToPolyline->getEdgeOrientation(n) != 1)
     return false;
-  const Vector2 g = m_gravityDir;
+  const Vector2 g = m_hero.getGravityDir();
   const float tilt = std::acos(std::clamp(g.x * e.y - g.y * e.x, -1.0f, 1.0f));
-  if (tilt > heroTemplate()->m_hangCornerMaxAngle) return false;
+  if (tilt > m_hero.heroTemplate()->m_hangCornerMaxAngle) return false;
   // the ledge must turn down into its wall, and not too shallowly
   if (atEnd ? e.x * n.y - e.y * n.x > 0.0f : n.x * e.y - n.y * e.x > 0.0f) return false;
   if (e.dot(n) > 0.8f) return false;
   return !isHangClearanceBlocked(polyline, edgeIndex, atEnd, hangPoint);
 }
 
-bool Tav_PlayerControllerComponent::isHangClearanceBlocked(const PolyLine& polyline, std::int32_t edgeIndex,
-                                                           bool atEnd, Vector2& hangPoint) const {
+bool Tav_HeroHang::isHangClearanceBlocked(const PolyLine& polyline, std::int32_t edgeIndex, bool atEnd,
+                                          Vector2& hangPoint) const {
   if (!validEdge(polyline, edgeIndex)) return true;
   const PolyLineEdge& edge = polyline.getEdgeAt(std::uint32_t(edgeIndex));
   const PolyLineEdge* beyond = neighbourEdge(polyline, edgeIndex, atEnd);
   if (beyond == nullptr) return true;
-  const float scale = m_actor != nullptr ? m_actor->getScale().x : 1.0f;
+  const float scale = m_hero.getActor() != nullptr ? m_hero.getActor()->getScale().x : 1.0f;
   const Vector2 corner = atEnd ? edge.m_pos + edge.m_vector : edge.m_pos;
   const Vector2 outward = atEnd ? edge.m_direction : edge.m_direction * -1.0f;
   const Vector2 down = atEnd ? beyond->m_direction : beyond->m_direction * -1.0f;
-  const Vector2 offset = heroTemplate()->m_hangCornerOffset;
+  const Vector2 offset = m_hero.heroTemplate()->m_hangCornerOffset;
   hangPoint = corner + outward * (offset.x * scale) + down * (offset.y * scale);
   auto& box = const_cast<PhysShapeBox&>(m_hangClearanceBox);
   return isShapeBlocked(box, hangPoint, hangPoint, angleOfUp(down), ObjectHandle(0u));
 }
 
-bool Tav_PlayerControllerComponent::testHangCornerCandidate(const PolyLine& polyline, std::int32_t edgeIndex,
-                                                            Vector2 probe, HangRecord& out) const {
-  if (m_actor == nullptr || polyline.getOwner() == m_actor || !validEdge(polyline, edgeIndex)) return false;
+bool Tav_HeroHang::testHangCornerCandidate(const PolyLine& polyline, std::int32_t edgeIndex, Vector2 probe,
+                                           HangRecord& out) const {
+  if (m_hero.getActor() == nullptr || polyline.getOwner() == m_hero.getActor() ||
+      !validEdge(polyline, edgeIndex))
+    return false;
   if (m_hangRegrabTime > 0.0f && polyline.getHandle().value() == m_previousHangPolyline.value()) return false;
   const PolyLineEdge& edge = polyline.getEdgeAt(std::uint32_t(edgeIndex));
   const Tav_GameMaterial_Template* material =
       Tav_GameMaterial_Template::findGameMaterial(edge.m_gameMaterial);
   if (material != nullptr && !material->canHang()) return false;
-  if (m_movementMode != kModeWallRun && m_stickToPolyline != nullptr &&
-      -m_stickToPolyline->getSpeed().dot(m_gravityDir) > heroTemplate()->m_hangMaxRiseSpeed) {
+  if (m_hero.getMovementMode() != Tav_PlayerControllerComponent::kModeWallRun &&
+      m_hero.m_stickToPolyline != nullptr &&
+      -m_hero.m_stickToPolyline->getSpeed().dot(m_hero.getGravityDir()) >
+          m_hero.heroTemplate()->m_hangMaxRiseSpeed) {
     return false;
   }
   const Vector2 start = edge.m_pos;
@@ -195,15 +201,15 @@ bool Tav_PlayerControllerComponent::testHangCornerCandidate(const PolyLine& poly
   const bool atEnd = (end - probe).lengthSquared() < (start - probe).lengthSquared();
   const Vector2 corner = atEnd ? end : start;
   // the corner must lie in the catch box ahead of him and up
-  const float scale = m_actor->getScale().x;
-  const float angle = m_actor->getAngle();
+  const float scale = m_hero.getActor()->getScale().x;
+  const float angle = m_hero.getActor()->getAngle();
   const Vector2 up(-std::sin(angle), std::cos(angle));
   const Vector2 right(std::cos(angle), std::sin(angle));
-  float ahead = m_actor->isFlipped() ? -1.0f : 1.0f;
-  if (m_inputDirection == kDirLeft) ahead = -1.0f;
-  if (m_inputDirection == kDirRight) ahead = 1.0f;
-  const Vector2 rel = corner - position2D(*m_actor);
-  const Tav_PlayerControllerComponent_Template& d = *heroTemplate();
+  float ahead = m_hero.getActor()->isFlipped() ? -1.0f : 1.0f;
+  if (m_hero.getInputDirection() == Tav_PlayerControllerComponent::kDirLeft) ahead = -1.0f;
+  if (m_hero.getInputDirection() == Tav_PlayerControllerComponent::kDirRight) ahead = 1.0f;
+  const Vector2 rel = corner - position2D(*m_hero.getActor());
+  const Tav_PlayerControllerComponent_Template& d = *m_hero.heroTemplate();
   if (std::fabs(rel.dot(right) * ahead - d.m_hangCatchBoxSide.x * scale) > d.m_hangCatchBox.x * scale)
     return false;
   if (std::fabs(rel.dot(up) - d.m_hangCatchBoxSide.y * scale) > d.m_hangCatchBox.y * scale) return false;
@@ -218,9 +224,9 @@ bool Tav_PlayerControllerComponent::testHangCornerCandidate(const PolyLine& poly
   return true;
 }
 
-bool Tav_PlayerControllerComponent::testHangEdgeCandidate(ObjectHandle polylineHandle, std::int32_t edgeIndex,
-                                                          bool useEnd, HangRecord& out) {
-  if (isOutsideCameraLimiter()) return false;
+bool Tav_HeroHang::testHangEdgeCandidate(ObjectHandle polylineHandle, std::int32_t edgeIndex, bool useEnd,
+                                         HangRecord& out) {
+  if (m_hero.life().isOutsideCameraLimiter()) return false;
   const PolyLine* polyline = resolvePolylineHandle(polylineHandle);
   if (polyline == nullptr || !validEdge(*polyline, edgeIndex)) return false;
   const PolyLineEdge& edge = polyline->getEdgeAt(std::uint32_t(edgeIndex));
@@ -237,55 +243,58 @@ bool Tav_PlayerControllerComponent::testHangEdgeCandidate(ObjectHandle polylineH
   return true;
 }
 
-bool Tav_PlayerControllerComponent::testRopeCandidate(const PolyLine& polyline, std::int32_t edgeIndex,
-                                                      Vector2 probe, HangRecord& out) const {
-  if (m_actor == nullptr || polyline.getOwner() == m_actor || !validEdge(polyline, edgeIndex)) return false;
+bool Tav_HeroHang::testRopeCandidate(const PolyLine& polyline, std::int32_t edgeIndex, Vector2 probe,
+                                     HangRecord& out) const {
+  if (m_hero.getActor() == nullptr || polyline.getOwner() == m_hero.getActor() ||
+      !validEdge(polyline, edgeIndex))
+    return false;
   const PolyLineEdge& edge = polyline.getEdgeAt(std::uint32_t(edgeIndex));
   // a rope is an edge whose material allows ropes (one without a material is none)
   const Tav_GameMaterial_Template* material =
       Tav_GameMaterial_Template::findGameMaterial(edge.m_gameMaterial);
   if (material == nullptr || !material->canGrabRope() || material->m_hangAllowed != 0) return false;
   if (m_ropeRegrabTime > 0.0f && polyline.getHandle().value() == m_previousRope.value()) return false;
-  if (material->m_verticalRope == 0 && m_stickToPolyline != nullptr &&
-      -m_stickToPolyline->getSpeed().dot(m_gravityDir) > heroTemplate()->m_hangMaxRiseSpeed) {
+  if (material->m_verticalRope == 0 && m_hero.m_stickToPolyline != nullptr &&
+      -m_hero.m_stickToPolyline->getSpeed().dot(m_hero.getGravityDir()) >
+          m_hero.heroTemplate()->m_hangMaxRiseSpeed) {
     return false;
   }
   const float length = edge.m_length;
   const float t =
       length <= 0.0f ? 0.0f : std::clamp((probe - edge.m_pos).dot(edge.m_direction), 0.0f, length);
   const Vector2 point = edge.m_pos + edge.m_direction * t;
-  if ((point - probe).length() > heroTemplate()->m_ropeGrabDistance) return false;
-  if (isRopeGrabBlocked(point, angleOfUp(m_gravityDir))) return false;
+  if ((point - probe).length() > m_hero.heroTemplate()->m_ropeGrabDistance) return false;
+  if (isRopeGrabBlocked(point, angleOfUp(m_hero.getGravityDir()))) return false;
   out = HangRecord();
   out.point = point;
   out.polyline = polyline.getHandle();
   out.edge = edgeIndex;
-  out.startCorner = !m_actor->isFlipped();
+  out.startCorner = !m_hero.getActor()->isFlipped();
   out.kind = 1;
   return true;
 }
 
-bool Tav_PlayerControllerComponent::isRopeGrabBlocked(Vector2 point, float angle) const {
-  const Vector2 half =
-      heroTemplate()->m_ropeGrabBoxSize * (m_actor != nullptr ? m_actor->getScale().x : 1.0f);
+bool Tav_HeroHang::isRopeGrabBlocked(Vector2 point, float angle) const {
+  const Vector2 half = m_hero.heroTemplate()->m_ropeGrabBoxSize *
+                       (m_hero.getActor() != nullptr ? m_hero.getActor()->getScale().x : 1.0f);
   auto& box = const_cast<PhysShapeBox&>(m_ropeGrabBox);
-  const Vector2 centre = point + m_gravityDir * half.y;
+  const Vector2 centre = point + m_hero.getGravityDir() * half.y;
   return isShapeBlocked(box, centre, centre, angle, m_ropePolyline);
 }
 
-bool Tav_PlayerControllerComponent::findHangSpot(HangRecord& out) {
+bool Tav_HeroHang::findHangSpot(HangRecord& out) {
   PhysWorld* world = PhysWorld::instance();
-  if (world == nullptr || m_actor == nullptr || m_stickToPolyline == nullptr) return false;
-  if (isOutsideCameraLimiter()) return false;
-  const float angle = m_actor->getAngle();
+  if (world == nullptr || m_hero.getActor() == nullptr || m_hero.m_stickToPolyline == nullptr) return false;
+  if (m_hero.life().isOutsideCameraLimiter()) return false;
+  const float angle = m_hero.getActor()->getAngle();
   const Vector2 up(-std::sin(angle), std::cos(angle));
-  if (!m_wallRunJump && up.dot(m_gravityDir * -1.0f) < 0.5f) return false;
-  const float scale = m_actor->getScale().x;
-  const Tav_PlayerControllerComponent_Template& d = *heroTemplate();
-  const Vector2 probe =
-      position2D(*m_actor) + up * (d.m_hangProbeHeight * scale - m_stickToPolyline->getScaledRadius());
+  if (!m_hero.isWallRunJump() && up.dot(m_hero.getGravityDir() * -1.0f) < 0.5f) return false;
+  const float scale = m_hero.getActor()->getScale().x;
+  const Tav_PlayerControllerComponent_Template& d = *m_hero.heroTemplate();
+  const Vector2 probe = position2D(*m_hero.getActor()) +
+                        up * (d.m_hangProbeHeight * scale - m_hero.m_stickToPolyline->getScaledRadius());
   PhysShapeCircle circle(d.m_hangProbeRadius * scale);
-  const float z = m_actor->getPos().z;
+  const float z = m_hero.getActor()->getPos().z;
   PhysContactList contacts;
   world->collideBodies(probe, probe, &circle, kBodyMask, contacts, angle, z);
   for (std::uint32_t i = 0; i < contacts.m_count; ++i) {
@@ -302,7 +311,8 @@ bool Tav_PlayerControllerComponent::findHangSpot(HangRecord& out) {
     if (contact.m_edgeIndex < 0) {
       // a phantom of an actor: something to hang on when it says so
       Actor* actor = resolveActorHandle(ObjectHandle(contact.m_ownerId));
-      if (actor != nullptr && actor != m_actor && testHangActorCandidate(*actor, probe, out)) return true;
+      if (actor != nullptr && actor != m_hero.getActor() && testHangActorCandidate(*actor, probe, out))
+        return true;
       continue;
     }
     const PolyLine* polyline = resolvePolylineHandle(ObjectHandle(contact.m_ownerId));
@@ -311,11 +321,10 @@ bool Tav_PlayerControllerComponent::findHangSpot(HangRecord& out) {
   return false;
 }
 
-bool Tav_PlayerControllerComponent::actorSnapPointAndAngle(Actor& actor, Vector2& point, float& angle,
-                                                           bool& absolute) const {
-  if (m_actor == nullptr) return false;
+bool Tav_HeroHang::actorSnapPointAndAngle(Actor& actor, Vector2& point, float& angle, bool& absolute) const {
+  if (m_hero.getActor() == nullptr) return false;
   EventQuerySnapData snap;
-  snap.setSender(m_actor->getHandle());
+  snap.setSender(m_hero.getActor()->getHandle());
   actor.onEvent(&snap);
   point = snap.getPosition();
   absolute = snap.isNotFlipped();
@@ -323,14 +332,13 @@ bool Tav_PlayerControllerComponent::actorSnapPointAndAngle(Actor& actor, Vector2
   return true;
 }
 
-bool Tav_PlayerControllerComponent::testHangActorCandidate(Actor& actor, Vector2 probe,
-                                                           HangRecord& out) const {
-  if (m_actor == nullptr || m_stickToPolyline == nullptr) return false;
+bool Tav_HeroHang::testHangActorCandidate(Actor& actor, Vector2 probe, HangRecord& out) const {
+  if (m_hero.getActor() == nullptr || m_hero.m_stickToPolyline == nullptr) return false;
   if (m_hangRegrabTime > 0.0f && actor.getHandle() == m_previousHangActor) return false;
-  const Tav_PlayerControllerComponent_Template& d = *heroTemplate();
-  if (-m_stickToPolyline->getSpeed().dot(m_gravityDir) > d.m_hangMaxRiseSpeed) return false;
+  const Tav_PlayerControllerComponent_Template& d = *m_hero.heroTemplate();
+  if (-m_hero.m_stickToPolyline->getSpeed().dot(m_hero.getGravityDir()) > d.m_hangMaxRiseSpeed) return false;
   EventInteractionQuery query;
-  query.setSender(m_actor->getHandle());
+  query.setSender(m_hero.getActor()->getHandle());
   actor.onEvent(&query);
   if (query.m_answer != 4) return false;
   Vector2 point;
@@ -341,7 +349,7 @@ bool Tav_PlayerControllerComponent::testHangActorCandidate(Actor& actor, Vector2
   const Vector2 along(std::cos(angle), std::sin(angle));
   const Vector2 x = absolute ? along : along * -1.0f;
   const Vector2 y(-along.y, along.x);
-  const float scale = m_actor->getScale().x;
+  const float scale = m_hero.getActor()->getScale().x;
   if ((point - probe).length() > d.m_actorHangReach * scale) return false;
   const Vector2 body = point - (x * d.m_actorHangOffset.x + y * d.m_actorHangOffset.y) * scale;
   auto& box = const_cast<PhysShapeBox&>(m_actorHangClearanceBox);
@@ -355,54 +363,61 @@ bool Tav_PlayerControllerComponent::testHangActorCandidate(Actor& actor, Vector2
   return true;
 }
 
-void Tav_PlayerControllerComponent::startHang(const HangRecord& record) {
+void Tav_HeroHang::startHang(const HangRecord& record) {
   m_hangRecord = record;
-  changeState(record.kind == 1 ? static_cast<PlayerControllerState*>(m_stateClimbing) : m_stateHanging);
+  m_hero.changeState(record.kind == 1 ? static_cast<PlayerControllerState*>(&m_hero.stateClimbing())
+                                      : &m_hero.stateHanging());
 }
 
 // ---- holding on and letting go -----------------------------------------------------------
 
-void Tav_PlayerControllerComponent::attachHang(const HangRecord& record) {
+void Tav_HeroHang::attachHang(const HangRecord& record) {
   // the ledge's owner feels the speed he caught it with, not the stop that follows
-  const Vector2 previousSpeed = m_stickToPolyline != nullptr ? m_stickToPolyline->getSpeed() : Vector2();
-  if (m_stickToPolyline != nullptr) {
-    m_stickToPolyline->setSpeed(Vector2());
-    m_stickToPolyline->setForce(Vector2());
-    m_stickToPolyline->resetMotionHistory();
+  const Vector2 previousSpeed =
+      m_hero.m_stickToPolyline != nullptr ? m_hero.m_stickToPolyline->getSpeed() : Vector2();
+  if (m_hero.m_stickToPolyline != nullptr) {
+    m_hero.m_stickToPolyline->setSpeed(Vector2());
+    m_hero.m_stickToPolyline->setForce(Vector2());
+    m_hero.m_stickToPolyline->resetMotionHistory();
     // his hands hold him: the physics rests until he lets go
-    m_stickToPolyline->setDisabled(true);
+    m_hero.m_stickToPolyline->setDisabled(true);
   }
-  if (m_currentState != m_stateIdleToHang) faceDirection(record.startCorner ? kDirRight : kDirLeft);
+  if (m_hero.getCurrentState() != &m_hero.stateIdleToHang())
+    m_hero.faceDirection(record.startCorner ? Tav_PlayerControllerComponent::kDirRight
+                                            : Tav_PlayerControllerComponent::kDirLeft);
   m_hangEdge = record.edge;
   m_ropePosition = record.startCorner ? 0.0f : 1.0f;
-  m_runPush = Vector2();
+  m_hero.getRunPush() = Vector2();
   m_hangBlendRemaining = 0.1f;
-  if (isSet(record.polyline)) {
+  if (Tav_PlayerControllerComponent::isSet(record.polyline)) {
     m_hangPolyline = record.polyline;
     m_hangActor = ObjectHandle(0u);
     sendHanging(m_hangPolyline, m_hangEdge, true, previousSpeed);
-  } else if (Actor* held = resolveActorHandle(record.actor); held != nullptr && m_actor != nullptr) {
+  } else if (Actor* held = resolveActorHandle(record.actor);
+             held != nullptr && m_hero.getActor() != nullptr) {
     // he rides along with what he hangs on, and it hears that he holds it
     m_hangActor = record.actor;
-    held->getAttachedList().attach(m_actor->getHandle());
+    held->getAttachedList().attach(m_hero.getActor()->getHandle());
     Tav_EventHangOnCharacter hangOn;
-    hangOn.setSender(m_actor->getHandle());
+    hangOn.setSender(m_hero.getActor()->getHandle());
     hangOn.m_hanging = 1;
     held->onEvent(&hangOn);
   }
   m_coopHangState = record.characterHang;
-  m_effects.playHangFx();
+  m_hero.effects().playHangFx();
 }
 
-void Tav_PlayerControllerComponent::attachRope(const HangRecord& record) {
-  const Vector2 previousSpeed = m_stickToPolyline != nullptr ? m_stickToPolyline->getSpeed() : Vector2();
-  if (m_stickToPolyline != nullptr) {
-    m_stickToPolyline->setSpeed(Vector2());
-    m_stickToPolyline->setForce(Vector2());
-    m_stickToPolyline->resetMotionHistory();
-    m_stickToPolyline->setDisabled(true);
+void Tav_HeroHang::attachRope(const HangRecord& record) {
+  const Vector2 previousSpeed =
+      m_hero.m_stickToPolyline != nullptr ? m_hero.m_stickToPolyline->getSpeed() : Vector2();
+  if (m_hero.m_stickToPolyline != nullptr) {
+    m_hero.m_stickToPolyline->setSpeed(Vector2());
+    m_hero.m_stickToPolyline->setForce(Vector2());
+    m_hero.m_stickToPolyline->resetMotionHistory();
+    m_hero.m_stickToPolyline->setDisabled(true);
   }
-  faceDirection(record.startCorner ? kDirRight : kDirLeft);
+  m_hero.faceDirection(record.startCorner ? Tav_PlayerControllerComponent::kDirRight
+                                          : Tav_PlayerControllerComponent::kDirLeft);
   const PolyLine* polyline = resolvePolylineHandle(record.polyline);
   m_ropePosition = 0.0f;
   m_ropeVertical = m_ropeSlide = m_ropeThirdFlag = false;
@@ -432,74 +447,83 @@ void Tav_PlayerControllerComponent::attachRope(const HangRecord& record) {
   m_hangBlendRemaining = 0.1f;
   // the rope feels the speed he caught it with
   sendHanging(m_ropePolyline, m_ropeEdge, true, previousSpeed);
-  changeMode(kModeRope);
-  m_effects.playHangFx();
+  m_hero.changeMode(Tav_PlayerControllerComponent::kModeRope);
+  m_hero.effects().playHangFx();
 }
 
-void Tav_PlayerControllerComponent::releaseHang() {
-  if (!isSet(m_hangPolyline) && !isSet(m_hangActor)) return;
-  if (isSet(m_hangPolyline)) sendHanging(m_hangPolyline, m_hangEdge, false);
-  if (isSet(m_hangActor) && m_actor != nullptr) {
+void Tav_HeroHang::releaseHang() {
+  if (!Tav_PlayerControllerComponent::isSet(m_hangPolyline) &&
+      !Tav_PlayerControllerComponent::isSet(m_hangActor))
+    return;
+  if (Tav_PlayerControllerComponent::isSet(m_hangPolyline)) sendHanging(m_hangPolyline, m_hangEdge, false);
+  if (Tav_PlayerControllerComponent::isSet(m_hangActor) && m_hero.getActor() != nullptr) {
     if (Actor* held = resolveActorHandle(m_hangActor)) {
       Tav_EventHangOnCharacter letGo;
-      letGo.setSender(m_actor->getHandle());
+      letGo.setSender(m_hero.getActor()->getHandle());
       letGo.m_hanging = 0;
       held->onEvent(&letGo);
     }
-    m_actor->getAttachedList().detachFromParent();
+    m_hero.getActor()->getAttachedList().detachFromParent();
     // he no longer hangs on anyone: a partner on him stays, his own hold ends
     if (m_coopHangState == 3) m_coopHangState = 1;
     if (m_coopHangState == 2) m_coopHangState = 0;
   }
-  m_hangRegrabTime = heroTemplate()->m_hangRegrabDelay;
+  m_hangRegrabTime = m_hero.heroTemplate()->m_hangRegrabDelay;
   m_previousHangPolyline = m_hangPolyline;
   m_previousHangActor = m_hangActor;
   m_hangPolyline = ObjectHandle(0u);
   m_hangActor = ObjectHandle(0u);
   m_coopPartner = ObjectHandle(0u);
   m_hangEdge = -1;
-  if (m_stickToPolyline != nullptr && m_stickToPolyline->isDisabled()) m_stickToPolyline->setDisabled(false);
+  if (m_hero.m_stickToPolyline != nullptr && m_hero.m_stickToPolyline->isDisabled())
+    m_hero.m_stickToPolyline->setDisabled(false);
 }
 
-void Tav_PlayerControllerComponent::releaseRope() {
-  if (!isSet(m_ropePolyline)) return;
+void Tav_HeroHang::releaseRope() {
+  if (!Tav_PlayerControllerComponent::isSet(m_ropePolyline)) return;
   sendHanging(m_ropePolyline, m_ropeEdge, false);
-  m_ropeRegrabTime = heroTemplate()->m_ropeRegrabDelay;
+  m_ropeRegrabTime = m_hero.heroTemplate()->m_ropeRegrabDelay;
   m_previousRope = m_ropePolyline;
   m_ropePolyline = ObjectHandle(0u);
   m_ropeEdge = -1;
   m_hangStance = 1;
-  changeMode(kModeNormal);
-  if (m_stickToPolyline != nullptr && m_stickToPolyline->isDisabled()) m_stickToPolyline->setDisabled(false);
+  m_hero.changeMode(Tav_PlayerControllerComponent::kModeNormal);
+  if (m_hero.m_stickToPolyline != nullptr && m_hero.m_stickToPolyline->isDisabled())
+    m_hero.m_stickToPolyline->setDisabled(false);
 }
 
-void Tav_PlayerControllerComponent::detachFromSwing() {
-  if (!isSet(m_swingActor)) return;
-  if (m_stickToPolyline != nullptr && m_stickToPolyline->isDisabled()) m_stickToPolyline->setDisabled(false);
-  if (Actor* swing = resolveActorHandle(m_swingActor); swing != nullptr && m_actor != nullptr) {
+void Tav_HeroHang::detachFromSwing() {
+  if (!Tav_PlayerControllerComponent::isSet(m_swingActor)) return;
+  if (m_hero.m_stickToPolyline != nullptr && m_hero.m_stickToPolyline->isDisabled())
+    m_hero.m_stickToPolyline->setDisabled(false);
+  if (Actor* swing = resolveActorHandle(m_swingActor); swing != nullptr && m_hero.getActor() != nullptr) {
     Tav_EventSwingDetach detach;
-    detach.setSender(m_actor->getHandle());
+    detach.setSender(m_hero.getActor()->getHandle());
     swing->onEvent(&detach);
   }
   m_swingActor = ObjectHandle(0u);
 }
 
-void Tav_PlayerControllerComponent::releaseAllAttachments() {
-  const bool held =
-      isSet(m_hangPolyline) || isSet(m_hangActor) || isSet(m_ropePolyline) || isSet(m_swingActor);
+void Tav_HeroHang::releaseAllAttachments() {
+  const bool held = Tav_PlayerControllerComponent::isSet(m_hangPolyline) ||
+                    Tav_PlayerControllerComponent::isSet(m_hangActor) ||
+                    Tav_PlayerControllerComponent::isSet(m_ropePolyline) ||
+                    Tav_PlayerControllerComponent::isSet(m_swingActor);
   releaseHang();
   releaseRope();
   detachFromSwing();
-  if (m_movementMode == kModeHanging || m_movementMode == kModeRope || m_movementMode == kModeSwing)
-    changeMode(kModeNormal);
+  if (m_hero.getMovementMode() == Tav_PlayerControllerComponent::kModeHanging ||
+      m_hero.getMovementMode() == Tav_PlayerControllerComponent::kModeRope ||
+      m_hero.getMovementMode() == Tav_PlayerControllerComponent::kModeSwing)
+    m_hero.changeMode(Tav_PlayerControllerComponent::kModeNormal);
   // only what he held lets go of him: a hero standing on the ground stays on it
-  if (held && m_stickToPolyline != nullptr) m_stickToPolyline->unstickFromEdge(false);
+  if (held && m_hero.m_stickToPolyline != nullptr) m_hero.m_stickToPolyline->unstickFromEdge(false);
 }
 
 // ---- the hang ------------------------------------------------------------------------
 
-bool Tav_PlayerControllerComponent::getHangPointAndAngle(Vector2& point, float& angle) const {
-  if (isSet(m_hangActor)) {
+bool Tav_HeroHang::getHangPointAndAngle(Vector2& point, float& angle) const {
+  if (Tav_PlayerControllerComponent::isSet(m_hangActor)) {
     Actor* held = resolveActorHandle(m_hangActor);
     bool absolute = false;
     return held != nullptr && actorSnapPointAndAngle(*held, point, angle, absolute);
@@ -515,33 +539,34 @@ bool Tav_PlayerControllerComponent::getHangPointAndAngle(Vector2& point, float& 
   return true;
 }
 
-float Tav_PlayerControllerComponent::handsHeight() const {
-  const float scale = m_actor != nullptr ? m_actor->getScale().x : 1.0f;
-  const float radius = m_stickToPolyline != nullptr ? m_stickToPolyline->getScaledRadius() : 0.0f;
-  return heroTemplate()->m_hangProbeHeight * scale - radius;
+float Tav_HeroHang::handsHeight() const {
+  const float scale = m_hero.getActor() != nullptr ? m_hero.getActor()->getScale().x : 1.0f;
+  const float radius =
+      m_hero.m_stickToPolyline != nullptr ? m_hero.m_stickToPolyline->getScaledRadius() : 0.0f;
+  return m_hero.heroTemplate()->m_hangProbeHeight * scale - radius;
 }
 
-Vector2 Tav_PlayerControllerComponent::hangActorPosition(Vector2 point, float angle) const {
-  const float scale = m_actor != nullptr ? m_actor->getScale().x : 1.0f;
+Vector2 Tav_HeroHang::hangActorPosition(Vector2 point, float angle) const {
+  const float scale = m_hero.getActor() != nullptr ? m_hero.getActor()->getScale().x : 1.0f;
   const Vector2 up(-std::sin(angle), std::cos(angle));
   const Vector2 right(std::cos(angle), std::sin(angle));
   // out from the wall below the corner: left of a ledge's start corner, right of its end corner (while
   // he lowers himself from standing he does not face it yet)
-  float facing = m_actor != nullptr && m_actor->isFlipped() ? -1.0f : 1.0f;
-  if (isSet(m_hangPolyline)) facing = m_ropePosition < 0.5f ? 1.0f : -1.0f;
+  float facing = m_hero.getActor() != nullptr && m_hero.getActor()->isFlipped() ? -1.0f : 1.0f;
+  if (Tav_PlayerControllerComponent::isSet(m_hangPolyline)) facing = m_ropePosition < 0.5f ? 1.0f : -1.0f;
   // under an actor he holds on straight below its snap point
-  if (isSet(m_hangActor)) return point - up * handsHeight();
+  if (Tav_PlayerControllerComponent::isSet(m_hangActor)) return point - up * handsHeight();
   // his hands where the hang probe reaches
-  return point - right * (facing * heroTemplate()->m_hangCornerOffset.x * scale) - up * handsHeight();
+  return point - right * (facing * m_hero.heroTemplate()->m_hangCornerOffset.x * scale) - up * handsHeight();
 }
 
-void Tav_PlayerControllerComponent::followHangPoint(float dt, float blend, float angle) {
-  if (m_actor == nullptr) return;
+void Tav_HeroHang::followHangPoint(float dt, float blend, float angle) {
+  if (m_hero.getActor() == nullptr) return;
   Vector2 point;
   float hangAngle = angle;
   if (!getHangPointAndAngle(point, hangAngle)) return;
   const Vector2 target = hangActorPosition(point, hangAngle);
-  const Vector2 at = position2D(*m_actor);
+  const Vector2 at = position2D(*m_hero.getActor());
   Vector2 next = target;
   if (m_hangBlendRemaining > dt && blend > 0.0f) {
     next = at + (target - at) * (dt / m_hangBlendRemaining);
@@ -549,11 +574,12 @@ void Tav_PlayerControllerComponent::followHangPoint(float dt, float blend, float
   } else {
     m_hangBlendRemaining = 0.0f;
   }
-  m_actor->setPositionAndAngleFrom(Vector3(next.x, next.y, m_actor->getPos().z), angle, this);
+  m_hero.getActor()->setPositionAndAngleFrom(Vector3(next.x, next.y, m_hero.getActor()->getPos().z), angle,
+                                             &m_hero);
 }
 
-bool Tav_PlayerControllerComponent::isHangValid() const {
-  if (isSet(m_hangActor)) return resolveActorHandle(m_hangActor) != nullptr;
+bool Tav_HeroHang::isHangValid() const {
+  if (Tav_PlayerControllerComponent::isSet(m_hangActor)) return resolveActorHandle(m_hangActor) != nullptr;
   const PolyLine* polyline = resolvePolylineHandle(m_hangPolyline);
   if (polyline == nullptr || !validEdge(*polyline, m_hangEdge)) return false;
   // the corner's shape is the hanging state's to judge; here only the room he hangs in
@@ -561,9 +587,9 @@ bool Tav_PlayerControllerComponent::isHangValid() const {
   return !isHangClearanceBlocked(*polyline, m_hangEdge, m_ropePosition >= 0.5f, hangPoint);
 }
 
-std::int32_t Tav_PlayerControllerComponent::hangCornerOutcome() const {
+std::int32_t Tav_HeroHang::hangCornerOutcome() const {
   PolyLine* polyline = resolvePolylineHandle(m_hangPolyline);
-  if (polyline == nullptr || !validEdge(*polyline, m_hangEdge) || m_stickToPolyline == nullptr)
+  if (polyline == nullptr || !validEdge(*polyline, m_hangEdge) || m_hero.m_stickToPolyline == nullptr)
     return kCornerLost;
   const bool atEnd = m_ropePosition >= 0.5f;
   PolyLine* nextPolyline = nullptr;
@@ -573,123 +599,126 @@ std::int32_t Tav_PlayerControllerComponent::hangCornerOutcome() const {
     return kCornerLost;
   }
   const Vector2 e = polyline->getEdgeAt(std::uint32_t(m_hangEdge)).m_direction;
-  const std::uint32_t beyond =
-      m_stickToPolyline->getEdgeOrientation(nextPolyline->getEdgeAt(std::uint32_t(nextEdge)).m_direction);
-  const Vector2 g = m_gravityDir;
+  const std::uint32_t beyond = m_hero.m_stickToPolyline->getEdgeOrientation(
+      nextPolyline->getEdgeAt(std::uint32_t(nextEdge)).m_direction);
+  const Vector2 g = m_hero.getGravityDir();
   const float tilt = std::acos(std::clamp(g.x * e.y - g.y * e.x, -1.0f, 1.0f));
-  if (m_stickToPolyline->getEdgeOrientation(e) == 0 && beyond == 1 &&
-      tilt <= heroTemplate()->m_hangCornerMaxAngle)
+  if (m_hero.m_stickToPolyline->getEdgeOrientation(e) == 0 && beyond == 1 &&
+      tilt <= m_hero.heroTemplate()->m_hangCornerMaxAngle)
     return kCornerHolds;
   // the wall below him turned into ground he can stand on
   return beyond == 0 ? kCornerStandable : kCornerLost;
 }
 
-bool Tav_PlayerControllerComponent::findWallBelow() {
+bool Tav_HeroHang::findWallBelow() {
   PhysWorld* world = PhysWorld::instance();
-  if (world == nullptr || m_actor == nullptr || m_stickToPolyline == nullptr) return false;
-  const float side = m_actor->isFlipped() ? -1.0f : 1.0f;
-  const Vector2 centre = position2D(*m_actor) + getSideAxis() * (0.2f * side);
-  PhysShapeCircle circle(m_stickToPolyline->getScaledRadius());
+  if (world == nullptr || m_hero.getActor() == nullptr || m_hero.m_stickToPolyline == nullptr) return false;
+  const float side = m_hero.getActor()->isFlipped() ? -1.0f : 1.0f;
+  const Vector2 centre = position2D(*m_hero.getActor()) + m_hero.getSideAxis() * (0.2f * side);
+  PhysShapeCircle circle(m_hero.m_stickToPolyline->getScaledRadius());
   PhysContactList contacts;
-  world->collideBodies(centre, centre, &circle, kBodyMask, contacts, m_actor->getAngle(),
-                       m_actor->getPos().z);
+  world->collideBodies(centre, centre, &circle, kBodyMask, contacts, m_hero.getActor()->getAngle(),
+                       m_hero.getActor()->getPos().z);
   for (std::uint32_t i = 0; i < contacts.m_count; ++i) {
     const PhysContact& contact = contacts.m_contacts[i];
     PolyLine* polyline = nullptr;
     const PolyLineEdge* edge = nullptr;
     resolvePolylineEdge(ObjectHandle(contact.m_ownerId), contact.m_edgeIndex, polyline, edge);
     if (polyline == nullptr || edge == nullptr) continue;
-    if (!isWallEdgeUsable(polyline->getHandle(), contact.m_edgeIndex, false)) return false;
-    setWallSlideEdge(polyline->getHandle(), contact.m_edgeIndex);
+    if (!m_hero.isWallEdgeUsable(polyline->getHandle(), contact.m_edgeIndex, false)) return false;
+    m_hero.setWallSlideEdge(polyline->getHandle(), contact.m_edgeIndex);
     return true;
   }
   return false;
 }
 
-bool Tav_PlayerControllerComponent::isHangTopBlocked() const {
+bool Tav_HeroHang::isHangTopBlocked() const {
   PhysWorld* world = PhysWorld::instance();
   const PolyLine* polyline = resolvePolylineHandle(m_hangPolyline);
-  if (world == nullptr || m_actor == nullptr || m_stickToPolyline == nullptr || polyline == nullptr ||
-      !validEdge(*polyline, m_hangEdge)) {
+  if (world == nullptr || m_hero.getActor() == nullptr || m_hero.m_stickToPolyline == nullptr ||
+      polyline == nullptr || !validEdge(*polyline, m_hangEdge)) {
     return false;
   }
   const PolyLineEdge& edge = polyline->getEdgeAt(std::uint32_t(m_hangEdge));
   const bool atEnd = m_ropePosition >= 0.5f;
   const Vector2 corner = atEnd ? edge.m_pos + edge.m_vector : edge.m_pos;
   const Vector2 inward = atEnd ? edge.m_direction * -1.0f : edge.m_direction;
-  const float radius = m_stickToPolyline->getScaledRadius();
-  const Vector2 centre = corner + inward * radius - m_gravityDir * (radius + 0.01f);
+  const float radius = m_hero.m_stickToPolyline->getScaledRadius();
+  const Vector2 centre = corner + inward * radius - m_hero.getGravityDir() * (radius + 0.01f);
   PhysShapeCircle circle(radius);
   PhysContactList contacts;
-  world->collideBodies(centre, centre, &circle, kBodyMask, contacts, 0.0f, m_actor->getPos().z);
+  world->collideBodies(centre, centre, &circle, kBodyMask, contacts, 0.0f, m_hero.getActor()->getPos().z);
   for (std::uint32_t i = 0; i < contacts.m_count; ++i) {
     if ((contacts.m_contacts[i].m_point - centre).length() < radius - 0.001f) return true;
   }
   return false;
 }
 
-void Tav_PlayerControllerComponent::startHangJump() {
-  PlayerControllerState* target = m_stateJump;
+void Tav_HeroHang::startHangJump() {
+  PlayerControllerState* target = &m_hero.stateJump();
   if (m_coopHangState == 2 || m_coopHangState == 3) {
     // off a hero he hangs on: he lets go of him, and what that hero holds may not be caught again at once
     Actor* held = resolveActorHandle(m_hangActor);
-    if (held != nullptr && m_actor != nullptr) {
+    if (held != nullptr && m_hero.getActor() != nullptr) {
       Tav_EventQueryHangInfo info;
-      info.setSender(m_actor->getHandle());
+      info.setSender(m_hero.getActor()->getHandle());
       held->onEvent(&info);
-      if (isSet(info.m_target)) {
+      if (Tav_PlayerControllerComponent::isSet(info.m_target)) {
         releaseHang();
         m_ropePosition = info.m_edgePosition;
         if (info.m_onRope != 0) {
           m_previousRope = info.m_target;
-          m_ropeRegrabTime = heroTemplate()->m_ropeRegrabDelay;
+          m_ropeRegrabTime = m_hero.heroTemplate()->m_ropeRegrabDelay;
         } else {
           m_previousHangPolyline = info.m_target;
         }
       }
     }
-    const Tav_PlayerControllerComponent_Template& d = *heroTemplate();
-    setJumpProfile(d.m_jumpProfileHangScaleX, d.m_jumpProfileHangScaleY,
-                   m_moveInput.x < 0.0f ? d.m_jumpProfileHangExtra : 0.0f);
-    changeMode(kModeNormal);
-    changeState(target);
+    const Tav_PlayerControllerComponent_Template& d = *m_hero.heroTemplate();
+    m_hero.setJumpProfile(d.m_jumpProfileHangScaleX, d.m_jumpProfileHangScaleY,
+                          m_hero.getMoveInput().x < 0.0f ? d.m_jumpProfileHangExtra : 0.0f);
+    m_hero.changeMode(Tav_PlayerControllerComponent::kModeNormal);
+    m_hero.changeState(target);
     return;
   }
-  if (m_coopHangState == 1 && m_actor != nullptr) {
+  if (m_coopHangState == 1 && m_hero.getActor() != nullptr) {
     // the partner hanging on him is sent off with him
     if (Actor* partner = resolveActorHandle(m_coopPartner)) {
       Tav_EventHangCoopJump coopJump;
-      coopJump.setSender(m_actor->getHandle());
+      coopJump.setSender(m_hero.getActor()->getHandle());
       partner->onEvent(&coopJump);
     }
   }
-  if (isSet(m_hangPolyline) || isSet(m_hangActor)) {
+  if (Tav_PlayerControllerComponent::isSet(m_hangPolyline) ||
+      Tav_PlayerControllerComponent::isSet(m_hangActor)) {
     Vector2 point;
     float hangAngle = 0.0f;
     getHangPointAndAngle(point, hangAngle);
-    const float gravityAngle = angleOfUp(m_gravityDir);
+    const float gravityAngle = angleOfUp(m_hero.getGravityDir());
     float t = angleDelta(hangAngle, gravityAngle);
-    if (m_actor != nullptr && m_actor->isFlipped()) t = -t;
+    if (m_hero.getActor() != nullptr && m_hero.getActor()->isFlipped()) t = -t;
     // pushing away from the wall turns him round
-    if (m_moveInput.x < 0.0f && m_actor != nullptr)
-      faceDirection(m_actor->isFlipped() ? kDirRight : kDirLeft);
-    if (t < 0.0f) target = m_stateHangToJump;
+    if (m_hero.getMoveInput().x < 0.0f && m_hero.getActor() != nullptr)
+      m_hero.faceDirection(m_hero.getActor()->isFlipped() ? Tav_PlayerControllerComponent::kDirRight
+                                                          : Tav_PlayerControllerComponent::kDirLeft);
+    if (t < 0.0f) target = &m_hero.stateHangToJump();
     // the hang jump: pushing away from the wall sends him off to that side
-    const Tav_PlayerControllerComponent_Template& d = *heroTemplate();
-    setJumpProfile(d.m_jumpProfileHangScaleX, d.m_jumpProfileHangScaleY,
-                   m_moveInput.x < 0.0f ? d.m_jumpProfileHangExtra : 0.0f);
+    const Tav_PlayerControllerComponent_Template& d = *m_hero.heroTemplate();
+    m_hero.setJumpProfile(d.m_jumpProfileHangScaleX, d.m_jumpProfileHangScaleY,
+                          m_hero.getMoveInput().x < 0.0f ? d.m_jumpProfileHangExtra : 0.0f);
     m_hangJump = HangJump();
     m_hangJump.pending = true;
-    m_hangJump.awaySide = m_ropePosition < 0.5f ? kDirLeft : kDirRight;
+    m_hangJump.awaySide = m_ropePosition < 0.5f ? Tav_PlayerControllerComponent::kDirLeft
+                                                : Tav_PlayerControllerComponent::kDirRight;
   }
   // the hang-to-jump turn still holds on; a plain jump lets go first
-  if (target == m_stateJump) changeMode(kModeNormal);
-  changeState(target);
+  if (target == &m_hero.stateJump()) m_hero.changeMode(Tav_PlayerControllerComponent::kModeNormal);
+  m_hero.changeState(target);
 }
 
 // ---- ropes ---------------------------------------------------------------------------
 
-bool Tav_PlayerControllerComponent::getRopeEdge(const PolyLine*& polyline, const PolyLineEdge*& edge) const {
+bool Tav_HeroHang::getRopeEdge(const PolyLine*& polyline, const PolyLineEdge*& edge) const {
   polyline = resolvePolylineHandle(m_ropePolyline);
   edge = polyline != nullptr && validEdge(*polyline, m_ropeEdge)
              ? &polyline->getEdgeAt(std::uint32_t(m_ropeEdge))
@@ -697,11 +726,11 @@ bool Tav_PlayerControllerComponent::getRopeEdge(const PolyLine*& polyline, const
   return polyline != nullptr && edge != nullptr;
 }
 
-void Tav_PlayerControllerComponent::updateRopeClimbing(float dt) {
+void Tav_HeroHang::updateRopeClimbing(float dt) {
   const PolyLine* polyline = nullptr;
   const PolyLineEdge* edge = nullptr;
-  if (!getRopeEdge(polyline, edge) || m_actor == nullptr) return;
-  m_moveInput = Vector2();
+  if (!getRopeEdge(polyline, edge) || m_hero.getActor() == nullptr) return;
+  m_hero.getMoveInput() = Vector2();
   queryRopeConstraint(*polyline);
   rotateToGravity(dt);
   pushRope(*polyline);
@@ -710,10 +739,10 @@ void Tav_PlayerControllerComponent::updateRopeClimbing(float dt) {
   updateRopeReach(*polyline);
   // his hands on the rope, his body hanging below them as far as he has turned upright
   const Vector2 point = edge->m_pos + edge->m_vector * m_ropePosition;
-  const float angle = m_actor->getAngle();
+  const float angle = m_hero.getActor()->getAngle();
   const Vector2 up(-std::sin(angle), std::cos(angle));
   const Vector2 target = point - up * handsHeight();
-  const Vector2 at = position2D(*m_actor);
+  const Vector2 at = position2D(*m_hero.getActor());
   Vector2 next = target;
   if (m_hangBlendRemaining > dt) {
     next = at + (target - at) * (dt / m_hangBlendRemaining);
@@ -721,27 +750,30 @@ void Tav_PlayerControllerComponent::updateRopeClimbing(float dt) {
   } else {
     m_hangBlendRemaining = 0.0f;
   }
-  m_actor->setPositionAndAngleFrom(Vector3(next.x, next.y, m_actor->getPos().z), angle, this);
-  m_effects.updateLianaSlideFx();
+  m_hero.getActor()->setPositionAndAngleFrom(Vector3(next.x, next.y, m_hero.getActor()->getPos().z), angle,
+                                             &m_hero);
+  m_hero.effects().updateLianaSlideFx();
 }
 
-void Tav_PlayerControllerComponent::rotateToGravity(float dt) {
-  if (m_actor == nullptr || (m_gravityDir.x == 0.0f && m_gravityDir.y == 0.0f)) return;
-  const float target = getGravityAngle();
-  const float turn = angleDelta(m_actor->getAngle(), target);
+void Tav_HeroHang::rotateToGravity(float dt) {
+  if (m_hero.getActor() == nullptr || (m_hero.getGravityDir().x == 0.0f && m_hero.getGravityDir().y == 0.0f))
+    return;
+  const float target = m_hero.getGravityAngle();
+  const float turn = angleDelta(m_hero.getActor()->getAngle(), target);
   if (turn == 0.0f) return;
-  const float step = heroTemplate()->m_climbRotateRate * dt;
-  m_actor->setAngle(std::fabs(turn) < step ? target : m_actor->getAngle() + (turn > 0.0f ? step : -step));
+  const float step = m_hero.heroTemplate()->m_climbRotateRate * dt;
+  m_hero.getActor()->setAngle(
+      std::fabs(turn) < step ? target : m_hero.getActor()->getAngle() + (turn > 0.0f ? step : -step));
 }
 
-void Tav_PlayerControllerComponent::queryRopeConstraint(const PolyLine& polyline) {
+void Tav_HeroHang::queryRopeConstraint(const PolyLine& polyline) {
   m_ropeConstraintEdge = -1;
   m_ropeConstraintPosition = 0.0f;
   Actor* owner = polyline.getOwner();
-  if (!m_ropeVertical || owner == nullptr || m_actor == nullptr) return;
+  if (!m_ropeVertical || owner == nullptr || m_hero.getActor() == nullptr) return;
   // a swinging rope keeps each hanger at a place of its own
   EventGetPolylineConstrainedPosition query;
-  query.setSender(m_actor->getHandle());
+  query.setSender(m_hero.getActor()->getHandle());
   query.m_word0 = polyline.getHandle().value();
   query.m_edge = -1;
   query.m_ratio = 0.0f;
@@ -751,51 +783,56 @@ void Tav_PlayerControllerComponent::queryRopeConstraint(const PolyLine& polyline
   m_ropeConstraintPosition = std::clamp(query.m_ratio, 0.0f, 1.0f);
 }
 
-void Tav_PlayerControllerComponent::pushRope(const PolyLine& polyline) {
+void Tav_HeroHang::pushRope(const PolyLine& polyline) {
   Actor* owner = polyline.getOwner();
-  if (!m_ropeVertical || owner == nullptr || m_actor == nullptr) return;
-  if (m_inputDirection != kDirLeft && m_inputDirection != kDirRight) return;
-  const std::int32_t facing = m_actor->isFlipped() ? kDirLeft : kDirRight;
-  m_moveInput.x = m_inputDirection == facing ? 1.0f : -1.0f;
+  if (!m_ropeVertical || owner == nullptr || m_hero.getActor() == nullptr) return;
+  if (m_hero.getInputDirection() != Tav_PlayerControllerComponent::kDirLeft &&
+      m_hero.getInputDirection() != Tav_PlayerControllerComponent::kDirRight)
+    return;
+  const std::int32_t facing = m_hero.getActor()->isFlipped() ? Tav_PlayerControllerComponent::kDirLeft
+                                                             : Tav_PlayerControllerComponent::kDirRight;
+  m_hero.moveInput().x = m_hero.getInputDirection() == facing ? 1.0f : -1.0f;
   if (m_coopHangState == 1) return;
-  const Tav_PlayerControllerComponent_Template& d = *heroTemplate();
-  const float p = m_inputRaw.length() * (isShrunk() ? d.m_ropeSwingPushShrunk : d.m_ropeSwingPush);
+  const Tav_PlayerControllerComponent_Template& d = *m_hero.heroTemplate();
+  const float p =
+      m_hero.getInputRaw().length() * (m_hero.isShrunk() ? d.m_ropeSwingPushShrunk : d.m_ropeSwingPush);
   if (p == 0.0f) return;
-  const Vector2 right(-m_gravityDir.y, m_gravityDir.x);
+  const Vector2 right(-m_hero.getGravityDir().y, m_hero.getGravityDir().x);
   EventRopeSwingImpulse push;
-  push.setSender(m_actor->getHandle());
+  push.setSender(m_hero.getActor()->getHandle());
   push.m_polyline = polyline.getHandle().value();
   push.m_edge = m_ropeEdge;
   push.m_ratio = m_ropePosition;
-  push.m_weight = m_stickToPolyline != nullptr ? m_stickToPolyline->getScaledWeight() : 0.0f;
-  push.m_impulse = right * (m_inputDirection == kDirRight ? p : -p);
-  push.m_side = std::uint32_t(compareScaleToInitial());
+  push.m_weight = m_hero.m_stickToPolyline != nullptr ? m_hero.m_stickToPolyline->getScaledWeight() : 0.0f;
+  push.m_impulse = right * (m_hero.getInputDirection() == Tav_PlayerControllerComponent::kDirRight ? p : -p);
+  push.m_side = std::uint32_t(m_hero.compareScaleToInitial());
   owner->onEvent(&push);
 }
 
-void Tav_PlayerControllerComponent::sendRopeSwingImpulse() {
+void Tav_HeroHang::sendRopeSwingImpulse() {
   const PolyLine* polyline = resolvePolylineHandle(m_ropePolyline);
   Actor* owner = polyline != nullptr ? polyline->getOwner() : nullptr;
-  if (owner == nullptr || m_actor == nullptr || !validEdge(*polyline, m_ropeEdge)) return;
-  const float angle = m_actor->getAngle();
-  const float mirror = m_actor->isFlipped() ? -1.0f : 1.0f;
+  if (owner == nullptr || m_hero.getActor() == nullptr || !validEdge(*polyline, m_ropeEdge)) return;
+  const float angle = m_hero.getActor()->getAngle();
+  const float mirror = m_hero.getActor()->isFlipped() ? -1.0f : 1.0f;
   EventRopeSwingImpulse swing;
-  swing.setSender(m_actor->getHandle());
+  swing.setSender(m_hero.getActor()->getHandle());
   swing.m_polyline = polyline->getHandle().value();
   swing.m_edge = m_ropeEdge;
   swing.m_ratio = m_ropePosition;
-  swing.m_weight = m_stickToPolyline != nullptr ? m_stickToPolyline->getScaledWeight() : 0.0f;
-  swing.m_impulse = Vector2(std::sin(angle) * mirror, std::cos(angle)) * heroTemplate()->m_ropeSwingImpulse;
-  swing.m_side = isShrunk() ? 0u : 1u;
+  swing.m_weight = m_hero.m_stickToPolyline != nullptr ? m_hero.m_stickToPolyline->getScaledWeight() : 0.0f;
+  swing.m_impulse =
+      Vector2(std::sin(angle) * mirror, std::cos(angle)) * m_hero.heroTemplate()->m_ropeSwingImpulse;
+  swing.m_side = m_hero.isShrunk() ? 0u : 1u;
   owner->onEvent(&swing);
 }
 
-void Tav_PlayerControllerComponent::updateRopeReach(const PolyLine& polyline) {
+void Tav_HeroHang::updateRopeReach(const PolyLine& polyline) {
   if (!m_ropeVertical) {
     m_ropeLowEndReached = true;
     return;
   }
-  const float limit = heroTemplate()->m_ropeReachLimit;
+  const float limit = m_hero.heroTemplate()->m_ropeReachLimit;
   // the rest of his edge, the edges after it, and on into the polylines linked after it
   float below = (1.0f - m_ropePosition) * polyline.getEdgeAt(std::uint32_t(m_ropeEdge)).m_length;
   std::int32_t from = m_ropeEdge + 1;
@@ -810,64 +847,66 @@ void Tav_PlayerControllerComponent::updateRopeReach(const PolyLine& polyline) {
   m_ropeLowEndReached = below <= limit;
 }
 
-void Tav_PlayerControllerComponent::climbStep(const PolyLine& polyline, float dt) {
-  const Tav_PlayerControllerComponent_Template& d = *heroTemplate();
+void Tav_HeroHang::climbStep(const PolyLine& polyline, float dt) {
+  const Tav_PlayerControllerComponent_Template& d = *m_hero.heroTemplate();
   const PolyLineEdge* edge = &polyline.getEdgeAt(std::uint32_t(m_ropeEdge));
-  const Vector2 g = m_gravityDir;
+  const Vector2 g = m_hero.getGravityDir();
   const Vector2 e = edge->m_direction;
   // 1. the direction along the rope, its class and strength
   float a = 0.0f;
-  std::int32_t k = kDirNone;
+  std::int32_t k = Tav_PlayerControllerComponent::kDirNone;
   float s = 0.0f;
   if (m_coopHangState == 1) {
     // a partner hangs on him: he holds still
   } else if (m_ropeSlide && m_ropeVertical) {
     if (m_ropeClimbSpeed >= 0.0f) {
       a = 1.0f;
-      k = kDirDown;
+      k = Tav_PlayerControllerComponent::kDirDown;
       s = 1.0f;
     }
   } else if (m_ropeSlide) {
     a = 1.0f;
     s = 1.0f;
-    k = g.x * e.y - g.y * e.x > 0.0f ? kDirRight : kDirLeft;
+    k = g.x * e.y - g.y * e.x > 0.0f ? Tav_PlayerControllerComponent::kDirRight
+                                     : Tav_PlayerControllerComponent::kDirLeft;
   } else if (m_ropeConstraintEdge != -1) {
     // the rope's owner draws him to his place on it: down from above, up (unless sliding) from below
     const std::int32_t c = m_ropeConstraintEdge;
     const float cu = m_ropeConstraintPosition;
     if (m_ropeEdge < c || (m_ropeEdge == c && m_ropePosition < cu - 0.001f)) {
       a = 1.0f;
-      k = kDirDown;
+      k = Tav_PlayerControllerComponent::kDirDown;
       s = 1.0f;
     } else if ((m_ropeEdge > c || (m_ropeEdge == c && m_ropePosition > cu + 0.001f)) &&
                m_ropeClimbSpeed >= 0.0f) {
       a = -1.0f;
-      k = kDirUp;
+      k = Tav_PlayerControllerComponent::kDirUp;
       s = 1.0f;
     }
   } else if (!m_ropeJustAttached) {
-    s = std::min(Vector2(m_input.stickX, m_input.stickY).length(), 1.0f);
-    k = m_inputDirection;
+    s = std::min(Vector2(m_hero.getInput().stickX, m_hero.getInput().stickY).length(), 1.0f);
+    k = m_hero.getInputDirection();
     a = signAlong(k, m_ropeVertical, e, g);
   }
   // 2. sprinting, except sliding down a vertical rope
-  setSprinting(k != kDirNone && canSprint() && !(m_ropeVertical && k == kDirDown));
+  m_hero.setSprinting(k != Tav_PlayerControllerComponent::kDirNone && m_hero.canSprint() &&
+                      !(m_ropeVertical && k == Tav_PlayerControllerComponent::kDirDown));
   // 3. the climb speed
   float& v = m_ropeClimbSpeed;
   if (m_ropeVertical) {
-    if (k == kDirNone) {
+    if (k == Tav_PlayerControllerComponent::kDirNone) {
       v = v > 0.0f ? std::max(0.0f, v - d.m_ropeClimbBrake * dt)
                    : std::min(0.0f, v + d.m_ropeClimbBrake * dt);
-    } else if (k == kDirDown) {
+    } else if (k == Tav_PlayerControllerComponent::kDirDown) {
       v += (v < 0.0f ? d.m_ropeClimbAccelDown : d.m_ropeClimbAccelUp) * s * dt;
-      const float limit = isSprinting() ? d.m_ropeClimbMaxSpeedSprint : d.m_ropeClimbMaxSpeed;
+      const float limit = m_hero.isSprinting() ? d.m_ropeClimbMaxSpeedSprint : d.m_ropeClimbMaxSpeed;
       if (v > limit) v -= 0.8f * (v - limit);
     } else {
       v = 0.0f;
     }
   } else if (m_ropeSlide) {
     v += (v < 0.0f ? d.m_ropeClimbAccelDown : d.m_ropeClimbAccelUp) * s * dt;
-    const float limit = isSprinting() ? d.m_ropeSlideMaxSpeedSprint : d.m_ropeSlideMaxSpeed;
+    const float limit = m_hero.isSprinting() ? d.m_ropeSlideMaxSpeedSprint : d.m_ropeSlideMaxSpeed;
     if (v > 0.0f && v > limit) v -= 0.8f * (v - limit);
   }
   // 4. the speed along the edge
@@ -875,11 +914,13 @@ void Tav_PlayerControllerComponent::climbStep(const PolyLine& polyline, float dt
   if (m_coopHangState == 1) {
     w = 0.0f;
   } else if (m_ropeVertical) {
-    w = k == kDirNone ? v : k == kDirUp ? a * d.m_ropeClimbUpSpeed * s : a * v;
-  } else if (k == kDirLeft || k == kDirRight) {
+    w = k == Tav_PlayerControllerComponent::kDirNone ? v
+        : k == Tav_PlayerControllerComponent::kDirUp ? a * d.m_ropeClimbUpSpeed * s
+                                                     : a * v;
+  } else if (k == Tav_PlayerControllerComponent::kDirLeft || k == Tav_PlayerControllerComponent::kDirRight) {
     w = a * (m_ropeSlide ? v : d.m_ropeSideSpeed * s);
   }
-  if (isSprinting() && !m_ropeSlide) w *= d.m_ropeSprintFactor;
+  if (m_hero.isSprinting() && !m_ropeSlide) w *= d.m_ropeSprintFactor;
   // 5. advance, carrying an overshoot into the neighbouring edge
   float travelled = w * dt;
   float u = m_ropePosition + (edge->m_length > 0.0f ? travelled / edge->m_length : 0.0f);
@@ -919,7 +960,7 @@ void Tav_PlayerControllerComponent::climbStep(const PolyLine& polyline, float dt
       // the rope's end stops him
       travelled -= (u - 1.0f) * edge->m_length;
       u = 1.0f;
-      if (m_ropeVertical && k == kDirNone) v = 0.0f;
+      if (m_ropeVertical && k == Tav_PlayerControllerComponent::kDirNone) v = 0.0f;
     }
   }
   m_ropePosition = u;
@@ -931,26 +972,26 @@ void Tav_PlayerControllerComponent::climbStep(const PolyLine& polyline, float dt
                                                                 : 0.0f),
                                         m_ropeVertical, edge->m_direction, g);
   Vector2 axis;
-  if (along == kDirUp) axis = g * -1.0f;
-  if (along == kDirDown) axis = g;
-  if (along == kDirLeft) axis = Vector2(g.y, -g.x);
-  if (along == kDirRight) axis = Vector2(-g.y, g.x);
-  if (m_stickToPolyline != nullptr)
-    m_stickToPolyline->setSpeed(moved < 1e-5f || dt <= 0.0f ? Vector2() : axis * (moved / dt));
-  if (along == kDirUp) m_moveInput.y = moved;
-  if (along == kDirDown) m_moveInput.y = -moved;
-  if (!m_ropeSlide && along == kDirLeft) m_moveInput.x = -moved;
-  if (!m_ropeSlide && along == kDirRight) m_moveInput.x = moved;
+  if (along == Tav_PlayerControllerComponent::kDirUp) axis = g * -1.0f;
+  if (along == Tav_PlayerControllerComponent::kDirDown) axis = g;
+  if (along == Tav_PlayerControllerComponent::kDirLeft) axis = Vector2(g.y, -g.x);
+  if (along == Tav_PlayerControllerComponent::kDirRight) axis = Vector2(-g.y, g.x);
+  if (m_hero.m_stickToPolyline != nullptr)
+    m_hero.m_stickToPolyline->setSpeed(moved < 1e-5f || dt <= 0.0f ? Vector2() : axis * (moved / dt));
+  if (along == Tav_PlayerControllerComponent::kDirUp) m_hero.moveInput().y = moved;
+  if (along == Tav_PlayerControllerComponent::kDirDown) m_hero.moveInput().y = -moved;
+  if (!m_ropeSlide && along == Tav_PlayerControllerComponent::kDirLeft) m_hero.moveInput().x = -moved;
+  if (!m_ropeSlide && along == Tav_PlayerControllerComponent::kDirRight) m_hero.moveInput().x = moved;
   // 8. the rope's owner hears where he is
-  if (Actor* owner = polyline.getOwner(); owner != nullptr && m_actor != nullptr) {
+  if (Actor* owner = polyline.getOwner(); owner != nullptr && m_hero.getActor() != nullptr) {
     EventHangUpdate update;
-    update.setSender(m_actor->getHandle());
-    update.m_actor = m_actor->getHandle();
+    update.setSender(m_hero.getActor()->getHandle());
+    update.m_actor = m_hero.getActor()->getHandle();
     update.m_polyline = polyline.getHandle().value();
     update.m_edge = m_ropeEdge;
-    if (m_stickToPolyline != nullptr) {
-      update.m_weight = m_stickToPolyline->getScaledWeight();
-      update.m_speed = m_stickToPolyline->getSpeed();
+    if (m_hero.m_stickToPolyline != nullptr) {
+      update.m_weight = m_hero.m_stickToPolyline->getScaledWeight();
+      update.m_speed = m_hero.m_stickToPolyline->getSpeed();
     }
     update.m_progress = m_ropePosition;
     owner->onEvent(&update);
@@ -959,15 +1000,46 @@ void Tav_PlayerControllerComponent::climbStep(const PolyLine& polyline, float dt
   m_ropeAtEnd = u >= 1.0f && m_ropeEdge + 1 >= count;
   if (m_ropeVertical) {
     if (m_ropeAtEnd) {
-      if (m_inputDirection == kDirNone) m_ropeDropAllowed = true;
+      if (m_hero.getInputDirection() == Tav_PlayerControllerComponent::kDirNone) m_ropeDropAllowed = true;
     } else {
       // held at his place on a swinging rope he may let go too
       m_ropeDropAllowed = m_ropeConstraintEdge != -1 && m_ropeEdge == m_ropeConstraintEdge &&
                           std::fabs(m_ropePosition - m_ropeConstraintPosition) <= 0.001f;
     }
-  } else if (m_inputDirection != kDirDown) {
+  } else if (m_hero.getInputDirection() != Tav_PlayerControllerComponent::kDirDown) {
     m_ropeDownReleased = true;
   }
+}
+
+void Tav_HeroHang::startHangLeaveLock() { m_hangLeaveLockTime = m_hero.heroTemplate()->m_hangLeaveLockTime; }
+
+Tav_HeroHang::HangJump Tav_HeroHang::takeHangJump() {
+  const HangJump jump = m_hangJump;
+  m_hangJump.pending = false;
+  return jump;
+}
+
+void Tav_HeroHang::latchSwing(const Tav_EventSwingLatch& latch) {
+  m_swingActor = latch.getSender();
+  m_swingHeightOffset = latch.m_ropeLength;
+  m_swingValue = latch.m_maxAngleRad;
+  m_swingSpeedScale = latch.m_speedScale;
+}
+
+void Tav_HeroHang::onHangOnCharacter(const Tav_EventHangOnCharacter& event) {
+  if (event.m_hanging != 0) {
+    m_coopHangState = Tav_PlayerControllerComponent::isSet(m_hangActor) ? 3 : 1;
+    m_coopPartner = event.getSender();
+  } else {
+    m_coopPartner = ObjectHandle(0u);
+    m_coopHangState = m_coopHangState == 3 ? 2 : 0;
+  }
+}
+
+void Tav_HeroHang::scaleQueryBoxes(const Tav_PlayerControllerComponent_Template& data, float scale) {
+  m_hangClearanceBox.setHalfExtents(data.m_hangClearanceBoxSize * scale);
+  m_actorHangClearanceBox.setHalfExtents(data.m_actorHangClearanceBoxSize * scale);
+  m_ropeGrabBox.setHalfExtents(data.m_ropeGrabBoxSize * scale);
 }
 
 }  // namespace ORV

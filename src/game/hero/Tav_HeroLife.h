@@ -1,0 +1,91 @@
+#pragma once
+// Tav_HeroLife: the hero's life and death, and who has him. It kills him (by a
+// hit, a crush, a death region or the screen's edge) and runs the crush test
+// after each physics update; it brings him back at a checkpoint; it answers a
+// level's start, a player joining or leaving, and a level sequence that takes
+// him over and hands him back; and it stops him (disabled) while others drive.
+// It keeps the death cause, the crush test's memory and the soul's clock.
+//
+// His controller owns it and routes those events here; it reads the hero
+// through the controller's public face.
+
+#include <cstdint>
+
+#include "engine/core/ObjectHandle.h"
+
+namespace ORV {
+
+class EventPlayerActivationChanged;
+class EventPlayerModeChanged;
+class EventSequenceActorActivate;
+class EventSequenceActorPrepare;
+class Tav_Player;
+class Tav_PlayerControllerComponent;
+
+class Tav_HeroLife final {
+ public:
+  explicit Tav_HeroLife(Tav_PlayerControllerComponent& hero) : m_hero(hero) {}
+  Tav_HeroLife(const Tav_HeroLife&) = delete;
+  Tav_HeroLife& operator=(const Tav_HeroLife&) = delete;
+
+  bool isDisabled() const { return m_disabled; }
+  std::int32_t getDeathCause() const { return m_deathCause; }
+  /// The hero dies (cause 0 does nothing; 1 killed, 2 crushed): a living
+  /// player record loses its hit points and the death state runs.
+  void requestDeath(std::int32_t cause);
+  void clearDeathCause() { m_deathCause = 0; }
+  /// An edge closing in on him (tested after each physics update) crushes him: the face of one that
+  /// pressed on his outline after the last update, nearer now and within the crush probe, turned
+  /// against the ground he stands on. In the air nothing crushes him.
+  void testCrushed();
+  /// Alive, enabled, not walked to a point, and followed by the camera director.
+  bool isCameraSubject() const;
+  /// A camera subject outside the limiter's keep-in rectangle.
+  bool isOutsideCameraLimiter() const;
+  /// Back to the last checkpoint: a dead hero stands again with one hit point;
+  /// attachments, pending requests, death actors and the physics' multipliers
+  /// are let go, his stored scale comes back, and the next update snaps him to the ground.
+  void revertToCheckpoint();
+  /// A level's start (restart flag) or a player joining, as a soul or falling in.
+  void onPlayerActivationChanged(const EventPlayerActivationChanged& event);
+  /// Mode 0 plays, mode 1 leaves the game: paused, hidden heart, no camera.
+  void onPlayerModeChanged(const EventPlayerModeChanged& event);
+  /// Stops the hero (an EventStopPlayer, a sequence, a page): he lets go of
+  /// everything, stands, and his physics and phantom are off until set back.
+  void setDisabled(bool on);
+  bool isInSequence() const { return m_inSequence; }
+  bool isJustActivated() const { return m_justActivated; }
+  /// A level sequence prepares: his speed factor, a stop, and a death in progress hands over to the soul.
+  void onSequencePrepare(const EventSequenceActorPrepare& event);
+  /// A level sequence takes him over (active) or gives him back.
+  void onSequenceActivate(const EventSequenceActorActivate& event);
+  /// The game's record of his player (null for a hero of no player, or without a game manager).
+  Tav_Player* getPlayerRecord() const;
+  /// Sends his own actor an EventStopPlayer: stop, or go again.
+  void sendStopPlayer(bool stop);
+  /// The soul's clock (seconds in StateDeadSoul).
+  float getDeadSoulClock() const { return m_deadSoulClock; }
+  void resetDeadSoulClock() { m_deadSoulClock = 0.0f; }
+  void advanceDeadSoulClock(float dt) { m_deadSoulClock += dt; }
+  /// An activation lasts one update.
+  void clearJustActivated() { m_justActivated = false; }
+
+ private:
+  /// The edge whose face pressed on his outline after the last physics update, and how far in front
+  /// of it his centre lay: only that edge, coming nearer, closes in on him.
+  struct PressingEdge {
+    ObjectHandle polyline{0u};
+    std::int32_t edge = -1;
+    float distance = 0.0f;
+  };
+
+  Tav_PlayerControllerComponent& m_hero;
+  bool m_disabled = false;
+  std::int32_t m_deathCause = 0;
+  bool m_inSequence = false;
+  bool m_justActivated = false;
+  float m_deadSoulClock = 0.0f;
+  PressingEdge m_pressingEdge;
+};
+
+}  // namespace ORV
