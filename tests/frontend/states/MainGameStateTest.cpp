@@ -162,7 +162,7 @@ TEST(MainGameStateTest, aLevelWithoutItsSceneLeadsBackToTheMenusOverTheHub) {
   TestSupport::HubGame game(TAVRIN_DATA_DIR, true, TestSupport::GameServices::kAll);
   MainGameState& state = game.state;
   game.frames(2);
-  const int missing = 10;  // level 2-1: its scene is not among the data
+  const int missing = 20;  // level 3-1: its scene is not among the data
   ASSERT_FALSE(state.getProgress().levelInfo(missing).m_sName.empty());
   state.getProgress().setNextLevelIdx(missing);
   state.getLevelSession().getLoadingScreen().start();
