@@ -371,17 +371,21 @@ void Tav_HeroHang::startHang(const HangRecord& record) {
 
 // ---- holding on and letting go -----------------------------------------------------------
 
-void Tav_HeroHang::attachHang(const HangRecord& record) {
-  // the ledge's owner feels the speed he caught it with, not the stop that follows
+Vector2 Tav_HeroHang::restPhysics() {
   const Vector2 previousSpeed =
       m_hero.m_stickToPolyline != nullptr ? m_hero.m_stickToPolyline->getSpeed() : Vector2();
   if (m_hero.m_stickToPolyline != nullptr) {
     m_hero.m_stickToPolyline->setSpeed(Vector2());
     m_hero.m_stickToPolyline->setForce(Vector2());
     m_hero.m_stickToPolyline->resetMotionHistory();
-    // his hands hold him: the physics rests until he lets go
     m_hero.m_stickToPolyline->setDisabled(true);
   }
+  return previousSpeed;
+}
+
+void Tav_HeroHang::attachHang(const HangRecord& record) {
+  // the ledge's owner feels the speed he caught it with, not the stop that follows
+  const Vector2 previousSpeed = restPhysics();
   if (m_hero.getCurrentState() != &m_hero.stateIdleToHang())
     m_hero.faceDirection(record.startCorner ? Tav_PlayerControllerComponent::kDirRight
                                             : Tav_PlayerControllerComponent::kDirLeft);
@@ -408,14 +412,7 @@ void Tav_HeroHang::attachHang(const HangRecord& record) {
 }
 
 void Tav_HeroHang::attachRope(const HangRecord& record) {
-  const Vector2 previousSpeed =
-      m_hero.m_stickToPolyline != nullptr ? m_hero.m_stickToPolyline->getSpeed() : Vector2();
-  if (m_hero.m_stickToPolyline != nullptr) {
-    m_hero.m_stickToPolyline->setSpeed(Vector2());
-    m_hero.m_stickToPolyline->setForce(Vector2());
-    m_hero.m_stickToPolyline->resetMotionHistory();
-    m_hero.m_stickToPolyline->setDisabled(true);
-  }
+  const Vector2 previousSpeed = restPhysics();
   m_hero.faceDirection(record.startCorner ? Tav_PlayerControllerComponent::kDirRight
                                           : Tav_PlayerControllerComponent::kDirLeft);
   const PolyLine* polyline = resolvePolylineHandle(record.polyline);

@@ -162,6 +162,9 @@ class Tav_HeroHang final {
   void sendHanging(ObjectHandle polyline, std::int32_t edge, bool grab, Vector2 speed) const;
 
  private:
+  /// Stops his physics and rests it while his hands hold him (until he lets go); the speed
+  /// he came with.
+  Vector2 restPhysics();
   /// The rope's owner's answer, its push on the rope, and the rope left below his hands.
   void queryRopeConstraint(const PolyLine& polyline);
   void pushRope(const PolyLine& polyline);

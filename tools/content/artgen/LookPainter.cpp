@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "Painter.h"
+
 namespace TavrinContent {
 
 namespace {
@@ -56,17 +58,6 @@ void LookPainter::outlined(const Path& path, const Colour& fill, double width, c
   }
   set(fill);
   cairo_fill(m_cr);
-}
-
-void LookPainter::clearStripEdges(double w, double h) {
-  // a strip's texture repeats along v too: its first and last rows stay transparent, so
-  // filtering at the strip's long edges draws no line from the other side
-  cairo_save(m_cr);
-  cairo_set_operator(m_cr, CAIRO_OPERATOR_CLEAR);
-  cairo_rectangle(m_cr, 0, 0, w, 2);
-  cairo_rectangle(m_cr, 0, h - 2, w, 2);
-  cairo_fill(m_cr);
-  cairo_restore(m_cr);
 }
 
 void LookPainter::flower(double x, double y, double r, const Colour& petal) {
@@ -260,7 +251,7 @@ void LookPainter::sky(double w, double h) {
       }
     }
   }
-  clearStripEdges(w, h);
+  Painter::clearStripEdges(m_cr, w, h);
 }
 
 // ---- the far layer
@@ -452,7 +443,7 @@ void LookPainter::hills(double w, double h) {
       break;
     }
   }
-  clearStripEdges(w, h);
+  Painter::clearStripEdges(m_cr, w, h);
 }
 
 // ---- the near layer
@@ -665,7 +656,7 @@ void LookPainter::bushes(double w, double h) {
   set(line);
   cairo_rectangle(m_cr, 0, base, w, 2);
   cairo_fill(m_cr);
-  clearStripEdges(w, h);
+  Painter::clearStripEdges(m_cr, w, h);
 }
 
 // ---- the ground
@@ -877,7 +868,7 @@ void LookPainter::platform(double w, double h) {
     cairo_close_path(m_cr);
   }
   cairo_fill(m_cr);
-  clearStripEdges(w, h);
+  Painter::clearStripEdges(m_cr, w, h);
 }
 
 // ---- the props
@@ -1084,7 +1075,7 @@ void LookPainter::props(double w, double h) {
     if (kinds[k] < 0) continue;
     prop(kinds[k], (k + 0.5) * slot, baseY, h * 0.62 * (0.85 + 0.15 * double((k * 3) % 4) / 3.0));
   }
-  clearStripEdges(w, h);
+  Painter::clearStripEdges(m_cr, w, h);
 }
 
 }  // namespace TavrinContent

@@ -37,7 +37,6 @@ class LookPainter final {
   void ellipse(double cx, double cy, double rx, double ry);
   /// A filled path with an outline of the given width and colour under it (half shows).
   void outlined(const Path& path, const Colour& fill, double width, const Colour& line);
-  void clearStripEdges(double w, double h);
 
   void sky(double w, double h);
   void hills(double w, double h);

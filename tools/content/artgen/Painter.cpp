@@ -1824,15 +1824,25 @@ void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
 
 }  // namespace
 
-void Painter::clearStripEdges(double w, double h) {
-  // A strip's texture repeats along v too: its first and last rows stay transparent, so
-  // filtering at the strip's long edges draws no line from the other side.
-  cairo_save(m_cr);
-  cairo_set_operator(m_cr, CAIRO_OPERATOR_CLEAR);
-  cairo_rectangle(m_cr, 0, 0, w, 2);
-  cairo_rectangle(m_cr, 0, h - 2, w, 2);
+void Painter::clearStripEdges(cairo_t* cr, double w, double h) {
+  cairo_save(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+  cairo_rectangle(cr, 0, 0, w, 2);
+  cairo_rectangle(cr, 0, h - 2, w, 2);
+  cairo_fill(cr);
+  cairo_restore(cr);
+}
+
+void Painter::shadowBank(const Colour& top, const Colour& deep, double base, double band, double w,
+                         double h) {
+  cairo_pattern_t* bank = cairo_pattern_create_linear(0, base, 0, base + band * 1.2);
+  cairo_pattern_add_color_stop_rgb(bank, 0.0, top.r, top.g, top.b);
+  cairo_pattern_add_color_stop_rgb(bank, 0.15, top.r, top.g, top.b);
+  cairo_pattern_add_color_stop_rgb(bank, 1.0, deep.r, deep.g, deep.b);
+  cairo_rectangle(m_cr, 0, base, w, h - base);
+  cairo_set_source(m_cr, bank);
   cairo_fill(m_cr);
-  cairo_restore(m_cr);
+  cairo_pattern_destroy(bank);
 }
 
 void Painter::terrainEarth(double w, double h) {
@@ -2089,15 +2099,7 @@ void Painter::backdropBushes(double w, double h, const std::string& mood) {
   }
   // the bank: its own green at the top, then down into a deep shadow a band lower, with
   // a pale wisp of mist lying over the shadow
-  const Colour deep = hazed(leafDark, colour("outline"), 0.8);
-  cairo_pattern_t* bank = cairo_pattern_create_linear(0, base, 0, base + band * 1.2);
-  cairo_pattern_add_color_stop_rgb(bank, 0.0, leafDark.r, leafDark.g, leafDark.b);
-  cairo_pattern_add_color_stop_rgb(bank, 0.15, leafDark.r, leafDark.g, leafDark.b);
-  cairo_pattern_add_color_stop_rgb(bank, 1.0, deep.r, deep.g, deep.b);
-  cairo_rectangle(m_cr, 0, base, w, h - base);
-  cairo_set_source(m_cr, bank);
-  cairo_fill(m_cr);
-  cairo_pattern_destroy(bank);
+  shadowBank(leafDark, hazed(leafDark, colour("outline"), 0.8), base, band, w, h);
   const Colour mist = hazed(haze, colour("white"), 0.3);
   cairo_pattern_t* wisp = cairo_pattern_create_linear(0, base + band * 0.35, 0, base + band * 0.75);
   cairo_pattern_add_color_stop_rgba(wisp, 0.0, mist.r, mist.g, mist.b, 0.0);

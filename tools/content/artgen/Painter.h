@@ -20,6 +20,9 @@ namespace TavrinContent {
 
 class Painter {
  public:
+  /// Clears a strip texture's first and last rows: a strip repeats along v too, so filtering at
+  /// its long edges would otherwise draw a line from the other side.
+  static void clearStripEdges(cairo_t* cr, double w, double h);
   /// Draws the hero in a look (his own, "tavrin", or a variant's name) into a w x h box at
   /// the current origin, standing, or cheering with his arms up; false with a message when
   /// it cannot.
@@ -116,7 +119,9 @@ class Painter {
   Colour nightHorizon() const;
   // The haze at the horizon a mood's layers fade to.
   Colour backdropHaze(const std::string& mood) const;
-  void clearStripEdges(double w, double h);
+  void clearStripEdges(double w, double h) { clearStripEdges(m_cr, w, h); }
+  // A bank's fill below base: top for its first rows, then down into deep a band lower.
+  void shadowBank(const Colour& top, const Colour& deep, double base, double band, double w, double h);
   // particle sprites: white or light, so vertex colours tint them
   void particleDot(double w, double h);
   void particleSpark(double w, double h);

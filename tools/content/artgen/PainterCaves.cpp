@@ -411,15 +411,7 @@ void Painter::backdropCaveRocks(double w, double h) {
   }
   // the bank: rock at the top, then down into a deep shadow a band lower
   const Colour bankTop = boulder.shade(-0.25);
-  const Colour deep = towards(bankTop, colour("outline"), 0.8);
-  cairo_pattern_t* bank = cairo_pattern_create_linear(0, base, 0, base + band * 1.2);
-  cairo_pattern_add_color_stop_rgb(bank, 0.0, bankTop.r, bankTop.g, bankTop.b);
-  cairo_pattern_add_color_stop_rgb(bank, 0.15, bankTop.r, bankTop.g, bankTop.b);
-  cairo_pattern_add_color_stop_rgb(bank, 1.0, deep.r, deep.g, deep.b);
-  cairo_rectangle(m_cr, 0, base, w, h - base);
-  cairo_set_source(m_cr, bank);
-  cairo_fill(m_cr);
-  cairo_pattern_destroy(bank);
+  shadowBank(bankTop, towards(bankTop, colour("outline"), 0.8), base, band, w, h);
   set(line);
   cairo_rectangle(m_cr, 0, base, w, 2);
   cairo_fill(m_cr);
