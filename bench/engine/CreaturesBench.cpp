@@ -36,6 +36,7 @@
 #include "support/AnimCharacters.h"
 #include "support/BenchSurface.h"
 #include "support/DrawCallCounter.h"
+#include "support/ResidentMemory.h"
 #include "support/ThreadCpuTime.h"
 
 namespace {
@@ -160,15 +161,6 @@ BENCHMARK(BM_Creatures)->Apply(creatureCounts);
 BENCHMARK(BM_StillCreatures)->Apply(creatureCounts);
 BENCHMARK(BM_PausedCreatures)->Apply(creatureCounts);
 
-long residentKilobytes() {
-  long pages = 0, resident = 0;
-  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(statm);
-  }
-  return resident * 4;
-}
-
 // First arg 0: drawn by the list; 1: each on its own (the previous way). Second arg 0: each
 // frame finished before the next; 1: each frame shown by the window's swap, which alone bounds
 // the frames the driver may queue (as in the game).
@@ -190,8 +182,9 @@ void BM_ResidentMemoryOf300Creatures(benchmark::State& state) {
       } else {
         GL::gl().glFinish();
       }
-      if (f == kFirstMinute) afterMinute = residentKilobytes();
-      if (f > kFirstMinute && f % 600 == 0 && residentKilobytes() > highest) highest = residentKilobytes();
+      if (f == kFirstMinute) afterMinute = BenchSupport::residentKilobytes();
+      if (f > kFirstMinute && f % 600 == 0 && BenchSupport::residentKilobytes() > highest)
+        highest = BenchSupport::residentKilobytes();
     }
     state.counters["rss_after_minute_mb"] = double(afterMinute) / 1024.0;
     state.counters["rss_highest_mb"] = double(highest) / 1024.0;

@@ -39,6 +39,7 @@
 #include "platform/system/Heap.h"
 #include "services/SlotRecord.h"
 #include "support/DrawCallCounter.h"
+#include "support/ResidentMemory.h"
 #include "support/ThreadCpuTime.h"
 
 namespace {
@@ -75,15 +76,6 @@ constexpr int kMeasuredFrames = 120;
 // Level 1-7 for a minute of play: from the grid through the level to its results.
 constexpr ScriptedLevel kLongLevel = {"w1_l7", 6};
 constexpr int kLongRunFrames = 3600;
-
-long residentKilobytes() {
-  long pages = 0, resident = 0;
-  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(statm);
-  }
-  return resident * 4;
-}
 
 double processCpuSeconds() {
   timespec now{};
@@ -265,8 +257,8 @@ void BM_HeadlessLevelMinute(benchmark::State& state) {
         longestMs = frameMs;
         longestFrame = g.shell->getFrameCount();
       }
-      highest = std::max(highest, residentKilobytes());
-      if (g.shell->getFrameCount() == 600) afterLoad = residentKilobytes();
+      highest = std::max(highest, BenchSupport::residentKilobytes());
+      if (g.shell->getFrameCount() == 600) afterLoad = BenchSupport::residentKilobytes();
     }
   }
   state.counters["rss_highest_mb"] = double(highest) / 1024.0;
