@@ -281,9 +281,8 @@ void HeroInput::onControllerButton(int button) {
     return;
   }
   if (button == 16) {
-    const bool nextShown = results && m_menus.getResultsMenu()->getNextButton()->isVisible();
-    if (m_hud.isHudViewVisible(Hud::kRestart) && accepted && (!results || nextShown))
-      m_session.restartLevel();
+    // on the results the left shoulder is their Retry button's, which plays the level again
+    if (m_hud.isHudViewVisible(Hud::kRestart) && accepted && !results) m_session.restartLevel();
     return;
   }
   if (m_defaultAxisCode != 0 && m_autoRun) {

@@ -177,7 +177,8 @@ ResultsMenu::ResultsMenu(Vesk::ButtonListener* owner, PlayerData& progress)
 
   m_retry = std::make_unique<Vesk::Button>(owner, 140, 1, nullptr, true);
   m_retry->setPosition2D(130.0f, 130.0f);
-  m_retry->setControllerHint(4, 60.0f, 20.0f);
+  // the left shoulder: the pad's restart in a level
+  m_retry->setControllerHint(16, 60.0f, 20.0f);
   m_next = std::make_unique<ButtonWithSound>(owner, 141, 1, nullptr, true);
   m_next->setPosition2D(895.0f, h - 108.0f);
   m_next->setSound(ButtonWithSound::kClickSound);

@@ -31,6 +31,11 @@ constexpr Mapping kMappings[] = {
 
 SDL_GameController* asController(void* controller) { return static_cast<SDL_GameController*>(controller); }
 
+// An axis of a controller as -1 .. 1.
+float axisOf(SDL_GameController* controller, SDL_GameControllerAxis axis) {
+  return static_cast<float>(SDL_GameControllerGetAxis(controller, axis)) / 32767.0f;
+}
+
 // The keyboard plays the first slot's controller.
 constexpr int kKeyboardSlot = 0;
 
@@ -84,6 +89,7 @@ void Gamepads::closeSlot(int index) {
   slot.controller = nullptr;
   slot.instanceId = -1;
   slot.realButtons = 0;
+  slot.realStick.reset();
 }
 
 void Gamepads::setButtons(Slot& slot, uint32_t real, uint32_t virtualPad) {
@@ -157,6 +163,9 @@ void Gamepads::poll() {
     for (const Mapping& m : kMappings) {
       if (SDL_GameControllerGetButton(asController(slot.controller), m.sdl)) real |= bit(m.button);
     }
+    const float x = axisOf(asController(slot.controller), SDL_CONTROLLER_AXIS_LEFTX);
+    const float y = axisOf(asController(slot.controller), SDL_CONTROLLER_AXIS_LEFTY);
+    real |= slot.realStick.update(x, y);
     setButtons(slot, real, slot.virtualButtons);
   }
   openNewControllers();
@@ -206,7 +215,10 @@ void Gamepads::injectConnected(int slot, bool connected) {
   if (s.virtualConnected == connected) return;
   bool wasConnected = slotConnected(s);
   s.virtualConnected = connected;
-  if (!connected) setButtons(s, s.realButtons, 0);
+  if (!connected) {
+    s.virtualStick.reset();
+    setButtons(s, s.realButtons, 0);
+  }
   bool isNowConnected = slotConnected(s);
   if (isNowConnected != wasConnected) {
     m_events.push_back({isNowConnected ? GamepadEvent::Kind::Connected : GamepadEvent::Kind::Disconnected,
@@ -220,6 +232,13 @@ void Gamepads::injectButton(int slot, int button, bool pressed) {
   if (!s.virtualConnected) return;
   uint32_t pad = pressed ? (s.virtualButtons | bit(button)) : (s.virtualButtons & ~bit(button));
   setButtons(s, s.realButtons, pad);
+}
+
+void Gamepads::injectStick(int slot, float x, float y) {
+  if (!isValidSlot(slot)) return;
+  Slot& s = m_slots[slot];
+  if (!s.virtualConnected) return;
+  s.virtualStick.update(x, y);
 }
 
 }  // namespace Platform

@@ -3,18 +3,19 @@
 //
 // Supports: SDL game controllers (anything SDL maps to the standard layout),
 // opened into the first free slot and polled once per frame by poll(); the
-// d-pad, A, B, X, Y, both shoulders and Start (the pause button). Connection
-// and disconnection are found by polling, so they do not depend on who runs
-// the window's event loop. Not supported: sticks, triggers, rumble, more than
-// four controllers (a fifth is left closed).
+// d-pad, A, B, X, Y, both shoulders and Start (the pause button), and the left
+// stick, which plays the d-pad (see StickDpad: a dead zone, one press per push).
+// Connection and disconnection are found by polling, so they do not depend on
+// who runs the window's event loop. Not supported: the right stick, triggers,
+// rumble, more than four controllers (a fifth is left closed).
 //
 // The keyboard plays a controller in slot 0 (see KeyboardPad): the slot counts
 // as connected from the first mapped key pressed on, and its buttons are down
 // when a key or a controller in that slot holds them down. Only the System
 // source reads the keyboard.
 //
-// Scripted replays drive a virtual pad per slot through injectConnected and
-// injectButton; a slot is connected while it holds a controller or its virtual
+// Scripted replays drive a virtual pad per slot through injectConnected,
+// injectButton and injectStick; a slot is connected while it holds a controller or its virtual
 // pad is plugged in, and a button is down when either holds it down.
 //
 // Button numbers are the framework's: A 0, B 1, X 2, Y 3, pause 7, d-pad left 8,
@@ -25,6 +26,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/input/StickDpad.h"
 
 namespace Platform {
 
@@ -87,6 +90,9 @@ class Gamepads final {
   void injectConnected(int slot, bool connected);
   /// Presses or releases a button of the slot's virtual pad (ignored while it is unplugged).
   void injectButton(int slot, int button, bool pressed);
+  /// Leans the left stick of the slot's virtual pad (SDL's axes: x -1 left .. 1 right,
+  /// y -1 up .. 1 down; ignored while it is unplugged). It plays the d-pad.
+  void injectStick(int slot, float x, float y);
 
   /// The keyboard's pad; null for the VirtualOnly source.
   KeyboardPad* getKeyboard() { return m_keyboard.get(); }
@@ -97,8 +103,10 @@ class Gamepads final {
     int32_t instanceId = -1;
     std::string name;
     uint32_t realButtons = 0;
+    StickDpad realStick;
     bool virtualConnected = false;
     uint32_t virtualButtons = 0;
+    StickDpad virtualStick;
     bool keyboardConnected = false;
     uint32_t keyboardButtons = 0;
     int pausePresses = 0;
@@ -106,7 +114,7 @@ class Gamepads final {
 
   bool isValidSlot(int slot) const { return slot >= 0 && slot < kSlots; }
   uint32_t buttonsOf(const Slot& slot) const {
-    return slot.realButtons | slot.virtualButtons | slot.keyboardButtons;
+    return slot.realButtons | slot.virtualButtons | slot.virtualStick.held() | slot.keyboardButtons;
   }
   bool slotConnected(const Slot& slot) const {
     return slot.controller != nullptr || slot.virtualConnected || slot.keyboardConnected;

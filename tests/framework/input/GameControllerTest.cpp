@@ -109,6 +109,20 @@ TEST_F(GameControllerTest, dpadGivesAxesAndButtons) {
   EXPECT_EQ(states[kPadButtonUp], kPressed);
 }
 
+// The menus' cursor steps on a d-pad press: a stick held over many frames must press once.
+TEST_F(GameControllerTest, theLeftStickPressesTheDpadOncePerPush) {
+  m_pads.injectConnected(0, true);
+  frame();
+  const float leans[] = {0.2f, 0.8f, 1.0f, 0.9f, 0.45f, 0.6f, 0.1f, 0.0f, 0.7f, 0.7f};
+  std::vector<int> seen;
+  for (float x : leans) {
+    m_pads.injectStick(0, x, 0.0f);
+    frame();
+    seen.push_back(m_listener.state[0][Platform::kPadButtonRight]);
+  }
+  EXPECT_EQ(seen,
+            (std::vector<int>{kUp, kPressed, kHeld, kHeld, kHeld, kHeld, kReleased, kUp, kPressed, kHeld}));
+}
 TEST_F(GameControllerTest, pauseIsReportedAsAPressEachTimeItIsPushed) {
   m_pads.injectConnected(1, true);
   frame();

@@ -243,7 +243,7 @@ TEST_F(HeroInputInGameTest, controllerButtonsActOnlyWhileTheirGuardsAllow) {
       {16, kHintHidden, kNothing},
       {16, kInputRefused, kNothing},
       {16, kResultsOn, kNothing},
-      {16, kResultsOnWithNext, kRestarts},
+      {16, kResultsOnWithNext, kNothing},
       {0, kNone, kJumps},
       {0, kPaused, kNothing},
       {0, kInputRefused, kNothing},

@@ -735,6 +735,30 @@ TEST_F(MenuRouterInGameTest, resultsButtonsRetryGoOnOrGoBackToTheMenus) {
   }
 }
 
+// The Retry button shows the left shoulder's hint: that button, on a pad, plays the level again.
+TEST_F(MenuRouterInGameTest, thePadsLeftShoulderPressesTheResultsRetryButton) {
+  play(3);
+  finish(20);
+  ResultsMenu& results = *menus().getResultsMenu();
+  EXPECT_EQ(results.getRetryButton()->getControllerButton(), Platform::kPadButtonLeftShoulder);
+  pads.injectConnected(0, true);
+  const auto padFrame = [this] {
+    input.update(16);
+    frame();
+  };
+  // the count runs and the buttons come up
+  for (int i = 0; i < 600 && !results.getNextButton()->isVisible(); ++i) padFrame();
+  for (int i = 0; i < 120; ++i) padFrame();
+  ASSERT_TRUE(results.getRetryButton()->isClickable());
+  ASSERT_FALSE(session().getLoadingScreen().isRunning());
+  pads.injectButton(0, Platform::kPadButtonLeftShoulder, true);
+  padFrame();
+  pads.injectButton(0, Platform::kPadButtonLeftShoulder, false);
+  padFrame();
+  EXPECT_TRUE(session().getLoadingScreen().isRunning());
+  EXPECT_EQ(progress().getNextLevelIdx(), 3) << "the same level again, not the next";
+}
+
 // What the results record goes to the selected slot at once, and a new run of the
 // game finds it there: the level opened after a finish (even with nothing improved)
 // and the best Vells.
