@@ -119,6 +119,8 @@ Colour textureColour(const Palette& palette, const std::string& texture) {
       {"backdrop_cave_rocks", "stone", 0.0, "night", 0.45},
       {"cave_top", "stone", 0.0, "sky_dark", 0.25},
       {"cave_rock", "stone_dark", 0.0, "night", 0.35},
+      // the mossy crags over world 1's pools
+      {"overhang", "stone_dark", 0.0, "earth_dark", 0.35},
       {"backdrop_hills", "leaf", 0.45},
       {"backdrop_bushes", "leaf", 0.2},
       {"backdrop_clouds", "white", 0.0},

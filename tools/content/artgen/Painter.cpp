@@ -1392,8 +1392,8 @@ bool Painter::paintBackground(const std::string& kind, double w, double h, std::
     backdropStormSky(w, h);
   } else if (kind == "backdropwoodsky") {
     backdropWoodSky(w, h);
-  } else if (caveBackground(kind, w, h)) {
-    // world 2's caves
+  } else if (caveBackground(kind, w, h) || cragBackground(kind, w, h)) {
+    // world 2's caves, and the crags over world 1's pools
   } else if (kind == "particledot") {
     particleDot(w, h);
   } else if (kind == "particlespark") {

@@ -115,6 +115,12 @@ class Painter {
   // The caves' haze, a deep blue, and their rock.
   Colour caveHaze() const;
   Colour caveRock() const;
+  // The mossy rock overhanging world 1's pools (PainterCrags.cpp): the strip along its outline
+  // and its fill. True when the kind is one of them, drawn.
+  bool cragBackground(const std::string& kind, double w, double h);
+  void terrainOverhang(double w, double h);
+  void terrainOverhangRock(double w, double h);
+  Colour cragRock() const;
   // The night's haze: the dusk at the horizon the night layers fade to.
   Colour nightHorizon() const;
   // The haze at the horizon a mood's layers fade to.
