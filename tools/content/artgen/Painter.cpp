@@ -926,7 +926,11 @@ void Painter::worldBadge(int world, double w, double h) {
   cairo_save(m_cr);
   circle(w / 2, h / 2, r - 10);
   cairo_clip(m_cr);
-  landscape(world - 1, w / 2 - r, h / 2 - r, 2 * r, 2 * r, world * 3);
+  if (world == 2) {
+    caveLandscape(w / 2 - r, h / 2 - r, 2 * r, 2 * r);
+  } else {
+    landscape(world - 1, w / 2 - r, h / 2 - r, 2 * r, 2 * r, world * 3);
+  }
   cairo_restore(m_cr);
   stroke([&] { circle(w / 2, h / 2, r - 10); }, 3, colour("outline"));
 }

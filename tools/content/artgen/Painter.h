@@ -112,6 +112,9 @@ class Painter {
   void backdropCaveRocks(double w, double h);
   // A crystal shard standing on base, leaning its tip by lean px.
   void crystal(double x, double base, double height, double lean, const Colour& c);
+  // World 2's small picture in a box (its badge in the world chooser): a cave's vault with
+  // hanging stalactites, a glowing lake and crystals on its floor.
+  void caveLandscape(double x, double y, double w, double h);
   // The caves' haze, a deep blue, and their rock.
   Colour caveHaze() const;
   Colour caveRock() const;

@@ -7,6 +7,7 @@
 // tiles both ways.
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -88,6 +89,76 @@ void Painter::crystal(double x, double base, double height, double lean, const C
   cairo_line_to(m_cr, x, base - 2);
   cairo_close_path(m_cr);
   cairo_fill(m_cr);
+}
+
+void Painter::caveLandscape(double x, double y, double w, double h) {
+  const double lw = std::max(1.5, h * 0.015);
+  cairo_save(m_cr);
+  cairo_rectangle(m_cr, x, y, w, h);
+  cairo_clip(m_cr);
+  // the haze of the far cave, lighter low down where the lake glows
+  const Colour haze = caveHaze();
+  const Colour deep = towards(colour("night_dark"), haze, 0.3);
+  cairo_pattern_t* air = cairo_pattern_create_linear(0, y, 0, y + h);
+  cairo_pattern_add_color_stop_rgb(air, 0, deep.r, deep.g, deep.b);
+  cairo_pattern_add_color_stop_rgb(air, 0.7, haze.r, haze.g, haze.b);
+  cairo_pattern_add_color_stop_rgb(air, 1, haze.r, haze.g, haze.b);
+  cairo_set_source(m_cr, air);
+  cairo_paint(m_cr);
+  cairo_pattern_destroy(air);
+  // a shaft of light through a crack in the vault
+  set(colour("sky").withAlpha(0.18));
+  cairo_move_to(m_cr, x + w * 0.52, y);
+  cairo_line_to(m_cr, x + w * 0.62, y);
+  cairo_line_to(m_cr, x + w * 0.78, y + h * 0.72);
+  cairo_line_to(m_cr, x + w * 0.5, y + h * 0.72);
+  cairo_close_path(m_cr);
+  cairo_fill(m_cr);
+  // the lake: a band of glowing water with light lines on it
+  const double lake = y + h * 0.66;
+  glow(x + w * 0.5, lake + h * 0.05, w * 0.45, colour("sky"), 0.45);
+  solid([&] { cairo_rectangle(m_cr, x - 5, lake, w + 10, h * 0.12); }, towards(colour("sky_dark"), haze, 0.4),
+        lw);
+  set(colour("white").withAlpha(0.5));
+  for (const double lx : {0.22, 0.46, 0.7}) {
+    roundRect(x + w * lx, lake + h * 0.04, w * 0.12, std::max(1.5, h * 0.01), 1);
+    cairo_fill(m_cr);
+  }
+  // the vault: a dark ragged ceiling with stalactites hanging from it
+  const Colour rock = caveRock();
+  solid(
+      [&] {
+        cairo_move_to(m_cr, x - 5, y - 5);
+        cairo_line_to(m_cr, x - 5, y + h * 0.16);
+        const double tips[][3] = {{0.08, 0.3, 0.05}, {0.2, 0.18, 0.04}, {0.33, 0.38, 0.05},
+                                  {0.48, 0.14, 0.03}, {0.7, 0.34, 0.05}, {0.84, 0.2, 0.04}};
+        for (const auto& t : tips) {
+          cairo_line_to(m_cr, x + w * (t[0] - t[2]), y + h * 0.15);
+          cairo_line_to(m_cr, x + w * t[0], y + h * t[1]);
+          cairo_line_to(m_cr, x + w * (t[0] + t[2]), y + h * 0.15);
+        }
+        cairo_line_to(m_cr, x + w + 5, y + h * 0.14);
+        cairo_line_to(m_cr, x + w + 5, y - 5);
+        cairo_close_path(m_cr);
+      },
+      rock, lw);
+  // the floor: a rock bank in front of the lake with crystals and a glowing cap
+  solid(
+      [&] {
+        cairo_move_to(m_cr, x - 5, y + h + 5);
+        cairo_line_to(m_cr, x - 5, y + h * 0.8);
+        cairo_curve_to(m_cr, x + w * 0.2, y + h * 0.74, x + w * 0.35, y + h * 0.84, x + w * 0.55, y + h * 0.8);
+        cairo_curve_to(m_cr, x + w * 0.75, y + h * 0.76, x + w * 0.9, y + h * 0.82, x + w + 5, y + h * 0.78);
+        cairo_line_to(m_cr, x + w + 5, y + h + 5);
+        cairo_close_path(m_cr);
+      },
+      towards(colour("stone_dark"), colour("night"), 0.2), lw);
+  crystal(x + w * 0.26, y + h * 0.8, h * 0.2, -h * 0.02, colour("sky"));
+  crystal(x + w * 0.34, y + h * 0.82, h * 0.13, h * 0.02, colour("sky").shade(-0.1));
+  crystal(x + w * 0.72, y + h * 0.8, h * 0.16, h * 0.015, colour("purple"));
+  glow(x + w * 0.56, y + h * 0.8, h * 0.08, colour("accent"), 0.6);
+  solid([&] { ellipsePath(m_cr, x + w * 0.56, y + h * 0.79, h * 0.035, h * 0.02); }, colour("accent"), lw * 0.7);
+  cairo_restore(m_cr);
 }
 
 void Painter::terrainCaveTop(double w, double h) {
