@@ -1,13 +1,12 @@
 // The left stick as the d-pad: a dead zone, a push that holds its direction down
 // until the stick comes back, and a virtual pad's stick read like its buttons.
-#include "platform/input/StickDpad.h"
-
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <vector>
 
 #include "platform/input/Gamepads.h"
+#include "platform/input/StickDpad.h"
 
 namespace {
 

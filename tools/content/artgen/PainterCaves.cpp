@@ -130,7 +130,7 @@ void Painter::caveLandscape(double x, double y, double w, double h) {
       [&] {
         cairo_move_to(m_cr, x - 5, y - 5);
         cairo_line_to(m_cr, x - 5, y + h * 0.16);
-        const double tips[][3] = {{0.08, 0.3, 0.05}, {0.2, 0.18, 0.04}, {0.33, 0.38, 0.05},
+        const double tips[][3] = {{0.08, 0.3, 0.05},  {0.2, 0.18, 0.04}, {0.33, 0.38, 0.05},
                                   {0.48, 0.14, 0.03}, {0.7, 0.34, 0.05}, {0.84, 0.2, 0.04}};
         for (const auto& t : tips) {
           cairo_line_to(m_cr, x + w * (t[0] - t[2]), y + h * 0.15);
@@ -147,7 +147,8 @@ void Painter::caveLandscape(double x, double y, double w, double h) {
       [&] {
         cairo_move_to(m_cr, x - 5, y + h + 5);
         cairo_line_to(m_cr, x - 5, y + h * 0.8);
-        cairo_curve_to(m_cr, x + w * 0.2, y + h * 0.74, x + w * 0.35, y + h * 0.84, x + w * 0.55, y + h * 0.8);
+        cairo_curve_to(m_cr, x + w * 0.2, y + h * 0.74, x + w * 0.35, y + h * 0.84, x + w * 0.55,
+                       y + h * 0.8);
         cairo_curve_to(m_cr, x + w * 0.75, y + h * 0.76, x + w * 0.9, y + h * 0.82, x + w + 5, y + h * 0.78);
         cairo_line_to(m_cr, x + w + 5, y + h + 5);
         cairo_close_path(m_cr);
@@ -157,7 +158,8 @@ void Painter::caveLandscape(double x, double y, double w, double h) {
   crystal(x + w * 0.34, y + h * 0.82, h * 0.13, h * 0.02, colour("sky").shade(-0.1));
   crystal(x + w * 0.72, y + h * 0.8, h * 0.16, h * 0.015, colour("purple"));
   glow(x + w * 0.56, y + h * 0.8, h * 0.08, colour("accent"), 0.6);
-  solid([&] { ellipsePath(m_cr, x + w * 0.56, y + h * 0.79, h * 0.035, h * 0.02); }, colour("accent"), lw * 0.7);
+  solid([&] { ellipsePath(m_cr, x + w * 0.56, y + h * 0.79, h * 0.035, h * 0.02); }, colour("accent"),
+        lw * 0.7);
   cairo_restore(m_cr);
 }
 

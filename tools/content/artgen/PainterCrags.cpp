@@ -69,11 +69,11 @@ void Painter::terrainOverhang(double w, double h) {
       cairo_set_line_width(m_cr, pass == 0 ? 10 : 5);
       cairo_move_to(m_cr, x, line + 2);
       if (loop) {
-        cairo_curve_to(m_cr, x - step * 0.15, line - h * 0.5, x + step * 0.45, line - h * 0.45, x + step * 0.35,
-                       line + 2);
+        cairo_curve_to(m_cr, x - step * 0.15, line - h * 0.5, x + step * 0.45, line - h * 0.45,
+                       x + step * 0.35, line + 2);
       } else {
-        cairo_curve_to(m_cr, x + step * 0.1, line - h * 0.25, x - step * 0.2, line - h * 0.3,
-                       x - step * 0.05, line - h * 0.44);
+        cairo_curve_to(m_cr, x + step * 0.1, line - h * 0.25, x - step * 0.2, line - h * 0.3, x - step * 0.05,
+                       line - h * 0.44);
       }
       cairo_stroke(m_cr);
     }
@@ -145,7 +145,8 @@ void Painter::terrainOverhangRock(double w, double h) {
     cairo_line_to(m_cr, 2 * w, top + depth);
     for (int i = 8; i >= -4; --i) {
       const double x = i * w / 4;
-      cairo_curve_to(m_cr, x - w / 12, top + depth * 1.2, x - w / 6, top + depth * 0.8, x - w / 4, top + depth);
+      cairo_curve_to(m_cr, x - w / 12, top + depth * 1.2, x - w / 6, top + depth * 0.8, x - w / 4,
+                     top + depth);
     }
     cairo_close_path(m_cr);
     cairo_fill(m_cr);
