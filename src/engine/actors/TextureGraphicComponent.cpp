@@ -37,6 +37,7 @@ void TextureGraphicComponent_Template::serializeFields(CSerializerObject& serial
   serializer.serializeF32("speedX", m_angleSpeed1);
   serializer.serializeF32("speedY", m_angleSpeed2);
   serializer.serializeF32("speedZ", m_angleSpeed3);
+  serializer.serializeVector2("size", m_size);
 }
 
 ActorComponent* TextureGraphicComponent_Template::createComponent() const {
@@ -102,7 +103,8 @@ void TextureGraphicComponent::update(float dt) {
                    (packChannel(tint.b * secondary.b) << 16) |
                    (packChannel(tint.a * secondary.a * getAlpha()) << 24);
   m_sprite.colorBlend = getPrimaryColor();
-  m_sprite.size = m_actor->getScale();
+  const Vector2 scale = m_actor->getScale();
+  m_sprite.size = Vector2(scale.x * textureTemplate->m_size.x, scale.y * textureTemplate->m_size.y);
 
   const bool flipped = m_actor->isFlipped();
   const float angle = m_actor->getAngle();

@@ -1,7 +1,7 @@
 #pragma once
 // TextureGraphicComponent: draws one textured quad (a sprite) at its actor.
 // The texture comes from the component's own path or its template's; the quad
-// has the actor's scale as its size, takes its colour from the template and the
+// has the template's size times the actor's scale, takes its colour from the template and the
 // graphic component's colours and alpha, follows the actor's position, angle
 // and flip, and spins about three axes at the template's speeds. Each frame it
 // refreshes its SpriteParams and queues them as a sprite primitive.
@@ -34,6 +34,9 @@ class TextureGraphicComponent_Template final : public GraphicComponent_Template 
   float m_angleSpeed1 = 0.0f;
   float m_angleSpeed2 = 0.0f;
   float m_angleSpeed3 = 0.0f;
+  /// The quad's width and height in world units at the actor's scale of 1 (a wide picture
+  /// such as a bough over a rope's top is drawn wider than the actor's own square).
+  Vector2 m_size = Vector2(1.0f, 1.0f);
 };
 
 class TextureGraphicComponent final : public GraphicComponent {

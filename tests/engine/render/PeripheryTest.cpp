@@ -203,6 +203,16 @@ TEST_F(TextureGraphicComponentTest, colourChannelsPackWithTruncation) {
   EXPECT_EQ(sprite.getSprite().size, m_actor->getScale());
 }
 
+// A wide picture (a bough over a rope's top) is drawn at its template's size times the actor's
+// scale, each axis on its own.
+TEST_F(TextureGraphicComponentTest, theTemplatesSizeWidensTheQuadAtTheActorsScale) {
+  m_textureTemplate.m_size = ORV::Vector2(3.6f, 1.8f);
+  ORV::TextureGraphicComponent& sprite = load();
+  m_actor->setScale(ORV::Vector2(2.0f, 0.5f));
+  sprite.update(0.0f);
+  EXPECT_EQ(sprite.getSprite().size, ORV::Vector2(7.2f, 0.9f));
+}
+
 TEST_F(TextureGraphicComponentTest, flipMirrorsTheOffsetAndTurnsHalfWayAndAnglesGrow) {
   ORV::TextureGraphicComponent& sprite = load();
   m_actor->setPos(ORV::Vector3(5.0f, 2.0f, 3.0f));

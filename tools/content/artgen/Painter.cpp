@@ -2403,49 +2403,74 @@ void Painter::rope(double w, double h) {
 }
 
 void Painter::ropeBranch(double w, double h) {
-  // The bough a swing's or a climbing rope's top is tied to: a thick branch
-  // across the picture, broken off at the left and thinning to a leafy twig at
-  // the right, leaf clumps on it, and the rope's knot wound round it at the
-  // middle, hanging down to the picture's centre (where the rope leaves it).
-  const double y = h * 0.4;
-  const double thick = h * 0.16;
-  const auto bough = [&] {
-    cairo_move_to(m_cr, w * 0.04, y - thick * 0.55);
-    cairo_curve_to(m_cr, w * 0.35, y - thick * 0.6, w * 0.7, y - thick * 0.45, w * 0.95, y - thick * 0.9);
-    cairo_line_to(m_cr, w * 0.96, y - thick * 0.6);
-    cairo_curve_to(m_cr, w * 0.7, y + thick * 0.1, w * 0.35, y + thick * 0.5, w * 0.04, y + thick * 0.5);
-    cairo_line_to(m_cr, w * 0.07, y);
-    cairo_close_path(m_cr);
-  };
-  const auto clump = [&](double cx, double cy, double r) {
+  // The bough a swing's or a climbing rope's top is tied to, twice as wide as high: a
+  // thick branch across the picture, gnarled, with a twig forking up from it, under a
+  // crown of leaf clumps that hides where it leaves the tree, and the rope's knot wound
+  // round it at the middle, hanging down to the tie point three quarters of the way down
+  // the picture (the actor's own point, where the rope leaves it).
+  const double y = h * 0.58;
+  const double thick = h * 0.14;
+  const double tie = h * 0.75;
+  const Colour bark = colour("earth");
+  const auto clump = [&](double cx, double cy, double r, const Colour& c) {
     solid(
         [&] {
-          circle(cx - r * 0.7, cy + r * 0.2, r * 0.75);
-          circle(cx, cy - r * 0.2, r);
-          circle(cx + r * 0.75, cy + r * 0.15, r * 0.7);
+          circle(cx - r * 0.75, cy + r * 0.25, r * 0.7);
+          circle(cx, cy - r * 0.15, r);
+          circle(cx + r * 0.8, cy + r * 0.2, r * 0.75);
         },
-        colour("leaf"), 3);
+        c, 3);
   };
-  clump(w * 0.2, h * 0.24, h * 0.13);
-  clump(w * 0.8, h * 0.2, h * 0.15);
-  solid(bough, colour("earth"), 3);
-  // bark: a few dark grooves along the bough
-  for (int k = 0; k < 3; ++k) {
+  // the crown behind the bough: darker clumps at the back, lighter in front
+  const Colour back = colour("leaf_dark");
+  const Colour front = colour("leaf");
+  clump(w * 0.16, h * 0.38, h * 0.19, back);
+  clump(w * 0.5, h * 0.3, h * 0.2, back);
+  clump(w * 0.84, h * 0.36, h * 0.18, back);
+  // the bough, thick at both ends where the leaves hide it, a knob where a twig broke off
+  const auto bough = [&] {
+    cairo_move_to(m_cr, w * 0.03, y - thick * 0.7);
+    cairo_curve_to(m_cr, w * 0.3, y - thick * 0.9, w * 0.45, y - thick * 0.3, w * 0.62, y - thick * 0.55);
+    cairo_curve_to(m_cr, w * 0.78, y - thick * 0.8, w * 0.9, y - thick * 1.1, w * 0.97, y - thick * 0.9);
+    cairo_line_to(m_cr, w * 0.97, y + thick * 0.5);
+    cairo_curve_to(m_cr, w * 0.85, y + thick * 0.6, w * 0.7, y + thick * 0.45, w * 0.55, y + thick * 0.6);
+    cairo_curve_to(m_cr, w * 0.4, y + thick * 0.75, w * 0.25, y + thick * 0.4, w * 0.03, y + thick * 0.6);
+    cairo_close_path(m_cr);
+    // a twig forking up and to the right
+    cairo_move_to(m_cr, w * 0.66, y - thick * 0.5);
+    cairo_curve_to(m_cr, w * 0.7, y - thick * 1.6, w * 0.74, y - thick * 2.2, w * 0.79, y - thick * 2.6);
+    cairo_line_to(m_cr, w * 0.81, y - thick * 2.3);
+    cairo_curve_to(m_cr, w * 0.77, y - thick * 1.6, w * 0.75, y - thick * 1.0, w * 0.74, y - thick * 0.4);
+    cairo_close_path(m_cr);
+    circle(w * 0.3, y + thick * 0.55, thick * 0.3);
+  };
+  solid(bough, bark, 3);
+  // bark: grooves along the bough and the knob's broken end
+  for (int k = 0; k < 5; ++k) {
     stroke(
         [&] {
-          const double x = w * (0.14 + 0.22 * k);
-          cairo_move_to(m_cr, x, y - thick * 0.1);
-          cairo_line_to(m_cr, x + w * 0.1, y - thick * 0.2);
+          const double x = w * (0.08 + 0.19 * k);
+          cairo_move_to(m_cr, x, y - thick * 0.05 * (k % 2));
+          cairo_curve_to(m_cr, x + w * 0.03, y - thick * 0.25, x + w * 0.06, y + thick * 0.1, x + w * 0.1,
+                         y - thick * 0.1);
         },
-        3, colour("earth_dark"));
+        2.5, colour("earth_dark"));
   }
-  clump(w * 0.6, h * 0.26, h * 0.11);
+  set(colour("cream_dark"));
+  circle(w * 0.3, y + thick * 0.62, thick * 0.16);
+  cairo_fill(m_cr);
+  // light clumps over the bough's ends, so it grows out of the crown
+  clump(w * 0.07, h * 0.44, h * 0.15, front);
+  clump(w * 0.93, h * 0.42, h * 0.14, front);
+  clump(w * 0.79, h * 0.2, h * 0.12, front);
+  clump(w * 0.33, h * 0.22, h * 0.13, front);
   // the knot: three turns of rope round the bough, the last hanging down to the tie point
+  const double turn = w * 0.022;
   for (int k = 0; k < 3; ++k) {
-    solid([&] { roundRect(w * (0.44 + 0.04 * k), y - thick * 0.75, w * 0.04, thick * 1.5, w * 0.015); },
+    solid([&] { roundRect(w * 0.5 + (k - 1.5) * turn, y - thick * 0.8, turn, thick * 1.6, turn * 0.4); },
           colour("border_light"), 2);
   }
-  solid([&] { roundRect(w * 0.48, y + thick * 0.5, w * 0.04, h * 0.5 - y - thick * 0.5 + 2, w * 0.01); },
+  solid([&] { roundRect(w * 0.5 - turn * 0.6, y + thick * 0.5, turn * 1.2, tie - y - thick * 0.5 + 3, turn * 0.4); },
         colour("border_light"), 2);
 }
 
