@@ -2470,8 +2470,11 @@ void Painter::ropeBranch(double w, double h) {
     solid([&] { roundRect(w * 0.5 + (k - 1.5) * turn, y - thick * 0.8, turn, thick * 1.6, turn * 0.4); },
           colour("border_light"), 2);
   }
-  solid([&] { roundRect(w * 0.5 - turn * 0.6, y + thick * 0.5, turn * 1.2, tie - y - thick * 0.5 + 3, turn * 0.4); },
-        colour("border_light"), 2);
+  solid(
+      [&] {
+        roundRect(w * 0.5 - turn * 0.6, y + thick * 0.5, turn * 1.2, tie - y - thick * 0.5 + 3, turn * 0.4);
+      },
+      colour("border_light"), 2);
 }
 
 void Painter::vineStrip(double w, double h) {
