@@ -108,6 +108,8 @@ class Painter {
   void terrainCaveTop(double w, double h);
   void terrainCaveRock(double w, double h);
   void backdropCaveSky(double w, double h);
+  // The vault's rock above the far cave, for a camera that climbs.
+  void backdropCaveVault(double w, double h);
   void backdropCaveColumns(double w, double h);
   void backdropCaveRocks(double w, double h);
   // A crystal shard standing on base, leaning its tip by lean px.

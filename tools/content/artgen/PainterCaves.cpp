@@ -55,6 +55,8 @@ bool Painter::caveBackground(const std::string& kind, double w, double h) {
     terrainCaveRock(w, h);
   } else if (kind == "backdropcavesky") {
     backdropCaveSky(w, h);
+  } else if (kind == "backdropcavevault") {
+    backdropCaveVault(w, h);
   } else if (kind == "backdropcavecolumns") {
     backdropCaveColumns(w, h);
   } else if (kind == "backdropcaverocks") {
@@ -248,6 +250,59 @@ void Painter::terrainCaveRock(double w, double h) {
           cairo_fill(m_cr);
         }
       }
+    }
+  }
+}
+
+void Painter::backdropCaveVault(double w, double h) {
+  // The rock of the vault above the far cave, seen when the camera climbs: the vault's dark
+  // colour, a few seams and bosses of rock, and the cracks the sky's shafts of light fall
+  // from, at the same places along the strip (this picture spans the strip as the sky does,
+  // at half its width). Its bottom row is the sky's top row.
+  const Colour vault = colour("night_dark");
+  set(vault);
+  cairo_paint(m_cr);
+  Scatter rocks(91u);
+  const Colour boss = towards(vault, caveRock(), 0.35);
+  for (int k = 0; k < 9; ++k) {
+    const double x = w * rocks.next();
+    const double y = h * (0.1 + 0.6 * rocks.next());
+    const double rx = w * (0.04 + 0.05 * rocks.next());
+    const double ry = h * (0.1 + 0.12 * rocks.next());
+    for (double dx : {-w, 0.0, w}) {
+      set(boss.withAlpha(0.55));
+      ellipsePath(m_cr, x + dx, y, rx, ry);
+      cairo_fill(m_cr);
+    }
+  }
+  const Colour seam = towards(vault, colour("outline"), 0.5);
+  cairo_set_line_width(m_cr, 2);
+  for (int k = 0; k < 4; ++k) {
+    const double y = h * (0.2 + 0.18 * k) + 4 * rocks.next();
+    set(seam.withAlpha(0.6));
+    cairo_move_to(m_cr, 0, y);
+    for (int x = 0; x <= int(w); x += 16) {
+      cairo_line_to(m_cr, x, y + 3 * std::sin(2 * kPi * x / w * (k + 2) + k));
+    }
+    cairo_stroke(m_cr);
+  }
+  // the cracks over the sky's shafts: the same draws as the sky's, at half the width
+  Scatter scatter(77u);
+  const Colour light = towards(colour("sky"), colour("white"), 0.5);
+  for (int k = 0; k < 3; ++k) {
+    const double x = (k + 0.3 + 0.3 * scatter.next()) * w / 3;
+    for (double dx : {-w, 0.0, w}) {
+      cairo_pattern_t* glowing = cairo_pattern_create_linear(0, h * 0.35, 0, h);
+      cairo_pattern_add_color_stop_rgba(glowing, 0.0, light.r, light.g, light.b, 0.0);
+      cairo_pattern_add_color_stop_rgba(glowing, 1.0, light.r, light.g, light.b, 0.22);
+      cairo_move_to(m_cr, x + dx - 2, h * 0.35);
+      cairo_line_to(m_cr, x + dx + 2, h * 0.35);
+      cairo_line_to(m_cr, x + dx + 7, h);
+      cairo_line_to(m_cr, x + dx - 7, h);
+      cairo_close_path(m_cr);
+      cairo_set_source(m_cr, glowing);
+      cairo_fill(m_cr);
+      cairo_pattern_destroy(glowing);
     }
   }
 }
