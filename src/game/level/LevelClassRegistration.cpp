@@ -5,6 +5,7 @@
 #include "game/level/Tav_BezierTreeAIComponent.h"
 #include "game/level/Tav_CheckpointComponent.h"
 #include "game/level/Tav_ChildLaunchComponent.h"
+#include "game/level/Tav_DoorComponent.h"
 #include "game/level/Tav_DynamicFogComponent.h"
 #include "game/level/Tav_EyeAnimationComponent.h"
 #include "game/level/Tav_FirePatchAIComponent.h"
@@ -34,6 +35,7 @@ void registerLevelClasses(const EngineFactoryMaps& maps) {
   registerComponentClasses<Tav_SwingComponent, Tav_SwingComponent_Template>(maps);
   registerComponentClasses<Tav_PushBlockComponent, Tav_PushBlockComponent_Template>(maps);
   registerComponentClasses<Tav_HangRingComponent, Tav_HangRingComponent_Template>(maps);
+  registerComponentClasses<Tav_DoorComponent, Tav_DoorComponent_Template>(maps);
   registerComponentClasses<Tav_FirePatchAIComponent, Tav_FirePatchAIComponent_Template>(maps);
   registerComponentClasses<Tav_FluidFallAIComponent, Tav_FluidFallAIComponent_Template>(maps);
   registerComponentClasses<Tav_GeyserPlatformAIComponent, Tav_GeyserPlatformAIComponent_Template>(maps);
