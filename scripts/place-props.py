@@ -6,7 +6,8 @@
 For each level (data/scenes/<level>.isc.json) the strips of props it has are taken out,
 then one strip is laid along each top line of each closed ground piece whose configuration
 is a look's ground (terrain/w1_<look>_ground.fcg), in that look's props
-(terrain/w1_<look>_props.fcg): from one unit in from the line's start, as many whole slots
+(terrain/w1_<look>_props.fcg), or the first ground (terrain/w1_ground.fcg) of a level that
+names a look of props alone below: from one unit in from the line's start, as many whole slots
 of props (3 units) as fit one unit short of its end, so no prop is cut in two at a pit's
 edge. A top line is a run of the outline whose outward side faces up. Run it again after
 reshaping a level's ground; LevelPropsTest checks that every strip stands on its ground.
@@ -22,6 +23,10 @@ SLOT = 3.0  # a slot of the props texture, in world units (its width of 24 is 8 
 MARGIN = 1.0  # kept clear at each end of a top line
 FIRST_ID = 9000  # the strips' object ids, above any the levels use
 PREFIX = "props along "
+# the levels on the first ground (its own grass and earth, under a backdrop of their own)
+# take the props of a look of props alone
+PLAIN_GROUND = "terrain/w1_ground.fcg"
+PLAIN_GROUND_PROPS = {"w1_l6": "moonlit", "w1_l7": "crags", "w1_l8": "deepwood"}
 
 
 def top_runs(points):
@@ -80,6 +85,7 @@ def place(level):
     strips = []
     for zodud in zoduds:
         look = re.fullmatch(r"terrain/w1_([a-z]+)_ground\.fcg", zodud.get("config", ""))
+        look = look.group(1) if look else PLAIN_GROUND_PROPS.get(level) if zodud.get("config") == PLAIN_GROUND else None
         if not look or not zodud.get("loop"):
             continue
         dx, dy = zodud.get("POS", [0, 0])
@@ -94,7 +100,7 @@ def place(level):
                 "ObjectId": FIRST_ID + len(strips),
                 "USERFRIENDLY": PREFIX + zodud.get("USERFRIENDLY", "ground"),
                 "POINTS": [{"POS": [round(x, 3), round(y, 3)]} for x, y in part_of(run, MARGIN, slots * SLOT)],
-                "config": "terrain/w1_%s_props.fcg" % look.group(1),
+                "config": "terrain/w1_%s_props.fcg" % look,
                 "RELATIVEZ": -0.02,
             })
     scene["ZODUDS"] = strips + zoduds

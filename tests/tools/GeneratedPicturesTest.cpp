@@ -132,11 +132,20 @@ TEST(GeneratedPicturesTest, theLevelLooksTexturesTileWithNoSeam) {
     return sum / count;
   };
   int checked = 0;
-  for (const char* look : {"meadow", "hollow", "burrow", "heights", "sunset", "autumn"}) {
+  struct Look {
+    const char* name;
+    bool propsAlone;
+  };
+  const Look looks[] = {{"meadow", false}, {"hollow", false}, {"burrow", false}, {"heights", false},
+                        {"sunset", false}, {"autumn", false}, {"den", false},    {"moonlit", true},
+                        {"crags", true},   {"deepwood", true}};
+  for (const Look& look : looks) {
     for (const char* layer : {"sky", "hills", "bushes", "grass", "earth", "platform", "props"}) {
+      if (look.propsAlone && std::string(layer) != "props") continue;
       const bool backdrop =
           std::string(layer) == "sky" || std::string(layer) == "hills" || std::string(layer) == "bushes";
-      const std::string name = std::string(backdrop ? "backdrop_" : "terrain_") + look + "_" + layer + ".png";
+      const std::string name =
+          std::string(backdrop ? "backdrop_" : "terrain_") + look.name + "_" + layer + ".png";
       SCOPED_TRACE(name);
       Platform::RgbaImage picture;
       ASSERT_TRUE(TestSupport::wasRead(
@@ -166,5 +175,5 @@ TEST(GeneratedPicturesTest, theLevelLooksTexturesTileWithNoSeam) {
       ++checked;
     }
   }
-  EXPECT_EQ(checked, 42);
+  EXPECT_EQ(checked, 52);
 }

@@ -104,10 +104,10 @@ TEST_F(LevelThumbnailTest, aNightLevelShowsItsMoonOnceInTheStarrySky) {
   EXPECT_LT(hills[0] + hills[1] + hills[2], 3 * 110) << "dark hills, no band of the moon's layer";
 }
 
-// World 1's levels as the level grid shows them: each of the levels with a look of its own
-// (its sky, backdrop and ground) stands apart from every other level of the world by its
+// World 1's levels as the level grid shows them: each of the ten, with a look of its own
+// (its sky, backdrop and ground), stands apart from every other level of the world by its
 // colours alone, not only by the shape of its ground.
-TEST_F(LevelThumbnailTest, worldOnesLevelsWithALookOfTheirOwnDifferAtAGlance) {
+TEST_F(LevelThumbnailTest, worldOnesTenLevelsDifferAtAGlance) {
   constexpr int kLevels = 10;
   std::vector<TavrinContent::RgbaPicture> pictures;
   for (int n = 1; n <= kLevels; ++n) {
@@ -134,9 +134,8 @@ TEST_F(LevelThumbnailTest, worldOnesLevelsWithALookOfTheirOwnDifferAtAGlance) {
     }
     return count > 0 ? sum / count : 0.0;
   };
-  for (const int n : {1, 2, 3, 4, 5, 9}) {
-    for (int other = 1; other <= kLevels; ++other) {
-      if (other == n) continue;
+  for (int n = 1; n <= kLevels; ++n) {
+    for (int other = n + 1; other <= kLevels; ++other) {
       SCOPED_TRACE("1-" + std::to_string(n) + " and 1-" + std::to_string(other));
       EXPECT_GT(difference(pictures[std::size_t(n - 1)], pictures[std::size_t(other - 1)]), 22.0);
     }

@@ -8,7 +8,8 @@ Colour mix(const Colour& a, const Colour& b, double amount) {
   return {a.r + (b.r - a.r) * amount, a.g + (b.g - a.g) * amount, a.b + (b.b - a.b) * amount, 1.0};
 }
 
-const char* const kLooks[] = {"meadow", "hollow", "burrow", "heights", "sunset", "autumn"};
+const char* const kLooks[] = {"meadow", "hollow", "burrow",  "heights", "sunset",
+                              "autumn", "den",    "moonlit", "crags",   "deepwood"};
 
 }  // namespace
 
@@ -18,6 +19,7 @@ bool findLevelLook(const Palette& p, const std::string& name, LevelLook& out) {
   const Colour none = p["white"].withAlpha(0.0);
   l.flowerA = l.flowerB = none;
   l.stone = p["stone"];
+  l.mushroomCap = p["danger"];
   if (name == "meadow") {
     // a clear morning: a light sky warming to cream at the horizon, the sun low on the left,
     // bright rolling hills and round trees, grass with flowers over a light brown earth
@@ -76,6 +78,7 @@ bool findLevelLook(const Palette& p, const std::string& name, LevelLook& out) {
     l.strata = mix(p["earth_dark"], p["leaf_dark"], 0.5);
     l.stone = mix(p["stone"], p["leaf_dark"], 0.3);
     l.hasRoots = true;
+    l.mushroomCap = p["purple"];
   } else if (name == "burrow") {
     // the burrows under a great tree: a warm amber light seen from among its roots, roots
     // hanging from above and arching behind, dry grass over a red earth full of roots
@@ -199,6 +202,65 @@ bool findLevelLook(const Palette& p, const std::string& name, LevelLook& out) {
     l.strata = mix(p["earth"], p["danger_dark"], 0.3);
     l.stone = mix(p["stone"], p["purple"], 0.25);
     l.hasRoots = true;
+  } else if (name == "den") {
+    // the boss plant's den deep in the brambles: a crimson glow under a wine-dark sky and a
+    // pale rose moon, arching bramble roots far off and a tangle of them near, brambles
+    // hanging from above, dark moss with red berries over a dark purple earth full of roots
+    l.skyTop = mix(p["night_dark"], p["purple_dark"], 0.35);
+    l.skyMiddle = mix(p["purple_dark"], p["danger_dark"], 0.55);
+    l.skyHorizon = mix(p["danger"], p["pink"], 0.45);
+    l.hasSun = true;
+    l.sunX = 0.74;
+    l.sunY = 0.34;
+    l.sunRadius = 0.08;
+    l.sun = mix(p["pink"], p["cream"], 0.6);
+    l.hasHangingRoots = true;
+    l.haze = mix(p["pink"], p["danger_dark"], 0.35);
+    l.farShape = FarShape::Roots;
+    l.far = mix(p["purple_dark"], l.haze, 0.3);
+    l.farBack = mix(p["purple_dark"], l.haze, 0.58);
+    l.nearShape = NearShape::RootTangle;
+    l.leaf = mix(p["leaf_dark"], p["purple_dark"], 0.45);
+    l.leafDark = mix(p["purple_dark"], p["night_dark"], 0.4);
+    l.trunk = mix(p["purple_dark"], p["earth_dark"], 0.5);
+    l.bankDeep = mix(p["purple_dark"], p["outline"], 0.7);
+    l.grassStyle = GrassStyle::Moss;
+    l.grass = mix(p["leaf_dark"], p["purple"], 0.25);
+    l.grassDark = mix(p["leaf_dark"], p["night_dark"], 0.45);
+    l.flowerA = p["danger"];
+    l.flowerB = p["pink"];
+    l.earth = mix(p["earth_dark"], p["purple_dark"], 0.35);
+    l.earthDark = mix(p["earth_dark"], p["outline"], 0.5);
+    l.strata = mix(p["earth_dark"], p["danger_dark"], 0.4);
+    l.stone = mix(p["stone"], p["purple"], 0.3);
+    l.hasRoots = true;
+    l.mushroomCap = mix(p["danger"], p["purple"], 0.3);
+  } else if (name == "moonlit" || name == "crags" || name == "deepwood") {
+    // props alone, on the first ground (its green grass over a brown earth) under a sky of
+    // their own: glowing pale mushrooms and night flowers in the moonlit wood, rocks, cairns
+    // and stumps on the storm's crags, red mushrooms, roots and logs in the deep wood
+    const bool night = name == "moonlit";
+    const bool storm = name == "crags";
+    l.skyTop = night ? p["night_dark"] : storm ? p["stone_dark"] : p["leaf_dark"].shade(-0.3);
+    l.skyMiddle = night ? p["night"] : storm ? p["stone"] : p["leaf_dark"];
+    l.skyHorizon = l.skyMiddle;
+    l.haze = l.skyMiddle;
+    l.far = l.farBack = l.skyMiddle;
+    l.leaf = p["leaf"];
+    l.leafDark = p["leaf_dark"];
+    l.trunk = p["earth"];
+    l.bankDeep = p["leaf_dark"];
+    l.grass = p["leaf"];
+    l.grassDark = p["leaf_dark"];
+    l.flowerA = night ? mix(p["sky"], p["white"], 0.5) : storm ? p["white"] : p["accent"];
+    l.flowerB = night   ? mix(p["purple"], p["white"], 0.45)
+                : storm ? mix(p["sky"], p["white"], 0.3)
+                        : p["pink"];
+    l.earth = p["earth"];
+    l.earthDark = p["earth_dark"];
+    l.strata = p["earth"];
+    l.stone = storm ? mix(p["stone"], p["stone_dark"], 0.25) : p["stone"];
+    l.mushroomCap = night ? mix(p["sky"], p["white"], 0.35) : p["danger"];
   } else {
     return false;
   }

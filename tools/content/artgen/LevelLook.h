@@ -8,7 +8,8 @@
 // Every colour is a mix of the shared palette's, so the levels stay within world 1's mood.
 // A look's textures are named after it: backdrop_<look>_sky.png, backdrop_<look>_hills.png,
 // backdrop_<look>_bushes.png, terrain_<look>_grass.png, terrain_<look>_earth.png,
-// terrain_<look>_platform.png and terrain_<look>_props.png.
+// terrain_<look>_platform.png and terrain_<look>_props.png (a look of props alone has only
+// the last).
 //
 // Depends on: the palette.
 
@@ -72,10 +73,15 @@ struct LevelLook {
   Colour strata;
   Colour stone;
   bool hasRoots = false;
+  /// The caps of the mushrooms among the props.
+  Colour mushroomCap;
 };
 
-/// The look of the given name ("meadow", "hollow", "burrow", "heights", "sunset", "autumn"),
-/// its colours taken from the palette; false when there is no such look.
+/// The look of the given name ("meadow", "hollow", "burrow", "heights", "sunset", "autumn",
+/// "den"), its colours taken from the palette; false when there is no such look. The levels
+/// whose backdrop is drawn on its own (the night, the storm, the deep wood) on the first
+/// ground take only their props from a look ("moonlit", "crags", "deepwood"), in colours that
+/// sit on that ground under their sky.
 bool findLevelLook(const Palette& palette, const std::string& name, LevelLook& out);
 
 /// The look a texture's file name belongs to ("backdrop_meadow_sky.png" -> "meadow") and the

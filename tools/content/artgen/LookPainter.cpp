@@ -943,6 +943,17 @@ void LookPainter::prop(int kind, double x, double baseY, double size) {
       for (int m = 0; m < 2; ++m) {
         const double mx = x + (m - 0.5) * size * 0.3;
         const double s = size * (m ? 0.6 : 1.0);
+        if (l.name == "moonlit") {
+          // by night their caps glow
+          cairo_pattern_t* glow =
+              cairo_pattern_create_radial(mx, baseY - s * 0.4, 0, mx, baseY - s * 0.4, s * 0.5);
+          cairo_pattern_add_color_stop_rgba(glow, 0, l.mushroomCap.r, l.mushroomCap.g, l.mushroomCap.b, 0.55);
+          cairo_pattern_add_color_stop_rgba(glow, 1, l.mushroomCap.r, l.mushroomCap.g, l.mushroomCap.b, 0.0);
+          cairo_set_source(m_cr, glow);
+          circle(mx, baseY - s * 0.4, s * 0.5);
+          cairo_fill(m_cr);
+          cairo_pattern_destroy(glow);
+        }
         outlined([&] { cairo_rectangle(m_cr, mx - s * 0.07, baseY - s * 0.4, s * 0.14, s * 0.42); },
                  m_palette["cream"], 2, outline);
         outlined(
@@ -951,7 +962,7 @@ void LookPainter::prop(int kind, double x, double baseY, double size) {
               cairo_arc(m_cr, mx, baseY - s * 0.38, s * 0.25, kPi, 2 * kPi);
               cairo_close_path(m_cr);
             },
-            l.name == "hollow" ? m_palette["purple"] : m_palette["danger"], 2, outline);
+            l.mushroomCap, 2, outline);
         set(m_palette["white"]);
         circle(mx - s * 0.1, baseY - s * 0.48, s * 0.04);
         circle(mx + s * 0.08, baseY - s * 0.53, s * 0.035);
@@ -1017,6 +1028,33 @@ void LookPainter::prop(int kind, double x, double baseY, double size) {
       }
       break;
     }
+    case 11: {  // a tree stump, its roots spread and its cut top ringed
+      outlined(
+          [&] {
+            cairo_move_to(m_cr, x - size * 0.42, baseY + 2);
+            cairo_curve_to(m_cr, x - size * 0.3, baseY - size * 0.06, x - size * 0.24, baseY - size * 0.12,
+                           x - size * 0.24, baseY - size * 0.42);
+            cairo_line_to(m_cr, x + size * 0.24, baseY - size * 0.42);
+            cairo_curve_to(m_cr, x + size * 0.24, baseY - size * 0.12, x + size * 0.3, baseY - size * 0.06,
+                           x + size * 0.44, baseY + 2);
+            cairo_close_path(m_cr);
+          },
+          wood, 2.5, outline);
+      set(wood.shade(-0.2));
+      cairo_set_line_width(m_cr, 2);
+      for (double bx : {-0.12, 0.05, 0.16}) {
+        cairo_move_to(m_cr, x + size * bx, baseY - size * 0.36);
+        cairo_line_to(m_cr, x + size * (bx + 0.02), baseY - size * 0.08);
+      }
+      cairo_stroke(m_cr);
+      outlined([&] { ellipse(x, baseY - size * 0.42, size * 0.24, size * 0.07); }, m_palette["cream_dark"], 2,
+               outline);
+      set(wood.shade(0.1));
+      cairo_set_line_width(m_cr, 1.5);
+      ellipse(x, baseY - size * 0.42, size * 0.12, size * 0.035);
+      cairo_stroke(m_cr);
+      break;
+    }
     default: {  // a thorny bramble
       cairo_set_line_cap(m_cr, CAIRO_LINE_CAP_ROUND);
       const Colour stem = mix(l.grassDark, m_palette["purple_dark"], 0.4);
@@ -1049,10 +1087,11 @@ void LookPainter::props(double w, double h) {
   // A strip of props standing along the ground, tiling along u: each look's own things
   // (fences and flowers in the meadow, mushrooms and logs in the hollow, roots by the
   // burrows, cairns on the heights, signs and rocks by the cliffs, leaves and brambles on
-  // the thorn peak), one in each slot of an eighth of the strip, some slots left empty,
-  // transparent above them. Each prop keeps inside its slot, so a strip cut at the end of a
-  // slot cuts no prop in two. Their feet stand at 85% of the strip's height, so they sink
-  // into the ground's grass.
+  // the thorn peak, glowing mushrooms by night, cairns and stumps on the storm's crags,
+  // mushrooms, roots and stumps in the deep wood, brambles and roots in the den), one in each slot of an
+  // eighth of the strip, some slots left empty, transparent above them. Each prop keeps inside its slot, so a
+  // strip cut at the end of a slot cuts no prop in two. Their feet stand at 85% of the strip's height, so
+  // they sink into the ground's grass.
   const LevelLook& l = m_look;
   // -1: an empty slot
   std::vector<int> kinds;
@@ -1066,6 +1105,14 @@ void LookPainter::props(double w, double h) {
     kinds = {8, 5, -1, 2, 3, -1, 1, 5};
   } else if (l.name == "sunset") {
     kinds = {2, 5, -1, 0, 1, -1, 3, 8};
+  } else if (l.name == "moonlit") {
+    kinds = {4, 5, -1, 2, 1, -1, 6, 4};
+  } else if (l.name == "crags") {
+    kinds = {2, 8, -1, 11, 5, -1, 3, 2};
+  } else if (l.name == "deepwood") {
+    kinds = {4, 7, -1, 5, 6, -1, 11, 1};
+  } else if (l.name == "den") {
+    kinds = {10, 7, -1, 2, 10, -1, 9, 5};
   } else {
     kinds = {9, 10, -1, 2, 5, -1, 3, 1};
   }
