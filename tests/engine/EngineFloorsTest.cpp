@@ -32,6 +32,23 @@ TEST(EngineFloorsTest, everyEngineFolderStandsOnAFloorAndIncludesNoFolderAboveIt
   EXPECT_TRUE(bad.empty()) << describe(bad, "src/engine/");
 }
 
+TEST(EngineFloorsTest, theEngineAndTheLayersUnderItIncludeNothingAboveThem) {
+  const fs::path src = fs::path(TAVRIN_SOURCE_DIR) / "src";
+  const struct {
+    const char* layer;
+    const char* allowed;
+  } cases[] = {
+      {"platform", "platform"},
+      {"framework", "platform,framework"},
+      {"engine", "platform,framework,engine"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.layer);
+    const std::vector<FloorBreak> bad = TestSupport::findLayerBreaks(src / c.layer, c.allowed);
+    EXPECT_TRUE(bad.empty()) << describe(bad, std::string("src/") + c.layer + "/");
+  }
+}
+
 TEST(EngineFloorsTest, findsAnIncludeThatReachesUpAndAFolderOnNoFloor) {
   TestSupport::TempDir root;
   root.write("low/Low.h", "#pragma once\n#include \"engine/low/Other.h\"\n#include <vector>\n");

@@ -15,3 +15,11 @@ TEST(FrontendFloorsTest, everyFrontendFolderStandsOnAFloorAndIncludesNoFolderAbo
       std::filesystem::path(TAVRIN_SOURCE_DIR) / "src" / "frontend", "frontend", floors);
   EXPECT_TRUE(breaks.empty()) << TestSupport::describe(breaks, "src/frontend/");
 }
+
+// the services stand beside the game, on the framework alone: what they ask of the
+// shell goes through interfaces they own (CrossPromoHost)
+TEST(FrontendFloorsTest, theServicesIncludeNothingOfTheFrontEndTheGameOrTheEngine) {
+  const auto breaks = TestSupport::findLayerBreaks(
+      std::filesystem::path(TAVRIN_SOURCE_DIR) / "src" / "services", "platform,framework,services");
+  EXPECT_TRUE(breaks.empty()) << TestSupport::describe(breaks, "src/services/");
+}

@@ -17,3 +17,11 @@ TEST(GameFloorsTest, everyGameFolderStandsOnAFloorAndIncludesNoFolderAboveIt) {
       TestSupport::findFloorBreaks(std::filesystem::path(TAVRIN_SOURCE_DIR) / "src" / "game", "game", floors);
   EXPECT_TRUE(breaks.empty()) << TestSupport::describe(breaks, "src/game/");
 }
+
+// the front end and the services stand above the game: what the game asks of them
+// goes through interfaces the game owns (Tav_GameFlowHost)
+TEST(GameFloorsTest, theGameIncludesOnlyTheEngineAndTheLayersUnderIt) {
+  const auto breaks = TestSupport::findLayerBreaks(std::filesystem::path(TAVRIN_SOURCE_DIR) / "src" / "game",
+                                                   "platform,framework,engine,game");
+  EXPECT_TRUE(breaks.empty()) << TestSupport::describe(breaks, "src/game/");
+}

@@ -78,6 +78,26 @@ std::vector<FloorBreak> findFloorBreaks(const fs::path& root, const std::string&
   return breaks;
 }
 
+std::vector<FloorBreak> findLayerBreaks(const fs::path& root, const std::string& allowed) {
+  const std::map<std::string, int> below = floorsFrom(allowed);
+  const std::regex include(R"(^\s*#\s*include\s*[<"](platform|framework|engine|game|services|frontend)/)");
+  std::vector<FloorBreak> breaks;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    const std::string extension = entry.path().extension().string();
+    if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp")) continue;
+    std::ifstream in(entry.path());
+    std::string text;
+    for (int line = 1; std::getline(in, text); ++line) {
+      std::smatch match;
+      if (std::regex_search(text, match, include) && !below.contains(match[1].str())) {
+        breaks.push_back({fs::relative(entry.path(), root).generic_string(), line, text,
+                          match[1].str() + " is not a layer under this one"});
+      }
+    }
+  }
+  return breaks;
+}
+
 std::string describe(const std::vector<FloorBreak>& breaks, const std::string& prefix) {
   std::string text;
   for (const FloorBreak& b : breaks) {

@@ -34,6 +34,12 @@ struct FloorBreak {
 std::vector<FloorBreak> findFloorBreaks(const std::filesystem::path& root, const std::string& layer,
                                         const std::map<std::string, int>& floors);
 
+/// Every include under root (the sources of one layer) of a layer of src/ that
+/// is not in the comma-separated list allowed (the layer itself and those under
+/// it): a lower layer that reaches up to platform, framework, engine, game,
+/// services or frontend.
+std::vector<FloorBreak> findLayerBreaks(const std::filesystem::path& root, const std::string& allowed);
+
 /// One line per break, each file named with prefix before it.
 std::string describe(const std::vector<FloorBreak>& breaks, const std::string& prefix);
 

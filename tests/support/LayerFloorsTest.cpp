@@ -35,4 +35,20 @@ TEST(LayerFloorsTest, findsIncludesThatReachUpFromFoldersNestedFoldersAndFolders
       << TestSupport::describe(breaks, "");
 }
 
+TEST(LayerFloorsTest, findsIncludesOfALayerAboveAndLeavesTheLayersBelowAlone) {
+  TestSupport::TempDir root;
+  root.write("rules/Manager.cpp",
+             "#include \"game/rules/Manager.h\"\n#include \"engine/core/Vector2.h\"\n"
+             "#include <platform/Log.h>\n#include \"frontend/level/LevelSession.h\"\n");
+  root.write("ai/Reward.h", "#pragma once\n  # include <services/PlayerData.h>\n#include <gamepad/Pad.h>\n");
+  root.write("notes.txt", "#include \"frontend/menus/MenuRouter.h\"\n");
+
+  const auto breaks = TestSupport::findLayerBreaks(root.path(), "platform,framework,engine,game");
+
+  std::set<std::string> found;
+  for (const TestSupport::FloorBreak& b : breaks) found.insert(b.file + ":" + std::to_string(b.line));
+  EXPECT_EQ(found, (std::set<std::string>{"rules/Manager.cpp:4", "ai/Reward.h:2"}))
+      << TestSupport::describe(breaks, "");
+}
+
 }  // namespace

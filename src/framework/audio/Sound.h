@@ -12,7 +12,7 @@ class AudioPlayer;
 
 class Playable {
  public:
-  virtual ~Playable() = default;
+  virtual ~Playable();
   /// A new, not loaded player of this; the caller owns it.
   virtual AudioPlayer* createPlayer() = 0;
 };
@@ -20,7 +20,7 @@ class Playable {
 class Sound : public Resource, public Playable {
  public:
   Sound() = default;
-  ~Sound() override = default;
+  ~Sound() override;
 
   /// The sound's own loudness factor (multiplies its players' gain).
   virtual void setVolume(float volume) = 0;

@@ -133,9 +133,9 @@ class LevelSession final : public ORV::Tav_GameFlowHost, public LevelControl {
   void setReturnToMenus(bool back) override { m_returnToMenus = back; }
 
   // ---- state for the front end and tests ---------------------------------------------
-  LoadingScreen& getLoadingScreen() override { return m_loadingScreen; }
+  LoadingScreen& getLoadingScreen() { return m_loadingScreen; }
   bool isLoading() const { return m_loadingScreen.isRunning(); }
-  PauseMenu& getPauseMenu() override { return m_pauseMenu; }
+  PauseMenu& getPauseMenu() { return m_pauseMenu; }
   int32_t getDeathCount() const { return m_deathCount; }
   int32_t getRestartCount() const { return m_restartCount; }
   ORV::Actor* getHeroActor() const { return m_heroActor; }

@@ -78,11 +78,14 @@ void drop(std::unique_ptr<M>& menu) {
 
 }  // namespace
 
-MenuRouter::MenuRouter(PlayerData& progress, GameMusic& music, LevelControl& level, bool menusShown,
+MenuRouter::MenuRouter(PlayerData& progress, GameMusic& music, LevelControl& level,
+                       LoadingScreen& loadingScreen, PauseMenu& pauseMenu, bool menusShown,
                        std::vector<std::string> allowedWebHosts)
     : m_progress(progress),
       m_music(music),
       m_level(level),
+      m_loadingScreen(loadingScreen),
+      m_pauseMenu(pauseMenu),
       m_menusShown(menusShown),
       m_allowedWebHosts(std::move(allowedWebHosts)) {
   Vesk::InputMgr* input = Vesk::InputMgr::getSingleton();
@@ -137,7 +140,7 @@ void MenuRouter::createViewMgr(Vesk::GameElement* firstView) {
   m_viewMgr->load();
   m_viewMgr->setView(firstView);
   m_viewMgr->start();
-  m_level.getLoadingScreen().setMainView(m_viewMgr.get());
+  m_loadingScreen.setMainView(m_viewMgr.get());
 }
 
 void MenuRouter::createInGameViews() {
@@ -150,7 +153,7 @@ void MenuRouter::createInGameViews() {
 void MenuRouter::destroyMenus() {
   if (m_viewMgr) m_viewMgr->setView(nullptr);
   // the loading screen's effect may sit on the view manager, which goes next
-  LoadingScreen& loading = m_level.getLoadingScreen();
+  LoadingScreen& loading = m_loadingScreen;
   loading.stop();
   loading.setMainView(nullptr);
   drop(m_levelsMenu);
@@ -355,7 +358,7 @@ void MenuRouter::onResultsRetry() {
   }
   ScoreFeed::notifyEvent(Table::kEventRunBroken);
   m_level.setReturnToMenus(false);
-  m_level.getLoadingScreen().start();
+  m_loadingScreen.start();
 }
 
 void MenuRouter::onResultsNext() {
@@ -368,13 +371,13 @@ void MenuRouter::onResultsNext() {
   m_progress.setCurrentWorld(next.world);
   // after a world's boss level, its last levels or the hub the way goes on from the menus
   m_level.setReturnToMenus(next.backToMenus);
-  m_level.getLoadingScreen().start();
+  m_loadingScreen.start();
 }
 
 // ---- the menus' buttons -----------------------------------------------------------------
 
 void MenuRouter::onButtonReleased(Vesk::Button* button) {
-  if (button == nullptr || m_level.getLoadingScreen().isRunning()) return;
+  if (button == nullptr || m_loadingScreen.isRunning()) return;
   if (routePauseButtons(button)) return;
   if (routeMainMenu(button)) return;
   if (routeOptions(button)) return;
@@ -389,7 +392,7 @@ void MenuRouter::onButtonReleased(Vesk::Button* button) {
 }
 
 bool MenuRouter::routePauseButtons(Vesk::Button* button) {
-  PauseMenu& pause = m_level.getPauseMenu();
+  PauseMenu& pause = m_pauseMenu;
   if (button == pause.getRestartButton()) {
     m_level.restartLevel();
     return true;
@@ -486,7 +489,7 @@ bool MenuRouter::routeHeroes(Vesk::Button* button) {
     return true;
   }
   // another hero: he is swapped behind the loading screen, which then shows the target
-  m_level.getLoadingScreen().start([this, target] {
+  m_loadingScreen.start([this, target] {
     m_level.respawnHero();
     m_level.playHeroAnimation(1);
     m_level.faceHeroToTheMenus();
@@ -542,7 +545,7 @@ void MenuRouter::openWorldButton(OneWorldButton& button) {
   }
   // no levels menu yet: the world's first level starts at once
   m_progress.setNextLevelIdx(world * 10);
-  m_level.getLoadingScreen().start();
+  m_loadingScreen.start();
 }
 
 void MenuRouter::offerSiblingApp(int where) {
@@ -580,7 +583,7 @@ bool MenuRouter::routeLevelButtons(Vesk::Button* button) {
   const int level = m_progress.findLevelByName(m_progress.levelInfo(entry).m_sName);
   ScoreFeed::notifyEvent(Table::kEventRunBroken);
   m_progress.setNextLevelIdx(level >= 0 ? level : entry);
-  m_level.getLoadingScreen().start();
+  m_loadingScreen.start();
   return true;
 }
 
@@ -599,7 +602,7 @@ bool MenuRouter::routeResultsButtons(Vesk::Button* button) {
     m_level.setReturnToMenus(true);
     if (m_menusShown) createMenus();
     if (m_menuTransition) m_menuTransition->setDirection(4);
-    m_level.getLoadingScreen().start();
+    m_loadingScreen.start();
     return true;
   }
   if (button == menu->getRetryButton()) {

@@ -9,8 +9,8 @@
 // fixed order (nothing while the loading screen runs): pause, main, options, slot
 // selection, gallery, heroes, credits, worlds (and world buttons), levels, tooth,
 // results. A button changes the view with a slide direction (1, 2, 4 or 8), starts a
-// level through the level session's loading screen (LevelControl: what the menus ask
-// of the level behind them), opens a world (downloading its content pack first when it
+// level through the loading screen the level session owns and lends it (LevelControl:
+// what the menus ask of the level behind them), opens a world (downloading its content pack first when it
 // is not installed) or opens a web page of an allowed host.
 
 #include <cstdint>
@@ -37,9 +37,11 @@ class GetToothMenu;
 class HeroesSelectionMenu;
 class LevelControl;
 class LevelsMenu;
+class LoadingScreen;
 class ManyWorldsMenu;
 class OneWorldButton;
 class OptionsMenu;
+class PauseMenu;
 class PlayerData;
 class ResultsMenu;
 class SlotSelectionMenu;
@@ -47,10 +49,11 @@ class SlotSelectionMenu;
 class MenuRouter final : public Vesk::ButtonListener, public Vesk::ViewTransitionCallBack {
  public:
   /// menusShown false: no menu is ever built (the hub is played as a level);
-  /// allowedWebHosts: the hosts text addresses may open. Makes the controller's
-  /// cursor, centred on the landscape screen, and hands it to the input manager (which must exist).
-  MenuRouter(PlayerData& progress, GameMusic& music, LevelControl& level, bool menusShown,
-             std::vector<std::string> allowedWebHosts);
+  /// allowedWebHosts: the hosts text addresses may open. The loading screen and the pause
+  /// menu are the level's, which outlives the router. Makes the controller's cursor,
+  /// centred on the landscape screen, and hands it to the input manager (which must exist).
+  MenuRouter(PlayerData& progress, GameMusic& music, LevelControl& level, LoadingScreen& loadingScreen,
+             PauseMenu& pauseMenu, bool menusShown, std::vector<std::string> allowedWebHosts);
   /// Every menu and the view manager go; the cursor leaves the input manager.
   ~MenuRouter() override;
   MenuRouter(const MenuRouter&) = delete;
@@ -171,6 +174,8 @@ class MenuRouter final : public Vesk::ButtonListener, public Vesk::ViewTransitio
   PlayerData& m_progress;
   GameMusic& m_music;
   LevelControl& m_level;
+  LoadingScreen& m_loadingScreen;
+  PauseMenu& m_pauseMenu;
   const bool m_menusShown;
   const std::vector<std::string> m_allowedWebHosts;
   bool m_inGame = false;

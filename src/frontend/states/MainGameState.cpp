@@ -47,7 +47,8 @@ MainGameState::MainGameState(PlayOptions options)
       m_hud(m_progress),
       m_input(m_progress, m_session, m_router, m_hud),
       m_session(m_engine, m_progress, m_music, m_router, m_input, m_hud),
-      m_router(m_progress, m_music, m_session, options.menusShown, std::move(options.allowedWebHosts)) {
+      m_router(m_progress, m_music, m_session, m_session.getLoadingScreen(), m_session.getPauseMenu(),
+               options.menusShown, std::move(options.allowedWebHosts)) {
   // the pause menu is the session's, its buttons are routed with the others; the router is made last
   m_session.getPauseMenu().setOwner(&m_router);
   if (Vesk::ScoreManager* scores = Vesk::ScoreManager::getInstance()) scores->setListener(this);
