@@ -15,6 +15,7 @@
 #include "game/level/Tav_PlatformAIComponent.h"
 #include "game/level/Tav_PlatformTreeComponent.h"
 #include "game/level/Tav_PushBlockComponent.h"
+#include "game/level/Tav_ScaleFunnelComponent.h"
 #include "game/level/Tav_ScreenSideTrajectoryFollowerComponent.h"
 #include "game/level/Tav_SkullCoinComponent.h"
 #include "game/level/Tav_SpikyPlatformAIComponent.h"
@@ -36,6 +37,7 @@ void registerLevelClasses(const EngineFactoryMaps& maps) {
   registerComponentClasses<Tav_PushBlockComponent, Tav_PushBlockComponent_Template>(maps);
   registerComponentClasses<Tav_HangRingComponent, Tav_HangRingComponent_Template>(maps);
   registerComponentClasses<Tav_DoorComponent, Tav_DoorComponent_Template>(maps);
+  registerComponentClasses<Tav_ScaleFunnelComponent, Tav_ScaleFunnelComponent_Template>(maps);
   registerComponentClasses<Tav_FirePatchAIComponent, Tav_FirePatchAIComponent_Template>(maps);
   registerComponentClasses<Tav_FluidFallAIComponent, Tav_FluidFallAIComponent_Template>(maps);
   registerComponentClasses<Tav_GeyserPlatformAIComponent, Tav_GeyserPlatformAIComponent_Template>(maps);

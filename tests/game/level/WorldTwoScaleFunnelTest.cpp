@@ -1,0 +1,109 @@
+// Level 2-6's funnels and low ceilings from the build's cooked data, the hero run
+// through them as the front end runs him: the purple funnel swallows him and lets
+// him out at half his size past its small end, where he runs through a crawlway
+// too low for him at full size; the golden one takes him in small and lets him out
+// at his own size again; under a low ceiling he ducks into his compact shape and
+// runs on crouching, and stands again past it.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "LevelRunFixture.h"
+#include "engine/actors/Actor.h"
+#include "engine/physics/PhysShape.h"
+#include "game/level/Tav_ScaleFunnelComponent.h"
+
+namespace {
+
+using LevelTwoTest::componentOf;
+
+class WorldTwoScaleFunnelTest : public LevelTwoTest::LevelRunFixture {
+ protected:
+  void SetUp() override {
+    LevelSceneFixture::SetUp();
+    if (window == nullptr) return;
+    startLevel("scenes/w2_l6.isc", 2);
+  }
+
+  float sizeRatio() const { return heroActor->getScale().x / heroActor->getWorldInitialScale().x; }
+
+  float phantomRadius() const {
+    const auto* circle = dynamic_cast<const ORV::PhysShapeCircle*>(hero->getPhantomShape());
+    return circle != nullptr ? circle->getRadius() : -1.0f;
+  }
+};
+
+}  // namespace
+
+TEST_F(WorldTwoScaleFunnelTest, thePurpleFunnelShrinksHimForTheCrawlwayAndTheGoldenOneGrowsHimBack) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  ORV::Actor* shrink = find("funnel_shrink");
+  ORV::Actor* grow = find("funnel_grow");
+  ASSERT_NE(shrink, nullptr);
+  ASSERT_NE(grow, nullptr);
+  auto* shrinking = componentOf<ORV::Tav_ScaleFunnelComponent>(*shrink);
+  auto* growing = componentOf<ORV::Tav_ScaleFunnelComponent>(*grow);
+  ASSERT_NE(shrinking, nullptr);
+  ASSERT_NE(growing, nullptr);
+  heroActor->teleportTo({58.0f, 0.6f, heroActor->getPos().z});
+  const float fullRadius = phantomRadius();
+
+  bool swallowed = false;
+  float smallest = 1.0f;
+  float lowestInCrawlway = 10.0f;
+  for (int frame = 0; frame < 300 && shrinking->getPassCount() == 0; ++frame) {
+    step(false, false);
+    swallowed = swallowed || shrinking->getTraveller() == heroActor->getHandle();
+  }
+  ASSERT_TRUE(swallowed) << "the funnel did not take him in";
+  ASSERT_EQ(shrinking->getPassCount(), 1) << "he is still in the funnel at " << heroActor->getPos().x;
+  EXPECT_NEAR(sizeRatio(), 0.5f, 1e-4f);
+  EXPECT_TRUE(hero->isShrunk());
+  EXPECT_NEAR(heroActor->getPos().x, shrinking->exitPoint().x, 0.3f) << "he came out past its small end";
+  EXPECT_NEAR(phantomRadius(), fullRadius * 0.5f, 1e-4f) << "his hit shape shrank with him";
+
+  // small, through the crawlway (its rock 0.55 over the floor) and on to the golden funnel
+  for (int frame = 0; frame < 600 && growing->getPassCount() == 0; ++frame) {
+    step(false, false);
+    const float x = heroActor->getPos().x;
+    if (x > 74.0f && x < 92.0f) {
+      smallest = std::min(smallest, sizeRatio());
+      lowestInCrawlway = std::min(lowestInCrawlway, x);
+    }
+  }
+  EXPECT_LT(lowestInCrawlway, 75.0f) << "he never ran into the crawlway";
+  EXPECT_NEAR(smallest, 0.5f, 1e-4f);
+  ASSERT_EQ(growing->getPassCount(), 1) << "he never came out of the golden funnel; he is at "
+                                        << heroActor->getPos().x;
+  EXPECT_NEAR(sizeRatio(), 1.0f, 1e-4f);
+  EXPECT_FALSE(hero->isShrunk());
+  EXPECT_EQ(phantomRadius(), fullRadius);
+  for (int frame = 0; frame < 60; ++frame) step(false, false);
+  EXPECT_GT(heroActor->getPos().x, grow->getPos().x + 4.0f) << "he did not run on at his own size";
+  EXPECT_EQ(game->getPlayer().m_hitPoints, 2) << "the funnels hurt him";
+}
+
+TEST_F(WorldTwoScaleFunnelTest, underALowCeilingHeDucksIntoHisCompactShapeAndStandsPastIt) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  heroActor->teleportTo({14.0f, 0.6f, heroActor->getPos().z});
+  for (int frame = 0; frame < 30; ++frame) step(false, false);
+  const float fullRadius = phantomRadius();
+  EXPECT_EQ(hero->getStateFlags() & Hero::kFlagAltShape, 0) << "he ducked under the open cave";
+  // the rock of the first low ceiling runs from x 22 to 34, 0.85 over the floor
+  int underFrames = 0;
+  int duckedFrames = 0;
+  for (int frame = 0; frame < 200 && heroActor->getPos().x < 40.0f; ++frame) {
+    step(false, false);
+    const float x = heroActor->getPos().x;
+    if (x > 23.0f && x < 33.0f) {
+      ++underFrames;
+      if ((hero->getStateFlags() & Hero::kFlagAltShape) != 0 && phantomRadius() < fullRadius) ++duckedFrames;
+    }
+  }
+  ASSERT_GT(underFrames, 0) << "he never got under the rock; he is at " << heroActor->getPos().x;
+  EXPECT_EQ(duckedFrames, underFrames) << "he stood under the low ceiling";
+  EXPECT_GE(heroActor->getPos().x, 40.0f) << "the low ceiling held him up";
+  EXPECT_EQ(hero->getStateFlags() & Hero::kFlagAltShape, 0) << "he still ducks past the rock";
+  EXPECT_EQ(phantomRadius(), fullRadius);
+}
