@@ -74,8 +74,8 @@ TEST_F(WorldTwoScaleFunnelTest, thePurpleFunnelShrinksHimForTheCrawlwayAndTheGol
   }
   EXPECT_LT(lowestInCrawlway, 75.0f) << "he never ran into the crawlway";
   EXPECT_NEAR(smallest, 0.5f, 1e-4f);
-  ASSERT_EQ(growing->getPassCount(), 1) << "he never came out of the golden funnel; he is at "
-                                        << heroActor->getPos().x;
+  ASSERT_EQ(growing->getPassCount(), 1)
+      << "he never came out of the golden funnel; he is at " << heroActor->getPos().x;
   EXPECT_NEAR(sizeRatio(), 1.0f, 1e-4f);
   EXPECT_FALSE(hero->isShrunk());
   EXPECT_EQ(phantomRadius(), fullRadius);
