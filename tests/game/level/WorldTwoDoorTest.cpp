@@ -2,7 +2,8 @@
 // drives him: running into a door at the foot of the rock takes him out of play (faded,
 // unhurt, the camera letting him go), then out of the door it leads to, elsewhere in the
 // level, where he walks by himself to the door's walk-to point and runs on; a door he
-// arrives at does not take him back.
+// arrives at does not take him back, and the door on a rock in a chasm takes
+// one who jumps onto the rock across.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "LevelRunFixture.h"
 #include "engine/actors/Actor.h"
 #include "engine/actors/GraphicComponent.h"
+#include "game/events/Tav_MoveToPointEvents.h"
 #include "game/level/Tav_DoorComponent.h"
 
 namespace {
@@ -85,16 +87,43 @@ TEST_F(WorldTwoDoorTest, runningIntoTheDoorTakesHimUnseenAndUnhurtToItsExitWhere
   EXPECT_EQ(door->getPassCount(), 1);
   // out of the exit door on the gallery over the wall, walking out of it by himself
   EXPECT_NEAR(heroActor->getPos().x, door->getExit().x, 0.6f);
-  EXPECT_NEAR(heroActor->getPos().y, door->getExit().y + 0.6f, 0.6f);
-  for (int frame = 0; frame < 120 && heroActor->getPos().x < door->getWalkTo().x - 0.2f; ++frame)
+  EXPECT_NEAR(heroActor->getPos().y, door->getExit().y + 0.4f, 0.5f);
+  // he walks by himself until his walk to the door's point has arrived, as a level script would ask
+  ORV::Tav_EventQueryReachedMoveToPoint reached;
+  for (int frame = 0; frame < 120 && reached.m_reached == 0; ++frame) {
     step(false, false);
-  EXPECT_GT(heroActor->getPos().x, door->getWalkTo().x - 0.2f) << "he did not walk out of the exit";
-  EXPECT_NEAR(heroActor->getPos().y, door->getExit().y + 0.6f, 0.3f) << "he is not on the gallery's floor";
+    heroActor->onEvent(&reached);
+  }
+  ASSERT_EQ(reached.m_reached, 1) << "his walk to the door's point did not arrive";
+  EXPECT_NEAR(heroActor->getPos().x, door->getWalkTo().x, 0.3f) << "he did not walk out to the door's point";
+  EXPECT_NEAR(heroActor->getPos().y, door->getExit().y + 0.4f, 0.1f) << "he is not on the gallery's floor";
   // and runs on along the gallery: the door he came out of does not take him back
   const std::int32_t hitPoints = game->getPlayer().m_hitPoints;
   for (int frame = 0; frame < 60; ++frame) step(false, false);
   EXPECT_GT(heroActor->getPos().x, door->getWalkTo().x + 3.0f);
   EXPECT_FALSE(exitDoor->isPassing());
   EXPECT_EQ(exitDoor->getPassCount(), 0);
+  EXPECT_EQ(game->getPlayer().m_hitPoints, hitPoints);
+}
+
+TEST_F(WorldTwoDoorTest, aJumpOntoTheRockInTheChasmAndIntoItsDoorTakesHimAcross) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  ORV::Actor* rockActor = find("door4");
+  ASSERT_NE(rockActor, nullptr);
+  ORV::Tav_DoorComponent* rockDoor = componentOf<ORV::Tav_DoorComponent>(*rockActor);
+  ASSERT_NE(rockDoor, nullptr);
+  // on the high road before the last pit, running at full speed
+  heroActor->teleportTo({255.0f, 4.4f, heroActor->getPos().z});
+  ASSERT_TRUE(runTo(264.0f, {}));
+  const std::int32_t hitPoints = game->getPlayer().m_hitPoints;
+  int held = 0;
+  for (int frame = 0; frame < 240 && rockDoor->getPassCount() == 0; ++frame) {
+    const bool press = frame == 0;
+    if (press) held = 14;
+    step(press, held-- > 0);
+  }
+  ASSERT_EQ(rockDoor->getPassCount(), 1) << "the door on the rock never took him";
+  EXPECT_GT(heroActor->getPos().x, 295.0f) << "he is not across the chasm";
+  EXPECT_TRUE(runTo(310.0f, {}, 120)) << "he was hurt after the door";
   EXPECT_EQ(game->getPlayer().m_hitPoints, hitPoints);
 }
