@@ -21,7 +21,7 @@ void Tav_CharacterDebuggerComponent::update(float dtSec) {
   const auto* hero = static_cast<const Tav_PlayerControllerComponent*>(controller);
   m_hangPolylineHandle = hero->hang().getHangPolyline().value();
   m_hangEdgeIndex = hero->hang().getHangEdge();
-  m_groundSpeedFactor = hero->getGroundSpeedFactor();
+  m_groundSpeedFactor = hero->ground().getGroundSpeedFactor();
 }
 
 }  // namespace ORV

@@ -82,12 +82,12 @@ void Tav_PlayerControllerComponent::StateHitBase::updateCommonHit(float dt) {
   }
   if (canTurnWhileAttacking()) {
     const std::int32_t side = owner.getInputDirection();
-    if (side == kDirLeft || side == kDirRight) owner.faceDirection(side);
+    if (side == kDirLeft || side == kDirRight) owner.ground().faceDirection(side);
   }
   if (mode == kModeRope) {
     owner.hang().updateRopeClimbing(dt);
   } else if (!owner.isOnEdge()) {
-    owner.applyAirControl(true);
+    owner.air().applyAirControl(true);
   }
 }
 
@@ -100,9 +100,9 @@ void Tav_PlayerControllerComponent::StateHitPrepare::onEnter() {
   m_chargeTime = 0.0f;
   m_firstFrame = true;
   // a charge begun in a U-turn ends the turn; released, it is the turn punch
-  m_beganInUTurn = owner.isUTurning();
-  owner.endUTurn();
-  if (!owner.isOnEdge() && owner.getMovementMode() == kModeNormal) owner.startJumpGravityMode();
+  m_beganInUTurn = owner.ground().isUTurning();
+  owner.ground().endUTurn();
+  if (!owner.isOnEdge() && owner.getMovementMode() == kModeNormal) owner.air().startJumpGravityMode();
   owner.setPoseHoldState(kPoseHoldTimed);
 }
 
@@ -196,13 +196,13 @@ void Tav_PlayerControllerComponent::StateHitRelease::startPunch() {
                         isSet(owner.hang().getRopePolyline());
   const std::int32_t kind = owner.combat().getAttackKind();
   m_releaseTime = attached || kind == 1 ? 0.0f : tuning().m_punchReleaseTime;
-  owner.endUTurn();
+  owner.ground().endUTurn();
   // a launch restarted by a new direction remembers that the last one went up
   if (owner.getLeavingState() != this) owner.combat().setLaunchingUp(false);
   if (kind == 11) startLaunch();
   if (kind == 1) {
     startDownPunch();
-    owner.setSpeedMultiplierMode(6, tuning().m_downPunchSpeedMultiplier);
+    owner.ground().setSpeedMultiplierMode(6, tuning().m_downPunchSpeedMultiplier);
   }
   if (kind == 3) startGroundDash();
   if (owner.getPlayerIndex() == 0 && (owner.isOnEdge() || (kind != 4 && kind != 9)))
@@ -216,7 +216,7 @@ void Tav_PlayerControllerComponent::StateHitRelease::startPunch() {
     const std::int32_t mode = owner.getMovementMode();
     if ((!owner.isOnEdge() || mode == kModeWallRun) && kind != 1 && kind != 11 &&
         (mode == kModeNormal || mode == kModeWallRun))
-      owner.startJumpGravityMode();
+      owner.air().startJumpGravityMode();
     owner.clearAttackBuffer();
   }
   owner.combat().setPunchCounter(g_engineFrameCounter);
@@ -225,9 +225,9 @@ void Tav_PlayerControllerComponent::StateHitRelease::startPunch() {
 
 void Tav_PlayerControllerComponent::StateHitRelease::onExit() {
   Tav_PlayerControllerComponent& owner = hero();
-  for (const std::int32_t mode : {4, 5, 6}) owner.clearSpeedMultiplierMode(mode);
+  for (const std::int32_t mode : {4, 5, 6}) owner.ground().clearSpeedMultiplierMode(mode);
   owner.clearGravityMode(kGravityLaunch);
-  owner.endUTurn();
+  owner.ground().endUTurn();
   m_sweepEachFrame = false;
   m_hitThisFrame = false;
   m_shapeFromAnimation = false;
@@ -245,7 +245,7 @@ void Tav_PlayerControllerComponent::StateHitRelease::leaveAttack() {
                                                  : &owner.stateIdle());
       } else if (owner.isJumpBuffered() && owner.getFallGraceTime() > 0.0f) {
         owner.changeState(&owner.stateJump());
-      } else if (owner.canStartHover() || owner.canHoverHold()) {
+      } else if (owner.air().canStartHover() || owner.air().canHoverHold()) {
         owner.changeState(&owner.stateHelicopter());
       } else {
         owner.changeState(&owner.stateFalling());
@@ -279,7 +279,7 @@ bool Tav_PlayerControllerComponent::StateHitRelease::keepsGroundPunch() const {
   if (d == kDirNone || (mode == kModeNormal && d == kDirDown && compact) ||
       (d == kDirUp && owner.combat().getAttackKind() == 0 && aimedUp)) {
     const bool flipped = m_actor != nullptr && m_actor->isFlipped();
-    const std::int32_t side = owner.getFacingDirectionCode();
+    const std::int32_t side = owner.ground().getFacingDirectionCode();
     x = compact && ((side == kDirLeft && !flipped) || (side == kDirRight && flipped));
   }
   return x && mode != kModeWallRun && (mode != kModeNormal || owner.isOnEdge());
@@ -303,7 +303,7 @@ bool Tav_PlayerControllerComponent::StateHitRelease::checkStateChange(float /*dt
     return true;
   }
   const std::int32_t kind = owner.combat().getAttackKind();
-  if (kind == 1 && (owner.isGeyserBlocking() || (m_hitDone && !owner.isOnEdge()))) {
+  if (kind == 1 && (owner.air().isGeyserBlocking() || (m_hitDone && !owner.isOnEdge()))) {
     leaveAttack();
     return true;
   }
@@ -350,7 +350,7 @@ void Tav_PlayerControllerComponent::StateHitRelease::updatePunch(float dt) {
   // the low stance follows the down input on the ground
   if (owner.getMovementMode() == kModeNormal && owner.isOnEdge()) {
     m_lowStance = owner.getInputDirection() == kDirDown;
-    owner.setCompactShape(m_lowStance);
+    owner.ground().setCompactShape(m_lowStance);
   }
   for (std::size_t i = 0; i < m_rehits.size();) {
     m_rehits[i].time -= dt;
@@ -382,7 +382,7 @@ bool Tav_PlayerControllerComponent::StateHitRelease::updateRelease() {
   } else if (!owner.isOnEdge() &&
              ((d == kDirUp && kind != 9) ||
               (d == kDirDown && kind != 1 && owner.combat().getAttackCooldown() <= 0.0f &&
-               !owner.isGeyserBlocking()))) {
+               !owner.air().isGeyserBlocking()))) {
     acted = owner.combat().startAirAttack();
   }
   if (acted) m_releaseTime = 0.0f;
@@ -651,9 +651,10 @@ void Tav_PlayerControllerComponent::StateHitRelease::hitWithBounce() {
   if (!owner.hasPendingImpulse()) {
     for (const Target& target : m_targets) {
       if (!isSet(target.polyline)) continue;
-      owner.storePolylineBounce(target.polyline.value(), target.edge,
-                                m_stickToPolyline != nullptr ? m_stickToPolyline->getSpeed() : Vector2());
-      if (owner.hasPendingPolylineBounce()) break;
+      owner.air().storePolylineBounce(
+          target.polyline.value(), target.edge,
+          m_stickToPolyline != nullptr ? m_stickToPolyline->getSpeed() : Vector2());
+      if (owner.air().hasPendingPolylineBounce()) break;
     }
   }
   StimsManager* stims = StimsManager::instance();
@@ -722,12 +723,12 @@ void Tav_PlayerControllerComponent::StateHitRelease::startGroundDash() {
   if (shrunk) {
     const PolyLineEdge* edge = m_stickToPolyline != nullptr ? m_stickToPolyline->getCurrentEdge() : nullptr;
     const float material = std::clamp(edge != nullptr ? edgeMaterialFactor(*edge) : 1.0f, 0.0f, 1.0f);
-    owner.setSpeedMultiplierMode(
+    owner.ground().setSpeedMultiplierMode(
         5, data.m_shrunkDashSpeedMultiplier *
                (data.m_shrunkDashMaterialFactorMin +
                 material * (data.m_shrunkDashMaterialFactorMax - data.m_shrunkDashMaterialFactorMin)));
   } else {
-    owner.setSpeedMultiplierMode(4, data.m_groundDashSpeedMultiplier);
+    owner.ground().setSpeedMultiplierMode(4, data.m_groundDashSpeedMultiplier);
   }
   const bool flipped = m_actor != nullptr && m_actor->isFlipped();
   // he dashes the way he faces: along his side axis, against it when flipped
@@ -749,7 +750,7 @@ void Tav_PlayerControllerComponent::StateHitRelease::startGroundDash() {
 void Tav_PlayerControllerComponent::StateHitRelease::startSwimDash() {
   Tav_PlayerControllerComponent& owner = hero();
   const Tav_PlayerControllerComponent_Template& data = tuning();
-  const bool sprint = owner.isSprinting();
+  const bool sprint = owner.ground().isSprinting();
   m_dashTime = sprint ? data.m_swimSprintDashTime : data.m_swimDashTime;
   float speed = sprint ? data.m_swimSprintDashSpeed : data.m_swimDashSpeed;
   // a boost that has (almost) run out gives a weaker dash
@@ -945,7 +946,7 @@ void Tav_PlayerControllerComponent::StatePunchComboMitraille::onEnter() {
 }
 
 Vector2 Tav_PlayerControllerComponent::StatePunchComboMitraille::getHitDirection() const {
-  if (hero().getUTurnKind() == 0 || m_actor == nullptr) return StateHitRelease::getHitDirection();
+  if (hero().ground().getUTurnKind() == 0 || m_actor == nullptr) return StateHitRelease::getHitDirection();
   const float r = m_actor->getAngle() + kPi + (m_actor->isFlipped() ? kPi : 0.0f);
   return {std::cos(r), std::sin(r)};
 }
@@ -1015,9 +1016,9 @@ bool Tav_PlayerControllerComponent::StatePunchComboMitraille::checkStateChange(f
         return true;
       }
       if (d == kDirDown && !owner.isOnEdge() && owner.combat().getAttackCooldown() <= 0.0f &&
-          !owner.isGeyserBlocking()) {
+          !owner.air().isGeyserBlocking()) {
         owner.combat().setAttackKind(1, tuning().m_hitLevelDown);
-        owner.endJumpGravityMode();
+        owner.air().endJumpGravityMode();
         owner.changeState(&owner.stateHitRelease());
         return true;
       }
@@ -1030,7 +1031,7 @@ bool Tav_PlayerControllerComponent::StatePunchComboMitraille::checkStateChange(f
   }
   if (!owner.isOnEdge() && m_canLeave && m_actor != nullptr) {
     const bool flipped = m_actor->isFlipped();
-    const std::int32_t side = owner.getFacingDirectionCode();
+    const std::int32_t side = owner.ground().getFacingDirectionCode();
     if ((side == kDirLeft && !flipped) || (side == kDirRight && flipped)) {
       leaveAttack();
       return true;

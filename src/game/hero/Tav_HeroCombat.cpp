@@ -83,8 +83,8 @@ bool Tav_HeroCombat::tryStartAttack() {
 
 bool Tav_HeroCombat::startGroundAttack() {
   const Tav_PlayerControllerComponent_Template& data = *m_hero.heroTemplate();
-  m_hero.applyFacingRequest();
-  if (m_hero.isUTurnCompleted()) m_hero.endUTurn();
+  m_hero.ground().applyFacingRequest();
+  if (m_hero.ground().isUTurnCompleted()) m_hero.ground().endUTurn();
   const bool shrunk = m_hero.isShrunk();
   const auto release = [this](std::int32_t kind, std::uint32_t level) {
     m_hero.clearAttackBuffer();
@@ -98,13 +98,13 @@ bool Tav_HeroCombat::startGroundAttack() {
     return shrunk ? release(11, data.m_hitLevelShrunk) : release(3, data.m_hitLevelGround);
   }
   if (!shrunk) {
-    if (m_hero.isUTurning()) return startPunchCharge();
+    if (m_hero.ground().isUTurning()) return startPunchCharge();
     if ((m_hero.getStateFlags() & Tav_PlayerControllerComponent::kFlagSlide) != 0)
       return release(5, data.m_hitLevelSlide);
     if ((m_hero.getStateFlags() &
          (Tav_PlayerControllerComponent::kFlagCompact | Tav_PlayerControllerComponent::kFlagAltShape)) != 0)
       return release(2, data.m_hitLevelCompact);
-    if (!m_hero.canSprint()) return startPunchCharge();
+    if (!m_hero.ground().canSprint()) return startPunchCharge();
     if (m_attackCooldown > 0.0f) return false;
     return release(3, data.m_hitLevelGround);
   }
@@ -129,9 +129,10 @@ bool Tav_HeroCombat::startAirAttack() {
     m_hero.changeState(state);
     return true;
   };
-  if (m_hero.getInputDirection() == Tav_PlayerControllerComponent::kDirDown && !m_hero.isGeyserBlocking()) {
+  if (m_hero.getInputDirection() == Tav_PlayerControllerComponent::kDirDown &&
+      !m_hero.air().isGeyserBlocking()) {
     if (m_airAttackCooldown > 0.0f) return false;
-    m_hero.endJumpGravityMode();
+    m_hero.air().endJumpGravityMode();
     return release(1, data.m_hitLevelDown, &m_hero.stateHitRelease());
   }
   if (m_hero.isShrunk()) {
@@ -142,8 +143,8 @@ bool Tav_HeroCombat::startAirAttack() {
   }
   if (m_hero.getInputDirection() == Tav_PlayerControllerComponent::kDirUp)
     return release(9, data.m_hitLevelUp, &m_hero.stateHitRelease());
-  if (m_hero.getMovementMode() != Tav_PlayerControllerComponent::kModeHover && m_hero.isUTurning()) {
-    if (m_hero.isUTurnCompleted()) m_hero.endUTurn();
+  if (m_hero.getMovementMode() != Tav_PlayerControllerComponent::kModeHover && m_hero.ground().isUTurning()) {
+    if (m_hero.ground().isUTurnCompleted()) m_hero.ground().endUTurn();
     return release(7, data.m_hitLevelTurn, &m_hero.stateHitRelease());
   }
   return release(4, data.m_hitLevelComboAir, &m_hero.statePunchComboMitraille());
@@ -156,11 +157,11 @@ bool Tav_HeroCombat::startPunchCharge() {
     return true;
   }
   if (m_attackCooldown > 0.0f) return false;
-  m_hero.endUTurn();
+  m_hero.ground().endUTurn();
   if (m_hero.getMoveInput().x < 0.0f)
-    m_hero.faceDirection(m_hero.getActor() != nullptr && m_hero.getActor()->isFlipped()
-                             ? Tav_PlayerControllerComponent::kDirRight
-                             : Tav_PlayerControllerComponent::kDirLeft);
+    m_hero.ground().faceDirection(m_hero.getActor() != nullptr && m_hero.getActor()->isFlipped()
+                                      ? Tav_PlayerControllerComponent::kDirRight
+                                      : Tav_PlayerControllerComponent::kDirLeft);
   m_hero.hang().releaseHang();
   m_hero.hang().releaseRope();
   m_hero.changeMode(Tav_PlayerControllerComponent::kModeNormal);
@@ -171,7 +172,7 @@ bool Tav_HeroCombat::startPunchCharge() {
 
 bool Tav_HeroCombat::startSprintAttack() {
   if (m_attackCooldown > 0.0f) return false;
-  if (m_hero.isUTurnCompleted()) m_hero.endUTurn();
+  if (m_hero.ground().isUTurnCompleted()) m_hero.ground().endUTurn();
   m_hero.clearAttackBuffer();
   setAttackKind(3, m_hero.heroTemplate()->m_hitLevelGround);
   m_hero.changeState(&m_hero.stateHitRelease());

@@ -207,7 +207,7 @@ void Tav_PlayerControllerComponent::StateDeadSoul::onEnter() {
     }
     m_actor->setFlipped(false);
   }
-  owner.resetFacingRequest();
+  owner.ground().resetFacingRequest();
   if (soul.m_soulPhantomShape != nullptr) owner.setPhantomShape(soul.m_soulPhantomShape);
   owner.setSoftCollisionRadiusFactor(soul.m_soulSoftCollisionFactor);
   owner.setGravityMode(kGravitySoul, 0.0f);

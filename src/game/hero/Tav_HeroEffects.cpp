@@ -99,7 +99,7 @@ void Tav_HeroEffects::updateMoveFx() {
   const std::int32_t mode = m_hero.getMovementMode();
   const bool wallRun = m_hero.getCurrentState() == &m_hero.stateJump() && mode == Hero::kModeWallRun;
   const std::uint16_t shapes = Hero::kFlagCompact | Hero::kFlagPedestal | Hero::kFlagAnimVariant;
-  const bool sprinting = m_hero.isSprinting() && (m_hero.getStateFlags() & shapes) == 0 &&
+  const bool sprinting = m_hero.ground().isSprinting() && (m_hero.getStateFlags() & shapes) == 0 &&
                          mode != Hero::kModeSwim && m_hero.isOnEdge() && !m_hero.life().isDisabled();
   if (!wallRun && !sprinting) {
     stopFxRow(ground);

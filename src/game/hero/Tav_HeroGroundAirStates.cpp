@@ -51,20 +51,21 @@ void Tav_PlayerControllerComponent::StateIdle::onEnter() {
   m_playing = getAnimId();
   Tav_State::onEnter();
   Tav_PlayerControllerComponent& owner = hero();
-  owner.endUTurn();
+  owner.ground().endUTurn();
   // landing without a direction puts sprinting off for a while
   const Vector2 move = owner.getMoveInput();
   const bool wallStick = m_stickToPolyline != nullptr && m_stickToPolyline->m_wallRun != 0;
-  if (!owner.wasOnGroundLastFrame() && move.x == 0.0f && move.y == 0.0f && !wallStick) owner.blockSprint();
+  if (!owner.wasOnGroundLastFrame() && move.x == 0.0f && move.y == 0.0f && !wallStick)
+    owner.ground().blockSprint();
   m_jumped = true;
   m_maySwitchToWalk = true;
   m_mayLeaveSprint = true;
   owner.forceMode(kModeNormal);
-  owner.setSlide(false);
-  owner.applyFacingRequest();
+  owner.ground().setSlide(false);
+  owner.ground().applyFacingRequest();
   owner.setInputLock(false);
   owner.setAnimVariantBit(false);
-  owner.allowJumpGravityMode();
+  owner.air().allowJumpGravityMode();
   // hanging from standing; a hang jump that never left is forgotten
   owner.setEdgeEndAhead(0);
   owner.hang().forgetHangJump();
@@ -78,7 +79,7 @@ void Tav_PlayerControllerComponent::StateIdle::onEnter() {
 void Tav_PlayerControllerComponent::StateIdle::onExit() {
   Tav_PlayerControllerComponent& owner = hero();
   m_jumped = false;
-  owner.resetRunBlend();
+  owner.ground().resetRunBlend();
   if (isSet(m_pushed)) {
     // leaving a push he stops where he leaned
     m_pushed = ObjectHandle(0u);
@@ -86,7 +87,7 @@ void Tav_PlayerControllerComponent::StateIdle::onExit() {
     if (m_stickToPolyline != nullptr) m_stickToPolyline->setSpeed(Vector2());
   }
   owner.setPushing(false);
-  if (owner.getEnteringState() != &owner.stateFalling()) owner.setPowerRun(false);
+  if (owner.getEnteringState() != &owner.stateFalling()) owner.ground().setPowerRun(false);
 }
 
 bool Tav_PlayerControllerComponent::StateIdle::checkStateChange(float /*dt*/) {
@@ -101,7 +102,8 @@ bool Tav_PlayerControllerComponent::StateIdle::checkStateChange(float /*dt*/) {
         return true;
       if (m_jumped) return false;
       // turning on the spot against a bump: a push steps him over it
-      if (owner.isUTurning() && isSide(owner.getInputDirection()) && isStill() && owner.tryStepOverBump()) {
+      if (owner.ground().isUTurning() && isSide(owner.getInputDirection()) && isStill() &&
+          owner.ground().tryStepOverBump()) {
         owner.changeState(&owner.stateFalling());
         return true;
       }
@@ -109,8 +111,8 @@ bool Tav_PlayerControllerComponent::StateIdle::checkStateChange(float /*dt*/) {
     }
     // he left the ground: off a wall while sprinting the air is his for a moment, else a jump may
     // still start from it
-    if (owner.isSprinting() && m_lastEdgeKind != 0) {
-      owner.setAirControlLock(data.m_sprintFallControlLock, false);
+    if (owner.ground().isSprinting() && m_lastEdgeKind != 0) {
+      owner.air().setAirControlLock(data.m_sprintFallControlLock, false);
     } else {
       owner.setFallGraceTime(data.m_airTimeAfterLeavingGround);
     }
@@ -121,8 +123,8 @@ bool Tav_PlayerControllerComponent::StateIdle::checkStateChange(float /*dt*/) {
         // upside down: he turns upright, facing the way he went
         m_actor->setAngle(angle + (angle > 0.0f ? -kPi : kPi));
         m_actor->setFlipped(!m_actor->isFlipped());
-        owner.resetFacingRequest();
-        owner.setFacingFresh(true);
+        owner.ground().resetFacingRequest();
+        owner.ground().setFacingFresh(true);
       }
     }
     owner.changeState(&owner.stateFalling());
@@ -130,15 +132,15 @@ bool Tav_PlayerControllerComponent::StateIdle::checkStateChange(float /*dt*/) {
   }
   const std::uint16_t flags = owner.getStateFlags();
   if ((flags & kFlagSlide) != 0) {
-    owner.setJumpProfile(data.m_jumpProfileSlideScaleX, data.m_jumpProfileSlideScaleY,
-                         data.m_jumpProfileSlideExtra);
+    owner.air().setJumpProfile(data.m_jumpProfileSlideScaleX, data.m_jumpProfileSlideScaleY,
+                               data.m_jumpProfileSlideExtra);
   } else if ((flags & kFlagCompact) != 0 && (flags & kFlagPowerRun) == 0) {
-    owner.setJumpProfile(data.m_jumpProfileCompactScaleX, data.m_jumpProfileCompactScaleY,
-                         data.m_jumpProfileCompactExtra);
-  } else if (owner.tryWallJump(true)) {
+    owner.air().setJumpProfile(data.m_jumpProfileCompactScaleX, data.m_jumpProfileCompactScaleY,
+                               data.m_jumpProfileCompactExtra);
+  } else if (owner.air().tryWallJump(true)) {
     return true;
   } else {
-    owner.setJumpProfile(1.0f, 1.0f, 0.0f);
+    owner.air().setJumpProfile(1.0f, 1.0f, 0.0f);
   }
   owner.changeState(&owner.stateJump());
   return true;
@@ -151,62 +153,65 @@ bool Tav_PlayerControllerComponent::StateIdle::updateMoveRules(float v) {
   const bool slide = (flags & kFlagSlide) != 0;
   const bool powerRun = (flags & kFlagPowerRun) != 0;
   const bool compact = (flags & kFlagCompact) != 0;
-  if (slide && animationDone() && m_animated != nullptr) owner.setSlide(false);
+  if (slide && animationDone() && m_animated != nullptr) owner.ground().setSlide(false);
   const PolyLineEdge* edge = m_stickToPolyline != nullptr ? m_stickToPolyline->getCurrentEdge() : nullptr;
-  const float powerRunSpeed = owner.powerRunSpeedFor(edge != nullptr ? edgeMaterialFactor(*edge) : 1.0f);
+  const float powerRunSpeed =
+      owner.ground().powerRunSpeedFor(edge != nullptr ? edgeMaterialFactor(*edge) : 1.0f);
   const float speed = std::fabs(v);
   if (v == 0.0f) {
-    owner.setSlide(false);
-    owner.setPowerRun(false);
+    owner.ground().setSlide(false);
+    owner.ground().setPowerRun(false);
     if (compact) {
-      if (d == kDirUp || (isSide(d) && (flags & kFlagAnimVariant) == 0)) owner.setCompactShape(false);
+      if (d == kDirUp || (isSide(d) && (flags & kFlagAnimVariant) == 0))
+        owner.ground().setCompactShape(false);
     } else if (d == kDirDown && m_maySwitchToWalk) {
-      owner.setCompactShape(true);
+      owner.ground().setCompactShape(true);
     }
   } else if (!slide) {
     if (powerRun && d != kDirNone && d != kDirDown) {
-      owner.setPowerRun(false);
-      owner.setCompactShape(false);
+      owner.ground().setPowerRun(false);
+      owner.ground().setCompactShape(false);
     } else if (d == kDirDown && edge != nullptr) {
       if (m_mayLeaveSprint) {
         if (speed >= tuning().m_runModeSpeed) {
-          owner.setSlide(true);
+          owner.ground().setSlide(true);
         } else if (m_maySwitchToWalk) {
-          owner.setCompactShape(true);
+          owner.ground().setCompactShape(true);
         }
       } else if (speed > powerRunSpeed) {
-        owner.setPowerRun(true);
+        owner.ground().setPowerRun(true);
       } else if (m_maySwitchToWalk) {
-        owner.setCompactShape(true);
+        owner.ground().setCompactShape(true);
       }
     } else if (d == kDirUp || isSide(d)) {
-      if (compact && (!owner.isUTurning() || owner.getUTurnElapsed() >= 0.15f)) owner.setCompactShape(false);
+      if (compact && (!owner.ground().isUTurning() || owner.ground().getUTurnElapsed() >= 0.15f))
+        owner.ground().setCompactShape(false);
     } else if (d == kDirNone && compact && speed > powerRunSpeed) {
-      owner.setPowerRun(true);
+      owner.ground().setPowerRun(true);
     }
   } else if (d != kDirNone && d != kDirDown) {
     // a side input against the slide ends it
     const bool along = (d == kDirRight) == (v > 0.0f);
     if (!along) {
-      owner.setSlide(false);
-      owner.setCompactShape(false);
+      owner.ground().setSlide(false);
+      owner.ground().setCompactShape(false);
     }
   }
   if ((owner.getStateFlags() & kFlagSlide) != 0 && m_stickToPolyline != nullptr && m_actor != nullptr) {
     const float along = m_stickToPolyline->getSpeed().dot(m_stickToPolyline->getEdgeDirection());
-    if (std::fabs(along) > 0.1f) owner.faceDirection(along > 0.0f ? kDirRight : kDirLeft);
+    if (std::fabs(along) > 0.1f) owner.ground().faceDirection(along > 0.0f ? kDirRight : kDirLeft);
   }
   if ((owner.getStateFlags() & (kFlagCompact | kFlagPowerRun)) == kFlagCompact && m_actor != nullptr) {
-    const std::int32_t code = owner.getFacingDirectionCode();
+    const std::int32_t code = owner.ground().getFacingDirectionCode();
     if ((code == kDirLeft && !m_actor->isFlipped()) || (code == kDirRight && m_actor->isFlipped()))
-      owner.startUTurn(1);
+      owner.ground().startUTurn(1);
   }
-  return owner.isSprinting();
+  return owner.ground().isSprinting();
 }
 
 void Tav_PlayerControllerComponent::StateIdle::update(float dt) {
   Tav_PlayerControllerComponent& owner = hero();
-  owner.updateGroundMovement(dt);
+  owner.ground().updateGroundMovement(dt);
   float along = 0.0f;
   if (m_stickToPolyline != nullptr && m_stickToPolyline->isStuck()) {
     along = m_stickToPolyline->getSpeed().dot(m_stickToPolyline->getEdgeDirection());
@@ -220,7 +225,7 @@ void Tav_PlayerControllerComponent::StateIdle::update(float dt) {
   owner.updateLowCeilingShape();
   m_jumped = false;
   const std::int32_t d = owner.getInputDirection();
-  if (!owner.isSprinting()) m_mayLeaveSprint = false;
+  if (!owner.ground().isSprinting()) m_mayLeaveSprint = false;
   if (d == kDirNone) m_mayLeaveSprint = true;
   if (d != kDirDown) m_maySwitchToWalk = true;
   // standing still at the end while the move rules want him going: a step back onto the ground
@@ -280,7 +285,7 @@ void Tav_PlayerControllerComponent::StateIdle::updatePush(float dt) {
   m_pushCooldown = decrease(m_pushCooldown, dt);
   owner.setPushing(false);
   if (m_stickToPolyline == nullptr || m_actor == nullptr) return;
-  if (owner.isUTurning() && isSet(m_pushed)) m_stickToPolyline->setForce(Vector2());
+  if (owner.ground().isUTurning() && isSet(m_pushed)) m_stickToPolyline->setForce(Vector2());
   const Tav_PlayerControllerComponent_Template& data = tuning();
   const std::int32_t d = owner.getInputDirection();
   Actor* found = nullptr;
@@ -349,7 +354,7 @@ bool Tav_PlayerControllerComponent::StateIdle::tryHangFromStanding() {
   Tav_HeroHang::HangRecord record;
   if (!owner.findHangFromStanding(record)) return false;
   owner.hang().setHangRecord(record);
-  owner.endUTurn();
+  owner.ground().endUTurn();
   owner.setEdgeEndAhead(owner.findEdgeEndAhead());
   owner.changeState(&owner.stateIdleToHang());
   return true;
@@ -362,10 +367,10 @@ void Tav_PlayerControllerComponent::StateJump::onEnter() {
   Tav_PlayerControllerComponent& owner = hero();
   m_rising = true;
   m_extraTimer = 0.0f;
-  if (!owner.isUTurning()) owner.resetFacingRequest();
+  if (!owner.ground().isUTurning()) owner.ground().resetFacingRequest();
   m_released = false;
   startJump();
-  owner.allowJumpGravityMode();
+  owner.air().allowJumpGravityMode();
   owner.changeMode(kModeNormal);
   m_justStarted = true;
   m_landingKind = 1;
@@ -378,13 +383,13 @@ void Tav_PlayerControllerComponent::StateJump::startJump() {
   const std::uint16_t flags = owner.getStateFlags();
   const Vector2 impulse = owner.getPendingImpulseDirection();
   const bool pending = impulse.x != 0.0f || impulse.y != 0.0f;
-  if (owner.getAcrobaticWindow() == 0.0f && !owner.isUTurning() &&
+  if (owner.getAcrobaticWindow() == 0.0f && !owner.ground().isUTurning() &&
       (flags & (kFlagSlide | kFlagPowerRun)) == 0 && !pending) {
     owner.m_acrobaticCounter = 0;
   } else {
     owner.startAcrobaticWindow();
   }
-  if (owner.isUTurning() && owner.getUTurnKind() == 0) owner.endUTurn();
+  if (owner.ground().isUTurning() && owner.ground().getUTurnKind() == 0) owner.ground().endUTurn();
   m_released = false;
   m_justStarted = true;
   owner.effects().playJumpFx();
@@ -401,9 +406,9 @@ void Tav_PlayerControllerComponent::StateJump::startJump() {
   if (m_skipImpulse) {
     m_skipImpulse = false;
   } else {
-    owner.performJump();
+    owner.air().performJump();
     const float extra = tuning().m_jumpExtraTime;
-    if (owner.isJumpGravityAllowed() && extra > 0.0f) {
+    if (owner.air().isJumpGravityAllowed() && extra > 0.0f) {
       // the jump's extra time bounds how long the state holds once the rise is over; gravity stays
       m_extraTimer = extra;
       owner.setGravityMode(kGravityJumpExtra, 1.0f);
@@ -413,20 +418,20 @@ void Tav_PlayerControllerComponent::StateJump::startJump() {
 
 void Tav_PlayerControllerComponent::StateJump::onExit() {
   Tav_PlayerControllerComponent& owner = hero();
-  owner.setJumpProfile(1.0f, 1.0f, 0.0f);
+  owner.air().setJumpProfile(1.0f, 1.0f, 0.0f);
   owner.effects().forgetJumpFx();
   PlayerControllerState* next = owner.getEnteringState();
   if (next == &owner.stateIdle()) {
-    owner.setCompactShape(false);
+    owner.ground().setCompactShape(false);
     owner.startFallLanding();
   }
-  if (next != &owner.stateHitRelease() && next != &owner.stateHitPrepare()) owner.endUTurn();
+  if (next != &owner.stateHitRelease() && next != &owner.stateHitPrepare()) owner.ground().endUTurn();
   if (m_bounceStarted) endBounceMotion();
-  owner.m_wallRunJump = false;
+  owner.air().clearWallRunJump();
   m_justStarted = false;
   m_skipImpulse = false;
   if (m_extraTimer != 0.0f) {
-    owner.clearJumpGravityAllowance();
+    owner.air().clearJumpGravityAllowance();
     m_extraTimer = 0.0f;
   }
   owner.clearGravityMode(kGravityJumpExtra);
@@ -436,7 +441,7 @@ void Tav_PlayerControllerComponent::StateJump::restart() {
   m_rising = true;
   m_minHoldTimer = tuning().m_jumpMinHoldTime;
   m_timeRising = 0.0f;
-  hero().setJumpProfile(1.0f, 1.0f, 0.0f);
+  hero().air().setJumpProfile(1.0f, 1.0f, 0.0f);
   startJump();
   playAnimation(getAnimId());
 }
@@ -467,7 +472,7 @@ bool Tav_PlayerControllerComponent::StateJump::checkStateChange(float dt) {
       restart();
       return false;
     }
-    if (owner.isJumpBuffered() && owner.tryWallJump(false)) {
+    if (owner.isJumpBuffered() && owner.air().tryWallJump(false)) {
       m_released = false;
       return false;
     }
@@ -476,18 +481,18 @@ bool Tav_PlayerControllerComponent::StateJump::checkStateChange(float dt) {
       return true;
     }
   }
-  const float lock = owner.getAirControlLock();
-  if (m_released && (lock == 0.0f || owner.isAirControlLockPartial()) && fallSpeed() >= 0.0f &&
-      (owner.canStartHover() || owner.canHoverHold())) {
+  const float lock = owner.air().getAirControlLock();
+  if (m_released && (lock == 0.0f || owner.air().isAirControlLockPartial()) && fallSpeed() >= 0.0f &&
+      (owner.air().canStartHover() || owner.air().canHoverHold())) {
     owner.changeState(&owner.stateHelicopter());
     return true;
   }
-  if (!m_justStarted && owner.findWallForSlide()) {
+  if (!m_justStarted && owner.air().findWallForSlide()) {
     owner.changeState(&owner.stateWallSlide());
     return true;
   }
   // he holds the jump while he rises, turns or plays its animation
-  const bool holds = m_rising || (owner.isUTurning() && !owner.isUTurnCompleted()) ||
+  const bool holds = m_rising || (owner.ground().isUTurning() && !owner.ground().isUTurnCompleted()) ||
                      (m_animated != nullptr && !animationDone());
   if (holds && !isPushedBack()) {
     if (m_rising || m_extraTimer == 0.0f) return false;
@@ -503,8 +508,8 @@ bool Tav_PlayerControllerComponent::StateJump::checkStateChange(float dt) {
 
 void Tav_PlayerControllerComponent::StateJump::update(float dt) {
   Tav_PlayerControllerComponent& owner = hero();
-  if (owner.isJumpBuffered() && !m_justStarted && owner.tryWallJump(false)) return;
-  owner.applyAirControl(false);
+  if (owner.isJumpBuffered() && !m_justStarted && owner.air().tryWallJump(false)) return;
+  owner.air().applyAirControl(false);
   const InputBlock& input = owner.getInput();
   if (!m_released) m_released = input.jumpHeld == 0 && input.hoverHeld == 0;
   if (m_rising) {
@@ -515,11 +520,11 @@ void Tav_PlayerControllerComponent::StateJump::update(float dt) {
     } else {
       m_minHoldTimer = decrease(m_minHoldTimer, dt);
       m_timeRising += dt;
-      owner.dampJumpRise();
+      owner.air().dampJumpRise();
     }
   }
-  if (!m_justStarted) owner.stompEnemiesBelow();
-  if (!owner.isUTurning() || owner.isUTurnCompleted())
+  if (!m_justStarted) owner.air().stompEnemiesBelow();
+  if (!owner.ground().isUTurning() || owner.ground().isUTurnCompleted())
     m_landingKind = landingKindFor(owner.getInputDirection());
   m_justStarted = false;
   if (m_bounceStarted) updateBounceMotion(dt);
@@ -561,7 +566,7 @@ void Tav_PlayerControllerComponent::StateJump::endBounceMotion() {
     m_stickToPolyline->setGravityMultiplier(1.0f);
   }
   owner.m_impulse.windTunnelSpeeds = Vector2();
-  owner.setAirSpeedLimits(true);
+  owner.air().setAirSpeedLimits(true);
   m_bounceStarted = false;
   m_bounceElapsed = 0.0f;
 }
@@ -577,25 +582,25 @@ void Tav_PlayerControllerComponent::StateJump::updateAnimInput() {
 
 void Tav_PlayerControllerComponent::StateHelicopter::onEnter() {
   Tav_PlayerControllerComponent& owner = hero();
-  owner.allowJumpGravityMode();
+  owner.air().allowJumpGravityMode();
   Tav_State::onEnter();
   m_firstFrame = true;
   m_hoverStarted = false;
   m_hoverTime = 0.0f;
-  owner.endJumpGravityMode();
-  owner.setAirControlLock(0.0f, false);
+  owner.air().endJumpGravityMode();
+  owner.air().setAirControlLock(0.0f, false);
   owner.changeMode(kModeHover);
-  owner.startHoverLift();
+  owner.air().startHoverLift();
 }
 
 bool Tav_PlayerControllerComponent::StateHelicopter::checkStateChange(float /*dt*/) {
   if (checkHitAndBounce()) return true;
   Tav_PlayerControllerComponent& owner = hero();
   if (!m_firstFrame) {
-    if (owner.isJumpBuffered() && owner.tryWallJump(false)) return true;
+    if (owner.isJumpBuffered() && owner.air().tryWallJump(false)) return true;
     if (m_hoverStarted && m_hoverTime == 0.0f) {
       // let go: he falls, and cannot hover again for a moment
-      owner.setHoverCooldown(tuning().m_hoverCooldownTime);
+      owner.air().setHoverCooldown(tuning().m_hoverCooldownTime);
       owner.changeMode(kModeNormal);
       owner.changeState(&owner.stateFalling());
       return true;
@@ -611,12 +616,12 @@ bool Tav_PlayerControllerComponent::StateHelicopter::checkStateChange(float /*dt
     owner.hang().startHang(spot);
     return true;
   }
-  return owner.stompEnemiesBelow();
+  return owner.air().stompEnemiesBelow();
 }
 
 void Tav_PlayerControllerComponent::StateHelicopter::update(float dt) {
   Tav_PlayerControllerComponent& owner = hero();
-  owner.updateHoverMovement(dt);
+  owner.air().updateHoverMovement(dt);
   if (owner.isHoverHeld()) {
     m_hoverStarted = false;
   } else if (m_hoverStarted) {
@@ -642,7 +647,7 @@ void Tav_PlayerControllerComponent::StateFalling::onEnter() {
   if (m_skipFirstEffects) {
     m_skipFirstEffects = false;
   } else {
-    owner.endUTurn();
+    owner.ground().endUTurn();
   }
   m_firstFrame = true;
   m_landingKind = 1;
@@ -656,8 +661,8 @@ void Tav_PlayerControllerComponent::StateFalling::onExit() {
   Tav_PlayerControllerComponent& owner = hero();
   if (owner.getEnteringState() == &owner.stateIdle()) owner.startFallLanding();
   owner.clearGravityMode(kGravityTimed);
-  owner.setPowerRun(false);
-  owner.setFacingFresh(false);
+  owner.ground().setPowerRun(false);
+  owner.ground().setFacingFresh(false);
 }
 
 bool Tav_PlayerControllerComponent::StateFalling::checkStateChange(float /*dt*/) {
@@ -671,20 +676,20 @@ bool Tav_PlayerControllerComponent::StateFalling::checkStateChange(float /*dt*/)
     }
     if (owner.isJumpBuffered()) {
       if (m_landingKind == 3) {
-        owner.setJumpProfile(1.0f, 1.0f, 0.0f);
+        owner.air().setJumpProfile(1.0f, 1.0f, 0.0f);
         owner.changeState(&owner.stateJump());
-        owner.startFallDelay();
+        owner.air().startFallDelay();
         return true;
       }
       if (owner.getFallGraceTime() > 0.0f) {
-        owner.setJumpProfile(1.0f, 1.0f, 0.0f);
-        if (owner.getPreviousMovementMode() == kModeWallRun) owner.startUTurn(1);
+        owner.air().setJumpProfile(1.0f, 1.0f, 0.0f);
+        if (owner.getPreviousMovementMode() == kModeWallRun) owner.ground().startUTurn(1);
         owner.changeState(&owner.stateJump());
         return true;
       }
-      if (owner.tryWallJump(false)) return true;
+      if (owner.air().tryWallJump(false)) return true;
     }
-    if (fallSpeed() >= 0.0f && (owner.canStartHover() || (m_released && owner.canHoverHold()))) {
+    if (fallSpeed() >= 0.0f && (owner.air().canStartHover() || (m_released && owner.air().canHoverHold()))) {
       owner.changeState(&owner.stateHelicopter());
       return true;
     }
@@ -693,23 +698,23 @@ bool Tav_PlayerControllerComponent::StateFalling::checkStateChange(float /*dt*/)
       return true;
     }
   }
-  if (owner.findWallForSlide()) {
+  if (owner.air().findWallForSlide()) {
     owner.changeState(&owner.stateWallSlide());
     return true;
   }
-  return owner.stompEnemiesBelow();
+  return owner.air().stompEnemiesBelow();
 }
 
 void Tav_PlayerControllerComponent::StateFalling::update(float dt) {
   Tav_PlayerControllerComponent& owner = hero();
-  if (!owner.isFacingFresh()) owner.applyFacingRequest();
-  owner.applyAirControl(false);
+  if (!owner.ground().isFacingFresh()) owner.ground().applyFacingRequest();
+  owner.air().applyAirControl(false);
   if (m_holdMove && !m_firstFrame) m_holdMove = false;
   m_timeInState += dt;
-  if (m_timeInState >= tuning().m_fallPowerRunTime) owner.setPowerRun(false);
+  if (m_timeInState >= tuning().m_fallPowerRunTime) owner.ground().setPowerRun(false);
   updateLandingKind();
-  if (m_landingKind != 3 && m_landingKind != 4 && (!owner.isUTurning() || owner.isUTurnCompleted()) &&
-      !m_holdMove) {
+  if (m_landingKind != 3 && m_landingKind != 4 &&
+      (!owner.ground().isUTurning() || owner.ground().isUTurnCompleted()) && !m_holdMove) {
     m_landingKind = landingKindFor(owner.getInputDirection());
   }
   const InputBlock& input = owner.getInput();

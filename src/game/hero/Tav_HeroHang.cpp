@@ -288,7 +288,7 @@ bool Tav_HeroHang::findHangSpot(HangRecord& out) {
   if (m_hero.life().isOutsideCameraLimiter()) return false;
   const float angle = m_hero.getActor()->getAngle();
   const Vector2 up(-std::sin(angle), std::cos(angle));
-  if (!m_hero.isWallRunJump() && up.dot(m_hero.getGravityDir() * -1.0f) < 0.5f) return false;
+  if (!m_hero.air().isWallRunJump() && up.dot(m_hero.getGravityDir() * -1.0f) < 0.5f) return false;
   const float scale = m_hero.getActor()->getScale().x;
   const Tav_PlayerControllerComponent_Template& d = *m_hero.heroTemplate();
   const Vector2 probe = position2D(*m_hero.getActor()) +
@@ -387,11 +387,11 @@ void Tav_HeroHang::attachHang(const HangRecord& record) {
   // the ledge's owner feels the speed he caught it with, not the stop that follows
   const Vector2 previousSpeed = restPhysics();
   if (m_hero.getCurrentState() != &m_hero.stateIdleToHang())
-    m_hero.faceDirection(record.startCorner ? Tav_PlayerControllerComponent::kDirRight
-                                            : Tav_PlayerControllerComponent::kDirLeft);
+    m_hero.ground().faceDirection(record.startCorner ? Tav_PlayerControllerComponent::kDirRight
+                                                     : Tav_PlayerControllerComponent::kDirLeft);
   m_hangEdge = record.edge;
   m_ropePosition = record.startCorner ? 0.0f : 1.0f;
-  m_hero.getRunPush() = Vector2();
+  m_hero.ground().getRunPush() = Vector2();
   m_hangBlendRemaining = 0.1f;
   if (Tav_PlayerControllerComponent::isSet(record.polyline)) {
     m_hangPolyline = record.polyline;
@@ -413,8 +413,8 @@ void Tav_HeroHang::attachHang(const HangRecord& record) {
 
 void Tav_HeroHang::attachRope(const HangRecord& record) {
   const Vector2 previousSpeed = restPhysics();
-  m_hero.faceDirection(record.startCorner ? Tav_PlayerControllerComponent::kDirRight
-                                          : Tav_PlayerControllerComponent::kDirLeft);
+  m_hero.ground().faceDirection(record.startCorner ? Tav_PlayerControllerComponent::kDirRight
+                                                   : Tav_PlayerControllerComponent::kDirLeft);
   const PolyLine* polyline = resolvePolylineHandle(record.polyline);
   m_ropePosition = 0.0f;
   m_ropeVertical = m_ropeSlide = m_ropeThirdFlag = false;
@@ -622,8 +622,8 @@ bool Tav_HeroHang::findWallBelow() {
     const PolyLineEdge* edge = nullptr;
     resolvePolylineEdge(ObjectHandle(contact.m_ownerId), contact.m_edgeIndex, polyline, edge);
     if (polyline == nullptr || edge == nullptr) continue;
-    if (!m_hero.isWallEdgeUsable(polyline->getHandle(), contact.m_edgeIndex, false)) return false;
-    m_hero.setWallSlideEdge(polyline->getHandle(), contact.m_edgeIndex);
+    if (!m_hero.air().isWallEdgeUsable(polyline->getHandle(), contact.m_edgeIndex, false)) return false;
+    m_hero.air().setWallSlideEdge(polyline->getHandle(), contact.m_edgeIndex);
     return true;
   }
   return false;
@@ -672,8 +672,8 @@ void Tav_HeroHang::startHangJump() {
       }
     }
     const Tav_PlayerControllerComponent_Template& d = *m_hero.heroTemplate();
-    m_hero.setJumpProfile(d.m_jumpProfileHangScaleX, d.m_jumpProfileHangScaleY,
-                          m_hero.getMoveInput().x < 0.0f ? d.m_jumpProfileHangExtra : 0.0f);
+    m_hero.air().setJumpProfile(d.m_jumpProfileHangScaleX, d.m_jumpProfileHangScaleY,
+                                m_hero.getMoveInput().x < 0.0f ? d.m_jumpProfileHangExtra : 0.0f);
     m_hero.changeMode(Tav_PlayerControllerComponent::kModeNormal);
     m_hero.changeState(target);
     return;
@@ -696,13 +696,13 @@ void Tav_HeroHang::startHangJump() {
     if (m_hero.getActor() != nullptr && m_hero.getActor()->isFlipped()) t = -t;
     // pushing away from the wall turns him round
     if (m_hero.getMoveInput().x < 0.0f && m_hero.getActor() != nullptr)
-      m_hero.faceDirection(m_hero.getActor()->isFlipped() ? Tav_PlayerControllerComponent::kDirRight
-                                                          : Tav_PlayerControllerComponent::kDirLeft);
+      m_hero.ground().faceDirection(m_hero.getActor()->isFlipped() ? Tav_PlayerControllerComponent::kDirRight
+                                                                   : Tav_PlayerControllerComponent::kDirLeft);
     if (t < 0.0f) target = &m_hero.stateHangToJump();
     // the hang jump: pushing away from the wall sends him off to that side
     const Tav_PlayerControllerComponent_Template& d = *m_hero.heroTemplate();
-    m_hero.setJumpProfile(d.m_jumpProfileHangScaleX, d.m_jumpProfileHangScaleY,
-                          m_hero.getMoveInput().x < 0.0f ? d.m_jumpProfileHangExtra : 0.0f);
+    m_hero.air().setJumpProfile(d.m_jumpProfileHangScaleX, d.m_jumpProfileHangScaleY,
+                                m_hero.getMoveInput().x < 0.0f ? d.m_jumpProfileHangExtra : 0.0f);
     m_hangJump = HangJump();
     m_hangJump.pending = true;
     m_hangJump.awaySide = m_ropePosition < 0.5f ? Tav_PlayerControllerComponent::kDirLeft
@@ -886,8 +886,8 @@ void Tav_HeroHang::climbStep(const PolyLine& polyline, float dt) {
     a = signAlong(k, m_ropeVertical, e, g);
   }
   // 2. sprinting, except sliding down a vertical rope
-  m_hero.setSprinting(k != Tav_PlayerControllerComponent::kDirNone && m_hero.canSprint() &&
-                      !(m_ropeVertical && k == Tav_PlayerControllerComponent::kDirDown));
+  m_hero.ground().setSprinting(k != Tav_PlayerControllerComponent::kDirNone && m_hero.ground().canSprint() &&
+                               !(m_ropeVertical && k == Tav_PlayerControllerComponent::kDirDown));
   // 3. the climb speed
   float& v = m_ropeClimbSpeed;
   if (m_ropeVertical) {
@@ -896,14 +896,14 @@ void Tav_HeroHang::climbStep(const PolyLine& polyline, float dt) {
                    : std::min(0.0f, v + d.m_ropeClimbBrake * dt);
     } else if (k == Tav_PlayerControllerComponent::kDirDown) {
       v += (v < 0.0f ? d.m_ropeClimbAccelDown : d.m_ropeClimbAccelUp) * s * dt;
-      const float limit = m_hero.isSprinting() ? d.m_ropeClimbMaxSpeedSprint : d.m_ropeClimbMaxSpeed;
+      const float limit = m_hero.ground().isSprinting() ? d.m_ropeClimbMaxSpeedSprint : d.m_ropeClimbMaxSpeed;
       if (v > limit) v -= 0.8f * (v - limit);
     } else {
       v = 0.0f;
     }
   } else if (m_ropeSlide) {
     v += (v < 0.0f ? d.m_ropeClimbAccelDown : d.m_ropeClimbAccelUp) * s * dt;
-    const float limit = m_hero.isSprinting() ? d.m_ropeSlideMaxSpeedSprint : d.m_ropeSlideMaxSpeed;
+    const float limit = m_hero.ground().isSprinting() ? d.m_ropeSlideMaxSpeedSprint : d.m_ropeSlideMaxSpeed;
     if (v > 0.0f && v > limit) v -= 0.8f * (v - limit);
   }
   // 4. the speed along the edge
@@ -917,7 +917,7 @@ void Tav_HeroHang::climbStep(const PolyLine& polyline, float dt) {
   } else if (k == Tav_PlayerControllerComponent::kDirLeft || k == Tav_PlayerControllerComponent::kDirRight) {
     w = a * (m_ropeSlide ? v : d.m_ropeSideSpeed * s);
   }
-  if (m_hero.isSprinting() && !m_ropeSlide) w *= d.m_ropeSprintFactor;
+  if (m_hero.ground().isSprinting() && !m_ropeSlide) w *= d.m_ropeSprintFactor;
   // 5. advance, carrying an overshoot into the neighbouring edge
   float travelled = w * dt;
   float u = m_ropePosition + (edge->m_length > 0.0f ? travelled / edge->m_length : 0.0f);

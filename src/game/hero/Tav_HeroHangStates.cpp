@@ -68,7 +68,7 @@ void Tav_PlayerControllerComponent::StateIdleToHang::onExit() {
   Tav_PlayerControllerComponent& owner = hero();
   if (owner.getEnteringState() != &owner.stateHanging() || m_actor == nullptr) return;
   const bool flipped = !owner.hang().getHangRecord().startCorner;
-  if (m_actor->isFlipped() != flipped) owner.faceDirection(flipped ? kDirLeft : kDirRight);
+  if (m_actor->isFlipped() != flipped) owner.ground().faceDirection(flipped ? kDirLeft : kDirRight);
 }
 
 bool Tav_PlayerControllerComponent::StateIdleToHang::checkStateChange(float /*dt*/) {
@@ -301,7 +301,7 @@ void Tav_PlayerControllerComponent::StateHangToIdle::update(float dt) {
     finishClimb();
   }
   if (m_landed) {
-    owner.updateGroundMovement(dt);
+    owner.ground().updateGroundMovement(dt);
   } else {
     const float t = std::min(m_elapsed / 0.2f, 1.0f);
     owner.hang().followHangPoint(dt, 0.1f, turnToward(m_startAngle, uprightAngle(owner), t));
@@ -443,7 +443,7 @@ void Tav_PlayerControllerComponent::StateClimbing::update(float dt) {
 
 void Tav_PlayerControllerComponent::StateClimbing::onExit() {
   Tav_State::onExit();
-  hero().endUTurn();
+  hero().ground().endUTurn();
   hero().effects().forgetLianaFx();
 }
 
@@ -451,7 +451,7 @@ void Tav_PlayerControllerComponent::StateClimbing::onEvent(Event* event) {
   if (isSettleMarker(event)) m_markerReached = true;
   Tav_PlayerControllerComponent& owner = hero();
   if (const auto* marker = dynamic_cast<AnimGameplayEvent*>(event)) {
-    if (marker->m_name == NameId(Tav_HeroHang::kRopeTurnMarker)) owner.startUTurn(5);
+    if (marker->m_name == NameId(Tav_HeroHang::kRopeTurnMarker)) owner.ground().startUTurn(5);
     if (marker->m_name == NameId(Tav_HeroHang::kRopeSwingMarker)) owner.hang().sendRopeSwingImpulse();
   } else if (auto* query = dynamic_cast<EventInteractionQuery*>(event);
              query != nullptr && owner.hang().isRopeLowEndReached()) {

@@ -60,7 +60,7 @@ void Tav_PlayerControllerComponent::StateHitReceive::onEnter() {
   Tav_State::onEnter();
   Tav_PlayerControllerComponent& owner = hero();
   owner.combat().receivedHit().pending = false;
-  owner.endJumpGravityMode();
+  owner.air().endJumpGravityMode();
   if (owner.getMovementMode() != kModeSwim) owner.changeMode(kModeNormal);
   m_firstPhase = true;
   m_finish = false;
@@ -71,7 +71,7 @@ void Tav_PlayerControllerComponent::StateHitReceive::onEnter() {
 
 void Tav_PlayerControllerComponent::StateHitReceive::onExit() {
   hero().clearGravityMode(kGravityHit);
-  hero().clearSpeedMultiplierMode(kSpeedMultiplierHit);
+  hero().ground().clearSpeedMultiplierMode(kSpeedMultiplierHit);
 }
 
 void Tav_PlayerControllerComponent::StateHitReceive::restartHit() {
@@ -138,7 +138,7 @@ void Tav_PlayerControllerComponent::StateHitReceive::applyHitReaction(bool again
           if (physics != nullptr && owner.isOnEdge()) u = physics->getEdgeDirection();
           const float s = u.dot(d) < 0.0f ? -1.0f : 1.0f;
           owner.addForce(u * (s * along));
-          owner.setSpeedMultiplierMode(
+          owner.ground().setSpeedMultiplierMode(
               kSpeedMultiplierHit,
               byLevel(level, t.m_hitPushTimeLevel0, t.m_hitPushTimeLevel1, t.m_hitPushTimeLevel2));
         } else if (orientation == 0) {
@@ -163,7 +163,7 @@ void Tav_PlayerControllerComponent::StateHitReceive::applyHitReaction(bool again
         const Vector2 look = lookDirectionFromAngle(m_actor->isFlipped(), m_actor->getAngle());
         if (look.dot(hit.direction) > 0.0f) {
           m_actor->setFlipped(!m_actor->isFlipped());
-          owner.resetFacingRequest();
+          owner.ground().resetFacingRequest();
           d = look;
         } else {
           d = look * -1.0f;
@@ -172,7 +172,7 @@ void Tav_PlayerControllerComponent::StateHitReceive::applyHitReaction(bool again
       if (physics != nullptr) physics->setSpeed(Vector2());
       owner.addForce(d * byLevel(level, t.m_hitKnockbackSpeedLevel0, t.m_hitKnockbackSpeedLevel1,
                                  t.m_hitKnockbackSpeedLevel2));
-      owner.setSpeedMultiplierMode(
+      owner.ground().setSpeedMultiplierMode(
           kSpeedMultiplierHit,
           byLevel(level, t.m_hitKnockbackTimeLevel0, t.m_hitKnockbackTimeLevel1, t.m_hitKnockbackTimeLevel2));
       restartAnimation();
@@ -264,7 +264,7 @@ void Tav_PlayerControllerComponent::StateHitReceive::finishHit() {
 
 bool Tav_PlayerControllerComponent::StateHitReceive::leaveHitByInput() {
   Tav_PlayerControllerComponent& owner = hero();
-  if (owner.isJumpBuffered() && !m_firstPhase && owner.tryWallJump(false)) return true;
+  if (owner.isJumpBuffered() && !m_firstPhase && owner.air().tryWallJump(false)) return true;
   Tav_HeroHang::HangRecord hang;
   if (owner.hang().findHangSpot(hang)) {
     owner.hang().startHang(hang);
@@ -279,7 +279,7 @@ bool Tav_PlayerControllerComponent::StateHitReceive::leaveHitByInput() {
     }
     if (started) return true;
   }
-  if (owner.canHoverHold()) {
+  if (owner.air().canHoverHold()) {
     owner.changeState(&owner.stateHelicopter());
     return true;
   }
@@ -310,12 +310,12 @@ void Tav_PlayerControllerComponent::StateHitReceive::update(float /*dt*/) {
       }
       break;
     case 4:
-      if (!owner.isOnEdge() && owner.getMovementMode() != kModeSwim) owner.applyAirControl(false);
+      if (!owner.isOnEdge() && owner.getMovementMode() != kModeSwim) owner.air().applyAirControl(false);
       break;
     case 6:
       break;
     default:
-      if (!owner.isOnEdge()) owner.applyAirControl(true);
+      if (!owner.isOnEdge()) owner.air().applyAirControl(true);
       break;
   }
   // water: he swims in it, and comes out of it under a light gravity

@@ -114,7 +114,7 @@ void Tav_HeroLife::revertToCheckpoint() {
   if (m_hero.isDeadOrDisabled()) {
     m_hero.inputBlock() = Tav_PlayerControllerComponent::InputBlock();
     m_hero.updateInputFilters();
-    m_hero.resetFacingRequest();
+    m_hero.ground().resetFacingRequest();
     m_hero.changeState(&m_hero.stateIdle());
     if (Tav_Player* player = getPlayerRecord()) player->m_hitPoints = 1;
     EventReset reset;
@@ -127,12 +127,12 @@ void Tav_HeroLife::revertToCheckpoint() {
   m_hero.hang().releaseAllAttachments();
   m_hero.setPhantomEnabled(true);
   m_hero.dropDeferredRequests();
-  m_hero.forgetPolylineBounce();
+  m_hero.air().forgetPolylineBounce();
   m_hero.scripted().leavePage();
   m_hero.requestSnapToGround();
   m_inSequence = false;
   m_hero.clearGravityMode(m_hero.getGravityMode());
-  m_hero.clearSpeedMultiplierMode(m_hero.getSpeedMultiplierMode());
+  m_hero.ground().clearSpeedMultiplierMode(m_hero.ground().getSpeedMultiplierMode());
   if (m_hero.m_stickToPolyline != nullptr) {
     m_hero.m_stickToPolyline->m_speedScale = Vector2(1.0f, 1.0f);
     m_hero.m_stickToPolyline->setRadiusFactor(1.0f);
@@ -210,7 +210,7 @@ void Tav_HeroLife::setDisabled(bool on) {
     if (!m_hero.isDeadOrDisabled() && m_hero.getCurrentState() != &m_hero.stateIdle())
       m_hero.changeState(&m_hero.stateIdle());
   } else {
-    m_hero.resetFacingRequest();
+    m_hero.ground().resetFacingRequest();
   }
   m_hero.scripted().cancelMoveToPoint();
   m_disabled = on;

@@ -112,7 +112,7 @@ void Tav_HeroScriptedMoves::updateMoveToPoint() {
   const Vector2 direction = length > kTiny ? offset * (1.0f / length) : Vector2();
   if (!swimming && length > 1.0f && direction.dot(gravityDir) < -0.8f) {
     if (state != &m_hero.stateJump() && state != &m_hero.stateDeadSoul()) {
-      m_hero.setJumpProfile(1.0f, 1.0f, 0.0f);
+      m_hero.air().setJumpProfile(1.0f, 1.0f, 0.0f);
       m_hero.changeState(&m_hero.stateJump());
     }
     input.jumpHeld = 1;

@@ -7,9 +7,9 @@ namespace ORV {
 
 void Tav_PlayerControllerComponent::StateSwim::onEnter() {
   Tav_PlayerControllerComponent& owner = hero();
-  owner.endUTurn();
-  owner.setSlide(false);
-  owner.setPowerRun(false);
+  owner.ground().endUTurn();
+  owner.ground().setSlide(false);
+  owner.ground().setPowerRun(false);
   if (owner.getMovementMode() != kModeSwim && owner.checkWaterRegion(false)) owner.changeMode(kModeSwim);
   // he swims along the bottom and the banks without sticking to them
   if (m_stickToPolyline != nullptr) {
@@ -34,7 +34,7 @@ bool Tav_PlayerControllerComponent::StateSwim::checkStateChange(float /*dt*/) {
   }
   if (owner.combat().tryStartAttack()) return true;
   if (owner.isJumpBuffered() && owner.isAtSwimSurface()) {
-    owner.setJumpProfile(1.0f, 1.0f, 0.0f);
+    owner.air().setJumpProfile(1.0f, 1.0f, 0.0f);
     owner.changeState(&owner.stateJump());
     return true;
   }

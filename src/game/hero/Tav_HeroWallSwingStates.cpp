@@ -53,11 +53,11 @@ void Tav_PlayerControllerComponent::StateWallSlide::onEnter() {
   ObjectHandle wall(0u);
   std::int32_t edge = -1;
   bool ground = false;
-  if (owner.searchSlideWall(owner.getWallSlidePolyline(), owner.getWallSlideEdge(), m_fromHang, false, wall,
-                            edge, ground) &&
+  if (owner.air().searchSlideWall(owner.air().getWallSlidePolyline(), owner.air().getWallSlideEdge(),
+                                  m_fromHang, false, wall, edge, ground) &&
       m_stickToPolyline != nullptr) {
-    owner.setWallSlideEdge(wall, edge);
-    owner.setSpeedMultiplierMode(8, 0.0f);
+    owner.air().setWallSlideEdge(wall, edge);
+    owner.ground().setSpeedMultiplierMode(8, 0.0f);
     m_stickToPolyline->stickToEdge(resolvePolylineHandle(wall), edge);
     m_stickToPolyline->m_wallRun = 1;
     m_stickToPolyline->m_wallRunLeaveOnConvexDown = 0;
@@ -73,7 +73,7 @@ void Tav_PlayerControllerComponent::StateWallSlide::onExit() {
   if (m_stickTime != 0.0f && m_stickToPolyline != nullptr)
     m_stickToPolyline->setDisabled(false, false, false);
   m_stickTime = 0.0f;
-  owner.clearSpeedMultiplierMode(8);
+  owner.ground().clearSpeedMultiplierMode(8);
   owner.effects().stopWallSlideFx();
   owner.clearGravityMode(kGravityWallSlide);
   if (m_stickToPolyline != nullptr) {
@@ -81,7 +81,7 @@ void Tav_PlayerControllerComponent::StateWallSlide::onExit() {
     m_stickToPolyline->m_wallRunLeaveOnConvexDown = 1;
     m_stickToPolyline->m_wallRunGravity = 1;
   }
-  owner.setWallSlideEdge(ObjectHandle(0u), -1);
+  owner.air().setWallSlideEdge(ObjectHandle(0u), -1);
 }
 
 bool Tav_PlayerControllerComponent::StateWallSlide::checkStateChange(float /*dt*/) {
@@ -91,12 +91,12 @@ bool Tav_PlayerControllerComponent::StateWallSlide::checkStateChange(float /*dt*
   if (owner.combat().tryStartAttack()) return true;
   if (!m_firstFrame && owner.isJumpBuffered()) {
     // the jump off the wall: a U-turn takes him away from it
-    if (owner.getWallKickTimer() == 0.0f) {
-      owner.startUTurn(1);
+    if (owner.air().getWallKickTimer() == 0.0f) {
+      owner.ground().startUTurn(1);
     } else {
       owner.forceMode(kModeNormal);
     }
-    owner.setJumpProfile(1.0f, 1.0f, 0.0f);
+    owner.air().setJumpProfile(1.0f, 1.0f, 0.0f);
     PolyLine* polyline = m_stickToPolyline != nullptr ? m_stickToPolyline->getCurrentPolyline() : nullptr;
     owner.changeState(&owner.stateJump());
     if (Actor* wallOwner = polyline != nullptr ? polyline->getOwner() : nullptr) {
@@ -110,7 +110,7 @@ bool Tav_PlayerControllerComponent::StateWallSlide::checkStateChange(float /*dt*
   if (m_stickToPolyline != nullptr && m_stickToPolyline->isStuck()) {
     const ObjectHandle polyline(m_stickToPolyline->getPolylineHandle());
     const std::int32_t edge = m_stickToPolyline->getEdgeIndex();
-    if (owner.isWallEdgeUsable(polyline, edge, m_fromHang)) {
+    if (owner.air().isWallEdgeUsable(polyline, edge, m_fromHang)) {
       wall = true;
     } else if (const PolyLineEdge* record = m_stickToPolyline->getCurrentEdge();
                record != nullptr && m_stickToPolyline->getEdgeOrientation(record->m_direction) == 0) {
@@ -123,21 +123,21 @@ bool Tav_PlayerControllerComponent::StateWallSlide::checkStateChange(float /*dt*
   }
   if (wall) {
     if (m_releaseTime == 0.0f) {
-      owner.setWallLeaveLock(data.m_wallLeaveLockTime);
-      owner.startUTurn(2);
+      owner.air().setWallLeaveLock(data.m_wallLeaveLockTime);
+      owner.ground().startUTurn(2);
       owner.stateFalling().skipFirstEffects();
       owner.setFallGraceTime(data.m_airTimeAfterLeavingGround);
       if (m_stickToPolyline != nullptr) m_stickToPolyline->unstickFromEdge(false);
       owner.changeState(&owner.stateFalling());
       return true;
     }
-    if (owner.isGeyserBlocking()) {
+    if (owner.air().isGeyserBlocking()) {
       owner.setFallGraceTime(data.m_airTimeAfterLeavingGround);
       if (m_stickToPolyline != nullptr) m_stickToPolyline->unstickFromEdge(false);
       owner.changeState(&owner.stateFalling());
       return true;
     }
-    return owner.stompEnemiesBelow();
+    return owner.air().stompEnemiesBelow();
   }
   if (m_stickToPolyline != nullptr) m_stickToPolyline->unstickFromEdge(false);
   // running up past the wall's top he catches the ledge there
@@ -175,10 +175,10 @@ void Tav_PlayerControllerComponent::StateWallSlide::update(float dt) {
   const Vector2 e = m_stickToPolyline->getEdgeDirection();
   // he faces away from the wall, its outward normal
   const Vector2 outward(-e.y, e.x);
-  owner.setWallNormal(outward);
-  owner.faceDirection(outward.dot(owner.getSideAxis()) * (owner.getSideAxis().x >= 0.0f ? 1.0f : -1.0f) < 0.0f
-                          ? kDirRight
-                          : kDirLeft);
+  owner.air().setWallNormal(outward);
+  owner.ground().faceDirection(
+      outward.dot(owner.getSideAxis()) * (owner.getSideAxis().x >= 0.0f ? 1.0f : -1.0f) < 0.0f ? kDirRight
+                                                                                               : kDirLeft);
   const Vector2 up = e.dot(gravity) < 0.0f ? e : e * -1.0f;
   Vector2 v;
   if (m_runUpTime > 0.0f) {
@@ -201,7 +201,7 @@ void Tav_PlayerControllerComponent::StateWallSlide::update(float dt) {
     if (m_runUpTime > 0.0f) owner.addForce(owner.getGravity() * -data.m_wallSlideGravityFactor);
     if (m_jumpHold) {
       if (owner.isHoverHeld()) {
-        owner.dampJumpRise();
+        owner.air().dampJumpRise();
       } else {
         m_jumpHold = false;
       }
@@ -324,7 +324,7 @@ bool Tav_PlayerControllerComponent::StateSwing::checkStateChange(float /*dt*/) {
             std::max(std::fabs(m_angularSpeed) * owner.hang().getSwingRopeLength(), data.m_ropeSideSpeed);
         m_stickToPolyline->setSpeed(owner.getSideAxis() * (side * speed));
       }
-      owner.faceDirection(side < 0.0f ? kDirLeft : kDirRight);
+      owner.ground().faceDirection(side < 0.0f ? kDirLeft : kDirRight);
       owner.changeState(&owner.stateJump());
       return true;
     }

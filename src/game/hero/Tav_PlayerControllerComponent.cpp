@@ -107,7 +107,7 @@ void Tav_PlayerControllerComponent::onOwnerLoaded(LoadMode mode) {
   if (m_actor == nullptr) return;
   refreshQueryShape();
   const Tav_PlayerControllerComponent_Template* data = heroTemplate();
-  m_runSpeedFactor = data->m_runSpeedFactorMin;
+  m_ground.setRunSpeedFactor(data->m_runSpeedFactorMin);
   m_life.clearDeathCause();
   m_input = InputBlock();
   m_pendingPlayAnim = false;
@@ -282,8 +282,8 @@ void Tav_PlayerControllerComponent::update(float dt) {
   }
   // a reset starts from where he is
   m_actor->setInitialPosFromWorld(m_actor->getPos());
-  m_lastBouncedPolyline = ObjectHandle(0u);
-  m_airControlPush = Vector2();
+  m_air.forgetLastBouncedPolyline();
+  m_air.clearAirControlPush();
   Tav_BasicPlayerControllerComponent::update(dt);
   if (dt == 0.0f) {
     m_input = InputBlock();
@@ -294,9 +294,9 @@ void Tav_PlayerControllerComponent::update(float dt) {
     if (m_currentState != m_stateDeath && m_currentState != m_stateDeadSoul) m_life.requestDeath(1);
     m_instantKill = false;
   }
-  if (hasPendingPolylineBounce()) applyPendingPolylineBounce();
+  if (m_air.hasPendingPolylineBounce()) m_air.applyPendingPolylineBounce();
   groundBookkeeping();
-  updateCarrierMotion(dt);
+  m_carrier.update(dt);
   collectRegions();
   m_forceFields.clear();
   if (PhysWorld* world = PhysWorld::instance(); world != nullptr && m_stickToPolyline != nullptr) {
@@ -335,9 +335,9 @@ void Tav_PlayerControllerComponent::update(float dt) {
   updateGravityBlend(dt);
   m_screenBounds.update(*this, dt);
   m_onGroundLastFrame = isOnEdge();
-  m_blockedSpeed = Vector2();
+  m_air.clearBlockedSpeed();
   if (m_onGroundLastFrame) {
-    m_wallRunUsed = false;
+    m_air.allowWallRun();
     // a run up a wall is on an edge too: the air attack stays spent until real ground
     if (m_movementMode != kModeWallRun) m_combat.setAirAttackUsed(false);
   }
@@ -345,9 +345,9 @@ void Tav_PlayerControllerComponent::update(float dt) {
   for (Tav_PowerUpDisplay* display : m_displays) display->update(dt);
   m_previousPosition = position2D(*m_actor);
   m_life.clearJustActivated();
-  updateSlopeSlide();
+  m_ground.updateSlopeSlide();
   updateSoftCollisionPresence();
-  if (isSprinting()) {
+  if (m_ground.isSprinting()) {
     if (Tav_GameManager* game = Tav_GameManager::instance(); game != nullptr && m_playerIndex == 0)
       game->getPlayer().m_heroTimeSec += dt;
   }
@@ -422,30 +422,30 @@ void Tav_PlayerControllerComponent::updateStateMachine(float dt) {
   if (m_life.isDisabled() && m_currentState != m_stateDeath) return;
   m_scripted.updateMoveToPoint();
   updateInputFilters();
-  updateRunSpeedFactor(dt);
-  updateFacingRequest();
+  m_ground.updateRunSpeedFactor(dt);
+  m_ground.updateFacingRequest();
   if (m_input.jumpPressed != 0) m_jumpBufferTime = heroTemplate()->m_jumpBufferTime;
   if (m_input.attackPressed != 0 && isPowerUpActive(Tav_PowerUpManager::kPunch)) {
     m_attackBufferTime = heroTemplate()->m_attackBufferTime;
   }
   updateWater();
-  updateSprint();
-  updateWallRun(dt);
+  m_ground.updateSprint();
+  m_air.updateWallRun(dt);
   updateCurrentState(dt);
-  updateCompactShape(dt);
+  m_ground.updateCompactShape(dt);
 }
 
 void Tav_PlayerControllerComponent::updateTimers(float dt) {
-  m_sprintBlockTime = decrease(m_sprintBlockTime, dt);
   m_jumpBufferTime = decrease(m_jumpBufferTime, dt);
   m_attackBufferTime = decrease(m_attackBufferTime, dt);
   m_impulseLockTime = decrease(m_impulseLockTime, dt);
   m_hang.updateHangTimers(dt);
-  m_airControlLockRemaining = std::max(0.0f, m_airControlLockRemaining - dt);
+  m_air.runDownAirControlLock(dt);
   m_fallGraceTime = decrease(m_fallGraceTime, dt);
   m_combat.updateHitTimers(dt);
   m_swimBoostTime = decrease(m_swimBoostTime, dt);
-  updateMoveTimers(dt);
+  m_ground.updateTimers(dt);
+  m_air.updateTimers(dt);
   m_combat.updateAttackTimers(dt);
   m_movementModeTime += dt;
   // the soft-collision presence comes back over its blend time once its delay is over
@@ -494,7 +494,7 @@ void Tav_PlayerControllerComponent::updateIdleTime(float dt) {
   const bool attackFree = m_attackBufferTime == 0.0f || m_impulseLockTime > 0.0f;
   const bool still = m_stickToPolyline == nullptr || (m_stickToPolyline->getLastMove().x == 0.0f &&
                                                       m_stickToPolyline->getLastMove().y == 0.0f);
-  if (attackFree && m_jumpBufferTime == 0.0f && !isSprinting() && m_input.stickX == 0.0f &&
+  if (attackFree && m_jumpBufferTime == 0.0f && !m_ground.isSprinting() && m_input.stickX == 0.0f &&
       m_input.stickY == 0.0f && still) {
     m_idleTime += dt;
   } else {
@@ -514,7 +514,7 @@ void Tav_PlayerControllerComponent::updateSlopeRunTime(float dt) {
   float hi = data->m_slopeRunHighSlope;
   float lowRate = data->m_slopeRunRateLow;
   if (s <= data->m_slopeRunFlatAngle) {
-    v = m_groundSpeedFactor;
+    v = m_ground.getGroundSpeedFactor();
     lo = data->m_slopeRunLowFlat;
     hi = data->m_slopeRunHighFlat;
     lowRate = data->m_slopeRunRateHigh;
@@ -548,8 +548,8 @@ void Tav_PlayerControllerComponent::onTeleportEvent(Event* event) {
   if (teleport == nullptr || m_actor == nullptr) return;
   m_scripted.cancelMoveToPoint();
   if (!m_scripted.isPageLocked()) restoreSoftCollisionPresence();
-  endUTurn();
-  resetFacingRequest();
+  m_ground.endUTurn();
+  m_ground.resetFacingRequest();
   // his own carries by a current and teleports that reset him keep nothing; the others keep his speed
   const bool ownCarry = teleport->getSender() == m_actor->getHandle();
   const bool keepsSpeed = teleport->m_reset == 0 && !ownCarry;
@@ -575,7 +575,7 @@ void Tav_PlayerControllerComponent::onTeleportEvent(Event* event) {
     const bool flip = teleport->m_word0 != 0;
     if (flip != m_actor->isFlipped()) {
       m_actor->setFlipped(flip);
-      resetFacingRequest();
+      m_ground.resetFacingRequest();
       mirrorInputRecords();
     }
   }
@@ -623,7 +623,5 @@ void Tav_PlayerControllerComponent::dropDeferredRequests() {
   m_pendingPlayAnim = false;
   m_instantKill = false;
 }
-
-void Tav_PlayerControllerComponent::forgetPolylineBounce() { m_polylineBounce = PolylineBounce(); }
 
 }  // namespace ORV

@@ -64,8 +64,11 @@
 #include "engine/physics/PhysShape.h"
 #include "game/hero/Tav_BasicPlayerControllerComponent.h"
 #include "game/hero/Tav_HeartShield.h"
+#include "game/hero/Tav_HeroAirMoves.h"
+#include "game/hero/Tav_HeroCarrier.h"
 #include "game/hero/Tav_HeroCombat.h"
 #include "game/hero/Tav_HeroEffects.h"
+#include "game/hero/Tav_HeroGroundMoves.h"
 #include "game/hero/Tav_HeroHang.h"
 #include "game/hero/Tav_HeroLife.h"
 #include "game/hero/Tav_HeroScreenBounds.h"
@@ -244,6 +247,7 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   std::uint16_t getStateFlags() const { return m_stateFlags; }
   void setStateFlags(std::uint16_t flags) { m_stateFlags = flags; }
   const InputBlock& getInput() const { return m_input; }
+  bool isHoverHeld() const { return m_input.hoverHeld != 0; }
   /// The last animation a Tav_EventPlayAnimState asked for.
   NameId getRequestedAnimation() const { return m_requestedAnimation; }
   /// Whether a power-up flag (or slot) of that id is on; one the manager does not know counts as on.
@@ -274,6 +278,9 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   /// The camera limiter's push and kill rules, run every frame.
   const Tav_HeroScreenBounds& getScreenBounds() const { return m_screenBounds; }
   ObjectHandle getMagnetTarget() const { return m_magnetTarget; }
+  float getMagnetStrength() const { return m_magnetStrength; }
+  /// The force fields he is in this frame.
+  const PhysForceFieldHitList& getForceFields() const { return m_forceFields; }
   /// A handle that names an object (0 and the invalid handle name none).
   static bool isSet(ObjectHandle handle) { return handle.isValid() && handle.value() != 0; }
 
@@ -306,10 +313,9 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   float getSoftCollisionRadiusFactor() const { return m_softCollisionRadiusFactor; }
   float getSoftCollisionWeight() const { return m_softCollisionWeight; }
   bool isSoftCollisionCleared() const { return m_softCollisionCleared; }
-  /// The side push air control gave this frame.
-  Vector2 getAirControlPush() const { return m_airControlPush; }
   /// The scaled copy of his phantom shape his queries use (null without one).
   const PhysShape* getQueryShape() const { return m_queryShape; }
+  PhysShape* queryShape() { return m_queryShape; }
   /// The spawn-pool entry of the template's death actor (none without a path).
   std::uint32_t getDeathSpawnEntry() const { return m_deathSpawnEntry; }
   /// Sizes the query boxes and the query shape by the actor's scale.
@@ -322,7 +328,6 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   /// until it ends or his animation says the landing is over.
   void startFallLanding();
   bool isFallLanding() const { return m_fallLanding; }
-  std::int32_t getUTurnKind() const { return m_uTurnKind; }
   // ---- the shrunk hero's launch
   /// The hand-set flags of the idle state's inputs: an edge end ahead.
   bool isEdgeEndAhead() const { return m_edgeEndAhead != 0; }
@@ -336,6 +341,12 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   /// His attacks, the hits he receives and their timers.
   Tav_HeroCombat& combat() { return m_combat; }
   const Tav_HeroCombat& combat() const { return m_combat; }
+  /// His facing and U-turns, run, skid, sprint, slide, power run and compact shape.
+  Tav_HeroGroundMoves& ground() { return m_ground; }
+  const Tav_HeroGroundMoves& ground() const { return m_ground; }
+  /// His jumps, air control, hover, stomp, wall run and wall slide, and the bouncy edges he touches.
+  Tav_HeroAirMoves& air() { return m_air; }
+  const Tav_HeroAirMoves& air() const { return m_air; }
   /// His hold on ledges, ropes and swings.
   Tav_HeroHang& hang() { return m_hang; }
   const Tav_HeroHang& hang() const { return m_hang; }
@@ -376,9 +387,6 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   const GravityInputRecord& getGravityInput() const { return m_gravityInput; }
   /// The side axis: gravity's direction turned a quarter to the left.
   Vector2 getSideAxis() const { return {-m_gravityDir.y, m_gravityDir.x}; }
-  float getRunSpeedFactor() const { return m_runSpeedFactor; }
-  float getGroundSpeedFactor() const { return m_groundSpeedFactor; }
-  Vector2 getRunPush() const { return m_runPush; }
   bool isJumpBuffered() const { return m_jumpBufferTime > 0.0f; }
   float getJumpBufferTime() const { return m_jumpBufferTime; }
   bool isAttackBuffered() const { return m_attackBufferTime > 0.0f; }
@@ -386,28 +394,11 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   float getFallGraceTime() const { return m_fallGraceTime; }
   void setFallGraceTime(float seconds) { m_fallGraceTime = seconds; }
   bool isNearlyStopped() const { return m_nearlyStopped; }
+  void setNearlyStopped(bool on) { m_nearlyStopped = on; }
   bool wasOnGroundLastFrame() const { return m_onGroundLastFrame; }
-  bool isSprinting() const { return (m_stateFlags & kFlagSprint) != 0; }
-  float getSprintClock() const { return m_sprintClock; }
-  /// Sprint held and the hero alive.
-  bool canSprint() const;
-  void setSprinting(bool on);
-  /// Sprinting stays off for the template's block time (after landing without input).
-  void blockSprint();
 
   /// Adds a force to the physics' pending force.
   void addForce(Vector2 force);
-  /// Turns the hero to face a side direction class (3 left, 4 right).
-  void faceDirection(std::int32_t direction);
-  /// The run push along the current edge (every frame of the ground state).
-  void updateGroundMovement(float dt);
-  /// Jump impulse by movement mode, the speed kept along the side axis and the
-  /// air-control lock of the jump (on entering the jump).
-  void performJump();
-  /// The side push of a hero in the air (plus the magnet's pull when asked).
-  void applyAirControl(bool withMagnet = false);
-  /// Lightens gravity while the hero rises slowly.
-  void dampJumpRise();
 
   // ---- movement modes, impulses and water (Tav_PlayerControllerComponentModes.cpp)
   /// A bounce or wind-tunnel impulse the jump state applies on entry (zero direction: none).
@@ -454,9 +445,6 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   void applyPendingImpulse();
   void applyBounceImpulse();
   void applyWindTunnelImpulse();
-  /// The air-control lock an impulse sets (the air control reads it).
-  float getAirControlLockDuration() const { return m_airControlLockDuration; }
-  float getAirControlLockRemaining() const { return m_airControlLockRemaining; }
   /// Finds the water region he is in and swims there; whenRising: not while he moves against gravity.
   bool checkWaterRegion(bool whenRising);
   /// Leaves the previous water (its owner hears it) and enters polyline's, or leaves the water (0).
@@ -519,134 +507,25 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   /// The ledge corner at the nearer end of the edge he stands on (or one edge further that way) he can
   /// lower himself to hang from.
   bool findHangFromStanding(Tav_HeroHang::HangRecord& out);
-  // ---- ground and air moves: facing, U-turn, sprint, slide, jump, hover, wall run and wall slide
+  // ---- the stick and the flags word
   /// The stick's direction class is the one it had last frame (held within 0.98 of its reference).
   bool isInputUnchanged() const { return m_inputUnchanged; }
+  /// A turn started: the stick's next class counts as new.
+  void markInputChanged() { m_inputUnchanged = false; }
   Vector2 getInputRaw() const { return m_inputRaw; }
-  /// 3 face left, 4 face right, 0 none.
-  std::int32_t getFacingRequest() const { return m_facingRequest; }
-  void setFacingRequest(std::int32_t request) { m_facingRequest = request; }
-  /// The facing request follows the stick's side (not while hanging, wall sliding, turning or wall running).
-  void updateFacingRequest();
-  /// A facing request against the way he faces starts a U-turn (2 in the air, 1 on the ground).
-  void applyFacingRequest();
-  /// The facing request from the way he faces now.
-  void resetFacingRequest();
-  /// He was just turned upright off the ground: the fall keeps that facing.
-  bool isFacingFresh() const { return m_facingFresh; }
-  void setFacingFresh(bool on) { m_facingFresh = on; }
-  /// 3 or 4: the side the stick (or, compact, the stick across gravity) points, else the way he faces.
-  std::int32_t getFacingDirectionCode() const;
-  /// A U-turn of kind 1 (ground) or 2 (air): ignored while one runs; he flips when it completes.
-  void startUTurn(std::int32_t kind);
-  void endUTurn();
-  bool isUTurning() const { return m_uTurnKind != 0; }
-  bool isUTurnCompleted() const { return m_uTurnCompleted; }
-  float getUTurnElapsed() const { return m_uTurnElapsed; }
-  /// His animation's turn markers: the flip (0x0de8bc77), the end (0xaf4900bc) and the landing's end.
+  /// His animation's markers: the landing's end, and the U-turn's flip and end (his ground moves').
   void onAnimGameplayEvent(NameId event);
-  /// The pending flip and end of the U-turn (the animation inputs' pass runs them too).
-  void applyUTurnRequests();
-  /// Moves that exclude each other: the power run, the slide, the compact shape.
-  void setPowerRun(bool on);
-  void setSlide(bool on);
-  void setCompactShape(bool on);
   void setInputLock(bool on);
   void setAnimVariantBit(bool on);
   void setAltShapeBit(bool on);
   /// The phantom shape of his size and bits.
   void refreshPhantomShape();
-  /// The ground speed a down input must reach to start the power run on an edge of that material factor.
-  float powerRunSpeedFor(float edgeFactor) const;
-  /// The speed-multiplier mode (0 none, 1 slide, 2 power run, 7 slope slide, 8 wall slide) and the
-  /// physics' friction factor it sets.
-  void setSpeedMultiplierMode(std::int32_t mode, float value);
-  void clearSpeedMultiplierMode(std::int32_t mode);
-  std::int32_t getSpeedMultiplierMode() const { return m_speedMultiplierMode; }
-  /// The ground speed blend back to its start.
-  void resetRunBlend();
-  float getRunBlend() const { return m_runBlend; }
-  bool isSkidding() const { return m_skidding; }
   /// The move input is on (a side on an edge, any direction in the air).
   bool hasMoveInput() const;
-
-  /// The jump profile the next jump scales its impulse by (x, y) and adds its extra time.
-  void setJumpProfile(float scaleX, float scaleY, float extra);
-  /// The jump gravity (a light gravity for a moment, once per landing).
-  void allowJumpGravityMode() { m_allowJumpGravity = true; }
-  bool isJumpGravityAllowed() const { return m_allowJumpGravity; }
-  void clearJumpGravityAllowance() { m_allowJumpGravity = false; }
-  void startJumpGravityMode();
-  void endJumpGravityMode();
-  /// The air-control lock: its duration, what is left of it and whether it lets part of the control through.
-  void setAirControlLock(float duration, bool partial);
-  float getAirControlLock() const { return m_airControlLockRemaining; }
-  bool isAirControlLockPartial() const { return m_airControlLockPartial; }
-  /// The wall-run jump (a jump from a run up a wall): the flag, and the running-direction report.
-  bool isWallRunJump() const { return m_wallRunJump; }
-  float getWallRunTime() const { return m_wallRunTime; }
-  bool isWallRunning() const { return m_wallRunFlag; }
-  /// Runs his wall run for the frame: sticking to walls while he sprints, the report to the front
-  /// end, the slide down a wall when he falls on it.
-  void updateWallRun(float dt);
-  /// A jump from the wall he is on (onWall) or from one beside him: the wall run's jump, or a plain
-  /// jump near the ground. False when there is no wall.
-  bool tryWallJump(bool onWall);
-  /// The wall beside him he may slide down (stored for the wall slide).
-  bool findWallForSlide();
-  /// The wall edge the slide follows, and the search for it around him.
-  void setWallSlideEdge(ObjectHandle polyline, std::int32_t edge);
-  ObjectHandle getWallSlidePolyline() const { return m_wallSlidePolyline; }
-  std::int32_t getWallSlideEdge() const { return m_wallSlideEdgeIndex; }
-  bool searchSlideWall(ObjectHandle storedPolyline, std::int32_t storedEdge, bool skipLowGroundTest,
-                       bool approachTest, ObjectHandle& wallPolyline, std::int32_t& wallEdge,
-                       bool& groundContact) const;
-  /// A wall edge he may slide on: a wall of a material that does not hurt, without ground close by.
-  bool isWallEdgeUsable(ObjectHandle polyline, std::int32_t edge, bool skipLowGroundTest) const;
-  float getWallKickTimer() const { return m_wallKickTimer; }
-  void setWallLeaveLock(float seconds) { m_wallLeaveLock = seconds; }
-  Vector2 getWallNormal() const { return m_wallNormal; }
-  void setWallNormal(Vector2 normal) { m_wallNormal = normal; }
-  /// The hover: its start and hold tests, the fall delay after it, and its movement.
-  bool canStartHover() const;
-  bool canHoverHold() const;
-  bool isHoverHeld() const { return m_input.hoverHeld != 0; }
-  void startFallDelay();
-  void updateHoverMovement(float dt);
-  void setHoverCooldown(float seconds) { m_hoverCooldown = seconds; }
-  /// The lift that holds his fall back as the hover starts.
-  void startHoverLift() { m_hoverLiftTimer = heroTemplate()->m_hoverLiftTime; }
-  float getHoverCooldown() const { return m_hoverCooldown; }
-  // ---- the wind on his hover, and the stomp on what he falls onto
-  /// Up winds lift the hovering hero (not past his largest rise speed), side winds carry him.
-  void applyHoverWind();
-  /// Crushes what answers a crush below him as he falls fast enough, and bounces him up off it.
-  bool stompEnemiesBelow();
-  /// The phantoms a stomp lands on.
-  static constexpr std::uint32_t kStompPhantomMask = 4;
-  /// The soft speed limits of the air (on) or none.
-  void setAirSpeedLimits(bool on);
-  /// Whether the geyser he is in holds him off walls.
-  bool isGeyserBlocking() const;
-  /// The running direction the front end is told (2 right, 4 left) from his horizontal speed.
-  void reportRunDirection(float speedX);
-  /// A slanted face low before his feet: a push up steps him over it (the idle state, turning on the spot).
-  bool tryStepOverBump();
-  /// On a slippery edge a run against the way he slides brakes harder (the speed-multiplier mode 7).
-  void updateSlopeSlide();
-  /// A bouncy edge he touched or was blocked by waits as a polyline bounce for the next update, which
-  /// turns it into an impulse; a plain edge that blocks his jump or fall keeps the speed it stopped.
-  void onStickOnPolylineUpdate(const EventStickOnPolylineUpdate& event);
-  void onBlockedByPolyline(const EventBlockedByPolyline& event);
-  void applyPendingPolylineBounce();
-  bool hasPendingPolylineBounce() const { return m_polylineBounce.hitLevel >= 0; }
-  Vector2 getBlockedSpeed() const { return m_blockedSpeed; }
 
   // ---- deaths, screen bounds and handover (Tav_PlayerControllerComponentDeath.cpp)
   /// The pending punch, play-animation request and instant kill are dropped.
   void dropDeferredRequests();
-  /// The bouncy edge he touched is forgotten.
-  void forgetPolylineBounce();
   void clearMoveInput() { m_moveInput = Vector2(); }
   /// The regions he is in, found again.
   void collectRegions();
@@ -704,15 +583,8 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   // swimming
   StateSwim& stateSwim() { return *m_stateSwim; }
 
-  // ---- the carrier under him: the moving edge or actor he stands on, hangs from or climbs
-  /// The carrier's speed over the last update (units a second): its point at the
-  /// stored place now, less the point there an update ago, over dt.
-  Vector2 getCarrierSpeed() const { return m_carrier.speed; }
-  /// The shares of the carrier's speed a jump takes along (horizontal) and
-  /// against gravity (vertical), from the carrier edge's game material.
-  Vector2 getCarrierTransferFactors() const { return m_carrier.factors; }
-  /// What a jump adds to its impulse from the carrier's speed (a force over one step).
-  Vector2 carrierJumpBoost() const;
+  /// The moving edge or actor he stands on, hangs from or climbs.
+  const Tav_HeroCarrier& carrier() const { return m_carrier; }
 
  private:
   // the frame (Tav_PlayerControllerComponent.cpp)
@@ -720,9 +592,6 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   void updatePoseHold(float dt);
   void updateGravity();
   void updateStateMachine(float dt);
-  void updateRunSpeedFactor(float dt);
-  void updateSprint();
-  void computeGroundSpeedFactor();
   void updateTimers(float dt);
   void updateIdleTime(float dt);
   void updateSlopeRunTime(float dt);
@@ -769,6 +638,9 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   Tav_HeroCombat m_combat{*this};
   Tav_HeroHang m_hang{*this};
   Tav_HeroLife m_life{*this};
+  Tav_HeroGroundMoves m_ground{*this};
+  Tav_HeroAirMoves m_air{*this};
+  Tav_HeroCarrier m_carrier{*this};
 
   // ---- the states, in the hero's state order
   StateIdle* m_stateIdle;
@@ -800,8 +672,6 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   // ---- hang and rope attachment
 
   // ---- movement
-  float m_runSpeedFactor = 1.0f;
-  float m_groundSpeedFactor = 1.0f;
   float m_jumpBufferTime = 0.0f;
   float m_attackBufferTime = 0.0f;
   float m_fallGraceTime = 0.0f;
@@ -818,86 +688,19 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   float m_acrobaticWindow = 0.0f;
   float m_landingTime = 0.0f;
   bool m_fallLanding = false;
-  std::int32_t m_uTurnKind = 0;
   std::int32_t m_edgeEndAhead = 0;
   bool m_pushing = false;
   bool m_snapToGroundRequested = false;
-  Vector2 m_airControlPush;
-  ObjectHandle m_lastBouncedPolyline{0u};
   std::int32_t m_previousMovementMode = kModeNormal;
   float m_movementModeTime = 0.0f;
-  float m_runRampTime = 0.0f;
-  Vector2 m_runPush;
-  float m_sprintClock = 0.0f;
-  float m_sprintBlockTime = 0.0f;
   bool m_onGroundLastFrame = false;
   bool m_nearlyStopped = false;
   Vector2 m_gravity;
   Vector2 m_gravityDir;
 
-  // ---- ground and air moves (Tav_PlayerControllerComponentGround.cpp, ...Air.cpp)
-  void updateUTurnTimer(float dt);
-  void updateCompactShape(float dt);
-  void updateRunBlendTarget(float dt);
-  void updateSkid();
-  void updateMoveTimers(float dt);
-  bool isWallJumpEdge(const PolyLine& polyline, std::int32_t edge, bool& lowWall) const;
-  void storePolylineBounce(std::uint32_t polyline, std::int32_t edge, Vector2 speed);
-  /// A bouncy edge touched (hit level -1: none).
-  struct PolylineBounce {
-    Vector2 edgeDirection;
-    std::int32_t hitLevel = -1;
-    ObjectHandle polyline{0u};
-    std::int32_t edge = -1;
-    NameId material;
-    Vector2 speed;
-  };
-  PolylineBounce m_polylineBounce;
-  Vector2 m_blockedSpeed;
+  // ---- the stick
   bool m_inputUnchanged = false;
   Vector2 m_inputRaw;
-  std::int32_t m_facingRequest = 0;
-  bool m_facingFresh = false;
-  float m_uTurnTimer = 0.0f;
-  float m_uTurnElapsed = 0.0f;
-  bool m_uTurnCompleted = false;
-  bool m_uTurnEndRequest = false;
-  bool m_uTurnFlipRequest = false;
-  std::int32_t m_speedMultiplierMode = 0;
-  float m_compactClock = 0.0f;
-  float m_runBlend = 0.75f;
-  float m_runBlendTarget = 0.75f;
-  float m_runBlendVelocity = 0.0f;
-  float m_runBlendDelay = 0.5f;
-  bool m_skidding = false;
-  float m_skidSpeed = 0.0f;
-  float m_skidSign = 1.0f;
-  bool m_sprintingWithDirection = false;
-  Vector2 m_jumpProfile{1.0f, 1.0f};
-  float m_jumpProfileExtra = 0.0f;
-  bool m_allowJumpGravity = true;
-  float m_jumpGravityTimer = 0.0f;
-  /// What the lock had left last frame: the frame it runs out is told apart.
-  float m_airControlLockLast = 0.0f;
-  bool m_airControlLockPartial = false;
-  float m_airControlLockFloor = 0.0f;
-  bool m_airControlLockEnded = false;
-  bool m_weakAirControl = true;
-  bool m_wallRunJump = false;
-  Vector2 m_wallDirection{1.0f, 0.0f};
-  float m_wallRunTime = 0.0f;
-  bool m_wallRunFlag = false;
-  bool m_wallRunUsed = false;
-  float m_wallKickTimer = 0.0f;
-  float m_wallLeaveLock = 0.0f;
-  Vector2 m_wallNormal;
-  ObjectHandle m_wallSlidePolyline{0u};
-  std::int32_t m_wallSlideEdgeIndex = -1;
-  float m_hoverCooldown = 0.0f;
-  bool m_hoverCooldownEnded = false;
-  float m_hoverLiftTimer = 0.0f;
-  float m_hoverFallTimer = 0.0f;
-  float m_fallDelay = 0.0f;
 
   // ---- hits
 
@@ -939,8 +742,6 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   // ---- movement modes, impulses, water, hanging, ropes and swings (Modes.cpp, Hang.cpp)
   void updateWater();
   Impulse m_impulse;
-  float m_airControlLockDuration = 0.0f;
-  float m_airControlLockRemaining = 0.0f;
   ObjectHandle m_waterRegion{0u};
   float m_waterDensity = 0.0f;
 
@@ -962,24 +763,6 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   std::int32_t m_poseHoldState = kPoseHoldNone;
   float m_poseHoldTime = 0.0f;
   float m_slopeRunTime = 0.0f;
-
-  // ---- the carrier under him (Tav_PlayerControllerComponentAir.cpp)
-  struct Carrier {
-    ObjectHandle polyline{0u};
-    std::int32_t edge = -1;
-    ObjectHandle actor{0u};
-    /// His place along the carrier edge when it was chosen.
-    float position = 0.0f;
-    Vector2 previousPoint;
-    Vector2 speed;
-    Vector2 factors;
-  };
-  /// Measures the carrier's speed since the last update, then chooses the carrier again.
-  void updateCarrierMotion(float dt);
-  /// The carrier's point now: on its edge at the stored place, or the actor's snap point; false when it is
-  /// gone.
-  bool carrierPoint(const Carrier& carrier, Vector2& point) const;
-  Carrier m_carrier;
 
   // ---- swimming
   /// A swimming hero in a ground or air state goes to the swim state.

@@ -77,7 +77,7 @@ void Tav_PlayerControllerComponent::updateAnimInput() {
   if (m_currentState == nullptr || m_animated == nullptr || m_animInputCount == 0 || m_actor == nullptr)
     return;
   // a turn his animation marked flips him before the inputs are read
-  applyUTurnRequests();
+  m_ground.applyUTurnRequests();
   const bool flipped = m_actor->isFlipped();
   const float angle = m_actor->getAngle();
   Vector2 facing(std::cos(angle), std::sin(angle));
@@ -112,8 +112,8 @@ void Tav_PlayerControllerComponent::updateAnimInput() {
   set(14, static_cast<float>(m_poseHoldState));
   set(15, m_inSpecialRegion ? 1.0f : 0.0f);
   set(16, (flipped ? -angle : angle) * kDegreesPerRadian);
-  set(17, static_cast<float>(m_uTurnKind));
-  set(18, m_groundSpeedFactor);
+  set(17, static_cast<float>(m_ground.getUTurnKind()));
+  set(18, m_ground.getGroundSpeedFactor());
   set(19, static_cast<float>(m_combat.getAttackKind()));
   set(20, static_cast<float>(m_combat.receivedHit().hitType));
   set(21, bit(m_stateFlags, kFlagPedestal));

@@ -94,7 +94,7 @@ const Tav_PlayerControllerComponent::EventRoute Tav_PlayerControllerComponent::k
        hero.combat().storePendingPunch(as<PunchStim>(event));
      }},
     {EventStickOnPolylineUpdate::kClassId, false, [](Hero& hero, Event& event) {
-       hero.onStickOnPolylineUpdate(as<EventStickOnPolylineUpdate>(event));
+       hero.air().onStickOnPolylineUpdate(as<EventStickOnPolylineUpdate>(event));
      }},
     {AnimGameplayEvent::kClassId, false, [](Hero& hero, Event& event) {
        // his animations say when a fall's landing is over and when a turn flips him and ends
@@ -108,7 +108,7 @@ const Tav_PlayerControllerComponent::EventRoute Tav_PlayerControllerComponent::k
     {EventCrushed::kClassId, false, nullptr},
     {EventDetach::kClassId, false, [](Hero& hero, Event& event) { hero.onDetach(as<EventDetach>(event)); }},
     {EventQueryIsSprinting::kClassId, false, [](Hero& hero, Event& event) {
-       as<EventQueryIsSprinting>(event).m_sprinting = hero.isSprinting() ? 1u : 0u;
+       as<EventQueryIsSprinting>(event).m_sprinting = hero.ground().isSprinting() ? 1u : 0u;
      }},
     {Tav_EventQueryIsAccrobatic::kClassId, false, [](Hero& hero, Event& event) {
        // closed, the window leaves another listener's answer as it is
@@ -127,7 +127,7 @@ const Tav_PlayerControllerComponent::EventRoute Tav_PlayerControllerComponent::k
        hero.hang().latchSwing(as<Tav_EventSwingLatch>(event));
      }},
     {EventBlockedByPolyline::kClassId, false, [](Hero& hero, Event& event) {
-       hero.onBlockedByPolyline(as<EventBlockedByPolyline>(event));
+       hero.air().onBlockedByPolyline(as<EventBlockedByPolyline>(event));
      }},
     {Tav_EventHangOnCharacter::kClassId, false, [](Hero& hero, Event& event) {
        hero.hang().onHangOnCharacter(as<Tav_EventHangOnCharacter>(event));

@@ -74,7 +74,7 @@ float insideLength(const PhysShape& shape, Vector2 a, Vector2 b) {
 }  // namespace
 
 std::int32_t Tav_PlayerControllerComponent::findEdgeEndAhead() const {
-  if (isUTurning() || m_stickToPolyline == nullptr || m_actor == nullptr) return 0;
+  if (m_ground.isUTurning() || m_stickToPolyline == nullptr || m_actor == nullptr) return 0;
   PolyLine* polyline = m_stickToPolyline->getCurrentPolyline();
   const PolyLineEdge* edge = m_stickToPolyline->getCurrentEdge();
   if (polyline == nullptr || edge == nullptr) return 0;
@@ -197,17 +197,17 @@ bool Tav_PlayerControllerComponent::applyHangJumpHorizontal(Vector2& impulse, fl
   if (!jump.pending) return false;
   const bool sideInput = m_inputDirection == jump.awaySide;
   if (!sideInput) {
-    impulse = impulse * m_jumpProfile.y;
-    up *= m_jumpProfile.y;
+    impulse = impulse * m_air.getJumpProfile().y;
+    up *= m_air.getJumpProfile().y;
     return true;
   }
-  impulse = impulse * m_jumpProfile.x;
-  up *= m_jumpProfile.x;
+  impulse = impulse * m_air.getJumpProfile().x;
+  up *= m_air.getJumpProfile().x;
   const Vector2 side = getSideAxis();
   // the stick's side as a sign along the side axis
   const float input = (m_inputDirection == kDirRight) == (side.x >= 0.0f) ? 1.0f : -1.0f;
   const float speed = m_stickToPolyline != nullptr ? m_stickToPolyline->getSpeed().dot(side) : 0.0f;
-  const float target = m_jumpProfileExtra;
+  const float target = m_air.getJumpProfileExtra();
   constexpr float kStep = 1.0f / 60.0f;
   float boost = 0.0f;
   if (speed * input >= 0.0f) {
@@ -215,8 +215,8 @@ bool Tav_PlayerControllerComponent::applyHangJumpHorizontal(Vector2& impulse, fl
   } else {
     boost = target * input;
   }
-  const float push = m_runPush.dot(side);
-  if (m_runPush.x != 0.0f || m_runPush.y != 0.0f) boost *= push;
+  const float push = m_ground.getRunPush().dot(side);
+  if (m_ground.getRunPush().x != 0.0f || m_ground.getRunPush().y != 0.0f) boost *= push;
   impulse = impulse + side * boost;
   return true;
 }

@@ -67,7 +67,7 @@ void Tav_PlayerControllerComponent::changeMode(std::int32_t mode) {
   if (mode != kModeNormal)
     m_stateFlags = static_cast<std::uint16_t>(m_stateFlags & ~(kFlagCompact | kFlagSlide));
   if (mode == kModeNormal && isOnEdge()) clearGravityMode(kGravityJump);
-  if (mode != kModeNormal && mode != kModeSwim) setSprinting(false);
+  if (mode != kModeNormal && mode != kModeSwim) m_ground.setSprinting(false);
   // water
   if (previous == kModeSwim) {
     if (physics != nullptr) {
@@ -228,13 +228,12 @@ void Tav_PlayerControllerComponent::applyBounceImpulse() {
   if (m_impulse.kind == 2) {
     const float facing = m_actor->isFlipped() ? -1.0f : 1.0f;
     const float across = direction.dot(side);
-    if (across * facing < 0.0f) faceDirection(across < 0.0f ? kDirLeft : kDirRight);
+    if (across * facing < 0.0f) m_ground.faceDirection(across < 0.0f ? kDirLeft : kDirRight);
   }
   const float v = std::sqrt(2.0f * m_gravity.length() * tuning.height) / kEngineStep;
   addForce(direction * (v * m_impulse.factor));
   if (m_animated != nullptr) m_animated->setAnim(m_animated->getLastRequestedAnim(), -1);
-  m_airControlLockDuration = tuning.lock;
-  m_airControlLockRemaining = tuning.lock;
+  m_air.lockAirControl(tuning.lock);
   if (m_impulse.hitLevel == 0 && (m_impulse.target.x != 0.0f || m_impulse.target.y != 0.0f)) {
     m_impulse.targetOffset = m_impulse.target - position2D(*m_actor);
     m_impulse.flightTime = d.m_bounceTargetTime;
@@ -289,8 +288,7 @@ void Tav_PlayerControllerComponent::applyWindTunnelImpulse() {
     m_stickToPolyline->clearSpeedLimits();
   }
   m_stickToPolyline->setSpeed(launch);
-  m_airControlLockDuration = flight;
-  m_airControlLockRemaining = flight;
+  m_air.lockAirControl(flight);
 }
 
 // ---- water -------------------------------------------------------------------------

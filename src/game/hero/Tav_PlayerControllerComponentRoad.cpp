@@ -91,7 +91,8 @@ void Tav_PlayerControllerComponent::startAcrobaticWindow() {
 
 void Tav_PlayerControllerComponent::updateAcrobaticWindow(float dt) {
   // it stays open through a jump, a slide, a power run and a U-turn
-  if (m_currentState == m_stateJump || (m_stateFlags & (kFlagSlide | kFlagPowerRun)) != 0 || m_uTurnKind != 0)
+  if (m_currentState == m_stateJump || (m_stateFlags & (kFlagSlide | kFlagPowerRun)) != 0 ||
+      m_ground.isUTurning())
     return;
   m_acrobaticWindow = decrease(m_acrobaticWindow, dt);
   if (m_acrobaticWindow == 0.0f) m_acrobaticCounter = 0;

@@ -53,7 +53,7 @@ void Tav_PlayerControllerComponent::updateSwimMovement(float /*dt*/) {
   // the water's material scales his speed
   const float top = data->m_swimDashSpeed * (m_waterDensity > 0.0f ? m_waterDensity : 1.0f);
   const float depth = getSwimDepth();
-  float sideSpeed = std::fabs(across) >= kDeadZone ? across * top * m_runSpeedFactor : 0.0f;
+  float sideSpeed = std::fabs(across) >= kDeadZone ? across * top * m_ground.getRunSpeedFactor() : 0.0f;
   float upSpeed = 0.0f;
   // left alone he floats up to the surface and rests there; he leaves the water by a jump, not by
   // swimming up out of it
@@ -77,7 +77,7 @@ void Tav_PlayerControllerComponent::steerSwimDirection() {
   const float across = stick.dot(getSideAxis());
   const float along = stick.dot(-m_gravityDir);
   if (std::fabs(across) >= kDeadZone || std::fabs(along) >= kDeadZone) m_swimDirection = stick;
-  if (std::fabs(across) >= kDeadZone) faceDirection(across >= 0.0f ? kDirRight : kDirLeft);
+  if (std::fabs(across) >= kDeadZone) m_ground.faceDirection(across >= 0.0f ? kDirRight : kDirLeft);
 }
 
 }  // namespace ORV

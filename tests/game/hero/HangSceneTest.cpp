@@ -373,7 +373,7 @@ TEST_F(HangSceneTest, heSwimsWhereHeSteersAndJumpsOutAtTheSurface) {
   EXPECT_TRUE(Hero::isSet(m_hero->getWaterRegion()));
   EXPECT_EQ(m_hero->getGravityMode(), Hero::kGravitySwim);
   EXPECT_TRUE(swimming()) << "the pool heard him enter";
-  EXPECT_FALSE(m_hero->isSprinting()) << "without a swim boost he does not sprint in water";
+  EXPECT_FALSE(m_hero->ground().isSprinting()) << "without a swim boost he does not sprint in water";
 
   // left alone he comes to rest at the surface (-0.4), his middle a little under it
   for (int i = 0; i < 120; ++i) step();
@@ -431,13 +431,13 @@ TEST_F(HangSceneTest, aSwimBoostSprintsHimAndGivesTheSwimDashItsSpeed) {
   ASSERT_TRUE(stepUntil(&m_hero->stateSwim(), 120, 1.0f)) << "no swim at " << at().x << ", " << at().y;
   EXPECT_EQ(m_hero->getSwimBoost(), 0.0f) << "the water starts without a boost";
   runFrames(60);
-  EXPECT_FALSE(m_hero->isSprinting());
+  EXPECT_FALSE(m_hero->ground().isSprinting());
   m_hero->setSwimBoost(0.05f);
   step();
-  EXPECT_TRUE(m_hero->isSprinting());
+  EXPECT_TRUE(m_hero->ground().isSprinting());
   for (int i = 0; i < 3; ++i) step();
   EXPECT_EQ(m_hero->getSwimBoost(), 0.0f);
-  EXPECT_FALSE(m_hero->isSprinting()) << "the boost ran out";
+  EXPECT_FALSE(m_hero->ground().isSprinting()) << "the boost ran out";
 
   const ORV::Tav_PlayerControllerComponent_Template& data = *m_hero->heroTemplate();
   struct Case {
@@ -460,7 +460,7 @@ TEST_F(HangSceneTest, aSwimBoostSprintsHimAndGivesTheSwimDashItsSpeed) {
     ASSERT_EQ(m_hero->combat().getAttackCooldown(), 0.0f);
     m_hero->setSwimBoost(c.boost);
     step();
-    EXPECT_EQ(m_hero->isSprinting(), c.sprint);
+    EXPECT_EQ(m_hero->ground().isSprinting(), c.sprint);
     ASSERT_TRUE(m_hero->combat().startSprintAttack());
     ASSERT_EQ(m_hero->getCurrentState(), &m_hero->stateHitRelease());
     const Hero::StateHitRelease& dash = m_hero->stateHitRelease();
@@ -470,7 +470,7 @@ TEST_F(HangSceneTest, aSwimBoostSprintsHimAndGivesTheSwimDashItsSpeed) {
     EXPECT_NEAR(physics->getSpeed().x, c.speed, 1e-4f);
     step();
     EXPECT_EQ(m_hero->getMovementMode(), Hero::kModeSwim);
-    EXPECT_EQ(m_hero->getSpeedMultiplierMode(), 0) << "no ground dash glide in water";
+    EXPECT_EQ(m_hero->ground().getSpeedMultiplierMode(), 0) << "no ground dash glide in water";
     EXPECT_NEAR(m_hero->combat().getAttackCooldown(), data.m_swimDashCooldown, 0.02f);
   }
   EXPECT_TRUE(stepUntil(&m_hero->stateSwim(), 240)) << "the dash hands him back to his swim";
@@ -511,9 +511,9 @@ TEST_F(HangSceneTest, modeChangesSetAndRestoreThePhysics) {
   EXPECT_EQ(physics->getGravityMultiplier(), 1.0f);
   EXPECT_EQ(physics->m_airFrictionScale, 0.0f);
 
-  m_hero->setSprinting(true);
+  m_hero->ground().setSprinting(true);
   m_hero->changeMode(Hero::kModeWallRun);
-  EXPECT_FALSE(m_hero->isSprinting()) << "only the normal and swim modes keep the sprint";
+  EXPECT_FALSE(m_hero->ground().isSprinting()) << "only the normal and swim modes keep the sprint";
   m_hero->forceMode(Hero::kModeNormal);
   EXPECT_EQ(m_hero->getMovementMode(), Hero::kModeNormal);
   EXPECT_EQ(m_hero->getPreviousMovementMode(), Hero::kModeNormal);
@@ -559,7 +559,7 @@ TEST_F(HangSceneTest, impulsesLaunchHimToTheHeightOfTheirKindAndStrength) {
     m_hero->applyPendingImpulse();
     const float g = m_hero->getGravity().length();
     EXPECT_NEAR(physics->getForce().y, std::sqrt(2.0f * g * c.height) * 60.0f, 1.0f);
-    EXPECT_EQ(m_hero->getAirControlLockRemaining(), c.lock);
+    EXPECT_EQ(m_hero->air().getAirControlLockRemaining(), c.lock);
     EXPECT_FALSE(m_hero->hasPendingImpulse());
     EXPECT_GT(m_hero->getImpulseLockTime(), 0.0f);
     physics->setForce(ORV::Vector2());
@@ -594,7 +594,7 @@ TEST_F(HangSceneTest, impulsesLaunchHimToTheHeightOfTheirKindAndStrength) {
   m_hero->applyPendingImpulse();
   EXPECT_NEAR(physics->getForce().y,
               std::sqrt(2.0f * m_hero->getGravity().length() * data.m_bounceHeightKind1Level3) * 60.0f, 1.0f);
-  EXPECT_EQ(m_hero->getAirControlLockRemaining(), data.m_bounceValueKind1Level3);
+  EXPECT_EQ(m_hero->air().getAirControlLockRemaining(), data.m_bounceValueKind1Level3);
 }
 
 // A down punch in the air hops him up; once its delay has run out his rise is

@@ -298,7 +298,7 @@ TEST_F(HeroControllerTest, jumpLeavesThePieceAndLandsOnIt) {
     });
     top = std::max(top, pos().y);
     fell = fell || m_hero->getCurrentState() == &m_hero->stateFalling();
-    steered = steered || m_hero->getAirControlPush().x > 0.0f;
+    steered = steered || m_hero->air().getAirControlPush().x > 0.0f;
   }
   EXPECT_TRUE(steered) << "the frame's air-control push is kept";
   EXPECT_TRUE(fell) << "the rise ends and he falls";
@@ -421,9 +421,9 @@ TEST_F(HeroControllerTest, sprintRaisesTheSpeedCapAndLandingWithoutInputBlocksIt
   // he landed without a direction: sprint held alone stays off for the block time
   auto sprint = [](Hero& hero) { hero.onInputAction(Hero::kSprintHeld); };
   frames(30, sprint);
-  EXPECT_FALSE(m_hero->isSprinting());
+  EXPECT_FALSE(m_hero->ground().isSprinting());
   frames(31, sprint);
-  EXPECT_TRUE(m_hero->isSprinting()) << "after the block time";
+  EXPECT_TRUE(m_hero->ground().isSprinting()) << "after the block time";
   EXPECT_NE(m_hero->getStateFlags() & Hero::kFlagSprint, 0);
 
   // sprinting right goes past the running cap, under the edge speed limit
@@ -438,13 +438,13 @@ TEST_F(HeroControllerTest, sprintRaisesTheSpeedCapAndLandingWithoutInputBlocksIt
   }
   EXPECT_GT(top, m_heroTemplate.m_groundSpeedFactorCap * 1.5f);
   EXPECT_LT(top, m_heroTemplate.m_edgeSpeedLimit);
-  EXPECT_NEAR(m_hero->getSprintClock(), m_heroTemplate.m_sprintRampTime, 1e-4f);
+  EXPECT_NEAR(m_hero->ground().getSprintClock(), m_heroTemplate.m_sprintRampTime, 1e-4f);
 
   // running without sprint: the raised cap winds down with the sprint clock
   frames(20, runRight);
-  EXPECT_FALSE(m_hero->isSprinting());
+  EXPECT_FALSE(m_hero->ground().isSprinting());
   // the clock follows the sprint state of the frame before: 19 frames down
-  EXPECT_NEAR(m_hero->getSprintClock(), m_heroTemplate.m_sprintRampTime - 19 * kDt, 1e-3f);
+  EXPECT_NEAR(m_hero->ground().getSprintClock(), m_heroTemplate.m_sprintRampTime - 19 * kDt, 1e-3f);
   EXPECT_LT(m_physics->getSpeed().x, top - 1.0f);
 }
 
@@ -760,8 +760,8 @@ TEST_F(HeroControllerTest, aJumpOffAMovingLiftTakesTheMaterialsSharesOfItsSpeed)
   }};
   standAt(17.0f);
   ASSERT_EQ(m_physics->getPolylineHandle(), platform.getHandle().value());
-  EXPECT_EQ(m_hero->getCarrierTransferFactors(), Vector2(0.5f, 1.0f));
-  EXPECT_EQ(m_hero->getCarrierSpeed(), Vector2()) << "a carrier standing still";
+  EXPECT_EQ(m_hero->carrier().getTransferFactors(), Vector2(0.5f, 1.0f));
+  EXPECT_EQ(m_hero->carrier().getSpeed(), Vector2()) << "a carrier standing still";
 
   // 0.05 a frame is 3 units a second; a jump's force acts over one step
   struct Case {
@@ -778,10 +778,10 @@ TEST_F(HeroControllerTest, aJumpOffAMovingLiftTakesTheMaterialsSharesOfItsSpeed)
       frame();
     }
     ASSERT_TRUE(m_physics->isStuck());
-    EXPECT_NEAR(m_hero->getCarrierSpeed().x, c.step.x / kDt, 1e-2f);
-    EXPECT_NEAR(m_hero->getCarrierSpeed().y, c.step.y / kDt, 1e-2f);
-    EXPECT_NEAR(m_hero->carrierJumpBoost().x, c.boost.x, 0.5f);
-    EXPECT_NEAR(m_hero->carrierJumpBoost().y, c.boost.y, 0.5f);
+    EXPECT_NEAR(m_hero->carrier().getSpeed().x, c.step.x / kDt, 1e-2f);
+    EXPECT_NEAR(m_hero->carrier().getSpeed().y, c.step.y / kDt, 1e-2f);
+    EXPECT_NEAR(m_hero->carrier().jumpBoost().x, c.boost.x, 0.5f);
+    EXPECT_NEAR(m_hero->carrier().jumpBoost().y, c.boost.y, 0.5f);
     frames(2);
   }
 

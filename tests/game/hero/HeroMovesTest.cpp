@@ -159,22 +159,22 @@ TEST_F(HeroMovesTest, turningRoundIsAUTurnThatFlipsHimWhenItEndsAndALetGoSprintS
 
   // left: a ground U-turn (the animation's input 17 reads its kind); he still faces right until it ends
   frame(left);
-  EXPECT_EQ(m_hero->getUTurnKind(), 1);
+  EXPECT_EQ(m_hero->ground().getUTurnKind(), 1);
   EXPECT_FALSE(m_actor->isFlipped());
-  m_hero->startUTurn(2);
-  EXPECT_EQ(m_hero->getUTurnKind(), 1) << "a turn asked for while one runs is ignored";
+  m_hero->ground().startUTurn(2);
+  EXPECT_EQ(m_hero->ground().getUTurnKind(), 1) << "a turn asked for while one runs is ignored";
   const int turnFrames = static_cast<int>(m_heroTemplate.m_uTurnTime / kDt + 0.5f);
   frames(turnFrames - 2, left);
-  EXPECT_TRUE(m_hero->isUTurning());
+  EXPECT_TRUE(m_hero->ground().isUTurning());
   frames(2, left);
-  EXPECT_FALSE(m_hero->isUTurning());
+  EXPECT_FALSE(m_hero->ground().isUTurning());
   EXPECT_TRUE(m_actor->isFlipped());
   frames(60, left);
   EXPECT_LT(m_physics->getSpeed().x, -3.0f);
 
   // a turn his animation marks: its flip marker turns him at once, its end marker ends the turn
   frame(right);
-  ASSERT_TRUE(m_hero->isUTurning());
+  ASSERT_TRUE(m_hero->ground().isUTurning());
   ASSERT_TRUE(m_actor->isFlipped());
   for (const std::uint32_t marker : {0x0de8bc77u, 0xaf4900bcu}) {
     ORV::AnimGameplayEvent event;
@@ -182,7 +182,7 @@ TEST_F(HeroMovesTest, turningRoundIsAUTurnThatFlipsHimWhenItEndsAndALetGoSprintS
     m_actor->onEvent(&event);
   }
   EXPECT_FALSE(m_actor->isFlipped());
-  EXPECT_FALSE(m_hero->isUTurning());
+  EXPECT_FALSE(m_hero->ground().isUTurning());
   frames(60, right);
   EXPECT_FALSE(m_actor->isFlipped()) << "the turn flipped him once";
   frames(60, left);
@@ -192,12 +192,12 @@ TEST_F(HeroMovesTest, turningRoundIsAUTurnThatFlipsHimWhenItEndsAndALetGoSprintS
     hero.onInputAction(Hero::kSprintHeld);
     left(hero);
   });
-  ASSERT_TRUE(m_hero->isSprinting());
+  ASSERT_TRUE(m_hero->ground().isSprinting());
   frame([](Hero& hero) { hero.onInputAction(Hero::kSprintHeld); });
   frame([](Hero& hero) { hero.onInputAction(Hero::kSprintHeld); });
-  EXPECT_TRUE(m_hero->isSkidding());
+  EXPECT_TRUE(m_hero->ground().isSkidding());
   frames(120);
-  EXPECT_FALSE(m_hero->isSkidding());
+  EXPECT_FALSE(m_hero->ground().isSkidding());
   EXPECT_NEAR(m_physics->getSpeed().length(), 0.0f, 1e-3f);
 }
 
@@ -245,7 +245,7 @@ TEST_F(HeroMovesTest, aWallRunAndTheJumpFromItTellTheFrontEndWhichWayHeRuns) {
   m_powerUps.setFlag(ORV::Tav_PowerUpManager::kWallRun, 1);
   standAt({-15.0f, 1.0f});
   frames(70, sprintRight);  // the landing's sprint block, then up to speed
-  ASSERT_TRUE(m_hero->isSprinting());
+  ASSERT_TRUE(m_hero->ground().isSprinting());
   bool onWall = false;
   for (int i = 0; i < 120 && !onWall; ++i) {
     frame(sprintRight);

@@ -1,0 +1,805 @@
+// The hero in the air and on walls: the jump impulse by movement mode and its
+// air-control lock, air control, the jump gravity, the hover's movement, the
+// wall run that sticks him to walls while he sprints (and tells the front end
+// which way he runs), the wall jump, the search for a wall to slide down, and
+// the bouncy edges he touches, which wait as an impulse the jump applies.
+
+#include "game/hero/Tav_HeroAirMoves.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+#include "engine/actors/Actor.h"
+#include "engine/camera/CameraControllerManager.h"
+#include "engine/events/ActorControlEvents.h"
+#include "engine/events/PhysicsEvents.h"
+#include "engine/gameplay/GameplayHelpers.h"
+#include "engine/physics/EdgeGeometry.h"
+#include "engine/physics/PhysShape.h"
+#include "engine/physics/PhysWorld.h"
+#include "engine/physics/PolyLine.h"
+#include "engine/physics/PolylineHandles.h"
+#include "engine/physics/StickToPolylinePhysComponent.h"
+#include "game/events/Tav_GeyserQueryEvents.h"
+#include "game/hero/Tav_HeroStates.h"
+#include "game/hero/Tav_PlayerControllerComponent.h"
+#include "game/rules/Tav_GameFlowHost.h"
+#include "game/rules/Tav_GameManager.h"
+#include "game/rules/Tav_GameMaterial_Template.h"
+#include "game/rules/Tav_PowerUpManager.h"
+
+namespace ORV {
+
+namespace {
+
+/// The engine's fixed step: an impulse in the pending force changes the speed by impulse * step.
+constexpr float kStep = 1.0f / 60.0f;
+/// Bodies: the terrain and the platforms.
+constexpr std::uint32_t kBodyMask = 2u;
+/// The running direction codes and how long a report holds, in milliseconds.
+constexpr std::int32_t kRunRight = 2;
+constexpr std::int32_t kRunLeft = 4;
+constexpr std::int64_t kRunDirectionHoldMs = 800;
+constexpr std::int32_t kRunDirectionKindHero = 1;
+/// A jump from wall-run mode reports its direction when its kept side speed is beyond this.
+constexpr float kWallJumpReportSpeed = 10.0f;
+/// A run up a wall reports its direction when its speed x is beyond this.
+constexpr float kWallRunReportSpeed = 2.0f;
+
+float decrease(float timer, float dt) { return std::max(0.0f, timer - dt); }
+
+Vector2 leftNormal(Vector2 e) { return {-e.y, e.x}; }
+
+using Hero = Tav_PlayerControllerComponent;
+constexpr std::int32_t kDirDown = Hero::kDirDown;
+constexpr std::int32_t kDirLeft = Hero::kDirLeft;
+constexpr std::int32_t kDirRight = Hero::kDirRight;
+constexpr std::int32_t kModeNormal = Hero::kModeNormal;
+constexpr std::int32_t kModeSwim = Hero::kModeSwim;
+constexpr std::int32_t kModeWallRun = Hero::kModeWallRun;
+constexpr std::int32_t kGravityJump = Hero::kGravityJump;
+
+}  // namespace
+
+void Tav_HeroAirMoves::reportRunDirection(float speedX) {
+  Tav_GameManager* game = Tav_GameManager::instance();
+  Tav_GameFlowHost* host = game != nullptr ? game->getGameFlowHost() : nullptr;
+  // a second player's hero does not steer the run
+  if (host == nullptr || m_hero.getPlayerIndex() > 0) return;
+  host->setRunDirection(speedX > 0.0f ? kRunRight : kRunLeft, kRunDirectionHoldMs, kRunDirectionKindHero);
+}
+
+// ---- the jump ------------------------------------------------------------------------
+
+void Tav_HeroAirMoves::setJumpProfile(float scaleX, float scaleY, float extra) {
+  m_jumpProfile = Vector2(scaleX, scaleY);
+  m_jumpProfileExtra = extra;
+}
+
+void Tav_HeroAirMoves::setAirControlLock(float duration, bool partial) {
+  m_airControlLockDuration = duration;
+  m_airControlLockRemaining = duration;
+  m_airControlLockPartial = partial;
+  m_airControlLockFloor = 0.0f;
+}
+
+void Tav_HeroAirMoves::performJump() {
+  if (m_hero.m_stickToPolyline == nullptr || m_hero.getActor() == nullptr) return;
+  const Tav_PlayerControllerComponent_Template* data = m_hero.heroTemplate();
+  m_hero.setNearlyStopped(false);
+  const Vector2 side = m_hero.getSideAxis();
+  const Vector2 speed = m_hero.m_stickToPolyline->getSpeed();
+  const bool fromWallMode =
+      m_hero.getMovementMode() == kModeWallRun || m_hero.getPreviousMovementMode() == kModeWallRun;
+  // away from the wall: the wall edge's outward normal along the side axis
+  const float away = leftNormal(m_wallDirection).dot(side) >= 0.0f ? 1.0f : -1.0f;
+  Vector2 kept;
+  Vector2 impulse;
+  float lock = 0.0f;
+  m_weakAirControl = false;
+  if (m_wallRunJump) {
+    const PolyLineEdge* edge = m_hero.m_stickToPolyline->getCurrentEdge();
+    if (edge != nullptr && m_hero.m_stickToPolyline->getEdgeOrientation(edge->m_direction) == 2) {
+      kept = side * (side.dot(speed) * data->m_wallRunJumpKeepRatio);
+      impulse = m_hero.getGravityDir() * data->m_wallRunJumpImpulse;
+    } else {
+      kept = m_hero.getGravityDir() * (m_hero.getGravityDir().dot(speed) * data->m_wallRunJumpKeepRatio);
+      impulse = side * (away * data->m_wallRunJumpImpulse);
+    }
+    lock = data->m_wallRunJumpControlLock;
+  } else if (m_hero.getMovementMode() == kModeWallRun) {
+    kept = side * side.dot(speed);
+    impulse = side * (away * data->m_wallRunModeJumpImpulse);
+    lock = data->m_wallRunModeJumpControlLock;
+    m_weakAirControl = true;
+    m_hero.m_stickToPolyline->unstickFromEdge(false);
+  } else {
+    kept = side * side.dot(speed);
+  }
+  float up = data->m_jumpImpulse;
+  if (!m_hero.applyHangJumpHorizontal(impulse, up)) {
+    impulse = Vector2(impulse.x * m_jumpProfile.x, impulse.y * m_jumpProfile.y);
+    up *= m_jumpProfile.y;
+  }
+  impulse = impulse + m_hero.carrier().jumpBoost();
+  setAirControlLock(lock, false);
+  m_hero.m_stickToPolyline->setSpeed(kept);
+  m_hero.addForce(m_hero.getGravityDir() * -up + impulse);
+  m_hero.m_stickToPolyline->resetAngleSmoothing();
+  m_hero.clearJumpBuffer();
+  m_hero.setFallGraceTime(0.0f);
+  if (!m_wallRunJump) {
+    m_hero.m_stickToPolyline->m_wallRun = 0;
+    m_hero.m_stickToPolyline->m_fallHold = 0;
+    m_wallRunTime = 0.0f;
+  }
+  if (CameraControllerManager* director = CameraControllerManager::instance())
+    director->markSubjectJumped(m_hero.getActor()->getHandle());
+  // the front end runs the way a jump off a wall sends him
+  if (m_wallRunJump) {
+    const float launch = (kept + impulse * kStep).dot(side);
+    if (launch != 0.0f) reportRunDirection(launch * side.x >= 0.0f ? 1.0f : -1.0f);
+  } else if (fromWallMode) {
+    const float horizontal = kept.dot(side) * (side.x >= 0.0f ? 1.0f : -1.0f);
+    if (horizontal < -kWallJumpReportSpeed || horizontal > kWallJumpReportSpeed)
+      reportRunDirection(horizontal);
+  }
+}
+
+void Tav_HeroAirMoves::applyAirControl(bool withMagnet) {
+  if (m_hero.m_stickToPolyline == nullptr || m_hero.getActor() == nullptr) return;
+  const Tav_PlayerControllerComponent_Template* data = m_hero.heroTemplate();
+  Vector2 magnet;
+  if (withMagnet && Hero::isSet(m_hero.getMagnetTarget())) {
+    if (const Actor* target = Actor::fromHandle(m_hero.getMagnetTarget())) {
+      magnet = (Vector2(target->getPos().x, target->getPos().y) -
+                Vector2(m_hero.getActor()->getPos().x, m_hero.getActor()->getPos().y)) *
+               m_hero.getMagnetStrength();
+    }
+  }
+  const Vector2 side = m_hero.getSideAxis();
+  const float input = m_hero.getInputRaw().dot(side);
+  const bool hasSide = m_hero.getInputDirection() == kDirLeft || m_hero.getInputDirection() == kDirRight;
+  const std::int32_t facing = m_hero.getActor()->isFlipped() ? kDirLeft : kDirRight;
+  const bool turning = hasSide && m_hero.getInputDirection() != facing;
+  if (m_airControlLockRemaining > 0.0f && !m_airControlLockPartial) {
+    if (turning &&
+        (m_hero.getCurrentState() == &m_hero.stateJump() ||
+         m_hero.getCurrentState() == &m_hero.stateHelicopter()) &&
+        !m_hero.isFallLanding() && !m_hero.ground().isUTurning()) {
+      m_hero.ground().startUTurn(2);
+    }
+    m_airControlPush = Vector2();
+    m_hero.addForce(magnet);
+    return;
+  }
+  float control = 1.0f;
+  if (m_airControlLockRemaining > 0.0f && m_airControlLockDuration > 0.0f) {
+    control = 1.0f - m_airControlLockRemaining / m_airControlLockDuration;
+    control = m_airControlLockFloor + control * (1.0f - m_airControlLockFloor);
+  }
+  const Vector2 speed = m_hero.m_stickToPolyline->getSpeed();
+  const float sideSpeed = speed.dot(side);
+  Vector2 push;
+  if (hasSide && input != 0.0f) {
+    const float sign = input > 0.0f ? 1.0f : -1.0f;
+    // a contact on that side already blocks him
+    bool blocked = false;
+    const PhysContactList& contacts = m_hero.m_stickToPolyline->getContacts();
+    const Vector2 at(m_hero.getActor()->getPos().x, m_hero.getActor()->getPos().y);
+    for (std::uint32_t i = 0; i < contacts.m_count && !blocked; ++i)
+      blocked = (contacts.m_contacts[i].m_point - at).dot(side) * sign > 0.0f;
+    if (!blocked) {
+      float strength =
+          control * (m_weakAirControl ? data->m_airControlPush : data->m_airControlPushAfterJump);
+      if (sideSpeed * sign > 0.0f && data->m_airControlSpeedCap > 0.0f) {
+        strength *=
+            1.0f - std::min(std::fabs(sideSpeed), data->m_airControlSpeedCap) / data->m_airControlSpeedCap;
+      }
+      push = side * (strength * sign);
+    }
+    if (turning && !m_hero.ground().isUTurning()) m_hero.ground().startUTurn(2);
+  } else if (m_hero.isNearlyStopped()) {
+    push = side * (-sideSpeed * data->m_airBrakeFactor);
+  }
+  m_airControlPush = push;
+  m_hero.addForce(push + magnet);
+}
+
+void Tav_HeroAirMoves::dampJumpRise() {
+  if (m_hero.m_stickToPolyline == nullptr) return;
+  if (m_hero.isOnEdge() && m_hero.getMovementMode() != kModeWallRun) return;
+  const Tav_PlayerControllerComponent_Template* data = m_hero.heroTemplate();
+  const float rise = -m_hero.m_stickToPolyline->getSpeed().dot(m_hero.getGravityDir());
+  if (rise <= 0.0f || rise >= data->m_riseDampSpeedMax) return;
+  const float span = data->m_riseDampSpeedMax - data->m_riseDampSpeedMin;
+  const float t = span <= 0.0f ? 0.0f
+                               : (std::clamp(rise, data->m_riseDampSpeedMin, data->m_riseDampSpeedMax) -
+                                  data->m_riseDampSpeedMin) /
+                                     span;
+  const float factor =
+      data->m_riseDampFactorAtMin + (data->m_riseDampFactorAtMax - data->m_riseDampFactorAtMin) * t;
+  m_hero.addForce(m_hero.getGravity() * -factor);
+}
+
+void Tav_HeroAirMoves::startJumpGravityMode() {
+  if (!m_allowJumpGravity || m_jumpGravityTimer > 0.0f) return;
+  const Tav_PlayerControllerComponent_Template* data = m_hero.heroTemplate();
+  m_jumpGravityTimer = data->m_jumpGravityTime;
+  m_hero.setGravityMode(kGravityJump, data->m_jumpGravityValue);
+  m_allowJumpGravity = false;
+}
+
+void Tav_HeroAirMoves::endJumpGravityMode() {
+  if (m_hero.getGravityMode() != kGravityJump) return;
+  m_jumpGravityTimer = 0.0f;
+  m_hero.clearGravityMode(kGravityJump);
+}
+
+void Tav_HeroAirMoves::setAirSpeedLimits(bool on) {
+  if (m_hero.m_stickToPolyline == nullptr) return;
+  if (on) {
+    const Tav_PlayerControllerComponent_Template* data = m_hero.heroTemplate();
+    m_hero.m_stickToPolyline->setSpeedLimits(data->m_edgeSpeedLimit, data->m_airSideSpeedLimit,
+                                             data->m_airGravitySpeedLimit);
+  } else {
+    m_hero.m_stickToPolyline->clearSpeedLimits();
+  }
+}
+
+// ---- timers --------------------------------------------------------------------------------
+
+void Tav_HeroAirMoves::runDownAirControlLock(float dt) {
+  m_airControlLockRemaining = std::max(0.0f, m_airControlLockRemaining - dt);
+}
+
+void Tav_HeroAirMoves::updateTimers(float dt) {
+  StickToPolylinePhysComponent* physics = m_hero.m_stickToPolyline;
+  m_wallKickTimer = decrease(m_wallKickTimer, dt);
+  m_wallLeaveLock = decrease(m_wallLeaveLock, dt);
+  if (m_jumpGravityTimer > 0.0f) {
+    m_jumpGravityTimer = decrease(m_jumpGravityTimer, dt);
+    if (m_jumpGravityTimer == 0.0f) endJumpGravityMode();
+  }
+  if (m_fallDelay > 0.0f) {
+    m_fallDelay = decrease(m_fallDelay, dt);
+    if (m_fallDelay == 0.0f) {
+      if (physics != nullptr) physics->m_fallHold = 0;
+      m_hoverFallTimer = 0.0f;
+    }
+  }
+  const bool hoverCooling = m_hoverCooldown > 0.0f;
+  m_hoverCooldown = decrease(m_hoverCooldown, dt);
+  m_hoverCooldownEnded = hoverCooling && m_hoverCooldown == 0.0f;
+  // the hang's timers count the lock down: its last frame is the one it reached 0 in
+  m_airControlLockEnded = m_airControlLockLast > 0.0f && m_airControlLockRemaining == 0.0f;
+  m_airControlLockLast = m_airControlLockRemaining;
+  if (m_hoverFallTimer > 0.0f) {
+    m_hoverFallTimer = decrease(m_hoverFallTimer, dt);
+    if (m_hoverFallTimer == 0.0f && physics != nullptr) physics->m_fallHold = 0;
+  }
+}
+
+// ---- the hover ---------------------------------------------------------------------------
+
+bool Tav_HeroAirMoves::canStartHover() const {
+  if (m_hero.isOnEdge() || m_hero.getMovementMode() == kModeSwim || m_hoverCooldown > 0.0f ||
+      !m_hero.isPowerUpActive(Tav_PowerUpManager::kFly))
+    return false;
+  return m_hero.getInput().hoverPressed != 0 ||
+         (m_hero.getInput().hoverHeld != 0 && (m_hoverCooldownEnded || m_airControlLockEnded));
+}
+
+bool Tav_HeroAirMoves::canHoverHold() const {
+  return !m_hero.isOnEdge() && m_hero.getMovementMode() != kModeSwim && m_hoverCooldown == 0.0f &&
+         m_hero.isPowerUpActive(Tav_PowerUpManager::kFly) && m_hero.getInput().hoverHeld != 0;
+}
+
+void Tav_HeroAirMoves::startHoverLift() { m_hoverLiftTimer = m_hero.heroTemplate()->m_hoverLiftTime; }
+
+void Tav_HeroAirMoves::startFallDelay() {
+  m_fallDelay = m_hero.heroTemplate()->m_fallDelayTime;
+  if (m_hero.m_stickToPolyline != nullptr) m_hero.m_stickToPolyline->m_fallHold = 1;
+  m_hoverFallTimer = -1.0f;
+}
+
+void Tav_HeroAirMoves::updateHoverMovement(float dt) {
+  if (m_hero.m_stickToPolyline == nullptr || m_hero.getActor() == nullptr) return;
+  const Tav_PlayerControllerComponent_Template* data = m_hero.heroTemplate();
+  const Vector2 x = m_hero.getSideAxis();
+  const bool lockFree = m_airControlLockRemaining == 0.0f || m_airControlLockPartial;
+  const Vector2 p = lockFree ? m_hero.getInputRaw() : Vector2();
+  const float i = p.dot(x);
+  const Vector2 speed = m_hero.m_stickToPolyline->getSpeed();
+  const float w = speed.dot(x);
+  const float cap = data->m_hoverSideSpeedCap;
+  const float brake =
+      std::fabs(w) > cap ? (std::fabs(w) - cap) * data->m_hoverSideBrake * (w > 0.0f ? -1.0f : 1.0f) : 0.0f;
+  float m = 0.0f;
+  if ((x * i).dot(speed) >= 0.0f) {
+    m = std::fabs(w) > cap ? brake : i * (1.0f - std::fabs(w) / cap) * data->m_hoverSidePush;
+  } else {
+    m = i * data->m_hoverSidePush + brake;
+  }
+  const std::int32_t facing = m_hero.getActor()->isFlipped() ? kDirLeft : kDirRight;
+  if (!m_hero.ground().isUTurning() &&
+      (m_hero.getInputDirection() == kDirLeft || m_hero.getInputDirection() == kDirRight) &&
+      m_hero.getInputDirection() != facing)
+    m_hero.ground().startUTurn(2);
+  if (m_airControlLockPartial && m_airControlLockDuration > 0.0f &&
+      m_airControlLockRemaining < m_airControlLockDuration) {
+    m *= m_airControlLockFloor +
+         (1.0f - m_airControlLockRemaining / m_airControlLockDuration) * (1.0f - m_airControlLockFloor);
+  }
+  m_hero.ground().setRunPush(x * m);
+  Vector2 force = m_hero.ground().getRunPush();
+  // the fall: slowed toward the reference speed while he comes down, full gravity while he rises
+  const float r = speed.dot(m_hero.getGravityDir());
+  if (r >= 0.0f) {
+    if (m_hoverLiftTimer > 0.0f) force = force - m_hero.getGravityDir() * (r * data->m_hoverLift / kStep);
+    if (r >= data->m_hoverFallSpeedRef) {
+      m_hero.m_stickToPolyline->setGravityMultiplier(0.0f);
+      force = force - m_hero.getGravityDir() * ((r - data->m_hoverFallSpeedRef) * 0.1f / kStep);
+    } else {
+      m_hero.m_stickToPolyline->setGravityMultiplier(data->m_hoverFallSpeedRef > 0.0f
+                                                         ? (1.0f - r / data->m_hoverFallSpeedRef) *
+                                                               data->m_hoverGravityFactor
+                                                         : 0.0f);
+    }
+  } else {
+    m_hero.m_stickToPolyline->setGravityMultiplier(1.0f);
+  }
+  m_hero.addForce(force);
+  if (!m_hero.ground().isUTurning()) m_hero.ground().faceDirection(m_hero.getInputDirection());
+  m_hoverLiftTimer = std::max(0.0f, m_hoverLiftTimer - dt);
+  applyHoverWind();
+}
+
+// ---- the wind on the hover ---------------------------------------------------------------
+
+void Tav_HeroAirMoves::applyHoverWind() {
+  if (m_hero.m_stickToPolyline == nullptr || m_hero.getActor() == nullptr) return;
+  const Tav_PlayerControllerComponent_Template& d = *m_hero.heroTemplate();
+  const Vector2 g = m_hero.getGravityDir();
+  const Vector2 speed = m_hero.m_stickToPolyline->getSpeed();
+  const bool risingFast = -speed.dot(g) >= d.m_hoverMaxRiseSpeed;
+  Vector2 lift;
+  Vector2 scale(1.0f, 1.0f);
+  for (std::uint32_t i = 0; i < m_hero.getForceFields().m_count; ++i) {
+    const PhysForceFieldHit& hit = m_hero.getForceFields().m_hits[i];
+    // a field he carries himself does not blow on him
+    if (Actor* owner = Actor::fromHandle(ObjectHandle(hit.m_ownerKey));
+        owner != nullptr && (owner == m_hero.getActor() ||
+                             owner->getAttachedList().getParent() == m_hero.getActor()->getHandle()))
+      continue;
+    const float strength = hit.m_force.length();
+    const Vector2 u = strength < 1e-5f ? Vector2() : hit.m_force / strength;
+    if (!risingFast && std::acos(std::clamp(-u.dot(g), -1.0f, 1.0f)) <= d.m_hoverWindUpAngle)
+      lift = lift + hit.m_force * d.m_hoverWindFactor;
+    if (std::acos(std::clamp(std::fabs(g.x * u.y - g.y * u.x), 0.0f, 1.0f)) <= d.m_hoverWindSideAngle) {
+      scale.x *= d.m_hoverWindSpeedScale.x * hit.m_multipliers.x;
+      scale.y *= d.m_hoverWindSpeedScale.y * hit.m_multipliers.y;
+    }
+  }
+  if (lift.x != 0.0f || lift.y != 0.0f) m_hero.addForce(lift);
+  if (scale.x == 1.0f && scale.y == 1.0f && speed.y <= d.m_hoverMaxRiseSpeed) return;
+  Vector2 carried(speed.x * scale.x, speed.y * scale.y);
+  if (carried.y > d.m_hoverMaxRiseSpeed) carried.y *= 0.9f;
+  m_hero.m_stickToPolyline->setSpeed(carried);
+}
+
+// ---- the stomp ----------------------------------------------------------------------------
+
+bool Tav_HeroAirMoves::stompEnemiesBelow() {
+  PhysWorld* world = PhysWorld::instance();
+  if (world == nullptr || m_hero.getActor() == nullptr || m_hero.m_stickToPolyline == nullptr ||
+      m_hero.getQueryShape() == nullptr)
+    return false;
+  if (m_hero.life().isDisabled() || m_hero.scripted().isWalkingToPoint()) return false;
+  if (m_hero.isOnEdge() && m_hero.getCurrentState() != &m_hero.stateWallSlide()) return false;
+  const Tav_PlayerControllerComponent_Template& d = *m_hero.heroTemplate();
+  if (m_hero.m_stickToPolyline->getSpeed().dot(m_hero.getGravityDir()) < d.m_stompMinFallSpeed) return false;
+  const Vector3 pos = m_hero.getActor()->getPos();
+  const Vector2 at(pos.x, pos.y);
+  PhysContactList contacts;
+  world->collidePhantoms(m_hero.getPreviousPosition(), at, m_hero.queryShape(), kStompPhantomMask, contacts,
+                         m_hero.getActor()->getAngle(), pos.z);
+  const std::uint32_t self = m_hero.getActor()->getHandle().value();
+  std::uint32_t asked[PhysContactList::kCapacity] = {};
+  std::uint32_t askedCount = 0;
+  bool crushed = false;
+  for (std::uint32_t i = 0; i < contacts.m_count; ++i) {
+    const PhysContact& contact = contacts.m_contacts[i];
+    const std::uint32_t handle = contact.m_ownerId;
+    // each actor once, however many of its shapes he touches
+    if (handle == 0 || handle == self || std::find(asked, asked + askedCount, handle) != asked + askedCount)
+      continue;
+    asked[askedCount++] = handle;
+    Actor* target = resolveActorHandle(ObjectHandle(handle));
+    if (target == nullptr) continue;
+    EventInteractionQuery query;
+    query.setSender(m_hero.getActor()->getHandle());
+    target->onEvent(&query);
+    if (query.m_answer != 1) continue;
+    EventCrushed crush;
+    crush.setSender(m_hero.getActor()->getHandle());
+    crush.m_words[0] = m_hero.isShrunk() ? 0u : 1u;
+    crush.m_words[1] = std::bit_cast<std::uint32_t>(m_hero.getGravityDir().x);
+    crush.m_words[2] = std::bit_cast<std::uint32_t>(m_hero.getGravityDir().y);
+    crush.m_words[3] = std::bit_cast<std::uint32_t>(contact.m_point.x);
+    crush.m_words[4] = std::bit_cast<std::uint32_t>(contact.m_point.y);
+    crush.m_words[5] = std::bit_cast<std::uint32_t>(pos.z);
+    target->onEvent(&crush);
+    // he bounces up off it, drawn over it
+    m_hero.setImpulse(0, 1, NameId(), m_hero.getGravityDir() * -1.0f, m_hero.m_stickToPolyline->getSpeed());
+    m_hero.impulse().target = contact.m_point;
+    if (d.m_stompHoverFallTime != 0.0f) {
+      m_hoverFallTimer = d.m_stompHoverFallTime;
+      m_hero.m_stickToPolyline->m_fallHold = 1;
+    }
+    if (m_hero.getPlayerIndex() == 0) {
+      EventQueryIsDead dead;
+      dead.setSender(m_hero.getActor()->getHandle());
+      target->onEvent(&dead);
+    }
+    crushed = true;
+  }
+  // the state takes the bounce now, or once the impulse lock lets it
+  return crushed && m_hero.getImpulseLockTime() == 0.0f;
+}
+
+// ---- walls -----------------------------------------------------------------------------
+
+bool Tav_HeroAirMoves::isGeyserBlocking() const {
+  for (std::uint32_t i = 0; i < m_hero.getForceFields().m_count; ++i) {
+    Actor* owner = Actor::fromHandle(ObjectHandle(m_hero.getForceFields().m_hits[i].m_ownerKey));
+    if (owner == nullptr || owner == m_hero.getActor()) continue;
+    Tav_EventQueryGeyserBehavior query;
+    query.setSender(m_hero.getActor()->getHandle());
+    owner->onEvent(&query);
+    if (query.m_behavior != 0) return true;
+  }
+  return false;
+}
+
+bool Tav_HeroAirMoves::isWallJumpEdge(const PolyLine& polyline, std::int32_t edge, bool& lowWall) const {
+  lowWall = false;
+  if (edge < 0 || std::uint32_t(edge) + 1 >= polyline.getPosCount() || m_hero.m_stickToPolyline == nullptr)
+    return false;
+  const PolyLineEdge& record = polyline.getEdgeAt(std::uint32_t(edge));
+  if (const GameMaterial* material = GameMaterial::findMaterial(record.m_gameMaterial);
+      material != nullptr && material->m_noWallStick != 0)
+    return false;
+  if (m_hero.m_stickToPolyline->getEdgeOrientation(record.m_direction) != 1) return false;
+  if ((m_hero.getInputDirection() == kDirRight && record.m_direction.y < 0.0f) ||
+      (m_hero.getInputDirection() == kDirLeft && record.m_direction.y > 0.0f))
+    return true;
+  // a wall that ends in ground close ahead is a low wall: a plain jump
+  PolyLine* found = nullptr;
+  std::int32_t foundEdge = -1;
+  const Vector2 at(m_hero.getActor()->getPos().x, m_hero.getActor()->getPos().y);
+  const float reach = m_hero.heroTemplate()->m_lowWallCheckDistance * m_hero.getActor()->getScale().y;
+  const bool backward = record.m_direction.dot(m_hero.getGravityDir()) > 0.0f;
+  lowWall = findEdgeAheadInAngleRange(at, const_cast<PolyLine*>(&polyline), std::uint32_t(edge), backward,
+                                      m_hero.getGravityDir() * -1.0f, &found, &foundEdge, reach, 0.0f,
+                                      m_hero.m_stickToPolyline->getGroundAngleLimit());
+  return true;
+}
+
+bool Tav_HeroAirMoves::tryWallJump(bool onWall) {
+  if (m_hero.m_stickToPolyline == nullptr || m_hero.getActor() == nullptr) return false;
+  if (m_wallRunJump && m_hero.m_stickToPolyline->m_wallRun != 0 &&
+      m_hero.getCurrentState() == &m_hero.stateJump())
+    return false;
+  PolyLine* wall = nullptr;
+  std::int32_t wallEdge = -1;
+  bool lowWall = false;
+  if (onWall) {
+    PolyLine* current = m_hero.m_stickToPolyline->getCurrentPolyline();
+    const PolyLineEdge* edge = m_hero.m_stickToPolyline->getCurrentEdge();
+    if (current == nullptr || edge == nullptr) return false;
+    const std::int32_t index = m_hero.m_stickToPolyline->getEdgeIndex();
+    if (isWallJumpEdge(*current, index, lowWall) ||
+        m_hero.m_stickToPolyline->getEdgeOrientation(edge->m_direction) == 2) {
+      wall = current;
+      wallEdge = index;
+    }
+  } else if (PhysWorld* world = PhysWorld::instance()) {
+    const Vector2 at(m_hero.getActor()->getPos().x, m_hero.getActor()->getPos().y);
+    PhysShapeCircle circle(m_hero.m_stickToPolyline->getScaledRadius() +
+                           m_hero.getActor()->getScale().y * m_hero.heroTemplate()->m_wallJumpSearchRadius);
+    PhysContactList contacts;
+    world->collideBodies(at, at, &circle, kBodyMask, contacts, m_hero.getActor()->getAngle(),
+                         m_hero.getActor()->getPos().z);
+    const Vector2 facing =
+        m_hero.getActor()->isFlipped() ? m_hero.getSideAxis() * -1.0f : m_hero.getSideAxis();
+    const Vector2 speed = m_hero.m_stickToPolyline->getSpeed();
+    for (std::uint32_t i = 0; i < contacts.m_count && wall == nullptr; ++i) {
+      const PhysContact& contact = contacts.m_contacts[i];
+      PolyLine* polyline = resolvePolylineHandle(ObjectHandle(contact.m_ownerId));
+      if (polyline == nullptr || !isWallJumpEdge(*polyline, contact.m_edgeIndex, lowWall)) continue;
+      const Vector2 toWall = contact.m_point - at;
+      if (toWall.dot(facing) <= 0.0f || speed.dot(toWall) < 0.0f) continue;
+      wall = polyline;
+      wallEdge = contact.m_edgeIndex;
+    }
+  }
+  if (wall == nullptr) return false;
+  EventWallJump event;
+  event.setSender(m_hero.getActor()->getHandle());
+  if (Actor* owner = wall->getOwner()) owner->onEvent(&event);
+  if (m_wallKickTimer > 0.0f || lowWall) {
+    m_hero.ground().endUTurn();
+    setJumpProfile(1.0f, 1.0f, 0.0f);
+    m_hero.changeState(&m_hero.stateJump());
+    return true;
+  }
+  m_hero.ground().endUTurn();
+  m_wallDirection = wall->getEdgeAt(std::uint32_t(wallEdge)).m_direction;
+  // he turns his back to the wall as he leaves it
+  const bool wallOnRight = leftNormal(m_wallDirection).dot(m_hero.getSideAxis()) > 0.0f;
+  if (wallOnRight == m_hero.getActor()->isFlipped()) m_hero.ground().startUTurn(1);
+  m_hero.forceMode(kModeWallRun);
+  m_hero.m_stickToPolyline->resetMotionHistory();
+  setJumpProfile(1.0f, 1.0f, 0.0f);
+  m_wallRunJump = m_hero.m_stickToPolyline->m_wallRun != 0;
+  m_hero.changeState(&m_hero.stateJump());
+  return true;
+}
+
+void Tav_HeroAirMoves::updateWallRun(float dt) {
+  if (m_hero.m_stickToPolyline == nullptr || m_hero.getActor() == nullptr) return;
+  const Tav_PlayerControllerComponent_Template* data = m_hero.heroTemplate();
+  if (m_hero.ground().isSprinting() && m_hero.getMovementMode() == kModeNormal &&
+      (m_hero.isOnEdge() || m_wallRunJump) && m_hero.isPowerUpActive(Tav_PowerUpManager::kWallRun) &&
+      !m_wallRunUsed) {
+    m_wallRunTime = data->m_wallRunTime;
+  } else {
+    m_wallRunTime = std::max(0.0f, m_wallRunTime - dt);
+  }
+  if (m_hero.getCurrentState() != &m_hero.stateWallSlide()) {
+    m_hero.m_stickToPolyline->m_wallRun = m_wallRunTime != 0.0f ? 1u : 0u;
+    m_hero.m_stickToPolyline->m_wallRunLeaveOnConvexDown = 1;
+    m_hero.m_stickToPolyline->m_wallRunGravity = 1;
+    m_hero.m_stickToPolyline->m_wallRunDirection = Vector2(m_hero.getInputRaw().x, 0.0f);
+  }
+  const PolyLineEdge* edge = m_hero.m_stickToPolyline->getCurrentEdge();
+  const std::uint32_t kind =
+      edge != nullptr ? m_hero.m_stickToPolyline->getEdgeOrientation(edge->m_direction) : 0u;
+  if (m_wallRunTime != 0.0f && edge != nullptr && kind != 0) {
+    const Vector2 speed = m_hero.m_stickToPolyline->getSpeed();
+    if (m_hero.wasOnGroundLastFrame()) {
+      if (kind == 2 && m_hero.getInputDirection() == kDirDown) {
+        m_wallRunTime = 0.0f;
+        m_hero.m_stickToPolyline->m_wallRun = 0;
+        m_hero.m_stickToPolyline->unstickFromEdge(false);
+      } else {
+        m_wallRunFlag = true;
+        if (speed.x > kWallRunReportSpeed || speed.x < -kWallRunReportSpeed) reportRunDirection(speed.x);
+      }
+    } else {
+      m_hero.ground().setCompactShape(false);
+      const float fall = speed.dot(m_hero.getGravityDir());
+      if (kind == 1 && fall > 0.0f) {
+        if (fall > data->m_wallSlideMinFallSpeed) {
+          setWallSlideEdge(ObjectHandle(m_hero.m_stickToPolyline->getPolylineHandle()),
+                           m_hero.m_stickToPolyline->getEdgeIndex());
+          m_hero.changeState(&m_hero.stateWallSlide());
+        } else {
+          Vector2 reversed = speed * -1.0f;
+          const float length = reversed.length();
+          if (length > 0.0f && length < data->m_wallRunMinSpeed)
+            reversed = reversed * (data->m_wallRunMinSpeed / length);
+          m_hero.m_stickToPolyline->setSpeed(reversed);
+          m_hero.ground().faceDirection(
+              reversed.dot(m_hero.getSideAxis()) * (m_hero.getSideAxis().x >= 0.0f ? 1.0f : -1.0f) < 0.0f
+                  ? kDirLeft
+                  : kDirRight);
+        }
+      }
+    }
+  }
+  const bool keeps =
+      m_hero.isInputUnchanged() && m_hero.getInput().sprintHeld != 0 &&
+      (m_hero.getCurrentState() == &m_hero.stateIdle() || m_hero.getCurrentState() == &m_hero.stateJump() ||
+       m_hero.getCurrentState() == &m_hero.stateHitRelease() ||
+       m_hero.getCurrentState() == &m_hero.stateFalling());
+  if (!keeps) m_wallRunFlag = false;
+}
+
+void Tav_HeroAirMoves::setWallSlideEdge(ObjectHandle polyline, std::int32_t edge) {
+  m_wallSlidePolyline = polyline;
+  m_wallSlideEdgeIndex = edge;
+}
+
+bool Tav_HeroAirMoves::isWallEdgeUsable(ObjectHandle polylineHandle, std::int32_t edge,
+                                        bool skipLowGroundTest) const {
+  PolyLine* polyline = resolvePolylineHandle(polylineHandle);
+  if (polyline == nullptr || edge < 0 || std::uint32_t(edge) + 1 >= polyline->getPosCount() ||
+      m_hero.m_stickToPolyline == nullptr || m_hero.getActor() == nullptr)
+    return false;
+  const PolyLineEdge& record = polyline->getEdgeAt(std::uint32_t(edge));
+  if (m_hero.m_stickToPolyline->getEdgeOrientation(record.m_direction) != 1) return false;
+  if (const Tav_GameMaterial_Template* material =
+          Tav_GameMaterial_Template::findGameMaterial(record.m_gameMaterial);
+      material != nullptr && !material->isHarmless())
+    return false;
+  if (skipLowGroundTest) return true;
+  const Vector2 at(m_hero.getActor()->getPos().x, m_hero.getActor()->getPos().y);
+  const float reach = m_hero.heroTemplate()->m_wallSlideLowGroundDistance;
+  for (const bool backward : {false, true}) {
+    PolyLine* found = nullptr;
+    std::int32_t foundEdge = -1;
+    if (findEdgeAheadInAngleRange(at, polyline, std::uint32_t(edge), backward, m_hero.getGravityDir() * -1.0f,
+                                  &found, &foundEdge, reach, 0.0f,
+                                  m_hero.m_stickToPolyline->getGroundAngleLimit()))
+      return false;
+  }
+  return true;
+}
+
+bool Tav_HeroAirMoves::searchSlideWall(ObjectHandle storedPolyline, std::int32_t storedEdge,
+                                       bool skipLowGroundTest, bool approachTest, ObjectHandle& wallPolyline,
+                                       std::int32_t& wallEdge, bool& groundContact) const {
+  wallPolyline = ObjectHandle(0u);
+  wallEdge = -1;
+  groundContact = false;
+  PhysWorld* world = PhysWorld::instance();
+  if (world == nullptr || m_hero.m_stickToPolyline == nullptr || m_hero.getActor() == nullptr) return false;
+  const Vector2 at(m_hero.getActor()->getPos().x, m_hero.getActor()->getPos().y);
+  PhysShapeCircle circle(m_hero.m_stickToPolyline->getScaledRadius() +
+                         m_hero.heroTemplate()->m_wallSlideSearchRadius);
+  PhysContactList contacts;
+  world->collideBodies(at, at, &circle, kBodyMask, contacts, m_hero.getActor()->getAngle(),
+                       m_hero.getActor()->getPos().z);
+  bool flipped = m_hero.getActor()->isFlipped();
+  if (m_hero.ground().isUTurning() && !m_hero.ground().isUTurnCompleted()) flipped = !flipped;
+  const Vector2 facing = flipped ? m_hero.getSideAxis() * -1.0f : m_hero.getSideAxis();
+  const Vector2 approach = m_blockedSpeed.x != 0.0f || m_blockedSpeed.y != 0.0f
+                               ? m_blockedSpeed
+                               : m_hero.m_stickToPolyline->getSpeed();
+  float lowest = 0.0f;
+  for (std::uint32_t i = 0; i < contacts.m_count; ++i) {
+    const PhysContact& contact = contacts.m_contacts[i];
+    PolyLine* polyline = resolvePolylineHandle(ObjectHandle(contact.m_ownerId));
+    if (polyline == nullptr || contact.m_edgeIndex < 0 ||
+        std::uint32_t(contact.m_edgeIndex) + 1 >= polyline->getPosCount())
+      continue;
+    if (Actor* owner = polyline->getOwner()) {
+      EventQueryCanStickOrCollide query;
+      query.setSender(m_hero.getActor()->getHandle());
+      owner->onEvent(&query);
+      if (query.m_canStick == 0) return false;
+    }
+    const PolyLineEdge& record = polyline->getEdgeAt(std::uint32_t(contact.m_edgeIndex));
+    const Vector2 e = record.m_direction;
+    const float t = (at - record.m_pos).dot(e);
+    if ((t < 0.0f || t > record.m_length) &&
+        (contact.m_point - at).length() > m_hero.m_stickToPolyline->getScaledRadius())
+      continue;
+    if (m_hero.m_stickToPolyline->getEdgeOrientation(e) == 0) groundContact = true;
+    const Vector2 n = contact.m_normal;
+    if (e.x * n.y - e.y * n.x > 0.0f) continue;
+    if (!isWallEdgeUsable(polyline->getHandle(), contact.m_edgeIndex, skipLowGroundTest)) continue;
+    if (approachTest) {
+      const bool runsInto = e.x * approach.y - e.y * approach.x < -0.5f;
+      const bool steers =
+          m_airControlLockRemaining == 0.0f && ((m_hero.getInputDirection() == kDirLeft && e.y < 0.0f) ||
+                                                (m_hero.getInputDirection() == kDirRight && e.y > 0.0f));
+      const bool faces = facing.dot(leftNormal(e)) < 0.0f;
+      if (!runsInto && !steers && !faces) continue;
+    }
+    const float depth = (contact.m_point - at).dot(m_hero.getGravityDir());
+    if (wallEdge < 0 || depth > lowest) {
+      lowest = depth;
+      wallPolyline = polyline->getHandle();
+      wallEdge = contact.m_edgeIndex;
+    }
+  }
+  if (wallEdge < 0 && Hero::isSet(storedPolyline) &&
+      isWallEdgeUsable(storedPolyline, storedEdge, skipLowGroundTest)) {
+    wallPolyline = storedPolyline;
+    wallEdge = storedEdge;
+  }
+  return wallEdge >= 0;
+}
+
+bool Tav_HeroAirMoves::findWallForSlide() {
+  // a wall he just let go of stays let go for the leave lock
+  if (m_hero.m_stickToPolyline == nullptr || m_hero.m_stickToPolyline->m_fallHold != 0 ||
+      m_wallLeaveLock > 0.0f || isGeyserBlocking())
+    return false;
+  ObjectHandle polyline(0u);
+  std::int32_t edge = -1;
+  bool ground = false;
+  if (!searchSlideWall(ObjectHandle(0u), -1, false, true, polyline, edge, ground) || ground) return false;
+  setWallSlideEdge(polyline, edge);
+  return true;
+}
+
+// ---- bouncy polylines ------------------------------------------------------------------
+
+void Tav_HeroAirMoves::storePolylineBounce(std::uint32_t polyline, std::int32_t edge, Vector2 speed) {
+  const PolyLine* line = resolvePolylineHandle(ObjectHandle(polyline));
+  if (line == nullptr || edge < 0 || std::uint32_t(edge) + 1 >= line->getPosCount()) return;
+  const PolyLineEdge& record = line->getEdgeAt(std::uint32_t(edge));
+  const Tav_GameMaterial_Template* material =
+      Tav_GameMaterial_Template::findGameMaterial(record.m_gameMaterial);
+  if (material == nullptr || material->m_bounce == 0) return;
+  m_polylineBounce.edgeDirection = record.m_direction;
+  m_polylineBounce.hitLevel = static_cast<std::int32_t>(material->m_damageLevel);
+  m_polylineBounce.polyline = ObjectHandle(polyline);
+  m_polylineBounce.edge = edge;
+  m_polylineBounce.material = record.m_gameMaterial;
+  m_polylineBounce.speed = speed;
+}
+
+void Tav_HeroAirMoves::onStickOnPolylineUpdate(const EventStickOnPolylineUpdate& event) {
+  if (event.m_polyline == 0) {
+    // off every polyline: the wall run ends unless he jumped from it
+    if (!(m_hero.getCurrentState() == &m_hero.stateJump() && m_wallRunJump) &&
+        m_hero.m_stickToPolyline != nullptr) {
+      m_hero.m_stickToPolyline->m_wallRun = 0;
+      m_hero.m_stickToPolyline->m_wallRunLeaveOnConvexDown = 1;
+      m_hero.m_stickToPolyline->m_wallRunGravity = 1;
+      m_wallRunTime = 0.0f;
+    }
+    return;
+  }
+  if (ObjectHandle(event.m_polyline) == m_lastBouncedPolyline) return;
+  storePolylineBounce(event.m_polyline, event.m_edge, event.m_speed);
+}
+
+void Tav_HeroAirMoves::onBlockedByPolyline(const EventBlockedByPolyline& event) {
+  if (!m_hero.hasPendingImpulse() && ObjectHandle(event.m_polyline) != m_lastBouncedPolyline) {
+    storePolylineBounce(event.m_polyline, event.m_edge, event.m_vector0);
+    if (m_polylineBounce.hitLevel < 0 &&
+        (m_hero.getCurrentState() == &m_hero.stateJump() ||
+         m_hero.getCurrentState() == &m_hero.stateFalling()) &&
+        m_hero.m_stickToPolyline != nullptr)
+      m_blockedSpeed = m_hero.m_stickToPolyline->getSpeed();
+  }
+  if (m_hero.m_stickToPolyline == nullptr || m_hero.m_stickToPolyline->m_wallRun == 0) return;
+  const PolyLineEdge* edge = m_hero.m_stickToPolyline->getCurrentEdge();
+  if (edge != nullptr && m_hero.m_stickToPolyline->getEdgeOrientation(edge->m_direction) != 0) {
+    m_hero.ground().setSprinting(false);
+    m_hero.m_stickToPolyline->m_wallRun = 0;
+    m_hero.m_stickToPolyline->m_wallRunLeaveOnConvexDown = 1;
+    m_wallRunTime = 0.0f;
+    m_hero.m_stickToPolyline->unstickFromEdge(false);
+  }
+}
+
+void Tav_HeroAirMoves::applyPendingPolylineBounce() {
+  if (m_polylineBounce.hitLevel < 0) return;
+  if (!m_hero.hasPendingImpulse()) {
+    std::int32_t kind = 3;
+    Vector2 direction(-m_polylineBounce.edgeDirection.y, m_polylineBounce.edgeDirection.x);
+    if (const Tav_GameMaterial_Template* material =
+            Tav_GameMaterial_Template::findGameMaterial(m_polylineBounce.material)) {
+      if (material->m_upward != 0) {
+        kind = 4;
+        direction = m_hero.getGravityDir() * -1.0f;
+      } else {
+        kind = material->getBounceKind();
+      }
+    }
+    const ObjectHandle bounced = m_polylineBounce.polyline;
+    m_hero.setImpulse(std::uint32_t(m_polylineBounce.hitLevel), kind, m_polylineBounce.material, direction,
+                      m_polylineBounce.speed);
+    m_lastBouncedPolyline = bounced;
+    if (m_hero.hasPendingImpulse() || m_hero.impulse().hitLevel > 0) {
+      if (const PolyLine* line = resolvePolylineHandle(bounced)) {
+        if (Actor* owner = line->getOwner()) {
+          EventBouncedOnPolyline event(bounced.value(), m_polylineBounce.edge, direction);
+          event.setSender(m_hero.getActor()->getHandle());
+          owner->onEvent(&event);
+        }
+      }
+    }
+  }
+  m_polylineBounce = PolylineBounce();
+}
+
+}  // namespace ORV

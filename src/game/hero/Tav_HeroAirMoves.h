@@ -1,0 +1,190 @@
+#pragma once
+// Tav_HeroAirMoves: the hero in the air and on walls. It keeps the jump's
+// profile and the jump gravity, the air-control lock and the side push air
+// control gives, the hover (its cooldown, its lift, the fall delay after it,
+// the wind on it), the stomp on what he falls onto, the wall run that sticks
+// him to walls while he sprints (and tells the front end which way he runs),
+// the wall jump, the search for a wall to slide down, and the bouncy edges he
+// touches, which wait as an impulse for the next update.
+//
+// His controller owns it, runs its timers every frame and hands it the
+// physics' polyline events; it reads the hero through the controller's
+// public face and moves him only through his physics.
+
+#include <cstdint>
+
+#include "engine/core/NameId.h"
+#include "engine/core/ObjectHandle.h"
+#include "engine/core/Vector2.h"
+
+namespace ORV {
+
+class EventBlockedByPolyline;
+class EventStickOnPolylineUpdate;
+class PolyLine;
+class Tav_PlayerControllerComponent;
+
+class Tav_HeroAirMoves final {
+ public:
+  /// The phantoms a stomp lands on.
+  static constexpr std::uint32_t kStompPhantomMask = 4;
+
+  explicit Tav_HeroAirMoves(Tav_PlayerControllerComponent& hero) : m_hero(hero) {}
+  Tav_HeroAirMoves(const Tav_HeroAirMoves&) = delete;
+  Tav_HeroAirMoves& operator=(const Tav_HeroAirMoves&) = delete;
+
+  // ---- the jump
+  /// Jump impulse by movement mode, the speed kept along the side axis and the
+  /// air-control lock of the jump (on entering the jump).
+  void performJump();
+  /// The jump profile the next jump scales its impulse by (x, y) and adds its extra time.
+  void setJumpProfile(float scaleX, float scaleY, float extra);
+  Vector2 getJumpProfile() const { return m_jumpProfile; }
+  float getJumpProfileExtra() const { return m_jumpProfileExtra; }
+  /// The jump gravity (a light gravity for a moment, once per landing).
+  void allowJumpGravityMode() { m_allowJumpGravity = true; }
+  bool isJumpGravityAllowed() const { return m_allowJumpGravity; }
+  void clearJumpGravityAllowance() { m_allowJumpGravity = false; }
+  void startJumpGravityMode();
+  void endJumpGravityMode();
+  /// Lightens gravity while the hero rises slowly.
+  void dampJumpRise();
+  /// The soft speed limits of the air (on) or none.
+  void setAirSpeedLimits(bool on);
+
+  // ---- air control
+  /// The side push of a hero in the air (plus the magnet's pull when asked).
+  void applyAirControl(bool withMagnet = false);
+  /// The side push air control gave this frame (cleared at the start of every update).
+  Vector2 getAirControlPush() const { return m_airControlPush; }
+  void clearAirControlPush() { m_airControlPush = Vector2(); }
+  /// The air-control lock (seconds): its duration, what is left of it and whether it lets part of the
+  /// control through. An impulse sets it too; the controller's timers run it down.
+  void setAirControlLock(float duration, bool partial);
+  /// The lock an impulse sets: the whole control is locked for that long.
+  void lockAirControl(float duration) {
+    m_airControlLockDuration = duration;
+    m_airControlLockRemaining = duration;
+  }
+  void runDownAirControlLock(float dt);
+  float getAirControlLock() const { return m_airControlLockRemaining; }
+  float getAirControlLockDuration() const { return m_airControlLockDuration; }
+  float getAirControlLockRemaining() const { return m_airControlLockRemaining; }
+  bool isAirControlLockPartial() const { return m_airControlLockPartial; }
+
+  // ---- the hover, its wind, and the stomp
+  /// The hover: its start and hold tests, the fall delay after it, and its movement.
+  bool canStartHover() const;
+  bool canHoverHold() const;
+  void startFallDelay();
+  void updateHoverMovement(float dt);
+  void setHoverCooldown(float seconds) { m_hoverCooldown = seconds; }
+  float getHoverCooldown() const { return m_hoverCooldown; }
+  /// The lift that holds his fall back as the hover starts.
+  void startHoverLift();
+  /// Up winds lift the hovering hero (not past his largest rise speed), side winds carry him.
+  void applyHoverWind();
+  /// Crushes what answers a crush below him as he falls fast enough, and bounces him up off it.
+  bool stompEnemiesBelow();
+
+  // ---- walls
+  /// Runs his wall run for the frame: sticking to walls while he sprints, the report to the front
+  /// end, the slide down a wall when he falls on it.
+  void updateWallRun(float dt);
+  /// The wall-run jump (a jump from a run up a wall): the flag, and the running-direction report.
+  bool isWallRunJump() const { return m_wallRunJump; }
+  void clearWallRunJump() { m_wallRunJump = false; }
+  float getWallRunTime() const { return m_wallRunTime; }
+  bool isWallRunning() const { return m_wallRunFlag; }
+  /// Real ground under him: the wall run may be given again.
+  void allowWallRun() { m_wallRunUsed = false; }
+  /// A jump from the wall he is on (onWall) or from one beside him: the wall run's jump, or a plain
+  /// jump near the ground. False when there is no wall.
+  bool tryWallJump(bool onWall);
+  /// The wall beside him he may slide down (stored for the wall slide).
+  bool findWallForSlide();
+  /// The wall edge the slide follows, and the search for it around him.
+  void setWallSlideEdge(ObjectHandle polyline, std::int32_t edge);
+  ObjectHandle getWallSlidePolyline() const { return m_wallSlidePolyline; }
+  std::int32_t getWallSlideEdge() const { return m_wallSlideEdgeIndex; }
+  bool searchSlideWall(ObjectHandle storedPolyline, std::int32_t storedEdge, bool skipLowGroundTest,
+                       bool approachTest, ObjectHandle& wallPolyline, std::int32_t& wallEdge,
+                       bool& groundContact) const;
+  /// A wall edge he may slide on: a wall of a material that does not hurt, without ground close by.
+  bool isWallEdgeUsable(ObjectHandle polyline, std::int32_t edge, bool skipLowGroundTest) const;
+  float getWallKickTimer() const { return m_wallKickTimer; }
+  void setWallLeaveLock(float seconds) { m_wallLeaveLock = seconds; }
+  Vector2 getWallNormal() const { return m_wallNormal; }
+  void setWallNormal(Vector2 normal) { m_wallNormal = normal; }
+  /// Whether the geyser he is in holds him off walls.
+  bool isGeyserBlocking() const;
+  /// The running direction the front end is told (2 right, 4 left) from his horizontal speed.
+  void reportRunDirection(float speedX);
+
+  // ---- bouncy edges
+  /// A bouncy edge he touched or was blocked by waits as a polyline bounce for the next update, which
+  /// turns it into an impulse; a plain edge that blocks his jump or fall keeps the speed it stopped.
+  void onStickOnPolylineUpdate(const EventStickOnPolylineUpdate& event);
+  void onBlockedByPolyline(const EventBlockedByPolyline& event);
+  void applyPendingPolylineBounce();
+  /// A bouncy edge (polyline handle, edge index) met at speed waits as the bounce; a plain one is ignored.
+  void storePolylineBounce(std::uint32_t polyline, std::int32_t edge, Vector2 speed);
+  bool hasPendingPolylineBounce() const { return m_polylineBounce.hitLevel >= 0; }
+  /// The bouncy edge he touched is forgotten.
+  void forgetPolylineBounce() { m_polylineBounce = PolylineBounce(); }
+  /// A new update: the edge he bounced off may bounce him again.
+  void forgetLastBouncedPolyline() { m_lastBouncedPolyline = ObjectHandle(0u); }
+  Vector2 getBlockedSpeed() const { return m_blockedSpeed; }
+  void clearBlockedSpeed() { m_blockedSpeed = Vector2(); }
+
+  /// The wall timers, the jump gravity's, the fall delay's, the hover's and the lock's last frame.
+  void updateTimers(float dt);
+
+ private:
+  /// A bouncy edge touched (hit level -1: none).
+  struct PolylineBounce {
+    Vector2 edgeDirection;
+    std::int32_t hitLevel = -1;
+    ObjectHandle polyline{0u};
+    std::int32_t edge = -1;
+    NameId material;
+    Vector2 speed;
+  };
+
+  bool isWallJumpEdge(const PolyLine& polyline, std::int32_t edge, bool& lowWall) const;
+
+  Tav_PlayerControllerComponent& m_hero;
+  PolylineBounce m_polylineBounce;
+  ObjectHandle m_lastBouncedPolyline{0u};
+  Vector2 m_blockedSpeed;
+  Vector2 m_airControlPush;
+  Vector2 m_jumpProfile{1.0f, 1.0f};
+  float m_jumpProfileExtra = 0.0f;
+  bool m_allowJumpGravity = true;
+  float m_jumpGravityTimer = 0.0f;
+  float m_airControlLockDuration = 0.0f;
+  float m_airControlLockRemaining = 0.0f;
+  /// What the lock had left last frame: the frame it runs out is told apart.
+  float m_airControlLockLast = 0.0f;
+  bool m_airControlLockPartial = false;
+  float m_airControlLockFloor = 0.0f;
+  bool m_airControlLockEnded = false;
+  bool m_weakAirControl = true;
+  bool m_wallRunJump = false;
+  Vector2 m_wallDirection{1.0f, 0.0f};
+  float m_wallRunTime = 0.0f;
+  bool m_wallRunFlag = false;
+  bool m_wallRunUsed = false;
+  float m_wallKickTimer = 0.0f;
+  float m_wallLeaveLock = 0.0f;
+  Vector2 m_wallNormal;
+  ObjectHandle m_wallSlidePolyline{0u};
+  std::int32_t m_wallSlideEdgeIndex = -1;
+  float m_hoverCooldown = 0.0f;
+  bool m_hoverCooldownEnded = false;
+  float m_hoverLiftTimer = 0.0f;
+  float m_hoverFallTimer = 0.0f;
+  float m_fallDelay = 0.0f;
+};
+
+}  // namespace ORV

@@ -1,0 +1,103 @@
+// The carrier under the hero: its speed measured from its point at his stored
+// place, and the share of it a jump takes along.
+
+#include "game/hero/Tav_HeroCarrier.h"
+
+#include "engine/actors/Actor.h"
+#include "engine/events/PhysicsEvents.h"
+#include "engine/gameplay/GameplayHelpers.h"
+#include "engine/physics/PolyLine.h"
+#include "engine/physics/PolylineHandles.h"
+#include "engine/physics/StickToPolylinePhysComponent.h"
+#include "game/hero/Tav_PlayerControllerComponent.h"
+#include "game/rules/Tav_GameMaterial_Template.h"
+
+namespace ORV {
+
+namespace {
+
+using Hero = Tav_PlayerControllerComponent;
+
+/// The engine's fixed step: an impulse in the pending force changes the speed by impulse * step.
+constexpr float kStep = 1.0f / 60.0f;
+
+}  // namespace
+
+Vector2 Tav_HeroCarrier::jumpBoost() const {
+  const Vector2 speed = m_carrier.speed;
+  if (speed.x == 0.0f && speed.y == 0.0f) return {};
+  const Vector2 side = m_hero.getSideAxis();
+  Vector2 boost;
+  if (m_carrier.factors.x != 0.0f) boost = boost + side * (speed.dot(side) / kStep * m_carrier.factors.x);
+  // only a carrier that rises lifts him
+  const float along = m_hero.getGravityDir().dot(speed);
+  if (m_carrier.factors.y != 0.0f && along < 0.0f)
+    boost = boost + m_hero.getGravityDir() * (along / kStep * m_carrier.factors.y);
+  return boost;
+}
+
+bool Tav_HeroCarrier::carrierPoint(const Carrier& carrier, Vector2& point) const {
+  if (Hero::isSet(carrier.actor)) {
+    Actor* actor = resolveActorHandle(carrier.actor);
+    if (actor == nullptr) return false;
+    EventQuerySnapData query;
+    query.setSender(m_hero.getActor()->getHandle());
+    actor->onEvent(&query);
+    point = query.getPosition();
+    return true;
+  }
+  PolyLine* polyline = nullptr;
+  const PolyLineEdge* edge = nullptr;
+  resolvePolylineEdge(carrier.polyline, carrier.edge, polyline, edge);
+  if (edge == nullptr) return false;
+  point = edge->m_pos + edge->m_direction * carrier.position;
+  return true;
+}
+
+void Tav_HeroCarrier::update(float dt) {
+  Vector2 point;
+  if (dt > 0.0f && carrierPoint(m_carrier, point)) {
+    m_carrier.speed = (point - m_carrier.previousPoint) * (1.0f / dt);
+  } else if (m_hero.getFallGraceTime() == 0.0f) {
+    // a carrier just left keeps its speed for the fall grace's jump
+    m_carrier.speed = Vector2();
+  }
+  // the carrier of this frame: what he hangs from, his rope, else the edge under him
+  Carrier next;
+  next.speed = m_carrier.speed;
+  if (Hero::isSet(m_hero.hang().getHangPolyline()) && m_hero.hang().getHangEdge() >= 0) {
+    next.polyline = m_hero.hang().getHangPolyline();
+    next.edge = m_hero.hang().getHangEdge();
+    PolyLine* polyline = nullptr;
+    const PolyLineEdge* edge = nullptr;
+    resolvePolylineEdge(next.polyline, next.edge, polyline, edge);
+    if (edge != nullptr)
+      next.position = (m_hero.hang().getHangRecord().point - edge->m_pos).dot(edge->m_direction);
+  } else if (Hero::isSet(m_hero.hang().getHangActor())) {
+    next.actor = m_hero.hang().getHangActor();
+  } else if (Hero::isSet(m_hero.hang().getRopePolyline()) && m_hero.hang().getRopeEdgeIndex() >= 0) {
+    next.polyline = m_hero.hang().getRopePolyline();
+    next.edge = m_hero.hang().getRopeEdgeIndex();
+    next.position = m_hero.hang().getRopePosition();
+  } else if (m_hero.m_stickToPolyline != nullptr && m_hero.isOnEdge()) {
+    next.polyline = ObjectHandle(m_hero.m_stickToPolyline->getPolylineHandle());
+    next.edge = m_hero.m_stickToPolyline->getEdgeIndex();
+    next.position = m_hero.m_stickToPolyline->getDistance();
+  }
+  if (!carrierPoint(next, next.previousPoint)) {
+    m_carrier = Carrier();
+    m_carrier.speed = next.speed;
+    return;
+  }
+  if (!Hero::isSet(next.actor)) {
+    PolyLine* polyline = nullptr;
+    const PolyLineEdge* edge = nullptr;
+    resolvePolylineEdge(next.polyline, next.edge, polyline, edge);
+    if (const Tav_GameMaterial_Template* material =
+            edge != nullptr ? Tav_GameMaterial_Template::findGameMaterial(edge->m_gameMaterial) : nullptr)
+      next.factors = material->m_carrierTransferFactors;
+  }
+  m_carrier = next;
+}
+
+}  // namespace ORV

@@ -1,0 +1,494 @@
+// The hero on the ground: his facing and U-turns, the run push along his edge
+// with its speed factors and blend, the skid, the sprint, and the slide, power
+// run and compact shape that exclude one another.
+
+#include "game/hero/Tav_HeroGroundMoves.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/actors/Actor.h"
+#include "engine/animation/AnimatedComponent.h"
+#include "engine/physics/EdgeGeometry.h"
+#include "engine/physics/PolyLine.h"
+#include "engine/physics/StickToPolylinePhysComponent.h"
+#include "game/hero/Tav_HeroStates.h"
+#include "game/hero/Tav_PlayerControllerComponent.h"
+
+namespace ORV {
+
+namespace {
+
+using Hero = Tav_PlayerControllerComponent;
+constexpr std::int32_t kDirDown = Hero::kDirDown;
+constexpr std::int32_t kDirLeft = Hero::kDirLeft;
+constexpr std::int32_t kDirRight = Hero::kDirRight;
+constexpr std::int32_t kModeHanging = Hero::kModeHanging;
+constexpr std::int32_t kModeNormal = Hero::kModeNormal;
+constexpr std::int32_t kModeRope = Hero::kModeRope;
+constexpr std::int32_t kModeSwim = Hero::kModeSwim;
+constexpr std::uint16_t kFlagCompact = Hero::kFlagCompact;
+constexpr std::uint16_t kFlagPedestal = Hero::kFlagPedestal;
+constexpr std::uint16_t kFlagPowerRun = Hero::kFlagPowerRun;
+constexpr std::uint16_t kFlagSlide = Hero::kFlagSlide;
+constexpr std::uint16_t kFlagSprint = Hero::kFlagSprint;
+
+constexpr float kTiny = 1e-5f;
+/// Below this the skid is over.
+constexpr float kSkidEndSpeed = 10.0f;
+
+float decrease(float timer, float dt) { return std::max(0.0f, timer - dt); }
+
+bool isSide(std::int32_t direction) { return direction == kDirLeft || direction == kDirRight; }
+
+std::uint16_t withBit(std::uint16_t flags, std::uint16_t bit, bool on) {
+  return static_cast<std::uint16_t>(on ? (flags | bit) : (flags & ~bit));
+}
+
+}  // namespace
+
+void Tav_HeroGroundMoves::updateRunSpeedFactor(float dt) {
+  const Tav_PlayerControllerComponent_Template* data = m_hero.heroTemplate();
+  const float ramp = m_hero.getMovementMode() == kModeSwim ? data->m_swimRunRampTime : data->m_runRampTime;
+  const bool turnFree = !isUTurning() || m_uTurnCompleted || m_hero.air().isWallRunJump();
+  if (turnFree && !m_skidding && (m_hero.hasMoveInput() || isSprinting())) {
+    m_runRampTime = std::min(m_runRampTime + dt, ramp);
+  } else {
+    m_runRampTime = 0.0f;
+  }
+  m_runSpeedFactor = ramp == 0.0f
+                         ? data->m_runSpeedFactorMax
+                         : data->m_runSpeedFactorMin +
+                               (data->m_runSpeedFactorMax - data->m_runSpeedFactorMin) * m_runRampTime / ramp;
+  // the sprint clock: on landing it starts where the speed already is
+  const bool turnAllowsSprint = !isUTurning() || (m_uTurnCompleted && m_hero.isOnEdge()) ||
+                                (m_hero.air().isWallRunJump() && m_hero.m_stickToPolyline != nullptr &&
+                                 m_hero.m_stickToPolyline->m_wallRun);
+  if (!turnAllowsSprint || m_skidding || m_hero.m_stickToPolyline == nullptr) {
+    m_sprintClock = 0.0f;
+    return;
+  }
+  const float full = data->m_groundSpeedFactorCap * data->m_sprintSpeedFactor;
+  if (m_hero.isOnEdge() && !m_hero.wasOnGroundLastFrame() && canSprint()) {
+    const Vector2 speed = m_hero.m_stickToPolyline->getSpeed();
+    const float tangential =
+        std::fabs(m_hero.getGravityDir().x * speed.y - m_hero.getGravityDir().y * speed.x);
+    m_sprintClock =
+        full <= 0.0f ? 0.0f : std::min(data->m_sprintRampTime * tangential / full, data->m_sprintRampTime);
+  } else if (isSprinting()) {
+    m_sprintClock = std::min(m_sprintClock + dt, data->m_sprintRampTime);
+  } else {
+    m_sprintClock = decrease(m_sprintClock, dt);
+  }
+}
+
+void Tav_HeroGroundMoves::updateFacingRequest() {
+  if (m_hero.getMovementMode() == kModeHanging || m_hero.getCurrentState() == &m_hero.stateWallSlide() ||
+      isUTurning() || m_hero.air().isWallRunning() || m_hero.isInputUnchanged()) {
+    return;
+  }
+  if (isSide(m_hero.getInputDirection())) m_facingRequest = m_hero.getInputDirection();
+}
+
+void Tav_HeroGroundMoves::applyFacingRequest() {
+  if (m_hero.air().isWallRunning() || isUTurning() || m_hero.getActor() == nullptr) return;
+  const bool flipped = m_hero.getActor()->isFlipped();
+  if ((m_facingRequest == kDirLeft && !flipped) || (m_facingRequest == kDirRight && flipped))
+    startUTurn(m_hero.isOnEdge() ? 1 : 2);
+}
+
+void Tav_HeroGroundMoves::resetFacingRequest() {
+  if (m_hero.getActor() != nullptr) m_facingRequest = m_hero.getActor()->isFlipped() ? kDirLeft : kDirRight;
+}
+
+void Tav_HeroGroundMoves::faceDirection(std::int32_t direction) {
+  if (m_hero.getActor() == nullptr) return;
+  if (direction == kDirLeft && !m_hero.getActor()->isFlipped()) m_hero.getActor()->setFlipped(true);
+  if (direction == kDirRight && m_hero.getActor()->isFlipped()) m_hero.getActor()->setFlipped(false);
+  resetFacingRequest();
+}
+
+std::int32_t Tav_HeroGroundMoves::getFacingDirectionCode() const {
+  if (m_hero.getMovementMode() == kModeNormal && (m_hero.getStateFlags() & kFlagCompact) != 0) {
+    const float across =
+        m_hero.getGravityDir().x * m_hero.getInputRaw().y - m_hero.getGravityDir().y * m_hero.getInputRaw().x;
+    if (std::fabs(across) > 0.3f) return across > 0.0f ? kDirRight : kDirLeft;
+  }
+  if (isSide(m_hero.getInputDirection())) return m_hero.getInputDirection();
+  return m_hero.getActor() != nullptr && m_hero.getActor()->isFlipped() ? kDirLeft : kDirRight;
+}
+
+void Tav_HeroGroundMoves::startUTurn(std::int32_t kind) {
+  if (isUTurning() || kind == 0) return;
+  if (m_hero.m_animated != nullptr && m_hero.getMovementMode() != kModeRope) m_hero.m_animated->restart();
+  setPowerRun(false);
+  setSlide(false);
+  m_uTurnKind = kind;
+  m_uTurnCompleted = false;
+  m_uTurnEndRequest = false;
+  m_uTurnTimer = m_hero.heroTemplate()->m_uTurnTime;
+  m_uTurnElapsed = 0.0f;
+  m_facingRequest = m_hero.getActor() != nullptr && m_hero.getActor()->isFlipped() ? kDirRight : kDirLeft;
+}
+
+void Tav_HeroGroundMoves::endUTurn() {
+  if (!isUTurning()) return;
+  if (m_hero.getMoveInput().x != 0.0f && (m_hero.getStateFlags() & kFlagCompact) != 0 && isSprinting())
+    setCompactShape(false);
+  m_uTurnKind = 0;
+  m_uTurnEndRequest = false;
+  if (!m_uTurnCompleted && m_hero.getActor() != nullptr)
+    m_hero.getActor()->setFlipped(!m_hero.getActor()->isFlipped());
+  m_uTurnFlipRequest = false;
+}
+
+void Tav_HeroGroundMoves::applyUTurnRequests() {
+  if (m_uTurnFlipRequest && m_hero.getActor() != nullptr) {
+    m_hero.getActor()->setFlipped(!m_hero.getActor()->isFlipped());
+    if (isUTurning()) m_uTurnCompleted = true;
+    m_uTurnFlipRequest = false;
+  }
+  if (m_uTurnEndRequest) endUTurn();
+}
+
+void Tav_HeroGroundMoves::updateUTurnTimer(float dt) {
+  if (!isUTurning()) return;
+  m_uTurnElapsed += dt;
+  if (m_uTurnTimer <= 0.0f) return;
+  m_uTurnTimer = decrease(m_uTurnTimer, dt);
+  // his turn animation carries no markers: the turn's time flips him and ends it
+  if (m_uTurnTimer == 0.0f) {
+    if (!m_uTurnCompleted) m_uTurnFlipRequest = true;
+    m_uTurnEndRequest = true;
+    applyUTurnRequests();
+  }
+}
+
+bool Tav_HeroGroundMoves::canSprint() const {
+  return m_hero.getInput().sprintHeld != 0 &&
+         (m_hero.getStateFlags() & (kFlagPedestal | kFlagPowerRun)) == 0 && !m_hero.isDeadOrDisabled();
+}
+
+void Tav_HeroGroundMoves::setSprinting(bool on) {
+  if (on == isSprinting()) return;
+  if (on) {
+    m_hero.setStateFlags(static_cast<std::uint16_t>(m_hero.getStateFlags() | kFlagSprint));
+    setCompactShape(false);
+    setPowerRun(false);
+  } else {
+    m_hero.setStateFlags(static_cast<std::uint16_t>(m_hero.getStateFlags() & ~kFlagSprint));
+  }
+}
+
+void Tav_HeroGroundMoves::blockSprint() {
+  m_sprintBlockTime = m_hero.heroTemplate()->m_sprintBlockTime;
+  setSprinting(false);
+}
+
+void Tav_HeroGroundMoves::updateSprint() {
+  if (m_hero.getMovementMode() == kModeSwim) {
+    // in water he sprints while a swim boost runs
+    setSprinting(m_hero.getSwimBoost() > 0.0f);
+    return;
+  }
+  if (m_hero.getMovementMode() != kModeNormal) {
+    setSprinting(false);
+    return;
+  }
+  if (m_sprintBlockTime > 0.0f) {
+    // a direction ends the block at once; without one sprinting stays off
+    if (m_hero.getMoveInput().x != 0.0f) {
+      m_sprintBlockTime = 0.0f;
+    } else {
+      setSprinting(false);
+      return;
+    }
+  }
+  setSprinting(canSprint());
+}
+
+void Tav_HeroGroundMoves::setPowerRun(bool on) {
+  if (on == ((m_hero.getStateFlags() & kFlagPowerRun) != 0)) return;
+  if (on) {
+    m_hero.setStateFlags(static_cast<std::uint16_t>(m_hero.getStateFlags() | kFlagPowerRun));
+    m_hero.effects().startSurfaceFx();
+    setSpeedMultiplierMode(2, m_hero.heroTemplate()->m_powerRunSpeedMultiplier);
+    setCompactShape(true);
+    setSlide(false);
+  } else {
+    m_hero.setStateFlags(static_cast<std::uint16_t>(m_hero.getStateFlags() & ~kFlagPowerRun));
+    m_hero.effects().stopSurfaceFx();
+    clearSpeedMultiplierMode(2);
+  }
+}
+
+void Tav_HeroGroundMoves::setSlide(bool on) {
+  if (on == ((m_hero.getStateFlags() & kFlagSlide) != 0)) return;
+  if (on) {
+    m_hero.setStateFlags(static_cast<std::uint16_t>(m_hero.getStateFlags() | kFlagSlide));
+    setSpeedMultiplierMode(1, m_hero.heroTemplate()->m_slideSpeedMultiplier);
+    setCompactShape(true);
+    setPowerRun(false);
+  } else {
+    m_hero.setStateFlags(static_cast<std::uint16_t>(m_hero.getStateFlags() & ~kFlagSlide));
+    clearSpeedMultiplierMode(1);
+  }
+}
+
+void Tav_HeroGroundMoves::setCompactShape(bool on) {
+  if (on == ((m_hero.getStateFlags() & kFlagCompact) != 0)) return;
+  m_hero.setStateFlags(withBit(m_hero.getStateFlags(), kFlagCompact, on));
+  m_hero.refreshPhantomShape();
+}
+
+void Tav_HeroGroundMoves::updateCompactShape(float dt) {
+  const Tav_PlayerControllerComponent_Template* data = m_hero.heroTemplate();
+  if ((m_hero.getStateFlags() & kFlagCompact) == 0) {
+    m_compactClock = std::min(m_compactClock + dt, data->m_compactShapeTime);
+    return;
+  }
+  const bool holds = (m_hero.getStateFlags() & (kFlagSlide | kFlagPowerRun)) != 0 ||
+                     m_hero.getInputDirection() == kDirDown || isSide(m_hero.getInputDirection());
+  if (!holds) setCompactShape(false);
+  m_compactClock = 0.0f;
+}
+
+float Tav_HeroGroundMoves::powerRunSpeedFor(float edgeFactor) const {
+  const Tav_PlayerControllerComponent_Template* data = m_hero.heroTemplate();
+  return data->m_powerRunSpeedBase *
+         (data->m_powerRunSpeedAtZero +
+          std::clamp(edgeFactor, 0.0f, 1.0f) * (data->m_powerRunSpeedAtOne - data->m_powerRunSpeedAtZero));
+}
+
+void Tav_HeroGroundMoves::setSpeedMultiplierMode(std::int32_t mode, float value) {
+  m_speedMultiplierMode = mode;
+  // the multiplier scales the edge's friction: a slide and a power run glide, a slope slide brakes
+  if (m_hero.m_stickToPolyline != nullptr) m_hero.m_stickToPolyline->m_frictionScale = value;
+}
+
+void Tav_HeroGroundMoves::clearSpeedMultiplierMode(std::int32_t mode) {
+  if (mode != m_speedMultiplierMode) return;
+  m_speedMultiplierMode = 0;
+  if (m_hero.m_stickToPolyline != nullptr) m_hero.m_stickToPolyline->m_frictionScale = 1.0f;
+}
+
+void Tav_HeroGroundMoves::computeGroundSpeedFactor() {
+  const Tav_PlayerControllerComponent_Template* data = m_hero.heroTemplate();
+  const float speed = m_hero.m_stickToPolyline->getSpeed().length();
+  const float gravity = m_hero.getGravity().length();
+  // the traction is the part of the forces pressing the hero into his edge
+  const float traction = std::max(0.0f, m_hero.m_stickToPolyline->getNormalForce());
+  const float grip = gravity <= kTiny ? 1.0f : std::min(traction / gravity, 1.0f);
+  float cap = data->m_groundSpeedFactorCap;
+  if (m_sprintClock != 0.0f && data->m_sprintRampTime != 0.0f) {
+    cap *= 1.0f + m_sprintClock / data->m_sprintRampTime * (data->m_sprintSpeedFactor - 1.0f);
+  }
+  float k = cap <= 0.0f ? 0.0f : (1.0f - std::min(speed, cap) / cap) * grip;
+  if (isSprinting()) {
+    m_groundSpeedFactor = k;
+    return;
+  }
+  // the angle between gravity and the actor's down
+  const float angle = m_hero.getActor()->getAngle();
+  const Vector2 down(std::sin(angle), -std::cos(angle));
+  const float slope = std::acos(std::clamp(down.dot(m_hero.getGravityDir()), -1.0f, 1.0f));
+  const float span = data->m_runSlopeAngleMax - data->m_runSlopeAngleMin;
+  const float t = span <= 0.0f ? 0.0f
+                               : (std::clamp(slope, data->m_runSlopeAngleMin, data->m_runSlopeAngleMax) -
+                                  data->m_runSlopeAngleMin) /
+                                     span;
+  k *= data->m_runSlopeFactorAtMin + (data->m_runSlopeFactorAtMax - data->m_runSlopeFactorAtMin) * t;
+  m_groundSpeedFactor = k;
+}
+
+void Tav_HeroGroundMoves::resetRunBlend() {
+  m_runBlend = m_hero.heroTemplate()->m_groundSpeedBlendStart;
+  m_runBlendTarget = m_runBlend;
+  m_runBlendVelocity = 0.0f;
+  m_runBlendDelay = 0.5f;
+}
+
+void Tav_HeroGroundMoves::updateGroundMovement(float dt) {
+  if (m_hero.m_stickToPolyline == nullptr || m_hero.getActor() == nullptr) return;
+  const Tav_PlayerControllerComponent_Template* data = m_hero.heroTemplate();
+  computeGroundSpeedFactor();
+  const Vector2 edge = m_hero.m_stickToPolyline->getSmoothedEdgeDirection();
+  const PolyLineEdge* current = m_hero.m_stickToPolyline->getCurrentEdge();
+  const bool onGroundEdge =
+      current != nullptr && m_hero.m_stickToPolyline->getEdgeOrientation(current->m_direction) == 0;
+  std::int32_t direction = m_hero.getInputDirection();
+  bool fresh = !m_hero.isInputUnchanged();
+  float strength = m_hero.getInputRaw().x != 0.0f || m_hero.getInputRaw().y != 0.0f ? 1.0f : 0.0f;
+  if ((current != nullptr && !onGroundEdge) || m_hero.air().isWallRunning()) {
+    // on a wall or a ceiling he keeps running the way he goes
+    const float along = m_hero.m_stickToPolyline->getSpeed().dot(edge);
+    const bool forward = along != 0.0f ? along > 0.0f : !m_hero.getActor()->isFlipped();
+    direction = forward ? kDirRight : kDirLeft;
+    fresh = true;
+    strength = 1.0f;
+  }
+  if (!isSide(direction) || (m_hero.getStateFlags() & kFlagPowerRun) != 0) {
+    resetRunBlend();
+    // only a skid pushes him without a side input: the last run push does not linger
+    m_runPush = Vector2();
+    updateSkid();
+    m_hero.moveInput().x = 0.0f;
+    m_hero.addForce(m_runPush);
+    return;
+  }
+  Vector2 push;
+  if (m_hero.isOnEdge()) {
+    push = edge * ((direction == kDirRight ? 1.0f : -1.0f) * strength * data->m_runPushStrength);
+    const std::int32_t facing = m_hero.getActor()->isFlipped() ? kDirLeft : kDirRight;
+    if (fresh) {
+      if (isUTurning() && m_uTurnCompleted) {
+        if (direction != facing) {
+          endUTurn();
+          startUTurn(1);
+        }
+      } else if (isUTurning()) {
+        // back to the way he faced: the turn starts over toward it
+        if (direction == facing) {
+          endUTurn();
+          startUTurn(1);
+        }
+      } else if (direction != facing) {
+        if (isSprinting()) m_runSpeedFactor = 0.0f;
+        startUTurn(1);
+      }
+    }
+  }
+  updateRunBlendTarget(dt);
+  m_runBlendVelocity += ((m_runBlendTarget - m_runBlend) * data->m_groundSpeedBlendSpring -
+                         m_runBlendVelocity * data->m_groundSpeedBlendDamping) *
+                        dt;
+  m_runBlend += m_runBlendVelocity * dt;
+  m_runPush = push * (m_runSpeedFactor * m_groundSpeedFactor);
+  if (isSprinting()) {
+    m_runPush = m_runPush * data->m_sprintPushFactor;
+  } else if ((m_hero.getStateFlags() & kFlagPedestal) != 0) {
+    m_runPush = m_runPush * data->m_pedestalPushFactor;
+  }
+  updateSkid();
+  m_hero.addForce(m_runPush);
+  m_hero.moveInput().x = strength;
+  if (isUTurning()) {
+    m_hero.markInputChanged();
+  } else {
+    faceDirection(direction);
+  }
+  if (!m_skidding && m_hero.wasOnGroundLastFrame()) {
+    m_skidSpeed = std::min(m_runPush.length(), data->m_skidMaxSpeed);
+    m_skidSign = m_runPush.dot(m_hero.m_stickToPolyline->getEdgeDirection()) > 0.0f ? 1.0f : -1.0f;
+  }
+}
+
+void Tav_HeroGroundMoves::updateRunBlendTarget(float dt) {
+  if (isUTurning()) {
+    resetRunBlend();
+    return;
+  }
+  if (m_runBlendDelay > 0.0f) {
+    m_runBlendDelay = decrease(m_runBlendDelay, dt);
+    return;
+  }
+  const float cap = m_hero.heroTemplate()->m_groundSpeedFactorCap;
+  if (cap <= 0.0f) return;
+  const Vector2 edge = m_hero.m_stickToPolyline->getSmoothedEdgeDirection();
+  const float along = edge.dot(m_hero.m_stickToPolyline->getSpeed());
+  // the input's way along the edge, the look direction without one
+  float way = m_hero.getInputRaw().x != 0.0f ? m_hero.getInputRaw().x
+                                             : (m_hero.getActor()->isFlipped() ? -1.0f : 1.0f);
+  const float s = along * way > 0.0f ? -std::fabs(along) : std::fabs(along);
+  const float h = (m_hero.getMoveInput().x != 0.0f ? cap * m_runSpeedFactor : 0.0f) + s;
+  m_runBlendTarget =
+      h > 0.0f ? std::min(std::max(1.0f - h / cap, 0.0f), 1.0f) : std::min(1.0f + std::fabs(h / cap), 2.0f);
+}
+
+void Tav_HeroGroundMoves::updateSkid() {
+  const bool sideDirection = isSide(m_hero.getInputDirection());
+  if (m_skidding) {
+    m_skidSpeed *= m_hero.heroTemplate()->m_skidDecay;
+    const Vector2 speed = m_hero.m_stickToPolyline->getSpeed();
+    if (m_skidSpeed <= kSkidEndSpeed || (std::fabs(speed.x) < 0.1f && std::fabs(speed.y) < 0.1f)) {
+      m_skidding = false;
+      m_skidSpeed = 0.0f;
+    } else {
+      m_runPush = m_hero.m_stickToPolyline->getEdgeDirection() * (m_skidSpeed * m_skidSign);
+      m_sprintClock = 0.0f;
+    }
+  } else if (m_hero.wasOnGroundLastFrame() && m_hero.isOnEdge() && m_sprintingWithDirection &&
+             (m_hero.getStateFlags() & kFlagPowerRun) == 0 &&
+             ((isUTurning() && !m_uTurnCompleted) || !sideDirection)) {
+    const PolyLineEdge* current = m_hero.m_stickToPolyline->getCurrentEdge();
+    if (current != nullptr && m_hero.m_stickToPolyline->getEdgeOrientation(current->m_direction) == 0)
+      m_skidding = true;
+  }
+  m_sprintingWithDirection = isSprinting() && !isUTurning() && sideDirection;
+}
+
+bool Tav_HeroGroundMoves::tryStepOverBump() {
+  if (m_hero.m_stickToPolyline == nullptr || m_hero.getActor() == nullptr) return false;
+  const PhysContactList& contacts = m_hero.m_stickToPolyline->getContacts();
+  if (contacts.m_count <= 2) return false;
+  const Vector2 feet = Vector2(m_hero.getActor()->getPos().x, m_hero.getActor()->getPos().y) +
+                       m_hero.getGravityDir() * m_hero.m_stickToPolyline->getScaledRadius();
+  const float reach = m_hero.heroTemplate()->m_stepOverMaxHeight * m_hero.getActor()->getScale().y;
+  for (std::uint32_t i = 0; i < contacts.m_count; ++i) {
+    const PhysContact& contact = contacts.m_contacts[i];
+    if (contact.m_ownerId == m_hero.m_stickToPolyline->getPolylineHandle() &&
+        contact.m_edgeIndex == m_hero.m_stickToPolyline->getEdgeIndex())
+      continue;
+    // a bump: a slanted face low in front of his feet
+    const float slant = std::fabs(contact.m_normal.dot(m_hero.getGravityDir()));
+    if (slant < 0.3f || slant > 0.6f) continue;
+    if ((contact.m_point - feet).dot(m_hero.getGravityDir() * -1.0f) >= reach) continue;
+    m_hero.addForce(m_hero.getGravityDir() * -m_hero.heroTemplate()->m_stepOverPush);
+    return true;
+  }
+  return false;
+}
+
+void Tav_HeroGroundMoves::updateSlopeSlide() {
+  if (m_speedMultiplierMode == 7) {
+    clearSpeedMultiplierMode(7);
+  } else if (m_speedMultiplierMode != 0) {
+    return;
+  }
+  if (m_hero.m_stickToPolyline == nullptr || !m_hero.isOnEdge() || m_hero.getMoveInput().x == 0.0f ||
+      m_hero.getCurrentState() != &m_hero.stateIdle() || (m_hero.getStateFlags() & kFlagCompact) != 0)
+    return;
+  const PolyLineEdge* edge = m_hero.m_stickToPolyline->getCurrentEdge();
+  if (edge == nullptr) return;
+  const float factor = edgeMaterialFactor(*edge);
+  if (factor >= 1.0f) return;
+  if (m_hero.m_stickToPolyline->m_wallRun != 0 &&
+      m_hero.m_stickToPolyline->getEdgeOrientation(edge->m_direction) != 0)
+    return;
+  // only a run against the way he slides brakes
+  const float along = edge->m_direction.dot(m_hero.m_stickToPolyline->getSpeed());
+  if ((m_hero.getInputDirection() == kDirRight && along > 0.0f) ||
+      (m_hero.getInputDirection() != kDirRight && along <= 0.0f))
+    return;
+  const float f = std::max(factor, 0.1f);
+  setSpeedMultiplierMode(7, (1.0f - f) / 0.9f * (m_hero.heroTemplate()->m_slopeBrakeFactor - 1.0f) + 1.0f);
+}
+
+bool Tav_HeroGroundMoves::isSprinting() const { return (m_hero.getStateFlags() & kFlagSprint) != 0; }
+
+void Tav_HeroGroundMoves::onTurnMarker(NameId event) {
+  if (event == NameId(0x0de8bc77u)) {
+    m_uTurnFlipRequest = true;
+  } else if (event == NameId(0xaf4900bcu)) {
+    m_uTurnEndRequest = true;
+    if (m_uTurnFlipRequest) applyUTurnRequests();
+  }
+}
+
+void Tav_HeroGroundMoves::updateTimers(float dt) {
+  m_sprintBlockTime = decrease(m_sprintBlockTime, dt);
+  updateUTurnTimer(dt);
+  if (!m_hero.isOnEdge()) m_skidding = false;
+}
+
+}  // namespace ORV

@@ -1,0 +1,136 @@
+#pragma once
+// Tav_HeroGroundMoves: the hero on the ground. It keeps his facing request and
+// his U-turns (flipped by his animation's markers, or by the turn's time when
+// it carries none), the run push along his edge with its speed factors and the
+// blend that eases it, the skid, the sprint and its clock, the slide, power run
+// and compact shape that exclude one another with the speed multiplier they
+// set on his physics, the step over a low bump and the slide down a slippery
+// slope.
+//
+// His controller owns it, runs its steps every frame and keeps the flags word
+// these moves set bits of; it reads the hero through the controller's public
+// face and moves him only through his physics.
+
+#include <cstdint>
+
+#include "engine/core/NameId.h"
+#include "engine/core/Vector2.h"
+
+namespace ORV {
+
+class Tav_PlayerControllerComponent;
+
+class Tav_HeroGroundMoves final {
+ public:
+  explicit Tav_HeroGroundMoves(Tav_PlayerControllerComponent& hero) : m_hero(hero) {}
+  Tav_HeroGroundMoves(const Tav_HeroGroundMoves&) = delete;
+  Tav_HeroGroundMoves& operator=(const Tav_HeroGroundMoves&) = delete;
+
+  // ---- facing and U-turns
+  /// 3 face left, 4 face right, 0 none.
+  std::int32_t getFacingRequest() const { return m_facingRequest; }
+  void setFacingRequest(std::int32_t request) { m_facingRequest = request; }
+  /// The facing request follows the stick's side (not while hanging, wall sliding, turning or wall running).
+  void updateFacingRequest();
+  /// A facing request against the way he faces starts a U-turn (2 in the air, 1 on the ground).
+  void applyFacingRequest();
+  /// The facing request from the way he faces now.
+  void resetFacingRequest();
+  /// Turns the hero to face a side direction class (3 left, 4 right).
+  void faceDirection(std::int32_t direction);
+  /// He was just turned upright off the ground: the fall keeps that facing.
+  bool isFacingFresh() const { return m_facingFresh; }
+  void setFacingFresh(bool on) { m_facingFresh = on; }
+  /// 3 or 4: the side the stick (or, compact, the stick across gravity) points, else the way he faces.
+  std::int32_t getFacingDirectionCode() const;
+  /// A U-turn of kind 1 (ground) or 2 (air): ignored while one runs; he flips when it completes.
+  void startUTurn(std::int32_t kind);
+  void endUTurn();
+  std::int32_t getUTurnKind() const { return m_uTurnKind; }
+  bool isUTurning() const { return m_uTurnKind != 0; }
+  bool isUTurnCompleted() const { return m_uTurnCompleted; }
+  float getUTurnElapsed() const { return m_uTurnElapsed; }
+  /// His animation's turn markers: the flip (0x0de8bc77) and the end (0xaf4900bc).
+  void onTurnMarker(NameId event);
+  /// The pending flip and end of the U-turn (the animation inputs' pass runs them too).
+  void applyUTurnRequests();
+
+  // ---- sprint, slide, power run, compact shape
+  bool isSprinting() const;
+  float getSprintClock() const { return m_sprintClock; }
+  /// Sprint held and the hero alive.
+  bool canSprint() const;
+  void setSprinting(bool on);
+  /// Sprinting stays off for the template's block time (after landing without input).
+  void blockSprint();
+  /// Moves that exclude each other: the power run, the slide, the compact shape.
+  void setPowerRun(bool on);
+  void setSlide(bool on);
+  void setCompactShape(bool on);
+  /// The ground speed a down input must reach to start the power run on an edge of that material factor.
+  float powerRunSpeedFor(float edgeFactor) const;
+  /// The speed-multiplier mode (0 none, 1 slide, 2 power run, 7 slope slide, 8 wall slide) and the
+  /// physics' friction factor it sets.
+  void setSpeedMultiplierMode(std::int32_t mode, float value);
+  void clearSpeedMultiplierMode(std::int32_t mode);
+  std::int32_t getSpeedMultiplierMode() const { return m_speedMultiplierMode; }
+
+  // ---- the run
+  /// The run push along the current edge (every frame of the ground state).
+  void updateGroundMovement(float dt);
+  float getRunSpeedFactor() const { return m_runSpeedFactor; }
+  void setRunSpeedFactor(float factor) { m_runSpeedFactor = factor; }
+  float getGroundSpeedFactor() const { return m_groundSpeedFactor; }
+  Vector2 getRunPush() const { return m_runPush; }
+  void setRunPush(Vector2 push) { m_runPush = push; }
+  /// The ground speed blend back to its start.
+  void resetRunBlend();
+  float getRunBlend() const { return m_runBlend; }
+  bool isSkidding() const { return m_skidding; }
+  /// A slanted face low before his feet: a push up steps him over it (the idle state, turning on the spot).
+  bool tryStepOverBump();
+  /// On a slippery edge a run against the way he slides brakes harder (the speed-multiplier mode 7).
+  void updateSlopeSlide();
+
+  // ---- the controller's frame
+  /// The run's speed factor and the sprint clock (dt seconds).
+  void updateRunSpeedFactor(float dt);
+  void updateSprint();
+  void updateCompactShape(float dt);
+  /// The U-turn's time and the sprint block run down; off the ground the skid ends.
+  void updateTimers(float dt);
+
+ private:
+  void updateUTurnTimer(float dt);
+  void computeGroundSpeedFactor();
+  void updateRunBlendTarget(float dt);
+  void updateSkid();
+
+  Tav_PlayerControllerComponent& m_hero;
+  std::int32_t m_facingRequest = 0;
+  bool m_facingFresh = false;
+  std::int32_t m_uTurnKind = 0;
+  float m_uTurnTimer = 0.0f;
+  float m_uTurnElapsed = 0.0f;
+  bool m_uTurnCompleted = false;
+  bool m_uTurnEndRequest = false;
+  bool m_uTurnFlipRequest = false;
+  float m_runSpeedFactor = 1.0f;
+  float m_groundSpeedFactor = 1.0f;
+  float m_runRampTime = 0.0f;
+  Vector2 m_runPush;
+  float m_sprintClock = 0.0f;
+  float m_sprintBlockTime = 0.0f;
+  bool m_sprintingWithDirection = false;
+  std::int32_t m_speedMultiplierMode = 0;
+  float m_compactClock = 0.0f;
+  float m_runBlend = 0.75f;
+  float m_runBlendTarget = 0.75f;
+  float m_runBlendVelocity = 0.0f;
+  float m_runBlendDelay = 0.5f;
+  bool m_skidding = false;
+  float m_skidSpeed = 0.0f;
+  float m_skidSign = 1.0f;
+};
+
+}  // namespace ORV
