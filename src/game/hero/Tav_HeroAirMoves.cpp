@@ -432,7 +432,8 @@ bool Tav_HeroAirMoves::stompEnemiesBelow() {
     crush.m_words[5] = std::bit_cast<std::uint32_t>(pos.z);
     target->onEvent(&crush);
     // he bounces up off it, drawn over it
-    m_hero.setImpulse(0, 1, NameId(), m_hero.getGravityDir() * -1.0f, m_hero.m_stickToPolyline->getSpeed());
+    m_hero.setImpulse(0, Tav_HeroImpulseKind::UpBounce, NameId(), m_hero.getGravityDir() * -1.0f,
+                      m_hero.m_stickToPolyline->getSpeed());
     m_hero.impulse().target = contact.m_point;
     if (d.m_stompHoverFallTime != 0.0f) {
       m_hoverFallTimer = d.m_stompHoverFallTime;
@@ -774,15 +775,15 @@ void Tav_HeroAirMoves::onBlockedByPolyline(const EventBlockedByPolyline& event) 
 void Tav_HeroAirMoves::applyPendingPolylineBounce() {
   if (m_polylineBounce.hitLevel < 0) return;
   if (!m_hero.hasPendingImpulse()) {
-    std::int32_t kind = 3;
+    Tav_HeroImpulseKind kind = Tav_HeroImpulseKind::PolylineBounce;
     Vector2 direction(-m_polylineBounce.edgeDirection.y, m_polylineBounce.edgeDirection.x);
     if (const Tav_GameMaterial_Template* material =
             Tav_GameMaterial_Template::findGameMaterial(m_polylineBounce.material)) {
       if (material->m_upward != 0) {
-        kind = 4;
+        kind = Tav_HeroImpulseKind::UpwardPolylineBounce;
         direction = m_hero.getGravityDir() * -1.0f;
       } else {
-        kind = material->getBounceKind();
+        kind = impulseKindOf(material->getBounceKind());
       }
     }
     const ObjectHandle bounced = m_polylineBounce.polyline;

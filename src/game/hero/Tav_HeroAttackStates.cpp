@@ -49,17 +49,17 @@ Vector2 Tav_PlayerControllerComponent::StateHitBase::getHitDirection() const {
   const float aim = hero().combat().getAttackAimAngle() * kDegreesToRadians;
   float r = a;
   switch (hero().combat().getAttackKind()) {
-    case 0:
-    case 4:
+    case Tav_HeroAttackKind::ChargedPunch:
+    case Tav_HeroAttackKind::Combo:
       r = flipped ? a + kPi - aim : a + aim;
       break;
-    case 1:
+    case Tav_HeroAttackKind::DownPunch:
       r = a - kPi / 2.0f;
       break;
-    case 9:
+    case Tav_HeroAttackKind::UpPunch:
       r = a + kPi / 2.0f;
       break;
-    case 11:
+    case Tav_HeroAttackKind::ShrunkLaunch:
       r = aim > 0.0f ? a + kPi / 2.0f : (flipped ? a + kPi : a);
       break;
     default:
@@ -128,12 +128,12 @@ bool Tav_PlayerControllerComponent::StateHitPrepare::checkStateChange(float /*dt
   }
   // released: a charge of level 0 on the ground is a combo
   std::uint32_t level = m_chargeLevel;
-  std::int32_t kind = 0;
+  Tav_HeroAttackKind kind = Tav_HeroAttackKind::ChargedPunch;
   PlayerControllerState* target = &owner.stateHitRelease();
   const std::int32_t mode = owner.getMovementMode();
   if (level == 0 && (mode == kModeNormal || mode == kModeSwim)) {
     level = tuning().m_hitLevelComboGround;
-    kind = 4;
+    kind = Tav_HeroAttackKind::Combo;
     target = &owner.statePunchComboMitraille();
   }
   owner.combat().setAttackKind(kind, level);
@@ -157,7 +157,7 @@ void Tav_PlayerControllerComponent::StateHitPrepare::update(float dt) {
       owner.stepAlongEdge(owner.getEdgeEndAhead(), owner.edgeEndStepDistance());
   }
   m_firstFrame = false;
-  owner.combat().setAttackKind(0, m_chargeLevel);
+  owner.combat().setAttackKind(Tav_HeroAttackKind::ChargedPunch, m_chargeLevel);
   if (owner.isOnEdge()) owner.setPoseHoldState(kPoseHoldTimed);
 }
 
@@ -194,18 +194,19 @@ void Tav_PlayerControllerComponent::StateHitRelease::startPunch() {
   m_firstFrame = true;
   const bool attached = isSet(owner.hang().getHangPolyline()) || isSet(owner.hang().getHangActor()) ||
                         isSet(owner.hang().getRopePolyline());
-  const std::int32_t kind = owner.combat().getAttackKind();
-  m_releaseTime = attached || kind == 1 ? 0.0f : tuning().m_punchReleaseTime;
+  const Tav_HeroAttackKind kind = owner.combat().getAttackKind();
+  m_releaseTime = attached || kind == Tav_HeroAttackKind::DownPunch ? 0.0f : tuning().m_punchReleaseTime;
   owner.ground().endUTurn();
   // a launch restarted by a new direction remembers that the last one went up
   if (owner.getLeavingState() != this) owner.combat().setLaunchingUp(false);
-  if (kind == 11) startLaunch();
-  if (kind == 1) {
+  if (kind == Tav_HeroAttackKind::ShrunkLaunch) startLaunch();
+  if (kind == Tav_HeroAttackKind::DownPunch) {
     startDownPunch();
     owner.ground().setSpeedMultiplierMode(6, tuning().m_downPunchSpeedMultiplier);
   }
-  if (kind == 3) startGroundDash();
-  if (owner.getPlayerIndex() == 0 && (owner.isOnEdge() || (kind != 4 && kind != 9)))
+  if (kind == Tav_HeroAttackKind::GroundDash) startGroundDash();
+  if (owner.getPlayerIndex() == 0 &&
+      (owner.isOnEdge() || (kind != Tav_HeroAttackKind::Combo && kind != Tav_HeroAttackKind::UpPunch)))
     owner.combat().airHitTargets().clear();
   if (owner.getMovementMode() == kModeHover) owner.changeMode(kModeNormal);
   owner.combat().setCombo(0, 1.0f);
@@ -214,8 +215,8 @@ void Tav_PlayerControllerComponent::StateHitRelease::startPunch() {
   m_shape.polygon.setPointsFromVector({});
   if (owner.getLeavingState() != &owner.stateHitPrepare()) {
     const std::int32_t mode = owner.getMovementMode();
-    if ((!owner.isOnEdge() || mode == kModeWallRun) && kind != 1 && kind != 11 &&
-        (mode == kModeNormal || mode == kModeWallRun))
+    if ((!owner.isOnEdge() || mode == kModeWallRun) && kind != Tav_HeroAttackKind::DownPunch &&
+        kind != Tav_HeroAttackKind::ShrunkLaunch && (mode == kModeNormal || mode == kModeWallRun))
       owner.air().startJumpGravityMode();
     owner.clearAttackBuffer();
   }
@@ -275,9 +276,11 @@ bool Tav_PlayerControllerComponent::StateHitRelease::keepsGroundPunch() const {
   const bool compact = (owner.getStateFlags() & kFlagCompact) != 0;
   const bool aimedUp = owner.combat().getAttackAimAngle() > 0.0f;
   bool x = d != kDirNone;
-  if (mode == kModeNormal && d == kDirUp && owner.combat().getAttackKind() == 0) x = !aimedUp;
+  if (mode == kModeNormal && d == kDirUp &&
+      owner.combat().getAttackKind() == Tav_HeroAttackKind::ChargedPunch)
+    x = !aimedUp;
   if (d == kDirNone || (mode == kModeNormal && d == kDirDown && compact) ||
-      (d == kDirUp && owner.combat().getAttackKind() == 0 && aimedUp)) {
+      (d == kDirUp && owner.combat().getAttackKind() == Tav_HeroAttackKind::ChargedPunch && aimedUp)) {
     const bool flipped = m_actor != nullptr && m_actor->isFlipped();
     const std::int32_t side = owner.ground().getFacingDirectionCode();
     x = compact && ((side == kDirLeft && !flipped) || (side == kDirRight && flipped));
@@ -288,7 +291,7 @@ bool Tav_PlayerControllerComponent::StateHitRelease::keepsGroundPunch() const {
 bool Tav_PlayerControllerComponent::StateHitRelease::checkStateChange(float /*dt*/) {
   Tav_PlayerControllerComponent& owner = hero();
   // a down punch meeting a bounce hits what is under him as he bounces off
-  if (owner.combat().getAttackKind() == 1 && owner.getImpulseLockTime() <= 0.0f &&
+  if (owner.combat().getAttackKind() == Tav_HeroAttackKind::DownPunch && owner.getImpulseLockTime() <= 0.0f &&
       owner.hasPendingImpulse()) {
     hitWithBounce();
     return true;
@@ -302,18 +305,20 @@ bool Tav_PlayerControllerComponent::StateHitRelease::checkStateChange(float /*dt
     leaveAttack();
     return true;
   }
-  const std::int32_t kind = owner.combat().getAttackKind();
-  if (kind == 1 && (owner.air().isGeyserBlocking() || (m_hitDone && !owner.isOnEdge()))) {
+  const Tav_HeroAttackKind kind = owner.combat().getAttackKind();
+  if (kind == Tav_HeroAttackKind::DownPunch &&
+      (owner.air().isGeyserBlocking() || (m_hitDone && !owner.isOnEdge()))) {
     leaveAttack();
     return true;
   }
   if (owner.getMovementMode() == kModeSwim) return false;
-  if (kind == 11 && canEndDash(tuning().m_dashCancelMaxSpeed)) {
+  if (kind == Tav_HeroAttackKind::ShrunkLaunch && canEndDash(tuning().m_dashCancelMaxSpeed)) {
     leaveAttack();
     return true;
   }
-  if (kind == 3 && (canEndDash(tuning().m_groundDashCancelMaxSpeed) ||
-                    (m_dashElapsed > tuning().m_dashCancelMinTime && owner.isJumpBuffered()))) {
+  if (kind == Tav_HeroAttackKind::GroundDash &&
+      (canEndDash(tuning().m_groundDashCancelMaxSpeed) ||
+       (m_dashElapsed > tuning().m_dashCancelMinTime && owner.isJumpBuffered()))) {
     leaveAttack();
     return true;
   }
@@ -361,9 +366,9 @@ void Tav_PlayerControllerComponent::StateHitRelease::updatePunch(float dt) {
       ++i;
     }
   }
-  const std::int32_t kind = owner.combat().getAttackKind();
-  if (kind == 1) updateDownPunch(dt);
-  if (kind == 3 || kind == 11) updateDash(dt);
+  const Tav_HeroAttackKind kind = owner.combat().getAttackKind();
+  if (kind == Tav_HeroAttackKind::DownPunch) updateDownPunch(dt);
+  if (kind == Tav_HeroAttackKind::GroundDash || kind == Tav_HeroAttackKind::ShrunkLaunch) updateDash(dt);
   m_releaseTime = decrease(m_releaseTime, dt);
   if (owner.isOnEdge()) owner.setPoseHoldState(kPoseHoldTimed);
   m_firstFrame = false;
@@ -374,15 +379,15 @@ bool Tav_PlayerControllerComponent::StateHitRelease::updateRelease() {
   const std::int32_t d = owner.getInputDirection();
   if (d == kDirNone || owner.isShrunk()) return false;
   const bool flipped = m_actor != nullptr && m_actor->isFlipped();
-  const std::int32_t kind = owner.combat().getAttackKind();
+  const Tav_HeroAttackKind kind = owner.combat().getAttackKind();
   bool acted = false;
-  if ((d == kDirLeft && kind != 7 && !flipped) || (d == kDirRight && flipped)) {
+  if ((d == kDirLeft && kind != Tav_HeroAttackKind::TurnPunch && !flipped) || (d == kDirRight && flipped)) {
     // a punch turned round: the turn attack
     acted = owner.combat().startChargeRelease();
   } else if (!owner.isOnEdge() &&
-             ((d == kDirUp && kind != 9) ||
-              (d == kDirDown && kind != 1 && owner.combat().getAttackCooldown() <= 0.0f &&
-               !owner.air().isGeyserBlocking()))) {
+             ((d == kDirUp && kind != Tav_HeroAttackKind::UpPunch) ||
+              (d == kDirDown && kind != Tav_HeroAttackKind::DownPunch &&
+               owner.combat().getAttackCooldown() <= 0.0f && !owner.air().isGeyserBlocking()))) {
     acted = owner.combat().startAirAttack();
   }
   if (acted) m_releaseTime = 0.0f;
@@ -484,7 +489,7 @@ void Tav_PlayerControllerComponent::StateHitRelease::fillStim(HitStim& stim) con
   if (auto* punch = dynamic_cast<PunchStim*>(&stim)) {
     punch->m_punchValue = tuning().m_punchStimValue;
     punch->m_hitType = static_cast<std::int32_t>(PunchStim::hitTypeForHeroAttack(
-        owner.combat().getAttackKind(), owner.combat().getAttackAimAngle() == 90.0f));
+        attackKindNumber(owner.combat().getAttackKind()), owner.combat().getAttackAimAngle() == 90.0f));
     punch->m_punchId = owner.combat().getPunchCounter();
   }
 }
@@ -520,13 +525,13 @@ void Tav_PlayerControllerComponent::StateHitRelease::sendPunchToTargets(HitStim&
   Tav_PlayerControllerComponent& owner = hero();
   if (!m_continuousShape) {
     m_sent = true;
-    const std::int32_t kind = owner.combat().getAttackKind();
+    const Tav_HeroAttackKind kind = owner.combat().getAttackKind();
     for (const Target& target : m_targets) {
       if (isRehitSpared(target)) continue;
       if (Actor* actor = isSet(target.handle) ? Actor::fromHandle(target.handle) : nullptr) {
         stim.m_contacts = target.contacts;
         // the compact punch's air-time list: a target hit once by it is not its prey again in the air
-        if (owner.getPlayerIndex() == 0 && kind == 2) {
+        if (owner.getPlayerIndex() == 0 && kind == Tav_HeroAttackKind::CompactPunch) {
           std::vector<ObjectHandle>& list = owner.combat().airHitTargets();
           if (std::find(list.begin(), list.end(), target.handle) == list.end()) {
             EventQueryIsDead dead;
@@ -541,7 +546,8 @@ void Tav_PlayerControllerComponent::StateHitRelease::sendPunchToTargets(HitStim&
         (void)polyline;
         if (auto* fx = static_cast<FXControllerComponent*>(m_actor->findFXControllerComponent()))
           fx->playFeedbackFxOnMaterial(kHitWallFx, GameMaterial_Template::findMaterial(target.material));
-        if (kind == 0 && !m_hitDone && owner.combat().getAttackLevel() >= tuning().m_wallHitShakeMinLevel) {
+        if (kind == Tav_HeroAttackKind::ChargedPunch && !m_hitDone &&
+            owner.combat().getAttackLevel() >= tuning().m_wallHitShakeMinLevel) {
           m_hitDone = true;
           Tav_HeroCombat::shakeByHitLevel(owner.combat().getAttackLevel());
         }
@@ -604,7 +610,7 @@ void Tav_PlayerControllerComponent::StateHitRelease::updateDownPunch(float dt) {
       } else if (m_dropTime >= tuning().m_downPunchLevel1Time) {
         extra = 1;
       }
-      owner.combat().setAttackKind(1, tuning().m_hitLevelDown + extra);
+      owner.combat().setAttackKind(Tav_HeroAttackKind::DownPunch, tuning().m_hitLevelDown + extra);
       if (owner.combat().getDownPunchDelay() == 0.0f && m_stickToPolyline != nullptr) {
         // thrown down, he keeps falling at least as gravity would take him
         const Vector2 g = owner.getGravityDir();
@@ -780,7 +786,7 @@ void Tav_PlayerControllerComponent::StateHitRelease::beginDash() {
   Tav_EventSuperPunchLaunch launch;
   launch.setSender(m_actor->getHandle());
   launch.m_direction = getHitDirection();
-  launch.m_super = owner.combat().getAttackKind() == 11 ? 1 : 0;
+  launch.m_super = owner.combat().getAttackKind() == Tav_HeroAttackKind::ShrunkLaunch ? 1 : 0;
   m_actor->onEvent(&launch);
 }
 
@@ -791,7 +797,7 @@ void Tav_PlayerControllerComponent::StateHitRelease::updateDash(float dt) {
       m_stickToPolyline->getSpeed().lengthSquared() < 1.0f)
     m_stickToPolyline->setSpeed(m_dashDirection);
   float cooldown = owner.isShrunk() ? tuning().m_shrunkDashCooldown : tuning().m_groundDashCooldown;
-  if (owner.combat().getAttackKind() == 11 && owner.combat().isLaunchingUp())
+  if (owner.combat().getAttackKind() == Tav_HeroAttackKind::ShrunkLaunch && owner.combat().isLaunchingUp())
     cooldown = tuning().m_launchUpCooldown;
   if (owner.getMovementMode() == kModeSwim) cooldown = tuning().m_swimDashCooldown;
   // a dash inside a combo leaves the next attack free
@@ -903,8 +909,8 @@ void Tav_PlayerControllerComponent::StateHitRelease::onEvent(Event* event) {
       m_rehits.clear();
     }
   } else if (auto* query = dynamic_cast<Tav_EventQueryHitType*>(event)) {
-    query->m_hitType = owner.combat().getAttackKind();
-  } else if (owner.combat().getAttackKind() == 1) {
+    query->m_hitType = attackKindNumber(owner.combat().getAttackKind());
+  } else if (owner.combat().getAttackKind() == Tav_HeroAttackKind::DownPunch) {
     std::uint32_t polylineId = 0;
     std::int32_t edge = -1;
     if (auto* stick = dynamic_cast<EventStickOnPolylineUpdate*>(event)) {
@@ -935,7 +941,7 @@ void Tav_PlayerControllerComponent::StateHitRelease::updateAnimInput() {
 
 void Tav_PlayerControllerComponent::StatePunchComboMitraille::onEnter() {
   Tav_PlayerControllerComponent& owner = hero();
-  owner.combat().setAttackKind(4, owner.combat().getAttackLevel());
+  owner.combat().setAttackKind(Tav_HeroAttackKind::Combo, owner.combat().getAttackLevel());
   StateHitRelease::onEnter();
   m_comboActive = true;
   m_punchRunning = true;
@@ -971,7 +977,7 @@ void Tav_PlayerControllerComponent::StatePunchComboMitraille::nextPunch() {
 void Tav_PlayerControllerComponent::StatePunchComboMitraille::update(float dt) {
   Tav_PlayerControllerComponent& owner = hero();
   const std::uint32_t level = owner.isOnEdge() ? tuning().m_hitLevelComboGround : tuning().m_hitLevelComboAir;
-  owner.combat().setAttackKind(4, level);
+  owner.combat().setAttackKind(Tav_HeroAttackKind::Combo, level);
   updateCommonHit(dt);
   updatePunch(dt);
   if (owner.getCurrentState() != this) return;
@@ -1004,26 +1010,26 @@ bool Tav_PlayerControllerComponent::StatePunchComboMitraille::checkStateChange(f
         m_comboMarker && owner.combat().getQueuedPunches() > 0) {
       // the final blow
       owner.combat().setQueuedPunches(0);
-      owner.combat().setAttackKind(0, tuning().m_comboFinalHitLevel);
+      owner.combat().setAttackKind(Tav_HeroAttackKind::ChargedPunch, tuning().m_comboFinalHitLevel);
       owner.changeState(&owner.stateHitRelease());
       return true;
     }
     if (owner.isAttackBuffered()) {
       const std::int32_t d = owner.getInputDirection();
       if (d == kDirDown && owner.isOnEdge()) {
-        owner.combat().setAttackKind(2, tuning().m_hitLevelCompact);
+        owner.combat().setAttackKind(Tav_HeroAttackKind::CompactPunch, tuning().m_hitLevelCompact);
         owner.changeState(&owner.stateHitRelease());
         return true;
       }
       if (d == kDirDown && !owner.isOnEdge() && owner.combat().getAttackCooldown() <= 0.0f &&
           !owner.air().isGeyserBlocking()) {
-        owner.combat().setAttackKind(1, tuning().m_hitLevelDown);
+        owner.combat().setAttackKind(Tav_HeroAttackKind::DownPunch, tuning().m_hitLevelDown);
         owner.air().endJumpGravityMode();
         owner.changeState(&owner.stateHitRelease());
         return true;
       }
       if (d == kDirUp && !owner.isOnEdge()) {
-        owner.combat().setAttackKind(9, tuning().m_hitLevelUp);
+        owner.combat().setAttackKind(Tav_HeroAttackKind::UpPunch, tuning().m_hitLevelUp);
         owner.changeState(&owner.stateHitRelease());
         return true;
       }

@@ -39,7 +39,7 @@ void Tav_HeroCombat::updateAttackTimers(float dt) {
   if (m_hero.isOnEdge()) m_airHitTargets.clear();
 }
 
-void Tav_HeroCombat::setAttackKind(std::int32_t kind, std::uint32_t level) {
+void Tav_HeroCombat::setAttackKind(Tav_HeroAttackKind kind, std::uint32_t level) {
   m_attackKind = kind;
   m_attackLevel = level;
   updateAttackAim();
@@ -86,7 +86,7 @@ bool Tav_HeroCombat::startGroundAttack() {
   m_hero.ground().applyFacingRequest();
   if (m_hero.ground().isUTurnCompleted()) m_hero.ground().endUTurn();
   const bool shrunk = m_hero.isShrunk();
-  const auto release = [this](std::int32_t kind, std::uint32_t level) {
+  const auto release = [this](Tav_HeroAttackKind kind, std::uint32_t level) {
     m_hero.clearAttackBuffer();
     setAttackKind(kind, level);
     m_hero.changeState(&m_hero.stateHitRelease());
@@ -95,18 +95,19 @@ bool Tav_HeroCombat::startGroundAttack() {
   // on a wall or a ceiling (a wall run) the punch dashes along it
   if (m_hero.getMovementMode() == Tav_PlayerControllerComponent::kModeWallRun) {
     if (m_attackCooldown > 0.0f) return false;
-    return shrunk ? release(11, data.m_hitLevelShrunk) : release(3, data.m_hitLevelGround);
+    return shrunk ? release(Tav_HeroAttackKind::ShrunkLaunch, data.m_hitLevelShrunk)
+                  : release(Tav_HeroAttackKind::GroundDash, data.m_hitLevelGround);
   }
   if (!shrunk) {
     if (m_hero.ground().isUTurning()) return startPunchCharge();
     if ((m_hero.getStateFlags() & Tav_PlayerControllerComponent::kFlagSlide) != 0)
-      return release(5, data.m_hitLevelSlide);
+      return release(Tav_HeroAttackKind::SlidePunch, data.m_hitLevelSlide);
     if ((m_hero.getStateFlags() &
          (Tav_PlayerControllerComponent::kFlagCompact | Tav_PlayerControllerComponent::kFlagAltShape)) != 0)
-      return release(2, data.m_hitLevelCompact);
+      return release(Tav_HeroAttackKind::CompactPunch, data.m_hitLevelCompact);
     if (!m_hero.ground().canSprint()) return startPunchCharge();
     if (m_attackCooldown > 0.0f) return false;
-    return release(3, data.m_hitLevelGround);
+    return release(Tav_HeroAttackKind::GroundDash, data.m_hitLevelGround);
   }
   if (m_hero.getInputDirection() == Tav_PlayerControllerComponent::kDirDown && !m_chargedAttack) {
     // a shrunk hero attacking downward hops first: the down punch follows in the air
@@ -118,12 +119,12 @@ bool Tav_HeroCombat::startGroundAttack() {
   if (m_attackCooldown > 0.0f ||
       (m_hero.getInputDirection() == Tav_PlayerControllerComponent::kDirUp && m_airAttackUsed))
     return false;
-  return release(11, data.m_hitLevelShrunk);
+  return release(Tav_HeroAttackKind::ShrunkLaunch, data.m_hitLevelShrunk);
 }
 
 bool Tav_HeroCombat::startAirAttack() {
   const Tav_PlayerControllerComponent_Template& data = *m_hero.heroTemplate();
-  const auto release = [this](std::int32_t kind, std::uint32_t level, PlayerControllerState* state) {
+  const auto release = [this](Tav_HeroAttackKind kind, std::uint32_t level, PlayerControllerState* state) {
     m_hero.clearAttackBuffer();
     setAttackKind(kind, level);
     m_hero.changeState(state);
@@ -133,21 +134,21 @@ bool Tav_HeroCombat::startAirAttack() {
       !m_hero.air().isGeyserBlocking()) {
     if (m_airAttackCooldown > 0.0f) return false;
     m_hero.air().endJumpGravityMode();
-    return release(1, data.m_hitLevelDown, &m_hero.stateHitRelease());
+    return release(Tav_HeroAttackKind::DownPunch, data.m_hitLevelDown, &m_hero.stateHitRelease());
   }
   if (m_hero.isShrunk()) {
     if (m_attackCooldown > 0.0f ||
         (m_hero.getInputDirection() == Tav_PlayerControllerComponent::kDirUp && m_airAttackUsed))
       return false;
-    return release(11, data.m_hitLevelShrunk, &m_hero.stateHitRelease());
+    return release(Tav_HeroAttackKind::ShrunkLaunch, data.m_hitLevelShrunk, &m_hero.stateHitRelease());
   }
   if (m_hero.getInputDirection() == Tav_PlayerControllerComponent::kDirUp)
-    return release(9, data.m_hitLevelUp, &m_hero.stateHitRelease());
+    return release(Tav_HeroAttackKind::UpPunch, data.m_hitLevelUp, &m_hero.stateHitRelease());
   if (m_hero.getMovementMode() != Tav_PlayerControllerComponent::kModeHover && m_hero.ground().isUTurning()) {
     if (m_hero.ground().isUTurnCompleted()) m_hero.ground().endUTurn();
-    return release(7, data.m_hitLevelTurn, &m_hero.stateHitRelease());
+    return release(Tav_HeroAttackKind::TurnPunch, data.m_hitLevelTurn, &m_hero.stateHitRelease());
   }
-  return release(4, data.m_hitLevelComboAir, &m_hero.statePunchComboMitraille());
+  return release(Tav_HeroAttackKind::Combo, data.m_hitLevelComboAir, &m_hero.statePunchComboMitraille());
 }
 
 bool Tav_HeroCombat::startPunchCharge() {
@@ -165,7 +166,7 @@ bool Tav_HeroCombat::startPunchCharge() {
   m_hero.hang().releaseHang();
   m_hero.hang().releaseRope();
   m_hero.changeMode(Tav_PlayerControllerComponent::kModeNormal);
-  setAttackKind(11, m_hero.heroTemplate()->m_hitLevelShrunk);
+  setAttackKind(Tav_HeroAttackKind::ShrunkLaunch, m_hero.heroTemplate()->m_hitLevelShrunk);
   m_hero.changeState(&m_hero.stateHitRelease());
   return true;
 }
@@ -174,14 +175,14 @@ bool Tav_HeroCombat::startSprintAttack() {
   if (m_attackCooldown > 0.0f) return false;
   if (m_hero.ground().isUTurnCompleted()) m_hero.ground().endUTurn();
   m_hero.clearAttackBuffer();
-  setAttackKind(3, m_hero.heroTemplate()->m_hitLevelGround);
+  setAttackKind(Tav_HeroAttackKind::GroundDash, m_hero.heroTemplate()->m_hitLevelGround);
   m_hero.changeState(&m_hero.stateHitRelease());
   return true;
 }
 
 bool Tav_HeroCombat::startChargeRelease() {
   m_hero.clearAttackBuffer();
-  setAttackKind(7, m_hero.heroTemplate()->m_hitLevelTurnCharged);
+  setAttackKind(Tav_HeroAttackKind::TurnPunch, m_hero.heroTemplate()->m_hitLevelTurnCharged);
   m_hero.changeState(&m_hero.stateHitRelease());
   return true;
 }
@@ -258,7 +259,7 @@ void Tav_HeroCombat::receivePunch(const PunchStim& stim) {
     m_hero.impulse().sender = stim.getSender();
     m_hero.impulse().direction =
         stim.m_radialDirection != 0 ? stim.getDirectionFor(Vector2(pos.x, pos.y)) : stim.getDirection();
-    m_hero.impulse().kind = 1;
+    m_hero.impulse().kind = Tav_HeroImpulseKind::UpBounce;
     m_hero.impulse().speed =
         m_hero.m_stickToPolyline != nullptr ? m_hero.m_stickToPolyline->getSpeed() : Vector2();
     m_hero.impulse().target = Vector2(m_receivedHit.position.x, m_receivedHit.position.y);
@@ -306,7 +307,8 @@ void Tav_HeroCombat::applyReceivedHitDamage(bool loseHitPoint) {
 void Tav_HeroCombat::updateAttackAim() {
   m_attackAimAngle = 0.0f;
   if (m_hero.getMovementMode() == Tav_PlayerControllerComponent::kModeNormal && m_hero.isOnEdge() &&
-      (m_attackKind == 0 || m_attackKind == 4) && m_hero.getMoveInput().y > 0.5f)
+      (m_attackKind == Tav_HeroAttackKind::ChargedPunch || m_attackKind == Tav_HeroAttackKind::Combo) &&
+      m_hero.getMoveInput().y > 0.5f)
     m_attackAimAngle = 90.0f;
 }
 

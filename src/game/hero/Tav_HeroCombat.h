@@ -17,6 +17,7 @@
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
 #include "game/events/PunchStim.h"
+#include "game/hero/Tav_HeroAttackKind.h"
 
 namespace ORV {
 
@@ -65,22 +66,22 @@ class Tav_HeroCombat final {
   void applyReceivedHitDamage(bool loseHitPoint);
   float getHitCooldown() const { return m_hitCooldown; }
   float getHitProtection() const { return m_hitProtection; }
-  std::int32_t getAttackKind() const { return m_attackKind; }
+  Tav_HeroAttackKind getAttackKind() const { return m_attackKind; }
   std::uint32_t getAttackLevel() const { return m_attackLevel; }
   /// Starts the buffered attack: the ground attack on an edge, else the air
   /// attack. False when no attack is buffered or none starts.
   bool tryStartAttack();
   /// The attack kind and its hit level; the aim follows.
-  void setAttackKind(std::int32_t kind, std::uint32_t level);
+  void setAttackKind(Tav_HeroAttackKind kind, std::uint32_t level);
   /// The attack chosen from the situation on the ground; false when none starts.
   bool startGroundAttack();
   /// The attack chosen from the situation in the air; false when none starts.
   bool startAirAttack();
   /// A charged punch at normal size; a shrunk hero's punch at once.
   bool startPunchCharge();
-  /// The hit states' ground punch (kind 3); false while the attack cooldown runs.
+  /// The hit states' ground punch (a ground dash); false while the attack cooldown runs.
   bool startSprintAttack();
-  /// The punch released from a charge begun in a U-turn (kind 7).
+  /// The punch released from a charge begun in a U-turn (a turn punch).
   bool startChargeRelease();
   /// Where his punches start: the punch bone of his animation, else fallback.
   Vector3 getStimBonePosition(Vector3 fallback) const;
@@ -130,7 +131,7 @@ class Tav_HeroCombat final {
   float m_attackAimAngle = 0.0f;
   bool m_launchingUp = false;
   ReceivedHit m_receivedHit;
-  std::int32_t m_attackKind = 0;
+  Tav_HeroAttackKind m_attackKind = Tav_HeroAttackKind::ChargedPunch;
   std::uint32_t m_attackLevel = 0;
   float m_attackCooldown = 0.0f;
   float m_airAttackCooldown = 0.0f;

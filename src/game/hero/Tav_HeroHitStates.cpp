@@ -11,6 +11,7 @@
 #include "engine/physics/PolyLine.h"
 #include "engine/physics/PolylineHandles.h"
 #include "engine/physics/StickToPolylinePhysComponent.h"
+#include "game/events/PunchStim.h"
 #include "game/hero/Tav_HeroStates.h"
 
 namespace ORV {
@@ -102,9 +103,9 @@ void Tav_PlayerControllerComponent::StateHitReceive::applyHitReaction(bool again
   const auto restartAnimation = [&] {
     if (again) playAnimation(getAnimId());
   };
-  switch (hit.hitType) {
-    case 1:
-    case 2: {
+  switch (static_cast<PunchHitType>(hit.hitType)) {
+    case PunchHitType::Uppercut:
+    case PunchHitType::Lift: {
       if (again && level == 0 && fallSpeed() <= 1.0f) {
         if (m_landed) playAnimation(getAnimId());
         break;
@@ -119,7 +120,7 @@ void Tav_PlayerControllerComponent::StateHitReceive::applyHitReaction(bool again
         director->markSubjectHit(m_actor->getHandle());
       break;
     }
-    case 4: {
+    case PunchHitType::Push: {
       if (physics != nullptr) physics->setSpeed(Vector2());
       const Vector2 d = owner.getImpulse().direction;
       const float along =
@@ -148,7 +149,7 @@ void Tav_PlayerControllerComponent::StateHitReceive::applyHitReaction(bool again
       restartAnimation();
       break;
     }
-    case 6:
+    case PunchHitType::Blast:
       if (physics != nullptr) physics->setSpeed(Vector2());
       if (!owner.isOnEdge()) {
         owner.addForce(up * byLevel(level, t.m_hitBlastImpulseLevel0, t.m_hitBlastImpulseLevel1,
@@ -203,16 +204,16 @@ bool Tav_PlayerControllerComponent::StateHitReceive::testHitType() {
     finishHit();
     return true;
   };
-  switch (owner.combat().receivedHit().hitType) {
-    case 1:
-    case 2:
+  switch (static_cast<PunchHitType>(owner.combat().receivedHit().hitType)) {
+    case PunchHitType::Uppercut:
+    case PunchHitType::Lift:
       if (enterCrash()) return true;
       if (m_firstPhase) return false;
       if (owner.isDeadOrDisabled() || (owner.isOnEdge() && animationDone())) return finish();
       if (m_canLeave && !owner.isIdleInput()) return finish();
       return false;
-    case 4:
-    case 6:
+    case PunchHitType::Push:
+    case PunchHitType::Blast:
       return animationDone() ? finish() : false;
     default:
       if (m_firstPhase) return false;
@@ -288,9 +289,9 @@ bool Tav_PlayerControllerComponent::StateHitReceive::leaveHitByInput() {
 
 void Tav_PlayerControllerComponent::StateHitReceive::update(float /*dt*/) {
   Tav_PlayerControllerComponent& owner = hero();
-  switch (owner.combat().receivedHit().hitType) {
-    case 1:
-    case 2:
+  switch (static_cast<PunchHitType>(owner.combat().receivedHit().hitType)) {
+    case PunchHitType::Uppercut:
+    case PunchHitType::Lift:
       if (m_stopSlide) {
         // the lift's landing: the speed along gravity goes, a slide back stays
         const Vector2 g = owner.getGravityDir();
@@ -309,10 +310,10 @@ void Tav_PlayerControllerComponent::StateHitReceive::update(float /*dt*/) {
         m_landed = false;
       }
       break;
-    case 4:
+    case PunchHitType::Push:
       if (!owner.isOnEdge() && owner.getMovementMode() != kModeSwim) owner.air().applyAirControl(false);
       break;
-    case 6:
+    case PunchHitType::Blast:
       break;
     default:
       if (!owner.isOnEdge()) owner.air().applyAirControl(true);
@@ -358,8 +359,9 @@ void Tav_PlayerControllerComponent::StateHitReceive::onEvent(Event* event) {
 }
 
 void Tav_PlayerControllerComponent::StateHitReceive::updateAnimInput() {
-  const std::int32_t type = hero().combat().receivedHit().hitType;
-  if ((type == 1 || type == 2) && hero().isOnEdge()) setAnimInput(2, m_lastSpeed.y);
+  const auto type = static_cast<PunchHitType>(hero().combat().receivedHit().hitType);
+  if ((type == PunchHitType::Uppercut || type == PunchHitType::Lift) && hero().isOnEdge())
+    setAnimInput(2, m_lastSpeed.y);
 }
 
 // ---- StateHitReceiveCrash ----------------------------------------------------------

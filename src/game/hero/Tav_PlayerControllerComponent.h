@@ -70,6 +70,7 @@
 #include "game/hero/Tav_HeroEffects.h"
 #include "game/hero/Tav_HeroGroundMoves.h"
 #include "game/hero/Tav_HeroHang.h"
+#include "game/hero/Tav_HeroImpulseKind.h"
 #include "game/hero/Tav_HeroLife.h"
 #include "game/hero/Tav_HeroScreenBounds.h"
 #include "game/hero/Tav_HeroScriptedMoves.h"
@@ -407,9 +408,7 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
     Vector2 direction;
     Vector2 speed;
     Vector2 target;
-    /// 1 up bounce, 2 side bounce, 3 polyline bounce, 4 upward polyline bounce, 5 wind tunnel, 6 keep-speed
-    /// bounce.
-    std::int32_t kind = 0;
+    Tav_HeroImpulseKind kind = Tav_HeroImpulseKind::None;
     NameId material;
     /// 1 small, 2 medium (a jump was buffered), 3 large (a bounce out of a punch).
     std::int32_t strength = 0;
@@ -434,7 +433,7 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   void changeMode(std::int32_t mode);
   /// changeMode, then the mode counts as the previous one too and the hover loop stops.
   void forceMode(std::int32_t mode);
-  void setImpulse(std::uint32_t hitLevel, std::int32_t kind, NameId material, Vector2 direction,
+  void setImpulse(std::uint32_t hitLevel, Tav_HeroImpulseKind kind, NameId material, Vector2 direction,
                   Vector2 speed);
   void clearImpulse();
   bool hasPendingImpulse() const { return m_impulse.direction.x != 0.0f || m_impulse.direction.y != 0.0f; }

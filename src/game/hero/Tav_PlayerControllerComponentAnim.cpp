@@ -114,7 +114,7 @@ void Tav_PlayerControllerComponent::updateAnimInput() {
   set(16, (flipped ? -angle : angle) * kDegreesPerRadian);
   set(17, static_cast<float>(m_ground.getUTurnKind()));
   set(18, m_ground.getGroundSpeedFactor());
-  set(19, static_cast<float>(m_combat.getAttackKind()));
+  set(19, static_cast<float>(attackKindNumber(m_combat.getAttackKind())));
   set(20, static_cast<float>(m_combat.receivedHit().hitType));
   set(21, bit(m_stateFlags, kFlagPedestal));
   set(22, static_cast<float>(m_hang.getCoopHangState()));

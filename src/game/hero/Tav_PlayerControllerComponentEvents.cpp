@@ -212,7 +212,7 @@ const Tav_PlayerControllerComponent::EventRoute Tav_PlayerControllerComponent::k
        // his phantom keeps the place his own update gave it: touches (Vells, triggers, bouncers) are
        // timed from there in every level
        if (!hero.isDeadOrDisabled() && !hero.life().isDisabled() && !hero.m_scripted.isWalkingToPoint() &&
-           hero.m_impulse.kind != 5)
+           hero.m_impulse.kind != Tav_HeroImpulseKind::WindTunnel)
          hero.life().testCrushed();
      }},
     {Tav_EventChangePage::kClassId, false, [](Hero& hero, Event& event) {
@@ -355,9 +355,9 @@ void Tav_PlayerControllerComponent::onBounceStim(BounceStim& stim) {
   const Vector3 pos = m_actor->getPos();
   const Vector2 direction = stim.getDirectionFor(Vector2(pos.x, pos.y));
   if (direction.x == 0.0f && direction.y == 0.0f) return;
-  setImpulse(0, stim.m_bounceType, NameId(), direction,
+  setImpulse(0, impulseKindOf(stim.m_bounceType), NameId(), direction,
              m_stickToPolyline != nullptr ? m_stickToPolyline->getSpeed() : Vector2());
-  if (m_impulse.kind == 0) return;
+  if (m_impulse.kind == Tav_HeroImpulseKind::None) return;
   // the bounce carries him onto the stim's place over the flight (the jump state's bounce motion)
   m_impulse.target = stim.m_position;
   m_impulse.sender = stim.getSender();

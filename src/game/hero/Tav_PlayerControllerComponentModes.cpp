@@ -112,15 +112,15 @@ void Tav_PlayerControllerComponent::clearImpulse() {
   m_impulse.material = NameId();
 }
 
-void Tav_PlayerControllerComponent::setImpulse(std::uint32_t hitLevel, std::int32_t kind, NameId material,
-                                               Vector2 direction, Vector2 speed) {
-  if (kind == 0) return;
+void Tav_PlayerControllerComponent::setImpulse(std::uint32_t hitLevel, Tav_HeroImpulseKind kind,
+                                               NameId material, Vector2 direction, Vector2 speed) {
+  if (kind == Tav_HeroImpulseKind::None) return;
   clearImpulse();
   if (hitLevel > 0) {
     // a bounce that hurts: the hit states take it, the impulse waits for them
     const Vector2 at = m_actor != nullptr ? position2D(*m_actor) : Vector2();
     m_combat.receivedHit().position = Vector3(at.x, at.y, m_actor != nullptr ? m_actor->getPos().z : 0.0f);
-    m_combat.receivedHit().hitType = 4;
+    m_combat.receivedHit().hitType = static_cast<std::int32_t>(PunchHitType::Push);
     // a material's hit level h counts from 1 (0 does not hurt): the hit it deals is of level h - 1
     m_combat.receivedHit().level = hitLevel - 1;
     m_combat.receivedHit().damage = hitLevel;
@@ -138,7 +138,7 @@ void Tav_PlayerControllerComponent::setImpulse(std::uint32_t hitLevel, std::int3
   m_impulse.material = material;
   m_impulse.jumpWindow = jumpBuffered ? heroTemplate()->m_impulseJumpWindow : 0.0f;
   m_impulse.speed = speed;
-  if (m_currentState == m_stateHitRelease && m_combat.getAttackKind() == 1) {
+  if (m_currentState == m_stateHitRelease && m_combat.getAttackKind() == Tav_HeroAttackKind::DownPunch) {
     m_impulse.strength = 3;
   } else if (!jumpBuffered) {
     m_impulse.strength = 1;
@@ -154,33 +154,33 @@ Tav_PlayerControllerComponent::ImpulseTuning Tav_PlayerControllerComponent::getI
   const Tav_PlayerControllerComponent_Template& d = *heroTemplate();
   const std::int32_t s = std::clamp(m_impulse.strength, 1, 3) - 1;
   switch (m_impulse.kind) {
-    case 1: {
+    case Tav_HeroImpulseKind::UpBounce: {
       const float heights[] = {d.m_bounceHeightKind1Level1, d.m_bounceHeightKind1Level2,
                                d.m_bounceHeightKind1Level3};
       const float locks[] = {d.m_bounceValueKind1Level1, d.m_bounceValueKind1Level2,
                              d.m_bounceValueKind1Level3};
       return {heights[s], locks[s]};
     }
-    case 2: {
+    case Tav_HeroImpulseKind::SideBounce: {
       const float heights[] = {d.m_bounceHeightKind2Level1, d.m_bounceHeightKind2Level2,
                                d.m_bounceHeightKind2Level3};
       const float locks[] = {d.m_bounceValueKind2Level1, d.m_bounceValueKind2Level2,
                              d.m_bounceValueKind2Level3};
       return {heights[s], locks[s]};
     }
-    case 6: {
+    case Tav_HeroImpulseKind::KeepSpeedBounce: {
       const float heights[] = {d.m_bounceHeightKind6Level1, d.m_bounceHeightKind6Level2,
                                d.m_bounceHeightKind6Level3};
       const float locks[] = {d.m_bounceValueKind6Level1, d.m_bounceValueKind6Level2,
                              d.m_bounceValueKind6Level3};
       return {heights[s], locks[s]};
     }
-    case 3: {
+    case Tav_HeroImpulseKind::PolylineBounce: {
       const float heights[] = {d.m_bounceHeightKind3Level1, d.m_bounceHeightKind3Level2,
                                d.m_bounceHeightKind3Level3};
       return {heights[s], 0.0f};
     }
-    case 4:
+    case Tav_HeroImpulseKind::UpwardPolylineBounce:
       return {m_impulse.strength == 3 ? d.m_bounceHeightKind4Alt : d.m_bounceHeightKind4, 0.0f};
     default:
       return {};
@@ -188,7 +188,7 @@ Tav_PlayerControllerComponent::ImpulseTuning Tav_PlayerControllerComponent::getI
 }
 
 void Tav_PlayerControllerComponent::applyPendingImpulse() {
-  if (m_impulse.kind == 5) {
+  if (m_impulse.kind == Tav_HeroImpulseKind::WindTunnel) {
     applyWindTunnelImpulse();
   } else {
     applyBounceImpulse();
@@ -207,14 +207,14 @@ void Tav_PlayerControllerComponent::applyBounceImpulse() {
   const Vector2 direction = m_impulse.direction;
   // the speed kept from before the bounce: the part across gravity (or across the bounce)
   Vector2 kept;
-  if (m_impulse.kind == 6) {
+  if (m_impulse.kind == Tav_HeroImpulseKind::KeepSpeedBounce) {
     kept = side * (m_impulse.speed.dot(side) * d.m_bounceSpeedRatio);
-  } else if (m_impulse.kind == 3) {
+  } else if (m_impulse.kind == Tav_HeroImpulseKind::PolylineBounce) {
     const Vector2 across(-direction.y, direction.x);
     float part = speed.dot(across);
     part = std::clamp(part, -d.m_bounceSpeedMaxKind3, d.m_bounceSpeedMaxKind3);
     kept = across * part;
-  } else if (m_impulse.kind == 1) {
+  } else if (m_impulse.kind == Tav_HeroImpulseKind::UpBounce) {
     kept = side * (speed.dot(side) * d.m_bounceSpeedRatio);
   }
   if (m_impulse.material.isValid()) {
@@ -225,7 +225,7 @@ void Tav_PlayerControllerComponent::applyBounceImpulse() {
   m_stickToPolyline->setSpeed(kept);
   const ImpulseTuning tuning = getImpulseTuning();
   // a side bounce against his facing turns him round
-  if (m_impulse.kind == 2) {
+  if (m_impulse.kind == Tav_HeroImpulseKind::SideBounce) {
     const float facing = m_actor->isFlipped() ? -1.0f : 1.0f;
     const float across = direction.dot(side);
     if (across * facing < 0.0f) m_ground.faceDirection(across < 0.0f ? kDirLeft : kDirRight);

@@ -551,7 +551,8 @@ TEST_F(HangSceneTest, impulsesLaunchHimToTheHeightOfTheirKindAndStrength) {
     if (c.jumpBuffered) m_hero->onInputAction(Hero::kJump);
     runFrames(1);
     ASSERT_EQ(m_hero->isJumpBuffered(), c.jumpBuffered);
-    m_hero->setImpulse(0, c.kind, ORV::NameId(), ORV::Vector2(0.0f, 1.0f), ORV::Vector2());
+    m_hero->setImpulse(0, ORV::impulseKindOf(c.kind), ORV::NameId(), ORV::Vector2(0.0f, 1.0f),
+                       ORV::Vector2());
     ASSERT_TRUE(m_hero->hasPendingImpulse());
     EXPECT_EQ(m_hero->getImpulse().strength, c.strength);
     EXPECT_FALSE(m_hero->isJumpBuffered()) << "the impulse takes the buffered jump";
@@ -587,8 +588,9 @@ TEST_F(HangSceneTest, impulsesLaunchHimToTheHeightOfTheirKindAndStrength) {
   physics->setSpeed(ORV::Vector2());
   runFrames(20);
   m_hero->changeState(&m_hero->stateHitRelease());
-  m_hero->combat().setAttackKind(1, 1);
-  m_hero->setImpulse(0, 1, ORV::NameId(), ORV::Vector2(0.0f, 1.0f), ORV::Vector2());
+  m_hero->combat().setAttackKind(ORV::Tav_HeroAttackKind::DownPunch, 1);
+  m_hero->setImpulse(0, ORV::Tav_HeroImpulseKind::UpBounce, ORV::NameId(), ORV::Vector2(0.0f, 1.0f),
+                     ORV::Vector2());
   EXPECT_EQ(m_hero->getImpulse().strength, 3);
   physics->setForce(ORV::Vector2());
   m_hero->applyPendingImpulse();
@@ -614,7 +616,7 @@ TEST_F(HangSceneTest, aDownPunchHopsThenIsThrownDownAndKeepsFalling) {
   m_hero->onInputAction(Hero::kAttack);
   step(0.0f, -1.0f);
   ASSERT_TRUE(stepUntil(&m_hero->stateHitRelease(), 3, 0.0f, -1.0f));
-  ASSERT_EQ(m_hero->combat().getAttackKind(), 1);
+  ASSERT_EQ(m_hero->combat().getAttackKind(), ORV::Tav_HeroAttackKind::DownPunch);
   EXPECT_GT(physics->getSpeed().y, 0.0f) << "the hop";
   int frames = 0;
   for (; frames < 30 && m_hero->combat().getDownPunchDelay() > 0.0f; ++frames) step();

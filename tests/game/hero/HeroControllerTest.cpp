@@ -892,5 +892,5 @@ TEST_F(HeroControllerTest, underALowCeilingHeIsCompactPunchesLowAndCannotJump) {
   powerUps.setFlag(ORV::Tav_PowerUpManager::kPunch, 1);
   frame([](Hero& hero) { hero.onInputAction(Hero::kAttack); });
   EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateHitRelease());
-  EXPECT_EQ(m_hero->combat().getAttackKind(), 2) << "the compact punch";
+  EXPECT_EQ(m_hero->combat().getAttackKind(), ORV::Tav_HeroAttackKind::CompactPunch) << "the compact punch";
 }

@@ -128,7 +128,8 @@ class HeroFightTest : public HeroTest::HeroTerrainFixture {
     m_actor->onEvent(&event);
   }
   /// A punch from the enemy actor (faction 2 unless told).
-  void punchHero(std::uint32_t level, std::int32_t hitType = 0, std::int32_t faction = 2) {
+  void punchHero(std::uint32_t level, ORV::PunchHitType hitType = ORV::PunchHitType::KnockBack,
+                 std::int32_t faction = 2) {
     if (!m_enemy) {
       m_enemy = std::make_unique<ORV::Actor>();
       m_enemy->setPos(ORV::Vector3(m_actor->getPos().x + 1.0f, m_actor->getPos().y, 0.0f));
@@ -137,7 +138,7 @@ class HeroFightTest : public HeroTest::HeroTerrainFixture {
     punch.setSender(m_enemy->getHandle());
     punch.m_level = level;
     punch.m_faction = faction;
-    punch.m_hitType = hitType;
+    punch.m_hitType = static_cast<std::int32_t>(hitType);
     punch.m_direction = Vector2(-1.0f, 0.0f);
     m_actor->onEvent(&punch);
   }
@@ -164,7 +165,7 @@ TEST_F(HeroFightTest, eachAttackSendsTheHitTypeAndFeedbackOfItsKind) {
     const char* name;
     /// Brings the hero into his attack; the hit marker follows.
     std::function<void()> start;
-    std::int32_t kind;
+    ORV::Tav_HeroAttackKind kind;
     std::uint32_t level;
     ORV::PunchHitType hitType;
     NameId feedback;
@@ -176,7 +177,7 @@ TEST_F(HeroFightTest, eachAttackSendsTheHitTypeAndFeedbackOfItsKind) {
          frame(attack);
          frame();
        },
-       4, 0, ORV::PunchHitType::KnockBack, ORV::PunchStim::kFeedbackLevel0},
+       ORV::Tav_HeroAttackKind::Combo, 0, ORV::PunchHitType::KnockBack, ORV::PunchStim::kFeedbackLevel0},
       // held past the first level's charge time, then let go: the charged punch
       {"charged punch",
        [&] {
@@ -184,7 +185,7 @@ TEST_F(HeroFightTest, eachAttackSendsTheHitTypeAndFeedbackOfItsKind) {
          frames(40, held);
          frame();
        },
-       0, 1, ORV::PunchHitType::Jab, ORV::PunchStim::kFeedbackJab},
+       ORV::Tav_HeroAttackKind::ChargedPunch, 1, ORV::PunchHitType::Jab, ORV::PunchStim::kFeedbackJab},
       {"charged punch aimed up",
        [&] {
          frame(attack);
@@ -194,7 +195,8 @@ TEST_F(HeroFightTest, eachAttackSendsTheHitTypeAndFeedbackOfItsKind) {
          });
          frame([](Hero& hero) { hero.onInputActionValue(Hero::kUp, 1.0f); });
        },
-       0, 1, ORV::PunchHitType::Uppercut, ORV::PunchStim::kFeedbackLevel1},
+       ORV::Tav_HeroAttackKind::ChargedPunch, 1, ORV::PunchHitType::Uppercut,
+       ORV::PunchStim::kFeedbackLevel1},
       {"sprint punch",
        [&] {
          frame([&](Hero& hero) {
@@ -202,19 +204,19 @@ TEST_F(HeroFightTest, eachAttackSendsTheHitTypeAndFeedbackOfItsKind) {
            attack(hero);
          });
        },
-       3, 1, ORV::PunchHitType::KnockBack, ORV::PunchStim::kFeedbackLevel1},
+       ORV::Tav_HeroAttackKind::GroundDash, 1, ORV::PunchHitType::KnockBack, ORV::PunchStim::kFeedbackLevel1},
       {"compact punch",
        [&] {
          m_hero->setStateFlags(Hero::kFlagCompact);
          frame(attack);
        },
-       2, 1, ORV::PunchHitType::Lift, ORV::PunchStim::kFeedbackLevel1},
+       ORV::Tav_HeroAttackKind::CompactPunch, 1, ORV::PunchHitType::Lift, ORV::PunchStim::kFeedbackLevel1},
       {"slide punch",
        [&] {
          m_hero->setStateFlags(Hero::kFlagSlide);
          frame(attack);
        },
-       5, 1, ORV::PunchHitType::Lift, ORV::PunchStim::kFeedbackLevel1},
+       ORV::Tav_HeroAttackKind::SlidePunch, 1, ORV::PunchHitType::Lift, ORV::PunchStim::kFeedbackLevel1},
       {"down punch in the air",
        [&] {
          m_physics->unstickFromEdge(true);
@@ -224,7 +226,7 @@ TEST_F(HeroFightTest, eachAttackSendsTheHitTypeAndFeedbackOfItsKind) {
            attack(hero);
          });
        },
-       1, 0, ORV::PunchHitType::Blast, ORV::PunchStim::kFeedbackLevel0},
+       ORV::Tav_HeroAttackKind::DownPunch, 0, ORV::PunchHitType::Blast, ORV::PunchStim::kFeedbackLevel0},
       {"up punch in the air",
        [&] {
          m_physics->unstickFromEdge(true);
@@ -234,14 +236,14 @@ TEST_F(HeroFightTest, eachAttackSendsTheHitTypeAndFeedbackOfItsKind) {
            attack(hero);
          });
        },
-       9, 1, ORV::PunchHitType::Uppercut, ORV::PunchStim::kFeedbackLevel1},
+       ORV::Tav_HeroAttackKind::UpPunch, 1, ORV::PunchHitType::Uppercut, ORV::PunchStim::kFeedbackLevel1},
       {"combo in the air",
        [&] {
          m_physics->unstickFromEdge(true);
          m_actor->setPos(ORV::Vector3(m_actor->getPos().x, 1.0f, 0.0f));
          frame(attack);
        },
-       4, 1, ORV::PunchHitType::KnockBack, ORV::PunchStim::kFeedbackLevel1},
+       ORV::Tav_HeroAttackKind::Combo, 1, ORV::PunchHitType::KnockBack, ORV::PunchStim::kFeedbackLevel1},
       // an attack while he turns round charges; let go, it is the turn punch
       {"turn punch",
        [&] {
@@ -253,14 +255,15 @@ TEST_F(HeroFightTest, eachAttackSendsTheHitTypeAndFeedbackOfItsKind) {
          ASSERT_TRUE(in(m_hero->stateHitPrepare()));
          frame();
        },
-       7, 1, ORV::PunchHitType::KnockBack, ORV::PunchStim::kFeedbackLevel1},
+       ORV::Tav_HeroAttackKind::TurnPunch, 1, ORV::PunchHitType::KnockBack, ORV::PunchStim::kFeedbackLevel1},
       // a shrunk hero's punch
       {"shrunk punch",
        [&] {
          m_actor->setScale(Vector2(0.5f, 0.5f));
          frame(attack);
        },
-       11, 1, ORV::PunchHitType::KnockBack, ORV::PunchStim::kFeedbackShrunk},
+       ORV::Tav_HeroAttackKind::ShrunkLaunch, 1, ORV::PunchHitType::KnockBack,
+       ORV::PunchStim::kFeedbackShrunk},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -307,7 +310,7 @@ TEST_F(HeroFightTest, aChargeRisesInLevelsAndAStandingPunchAlwaysCharges) {
   }
   frame();
   EXPECT_TRUE(in(m_hero->stateHitRelease()));
-  EXPECT_EQ(m_hero->combat().getAttackKind(), 0);
+  EXPECT_EQ(m_hero->combat().getAttackKind(), ORV::Tav_HeroAttackKind::ChargedPunch);
   EXPECT_EQ(m_hero->combat().getAttackLevel(), 3u);
 }
 
@@ -353,7 +356,7 @@ TEST_F(HeroFightTest, theGroundDashCarriesHimTheWayHeFaces) {
       hero.onInputAction(Hero::kAttack);
     });
     ASSERT_TRUE(in(m_hero->stateHitRelease()));
-    ASSERT_EQ(m_hero->combat().getAttackKind(), 3);
+    ASSERT_EQ(m_hero->combat().getAttackKind(), ORV::Tav_HeroAttackKind::GroundDash);
     EXPECT_FLOAT_EQ(m_physics->m_frictionScale, m_heroTemplate.m_groundDashSpeedMultiplier) << "it glides";
     frames(10, [](Hero& hero) { hero.onInputAction(Hero::kSprintHeld); });
     const float ahead = left ? -1.0f : 1.0f;
@@ -397,10 +400,10 @@ TEST_F(HeroFightTest, aHitWindowPunchesWhatComesIntoReachUntilItCloses) {
 TEST_F(HeroFightTest, aBounceThatHurtsIsAPushOneLevelBelowTheMaterials) {
   standAt(0.0f);
   m_physics->setForce(Vector2());
-  m_hero->setImpulse(2, 3, NameId(), Vector2(0.0f, 1.0f), Vector2());
+  m_hero->setImpulse(2, ORV::Tav_HeroImpulseKind::PolylineBounce, NameId(), Vector2(0.0f, 1.0f), Vector2());
   EXPECT_EQ(m_hero->combat().receivedHit().level, 1u);
   EXPECT_EQ(m_hero->combat().receivedHit().damage, 2u);
-  EXPECT_EQ(m_hero->combat().receivedHit().hitType, 4);
+  EXPECT_EQ(m_hero->combat().receivedHit().hitType, static_cast<std::int32_t>(ORV::PunchHitType::Push));
   // (with no animation to hold it, the push's reaction ends in the update that begins it)
   m_hero->update(kDt);
   EXPECT_EQ(m_manager.getPlayer().m_hitPoints, 2);
@@ -444,7 +447,7 @@ TEST_F(HeroFightTest, receivedPunchesAreFilteredAndCostOneHitPointPerCooldown) {
       own.m_faction = c.faction;
       m_actor->onEvent(&own);
     } else {
-      punchHero(1, 0, c.faction);
+      punchHero(1, ORV::PunchHitType::KnockBack, c.faction);
     }
     EXPECT_TRUE(idle()) << "kept for the next update";
     frame();
@@ -496,7 +499,7 @@ TEST_F(HeroFightTest, aHitOfLevelHundredKillsThroughTheInstantKill) {
 TEST_F(HeroFightTest, theReactionPushesByHitTypeAndLevel) {
   struct Case {
     const char* name;
-    std::int32_t hitType;
+    ORV::PunchHitType hitType;
     std::uint32_t level;
     bool facingTheHit;
     /// The force along x and y the reaction gives him.
@@ -505,14 +508,22 @@ TEST_F(HeroFightTest, theReactionPushesByHitTypeAndLevel) {
   const ORV::Tav_PlayerControllerComponent_Template& t = m_heroTemplate;
   const Case cases[] = {
       // he looks at the hit from the right: pushed back to the left
-      {"knock-back", 0, 1, true, {-t.m_hitKnockbackSpeedLevel1, 0.0f}},
+      {"knock-back", ORV::PunchHitType::KnockBack, 1, true, {-t.m_hitKnockbackSpeedLevel1, 0.0f}},
       // a hit from behind turns him round first
-      {"knock-back from behind", 0, 0, false, {-t.m_hitKnockbackSpeedLevel0, 0.0f}},
-      {"knock-back of level 3 uses level 2's", 0, 3, true, {-t.m_hitKnockbackSpeedLevel2, 0.0f}},
-      {"lift", 2, 1, true, {0.0f, t.m_hitLiftImpulseLevel1}},
+      {"knock-back from behind",
+       ORV::PunchHitType::KnockBack,
+       0,
+       false,
+       {-t.m_hitKnockbackSpeedLevel0, 0.0f}},
+      {"knock-back of level 3 uses level 2's",
+       ORV::PunchHitType::KnockBack,
+       3,
+       true,
+       {-t.m_hitKnockbackSpeedLevel2, 0.0f}},
+      {"lift", ORV::PunchHitType::Lift, 1, true, {0.0f, t.m_hitLiftImpulseLevel1}},
       // a push to the left along the ground
-      {"push", 4, 0, true, {-t.m_hitPushAlongLevel0, 0.0f}},
-      {"blast on the ground", 6, 1, true, {0.0f, 0.0f}},
+      {"push", ORV::PunchHitType::Push, 0, true, {-t.m_hitPushAlongLevel0, 0.0f}},
+      {"blast on the ground", ORV::PunchHitType::Blast, 1, true, {0.0f, 0.0f}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -524,7 +535,8 @@ TEST_F(HeroFightTest, theReactionPushesByHitTypeAndLevel) {
     m_hero->update(kDt);
     EXPECT_NEAR(m_physics->getForce().x, c.force.x, 1e-3f);
     EXPECT_NEAR(m_physics->getForce().y, c.force.y, 1e-3f);
-    EXPECT_EQ(m_hero->getGravityMode(), c.hitType == 2 ? Hero::kGravityHit : Hero::kGravityNone);
+    EXPECT_EQ(m_hero->getGravityMode(),
+              c.hitType == ORV::PunchHitType::Lift ? Hero::kGravityHit : Hero::kGravityNone);
     EXPECT_FALSE(m_actor->isFlipped()) << "he faces the hit";
     m_hero->onActorClearComponents();
     m_hero = nullptr;
@@ -534,7 +546,7 @@ TEST_F(HeroFightTest, theReactionPushesByHitTypeAndLevel) {
 TEST_F(HeroFightTest, aNewHitWhileHeReactsRestartsTheReactionInPlace) {
   standAt(0.0f);
   // a lift throws him up: the reaction lasts until he is back on the ground
-  punchHero(1, 2);
+  punchHero(1, ORV::PunchHitType::Lift);
   frame();
   ASSERT_TRUE(in(m_hero->stateHitReceive()));
   EXPECT_EQ(m_manager.getPlayer().m_hitPoints, 2);
@@ -572,7 +584,7 @@ TEST_F(HeroFightTest, theCameraDirectorHearsOfHisJumpsBouncesAndLiftingHits) {
   EXPECT_EQ(jump.launched + jump.hit, 0u);
   landAgain();
   const ORV::CameraSubjectFrameFlags bounce = heard([&] {
-    m_hero->setImpulse(0, 1, NameId(), Vector2(0.0f, 1.0f), Vector2());
+    m_hero->setImpulse(0, ORV::Tav_HeroImpulseKind::UpBounce, NameId(), Vector2(0.0f, 1.0f), Vector2());
     m_hero->applyPendingImpulse();
   });
   EXPECT_EQ(bounce.launched, 1u) << "a bounce";
@@ -580,7 +592,7 @@ TEST_F(HeroFightTest, theCameraDirectorHearsOfHisJumpsBouncesAndLiftingHits) {
   landAgain();
   frames(90);  // past the bounce's protection
   const ORV::CameraSubjectFrameFlags lift = heard([&] {
-    punchHero(1, 2);
+    punchHero(1, ORV::PunchHitType::Lift);
     frame();
     ASSERT_TRUE(in(m_hero->stateHitReceive()));
   });
@@ -604,7 +616,7 @@ TEST_F(HeroFightTest, aDownPunchThatBouncesHitsWhatIsUnderHimAndJumpsOffIt) {
       hero.onInputAction(Hero::kAttack);
     });
     ASSERT_TRUE(in(m_hero->stateHitRelease()));
-    ASSERT_EQ(m_hero->combat().getAttackKind(), 1);
+    ASSERT_EQ(m_hero->combat().getAttackKind(), ORV::Tav_HeroAttackKind::DownPunch);
   };
   // an animation marker (the bounce unless told) with a box reaching 1.5 below him
   const auto bounceMarker = [&](NameId name = Hero::StateHitRelease::kBounceHitMarker) {
@@ -637,7 +649,7 @@ TEST_F(HeroFightTest, aDownPunchThatBouncesHitsWhatIsUnderHimAndJumpsOffIt) {
   placeTarget({m_actor->getPos().x, m_actor->getPos().y - 1.0f});
   bounceMarker(Hero::StateHitRelease::kComboSweepMarker);
   m_targetLog.punches.clear();
-  m_hero->setImpulse(0, 1, NameId(), Vector2(0.0f, 1.0f), Vector2());
+  m_hero->setImpulse(0, ORV::Tav_HeroImpulseKind::UpBounce, NameId(), Vector2(0.0f, 1.0f), Vector2());
   EXPECT_EQ(m_hero->getImpulse().strength, 3) << "a bounce out of a down punch";
   frame();
   EXPECT_EQ(m_targetLog.punches.size(), 1u) << "what is under him is punched as he bounces";
@@ -676,7 +688,7 @@ TEST_F(HeroFightTest, theShrunkHerosPunchLaunchesHimByTheDirectionHeHolds) {
       hero.onInputAction(Hero::kAttack);
     });
     ASSERT_TRUE(in(m_hero->stateHitRelease()));
-    ASSERT_EQ(m_hero->combat().getAttackKind(), 11);
+    ASSERT_EQ(m_hero->combat().getAttackKind(), ORV::Tav_HeroAttackKind::ShrunkLaunch);
     const Vector2 speed = m_physics->getSpeed();
     // the first physics step takes a little off along the ground
     EXPECT_NEAR(speed.x, c.way.x, 0.15f * std::abs(c.way.x) + 0.05f);

@@ -169,7 +169,7 @@ TEST_F(HeroMovesSceneTest, aSideHeldEarlyInAGroundDashSetsItOffAgainOnce) {
   const auto sprint = [](Hero& h) { h.onInputAction(Hero::kSprintHeld); };
   frame(sprintAttack);
   ASSERT_EQ(hero->getCurrentState(), &hero->stateHitRelease());
-  ASSERT_EQ(hero->combat().getAttackKind(), 3) << "a ground dash";
+  ASSERT_EQ(hero->combat().getAttackKind(), ORV::Tav_HeroAttackKind::GroundDash) << "a ground dash";
   const Hero::StateHitRelease& dash = hero->stateHitRelease();
   // (the frame that starts the dash also counts its first step down)
   const float afterOneStep = dash.getDashTime();
