@@ -80,7 +80,8 @@ void Tav_DoorComponent::update(float dt) {
   const Actor* hero = resolveActorHandle(heroHandle);
   if (hero == nullptr) return;
   const bool inFrame = isInFrame(Vector2(hero->getPos().x, hero->getPos().y));
-  // only a step into the frame opens it: one who arrives inside it, or stays there, is not taken back
+  // only a step into the frame opens it: one who stands on in it (after a return to a checkpoint too) is not
+  // taken again
   const bool entering = inFrame && !m_wasInFrame;
   m_wasInFrame = inFrame;
   if (entering && !game->getPlayer().isDead()) enter(heroHandle);

@@ -1,8 +1,8 @@
 // Level 2-3's echo doors from the build's cooked data, the hero driven as the front end
 // drives him: running into a door at the foot of the rock takes him out of play (faded,
 // unhurt, the camera letting him go), then out of the door it leads to, elsewhere in the
-// level, where he walks by himself to the door's walk-to point and runs on; a door he
-// arrives at does not take him back, and the door on a rock in a chasm takes
+// level, where he walks by himself to the door's walk-to point and runs on; the door he
+// comes out of does not take him back, and the door on a rock in a chasm takes
 // one who jumps onto the rock across.
 
 #include <gtest/gtest.h>
