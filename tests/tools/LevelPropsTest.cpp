@@ -96,4 +96,42 @@ TEST(LevelPropsTest, everyStripOfPropsStandsOnItsLevelsGround) {
   EXPECT_GT(strips, 0);
 }
 
+// A thorny hedge ends in a round bush at each end, never in a straight cut: a bush's picture
+// is centred on each end of every thorny strip of world 1's levels.
+TEST(LevelPropsTest, everyThornyHedgeEndsInABushAtBothEnds) {
+  const std::filesystem::path scenes = std::filesystem::path(TAVRIN_SOURCE_DIR) / "data" / "scenes";
+  const std::regex levelName(R"(w1_l([1-9]|10)\.isc\.json)");
+  int hedges = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(scenes)) {
+    const std::string file = entry.path().filename().string();
+    if (!std::regex_match(file, levelName)) continue;
+    SCOPED_TRACE(file);
+    std::ifstream in(entry.path());
+    const json scene = json::parse(in, nullptr, false);
+    ASSERT_TRUE(scene.is_object());
+    std::vector<Point> bushes;
+    std::vector<std::vector<Point>> thorns;
+    for (const json& zodud : scene.value("ZODUDS", json::array())) {
+      const std::string config = zodud.value("config", std::string());
+      const std::vector<Point> points = pointsOf(zodud);
+      if (points.size() < 2) continue;
+      if (config == "terrain/thorns_end.fcg") {
+        bushes.push_back(
+            {(points.front().x + points.back().x) / 2, (points.front().y + points.back().y) / 2});
+      }
+      if (config == "terrain/thorns.fcg") thorns.push_back(points);
+    }
+    for (const std::vector<Point>& hedge : thorns) {
+      ++hedges;
+      for (const Point& end : {hedge.front(), hedge.back()}) {
+        const bool covered = std::any_of(bushes.begin(), bushes.end(), [&](const Point& bush) {
+          return std::hypot(bush.x - end.x, bush.y - end.y) < 0.05;
+        });
+        EXPECT_TRUE(covered) << "no bush at the hedge's end at x " << end.x << ", y " << end.y;
+      }
+    }
+  }
+  EXPECT_GT(hedges, 0);
+}
+
 }  // namespace

@@ -1374,6 +1374,8 @@ bool Painter::paintBackground(const std::string& kind, double w, double h, std::
     terrainCliff(w, h);
   } else if (kind == "terrainthorns") {
     terrainThorns(w, h);
+  } else if (kind == "terrainthornsend") {
+    terrainThornsEnd(w, h);
   } else if (kind == "terraintiles") {
     terrainTiles(w, h);
   } else if (kind == "terrainwater") {
@@ -1674,9 +1676,9 @@ void Painter::terrainThorns(double w, double h) {
   // tile rise over the ground's line (60% of the way down the picture), red
   // thorns stand out of their tops and poke from their sides, and two twisted
   // thorny stems run along the line, so what hurts is what the feet meet. Under
-  // the line the bush fills down to the strip's foot in darker leaves, short of
-  // its last rows, which stay clear: the strip's top edge, filtered across the
-  // wrap, would take on their colour as a dark line. The
+  // the line only the clumps' feet show, so the bush stands on the ground's grass
+  // instead of sinking into it; the last rows stay clear: the strip's top edge,
+  // filtered across the wrap, would take on their colour as a dark line. The
   // strip is drawn much narrower along u than the picture, so shapes are drawn
   // wide; every shape repeats with a period that divides the width, so the
   // strip tiles along u.
@@ -1724,17 +1726,15 @@ void Painter::terrainThorns(double w, double h) {
   solid(
       [&] {
         for (int i = -1; i <= clumps; ++i) oval((i + 0.5) * period, line - h * 0.02, period * 0.56, h * 0.2);
-        cairo_rectangle(m_cr, -4, line, w + 8, h - line - 5);
+        cairo_rectangle(m_cr, -4, line, w + 8, h * 0.08);
       },
       bramble, 2.5);
-  // under the line, darker leaves in the bush's shade; on each clump, a light leaf
+  // the bush stands on the ground rather than sinking into it: under the line only the
+  // clumps' rounded feet, in the bush's shade; on each clump, a light leaf
   set(shade);
-  cairo_rectangle(m_cr, 0, line + h * 0.12, w, h - line - h * 0.12 - 7);
+  cairo_rectangle(m_cr, 0, line + h * 0.02, w, h * 0.04);
   cairo_fill(m_cr);
   for (int i = -1; i <= clumps; ++i) {
-    set(bramble);
-    oval((i + 0.5) * period + period * 0.25, line + h * 0.16, period * 0.3, h * 0.1);
-    cairo_fill(m_cr);
     set(leaf);
     oval((i + 0.5) * period - period * 0.18, line - h * 0.1, period * 0.16, h * 0.06);
     cairo_fill(m_cr);
@@ -1742,7 +1742,7 @@ void Painter::terrainThorns(double w, double h) {
   // small thorns poking out of the bush
   for (int i = 0; i < 2 * spikes; ++i) {
     const double x = (i + 0.5) * w / (2 * spikes);
-    const double y = line + (i % 2 == 0 ? h * 0.1 : h * 0.26);
+    const double y = line - (i % 2 == 0 ? h * 0.06 : h * 0.14);
     const double dx = (i % 2 == 0 ? 1 : -1) * w / (2 * spikes) * 0.35;
     set(spike);
     cairo_move_to(m_cr, x - dx * 0.3, y - 3);
@@ -1763,6 +1763,66 @@ void Painter::terrainThorns(double w, double h) {
     stroke(wave, 9, colour("outline"));
     stroke(wave, 5, stem);
     stroke(wave, 2, stem.shade(0.35));
+  }
+}
+
+void Painter::terrainThornsEnd(double w, double h) {
+  // The rounded end of a bramble hedge, laid over each end of a thorny strip so the hedge
+  // ends in a bush, not a straight cut: one round clump of dark leaves standing on the
+  // ground's line (60% of the way down, as in the strip), a smaller one leaning out, red
+  // thorns out of its top and sides and a light leaf on it; transparent round it.
+  const double line = h * 0.6;
+  const Colour spike = colour("danger");
+  const Colour bramble = colour("leaf_dark").shade(-0.35);
+  const Colour shade = colour("leaf_dark").shade(-0.6);
+  const double pi = 3.14159265358979;
+  const auto oval = [&](double cx, double cy, double rx, double ry) {
+    cairo_new_sub_path(m_cr);
+    cairo_save(m_cr);
+    cairo_translate(m_cr, cx, cy);
+    cairo_scale(m_cr, rx, ry);
+    cairo_arc(m_cr, 0, 0, 1, 0, 2 * pi);
+    cairo_restore(m_cr);
+  };
+  // thorns behind the clump, fanning out of its top
+  for (int i = 0; i < 5; ++i) {
+    const double angle = -pi / 2 + (i - 2) * 0.5;
+    const double bx = w * 0.5 + std::cos(angle) * w * 0.22;
+    const double by = line - h * 0.2 + std::sin(angle) * h * 0.14;
+    const double tall = i % 2 == 0 ? h * 0.2 : h * 0.14;
+    solid(
+        [&] {
+          cairo_move_to(m_cr, bx - w * 0.05, by);
+          cairo_line_to(m_cr, bx + std::cos(angle) * tall, by + std::sin(angle) * tall);
+          cairo_line_to(m_cr, bx + w * 0.05, by);
+          cairo_close_path(m_cr);
+        },
+        spike, 2.5);
+  }
+  solid(
+      [&] {
+        oval(w * 0.5, line - h * 0.14, w * 0.34, h * 0.24);
+        oval(w * 0.32, line - h * 0.05, w * 0.2, h * 0.13);
+        oval(w * 0.7, line - h * 0.04, w * 0.19, h * 0.12);
+      },
+      bramble, 2.5);
+  set(shade);
+  oval(w * 0.52, line - h * 0.02, w * 0.3, h * 0.05);
+  cairo_fill(m_cr);
+  set(colour("leaf_dark"));
+  oval(w * 0.4, line - h * 0.26, w * 0.1, h * 0.05);
+  cairo_fill(m_cr);
+  // small thorns poking out of its sides
+  for (int i = 0; i < 4; ++i) {
+    const double side = i % 2 == 0 ? -1.0 : 1.0;
+    const double x = w * 0.5 + side * w * (0.3 + 0.04 * (i / 2));
+    const double y = line - h * (0.1 + 0.1 * (i / 2));
+    set(spike);
+    cairo_move_to(m_cr, x, y - 3);
+    cairo_line_to(m_cr, x + side * w * 0.09, y - 6);
+    cairo_line_to(m_cr, x, y + 2);
+    cairo_close_path(m_cr);
+    cairo_fill(m_cr);
   }
 }
 

@@ -82,6 +82,8 @@ class Painter {
   void terrainRock(double w, double h);
   void terrainCliff(double w, double h);
   void terrainThorns(double w, double h);
+  // The rounded bush laid over each end of a thorny strip.
+  void terrainThornsEnd(double w, double h);
   void terrainTiles(double w, double h);
   void terrainWater(double w, double h);
   // World 1's ground and platforms: earth that tiles both ways, and a floating platform's strip.
