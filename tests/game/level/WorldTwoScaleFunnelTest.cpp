@@ -63,11 +63,15 @@ TEST_F(WorldTwoScaleFunnelTest, thePurpleFunnelShrinksHimForTheCrawlwayAndTheGol
   EXPECT_NEAR(heroActor->getPos().x, shrinking->exitPoint().x, 0.3f) << "he came out past its small end";
   EXPECT_NEAR(phantomRadius(), fullRadius * 0.5f, 1e-4f) << "his hit shape shrank with him";
 
-  // small, through the crawlway (its rock 0.55 over the floor) and on to the golden funnel
+  // small, through the crawlway (its rock 0.55 over the floor, x 72 to 90), a small jump over the
+  // pit past it (x 94 to 99), and on to the golden funnel
+  int held = -1;
   for (int frame = 0; frame < 600 && growing->getPassCount() == 0; ++frame) {
-    step(false, false);
     const float x = heroActor->getPos().x;
-    if (x > 74.0f && x < 92.0f) {
+    if (held < 0 && x > 92.3f) held = 0;
+    step(held == 0, held >= 0 && held < 14);
+    if (held >= 0) ++held;
+    if (x > 74.0f && x < 88.0f) {
       smallest = std::min(smallest, sizeRatio());
       lowestInCrawlway = std::min(lowestInCrawlway, x);
     }
