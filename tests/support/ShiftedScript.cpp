@@ -74,6 +74,10 @@ std::string shiftedScript(const std::filesystem::path& script, std::uint32_t see
   };
 
   long earliest = lastFrameBefore + 1;
+  // the previous press as written, and how far it moved
+  long previousDown = -1;
+  long previousUp = -1;
+  long previousBy = 0;
   for (std::size_t i = firstShifted; i < lines.size(); ++i) {
     if (!lines[i].touch || lines[i].phase != "down") continue;
     std::size_t end = i + 1;
@@ -84,8 +88,15 @@ std::string shiftedScript(const std::filesystem::path& script, std::uint32_t see
       error = script.string() + ": the press at frame " + std::to_string(lines[i].frame) + " has no end";
       return {};
     }
-    const long moved = std::max(lines[i].frame + draw(), earliest);
+    // drawn for every press, so a script without a gesture moves as it always has
+    const long drawn = draw();
+    const bool finishesGesture = previousDown >= 0 && previousUp - previousDown <= kTapFrames &&
+                                 lines[i].frame - previousUp <= kGestureGapFrames;
+    const long moved = std::max(lines[i].frame + (finishesGesture ? previousBy : drawn), earliest);
     const long by = moved - lines[i].frame;
+    previousDown = lines[i].frame;
+    previousUp = lines[end].frame;
+    previousBy = by;
     for (std::size_t k = i; k <= end; ++k) {
       if (lines[k].touch) lines[k].frame += by;
     }

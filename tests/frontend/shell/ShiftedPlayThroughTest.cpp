@@ -47,7 +47,7 @@ class ShiftedPlayThroughTest : public testing::TestWithParam<LevelScript> {};
 
 }  // namespace
 
-TEST(ShiftedScriptTest, pressesAfterTheShiftLineMoveWholeWithinItsFramesAndInOrder) {
+TEST(ShiftedScriptTest, pressesAfterTheShiftLineMoveWholeWithinItsFramesAndInOrderAndATapMovesWithItsHold) {
   TestSupport::TempDir dir;
   const std::string original =
       "# frames 500\n"
@@ -56,7 +56,8 @@ TEST(ShiftedScriptTest, pressesAfterTheShiftLineMoveWholeWithinItsFramesAndInOrd
       "100 touch down 500 500\n101 touch move 510 500\n114 touch up 510 500\n"
       "120 touch down 500 500\n121 touch up 500 500\n"
       "200 button 0 A down\n"
-      "300 touch down 950 650\n301 touch up 950 650\n";
+      "300 touch down 950 650\n301 touch up 950 650\n"
+      "400 touch down 500 500\n401 touch up 500 500\n412 touch down 500 500\n480 touch up 500 500\n";
   const std::filesystem::path script = dir.write("w1_l1.play.txt", original);
   EXPECT_EQ(TestSupport::shiftFramesOf(script), 9);
   const auto before = touches(original);
@@ -73,7 +74,7 @@ TEST(ShiftedScriptTest, pressesAfterTheShiftLineMoveWholeWithinItsFramesAndInOrd
     EXPECT_EQ(after[0], before[0]) << "the menus' presses stay";
     EXPECT_EQ(after[1], before[1]);
     // each press keeps its length and moves at most 9 frames (later when the one before ends late)
-    const std::vector<std::pair<std::size_t, std::size_t>> presses = {{2, 4}, {5, 6}, {7, 8}};
+    const std::vector<std::pair<std::size_t, std::size_t>> presses = {{2, 4}, {5, 6}, {7, 8}, {9, 10}};
     long previousEnd = 31;
     for (const auto& [down, up] : presses) {
       const long by = after[down].first - before[down].first;
@@ -84,6 +85,10 @@ TEST(ShiftedScriptTest, pressesAfterTheShiftLineMoveWholeWithinItsFramesAndInOrd
       anyMoved = anyMoved || by != 0;
       previousEnd = after[up].first;
     }
+    // a tap and the press held right after it (the hover) are one gesture: they move as one
+    const long tapBy = after[9].first - before[9].first;
+    EXPECT_EQ(after[11].first - before[11].first, tapBy);
+    EXPECT_EQ(after[12].first - before[12].first, tapBy);
   }
   EXPECT_TRUE(anyMoved);
 
