@@ -3,7 +3,7 @@
 // him out at half his size past its small end, where he runs through a crawlway
 // too low for him at full size; the golden one takes him in small and lets him out
 // at his own size again; under a low ceiling he ducks into his compact shape and
-// runs on crouching, and stands again past it.
+// runs on crouching, a press there does not make him jump, and he stands again past it.
 
 #include <gtest/gtest.h>
 
@@ -95,16 +95,24 @@ TEST_F(WorldTwoScaleFunnelTest, underALowCeilingHeDucksIntoHisCompactShapeAndSta
   const float fullRadius = phantomRadius();
   EXPECT_EQ(hero->getStateFlags() & Hero::kFlagAltShape, 0) << "he ducked under the open cave";
   // the rock of the first low ceiling runs from x 22 to 34, 0.85 over the floor
+  // a press under it does not make him jump into the rock
   int underFrames = 0;
   int duckedFrames = 0;
+  int offGroundFrames = 0;
+  bool pressed = false;
   for (int frame = 0; frame < 200 && heroActor->getPos().x < 40.0f; ++frame) {
-    step(false, false);
     const float x = heroActor->getPos().x;
+    const bool press = !pressed && x > 26.0f;
+    pressed = pressed || press;
+    step(press, pressed && x < 30.0f);
     if (x > 23.0f && x < 33.0f) {
       ++underFrames;
       if ((hero->getStateFlags() & Hero::kFlagAltShape) != 0 && phantomRadius() < fullRadius) ++duckedFrames;
+      if (!hero->isOnEdge()) ++offGroundFrames;
     }
   }
+  EXPECT_TRUE(pressed);
+  EXPECT_EQ(offGroundFrames, 0) << "he jumped under the low ceiling";
   ASSERT_GT(underFrames, 0) << "he never got under the rock; he is at " << heroActor->getPos().x;
   EXPECT_EQ(duckedFrames, underFrames) << "he stood under the low ceiling";
   EXPECT_GE(heroActor->getPos().x, 40.0f) << "the low ceiling held him up";
