@@ -235,7 +235,7 @@ bool findLevelLook(const Palette& p, const std::string& name, LevelLook& out) {
     l.stone = mix(p["stone"], p["purple"], 0.3);
     l.hasRoots = true;
     l.mushroomCap = mix(p["danger"], p["purple"], 0.3);
-  } else if (name == "moonlit" || name == "crags" || name == "deepwood") {
+  } else if (name == "moonlit" || name == "crags" || name == "deepwood" || name == "plain") {
     // props alone, on the first ground (its green grass over a brown earth) under a sky of
     // their own: glowing pale mushrooms and night flowers in the moonlit wood, rocks, cairns
     // and stumps on the storm's crags, red mushrooms, roots and logs in the deep wood
@@ -261,6 +261,12 @@ bool findLevelLook(const Palette& p, const std::string& name, LevelLook& out) {
     l.strata = p["earth"];
     l.stone = storm ? mix(p["stone"], p["stone_dark"], 0.25) : p["stone"];
     l.mushroomCap = night ? mix(p["sky"], p["white"], 0.35) : p["danger"];
+    if (name == "plain") {
+      // the first ground's own earth: lighter layers and roots through it
+      l.strata = mix(p["earth"], p["cream_dark"], 0.28);
+      l.trunk = p["earth_dark"];
+      l.hasRoots = true;
+    }
   } else {
     return false;
   }

@@ -81,7 +81,7 @@ struct LevelLook {
 /// "den"), its colours taken from the palette; false when there is no such look. The levels
 /// whose backdrop is drawn on its own (the night, the storm, the deep wood) on the first
 /// ground take only their props from a look ("moonlit", "crags", "deepwood"), in colours that
-/// sit on that ground under their sky.
+/// sit on that ground under their sky; "plain" is that first ground's own earth.
 bool findLevelLook(const Palette& palette, const std::string& name, LevelLook& out);
 
 /// The look a texture's file name belongs to ("backdrop_meadow_sky.png" -> "meadow") and the

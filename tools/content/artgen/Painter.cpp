@@ -1380,8 +1380,6 @@ bool Painter::paintBackground(const std::string& kind, double w, double h, std::
     terrainTiles(w, h);
   } else if (kind == "terrainwater") {
     terrainWater(w, h);
-  } else if (kind == "terrainearth") {
-    terrainEarth(w, h);
   } else if (kind == "terrainplatform") {
     terrainPlatform(w, h);
   } else if (kind == "backdropclouds") {
@@ -1907,34 +1905,6 @@ void Painter::shadowBank(const Colour& top, const Colour& deep, double base, dou
   cairo_set_source(m_cr, bank);
   cairo_fill(m_cr);
   cairo_pattern_destroy(bank);
-}
-
-void Painter::terrainEarth(double w, double h) {
-  // Earth under the grass, darker than the top so the ground reads as solid: a brown
-  // ground with darker clods and a few pebbles, each drawn again across the borders so
-  // the picture tiles both ways.
-  set(colour("earth").shade(-0.18));
-  cairo_paint(m_cr);
-  const Colour clod = colour("earth_dark");
-  const Colour pebble = colour("stone");
-  for (int k = 0; k < 14; ++k) {
-    const double cx = std::fmod(37.0 * k + 11.0 * (k % 3), w);
-    const double cy = std::fmod(53.0 * k + 29.0 * (k % 4), h);
-    const bool isPebble = k % 4 == 0;
-    const double rx = isPebble ? w * 0.035 : w * 0.06;
-    const double ry = isPebble ? h * 0.025 : h * 0.03;
-    for (double dx : {-w, 0.0, w}) {
-      for (double dy : {-h, 0.0, h}) {
-        if (isPebble) {
-          solid([&] { roundRect(cx + dx - rx, cy + dy - ry, rx * 2, ry * 2, ry * 0.9); }, pebble, 2);
-        } else {
-          set(clod.withAlpha(0.75));
-          ellipse(m_cr, cx + dx, cy + dy, rx, ry);
-          cairo_fill(m_cr);
-        }
-      }
-    }
-  }
 }
 
 void Painter::terrainPlatform(double w, double h) {

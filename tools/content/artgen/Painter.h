@@ -86,8 +86,7 @@ class Painter {
   void terrainThornsEnd(double w, double h);
   void terrainTiles(double w, double h);
   void terrainWater(double w, double h);
-  // World 1's ground and platforms: earth that tiles both ways, and a floating platform's strip.
-  void terrainEarth(double w, double h);
+  // World 1's platforms: a floating platform's strip (its earth is a level look's, "plain").
   void terrainPlatform(double w, double h);
   // World 1's backdrops, one strip per layer, each tiling along u and transparent above its
   // shapes: far clouds (or at night the whole sky), mid hills, near bushes; the farther, the
