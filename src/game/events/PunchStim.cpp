@@ -38,10 +38,12 @@ Vector2 PunchStim::getDirectionFor(Vector2 receiverPosition) const {
 }
 
 PunchHitType PunchStim::hitTypeForHeroAttack(std::int32_t attackKind, bool aimedNinetyDegreesOff) {
-  if (attackKind == 2 || attackKind == 5) return PunchHitType::Lift;
-  if (attackKind == 9 || aimedNinetyDegreesOff) return PunchHitType::Uppercut;
-  if (attackKind == 0) return PunchHitType::Jab;
-  if (attackKind == 1) return PunchHitType::Blast;
+  using Kind = Tav_HeroAttackKind;
+  const auto is = [attackKind](Kind kind) { return attackKind == attackKindNumber(kind); };
+  if (is(Kind::CompactPunch) || is(Kind::SlidePunch)) return PunchHitType::Lift;
+  if (is(Kind::UpPunch) || aimedNinetyDegreesOff) return PunchHitType::Uppercut;
+  if (is(Kind::ChargedPunch)) return PunchHitType::Jab;
+  if (is(Kind::DownPunch)) return PunchHitType::Blast;
   return PunchHitType::KnockBack;
 }
 

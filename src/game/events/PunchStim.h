@@ -16,6 +16,7 @@
 
 #include "engine/core/NameId.h"
 #include "engine/events/EventStim.h"
+#include "game/events/Tav_HeroAttackKind.h"
 
 namespace ORV {
 
@@ -24,15 +25,15 @@ enum class PunchHitType : std::int32_t {
   None = -1,
   /// The default: every relayed hit, and hero attacks without a type of their own.
   KnockBack = 0,
-  /// Hero attacks of kind 9 and attacks aimed 90 degrees off.
+  /// Hero attacks straight up (Tav_HeroAttackKind::UpPunch) and attacks aimed 90 degrees off.
   Uppercut = 1,
-  /// Hero attacks of kinds 2 and 5; an enemy hurt by a dangerous ground.
+  /// Hero attacks compact and out of a slide; an enemy hurt by a dangerous ground.
   Lift = 2,
   /// Hazards and enemies: bullets, fire, bounce triggers, dangerous bouncy ground.
   Push = 4,
-  /// Hero attacks of kind 1: breakables take their fixed damage.
+  /// Hero attacks straight down: breakables take their fixed damage.
   Blast = 6,
-  /// Hero attacks of kind 0: a feedback effect of its own.
+  /// Hero punches (Tav_HeroAttackKind::ChargedPunch): a feedback effect of its own.
   Jab = 9,
 };
 
@@ -59,9 +60,10 @@ class PunchStim : public HitStim {
   /// getDirection.
   Vector2 getDirectionFor(Vector2 receiverPosition) const;
 
-  /// The hit type of a hero attack of attackKind: kinds 2 and 5 give Lift, 9
-  /// gives Uppercut; otherwise an attack aimed exactly 90 degrees off gives
-  /// Uppercut; otherwise kind 0 gives Jab, 1 Blast and any other KnockBack.
+  /// The hit type of a hero attack of attackKind (a Tav_HeroAttackKind number):
+  /// CompactPunch and SlidePunch give Lift, UpPunch gives Uppercut; otherwise an
+  /// attack aimed exactly 90 degrees off gives Uppercut; otherwise ChargedPunch gives
+  /// Jab, DownPunch Blast and any other KnockBack.
   static PunchHitType hitTypeForHeroAttack(std::int32_t attackKind, bool aimedNinetyDegreesOff);
 
   /// A PunchHitType value, or another value from data.

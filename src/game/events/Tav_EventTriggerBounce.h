@@ -1,6 +1,7 @@
 #pragma once
 // Tav_EventTriggerBounce: a bounce trigger tells its own actor that it threw
-// someone (1 when the thrower answered attack kind 1); nothing handles it.
+// someone (1 when the thrower was punching straight down, Tav_HeroAttackKind::DownPunch);
+// nothing handles it.
 // Run-time only.
 
 #include <cstdint>
@@ -14,7 +15,7 @@ class Tav_EventTriggerBounce final : public Event {
   ORV_DECLARE_CREATABLE(Tav_EventTriggerBounce)
 
  public:
-  std::int32_t m_hitByKindOne = 0;
+  std::int32_t m_hitByDownPunch = 0;
 };
 
 }  // namespace ORV

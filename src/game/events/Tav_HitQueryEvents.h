@@ -8,6 +8,7 @@
 
 #include "engine/core/Vector3.h"
 #include "engine/events/Event.h"
+#include "game/events/Tav_HeroAttackKind.h"
 
 namespace ORV {
 
@@ -29,8 +30,10 @@ class Tav_EventQueryHitType final : public Event {
   ORV_DECLARE_CREATABLE(Tav_EventQueryHitType)
 
  public:
-  /// Answer: the attack kind of the hero's current hit; -1 when nobody answers.
+  /// Answer: the Tav_HeroAttackKind of the hero's current hit; -1 when nobody answers.
   std::int32_t m_hitType = -1;
+
+  bool isAttack(Tav_HeroAttackKind kind) const { return m_hitType == attackKindNumber(kind); }
 };
 
 class Tav_EventAttackGranted final : public Event {

@@ -17,7 +17,7 @@
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
 #include "game/events/PunchStim.h"
-#include "game/hero/Tav_HeroAttackKind.h"
+#include "game/events/Tav_HeroAttackKind.h"
 
 namespace ORV {
 

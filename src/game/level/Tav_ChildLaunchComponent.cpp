@@ -21,8 +21,6 @@ namespace {
 
 /// The link tag that puts a child in the group released last, all together.
 const NameId kFinalTag = NameId::fromCString("final");
-/// The hit type of a landing that releases every child at once.
-constexpr std::int32_t kReleaseAllHitType = 1;
 
 bool answersLaunch(Actor& child) {
   Tav_EventQueryChildLaunch query;
@@ -233,7 +231,8 @@ void Tav_BubblePrizePlatformComponent::onEvent(Event* event) {
     if (stick->m_stuck == 0 || !game->isPlayerActor(stick->m_actor)) return;
     Tav_EventQueryHitType hit;
     if (Actor* hero = resolveActorHandle(stick->m_actor)) hero->onEvent(&hit);
-    if (hit.m_hitType == kReleaseAllHitType)
+    // a punch straight down onto it releases every child at once
+    if (hit.isAttack(Tav_HeroAttackKind::DownPunch))
       releaseAll();
     else
       releaseNext();

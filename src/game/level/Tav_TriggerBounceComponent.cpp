@@ -38,8 +38,6 @@ constexpr std::int32_t kRunForward = 2;
 constexpr std::int32_t kRunBackward = 4;
 constexpr std::int64_t kRunHintMs = 800;
 constexpr std::int32_t kRunHintKind = 2;
-/// A punch stim of a bouncer hits with a push.
-constexpr std::int32_t kBouncePunchType = 4;
 
 Vector2 position2D(const Pickable& object) { return object.getPos().xy(); }
 
@@ -390,7 +388,7 @@ bool Tav_TriggerBounceComponent::bounce(ObjectHandle handle, Vector2 direction, 
     PunchStim punch;
     punch.setSender(m_actor->getHandle());
     punch.m_level = data.m_punchLevel - 1;
-    punch.m_hitType = kBouncePunchType;
+    punch.m_hitType = static_cast<std::int32_t>(PunchHitType::Push);
     punch.m_direction = direction;
     punch.m_hitPosition = target->getPos();
     punch.m_faction = std::int32_t(data.m_faction);
@@ -427,7 +425,7 @@ bool Tav_TriggerBounceComponent::bounce(ObjectHandle handle, Vector2 direction, 
   target->onEvent(&hitType);
   Tav_EventTriggerBounce told;
   told.setSender(ObjectHandle(0u));
-  told.m_hitByKindOne = hitType.m_hitType == 1 ? 1 : 0;
+  told.m_hitByDownPunch = hitType.isAttack(Tav_HeroAttackKind::DownPunch) ? 1 : 0;
   m_actor->onEvent(&told);
   return true;
 }

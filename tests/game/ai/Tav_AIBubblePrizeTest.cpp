@@ -34,6 +34,11 @@ ORV::BubblePrizeRewardEntry entry(std::uint32_t kind, ORV::Event* event = nullpt
   return e;
 }
 
+ORV::BubblePrizeRewardEntry entry(ORV::BubblePrizeRewardKind kind, ORV::Event* event = nullptr,
+                                  std::int32_t takesNumber = 0) {
+  return entry(ORV::bubblePrizeKindNumber(kind), event, takesNumber);
+}
+
 class BubbleTest : public PrizesFixture {
  protected:
   BubbleTest() {
@@ -86,9 +91,9 @@ class BubbleTest : public PrizesFixture {
 };
 
 TEST_F(BubbleTest, threeRewardsCycleEveryHalfSecondAndAVellTurnsRedInTheRedStage) {
-  m_fixed->m_rewardConfig.m_rewards.push_back(entry(4));
-  m_fixed->m_rewardConfig.m_rewards.push_back(entry(7));
-  m_fixed->m_rewardConfig.m_rewards.push_back(entry(10));
+  m_fixed->m_rewardConfig.m_rewards.push_back(entry(ORV::BubblePrizeRewardKind::Vell));
+  m_fixed->m_rewardConfig.m_rewards.push_back(entry(ORV::BubblePrizeRewardKind::Heart));
+  m_fixed->m_rewardConfig.m_rewards.push_back(entry(10u));
   ORV::Actor* bubble = spawn("fixed.act", {}, "bubble");
   auto& fixed = behaviorOf<ORV::Tav_AIBubblePrizeFixedBehavior>(*bubble);
   std::vector<std::uint32_t> seen;
@@ -98,20 +103,23 @@ TEST_F(BubbleTest, threeRewardsCycleEveryHalfSecondAndAVellTurnsRedInTheRedStage
   }
   EXPECT_EQ(seen, (std::vector<std::uint32_t>{0, 1, 2, 0}));
 
-  EXPECT_EQ(fixed.getRewards().currentKind(), 4u);
+  using Kind = ORV::BubblePrizeRewardKind;
+  EXPECT_EQ(fixed.getRewards().currentKind(), ORV::bubblePrizeKindNumber(Kind::Vell));
   ORV::Actor* score = spawn("score.act", {}, "score");
   ORV::Tav_EventAddVell stage;
   stage.m_startsStage = 1;
   stage.m_picker = m_hero->getHandle();
   score->onEvent(&stage);
-  EXPECT_EQ(fixed.getRewards().currentKind(), 9u) << "a Vell shows red in the red stage";
+  EXPECT_EQ(fixed.getRewards().currentKind(), ORV::bubblePrizeKindNumber(Kind::RedVell))
+      << "a Vell shows red in the red stage";
   EXPECT_EQ(ORV::redTwinKind(10), 11u);
   EXPECT_EQ(ORV::redTwinKind(12), 13u);
-  EXPECT_EQ(ORV::redTwinKind(7), 7u);
+  EXPECT_EQ(ORV::redTwinKind(ORV::bubblePrizeKindNumber(Kind::Heart)),
+            ORV::bubblePrizeKindNumber(Kind::Heart));
 }
 
 TEST_F(BubbleTest, aFixedBubblePaysItsPrizeOnceWhateverTheTimeThePlayerStaysInIt) {
-  m_fixed->m_rewardConfig.m_rewards.push_back(entry(4, vellReward(1), 1));
+  m_fixed->m_rewardConfig.m_rewards.push_back(entry(ORV::BubblePrizeRewardKind::Vell, vellReward(1), 1));
   ORV::Actor* bubble = spawn("fixed.act", {}, "bubble");
   auto& fixed = behaviorOf<ORV::Tav_AIBubblePrizeFixedBehavior>(*bubble);
   ORV::Tav_EventSetBubblePrizeRewardNumber number;
@@ -128,7 +136,7 @@ TEST_F(BubbleTest, aFixedBubblePaysItsPrizeOnceWhateverTheTimeThePlayerStaysInIt
 }
 
 TEST_F(BubbleTest, aLaunchedBubbleFliesToItsPlaceAndGivesItsPrizeOnlyOnceFloating) {
-  m_launched->m_rewardConfig.m_rewards.push_back(entry(4, vellReward(3)));
+  m_launched->m_rewardConfig.m_rewards.push_back(entry(ORV::BubblePrizeRewardKind::Vell, vellReward(3)));
   ORV::Actor* bubble = spawn("launched.act", {4.0f, 2.0f, 0.0f}, "bubble");
   auto& launched = behaviorOf<ORV::Tav_AIBubblePrizeBehavior>(*bubble);
   using State = ORV::Tav_AIBubblePrizeBehavior;
@@ -168,9 +176,9 @@ TEST_F(BubbleTest, aLaunchedBubbleFliesToItsPlaceAndGivesItsPrizeOnlyOnceFloatin
 }
 
 TEST_F(BubbleTest, aBubbleWhoseFloatEndsBurstsEmptyAndItsVellsCount) {
-  m_launched->m_rewardConfig.m_rewards.push_back(entry(4, vellReward(3)));
-  m_launched->m_rewardConfig.m_rewards.push_back(entry(4));
-  m_launched->m_rewardConfig.m_rewards.push_back(entry(5));
+  m_launched->m_rewardConfig.m_rewards.push_back(entry(ORV::BubblePrizeRewardKind::Vell, vellReward(3)));
+  m_launched->m_rewardConfig.m_rewards.push_back(entry(ORV::BubblePrizeRewardKind::Vell));
+  m_launched->m_rewardConfig.m_rewards.push_back(entry(ORV::BubblePrizeRewardKind::Collectible));
   static_cast<ORV::Tav_AIBlowOffAction_Template*>(m_launched->m_blowOffAction)->m_upTime = 0.0f;
   ORV::Actor* bubble = spawn("launched.act", {4.0f, 2.0f, 0.0f}, "bubble");
   auto& launched = behaviorOf<ORV::Tav_AIBubblePrizeBehavior>(*bubble);

@@ -23,6 +23,7 @@
 #include "game/ai/core/Tav_AILookatBehavior.h"
 #include "game/ai/core/Tav_AIPerformHitAction.h"
 #include "game/ai/core/Tav_SimpleAIComponent.h"
+#include "game/events/PunchStim.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ class PerformHitTest : public EnemyTest::EnemyFixture {
     auto* punch = new ORV::Tav_AIPerformHitPunchAction_Template();
     punch->m_animation = ORV::NameId::fromCString("attack");
     punch->m_hitLevel = 2;
-    punch->m_punchHitType = 1;
+    punch->m_punchHitType = static_cast<std::int32_t>(ORV::PunchHitType::Uppercut);
     delete punch->m_punchShape;
     punch->m_punchShape = new ORV::PhysShapeCircle(0.4f);
     punch->m_punchOffset = ORV::Vector2(1.0f, 0.5f);
@@ -102,7 +103,7 @@ TEST_F(PerformHitTest, thePunchHitsWhatItsShapeTouchesInFrontOfTheEnemyAtItsMark
     const ORV::PunchStim& punch = punchesOf(*front).front();
     EXPECT_EQ(punch.getSender(), m_enemy->getHandle());
     EXPECT_EQ(punch.m_level, 2u);
-    EXPECT_EQ(punch.m_hitType, 1);
+    EXPECT_EQ(punch.m_hitType, static_cast<std::int32_t>(ORV::PunchHitType::Uppercut));
     EXPECT_EQ(punch.m_faction, static_cast<std::int32_t>(EnemyTest::kEnemyFaction));
     EXPECT_EQ(punch.m_hitter, front->getHandle());
     EXPECT_NEAR(punch.m_direction.x, ahead, 1e-5f);

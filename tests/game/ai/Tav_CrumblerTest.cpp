@@ -13,6 +13,7 @@
 #include "game/ai/enemies/Tav_AICrumblerStaticBehavior.h"
 #include "game/ai/enemies/Tav_AICrumblerWindBehavior.h"
 #include "game/ai/enemies/Tav_CrumblerAIComponent2.h"
+#include "game/events/PunchStim.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -172,7 +173,7 @@ TEST_F(CrumblerTest, itsShieldAbsorbsPunchesFromAboveAndHitsBack) {
   const std::vector<Punch> punches = heroPunches();
   ASSERT_EQ(punches.size(), 1u);
   EXPECT_EQ(punches[0].level, 0u);
-  EXPECT_EQ(punches[0].hitType, 4);
+  EXPECT_EQ(punches[0].hitType, static_cast<std::int32_t>(ORV::PunchHitType::Push));
   EXPECT_FLOAT_EQ(punches[0].direction.x, 0.0f);
   EXPECT_FLOAT_EQ(punches[0].direction.y, 1.0f);
   frame();

@@ -152,7 +152,7 @@ TEST_F(Tav_ChildLaunchTest, aHitOfTypeOneSendsAllAndAGoneChildUsesUpItsTurn) {
   land(platform);
   EXPECT_EQ(platform.getLaunchedCount(), 1u);
   EXPECT_EQ(stub(*c[1]).launches, 0) << "the gone child's turn was used up";
-  stub(*hero).hitType = 1;
+  stub(*hero).hitType = ORV::attackKindNumber(ORV::Tav_HeroAttackKind::DownPunch);
   land(platform);
   EXPECT_EQ(stub(*c[1]).launches, 1);
   EXPECT_EQ(stub(*c[2]).launches, 1);

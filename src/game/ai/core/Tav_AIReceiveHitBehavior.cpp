@@ -364,7 +364,7 @@ void Tav_AIReceiveHitBehavior::propagateRehit() {
   if (direction.x == 0.0f && direction.y == 0.0f) direction = m_aiComponent->m_lastHitDirection;
   stim.m_direction = direction;
   stim.m_faction = static_cast<std::int32_t>(m_aiComponent->m_faction);
-  stim.m_hitType = 0;
+  stim.m_hitType = static_cast<std::int32_t>(PunchHitType::KnockBack);
   stim.m_punchId = m_punchId;
   stim.m_firstAttacker = tav != nullptr ? tav->getRewardReceiver() : ObjectHandle(0u);
   stim.m_angleRad = m_actor->getAngle();

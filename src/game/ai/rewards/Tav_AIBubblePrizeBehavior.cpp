@@ -65,7 +65,7 @@ ObjectHandle lastDetected(const PlayerDetectorComponent* detector) {
 }
 
 void showKind(const AIBehavior& behavior, std::uint32_t kind) {
-  if (kind == 0) return;
+  if (kind == bubblePrizeKindNumber(BubblePrizeRewardKind::None)) return;
   if (auto* anim = dynamic_cast<AnimLightComponent*>(behavior.m_animLight))
     anim->setPatchVariant(NameId(kind));
 }
@@ -81,16 +81,17 @@ void setHealth(AIComponent* ai, std::int32_t health) {
 // ============================================================================
 
 std::uint32_t redTwinKind(std::uint32_t kind) {
-  switch (kind) {
-    case 4:
-      return 9;
-    case 10:
-      return 11;
-    case 12:
-      return 13;
-    default:
-      return kind;
+  // each look with a red twin, and the twin
+  static constexpr std::uint32_t kRedTwins[][2] = {
+      {bubblePrizeKindNumber(BubblePrizeRewardKind::Vell),
+       bubblePrizeKindNumber(BubblePrizeRewardKind::RedVell)},
+      {10, 11},
+      {12, 13},
+  };
+  for (const auto& twin : kRedTwins) {
+    if (twin[0] == kind) return twin[1];
   }
+  return kind;
 }
 
 void BubblePrizeRewardConfig::serialize(CSerializerObject& s, std::uint32_t flags) {
@@ -170,7 +171,8 @@ void BubblePrizeRewardSet::giveReward(ObjectHandle picker) {
   auto* scene = dynamic_cast<Scene*>(bubble->getSceneObject());
   Actor* spawned = SpawnPool::instantiate(copy.poolEntry, scene, bubble->getPos(), bubble->getAngle());
   if (spawned == nullptr) return;
-  if (currentKind() == BubblePrizeRewardConfig::kCollectibleKind || m_config->m_forcePickUp != 0) {
+  if (currentKind() == bubblePrizeKindNumber(BubblePrizeRewardKind::Collectible) ||
+      m_config->m_forcePickUp != 0) {
     Tav_EventRewardPickedUp picked;
     picked.setSender(picker);
     picked.m_picker = picker;
@@ -183,8 +185,8 @@ void BubblePrizeRewardSet::countVells(Event& query) const {
   auto* count = dynamic_cast<Tav_EventQueryVellCount*>(&query);
   if (count == nullptr || m_config == nullptr) return;
   for (const BubblePrizeRewardEntry& entry : m_config->m_rewards) {
-    if (entry.m_kind == BubblePrizeRewardConfig::kVellKind) ++count->m_count;
-    if (entry.m_kind == BubblePrizeRewardConfig::kCollectibleKind) ++count->m_prizeCount;
+    if (entry.is(BubblePrizeRewardKind::Vell)) ++count->m_count;
+    if (entry.is(BubblePrizeRewardKind::Collectible)) ++count->m_prizeCount;
   }
 }
 

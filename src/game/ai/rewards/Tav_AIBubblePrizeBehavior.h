@@ -41,22 +41,39 @@ namespace ORV {
 class AIBezierAction;
 class PlayerDetectorComponent;
 
+/// The look of a bubble's current reward (its animation's patch variant), valued by
+/// the numbers the data carries. A Vell's look has a red twin shown in the red stage;
+/// so do the looks 10 and 12 (red 11 and 13).
+enum class BubblePrizeRewardKind : std::uint32_t {
+  /// No look of its own: the bubble keeps the one it has.
+  None = 0,
+  Vell = 4,
+  /// Any other collectible: taken on touch, counted as a prize.
+  Collectible = 5,
+  Heart = 7,
+  RedVell = 9,
+};
+
+/// The number a reward kind is carried as.
+constexpr std::uint32_t bubblePrizeKindNumber(BubblePrizeRewardKind kind) {
+  return static_cast<std::uint32_t>(kind);
+}
+
 /// One reward of a bubble.
 struct BubblePrizeRewardEntry {
   /// A spawn-reward event (to the game manager) or a power-up (to the picker); null for none.
   std::unique_ptr<Event> m_event;
   /// Spawned at the bubble through the spawn pool; empty for none.
   FilePath m_actorPath;
-  /// The look shown while current: 4 is a Vell, 5 the other collectible.
+  /// The look shown while current: a BubblePrizeRewardKind number, or another look from data.
   std::uint32_t m_kind = 0;
   /// Non-zero: Tav_EventSetBubblePrizeRewardNumber sets this reward's count.
   std::int32_t m_takesNumber = 0;
+
+  bool is(BubblePrizeRewardKind kind) const { return m_kind == bubblePrizeKindNumber(kind); }
 };
 
 struct BubblePrizeRewardConfig {
-  static constexpr std::uint32_t kVellKind = 4;
-  static constexpr std::uint32_t kCollectibleKind = 5;
-
   void serialize(CSerializerObject& serializer, std::uint32_t flags);
 
   std::vector<BubblePrizeRewardEntry> m_rewards;

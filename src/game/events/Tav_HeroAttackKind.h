@@ -1,8 +1,10 @@
 #pragma once
 // The hero's attack kinds. The controller's combat chooses one with its hit
 // level as an attack starts; the attack states run it, his animation tree
-// reads its number (input 19), and a hit-type query is answered with it, so
-// each value is the number the data and the animation tree know.
+// reads its number (input 19), and a hit-type query is answered with it (the
+// child launcher and the bounce trigger ask it as he lands), so it stands with
+// the events, under the level's mechanics; each value is the number the data and
+// the animation tree know.
 
 #include <cstdint>
 
