@@ -167,6 +167,12 @@ class Tav_GameManager final : public TemplateSingleton<Tav_GameManager>,
   ObjectHandle getFirstVellMusicManager() const;
   std::uint32_t getVellMusicManagerCount() const { return m_vellMusicManagerCount; }
 
+  /// The next slot of the Vells' (and, counted apart, the bubbles') region test, which
+  /// runs once every 32 frames: slots go out in the order the behaviours are made,
+  /// from 0 for each game manager, so a new run spreads them as the last one did.
+  std::int32_t takeVellStaggerSlot() { return m_nextVellStaggerSlot++; }
+  std::int32_t takeBubbleStaggerSlot() { return m_nextBubbleStaggerSlot++; }
+
   /// The level's end trigger: the host's level ends and its chrono stops.
   void onLevelEndTriggered();
   /// A direction change from a level trigger (kind 0, held for the rest of the level).
@@ -188,6 +194,8 @@ class Tav_GameManager final : public TemplateSingleton<Tav_GameManager>,
   ObjectHandle m_scoreVellActor{ObjectHandle::kNone};
   std::array<ObjectHandle, kMaxVellMusicManagers> m_vellMusicManagers{};
   std::uint32_t m_vellMusicManagerCount = 0;
+  std::int32_t m_nextVellStaggerSlot = 0;
+  std::int32_t m_nextBubbleStaggerSlot = 0;
 };
 
 }  // namespace ORV

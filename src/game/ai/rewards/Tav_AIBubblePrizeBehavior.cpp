@@ -34,8 +34,11 @@ namespace {
 
 constexpr NameId kWaterRegion{0x4b05aaa2u};
 
-/// Spreads the bubbles' periodic region test over 32 frames.
-std::int32_t g_nextBubbleStagger = 0;
+/// The bubble's slot among the 32 frames of the periodic region test (0 without a game).
+std::int32_t takeStaggerSlot() {
+  Tav_GameManager* game = Tav_GameManager::instance();
+  return game != nullptr ? game->takeBubbleStaggerSlot() : 0;
+}
 
 PlayerDetectorComponent* findPlayerDetector(const Actor* actor) {
   if (actor == nullptr) return nullptr;
@@ -217,7 +220,7 @@ AIBehavior* Tav_AIBubblePrizeFixedBehavior_Template::createBehavior() const {
   return new Tav_AIBubblePrizeFixedBehavior();
 }
 
-Tav_AIBubblePrizeFixedBehavior::Tav_AIBubblePrizeFixedBehavior() : m_staggerIndex(g_nextBubbleStagger++) {}
+Tav_AIBubblePrizeFixedBehavior::Tav_AIBubblePrizeFixedBehavior() : m_staggerIndex(takeStaggerSlot()) {}
 
 const Tav_AIBubblePrizeFixedBehavior_Template& Tav_AIBubblePrizeFixedBehavior::tpl() const {
   static const Tav_AIBubblePrizeFixedBehavior_Template kDefaults;
@@ -294,7 +297,7 @@ AIBehavior* Tav_AIBubblePrizeBehavior_Template::createBehavior() const {
   return new Tav_AIBubblePrizeBehavior();
 }
 
-Tav_AIBubblePrizeBehavior::Tav_AIBubblePrizeBehavior() : m_staggerIndex(g_nextBubbleStagger++) {}
+Tav_AIBubblePrizeBehavior::Tav_AIBubblePrizeBehavior() : m_staggerIndex(takeStaggerSlot()) {}
 
 const Tav_AIBubblePrizeBehavior_Template& Tav_AIBubblePrizeBehavior::tpl() const {
   static const Tav_AIBubblePrizeBehavior_Template kDefaults;

@@ -46,8 +46,11 @@ const NameId kRedStand = NameId::fromCString("Red_Stand");
 const NameId kRedFly = NameId::fromCString("Red_Fly_Normal");
 const NameId kRedPicked = NameId::fromCString("Red_Picked_Normal");
 
-/// Spreads the Vells' periodic region test over 32 frames.
-std::int32_t g_nextStaggerIndex = 0;
+/// The Vell's slot among the 32 frames of the periodic region test (0 without a game).
+std::int32_t takeStaggerSlot() {
+  Tav_GameManager* game = Tav_GameManager::instance();
+  return game != nullptr ? game->takeVellStaggerSlot() : 0;
+}
 
 NameId redTwin(NameId yellow) {
   if (yellow == kYellowStand) return kRedStand;
@@ -97,7 +100,7 @@ AIBehavior* Tav_AIVells2Behavior_Template::createBehavior() const { return new T
 // [SECTION] behaviour
 // ============================================================================
 
-Tav_AIVells2Behavior::Tav_AIVells2Behavior() : m_staggerIndex(g_nextStaggerIndex++) {}
+Tav_AIVells2Behavior::Tav_AIVells2Behavior() : m_staggerIndex(takeStaggerSlot()) {}
 
 Tav_AIVells2Behavior::~Tav_AIVells2Behavior() {
   if (m_listening && EventManager::instance() != nullptr && m_aiComponent != nullptr)
