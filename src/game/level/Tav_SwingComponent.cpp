@@ -111,7 +111,7 @@ void Tav_SwingComponent::onOwnerLoaded(LoadMode /*mode*/) {
   m_ignoreList.clear();
   SwingRopeRecord& rope = m_ropes[0];
   if (data.m_startActive != 0) {
-    rope.state = 3;
+    rope.state = RopeState::Idle;
     rope.angle = rope.shownAngle =
         m_animComponent != nullptr && !data.m_restAngles.empty() ? data.m_restAngles[0] : 0.0f;
   }
@@ -128,7 +128,7 @@ void Tav_SwingComponent::onEvent(Event* event) {
   if (event->isKindOf(Tav_EventSwingDetach::kClassId)) {
     const ObjectHandle hero = event->getSender();
     for (SwingRopeRecord& rope : m_ropes) {
-      if (rope.state == 0 || !rope.latched || rope.actor.value() != hero.value()) continue;
+      if (rope.state == RopeState::Inactive || !rope.latched || rope.actor.value() != hero.value()) continue;
       // the rope goes on following him as a hero nearby
       rope.latched = false;
       rope.hangPoint = Vector2();
@@ -139,15 +139,17 @@ void Tav_SwingComponent::onEvent(Event* event) {
     for (std::uint32_t i = 0; i < 4 && i < m_ropes.size(); ++i) {
       if (marker->m_name != NameId(kRopeMarkers[i])) continue;
       SwingRopeRecord& rope = m_ropes[i];
-      if (rope.state == 2 || rope.state == 6) rope.state = 3;
-      if (rope.state == 4) rope.state = 5;
+      if (rope.state == RopeState::Opening || rope.state == RopeState::GoingBack)
+        rope.state = RopeState::Idle;
+      if (rope.state == RopeState::ReachingOut) rope.state = RopeState::Holding;
     }
   }
 }
 
 void Tav_SwingComponent::setHangPoint(Vector2 point, ObjectHandle actor) {
   for (SwingRopeRecord& rope : m_ropes) {
-    if (rope.state != 0 && rope.actor.value() == actor.value() && actor.value() != 0) rope.hangPoint = point;
+    if (rope.state != RopeState::Inactive && rope.actor.value() == actor.value() && actor.value() != 0)
+      rope.hangPoint = point;
   }
 }
 
@@ -164,7 +166,7 @@ void Tav_SwingComponent::update(float dt) {
     }
   }
   for (std::uint32_t i = 0; i < m_ropes.size(); ++i) {
-    if (m_ropes[i].state != 0) updateRope(m_ropes[i], i, dt);
+    if (m_ropes[i].state != RopeState::Inactive) updateRope(m_ropes[i], i, dt);
   }
 }
 
@@ -174,7 +176,7 @@ void Tav_SwingComponent::latchTest() {
   for (std::uint32_t handle : m_playerDetector->getDetected()) {
     const ObjectHandle player(handle);
     const bool held = std::any_of(m_ropes.begin(), m_ropes.end(), [&](const SwingRopeRecord& rope) {
-      return rope.state != 0 && rope.latched && rope.actor.value() == handle;
+      return rope.state != RopeState::Inactive && rope.latched && rope.actor.value() == handle;
     });
     const bool ignored = std::any_of(m_ignoreList.begin(), m_ignoreList.end(),
                                      [&](const IgnoredHero& entry) { return entry.actor.value() == handle; });
@@ -182,16 +184,16 @@ void Tav_SwingComponent::latchTest() {
     // his own rope, else the last free one, else the last one only reaching out
     SwingRopeRecord* chosen = nullptr;
     for (SwingRopeRecord& rope : m_ropes) {
-      if (rope.state != 0 && rope.actor.value() == handle) chosen = &rope;
+      if (rope.state != RopeState::Inactive && rope.actor.value() == handle) chosen = &rope;
     }
     if (chosen == nullptr) {
       for (SwingRopeRecord& rope : m_ropes) {
-        if (rope.state != 0 && rope.actor.value() == 0) chosen = &rope;
+        if (rope.state != RopeState::Inactive && rope.actor.value() == 0) chosen = &rope;
       }
     }
     if (chosen == nullptr) {
       for (SwingRopeRecord& rope : m_ropes) {
-        if (rope.state != 0 && !rope.latched) chosen = &rope;
+        if (rope.state != RopeState::Inactive && !rope.latched) chosen = &rope;
       }
     }
     if (chosen == nullptr) return;
@@ -235,12 +237,12 @@ void Tav_SwingComponent::updateRope(SwingRopeRecord& rope, std::uint32_t index, 
   } else {
     freeRope(rope, index, dt);
   }
-  if (rope.state == 3 && rope.actor.value() != 0) {
-    rope.state = 4;
-  } else if (rope.state == 5 && rope.actor.value() == 0) {
-    rope.state = 6;
-  } else if (rope.state == 1) {
-    rope.state = 2;
+  if (rope.state == RopeState::Idle && rope.actor.value() != 0) {
+    rope.state = RopeState::ReachingOut;
+  } else if (rope.state == RopeState::Holding && rope.actor.value() == 0) {
+    rope.state = RopeState::GoingBack;
+  } else if (rope.state == RopeState::Starting) {
+    rope.state = RopeState::Opening;
   }
 }
 
@@ -311,7 +313,7 @@ void Tav_SwingComponent::freeRope(SwingRopeRecord& rope, std::uint32_t index, fl
     bool taken = false;
     bool closer = false;
     for (const SwingRopeRecord& other : m_ropes) {
-      if (&other == &rope || other.state == 0) continue;
+      if (&other == &rope || other.state == RopeState::Inactive) continue;
       if (other.actor.value() == player.value()) taken = true;
       if ((m_animComponent != nullptr || rope.length != 0.0f) && other.actor.value() == 0 &&
           std::fabs(angleDelta(other.angle, a)) < std::fabs(angleDelta(rope.angle, a))) {
@@ -380,7 +382,7 @@ Vector2 Tav_SwingComponent::ropeEnd(const SwingRopeRecord& rope) const {
 void Tav_SwingComponent::draw() {
   if (!m_ropeDrawn || m_actor == nullptr || m_ropes.empty()) return;
   const SwingRopeRecord& rope = m_ropes[0];
-  if (rope.state == 0) return;
+  if (rope.state == RopeState::Inactive) return;
   const Tav_SwingComponent_Template& data = swingTemplate();
   // nobody near: a short end of rope hangs from the swing
   const Vector2 a = position();

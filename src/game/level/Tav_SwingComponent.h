@@ -70,10 +70,24 @@ class Tav_SwingComponent final : public ActorComponent {
   ORV_DECLARE_CREATABLE(Tav_SwingComponent)
 
  public:
-  /// One rope of the swing. States: 0 inactive, 3 idle, 4 reaching out to a
-  /// hero, 5 and 6 back to idle, 1 and 2 starting.
+  /// Where a rope's animation stands. A marker of the rope's animation moves it
+  /// on from Opening, ReachingOut and GoingBack.
+  enum class RopeState : std::int32_t {
+    Inactive = 0,
+    /// Just switched on: Opening from the next update.
+    Starting = 1,
+    Opening = 2,
+    Idle = 3,
+    /// A hero came in reach: the rope reaches out to him.
+    ReachingOut = 4,
+    /// Holding the hero; GoingBack once he is gone.
+    Holding = 5,
+    GoingBack = 6,
+  };
+
+  /// One rope of the swing.
   struct SwingRopeRecord {
-    std::int32_t state = 0;
+    RopeState state = RopeState::Inactive;
     ObjectHandle actor{0u};
     float length = 0.0f;
     float angle = 0.0f;
