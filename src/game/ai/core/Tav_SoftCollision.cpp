@@ -24,12 +24,6 @@ namespace {
 /// cos 65 degrees: the bound between upright, on its side and upside down.
 constexpr float kFacingCos = 0.42261824f;
 
-/// Shared by every soft collision, cleared (capacity kept) at each update.
-std::vector<Actor*>& neighbourList() {
-  static std::vector<Actor*> list;
-  return list;
-}
-
 }  // namespace
 
 void Tav_SoftCollision_Template::serializeFields(CSerializerObject& s, const char* name) {
@@ -87,7 +81,9 @@ void Tav_SoftCollision::update() {
   if (r == 0.0f) return;
   const SoftCollisionFacing facing = getFacing();
   if (facing == SoftCollisionFacing::UpsideDown) return;
-  std::vector<Actor*>& list = neighbourList();
+  // this collision's own list: a push below can update another soft collision, which
+  // must not clear the list being walked
+  std::vector<Actor*>& list = m_neighbours;
   list.clear();
   const AIManager* ai = AIManager::instance();
   if (ai == nullptr) return;

@@ -82,6 +82,8 @@ class Tav_SoftCollision {
   AnimLightComponent* m_animComponent = nullptr;
   std::uint32_t m_disabled = 0;
   float m_currentRadiusFactor = 0.0f;
+  /// The actors at its depth, gathered at each update (capacity kept).
+  std::vector<Actor*> m_neighbours;
 };
 
 }  // namespace ORV
