@@ -118,7 +118,7 @@ void Tav_HeroAirMoves::performJump() {
     kept = side * side.dot(speed);
   }
   float up = data->m_jumpImpulse;
-  if (!m_hero.applyHangJumpHorizontal(impulse, up)) {
+  if (!m_hero.ledge().applyHangJumpHorizontal(impulse, up)) {
     impulse = Vector2(impulse.x * m_jumpProfile.x, impulse.y * m_jumpProfile.y);
     up *= m_jumpProfile.y;
   }
@@ -432,9 +432,9 @@ bool Tav_HeroAirMoves::stompEnemiesBelow() {
     crush.m_words[5] = std::bit_cast<std::uint32_t>(pos.z);
     target->onEvent(&crush);
     // he bounces up off it, drawn over it
-    m_hero.setImpulse(0, Tav_HeroImpulseKind::UpBounce, NameId(), m_hero.getGravityDir() * -1.0f,
-                      m_hero.m_stickToPolyline->getSpeed());
-    m_hero.impulse().target = contact.m_point;
+    m_hero.impulses().setImpulse(0, Tav_HeroImpulseKind::UpBounce, NameId(), m_hero.getGravityDir() * -1.0f,
+                                 m_hero.m_stickToPolyline->getSpeed());
+    m_hero.impulses().impulse().target = contact.m_point;
     if (d.m_stompHoverFallTime != 0.0f) {
       m_hoverFallTimer = d.m_stompHoverFallTime;
       m_hero.m_stickToPolyline->m_fallHold = 1;
@@ -447,7 +447,7 @@ bool Tav_HeroAirMoves::stompEnemiesBelow() {
     crushed = true;
   }
   // the state takes the bounce now, or once the impulse lock lets it
-  return crushed && m_hero.getImpulseLockTime() == 0.0f;
+  return crushed && m_hero.impulses().getImpulseLockTime() == 0.0f;
 }
 
 // ---- walls -----------------------------------------------------------------------------
@@ -753,7 +753,7 @@ void Tav_HeroAirMoves::onStickOnPolylineUpdate(const EventStickOnPolylineUpdate&
 }
 
 void Tav_HeroAirMoves::onBlockedByPolyline(const EventBlockedByPolyline& event) {
-  if (!m_hero.hasPendingImpulse() && ObjectHandle(event.m_polyline) != m_lastBouncedPolyline) {
+  if (!m_hero.impulses().hasPendingImpulse() && ObjectHandle(event.m_polyline) != m_lastBouncedPolyline) {
     storePolylineBounce(event.m_polyline, event.m_edge, event.m_vector0);
     if (m_polylineBounce.hitLevel < 0 &&
         (m_hero.getCurrentState() == &m_hero.stateJump() ||
@@ -774,7 +774,7 @@ void Tav_HeroAirMoves::onBlockedByPolyline(const EventBlockedByPolyline& event) 
 
 void Tav_HeroAirMoves::applyPendingPolylineBounce() {
   if (m_polylineBounce.hitLevel < 0) return;
-  if (!m_hero.hasPendingImpulse()) {
+  if (!m_hero.impulses().hasPendingImpulse()) {
     Tav_HeroImpulseKind kind = Tav_HeroImpulseKind::PolylineBounce;
     Vector2 direction(-m_polylineBounce.edgeDirection.y, m_polylineBounce.edgeDirection.x);
     if (const Tav_GameMaterial_Template* material =
@@ -787,10 +787,10 @@ void Tav_HeroAirMoves::applyPendingPolylineBounce() {
       }
     }
     const ObjectHandle bounced = m_polylineBounce.polyline;
-    m_hero.setImpulse(std::uint32_t(m_polylineBounce.hitLevel), kind, m_polylineBounce.material, direction,
-                      m_polylineBounce.speed);
+    m_hero.impulses().setImpulse(std::uint32_t(m_polylineBounce.hitLevel), kind, m_polylineBounce.material,
+                                 direction, m_polylineBounce.speed);
     m_lastBouncedPolyline = bounced;
-    if (m_hero.hasPendingImpulse() || m_hero.impulse().hitLevel > 0) {
+    if (m_hero.impulses().hasPendingImpulse() || m_hero.impulses().impulse().hitLevel > 0) {
       if (const PolyLine* line = resolvePolylineHandle(bounced)) {
         if (Actor* owner = line->getOwner()) {
           EventBouncedOnPolyline event(bounced.value(), m_polylineBounce.edge, direction);

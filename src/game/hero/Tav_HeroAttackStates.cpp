@@ -103,7 +103,7 @@ void Tav_PlayerControllerComponent::StateHitPrepare::onEnter() {
   m_beganInUTurn = owner.ground().isUTurning();
   owner.ground().endUTurn();
   if (!owner.isOnEdge() && owner.getMovementMode() == kModeNormal) owner.air().startJumpGravityMode();
-  owner.setPoseHoldState(kPoseHoldTimed);
+  owner.animInputs().setPoseHoldState(kPoseHoldTimed);
 }
 
 float Tav_PlayerControllerComponent::StateHitPrepare::chargeDuration() const {
@@ -152,13 +152,13 @@ void Tav_PlayerControllerComponent::StateHitPrepare::update(float dt) {
   }
   if (owner.isOnEdge()) {
     // charging at the very end of a ledge, he steps back from it as he does standing
-    owner.setEdgeEndAhead(owner.findEdgeEndAhead());
-    if (owner.isEdgeEndAhead() && isStill())
-      owner.stepAlongEdge(owner.getEdgeEndAhead(), owner.edgeEndStepDistance());
+    owner.ledge().setEdgeEndAhead(owner.ledge().findEdgeEndAhead());
+    if (owner.ledge().isEdgeEndAhead() && isStill())
+      owner.ledge().stepAlongEdge(owner.ledge().getEdgeEndAhead(), owner.ledge().edgeEndStepDistance());
   }
   m_firstFrame = false;
   owner.combat().setAttackKind(Tav_HeroAttackKind::ChargedPunch, m_chargeLevel);
-  if (owner.isOnEdge()) owner.setPoseHoldState(kPoseHoldTimed);
+  if (owner.isOnEdge()) owner.animInputs().setPoseHoldState(kPoseHoldTimed);
 }
 
 void Tav_PlayerControllerComponent::StateHitPrepare::updateAnimInput() {
@@ -221,7 +221,7 @@ void Tav_PlayerControllerComponent::StateHitRelease::startPunch() {
     owner.clearAttackBuffer();
   }
   owner.combat().setPunchCounter(g_engineFrameCounter);
-  owner.setPoseHoldState(kPoseHoldTimed);
+  owner.animInputs().setPoseHoldState(kPoseHoldTimed);
 }
 
 void Tav_PlayerControllerComponent::StateHitRelease::onExit() {
@@ -291,8 +291,8 @@ bool Tav_PlayerControllerComponent::StateHitRelease::keepsGroundPunch() const {
 bool Tav_PlayerControllerComponent::StateHitRelease::checkStateChange(float /*dt*/) {
   Tav_PlayerControllerComponent& owner = hero();
   // a down punch meeting a bounce hits what is under him as he bounces off
-  if (owner.combat().getAttackKind() == Tav_HeroAttackKind::DownPunch && owner.getImpulseLockTime() <= 0.0f &&
-      owner.hasPendingImpulse()) {
+  if (owner.combat().getAttackKind() == Tav_HeroAttackKind::DownPunch &&
+      owner.impulses().getImpulseLockTime() <= 0.0f && owner.impulses().hasPendingImpulse()) {
     hitWithBounce();
     return true;
   }
@@ -370,7 +370,7 @@ void Tav_PlayerControllerComponent::StateHitRelease::updatePunch(float dt) {
   if (kind == Tav_HeroAttackKind::DownPunch) updateDownPunch(dt);
   if (kind == Tav_HeroAttackKind::GroundDash || kind == Tav_HeroAttackKind::ShrunkLaunch) updateDash(dt);
   m_releaseTime = decrease(m_releaseTime, dt);
-  if (owner.isOnEdge()) owner.setPoseHoldState(kPoseHoldTimed);
+  if (owner.isOnEdge()) owner.animInputs().setPoseHoldState(kPoseHoldTimed);
   m_firstFrame = false;
 }
 
@@ -654,7 +654,7 @@ void Tav_PlayerControllerComponent::StateHitRelease::hitWithBounce() {
   sweepPunch(false);
   const bool hit = !m_targets.empty();
   // a bouncy edge he punched waits as his bounce; a bouncing actor answers the punch with its own
-  if (!owner.hasPendingImpulse()) {
+  if (!owner.impulses().hasPendingImpulse()) {
     for (const Target& target : m_targets) {
       if (!isSet(target.polyline)) continue;
       owner.air().storePolylineBounce(
@@ -760,10 +760,10 @@ void Tav_PlayerControllerComponent::StateHitRelease::startSwimDash() {
   m_dashTime = sprint ? data.m_swimSprintDashTime : data.m_swimDashTime;
   float speed = sprint ? data.m_swimSprintDashSpeed : data.m_swimDashSpeed;
   // a boost that has (almost) run out gives a weaker dash
-  if (owner.getSwimBoost() <= data.m_swimDashBoostLimit)
+  if (owner.swimming().getSwimBoost() <= data.m_swimDashBoostLimit)
     speed *= sprint ? data.m_swimSprintDashBoostFactor : data.m_swimDashBoostFactor;
   // the way he last steered; before he ever did, the way he faces
-  Vector2 direction = owner.getSwimDirection();
+  Vector2 direction = owner.swimming().getSwimDirection();
   const float length = direction.length();
   if (length > 1e-5f) {
     direction = direction * (1.0f / length);
@@ -812,7 +812,7 @@ void Tav_PlayerControllerComponent::StateHitRelease::updateDash(float dt) {
   if (m_releaseTime <= 0.0f || direction == m_startDirection) return;
   if (owner.getMovementMode() == kModeSwim) {
     // in water it turns the dash the new way, his body along it
-    owner.steerSwimDirection();
+    owner.swimming().steerSwimDirection();
     startSwimDash();
     if (m_actor != nullptr) {
       // his front points the way he dashes (his back, when he is flipped)

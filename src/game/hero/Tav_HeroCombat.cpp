@@ -255,16 +255,16 @@ void Tav_HeroCombat::receivePunch(const PunchStim& stim) {
   }
   if (stim.m_hitType == static_cast<std::int32_t>(PunchHitType::Push)) {
     // a push throws him away from the stim, or along its direction: the reaction reads the impulse
-    m_hero.clearImpulse();
-    m_hero.impulse().sender = stim.getSender();
-    m_hero.impulse().direction =
+    m_hero.impulses().clearImpulse();
+    m_hero.impulses().impulse().sender = stim.getSender();
+    m_hero.impulses().impulse().direction =
         stim.m_radialDirection != 0 ? stim.getDirectionFor(Vector2(pos.x, pos.y)) : stim.getDirection();
-    m_hero.impulse().kind = Tav_HeroImpulseKind::UpBounce;
-    m_hero.impulse().speed =
+    m_hero.impulses().impulse().kind = Tav_HeroImpulseKind::UpBounce;
+    m_hero.impulses().impulse().speed =
         m_hero.m_stickToPolyline != nullptr ? m_hero.m_stickToPolyline->getSpeed() : Vector2();
-    m_hero.impulse().target = Vector2(m_receivedHit.position.x, m_receivedHit.position.y);
-    m_hero.impulse().hitLevel = stim.m_level;
-    m_hero.impulse().factor = stim.m_factor;
+    m_hero.impulses().impulse().target = Vector2(m_receivedHit.position.x, m_receivedHit.position.y);
+    m_hero.impulses().impulse().hitLevel = stim.m_level;
+    m_hero.impulses().impulse().factor = stim.m_factor;
   }
   if (m_hero.getCurrentState() == &m_hero.stateHitReceive()) {
     m_hero.stateHitReceive().restartHit();

@@ -209,7 +209,7 @@ void Tav_PlayerControllerComponent::StateDeadSoul::onEnter() {
   }
   owner.ground().resetFacingRequest();
   if (soul.m_soulPhantomShape != nullptr) owner.setPhantomShape(soul.m_soulPhantomShape);
-  owner.setSoftCollisionRadiusFactor(soul.m_soulSoftCollisionFactor);
+  owner.presence().setSoftCollisionRadiusFactor(soul.m_soulSoftCollisionFactor);
   owner.setGravityMode(kGravitySoul, 0.0f);
   if (m_stickToPolyline != nullptr) {
     m_stickToPolyline->setForceFieldMultiplier(0.0f);
@@ -243,7 +243,7 @@ void Tav_PlayerControllerComponent::StateDeadSoul::onExit() {
     m_actor->onEvent(&trail);
   }
   owner.refreshPhantomShape();
-  owner.setSoftCollisionRadiusFactor(data.m_softCollisionRadiusFactor);
+  owner.presence().setSoftCollisionRadiusFactor(data.m_softCollisionRadiusFactor);
   owner.clearGravityMode(kGravitySoul);
   if (m_stickToPolyline != nullptr) {
     m_stickToPolyline->setForceFieldMultiplier(1.0f);
@@ -269,7 +269,7 @@ bool Tav_PlayerControllerComponent::StateDeadSoul::checkStateChange(float /*dt*/
 void Tav_PlayerControllerComponent::StateDeadSoul::update(float /*dt*/) {
   if (m_actor == nullptr) return;
   Tav_PlayerControllerComponent& owner = hero();
-  const MoveToPoint& walk = owner.scripted().getMoveToPoint();
+  const Tav_HeroScriptedMoves::MoveToPoint& walk = owner.scripted().getMoveToPoint();
   if (walk.active) {
     // a script leads the soul: it drifts after a point that drifts after the target
     if (!m_wasMovingToPoint) m_followPoint = position2D(*m_actor);
@@ -356,7 +356,7 @@ void Tav_PlayerControllerComponent::StateRevive::onEnter() {
   if (m_stickToPolyline != nullptr) m_stickToPolyline->setDisabled(true, false, false);
   const StateDeadSoul_Template& soul = tuning().m_deadSoul;
   if (soul.m_soulPhantomShape != nullptr) hero().setPhantomShape(soul.m_soulPhantomShape);
-  hero().clearSoftCollisionPresence();
+  hero().presence().clearSoftCollisionPresence();
 }
 
 void Tav_PlayerControllerComponent::StateRevive::onExit() {
@@ -369,7 +369,7 @@ void Tav_PlayerControllerComponent::StateRevive::onExit() {
   m_done = false;
   if (m_stickToPolyline != nullptr) m_stickToPolyline->setDisabled(false, false, false);
   owner.refreshPhantomShape();
-  owner.restoreSoftCollisionPresence();
+  owner.presence().restoreSoftCollisionPresence();
   if (m_actor == nullptr) return;
   m_actor->setAngle(0.0f);
   owner.updatePhantom();
@@ -385,7 +385,7 @@ void Tav_PlayerControllerComponent::StateRevive::onExit() {
 bool Tav_PlayerControllerComponent::StateRevive::checkStateChange(float /*dt*/) {
   if (!m_done) return false;
   Tav_PlayerControllerComponent& owner = hero();
-  if (!owner.checkWaterRegion(false)) owner.changeState(&owner.stateFalling());
+  if (!owner.swimming().checkWaterRegion(false)) owner.changeState(&owner.stateFalling());
   return true;
 }
 

@@ -67,7 +67,7 @@ void Tav_PlayerControllerComponent::StateIdle::onEnter() {
   owner.setAnimVariantBit(false);
   owner.air().allowJumpGravityMode();
   // hanging from standing; a hang jump that never left is forgotten
-  owner.setEdgeEndAhead(0);
+  owner.ledge().setEdgeEndAhead(0);
   owner.hang().forgetHangJump();
   m_pushed = ObjectHandle(0u);
   m_pushTime = 0.0f;
@@ -220,17 +220,18 @@ void Tav_PlayerControllerComponent::StateIdle::update(float dt) {
   }
   const bool stepAsked = updateMoveRules(along);
   // hanging from standing: an edge end close by; others pass through him there rather than push him off
-  owner.setEdgeEndAhead(owner.findEdgeEndAhead());
-  if (owner.isEdgeEndAhead() && !owner.isSoftCollisionCleared()) owner.clearSoftCollisionPresence();
-  owner.updateLowCeilingShape();
+  owner.ledge().setEdgeEndAhead(owner.ledge().findEdgeEndAhead());
+  if (owner.ledge().isEdgeEndAhead() && !owner.presence().isSoftCollisionCleared())
+    owner.presence().clearSoftCollisionPresence();
+  owner.ledge().updateLowCeilingShape();
   m_jumped = false;
   const std::int32_t d = owner.getInputDirection();
   if (!owner.ground().isSprinting()) m_mayLeaveSprint = false;
   if (d == kDirNone) m_mayLeaveSprint = true;
   if (d != kDirDown) m_maySwitchToWalk = true;
   // standing still at the end while the move rules want him going: a step back onto the ground
-  if (stepAsked && owner.isEdgeEndAhead() && isStill())
-    owner.stepAlongEdge(owner.getEdgeEndAhead(), owner.edgeEndStepDistance());
+  if (stepAsked && owner.ledge().isEdgeEndAhead() && isStill())
+    owner.ledge().stepAlongEdge(owner.ledge().getEdgeEndAhead(), owner.ledge().edgeEndStepDistance());
   updatePush(dt);
   // standing or running: the animated component's tree picks its own by the
   // speed; the light component is told
@@ -245,7 +246,7 @@ void Tav_PlayerControllerComponent::StateIdle::update(float dt) {
 }
 
 void Tav_PlayerControllerComponent::StateIdle::updateAnimInput() {
-  setAnimInput(35, static_cast<float>(hero().getEdgeEndAhead()));
+  setAnimInput(35, static_cast<float>(hero().ledge().getEdgeEndAhead()));
   // the first state value tells the tree he leans on something
   setAnimInput(53, hero().isPushing() ? 1.0f : 0.0f);
   setAnimInput(45, flagInput(kFlagSlide));
@@ -345,17 +346,17 @@ void Tav_PlayerControllerComponent::StateIdle::updatePush(float dt) {
 bool Tav_PlayerControllerComponent::StateIdle::canHangFromStanding() const {
   const Tav_PlayerControllerComponent& owner = hero();
   const float speed = m_stickToPolyline != nullptr ? m_stickToPolyline->getSpeed().length() : 0.0f;
-  return owner.isEdgeEndAhead() && speed < tuning().m_hangFromStandingMaxSpeed &&
+  return owner.ledge().isEdgeEndAhead() && speed < tuning().m_hangFromStandingMaxSpeed &&
          (owner.getStateFlags() & (kFlagSprint | kFlagPowerRun | kFlagSlide)) == 0;
 }
 
 bool Tav_PlayerControllerComponent::StateIdle::tryHangFromStanding() {
   Tav_PlayerControllerComponent& owner = hero();
   Tav_HeroHang::HangRecord record;
-  if (!owner.findHangFromStanding(record)) return false;
+  if (!owner.ledge().findHangFromStanding(record)) return false;
   owner.hang().setHangRecord(record);
   owner.ground().endUTurn();
-  owner.setEdgeEndAhead(owner.findEdgeEndAhead());
+  owner.ledge().setEdgeEndAhead(owner.ledge().findEdgeEndAhead());
   owner.changeState(&owner.stateIdleToHang());
   return true;
 }
@@ -381,7 +382,7 @@ void Tav_PlayerControllerComponent::StateJump::onEnter() {
 void Tav_PlayerControllerComponent::StateJump::startJump() {
   Tav_PlayerControllerComponent& owner = hero();
   const std::uint16_t flags = owner.getStateFlags();
-  const Vector2 impulse = owner.getPendingImpulseDirection();
+  const Vector2 impulse = owner.impulses().getPendingImpulseDirection();
   const bool pending = impulse.x != 0.0f || impulse.y != 0.0f;
   if (owner.getAcrobaticWindow() == 0.0f && !owner.ground().isUTurning() &&
       (flags & (kFlagSlide | kFlagPowerRun)) == 0 && !pending) {
@@ -393,11 +394,11 @@ void Tav_PlayerControllerComponent::StateJump::startJump() {
   m_released = false;
   m_justStarted = true;
   owner.effects().playJumpFx();
-  if (owner.hasPendingImpulse()) {
+  if (owner.impulses().hasPendingImpulse()) {
     // a bounce or a wind tunnel waiting for the jump launches him in its place
     m_rising = false;
     m_released = true;
-    owner.applyPendingImpulse();
+    owner.impulses().applyPendingImpulse();
     m_bounceStarted = true;
     m_bounceElapsed = 0.0f;
     return;
@@ -532,7 +533,7 @@ void Tav_PlayerControllerComponent::StateJump::update(float dt) {
 
 void Tav_PlayerControllerComponent::StateJump::updateBounceMotion(float dt) {
   Tav_PlayerControllerComponent& owner = hero();
-  Impulse& impulse = owner.m_impulse;
+  Tav_HeroImpulses::Impulse& impulse = owner.impulses().impulse();
   const Vector2 offset = impulse.targetOffset;
   if (offset.x == 0.0f && offset.y == 0.0f) {
     // no way to steer: a wind tunnel's flight without offset counts down its time
@@ -560,12 +561,12 @@ void Tav_PlayerControllerComponent::StateJump::updateBounceMotion(float dt) {
 
 void Tav_PlayerControllerComponent::StateJump::endBounceMotion() {
   Tav_PlayerControllerComponent& owner = hero();
-  const Vector2 exit = owner.m_impulse.windTunnelSpeeds;
+  const Vector2 exit = owner.impulses().impulse().windTunnelSpeeds;
   if (m_stickToPolyline != nullptr && (exit.x != 0.0f || exit.y != 0.0f)) {
     m_stickToPolyline->setSpeed(exit);
     m_stickToPolyline->setGravityMultiplier(1.0f);
   }
-  owner.m_impulse.windTunnelSpeeds = Vector2();
+  owner.impulses().impulse().windTunnelSpeeds = Vector2();
   owner.air().setAirSpeedLimits(true);
   m_bounceStarted = false;
   m_bounceElapsed = 0.0f;

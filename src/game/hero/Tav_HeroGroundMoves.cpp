@@ -188,7 +188,7 @@ void Tav_HeroGroundMoves::blockSprint() {
 void Tav_HeroGroundMoves::updateSprint() {
   if (m_hero.getMovementMode() == kModeSwim) {
     // in water he sprints while a swim boost runs
-    setSprinting(m_hero.getSwimBoost() > 0.0f);
+    setSprinting(m_hero.swimming().getSwimBoost() > 0.0f);
     return;
   }
   if (m_hero.getMovementMode() != kModeNormal) {

@@ -103,7 +103,7 @@ void Tav_PlayerControllerComponent::StateIdleToHang::onEvent(Event* event) {
 }
 
 void Tav_PlayerControllerComponent::StateIdleToHang::updateAnimInput() {
-  setAnimInput(35, static_cast<float>(hero().getEdgeEndAhead()));
+  setAnimInput(35, static_cast<float>(hero().ledge().getEdgeEndAhead()));
 }
 
 // ---- StateHanging ------------------------------------------------------------------
@@ -426,7 +426,7 @@ bool Tav_PlayerControllerComponent::StateClimbing::checkStateChange(float /*dt*/
       return true;
     }
   }
-  if (owner.isAttackBuffered() && owner.getImpulseLockTime() == 0.0f) {
+  if (owner.isAttackBuffered() && owner.impulses().getImpulseLockTime() == 0.0f) {
     owner.changeMode(kModeNormal);
     if (owner.combat().tryStartAttack()) return true;
     owner.changeState(&owner.stateFalling());

@@ -122,14 +122,14 @@ void Tav_PlayerControllerComponent::StateHitReceive::applyHitReaction(bool again
     }
     case PunchHitType::Push: {
       if (physics != nullptr) physics->setSpeed(Vector2());
-      const Vector2 d = owner.getImpulse().direction;
+      const Vector2 d = owner.impulses().getImpulse().direction;
       const float along =
           byLevel(level, t.m_hitPushAlongLevel0, t.m_hitPushAlongLevel1, t.m_hitPushAlongLevel2);
       if (swimming) {
         owner.addForce(d * (along *
                             byLevel(level, t.m_hitPushSwimFactorLevel0, t.m_hitPushSwimFactorLevel1,
                                     t.m_hitPushSwimFactorLevel2) *
-                            owner.getImpulse().factor));
+                            owner.impulses().getImpulse().factor));
       } else if (d.x != 0.0f || d.y != 0.0f) {
         // the push direction read as an edge: along a wall it pushes along the ground, on the ground up
         const float limit = physics != nullptr ? physics->getGroundAngleLimit() : 1.1070623f;
@@ -180,7 +180,7 @@ void Tav_PlayerControllerComponent::StateHitReceive::applyHitReaction(bool again
       break;
     }
   }
-  owner.clearImpulse();
+  owner.impulses().clearImpulse();
 }
 
 bool Tav_PlayerControllerComponent::StateHitReceive::checkStateChange(float /*dt*/) {
@@ -246,7 +246,7 @@ void Tav_PlayerControllerComponent::StateHitReceive::finishHit() {
   if (leaveHitByInput()) return;
   if (owner.getMovementMode() == kModeSwim) {
     // he swims on while his water still holds him
-    if (!owner.isPointInWaterRegion(Vector2(m_actor->getPos().x, m_actor->getPos().y))) {
+    if (!owner.swimming().isPointInWaterRegion(Vector2(m_actor->getPos().x, m_actor->getPos().y))) {
       owner.changeState(&owner.stateFalling());
     } else {
       owner.changeState(&owner.stateSwim());
@@ -254,7 +254,7 @@ void Tav_PlayerControllerComponent::StateHitReceive::finishHit() {
     return;
   }
   // water under him: he swims there
-  if (owner.checkWaterRegion(false)) {
+  if (owner.swimming().checkWaterRegion(false)) {
     owner.changeMode(kModeSwim);
     owner.changeState(&owner.stateSwim());
     return;
@@ -320,7 +320,7 @@ void Tav_PlayerControllerComponent::StateHitReceive::update(float /*dt*/) {
       break;
   }
   // water: he swims in it, and comes out of it under a light gravity
-  if (owner.checkWaterRegion(false)) {
+  if (owner.swimming().checkWaterRegion(false)) {
     owner.changeMode(kModeSwim);
   } else if (owner.getMovementMode() == kModeSwim) {
     owner.changeMode(kModeNormal);

@@ -47,7 +47,7 @@ void Tav_HeroLife::requestDeath(std::int32_t cause) {
   // a dead hero keeps his record as it is
   if (player != nullptr && !alreadyDead && player->m_hitPoints > 0)
     player->changeHitPoints(-player->m_hitPoints, true, false);
-  m_hero.clearImpulse();
+  m_hero.impulses().clearImpulse();
   m_hero.changeState(&m_hero.stateDeath());
   if (player != nullptr) player->m_deadSoul = 1;
 }
@@ -251,14 +251,14 @@ void Tav_HeroLife::onSequenceActivate(const EventSequenceActorActivate& event) {
       m_hero.m_stickToPolyline->snapToGround();
     }
     m_hero.clearJumpBuffer();
-    m_hero.clearImpulse();
+    m_hero.impulses().clearImpulse();
     m_hero.changeState(m_hero.isOnEdge() ? static_cast<PlayerControllerState*>(&m_hero.stateIdle())
                                          : &m_hero.stateFalling());
     if (m_hero.m_animated != nullptr) m_hero.m_animated->restart();
   } else if (m_hero.getCurrentState() != &m_hero.stateIdle()) {
     m_hero.changeState(&m_hero.stateIdle());
   }
-  m_hero.setPoseHoldState(Tav_PlayerControllerComponent::kPoseHoldNone);
+  m_hero.animInputs().setPoseHoldState(Tav_PlayerControllerComponent::kPoseHoldNone);
 }
 
 }  // namespace ORV

@@ -151,13 +151,13 @@ void Tav_HeroScriptedMoves::onChangePage(const Tav_EventChangePage& event) {
   const PlayerControllerState* state = m_hero.getCurrentState();
   if (event.m_enter != 0) {
     m_hero.hang().releaseAllAttachments();
-    m_hero.clearSoftCollisionPresence();
+    m_hero.presence().clearSoftCollisionPresence();
     m_hero.life().setDisabled(true);
     m_inPage = true;
     m_pageLock = true;
     const Actor* page =
         Actor::fromHandle(Hero::isSet(event.m_pointActor) ? event.m_pointActor : event.m_pageActor);
-    const bool inWater = page != nullptr && m_hero.isPointInWaterRegion(position2D(*page));
+    const bool inWater = page != nullptr && m_hero.swimming().isPointInWaterRegion(position2D(*page));
     state = m_hero.getCurrentState();
     if (!m_hero.isDeadOrDisabled() && !inWater && state != &m_hero.stateIdle())
       m_hero.changeState(&m_hero.stateIdle());
@@ -186,15 +186,16 @@ void Tav_HeroScriptedMoves::onChangePage(const Tav_EventChangePage& event) {
     } else {
       m_hero.addForce(event.m_push);
     }
-    if (m_hero.getMovementMode() == Hero::kModeSwim && !m_hero.isPointInWaterRegion(position2D(*actor)))
-      m_hero.setSwimRegion(ObjectHandle(0u));
+    if (m_hero.getMovementMode() == Hero::kModeSwim &&
+        !m_hero.swimming().isPointInWaterRegion(position2D(*actor)))
+      m_hero.swimming().setSwimRegion(ObjectHandle(0u));
     if (!dead && director != nullptr) director->addSubject(actor->getHandle(), true, true, false, 0.0f);
     return;
   }
   if (event.m_keep != 0) return;
   m_inPage = false;
   m_pageLock = false;
-  m_hero.restoreSoftCollisionPresence();
+  m_hero.presence().restoreSoftCollisionPresence();
   m_hero.life().setDisabled(false);
   sendTrail(*actor, false, 1);
 }

@@ -52,8 +52,8 @@ bool Tav_PlayerControllerComponent::Tav_State::checkHitAndBounce() {
     owner.changeState(&owner.stateHitReceive());
     return true;
   }
-  const Vector2 impulse = owner.getPendingImpulseDirection();
-  if (owner.getImpulseLockTime() > 0.0f || (impulse.x == 0.0f && impulse.y == 0.0f)) return false;
+  const Vector2 impulse = owner.impulses().getPendingImpulseDirection();
+  if (owner.impulses().getImpulseLockTime() > 0.0f || (impulse.x == 0.0f && impulse.y == 0.0f)) return false;
   // the jump applies the impulse as it starts
   if (owner.getCurrentState() == &owner.stateJump()) {
     owner.stateJump().restart();

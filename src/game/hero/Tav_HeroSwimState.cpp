@@ -10,7 +10,8 @@ void Tav_PlayerControllerComponent::StateSwim::onEnter() {
   owner.ground().endUTurn();
   owner.ground().setSlide(false);
   owner.ground().setPowerRun(false);
-  if (owner.getMovementMode() != kModeSwim && owner.checkWaterRegion(false)) owner.changeMode(kModeSwim);
+  if (owner.getMovementMode() != kModeSwim && owner.swimming().checkWaterRegion(false))
+    owner.changeMode(kModeSwim);
   // he swims along the bottom and the banks without sticking to them
   if (m_stickToPolyline != nullptr) {
     m_noStickBefore = m_stickToPolyline->m_noStick;
@@ -33,7 +34,7 @@ bool Tav_PlayerControllerComponent::StateSwim::checkStateChange(float /*dt*/) {
     return true;
   }
   if (owner.combat().tryStartAttack()) return true;
-  if (owner.isJumpBuffered() && owner.isAtSwimSurface()) {
+  if (owner.isJumpBuffered() && owner.swimming().isAtSwimSurface()) {
     owner.air().setJumpProfile(1.0f, 1.0f, 0.0f);
     owner.changeState(&owner.stateJump());
     return true;
@@ -41,6 +42,6 @@ bool Tav_PlayerControllerComponent::StateSwim::checkStateChange(float /*dt*/) {
   return false;
 }
 
-void Tav_PlayerControllerComponent::StateSwim::update(float dt) { hero().updateSwimMovement(dt); }
+void Tav_PlayerControllerComponent::StateSwim::update(float dt) { hero().swimming().updateSwimMovement(dt); }
 
 }  // namespace ORV

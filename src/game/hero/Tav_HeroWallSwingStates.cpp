@@ -31,7 +31,7 @@ void Tav_PlayerControllerComponent::StateWallSlide::onEnter() {
   Tav_State::onEnter();
   Tav_PlayerControllerComponent& owner = hero();
   const Tav_PlayerControllerComponent_Template& data = tuning();
-  owner.setPoseHoldState(kPoseHoldTimed);
+  owner.animInputs().setPoseHoldState(kPoseHoldTimed);
   const Vector2 speed = m_stickToPolyline != nullptr ? m_stickToPolyline->getSpeed() : Vector2();
   const float fall = speed.dot(owner.getGravityDir());
   m_stickTime = 0.0f;

@@ -125,7 +125,7 @@ void Tav_PlayerControllerComponent::onOwnerLoaded(LoadMode mode) {
     m_stickToPolyline->setSpeedLimits(data->m_edgeSpeedLimit, data->m_airSideSpeedLimit,
                                       data->m_airGravitySpeedLimit);
   }
-  m_softCollisionRadiusFactor = data->m_softCollisionRadiusFactor;
+  m_presence.setSoftCollisionRadiusFactor(data->m_softCollisionRadiusFactor);
   // the heart's template joins the hero's resources
   m_heartShield.init(m_actor, m_playerIndex, &data->m_heartShield);
   m_heartShield.onOwnerLoaded();
@@ -166,7 +166,7 @@ void Tav_PlayerControllerComponent::onTeleport() {
 
 void Tav_PlayerControllerComponent::changeState(PlayerControllerState* state) {
   Tav_BasicPlayerControllerComponent::changeState(state);
-  m_idleTime = 0.0f;
+  m_animInputs.resetIdleTime();
 }
 
 bool Tav_PlayerControllerComponent::isDeadOrDisabled() const {
@@ -251,7 +251,7 @@ bool Tav_PlayerControllerComponent::isIdleInput() const {
   if (m_moveInput.x != 0.0f || m_moveInput.y != 0.0f) return false;
   if (m_jumpBufferTime != 0.0f || m_input.jumpPressed != 0) return false;
   if (m_input.attackPressed != 0 && isPowerUpActive(Tav_PowerUpManager::kPunch)) return false;
-  return m_attackBufferTime == 0.0f || m_impulseLockTime > 0.0f;
+  return m_attackBufferTime == 0.0f || m_impulses.getImpulseLockTime() > 0.0f;
 }
 
 bool Tav_PlayerControllerComponent::isInMarkedRegion() const {
@@ -307,7 +307,7 @@ void Tav_PlayerControllerComponent::update(float dt) {
     return region.type == NameId(kSpecialRegion);
   });
   updateCurrentRegion(dt);
-  updatePoseHold(dt);
+  m_animInputs.updatePoseHold(dt);
   updateGravity();
   if (!isDeadOrDisabled()) {
     const bool inDeathRegion = std::any_of(m_regions.begin(), m_regions.end(), [](const RegionEntry& region) {
@@ -327,11 +327,11 @@ void Tav_PlayerControllerComponent::update(float dt) {
   m_pendingPlayAnim = false;
   m_combat.dropPendingPunch();
   updateStateMachine(dt);
-  updateSlopeRunTime(dt);
+  m_animInputs.updateSlopeRunTime(dt);
   m_effects.updateSurfaceFx();
   updateTimers(dt);
   updateAcrobaticWindow(dt);
-  updateIdleTime(dt);
+  m_animInputs.updateIdleTime(dt);
   updateGravityBlend(dt);
   m_screenBounds.update(*this, dt);
   m_onGroundLastFrame = isOnEdge();
@@ -346,7 +346,7 @@ void Tav_PlayerControllerComponent::update(float dt) {
   m_previousPosition = position2D(*m_actor);
   m_life.clearJustActivated();
   m_ground.updateSlopeSlide();
-  updateSoftCollisionPresence();
+  m_presence.updateSoftCollisionPresence();
   if (m_ground.isSprinting()) {
     if (Tav_GameManager* game = Tav_GameManager::instance(); game != nullptr && m_playerIndex == 0)
       game->getPlayer().m_heroTimeSec += dt;
@@ -428,7 +428,7 @@ void Tav_PlayerControllerComponent::updateStateMachine(float dt) {
   if (m_input.attackPressed != 0 && isPowerUpActive(Tav_PowerUpManager::kPunch)) {
     m_attackBufferTime = heroTemplate()->m_attackBufferTime;
   }
-  updateWater();
+  m_swimming.update();
   m_ground.updateSprint();
   m_air.updateWallRun(dt);
   updateCurrentState(dt);
@@ -438,98 +438,22 @@ void Tav_PlayerControllerComponent::updateStateMachine(float dt) {
 void Tav_PlayerControllerComponent::updateTimers(float dt) {
   m_jumpBufferTime = decrease(m_jumpBufferTime, dt);
   m_attackBufferTime = decrease(m_attackBufferTime, dt);
-  m_impulseLockTime = decrease(m_impulseLockTime, dt);
+  m_impulses.runDownImpulseLock(dt);
   m_hang.updateHangTimers(dt);
   m_air.runDownAirControlLock(dt);
   m_fallGraceTime = decrease(m_fallGraceTime, dt);
   m_combat.updateHitTimers(dt);
-  m_swimBoostTime = decrease(m_swimBoostTime, dt);
+  m_swimming.runDownSwimBoost(dt);
   m_ground.updateTimers(dt);
   m_air.updateTimers(dt);
   m_combat.updateAttackTimers(dt);
   m_movementModeTime += dt;
-  // the soft-collision presence comes back over its blend time once its delay is over
-  const float blendTime = heroTemplate()->m_softCollisionBlendTime;
-  m_softCollisionWeight = 1.0f;
-  if (m_softCollisionDelay > 0.0f) {
-    m_softCollisionWeight = m_softCollisionDelay < blendTime ? 1.0f - m_softCollisionDelay / blendTime : 0.0f;
-    m_softCollisionDelay = decrease(m_softCollisionDelay, dt);
-  }
+  m_presence.updateSoftCollisionWeight(dt);
   if (m_currentState == m_stateDeadSoul) m_life.advanceDeadSoulClock(dt);
   if (m_landingTime > 0.0f) {
     m_landingTime = decrease(m_landingTime, dt);
     if (m_landingTime == 0.0f) m_fallLanding = false;
   }
-}
-
-// ---- the clocks of the animation inputs ----------------------------------------------
-
-void Tav_PlayerControllerComponent::setPoseHoldState(std::int32_t state) {
-  m_poseHoldState = state;
-  if (state == kPoseHoldTimed) m_poseHoldTime = heroTemplate()->m_poseHoldTime;
-}
-
-void Tav_PlayerControllerComponent::updatePoseHold(float dt) {
-  switch (m_poseHoldState) {
-    case kPoseHoldNone:
-      if (m_inSpecialRegion) m_poseHoldState = kPoseHoldSpecialRegion;
-      break;
-    case kPoseHoldTimed:
-      m_poseHoldTime = decrease(m_poseHoldTime, dt);
-      if (m_poseHoldTime == 0.0f) {
-        // held still for the whole time: the idle animations may start at once
-        if (isIdleInput()) m_idleTime = 100.0f;
-        m_poseHoldState = kPoseHoldNone;
-      } else if (!isIdleInput()) {
-        m_poseHoldState = kPoseHoldNone;
-      }
-      break;
-    default:
-      if (!m_inSpecialRegion) m_poseHoldState = kPoseHoldNone;
-      break;
-  }
-}
-
-void Tav_PlayerControllerComponent::updateIdleTime(float dt) {
-  const bool attackFree = m_attackBufferTime == 0.0f || m_impulseLockTime > 0.0f;
-  const bool still = m_stickToPolyline == nullptr || (m_stickToPolyline->getLastMove().x == 0.0f &&
-                                                      m_stickToPolyline->getLastMove().y == 0.0f);
-  if (attackFree && m_jumpBufferTime == 0.0f && !m_ground.isSprinting() && m_input.stickX == 0.0f &&
-      m_input.stickY == 0.0f && still) {
-    m_idleTime += dt;
-  } else {
-    m_idleTime = 0.0f;
-  }
-}
-
-void Tav_PlayerControllerComponent::updateSlopeRunTime(float dt) {
-  if (m_inputDirection == kDirNone || m_currentState != m_stateIdle || m_stickToPolyline == nullptr) {
-    m_slopeRunTime = 0.0f;
-    return;
-  }
-  const Tav_PlayerControllerComponent_Template* data = heroTemplate();
-  const float s = std::fabs(edgeAngle());
-  float v = s;
-  float lo = data->m_slopeRunLowSlope;
-  float hi = data->m_slopeRunHighSlope;
-  float lowRate = data->m_slopeRunRateLow;
-  if (s <= data->m_slopeRunFlatAngle) {
-    v = m_ground.getGroundSpeedFactor();
-    lo = data->m_slopeRunLowFlat;
-    hi = data->m_slopeRunHighFlat;
-    lowRate = data->m_slopeRunRateHigh;
-  }
-  float rate = 0.0f;
-  const float half = (hi - lo) / 2.0f;
-  if (v <= lo) {
-    rate = lowRate;
-  } else if (v >= hi) {
-    rate = data->m_slopeRunRateHigh;
-  } else {
-    rate = data->m_slopeRunRateLow +
-           std::fabs(v - (lo + half)) / half * (data->m_slopeRunRateHigh - data->m_slopeRunRateLow);
-  }
-  m_slopeRunTime += rate * dt;
 }
 
 float Tav_PlayerControllerComponent::edgeAngle() const {
@@ -547,7 +471,7 @@ void Tav_PlayerControllerComponent::onTeleportEvent(Event* event) {
   auto* teleport = dynamic_cast<EventTeleport*>(event);
   if (teleport == nullptr || m_actor == nullptr) return;
   m_scripted.cancelMoveToPoint();
-  if (!m_scripted.isPageLocked()) restoreSoftCollisionPresence();
+  if (!m_scripted.isPageLocked()) m_presence.restoreSoftCollisionPresence();
   m_ground.endUTurn();
   m_ground.resetFacingRequest();
   // his own carries by a current and teleports that reset him keep nothing; the others keep his speed

@@ -1,61 +1,37 @@
 #pragma once
 // Tav_PlayerControllerComponent: the hero's controller. It sits on the hero
 // actor beside the character physics (StickToPolylinePhysComponent), the
-// animated component, the FX controller and the sound component, and owns the
-// hero's 21 states (Tav_HeroStates.h).
+// animated, FX and sound components, and owns the hero's 22 states
+// (Tav_HeroStates.h) and his power-up displays (the heart shield; the
+// super-punch gauge is held but never set up).
 //
-// It never reads input: the front end sends action codes through
-// onInputAction and onInputActionValue (0 up, 1 down, 2 left, 3 right with an
-// amount, 4 jump, 5 jump held, 6 hover pressed, 7 hover held, 8 sprint held,
-// 9 attack, 10 attack held). The codes fill an input block that lives for one
-// engine frame: update consumes it and clears it at its very end, so a held
-// direction is sent again every frame. A jump press stays pending for the
-// template's jump buffer time, an attack press (only while the punch power-up
-// is available) for its attack buffer time.
+// It never reads input: the front end sends the action codes (Action) through
+// onInputAction and onInputActionValue into an input block that lives for one
+// engine frame, so a held direction is sent again every frame. A jump press
+// stays pending for the template's jump buffer time, an attack press (only
+// while the punch power-up is on) for its attack buffer time.
 //
-// Events reach it through the actor's listeners (67 classes, registered in a
-// fixed order when the actor has loaded) and four global ones, all rows of one
-// table from class to reaction; processEvent reacts
-// (Tav_PlayerControllerComponentEvents.cpp), then passes every event on
-// to the current state. What needs the state machine (a received punch, a
-// play-animation request, an instant kill, a swing latch) is stored and applied
-// by the next update.
+// Events reach it through one table from event class to reaction
+// (Tav_PlayerControllerComponentEvents.cpp), then go on to the current state;
+// what needs the state machine is stored and applied by the next update. The
+// hero moves only through the physics: forces, impulses and speeds.
 //
-// It owns the hero's power-up displays: the heart shield, set up when his
-// actor has loaded with the template's heart-shield block, updated after the
-// power-up manager every frame, told of his activation and of every event he
-// receives, and torn down with him (the super-punch gauge is held but never
-// set up: it shows nothing).
-//
-// Every frame the animated component asks for its inputs: the controller
-// resolves the 59 inputs of the hero's animation tree once his resources are
-// ready and writes them (Tav_PlayerControllerComponentAnim.cpp).
-//
-// The hero moves only through the physics: on the ground his states add a run
-// push along the edge to the physics' pending force, a jump adds an impulse
-// against gravity, and in the air a small side push steers him.
-//
-// It owns parts by role, each with its own fields, made in member order after
-// the controller's base and reading nothing of him while being made:
-//   - effects (Tav_HeroEffects): the loops and one-shots on his FX controller;
-//   - scripted moves (Tav_HeroScriptedMoves): walks to a point, pages,
-//     pedestals and scale funnels;
-//   - combat (Tav_HeroCombat): the attack choice, the attack and hit timers,
-//     the punch he waits to receive and the hit record;
-//   - hang (Tav_HeroHang): ledges, ropes and swings, their searches and holds;
-//   - life (Tav_HeroLife): deaths, the crush test, the checkpoint return,
-//     players joining and leaving, the level's sequences.
+// It owns parts by role, each with its own fields, made in member order and
+// reading nothing of him while being made: effects, scripted moves (walks,
+// pages, pedestals, scale funnels), combat, ground moves (facing, U-turns,
+// run, sprint, slide), air moves (jump, hover, stomp, walls, bouncy edges), the
+// carrier under him, swimming, impulses, the animation inputs and their
+// clocks, the ledge at the end of his edge, the soft-collision presence, hang
+// (ledges, ropes, swings) and life (deaths, checkpoints, players, sequences).
 // He runs their per-frame steps and routes their events to them; the parts
-// and the states reach one another through him (combat(), hang(), life() ...)
-// and his public face, never his private fields.
-//
-// Its template is Tav_PlayerControllerComponent_Template.
+// and the states reach one another through his accessors (ground(), air() ...)
+// and his public face, never his private fields. His template is
+// Tav_PlayerControllerComponent_Template.
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
-#include "engine/animation/tree/AnimInput.h"
 #include "engine/core/NameId.h"
 #include "engine/core/ObjectHandle.h"
 #include "engine/core/Vector2.h"
@@ -65,35 +41,29 @@
 #include "game/hero/Tav_BasicPlayerControllerComponent.h"
 #include "game/hero/Tav_HeartShield.h"
 #include "game/hero/Tav_HeroAirMoves.h"
+#include "game/hero/Tav_HeroAnimInputs.h"
 #include "game/hero/Tav_HeroCarrier.h"
 #include "game/hero/Tav_HeroCombat.h"
 #include "game/hero/Tav_HeroEffects.h"
 #include "game/hero/Tav_HeroGroundMoves.h"
 #include "game/hero/Tav_HeroHang.h"
-#include "game/hero/Tav_HeroImpulseKind.h"
+#include "game/hero/Tav_HeroImpulses.h"
+#include "game/hero/Tav_HeroLedge.h"
 #include "game/hero/Tav_HeroLife.h"
+#include "game/hero/Tav_HeroPresence.h"
 #include "game/hero/Tav_HeroScreenBounds.h"
 #include "game/hero/Tav_HeroScriptedMoves.h"
+#include "game/hero/Tav_HeroSwimming.h"
 #include "game/hero/Tav_PlayerControllerComponent_Template.h"
 #include "game/hero/Tav_SuperPunchGauge.h"
 
 namespace ORV {
 
 class BounceStim;
-class FXControllerComponent;
-class PolyLine;
-class PolyLineEdge;
 class EventDetach;
 class EventQuerySnapData;
 class EventQueryCanStickOrCollide;
-class EventBlockedByPolyline;
-class EventStickOnPolylineUpdate;
 class Tav_EventQueryHangInfo;
-class EventPlayerActivationChanged;
-class Tav_Player;
-class EventPlayerModeChanged;
-class EventSequenceActorPrepare;
-class EventSequenceActorActivate;
 
 class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent {
   ORV_DECLARE_CLASS(Tav_PlayerControllerComponent, Tav_BasicPlayerControllerComponent)
@@ -156,10 +126,6 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
     kGravityJumpExtra = 7,
     kGravityLaunch = 8
   };
-  /// The number of animation inputs the controller resolves and writes.
-  static constexpr std::uint32_t kAnimInputCount = 59;
-  /// The ids of the animation inputs, in index order.
-  static const std::array<NameId, kAnimInputCount> kAnimInputIds;
   /// The pose-hold states.
   enum PoseHold : std::int32_t { kPoseHoldNone = 0, kPoseHoldTimed = 1, kPoseHoldSpecialRegion = 2 };
 
@@ -235,9 +201,6 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   bool isDeadOrDisabled() const override;
   /// Writes the animation inputs (once they are resolved), then the current state's.
   void updateAnimInput() override;
-  /// Writes one of the 59 animation inputs by its index in the table (the states write theirs through it);
-  /// nothing before they are resolved or for an input his tree does not declare.
-  void writeAnimInput(std::uint32_t input, float value);
 
   /// An action without a value.
   virtual void onInputAction(std::int32_t code);
@@ -261,21 +224,13 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   const std::vector<RegionEntry>& getRegions() const { return m_regions; }
   /// The sum of the pushes of the force fields the hero is in (the camera reads it).
   Vector2 sumForceFieldPush() const;
-  /// The anim input indices resolved so far (0 before the resources are ready, else 59).
-  std::uint32_t getAnimInputCount() const { return m_animInputCount; }
-  std::uint32_t getAnimInputIndex(std::uint32_t input) const { return m_animInputIndex[input]; }
-  float getIdleTime() const { return m_idleTime; }
-  std::int32_t getPoseHoldState() const { return m_poseHoldState; }
-  /// The attack states and the wall slide hold the pose for the template's pose-hold time.
-  void setPoseHoldState(std::int32_t state);
-  float getSlopeRunTime() const { return m_slopeRunTime; }
+  /// He is in the special region that holds his pose.
+  bool isInSpecialRegion() const { return m_inSpecialRegion; }
+  /// The edge angle (radians) of the physics' contact (0 off the ground).
+  float edgeAngle() const;
   std::int32_t getMovementMode() const { return m_movementMode; }
   void setMovementMode(std::int32_t mode);
   std::int32_t getPreviousMovementMode() const { return m_previousMovementMode; }
-  /// A bounce impulse waiting for the states (zero direction: none).
-  Vector2 getPendingImpulseDirection() const { return m_impulse.direction; }
-  void clearPendingImpulse() { clearImpulse(); }
-  float getImpulseLockTime() const { return m_impulseLockTime; }
   /// The camera limiter's push and kill rules, run every frame.
   const Tav_HeroScreenBounds& getScreenBounds() const { return m_screenBounds; }
   ObjectHandle getMagnetTarget() const { return m_magnetTarget; }
@@ -285,7 +240,7 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   /// A handle that names an object (0 and the invalid handle name none).
   static bool isSet(ObjectHandle handle) { return handle.isValid() && handle.value() != 0; }
 
-  // ---- attacks and received hits (Tav_PlayerControllerComponentAttack.cpp)
+  // ---- the buffers
   /// The attack buffer is spent.
   void clearAttackBuffer() { m_attackBufferTime = 0.0f; }
 
@@ -310,10 +265,6 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   /// Ends the mode when it is the current one.
   void clearGravityMode(std::int32_t mode);
   std::int32_t getGravityMode() const { return m_gravityMode; }
-  /// The soft-collision presence other characters read: radius factor and weight.
-  float getSoftCollisionRadiusFactor() const { return m_softCollisionRadiusFactor; }
-  float getSoftCollisionWeight() const { return m_softCollisionWeight; }
-  bool isSoftCollisionCleared() const { return m_softCollisionCleared; }
   /// The scaled copy of his phantom shape his queries use (null without one).
   const PhysShape* getQueryShape() const { return m_queryShape; }
   PhysShape* queryShape() { return m_queryShape; }
@@ -329,9 +280,6 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   /// until it ends or his animation says the landing is over.
   void startFallLanding();
   bool isFallLanding() const { return m_fallLanding; }
-  // ---- the shrunk hero's launch
-  /// The hand-set flags of the idle state's inputs: an edge end ahead.
-  bool isEdgeEndAhead() const { return m_edgeEndAhead != 0; }
 
   // ---- the parts he owns ----
   /// His effects and the rows of his loops.
@@ -348,6 +296,21 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   /// His jumps, air control, hover, stomp, wall run and wall slide, and the bouncy edges he touches.
   Tav_HeroAirMoves& air() { return m_air; }
   const Tav_HeroAirMoves& air() const { return m_air; }
+  /// Water: the region he swims in, the stick steering him through it and the float to its surface.
+  Tav_HeroSwimming& swimming() { return m_swimming; }
+  const Tav_HeroSwimming& swimming() const { return m_swimming; }
+  /// The bounces and wind tunnels that throw him, and the lock after them.
+  Tav_HeroImpulses& impulses() { return m_impulses; }
+  const Tav_HeroImpulses& impulses() const { return m_impulses; }
+  /// The inputs his animation tree, sound and FX bank read, and the clocks they show.
+  Tav_HeroAnimInputs& animInputs() { return m_animInputs; }
+  const Tav_HeroAnimInputs& animInputs() const { return m_animInputs; }
+  /// The end of the edge he stands on: the step back from it, the hang from it, the low ceiling.
+  Tav_HeroLedge& ledge() { return m_ledge; }
+  const Tav_HeroLedge& ledge() const { return m_ledge; }
+  /// The soft-collision presence other characters read.
+  Tav_HeroPresence& presence() { return m_presence; }
+  const Tav_HeroPresence& presence() const { return m_presence; }
   /// His hold on ledges, ropes and swings.
   Tav_HeroHang& hang() { return m_hang; }
   const Tav_HeroHang& hang() const { return m_hang; }
@@ -394,6 +357,8 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   float getAttackBufferTime() const { return m_attackBufferTime; }
   float getFallGraceTime() const { return m_fallGraceTime; }
   void setFallGraceTime(float seconds) { m_fallGraceTime = seconds; }
+  /// A jump pressed while it may not act is dropped.
+  void clearJumpBuffer() { m_jumpBufferTime = 0.0f; }
   bool isNearlyStopped() const { return m_nearlyStopped; }
   void setNearlyStopped(bool on) { m_nearlyStopped = on; }
   bool wasOnGroundLastFrame() const { return m_onGroundLastFrame; }
@@ -401,111 +366,16 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   /// Adds a force to the physics' pending force.
   void addForce(Vector2 force);
 
-  // ---- movement modes, impulses and water (Tav_PlayerControllerComponentModes.cpp)
-  /// A bounce or wind-tunnel impulse the jump state applies on entry (zero direction: none).
-  struct Impulse {
-    ObjectHandle sender{0u};
-    Vector2 direction;
-    Vector2 speed;
-    Vector2 target;
-    Tav_HeroImpulseKind kind = Tav_HeroImpulseKind::None;
-    NameId material;
-    /// 1 small, 2 medium (a jump was buffered), 3 large (a bounce out of a punch).
-    std::int32_t strength = 0;
-    /// What the jump state moves the actor by over the flight time.
-    Vector2 targetOffset;
-    /// The physics speed once a wind tunnel's displacement is done.
-    Vector2 windTunnelSpeeds;
-    float flightTime = 0.0f;
-    float windTunnelFlightTime = 0.0f;
-    float factor = 1.0f;
-    std::uint32_t hitLevel = 0;
-    float jumpWindow = 0.0f;
-    float attackWindow = 0.0f;
-  };
-  /// The height (units) and air-control lock (seconds) an impulse gives.
-  struct ImpulseTuning {
-    float height = 0.0f;
-    float lock = 0.0f;
-  };
+  // ---- movement modes (Tav_PlayerControllerComponentModes.cpp)
   /// The mode and what goes with it: the hover's physics, the shape bits,
   /// water, the wall run's history; leaving a hang or a rope lets it go.
   void changeMode(std::int32_t mode);
   /// changeMode, then the mode counts as the previous one too and the hover loop stops.
   void forceMode(std::int32_t mode);
-  void setImpulse(std::uint32_t hitLevel, Tav_HeroImpulseKind kind, NameId material, Vector2 direction,
-                  Vector2 speed);
-  void clearImpulse();
-  bool hasPendingImpulse() const { return m_impulse.direction.x != 0.0f || m_impulse.direction.y != 0.0f; }
-  const Impulse& getImpulse() const { return m_impulse; }
-  Impulse& impulse() { return m_impulse; }
-  ImpulseTuning getImpulseTuning() const;
-  /// The jump state's entry with an impulse pending: the bounce or the wind tunnel, then the impulse lock.
-  void applyPendingImpulse();
-  void applyBounceImpulse();
-  void applyWindTunnelImpulse();
-  /// Finds the water region he is in and swims there; whenRising: not while he moves against gravity.
-  bool checkWaterRegion(bool whenRising);
-  /// Leaves the previous water (its owner hears it) and enters polyline's, or leaves the water (0).
-  void setSwimRegion(ObjectHandle polyline);
-  bool isPointInWaterRegion(Vector2 point) const;
-  ObjectHandle getWaterRegion() const { return m_waterRegion; }
-  float getWaterDensity() const { return m_waterDensity; }
-  void restoreSoftCollisionPresence();
-  void clearSoftCollisionPresence();
-  /// The region type of water.
-  static constexpr std::uint32_t kWaterRegion = 0x4b05aaa2u;
-  /// The impulse effect and the swim exit.
-  static constexpr NameId kImpulseFx{0x0d46f8e2u};
-  static constexpr NameId kSwimExitFx{0x8b2db086u};
 
-  // ---- swimming (Tav_PlayerControllerComponentSwim.cpp)
-  /// The stick steers him through his water; left alone he floats up to its surface.
-  void updateSwimMovement(float dt);
-  /// A stick held past its dead zone becomes the way he swims (and turns him to its side).
-  void steerSwimDirection();
-  /// How far his middle is under the top of his water (0 out of it).
-  float getSwimDepth() const;
-  /// He swims with his head out of the water (a jump takes him out of it).
-  bool isAtSwimSurface() const;
-  /// The way he last steered in water (unit length at most).
-  Vector2 getSwimDirection() const { return m_swimDirection; }
-  /// The swim boost: while it runs he sprints in water, and a swim dash is the sprint's. It counts down
-  /// every update and starts at 0 in each water (nothing in the game gives one yet).
-  float getSwimBoost() const { return m_swimBoostTime; }
-  void setSwimBoost(float seconds) { m_swimBoostTime = seconds; }
-
-  // ---- hanging, ropes and swings (Tav_PlayerControllerComponentHang.cpp)
-  /// A jump pressed while it may not act is dropped.
-  void clearJumpBuffer() { m_jumpBufferTime = 0.0f; }
-  // ---- the rope's hold on him, his pushes on it, its reach and its sliding effect
-  // ---- ledges from standing (Tav_PlayerControllerComponentLedge.cpp)
-  /// The end of the edge he stands on within the look-ahead distance, where the ground turns down into a
-  /// wall (or a wall into the ground): 0 none, 2 ahead of him, 1 behind him (on a wall edge the other way
-  /// round). Never while he turns, or on a material that says so.
-  std::int32_t findEdgeEndAhead() const;
-  std::int32_t getEdgeEndAhead() const { return m_edgeEndAhead; }
-  /// Standing: a solid, roughly level ceiling that touches the top of his query shape (and crosses it
-  /// over at least 0.1 unit) puts him in his alternative (compact) shape; none takes him out of it.
-  void updateLowCeilingShape();
-  /// Moves him by distance along the edge he stands on, forward (the edge's way) for side 1 facing
-  /// right or side 2 facing left, backward otherwise, keeping his depth and angle: with the side
-  /// findEdgeEndAhead gives on ground, away from the edge's end. Nothing without a current edge.
-  void stepAlongEdge(std::int32_t side, float distance);
-  /// The step away from an edge end he stands still at: his physics radius, which brings the whole of
-  /// his body back over the ground from anywhere within the look-ahead distance of its end.
-  float edgeEndStepDistance() const;
-  /// A jump from a hang: the impulse is scaled by the profile's x with a side input away from the wall,
-  /// by its y without, and that side input adds a push that brings his side speed to the profile's
-  /// extra (a force, as the jump impulse) within one step. False for any other jump.
-  bool applyHangJumpHorizontal(Vector2& impulse, float& up);
-  void setEdgeEndAhead(std::int32_t value) { m_edgeEndAhead = value; }
   /// He leans on something movable this frame (the idle state's push).
   bool isPushing() const { return m_pushing; }
   void setPushing(bool pushing) { m_pushing = pushing; }
-  /// The ledge corner at the nearer end of the edge he stands on (or one edge further that way) he can
-  /// lower himself to hang from.
-  bool findHangFromStanding(Tav_HeroHang::HangRecord& out);
   // ---- the stick and the flags word
   /// The stick's direction class is the one it had last frame (held within 0.98 of its reference).
   bool isInputUnchanged() const { return m_inputUnchanged; }
@@ -522,7 +392,7 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   /// The move input is on (a side on an edge, any direction in the air).
   bool hasMoveInput() const;
 
-  // ---- deaths, screen bounds and handover (Tav_PlayerControllerComponentDeath.cpp)
+  // ---- deferred requests, regions and the stick's record
   /// The pending punch, play-animation request and instant kill are dropped.
   void dropDeferredRequests();
   void clearMoveInput() { m_moveInput = Vector2(); }
@@ -532,8 +402,6 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   void updateInputFilters();
   /// The next update kills him at once (a hit of level 100 or more, an instant-kill event).
   void requestInstantKill() { m_instantKill = true; }
-  /// The soul's and the revive's settings of the soft-collision presence and of the hit timers.
-  void setSoftCollisionRadiusFactor(float factor) { m_softCollisionRadiusFactor = factor; }
 
   // ---- teleports, scale and the level's scripted moves (Tav_HeroScriptedMoves)
   /// A teleport reaching him: the walk ends, a door turns his speed, a facing is taken.
@@ -549,14 +417,6 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   static void setStoredScaleRatio(float ratio) { s_heroScaleRatio = ratio; }
   /// His scale comes back from the stored ratio after a checkpoint reload.
   void onCheckpointLoaded() override;
-  using MoveToPoint = Tav_HeroScriptedMoves::MoveToPoint;
-  void startMoveToPoint(Vector2 point) { m_scripted.startMoveToPoint(point); }
-  const MoveToPoint& getMoveToPoint() const { return m_scripted.getMoveToPoint(); }
-  bool isInPage() const { return m_scripted.isInPage(); }
-  bool isPageLocked() const { return m_scripted.isPageLocked(); }
-  void setPedestalFlag(bool on) { m_scripted.setPedestalFlag(on); }
-  bool addPedestalUser(ObjectHandle user) { return m_scripted.addPedestalUser(user); }
-  const std::vector<ObjectHandle>& getPedestalUsers() const { return m_scripted.getPedestalUsers(); }
 
   StateIdle& stateIdle() { return *m_stateIdle; }
   StateHitPrepare& stateHitPrepare() { return *m_stateHitPrepare; }
@@ -588,29 +448,18 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
  private:
   // the frame (Tav_PlayerControllerComponent.cpp)
   void groundBookkeeping();
-  void updatePoseHold(float dt);
   void updateGravity();
   void updateStateMachine(float dt);
   void updateTimers(float dt);
-  void updateIdleTime(float dt);
-  void updateSlopeRunTime(float dt);
   void updateCurrentRegion(float dt);
   void updateAcrobaticWindow(float dt);
   void updateGravityBlend(float dt);
-  void updateSoftCollisionPresence();
   /// Moves the actor by offset: along his edge on the ground, else through a teleport at his depth and angle.
   void moveBy(Vector2 offset);
-  /// Writes the speed, the speed along his facing, the speed against gravity
-  /// and the attack level into the first inputs of those names.
-  void writeSpeedInputs(AnimInputVector& inputs) const;
   /// The landing feedback on the material of the edge he now stands on.
   void playLandingFeedback();
   /// The first pending request of the frame: a received punch, else a play-animation request.
   void applyDeferredRequests();
-  /// The edge angle (radians) of the physics' contact, and the facing vector.
-  float edgeAngle() const;
-
-  // attacks (Tav_PlayerControllerComponentAttack.cpp)
 
   // events (Tav_PlayerControllerComponentEvents.cpp)
   /// One row of the event table: the class, where he hears it, and his own reaction.
@@ -640,6 +489,11 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   Tav_HeroGroundMoves m_ground{*this};
   Tav_HeroAirMoves m_air{*this};
   Tav_HeroCarrier m_carrier{*this};
+  Tav_HeroSwimming m_swimming{*this};
+  Tav_HeroImpulses m_impulses{*this};
+  Tav_HeroAnimInputs m_animInputs{*this};
+  Tav_HeroLedge m_ledge{*this};
+  Tav_HeroPresence m_presence{*this};
 
   // ---- the states, in the hero's state order
   StateIdle* m_stateIdle;
@@ -668,13 +522,10 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   /// The same, in order (owned).
   std::array<PlayerControllerState*, 22> m_ownedStates;
 
-  // ---- hang and rope attachment
-
   // ---- movement
   float m_jumpBufferTime = 0.0f;
   float m_attackBufferTime = 0.0f;
   float m_fallGraceTime = 0.0f;
-  float m_impulseLockTime = 0.0f;
   ObjectHandle m_magnetTarget{0u};
   float m_magnetStrength = 0.0f;
   std::uint16_t m_stateFlags = 0;
@@ -687,7 +538,6 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   float m_acrobaticWindow = 0.0f;
   float m_landingTime = 0.0f;
   bool m_fallLanding = false;
-  std::int32_t m_edgeEndAhead = 0;
   bool m_pushing = false;
   bool m_snapToGroundRequested = false;
   std::int32_t m_previousMovementMode = kModeNormal;
@@ -700,10 +550,6 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   // ---- the stick
   bool m_inputUnchanged = false;
   Vector2 m_inputRaw;
-
-  // ---- hits
-
-  // ---- attacks
 
   // ---- input records
   std::int32_t m_inputDirection = kDirNone;
@@ -723,28 +569,17 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   NameId m_requestedAnimation;
   bool m_pendingPlayAnim = false;
   bool m_instantKill = false;
-  // ---- the rope's hold on him and its reach
   bool m_globalListeners = false;
 
-  // ---- regions, screen and presence
+  // ---- the current region
   ObjectHandle m_currentRegion{0u};
   Vector2 m_currentRegionPush;
-  float m_softCollisionRadiusFactor = 1.0f;
-  float m_softCollisionWeight = 1.0f;
-  float m_softCollisionDelay = 0.0f;
-  bool m_softCollisionCleared = false;
 
   // ---- query shapes and the death actor's entry
   PhysShape* m_queryShape = nullptr;
   std::uint32_t m_deathSpawnEntry = 0xFFFFFFFFu;
 
-  // ---- movement modes, impulses, water, hanging, ropes and swings (Modes.cpp, Hang.cpp)
-  void updateWater();
-  Impulse m_impulse;
-  ObjectHandle m_waterRegion{0u};
-  float m_waterDensity = 0.0f;
-
-  // ---- deaths, sequences, scripted moves, pages and pedestals
+  // ---- his scale against the one he was placed with, across checkpoint reloads
   static float s_heroScaleRatio;
 
   // ---- power-up displays (the shield is destroyed first, then the list)
@@ -755,22 +590,7 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   // ---- input block
   InputBlock m_input;
 
-  // ---- anim inputs and the clocks that feed them
-  std::array<std::uint32_t, kAnimInputCount> m_animInputIndex{};
-  std::uint32_t m_animInputCount = 0;
-  float m_idleTime = 0.0f;
-  std::int32_t m_poseHoldState = kPoseHoldNone;
-  float m_poseHoldTime = 0.0f;
-  float m_slopeRunTime = 0.0f;
-
-  // ---- swimming
-  /// A swimming hero in a ground or air state goes to the swim state.
-  void takeToSwimState();
-  Vector2 m_swimDirection{1.0f, 0.0f};
-  float m_swimBoostTime = 0.0f;
-
-  // ---- the crush test's memory (Tav_PlayerControllerComponentDeath.cpp)
-
+  // ---- where he stood, the camera limiter's rules and his template
   Vector2 m_previousPosition;
   Tav_HeroScreenBounds m_screenBounds;
   const Tav_PlayerControllerComponent_Template* m_heroTemplate;

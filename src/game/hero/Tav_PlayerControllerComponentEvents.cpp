@@ -212,7 +212,7 @@ const Tav_PlayerControllerComponent::EventRoute Tav_PlayerControllerComponent::k
        // his phantom keeps the place his own update gave it: touches (Vells, triggers, bouncers) are
        // timed from there in every level
        if (!hero.isDeadOrDisabled() && !hero.life().isDisabled() && !hero.m_scripted.isWalkingToPoint() &&
-           hero.m_impulse.kind != Tav_HeroImpulseKind::WindTunnel)
+           hero.m_impulses.getImpulse().kind != Tav_HeroImpulseKind::WindTunnel)
          hero.life().testCrushed();
      }},
     {Tav_EventChangePage::kClassId, false, [](Hero& hero, Event& event) {
@@ -221,8 +221,8 @@ const Tav_PlayerControllerComponent::EventRoute Tav_PlayerControllerComponent::k
     {Tav_EventQueryAIData::kClassId, false, [](Hero& hero, Event& event) {
        auto& aiData = as<Tav_EventQueryAIData>(event);
        aiData.m_radius = (hero.m_stickToPolyline != nullptr ? hero.m_stickToPolyline->getScaledRadius() : 0.0f) *
-                         hero.m_softCollisionRadiusFactor;
-       aiData.m_pushable = hero.m_softCollisionWeight;
+                         hero.m_presence.getSoftCollisionRadiusFactor();
+       aiData.m_pushable = hero.m_presence.getSoftCollisionWeight();
        aiData.m_shrunk = hero.isShrunk() ? 1 : 0;
      }},
     {Tav_EventInstantKill::kClassId, false, [](Hero& hero, Event&) { hero.m_instantKill = true; }},
@@ -355,13 +355,13 @@ void Tav_PlayerControllerComponent::onBounceStim(BounceStim& stim) {
   const Vector3 pos = m_actor->getPos();
   const Vector2 direction = stim.getDirectionFor(Vector2(pos.x, pos.y));
   if (direction.x == 0.0f && direction.y == 0.0f) return;
-  setImpulse(0, impulseKindOf(stim.m_bounceType), NameId(), direction,
-             m_stickToPolyline != nullptr ? m_stickToPolyline->getSpeed() : Vector2());
-  if (m_impulse.kind == Tav_HeroImpulseKind::None) return;
+  m_impulses.setImpulse(0, impulseKindOf(stim.m_bounceType), NameId(), direction,
+                        m_stickToPolyline != nullptr ? m_stickToPolyline->getSpeed() : Vector2());
+  if (m_impulses.impulse().kind == Tav_HeroImpulseKind::None) return;
   // the bounce carries him onto the stim's place over the flight (the jump state's bounce motion)
-  m_impulse.target = stim.m_position;
-  m_impulse.sender = stim.getSender();
-  m_impulse.factor = stim.m_factor;
+  m_impulses.impulse().target = stim.m_position;
+  m_impulses.impulse().sender = stim.getSender();
+  m_impulses.impulse().factor = stim.m_factor;
 }
 
 void Tav_PlayerControllerComponent::onDetach(const EventDetach& event) {

@@ -135,28 +135,6 @@ void Tav_PlayerControllerComponent::updateGravityBlend(float dt) {
     m_stickToPolyline->setGravityMultiplier(m_gravityModeValue + (1.0f - m_gravityModeValue) * elapsed);
 }
 
-// ---- the soft-collision presence ---------------------------------------------------
-
-void Tav_PlayerControllerComponent::updateSoftCollisionPresence() {
-  if (isDeadOrDisabled()) return;
-  // others pass through him while he moves and push him again once he has stood still a while
-  if (m_moveInput.x != 0.0f || m_moveInput.y != 0.0f) {
-    if (!m_softCollisionCleared) {
-      m_softCollisionRadiusFactor = 0.0f;
-      m_softCollisionCleared = true;
-    }
-    return;
-  }
-  if (!m_softCollisionCleared) return;
-  // standing at an edge end (hanging from standing) they keep passing through him
-  if (m_edgeEndAhead != 0 && m_currentState == m_stateIdle) return;
-  const Tav_PlayerControllerComponent_Template* data = heroTemplate();
-  m_softCollisionRadiusFactor = data->m_softCollisionRadiusFactor;
-  m_softCollisionDelay = data->m_softCollisionDelay + data->m_softCollisionBlendTime;
-  m_softCollisionWeight = m_softCollisionDelay > 0.0f ? 0.0f : 1.0f;
-  m_softCollisionCleared = false;
-}
-
 // ---- shapes by scale ---------------------------------------------------------------
 
 void Tav_PlayerControllerComponent::applyActorScale() {

@@ -161,14 +161,14 @@ TEST_F(HangSceneTest, downAtALedgesEndLowersHimIntoAHang) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
   placeAt(6.0f, 3.25f);
   ASSERT_TRUE(m_hero->isOnEdge());
-  EXPECT_EQ(m_hero->getEdgeEndAhead(), 0) << "the ledge's middle";
+  EXPECT_EQ(m_hero->ledge().getEdgeEndAhead(), 0) << "the ledge's middle";
   for (int i = 0; i < 10; ++i) step(0.0f, -1.0f);
   EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateIdle()) << "down away from the end only crouches";
 
   placeAt(7.85f, 3.25f);
   ASSERT_TRUE(m_hero->isOnEdge());
   ASSERT_FALSE(m_actor->isFlipped());
-  EXPECT_EQ(m_hero->getEdgeEndAhead(), 2) << "the end ahead of him";
+  EXPECT_EQ(m_hero->ledge().getEdgeEndAhead(), 2) << "the end ahead of him";
   ASSERT_TRUE(stepUntil(&m_hero->stateIdleToHang(), 3, 0.0f, -1.0f));
   EXPECT_EQ(m_hero->getMovementMode(), Hero::kModeHanging);
   ASSERT_TRUE(stepUntil(&m_hero->stateHanging(), 90, 0.0f, -1.0f)) << "he did not reach the hang";
@@ -370,14 +370,14 @@ TEST_F(HangSceneTest, heSwimsWhereHeSteersAndJumpsOutAtTheSurface) {
   EXPECT_FALSE(swimming());
   ASSERT_TRUE(stepUntil(&m_hero->stateSwim(), 120, 1.0f)) << "no swim at " << at().x << ", " << at().y;
   EXPECT_EQ(m_hero->getMovementMode(), Hero::kModeSwim);
-  EXPECT_TRUE(Hero::isSet(m_hero->getWaterRegion()));
+  EXPECT_TRUE(Hero::isSet(m_hero->swimming().getWaterRegion()));
   EXPECT_EQ(m_hero->getGravityMode(), Hero::kGravitySwim);
   EXPECT_TRUE(swimming()) << "the pool heard him enter";
   EXPECT_FALSE(m_hero->ground().isSprinting()) << "without a swim boost he does not sprint in water";
 
   // left alone he comes to rest at the surface (-0.4), his middle a little under it
   for (int i = 0; i < 120; ++i) step();
-  EXPECT_TRUE(m_hero->isAtSwimSurface());
+  EXPECT_TRUE(m_hero->swimming().isAtSwimSurface());
   EXPECT_NEAR(at().y, -0.85f, 0.1f);
   const ORV::Vector2 rest = at();
   for (int i = 0; i < 30; ++i) step();
@@ -389,7 +389,7 @@ TEST_F(HangSceneTest, heSwimsWhereHeSteersAndJumpsOutAtTheSurface) {
   // down dives, and a jump under the surface takes him nowhere
   for (int i = 0; i < 30; ++i) step(0.0f, -1.0f);
   EXPECT_LT(at().y, rest.y - 1.0f) << "down dives";
-  EXPECT_FALSE(m_hero->isAtSwimSurface());
+  EXPECT_FALSE(m_hero->swimming().isAtSwimSurface());
   step(0.0f, -1.0f, true);
   EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateSwim());
   // back: he turns and swims left
@@ -399,7 +399,7 @@ TEST_F(HangSceneTest, heSwimsWhereHeSteersAndJumpsOutAtTheSurface) {
   EXPECT_TRUE(m_actor->isFlipped());
   // up brings him to the surface and no higher
   for (int i = 0; i < 90; ++i) step(0.0f, 1.0f);
-  EXPECT_TRUE(m_hero->isAtSwimSurface());
+  EXPECT_TRUE(m_hero->swimming().isAtSwimSurface());
   EXPECT_EQ(m_hero->getMovementMode(), Hero::kModeSwim) << "swimming up does not take him out";
 
   // along the surface to the far bank, then out with a jump
@@ -417,7 +417,7 @@ TEST_F(HangSceneTest, heSwimsWhereHeSteersAndJumpsOutAtTheSurface) {
   m_holdJump = false;
   EXPECT_GT(at().x, 50.0f);
   EXPECT_GT(at().y, -0.1f) << "he stands on the bank";
-  EXPECT_FALSE(Hero::isSet(m_hero->getWaterRegion()));
+  EXPECT_FALSE(Hero::isSet(m_hero->swimming().getWaterRegion()));
   EXPECT_EQ(m_hero->getGravityMode(), Hero::kGravityNone);
 }
 
@@ -427,16 +427,16 @@ TEST_F(HangSceneTest, heSwimsWhereHeSteersAndJumpsOutAtTheSurface) {
 TEST_F(HangSceneTest, aSwimBoostSprintsHimAndGivesTheSwimDashItsSpeed) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
   placeAt(37.0f);
-  m_hero->setSwimBoost(5.0f);
+  m_hero->swimming().setSwimBoost(5.0f);
   ASSERT_TRUE(stepUntil(&m_hero->stateSwim(), 120, 1.0f)) << "no swim at " << at().x << ", " << at().y;
-  EXPECT_EQ(m_hero->getSwimBoost(), 0.0f) << "the water starts without a boost";
+  EXPECT_EQ(m_hero->swimming().getSwimBoost(), 0.0f) << "the water starts without a boost";
   runFrames(60);
   EXPECT_FALSE(m_hero->ground().isSprinting());
-  m_hero->setSwimBoost(0.05f);
+  m_hero->swimming().setSwimBoost(0.05f);
   step();
   EXPECT_TRUE(m_hero->ground().isSprinting());
   for (int i = 0; i < 3; ++i) step();
-  EXPECT_EQ(m_hero->getSwimBoost(), 0.0f);
+  EXPECT_EQ(m_hero->swimming().getSwimBoost(), 0.0f);
   EXPECT_FALSE(m_hero->ground().isSprinting()) << "the boost ran out";
 
   const ORV::Tav_PlayerControllerComponent_Template& data = *m_hero->heroTemplate();
@@ -458,7 +458,7 @@ TEST_F(HangSceneTest, aSwimBoostSprintsHimAndGivesTheSwimDashItsSpeed) {
     ASSERT_TRUE(stepUntil(&m_hero->stateSwim(), 240));
     runFrames(90);
     ASSERT_EQ(m_hero->combat().getAttackCooldown(), 0.0f);
-    m_hero->setSwimBoost(c.boost);
+    m_hero->swimming().setSwimBoost(c.boost);
     step();
     EXPECT_EQ(m_hero->ground().isSprinting(), c.sprint);
     ASSERT_TRUE(m_hero->combat().startSprintAttack());
@@ -478,7 +478,7 @@ TEST_F(HangSceneTest, aSwimBoostSprintsHimAndGivesTheSwimDashItsSpeed) {
   const Hero::StateHitRelease& dash = m_hero->stateHitRelease();
   // early in a dash a new direction turns it, his body along the new way; once turned it keeps on
   runFrames(90);
-  m_hero->setSwimBoost(0.0f);
+  m_hero->swimming().setSwimBoost(0.0f);
   ASSERT_TRUE(m_hero->combat().startSprintAttack());
   EXPECT_GT(dash.getDashSpeed().x, 1.0f) << "the dash set off the way he last steered";
   step(0.0f, -1.0f);
@@ -551,18 +551,18 @@ TEST_F(HangSceneTest, impulsesLaunchHimToTheHeightOfTheirKindAndStrength) {
     if (c.jumpBuffered) m_hero->onInputAction(Hero::kJump);
     runFrames(1);
     ASSERT_EQ(m_hero->isJumpBuffered(), c.jumpBuffered);
-    m_hero->setImpulse(0, ORV::impulseKindOf(c.kind), ORV::NameId(), ORV::Vector2(0.0f, 1.0f),
-                       ORV::Vector2());
-    ASSERT_TRUE(m_hero->hasPendingImpulse());
-    EXPECT_EQ(m_hero->getImpulse().strength, c.strength);
+    m_hero->impulses().setImpulse(0, ORV::impulseKindOf(c.kind), ORV::NameId(), ORV::Vector2(0.0f, 1.0f),
+                                  ORV::Vector2());
+    ASSERT_TRUE(m_hero->impulses().hasPendingImpulse());
+    EXPECT_EQ(m_hero->impulses().getImpulse().strength, c.strength);
     EXPECT_FALSE(m_hero->isJumpBuffered()) << "the impulse takes the buffered jump";
     physics->setForce(ORV::Vector2());
-    m_hero->applyPendingImpulse();
+    m_hero->impulses().applyPendingImpulse();
     const float g = m_hero->getGravity().length();
     EXPECT_NEAR(physics->getForce().y, std::sqrt(2.0f * g * c.height) * 60.0f, 1.0f);
     EXPECT_EQ(m_hero->air().getAirControlLockRemaining(), c.lock);
-    EXPECT_FALSE(m_hero->hasPendingImpulse());
-    EXPECT_GT(m_hero->getImpulseLockTime(), 0.0f);
+    EXPECT_FALSE(m_hero->impulses().hasPendingImpulse());
+    EXPECT_GT(m_hero->impulses().getImpulseLockTime(), 0.0f);
     physics->setForce(ORV::Vector2());
     physics->setSpeed(ORV::Vector2());
   }
@@ -575,7 +575,7 @@ TEST_F(HangSceneTest, impulsesLaunchHimToTheHeightOfTheirKindAndStrength) {
   bounce.m_bounceType = 1;
   bounce.m_direction = ORV::Vector2(0.0f, 1.0f);
   m_actor->onEvent(&bounce);
-  ASSERT_TRUE(m_hero->hasPendingImpulse());
+  ASSERT_TRUE(m_hero->impulses().hasPendingImpulse());
   float top = ground;
   for (int i = 0; i < 90; ++i) {
     step();
@@ -589,11 +589,11 @@ TEST_F(HangSceneTest, impulsesLaunchHimToTheHeightOfTheirKindAndStrength) {
   runFrames(20);
   m_hero->changeState(&m_hero->stateHitRelease());
   m_hero->combat().setAttackKind(ORV::Tav_HeroAttackKind::DownPunch, 1);
-  m_hero->setImpulse(0, ORV::Tav_HeroImpulseKind::UpBounce, ORV::NameId(), ORV::Vector2(0.0f, 1.0f),
-                     ORV::Vector2());
-  EXPECT_EQ(m_hero->getImpulse().strength, 3);
+  m_hero->impulses().setImpulse(0, ORV::Tav_HeroImpulseKind::UpBounce, ORV::NameId(),
+                                ORV::Vector2(0.0f, 1.0f), ORV::Vector2());
+  EXPECT_EQ(m_hero->impulses().getImpulse().strength, 3);
   physics->setForce(ORV::Vector2());
-  m_hero->applyPendingImpulse();
+  m_hero->impulses().applyPendingImpulse();
   EXPECT_NEAR(physics->getForce().y,
               std::sqrt(2.0f * m_hero->getGravity().length() * data.m_bounceHeightKind1Level3) * 60.0f, 1.0f);
   EXPECT_EQ(m_hero->air().getAirControlLockRemaining(), data.m_bounceValueKind1Level3);

@@ -847,7 +847,7 @@ TEST_F(HeroControllerTest, aBounceStimCarriesHimOntoItsPlace) {
   stim.m_position = Vector2(1.5f, 0.5f);
   m_actor->onEvent(&stim);
   EXPECT_EQ(stim.m_refused, 0u);
-  EXPECT_EQ(m_hero->getImpulse().target, stim.m_position);
+  EXPECT_EQ(m_hero->impulses().getImpulse().target, stim.m_position);
   const int flight = int(std::ceil(m_heroTemplate.m_bounceTargetTime / kDt)) + 3;
   frames(flight);
   EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateJump());

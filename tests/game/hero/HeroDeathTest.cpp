@@ -300,9 +300,9 @@ TEST_F(HeroDeathTest, aWalkToAPointEndsWithinItsTolerance) {
   ORV::Tav_EventMoveToPoint walk;
   walk.m_target = Vector2(6.0f, feet);
   m_actor->onEvent(&walk);
-  for (int i = 0; i < 600 && m_hero->getMoveToPoint().active; ++i) frame();
-  EXPECT_FALSE(m_hero->getMoveToPoint().active);
-  EXPECT_TRUE(m_hero->getMoveToPoint().reached);
+  for (int i = 0; i < 600 && m_hero->scripted().getMoveToPoint().active; ++i) frame();
+  EXPECT_FALSE(m_hero->scripted().getMoveToPoint().active);
+  EXPECT_TRUE(m_hero->scripted().getMoveToPoint().reached);
   EXPECT_NEAR(pos().x, 6.0f, 0.5f);
 }
 
@@ -313,7 +313,7 @@ TEST_F(HeroDeathTest, aPageTakesHimOutOfPlayAndGivesHimBackWalkingToItsPoint) {
   enter.m_enter = 1;
   enter.m_pageActor = page.getHandle();
   m_actor->onEvent(&enter);
-  EXPECT_TRUE(m_hero->isInPage());
+  EXPECT_TRUE(m_hero->scripted().isInPage());
   EXPECT_TRUE(m_hero->life().isDisabled());
   EXPECT_FALSE(m_hero->matchesPlayerIndex(0)) << "only the page's actor reaches him";
   EXPECT_TRUE(m_hero->matchesPlayerIndex(static_cast<std::int32_t>(page.getHandle().value())));
@@ -323,32 +323,32 @@ TEST_F(HeroDeathTest, aPageTakesHimOutOfPlayAndGivesHimBackWalkingToItsPoint) {
   arrive.m_pageActor = page.getHandle();
   arrive.m_target = Vector2(4.0f, 0.0f);
   m_actor->onEvent(&arrive);
-  EXPECT_FALSE(m_hero->isInPage());
+  EXPECT_FALSE(m_hero->scripted().isInPage());
   EXPECT_FALSE(m_hero->life().isDisabled());
-  EXPECT_TRUE(m_hero->isPageLocked()) << "the lock holds until the page is passed";
-  EXPECT_TRUE(m_hero->getMoveToPoint().active);
-  EXPECT_EQ(m_hero->getMoveToPoint().tolerance, 0.1f);
-  for (int i = 0; i < 600 && m_hero->getMoveToPoint().active; ++i) frame();
+  EXPECT_TRUE(m_hero->scripted().isPageLocked()) << "the lock holds until the page is passed";
+  EXPECT_TRUE(m_hero->scripted().getMoveToPoint().active);
+  EXPECT_EQ(m_hero->scripted().getMoveToPoint().tolerance, 0.1f);
+  for (int i = 0; i < 600 && m_hero->scripted().getMoveToPoint().active; ++i) frame();
   EXPECT_NEAR(pos().x, 4.0f, 0.5f);
 
   ORV::Tav_EventChangePage pass;
   m_actor->onEvent(&pass);
-  EXPECT_FALSE(m_hero->isPageLocked());
+  EXPECT_FALSE(m_hero->scripted().isPageLocked());
 }
 
 TEST_F(HeroDeathTest, anEleventhCharacterOnHisShouldersIsDroppedWithALogLine) {
   standAt(0.0f);
-  m_hero->setPedestalFlag(true);
+  m_hero->scripted().setPedestalFlag(true);
   std::vector<std::unique_ptr<ORV::Actor>> riders;
   for (int i = 0; i < 10; ++i) {
     riders.push_back(std::make_unique<ORV::Actor>());
-    EXPECT_TRUE(m_hero->addPedestalUser(riders.back()->getHandle()));
+    EXPECT_TRUE(m_hero->scripted().addPedestalUser(riders.back()->getHandle()));
   }
   TestSupport::LogCapture log;
   ORV::Actor eleventh;
-  EXPECT_FALSE(m_hero->addPedestalUser(eleventh.getHandle()));
+  EXPECT_FALSE(m_hero->scripted().addPedestalUser(eleventh.getHandle()));
   EXPECT_TRUE(log.contains("eleventh")) << log.all();
-  EXPECT_EQ(m_hero->getPedestalUsers().size(), 10u);
+  EXPECT_EQ(m_hero->scripted().getPedestalUsers().size(), 10u);
 
   ORV::Tav_EventQueryPedestalInfo info;
   info.setSender(riders[3]->getHandle());
@@ -358,10 +358,11 @@ TEST_F(HeroDeathTest, anEleventhCharacterOnHisShouldersIsDroppedWithALogLine) {
   ORV::Tav_EventReleasePedestal release;
   release.setSender(riders[3]->getHandle());
   m_actor->onEvent(&release);
-  EXPECT_EQ(m_hero->getPedestalUsers().size(), 9u);
-  EXPECT_EQ(m_hero->getPedestalUsers()[3], riders[9]->getHandle()) << "the last one takes its place";
-  m_hero->setPedestalFlag(false);
-  EXPECT_TRUE(m_hero->getPedestalUsers().empty());
+  EXPECT_EQ(m_hero->scripted().getPedestalUsers().size(), 9u);
+  EXPECT_EQ(m_hero->scripted().getPedestalUsers()[3], riders[9]->getHandle())
+      << "the last one takes its place";
+  m_hero->scripted().setPedestalFlag(false);
+  EXPECT_TRUE(m_hero->scripted().getPedestalUsers().empty());
 }
 
 }  // namespace

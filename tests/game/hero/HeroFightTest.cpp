@@ -400,7 +400,8 @@ TEST_F(HeroFightTest, aHitWindowPunchesWhatComesIntoReachUntilItCloses) {
 TEST_F(HeroFightTest, aBounceThatHurtsIsAPushOneLevelBelowTheMaterials) {
   standAt(0.0f);
   m_physics->setForce(Vector2());
-  m_hero->setImpulse(2, ORV::Tav_HeroImpulseKind::PolylineBounce, NameId(), Vector2(0.0f, 1.0f), Vector2());
+  m_hero->impulses().setImpulse(2, ORV::Tav_HeroImpulseKind::PolylineBounce, NameId(), Vector2(0.0f, 1.0f),
+                                Vector2());
   EXPECT_EQ(m_hero->combat().receivedHit().level, 1u);
   EXPECT_EQ(m_hero->combat().receivedHit().damage, 2u);
   EXPECT_EQ(m_hero->combat().receivedHit().hitType, static_cast<std::int32_t>(ORV::PunchHitType::Push));
@@ -436,7 +437,7 @@ TEST_F(HeroFightTest, receivedPunchesAreFilteredAndCostOneHitPointPerCooldown) {
       ORV::EventSequenceActorPrepare prepare;
       m_actor->onEvent(&prepare);
     } else if (c.doing == Doing::WalkingToAPoint) {
-      m_hero->startMoveToPoint(Vector2(10.0f, 0.0f));
+      m_hero->scripted().startMoveToPoint(Vector2(10.0f, 0.0f));
     }
     PunchLog notices;
     m_eventManager.registerListener(ORV::EventHurtNotification::kClassId, &notices);
@@ -584,8 +585,9 @@ TEST_F(HeroFightTest, theCameraDirectorHearsOfHisJumpsBouncesAndLiftingHits) {
   EXPECT_EQ(jump.launched + jump.hit, 0u);
   landAgain();
   const ORV::CameraSubjectFrameFlags bounce = heard([&] {
-    m_hero->setImpulse(0, ORV::Tav_HeroImpulseKind::UpBounce, NameId(), Vector2(0.0f, 1.0f), Vector2());
-    m_hero->applyPendingImpulse();
+    m_hero->impulses().setImpulse(0, ORV::Tav_HeroImpulseKind::UpBounce, NameId(), Vector2(0.0f, 1.0f),
+                                  Vector2());
+    m_hero->impulses().applyPendingImpulse();
   });
   EXPECT_EQ(bounce.launched, 1u) << "a bounce";
   EXPECT_EQ(bounce.jumped + bounce.hit, 0u);
@@ -649,12 +651,13 @@ TEST_F(HeroFightTest, aDownPunchThatBouncesHitsWhatIsUnderHimAndJumpsOffIt) {
   placeTarget({m_actor->getPos().x, m_actor->getPos().y - 1.0f});
   bounceMarker(Hero::StateHitRelease::kComboSweepMarker);
   m_targetLog.punches.clear();
-  m_hero->setImpulse(0, ORV::Tav_HeroImpulseKind::UpBounce, NameId(), Vector2(0.0f, 1.0f), Vector2());
-  EXPECT_EQ(m_hero->getImpulse().strength, 3) << "a bounce out of a down punch";
+  m_hero->impulses().setImpulse(0, ORV::Tav_HeroImpulseKind::UpBounce, NameId(), Vector2(0.0f, 1.0f),
+                                Vector2());
+  EXPECT_EQ(m_hero->impulses().getImpulse().strength, 3) << "a bounce out of a down punch";
   frame();
   EXPECT_EQ(m_targetLog.punches.size(), 1u) << "what is under him is punched as he bounces";
   EXPECT_TRUE(in(m_hero->stateJump()));
-  EXPECT_FALSE(m_hero->hasPendingImpulse()) << "the jump took the bounce";
+  EXPECT_FALSE(m_hero->impulses().hasPendingImpulse()) << "the jump took the bounce";
 }
 
 // The shrunk hero's punch launches him: up (aimed up, lighter gravity) or to the side he holds in the

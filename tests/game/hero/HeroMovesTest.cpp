@@ -389,7 +389,7 @@ TEST_F(HeroMovesTest, standingStillAtALedgesEndWantingToGoHeStepsBackFromIt) {
     frame();
     ASSERT_TRUE(landed());
     ASSERT_NEAR(pos().x, endX, 1e-3f);
-    ASSERT_NE(m_hero->getEdgeEndAhead(), 0) << "the drop is within his look-ahead";
+    ASSERT_NE(m_hero->ledge().getEdgeEndAhead(), 0) << "the drop is within his look-ahead";
     const auto still = [&](Hero& hero) {
       if (c.sprint) hero.onInputActionValue(Hero::kSprintHeld, 1.0f);
     };

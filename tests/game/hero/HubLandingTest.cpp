@@ -121,18 +121,20 @@ TEST_F(HubLandingTest, theHubsHeroLoadsStandingWithEveryInputOfHisTreeFound) {
   ASSERT_NE(animated, nullptr) << "the hero plays through his animation tree";
   EXPECT_EQ(controller->getCurrentState(), &controller->stateIdle());
   // the inputs are found once his resources are ready
-  EXPECT_EQ(controller->getAnimInputCount(), 0u);
-  for (int i = 0; i < 60 && controller->getAnimInputCount() == 0; ++i) runFrames(1);
-  ASSERT_EQ(controller->getAnimInputCount(), ORV::Tav_PlayerControllerComponent::kAnimInputCount);
+  EXPECT_EQ(controller->animInputs().getAnimInputCount(), 0u);
+  for (int i = 0; i < 60 && controller->animInputs().getAnimInputCount() == 0; ++i) runFrames(1);
+  ASSERT_EQ(controller->animInputs().getAnimInputCount(), ORV::Tav_HeroAnimInputs::kAnimInputCount);
   const ORV::AnimInputVector& inputs = animated->getInputs();
-  for (std::uint32_t i = 0; i < ORV::Tav_PlayerControllerComponent::kAnimInputCount; ++i) {
-    const std::uint32_t index = controller->getAnimInputIndex(i);
+  for (std::uint32_t i = 0; i < ORV::Tav_HeroAnimInputs::kAnimInputCount; ++i) {
+    const std::uint32_t index = controller->animInputs().getAnimInputIndex(i);
     ASSERT_LT(index, inputs.size()) << "input " << i;
-    EXPECT_EQ(inputs[index].m_name, ORV::Tav_PlayerControllerComponent::kAnimInputIds[i]) << "input " << i;
+    EXPECT_EQ(inputs[index].m_name, ORV::Tav_HeroAnimInputs::kAnimInputIds[i]) << "input " << i;
   }
   // he falls onto the ground and stands there, the tree told he is no longer airborne; the fall
   // tells it how he will land, and his landing holds for a moment
-  const auto input = [&](std::uint32_t i) { return inputs[controller->getAnimInputIndex(i)].asFloat(); };
+  const auto input = [&](std::uint32_t i) {
+    return inputs[controller->animInputs().getAnimInputIndex(i)].asFloat();
+  };
   bool fell = false;
   int landingFrames = 0;
   for (int i = 0; i < 90; ++i) {
@@ -143,7 +145,7 @@ TEST_F(HubLandingTest, theHubsHeroLoadsStandingWithEveryInputOfHisTreeFound) {
   EXPECT_TRUE(fell);
   EXPECT_EQ(landingFrames, 15) << "the landing time";
   EXPECT_EQ(controller->getCurrentState(), &controller->stateIdle());
-  EXPECT_EQ(inputs[controller->getAnimInputIndex(10)].m_value.u, 0u);
+  EXPECT_EQ(inputs[controller->animInputs().getAnimInputIndex(10)].m_value.u, 0u);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // the hang he takes from standing there, and the low ceiling that keeps him
 // in his compact shape.
 
+#include "game/hero/Tav_HeroLedge.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -15,11 +17,15 @@
 #include "engine/physics/PolylineHandles.h"
 #include "engine/physics/StickToPolylinePhysComponent.h"
 #include "game/hero/Tav_HeroStates.h"
+#include "game/hero/Tav_PlayerControllerComponent.h"
 #include "game/rules/Tav_GameMaterial_Template.h"
 
 namespace ORV {
 
 namespace {
+
+using Hero = Tav_PlayerControllerComponent;
+constexpr std::int32_t kDirRight = Hero::kDirRight;
 
 constexpr std::uint32_t kCeilingBodyMask = 2u;
 /// How much of a ceiling edge must lie inside his shape to hold him low: a corner that
@@ -73,19 +79,20 @@ float insideLength(const PhysShape& shape, Vector2 a, Vector2 b) {
 
 }  // namespace
 
-std::int32_t Tav_PlayerControllerComponent::findEdgeEndAhead() const {
-  if (m_ground.isUTurning() || m_stickToPolyline == nullptr || m_actor == nullptr) return 0;
-  PolyLine* polyline = m_stickToPolyline->getCurrentPolyline();
-  const PolyLineEdge* edge = m_stickToPolyline->getCurrentEdge();
+std::int32_t Tav_HeroLedge::findEdgeEndAhead() const {
+  if (m_hero.ground().isUTurning() || m_hero.m_stickToPolyline == nullptr || m_hero.getActor() == nullptr)
+    return 0;
+  PolyLine* polyline = m_hero.m_stickToPolyline->getCurrentPolyline();
+  const PolyLineEdge* edge = m_hero.m_stickToPolyline->getCurrentEdge();
   if (polyline == nullptr || edge == nullptr) return 0;
   if (const Tav_GameMaterial_Template* material =
           Tav_GameMaterial_Template::findGameMaterial(edge->m_gameMaterial);
       material != nullptr && material->m_noEdgeEndTest != 0) {
     return 0;
   }
-  const float x = m_stickToPolyline->getDistanceAlongEdge();
+  const float x = m_hero.m_stickToPolyline->getDistanceAlongEdge();
   const float length = edge->m_length;
-  const float look = heroTemplate()->m_edgeLookAheadDistance;
+  const float look = m_hero.heroTemplate()->m_edgeLookAheadDistance;
   const bool nearStart = x <= look;
   const bool nearEnd = x >= length - look;
   if (!nearStart && !nearEnd) return 0;
@@ -94,51 +101,52 @@ std::int32_t Tav_PlayerControllerComponent::findEdgeEndAhead() const {
   std::int32_t w = 0;
   PolyLine* nextPolyline = nullptr;
   std::int32_t nextEdge = -1;
-  if (adjacentPolylineEdge(polyline, std::uint32_t(m_stickToPolyline->getEdgeIndex()), !atStart, nextPolyline,
-                           nextEdge) &&
+  if (adjacentPolylineEdge(polyline, std::uint32_t(m_hero.m_stickToPolyline->getEdgeIndex()), !atStart,
+                           nextPolyline, nextEdge) &&
       nextPolyline != nullptr) {
     const Vector2 e = edge->m_direction;
     const Vector2 n = nextPolyline->getEdgeAt(std::uint32_t(nextEdge)).m_direction;
     // only a corner that turns away from him is an end: a hollow is not
     const bool convex = atStart ? n.x * e.y - n.y * e.x < 0.0f : e.x * n.y - e.y * n.x < 0.0f;
     if (!convex) return 0;
-    const std::uint32_t own = m_stickToPolyline->getEdgeOrientation(e);
-    const std::uint32_t beyond = m_stickToPolyline->getEdgeOrientation(n);
+    const std::uint32_t own = m_hero.m_stickToPolyline->getEdgeOrientation(e);
+    const std::uint32_t beyond = m_hero.m_stickToPolyline->getEdgeOrientation(n);
     if (own == 1 && beyond == 0) {
       w = 1;
     } else if (own != 0 || beyond != 1) {
       return 0;
     }
   }
-  const bool facingRight = !m_actor->isFlipped();
+  const bool facingRight = !m_hero.getActor()->isFlipped();
   if (atStart) return facingRight ? 1 + w : 2 - w;
   return facingRight ? 2 - w : 1 + w;
 }
 
-void Tav_PlayerControllerComponent::stepAlongEdge(std::int32_t side, float distance) {
-  if (m_stickToPolyline == nullptr || m_actor == nullptr) return;
-  const PolyLineEdge* edge = m_stickToPolyline->getCurrentEdge();
+void Tav_HeroLedge::stepAlongEdge(std::int32_t side, float distance) {
+  if (m_hero.m_stickToPolyline == nullptr || m_hero.getActor() == nullptr) return;
+  const PolyLineEdge* edge = m_hero.m_stickToPolyline->getCurrentEdge();
   if (edge == nullptr) return;
-  const bool facingRight = !m_actor->isFlipped();
+  const bool facingRight = !m_hero.getActor()->isFlipped();
   const bool forward = (side == 1 && facingRight) || (side == 2 && !facingRight);
   const Vector2 step = edge->m_direction * (forward ? distance : -distance);
-  const Vector3 pos = m_actor->getPos();
-  m_actor->setPositionAndAngleFrom(Vector3(pos.x + step.x, pos.y + step.y, pos.z), m_actor->getAngle(),
-                                   nullptr);
+  const Vector3 pos = m_hero.getActor()->getPos();
+  m_hero.getActor()->setPositionAndAngleFrom(Vector3(pos.x + step.x, pos.y + step.y, pos.z),
+                                             m_hero.getActor()->getAngle(), nullptr);
 }
 
-void Tav_PlayerControllerComponent::updateLowCeilingShape() {
+void Tav_HeroLedge::updateLowCeilingShape() {
   PhysWorld* world = PhysWorld::instance();
-  if (m_queryShape == nullptr || world == nullptr || m_actor == nullptr || m_stickToPolyline == nullptr)
+  if (m_hero.queryShape() == nullptr || world == nullptr || m_hero.getActor() == nullptr ||
+      m_hero.m_stickToPolyline == nullptr)
     return;
-  const Vector3 pos3 = m_actor->getPos();
+  const Vector3 pos3 = m_hero.getActor()->getPos();
   const Vector2 pos(pos3.x, pos3.y);
-  const Vector2 at = getPhantom() != nullptr ? getPhantom()->getPos() : pos;
-  const float angle = m_actor->getAngle();
+  const Vector2 at = m_hero.getPhantom() != nullptr ? m_hero.getPhantom()->getPos() : pos;
+  const float angle = m_hero.getActor()->getAngle();
   PhysContactList contacts;
-  world->collideBodies(at, at, m_queryShape, kCeilingBodyMask, contacts, angle, pos3.z);
+  world->collideBodies(at, at, m_hero.queryShape(), kCeilingBodyMask, contacts, angle, pos3.z);
   const Vector2 up(-std::sin(angle), std::cos(angle));
-  const float above = 0.8f * m_stickToPolyline->getScaledRadius();
+  const float above = 0.8f * m_hero.m_stickToPolyline->getScaledRadius();
   const float c = std::cos(-angle);
   const float s = std::sin(-angle);
   // into the query shape's own frame, placed at his position and angle
@@ -152,62 +160,63 @@ void Tav_PlayerControllerComponent::updateLowCeilingShape() {
     PolyLine* polyline = nullptr;
     const PolyLineEdge* edge = nullptr;
     resolvePolylineEdge(ObjectHandle(contact.m_ownerId), contact.m_edgeIndex, polyline, edge);
-    if (polyline == nullptr || edge == nullptr || polyline->getOwner() == m_actor) continue;
+    if (polyline == nullptr || edge == nullptr || polyline->getOwner() == m_hero.getActor()) continue;
     const Tav_GameMaterial_Template* material =
         Tav_GameMaterial_Template::findGameMaterial(edge->m_gameMaterial);
     if (material != nullptr && (!material->isSolid() || material->m_noLowCeilingTest != 0)) continue;
     // a wall steeper than 60 degrees is no ceiling
     const Vector2 e = edge->m_direction;
-    if (std::fabs(m_gravityDir.x * e.y - m_gravityDir.y * e.x) < 0.5f) continue;
-    if (insideLength(*m_queryShape, local(edge->m_pos), local(edge->m_pos + edge->m_vector)) <
+    if (std::fabs(m_hero.getGravityDir().x * e.y - m_hero.getGravityDir().y * e.x) < 0.5f) continue;
+    if (insideLength(*m_hero.queryShape(), local(edge->m_pos), local(edge->m_pos + edge->m_vector)) <
         kCeilingMinOverlap)
       continue;
-    setAltShapeBit(true);
+    m_hero.setAltShapeBit(true);
     return;
   }
-  setAltShapeBit(false);
+  m_hero.setAltShapeBit(false);
 }
 
-float Tav_PlayerControllerComponent::edgeEndStepDistance() const {
-  return m_stickToPolyline != nullptr ? m_stickToPolyline->getScaledRadius() : 0.0f;
+float Tav_HeroLedge::edgeEndStepDistance() const {
+  return m_hero.m_stickToPolyline != nullptr ? m_hero.m_stickToPolyline->getScaledRadius() : 0.0f;
 }
 
-bool Tav_PlayerControllerComponent::findHangFromStanding(Tav_HeroHang::HangRecord& out) {
-  if (m_stickToPolyline == nullptr) return false;
-  PolyLine* polyline = m_stickToPolyline->getCurrentPolyline();
-  const PolyLineEdge* edge = m_stickToPolyline->getCurrentEdge();
+bool Tav_HeroLedge::findHangFromStanding(Tav_HeroHang::HangRecord& out) {
+  if (m_hero.m_stickToPolyline == nullptr) return false;
+  PolyLine* polyline = m_hero.m_stickToPolyline->getCurrentPolyline();
+  const PolyLineEdge* edge = m_hero.m_stickToPolyline->getCurrentEdge();
   if (polyline == nullptr || edge == nullptr) return false;
   if (const Tav_GameMaterial_Template* material =
           Tav_GameMaterial_Template::findGameMaterial(edge->m_gameMaterial);
       material != nullptr && material->m_hangAllowed == 0) {
     return false;
   }
-  const std::int32_t index = m_stickToPolyline->getEdgeIndex();
-  const bool useEnd = m_stickToPolyline->getDistanceAlongEdge() > edge->m_length * 0.5f;
-  if (m_hang.testHangEdgeCandidate(polyline->getHandle(), index, useEnd, out)) return true;
+  const std::int32_t index = m_hero.m_stickToPolyline->getEdgeIndex();
+  const bool useEnd = m_hero.m_stickToPolyline->getDistanceAlongEdge() > edge->m_length * 0.5f;
+  if (m_hero.hang().testHangEdgeCandidate(polyline->getHandle(), index, useEnd, out)) return true;
   // the corner may lie one edge further, past a small bend of the ledge's top
   const std::int32_t count = std::int32_t(polyline->getPosCount()) - (polyline->isLoop() ? 0 : 1);
   const std::int32_t beside = useEnd ? index + 1 : index - 1;
   if (beside < 0 || beside >= count) return false;
-  return m_hang.testHangEdgeCandidate(polyline->getHandle(), beside, useEnd, out);
+  return m_hero.hang().testHangEdgeCandidate(polyline->getHandle(), beside, useEnd, out);
 }
 
-bool Tav_PlayerControllerComponent::applyHangJumpHorizontal(Vector2& impulse, float& up) {
-  const Tav_HeroHang::HangJump jump = m_hang.takeHangJump();
+bool Tav_HeroLedge::applyHangJumpHorizontal(Vector2& impulse, float& up) {
+  const Tav_HeroHang::HangJump jump = m_hero.hang().takeHangJump();
   if (!jump.pending) return false;
-  const bool sideInput = m_inputDirection == jump.awaySide;
+  const bool sideInput = m_hero.getInputDirection() == jump.awaySide;
   if (!sideInput) {
-    impulse = impulse * m_air.getJumpProfile().y;
-    up *= m_air.getJumpProfile().y;
+    impulse = impulse * m_hero.air().getJumpProfile().y;
+    up *= m_hero.air().getJumpProfile().y;
     return true;
   }
-  impulse = impulse * m_air.getJumpProfile().x;
-  up *= m_air.getJumpProfile().x;
-  const Vector2 side = getSideAxis();
+  impulse = impulse * m_hero.air().getJumpProfile().x;
+  up *= m_hero.air().getJumpProfile().x;
+  const Vector2 side = m_hero.getSideAxis();
   // the stick's side as a sign along the side axis
-  const float input = (m_inputDirection == kDirRight) == (side.x >= 0.0f) ? 1.0f : -1.0f;
-  const float speed = m_stickToPolyline != nullptr ? m_stickToPolyline->getSpeed().dot(side) : 0.0f;
-  const float target = m_air.getJumpProfileExtra();
+  const float input = (m_hero.getInputDirection() == kDirRight) == (side.x >= 0.0f) ? 1.0f : -1.0f;
+  const float speed =
+      m_hero.m_stickToPolyline != nullptr ? m_hero.m_stickToPolyline->getSpeed().dot(side) : 0.0f;
+  const float target = m_hero.air().getJumpProfileExtra();
   constexpr float kStep = 1.0f / 60.0f;
   float boost = 0.0f;
   if (speed * input >= 0.0f) {
@@ -215,8 +224,8 @@ bool Tav_PlayerControllerComponent::applyHangJumpHorizontal(Vector2& impulse, fl
   } else {
     boost = target * input;
   }
-  const float push = m_ground.getRunPush().dot(side);
-  if (m_ground.getRunPush().x != 0.0f || m_ground.getRunPush().y != 0.0f) boost *= push;
+  const float push = m_hero.ground().getRunPush().dot(side);
+  if (m_hero.ground().getRunPush().x != 0.0f || m_hero.ground().getRunPush().y != 0.0f) boost *= push;
   impulse = impulse + side * boost;
   return true;
 }

@@ -1,0 +1,53 @@
+// The hero's soft-collision presence: cleared while he moves, restored once
+// he stands still, its weight blending back in.
+
+#include "game/hero/Tav_HeroPresence.h"
+
+#include <algorithm>
+
+#include "game/hero/Tav_HeroStates.h"
+#include "game/hero/Tav_PlayerControllerComponent.h"
+
+namespace ORV {
+
+void Tav_HeroPresence::restoreSoftCollisionPresence() {
+  const Tav_PlayerControllerComponent_Template* data = m_hero.heroTemplate();
+  m_softCollisionRadiusFactor = data->m_softCollisionRadiusFactor;
+  m_softCollisionDelay = data->m_softCollisionDelay + data->m_softCollisionBlendTime;
+  m_softCollisionWeight = m_softCollisionDelay > 0.0f ? 0.0f : 1.0f;
+  m_softCollisionCleared = false;
+}
+
+void Tav_HeroPresence::clearSoftCollisionPresence() {
+  m_softCollisionRadiusFactor = 0.0f;
+  m_softCollisionCleared = true;
+}
+
+void Tav_HeroPresence::updateSoftCollisionPresence() {
+  if (m_hero.isDeadOrDisabled()) return;
+  // others pass through him while he moves and push him again once he has stood still a while
+  const Vector2 move = m_hero.getMoveInput();
+  if (move.x != 0.0f || move.y != 0.0f) {
+    if (!m_softCollisionCleared) {
+      m_softCollisionRadiusFactor = 0.0f;
+      m_softCollisionCleared = true;
+    }
+    return;
+  }
+  if (!m_softCollisionCleared) return;
+  // standing at an edge end (hanging from standing) they keep passing through him
+  if (m_hero.ledge().isEdgeEndAhead() && m_hero.getCurrentState() == &m_hero.stateIdle()) return;
+  restoreSoftCollisionPresence();
+}
+
+void Tav_HeroPresence::updateSoftCollisionWeight(float dt) {
+  // the soft-collision presence comes back over its blend time once its delay is over
+  const float blendTime = m_hero.heroTemplate()->m_softCollisionBlendTime;
+  m_softCollisionWeight = 1.0f;
+  if (m_softCollisionDelay > 0.0f) {
+    m_softCollisionWeight = m_softCollisionDelay < blendTime ? 1.0f - m_softCollisionDelay / blendTime : 0.0f;
+    m_softCollisionDelay = std::max(0.0f, m_softCollisionDelay - dt);
+  }
+}
+
+}  // namespace ORV

@@ -1,0 +1,206 @@
+// The hero in water: the region he swims in and its owner's news of him, the
+// stick steering him through it, and the float up to its surface.
+
+#include "game/hero/Tav_HeroSwimming.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/actors/Actor.h"
+#include "engine/events/PhysicsEvents.h"
+#include "engine/gameplay/GameplayHelpers.h"
+#include "engine/physics/GameMaterial.h"
+#include "engine/physics/PolyLine.h"
+#include "engine/physics/PolylineHandles.h"
+#include "engine/physics/RegionsManager.h"
+#include "engine/physics/StickToPolylinePhysComponent.h"
+#include "game/hero/Tav_HeroStates.h"
+#include "game/hero/Tav_PlayerControllerComponent.h"
+
+namespace ORV {
+
+namespace {
+
+using Hero = Tav_PlayerControllerComponent;
+constexpr std::int32_t kDirLeft = Hero::kDirLeft;
+constexpr std::int32_t kDirRight = Hero::kDirRight;
+constexpr std::int32_t kModeNormal = Hero::kModeNormal;
+constexpr std::int32_t kModeSwim = Hero::kModeSwim;
+
+/// The engine's fixed step.
+constexpr float kEngineStep = 1.0f / 60.0f;
+
+/// How far under the surface his middle rests, and the band around it that counts as the surface.
+constexpr float kFloatDepth = 0.45f;
+constexpr float kSurfaceBand = 0.15f;
+/// How fast he floats up when left alone (units a second), and how quickly his speed follows the stick
+/// (a second's share).
+constexpr float kFloatSpeed = 2.0f;
+constexpr float kFloatSpring = 3.0f;
+constexpr float kSwimResponse = 6.0f;
+/// A stick part below this does not steer.
+constexpr float kDeadZone = 0.2f;
+
+/// Who hears a swimmer of a water polyline: its owner actor, else the terrain piece it belongs to.
+Pickable* swimEventTarget(const PolyLine& water) {
+  if (Actor* owner = water.getOwner()) return owner;
+  return water.getOwnerZodud();
+}
+
+}  // namespace
+
+// ---- water -------------------------------------------------------------------------
+
+void Tav_HeroSwimming::runDownSwimBoost(float dt) { m_swimBoostTime = std::max(0.0f, m_swimBoostTime - dt); }
+
+bool Tav_HeroSwimming::checkWaterRegion(bool whenRising) {
+  if (whenRising && m_hero.m_stickToPolyline != nullptr &&
+      m_hero.m_stickToPolyline->getSpeed().dot(m_hero.getGravityDir()) < 0.0f)
+    return false;
+  for (const Hero::RegionEntry& region : m_hero.getRegions()) {
+    if (region.type != NameId(kWaterRegion) || resolvePolylineHandle(region.polyline) == nullptr) continue;
+    setSwimRegion(region.polyline);
+    return true;
+  }
+  return false;
+}
+
+void Tav_HeroSwimming::setSwimRegion(ObjectHandle polyline) {
+  if (m_hero.getActor() == nullptr) return;
+  if (polyline.value() == m_waterRegion.value() && Hero::isSet(polyline)) return;
+  if (const PolyLine* previous =
+          Hero::isSet(m_waterRegion) ? resolvePolylineHandle(m_waterRegion) : nullptr) {
+    if (Pickable* target = swimEventTarget(*previous)) {
+      EventSwiming leave;
+      leave.setSender(m_hero.getActor()->getHandle());
+      leave.m_word0 = m_hero.getActor()->getHandle().value();
+      leave.m_flag = 0;
+      leave.m_value0 = 0.0f;
+      target->onEvent(&leave);
+    }
+  }
+  const PolyLine* region = Hero::isSet(polyline) ? resolvePolylineHandle(polyline) : nullptr;
+  if (region == nullptr) {
+    m_waterRegion = ObjectHandle(0u);
+    m_waterDensity = 0.0f;
+    m_hero.changeMode(kModeNormal);
+    return;
+  }
+  m_waterRegion = polyline;
+  m_waterDensity = 0.0f;
+  if (region->getPosCount() > 0) {
+    // the water's density is its material's seventh value
+    if (const GameMaterial* material = GameMaterial::findMaterial(region->getEdgeAt(0).m_gameMaterial)) {
+      m_waterDensity = material->m_decelerationFactor;
+    }
+  }
+  if (Pickable* target = swimEventTarget(*region)) {
+    EventSwiming enter;
+    enter.setSender(m_hero.getActor()->getHandle());
+    enter.m_word0 = m_hero.getActor()->getHandle().value();
+    enter.m_flag = 1;
+    if (m_hero.m_stickToPolyline != nullptr) {
+      enter.m_position =
+          m_hero.m_stickToPolyline->getSpeed() + m_hero.m_stickToPolyline->getForce() * kEngineStep;
+      enter.m_value0 = m_hero.m_stickToPolyline->getScaledRadius();
+      enter.m_weight = m_hero.m_stickToPolyline->getScaledWeight();
+    }
+    target->onEvent(&enter);
+  }
+}
+
+bool Tav_HeroSwimming::isPointInWaterRegion(Vector2 point) const {
+  if (m_hero.getActor() == nullptr || RegionsManager::instance() == nullptr) return false;
+  RegionHitList hits;
+  collectRegionsAt(std::floor(m_hero.getActor()->getPos().z + 0.5f), point, hits);
+  for (std::uint32_t i = 0; i < hits.count; ++i) {
+    if (hits.hits[i].type == NameId(kWaterRegion)) return true;
+  }
+  return false;
+}
+
+void Tav_HeroSwimming::update() {
+  if (m_hero.getActor() == nullptr) return;
+  if (m_hero.getMovementMode() == kModeSwim) {
+    // out of the water he swims no more
+    const bool stillIn = std::any_of(
+        m_hero.getRegions().begin(), m_hero.getRegions().end(), [this](const Hero::RegionEntry& region) {
+          return region.type == NameId(kWaterRegion) && region.polyline.value() == m_waterRegion.value();
+        });
+    if (!stillIn && !checkWaterRegion(false)) setSwimRegion(ObjectHandle(0u));
+    takeToSwimState();
+    return;
+  }
+  if (m_hero.isDeadOrDisabled() || m_hero.getCurrentState() == &m_hero.stateHitReceive()) return;
+  if (checkWaterRegion(true)) {
+    m_hero.changeMode(kModeSwim);
+    takeToSwimState();
+  }
+}
+
+void Tav_HeroSwimming::takeToSwimState() {
+  if (m_hero.getMovementMode() != kModeSwim || m_hero.isDeadOrDisabled()) return;
+  // the states that carry his own moves hand him to the swim; hits, attacks and the scripted ones keep him
+  const PlayerControllerState* moves[] = {&m_hero.stateIdle(), &m_hero.stateJump(), &m_hero.stateFalling(),
+                                          &m_hero.stateHelicopter(), &m_hero.stateWallSlide()};
+  if (std::find(std::begin(moves), std::end(moves), m_hero.getCurrentState()) != std::end(moves))
+    m_hero.changeState(&m_hero.stateSwim());
+}
+
+// ---- swimming ----------------------------------------------------------------------
+
+float Tav_HeroSwimming::getSwimDepth() const {
+  if (m_hero.getActor() == nullptr || !Hero::isSet(m_waterRegion)) return 0.0f;
+  const PolyLine* water = resolvePolylineHandle(m_waterRegion);
+  if (water == nullptr) return 0.0f;
+  // the surface's highest point: where he swims it sinks under him, so the surface straight above him
+  // would follow him down
+  return std::max(water->getAbsoluteBoundsMax().y - m_hero.getActor()->getPos().y, 0.0f);
+}
+
+bool Tav_HeroSwimming::isAtSwimSurface() const {
+  return m_hero.getMovementMode() == kModeSwim && getSwimDepth() <= kFloatDepth + kSurfaceBand;
+}
+
+void Tav_HeroSwimming::updateSwimMovement(float /*dt*/) {
+  if (m_hero.m_stickToPolyline == nullptr || m_hero.getActor() == nullptr) return;
+  const Tav_PlayerControllerComponent_Template* data = m_hero.heroTemplate();
+  const Vector2 up = -m_hero.getGravityDir();
+  const Vector2 side = m_hero.getSideAxis();
+  // the stick turns with gravity: its right along his side axis, its up toward the surface
+  Vector2 stick = m_hero.getGravityInput().raw;
+  if (stick.length() > 1.0f) stick = stick * (1.0f / stick.length());
+  const float across = stick.dot(side);
+  const float along = stick.dot(up);
+  // the water's material scales his speed
+  const float top = data->m_swimDashSpeed * (m_waterDensity > 0.0f ? m_waterDensity : 1.0f);
+  const float depth = getSwimDepth();
+  float sideSpeed =
+      std::fabs(across) >= kDeadZone ? across * top * m_hero.ground().getRunSpeedFactor() : 0.0f;
+  float upSpeed = 0.0f;
+  // left alone he floats up to the surface and rests there; he leaves the water by a jump, not by
+  // swimming up out of it
+  const float toSurface = std::clamp((depth - kFloatDepth) * kFloatSpring, -kFloatSpeed, kFloatSpeed);
+  if (along <= -kDeadZone) {
+    upSpeed = along * top;
+  } else if (along >= kDeadZone) {
+    upSpeed = std::min(along * top, toSurface);
+  } else {
+    upSpeed = toSurface;
+  }
+  const Vector2 target = side * sideSpeed + up * upSpeed;
+  m_hero.addForce((target - m_hero.m_stickToPolyline->getSpeed()) * kSwimResponse);
+  steerSwimDirection();
+  m_hero.moveInput() = Vector2(std::fabs(across), along);
+}
+
+void Tav_HeroSwimming::steerSwimDirection() {
+  Vector2 stick = m_hero.getGravityInput().raw;
+  if (stick.length() > 1.0f) stick = stick * (1.0f / stick.length());
+  const float across = stick.dot(m_hero.getSideAxis());
+  const float along = stick.dot(-m_hero.getGravityDir());
+  if (std::fabs(across) >= kDeadZone || std::fabs(along) >= kDeadZone) m_swimDirection = stick;
+  if (std::fabs(across) >= kDeadZone) m_hero.ground().faceDirection(across >= 0.0f ? kDirRight : kDirLeft);
+}
+
+}  // namespace ORV

@@ -1,0 +1,70 @@
+#pragma once
+// Tav_HeroSwimming: the hero in water. It finds the water region he is in
+// and takes him into it (the water's owner hears him enter and leave), keeps
+// the water's density, steers him through it with the stick (left alone he
+// floats up to its surface and rests there with his head out) and hands the
+// states that carry his own moves to the swim state.
+//
+// His controller owns it and runs it once an update; the controller's mode
+// change leaves the water. It reads the hero through his public face.
+
+#include <cstdint>
+
+#include "engine/core/NameId.h"
+#include "engine/core/ObjectHandle.h"
+#include "engine/core/Vector2.h"
+
+namespace ORV {
+
+class Tav_PlayerControllerComponent;
+
+class Tav_HeroSwimming final {
+ public:
+  /// The region type of water.
+  static constexpr std::uint32_t kWaterRegion = 0x4b05aaa2u;
+  /// The effect played as he leaves the water.
+  static constexpr NameId kSwimExitFx{0x8b2db086u};
+
+  explicit Tav_HeroSwimming(Tav_PlayerControllerComponent& hero) : m_hero(hero) {}
+  Tav_HeroSwimming(const Tav_HeroSwimming&) = delete;
+  Tav_HeroSwimming& operator=(const Tav_HeroSwimming&) = delete;
+
+  /// Out of his water he swims no more; a hero who falls into water swims, and the states that carry
+  /// his own moves hand him to the swim state.
+  void update();
+  /// Finds the water region he is in and swims there; whenRising: not while he moves against gravity.
+  bool checkWaterRegion(bool whenRising);
+  /// Leaves the previous water (its owner hears it) and enters polyline's, or leaves the water (0).
+  void setSwimRegion(ObjectHandle polyline);
+  bool isPointInWaterRegion(Vector2 point) const;
+  ObjectHandle getWaterRegion() const { return m_waterRegion; }
+  float getWaterDensity() const { return m_waterDensity; }
+
+  /// The stick steers him through his water; left alone he floats up to its surface.
+  void updateSwimMovement(float dt);
+  /// A stick held past its dead zone becomes the way he swims (and turns him to its side).
+  void steerSwimDirection();
+  /// How far his middle is under the top of his water (0 out of it).
+  float getSwimDepth() const;
+  /// He swims with his head out of the water (a jump takes him out of it).
+  bool isAtSwimSurface() const;
+  /// The way he last steered in water (unit length at most).
+  Vector2 getSwimDirection() const { return m_swimDirection; }
+  /// The swim boost (seconds): while it runs he sprints in water, and a swim dash is the sprint's. It
+  /// counts down every update and starts at 0 in each water (nothing in the game gives one yet).
+  float getSwimBoost() const { return m_swimBoostTime; }
+  void setSwimBoost(float seconds) { m_swimBoostTime = seconds; }
+  void runDownSwimBoost(float dt);
+
+ private:
+  /// A swimming hero in a ground or air state goes to the swim state.
+  void takeToSwimState();
+
+  Tav_PlayerControllerComponent& m_hero;
+  ObjectHandle m_waterRegion{0u};
+  float m_waterDensity = 0.0f;
+  Vector2 m_swimDirection{1.0f, 0.0f};
+  float m_swimBoostTime = 0.0f;
+};
+
+}  // namespace ORV
