@@ -47,6 +47,9 @@ class PixelTexture final : public Vesk::OGLTexture {
     m_parameters.magFilter = Vesk::TextureParameters::kFilterNearest;
   }
   void load() override { loadFromPixels(m_pixels.data(), Vesk::kPixelFormatRgba); }
+  Vesk::TextureAlphaRows getAlphaRows() const override {
+    return Vesk::measureAlphaRows(m_pixels.data(), m_width, m_height);
+  }
   void loadFromPixels(const void* pixels, int) override {
     if (m_loaded) release();
     const Platform::GL::Functions& gl = Platform::GL::gl();

@@ -100,6 +100,7 @@ void GFXAdapter::drawPrimitiveList() {
   m_isDrawingLists = true;
   m_mainList.sort();
   GFXPrimitive* const* sorted = m_mainList.getSorted();
+  planHiddenParts(sorted, count);
   for (std::uint32_t i = 0; i < count; ++i) {
     const GFXPrimitive& record = *sorted[i];
     switch (record.kind) {
@@ -138,6 +139,7 @@ void GFXAdapter::drawPrimitiveList() {
   }
   m_mainList.clear();
   flushDeferredDraws();
+  planHiddenParts(nullptr, 0);
   m_isDrawingLists = false;
   unsetTexture(0, nullptr, 1);
 }

@@ -249,6 +249,10 @@ class GFXAdapter : public TemplateSingleton<GFXAdapter> {
   /// vertices with those of the chunks drawn after it under the same state and draw them
   /// together, by the end of drawPrimitiveList or drawScreenLayers at the latest.
   virtual void drawPatchChunk(VertexWriter& writer, bool animateUV);
+  /// Given the main list in draw order (far to near) before it is drawn, an adapter may work
+  /// out what of it the nearer primitives will paint over, to leave that out; called again with
+  /// no records once the list is drawn.
+  virtual void planHiddenParts(const GFXPrimitive* const* sorted, std::uint32_t count) {}
   /// True while drawPrimitiveList or drawScreenLayers runs: what is drawn then may be drawn
   /// later in the same list, before the list's end.
   bool isDrawingLists() const { return m_isDrawingLists; }

@@ -1,11 +1,14 @@
 #include "engine/render/GFXAdapter_Vesk.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/render/Camera.h"
+#include "engine/render/OpaqueBands.h"
 #include "engine/render/Texture.h"
 #include "engine/render/VertexWriter.h"
 #include "framework/device/DeviceMgr.h"
@@ -109,12 +112,15 @@ constexpr WideLayout kWideLayouts[] = {
 // ============================================================================
 
 struct GFXAdapter_Vesk::MergedDraws {
-  // A range of one buffer's vertices, or of one index buffer's indices from the first.
+  static constexpr std::size_t kInBuffer = SIZE_MAX;
+  // A range of one buffer's vertices, or of one index buffer's indices from the first; or count
+  // vertices of the buffer's layout held in `own` from ownAt.
   struct Piece {
     Vesk::VertexBuffer* vertices = nullptr;
     Vesk::IndexBuffer* indices = nullptr;
     std::uint32_t first = 0;
     std::uint32_t count = 0;
+    std::size_t ownAt = kInBuffer;
   };
   // A streamed buffer for the vertices of one declaration, its attributes packed.
   struct Stream {
@@ -134,6 +140,7 @@ struct GFXAdapter_Vesk::MergedDraws {
   ColorRGBA multiplier;
   ColorRGBA blend;
   std::vector<std::uint8_t> vertices;
+  std::vector<std::uint8_t> own;
   std::vector<Stream> streams;
 
   bool reads(const void* buffer) const {
@@ -144,8 +151,39 @@ struct GFXAdapter_Vesk::MergedDraws {
   }
 };
 
+// ============================================================================
+// [SECTION] hidden parts: the plan of a main list
+// ============================================================================
+
+struct GFXAdapter_Vesk::HiddenParts {
+  // A stretch of an element's rectangle (screen heights) that shows, and whether every texel
+  // drawn there is opaque.
+  struct Part {
+    ScreenSpan span;
+    bool isOpaque = false;
+  };
+  // The parts of an element that show (none: hidden) and its six vertices as loaded.
+  struct Cut {
+    FacingRect rect;
+    std::vector<Part> parts;
+    Vesk::VertexBuffer* layout = nullptr;
+    std::vector<std::uint8_t> vertices;
+  };
+
+  std::unordered_map<const MeshElement*, Cut> cuts;
+  // the elements looked at: one queued twice is drawn whole both times
+  std::unordered_set<const MeshElement*> seen;
+  // the bands covered by the elements looked at so far (all nearer than the next one)
+  OpaqueBands bands;
+  OpaqueBands hiding;
+  std::vector<ScreenSpan> shown;
+  std::vector<std::uint8_t> part;
+};
+
 GFXAdapter_Vesk::GFXAdapter_Vesk()
-    : m_graphic(Vesk::Graphic::getCurrentGraphic()), m_merged(std::make_unique<MergedDraws>()) {
+    : m_graphic(Vesk::Graphic::getCurrentGraphic()),
+      m_merged(std::make_unique<MergedDraws>()),
+      m_hidden(std::make_unique<HiddenParts>()) {
   m_view = Matrix44::identity();
   m_projection = Matrix44::identity();
   m_worldViewProj = Matrix44::identity();
@@ -616,6 +654,7 @@ void GFXAdapter_Vesk::drawMeshElements(DynamicMesh& mesh, bool animateUV) {
     } else {
       m_textureMatrix = Matrix44::identity();
     }
+    if (drawPlannedParts(element)) continue;
     if (element.indexBuffer != nullptr) {
       drawIndexedPrimitives(GFXPrimitiveType::kTriangleList, buffer, element.indexBuffer, element.count);
       continue;
@@ -623,7 +662,7 @@ void GFXAdapter_Vesk::drawMeshElements(DynamicMesh& mesh, bool animateUV) {
     // The elements that carry its vertex range on with the same material go in the same draw.
     std::uint32_t count = element.count;
     if (count % 3 == 0) {
-      while (i < elements.size() &&
+      while (i < elements.size() && !hasPlannedParts(elements[i]) &&
              continuesRun(element, elements[i], element.firstVertex + count, animateUV))
         count += elements[i++].count;
     }
@@ -894,7 +933,23 @@ bool GFXAdapter_Vesk::deferMeshDraw(Vesk::VertexBuffer* platform, Vesk::IndexBuf
   } else if (std::size_t(first) + count > vertexCount) {
     return false;
   }
-  if (merged.pieces.empty() || !sharesMergedState(*platform)) {
+  joinMergedDraws(*platform);
+  merged.pieces.push_back({platform, indices, indices != nullptr ? 0 : first, count});
+  return true;
+}
+
+void GFXAdapter_Vesk::deferOwnVertices(Vesk::VertexBuffer* layout, const std::uint8_t* bytes,
+                                       std::uint32_t count) {
+  MergedDraws& merged = *m_merged;
+  joinMergedDraws(*layout);
+  const std::size_t at = merged.own.size();
+  merged.own.insert(merged.own.end(), bytes, bytes + std::size_t(count) * layout->getVertexSize());
+  merged.pieces.push_back({layout, nullptr, 0, count, at});
+}
+
+void GFXAdapter_Vesk::joinMergedDraws(const Vesk::VertexBuffer& buffer) {
+  MergedDraws& merged = *m_merged;
+  if (merged.pieces.empty() || !sharesMergedState(buffer)) {
     flushDeferredDraws();
     const Vesk::RenderStateBlock& state = Vesk::RenderState::requested();
     merged.state = state;
@@ -906,8 +961,6 @@ bool GFXAdapter_Vesk::deferMeshDraw(Vesk::VertexBuffer* platform, Vesk::IndexBuf
     merged.multiplier = getColorMultiplier();
     merged.blend = getColorBlend();
   }
-  merged.pieces.push_back({platform, indices, indices != nullptr ? 0 : first, count});
-  return true;
 }
 
 void GFXAdapter_Vesk::flushMergedDraws() {
@@ -933,7 +986,7 @@ void GFXAdapter_Vesk::flushMergedDraws() {
   setColorMultiplier(merged.multiplier);
   setColorBlend(merged.blend);
 
-  if (merged.pieces.size() == 1) {
+  if (merged.pieces.size() == 1 && merged.pieces.front().ownAt == MergedDraws::kInBuffer) {
     const MergedDraws::Piece& piece = merged.pieces.front();
     drawNow(Vesk::PrimitiveType::kTriangleList, piece.vertices, piece.indices, piece.first, piece.count / 3);
   } else {
@@ -955,7 +1008,9 @@ void GFXAdapter_Vesk::flushMergedDraws() {
     merged.vertices.clear();
     for (const MergedDraws::Piece& piece : merged.pieces) {
       const Vesk::VertexBuffer& from = *piece.vertices;
-      const std::uint8_t* source = merged.copies[piece.vertices].data();
+      const bool isOwn = piece.ownAt != MergedDraws::kInBuffer;
+      const std::uint8_t* source =
+          isOwn ? merged.own.data() + piece.ownAt : merged.copies[piece.vertices].data();
       // (attribute, source offset, stream offset, bytes)
       struct Field {
         std::uint32_t bit;
@@ -971,7 +1026,7 @@ void GFXAdapter_Vesk::flushMergedDraws() {
           {Vesk::VD_TEXCOORDS, from.getTexCoordsOffset(), to.getTexCoordsOffset(), 8},
       };
       const std::size_t fromSize = from.getVertexSize();
-      const auto* index = piece.indices != nullptr
+      const auto* index = !isOwn && piece.indices != nullptr
                               ? reinterpret_cast<const std::uint16_t*>(merged.copies[piece.indices].data())
                               : nullptr;
       const std::size_t at = merged.vertices.size();
@@ -992,6 +1047,7 @@ void GFXAdapter_Vesk::flushMergedDraws() {
             static_cast<std::uint32_t>(count / 3));
   }
   merged.pieces.clear();
+  merged.own.clear();
 
   if (texture != nullptr) texture->setParameters(parameters);
   requested = saved;
@@ -1000,6 +1056,191 @@ void GFXAdapter_Vesk::flushMergedDraws() {
   m_textureMatrix = textureMatrix;
   setColorMultiplier(multiplier);
   setColorBlend(blend);
+}
+
+// ============================================================================
+// [SECTION] hidden parts
+// ============================================================================
+
+namespace {
+
+// Blend presets under which a texel of alpha 0 leaves the framebuffer as it was (the alpha
+// preset, additive and subtractive by source alpha), and under which one of alpha 1 replaces it.
+bool isClearInvisible(std::uint32_t mode) {
+  return mode < 1 || mode > 20 || mode == 2 || mode == 7 || mode == 8;
+}
+bool isOpaqueReplacing(std::uint32_t mode) { return mode < 1 || mode > 20 || mode == 2 || mode == 3; }
+
+// Screen pixels kept drawn on either side of a band a nearer rectangle covers: the edges of
+// the two are rasterised apart.
+constexpr float kBandMarginPixels = 2.0f;
+
+}  // namespace
+
+void GFXAdapter_Vesk::planHiddenParts(const GFXPrimitive* const* sorted, std::uint32_t count) {
+  HiddenParts& hidden = *m_hidden;
+  hidden.cuts.clear();
+  hidden.seen.clear();
+  hidden.bands.clear();
+  // with depth in play the order of drawing is not what decides what shows
+  if (sorted == nullptr || m_graphic == nullptr || m_depthStateEnabled != 0 || getScreenHeight() == 0) return;
+  // near to far: each element is cut by the bands of those drawn after it
+  for (std::uint32_t i = count; i-- > 0;) {
+    const GFXPrimitive& record = *sorted[i];
+    if (record.kind != GFXPrimitiveKind::kMesh) continue;
+    const auto& mesh = *static_cast<const DynamicMesh*>(record.object);
+    Matrix44 worldViewProj;
+    multiplyMatrix4(worldViewProj, mesh.matrix, m_viewProj);
+    for (std::size_t k = mesh.elements.size(); k-- > 0;) planElement(mesh, mesh.elements[k], worldViewProj);
+  }
+}
+
+void GFXAdapter_Vesk::planElement(const DynamicMesh& mesh, const MeshElement& element,
+                                  const Matrix44& worldViewProj) {
+  if (!m_hidden->seen.insert(&element).second) {
+    m_hidden->cuts.erase(&element);
+    return;
+  }
+  const MeshMaterial& material = element.material;
+  if (element.count != 6 || !material.texture.isValid() || material.uvAnim.flags != 0 ||
+      (material.materialKind >= 1 && material.materialKind <= 6))
+    return;
+  auto* texture = static_cast<Texture*>(material.texture.get());
+  if (!texture->isKindOf(Texture::kClassId) || !texture->isDrawable()) return;
+  GFXVertexBuffer* buffer = mesh.getDrawnBuffer();
+  if (buffer == nullptr || buffer->platformBuffer == nullptr) return;
+  auto* layout = static_cast<Vesk::VertexBuffer*>(buffer->platformBuffer);
+  const std::uint32_t declaration = layout->getVertexDecl();
+  const std::size_t size = layout->getVertexSize();
+  if ((declaration & Vesk::VD_POSITIONS) == 0 || (declaration & Vesk::VD_TEXCOORDS) == 0 || size == 0) return;
+  const auto vertices = m_merged->copies.find(layout);
+  if (vertices == m_merged->copies.end()) return;
+  const std::size_t vertexCount = vertices->second.size() / size;
+  std::uint32_t at[6];
+  if (element.indexBuffer != nullptr) {
+    const auto indices = m_merged->copies.find(element.indexBuffer->platformBuffer);
+    if (element.indexBuffer->indexCount < 6 || indices == m_merged->copies.end() ||
+        indices->second.size() < 6 * sizeof(std::uint16_t))
+      return;
+    const auto* index = reinterpret_cast<const std::uint16_t*>(indices->second.data());
+    for (int k = 0; k < 6; ++k) at[k] = index[k];
+  } else {
+    for (int k = 0; k < 6; ++k) at[k] = element.firstVertex + std::uint32_t(k);
+  }
+  float positions[6][3], uvs[6][2];
+  bool isAlphaOne = true;
+  HiddenParts::Cut cut;
+  cut.layout = layout;
+  cut.vertices.resize(6 * size);
+  for (int k = 0; k < 6; ++k) {
+    if (at[k] >= vertexCount) return;
+    const std::uint8_t* vertex = vertices->second.data() + std::size_t(at[k]) * size;
+    std::memcpy(cut.vertices.data() + std::size_t(k) * size, vertex, size);
+    std::memcpy(positions[k], vertex + layout->getPositionsOffset(), sizeof(positions[k]));
+    std::memcpy(uvs[k], vertex + layout->getTexCoordsOffset(), sizeof(uvs[k]));
+    if ((declaration & Vesk::VD_COLORS_4U8) != 0) {
+      isAlphaOne = isAlphaOne && vertex[layout->getColorsOffset() + 3] == 255;
+    } else if ((declaration & Vesk::VD_COLORS) != 0) {
+      float alpha = 0.0f;
+      std::memcpy(&alpha, vertex + layout->getColorsOffset() + 12, sizeof(alpha));
+      isAlphaOne = isAlphaOne && alpha >= 1.0f;
+    }
+  }
+  FacingRect& rect = cut.rect;
+  if (!findFacingRect(positions, uvs, worldViewProj, rect)) return;
+
+  // The texture's clear and opaque rows, as screen heights, while one copy of the texture spans
+  // the rectangle's height; kept off their ends by the rows that filtering (mipmaps with it) mixes.
+  const Vesk::TextureAlphaRows rows = texture->getPlatformTexture()->getAlphaRows();
+  const float pixel = 2.0f / float(getScreenHeight());
+  const float height = rect.screenTop - rect.screenBottom;
+  const bool isOneCopy = rows.height > 0 && rect.topV != rect.bottomV &&
+                         std::min(rect.topV, rect.bottomV) >= 0.0f &&
+                         std::max(rect.topV, rect.bottomV) <= 1.0f;
+  const float texelsPerPixel = std::fabs(rect.topV - rect.bottomV) * float(rows.height) * pixel / height;
+  const float margin = std::ceil(8.0f * std::max(1.0f, texelsPerPixel));
+  const auto bandOf = [&](std::uint32_t first, std::uint32_t end) {
+    const float v0 = (float(first) + margin) / float(rows.height);
+    const float v1 = (float(end) - margin) / float(rows.height);
+    if (!isOneCopy || !(v0 < v1)) return ScreenSpan{};
+    const float y0 = rect.screenYAt(v0), y1 = rect.screenYAt(v1);
+    return ScreenSpan{std::max(std::min(y0, y1), rect.screenBottom),
+                      std::min(std::max(y0, y1), rect.screenTop)};
+  };
+  // Only a layer across the whole screen is worth more draws for its clear and opaque rows.
+  const bool isLayer = rect.screenLeft <= -1.0f && rect.screenRight >= 1.0f;
+  const std::uint32_t mode = material.blendMode;
+  const bool isTinted = mesh.colorBlend.a > 0.0f;
+  ScreenSpan opaque;
+  if (mode == 1) {
+    opaque = {rect.screenBottom, rect.screenTop};
+  } else if (isLayer && isOpaqueReplacing(mode) && isAlphaOne && !isTinted &&
+             mesh.colorMultiplier.a >= 1.0f) {
+    opaque = bandOf(rows.opaqueFirst, rows.opaqueEnd);
+  }
+
+  HiddenParts& hidden = *m_hidden;
+  hidden.hiding = hidden.bands;
+  if (isLayer && isClearInvisible(mode) && !isTinted)
+    hidden.hiding.add(bandOf(rows.clearFirst, rows.clearEnd));
+  hidden.shown.clear();
+  hidden.hiding.uncovered({rect.screenBottom, rect.screenTop}, hidden.shown);
+  // each shown stretch in up to three parts: below, inside and above the opaque band
+  for (const ScreenSpan& span : hidden.shown) {
+    const float low = std::clamp(opaque.low, span.low, span.high);
+    const float high = std::clamp(opaque.high, span.low, span.high);
+    const bool hasOpaque = mode != 1 && opaque.low < opaque.high && low < high;
+    if (!hasOpaque) {
+      cut.parts.push_back({span, false});
+      continue;
+    }
+    if (span.low < low) cut.parts.push_back({{span.low, low}, false});
+    cut.parts.push_back({{low, high}, true});
+    if (high < span.high) cut.parts.push_back({{high, span.high}, false});
+  }
+  const bool isWhole = cut.parts.size() == 1 && !cut.parts.front().isOpaque &&
+                       cut.parts.front().span.low == rect.screenBottom &&
+                       cut.parts.front().span.high == rect.screenTop;
+  // A layer covers its opaque band for those behind it.
+  if (isLayer)
+    hidden.bands.add({opaque.low + kBandMarginPixels * pixel, opaque.high - kBandMarginPixels * pixel});
+  if (!isWhole) hidden.cuts[&element] = std::move(cut);
+}
+
+bool GFXAdapter_Vesk::hasPlannedParts(const MeshElement& element) const {
+  return !m_hidden->cuts.empty() && m_hidden->cuts.count(&element) != 0;
+}
+
+bool GFXAdapter_Vesk::drawPlannedParts(const MeshElement& element) {
+  HiddenParts& hidden = *m_hidden;
+  if (hidden.cuts.empty()) return false;
+  const auto found = hidden.cuts.find(&element);
+  if (found == hidden.cuts.end() || !isDrawingLists() || Vesk::RenderState::requested().program != nullptr)
+    return false;
+  const HiddenParts::Cut& cut = found->second;
+  const FacingRect& rect = cut.rect;
+  Vesk::VertexBuffer& layout = *cut.layout;
+  const std::size_t size = layout.getVertexSize();
+  for (const HiddenParts::Part& part : cut.parts) {
+    // each vertex moves to the part's edge on its side; an edge the part keeps stays as loaded
+    hidden.part = cut.vertices;
+    for (int k = 0; k < 6; ++k) {
+      std::uint8_t* vertex = hidden.part.data() + std::size_t(k) * size;
+      float y = 0.0f;
+      std::memcpy(&y, vertex + layout.getPositionsOffset() + 4, sizeof(y));
+      const bool isBottom = y == rect.bottomY;
+      const float edge = isBottom ? part.span.low : part.span.high;
+      if (edge == (isBottom ? rect.screenBottom : rect.screenTop)) continue;
+      const float meshY = rect.meshYAt(edge);
+      const float v = rect.vAt(edge);
+      std::memcpy(vertex + layout.getPositionsOffset() + 4, &meshY, sizeof(meshY));
+      std::memcpy(vertex + layout.getTexCoordsOffset() + 4, &v, sizeof(v));
+    }
+    setBlendMode(part.isOpaque ? 1 : element.material.blendMode, 0);
+    deferOwnVertices(&layout, hidden.part.data(), 6);
+  }
+  setBlendMode(element.material.blendMode, 0);
+  return true;
 }
 
 }  // namespace ORV

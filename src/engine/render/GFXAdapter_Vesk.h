@@ -26,6 +26,14 @@
 // drawn with one call. A draw left alone is drawn from its own buffer. Each of
 // the three collections flushes the others before it starts, so draw order holds.
 //
+// Before the main list is drawn, the rectangles facing the screen across its
+// whole width (the backdrop layers) are looked at from near to far: the rows of
+// their textures that are fully opaque cover a band of the screen, and a farther
+// rectangle is drawn only in the parts of its height that no such band covers and
+// that its texture does not leave clear (OpaqueBands). A part whose texels are
+// all opaque is drawn without blending, which paints the same pixels without
+// reading the ones below.
+//
 // Vertex formats are declared with their true stride and attribute offsets, so
 // terrain vertices that carry extra attributes (28 and 64 bytes) are read
 // correctly.
@@ -90,6 +98,7 @@ class GFXAdapter_Vesk final : public GFXAdapter {
   void resetDepthState() override;
   void flushDeferredDraws() override;
   void drawPatchChunk(VertexWriter& writer, bool animateUV) override;
+  void planHiddenParts(const GFXPrimitive* const* sorted, std::uint32_t count) override;
 
   /// Binds a framework texture (null unbinds) on a stage 0..3, then applies the address modes.
   virtual void bindTexture(std::uint32_t stage, Vesk::Texture* texture, std::uint32_t flag);
@@ -133,7 +142,16 @@ class GFXAdapter_Vesk final : public GFXAdapter {
   /// when it cannot wait (no CPU copy of its buffers, a range past their end, a shader).
   bool deferMeshDraw(Vesk::VertexBuffer* buffer, Vesk::IndexBuffer* indices, std::uint32_t first,
                      std::uint32_t count);
+  /// Collects count vertices of buffer's layout given as bytes (a planned part of an element).
+  void deferOwnVertices(Vesk::VertexBuffer* layout, const std::uint8_t* bytes, std::uint32_t count);
+  /// Starts a new collection under the state in force unless the collected draws share it.
+  void joinMergedDraws(const Vesk::VertexBuffer& buffer);
   bool sharesMergedState(const Vesk::VertexBuffer& buffer) const;
+  /// Works out what of an element the bands of nearer ones hide, then adds the band it covers.
+  void planElement(const DynamicMesh& mesh, const MeshElement& element, const Matrix44& worldViewProj);
+  /// True when the plan has parts for this element: they are drawn (none when it is hidden).
+  bool drawPlannedParts(const MeshElement& element);
+  bool hasPlannedParts(const MeshElement& element) const;
   void flushMergedDraws();
   /// Flushes the collected mesh draws when one of them reads buffer (about to change or go).
   void flushMergedDrawsReading(const void* buffer);
@@ -163,6 +181,9 @@ class GFXAdapter_Vesk final : public GFXAdapter {
   // The CPU copies of the platform buffers and the mesh draws collected to be merged.
   struct MergedDraws;
   std::unique_ptr<MergedDraws> m_merged;
+  // The plan of the main list being drawn: the parts of elements that show.
+  struct HiddenParts;
+  std::unique_ptr<HiddenParts> m_hidden;
 };
 
 }  // namespace ORV

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "framework/graphics/textures/TexturePixels.h"
 #include "framework/resources/Resource.h"
 
 namespace Vesk {
@@ -57,6 +58,9 @@ class Texture : public Resource {
   virtual bool hasPartialAlpha() const = 0;
   /// Same question under the name the image loader uses.
   virtual bool isTranslucent() const { return hasPartialAlpha(); }
+  /// The clear and opaque rows of the image last loaded from a file; none known (height 0)
+  /// for other textures.
+  virtual TextureAlphaRows getAlphaRows() const { return {}; }
   virtual void unload() = 0;
 };
 

@@ -589,6 +589,35 @@ TEST_F(GFXAdapterVeskPixelTest, meshesOfOtherBuffersUnderOneStateShareOneDraw) {
   }
 }
 
+TEST_F(GFXAdapterVeskPixelTest, aLayerIsDrawnOnlyWhereANearerLayersOpaqueRowsLeaveItToShow) {
+  // The near layer's texture: 24 clear rows over 40 opaque green ones, over the whole surface
+  // (row 0 at the top, y 64); the far layer is red all over.
+  std::vector<std::uint8_t> rows(64 * 4, 0);
+  for (int y = 24; y < 64; ++y) {
+    rows[std::size_t(y) * 4 + 1] = 255;
+    rows[std::size_t(y) * 4 + 3] = 255;
+  }
+  ORV::Texture* grass = makeTexture("grass.tga", 1, 64, rows);
+  ORV::DynamicMesh& far = quadMesh(-8, 0, 72, 64, packed(255, 0, 0, 255), white);
+  ORV::DynamicMesh& near = quadMesh(-8, 0, 72, 64, packed(255, 255, 255, 255), grass);
+  adapter->addPrimitive(&near, 10, nullptr, 0, 1.0f);
+  adapter->addPrimitive(&far, 10, nullptr, 0, 0.0f);
+  TestSupport::GLCallRecorder recorder;
+  adapter->drawPrimitiveList();
+  for (int y : {0, 20, 39}) EXPECT_TRUE(colorNear(at(32, y), {0, 255, 0})) << y;
+  for (int y : {40, 63}) EXPECT_TRUE(colorNear(at(32, y), {255, 0, 0})) << y;
+  // The far layer first, in two parts: below and above the band the opaque rows cover (kept
+  // clear of the band's ends, where filtering mixes rows).
+  const std::vector<TestSupport::GLCall> draws = recorder.named("glDrawArrays");
+  ASSERT_FALSE(draws.empty());
+  EXPECT_EQ(draws.front().args.at(2), 12.0);
+  // The near layer's opaque rows are drawn without blending.
+  bool isBlendOff = false;
+  for (const TestSupport::GLCall& call : recorder.named("glDisable"))
+    isBlendOff |= call.args.at(0) == GL::kBlend;
+  EXPECT_TRUE(isBlendOff);
+}
+
 TEST_F(GFXAdapterVeskPixelTest, matricesAreSentAgainOnlyWhenTheyOrGlChanged) {
   ORV::DynamicMesh& mesh = quadMesh(8, 8, 40, 40, packed(255, 255, 255, 255), white);
   const auto loadsOfADraw = [&] {

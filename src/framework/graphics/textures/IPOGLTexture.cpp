@@ -54,6 +54,7 @@ void IPOGLTexture::load() {
   OGLGraphic::flushQuads();
   if (m_loaded) return;
   m_translucent = false;
+  m_alphaRows = {};
   m_placeholder = false;
   const std::string path = sourcePath();
   m_loadedPath = path;
@@ -146,6 +147,7 @@ bool IPOGLTexture::loadImage(const std::string& resolved) {
   m_width = static_cast<uint16_t>(image.width);
   m_height = static_cast<uint16_t>(image.height);
   m_translucent = image.translucent;
+  m_alphaRows = image.alphaRows;
   adaptParametersToSize();
 
   m_hasMipmaps = m_autoGenerateMipmaps ? 1 : 0;
@@ -168,6 +170,7 @@ void IPOGLTexture::loadPlaceholder() {
   }
   m_placeholder = true;
   m_translucent = false;
+  m_alphaRows = {};
   m_width = 1;
   m_height = 1;
   m_hasMipmaps = 0;
@@ -180,6 +183,7 @@ void IPOGLTexture::loadPlaceholder() {
 void IPOGLTexture::loadFromPixels(const void* pixels, int pixelFormat) {
   OGLGraphic::flushQuads();
   if (m_loaded) release();
+  m_alphaRows = {};
   generateAndBind();
   if (pixelFormat != kPixelFormatRgba) GL::gl().glPixelStorei(GL::kUnpackAlignment, 1);
   if (apiLevel() == 1) {

@@ -48,6 +48,7 @@ class IPOGLTexture final : public OGLTexture {
   /// Some pixel of the last image load had an alpha strictly between 0 and 255.
   bool isTranslucent() const override { return m_translucent; }
   bool hasPartialAlpha() const override { return m_translucent; }
+  TextureAlphaRows getAlphaRows() const override { return m_alphaRows; }
 
   /// The path the last load read ("" for an empty or pixel texture). For diagnostics.
   const std::string& getLoadedPath() const { return m_loadedPath; }
@@ -72,6 +73,7 @@ class IPOGLTexture final : public OGLTexture {
   void loadPlaceholder();
 
   bool m_translucent = false;
+  TextureAlphaRows m_alphaRows;
   bool m_autoGenerateMipmaps = false;
   bool m_placeholder = false;
   std::string m_loadedPath;

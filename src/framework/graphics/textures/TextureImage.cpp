@@ -31,6 +31,7 @@ Platform::DataError decodeTextureImage(const std::string& path, TextureImage& ou
   premultiplyPixels(out.pixels.data(), out.width, out.height);
   out.translucent = unpremultiplyPixels(out.pixels.data(), out.width, out.height);
   bleedTransparentPixels(out.pixels.data(), out.width, out.height);
+  out.alphaRows = measureAlphaRows(out.pixels.data(), out.width, out.height);
   return {};
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/graphics/textures/TexturePixels.h"
 #include "platform/DataError.h"
 
 namespace Vesk {
@@ -22,6 +23,8 @@ struct TextureImage {
   std::vector<uint8_t> pixels;
   /// Some pixel has an alpha strictly between 0 and 255.
   bool translucent = false;
+  /// Its clear and opaque rows.
+  TextureAlphaRows alphaRows;
 };
 
 /// Largest width or height the renderer takes for a texture. Larger pictures are

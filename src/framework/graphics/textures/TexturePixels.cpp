@@ -4,6 +4,32 @@
 
 namespace Vesk {
 
+TextureAlphaRows measureAlphaRows(const uint8_t* rgba, size_t width, size_t height) {
+  TextureAlphaRows rows;
+  rows.height = static_cast<uint32_t>(height);
+  // the run of each kind that reaches the row being read, and the longest so far
+  uint32_t clearFrom = 0, opaqueFrom = 0;
+  for (uint32_t y = 0; y < height; ++y) {
+    const uint8_t* row = rgba + size_t(y) * width * 4;
+    bool isClear = width > 0, isOpaque = width > 0;
+    for (size_t x = 0; x < width && (isClear || isOpaque); ++x) {
+      isClear = isClear && row[x * 4 + 3] == 0;
+      isOpaque = isOpaque && row[x * 4 + 3] == 255;
+    }
+    if (!isClear) clearFrom = y + 1;
+    if (!isOpaque) opaqueFrom = y + 1;
+    if (y + 1 - clearFrom > rows.clearEnd - rows.clearFirst) {
+      rows.clearFirst = clearFrom;
+      rows.clearEnd = y + 1;
+    }
+    if (y + 1 - opaqueFrom > rows.opaqueEnd - rows.opaqueFirst) {
+      rows.opaqueFirst = opaqueFrom;
+      rows.opaqueEnd = y + 1;
+    }
+  }
+  return rows;
+}
+
 void premultiplyPixels(uint8_t* rgba, size_t width, size_t height) {
   const size_t count = width * height;
   for (size_t i = 0; i < count; ++i) {

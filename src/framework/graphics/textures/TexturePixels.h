@@ -15,6 +15,21 @@
 
 namespace Vesk {
 
+/// What the rows of an image hold by alpha, for a renderer to leave out what cannot
+/// show: the longest run of rows whose every pixel has alpha 0 (clear), and the
+/// longest run of rows whose every pixel has alpha 255 (opaque), as [first, end).
+/// An empty run has first == end. Rows count from the top.
+struct TextureAlphaRows {
+  uint32_t height = 0;
+  uint32_t clearFirst = 0;
+  uint32_t clearEnd = 0;
+  uint32_t opaqueFirst = 0;
+  uint32_t opaqueEnd = 0;
+};
+
+/// Measures the alpha rows of an image of tightly packed RGBA rows.
+TextureAlphaRows measureAlphaRows(const uint8_t* rgba, size_t width, size_t height);
+
 /// Scales R, G and B of every pixel by alpha / 255, rounded to nearest, the way the
 /// platform decoder draws an image. Alpha is unchanged.
 void premultiplyPixels(uint8_t* rgba, size_t width, size_t height);

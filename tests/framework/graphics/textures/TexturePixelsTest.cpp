@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "framework/graphics/textures/TexturePixels.h"
@@ -112,6 +113,48 @@ TEST(TexturePixelsTest, bleedingIsOnePassOverTheOriginalPixels) {
 TEST(TexturePixelsTest, emptyImagesAreAccepted) {
   Vesk::bleedTransparentPixels(nullptr, 0, 0);
   EXPECT_FALSE(Vesk::unpremultiplyPixels(nullptr, 0, 0));
+  const Vesk::TextureAlphaRows rows = Vesk::measureAlphaRows(nullptr, 0, 0);
+  EXPECT_EQ(rows.clearEnd, rows.clearFirst);
+  EXPECT_EQ(rows.opaqueEnd, rows.opaqueFirst);
+}
+
+// Each row of a 3-wide image by its alpha: '.' all 0, '#' all 255, '~' one pixel between, ':' one
+// pixel 0 among 255s.
+TEST(TexturePixelsTest, alphaRowsFindTheLongestClearAndOpaqueRuns) {
+  struct Case {
+    const char* name;
+    const char* rows;
+    unsigned clearFirst, clearEnd, opaqueFirst, opaqueEnd;
+  };
+  const Case cases[] = {
+      {"a backdrop: clear sky above opaque ground", "..~###", 0, 2, 3, 6},
+      {"all opaque", "####", 0, 0, 0, 4},
+      {"a translucent row breaks the run", "##~###", 0, 0, 3, 6},
+      {"one clear pixel is not an opaque row", "#:##", 0, 0, 2, 4},
+      {"the longest of two runs", "#.#..~", 3, 5, 0, 1},
+      {"nothing opaque", "~.~", 1, 2, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t height = std::strlen(c.rows);
+    Image image(3, height);
+    for (size_t y = 0; y < height; ++y) {
+      const char kind = c.rows[y];
+      const uint8_t alpha = kind == '.' ? 0 : kind == '~' ? 128 : 255;
+      for (size_t x = 0; x < 3; ++x) image.set(x, y, {9, 9, 9, alpha});
+      if (kind == '~' || kind == ':') image.set(1, y, {9, 9, 9, uint8_t(kind == '~' ? 40 : 0)});
+    }
+    const Vesk::TextureAlphaRows rows = Vesk::measureAlphaRows(image.bytes.data(), 3, height);
+    EXPECT_EQ(rows.height, height);
+    EXPECT_EQ(rows.clearEnd - rows.clearFirst, c.clearEnd - c.clearFirst);
+    if (c.clearEnd > c.clearFirst) {
+      EXPECT_EQ(rows.clearFirst, c.clearFirst);
+    }
+    EXPECT_EQ(rows.opaqueEnd - rows.opaqueFirst, c.opaqueEnd - c.opaqueFirst);
+    if (c.opaqueEnd > c.opaqueFirst) {
+      EXPECT_EQ(rows.opaqueFirst, c.opaqueFirst);
+    }
+  }
 }
 
 }  // namespace
