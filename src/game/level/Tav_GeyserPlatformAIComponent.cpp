@@ -40,6 +40,8 @@ const NameId kOpen = NameId::fromCString("open");
 const NameId kClose = NameId::fromCString("close");
 /// Phantoms of the characters.
 constexpr std::uint32_t kPhantomMask = 4;
+// a gust blows on the enemies' phantoms as well as the players'
+constexpr std::uint32_t kWindPhantomMask = 2 | 4;
 /// The hero's tunnel impulse kind.
 constexpr std::int32_t kTunnelBounce = 5;
 constexpr float kPi = std::numbers::pi_v<float>;
@@ -668,11 +670,11 @@ void Tav_GeyserPlatformAIComponent::updateWindPolygon() {
     m_forceField.m_falloff = r > t.m_fadeLength ? std::max(0.01f, 1.0f - t.m_fadeLength / r) : 0.01f;
 }
 
-void Tav_GeyserPlatformAIComponent::collidePolygon(PhysContactList& contacts) {
+void Tav_GeyserPlatformAIComponent::collidePolygon(PhysContactList& contacts, std::uint32_t mask) {
   PhysWorld* world = PhysWorld::instance();
   if (world == nullptr || m_actor == nullptr || m_forceField.m_polygon.getCount() < 3) return;
   const Vector2 p = m_actor->getPos().xy();
-  world->collidePhantoms(p, p, &m_forceField.m_polygon, kPhantomMask, contacts, m_actor->getAngle(),
+  world->collidePhantoms(p, p, &m_forceField.m_polygon, mask, contacts, m_actor->getAngle(),
                          m_actor->getPos().z);
 }
 
@@ -689,7 +691,7 @@ void Tav_GeyserPlatformAIComponent::updateTunnel() {
   stim.m_direction = Vector2(std::cos(base.angle + ra), std::sin(base.angle + ra));
   stim.m_factor = 1.0f;
   PhysContactList contacts;
-  collidePolygon(contacts);
+  collidePolygon(contacts, kPhantomMask);
   std::vector<ObjectHandle> seen;
   seen.reserve(32);
   for (std::uint32_t i = 0; i < contacts.m_count; ++i) {
@@ -705,11 +707,30 @@ void Tav_GeyserPlatformAIComponent::updateTunnel() {
   m_tunnelContacts = std::move(seen);
 }
 
+void Tav_GeyserPlatformAIComponent::updateWindStims() {
+  if (reach() < 1e-5f) return;
+  WindStim wind;
+  wind.setSender(m_actor->getHandle());
+  PhysContactList contacts;
+  collidePolygon(contacts, kWindPhantomMask);
+  // one gust per actor and update, however many of its shapes the column touches
+  ObjectHandle blown[PhysContactList::kCapacity];
+  std::uint32_t count = 0;
+  for (std::uint32_t i = 0; i < contacts.m_count; ++i) {
+    const ObjectHandle handle(contacts.m_contacts[i].m_ownerId);
+    if (handle == m_actor->getHandle() || std::find(blown, blown + count, handle) != blown + count) continue;
+    Actor* actor = resolveActorHandle(handle);
+    if (actor == nullptr) continue;
+    blown[count++] = handle;
+    actor->onEvent(&wind);
+  }
+}
+
 void Tav_GeyserPlatformAIComponent::updateRiderCatcher() {
   PolyLine* target = targetPolyline();
   if (target == nullptr) return;
   PhysContactList contacts;
-  collidePolygon(contacts);
+  collidePolygon(contacts, kPhantomMask);
   Tav_EventJumpToPos jump(target->getHandle().value(), -1, 0.0f);
   jump.setSender(m_actor->getHandle());
   for (std::uint32_t i = 0; i < contacts.m_count; ++i) {
@@ -826,6 +847,7 @@ void Tav_GeyserPlatformAIComponent::update(float dt) {
   updateLength(dt);
   updateColumnSegment();
   if (hasPolygonMode()) updateWindPolygon();
+  if (isWindField()) updateWindStims();
   if (isWindTunnel()) updateTunnel();
   if (isRiderCatcher()) updateRiderCatcher();
   if (t.m_hurts != 0) updateHurting();

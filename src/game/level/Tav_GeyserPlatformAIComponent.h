@@ -6,7 +6,8 @@
 // geyser opens and shrinks to nothing when it closes. Template flags choose
 // what the column does, and several may be combined:
 //  - a wind field: a four-point polygon registered with the physics world as a
-//    force field;
+//    force field; while open it also blows a WindStim on the actors in it every
+//    update (what a wind walks, such as a Crumbler, listens for it);
 //  - a wind tunnel: an actor entering the polygon receives a BounceStim of
 //    type 5 (once per entry) and asks for the tunnel's axis;
 //  - a rider catcher: an actor touching the polygon is sent Tav_EventJumpToPos
@@ -261,6 +262,8 @@ class Tav_GeyserPlatformAIComponent final : public GraphicComponent {
   bool someoneStandsOnTop() const;
   void updateColumnSegment();
   void updateWindPolygon();
+  /// A wind field blows a WindStim on every actor whose phantom its open column touches.
+  void updateWindStims();
   void updateTunnel();
   void updateRiderCatcher();
   void updateHurting();
@@ -278,7 +281,8 @@ class Tav_GeyserPlatformAIComponent final : public GraphicComponent {
   void unregisterAll();
   void requestAnim(NameId anim);
   PolyLine* targetPolyline();
-  void collidePolygon(struct PhysContactList& contacts);
+  /// The phantoms of the groups in mask that the wind polygon touches.
+  void collidePolygon(struct PhysContactList& contacts, std::uint32_t mask);
 
   std::int32_t m_isOpen = 1;
   float m_targetFollower = 0.0f;
