@@ -66,7 +66,6 @@ TEST_F(WorldTwoWindTest, aGustWalksTheCrystalCrumblerInItTowardTheHeroUntilItDro
   EXPECT_NEAR(crumbler->getPos().x, stood, 0.05f);
 }
 
-
 TEST_F(WorldTwoWindTest, aGustScootsTheFallenHatAlongTheFloorWhereItLies) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
   ORV::Actor* hatActor = find("hat1");
