@@ -56,4 +56,13 @@ RgbaPicture pictureWithBleed(cairo_surface_t* surface) {
   return out;
 }
 
+void ellipsePath(cairo_t* cr, double cx, double cy, double rx, double ry) {
+  cairo_save(cr);
+  cairo_translate(cr, cx, cy);
+  cairo_scale(cr, rx, ry);
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, 0, 0, 1, 0, 2 * 3.14159265358979);
+  cairo_restore(cr);
+}
+
 }  // namespace TavrinContent

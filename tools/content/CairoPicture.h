@@ -13,4 +13,7 @@ namespace TavrinContent {
 /// drawn one taking the average colour of their drawn neighbours (alpha stays 0).
 RgbaPicture pictureWithBleed(cairo_surface_t* surface);
 
+/// An ellipse about (cx, cy) as a sub-path of its own, to be filled.
+void ellipsePath(cairo_t* cr, double cx, double cy, double rx, double ry);
+
 }  // namespace TavrinContent

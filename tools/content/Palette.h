@@ -16,6 +16,10 @@ struct Colour {
   /// Mixed towards white (amount > 0) or black (amount < 0), amount in [-1, 1].
   Colour shade(double amount) const;
   Colour withAlpha(double alpha) const { return {r, g, b, alpha}; }
+  /// Taken amount of the way (0 to 1) to other's colour; the alpha stays.
+  Colour towards(const Colour& other, double amount) const {
+    return {r + (other.r - r) * amount, g + (other.g - g) * amount, b + (other.b - b) * amount, a};
+  }
 };
 
 class Palette {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "CairoPicture.h"
 #include "LevelLook.h"
 #include "LookPainter.h"
 
@@ -1867,24 +1868,7 @@ void Painter::terrainWater(double w, double h) {
   }
 }
 
-namespace {
-
-// A colour taken part of the way to the sky's: the haze that makes a far layer paler.
-Colour hazed(const Colour& c, const Colour& sky, double amount) {
-  return {c.r + (sky.r - c.r) * amount, c.g + (sky.g - c.g) * amount, c.b + (sky.b - c.b) * amount, c.a};
-}
-
-// An ellipse as a path of its own, to be filled.
-void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
-  cairo_save(cr);
-  cairo_translate(cr, cx, cy);
-  cairo_scale(cr, rx, ry);
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, 0, 0, 1, 0, 2 * 3.14159265358979);
-  cairo_restore(cr);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void Painter::clearStripEdges(cairo_t* cr, double w, double h) {
   cairo_save(cr);
@@ -1996,7 +1980,7 @@ void Painter::terrainPlatform(double w, double h) {
 void Painter::backdropClouds(double w, double h) {
   // The farthest layer: soft pale clouds high in a transparent strip, no outline.
   const Colour sky = colour("sky");
-  const Colour cloud = hazed(colour("white"), sky, 0.15);
+  const Colour cloud = colour("white").towards(sky, 0.15);
   const double puffs[][3] = {{0.12, 0.30, 0.07}, {0.20, 0.26, 0.09}, {0.28, 0.31, 0.06}, {0.58, 0.46, 0.06},
                              {0.65, 0.42, 0.08}, {0.72, 0.47, 0.05}, {0.88, 0.20, 0.05}, {0.93, 0.18, 0.06}};
   for (const auto& p : puffs) {
@@ -2025,8 +2009,8 @@ void Painter::backdropHills(double w, double h, const std::string& mood) {
   // the storm's hills stand grey in its rain; the wood's are dark under its canopy
   const Colour ground = mood == "wood" ? colour("leaf_dark").shade(-0.3) : colour("leaf_dark");
   const double amount = night ? 0.72 : mood == "storm" ? 0.8 : 0.5;
-  const Colour hill = day ? hazed(colour("leaf"), haze, 0.55) : hazed(ground, haze, amount);
-  const Colour back = hazed(ground, haze, day ? 0.6 : night ? 0.82 : mood == "storm" ? 0.9 : 0.7);
+  const Colour hill = day ? colour("leaf").towards(haze, 0.55) : ground.towards(haze, amount);
+  const Colour back = ground.towards(haze, day ? 0.6 : night ? 0.82 : mood == "storm" ? 0.9 : 0.7);
   const double band = w / 2;
   const double pi = 3.14159265358979;
   auto ridge = [&](double base, double a1, double a2, double phase) {
@@ -2071,7 +2055,7 @@ void Painter::backdropHills(double w, double h, const std::string& mood) {
   set(hill.shade(day ? 0.18 : 0.1));
   for (int k = 0; k < 3; ++k) {
     const double x = (k + 0.6) * w / 3;
-    ellipse(m_cr, x, near(x) + band * 0.08, w * 0.08, band * 0.025);
+    ellipsePath(m_cr, x, near(x) + band * 0.08, w * 0.08, band * 0.025);
     cairo_fill(m_cr);
   }
   clearStripEdges(w, h);
@@ -2087,11 +2071,11 @@ void Painter::backdropBushes(double w, double h, const std::string& mood) {
   const Colour haze = backdropHaze(mood);
   const double amount = day ? 0.38 : mood == "night" ? 0.6 : mood == "storm" ? 0.5 : 0.3;
   // the wood's bushes grow in its shade: their light side is the day's dark leaf
-  const Colour leaf = hazed(colour(mood == "wood" ? "leaf_dark" : "leaf"), haze, amount);
+  const Colour leaf = colour(mood == "wood" ? "leaf_dark" : "leaf").towards(haze, amount);
   const Colour leafDark =
-      hazed(mood == "wood" ? colour("leaf_dark").shade(-0.35) : colour("leaf_dark"), haze, amount);
-  const Colour trunk = hazed(colour("earth"), haze, amount);
-  const Colour line = hazed(colour("outline"), haze, day ? 0.45 : 0.3);
+      (mood == "wood" ? colour("leaf_dark").shade(-0.35) : colour("leaf_dark")).towards(haze, amount);
+  const Colour trunk = colour("earth").towards(haze, amount);
+  const Colour line = colour("outline").towards(haze, day ? 0.45 : 0.3);
   const double band = w / 2;
   const double base = band * 0.82;
   for (int k = 0; k < 3; ++k) {
@@ -2133,8 +2117,8 @@ void Painter::backdropBushes(double w, double h, const std::string& mood) {
   }
   // the bank: its own green at the top, then down into a deep shadow a band lower, with
   // a pale wisp of mist lying over the shadow
-  shadowBank(leafDark, hazed(leafDark, colour("outline"), 0.8), base, band, w, h);
-  const Colour mist = hazed(haze, colour("white"), 0.3);
+  shadowBank(leafDark, leafDark.towards(colour("outline"), 0.8), base, band, w, h);
+  const Colour mist = haze.towards(colour("white"), 0.3);
   cairo_pattern_t* wisp = cairo_pattern_create_linear(0, base + band * 0.35, 0, base + band * 0.75);
   cairo_pattern_add_color_stop_rgba(wisp, 0.0, mist.r, mist.g, mist.b, 0.0);
   cairo_pattern_add_color_stop_rgba(wisp, 0.5, mist.r, mist.g, mist.b, 0.18);
@@ -2149,15 +2133,15 @@ void Painter::backdropBushes(double w, double h, const std::string& mood) {
   clearStripEdges(w, h);
 }
 
-Colour Painter::nightHorizon() const { return hazed(colour("night"), colour("purple_dark"), 0.45); }
+Colour Painter::nightHorizon() const { return colour("night").towards(colour("purple_dark"), 0.45); }
 
 Colour Painter::backdropHaze(const std::string& mood) const {
   if (mood == "night") return nightHorizon();
   // the storm's mist: a grey-teal, lighter than the sky the storm clouds darken
   if (mood == "storm")
-    return hazed(hazed(colour("stone"), colour("leaf_dark"), 0.2), colour("stone_dark"), 0.4);
+    return colour("stone").towards(colour("leaf_dark"), 0.2).towards(colour("stone_dark"), 0.4);
   // the wood's gloom: a mossy green mist between the trunks
-  if (mood == "wood") return hazed(hazed(colour("leaf_dark"), colour("night"), 0.5), colour("stone"), 0.15);
+  if (mood == "wood") return colour("leaf_dark").towards(colour("night"), 0.5).towards(colour("stone"), 0.15);
   return colour("sky");
 }
 
@@ -2167,8 +2151,10 @@ void Painter::backdropStormSky(double w, double h) {
   // torn cloud under it and thin rain slanting across. Every shape is drawn again a
   // width to each side, so the picture tiles along u.
   const Colour mist = backdropHaze("storm");
-  const Colour high = hazed(hazed(hazed(colour("night"), colour("leaf_dark"), 0.5), colour("sky_dark"), 0.3),
-                            colour("stone_dark"), 0.3);
+  const Colour high = colour("night")
+                          .towards(colour("leaf_dark"), 0.5)
+                          .towards(colour("sky_dark"), 0.3)
+                          .towards(colour("stone_dark"), 0.3);
   cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, h);
   const Colour top = high.shade(-0.25);
   cairo_pattern_add_color_stop_rgb(sky, 0.0, top.r, top.g, top.b);
@@ -2184,7 +2170,7 @@ void Painter::backdropStormSky(double w, double h) {
     return double(seed >> 8) / double(1u << 24);
   };
   // the rain first, so the clouds hang in front of where it starts
-  const Colour rain = hazed(mist, colour("white"), 0.35);
+  const Colour rain = mist.towards(colour("white"), 0.35);
   cairo_set_line_width(m_cr, 1.5);
   cairo_set_line_cap(m_cr, CAIRO_LINE_CAP_ROUND);
   for (int k = 0; k < 140; ++k) {
@@ -2206,10 +2192,10 @@ void Painter::backdropStormSky(double w, double h) {
       const double r = h * size * (0.7 + 0.5 * next());
       for (double dx : {-w, 0.0, w}) {
         set(body.shade(0.1));
-        ellipse(m_cr, x + dx, y - r * 0.1, r * stretch, r);
+        ellipsePath(m_cr, x + dx, y - r * 0.1, r * stretch, r);
         cairo_fill(m_cr);
         set(body);
-        ellipse(m_cr, x + dx, y + r * 0.08, r * stretch * 0.96, r * 0.92);
+        ellipsePath(m_cr, x + dx, y + r * 0.08, r * stretch * 0.96, r * 0.92);
         cairo_fill(m_cr);
       }
     }
@@ -2223,7 +2209,7 @@ void Painter::backdropStormSky(double w, double h) {
   for (const auto& band : {std::pair<double, double>{0.56, 0.28}, std::pair<double, double>{0.72, 0.22}}) {
     cairo_pattern_t* drift =
         cairo_pattern_create_linear(0, h * (band.first - 0.07), 0, h * (band.first + 0.07));
-    const Colour c = hazed(mist, colour("white"), 0.25);
+    const Colour c = mist.towards(colour("white"), 0.25);
     cairo_pattern_add_color_stop_rgba(drift, 0.0, c.r, c.g, c.b, 0.0);
     cairo_pattern_add_color_stop_rgba(drift, 0.5, c.r, c.g, c.b, band.second);
     cairo_pattern_add_color_stop_rgba(drift, 1.0, c.r, c.g, c.b, 0.0);
@@ -2242,7 +2228,7 @@ void Painter::backdropWoodSky(double w, double h) {
   // hanging from the canopy. Every shape is drawn again a width to each side, so the
   // picture tiles along u.
   const Colour mist = backdropHaze("wood");
-  const Colour canopy = hazed(colour("leaf_dark"), colour("night"), 0.72);
+  const Colour canopy = colour("leaf_dark").towards(colour("night"), 0.72);
   cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, h);
   cairo_pattern_add_color_stop_rgb(sky, 0.0, canopy.r, canopy.g, canopy.b);
   cairo_pattern_add_color_stop_rgb(sky, 0.3, canopy.r, canopy.g, canopy.b);
@@ -2257,9 +2243,9 @@ void Painter::backdropWoodSky(double w, double h) {
     return double(seed >> 8) / double(1u << 24);
   };
   // the trunks, in two rows: the far row pale in the mist, the nearer darker
-  const Colour bark = hazed(colour("earth_dark"), colour("leaf_dark"), 0.3);
+  const Colour bark = colour("earth_dark").towards(colour("leaf_dark"), 0.3);
   for (const auto& row : {std::pair<double, int>{0.7, 9}, std::pair<double, int>{0.45, 6}}) {
-    const Colour c = hazed(bark, mist, row.first);
+    const Colour c = bark.towards(mist, row.first);
     for (int k = 0; k < row.second; ++k) {
       const double x = (k + 0.2 + 0.6 * next()) * w / row.second;
       const double half = w * (row.first > 0.5 ? 0.006 : 0.011) * (0.8 + 0.4 * next());
@@ -2279,7 +2265,7 @@ void Painter::backdropWoodSky(double w, double h) {
     }
   }
   // the light: soft slanting shafts from the canopy
-  const Colour light = hazed(colour("cream"), colour("leaf"), 0.3);
+  const Colour light = colour("cream").towards(colour("leaf"), 0.3);
   for (int k = 0; k < 5; ++k) {
     const double x = (k + 0.3 + 0.4 * next()) * w / 5;
     const double width = w * (0.02 + 0.025 * next());
@@ -2299,7 +2285,7 @@ void Painter::backdropWoodSky(double w, double h) {
   }
   // the canopy's edge: clumps of leaves hanging from the top, darker than the wood, each
   // with a lighter tuft where the light catches it
-  const Colour leaves = hazed(canopy.shade(-0.25), colour("leaf_dark"), 0.15);
+  const Colour leaves = canopy.shade(-0.25).towards(colour("leaf_dark"), 0.15);
   cairo_rectangle(m_cr, 0, 0, w, h * 0.22);
   set(leaves);
   cairo_fill(m_cr);
@@ -2313,7 +2299,7 @@ void Painter::backdropWoodSky(double w, double h) {
       cairo_fill(m_cr);
       circle(x + dx, y, r);
       cairo_fill(m_cr);
-      set(hazed(leaves, colour("leaf"), 0.25));
+      set(leaves.towards(colour("leaf"), 0.25));
       circle(x + dx - r * 0.3, y + r * 0.2, r * 0.45);
       cairo_fill(m_cr);
     }
@@ -2346,7 +2332,7 @@ void Painter::backdropNightSky(double w, double h) {
     seed = seed * 1664525u + 1013904223u;
     return double(seed >> 8) / double(1u << 24);
   };
-  const Colour starlight = hazed(colour("white"), colour("cream"), 0.3);
+  const Colour starlight = colour("white").towards(colour("cream"), 0.3);
   for (int k = 0; k < 260; ++k) {
     const double x = next() * w;
     const double t = next();

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "CairoPicture.h"
 #include "Painter.h"
 
 namespace TavrinContent {
@@ -18,20 +19,6 @@ namespace TavrinContent {
 namespace {
 
 constexpr double kPi = 3.14159265358979;
-
-Colour towards(const Colour& c, const Colour& other, double amount) {
-  return {c.r + (other.r - c.r) * amount, c.g + (other.g - c.g) * amount, c.b + (other.b - c.b) * amount,
-          c.a};
-}
-
-void ellipsePath(cairo_t* cr, double cx, double cy, double rx, double ry) {
-  cairo_save(cr);
-  cairo_translate(cr, cx, cy);
-  cairo_scale(cr, rx, ry);
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
-  cairo_restore(cr);
-}
 
 // A small seeded generator: the same picture on every build.
 class Scatter {
@@ -67,9 +54,9 @@ bool Painter::caveBackground(const std::string& kind, double w, double h) {
   return true;
 }
 
-Colour Painter::caveHaze() const { return towards(colour("night"), colour("sky_dark"), 0.35); }
+Colour Painter::caveHaze() const { return colour("night").towards(colour("sky_dark"), 0.35); }
 
-Colour Painter::caveRock() const { return towards(colour("stone_dark"), colour("night"), 0.35); }
+Colour Painter::caveRock() const { return colour("stone_dark").towards(colour("night"), 0.35); }
 
 void Painter::crystal(double x, double base, double height, double lean, const Colour& c) {
   // a pointed shard with its lit face and its dark face, outlined
@@ -100,7 +87,7 @@ void Painter::caveLandscape(double x, double y, double w, double h) {
   cairo_clip(m_cr);
   // the haze of the far cave, lighter low down where the lake glows
   const Colour haze = caveHaze();
-  const Colour deep = towards(colour("night_dark"), haze, 0.3);
+  const Colour deep = colour("night_dark").towards(haze, 0.3);
   cairo_pattern_t* air = cairo_pattern_create_linear(0, y, 0, y + h);
   cairo_pattern_add_color_stop_rgb(air, 0, deep.r, deep.g, deep.b);
   cairo_pattern_add_color_stop_rgb(air, 0.7, haze.r, haze.g, haze.b);
@@ -119,7 +106,7 @@ void Painter::caveLandscape(double x, double y, double w, double h) {
   // the lake: a band of glowing water with light lines on it
   const double lake = y + h * 0.66;
   glow(x + w * 0.5, lake + h * 0.05, w * 0.45, colour("sky"), 0.45);
-  solid([&] { cairo_rectangle(m_cr, x - 5, lake, w + 10, h * 0.12); }, towards(colour("sky_dark"), haze, 0.4),
+  solid([&] { cairo_rectangle(m_cr, x - 5, lake, w + 10, h * 0.12); }, colour("sky_dark").towards(haze, 0.4),
         lw);
   set(colour("white").withAlpha(0.5));
   for (const double lx : {0.22, 0.46, 0.7}) {
@@ -155,7 +142,7 @@ void Painter::caveLandscape(double x, double y, double w, double h) {
         cairo_line_to(m_cr, x + w + 5, y + h + 5);
         cairo_close_path(m_cr);
       },
-      towards(colour("stone_dark"), colour("night"), 0.2), lw);
+      colour("stone_dark").towards(colour("night"), 0.2), lw);
   crystal(x + w * 0.26, y + h * 0.8, h * 0.2, -h * 0.02, colour("sky"));
   crystal(x + w * 0.34, y + h * 0.82, h * 0.13, h * 0.02, colour("sky").shade(-0.1));
   crystal(x + w * 0.72, y + h * 0.8, h * 0.16, h * 0.015, colour("purple"));
@@ -183,7 +170,7 @@ void Painter::terrainCaveTop(double w, double h) {
   // the flagstones: eight a repeat, each a rounded slab a little higher or lower
   const int stones = 8;
   const double step = w / stones;
-  const Colour slab = towards(colour("stone"), colour("sky_dark"), 0.25);
+  const Colour slab = colour("stone").towards(colour("sky_dark"), 0.25);
   for (int i = 0; i < stones; ++i) {
     const double x = i * step;
     const double lift = (i % 3 == 0) ? 2.0 : (i % 3 == 1 ? 0.0 : 1.0);
@@ -193,7 +180,7 @@ void Painter::terrainCaveTop(double w, double h) {
     cairo_fill(m_cr);
   }
   // moss in the joints and along the rim
-  const Colour moss = towards(colour("leaf"), colour("sky"), 0.45);
+  const Colour moss = colour("leaf").towards(colour("sky"), 0.45);
   for (int i = 0; i <= stones; ++i) {
     const double x = i * step;
     set(moss);
@@ -263,7 +250,7 @@ void Painter::backdropCaveVault(double w, double h) {
   set(vault);
   cairo_paint(m_cr);
   Scatter rocks(91u);
-  const Colour boss = towards(vault, caveRock(), 0.35);
+  const Colour boss = vault.towards(caveRock(), 0.35);
   for (int k = 0; k < 9; ++k) {
     const double x = w * rocks.next();
     const double y = h * (0.1 + 0.6 * rocks.next());
@@ -275,7 +262,7 @@ void Painter::backdropCaveVault(double w, double h) {
       cairo_fill(m_cr);
     }
   }
-  const Colour seam = towards(vault, colour("outline"), 0.5);
+  const Colour seam = vault.towards(colour("outline"), 0.5);
   cairo_set_line_width(m_cr, 2);
   for (int k = 0; k < 4; ++k) {
     const double y = h * (0.2 + 0.18 * k) + 4 * rocks.next();
@@ -288,7 +275,7 @@ void Painter::backdropCaveVault(double w, double h) {
   }
   // the cracks over the sky's shafts: the same draws as the sky's, at half the width
   Scatter scatter(77u);
-  const Colour light = towards(colour("sky"), colour("white"), 0.5);
+  const Colour light = colour("sky").towards(colour("white"), 0.5);
   for (int k = 0; k < 3; ++k) {
     const double x = (k + 0.3 + 0.3 * scatter.next()) * w / 3;
     for (double dx : {-w, 0.0, w}) {
@@ -314,7 +301,7 @@ void Painter::backdropCaveSky(double w, double h) {
   // crystals glinting on the far wall.
   const Colour haze = caveHaze();
   const Colour vault = colour("night_dark");
-  const Colour lake = towards(haze, colour("sky"), 0.35);
+  const Colour lake = haze.towards(colour("sky"), 0.35);
   cairo_pattern_t* wall = cairo_pattern_create_linear(0, 0, 0, h);
   cairo_pattern_add_color_stop_rgb(wall, 0.0, vault.r, vault.g, vault.b);
   cairo_pattern_add_color_stop_rgb(wall, 0.45, haze.r, haze.g, haze.b);
@@ -325,7 +312,7 @@ void Painter::backdropCaveSky(double w, double h) {
   cairo_pattern_destroy(wall);
   Scatter scatter(77u);
   // shafts of light from cracks in the vault, slanting a little
-  const Colour light = towards(colour("sky"), colour("white"), 0.5);
+  const Colour light = colour("sky").towards(colour("white"), 0.5);
   for (int k = 0; k < 3; ++k) {
     const double x = (k + 0.3 + 0.3 * scatter.next()) * w / 3;
     for (double dx : {-w, 0.0, w}) {
@@ -343,7 +330,7 @@ void Painter::backdropCaveSky(double w, double h) {
     }
   }
   // far rock ribs standing in the haze, between the vault and the lake
-  const Colour rib = towards(caveRock(), haze, 0.55);
+  const Colour rib = caveRock().towards(haze, 0.55);
   cairo_move_to(m_cr, 0, h);
   for (int x = 0; x <= int(w); x += 8) {
     const double y = h * 0.74 - h * 0.06 * std::sin(2 * kPi * x / w * 2 + 0.7) -
@@ -356,7 +343,7 @@ void Painter::backdropCaveSky(double w, double h) {
   cairo_fill(m_cr);
   // the lake: a pale band under the ribs with a glimmer along it
   cairo_rectangle(m_cr, 0, h * 0.86, w, h * 0.14);
-  set(towards(haze, colour("sky_dark"), 0.4));
+  set(haze.towards(colour("sky_dark"), 0.4));
   cairo_fill(m_cr);
   cairo_set_line_cap(m_cr, CAIRO_LINE_CAP_ROUND);
   cairo_set_line_width(m_cr, 2);
@@ -378,7 +365,7 @@ void Painter::backdropCaveSky(double w, double h) {
     const Colour c = colour(k % 3 == 0 ? "purple" : "sky");
     for (double dx : {-w, 0.0, w}) {
       glow(x + dx, y, 9, c, 0.35);
-      set(towards(c, colour("white"), 0.4));
+      set(c.towards(colour("white"), 0.4));
       star(x + dx, y, 4, 1.4, 4, 0);
       cairo_fill(m_cr);
     }
@@ -410,8 +397,8 @@ void Painter::backdropCaveColumns(double w, double h) {
   // cave's haze, standing on a ridge in the top band (half as high as the picture is wide);
   // below it the rock goes on down to the bottom, so no lake shows under it.
   const Colour haze = caveHaze();
-  const Colour stone = towards(colour("stone"), haze, 0.62);
-  const Colour back = towards(colour("stone_dark"), haze, 0.7);
+  const Colour stone = colour("stone").towards(haze, 0.62);
+  const Colour back = colour("stone_dark").towards(haze, 0.7);
   const double band = w / 2;
   auto ridge = [&](double base, double a1, double a2, double phase) {
     return [=](double x) {
@@ -486,8 +473,8 @@ void Painter::backdropCaveRocks(double w, double h) {
   // play layer. They stand in the top band of the picture; the bank goes on down to the
   // bottom, darkening into shadow, so what a pit shows of it reads as depth.
   const Colour haze = caveHaze();
-  const Colour boulder = towards(colour("stone"), haze, 0.45);
-  const Colour line = towards(colour("outline"), haze, 0.3);
+  const Colour boulder = colour("stone").towards(haze, 0.45);
+  const Colour line = colour("outline").towards(haze, 0.3);
   const double band = w / 2;
   const double base = band * 0.82;
   Scatter scatter(4242u);
@@ -515,18 +502,18 @@ void Painter::backdropCaveRocks(double w, double h) {
     const double y = base - ry * 1.3;
     for (double dx : {-w, 0.0, w}) {
       if (k % 2 == 0) {
-        const Colour c = towards(colour(k % 4 == 0 ? "sky" : "purple"), haze, 0.2);
+        const Colour c = colour(k % 4 == 0 ? "sky" : "purple").towards(haze, 0.2);
         glow(x + dx, y - band * 0.06, band * 0.12, c, 0.3);
         crystal(x + dx - 8, y + 6, band * 0.1, -4, c.shade(-0.1));
         crystal(x + dx + 6, y + 6, band * 0.15, 3, c);
       } else {
-        const Colour cap = towards(colour("accent"), haze, 0.15);
+        const Colour cap = colour("accent").towards(haze, 0.15);
         glow(x + dx, y, band * 0.08, cap, 0.3);
         for (int m = 0; m < 2; ++m) {
           const double mx = x + dx + (m == 0 ? -10 : 8);
           const double my = y + (m == 0 ? 4 : 0);
           const double r = m == 0 ? 7 : 10;
-          solid([&] { roundRect(mx - 2, my, 4, r + 4, 2); }, towards(colour("cream"), haze, 0.3), 1.5);
+          solid([&] { roundRect(mx - 2, my, 4, r + 4, 2); }, colour("cream").towards(haze, 0.3), 1.5);
           solid(
               [&] {
                 cairo_arc(m_cr, mx, my + 1, r, kPi, 2 * kPi);
@@ -539,7 +526,7 @@ void Painter::backdropCaveRocks(double w, double h) {
   }
   // the bank: rock at the top, then down into a deep shadow a band lower
   const Colour bankTop = boulder.shade(-0.25);
-  shadowBank(bankTop, towards(bankTop, colour("outline"), 0.8), base, band, w, h);
+  shadowBank(bankTop, bankTop.towards(colour("outline"), 0.8), base, band, w, h);
   set(line);
   cairo_rectangle(m_cr, 0, base, w, 2);
   cairo_fill(m_cr);

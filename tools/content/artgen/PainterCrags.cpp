@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "CairoPicture.h"
 #include "Painter.h"
 
 namespace TavrinContent {
@@ -19,20 +20,6 @@ namespace TavrinContent {
 namespace {
 
 constexpr double kPi = 3.14159265358979;
-
-Colour blend(const Colour& c, const Colour& other, double amount) {
-  return {c.r + (other.r - c.r) * amount, c.g + (other.g - c.g) * amount, c.b + (other.b - c.b) * amount,
-          c.a};
-}
-
-void ovalPath(cairo_t* cr, double cx, double cy, double rx, double ry) {
-  cairo_save(cr);
-  cairo_translate(cr, cx, cy);
-  cairo_scale(cr, rx, ry);
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
-  cairo_restore(cr);
-}
 
 }  // namespace
 
@@ -47,15 +34,15 @@ bool Painter::cragBackground(const std::string& kind, double w, double h) {
   return true;
 }
 
-Colour Painter::cragRock() const { return blend(colour("stone_dark"), colour("earth_dark"), 0.35); }
+Colour Painter::cragRock() const { return colour("stone_dark").towards(colour("earth_dark"), 0.35); }
 
 void Painter::terrainOverhang(double w, double h) {
   const double line = h * 0.5;
   const Colour rock = cragRock();
-  const Colour rim = blend(colour("stone"), colour("earth"), 0.2);
-  const Colour moss = blend(colour("leaf_dark"), colour("leaf"), 0.35);
-  const Colour mossDark = blend(colour("leaf_dark"), colour("night"), 0.3);
-  const Colour root = blend(colour("earth"), colour("earth_dark"), 0.35);
+  const Colour rim = colour("stone").towards(colour("earth"), 0.2);
+  const Colour moss = colour("leaf_dark").towards(colour("leaf"), 0.35);
+  const Colour mossDark = colour("leaf_dark").towards(colour("night"), 0.3);
+  const Colour root = colour("earth").towards(colour("earth_dark"), 0.35);
   const int stones = 4;
   const double step = w / stones;
   // roots curling out of the rock, behind the moss: one a stone, alternately a loop that
@@ -110,15 +97,15 @@ void Painter::terrainOverhang(double w, double h) {
     const double rx = step * (i % 2 == 0 ? 0.3 : 0.22);
     solid(
         [&] {
-          ovalPath(m_cr, x, line - h * 0.02, rx, h * 0.12);
-          ovalPath(m_cr, x - rx * 0.7, line + h * 0.02, rx * 0.55, h * 0.08);
+          ellipsePath(m_cr, x, line - h * 0.02, rx, h * 0.12);
+          ellipsePath(m_cr, x - rx * 0.7, line + h * 0.02, rx * 0.55, h * 0.08);
         },
         moss, 2.5);
     set(mossDark);
-    ovalPath(m_cr, x + rx * 0.2, line + h * 0.05, rx * 0.6, h * 0.04);
+    ellipsePath(m_cr, x + rx * 0.2, line + h * 0.05, rx * 0.6, h * 0.04);
     cairo_fill(m_cr);
-    set(blend(moss, colour("leaf"), 0.6));
-    ovalPath(m_cr, x - rx * 0.3, line - h * 0.07, rx * 0.3, h * 0.03);
+    set(moss.towards(colour("leaf"), 0.6));
+    ellipsePath(m_cr, x - rx * 0.3, line - h * 0.07, rx * 0.3, h * 0.03);
     cairo_fill(m_cr);
   }
   clearStripEdges(w, h);
@@ -128,15 +115,15 @@ void Painter::terrainOverhangRock(double w, double h) {
   // bands of rock, lighter and darker in turn, their borders waving; cracks, pebbles set in
   // the rock and a root winding through it
   const Colour rock = cragRock();
-  const Colour band = blend(rock, colour("stone"), 0.3);
-  const Colour seam = blend(rock, colour("outline"), 0.35);
+  const Colour band = rock.towards(colour("stone"), 0.3);
+  const Colour seam = rock.towards(colour("outline"), 0.35);
   set(rock);
   cairo_paint(m_cr);
   const int bands = 4;
   for (int b = 0; b < bands; ++b) {
     const double top = (b + 0.2) * h / bands;
     const double depth = h / bands * 0.45;
-    set(b % 2 == 0 ? band : blend(rock, colour("earth_dark"), 0.25));
+    set(b % 2 == 0 ? band : rock.towards(colour("earth_dark"), 0.25));
     cairo_move_to(m_cr, -w, top);
     for (int i = -4; i <= 8; ++i) {
       const double x = i * w / 4;
@@ -174,8 +161,8 @@ void Painter::terrainOverhangRock(double w, double h) {
             2.5, seam);
       }
       for (const auto& p : pebble) {
-        solid([&] { ovalPath(m_cr, ox + p[0] * w, oy + p[1] * h, p[2] * w * 1.3, p[2] * h); },
-              blend(colour("stone"), rock, 0.2), 2);
+        solid([&] { ellipsePath(m_cr, ox + p[0] * w, oy + p[1] * h, p[2] * w * 1.3, p[2] * h); },
+              colour("stone").towards(rock, 0.2), 2);
       }
     }
   }
@@ -183,7 +170,7 @@ void Painter::terrainOverhangRock(double w, double h) {
   cairo_set_line_cap(m_cr, CAIRO_LINE_CAP_ROUND);
   for (int dx = -1; dx <= 1; ++dx) {
     for (int pass = 0; pass < 2; ++pass) {
-      set(pass == 0 ? seam : blend(colour("earth_dark"), rock, 0.3));
+      set(pass == 0 ? seam : colour("earth_dark").towards(rock, 0.3));
       cairo_set_line_width(m_cr, pass == 0 ? 9 : 5);
       const double x = dx * w + w * 0.7;
       cairo_move_to(m_cr, x, -2);
