@@ -3,8 +3,8 @@
 // to a hang), StateHanging (holding a ledge corner), StateHangToIdle (climbing
 // up onto the ledge), StateHangToJump (the short turn before a jump away from
 // a ledge), StateHangToStanding (stepping from the hang onto ground beside it)
-// and StateClimbing (holding a rope). The controller finds, holds and lets go
-// (Tav_PlayerControllerComponentHang.cpp); these states keep him on the hang
+// and StateClimbing (holding a rope). The hero's hang part finds, holds and lets go
+// (Tav_HeroHang); these states keep him on the hang
 // point and decide when he lets go, climbs or jumps. Each leaves through
 // StateFalling when what he holds is gone.
 
