@@ -1,18 +1,26 @@
 // Level 2-2's vent maws from the build's cooked data: each breathes its geyser open
 // and shut on the markers of its own looping animation, with no trigger, so the
 // rhythm is the animation's; a hero who runs up to a shut vent at the foot of a
-// cliff waits against it until the geyser lifts him onto the ledge above.
+// cliff waits against it until the geyser lifts him onto the ledge above. Its
+// Cindrels keep a beat of their own, watching nothing, and the hero swims its
+// pools under the rock that hangs into them.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "LevelRunFixture.h"
 #include "engine/actors/Actor.h"
 #include "engine/ai/AIBehavior.h"
+#include "game/ai/core/Tav_AIPerformHitAction.h"
 #include "game/ai/core/Tav_FixedAIComponent.h"
+#include "game/ai/enemies/Tav_AICindrelStaticBehavior.h"
+#include "game/ai/enemies/Tav_GroundEnemyAIComponent.h"
 #include "game/level/Tav_AIGeyserAction.h"
 #include "game/level/Tav_GeyserPlatformAIComponent.h"
+#include "support/ReferencePicture.h"
 
 namespace {
 
@@ -78,4 +86,102 @@ TEST_F(WorldTwoGeyserTest, theHeroWaitsAtTheShutVentUntilItsGeyserLiftsHimOntoTh
   EXPECT_TRUE(waited) << "he did not wait against the cliff over the shut vent";
   EXPECT_TRUE(lifted) << "he is at " << heroActor->getPos().x << ", " << heroActor->getPos().y;
   EXPECT_EQ(game->getPlayer().m_hitPoints, 2) << "the geyser hurt him";
+}
+
+namespace {
+
+/// The first Cindrel of the level, on the ledge above the second vent, facing the way the hero comes.
+class WorldTwoBeatCindrelTest : public WorldTwoGeyserTest {
+ protected:
+  void SetUp() override {
+    WorldTwoGeyserTest::SetUp();
+    if (window == nullptr || HasFatalFailure()) return;
+    cindrel = find("cindrel1");
+    ASSERT_NE(cindrel, nullptr);
+    auto* ai = componentOf<ORV::Tav_GroundEnemyAIComponent>(*cindrel);
+    ASSERT_NE(ai, nullptr);
+    beat = dynamic_cast<ORV::Tav_AICindrelStaticBehavior*>(ai->getRoamBehavior());
+    ASSERT_NE(beat, nullptr) << "the Cindrel's roam slot holds its static behaviour";
+    breath = dynamic_cast<ORV::Tav_AIPerformHitPolylinePunchAction*>(beat->getAttackAction());
+    ASSERT_NE(breath, nullptr);
+  }
+  bool isBreathing() const { return beat->getCurrentAction() == breath; }
+  /// Holds the hero still on the ledge at x, in sight of the Cindrel, for a frame.
+  void holdHeroAt(float x) {
+    heroActor->teleportTo({x, 10.6f, heroActor->getPos().z});
+    runFrames(1);
+  }
+
+  ORV::Actor* cindrel = nullptr;
+  ORV::Tav_AICindrelStaticBehavior* beat = nullptr;
+  ORV::Tav_AIPerformHitPolylinePunchAction* breath = nullptr;
+};
+
+}  // namespace
+
+TEST_F(WorldTwoBeatCindrelTest, itBreathesFireOnItsOwnBeatWithNobodyNearAndNeverTurns) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  const bool facing = cindrel->isFlipped();
+  // the hero stands well out of its fire's reach, 9 units before it
+  std::vector<int> breaths;
+  bool wasBreathing = false;
+  for (int frame = 0; frame < 480; ++frame) {
+    holdHeroAt(cindrel->getPos().x - 9.0f);
+    if (isBreathing() && !wasBreathing) breaths.push_back(frame);
+    wasBreathing = isBreathing();
+    EXPECT_EQ(cindrel->isFlipped(), facing) << "frame " << frame;
+  }
+  ASSERT_GE(breaths.size(), 4u) << "it does not keep a beat";
+  // half a second of rest, then its breath of 56 frames, over and over
+  for (std::size_t k = 1; k < breaths.size(); ++k) EXPECT_NEAR(breaths[k] - breaths[k - 1], 86, 2) << k;
+  EXPECT_EQ(game->getPlayer().m_hitPoints, 2) << "its fire reached him out of its reach";
+}
+
+TEST_F(WorldTwoBeatCindrelTest, aHeroStandingInItsFireIsBurntOnlyWhenTheBeatComes) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  // wait out a breath, so he comes to stand there while it rests
+  while (!isBreathing()) holdHeroAt(cindrel->getPos().x - 9.0f);
+  while (isBreathing()) holdHeroAt(cindrel->getPos().x - 9.0f);
+  const float inTheFire = cindrel->getPos().x - 1.6f;
+  int restFrames = 0;
+  for (int frame = 0; frame < 120 && !isBreathing(); ++frame) {
+    holdHeroAt(inTheFire);
+    ++restFrames;
+    ASSERT_EQ(game->getPlayer().m_hitPoints, 2) << "burnt while it rested, frame " << frame;
+  }
+  EXPECT_GT(restFrames, 20) << "it did not rest between breaths";
+  bool burnt = false;
+  for (int frame = 0; frame < 60 && !burnt; ++frame) {
+    heroActor->teleportTo({inTheFire, 10.6f, heroActor->getPos().z});
+    runFrames(1);
+    burnt = game->getPlayer().m_hitPoints < 2;
+  }
+  EXPECT_TRUE(burnt) << "its breath did not reach him";
+}
+
+TEST_F(WorldTwoGeyserTest, theHeroSwimsThePoolUnderItsHangingRockAndClimbsOutUpTheFarBank) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  heroActor->teleportTo({6.0f, 0.6f, heroActor->getPos().z});
+  bool swamUnder = false;
+  bool pictured = false;
+  float deepest = 0.0f;
+  for (int frame = 0; frame < 600 && heroActor->getPos().x < 34.0f; ++frame) {
+    step(false, false);
+    const ORV::Vector3 at = heroActor->getPos();
+    if (at.x > 17.5f && at.x < 19.5f) {
+      swamUnder = swamUnder || hero->getMovementMode() == Hero::kModeSwim;
+      deepest = std::min(deepest, at.y);
+      if (!pictured && at.x > 18.5f) {
+        pictured = true;
+        EXPECT_TRUE(TestSupport::matchesReferencePicture(drawFrame(at.x + 1.5f, at.y + 2.0f, at.z + 9.0f),
+                                                         LevelTwoTest::reference("w2_l2_pool.png")));
+      }
+    }
+  }
+  EXPECT_TRUE(pictured);
+  EXPECT_TRUE(swamUnder) << "he did not swim under the rock";
+  EXPECT_LT(deepest, -3.3f) << "he passed the rock above its foot";
+  EXPECT_GE(heroActor->getPos().x, 34.0f) << "he did not come out of the pool";
+  EXPECT_GT(heroActor->getPos().y, -0.1f) << "he is still in the water";
+  EXPECT_EQ(game->getPlayer().m_hitPoints, 2);
 }
