@@ -8,7 +8,7 @@
 //
 // The engine host creates it at engine start and deletes it at shut-down with
 // the other game managers; records still held then are deleted with it.
-// Nothing reads the records yet: the registry is the whole of avoidance today.
+// Tav_AvoidanceSteeringComponent reads the active records to keep a swarm apart.
 
 #include <cstdint>
 #include <memory>

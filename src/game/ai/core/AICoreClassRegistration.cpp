@@ -11,6 +11,7 @@
 #include "game/ai/core/Tav_AIReceiveHitBehavior.h"
 #include "game/ai/core/Tav_AISleepBehavior.h"
 #include "game/ai/core/Tav_AvoidanceComponent.h"
+#include "game/ai/core/Tav_AvoidanceSteeringComponent.h"
 #include "game/ai/core/Tav_FixedAIComponent.h"
 #include "game/ai/core/Tav_SimpleAIComponent.h"
 
@@ -18,6 +19,7 @@ namespace ORV {
 
 void registerAICoreClasses(const EngineFactoryMaps& maps) {
   registerComponentClasses<Tav_AvoidanceComponent, Tav_AvoidanceComponent_Template>(maps);
+  registerComponentClasses<Tav_AvoidanceSteeringComponent, Tav_AvoidanceSteeringComponent_Template>(maps);
   registerComponentClasses<Tav_FixedAIComponent, Tav_FixedAIComponent_Template>(maps);
   registerComponentClasses<Tav_SimpleAIComponent, Tav_SimpleAIComponent_Template>(maps);
   if (ClassFactoryMap* behaviors = maps.aiBehaviorTemplates) {
