@@ -1,7 +1,8 @@
 // Level 1-3's stomp, from the build's cooked data: the hero, driven as the front
-// end drives him (running right by himself, a press making him jump), jumps onto
-// the ledge before the hollow and runs off its end onto the burrbug pacing the
-// ledge in the hollow below. The burrbug is crushed flat (held to a stored picture)
+// end drives him (running right by himself, a press making him jump), punches the
+// first burrbug off the rock it stands on and jumps up, jumps onto the ledge before
+// the hollow and runs off its end onto the burrbug pacing the ledge in the hollow
+// below. The burrbug is crushed flat (held to a stored picture)
 // and dies by it, never touching him, and he bounces up off it and out of the
 // hollow.
 
@@ -41,17 +42,29 @@ TEST_F(LevelThreeStompTest, theHeroDropsOffTheLedgeOntoTheBurrbugBelowCrushesItA
   ASSERT_NE(ai, nullptr);
   ASSERT_NE(ai->getCrushedBehavior(), nullptr) << "the burrbug can be crushed";
   std::int32_t hitPoints = 0;
-  // the jump onto the ledge as he nears it, as the level's script does
+  // as the level's script does: stopped at the first burrbug's rock (its face at x 29) a punch, and a
+  // jump up some frames later; the jump onto the ledge as he nears it
+  constexpr float kAtTheRock = 28.55f;
   constexpr float kJumpAt = 48.0f;
+  int punchedAt = -1;
+  bool climbed = false;
   bool pressed = false;
   int held = 0;
   int frame = 0;
   for (; frame < 900 && ai->getCurrentBehavior() != ai->getCrushedBehavior(); ++frame) {
-    const bool press = !pressed && heroActor->getPos().x >= kJumpAt;
-    if (press) {
+    const float x = heroActor->getPos().x;
+    if (punchedAt < 0 && x >= kAtTheRock) {
+      hero->onInputAction(Hero::kAttack);
+      punchedAt = frame;
+    }
+    const bool climb = !climbed && punchedAt >= 0 && frame == punchedAt + 26;
+    const bool press = climb || (!pressed && x >= kJumpAt);
+    if (climb) {
+      climbed = true;
+      held = 20;
+    } else if (press) {
       pressed = true;
       held = 14;
-      // the first burrbug, left alone on the flat, may have hurt him on the way
       hitPoints = game->getPlayer().m_hitPoints;
     }
     step(press, held-- > 0);
