@@ -58,7 +58,6 @@ constexpr std::int32_t kDirRight = Hero::kDirRight;
 constexpr std::int32_t kModeNormal = Hero::kModeNormal;
 constexpr std::int32_t kModeSwim = Hero::kModeSwim;
 constexpr std::int32_t kModeWallRun = Hero::kModeWallRun;
-constexpr std::int32_t kGravityJump = Hero::kGravityJump;
 
 }  // namespace
 
@@ -88,7 +87,7 @@ void Tav_HeroAirMoves::performJump() {
   if (m_hero.m_stickToPolyline == nullptr || m_hero.getActor() == nullptr) return;
   const Tav_PlayerControllerComponent_Template* data = m_hero.heroTemplate();
   m_hero.setNearlyStopped(false);
-  const Vector2 side = m_hero.getSideAxis();
+  const Vector2 side = m_hero.gravity().getSideAxis();
   const Vector2 speed = m_hero.m_stickToPolyline->getSpeed();
   const bool fromWallMode =
       m_hero.getMovementMode() == kModeWallRun || m_hero.getPreviousMovementMode() == kModeWallRun;
@@ -102,9 +101,10 @@ void Tav_HeroAirMoves::performJump() {
     const PolyLineEdge* edge = m_hero.m_stickToPolyline->getCurrentEdge();
     if (edge != nullptr && m_hero.m_stickToPolyline->getEdgeOrientation(edge->m_direction) == 2) {
       kept = side * (side.dot(speed) * data->m_wallRunJumpKeepRatio);
-      impulse = m_hero.getGravityDir() * data->m_wallRunJumpImpulse;
+      impulse = m_hero.gravity().getDir() * data->m_wallRunJumpImpulse;
     } else {
-      kept = m_hero.getGravityDir() * (m_hero.getGravityDir().dot(speed) * data->m_wallRunJumpKeepRatio);
+      kept =
+          m_hero.gravity().getDir() * (m_hero.gravity().getDir().dot(speed) * data->m_wallRunJumpKeepRatio);
       impulse = side * (away * data->m_wallRunJumpImpulse);
     }
     lock = data->m_wallRunJumpControlLock;
@@ -125,9 +125,9 @@ void Tav_HeroAirMoves::performJump() {
   impulse = impulse + m_hero.carrier().jumpBoost();
   setAirControlLock(lock, false);
   m_hero.m_stickToPolyline->setSpeed(kept);
-  m_hero.addForce(m_hero.getGravityDir() * -up + impulse);
+  m_hero.addForce(m_hero.gravity().getDir() * -up + impulse);
   m_hero.m_stickToPolyline->resetAngleSmoothing();
-  m_hero.clearJumpBuffer();
+  m_hero.input().clearJumpBuffer();
   m_hero.setFallGraceTime(0.0f);
   if (!m_wallRunJump) {
     m_hero.m_stickToPolyline->m_wallRun = 0;
@@ -158,11 +158,12 @@ void Tav_HeroAirMoves::applyAirControl(bool withMagnet) {
                m_hero.getMagnetStrength();
     }
   }
-  const Vector2 side = m_hero.getSideAxis();
-  const float input = m_hero.getInputRaw().dot(side);
-  const bool hasSide = m_hero.getInputDirection() == kDirLeft || m_hero.getInputDirection() == kDirRight;
+  const Vector2 side = m_hero.gravity().getSideAxis();
+  const float input = m_hero.input().getRaw().dot(side);
+  const bool hasSide =
+      m_hero.input().getDirection() == kDirLeft || m_hero.input().getDirection() == kDirRight;
   const std::int32_t facing = m_hero.getActor()->isFlipped() ? kDirLeft : kDirRight;
-  const bool turning = hasSide && m_hero.getInputDirection() != facing;
+  const bool turning = hasSide && m_hero.input().getDirection() != facing;
   if (m_airControlLockRemaining > 0.0f && !m_airControlLockPartial) {
     if (turning &&
         (m_hero.getCurrentState() == &m_hero.stateJump() ||
@@ -211,7 +212,7 @@ void Tav_HeroAirMoves::dampJumpRise() {
   if (m_hero.m_stickToPolyline == nullptr) return;
   if (m_hero.isOnEdge() && m_hero.getMovementMode() != kModeWallRun) return;
   const Tav_PlayerControllerComponent_Template* data = m_hero.heroTemplate();
-  const float rise = -m_hero.m_stickToPolyline->getSpeed().dot(m_hero.getGravityDir());
+  const float rise = -m_hero.m_stickToPolyline->getSpeed().dot(m_hero.gravity().getDir());
   if (rise <= 0.0f || rise >= data->m_riseDampSpeedMax) return;
   const float span = data->m_riseDampSpeedMax - data->m_riseDampSpeedMin;
   const float t = span <= 0.0f ? 0.0f
@@ -220,21 +221,21 @@ void Tav_HeroAirMoves::dampJumpRise() {
                                      span;
   const float factor =
       data->m_riseDampFactorAtMin + (data->m_riseDampFactorAtMax - data->m_riseDampFactorAtMin) * t;
-  m_hero.addForce(m_hero.getGravity() * -factor);
+  m_hero.addForce(m_hero.gravity().getGravity() * -factor);
 }
 
 void Tav_HeroAirMoves::startJumpGravityMode() {
   if (!m_allowJumpGravity || m_jumpGravityTimer > 0.0f) return;
   const Tav_PlayerControllerComponent_Template* data = m_hero.heroTemplate();
   m_jumpGravityTimer = data->m_jumpGravityTime;
-  m_hero.setGravityMode(kGravityJump, data->m_jumpGravityValue);
+  m_hero.gravity().setMode(Tav_HeroGravity::kJump, data->m_jumpGravityValue);
   m_allowJumpGravity = false;
 }
 
 void Tav_HeroAirMoves::endJumpGravityMode() {
-  if (m_hero.getGravityMode() != kGravityJump) return;
+  if (m_hero.gravity().getMode() != Tav_HeroGravity::kJump) return;
   m_jumpGravityTimer = 0.0f;
-  m_hero.clearGravityMode(kGravityJump);
+  m_hero.gravity().clearMode(Tav_HeroGravity::kJump);
 }
 
 void Tav_HeroAirMoves::setAirSpeedLimits(bool on) {
@@ -287,13 +288,13 @@ bool Tav_HeroAirMoves::canStartHover() const {
   if (m_hero.isOnEdge() || m_hero.getMovementMode() == kModeSwim || m_hoverCooldown > 0.0f ||
       !m_hero.isPowerUpActive(Tav_PowerUpManager::kFly))
     return false;
-  return m_hero.getInput().hoverPressed != 0 ||
-         (m_hero.getInput().hoverHeld != 0 && (m_hoverCooldownEnded || m_airControlLockEnded));
+  return m_hero.input().getBlock().hoverPressed != 0 ||
+         (m_hero.input().getBlock().hoverHeld != 0 && (m_hoverCooldownEnded || m_airControlLockEnded));
 }
 
 bool Tav_HeroAirMoves::canHoverHold() const {
   return !m_hero.isOnEdge() && m_hero.getMovementMode() != kModeSwim && m_hoverCooldown == 0.0f &&
-         m_hero.isPowerUpActive(Tav_PowerUpManager::kFly) && m_hero.getInput().hoverHeld != 0;
+         m_hero.isPowerUpActive(Tav_PowerUpManager::kFly) && m_hero.input().getBlock().hoverHeld != 0;
 }
 
 void Tav_HeroAirMoves::startHoverLift() { m_hoverLiftTimer = m_hero.heroTemplate()->m_hoverLiftTime; }
@@ -307,9 +308,9 @@ void Tav_HeroAirMoves::startFallDelay() {
 void Tav_HeroAirMoves::updateHoverMovement(float dt) {
   if (m_hero.m_stickToPolyline == nullptr || m_hero.getActor() == nullptr) return;
   const Tav_PlayerControllerComponent_Template* data = m_hero.heroTemplate();
-  const Vector2 x = m_hero.getSideAxis();
+  const Vector2 x = m_hero.gravity().getSideAxis();
   const bool lockFree = m_airControlLockRemaining == 0.0f || m_airControlLockPartial;
-  const Vector2 p = lockFree ? m_hero.getInputRaw() : Vector2();
+  const Vector2 p = lockFree ? m_hero.input().getRaw() : Vector2();
   const float i = p.dot(x);
   const Vector2 speed = m_hero.m_stickToPolyline->getSpeed();
   const float w = speed.dot(x);
@@ -324,8 +325,8 @@ void Tav_HeroAirMoves::updateHoverMovement(float dt) {
   }
   const std::int32_t facing = m_hero.getActor()->isFlipped() ? kDirLeft : kDirRight;
   if (!m_hero.ground().isUTurning() &&
-      (m_hero.getInputDirection() == kDirLeft || m_hero.getInputDirection() == kDirRight) &&
-      m_hero.getInputDirection() != facing)
+      (m_hero.input().getDirection() == kDirLeft || m_hero.input().getDirection() == kDirRight) &&
+      m_hero.input().getDirection() != facing)
     m_hero.ground().startUTurn(2);
   if (m_airControlLockPartial && m_airControlLockDuration > 0.0f &&
       m_airControlLockRemaining < m_airControlLockDuration) {
@@ -335,12 +336,12 @@ void Tav_HeroAirMoves::updateHoverMovement(float dt) {
   m_hero.ground().setRunPush(x * m);
   Vector2 force = m_hero.ground().getRunPush();
   // the fall: slowed toward the reference speed while he comes down, full gravity while he rises
-  const float r = speed.dot(m_hero.getGravityDir());
+  const float r = speed.dot(m_hero.gravity().getDir());
   if (r >= 0.0f) {
-    if (m_hoverLiftTimer > 0.0f) force = force - m_hero.getGravityDir() * (r * data->m_hoverLift / kStep);
+    if (m_hoverLiftTimer > 0.0f) force = force - m_hero.gravity().getDir() * (r * data->m_hoverLift / kStep);
     if (r >= data->m_hoverFallSpeedRef) {
       m_hero.m_stickToPolyline->setGravityMultiplier(0.0f);
-      force = force - m_hero.getGravityDir() * ((r - data->m_hoverFallSpeedRef) * 0.1f / kStep);
+      force = force - m_hero.gravity().getDir() * ((r - data->m_hoverFallSpeedRef) * 0.1f / kStep);
     } else {
       m_hero.m_stickToPolyline->setGravityMultiplier(data->m_hoverFallSpeedRef > 0.0f
                                                          ? (1.0f - r / data->m_hoverFallSpeedRef) *
@@ -351,7 +352,7 @@ void Tav_HeroAirMoves::updateHoverMovement(float dt) {
     m_hero.m_stickToPolyline->setGravityMultiplier(1.0f);
   }
   m_hero.addForce(force);
-  if (!m_hero.ground().isUTurning()) m_hero.ground().faceDirection(m_hero.getInputDirection());
+  if (!m_hero.ground().isUTurning()) m_hero.ground().faceDirection(m_hero.input().getDirection());
   m_hoverLiftTimer = std::max(0.0f, m_hoverLiftTimer - dt);
   applyHoverWind();
 }
@@ -361,7 +362,7 @@ void Tav_HeroAirMoves::updateHoverMovement(float dt) {
 void Tav_HeroAirMoves::applyHoverWind() {
   if (m_hero.m_stickToPolyline == nullptr || m_hero.getActor() == nullptr) return;
   const Tav_PlayerControllerComponent_Template& d = *m_hero.heroTemplate();
-  const Vector2 g = m_hero.getGravityDir();
+  const Vector2 g = m_hero.gravity().getDir();
   const Vector2 speed = m_hero.m_stickToPolyline->getSpeed();
   const bool risingFast = -speed.dot(g) >= d.m_hoverMaxRiseSpeed;
   Vector2 lift;
@@ -399,7 +400,8 @@ bool Tav_HeroAirMoves::stompEnemiesBelow() {
   if (m_hero.life().isDisabled() || m_hero.scripted().isWalkingToPoint()) return false;
   if (m_hero.isOnEdge() && m_hero.getCurrentState() != &m_hero.stateWallSlide()) return false;
   const Tav_PlayerControllerComponent_Template& d = *m_hero.heroTemplate();
-  if (m_hero.m_stickToPolyline->getSpeed().dot(m_hero.getGravityDir()) < d.m_stompMinFallSpeed) return false;
+  if (m_hero.m_stickToPolyline->getSpeed().dot(m_hero.gravity().getDir()) < d.m_stompMinFallSpeed)
+    return false;
   const Vector3 pos = m_hero.getActor()->getPos();
   const Vector2 at(pos.x, pos.y);
   PhysContactList contacts;
@@ -425,15 +427,15 @@ bool Tav_HeroAirMoves::stompEnemiesBelow() {
     EventCrushed crush;
     crush.setSender(m_hero.getActor()->getHandle());
     crush.m_words[0] = m_hero.isShrunk() ? 0u : 1u;
-    crush.m_words[1] = std::bit_cast<std::uint32_t>(m_hero.getGravityDir().x);
-    crush.m_words[2] = std::bit_cast<std::uint32_t>(m_hero.getGravityDir().y);
+    crush.m_words[1] = std::bit_cast<std::uint32_t>(m_hero.gravity().getDir().x);
+    crush.m_words[2] = std::bit_cast<std::uint32_t>(m_hero.gravity().getDir().y);
     crush.m_words[3] = std::bit_cast<std::uint32_t>(contact.m_point.x);
     crush.m_words[4] = std::bit_cast<std::uint32_t>(contact.m_point.y);
     crush.m_words[5] = std::bit_cast<std::uint32_t>(pos.z);
     target->onEvent(&crush);
     // he bounces up off it, drawn over it
-    m_hero.impulses().setImpulse(0, Tav_HeroImpulseKind::UpBounce, NameId(), m_hero.getGravityDir() * -1.0f,
-                                 m_hero.m_stickToPolyline->getSpeed());
+    m_hero.impulses().setImpulse(0, Tav_HeroImpulseKind::UpBounce, NameId(),
+                                 m_hero.gravity().getDir() * -1.0f, m_hero.m_stickToPolyline->getSpeed());
     m_hero.impulses().impulse().target = contact.m_point;
     if (d.m_stompHoverFallTime != 0.0f) {
       m_hoverFallTimer = d.m_stompHoverFallTime;
@@ -473,17 +475,17 @@ bool Tav_HeroAirMoves::isWallJumpEdge(const PolyLine& polyline, std::int32_t edg
       material != nullptr && material->m_noWallStick != 0)
     return false;
   if (m_hero.m_stickToPolyline->getEdgeOrientation(record.m_direction) != 1) return false;
-  if ((m_hero.getInputDirection() == kDirRight && record.m_direction.y < 0.0f) ||
-      (m_hero.getInputDirection() == kDirLeft && record.m_direction.y > 0.0f))
+  if ((m_hero.input().getDirection() == kDirRight && record.m_direction.y < 0.0f) ||
+      (m_hero.input().getDirection() == kDirLeft && record.m_direction.y > 0.0f))
     return true;
   // a wall that ends in ground close ahead is a low wall: a plain jump
   PolyLine* found = nullptr;
   std::int32_t foundEdge = -1;
   const Vector2 at(m_hero.getActor()->getPos().x, m_hero.getActor()->getPos().y);
   const float reach = m_hero.heroTemplate()->m_lowWallCheckDistance * m_hero.getActor()->getScale().y;
-  const bool backward = record.m_direction.dot(m_hero.getGravityDir()) > 0.0f;
+  const bool backward = record.m_direction.dot(m_hero.gravity().getDir()) > 0.0f;
   lowWall = findEdgeAheadInAngleRange(at, const_cast<PolyLine*>(&polyline), std::uint32_t(edge), backward,
-                                      m_hero.getGravityDir() * -1.0f, &found, &foundEdge, reach, 0.0f,
+                                      m_hero.gravity().getDir() * -1.0f, &found, &foundEdge, reach, 0.0f,
                                       m_hero.m_stickToPolyline->getGroundAngleLimit());
   return true;
 }
@@ -513,8 +515,8 @@ bool Tav_HeroAirMoves::tryWallJump(bool onWall) {
     PhysContactList contacts;
     world->collideBodies(at, at, &circle, kBodyMask, contacts, m_hero.getActor()->getAngle(),
                          m_hero.getActor()->getPos().z);
-    const Vector2 facing =
-        m_hero.getActor()->isFlipped() ? m_hero.getSideAxis() * -1.0f : m_hero.getSideAxis();
+    const Vector2 facing = m_hero.getActor()->isFlipped() ? m_hero.gravity().getSideAxis() * -1.0f
+                                                          : m_hero.gravity().getSideAxis();
     const Vector2 speed = m_hero.m_stickToPolyline->getSpeed();
     for (std::uint32_t i = 0; i < contacts.m_count && wall == nullptr; ++i) {
       const PhysContact& contact = contacts.m_contacts[i];
@@ -539,7 +541,7 @@ bool Tav_HeroAirMoves::tryWallJump(bool onWall) {
   m_hero.ground().endUTurn();
   m_wallDirection = wall->getEdgeAt(std::uint32_t(wallEdge)).m_direction;
   // he turns his back to the wall as he leaves it
-  const bool wallOnRight = leftNormal(m_wallDirection).dot(m_hero.getSideAxis()) > 0.0f;
+  const bool wallOnRight = leftNormal(m_wallDirection).dot(m_hero.gravity().getSideAxis()) > 0.0f;
   if (wallOnRight == m_hero.getActor()->isFlipped()) m_hero.ground().startUTurn(1);
   m_hero.forceMode(kModeWallRun);
   m_hero.m_stickToPolyline->resetMotionHistory();
@@ -563,7 +565,7 @@ void Tav_HeroAirMoves::updateWallRun(float dt) {
     m_hero.m_stickToPolyline->m_wallRun = m_wallRunTime != 0.0f ? 1u : 0u;
     m_hero.m_stickToPolyline->m_wallRunLeaveOnConvexDown = 1;
     m_hero.m_stickToPolyline->m_wallRunGravity = 1;
-    m_hero.m_stickToPolyline->m_wallRunDirection = Vector2(m_hero.getInputRaw().x, 0.0f);
+    m_hero.m_stickToPolyline->m_wallRunDirection = Vector2(m_hero.input().getRaw().x, 0.0f);
   }
   const PolyLineEdge* edge = m_hero.m_stickToPolyline->getCurrentEdge();
   const std::uint32_t kind =
@@ -571,7 +573,7 @@ void Tav_HeroAirMoves::updateWallRun(float dt) {
   if (m_wallRunTime != 0.0f && edge != nullptr && kind != 0) {
     const Vector2 speed = m_hero.m_stickToPolyline->getSpeed();
     if (m_hero.wasOnGroundLastFrame()) {
-      if (kind == 2 && m_hero.getInputDirection() == kDirDown) {
+      if (kind == 2 && m_hero.input().getDirection() == kDirDown) {
         m_wallRunTime = 0.0f;
         m_hero.m_stickToPolyline->m_wallRun = 0;
         m_hero.m_stickToPolyline->unstickFromEdge(false);
@@ -581,7 +583,7 @@ void Tav_HeroAirMoves::updateWallRun(float dt) {
       }
     } else {
       m_hero.ground().setCompactShape(false);
-      const float fall = speed.dot(m_hero.getGravityDir());
+      const float fall = speed.dot(m_hero.gravity().getDir());
       if (kind == 1 && fall > 0.0f) {
         if (fall > data->m_wallSlideMinFallSpeed) {
           setWallSlideEdge(ObjectHandle(m_hero.m_stickToPolyline->getPolylineHandle()),
@@ -594,7 +596,9 @@ void Tav_HeroAirMoves::updateWallRun(float dt) {
             reversed = reversed * (data->m_wallRunMinSpeed / length);
           m_hero.m_stickToPolyline->setSpeed(reversed);
           m_hero.ground().faceDirection(
-              reversed.dot(m_hero.getSideAxis()) * (m_hero.getSideAxis().x >= 0.0f ? 1.0f : -1.0f) < 0.0f
+              reversed.dot(m_hero.gravity().getSideAxis()) *
+                          (m_hero.gravity().getSideAxis().x >= 0.0f ? 1.0f : -1.0f) <
+                      0.0f
                   ? kDirLeft
                   : kDirRight);
         }
@@ -602,7 +606,7 @@ void Tav_HeroAirMoves::updateWallRun(float dt) {
     }
   }
   const bool keeps =
-      m_hero.isInputUnchanged() && m_hero.getInput().sprintHeld != 0 &&
+      m_hero.input().isUnchanged() && m_hero.input().getBlock().sprintHeld != 0 &&
       (m_hero.getCurrentState() == &m_hero.stateIdle() || m_hero.getCurrentState() == &m_hero.stateJump() ||
        m_hero.getCurrentState() == &m_hero.stateHitRelease() ||
        m_hero.getCurrentState() == &m_hero.stateFalling());
@@ -632,8 +636,8 @@ bool Tav_HeroAirMoves::isWallEdgeUsable(ObjectHandle polylineHandle, std::int32_
   for (const bool backward : {false, true}) {
     PolyLine* found = nullptr;
     std::int32_t foundEdge = -1;
-    if (findEdgeAheadInAngleRange(at, polyline, std::uint32_t(edge), backward, m_hero.getGravityDir() * -1.0f,
-                                  &found, &foundEdge, reach, 0.0f,
+    if (findEdgeAheadInAngleRange(at, polyline, std::uint32_t(edge), backward,
+                                  m_hero.gravity().getDir() * -1.0f, &found, &foundEdge, reach, 0.0f,
                                   m_hero.m_stickToPolyline->getGroundAngleLimit()))
       return false;
   }
@@ -656,7 +660,7 @@ bool Tav_HeroAirMoves::searchSlideWall(ObjectHandle storedPolyline, std::int32_t
                        m_hero.getActor()->getPos().z);
   bool flipped = m_hero.getActor()->isFlipped();
   if (m_hero.ground().isUTurning() && !m_hero.ground().isUTurnCompleted()) flipped = !flipped;
-  const Vector2 facing = flipped ? m_hero.getSideAxis() * -1.0f : m_hero.getSideAxis();
+  const Vector2 facing = flipped ? m_hero.gravity().getSideAxis() * -1.0f : m_hero.gravity().getSideAxis();
   const Vector2 approach = m_blockedSpeed.x != 0.0f || m_blockedSpeed.y != 0.0f
                                ? m_blockedSpeed
                                : m_hero.m_stickToPolyline->getSpeed();
@@ -686,12 +690,12 @@ bool Tav_HeroAirMoves::searchSlideWall(ObjectHandle storedPolyline, std::int32_t
     if (approachTest) {
       const bool runsInto = e.x * approach.y - e.y * approach.x < -0.5f;
       const bool steers =
-          m_airControlLockRemaining == 0.0f && ((m_hero.getInputDirection() == kDirLeft && e.y < 0.0f) ||
-                                                (m_hero.getInputDirection() == kDirRight && e.y > 0.0f));
+          m_airControlLockRemaining == 0.0f && ((m_hero.input().getDirection() == kDirLeft && e.y < 0.0f) ||
+                                                (m_hero.input().getDirection() == kDirRight && e.y > 0.0f));
       const bool faces = facing.dot(leftNormal(e)) < 0.0f;
       if (!runsInto && !steers && !faces) continue;
     }
-    const float depth = (contact.m_point - at).dot(m_hero.getGravityDir());
+    const float depth = (contact.m_point - at).dot(m_hero.gravity().getDir());
     if (wallEdge < 0 || depth > lowest) {
       lowest = depth;
       wallPolyline = polyline->getHandle();
@@ -781,7 +785,7 @@ void Tav_HeroAirMoves::applyPendingPolylineBounce() {
             Tav_GameMaterial_Template::findGameMaterial(m_polylineBounce.material)) {
       if (material->m_upward != 0) {
         kind = Tav_HeroImpulseKind::UpwardPolylineBounce;
-        direction = m_hero.getGravityDir() * -1.0f;
+        direction = m_hero.gravity().getDir() * -1.0f;
       } else {
         kind = impulseKindOf(material->getBounceKind());
       }

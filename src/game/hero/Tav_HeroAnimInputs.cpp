@@ -102,12 +102,12 @@ bool Tav_HeroAnimInputs::update() {
   const auto set = [&](std::uint32_t input, float value) { write(input, value); };
   set(0, speed.length());
   set(1, speed.dot(facing));
-  set(2, -speed.dot(m_hero.getGravityDir()));
+  set(2, -speed.dot(m_hero.gravity().getDir()));
   set(3, flipped ? -lastMove.x : lastMove.x);
   set(4, lastMove.y);
-  set(5, m_hero.getMoveInput().length());
-  set(6, m_hero.getMoveInput().x);
-  set(7, m_hero.getMoveInput().y);
+  set(5, m_hero.input().getMoveInput().length());
+  set(6, m_hero.input().getMoveInput().x);
+  set(7, m_hero.input().getMoveInput().y);
   set(8, static_cast<float>(m_hero.getMovementMode()));
   set(9, static_cast<float>(m_hero.getPreviousMovementMode()));
   set(10, airborne && m_hero.getCurrentState() != &m_hero.stateHitPrepare() ? 1.0f : 0.0f);
@@ -171,7 +171,7 @@ void Tav_HeroAnimInputs::writeSpeedInputs(AnimInputVector& inputs) const {
       m_hero.m_stickToPolyline != nullptr ? m_hero.m_stickToPolyline->getSpeed() : Vector2();
   setNamed(inputs, kSpeedInput, speed.length());
   setNamed(inputs, kFacingSpeedInput, speed.dot(facing));
-  setNamed(inputs, kRiseSpeedInput, -speed.dot(m_hero.getGravityDir()));
+  setNamed(inputs, kRiseSpeedInput, -speed.dot(m_hero.gravity().getDir()));
   setNamed(inputs, kAttackLevelInput, static_cast<float>(m_hero.combat().getAttackLevel()));
 }
 
@@ -191,9 +191,9 @@ void Tav_HeroAnimInputs::updatePoseHold(float dt) {
       m_poseHoldTime = decrease(m_poseHoldTime, dt);
       if (m_poseHoldTime == 0.0f) {
         // held still for the whole time: the idle animations may start at once
-        if (m_hero.isIdleInput()) m_idleTime = 100.0f;
+        if (m_hero.input().isIdle()) m_idleTime = 100.0f;
         m_poseHoldState = kPoseHoldNone;
-      } else if (!m_hero.isIdleInput()) {
+      } else if (!m_hero.input().isIdle()) {
         m_poseHoldState = kPoseHoldNone;
       }
       break;
@@ -205,12 +205,12 @@ void Tav_HeroAnimInputs::updatePoseHold(float dt) {
 
 void Tav_HeroAnimInputs::updateIdleTime(float dt) {
   const bool attackFree =
-      m_hero.getAttackBufferTime() == 0.0f || m_hero.impulses().getImpulseLockTime() > 0.0f;
+      m_hero.input().getAttackBufferTime() == 0.0f || m_hero.impulses().getImpulseLockTime() > 0.0f;
   const bool still =
       m_hero.m_stickToPolyline == nullptr || (m_hero.m_stickToPolyline->getLastMove().x == 0.0f &&
                                               m_hero.m_stickToPolyline->getLastMove().y == 0.0f);
-  if (attackFree && m_hero.getJumpBufferTime() == 0.0f && !m_hero.ground().isSprinting() &&
-      m_hero.getInput().stickX == 0.0f && m_hero.getInput().stickY == 0.0f && still) {
+  if (attackFree && m_hero.input().getJumpBufferTime() == 0.0f && !m_hero.ground().isSprinting() &&
+      m_hero.input().getBlock().stickX == 0.0f && m_hero.input().getBlock().stickY == 0.0f && still) {
     m_idleTime += dt;
   } else {
     m_idleTime = 0.0f;
@@ -218,7 +218,7 @@ void Tav_HeroAnimInputs::updateIdleTime(float dt) {
 }
 
 void Tav_HeroAnimInputs::updateSlopeRunTime(float dt) {
-  if (m_hero.getInputDirection() == kDirNone || m_hero.getCurrentState() != &m_hero.stateIdle() ||
+  if (m_hero.input().getDirection() == kDirNone || m_hero.getCurrentState() != &m_hero.stateIdle() ||
       m_hero.m_stickToPolyline == nullptr) {
     m_slopeRunTime = 0.0f;
     return;

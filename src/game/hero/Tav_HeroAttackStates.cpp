@@ -81,7 +81,7 @@ void Tav_PlayerControllerComponent::StateHitBase::updateCommonHit(float dt) {
     return;
   }
   if (canTurnWhileAttacking()) {
-    const std::int32_t side = owner.getInputDirection();
+    const std::int32_t side = owner.input().getDirection();
     if (side == kDirLeft || side == kDirRight) owner.ground().faceDirection(side);
   }
   if (mode == kModeRope) {
@@ -116,7 +116,7 @@ bool Tav_PlayerControllerComponent::StateHitPrepare::checkStateChange(float /*dt
   if (checkHitAndBounce()) return true;
   if (m_firstFrame) return false;
   Tav_PlayerControllerComponent& owner = hero();
-  const InputBlock& input = owner.getInput();
+  const Tav_HeroInputRoad::InputBlock& input = owner.input().getBlock();
   if (input.attackPressed == 0) {
     if (input.attackHeld == 0 && m_beganInUTurn && !isSet(owner.hang().getHangPolyline()) &&
         !isSet(owner.hang().getHangActor())) {
@@ -218,7 +218,7 @@ void Tav_PlayerControllerComponent::StateHitRelease::startPunch() {
     if ((!owner.isOnEdge() || mode == kModeWallRun) && kind != Tav_HeroAttackKind::DownPunch &&
         kind != Tav_HeroAttackKind::ShrunkLaunch && (mode == kModeNormal || mode == kModeWallRun))
       owner.air().startJumpGravityMode();
-    owner.clearAttackBuffer();
+    owner.input().clearAttackBuffer();
   }
   owner.combat().setPunchCounter(g_engineFrameCounter);
   owner.animInputs().setPoseHoldState(kPoseHoldTimed);
@@ -227,7 +227,7 @@ void Tav_PlayerControllerComponent::StateHitRelease::startPunch() {
 void Tav_PlayerControllerComponent::StateHitRelease::onExit() {
   Tav_PlayerControllerComponent& owner = hero();
   for (const std::int32_t mode : {4, 5, 6}) owner.ground().clearSpeedMultiplierMode(mode);
-  owner.clearGravityMode(kGravityLaunch);
+  owner.gravity().clearMode(Tav_HeroGravity::kLaunch);
   owner.ground().endUTurn();
   m_sweepEachFrame = false;
   m_hitThisFrame = false;
@@ -242,9 +242,10 @@ void Tav_PlayerControllerComponent::StateHitRelease::leaveAttack() {
   switch (owner.getMovementMode()) {
     case kModeNormal:
       if (owner.isOnEdge()) {
-        owner.changeState(owner.isJumpBuffered() ? static_cast<PlayerControllerState*>(&owner.stateJump())
-                                                 : &owner.stateIdle());
-      } else if (owner.isJumpBuffered() && owner.getFallGraceTime() > 0.0f) {
+        owner.changeState(owner.input().isJumpBuffered()
+                              ? static_cast<PlayerControllerState*>(&owner.stateJump())
+                              : &owner.stateIdle());
+      } else if (owner.input().isJumpBuffered() && owner.getFallGraceTime() > 0.0f) {
         owner.changeState(&owner.stateJump());
       } else if (owner.air().canStartHover() || owner.air().canHoverHold()) {
         owner.changeState(&owner.stateHelicopter());
@@ -271,7 +272,7 @@ void Tav_PlayerControllerComponent::StateHitRelease::leaveAttack() {
 
 bool Tav_PlayerControllerComponent::StateHitRelease::keepsGroundPunch() const {
   const Tav_PlayerControllerComponent& owner = *m_hero;
-  const std::int32_t d = owner.getInputDirection();
+  const std::int32_t d = owner.input().getDirection();
   const std::int32_t mode = owner.getMovementMode();
   const bool compact = (owner.getStateFlags() & kFlagCompact) != 0;
   const bool aimedUp = owner.combat().getAttackAimAngle() > 0.0f;
@@ -298,10 +299,10 @@ bool Tav_PlayerControllerComponent::StateHitRelease::checkStateChange(float /*dt
   }
   if (checkHitAndBounce()) return true;
   const bool x = keepsGroundPunch();
-  const bool y = owner.isJumpBuffered() || owner.isAttackBuffered();
+  const bool y = owner.input().isJumpBuffered() || owner.input().isAttackBuffered();
   if (punchAnimationDone() || (m_canLeave && (x || y || m_lowStance))) {
     // a new attack after the punch's end starts over
-    if (m_canLeave && owner.isAttackBuffered() && owner.combat().tryStartAttack()) return true;
+    if (m_canLeave && owner.input().isAttackBuffered() && owner.combat().tryStartAttack()) return true;
     leaveAttack();
     return true;
   }
@@ -318,7 +319,7 @@ bool Tav_PlayerControllerComponent::StateHitRelease::checkStateChange(float /*dt
   }
   if (kind == Tav_HeroAttackKind::GroundDash &&
       (canEndDash(tuning().m_groundDashCancelMaxSpeed) ||
-       (m_dashElapsed > tuning().m_dashCancelMinTime && owner.isJumpBuffered()))) {
+       (m_dashElapsed > tuning().m_dashCancelMinTime && owner.input().isJumpBuffered()))) {
     leaveAttack();
     return true;
   }
@@ -354,7 +355,7 @@ void Tav_PlayerControllerComponent::StateHitRelease::updatePunch(float dt) {
   }
   // the low stance follows the down input on the ground
   if (owner.getMovementMode() == kModeNormal && owner.isOnEdge()) {
-    m_lowStance = owner.getInputDirection() == kDirDown;
+    m_lowStance = owner.input().getDirection() == kDirDown;
     owner.ground().setCompactShape(m_lowStance);
   }
   for (std::size_t i = 0; i < m_rehits.size();) {
@@ -376,7 +377,7 @@ void Tav_PlayerControllerComponent::StateHitRelease::updatePunch(float dt) {
 
 bool Tav_PlayerControllerComponent::StateHitRelease::updateRelease() {
   Tav_PlayerControllerComponent& owner = hero();
-  const std::int32_t d = owner.getInputDirection();
+  const std::int32_t d = owner.input().getDirection();
   if (d == kDirNone || owner.isShrunk()) return false;
   const bool flipped = m_actor != nullptr && m_actor->isFlipped();
   const Tav_HeroAttackKind kind = owner.combat().getAttackKind();
@@ -566,9 +567,9 @@ void Tav_PlayerControllerComponent::StateHitRelease::startDownPunch() {
   Tav_PlayerControllerComponent& owner = hero();
   if (m_stickToPolyline != nullptr) {
     if (owner.isOnEdge()) m_stickToPolyline->unstickFromEdge(true);
-    const float v = std::min(m_stickToPolyline->getSpeed().dot(owner.getGravityDir()), 0.0f);
+    const float v = std::min(m_stickToPolyline->getSpeed().dot(owner.gravity().getDir()), 0.0f);
     const float hop = tuning().m_downPunchHopFactor * std::max(v, tuning().m_downPunchHopMin);
-    m_stickToPolyline->setSpeed(owner.getGravityDir() * -hop);
+    m_stickToPolyline->setSpeed(owner.gravity().getDir() * -hop);
   }
   if (m_actor != nullptr) m_dropStart = m_dropLast = actorPosition(*m_actor);
   m_notMovedTime = 0.0f;
@@ -613,10 +614,10 @@ void Tav_PlayerControllerComponent::StateHitRelease::updateDownPunch(float dt) {
       owner.combat().setAttackKind(Tav_HeroAttackKind::DownPunch, tuning().m_hitLevelDown + extra);
       if (owner.combat().getDownPunchDelay() == 0.0f && m_stickToPolyline != nullptr) {
         // thrown down, he keeps falling at least as gravity would take him
-        const Vector2 g = owner.getGravityDir();
+        const Vector2 g = owner.gravity().getDir();
         const Vector2 speed = m_stickToPolyline->getSpeed();
         float v = speed.dot(g);
-        const float kept = m_keptDrop + owner.getGravity().dot(g) * dt;
+        const float kept = m_keptDrop + owner.gravity().getGravity().dot(g) * dt;
         if (m_keptDrop != 0.0f && v <= kept - 1e-5f) {
           m_stickToPolyline->setSpeed(speed - g * v + g * kept);
           m_stuckCount = 0;
@@ -632,7 +633,7 @@ void Tav_PlayerControllerComponent::StateHitRelease::updateDownPunch(float dt) {
         } else {
           m_notMovedTime = 0.0f;
           const float limit = tuning().m_downPunchMaxDrop;
-          if (limit > 0.0f && (pos - m_dropStart).dot(owner.getGravityDir()) > limit) m_dropEnded = true;
+          if (limit > 0.0f && (pos - m_dropStart).dot(owner.gravity().getDir()) > limit) m_dropEnded = true;
         }
       }
     }
@@ -681,7 +682,7 @@ void Tav_PlayerControllerComponent::StateHitRelease::hitWithBounce() {
 void Tav_PlayerControllerComponent::StateHitRelease::startLaunch() {
   Tav_PlayerControllerComponent& owner = hero();
   const Tav_PlayerControllerComponent_Template& data = tuning();
-  std::int32_t k = owner.getInputDirection();
+  std::int32_t k = owner.input().getDirection();
   // with no direction held a launch after an upward one goes up again
   if (k == kDirNone && owner.combat().isLaunchingUp()) k = kDirUp;
   if (k != kDirUp && owner.isOnEdge()) {
@@ -690,18 +691,18 @@ void Tav_PlayerControllerComponent::StateHitRelease::startLaunch() {
     return;
   }
   const bool flipped = m_actor != nullptr && m_actor->isFlipped();
-  const Vector2 facing = flipped ? owner.getSideAxis() * -1.0f : owner.getSideAxis();
+  const Vector2 facing = flipped ? owner.gravity().getSideAxis() * -1.0f : owner.gravity().getSideAxis();
   Vector2 launch;
   if (k == kDirUp) {
-    launch = owner.getGravityDir() * -data.m_launchUpSpeed;
-    owner.setGravityMode(kGravityLaunch, data.m_launchUpGravity);
+    launch = owner.gravity().getDir() * -data.m_launchUpSpeed;
+    owner.gravity().setMode(Tav_HeroGravity::kLaunch, data.m_launchUpGravity);
     m_dashTime = data.m_launchUpTime;
     owner.combat().setAttackAimAngle(90.0f);
     owner.combat().setLaunchingUp(true);
   } else {
     Vector2 side = facing;
-    if (k == kDirRight) side = owner.getSideAxis();
-    if (k == kDirLeft) side = owner.getSideAxis() * -1.0f;
+    if (k == kDirRight) side = owner.gravity().getSideAxis();
+    if (k == kDirLeft) side = owner.gravity().getSideAxis() * -1.0f;
     launch = side * data.m_launchSideSpeed;
     m_dashTime = data.m_shrunkDashTime;
     owner.combat().setLaunchingUp(false);
@@ -738,7 +739,7 @@ void Tav_PlayerControllerComponent::StateHitRelease::startGroundDash() {
   }
   const bool flipped = m_actor != nullptr && m_actor->isFlipped();
   // he dashes the way he faces: along his side axis, against it when flipped
-  Vector2 direction = flipped ? owner.getSideAxis() * -1.0f : owner.getSideAxis();
+  Vector2 direction = flipped ? owner.gravity().getSideAxis() * -1.0f : owner.gravity().getSideAxis();
   if (owner.isOnEdge() && m_stickToPolyline != nullptr) {
     const Vector2 edge = m_stickToPolyline->getEdgeDirection();
     const Vector2 moving = m_stickToPolyline->getSpeed();
@@ -769,7 +770,7 @@ void Tav_PlayerControllerComponent::StateHitRelease::startSwimDash() {
     direction = direction * (1.0f / length);
   } else {
     const bool flipped = m_actor != nullptr && m_actor->isFlipped();
-    direction = flipped ? owner.getSideAxis() * -1.0f : owner.getSideAxis();
+    direction = flipped ? owner.gravity().getSideAxis() * -1.0f : owner.gravity().getSideAxis();
   }
   m_dashDirection = direction * speed;
   if (m_stickToPolyline != nullptr && m_stickToPolyline->getSpeed().dot(direction) < speed)
@@ -779,7 +780,7 @@ void Tav_PlayerControllerComponent::StateHitRelease::startSwimDash() {
 
 void Tav_PlayerControllerComponent::StateHitRelease::beginDash() {
   Tav_PlayerControllerComponent& owner = hero();
-  m_startDirection = owner.getInputDirection();
+  m_startDirection = owner.input().getDirection();
   m_dashing = true;
   m_dashElapsed = 0.0f;
   m_hitThisFrame = true;
@@ -808,7 +809,7 @@ void Tav_PlayerControllerComponent::StateHitRelease::updateDash(float dt) {
   m_travelling = m_dashing;
   if (m_dashTime == 0.0f) m_dashing = false;
   // a new direction early in the dash sets it off again
-  const std::int32_t direction = owner.getInputDirection();
+  const std::int32_t direction = owner.input().getDirection();
   if (m_releaseTime <= 0.0f || direction == m_startDirection) return;
   if (owner.getMovementMode() == kModeSwim) {
     // in water it turns the dash the new way, his body along it
@@ -834,9 +835,9 @@ void Tav_PlayerControllerComponent::StateHitRelease::updateDash(float dt) {
 bool Tav_PlayerControllerComponent::StateHitRelease::canEndDash(float speedLimit) const {
   if (m_dashTime == 0.0f) return true;
   const Tav_PlayerControllerComponent& owner = *m_hero;
-  if (owner.isJumpBuffered()) return true;
+  if (owner.input().isJumpBuffered()) return true;
   const float speed = m_stickToPolyline != nullptr ? m_stickToPolyline->getSpeed().length() : 0.0f;
-  return speed <= speedLimit && owner.isAttackBuffered();
+  return speed <= speedLimit && owner.input().isAttackBuffered();
 }
 
 void Tav_PlayerControllerComponent::StateHitRelease::onEvent(Event* event) {
@@ -981,7 +982,7 @@ void Tav_PlayerControllerComponent::StatePunchComboMitraille::update(float dt) {
   updateCommonHit(dt);
   updatePunch(dt);
   if (owner.getCurrentState() != this) return;
-  if (owner.isAttackBuffered()) {
+  if (owner.input().isAttackBuffered()) {
     if (!m_punchRunning) {
       // the series starts again
       owner.combat().setQueuedPunches(0);
@@ -992,7 +993,7 @@ void Tav_PlayerControllerComponent::StatePunchComboMitraille::update(float dt) {
       owner.combat().setQueuedPunches(
           std::min(owner.combat().getQueuedPunches() + 1, tuning().m_comboMaxQueuedPunches));
     }
-    owner.clearAttackBuffer();
+    owner.input().clearAttackBuffer();
   }
   if (m_canLeave) {
     m_punchRunning = false;
@@ -1014,8 +1015,8 @@ bool Tav_PlayerControllerComponent::StatePunchComboMitraille::checkStateChange(f
       owner.changeState(&owner.stateHitRelease());
       return true;
     }
-    if (owner.isAttackBuffered()) {
-      const std::int32_t d = owner.getInputDirection();
+    if (owner.input().isAttackBuffered()) {
+      const std::int32_t d = owner.input().getDirection();
       if (d == kDirDown && owner.isOnEdge()) {
         owner.combat().setAttackKind(Tav_HeroAttackKind::CompactPunch, tuning().m_hitLevelCompact);
         owner.changeState(&owner.stateHitRelease());
@@ -1044,7 +1045,8 @@ bool Tav_PlayerControllerComponent::StatePunchComboMitraille::checkStateChange(f
     }
   }
   if (owner.combat().getQueuedPunches() > 0) return false;
-  const bool wantsOut = (owner.isOnEdge() && keepsGroundPunch()) || owner.isJumpBuffered() || m_lowStance;
+  const bool wantsOut =
+      (owner.isOnEdge() && keepsGroundPunch()) || owner.input().isJumpBuffered() || m_lowStance;
   if (!punchAnimationDone() && (!m_canLeave || !wantsOut)) return false;
   leaveAttack();
   return true;

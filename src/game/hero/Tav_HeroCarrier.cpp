@@ -26,13 +26,13 @@ constexpr float kStep = 1.0f / 60.0f;
 Vector2 Tav_HeroCarrier::jumpBoost() const {
   const Vector2 speed = m_carrier.speed;
   if (speed.x == 0.0f && speed.y == 0.0f) return {};
-  const Vector2 side = m_hero.getSideAxis();
+  const Vector2 side = m_hero.gravity().getSideAxis();
   Vector2 boost;
   if (m_carrier.factors.x != 0.0f) boost = boost + side * (speed.dot(side) / kStep * m_carrier.factors.x);
   // only a carrier that rises lifts him
-  const float along = m_hero.getGravityDir().dot(speed);
+  const float along = m_hero.gravity().getDir().dot(speed);
   if (m_carrier.factors.y != 0.0f && along < 0.0f)
-    boost = boost + m_hero.getGravityDir() * (along / kStep * m_carrier.factors.y);
+    boost = boost + m_hero.gravity().getDir() * (along / kStep * m_carrier.factors.y);
   return boost;
 }
 

@@ -77,7 +77,7 @@ void Tav_HeroCombat::forgetHits() {
 // ---- the attack starts -------------------------------------------------------------
 
 bool Tav_HeroCombat::tryStartAttack() {
-  if (!m_hero.isAttackBuffered()) return false;
+  if (!m_hero.input().isAttackBuffered()) return false;
   return m_hero.isOnEdge() ? startGroundAttack() : startAirAttack();
 }
 
@@ -87,7 +87,7 @@ bool Tav_HeroCombat::startGroundAttack() {
   if (m_hero.ground().isUTurnCompleted()) m_hero.ground().endUTurn();
   const bool shrunk = m_hero.isShrunk();
   const auto release = [this](Tav_HeroAttackKind kind, std::uint32_t level) {
-    m_hero.clearAttackBuffer();
+    m_hero.input().clearAttackBuffer();
     setAttackKind(kind, level);
     m_hero.changeState(&m_hero.stateHitRelease());
     return true;
@@ -109,15 +109,15 @@ bool Tav_HeroCombat::startGroundAttack() {
     if (m_attackCooldown > 0.0f) return false;
     return release(Tav_HeroAttackKind::GroundDash, data.m_hitLevelGround);
   }
-  if (m_hero.getInputDirection() == Tav_PlayerControllerComponent::kDirDown && !m_chargedAttack) {
+  if (m_hero.input().getDirection() == Tav_PlayerControllerComponent::kDirDown && !m_chargedAttack) {
     // a shrunk hero attacking downward hops first: the down punch follows in the air
     if (m_airAttackCooldown > 0.0f) return false;
-    m_hero.clearAttackBuffer();
+    m_hero.input().clearAttackBuffer();
     m_hero.changeState(&m_hero.stateJump());
     return false;
   }
   if (m_attackCooldown > 0.0f ||
-      (m_hero.getInputDirection() == Tav_PlayerControllerComponent::kDirUp && m_airAttackUsed))
+      (m_hero.input().getDirection() == Tav_PlayerControllerComponent::kDirUp && m_airAttackUsed))
     return false;
   return release(Tav_HeroAttackKind::ShrunkLaunch, data.m_hitLevelShrunk);
 }
@@ -125,12 +125,12 @@ bool Tav_HeroCombat::startGroundAttack() {
 bool Tav_HeroCombat::startAirAttack() {
   const Tav_PlayerControllerComponent_Template& data = *m_hero.heroTemplate();
   const auto release = [this](Tav_HeroAttackKind kind, std::uint32_t level, PlayerControllerState* state) {
-    m_hero.clearAttackBuffer();
+    m_hero.input().clearAttackBuffer();
     setAttackKind(kind, level);
     m_hero.changeState(state);
     return true;
   };
-  if (m_hero.getInputDirection() == Tav_PlayerControllerComponent::kDirDown &&
+  if (m_hero.input().getDirection() == Tav_PlayerControllerComponent::kDirDown &&
       !m_hero.air().isGeyserBlocking()) {
     if (m_airAttackCooldown > 0.0f) return false;
     m_hero.air().endJumpGravityMode();
@@ -138,11 +138,11 @@ bool Tav_HeroCombat::startAirAttack() {
   }
   if (m_hero.isShrunk()) {
     if (m_attackCooldown > 0.0f ||
-        (m_hero.getInputDirection() == Tav_PlayerControllerComponent::kDirUp && m_airAttackUsed))
+        (m_hero.input().getDirection() == Tav_PlayerControllerComponent::kDirUp && m_airAttackUsed))
       return false;
     return release(Tav_HeroAttackKind::ShrunkLaunch, data.m_hitLevelShrunk, &m_hero.stateHitRelease());
   }
-  if (m_hero.getInputDirection() == Tav_PlayerControllerComponent::kDirUp)
+  if (m_hero.input().getDirection() == Tav_PlayerControllerComponent::kDirUp)
     return release(Tav_HeroAttackKind::UpPunch, data.m_hitLevelUp, &m_hero.stateHitRelease());
   if (m_hero.getMovementMode() != Tav_PlayerControllerComponent::kModeHover && m_hero.ground().isUTurning()) {
     if (m_hero.ground().isUTurnCompleted()) m_hero.ground().endUTurn();
@@ -152,14 +152,14 @@ bool Tav_HeroCombat::startAirAttack() {
 }
 
 bool Tav_HeroCombat::startPunchCharge() {
-  m_hero.clearAttackBuffer();
+  m_hero.input().clearAttackBuffer();
   if (!m_hero.isShrunk()) {
     m_hero.changeState(&m_hero.stateHitPrepare());
     return true;
   }
   if (m_attackCooldown > 0.0f) return false;
   m_hero.ground().endUTurn();
-  if (m_hero.getMoveInput().x < 0.0f)
+  if (m_hero.input().getMoveInput().x < 0.0f)
     m_hero.ground().faceDirection(m_hero.getActor() != nullptr && m_hero.getActor()->isFlipped()
                                       ? Tav_PlayerControllerComponent::kDirRight
                                       : Tav_PlayerControllerComponent::kDirLeft);
@@ -174,14 +174,14 @@ bool Tav_HeroCombat::startPunchCharge() {
 bool Tav_HeroCombat::startSprintAttack() {
   if (m_attackCooldown > 0.0f) return false;
   if (m_hero.ground().isUTurnCompleted()) m_hero.ground().endUTurn();
-  m_hero.clearAttackBuffer();
+  m_hero.input().clearAttackBuffer();
   setAttackKind(Tav_HeroAttackKind::GroundDash, m_hero.heroTemplate()->m_hitLevelGround);
   m_hero.changeState(&m_hero.stateHitRelease());
   return true;
 }
 
 bool Tav_HeroCombat::startChargeRelease() {
-  m_hero.clearAttackBuffer();
+  m_hero.input().clearAttackBuffer();
   setAttackKind(Tav_HeroAttackKind::TurnPunch, m_hero.heroTemplate()->m_hitLevelTurnCharged);
   m_hero.changeState(&m_hero.stateHitRelease());
   return true;
@@ -308,7 +308,7 @@ void Tav_HeroCombat::updateAttackAim() {
   m_attackAimAngle = 0.0f;
   if (m_hero.getMovementMode() == Tav_PlayerControllerComponent::kModeNormal && m_hero.isOnEdge() &&
       (m_attackKind == Tav_HeroAttackKind::ChargedPunch || m_attackKind == Tav_HeroAttackKind::Combo) &&
-      m_hero.getMoveInput().y > 0.5f)
+      m_hero.input().getMoveInput().y > 0.5f)
     m_attackAimAngle = 90.0f;
 }
 
@@ -316,12 +316,12 @@ void Tav_HeroCombat::applyDelayedDownPush(float dt) {
   if (m_downPunchDelay <= 0.0f || m_hero.m_stickToPolyline == nullptr) return;
   m_downPunchDelay = std::max(0.0f, m_downPunchDelay - dt);
   const Vector2 speed = m_hero.m_stickToPolyline->getSpeed();
-  const float along = speed.dot(m_hero.getGravityDir());
+  const float along = speed.dot(m_hero.gravity().getDir());
   // the hop ends at once when he already comes down
   if (m_downPunchDelay > 0.0f && along <= 0.0f) return;
   m_downPunchDelay = 0.0f;
-  m_hero.m_stickToPolyline->setSpeed(speed - m_hero.getGravityDir() * along);
-  m_hero.addForce(m_hero.getGravityDir() * m_hero.heroTemplate()->m_delayedDownPush);
+  m_hero.m_stickToPolyline->setSpeed(speed - m_hero.gravity().getDir() * along);
+  m_hero.addForce(m_hero.gravity().getDir() * m_hero.heroTemplate()->m_delayedDownPush);
 }
 
 }  // namespace ORV

@@ -22,8 +22,6 @@ namespace ORV {
 namespace {
 
 constexpr float kTiny = 1e-5f;
-/// The soul's gravity mode: no gravity at all.
-constexpr std::int32_t kGravitySoul = 6;
 
 Vector2 position2D(const Actor& actor) { return {actor.getPos().x, actor.getPos().y}; }
 
@@ -210,7 +208,7 @@ void Tav_PlayerControllerComponent::StateDeadSoul::onEnter() {
   owner.ground().resetFacingRequest();
   if (soul.m_soulPhantomShape != nullptr) owner.setPhantomShape(soul.m_soulPhantomShape);
   owner.presence().setSoftCollisionRadiusFactor(soul.m_soulSoftCollisionFactor);
-  owner.setGravityMode(kGravitySoul, 0.0f);
+  owner.gravity().setMode(Tav_HeroGravity::kSoul, 0.0f);
   if (m_stickToPolyline != nullptr) {
     m_stickToPolyline->setForceFieldMultiplier(0.0f);
     if (soul.m_soulDetachFromGround != 0) {
@@ -244,7 +242,7 @@ void Tav_PlayerControllerComponent::StateDeadSoul::onExit() {
   }
   owner.refreshPhantomShape();
   owner.presence().setSoftCollisionRadiusFactor(data.m_softCollisionRadiusFactor);
-  owner.clearGravityMode(kGravitySoul);
+  owner.gravity().clearMode(Tav_HeroGravity::kSoul);
   if (m_stickToPolyline != nullptr) {
     m_stickToPolyline->setForceFieldMultiplier(1.0f);
     m_stickToPolyline->m_collide = 1;
@@ -289,10 +287,11 @@ void Tav_PlayerControllerComponent::StateDeadSoul::update(float /*dt*/) {
 void Tav_PlayerControllerComponent::StateDeadSoul::updateSoulFloat() {
   const StateDeadSoul_Template& soul = tuning().m_deadSoul;
   Tav_PlayerControllerComponent& owner = hero();
-  m_smoothedInput = m_smoothedInput + (owner.getMoveInput() - m_smoothedInput) * soul.m_soulInputSmoothing;
+  m_smoothedInput =
+      m_smoothedInput + (owner.input().getMoveInput() - m_smoothedInput) * soul.m_soulInputSmoothing;
   const float c = m_smoothedInput.length();
   const Vector2 d = c > 0.0f ? m_smoothedInput * (1.0f / c) : Vector2();
-  const float top = owner.getInput().sprintHeld != 0 ? soul.m_soulSpeedSprint : soul.m_soulSpeed;
+  const float top = owner.input().getBlock().sprintHeld != 0 ? soul.m_soulSpeedSprint : soul.m_soulSpeed;
   const float targetSpeed = soul.m_soulSpeedMin + c * (top - soul.m_soulSpeedMin);
   Vector2 cameraSpeed;
   if (const CameraControllerManager* director = CameraControllerManager::instance())

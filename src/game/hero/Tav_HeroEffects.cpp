@@ -77,7 +77,7 @@ void Tav_HeroEffects::updateSurfaceFx() {
   }
   m_surfaceMaterial = material;
   const bool moving = physics->getSpeed().length() > 0.0f;
-  const Vector2 moveInput = m_hero.getMoveInput();
+  const Vector2 moveInput = m_hero.input().getMoveInput();
   const bool hasMoveInput = moveInput.x != 0.0f || moveInput.y != 0.0f;
   if (!isFxRowPlaying(kRowSurface)) {
     if (onEdge && !hasMoveInput && moving) startSurfaceFx();

@@ -53,7 +53,7 @@ void Tav_PlayerControllerComponent::StateIdle::onEnter() {
   Tav_PlayerControllerComponent& owner = hero();
   owner.ground().endUTurn();
   // landing without a direction puts sprinting off for a while
-  const Vector2 move = owner.getMoveInput();
+  const Vector2 move = owner.input().getMoveInput();
   const bool wallStick = m_stickToPolyline != nullptr && m_stickToPolyline->m_wallRun != 0;
   if (!owner.wasOnGroundLastFrame() && move.x == 0.0f && move.y == 0.0f && !wallStick)
     owner.ground().blockSprint();
@@ -95,14 +95,14 @@ bool Tav_PlayerControllerComponent::StateIdle::checkStateChange(float /*dt*/) {
   Tav_PlayerControllerComponent& owner = hero();
   if (owner.combat().tryStartAttack()) return true;
   const Tav_PlayerControllerComponent_Template& data = tuning();
-  if (m_jumped || !owner.isJumpBuffered() || (owner.getStateFlags() & kFlagAltShape) != 0) {
+  if (m_jumped || !owner.input().isJumpBuffered() || (owner.getStateFlags() & kFlagAltShape) != 0) {
     if (owner.isOnEdge()) {
       // hanging from standing: down at a ledge's end lowers him over it
-      if (owner.getInputDirection() == kDirDown && canHangFromStanding() && tryHangFromStanding())
+      if (owner.input().getDirection() == kDirDown && canHangFromStanding() && tryHangFromStanding())
         return true;
       if (m_jumped) return false;
       // turning on the spot against a bump: a push steps him over it
-      if (owner.ground().isUTurning() && isSide(owner.getInputDirection()) && isStill() &&
+      if (owner.ground().isUTurning() && isSide(owner.input().getDirection()) && isStill() &&
           owner.ground().tryStepOverBump()) {
         owner.changeState(&owner.stateFalling());
         return true;
@@ -119,7 +119,7 @@ bool Tav_PlayerControllerComponent::StateIdle::checkStateChange(float /*dt*/) {
     if (m_actor != nullptr) {
       const float angle = m_actor->getAngle();
       const Vector2 down(std::sin(angle), -std::cos(angle));
-      if (down.dot(owner.getGravityDir()) <= 0.0f) {
+      if (down.dot(owner.gravity().getDir()) <= 0.0f) {
         // upside down: he turns upright, facing the way he went
         m_actor->setAngle(angle + (angle > 0.0f ? -kPi : kPi));
         m_actor->setFlipped(!m_actor->isFlipped());
@@ -148,7 +148,7 @@ bool Tav_PlayerControllerComponent::StateIdle::checkStateChange(float /*dt*/) {
 
 bool Tav_PlayerControllerComponent::StateIdle::updateMoveRules(float v) {
   Tav_PlayerControllerComponent& owner = hero();
-  const std::int32_t d = owner.getInputDirection();
+  const std::int32_t d = owner.input().getDirection();
   const std::uint16_t flags = owner.getStateFlags();
   const bool slide = (flags & kFlagSlide) != 0;
   const bool powerRun = (flags & kFlagPowerRun) != 0;
@@ -225,7 +225,7 @@ void Tav_PlayerControllerComponent::StateIdle::update(float dt) {
     owner.presence().clearSoftCollisionPresence();
   owner.ledge().updateLowCeilingShape();
   m_jumped = false;
-  const std::int32_t d = owner.getInputDirection();
+  const std::int32_t d = owner.input().getDirection();
   if (!owner.ground().isSprinting()) m_mayLeaveSprint = false;
   if (d == kDirNone) m_mayLeaveSprint = true;
   if (d != kDirDown) m_maySwitchToWalk = true;
@@ -288,7 +288,7 @@ void Tav_PlayerControllerComponent::StateIdle::updatePush(float dt) {
   if (m_stickToPolyline == nullptr || m_actor == nullptr) return;
   if (owner.ground().isUTurning() && isSet(m_pushed)) m_stickToPolyline->setForce(Vector2());
   const Tav_PlayerControllerComponent_Template& data = tuning();
-  const std::int32_t d = owner.getInputDirection();
+  const std::int32_t d = owner.input().getDirection();
   Actor* found = nullptr;
   // motionless: no speed, or held where he stands (a run pushing him against it moves him nowhere)
   const Vector2 speed = m_stickToPolyline->getSpeed();
@@ -412,7 +412,7 @@ void Tav_PlayerControllerComponent::StateJump::startJump() {
     if (owner.air().isJumpGravityAllowed() && extra > 0.0f) {
       // the jump's extra time bounds how long the state holds once the rise is over; gravity stays
       m_extraTimer = extra;
-      owner.setGravityMode(kGravityJumpExtra, 1.0f);
+      owner.gravity().setMode(Tav_HeroGravity::kJumpExtra, 1.0f);
     }
   }
 }
@@ -435,7 +435,7 @@ void Tav_PlayerControllerComponent::StateJump::onExit() {
     owner.air().clearJumpGravityAllowance();
     m_extraTimer = 0.0f;
   }
-  owner.clearGravityMode(kGravityJumpExtra);
+  owner.gravity().clearMode(Tav_HeroGravity::kJumpExtra);
 }
 
 void Tav_PlayerControllerComponent::StateJump::restart() {
@@ -449,7 +449,7 @@ void Tav_PlayerControllerComponent::StateJump::restart() {
 
 bool Tav_PlayerControllerComponent::StateJump::isPushedBack() const {
   if (m_stickToPolyline == nullptr || fallSpeed() >= 0.0f) return false;
-  const Vector2 side = hero().getSideAxis();
+  const Vector2 side = hero().gravity().getSideAxis();
   const float way = m_stickToPolyline->getSpeed().dot(side);
   if (way == 0.0f) return false;
   Vector2 sum;
@@ -468,12 +468,12 @@ bool Tav_PlayerControllerComponent::StateJump::checkStateChange(float dt) {
     return true;
   }
   if (!m_justStarted) {
-    if (owner.isJumpBuffered() && owner.getFallGraceTime() > 0.0f) {
+    if (owner.input().isJumpBuffered() && owner.getFallGraceTime() > 0.0f) {
       // jumped again just after leaving the ground: the jump starts over in place
       restart();
       return false;
     }
-    if (owner.isJumpBuffered() && owner.air().tryWallJump(false)) {
+    if (owner.input().isJumpBuffered() && owner.air().tryWallJump(false)) {
       m_released = false;
       return false;
     }
@@ -509,9 +509,9 @@ bool Tav_PlayerControllerComponent::StateJump::checkStateChange(float dt) {
 
 void Tav_PlayerControllerComponent::StateJump::update(float dt) {
   Tav_PlayerControllerComponent& owner = hero();
-  if (owner.isJumpBuffered() && !m_justStarted && owner.air().tryWallJump(false)) return;
+  if (owner.input().isJumpBuffered() && !m_justStarted && owner.air().tryWallJump(false)) return;
   owner.air().applyAirControl(false);
-  const InputBlock& input = owner.getInput();
+  const Tav_HeroInputRoad::InputBlock& input = owner.input().getBlock();
   if (!m_released) m_released = input.jumpHeld == 0 && input.hoverHeld == 0;
   if (m_rising) {
     const Tav_PlayerControllerComponent_Template& data = tuning();
@@ -526,7 +526,7 @@ void Tav_PlayerControllerComponent::StateJump::update(float dt) {
   }
   if (!m_justStarted) owner.air().stompEnemiesBelow();
   if (!owner.ground().isUTurning() || owner.ground().isUTurnCompleted())
-    m_landingKind = landingKindFor(owner.getInputDirection());
+    m_landingKind = landingKindFor(owner.input().getDirection());
   m_justStarted = false;
   if (m_bounceStarted) updateBounceMotion(dt);
 }
@@ -598,7 +598,7 @@ bool Tav_PlayerControllerComponent::StateHelicopter::checkStateChange(float /*dt
   if (checkHitAndBounce()) return true;
   Tav_PlayerControllerComponent& owner = hero();
   if (!m_firstFrame) {
-    if (owner.isJumpBuffered() && owner.air().tryWallJump(false)) return true;
+    if (owner.input().isJumpBuffered() && owner.air().tryWallJump(false)) return true;
     if (m_hoverStarted && m_hoverTime == 0.0f) {
       // let go: he falls, and cannot hover again for a moment
       owner.air().setHoverCooldown(tuning().m_hoverCooldownTime);
@@ -623,7 +623,7 @@ bool Tav_PlayerControllerComponent::StateHelicopter::checkStateChange(float /*dt
 void Tav_PlayerControllerComponent::StateHelicopter::update(float dt) {
   Tav_PlayerControllerComponent& owner = hero();
   owner.air().updateHoverMovement(dt);
-  if (owner.isHoverHeld()) {
+  if (owner.input().isHoverHeld()) {
     m_hoverStarted = false;
   } else if (m_hoverStarted) {
     m_hoverTime = decrease(m_hoverTime, dt);
@@ -661,7 +661,7 @@ void Tav_PlayerControllerComponent::StateFalling::onEnter() {
 void Tav_PlayerControllerComponent::StateFalling::onExit() {
   Tav_PlayerControllerComponent& owner = hero();
   if (owner.getEnteringState() == &owner.stateIdle()) owner.startFallLanding();
-  owner.clearGravityMode(kGravityTimed);
+  owner.gravity().clearMode(Tav_HeroGravity::kTimed);
   owner.ground().setPowerRun(false);
   owner.ground().setFacingFresh(false);
 }
@@ -675,7 +675,7 @@ bool Tav_PlayerControllerComponent::StateFalling::checkStateChange(float /*dt*/)
       owner.changeState(&owner.stateIdle());
       return true;
     }
-    if (owner.isJumpBuffered()) {
+    if (owner.input().isJumpBuffered()) {
       if (m_landingKind == 3) {
         owner.air().setJumpProfile(1.0f, 1.0f, 0.0f);
         owner.changeState(&owner.stateJump());
@@ -716,9 +716,9 @@ void Tav_PlayerControllerComponent::StateFalling::update(float dt) {
   updateLandingKind();
   if (m_landingKind != 3 && m_landingKind != 4 &&
       (!owner.ground().isUTurning() || owner.ground().isUTurnCompleted()) && !m_holdMove) {
-    m_landingKind = landingKindFor(owner.getInputDirection());
+    m_landingKind = landingKindFor(owner.input().getDirection());
   }
-  const InputBlock& input = owner.getInput();
+  const Tav_HeroInputRoad::InputBlock& input = owner.input().getBlock();
   if (!m_released) m_released = input.jumpHeld == 0 && input.hoverHeld == 0;
   m_firstFrame = false;
 }
@@ -726,7 +726,7 @@ void Tav_PlayerControllerComponent::StateFalling::update(float dt) {
 void Tav_PlayerControllerComponent::StateFalling::updateLandingKind() {
   if (m_stickToPolyline == nullptr || m_actor == nullptr) return;
   const PhysContactList& contacts = m_stickToPolyline->getContacts();
-  const Vector2 gravity = hero().getGravityDir();
+  const Vector2 gravity = hero().gravity().getDir();
   const bool rising = -fallSpeed() > tuning().m_fallLandingCheckSpeed;
   bool pushed = false;
   for (std::uint32_t i = 0; i < contacts.m_count; ++i) {
@@ -757,7 +757,7 @@ void Tav_PlayerControllerComponent::StateFalling::updateLandingKind() {
 float Tav_PlayerControllerComponent::StateFalling::angleToGravity() const {
   const float angle = m_actor != nullptr ? m_actor->getAngle() : 0.0f;
   const Vector2 down(std::sin(angle), -std::cos(angle));
-  const Vector2 gravity = hero().getGravityDir();
+  const Vector2 gravity = hero().gravity().getDir();
   if (gravity.x == 0.0f && gravity.y == 0.0f) return 0.0f;
   return std::acos(std::clamp(down.dot(gravity), -1.0f, 1.0f));
 }

@@ -51,7 +51,7 @@ void Tav_HeroGroundMoves::updateRunSpeedFactor(float dt) {
   const Tav_PlayerControllerComponent_Template* data = m_hero.heroTemplate();
   const float ramp = m_hero.getMovementMode() == kModeSwim ? data->m_swimRunRampTime : data->m_runRampTime;
   const bool turnFree = !isUTurning() || m_uTurnCompleted || m_hero.air().isWallRunJump();
-  if (turnFree && !m_skidding && (m_hero.hasMoveInput() || isSprinting())) {
+  if (turnFree && !m_skidding && (m_hero.input().hasMoveInput() || isSprinting())) {
     m_runRampTime = std::min(m_runRampTime + dt, ramp);
   } else {
     m_runRampTime = 0.0f;
@@ -72,7 +72,7 @@ void Tav_HeroGroundMoves::updateRunSpeedFactor(float dt) {
   if (m_hero.isOnEdge() && !m_hero.wasOnGroundLastFrame() && canSprint()) {
     const Vector2 speed = m_hero.m_stickToPolyline->getSpeed();
     const float tangential =
-        std::fabs(m_hero.getGravityDir().x * speed.y - m_hero.getGravityDir().y * speed.x);
+        std::fabs(m_hero.gravity().getDir().x * speed.y - m_hero.gravity().getDir().y * speed.x);
     m_sprintClock =
         full <= 0.0f ? 0.0f : std::min(data->m_sprintRampTime * tangential / full, data->m_sprintRampTime);
   } else if (isSprinting()) {
@@ -84,10 +84,10 @@ void Tav_HeroGroundMoves::updateRunSpeedFactor(float dt) {
 
 void Tav_HeroGroundMoves::updateFacingRequest() {
   if (m_hero.getMovementMode() == kModeHanging || m_hero.getCurrentState() == &m_hero.stateWallSlide() ||
-      isUTurning() || m_hero.air().isWallRunning() || m_hero.isInputUnchanged()) {
+      isUTurning() || m_hero.air().isWallRunning() || m_hero.input().isUnchanged()) {
     return;
   }
-  if (isSide(m_hero.getInputDirection())) m_facingRequest = m_hero.getInputDirection();
+  if (isSide(m_hero.input().getDirection())) m_facingRequest = m_hero.input().getDirection();
 }
 
 void Tav_HeroGroundMoves::applyFacingRequest() {
@@ -110,11 +110,11 @@ void Tav_HeroGroundMoves::faceDirection(std::int32_t direction) {
 
 std::int32_t Tav_HeroGroundMoves::getFacingDirectionCode() const {
   if (m_hero.getMovementMode() == kModeNormal && (m_hero.getStateFlags() & kFlagCompact) != 0) {
-    const float across =
-        m_hero.getGravityDir().x * m_hero.getInputRaw().y - m_hero.getGravityDir().y * m_hero.getInputRaw().x;
+    const float across = m_hero.gravity().getDir().x * m_hero.input().getRaw().y -
+                         m_hero.gravity().getDir().y * m_hero.input().getRaw().x;
     if (std::fabs(across) > 0.3f) return across > 0.0f ? kDirRight : kDirLeft;
   }
-  if (isSide(m_hero.getInputDirection())) return m_hero.getInputDirection();
+  if (isSide(m_hero.input().getDirection())) return m_hero.input().getDirection();
   return m_hero.getActor() != nullptr && m_hero.getActor()->isFlipped() ? kDirLeft : kDirRight;
 }
 
@@ -133,7 +133,8 @@ void Tav_HeroGroundMoves::startUTurn(std::int32_t kind) {
 
 void Tav_HeroGroundMoves::endUTurn() {
   if (!isUTurning()) return;
-  if (m_hero.getMoveInput().x != 0.0f && (m_hero.getStateFlags() & kFlagCompact) != 0 && isSprinting())
+  if (m_hero.input().getMoveInput().x != 0.0f && (m_hero.getStateFlags() & kFlagCompact) != 0 &&
+      isSprinting())
     setCompactShape(false);
   m_uTurnKind = 0;
   m_uTurnEndRequest = false;
@@ -165,7 +166,7 @@ void Tav_HeroGroundMoves::updateUTurnTimer(float dt) {
 }
 
 bool Tav_HeroGroundMoves::canSprint() const {
-  return m_hero.getInput().sprintHeld != 0 &&
+  return m_hero.input().getBlock().sprintHeld != 0 &&
          (m_hero.getStateFlags() & (kFlagPedestal | kFlagPowerRun)) == 0 && !m_hero.isDeadOrDisabled();
 }
 
@@ -197,7 +198,7 @@ void Tav_HeroGroundMoves::updateSprint() {
   }
   if (m_sprintBlockTime > 0.0f) {
     // a direction ends the block at once; without one sprinting stays off
-    if (m_hero.getMoveInput().x != 0.0f) {
+    if (m_hero.input().getMoveInput().x != 0.0f) {
       m_sprintBlockTime = 0.0f;
     } else {
       setSprinting(false);
@@ -248,7 +249,7 @@ void Tav_HeroGroundMoves::updateCompactShape(float dt) {
     return;
   }
   const bool holds = (m_hero.getStateFlags() & (kFlagSlide | kFlagPowerRun)) != 0 ||
-                     m_hero.getInputDirection() == kDirDown || isSide(m_hero.getInputDirection());
+                     m_hero.input().getDirection() == kDirDown || isSide(m_hero.input().getDirection());
   if (!holds) setCompactShape(false);
   m_compactClock = 0.0f;
 }
@@ -275,7 +276,7 @@ void Tav_HeroGroundMoves::clearSpeedMultiplierMode(std::int32_t mode) {
 void Tav_HeroGroundMoves::computeGroundSpeedFactor() {
   const Tav_PlayerControllerComponent_Template* data = m_hero.heroTemplate();
   const float speed = m_hero.m_stickToPolyline->getSpeed().length();
-  const float gravity = m_hero.getGravity().length();
+  const float gravity = m_hero.gravity().getGravity().length();
   // the traction is the part of the forces pressing the hero into his edge
   const float traction = std::max(0.0f, m_hero.m_stickToPolyline->getNormalForce());
   const float grip = gravity <= kTiny ? 1.0f : std::min(traction / gravity, 1.0f);
@@ -291,7 +292,7 @@ void Tav_HeroGroundMoves::computeGroundSpeedFactor() {
   // the angle between gravity and the actor's down
   const float angle = m_hero.getActor()->getAngle();
   const Vector2 down(std::sin(angle), -std::cos(angle));
-  const float slope = std::acos(std::clamp(down.dot(m_hero.getGravityDir()), -1.0f, 1.0f));
+  const float slope = std::acos(std::clamp(down.dot(m_hero.gravity().getDir()), -1.0f, 1.0f));
   const float span = data->m_runSlopeAngleMax - data->m_runSlopeAngleMin;
   const float t = span <= 0.0f ? 0.0f
                                : (std::clamp(slope, data->m_runSlopeAngleMin, data->m_runSlopeAngleMax) -
@@ -316,9 +317,9 @@ void Tav_HeroGroundMoves::updateGroundMovement(float dt) {
   const PolyLineEdge* current = m_hero.m_stickToPolyline->getCurrentEdge();
   const bool onGroundEdge =
       current != nullptr && m_hero.m_stickToPolyline->getEdgeOrientation(current->m_direction) == 0;
-  std::int32_t direction = m_hero.getInputDirection();
-  bool fresh = !m_hero.isInputUnchanged();
-  float strength = m_hero.getInputRaw().x != 0.0f || m_hero.getInputRaw().y != 0.0f ? 1.0f : 0.0f;
+  std::int32_t direction = m_hero.input().getDirection();
+  bool fresh = !m_hero.input().isUnchanged();
+  float strength = m_hero.input().getRaw().x != 0.0f || m_hero.input().getRaw().y != 0.0f ? 1.0f : 0.0f;
   if ((current != nullptr && !onGroundEdge) || m_hero.air().isWallRunning()) {
     // on a wall or a ceiling he keeps running the way he goes
     const float along = m_hero.m_stickToPolyline->getSpeed().dot(edge);
@@ -332,7 +333,7 @@ void Tav_HeroGroundMoves::updateGroundMovement(float dt) {
     // only a skid pushes him without a side input: the last run push does not linger
     m_runPush = Vector2();
     updateSkid();
-    m_hero.moveInput().x = 0.0f;
+    m_hero.input().moveInput().x = 0.0f;
     m_hero.addForce(m_runPush);
     return;
   }
@@ -371,9 +372,9 @@ void Tav_HeroGroundMoves::updateGroundMovement(float dt) {
   }
   updateSkid();
   m_hero.addForce(m_runPush);
-  m_hero.moveInput().x = strength;
+  m_hero.input().moveInput().x = strength;
   if (isUTurning()) {
-    m_hero.markInputChanged();
+    m_hero.input().markChanged();
   } else {
     faceDirection(direction);
   }
@@ -397,16 +398,16 @@ void Tav_HeroGroundMoves::updateRunBlendTarget(float dt) {
   const Vector2 edge = m_hero.m_stickToPolyline->getSmoothedEdgeDirection();
   const float along = edge.dot(m_hero.m_stickToPolyline->getSpeed());
   // the input's way along the edge, the look direction without one
-  float way = m_hero.getInputRaw().x != 0.0f ? m_hero.getInputRaw().x
-                                             : (m_hero.getActor()->isFlipped() ? -1.0f : 1.0f);
+  float way = m_hero.input().getRaw().x != 0.0f ? m_hero.input().getRaw().x
+                                                : (m_hero.getActor()->isFlipped() ? -1.0f : 1.0f);
   const float s = along * way > 0.0f ? -std::fabs(along) : std::fabs(along);
-  const float h = (m_hero.getMoveInput().x != 0.0f ? cap * m_runSpeedFactor : 0.0f) + s;
+  const float h = (m_hero.input().getMoveInput().x != 0.0f ? cap * m_runSpeedFactor : 0.0f) + s;
   m_runBlendTarget =
       h > 0.0f ? std::min(std::max(1.0f - h / cap, 0.0f), 1.0f) : std::min(1.0f + std::fabs(h / cap), 2.0f);
 }
 
 void Tav_HeroGroundMoves::updateSkid() {
-  const bool sideDirection = isSide(m_hero.getInputDirection());
+  const bool sideDirection = isSide(m_hero.input().getDirection());
   if (m_skidding) {
     m_skidSpeed *= m_hero.heroTemplate()->m_skidDecay;
     const Vector2 speed = m_hero.m_stickToPolyline->getSpeed();
@@ -432,7 +433,7 @@ bool Tav_HeroGroundMoves::tryStepOverBump() {
   const PhysContactList& contacts = m_hero.m_stickToPolyline->getContacts();
   if (contacts.m_count <= 2) return false;
   const Vector2 feet = Vector2(m_hero.getActor()->getPos().x, m_hero.getActor()->getPos().y) +
-                       m_hero.getGravityDir() * m_hero.m_stickToPolyline->getScaledRadius();
+                       m_hero.gravity().getDir() * m_hero.m_stickToPolyline->getScaledRadius();
   const float reach = m_hero.heroTemplate()->m_stepOverMaxHeight * m_hero.getActor()->getScale().y;
   for (std::uint32_t i = 0; i < contacts.m_count; ++i) {
     const PhysContact& contact = contacts.m_contacts[i];
@@ -440,10 +441,10 @@ bool Tav_HeroGroundMoves::tryStepOverBump() {
         contact.m_edgeIndex == m_hero.m_stickToPolyline->getEdgeIndex())
       continue;
     // a bump: a slanted face low in front of his feet
-    const float slant = std::fabs(contact.m_normal.dot(m_hero.getGravityDir()));
+    const float slant = std::fabs(contact.m_normal.dot(m_hero.gravity().getDir()));
     if (slant < 0.3f || slant > 0.6f) continue;
-    if ((contact.m_point - feet).dot(m_hero.getGravityDir() * -1.0f) >= reach) continue;
-    m_hero.addForce(m_hero.getGravityDir() * -m_hero.heroTemplate()->m_stepOverPush);
+    if ((contact.m_point - feet).dot(m_hero.gravity().getDir() * -1.0f) >= reach) continue;
+    m_hero.addForce(m_hero.gravity().getDir() * -m_hero.heroTemplate()->m_stepOverPush);
     return true;
   }
   return false;
@@ -455,7 +456,7 @@ void Tav_HeroGroundMoves::updateSlopeSlide() {
   } else if (m_speedMultiplierMode != 0) {
     return;
   }
-  if (m_hero.m_stickToPolyline == nullptr || !m_hero.isOnEdge() || m_hero.getMoveInput().x == 0.0f ||
+  if (m_hero.m_stickToPolyline == nullptr || !m_hero.isOnEdge() || m_hero.input().getMoveInput().x == 0.0f ||
       m_hero.getCurrentState() != &m_hero.stateIdle() || (m_hero.getStateFlags() & kFlagCompact) != 0)
     return;
   const PolyLineEdge* edge = m_hero.m_stickToPolyline->getCurrentEdge();
@@ -467,8 +468,8 @@ void Tav_HeroGroundMoves::updateSlopeSlide() {
     return;
   // only a run against the way he slides brakes
   const float along = edge->m_direction.dot(m_hero.m_stickToPolyline->getSpeed());
-  if ((m_hero.getInputDirection() == kDirRight && along > 0.0f) ||
-      (m_hero.getInputDirection() != kDirRight && along <= 0.0f))
+  if ((m_hero.input().getDirection() == kDirRight && along > 0.0f) ||
+      (m_hero.input().getDirection() != kDirRight && along <= 0.0f))
     return;
   const float f = std::max(factor, 0.1f);
   setSpeedMultiplierMode(7, (1.0f - f) / 0.9f * (m_hero.heroTemplate()->m_slopeBrakeFactor - 1.0f) + 1.0f);

@@ -155,7 +155,7 @@ bool Tav_HeroHang::isCornerHangable(const PolyLine& polyline, std::int32_t edgeI
   if (m_hero.m_stickToPolyline->getEdgeOrientation(e) != 0 ||
       m_hero.m_stickToPolyline->getEdgeOrientation(n) != 1)
     return false;
-  const Vector2 g = m_hero.getGravityDir();
+  const Vector2 g = m_hero.gravity().getDir();
   const float tilt = std::acos(std::clamp(g.x * e.y - g.y * e.x, -1.0f, 1.0f));
   if (tilt > m_hero.heroTemplate()->m_hangCornerMaxAngle) return false;
   // the ledge must turn down into its wall, and not too shallowly
@@ -192,7 +192,7 @@ bool Tav_HeroHang::testHangCornerCandidate(const PolyLine& polyline, std::int32_
   if (material != nullptr && !material->canHang()) return false;
   if (m_hero.getMovementMode() != Tav_PlayerControllerComponent::kModeWallRun &&
       m_hero.m_stickToPolyline != nullptr &&
-      -m_hero.m_stickToPolyline->getSpeed().dot(m_hero.getGravityDir()) >
+      -m_hero.m_stickToPolyline->getSpeed().dot(m_hero.gravity().getDir()) >
           m_hero.heroTemplate()->m_hangMaxRiseSpeed) {
     return false;
   }
@@ -206,8 +206,8 @@ bool Tav_HeroHang::testHangCornerCandidate(const PolyLine& polyline, std::int32_
   const Vector2 up(-std::sin(angle), std::cos(angle));
   const Vector2 right(std::cos(angle), std::sin(angle));
   float ahead = m_hero.getActor()->isFlipped() ? -1.0f : 1.0f;
-  if (m_hero.getInputDirection() == Tav_PlayerControllerComponent::kDirLeft) ahead = -1.0f;
-  if (m_hero.getInputDirection() == Tav_PlayerControllerComponent::kDirRight) ahead = 1.0f;
+  if (m_hero.input().getDirection() == Tav_PlayerControllerComponent::kDirLeft) ahead = -1.0f;
+  if (m_hero.input().getDirection() == Tav_PlayerControllerComponent::kDirRight) ahead = 1.0f;
   const Vector2 rel = corner - position2D(*m_hero.getActor());
   const Tav_PlayerControllerComponent_Template& d = *m_hero.heroTemplate();
   if (std::fabs(rel.dot(right) * ahead - d.m_hangCatchBoxSide.x * scale) > d.m_hangCatchBox.x * scale)
@@ -255,7 +255,7 @@ bool Tav_HeroHang::testRopeCandidate(const PolyLine& polyline, std::int32_t edge
   if (material == nullptr || !material->canGrabRope() || material->m_hangAllowed != 0) return false;
   if (m_ropeRegrabTime > 0.0f && polyline.getHandle().value() == m_previousRope.value()) return false;
   if (material->m_verticalRope == 0 && m_hero.m_stickToPolyline != nullptr &&
-      -m_hero.m_stickToPolyline->getSpeed().dot(m_hero.getGravityDir()) >
+      -m_hero.m_stickToPolyline->getSpeed().dot(m_hero.gravity().getDir()) >
           m_hero.heroTemplate()->m_hangMaxRiseSpeed) {
     return false;
   }
@@ -264,7 +264,7 @@ bool Tav_HeroHang::testRopeCandidate(const PolyLine& polyline, std::int32_t edge
       length <= 0.0f ? 0.0f : std::clamp((probe - edge.m_pos).dot(edge.m_direction), 0.0f, length);
   const Vector2 point = edge.m_pos + edge.m_direction * t;
   if ((point - probe).length() > m_hero.heroTemplate()->m_ropeGrabDistance) return false;
-  if (isRopeGrabBlocked(point, angleOfUp(m_hero.getGravityDir()))) return false;
+  if (isRopeGrabBlocked(point, angleOfUp(m_hero.gravity().getDir()))) return false;
   out = HangRecord();
   out.point = point;
   out.polyline = polyline.getHandle();
@@ -278,7 +278,7 @@ bool Tav_HeroHang::isRopeGrabBlocked(Vector2 point, float angle) const {
   const Vector2 half = m_hero.heroTemplate()->m_ropeGrabBoxSize *
                        (m_hero.getActor() != nullptr ? m_hero.getActor()->getScale().x : 1.0f);
   auto& box = const_cast<PhysShapeBox&>(m_ropeGrabBox);
-  const Vector2 centre = point + m_hero.getGravityDir() * half.y;
+  const Vector2 centre = point + m_hero.gravity().getDir() * half.y;
   return isShapeBlocked(box, centre, centre, angle, m_ropePolyline);
 }
 
@@ -288,7 +288,7 @@ bool Tav_HeroHang::findHangSpot(HangRecord& out) {
   if (m_hero.life().isOutsideCameraLimiter()) return false;
   const float angle = m_hero.getActor()->getAngle();
   const Vector2 up(-std::sin(angle), std::cos(angle));
-  if (!m_hero.air().isWallRunJump() && up.dot(m_hero.getGravityDir() * -1.0f) < 0.5f) return false;
+  if (!m_hero.air().isWallRunJump() && up.dot(m_hero.gravity().getDir() * -1.0f) < 0.5f) return false;
   const float scale = m_hero.getActor()->getScale().x;
   const Tav_PlayerControllerComponent_Template& d = *m_hero.heroTemplate();
   const Vector2 probe = position2D(*m_hero.getActor()) +
@@ -336,7 +336,8 @@ bool Tav_HeroHang::testHangActorCandidate(Actor& actor, Vector2 probe, HangRecor
   if (m_hero.getActor() == nullptr || m_hero.m_stickToPolyline == nullptr) return false;
   if (m_hangRegrabTime > 0.0f && actor.getHandle() == m_previousHangActor) return false;
   const Tav_PlayerControllerComponent_Template& d = *m_hero.heroTemplate();
-  if (-m_hero.m_stickToPolyline->getSpeed().dot(m_hero.getGravityDir()) > d.m_hangMaxRiseSpeed) return false;
+  if (-m_hero.m_stickToPolyline->getSpeed().dot(m_hero.gravity().getDir()) > d.m_hangMaxRiseSpeed)
+    return false;
   EventInteractionQuery query;
   query.setSender(m_hero.getActor()->getHandle());
   actor.onEvent(&query);
@@ -598,7 +599,7 @@ std::int32_t Tav_HeroHang::hangCornerOutcome() const {
   const Vector2 e = polyline->getEdgeAt(std::uint32_t(m_hangEdge)).m_direction;
   const std::uint32_t beyond = m_hero.m_stickToPolyline->getEdgeOrientation(
       nextPolyline->getEdgeAt(std::uint32_t(nextEdge)).m_direction);
-  const Vector2 g = m_hero.getGravityDir();
+  const Vector2 g = m_hero.gravity().getDir();
   const float tilt = std::acos(std::clamp(g.x * e.y - g.y * e.x, -1.0f, 1.0f));
   if (m_hero.m_stickToPolyline->getEdgeOrientation(e) == 0 && beyond == 1 &&
       tilt <= m_hero.heroTemplate()->m_hangCornerMaxAngle)
@@ -611,7 +612,7 @@ bool Tav_HeroHang::findWallBelow() {
   PhysWorld* world = PhysWorld::instance();
   if (world == nullptr || m_hero.getActor() == nullptr || m_hero.m_stickToPolyline == nullptr) return false;
   const float side = m_hero.getActor()->isFlipped() ? -1.0f : 1.0f;
-  const Vector2 centre = position2D(*m_hero.getActor()) + m_hero.getSideAxis() * (0.2f * side);
+  const Vector2 centre = position2D(*m_hero.getActor()) + m_hero.gravity().getSideAxis() * (0.2f * side);
   PhysShapeCircle circle(m_hero.m_stickToPolyline->getScaledRadius());
   PhysContactList contacts;
   world->collideBodies(centre, centre, &circle, kBodyMask, contacts, m_hero.getActor()->getAngle(),
@@ -641,7 +642,7 @@ bool Tav_HeroHang::isHangTopBlocked() const {
   const Vector2 corner = atEnd ? edge.m_pos + edge.m_vector : edge.m_pos;
   const Vector2 inward = atEnd ? edge.m_direction * -1.0f : edge.m_direction;
   const float radius = m_hero.m_stickToPolyline->getScaledRadius();
-  const Vector2 centre = corner + inward * radius - m_hero.getGravityDir() * (radius + 0.01f);
+  const Vector2 centre = corner + inward * radius - m_hero.gravity().getDir() * (radius + 0.01f);
   PhysShapeCircle circle(radius);
   PhysContactList contacts;
   world->collideBodies(centre, centre, &circle, kBodyMask, contacts, 0.0f, m_hero.getActor()->getPos().z);
@@ -673,7 +674,7 @@ void Tav_HeroHang::startHangJump() {
     }
     const Tav_PlayerControllerComponent_Template& d = *m_hero.heroTemplate();
     m_hero.air().setJumpProfile(d.m_jumpProfileHangScaleX, d.m_jumpProfileHangScaleY,
-                                m_hero.getMoveInput().x < 0.0f ? d.m_jumpProfileHangExtra : 0.0f);
+                                m_hero.input().getMoveInput().x < 0.0f ? d.m_jumpProfileHangExtra : 0.0f);
     m_hero.changeMode(Tav_PlayerControllerComponent::kModeNormal);
     m_hero.changeState(target);
     return;
@@ -691,18 +692,18 @@ void Tav_HeroHang::startHangJump() {
     Vector2 point;
     float hangAngle = 0.0f;
     getHangPointAndAngle(point, hangAngle);
-    const float gravityAngle = angleOfUp(m_hero.getGravityDir());
+    const float gravityAngle = angleOfUp(m_hero.gravity().getDir());
     float t = angleDelta(hangAngle, gravityAngle);
     if (m_hero.getActor() != nullptr && m_hero.getActor()->isFlipped()) t = -t;
     // pushing away from the wall turns him round
-    if (m_hero.getMoveInput().x < 0.0f && m_hero.getActor() != nullptr)
+    if (m_hero.input().getMoveInput().x < 0.0f && m_hero.getActor() != nullptr)
       m_hero.ground().faceDirection(m_hero.getActor()->isFlipped() ? Tav_PlayerControllerComponent::kDirRight
                                                                    : Tav_PlayerControllerComponent::kDirLeft);
     if (t < 0.0f) target = &m_hero.stateHangToJump();
     // the hang jump: pushing away from the wall sends him off to that side
     const Tav_PlayerControllerComponent_Template& d = *m_hero.heroTemplate();
     m_hero.air().setJumpProfile(d.m_jumpProfileHangScaleX, d.m_jumpProfileHangScaleY,
-                                m_hero.getMoveInput().x < 0.0f ? d.m_jumpProfileHangExtra : 0.0f);
+                                m_hero.input().getMoveInput().x < 0.0f ? d.m_jumpProfileHangExtra : 0.0f);
     m_hangJump = HangJump();
     m_hangJump.pending = true;
     m_hangJump.awaySide = m_ropePosition < 0.5f ? Tav_PlayerControllerComponent::kDirLeft
@@ -727,7 +728,7 @@ void Tav_HeroHang::updateRopeClimbing(float dt) {
   const PolyLine* polyline = nullptr;
   const PolyLineEdge* edge = nullptr;
   if (!getRopeEdge(polyline, edge) || m_hero.getActor() == nullptr) return;
-  m_hero.getMoveInput() = Vector2();
+  m_hero.input().getMoveInput() = Vector2();
   queryRopeConstraint(*polyline);
   rotateToGravity(dt);
   pushRope(*polyline);
@@ -753,9 +754,10 @@ void Tav_HeroHang::updateRopeClimbing(float dt) {
 }
 
 void Tav_HeroHang::rotateToGravity(float dt) {
-  if (m_hero.getActor() == nullptr || (m_hero.getGravityDir().x == 0.0f && m_hero.getGravityDir().y == 0.0f))
+  if (m_hero.getActor() == nullptr ||
+      (m_hero.gravity().getDir().x == 0.0f && m_hero.gravity().getDir().y == 0.0f))
     return;
-  const float target = m_hero.getGravityAngle();
+  const float target = m_hero.gravity().getAngle();
   const float turn = angleDelta(m_hero.getActor()->getAngle(), target);
   if (turn == 0.0f) return;
   const float step = m_hero.heroTemplate()->m_climbRotateRate * dt;
@@ -783,25 +785,26 @@ void Tav_HeroHang::queryRopeConstraint(const PolyLine& polyline) {
 void Tav_HeroHang::pushRope(const PolyLine& polyline) {
   Actor* owner = polyline.getOwner();
   if (!m_ropeVertical || owner == nullptr || m_hero.getActor() == nullptr) return;
-  if (m_hero.getInputDirection() != Tav_PlayerControllerComponent::kDirLeft &&
-      m_hero.getInputDirection() != Tav_PlayerControllerComponent::kDirRight)
+  if (m_hero.input().getDirection() != Tav_PlayerControllerComponent::kDirLeft &&
+      m_hero.input().getDirection() != Tav_PlayerControllerComponent::kDirRight)
     return;
   const std::int32_t facing = m_hero.getActor()->isFlipped() ? Tav_PlayerControllerComponent::kDirLeft
                                                              : Tav_PlayerControllerComponent::kDirRight;
-  m_hero.moveInput().x = m_hero.getInputDirection() == facing ? 1.0f : -1.0f;
+  m_hero.input().moveInput().x = m_hero.input().getDirection() == facing ? 1.0f : -1.0f;
   if (m_coopHangState == 1) return;
   const Tav_PlayerControllerComponent_Template& d = *m_hero.heroTemplate();
   const float p =
-      m_hero.getInputRaw().length() * (m_hero.isShrunk() ? d.m_ropeSwingPushShrunk : d.m_ropeSwingPush);
+      m_hero.input().getRaw().length() * (m_hero.isShrunk() ? d.m_ropeSwingPushShrunk : d.m_ropeSwingPush);
   if (p == 0.0f) return;
-  const Vector2 right(-m_hero.getGravityDir().y, m_hero.getGravityDir().x);
+  const Vector2 right(-m_hero.gravity().getDir().y, m_hero.gravity().getDir().x);
   EventRopeSwingImpulse push;
   push.setSender(m_hero.getActor()->getHandle());
   push.m_polyline = polyline.getHandle().value();
   push.m_edge = m_ropeEdge;
   push.m_ratio = m_ropePosition;
   push.m_weight = m_hero.m_stickToPolyline != nullptr ? m_hero.m_stickToPolyline->getScaledWeight() : 0.0f;
-  push.m_impulse = right * (m_hero.getInputDirection() == Tav_PlayerControllerComponent::kDirRight ? p : -p);
+  push.m_impulse =
+      right * (m_hero.input().getDirection() == Tav_PlayerControllerComponent::kDirRight ? p : -p);
   push.m_side = std::uint32_t(m_hero.compareScaleToInitial());
   owner->onEvent(&push);
 }
@@ -847,7 +850,7 @@ void Tav_HeroHang::updateRopeReach(const PolyLine& polyline) {
 void Tav_HeroHang::climbStep(const PolyLine& polyline, float dt) {
   const Tav_PlayerControllerComponent_Template& d = *m_hero.heroTemplate();
   const PolyLineEdge* edge = &polyline.getEdgeAt(std::uint32_t(m_ropeEdge));
-  const Vector2 g = m_hero.getGravityDir();
+  const Vector2 g = m_hero.gravity().getDir();
   const Vector2 e = edge->m_direction;
   // 1. the direction along the rope, its class and strength
   float a = 0.0f;
@@ -881,8 +884,8 @@ void Tav_HeroHang::climbStep(const PolyLine& polyline, float dt) {
       s = 1.0f;
     }
   } else if (!m_ropeJustAttached) {
-    s = std::min(Vector2(m_hero.getInput().stickX, m_hero.getInput().stickY).length(), 1.0f);
-    k = m_hero.getInputDirection();
+    s = std::min(Vector2(m_hero.input().getBlock().stickX, m_hero.input().getBlock().stickY).length(), 1.0f);
+    k = m_hero.input().getDirection();
     a = signAlong(k, m_ropeVertical, e, g);
   }
   // 2. sprinting, except sliding down a vertical rope
@@ -975,10 +978,10 @@ void Tav_HeroHang::climbStep(const PolyLine& polyline, float dt) {
   if (along == Tav_PlayerControllerComponent::kDirRight) axis = Vector2(-g.y, g.x);
   if (m_hero.m_stickToPolyline != nullptr)
     m_hero.m_stickToPolyline->setSpeed(moved < 1e-5f || dt <= 0.0f ? Vector2() : axis * (moved / dt));
-  if (along == Tav_PlayerControllerComponent::kDirUp) m_hero.moveInput().y = moved;
-  if (along == Tav_PlayerControllerComponent::kDirDown) m_hero.moveInput().y = -moved;
-  if (!m_ropeSlide && along == Tav_PlayerControllerComponent::kDirLeft) m_hero.moveInput().x = -moved;
-  if (!m_ropeSlide && along == Tav_PlayerControllerComponent::kDirRight) m_hero.moveInput().x = moved;
+  if (along == Tav_PlayerControllerComponent::kDirUp) m_hero.input().moveInput().y = moved;
+  if (along == Tav_PlayerControllerComponent::kDirDown) m_hero.input().moveInput().y = -moved;
+  if (!m_ropeSlide && along == Tav_PlayerControllerComponent::kDirLeft) m_hero.input().moveInput().x = -moved;
+  if (!m_ropeSlide && along == Tav_PlayerControllerComponent::kDirRight) m_hero.input().moveInput().x = moved;
   // 8. the rope's owner hears where he is
   if (Actor* owner = polyline.getOwner(); owner != nullptr && m_hero.getActor() != nullptr) {
     EventHangUpdate update;
@@ -997,13 +1000,13 @@ void Tav_HeroHang::climbStep(const PolyLine& polyline, float dt) {
   m_ropeAtEnd = u >= 1.0f && m_ropeEdge + 1 >= count;
   if (m_ropeVertical) {
     if (m_ropeAtEnd) {
-      if (m_hero.getInputDirection() == Tav_PlayerControllerComponent::kDirNone) m_ropeDropAllowed = true;
+      if (m_hero.input().getDirection() == Tav_PlayerControllerComponent::kDirNone) m_ropeDropAllowed = true;
     } else {
       // held at his place on a swinging rope he may let go too
       m_ropeDropAllowed = m_ropeConstraintEdge != -1 && m_ropeEdge == m_ropeConstraintEdge &&
                           std::fabs(m_ropePosition - m_ropeConstraintPosition) <= 0.001f;
     }
-  } else if (m_hero.getInputDirection() != Tav_PlayerControllerComponent::kDirDown) {
+  } else if (m_hero.input().getDirection() != Tav_PlayerControllerComponent::kDirDown) {
     m_ropeDownReleased = true;
   }
 }

@@ -28,7 +28,7 @@ bool isSettleMarker(Event* event) {
 
 /// The angle that stands him upright against gravity.
 float uprightAngle(const Tav_PlayerControllerComponent& hero) {
-  const Vector2 g = hero.getGravityDir();
+  const Vector2 g = hero.gravity().getDir();
   return std::atan2(g.x, -g.y);
 }
 
@@ -83,7 +83,7 @@ bool Tav_PlayerControllerComponent::StateIdleToHang::checkStateChange(float /*dt
     dropToFall(owner);
     return true;
   }
-  if (m_settled && owner.isJumpBuffered()) {
+  if (m_settled && owner.input().isJumpBuffered()) {
     owner.hang().startHangJump();
     return true;
   }
@@ -142,13 +142,13 @@ bool Tav_PlayerControllerComponent::StateHanging::checkStateChange(float /*dt*/)
   const bool onCharacter = owner.hang().getCoopHangState() == 2 || owner.hang().getCoopHangState() == 3;
   if (m_settled) {
     const bool holdingPartner = owner.hang().getCoopHangState() == 1 && isSet(owner.hang().getCoopPartner());
-    if (owner.isAttackBuffered() && !holdingPartner) {
+    if (owner.input().isAttackBuffered() && !holdingPartner) {
       owner.changeMode(kModeNormal);
       if (owner.combat().tryStartAttack()) return true;
       owner.changeState(&owner.stateFalling());
       return true;
     }
-    if (m_neutralInputSeen && owner.getInputDirection() == kDirDown) {
+    if (m_neutralInputSeen && owner.input().getDirection() == kDirDown) {
       // down lets go, sliding down the wall below when there is one; the hang may not be taken again at
       // once
       owner.hang().startHangLeaveLock();
@@ -161,7 +161,7 @@ bool Tav_PlayerControllerComponent::StateHanging::checkStateChange(float /*dt*/)
       }
       return true;
     }
-    if (owner.isJumpBuffered()) {
+    if (owner.input().isJumpBuffered()) {
       owner.hang().startHangJump();
       return true;
     }
@@ -209,7 +209,7 @@ bool Tav_PlayerControllerComponent::StateHanging::checkStateChange(float /*dt*/)
 void Tav_PlayerControllerComponent::StateHanging::update(float dt) {
   Tav_PlayerControllerComponent& owner = hero();
   if (!m_justAttached && !m_settled && m_blendTime >= 0.1f) m_settled = true;
-  if (!m_neutralInputSeen) m_neutralInputSeen = owner.getInputDirection() == kDirNone;
+  if (!m_neutralInputSeen) m_neutralInputSeen = owner.input().getDirection() == kDirNone;
   float angle = hangAngle(owner);
   if (m_blendTime < 0.1f) {
     m_blendTime = std::min(m_blendTime + dt, 0.1f);
@@ -223,7 +223,7 @@ void Tav_PlayerControllerComponent::StateHanging::update(float dt) {
   }
   // up, or toward the wall he faces, climbs
   m_climbUpRequest = false;
-  const std::int32_t direction = owner.getInputDirection();
+  const std::int32_t direction = owner.input().getDirection();
   const bool flipped = m_actor != nullptr && m_actor->isFlipped();
   const std::int32_t toward = flipped ? kDirLeft : kDirRight;
   if (direction == kDirUp || direction == toward) m_climbUpRequest = true;
@@ -279,13 +279,13 @@ void Tav_PlayerControllerComponent::StateHangToIdle::onExit() {
 
 bool Tav_PlayerControllerComponent::StateHangToIdle::checkStateChange(float /*dt*/) {
   Tav_PlayerControllerComponent& owner = hero();
-  if (owner.isJumpBuffered()) {
+  if (owner.input().isJumpBuffered()) {
     if (!m_landed) finishClimb();
     m_landed = true;
     owner.changeState(&owner.stateJump());
     return true;
   }
-  if (!animationDone() && (!m_markerReached || !owner.isAttackBuffered())) {
+  if (!animationDone() && (!m_markerReached || !owner.input().isAttackBuffered())) {
     if (m_landed || owner.hang().isHangValid()) return false;
     dropToFall(owner);
     return true;
@@ -344,8 +344,8 @@ void Tav_PlayerControllerComponent::StateHangToStanding::onEnter() {
 
 bool Tav_PlayerControllerComponent::StateHangToStanding::checkStateChange(float /*dt*/) {
   Tav_PlayerControllerComponent& owner = hero();
-  const bool asked =
-      owner.isAttackBuffered() || owner.isJumpBuffered() || owner.getInputDirection() != kDirNone;
+  const bool asked = owner.input().isAttackBuffered() || owner.input().isJumpBuffered() ||
+                     owner.input().getDirection() != kDirNone;
   if (!(m_markerReached && asked) && !animationDone()) return false;
   owner.changeMode(kModeNormal);
   if (m_stickToPolyline != nullptr) m_stickToPolyline->snapToGround();
@@ -367,7 +367,7 @@ void Tav_PlayerControllerComponent::StateHangToStanding::onEvent(Event* event) {
 void Tav_PlayerControllerComponent::StateClimbing::onEnter() {
   Tav_State::onEnter();
   Tav_PlayerControllerComponent& owner = hero();
-  m_downHeld = owner.getInputDirection() == kDirDown;
+  m_downHeld = owner.input().getDirection() == kDirDown;
   if (owner.getMovementMode() == kModeRope) {
     m_markerReached = true;
     return;
@@ -383,7 +383,8 @@ void Tav_PlayerControllerComponent::StateClimbing::jumpOffRope() {
   if (m_stickToPolyline != nullptr && m_actor != nullptr) {
     const Vector2 push = tuning().m_climbJumpOffImpulse;
     const float facing = m_actor->isFlipped() ? -1.0f : 1.0f;
-    m_stickToPolyline->setSpeed(owner.getSideAxis() * (push.x * facing) - owner.getGravityDir() * push.y);
+    m_stickToPolyline->setSpeed(owner.gravity().getSideAxis() * (push.x * facing) -
+                                owner.gravity().getDir() * push.y);
   }
   owner.changeState(&owner.stateFalling());
 }
@@ -405,7 +406,7 @@ bool Tav_PlayerControllerComponent::StateClimbing::checkStateChange(float /*dt*/
     dropToFall(owner);
     return true;
   }
-  if (!owner.hang().isRopeJustAttached() && owner.isJumpBuffered()) {
+  if (!owner.hang().isRopeJustAttached() && owner.input().isJumpBuffered()) {
     owner.hang().startHangJump();
     return true;
   }
@@ -414,19 +415,19 @@ bool Tav_PlayerControllerComponent::StateClimbing::checkStateChange(float /*dt*/
     jumpOffRope();
     return true;
   }
-  const bool down = owner.getInputDirection() == kDirDown;
+  const bool down = owner.input().getDirection() == kDirDown;
   const bool newPress = down && !m_downHeld;
   m_downHeld = down;
   if (newPress) {
     // down at a vertical rope's end, once he has let go of the stick there, drops him
-    const bool towardEnd = edge->m_direction.dot(owner.getGravityDir()) > 0.0f;
+    const bool towardEnd = edge->m_direction.dot(owner.gravity().getDir()) > 0.0f;
     if (owner.hang().isRopeVertical() ? owner.hang().isRopeDropAllowed() && towardEnd
                                       : owner.hang().isRopeDownReleased()) {
       jumpOffRope();
       return true;
     }
   }
-  if (owner.isAttackBuffered() && owner.impulses().getImpulseLockTime() == 0.0f) {
+  if (owner.input().isAttackBuffered() && owner.impulses().getImpulseLockTime() == 0.0f) {
     owner.changeMode(kModeNormal);
     if (owner.combat().tryStartAttack()) return true;
     owner.changeState(&owner.stateFalling());

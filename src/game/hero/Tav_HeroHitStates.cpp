@@ -71,7 +71,7 @@ void Tav_PlayerControllerComponent::StateHitReceive::onEnter() {
 }
 
 void Tav_PlayerControllerComponent::StateHitReceive::onExit() {
-  hero().clearGravityMode(kGravityHit);
+  hero().gravity().clearMode(Tav_HeroGravity::kHit);
   hero().ground().clearSpeedMultiplierMode(kSpeedMultiplierHit);
 }
 
@@ -97,7 +97,7 @@ void Tav_PlayerControllerComponent::StateHitReceive::applyHitReaction(bool again
   m_stopSlide = false;
   m_slide = false;
   StickToPolylinePhysComponent* physics = m_stickToPolyline;
-  const Vector2 up = owner.getGravityDir() * -1.0f;
+  const Vector2 up = owner.gravity().getDir() * -1.0f;
   const bool swimming = owner.getMovementMode() == kModeSwim;
   const std::uint32_t level = hit.level;
   const auto restartAnimation = [&] {
@@ -113,8 +113,8 @@ void Tav_PlayerControllerComponent::StateHitReceive::applyHitReaction(bool again
       if (physics != nullptr) physics->setSpeed(Vector2());
       owner.addForce(
           up * byLevel(level, t.m_hitLiftImpulseLevel0, t.m_hitLiftImpulseLevel1, t.m_hitLiftImpulseLevel2));
-      owner.setGravityMode(
-          kGravityHit, byLevel(level, t.m_hitLiftTimeLevel0, t.m_hitLiftTimeLevel1, t.m_hitLiftTimeLevel2));
+      owner.gravity().setMode(Tav_HeroGravity::kHit, byLevel(level, t.m_hitLiftTimeLevel0,
+                                                             t.m_hitLiftTimeLevel1, t.m_hitLiftTimeLevel2));
       m_landed = false;
       if (CameraControllerManager* director = CameraControllerManager::instance(); director && m_actor)
         director->markSubjectHit(m_actor->getHandle());
@@ -133,7 +133,7 @@ void Tav_PlayerControllerComponent::StateHitReceive::applyHitReaction(bool again
       } else if (d.x != 0.0f || d.y != 0.0f) {
         // the push direction read as an edge: along a wall it pushes along the ground, on the ground up
         const float limit = physics != nullptr ? physics->getGroundAngleLimit() : 1.1070623f;
-        const std::int32_t orientation = edgeOrientation(Vector2(d.y, -d.x), owner.getGravityDir(), limit);
+        const std::int32_t orientation = edgeOrientation(Vector2(d.y, -d.x), owner.gravity().getDir(), limit);
         if (orientation == 1) {
           Vector2 u(1.0f, 0.0f);
           if (physics != nullptr && owner.isOnEdge()) u = physics->getEdgeDirection();
@@ -210,7 +210,7 @@ bool Tav_PlayerControllerComponent::StateHitReceive::testHitType() {
       if (enterCrash()) return true;
       if (m_firstPhase) return false;
       if (owner.isDeadOrDisabled() || (owner.isOnEdge() && animationDone())) return finish();
-      if (m_canLeave && !owner.isIdleInput()) return finish();
+      if (m_canLeave && !owner.input().isIdle()) return finish();
       return false;
     case PunchHitType::Push:
     case PunchHitType::Blast:
@@ -219,7 +219,7 @@ bool Tav_PlayerControllerComponent::StateHitReceive::testHitType() {
       if (m_firstPhase) return false;
       if (enterCrash()) return true;
       if (animationDone()) return finish();
-      if (!owner.isDeadOrDisabled() && m_canLeave && !owner.isIdleInput()) return finish();
+      if (!owner.isDeadOrDisabled() && m_canLeave && !owner.input().isIdle()) return finish();
       return false;
   }
 }
@@ -265,13 +265,13 @@ void Tav_PlayerControllerComponent::StateHitReceive::finishHit() {
 
 bool Tav_PlayerControllerComponent::StateHitReceive::leaveHitByInput() {
   Tav_PlayerControllerComponent& owner = hero();
-  if (owner.isJumpBuffered() && !m_firstPhase && owner.air().tryWallJump(false)) return true;
+  if (owner.input().isJumpBuffered() && !m_firstPhase && owner.air().tryWallJump(false)) return true;
   Tav_HeroHang::HangRecord hang;
   if (owner.hang().findHangSpot(hang)) {
     owner.hang().startHang(hang);
     return true;
   }
-  if (owner.isAttackBuffered()) {
+  if (owner.input().isAttackBuffered()) {
     bool started = false;
     if (owner.getMovementMode() == kModeSwim) {
       started = owner.combat().startSprintAttack();
@@ -294,18 +294,18 @@ void Tav_PlayerControllerComponent::StateHitReceive::update(float /*dt*/) {
     case PunchHitType::Lift:
       if (m_stopSlide) {
         // the lift's landing: the speed along gravity goes, a slide back stays
-        const Vector2 g = owner.getGravityDir();
+        const Vector2 g = owner.gravity().getDir();
         const Vector2 p(-g.y, g.x);
         if (m_stickToPolyline != nullptr) {
           const float h = m_stickToPolyline->getSpeed().dot(p);
           if (h < 0.0f) m_stickToPolyline->setSpeed(p * h);
         }
-        owner.setGravityMode(kGravityHit, 0.0f);
+        owner.gravity().setMode(Tav_HeroGravity::kHit, 0.0f);
         m_stopSlide = false;
         m_landed = true;
       }
       if (m_slide) {
-        owner.clearGravityMode(kGravityHit);
+        owner.gravity().clearMode(Tav_HeroGravity::kHit);
         m_slide = false;
         m_landed = false;
       }
@@ -324,7 +324,7 @@ void Tav_PlayerControllerComponent::StateHitReceive::update(float /*dt*/) {
     owner.changeMode(kModeSwim);
   } else if (owner.getMovementMode() == kModeSwim) {
     owner.changeMode(kModeNormal);
-    owner.setGravityMode(kGravityHit, tuning().m_hitSwimExitTime);
+    owner.gravity().setMode(Tav_HeroGravity::kHit, tuning().m_hitSwimExitTime);
   }
   m_firstPhase = false;
   if (m_stickToPolyline != nullptr) m_lastSpeed = m_stickToPolyline->getSpeed();

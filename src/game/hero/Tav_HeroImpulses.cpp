@@ -64,7 +64,7 @@ void Tav_HeroImpulses::setImpulse(std::uint32_t hitLevel, Tav_HeroImpulseKind ki
     m_impulse.speed = speed;
     return;
   }
-  const bool jumpBuffered = m_hero.isJumpBuffered();
+  const bool jumpBuffered = m_hero.input().isJumpBuffered();
   m_impulse.direction = direction;
   m_impulse.kind = kind;
   m_impulse.material = material;
@@ -79,7 +79,7 @@ void Tav_HeroImpulses::setImpulse(std::uint32_t hitLevel, Tav_HeroImpulseKind ki
   } else {
     m_impulse.strength = 2;
   }
-  m_hero.clearJumpBuffer();
+  m_hero.input().clearJumpBuffer();
   if (m_impulse.strength >= 2) m_impulse.attackWindow = 0.0f;
 }
 
@@ -136,7 +136,7 @@ void Tav_HeroImpulses::applyBounceImpulse() {
   if (m_hero.m_stickToPolyline == nullptr || m_hero.getActor() == nullptr) return;
   const Tav_PlayerControllerComponent_Template& d = *m_hero.heroTemplate();
   const Vector2 speed = m_hero.m_stickToPolyline->getSpeed();
-  const Vector2 side = m_hero.getSideAxis();
+  const Vector2 side = m_hero.gravity().getSideAxis();
   const Vector2 direction = m_impulse.direction;
   // the speed kept from before the bounce: the part across gravity (or across the bounce)
   Vector2 kept;
@@ -163,7 +163,7 @@ void Tav_HeroImpulses::applyBounceImpulse() {
     const float across = direction.dot(side);
     if (across * facing < 0.0f) m_hero.ground().faceDirection(across < 0.0f ? kDirLeft : kDirRight);
   }
-  const float v = std::sqrt(2.0f * m_hero.getGravity().length() * tuning.height) / kEngineStep;
+  const float v = std::sqrt(2.0f * m_hero.gravity().getGravity().length() * tuning.height) / kEngineStep;
   m_hero.addForce(direction * (v * m_impulse.factor));
   if (m_hero.m_animated != nullptr) m_hero.m_animated->setAnim(m_hero.m_animated->getLastRequestedAnim(), -1);
   m_hero.air().lockAirControl(tuning.lock);

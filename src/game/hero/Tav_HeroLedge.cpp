@@ -166,7 +166,7 @@ void Tav_HeroLedge::updateLowCeilingShape() {
     if (material != nullptr && (!material->isSolid() || material->m_noLowCeilingTest != 0)) continue;
     // a wall steeper than 60 degrees is no ceiling
     const Vector2 e = edge->m_direction;
-    if (std::fabs(m_hero.getGravityDir().x * e.y - m_hero.getGravityDir().y * e.x) < 0.5f) continue;
+    if (std::fabs(m_hero.gravity().getDir().x * e.y - m_hero.gravity().getDir().y * e.x) < 0.5f) continue;
     if (insideLength(*m_hero.queryShape(), local(edge->m_pos), local(edge->m_pos + edge->m_vector)) <
         kCeilingMinOverlap)
       continue;
@@ -203,7 +203,7 @@ bool Tav_HeroLedge::findHangFromStanding(Tav_HeroHang::HangRecord& out) {
 bool Tav_HeroLedge::applyHangJumpHorizontal(Vector2& impulse, float& up) {
   const Tav_HeroHang::HangJump jump = m_hero.hang().takeHangJump();
   if (!jump.pending) return false;
-  const bool sideInput = m_hero.getInputDirection() == jump.awaySide;
+  const bool sideInput = m_hero.input().getDirection() == jump.awaySide;
   if (!sideInput) {
     impulse = impulse * m_hero.air().getJumpProfile().y;
     up *= m_hero.air().getJumpProfile().y;
@@ -211,9 +211,9 @@ bool Tav_HeroLedge::applyHangJumpHorizontal(Vector2& impulse, float& up) {
   }
   impulse = impulse * m_hero.air().getJumpProfile().x;
   up *= m_hero.air().getJumpProfile().x;
-  const Vector2 side = m_hero.getSideAxis();
+  const Vector2 side = m_hero.gravity().getSideAxis();
   // the stick's side as a sign along the side axis
-  const float input = (m_hero.getInputDirection() == kDirRight) == (side.x >= 0.0f) ? 1.0f : -1.0f;
+  const float input = (m_hero.input().getDirection() == kDirRight) == (side.x >= 0.0f) ? 1.0f : -1.0f;
   const float speed =
       m_hero.m_stickToPolyline != nullptr ? m_hero.m_stickToPolyline->getSpeed().dot(side) : 0.0f;
   const float target = m_hero.air().getJumpProfileExtra();

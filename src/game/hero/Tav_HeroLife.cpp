@@ -112,8 +112,8 @@ bool Tav_HeroLife::isOutsideCameraLimiter() const {
 void Tav_HeroLife::revertToCheckpoint() {
   if (m_hero.getPlayerIndex() == -1 || m_hero.getActor() == nullptr) return;
   if (m_hero.isDeadOrDisabled()) {
-    m_hero.inputBlock() = Tav_PlayerControllerComponent::InputBlock();
-    m_hero.updateInputFilters();
+    m_hero.input().block() = Tav_HeroInputRoad::InputBlock();
+    m_hero.input().updateRecords();
     m_hero.ground().resetFacingRequest();
     m_hero.changeState(&m_hero.stateIdle());
     if (Tav_Player* player = getPlayerRecord()) player->m_hitPoints = 1;
@@ -131,7 +131,7 @@ void Tav_HeroLife::revertToCheckpoint() {
   m_hero.scripted().leavePage();
   m_hero.requestSnapToGround();
   m_inSequence = false;
-  m_hero.clearGravityMode(m_hero.getGravityMode());
+  m_hero.gravity().clearMode(m_hero.gravity().getMode());
   m_hero.ground().clearSpeedMultiplierMode(m_hero.ground().getSpeedMultiplierMode());
   if (m_hero.m_stickToPolyline != nullptr) {
     m_hero.m_stickToPolyline->m_speedScale = Vector2(1.0f, 1.0f);
@@ -150,7 +150,7 @@ void Tav_HeroLife::onPlayerActivationChanged(const EventPlayerActivationChanged&
   if (player != nullptr && player->m_actor != m_hero.getActor()->getHandle()) return;
   m_hero.registerPresence();
   m_justActivated = true;
-  m_hero.inputBlock() = Tav_PlayerControllerComponent::InputBlock();
+  m_hero.input().block() = Tav_HeroInputRoad::InputBlock();
   // the level's start sends the words 0 and 1: the second restarts him, the first brings him as a soul.
   // The game's camera director takes the player of the active level as its subject by itself, framed
   // at once when the level's camera is there: taking him here would frame him before it.
@@ -202,7 +202,7 @@ void Tav_HeroLife::onPlayerModeChanged(const EventPlayerModeChanged& event) {
 void Tav_HeroLife::setDisabled(bool on) {
   if (on) {
     m_hero.hang().releaseAllAttachments();
-    m_hero.clearMoveInput();
+    m_hero.input().clearMoveInput();
     if (m_hero.m_stickToPolyline != nullptr) {
       m_hero.m_stickToPolyline->setSpeed(Vector2());
       m_hero.m_stickToPolyline->setForce(Vector2());
@@ -250,7 +250,7 @@ void Tav_HeroLife::onSequenceActivate(const EventSequenceActorActivate& event) {
       m_hero.m_stickToPolyline->setSpeed(Vector2());
       m_hero.m_stickToPolyline->snapToGround();
     }
-    m_hero.clearJumpBuffer();
+    m_hero.input().clearJumpBuffer();
     m_hero.impulses().clearImpulse();
     m_hero.changeState(m_hero.isOnEdge() ? static_cast<PlayerControllerState*>(&m_hero.stateIdle())
                                          : &m_hero.stateFalling());

@@ -26,7 +26,7 @@ void Tav_HeroPresence::clearSoftCollisionPresence() {
 void Tav_HeroPresence::updateSoftCollisionPresence() {
   if (m_hero.isDeadOrDisabled()) return;
   // others pass through him while he moves and push him again once he has stood still a while
-  const Vector2 move = m_hero.getMoveInput();
+  const Vector2 move = m_hero.input().getMoveInput();
   if (move.x != 0.0f || move.y != 0.0f) {
     if (!m_softCollisionCleared) {
       m_softCollisionRadiusFactor = 0.0f;

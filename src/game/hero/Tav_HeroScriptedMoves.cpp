@@ -88,7 +88,7 @@ void Tav_HeroScriptedMoves::updateMoveToPoint() {
   const PlayerControllerState* state = m_hero.getCurrentState();
   if (!m_moveToPoint.active || actor == nullptr || state == &m_hero.stateDeadSoul()) return;
   StickToPolylinePhysComponent* physics = m_hero.m_stickToPolyline;
-  const Vector2 gravityDir = m_hero.getGravityDir();
+  const Vector2 gravityDir = m_hero.gravity().getDir();
   const bool swimming = m_hero.getMovementMode() == Hero::kModeSwim;
   const float radius = physics != nullptr ? physics->getScaledRadius() : 0.0f;
   const float angle = actor->getAngle();
@@ -106,8 +106,8 @@ void Tav_HeroScriptedMoves::updateMoveToPoint() {
     arriveAtMoveToPoint(m_moveToPoint.target - offset);
     return;
   }
-  Hero::InputBlock& input = m_hero.inputBlock();
-  input = Hero::InputBlock();
+  Tav_HeroInputRoad::InputBlock& input = m_hero.input().block();
+  input = Tav_HeroInputRoad::InputBlock();
   const float length = std::sqrt(squared);
   const Vector2 direction = length > kTiny ? offset * (1.0f / length) : Vector2();
   if (!swimming && length > 1.0f && direction.dot(gravityDir) < -0.8f) {
@@ -220,7 +220,7 @@ void Tav_HeroScriptedMoves::onCheckPedestalSupport(Tav_EventCheckPedestalSupport
   const PlayerControllerState* state = m_hero.getCurrentState();
   if (state != &m_hero.stateHelicopter() && state != &m_hero.stateJump() && state != &m_hero.stateFalling())
     return;
-  if (m_hero.isOnEdge() || m_hero.getGravityDir().dot(physics->getSpeed()) < 0.0f) return;
+  if (m_hero.isOnEdge() || m_hero.gravity().getDir().dot(physics->getSpeed()) < 0.0f) return;
   const float angle = actor->getAngle();
   const Vector2 feet =
       position2D(*actor) + Vector2(std::sin(angle), -std::cos(angle)) * physics->getScaledRadius();

@@ -28,7 +28,7 @@ void Tav_PlayerControllerComponent::Tav_State::playAnimation(NameId animation) {
 }
 
 float Tav_PlayerControllerComponent::Tav_State::fallSpeed() const {
-  return m_stickToPolyline != nullptr ? m_stickToPolyline->getSpeed().dot(hero().getGravityDir()) : 0.0f;
+  return m_stickToPolyline != nullptr ? m_stickToPolyline->getSpeed().dot(hero().gravity().getDir()) : 0.0f;
 }
 
 bool Tav_PlayerControllerComponent::Tav_State::isStill() const {

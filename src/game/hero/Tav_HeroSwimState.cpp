@@ -34,7 +34,7 @@ bool Tav_PlayerControllerComponent::StateSwim::checkStateChange(float /*dt*/) {
     return true;
   }
   if (owner.combat().tryStartAttack()) return true;
-  if (owner.isJumpBuffered() && owner.swimming().isAtSwimSurface()) {
+  if (owner.input().isJumpBuffered() && owner.swimming().isAtSwimSurface()) {
     owner.air().setJumpProfile(1.0f, 1.0f, 0.0f);
     owner.changeState(&owner.stateJump());
     return true;

@@ -55,7 +55,7 @@ void Tav_HeroSwimming::runDownSwimBoost(float dt) { m_swimBoostTime = std::max(0
 
 bool Tav_HeroSwimming::checkWaterRegion(bool whenRising) {
   if (whenRising && m_hero.m_stickToPolyline != nullptr &&
-      m_hero.m_stickToPolyline->getSpeed().dot(m_hero.getGravityDir()) < 0.0f)
+      m_hero.m_stickToPolyline->getSpeed().dot(m_hero.gravity().getDir()) < 0.0f)
     return false;
   for (const Hero::RegionEntry& region : m_hero.getRegions()) {
     if (region.type != NameId(kWaterRegion) || resolvePolylineHandle(region.polyline) == nullptr) continue;
@@ -165,10 +165,10 @@ bool Tav_HeroSwimming::isAtSwimSurface() const {
 void Tav_HeroSwimming::updateSwimMovement(float /*dt*/) {
   if (m_hero.m_stickToPolyline == nullptr || m_hero.getActor() == nullptr) return;
   const Tav_PlayerControllerComponent_Template* data = m_hero.heroTemplate();
-  const Vector2 up = -m_hero.getGravityDir();
-  const Vector2 side = m_hero.getSideAxis();
+  const Vector2 up = -m_hero.gravity().getDir();
+  const Vector2 side = m_hero.gravity().getSideAxis();
   // the stick turns with gravity: its right along his side axis, its up toward the surface
-  Vector2 stick = m_hero.getGravityInput().raw;
+  Vector2 stick = m_hero.input().getGravityInput().raw;
   if (stick.length() > 1.0f) stick = stick * (1.0f / stick.length());
   const float across = stick.dot(side);
   const float along = stick.dot(up);
@@ -191,14 +191,14 @@ void Tav_HeroSwimming::updateSwimMovement(float /*dt*/) {
   const Vector2 target = side * sideSpeed + up * upSpeed;
   m_hero.addForce((target - m_hero.m_stickToPolyline->getSpeed()) * kSwimResponse);
   steerSwimDirection();
-  m_hero.moveInput() = Vector2(std::fabs(across), along);
+  m_hero.input().moveInput() = Vector2(std::fabs(across), along);
 }
 
 void Tav_HeroSwimming::steerSwimDirection() {
-  Vector2 stick = m_hero.getGravityInput().raw;
+  Vector2 stick = m_hero.input().getGravityInput().raw;
   if (stick.length() > 1.0f) stick = stick * (1.0f / stick.length());
-  const float across = stick.dot(m_hero.getSideAxis());
-  const float along = stick.dot(-m_hero.getGravityDir());
+  const float across = stick.dot(m_hero.gravity().getSideAxis());
+  const float along = stick.dot(-m_hero.gravity().getDir());
   if (std::fabs(across) >= kDeadZone || std::fabs(along) >= kDeadZone) m_swimDirection = stick;
   if (std::fabs(across) >= kDeadZone) m_hero.ground().faceDirection(across >= 0.0f ? kDirRight : kDirLeft);
 }

@@ -33,7 +33,7 @@ void Tav_PlayerControllerComponent::StateWallSlide::onEnter() {
   const Tav_PlayerControllerComponent_Template& data = tuning();
   owner.animInputs().setPoseHoldState(kPoseHoldTimed);
   const Vector2 speed = m_stickToPolyline != nullptr ? m_stickToPolyline->getSpeed() : Vector2();
-  const float fall = speed.dot(owner.getGravityDir());
+  const float fall = speed.dot(owner.gravity().getDir());
   m_stickTime = 0.0f;
   m_fromHang = owner.getMovementMode() == kModeHanging;
   if (m_fromHang) {
@@ -75,7 +75,7 @@ void Tav_PlayerControllerComponent::StateWallSlide::onExit() {
   m_stickTime = 0.0f;
   owner.ground().clearSpeedMultiplierMode(8);
   owner.effects().stopWallSlideFx();
-  owner.clearGravityMode(kGravityWallSlide);
+  owner.gravity().clearMode(Tav_HeroGravity::kWallSlide);
   if (m_stickToPolyline != nullptr) {
     m_stickToPolyline->m_wallRun = 0;
     m_stickToPolyline->m_wallRunLeaveOnConvexDown = 1;
@@ -89,7 +89,7 @@ bool Tav_PlayerControllerComponent::StateWallSlide::checkStateChange(float /*dt*
   Tav_PlayerControllerComponent& owner = hero();
   const Tav_PlayerControllerComponent_Template& data = tuning();
   if (owner.combat().tryStartAttack()) return true;
-  if (!m_firstFrame && owner.isJumpBuffered()) {
+  if (!m_firstFrame && owner.input().isJumpBuffered()) {
     // the jump off the wall: a U-turn takes him away from it
     if (owner.air().getWallKickTimer() == 0.0f) {
       owner.ground().startUTurn(1);
@@ -161,7 +161,7 @@ void Tav_PlayerControllerComponent::StateWallSlide::update(float dt) {
   Tav_PlayerControllerComponent& owner = hero();
   const Tav_PlayerControllerComponent_Template& data = tuning();
   if (m_stickToPolyline == nullptr || m_actor == nullptr) return;
-  const Vector2 gravity = owner.getGravityDir();
+  const Vector2 gravity = owner.gravity().getDir();
   if (m_stickTime > 0.0f) {
     m_stickTime = std::max(0.0f, m_stickTime - dt);
     if (m_stickTime == 0.0f) m_stickToPolyline->setDisabled(false, false, false);
@@ -176,9 +176,11 @@ void Tav_PlayerControllerComponent::StateWallSlide::update(float dt) {
   // he faces away from the wall, its outward normal
   const Vector2 outward(-e.y, e.x);
   owner.air().setWallNormal(outward);
-  owner.ground().faceDirection(
-      outward.dot(owner.getSideAxis()) * (owner.getSideAxis().x >= 0.0f ? 1.0f : -1.0f) < 0.0f ? kDirRight
-                                                                                               : kDirLeft);
+  owner.ground().faceDirection(outward.dot(owner.gravity().getSideAxis()) *
+                                           (owner.gravity().getSideAxis().x >= 0.0f ? 1.0f : -1.0f) <
+                                       0.0f
+                                   ? kDirRight
+                                   : kDirLeft);
   const Vector2 up = e.dot(gravity) < 0.0f ? e : e * -1.0f;
   Vector2 v;
   if (m_runUpTime > 0.0f) {
@@ -196,18 +198,19 @@ void Tav_PlayerControllerComponent::StateWallSlide::update(float dt) {
     v = Vector2();
   }
   m_stickToPolyline->setSpeed(v);
-  owner.setGravityMode(kGravityWallSlide, v.dot(gravity) < 0.0f ? 1.0f : data.m_wallSlideGravityFactor);
+  owner.gravity().setMode(Tav_HeroGravity::kWallSlide,
+                          v.dot(gravity) < 0.0f ? 1.0f : data.m_wallSlideGravityFactor);
   if (m_stickTime == 0.0f) {
-    if (m_runUpTime > 0.0f) owner.addForce(owner.getGravity() * -data.m_wallSlideGravityFactor);
+    if (m_runUpTime > 0.0f) owner.addForce(owner.gravity().getGravity() * -data.m_wallSlideGravityFactor);
     if (m_jumpHold) {
-      if (owner.isHoverHeld()) {
+      if (owner.input().isHoverHeld()) {
         owner.air().dampJumpRise();
       } else {
         m_jumpHold = false;
       }
     }
     // holding away from the wall lets go of it after a moment
-    const std::int32_t d = owner.getInputDirection();
+    const std::int32_t d = owner.input().getDirection();
     const bool away = (d == kDirLeft && !m_actor->isFlipped()) || (d == kDirRight && m_actor->isFlipped());
     m_releaseTime = away ? std::max(0.0f, m_releaseTime - dt) : data.m_wallSlideReleaseTime;
   }
@@ -251,7 +254,7 @@ float Tav_PlayerControllerComponent::StateSwing::jumpOffSide(std::int32_t direct
 
 Vector2 Tav_PlayerControllerComponent::StateSwing::swingTarget(const Actor& swing) const {
   const float length = hero().hang().getSwingRopeLength();
-  return swingPosition2D(swing) + turned(hero().getGravityDir(), m_angle - swing.getAngle()) * length;
+  return swingPosition2D(swing) + turned(hero().gravity().getDir(), m_angle - swing.getAngle()) * length;
 }
 
 void Tav_PlayerControllerComponent::StateSwing::onEnter() {
@@ -265,12 +268,12 @@ void Tav_PlayerControllerComponent::StateSwing::onEnter() {
   owner.effects().playHangFx();
   if (m_actor != nullptr) m_previousPosition = swingPosition2D(*m_actor);
   if (const Actor* swing = resolveActorHandle(owner.hang().getSwingActor())) startSwing(*swing);
-  m_startedWithoutDown = owner.getInputDirection() != kDirDown;
+  m_startedWithoutDown = owner.input().getDirection() != kDirDown;
 }
 
 void Tav_PlayerControllerComponent::StateSwing::startSwing(const Actor& swing) {
   Tav_PlayerControllerComponent& owner = hero();
-  const Vector2 g = owner.getGravityDir();
+  const Vector2 g = owner.gravity().getDir();
   const Vector2 d = swingPosition2D(*m_actor) - swingPosition2D(swing);
   const float length = std::max(owner.hang().getSwingRopeLength(), 0.01f);
   m_angle = std::atan2(g.x * d.y - g.y * d.x, g.dot(d));
@@ -307,13 +310,13 @@ bool Tav_PlayerControllerComponent::StateSwing::checkStateChange(float /*dt*/) {
     owner.changeState(&owner.stateFalling());
     return true;
   }
-  if (!m_firstFrame && owner.isJumpBuffered()) {
+  if (!m_firstFrame && owner.input().isJumpBuffered()) {
     if (m_jumpLockTime > 0.0f) {
-      owner.clearJumpBuffer();
+      owner.input().clearJumpBuffer();
     } else {
       const Tav_PlayerControllerComponent_Template& data = tuning();
       const float side =
-          jumpOffSide(owner.getInputDirection(), m_angle, m_angularSpeed, owner.hang().getSwingMaxAngle(),
+          jumpOffSide(owner.input().getDirection(), m_angle, m_angularSpeed, owner.hang().getSwingMaxAngle(),
                       data.m_swingJumpSlowSpeed, data.m_swingJumpEndWindow);
       owner.hang().setSwingJumpOffSide(side);
       owner.hang().detachFromSwing();
@@ -322,14 +325,14 @@ bool Tav_PlayerControllerComponent::StateSwing::checkStateChange(float /*dt*/) {
       if (m_stickToPolyline != nullptr) {
         const float speed =
             std::max(std::fabs(m_angularSpeed) * owner.hang().getSwingRopeLength(), data.m_ropeSideSpeed);
-        m_stickToPolyline->setSpeed(owner.getSideAxis() * (side * speed));
+        m_stickToPolyline->setSpeed(owner.gravity().getSideAxis() * (side * speed));
       }
       owner.ground().faceDirection(side < 0.0f ? kDirLeft : kDirRight);
       owner.changeState(&owner.stateJump());
       return true;
     }
   }
-  if (!m_firstFrame && m_startedWithoutDown && owner.getInputDirection() == kDirDown) {
+  if (!m_firstFrame && m_startedWithoutDown && owner.input().getDirection() == kDirDown) {
     owner.changeState(&owner.stateFalling());
     return true;
   }
@@ -349,13 +352,13 @@ void Tav_PlayerControllerComponent::StateSwing::update(float dt) {
   Tav_PlayerControllerComponent& owner = hero();
   const Actor* swing = resolveActorHandle(owner.hang().getSwingActor());
   if (swing == nullptr || m_actor == nullptr) return;
-  if (!m_startedWithoutDown) m_startedWithoutDown = owner.getInputDirection() != kDirDown;
+  if (!m_startedWithoutDown) m_startedWithoutDown = owner.input().getDirection() != kDirDown;
   const float actorAngle = m_actor->getAngle() + angleDelta(m_actor->getAngle(), swing->getAngle()) * 0.5f;
   m_jumpLockTime = std::max(0.0f, m_jumpLockTime - dt);
   // the pendulum
   const float length = std::max(owner.hang().getSwingRopeLength(), 0.01f);
   const float maxAngle = owner.hang().getSwingMaxAngle();
-  const float g = owner.getGravity().length() * owner.hang().getSwingSpeedScale();
+  const float g = owner.gravity().getGravity().length() * owner.hang().getSwingSpeedScale();
   if (m_settleTime == 0.0f) {
     m_angle = std::clamp(m_angle, -maxAngle, maxAngle);
     const float settled = std::sqrt(2.0f * (g / length) * std::fabs(std::cos(m_angle) - std::cos(maxAngle)));
@@ -384,11 +387,11 @@ void Tav_PlayerControllerComponent::StateSwing::update(float dt) {
   m_actor->setPositionAndAngleFrom(Vector3(at.x, at.y, m_actor->getPos().z), actorAngle, &owner);
   // the speed along the pendulum's path, for the jump that leaves it
   if (m_stickToPolyline != nullptr) {
-    const Vector2 tangent = turned(owner.getSideAxis(), m_angle - swing->getAngle());
+    const Vector2 tangent = turned(owner.gravity().getSideAxis(), m_angle - swing->getAngle());
     m_stickToPolyline->setSpeed(tangent * (m_angularSpeed * length));
   }
   // the swing's rope follows his hands
-  const Vector2 hands = at - owner.getGravityDir() * owner.hang().handsHeight();
+  const Vector2 hands = at - owner.gravity().getDir() * owner.hang().handsHeight();
   for (ActorComponent* component : swing->getComponents()) {
     if (auto* rope = dynamic_cast<Tav_SwingComponent*>(component))
       rope->setHangPoint(hands, m_actor->getHandle());

@@ -26,13 +26,6 @@ float Tav_PlayerControllerComponent::s_heroScaleRatio = 1.0f;
 
 namespace {
 
-constexpr float kTiny = 1e-5f;
-
-Vector2 unitOrZero(Vector2 v) {
-  const float length = v.length();
-  return length <= kTiny ? Vector2() : v * (1.0f / length);
-}
-
 float decrease(float timer, float dt) { return std::max(0.0f, timer - dt); }
 
 Vector2 position2D(const Actor& actor) { return {actor.getPos().x, actor.getPos().y}; }
@@ -109,7 +102,7 @@ void Tav_PlayerControllerComponent::onOwnerLoaded(LoadMode mode) {
   const Tav_PlayerControllerComponent_Template* data = heroTemplate();
   m_ground.setRunSpeedFactor(data->m_runSpeedFactorMin);
   m_life.clearDeathCause();
-  m_input = InputBlock();
+  m_inputRoad.clearBlock();
   m_pendingPlayAnim = false;
   m_instantKill = false;
   m_combat.forgetHits();
@@ -178,64 +171,10 @@ bool Tav_PlayerControllerComponent::isDeadOrDisabled() const {
 
 // ---- input -------------------------------------------------------------------------
 
-void Tav_PlayerControllerComponent::onInputAction(std::int32_t code) {
-  switch (code) {
-    case kUp:
-      m_input.stickY = 1.0f;
-      break;
-    case kDown:
-      m_input.stickY = -1.0f;
-      break;
-    case kLeft:
-      m_input.stickX = -1.0f;
-      break;
-    case kRight:
-      m_input.stickX = 1.0f;
-      break;
-    case kJump:
-      m_input.jumpPressed = 1;
-      break;
-    case kJumpHeld:
-      m_input.jumpHeld = 1;
-      break;
-    case kHoverPressed:
-      m_input.hoverPressed = 1;
-      break;
-    case kHoverHeld:
-      m_input.hoverHeld = 1;
-      break;
-    case kSprintHeld:
-      m_input.sprintHeld = 1;
-      break;
-    case kAttack:
-      m_input.attackPressed = 1;
-      break;
-    case kAttackHeld:
-      m_input.attackHeld = 1;
-      break;
-    default:
-      break;
-  }
-}
+void Tav_PlayerControllerComponent::onInputAction(std::int32_t code) { m_inputRoad.onAction(code); }
 
 void Tav_PlayerControllerComponent::onInputActionValue(std::int32_t code, float value) {
-  switch (code) {
-    case kUp:
-      m_input.stickY = 1.0f;
-      break;  // up is full whatever the value
-    case kDown:
-      m_input.stickY = -value;
-      break;
-    case kLeft:
-      m_input.stickX = -value;
-      break;
-    case kRight:
-      m_input.stickX = value;
-      break;
-    default:
-      onInputAction(code);
-      break;
-  }
+  m_inputRoad.onActionValue(code, value);
 }
 
 bool Tav_PlayerControllerComponent::isPowerUpActive(NameId id) const {
@@ -245,13 +184,6 @@ bool Tav_PlayerControllerComponent::isPowerUpActive(NameId id) const {
   if (powerUps->hasFlag(id)) return powerUps->getFlag(id) != 0;
   if (powerUps->hasPowerUp(id)) return powerUps->isPowerUpEnabled(id, m_playerIndex) != 0;
   return true;
-}
-
-bool Tav_PlayerControllerComponent::isIdleInput() const {
-  if (m_moveInput.x != 0.0f || m_moveInput.y != 0.0f) return false;
-  if (m_jumpBufferTime != 0.0f || m_input.jumpPressed != 0) return false;
-  if (m_input.attackPressed != 0 && isPowerUpActive(Tav_PowerUpManager::kPunch)) return false;
-  return m_attackBufferTime == 0.0f || m_impulses.getImpulseLockTime() > 0.0f;
 }
 
 bool Tav_PlayerControllerComponent::isInMarkedRegion() const {
@@ -273,7 +205,7 @@ void Tav_PlayerControllerComponent::addForce(Vector2 force) {
 
 void Tav_PlayerControllerComponent::update(float dt) {
   if (m_actor == nullptr) {
-    m_input = InputBlock();
+    m_inputRoad.clearBlock();
     return;
   }
   if (m_snapToGroundRequested) {
@@ -286,7 +218,7 @@ void Tav_PlayerControllerComponent::update(float dt) {
   m_air.clearAirControlPush();
   Tav_BasicPlayerControllerComponent::update(dt);
   if (dt == 0.0f) {
-    m_input = InputBlock();
+    m_inputRoad.clearBlock();
     return;
   }
   // a kill from outside waits for the frame
@@ -308,7 +240,7 @@ void Tav_PlayerControllerComponent::update(float dt) {
   });
   updateCurrentRegion(dt);
   m_animInputs.updatePoseHold(dt);
-  updateGravity();
+  m_gravity.update();
   if (!isDeadOrDisabled()) {
     const bool inDeathRegion = std::any_of(m_regions.begin(), m_regions.end(), [](const RegionEntry& region) {
       return region.type == NameId(kDeathRegion);
@@ -332,7 +264,7 @@ void Tav_PlayerControllerComponent::update(float dt) {
   updateTimers(dt);
   updateAcrobaticWindow(dt);
   m_animInputs.updateIdleTime(dt);
-  updateGravityBlend(dt);
+  m_gravity.updateBlend(dt);
   m_screenBounds.update(*this, dt);
   m_onGroundLastFrame = isOnEdge();
   m_air.clearBlockedSpeed();
@@ -351,7 +283,7 @@ void Tav_PlayerControllerComponent::update(float dt) {
     if (Tav_GameManager* game = Tav_GameManager::instance(); game != nullptr && m_playerIndex == 0)
       game->getPlayer().m_heroTimeSec += dt;
   }
-  m_input = InputBlock();
+  m_inputRoad.clearBlock();
 }
 
 void Tav_PlayerControllerComponent::groundBookkeeping() {
@@ -362,7 +294,7 @@ void Tav_PlayerControllerComponent::groundBookkeeping() {
     }
   } else if (m_onGroundLastFrame && onEdge) {
     const Vector2 speed = m_stickToPolyline->getSpeed();
-    const float tangential = m_gravityDir.x * speed.y - m_gravityDir.y * speed.x;
+    const float tangential = m_gravity.getDir().x * speed.y - m_gravity.getDir().y * speed.x;
     m_nearlyStopped = std::fabs(tangential) <= heroTemplate()->m_nearlyStoppedSpeed;
   } else if (!m_onGroundLastFrame && onEdge) {
     playLandingFeedback();
@@ -387,20 +319,6 @@ Vector2 Tav_PlayerControllerComponent::sumForceFieldPush() const {
   return sum;
 }
 
-void Tav_PlayerControllerComponent::updateGravity() {
-  Vector2 world;
-  if (PhysWorld* physWorld = PhysWorld::instance()) {
-    world = physWorld->getGravityAt(position2D(*m_actor), m_actor->getPos().z);
-    m_gravity = world;
-    if (m_stickToPolyline != nullptr) m_gravity = m_gravity * m_stickToPolyline->getGravityMultiplier();
-  } else if (m_stickToPolyline != nullptr) {
-    m_gravity = m_stickToPolyline->getRawGravity();
-    world = m_gravity;
-  }
-  // his down is the world's, even while water switches his gravity off
-  m_gravityDir = unitOrZero(world);
-}
-
 void Tav_PlayerControllerComponent::playLandingFeedback() {
   auto* fx = static_cast<FXControllerComponent*>(m_actor->findFXControllerComponent());
   const PolyLineEdge* edge = m_stickToPolyline != nullptr ? m_stickToPolyline->getCurrentEdge() : nullptr;
@@ -421,13 +339,10 @@ void Tav_PlayerControllerComponent::applyDeferredRequests() {
 void Tav_PlayerControllerComponent::updateStateMachine(float dt) {
   if (m_life.isDisabled() && m_currentState != m_stateDeath) return;
   m_scripted.updateMoveToPoint();
-  updateInputFilters();
+  m_inputRoad.updateRecords();
   m_ground.updateRunSpeedFactor(dt);
   m_ground.updateFacingRequest();
-  if (m_input.jumpPressed != 0) m_jumpBufferTime = heroTemplate()->m_jumpBufferTime;
-  if (m_input.attackPressed != 0 && isPowerUpActive(Tav_PowerUpManager::kPunch)) {
-    m_attackBufferTime = heroTemplate()->m_attackBufferTime;
-  }
+  m_inputRoad.takePresses();
   m_swimming.update();
   m_ground.updateSprint();
   m_air.updateWallRun(dt);
@@ -436,8 +351,7 @@ void Tav_PlayerControllerComponent::updateStateMachine(float dt) {
 }
 
 void Tav_PlayerControllerComponent::updateTimers(float dt) {
-  m_jumpBufferTime = decrease(m_jumpBufferTime, dt);
-  m_attackBufferTime = decrease(m_attackBufferTime, dt);
+  m_inputRoad.runDownBuffers(dt);
   m_impulses.runDownImpulseLock(dt);
   m_hang.updateHangTimers(dt);
   m_air.runDownAirControlLock(dt);
@@ -500,23 +414,11 @@ void Tav_PlayerControllerComponent::onTeleportEvent(Event* event) {
     if (flip != m_actor->isFlipped()) {
       m_actor->setFlipped(flip);
       m_ground.resetFacingRequest();
-      mirrorInputRecords();
+      m_inputRoad.mirror();
     }
   }
   m_currentRegion = ObjectHandle(0u);
   m_currentRegionPush = Vector2();
-}
-
-void Tav_PlayerControllerComponent::mirrorInputRecords() {
-  m_inputRaw.x = -m_inputRaw.x;
-  m_inputReference.x = -m_inputReference.x;
-  m_moveInput.x = -m_moveInput.x;
-  if (m_inputDirection == kDirLeft) {
-    m_inputDirection = kDirRight;
-  } else if (m_inputDirection == kDirRight) {
-    m_inputDirection = kDirLeft;
-  }
-  turnInputWithGravity();
 }
 
 bool Tav_PlayerControllerComponent::matchesPlayerIndex(std::int32_t index) const {

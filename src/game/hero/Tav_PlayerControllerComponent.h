@@ -6,10 +6,11 @@
 // super-punch gauge is held but never set up).
 //
 // It never reads input: the front end sends the action codes (Action) through
-// onInputAction and onInputActionValue into an input block that lives for one
-// engine frame, so a held direction is sent again every frame. A jump press
-// stays pending for the template's jump buffer time, an attack press (only
-// while the punch power-up is on) for its attack buffer time.
+// onInputAction and onInputActionValue into his input road (Tav_HeroInputRoad),
+// whose block lives for one engine frame, so a held direction is sent again
+// every frame. A jump press stays pending for the template's jump buffer time,
+// an attack press (only while the punch power-up is on) for its attack buffer
+// time.
 //
 // Events reach it through one table from event class to reaction
 // (Tav_PlayerControllerComponentEvents.cpp), then go on to the current state;
@@ -21,8 +22,10 @@
 // pages, pedestals, scale funnels), combat, ground moves (facing, U-turns,
 // run, sprint, slide), air moves (jump, hover, stomp, walls, bouncy edges), the
 // carrier under him, swimming, impulses, the animation inputs and their
-// clocks, the ledge at the end of his edge, the soft-collision presence, hang
-// (ledges, ropes, swings) and life (deaths, checkpoints, players, sequences).
+// clocks, the ledge at the end of his edge, the soft-collision presence, the
+// input road (the frame's actions, the buffers, the stick's record), gravity
+// (the world's at his place and the gravity modes), hang (ledges, ropes,
+// swings) and life (deaths, checkpoints, players, sequences).
 // He runs their per-frame steps and routes their events to them; the parts
 // and the states reach one another through his accessors (ground(), air() ...)
 // and his public face, never his private fields. His template is
@@ -45,9 +48,11 @@
 #include "game/hero/Tav_HeroCarrier.h"
 #include "game/hero/Tav_HeroCombat.h"
 #include "game/hero/Tav_HeroEffects.h"
+#include "game/hero/Tav_HeroGravity.h"
 #include "game/hero/Tav_HeroGroundMoves.h"
 #include "game/hero/Tav_HeroHang.h"
 #include "game/hero/Tav_HeroImpulses.h"
+#include "game/hero/Tav_HeroInputRoad.h"
 #include "game/hero/Tav_HeroLedge.h"
 #include "game/hero/Tav_HeroLife.h"
 #include "game/hero/Tav_HeroPresence.h"
@@ -115,32 +120,8 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   static constexpr std::uint32_t kLandingOverMarker = 0x393134abu;
   static constexpr std::uint32_t kSpecialRegion = 0x549524dau;
   static constexpr std::uint32_t kMarkedRegion = 0x25ed6a3cu;
-  /// Gravity modes: none, the jump's, a hit's lift, swimming, a timed gravity that blends back.
-  enum GravityMode : std::int32_t {
-    kGravityNone = 0,
-    kGravityJump = 1,
-    kGravityHit = 2,
-    kGravityWallSlide = 3,
-    kGravitySwim = 4,
-    kGravityTimed = 5,
-    kGravityJumpExtra = 7,
-    kGravityLaunch = 8
-  };
   /// The pose-hold states.
   enum PoseHold : std::int32_t { kPoseHoldNone = 0, kPoseHoldTimed = 1, kPoseHoldSpecialRegion = 2 };
-
-  /// The input block of one frame.
-  struct InputBlock {
-    float stickX = 0.0f;
-    float stickY = 0.0f;
-    std::uint32_t attackPressed = 0;
-    std::uint32_t attackHeld = 0;
-    std::uint32_t jumpPressed = 0;
-    std::uint32_t jumpHeld = 0;
-    std::uint32_t hoverPressed = 0;
-    std::uint32_t hoverHeld = 0;
-    std::uint32_t sprintHeld = 0;
-  };
 
   /// One region the hero is in.
   struct RegionEntry {
@@ -210,15 +191,10 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   // ---- what the front end, the camera and the states read ----
   std::uint16_t getStateFlags() const { return m_stateFlags; }
   void setStateFlags(std::uint16_t flags) { m_stateFlags = flags; }
-  const InputBlock& getInput() const { return m_input; }
-  bool isHoverHeld() const { return m_input.hoverHeld != 0; }
   /// The last animation a Tav_EventPlayAnimState asked for.
   NameId getRequestedAnimation() const { return m_requestedAnimation; }
   /// Whether a power-up flag (or slot) of that id is on; one the manager does not know counts as on.
   bool isPowerUpActive(NameId id) const;
-  /// No move input, no jump or attack pending (an attack counts only while the
-  /// punch power-up is on, and not while the impulse lock runs).
-  bool isIdleInput() const;
   /// The region list holds the marked region.
   bool isInMarkedRegion() const;
   const std::vector<RegionEntry>& getRegions() const { return m_regions; }
@@ -240,10 +216,6 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   /// A handle that names an object (0 and the invalid handle name none).
   static bool isSet(ObjectHandle handle) { return handle.isValid() && handle.value() != 0; }
 
-  // ---- the buffers
-  /// The attack buffer is spent.
-  void clearAttackBuffer() { m_attackBufferTime = 0.0f; }
-
   Tav_HeartShield& heartShield() { return m_heartShield; }
   /// The displays he updates, in order (the heart shield once loaded).
   const std::vector<Tav_PowerUpDisplay*>& getPowerUpDisplays() const { return m_displays; }
@@ -259,12 +231,6 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   void startAcrobaticWindow();
   std::uint32_t getAcrobaticCounter() const { return m_acrobaticCounter; }
   float getAcrobaticWindow() const { return m_acrobaticWindow; }
-  /// The physics' gravity multiplier by mode: the previous mode ends; a timed
-  /// gravity (5) lasts the template's time and blends back to 1.
-  void setGravityMode(std::int32_t mode, float value);
-  /// Ends the mode when it is the current one.
-  void clearGravityMode(std::int32_t mode);
-  std::int32_t getGravityMode() const { return m_gravityMode; }
   /// The scaled copy of his phantom shape his queries use (null without one).
   const PhysShape* getQueryShape() const { return m_queryShape; }
   PhysShape* queryShape() { return m_queryShape; }
@@ -320,8 +286,12 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   /// The level's walks, pages, pedestals and scale funnels.
   Tav_HeroScriptedMoves& scripted() { return m_scripted; }
   const Tav_HeroScriptedMoves& scripted() const { return m_scripted; }
-  /// The input block of this frame (a scripted walk writes it).
-  InputBlock& inputBlock() { return m_input; }
+  /// The world's gravity at his place, his upright angle and side axis, and the gravity modes.
+  Tav_HeroGravity& gravity() { return m_gravity; }
+  const Tav_HeroGravity& gravity() const { return m_gravity; }
+  /// The action codes of this frame, the jump and attack buffers and the stick's record.
+  Tav_HeroInputRoad& input() { return m_inputRoad; }
+  const Tav_HeroInputRoad& input() const { return m_inputRoad; }
   /// Where his actor stood after the last update.
   Vector2 getPreviousPosition() const { return m_previousPosition; }
   void setPreviousPosition(Vector2 position) { m_previousPosition = position; }
@@ -330,35 +300,8 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   /// His template, found once when his actor loads (the defaults before, or without one).
   const Tav_PlayerControllerComponent_Template* heroTemplate() const { return m_heroTemplate; }
   bool isOnEdge() const;
-  std::int32_t getInputDirection() const { return m_inputDirection; }
-  Vector2 getMoveInput() const { return m_moveInput; }
-  /// The move input as the rope climb writes it.
-  Vector2& moveInput() { return m_moveInput; }
-  Vector2 getGravity() const { return m_gravity; }
-  Vector2 getGravityDir() const { return m_gravityDir; }
-  /// The angle that stands him upright against gravity (0 for gravity straight down, and without gravity).
-  float getGravityAngle() const;
-  /// The stick turned with gravity: the screen record's vectors turned by the gravity angle, so that
-  /// the stick's right lies along his side axis and its up against gravity, and the direction class
-  /// found again from the turned direction it was last classed with.
-  struct GravityInputRecord {
-    Vector2 raw;
-    Vector2 unit;
-    Vector2 reference;
-    std::int32_t direction = kDirNone;
-    bool unchanged = false;
-  };
-  const GravityInputRecord& getGravityInput() const { return m_gravityInput; }
-  /// The side axis: gravity's direction turned a quarter to the left.
-  Vector2 getSideAxis() const { return {-m_gravityDir.y, m_gravityDir.x}; }
-  bool isJumpBuffered() const { return m_jumpBufferTime > 0.0f; }
-  float getJumpBufferTime() const { return m_jumpBufferTime; }
-  bool isAttackBuffered() const { return m_attackBufferTime > 0.0f; }
-  float getAttackBufferTime() const { return m_attackBufferTime; }
   float getFallGraceTime() const { return m_fallGraceTime; }
   void setFallGraceTime(float seconds) { m_fallGraceTime = seconds; }
-  /// A jump pressed while it may not act is dropped.
-  void clearJumpBuffer() { m_jumpBufferTime = 0.0f; }
   bool isNearlyStopped() const { return m_nearlyStopped; }
   void setNearlyStopped(bool on) { m_nearlyStopped = on; }
   bool wasOnGroundLastFrame() const { return m_onGroundLastFrame; }
@@ -376,12 +319,7 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   /// He leans on something movable this frame (the idle state's push).
   bool isPushing() const { return m_pushing; }
   void setPushing(bool pushing) { m_pushing = pushing; }
-  // ---- the stick and the flags word
-  /// The stick's direction class is the one it had last frame (held within 0.98 of its reference).
-  bool isInputUnchanged() const { return m_inputUnchanged; }
-  /// A turn started: the stick's next class counts as new.
-  void markInputChanged() { m_inputUnchanged = false; }
-  Vector2 getInputRaw() const { return m_inputRaw; }
+  // ---- the flags word
   /// His animation's markers: the landing's end, and the U-turn's flip and end (his ground moves').
   void onAnimGameplayEvent(NameId event);
   void setInputLock(bool on);
@@ -389,25 +327,18 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   void setAltShapeBit(bool on);
   /// The phantom shape of his size and bits.
   void refreshPhantomShape();
-  /// The move input is on (a side on an edge, any direction in the air).
-  bool hasMoveInput() const;
 
-  // ---- deferred requests, regions and the stick's record
+  // ---- deferred requests and regions
   /// The pending punch, play-animation request and instant kill are dropped.
   void dropDeferredRequests();
-  void clearMoveInput() { m_moveInput = Vector2(); }
   /// The regions he is in, found again.
   void collectRegions();
-  /// The stick's record and direction class from this frame's input block.
-  void updateInputFilters();
   /// The next update kills him at once (a hit of level 100 or more, an instant-kill event).
   void requestInstantKill() { m_instantKill = true; }
 
   // ---- teleports, scale and the level's scripted moves (Tav_HeroScriptedMoves)
   /// A teleport reaching him: the walk ends, a door turns his speed, a facing is taken.
   void onTeleportEvent(Event* event) override;
-  /// Every input record mirrored (a teleport that turns him round).
-  void mirrorInputRecords();
   /// Inside a page only the page's actor matches.
   bool matchesPlayerIndex(std::int32_t index) const override;
   /// 0 shrunk, 1 his placed size, 2 grown.
@@ -448,12 +379,10 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
  private:
   // the frame (Tav_PlayerControllerComponent.cpp)
   void groundBookkeeping();
-  void updateGravity();
   void updateStateMachine(float dt);
   void updateTimers(float dt);
   void updateCurrentRegion(float dt);
   void updateAcrobaticWindow(float dt);
-  void updateGravityBlend(float dt);
   /// Moves the actor by offset: along his edge on the ground, else through a teleport at his depth and angle.
   void moveBy(Vector2 offset);
   /// The landing feedback on the material of the edge he now stands on.
@@ -494,6 +423,8 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   Tav_HeroAnimInputs m_animInputs{*this};
   Tav_HeroLedge m_ledge{*this};
   Tav_HeroPresence m_presence{*this};
+  Tav_HeroInputRoad m_inputRoad{*this};
+  Tav_HeroGravity m_gravity{*this};
 
   // ---- the states, in the hero's state order
   StateIdle* m_stateIdle;
@@ -523,17 +454,11 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   std::array<PlayerControllerState*, 22> m_ownedStates;
 
   // ---- movement
-  float m_jumpBufferTime = 0.0f;
-  float m_attackBufferTime = 0.0f;
   float m_fallGraceTime = 0.0f;
   ObjectHandle m_magnetTarget{0u};
   float m_magnetStrength = 0.0f;
   std::uint16_t m_stateFlags = 0;
   std::int32_t m_movementMode = kModeNormal;
-  std::int32_t m_gravityMode = kGravityNone;
-  float m_gravityModeValue = 1.0f;
-  float m_gravityModeDuration = 0.0f;
-  float m_gravityModeRemaining = 0.0f;
   std::uint32_t m_acrobaticCounter = 0;
   float m_acrobaticWindow = 0.0f;
   float m_landingTime = 0.0f;
@@ -544,20 +469,6 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   float m_movementModeTime = 0.0f;
   bool m_onGroundLastFrame = false;
   bool m_nearlyStopped = false;
-  Vector2 m_gravity;
-  Vector2 m_gravityDir;
-
-  // ---- the stick
-  bool m_inputUnchanged = false;
-  Vector2 m_inputRaw;
-
-  // ---- input records
-  std::int32_t m_inputDirection = kDirNone;
-  Vector2 m_inputReference;
-  Vector2 m_moveInput;
-  GravityInputRecord m_gravityInput;
-  /// The gravity copy of the stick record, from the record as it stands.
-  void turnInputWithGravity();
 
   // ---- regions and forces
   std::vector<RegionEntry> m_regions;
@@ -586,9 +497,6 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   std::vector<Tav_PowerUpDisplay*> m_displays;
   Tav_SuperPunchGauge m_superPunchGauge;
   Tav_HeartShield m_heartShield;
-
-  // ---- input block
-  InputBlock m_input;
 
   // ---- where he stood, the camera limiter's rules and his template
   Vector2 m_previousPosition;

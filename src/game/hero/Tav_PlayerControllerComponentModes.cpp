@@ -50,7 +50,7 @@ void Tav_PlayerControllerComponent::changeMode(std::int32_t mode) {
   // shape bits
   if (mode != kModeNormal)
     m_stateFlags = static_cast<std::uint16_t>(m_stateFlags & ~(kFlagCompact | kFlagSlide));
-  if (mode == kModeNormal && isOnEdge()) clearGravityMode(kGravityJump);
+  if (mode == kModeNormal && isOnEdge()) m_gravity.clearMode(Tav_HeroGravity::kJump);
   if (mode != kModeNormal && mode != kModeSwim) m_ground.setSprinting(false);
   // water
   if (previous == kModeSwim) {
@@ -60,7 +60,7 @@ void Tav_PlayerControllerComponent::changeMode(std::int32_t mode) {
       physics->m_inWater = 0;
       physics->m_wallRun = data->m_wallStickSetting != 0 ? 1u : 0u;
     }
-    clearGravityMode(kGravitySwim);
+    m_gravity.clearMode(Tav_HeroGravity::kSwim);
     if (physics != nullptr) physics->setGravityMultiplier(1.0f);
     m_swimming.setSwimRegion(ObjectHandle(0u));
     if (!isDeadOrDisabled()) {
@@ -77,7 +77,7 @@ void Tav_PlayerControllerComponent::changeMode(std::int32_t mode) {
       physics->m_wallRun = 0;
       physics->unstickFromEdge(false);
     }
-    setGravityMode(kGravitySwim, 0.0f);
+    m_gravity.setMode(Tav_HeroGravity::kSwim, 0.0f);
   }
   if (mode == kModeWallRun && physics != nullptr) physics->resetMotionHistory();
   if (previous == kModeHanging) m_hang.releaseHang();

@@ -1,7 +1,6 @@
 // The hero controller's bookkeeping around the state machine in his update:
-// the "current" regions that carry him, the acrobatic window, the gravity
-// modes, the soft-collision presence, the checkpoint reload, and the query
-// shapes sized by his scale.
+// the "current" regions that carry him, the acrobatic window, the checkpoint
+// reload, and the query shapes sized by his scale.
 
 #include <algorithm>
 #include <cmath>
@@ -96,43 +95,6 @@ void Tav_PlayerControllerComponent::updateAcrobaticWindow(float dt) {
     return;
   m_acrobaticWindow = decrease(m_acrobaticWindow, dt);
   if (m_acrobaticWindow == 0.0f) m_acrobaticCounter = 0;
-}
-
-// ---- gravity modes -----------------------------------------------------------------
-
-void Tav_PlayerControllerComponent::setGravityMode(std::int32_t mode, float value) {
-  clearGravityMode(m_gravityMode);
-  m_gravityMode = mode;
-  m_gravityModeValue = value;
-  if (mode == kGravityTimed) {
-    m_gravityModeDuration = heroTemplate()->m_timedGravityDuration;
-    m_gravityModeRemaining = m_gravityModeDuration;
-  }
-  if (m_stickToPolyline != nullptr) m_stickToPolyline->setGravityMultiplier(value);
-}
-
-void Tav_PlayerControllerComponent::clearGravityMode(std::int32_t mode) {
-  if (mode != m_gravityMode || mode == kGravityNone) return;
-  const bool swimming = m_movementMode == kModeSwim;
-  m_gravityMode = swimming ? kGravitySwim : kGravityNone;
-  m_gravityModeValue = swimming ? 0.0f : 1.0f;
-  m_gravityModeDuration = 0.0f;
-  m_gravityModeRemaining = 0.0f;
-  if (m_stickToPolyline != nullptr) m_stickToPolyline->setGravityMultiplier(m_gravityModeValue);
-}
-
-void Tav_PlayerControllerComponent::updateGravityBlend(float dt) {
-  if (m_gravityMode != kGravityTimed) return;
-  m_gravityModeRemaining = decrease(m_gravityModeRemaining, dt);
-  if (m_gravityModeRemaining == 0.0f) {
-    clearGravityMode(kGravityTimed);
-    return;
-  }
-  const float elapsed = m_gravityModeDuration > 0.0f
-                            ? std::min(1.0f - m_gravityModeRemaining / m_gravityModeDuration, 1.0f)
-                            : 1.0f;
-  if (m_stickToPolyline != nullptr)
-    m_stickToPolyline->setGravityMultiplier(m_gravityModeValue + (1.0f - m_gravityModeValue) * elapsed);
 }
 
 // ---- shapes by scale ---------------------------------------------------------------

@@ -108,7 +108,7 @@ void Tav_PlatformerCameraComponent::updateSubjectData(Tav_CameraSubjectData& rec
     record.m_facing = Vector2(std::cos(angle), std::sin(angle));
     if (actor->isFlipped()) record.m_facing = Vector2(-record.m_facing.x, -record.m_facing.y);
   }
-  record.m_heroDirection = hero->getMoveInput();
+  record.m_heroDirection = hero->input().getMoveInput();
   record.m_isWallSliding = wallSliding ? 1u : 0u;
   // the hero keeps no wall timer: m_wallTimerRunning stays 0
 }

@@ -371,7 +371,7 @@ TEST_F(HangSceneTest, heSwimsWhereHeSteersAndJumpsOutAtTheSurface) {
   ASSERT_TRUE(stepUntil(&m_hero->stateSwim(), 120, 1.0f)) << "no swim at " << at().x << ", " << at().y;
   EXPECT_EQ(m_hero->getMovementMode(), Hero::kModeSwim);
   EXPECT_TRUE(Hero::isSet(m_hero->swimming().getWaterRegion()));
-  EXPECT_EQ(m_hero->getGravityMode(), Hero::kGravitySwim);
+  EXPECT_EQ(m_hero->gravity().getMode(), ORV::Tav_HeroGravity::kSwim);
   EXPECT_TRUE(swimming()) << "the pool heard him enter";
   EXPECT_FALSE(m_hero->ground().isSprinting()) << "without a swim boost he does not sprint in water";
 
@@ -418,7 +418,7 @@ TEST_F(HangSceneTest, heSwimsWhereHeSteersAndJumpsOutAtTheSurface) {
   EXPECT_GT(at().x, 50.0f);
   EXPECT_GT(at().y, -0.1f) << "he stands on the bank";
   EXPECT_FALSE(Hero::isSet(m_hero->swimming().getWaterRegion()));
-  EXPECT_EQ(m_hero->getGravityMode(), Hero::kGravityNone);
+  EXPECT_EQ(m_hero->gravity().getMode(), ORV::Tav_HeroGravity::kNone);
 }
 
 // A swim boost makes him sprint in water while it counts down, and each water starts without one. A
@@ -550,15 +550,15 @@ TEST_F(HangSceneTest, impulsesLaunchHimToTheHeightOfTheirKindAndStrength) {
     runFrames(20);
     if (c.jumpBuffered) m_hero->onInputAction(Hero::kJump);
     runFrames(1);
-    ASSERT_EQ(m_hero->isJumpBuffered(), c.jumpBuffered);
+    ASSERT_EQ(m_hero->input().isJumpBuffered(), c.jumpBuffered);
     m_hero->impulses().setImpulse(0, ORV::impulseKindOf(c.kind), ORV::NameId(), ORV::Vector2(0.0f, 1.0f),
                                   ORV::Vector2());
     ASSERT_TRUE(m_hero->impulses().hasPendingImpulse());
     EXPECT_EQ(m_hero->impulses().getImpulse().strength, c.strength);
-    EXPECT_FALSE(m_hero->isJumpBuffered()) << "the impulse takes the buffered jump";
+    EXPECT_FALSE(m_hero->input().isJumpBuffered()) << "the impulse takes the buffered jump";
     physics->setForce(ORV::Vector2());
     m_hero->impulses().applyPendingImpulse();
-    const float g = m_hero->getGravity().length();
+    const float g = m_hero->gravity().getGravity().length();
     EXPECT_NEAR(physics->getForce().y, std::sqrt(2.0f * g * c.height) * 60.0f, 1.0f);
     EXPECT_EQ(m_hero->air().getAirControlLockRemaining(), c.lock);
     EXPECT_FALSE(m_hero->impulses().hasPendingImpulse());
@@ -594,8 +594,10 @@ TEST_F(HangSceneTest, impulsesLaunchHimToTheHeightOfTheirKindAndStrength) {
   EXPECT_EQ(m_hero->impulses().getImpulse().strength, 3);
   physics->setForce(ORV::Vector2());
   m_hero->impulses().applyPendingImpulse();
-  EXPECT_NEAR(physics->getForce().y,
-              std::sqrt(2.0f * m_hero->getGravity().length() * data.m_bounceHeightKind1Level3) * 60.0f, 1.0f);
+  EXPECT_NEAR(
+      physics->getForce().y,
+      std::sqrt(2.0f * m_hero->gravity().getGravity().length() * data.m_bounceHeightKind1Level3) * 60.0f,
+      1.0f);
   EXPECT_EQ(m_hero->air().getAirControlLockRemaining(), data.m_bounceValueKind1Level3);
 }
 

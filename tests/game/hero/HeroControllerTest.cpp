@@ -171,7 +171,7 @@ TEST_F(HeroControllerTest, aStateGraphThatNeverSettlesIsCutOnceAndTheLastStateSt
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "PlayerControllerComponent::updateCurrentState infinite\n");
   EXPECT_EQ(ping.m_updates + pong.m_updates, 1);
-  EXPECT_EQ(m_hero->getInput().stickX, 0.0f) << "the frame went on to its end";
+  EXPECT_EQ(m_hero->input().getBlock().stickX, 0.0f) << "the frame went on to its end";
   m_hero->changeState(&m_hero->stateIdle());
 }
 
@@ -186,8 +186,8 @@ TEST_F(HeroControllerTest, anAttackNeedsThePunchPowerUp) {
     m_actor->setInitialScale(Vector2(1.0f, 1.0f));
     frame();
     m_hero->onInputAction(Hero::kAttack);
-    EXPECT_EQ(m_hero->getInput().attackPressed, 1u) << "the press is in the frame's block either way";
-    EXPECT_EQ(m_hero->isIdleInput(), !punch);
+    EXPECT_EQ(m_hero->input().getBlock().attackPressed, 1u) << "the press is in the frame's block either way";
+    EXPECT_EQ(m_hero->input().isIdle(), !punch);
     frame();
     if (punch) {
       // standing at normal size without sprint, a punch starts with its charge
@@ -196,7 +196,7 @@ TEST_F(HeroControllerTest, anAttackNeedsThePunchPowerUp) {
       for (int i = 0; i < 5 && m_hero->getCurrentState() != &m_hero->stateIdle(); ++i) frame();
       EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateIdle());
     } else {
-      EXPECT_EQ(m_hero->getAttackBufferTime(), 0.0f);
+      EXPECT_EQ(m_hero->input().getAttackBufferTime(), 0.0f);
       EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateIdle());
     }
     m_hero->onActorClearComponents();
@@ -226,20 +226,20 @@ TEST_F(HeroControllerTest, inputBlockLastsOneFrame) {
   Hero& hero = *m_hero;
   hero.onInputActionValue(Hero::kUp, -1.0f);  // up is full whatever the value
   hero.onInputActionValue(Hero::kDown, 0.5f);
-  EXPECT_EQ(hero.getInput().stickY, -0.5f);
+  EXPECT_EQ(hero.input().getBlock().stickY, -0.5f);
   hero.onInputActionValue(Hero::kUp, -1.0f);
-  EXPECT_EQ(hero.getInput().stickY, 1.0f);
+  EXPECT_EQ(hero.input().getBlock().stickY, 1.0f);
   hero.onInputActionValue(Hero::kLeft, 0.25f);
-  EXPECT_EQ(hero.getInput().stickX, -0.25f);
+  EXPECT_EQ(hero.input().getBlock().stickX, -0.25f);
   for (std::int32_t code : {4, 5, 6, 7, 8, 9, 10, 11, -1}) hero.onInputAction(code);
-  const Hero::InputBlock& block = hero.getInput();
+  const ORV::Tav_HeroInputRoad::InputBlock& block = hero.input().getBlock();
   EXPECT_EQ(block.jumpPressed + block.jumpHeld + block.hoverPressed + block.hoverHeld + block.sprintHeld +
                 block.attackPressed + block.attackHeld,
             7u);
   frame();
-  EXPECT_EQ(hero.getInput().stickX, 0.0f);
-  EXPECT_EQ(hero.getInput().jumpPressed, 0u);
-  EXPECT_EQ(hero.getInput().sprintHeld, 0u);
+  EXPECT_EQ(hero.input().getBlock().stickX, 0.0f);
+  EXPECT_EQ(hero.input().getBlock().jumpPressed, 0u);
+  EXPECT_EQ(hero.input().getBlock().sprintHeld, 0u);
 }
 
 TEST_F(HeroControllerTest, landsThenRunsBothWaysAndStops) {
@@ -587,12 +587,12 @@ TEST_F(HeroControllerTest, theWindowsAndBlendsAroundTheStateMachineRunOutOnTime)
   EXPECT_EQ(acrobatic(0), 0);
   EXPECT_EQ(acrobatic(1), 1) << "closed, another listener's answer stays";
 
-  m_hero->setGravityMode(Hero::kGravityTimed, 0.4f);
+  m_hero->gravity().setMode(ORV::Tav_HeroGravity::kTimed, 0.4f);
   EXPECT_FLOAT_EQ(m_physics->getGravityMultiplier(), 0.4f);
   frames(60);
   EXPECT_NEAR(m_physics->getGravityMultiplier(), 0.7f, 0.01f) << "half of its time";
   frames(61);
-  EXPECT_EQ(m_hero->getGravityMode(), Hero::kGravityNone);
+  EXPECT_EQ(m_hero->gravity().getMode(), ORV::Tav_HeroGravity::kNone);
   EXPECT_EQ(m_physics->getGravityMultiplier(), 1.0f);
 
   const auto presence = [this] {

@@ -536,8 +536,9 @@ TEST_F(HeroFightTest, theReactionPushesByHitTypeAndLevel) {
     m_hero->update(kDt);
     EXPECT_NEAR(m_physics->getForce().x, c.force.x, 1e-3f);
     EXPECT_NEAR(m_physics->getForce().y, c.force.y, 1e-3f);
-    EXPECT_EQ(m_hero->getGravityMode(),
-              c.hitType == ORV::PunchHitType::Lift ? Hero::kGravityHit : Hero::kGravityNone);
+    EXPECT_EQ(m_hero->gravity().getMode(), c.hitType == ORV::PunchHitType::Lift
+                                               ? ORV::Tav_HeroGravity::kHit
+                                               : ORV::Tav_HeroGravity::kNone);
     EXPECT_FALSE(m_actor->isFlipped()) << "he faces the hit";
     m_hero->onActorClearComponents();
     m_hero = nullptr;
@@ -699,7 +700,7 @@ TEST_F(HeroFightTest, theShrunkHerosPunchLaunchesHimByTheDirectionHeHolds) {
     const bool upward = c.way.y > 0.0f;
     EXPECT_EQ(m_hero->combat().isLaunchingUp(), upward);
     EXPECT_EQ(m_hero->combat().getAttackAimAngle() == 90.0f, upward);
-    EXPECT_EQ(m_hero->getGravityMode() == Hero::kGravityLaunch, upward);
+    EXPECT_EQ(m_hero->gravity().getMode() == ORV::Tav_HeroGravity::kLaunch, upward);
   }
 }
 

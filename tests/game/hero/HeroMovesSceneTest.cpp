@@ -133,7 +133,7 @@ TEST_F(HeroMovesSceneTest, bouncesOnTheSpringpadRiseToTheHeightOfTheirStrength) 
     }
     ASSERT_EQ(hero->getCurrentState(), &hero->stateJump()) << "he never bounced";
     // the impulse gives v = sqrt(2 |g| h), less the step of gravity it shared
-    const float g = hero->getGravity().length();
+    const float g = hero->gravity().getGravity().length();
     EXPECT_NEAR(physics->getSpeed().y + g / 60.0f, std::sqrt(2.0f * g * c.height), 0.05f);
     const float start = pos().y;
     float top = start;

@@ -86,15 +86,15 @@ TEST_F(HeroMovesTest, theStickIsClassedBySectorsWithTheRightOneFirst) {
     frame([&](Hero& hero) {
       for (const Hero::Action action : c.actions) hero.onInputActionValue(action, 1.0f);
     });
-    EXPECT_EQ(m_hero->getInputDirection(), c.direction);
+    EXPECT_EQ(m_hero->input().getDirection(), c.direction);
     frame();  // let go between cases, so each is a fresh direction
   }
   // a held direction keeps its class and issues no new facing request (once the turn to the left is over)
   frames(30);
   frame(left);
-  EXPECT_FALSE(m_hero->isInputUnchanged());
+  EXPECT_FALSE(m_hero->input().isUnchanged());
   frame(left);
-  EXPECT_TRUE(m_hero->isInputUnchanged());
+  EXPECT_TRUE(m_hero->input().isUnchanged());
 }
 
 // Under a turned gravity the stick turns with it: its right lies along his side axis and its up
@@ -129,15 +129,15 @@ TEST_F(HeroMovesTest, theStickTurnsWithGravity) {
     desc.m_force = c.gravity;
     const Vector2 down = c.gravity * (1.0f / c.gravity.length());
     frame();
-    ASSERT_TRUE(same(m_hero->getGravityDir(), down));
+    ASSERT_TRUE(same(m_hero->gravity().getDir(), down));
     frame(right);
-    const Hero::GravityInputRecord& turned = m_hero->getGravityInput();
-    EXPECT_EQ(m_hero->getInputDirection(), Hero::kDirRight);
-    EXPECT_TRUE(same(turned.raw, m_hero->getSideAxis())) << turned.raw.x << ", " << turned.raw.y;
+    const ORV::Tav_HeroInputRoad::GravityInputRecord& turned = m_hero->input().getGravityInput();
+    EXPECT_EQ(m_hero->input().getDirection(), Hero::kDirRight);
+    EXPECT_TRUE(same(turned.raw, m_hero->gravity().getSideAxis())) << turned.raw.x << ", " << turned.raw.y;
     EXPECT_EQ(turned.direction, c.right);
     frame();
     frame([](Hero& hero) { hero.onInputAction(Hero::kUp); });
-    EXPECT_EQ(m_hero->getInputDirection(), Hero::kDirUp);
+    EXPECT_EQ(m_hero->input().getDirection(), Hero::kDirUp);
     EXPECT_TRUE(same(turned.raw, down * -1.0f)) << turned.raw.x << ", " << turned.raw.y;
     EXPECT_EQ(turned.direction, c.up);
     // held, it keeps its class like the screen's
@@ -145,7 +145,7 @@ TEST_F(HeroMovesTest, theStickTurnsWithGravity) {
     EXPECT_TRUE(turned.unchanged);
     EXPECT_EQ(turned.direction, c.up);
     frame();
-    EXPECT_EQ(m_hero->getGravityInput().direction, Hero::kDirNone);
+    EXPECT_EQ(m_hero->input().getGravityInput().direction, Hero::kDirNone);
   }
   layer->removeGravityRegion(region);
 }
