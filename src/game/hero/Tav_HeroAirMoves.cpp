@@ -367,8 +367,8 @@ void Tav_HeroAirMoves::applyHoverWind() {
   const bool risingFast = -speed.dot(g) >= d.m_hoverMaxRiseSpeed;
   Vector2 lift;
   Vector2 scale(1.0f, 1.0f);
-  for (std::uint32_t i = 0; i < m_hero.getForceFields().m_count; ++i) {
-    const PhysForceFieldHit& hit = m_hero.getForceFields().m_hits[i];
+  for (std::uint32_t i = 0; i < m_hero.regions().getForceFields().m_count; ++i) {
+    const PhysForceFieldHit& hit = m_hero.regions().getForceFields().m_hits[i];
     // a field he carries himself does not blow on him
     if (Actor* owner = Actor::fromHandle(ObjectHandle(hit.m_ownerKey));
         owner != nullptr && (owner == m_hero.getActor() ||
@@ -455,8 +455,8 @@ bool Tav_HeroAirMoves::stompEnemiesBelow() {
 // ---- walls -----------------------------------------------------------------------------
 
 bool Tav_HeroAirMoves::isGeyserBlocking() const {
-  for (std::uint32_t i = 0; i < m_hero.getForceFields().m_count; ++i) {
-    Actor* owner = Actor::fromHandle(ObjectHandle(m_hero.getForceFields().m_hits[i].m_ownerKey));
+  for (std::uint32_t i = 0; i < m_hero.regions().getForceFields().m_count; ++i) {
+    Actor* owner = Actor::fromHandle(ObjectHandle(m_hero.regions().getForceFields().m_hits[i].m_ownerKey));
     if (owner == nullptr || owner == m_hero.getActor()) continue;
     Tav_EventQueryGeyserBehavior query;
     query.setSender(m_hero.getActor()->getHandle());

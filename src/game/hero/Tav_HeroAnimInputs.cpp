@@ -115,7 +115,7 @@ bool Tav_HeroAnimInputs::update() {
   set(12, static_cast<float>(m_hero.stateHitReceive().getLevel()));
   set(13, static_cast<float>(m_hero.hang().getHangStance()));
   set(14, static_cast<float>(m_poseHoldState));
-  set(15, m_hero.isInSpecialRegion() ? 1.0f : 0.0f);
+  set(15, m_hero.regions().isInSpecialRegion() ? 1.0f : 0.0f);
   set(16, (flipped ? -angle : angle) * kDegreesPerRadian);
   set(17, static_cast<float>(m_hero.ground().getUTurnKind()));
   set(18, m_hero.ground().getGroundSpeedFactor());
@@ -185,7 +185,7 @@ void Tav_HeroAnimInputs::setPoseHoldState(std::int32_t state) {
 void Tav_HeroAnimInputs::updatePoseHold(float dt) {
   switch (m_poseHoldState) {
     case kPoseHoldNone:
-      if (m_hero.isInSpecialRegion()) m_poseHoldState = kPoseHoldSpecialRegion;
+      if (m_hero.regions().isInSpecialRegion()) m_poseHoldState = kPoseHoldSpecialRegion;
       break;
     case kPoseHoldTimed:
       m_poseHoldTime = decrease(m_poseHoldTime, dt);
@@ -198,7 +198,7 @@ void Tav_HeroAnimInputs::updatePoseHold(float dt) {
       }
       break;
     default:
-      if (!m_hero.isInSpecialRegion()) m_poseHoldState = kPoseHoldNone;
+      if (!m_hero.regions().isInSpecialRegion()) m_poseHoldState = kPoseHoldNone;
       break;
   }
 }

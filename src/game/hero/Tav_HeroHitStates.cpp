@@ -185,9 +185,7 @@ void Tav_PlayerControllerComponent::StateHitReceive::applyHitReaction(bool again
 
 bool Tav_PlayerControllerComponent::StateHitReceive::checkStateChange(float /*dt*/) {
   Tav_PlayerControllerComponent& owner = hero();
-  const bool inDeathRegion = !owner.life().isDisabled() &&
-                             std::any_of(owner.getRegions().begin(), owner.getRegions().end(),
-                                         [](const RegionEntry& r) { return r.type == NameId(kDeathRegion); });
+  const bool inDeathRegion = !owner.life().isDisabled() && owner.regions().isInDeathRegion();
   if (m_finish || inDeathRegion) {
     m_finish = false;
     finishHit();

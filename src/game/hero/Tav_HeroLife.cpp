@@ -184,7 +184,7 @@ void Tav_HeroLife::onPlayerModeChanged(const EventPlayerModeChanged& event) {
       m_hero.changeState(&m_hero.stateDeadSoul());
       return;
     }
-    m_hero.collectRegions();
+    m_hero.regions().collect();
     if (m_hero.getCurrentState() != &m_hero.stateIdle()) m_hero.changeState(&m_hero.stateIdle());
     m_hero.heartShield().setShieldActorRunning(true);
     if (director != nullptr) director->addSubject(m_hero.getActor()->getHandle(), true, false, false, 0.0f);

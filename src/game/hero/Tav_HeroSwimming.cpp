@@ -57,7 +57,7 @@ bool Tav_HeroSwimming::checkWaterRegion(bool whenRising) {
   if (whenRising && m_hero.m_stickToPolyline != nullptr &&
       m_hero.m_stickToPolyline->getSpeed().dot(m_hero.gravity().getDir()) < 0.0f)
     return false;
-  for (const Hero::RegionEntry& region : m_hero.getRegions()) {
+  for (const Tav_HeroRegions::RegionEntry& region : m_hero.regions().getRegions()) {
     if (region.type != NameId(kWaterRegion) || resolvePolylineHandle(region.polyline) == nullptr) continue;
     setSwimRegion(region.polyline);
     return true;
@@ -124,7 +124,8 @@ void Tav_HeroSwimming::update() {
   if (m_hero.getMovementMode() == kModeSwim) {
     // out of the water he swims no more
     const bool stillIn = std::any_of(
-        m_hero.getRegions().begin(), m_hero.getRegions().end(), [this](const Hero::RegionEntry& region) {
+        m_hero.regions().getRegions().begin(), m_hero.regions().getRegions().end(),
+        [this](const Tav_HeroRegions::RegionEntry& region) {
           return region.type == NameId(kWaterRegion) && region.polyline.value() == m_waterRegion.value();
         });
     if (!stillIn && !checkWaterRegion(false)) setSwimRegion(ObjectHandle(0u));

@@ -186,11 +186,6 @@ bool Tav_PlayerControllerComponent::isPowerUpActive(NameId id) const {
   return true;
 }
 
-bool Tav_PlayerControllerComponent::isInMarkedRegion() const {
-  return std::any_of(m_regions.begin(), m_regions.end(),
-                     [](const RegionEntry& region) { return region.type == NameId(kMarkedRegion); });
-}
-
 // ---- mechanics ---------------------------------------------------------------------
 
 bool Tav_PlayerControllerComponent::isOnEdge() const {
@@ -229,23 +224,12 @@ void Tav_PlayerControllerComponent::update(float dt) {
   if (m_air.hasPendingPolylineBounce()) m_air.applyPendingPolylineBounce();
   groundBookkeeping();
   m_carrier.update(dt);
-  collectRegions();
-  m_forceFields.clear();
-  if (PhysWorld* world = PhysWorld::instance(); world != nullptr && m_stickToPolyline != nullptr) {
-    world->getForceFieldsAt(position2D(*m_actor), m_stickToPolyline->getSpeed(), m_forceFields,
-                            m_actor->getPos().z);
-  }
-  m_inSpecialRegion = std::any_of(m_regions.begin(), m_regions.end(), [](const RegionEntry& region) {
-    return region.type == NameId(kSpecialRegion);
-  });
-  updateCurrentRegion(dt);
+  m_regions.update();
+  m_currents.update(dt);
   m_animInputs.updatePoseHold(dt);
   m_gravity.update();
   if (!isDeadOrDisabled()) {
-    const bool inDeathRegion = std::any_of(m_regions.begin(), m_regions.end(), [](const RegionEntry& region) {
-      return region.type == NameId(kDeathRegion);
-    });
-    if (inDeathRegion && !m_life.isDisabled() && !m_scripted.isWalkingToPoint()) {
+    if (m_regions.isInDeathRegion() && !m_life.isDisabled() && !m_scripted.isWalkingToPoint()) {
       m_life.requestDeath(1);
     } else if (isSet(m_hang.getSwingActor()) && m_currentState != m_stateSwing) {
       changeState(m_stateSwing);
@@ -299,24 +283,6 @@ void Tav_PlayerControllerComponent::groundBookkeeping() {
   } else if (!m_onGroundLastFrame && onEdge) {
     playLandingFeedback();
   }
-}
-
-void Tav_PlayerControllerComponent::collectRegions() {
-  m_regions.clear();
-  if (RegionsManager::instance() == nullptr) return;
-  const Vector3 pos = m_actor->getPos();
-  RegionHitList hits;
-  collectRegionsAt(std::floor(pos.z + 0.5f), Vector2(pos.x, pos.y), hits);
-  for (std::uint32_t i = 0; i < hits.count; ++i) {
-    const RegionHit& hit = hits.hits[i];
-    m_regions.push_back({hit.type, hit.polyline != nullptr ? hit.polyline->getHandle() : ObjectHandle(0u)});
-  }
-}
-
-Vector2 Tav_PlayerControllerComponent::sumForceFieldPush() const {
-  Vector2 sum;
-  for (std::uint32_t i = 0; i < m_forceFields.m_count; ++i) sum = sum + m_forceFields.m_hits[i].m_force;
-  return sum;
 }
 
 void Tav_PlayerControllerComponent::playLandingFeedback() {
@@ -417,8 +383,7 @@ void Tav_PlayerControllerComponent::onTeleportEvent(Event* event) {
       m_inputRoad.mirror();
     }
   }
-  m_currentRegion = ObjectHandle(0u);
-  m_currentRegionPush = Vector2();
+  m_currents.forget();
 }
 
 bool Tav_PlayerControllerComponent::matchesPlayerIndex(std::int32_t index) const {

@@ -24,7 +24,8 @@
 // carrier under him, swimming, impulses, the animation inputs and their
 // clocks, the ledge at the end of his edge, the soft-collision presence, the
 // input road (the frame's actions, the buffers, the stick's record), gravity
-// (the world's at his place and the gravity modes), hang (ledges, ropes,
+// (the world's at his place and the gravity modes), the regions he is in and
+// the force fields there, the currents that carry him, hang (ledges, ropes,
 // swings) and life (deaths, checkpoints, players, sequences).
 // He runs their per-frame steps and routes their events to them; the parts
 // and the states reach one another through his accessors (ground(), air() ...)
@@ -47,6 +48,7 @@
 #include "game/hero/Tav_HeroAnimInputs.h"
 #include "game/hero/Tav_HeroCarrier.h"
 #include "game/hero/Tav_HeroCombat.h"
+#include "game/hero/Tav_HeroCurrents.h"
 #include "game/hero/Tav_HeroEffects.h"
 #include "game/hero/Tav_HeroGravity.h"
 #include "game/hero/Tav_HeroGroundMoves.h"
@@ -56,6 +58,7 @@
 #include "game/hero/Tav_HeroLedge.h"
 #include "game/hero/Tav_HeroLife.h"
 #include "game/hero/Tav_HeroPresence.h"
+#include "game/hero/Tav_HeroRegions.h"
 #include "game/hero/Tav_HeroScreenBounds.h"
 #include "game/hero/Tav_HeroScriptedMoves.h"
 #include "game/hero/Tav_HeroSwimming.h"
@@ -112,22 +115,10 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   static constexpr std::uint16_t kFlagInputLock = 1u << 7;
   static constexpr std::uint16_t kFlagPowerRun = 1u << 8;
   static constexpr std::uint16_t kFlagAnimVariant = 1u << 10;
-  /// Region types: death, the special region that holds the pose, the marked
-  /// region, and a current (a flow that carries the hero along its owner's angle).
-  static constexpr std::uint32_t kDeathRegion = 0x7fb201e3u;
-  static constexpr std::uint32_t kCurrentRegion = 0x914cedebu;
   /// The marker of his landing animation that ends a fall's landing.
   static constexpr std::uint32_t kLandingOverMarker = 0x393134abu;
-  static constexpr std::uint32_t kSpecialRegion = 0x549524dau;
-  static constexpr std::uint32_t kMarkedRegion = 0x25ed6a3cu;
   /// The pose-hold states.
   enum PoseHold : std::int32_t { kPoseHoldNone = 0, kPoseHoldTimed = 1, kPoseHoldSpecialRegion = 2 };
-
-  /// One region the hero is in.
-  struct RegionEntry {
-    NameId type;
-    ObjectHandle polyline{0u};
-  };
 
   class Tav_State;
   class StateIdle;
@@ -195,13 +186,6 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   NameId getRequestedAnimation() const { return m_requestedAnimation; }
   /// Whether a power-up flag (or slot) of that id is on; one the manager does not know counts as on.
   bool isPowerUpActive(NameId id) const;
-  /// The region list holds the marked region.
-  bool isInMarkedRegion() const;
-  const std::vector<RegionEntry>& getRegions() const { return m_regions; }
-  /// The sum of the pushes of the force fields the hero is in (the camera reads it).
-  Vector2 sumForceFieldPush() const;
-  /// He is in the special region that holds his pose.
-  bool isInSpecialRegion() const { return m_inSpecialRegion; }
   /// The edge angle (radians) of the physics' contact (0 off the ground).
   float edgeAngle() const;
   std::int32_t getMovementMode() const { return m_movementMode; }
@@ -211,8 +195,6 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   const Tav_HeroScreenBounds& getScreenBounds() const { return m_screenBounds; }
   ObjectHandle getMagnetTarget() const { return m_magnetTarget; }
   float getMagnetStrength() const { return m_magnetStrength; }
-  /// The force fields he is in this frame.
-  const PhysForceFieldHitList& getForceFields() const { return m_forceFields; }
   /// A handle that names an object (0 and the invalid handle name none).
   static bool isSet(ObjectHandle handle) { return handle.isValid() && handle.value() != 0; }
 
@@ -224,9 +206,6 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   /// The next update snaps him to the ground (a checkpoint reload asks for it).
   void requestSnapToGround() { m_snapToGroundRequested = true; }
   bool isSnapToGroundRequested() const { return m_snapToGroundRequested; }
-  /// The "current" region he is in (0: none) and its push (units a second).
-  ObjectHandle getCurrentRegion() const { return m_currentRegion; }
-  Vector2 getCurrentRegionPush() const { return m_currentRegionPush; }
   /// An acrobatic move opens the window: the counter grows and the window starts again.
   void startAcrobaticWindow();
   std::uint32_t getAcrobaticCounter() const { return m_acrobaticCounter; }
@@ -289,6 +268,11 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   /// The world's gravity at his place, his upright angle and side axis, and the gravity modes.
   Tav_HeroGravity& gravity() { return m_gravity; }
   const Tav_HeroGravity& gravity() const { return m_gravity; }
+  /// The regions he is in and the force fields that push him there.
+  Tav_HeroRegions& regions() { return m_regions; }
+  const Tav_HeroRegions& regions() const { return m_regions; }
+  /// The currents that carry him.
+  const Tav_HeroCurrents& currents() const { return m_currents; }
   /// The action codes of this frame, the jump and attack buffers and the stick's record.
   Tav_HeroInputRoad& input() { return m_inputRoad; }
   const Tav_HeroInputRoad& input() const { return m_inputRoad; }
@@ -328,11 +312,9 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   /// The phantom shape of his size and bits.
   void refreshPhantomShape();
 
-  // ---- deferred requests and regions
+  // ---- deferred requests
   /// The pending punch, play-animation request and instant kill are dropped.
   void dropDeferredRequests();
-  /// The regions he is in, found again.
-  void collectRegions();
   /// The next update kills him at once (a hit of level 100 or more, an instant-kill event).
   void requestInstantKill() { m_instantKill = true; }
 
@@ -381,10 +363,7 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   void groundBookkeeping();
   void updateStateMachine(float dt);
   void updateTimers(float dt);
-  void updateCurrentRegion(float dt);
   void updateAcrobaticWindow(float dt);
-  /// Moves the actor by offset: along his edge on the ground, else through a teleport at his depth and angle.
-  void moveBy(Vector2 offset);
   /// The landing feedback on the material of the edge he now stands on.
   void playLandingFeedback();
   /// The first pending request of the frame: a received punch, else a play-animation request.
@@ -425,6 +404,8 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   Tav_HeroPresence m_presence{*this};
   Tav_HeroInputRoad m_inputRoad{*this};
   Tav_HeroGravity m_gravity{*this};
+  Tav_HeroRegions m_regions{*this};
+  Tav_HeroCurrents m_currents{*this};
 
   // ---- the states, in the hero's state order
   StateIdle* m_stateIdle;
@@ -470,21 +451,12 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   bool m_onGroundLastFrame = false;
   bool m_nearlyStopped = false;
 
-  // ---- regions and forces
-  std::vector<RegionEntry> m_regions;
-  PhysForceFieldHitList m_forceFields;
-  bool m_inSpecialRegion = false;
-
   // ---- deferred events
   ObjectHandle m_playAnimSender{0u};
   NameId m_requestedAnimation;
   bool m_pendingPlayAnim = false;
   bool m_instantKill = false;
   bool m_globalListeners = false;
-
-  // ---- the current region
-  ObjectHandle m_currentRegion{0u};
-  Vector2 m_currentRegionPush;
 
   // ---- query shapes and the death actor's entry
   PhysShape* m_queryShape = nullptr;

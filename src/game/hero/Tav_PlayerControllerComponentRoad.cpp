@@ -1,5 +1,5 @@
 // The hero controller's bookkeeping around the state machine in his update:
-// the "current" regions that carry him, the acrobatic window, the checkpoint
+// the acrobatic window, the checkpoint
 // reload, and the query shapes sized by his scale.
 
 #include <algorithm>
@@ -24,62 +24,6 @@ namespace {
 float decrease(float timer, float dt) { return std::max(0.0f, timer - dt); }
 
 }  // namespace
-
-// ---- currents ----------------------------------------------------------------------
-
-void Tav_PlayerControllerComponent::updateCurrentRegion(float dt) {
-  if (isDeadOrDisabled()) {
-    m_currentRegion = ObjectHandle(0u);
-    m_currentRegionPush = Vector2();
-    return;
-  }
-  ObjectHandle found(0u);
-  Vector2 push;
-  for (const RegionEntry& region : m_regions) {
-    if (region.type != NameId(kCurrentRegion)) continue;
-    const PolyLine* polyline = resolvePolylineHandle(region.polyline);
-    if (polyline == nullptr || polyline->getPosCount() == 0) continue;
-    const GameMaterial_Template* material =
-        GameMaterial_Template::findMaterial(polyline->getEdgeAt(0).m_gameMaterial);
-    if (material == nullptr || material->m_moveSpeed == 0.0f) continue;
-    // the flow goes the way its owner faces
-    float angle = 0.0f;
-    if (const Actor* owner = polyline->getOwner()) {
-      angle = owner->getAngle();
-    } else if (const Pickable* zodud = polyline->getOwnerZodud()) {
-      angle = zodud->getAngle();
-    } else {
-      continue;
-    }
-    found = region.polyline;
-    push = Vector2(std::cos(angle), std::sin(angle)) * material->m_moveSpeed;
-    break;
-  }
-  if (found != m_currentRegion) {
-    // leaving a current keeps its speed; entering one starts the carry
-    if (isSet(m_currentRegion) && m_stickToPolyline != nullptr)
-      m_stickToPolyline->setSpeed(m_stickToPolyline->getSpeed() + m_currentRegionPush);
-    if (isSet(found)) moveBy(push * dt);
-  } else if (isSet(found)) {
-    moveBy(push * dt);
-  }
-  m_currentRegion = found;
-  m_currentRegionPush = isSet(found) ? push : Vector2();
-}
-
-void Tav_PlayerControllerComponent::moveBy(Vector2 offset) {
-  // on the ground he is carried along his edge: a teleport would take him off it
-  if (isOnEdge()) {
-    m_stickToPolyline->moveAlongEdge(offset.dot(m_stickToPolyline->getEdgeDirection()));
-    return;
-  }
-  const Vector3 pos = m_actor->getPos();
-  EventTeleport teleport;
-  teleport.setSender(m_actor->getHandle());
-  teleport.m_position = Vector3(pos.x + offset.x, pos.y + offset.y, pos.z);
-  teleport.m_angleRad = m_actor->getAngle();
-  m_actor->onEvent(&teleport);
-}
 
 // ---- the acrobatic window ----------------------------------------------------------
 

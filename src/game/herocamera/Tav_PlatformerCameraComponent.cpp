@@ -99,7 +99,7 @@ void Tav_PlatformerCameraComponent::updateSubjectData(Tav_CameraSubjectData& rec
   if (stuck) {
     record.m_isStuck = 1;
   } else {
-    record.m_windForce = hero->sumForceFieldPush();
+    record.m_windForce = hero->regions().sumForceFieldPush();
   }
   record.m_isHanging = hanging ? 1u : 0u;
   record.m_isClimbing = hero->getCurrentState() == &hero->stateClimbing() ? 1u : 0u;

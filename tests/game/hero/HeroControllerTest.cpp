@@ -390,7 +390,7 @@ TEST_F(HeroControllerTest, deathRegionKillsAndReloadResetsThePlayer) {
   ORV::RegionsManager regions;
   // a death region over the lower floor
   ORV::PolyLine& region = addPolyline({{12.0f, -7.0f}, {12.0f, -2.0f}, {30.0f, -2.0f}, {30.0f, -7.0f}}, true);
-  regions.addRegion(region.getHandle(), ORV::NameId(Hero::kDeathRegion), 0.0f);
+  regions.addRegion(region.getHandle(), ORV::NameId(ORV::Tav_HeroRegions::kDeathRegion), 0.0f);
 
   standAt(8.0f);
   EXPECT_EQ(m_hero->getPlayerIndex(), 0);
@@ -688,7 +688,7 @@ TEST_F(HeroControllerTest, aCurrentCarriesHimTheWayItsOwnerFacesAndLeavingItKeep
       addPolyline({{-4.0f, -1.0f}, {-4.0f, 3.0f}, {8.0f, 3.0f}, {8.0f, -1.0f}, {-4.0f, -1.0f}}, true);
   current.points().setGameMaterial(flowPath.getNameId());
   current.setOwner(&owner);
-  regions.addRegion(current.getHandle(), NameId(Hero::kCurrentRegion), 0.0f);
+  regions.addRegion(current.getHandle(), NameId(ORV::Tav_HeroRegions::kCurrentRegion), 0.0f);
   struct OnExit {
     std::function<void()> run;
     ~OnExit() { run(); }
@@ -702,15 +702,15 @@ TEST_F(HeroControllerTest, aCurrentCarriesHimTheWayItsOwnerFacesAndLeavingItKeep
   // it carries him while he drops onto the ground too
   standAt(-3.0f);
   EXPECT_GT(pos().x, -2.5f);
-  ASSERT_EQ(m_hero->getCurrentRegion(), current.getHandle());
+  ASSERT_EQ(m_hero->currents().getRegion(), current.getHandle());
   const float x = pos().x;
   frames(30);
   EXPECT_NEAR(pos().x - x, 1.5f, 0.05f) << "carried at 3 units a second, standing";
   EXPECT_TRUE(m_physics->isStuck());
-  for (int i = 0; i < 240 && Hero::isSet(m_hero->getCurrentRegion()); ++i) frame();
-  ASSERT_FALSE(Hero::isSet(m_hero->getCurrentRegion()));
+  for (int i = 0; i < 240 && Hero::isSet(m_hero->currents().getRegion()); ++i) frame();
+  ASSERT_FALSE(Hero::isSet(m_hero->currents().getRegion()));
   EXPECT_GT(m_physics->getSpeed().x, 1.0f) << "out of it, he keeps its push (standing, he had none)";
-  EXPECT_EQ(m_hero->getCurrentRegionPush(), Vector2());
+  EXPECT_EQ(m_hero->currents().getPush(), Vector2());
 }
 
 // The flags word's bits as others ask for them: the pedestal is 0x20 (0x10 is

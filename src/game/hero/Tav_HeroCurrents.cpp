@@ -1,0 +1,78 @@
+// The currents that carry the hero along their owner's angle.
+
+#include "game/hero/Tav_HeroCurrents.h"
+
+#include <cmath>
+
+#include "engine/actors/Actor.h"
+#include "engine/events/ActorControlEvents.h"
+#include "engine/fx/GameMaterial_Template.h"
+#include "engine/physics/PolyLine.h"
+#include "engine/physics/PolylineHandles.h"
+#include "engine/physics/StickToPolylinePhysComponent.h"
+#include "game/hero/Tav_PlayerControllerComponent.h"
+
+namespace ORV {
+
+void Tav_HeroCurrents::update(float dt) {
+  if (m_hero.isDeadOrDisabled()) {
+    forget();
+    return;
+  }
+  ObjectHandle found(0u);
+  Vector2 push;
+  for (const Tav_HeroRegions::RegionEntry& region : m_hero.regions().getRegions()) {
+    if (region.type != NameId(Tav_HeroRegions::kCurrentRegion)) continue;
+    const PolyLine* polyline = resolvePolylineHandle(region.polyline);
+    if (polyline == nullptr || polyline->getPosCount() == 0) continue;
+    const GameMaterial_Template* material =
+        GameMaterial_Template::findMaterial(polyline->getEdgeAt(0).m_gameMaterial);
+    if (material == nullptr || material->m_moveSpeed == 0.0f) continue;
+    // the flow goes the way its owner faces
+    float angle = 0.0f;
+    if (const Actor* owner = polyline->getOwner()) {
+      angle = owner->getAngle();
+    } else if (const Pickable* zodud = polyline->getOwnerZodud()) {
+      angle = zodud->getAngle();
+    } else {
+      continue;
+    }
+    found = region.polyline;
+    push = Vector2(std::cos(angle), std::sin(angle)) * material->m_moveSpeed;
+    break;
+  }
+  StickToPolylinePhysComponent* physics = m_hero.m_stickToPolyline;
+  if (found != m_region) {
+    // leaving a current keeps its speed; entering one starts the carry
+    if (Tav_PlayerControllerComponent::isSet(m_region) && physics != nullptr)
+      physics->setSpeed(physics->getSpeed() + m_push);
+    if (Tav_PlayerControllerComponent::isSet(found)) moveBy(push * dt);
+  } else if (Tav_PlayerControllerComponent::isSet(found)) {
+    moveBy(push * dt);
+  }
+  m_region = found;
+  m_push = Tav_PlayerControllerComponent::isSet(found) ? push : Vector2();
+}
+
+void Tav_HeroCurrents::forget() {
+  m_region = ObjectHandle(0u);
+  m_push = Vector2();
+}
+
+void Tav_HeroCurrents::moveBy(Vector2 offset) {
+  StickToPolylinePhysComponent* physics = m_hero.m_stickToPolyline;
+  // on the ground he is carried along his edge: a teleport would take him off it
+  if (m_hero.isOnEdge()) {
+    physics->moveAlongEdge(offset.dot(physics->getEdgeDirection()));
+    return;
+  }
+  Actor& actor = *m_hero.getActor();
+  const Vector3 pos = actor.getPos();
+  EventTeleport teleport;
+  teleport.setSender(actor.getHandle());
+  teleport.m_position = Vector3(pos.x + offset.x, pos.y + offset.y, pos.z);
+  teleport.m_angleRad = actor.getAngle();
+  actor.onEvent(&teleport);
+}
+
+}  // namespace ORV
