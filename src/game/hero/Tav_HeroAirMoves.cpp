@@ -86,11 +86,11 @@ void Tav_HeroAirMoves::setAirControlLock(float duration, bool partial) {
 void Tav_HeroAirMoves::performJump() {
   if (m_hero.m_stickToPolyline == nullptr || m_hero.getActor() == nullptr) return;
   const Tav_PlayerControllerComponent_Template* data = m_hero.heroTemplate();
-  m_hero.setNearlyStopped(false);
+  m_hero.ground().setNearlyStopped(false);
   const Vector2 side = m_hero.gravity().getSideAxis();
   const Vector2 speed = m_hero.m_stickToPolyline->getSpeed();
   const bool fromWallMode =
-      m_hero.getMovementMode() == kModeWallRun || m_hero.getPreviousMovementMode() == kModeWallRun;
+      m_hero.modes().get() == kModeWallRun || m_hero.modes().getPrevious() == kModeWallRun;
   // away from the wall: the wall edge's outward normal along the side axis
   const float away = leftNormal(m_wallDirection).dot(side) >= 0.0f ? 1.0f : -1.0f;
   Vector2 kept;
@@ -108,7 +108,7 @@ void Tav_HeroAirMoves::performJump() {
       impulse = side * (away * data->m_wallRunJumpImpulse);
     }
     lock = data->m_wallRunJumpControlLock;
-  } else if (m_hero.getMovementMode() == kModeWallRun) {
+  } else if (m_hero.modes().get() == kModeWallRun) {
     kept = side * side.dot(speed);
     impulse = side * (away * data->m_wallRunModeJumpImpulse);
     lock = data->m_wallRunModeJumpControlLock;
@@ -128,7 +128,7 @@ void Tav_HeroAirMoves::performJump() {
   m_hero.addForce(m_hero.gravity().getDir() * -up + impulse);
   m_hero.m_stickToPolyline->resetAngleSmoothing();
   m_hero.input().clearJumpBuffer();
-  m_hero.setFallGraceTime(0.0f);
+  setFallGraceTime(0.0f);
   if (!m_wallRunJump) {
     m_hero.m_stickToPolyline->m_wallRun = 0;
     m_hero.m_stickToPolyline->m_fallHold = 0;
@@ -168,7 +168,7 @@ void Tav_HeroAirMoves::applyAirControl(bool withMagnet) {
     if (turning &&
         (m_hero.getCurrentState() == &m_hero.stateJump() ||
          m_hero.getCurrentState() == &m_hero.stateHelicopter()) &&
-        !m_hero.isFallLanding() && !m_hero.ground().isUTurning()) {
+        !isFallLanding() && !m_hero.ground().isUTurning()) {
       m_hero.ground().startUTurn(2);
     }
     m_airControlPush = Vector2();
@@ -201,7 +201,7 @@ void Tav_HeroAirMoves::applyAirControl(bool withMagnet) {
       push = side * (strength * sign);
     }
     if (turning && !m_hero.ground().isUTurning()) m_hero.ground().startUTurn(2);
-  } else if (m_hero.isNearlyStopped()) {
+  } else if (m_hero.ground().isNearlyStopped()) {
     push = side * (-sideSpeed * data->m_airBrakeFactor);
   }
   m_airControlPush = push;
@@ -210,7 +210,7 @@ void Tav_HeroAirMoves::applyAirControl(bool withMagnet) {
 
 void Tav_HeroAirMoves::dampJumpRise() {
   if (m_hero.m_stickToPolyline == nullptr) return;
-  if (m_hero.isOnEdge() && m_hero.getMovementMode() != kModeWallRun) return;
+  if (m_hero.isOnEdge() && m_hero.modes().get() != kModeWallRun) return;
   const Tav_PlayerControllerComponent_Template* data = m_hero.heroTemplate();
   const float rise = -m_hero.m_stickToPolyline->getSpeed().dot(m_hero.gravity().getDir());
   if (rise <= 0.0f || rise >= data->m_riseDampSpeedMax) return;
@@ -282,10 +282,39 @@ void Tav_HeroAirMoves::updateTimers(float dt) {
   }
 }
 
+// ---- the fall's grace, the landing and the acrobatic window -------------------------------
+
+void Tav_HeroAirMoves::runDownFallGrace(float dt) { m_fallGraceTime = decrease(m_fallGraceTime, dt); }
+
+void Tav_HeroAirMoves::startFallLanding() {
+  m_landingTime = m_hero.heroTemplate()->m_compactShapeTime;
+  m_fallLanding = m_landingTime > 0.0f;
+}
+
+void Tav_HeroAirMoves::runDownLanding(float dt) {
+  if (m_landingTime <= 0.0f) return;
+  m_landingTime = decrease(m_landingTime, dt);
+  if (m_landingTime == 0.0f) m_fallLanding = false;
+}
+
+void Tav_HeroAirMoves::startAcrobaticWindow() {
+  ++m_acrobaticCounter;
+  m_acrobaticWindow = m_hero.heroTemplate()->m_acrobaticWindowTime;
+}
+
+void Tav_HeroAirMoves::updateAcrobaticWindow(float dt) {
+  // it stays open through a jump, a slide, a power run and a U-turn
+  if (m_hero.getCurrentState() == &m_hero.stateJump() ||
+      m_hero.body().hasFlag(Hero::kFlagSlide | Hero::kFlagPowerRun) || m_hero.ground().isUTurning())
+    return;
+  m_acrobaticWindow = decrease(m_acrobaticWindow, dt);
+  if (m_acrobaticWindow == 0.0f) m_acrobaticCounter = 0;
+}
+
 // ---- the hover ---------------------------------------------------------------------------
 
 bool Tav_HeroAirMoves::canStartHover() const {
-  if (m_hero.isOnEdge() || m_hero.getMovementMode() == kModeSwim || m_hoverCooldown > 0.0f ||
+  if (m_hero.isOnEdge() || m_hero.modes().get() == kModeSwim || m_hoverCooldown > 0.0f ||
       !m_hero.isPowerUpActive(Tav_PowerUpManager::kFly))
     return false;
   return m_hero.input().getBlock().hoverPressed != 0 ||
@@ -293,7 +322,7 @@ bool Tav_HeroAirMoves::canStartHover() const {
 }
 
 bool Tav_HeroAirMoves::canHoverHold() const {
-  return !m_hero.isOnEdge() && m_hero.getMovementMode() != kModeSwim && m_hoverCooldown == 0.0f &&
+  return !m_hero.isOnEdge() && m_hero.modes().get() != kModeSwim && m_hoverCooldown == 0.0f &&
          m_hero.isPowerUpActive(Tav_PowerUpManager::kFly) && m_hero.input().getBlock().hoverHeld != 0;
 }
 
@@ -395,7 +424,7 @@ void Tav_HeroAirMoves::applyHoverWind() {
 bool Tav_HeroAirMoves::stompEnemiesBelow() {
   PhysWorld* world = PhysWorld::instance();
   if (world == nullptr || m_hero.getActor() == nullptr || m_hero.m_stickToPolyline == nullptr ||
-      m_hero.getQueryShape() == nullptr)
+      m_hero.body().getQueryShape() == nullptr)
     return false;
   if (m_hero.life().isDisabled() || m_hero.scripted().isWalkingToPoint()) return false;
   if (m_hero.isOnEdge() && m_hero.getCurrentState() != &m_hero.stateWallSlide()) return false;
@@ -405,8 +434,8 @@ bool Tav_HeroAirMoves::stompEnemiesBelow() {
   const Vector3 pos = m_hero.getActor()->getPos();
   const Vector2 at(pos.x, pos.y);
   PhysContactList contacts;
-  world->collidePhantoms(m_hero.getPreviousPosition(), at, m_hero.queryShape(), kStompPhantomMask, contacts,
-                         m_hero.getActor()->getAngle(), pos.z);
+  world->collidePhantoms(m_hero.getPreviousPosition(), at, m_hero.body().queryShape(), kStompPhantomMask,
+                         contacts, m_hero.getActor()->getAngle(), pos.z);
   const std::uint32_t self = m_hero.getActor()->getHandle().value();
   std::uint32_t asked[PhysContactList::kCapacity] = {};
   std::uint32_t askedCount = 0;
@@ -426,7 +455,7 @@ bool Tav_HeroAirMoves::stompEnemiesBelow() {
     if (query.m_answer != 1) continue;
     EventCrushed crush;
     crush.setSender(m_hero.getActor()->getHandle());
-    crush.m_words[0] = m_hero.isShrunk() ? 0u : 1u;
+    crush.m_words[0] = m_hero.body().isShrunk() ? 0u : 1u;
     crush.m_words[1] = std::bit_cast<std::uint32_t>(m_hero.gravity().getDir().x);
     crush.m_words[2] = std::bit_cast<std::uint32_t>(m_hero.gravity().getDir().y);
     crush.m_words[3] = std::bit_cast<std::uint32_t>(contact.m_point.x);
@@ -543,7 +572,7 @@ bool Tav_HeroAirMoves::tryWallJump(bool onWall) {
   // he turns his back to the wall as he leaves it
   const bool wallOnRight = leftNormal(m_wallDirection).dot(m_hero.gravity().getSideAxis()) > 0.0f;
   if (wallOnRight == m_hero.getActor()->isFlipped()) m_hero.ground().startUTurn(1);
-  m_hero.forceMode(kModeWallRun);
+  m_hero.modes().force(kModeWallRun);
   m_hero.m_stickToPolyline->resetMotionHistory();
   setJumpProfile(1.0f, 1.0f, 0.0f);
   m_wallRunJump = m_hero.m_stickToPolyline->m_wallRun != 0;
@@ -554,7 +583,7 @@ bool Tav_HeroAirMoves::tryWallJump(bool onWall) {
 void Tav_HeroAirMoves::updateWallRun(float dt) {
   if (m_hero.m_stickToPolyline == nullptr || m_hero.getActor() == nullptr) return;
   const Tav_PlayerControllerComponent_Template* data = m_hero.heroTemplate();
-  if (m_hero.ground().isSprinting() && m_hero.getMovementMode() == kModeNormal &&
+  if (m_hero.ground().isSprinting() && m_hero.modes().get() == kModeNormal &&
       (m_hero.isOnEdge() || m_wallRunJump) && m_hero.isPowerUpActive(Tav_PowerUpManager::kWallRun) &&
       !m_wallRunUsed) {
     m_wallRunTime = data->m_wallRunTime;
@@ -572,7 +601,7 @@ void Tav_HeroAirMoves::updateWallRun(float dt) {
       edge != nullptr ? m_hero.m_stickToPolyline->getEdgeOrientation(edge->m_direction) : 0u;
   if (m_wallRunTime != 0.0f && edge != nullptr && kind != 0) {
     const Vector2 speed = m_hero.m_stickToPolyline->getSpeed();
-    if (m_hero.wasOnGroundLastFrame()) {
+    if (m_hero.ground().wasOnGroundLastFrame()) {
       if (kind == 2 && m_hero.input().getDirection() == kDirDown) {
         m_wallRunTime = 0.0f;
         m_hero.m_stickToPolyline->m_wallRun = 0;

@@ -4,8 +4,9 @@
 // control gives, the hover (its cooldown, its lift, the fall delay after it,
 // the wind on it), the stomp on what he falls onto, the wall run that sticks
 // him to walls while he sprints (and tells the front end which way he runs),
-// the wall jump, the search for a wall to slide down, and the bouncy edges he
-// touches, which wait as an impulse for the next update.
+// the wall jump, the search for a wall to slide down, the bouncy edges he
+// touches, which wait as an impulse for the next update, the grace after he
+// leaves the ground, a fall's landing and the window of acrobatic moves.
 //
 // His controller owns it, runs its timers every frame and hands it the
 // physics' polyline events; it reads the hero through the controller's
@@ -137,6 +138,26 @@ class Tav_HeroAirMoves final {
   Vector2 getBlockedSpeed() const { return m_blockedSpeed; }
   void clearBlockedSpeed() { m_blockedSpeed = Vector2(); }
 
+  // ---- the fall's grace, the landing and the acrobatic window
+  /// A jump may still start while the fall grace runs (seconds) after he left the ground.
+  float getFallGraceTime() const { return m_fallGraceTime; }
+  void setFallGraceTime(float seconds) { m_fallGraceTime = seconds; }
+  void runDownFallGrace(float dt);
+  /// The landing timer runs from a fall's landing; the fall-landing flag holds until it ends or his
+  /// animation says the landing is over.
+  void startFallLanding();
+  bool isFallLanding() const { return m_fallLanding; }
+  void endFallLanding() { m_fallLanding = false; }
+  void runDownLanding(float dt);
+  /// An acrobatic move opens the window: the counter grows and the window starts again.
+  void startAcrobaticWindow();
+  std::uint32_t getAcrobaticCounter() const { return m_acrobaticCounter; }
+  /// A jump that is no acrobatic move starts the count again.
+  void resetAcrobaticCounter() { m_acrobaticCounter = 0; }
+  float getAcrobaticWindow() const { return m_acrobaticWindow; }
+  /// The window stays open through a jump, a slide, a power run and a U-turn; closed, the counter is 0.
+  void updateAcrobaticWindow(float dt);
+
   /// The wall timers, the jump gravity's, the fall delay's, the hover's and the lock's last frame.
   void updateTimers(float dt);
 
@@ -185,6 +206,11 @@ class Tav_HeroAirMoves final {
   float m_hoverLiftTimer = 0.0f;
   float m_hoverFallTimer = 0.0f;
   float m_fallDelay = 0.0f;
+  float m_fallGraceTime = 0.0f;
+  float m_landingTime = 0.0f;
+  bool m_fallLanding = false;
+  std::uint32_t m_acrobaticCounter = 0;
+  float m_acrobaticWindow = 0.0f;
 };
 
 }  // namespace ORV

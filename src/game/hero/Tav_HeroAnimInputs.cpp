@@ -108,8 +108,8 @@ bool Tav_HeroAnimInputs::update() {
   set(5, m_hero.input().getMoveInput().length());
   set(6, m_hero.input().getMoveInput().x);
   set(7, m_hero.input().getMoveInput().y);
-  set(8, static_cast<float>(m_hero.getMovementMode()));
-  set(9, static_cast<float>(m_hero.getPreviousMovementMode()));
+  set(8, static_cast<float>(m_hero.modes().get()));
+  set(9, static_cast<float>(m_hero.modes().getPrevious()));
   set(10, airborne && m_hero.getCurrentState() != &m_hero.stateHitPrepare() ? 1.0f : 0.0f);
   set(11, static_cast<float>(m_hero.combat().getAttackLevel()));
   set(12, static_cast<float>(m_hero.stateHitReceive().getLevel()));
@@ -121,7 +121,7 @@ bool Tav_HeroAnimInputs::update() {
   set(18, m_hero.ground().getGroundSpeedFactor());
   set(19, static_cast<float>(attackKindNumber(m_hero.combat().getAttackKind())));
   set(20, static_cast<float>(m_hero.combat().receivedHit().hitType));
-  set(21, bit(m_hero.getStateFlags(), kFlagPedestal));
+  set(21, bit(m_hero.body().getFlags(), kFlagPedestal));
   set(22, static_cast<float>(m_hero.hang().getCoopHangState()));
   if (Actor* partner = Hero::isSet(m_hero.hang().getCoopPartner())
                            ? Actor::fromHandle(m_hero.hang().getCoopPartner())
@@ -132,16 +132,16 @@ bool Tav_HeroAnimInputs::update() {
     set(23, static_cast<float>(stance.m_moveMode));
     set(24, static_cast<float>(stance.m_stance));
   }
-  set(25, bit(m_hero.getStateFlags(), kFlagSprint));
+  set(25, bit(m_hero.body().getFlags(), kFlagSprint));
   set(26, m_idleTime);
   set(27, edge * kDegreesPerRadian);
-  set(28, bit(m_hero.getStateFlags(), kFlagAnimVariant));
+  set(28, bit(m_hero.body().getFlags(), kFlagAnimVariant));
   set(29, static_cast<float>(m_hero.life().getDeathCause()));
   set(30, m_hero.combat().getAttackAimAngle());
   set(31, m_slopeRunTime);
-  set(32, bit(m_hero.getStateFlags(), kFlagPowerRun));
-  set(33, bit(m_hero.getStateFlags(), kFlagCompact));
-  set(34, m_hero.isFallLanding() ? 1.0f : 0.0f);
+  set(32, bit(m_hero.body().getFlags(), kFlagPowerRun));
+  set(33, bit(m_hero.body().getFlags(), kFlagCompact));
+  set(34, m_hero.air().isFallLanding() ? 1.0f : 0.0f);
   return true;
 }
 

@@ -71,7 +71,7 @@ Vector2 Tav_PlayerControllerComponent::StateHitBase::getHitDirection() const {
 
 void Tav_PlayerControllerComponent::StateHitBase::updateCommonHit(float dt) {
   Tav_PlayerControllerComponent& owner = hero();
-  const std::int32_t mode = owner.getMovementMode();
+  const std::int32_t mode = owner.modes().get();
   if (mode == kModeSwim) return;
   if (mode == kModeHanging) {
     // he punches from the hang: his hands stay on it
@@ -102,7 +102,7 @@ void Tav_PlayerControllerComponent::StateHitPrepare::onEnter() {
   // a charge begun in a U-turn ends the turn; released, it is the turn punch
   m_beganInUTurn = owner.ground().isUTurning();
   owner.ground().endUTurn();
-  if (!owner.isOnEdge() && owner.getMovementMode() == kModeNormal) owner.air().startJumpGravityMode();
+  if (!owner.isOnEdge() && owner.modes().get() == kModeNormal) owner.air().startJumpGravityMode();
   owner.animInputs().setPoseHoldState(kPoseHoldTimed);
 }
 
@@ -130,7 +130,7 @@ bool Tav_PlayerControllerComponent::StateHitPrepare::checkStateChange(float /*dt
   std::uint32_t level = m_chargeLevel;
   Tav_HeroAttackKind kind = Tav_HeroAttackKind::ChargedPunch;
   PlayerControllerState* target = &owner.stateHitRelease();
-  const std::int32_t mode = owner.getMovementMode();
+  const std::int32_t mode = owner.modes().get();
   if (level == 0 && (mode == kModeNormal || mode == kModeSwim)) {
     level = tuning().m_hitLevelComboGround;
     kind = Tav_HeroAttackKind::Combo;
@@ -208,13 +208,13 @@ void Tav_PlayerControllerComponent::StateHitRelease::startPunch() {
   if (owner.getPlayerIndex() == 0 &&
       (owner.isOnEdge() || (kind != Tav_HeroAttackKind::Combo && kind != Tav_HeroAttackKind::UpPunch)))
     owner.combat().airHitTargets().clear();
-  if (owner.getMovementMode() == kModeHover) owner.changeMode(kModeNormal);
+  if (owner.modes().get() == kModeHover) owner.modes().change(kModeNormal);
   owner.combat().setCombo(0, 1.0f);
   m_targets.clear();
   m_rehits.clear();
   m_shape.polygon.setPointsFromVector({});
   if (owner.getLeavingState() != &owner.stateHitPrepare()) {
-    const std::int32_t mode = owner.getMovementMode();
+    const std::int32_t mode = owner.modes().get();
     if ((!owner.isOnEdge() || mode == kModeWallRun) && kind != Tav_HeroAttackKind::DownPunch &&
         kind != Tav_HeroAttackKind::ShrunkLaunch && (mode == kModeNormal || mode == kModeWallRun))
       owner.air().startJumpGravityMode();
@@ -239,13 +239,13 @@ void Tav_PlayerControllerComponent::StateHitRelease::onExit() {
 
 void Tav_PlayerControllerComponent::StateHitRelease::leaveAttack() {
   Tav_PlayerControllerComponent& owner = hero();
-  switch (owner.getMovementMode()) {
+  switch (owner.modes().get()) {
     case kModeNormal:
       if (owner.isOnEdge()) {
         owner.changeState(owner.input().isJumpBuffered()
                               ? static_cast<PlayerControllerState*>(&owner.stateJump())
                               : &owner.stateIdle());
-      } else if (owner.input().isJumpBuffered() && owner.getFallGraceTime() > 0.0f) {
+      } else if (owner.input().isJumpBuffered() && owner.air().getFallGraceTime() > 0.0f) {
         owner.changeState(&owner.stateJump());
       } else if (owner.air().canStartHover() || owner.air().canHoverHold()) {
         owner.changeState(&owner.stateHelicopter());
@@ -273,8 +273,8 @@ void Tav_PlayerControllerComponent::StateHitRelease::leaveAttack() {
 bool Tav_PlayerControllerComponent::StateHitRelease::keepsGroundPunch() const {
   const Tav_PlayerControllerComponent& owner = *m_hero;
   const std::int32_t d = owner.input().getDirection();
-  const std::int32_t mode = owner.getMovementMode();
-  const bool compact = (owner.getStateFlags() & kFlagCompact) != 0;
+  const std::int32_t mode = owner.modes().get();
+  const bool compact = (owner.body().getFlags() & kFlagCompact) != 0;
   const bool aimedUp = owner.combat().getAttackAimAngle() > 0.0f;
   bool x = d != kDirNone;
   if (mode == kModeNormal && d == kDirUp &&
@@ -312,7 +312,7 @@ bool Tav_PlayerControllerComponent::StateHitRelease::checkStateChange(float /*dt
     leaveAttack();
     return true;
   }
-  if (owner.getMovementMode() == kModeSwim) return false;
+  if (owner.modes().get() == kModeSwim) return false;
   if (kind == Tav_HeroAttackKind::ShrunkLaunch && canEndDash(tuning().m_dashCancelMaxSpeed)) {
     leaveAttack();
     return true;
@@ -334,7 +334,7 @@ void Tav_PlayerControllerComponent::StateHitRelease::update(float dt) {
 void Tav_PlayerControllerComponent::StateHitRelease::updatePunch(float dt) {
   Tav_PlayerControllerComponent& owner = hero();
   // a punch turned into another starts afresh
-  if (m_releaseTime > 0.0f && owner.getMovementMode() != kModeSwim && updateRelease()) return;
+  if (m_releaseTime > 0.0f && owner.modes().get() != kModeSwim && updateRelease()) return;
   if (m_sweepEachFrame) sweepPunch(true);
   if (m_hitThisFrame) launchPunch();
   if (m_shapeFromAnimation && m_actor != nullptr) {
@@ -354,7 +354,7 @@ void Tav_PlayerControllerComponent::StateHitRelease::updatePunch(float dt) {
     }
   }
   // the low stance follows the down input on the ground
-  if (owner.getMovementMode() == kModeNormal && owner.isOnEdge()) {
+  if (owner.modes().get() == kModeNormal && owner.isOnEdge()) {
     m_lowStance = owner.input().getDirection() == kDirDown;
     owner.ground().setCompactShape(m_lowStance);
   }
@@ -378,7 +378,7 @@ void Tav_PlayerControllerComponent::StateHitRelease::updatePunch(float dt) {
 bool Tav_PlayerControllerComponent::StateHitRelease::updateRelease() {
   Tav_PlayerControllerComponent& owner = hero();
   const std::int32_t d = owner.input().getDirection();
-  if (d == kDirNone || owner.isShrunk()) return false;
+  if (d == kDirNone || owner.body().isShrunk()) return false;
   const bool flipped = m_actor != nullptr && m_actor->isFlipped();
   const Tav_HeroAttackKind kind = owner.combat().getAttackKind();
   bool acted = false;
@@ -687,7 +687,7 @@ void Tav_PlayerControllerComponent::StateHitRelease::startLaunch() {
   if (k == kDirNone && owner.combat().isLaunchingUp()) k = kDirUp;
   if (k != kDirUp && owner.isOnEdge()) {
     startGroundDash();
-    if (owner.getMovementMode() != kModeSwim) playAnimation(getAnimId());
+    if (owner.modes().get() != kModeSwim) playAnimation(getAnimId());
     return;
   }
   const bool flipped = m_actor != nullptr && m_actor->isFlipped();
@@ -718,11 +718,11 @@ void Tav_PlayerControllerComponent::StateHitRelease::startLaunch() {
 
 void Tav_PlayerControllerComponent::StateHitRelease::startGroundDash() {
   Tav_PlayerControllerComponent& owner = hero();
-  if (owner.getMovementMode() == kModeSwim) {
+  if (owner.modes().get() == kModeSwim) {
     startSwimDash();
     return;
   }
-  const bool shrunk = owner.isShrunk();
+  const bool shrunk = owner.body().isShrunk();
   const Tav_PlayerControllerComponent_Template& data = tuning();
   m_dashTime = shrunk ? data.m_shrunkDashTime : data.m_groundDashTime;
   const float speed = shrunk ? data.m_shrunkDashSpeed * (1.0f / 60.0f) : data.m_groundDashSpeed;
@@ -797,10 +797,10 @@ void Tav_PlayerControllerComponent::StateHitRelease::updateDash(float dt) {
   if (!m_travelling && m_dashing && m_stickToPolyline != nullptr &&
       m_stickToPolyline->getSpeed().lengthSquared() < 1.0f)
     m_stickToPolyline->setSpeed(m_dashDirection);
-  float cooldown = owner.isShrunk() ? tuning().m_shrunkDashCooldown : tuning().m_groundDashCooldown;
+  float cooldown = owner.body().isShrunk() ? tuning().m_shrunkDashCooldown : tuning().m_groundDashCooldown;
   if (owner.combat().getAttackKind() == Tav_HeroAttackKind::ShrunkLaunch && owner.combat().isLaunchingUp())
     cooldown = tuning().m_launchUpCooldown;
-  if (owner.getMovementMode() == kModeSwim) cooldown = tuning().m_swimDashCooldown;
+  if (owner.modes().get() == kModeSwim) cooldown = tuning().m_swimDashCooldown;
   // a dash inside a combo leaves the next attack free
   if (isComboActive()) cooldown = 0.0f;
   owner.combat().setAttackCooldown(cooldown);
@@ -811,7 +811,7 @@ void Tav_PlayerControllerComponent::StateHitRelease::updateDash(float dt) {
   // a new direction early in the dash sets it off again
   const std::int32_t direction = owner.input().getDirection();
   if (m_releaseTime <= 0.0f || direction == m_startDirection) return;
-  if (owner.getMovementMode() == kModeSwim) {
+  if (owner.modes().get() == kModeSwim) {
     // in water it turns the dash the new way, his body along it
     owner.swimming().steerSwimDirection();
     startSwimDash();
@@ -821,7 +821,7 @@ void Tav_PlayerControllerComponent::StateHitRelease::updateDash(float dt) {
       m_actor->setAngle(std::atan2(way.y, way.x));
     }
     m_releaseTime = 0.0f;
-  } else if (owner.isShrunk()) {
+  } else if (owner.body().isShrunk()) {
     // a shrunk hero launches again, but not up while he is already launching up
     if (direction == kDirUp && owner.combat().isLaunchingUp()) return;
     startLaunch();

@@ -58,7 +58,7 @@ void Tav_HeroCarrier::update(float dt) {
   Vector2 point;
   if (dt > 0.0f && carrierPoint(m_carrier, point)) {
     m_carrier.speed = (point - m_carrier.previousPoint) * (1.0f / dt);
-  } else if (m_hero.getFallGraceTime() == 0.0f) {
+  } else if (m_hero.air().getFallGraceTime() == 0.0f) {
     // a carrier just left keeps its speed for the fall grace's jump
     m_carrier.speed = Vector2();
   }

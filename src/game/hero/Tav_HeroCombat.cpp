@@ -85,7 +85,7 @@ bool Tav_HeroCombat::startGroundAttack() {
   const Tav_PlayerControllerComponent_Template& data = *m_hero.heroTemplate();
   m_hero.ground().applyFacingRequest();
   if (m_hero.ground().isUTurnCompleted()) m_hero.ground().endUTurn();
-  const bool shrunk = m_hero.isShrunk();
+  const bool shrunk = m_hero.body().isShrunk();
   const auto release = [this](Tav_HeroAttackKind kind, std::uint32_t level) {
     m_hero.input().clearAttackBuffer();
     setAttackKind(kind, level);
@@ -93,16 +93,16 @@ bool Tav_HeroCombat::startGroundAttack() {
     return true;
   };
   // on a wall or a ceiling (a wall run) the punch dashes along it
-  if (m_hero.getMovementMode() == Tav_PlayerControllerComponent::kModeWallRun) {
+  if (m_hero.modes().get() == Tav_PlayerControllerComponent::kModeWallRun) {
     if (m_attackCooldown > 0.0f) return false;
     return shrunk ? release(Tav_HeroAttackKind::ShrunkLaunch, data.m_hitLevelShrunk)
                   : release(Tav_HeroAttackKind::GroundDash, data.m_hitLevelGround);
   }
   if (!shrunk) {
     if (m_hero.ground().isUTurning()) return startPunchCharge();
-    if ((m_hero.getStateFlags() & Tav_PlayerControllerComponent::kFlagSlide) != 0)
+    if ((m_hero.body().getFlags() & Tav_PlayerControllerComponent::kFlagSlide) != 0)
       return release(Tav_HeroAttackKind::SlidePunch, data.m_hitLevelSlide);
-    if ((m_hero.getStateFlags() &
+    if ((m_hero.body().getFlags() &
          (Tav_PlayerControllerComponent::kFlagCompact | Tav_PlayerControllerComponent::kFlagAltShape)) != 0)
       return release(Tav_HeroAttackKind::CompactPunch, data.m_hitLevelCompact);
     if (!m_hero.ground().canSprint()) return startPunchCharge();
@@ -136,7 +136,7 @@ bool Tav_HeroCombat::startAirAttack() {
     m_hero.air().endJumpGravityMode();
     return release(Tav_HeroAttackKind::DownPunch, data.m_hitLevelDown, &m_hero.stateHitRelease());
   }
-  if (m_hero.isShrunk()) {
+  if (m_hero.body().isShrunk()) {
     if (m_attackCooldown > 0.0f ||
         (m_hero.input().getDirection() == Tav_PlayerControllerComponent::kDirUp && m_airAttackUsed))
       return false;
@@ -144,7 +144,7 @@ bool Tav_HeroCombat::startAirAttack() {
   }
   if (m_hero.input().getDirection() == Tav_PlayerControllerComponent::kDirUp)
     return release(Tav_HeroAttackKind::UpPunch, data.m_hitLevelUp, &m_hero.stateHitRelease());
-  if (m_hero.getMovementMode() != Tav_PlayerControllerComponent::kModeHover && m_hero.ground().isUTurning()) {
+  if (m_hero.modes().get() != Tav_PlayerControllerComponent::kModeHover && m_hero.ground().isUTurning()) {
     if (m_hero.ground().isUTurnCompleted()) m_hero.ground().endUTurn();
     return release(Tav_HeroAttackKind::TurnPunch, data.m_hitLevelTurn, &m_hero.stateHitRelease());
   }
@@ -153,7 +153,7 @@ bool Tav_HeroCombat::startAirAttack() {
 
 bool Tav_HeroCombat::startPunchCharge() {
   m_hero.input().clearAttackBuffer();
-  if (!m_hero.isShrunk()) {
+  if (!m_hero.body().isShrunk()) {
     m_hero.changeState(&m_hero.stateHitPrepare());
     return true;
   }
@@ -165,7 +165,7 @@ bool Tav_HeroCombat::startPunchCharge() {
                                       : Tav_PlayerControllerComponent::kDirLeft);
   m_hero.hang().releaseHang();
   m_hero.hang().releaseRope();
-  m_hero.changeMode(Tav_PlayerControllerComponent::kModeNormal);
+  m_hero.modes().change(Tav_PlayerControllerComponent::kModeNormal);
   setAttackKind(Tav_HeroAttackKind::ShrunkLaunch, m_hero.heroTemplate()->m_hitLevelShrunk);
   m_hero.changeState(&m_hero.stateHitRelease());
   return true;
@@ -306,7 +306,7 @@ void Tav_HeroCombat::applyReceivedHitDamage(bool loseHitPoint) {
 
 void Tav_HeroCombat::updateAttackAim() {
   m_attackAimAngle = 0.0f;
-  if (m_hero.getMovementMode() == Tav_PlayerControllerComponent::kModeNormal && m_hero.isOnEdge() &&
+  if (m_hero.modes().get() == Tav_PlayerControllerComponent::kModeNormal && m_hero.isOnEdge() &&
       (m_attackKind == Tav_HeroAttackKind::ChargedPunch || m_attackKind == Tav_HeroAttackKind::Combo) &&
       m_hero.input().getMoveInput().y > 0.5f)
     m_attackAimAngle = 90.0f;

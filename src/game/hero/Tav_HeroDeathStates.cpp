@@ -82,7 +82,7 @@ void Tav_PlayerControllerComponent::StateDeath::onEnter() {
   m_inSequence = false;
   if (m_actor == nullptr) return;
   hero().life().sendStopPlayer(true);
-  hero().changeMode(kModeNormal);
+  hero().modes().change(kModeNormal);
   dropHeroAsCameraSubject(*m_actor);
   spawnDeathActor();
 }
@@ -164,7 +164,7 @@ void Tav_PlayerControllerComponent::StateDeath::spawnDeathActor() {
 }
 
 Actor* Tav_PlayerControllerComponent::StateDeath::createDeathActor(Vector2 position) {
-  const std::uint32_t entry = hero().getDeathSpawnEntry();
+  const std::uint32_t entry = hero().life().getDeathSpawnEntry();
   if (entry == SpawnPool::kNoEntry || SpawnPool::instance() == nullptr) return nullptr;
   auto* scene = dynamic_cast<Scene*>(m_actor->getSceneObject());
   Actor* actor =
@@ -240,7 +240,7 @@ void Tav_PlayerControllerComponent::StateDeadSoul::onExit() {
     trail.m_on = 0;
     m_actor->onEvent(&trail);
   }
-  owner.refreshPhantomShape();
+  owner.body().refreshPhantomShape();
   owner.presence().setSoftCollisionRadiusFactor(data.m_softCollisionRadiusFactor);
   owner.gravity().clearMode(Tav_HeroGravity::kSoul);
   if (m_stickToPolyline != nullptr) {
@@ -367,7 +367,7 @@ void Tav_PlayerControllerComponent::StateRevive::onExit() {
   m_elapsed = 0.0f;
   m_done = false;
   if (m_stickToPolyline != nullptr) m_stickToPolyline->setDisabled(false, false, false);
-  owner.refreshPhantomShape();
+  owner.body().refreshPhantomShape();
   owner.presence().restoreSoftCollisionPresence();
   if (m_actor == nullptr) return;
   m_actor->setAngle(0.0f);

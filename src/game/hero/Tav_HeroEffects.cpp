@@ -81,7 +81,7 @@ void Tav_HeroEffects::updateSurfaceFx() {
   const bool hasMoveInput = moveInput.x != 0.0f || moveInput.y != 0.0f;
   if (!isFxRowPlaying(kRowSurface)) {
     if (onEdge && !hasMoveInput && moving) startSurfaceFx();
-  } else if ((m_hero.getStateFlags() & Tav_PlayerControllerComponent::kFlagPowerRun) == 0 &&
+  } else if ((m_hero.body().getFlags() & Tav_PlayerControllerComponent::kFlagPowerRun) == 0 &&
              (hasMoveInput || !onEdge || !moving)) {
     stopFxRow(kRowSurface);
   }
@@ -90,16 +90,16 @@ void Tav_HeroEffects::updateSurfaceFx() {
 
 void Tav_HeroEffects::updateMoveFx() {
   using Hero = Tav_PlayerControllerComponent;
-  const bool shrunk = m_hero.isShrunk();
+  const bool shrunk = m_hero.body().isShrunk();
   const FxRow ground = shrunk ? kRowMoveGroundShrunk : kRowMoveGround;
   const FxRow wall = shrunk ? kRowMoveWallShrunk : kRowMoveWall;
   // the rows of the other size stop
   stopFxRow(shrunk ? kRowMoveGround : kRowMoveGroundShrunk);
   stopFxRow(shrunk ? kRowMoveWall : kRowMoveWallShrunk);
-  const std::int32_t mode = m_hero.getMovementMode();
+  const std::int32_t mode = m_hero.modes().get();
   const bool wallRun = m_hero.getCurrentState() == &m_hero.stateJump() && mode == Hero::kModeWallRun;
   const std::uint16_t shapes = Hero::kFlagCompact | Hero::kFlagPedestal | Hero::kFlagAnimVariant;
-  const bool sprinting = m_hero.ground().isSprinting() && (m_hero.getStateFlags() & shapes) == 0 &&
+  const bool sprinting = m_hero.ground().isSprinting() && (m_hero.body().getFlags() & shapes) == 0 &&
                          mode != Hero::kModeSwim && m_hero.isOnEdge() && !m_hero.life().isDisabled();
   if (!wallRun && !sprinting) {
     stopFxRow(ground);
@@ -132,7 +132,7 @@ void Tav_HeroEffects::playJumpFx() {
   forgetJumpFx();
   FXControllerComponent* fx = fxController();
   if (fx == nullptr) return;
-  if (m_hero.getMovementMode() == Tav_PlayerControllerComponent::kModeWallRun) {
+  if (m_hero.modes().get() == Tav_PlayerControllerComponent::kModeWallRun) {
     fx->playFxDefault(kWallRunJumpFx);
     return;
   }

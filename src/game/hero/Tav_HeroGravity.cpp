@@ -66,7 +66,7 @@ void Tav_HeroGravity::setMode(std::int32_t mode, float value) {
 
 void Tav_HeroGravity::clearMode(std::int32_t mode) {
   if (mode != m_mode || mode == kNone) return;
-  const bool swimming = m_hero.getMovementMode() == Tav_PlayerControllerComponent::kModeSwim;
+  const bool swimming = m_hero.modes().get() == Tav_PlayerControllerComponent::kModeSwim;
   m_mode = swimming ? kSwim : kNone;
   m_modeValue = swimming ? 0.0f : 1.0f;
   m_modeDuration = 0.0f;

@@ -55,16 +55,16 @@ void Tav_PlayerControllerComponent::StateIdle::onEnter() {
   // landing without a direction puts sprinting off for a while
   const Vector2 move = owner.input().getMoveInput();
   const bool wallStick = m_stickToPolyline != nullptr && m_stickToPolyline->m_wallRun != 0;
-  if (!owner.wasOnGroundLastFrame() && move.x == 0.0f && move.y == 0.0f && !wallStick)
+  if (!owner.ground().wasOnGroundLastFrame() && move.x == 0.0f && move.y == 0.0f && !wallStick)
     owner.ground().blockSprint();
   m_jumped = true;
   m_maySwitchToWalk = true;
   m_mayLeaveSprint = true;
-  owner.forceMode(kModeNormal);
+  owner.modes().force(kModeNormal);
   owner.ground().setSlide(false);
   owner.ground().applyFacingRequest();
-  owner.setInputLock(false);
-  owner.setAnimVariantBit(false);
+  owner.body().setInputLock(false);
+  owner.body().setAnimVariantBit(false);
   owner.air().allowJumpGravityMode();
   // hanging from standing; a hang jump that never left is forgotten
   owner.ledge().setEdgeEndAhead(0);
@@ -73,7 +73,7 @@ void Tav_PlayerControllerComponent::StateIdle::onEnter() {
   m_pushTime = 0.0f;
   m_pushContactTime = 0.0f;
   m_pushCooldown = 0.0f;
-  owner.setPushing(false);
+  owner.ground().setPushing(false);
 }
 
 void Tav_PlayerControllerComponent::StateIdle::onExit() {
@@ -86,7 +86,7 @@ void Tav_PlayerControllerComponent::StateIdle::onExit() {
     m_pushCooldown = 0.0f;
     if (m_stickToPolyline != nullptr) m_stickToPolyline->setSpeed(Vector2());
   }
-  owner.setPushing(false);
+  owner.ground().setPushing(false);
   if (owner.getEnteringState() != &owner.stateFalling()) owner.ground().setPowerRun(false);
 }
 
@@ -95,7 +95,7 @@ bool Tav_PlayerControllerComponent::StateIdle::checkStateChange(float /*dt*/) {
   Tav_PlayerControllerComponent& owner = hero();
   if (owner.combat().tryStartAttack()) return true;
   const Tav_PlayerControllerComponent_Template& data = tuning();
-  if (m_jumped || !owner.input().isJumpBuffered() || (owner.getStateFlags() & kFlagAltShape) != 0) {
+  if (m_jumped || !owner.input().isJumpBuffered() || (owner.body().getFlags() & kFlagAltShape) != 0) {
     if (owner.isOnEdge()) {
       // hanging from standing: down at a ledge's end lowers him over it
       if (owner.input().getDirection() == kDirDown && canHangFromStanding() && tryHangFromStanding())
@@ -114,7 +114,7 @@ bool Tav_PlayerControllerComponent::StateIdle::checkStateChange(float /*dt*/) {
     if (owner.ground().isSprinting() && m_lastEdgeKind != 0) {
       owner.air().setAirControlLock(data.m_sprintFallControlLock, false);
     } else {
-      owner.setFallGraceTime(data.m_airTimeAfterLeavingGround);
+      owner.air().setFallGraceTime(data.m_airTimeAfterLeavingGround);
     }
     if (m_actor != nullptr) {
       const float angle = m_actor->getAngle();
@@ -130,7 +130,7 @@ bool Tav_PlayerControllerComponent::StateIdle::checkStateChange(float /*dt*/) {
     owner.changeState(&owner.stateFalling());
     return true;
   }
-  const std::uint16_t flags = owner.getStateFlags();
+  const std::uint16_t flags = owner.body().getFlags();
   if ((flags & kFlagSlide) != 0) {
     owner.air().setJumpProfile(data.m_jumpProfileSlideScaleX, data.m_jumpProfileSlideScaleY,
                                data.m_jumpProfileSlideExtra);
@@ -149,7 +149,7 @@ bool Tav_PlayerControllerComponent::StateIdle::checkStateChange(float /*dt*/) {
 bool Tav_PlayerControllerComponent::StateIdle::updateMoveRules(float v) {
   Tav_PlayerControllerComponent& owner = hero();
   const std::int32_t d = owner.input().getDirection();
-  const std::uint16_t flags = owner.getStateFlags();
+  const std::uint16_t flags = owner.body().getFlags();
   const bool slide = (flags & kFlagSlide) != 0;
   const bool powerRun = (flags & kFlagPowerRun) != 0;
   const bool compact = (flags & kFlagCompact) != 0;
@@ -197,11 +197,11 @@ bool Tav_PlayerControllerComponent::StateIdle::updateMoveRules(float v) {
       owner.ground().setCompactShape(false);
     }
   }
-  if ((owner.getStateFlags() & kFlagSlide) != 0 && m_stickToPolyline != nullptr && m_actor != nullptr) {
+  if ((owner.body().getFlags() & kFlagSlide) != 0 && m_stickToPolyline != nullptr && m_actor != nullptr) {
     const float along = m_stickToPolyline->getSpeed().dot(m_stickToPolyline->getEdgeDirection());
     if (std::fabs(along) > 0.1f) owner.ground().faceDirection(along > 0.0f ? kDirRight : kDirLeft);
   }
-  if ((owner.getStateFlags() & (kFlagCompact | kFlagPowerRun)) == kFlagCompact && m_actor != nullptr) {
+  if ((owner.body().getFlags() & (kFlagCompact | kFlagPowerRun)) == kFlagCompact && m_actor != nullptr) {
     const std::int32_t code = owner.ground().getFacingDirectionCode();
     if ((code == kDirLeft && !m_actor->isFlipped()) || (code == kDirRight && m_actor->isFlipped()))
       owner.ground().startUTurn(1);
@@ -248,7 +248,7 @@ void Tav_PlayerControllerComponent::StateIdle::update(float dt) {
 void Tav_PlayerControllerComponent::StateIdle::updateAnimInput() {
   setAnimInput(35, static_cast<float>(hero().ledge().getEdgeEndAhead()));
   // the first state value tells the tree he leans on something
-  setAnimInput(53, hero().isPushing() ? 1.0f : 0.0f);
+  setAnimInput(53, hero().ground().isPushing() ? 1.0f : 0.0f);
   setAnimInput(45, flagInput(kFlagSlide));
   setAnimInput(46, hero().scripted().isCarryingOnPedestal() ? 1.0f : 0.0f);
   setAnimInput(47, flagInput(kFlagInputLock));
@@ -281,10 +281,10 @@ void Tav_PlayerControllerComponent::StateIdle::dropPush() {
 
 void Tav_PlayerControllerComponent::StateIdle::updatePush(float dt) {
   Tav_PlayerControllerComponent& owner = hero();
-  const bool wasPushing = owner.isPushing();
+  const bool wasPushing = owner.ground().isPushing();
   m_pushContactTime = decrease(m_pushContactTime, dt);
   m_pushCooldown = decrease(m_pushCooldown, dt);
-  owner.setPushing(false);
+  owner.ground().setPushing(false);
   if (m_stickToPolyline == nullptr || m_actor == nullptr) return;
   if (owner.ground().isUTurning() && isSet(m_pushed)) m_stickToPolyline->setForce(Vector2());
   const Tav_PlayerControllerComponent_Template& data = tuning();
@@ -319,7 +319,7 @@ void Tav_PlayerControllerComponent::StateIdle::updatePush(float dt) {
     }
   }
   if (found != nullptr) {
-    owner.setPushing(true);
+    owner.ground().setPushing(true);
     m_pushContactTime = 3.0f / 60.0f;
     if (found->getHandle() != m_pushed) {
       dropPush();
@@ -347,7 +347,7 @@ bool Tav_PlayerControllerComponent::StateIdle::canHangFromStanding() const {
   const Tav_PlayerControllerComponent& owner = hero();
   const float speed = m_stickToPolyline != nullptr ? m_stickToPolyline->getSpeed().length() : 0.0f;
   return owner.ledge().isEdgeEndAhead() && speed < tuning().m_hangFromStandingMaxSpeed &&
-         (owner.getStateFlags() & (kFlagSprint | kFlagPowerRun | kFlagSlide)) == 0;
+         (owner.body().getFlags() & (kFlagSprint | kFlagPowerRun | kFlagSlide)) == 0;
 }
 
 bool Tav_PlayerControllerComponent::StateIdle::tryHangFromStanding() {
@@ -372,7 +372,7 @@ void Tav_PlayerControllerComponent::StateJump::onEnter() {
   m_released = false;
   startJump();
   owner.air().allowJumpGravityMode();
-  owner.changeMode(kModeNormal);
+  owner.modes().change(kModeNormal);
   m_justStarted = true;
   m_landingKind = 1;
   m_minHoldTimer = tuning().m_jumpMinHoldTime;
@@ -381,14 +381,14 @@ void Tav_PlayerControllerComponent::StateJump::onEnter() {
 
 void Tav_PlayerControllerComponent::StateJump::startJump() {
   Tav_PlayerControllerComponent& owner = hero();
-  const std::uint16_t flags = owner.getStateFlags();
+  const std::uint16_t flags = owner.body().getFlags();
   const Vector2 impulse = owner.impulses().getPendingImpulseDirection();
   const bool pending = impulse.x != 0.0f || impulse.y != 0.0f;
-  if (owner.getAcrobaticWindow() == 0.0f && !owner.ground().isUTurning() &&
+  if (owner.air().getAcrobaticWindow() == 0.0f && !owner.ground().isUTurning() &&
       (flags & (kFlagSlide | kFlagPowerRun)) == 0 && !pending) {
-    owner.m_acrobaticCounter = 0;
+    owner.air().resetAcrobaticCounter();
   } else {
-    owner.startAcrobaticWindow();
+    owner.air().startAcrobaticWindow();
   }
   if (owner.ground().isUTurning() && owner.ground().getUTurnKind() == 0) owner.ground().endUTurn();
   m_released = false;
@@ -424,7 +424,7 @@ void Tav_PlayerControllerComponent::StateJump::onExit() {
   PlayerControllerState* next = owner.getEnteringState();
   if (next == &owner.stateIdle()) {
     owner.ground().setCompactShape(false);
-    owner.startFallLanding();
+    owner.air().startFallLanding();
   }
   if (next != &owner.stateHitRelease() && next != &owner.stateHitPrepare()) owner.ground().endUTurn();
   if (m_bounceStarted) endBounceMotion();
@@ -468,7 +468,7 @@ bool Tav_PlayerControllerComponent::StateJump::checkStateChange(float dt) {
     return true;
   }
   if (!m_justStarted) {
-    if (owner.input().isJumpBuffered() && owner.getFallGraceTime() > 0.0f) {
+    if (owner.input().isJumpBuffered() && owner.air().getFallGraceTime() > 0.0f) {
       // jumped again just after leaving the ground: the jump starts over in place
       restart();
       return false;
@@ -573,7 +573,7 @@ void Tav_PlayerControllerComponent::StateJump::endBounceMotion() {
 }
 
 void Tav_PlayerControllerComponent::StateJump::updateAnimInput() {
-  setAnimInput(49, static_cast<float>(hero().getAcrobaticCounter()));
+  setAnimInput(49, static_cast<float>(hero().air().getAcrobaticCounter()));
   setAnimInput(36, static_cast<float>(m_landingKind));
   setAnimInput(50, m_extraTimer > 0.0f ? 1.0f : 0.0f);
   setAnimInput(46, hero().scripted().isCarryingOnPedestal() ? 1.0f : 0.0f);
@@ -590,7 +590,7 @@ void Tav_PlayerControllerComponent::StateHelicopter::onEnter() {
   m_hoverTime = 0.0f;
   owner.air().endJumpGravityMode();
   owner.air().setAirControlLock(0.0f, false);
-  owner.changeMode(kModeHover);
+  owner.modes().change(kModeHover);
   owner.air().startHoverLift();
 }
 
@@ -602,14 +602,14 @@ bool Tav_PlayerControllerComponent::StateHelicopter::checkStateChange(float /*dt
     if (m_hoverStarted && m_hoverTime == 0.0f) {
       // let go: he falls, and cannot hover again for a moment
       owner.air().setHoverCooldown(tuning().m_hoverCooldownTime);
-      owner.changeMode(kModeNormal);
+      owner.modes().change(kModeNormal);
       owner.changeState(&owner.stateFalling());
       return true;
     }
   }
   if (owner.combat().tryStartAttack()) return true;
   if (owner.isOnEdge()) {
-    owner.changeMode(kModeNormal);
+    owner.modes().change(kModeNormal);
     owner.changeState(&owner.stateIdle());
     return true;
   }
@@ -640,7 +640,7 @@ void Tav_PlayerControllerComponent::StateFalling::onEnter() {
   Tav_State::onEnter();
   Tav_PlayerControllerComponent& owner = hero();
   PlayerControllerState* previous = owner.getLeavingState();
-  owner.changeMode(kModeNormal);
+  owner.modes().change(kModeNormal);
   if (m_stickToPolyline != nullptr) {
     m_stickToPolyline->m_wallRun = 0;
     m_stickToPolyline->m_wallRunLeaveOnConvexDown = 1;
@@ -654,13 +654,13 @@ void Tav_PlayerControllerComponent::StateFalling::onEnter() {
   m_landingKind = 1;
   m_timeInState = 0.0f;
   m_initialAngle = angleToGravity();
-  m_holdMove = owner.getPreviousMovementMode() != kModeSwim && previous != &owner.stateJump();
+  m_holdMove = owner.modes().getPrevious() != kModeSwim && previous != &owner.stateJump();
   m_released = false;
 }
 
 void Tav_PlayerControllerComponent::StateFalling::onExit() {
   Tav_PlayerControllerComponent& owner = hero();
-  if (owner.getEnteringState() == &owner.stateIdle()) owner.startFallLanding();
+  if (owner.getEnteringState() == &owner.stateIdle()) owner.air().startFallLanding();
   owner.gravity().clearMode(Tav_HeroGravity::kTimed);
   owner.ground().setPowerRun(false);
   owner.ground().setFacingFresh(false);
@@ -682,9 +682,9 @@ bool Tav_PlayerControllerComponent::StateFalling::checkStateChange(float /*dt*/)
         owner.air().startFallDelay();
         return true;
       }
-      if (owner.getFallGraceTime() > 0.0f) {
+      if (owner.air().getFallGraceTime() > 0.0f) {
         owner.air().setJumpProfile(1.0f, 1.0f, 0.0f);
-        if (owner.getPreviousMovementMode() == kModeWallRun) owner.ground().startUTurn(1);
+        if (owner.modes().getPrevious() == kModeWallRun) owner.ground().startUTurn(1);
         owner.changeState(&owner.stateJump());
         return true;
       }

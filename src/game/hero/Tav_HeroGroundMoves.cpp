@@ -49,7 +49,7 @@ std::uint16_t withBit(std::uint16_t flags, std::uint16_t bit, bool on) {
 
 void Tav_HeroGroundMoves::updateRunSpeedFactor(float dt) {
   const Tav_PlayerControllerComponent_Template* data = m_hero.heroTemplate();
-  const float ramp = m_hero.getMovementMode() == kModeSwim ? data->m_swimRunRampTime : data->m_runRampTime;
+  const float ramp = m_hero.modes().get() == kModeSwim ? data->m_swimRunRampTime : data->m_runRampTime;
   const bool turnFree = !isUTurning() || m_uTurnCompleted || m_hero.air().isWallRunJump();
   if (turnFree && !m_skidding && (m_hero.input().hasMoveInput() || isSprinting())) {
     m_runRampTime = std::min(m_runRampTime + dt, ramp);
@@ -69,7 +69,7 @@ void Tav_HeroGroundMoves::updateRunSpeedFactor(float dt) {
     return;
   }
   const float full = data->m_groundSpeedFactorCap * data->m_sprintSpeedFactor;
-  if (m_hero.isOnEdge() && !m_hero.wasOnGroundLastFrame() && canSprint()) {
+  if (m_hero.isOnEdge() && !wasOnGroundLastFrame() && canSprint()) {
     const Vector2 speed = m_hero.m_stickToPolyline->getSpeed();
     const float tangential =
         std::fabs(m_hero.gravity().getDir().x * speed.y - m_hero.gravity().getDir().y * speed.x);
@@ -83,7 +83,7 @@ void Tav_HeroGroundMoves::updateRunSpeedFactor(float dt) {
 }
 
 void Tav_HeroGroundMoves::updateFacingRequest() {
-  if (m_hero.getMovementMode() == kModeHanging || m_hero.getCurrentState() == &m_hero.stateWallSlide() ||
+  if (m_hero.modes().get() == kModeHanging || m_hero.getCurrentState() == &m_hero.stateWallSlide() ||
       isUTurning() || m_hero.air().isWallRunning() || m_hero.input().isUnchanged()) {
     return;
   }
@@ -109,7 +109,7 @@ void Tav_HeroGroundMoves::faceDirection(std::int32_t direction) {
 }
 
 std::int32_t Tav_HeroGroundMoves::getFacingDirectionCode() const {
-  if (m_hero.getMovementMode() == kModeNormal && (m_hero.getStateFlags() & kFlagCompact) != 0) {
+  if (m_hero.modes().get() == kModeNormal && (m_hero.body().getFlags() & kFlagCompact) != 0) {
     const float across = m_hero.gravity().getDir().x * m_hero.input().getRaw().y -
                          m_hero.gravity().getDir().y * m_hero.input().getRaw().x;
     if (std::fabs(across) > 0.3f) return across > 0.0f ? kDirRight : kDirLeft;
@@ -120,7 +120,7 @@ std::int32_t Tav_HeroGroundMoves::getFacingDirectionCode() const {
 
 void Tav_HeroGroundMoves::startUTurn(std::int32_t kind) {
   if (isUTurning() || kind == 0) return;
-  if (m_hero.m_animated != nullptr && m_hero.getMovementMode() != kModeRope) m_hero.m_animated->restart();
+  if (m_hero.m_animated != nullptr && m_hero.modes().get() != kModeRope) m_hero.m_animated->restart();
   setPowerRun(false);
   setSlide(false);
   m_uTurnKind = kind;
@@ -133,7 +133,7 @@ void Tav_HeroGroundMoves::startUTurn(std::int32_t kind) {
 
 void Tav_HeroGroundMoves::endUTurn() {
   if (!isUTurning()) return;
-  if (m_hero.input().getMoveInput().x != 0.0f && (m_hero.getStateFlags() & kFlagCompact) != 0 &&
+  if (m_hero.input().getMoveInput().x != 0.0f && (m_hero.body().getFlags() & kFlagCompact) != 0 &&
       isSprinting())
     setCompactShape(false);
   m_uTurnKind = 0;
@@ -167,17 +167,17 @@ void Tav_HeroGroundMoves::updateUTurnTimer(float dt) {
 
 bool Tav_HeroGroundMoves::canSprint() const {
   return m_hero.input().getBlock().sprintHeld != 0 &&
-         (m_hero.getStateFlags() & (kFlagPedestal | kFlagPowerRun)) == 0 && !m_hero.isDeadOrDisabled();
+         (m_hero.body().getFlags() & (kFlagPedestal | kFlagPowerRun)) == 0 && !m_hero.isDeadOrDisabled();
 }
 
 void Tav_HeroGroundMoves::setSprinting(bool on) {
   if (on == isSprinting()) return;
   if (on) {
-    m_hero.setStateFlags(static_cast<std::uint16_t>(m_hero.getStateFlags() | kFlagSprint));
+    m_hero.body().setFlags(static_cast<std::uint16_t>(m_hero.body().getFlags() | kFlagSprint));
     setCompactShape(false);
     setPowerRun(false);
   } else {
-    m_hero.setStateFlags(static_cast<std::uint16_t>(m_hero.getStateFlags() & ~kFlagSprint));
+    m_hero.body().setFlags(static_cast<std::uint16_t>(m_hero.body().getFlags() & ~kFlagSprint));
   }
 }
 
@@ -187,12 +187,12 @@ void Tav_HeroGroundMoves::blockSprint() {
 }
 
 void Tav_HeroGroundMoves::updateSprint() {
-  if (m_hero.getMovementMode() == kModeSwim) {
+  if (m_hero.modes().get() == kModeSwim) {
     // in water he sprints while a swim boost runs
     setSprinting(m_hero.swimming().getSwimBoost() > 0.0f);
     return;
   }
-  if (m_hero.getMovementMode() != kModeNormal) {
+  if (m_hero.modes().get() != kModeNormal) {
     setSprinting(false);
     return;
   }
@@ -209,46 +209,46 @@ void Tav_HeroGroundMoves::updateSprint() {
 }
 
 void Tav_HeroGroundMoves::setPowerRun(bool on) {
-  if (on == ((m_hero.getStateFlags() & kFlagPowerRun) != 0)) return;
+  if (on == ((m_hero.body().getFlags() & kFlagPowerRun) != 0)) return;
   if (on) {
-    m_hero.setStateFlags(static_cast<std::uint16_t>(m_hero.getStateFlags() | kFlagPowerRun));
+    m_hero.body().setFlags(static_cast<std::uint16_t>(m_hero.body().getFlags() | kFlagPowerRun));
     m_hero.effects().startSurfaceFx();
     setSpeedMultiplierMode(2, m_hero.heroTemplate()->m_powerRunSpeedMultiplier);
     setCompactShape(true);
     setSlide(false);
   } else {
-    m_hero.setStateFlags(static_cast<std::uint16_t>(m_hero.getStateFlags() & ~kFlagPowerRun));
+    m_hero.body().setFlags(static_cast<std::uint16_t>(m_hero.body().getFlags() & ~kFlagPowerRun));
     m_hero.effects().stopSurfaceFx();
     clearSpeedMultiplierMode(2);
   }
 }
 
 void Tav_HeroGroundMoves::setSlide(bool on) {
-  if (on == ((m_hero.getStateFlags() & kFlagSlide) != 0)) return;
+  if (on == ((m_hero.body().getFlags() & kFlagSlide) != 0)) return;
   if (on) {
-    m_hero.setStateFlags(static_cast<std::uint16_t>(m_hero.getStateFlags() | kFlagSlide));
+    m_hero.body().setFlags(static_cast<std::uint16_t>(m_hero.body().getFlags() | kFlagSlide));
     setSpeedMultiplierMode(1, m_hero.heroTemplate()->m_slideSpeedMultiplier);
     setCompactShape(true);
     setPowerRun(false);
   } else {
-    m_hero.setStateFlags(static_cast<std::uint16_t>(m_hero.getStateFlags() & ~kFlagSlide));
+    m_hero.body().setFlags(static_cast<std::uint16_t>(m_hero.body().getFlags() & ~kFlagSlide));
     clearSpeedMultiplierMode(1);
   }
 }
 
 void Tav_HeroGroundMoves::setCompactShape(bool on) {
-  if (on == ((m_hero.getStateFlags() & kFlagCompact) != 0)) return;
-  m_hero.setStateFlags(withBit(m_hero.getStateFlags(), kFlagCompact, on));
-  m_hero.refreshPhantomShape();
+  if (on == ((m_hero.body().getFlags() & kFlagCompact) != 0)) return;
+  m_hero.body().setFlags(withBit(m_hero.body().getFlags(), kFlagCompact, on));
+  m_hero.body().refreshPhantomShape();
 }
 
 void Tav_HeroGroundMoves::updateCompactShape(float dt) {
   const Tav_PlayerControllerComponent_Template* data = m_hero.heroTemplate();
-  if ((m_hero.getStateFlags() & kFlagCompact) == 0) {
+  if ((m_hero.body().getFlags() & kFlagCompact) == 0) {
     m_compactClock = std::min(m_compactClock + dt, data->m_compactShapeTime);
     return;
   }
-  const bool holds = (m_hero.getStateFlags() & (kFlagSlide | kFlagPowerRun)) != 0 ||
+  const bool holds = (m_hero.body().getFlags() & (kFlagSlide | kFlagPowerRun)) != 0 ||
                      m_hero.input().getDirection() == kDirDown || isSide(m_hero.input().getDirection());
   if (!holds) setCompactShape(false);
   m_compactClock = 0.0f;
@@ -328,7 +328,7 @@ void Tav_HeroGroundMoves::updateGroundMovement(float dt) {
     fresh = true;
     strength = 1.0f;
   }
-  if (!isSide(direction) || (m_hero.getStateFlags() & kFlagPowerRun) != 0) {
+  if (!isSide(direction) || (m_hero.body().getFlags() & kFlagPowerRun) != 0) {
     resetRunBlend();
     // only a skid pushes him without a side input: the last run push does not linger
     m_runPush = Vector2();
@@ -367,7 +367,7 @@ void Tav_HeroGroundMoves::updateGroundMovement(float dt) {
   m_runPush = push * (m_runSpeedFactor * m_groundSpeedFactor);
   if (isSprinting()) {
     m_runPush = m_runPush * data->m_sprintPushFactor;
-  } else if ((m_hero.getStateFlags() & kFlagPedestal) != 0) {
+  } else if ((m_hero.body().getFlags() & kFlagPedestal) != 0) {
     m_runPush = m_runPush * data->m_pedestalPushFactor;
   }
   updateSkid();
@@ -378,7 +378,7 @@ void Tav_HeroGroundMoves::updateGroundMovement(float dt) {
   } else {
     faceDirection(direction);
   }
-  if (!m_skidding && m_hero.wasOnGroundLastFrame()) {
+  if (!m_skidding && wasOnGroundLastFrame()) {
     m_skidSpeed = std::min(m_runPush.length(), data->m_skidMaxSpeed);
     m_skidSign = m_runPush.dot(m_hero.m_stickToPolyline->getEdgeDirection()) > 0.0f ? 1.0f : -1.0f;
   }
@@ -418,8 +418,8 @@ void Tav_HeroGroundMoves::updateSkid() {
       m_runPush = m_hero.m_stickToPolyline->getEdgeDirection() * (m_skidSpeed * m_skidSign);
       m_sprintClock = 0.0f;
     }
-  } else if (m_hero.wasOnGroundLastFrame() && m_hero.isOnEdge() && m_sprintingWithDirection &&
-             (m_hero.getStateFlags() & kFlagPowerRun) == 0 &&
+  } else if (wasOnGroundLastFrame() && m_hero.isOnEdge() && m_sprintingWithDirection &&
+             (m_hero.body().getFlags() & kFlagPowerRun) == 0 &&
              ((isUTurning() && !m_uTurnCompleted) || !sideDirection)) {
     const PolyLineEdge* current = m_hero.m_stickToPolyline->getCurrentEdge();
     if (current != nullptr && m_hero.m_stickToPolyline->getEdgeOrientation(current->m_direction) == 0)
@@ -457,7 +457,7 @@ void Tav_HeroGroundMoves::updateSlopeSlide() {
     return;
   }
   if (m_hero.m_stickToPolyline == nullptr || !m_hero.isOnEdge() || m_hero.input().getMoveInput().x == 0.0f ||
-      m_hero.getCurrentState() != &m_hero.stateIdle() || (m_hero.getStateFlags() & kFlagCompact) != 0)
+      m_hero.getCurrentState() != &m_hero.stateIdle() || (m_hero.body().getFlags() & kFlagCompact) != 0)
     return;
   const PolyLineEdge* edge = m_hero.m_stickToPolyline->getCurrentEdge();
   if (edge == nullptr) return;
@@ -475,7 +475,7 @@ void Tav_HeroGroundMoves::updateSlopeSlide() {
   setSpeedMultiplierMode(7, (1.0f - f) / 0.9f * (m_hero.heroTemplate()->m_slopeBrakeFactor - 1.0f) + 1.0f);
 }
 
-bool Tav_HeroGroundMoves::isSprinting() const { return (m_hero.getStateFlags() & kFlagSprint) != 0; }
+bool Tav_HeroGroundMoves::isSprinting() const { return (m_hero.body().getFlags() & kFlagSprint) != 0; }
 
 void Tav_HeroGroundMoves::onTurnMarker(NameId event) {
   if (event == NameId(0x0de8bc77u)) {

@@ -5,7 +5,8 @@
 // blend that eases it, the skid, the sprint and its clock, the slide, power run
 // and compact shape that exclude one another with the speed multiplier they
 // set on his physics, the step over a low bump and the slide down a slippery
-// slope.
+// slope, and what the last frame left: a push against something movable,
+// whether he stood and whether he had nearly stopped.
 //
 // His controller owns it, runs its steps every frame and keeps the flags word
 // these moves set bits of; it reads the hero through the controller's public
@@ -92,6 +93,17 @@ class Tav_HeroGroundMoves final {
   /// On a slippery edge a run against the way he slides brakes harder (the speed-multiplier mode 7).
   void updateSlopeSlide();
 
+  // ---- what the last frame left
+  /// He leans on something movable this frame (the idle state's push).
+  bool isPushing() const { return m_pushing; }
+  void setPushing(bool pushing) { m_pushing = pushing; }
+  /// He stood on an edge at the end of the last update.
+  bool wasOnGroundLastFrame() const { return m_onGroundLastFrame; }
+  void setOnGroundLastFrame(bool on) { m_onGroundLastFrame = on; }
+  /// Standing on, his speed along the edge was within the template's nearly-stopped speed.
+  bool isNearlyStopped() const { return m_nearlyStopped; }
+  void setNearlyStopped(bool on) { m_nearlyStopped = on; }
+
   // ---- the controller's frame
   /// The run's speed factor and the sprint clock (dt seconds).
   void updateRunSpeedFactor(float dt);
@@ -131,6 +143,9 @@ class Tav_HeroGroundMoves final {
   bool m_skidding = false;
   float m_skidSpeed = 0.0f;
   float m_skidSign = 1.0f;
+  bool m_pushing = false;
+  bool m_onGroundLastFrame = false;
+  bool m_nearlyStopped = false;
 };
 
 }  // namespace ORV

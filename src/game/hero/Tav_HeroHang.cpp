@@ -116,7 +116,7 @@ void Tav_HeroHang::sendHanging(ObjectHandle polyline, std::int32_t edge, bool gr
   event.m_edge = edge;
   event.m_speed = speed;
   if (m_hero.m_stickToPolyline != nullptr) event.m_weight = m_hero.m_stickToPolyline->getScaledWeight();
-  event.m_side = m_hero.isShrunk() ? 0u : 1u;
+  event.m_side = m_hero.body().isShrunk() ? 0u : 1u;
   event.m_hanging = grab ? 1u : 0u;
   event.m_ratio = m_ropePosition;
   owner->onEvent(&event);
@@ -190,7 +190,7 @@ bool Tav_HeroHang::testHangCornerCandidate(const PolyLine& polyline, std::int32_
   const Tav_GameMaterial_Template* material =
       Tav_GameMaterial_Template::findGameMaterial(edge.m_gameMaterial);
   if (material != nullptr && !material->canHang()) return false;
-  if (m_hero.getMovementMode() != Tav_PlayerControllerComponent::kModeWallRun &&
+  if (m_hero.modes().get() != Tav_PlayerControllerComponent::kModeWallRun &&
       m_hero.m_stickToPolyline != nullptr &&
       -m_hero.m_stickToPolyline->getSpeed().dot(m_hero.gravity().getDir()) >
           m_hero.heroTemplate()->m_hangMaxRiseSpeed) {
@@ -445,7 +445,7 @@ void Tav_HeroHang::attachRope(const HangRecord& record) {
   m_hangBlendRemaining = 0.1f;
   // the rope feels the speed he caught it with
   sendHanging(m_ropePolyline, m_ropeEdge, true, previousSpeed);
-  m_hero.changeMode(Tav_PlayerControllerComponent::kModeRope);
+  m_hero.modes().change(Tav_PlayerControllerComponent::kModeRope);
   m_hero.effects().playHangFx();
 }
 
@@ -485,7 +485,7 @@ void Tav_HeroHang::releaseRope() {
   m_ropePolyline = ObjectHandle(0u);
   m_ropeEdge = -1;
   m_hangStance = 1;
-  m_hero.changeMode(Tav_PlayerControllerComponent::kModeNormal);
+  m_hero.modes().change(Tav_PlayerControllerComponent::kModeNormal);
   if (m_hero.m_stickToPolyline != nullptr && m_hero.m_stickToPolyline->isDisabled())
     m_hero.m_stickToPolyline->setDisabled(false);
 }
@@ -510,10 +510,10 @@ void Tav_HeroHang::releaseAllAttachments() {
   releaseHang();
   releaseRope();
   detachFromSwing();
-  if (m_hero.getMovementMode() == Tav_PlayerControllerComponent::kModeHanging ||
-      m_hero.getMovementMode() == Tav_PlayerControllerComponent::kModeRope ||
-      m_hero.getMovementMode() == Tav_PlayerControllerComponent::kModeSwing)
-    m_hero.changeMode(Tav_PlayerControllerComponent::kModeNormal);
+  if (m_hero.modes().get() == Tav_PlayerControllerComponent::kModeHanging ||
+      m_hero.modes().get() == Tav_PlayerControllerComponent::kModeRope ||
+      m_hero.modes().get() == Tav_PlayerControllerComponent::kModeSwing)
+    m_hero.modes().change(Tav_PlayerControllerComponent::kModeNormal);
   // only what he held lets go of him: a hero standing on the ground stays on it
   if (held && m_hero.m_stickToPolyline != nullptr) m_hero.m_stickToPolyline->unstickFromEdge(false);
 }
@@ -675,7 +675,7 @@ void Tav_HeroHang::startHangJump() {
     const Tav_PlayerControllerComponent_Template& d = *m_hero.heroTemplate();
     m_hero.air().setJumpProfile(d.m_jumpProfileHangScaleX, d.m_jumpProfileHangScaleY,
                                 m_hero.input().getMoveInput().x < 0.0f ? d.m_jumpProfileHangExtra : 0.0f);
-    m_hero.changeMode(Tav_PlayerControllerComponent::kModeNormal);
+    m_hero.modes().change(Tav_PlayerControllerComponent::kModeNormal);
     m_hero.changeState(target);
     return;
   }
@@ -710,7 +710,7 @@ void Tav_HeroHang::startHangJump() {
                                                 : Tav_PlayerControllerComponent::kDirRight;
   }
   // the hang-to-jump turn still holds on; a plain jump lets go first
-  if (target == &m_hero.stateJump()) m_hero.changeMode(Tav_PlayerControllerComponent::kModeNormal);
+  if (target == &m_hero.stateJump()) m_hero.modes().change(Tav_PlayerControllerComponent::kModeNormal);
   m_hero.changeState(target);
 }
 
@@ -793,8 +793,8 @@ void Tav_HeroHang::pushRope(const PolyLine& polyline) {
   m_hero.input().moveInput().x = m_hero.input().getDirection() == facing ? 1.0f : -1.0f;
   if (m_coopHangState == 1) return;
   const Tav_PlayerControllerComponent_Template& d = *m_hero.heroTemplate();
-  const float p =
-      m_hero.input().getRaw().length() * (m_hero.isShrunk() ? d.m_ropeSwingPushShrunk : d.m_ropeSwingPush);
+  const float p = m_hero.input().getRaw().length() *
+                  (m_hero.body().isShrunk() ? d.m_ropeSwingPushShrunk : d.m_ropeSwingPush);
   if (p == 0.0f) return;
   const Vector2 right(-m_hero.gravity().getDir().y, m_hero.gravity().getDir().x);
   EventRopeSwingImpulse push;
@@ -805,7 +805,7 @@ void Tav_HeroHang::pushRope(const PolyLine& polyline) {
   push.m_weight = m_hero.m_stickToPolyline != nullptr ? m_hero.m_stickToPolyline->getScaledWeight() : 0.0f;
   push.m_impulse =
       right * (m_hero.input().getDirection() == Tav_PlayerControllerComponent::kDirRight ? p : -p);
-  push.m_side = std::uint32_t(m_hero.compareScaleToInitial());
+  push.m_side = std::uint32_t(m_hero.body().compareScaleToInitial());
   owner->onEvent(&push);
 }
 
@@ -823,7 +823,7 @@ void Tav_HeroHang::sendRopeSwingImpulse() {
   swing.m_weight = m_hero.m_stickToPolyline != nullptr ? m_hero.m_stickToPolyline->getScaledWeight() : 0.0f;
   swing.m_impulse =
       Vector2(std::sin(angle) * mirror, std::cos(angle)) * m_hero.heroTemplate()->m_ropeSwingImpulse;
-  swing.m_side = m_hero.isShrunk() ? 0u : 1u;
+  swing.m_side = m_hero.body().isShrunk() ? 0u : 1u;
   owner->onEvent(&swing);
 }
 

@@ -45,7 +45,7 @@ float hangAngle(const Tav_PlayerControllerComponent& hero) {
 
 /// The hero lets go of what he holds and falls.
 void dropToFall(Tav_PlayerControllerComponent& hero) {
-  hero.changeMode(Tav_PlayerControllerComponent::kModeNormal);
+  hero.modes().change(Tav_PlayerControllerComponent::kModeNormal);
   hero.changeState(&hero.stateFalling());
 }
 
@@ -56,7 +56,7 @@ void dropToFall(Tav_PlayerControllerComponent& hero) {
 void Tav_PlayerControllerComponent::StateIdleToHang::onEnter() {
   Tav_State::onEnter();
   Tav_PlayerControllerComponent& owner = hero();
-  owner.changeMode(kModeHanging);
+  owner.modes().change(kModeHanging);
   owner.hang().attachHang(owner.hang().getHangRecord());
   m_elapsed = 0.0f;
   m_startAngle = m_actor != nullptr ? m_actor->getAngle() : 0.0f;
@@ -116,7 +116,7 @@ void Tav_PlayerControllerComponent::StateHanging::onEnter() {
     m_blendTime = 1.0f;
     if (owner.getLeavingState() == &owner.stateIdleToHang()) m_neutralInputSeen = false;
   } else {
-    owner.changeMode(kModeHanging);
+    owner.modes().change(kModeHanging);
     owner.hang().attachHang(owner.hang().getHangRecord());
     m_blendTime = 0.0f;
     m_startAngle = m_actor != nullptr ? m_actor->getAngle() : 0.0f;
@@ -143,7 +143,7 @@ bool Tav_PlayerControllerComponent::StateHanging::checkStateChange(float /*dt*/)
   if (m_settled) {
     const bool holdingPartner = owner.hang().getCoopHangState() == 1 && isSet(owner.hang().getCoopPartner());
     if (owner.input().isAttackBuffered() && !holdingPartner) {
-      owner.changeMode(kModeNormal);
+      owner.modes().change(kModeNormal);
       if (owner.combat().tryStartAttack()) return true;
       owner.changeState(&owner.stateFalling());
       return true;
@@ -261,7 +261,7 @@ void Tav_PlayerControllerComponent::StateHangToIdle::finishClimb() {
   const bool onLedge = owner.hang().getHangPointAndAngle(corner, angle) && polyline != nullptr;
   const float position = owner.hang().getRopePosition();
   owner.hang().releaseHang();
-  owner.changeMode(kModeNormal);
+  owner.modes().change(kModeNormal);
   if (!onLedge || m_actor == nullptr || m_stickToPolyline == nullptr) return;
   // he stands on the ledge, a body's width in from its corner
   const PolyLineEdge& edge = polyline->getEdgeAt(std::uint32_t(edgeIndex));
@@ -323,7 +323,7 @@ void Tav_PlayerControllerComponent::StateHangToJump::onEnter() {
 bool Tav_PlayerControllerComponent::StateHangToJump::checkStateChange(float /*dt*/) {
   if (m_time < kJumpDelay) return false;
   Tav_PlayerControllerComponent& owner = hero();
-  owner.changeMode(kModeNormal);
+  owner.modes().change(kModeNormal);
   owner.changeState(&owner.stateJump());
   return true;
 }
@@ -347,7 +347,7 @@ bool Tav_PlayerControllerComponent::StateHangToStanding::checkStateChange(float 
   const bool asked = owner.input().isAttackBuffered() || owner.input().isJumpBuffered() ||
                      owner.input().getDirection() != kDirNone;
   if (!(m_markerReached && asked) && !animationDone()) return false;
-  owner.changeMode(kModeNormal);
+  owner.modes().change(kModeNormal);
   if (m_stickToPolyline != nullptr) m_stickToPolyline->snapToGround();
   owner.changeState(owner.isOnEdge() ? static_cast<PlayerControllerState*>(&owner.stateIdle())
                                      : &owner.stateFalling());
@@ -368,7 +368,7 @@ void Tav_PlayerControllerComponent::StateClimbing::onEnter() {
   Tav_State::onEnter();
   Tav_PlayerControllerComponent& owner = hero();
   m_downHeld = owner.input().getDirection() == kDirDown;
-  if (owner.getMovementMode() == kModeRope) {
+  if (owner.modes().get() == kModeRope) {
     m_markerReached = true;
     return;
   }
@@ -379,7 +379,7 @@ void Tav_PlayerControllerComponent::StateClimbing::onEnter() {
 void Tav_PlayerControllerComponent::StateClimbing::jumpOffRope() {
   Tav_PlayerControllerComponent& owner = hero();
   owner.hang().startHangLeaveLock();
-  owner.changeMode(kModeNormal);
+  owner.modes().change(kModeNormal);
   if (m_stickToPolyline != nullptr && m_actor != nullptr) {
     const Vector2 push = tuning().m_climbJumpOffImpulse;
     const float facing = m_actor->isFlipped() ? -1.0f : 1.0f;
@@ -411,7 +411,7 @@ bool Tav_PlayerControllerComponent::StateClimbing::checkStateChange(float /*dt*/
     return true;
   }
   if (owner.hang().isRopeSlide() && owner.hang().isRopeAtEnd()) {
-    owner.setFallGraceTime(tuning().m_airTimeAfterLeavingGround);
+    owner.air().setFallGraceTime(tuning().m_airTimeAfterLeavingGround);
     jumpOffRope();
     return true;
   }
@@ -428,7 +428,7 @@ bool Tav_PlayerControllerComponent::StateClimbing::checkStateChange(float /*dt*/
     }
   }
   if (owner.input().isAttackBuffered() && owner.impulses().getImpulseLockTime() == 0.0f) {
-    owner.changeMode(kModeNormal);
+    owner.modes().change(kModeNormal);
     if (owner.combat().tryStartAttack()) return true;
     owner.changeState(&owner.stateFalling());
     return true;

@@ -62,7 +62,7 @@ void Tav_PlayerControllerComponent::StateHitReceive::onEnter() {
   Tav_PlayerControllerComponent& owner = hero();
   owner.combat().receivedHit().pending = false;
   owner.air().endJumpGravityMode();
-  if (owner.getMovementMode() != kModeSwim) owner.changeMode(kModeNormal);
+  if (owner.modes().get() != kModeSwim) owner.modes().change(kModeNormal);
   m_firstPhase = true;
   m_finish = false;
   m_crashPending = false;
@@ -98,7 +98,7 @@ void Tav_PlayerControllerComponent::StateHitReceive::applyHitReaction(bool again
   m_slide = false;
   StickToPolylinePhysComponent* physics = m_stickToPolyline;
   const Vector2 up = owner.gravity().getDir() * -1.0f;
-  const bool swimming = owner.getMovementMode() == kModeSwim;
+  const bool swimming = owner.modes().get() == kModeSwim;
   const std::uint32_t level = hit.level;
   const auto restartAnimation = [&] {
     if (again) playAnimation(getAnimId());
@@ -242,7 +242,7 @@ void Tav_PlayerControllerComponent::StateHitReceive::finishHit() {
     return;
   }
   if (leaveHitByInput()) return;
-  if (owner.getMovementMode() == kModeSwim) {
+  if (owner.modes().get() == kModeSwim) {
     // he swims on while his water still holds him
     if (!owner.swimming().isPointInWaterRegion(Vector2(m_actor->getPos().x, m_actor->getPos().y))) {
       owner.changeState(&owner.stateFalling());
@@ -253,7 +253,7 @@ void Tav_PlayerControllerComponent::StateHitReceive::finishHit() {
   }
   // water under him: he swims there
   if (owner.swimming().checkWaterRegion(false)) {
-    owner.changeMode(kModeSwim);
+    owner.modes().change(kModeSwim);
     owner.changeState(&owner.stateSwim());
     return;
   }
@@ -271,7 +271,7 @@ bool Tav_PlayerControllerComponent::StateHitReceive::leaveHitByInput() {
   }
   if (owner.input().isAttackBuffered()) {
     bool started = false;
-    if (owner.getMovementMode() == kModeSwim) {
+    if (owner.modes().get() == kModeSwim) {
       started = owner.combat().startSprintAttack();
     } else {
       started = owner.isOnEdge() ? owner.combat().startGroundAttack() : owner.combat().startAirAttack();
@@ -309,7 +309,7 @@ void Tav_PlayerControllerComponent::StateHitReceive::update(float /*dt*/) {
       }
       break;
     case PunchHitType::Push:
-      if (!owner.isOnEdge() && owner.getMovementMode() != kModeSwim) owner.air().applyAirControl(false);
+      if (!owner.isOnEdge() && owner.modes().get() != kModeSwim) owner.air().applyAirControl(false);
       break;
     case PunchHitType::Blast:
       break;
@@ -319,9 +319,9 @@ void Tav_PlayerControllerComponent::StateHitReceive::update(float /*dt*/) {
   }
   // water: he swims in it, and comes out of it under a light gravity
   if (owner.swimming().checkWaterRegion(false)) {
-    owner.changeMode(kModeSwim);
-  } else if (owner.getMovementMode() == kModeSwim) {
-    owner.changeMode(kModeNormal);
+    owner.modes().change(kModeSwim);
+  } else if (owner.modes().get() == kModeSwim) {
+    owner.modes().change(kModeNormal);
     owner.gravity().setMode(Tav_HeroGravity::kHit, tuning().m_hitSwimExitTime);
   }
   m_firstPhase = false;

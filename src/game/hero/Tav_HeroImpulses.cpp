@@ -129,7 +129,7 @@ void Tav_HeroImpulses::applyPendingImpulse() {
   m_impulseLockTime = m_hero.heroTemplate()->m_impulseControlLockTime;
   m_impulse.factor = 1.0f;
   m_impulse.direction = Vector2();
-  m_hero.forceMode(m_hero.getMovementMode());
+  m_hero.modes().force(m_hero.modes().get());
 }
 
 void Tav_HeroImpulses::applyBounceImpulse() {

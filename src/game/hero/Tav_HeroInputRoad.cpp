@@ -177,7 +177,7 @@ void Tav_HeroInputRoad::turnWithGravity() {
 }
 
 bool Tav_HeroInputRoad::hasMoveInput() const {
-  switch (m_hero.getMovementMode()) {
+  switch (m_hero.modes().get()) {
     case Hero::kModeNormal:
       return m_hero.isOnEdge() ? m_raw.x != 0.0f : (m_raw.x != 0.0f || m_raw.y != 0.0f);
     case Hero::kModeSwim:

@@ -136,7 +136,7 @@ void Tav_HeroLedge::stepAlongEdge(std::int32_t side, float distance) {
 
 void Tav_HeroLedge::updateLowCeilingShape() {
   PhysWorld* world = PhysWorld::instance();
-  if (m_hero.queryShape() == nullptr || world == nullptr || m_hero.getActor() == nullptr ||
+  if (m_hero.body().queryShape() == nullptr || world == nullptr || m_hero.getActor() == nullptr ||
       m_hero.m_stickToPolyline == nullptr)
     return;
   const Vector3 pos3 = m_hero.getActor()->getPos();
@@ -144,7 +144,7 @@ void Tav_HeroLedge::updateLowCeilingShape() {
   const Vector2 at = m_hero.getPhantom() != nullptr ? m_hero.getPhantom()->getPos() : pos;
   const float angle = m_hero.getActor()->getAngle();
   PhysContactList contacts;
-  world->collideBodies(at, at, m_hero.queryShape(), kCeilingBodyMask, contacts, angle, pos3.z);
+  world->collideBodies(at, at, m_hero.body().queryShape(), kCeilingBodyMask, contacts, angle, pos3.z);
   const Vector2 up(-std::sin(angle), std::cos(angle));
   const float above = 0.8f * m_hero.m_stickToPolyline->getScaledRadius();
   const float c = std::cos(-angle);
@@ -167,13 +167,13 @@ void Tav_HeroLedge::updateLowCeilingShape() {
     // a wall steeper than 60 degrees is no ceiling
     const Vector2 e = edge->m_direction;
     if (std::fabs(m_hero.gravity().getDir().x * e.y - m_hero.gravity().getDir().y * e.x) < 0.5f) continue;
-    if (insideLength(*m_hero.queryShape(), local(edge->m_pos), local(edge->m_pos + edge->m_vector)) <
+    if (insideLength(*m_hero.body().queryShape(), local(edge->m_pos), local(edge->m_pos + edge->m_vector)) <
         kCeilingMinOverlap)
       continue;
-    m_hero.setAltShapeBit(true);
+    m_hero.body().setAltShapeBit(true);
     return;
   }
-  m_hero.setAltShapeBit(false);
+  m_hero.body().setAltShapeBit(false);
 }
 
 float Tav_HeroLedge::edgeEndStepDistance() const {

@@ -15,6 +15,7 @@
 #include "engine/fx/FXControllerComponent.h"
 #include "engine/physics/PolyLine.h"
 #include "engine/physics/StickToPolylinePhysComponent.h"
+#include "engine/spawn/SpawnPool.h"
 #include "game/ai/core/Tav_AIUtils.h"
 #include "game/camera/Tav_CameraControllerManager.h"
 #include "game/hero/Tav_HeroStates.h"
@@ -57,7 +58,7 @@ void Tav_HeroLife::testCrushed() {
   m_pressingEdge = PressingEdge();
   if (m_hero.getActor() == nullptr || m_hero.m_stickToPolyline == nullptr) return;
   if (const Tav_Player* player = getPlayerRecord(); player != nullptr && player->m_protected != 0) return;
-  if (m_hero.isDeadOrDisabled() || m_hero.getMovementMode() == Tav_PlayerControllerComponent::kModeHanging ||
+  if (m_hero.isDeadOrDisabled() || m_hero.modes().get() == Tav_PlayerControllerComponent::kModeHanging ||
       Tav_PlayerControllerComponent::isSet(m_hero.hang().getHangPolyline()))
     return;
   const PolyLine* polyline = m_hero.m_stickToPolyline->getCurrentPolyline();
@@ -107,6 +108,19 @@ bool Tav_HeroLife::isOutsideCameraLimiter() const {
   return pos.x < rect[0] || pos.y < rect[1] || pos.x > rect[2] || pos.y > rect[3];
 }
 
+// ---- the death actor ----------------------------------------------------------------
+
+void Tav_HeroLife::registerDeathActor() {
+  const Tav_PlayerControllerComponent_Template* data = m_hero.heroTemplate();
+  if (!data->m_deathSpawnPath.isEmpty())
+    SpawnPool::registerForActor(m_hero.getActor(), m_deathSpawnEntry, data->m_deathSpawnPath);
+}
+
+void Tav_HeroLife::releaseDeathActor() {
+  if (m_deathSpawnEntry != SpawnPool::kNoEntry && SpawnPool::instance() != nullptr)
+    SpawnPool::releaseHandle(m_deathSpawnEntry);
+}
+
 // ---- checkpoints, activation and modes -----------------------------------------------
 
 void Tav_HeroLife::revertToCheckpoint() {
@@ -122,8 +136,7 @@ void Tav_HeroLife::revertToCheckpoint() {
     m_hero.getActor()->onEvent(&reset);
   }
   m_hero.stateDeath().reset();
-  m_hero.getActor()->setScale(m_hero.getActor()->getWorldInitialScale() *
-                              Tav_PlayerControllerComponent::getStoredScaleRatio());
+  m_hero.getActor()->setScale(m_hero.getActor()->getWorldInitialScale() * m_hero.body().getScaleRatio());
   m_hero.hang().releaseAllAttachments();
   m_hero.setPhantomEnabled(true);
   m_hero.dropDeferredRequests();
@@ -215,9 +228,9 @@ void Tav_HeroLife::setDisabled(bool on) {
   m_hero.scripted().cancelMoveToPoint();
   m_disabled = on;
   m_inSequence = on;
-  m_hero.setStateFlags(
-      static_cast<std::uint16_t>(m_hero.getStateFlags() & ~(Tav_PlayerControllerComponent::kFlagSprint |
-                                                            Tav_PlayerControllerComponent::kFlagSlide)));
+  m_hero.body().setFlags(
+      static_cast<std::uint16_t>(m_hero.body().getFlags() & ~(Tav_PlayerControllerComponent::kFlagSprint |
+                                                              Tav_PlayerControllerComponent::kFlagSlide)));
   m_hero.setPhantomEnabled(!on);
   if (m_hero.m_stickToPolyline != nullptr) m_hero.m_stickToPolyline->setDisabled(on, false, true);
 }

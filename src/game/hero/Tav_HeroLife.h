@@ -69,6 +69,12 @@ class Tav_HeroLife final {
   void advanceDeadSoulClock(float dt) { m_deadSoulClock += dt; }
   /// An activation lasts one update.
   void clearJustActivated() { m_justActivated = false; }
+  /// The template's death actor joins his resources (nothing without a path).
+  void registerDeathActor();
+  /// The spawn-pool entry of the template's death actor (none without a path).
+  std::uint32_t getDeathSpawnEntry() const { return m_deathSpawnEntry; }
+  /// The spawn-pool entry goes (his controller is destroyed).
+  void releaseDeathActor();
 
  private:
   /// The edge whose face pressed on his outline after the last physics update, and how far in front
@@ -86,6 +92,7 @@ class Tav_HeroLife final {
   bool m_justActivated = false;
   float m_deadSoulClock = 0.0f;
   PressingEdge m_pressingEdge;
+  std::uint32_t m_deathSpawnEntry = 0xFFFFFFFFu;
 };
 
 }  // namespace ORV

@@ -56,7 +56,7 @@ void Tav_HeroScreenBounds::update(Tav_PlayerControllerComponent& hero, float dt)
 
   // pushed back inside the keep-in rectangle
   float keepIn[4];
-  if (limiter.marginsEnabled != 0 && hero.getMovementMode() != Tav_PlayerControllerComponent::kModeSwing &&
+  if (limiter.marginsEnabled != 0 && hero.modes().get() != Tav_PlayerControllerComponent::kModeSwing &&
       director->getExtendedVisibleRect(limiter, keepIn, pos.z)) {
     const Vector2 d(outside(pos.x, keepIn[0], keepIn[2]), outside(pos.y, keepIn[1], keepIn[3]));
     const float length = std::sqrt(d.x * d.x + d.y * d.y);
@@ -65,8 +65,8 @@ void Tav_HeroScreenBounds::update(Tav_PlayerControllerComponent& hero, float dt)
       if (limiter.pushInterrupts != 0) {
         if (hero.getCurrentState() == &hero.stateHelicopter()) {
           hero.changeState(&hero.stateFalling());
-        } else if (hero.getMovementMode() == Tav_PlayerControllerComponent::kModeHover) {
-          hero.setMovementMode(Tav_PlayerControllerComponent::kModeNormal);
+        } else if (hero.modes().get() == Tav_PlayerControllerComponent::kModeHover) {
+          hero.modes().change(Tav_PlayerControllerComponent::kModeNormal);
         }
       }
       if (physics != nullptr && !physics->isDisabled() && tuning != nullptr) {

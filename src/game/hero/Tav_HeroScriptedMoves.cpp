@@ -73,7 +73,7 @@ void Tav_HeroScriptedMoves::cancelMoveToPoint() {
 
 void Tav_HeroScriptedMoves::arriveAtMoveToPoint(Vector2 reference) {
   Actor* actor = m_hero.getActor();
-  if (m_hero.getMovementMode() != Hero::kModeSwim && actor != nullptr) {
+  if (m_hero.modes().get() != Hero::kModeSwim && actor != nullptr) {
     // his reference point (his feet) goes onto the target
     const Vector2 offset = m_moveToPoint.target - reference;
     const Vector3 pos = actor->getPos();
@@ -89,7 +89,7 @@ void Tav_HeroScriptedMoves::updateMoveToPoint() {
   if (!m_moveToPoint.active || actor == nullptr || state == &m_hero.stateDeadSoul()) return;
   StickToPolylinePhysComponent* physics = m_hero.m_stickToPolyline;
   const Vector2 gravityDir = m_hero.gravity().getDir();
-  const bool swimming = m_hero.getMovementMode() == Hero::kModeSwim;
+  const bool swimming = m_hero.modes().get() == Hero::kModeSwim;
   const float radius = physics != nullptr ? physics->getScaledRadius() : 0.0f;
   const float angle = actor->getAngle();
   const Vector2 pos = position2D(*actor);
@@ -186,7 +186,7 @@ void Tav_HeroScriptedMoves::onChangePage(const Tav_EventChangePage& event) {
     } else {
       m_hero.addForce(event.m_push);
     }
-    if (m_hero.getMovementMode() == Hero::kModeSwim &&
+    if (m_hero.modes().get() == Hero::kModeSwim &&
         !m_hero.swimming().isPointInWaterRegion(position2D(*actor)))
       m_hero.swimming().setSwimRegion(ObjectHandle(0u));
     if (!dead && director != nullptr) director->addSubject(actor->getHandle(), true, true, false, 0.0f);
@@ -231,7 +231,7 @@ void Tav_HeroScriptedMoves::onCheckPedestalSupport(Tav_EventCheckPedestalSupport
 }
 
 void Tav_HeroScriptedMoves::answerPedestalInfo(Tav_EventQueryPedestalInfo& query) const {
-  if ((m_hero.getStateFlags() & Hero::kFlagPedestal) == 0) return;
+  if ((m_hero.body().getFlags() & Hero::kFlagPedestal) == 0) return;
   if (std::find(m_pedestalUsers.begin(), m_pedestalUsers.end(), query.getSender()) == m_pedestalUsers.end())
     return;
   query.m_isCarrier = 1;
@@ -263,7 +263,7 @@ bool Tav_HeroScriptedMoves::addPedestalUser(ObjectHandle user) {
 }
 
 void Tav_HeroScriptedMoves::onReleasePedestal(const Tav_EventReleasePedestal& event) {
-  if ((m_hero.getStateFlags() & Hero::kFlagPedestal) == 0) return;
+  if ((m_hero.body().getFlags() & Hero::kFlagPedestal) == 0) return;
   const auto it = std::find(m_pedestalUsers.begin(), m_pedestalUsers.end(), event.getSender());
   if (it == m_pedestalUsers.end()) return;
   *it = m_pedestalUsers.back();
@@ -271,17 +271,17 @@ void Tav_HeroScriptedMoves::onReleasePedestal(const Tav_EventReleasePedestal& ev
 }
 
 void Tav_HeroScriptedMoves::setPedestalFlag(bool on) {
-  const std::uint16_t flags = m_hero.getStateFlags();
+  const std::uint16_t flags = m_hero.body().getFlags();
   if (on) {
-    m_hero.setStateFlags(static_cast<std::uint16_t>(flags | Hero::kFlagPedestal));
+    m_hero.body().setFlags(static_cast<std::uint16_t>(flags | Hero::kFlagPedestal));
     return;
   }
-  m_hero.setStateFlags(static_cast<std::uint16_t>(flags & ~Hero::kFlagPedestal));
+  m_hero.body().setFlags(static_cast<std::uint16_t>(flags & ~Hero::kFlagPedestal));
   m_pedestalUsers.clear();
 }
 
 bool Tav_HeroScriptedMoves::isCarryingOnPedestal() const {
-  return (m_hero.getStateFlags() & Hero::kFlagPedestal) != 0 && !m_pedestalUsers.empty();
+  return (m_hero.body().getFlags() & Hero::kFlagPedestal) != 0 && !m_pedestalUsers.empty();
 }
 
 // ---- scale -------------------------------------------------------------------------
@@ -305,7 +305,7 @@ void Tav_HeroScriptedMoves::onScaleFunnelTrigger(const Tav_EventScaleFunnelTrigg
   sendShow(*actor, 1.0f, 0.2f);
   sendTrail(*actor, false, 0);
   m_hero.life().sendStopPlayer(false);
-  m_hero.applyActorScale();
+  m_hero.body().applyActorScale();
   if (FXControllerComponent* fx = m_hero.effects().fxController())
     fx->playFxDefault(event.m_scale < 1.0f ? kFunnelShrunkFx : kFunnelGrownFx);
 }

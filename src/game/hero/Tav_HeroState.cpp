@@ -66,7 +66,7 @@ bool Tav_PlayerControllerComponent::Tav_State::checkHitAndBounce() {
 void Tav_PlayerControllerComponent::Tav_State::leaveByMovementMode() {
   Tav_PlayerControllerComponent& owner = hero();
   // in water he swims on
-  if (owner.getMovementMode() == kModeSwim) {
+  if (owner.modes().get() == kModeSwim) {
     owner.changeState(&owner.stateSwim());
     return;
   }
@@ -74,7 +74,7 @@ void Tav_PlayerControllerComponent::Tav_State::leaveByMovementMode() {
     owner.changeState(&owner.stateIdle());
     return;
   }
-  switch (owner.getMovementMode()) {
+  switch (owner.modes().get()) {
     case kModeHanging:
       owner.changeState(&owner.stateHanging());
       break;

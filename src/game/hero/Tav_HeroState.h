@@ -37,7 +37,7 @@ class Tav_PlayerControllerComponent::Tav_State : public PlayerControllerState {
   /// One of the hero's animation inputs, by its index in his table.
   void setAnimInput(std::uint32_t input, float value) const { m_hero->animInputs().write(input, value); }
   /// 1 when the bit is set in his flags word, else 0.
-  float flagInput(std::uint16_t bit) const { return (m_hero->getStateFlags() & bit) != 0 ? 1.0f : 0.0f; }
+  float flagInput(std::uint16_t bit) const { return (m_hero->body().getFlags() & bit) != 0 ? 1.0f : 0.0f; }
   /// Plays an animation by name on whichever animation component the actor has.
   void playAnimation(NameId animation);
   /// The physics' speed along gravity (positive: falling).

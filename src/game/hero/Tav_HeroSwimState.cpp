@@ -10,8 +10,8 @@ void Tav_PlayerControllerComponent::StateSwim::onEnter() {
   owner.ground().endUTurn();
   owner.ground().setSlide(false);
   owner.ground().setPowerRun(false);
-  if (owner.getMovementMode() != kModeSwim && owner.swimming().checkWaterRegion(false))
-    owner.changeMode(kModeSwim);
+  if (owner.modes().get() != kModeSwim && owner.swimming().checkWaterRegion(false))
+    owner.modes().change(kModeSwim);
   // he swims along the bottom and the banks without sticking to them
   if (m_stickToPolyline != nullptr) {
     m_noStickBefore = m_stickToPolyline->m_noStick;
@@ -28,7 +28,7 @@ void Tav_PlayerControllerComponent::StateSwim::onExit() {
 bool Tav_PlayerControllerComponent::StateSwim::checkStateChange(float /*dt*/) {
   if (checkHitAndBounce()) return true;
   Tav_PlayerControllerComponent& owner = hero();
-  if (owner.getMovementMode() != kModeSwim) {
+  if (owner.modes().get() != kModeSwim) {
     // out of the water
     leaveByMovementMode();
     return true;

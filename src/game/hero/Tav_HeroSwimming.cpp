@@ -83,7 +83,7 @@ void Tav_HeroSwimming::setSwimRegion(ObjectHandle polyline) {
   if (region == nullptr) {
     m_waterRegion = ObjectHandle(0u);
     m_waterDensity = 0.0f;
-    m_hero.changeMode(kModeNormal);
+    m_hero.modes().change(kModeNormal);
     return;
   }
   m_waterRegion = polyline;
@@ -121,7 +121,7 @@ bool Tav_HeroSwimming::isPointInWaterRegion(Vector2 point) const {
 
 void Tav_HeroSwimming::update() {
   if (m_hero.getActor() == nullptr) return;
-  if (m_hero.getMovementMode() == kModeSwim) {
+  if (m_hero.modes().get() == kModeSwim) {
     // out of the water he swims no more
     const bool stillIn = std::any_of(
         m_hero.regions().getRegions().begin(), m_hero.regions().getRegions().end(),
@@ -134,13 +134,13 @@ void Tav_HeroSwimming::update() {
   }
   if (m_hero.isDeadOrDisabled() || m_hero.getCurrentState() == &m_hero.stateHitReceive()) return;
   if (checkWaterRegion(true)) {
-    m_hero.changeMode(kModeSwim);
+    m_hero.modes().change(kModeSwim);
     takeToSwimState();
   }
 }
 
 void Tav_HeroSwimming::takeToSwimState() {
-  if (m_hero.getMovementMode() != kModeSwim || m_hero.isDeadOrDisabled()) return;
+  if (m_hero.modes().get() != kModeSwim || m_hero.isDeadOrDisabled()) return;
   // the states that carry his own moves hand him to the swim; hits, attacks and the scripted ones keep him
   const PlayerControllerState* moves[] = {&m_hero.stateIdle(), &m_hero.stateJump(), &m_hero.stateFalling(),
                                           &m_hero.stateHelicopter(), &m_hero.stateWallSlide()};
@@ -160,7 +160,7 @@ float Tav_HeroSwimming::getSwimDepth() const {
 }
 
 bool Tav_HeroSwimming::isAtSwimSurface() const {
-  return m_hero.getMovementMode() == kModeSwim && getSwimDepth() <= kFloatDepth + kSurfaceBand;
+  return m_hero.modes().get() == kModeSwim && getSwimDepth() <= kFloatDepth + kSurfaceBand;
 }
 
 void Tav_HeroSwimming::updateSwimMovement(float /*dt*/) {

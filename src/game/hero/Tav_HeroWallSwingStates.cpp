@@ -35,16 +35,16 @@ void Tav_PlayerControllerComponent::StateWallSlide::onEnter() {
   const Vector2 speed = m_stickToPolyline != nullptr ? m_stickToPolyline->getSpeed() : Vector2();
   const float fall = speed.dot(owner.gravity().getDir());
   m_stickTime = 0.0f;
-  m_fromHang = owner.getMovementMode() == kModeHanging;
+  m_fromHang = owner.modes().get() == kModeHanging;
   if (m_fromHang) {
     m_stuckAtEntry = true;
-    owner.changeMode(kModeWallRun);
-  } else if (owner.getMovementMode() == kModeWallRun) {
+    owner.modes().change(kModeWallRun);
+  } else if (owner.modes().get() == kModeWallRun) {
     m_stuckAtEntry = true;
   } else {
     m_stuckAtEntry = false;
     if (fall >= 0.0f && fall <= data.m_wallSlideStickMaxSpeed) startStick();
-    owner.changeMode(kModeWallRun);
+    owner.modes().change(kModeWallRun);
   }
   m_firstFrame = true;
   m_releaseTime = data.m_wallSlideReleaseTime;
@@ -94,7 +94,7 @@ bool Tav_PlayerControllerComponent::StateWallSlide::checkStateChange(float /*dt*
     if (owner.air().getWallKickTimer() == 0.0f) {
       owner.ground().startUTurn(1);
     } else {
-      owner.forceMode(kModeNormal);
+      owner.modes().force(kModeNormal);
     }
     owner.air().setJumpProfile(1.0f, 1.0f, 0.0f);
     PolyLine* polyline = m_stickToPolyline != nullptr ? m_stickToPolyline->getCurrentPolyline() : nullptr;
@@ -126,13 +126,13 @@ bool Tav_PlayerControllerComponent::StateWallSlide::checkStateChange(float /*dt*
       owner.air().setWallLeaveLock(data.m_wallLeaveLockTime);
       owner.ground().startUTurn(2);
       owner.stateFalling().skipFirstEffects();
-      owner.setFallGraceTime(data.m_airTimeAfterLeavingGround);
+      owner.air().setFallGraceTime(data.m_airTimeAfterLeavingGround);
       if (m_stickToPolyline != nullptr) m_stickToPolyline->unstickFromEdge(false);
       owner.changeState(&owner.stateFalling());
       return true;
     }
     if (owner.air().isGeyserBlocking()) {
-      owner.setFallGraceTime(data.m_airTimeAfterLeavingGround);
+      owner.air().setFallGraceTime(data.m_airTimeAfterLeavingGround);
       if (m_stickToPolyline != nullptr) m_stickToPolyline->unstickFromEdge(false);
       owner.changeState(&owner.stateFalling());
       return true;
@@ -151,7 +151,7 @@ bool Tav_PlayerControllerComponent::StateWallSlide::checkStateChange(float /*dt*
     owner.stateJump().skipImpulse();
     owner.changeState(&owner.stateJump());
   } else {
-    owner.setFallGraceTime(data.m_airTimeAfterLeavingGround);
+    owner.air().setFallGraceTime(data.m_airTimeAfterLeavingGround);
     owner.changeState(&owner.stateFalling());
   }
   return true;
@@ -264,7 +264,7 @@ void Tav_PlayerControllerComponent::StateSwing::onEnter() {
   m_settleTime = tuning().m_swingSettleTime;
   m_jumpLockTime = tuning().m_swingJumpLockTime;
   owner.hang().setSwingJumpOffSide(0.0f);
-  owner.changeMode(kModeSwing);
+  owner.modes().change(kModeSwing);
   owner.effects().playHangFx();
   if (m_actor != nullptr) m_previousPosition = swingPosition2D(*m_actor);
   if (const Actor* swing = resolveActorHandle(owner.hang().getSwingActor())) startSwing(*swing);
@@ -300,7 +300,7 @@ void Tav_PlayerControllerComponent::StateSwing::startSwing(const Actor& swing) {
 void Tav_PlayerControllerComponent::StateSwing::onExit() {
   Tav_PlayerControllerComponent& owner = hero();
   owner.hang().detachFromSwing();
-  if (owner.getMovementMode() == kModeSwing) owner.changeMode(kModeNormal);
+  if (owner.modes().get() == kModeSwing) owner.modes().change(kModeNormal);
 }
 
 bool Tav_PlayerControllerComponent::StateSwing::checkStateChange(float /*dt*/) {
@@ -320,7 +320,7 @@ bool Tav_PlayerControllerComponent::StateSwing::checkStateChange(float /*dt*/) {
                       data.m_swingJumpSlowSpeed, data.m_swingJumpEndWindow);
       owner.hang().setSwingJumpOffSide(side);
       owner.hang().detachFromSwing();
-      owner.changeMode(kModeNormal);
+      owner.modes().change(kModeNormal);
       // he leaves to that side with the pendulum's speed
       if (m_stickToPolyline != nullptr) {
         const float speed =

@@ -14,7 +14,6 @@
 #include "engine/physics/PolyLine.h"
 #include "engine/physics/RegionsManager.h"
 #include "engine/physics/StickToPolylinePhysComponent.h"
-#include "engine/spawn/SpawnPool.h"
 #include "game/events/Tav_DoorEvents.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/rules/Tav_GameManager.h"
@@ -22,11 +21,7 @@
 
 namespace ORV {
 
-float Tav_PlayerControllerComponent::s_heroScaleRatio = 1.0f;
-
 namespace {
-
-float decrease(float timer, float dt) { return std::max(0.0f, timer - dt); }
 
 Vector2 position2D(const Actor& actor) { return {actor.getPos().x, actor.getPos().y}; }
 
@@ -82,9 +77,8 @@ Tav_PlayerControllerComponent::Tav_PlayerControllerComponent()
 
 Tav_PlayerControllerComponent::~Tav_PlayerControllerComponent() {
   unregisterGlobalListeners();
-  delete m_queryShape;
-  if (m_deathSpawnEntry != SpawnPool::kNoEntry && SpawnPool::instance() != nullptr)
-    SpawnPool::releaseHandle(m_deathSpawnEntry);
+  m_body.releaseQueryShape();
+  m_life.releaseDeathActor();
   for (auto state = m_ownedStates.rbegin(); state != m_ownedStates.rend(); ++state) delete *state;
 }
 
@@ -98,7 +92,7 @@ void Tav_PlayerControllerComponent::onOwnerLoaded(LoadMode mode) {
   registerGlobalListeners();
   Tav_BasicPlayerControllerComponent::onOwnerLoaded(mode);
   if (m_actor == nullptr) return;
-  refreshQueryShape();
+  m_body.refreshQueryShape();
   const Tav_PlayerControllerComponent_Template* data = heroTemplate();
   m_ground.setRunSpeedFactor(data->m_runSpeedFactorMin);
   m_life.clearDeathCause();
@@ -109,9 +103,8 @@ void Tav_PlayerControllerComponent::onOwnerLoaded(LoadMode mode) {
   changeState(m_stateIdle);
   registerListeners();
   // the death actor's template joins his resources
-  if (!data->m_deathSpawnPath.isEmpty())
-    SpawnPool::registerForActor(m_actor, m_deathSpawnEntry, data->m_deathSpawnPath);
-  applyActorScale();
+  m_life.registerDeathActor();
+  m_body.applyActorScale();
   if (m_stickToPolyline != nullptr) {
     // the physics' wall running flag is its wall-stick setting
     m_stickToPolyline->m_wallRun = data->m_wallStickSetting != 0 ? 1u : 0u;
@@ -134,8 +127,7 @@ void Tav_PlayerControllerComponent::onActorClearComponents() {
     m_currentState->onExit();
     m_currentState = nullptr;
   }
-  delete m_queryShape;
-  m_queryShape = nullptr;
+  m_body.releaseQueryShape();
 }
 
 void Tav_PlayerControllerComponent::onActivated() {
@@ -187,6 +179,15 @@ bool Tav_PlayerControllerComponent::isPowerUpActive(NameId id) const {
 }
 
 // ---- mechanics ---------------------------------------------------------------------
+
+void Tav_PlayerControllerComponent::onAnimGameplayEvent(NameId event) {
+  if (event == NameId(kLandingOverMarker)) {
+    m_air.endFallLanding();
+    m_ground.resetFacingRequest();
+  } else {
+    m_ground.onTurnMarker(event);
+  }
+}
 
 bool Tav_PlayerControllerComponent::isOnEdge() const {
   return m_stickToPolyline != nullptr && m_stickToPolyline->isStuck();
@@ -246,16 +247,16 @@ void Tav_PlayerControllerComponent::update(float dt) {
   m_animInputs.updateSlopeRunTime(dt);
   m_effects.updateSurfaceFx();
   updateTimers(dt);
-  updateAcrobaticWindow(dt);
+  m_air.updateAcrobaticWindow(dt);
   m_animInputs.updateIdleTime(dt);
   m_gravity.updateBlend(dt);
   m_screenBounds.update(*this, dt);
-  m_onGroundLastFrame = isOnEdge();
+  m_ground.setOnGroundLastFrame(isOnEdge());
   m_air.clearBlockedSpeed();
-  if (m_onGroundLastFrame) {
+  if (m_ground.wasOnGroundLastFrame()) {
     m_air.allowWallRun();
     // a run up a wall is on an edge too: the air attack stays spent until real ground
-    if (m_movementMode != kModeWallRun) m_combat.setAirAttackUsed(false);
+    if (m_modes.get() != kModeWallRun) m_combat.setAirAttackUsed(false);
   }
   if (Tav_PowerUpManager* powerUps = Tav_PowerUpManager::instance()) powerUps->update(dt);
   for (Tav_PowerUpDisplay* display : m_displays) display->update(dt);
@@ -272,15 +273,16 @@ void Tav_PlayerControllerComponent::update(float dt) {
 
 void Tav_PlayerControllerComponent::groundBookkeeping() {
   const bool onEdge = isOnEdge();
-  if (m_onGroundLastFrame && !onEdge) {
+  const bool wasOnEdge = m_ground.wasOnGroundLastFrame();
+  if (wasOnEdge && !onEdge) {
     if (m_currentState == m_stateHitRelease || m_currentState == m_statePunchComboMitraille) {
-      m_fallGraceTime = heroTemplate()->m_airTimeAfterLeavingGround;
+      m_air.setFallGraceTime(heroTemplate()->m_airTimeAfterLeavingGround);
     }
-  } else if (m_onGroundLastFrame && onEdge) {
+  } else if (wasOnEdge && onEdge) {
     const Vector2 speed = m_stickToPolyline->getSpeed();
     const float tangential = m_gravity.getDir().x * speed.y - m_gravity.getDir().y * speed.x;
-    m_nearlyStopped = std::fabs(tangential) <= heroTemplate()->m_nearlyStoppedSpeed;
-  } else if (!m_onGroundLastFrame && onEdge) {
+    m_ground.setNearlyStopped(std::fabs(tangential) <= heroTemplate()->m_nearlyStoppedSpeed);
+  } else if (!wasOnEdge && onEdge) {
     playLandingFeedback();
   }
 }
@@ -321,19 +323,16 @@ void Tav_PlayerControllerComponent::updateTimers(float dt) {
   m_impulses.runDownImpulseLock(dt);
   m_hang.updateHangTimers(dt);
   m_air.runDownAirControlLock(dt);
-  m_fallGraceTime = decrease(m_fallGraceTime, dt);
+  m_air.runDownFallGrace(dt);
   m_combat.updateHitTimers(dt);
   m_swimming.runDownSwimBoost(dt);
   m_ground.updateTimers(dt);
   m_air.updateTimers(dt);
   m_combat.updateAttackTimers(dt);
-  m_movementModeTime += dt;
+  m_modes.runClock(dt);
   m_presence.updateSoftCollisionWeight(dt);
   if (m_currentState == m_stateDeadSoul) m_life.advanceDeadSoulClock(dt);
-  if (m_landingTime > 0.0f) {
-    m_landingTime = decrease(m_landingTime, dt);
-    if (m_landingTime == 0.0f) m_fallLanding = false;
-  }
+  m_air.runDownLanding(dt);
 }
 
 float Tav_PlayerControllerComponent::edgeAngle() const {
@@ -392,21 +391,10 @@ bool Tav_PlayerControllerComponent::matchesPlayerIndex(std::int32_t index) const
 
 // ---- scale -------------------------------------------------------------------------
 
-bool Tav_PlayerControllerComponent::isShrunk() const { return compareScaleToInitial() == 0; }
-
-std::int32_t Tav_PlayerControllerComponent::compareScaleToInitial() const {
-  if (m_actor == nullptr) return 1;
-  const float scale = m_actor->getScale().x;
-  const float initial = m_actor->getWorldInitialScale().x;
-  if (std::fabs(scale - initial) <= 1e-3f) return 1;
-  return scale < initial ? 0 : 2;
-}
-
 void Tav_PlayerControllerComponent::onCheckpointLoaded() {
   Tav_BasicPlayerControllerComponent::onCheckpointLoaded();
   if (m_actor == nullptr || m_playerIndex == -1) return;
-  m_actor->setScale(m_actor->getWorldInitialScale() * s_heroScaleRatio);
-  applyActorScale();
+  m_body.restoreScale();
 }
 
 void Tav_PlayerControllerComponent::dropDeferredRequests() {

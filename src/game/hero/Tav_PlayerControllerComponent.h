@@ -25,8 +25,9 @@
 // clocks, the ledge at the end of his edge, the soft-collision presence, the
 // input road (the frame's actions, the buffers, the stick's record), gravity
 // (the world's at his place and the gravity modes), the regions he is in and
-// the force fields there, the currents that carry him, hang (ledges, ropes,
-// swings) and life (deaths, checkpoints, players, sequences).
+// the force fields there, the currents that carry him, the movement modes, his
+// body (the flags word, his shapes and size), hang (ledges, ropes, swings) and
+// life (deaths, checkpoints, players, sequences).
 // He runs their per-frame steps and routes their events to them; the parts
 // and the states reach one another through his accessors (ground(), air() ...)
 // and his public face, never his private fields. His template is
@@ -46,6 +47,7 @@
 #include "game/hero/Tav_HeartShield.h"
 #include "game/hero/Tav_HeroAirMoves.h"
 #include "game/hero/Tav_HeroAnimInputs.h"
+#include "game/hero/Tav_HeroBody.h"
 #include "game/hero/Tav_HeroCarrier.h"
 #include "game/hero/Tav_HeroCombat.h"
 #include "game/hero/Tav_HeroCurrents.h"
@@ -57,6 +59,7 @@
 #include "game/hero/Tav_HeroInputRoad.h"
 #include "game/hero/Tav_HeroLedge.h"
 #include "game/hero/Tav_HeroLife.h"
+#include "game/hero/Tav_HeroModes.h"
 #include "game/hero/Tav_HeroPresence.h"
 #include "game/hero/Tav_HeroRegions.h"
 #include "game/hero/Tav_HeroScreenBounds.h"
@@ -179,18 +182,19 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   /// An action with a value (the amount of a direction).
   virtual void onInputActionValue(std::int32_t code, float value);
 
-  // ---- what the front end, the camera and the states read ----
-  std::uint16_t getStateFlags() const { return m_stateFlags; }
-  void setStateFlags(std::uint16_t flags) { m_stateFlags = flags; }
+  // ---- what the front end and the camera read ----
+  /// His flags word (the front end tests the slide and power-run bits).
+  std::uint16_t getStateFlags() const { return m_body.getFlags(); }
+  std::int32_t getMovementMode() const { return m_modes.get(); }
+  bool isShrunk() const { return m_body.isShrunk(); }
+  /// He leans on something movable this frame.
+  bool isPushing() const { return m_ground.isPushing(); }
   /// The last animation a Tav_EventPlayAnimState asked for.
   NameId getRequestedAnimation() const { return m_requestedAnimation; }
   /// Whether a power-up flag (or slot) of that id is on; one the manager does not know counts as on.
   bool isPowerUpActive(NameId id) const;
   /// The edge angle (radians) of the physics' contact (0 off the ground).
   float edgeAngle() const;
-  std::int32_t getMovementMode() const { return m_movementMode; }
-  void setMovementMode(std::int32_t mode);
-  std::int32_t getPreviousMovementMode() const { return m_previousMovementMode; }
   /// The camera limiter's push and kill rules, run every frame.
   const Tav_HeroScreenBounds& getScreenBounds() const { return m_screenBounds; }
   ObjectHandle getMagnetTarget() const { return m_magnetTarget; }
@@ -206,25 +210,6 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   /// The next update snaps him to the ground (a checkpoint reload asks for it).
   void requestSnapToGround() { m_snapToGroundRequested = true; }
   bool isSnapToGroundRequested() const { return m_snapToGroundRequested; }
-  /// An acrobatic move opens the window: the counter grows and the window starts again.
-  void startAcrobaticWindow();
-  std::uint32_t getAcrobaticCounter() const { return m_acrobaticCounter; }
-  float getAcrobaticWindow() const { return m_acrobaticWindow; }
-  /// The scaled copy of his phantom shape his queries use (null without one).
-  const PhysShape* getQueryShape() const { return m_queryShape; }
-  PhysShape* queryShape() { return m_queryShape; }
-  /// The spawn-pool entry of the template's death actor (none without a path).
-  std::uint32_t getDeathSpawnEntry() const { return m_deathSpawnEntry; }
-  /// Sizes the query boxes and the query shape by the actor's scale.
-  void applyActorScale();
-  /// The query shape: a copy of the template's phantom shape scaled by the actor's scale.
-  void refreshQueryShape();
-  /// Shrunk: his scale is below the one he was placed with.
-  bool isShrunk() const;
-  /// The landing timer runs from a fall's landing; the fall-landing flag holds
-  /// until it ends or his animation says the landing is over.
-  void startFallLanding();
-  bool isFallLanding() const { return m_fallLanding; }
 
   // ---- the parts he owns ----
   /// His effects and the rows of his loops.
@@ -273,6 +258,12 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   const Tav_HeroRegions& regions() const { return m_regions; }
   /// The currents that carry him.
   const Tav_HeroCurrents& currents() const { return m_currents; }
+  /// His movement mode, the one before, and what a change of mode brings.
+  Tav_HeroModes& modes() { return m_modes; }
+  const Tav_HeroModes& modes() const { return m_modes; }
+  /// His flags word, his phantom and query shapes and his size.
+  Tav_HeroBody& body() { return m_body; }
+  const Tav_HeroBody& body() const { return m_body; }
   /// The action codes of this frame, the jump and attack buffers and the stick's record.
   Tav_HeroInputRoad& input() { return m_inputRoad; }
   const Tav_HeroInputRoad& input() const { return m_inputRoad; }
@@ -284,33 +275,13 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   /// His template, found once when his actor loads (the defaults before, or without one).
   const Tav_PlayerControllerComponent_Template* heroTemplate() const { return m_heroTemplate; }
   bool isOnEdge() const;
-  float getFallGraceTime() const { return m_fallGraceTime; }
-  void setFallGraceTime(float seconds) { m_fallGraceTime = seconds; }
-  bool isNearlyStopped() const { return m_nearlyStopped; }
-  void setNearlyStopped(bool on) { m_nearlyStopped = on; }
-  bool wasOnGroundLastFrame() const { return m_onGroundLastFrame; }
 
   /// Adds a force to the physics' pending force.
   void addForce(Vector2 force);
 
-  // ---- movement modes (Tav_PlayerControllerComponentModes.cpp)
-  /// The mode and what goes with it: the hover's physics, the shape bits,
-  /// water, the wall run's history; leaving a hang or a rope lets it go.
-  void changeMode(std::int32_t mode);
-  /// changeMode, then the mode counts as the previous one too and the hover loop stops.
-  void forceMode(std::int32_t mode);
-
-  /// He leans on something movable this frame (the idle state's push).
-  bool isPushing() const { return m_pushing; }
-  void setPushing(bool pushing) { m_pushing = pushing; }
-  // ---- the flags word
-  /// His animation's markers: the landing's end, and the U-turn's flip and end (his ground moves').
+  /// His animation's markers: the landing's end (his air moves'), and the U-turn's flip and end
+  /// (his ground moves').
   void onAnimGameplayEvent(NameId event);
-  void setInputLock(bool on);
-  void setAnimVariantBit(bool on);
-  void setAltShapeBit(bool on);
-  /// The phantom shape of his size and bits.
-  void refreshPhantomShape();
 
   // ---- deferred requests
   /// The pending punch, play-animation request and instant kill are dropped.
@@ -318,17 +289,12 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   /// The next update kills him at once (a hit of level 100 or more, an instant-kill event).
   void requestInstantKill() { m_instantKill = true; }
 
-  // ---- teleports, scale and the level's scripted moves (Tav_HeroScriptedMoves)
+  // ---- teleports, pages and scale
   /// A teleport reaching him: the walk ends, a door turns his speed, a facing is taken.
   void onTeleportEvent(Event* event) override;
   /// Inside a page only the page's actor matches.
   bool matchesPlayerIndex(std::int32_t index) const override;
-  /// 0 shrunk, 1 his placed size, 2 grown.
-  std::int32_t compareScaleToInitial() const;
-  /// His scale against the one he was placed with, kept across checkpoint reloads.
-  static float getStoredScaleRatio() { return s_heroScaleRatio; }
-  static void setStoredScaleRatio(float ratio) { s_heroScaleRatio = ratio; }
-  /// His scale comes back from the stored ratio after a checkpoint reload.
+  /// His scale comes back from his body's kept ratio after a checkpoint reload.
   void onCheckpointLoaded() override;
 
   StateIdle& stateIdle() { return *m_stateIdle; }
@@ -363,7 +329,6 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   void groundBookkeeping();
   void updateStateMachine(float dt);
   void updateTimers(float dt);
-  void updateAcrobaticWindow(float dt);
   /// The landing feedback on the material of the edge he now stands on.
   void playLandingFeedback();
   /// The first pending request of the frame: a received punch, else a play-animation request.
@@ -406,6 +371,8 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   Tav_HeroGravity m_gravity{*this};
   Tav_HeroRegions m_regions{*this};
   Tav_HeroCurrents m_currents{*this};
+  Tav_HeroModes m_modes{*this};
+  Tav_HeroBody m_body{*this};
 
   // ---- the states, in the hero's state order
   StateIdle* m_stateIdle;
@@ -434,22 +401,10 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   /// The same, in order (owned).
   std::array<PlayerControllerState*, 22> m_ownedStates;
 
-  // ---- movement
-  float m_fallGraceTime = 0.0f;
+  // ---- the magnet that pulls him in the air, and the snap to the ground a checkpoint reload asks for
   ObjectHandle m_magnetTarget{0u};
   float m_magnetStrength = 0.0f;
-  std::uint16_t m_stateFlags = 0;
-  std::int32_t m_movementMode = kModeNormal;
-  std::uint32_t m_acrobaticCounter = 0;
-  float m_acrobaticWindow = 0.0f;
-  float m_landingTime = 0.0f;
-  bool m_fallLanding = false;
-  bool m_pushing = false;
   bool m_snapToGroundRequested = false;
-  std::int32_t m_previousMovementMode = kModeNormal;
-  float m_movementModeTime = 0.0f;
-  bool m_onGroundLastFrame = false;
-  bool m_nearlyStopped = false;
 
   // ---- deferred events
   ObjectHandle m_playAnimSender{0u};
@@ -457,13 +412,6 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   bool m_pendingPlayAnim = false;
   bool m_instantKill = false;
   bool m_globalListeners = false;
-
-  // ---- query shapes and the death actor's entry
-  PhysShape* m_queryShape = nullptr;
-  std::uint32_t m_deathSpawnEntry = 0xFFFFFFFFu;
-
-  // ---- his scale against the one he was placed with, across checkpoint reloads
-  static float s_heroScaleRatio;
 
   // ---- power-up displays (the shield is destroyed first, then the list)
   std::vector<Tav_PowerUpDisplay*> m_displays;

@@ -112,7 +112,7 @@ const Tav_PlayerControllerComponent::EventRoute Tav_PlayerControllerComponent::k
      }},
     {Tav_EventQueryIsAccrobatic::kClassId, false, [](Hero& hero, Event& event) {
        // closed, the window leaves another listener's answer as it is
-       if (hero.m_acrobaticCounter != 0) as<Tav_EventQueryIsAccrobatic>(event).m_acrobatic = 1;
+       if (hero.air().getAcrobaticCounter() != 0) as<Tav_EventQueryIsAccrobatic>(event).m_acrobatic = 1;
      }},
     {Tav_EventPowerUp::kClassId, false, [](Hero& hero, Event& event) {
        // a flag is set whatever the player, a power-up switched for this player only
@@ -154,7 +154,7 @@ const Tav_PlayerControllerComponent::EventRoute Tav_PlayerControllerComponent::k
      }},
     {Tav_EventQueryStanceInfo::kClassId, false, [](Hero& hero, Event& event) {
        auto& stance = as<Tav_EventQueryStanceInfo>(event);
-       stance.m_moveMode = static_cast<std::uint32_t>(hero.m_movementMode);
+       stance.m_moveMode = static_cast<std::uint32_t>(hero.modes().get());
        stance.m_stance = hero.hang().getHangStance();
      }},
     {Tav_EventQueryCanMurkleify::kClassId, false, [](Hero&, Event& event) {
@@ -201,7 +201,7 @@ const Tav_PlayerControllerComponent::EventRoute Tav_PlayerControllerComponent::k
        as<EventSequenceActorReady>(event).m_word =
            (hero.m_currentState == hero.m_stateIdle || hero.isDeadOrDisabled()) ? 1u : 0u;
      }},
-    {EventScaleChanged::kClassId, false, [](Hero& hero, Event&) { hero.applyActorScale(); }},
+    {EventScaleChanged::kClassId, false, [](Hero& hero, Event&) { hero.body().applyActorScale(); }},
     {Tav_EventBounceToLayer::kClassId, false, nullptr},
     {Tav_EventJumpToPos::kClassId, false, nullptr},
     {EventPlayerModeChanged::kClassId, false, [](Hero& hero, Event& event) {
@@ -223,7 +223,7 @@ const Tav_PlayerControllerComponent::EventRoute Tav_PlayerControllerComponent::k
        aiData.m_radius = (hero.m_stickToPolyline != nullptr ? hero.m_stickToPolyline->getScaledRadius() : 0.0f) *
                          hero.m_presence.getSoftCollisionRadiusFactor();
        aiData.m_pushable = hero.m_presence.getSoftCollisionWeight();
-       aiData.m_shrunk = hero.isShrunk() ? 1 : 0;
+       aiData.m_shrunk = hero.body().isShrunk() ? 1 : 0;
      }},
     {Tav_EventInstantKill::kClassId, false, [](Hero& hero, Event&) { hero.m_instantKill = true; }},
     {Tav_EventHandsCaught::kClassId, false, nullptr},
@@ -242,7 +242,7 @@ const Tav_PlayerControllerComponent::EventRoute Tav_PlayerControllerComponent::k
     {Tav_EventScaleDoorTrigger::kClassId, false, nullptr},
     {Tav_EventScaleTunnelTrigger::kClassId, false, nullptr},
     {Tav_EventQueryIsInPedestal::kClassId, false, [](Hero& hero, Event& event) {
-       as<Tav_EventQueryIsInPedestal>(event).m_isPedestal = (hero.m_stateFlags & kFlagPedestal) != 0 ? 1 : 0;
+       as<Tav_EventQueryIsInPedestal>(event).m_isPedestal = hero.body().hasFlag(kFlagPedestal) ? 1 : 0;
      }},
     {Tav_EventAddSoftCollForce::kClassId, false, nullptr},
     {Tav_EventCheckPedestalSupport::kClassId, false, [](Hero& hero, Event& event) {
@@ -264,7 +264,7 @@ const Tav_PlayerControllerComponent::EventRoute Tav_PlayerControllerComponent::k
      }},
     {Tav_EventReturnTeeth::kClassId, false, nullptr},
     {Tav_MoveOnPolylineFromNautilus::kClassId, false, [](Hero& hero, Event& event) {
-       if (hero.m_movementMode != kModeWallRun && hero.m_stickToPolyline != nullptr)
+       if (hero.modes().get() != kModeWallRun && hero.m_stickToPolyline != nullptr)
          hero.m_stickToPolyline->moveAlongEdge(as<Tav_MoveOnPolylineFromNautilus>(event).m_distance);
      }},
     {Tav_EventTriggerStartTimeAttack::kClassId, false, [](Hero& hero, Event& event) {
@@ -347,8 +347,8 @@ void Tav_PlayerControllerComponent::answerCanStickOrCollide(EventQueryCanStickOr
 }
 
 void Tav_PlayerControllerComponent::onBounceStim(BounceStim& stim) {
-  if (isDeadOrDisabled() || m_movementMode == kModeHanging || m_movementMode == kModeRope ||
-      m_movementMode == kModeSwing) {
+  const std::int32_t mode = m_modes.get();
+  if (isDeadOrDisabled() || mode == kModeHanging || mode == kModeRope || mode == kModeSwing) {
     stim.m_refused = 1;
     return;
   }

@@ -102,7 +102,7 @@ TEST_F(HangSceneTest, heGrabsALedgeHangsAndClimbsUp) {
   runUpAndJumpAt(1.2f);
   ASSERT_TRUE(stepUntil(&m_hero->stateHanging(), 120, 1.0f)) << "no hang at " << at().x << ", " << at().y;
   m_holdJump = false;
-  EXPECT_EQ(m_hero->getMovementMode(), Hero::kModeHanging);
+  EXPECT_EQ(m_hero->modes().get(), Hero::kModeHanging);
   EXPECT_TRUE(Hero::isSet(m_hero->hang().getHangPolyline()));
   EXPECT_FALSE(m_actor->isFlipped()) << "he faces the wall he hangs on";
   runFrames(20);
@@ -129,7 +129,7 @@ TEST_F(HangSceneTest, heGrabsALedgeHangsAndClimbsUp) {
   ASSERT_TRUE(stepUntil(&m_hero->stateIdle(), 120)) << "he did not climb up";
   runFrames(10);
   EXPECT_TRUE(m_hero->isOnEdge());
-  EXPECT_EQ(m_hero->getMovementMode(), Hero::kModeNormal);
+  EXPECT_EQ(m_hero->modes().get(), Hero::kModeNormal);
   EXPECT_FALSE(Hero::isSet(m_hero->hang().getHangPolyline()));
   EXPECT_GT(at().x, 4.0f);
   EXPECT_NEAR(at().y, corner.y + 0.4f, 0.2f) << "he stands on the ledge";
@@ -147,7 +147,7 @@ TEST_F(HangSceneTest, downLetsGoOfTheLedgeAndItIsNotCaughtAgainAtOnce) {
   step(0.0f, -1.0f);
   EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateWallSlide()) << "down after a neutral stick lets go";
   step(0.0f, -1.0f);
-  EXPECT_NE(m_hero->getMovementMode(), Hero::kModeHanging);
+  EXPECT_NE(m_hero->modes().get(), Hero::kModeHanging);
   EXPECT_FALSE(Hero::isSet(m_hero->hang().getHangPolyline()));
   EXPECT_GT(m_hero->hang().getHangRegrabTime(), 0.0f);
   ASSERT_TRUE(stepUntil(&m_hero->stateIdle(), 120));
@@ -170,7 +170,7 @@ TEST_F(HangSceneTest, downAtALedgesEndLowersHimIntoAHang) {
   ASSERT_FALSE(m_actor->isFlipped());
   EXPECT_EQ(m_hero->ledge().getEdgeEndAhead(), 2) << "the end ahead of him";
   ASSERT_TRUE(stepUntil(&m_hero->stateIdleToHang(), 3, 0.0f, -1.0f));
-  EXPECT_EQ(m_hero->getMovementMode(), Hero::kModeHanging);
+  EXPECT_EQ(m_hero->modes().get(), Hero::kModeHanging);
   ASSERT_TRUE(stepUntil(&m_hero->stateHanging(), 90, 0.0f, -1.0f)) << "he did not reach the hang";
   EXPECT_TRUE(m_actor->isFlipped()) << "he faces the wall he hangs on";
   for (int i = 0; i < 20; ++i) step(0.0f, -1.0f);
@@ -240,7 +240,7 @@ TEST_F(HangSceneTest, aLedgeThatTipsTooFarLetsHimFall) {
   step();
   EXPECT_NE(m_hero->getCurrentState(), &m_hero->stateHanging());
   EXPECT_FALSE(Hero::isSet(m_hero->hang().getHangPolyline()));
-  EXPECT_NE(m_hero->getMovementMode(), Hero::kModeHanging);
+  EXPECT_NE(m_hero->modes().get(), Hero::kModeHanging);
 }
 
 // Jumping under the rope he catches it; up climbs, down slides, and the rope's
@@ -250,7 +250,7 @@ TEST_F(HangSceneTest, aRopesEndStopsHisClimb) {
   placeAt(14.0f);
   step(0.0f, 0.0f, true);
   ASSERT_TRUE(stepUntil(&m_hero->stateClimbing(), 90)) << "no rope caught at " << at().y;
-  EXPECT_EQ(m_hero->getMovementMode(), Hero::kModeRope);
+  EXPECT_EQ(m_hero->modes().get(), Hero::kModeRope);
   EXPECT_TRUE(m_hero->hang().isRopeVertical());
   runFrames(5);
   const float caught = at().y;
@@ -273,7 +273,7 @@ TEST_F(HangSceneTest, aRopesEndStopsHisClimb) {
   step();
   EXPECT_TRUE(m_hero->hang().isRopeDropAllowed());
   step(0.0f, -1.0f);
-  EXPECT_EQ(m_hero->getMovementMode(), Hero::kModeNormal);
+  EXPECT_EQ(m_hero->modes().get(), Hero::kModeNormal);
   EXPECT_NE(m_hero->getCurrentState(), &m_hero->stateClimbing());
   EXPECT_GT(m_hero->hang().getRopeRegrabTime(), 0.0f);
   EXPECT_TRUE(stepUntil(&m_hero->stateIdle(), 120)) << "he lands below the rope";
@@ -369,7 +369,7 @@ TEST_F(HangSceneTest, heSwimsWhereHeSteersAndJumpsOutAtTheSurface) {
   placeAt(37.0f);
   EXPECT_FALSE(swimming());
   ASSERT_TRUE(stepUntil(&m_hero->stateSwim(), 120, 1.0f)) << "no swim at " << at().x << ", " << at().y;
-  EXPECT_EQ(m_hero->getMovementMode(), Hero::kModeSwim);
+  EXPECT_EQ(m_hero->modes().get(), Hero::kModeSwim);
   EXPECT_TRUE(Hero::isSet(m_hero->swimming().getWaterRegion()));
   EXPECT_EQ(m_hero->gravity().getMode(), ORV::Tav_HeroGravity::kSwim);
   EXPECT_TRUE(swimming()) << "the pool heard him enter";
@@ -400,17 +400,17 @@ TEST_F(HangSceneTest, heSwimsWhereHeSteersAndJumpsOutAtTheSurface) {
   // up brings him to the surface and no higher
   for (int i = 0; i < 90; ++i) step(0.0f, 1.0f);
   EXPECT_TRUE(m_hero->swimming().isAtSwimSurface());
-  EXPECT_EQ(m_hero->getMovementMode(), Hero::kModeSwim) << "swimming up does not take him out";
+  EXPECT_EQ(m_hero->modes().get(), Hero::kModeSwim) << "swimming up does not take him out";
 
   // along the surface to the far bank, then out with a jump
   for (int i = 0; i < 400 && at().x < 49.0f; ++i) step(1.0f);
   EXPECT_FALSE(m_actor->isFlipped());
   EXPECT_GT(at().x, 49.0f) << "right swims to the far bank";
-  EXPECT_EQ(m_hero->getMovementMode(), Hero::kModeSwim) << "the bank holds him in the water";
+  EXPECT_EQ(m_hero->modes().get(), Hero::kModeSwim) << "the bank holds him in the water";
   m_holdJump = true;
   step(1.0f, 0.0f, true);
   EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateJump());
-  EXPECT_EQ(m_hero->getMovementMode(), Hero::kModeNormal);
+  EXPECT_EQ(m_hero->modes().get(), Hero::kModeNormal);
   EXPECT_FALSE(swimming()) << "the pool heard him leave";
   ASSERT_TRUE(stepUntil(&m_hero->stateIdle(), 120, 1.0f))
       << "he did not land at " << at().x << ", " << at().y;
@@ -469,7 +469,7 @@ TEST_F(HangSceneTest, aSwimBoostSprintsHimAndGivesTheSwimDashItsSpeed) {
     EXPECT_NEAR(dash.getDashSpeed().y, 0.0f, 1e-4f);
     EXPECT_NEAR(physics->getSpeed().x, c.speed, 1e-4f);
     step();
-    EXPECT_EQ(m_hero->getMovementMode(), Hero::kModeSwim);
+    EXPECT_EQ(m_hero->modes().get(), Hero::kModeSwim);
     EXPECT_EQ(m_hero->ground().getSpeedMultiplierMode(), 0) << "no ground dash glide in water";
     EXPECT_NEAR(m_hero->combat().getAttackCooldown(), data.m_swimDashCooldown, 0.02f);
   }
@@ -501,22 +501,22 @@ TEST_F(HangSceneTest, modeChangesSetAndRestoreThePhysics) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
   auto* physics = static_cast<ORV::StickToPolylinePhysComponent*>(m_actor->getStickToPolylinePhysComponent());
   ASSERT_NE(physics, nullptr);
-  m_hero->changeMode(Hero::kModeHover);
+  m_hero->modes().change(Hero::kModeHover);
   EXPECT_EQ(physics->getGravityMultiplier(), 0.0f);
   EXPECT_EQ(physics->m_airFrictionScale, m_hero->heroTemplate()->m_hoverAirFriction);
-  EXPECT_EQ(m_hero->getPreviousMovementMode(), Hero::kModeNormal);
-  m_hero->changeMode(Hero::kModeHover);
-  EXPECT_EQ(m_hero->getPreviousMovementMode(), Hero::kModeNormal) << "the same mode changes nothing";
-  m_hero->changeMode(Hero::kModeNormal);
+  EXPECT_EQ(m_hero->modes().getPrevious(), Hero::kModeNormal);
+  m_hero->modes().change(Hero::kModeHover);
+  EXPECT_EQ(m_hero->modes().getPrevious(), Hero::kModeNormal) << "the same mode changes nothing";
+  m_hero->modes().change(Hero::kModeNormal);
   EXPECT_EQ(physics->getGravityMultiplier(), 1.0f);
   EXPECT_EQ(physics->m_airFrictionScale, 0.0f);
 
   m_hero->ground().setSprinting(true);
-  m_hero->changeMode(Hero::kModeWallRun);
+  m_hero->modes().change(Hero::kModeWallRun);
   EXPECT_FALSE(m_hero->ground().isSprinting()) << "only the normal and swim modes keep the sprint";
-  m_hero->forceMode(Hero::kModeNormal);
-  EXPECT_EQ(m_hero->getMovementMode(), Hero::kModeNormal);
-  EXPECT_EQ(m_hero->getPreviousMovementMode(), Hero::kModeNormal);
+  m_hero->modes().force(Hero::kModeNormal);
+  EXPECT_EQ(m_hero->modes().get(), Hero::kModeNormal);
+  EXPECT_EQ(m_hero->modes().getPrevious(), Hero::kModeNormal);
 }
 
 // An impulse waits for the jump, which launches him with v = sqrt(2 |g| h) /
@@ -649,7 +649,7 @@ TEST_F(HangSceneTest, heSwingsAndAJumpLeavesToTheSideItGives) {
   step(0.0f, 0.0f, true);
   ASSERT_TRUE(stepUntil(&m_hero->stateSwing(), 90)) << "no latch at " << at().x << ", " << at().y;
   m_holdJump = false;
-  EXPECT_EQ(m_hero->getMovementMode(), Hero::kModeSwing);
+  EXPECT_EQ(m_hero->modes().get(), Hero::kModeSwing);
   EXPECT_EQ(m_hero->hang().getSwingActor().value(), swingActor->getHandle().value());
   ASSERT_EQ(swing->getRopes().size(), 1u);
   EXPECT_TRUE(swing->getRopes()[0].latched);
@@ -689,7 +689,7 @@ TEST_F(HangSceneTest, heSwingsAndAJumpLeavesToTheSideItGives) {
   step(1.0f);
   EXPECT_NE(m_hero->getCurrentState(), &m_hero->stateSwing());
   EXPECT_EQ(m_hero->hang().getSwingJumpOffSide(), 1.0f);
-  EXPECT_EQ(m_hero->getMovementMode(), Hero::kModeNormal);
+  EXPECT_EQ(m_hero->modes().get(), Hero::kModeNormal);
   EXPECT_FALSE(swing->getRopes()[0].latched);
   ASSERT_EQ(swing->getIgnoreList().size(), 1u) << "the swing refuses him for a while";
   for (int i = 0; i < 20; ++i) step(1.0f);

@@ -424,7 +424,7 @@ TEST_F(HeroControllerTest, sprintRaisesTheSpeedCapAndLandingWithoutInputBlocksIt
   EXPECT_FALSE(m_hero->ground().isSprinting());
   frames(31, sprint);
   EXPECT_TRUE(m_hero->ground().isSprinting()) << "after the block time";
-  EXPECT_NE(m_hero->getStateFlags() & Hero::kFlagSprint, 0);
+  EXPECT_NE(m_hero->body().getFlags() & Hero::kFlagSprint, 0);
 
   // sprinting right goes past the running cap, under the edge speed limit
   float top = 0.0f;
@@ -577,13 +577,13 @@ TEST_F(HeroControllerTest, theWindowsAndBlendsAroundTheStateMachineRunOutOnTime)
     return query.m_acrobatic;
   };
   EXPECT_EQ(acrobatic(0), 0);
-  m_hero->startAcrobaticWindow();
-  m_hero->startAcrobaticWindow();
-  EXPECT_EQ(m_hero->getAcrobaticCounter(), 2u);
+  m_hero->air().startAcrobaticWindow();
+  m_hero->air().startAcrobaticWindow();
+  EXPECT_EQ(m_hero->air().getAcrobaticCounter(), 2u);
   frames(5);
   EXPECT_EQ(acrobatic(0), 1) << "open for 0.1 s";
   frames(2);
-  EXPECT_EQ(m_hero->getAcrobaticCounter(), 0u);
+  EXPECT_EQ(m_hero->air().getAcrobaticCounter(), 0u);
   EXPECT_EQ(acrobatic(0), 0);
   EXPECT_EQ(acrobatic(1), 1) << "closed, another listener's answer stays";
 
@@ -724,7 +724,7 @@ TEST_F(HeroControllerTest, theFlagsWordAnswersThePedestalAndSprintQueries) {
   };
   for (const Case& c : {Case{0x20, 1, 0}, Case{0x10, 0, 0}, Case{0x04, 0, 1}, Case{0x24, 1, 1}}) {
     SCOPED_TRACE(c.flags);
-    m_hero->setStateFlags(c.flags);
+    m_hero->body().setFlags(c.flags);
     ORV::Tav_EventQueryIsInPedestal pedestal;
     ORV::EventQueryIsSprinting sprinting;
     m_actor->onEvent(&pedestal);
@@ -808,7 +808,7 @@ TEST_F(HeroControllerTest, landingGivesTheAirAttackBackOffAWallRunAndAnActivatio
   m_hero->combat().setAirAttackUsed(true);
   frame();
   EXPECT_FALSE(m_hero->combat().isAirAttackUsed());
-  m_hero->setMovementMode(Hero::kModeWallRun);
+  m_hero->modes().change(Hero::kModeWallRun);
   m_hero->combat().setAirAttackUsed(true);
   frame();
   EXPECT_TRUE(m_hero->combat().isAirAttackUsed()) << "a wall run is on an edge, not on the ground";
@@ -879,7 +879,7 @@ TEST_F(HeroControllerTest, underALowCeilingHeIsCompactPunchesLowAndCannotJump) {
   // his circle reaches 1.0 above the ground: the ceiling's underside, facing down, grazes it
   addPolyline({{4.0f, 0.95f}, {-4.0f, 0.95f}});
   frame();
-  EXPECT_NE(m_hero->getStateFlags() & Hero::kFlagAltShape, 0);
+  EXPECT_NE(m_hero->body().getFlags() & Hero::kFlagAltShape, 0);
   EXPECT_EQ(shapeRadius(), 0.3f);
   frames(10, [](Hero& hero) {
     hero.onInputAction(Hero::kJump);

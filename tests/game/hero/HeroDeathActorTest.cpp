@@ -59,7 +59,7 @@ class HeroDeathActorTest : public ::testing::Test {
     ASSERT_NE(actor, nullptr);
     hero = dynamic_cast<Hero*>(actor->getPlayerControllerComponent());
     ASSERT_NE(hero, nullptr);
-    ASSERT_NE(hero->getDeathSpawnEntry(), ORV::SpawnPool::kNoEntry)
+    ASSERT_NE(hero->life().getDeathSpawnEntry(), ORV::SpawnPool::kNoEntry)
         << "the death actor's template did not load";
     game.bindPlayerActor(actor);
 

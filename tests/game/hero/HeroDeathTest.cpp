@@ -187,10 +187,10 @@ TEST_F(HeroDeathTest, aCheckpointReturnBringsBackHisSizeAndLeavesALivingHeroAsHe
   funnel.m_scale = 0.5f;
   funnel.m_point = Vector2(5.0f, 1.0f);
   m_actor->onEvent(&funnel);
-  EXPECT_TRUE(m_hero->isShrunk());
+  EXPECT_TRUE(m_hero->body().isShrunk());
   EXPECT_FALSE(m_hero->life().isDisabled());
   EXPECT_NEAR(pos().x, 5.0f, 1e-4f);
-  EXPECT_EQ(Hero::getStoredScaleRatio(), 0.5f);
+  EXPECT_EQ(m_hero->body().getScaleRatio(), 0.5f);
   frames(30);
 
   EXPECT_TRUE(m_physics->isStuck());
@@ -209,7 +209,7 @@ TEST_F(HeroDeathTest, aCheckpointReturnBringsBackHisSizeAndLeavesALivingHeroAsHe
   EXPECT_TRUE(in(m_hero->stateIdle()));
   EXPECT_EQ(player().m_hitPoints, 1);
   EXPECT_FALSE(m_hero->life().isDisabled());
-  EXPECT_TRUE(m_hero->isShrunk()) << "his size at the checkpoint comes back";
+  EXPECT_TRUE(m_hero->body().isShrunk()) << "his size at the checkpoint comes back";
   for (int i = 0; i < 10 && !m_physics->isStuck(); ++i) frame();
   EXPECT_EQ(pos().y, 0.25f) << "he stands where he was";
   EXPECT_TRUE(m_physics->isStuck()) << "on the ground again";

@@ -207,13 +207,13 @@ TEST_F(HeroFightTest, eachAttackSendsTheHitTypeAndFeedbackOfItsKind) {
        ORV::Tav_HeroAttackKind::GroundDash, 1, ORV::PunchHitType::KnockBack, ORV::PunchStim::kFeedbackLevel1},
       {"compact punch",
        [&] {
-         m_hero->setStateFlags(Hero::kFlagCompact);
+         m_hero->body().setFlags(Hero::kFlagCompact);
          frame(attack);
        },
        ORV::Tav_HeroAttackKind::CompactPunch, 1, ORV::PunchHitType::Lift, ORV::PunchStim::kFeedbackLevel1},
       {"slide punch",
        [&] {
-         m_hero->setStateFlags(Hero::kFlagSlide);
+         m_hero->body().setFlags(Hero::kFlagSlide);
          frame(attack);
        },
        ORV::Tav_HeroAttackKind::SlidePunch, 1, ORV::PunchHitType::Lift, ORV::PunchStim::kFeedbackLevel1},

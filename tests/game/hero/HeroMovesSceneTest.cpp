@@ -256,14 +256,14 @@ TEST_F(HeroMovesSceneTest, heldDownHeDucksIntoHisCompactShapeAndCrouches) {
   static constexpr auto down = [](Hero& h) { h.onInputActionValue(Hero::kDown, 1.0f); };
   for (int i = 0; i < 40; ++i) frame(down);
   ASSERT_TRUE(standing());
-  EXPECT_NE(hero->getStateFlags() & Hero::kFlagCompact, 0);
+  EXPECT_NE(hero->body().getFlags() & Hero::kFlagCompact, 0);
   EXPECT_LT(shapeRadius(), full) << "the compact shape is the smaller one";
   EXPECT_GT(shapeRadius(), 0.0f);
   const ORV::Vector3 at = heroActor->getPos();
   EXPECT_TRUE(TestSupport::matchesReferencePicture(drawFrame(at.x, at.y + 0.6f, at.z + 4.0f),
                                                    reference("moves_crouch.png")));
   for (int i = 0; i < 10; ++i) frame(none);
-  EXPECT_EQ(hero->getStateFlags() & Hero::kFlagCompact, 0);
+  EXPECT_EQ(hero->body().getFlags() & Hero::kFlagCompact, 0);
   EXPECT_EQ(shapeRadius(), full);
 }
 

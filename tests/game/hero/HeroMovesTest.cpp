@@ -223,7 +223,7 @@ TEST_F(HeroMovesTest, heHoversOnlyWhileTheHoverAbilityIsOnAndLetsGoAfterTheRelea
     EXPECT_EQ(hovered, fly);
     if (fly) {
       EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateHelicopter());
-      EXPECT_EQ(m_hero->getMovementMode(), Hero::kModeHover);
+      EXPECT_EQ(m_hero->modes().get(), Hero::kModeHover);
       EXPECT_GT(slowestFall, -m_heroTemplate.m_hoverFallSpeedRef - 0.5f) << "the hover holds the fall back";
       // let go: the hover lasts its release time, then he falls and cannot hover for the cooldown
       const int release = static_cast<int>(m_heroTemplate.m_hoverReleaseTime / kDt + 0.5f);
@@ -231,7 +231,7 @@ TEST_F(HeroMovesTest, heHoversOnlyWhileTheHoverAbilityIsOnAndLetsGoAfterTheRelea
       EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateHelicopter());
       frames(3);
       EXPECT_NE(m_hero->getCurrentState(), &m_hero->stateHelicopter());
-      EXPECT_EQ(m_hero->getMovementMode(), Hero::kModeNormal);
+      EXPECT_EQ(m_hero->modes().get(), Hero::kModeNormal);
       EXPECT_EQ(m_physics->getGravityMultiplier(), 1.0f) << "leaving the hover gives gravity back whole";
     }
     m_hero->onActorClearComponents();

@@ -88,11 +88,11 @@ TEST_F(PushAndRingSceneTest, heShovesTheCrateIntoTheSlotAndRunsOverIt) {
   for (int i = 0; i < 40 && at().x < start.x - 0.95f; ++i) step(1.0f);
   for (int i = 0; i < 60; ++i) step();
   EXPECT_EQ(m_block->getPushCount(), 0);
-  EXPECT_FALSE(m_hero->isPushing());
+  EXPECT_FALSE(m_hero->ground().isPushing());
   // leaning on it: the first push comes after the push delay, not at once
   int frames = 0;
-  for (; frames < 10 && !m_hero->isPushing(); ++frames) step(1.0f);
-  ASSERT_TRUE(m_hero->isPushing()) << "he leans on it at " << at().x;
+  for (; frames < 10 && !m_hero->ground().isPushing(); ++frames) step(1.0f);
+  ASSERT_TRUE(m_hero->ground().isPushing()) << "he leans on it at " << at().x;
   EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateIdle());
   for (int i = 0; i < 20; ++i) step(1.0f);
   EXPECT_EQ(m_block->getPushCount(), 0);
@@ -129,7 +129,7 @@ TEST_F(PushAndRingSceneTest, heCatchesTheRingHangsFromItAndJumpsOff) {
   ASSERT_TRUE(stepUntil(&m_hero->stateHanging(), 90, 1.0f, true)) << "no ring caught at " << at().y;
   EXPECT_EQ(m_hero->hang().getHangActor(), m_ringActor->getHandle());
   EXPECT_FALSE(Hero::isSet(m_hero->hang().getHangPolyline()));
-  EXPECT_EQ(m_hero->getMovementMode(), Hero::kModeHanging);
+  EXPECT_EQ(m_hero->modes().get(), Hero::kModeHanging);
   EXPECT_EQ(m_hero->hang().getCoopHangState(), 2) << "he hangs on an actor";
   EXPECT_EQ(m_ring->getHolder(), m_actor->getHandle());
   EXPECT_EQ(m_ring->getCatchCount(), 1);
@@ -155,7 +155,7 @@ TEST_F(PushAndRingSceneTest, heCatchesTheRingHangsFromItAndJumpsOff) {
   EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateJump());
   EXPECT_FALSE(Hero::isSet(m_hero->hang().getHangActor()));
   EXPECT_EQ(m_hero->hang().getCoopHangState(), 0);
-  EXPECT_EQ(m_hero->getMovementMode(), Hero::kModeNormal);
+  EXPECT_EQ(m_hero->modes().get(), Hero::kModeNormal);
   EXPECT_FALSE(Hero::isSet(m_ring->getHolder()));
   EXPECT_GT(m_hero->hang().getHangRegrabTime(), 0.0f);
   ASSERT_TRUE(stepUntil(&m_hero->stateIdle(), 180, 1.0f)) << "he did not land";
