@@ -40,15 +40,24 @@ Vector2 actorPosition(const Actor& actor) { return {actor.getPos().x, actor.getP
 
 }  // namespace
 
+void Tav_HeroAttackState::takeParts(Tav_PlayerControllerComponent& hero) {
+  Tav_State::takeParts(hero);
+  m_ground = &hero.ground();
+  m_air = &hero.air();
+  m_hang = &hero.hang();
+  m_ledge = &hero.ledge();
+  m_swimming = &hero.swimming();
+}
+
 // ---- StateHitBase ------------------------------------------------------------------
 
 Vector2 Tav_PlayerControllerComponent::StateHitBase::getHitDirection() const {
   if (m_actor == nullptr) return {1.0f, 0.0f};
   const float a = m_actor->getAngle();
   const bool flipped = m_actor->isFlipped();
-  const float aim = hero().combat().getAttackAimAngle() * kDegreesToRadians;
+  const float aim = combat().getAttackAimAngle() * kDegreesToRadians;
   float r = a;
-  switch (hero().combat().getAttackKind()) {
+  switch (combat().getAttackKind()) {
     case Tav_HeroAttackKind::ChargedPunch:
     case Tav_HeroAttackKind::Combo:
       r = flipped ? a + kPi - aim : a + aim;
@@ -70,24 +79,23 @@ Vector2 Tav_PlayerControllerComponent::StateHitBase::getHitDirection() const {
 }
 
 void Tav_PlayerControllerComponent::StateHitBase::updateCommonHit(float dt) {
-  Tav_PlayerControllerComponent& owner = hero();
-  const std::int32_t mode = owner.modes().get();
+  const std::int32_t mode = modes().get();
   if (mode == kModeSwim) return;
   if (mode == kModeHanging) {
     // he punches from the hang: his hands stay on it
     Vector2 point;
     float angle = 0.0f;
-    if (owner.hang().getHangPointAndAngle(point, angle)) owner.hang().followHangPoint(dt, 0.1f, angle);
+    if (hang().getHangPointAndAngle(point, angle)) hang().followHangPoint(dt, 0.1f, angle);
     return;
   }
   if (canTurnWhileAttacking()) {
-    const std::int32_t side = owner.input().getDirection();
-    if (side == kDirLeft || side == kDirRight) owner.ground().faceDirection(side);
+    const std::int32_t side = input().getDirection();
+    if (side == kDirLeft || side == kDirRight) ground().faceDirection(side);
   }
   if (mode == kModeRope) {
-    owner.hang().updateRopeClimbing(dt);
-  } else if (!owner.isOnEdge()) {
-    owner.air().applyAirControl(true);
+    hang().updateRopeClimbing(dt);
+  } else if (!isOnEdge()) {
+    air().applyAirControl(true);
   }
 }
 
@@ -95,15 +103,14 @@ void Tav_PlayerControllerComponent::StateHitBase::updateCommonHit(float dt) {
 
 void Tav_PlayerControllerComponent::StateHitPrepare::onEnter() {
   Tav_State::onEnter();
-  Tav_PlayerControllerComponent& owner = hero();
   m_chargeLevel = 0;
   m_chargeTime = 0.0f;
   m_firstFrame = true;
   // a charge begun in a U-turn ends the turn; released, it is the turn punch
-  m_beganInUTurn = owner.ground().isUTurning();
-  owner.ground().endUTurn();
-  if (!owner.isOnEdge() && owner.modes().get() == kModeNormal) owner.air().startJumpGravityMode();
-  owner.animInputs().setPoseHoldState(kPoseHoldTimed);
+  m_beganInUTurn = ground().isUTurning();
+  ground().endUTurn();
+  if (!isOnEdge() && modes().get() == kModeNormal) air().startJumpGravityMode();
+  animInputs().setPoseHoldState(kPoseHoldTimed);
 }
 
 float Tav_PlayerControllerComponent::StateHitPrepare::chargeDuration() const {
@@ -115,50 +122,48 @@ float Tav_PlayerControllerComponent::StateHitPrepare::chargeDuration() const {
 bool Tav_PlayerControllerComponent::StateHitPrepare::checkStateChange(float /*dt*/) {
   if (checkHitAndBounce()) return true;
   if (m_firstFrame) return false;
-  Tav_PlayerControllerComponent& owner = hero();
-  const Tav_HeroInputRoad::InputBlock& input = owner.input().getBlock();
-  if (input.attackPressed == 0) {
-    if (input.attackHeld == 0 && m_beganInUTurn && !isSet(owner.hang().getHangPolyline()) &&
-        !isSet(owner.hang().getHangActor())) {
-      return owner.combat().startChargeRelease();
+  const Tav_HeroInputRoad::InputBlock& block = input().getBlock();
+  if (block.attackPressed == 0) {
+    if (block.attackHeld == 0 && m_beganInUTurn && !isSet(hang().getHangPolyline()) &&
+        !isSet(hang().getHangActor())) {
+      return combat().startChargeRelease();
     }
-    if (input.attackHeld != 0 && owner.isOnEdge()) return false;
-  } else if (owner.isOnEdge()) {
+    if (block.attackHeld != 0 && isOnEdge()) return false;
+  } else if (isOnEdge()) {
     return false;
   }
   // released: a charge of level 0 on the ground is a combo
   std::uint32_t level = m_chargeLevel;
   Tav_HeroAttackKind kind = Tav_HeroAttackKind::ChargedPunch;
-  PlayerControllerState* target = &owner.stateHitRelease();
-  const std::int32_t mode = owner.modes().get();
+  PlayerControllerState* target = &states().hitRelease();
+  const std::int32_t mode = modes().get();
   if (level == 0 && (mode == kModeNormal || mode == kModeSwim)) {
     level = tuning().m_hitLevelComboGround;
     kind = Tav_HeroAttackKind::Combo;
-    target = &owner.statePunchComboMitraille();
+    target = &states().punchComboMitraille();
   }
-  owner.combat().setAttackKind(kind, level);
-  owner.changeState(target);
+  combat().setAttackKind(kind, level);
+  changeState(*target);
   return true;
 }
 
 void Tav_PlayerControllerComponent::StateHitPrepare::update(float dt) {
   updateCommonHit(dt);
-  Tav_PlayerControllerComponent& owner = hero();
   m_chargeTime += dt;
   const float duration = chargeDuration();
   if (m_chargeTime >= duration) {
     m_chargeTime -= duration;
     ++m_chargeLevel;
   }
-  if (owner.isOnEdge()) {
+  if (isOnEdge()) {
     // charging at the very end of a ledge, he steps back from it as he does standing
-    owner.ledge().setEdgeEndAhead(owner.ledge().findEdgeEndAhead());
-    if (owner.ledge().isEdgeEndAhead() && isStill())
-      owner.ledge().stepAlongEdge(owner.ledge().getEdgeEndAhead(), owner.ledge().edgeEndStepDistance());
+    ledge().setEdgeEndAhead(ledge().findEdgeEndAhead());
+    if (ledge().isEdgeEndAhead() && isStill())
+      ledge().stepAlongEdge(ledge().getEdgeEndAhead(), ledge().edgeEndStepDistance());
   }
   m_firstFrame = false;
-  owner.combat().setAttackKind(Tav_HeroAttackKind::ChargedPunch, m_chargeLevel);
-  if (owner.isOnEdge()) owner.animInputs().setPoseHoldState(kPoseHoldTimed);
+  combat().setAttackKind(Tav_HeroAttackKind::ChargedPunch, m_chargeLevel);
+  if (isOnEdge()) animInputs().setPoseHoldState(kPoseHoldTimed);
 }
 
 void Tav_PlayerControllerComponent::StateHitPrepare::updateAnimInput() {
@@ -175,8 +180,7 @@ void Tav_PlayerControllerComponent::StateHitRelease::onEnter() {
 }
 
 void Tav_PlayerControllerComponent::StateHitRelease::startPunch() {
-  Tav_PlayerControllerComponent& owner = hero();
-  owner.combat().setAirAttackUsed(false);
+  combat().setAirAttackUsed(false);
   m_sweepEachFrame = false;
   m_hitThisFrame = false;
   m_shapeFromAnimation = false;
@@ -192,43 +196,42 @@ void Tav_PlayerControllerComponent::StateHitRelease::startPunch() {
   m_dropEnded = false;
   m_dropTime = 0.0f;
   m_firstFrame = true;
-  const bool attached = isSet(owner.hang().getHangPolyline()) || isSet(owner.hang().getHangActor()) ||
-                        isSet(owner.hang().getRopePolyline());
-  const Tav_HeroAttackKind kind = owner.combat().getAttackKind();
+  const bool attached =
+      isSet(hang().getHangPolyline()) || isSet(hang().getHangActor()) || isSet(hang().getRopePolyline());
+  const Tav_HeroAttackKind kind = combat().getAttackKind();
   m_releaseTime = attached || kind == Tav_HeroAttackKind::DownPunch ? 0.0f : tuning().m_punchReleaseTime;
-  owner.ground().endUTurn();
+  ground().endUTurn();
   // a launch restarted by a new direction remembers that the last one went up
-  if (owner.getLeavingState() != this) owner.combat().setLaunchingUp(false);
+  if (leavingState() != this) combat().setLaunchingUp(false);
   if (kind == Tav_HeroAttackKind::ShrunkLaunch) startLaunch();
   if (kind == Tav_HeroAttackKind::DownPunch) {
     startDownPunch();
-    owner.ground().setSpeedMultiplierMode(6, tuning().m_downPunchSpeedMultiplier);
+    ground().setSpeedMultiplierMode(6, tuning().m_downPunchSpeedMultiplier);
   }
   if (kind == Tav_HeroAttackKind::GroundDash) startGroundDash();
-  if (owner.getPlayerIndex() == 0 &&
-      (owner.isOnEdge() || (kind != Tav_HeroAttackKind::Combo && kind != Tav_HeroAttackKind::UpPunch)))
-    owner.combat().airHitTargets().clear();
-  if (owner.modes().get() == kModeHover) owner.modes().change(kModeNormal);
-  owner.combat().setCombo(0, 1.0f);
+  if (m_owner->getPlayerIndex() == 0 &&
+      (isOnEdge() || (kind != Tav_HeroAttackKind::Combo && kind != Tav_HeroAttackKind::UpPunch)))
+    combat().airHitTargets().clear();
+  if (modes().get() == kModeHover) modes().change(kModeNormal);
+  combat().setCombo(0, 1.0f);
   m_targets.clear();
   m_rehits.clear();
   m_shape.polygon.setPointsFromVector({});
-  if (owner.getLeavingState() != &owner.stateHitPrepare()) {
-    const std::int32_t mode = owner.modes().get();
-    if ((!owner.isOnEdge() || mode == kModeWallRun) && kind != Tav_HeroAttackKind::DownPunch &&
+  if (leavingState() != &states().hitPrepare()) {
+    const std::int32_t mode = modes().get();
+    if ((!isOnEdge() || mode == kModeWallRun) && kind != Tav_HeroAttackKind::DownPunch &&
         kind != Tav_HeroAttackKind::ShrunkLaunch && (mode == kModeNormal || mode == kModeWallRun))
-      owner.air().startJumpGravityMode();
-    owner.input().clearAttackBuffer();
+      air().startJumpGravityMode();
+    input().clearAttackBuffer();
   }
-  owner.combat().setPunchCounter(g_engineFrameCounter);
-  owner.animInputs().setPoseHoldState(kPoseHoldTimed);
+  combat().setPunchCounter(g_engineFrameCounter);
+  animInputs().setPoseHoldState(kPoseHoldTimed);
 }
 
 void Tav_PlayerControllerComponent::StateHitRelease::onExit() {
-  Tav_PlayerControllerComponent& owner = hero();
-  for (const std::int32_t mode : {4, 5, 6}) owner.ground().clearSpeedMultiplierMode(mode);
-  owner.gravity().clearMode(Tav_HeroGravity::kLaunch);
-  owner.ground().endUTurn();
+  for (const std::int32_t mode : {4, 5, 6}) ground().clearSpeedMultiplierMode(mode);
+  gravity().clearMode(Tav_HeroGravity::kLaunch);
+  ground().endUTurn();
   m_sweepEachFrame = false;
   m_hitThisFrame = false;
   m_shapeFromAnimation = false;
@@ -238,31 +241,28 @@ void Tav_PlayerControllerComponent::StateHitRelease::onExit() {
 }
 
 void Tav_PlayerControllerComponent::StateHitRelease::leaveAttack() {
-  Tav_PlayerControllerComponent& owner = hero();
-  switch (owner.modes().get()) {
+  switch (modes().get()) {
     case kModeNormal:
-      if (owner.isOnEdge()) {
-        owner.changeState(owner.input().isJumpBuffered()
-                              ? static_cast<PlayerControllerState*>(&owner.stateJump())
-                              : &owner.stateIdle());
-      } else if (owner.input().isJumpBuffered() && owner.air().getFallGraceTime() > 0.0f) {
-        owner.changeState(&owner.stateJump());
-      } else if (owner.air().canStartHover() || owner.air().canHoverHold()) {
-        owner.changeState(&owner.stateHelicopter());
+      if (isOnEdge()) {
+        changeState(input().isJumpBuffered() ? static_cast<PlayerControllerState&>(states().jump())
+                                             : states().idle());
+      } else if (input().isJumpBuffered() && air().getFallGraceTime() > 0.0f) {
+        changeState(states().jump());
+      } else if (air().canStartHover() || air().canHoverHold()) {
+        changeState(states().helicopter());
       } else {
-        owner.changeState(&owner.stateFalling());
+        changeState(states().falling());
       }
       break;
     case kModeHanging:
-      owner.changeState(owner.hang().isHangValid()
-                            ? static_cast<PlayerControllerState*>(&owner.stateHanging())
-                            : &owner.stateFalling());
+      changeState(hang().isHangValid() ? static_cast<PlayerControllerState&>(states().hanging())
+                                       : states().falling());
       break;
     case kModeRope:
-      owner.changeState(&owner.stateClimbing());
+      changeState(states().climbing());
       break;
     case kModeWallRun:
-      owner.changeState(&owner.stateFalling());
+      changeState(states().falling());
       break;
     default:
       leaveByMovementMode();
@@ -271,55 +271,51 @@ void Tav_PlayerControllerComponent::StateHitRelease::leaveAttack() {
 }
 
 bool Tav_PlayerControllerComponent::StateHitRelease::keepsGroundPunch() const {
-  const Tav_PlayerControllerComponent& owner = *m_hero;
-  const std::int32_t d = owner.input().getDirection();
-  const std::int32_t mode = owner.modes().get();
-  const bool compact = (owner.body().getFlags() & kFlagCompact) != 0;
-  const bool aimedUp = owner.combat().getAttackAimAngle() > 0.0f;
+  const std::int32_t d = input().getDirection();
+  const std::int32_t mode = modes().get();
+  const bool compact = (body().getFlags() & kFlagCompact) != 0;
+  const bool aimedUp = combat().getAttackAimAngle() > 0.0f;
   bool x = d != kDirNone;
-  if (mode == kModeNormal && d == kDirUp &&
-      owner.combat().getAttackKind() == Tav_HeroAttackKind::ChargedPunch)
+  if (mode == kModeNormal && d == kDirUp && combat().getAttackKind() == Tav_HeroAttackKind::ChargedPunch)
     x = !aimedUp;
   if (d == kDirNone || (mode == kModeNormal && d == kDirDown && compact) ||
-      (d == kDirUp && owner.combat().getAttackKind() == Tav_HeroAttackKind::ChargedPunch && aimedUp)) {
+      (d == kDirUp && combat().getAttackKind() == Tav_HeroAttackKind::ChargedPunch && aimedUp)) {
     const bool flipped = m_actor != nullptr && m_actor->isFlipped();
-    const std::int32_t side = owner.ground().getFacingDirectionCode();
+    const std::int32_t side = ground().getFacingDirectionCode();
     x = compact && ((side == kDirLeft && !flipped) || (side == kDirRight && flipped));
   }
-  return x && mode != kModeWallRun && (mode != kModeNormal || owner.isOnEdge());
+  return x && mode != kModeWallRun && (mode != kModeNormal || isOnEdge());
 }
 
 bool Tav_PlayerControllerComponent::StateHitRelease::checkStateChange(float /*dt*/) {
-  Tav_PlayerControllerComponent& owner = hero();
   // a down punch meeting a bounce hits what is under him as he bounces off
-  if (owner.combat().getAttackKind() == Tav_HeroAttackKind::DownPunch &&
-      owner.impulses().getImpulseLockTime() <= 0.0f && owner.impulses().hasPendingImpulse()) {
+  if (combat().getAttackKind() == Tav_HeroAttackKind::DownPunch && impulses().getImpulseLockTime() <= 0.0f &&
+      impulses().hasPendingImpulse()) {
     hitWithBounce();
     return true;
   }
   if (checkHitAndBounce()) return true;
   const bool x = keepsGroundPunch();
-  const bool y = owner.input().isJumpBuffered() || owner.input().isAttackBuffered();
+  const bool y = input().isJumpBuffered() || input().isAttackBuffered();
   if (punchAnimationDone() || (m_canLeave && (x || y || m_lowStance))) {
     // a new attack after the punch's end starts over
-    if (m_canLeave && owner.input().isAttackBuffered() && owner.combat().tryStartAttack()) return true;
+    if (m_canLeave && input().isAttackBuffered() && combat().tryStartAttack()) return true;
     leaveAttack();
     return true;
   }
-  const Tav_HeroAttackKind kind = owner.combat().getAttackKind();
-  if (kind == Tav_HeroAttackKind::DownPunch &&
-      (owner.air().isGeyserBlocking() || (m_hitDone && !owner.isOnEdge()))) {
+  const Tav_HeroAttackKind kind = combat().getAttackKind();
+  if (kind == Tav_HeroAttackKind::DownPunch && (air().isGeyserBlocking() || (m_hitDone && !isOnEdge()))) {
     leaveAttack();
     return true;
   }
-  if (owner.modes().get() == kModeSwim) return false;
+  if (modes().get() == kModeSwim) return false;
   if (kind == Tav_HeroAttackKind::ShrunkLaunch && canEndDash(tuning().m_dashCancelMaxSpeed)) {
     leaveAttack();
     return true;
   }
   if (kind == Tav_HeroAttackKind::GroundDash &&
       (canEndDash(tuning().m_groundDashCancelMaxSpeed) ||
-       (m_dashElapsed > tuning().m_dashCancelMinTime && owner.input().isJumpBuffered()))) {
+       (m_dashElapsed > tuning().m_dashCancelMinTime && input().isJumpBuffered()))) {
     leaveAttack();
     return true;
   }
@@ -332,9 +328,8 @@ void Tav_PlayerControllerComponent::StateHitRelease::update(float dt) {
 }
 
 void Tav_PlayerControllerComponent::StateHitRelease::updatePunch(float dt) {
-  Tav_PlayerControllerComponent& owner = hero();
   // a punch turned into another starts afresh
-  if (m_releaseTime > 0.0f && owner.modes().get() != kModeSwim && updateRelease()) return;
+  if (m_releaseTime > 0.0f && modes().get() != kModeSwim && updateRelease()) return;
   if (m_sweepEachFrame) sweepPunch(true);
   if (m_hitThisFrame) launchPunch();
   if (m_shapeFromAnimation && m_actor != nullptr) {
@@ -354,9 +349,9 @@ void Tav_PlayerControllerComponent::StateHitRelease::updatePunch(float dt) {
     }
   }
   // the low stance follows the down input on the ground
-  if (owner.modes().get() == kModeNormal && owner.isOnEdge()) {
-    m_lowStance = owner.input().getDirection() == kDirDown;
-    owner.ground().setCompactShape(m_lowStance);
+  if (modes().get() == kModeNormal && isOnEdge()) {
+    m_lowStance = input().getDirection() == kDirDown;
+    ground().setCompactShape(m_lowStance);
   }
   for (std::size_t i = 0; i < m_rehits.size();) {
     m_rehits[i].time -= dt;
@@ -367,29 +362,27 @@ void Tav_PlayerControllerComponent::StateHitRelease::updatePunch(float dt) {
       ++i;
     }
   }
-  const Tav_HeroAttackKind kind = owner.combat().getAttackKind();
+  const Tav_HeroAttackKind kind = combat().getAttackKind();
   if (kind == Tav_HeroAttackKind::DownPunch) updateDownPunch(dt);
   if (kind == Tav_HeroAttackKind::GroundDash || kind == Tav_HeroAttackKind::ShrunkLaunch) updateDash(dt);
   m_releaseTime = decrease(m_releaseTime, dt);
-  if (owner.isOnEdge()) owner.animInputs().setPoseHoldState(kPoseHoldTimed);
+  if (isOnEdge()) animInputs().setPoseHoldState(kPoseHoldTimed);
   m_firstFrame = false;
 }
 
 bool Tav_PlayerControllerComponent::StateHitRelease::updateRelease() {
-  Tav_PlayerControllerComponent& owner = hero();
-  const std::int32_t d = owner.input().getDirection();
-  if (d == kDirNone || owner.body().isShrunk()) return false;
+  const std::int32_t d = input().getDirection();
+  if (d == kDirNone || body().isShrunk()) return false;
   const bool flipped = m_actor != nullptr && m_actor->isFlipped();
-  const Tav_HeroAttackKind kind = owner.combat().getAttackKind();
+  const Tav_HeroAttackKind kind = combat().getAttackKind();
   bool acted = false;
   if ((d == kDirLeft && kind != Tav_HeroAttackKind::TurnPunch && !flipped) || (d == kDirRight && flipped)) {
     // a punch turned round: the turn attack
-    acted = owner.combat().startChargeRelease();
-  } else if (!owner.isOnEdge() &&
-             ((d == kDirUp && kind != Tav_HeroAttackKind::UpPunch) ||
-              (d == kDirDown && kind != Tav_HeroAttackKind::DownPunch &&
-               owner.combat().getAttackCooldown() <= 0.0f && !owner.air().isGeyserBlocking()))) {
-    acted = owner.combat().startAirAttack();
+    acted = combat().startChargeRelease();
+  } else if (!isOnEdge() && ((d == kDirUp && kind != Tav_HeroAttackKind::UpPunch) ||
+                             (d == kDirDown && kind != Tav_HeroAttackKind::DownPunch &&
+                              combat().getAttackCooldown() <= 0.0f && !air().isGeyserBlocking()))) {
+    acted = combat().startAirAttack();
   }
   if (acted) m_releaseTime = 0.0f;
   return acted;
@@ -404,9 +397,8 @@ void Tav_PlayerControllerComponent::StateHitRelease::setShapeFromPoints(const Ve
 void Tav_PlayerControllerComponent::StateHitRelease::sweepPunch(bool comboUpdate) {
   m_targets.clear();
   PhysWorld* world = PhysWorld::instance();
-  Tav_PlayerControllerComponent& owner = hero();
   if (world == nullptr || m_actor == nullptr || !m_shape.polygon.isValid()) {
-    if (comboUpdate) owner.combat().setCombo(0, 1.0f);
+    if (comboUpdate) combat().setCombo(0, 1.0f);
     return;
   }
   const Vector2 at = actorPosition(*m_actor);
@@ -468,30 +460,29 @@ void Tav_PlayerControllerComponent::StateHitRelease::sweepPunch(bool comboUpdate
   }
   if (comboUpdate) {
     if (m_targets.empty()) {
-      owner.combat().setCombo(0, 1.0f);
+      combat().setCombo(0, 1.0f);
     } else {
-      owner.combat().setCombo(1, std::max(0.0f, m_targets.back().value));
+      combat().setCombo(1, std::max(0.0f, m_targets.back().value));
     }
   }
 }
 
 void Tav_PlayerControllerComponent::StateHitRelease::fillStim(HitStim& stim) const {
-  const Tav_PlayerControllerComponent& owner = *m_hero;
   const Vector3 pos = m_actor->getPos();
   stim.setSender(m_actor->getHandle());
   stim.m_depth = pos.z;
   stim.m_angleRad = m_actor->getAngle();
-  stim.m_level = owner.combat().getAttackLevel();
+  stim.m_level = combat().getAttackLevel();
   stim.m_direction = getHitDirection();
   stim.m_position = Vector2(pos.x, pos.y);
   stim.m_previousPosition = stim.m_position;
-  stim.m_faction = static_cast<std::int32_t>(owner.getFaction());
-  stim.m_hitPosition = owner.combat().getStimBonePosition(pos);
+  stim.m_faction = static_cast<std::int32_t>(m_owner->getFaction());
+  stim.m_hitPosition = combat().getStimBonePosition(pos);
   if (auto* punch = dynamic_cast<PunchStim*>(&stim)) {
     punch->m_punchValue = tuning().m_punchStimValue;
     punch->m_hitType = static_cast<std::int32_t>(PunchStim::hitTypeForHeroAttack(
-        attackKindNumber(owner.combat().getAttackKind()), owner.combat().getAttackAimAngle() == 90.0f));
-    punch->m_punchId = owner.combat().getPunchCounter();
+        attackKindNumber(combat().getAttackKind()), combat().getAttackAimAngle() == 90.0f));
+    punch->m_punchId = combat().getPunchCounter();
   }
 }
 
@@ -523,17 +514,16 @@ void Tav_PlayerControllerComponent::StateHitRelease::sendPunchToTargets(HitStim&
     m_sent = true;
     return;
   }
-  Tav_PlayerControllerComponent& owner = hero();
   if (!m_continuousShape) {
     m_sent = true;
-    const Tav_HeroAttackKind kind = owner.combat().getAttackKind();
+    const Tav_HeroAttackKind kind = combat().getAttackKind();
     for (const Target& target : m_targets) {
       if (isRehitSpared(target)) continue;
       if (Actor* actor = isSet(target.handle) ? Actor::fromHandle(target.handle) : nullptr) {
         stim.m_contacts = target.contacts;
         // the compact punch's air-time list: a target hit once by it is not its prey again in the air
-        if (owner.getPlayerIndex() == 0 && kind == Tav_HeroAttackKind::CompactPunch) {
-          std::vector<ObjectHandle>& list = owner.combat().airHitTargets();
+        if (m_owner->getPlayerIndex() == 0 && kind == Tav_HeroAttackKind::CompactPunch) {
+          std::vector<ObjectHandle>& list = combat().airHitTargets();
           if (std::find(list.begin(), list.end(), target.handle) == list.end()) {
             EventQueryIsDead dead;
             dead.setSender(m_actor->getHandle());
@@ -548,9 +538,9 @@ void Tav_PlayerControllerComponent::StateHitRelease::sendPunchToTargets(HitStim&
         if (auto* fx = static_cast<FXControllerComponent*>(m_actor->findFXControllerComponent()))
           fx->playFeedbackFxOnMaterial(kHitWallFx, GameMaterial_Template::findMaterial(target.material));
         if (kind == Tav_HeroAttackKind::ChargedPunch && !m_hitDone &&
-            owner.combat().getAttackLevel() >= tuning().m_wallHitShakeMinLevel) {
+            combat().getAttackLevel() >= tuning().m_wallHitShakeMinLevel) {
           m_hitDone = true;
-          Tav_HeroCombat::shakeByHitLevel(owner.combat().getAttackLevel());
+          Tav_HeroCombat::shakeByHitLevel(combat().getAttackLevel());
         }
       } else {
         continue;
@@ -564,12 +554,11 @@ void Tav_PlayerControllerComponent::StateHitRelease::sendPunchToTargets(HitStim&
 }
 
 void Tav_PlayerControllerComponent::StateHitRelease::startDownPunch() {
-  Tav_PlayerControllerComponent& owner = hero();
   if (m_stickToPolyline != nullptr) {
-    if (owner.isOnEdge()) m_stickToPolyline->unstickFromEdge(true);
-    const float v = std::min(m_stickToPolyline->getSpeed().dot(owner.gravity().getDir()), 0.0f);
+    if (isOnEdge()) m_stickToPolyline->unstickFromEdge(true);
+    const float v = std::min(m_stickToPolyline->getSpeed().dot(gravity().getDir()), 0.0f);
     const float hop = tuning().m_downPunchHopFactor * std::max(v, tuning().m_downPunchHopMin);
-    m_stickToPolyline->setSpeed(owner.gravity().getDir() * -hop);
+    m_stickToPolyline->setSpeed(gravity().getDir() * -hop);
   }
   if (m_actor != nullptr) m_dropStart = m_dropLast = actorPosition(*m_actor);
   m_notMovedTime = 0.0f;
@@ -577,13 +566,12 @@ void Tav_PlayerControllerComponent::StateHitRelease::startDownPunch() {
   m_stuck = false;
   m_wasOnEdge = false;
   m_keptDrop = 0.0f;
-  owner.combat().setDownPunchDelay(tuning().m_downPunchDelay);
+  combat().setDownPunchDelay(tuning().m_downPunchDelay);
 }
 
 void Tav_PlayerControllerComponent::StateHitRelease::updateDownPunch(float dt) {
-  Tav_PlayerControllerComponent& owner = hero();
   // the hop's delay, then the push down
-  owner.combat().applyDelayedDownPush(dt);
+  combat().applyDelayedDownPush(dt);
   if (m_stuck) {
     ++m_stuckCount;
     if (m_stickToPolyline != nullptr) m_stickToPolyline->setSpeed(Vector2());
@@ -592,14 +580,14 @@ void Tav_PlayerControllerComponent::StateHitRelease::updateDownPunch(float dt) {
   if (!m_dropEnded) {
     if (m_wasOnEdge) {
       // a second frame on an edge ends the drop; leaving it again drops on
-      if (owner.isOnEdge()) {
+      if (isOnEdge()) {
         m_dropEnded = true;
       } else {
         m_wasOnEdge = false;
         m_notMovedTime = 0.0f;
         moving = !m_stuck;
       }
-    } else if (owner.isOnEdge()) {
+    } else if (isOnEdge()) {
       m_wasOnEdge = true;
       m_notMovedTime = 0.0f;
     } else {
@@ -611,13 +599,13 @@ void Tav_PlayerControllerComponent::StateHitRelease::updateDownPunch(float dt) {
       } else if (m_dropTime >= tuning().m_downPunchLevel1Time) {
         extra = 1;
       }
-      owner.combat().setAttackKind(Tav_HeroAttackKind::DownPunch, tuning().m_hitLevelDown + extra);
-      if (owner.combat().getDownPunchDelay() == 0.0f && m_stickToPolyline != nullptr) {
+      combat().setAttackKind(Tav_HeroAttackKind::DownPunch, tuning().m_hitLevelDown + extra);
+      if (combat().getDownPunchDelay() == 0.0f && m_stickToPolyline != nullptr) {
         // thrown down, he keeps falling at least as gravity would take him
-        const Vector2 g = owner.gravity().getDir();
+        const Vector2 g = gravity().getDir();
         const Vector2 speed = m_stickToPolyline->getSpeed();
         float v = speed.dot(g);
-        const float kept = m_keptDrop + owner.gravity().getGravity().dot(g) * dt;
+        const float kept = m_keptDrop + gravity().getGravity().dot(g) * dt;
         if (m_keptDrop != 0.0f && v <= kept - 1e-5f) {
           m_stickToPolyline->setSpeed(speed - g * v + g * kept);
           m_stuckCount = 0;
@@ -633,7 +621,7 @@ void Tav_PlayerControllerComponent::StateHitRelease::updateDownPunch(float dt) {
         } else {
           m_notMovedTime = 0.0f;
           const float limit = tuning().m_downPunchMaxDrop;
-          if (limit > 0.0f && (pos - m_dropStart).dot(owner.gravity().getDir()) > limit) m_dropEnded = true;
+          if (limit > 0.0f && (pos - m_dropStart).dot(gravity().getDir()) > limit) m_dropEnded = true;
         }
       }
     }
@@ -650,18 +638,16 @@ void Tav_PlayerControllerComponent::StateHitRelease::updateDownPunch(float dt) {
 }
 
 void Tav_PlayerControllerComponent::StateHitRelease::hitWithBounce() {
-  Tav_PlayerControllerComponent& owner = hero();
   m_hitDone = true;
   sweepPunch(false);
   const bool hit = !m_targets.empty();
   // a bouncy edge he punched waits as his bounce; a bouncing actor answers the punch with its own
-  if (!owner.impulses().hasPendingImpulse()) {
+  if (!impulses().hasPendingImpulse()) {
     for (const Target& target : m_targets) {
       if (!isSet(target.polyline)) continue;
-      owner.air().storePolylineBounce(
-          target.polyline.value(), target.edge,
-          m_stickToPolyline != nullptr ? m_stickToPolyline->getSpeed() : Vector2());
-      if (owner.air().hasPendingPolylineBounce()) break;
+      air().storePolylineBounce(target.polyline.value(), target.edge,
+                                m_stickToPolyline != nullptr ? m_stickToPolyline->getSpeed() : Vector2());
+      if (air().hasPendingPolylineBounce()) break;
     }
   }
   StimsManager* stims = StimsManager::instance();
@@ -672,40 +658,39 @@ void Tav_PlayerControllerComponent::StateHitRelease::hitWithBounce() {
   }
   m_targets.clear();
   if (hit) {
-    owner.changeState(&owner.stateJump());
+    changeState(states().jump());
   } else if (!checkHitAndBounce()) {
-    owner.changeState(&owner.stateIdle());
+    changeState(states().idle());
   }
-  Tav_HeroCombat::shakeByHitLevel(owner.combat().getAttackLevel());
+  Tav_HeroCombat::shakeByHitLevel(combat().getAttackLevel());
 }
 
 void Tav_PlayerControllerComponent::StateHitRelease::startLaunch() {
-  Tav_PlayerControllerComponent& owner = hero();
   const Tav_PlayerControllerComponent_Template& data = tuning();
-  std::int32_t k = owner.input().getDirection();
+  std::int32_t k = input().getDirection();
   // with no direction held a launch after an upward one goes up again
-  if (k == kDirNone && owner.combat().isLaunchingUp()) k = kDirUp;
-  if (k != kDirUp && owner.isOnEdge()) {
+  if (k == kDirNone && combat().isLaunchingUp()) k = kDirUp;
+  if (k != kDirUp && isOnEdge()) {
     startGroundDash();
-    if (owner.modes().get() != kModeSwim) playAnimation(getAnimId());
+    if (modes().get() != kModeSwim) playAnimation(getAnimId());
     return;
   }
   const bool flipped = m_actor != nullptr && m_actor->isFlipped();
-  const Vector2 facing = flipped ? owner.gravity().getSideAxis() * -1.0f : owner.gravity().getSideAxis();
+  const Vector2 facing = flipped ? gravity().getSideAxis() * -1.0f : gravity().getSideAxis();
   Vector2 launch;
   if (k == kDirUp) {
-    launch = owner.gravity().getDir() * -data.m_launchUpSpeed;
-    owner.gravity().setMode(Tav_HeroGravity::kLaunch, data.m_launchUpGravity);
+    launch = gravity().getDir() * -data.m_launchUpSpeed;
+    gravity().setMode(Tav_HeroGravity::kLaunch, data.m_launchUpGravity);
     m_dashTime = data.m_launchUpTime;
-    owner.combat().setAttackAimAngle(90.0f);
-    owner.combat().setLaunchingUp(true);
+    combat().setAttackAimAngle(90.0f);
+    combat().setLaunchingUp(true);
   } else {
     Vector2 side = facing;
-    if (k == kDirRight) side = owner.gravity().getSideAxis();
-    if (k == kDirLeft) side = owner.gravity().getSideAxis() * -1.0f;
+    if (k == kDirRight) side = gravity().getSideAxis();
+    if (k == kDirLeft) side = gravity().getSideAxis() * -1.0f;
     launch = side * data.m_launchSideSpeed;
     m_dashTime = data.m_shrunkDashTime;
-    owner.combat().setLaunchingUp(false);
+    combat().setLaunchingUp(false);
   }
   // the launch speeds are in units a step
   m_dashDirection = launch * (1.0f / 60.0f);
@@ -717,12 +702,11 @@ void Tav_PlayerControllerComponent::StateHitRelease::startLaunch() {
 }
 
 void Tav_PlayerControllerComponent::StateHitRelease::startGroundDash() {
-  Tav_PlayerControllerComponent& owner = hero();
-  if (owner.modes().get() == kModeSwim) {
+  if (modes().get() == kModeSwim) {
     startSwimDash();
     return;
   }
-  const bool shrunk = owner.body().isShrunk();
+  const bool shrunk = body().isShrunk();
   const Tav_PlayerControllerComponent_Template& data = tuning();
   m_dashTime = shrunk ? data.m_shrunkDashTime : data.m_groundDashTime;
   const float speed = shrunk ? data.m_shrunkDashSpeed * (1.0f / 60.0f) : data.m_groundDashSpeed;
@@ -730,17 +714,17 @@ void Tav_PlayerControllerComponent::StateHitRelease::startGroundDash() {
   if (shrunk) {
     const PolyLineEdge* edge = m_stickToPolyline != nullptr ? m_stickToPolyline->getCurrentEdge() : nullptr;
     const float material = std::clamp(edge != nullptr ? edgeMaterialFactor(*edge) : 1.0f, 0.0f, 1.0f);
-    owner.ground().setSpeedMultiplierMode(
+    ground().setSpeedMultiplierMode(
         5, data.m_shrunkDashSpeedMultiplier *
                (data.m_shrunkDashMaterialFactorMin +
                 material * (data.m_shrunkDashMaterialFactorMax - data.m_shrunkDashMaterialFactorMin)));
   } else {
-    owner.ground().setSpeedMultiplierMode(4, data.m_groundDashSpeedMultiplier);
+    ground().setSpeedMultiplierMode(4, data.m_groundDashSpeedMultiplier);
   }
   const bool flipped = m_actor != nullptr && m_actor->isFlipped();
   // he dashes the way he faces: along his side axis, against it when flipped
-  Vector2 direction = flipped ? owner.gravity().getSideAxis() * -1.0f : owner.gravity().getSideAxis();
-  if (owner.isOnEdge() && m_stickToPolyline != nullptr) {
+  Vector2 direction = flipped ? gravity().getSideAxis() * -1.0f : gravity().getSideAxis();
+  if (isOnEdge() && m_stickToPolyline != nullptr) {
     const Vector2 edge = m_stickToPolyline->getEdgeDirection();
     const Vector2 moving = m_stickToPolyline->getSpeed();
     // running up a wall or along a ceiling he keeps the way he goes, whatever he faces
@@ -755,22 +739,21 @@ void Tav_PlayerControllerComponent::StateHitRelease::startGroundDash() {
 }
 
 void Tav_PlayerControllerComponent::StateHitRelease::startSwimDash() {
-  Tav_PlayerControllerComponent& owner = hero();
   const Tav_PlayerControllerComponent_Template& data = tuning();
-  const bool sprint = owner.ground().isSprinting();
+  const bool sprint = ground().isSprinting();
   m_dashTime = sprint ? data.m_swimSprintDashTime : data.m_swimDashTime;
   float speed = sprint ? data.m_swimSprintDashSpeed : data.m_swimDashSpeed;
   // a boost that has (almost) run out gives a weaker dash
-  if (owner.swimming().getSwimBoost() <= data.m_swimDashBoostLimit)
+  if (swimming().getSwimBoost() <= data.m_swimDashBoostLimit)
     speed *= sprint ? data.m_swimSprintDashBoostFactor : data.m_swimDashBoostFactor;
   // the way he last steered; before he ever did, the way he faces
-  Vector2 direction = owner.swimming().getSwimDirection();
+  Vector2 direction = swimming().getSwimDirection();
   const float length = direction.length();
   if (length > 1e-5f) {
     direction = direction * (1.0f / length);
   } else {
     const bool flipped = m_actor != nullptr && m_actor->isFlipped();
-    direction = flipped ? owner.gravity().getSideAxis() * -1.0f : owner.gravity().getSideAxis();
+    direction = flipped ? gravity().getSideAxis() * -1.0f : gravity().getSideAxis();
   }
   m_dashDirection = direction * speed;
   if (m_stickToPolyline != nullptr && m_stickToPolyline->getSpeed().dot(direction) < speed)
@@ -779,41 +762,39 @@ void Tav_PlayerControllerComponent::StateHitRelease::startSwimDash() {
 }
 
 void Tav_PlayerControllerComponent::StateHitRelease::beginDash() {
-  Tav_PlayerControllerComponent& owner = hero();
-  m_startDirection = owner.input().getDirection();
+  m_startDirection = input().getDirection();
   m_dashing = true;
   m_dashElapsed = 0.0f;
   m_hitThisFrame = true;
   Tav_EventSuperPunchLaunch launch;
   launch.setSender(m_actor->getHandle());
   launch.m_direction = getHitDirection();
-  launch.m_super = owner.combat().getAttackKind() == Tav_HeroAttackKind::ShrunkLaunch ? 1 : 0;
+  launch.m_super = combat().getAttackKind() == Tav_HeroAttackKind::ShrunkLaunch ? 1 : 0;
   m_actor->onEvent(&launch);
 }
 
 void Tav_PlayerControllerComponent::StateHitRelease::updateDash(float dt) {
-  Tav_PlayerControllerComponent& owner = hero();
   // a dash stopped before it got going (by a wall, the water, a hit) is given its speed again
   if (!m_travelling && m_dashing && m_stickToPolyline != nullptr &&
       m_stickToPolyline->getSpeed().lengthSquared() < 1.0f)
     m_stickToPolyline->setSpeed(m_dashDirection);
-  float cooldown = owner.body().isShrunk() ? tuning().m_shrunkDashCooldown : tuning().m_groundDashCooldown;
-  if (owner.combat().getAttackKind() == Tav_HeroAttackKind::ShrunkLaunch && owner.combat().isLaunchingUp())
+  float cooldown = body().isShrunk() ? tuning().m_shrunkDashCooldown : tuning().m_groundDashCooldown;
+  if (combat().getAttackKind() == Tav_HeroAttackKind::ShrunkLaunch && combat().isLaunchingUp())
     cooldown = tuning().m_launchUpCooldown;
-  if (owner.modes().get() == kModeSwim) cooldown = tuning().m_swimDashCooldown;
+  if (modes().get() == kModeSwim) cooldown = tuning().m_swimDashCooldown;
   // a dash inside a combo leaves the next attack free
   if (isComboActive()) cooldown = 0.0f;
-  owner.combat().setAttackCooldown(cooldown);
+  combat().setAttackCooldown(cooldown);
   m_dashTime = decrease(m_dashTime, dt);
   m_dashElapsed += dt;
   m_travelling = m_dashing;
   if (m_dashTime == 0.0f) m_dashing = false;
   // a new direction early in the dash sets it off again
-  const std::int32_t direction = owner.input().getDirection();
+  const std::int32_t direction = input().getDirection();
   if (m_releaseTime <= 0.0f || direction == m_startDirection) return;
-  if (owner.modes().get() == kModeSwim) {
+  if (modes().get() == kModeSwim) {
     // in water it turns the dash the new way, his body along it
-    owner.swimming().steerSwimDirection();
+    swimming().steerSwimDirection();
     startSwimDash();
     if (m_actor != nullptr) {
       // his front points the way he dashes (his back, when he is flipped)
@@ -821,9 +802,9 @@ void Tav_PlayerControllerComponent::StateHitRelease::updateDash(float dt) {
       m_actor->setAngle(std::atan2(way.y, way.x));
     }
     m_releaseTime = 0.0f;
-  } else if (owner.body().isShrunk()) {
+  } else if (body().isShrunk()) {
     // a shrunk hero launches again, but not up while he is already launching up
-    if (direction == kDirUp && owner.combat().isLaunchingUp()) return;
+    if (direction == kDirUp && combat().isLaunchingUp()) return;
     startLaunch();
     m_releaseTime = 0.0f;
   } else if (direction == kDirLeft || direction == kDirRight) {
@@ -834,14 +815,12 @@ void Tav_PlayerControllerComponent::StateHitRelease::updateDash(float dt) {
 
 bool Tav_PlayerControllerComponent::StateHitRelease::canEndDash(float speedLimit) const {
   if (m_dashTime == 0.0f) return true;
-  const Tav_PlayerControllerComponent& owner = *m_hero;
-  if (owner.input().isJumpBuffered()) return true;
+  if (input().isJumpBuffered()) return true;
   const float speed = m_stickToPolyline != nullptr ? m_stickToPolyline->getSpeed().length() : 0.0f;
-  return speed <= speedLimit && owner.input().isAttackBuffered();
+  return speed <= speedLimit && input().isAttackBuffered();
 }
 
 void Tav_PlayerControllerComponent::StateHitRelease::onEvent(Event* event) {
-  Tav_PlayerControllerComponent& owner = hero();
   if (auto* polyline = dynamic_cast<AnimPolylineEvent*>(event)) {
     const NameId name = polyline->m_name;
     const auto shape = [&]() { setShapeFromPoints(polyline->m_points, polyline->m_pointCount); };
@@ -910,8 +889,8 @@ void Tav_PlayerControllerComponent::StateHitRelease::onEvent(Event* event) {
       m_rehits.clear();
     }
   } else if (auto* query = dynamic_cast<Tav_EventQueryHitType*>(event)) {
-    query->m_hitType = attackKindNumber(owner.combat().getAttackKind());
-  } else if (owner.combat().getAttackKind() == Tav_HeroAttackKind::DownPunch) {
+    query->m_hitType = attackKindNumber(combat().getAttackKind());
+  } else if (combat().getAttackKind() == Tav_HeroAttackKind::DownPunch) {
     std::uint32_t polylineId = 0;
     std::int32_t edge = -1;
     if (auto* stick = dynamic_cast<EventStickOnPolylineUpdate*>(event)) {
@@ -934,119 +913,112 @@ void Tav_PlayerControllerComponent::StateHitRelease::onEvent(Event* event) {
 void Tav_PlayerControllerComponent::StateHitRelease::updateAnimInput() {
   setAnimInput(41, m_dropTime);
   setAnimInput(42, m_dropEnded ? 1.0f : 0.0f);
-  setAnimInput(43, static_cast<float>(hero().combat().getComboPhase()));
-  setAnimInput(44, hero().combat().getComboScale());
+  setAnimInput(43, static_cast<float>(combat().getComboPhase()));
+  setAnimInput(44, combat().getComboScale());
 }
 
 // ---- StatePunchComboMitraille ------------------------------------------------------
 
 void Tav_PlayerControllerComponent::StatePunchComboMitraille::onEnter() {
-  Tav_PlayerControllerComponent& owner = hero();
-  owner.combat().setAttackKind(Tav_HeroAttackKind::Combo, owner.combat().getAttackLevel());
+  combat().setAttackKind(Tav_HeroAttackKind::Combo, combat().getAttackLevel());
   StateHitRelease::onEnter();
   m_comboActive = true;
   m_punchRunning = true;
   m_comboMarker = false;
   m_punchCount = 1;
   m_variant = 0;
-  owner.combat().setQueuedPunches(0);
+  combat().setQueuedPunches(0);
 }
 
 Vector2 Tav_PlayerControllerComponent::StatePunchComboMitraille::getHitDirection() const {
-  if (hero().ground().getUTurnKind() == 0 || m_actor == nullptr) return StateHitRelease::getHitDirection();
+  if (ground().getUTurnKind() == 0 || m_actor == nullptr) return StateHitRelease::getHitDirection();
   const float r = m_actor->getAngle() + kPi + (m_actor->isFlipped() ? kPi : 0.0f);
   return {std::cos(r), std::sin(r)};
 }
 
 void Tav_PlayerControllerComponent::StatePunchComboMitraille::nextPunch() {
-  Tav_PlayerControllerComponent& owner = hero();
-  const bool ground = owner.isOnEdge();
+  const bool ground = isOnEdge();
   ++m_punchCount;
   const std::uint32_t variants =
       ground ? tuning().m_comboGroundVariantCount : tuning().m_comboAirVariantCount;
   m_variant = variants == 0 ? m_punchCount - 1 : (m_punchCount - 1) % variants;
-  owner.combat().setQueuedPunches(owner.combat().getQueuedPunches() - 1);
+  combat().setQueuedPunches(combat().getQueuedPunches() - 1);
   m_comboMarker = false;
   m_canLeave = false;
   m_targets.clear();
   m_rehits.clear();
-  owner.combat().setCombo(0, 1.0f);
+  combat().setCombo(0, 1.0f);
   m_punchRunning = true;
   playAnimation(getAnimId());
 }
 
 void Tav_PlayerControllerComponent::StatePunchComboMitraille::update(float dt) {
-  Tav_PlayerControllerComponent& owner = hero();
-  const std::uint32_t level = owner.isOnEdge() ? tuning().m_hitLevelComboGround : tuning().m_hitLevelComboAir;
-  owner.combat().setAttackKind(Tav_HeroAttackKind::Combo, level);
+  const std::uint32_t level = isOnEdge() ? tuning().m_hitLevelComboGround : tuning().m_hitLevelComboAir;
+  combat().setAttackKind(Tav_HeroAttackKind::Combo, level);
   updateCommonHit(dt);
   updatePunch(dt);
-  if (owner.getCurrentState() != this) return;
-  if (owner.input().isAttackBuffered()) {
+  if (currentState() != this) return;
+  if (input().isAttackBuffered()) {
     if (!m_punchRunning) {
       // the series starts again
-      owner.combat().setQueuedPunches(0);
+      combat().setQueuedPunches(0);
       m_punchCount = 0;
-      owner.combat().setQueuedPunches(1);
+      combat().setQueuedPunches(1);
       nextPunch();
     } else {
-      owner.combat().setQueuedPunches(
-          std::min(owner.combat().getQueuedPunches() + 1, tuning().m_comboMaxQueuedPunches));
+      combat().setQueuedPunches(std::min(combat().getQueuedPunches() + 1, tuning().m_comboMaxQueuedPunches));
     }
-    owner.input().clearAttackBuffer();
+    input().clearAttackBuffer();
   }
   if (m_canLeave) {
     m_punchRunning = false;
     const bool roomOnGround =
-        !owner.isOnEdge() || static_cast<float>(m_punchCount) < tuning().m_comboGroundPunchCount;
-    if (owner.combat().getQueuedPunches() > 0 && m_comboMarker && roomOnGround) nextPunch();
+        !isOnEdge() || static_cast<float>(m_punchCount) < tuning().m_comboGroundPunchCount;
+    if (combat().getQueuedPunches() > 0 && m_comboMarker && roomOnGround) nextPunch();
   }
 }
 
 bool Tav_PlayerControllerComponent::StatePunchComboMitraille::checkStateChange(float /*dt*/) {
   if (checkHitAndBounce()) return true;
-  Tav_PlayerControllerComponent& owner = hero();
-  if (owner.combat().getComboPhase() != 2) {
-    if (owner.isOnEdge() && static_cast<float>(m_punchCount) >= tuning().m_comboGroundPunchCount &&
-        m_comboMarker && owner.combat().getQueuedPunches() > 0) {
+  if (combat().getComboPhase() != 2) {
+    if (isOnEdge() && static_cast<float>(m_punchCount) >= tuning().m_comboGroundPunchCount && m_comboMarker &&
+        combat().getQueuedPunches() > 0) {
       // the final blow
-      owner.combat().setQueuedPunches(0);
-      owner.combat().setAttackKind(Tav_HeroAttackKind::ChargedPunch, tuning().m_comboFinalHitLevel);
-      owner.changeState(&owner.stateHitRelease());
+      combat().setQueuedPunches(0);
+      combat().setAttackKind(Tav_HeroAttackKind::ChargedPunch, tuning().m_comboFinalHitLevel);
+      changeState(states().hitRelease());
       return true;
     }
-    if (owner.input().isAttackBuffered()) {
-      const std::int32_t d = owner.input().getDirection();
-      if (d == kDirDown && owner.isOnEdge()) {
-        owner.combat().setAttackKind(Tav_HeroAttackKind::CompactPunch, tuning().m_hitLevelCompact);
-        owner.changeState(&owner.stateHitRelease());
+    if (input().isAttackBuffered()) {
+      const std::int32_t d = input().getDirection();
+      if (d == kDirDown && isOnEdge()) {
+        combat().setAttackKind(Tav_HeroAttackKind::CompactPunch, tuning().m_hitLevelCompact);
+        changeState(states().hitRelease());
         return true;
       }
-      if (d == kDirDown && !owner.isOnEdge() && owner.combat().getAttackCooldown() <= 0.0f &&
-          !owner.air().isGeyserBlocking()) {
-        owner.combat().setAttackKind(Tav_HeroAttackKind::DownPunch, tuning().m_hitLevelDown);
-        owner.air().endJumpGravityMode();
-        owner.changeState(&owner.stateHitRelease());
+      if (d == kDirDown && !isOnEdge() && combat().getAttackCooldown() <= 0.0f && !air().isGeyserBlocking()) {
+        combat().setAttackKind(Tav_HeroAttackKind::DownPunch, tuning().m_hitLevelDown);
+        air().endJumpGravityMode();
+        changeState(states().hitRelease());
         return true;
       }
-      if (d == kDirUp && !owner.isOnEdge()) {
-        owner.combat().setAttackKind(Tav_HeroAttackKind::UpPunch, tuning().m_hitLevelUp);
-        owner.changeState(&owner.stateHitRelease());
+      if (d == kDirUp && !isOnEdge()) {
+        combat().setAttackKind(Tav_HeroAttackKind::UpPunch, tuning().m_hitLevelUp);
+        changeState(states().hitRelease());
         return true;
       }
     }
   }
-  if (!owner.isOnEdge() && m_canLeave && m_actor != nullptr) {
+  if (!isOnEdge() && m_canLeave && m_actor != nullptr) {
     const bool flipped = m_actor->isFlipped();
-    const std::int32_t side = owner.ground().getFacingDirectionCode();
+    const std::int32_t side = ground().getFacingDirectionCode();
     if ((side == kDirLeft && !flipped) || (side == kDirRight && flipped)) {
       leaveAttack();
       return true;
     }
   }
-  if (owner.combat().getQueuedPunches() > 0) return false;
-  const bool wantsOut =
-      (owner.isOnEdge() && keepsGroundPunch()) || owner.input().isJumpBuffered() || m_lowStance;
+  if (combat().getQueuedPunches() > 0) return false;
+  const bool wantsOut = (isOnEdge() && keepsGroundPunch()) || input().isJumpBuffered() || m_lowStance;
   if (!punchAnimationDone() && (!m_canLeave || !wantsOut)) return false;
   leaveAttack();
   return true;

@@ -22,7 +22,28 @@ namespace ORV {
 
 class HitStim;
 
-class Tav_PlayerControllerComponent::StateHitBase : public Tav_State {
+/// What the attack states use beside what every state sees: his ground and air moves (where a
+/// punch starts from and where it hands over), his hang, the ledge at the end of his edge, and
+/// swimming (the swim punch).
+class Tav_HeroAttackState : public Tav_PlayerControllerComponent::Tav_State {
+ protected:
+  void takeParts(Tav_PlayerControllerComponent& hero) override;
+
+  Tav_HeroGroundMoves& ground() const { return *m_ground; }
+  Tav_HeroAirMoves& air() const { return *m_air; }
+  Tav_HeroHang& hang() const { return *m_hang; }
+  Tav_HeroLedge& ledge() const { return *m_ledge; }
+  Tav_HeroSwimming& swimming() const { return *m_swimming; }
+
+ private:
+  Tav_HeroGroundMoves* m_ground = nullptr;
+  Tav_HeroAirMoves* m_air = nullptr;
+  Tav_HeroHang* m_hang = nullptr;
+  Tav_HeroLedge* m_ledge = nullptr;
+  Tav_HeroSwimming* m_swimming = nullptr;
+};
+
+class Tav_PlayerControllerComponent::StateHitBase : public Tav_HeroAttackState {
   ORV_DECLARE_CLASS_WITH_ID(StateHitBase, 0x284c50e4u, Tav_State)
 
  public:

@@ -55,6 +55,15 @@ Vector2 cubicBezierDerivative(Vector2 p0, Vector2 p1, Vector2 p2, Vector2 p3, fl
 
 }  // namespace
 
+void Tav_HeroDeathState::takeParts(Tav_PlayerControllerComponent& hero) {
+  Tav_State::takeParts(hero);
+  m_presence = &hero.presence();
+  m_scripted = &hero.scripted();
+  m_effects = &hero.effects();
+  m_swimming = &hero.swimming();
+  m_ground = &hero.ground();
+}
+
 bool getMarginRect(const Tav_PlayerControllerComponent_Template::ScreenMargins& margins, float z,
                    float (&out)[4]) {
   const CameraControllerManager* director = CameraControllerManager::instance();
@@ -81,19 +90,18 @@ void Tav_PlayerControllerComponent::StateDeath::onEnter() {
   // a sequence prepared during an earlier death is over
   m_inSequence = false;
   if (m_actor == nullptr) return;
-  hero().life().sendStopPlayer(true);
-  hero().modes().change(kModeNormal);
+  life().sendStopPlayer(true);
+  modes().change(kModeNormal);
   dropHeroAsCameraSubject(*m_actor);
   spawnDeathActor();
 }
 
-void Tav_PlayerControllerComponent::StateDeath::onExit() { hero().life().clearDeathCause(); }
+void Tav_PlayerControllerComponent::StateDeath::onExit() { life().clearDeathCause(); }
 
 bool Tav_PlayerControllerComponent::StateDeath::checkStateChange(float /*dt*/) {
-  Tav_PlayerControllerComponent& owner = hero();
   if (m_inSequence) {
-    owner.changeState(&owner.stateDeadSoul());
-    owner.stateDeadSoul().onSequencePrepare();
+    changeState(states().deadSoul());
+    states().deadSoul().onSequencePrepare();
     return true;
   }
   bool ended = m_soulStart;
@@ -109,8 +117,8 @@ bool Tav_PlayerControllerComponent::StateDeath::checkStateChange(float /*dt*/) {
   }
   if (!ended) return false;
   m_soulStart = false;
-  hero().life().sendStopPlayer(false);
-  owner.changeState(&owner.stateDeadSoul());
+  life().sendStopPlayer(false);
+  changeState(states().deadSoul());
   return true;
 }
 
@@ -164,7 +172,7 @@ void Tav_PlayerControllerComponent::StateDeath::spawnDeathActor() {
 }
 
 Actor* Tav_PlayerControllerComponent::StateDeath::createDeathActor(Vector2 position) {
-  const std::uint32_t entry = hero().life().getDeathSpawnEntry();
+  const std::uint32_t entry = life().getDeathSpawnEntry();
   if (entry == SpawnPool::kNoEntry || SpawnPool::instance() == nullptr) return nullptr;
   auto* scene = dynamic_cast<Scene*>(m_actor->getSceneObject());
   Actor* actor =
@@ -188,11 +196,10 @@ void Tav_PlayerControllerComponent::StateDeath::destroySpawnedActors() {
 
 void Tav_PlayerControllerComponent::StateDeadSoul::onEnter() {
   Tav_State::onEnter();
-  Tav_PlayerControllerComponent& owner = hero();
   const Tav_PlayerControllerComponent_Template& data = tuning();
   const StateDeadSoul_Template& soul = data.m_deadSoul;
-  owner.setFaction(data.m_altFaction);
-  owner.effects().startDeadSoulFx();
+  m_owner->setFaction(data.m_altFaction);
+  effects().startDeadSoulFx();
   if (m_actor != nullptr) {
     if (auto* light = dynamic_cast<AnimLightComponent*>(m_actor->getAnimLightComponent()))
       light->m_drawEnabled = 1;
@@ -205,10 +212,10 @@ void Tav_PlayerControllerComponent::StateDeadSoul::onEnter() {
     }
     m_actor->setFlipped(false);
   }
-  owner.ground().resetFacingRequest();
-  if (soul.m_soulPhantomShape != nullptr) owner.setPhantomShape(soul.m_soulPhantomShape);
-  owner.presence().setSoftCollisionRadiusFactor(soul.m_soulSoftCollisionFactor);
-  owner.gravity().setMode(Tav_HeroGravity::kSoul, 0.0f);
+  ground().resetFacingRequest();
+  if (soul.m_soulPhantomShape != nullptr) m_owner->setPhantomShape(soul.m_soulPhantomShape);
+  presence().setSoftCollisionRadiusFactor(soul.m_soulSoftCollisionFactor);
+  gravity().setMode(Tav_HeroGravity::kSoul, 0.0f);
   if (m_stickToPolyline != nullptr) {
     m_stickToPolyline->setForceFieldMultiplier(0.0f);
     if (soul.m_soulDetachFromGround != 0) {
@@ -224,50 +231,47 @@ void Tav_PlayerControllerComponent::StateDeadSoul::onEnter() {
   m_reviver = ObjectHandle(0u);
   m_reviveStartTangent = Vector2();
   m_wasMovingToPoint = false;
-  owner.life().resetDeadSoulClock();
+  life().resetDeadSoulClock();
   if (m_actor != nullptr) dropHeroAsCameraSubject(*m_actor);
-  if (Tav_Player* player = owner.life().getPlayerRecord()) player->m_deadSoul = 1;
+  if (Tav_Player* player = life().getPlayerRecord()) player->m_deadSoul = 1;
 }
 
 void Tav_PlayerControllerComponent::StateDeadSoul::onExit() {
-  Tav_PlayerControllerComponent& owner = hero();
   const Tav_PlayerControllerComponent_Template& data = tuning();
-  owner.setFaction(data.m_faction);
-  owner.effects().stopDeadSoulFx();
+  m_owner->setFaction(data.m_faction);
+  effects().stopDeadSoulFx();
   if (data.m_deadSoul.m_soulTrail != 0 && m_actor != nullptr) {
     EventTrail trail;
     trail.setSender(m_actor->getHandle());
     trail.m_on = 0;
     m_actor->onEvent(&trail);
   }
-  owner.body().refreshPhantomShape();
-  owner.presence().setSoftCollisionRadiusFactor(data.m_softCollisionRadiusFactor);
-  owner.gravity().clearMode(Tav_HeroGravity::kSoul);
+  body().refreshPhantomShape();
+  presence().setSoftCollisionRadiusFactor(data.m_softCollisionRadiusFactor);
+  gravity().clearMode(Tav_HeroGravity::kSoul);
   if (m_stickToPolyline != nullptr) {
     m_stickToPolyline->setForceFieldMultiplier(1.0f);
     m_stickToPolyline->m_collide = 1;
     m_stickToPolyline->m_groundProbe = 1;
   }
   if (m_actor != nullptr) m_actor->setAngle(0.0f);
-  const PlayerControllerState* next = owner.getEnteringState();
-  if (next == &owner.stateRevive() || next == &owner.stateDeath()) return;
+  const PlayerControllerState* next = enteringState();
+  if (next == &states().revive() || next == &states().death()) return;
   // back without a reviver: one hit point, and the camera follows him again
-  if (Tav_Player* player = owner.life().getPlayerRecord()) player->m_hitPoints = 1;
+  if (Tav_Player* player = life().getPlayerRecord()) player->m_hitPoints = 1;
   if (m_actor != nullptr && m_actor->isActive()) addHeroAsCameraSubject(*m_actor, true);
 }
 
 bool Tav_PlayerControllerComponent::StateDeadSoul::checkStateChange(float /*dt*/) {
   if (!isSet(m_reviver)) return false;
-  Tav_PlayerControllerComponent& owner = hero();
-  owner.stateRevive().setupRevive(m_reviver, m_reviveStartTangent, m_reviveTarget);
-  owner.changeState(&owner.stateRevive());
+  states().revive().setupRevive(m_reviver, m_reviveStartTangent, m_reviveTarget);
+  changeState(states().revive());
   return true;
 }
 
 void Tav_PlayerControllerComponent::StateDeadSoul::update(float /*dt*/) {
   if (m_actor == nullptr) return;
-  Tav_PlayerControllerComponent& owner = hero();
-  const Tav_HeroScriptedMoves::MoveToPoint& walk = owner.scripted().getMoveToPoint();
+  const Tav_HeroScriptedMoves::MoveToPoint& walk = scripted().getMoveToPoint();
   if (walk.active) {
     // a script leads the soul: it drifts after a point that drifts after the target
     if (!m_wasMovingToPoint) m_followPoint = position2D(*m_actor);
@@ -275,7 +279,7 @@ void Tav_PlayerControllerComponent::StateDeadSoul::update(float /*dt*/) {
     const Vector2 p = position2D(*m_actor);
     const Vector2 moved = p + (m_followPoint - p) * 0.1f;
     placeAt(*m_actor, moved);
-    if ((moved - walk.target).dot(moved - walk.target) < 0.25f) owner.scripted().setMoveToPointReached();
+    if ((moved - walk.target).dot(moved - walk.target) < 0.25f) scripted().setMoveToPointReached();
     if (m_stickToPolyline != nullptr) m_stickToPolyline->setSpeed(Vector2());
   } else {
     updateSoulFloat();
@@ -286,19 +290,17 @@ void Tav_PlayerControllerComponent::StateDeadSoul::update(float /*dt*/) {
 
 void Tav_PlayerControllerComponent::StateDeadSoul::updateSoulFloat() {
   const StateDeadSoul_Template& soul = tuning().m_deadSoul;
-  Tav_PlayerControllerComponent& owner = hero();
-  m_smoothedInput =
-      m_smoothedInput + (owner.input().getMoveInput() - m_smoothedInput) * soul.m_soulInputSmoothing;
+  m_smoothedInput = m_smoothedInput + (input().getMoveInput() - m_smoothedInput) * soul.m_soulInputSmoothing;
   const float c = m_smoothedInput.length();
   const Vector2 d = c > 0.0f ? m_smoothedInput * (1.0f / c) : Vector2();
-  const float top = owner.input().getBlock().sprintHeld != 0 ? soul.m_soulSpeedSprint : soul.m_soulSpeed;
+  const float top = input().getBlock().sprintHeld != 0 ? soul.m_soulSpeedSprint : soul.m_soulSpeed;
   const float targetSpeed = soul.m_soulSpeedMin + c * (top - soul.m_soulSpeedMin);
   Vector2 cameraSpeed;
   if (const CameraControllerManager* director = CameraControllerManager::instance())
     cameraSpeed = Vector2(director->getVelocity().x, director->getVelocity().y);
   const Vector2 target = d * targetSpeed + cameraSpeed * (c * soul.m_soulCameraFollow);
   const Vector2 speed = m_stickToPolyline != nullptr ? m_stickToPolyline->getSpeed() : Vector2();
-  owner.addForce((target - speed) * top);
+  addForce((target - speed) * top);
 
   const float range = soul.m_soulTiltSpeedMax - soul.m_soulTiltSpeedMin;
   const float s = std::clamp(speed.length(), soul.m_soulTiltSpeedMin, soul.m_soulTiltSpeedMax);
@@ -327,7 +329,7 @@ void Tav_PlayerControllerComponent::StateDeadSoul::pushSoulIntoView() {
   };
   const Vector2 o(outside(p.x, rect[0] + margin.x, rect[2] - margin.x),
                   outside(p.y, rect[1] + margin.y, rect[3] - margin.y));
-  hero().addForce(o * -tuning().m_deadSoul.m_soulScreenPush);
+  addForce(o * -tuning().m_deadSoul.m_soulScreenPush);
 }
 
 // ---- StateRevive -------------------------------------------------------------------
@@ -354,12 +356,11 @@ void Tav_PlayerControllerComponent::StateRevive::onEnter() {
   }
   if (m_stickToPolyline != nullptr) m_stickToPolyline->setDisabled(true, false, false);
   const StateDeadSoul_Template& soul = tuning().m_deadSoul;
-  if (soul.m_soulPhantomShape != nullptr) hero().setPhantomShape(soul.m_soulPhantomShape);
-  hero().presence().clearSoftCollisionPresence();
+  if (soul.m_soulPhantomShape != nullptr) m_owner->setPhantomShape(soul.m_soulPhantomShape);
+  presence().clearSoftCollisionPresence();
 }
 
 void Tav_PlayerControllerComponent::StateRevive::onExit() {
-  Tav_PlayerControllerComponent& owner = hero();
   m_reviver = ObjectHandle(0u);
   m_target = Vector2();
   m_start = Vector2();
@@ -367,24 +368,23 @@ void Tav_PlayerControllerComponent::StateRevive::onExit() {
   m_elapsed = 0.0f;
   m_done = false;
   if (m_stickToPolyline != nullptr) m_stickToPolyline->setDisabled(false, false, false);
-  owner.body().refreshPhantomShape();
-  owner.presence().restoreSoftCollisionPresence();
+  body().refreshPhantomShape();
+  presence().restoreSoftCollisionPresence();
   if (m_actor == nullptr) return;
   m_actor->setAngle(0.0f);
-  owner.updatePhantom();
-  if (m_actor->isActive() && !owner.scripted().isPageLocked()) addHeroAsCameraSubject(*m_actor, false);
-  const PlayerControllerState* next = owner.getEnteringState();
-  if (owner.getPlayerIndex() != -1 && next != &owner.stateDeadSoul() && next != &owner.stateDeath()) {
-    if (Tav_Player* player = owner.life().getPlayerRecord()) player->m_hitPoints = 1;
+  m_owner->updatePhantom();
+  if (m_actor->isActive() && !scripted().isPageLocked()) addHeroAsCameraSubject(*m_actor, false);
+  const PlayerControllerState* next = enteringState();
+  if (m_owner->getPlayerIndex() != -1 && next != &states().deadSoul() && next != &states().death()) {
+    if (Tav_Player* player = life().getPlayerRecord()) player->m_hitPoints = 1;
   }
-  owner.combat().setHitCooldown(tuning().m_reviveInvulnerableTime);
-  owner.combat().setHitProtection(tuning().m_reviveProtectionTime);
+  combat().setHitCooldown(tuning().m_reviveInvulnerableTime);
+  combat().setHitProtection(tuning().m_reviveProtectionTime);
 }
 
 bool Tav_PlayerControllerComponent::StateRevive::checkStateChange(float /*dt*/) {
   if (!m_done) return false;
-  Tav_PlayerControllerComponent& owner = hero();
-  if (!owner.swimming().checkWaterRegion(false)) owner.changeState(&owner.stateFalling());
+  if (!swimming().checkWaterRegion(false)) changeState(states().falling());
   return true;
 }
 

@@ -19,7 +19,28 @@
 
 namespace ORV {
 
-class Tav_PlayerControllerComponent::StateDeath final : public Tav_State {
+/// What the death states use beside what every state sees: his soft-collision presence, his
+/// scripted moves (the page he may be in), his effects, swimming (a revive into water) and his ground
+/// moves.
+class Tav_HeroDeathState : public Tav_PlayerControllerComponent::Tav_State {
+ protected:
+  void takeParts(Tav_PlayerControllerComponent& hero) override;
+
+  Tav_HeroPresence& presence() const { return *m_presence; }
+  Tav_HeroScriptedMoves& scripted() const { return *m_scripted; }
+  Tav_HeroEffects& effects() const { return *m_effects; }
+  Tav_HeroSwimming& swimming() const { return *m_swimming; }
+  Tav_HeroGroundMoves& ground() const { return *m_ground; }
+
+ private:
+  Tav_HeroPresence* m_presence = nullptr;
+  Tav_HeroScriptedMoves* m_scripted = nullptr;
+  Tav_HeroEffects* m_effects = nullptr;
+  Tav_HeroSwimming* m_swimming = nullptr;
+  Tav_HeroGroundMoves* m_ground = nullptr;
+};
+
+class Tav_PlayerControllerComponent::StateDeath final : public Tav_HeroDeathState {
   ORV_DECLARE_CLASS(StateDeath, Tav_State)
   ORV_DECLARE_CREATABLE(StateDeath)
 
@@ -57,7 +78,7 @@ class Tav_PlayerControllerComponent::StateDeath final : public Tav_State {
   std::vector<ObjectHandle> m_spawnedActors;
 };
 
-class Tav_PlayerControllerComponent::StateDeadSoul final : public Tav_State {
+class Tav_PlayerControllerComponent::StateDeadSoul final : public Tav_HeroDeathState {
   ORV_DECLARE_CLASS(StateDeadSoul, Tav_State)
   ORV_DECLARE_CREATABLE(StateDeadSoul)
 
@@ -98,7 +119,7 @@ class Tav_PlayerControllerComponent::StateDeadSoul final : public Tav_State {
   Vector2 m_reviveTarget;
 };
 
-class Tav_PlayerControllerComponent::StateRevive final : public Tav_State {
+class Tav_PlayerControllerComponent::StateRevive final : public Tav_HeroDeathState {
   ORV_DECLARE_CLASS(StateRevive, Tav_State)
   ORV_DECLARE_CREATABLE(StateRevive)
 

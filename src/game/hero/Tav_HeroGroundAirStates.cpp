@@ -45,173 +45,176 @@ constexpr std::uint32_t kPushBodyMask = 2;
 
 }  // namespace
 
+void Tav_HeroGroundAirState::takeParts(Tav_PlayerControllerComponent& hero) {
+  Tav_State::takeParts(hero);
+  m_ground = &hero.ground();
+  m_air = &hero.air();
+  m_ledge = &hero.ledge();
+  m_hang = &hero.hang();
+  m_scripted = &hero.scripted();
+  m_presence = &hero.presence();
+  m_effects = &hero.effects();
+}
+
 // ---- StateIdle ---------------------------------------------------------------------
 
 void Tav_PlayerControllerComponent::StateIdle::onEnter() {
   m_playing = getAnimId();
   Tav_State::onEnter();
-  Tav_PlayerControllerComponent& owner = hero();
-  owner.ground().endUTurn();
+  ground().endUTurn();
   // landing without a direction puts sprinting off for a while
-  const Vector2 move = owner.input().getMoveInput();
+  const Vector2 move = input().getMoveInput();
   const bool wallStick = m_stickToPolyline != nullptr && m_stickToPolyline->m_wallRun != 0;
-  if (!owner.ground().wasOnGroundLastFrame() && move.x == 0.0f && move.y == 0.0f && !wallStick)
-    owner.ground().blockSprint();
+  if (!ground().wasOnGroundLastFrame() && move.x == 0.0f && move.y == 0.0f && !wallStick)
+    ground().blockSprint();
   m_jumped = true;
   m_maySwitchToWalk = true;
   m_mayLeaveSprint = true;
-  owner.modes().force(kModeNormal);
-  owner.ground().setSlide(false);
-  owner.ground().applyFacingRequest();
-  owner.body().setInputLock(false);
-  owner.body().setAnimVariantBit(false);
-  owner.air().allowJumpGravityMode();
+  modes().force(kModeNormal);
+  ground().setSlide(false);
+  ground().applyFacingRequest();
+  body().setInputLock(false);
+  body().setAnimVariantBit(false);
+  air().allowJumpGravityMode();
   // hanging from standing; a hang jump that never left is forgotten
-  owner.ledge().setEdgeEndAhead(0);
-  owner.hang().forgetHangJump();
+  ledge().setEdgeEndAhead(0);
+  hang().forgetHangJump();
   m_pushed = ObjectHandle(0u);
   m_pushTime = 0.0f;
   m_pushContactTime = 0.0f;
   m_pushCooldown = 0.0f;
-  owner.ground().setPushing(false);
+  ground().setPushing(false);
 }
 
 void Tav_PlayerControllerComponent::StateIdle::onExit() {
-  Tav_PlayerControllerComponent& owner = hero();
   m_jumped = false;
-  owner.ground().resetRunBlend();
+  ground().resetRunBlend();
   if (isSet(m_pushed)) {
     // leaving a push he stops where he leaned
     m_pushed = ObjectHandle(0u);
     m_pushCooldown = 0.0f;
     if (m_stickToPolyline != nullptr) m_stickToPolyline->setSpeed(Vector2());
   }
-  owner.ground().setPushing(false);
-  if (owner.getEnteringState() != &owner.stateFalling()) owner.ground().setPowerRun(false);
+  ground().setPushing(false);
+  if (enteringState() != &states().falling()) ground().setPowerRun(false);
 }
 
 bool Tav_PlayerControllerComponent::StateIdle::checkStateChange(float /*dt*/) {
   if (checkHitAndBounce()) return true;
-  Tav_PlayerControllerComponent& owner = hero();
-  if (owner.combat().tryStartAttack()) return true;
+  if (combat().tryStartAttack()) return true;
   const Tav_PlayerControllerComponent_Template& data = tuning();
-  if (m_jumped || !owner.input().isJumpBuffered() || (owner.body().getFlags() & kFlagAltShape) != 0) {
-    if (owner.isOnEdge()) {
+  if (m_jumped || !input().isJumpBuffered() || (body().getFlags() & kFlagAltShape) != 0) {
+    if (isOnEdge()) {
       // hanging from standing: down at a ledge's end lowers him over it
-      if (owner.input().getDirection() == kDirDown && canHangFromStanding() && tryHangFromStanding())
-        return true;
+      if (input().getDirection() == kDirDown && canHangFromStanding() && tryHangFromStanding()) return true;
       if (m_jumped) return false;
       // turning on the spot against a bump: a push steps him over it
-      if (owner.ground().isUTurning() && isSide(owner.input().getDirection()) && isStill() &&
-          owner.ground().tryStepOverBump()) {
-        owner.changeState(&owner.stateFalling());
+      if (ground().isUTurning() && isSide(input().getDirection()) && isStill() &&
+          ground().tryStepOverBump()) {
+        changeState(states().falling());
         return true;
       }
       return false;
     }
     // he left the ground: off a wall while sprinting the air is his for a moment, else a jump may
     // still start from it
-    if (owner.ground().isSprinting() && m_lastEdgeKind != 0) {
-      owner.air().setAirControlLock(data.m_sprintFallControlLock, false);
+    if (ground().isSprinting() && m_lastEdgeKind != 0) {
+      air().setAirControlLock(data.m_sprintFallControlLock, false);
     } else {
-      owner.air().setFallGraceTime(data.m_airTimeAfterLeavingGround);
+      air().setFallGraceTime(data.m_airTimeAfterLeavingGround);
     }
     if (m_actor != nullptr) {
       const float angle = m_actor->getAngle();
       const Vector2 down(std::sin(angle), -std::cos(angle));
-      if (down.dot(owner.gravity().getDir()) <= 0.0f) {
+      if (down.dot(gravity().getDir()) <= 0.0f) {
         // upside down: he turns upright, facing the way he went
         m_actor->setAngle(angle + (angle > 0.0f ? -kPi : kPi));
         m_actor->setFlipped(!m_actor->isFlipped());
-        owner.ground().resetFacingRequest();
-        owner.ground().setFacingFresh(true);
+        ground().resetFacingRequest();
+        ground().setFacingFresh(true);
       }
     }
-    owner.changeState(&owner.stateFalling());
+    changeState(states().falling());
     return true;
   }
-  const std::uint16_t flags = owner.body().getFlags();
+  const std::uint16_t flags = body().getFlags();
   if ((flags & kFlagSlide) != 0) {
-    owner.air().setJumpProfile(data.m_jumpProfileSlideScaleX, data.m_jumpProfileSlideScaleY,
-                               data.m_jumpProfileSlideExtra);
+    air().setJumpProfile(data.m_jumpProfileSlideScaleX, data.m_jumpProfileSlideScaleY,
+                         data.m_jumpProfileSlideExtra);
   } else if ((flags & kFlagCompact) != 0 && (flags & kFlagPowerRun) == 0) {
-    owner.air().setJumpProfile(data.m_jumpProfileCompactScaleX, data.m_jumpProfileCompactScaleY,
-                               data.m_jumpProfileCompactExtra);
-  } else if (owner.air().tryWallJump(true)) {
+    air().setJumpProfile(data.m_jumpProfileCompactScaleX, data.m_jumpProfileCompactScaleY,
+                         data.m_jumpProfileCompactExtra);
+  } else if (air().tryWallJump(true)) {
     return true;
   } else {
-    owner.air().setJumpProfile(1.0f, 1.0f, 0.0f);
+    air().setJumpProfile(1.0f, 1.0f, 0.0f);
   }
-  owner.changeState(&owner.stateJump());
+  changeState(states().jump());
   return true;
 }
 
 bool Tav_PlayerControllerComponent::StateIdle::updateMoveRules(float v) {
-  Tav_PlayerControllerComponent& owner = hero();
-  const std::int32_t d = owner.input().getDirection();
-  const std::uint16_t flags = owner.body().getFlags();
+  const std::int32_t d = input().getDirection();
+  const std::uint16_t flags = body().getFlags();
   const bool slide = (flags & kFlagSlide) != 0;
   const bool powerRun = (flags & kFlagPowerRun) != 0;
   const bool compact = (flags & kFlagCompact) != 0;
-  if (slide && animationDone() && m_animated != nullptr) owner.ground().setSlide(false);
+  if (slide && animationDone() && m_animated != nullptr) ground().setSlide(false);
   const PolyLineEdge* edge = m_stickToPolyline != nullptr ? m_stickToPolyline->getCurrentEdge() : nullptr;
-  const float powerRunSpeed =
-      owner.ground().powerRunSpeedFor(edge != nullptr ? edgeMaterialFactor(*edge) : 1.0f);
+  const float powerRunSpeed = ground().powerRunSpeedFor(edge != nullptr ? edgeMaterialFactor(*edge) : 1.0f);
   const float speed = std::fabs(v);
   if (v == 0.0f) {
-    owner.ground().setSlide(false);
-    owner.ground().setPowerRun(false);
+    ground().setSlide(false);
+    ground().setPowerRun(false);
     if (compact) {
-      if (d == kDirUp || (isSide(d) && (flags & kFlagAnimVariant) == 0))
-        owner.ground().setCompactShape(false);
+      if (d == kDirUp || (isSide(d) && (flags & kFlagAnimVariant) == 0)) ground().setCompactShape(false);
     } else if (d == kDirDown && m_maySwitchToWalk) {
-      owner.ground().setCompactShape(true);
+      ground().setCompactShape(true);
     }
   } else if (!slide) {
     if (powerRun && d != kDirNone && d != kDirDown) {
-      owner.ground().setPowerRun(false);
-      owner.ground().setCompactShape(false);
+      ground().setPowerRun(false);
+      ground().setCompactShape(false);
     } else if (d == kDirDown && edge != nullptr) {
       if (m_mayLeaveSprint) {
         if (speed >= tuning().m_runModeSpeed) {
-          owner.ground().setSlide(true);
+          ground().setSlide(true);
         } else if (m_maySwitchToWalk) {
-          owner.ground().setCompactShape(true);
+          ground().setCompactShape(true);
         }
       } else if (speed > powerRunSpeed) {
-        owner.ground().setPowerRun(true);
+        ground().setPowerRun(true);
       } else if (m_maySwitchToWalk) {
-        owner.ground().setCompactShape(true);
+        ground().setCompactShape(true);
       }
     } else if (d == kDirUp || isSide(d)) {
-      if (compact && (!owner.ground().isUTurning() || owner.ground().getUTurnElapsed() >= 0.15f))
-        owner.ground().setCompactShape(false);
+      if (compact && (!ground().isUTurning() || ground().getUTurnElapsed() >= 0.15f))
+        ground().setCompactShape(false);
     } else if (d == kDirNone && compact && speed > powerRunSpeed) {
-      owner.ground().setPowerRun(true);
+      ground().setPowerRun(true);
     }
   } else if (d != kDirNone && d != kDirDown) {
     // a side input against the slide ends it
     const bool along = (d == kDirRight) == (v > 0.0f);
     if (!along) {
-      owner.ground().setSlide(false);
-      owner.ground().setCompactShape(false);
+      ground().setSlide(false);
+      ground().setCompactShape(false);
     }
   }
-  if ((owner.body().getFlags() & kFlagSlide) != 0 && m_stickToPolyline != nullptr && m_actor != nullptr) {
+  if ((body().getFlags() & kFlagSlide) != 0 && m_stickToPolyline != nullptr && m_actor != nullptr) {
     const float along = m_stickToPolyline->getSpeed().dot(m_stickToPolyline->getEdgeDirection());
-    if (std::fabs(along) > 0.1f) owner.ground().faceDirection(along > 0.0f ? kDirRight : kDirLeft);
+    if (std::fabs(along) > 0.1f) ground().faceDirection(along > 0.0f ? kDirRight : kDirLeft);
   }
-  if ((owner.body().getFlags() & (kFlagCompact | kFlagPowerRun)) == kFlagCompact && m_actor != nullptr) {
-    const std::int32_t code = owner.ground().getFacingDirectionCode();
+  if ((body().getFlags() & (kFlagCompact | kFlagPowerRun)) == kFlagCompact && m_actor != nullptr) {
+    const std::int32_t code = ground().getFacingDirectionCode();
     if ((code == kDirLeft && !m_actor->isFlipped()) || (code == kDirRight && m_actor->isFlipped()))
-      owner.ground().startUTurn(1);
+      ground().startUTurn(1);
   }
-  return owner.ground().isSprinting();
+  return ground().isSprinting();
 }
 
 void Tav_PlayerControllerComponent::StateIdle::update(float dt) {
-  Tav_PlayerControllerComponent& owner = hero();
-  owner.ground().updateGroundMovement(dt);
+  ground().updateGroundMovement(dt);
   float along = 0.0f;
   if (m_stickToPolyline != nullptr && m_stickToPolyline->isStuck()) {
     along = m_stickToPolyline->getSpeed().dot(m_stickToPolyline->getEdgeDirection());
@@ -220,18 +223,18 @@ void Tav_PlayerControllerComponent::StateIdle::update(float dt) {
   }
   const bool stepAsked = updateMoveRules(along);
   // hanging from standing: an edge end close by; others pass through him there rather than push him off
-  owner.ledge().setEdgeEndAhead(owner.ledge().findEdgeEndAhead());
-  if (owner.ledge().isEdgeEndAhead() && !owner.presence().isSoftCollisionCleared())
-    owner.presence().clearSoftCollisionPresence();
-  owner.ledge().updateLowCeilingShape();
+  ledge().setEdgeEndAhead(ledge().findEdgeEndAhead());
+  if (ledge().isEdgeEndAhead() && !presence().isSoftCollisionCleared())
+    presence().clearSoftCollisionPresence();
+  ledge().updateLowCeilingShape();
   m_jumped = false;
-  const std::int32_t d = owner.input().getDirection();
-  if (!owner.ground().isSprinting()) m_mayLeaveSprint = false;
+  const std::int32_t d = input().getDirection();
+  if (!ground().isSprinting()) m_mayLeaveSprint = false;
   if (d == kDirNone) m_mayLeaveSprint = true;
   if (d != kDirDown) m_maySwitchToWalk = true;
   // standing still at the end while the move rules want him going: a step back onto the ground
-  if (stepAsked && owner.ledge().isEdgeEndAhead() && isStill())
-    owner.ledge().stepAlongEdge(owner.ledge().getEdgeEndAhead(), owner.ledge().edgeEndStepDistance());
+  if (stepAsked && ledge().isEdgeEndAhead() && isStill())
+    ledge().stepAlongEdge(ledge().getEdgeEndAhead(), ledge().edgeEndStepDistance());
   updatePush(dt);
   // standing or running: the animated component's tree picks its own by the
   // speed; the light component is told
@@ -246,11 +249,11 @@ void Tav_PlayerControllerComponent::StateIdle::update(float dt) {
 }
 
 void Tav_PlayerControllerComponent::StateIdle::updateAnimInput() {
-  setAnimInput(35, static_cast<float>(hero().ledge().getEdgeEndAhead()));
+  setAnimInput(35, static_cast<float>(ledge().getEdgeEndAhead()));
   // the first state value tells the tree he leans on something
-  setAnimInput(53, hero().ground().isPushing() ? 1.0f : 0.0f);
+  setAnimInput(53, ground().isPushing() ? 1.0f : 0.0f);
   setAnimInput(45, flagInput(kFlagSlide));
-  setAnimInput(46, hero().scripted().isCarryingOnPedestal() ? 1.0f : 0.0f);
+  setAnimInput(46, scripted().isCarryingOnPedestal() ? 1.0f : 0.0f);
   setAnimInput(47, flagInput(kFlagInputLock));
   setAnimInput(48, flagInput(kFlagAltShape));
 }
@@ -280,15 +283,14 @@ void Tav_PlayerControllerComponent::StateIdle::dropPush() {
 }
 
 void Tav_PlayerControllerComponent::StateIdle::updatePush(float dt) {
-  Tav_PlayerControllerComponent& owner = hero();
-  const bool wasPushing = owner.ground().isPushing();
+  const bool wasPushing = ground().isPushing();
   m_pushContactTime = decrease(m_pushContactTime, dt);
   m_pushCooldown = decrease(m_pushCooldown, dt);
-  owner.ground().setPushing(false);
+  ground().setPushing(false);
   if (m_stickToPolyline == nullptr || m_actor == nullptr) return;
-  if (owner.ground().isUTurning() && isSet(m_pushed)) m_stickToPolyline->setForce(Vector2());
+  if (ground().isUTurning() && isSet(m_pushed)) m_stickToPolyline->setForce(Vector2());
   const Tav_PlayerControllerComponent_Template& data = tuning();
-  const std::int32_t d = owner.input().getDirection();
+  const std::int32_t d = input().getDirection();
   Actor* found = nullptr;
   // motionless: no speed, or held where he stands (a run pushing him against it moves him nowhere)
   const Vector2 speed = m_stickToPolyline->getSpeed();
@@ -319,7 +321,7 @@ void Tav_PlayerControllerComponent::StateIdle::updatePush(float dt) {
     }
   }
   if (found != nullptr) {
-    owner.ground().setPushing(true);
+    ground().setPushing(true);
     m_pushContactTime = 3.0f / 60.0f;
     if (found->getHandle() != m_pushed) {
       dropPush();
@@ -344,20 +346,18 @@ void Tav_PlayerControllerComponent::StateIdle::updatePush(float dt) {
 
 // hanging from standing
 bool Tav_PlayerControllerComponent::StateIdle::canHangFromStanding() const {
-  const Tav_PlayerControllerComponent& owner = hero();
   const float speed = m_stickToPolyline != nullptr ? m_stickToPolyline->getSpeed().length() : 0.0f;
-  return owner.ledge().isEdgeEndAhead() && speed < tuning().m_hangFromStandingMaxSpeed &&
-         (owner.body().getFlags() & (kFlagSprint | kFlagPowerRun | kFlagSlide)) == 0;
+  return ledge().isEdgeEndAhead() && speed < tuning().m_hangFromStandingMaxSpeed &&
+         (body().getFlags() & (kFlagSprint | kFlagPowerRun | kFlagSlide)) == 0;
 }
 
 bool Tav_PlayerControllerComponent::StateIdle::tryHangFromStanding() {
-  Tav_PlayerControllerComponent& owner = hero();
   Tav_HeroHang::HangRecord record;
-  if (!owner.ledge().findHangFromStanding(record)) return false;
-  owner.hang().setHangRecord(record);
-  owner.ground().endUTurn();
-  owner.ledge().setEdgeEndAhead(owner.ledge().findEdgeEndAhead());
-  owner.changeState(&owner.stateIdleToHang());
+  if (!ledge().findHangFromStanding(record)) return false;
+  hang().setHangRecord(record);
+  ground().endUTurn();
+  ledge().setEdgeEndAhead(ledge().findEdgeEndAhead());
+  changeState(states().idleToHang());
   return true;
 }
 
@@ -365,14 +365,13 @@ bool Tav_PlayerControllerComponent::StateIdle::tryHangFromStanding() {
 
 void Tav_PlayerControllerComponent::StateJump::onEnter() {
   Tav_State::onEnter();
-  Tav_PlayerControllerComponent& owner = hero();
   m_rising = true;
   m_extraTimer = 0.0f;
-  if (!owner.ground().isUTurning()) owner.ground().resetFacingRequest();
+  if (!ground().isUTurning()) ground().resetFacingRequest();
   m_released = false;
   startJump();
-  owner.air().allowJumpGravityMode();
-  owner.modes().change(kModeNormal);
+  air().allowJumpGravityMode();
+  modes().change(kModeNormal);
   m_justStarted = true;
   m_landingKind = 1;
   m_minHoldTimer = tuning().m_jumpMinHoldTime;
@@ -380,25 +379,24 @@ void Tav_PlayerControllerComponent::StateJump::onEnter() {
 }
 
 void Tav_PlayerControllerComponent::StateJump::startJump() {
-  Tav_PlayerControllerComponent& owner = hero();
-  const std::uint16_t flags = owner.body().getFlags();
-  const Vector2 impulse = owner.impulses().getPendingImpulseDirection();
+  const std::uint16_t flags = body().getFlags();
+  const Vector2 impulse = impulses().getPendingImpulseDirection();
   const bool pending = impulse.x != 0.0f || impulse.y != 0.0f;
-  if (owner.air().getAcrobaticWindow() == 0.0f && !owner.ground().isUTurning() &&
+  if (air().getAcrobaticWindow() == 0.0f && !ground().isUTurning() &&
       (flags & (kFlagSlide | kFlagPowerRun)) == 0 && !pending) {
-    owner.air().resetAcrobaticCounter();
+    air().resetAcrobaticCounter();
   } else {
-    owner.air().startAcrobaticWindow();
+    air().startAcrobaticWindow();
   }
-  if (owner.ground().isUTurning() && owner.ground().getUTurnKind() == 0) owner.ground().endUTurn();
+  if (ground().isUTurning() && ground().getUTurnKind() == 0) ground().endUTurn();
   m_released = false;
   m_justStarted = true;
-  owner.effects().playJumpFx();
-  if (owner.impulses().hasPendingImpulse()) {
+  effects().playJumpFx();
+  if (impulses().hasPendingImpulse()) {
     // a bounce or a wind tunnel waiting for the jump launches him in its place
     m_rising = false;
     m_released = true;
-    owner.impulses().applyPendingImpulse();
+    impulses().applyPendingImpulse();
     m_bounceStarted = true;
     m_bounceElapsed = 0.0f;
     return;
@@ -407,49 +405,48 @@ void Tav_PlayerControllerComponent::StateJump::startJump() {
   if (m_skipImpulse) {
     m_skipImpulse = false;
   } else {
-    owner.air().performJump();
+    air().performJump();
     const float extra = tuning().m_jumpExtraTime;
-    if (owner.air().isJumpGravityAllowed() && extra > 0.0f) {
+    if (air().isJumpGravityAllowed() && extra > 0.0f) {
       // the jump's extra time bounds how long the state holds once the rise is over; gravity stays
       m_extraTimer = extra;
-      owner.gravity().setMode(Tav_HeroGravity::kJumpExtra, 1.0f);
+      gravity().setMode(Tav_HeroGravity::kJumpExtra, 1.0f);
     }
   }
 }
 
 void Tav_PlayerControllerComponent::StateJump::onExit() {
-  Tav_PlayerControllerComponent& owner = hero();
-  owner.air().setJumpProfile(1.0f, 1.0f, 0.0f);
-  owner.effects().forgetJumpFx();
-  PlayerControllerState* next = owner.getEnteringState();
-  if (next == &owner.stateIdle()) {
-    owner.ground().setCompactShape(false);
-    owner.air().startFallLanding();
+  air().setJumpProfile(1.0f, 1.0f, 0.0f);
+  effects().forgetJumpFx();
+  PlayerControllerState* next = enteringState();
+  if (next == &states().idle()) {
+    ground().setCompactShape(false);
+    air().startFallLanding();
   }
-  if (next != &owner.stateHitRelease() && next != &owner.stateHitPrepare()) owner.ground().endUTurn();
+  if (next != &states().hitRelease() && next != &states().hitPrepare()) ground().endUTurn();
   if (m_bounceStarted) endBounceMotion();
-  owner.air().clearWallRunJump();
+  air().clearWallRunJump();
   m_justStarted = false;
   m_skipImpulse = false;
   if (m_extraTimer != 0.0f) {
-    owner.air().clearJumpGravityAllowance();
+    air().clearJumpGravityAllowance();
     m_extraTimer = 0.0f;
   }
-  owner.gravity().clearMode(Tav_HeroGravity::kJumpExtra);
+  gravity().clearMode(Tav_HeroGravity::kJumpExtra);
 }
 
 void Tav_PlayerControllerComponent::StateJump::restart() {
   m_rising = true;
   m_minHoldTimer = tuning().m_jumpMinHoldTime;
   m_timeRising = 0.0f;
-  hero().air().setJumpProfile(1.0f, 1.0f, 0.0f);
+  air().setJumpProfile(1.0f, 1.0f, 0.0f);
   startJump();
   playAnimation(getAnimId());
 }
 
 bool Tav_PlayerControllerComponent::StateJump::isPushedBack() const {
   if (m_stickToPolyline == nullptr || fallSpeed() >= 0.0f) return false;
-  const Vector2 side = hero().gravity().getSideAxis();
+  const Vector2 side = gravity().getSideAxis();
   const float way = m_stickToPolyline->getSpeed().dot(side);
   if (way == 0.0f) return false;
   Vector2 sum;
@@ -461,39 +458,38 @@ bool Tav_PlayerControllerComponent::StateJump::isPushedBack() const {
 
 bool Tav_PlayerControllerComponent::StateJump::checkStateChange(float dt) {
   if (checkHitAndBounce()) return true;
-  Tav_PlayerControllerComponent& owner = hero();
-  if (owner.combat().tryStartAttack()) return true;
-  if (Tav_HeroHang::HangRecord spot; owner.hang().findHangSpot(spot)) {
-    owner.hang().startHang(spot);
+  if (combat().tryStartAttack()) return true;
+  if (Tav_HeroHang::HangRecord spot; hang().findHangSpot(spot)) {
+    hang().startHang(spot);
     return true;
   }
   if (!m_justStarted) {
-    if (owner.input().isJumpBuffered() && owner.air().getFallGraceTime() > 0.0f) {
+    if (input().isJumpBuffered() && air().getFallGraceTime() > 0.0f) {
       // jumped again just after leaving the ground: the jump starts over in place
       restart();
       return false;
     }
-    if (owner.input().isJumpBuffered() && owner.air().tryWallJump(false)) {
+    if (input().isJumpBuffered() && air().tryWallJump(false)) {
       m_released = false;
       return false;
     }
-    if (owner.isOnEdge()) {
-      owner.changeState(&owner.stateIdle());
+    if (isOnEdge()) {
+      changeState(states().idle());
       return true;
     }
   }
-  const float lock = owner.air().getAirControlLock();
-  if (m_released && (lock == 0.0f || owner.air().isAirControlLockPartial()) && fallSpeed() >= 0.0f &&
-      (owner.air().canStartHover() || owner.air().canHoverHold())) {
-    owner.changeState(&owner.stateHelicopter());
+  const float lock = air().getAirControlLock();
+  if (m_released && (lock == 0.0f || air().isAirControlLockPartial()) && fallSpeed() >= 0.0f &&
+      (air().canStartHover() || air().canHoverHold())) {
+    changeState(states().helicopter());
     return true;
   }
-  if (!m_justStarted && owner.air().findWallForSlide()) {
-    owner.changeState(&owner.stateWallSlide());
+  if (!m_justStarted && air().findWallForSlide()) {
+    changeState(states().wallSlide());
     return true;
   }
   // he holds the jump while he rises, turns or plays its animation
-  const bool holds = m_rising || (owner.ground().isUTurning() && !owner.ground().isUTurnCompleted()) ||
+  const bool holds = m_rising || (ground().isUTurning() && !ground().isUTurnCompleted()) ||
                      (m_animated != nullptr && !animationDone());
   if (holds && !isPushedBack()) {
     if (m_rising || m_extraTimer == 0.0f) return false;
@@ -502,17 +498,16 @@ bool Tav_PlayerControllerComponent::StateJump::checkStateChange(float dt) {
   }
   // the fall takes over once he comes down
   if (fallSpeed() <= 0.0f && !isPushedBack()) return false;
-  owner.changeState(&owner.stateFalling());
-  owner.stateFalling().setReleased(m_released);
+  changeState(states().falling());
+  states().falling().setReleased(m_released);
   return true;
 }
 
 void Tav_PlayerControllerComponent::StateJump::update(float dt) {
-  Tav_PlayerControllerComponent& owner = hero();
-  if (owner.input().isJumpBuffered() && !m_justStarted && owner.air().tryWallJump(false)) return;
-  owner.air().applyAirControl(false);
-  const Tav_HeroInputRoad::InputBlock& input = owner.input().getBlock();
-  if (!m_released) m_released = input.jumpHeld == 0 && input.hoverHeld == 0;
+  if (input().isJumpBuffered() && !m_justStarted && air().tryWallJump(false)) return;
+  air().applyAirControl(false);
+  const Tav_HeroInputRoad::InputBlock& block = input().getBlock();
+  if (!m_released) m_released = block.jumpHeld == 0 && block.hoverHeld == 0;
   if (m_rising) {
     const Tav_PlayerControllerComponent_Template& data = tuning();
     if (fallSpeed() > 0.0f ||
@@ -521,19 +516,18 @@ void Tav_PlayerControllerComponent::StateJump::update(float dt) {
     } else {
       m_minHoldTimer = decrease(m_minHoldTimer, dt);
       m_timeRising += dt;
-      owner.air().dampJumpRise();
+      air().dampJumpRise();
     }
   }
-  if (!m_justStarted) owner.air().stompEnemiesBelow();
-  if (!owner.ground().isUTurning() || owner.ground().isUTurnCompleted())
-    m_landingKind = landingKindFor(owner.input().getDirection());
+  if (!m_justStarted) air().stompEnemiesBelow();
+  if (!ground().isUTurning() || ground().isUTurnCompleted())
+    m_landingKind = landingKindFor(input().getDirection());
   m_justStarted = false;
   if (m_bounceStarted) updateBounceMotion(dt);
 }
 
 void Tav_PlayerControllerComponent::StateJump::updateBounceMotion(float dt) {
-  Tav_PlayerControllerComponent& owner = hero();
-  Tav_HeroImpulses::Impulse& impulse = owner.impulses().impulse();
+  Tav_HeroImpulses::Impulse& impulse = impulses().impulse();
   const Vector2 offset = impulse.targetOffset;
   if (offset.x == 0.0f && offset.y == 0.0f) {
     // no way to steer: a wind tunnel's flight without offset counts down its time
@@ -560,70 +554,66 @@ void Tav_PlayerControllerComponent::StateJump::updateBounceMotion(float dt) {
 }
 
 void Tav_PlayerControllerComponent::StateJump::endBounceMotion() {
-  Tav_PlayerControllerComponent& owner = hero();
-  const Vector2 exit = owner.impulses().impulse().windTunnelSpeeds;
+  const Vector2 exit = impulses().impulse().windTunnelSpeeds;
   if (m_stickToPolyline != nullptr && (exit.x != 0.0f || exit.y != 0.0f)) {
     m_stickToPolyline->setSpeed(exit);
     m_stickToPolyline->setGravityMultiplier(1.0f);
   }
-  owner.impulses().impulse().windTunnelSpeeds = Vector2();
-  owner.air().setAirSpeedLimits(true);
+  impulses().impulse().windTunnelSpeeds = Vector2();
+  air().setAirSpeedLimits(true);
   m_bounceStarted = false;
   m_bounceElapsed = 0.0f;
 }
 
 void Tav_PlayerControllerComponent::StateJump::updateAnimInput() {
-  setAnimInput(49, static_cast<float>(hero().air().getAcrobaticCounter()));
+  setAnimInput(49, static_cast<float>(air().getAcrobaticCounter()));
   setAnimInput(36, static_cast<float>(m_landingKind));
   setAnimInput(50, m_extraTimer > 0.0f ? 1.0f : 0.0f);
-  setAnimInput(46, hero().scripted().isCarryingOnPedestal() ? 1.0f : 0.0f);
+  setAnimInput(46, scripted().isCarryingOnPedestal() ? 1.0f : 0.0f);
 }
 
 // ---- StateHelicopter ---------------------------------------------------------------
 
 void Tav_PlayerControllerComponent::StateHelicopter::onEnter() {
-  Tav_PlayerControllerComponent& owner = hero();
-  owner.air().allowJumpGravityMode();
+  air().allowJumpGravityMode();
   Tav_State::onEnter();
   m_firstFrame = true;
   m_hoverStarted = false;
   m_hoverTime = 0.0f;
-  owner.air().endJumpGravityMode();
-  owner.air().setAirControlLock(0.0f, false);
-  owner.modes().change(kModeHover);
-  owner.air().startHoverLift();
+  air().endJumpGravityMode();
+  air().setAirControlLock(0.0f, false);
+  modes().change(kModeHover);
+  air().startHoverLift();
 }
 
 bool Tav_PlayerControllerComponent::StateHelicopter::checkStateChange(float /*dt*/) {
   if (checkHitAndBounce()) return true;
-  Tav_PlayerControllerComponent& owner = hero();
   if (!m_firstFrame) {
-    if (owner.input().isJumpBuffered() && owner.air().tryWallJump(false)) return true;
+    if (input().isJumpBuffered() && air().tryWallJump(false)) return true;
     if (m_hoverStarted && m_hoverTime == 0.0f) {
       // let go: he falls, and cannot hover again for a moment
-      owner.air().setHoverCooldown(tuning().m_hoverCooldownTime);
-      owner.modes().change(kModeNormal);
-      owner.changeState(&owner.stateFalling());
+      air().setHoverCooldown(tuning().m_hoverCooldownTime);
+      modes().change(kModeNormal);
+      changeState(states().falling());
       return true;
     }
   }
-  if (owner.combat().tryStartAttack()) return true;
-  if (owner.isOnEdge()) {
-    owner.modes().change(kModeNormal);
-    owner.changeState(&owner.stateIdle());
+  if (combat().tryStartAttack()) return true;
+  if (isOnEdge()) {
+    modes().change(kModeNormal);
+    changeState(states().idle());
     return true;
   }
-  if (Tav_HeroHang::HangRecord spot; owner.hang().findHangSpot(spot)) {
-    owner.hang().startHang(spot);
+  if (Tav_HeroHang::HangRecord spot; hang().findHangSpot(spot)) {
+    hang().startHang(spot);
     return true;
   }
-  return owner.air().stompEnemiesBelow();
+  return air().stompEnemiesBelow();
 }
 
 void Tav_PlayerControllerComponent::StateHelicopter::update(float dt) {
-  Tav_PlayerControllerComponent& owner = hero();
-  owner.air().updateHoverMovement(dt);
-  if (owner.input().isHoverHeld()) {
+  air().updateHoverMovement(dt);
+  if (input().isHoverHeld()) {
     m_hoverStarted = false;
   } else if (m_hoverStarted) {
     m_hoverTime = decrease(m_hoverTime, dt);
@@ -638,9 +628,8 @@ void Tav_PlayerControllerComponent::StateHelicopter::update(float dt) {
 
 void Tav_PlayerControllerComponent::StateFalling::onEnter() {
   Tav_State::onEnter();
-  Tav_PlayerControllerComponent& owner = hero();
-  PlayerControllerState* previous = owner.getLeavingState();
-  owner.modes().change(kModeNormal);
+  PlayerControllerState* previous = leavingState();
+  modes().change(kModeNormal);
   if (m_stickToPolyline != nullptr) {
     m_stickToPolyline->m_wallRun = 0;
     m_stickToPolyline->m_wallRunLeaveOnConvexDown = 1;
@@ -648,85 +637,82 @@ void Tav_PlayerControllerComponent::StateFalling::onEnter() {
   if (m_skipFirstEffects) {
     m_skipFirstEffects = false;
   } else {
-    owner.ground().endUTurn();
+    ground().endUTurn();
   }
   m_firstFrame = true;
   m_landingKind = 1;
   m_timeInState = 0.0f;
   m_initialAngle = angleToGravity();
-  m_holdMove = owner.modes().getPrevious() != kModeSwim && previous != &owner.stateJump();
+  m_holdMove = modes().getPrevious() != kModeSwim && previous != &states().jump();
   m_released = false;
 }
 
 void Tav_PlayerControllerComponent::StateFalling::onExit() {
-  Tav_PlayerControllerComponent& owner = hero();
-  if (owner.getEnteringState() == &owner.stateIdle()) owner.air().startFallLanding();
-  owner.gravity().clearMode(Tav_HeroGravity::kTimed);
-  owner.ground().setPowerRun(false);
-  owner.ground().setFacingFresh(false);
+  if (enteringState() == &states().idle()) air().startFallLanding();
+  gravity().clearMode(Tav_HeroGravity::kTimed);
+  ground().setPowerRun(false);
+  ground().setFacingFresh(false);
 }
 
 bool Tav_PlayerControllerComponent::StateFalling::checkStateChange(float /*dt*/) {
   if (checkHitAndBounce()) return true;
-  Tav_PlayerControllerComponent& owner = hero();
-  if (owner.combat().tryStartAttack()) return true;
+  if (combat().tryStartAttack()) return true;
   if (!m_firstFrame) {
-    if (owner.isOnEdge()) {
-      owner.changeState(&owner.stateIdle());
+    if (isOnEdge()) {
+      changeState(states().idle());
       return true;
     }
-    if (owner.input().isJumpBuffered()) {
+    if (input().isJumpBuffered()) {
       if (m_landingKind == 3) {
-        owner.air().setJumpProfile(1.0f, 1.0f, 0.0f);
-        owner.changeState(&owner.stateJump());
-        owner.air().startFallDelay();
+        air().setJumpProfile(1.0f, 1.0f, 0.0f);
+        changeState(states().jump());
+        air().startFallDelay();
         return true;
       }
-      if (owner.air().getFallGraceTime() > 0.0f) {
-        owner.air().setJumpProfile(1.0f, 1.0f, 0.0f);
-        if (owner.modes().getPrevious() == kModeWallRun) owner.ground().startUTurn(1);
-        owner.changeState(&owner.stateJump());
+      if (air().getFallGraceTime() > 0.0f) {
+        air().setJumpProfile(1.0f, 1.0f, 0.0f);
+        if (modes().getPrevious() == kModeWallRun) ground().startUTurn(1);
+        changeState(states().jump());
         return true;
       }
-      if (owner.air().tryWallJump(false)) return true;
+      if (air().tryWallJump(false)) return true;
     }
-    if (fallSpeed() >= 0.0f && (owner.air().canStartHover() || (m_released && owner.air().canHoverHold()))) {
-      owner.changeState(&owner.stateHelicopter());
+    if (fallSpeed() >= 0.0f && (air().canStartHover() || (m_released && air().canHoverHold()))) {
+      changeState(states().helicopter());
       return true;
     }
-    if (Tav_HeroHang::HangRecord spot; owner.hang().findHangSpot(spot)) {
-      owner.hang().startHang(spot);
+    if (Tav_HeroHang::HangRecord spot; hang().findHangSpot(spot)) {
+      hang().startHang(spot);
       return true;
     }
   }
-  if (owner.air().findWallForSlide()) {
-    owner.changeState(&owner.stateWallSlide());
+  if (air().findWallForSlide()) {
+    changeState(states().wallSlide());
     return true;
   }
-  return owner.air().stompEnemiesBelow();
+  return air().stompEnemiesBelow();
 }
 
 void Tav_PlayerControllerComponent::StateFalling::update(float dt) {
-  Tav_PlayerControllerComponent& owner = hero();
-  if (!owner.ground().isFacingFresh()) owner.ground().applyFacingRequest();
-  owner.air().applyAirControl(false);
+  if (!ground().isFacingFresh()) ground().applyFacingRequest();
+  air().applyAirControl(false);
   if (m_holdMove && !m_firstFrame) m_holdMove = false;
   m_timeInState += dt;
-  if (m_timeInState >= tuning().m_fallPowerRunTime) owner.ground().setPowerRun(false);
+  if (m_timeInState >= tuning().m_fallPowerRunTime) ground().setPowerRun(false);
   updateLandingKind();
-  if (m_landingKind != 3 && m_landingKind != 4 &&
-      (!owner.ground().isUTurning() || owner.ground().isUTurnCompleted()) && !m_holdMove) {
-    m_landingKind = landingKindFor(owner.input().getDirection());
+  if (m_landingKind != 3 && m_landingKind != 4 && (!ground().isUTurning() || ground().isUTurnCompleted()) &&
+      !m_holdMove) {
+    m_landingKind = landingKindFor(input().getDirection());
   }
-  const Tav_HeroInputRoad::InputBlock& input = owner.input().getBlock();
-  if (!m_released) m_released = input.jumpHeld == 0 && input.hoverHeld == 0;
+  const Tav_HeroInputRoad::InputBlock& block = input().getBlock();
+  if (!m_released) m_released = block.jumpHeld == 0 && block.hoverHeld == 0;
   m_firstFrame = false;
 }
 
 void Tav_PlayerControllerComponent::StateFalling::updateLandingKind() {
   if (m_stickToPolyline == nullptr || m_actor == nullptr) return;
   const PhysContactList& contacts = m_stickToPolyline->getContacts();
-  const Vector2 gravity = hero().gravity().getDir();
+  const Vector2 down = gravity().getDir();
   const bool rising = -fallSpeed() > tuning().m_fallLandingCheckSpeed;
   bool pushed = false;
   for (std::uint32_t i = 0; i < contacts.m_count; ++i) {
@@ -745,7 +731,7 @@ void Tav_PlayerControllerComponent::StateFalling::updateLandingKind() {
       }
     }
     // the contact normal points from him into the ground below
-    if (!rising && contact.m_normal.dot(gravity) > 0.0f) pushed = true;
+    if (!rising && contact.m_normal.dot(down) > 0.0f) pushed = true;
   }
   if (pushed) {
     m_landingKind = 4;
@@ -757,9 +743,9 @@ void Tav_PlayerControllerComponent::StateFalling::updateLandingKind() {
 float Tav_PlayerControllerComponent::StateFalling::angleToGravity() const {
   const float angle = m_actor != nullptr ? m_actor->getAngle() : 0.0f;
   const Vector2 down(std::sin(angle), -std::cos(angle));
-  const Vector2 gravity = hero().gravity().getDir();
-  if (gravity.x == 0.0f && gravity.y == 0.0f) return 0.0f;
-  return std::acos(std::clamp(down.dot(gravity), -1.0f, 1.0f));
+  const Vector2 g = gravity().getDir();
+  if (g.x == 0.0f && g.y == 0.0f) return 0.0f;
+  return std::acos(std::clamp(down.dot(g), -1.0f, 1.0f));
 }
 
 void Tav_PlayerControllerComponent::StateFalling::updateAnimInput() {

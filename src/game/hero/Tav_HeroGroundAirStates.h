@@ -2,15 +2,40 @@
 // The hero's ground and air states: StateIdle (on the ground, standing or
 // running), StateJump (rising after a jump), StateHelicopter (the hover) and
 // StateFalling (airborne without a jump). Each decides in checkStateChange
-// when to hand over and moves the hero in update through the controller's
-// mechanics (run push, jump impulse, air control).
+// when to hand over and moves the hero in update through his parts' mechanics
+// (run push, jump impulse, air control).
 
 #include "engine/core/PhysContact.h"
 #include "game/hero/Tav_HeroState.h"
 
 namespace ORV {
 
-class Tav_PlayerControllerComponent::StateIdle final : public Tav_State {
+/// What the ground and air states use beside what every state sees: his ground and air moves,
+/// the ledge at the end of his edge, his hang (a hang from a jump or a fall), his scripted moves
+/// (a walk's jump), his soft-collision presence and his effects.
+class Tav_HeroGroundAirState : public Tav_PlayerControllerComponent::Tav_State {
+ protected:
+  void takeParts(Tav_PlayerControllerComponent& hero) override;
+
+  Tav_HeroGroundMoves& ground() const { return *m_ground; }
+  Tav_HeroAirMoves& air() const { return *m_air; }
+  Tav_HeroLedge& ledge() const { return *m_ledge; }
+  Tav_HeroHang& hang() const { return *m_hang; }
+  Tav_HeroScriptedMoves& scripted() const { return *m_scripted; }
+  Tav_HeroPresence& presence() const { return *m_presence; }
+  Tav_HeroEffects& effects() const { return *m_effects; }
+
+ private:
+  Tav_HeroGroundMoves* m_ground = nullptr;
+  Tav_HeroAirMoves* m_air = nullptr;
+  Tav_HeroLedge* m_ledge = nullptr;
+  Tav_HeroHang* m_hang = nullptr;
+  Tav_HeroScriptedMoves* m_scripted = nullptr;
+  Tav_HeroPresence* m_presence = nullptr;
+  Tav_HeroEffects* m_effects = nullptr;
+};
+
+class Tav_PlayerControllerComponent::StateIdle final : public Tav_HeroGroundAirState {
   ORV_DECLARE_CLASS(StateIdle, Tav_State)
   ORV_DECLARE_CREATABLE(StateIdle)
 
@@ -56,7 +81,7 @@ class Tav_PlayerControllerComponent::StateIdle final : public Tav_State {
   float m_pushCooldown = 0.0f;
 };
 
-class Tav_PlayerControllerComponent::StateJump final : public Tav_State {
+class Tav_PlayerControllerComponent::StateJump final : public Tav_HeroGroundAirState {
   ORV_DECLARE_CLASS(StateJump, Tav_State)
   ORV_DECLARE_CREATABLE(StateJump)
 
@@ -101,7 +126,7 @@ class Tav_PlayerControllerComponent::StateJump final : public Tav_State {
 };
 
 /// The hover: it lasts while the hover input is held and a moment after it is let go.
-class Tav_PlayerControllerComponent::StateHelicopter final : public Tav_State {
+class Tav_PlayerControllerComponent::StateHelicopter final : public Tav_HeroGroundAirState {
   ORV_DECLARE_CLASS(StateHelicopter, Tav_State)
   ORV_DECLARE_CREATABLE(StateHelicopter)
 
@@ -119,7 +144,7 @@ class Tav_PlayerControllerComponent::StateHelicopter final : public Tav_State {
   bool m_hoverStarted = false;
 };
 
-class Tav_PlayerControllerComponent::StateFalling final : public Tav_State {
+class Tav_PlayerControllerComponent::StateFalling final : public Tav_HeroGroundAirState {
   ORV_DECLARE_CLASS(StateFalling, Tav_State)
   ORV_DECLARE_CREATABLE(StateFalling)
 

@@ -12,7 +12,29 @@
 
 namespace ORV {
 
-class Tav_PlayerControllerComponent::StateIdleToHang final : public Tav_State {
+/// What the hanging and climbing states use beside what every state sees: his hang, his ground and
+/// air moves, the ledge at the end of his edge and his effects.
+class Tav_HeroHangState : public Tav_PlayerControllerComponent::Tav_State {
+ protected:
+  void takeParts(Tav_PlayerControllerComponent& hero) override;
+
+  Tav_HeroHang& hang() const { return *m_hang; }
+  Tav_HeroGroundMoves& ground() const { return *m_ground; }
+  Tav_HeroAirMoves& air() const { return *m_air; }
+  Tav_HeroLedge& ledge() const { return *m_ledge; }
+  Tav_HeroEffects& effects() const { return *m_effects; }
+  /// He lets go of what he holds and falls.
+  void dropToFall();
+
+ private:
+  Tav_HeroHang* m_hang = nullptr;
+  Tav_HeroGroundMoves* m_ground = nullptr;
+  Tav_HeroAirMoves* m_air = nullptr;
+  Tav_HeroLedge* m_ledge = nullptr;
+  Tav_HeroEffects* m_effects = nullptr;
+};
+
+class Tav_PlayerControllerComponent::StateIdleToHang final : public Tav_HeroHangState {
   ORV_DECLARE_CLASS(StateIdleToHang, Tav_State)
   ORV_DECLARE_CREATABLE(StateIdleToHang)
 
@@ -32,7 +54,7 @@ class Tav_PlayerControllerComponent::StateIdleToHang final : public Tav_State {
   bool m_settled = false;
 };
 
-class Tav_PlayerControllerComponent::StateHanging final : public Tav_State {
+class Tav_PlayerControllerComponent::StateHanging final : public Tav_HeroHangState {
   ORV_DECLARE_CLASS(StateHanging, Tav_State)
   ORV_DECLARE_CREATABLE(StateHanging)
 
@@ -54,7 +76,7 @@ class Tav_PlayerControllerComponent::StateHanging final : public Tav_State {
   bool m_coopJumpRequest = false;
 };
 
-class Tav_PlayerControllerComponent::StateHangToIdle final : public Tav_State {
+class Tav_PlayerControllerComponent::StateHangToIdle final : public Tav_HeroHangState {
   ORV_DECLARE_CLASS(StateHangToIdle, Tav_State)
   ORV_DECLARE_CREATABLE(StateHangToIdle)
 
@@ -76,7 +98,7 @@ class Tav_PlayerControllerComponent::StateHangToIdle final : public Tav_State {
   bool m_landed = false;
 };
 
-class Tav_PlayerControllerComponent::StateHangToJump final : public Tav_State {
+class Tav_PlayerControllerComponent::StateHangToJump final : public Tav_HeroHangState {
   ORV_DECLARE_CLASS(StateHangToJump, Tav_State)
   ORV_DECLARE_CREATABLE(StateHangToJump)
 
@@ -95,7 +117,7 @@ class Tav_PlayerControllerComponent::StateHangToJump final : public Tav_State {
   float m_time = 0.0f;
 };
 
-class Tav_PlayerControllerComponent::StateHangToStanding final : public Tav_State {
+class Tav_PlayerControllerComponent::StateHangToStanding final : public Tav_HeroHangState {
   ORV_DECLARE_CLASS(StateHangToStanding, Tav_State)
   ORV_DECLARE_CREATABLE(StateHangToStanding)
 
@@ -110,7 +132,7 @@ class Tav_PlayerControllerComponent::StateHangToStanding final : public Tav_Stat
   bool m_markerReached = false;
 };
 
-class Tav_PlayerControllerComponent::StateClimbing final : public Tav_State {
+class Tav_PlayerControllerComponent::StateClimbing final : public Tav_HeroHangState {
   ORV_DECLARE_CLASS(StateClimbing, Tav_State)
   ORV_DECLARE_CREATABLE(StateClimbing)
 

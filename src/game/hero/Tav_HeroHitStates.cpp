@@ -51,18 +51,26 @@ float wrappedDelta(float from, float to) {
 
 }  // namespace
 
+void Tav_HeroHitState::takeParts(Tav_PlayerControllerComponent& hero) {
+  Tav_State::takeParts(hero);
+  m_ground = &hero.ground();
+  m_air = &hero.air();
+  m_hang = &hero.hang();
+  m_swimming = &hero.swimming();
+  m_regions = &hero.regions();
+}
+
 // ---- StateHitReceive ---------------------------------------------------------------
 
 std::uint32_t Tav_PlayerControllerComponent::StateHitReceive::getLevel() const {
-  return m_hero != nullptr && m_hero->getCurrentState() == this ? m_hero->combat().receivedHit().level : 0u;
+  return m_owner != nullptr && currentState() == this ? combat().receivedHit().level : 0u;
 }
 
 void Tav_PlayerControllerComponent::StateHitReceive::onEnter() {
   Tav_State::onEnter();
-  Tav_PlayerControllerComponent& owner = hero();
-  owner.combat().receivedHit().pending = false;
-  owner.air().endJumpGravityMode();
-  if (owner.modes().get() != kModeSwim) owner.modes().change(kModeNormal);
+  combat().receivedHit().pending = false;
+  air().endJumpGravityMode();
+  if (modes().get() != kModeSwim) modes().change(kModeNormal);
   m_firstPhase = true;
   m_finish = false;
   m_crashPending = false;
@@ -71,15 +79,14 @@ void Tav_PlayerControllerComponent::StateHitReceive::onEnter() {
 }
 
 void Tav_PlayerControllerComponent::StateHitReceive::onExit() {
-  hero().gravity().clearMode(Tav_HeroGravity::kHit);
-  hero().ground().clearSpeedMultiplierMode(kSpeedMultiplierHit);
+  gravity().clearMode(Tav_HeroGravity::kHit);
+  ground().clearSpeedMultiplierMode(kSpeedMultiplierHit);
 }
 
 void Tav_PlayerControllerComponent::StateHitReceive::restartHit() {
-  Tav_PlayerControllerComponent& owner = hero();
-  owner.combat().receivedHit().pending = false;
-  if (owner.isDeadOrDisabled()) {
-    owner.life().requestDeath(2);
+  combat().receivedHit().pending = false;
+  if (isDeadOrDisabled()) {
+    life().requestDeath(2);
     return;
   }
   m_finish = false;
@@ -89,16 +96,15 @@ void Tav_PlayerControllerComponent::StateHitReceive::restartHit() {
 }
 
 void Tav_PlayerControllerComponent::StateHitReceive::applyHitReaction(bool again) {
-  Tav_PlayerControllerComponent& owner = hero();
-  const Tav_HeroCombat::ReceivedHit& hit = owner.combat().receivedHit();
+  const Tav_HeroCombat::ReceivedHit& hit = combat().receivedHit();
   const Tav_PlayerControllerComponent_Template& t = tuning();
-  owner.combat().applyReceivedHitDamage(hit.damage != 0);
+  combat().applyReceivedHitDamage(hit.damage != 0);
   m_canLeave = false;
   m_stopSlide = false;
   m_slide = false;
   StickToPolylinePhysComponent* physics = m_stickToPolyline;
-  const Vector2 up = owner.gravity().getDir() * -1.0f;
-  const bool swimming = owner.modes().get() == kModeSwim;
+  const Vector2 up = gravity().getDir() * -1.0f;
+  const bool swimming = modes().get() == kModeSwim;
   const std::uint32_t level = hit.level;
   const auto restartAnimation = [&] {
     if (again) playAnimation(getAnimId());
@@ -111,10 +117,10 @@ void Tav_PlayerControllerComponent::StateHitReceive::applyHitReaction(bool again
         break;
       }
       if (physics != nullptr) physics->setSpeed(Vector2());
-      owner.addForce(
-          up * byLevel(level, t.m_hitLiftImpulseLevel0, t.m_hitLiftImpulseLevel1, t.m_hitLiftImpulseLevel2));
-      owner.gravity().setMode(Tav_HeroGravity::kHit, byLevel(level, t.m_hitLiftTimeLevel0,
-                                                             t.m_hitLiftTimeLevel1, t.m_hitLiftTimeLevel2));
+      addForce(up *
+               byLevel(level, t.m_hitLiftImpulseLevel0, t.m_hitLiftImpulseLevel1, t.m_hitLiftImpulseLevel2));
+      gravity().setMode(Tav_HeroGravity::kHit,
+                        byLevel(level, t.m_hitLiftTimeLevel0, t.m_hitLiftTimeLevel1, t.m_hitLiftTimeLevel2));
       m_landed = false;
       if (CameraControllerManager* director = CameraControllerManager::instance(); director && m_actor)
         director->markSubjectHit(m_actor->getHandle());
@@ -122,28 +128,28 @@ void Tav_PlayerControllerComponent::StateHitReceive::applyHitReaction(bool again
     }
     case PunchHitType::Push: {
       if (physics != nullptr) physics->setSpeed(Vector2());
-      const Vector2 d = owner.impulses().getImpulse().direction;
+      const Vector2 d = impulses().getImpulse().direction;
       const float along =
           byLevel(level, t.m_hitPushAlongLevel0, t.m_hitPushAlongLevel1, t.m_hitPushAlongLevel2);
       if (swimming) {
-        owner.addForce(d * (along *
-                            byLevel(level, t.m_hitPushSwimFactorLevel0, t.m_hitPushSwimFactorLevel1,
-                                    t.m_hitPushSwimFactorLevel2) *
-                            owner.impulses().getImpulse().factor));
+        addForce(d * (along *
+                      byLevel(level, t.m_hitPushSwimFactorLevel0, t.m_hitPushSwimFactorLevel1,
+                              t.m_hitPushSwimFactorLevel2) *
+                      impulses().getImpulse().factor));
       } else if (d.x != 0.0f || d.y != 0.0f) {
         // the push direction read as an edge: along a wall it pushes along the ground, on the ground up
         const float limit = physics != nullptr ? physics->getGroundAngleLimit() : 1.1070623f;
-        const std::int32_t orientation = edgeOrientation(Vector2(d.y, -d.x), owner.gravity().getDir(), limit);
+        const std::int32_t orientation = edgeOrientation(Vector2(d.y, -d.x), gravity().getDir(), limit);
         if (orientation == 1) {
           Vector2 u(1.0f, 0.0f);
-          if (physics != nullptr && owner.isOnEdge()) u = physics->getEdgeDirection();
+          if (physics != nullptr && isOnEdge()) u = physics->getEdgeDirection();
           const float s = u.dot(d) < 0.0f ? -1.0f : 1.0f;
-          owner.addForce(u * (s * along));
-          owner.ground().setSpeedMultiplierMode(
+          addForce(u * (s * along));
+          ground().setSpeedMultiplierMode(
               kSpeedMultiplierHit,
               byLevel(level, t.m_hitPushTimeLevel0, t.m_hitPushTimeLevel1, t.m_hitPushTimeLevel2));
         } else if (orientation == 0) {
-          owner.addForce(up * byLevel(level, t.m_hitPushUpLevel0, t.m_hitPushUpLevel1, t.m_hitPushUpLevel2));
+          addForce(up * byLevel(level, t.m_hitPushUpLevel0, t.m_hitPushUpLevel1, t.m_hitPushUpLevel2));
         }
       }
       restartAnimation();
@@ -151,9 +157,9 @@ void Tav_PlayerControllerComponent::StateHitReceive::applyHitReaction(bool again
     }
     case PunchHitType::Blast:
       if (physics != nullptr) physics->setSpeed(Vector2());
-      if (!owner.isOnEdge()) {
-        owner.addForce(up * byLevel(level, t.m_hitBlastImpulseLevel0, t.m_hitBlastImpulseLevel1,
-                                    t.m_hitBlastImpulseLevel2));
+      if (!isOnEdge()) {
+        addForce(up * byLevel(level, t.m_hitBlastImpulseLevel0, t.m_hitBlastImpulseLevel1,
+                              t.m_hitBlastImpulseLevel2));
       }
       restartAnimation();
       break;
@@ -164,51 +170,49 @@ void Tav_PlayerControllerComponent::StateHitReceive::applyHitReaction(bool again
         const Vector2 look = lookDirectionFromAngle(m_actor->isFlipped(), m_actor->getAngle());
         if (look.dot(hit.direction) > 0.0f) {
           m_actor->setFlipped(!m_actor->isFlipped());
-          owner.ground().resetFacingRequest();
+          ground().resetFacingRequest();
           d = look;
         } else {
           d = look * -1.0f;
         }
       }
       if (physics != nullptr) physics->setSpeed(Vector2());
-      owner.addForce(d * byLevel(level, t.m_hitKnockbackSpeedLevel0, t.m_hitKnockbackSpeedLevel1,
-                                 t.m_hitKnockbackSpeedLevel2));
-      owner.ground().setSpeedMultiplierMode(
+      addForce(d * byLevel(level, t.m_hitKnockbackSpeedLevel0, t.m_hitKnockbackSpeedLevel1,
+                           t.m_hitKnockbackSpeedLevel2));
+      ground().setSpeedMultiplierMode(
           kSpeedMultiplierHit,
           byLevel(level, t.m_hitKnockbackTimeLevel0, t.m_hitKnockbackTimeLevel1, t.m_hitKnockbackTimeLevel2));
       restartAnimation();
       break;
     }
   }
-  owner.impulses().clearImpulse();
+  impulses().clearImpulse();
 }
 
 bool Tav_PlayerControllerComponent::StateHitReceive::checkStateChange(float /*dt*/) {
-  Tav_PlayerControllerComponent& owner = hero();
-  const bool inDeathRegion = !owner.life().isDisabled() && owner.regions().isInDeathRegion();
+  const bool inDeathRegion = !life().isDisabled() && regions().isInDeathRegion();
   if (m_finish || inDeathRegion) {
     m_finish = false;
     finishHit();
     return true;
   }
-  if (!owner.isDeadOrDisabled() && checkHitAndBounce()) return true;
+  if (!isDeadOrDisabled() && checkHitAndBounce()) return true;
   if (testHitType()) return true;
-  return !owner.isDeadOrDisabled() && m_canLeave && leaveHitByInput();
+  return !isDeadOrDisabled() && m_canLeave && leaveHitByInput();
 }
 
 bool Tav_PlayerControllerComponent::StateHitReceive::testHitType() {
-  Tav_PlayerControllerComponent& owner = hero();
   const auto finish = [this] {
     finishHit();
     return true;
   };
-  switch (static_cast<PunchHitType>(owner.combat().receivedHit().hitType)) {
+  switch (static_cast<PunchHitType>(combat().receivedHit().hitType)) {
     case PunchHitType::Uppercut:
     case PunchHitType::Lift:
       if (enterCrash()) return true;
       if (m_firstPhase) return false;
-      if (owner.isDeadOrDisabled() || (owner.isOnEdge() && animationDone())) return finish();
-      if (m_canLeave && !owner.input().isIdle()) return finish();
+      if (isDeadOrDisabled() || (isOnEdge() && animationDone())) return finish();
+      if (m_canLeave && !input().isIdle()) return finish();
       return false;
     case PunchHitType::Push:
     case PunchHitType::Blast:
@@ -217,7 +221,7 @@ bool Tav_PlayerControllerComponent::StateHitReceive::testHitType() {
       if (m_firstPhase) return false;
       if (enterCrash()) return true;
       if (animationDone()) return finish();
-      if (!owner.isDeadOrDisabled() && m_canLeave && !owner.input().isIdle()) return finish();
+      if (!isDeadOrDisabled() && m_canLeave && !input().isIdle()) return finish();
       return false;
   }
 }
@@ -229,100 +233,95 @@ bool Tav_PlayerControllerComponent::StateHitReceive::enterCrash() {
   if (polyline == nullptr || m_crashEdge < 0 ||
       static_cast<std::uint32_t>(m_crashEdge) >= polyline->getPosCount())
     return false;
-  Tav_PlayerControllerComponent& owner = hero();
-  owner.stateHitReceiveCrash().setCrashEdge(m_crashPolyline, m_crashEdge);
-  owner.changeState(&owner.stateHitReceiveCrash());
+  states().hitReceiveCrash().setCrashEdge(m_crashPolyline, m_crashEdge);
+  changeState(states().hitReceiveCrash());
   return true;
 }
 
 void Tav_PlayerControllerComponent::StateHitReceive::finishHit() {
-  Tav_PlayerControllerComponent& owner = hero();
-  if (owner.isDeadOrDisabled()) {
-    owner.life().requestDeath(2);
+  if (isDeadOrDisabled()) {
+    life().requestDeath(2);
     return;
   }
   if (leaveHitByInput()) return;
-  if (owner.modes().get() == kModeSwim) {
+  if (modes().get() == kModeSwim) {
     // he swims on while his water still holds him
-    if (!owner.swimming().isPointInWaterRegion(Vector2(m_actor->getPos().x, m_actor->getPos().y))) {
-      owner.changeState(&owner.stateFalling());
+    if (!swimming().isPointInWaterRegion(Vector2(m_actor->getPos().x, m_actor->getPos().y))) {
+      changeState(states().falling());
     } else {
-      owner.changeState(&owner.stateSwim());
+      changeState(states().swim());
     }
     return;
   }
   // water under him: he swims there
-  if (owner.swimming().checkWaterRegion(false)) {
-    owner.modes().change(kModeSwim);
-    owner.changeState(&owner.stateSwim());
+  if (swimming().checkWaterRegion(false)) {
+    modes().change(kModeSwim);
+    changeState(states().swim());
     return;
   }
-  owner.changeState(owner.isOnEdge() ? static_cast<PlayerControllerState*>(&owner.stateIdle())
-                                     : &owner.stateFalling());
+  changeState(isOnEdge() ? static_cast<PlayerControllerState&>(states().idle()) : states().falling());
 }
 
 bool Tav_PlayerControllerComponent::StateHitReceive::leaveHitByInput() {
-  Tav_PlayerControllerComponent& owner = hero();
-  if (owner.input().isJumpBuffered() && !m_firstPhase && owner.air().tryWallJump(false)) return true;
-  Tav_HeroHang::HangRecord hang;
-  if (owner.hang().findHangSpot(hang)) {
-    owner.hang().startHang(hang);
+  if (input().isJumpBuffered() && !m_firstPhase && air().tryWallJump(false)) return true;
+  Tav_HeroHang::HangRecord spot;
+  if (hang().findHangSpot(spot)) {
+    hang().startHang(spot);
     return true;
   }
-  if (owner.input().isAttackBuffered()) {
+  if (input().isAttackBuffered()) {
     bool started = false;
-    if (owner.modes().get() == kModeSwim) {
-      started = owner.combat().startSprintAttack();
+    if (modes().get() == kModeSwim) {
+      started = combat().startSprintAttack();
     } else {
-      started = owner.isOnEdge() ? owner.combat().startGroundAttack() : owner.combat().startAirAttack();
+      started = isOnEdge() ? combat().startGroundAttack() : combat().startAirAttack();
     }
     if (started) return true;
   }
-  if (owner.air().canHoverHold()) {
-    owner.changeState(&owner.stateHelicopter());
+  if (air().canHoverHold()) {
+    changeState(states().helicopter());
     return true;
   }
   return false;
 }
 
 void Tav_PlayerControllerComponent::StateHitReceive::update(float /*dt*/) {
-  Tav_PlayerControllerComponent& owner = hero();
-  switch (static_cast<PunchHitType>(owner.combat().receivedHit().hitType)) {
+  switch (static_cast<PunchHitType>(combat().receivedHit().hitType)) {
     case PunchHitType::Uppercut:
     case PunchHitType::Lift:
       if (m_stopSlide) {
         // the lift's landing: the speed along gravity goes, a slide back stays
-        const Vector2 g = owner.gravity().getDir();
+        const Vector2 g = gravity().getDir();
         const Vector2 p(-g.y, g.x);
         if (m_stickToPolyline != nullptr) {
           const float h = m_stickToPolyline->getSpeed().dot(p);
           if (h < 0.0f) m_stickToPolyline->setSpeed(p * h);
         }
-        owner.gravity().setMode(Tav_HeroGravity::kHit, 0.0f);
+        gravity().setMode(Tav_HeroGravity::kHit, 0.0f);
         m_stopSlide = false;
         m_landed = true;
       }
       if (m_slide) {
-        owner.gravity().clearMode(Tav_HeroGravity::kHit);
+        gravity().clearMode(Tav_HeroGravity::kHit);
         m_slide = false;
         m_landed = false;
       }
       break;
     case PunchHitType::Push:
-      if (!owner.isOnEdge() && owner.modes().get() != kModeSwim) owner.air().applyAirControl(false);
+      if (!isOnEdge() && modes().get() != kModeSwim) air().applyAirControl(false);
       break;
     case PunchHitType::Blast:
       break;
     default:
-      if (!owner.isOnEdge()) owner.air().applyAirControl(true);
+      if (!isOnEdge()) air().applyAirControl(true);
       break;
   }
   // water: he swims in it, and comes out of it under a light gravity
-  if (owner.swimming().checkWaterRegion(false)) {
-    owner.modes().change(kModeSwim);
-  } else if (owner.modes().get() == kModeSwim) {
-    owner.modes().change(kModeNormal);
-    owner.gravity().setMode(Tav_HeroGravity::kHit, tuning().m_hitSwimExitTime);
+  if (swimming().checkWaterRegion(false)) {
+    modes().change(kModeSwim);
+  } else if (modes().get() == kModeSwim) {
+    modes().change(kModeNormal);
+    gravity().setMode(Tav_HeroGravity::kHit, tuning().m_hitSwimExitTime);
   }
   m_firstPhase = false;
   if (m_stickToPolyline != nullptr) m_lastSpeed = m_stickToPolyline->getSpeed();
@@ -331,7 +330,7 @@ void Tav_PlayerControllerComponent::StateHitReceive::update(float /*dt*/) {
 void Tav_PlayerControllerComponent::StateHitReceive::onEvent(Event* event) {
   if (auto* marker = dynamic_cast<AnimGameplayEvent*>(event)) {
     if (marker->m_name == kFinishMarker) {
-      m_finish = hero().isDeadOrDisabled();
+      m_finish = isDeadOrDisabled();
     } else if (marker->m_name == kStopSlideMarker) {
       m_stopSlide = true;
     } else if (marker->m_name == kCanLeaveMarker) {
@@ -357,8 +356,8 @@ void Tav_PlayerControllerComponent::StateHitReceive::onEvent(Event* event) {
 }
 
 void Tav_PlayerControllerComponent::StateHitReceive::updateAnimInput() {
-  const auto type = static_cast<PunchHitType>(hero().combat().receivedHit().hitType);
-  if ((type == PunchHitType::Uppercut || type == PunchHitType::Lift) && hero().isOnEdge())
+  const auto type = static_cast<PunchHitType>(combat().receivedHit().hitType);
+  if ((type == PunchHitType::Uppercut || type == PunchHitType::Lift) && isOnEdge())
     setAnimInput(2, m_lastSpeed.y);
 }
 
@@ -397,18 +396,17 @@ void Tav_PlayerControllerComponent::StateHitReceiveCrash::onExit() {
 }
 
 bool Tav_PlayerControllerComponent::StateHitReceiveCrash::checkStateChange(float /*dt*/) {
-  Tav_PlayerControllerComponent& owner = hero();
   if (m_dead) {
     m_dead = false;
-    if (owner.isDeadOrDisabled()) owner.life().requestDeath(2);
-    return owner.isDeadOrDisabled();
+    if (isDeadOrDisabled()) life().requestDeath(2);
+    return isDeadOrDisabled();
   }
   if (!animationDone()) return false;
-  if (owner.isDeadOrDisabled()) {
-    owner.life().requestDeath(2);
+  if (isDeadOrDisabled()) {
+    life().requestDeath(2);
     return true;
   }
-  owner.changeState(&owner.stateFalling());
+  changeState(states().falling());
   return true;
 }
 
@@ -435,7 +433,7 @@ void Tav_PlayerControllerComponent::StateHitReceiveCrash::update(float /*dt*/) {
 void Tav_PlayerControllerComponent::StateHitReceiveCrash::onEvent(Event* event) {
   if (auto* marker = dynamic_cast<AnimGameplayEvent*>(event);
       marker != nullptr && marker->m_name == kDeadMarker)
-    m_dead = hero().isDeadOrDisabled();
+    m_dead = isDeadOrDisabled();
 }
 
 }  // namespace ORV

@@ -13,7 +13,27 @@
 
 namespace ORV {
 
-class Tav_PlayerControllerComponent::StateHitReceive final : public Tav_State {
+/// What the hit reactions use beside what every state sees: his ground and air moves, his hang,
+/// swimming and the regions he is in.
+class Tav_HeroHitState : public Tav_PlayerControllerComponent::Tav_State {
+ protected:
+  void takeParts(Tav_PlayerControllerComponent& hero) override;
+
+  Tav_HeroGroundMoves& ground() const { return *m_ground; }
+  Tav_HeroAirMoves& air() const { return *m_air; }
+  Tav_HeroHang& hang() const { return *m_hang; }
+  Tav_HeroSwimming& swimming() const { return *m_swimming; }
+  Tav_HeroRegions& regions() const { return *m_regions; }
+
+ private:
+  Tav_HeroGroundMoves* m_ground = nullptr;
+  Tav_HeroAirMoves* m_air = nullptr;
+  Tav_HeroHang* m_hang = nullptr;
+  Tav_HeroSwimming* m_swimming = nullptr;
+  Tav_HeroRegions* m_regions = nullptr;
+};
+
+class Tav_PlayerControllerComponent::StateHitReceive final : public Tav_HeroHitState {
   ORV_DECLARE_CLASS(StateHitReceive, Tav_State)
   ORV_DECLARE_CREATABLE(StateHitReceive)
 
@@ -61,7 +81,7 @@ class Tav_PlayerControllerComponent::StateHitReceive final : public Tav_State {
   bool m_landed = false;
 };
 
-class Tav_PlayerControllerComponent::StateHitReceiveCrash final : public Tav_State {
+class Tav_PlayerControllerComponent::StateHitReceiveCrash final : public Tav_HeroHitState {
   ORV_DECLARE_CLASS(StateHitReceiveCrash, Tav_State)
   ORV_DECLARE_CREATABLE(StateHitReceiveCrash)
 

@@ -12,7 +12,20 @@ void Tav_PlayerControllerComponent::Tav_State::setOwner(PlayerControllerComponen
                                                         StickToPolylinePhysComponent* stickToPolyline,
                                                         ActorComponent* fxController) {
   PlayerControllerState::setOwner(owner, animated, stickToPolyline, fxController);
-  m_hero = static_cast<Tav_PlayerControllerComponent*>(owner);
+  takeParts(*static_cast<Tav_PlayerControllerComponent*>(owner));
+}
+
+void Tav_PlayerControllerComponent::Tav_State::takeParts(Tav_PlayerControllerComponent& hero) {
+  m_states = &hero.states();
+  m_tuning = hero.heroTemplate();
+  m_modes = &hero.modes();
+  m_gravity = &hero.gravity();
+  m_input = &hero.input();
+  m_combat = &hero.combat();
+  m_impulses = &hero.impulses();
+  m_life = &hero.life();
+  m_animInputs = &hero.animInputs();
+  m_body = &hero.body();
 }
 
 void Tav_PlayerControllerComponent::Tav_State::onEnter() { playAnimation(getAnimId()); }
@@ -27,8 +40,18 @@ void Tav_PlayerControllerComponent::Tav_State::playAnimation(NameId animation) {
   }
 }
 
+// ---- his physics ---------------------------------------------------------------------
+
+bool Tav_PlayerControllerComponent::Tav_State::isOnEdge() const {
+  return m_stickToPolyline != nullptr && m_stickToPolyline->isStuck();
+}
+
+void Tav_PlayerControllerComponent::Tav_State::addForce(Vector2 force) const {
+  if (m_stickToPolyline != nullptr) m_stickToPolyline->setForce(m_stickToPolyline->getForce() + force);
+}
+
 float Tav_PlayerControllerComponent::Tav_State::fallSpeed() const {
-  return m_stickToPolyline != nullptr ? m_stickToPolyline->getSpeed().dot(hero().gravity().getDir()) : 0.0f;
+  return m_stickToPolyline != nullptr ? m_stickToPolyline->getSpeed().dot(gravity().getDir()) : 0.0f;
 }
 
 bool Tav_PlayerControllerComponent::Tav_State::isStill() const {
@@ -36,56 +59,56 @@ bool Tav_PlayerControllerComponent::Tav_State::isStill() const {
          m_stickToPolyline->getSpeed().y == 0.0f;
 }
 
+// ---- what the states share -----------------------------------------------------------
+
 bool Tav_PlayerControllerComponent::Tav_State::animationDone() const {
   return m_animated == nullptr || isAnimFinished();
 }
 
 bool Tav_PlayerControllerComponent::Tav_State::checkHitAndBounce() {
-  Tav_PlayerControllerComponent& owner = hero();
-  Tav_HeroCombat::ReceivedHit& hit = owner.combat().receivedHit();
+  Tav_HeroCombat::ReceivedHit& hit = combat().receivedHit();
   if (hit.pending && hit.level >= 100) {
     hit.pending = false;
-    owner.life().requestDeath(2);
+    life().requestDeath(2);
     return true;
   }
   if (hit.pending) {
-    owner.changeState(&owner.stateHitReceive());
+    changeState(states().hitReceive());
     return true;
   }
-  const Vector2 impulse = owner.impulses().getPendingImpulseDirection();
-  if (owner.impulses().getImpulseLockTime() > 0.0f || (impulse.x == 0.0f && impulse.y == 0.0f)) return false;
+  const Vector2 impulse = impulses().getPendingImpulseDirection();
+  if (impulses().getImpulseLockTime() > 0.0f || (impulse.x == 0.0f && impulse.y == 0.0f)) return false;
   // the jump applies the impulse as it starts
-  if (owner.getCurrentState() == &owner.stateJump()) {
-    owner.stateJump().restart();
+  if (currentState() == &states().jump()) {
+    states().jump().restart();
   } else {
-    owner.changeState(&owner.stateJump());
+    changeState(states().jump());
   }
   return true;
 }
 
 void Tav_PlayerControllerComponent::Tav_State::leaveByMovementMode() {
-  Tav_PlayerControllerComponent& owner = hero();
   // in water he swims on
-  if (owner.modes().get() == kModeSwim) {
-    owner.changeState(&owner.stateSwim());
+  if (modes().get() == kModeSwim) {
+    changeState(states().swim());
     return;
   }
-  if (owner.isOnEdge()) {
-    owner.changeState(&owner.stateIdle());
+  if (isOnEdge()) {
+    changeState(states().idle());
     return;
   }
-  switch (owner.modes().get()) {
+  switch (modes().get()) {
     case kModeHanging:
-      owner.changeState(&owner.stateHanging());
+      changeState(states().hanging());
       break;
     case kModeRope:
-      owner.changeState(&owner.stateClimbing());
+      changeState(states().climbing());
       break;
     case kModeSwing:
-      owner.changeState(&owner.stateSwing());
+      changeState(states().swing());
       break;
     default:
-      owner.changeState(&owner.stateFalling());
+      changeState(states().falling());
       break;
   }
 }

@@ -1,10 +1,18 @@
 #pragma once
 // Tav_State: the base of the hero's states, on the engine's player controller
-// state. It knows its owner as the hero controller and gives the states what
-// they share: the tuning template, playing an animation on whichever animation
-// component the actor has, the fall speed, the end of a transient state's
-// animation, the test most states run first (a pending hit, a pending bounce),
-// and the leave rule by movement mode.
+// state. A state never holds the hero controller: when the controller hands
+// itself over (setOwner), the state takes the parts it uses from it
+// (takeParts) and from then on sees only those, the other states by name
+// (StateSet) and the engine's state driver.
+//
+// What every state sees: his tuning template; his movement modes, gravity and
+// input road, which every family of states reads; his combat, impulses and
+// life, which the test most states run first reads (a pending hit, a pending
+// bounce, a death); his animation inputs and body, which the states' animation
+// inputs write and read. The base also gives playing an animation on
+// whichever animation component the actor has, the fall speed, the end of a
+// transient state's animation and the leave rule by movement mode. Each
+// family adds the parts it uses beside these, named in its header.
 //
 // StatePlayAnim (a scripted animation) is here too: it plays the animation the
 // controller stored in it and holds until something outside it changes the
@@ -14,7 +22,8 @@
 // fall), Tav_HeroHangStates.h (hanging, climbing and the moves between hang
 // and ground), Tav_HeroWallSwingStates.h (wall slide, swing),
 // Tav_HeroAttackStates.h (charge, punch, combo), Tav_HeroHitStates.h (hit
-// reactions) and Tav_HeroDeathStates.h (death, dead soul, revive).
+// reactions), Tav_HeroDeathStates.h (death, dead soul, revive) and
+// Tav_HeroSwimState.h (swimming).
 
 #include "game/hero/Tav_PlayerControllerComponent.h"
 
@@ -24,7 +33,7 @@ class Tav_PlayerControllerComponent::Tav_State : public PlayerControllerState {
   ORV_DECLARE_CLASS(Tav_State, PlayerControllerState)
 
  public:
-  /// Stores the owner, and the owner as the hero controller.
+  /// Stores the owner, then takes from the hero controller the parts the state uses.
   void setOwner(PlayerControllerComponent* owner, AnimatedComponent* animated,
                 StickToPolylinePhysComponent* stickToPolyline, ActorComponent* fxController) override;
   /// Plays the state's animation: on the animated component through the base,
@@ -32,18 +41,50 @@ class Tav_PlayerControllerComponent::Tav_State : public PlayerControllerState {
   void onEnter() override;
 
  protected:
-  Tav_PlayerControllerComponent& hero() const { return *m_hero; }
-  const Tav_PlayerControllerComponent_Template& tuning() const { return *m_hero->heroTemplate(); }
-  /// One of the hero's animation inputs, by its index in his table.
-  void setAnimInput(std::uint32_t input, float value) const { m_hero->animInputs().write(input, value); }
-  /// 1 when the bit is set in his flags word, else 0.
-  float flagInput(std::uint16_t bit) const { return (m_hero->body().getFlags() & bit) != 0 ? 1.0f : 0.0f; }
-  /// Plays an animation by name on whichever animation component the actor has.
-  void playAnimation(NameId animation);
+  /// Takes the parts the state uses from the hero controller as he hands himself over: the only
+  /// place a state sees the whole controller. A family takes these, then its own.
+  virtual void takeParts(Tav_PlayerControllerComponent& hero);
+
+  // ---- the machine
+  /// The other states, by name.
+  const StateSet& states() const { return *m_states; }
+  /// The change to another state: the engine's driver runs this state's exit and the other's entry.
+  void changeState(PlayerControllerState& state) const { m_owner->changeState(&state); }
+  PlayerControllerState* currentState() const { return m_owner->getCurrentState(); }
+  /// During a change: the state being left, and the state being entered.
+  PlayerControllerState* leavingState() const { return m_owner->getLeavingState(); }
+  PlayerControllerState* enteringState() const { return m_owner->getEnteringState(); }
+  /// His player record holds no hit points, or a death state runs.
+  bool isDeadOrDisabled() const { return m_owner->isDeadOrDisabled(); }
+
+  // ---- his physics
+  /// The physics stands on an edge.
+  bool isOnEdge() const;
+  /// Adds a force to the physics' pending force.
+  void addForce(Vector2 force) const;
   /// The physics' speed along gravity (positive: falling).
   float fallSpeed() const;
   /// The physics stands still (its speed exactly zero).
   bool isStill() const;
+
+  // ---- what every state sees of him
+  const Tav_PlayerControllerComponent_Template& tuning() const { return *m_tuning; }
+  Tav_HeroModes& modes() const { return *m_modes; }
+  Tav_HeroGravity& gravity() const { return *m_gravity; }
+  Tav_HeroInputRoad& input() const { return *m_input; }
+  Tav_HeroCombat& combat() const { return *m_combat; }
+  Tav_HeroImpulses& impulses() const { return *m_impulses; }
+  Tav_HeroLife& life() const { return *m_life; }
+  Tav_HeroBody& body() const { return *m_body; }
+  Tav_HeroAnimInputs& animInputs() const { return *m_animInputs; }
+  /// One of the hero's animation inputs, by its index in his table.
+  void setAnimInput(std::uint32_t input, float value) const { m_animInputs->write(input, value); }
+  /// 1 when the bit is set in his flags word, else 0.
+  float flagInput(std::uint16_t bit) const { return m_body->hasFlag(bit) ? 1.0f : 0.0f; }
+
+  // ---- what the states share
+  /// Plays an animation by name on whichever animation component the actor has.
+  void playAnimation(NameId animation);
   /// The state's animation has ended, or there is no animated component to play one.
   bool animationDone() const;
   /// A pending hit or bounce: a hit of level 100 or more kills, a lower one
@@ -54,7 +95,17 @@ class Tav_PlayerControllerComponent::Tav_State : public PlayerControllerState {
   /// in the air by movement mode, standing when on an edge.
   void leaveByMovementMode();
 
-  Tav_PlayerControllerComponent* m_hero = nullptr;
+ private:
+  const StateSet* m_states = nullptr;
+  const Tav_PlayerControllerComponent_Template* m_tuning = nullptr;
+  Tav_HeroModes* m_modes = nullptr;
+  Tav_HeroGravity* m_gravity = nullptr;
+  Tav_HeroInputRoad* m_input = nullptr;
+  Tav_HeroCombat* m_combat = nullptr;
+  Tav_HeroImpulses* m_impulses = nullptr;
+  Tav_HeroLife* m_life = nullptr;
+  Tav_HeroAnimInputs* m_animInputs = nullptr;
+  Tav_HeroBody* m_body = nullptr;
 };
 
 /// A scripted animation: plays the requested animation and holds until the

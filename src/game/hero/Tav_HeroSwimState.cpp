@@ -5,13 +5,18 @@
 
 namespace ORV {
 
+void Tav_PlayerControllerComponent::StateSwim::takeParts(Tav_PlayerControllerComponent& hero) {
+  Tav_State::takeParts(hero);
+  m_swimming = &hero.swimming();
+  m_ground = &hero.ground();
+  m_air = &hero.air();
+}
+
 void Tav_PlayerControllerComponent::StateSwim::onEnter() {
-  Tav_PlayerControllerComponent& owner = hero();
-  owner.ground().endUTurn();
-  owner.ground().setSlide(false);
-  owner.ground().setPowerRun(false);
-  if (owner.modes().get() != kModeSwim && owner.swimming().checkWaterRegion(false))
-    owner.modes().change(kModeSwim);
+  ground().endUTurn();
+  ground().setSlide(false);
+  ground().setPowerRun(false);
+  if (modes().get() != kModeSwim && swimming().checkWaterRegion(false)) modes().change(kModeSwim);
   // he swims along the bottom and the banks without sticking to them
   if (m_stickToPolyline != nullptr) {
     m_noStickBefore = m_stickToPolyline->m_noStick;
@@ -27,21 +32,20 @@ void Tav_PlayerControllerComponent::StateSwim::onExit() {
 
 bool Tav_PlayerControllerComponent::StateSwim::checkStateChange(float /*dt*/) {
   if (checkHitAndBounce()) return true;
-  Tav_PlayerControllerComponent& owner = hero();
-  if (owner.modes().get() != kModeSwim) {
+  if (modes().get() != kModeSwim) {
     // out of the water
     leaveByMovementMode();
     return true;
   }
-  if (owner.combat().tryStartAttack()) return true;
-  if (owner.input().isJumpBuffered() && owner.swimming().isAtSwimSurface()) {
-    owner.air().setJumpProfile(1.0f, 1.0f, 0.0f);
-    owner.changeState(&owner.stateJump());
+  if (combat().tryStartAttack()) return true;
+  if (input().isJumpBuffered() && swimming().isAtSwimSurface()) {
+    air().setJumpProfile(1.0f, 1.0f, 0.0f);
+    changeState(states().jump());
     return true;
   }
   return false;
 }
 
-void Tav_PlayerControllerComponent::StateSwim::update(float dt) { hero().swimming().updateSwimMovement(dt); }
+void Tav_PlayerControllerComponent::StateSwim::update(float dt) { swimming().updateSwimMovement(dt); }
 
 }  // namespace ORV

@@ -21,7 +21,18 @@ class Tav_PlayerControllerComponent::StateSwim final : public Tav_State {
   bool checkStateChange(float dt) override;
   void update(float dt) override;
 
+ protected:
+  /// Beside what every state sees: swimming, and his ground and air moves (the way out of the water).
+  void takeParts(Tav_PlayerControllerComponent& hero) override;
+
  private:
+  Tav_HeroSwimming& swimming() const { return *m_swimming; }
+  Tav_HeroGroundMoves& ground() const { return *m_ground; }
+  Tav_HeroAirMoves& air() const { return *m_air; }
+
+  Tav_HeroSwimming* m_swimming = nullptr;
+  Tav_HeroGroundMoves* m_ground = nullptr;
+  Tav_HeroAirMoves* m_air = nullptr;
   /// The physics' no-stick setting before he swam.
   std::uint32_t m_noStickBefore = 0;
 };

@@ -16,6 +16,14 @@
 
 namespace ORV {
 
+void Tav_HeroWallSwingState::takeParts(Tav_PlayerControllerComponent& hero) {
+  Tav_State::takeParts(hero);
+  m_hang = &hero.hang();
+  m_air = &hero.air();
+  m_ground = &hero.ground();
+  m_effects = &hero.effects();
+}
+
 // ---- StateWallSlide ----------------------------------------------------------------
 
 void Tav_PlayerControllerComponent::StateWallSlide::startStick() {
@@ -29,22 +37,21 @@ void Tav_PlayerControllerComponent::StateWallSlide::startStick() {
 
 void Tav_PlayerControllerComponent::StateWallSlide::onEnter() {
   Tav_State::onEnter();
-  Tav_PlayerControllerComponent& owner = hero();
   const Tav_PlayerControllerComponent_Template& data = tuning();
-  owner.animInputs().setPoseHoldState(kPoseHoldTimed);
+  animInputs().setPoseHoldState(kPoseHoldTimed);
   const Vector2 speed = m_stickToPolyline != nullptr ? m_stickToPolyline->getSpeed() : Vector2();
-  const float fall = speed.dot(owner.gravity().getDir());
+  const float fall = speed.dot(gravity().getDir());
   m_stickTime = 0.0f;
-  m_fromHang = owner.modes().get() == kModeHanging;
+  m_fromHang = modes().get() == kModeHanging;
   if (m_fromHang) {
     m_stuckAtEntry = true;
-    owner.modes().change(kModeWallRun);
-  } else if (owner.modes().get() == kModeWallRun) {
+    modes().change(kModeWallRun);
+  } else if (modes().get() == kModeWallRun) {
     m_stuckAtEntry = true;
   } else {
     m_stuckAtEntry = false;
     if (fall >= 0.0f && fall <= data.m_wallSlideStickMaxSpeed) startStick();
-    owner.modes().change(kModeWallRun);
+    modes().change(kModeWallRun);
   }
   m_firstFrame = true;
   m_releaseTime = data.m_wallSlideReleaseTime;
@@ -52,53 +59,51 @@ void Tav_PlayerControllerComponent::StateWallSlide::onEnter() {
   m_runUpTime = fall < 0.0f && m_entrySpeed >= data.m_wallRunUpMinSpeed ? data.m_wallRunUpTime : 0.0f;
   ObjectHandle wall(0u);
   std::int32_t edge = -1;
-  bool ground = false;
-  if (owner.air().searchSlideWall(owner.air().getWallSlidePolyline(), owner.air().getWallSlideEdge(),
-                                  m_fromHang, false, wall, edge, ground) &&
+  bool groundContact = false;
+  if (air().searchSlideWall(air().getWallSlidePolyline(), air().getWallSlideEdge(), m_fromHang, false, wall,
+                            edge, groundContact) &&
       m_stickToPolyline != nullptr) {
-    owner.air().setWallSlideEdge(wall, edge);
-    owner.ground().setSpeedMultiplierMode(8, 0.0f);
+    air().setWallSlideEdge(wall, edge);
+    ground().setSpeedMultiplierMode(8, 0.0f);
     m_stickToPolyline->stickToEdge(resolvePolylineHandle(wall), edge);
     m_stickToPolyline->m_wallRun = 1;
     m_stickToPolyline->m_wallRunLeaveOnConvexDown = 0;
     m_stickToPolyline->m_wallRunGravity = 0;
-    owner.effects().startWallSlideFx();
+    effects().startWallSlideFx();
   }
-  PlayerControllerState* previous = owner.getLeavingState();
-  m_jumpHold = previous == &owner.stateJump() && owner.stateJump().isRising();
+  PlayerControllerState* previous = leavingState();
+  m_jumpHold = previous == &states().jump() && states().jump().isRising();
 }
 
 void Tav_PlayerControllerComponent::StateWallSlide::onExit() {
-  Tav_PlayerControllerComponent& owner = hero();
   if (m_stickTime != 0.0f && m_stickToPolyline != nullptr)
     m_stickToPolyline->setDisabled(false, false, false);
   m_stickTime = 0.0f;
-  owner.ground().clearSpeedMultiplierMode(8);
-  owner.effects().stopWallSlideFx();
-  owner.gravity().clearMode(Tav_HeroGravity::kWallSlide);
+  ground().clearSpeedMultiplierMode(8);
+  effects().stopWallSlideFx();
+  gravity().clearMode(Tav_HeroGravity::kWallSlide);
   if (m_stickToPolyline != nullptr) {
     m_stickToPolyline->m_wallRun = 0;
     m_stickToPolyline->m_wallRunLeaveOnConvexDown = 1;
     m_stickToPolyline->m_wallRunGravity = 1;
   }
-  owner.air().setWallSlideEdge(ObjectHandle(0u), -1);
+  air().setWallSlideEdge(ObjectHandle(0u), -1);
 }
 
 bool Tav_PlayerControllerComponent::StateWallSlide::checkStateChange(float /*dt*/) {
   if (checkHitAndBounce()) return true;
-  Tav_PlayerControllerComponent& owner = hero();
   const Tav_PlayerControllerComponent_Template& data = tuning();
-  if (owner.combat().tryStartAttack()) return true;
-  if (!m_firstFrame && owner.input().isJumpBuffered()) {
+  if (combat().tryStartAttack()) return true;
+  if (!m_firstFrame && input().isJumpBuffered()) {
     // the jump off the wall: a U-turn takes him away from it
-    if (owner.air().getWallKickTimer() == 0.0f) {
-      owner.ground().startUTurn(1);
+    if (air().getWallKickTimer() == 0.0f) {
+      ground().startUTurn(1);
     } else {
-      owner.modes().force(kModeNormal);
+      modes().force(kModeNormal);
     }
-    owner.air().setJumpProfile(1.0f, 1.0f, 0.0f);
+    air().setJumpProfile(1.0f, 1.0f, 0.0f);
     PolyLine* polyline = m_stickToPolyline != nullptr ? m_stickToPolyline->getCurrentPolyline() : nullptr;
-    owner.changeState(&owner.stateJump());
+    changeState(states().jump());
     if (Actor* wallOwner = polyline != nullptr ? polyline->getOwner() : nullptr) {
       EventWallJump event;
       event.setSender(m_actor->getHandle());
@@ -110,11 +115,11 @@ bool Tav_PlayerControllerComponent::StateWallSlide::checkStateChange(float /*dt*
   if (m_stickToPolyline != nullptr && m_stickToPolyline->isStuck()) {
     const ObjectHandle polyline(m_stickToPolyline->getPolylineHandle());
     const std::int32_t edge = m_stickToPolyline->getEdgeIndex();
-    if (owner.air().isWallEdgeUsable(polyline, edge, m_fromHang)) {
+    if (air().isWallEdgeUsable(polyline, edge, m_fromHang)) {
       wall = true;
     } else if (const PolyLineEdge* record = m_stickToPolyline->getCurrentEdge();
                record != nullptr && m_stickToPolyline->getEdgeOrientation(record->m_direction) == 0) {
-      owner.changeState(&owner.stateIdle());
+      changeState(states().idle());
       return true;
     }
   } else if (m_stickTime > 0.0f) {
@@ -123,45 +128,44 @@ bool Tav_PlayerControllerComponent::StateWallSlide::checkStateChange(float /*dt*
   }
   if (wall) {
     if (m_releaseTime == 0.0f) {
-      owner.air().setWallLeaveLock(data.m_wallLeaveLockTime);
-      owner.ground().startUTurn(2);
-      owner.stateFalling().skipFirstEffects();
-      owner.air().setFallGraceTime(data.m_airTimeAfterLeavingGround);
+      air().setWallLeaveLock(data.m_wallLeaveLockTime);
+      ground().startUTurn(2);
+      states().falling().skipFirstEffects();
+      air().setFallGraceTime(data.m_airTimeAfterLeavingGround);
       if (m_stickToPolyline != nullptr) m_stickToPolyline->unstickFromEdge(false);
-      owner.changeState(&owner.stateFalling());
+      changeState(states().falling());
       return true;
     }
-    if (owner.air().isGeyserBlocking()) {
-      owner.air().setFallGraceTime(data.m_airTimeAfterLeavingGround);
+    if (air().isGeyserBlocking()) {
+      air().setFallGraceTime(data.m_airTimeAfterLeavingGround);
       if (m_stickToPolyline != nullptr) m_stickToPolyline->unstickFromEdge(false);
-      owner.changeState(&owner.stateFalling());
+      changeState(states().falling());
       return true;
     }
-    return owner.air().stompEnemiesBelow();
+    return air().stompEnemiesBelow();
   }
   if (m_stickToPolyline != nullptr) m_stickToPolyline->unstickFromEdge(false);
   // running up past the wall's top he catches the ledge there
   if (fallSpeed() < 0.0f && -fallSpeed() <= data.m_wallLeaveHangMaxSpeed) {
-    if (Tav_HeroHang::HangRecord spot; owner.hang().findHangSpot(spot)) {
-      owner.hang().startHang(spot);
+    if (Tav_HeroHang::HangRecord spot; hang().findHangSpot(spot)) {
+      hang().startHang(spot);
       return true;
     }
   }
   if (fallSpeed() < 0.0f) {
-    owner.stateJump().skipImpulse();
-    owner.changeState(&owner.stateJump());
+    states().jump().skipImpulse();
+    changeState(states().jump());
   } else {
-    owner.air().setFallGraceTime(data.m_airTimeAfterLeavingGround);
-    owner.changeState(&owner.stateFalling());
+    air().setFallGraceTime(data.m_airTimeAfterLeavingGround);
+    changeState(states().falling());
   }
   return true;
 }
 
 void Tav_PlayerControllerComponent::StateWallSlide::update(float dt) {
-  Tav_PlayerControllerComponent& owner = hero();
   const Tav_PlayerControllerComponent_Template& data = tuning();
   if (m_stickToPolyline == nullptr || m_actor == nullptr) return;
-  const Vector2 gravity = owner.gravity().getDir();
+  const Vector2 down = gravity().getDir();
   if (m_stickTime > 0.0f) {
     m_stickTime = std::max(0.0f, m_stickTime - dt);
     if (m_stickTime == 0.0f) m_stickToPolyline->setDisabled(false, false, false);
@@ -175,13 +179,12 @@ void Tav_PlayerControllerComponent::StateWallSlide::update(float dt) {
   const Vector2 e = m_stickToPolyline->getEdgeDirection();
   // he faces away from the wall, its outward normal
   const Vector2 outward(-e.y, e.x);
-  owner.air().setWallNormal(outward);
-  owner.ground().faceDirection(outward.dot(owner.gravity().getSideAxis()) *
-                                           (owner.gravity().getSideAxis().x >= 0.0f ? 1.0f : -1.0f) <
-                                       0.0f
-                                   ? kDirRight
-                                   : kDirLeft);
-  const Vector2 up = e.dot(gravity) < 0.0f ? e : e * -1.0f;
+  air().setWallNormal(outward);
+  ground().faceDirection(
+      outward.dot(gravity().getSideAxis()) * (gravity().getSideAxis().x >= 0.0f ? 1.0f : -1.0f) < 0.0f
+          ? kDirRight
+          : kDirLeft);
+  const Vector2 up = e.dot(down) < 0.0f ? e : e * -1.0f;
   Vector2 v;
   if (m_runUpTime > 0.0f) {
     m_runUpTime = std::max(0.0f, m_runUpTime - dt);
@@ -190,27 +193,26 @@ void Tav_PlayerControllerComponent::StateWallSlide::update(float dt) {
   } else {
     v = e * m_stickToPolyline->getSpeed().dot(e);
   }
-  if (v.dot(gravity) > 0.0f && v.length() > data.m_wallSlideMaxSpeed)
+  if (v.dot(down) > 0.0f && v.length() > data.m_wallSlideMaxSpeed)
     v = v * (data.m_wallSlideMaxSpeed / v.length());
-  const float along = v.dot(gravity);
+  const float along = v.dot(down);
   if (!m_stuckAtEntry && along >= 0.0f && along <= data.m_wallSlideStickMaxSpeed) {
     startStick();
     v = Vector2();
   }
   m_stickToPolyline->setSpeed(v);
-  owner.gravity().setMode(Tav_HeroGravity::kWallSlide,
-                          v.dot(gravity) < 0.0f ? 1.0f : data.m_wallSlideGravityFactor);
+  gravity().setMode(Tav_HeroGravity::kWallSlide, v.dot(down) < 0.0f ? 1.0f : data.m_wallSlideGravityFactor);
   if (m_stickTime == 0.0f) {
-    if (m_runUpTime > 0.0f) owner.addForce(owner.gravity().getGravity() * -data.m_wallSlideGravityFactor);
+    if (m_runUpTime > 0.0f) addForce(gravity().getGravity() * -data.m_wallSlideGravityFactor);
     if (m_jumpHold) {
-      if (owner.input().isHoverHeld()) {
-        owner.air().dampJumpRise();
+      if (input().isHoverHeld()) {
+        air().dampJumpRise();
       } else {
         m_jumpHold = false;
       }
     }
     // holding away from the wall lets go of it after a moment
-    const std::int32_t d = owner.input().getDirection();
+    const std::int32_t d = input().getDirection();
     const bool away = (d == kDirLeft && !m_actor->isFlipped()) || (d == kDirRight && m_actor->isFlipped());
     m_releaseTime = away ? std::max(0.0f, m_releaseTime - dt) : data.m_wallSlideReleaseTime;
   }
@@ -253,29 +255,27 @@ float Tav_PlayerControllerComponent::StateSwing::jumpOffSide(std::int32_t direct
 }
 
 Vector2 Tav_PlayerControllerComponent::StateSwing::swingTarget(const Actor& swing) const {
-  const float length = hero().hang().getSwingRopeLength();
-  return swingPosition2D(swing) + turned(hero().gravity().getDir(), m_angle - swing.getAngle()) * length;
+  const float length = hang().getSwingRopeLength();
+  return swingPosition2D(swing) + turned(gravity().getDir(), m_angle - swing.getAngle()) * length;
 }
 
 void Tav_PlayerControllerComponent::StateSwing::onEnter() {
   Tav_State::onEnter();
-  Tav_PlayerControllerComponent& owner = hero();
   m_firstFrame = true;
   m_settleTime = tuning().m_swingSettleTime;
   m_jumpLockTime = tuning().m_swingJumpLockTime;
-  owner.hang().setSwingJumpOffSide(0.0f);
-  owner.modes().change(kModeSwing);
-  owner.effects().playHangFx();
+  hang().setSwingJumpOffSide(0.0f);
+  modes().change(kModeSwing);
+  effects().playHangFx();
   if (m_actor != nullptr) m_previousPosition = swingPosition2D(*m_actor);
-  if (const Actor* swing = resolveActorHandle(owner.hang().getSwingActor())) startSwing(*swing);
-  m_startedWithoutDown = owner.input().getDirection() != kDirDown;
+  if (const Actor* swing = resolveActorHandle(hang().getSwingActor())) startSwing(*swing);
+  m_startedWithoutDown = input().getDirection() != kDirDown;
 }
 
 void Tav_PlayerControllerComponent::StateSwing::startSwing(const Actor& swing) {
-  Tav_PlayerControllerComponent& owner = hero();
-  const Vector2 g = owner.gravity().getDir();
+  const Vector2 g = gravity().getDir();
   const Vector2 d = swingPosition2D(*m_actor) - swingPosition2D(swing);
-  const float length = std::max(owner.hang().getSwingRopeLength(), 0.01f);
+  const float length = std::max(hang().getSwingRopeLength(), 0.01f);
   m_angle = std::atan2(g.x * d.y - g.y * d.x, g.dot(d));
   const Vector2 speed = m_stickToPolyline != nullptr ? m_stickToPolyline->getSpeed() : Vector2();
   // his speed across the rope becomes the pendulum's
@@ -288,9 +288,9 @@ void Tav_PlayerControllerComponent::StateSwing::startSwing(const Actor& swing) {
   const float speedLength = speed.length();
   const float cosine = dLength > 1e-5f && speedLength > 1e-5f ? d.dot(speed) / (dLength * speedLength) : 0.0f;
   m_entryBlendTime = std::max(0.1f, tuning().m_swingEntryBlendFactor * std::fabs(cosine));
-  const float maxAngle = owner.hang().getSwingMaxAngle();
+  const float maxAngle = hang().getSwingMaxAngle();
   if (std::fabs(m_angle) > maxAngle && m_angle * m_angularSpeed > 0.0f) {
-    const float s = speedLength * owner.hang().getSwingSpeedScale() / length;
+    const float s = speedLength * hang().getSwingSpeedScale() / length;
     const float least = std::sqrt(std::max(0.0f, 2.0f * s * (std::cos(m_angle) + 1.0f))) -
                         s * std::sin(m_angle) * kSwingStep + tuning().m_swingEntryAngularBoost;
     if (std::fabs(m_angularSpeed) < least) m_angularSpeed = m_angularSpeed > 0.0f ? least : -least;
@@ -298,50 +298,48 @@ void Tav_PlayerControllerComponent::StateSwing::startSwing(const Actor& swing) {
 }
 
 void Tav_PlayerControllerComponent::StateSwing::onExit() {
-  Tav_PlayerControllerComponent& owner = hero();
-  owner.hang().detachFromSwing();
-  if (owner.modes().get() == kModeSwing) owner.modes().change(kModeNormal);
+  hang().detachFromSwing();
+  if (modes().get() == kModeSwing) modes().change(kModeNormal);
 }
 
 bool Tav_PlayerControllerComponent::StateSwing::checkStateChange(float /*dt*/) {
-  Tav_PlayerControllerComponent& owner = hero();
-  const Actor* swing = resolveActorHandle(owner.hang().getSwingActor());
+  const Actor* swing = resolveActorHandle(hang().getSwingActor());
   if (swing == nullptr) {
-    owner.changeState(&owner.stateFalling());
+    changeState(states().falling());
     return true;
   }
-  if (!m_firstFrame && owner.input().isJumpBuffered()) {
+  if (!m_firstFrame && input().isJumpBuffered()) {
     if (m_jumpLockTime > 0.0f) {
-      owner.input().clearJumpBuffer();
+      input().clearJumpBuffer();
     } else {
       const Tav_PlayerControllerComponent_Template& data = tuning();
       const float side =
-          jumpOffSide(owner.input().getDirection(), m_angle, m_angularSpeed, owner.hang().getSwingMaxAngle(),
+          jumpOffSide(input().getDirection(), m_angle, m_angularSpeed, hang().getSwingMaxAngle(),
                       data.m_swingJumpSlowSpeed, data.m_swingJumpEndWindow);
-      owner.hang().setSwingJumpOffSide(side);
-      owner.hang().detachFromSwing();
-      owner.modes().change(kModeNormal);
+      hang().setSwingJumpOffSide(side);
+      hang().detachFromSwing();
+      modes().change(kModeNormal);
       // he leaves to that side with the pendulum's speed
       if (m_stickToPolyline != nullptr) {
         const float speed =
-            std::max(std::fabs(m_angularSpeed) * owner.hang().getSwingRopeLength(), data.m_ropeSideSpeed);
-        m_stickToPolyline->setSpeed(owner.gravity().getSideAxis() * (side * speed));
+            std::max(std::fabs(m_angularSpeed) * hang().getSwingRopeLength(), data.m_ropeSideSpeed);
+        m_stickToPolyline->setSpeed(gravity().getSideAxis() * (side * speed));
       }
-      owner.ground().faceDirection(side < 0.0f ? kDirLeft : kDirRight);
-      owner.changeState(&owner.stateJump());
+      ground().faceDirection(side < 0.0f ? kDirLeft : kDirRight);
+      changeState(states().jump());
       return true;
     }
   }
-  if (!m_firstFrame && m_startedWithoutDown && owner.input().getDirection() == kDirDown) {
-    owner.changeState(&owner.stateFalling());
+  if (!m_firstFrame && m_startedWithoutDown && input().getDirection() == kDirDown) {
+    changeState(states().falling());
     return true;
   }
   // swung into something solid: he lets go
   if (m_actor != nullptr && m_stickToPolyline != nullptr) {
     PhysShapeCircle circle(m_stickToPolyline->getScaledRadius());
-    if (owner.hang().isShapeBlocked(circle, m_previousPosition, swingPosition2D(*m_actor),
-                                    m_actor->getAngle(), ObjectHandle(0u))) {
-      owner.changeState(&owner.stateFalling());
+    if (hang().isShapeBlocked(circle, m_previousPosition, swingPosition2D(*m_actor), m_actor->getAngle(),
+                              ObjectHandle(0u))) {
+      changeState(states().falling());
       return true;
     }
   }
@@ -349,16 +347,15 @@ bool Tav_PlayerControllerComponent::StateSwing::checkStateChange(float /*dt*/) {
 }
 
 void Tav_PlayerControllerComponent::StateSwing::update(float dt) {
-  Tav_PlayerControllerComponent& owner = hero();
-  const Actor* swing = resolveActorHandle(owner.hang().getSwingActor());
+  const Actor* swing = resolveActorHandle(hang().getSwingActor());
   if (swing == nullptr || m_actor == nullptr) return;
-  if (!m_startedWithoutDown) m_startedWithoutDown = owner.input().getDirection() != kDirDown;
+  if (!m_startedWithoutDown) m_startedWithoutDown = input().getDirection() != kDirDown;
   const float actorAngle = m_actor->getAngle() + angleDelta(m_actor->getAngle(), swing->getAngle()) * 0.5f;
   m_jumpLockTime = std::max(0.0f, m_jumpLockTime - dt);
   // the pendulum
-  const float length = std::max(owner.hang().getSwingRopeLength(), 0.01f);
-  const float maxAngle = owner.hang().getSwingMaxAngle();
-  const float g = owner.gravity().getGravity().length() * owner.hang().getSwingSpeedScale();
+  const float length = std::max(hang().getSwingRopeLength(), 0.01f);
+  const float maxAngle = hang().getSwingMaxAngle();
+  const float g = gravity().getGravity().length() * hang().getSwingSpeedScale();
   if (m_settleTime == 0.0f) {
     m_angle = std::clamp(m_angle, -maxAngle, maxAngle);
     const float settled = std::sqrt(2.0f * (g / length) * std::fabs(std::cos(m_angle) - std::cos(maxAngle)));
@@ -384,14 +381,14 @@ void Tav_PlayerControllerComponent::StateSwing::update(float dt) {
   } else {
     at = target;
   }
-  m_actor->setPositionAndAngleFrom(Vector3(at.x, at.y, m_actor->getPos().z), actorAngle, &owner);
+  m_actor->setPositionAndAngleFrom(Vector3(at.x, at.y, m_actor->getPos().z), actorAngle, m_owner);
   // the speed along the pendulum's path, for the jump that leaves it
   if (m_stickToPolyline != nullptr) {
-    const Vector2 tangent = turned(owner.gravity().getSideAxis(), m_angle - swing->getAngle());
+    const Vector2 tangent = turned(gravity().getSideAxis(), m_angle - swing->getAngle());
     m_stickToPolyline->setSpeed(tangent * (m_angularSpeed * length));
   }
   // the swing's rope follows his hands
-  const Vector2 hands = at - owner.gravity().getDir() * owner.hang().handsHeight();
+  const Vector2 hands = at - gravity().getDir() * hang().handsHeight();
   for (ActorComponent* component : swing->getComponents()) {
     if (auto* rope = dynamic_cast<Tav_SwingComponent*>(component))
       rope->setHangPoint(hands, m_actor->getHandle());

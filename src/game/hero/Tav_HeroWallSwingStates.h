@@ -11,8 +11,26 @@
 
 namespace ORV {
 
+/// What the wall slide and the swing use beside what every state sees: his hang (the swing), his
+/// air and ground moves and his effects.
+class Tav_HeroWallSwingState : public Tav_PlayerControllerComponent::Tav_State {
+ protected:
+  void takeParts(Tav_PlayerControllerComponent& hero) override;
+
+  Tav_HeroHang& hang() const { return *m_hang; }
+  Tav_HeroAirMoves& air() const { return *m_air; }
+  Tav_HeroGroundMoves& ground() const { return *m_ground; }
+  Tav_HeroEffects& effects() const { return *m_effects; }
+
+ private:
+  Tav_HeroHang* m_hang = nullptr;
+  Tav_HeroAirMoves* m_air = nullptr;
+  Tav_HeroGroundMoves* m_ground = nullptr;
+  Tav_HeroEffects* m_effects = nullptr;
+};
+
 // ---- the wall slide
-class Tav_PlayerControllerComponent::StateWallSlide final : public Tav_State {
+class Tav_PlayerControllerComponent::StateWallSlide final : public Tav_HeroWallSwingState {
   ORV_DECLARE_CLASS(StateWallSlide, Tav_State)
   ORV_DECLARE_CREATABLE(StateWallSlide)
 
@@ -42,7 +60,7 @@ class Tav_PlayerControllerComponent::StateWallSlide final : public Tav_State {
 
 // ---- StateSwing: the pendulum on a swing
 
-class Tav_PlayerControllerComponent::StateSwing final : public Tav_State {
+class Tav_PlayerControllerComponent::StateSwing final : public Tav_HeroWallSwingState {
   ORV_DECLARE_CLASS(StateSwing, Tav_State)
   ORV_DECLARE_CREATABLE(StateSwing)
 

@@ -39,54 +39,58 @@ const Tav_PlayerControllerComponent_Template& defaultHeroTemplate() {
 
 }  // namespace
 
-Tav_PlayerControllerComponent::Tav_PlayerControllerComponent()
-    : m_stateIdle(new StateIdle()),
-      m_stateHitPrepare(new StateHitPrepare()),
-      m_stateHitRelease(new StateHitRelease()),
-      m_stateJump(new StateJump()),
-      m_stateHelicopter(new StateHelicopter()),
-      m_stateFalling(new StateFalling()),
-      m_stateHanging(new StateHanging()),
-      m_stateIdleToHang(new StateIdleToHang()),
-      m_stateHangToIdle(new StateHangToIdle()),
-      m_stateHangToJump(new StateHangToJump()),
-      m_stateHitReceive(new StateHitReceive()),
-      m_stateHitReceiveCrash(new StateHitReceiveCrash()),
-      m_stateClimbing(new StateClimbing()),
-      m_statePunchComboMitraille(new StatePunchComboMitraille()),
-      m_stateWallSlide(new StateWallSlide()),
-      m_stateDeadSoul(new StateDeadSoul()),
-      m_stateRevive(new StateRevive()),
-      m_stateHangToStanding(new StateHangToStanding()),
-      m_statePlayAnim(new StatePlayAnim()),
-      m_stateSwing(new StateSwing()),
-      m_stateDeath(new StateDeath()),
-      m_stateSwim(new StateSwim()),
-      m_ownedStates{m_stateIdle,       m_stateHitPrepare,
-                    m_stateHitRelease, m_stateJump,
-                    m_stateHelicopter, m_stateFalling,
-                    m_stateHanging,    m_stateIdleToHang,
-                    m_stateHangToIdle, m_stateHangToJump,
-                    m_stateHitReceive, m_stateHitReceiveCrash,
-                    m_stateClimbing,   m_statePunchComboMitraille,
-                    m_stateWallSlide,  m_stateDeadSoul,
-                    m_stateRevive,     m_stateHangToStanding,
-                    m_statePlayAnim,   m_stateSwing,
-                    m_stateDeath,      m_stateSwim},
-      m_heroTemplate(&defaultHeroTemplate()) {}
+Tav_PlayerControllerComponent::StateSet::StateSet()
+    : m_idle(new StateIdle()),
+      m_hitPrepare(new StateHitPrepare()),
+      m_hitRelease(new StateHitRelease()),
+      m_jump(new StateJump()),
+      m_helicopter(new StateHelicopter()),
+      m_falling(new StateFalling()),
+      m_hanging(new StateHanging()),
+      m_idleToHang(new StateIdleToHang()),
+      m_hangToIdle(new StateHangToIdle()),
+      m_hangToJump(new StateHangToJump()),
+      m_hitReceive(new StateHitReceive()),
+      m_hitReceiveCrash(new StateHitReceiveCrash()),
+      m_climbing(new StateClimbing()),
+      m_punchComboMitraille(new StatePunchComboMitraille()),
+      m_wallSlide(new StateWallSlide()),
+      m_deadSoul(new StateDeadSoul()),
+      m_revive(new StateRevive()),
+      m_hangToStanding(new StateHangToStanding()),
+      m_playAnim(new StatePlayAnim()),
+      m_swing(new StateSwing()),
+      m_death(new StateDeath()),
+      m_swim(new StateSwim()),
+      m_inOrder{m_idle,       m_hitPrepare,
+                m_hitRelease, m_jump,
+                m_helicopter, m_falling,
+                m_hanging,    m_idleToHang,
+                m_hangToIdle, m_hangToJump,
+                m_hitReceive, m_hitReceiveCrash,
+                m_climbing,   m_punchComboMitraille,
+                m_wallSlide,  m_deadSoul,
+                m_revive,     m_hangToStanding,
+                m_playAnim,   m_swing,
+                m_death,      m_swim} {}
+
+Tav_PlayerControllerComponent::StateSet::~StateSet() {
+  for (auto state = m_inOrder.rbegin(); state != m_inOrder.rend(); ++state) delete *state;
+}
+
+Tav_PlayerControllerComponent::Tav_PlayerControllerComponent() : m_heroTemplate(&defaultHeroTemplate()) {}
 
 Tav_PlayerControllerComponent::~Tav_PlayerControllerComponent() {
   unregisterGlobalListeners();
   m_body.releaseQueryShape();
   m_life.releaseDeathActor();
-  for (auto state = m_ownedStates.rbegin(); state != m_ownedStates.rend(); ++state) delete *state;
 }
 
 void Tav_PlayerControllerComponent::onOwnerLoaded(LoadMode mode) {
   const auto* own = dynamic_cast<const Tav_PlayerControllerComponent_Template*>(m_template);
   m_heroTemplate = own != nullptr ? own : &defaultHeroTemplate();
   // a reload finds the list emptied by the engine or still holding these states
-  if (m_states.empty()) m_states.assign(m_ownedStates.begin(), m_ownedStates.end());
+  if (m_states.empty()) m_states.assign(m_stateSet.inOrder().begin(), m_stateSet.inOrder().end());
   if (std::find(m_displays.begin(), m_displays.end(), &m_heartShield) == m_displays.end())
     m_displays.push_back(&m_heartShield);
   registerGlobalListeners();
@@ -100,7 +104,7 @@ void Tav_PlayerControllerComponent::onOwnerLoaded(LoadMode mode) {
   m_pendingPlayAnim = false;
   m_instantKill = false;
   m_combat.forgetHits();
-  changeState(m_stateIdle);
+  changeState(&stateIdle());
   registerListeners();
   // the death actor's template joins his resources
   m_life.registerDeathActor();
@@ -146,7 +150,7 @@ void Tav_PlayerControllerComponent::onPlayerIndexChange(Event* event) {
 }
 
 void Tav_PlayerControllerComponent::onTeleport() {
-  if (m_currentState == m_stateHanging) m_hang.releaseAllAttachments();
+  if (m_currentState == &stateHanging()) m_hang.releaseAllAttachments();
 }
 
 void Tav_PlayerControllerComponent::changeState(PlayerControllerState* state) {
@@ -158,7 +162,7 @@ bool Tav_PlayerControllerComponent::isDeadOrDisabled() const {
   if (Tav_GameManager* manager = Tav_GameManager::instance(); manager != nullptr && m_playerIndex == 0) {
     if (manager->getPlayer().isDead()) return true;
   }
-  return m_currentState == m_stateDeath || m_currentState == m_stateDeadSoul;
+  return m_currentState == &stateDeath() || m_currentState == &stateDeadSoul();
 }
 
 // ---- input -------------------------------------------------------------------------
@@ -219,7 +223,7 @@ void Tav_PlayerControllerComponent::update(float dt) {
   }
   // a kill from outside waits for the frame
   if (m_instantKill) {
-    if (m_currentState != m_stateDeath && m_currentState != m_stateDeadSoul) m_life.requestDeath(1);
+    if (m_currentState != &stateDeath() && m_currentState != &stateDeadSoul()) m_life.requestDeath(1);
     m_instantKill = false;
   }
   if (m_air.hasPendingPolylineBounce()) m_air.applyPendingPolylineBounce();
@@ -232,8 +236,8 @@ void Tav_PlayerControllerComponent::update(float dt) {
   if (!isDeadOrDisabled()) {
     if (m_regions.isInDeathRegion() && !m_life.isDisabled() && !m_scripted.isWalkingToPoint()) {
       m_life.requestDeath(1);
-    } else if (isSet(m_hang.getSwingActor()) && m_currentState != m_stateSwing) {
-      changeState(m_stateSwing);
+    } else if (isSet(m_hang.getSwingActor()) && m_currentState != &stateSwing()) {
+      changeState(&stateSwing());
     } else {
       applyDeferredRequests();
     }
@@ -275,7 +279,7 @@ void Tav_PlayerControllerComponent::groundBookkeeping() {
   const bool onEdge = isOnEdge();
   const bool wasOnEdge = m_ground.wasOnGroundLastFrame();
   if (wasOnEdge && !onEdge) {
-    if (m_currentState == m_stateHitRelease || m_currentState == m_statePunchComboMitraille) {
+    if (m_currentState == &stateHitRelease() || m_currentState == &statePunchComboMitraille()) {
       m_air.setFallGraceTime(heroTemplate()->m_airTimeAfterLeavingGround);
     }
   } else if (wasOnEdge && onEdge) {
@@ -300,12 +304,12 @@ void Tav_PlayerControllerComponent::applyDeferredRequests() {
   if (m_combat.receivePendingPunch()) return;
   if (!m_pendingPlayAnim) return;
   m_pendingPlayAnim = false;
-  m_statePlayAnim->setAnimation(m_requestedAnimation);
-  changeState(m_statePlayAnim);
+  statePlayAnim().setAnimation(m_requestedAnimation);
+  changeState(&statePlayAnim());
 }
 
 void Tav_PlayerControllerComponent::updateStateMachine(float dt) {
-  if (m_life.isDisabled() && m_currentState != m_stateDeath) return;
+  if (m_life.isDisabled() && m_currentState != &stateDeath()) return;
   m_scripted.updateMoveToPoint();
   m_inputRoad.updateRecords();
   m_ground.updateRunSpeedFactor(dt);
@@ -331,7 +335,7 @@ void Tav_PlayerControllerComponent::updateTimers(float dt) {
   m_combat.updateAttackTimers(dt);
   m_modes.runClock(dt);
   m_presence.updateSoftCollisionWeight(dt);
-  if (m_currentState == m_stateDeadSoul) m_life.advanceDeadSoulClock(dt);
+  if (m_currentState == &stateDeadSoul()) m_life.advanceDeadSoulClock(dt);
   m_air.runDownLanding(dt);
 }
 
@@ -371,7 +375,7 @@ void Tav_PlayerControllerComponent::onTeleportEvent(Event* event) {
       m_stickToPolyline->setSpeed(speed);
     }
   } else if (keepsSpeed && !isDeadOrDisabled()) {
-    changeState(m_stateFalling);
+    changeState(&stateFalling());
   }
   if (teleport->m_word1 != 0) {
     // the teleport turns him to the side its flip flag gives

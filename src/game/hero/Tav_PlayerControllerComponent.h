@@ -29,8 +29,10 @@
 // body (the flags word, his shapes and size), hang (ledges, ropes, swings) and
 // life (deaths, checkpoints, players, sequences).
 // He runs their per-frame steps and routes their events to them; the parts
-// and the states reach one another through his accessors (ground(), air() ...)
-// and his public face, never his private fields. His template is
+// reach one another through his accessors (ground(), air() ...) and his public
+// face, never his private fields. A state never holds him: it takes the parts
+// its family uses when he hands himself over, and sees the other states by
+// name (StateSet; Tav_HeroState.h). His template is
 // Tav_PlayerControllerComponent_Template.
 
 #include <array>
@@ -148,6 +150,65 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   class StateDeath;
   // swimming (Tav_HeroSwimState.h)
   class StateSwim;
+
+  /// The 22 states, made with him and deleted with him, by name: what a state sees of the others.
+  class StateSet final {
+   public:
+    StateSet();
+    ~StateSet();
+    StateSet(const StateSet&) = delete;
+    StateSet& operator=(const StateSet&) = delete;
+
+    StateIdle& idle() const { return *m_idle; }
+    StateHitPrepare& hitPrepare() const { return *m_hitPrepare; }
+    StateHitRelease& hitRelease() const { return *m_hitRelease; }
+    StateJump& jump() const { return *m_jump; }
+    StateHelicopter& helicopter() const { return *m_helicopter; }
+    StateFalling& falling() const { return *m_falling; }
+    StateHanging& hanging() const { return *m_hanging; }
+    StateIdleToHang& idleToHang() const { return *m_idleToHang; }
+    StateHangToIdle& hangToIdle() const { return *m_hangToIdle; }
+    StateHangToJump& hangToJump() const { return *m_hangToJump; }
+    StateHitReceive& hitReceive() const { return *m_hitReceive; }
+    StateHitReceiveCrash& hitReceiveCrash() const { return *m_hitReceiveCrash; }
+    StateClimbing& climbing() const { return *m_climbing; }
+    StatePunchComboMitraille& punchComboMitraille() const { return *m_punchComboMitraille; }
+    StateWallSlide& wallSlide() const { return *m_wallSlide; }
+    StateDeadSoul& deadSoul() const { return *m_deadSoul; }
+    StateRevive& revive() const { return *m_revive; }
+    StateHangToStanding& hangToStanding() const { return *m_hangToStanding; }
+    StatePlayAnim& playAnim() const { return *m_playAnim; }
+    StateSwing& swing() const { return *m_swing; }
+    StateDeath& death() const { return *m_death; }
+    StateSwim& swim() const { return *m_swim; }
+    /// All of them, in the hero's state order.
+    const std::array<PlayerControllerState*, 22>& inOrder() const { return m_inOrder; }
+
+   private:
+    StateIdle* m_idle;
+    StateHitPrepare* m_hitPrepare;
+    StateHitRelease* m_hitRelease;
+    StateJump* m_jump;
+    StateHelicopter* m_helicopter;
+    StateFalling* m_falling;
+    StateHanging* m_hanging;
+    StateIdleToHang* m_idleToHang;
+    StateHangToIdle* m_hangToIdle;
+    StateHangToJump* m_hangToJump;
+    StateHitReceive* m_hitReceive;
+    StateHitReceiveCrash* m_hitReceiveCrash;
+    StateClimbing* m_climbing;
+    StatePunchComboMitraille* m_punchComboMitraille;
+    StateWallSlide* m_wallSlide;
+    StateDeadSoul* m_deadSoul;
+    StateRevive* m_revive;
+    StateHangToStanding* m_hangToStanding;
+    StatePlayAnim* m_playAnim;
+    StateSwing* m_swing;
+    StateDeath* m_death;
+    StateSwim* m_swim;
+    std::array<PlayerControllerState*, 22> m_inOrder;
+  };
 
   Tav_PlayerControllerComponent();
   ~Tav_PlayerControllerComponent() override;
@@ -297,29 +358,30 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   /// His scale comes back from his body's kept ratio after a checkpoint reload.
   void onCheckpointLoaded() override;
 
-  StateIdle& stateIdle() { return *m_stateIdle; }
-  StateHitPrepare& stateHitPrepare() { return *m_stateHitPrepare; }
-  StateHitRelease& stateHitRelease() { return *m_stateHitRelease; }
-  StateJump& stateJump() { return *m_stateJump; }
-  StateHelicopter& stateHelicopter() { return *m_stateHelicopter; }
-  StateFalling& stateFalling() { return *m_stateFalling; }
-  StateHanging& stateHanging() { return *m_stateHanging; }
-  StateIdleToHang& stateIdleToHang() { return *m_stateIdleToHang; }
-  StateHangToIdle& stateHangToIdle() { return *m_stateHangToIdle; }
-  StateHangToJump& stateHangToJump() { return *m_stateHangToJump; }
-  StateHitReceive& stateHitReceive() { return *m_stateHitReceive; }
-  StateHitReceiveCrash& stateHitReceiveCrash() { return *m_stateHitReceiveCrash; }
-  StateClimbing& stateClimbing() { return *m_stateClimbing; }
-  StatePunchComboMitraille& statePunchComboMitraille() { return *m_statePunchComboMitraille; }
-  StateWallSlide& stateWallSlide() { return *m_stateWallSlide; }
-  StateDeadSoul& stateDeadSoul() { return *m_stateDeadSoul; }
-  StateRevive& stateRevive() { return *m_stateRevive; }
-  StateHangToStanding& stateHangToStanding() { return *m_stateHangToStanding; }
-  StatePlayAnim& statePlayAnim() { return *m_statePlayAnim; }
-  StateSwing& stateSwing() { return *m_stateSwing; }
-  StateDeath& stateDeath() { return *m_stateDeath; }
-  // swimming
-  StateSwim& stateSwim() { return *m_stateSwim; }
+  /// The states by name.
+  const StateSet& states() const { return m_stateSet; }
+  StateIdle& stateIdle() const { return m_stateSet.idle(); }
+  StateHitPrepare& stateHitPrepare() const { return m_stateSet.hitPrepare(); }
+  StateHitRelease& stateHitRelease() const { return m_stateSet.hitRelease(); }
+  StateJump& stateJump() const { return m_stateSet.jump(); }
+  StateHelicopter& stateHelicopter() const { return m_stateSet.helicopter(); }
+  StateFalling& stateFalling() const { return m_stateSet.falling(); }
+  StateHanging& stateHanging() const { return m_stateSet.hanging(); }
+  StateIdleToHang& stateIdleToHang() const { return m_stateSet.idleToHang(); }
+  StateHangToIdle& stateHangToIdle() const { return m_stateSet.hangToIdle(); }
+  StateHangToJump& stateHangToJump() const { return m_stateSet.hangToJump(); }
+  StateHitReceive& stateHitReceive() const { return m_stateSet.hitReceive(); }
+  StateHitReceiveCrash& stateHitReceiveCrash() const { return m_stateSet.hitReceiveCrash(); }
+  StateClimbing& stateClimbing() const { return m_stateSet.climbing(); }
+  StatePunchComboMitraille& statePunchComboMitraille() const { return m_stateSet.punchComboMitraille(); }
+  StateWallSlide& stateWallSlide() const { return m_stateSet.wallSlide(); }
+  StateDeadSoul& stateDeadSoul() const { return m_stateSet.deadSoul(); }
+  StateRevive& stateRevive() const { return m_stateSet.revive(); }
+  StateHangToStanding& stateHangToStanding() const { return m_stateSet.hangToStanding(); }
+  StatePlayAnim& statePlayAnim() const { return m_stateSet.playAnim(); }
+  StateSwing& stateSwing() const { return m_stateSet.swing(); }
+  StateDeath& stateDeath() const { return m_stateSet.death(); }
+  StateSwim& stateSwim() const { return m_stateSet.swim(); }
 
   /// The moving edge or actor he stands on, hangs from or climbs.
   const Tav_HeroCarrier& carrier() const { return m_carrier; }
@@ -374,32 +436,8 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   Tav_HeroModes m_modes{*this};
   Tav_HeroBody m_body{*this};
 
-  // ---- the states, in the hero's state order
-  StateIdle* m_stateIdle;
-  StateHitPrepare* m_stateHitPrepare;
-  StateHitRelease* m_stateHitRelease;
-  StateJump* m_stateJump;
-  StateHelicopter* m_stateHelicopter;
-  StateFalling* m_stateFalling;
-  StateHanging* m_stateHanging;
-  StateIdleToHang* m_stateIdleToHang;
-  StateHangToIdle* m_stateHangToIdle;
-  StateHangToJump* m_stateHangToJump;
-  StateHitReceive* m_stateHitReceive;
-  StateHitReceiveCrash* m_stateHitReceiveCrash;
-  StateClimbing* m_stateClimbing;
-  StatePunchComboMitraille* m_statePunchComboMitraille;
-  StateWallSlide* m_stateWallSlide;
-  StateDeadSoul* m_stateDeadSoul;
-  StateRevive* m_stateRevive;
-  StateHangToStanding* m_stateHangToStanding;
-  StatePlayAnim* m_statePlayAnim;
-  StateSwing* m_stateSwing;
-  StateDeath* m_stateDeath;
-  // swimming
-  StateSwim* m_stateSwim;
-  /// The same, in order (owned).
-  std::array<PlayerControllerState*, 22> m_ownedStates;
+  // ---- the states
+  StateSet m_stateSet;
 
   // ---- the magnet that pulls him in the air, and the snap to the ground a checkpoint reload asks for
   ObjectHandle m_magnetTarget{0u};

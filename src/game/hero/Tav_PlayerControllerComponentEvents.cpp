@@ -86,8 +86,8 @@ const Tav_PlayerControllerComponent::EventRoute Tav_PlayerControllerComponent::k
     {Tav_DoorTeleport::kClassId, false, nullptr},
     {PunchStim::kClassId, false, [](Hero& hero, Event& event) {
        if (event.isKindOf(RehitStim::kClassId)) return;
-       if (hero.m_currentState == hero.m_stateDeadSoul) {
-         hero.m_stateDeadSoul->onPunched();
+       if (hero.m_currentState == &hero.stateDeadSoul()) {
+         hero.stateDeadSoul().onPunched();
          return;
        }
        // a copy waits for the next update; the shape belongs to the sender
@@ -103,7 +103,7 @@ const Tav_PlayerControllerComponent::EventRoute Tav_PlayerControllerComponent::k
     {AnimPolylineEvent::kClassId, false, nullptr},
     {Tav_EventQueryHitType::kClassId, false, nullptr},
     {EventInteractionQuery::kClassId, false, [](Hero& hero, Event& event) {
-       as<EventInteractionQuery>(event).m_answer = hero.m_currentState == hero.m_stateDeadSoul ? 1u : 0u;
+       as<EventInteractionQuery>(event).m_answer = hero.m_currentState == &hero.stateDeadSoul() ? 1u : 0u;
      }},
     {EventCrushed::kClassId, false, nullptr},
     {EventDetach::kClassId, false, [](Hero& hero, Event& event) { hero.onDetach(as<EventDetach>(event)); }},
@@ -150,7 +150,7 @@ const Tav_PlayerControllerComponent::EventRoute Tav_PlayerControllerComponent::k
            hero.combat().getHitCooldown() > 0.0f ? 0 : (hero.isDeadOrDisabled() ? 0 : 1);
      }},
     {Tav_EventHangCoopJump::kClassId, false, [](Hero& hero, Event&) {
-       if (hero.m_currentState != hero.m_stateHanging) hero.changeState(hero.m_stateHanging);
+       if (hero.m_currentState != &hero.stateHanging()) hero.changeState(&hero.stateHanging());
      }},
     {Tav_EventQueryStanceInfo::kClassId, false, [](Hero& hero, Event& event) {
        auto& stance = as<Tav_EventQueryStanceInfo>(event);
@@ -199,7 +199,7 @@ const Tav_PlayerControllerComponent::EventRoute Tav_PlayerControllerComponent::k
      }},
     {EventSequenceActorReady::kClassId, false, [](Hero& hero, Event& event) {
        as<EventSequenceActorReady>(event).m_word =
-           (hero.m_currentState == hero.m_stateIdle || hero.isDeadOrDisabled()) ? 1u : 0u;
+           (hero.m_currentState == &hero.stateIdle() || hero.isDeadOrDisabled()) ? 1u : 0u;
      }},
     {EventScaleChanged::kClassId, false, [](Hero& hero, Event&) { hero.body().applyActorScale(); }},
     {Tav_EventBounceToLayer::kClassId, false, nullptr},
@@ -257,7 +257,7 @@ const Tav_PlayerControllerComponent::EventRoute Tav_PlayerControllerComponent::k
     {Tav_EventQueryPaintTrail::kClassId, false, [](Hero& hero, Event& event) {
        const PlayerControllerState* state = hero.m_currentState;
        as<Tav_EventQueryPaintTrail>(event).m_paint =
-           (state == hero.m_stateIdle || state == hero.m_stateJump || state == hero.m_stateHelicopter) ? 1 : 0;
+           (state == &hero.stateIdle() || state == &hero.stateJump() || state == &hero.stateHelicopter()) ? 1 : 0;
      }},
     {Tav_EventScaleFunnelTrigger::kClassId, false, [](Hero& hero, Event& event) {
        hero.m_scripted.onScaleFunnelTrigger(as<Tav_EventScaleFunnelTrigger>(event));
@@ -277,9 +277,9 @@ const Tav_PlayerControllerComponent::EventRoute Tav_PlayerControllerComponent::k
     {EventPlayerHpChanged::kClassId, true, [](Hero& hero, Event& event) {
        const auto& hp = as<EventPlayerHpChanged>(event);
        if (hp.m_wasDead != 0) {
-         hero.changeState(hero.m_stateIdle);
+         hero.changeState(&hero.stateIdle());
        } else if (hp.m_nowDead != 0) {
-         hero.changeState(hero.m_stateDeadSoul);
+         hero.changeState(&hero.stateDeadSoul());
        }
      }},
     {EventRevertToLastCheckpoint::kClassId, true, [](Hero& hero, Event&) { hero.life().revertToCheckpoint(); }},
