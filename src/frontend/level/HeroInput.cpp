@@ -21,6 +21,7 @@ constexpr int64_t kHoldLevelDurationMs = 10000000;
 constexpr int kPadTouchX = 500;
 constexpr int kPadTouchY = 500;
 using Hero = ORV::Tav_PlayerControllerComponent;
+using FlowHost = ORV::Tav_GameFlowHost;
 
 int logicalWidth() { return Vesk::DeviceMgr::getSingleton()->getLogicalWidth(); }
 int logicalHeight() { return Vesk::DeviceMgr::getSingleton()->getLogicalHeight(); }
@@ -80,7 +81,7 @@ void HeroInput::followHeroSpeed() {
   // the hero's lasting horizontal direction follows its speed while it is airborne or on a wall
   if (hero != nullptr && physics != nullptr &&
       (hero->getStateFlags() & (Hero::kFlagSlide | Hero::kFlagPowerRun)) != 0) {
-    m_lastingHorizontal = physics->getSpeed().x > 0.0f ? 2 : 4;
+    m_lastingHorizontal = physics->getSpeed().x > 0.0f ? FlowHost::kRunRight : FlowHost::kRunLeft;
   }
 }
 
@@ -91,7 +92,7 @@ void HeroInput::sendHeroActions() {
   }
   if (m_touchHeld) sendAction(Hero::kJumpHeld);
   if (m_jumpHold) sendAction(Hero::kHoverHeld);
-  if (m_autoRun && m_runDirection != 16) {
+  if (m_autoRun && m_runDirection != FlowHost::kRunDown) {
     m_directionValue = 1.0f;
     sendAction(Hero::kSprintHeld);
   }
@@ -99,14 +100,14 @@ void HeroInput::sendHeroActions() {
   const int32_t code =
       MenuSupport::nowMs() < m_directionTime + m_directionDuration ? m_runDirection : m_lastingDirection;
   int32_t axis = m_defaultAxisCode;
-  if (code == 16) {
+  if (code == FlowHost::kRunDown) {
     axis = 0;
-  } else if (code == 4) {
+  } else if (code == FlowHost::kRunLeft) {
     axis = 1;
-  } else if (code == 2) {
+  } else if (code == FlowHost::kRunRight) {
     axis = 3;
   }
-  if (m_runDirection == 16) sendAction(Hero::kDown, m_directionValue);
+  if (m_runDirection == FlowHost::kRunDown) sendAction(Hero::kDown, m_directionValue);
   if (axis == 3) {
     sendAction(Hero::kRight, m_directionValue);
   } else if (axis == 1) {
@@ -169,25 +170,26 @@ void HeroInput::stopRunning() {
 
 // ---- directions and holds -------------------------------------------------------------------
 
-void HeroInput::setRunDirection(int32_t code, int64_t durationMs, int32_t kind) {
+void HeroInput::setRunDirection(int32_t code, int64_t durationMs, int32_t source) {
   const int64_t now = MenuSupport::nowMs();
-  if (code == 20) {
+  if (code == FlowHost::kRunLastHorizontal) {
     code = m_lastingHorizontal;
-    kind = 0;
+    source = FlowHost::kFromLevelTrigger;
   }
   const int32_t levelKind = m_progress.currentLevelInfo().m_iControlMode;
   const bool holdLevel = levelKind == 7 || levelKind == 9;
-  if (kind == 0) {
+  const bool horizontal = code == FlowHost::kRunRight || code == FlowHost::kRunLeft;
+  if (source == FlowHost::kFromLevelTrigger) {
     m_runDirection = code;
-    if (code == 2 || code == 4) {
+    if (horizontal) {
       m_lastingDirection = code;
       m_lastingHorizontal = code;
     }
     m_directionTime = now;
     m_directionDuration = durationMs;
-  } else if (kind == 1 || (kind == 2 && holdLevel)) {
+  } else if (source == FlowHost::kFromMove || (source == FlowHost::kFromHint && holdLevel)) {
     m_runDirection = code;
-    if (code == 2 || code == 4) m_lastingHorizontal = code;
+    if (horizontal) m_lastingHorizontal = code;
     m_directionTime = now;
     m_directionDuration = holdLevel ? kHoldLevelDurationMs : durationMs;
   }

@@ -55,7 +55,7 @@ class HeroInput final : public Vesk::TouchScreenListener, public Vesk::Controlle
   void resetForLevel(const LevelInfo& level) override;
   void stopRunning() override;
   void stopAutoRun() override { m_autoRun = false; }
-  void setRunDirection(int32_t code, int64_t durationMs, int32_t kind) override;
+  void setRunDirection(int32_t code, int64_t durationMs, int32_t source) override;
   void setHoldState(int32_t axisCode, bool airborne, bool held) override;
   /// A pause from the controller drops the jump hold.
   void releaseJump() { m_jumpHold = false; }

@@ -18,10 +18,10 @@ class LevelInput {
   virtual void stopRunning();
   /// Back in the menus: the level no longer runs by itself.
   virtual void stopAutoRun();
-  /// A running direction code (2 right, 4 left, 8 up, 16 down, 18 up stop, 20 back to
-  /// the last horizontal one) holding durationMs, from a source kind (0 level
-  /// triggers; 1 hero states and mechanics; 2 the same, only in levels of kinds 7 and 9).
-  virtual void setRunDirection(int32_t code, int64_t durationMs, int32_t kind);
+  /// A running direction code (ORV::Tav_GameFlowHost::RunDirection) holding durationMs, from a
+  /// source (Tav_GameFlowHost::RunDirectionSource: a level trigger; a move; a hint, taken only in
+  /// levels of kinds 7 and 9).
+  virtual void setRunDirection(int32_t code, int64_t durationMs, int32_t source);
   virtual void setHoldState(int32_t axisCode, bool airborne, bool held);
 
  protected:

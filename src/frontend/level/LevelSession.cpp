@@ -445,8 +445,8 @@ void LevelSession::pauseForInterruption() {
 
 // ---- the level's end -------------------------------------------------------------------------
 
-void LevelSession::setRunDirection(std::int32_t code, std::int64_t durationMs, std::int32_t kind) {
-  m_input.setRunDirection(code, durationMs, kind);
+void LevelSession::setRunDirection(std::int32_t code, std::int64_t durationMs, std::int32_t source) {
+  m_input.setRunDirection(code, durationMs, source);
 }
 
 std::int32_t LevelSession::getLevelVellCount() const { return m_progress.levelResults().counter; }

@@ -121,7 +121,7 @@ class LevelSession final : public ORV::Tav_GameFlowHost, public LevelControl {
   bool isChronoRunning() const { return m_chronoRunning; }
   void setChronoRunning(bool running) { m_chronoRunning = running; }
   /// The game flow host: a running direction for the hero input.
-  void setRunDirection(std::int32_t code, std::int64_t durationMs, std::int32_t kind) override;
+  void setRunDirection(std::int32_t code, std::int64_t durationMs, std::int32_t source) override;
   /// The game flow host: the chrono stops; levelEnd: the level's end trigger fired.
   void clearChrono(bool levelEnd) override;
   /// The attempt's Vell count (the HUD's counter and the results screen's count); it stays as

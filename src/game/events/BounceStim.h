@@ -3,12 +3,14 @@
 // standing on bouncy ground). The hero refuses it while dead, disabled,
 // hanging, on a rope or on a swing, and says so in m_refused.
 //
-// Stored: bounceType (an enumeration, 1 or 2), direction, radialDirection, factor.
+// Stored: bounceType (the impulse kind the receiver makes, Tav_HeroImpulseKind),
+// direction, radialDirection, factor.
 
 #include <cstdint>
 
 #include "engine/core/Vector2.h"
 #include "engine/events/EventStim.h"
+#include "game/events/Tav_HeroImpulseKind.h"
 
 namespace ORV {
 
@@ -20,8 +22,8 @@ class BounceStim final : public EventStim {
   /// stim's position for a radial bounce ((0, 0) at that very position), else m_direction.
   Vector2 getDirectionFor(Vector2 receiverPosition) const;
 
-  /// Kind of bounce the receiver makes (1 or 2; 0 would be none).
-  std::int32_t m_bounceType = 2;
+  /// The kind of bounce the receiver makes (the number of a Tav_HeroImpulseKind; None: no bounce).
+  std::int32_t m_bounceType = impulseKindNumber(Tav_HeroImpulseKind::SideBounce);
   Vector2 m_direction{0.0f, 0.0f};
   /// Strength factor; the hero keeps it with the bounce.
   float m_factor = 1.0f;

@@ -11,6 +11,10 @@
 
 namespace ORV {
 
+/// The kind of an ordinary Vell. A Vell of any other kind (the number its reward request gives)
+/// never turns red and is counted without the red stage's bonus.
+inline constexpr std::int32_t kOrdinaryVellKind = 0;
+
 class Tav_EventAddVell final : public Event {
   ORV_DECLARE_EVENT(Tav_EventAddVell, Event)
   ORV_EVENT_STORED_FIELDS
@@ -21,8 +25,8 @@ class Tav_EventAddVell final : public Event {
   std::int32_t m_startsStage = 0;
   /// The collecting player actor.
   ObjectHandle m_picker{0u};
-  /// From the reward; non-zero kinds are worth the template's amount.
-  std::int32_t m_vellKind = 0;
+  /// From the reward; kinds other than kOrdinaryVellKind are worth the template's plain amount.
+  std::int32_t m_vellKind = kOrdinaryVellKind;
   /// Answer: the Vells credited to the player (0 when the picker is not a player).
   std::uint32_t m_credited = 0;
 };

@@ -37,11 +37,6 @@ namespace {
 constexpr float kStep = 1.0f / 60.0f;
 /// Bodies: the terrain and the platforms.
 constexpr std::uint32_t kBodyMask = 2u;
-/// The running direction codes and how long a report holds, in milliseconds.
-constexpr std::int32_t kRunRight = 2;
-constexpr std::int32_t kRunLeft = 4;
-constexpr std::int64_t kRunDirectionHoldMs = 800;
-constexpr std::int32_t kRunDirectionKindHero = 1;
 /// A jump from wall-run mode reports its direction when its kept side speed is beyond this.
 constexpr float kWallJumpReportSpeed = 10.0f;
 /// A run up a wall reports its direction when its speed x is beyond this.
@@ -66,7 +61,8 @@ void Tav_HeroAirMoves::reportRunDirection(float speedX) {
   Tav_GameFlowHost* host = game != nullptr ? game->getGameFlowHost() : nullptr;
   // a second player's hero does not steer the run
   if (host == nullptr || m_hero.getPlayerIndex() > 0) return;
-  host->setRunDirection(speedX > 0.0f ? kRunRight : kRunLeft, kRunDirectionHoldMs, kRunDirectionKindHero);
+  host->setRunDirection(speedX > 0.0f ? Tav_GameFlowHost::kRunRight : Tav_GameFlowHost::kRunLeft,
+                        Tav_GameFlowHost::kMoveDirectionHoldMs, Tav_GameFlowHost::kFromMove);
 }
 
 // ---- the jump ------------------------------------------------------------------------

@@ -386,8 +386,12 @@ bool Tav_PlayerControllerComponent::StateClimbing::checkStateChange(float /*dt*/
     const float sideways = m_stickToPolyline->getSpeed().x;
     Tav_GameManager* game = Tav_GameManager::instance();
     Tav_GameFlowHost* host = game != nullptr ? game->getGameFlowHost() : nullptr;
-    if (host != nullptr && sideways > 2.0f) host->setRunDirection(2, 800, 1);
-    if (host != nullptr && sideways < -2.0f) host->setRunDirection(4, 800, 1);
+    if (host != nullptr && sideways > 2.0f)
+      host->setRunDirection(Tav_GameFlowHost::kRunRight, Tav_GameFlowHost::kMoveDirectionHoldMs,
+                            Tav_GameFlowHost::kFromMove);
+    if (host != nullptr && sideways < -2.0f)
+      host->setRunDirection(Tav_GameFlowHost::kRunLeft, Tav_GameFlowHost::kMoveDirectionHoldMs,
+                            Tav_GameFlowHost::kFromMove);
   }
   const PolyLine* polyline = nullptr;
   const PolyLineEdge* edge = nullptr;

@@ -15,7 +15,7 @@
 #include "engine/core/NameId.h"
 #include "engine/core/ObjectHandle.h"
 #include "engine/core/Vector2.h"
-#include "game/hero/Tav_HeroImpulseKind.h"
+#include "game/events/Tav_HeroImpulseKind.h"
 
 namespace ORV {
 

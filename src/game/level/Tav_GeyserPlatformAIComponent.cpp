@@ -42,8 +42,6 @@ const NameId kClose = NameId::fromCString("close");
 constexpr std::uint32_t kPhantomMask = 4;
 // a gust blows on the enemies' phantoms as well as the players'
 constexpr std::uint32_t kWindPhantomMask = 2 | 4;
-/// The hero's tunnel impulse kind.
-constexpr std::int32_t kTunnelBounce = 5;
 constexpr float kPi = std::numbers::pi_v<float>;
 
 float roundedDepth(float z) { return std::floor(z + 0.5f); }
@@ -687,7 +685,7 @@ void Tav_GeyserPlatformAIComponent::updateTunnel() {
   m_tunnelEnd = p + (base.point + Vector2(std::cos(base.angle), std::sin(base.angle)) * r).rotated(ra);
   BounceStim stim;
   stim.setSender(m_actor->getHandle());
-  stim.m_bounceType = kTunnelBounce;
+  stim.m_bounceType = impulseKindNumber(Tav_HeroImpulseKind::WindTunnel);
   stim.m_direction = Vector2(std::cos(base.angle + ra), std::sin(base.angle + ra));
   stim.m_factor = 1.0f;
   PhysContactList contacts;

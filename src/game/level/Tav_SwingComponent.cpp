@@ -23,10 +23,6 @@ namespace {
 
 /// The engine's fixed step: the pinned rope's speeds carry the hero's last motion over one step.
 constexpr float kEngineStep = 1.0f / 60.0f;
-/// The run directions the swing hands the front end while a hero hangs on it.
-constexpr std::int32_t kRunForward = 2;
-constexpr std::int32_t kRunBackward = 4;
-constexpr std::int64_t kRunHoldMs = 800;
 /// The markers that move each rope's animation state on.
 constexpr std::uint32_t kRopeMarkers[4] = {0x99ab9c65u, 0xf31cb64cu, 0x8d0f0877u, 0xbfb38088u};
 /// Quads of the drawn rope.
@@ -229,7 +225,9 @@ void Tav_SwingComponent::updateRope(SwingRopeRecord& rope, std::uint32_t index, 
     if (followHero(rope, false, dt)) {
       Tav_GameManager* game = Tav_GameManager::instance();
       if (Tav_GameFlowHost* host = game != nullptr ? game->getGameFlowHost() : nullptr) {
-        host->setRunDirection(std::fabs(rope.angle) < kPi / 2.0f ? kRunForward : kRunBackward, kRunHoldMs, 1);
+        host->setRunDirection(
+            std::fabs(rope.angle) < kPi / 2.0f ? Tav_GameFlowHost::kRunRight : Tav_GameFlowHost::kRunLeft,
+            Tav_GameFlowHost::kMoveDirectionHoldMs, Tav_GameFlowHost::kFromMove);
       }
     }
   } else if (rope.actor.value() != 0) {

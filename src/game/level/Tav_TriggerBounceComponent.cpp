@@ -33,11 +33,6 @@ namespace {
 
 /// The phantom's collision group: what a punch's shape looks for.
 constexpr std::uint32_t kPhantomGroup = 4;
-/// The front end's run directions and how long a bounce's hint lasts; kind 2 acts in hold levels only.
-constexpr std::int32_t kRunForward = 2;
-constexpr std::int32_t kRunBackward = 4;
-constexpr std::int64_t kRunHintMs = 800;
-constexpr std::int32_t kRunHintKind = 2;
 
 Vector2 position2D(const Pickable& object) { return object.getPos().xy(); }
 
@@ -367,7 +362,8 @@ bool Tav_TriggerBounceComponent::bounce(ObjectHandle handle, Vector2 direction, 
   if (direction.x != 0.0f) {
     Tav_GameManager* game = Tav_GameManager::instance();
     if (Tav_GameFlowHost* host = game != nullptr ? game->getGameFlowHost() : nullptr)
-      host->setRunDirection(direction.x > 0.0f ? kRunForward : kRunBackward, kRunHintMs, kRunHintKind);
+      host->setRunDirection(direction.x > 0.0f ? Tav_GameFlowHost::kRunRight : Tav_GameFlowHost::kRunLeft,
+                            Tav_GameFlowHost::kMoveDirectionHoldMs, Tav_GameFlowHost::kFromHint);
   }
   const Vector2 stimPosition =
       m_shapeDetector != nullptr ? m_shapeDetector->getShapePosition() : position2D(*m_actor);

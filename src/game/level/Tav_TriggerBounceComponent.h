@@ -12,7 +12,7 @@
 // switches it off and makes it forget who it bounced.
 //
 // Template stream (big-endian): shape (polymorphic PhysShape), punchLevel
-// u32 (0: bounce stim; n: punch of level n - 1), bounceType (1 or 2; 2),
+// u32 (0: bounce stim; n: punch of level n - 1), bounceType (an impulse kind; 2, a side bounce),
 // faction u32 (none), rebounceDelay (1 s), idleAnim, bounceAnim (NameIds),
 // direction Vector2 (0, 1), directionIsWorld, acceptsFruits, hasPhantom,
 // radialDirection, snapDirection (i32s), layerJumpParam1..3 (3, 5, 7),
@@ -29,6 +29,7 @@
 #include "engine/core/NameId.h"
 #include "engine/core/ObjectHandle.h"
 #include "engine/core/Vector2.h"
+#include "game/events/Tav_HeroImpulseKind.h"
 #include "game/level/Tav_AIDataRegistration.h"
 
 namespace ORV {
@@ -57,7 +58,8 @@ class Tav_TriggerBounceComponent_Template final : public TemplateActorComponent 
   /// Owned; null: no phantom.
   PhysShape* m_shape = nullptr;
   std::uint32_t m_punchLevel = 0;
-  std::int32_t m_bounceType = 2;
+  /// The impulse kind of the bounce it gives (the number of a Tav_HeroImpulseKind).
+  std::int32_t m_bounceType = impulseKindNumber(Tav_HeroImpulseKind::SideBounce);
   std::uint32_t m_faction = 0xFFFFFFFFu;
   float m_rebounceDelay = 1.0f;
   NameId m_idleAnim;

@@ -148,14 +148,14 @@ void Tav_GameManager::onEvent(Event* event) {
       {Tav_EventEndSequence::kClassId, Action::Nothing},
       {Tav_EventFxScreen::kClassId, Action::Nothing},
       {VeskEndEventTrigger::kClassId, Action::LevelEnd},
-      {VeskForwardStartDirEventTrigger::kClassId, Action::Direction, 2},
+      {VeskForwardStartDirEventTrigger::kClassId, Action::Direction, Tav_GameFlowHost::kRunRight},
       {VeskForwardStopDirEventTrigger::kClassId, Action::Nothing},
-      {VeskBackwardStartDirEventTrigger::kClassId, Action::Direction, 4},
+      {VeskBackwardStartDirEventTrigger::kClassId, Action::Direction, Tav_GameFlowHost::kRunLeft},
       {VeskBackwardStopDirEventTrigger::kClassId, Action::Nothing},
-      {VeskUpStartDirEventTrigger::kClassId, Action::Direction, 8},
-      {VeskUpStopDirEventTrigger::kClassId, Action::Direction, 18},
-      {VeskDownStartDirEventTrigger::kClassId, Action::Direction, 16},
-      {VeskDownStopDirEventTrigger::kClassId, Action::Direction, 20},
+      {VeskUpStartDirEventTrigger::kClassId, Action::Direction, Tav_GameFlowHost::kRunUp},
+      {VeskUpStopDirEventTrigger::kClassId, Action::Direction, Tav_GameFlowHost::kRunUpStop},
+      {VeskDownStartDirEventTrigger::kClassId, Action::Direction, Tav_GameFlowHost::kRunDown},
+      {VeskDownStopDirEventTrigger::kClassId, Action::Direction, Tav_GameFlowHost::kRunLastHorizontal},
   };
   for (const Kind& kind : kKinds) {
     if (!event->isKindOf(kind.kind)) continue;
@@ -319,7 +319,8 @@ void Tav_GameManager::onLevelEndTriggered() {
 }
 
 void Tav_GameManager::sendRunDirection(std::int32_t code) {
-  if (m_host != nullptr) m_host->setRunDirection(code, kTriggerDirectionHoldMs, 0);
+  if (m_host != nullptr)
+    m_host->setRunDirection(code, kTriggerDirectionHoldMs, Tav_GameFlowHost::kFromLevelTrigger);
 }
 
 void Tav_GameManager::forgetScoreVellActor(ObjectHandle actor) {

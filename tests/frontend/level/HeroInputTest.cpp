@@ -26,6 +26,7 @@ namespace {
 
 using TestSupport::RecordingHero;
 using Sent = RecordingHero::Sent;
+using FlowHost = ORV::Tav_GameFlowHost;
 constexpr float kNone = RecordingHero::kNoValue;
 
 class HeroInputTest : public TestSupport::LevelWithoutMenusTest {};
@@ -127,17 +128,17 @@ TEST_F(HeroInputTest, directionsHoldForTheirDurationThenTheLastingOneApplies) {
   play(0);
   frame();
   hero.codes();
-  heroInput().setRunDirection(4, 990000000, 0);  // a level trigger: left for good
+  heroInput().setRunDirection(FlowHost::kRunLeft, 990000000, FlowHost::kFromLevelTrigger);  // left for good
   frame();
   EXPECT_EQ(hero.actions.back(), (Sent{2, 1.0f}));
-  heroInput().setRunDirection(2, 800, 1);  // a hero state: right for 800 ms
+  heroInput().setRunDirection(FlowHost::kRunRight, 800, FlowHost::kFromMove);  // right for 800 ms
   frame();
   EXPECT_EQ(hero.actions.back(), (Sent{3, 1.0f}));
   hero.actions.clear();
   for (int i = 0; i < 50; ++i) frame();
   EXPECT_EQ(hero.actions.back(), (Sent{2, 1.0f})) << "the trigger's left applies again";
-  heroInput().setRunDirection(20, 0,
-                              1);  // back to the last horizontal direction: right (from the hero state)
+  // back to the last horizontal direction: right (from the move)
+  heroInput().setRunDirection(FlowHost::kRunLastHorizontal, 0, FlowHost::kFromMove);
   frame();
   EXPECT_EQ(hero.actions.back(), (Sent{3, 1.0f}));
 }
@@ -148,7 +149,7 @@ TEST_F(HeroInputTest, aBounceHintTurnsTheHeroOnlyInHoldLevelsAndThereForGood) {
     int32_t kind;
     int32_t direction;
   };
-  // a bounce trigger throwing the hero left hints kind 2: a level running by itself sends no
+  // a bounce trigger throwing the hero left hints it: a level running by itself sends no
   // direction for it, a hold level turns him left for good
   const Case cases[] = {{3, 0}, {9, 2}};
   for (const Case& c : cases) {
@@ -157,7 +158,7 @@ TEST_F(HeroInputTest, aBounceHintTurnsTheHeroOnlyInHoldLevelsAndThereForGood) {
     progress().assignLevelDefinition(0, level);
     play(0);
     frame();
-    heroInput().setRunDirection(4, 800, 2);
+    heroInput().setRunDirection(FlowHost::kRunLeft, 800, FlowHost::kFromHint);
     hero.actions.clear();
     for (int i = 0; i < 120; ++i) frame();
     int32_t direction = 0;

@@ -113,21 +113,23 @@ class ScoreVellTest : public VellsFixture {
 
 TEST_F(ScoreVellTest, creditsFollowTheRedStageAndOnlyThePlayerIsCredited) {
   const ORV::ObjectHandle hero = m_hero->getHandle();
-  EXPECT_EQ(add(0, 0, hero), 1u);
-  EXPECT_EQ(add(1, 0, hero), 5u) << "the stage-starting Vell";
+  const std::int32_t kOrdinary = ORV::kOrdinaryVellKind;
+  EXPECT_EQ(add(0, kOrdinary, hero), 1u);
+  EXPECT_EQ(add(1, kOrdinary, hero), 5u) << "the stage-starting Vell";
   EXPECT_TRUE(scoreBehavior().isInStage());
   ORV::Tav_EventQueryVellStage query;
   m_scoreActor->onEvent(&query);
   EXPECT_EQ(query.m_inStage, 1);
-  EXPECT_EQ(add(0, 0, hero), 4u) << "an ordinary Vell in the red stage";
+  EXPECT_EQ(query.m_stage, static_cast<std::int32_t>(ORV::Tav_VellStage::Red));
+  EXPECT_EQ(add(0, kOrdinary, hero), 4u) << "an ordinary Vell in the red stage";
   EXPECT_EQ(add(0, 3, hero), 1u) << "a Vell of another kind";
-  EXPECT_EQ(add(0, 0, m_scoreActor->getHandle()), 0u) << "not the player";
+  EXPECT_EQ(add(0, kOrdinary, m_scoreActor->getHandle()), 0u) << "not the player";
   EXPECT_EQ(scoreBehavior().getPending(), 11u);
   frames(59);
   EXPECT_TRUE(scoreBehavior().isInStage());
   frames(2);
   EXPECT_FALSE(scoreBehavior().isInStage()) << "the stage ends 1 s after its Vell";
-  EXPECT_EQ(add(0, 0, hero), 1u);
+  EXPECT_EQ(add(0, kOrdinary, hero), 1u);
 }
 
 TEST_F(ScoreVellTest, arrivalsMoveOnlyPendingCreditIntoTheCountWhichStopsAt100) {

@@ -133,7 +133,7 @@ TEST_F(GameEventStoredFormsTest, aPunchStoresItsHitButNotItsRunTimeFields) {
 
 TEST_F(GameEventStoredFormsTest, aBounceStoresItsRadialFlagBeforeItsFactor) {
   ORV::BounceStim source;
-  source.m_bounceType = 1;
+  source.m_bounceType = ORV::impulseKindNumber(ORV::Tav_HeroImpulseKind::UpBounce);
   source.m_direction = ORV::Vector2(0.0f, 1.0f);
   source.m_factor = 2.0f;
   source.m_radialDirection = 1;

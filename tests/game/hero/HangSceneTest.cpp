@@ -572,7 +572,7 @@ TEST_F(HangSceneTest, impulsesLaunchHimToTheHeightOfTheirKindAndStrength) {
   ASSERT_TRUE(m_hero->isOnEdge());
   const float ground = at().y;
   ORV::BounceStim bounce;
-  bounce.m_bounceType = 1;
+  bounce.m_bounceType = ORV::impulseKindNumber(ORV::Tav_HeroImpulseKind::UpBounce);
   bounce.m_direction = ORV::Vector2(0.0f, 1.0f);
   m_actor->onEvent(&bounce);
   ASSERT_TRUE(m_hero->impulses().hasPendingImpulse());

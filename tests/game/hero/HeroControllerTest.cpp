@@ -842,7 +842,7 @@ TEST_F(HeroControllerTest, heAnswersTheSnapQueryWithHisPlaceAndSide) {
 TEST_F(HeroControllerTest, aBounceStimCarriesHimOntoItsPlace) {
   standAt(0.0f);
   ORV::BounceStim stim;
-  stim.m_bounceType = 1;
+  stim.m_bounceType = ORV::impulseKindNumber(ORV::Tav_HeroImpulseKind::UpBounce);
   stim.m_direction = Vector2(0.0f, 1.0f);
   stim.m_position = Vector2(1.5f, 0.5f);
   m_actor->onEvent(&stim);

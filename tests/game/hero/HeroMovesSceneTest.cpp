@@ -200,7 +200,8 @@ TEST_F(HeroMovesSceneTest, aRunUpTheWallAndTheJumpFromItTellTheFrontEndWhichWayH
   EXPECT_TRUE(TestSupport::matchesReferencePicture(drawFrame(at.x, at.y + 0.6f, at.z + 4.0f),
                                                    reference("moves_wall_run.png")));
   ASSERT_FALSE(host.reports.empty());
-  EXPECT_EQ(host.reports.back(), (std::array<std::int32_t, 3>{2, 800, 1}));
+  EXPECT_EQ(host.reports.back(), (std::array<std::int32_t, 3>{ORV::Tav_GameFlowHost::kRunRight, 800,
+                                                              ORV::Tav_GameFlowHost::kFromMove}));
   host.reports.clear();
   frame([](Hero& h) {
     sprintRight(h);
@@ -208,7 +209,8 @@ TEST_F(HeroMovesSceneTest, aRunUpTheWallAndTheJumpFromItTellTheFrontEndWhichWayH
   });
   frame(sprintRight);
   ASSERT_FALSE(host.reports.empty());
-  EXPECT_EQ(host.reports.back(), (std::array<std::int32_t, 3>{4, 800, 1}));
+  EXPECT_EQ(host.reports.back(), (std::array<std::int32_t, 3>{ORV::Tav_GameFlowHost::kRunLeft, 800,
+                                                              ORV::Tav_GameFlowHost::kFromMove}));
 }
 
 TEST_F(HeroMovesSceneTest, hisMovesStartEffectsWithSoundsOfTheirOwn) {

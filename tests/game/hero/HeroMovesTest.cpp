@@ -255,9 +255,9 @@ TEST_F(HeroMovesTest, aWallRunAndTheJumpFromItTellTheFrontEndWhichWayHeRuns) {
   ASSERT_TRUE(onWall) << "he runs up the wall while he sprints";
   frame(sprintRight);
   ASSERT_FALSE(m_host.reports.empty());
-  EXPECT_EQ(m_host.reports.back().code, 2) << "running up to the right";
+  EXPECT_EQ(m_host.reports.back().code, ORV::Tav_GameFlowHost::kRunRight) << "running up to the right";
   EXPECT_EQ(m_host.reports.back().durationMs, 800);
-  EXPECT_EQ(m_host.reports.back().kind, 1);
+  EXPECT_EQ(m_host.reports.back().kind, ORV::Tav_GameFlowHost::kFromMove);
 
   // a jump from the wall sends him away from it, to the left
   m_host.reports.clear();
@@ -268,9 +268,9 @@ TEST_F(HeroMovesTest, aWallRunAndTheJumpFromItTellTheFrontEndWhichWayHeRuns) {
   frame(sprintRight);
   EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateJump());
   ASSERT_FALSE(m_host.reports.empty());
-  EXPECT_EQ(m_host.reports.back().code, 4);
+  EXPECT_EQ(m_host.reports.back().code, ORV::Tav_GameFlowHost::kRunLeft);
   EXPECT_EQ(m_host.reports.back().durationMs, 800);
-  EXPECT_EQ(m_host.reports.back().kind, 1);
+  EXPECT_EQ(m_host.reports.back().kind, ORV::Tav_GameFlowHost::kFromMove);
   frames(5);
   EXPECT_LT(m_physics->getSpeed().x, 0.0f);
 }

@@ -26,8 +26,11 @@
 namespace {
 
 using ORV::Tav_TriggerBounceComponent;
+constexpr std::int32_t kLeft = ORV::Tav_GameFlowHost::kRunLeft;
+constexpr std::int32_t kRight = ORV::Tav_GameFlowHost::kRunRight;
+constexpr std::int32_t kHint = ORV::Tav_GameFlowHost::kFromHint;
 
-/// The front end's side: every run direction hint, as {code, kind}.
+/// The front end's side: every run direction hint, as {code, source}.
 class HintHost final : public ORV::Tav_GameFlowHost {
  public:
   void setRunDirection(std::int32_t code, std::int64_t, std::int32_t kind) override {
@@ -98,7 +101,8 @@ TEST_F(TriggerBounceTest, aPlainBouncerThrowsAnArrivalOnceAndAgainOnlyAfterItLef
   h->setPos({0.0f, 0.0f, 0.0f});
   frame();
   EXPECT_EQ(bounces(*h), 2);
-  EXPECT_EQ(m_host.hints, (std::vector<std::pair<std::int32_t, std::int32_t>>{{4, 2}, {4, 2}}))
+  EXPECT_EQ(m_host.hints,
+            (std::vector<std::pair<std::int32_t, std::int32_t>>{{kLeft, kHint}, {kLeft, kHint}}))
       << "thrown to the left: backward, a hint for hold levels";
 }
 
@@ -113,7 +117,7 @@ TEST_F(TriggerBounceTest, theHintFollowsTheThrowsSideAndAVerticalThrowGivesNone)
   frame();
   h->setPos({0.0f, 0.0f, 0.0f});
   frame();
-  EXPECT_EQ(m_host.hints, (std::vector<std::pair<std::int32_t, std::int32_t>>{{2, 2}}));
+  EXPECT_EQ(m_host.hints, (std::vector<std::pair<std::int32_t, std::int32_t>>{{kRight, kHint}}));
 }
 
 TEST_F(TriggerBounceTest, withRebouncesAnActorInsideIsThrownEveryDelay) {

@@ -22,6 +22,8 @@
 
 namespace {
 
+using FlowHost = ORV::Tav_GameFlowHost;
+
 class RecordingHost final : public ORV::Tav_GameFlowHost {
  public:
   void setRunDirection(std::int32_t code, std::int64_t durationMs, std::int32_t kind) override {
@@ -37,10 +39,11 @@ TEST(Tav_GameManagerTest, theGameManagerReportsTriggersToItsHost) {
   game.onLevelEndTriggered();  // no host yet: nothing to tell
   RecordingHost host;
   game.setGameFlowHost(&host);
-  game.sendRunDirection(4);
+  game.sendRunDirection(FlowHost::kRunLeft);
   game.onLevelEndTriggered();
   ASSERT_EQ(host.directions.size(), 1u);
-  EXPECT_EQ(host.directions[0], std::make_tuple(4, std::int64_t{990000000}, 0));
+  EXPECT_EQ(host.directions[0], std::make_tuple(std::int32_t{FlowHost::kRunLeft}, std::int64_t{990000000},
+                                                std::int32_t{FlowHost::kFromLevelTrigger}));
   EXPECT_EQ(host.levelEnds, std::vector<bool>{true});
 }
 
@@ -57,14 +60,14 @@ TEST(Tav_GameManagerTest, levelTriggerEventsBecomeTheLevelEndOrRunningDirections
   };
   const Case cases[] = {
       {"end", [] { return new ORV::VeskEndEventTrigger; }, -1, true},
-      {"forward start", [] { return new ORV::VeskForwardStartDirEventTrigger; }, 2, false},
+      {"forward start", [] { return new ORV::VeskForwardStartDirEventTrigger; }, FlowHost::kRunRight, false},
       {"forward stop", [] { return new ORV::VeskForwardStopDirEventTrigger; }, -1, false},
-      {"backward start", [] { return new ORV::VeskBackwardStartDirEventTrigger; }, 4, false},
+      {"backward start", [] { return new ORV::VeskBackwardStartDirEventTrigger; }, FlowHost::kRunLeft, false},
       {"backward stop", [] { return new ORV::VeskBackwardStopDirEventTrigger; }, -1, false},
-      {"up start", [] { return new ORV::VeskUpStartDirEventTrigger; }, 8, false},
-      {"up stop", [] { return new ORV::VeskUpStopDirEventTrigger; }, 18, false},
-      {"down start", [] { return new ORV::VeskDownStartDirEventTrigger; }, 16, false},
-      {"down stop", [] { return new ORV::VeskDownStopDirEventTrigger; }, 20, false},
+      {"up start", [] { return new ORV::VeskUpStartDirEventTrigger; }, FlowHost::kRunUp, false},
+      {"up stop", [] { return new ORV::VeskUpStopDirEventTrigger; }, FlowHost::kRunUpStop, false},
+      {"down start", [] { return new ORV::VeskDownStartDirEventTrigger; }, FlowHost::kRunDown, false},
+      {"down stop", [] { return new ORV::VeskDownStopDirEventTrigger; }, FlowHost::kRunLastHorizontal, false},
       {"a plain trigger", [] { return new ORV::EventTrigger; }, -1, false},
       {"a tooth taken", [] { return new ORV::Tav_EventTakeTooth; }, -1, false},
       {"the world map", [] { return new ORV::Tav_EventGoToWorldMap; }, -1, false},
@@ -87,7 +90,8 @@ TEST(Tav_GameManagerTest, levelTriggerEventsBecomeTheLevelEndOrRunningDirections
       EXPECT_TRUE(host.directions.empty());
     } else {
       ASSERT_EQ(host.directions.size(), 1u);
-      EXPECT_EQ(host.directions[0], std::make_tuple(c.direction, std::int64_t{990000000}, 0));
+      EXPECT_EQ(host.directions[0], std::make_tuple(c.direction, std::int64_t{990000000},
+                                                    std::int32_t{FlowHost::kFromLevelTrigger}));
     }
   }
 }

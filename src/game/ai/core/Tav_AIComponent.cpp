@@ -264,7 +264,7 @@ bool Tav_AIComponent::applyMaterialHit(const PolyLine& polyline, const PolyLineE
   if (material.m_bounce != 0) {
     BounceStim stim;
     stim.setSender(sender);
-    stim.m_bounceType = 2;
+    stim.m_bounceType = impulseKindNumber(Tav_HeroImpulseKind::SideBounce);
     stim.m_direction = leftNormal(edge);
     m_actor->onEvent(&stim);
   }

@@ -57,7 +57,7 @@ void Tav_AIScoreVellBehavior::finishSetup() {
   m_actor->registerEventListener(Tav_EventAddVell::kClassId, m_aiComponent);
   m_actor->registerEventListener(Tav_EventQueryVellStage::kClassId, m_aiComponent);
   m_actor->setAlwaysVisible(true);
-  m_stage = 0;
+  m_stage = Tav_VellStage::Normal;
   m_pending = 0;
   if (Tav_GameManager* game = Tav_GameManager::instance()) game->setScoreVellActor(m_actor->getHandle());
   if (EventManager* events = EventManager::instance()) {
@@ -69,8 +69,8 @@ void Tav_AIScoreVellBehavior::finishSetup() {
 void Tav_AIScoreVellBehavior::update(float dt) {
   AIBehavior::update(dt);
   m_stageTimer += dt;
-  if (m_stage == 1 && m_stageTimer > tpl().m_stageDuration) {
-    m_stage = 0;
+  if (m_stage == Tav_VellStage::Red && m_stageTimer > tpl().m_stageDuration) {
+    m_stage = Tav_VellStage::Normal;
     m_stageTimer = 0.0f;
   }
 }
@@ -82,9 +82,9 @@ void Tav_AIScoreVellBehavior::onEvent(Event* event) {
     std::uint32_t credit = t.m_plainValue;
     if (add->m_startsStage != 0) {
       m_stageTimer = 0.0f;
-      m_stage = 1;
+      m_stage = Tav_VellStage::Red;
       credit = t.m_orbitCount;
-    } else if (add->m_vellKind == 0 && m_stage == 1) {
+    } else if (add->m_vellKind == kOrdinaryVellKind && m_stage == Tav_VellStage::Red) {
       credit = t.m_stageValue;
     }
     Tav_GameManager* game = Tav_GameManager::instance();
@@ -103,11 +103,11 @@ void Tav_AIScoreVellBehavior::onEvent(Event* event) {
     const std::int64_t count = static_cast<std::int64_t>(host->getLevelVellCount()) + n;
     host->setLevelVellCount(static_cast<std::int32_t>(std::min<std::int64_t>(count, kMaxLevelVells)));
   } else if (dynamic_cast<EventRevertToLastCheckpoint*>(event) != nullptr) {
-    m_stage = 0;
+    m_stage = Tav_VellStage::Normal;
     m_pending = 0;
     m_stageTimer = 0.0f;
   } else if (auto* query = dynamic_cast<Tav_EventQueryVellStage*>(event)) {
-    query->m_inStage = m_stage == 1 ? 1 : 0;
+    query->m_inStage = isInStage() ? 1 : 0;
     query->m_stage = static_cast<std::int32_t>(m_stage);
   }
 }

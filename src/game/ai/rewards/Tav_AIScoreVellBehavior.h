@@ -16,6 +16,7 @@
 
 #include "engine/ai/AIBehavior.h"
 #include "engine/core/ObjectHandle.h"
+#include "game/events/Tav_VellQueryEvents.h"
 
 namespace ORV {
 
@@ -62,13 +63,14 @@ class Tav_AIScoreVellBehavior final : public AIBehavior {
   void onEvent(Event* event) override;
 
   const Tav_AIScoreVellBehavior_Template& tpl() const;
-  bool isInStage() const { return m_stage == 1; }
-  std::uint32_t getStage() const { return m_stage; }
+  /// The red stage lasts.
+  bool isInStage() const { return m_stage == Tav_VellStage::Red; }
+  Tav_VellStage getStage() const { return m_stage; }
   std::uint32_t getPending() const { return m_pending; }
 
  private:
   float m_stageTimer = 0.0f;
-  std::uint32_t m_stage = 0;
+  Tav_VellStage m_stage = Tav_VellStage::Normal;
   std::uint32_t m_pending = 0;
   bool m_listening = false;
 };

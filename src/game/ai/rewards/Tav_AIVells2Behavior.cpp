@@ -202,7 +202,7 @@ void Tav_AIVells2Behavior::resetToIdle() {
   if (const Actor_Template* t = m_actor->getTemplate()) home.z += t->m_depth;
   m_actor->setPos(home);
   m_currentAnim = NameId();
-  m_vellKind = 0;
+  m_vellKind = kOrdinaryVellKind;
   updateRedMode();
   m_aimAtPicker = 0;
   m_vellCount = 1;
@@ -221,7 +221,7 @@ void Tav_AIVells2Behavior::resetToIdle() {
 }
 
 void Tav_AIVells2Behavior::updateRedMode() {
-  if (tpl().m_startsStage != 0 || m_vellKind != 0) {
+  if (tpl().m_startsStage != 0 || m_vellKind != kOrdinaryVellKind) {
     m_red = 0;
   } else if (const Tav_AIScoreVellBehavior* score = getScoreVellBehavior()) {
     m_red = score->isInStage() ? 1u : 0u;

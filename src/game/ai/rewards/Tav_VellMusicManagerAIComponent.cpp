@@ -59,7 +59,7 @@ void Tav_VellMusicManagerAIComponent::update(float dt) {
   if (scoreActor == nullptr) return;
   Tav_EventQueryVellStage query;
   scoreActor->onEvent(&query);
-  if (query.m_stage != 0 || m_stageSound == kNoSound) return;
+  if (query.m_stage != static_cast<std::int32_t>(Tav_VellStage::Normal) || m_stageSound == kNoSound) return;
   if (auto* sound = dynamic_cast<SoundComponent*>(m_actor->getSoundComponent()))
     sound->stopSound(m_stageSound, false);
   m_stageSound = kNoSound;

@@ -1,8 +1,10 @@
 #pragma once
 // The kinds of impulse that throw the hero: the bounces of stims, of bouncy
-// edges and of stomps, and the wind tunnel. A bounce stim and an edge's game
-// material give the kind as a number, so each value is the number the data
-// carries; the impulse tuning of the hero's template is read by it.
+// edges and of stomps, and the wind tunnel. A bounce stim (its bounce type)
+// and an edge's game material give the kind as a number, so each value is the
+// number the data carries; the impulse tuning of the hero's template is read
+// by it. It stands with the events: the bouncy ground of the AI, the bounce
+// triggers and the geysers' wind send it in their bounce stims.
 
 #include <cstdint>
 
@@ -30,5 +32,8 @@ enum class Tav_HeroImpulseKind : std::int32_t {
 constexpr Tav_HeroImpulseKind impulseKindOf(std::int32_t number) {
   return static_cast<Tav_HeroImpulseKind>(number);
 }
+
+/// The number the data and a bounce stim know the kind by.
+constexpr std::int32_t impulseKindNumber(Tav_HeroImpulseKind kind) { return static_cast<std::int32_t>(kind); }
 
 }  // namespace ORV
