@@ -165,7 +165,7 @@ void Tav_HeroAirMoves::applyAirControl(bool withMagnet) {
         (m_hero.getCurrentState() == &m_hero.stateJump() ||
          m_hero.getCurrentState() == &m_hero.stateHelicopter()) &&
         !isFallLanding() && !m_hero.ground().isUTurning()) {
-      m_hero.ground().startUTurn(2);
+      m_hero.ground().startUTurn(Tav_HeroGroundMoves::kUTurnAir);
     }
     m_airControlPush = Vector2();
     m_hero.addForce(magnet);
@@ -196,7 +196,7 @@ void Tav_HeroAirMoves::applyAirControl(bool withMagnet) {
       }
       push = side * (strength * sign);
     }
-    if (turning && !m_hero.ground().isUTurning()) m_hero.ground().startUTurn(2);
+    if (turning && !m_hero.ground().isUTurning()) m_hero.ground().startUTurn(Tav_HeroGroundMoves::kUTurnAir);
   } else if (m_hero.ground().isNearlyStopped()) {
     push = side * (-sideSpeed * data->m_airBrakeFactor);
   }
@@ -352,7 +352,7 @@ void Tav_HeroAirMoves::updateHoverMovement(float dt) {
   if (!m_hero.ground().isUTurning() &&
       (m_hero.input().getDirection() == kDirLeft || m_hero.input().getDirection() == kDirRight) &&
       m_hero.input().getDirection() != facing)
-    m_hero.ground().startUTurn(2);
+    m_hero.ground().startUTurn(Tav_HeroGroundMoves::kUTurnAir);
   if (m_airControlLockPartial && m_airControlLockDuration > 0.0f &&
       m_airControlLockRemaining < m_airControlLockDuration) {
     m *= m_airControlLockFloor +
@@ -567,7 +567,8 @@ bool Tav_HeroAirMoves::tryWallJump(bool onWall) {
   m_wallDirection = wall->getEdgeAt(std::uint32_t(wallEdge)).m_direction;
   // he turns his back to the wall as he leaves it
   const bool wallOnRight = leftNormal(m_wallDirection).dot(m_hero.gravity().getSideAxis()) > 0.0f;
-  if (wallOnRight == m_hero.getActor()->isFlipped()) m_hero.ground().startUTurn(1);
+  if (wallOnRight == m_hero.getActor()->isFlipped())
+    m_hero.ground().startUTurn(Tav_HeroGroundMoves::kUTurnGround);
   m_hero.modes().force(kModeWallRun);
   m_hero.m_stickToPolyline->resetMotionHistory();
   setJumpProfile(1.0f, 1.0f, 0.0f);

@@ -206,7 +206,8 @@ void Tav_PlayerControllerComponent::StateHitRelease::startPunch() {
   if (kind == Tav_HeroAttackKind::ShrunkLaunch) startLaunch();
   if (kind == Tav_HeroAttackKind::DownPunch) {
     startDownPunch();
-    ground().setSpeedMultiplierMode(6, tuning().m_downPunchSpeedMultiplier);
+    ground().setSpeedMultiplierMode(Tav_HeroGroundMoves::kSpeedDownPunch,
+                                    tuning().m_downPunchSpeedMultiplier);
   }
   if (kind == Tav_HeroAttackKind::GroundDash) startGroundDash();
   if (m_owner->getPlayerIndex() == 0 &&
@@ -229,7 +230,10 @@ void Tav_PlayerControllerComponent::StateHitRelease::startPunch() {
 }
 
 void Tav_PlayerControllerComponent::StateHitRelease::onExit() {
-  for (const std::int32_t mode : {4, 5, 6}) ground().clearSpeedMultiplierMode(mode);
+  for (const std::int32_t mode :
+       {Tav_HeroGroundMoves::kSpeedGroundDash, Tav_HeroGroundMoves::kSpeedShrunkDash,
+        Tav_HeroGroundMoves::kSpeedDownPunch})
+    ground().clearSpeedMultiplierMode(mode);
   gravity().clearMode(Tav_HeroGravity::kLaunch);
   ground().endUTurn();
   m_sweepEachFrame = false;
@@ -715,11 +719,12 @@ void Tav_PlayerControllerComponent::StateHitRelease::startGroundDash() {
     const PolyLineEdge* edge = m_stickToPolyline != nullptr ? m_stickToPolyline->getCurrentEdge() : nullptr;
     const float material = std::clamp(edge != nullptr ? edgeMaterialFactor(*edge) : 1.0f, 0.0f, 1.0f);
     ground().setSpeedMultiplierMode(
-        5, data.m_shrunkDashSpeedMultiplier *
-               (data.m_shrunkDashMaterialFactorMin +
-                material * (data.m_shrunkDashMaterialFactorMax - data.m_shrunkDashMaterialFactorMin)));
+        Tav_HeroGroundMoves::kSpeedShrunkDash,
+        data.m_shrunkDashSpeedMultiplier *
+            (data.m_shrunkDashMaterialFactorMin +
+             material * (data.m_shrunkDashMaterialFactorMax - data.m_shrunkDashMaterialFactorMin)));
   } else {
-    ground().setSpeedMultiplierMode(4, data.m_groundDashSpeedMultiplier);
+    ground().setSpeedMultiplierMode(Tav_HeroGroundMoves::kSpeedGroundDash, data.m_groundDashSpeedMultiplier);
   }
   const bool flipped = m_actor != nullptr && m_actor->isFlipped();
   // he dashes the way he faces: along his side axis, against it when flipped
@@ -931,7 +936,8 @@ void Tav_PlayerControllerComponent::StatePunchComboMitraille::onEnter() {
 }
 
 Vector2 Tav_PlayerControllerComponent::StatePunchComboMitraille::getHitDirection() const {
-  if (ground().getUTurnKind() == 0 || m_actor == nullptr) return StateHitRelease::getHitDirection();
+  if (ground().getUTurnKind() == Tav_HeroGroundMoves::kUTurnNone || m_actor == nullptr)
+    return StateHitRelease::getHitDirection();
   const float r = m_actor->getAngle() + kPi + (m_actor->isFlipped() ? kPi : 0.0f);
   return {std::cos(r), std::sin(r)};
 }

@@ -208,7 +208,7 @@ bool Tav_PlayerControllerComponent::StateIdle::updateMoveRules(float v) {
   if ((body().getFlags() & (kFlagCompact | kFlagPowerRun)) == kFlagCompact && m_actor != nullptr) {
     const std::int32_t code = ground().getFacingDirectionCode();
     if ((code == kDirLeft && !m_actor->isFlipped()) || (code == kDirRight && m_actor->isFlipped()))
-      ground().startUTurn(1);
+      ground().startUTurn(Tav_HeroGroundMoves::kUTurnGround);
   }
   return ground().isSprinting();
 }
@@ -388,7 +388,8 @@ void Tav_PlayerControllerComponent::StateJump::startJump() {
   } else {
     air().startAcrobaticWindow();
   }
-  if (ground().isUTurning() && ground().getUTurnKind() == 0) ground().endUTurn();
+  if (ground().isUTurning() && ground().getUTurnKind() == Tav_HeroGroundMoves::kUTurnNone)
+    ground().endUTurn();
   m_released = false;
   m_justStarted = true;
   effects().playJumpFx();
@@ -671,7 +672,7 @@ bool Tav_PlayerControllerComponent::StateFalling::checkStateChange(float /*dt*/)
       }
       if (air().getFallGraceTime() > 0.0f) {
         air().setJumpProfile(1.0f, 1.0f, 0.0f);
-        if (modes().getPrevious() == kModeWallRun) ground().startUTurn(1);
+        if (modes().getPrevious() == kModeWallRun) ground().startUTurn(Tav_HeroGroundMoves::kUTurnGround);
         changeState(states().jump());
         return true;
       }

@@ -94,7 +94,7 @@ void Tav_HeroGroundMoves::applyFacingRequest() {
   if (m_hero.air().isWallRunning() || isUTurning() || m_hero.getActor() == nullptr) return;
   const bool flipped = m_hero.getActor()->isFlipped();
   if ((m_facingRequest == kDirLeft && !flipped) || (m_facingRequest == kDirRight && flipped))
-    startUTurn(m_hero.isOnEdge() ? 1 : 2);
+    startUTurn(m_hero.isOnEdge() ? kUTurnGround : kUTurnAir);
 }
 
 void Tav_HeroGroundMoves::resetFacingRequest() {
@@ -119,7 +119,7 @@ std::int32_t Tav_HeroGroundMoves::getFacingDirectionCode() const {
 }
 
 void Tav_HeroGroundMoves::startUTurn(std::int32_t kind) {
-  if (isUTurning() || kind == 0) return;
+  if (isUTurning() || kind == kUTurnNone) return;
   if (m_hero.m_animated != nullptr && m_hero.modes().get() != kModeRope) m_hero.m_animated->restart();
   setPowerRun(false);
   setSlide(false);
@@ -136,7 +136,7 @@ void Tav_HeroGroundMoves::endUTurn() {
   if (m_hero.input().getMoveInput().x != 0.0f && (m_hero.body().getFlags() & kFlagCompact) != 0 &&
       isSprinting())
     setCompactShape(false);
-  m_uTurnKind = 0;
+  m_uTurnKind = kUTurnNone;
   m_uTurnEndRequest = false;
   if (!m_uTurnCompleted && m_hero.getActor() != nullptr)
     m_hero.getActor()->setFlipped(!m_hero.getActor()->isFlipped());
@@ -213,13 +213,13 @@ void Tav_HeroGroundMoves::setPowerRun(bool on) {
   if (on) {
     m_hero.body().setFlags(static_cast<std::uint16_t>(m_hero.body().getFlags() | kFlagPowerRun));
     m_hero.effects().startSurfaceFx();
-    setSpeedMultiplierMode(2, m_hero.heroTemplate()->m_powerRunSpeedMultiplier);
+    setSpeedMultiplierMode(kSpeedPowerRun, m_hero.heroTemplate()->m_powerRunSpeedMultiplier);
     setCompactShape(true);
     setSlide(false);
   } else {
     m_hero.body().setFlags(static_cast<std::uint16_t>(m_hero.body().getFlags() & ~kFlagPowerRun));
     m_hero.effects().stopSurfaceFx();
-    clearSpeedMultiplierMode(2);
+    clearSpeedMultiplierMode(kSpeedPowerRun);
   }
 }
 
@@ -227,12 +227,12 @@ void Tav_HeroGroundMoves::setSlide(bool on) {
   if (on == ((m_hero.body().getFlags() & kFlagSlide) != 0)) return;
   if (on) {
     m_hero.body().setFlags(static_cast<std::uint16_t>(m_hero.body().getFlags() | kFlagSlide));
-    setSpeedMultiplierMode(1, m_hero.heroTemplate()->m_slideSpeedMultiplier);
+    setSpeedMultiplierMode(kSpeedSlide, m_hero.heroTemplate()->m_slideSpeedMultiplier);
     setCompactShape(true);
     setPowerRun(false);
   } else {
     m_hero.body().setFlags(static_cast<std::uint16_t>(m_hero.body().getFlags() & ~kFlagSlide));
-    clearSpeedMultiplierMode(1);
+    clearSpeedMultiplierMode(kSpeedSlide);
   }
 }
 
@@ -269,7 +269,7 @@ void Tav_HeroGroundMoves::setSpeedMultiplierMode(std::int32_t mode, float value)
 
 void Tav_HeroGroundMoves::clearSpeedMultiplierMode(std::int32_t mode) {
   if (mode != m_speedMultiplierMode) return;
-  m_speedMultiplierMode = 0;
+  m_speedMultiplierMode = kSpeedNone;
   if (m_hero.m_stickToPolyline != nullptr) m_hero.m_stickToPolyline->m_frictionScale = 1.0f;
 }
 
@@ -345,17 +345,17 @@ void Tav_HeroGroundMoves::updateGroundMovement(float dt) {
       if (isUTurning() && m_uTurnCompleted) {
         if (direction != facing) {
           endUTurn();
-          startUTurn(1);
+          startUTurn(kUTurnGround);
         }
       } else if (isUTurning()) {
         // back to the way he faced: the turn starts over toward it
         if (direction == facing) {
           endUTurn();
-          startUTurn(1);
+          startUTurn(kUTurnGround);
         }
       } else if (direction != facing) {
         if (isSprinting()) m_runSpeedFactor = 0.0f;
-        startUTurn(1);
+        startUTurn(kUTurnGround);
       }
     }
   }
@@ -451,9 +451,9 @@ bool Tav_HeroGroundMoves::tryStepOverBump() {
 }
 
 void Tav_HeroGroundMoves::updateSlopeSlide() {
-  if (m_speedMultiplierMode == 7) {
-    clearSpeedMultiplierMode(7);
-  } else if (m_speedMultiplierMode != 0) {
+  if (m_speedMultiplierMode == kSpeedSlopeSlide) {
+    clearSpeedMultiplierMode(kSpeedSlopeSlide);
+  } else if (m_speedMultiplierMode != kSpeedNone) {
     return;
   }
   if (m_hero.m_stickToPolyline == nullptr || !m_hero.isOnEdge() || m_hero.input().getMoveInput().x == 0.0f ||
@@ -472,7 +472,8 @@ void Tav_HeroGroundMoves::updateSlopeSlide() {
       (m_hero.input().getDirection() != kDirRight && along <= 0.0f))
     return;
   const float f = std::max(factor, 0.1f);
-  setSpeedMultiplierMode(7, (1.0f - f) / 0.9f * (m_hero.heroTemplate()->m_slopeBrakeFactor - 1.0f) + 1.0f);
+  setSpeedMultiplierMode(kSpeedSlopeSlide,
+                         (1.0f - f) / 0.9f * (m_hero.heroTemplate()->m_slopeBrakeFactor - 1.0f) + 1.0f);
 }
 
 bool Tav_HeroGroundMoves::isSprinting() const { return (m_hero.body().getFlags() & kFlagSprint) != 0; }

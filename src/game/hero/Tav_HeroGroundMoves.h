@@ -23,6 +23,23 @@ class Tav_PlayerControllerComponent;
 
 class Tav_HeroGroundMoves final {
  public:
+  /// The U-turns, by the numbers his animation tree reads: none, on the ground, in the air, on a rope.
+  enum UTurnKind : std::int32_t { kUTurnNone = 0, kUTurnGround = 1, kUTurnAir = 2, kUTurnRope = 5 };
+  /// The speed-multiplier modes, one at a time setting the physics' speed multiplier: none, the
+  /// slide, the power run, a hit's knock-back or push, the ground dash, the shrunk hero's dash, the
+  /// down punch, the slope slide and the wall slide.
+  enum SpeedMultiplierMode : std::int32_t {
+    kSpeedNone = 0,
+    kSpeedSlide = 1,
+    kSpeedPowerRun = 2,
+    kSpeedHit = 3,
+    kSpeedGroundDash = 4,
+    kSpeedShrunkDash = 5,
+    kSpeedDownPunch = 6,
+    kSpeedSlopeSlide = 7,
+    kSpeedWallSlide = 8,
+  };
+
   explicit Tav_HeroGroundMoves(Tav_PlayerControllerComponent& hero) : m_hero(hero) {}
   Tav_HeroGroundMoves(const Tav_HeroGroundMoves&) = delete;
   Tav_HeroGroundMoves& operator=(const Tav_HeroGroundMoves&) = delete;
@@ -44,11 +61,11 @@ class Tav_HeroGroundMoves final {
   void setFacingFresh(bool on) { m_facingFresh = on; }
   /// 3 or 4: the side the stick (or, compact, the stick across gravity) points, else the way he faces.
   std::int32_t getFacingDirectionCode() const;
-  /// A U-turn of kind 1 (ground) or 2 (air): ignored while one runs; he flips when it completes.
+  /// A U-turn of a kind (UTurnKind): ignored while one runs; he flips when it completes.
   void startUTurn(std::int32_t kind);
   void endUTurn();
   std::int32_t getUTurnKind() const { return m_uTurnKind; }
-  bool isUTurning() const { return m_uTurnKind != 0; }
+  bool isUTurning() const { return m_uTurnKind != kUTurnNone; }
   bool isUTurnCompleted() const { return m_uTurnCompleted; }
   float getUTurnElapsed() const { return m_uTurnElapsed; }
   /// His animation's turn markers: the flip (0x0de8bc77) and the end (0xaf4900bc).
@@ -70,8 +87,7 @@ class Tav_HeroGroundMoves final {
   void setCompactShape(bool on);
   /// The ground speed a down input must reach to start the power run on an edge of that material factor.
   float powerRunSpeedFor(float edgeFactor) const;
-  /// The speed-multiplier mode (0 none, 1 slide, 2 power run, 7 slope slide, 8 wall slide) and the
-  /// physics' friction factor it sets.
+  /// The speed-multiplier mode (SpeedMultiplierMode) and the physics' speed multiplier it sets.
   void setSpeedMultiplierMode(std::int32_t mode, float value);
   void clearSpeedMultiplierMode(std::int32_t mode);
   std::int32_t getSpeedMultiplierMode() const { return m_speedMultiplierMode; }
@@ -121,7 +137,7 @@ class Tav_HeroGroundMoves final {
   Tav_PlayerControllerComponent& m_hero;
   std::int32_t m_facingRequest = 0;
   bool m_facingFresh = false;
-  std::int32_t m_uTurnKind = 0;
+  std::int32_t m_uTurnKind = kUTurnNone;
   float m_uTurnTimer = 0.0f;
   float m_uTurnElapsed = 0.0f;
   bool m_uTurnCompleted = false;
@@ -134,7 +150,7 @@ class Tav_HeroGroundMoves final {
   float m_sprintClock = 0.0f;
   float m_sprintBlockTime = 0.0f;
   bool m_sprintingWithDirection = false;
-  std::int32_t m_speedMultiplierMode = 0;
+  std::int32_t m_speedMultiplierMode = kSpeedNone;
   float m_compactClock = 0.0f;
   float m_runBlend = 0.75f;
   float m_runBlendTarget = 0.75f;

@@ -220,7 +220,7 @@ bool Tav_HeroHang::testHangCornerCandidate(const PolyLine& polyline, std::int32_
   out.polyline = polyline.getHandle();
   out.edge = edgeIndex;
   out.startCorner = !atEnd;
-  out.kind = 0;
+  out.kind = kHangLedge;
   return true;
 }
 
@@ -270,7 +270,7 @@ bool Tav_HeroHang::testRopeCandidate(const PolyLine& polyline, std::int32_t edge
   out.polyline = polyline.getHandle();
   out.edge = edgeIndex;
   out.startCorner = !m_hero.getActor()->isFlipped();
-  out.kind = 1;
+  out.kind = kHangRope;
   return true;
 }
 
@@ -359,15 +359,15 @@ bool Tav_HeroHang::testHangActorCandidate(Actor& actor, Vector2 probe, HangRecor
   out.point = point;
   out.actor = actor.getHandle();
   out.startCorner = absolute;
-  out.kind = 0;
-  out.characterHang = 2;
+  out.kind = kHangLedge;
+  out.characterHang = kCoopOnCharacter;
   return true;
 }
 
 void Tav_HeroHang::startHang(const HangRecord& record) {
   m_hangRecord = record;
-  m_hero.changeState(record.kind == 1 ? static_cast<PlayerControllerState*>(&m_hero.stateClimbing())
-                                      : &m_hero.stateHanging());
+  m_hero.changeState(record.kind == kHangRope ? static_cast<PlayerControllerState*>(&m_hero.stateClimbing())
+                                              : &m_hero.stateHanging());
 }
 
 // ---- holding on and letting go -----------------------------------------------------------
@@ -463,8 +463,8 @@ void Tav_HeroHang::releaseHang() {
     }
     m_hero.getActor()->getAttachedList().detachFromParent();
     // he no longer hangs on anyone: a partner on him stays, his own hold ends
-    if (m_coopHangState == 3) m_coopHangState = 1;
-    if (m_coopHangState == 2) m_coopHangState = 0;
+    if (m_coopHangState == kCoopBoth) m_coopHangState = kCoopPartnerOnHim;
+    if (m_coopHangState == kCoopOnCharacter) m_coopHangState = kCoopNone;
   }
   m_hangRegrabTime = m_hero.heroTemplate()->m_hangRegrabDelay;
   m_previousHangPolyline = m_hangPolyline;
@@ -654,7 +654,7 @@ bool Tav_HeroHang::isHangTopBlocked() const {
 
 void Tav_HeroHang::startHangJump() {
   PlayerControllerState* target = &m_hero.stateJump();
-  if (m_coopHangState == 2 || m_coopHangState == 3) {
+  if (isOnCharacter()) {
     // off a hero he hangs on: he lets go of him, and what that hero holds may not be caught again at once
     Actor* held = resolveActorHandle(m_hangActor);
     if (held != nullptr && m_hero.getActor() != nullptr) {
@@ -679,7 +679,7 @@ void Tav_HeroHang::startHangJump() {
     m_hero.changeState(target);
     return;
   }
-  if (m_coopHangState == 1 && m_hero.getActor() != nullptr) {
+  if (m_coopHangState == kCoopPartnerOnHim && m_hero.getActor() != nullptr) {
     // the partner hanging on him is sent off with him
     if (Actor* partner = resolveActorHandle(m_coopPartner)) {
       Tav_EventHangCoopJump coopJump;
@@ -791,7 +791,7 @@ void Tav_HeroHang::pushRope(const PolyLine& polyline) {
   const std::int32_t facing = m_hero.getActor()->isFlipped() ? Tav_PlayerControllerComponent::kDirLeft
                                                              : Tav_PlayerControllerComponent::kDirRight;
   m_hero.input().moveInput().x = m_hero.input().getDirection() == facing ? 1.0f : -1.0f;
-  if (m_coopHangState == 1) return;
+  if (m_coopHangState == kCoopPartnerOnHim) return;
   const Tav_PlayerControllerComponent_Template& d = *m_hero.heroTemplate();
   const float p = m_hero.input().getRaw().length() *
                   (m_hero.body().isShrunk() ? d.m_ropeSwingPushShrunk : d.m_ropeSwingPush);
@@ -856,7 +856,7 @@ void Tav_HeroHang::climbStep(const PolyLine& polyline, float dt) {
   float a = 0.0f;
   std::int32_t k = Tav_PlayerControllerComponent::kDirNone;
   float s = 0.0f;
-  if (m_coopHangState == 1) {
+  if (m_coopHangState == kCoopPartnerOnHim) {
     // a partner hangs on him: he holds still
   } else if (m_ropeSlide && m_ropeVertical) {
     if (m_ropeClimbSpeed >= 0.0f) {
@@ -911,7 +911,7 @@ void Tav_HeroHang::climbStep(const PolyLine& polyline, float dt) {
   }
   // 4. the speed along the edge
   float w = 0.0f;
-  if (m_coopHangState == 1) {
+  if (m_coopHangState == kCoopPartnerOnHim) {
     w = 0.0f;
   } else if (m_ropeVertical) {
     w = k == Tav_PlayerControllerComponent::kDirNone ? v
@@ -1028,11 +1028,11 @@ void Tav_HeroHang::latchSwing(const Tav_EventSwingLatch& latch) {
 
 void Tav_HeroHang::onHangOnCharacter(const Tav_EventHangOnCharacter& event) {
   if (event.m_hanging != 0) {
-    m_coopHangState = Tav_PlayerControllerComponent::isSet(m_hangActor) ? 3 : 1;
+    m_coopHangState = Tav_PlayerControllerComponent::isSet(m_hangActor) ? kCoopBoth : kCoopPartnerOnHim;
     m_coopPartner = event.getSender();
   } else {
     m_coopPartner = ObjectHandle(0u);
-    m_coopHangState = m_coopHangState == 3 ? 2 : 0;
+    m_coopHangState = m_coopHangState == kCoopBoth ? kCoopOnCharacter : kCoopNone;
   }
 }
 

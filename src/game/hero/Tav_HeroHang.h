@@ -28,6 +28,12 @@ class Tav_PlayerControllerComponent_Template;
 
 class Tav_HeroHang final {
  public:
+  /// What he holds by a hang, by the numbers his animation tree reads: a ledge or an actor, or a rope.
+  enum HangKind : std::int32_t { kHangLedge = 0, kHangRope = 1 };
+  /// Who hangs on whom, by the numbers his animation tree reads: nobody, a partner on him, he on
+  /// another character, or he on another character with a partner on him.
+  enum CoopHang : std::int32_t { kCoopNone = 0, kCoopPartnerOnHim = 1, kCoopOnCharacter = 2, kCoopBoth = 3 };
+
   /// Where a hang search found a grip.
   struct HangRecord {
     Vector2 point;
@@ -36,9 +42,9 @@ class Tav_HeroHang final {
     ObjectHandle actor{0u};
     /// The edge's start corner (he faces right to hold it).
     bool startCorner = false;
-    /// 0 a ledge or an actor, 1 a rope.
-    std::int32_t kind = 0;
-    std::int32_t characterHang = 0;
+    std::int32_t kind = kHangLedge;
+    /// The coop hang the grip starts (he on a character for an actor's grip).
+    std::int32_t characterHang = kCoopNone;
   };
   /// The settle marker of the hang animations.
   static constexpr std::uint32_t kHangSettleMarker = 0xba493671u;
@@ -67,7 +73,10 @@ class Tav_HeroHang final {
   ObjectHandle getHangPolyline() const { return m_hangPolyline; }
   std::int32_t getHangEdge() const { return m_hangEdge; }
   ObjectHandle getRopePolyline() const { return m_ropePolyline; }
+  /// The coop hang state (CoopHang).
   std::int32_t getCoopHangState() const { return m_coopHangState; }
+  /// He hangs on another character (with or without a partner on him).
+  bool isOnCharacter() const { return m_coopHangState == kCoopOnCharacter || m_coopHangState == kCoopBoth; }
   /// Releases the hang, the rope and the swing.
   void releaseAllAttachments();
   /// The three query boxes: hang clearance, actor-hang clearance, rope grab.
@@ -197,7 +206,7 @@ class Tav_HeroHang final {
   ObjectHandle m_swingActor{0u};
   float m_swingHeightOffset = 0.0f;
   float m_swingValue = 0.0f;
-  std::int32_t m_coopHangState = 0;
+  std::int32_t m_coopHangState = kCoopNone;
   ObjectHandle m_coopPartner{0u};
   std::int32_t m_ropeConstraintEdge = -1;
   float m_ropeConstraintPosition = 0.0f;

@@ -141,9 +141,10 @@ bool Tav_PlayerControllerComponent::StateHanging::checkStateChange(float /*dt*/)
     dropToFall();
     return true;
   }
-  const bool onCharacter = hang().getCoopHangState() == 2 || hang().getCoopHangState() == 3;
+  const bool onCharacter = hang().isOnCharacter();
   if (m_settled) {
-    const bool holdingPartner = hang().getCoopHangState() == 1 && isSet(hang().getCoopPartner());
+    const bool holdingPartner =
+        hang().getCoopHangState() == Tav_HeroHang::kCoopPartnerOnHim && isSet(hang().getCoopPartner());
     if (input().isAttackBuffered() && !holdingPartner) {
       modes().change(kModeNormal);
       if (combat().tryStartAttack()) return true;
@@ -442,7 +443,8 @@ void Tav_PlayerControllerComponent::StateClimbing::onExit() {
 void Tav_PlayerControllerComponent::StateClimbing::onEvent(Event* event) {
   if (isSettleMarker(event)) m_markerReached = true;
   if (const auto* marker = dynamic_cast<AnimGameplayEvent*>(event)) {
-    if (marker->m_name == NameId(Tav_HeroHang::kRopeTurnMarker)) ground().startUTurn(5);
+    if (marker->m_name == NameId(Tav_HeroHang::kRopeTurnMarker))
+      ground().startUTurn(Tav_HeroGroundMoves::kUTurnRope);
     if (marker->m_name == NameId(Tav_HeroHang::kRopeSwingMarker)) hang().sendRopeSwingImpulse();
   } else if (auto* query = dynamic_cast<EventInteractionQuery*>(event);
              query != nullptr && hang().isRopeLowEndReached()) {

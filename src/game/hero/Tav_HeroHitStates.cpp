@@ -80,13 +80,13 @@ void Tav_PlayerControllerComponent::StateHitReceive::onEnter() {
 
 void Tav_PlayerControllerComponent::StateHitReceive::onExit() {
   gravity().clearMode(Tav_HeroGravity::kHit);
-  ground().clearSpeedMultiplierMode(kSpeedMultiplierHit);
+  ground().clearSpeedMultiplierMode(Tav_HeroGroundMoves::kSpeedHit);
 }
 
 void Tav_PlayerControllerComponent::StateHitReceive::restartHit() {
   combat().receivedHit().pending = false;
   if (isDeadOrDisabled()) {
-    life().requestDeath(2);
+    life().requestDeath(Tav_HeroLife::kDeathCrushed);
     return;
   }
   m_finish = false;
@@ -146,7 +146,7 @@ void Tav_PlayerControllerComponent::StateHitReceive::applyHitReaction(bool again
           const float s = u.dot(d) < 0.0f ? -1.0f : 1.0f;
           addForce(u * (s * along));
           ground().setSpeedMultiplierMode(
-              kSpeedMultiplierHit,
+              Tav_HeroGroundMoves::kSpeedHit,
               byLevel(level, t.m_hitPushTimeLevel0, t.m_hitPushTimeLevel1, t.m_hitPushTimeLevel2));
         } else if (orientation == 0) {
           addForce(up * byLevel(level, t.m_hitPushUpLevel0, t.m_hitPushUpLevel1, t.m_hitPushUpLevel2));
@@ -180,7 +180,7 @@ void Tav_PlayerControllerComponent::StateHitReceive::applyHitReaction(bool again
       addForce(d * byLevel(level, t.m_hitKnockbackSpeedLevel0, t.m_hitKnockbackSpeedLevel1,
                            t.m_hitKnockbackSpeedLevel2));
       ground().setSpeedMultiplierMode(
-          kSpeedMultiplierHit,
+          Tav_HeroGroundMoves::kSpeedHit,
           byLevel(level, t.m_hitKnockbackTimeLevel0, t.m_hitKnockbackTimeLevel1, t.m_hitKnockbackTimeLevel2));
       restartAnimation();
       break;
@@ -240,7 +240,7 @@ bool Tav_PlayerControllerComponent::StateHitReceive::enterCrash() {
 
 void Tav_PlayerControllerComponent::StateHitReceive::finishHit() {
   if (isDeadOrDisabled()) {
-    life().requestDeath(2);
+    life().requestDeath(Tav_HeroLife::kDeathCrushed);
     return;
   }
   if (leaveHitByInput()) return;
@@ -398,12 +398,12 @@ void Tav_PlayerControllerComponent::StateHitReceiveCrash::onExit() {
 bool Tav_PlayerControllerComponent::StateHitReceiveCrash::checkStateChange(float /*dt*/) {
   if (m_dead) {
     m_dead = false;
-    if (isDeadOrDisabled()) life().requestDeath(2);
+    if (isDeadOrDisabled()) life().requestDeath(Tav_HeroLife::kDeathCrushed);
     return isDeadOrDisabled();
   }
   if (!animationDone()) return false;
   if (isDeadOrDisabled()) {
-    life().requestDeath(2);
+    life().requestDeath(Tav_HeroLife::kDeathCrushed);
     return true;
   }
   changeState(states().falling());

@@ -44,8 +44,6 @@ class Tav_PlayerControllerComponent::StateHitReceive final : public Tav_HeroHitS
   static constexpr NameId kStopSlideMarker{0xa6f0e476u};
   static constexpr NameId kCanLeaveMarker{0xba493671u};
   static constexpr NameId kSlideMarker{0xe40eb68du};
-  /// The speed-multiplier mode of a knock-back and a push, for their time.
-  static constexpr std::int32_t kSpeedMultiplierHit = 3;
 
   NameId getAnimId() const override { return NameId::fromCString("ReceiveHit"); }
   void onEnter() override;

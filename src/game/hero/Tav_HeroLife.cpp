@@ -86,7 +86,7 @@ void Tav_HeroLife::testCrushed() {
       *m_hero.getActor(), skip, ground, outline * m_hero.heroTemplate()->m_crushProbeRatio, &deep, &deepEdge);
   if (edge != nullptr && deep == before.polyline && deepEdge == before.edge &&
       distanceTo(*edge) < before.distance)
-    requestDeath(2);
+    requestDeath(kDeathCrushed);
 }
 
 // ---- the camera --------------------------------------------------------------------

@@ -24,16 +24,20 @@ class Tav_PlayerControllerComponent;
 
 class Tav_HeroLife final {
  public:
+  /// Why he died, by the numbers his animation tree reads: killed (a death region, an instant
+  /// kill, the screen's edge), or crushed (by edges closing in, or struck down by a hit).
+  enum DeathCause : std::int32_t { kDeathNone = 0, kDeathKilled = 1, kDeathCrushed = 2 };
+
   explicit Tav_HeroLife(Tav_PlayerControllerComponent& hero) : m_hero(hero) {}
   Tav_HeroLife(const Tav_HeroLife&) = delete;
   Tav_HeroLife& operator=(const Tav_HeroLife&) = delete;
 
   bool isDisabled() const { return m_disabled; }
   std::int32_t getDeathCause() const { return m_deathCause; }
-  /// The hero dies (cause 0 does nothing; 1 killed, 2 crushed): a living
-  /// player record loses its hit points and the death state runs.
+  /// The hero dies of a cause (DeathCause; none does nothing): a living player record loses its
+  /// hit points and the death state runs.
   void requestDeath(std::int32_t cause);
-  void clearDeathCause() { m_deathCause = 0; }
+  void clearDeathCause() { m_deathCause = kDeathNone; }
   /// An edge closing in on him (tested after each physics update) crushes him: the face of one that
   /// pressed on his outline after the last update, nearer now and within the crush probe, turned
   /// against the ground he stands on. In the air nothing crushes him.
@@ -87,7 +91,7 @@ class Tav_HeroLife final {
 
   Tav_PlayerControllerComponent& m_hero;
   bool m_disabled = false;
-  std::int32_t m_deathCause = 0;
+  std::int32_t m_deathCause = kDeathNone;
   bool m_inSequence = false;
   bool m_justActivated = false;
   float m_deadSoulClock = 0.0f;

@@ -102,7 +102,7 @@ void Tav_HeroScreenBounds::update(Tav_PlayerControllerComponent& hero, float dt)
   if (limiter.extensionsEnabled != 0 && director->getLimitedVisibleRect(limiter, kill, pos.z) &&
       !overlaps(box, kill)) {
     m_outsideKillSec = previousOutsideKill + dt;
-    if (m_outsideKillSec > kKillDelaySec) hero.life().requestDeath(1);
+    if (m_outsideKillSec > kKillDelaySec) hero.life().requestDeath(Tav_HeroLife::kDeathKilled);
     return;
   }
 
@@ -110,7 +110,7 @@ void Tav_HeroScreenBounds::update(Tav_PlayerControllerComponent& hero, float dt)
   m_offScreenSec = previousOffScreen + dt;
   if (previousOffScreen > limiter.factor) {
     m_offScreenSec = 0.0f;
-    hero.life().requestDeath(1);
+    hero.life().requestDeath(Tav_HeroLife::kDeathKilled);
   }
 }
 

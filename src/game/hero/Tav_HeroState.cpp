@@ -69,7 +69,7 @@ bool Tav_PlayerControllerComponent::Tav_State::checkHitAndBounce() {
   Tav_HeroCombat::ReceivedHit& hit = combat().receivedHit();
   if (hit.pending && hit.level >= 100) {
     hit.pending = false;
-    life().requestDeath(2);
+    life().requestDeath(Tav_HeroLife::kDeathCrushed);
     return true;
   }
   if (hit.pending) {

@@ -64,7 +64,7 @@ void Tav_PlayerControllerComponent::StateWallSlide::onEnter() {
                             edge, groundContact) &&
       m_stickToPolyline != nullptr) {
     air().setWallSlideEdge(wall, edge);
-    ground().setSpeedMultiplierMode(8, 0.0f);
+    ground().setSpeedMultiplierMode(Tav_HeroGroundMoves::kSpeedWallSlide, 0.0f);
     m_stickToPolyline->stickToEdge(resolvePolylineHandle(wall), edge);
     m_stickToPolyline->m_wallRun = 1;
     m_stickToPolyline->m_wallRunLeaveOnConvexDown = 0;
@@ -79,7 +79,7 @@ void Tav_PlayerControllerComponent::StateWallSlide::onExit() {
   if (m_stickTime != 0.0f && m_stickToPolyline != nullptr)
     m_stickToPolyline->setDisabled(false, false, false);
   m_stickTime = 0.0f;
-  ground().clearSpeedMultiplierMode(8);
+  ground().clearSpeedMultiplierMode(Tav_HeroGroundMoves::kSpeedWallSlide);
   effects().stopWallSlideFx();
   gravity().clearMode(Tav_HeroGravity::kWallSlide);
   if (m_stickToPolyline != nullptr) {
@@ -97,7 +97,7 @@ bool Tav_PlayerControllerComponent::StateWallSlide::checkStateChange(float /*dt*
   if (!m_firstFrame && input().isJumpBuffered()) {
     // the jump off the wall: a U-turn takes him away from it
     if (air().getWallKickTimer() == 0.0f) {
-      ground().startUTurn(1);
+      ground().startUTurn(Tav_HeroGroundMoves::kUTurnGround);
     } else {
       modes().force(kModeNormal);
     }
@@ -129,7 +129,7 @@ bool Tav_PlayerControllerComponent::StateWallSlide::checkStateChange(float /*dt*
   if (wall) {
     if (m_releaseTime == 0.0f) {
       air().setWallLeaveLock(data.m_wallLeaveLockTime);
-      ground().startUTurn(2);
+      ground().startUTurn(Tav_HeroGroundMoves::kUTurnAir);
       states().falling().skipFirstEffects();
       air().setFallGraceTime(data.m_airTimeAfterLeavingGround);
       if (m_stickToPolyline != nullptr) m_stickToPolyline->unstickFromEdge(false);

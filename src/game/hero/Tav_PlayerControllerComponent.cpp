@@ -223,7 +223,8 @@ void Tav_PlayerControllerComponent::update(float dt) {
   }
   // a kill from outside waits for the frame
   if (m_instantKill) {
-    if (m_currentState != &stateDeath() && m_currentState != &stateDeadSoul()) m_life.requestDeath(1);
+    if (m_currentState != &stateDeath() && m_currentState != &stateDeadSoul())
+      m_life.requestDeath(Tav_HeroLife::kDeathKilled);
     m_instantKill = false;
   }
   if (m_air.hasPendingPolylineBounce()) m_air.applyPendingPolylineBounce();
@@ -235,7 +236,7 @@ void Tav_PlayerControllerComponent::update(float dt) {
   m_gravity.update();
   if (!isDeadOrDisabled()) {
     if (m_regions.isInDeathRegion() && !m_life.isDisabled() && !m_scripted.isWalkingToPoint()) {
-      m_life.requestDeath(1);
+      m_life.requestDeath(Tav_HeroLife::kDeathKilled);
     } else if (isSet(m_hang.getSwingActor()) && m_currentState != &stateSwing()) {
       changeState(&stateSwing());
     } else {

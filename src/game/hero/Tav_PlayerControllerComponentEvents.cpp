@@ -406,7 +406,7 @@ void Tav_PlayerControllerComponent::answerSnapData(EventQuerySnapData& query) co
 }
 
 void Tav_PlayerControllerComponent::answerHangInfo(Tav_EventQueryHangInfo& query) const {
-  if (m_hang.getCoopHangState() == 2 || m_hang.getCoopHangState() == 3) return;
+  if (m_hang.isOnCharacter()) return;
   if (isSet(m_hang.getRopePolyline())) {
     query.m_onRope = 1;
     query.m_target = m_hang.getRopePolyline();

@@ -83,7 +83,7 @@ TEST(MainGameStateTest, theHubsHeroStandsRunsJumpsAndComesBackAfterDying) {
     EXPECT_NEAR(state.getLevelSession().getHeroActor()->getPos().y, groundY, 0.2f);
 
     // he dies: one second later the hub starts again and a new hero stands on its ground
-    state.getLevelSession().getHeroController()->life().requestDeath(1);
+    state.getLevelSession().getHeroController()->life().requestDeath(ORV::Tav_HeroLife::kDeathKilled);
     game.frames(1);
     EXPECT_EQ(state.getLevelSession().getDeathCount(), 1);
     for (int i = 0; i < 200 && state.getLevelSession().getHeroController() != nullptr &&

@@ -97,7 +97,7 @@ TEST_F(LevelCameraLimiterTest, aHeroBelowTheKillRectangleDiesAfterAMoment) {
   EXPECT_LE(framesToDeath(180), 180);
   EXPECT_GT(outsideKillSec, ORV::Tav_HeroScreenBounds::kKillDelaySec) << "killed by the kill rectangle";
   EXPECT_LT(outsideKillSec, ORV::Tav_HeroScreenBounds::kKillDelaySec + 0.02f);
-  EXPECT_EQ(hero->life().getDeathCause(), 1);
+  EXPECT_EQ(hero->life().getDeathCause(), ORV::Tav_HeroLife::kDeathKilled);
 }
 
 TEST_F(LevelCameraLimiterTest, aHeroOffScreenInsideTheKillRectangleDiesAfterTheOffScreenDelay) {
@@ -110,5 +110,5 @@ TEST_F(LevelCameraLimiterTest, aHeroOffScreenInsideTheKillRectangleDiesAfterTheO
   EXPECT_EQ(outsideKillSec, 0.0f);
   EXPECT_GT(lastOffScreenSec, 2.0f) << "the limiter's off-screen delay";
   EXPECT_LT(lastOffScreenSec, 2.02f);
-  EXPECT_EQ(hero->life().getDeathCause(), 1);
+  EXPECT_EQ(hero->life().getDeathCause(), ORV::Tav_HeroLife::kDeathKilled);
 }

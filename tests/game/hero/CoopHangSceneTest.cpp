@@ -91,8 +91,8 @@ TEST_F(CoopHangSceneTest, aHeroCatchesTheOneHangingAndJumpsOff) {
   if (HasFatalFailure()) return;
   ASSERT_EQ(m_a->getCurrentState(), &m_a->stateHanging());
   EXPECT_EQ(m_a->hang().getHangActor(), m_actorB->getHandle());
-  EXPECT_EQ(m_a->hang().getCoopHangState(), 2);
-  EXPECT_EQ(m_b->hang().getCoopHangState(), 1);
+  EXPECT_EQ(m_a->hang().getCoopHangState(), ORV::Tav_HeroHang::kCoopOnCharacter);
+  EXPECT_EQ(m_b->hang().getCoopHangState(), ORV::Tav_HeroHang::kCoopPartnerOnHim);
   EXPECT_EQ(m_b->hang().getCoopPartner(), m_actorA->getHandle());
   EXPECT_EQ(m_b->getCurrentState(), &m_b->stateHanging());
   EXPECT_LT(m_actorA->getPos().y, m_actorB->getPos().y) << "A hangs below B";
@@ -110,8 +110,8 @@ TEST_F(CoopHangSceneTest, aHeroCatchesTheOneHangingAndJumpsOff) {
   runFrames(1);
   EXPECT_EQ(m_a->getCurrentState(), &m_a->stateJump());
   EXPECT_FALSE(Hero::isSet(m_a->hang().getHangActor()));
-  EXPECT_EQ(m_a->hang().getCoopHangState(), 0);
-  EXPECT_EQ(m_b->hang().getCoopHangState(), 0);
+  EXPECT_EQ(m_a->hang().getCoopHangState(), ORV::Tav_HeroHang::kCoopNone);
+  EXPECT_EQ(m_b->hang().getCoopHangState(), ORV::Tav_HeroHang::kCoopNone);
   EXPECT_FALSE(Hero::isSet(m_b->hang().getCoopPartner()));
   EXPECT_GT(m_a->hang().getHangRegrabTime(), 0.0f);
   ASSERT_TRUE(pressUntil(*m_a, &m_a->stateIdle(), 180, 0.0f, false)) << "A did not land";
@@ -126,14 +126,14 @@ TEST_F(CoopHangSceneTest, theHeldHeroJumpingOffTakesHisPartnerAlong) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
   hangBothOnTheCorner();
   if (HasFatalFailure()) return;
-  ASSERT_EQ(m_b->hang().getCoopHangState(), 1);
+  ASSERT_EQ(m_b->hang().getCoopHangState(), ORV::Tav_HeroHang::kCoopPartnerOnHim);
   press(*m_b, -1.0f, true, true);
   runFrames(2);
   EXPECT_NE(m_b->getCurrentState(), &m_b->stateHanging());
   EXPECT_EQ(m_a->getCurrentState(), &m_a->stateJump()) << "A was sent off with B, not dropped";
   EXPECT_FALSE(Hero::isSet(m_a->hang().getHangActor()));
-  EXPECT_EQ(m_a->hang().getCoopHangState(), 0);
-  EXPECT_EQ(m_b->hang().getCoopHangState(), 0);
+  EXPECT_EQ(m_a->hang().getCoopHangState(), ORV::Tav_HeroHang::kCoopNone);
+  EXPECT_EQ(m_b->hang().getCoopHangState(), ORV::Tav_HeroHang::kCoopNone);
   EXPECT_TRUE(pressUntil(*m_a, &m_a->stateIdle(), 180, 0.0f, false)) << "A did not land";
 }
 

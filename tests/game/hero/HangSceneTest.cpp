@@ -470,7 +470,8 @@ TEST_F(HangSceneTest, aSwimBoostSprintsHimAndGivesTheSwimDashItsSpeed) {
     EXPECT_NEAR(physics->getSpeed().x, c.speed, 1e-4f);
     step();
     EXPECT_EQ(m_hero->modes().get(), Hero::kModeSwim);
-    EXPECT_EQ(m_hero->ground().getSpeedMultiplierMode(), 0) << "no ground dash glide in water";
+    EXPECT_EQ(m_hero->ground().getSpeedMultiplierMode(), ORV::Tav_HeroGroundMoves::kSpeedNone)
+        << "no ground dash glide in water";
     EXPECT_NEAR(m_hero->combat().getAttackCooldown(), data.m_swimDashCooldown, 0.02f);
   }
   EXPECT_TRUE(stepUntil(&m_hero->stateSwim(), 240)) << "the dash hands him back to his swim";

@@ -216,7 +216,7 @@ TEST_F(HeroControllerTest, aRelayedHitIsNotHisAndAKillWaitsForTheFrame) {
   EXPECT_FALSE(m_hero->isDeadOrDisabled());
   frame();
   EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateDeath());
-  EXPECT_EQ(m_hero->life().getDeathCause(), 1);
+  EXPECT_EQ(m_hero->life().getDeathCause(), ORV::Tav_HeroLife::kDeathKilled);
   EXPECT_TRUE(manager.getPlayer().isDead());
   manager.getPlayer().m_hitPoints = 3;
 }
@@ -399,7 +399,7 @@ TEST_F(HeroControllerTest, deathRegionKillsAndReloadResetsThePlayer) {
   for (int i = 0; i < 300 && !m_hero->isDeadOrDisabled(); ++i) frame(runRight);
   ASSERT_TRUE(m_hero->isDeadOrDisabled());
   EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateDeath());
-  EXPECT_EQ(m_hero->life().getDeathCause(), 1);
+  EXPECT_EQ(m_hero->life().getDeathCause(), ORV::Tav_HeroLife::kDeathKilled);
   EXPECT_TRUE(manager.getPlayer().isDead());
   EXPECT_GT(pos().x, 12.0f);
   // dead, he no longer moves
@@ -466,7 +466,7 @@ TEST_F(HeroControllerTest, playAnimRequestHoldsUntilTheStateIsChangedFromOutside
   ORV::EventQueryIsDead query;
   m_actor->onEvent(&query);
   EXPECT_EQ(query.m_dead, 0u);
-  m_hero->life().requestDeath(2);
+  m_hero->life().requestDeath(ORV::Tav_HeroLife::kDeathCrushed);
   EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateDeath());
   m_actor->onEvent(&query);
   EXPECT_EQ(query.m_dead, 1u);
@@ -629,7 +629,7 @@ TEST_F(HeroControllerTest, aCheckpointReloadRevivesADeadHeroAndSnapsHimToTheGrou
   EXPECT_TRUE(m_physics->isStuck());
 
   // a dead one stands again with one hit point
-  m_hero->life().requestDeath(1);
+  m_hero->life().requestDeath(ORV::Tav_HeroLife::kDeathKilled);
   ASSERT_TRUE(m_hero->isDeadOrDisabled());
   m_hero->onEvent(&revert);
   EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateIdle());

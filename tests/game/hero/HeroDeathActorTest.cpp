@@ -108,7 +108,7 @@ TEST_F(HeroDeathActorTest, aDeathOutOfViewLeavesItsActorAtTheViewsNearestPointAn
   const Vector2 fallen(view[0] + 3.0f, view[1] - 6.0f);
   placeHero(fallen);
   actor->setFlipped(true);
-  hero->life().requestDeath(1);
+  hero->life().requestDeath(ORV::Tav_HeroLife::kDeathKilled);
   ASSERT_EQ(hero->getCurrentState(), &hero->stateDeath());
   ORV::Actor* puff = firstDeathActor();
   ASSERT_NE(puff, nullptr) << "no death actor";
@@ -145,7 +145,7 @@ TEST_F(HeroDeathActorTest, aDeathOutOfViewLeavesItsActorAtTheViewsNearestPointAn
 TEST_F(HeroDeathActorTest, aDeathInViewLeavesNoActorUntilHisMarkerLeavesOneWhereHeLies) {
   const Vector2 lying(view[0] + 4.0f, view[1] + 3.0f);
   placeHero(lying);
-  hero->life().requestDeath(1);
+  hero->life().requestDeath(ORV::Tav_HeroLife::kDeathKilled);
   ASSERT_EQ(hero->getCurrentState(), &hero->stateDeath());
   EXPECT_EQ(firstDeathActor(), nullptr);
   EXPECT_TRUE(hero->stateDeath().getSpawnedActors().empty());

@@ -42,7 +42,7 @@ class HeroDeathTest : public HeroTest::HeroTerrainFixture {
   }
   /// Dies (cause 1) and turns into a soul at the marker.
   void dieIntoASoul() {
-    m_hero->life().requestDeath(1);
+    m_hero->life().requestDeath(ORV::Tav_HeroLife::kDeathKilled);
     frame();
     soulMarker();
     frame();
@@ -58,11 +58,11 @@ class HeroDeathTest : public HeroTest::HeroTerrainFixture {
 TEST_F(HeroDeathTest, aDeathStopsHimAndHisSoulFloatsWhereTheStickSteersIt) {
   standAt(0.0f);
   player().m_hitPoints = 2;
-  m_hero->life().requestDeath(1);
+  m_hero->life().requestDeath(ORV::Tav_HeroLife::kDeathKilled);
   EXPECT_TRUE(in(m_hero->stateDeath()));
   EXPECT_EQ(player().m_hitPoints, 0) << "every hit point goes";
   EXPECT_EQ(player().m_deadSoul, 1);
-  EXPECT_EQ(m_hero->life().getDeathCause(), 1);
+  EXPECT_EQ(m_hero->life().getDeathCause(), ORV::Tav_HeroLife::kDeathKilled);
   EXPECT_TRUE(m_hero->life().isDisabled()) << "the death stops him";
   EXPECT_TRUE(m_physics->isDisabled());
   // the death holds while it plays, whatever the player does
@@ -74,7 +74,8 @@ TEST_F(HeroDeathTest, aDeathStopsHimAndHisSoulFloatsWhereTheStickSteersIt) {
   soulMarker();
   frame();
   ASSERT_TRUE(in(m_hero->stateDeadSoul()));
-  EXPECT_EQ(m_hero->life().getDeathCause(), 0) << "the cause is cleared as the death ends";
+  EXPECT_EQ(m_hero->life().getDeathCause(), ORV::Tav_HeroLife::kDeathNone)
+      << "the cause is cleared as the death ends";
   EXPECT_FALSE(m_hero->life().isDisabled());
   EXPECT_TRUE(m_hero->isDeadOrDisabled());
   EXPECT_EQ(m_physics->m_collide, 0u) << "the soul passes through everything";
@@ -105,7 +106,7 @@ TEST_F(HeroDeathTest, aDeathStopsHimAndHisSoulFloatsWhereTheStickSteersIt) {
 // the flag it leaves must not cut the next death short.
 TEST_F(HeroDeathTest, aSecondDeathPlaysItsAnimationAfterASequenceCutTheFirstShort) {
   standAt(0.0f);
-  m_hero->life().requestDeath(1);
+  m_hero->life().requestDeath(ORV::Tav_HeroLife::kDeathKilled);
   ORV::EventSequenceActorPrepare prepare;
   prepare.m_word0 = 1;
   prepare.m_word1 = 1;
@@ -117,10 +118,10 @@ TEST_F(HeroDeathTest, aSecondDeathPlaysItsAnimationAfterASequenceCutTheFirstShor
   m_hero->onEvent(&revert);
   ASSERT_TRUE(in(m_hero->stateIdle()));
   frames(10);
-  m_hero->life().requestDeath(2);
+  m_hero->life().requestDeath(ORV::Tav_HeroLife::kDeathCrushed);
   frames(5);
   EXPECT_TRUE(in(m_hero->stateDeath())) << "the second death plays its animation";
-  EXPECT_EQ(m_hero->life().getDeathCause(), 2);
+  EXPECT_EQ(m_hero->life().getDeathCause(), ORV::Tav_HeroLife::kDeathCrushed);
 }
 
 // Nothing in the game sets a reviver: the test sets one on the soul directly.
@@ -162,7 +163,7 @@ TEST_F(HeroDeathTest, aSoulLeftForAnotherStateThanDeathOrReviveGivesAHitPointBac
   };
   const Case cases[] = {
       {"a checkpoint return", [](Hero& hero) { hero.changeState(&hero.stateIdle()); }, 1},
-      {"a death", [](Hero& hero) { hero.life().requestDeath(1); }, 0},
+      {"a death", [](Hero& hero) { hero.life().requestDeath(ORV::Tav_HeroLife::kDeathKilled); }, 0},
       {"a revive", [](Hero& hero) { hero.changeState(&hero.stateRevive()); }, 0},
   };
   standAt(0.0f);
@@ -204,7 +205,7 @@ TEST_F(HeroDeathTest, aCheckpointReturnBringsBackHisSizeAndLeavesALivingHeroAsHe
   m_hero->onEvent(&revert);
   EXPECT_TRUE(in(m_hero->stateIdle()));
   EXPECT_EQ(player().m_hitPoints, 2);
-  m_hero->life().requestDeath(1);
+  m_hero->life().requestDeath(ORV::Tav_HeroLife::kDeathKilled);
   m_hero->onEvent(&revert);
   EXPECT_TRUE(in(m_hero->stateIdle()));
   EXPECT_EQ(player().m_hitPoints, 1);

@@ -494,7 +494,7 @@ TEST_F(HeroFightTest, aHitOfLevelHundredKillsThroughTheInstantKill) {
   EXPECT_EQ(m_manager.getPlayer().m_hitPoints, 3) << "no hit point is taken";
   frame();
   EXPECT_TRUE(in(m_hero->stateDeath()));
-  EXPECT_EQ(m_hero->life().getDeathCause(), 1);
+  EXPECT_EQ(m_hero->life().getDeathCause(), ORV::Tav_HeroLife::kDeathKilled);
 }
 
 TEST_F(HeroFightTest, theReactionPushesByHitTypeAndLevel) {

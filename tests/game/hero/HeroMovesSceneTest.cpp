@@ -154,7 +154,7 @@ TEST_F(HeroMovesSceneTest, theCrusherPoundingOnItsOwnCrushesHimStandingUnderIt) 
   teleport({crusher->getPos().x, 0.6f});
   for (int i = 0; i < 240 && hero->getCurrentState() != &hero->stateDeath(); ++i) frame(none);
   EXPECT_EQ(hero->getCurrentState(), &hero->stateDeath());
-  EXPECT_EQ(hero->life().getDeathCause(), 2) << "crushed";
+  EXPECT_EQ(hero->life().getDeathCause(), ORV::Tav_HeroLife::kDeathCrushed) << "crushed";
 }
 
 // A side held early in a ground dash, when the dash began without one, sets it off again: its time

@@ -159,10 +159,11 @@ TEST_F(HeroMovesTest, turningRoundIsAUTurnThatFlipsHimWhenItEndsAndALetGoSprintS
 
   // left: a ground U-turn (the animation's input 17 reads its kind); he still faces right until it ends
   frame(left);
-  EXPECT_EQ(m_hero->ground().getUTurnKind(), 1);
+  EXPECT_EQ(m_hero->ground().getUTurnKind(), ORV::Tav_HeroGroundMoves::kUTurnGround);
   EXPECT_FALSE(m_actor->isFlipped());
-  m_hero->ground().startUTurn(2);
-  EXPECT_EQ(m_hero->ground().getUTurnKind(), 1) << "a turn asked for while one runs is ignored";
+  m_hero->ground().startUTurn(ORV::Tav_HeroGroundMoves::kUTurnAir);
+  EXPECT_EQ(m_hero->ground().getUTurnKind(), ORV::Tav_HeroGroundMoves::kUTurnGround)
+      << "a turn asked for while one runs is ignored";
   const int turnFrames = static_cast<int>(m_heroTemplate.m_uTurnTime / kDt + 0.5f);
   frames(turnFrames - 2, left);
   EXPECT_TRUE(m_hero->ground().isUTurning());

@@ -130,7 +130,7 @@ TEST_F(PushAndRingSceneTest, heCatchesTheRingHangsFromItAndJumpsOff) {
   EXPECT_EQ(m_hero->hang().getHangActor(), m_ringActor->getHandle());
   EXPECT_FALSE(Hero::isSet(m_hero->hang().getHangPolyline()));
   EXPECT_EQ(m_hero->modes().get(), Hero::kModeHanging);
-  EXPECT_EQ(m_hero->hang().getCoopHangState(), 2) << "he hangs on an actor";
+  EXPECT_EQ(m_hero->hang().getCoopHangState(), ORV::Tav_HeroHang::kCoopOnCharacter) << "he hangs on an actor";
   EXPECT_EQ(m_ring->getHolder(), m_actor->getHandle());
   EXPECT_EQ(m_ring->getCatchCount(), 1);
   EXPECT_EQ(m_actor->getAttachedList().getParent(), m_ringActor->getHandle()) << "he rides with it";
@@ -154,7 +154,7 @@ TEST_F(PushAndRingSceneTest, heCatchesTheRingHangsFromItAndJumpsOff) {
   step(1.0f, true);
   EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateJump());
   EXPECT_FALSE(Hero::isSet(m_hero->hang().getHangActor()));
-  EXPECT_EQ(m_hero->hang().getCoopHangState(), 0);
+  EXPECT_EQ(m_hero->hang().getCoopHangState(), ORV::Tav_HeroHang::kCoopNone);
   EXPECT_EQ(m_hero->modes().get(), Hero::kModeNormal);
   EXPECT_FALSE(Hero::isSet(m_ring->getHolder()));
   EXPECT_GT(m_hero->hang().getHangRegrabTime(), 0.0f);

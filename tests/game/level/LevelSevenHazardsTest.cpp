@@ -294,7 +294,7 @@ TEST_F(LevelSevenHazardsTest, aCrusherCrushesAHeroStandingUnderItAndTheCheckpoin
   heroActor->teleportTo({find("crusher1")->getPos().x, 5.6f, heroActor->getPos().z});
   for (int i = 0; i < 240 && !dead(); ++i) runFrames(1);
   ASSERT_TRUE(dead()) << "he is at " << heroActor->getPos().x << ", " << heroActor->getPos().y;
-  EXPECT_EQ(hero->life().getDeathCause(), 2) << "crushed";
+  EXPECT_EQ(hero->life().getDeathCause(), ORV::Tav_HeroLife::kDeathCrushed);
   EXPECT_EQ(game->getPlayer().m_hitPoints, 0);
   for (int i = 0; i < 240 && !in(hero->stateDeadSoul()); ++i) runFrames(1);
   EXPECT_TRUE(in(hero->stateDeadSoul())) << "his soul comes out";
