@@ -186,9 +186,26 @@ void EngineHost::drawEngine() {
   worlds.notifyAfterDraw();
 }
 
+ORV::World* EngineHost::getOrMakeMenuWorld() {
+  if (ORV::World* world = getMenuWorld()) return world;
+  ORV::WorldManager* worlds = ORV::WorldManager::instance();
+  if (m_runtime == nullptr || worlds == nullptr) return nullptr;
+  m_menuWorld = worlds->createEmptyWorld(true);
+  ORV::World* world = getMenuWorld();
+  if (world != nullptr) world->setEnabled(true);
+  return world;
+}
+
+ORV::World* EngineHost::getMenuWorld() const {
+  if (m_runtime == nullptr || !m_menuWorld.isValid() || ORV::WorldManager::instance() == nullptr)
+    return nullptr;
+  return ORV::resolveHandleAs<ORV::World>(m_menuWorld);
+}
+
 void EngineHost::shutdownEngine() {
   m_vellMusicManagerActor = nullptr;
   m_prefetchWorld = nullptr;
+  m_menuWorld = ORV::ObjectHandle();
   if (m_runtime != nullptr) {
     ORV::WorldManager& worlds = m_runtime->worlds();
     worlds.setSelectedHeroProvider(nullptr);

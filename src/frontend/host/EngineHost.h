@@ -43,6 +43,7 @@
 #include <memory>
 
 #include "engine/core/FilePath.h"
+#include "engine/core/ObjectHandle.h"
 
 namespace ORV {
 class Actor;
@@ -100,6 +101,12 @@ class EngineHost final {
   ORV::EngineRuntime* getRuntime() const { return m_runtime.get(); }
   /// The prefetch world (null while not started).
   ORV::World* getPrefetchWorld() const { return m_prefetchWorld; }
+  /// The menu world: one engine world for the actors shown inside menus (TQGameElement), made on
+  /// the first ask and gone with the engine; null while the engine is not running, or when it
+  /// cannot be made.
+  ORV::World* getOrMakeMenuWorld();
+  /// The menu world once made, while the engine still runs (null otherwise).
+  ORV::World* getMenuWorld() const;
   /// The Vell music manager actor of the base world (null when it could not be spawned).
   ORV::Actor* getVellMusicManagerActor() const { return m_vellMusicManagerActor; }
   /// Seconds of engine time since initEngine (the sum of the steps).
@@ -125,5 +132,6 @@ class EngineHost final {
   ORV::KVDControllerManager* m_gameConfig = nullptr;
   ORV::Actor* m_vellMusicManagerActor = nullptr;
   ORV::World* m_prefetchWorld = nullptr;
+  ORV::ObjectHandle m_menuWorld;
   float m_engineTime = 0.0f;
 };

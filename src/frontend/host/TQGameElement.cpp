@@ -15,36 +15,23 @@
 #include "frontend/host/EngineHost.h"
 #include "frontend/host/TQGraphicWrapper.h"
 
-namespace {
-
-// The menu world lives as long as the engine: its handle is checked at each use.
-ORV::ObjectHandle s_menuWorld;
-
-}  // namespace
-
-TQGameElement::TQGameElement(std::string actorPath) : m_actorPath(std::move(actorPath)) {}
+TQGameElement::TQGameElement(EngineHost* engine, std::string actorPath)
+    : m_engine(engine), m_actorPath(std::move(actorPath)) {}
 
 TQGameElement::~TQGameElement() {
   if (m_actor != nullptr) release();
 }
 
-ORV::World* TQGameElement::getMenuWorld() {
-  if (!s_menuWorld.isValid() || ORV::WorldManager::instance() == nullptr) return nullptr;
-  return ORV::resolveHandleAs<ORV::World>(s_menuWorld);
+ORV::World* TQGameElement::getMenuWorld() const {
+  return m_engine != nullptr ? m_engine->getMenuWorld() : nullptr;
 }
 
 void TQGameElement::load() {
   // the running engine's managers (none: the engine is not running)
-  ORV::WorldManager* worlds = ORV::WorldManager::instance();
   ORV::ActorsManager* actors = ORV::ActorsManager::instance();
-  if (worlds == nullptr || actors == nullptr || m_actor != nullptr) return;
-  ORV::World* world = getMenuWorld();
-  if (world == nullptr) {
-    s_menuWorld = worlds->createEmptyWorld(true);
-    world = getMenuWorld();
-    if (world == nullptr) return;
-    world->setEnabled(true);
-  }
+  if (m_engine == nullptr || actors == nullptr || m_actor != nullptr) return;
+  ORV::World* world = m_engine->getOrMakeMenuWorld();
+  if (world == nullptr) return;
   ORV::Scene* scene = world->getFirstScene();
   if (scene == nullptr) return;
   m_actor = actors->spawnActor(ORV::Vector3(0.0f, 0.0f, 0.0f), scene,

@@ -1,7 +1,8 @@
 #pragma once
 // TQGameElement: a framework element that shows an engine actor inside a menu.
-// Its actor is spawned into the menu world (one engine world shared by every such
-// element, made on first load) and drawn only through a TQGraphicWrapper: paint
+// Its actor is spawned into the engine host's menu world (one engine world shared
+// by every such element, made on first load, gone with the engine) and drawn only
+// through a TQGraphicWrapper: paint
 // places the actor at the element's position mapped through the graphic's current
 // transform (at the current camera's depth minus 10), updates it and queues it;
 // the wrapper draws it at the end of its bracket. Painted through another graphic,
@@ -11,6 +12,8 @@
 
 #include "framework/elements/GameElement.h"
 
+class EngineHost;
+
 namespace ORV {
 class Actor;
 class World;
@@ -18,7 +21,8 @@ class World;
 
 class TQGameElement final : public Vesk::GameElement {
  public:
-  explicit TQGameElement(std::string actorPath);
+  /// engine: the host whose engine the actor lives in (not owned; null: no engine, nothing shows).
+  TQGameElement(EngineHost* engine, std::string actorPath);
   ~TQGameElement() override;
   TQGameElement(const TQGameElement&) = delete;
   TQGameElement& operator=(const TQGameElement&) = delete;
@@ -39,7 +43,7 @@ class TQGameElement final : public Vesk::GameElement {
   /// (applied at its next update); false without an actor or an animation component.
   bool playAnimation(const char* name);
   /// The menu world (null until an element was loaded, or after the engine went).
-  static ORV::World* getMenuWorld();
+  ORV::World* getMenuWorld() const;
 
   /// The menu world when missing; the actor spawned into it, its resources asked for.
   void load() override;
@@ -48,6 +52,7 @@ class TQGameElement final : public Vesk::GameElement {
   void paint(Vesk::Graphic* graphic) override;
 
  private:
+  EngineHost* m_engine;
   std::string m_actorPath;
   ORV::Actor* m_actor = nullptr;
   float m_x = 0.0f;

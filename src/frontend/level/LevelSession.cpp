@@ -60,11 +60,12 @@ LevelSession::LevelSession(EngineHost& engine, PlayerData& progress, GameMusic& 
       m_menus(menus),
       m_input(input),
       m_hud(hud),
-      m_pauseMenu(nullptr),
-      m_loadingScreen([this] {
-        m_menus.setMenuMode(true);
-        startLevel();
-      }),
+      m_pauseMenu(nullptr, m_pauseLayout),
+      m_loadingScreen(&m_engine,
+                      [this] {
+                        m_menus.setMenuMode(true);
+                        startLevel();
+                      }),
       m_heroAnimations(std::make_unique<TavrinAnimPlayer>()),
       m_levelStartTime(MenuSupport::nowMs()) {}
 

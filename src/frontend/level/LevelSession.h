@@ -162,6 +162,8 @@ class LevelSession final : public ORV::Tav_GameFlowHost, public LevelControl {
   MenuRouter& m_menus;
   LevelInput& m_input;
   Hud& m_hud;
+  /// The pause menu's column, kept for the run.
+  PauseMenuLayout m_pauseLayout;
   PauseMenu m_pauseMenu;
   LoadingScreen m_loadingScreen;
   std::unique_ptr<TavrinAnimPlayer> m_heroAnimations;

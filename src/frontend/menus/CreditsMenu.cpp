@@ -218,27 +218,23 @@ const CreditPageRecord CreditsMenu::kPages[kPageCount] = {
     page(9000, 0.0f, kPage6),  page(9000, 0.0f, kPage7),     page(9000, 0.0f, kPage8),
     page(10000, 0.0f, kPage9), page(20000, -400.0f, kPage10)};
 
-float CreditPage::s_styleSizes[5] = {kStyles[0].size, kStyles[1].size, kStyles[2].size, kStyles[3].size,
-                                     kStyles[4].size};
-bool CreditPage::s_sizesAdjusted = false;
+namespace {
 
-void CreditPage::restoreStyleSizes() {
-  for (int i = 0; i < 5; ++i) s_styleSizes[i] = kStyles[i].size;
-  s_sizesAdjusted = false;
-}
-
-void CreditPage::adjustSizesForLanguage() {
-  if (s_sizesAdjusted) return;
-  s_sizesAdjusted = true;
+/// The styles' sizes for the interface's language: shrunk by 1.25 for "zh-Hans".
+CreditStyleSizes styleSizesForLanguage() {
+  CreditStyleSizes sizes{};
+  for (std::size_t i = 0; i < sizes.size(); ++i) sizes[i] = kStyles[i].size;
   const std::u32string language = MenuSupport::text("STR_LANG", 10);
-  if (Vesk::encodeUtf8(language.c_str()) != "zh-Hans") return;
-  for (float& size : s_styleSizes) size /= 1.25f;
+  if (Vesk::encodeUtf8(language.c_str()) == "zh-Hans") {
+    for (float& size : sizes) size /= 1.25f;
+  }
+  return sizes;
 }
 
-CreditPage::CreditPage(int32_t index, const CreditPageRecord& record)
-    : m_index(index), m_font(Vesk::ABFGFont::getFontByIndex(1)), m_record(record) {
-  adjustSizesForLanguage();
-}
+}  // namespace
+
+CreditPage::CreditPage(int32_t index, const CreditPageRecord& record, const CreditStyleSizes& sizes)
+    : m_index(index), m_font(Vesk::ABFGFont::getFontByIndex(1)), m_record(record), m_sizes(sizes) {}
 
 CreditPage::~CreditPage() { Vesk::Resource::unuseIfManaged(m_font); }
 
@@ -263,14 +259,16 @@ void CreditPage::paint(Vesk::Graphic* graphic) {
     const LineStyle& style = kStyles[line.style];
     graphic->translate(0.0f, style.gapBefore, 0.0f);
     m_font->drawTextWithShadow(graphic, line.text, style.alignment, style.x, 0.0f, 0.0f,
-                               s_styleSizes[line.style], 2.0f, 2.0f, 0.0f, 0.0f, 0.0f, 1.0f);
+                               m_sizes[static_cast<std::size_t>(line.style)], 2.0f, 2.0f, 0.0f, 0.0f, 0.0f,
+                               1.0f);
     graphic->translate(0.0f, style.gapAfter, 0.0f);
   }
   graphic->popState();
 }
 
-CreditsMenu::CreditsMenu(Vesk::ButtonListener* owner) : m_owner(owner) {
-  for (int k = 0; k < kPageCount; ++k) m_pages[k] = std::make_unique<CreditPage>(k, kPages[k]);
+CreditsMenu::CreditsMenu(Vesk::ButtonListener* owner)
+    : m_styleSizes(styleSizesForLanguage()), m_owner(owner) {
+  for (int k = 0; k < kPageCount; ++k) m_pages[k] = std::make_unique<CreditPage>(k, kPages[k], m_styleSizes);
   Vesk::DeviceMgr* device = Vesk::DeviceMgr::getSingleton();
   const int32_t width = device != nullptr ? device->getLogicalWidth() : 1024;
   m_slider = std::make_unique<Vesk::TransitionSlider>(width, 0.0f);

@@ -3,8 +3,10 @@
 // A page stays for its time, counted from the start of its slide; a tap after
 // the slide ends the wait early. After the last page the owner is told as if
 // Back had been released, and the screen stops running until it is entered
-// again. CreditPage draws its lines with font 1 in five line styles.
+// again. CreditPage draws its lines with font 1 in five line styles, at the
+// sizes its menu chose for the interface's language when it was built.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -30,32 +32,28 @@ struct CreditPageRecord {
   int32_t lineCount;
 };
 
+/// The sizes lines of each of the five styles are drawn at.
+using CreditStyleSizes = std::array<float, 5>;
+
 class CreditPage final : public Vesk::Menu {
  public:
-  CreditPage(int32_t index, const CreditPageRecord& record);
+  /// sizes: its menu's, which outlive the page.
+  CreditPage(int32_t index, const CreditPageRecord& record, const CreditStyleSizes& sizes);
   ~CreditPage() override;
   CreditPage(const CreditPage&) = delete;
   CreditPage& operator=(const CreditPage&) = delete;
 
   const CreditPageRecord& getRecord() const { return m_record; }
-  /// The size lines of a style (0 to 4) are drawn at, for the interface's language.
-  static float styleSize(int style) { return s_styleSizes[style]; }
-  /// The sizes as built, to be adjusted again by the next page made (a new run's first).
-  static void restoreStyleSizes();
 
   void load() override;
   void release() override;
   void paint(Vesk::Graphic* graphic) override;
 
  private:
-  /// Once a run, at the first page made: the sizes shrink by 1.25 for "zh-Hans".
-  static void adjustSizesForLanguage();
-  static float s_styleSizes[5];
-  static bool s_sizesAdjusted;
-
   int32_t m_index;
   Vesk::Font* m_font;
   const CreditPageRecord& m_record;
+  const CreditStyleSizes& m_sizes;
 };
 
 class CreditsMenu final : public Vesk::Menu {
@@ -68,6 +66,9 @@ class CreditsMenu final : public Vesk::Menu {
   ~CreditsMenu() override;
 
   ButtonWithSound* getBackButton() const { return m_backButton.get(); }
+  /// The size lines of a style (0 to 4) are drawn at, for the interface's language as the menu was
+  /// built: the styles' own sizes, shrunk by 1.25 for "zh-Hans".
+  float styleSize(int style) const { return m_styleSizes[static_cast<std::size_t>(style)]; }
   /// Page changes since the screen was entered.
   int32_t getPageIndex() const { return m_pageIndex; }
 
@@ -82,6 +83,7 @@ class CreditsMenu final : public Vesk::Menu {
  private:
   void restartPages();
 
+  CreditStyleSizes m_styleSizes;
   std::unique_ptr<CreditPage> m_pages[kPageCount];
   std::unique_ptr<Vesk::TransitionSlider> m_slider;
   Vesk::ButtonListener* m_owner;

@@ -13,8 +13,6 @@ constexpr float kTwoPi = 6.28318530718f;
 constexpr float kPopMs = 250.0f;
 }  // namespace
 
-float DrawableVells::s_lastPhase = 0.0f;
-
 VellsFX::VellsFX(float bigScale, float smallScale) : m_bigScale(bigScale), m_smallScale(smallScale) {
   setActive(false);
 }
@@ -65,11 +63,12 @@ void VellsFX::paint(Vesk::Graphic* graphic) {
   graphic->popState();
 }
 
-DrawableVells::DrawableVells(int drawableId, float bigScale, float smallScale)
-    : DrawableLabel(drawableId), m_fx(bigScale, smallScale), m_bigScale(bigScale), m_smallScale(smallScale) {
-  s_lastPhase += kPhaseStep;
-  m_phase = s_lastPhase;
-}
+DrawableVells::DrawableVells(int drawableId, float bigScale, float smallScale, float phase)
+    : DrawableLabel(drawableId),
+      m_fx(bigScale, smallScale),
+      m_phase(phase),
+      m_bigScale(bigScale),
+      m_smallScale(smallScale) {}
 
 DrawableVells::~DrawableVells() {
   // the effects go before the label that may still point at them

@@ -7,8 +7,9 @@
 // stops itself (execute returns 0), the target left at smallScale.
 //
 // DrawableVells: a label of one Vell with three looks: unlit (the plain label), lit
-// (it swings gently, 15.1 degrees either way every 2500 ms, each Vell built in the
-// run 0.3 radians further on in the swing) and pulsing (a 500 ms shrink from
+// (it swings gently, 15.1 degrees either way every 2500 ms, from the phase it is
+// built with: the results' spiral sets each Vell 0.3 radians further on in the
+// swing than the one before) and pulsing (a 500 ms shrink from
 // bigScale to smallScale, the idle ripple). flash() pops it. The innermost slot
 // may be linked to another label, which then lights up with a lamp once per pulse
 // when nothing else plays on it.
@@ -53,12 +54,12 @@ class VellsFX final : public Vesk::GameElementFX {
 
 class DrawableVells final : public Vesk::DrawableLabel {
  public:
+  /// The step in the swing from one Vell of the spiral to the next (radians).
   static constexpr float kPhaseStep = 0.3f;
   static constexpr int64_t kPulseMs = 500;
 
-  DrawableVells(int drawableId, float bigScale, float smallScale);
-  /// The next Vell built takes the first phase again, as the first of a run does.
-  static void restartPhases() { s_lastPhase = 0.0f; }
+  /// phase: where in the swing the lit look starts (radians).
+  DrawableVells(int drawableId, float bigScale, float smallScale, float phase);
   ~DrawableVells() override;
   DrawableVells(const DrawableVells&) = delete;
   DrawableVells& operator=(const DrawableVells&) = delete;
@@ -85,8 +86,6 @@ class DrawableVells final : public Vesk::DrawableLabel {
   void paint(Vesk::Graphic* graphic) override;
 
  private:
-  static float s_lastPhase;
-
   VellsFX m_fx;
   float m_phase;
   int64_t m_pulseElapsed = 0;

@@ -61,7 +61,8 @@ int GetToothMenu::countWorldTeeth(int world) const {
   return teeth;
 }
 
-GetToothMenu::GetToothMenu(Vesk::ButtonListener* owner, PlayerData& progress) : m_progress(progress) {
+GetToothMenu::GetToothMenu(Vesk::ButtonListener* owner, PlayerData& progress, EngineHost* engine)
+    : m_progress(progress) {
   float x = 765.0f;
   float h = 768.0f;
   if (const Vesk::DeviceMgr* device = Vesk::DeviceMgr::getSingleton()) {
@@ -95,7 +96,7 @@ GetToothMenu::GetToothMenu(Vesk::ButtonListener* owner, PlayerData& progress) : 
   m_next->setSound(ButtonWithSound::kClickSound);
   m_next->setPosition2D(895.0f, h - 108.0f);
   m_next->setControllerHint(0, 60.0f, 20.0f);
-  m_character = std::make_unique<TQGameElement>(kCharacterPath);
+  m_character = std::make_unique<TQGameElement>(engine, kCharacterPath);
   m_character->setPosition(512.0f, 556.0f);
   m_character->setScale(1.0f);
   m_character->setTimeFactor(1.3f);
@@ -131,7 +132,7 @@ void GetToothMenu::playCharacter(const char* animation) { m_character->playAnima
 
 bool GetToothMenu::characterFinished() const {
   const ORV::Actor* actor = m_character->getActor();
-  if (actor == nullptr || TQGameElement::getMenuWorld() == nullptr) return true;
+  if (actor == nullptr || m_character->getMenuWorld() == nullptr) return true;
   const auto* anim = dynamic_cast<const ORV::AnimLightComponent*>(actor->getAnimLightComponent());
   return anim == nullptr || anim->isAnimFinished();
 }
@@ -140,7 +141,7 @@ void GetToothMenu::setToothInput(int i, int value) {
   if (i < 0 || i >= 10) return;
   m_toothInputs[i] = value;
   ORV::Actor* actor = m_character->getActor();
-  if (actor == nullptr || TQGameElement::getMenuWorld() == nullptr) return;
+  if (actor == nullptr || m_character->getMenuWorld() == nullptr) return;
   auto* anim = dynamic_cast<ORV::AnimatedComponent*>(actor->getAnimLightComponent());
   if (anim == nullptr) return;
   const int32_t index = anim->findInputIndex(ORV::NameId::fromCString(kToothInputs[i]));
@@ -173,8 +174,7 @@ void GetToothMenu::release() {
 void GetToothMenu::start() {
   Menu::start();
   m_state = kStateWait;
-  if (ORV::Actor* actor = m_character->getActor();
-      actor != nullptr && TQGameElement::getMenuWorld() != nullptr)
+  if (ORV::Actor* actor = m_character->getActor(); actor != nullptr && m_character->getMenuWorld() != nullptr)
     actor->setFlipped(true);
   const int level = m_progress.getCurrentLevelIdx();
   m_teeth = countWorldTeeth(level >= 0 && level < PlayerData::kLevelCount ? level / 10

@@ -51,7 +51,8 @@ class GetToothMenu final : public Vesk::Menu {
   /// one for a beaten boss; the level being played is never counted.
   int countWorldTeeth(int world) const;
 
-  GetToothMenu(Vesk::ButtonListener* owner, PlayerData& progress);
+  /// engine: the host whose menu world shows the character (not owned; null: no character).
+  GetToothMenu(Vesk::ButtonListener* owner, PlayerData& progress, EngineHost* engine);
   ~GetToothMenu() override;
   GetToothMenu(const GetToothMenu&) = delete;
   GetToothMenu& operator=(const GetToothMenu&) = delete;

@@ -6,8 +6,8 @@
 #include "framework/graphics/Graphic.h"
 #include "frontend/menus/LoadingScreen.h"
 
-IntroScreen::IntroScreen(Vesk::AudioPlayer* fadeInPlayer)
-    : m_fadeInPlayer(fadeInPlayer), m_fadeActor(LoadingScreen::kFadeActorPath) {}
+IntroScreen::IntroScreen(EngineHost* engine, Vesk::AudioPlayer* fadeInPlayer)
+    : m_fadeInPlayer(fadeInPlayer), m_fadeActor(engine, LoadingScreen::kFadeActorPath) {}
 
 void IntroScreen::loadFadeActor() {
   m_fadeActor.setPosition(512.0f, 384.0f);

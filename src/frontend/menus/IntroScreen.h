@@ -24,8 +24,9 @@ class IntroScreen final {
   static constexpr int kPhaseDone = 1;
   static constexpr int kOpeningFrames = 16;
 
+  /// engine: the host whose menu world shows the fade actor (not owned; null: no fade actor);
   /// fadeInPlayer: played when the opening starts (not owned; null: silent).
-  explicit IntroScreen(Vesk::AudioPlayer* fadeInPlayer = nullptr);
+  explicit IntroScreen(EngineHost* engine, Vesk::AudioPlayer* fadeInPlayer = nullptr);
   IntroScreen(const IntroScreen&) = delete;
   IntroScreen& operator=(const IntroScreen&) = delete;
 

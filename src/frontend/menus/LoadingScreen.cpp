@@ -26,10 +26,11 @@ void restart(Vesk::AudioPlayer* player) {
 
 }  // namespace
 
-LoadingScreen::LoadingScreen(Action defaultAction)
+LoadingScreen::LoadingScreen(EngineHost* engine, Action defaultAction)
     : m_defaultAction(std::move(defaultAction)),
       m_fadeOutPlayer(loadedPlayer("sfx/waves/sfx_fadeout.wav")),
-      m_fadeInPlayer(loadedPlayer("sfx/waves/sfx_fadein.wav")) {}
+      m_fadeInPlayer(loadedPlayer("sfx/waves/sfx_fadein.wav")),
+      m_fadeActor(engine, kFadeActorPath) {}
 
 LoadingScreen::~LoadingScreen() {
   if (m_mainView != nullptr && m_mainView->getEffect() == &m_viewFx) m_mainView->setEffect(nullptr);

@@ -34,7 +34,8 @@ class LoadingScreen final {
   static constexpr float kFadeActorScale = 12.0f;
 
   /// defaultAction runs when start is given no action.
-  explicit LoadingScreen(Action defaultAction);
+  /// engine: the host whose menu world shows the fade actor (not owned; null: no fade actor).
+  LoadingScreen(EngineHost* engine, Action defaultAction);
   ~LoadingScreen();
   LoadingScreen(const LoadingScreen&) = delete;
   LoadingScreen& operator=(const LoadingScreen&) = delete;
@@ -77,5 +78,5 @@ class LoadingScreen final {
   Vesk::AudioPlayer* m_fadeInPlayer = nullptr;
   RotScaleFX m_viewFx;
   Vesk::ViewMgr* m_mainView = nullptr;
-  TQGameElement m_fadeActor{kFadeActorPath};
+  TQGameElement m_fadeActor;
 };

@@ -59,11 +59,13 @@ void build(std::unique_ptr<M>& menu, std::vector<Vesk::Menu*>& built, Args&&... 
   built.push_back(menu.get());
 }
 
-/// Makes the menu when missing, placed on the centred canvas and loaded.
-template <typename M>
-void buildLoaded(std::unique_ptr<M>& menu, Vesk::ButtonListener* owner, PlayerData& progress, float offsetX) {
+/// Makes the menu when missing (from the owner, the progress and whatever else it is built with),
+/// placed on the centred canvas and loaded.
+template <typename M, typename... More>
+void buildLoaded(std::unique_ptr<M>& menu, Vesk::ButtonListener* owner, PlayerData& progress, float offsetX,
+                 More&&... more) {
   if (menu) return;
-  menu = std::make_unique<M>(owner, progress);
+  menu = std::make_unique<M>(owner, progress, std::forward<More>(more)...);
   menu->setOffset(offsetX, 0.0f);
   menu->load();
 }
@@ -79,13 +81,14 @@ void drop(std::unique_ptr<M>& menu) {
 }  // namespace
 
 MenuRouter::MenuRouter(PlayerData& progress, GameMusic& music, LevelControl& level,
-                       LoadingScreen& loadingScreen, PauseMenu& pauseMenu, bool menusShown,
-                       std::vector<std::string> allowedWebHosts)
+                       LoadingScreen& loadingScreen, PauseMenu& pauseMenu, EngineHost& engine,
+                       bool menusShown, std::vector<std::string> allowedWebHosts)
     : m_progress(progress),
       m_music(music),
       m_level(level),
       m_loadingScreen(loadingScreen),
       m_pauseMenu(pauseMenu),
+      m_engine(engine),
       m_menusShown(menusShown),
       m_allowedWebHosts(std::move(allowedWebHosts)) {
   Vesk::InputMgr* input = Vesk::InputMgr::getSingleton();
@@ -147,7 +150,7 @@ void MenuRouter::createInGameViews() {
   if (!m_viewMgr) createViewMgr(&m_blankView);
   const float offset = static_cast<float>(logicalWidth() - 1024) / 2.0f;
   buildLoaded(m_resultsMenu, this, m_progress, offset);
-  buildLoaded(m_toothMenu, this, m_progress, offset);
+  buildLoaded(m_toothMenu, this, m_progress, offset, &m_engine);
 }
 
 void MenuRouter::destroyMenus() {

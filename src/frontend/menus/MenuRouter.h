@@ -31,6 +31,7 @@ class TransitionSlider;
 
 class ArcadeMainMenu;
 class CreditsMenu;
+class EngineHost;
 class GalleryMenu;
 class GameMusic;
 class GetToothMenu;
@@ -50,10 +51,12 @@ class MenuRouter final : public Vesk::ButtonListener, public Vesk::ViewTransitio
  public:
   /// menusShown false: no menu is ever built (the hub is played as a level);
   /// allowedWebHosts: the hosts text addresses may open. The loading screen and the pause
-  /// menu are the level's, which outlives the router. Makes the controller's cursor,
-  /// centred on the landscape screen, and hands it to the input manager (which must exist).
+  /// menu are the level's, which outlives the router; the engine host (whose menu world shows
+  /// the tooth screen's character) outlives it too. Makes the controller's cursor, centred on
+  /// the landscape screen, and hands it to the input manager (which must exist).
   MenuRouter(PlayerData& progress, GameMusic& music, LevelControl& level, LoadingScreen& loadingScreen,
-             PauseMenu& pauseMenu, bool menusShown, std::vector<std::string> allowedWebHosts);
+             PauseMenu& pauseMenu, EngineHost& engine, bool menusShown,
+             std::vector<std::string> allowedWebHosts);
   /// Every menu and the view manager go; the cursor leaves the input manager.
   ~MenuRouter() override;
   MenuRouter(const MenuRouter&) = delete;
@@ -176,6 +179,7 @@ class MenuRouter final : public Vesk::ButtonListener, public Vesk::ViewTransitio
   LevelControl& m_level;
   LoadingScreen& m_loadingScreen;
   PauseMenu& m_pauseMenu;
+  EngineHost& m_engine;
   const bool m_menusShown;
   const std::vector<std::string> m_allowedWebHosts;
   bool m_inGame = false;

@@ -50,27 +50,35 @@ std::unique_ptr<Vesk::Button> makeButton(Vesk::ButtonListener* listener, int dra
 
 }  // namespace
 
-float PauseMenu::s_layout[4] = {-250.0f, -400.0f, -400.0f, -400.0f};
+namespace {
 
-PauseMenu::PauseMenu(Vesk::ButtonListener* owner) : m_owner(owner) {
+/// The layout, its column moved in when the device is of tier 1 or the info badge is off.
+PauseMenuLayout& placeColumn(PauseMenuLayout& layout) {
   const Vesk::DeviceMgr* device = Vesk::DeviceMgr::getSingleton();
   const CrossPromotionManager* promotion = CrossPromotionManager::getSingleton();
   if ((device != nullptr && device->getDeviceTier() == 1) ||
       (promotion != nullptr && !promotion->isInfoBadgeEnabled())) {
-    // once moved in, the column stays there for the rest of the run
-    s_layout[0] = 0.0f;
-    s_layout[1] = s_layout[2] = s_layout[3] = -150.0f;
+    // once moved in, the column stays there for every menu built on the layout
+    layout.titleX = 0.0f;
+    layout.buttonX = -150.0f;
   }
+  return layout;
+}
+
+}  // namespace
+
+PauseMenu::PauseMenu(Vesk::ButtonListener* owner, PauseMenuLayout& layout)
+    : m_owner(owner), m_titleX(placeColumn(layout).titleX) {
   const std::u32string title = MenuSupport::text("STR_PAUSE", kTextCapacity);
   m_title = std::make_unique<Vesk::TextLabel>(-1, kFont, title.c_str());
-  m_title->setPosition2D(s_layout[0], -216.0000153f);
+  m_title->setPosition2D(m_titleX, -216.0000153f);
   m_title->setTextLayout(Vesk::TextView::kFitShrink, 96, {240.0000153f, 144.0f});
   m_title->setScale(1.0f);
   m_font = Vesk::ABFGFont::getFontByIndex(kFont);
 
-  m_continue = makeButton(this, 141, "STR_CONTINUE", s_layout[1], -56.0000153f, kTextOffsets[0], 0.64f);
-  m_restart = makeButton(this, 140, "STR_RESTART", s_layout[2], 43.99998f, kTextOffsets[1], 0.8764f);
-  m_quit = makeButton(this, 51, "STR_QUIT", s_layout[3], 143.99998f, kTextOffsets[2], 0.8632f);
+  m_continue = makeButton(this, 141, "STR_CONTINUE", layout.buttonX, -56.0000153f, kTextOffsets[0], 0.64f);
+  m_restart = makeButton(this, 140, "STR_RESTART", layout.buttonX, 43.99998f, kTextOffsets[1], 0.8764f);
+  m_quit = makeButton(this, 51, "STR_QUIT", layout.buttonX, 143.99998f, kTextOffsets[2], 0.8632f);
   m_extraButton = makeButton(this, 51, "STR_QUIT", -400.0f, 243.99998f, 98.3392f, 0.8632f);
   m_quitIcon = std::make_unique<Vesk::TextLabel>(kQuitIcon, kFont, nullptr);
   m_quitIcon->setPosition2D(m_quit->getX(), m_quit->getY());
@@ -172,8 +180,8 @@ void PauseMenu::start() {
 }
 
 void PauseMenu::layoutPlate() {
-  float left = s_layout[0] - 150.0f;
-  float right = s_layout[0] + 150.0f;
+  float left = m_titleX - 150.0f;
+  float right = m_titleX + 150.0f;
   const Vesk::Button* column[3] = {m_continue.get(), m_restart.get(), m_quit.get()};
   for (int i = 0; i < 3; ++i) {
     const Vesk::Button* button = column[i];

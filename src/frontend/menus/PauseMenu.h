@@ -9,7 +9,8 @@
 // Positions are relative to the screen centre. The column stands 400 left of it
 // (the title 250) unless, at a construction, the device is of tier 1 or the
 // cross-promotion manager exists with its info badge off: then 150 (the title
-// centred), for that menu and every one built later in the run.
+// centred), for that menu and every one built later on the same layout (the
+// level session keeps one for the run).
 //
 // A fourth button, built like Quit below it, is hidden with the others but never
 // executed, painted nor reachable by the cursor: it never reacts.
@@ -26,13 +27,18 @@ class Graphic;
 class TextLabel;
 }  // namespace Vesk
 
+/// Where the pause menus built on it place their column: once moved in, it stays in.
+struct PauseMenuLayout {
+  /// The title's x and the three buttons' x, relative to the screen centre.
+  float titleX = -250.0f;
+  float buttonX = -400.0f;
+};
+
 class PauseMenu final : public Vesk::Menu, public Vesk::ButtonListener {
  public:
-  /// The title x and the three buttons' x, relative to the screen centre.
-  static float s_layout[4];
-
-  /// Builds the title and buttons, then hides and deactivates itself.
-  explicit PauseMenu(Vesk::ButtonListener* owner);
+  /// Builds the title and buttons on the layout (moving its column in when the device asks for
+  /// it), then hides and deactivates itself. The layout outlives the menu.
+  PauseMenu(Vesk::ButtonListener* owner, PauseMenuLayout& layout);
   ~PauseMenu() override;
   PauseMenu(const PauseMenu&) = delete;
   PauseMenu& operator=(const PauseMenu&) = delete;
@@ -69,6 +75,8 @@ class PauseMenu final : public Vesk::Menu, public Vesk::ButtonListener {
   void layoutPlate();
 
   Vesk::ButtonListener* m_owner;
+  /// The title's x as the layout had it when the menu was built.
+  float m_titleX;
   std::unique_ptr<Vesk::TextLabel> m_title;
   Vesk::Font* m_font = nullptr;
   bool m_layoutPending = true;

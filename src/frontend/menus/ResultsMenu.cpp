@@ -146,12 +146,12 @@ ResultsMenu::ResultsMenu(Vesk::ButtonListener* owner, PlayerData& progress)
   m_centreGlow = std::make_unique<Vesk::DrawableLabel>(-1);
   m_centreGlow->setPosition2D(512.0f, h / 2.0f + 50.0f);
   add(m_centreGlow.get());
-  // the spiral swings the same way whichever results screen of the run it is
-  DrawableVells::restartPhases();
   for (int i = 0; i < kSlots; ++i) {
     // the medal slots pop from further out
     const float big = i == 55 || i == 92 ? 3.0f : 2.0f;
-    m_spiral[i] = std::make_unique<DrawableVells>(64, big, 0.95f);
+    // each Vell a step further on in the swing, the same way whichever results screen of the run it is
+    m_spiral[i] = std::make_unique<DrawableVells>(64, big, 0.95f,
+                                                  DrawableVells::kPhaseStep * static_cast<float>(i + 1));
     float x = 0.0f;
     float y = 0.0f;
     slotPosition(i, h, x, y);

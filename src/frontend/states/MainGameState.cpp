@@ -48,7 +48,7 @@ MainGameState::MainGameState(PlayOptions options)
       m_input(m_progress, m_session, m_router, m_hud),
       m_session(m_engine, m_progress, m_music, m_router, m_input, m_hud),
       m_router(m_progress, m_music, m_session, m_session.getLoadingScreen(), m_session.getPauseMenu(),
-               options.menusShown, std::move(options.allowedWebHosts)) {
+               m_engine, options.menusShown, std::move(options.allowedWebHosts)) {
   // the pause menu is the session's, its buttons are routed with the others; the router is made last
   m_session.getPauseMenu().setOwner(&m_router);
   if (Vesk::ScoreManager* scores = Vesk::ScoreManager::getInstance()) scores->setListener(this);
@@ -130,7 +130,7 @@ void MainGameState::release() {
 void MainGameState::start() {
   GameState::start();
   // the first picture opens under a black cover
-  m_introScreen = std::make_unique<IntroScreen>(m_session.getLoadingScreen().getFadeInPlayer());
+  m_introScreen = std::make_unique<IntroScreen>(&m_engine, m_session.getLoadingScreen().getFadeInPlayer());
   m_introScreen->loadFadeActor();
   m_introScreen->enter();
   m_music.playMenuTrack(0);

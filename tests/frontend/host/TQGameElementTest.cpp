@@ -46,11 +46,11 @@ TEST(TQGameElementTest, anActorInAMenuIsQueuedOnlyThroughTheWrapperOnceReady) {
       Vesk::Graphic::setCurrentGraphic(nullptr);
     });
     host.initEngine();
-    TQGameElement element(heroPath());
+    TQGameElement element(&host, heroPath());
     element.setPosition(512.0f, 384.0f);
     element.load();
     ASSERT_NE(element.getActor(), nullptr);
-    ORV::World* menuWorld = TQGameElement::getMenuWorld();
+    ORV::World* menuWorld = element.getMenuWorld();
     ASSERT_NE(menuWorld, nullptr);
     EXPECT_NE(menuWorld, host.getPrefetchWorld());
     for (int i = 0; i < 120 && !element.getActor()->isResourcesReady(); ++i) host.updateEngine();
@@ -70,13 +70,14 @@ TEST(TQGameElementTest, anActorInAMenuIsQueuedOnlyThroughTheWrapperOnceReady) {
     element.release();
     EXPECT_EQ(element.getActor(), nullptr);
     // a second element shares the menu world
-    TQGameElement second(heroPath());
+    TQGameElement second(&host, heroPath());
     second.load();
-    EXPECT_EQ(TQGameElement::getMenuWorld(), menuWorld);
+    EXPECT_EQ(second.getMenuWorld(), menuWorld);
     second.release();
     host.shutdownEngine();
     Vesk::Graphic::setCurrentGraphic(nullptr);
-    EXPECT_EQ(TQGameElement::getMenuWorld(), nullptr);
+    EXPECT_EQ(second.getMenuWorld(), nullptr);
+    EXPECT_EQ(host.getMenuWorld(), nullptr) << "the menu world goes with the engine";
   }
 }
 

@@ -113,10 +113,10 @@ TEST_F(MenuEffectsTest, aFlashedVellPopsFromItsBigScaleToItsSmallOneUnderAFading
   EXPECT_FLOAT_EQ(pop.getFlash(), 0.0f);
 }
 
-TEST_F(MenuEffectsTest, drawableVellsSwingApartAndPulseFromTheirBigScale) {
-  DrawableVells first(64, 2.0f, 0.95f);
-  DrawableVells second(64, 3.0f, 0.95f);
-  EXPECT_NEAR(second.getPhase() - first.getPhase(), 0.3f, 1e-4f);
+TEST_F(MenuEffectsTest, drawableVellsSwingFromTheirPhaseAndPulseFromTheirBigScale) {
+  DrawableVells first(64, 2.0f, 0.95f, 0.3f);
+  DrawableVells second(64, 3.0f, 0.95f, 0.6f);
+  EXPECT_FLOAT_EQ(first.getPhase(), 0.3f);
   // one swing every 2500 ms of the clock, 15.1 degrees either way
   advance(2500 - MenuSupport::nowMs() % 2500);
   EXPECT_NEAR(first.swingAngle(), 15.1f * std::cos(first.getPhase()), 1e-3f);
@@ -143,7 +143,7 @@ TEST_F(MenuEffectsTest, aPulseLightsTheLinkedLabelOnceAndOnlyWhenNothingElsePlay
   Vesk::DrawableLabel centre(-1);
   centre.setView(&picture);
   centre.start();
-  DrawableVells slot(64, 2.0f, 0.95f);
+  DrawableVells slot(64, 2.0f, 0.95f, DrawableVells::kPhaseStep);
   slot.setLinkedLabel(&centre);
   const auto pulseThrough = [&] {
     slot.startPulse();

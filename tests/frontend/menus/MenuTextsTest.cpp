@@ -121,7 +121,7 @@ class MenuTextsTest : public TestSupport::FrontEndPictureTest {
     menus.push_back(std::make_unique<ManyWorldsMenu>(nullptr, progress));
     menus.push_back(std::make_unique<LevelsMenu>(nullptr, progress));
     menus.push_back(std::make_unique<GalleryMenu>(nullptr, progress));
-    menus.push_back(std::make_unique<PauseMenu>(nullptr));
+    menus.push_back(std::make_unique<PauseMenu>(nullptr, pauseLayout));
     return menus;
   }
 
@@ -160,6 +160,7 @@ class MenuTextsTest : public TestSupport::FrontEndPictureTest {
   }
 
   PlayerData progress;
+  PauseMenuLayout pauseLayout;
   std::vector<std::pair<Vesk::Drawable*, int>> m_labelDrawables;
   std::unique_ptr<GAMEFontRepository> m_languageFonts;
 };

@@ -179,7 +179,8 @@ TEST_F(PlayScreensPictureTest, resultsOfALevelWithFiftyVells) {
 }
 
 TEST_F(PlayScreensPictureTest, pauseMenuShowsItsThreeButtonsBesideTheirTexts) {
-  PauseMenu menu(nullptr);
+  PauseMenuLayout layout;
+  PauseMenu menu(nullptr, layout);
   menu.setContinueVisible(true);
   menu.load();
   menu.start();
@@ -337,7 +338,7 @@ TEST_F(PlayScreensPictureTest, heroesMenuFramesTheSelectedHero) {
 // The tooth screen of a world's first tooth, once the tooth is taken: the count, the text and Next.
 TEST_F(PlayScreensPictureTest, toothScreenOfAWorldsFirstTooth) {
   progress.setCurrentLevelIdx(3);
-  GetToothMenu menu(nullptr, progress);
+  GetToothMenu menu(nullptr, progress, nullptr);
   menu.load();
   menu.start();
   for (int i = 0; i < 90; ++i) frame(menu);
@@ -356,7 +357,7 @@ TEST_F(PlayScreensPictureTest, toothScreenShowsItsKeeperTakingTheTooth) {
   TestSupport::AtScopeEnd shutdown([&host] { host.shutdownEngine(); });
   host.initEngine();
   progress.setCurrentLevelIdx(3);
-  GetToothMenu menu(nullptr, progress);
+  GetToothMenu menu(nullptr, progress, &host);
   menu.load();
   ASSERT_NE(menu.getCharacter().getActor(), nullptr);
   for (int i = 0; i < 120 && !menu.getCharacter().isActorReady(); ++i) host.updateEngine();
@@ -422,7 +423,7 @@ TEST_F(PlayScreensPictureTest, introCoverWaitsForItsActorBeforeOpening) {
   EngineHost host;
   TestSupport::AtScopeEnd shutdown([&host] { host.shutdownEngine(); });
   host.initEngine();
-  IntroScreen intro;
+  IntroScreen intro(&host);
   intro.loadFadeActor();
   ASSERT_NE(intro.getFadeActor().getActor(), nullptr);
   ASSERT_FALSE(intro.getFadeActor().isActorReady());

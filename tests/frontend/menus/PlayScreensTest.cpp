@@ -71,7 +71,7 @@ class PlayScreensTest : public ::testing::Test, protected TestSupport::GameServi
 TEST_F(PlayScreensTest, loadingScreenClosesRunsTheFirstActionOnFrame45ThenOpensForSixteenFrames) {
   int defaults = 0;
   std::vector<std::string> runs;
-  LoadingScreen screen([&] { ++defaults; });
+  LoadingScreen screen(nullptr, [&] { ++defaults; });
   screen.start([&] { runs.push_back("first"); });
   screen.start([&] { runs.push_back("second"); });  // ignored while running
   for (int frame = 1; frame <= 44; ++frame) screen.execute(16);
@@ -97,7 +97,7 @@ TEST_F(PlayScreensTest, loadingScreenSpinsTheMainViewUntilTheActionRuns) {
   Vesk::ViewMgr view;
   Vesk::GameElement picture;
   view.setView(&picture);
-  LoadingScreen screen(nullptr);
+  LoadingScreen screen(nullptr, nullptr);
   screen.setMainView(&view);
   screen.start();
   EXPECT_EQ(view.getEffect(), &screen.getViewEffect());
@@ -126,7 +126,7 @@ TEST_F(PlayScreensTest, rotScaleEffectCountsAtMostSixteenMillisecondsAFrameAndDa
 TEST_F(PlayScreensTest, introCoverOpensOverSixteenFramesAfterItsFirstWithTheFadeInSoundItIsLent) {
   CountingPlayer fadeIn;
   {
-    IntroScreen intro(&fadeIn);
+    IntroScreen intro(nullptr, &fadeIn);
     EXPECT_FALSE(intro.isActive());
     intro.enter();
     intro.execute(16);  // starts the opening
@@ -176,22 +176,22 @@ TEST_F(PlayScreensTest, attentionEffectsSwingWithTheClockFromTheirStartUntilStop
 
 // ---- credits ---------------------------------------------------------------------------------
 
-TEST_F(PlayScreensTest, aSimplifiedChineseInterfaceDrawsTheCreditsSmallerOncePerRun) {
-  const auto sizesAfterPages = [&](const char* language) {
+TEST_F(PlayScreensTest, aSimplifiedChineseInterfaceDrawsTheCreditsSmallerAndOnlyOnce) {
+  const auto useLanguage = [&](const char* language) {
     ASSERT_FALSE(texts->loadStrings(std::string("\"STR_LANG\" = \"") + language + "\";", "test.strings"));
-    CreditPage::restoreStyleSizes();
-    CreditsMenu menu(nullptr);
   };
-  sizesAfterPages("en");
-  EXPECT_FLOAT_EQ(CreditPage::styleSize(0), 1.0f);
-  EXPECT_FLOAT_EQ(CreditPage::styleSize(1), 1.2f);
-  sizesAfterPages("zh-Hans");
-  EXPECT_FLOAT_EQ(CreditPage::styleSize(0), 0.8f);
-  EXPECT_FLOAT_EQ(CreditPage::styleSize(1), 0.96f);
-  // later pages do not shrink them again
+  useLanguage("en");
+  CreditsMenu english(nullptr);
+  EXPECT_FLOAT_EQ(english.styleSize(0), 1.0f);
+  EXPECT_FLOAT_EQ(english.styleSize(1), 1.2f);
+  useLanguage("zh-Hans");
+  CreditsMenu chinese(nullptr);
+  EXPECT_FLOAT_EQ(chinese.styleSize(0), 0.8f);
+  EXPECT_FLOAT_EQ(chinese.styleSize(1), 0.96f);
+  // a menu built later does not shrink them again
   CreditsMenu again(nullptr);
-  EXPECT_FLOAT_EQ(CreditPage::styleSize(1), 0.96f);
-  CreditPage::restoreStyleSizes();
+  EXPECT_FLOAT_EQ(again.styleSize(1), 0.96f);
+  EXPECT_FLOAT_EQ(english.styleSize(1), 1.2f) << "each menu keeps the sizes it was built with";
 }
 
 // Each page holds its lines of the table, every role heading is followed by a name (or a line of
@@ -452,6 +452,8 @@ TEST_F(ResultsMenuTest, aPerfectFirstRunStampsItsBestThenTheToothFliesOff) {
 
 TEST_F(ResultsMenuTest, countedVellsPopAndLightTheButtonsRippleAndLampsFollow) {
   ResultsMenu menu(&owner, progress);
+  // every results screen's spiral swings alike: each Vell a step on from the one before
+  for (int i : {0, 1, 99}) EXPECT_NEAR(menu.getSlot(i).getPhase(), 0.3f * static_cast<float>(i + 1), 1e-4f);
   finish(3, 20, 30000, menu);
   EXPECT_EQ(menu.getNextButton()->getEffect(), &menu.getButtonLamp(1)) << "the lamps start with the screen";
   advance(16);
@@ -565,7 +567,7 @@ TEST(ResultsMenuRulesTest, nextLevelsAndTimeTexts) {
 TEST_F(PlayScreensTest, theToothScreenCountsTheWorldsTeethAndShowsNextOnceTheToothIsTaken) {
   progress.setCurrentLevelIdx(13);
   TestSupport::setBestVells(progress, 13, 100);  // the level just played is not counted
-  GetToothMenu first(&owner, progress);
+  GetToothMenu first(&owner, progress, nullptr);
   first.start();
   EXPECT_EQ(first.getTeeth(), 0);
   EXPECT_EQ(*first.getCounterText(), U"0/5");
@@ -580,7 +582,7 @@ TEST_F(PlayScreensTest, theToothScreenCountsTheWorldsTeethAndShowsNextOnceTheToo
   EXPECT_TRUE(first.isNextShown());
 
   for (int level : {10, 11, 12, 14}) TestSupport::setBestVells(progress, level, 100);
-  GetToothMenu fifth(&owner, progress);
+  GetToothMenu fifth(&owner, progress, nullptr);
   fifth.start();
   EXPECT_EQ(fifth.getTeeth(), 4);
   for (int i = 0; i < 67; ++i) fifth.execute(16);
@@ -609,7 +611,7 @@ TEST_F(PlayScreensTest, theToothScreensIconsAndCounterFadeThroughTheirOwnFades) 
     progress.setCurrentLevelIdx(9);
     for (int level = 0; level < 9; ++level)
       TestSupport::setBestVells(progress, level, level < c.teeth ? 100 : 0);
-    GetToothMenu menu(&owner, progress);
+    GetToothMenu menu(&owner, progress, nullptr);
     menu.start();
     ASSERT_EQ(menu.getTeeth(), c.teeth);
     EXPECT_EQ(menu.getLockFade().isVisible(), c.counting);
@@ -630,7 +632,8 @@ TEST_F(PlayScreensTest, theToothScreensIconsAndCounterFadeThroughTheirOwnFades) 
 // ---- pause menu --------------------------------------------------------------------------------
 
 TEST_F(PlayScreensTest, pauseMenuHandsItsButtonsToItsOwnerAndHidesThemInPortrait) {
-  PauseMenu menu(&owner);
+  PauseMenuLayout layout;
+  PauseMenu menu(&owner, layout);
   EXPECT_FALSE(menu.isVisible());
   EXPECT_FALSE(menu.isRunning());
   menu.setContinueVisible(true);
@@ -651,28 +654,27 @@ TEST_F(PlayScreensTest, pauseMenuHandsItsButtonsToItsOwnerAndHidesThemInPortrait
   EXPECT_FALSE(menu.isRunning());
 }
 
-TEST_F(PlayScreensTest, pauseMenuColumnMovesInOnceForTheRestOfTheRun) {
-  const float saved[4] = {PauseMenu::s_layout[0], PauseMenu::s_layout[1], PauseMenu::s_layout[2],
-                          PauseMenu::s_layout[3]};
-  PauseMenu::s_layout[0] = -250.0f;
-  PauseMenu::s_layout[1] = PauseMenu::s_layout[2] = PauseMenu::s_layout[3] = -400.0f;
+TEST_F(PlayScreensTest, pauseMenuColumnMovesInOnceForEveryMenuOnItsLayout) {
+  PauseMenuLayout layout;
   {
-    PauseMenu wide(&owner);
+    PauseMenu wide(&owner, layout);
     EXPECT_FLOAT_EQ(wide.getQuitButton()->getX(), -400.0f) << "no cross-promotion manager, tier not 1";
   }
   {
     IPCrossPromotionManager promotion(false, false, false, false, false);
-    PauseMenu near(&owner);
+    PauseMenu near(&owner, layout);
     EXPECT_FLOAT_EQ(near.getQuitButton()->getX(), -150.0f);
     EXPECT_FLOAT_EQ(near.getTitle()->getX(), 0.0f);
   }
   {
     IPCrossPromotionManager promotion(true, false, false, false, false);
-    PauseMenu later(&owner);
+    PauseMenu later(&owner, layout);
     EXPECT_FLOAT_EQ(later.getContinueButton()->getX(), -150.0f) << "stays moved in";
     EXPECT_FLOAT_EQ(later.getExtraButton()->getX(), -400.0f);
   }
-  for (int i = 0; i < 4; ++i) PauseMenu::s_layout[i] = saved[i];
+  PauseMenuLayout another;
+  PauseMenu apart(&owner, another);
+  EXPECT_FLOAT_EQ(apart.getQuitButton()->getX(), -400.0f) << "a layout of its own starts wide";
 }
 
 }  // namespace
