@@ -13,7 +13,9 @@ namespace {
 constexpr int64_t kAttentionPeriodMs = 2000;
 }  // namespace
 
-ArcadeMainMenu::ArcadeMainMenu(Vesk::ButtonListener* owner, PlayerData& progress) : m_progress(progress) {
+ArcadeMainMenu::ArcadeMainMenu(Vesk::ButtonListener* owner, PlayerData& progress,
+                               ArcadeAttentionClock& attention)
+    : m_progress(progress), m_attention(attention) {
   using MenuSupport::makeButton;
   using MenuSupport::text;
   m_logo = std::make_unique<Vesk::TextLabel>(42, 1, nullptr);
@@ -105,14 +107,14 @@ void ArcadeMainMenu::start() {
 int32_t ArcadeMainMenu::execute(int64_t stepMs) {
   if (!isActive()) return -1;
   const int64_t now = MenuSupport::nowMs();
-  if (now > s_lastAttentionTime + kAttentionPeriodMs) {
-    s_lastAttentionTime = now;
-    if (s_attentionCount < 2) {
+  if (now > m_attention.lastTimeMs + kAttentionPeriodMs) {
+    m_attention.lastTimeMs = now;
+    if (m_attention.pulses < 2) {
       m_playButton->setEffect(m_pulsationFX.get());
-      ++s_attentionCount;
+      ++m_attention.pulses;
     } else {
       m_playButton->setEffect(m_wriggleFX.get());
-      s_attentionCount = 0;
+      m_attention.pulses = 0;
     }
   }
   m_heroesButton->setVisible(true);

@@ -22,10 +22,18 @@ class WriggleFX;
 
 class PlayerData;
 
+/// The Play button's attention clock, kept across the main menus built on it (the menu router keeps
+/// one for the run): the last effect's time and how many pulses ran since the last wriggle.
+struct ArcadeAttentionClock {
+  int64_t lastTimeMs = 0;
+  int32_t pulses = 0;
+};
+
 class ArcadeMainMenu final : public Vesk::Menu {
  public:
-  /// Its buttons report to owner; it shows the selected hero and reloads the one-time flags of progress.
-  ArcadeMainMenu(Vesk::ButtonListener* owner, PlayerData& progress);
+  /// Its buttons report to owner; it shows the selected hero and reloads the one-time flags of
+  /// progress; its Play button draws attention by the clock (which outlives the menu).
+  ArcadeMainMenu(Vesk::ButtonListener* owner, PlayerData& progress, ArcadeAttentionClock& attention);
   ~ArcadeMainMenu() override;
 
   ButtonWithSound* getPlayButton() const { return m_playButton.get(); }
@@ -48,10 +56,6 @@ class ArcadeMainMenu final : public Vesk::Menu {
   /// Not active: -1. The Play button's attention effect, then the menu.
   int32_t execute(int64_t stepMs) override;
 
-  /// The attention clock, kept across menus: the last effect's time and how many pulses ran.
-  static inline int64_t s_lastAttentionTime = 0;
-  static inline int32_t s_attentionCount = 0;
-
  private:
   std::unique_ptr<Vesk::TextLabel> m_logo;
   std::unique_ptr<ButtonWithSound> m_privacyButton;
@@ -67,4 +71,5 @@ class ArcadeMainMenu final : public Vesk::Menu {
   std::unique_ptr<WriggleFX> m_wriggleFX;
   int32_t m_savedCursorFocus[2] = {0, 0};
   PlayerData& m_progress;
+  ArcadeAttentionClock& m_attention;
 };

@@ -112,7 +112,7 @@ MenuRouter::~MenuRouter() {
 
 void MenuRouter::createMenus() {
   std::vector<Vesk::Menu*> built;
-  build(m_mainMenu, built, this, m_progress);
+  build(m_mainMenu, built, this, m_progress, m_attention);
   build(m_optionsMenu, built, this);
   build(m_slotSelectionMenu, built, this, m_progress);
   build(m_creditsMenu, built, this);

@@ -21,6 +21,7 @@
 #include "framework/ui/Button.h"
 #include "framework/ui/Menu.h"
 #include "framework/ui/ViewMgr.h"
+#include "frontend/menus/ArcadeMainMenu.h"
 
 namespace Vesk {
 class Cursor;
@@ -29,7 +30,6 @@ class Graphic;
 class TransitionSlider;
 }  // namespace Vesk
 
-class ArcadeMainMenu;
 class CreditsMenu;
 class EngineHost;
 class GalleryMenu;
@@ -187,6 +187,8 @@ class MenuRouter final : public Vesk::ButtonListener, public Vesk::ViewTransitio
   std::unique_ptr<Vesk::ViewMgr> m_viewMgr;
   std::unique_ptr<Vesk::TransitionSlider> m_menuTransition;
   Vesk::Menu m_blankView;
+  /// The main menu's attention clock, kept for the run across the main menus built.
+  ArcadeAttentionClock m_attention;
   std::unique_ptr<ArcadeMainMenu> m_mainMenu;
   std::unique_ptr<OptionsMenu> m_optionsMenu;
   std::unique_ptr<SlotSelectionMenu> m_slotSelectionMenu;

@@ -113,7 +113,7 @@ class MenuTextsTest : public TestSupport::FrontEndPictureTest {
   /// Each menu the player sees, built in the current language.
   std::vector<std::unique_ptr<Vesk::Menu>> buildMenus() {
     std::vector<std::unique_ptr<Vesk::Menu>> menus;
-    menus.push_back(std::make_unique<ArcadeMainMenu>(nullptr, progress));
+    menus.push_back(std::make_unique<ArcadeMainMenu>(nullptr, progress, attention));
     menus.push_back(std::make_unique<OptionsMenu>(nullptr));
     menus.push_back(std::make_unique<CreditsMenu>(nullptr));
     menus.push_back(std::make_unique<HeroesSelectionMenu>(nullptr, progress));
@@ -161,6 +161,7 @@ class MenuTextsTest : public TestSupport::FrontEndPictureTest {
 
   PlayerData progress;
   PauseMenuLayout pauseLayout;
+  ArcadeAttentionClock attention;
   std::vector<std::pair<Vesk::Drawable*, int>> m_labelDrawables;
   std::unique_ptr<GAMEFontRepository> m_languageFonts;
 };

@@ -13,6 +13,7 @@
 #include "framework/audio/AudioPlayer.h"
 #include "framework/ui/FixedFX.h"
 #include "framework/ui/TextLabel.h"
+#include "frontend/menus/ArcadeMainMenu.h"
 #include "frontend/menus/BestScore.h"
 #include "frontend/menus/CreditsMenu.h"
 #include "frontend/menus/DrawableVells.h"
@@ -172,6 +173,35 @@ TEST_F(PlayScreensTest, attentionEffectsSwingWithTheClockFromTheirStartUntilStop
   wriggle.stop();
   EXPECT_TRUE(pulse.isFinished());
   EXPECT_TRUE(wriggle.isFinished());
+}
+
+TEST_F(PlayScreensTest, playPulsesTwiceThenWrigglesByAClockKeptAcrossTheMainMenusOnIt) {
+  ArcadeAttentionClock attention;
+  const auto effectAfter = [&](ArcadeMainMenu& menu, int64_t ms) {
+    advance(ms);
+    menu.execute(16);
+    return menu.getPlayButton()->getEffect();
+  };
+  const Vesk::GameElementFX* first = nullptr;
+  {
+    ArcadeMainMenu menu(nullptr, progress, attention);
+    menu.start();
+    first = effectAfter(menu, 2001);
+    ASSERT_NE(first, nullptr) << "the first pulse";
+    EXPECT_EQ(effectAfter(menu, 1000), first) << "nothing new within the 2 s";
+    menu.stop();
+  }
+  // the next main menu goes on from the same clock: one more pulse, then the wriggle
+  ArcadeMainMenu again(nullptr, progress, attention);
+  again.start();
+  EXPECT_EQ(effectAfter(again, 500), nullptr) << "still within the last effect's 2 s";
+  const Vesk::GameElementFX* second = effectAfter(again, 1000);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(attention.pulses, 2);
+  const Vesk::GameElementFX* third = effectAfter(again, 2001);
+  EXPECT_NE(third, second) << "the wriggle after two pulses";
+  EXPECT_EQ(attention.pulses, 0);
+  again.stop();
 }
 
 // ---- credits ---------------------------------------------------------------------------------
