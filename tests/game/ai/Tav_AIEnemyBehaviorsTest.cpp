@@ -1,7 +1,8 @@
 // The death, hit-wall and sleep behaviours of the ground enemy: the death
 // reward grows with the level of the killing hit and goes to the attacker; a
 // punched enemy sticks to a wall with a walkable run (at its end when the run
-// is short) and leaves at once when the run is too short; a sleeping enemy
+// is short), its feet on the rock, and leaves at once when the run is too
+// short; its flight is judged by the speed the block reports; a sleeping enemy
 // wakes on a trigger only when it listens to them.
 
 #include <gtest/gtest.h>
@@ -123,13 +124,60 @@ TEST_F(EnemyBehaviorsTest, aPunchedEnemySticksToAWallWithAWalkableRun) {
     // a short run moves the hold to its end
     EXPECT_NEAR(behavior->getStickPoint().y,
                 c.kind == ORV::Tav_AIHitWallBehavior::kShortWall ? 0.0f : heights[i], 1e-4f);
-    // turned along the wall's normal
-    EXPECT_NEAR(std::sin(m_enemy->getAngle()), 0.0f, 1e-4f);
+    // stood on the wall: its up is the wall's normal, off the rock to the left
+    EXPECT_NEAR(-std::sin(m_enemy->getAngle()), -1.0f, 1e-4f);
+    EXPECT_NEAR(std::cos(m_enemy->getAngle()), 0.0f, 1e-4f);
     for (int f = 0; f < 120 && current() == behavior; ++f) frame();
     EXPECT_EQ(current(), m_component->getRoamBehavior());
     EXPECT_FALSE(physics().isDisabled());
   }
   for (ORV::PolyLine& wall : walls) wall.clear();
+}
+
+TEST_F(EnemyBehaviorsTest, theFlightIsTheSpeedTheBlockReportsAndTheEnemyStandsOnTheCeiling) {
+  auto* hitWall = new ORV::Tav_AIHitWallBehavior_Template();
+  hitWall->m_hitWallAction = EnemyTest::idleFor(0.5f, "wall");
+  m_ai.m_hitWallBehavior = hitWall;
+  // a ceiling 3 over the ground, its edge running right to left (its walkable side faces down)
+  ORV::PolyLine ceiling;
+  PhysicsTest::setPoints(ceiling, {{8.0f, 3.0f}, {-8.0f, 3.0f}});
+  ceiling.createBody(false);
+  ceiling.activateCollision();
+  refreshBodies();
+  for (const bool flipped : {false, true}) {
+    SCOPED_TRACE(flipped ? "flipped" : "not flipped");
+    ORV::Actor* hero = spawnHero({-4.0f, 0.5f, 0.0f});
+    spawnEnemy({0.0f, 0.5f, 0.0f});
+    frames(3);
+    punch(hero->getHandle(), 1);
+    ASSERT_EQ(current(), m_component->getReceiveHitBehavior());
+    ORV::Tav_AIHitWallBehavior* behavior = m_component->getHitWallBehavior();
+    ASSERT_NE(behavior, nullptr);
+    // as the character physics leaves it: its own speed already turned along the edge, the block
+    // reporting the speed it flew in with
+    physics().setSpeed({2.0f, 0.0f});
+    ORV::EventBlockedByPolyline blocked;
+    blocked.m_polyline = ceiling.getHandle().value();
+    blocked.m_edge = 0;
+    blocked.m_vector1 = {0.0f, 3.0f};
+    blocked.m_vector0 = {2.0f, 0.1f};
+    EXPECT_FALSE(behavior->acceptsBlockingEdge(blocked)) << "a flight along the edge is refused";
+    blocked.m_vector0 = {2.0f, 14.0f};
+    ASSERT_TRUE(behavior->acceptsBlockingEdge(blocked)) << "thrown up into it";
+    behavior->setBlockingEdge(blocked);
+    m_enemy->setFlipped(flipped);
+    m_component->switchBehavior(behavior);
+    ASSERT_EQ(current(), behavior);
+    EXPECT_EQ(behavior->getWallKind(), ORV::Tav_AIHitWallBehavior::kCeiling);
+    // upside down, its feet on the rock: its up points down, flipped or not
+    EXPECT_NEAR(-std::sin(m_enemy->getAngle()), 0.0f, 1e-4f);
+    EXPECT_NEAR(std::cos(m_enemy->getAngle()), -1.0f, 1e-4f);
+    for (int f = 0; f < 120 && current() == behavior; ++f) frame();
+    EXPECT_EQ(current(), m_component->getRoamBehavior());
+    EXPECT_NEAR(m_enemy->getAngle(), 0.0f, 1e-4f) << "upright again once it lets go";
+    EXPECT_EQ(m_enemy->isFlipped(), flipped);
+  }
+  ceiling.clear();
 }
 
 TEST_F(EnemyBehaviorsTest, aSleepingEnemyWakesOnATriggerWhenItListens) {

@@ -84,7 +84,10 @@ bool Tav_AIHitWallBehavior::acceptsBlockingEdge(const EventBlockedByPolyline& ev
   const PolyLineEdge* edge = nullptr;
   resolvePolylineEdge(ObjectHandle(event.m_polyline), event.m_edge, polyline, edge);
   if (polyline == nullptr || edge == nullptr) return false;
-  Vector2 v = m_physComponent != nullptr ? m_physComponent->getSpeed() : Vector2();
+  // the flight's direction is the speed it hit the edge with: by the time the character physics
+  // tells of the block it has already turned its own speed along the edge
+  Vector2 v = event.m_vector0;
+  if (v.x == 0.0f && v.y == 0.0f && m_physComponent != nullptr) v = m_physComponent->getSpeed();
   const float length = std::sqrt(v.x * v.x + v.y * v.y);
   v = length < 1e-5f ? Vector2() : v / length;
   const float x = std::fabs(edge->m_direction.x * v.x + edge->m_direction.y * v.y);
@@ -140,9 +143,9 @@ void Tav_AIHitWallBehavior::activate() {
   m_savedPosition = Vector2(pos.x, pos.y);
   m_savedAngle = m_actor->getAngle();
   if (m_animated != nullptr) m_animated->setTargetPoint(Vector3(point.x, point.y, pos.z), kTargetPointBlend);
-  float angle = std::atan2(edge->m_direction.x, -edge->m_direction.y);
-  if (m_actor->isFlipped()) angle += kPi;
-  m_actor->setAngle(angle);
+  // stood on the wall: turned so that its up is the edge's left normal, its feet on the rock. An
+  // actor's angle turns it after its flip, so the angle is the edge's own, flipped or not
+  m_actor->setAngle(std::atan2(edge->m_direction.y, edge->m_direction.x));
   if (!ceiling && t.m_flipOnWall != 0) {
     m_flipped = 1;
     m_actor->setFlipped(!m_actor->isFlipped());

@@ -2,11 +2,11 @@
 // Tav_AIHitWallBehavior: a punched enemy thrown against a wall or a ceiling
 // sticks to it for the length of an action. The ground enemy asks
 // acceptsBlockingEdge about the edge that stopped it (a wall must leave a
-// walkable run of at least minRunLength; the flight must cross the edge at
-// more than minImpactAngle), hands it over with setBlockingEdge and switches
-// here. While it runs the character physics is off and the enemy stands on
-// the wall, turned along its normal; deactivation restores angle, flip and
-// physics.
+// walkable run of at least minRunLength; the flight, the speed the block
+// reports, must cross the edge at more than minImpactAngle), hands it over
+// with setBlockingEdge and switches here. While it runs the character physics
+// is off and the enemy stands on the wall, its feet on the rock (its up the
+// edge's left normal); deactivation restores angle, flip and physics.
 //
 // Template stream after the behaviour name: hitWallAction (an action
 // template), shortRunLength f32 (1), minRunLength f32 (0.5), flipOnWall i32
