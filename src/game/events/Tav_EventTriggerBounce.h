@@ -1,8 +1,8 @@
 #pragma once
 // Tav_EventTriggerBounce: a bounce trigger tells its own actor that it threw
-// someone (1 when the thrower was punching straight down, Tav_HeroAttackKind::DownPunch);
-// nothing handles it.
-// Run-time only.
+// someone (1 when the thrower was punching straight down, Tav_HeroAttackKind::DownPunch).
+// The fruits clinging to the bouncer listen for it on the bouncer's actor and let go
+// (Tav_BounceFruitComponent). Run-time only.
 
 #include <cstdint>
 

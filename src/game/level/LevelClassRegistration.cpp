@@ -3,6 +3,7 @@
 #include "engine/core/ClassFactory.h"
 #include "game/level/Tav_AIGeyserAction.h"
 #include "game/level/Tav_BezierTreeAIComponent.h"
+#include "game/level/Tav_BounceFruitComponent.h"
 #include "game/level/Tav_CheckpointComponent.h"
 #include "game/level/Tav_ChildLaunchComponent.h"
 #include "game/level/Tav_DoorComponent.h"
@@ -46,6 +47,7 @@ void registerLevelClasses(const EngineFactoryMaps& maps) {
                            Tav_ScreenSideTrajectoryFollowerComponent_Template>(maps);
   registerComponentClasses<Tav_BezierTreeAIComponent, Tav_BezierTreeAIComponent_Template>(maps);
   registerComponentClasses<Tav_TriggerBounceComponent, Tav_TriggerBounceComponent_Template>(maps);
+  registerComponentClasses<Tav_BounceFruitComponent, Tav_BounceFruitComponent_Template>(maps);
   registerComponentClasses<Tav_PlatformAIComponent, Tav_PlatformAIComponent_Template>(maps);
   registerComponentClasses<Tav_SpikyPlatformAIComponent, Tav_SpikyPlatformAIComponent_Template>(maps);
   registerComponentClasses<Tav_PlatformTreeComponent, Tav_PlatformTreeComponent_Template>(maps);

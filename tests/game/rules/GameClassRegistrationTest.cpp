@@ -112,6 +112,7 @@ const GameClass kGameClasses[] = {
     {Role::Component, "Tav_DoorComponent"},
     {Role::Component, "Tav_ScaleFunnelComponent"},
     {Role::Component, "Tav_AvoidanceSteeringComponent"},
+    {Role::Component, "Tav_BounceFruitComponent"},
     {Role::Event, "Tav_EventFruitAttachQuery"},
     {Role::Event, "Tav_EventFruitDetach"},
     {Role::Event, "Tav_EventPowerUp"},
@@ -314,6 +315,7 @@ const GameClass kGameClasses[] = {
     {Role::ComponentTemplate, "Tav_DoorComponent_Template"},
     {Role::ComponentTemplate, "Tav_ScaleFunnelComponent_Template"},
     {Role::ComponentTemplate, "Tav_AvoidanceSteeringComponent_Template"},
+    {Role::ComponentTemplate, "Tav_BounceFruitComponent_Template"},
     {Role::ComponentTemplate, "Tav_PlatformerCameraComponent_Template"},
     {Role::ComponentTemplate, "Tav_FixedAIComponent_Template"},
     {Role::ComponentTemplate, "Tav_BezierTreeAIComponent_Template"},
@@ -467,10 +469,10 @@ TEST(GameClassRegistrationTest, theTableHoldsEveryGameClassOnceWithItsId) {
     EXPECT_TRUE(ids.insert({row.role, row.id().value()}).second) << "two classes of one id";
   }
   // the hero controller's base and its template beside the others
-  EXPECT_EQ(perRole[Role::Component], 48);
+  EXPECT_EQ(perRole[Role::Component], 49);
   EXPECT_EQ(perRole[Role::Event], 159);
   EXPECT_EQ(perRole[Role::AnimTreeNodeTemplate], 1);
-  EXPECT_EQ(perRole[Role::ComponentTemplate], 48);
+  EXPECT_EQ(perRole[Role::ComponentTemplate], 49);
   EXPECT_EQ(perRole[Role::AIBehaviorTemplate], 16);
   EXPECT_EQ(perRole[Role::AIActionTemplate], 13);
   EXPECT_EQ(perRole[Role::TemplateObject], 2);
