@@ -1,0 +1,314 @@
+// Level 2-8's launchers from the build's cooked data, the hero driven as the front end
+// drives him: the seeker eye in the first step holds its spark at its mouth, then
+// spits it along the floor, and the spark steers after him (an early jump is met in
+// the air, a late one onto the step lets it pass under); the swift eye in the vault
+// chases him with its spark, which bursts on the low rock he ducks under; a prize
+// geode shows the bubble it holds in its mouth and throws it when he lands on its deck;
+// the bubble nest throws all its bubbles as he comes, its preview gone, and rests; and
+// the glowcap holds its berries as fruits until it throws him, when they fly to their
+// spots for him to take.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "LevelRunFixture.h"
+#include "engine/actors/Actor.h"
+#include "engine/gameplay/GameplayHelpers.h"
+#include "game/ai/core/Tav_SimpleAIComponent.h"
+#include "game/ai/projectiles/Tav_BulletLauncherComponent.h"
+#include "game/ai/projectiles/Tav_SeekingBulletAIComponent.h"
+#include "game/ai/rewards/Tav_AIBubblePrizeBehavior.h"
+#include "game/level/Tav_BounceFruitComponent.h"
+#include "game/level/Tav_ChildLaunchComponent.h"
+#include "game/level/Tav_TriggerBounceComponent.h"
+
+namespace {
+
+using LevelTwoTest::componentOf;
+using Fruit = ORV::Tav_BounceFruitComponent;
+using Prize = ORV::Tav_AIBubblePrizeBehavior;
+
+/// The launcher's states (shooting and closing) as its component numbers them.
+constexpr std::int32_t kShooting = 2;
+constexpr std::int32_t kClosing = 5;
+
+class WorldTwoLauncherTest : public LevelTwoTest::LevelRunFixture {
+ protected:
+  void SetUp() override {
+    LevelSceneFixture::SetUp();
+    if (window == nullptr) return;
+    startLevel("scenes/w2_l8.isc", 2);
+  }
+
+  ORV::Tav_BulletLauncherComponent* launcherOf(const char* name) {
+    ORV::Actor* eye = find(name);
+    return eye != nullptr ? componentOf<ORV::Tav_BulletLauncherComponent>(*eye) : nullptr;
+  }
+
+  /// The spark the launcher last spat, or null.
+  static ORV::Tav_SeekingBulletAIComponent* sparkOf(const ORV::Tav_BulletLauncherComponent& launcher) {
+    ORV::Actor* spark = ORV::resolveActorHandle(launcher.getLastBullet());
+    return spark != nullptr ? componentOf<ORV::Tav_SeekingBulletAIComponent>(*spark) : nullptr;
+  }
+
+  /// The launched bubble's behaviour of the actor named name, or null.
+  Prize* prizeOf(const char* name) {
+    ORV::Actor* bubble = find(name);
+    auto* ai = bubble != nullptr ? componentOf<ORV::Tav_SimpleAIComponent>(*bubble) : nullptr;
+    return ai != nullptr ? dynamic_cast<Prize*>(ai->getDefaultBehavior()) : nullptr;
+  }
+
+  struct EyeRun {
+    bool held = false;
+    bool hurt = false;
+    float hurtHeight = 0.0f;
+  };
+  /// Runs the hero from the start past the first seeker eye, jumping (held 14 frames) once he
+  /// is within jumpAt of it (never when negative); stops where he is hurt.
+  EyeRun runAtTheFirstEye(float jumpAt) {
+    EyeRun run;
+    ORV::Actor* eye = find("eye1");
+    ORV::Tav_BulletLauncherComponent* launcher = launcherOf("eye1");
+    if (eye == nullptr || launcher == nullptr) return run;
+    const std::int32_t hitPoints = game->getPlayer().m_hitPoints;
+    bool pressed = false;
+    int held = 0;
+    for (int frame = 0; frame < 600 && heroActor->getPos().x < eye->getPos().x + 4.0f; ++frame) {
+      const bool press = jumpAt >= 0.0f && !pressed && eye->getPos().x - heroActor->getPos().x <= jumpAt;
+      if (press) {
+        pressed = true;
+        held = 14;
+      }
+      step(press, held-- > 0);
+      // while it shoots, the spark waits at the eye's mouth
+      if (auto* spark = sparkOf(*launcher); spark != nullptr && launcher->getState() == kShooting)
+        run.held = run.held || spark->getCurrentBehavior() == spark->getHeldBehavior();
+      if (game->getPlayer().m_hitPoints < hitPoints) {
+        run.hurt = true;
+        run.hurtHeight = heroActor->getPos().y;
+        break;
+      }
+    }
+    return run;
+  }
+};
+
+}  // namespace
+
+TEST_F(WorldTwoLauncherTest, theEyeInTheStepSpitsItsSparkAtTheHeroAndTheSparkSteersAfterHim) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  ORV::Actor* eye = find("eye1");
+  ORV::Tav_BulletLauncherComponent* launcher = launcherOf("eye1");
+  ASSERT_NE(eye, nullptr);
+  ASSERT_NE(launcher, nullptr);
+  bool spat = false;
+  bool closed = false;
+  bool targeted = false;
+  bool flying = false;
+  float firstDirectionY = 1.0f;
+  float firstHeight = 0.0f;
+  float lowest = 10.0f;
+  // the spark is a spawned actor that goes once it is out of play: looked up every frame
+  for (int frame = 0; frame < 600 && eye->getPos().x - heroActor->getPos().x > 3.5f; ++frame) {
+    step(false, false);
+    closed = closed || launcher->getState() == kClosing;
+    ORV::Tav_SeekingBulletAIComponent* spark = sparkOf(*launcher);
+    if (spark == nullptr) continue;
+    spat = true;
+    if (spark->getCurrentBehavior() != spark->getFlyBehavior()) continue;
+    targeted = targeted || spark->getTarget() == heroActor->getHandle();
+    if (!flying) {
+      flying = true;
+      firstDirectionY = spark->getDirection().y;
+      firstHeight = spark->getActor()->getPos().y;
+    }
+    lowest = std::min(lowest, spark->getActor()->getPos().y);
+  }
+  ASSERT_TRUE(spat) << "the eye spat nothing as he came";
+  ASSERT_TRUE(flying) << "the spark never left the eye's mouth";
+  EXPECT_TRUE(closed) << "the eye did not shut after it spat";
+  EXPECT_TRUE(targeted) << "the spark did not pick the hero out";
+  // spat straight along the floor from a mouth above the hero's middle, it dives at him
+  EXPECT_NEAR(firstDirectionY, 0.0f, 0.01f);
+  EXPECT_LT(lowest, firstHeight - 0.2f) << "the spark did not steer down at him";
+}
+
+// Its spark meets a hero who runs on, and one who jumps early (it turns up after him); a
+// late jump, onto the step, lets it pass under.
+struct EyeJump {
+  const char* name;
+  /// How far from the eye he jumps; negative: he does not.
+  float jumpAt;
+  bool hurt;
+};
+
+class WorldTwoEyeJumpTest : public WorldTwoLauncherTest, public testing::WithParamInterface<EyeJump> {};
+
+TEST_P(WorldTwoEyeJumpTest, theSparkMeetsAHeroWhoRunsOnOrJumpsEarlyButPassesUnderALateJump) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  const EyeJump& c = GetParam();
+  const EyeRun ran = runAtTheFirstEye(c.jumpAt);
+  EXPECT_TRUE(ran.held) << "the eye did not hold its spark while it shot";
+  EXPECT_EQ(ran.hurt, c.hurt) << "hurt at height " << ran.hurtHeight;
+  if (c.jumpAt > 0.0f && c.hurt) {
+    EXPECT_GT(ran.hurtHeight, 1.2f) << "the spark did not follow him up";
+  }
+  if (!c.hurt) {
+    EXPECT_GT(heroActor->getPos().y, 1.5f) << "he did not land on the step";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Jumps, WorldTwoEyeJumpTest,
+                         testing::Values(EyeJump{"runningOn", -1.0f, true}, EyeJump{"earlyJump", 8.0f, true},
+                                         EyeJump{"lateJump", 5.0f, false}),
+                         [](const testing::TestParamInfo<EyeJump>& info) { return info.param.name; });
+
+TEST_F(WorldTwoLauncherTest, theSwiftEyesSparkChasesTheHeroAndBurstsOnTheLowRock) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  ORV::Tav_BulletLauncherComponent* launcher = launcherOf("eye2");
+  ASSERT_NE(launcher, nullptr);
+  ASSERT_FALSE(runAtTheFirstEye(5.0f).hurt);
+  const std::int32_t hitPoints = game->getPlayer().m_hitPoints;
+  bool spat = false;
+  bool burst = false;
+  float first = -1.0f;
+  float closest = 100.0f;
+  // the spark is a spawned actor that goes once it is out of play: looked up every frame
+  for (int frame = 0; frame < 360 && heroActor->getPos().x < 100.0f; ++frame) {
+    step(false, false);
+    ORV::Tav_SeekingBulletAIComponent* spark = sparkOf(*launcher);
+    if (spark == nullptr || burst) continue;
+    spat = true;
+    if (spark->isDead()) {
+      burst = spark->isEnvironmentDeath();
+      continue;
+    }
+    if (spark->getCurrentBehavior() != spark->getFlyBehavior()) continue;
+    const float behind = heroActor->getPos().x - spark->getActor()->getPos().x;
+    if (first < 0.0f) first = behind;
+    closest = std::min(closest, behind);
+  }
+  ASSERT_TRUE(spat) << "the swift eye spat nothing after him";
+  EXPECT_TRUE(burst) << "the spark did not burst on the rock";
+  // faster than he runs, it gains on him from behind
+  EXPECT_GT(first, 7.0f);
+  EXPECT_LT(closest, first - 3.0f) << "the spark did not gain on him";
+  EXPECT_EQ(game->getPlayer().m_hitPoints, hitPoints) << "the spark reached him under the rock";
+}
+
+TEST_F(WorldTwoLauncherTest, aPrizeGeodeShowsItsBubbleInItsMouthAndThrowsItWhenHeLandsOnIt) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  ORV::Actor* geode = find("geode1");
+  ASSERT_NE(geode, nullptr);
+  auto* platform = componentOf<ORV::Tav_BubblePrizePlatformComponent>(*geode);
+  Prize* bubble = prizeOf("geode1_bubble");
+  ASSERT_NE(platform, nullptr);
+  ASSERT_NE(bubble, nullptr);
+  ASSERT_EQ(platform->getChildCount(), 1u);
+  ORV::Actor* preview = ORV::resolveActorHandle(platform->getPreview());
+  ASSERT_NE(preview, nullptr) << "no bubble shows in the geode's mouth";
+  const ORV::Vector3 mouth = platform->launchPoint();
+  EXPECT_NEAR(preview->getPos().x, mouth.x, 0.01f);
+  EXPECT_NEAR(preview->getPos().y, mouth.y, 0.01f);
+  EXPECT_EQ(bubble->getState(), Prize::kWaiting);
+  const ORV::Vector3 spot = find("geode1_bubble")->getPos();
+
+  // dropped onto the deck beside the geode's mouth
+  heroActor->teleportTo({geode->getPos().x + 0.8f, geode->getPos().y + 2.0f, heroActor->getPos().z});
+  bool launched = false;
+  for (int frame = 0; frame < 60 && !launched; ++frame) {
+    step(false, false);
+    launched = bubble->getState() == Prize::kLaunched;
+  }
+  ASSERT_TRUE(launched) << "landing on the deck threw nothing";
+  EXPECT_EQ(platform->getLaunchedCount(), 1u);
+  EXPECT_FALSE(platform->hasChildrenLeft());
+  step(false, false);
+  EXPECT_EQ(ORV::resolveActorHandle(platform->getPreview()), nullptr)
+      << "the empty geode still shows a bubble";
+  // the bubble flies out of the mouth to its spot
+  ORV::Actor* thrown = find("geode1_bubble");
+  const float startDistance = (thrown->getPos().xy() - spot.xy()).length();
+  for (int frame = 0; frame < 20; ++frame) step(false, false);
+  EXPECT_LT((thrown->getPos().xy() - spot.xy()).length(), startDistance - 1.0f)
+      << "the bubble did not fly out";
+}
+
+TEST_F(WorldTwoLauncherTest, theBubbleNestThrowsAllItsBubblesAsHeComesAndRests) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  ORV::Actor* nest = find("nest");
+  ASSERT_NE(nest, nullptr);
+  auto* launcher = componentOf<ORV::Tav_ChildLaunchComponent>(*nest);
+  ASSERT_NE(launcher, nullptr);
+  ASSERT_EQ(launcher->getChildCount(), 3u);
+  EXPECT_NE(ORV::resolveActorHandle(launcher->getPreview()), nullptr) << "no bubble shows at the nest";
+  heroActor->teleportTo({162.0f, 1.6f, heroActor->getPos().z});
+  for (int frame = 0; frame < 200 && launcher->hasChildrenLeft(); ++frame) step(false, false);
+  ASSERT_FALSE(launcher->hasChildrenLeft())
+      << "the nest kept its bubbles; the hero is at " << heroActor->getPos().x;
+  for (const char* name : {"nest_bubble1", "nest_bubble2", "nest_bubble3"}) {
+    Prize* bubble = prizeOf(name);
+    ASSERT_NE(bubble, nullptr) << name;
+    EXPECT_EQ(bubble->getState(), Prize::kLaunched) << name;
+  }
+  step(false, false);
+  // done: its preview gone, it rests (paused, so it pauses its children no more)
+  EXPECT_EQ(ORV::resolveActorHandle(launcher->getPreview()), nullptr);
+  EXPECT_FALSE(nest->isRunning()) << "the nest runs on with nothing left to throw";
+}
+
+TEST_F(WorldTwoLauncherTest, theGlowcapHoldsItsBerriesUntilItThrowsTheHeroThenTheyFlyToTheirSpots) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  ORV::Actor* cap = find("cap1");
+  ASSERT_NE(cap, nullptr);
+  auto* bouncer = componentOf<ORV::Tav_TriggerBounceComponent>(*cap);
+  ASSERT_NE(bouncer, nullptr);
+  const char* names[] = {"cap1_berry1", "cap1_berry2", "cap1_berry3"};
+  Fruit* berries[3] = {};
+  ORV::Vector3 hung[3];
+  for (int i = 0; i < 3; ++i) {
+    ORV::Actor* berry = find(names[i]);
+    ASSERT_NE(berry, nullptr) << names[i];
+    berries[i] = componentOf<Fruit>(*berry);
+    ASSERT_NE(berries[i], nullptr) << names[i];
+    hung[i] = berry->getPos();
+  }
+  // held: each inside the cap's zone and not thrown by it, while the hero is far away
+  EXPECT_EQ(bouncer->getFruits().size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(names[i]);
+    EXPECT_EQ(berries[i]->getState(), Fruit::State::Clinging);
+    EXPECT_EQ(berries[i]->getBouncer(), cap->getHandle());
+    EXPECT_FLOAT_EQ(berries[i]->getActor()->getPos().x, hung[i].x);
+  }
+
+  heroActor->teleportTo({184.0f, 1.6f, heroActor->getPos().z});
+  bool thrown = false;
+  for (int frame = 0; frame < 300 && !thrown; ++frame) {
+    step(false, false);
+    thrown = bouncer->isBounceAnimPlaying();
+  }
+  ASSERT_TRUE(thrown) << "the cap did not throw him; he is at " << heroActor->getPos().x;
+  EXPECT_TRUE(bouncer->getFruits().empty()) << "the berries still cling to the cap";
+  for (int frame = 0; frame < 10; ++frame) step(false, false);
+  EXPECT_GT(heroActor->getPos().y, 3.0f) << "thrown, he is not on his way up";
+  for (int frame = 0; frame < 110; ++frame) step(false, false);
+  int taken = 0;
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(names[i]);
+    EXPECT_NE(berries[i]->getState(), Fruit::State::Clinging);
+    if (berries[i]->getState() == Fruit::State::Taken) {
+      ++taken;
+      continue;
+    }
+    // a berry he did not take floats at its spot
+    const ORV::Vector2 spot = hung[i].xy() + berries[i]->getLanding();
+    EXPECT_EQ(berries[i]->getState(), Fruit::State::Floating);
+    EXPECT_NEAR(berries[i]->getActor()->getPos().x, spot.x, 0.01f);
+    EXPECT_NEAR(berries[i]->getActor()->getPos().y, spot.y, 0.01f);
+  }
+  EXPECT_EQ(taken, 3) << "he did not take every berry on his way";
+  EXPECT_GT(heroActor->getPos().y, 4.5f) << "he is not on the ledge";
+}
