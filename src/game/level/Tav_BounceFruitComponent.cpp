@@ -88,11 +88,23 @@ void Tav_BounceFruitComponent::onCheckpointLoaded() {
     return;
   }
   m_actor->unpause();
+  // the fruit's own state says where it is: under its bouncer, on its way, or at its spot
+  Vector3 pos = m_actor->getPos();
   if (m_state == State::Clinging) {
+    const Vector3 hang = m_actor->getWorldInitialPos();
+    pos.x = hang.x;
+    pos.y = hang.y;
+    m_actor->setPos(pos);
     attach();
     playAnim(fruitTemplate().m_hangAnim);
+  } else if (m_state == State::Floating) {
+    pos.x = m_from.x + m_landing.x;
+    pos.y = m_from.y + m_landing.y;
+    m_actor->setPos(pos);
+    playAnim(fruitTemplate().m_floatAnim);
   } else {
-    playAnim(m_state == State::Flying ? fruitTemplate().m_flyAnim : fruitTemplate().m_floatAnim);
+    // a flight goes on from where it started
+    playAnim(fruitTemplate().m_flyAnim);
   }
 }
 

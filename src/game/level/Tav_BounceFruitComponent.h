@@ -14,7 +14,8 @@
 // over the straight way at its middle), reward (a spawn-reward event, "NAME" then the
 // event), hangAnim, flyAnim and floatAnim (NameIds). Instance stream (as the level
 // places it): landing Vector2 ((0, 1.5): where it comes to rest from where it
-// hangs, in the level's frame). Checkpoints keep its state and flight.
+// hangs, in the level's frame). Checkpoints keep its state and flight; back at a checkpoint it
+// hangs where the level placed it, flies on or floats at its spot as it did there.
 
 #include <cstdint>
 

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "LevelRunFixture.h"
 #include "engine/actors/Actor.h"
@@ -311,4 +312,60 @@ TEST_F(WorldTwoLauncherTest, theGlowcapHoldsItsBerriesUntilItThrowsTheHeroThenTh
   }
   EXPECT_EQ(taken, 3) << "he did not take every berry on his way";
   EXPECT_GT(heroActor->getPos().y, 4.5f) << "he is not on the ledge";
+}
+
+// A death brings the level back to the last post, every actor to its state there: berries
+// shaken loose after it hang on the cap again, held as its fruits; berries he had taken
+// before it stay taken.
+TEST_F(WorldTwoLauncherTest, backAtThePostTheBerriesHangAgainOrStayTakenAsTheyWereThere) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  ORV::Actor* cap = find("cap1");
+  ASSERT_NE(cap, nullptr);
+  auto* bouncer = componentOf<ORV::Tav_TriggerBounceComponent>(*cap);
+  ASSERT_NE(bouncer, nullptr);
+  std::vector<ORV::Actor*> actors{cap};
+  std::vector<Fruit*> berries;
+  for (const char* name : {"cap1_berry1", "cap1_berry2", "cap1_berry3"}) {
+    ORV::Actor* berry = find(name);
+    ASSERT_NE(berry, nullptr) << name;
+    actors.push_back(berry);
+    berries.push_back(componentOf<Fruit>(*berry));
+    ASSERT_NE(berries.back(), nullptr) << name;
+  }
+  const auto save = [&actors] {
+    for (ORV::Actor* actor : actors) actor->saveCheckpointState();
+  };
+  const auto reload = [&actors] {
+    for (ORV::Actor* actor : actors) {
+      actor->restoreCheckpointState();
+      actor->onCheckpointLoaded();
+    }
+  };
+  const auto throwHim = [this, bouncer] {
+    heroActor->teleportTo({184.0f, 1.6f, heroActor->getPos().z});
+    for (int frame = 0; frame < 300 && !bouncer->isBounceAnimPlaying(); ++frame) step(false, false);
+    for (int frame = 0; frame < 120; ++frame) step(false, false);
+  };
+
+  save();
+  throwHim();
+  for (Fruit* berry : berries) ASSERT_EQ(berry->getState(), Fruit::State::Taken);
+  reload();
+  EXPECT_EQ(bouncer->getFruits().size(), 3u) << "the cap does not hold its berries again";
+  for (Fruit* berry : berries) {
+    EXPECT_EQ(berry->getState(), Fruit::State::Clinging);
+    EXPECT_EQ(berry->getBouncer(), cap->getHandle());
+    EXPECT_TRUE(berry->getActor()->isRunning()) << "a berry back on its cap is not there";
+    EXPECT_NEAR(berry->getActor()->getPos().y, cap->getPos().y + 1.25f, 0.1f) << "not under the cap's rim";
+  }
+
+  // taken again, then saved at a post past them: a reload leaves them taken
+  throwHim();
+  save();
+  reload();
+  for (Fruit* berry : berries) {
+    EXPECT_EQ(berry->getState(), Fruit::State::Taken);
+    EXPECT_FALSE(berry->getActor()->isRunning()) << "a taken berry came back";
+  }
+  EXPECT_TRUE(bouncer->getFruits().empty());
 }
