@@ -27,9 +27,10 @@ constexpr NameId kWalkAnim = NameId::fromCString("Walk");
 constexpr float kPi = 3.14159265f;
 
 /// How he lands by the input: 0 with it up, 2 with it down, else 1.
-std::int32_t landingKindFor(std::int32_t direction) {
-  if (direction == Tav_PlayerControllerComponent::kDirUp) return 0;
-  return direction == Tav_PlayerControllerComponent::kDirDown ? 2 : 1;
+Tav_HeroLandingKind landingKindFor(std::int32_t direction) {
+  if (direction == Tav_PlayerControllerComponent::kDirUp) return Tav_HeroLandingKind::Up;
+  return direction == Tav_PlayerControllerComponent::kDirDown ? Tav_HeroLandingKind::Down
+                                                              : Tav_HeroLandingKind::Level;
 }
 
 bool isSide(std::int32_t direction) {
@@ -373,7 +374,7 @@ void Tav_PlayerControllerComponent::StateJump::onEnter() {
   air().allowJumpGravityMode();
   modes().change(kModeNormal);
   m_justStarted = true;
-  m_landingKind = 1;
+  m_landingKind = Tav_HeroLandingKind::Level;
   m_minHoldTimer = tuning().m_jumpMinHoldTime;
   m_timeRising = 0.0f;
 }
@@ -568,7 +569,7 @@ void Tav_PlayerControllerComponent::StateJump::endBounceMotion() {
 
 void Tav_PlayerControllerComponent::StateJump::updateAnimInput() {
   setAnimInput(49, static_cast<float>(air().getAcrobaticCounter()));
-  setAnimInput(36, static_cast<float>(m_landingKind));
+  setAnimInput(36, static_cast<float>(static_cast<std::int32_t>(m_landingKind)));
   setAnimInput(50, m_extraTimer > 0.0f ? 1.0f : 0.0f);
   setAnimInput(46, scripted().isCarryingOnPedestal() ? 1.0f : 0.0f);
 }
@@ -641,7 +642,7 @@ void Tav_PlayerControllerComponent::StateFalling::onEnter() {
     ground().endUTurn();
   }
   m_firstFrame = true;
-  m_landingKind = 1;
+  m_landingKind = Tav_HeroLandingKind::Level;
   m_timeInState = 0.0f;
   m_initialAngle = angleToGravity();
   m_holdMove = modes().getPrevious() != kModeSwim && previous != &states().jump();
@@ -664,7 +665,7 @@ bool Tav_PlayerControllerComponent::StateFalling::checkStateChange(float /*dt*/)
       return true;
     }
     if (input().isJumpBuffered()) {
-      if (m_landingKind == 3) {
+      if (m_landingKind == Tav_HeroLandingKind::OverJumpable) {
         air().setJumpProfile(1.0f, 1.0f, 0.0f);
         changeState(states().jump());
         air().startFallDelay();
@@ -701,8 +702,8 @@ void Tav_PlayerControllerComponent::StateFalling::update(float dt) {
   m_timeInState += dt;
   if (m_timeInState >= tuning().m_fallPowerRunTime) ground().setPowerRun(false);
   updateLandingKind();
-  if (m_landingKind != 3 && m_landingKind != 4 && (!ground().isUTurning() || ground().isUTurnCompleted()) &&
-      !m_holdMove) {
+  if (m_landingKind != Tav_HeroLandingKind::OverJumpable && m_landingKind != Tav_HeroLandingKind::Pressed &&
+      (!ground().isUTurning() || ground().isUTurnCompleted()) && !m_holdMove) {
     m_landingKind = landingKindFor(input().getDirection());
   }
   const Tav_HeroInputRoad::InputBlock& block = input().getBlock();
@@ -727,7 +728,7 @@ void Tav_PlayerControllerComponent::StateFalling::updateLandingKind() {
       query.m_position = Vector2(m_actor->getPos().x, m_actor->getPos().y);
       owner->onEvent(&query);
       if (query.m_canJump != 0) {
-        m_landingKind = 3;
+        m_landingKind = Tav_HeroLandingKind::OverJumpable;
         return;
       }
     }
@@ -735,9 +736,10 @@ void Tav_PlayerControllerComponent::StateFalling::updateLandingKind() {
     if (!rising && contact.m_normal.dot(down) > 0.0f) pushed = true;
   }
   if (pushed) {
-    m_landingKind = 4;
-  } else if (m_landingKind == 3 || m_landingKind == 4) {
-    m_landingKind = 1;
+    m_landingKind = Tav_HeroLandingKind::Pressed;
+  } else if (m_landingKind == Tav_HeroLandingKind::OverJumpable ||
+             m_landingKind == Tav_HeroLandingKind::Pressed) {
+    m_landingKind = Tav_HeroLandingKind::Level;
   }
 }
 
@@ -752,7 +754,7 @@ float Tav_PlayerControllerComponent::StateFalling::angleToGravity() const {
 void Tav_PlayerControllerComponent::StateFalling::updateAnimInput() {
   // 1 once he has turned upright again
   setAnimInput(37, m_initialAngle == 0.0f ? 1.0f : 1.0f - angleToGravity() / m_initialAngle);
-  setAnimInput(36, static_cast<float>(m_landingKind));
+  setAnimInput(36, static_cast<float>(static_cast<std::int32_t>(m_landingKind)));
 }
 
 }  // namespace ORV

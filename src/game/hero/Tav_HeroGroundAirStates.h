@@ -10,6 +10,11 @@
 
 namespace ORV {
 
+/// How the hero will land, read by his animation tree (its numbers are the tree's): braced with
+/// the input up, level, crouched with it down; over something that lets him jump from it; pressed
+/// against ground beneath him.
+enum class Tav_HeroLandingKind : std::int32_t { Up = 0, Level = 1, Down = 2, OverJumpable = 3, Pressed = 4 };
+
 /// What the ground and air states use beside what every state sees: his ground and air moves,
 /// the ledge at the end of his edge, his hang (a hang from a jump or a fall), his scripted moves
 /// (a walk's jump), his soft-collision presence and his effects.
@@ -98,8 +103,8 @@ class Tav_PlayerControllerComponent::StateJump final : public Tav_HeroGroundAirS
   void skipImpulse() { m_skipImpulse = true; }
 
   bool isRising() const { return m_rising; }
-  /// How he will land: 0 with the input up, 2 with it down, else 1.
-  std::int32_t getLandingKind() const { return m_landingKind; }
+  /// How he will land: up or down with the input, else level.
+  Tav_HeroLandingKind getLandingKind() const { return m_landingKind; }
   bool isReleased() const { return m_released; }
 
  private:
@@ -115,7 +120,7 @@ class Tav_PlayerControllerComponent::StateJump final : public Tav_HeroGroundAirS
   bool m_justStarted = false;
   bool m_skipImpulse = false;
   bool m_rising = false;
-  std::int32_t m_landingKind = 1;
+  Tav_HeroLandingKind m_landingKind = Tav_HeroLandingKind::Level;
   /// Neither the jump nor the hover input held since the rise ended.
   bool m_released = false;
   float m_minHoldTimer = 0.0f;
@@ -156,7 +161,7 @@ class Tav_PlayerControllerComponent::StateFalling final : public Tav_HeroGroundA
   bool checkStateChange(float dt) override;
   void update(float dt) override;
   void updateAnimInput() override;
-  std::int32_t getLandingKind() const { return m_landingKind; }
+  Tav_HeroLandingKind getLandingKind() const { return m_landingKind; }
   /// The next entry keeps a running U-turn (a wall slide let go of the wall).
   void skipFirstEffects() { m_skipFirstEffects = true; }
   void setReleased(bool released) { m_released = released; }
@@ -164,11 +169,11 @@ class Tav_PlayerControllerComponent::StateFalling final : public Tav_HeroGroundA
  private:
   /// The angle between his down and gravity now (radians, 0..pi).
   float angleToGravity() const;
-  /// 3 over something he may jump from, 4 pressed against ground, else as it was.
+  /// Over something he may jump from, pressed against ground, else as it was.
   void updateLandingKind();
 
   bool m_firstFrame = false;
-  std::int32_t m_landingKind = 1;
+  Tav_HeroLandingKind m_landingKind = Tav_HeroLandingKind::Level;
   /// The angle to gravity he started the fall with.
   float m_initialAngle = 0.0f;
   float m_timeInState = 0.0f;

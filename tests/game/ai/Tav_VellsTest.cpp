@@ -84,10 +84,11 @@ TEST_F(FlyingVellTest, orbitPlacesStartApartByTheirIndexAndLeaveAtTheirOwnDurati
     EXPECT_NEAR(std::remainder(angle - expected, 2.0f * std::numbers::pi_v<float>), 0.0f, 1e-3f) << i;
     r.elapsed = orbit.duration - 0.01f;
     r.evaluate(s);
-    EXPECT_EQ(r.phase, 1u);
+    EXPECT_EQ(r.phase, ORV::FlyingVell::Phase::Orbit);
     r.elapsed = orbit.duration;
     r.evaluate(s);
-    EXPECT_EQ(r.phase, 0u) << "record " << i << " leaves the orbit after " << orbit.duration << " s";
+    EXPECT_EQ(r.phase, ORV::FlyingVell::Phase::Leg)
+        << "record " << i << " leaves the orbit after " << orbit.duration << " s";
     EXPECT_EQ(r.elapsed, 0.0f);
   }
 }
@@ -292,7 +293,7 @@ TEST_F(VellTest, anOrbitOfTwelveGivesTwelveRecordsOnThreeRingsWithStaggeredDurat
     EXPECT_FLOAT_EQ(records[i].orbitRadius, factor * 2.0f) << i;
     EXPECT_FLOAT_EQ(records[i].orbitDuration, static_cast<float>(i % 5 + 1)) << i;
     EXPECT_EQ(records[i].orbitIndex, i);
-    EXPECT_EQ(records[i].phase, 1u);
+    EXPECT_EQ(records[i].phase, ORV::FlyingVell::Phase::Orbit);
   }
   EXPECT_EQ(scoreBehavior().getPending(), 12u);
 }

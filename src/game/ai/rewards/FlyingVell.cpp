@@ -53,9 +53,9 @@ void FlyingVell::init(Vector2 targetPoint, ObjectHandle pickerHandle, float lead
     orbitRadius = orbit->radius;
     orbitCount = orbit->count;
     orbitIndex = orbit->index;
-    phase = 1;
+    phase = Phase::Orbit;
   } else {
-    phase = 0;
+    phase = Phase::Leg;
   }
 }
 
@@ -95,7 +95,7 @@ void FlyingVell::startLeg(bool reset, const Vector3& worldPoint) {
 
 float FlyingVell::evaluate(Sample& out) {
   out = Sample();
-  if (phase == 1) {
+  if (phase == Phase::Orbit) {
     const float a = std::min(elapsed, orbitDuration);
     const float angle =
         a * orbitAngularSpeed - 2.0f * std::numbers::pi_v<float> * static_cast<float>(orbitIndex) /
@@ -104,7 +104,7 @@ float FlyingVell::evaluate(Sample& out) {
                     orbitCentre.y + std::sin(angle) * orbitRadius, orbitCentre.z);
     out.screen = project(w);
     if (elapsed >= orbitDuration) {
-      phase = 0;
+      phase = Phase::Leg;
       elapsed = 0.0f;
       startLeg(true, w);
     }

@@ -71,7 +71,9 @@ struct FlyingVell {
   float orbitRadius = 0.0f;
   std::uint32_t orbitCount = 1;
   std::uint32_t orbitIndex = 0;
-  std::uint32_t phase = 0;
+  /// Orbiting round the centre first, or on the straight leg.
+  enum class Phase : std::uint32_t { Leg = 0, Orbit = 1 };
+  Phase phase = Phase::Leg;
   float elapsed = 0.0f;
   float delay = 0.0f;
   float endSizeFactor = 0.5f;

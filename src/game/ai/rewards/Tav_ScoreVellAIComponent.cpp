@@ -100,7 +100,7 @@ void Tav_ScoreVellAIComponent::addTrailAndSparkle(const FlyingVell& record, cons
                                                   std::int32_t frame, Vector2 centre, Vector2 half,
                                                   float alpha, std::uint32_t reserved) {
   const float since = record.elapsed - record.delay;
-  const bool sparkles = record.phase == 0 && since >= 0.0f && since < kSparkleTime;
+  const bool sparkles = record.phase == FlyingVell::Phase::Leg && since >= 0.0f && since < kSparkleTime;
   // the trail: fading, shrinking copies back along the way it came (none during an orbit)
   const Vector2 ahead(sample.direction.x, sample.direction.y);
   const float length = std::sqrt(ahead.x * ahead.x + ahead.y * ahead.y);
