@@ -11,6 +11,7 @@
 #include "engine/events/GameFlowEvents.h"
 #include "engine/events/PhysicsEvents.h"
 #include "engine/fx/FXControllerComponent.h"
+#include "engine/gameplay/GameplayHelpers.h"
 #include "engine/physics/StickToPolylinePhysComponent.h"
 #include "game/events/Tav_PageEvents.h"
 #include "game/events/Tav_PedestalEvents.h"
@@ -213,7 +214,7 @@ void Tav_HeroScriptedMoves::leavePage() {
 
 // ---- pedestals ---------------------------------------------------------------------
 
-void Tav_HeroScriptedMoves::onCheckPedestalSupport(Tav_EventCheckPedestalSupport& event) const {
+void Tav_HeroScriptedMoves::onCheckPedestalSupport(Tav_EventCheckPedestalSupport& event) {
   const Actor* actor = m_hero.getActor();
   const StickToPolylinePhysComponent* physics = m_hero.m_stickToPolyline;
   if (actor == nullptr || physics == nullptr) return;
@@ -226,8 +227,12 @@ void Tav_HeroScriptedMoves::onCheckPedestalSupport(Tav_EventCheckPedestalSupport
       position2D(*actor) + Vector2(std::sin(angle), -std::cos(angle)) * physics->getScaledRadius();
   const float initial = actor->getWorldInitialScale().x;
   const float scale = initial != 0.0f ? actor->getScale().x / initial : 1.0f;
-  if ((feet - event.m_position).length() <= m_hero.heroTemplate()->m_pedestalSupportRadius * scale)
-    event.m_supported = 1;
+  if ((feet - event.m_position).length() > m_hero.heroTemplate()->m_pedestalSupportRadius * scale) return;
+  event.m_supported = 1;
+  // one carrier at a time: a second one asking while he rides the first is only told yes
+  if (m_carrier.value() != 0) return;
+  m_carrier = event.getSender();
+  m_hasCarrierPlace = false;
 }
 
 void Tav_HeroScriptedMoves::answerPedestalInfo(Tav_EventQueryPedestalInfo& query) const {
@@ -282,6 +287,57 @@ void Tav_HeroScriptedMoves::setPedestalFlag(bool on) {
 
 bool Tav_HeroScriptedMoves::isCarryingOnPedestal() const {
   return (m_hero.body().getFlags() & Hero::kFlagPedestal) != 0 && !m_pedestalUsers.empty();
+}
+
+void Tav_HeroScriptedMoves::updatePedestalRide(float dt) {
+  if (m_carrier.value() == 0) return;
+  Actor* actor = m_hero.getActor();
+  StickToPolylinePhysComponent* physics = m_hero.m_stickToPolyline;
+  Actor* carrier = resolveActorHandle(m_carrier);
+  if (actor == nullptr || physics == nullptr || carrier == nullptr) {
+    m_carrier = ObjectHandle(0u);
+    return;
+  }
+  if (m_hero.isDeadOrDisabled() || m_hero.isOnEdge()) {
+    leaveCarrier();
+    return;
+  }
+  Tav_EventQueryPedestalInfo info;
+  info.setSender(actor->getHandle());
+  carrier->onEvent(&info);
+  if (info.m_isCarrier == 0) {
+    // it let him go (it burst): he falls from where he is
+    m_carrier = ObjectHandle(0u);
+    return;
+  }
+  if (m_hero.input().isJumpBuffered()) {
+    // he jumps from it as from the ground, keeping its drift
+    leaveCarrier();
+    m_hero.changeState(&m_hero.stateJump());
+    return;
+  }
+  // his feet onto his place, his speed its own
+  const Vector2 place = info.m_position;
+  const Vector2 speed = m_hasCarrierPlace && dt > 0.0f ? (place - m_carrierPlace) * (1.0f / dt) : Vector2();
+  m_carrierPlace = place;
+  m_hasCarrierPlace = true;
+  const float angle = actor->getAngle();
+  const Vector2 up(-std::sin(angle), std::cos(angle));
+  const Vector2 at = place + up * physics->getScaledRadius();
+  actor->setPos(Vector3(at.x, at.y, actor->getPos().z));
+  physics->setSpeed(speed);
+}
+
+void Tav_HeroScriptedMoves::leaveCarrier() {
+  const ObjectHandle carrier = m_carrier;
+  m_carrier = ObjectHandle(0u);
+  m_hasCarrierPlace = false;
+  Actor* other = resolveActorHandle(carrier);
+  const Actor* actor = m_hero.getActor();
+  if (other == nullptr || actor == nullptr) return;
+  Tav_EventReleasePedestal release;
+  release.setSender(actor->getHandle());
+  other->onEvent(&release);
 }
 
 // ---- scale -------------------------------------------------------------------------

@@ -3,7 +3,7 @@
 // player: a walk to a point a level script asks for (it writes his input block
 // while it runs), the pages of a level he enters, passes and leaves (inside one
 // only the page's actor reaches him), the characters standing on him
-// (pedestals) and the scale funnels that shrink or grow him. His controller,
+// (pedestals) and the one he rides on, and the scale funnels that shrink or grow him. His controller,
 // which owns it, routes the events here.
 
 #include <cstdint>
@@ -63,7 +63,8 @@ class Tav_HeroScriptedMoves final {
 
   // ---- pedestals
   /// Characters standing on him: the support test, the bone they stand on and who stands there.
-  void onCheckPedestalSupport(Tav_EventCheckPedestalSupport& event) const;
+  /// A carrier asking whether he lands on its place: when he does, he rides it from then on.
+  void onCheckPedestalSupport(Tav_EventCheckPedestalSupport& event);
   void answerPedestalInfo(Tav_EventQueryPedestalInfo& query) const;
   void onReleasePedestal(const Tav_EventReleasePedestal& event);
   void setPedestalFlag(bool on);
@@ -73,6 +74,13 @@ class Tav_HeroScriptedMoves final {
   Vector3 getPedestalBonePosition() const;
   /// Carrying pedestal users: the pedestal bit with somebody on him (idle and jump animations).
   bool isCarryingOnPedestal() const;
+  /// Riding a carrier (before his states): each frame he asks it for his place and stands there,
+  /// moving with it; a jump takes him off it (a jump from it), and so does the ground, his death or
+  /// a carrier that no longer carries him (a burst bubble).
+  void updatePedestalRide(float dt);
+  /// He steps off the carrier he rides, telling it.
+  void leaveCarrier();
+  ObjectHandle getCarrier() const { return m_carrier; }
 
   // ---- scale
   /// The scale funnels: hidden on the way in, rescaled and placed on the way out.
@@ -87,6 +95,9 @@ class Tav_HeroScriptedMoves final {
   bool m_pageLock = false;
   ObjectHandle m_pageActor{0u};
   std::vector<ObjectHandle> m_pedestalUsers;
+  ObjectHandle m_carrier{0u};
+  Vector2 m_carrierPlace;
+  bool m_hasCarrierPlace = false;
 };
 
 }  // namespace ORV

@@ -319,6 +319,7 @@ void Tav_PlayerControllerComponent::updateStateMachine(float dt) {
   m_swimming.update();
   m_ground.updateSprint();
   m_air.updateWallRun(dt);
+  m_scripted.updatePedestalRide(dt);
   updateCurrentState(dt);
   m_ground.updateCompactShape(dt);
 }
@@ -355,6 +356,7 @@ void Tav_PlayerControllerComponent::onTeleportEvent(Event* event) {
   auto* teleport = dynamic_cast<EventTeleport*>(event);
   if (teleport == nullptr || m_actor == nullptr) return;
   m_scripted.cancelMoveToPoint();
+  m_scripted.leaveCarrier();
   if (!m_scripted.isPageLocked()) m_presence.restoreSoftCollisionPresence();
   m_ground.endUTurn();
   m_ground.resetFacingRequest();
