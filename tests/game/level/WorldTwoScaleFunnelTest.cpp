@@ -4,6 +4,9 @@
 // too low for him at full size; the golden one takes him in small and lets him out
 // at his own size again; under a low ceiling he ducks into his compact shape and
 // runs on crouching, a press there does not make him jump, and he stands again past it.
+// In the second half, shrunk again, his launch bursts the burrbug at a pillar's foot
+// into a bubble: he lands on it and rides it, a jump from it takes him up onto the
+// pillar, and a bubble that bursts under him lets him fall.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +14,11 @@
 
 #include "LevelRunFixture.h"
 #include "engine/actors/Actor.h"
+#include "engine/events/PhysicsEvents.h"
 #include "engine/physics/PhysShape.h"
+#include "game/ai/enemies/Tav_AIBubbleDeathBehavior.h"
+#include "game/ai/enemies/Tav_GroundEnemyAIComponent.h"
+#include "game/hero/Tav_HeroStates.h"
 #include "game/level/Tav_ScaleFunnelComponent.h"
 
 namespace {
@@ -27,6 +34,30 @@ class WorldTwoScaleFunnelTest : public LevelTwoTest::LevelRunFixture {
   }
 
   float sizeRatio() const { return heroActor->getScale().x / heroActor->getWorldInitialScale().x; }
+
+  /// From the second checkpoint, shrunk by the second purple funnel, to the burrbug at the pillar's
+  /// foot: a tap of his launch bursts it into a bubble and a held jump lands him on it as it rises.
+  /// Answers the bubble once it holds him, or null.
+  ORV::Tav_AIBubbleDeathBehavior* rideTheFloater() {
+    ORV::Actor* floater = find("floater");
+    if (floater == nullptr) return nullptr;
+    auto* ai = dynamic_cast<ORV::Tav_GroundEnemyAIComponent*>(floater->findAIComponent());
+    if (ai == nullptr) return nullptr;
+    heroActor->teleportTo({164.0f, 0.6f, heroActor->getPos().z});
+    int launched = -1;
+    for (int frame = 0; frame < 600; ++frame) {
+      if (launched < 0 && heroActor->getPos().x > floater->getPos().x - 2.0f) {
+        EXPECT_TRUE(hero->isShrunk()) << "the second funnel did not shrink him";
+        hero->onInputAction(Hero::kAttack);
+        launched = frame;
+      }
+      const int sinceLaunch = launched < 0 ? -1 : frame - launched;
+      step(sinceLaunch == 32, sinceLaunch >= 32 && sinceLaunch < 46);
+      auto* bubble = dynamic_cast<ORV::Tav_AIBubbleDeathBehavior*>(ai->getCurrentBehavior());
+      if (bubble != nullptr && hero->scripted().getCarrier() == floater->getHandle()) return bubble;
+    }
+    return nullptr;
+  }
 
   float phantomRadius() const {
     const auto* circle = dynamic_cast<const ORV::PhysShapeCircle*>(hero->getPhantomShape());
@@ -118,4 +149,45 @@ TEST_F(WorldTwoScaleFunnelTest, underALowCeilingHeDucksIntoHisCompactShapeAndSta
   EXPECT_GE(heroActor->getPos().x, 40.0f) << "the low ceiling held him up";
   EXPECT_EQ(hero->getStateFlags() & Hero::kFlagAltShape, 0) << "he still ducks past the rock";
   EXPECT_EQ(phantomRadius(), fullRadius);
+}
+
+TEST_F(WorldTwoScaleFunnelTest, hisLaunchBurstsTheBurrbugIntoABubbleHeRidesAndJumpsFromOntoThePillar) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  ORV::Tav_AIBubbleDeathBehavior* bubble = rideTheFloater();
+  ASSERT_NE(bubble, nullptr) << "no bubble held him; he is at " << heroActor->getPos().x << ", "
+                             << heroActor->getPos().y;
+  ORV::Actor* floater = find("floater");
+  EXPECT_EQ(bubble->holderCount(), 1u);
+  // he rides it: standing on its top, moving with it, never falling off it
+  for (int frame = 0; frame < 8; ++frame) {
+    step(false, false);
+    ASSERT_EQ(hero->scripted().getCarrier(), floater->getHandle()) << "he fell off the bubble";
+    EXPECT_GT(heroActor->getPos().y, floater->getPos().y + 0.5f) << "he is not on its top";
+    EXPECT_NEAR(heroActor->getPos().x, floater->getPos().x, 0.5f);
+  }
+  // a jump from it takes him up onto the pillar (its top 2.2 over the floor, x 204 to 207)
+  for (int frame = 0; frame < 14; ++frame) step(frame == 0, true);
+  EXPECT_EQ(hero->scripted().getCarrier().value(), 0u) << "the jump did not take him off it";
+  EXPECT_EQ(bubble->holderCount(), 0u) << "the bubble holds him still";
+  bool onTop = false;
+  for (int frame = 0; frame < 60 && !onTop; ++frame) {
+    step(false, false);
+    onTop = hero->isOnEdge() && heroActor->getPos().y > 2.2f;
+  }
+  EXPECT_TRUE(onTop) << "he never landed on the pillar; he is at " << heroActor->getPos().x << ", "
+                     << heroActor->getPos().y;
+}
+
+TEST_F(WorldTwoScaleFunnelTest, aBubbleThatBurstsUnderHimLetsHimFall) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  ORV::Tav_AIBubbleDeathBehavior* bubble = rideTheFloater();
+  ASSERT_NE(bubble, nullptr) << "no bubble held him";
+  ORV::EventCrushed crushed;
+  crushed.setSender(ORV::ObjectHandle(0u));
+  find("floater")->onEvent(&crushed);
+  ASSERT_TRUE(bubble->isPopping());
+  const float y = heroActor->getPos().y;
+  for (int frame = 0; frame < 6; ++frame) step(false, false);
+  EXPECT_EQ(hero->scripted().getCarrier().value(), 0u) << "he rides a burst bubble";
+  EXPECT_LT(heroActor->getPos().y, y - 0.1f) << "he did not fall";
 }
