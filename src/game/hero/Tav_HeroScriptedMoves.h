@@ -3,8 +3,8 @@
 // player: a walk to a point a level script asks for (it writes his input block
 // while it runs), the pages of a level he enters, passes and leaves (inside one
 // only the page's actor reaches him), the characters standing on him
-// (pedestals) and the one he rides on, and the scale funnels that shrink or grow him. His controller,
-// which owns it, routes the events here.
+// (pedestals) and the carrier he rides (a bubble), and the scale funnels that
+// shrink or grow him. His controller, which owns it, routes the events here.
 
 #include <cstdint>
 #include <vector>
