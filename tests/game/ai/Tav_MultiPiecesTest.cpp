@@ -16,7 +16,7 @@
 #include "engine/core/MemoryArchive.h"
 #include "engine/core/SerializeContainers.h"
 #include "engine/events/ActorControlEvents.h"
-#include "game/ai/rewards/Tav_MultiPiecesActorAIComponent.h"
+#include "game/ai/enemies/Tav_MultiPiecesActorAIComponent.h"
 
 namespace {
 

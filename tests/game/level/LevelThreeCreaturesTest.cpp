@@ -14,7 +14,7 @@
 #include "engine/physics/platforms/ProceduralPolyline.h"
 #include "game/ai/core/Tav_FixedAIComponent.h"
 #include "game/ai/enemies/Tav_AIShooterFlyingBombBehavior.h"
-#include "game/ai/rewards/Tav_MultiPiecesActorAIComponent.h"
+#include "game/ai/enemies/Tav_MultiPiecesActorAIComponent.h"
 #include "game/events/PunchStim.h"
 #include "game/level/Tav_BezierTreeAIComponent.h"
 

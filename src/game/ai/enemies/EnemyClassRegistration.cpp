@@ -11,6 +11,7 @@
 #include "game/ai/enemies/Tav_CrumblerAIComponent2.h"
 #include "game/ai/enemies/Tav_CrumblerHatAIComponent.h"
 #include "game/ai/enemies/Tav_GroundEnemyAIComponent.h"
+#include "game/ai/enemies/Tav_MultiPiecesActorAIComponent.h"
 #include "game/ai/enemies/Tav_ZibberAIComponent.h"
 
 namespace ORV {
@@ -20,6 +21,8 @@ void registerEnemyClasses(const EngineFactoryMaps& maps) {
   registerComponentClasses<Tav_CrumblerAIComponent2, Tav_CrumblerAIComponent2_Template>(maps);
   registerComponentClasses<Tav_CrumblerHatAIComponent, Tav_CrumblerHatAIComponent_Template>(maps);
   registerComponentClasses<Tav_ZibberAIComponent, Tav_ZibberAIComponent_Template>(maps);
+  registerComponentClasses<Tav_MultiPiecesActorAIComponent, Tav_MultiPiecesActorAIComponent_Template>(maps);
+  registerComponentClasses<Tav_ShooterPirateShipAIComponent, Tav_ShooterPirateShipAIComponent_Template>(maps);
   if (ClassFactoryMap* behaviors = maps.aiBehaviorTemplates) {
     registerClass<Tav_AICindrelStaticBehavior_Template>(*behaviors);
     registerClass<Tav_AICrumblerStaticBehavior_Template>(*behaviors);

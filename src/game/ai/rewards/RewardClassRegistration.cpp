@@ -6,7 +6,6 @@
 #include "game/ai/rewards/Tav_AIVells2Behavior.h"
 #include "game/ai/rewards/Tav_AIVells2Component.h"
 #include "game/ai/rewards/Tav_BreakableAIComponent.h"
-#include "game/ai/rewards/Tav_MultiPiecesActorAIComponent.h"
 #include "game/ai/rewards/Tav_RewardAIComponent.h"
 #include "game/ai/rewards/Tav_ScoreVellAIComponent.h"
 #include "game/ai/rewards/Tav_VellMusicManagerAIComponent.h"
@@ -19,8 +18,6 @@ void registerRewardClasses(const EngineFactoryMaps& maps) {
   registerComponentClasses<Tav_VellMusicManagerAIComponent, Tav_VellMusicManagerAIComponent_Template>(maps);
   registerComponentClasses<Tav_RewardAIComponent, Tav_RewardAIComponent_Template>(maps);
   registerComponentClasses<Tav_BreakableAIComponent, Tav_BreakableAIComponent_Template>(maps);
-  registerComponentClasses<Tav_MultiPiecesActorAIComponent, Tav_MultiPiecesActorAIComponent_Template>(maps);
-  registerComponentClasses<Tav_ShooterPirateShipAIComponent, Tav_ShooterPirateShipAIComponent_Template>(maps);
   if (ClassFactoryMap* behaviors = maps.aiBehaviorTemplates) {
     registerClass<Tav_AIVells2Behavior_Template>(*behaviors);
     registerClass<Tav_AIScoreVellBehavior_Template>(*behaviors);

@@ -1,4 +1,4 @@
-#include "game/ai/rewards/Tav_MultiPiecesActorAIComponent.h"
+#include "game/ai/enemies/Tav_MultiPiecesActorAIComponent.h"
 
 #include "engine/actors/Actor.h"
 #include "engine/actors/ActorBinding.h"
