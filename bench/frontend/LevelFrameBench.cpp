@@ -7,6 +7,10 @@
 // - level start to its first frame: the frames from the one that enters the hub
 //   (the launch state's second update) to the first one that draws more than the
 //   launch screen did (the level, under its opening cover), and their time;
+// - the start of each world-1 level from the level grid, by its play-through
+//   script: the longest frame of main-thread CPU from the press on the level's
+//   button until the loading screen has opened on the level, and the frames of
+//   its closing and opening. Goal: no frame over 50 ms;
 // - a frame of each world-1 level, played from the level grid by its
 //   play-through script and measured over two seconds of its play (from the
 //   frame its script's picture is taken, or well into the level): the main
@@ -34,8 +38,11 @@
 #include <memory>
 #include <string>
 
+#include "framework/app/Application.h"
+#include "frontend/level/LevelSession.h"
 #include "frontend/shell/Shell.h"
 #include "frontend/shell/ShellOptions.h"
+#include "frontend/states/MainGameState.h"
 #include "platform/system/Heap.h"
 #include "services/SlotRecord.h"
 #include "support/DrawCallCounter.h"
@@ -161,17 +168,27 @@ struct Game {
 };
 
 // One game at a time (the shell's singletons are the process's): asking for another
-// ends the one running.
+// (another level, or the same level for another benchmark) ends the one running.
 std::unique_ptr<Game> g_game;
 
-Game& game(const ScriptedLevel* scripted = nullptr) {
+Game& game(const ScriptedLevel* scripted = nullptr, const char* purpose = "") {
   static const ScriptedLevel* playing = nullptr;
-  if (g_game == nullptr || playing != scripted) {
+  static std::string playingFor;
+  if (g_game == nullptr || playing != scripted || playingFor != purpose) {
     g_game.reset();
     g_game = std::make_unique<Game>(scripted);
     playing = scripted;
+    playingFor = purpose;
   }
   return *g_game;
+}
+
+// The level session of the game running in this process (null before its main state).
+LevelSession* levelSession() {
+  Vesk::Application* application = Vesk::Application::getInstance();
+  auto* state =
+      application != nullptr ? dynamic_cast<MainGameState*>(application->getCurrentState()) : nullptr;
+  return state != nullptr ? &state->getLevelSession() : nullptr;
 }
 
 void BM_StartUpToFirstFrame(benchmark::State& state) {
@@ -195,6 +212,60 @@ void BM_LevelStartToFirstFrame(benchmark::State& state) {
               g.levelStartMs, kFirstHubFrame, g.levelFirstFrame);
 }
 BENCHMARK(BM_LevelStartToFirstFrame)->Iterations(1);
+
+// From the level grid's press on the level's button (the script's) until the loading screen
+// has opened on the level: each frame's main-thread CPU, the longest of them and its frame.
+void BM_LevelStart(benchmark::State& state) {
+  const MeasuredLevel& measured = kWorldOneLevels[state.range(0)];
+  Game& g = game(&measured.scripted, "start");
+  if (!g.ok) return state.SkipWithError("the game did not start");
+  double longestMs = 0.0, loadingMs = 0.0;
+  std::uint64_t longestFrame = 0, firstFrame = 0, lastFrame = 0;
+  for (auto _ : state) {
+    // the launch, the hub and the menus up to the level's loading screen
+    while (g.shell->getFrameCount() < std::uint64_t(measured.firstFrame)) {
+      LevelSession* session = levelSession();
+      const bool wasLoading = session != nullptr && session->isLoading();
+      const double fill0 = g.draws->fillCpuSeconds();
+      const double cpu0 = BenchSupport::threadCpuSeconds();
+      g.shell->onRefresh();
+      const double ms =
+          (BenchSupport::threadCpuSeconds() - cpu0 - (g.draws->fillCpuSeconds() - fill0)) * 1000.0;
+      session = levelSession();
+      const bool loading = session != nullptr && session->isLoading();
+      // the hub's loading screen at the launch is not this level's
+      if (!loading && !wasLoading) {
+        if (firstFrame != 0) break;
+        continue;
+      }
+      if (g.shell->getFrameCount() <= std::uint64_t(kCoverGoneFrame)) continue;
+      if (firstFrame == 0) firstFrame = g.shell->getFrameCount();
+      lastFrame = g.shell->getFrameCount();
+      loadingMs += ms;
+      if (ms > longestMs) {
+        longestMs = ms;
+        longestFrame = g.shell->getFrameCount();
+      }
+    }
+  }
+  if (firstFrame == 0) return state.SkipWithError("no loading screen ran before the level's play");
+  state.SetLabel(measured.scripted.scene);
+  state.counters["longest_frame_cpu_ms"] = longestMs;
+  state.counters["longest_frame"] = double(longestFrame);
+  state.counters["loading_cpu_ms"] = loadingMs;
+  state.counters["frames"] = double(lastFrame - firstFrame + 1);
+  std::printf(
+      "level %s start, frames %llu to %llu: longest frame %.1f ms of main-thread CPU (frame %llu; goal: at "
+      "most "
+      "50 ms), %.0f ms in all\n",
+      measured.scripted.scene, static_cast<unsigned long long>(firstFrame),
+      static_cast<unsigned long long>(lastFrame), longestMs, static_cast<unsigned long long>(longestFrame),
+      loadingMs);
+}
+BENCHMARK(BM_LevelStart)
+    ->DenseRange(0, int(std::size(kWorldOneLevels)) - 1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_LevelFrame(benchmark::State& state) {
   const MeasuredLevel& measured = kWorldOneLevels[state.range(0)];

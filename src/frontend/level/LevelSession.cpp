@@ -19,6 +19,7 @@
 #include "engine/sound/MetronomeManager.h"
 #include "engine/spawn/ActorsManager.h"
 #include "engine/templates/TemplateDatabase.h"
+#include "framework/graphics/textures/TextureLoadBatch.h"
 #include "framework/time/TimeMgr.h"
 #include "frontend/host/EngineHost.h"
 #include "frontend/hud/Hud.h"
@@ -248,6 +249,8 @@ void LevelSession::logLevelLeft(int level) const {
 }
 
 void LevelSession::startLevel() {
+  // the level's pictures and its menus' are decoded side by side, and taken in at the end
+  Vesk::TextureLoadBatch pictures;
   // the scenes' first updates draw everything while the culling settles
   ORV::g_cullingCountdown = 30;
   const int next = PlayerData::isLevelIndex(m_progress.getNextLevelIdx()) ? m_progress.getNextLevelIdx()
@@ -318,6 +321,7 @@ void LevelSession::startLevel() {
 }
 
 void LevelSession::startHubBehindTheMenus() {
+  Vesk::TextureLoadBatch pictures;
   m_progress.setCurrentLevelIdx(PlayerData::kHubLevel);
   loadLevel(kHubScene);
   playHeroAnimation(1);

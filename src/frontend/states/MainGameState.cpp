@@ -8,6 +8,7 @@
 #include "framework/device/DeviceMgr.h"
 #include "framework/graphics/Graphic.h"
 #include "framework/graphics/Matrix4x4.h"
+#include "framework/graphics/textures/TextureLoadBatch.h"
 #include "framework/input/InputMgr.h"
 #include "framework/ui/Cursor.h"
 #include "frontend/host/TQGraphicWrapper.h"
@@ -187,6 +188,9 @@ int32_t MainGameState::update(int64_t stepMs) {
     if (!m_introScreen->isActive()) m_introScreen.reset();
   }
   if (m_session.isLoading()) {
+    // the pictures a level start loads, and those its first update finds its actors need, are
+    // decoded side by side and taken in at the end of the update
+    Vesk::TextureLoadBatch pictures;
     m_router.executeViews(stepMs);
     m_session.getLoadingScreen().execute(stepMs);
     m_engine.updateEngine();

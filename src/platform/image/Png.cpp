@@ -30,11 +30,10 @@ bool fail(std::string& error, const std::string& sourceName, const std::string& 
   return false;
 }
 
-}  // namespace
-
-DataError decodePng(const void* data, size_t size, const std::string& sourceName, RgbaImage& out,
-                    uint32_t maxSide) {
-  out = RgbaImage{};
+// The signature and the header read, the side checked: what is known of a picture
+// before its pixels. On success the image holds libpng's state, to be freed or read on.
+DataError beginPng(const void* data, size_t size, const std::string& sourceName, uint32_t maxSide,
+                   png_image& image) {
   maxSide = std::min(maxSide, kMaxPngSide);
   static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   if (!data || size < sizeof(kSignature))
@@ -42,7 +41,6 @@ DataError decodePng(const void* data, size_t size, const std::string& sourceName
   if (std::memcmp(data, kSignature, sizeof(kSignature)) != 0)
     return DataError::damaged(sourceName, 0, "a PNG signature", "other bytes");
 
-  png_image image;
   std::memset(&image, 0, sizeof(image));
   image.version = PNG_IMAGE_VERSION;
   // libpng reports no position: header faults are placed after the signature
@@ -58,25 +56,12 @@ DataError decodePng(const void* data, size_t size, const std::string& sourceName
     return DataError::damaged(sourceName, 16, "at most " + std::to_string(maxSide) + " pixels a side",
                               std::to_string(width) + " x " + std::to_string(height));
   }
-
-  image.format = PNG_FORMAT_RGBA;
-  std::vector<uint8_t> pixels(size_t{width} * height * 4);
-  if (!png_image_finish_read(&image, nullptr, pixels.data(), static_cast<png_int_32>(width * 4), nullptr)) {
-    // finish_read frees the image's internal state on failure.
-    return DataError::damaged(sourceName, DataError::kNoOffset, "complete PNG image data",
-                              libpngMessage(image));
-  }
-  out.width = width;
-  out.height = height;
-  out.pixels = std::move(pixels);
   return {};
 }
 
-DataError decodePngFile(const std::string& path, RgbaImage& out, uint32_t maxSide) {
-  out = RgbaImage{};
+DataError readPngBytes(const std::string& path, std::vector<uint8_t>& bytes) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return DataError::cannotOpen(path, errno);
-  std::vector<uint8_t> bytes;
   DataError error;
   if (std::fseek(file, 0, SEEK_END) != 0) {
     error = DataError::cannotOpen(path, errno);
@@ -96,8 +81,48 @@ DataError decodePngFile(const std::string& path, RgbaImage& out, uint32_t maxSid
     }
   }
   std::fclose(file);
-  if (error) return error;
+  return error;
+}
+
+}  // namespace
+
+DataError decodePng(const void* data, size_t size, const std::string& sourceName, RgbaImage& out,
+                    uint32_t maxSide) {
+  out = RgbaImage{};
+  png_image image;
+  if (DataError error = beginPng(data, size, sourceName, maxSide, image)) return error;
+  const uint32_t width = image.width;
+  const uint32_t height = image.height;
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<uint8_t> pixels(size_t{width} * height * 4);
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), static_cast<png_int_32>(width * 4), nullptr)) {
+    // finish_read frees the image's internal state on failure.
+    return DataError::damaged(sourceName, DataError::kNoOffset, "complete PNG image data",
+                              libpngMessage(image));
+  }
+  out.width = width;
+  out.height = height;
+  out.pixels = std::move(pixels);
+  return {};
+}
+
+DataError decodePngFile(const std::string& path, RgbaImage& out, uint32_t maxSide) {
+  out = RgbaImage{};
+  std::vector<uint8_t> bytes;
+  if (DataError error = readPngBytes(path, bytes)) return error;
   return decodePng(bytes.data(), bytes.size(), path, out, maxSide);
+}
+
+DataError readPngFileSize(const std::string& path, uint32_t& width, uint32_t& height, uint32_t maxSide) {
+  width = height = 0;
+  std::vector<uint8_t> bytes;
+  if (DataError error = readPngBytes(path, bytes)) return error;
+  png_image image;
+  if (DataError error = beginPng(bytes.data(), bytes.size(), path, maxSide, image)) return error;
+  width = image.width;
+  height = image.height;
+  png_image_free(&image);
+  return {};
 }
 
 bool encodePng(const uint8_t* rgba, uint32_t width, uint32_t height, std::vector<uint8_t>& out,

@@ -40,6 +40,12 @@ DataError decodePng(const void* data, size_t size, const std::string& sourceName
 /// Reads and decodes a PNG file (at most kMaxPngFileBytes). Errors name the file.
 DataError decodePngFile(const std::string& path, RgbaImage& out, uint32_t maxSide = kMaxPngSide);
 
+/// The size of a PNG file's picture, read as decodePngFile reads it up to its pixels: the
+/// same errors for a file that cannot be read, is too large, or has a bad signature,
+/// header or side. A fault in the pixel data is found only by decoding them.
+DataError readPngFileSize(const std::string& path, uint32_t& width, uint32_t& height,
+                          uint32_t maxSide = kMaxPngSide);
+
 /// Encodes RGBA8 pixels (rows top-down, `width * height * 4` bytes) as PNG bytes.
 bool encodePng(const uint8_t* rgba, uint32_t width, uint32_t height, std::vector<uint8_t>& out,
                std::string& error);

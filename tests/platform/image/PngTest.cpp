@@ -167,6 +167,48 @@ TEST(PngTest, missingOrNonPngFileFailsNamingTheFile) {
   EXPECT_NE(error.message().find(text), std::string::npos) << error.message();
 }
 
+TEST(PngTest, theSizeIsReadWithTheHeaderFaultsADecodeFinds) {
+  TestSupport::TempDir dir;
+  const auto good = makePng(3, 2, 6, {std::vector<uint8_t>(12, 7), std::vector<uint8_t>(12, 9)});
+  const auto file = [&](const char* name, const std::vector<uint8_t>& bytes) {
+    return dir.write(name, std::string(bytes.begin(), bytes.end())).string();
+  };
+  auto garbled = good;
+  garbled[8 + 25 + 8 + 2] ^= 0x5a;
+  struct Case {
+    const char* name;
+    std::string path;
+    bool sizeRead;
+  };
+  const Case cases[] = {
+      {"whole", file("whole.png", good), true},
+      {"missing", dir.file("absent.png").string(), false},
+      {"not a picture", dir.write("notes.png", "just text").string(), false},
+      {"header cut", file("cut.png", std::vector<uint8_t>(good.begin(), good.begin() + 20)), false},
+      {"absurd size", file("huge.png", makePng(100000, 100000, 6, {})), false},
+      // only a decode finds a fault in the pixels
+      {"pixels garbled", file("garbled.png", garbled), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    uint32_t width = 99, height = 99;
+    const Platform::DataError sizeError = Platform::readPngFileSize(c.path, width, height);
+    Platform::RgbaImage decoded;
+    const Platform::DataError decodeError = Platform::decodePngFile(c.path, decoded);
+    EXPECT_EQ(!sizeError, c.sizeRead) << sizeError.message();
+    if (c.sizeRead) {
+      EXPECT_EQ(width, 3u);
+      EXPECT_EQ(height, 2u);
+    } else {
+      EXPECT_EQ(sizeError.message(), decodeError.message());
+      EXPECT_EQ(width, 0u);
+    }
+  }
+  // a side above the one asked for is refused as the decode refuses it
+  uint32_t width = 0, height = 0;
+  EXPECT_TRUE(Platform::readPngFileSize(dir.file("whole.png").string(), width, height, 2));
+}
+
 TEST(PngTest, encodeRejectsAnEmptyImage) {
   std::vector<uint8_t> bytes;
   std::string error;

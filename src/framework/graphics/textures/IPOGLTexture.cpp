@@ -11,9 +11,11 @@
 #include "framework/graphics/textures/CurrentGraphicState.h"
 #include "framework/graphics/textures/PVRLoader.h"
 #include "framework/graphics/textures/TextureImage.h"
+#include "framework/graphics/textures/TextureLoadBatch.h"
 #include "framework/resources/repositories/FileRepository.h"
 #include "platform/Log.h"
 #include "platform/gl/GLFunctions.h"
+#include "platform/image/Png.h"
 
 namespace Vesk {
 
@@ -48,6 +50,18 @@ bool endsWith(const std::string& text, const char* suffix) {
 
 IPOGLTexture::IPOGLTexture(FromImageData, const void*) { VESK_ASSERT_TEXT(false, "false"); }
 
+IPOGLTexture::~IPOGLTexture() {
+  if (isWaitingForPixels()) TextureLoadBatch::remove(this);
+}
+
+void IPOGLTexture::release() {
+  if (isWaitingForPixels()) {
+    TextureLoadBatch::remove(this);
+    m_waitingPath.clear();
+  }
+  OGLTexture::release();
+}
+
 // ---- load -------------------------------------------------------------------------
 
 void IPOGLTexture::load() {
@@ -77,7 +91,11 @@ void IPOGLTexture::load() {
                       path.c_str());
   } else {
     m_loadedPath = resolved;
-    ok = endsWith(resolved, "pvr") ? loadPvr(resolved) : loadImage(resolved);
+    if (endsWith(resolved, "pvr")) {
+      ok = loadPvr(resolved);
+    } else {
+      ok = (TextureLoadBatch::isOpen() && startWaitingLoad(resolved)) || loadImage(resolved);
+    }
   }
   if (!ok) loadPlaceholder();
   m_loaded = 1;
@@ -144,6 +162,28 @@ bool IPOGLTexture::loadImage(const std::string& resolved) {
                       error.message().c_str());
     return false;
   }
+  uploadImage(image);
+  return true;
+}
+
+bool IPOGLTexture::startWaitingLoad(const std::string& resolved) {
+  uint32_t width = 0, height = 0;
+  if (Platform::readPngFileSize(resolved, width, height, kMaxTextureSide)) return false;
+  prefetchTextureImage(resolved);
+  m_width = static_cast<uint16_t>(width);
+  m_height = static_cast<uint16_t>(height);
+  m_waitingPath = resolved;
+  TextureLoadBatch::add(this);
+  return true;
+}
+
+void IPOGLTexture::finishWaitingLoad() {
+  const std::string resolved = std::move(m_waitingPath);
+  m_waitingPath.clear();
+  if (!loadImage(resolved)) loadPlaceholder();
+}
+
+void IPOGLTexture::uploadImage(const TextureImage& image) {
   m_width = static_cast<uint16_t>(image.width);
   m_height = static_cast<uint16_t>(image.height);
   m_translucent = image.translucent;
@@ -158,7 +198,6 @@ bool IPOGLTexture::loadImage(const std::string& resolved) {
   GL::gl().glTexImage2D(GL::kTexture2D, 0, static_cast<GL::Int>(GL::kRgba), m_width, m_height, 0, GL::kRgba,
                         GL::kUnsignedByte, image.pixels.data());
   if (m_autoGenerateMipmaps) generateMipmaps();
-  return true;
 }
 
 void IPOGLTexture::loadPlaceholder() {

@@ -12,6 +12,9 @@
 // A file that is missing, truncated or not an image is logged with its name and
 // the texture gets a 1 x 1 placeholder, so it is never loaded with size 0.
 //
+// An image loaded while a TextureLoadBatch is open takes its size from the file's
+// header and its pixels when the batch closes (decoded meanwhile on other threads).
+//
 // Depends on: OGLTexture, FileRepository, FileMgr, DeviceMgr, PVRLoader,
 // TextureImage, GraphicFactory (API level), Platform::GL.
 
@@ -19,6 +22,7 @@
 #include <string>
 
 #include "framework/graphics/OGLTexture.h"
+#include "framework/graphics/textures/TextureImage.h"
 
 namespace Vesk {
 
@@ -34,10 +38,15 @@ class IPOGLTexture final : public OGLTexture {
   /// The raw-data form (the Graphic's createAndLoadTexture) is not supported: stops
   /// with the assertion "false".
   IPOGLTexture(FromImageData, const void* imageData);
-  ~IPOGLTexture() override = default;
+  /// Leaves the batch it waits in, if any.
+  ~IPOGLTexture() override;
 
   /// Brings the pixels in (nothing when loaded already).
   void load() override;
+  /// The GL texture goes; a texture waiting for its batch's end no longer waits.
+  void release() override;
+  /// Loaded in a batch and still waiting for its pixels.
+  bool isWaitingForPixels() const { return !m_waitingPath.empty(); }
   /// Uploads width x height pixels of a pixel-format index (0 luminance, 1 RGB, 2 RGBA).
   void loadFromPixels(const void* pixels, int pixelFormat) override;
   /// On OpenGL ES 2.0 and later: builds the mipmap chain of the texture. On ES 1.1
@@ -69,6 +78,15 @@ class IPOGLTexture final : public OGLTexture {
   void loadEmpty();
   bool loadPvr(const std::string& resolved);
   bool loadImage(const std::string& resolved);
+  /// In an open batch: the size from the header, the pixels decoded on another thread and
+  /// the texture put in the batch. False when the header cannot be read (nothing changed).
+  bool startWaitingLoad(const std::string& resolved);
+  /// The batch's end: the pixels decoded for a waiting load taken into GL (the placeholder
+  /// when they could not be decoded).
+  void finishWaitingLoad();
+  friend class TextureLoadBatch;
+  /// The image's size, alpha facts and pixels into a fresh GL texture.
+  void uploadImage(const TextureImage& image);
   /// Uploads the 1 x 1 placeholder in place of an unusable file.
   void loadPlaceholder();
 
@@ -77,6 +95,8 @@ class IPOGLTexture final : public OGLTexture {
   bool m_autoGenerateMipmaps = false;
   bool m_placeholder = false;
   std::string m_loadedPath;
+  /// The resolved path of a load waiting for its batch's end ("" when none waits).
+  std::string m_waitingPath;
 };
 
 }  // namespace Vesk

@@ -1,9 +1,14 @@
 #include "framework/graphics/textures/TextureImage.h"
 
-#include <future>
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "framework/graphics/textures/TexturePixels.h"
 #include "platform/image/Png.h"
@@ -11,14 +16,6 @@
 namespace Vesk {
 
 namespace {
-
-struct Prefetched {
-  Platform::DataError error;
-  TextureImage image;
-};
-
-std::mutex s_prefetchMutex;
-std::map<std::string, std::future<Prefetched>> s_prefetched;
 
 Platform::DataError decodeTextureImage(const std::string& path, TextureImage& out) {
   out = TextureImage{};
@@ -28,11 +25,117 @@ Platform::DataError decodeTextureImage(const std::string& path, TextureImage& ou
   out.width = image.width;
   out.height = image.height;
   out.pixels = std::move(image.pixels);
-  premultiplyPixels(out.pixels.data(), out.width, out.height);
-  out.translucent = unpremultiplyPixels(out.pixels.data(), out.width, out.height);
+  out.translucent = premultiplyAndBack(out.pixels.data(), out.width, out.height);
   bleedTransparentPixels(out.pixels.data(), out.width, out.height);
   out.alphaRows = measureAlphaRows(out.pixels.data(), out.width, out.height);
   return {};
+}
+
+// One image on its way: decoded by a worker, taken by the load that needs it.
+struct Job {
+  std::string path;
+  bool started = false;
+  bool done = false;
+  Platform::DataError error;
+  TextureImage image;
+};
+
+// A few workers decode the prefetched images, first asked first done. A job dropped
+// before a worker took it is never decoded; one dropped while decoded is forgotten
+// when it ends.
+class Prefetcher {
+ public:
+  ~Prefetcher() { stopWorkers(); }
+
+  void prefetch(const std::string& path) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_jobs.count(path) != 0) return;
+    auto job = std::make_shared<Job>();
+    job->path = path;
+    m_jobs.emplace(path, job);
+    m_queue.push_back(job);
+    if (m_workers.size() < workerCount() && m_workers.size() < m_queue.size() + busyWorkers())
+      m_workers.emplace_back([this] { work(); });
+    m_wake.notify_one();
+  }
+
+  /// The job of the path, out of the list (null when it was not prefetched).
+  std::shared_ptr<Job> take(const std::string& path) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    auto found = m_jobs.find(path);
+    if (found == m_jobs.end()) return nullptr;
+    std::shared_ptr<Job> job = found->second;
+    m_jobs.erase(found);
+    if (!job->started) {
+      // not begun yet: it is decoded next
+      m_queue.erase(std::remove(m_queue.begin(), m_queue.end(), job), m_queue.end());
+      m_queue.push_front(job);
+      m_wake.notify_one();
+    }
+    m_finished.wait(lock, [&] { return job->done; });
+    return job;
+  }
+
+  void dropAll() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_jobs.clear();
+    m_queue.clear();
+  }
+
+ private:
+  static std::size_t workerCount() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::clamp<std::size_t>(cores > 1 ? cores - 1 : 1, 1, 6);
+  }
+
+  std::size_t busyWorkers() const { return m_busy; }
+
+  void work() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+      m_wake.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
+      if (m_stopping) return;
+      std::shared_ptr<Job> job = m_queue.front();
+      m_queue.pop_front();
+      job->started = true;
+      ++m_busy;
+      lock.unlock();
+      TextureImage image;
+      Platform::DataError error = decodeTextureImage(job->path, image);
+      lock.lock();
+      job->image = std::move(image);
+      job->error = std::move(error);
+      job->done = true;
+      --m_busy;
+      m_finished.notify_all();
+    }
+  }
+
+  void stopWorkers() {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_stopping = true;
+      m_queue.clear();
+      m_jobs.clear();
+    }
+    m_wake.notify_all();
+    for (std::thread& worker : m_workers) worker.join();
+    m_workers.clear();
+  }
+
+  std::mutex m_mutex;
+  std::condition_variable m_wake;
+  std::condition_variable m_finished;
+  std::map<std::string, std::shared_ptr<Job>> m_jobs;
+  std::deque<std::shared_ptr<Job>> m_queue;
+  std::vector<std::thread> m_workers;
+  std::size_t m_busy = 0;
+  bool m_stopping = false;
+};
+
+Prefetcher& prefetcher() {
+  static Prefetcher instance;
+  return instance;
 }
 
 }  // namespace
@@ -40,38 +143,14 @@ Platform::DataError decodeTextureImage(const std::string& path, TextureImage& ou
 bool isTextureSidePowerOfTwo(uint32_t v) { return v >= 2 && v <= 65536 && (v & (v - 1)) == 0; }
 
 Platform::DataError loadTextureImage(const std::string& path, TextureImage& out) {
-  std::future<Prefetched> prefetched;
-  {
-    std::lock_guard<std::mutex> lock(s_prefetchMutex);
-    auto found = s_prefetched.find(path);
-    if (found != s_prefetched.end()) {
-      prefetched = std::move(found->second);
-      s_prefetched.erase(found);
-    }
-  }
-  if (!prefetched.valid()) return decodeTextureImage(path, out);
-  Prefetched result = prefetched.get();
-  out = std::move(result.image);
-  return result.error;
+  std::shared_ptr<Job> job = prefetcher().take(path);
+  if (job == nullptr) return decodeTextureImage(path, out);
+  out = std::move(job->image);
+  return job->error;
 }
 
-void prefetchTextureImage(const std::string& path) {
-  std::lock_guard<std::mutex> lock(s_prefetchMutex);
-  if (s_prefetched.count(path) != 0) return;
-  s_prefetched.emplace(path, std::async(std::launch::async, [path] {
-                         Prefetched result;
-                         result.error = decodeTextureImage(path, result.image);
-                         return result;
-                       }));
-}
+void prefetchTextureImage(const std::string& path) { prefetcher().prefetch(path); }
 
-void dropPrefetchedTextureImages() {
-  std::map<std::string, std::future<Prefetched>> dropped;
-  {
-    std::lock_guard<std::mutex> lock(s_prefetchMutex);
-    dropped.swap(s_prefetched);
-  }
-  // the futures of std::async wait for their threads as they go
-}
+void dropPrefetchedTextureImages() { prefetcher().dropAll(); }
 
 }  // namespace Vesk

@@ -37,11 +37,14 @@ inline constexpr uint32_t kMaxTextureSide = 4096;
 Platform::DataError loadTextureImage(const std::string& path, TextureImage& out);
 
 /// Starts decoding and preparing the image file at a platform path on another
-/// thread, for a picture needed as soon as a slow step of the start-up ends (the
-/// launch screen's, while the window opens): the next loadTextureImage of the path
-/// takes the result, waiting for it if need be. Nothing when the path is on its way.
+/// thread (a few threads take the prefetched files in turn), for a picture needed
+/// soon: the launch screen's while the window opens, or each of the pictures a
+/// level or a menu is about to load, decoded side by side. The next
+/// loadTextureImage of the path takes the result, waiting for it if need be (one
+/// not begun yet is decoded next). Nothing when the path is on its way.
 void prefetchTextureImage(const std::string& path);
-/// Waits for and drops the prefetched images nobody loaded.
+/// Drops the prefetched images nobody loaded (one being decoded is forgotten when it
+/// ends; none is waited for).
 void dropPrefetchedTextureImages();
 
 /// True when v is a power of two between 2 and 65536.

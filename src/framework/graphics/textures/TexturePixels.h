@@ -39,10 +39,17 @@ void premultiplyPixels(uint8_t* rgba, size_t width, size_t height);
 /// Returns true when at least one such pixel was found (the image is translucent).
 bool unpremultiplyPixels(uint8_t* rgba, size_t width, size_t height);
 
+/// premultiplyPixels then unpremultiplyPixels, in one pass and byte for byte the
+/// same, by a table of the two steps' result for every colour and alpha; answers
+/// what unpremultiplyPixels does.
+bool premultiplyAndBack(uint8_t* rgba, size_t width, size_t height);
+
 /// Row by row from the top, left to right: every pixel with alpha 0 takes the
 /// integer mean R, G, B of those of its eight neighbours whose alpha is above 0
 /// (coordinates past an edge are clamped to it, so a neighbour can count twice).
-/// A pixel without a visible neighbour is left unchanged; alpha stays 0.
+/// A pixel without a visible neighbour is left unchanged; alpha stays 0. Only clear
+/// pixels change and only visible ones are read, so the order does not matter: the
+/// pass skips at once the clear pixels far from any visible one.
 void bleedTransparentPixels(uint8_t* rgba, size_t width, size_t height);
 
 }  // namespace Vesk

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "framework/device/DeviceMgr.h"
 #include "framework/files/IPFileMgr.h"
 #include "framework/graphics/textures/IPOGLTexture.h"
+#include "framework/graphics/textures/TextureLoadBatch.h"
 #include "framework/resources/Resource.h"
 #include "framework/resources/repositories/FileRepository.h"
 #include "framework/resources/repositories/TextureRepository.h"
@@ -116,6 +118,66 @@ TEST_F(IPOGLTextureTest, imageFileIsLoadedDrawnAndReadBack) {
   texture.release();
   EXPECT_FALSE(texture.isLoaded());
   EXPECT_EQ(texture.getTextureId(), 0u);
+}
+
+TEST_F(IPOGLTextureTest, inABatchAnImageTakesItsSizeAtOnceAndItsPixelsWhenTheBatchCloses) {
+  writePng("quads.png", 2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 199, 99, 49, 128});
+  writePng("dropped.png", 4, 2, std::vector<uint8_t>(4 * 2 * 4, 255));
+  std::vector<uint8_t> good;
+  std::string error;
+  ASSERT_TRUE(Platform::encodePng(std::vector<uint8_t>(8 * 8 * 4, 200).data(), 8, 8, good, error));
+  // the pixel data garbled past its header
+  const std::string idat = "IDAT";
+  const auto at = std::search(good.begin(), good.end(), idat.begin(), idat.end());
+  ASSERT_NE(at, good.end());
+  at[4 + 2] ^= 0x5a;
+  data.write("garbled.png", std::string(good.begin(), good.end()));
+
+  Vesk::IPOGLTexture quads(std::string("textures/quads.png"));
+  Vesk::IPOGLTexture dropped(std::string("dropped.png"));
+  Vesk::IPOGLTexture garbled(std::string("garbled.png"));
+  Vesk::IPOGLTexture absent(std::string("absent.png"));
+  quads.setParameters(nearest());
+  {
+    Vesk::TextureLoadBatch batch;
+    {
+      Vesk::TextureLoadBatch inner;
+      for (Vesk::IPOGLTexture* texture : {&quads, &dropped, &garbled, &absent}) texture->load();
+    }
+    // the inner batch's end is not the last one's
+    EXPECT_TRUE(quads.isLoaded());
+    EXPECT_TRUE(quads.isWaitingForPixels());
+    EXPECT_EQ(quads.getWidth(), 2);
+    EXPECT_EQ(quads.getHeight(), 2);
+    EXPECT_EQ(quads.getTextureId(), 0u);
+    EXPECT_EQ(garbled.getWidth(), 8);
+    // a file without a readable header is refused at once, as outside a batch
+    EXPECT_FALSE(absent.isWaitingForPixels());
+    EXPECT_TRUE(absent.isPlaceholder());
+    EXPECT_TRUE(logged("absent.png"));
+    EXPECT_FALSE(logged("garbled.png"));
+    dropped.release();
+    EXPECT_FALSE(dropped.isWaitingForPixels());
+    EXPECT_EQ(Vesk::TextureLoadBatch::waitingCount(), 2u);
+  }
+  EXPECT_EQ(Vesk::TextureLoadBatch::waitingCount(), 0u);
+  EXPECT_FALSE(quads.isWaitingForPixels());
+  EXPECT_NE(quads.getTextureId(), 0u);
+  EXPECT_TRUE(quads.isTranslucent());
+  drawFull(quads);
+  EXPECT_TRUE(colorNear(pixel(16, 16), {255, 0, 0}));
+  EXPECT_TRUE(colorNear(pixel(48, 16), {0, 255, 0}));
+  EXPECT_TRUE(colorNear(pixel(16, 48), {0, 0, 255}));
+  EXPECT_TRUE(colorNear(pixel(48, 48), {199, 99, 49}, 1));
+  // released before the end: never brought in
+  EXPECT_FALSE(dropped.isLoaded());
+  EXPECT_EQ(dropped.getTextureId(), 0u);
+  // damaged pixels give the placeholder when the batch closes, logged with the file's name
+  EXPECT_TRUE(garbled.isPlaceholder());
+  EXPECT_EQ(garbled.getWidth(), 1);
+  EXPECT_TRUE(logged("garbled.png"));
+  drawFull(garbled);
+  EXPECT_TRUE(colorNear(pixel(32, 32), {255, 0, 255}));
 }
 
 TEST_F(IPOGLTextureTest, unusableFilesGiveALoggedOneByOnePlaceholder) {

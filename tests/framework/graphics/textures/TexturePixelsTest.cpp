@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <random>
+#include <utility>
 #include <vector>
 
 #include "framework/graphics/textures/TexturePixels.h"
@@ -110,9 +113,58 @@ TEST(TexturePixelsTest, bleedingIsOnePassOverTheOriginalPixels) {
   }
 }
 
+// The passes as they first were, one look at every neighbour of every clear pixel.
+void bleedStepByStep(uint8_t* rgba, long width, long height) {
+  for (long y = 0; y < height; ++y) {
+    for (long x = 0; x < width; ++x) {
+      uint8_t* p = rgba + (y * width + x) * 4;
+      if (p[3] != 0) continue;
+      unsigned sum[3] = {0, 0, 0}, visible = 0;
+      for (long dy = -1; dy <= 1; ++dy) {
+        for (long dx = -1; dx <= 1; ++dx) {
+          if (dx == 0 && dy == 0) continue;
+          const long nx = std::clamp(x + dx, 0L, width - 1), ny = std::clamp(y + dy, 0L, height - 1);
+          const uint8_t* n = rgba + (ny * width + nx) * 4;
+          if (n[3] == 0) continue;
+          for (int c = 0; c < 3; ++c) sum[c] += n[c];
+          ++visible;
+        }
+      }
+      if (visible != 0)
+        for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(sum[c] / visible);
+    }
+  }
+}
+
+TEST(TexturePixelsTest, theFastPassesGiveTheStepByStepPassesBytes) {
+  // sprites on clear ground: islands of opaque and translucent pixels with clear gaps, wide
+  // clear runs, edges and single-pixel sides
+  std::mt19937 random(7);
+  for (const auto& [w, h] : {std::pair<size_t, size_t>{37, 23}, {1, 9}, {9, 1}, {2, 2}, {64, 40}}) {
+    SCOPED_TRACE(testing::Message() << w << " x " << h);
+    Image image(w, h);
+    for (size_t i = 0; i < w * h; ++i) {
+      const unsigned kind = random() % 8;
+      const uint8_t alpha = kind < 5 ? 0 : kind == 5 ? 255 : static_cast<uint8_t>(random() % 256);
+      for (int c = 0; c < 3; ++c) image.bytes[i * 4 + c] = static_cast<uint8_t>(random() % 256);
+      image.bytes[i * 4 + 3] = alpha;
+    }
+    Image stepByStep = image;
+    Vesk::premultiplyPixels(stepByStep.bytes.data(), w, h);
+    const bool translucent = Vesk::unpremultiplyPixels(stepByStep.bytes.data(), w, h);
+    EXPECT_EQ(Vesk::premultiplyAndBack(image.bytes.data(), w, h), translucent);
+    EXPECT_EQ(image.bytes, stepByStep.bytes);
+
+    bleedStepByStep(stepByStep.bytes.data(), long(w), long(h));
+    Vesk::bleedTransparentPixels(image.bytes.data(), w, h);
+    EXPECT_EQ(image.bytes, stepByStep.bytes);
+  }
+}
+
 TEST(TexturePixelsTest, emptyImagesAreAccepted) {
   Vesk::bleedTransparentPixels(nullptr, 0, 0);
   EXPECT_FALSE(Vesk::unpremultiplyPixels(nullptr, 0, 0));
+  EXPECT_FALSE(Vesk::premultiplyAndBack(nullptr, 0, 0));
   const Vesk::TextureAlphaRows rows = Vesk::measureAlphaRows(nullptr, 0, 0);
   EXPECT_EQ(rows.clearEnd, rows.clearFirst);
   EXPECT_EQ(rows.opaqueEnd, rows.opaqueFirst);
