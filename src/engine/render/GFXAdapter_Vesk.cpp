@@ -131,6 +131,8 @@ struct GFXAdapter_Vesk::MergedDraws {
   /// What was last loaded into each platform buffer (vertex or index), by its address.
   std::unordered_map<const void*, std::vector<std::uint8_t>> copies;
   std::vector<Piece> pieces;
+  // The attributes of the stream: those of the pieces (colours when some have them, below).
+  std::uint32_t declaration = 0;
   // The state the pieces share, taken when the first one came.
   Vesk::RenderStateBlock state;
   Vesk::TextureParameters parameters;
@@ -899,7 +901,8 @@ bool GFXAdapter_Vesk::sharesMergedState(const Vesk::VertexBuffer& buffer) const 
   const Vesk::RenderStateBlock& want = Vesk::RenderState::requested();
   const Vesk::RenderStateBlock& had = merged.state;
   // the same attributes; where they lie in a vertex may differ (the stream packs them)
-  if (buffer.getVertexDecl() != merged.pieces.front().vertices->getVertexDecl()) return false;
+  if (buffer.getVertexDecl() != merged.declaration && !takesWhiteColours(buffer.getVertexDecl()))
+    return false;
   if (!(want.blend == had.blend) || !(want.depthStencil == had.depthStencil) || !(want.cull == had.cull) ||
       want.renderTarget != had.renderTarget)
     return false;
@@ -947,10 +950,25 @@ void GFXAdapter_Vesk::deferOwnVertices(Vesk::VertexBuffer* layout, const std::ui
   merged.pieces.push_back({layout, nullptr, 0, count, at});
 }
 
+bool GFXAdapter_Vesk::takesWhiteColours(std::uint32_t declaration) const {
+  // Without a colour array GL draws a vertex in the current colour, the multiplier: white, and
+  // then nothing else tints the draw, is what a colour of four 255 bytes gives exactly.
+  const MergedDraws& merged = *m_merged;
+  const std::uint32_t withColours = declaration | Vesk::VD_COLORS_4U8;
+  const ColorRGBA& multiplier = getColorMultiplier();
+  const bool isWhite = multiplier.r == 1.0f && multiplier.g == 1.0f && multiplier.b == 1.0f &&
+                       multiplier.a == 1.0f && getColorBlend().a <= 0.0f;
+  return isWhite && (declaration & Vesk::VD_COLORS) == 0 && (merged.declaration & Vesk::VD_COLORS) == 0 &&
+         withColours == (merged.declaration | Vesk::VD_COLORS_4U8);
+}
+
 void GFXAdapter_Vesk::joinMergedDraws(const Vesk::VertexBuffer& buffer) {
   MergedDraws& merged = *m_merged;
-  if (merged.pieces.empty() || !sharesMergedState(buffer)) {
+  if (!merged.pieces.empty() && sharesMergedState(buffer)) {
+    merged.declaration |= buffer.getVertexDecl();
+  } else {
     flushDeferredDraws();
+    merged.declaration = buffer.getVertexDecl();
     const Vesk::RenderStateBlock& state = Vesk::RenderState::requested();
     merged.state = state;
     merged.parameters =
@@ -991,8 +1009,9 @@ void GFXAdapter_Vesk::flushMergedDraws() {
     drawNow(Vesk::PrimitiveType::kTriangleList, piece.vertices, piece.indices, piece.first, piece.count / 3);
   } else {
     // Every piece as plain triangles, one after the other: the same triangles in the same order,
-    // each vertex's attributes copied to where the stream's packed layout holds them.
-    const std::uint32_t declaration = merged.pieces.front().vertices->getVertexDecl();
+    // each vertex's attributes copied to where the stream's packed layout holds them (white where
+    // a piece without colours joined pieces with them).
+    const std::uint32_t declaration = merged.declaration;
     MergedDraws::Stream* stream = nullptr;
     for (MergedDraws::Stream& s : merged.streams) {
       if (s.declaration == declaration) stream = &s;
@@ -1025,6 +1044,9 @@ void GFXAdapter_Vesk::flushMergedDraws() {
           {Vesk::VD_COLORS_4U8, from.getColorsOffset(), to.getColorsOffset(), 4},
           {Vesk::VD_TEXCOORDS, from.getTexCoordsOffset(), to.getTexCoordsOffset(), 8},
       };
+      const std::uint32_t fromDeclaration = from.getVertexDecl();
+      const bool isWhite =
+          (declaration & Vesk::VD_COLORS_4U8) != 0 && (fromDeclaration & Vesk::VD_COLORS_4U8) == 0;
       const std::size_t fromSize = from.getVertexSize();
       const auto* index = !isOwn && piece.indices != nullptr
                               ? reinterpret_cast<const std::uint16_t*>(merged.copies[piece.indices].data())
@@ -1036,9 +1058,10 @@ void GFXAdapter_Vesk::flushMergedDraws() {
             source + std::size_t(index != nullptr ? index[k] : piece.first + k) * fromSize;
         std::uint8_t* out = merged.vertices.data() + at + std::size_t(k) * size;
         for (const Field& field : fields) {
-          if ((declaration & field.bit) != 0)
+          if ((declaration & field.bit) != 0 && (fromDeclaration & field.bit) != 0)
             std::memcpy(out + field.toOffset, vertex + field.fromOffset, field.bytes);
         }
+        if (isWhite) std::memset(out + to.getColorsOffset(), 0xFF, 4);
       }
     }
     const std::size_t count = merged.vertices.size() / size;

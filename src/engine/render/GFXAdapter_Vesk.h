@@ -159,6 +159,9 @@ class GFXAdapter_Vesk final : public GFXAdapter {
   void keepCopy(const void* buffer, const void* data, std::size_t bytes);
   /// True when the chunk writer holds can wait in a batch: a plain textured chunk of patches.
   bool canBatchPatches(const DynamicMesh& chunk, const VertexWriter& writer, bool animateUV) const;
+  /// A draw of these attributes may join the waiting ones with white colours where one side has
+  /// none (only while the multiplier is white and no blend colour is set).
+  bool takesWhiteColours(std::uint32_t declaration) const;
   bool joinsPatchBatch(const DynamicMesh& chunk, const VertexWriter& writer) const;
   void flushPatchBatch();
   void flushSpriteBatch();

@@ -528,10 +528,24 @@ TEST_F(GFXAdapterVeskPixelTest, meshesOfOtherBuffersUnderOneStateShareOneDraw) {
     bool isMiddleIndexed;  ///< the middle quad drawn through an index buffer
     bool isMiddleWide;     ///< the middle quad in 28-byte terrain overlay vertices
     std::size_t draws;
+    bool isMiddleUncoloured = false;                ///< the middle quad in 20-byte vertices without colours
+    ORV::ColorRGBA tint = ORV::ColorRGBA::white();  ///< the tint of all three
   } cases[] = {
       {"one state", white, ORV::ColorRGBA::white(), 0.0f, false, false, 1},
       {"an indexed mesh among them", white, ORV::ColorRGBA::white(), 0.0f, true, false, 1},
       {"wider vertices among them", white, ORV::ColorRGBA::white(), 0.0f, false, true, 1},
+      // GL draws it in the current colour, white: as white vertex colours would
+      {"vertices without colours among them", white, ORV::ColorRGBA::white(), 0.0f, false, false, 1, true},
+      // a tint is the current colour too, and tints vertex colours otherwise
+      {"vertices without colours among tinted ones",
+       white,
+       {0.5f, 0.5f, 0.5f, 1.0f},
+       0.0f,
+       false,
+       false,
+       3,
+       true,
+       {0.5f, 0.5f, 0.5f, 1.0f}},
       {"a texture between", red, ORV::ColorRGBA::white(), 0.0f, false, false, 3},
       {"a tint between", white, {0.5f, 0.5f, 0.5f, 1.0f}, 0.0f, false, false, 3},
       {"a matrix between", white, ORV::ColorRGBA::white(), 4.0f, false, false, 3},
@@ -559,6 +573,20 @@ TEST_F(GFXAdapterVeskPixelTest, meshesOfOtherBuffersUnderOneStateShareOneDraw) {
       std::memcpy(block, v, sizeof(v));
       adapter->unlockVertexBuffer(middle.fixedVertexBuffer);
     }
+    if (c.isMiddleUncoloured) {
+      struct Vertex20 {
+        float x, y, z, u, v;
+      };
+      middle.layoutCode = ORV::DynamicMesh::kLayoutUV;
+      middle.fixedVertexBuffer = adapter->createVertexBuffer(6, ORV::VertexFormat::kUV, 20, 0, 0);
+      void* block = nullptr;
+      adapter->lockVertexBuffer(middle.fixedVertexBuffer, block);
+      const Vertex20 v[6] = {{24, 8, 0, 0, 1}, {36, 8, 0, 1, 1},  {36, 40, 0, 1, 0},
+                             {24, 8, 0, 0, 1}, {36, 40, 0, 1, 0}, {24, 40, 0, 0, 0}};
+      std::memcpy(block, v, sizeof(v));
+      adapter->unlockVertexBuffer(middle.fixedVertexBuffer);
+    }
+    left.colorMultiplier = right.colorMultiplier = c.tint;
     middle.colorMultiplier = c.middleTint;
     middle.matrix = ORV::Matrix44::translation(0.0f, c.middleShiftY, 0.0f);
     ORV::GFXIndexBuffer* indices = nullptr;
@@ -576,12 +604,13 @@ TEST_F(GFXAdapterVeskPixelTest, meshesOfOtherBuffersUnderOneStateShareOneDraw) {
     for (ORV::DynamicMesh* mesh : {&left, &middle, &right}) adapter->addPrimitive(mesh, 10, nullptr, 0, 0.0f);
     adapter->drawPrimitiveList();
     EXPECT_EQ(recorder.named("glDrawArrays").size() + recorder.named("glDrawElements").size(), c.draws);
-    EXPECT_TRUE(colorNear(at(10, 20), Rgb{255, 255, 255}));
+    const Rgb sideColour = c.tint.r < 1.0f ? Rgb{128, 128, 128} : Rgb{255, 255, 255};
+    EXPECT_TRUE(colorNear(at(10, 20), sideColour));
     const Rgb middleColour = c.middleTexture == red  ? Rgb{255, 0, 0}
                              : c.middleTint.r < 1.0f ? Rgb{128, 128, 128}
                                                      : Rgb{255, 255, 255};
     EXPECT_TRUE(colorNear(at(30, 10 + int(c.middleShiftY)), middleColour));
-    EXPECT_TRUE(colorNear(at(50, 20), Rgb{255, 255, 255}));
+    EXPECT_TRUE(colorNear(at(50, 20), sideColour));
     if (c.middleShiftY > 0.0f) {
       EXPECT_TRUE(colorNear(at(30, 9), Rgb{0, 0, 0}));
     }
