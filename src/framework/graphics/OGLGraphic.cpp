@@ -575,6 +575,8 @@ void OGLGraphic::forceCommitState() {
 
 void OGLGraphic::applyTexture(int unit, Texture* texture, bool applyParameters) {
   flushQuads();
+  // its upload binds it on unit 0 first, through this same call
+  if (texture != nullptr) texture->makeReady();
   RenderStateBlock& applied = RenderState::applied();
   if (texture != applied.textures[unit] || m_forceApply) {
     const GL::Functions& gl = GL::gl();

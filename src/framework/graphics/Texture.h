@@ -39,6 +39,9 @@ class Texture : public Resource {
   ~Texture() override = default;
 
   virtual uint32_t getTextureId() const = 0;
+  /// Brings in pixels still on their way (a picture loaded in a TextureLoadBatch), before the
+  /// texture is bound for a draw; nothing for others.
+  virtual void makeReady() {}
   /// CPU copy of the pixels, or null.
   virtual const void* getData() const = 0;
   /// Uploads width x height pixels of the given pixel-format index.

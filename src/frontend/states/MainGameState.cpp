@@ -168,6 +168,9 @@ void MainGameState::onScreenChanged() {
 
 int32_t MainGameState::update(int64_t stepMs) {
   GameState::update(stepMs);
+  // the pictures a level start loaded and no draw has needed yet (the results screen's) come in
+  // a few a frame
+  Vesk::TextureLoadBatch::takeSome(kPicturePixelsPerFrame);
   // a score page over the game holds the menus' buttons and the cursor like an alert
   if (Vesk::InputMgr* input = Vesk::InputMgr::getSingleton()) {
     const bool overlay = ScoreFeed::isOverlayShown();
@@ -189,7 +192,7 @@ int32_t MainGameState::update(int64_t stepMs) {
   }
   if (m_session.isLoading()) {
     // the pictures a level start loads, and those its first update finds its actors need, are
-    // decoded side by side and taken in at the end of the update
+    // decoded side by side, and taken in when first drawn or by the frames after
     Vesk::TextureLoadBatch pictures;
     m_router.executeViews(stepMs);
     m_session.getLoadingScreen().execute(stepMs);

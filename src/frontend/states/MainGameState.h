@@ -12,7 +12,8 @@
 // top, shows the banners of first unlocks (it is the score manager's achievement
 // listener while it lives) and the black cover that opens when the state is entered.
 //
-// Frame (update): music and hero animations; a pending level change (the loading
+// Frame (update): a few pictures a level start loaded and nothing drew yet taken
+// in; music and hero animations; a pending level change (the loading
 // screen); death (the level restarts 1 s after the hero is found dead); the pause
 // and restart zones; the hero actions of this frame and the running direction; one
 // engine update unless paused; the level end (results 3 s after the end trigger).
@@ -26,6 +27,7 @@
 // parts are made in member order, each after those it holds through such a side, and
 // go in the reverse order; none calls another while being made or unmade.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -48,6 +50,9 @@ class TQGraphicWrapper;
 class MainGameState final : public Vesk::GameState, public Vesk::AchievementListener {
  public:
   static constexpr int16_t kId = 0;
+  /// At most about this many pixels of pictures loaded in a level start's batch and not drawn
+  /// yet are taken into GL each frame.
+  static constexpr std::size_t kPicturePixelsPerFrame = 512 * 1024;
 
   /// Makes the parts; the hero input listens to the input manager's touches and
   /// controllers (the input and device managers must exist).

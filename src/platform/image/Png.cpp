@@ -88,13 +88,16 @@ DataError readPngBytes(const std::string& path, std::vector<uint8_t>& bytes) {
 
 DataError decodePng(const void* data, size_t size, const std::string& sourceName, RgbaImage& out,
                     uint32_t maxSide) {
+  // the caller's storage is kept for the pixels when it is large enough
+  std::vector<uint8_t> pixels = std::move(out.pixels);
+  pixels.clear();
   out = RgbaImage{};
   png_image image;
   if (DataError error = beginPng(data, size, sourceName, maxSide, image)) return error;
   const uint32_t width = image.width;
   const uint32_t height = image.height;
   image.format = PNG_FORMAT_RGBA;
-  std::vector<uint8_t> pixels(size_t{width} * height * 4);
+  pixels.resize(size_t{width} * height * 4);
   if (!png_image_finish_read(&image, nullptr, pixels.data(), static_cast<png_int_32>(width * 4), nullptr)) {
     // finish_read frees the image's internal state on failure.
     return DataError::damaged(sourceName, DataError::kNoOffset, "complete PNG image data",
@@ -107,9 +110,11 @@ DataError decodePng(const void* data, size_t size, const std::string& sourceName
 }
 
 DataError decodePngFile(const std::string& path, RgbaImage& out, uint32_t maxSide) {
-  out = RgbaImage{};
   std::vector<uint8_t> bytes;
-  if (DataError error = readPngBytes(path, bytes)) return error;
+  if (DataError error = readPngBytes(path, bytes)) {
+    out = RgbaImage{};
+    return error;
+  }
   return decodePng(bytes.data(), bytes.size(), path, out, maxSide);
 }
 

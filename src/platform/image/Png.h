@@ -32,6 +32,8 @@ struct RgbaImage {
 };
 
 /// Decodes PNG bytes. `sourceName` names the bytes in the error (a file name or "<memory>").
+/// The pixels go into the storage `out.pixels` already has when it is large enough (its
+/// capacity), so that a caller may choose where they are allocated.
 /// On failure `out` is empty and the error says where and what. A picture whose header
 /// gives a side above `maxSide` (capped at kMaxPngSide) is refused before any pixel is decoded.
 DataError decodePng(const void* data, size_t size, const std::string& sourceName, RgbaImage& out,

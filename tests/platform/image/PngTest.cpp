@@ -167,6 +167,22 @@ TEST(PngTest, missingOrNonPngFileFailsNamingTheFile) {
   EXPECT_NE(error.message().find(text), std::string::npos) << error.message();
 }
 
+TEST(PngTest, theCallersStorageTakesThePixelsWhenLargeEnough) {
+  const auto png = makePng(2, 1, 6, {{1, 2, 3, 4, 5, 6, 7, 8}});
+  Platform::RgbaImage decoded;
+  decoded.pixels.reserve(64);
+  const uint8_t* storage = decoded.pixels.data();
+  ASSERT_TRUE(TestSupport::wasRead(Platform::decodePng(png.data(), png.size(), "two", decoded)));
+  EXPECT_EQ(decoded.pixels.data(), storage);
+  EXPECT_EQ(decoded.pixels, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+  // too small: the pixels get storage of their own; a failure leaves the picture empty
+  ASSERT_TRUE(TestSupport::wasRead(Platform::decodePng(png.data(), png.size(), "two", decoded)));
+  decoded.pixels.shrink_to_fit();
+  EXPECT_TRUE(Platform::decodePng(png.data(), 5, "cut", decoded));
+  EXPECT_TRUE(decoded.isEmpty());
+  EXPECT_TRUE(decoded.pixels.empty());
+}
+
 TEST(PngTest, theSizeIsReadWithTheHeaderFaultsADecodeFinds) {
   TestSupport::TempDir dir;
   const auto good = makePng(3, 2, 6, {std::vector<uint8_t>(12, 7), std::vector<uint8_t>(12, 9)});

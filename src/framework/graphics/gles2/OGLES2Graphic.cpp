@@ -343,6 +343,8 @@ void OGLES2Graphic::commitState() {
 
 void OGLES2Graphic::applyTexture(int unit, Texture* texture, bool applyParameters) {
   flushQuads();
+  // its upload binds it on unit 0 first, through this same call
+  if (texture != nullptr) texture->makeReady();
   RenderStateBlock& applied = RenderState::applied();
   if (texture != applied.textures[unit] || m_forceApply) {
     const G2::Functions& gl = G2::gl();

@@ -57,9 +57,34 @@ IPOGLTexture::~IPOGLTexture() {
 void IPOGLTexture::release() {
   if (isWaitingForPixels()) {
     TextureLoadBatch::remove(this);
+    // when nobody else waits for the picture, its decode is dropped
+    if (!TextureLoadBatch::isWaitedFor(m_waitingPath)) dropPrefetchedTextureImage(m_waitingPath);
     m_waitingPath.clear();
   }
   OGLTexture::release();
+}
+
+void IPOGLTexture::makeReady() {
+  if (!isWaitingForPixels()) return;
+  TextureLoadBatch::remove(this);
+  finishWaitingLoad();
+}
+
+uint32_t IPOGLTexture::getTextureId() const {
+  const_cast<IPOGLTexture*>(this)->makeReady();
+  return m_textureId;
+}
+
+bool IPOGLTexture::isTranslucent() const {
+  const_cast<IPOGLTexture*>(this)->makeReady();
+  return m_translucent;
+}
+
+bool IPOGLTexture::hasPartialAlpha() const { return isTranslucent(); }
+
+TextureAlphaRows IPOGLTexture::getAlphaRows() const {
+  const_cast<IPOGLTexture*>(this)->makeReady();
+  return m_alphaRows;
 }
 
 // ---- load -------------------------------------------------------------------------
@@ -169,7 +194,7 @@ bool IPOGLTexture::loadImage(const std::string& resolved) {
 bool IPOGLTexture::startWaitingLoad(const std::string& resolved) {
   uint32_t width = 0, height = 0;
   if (Platform::readPngFileSize(resolved, width, height, kMaxTextureSide)) return false;
-  prefetchTextureImage(resolved);
+  prefetchTextureImage(resolved, std::size_t(width) * height * 4);
   m_width = static_cast<uint16_t>(width);
   m_height = static_cast<uint16_t>(height);
   m_waitingPath = resolved;

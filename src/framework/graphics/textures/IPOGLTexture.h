@@ -13,7 +13,9 @@
 // the texture gets a 1 x 1 placeholder, so it is never loaded with size 0.
 //
 // An image loaded while a TextureLoadBatch is open takes its size from the file's
-// header and its pixels when the batch closes (decoded meanwhile on other threads).
+// header at once; its pixels, decoded meanwhile on another thread, go into GL when
+// the texture is first bound or asked for its id or alpha, or when the batch's
+// pump reaches it (TextureLoadBatch::takeSome), whichever comes first.
 //
 // Depends on: OGLTexture, FileRepository, FileMgr, DeviceMgr, PVRLoader,
 // TextureImage, GraphicFactory (API level), Platform::GL.
@@ -47,6 +49,8 @@ class IPOGLTexture final : public OGLTexture {
   void release() override;
   /// Loaded in a batch and still waiting for its pixels.
   bool isWaitingForPixels() const { return !m_waitingPath.empty(); }
+  /// The resolved path of the picture it waits for ("" when it waits for none).
+  const std::string& getWaitingPath() const { return m_waitingPath; }
   /// Uploads width x height pixels of a pixel-format index (0 luminance, 1 RGB, 2 RGBA).
   void loadFromPixels(const void* pixels, int pixelFormat) override;
   /// On OpenGL ES 2.0 and later: builds the mipmap chain of the texture. On ES 1.1
@@ -55,9 +59,13 @@ class IPOGLTexture final : public OGLTexture {
   void setAutoGenerateMipmaps(bool on) override { m_autoGenerateMipmaps = on; }
   bool getAutoGenerateMipmaps() const override { return m_autoGenerateMipmaps; }
   /// Some pixel of the last image load had an alpha strictly between 0 and 255.
-  bool isTranslucent() const override { return m_translucent; }
-  bool hasPartialAlpha() const override { return m_translucent; }
-  TextureAlphaRows getAlphaRows() const override { return m_alphaRows; }
+  /// The pixels of a load waiting since its batch, taken into GL now (also by the id and the
+  /// alpha facts, which come with them).
+  void makeReady() override;
+  uint32_t getTextureId() const override;
+  bool isTranslucent() const override;
+  bool hasPartialAlpha() const override;
+  TextureAlphaRows getAlphaRows() const override;
 
   /// The path the last load read ("" for an empty or pixel texture). For diagnostics.
   const std::string& getLoadedPath() const { return m_loadedPath; }
@@ -81,10 +89,9 @@ class IPOGLTexture final : public OGLTexture {
   /// In an open batch: the size from the header, the pixels decoded on another thread and
   /// the texture put in the batch. False when the header cannot be read (nothing changed).
   bool startWaitingLoad(const std::string& resolved);
-  /// The batch's end: the pixels decoded for a waiting load taken into GL (the placeholder
-  /// when they could not be decoded).
+  /// The pixels decoded for a waiting load taken into GL (the placeholder when they could
+  /// not be decoded).
   void finishWaitingLoad();
-  friend class TextureLoadBatch;
   /// The image's size, alpha facts and pixels into a fresh GL texture.
   void uploadImage(const TextureImage& image);
   /// Uploads the 1 x 1 placeholder in place of an unusable file.

@@ -17,9 +17,11 @@ namespace Vesk {
 
 namespace {
 
+// Decodes into the storage out.pixels has, when it is large enough.
 Platform::DataError decodeTextureImage(const std::string& path, TextureImage& out) {
-  out = TextureImage{};
   Platform::RgbaImage image;
+  image.pixels = std::move(out.pixels);
+  out = TextureImage{};
   // the decoder checks the side against the limit from the header, before decoding
   if (Platform::DataError error = Platform::decodePngFile(path, image, kMaxTextureSide)) return error;
   out.width = image.width;
@@ -47,11 +49,14 @@ class Prefetcher {
  public:
   ~Prefetcher() { stopWorkers(); }
 
-  void prefetch(const std::string& path) {
+  void prefetch(const std::string& path, std::size_t bytes) {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_jobs.count(path) != 0) return;
     auto job = std::make_shared<Job>();
     job->path = path;
+    // the pixels' storage is taken where the caller's thread takes its memory (and gives it back
+    // there for the next pictures), not in the worker's own heap
+    job->image.pixels.reserve(bytes);
     m_jobs.emplace(path, job);
     m_queue.push_back(job);
     if (m_workers.size() < workerCount() && m_workers.size() < m_queue.size() + busyWorkers())
@@ -76,6 +81,14 @@ class Prefetcher {
     return job;
   }
 
+  void drop(const std::string& path) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto found = m_jobs.find(path);
+    if (found == m_jobs.end()) return;
+    m_queue.erase(std::remove(m_queue.begin(), m_queue.end(), found->second), m_queue.end());
+    m_jobs.erase(found);
+  }
+
   void dropAll() {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_jobs.clear();
@@ -85,7 +98,7 @@ class Prefetcher {
  private:
   static std::size_t workerCount() {
     const unsigned cores = std::thread::hardware_concurrency();
-    return std::clamp<std::size_t>(cores > 1 ? cores - 1 : 1, 1, 6);
+    return std::clamp<std::size_t>(cores > 1 ? cores - 1 : 1, 1, 4);
   }
 
   std::size_t busyWorkers() const { return m_busy; }
@@ -99,8 +112,9 @@ class Prefetcher {
       m_queue.pop_front();
       job->started = true;
       ++m_busy;
-      lock.unlock();
       TextureImage image;
+      image.pixels = std::move(job->image.pixels);
+      lock.unlock();
       Platform::DataError error = decodeTextureImage(job->path, image);
       lock.lock();
       job->image = std::move(image);
@@ -149,7 +163,9 @@ Platform::DataError loadTextureImage(const std::string& path, TextureImage& out)
   return job->error;
 }
 
-void prefetchTextureImage(const std::string& path) { prefetcher().prefetch(path); }
+void prefetchTextureImage(const std::string& path, std::size_t bytes) { prefetcher().prefetch(path, bytes); }
+
+void dropPrefetchedTextureImage(const std::string& path) { prefetcher().drop(path); }
 
 void dropPrefetchedTextureImages() { prefetcher().dropAll(); }
 

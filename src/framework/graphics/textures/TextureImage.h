@@ -7,6 +7,7 @@
 //
 // Depends on: platform/image/Png (decoding, bounded), TexturePixels.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -41,8 +42,13 @@ Platform::DataError loadTextureImage(const std::string& path, TextureImage& out)
 /// soon: the launch screen's while the window opens, or each of the pictures a
 /// level or a menu is about to load, decoded side by side. The next
 /// loadTextureImage of the path takes the result, waiting for it if need be (one
-/// not begun yet is decoded next). Nothing when the path is on its way.
-void prefetchTextureImage(const std::string& path);
+/// not begun yet is decoded next). Nothing when the path is on its way. `bytes`, when the
+/// caller knows the picture's size (width x height x 4), is allocated at once by the calling
+/// thread for the pixels, so that they come from and go back to that thread's heap.
+void prefetchTextureImage(const std::string& path, std::size_t bytes = 0);
+/// Drops the prefetched image of a path, if nobody took it yet (one being decoded is
+/// forgotten when it ends).
+void dropPrefetchedTextureImage(const std::string& path);
 /// Drops the prefetched images nobody loaded (one being decoded is forgotten when it
 /// ends; none is waited for).
 void dropPrefetchedTextureImages();

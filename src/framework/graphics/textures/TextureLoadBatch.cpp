@@ -1,9 +1,9 @@
 #include "framework/graphics/textures/TextureLoadBatch.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "framework/graphics/textures/IPOGLTexture.h"
-#include "framework/graphics/textures/TextureImage.h"
 
 namespace Vesk {
 
@@ -16,17 +16,7 @@ std::vector<IPOGLTexture*> s_waiting;
 
 TextureLoadBatch::TextureLoadBatch() { ++s_openBatches; }
 
-TextureLoadBatch::~TextureLoadBatch() {
-  if (--s_openBatches > 0) return;
-  // a texture's upload may release or load others: each is taken off before it is finished
-  while (!s_waiting.empty()) {
-    IPOGLTexture* texture = s_waiting.front();
-    s_waiting.erase(s_waiting.begin());
-    texture->finishWaitingLoad();
-  }
-  // the pictures of textures released before the end, nobody will load
-  dropPrefetchedTextureImages();
-}
+TextureLoadBatch::~TextureLoadBatch() { --s_openBatches; }
 
 bool TextureLoadBatch::isOpen() { return s_openBatches > 0; }
 
@@ -36,6 +26,21 @@ void TextureLoadBatch::remove(IPOGLTexture* texture) {
   s_waiting.erase(std::remove(s_waiting.begin(), s_waiting.end(), texture), s_waiting.end());
 }
 
+bool TextureLoadBatch::isWaitedFor(const std::string& path) {
+  return std::any_of(s_waiting.begin(), s_waiting.end(),
+                     [&](const IPOGLTexture* texture) { return texture->getWaitingPath() == path; });
+}
+
 std::size_t TextureLoadBatch::waitingCount() { return s_waiting.size(); }
+
+void TextureLoadBatch::takeSome(std::size_t pixels) {
+  std::size_t taken = 0;
+  // a texture's upload takes it off the list
+  while (!s_waiting.empty() && (taken == 0 || taken < pixels)) {
+    IPOGLTexture* texture = s_waiting.front();
+    taken += std::size_t(texture->getWidth()) * texture->getHeight() + 1;
+    texture->makeReady();
+  }
+}
 
 }  // namespace Vesk

@@ -120,9 +120,11 @@ TEST_F(IPOGLTextureTest, imageFileIsLoadedDrawnAndReadBack) {
   EXPECT_EQ(texture.getTextureId(), 0u);
 }
 
-TEST_F(IPOGLTextureTest, inABatchAnImageTakesItsSizeAtOnceAndItsPixelsWhenTheBatchCloses) {
+TEST_F(IPOGLTextureTest, inABatchAnImageTakesItsSizeAtOnceAndItsPixelsWhenFirstNeeded) {
   writePng("quads.png", 2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 199, 99, 49, 128});
   writePng("dropped.png", 4, 2, std::vector<uint8_t>(4 * 2 * 4, 255));
+  writePng("later.png", 4, 4, std::vector<uint8_t>(4 * 4 * 4, 255));
+  writePng("last.png", 8, 8, std::vector<uint8_t>(8 * 8 * 4, 255));
   std::vector<uint8_t> good;
   std::string error;
   ASSERT_TRUE(Platform::encodePng(std::vector<uint8_t>(8 * 8 * 4, 200).data(), 8, 8, good, error));
@@ -137,45 +139,56 @@ TEST_F(IPOGLTextureTest, inABatchAnImageTakesItsSizeAtOnceAndItsPixelsWhenTheBat
   Vesk::IPOGLTexture dropped(std::string("dropped.png"));
   Vesk::IPOGLTexture garbled(std::string("garbled.png"));
   Vesk::IPOGLTexture absent(std::string("absent.png"));
+  Vesk::IPOGLTexture later(std::string("later.png"));
+  Vesk::IPOGLTexture last(std::string("last.png"));
   quads.setParameters(nearest());
   {
     Vesk::TextureLoadBatch batch;
     {
       Vesk::TextureLoadBatch inner;
-      for (Vesk::IPOGLTexture* texture : {&quads, &dropped, &garbled, &absent}) texture->load();
+      for (Vesk::IPOGLTexture* texture : {&quads, &dropped, &garbled, &absent, &later, &last})
+        texture->load();
     }
     // the inner batch's end is not the last one's
-    EXPECT_TRUE(quads.isLoaded());
-    EXPECT_TRUE(quads.isWaitingForPixels());
-    EXPECT_EQ(quads.getWidth(), 2);
-    EXPECT_EQ(quads.getHeight(), 2);
-    EXPECT_EQ(quads.getTextureId(), 0u);
-    EXPECT_EQ(garbled.getWidth(), 8);
-    // a file without a readable header is refused at once, as outside a batch
-    EXPECT_FALSE(absent.isWaitingForPixels());
-    EXPECT_TRUE(absent.isPlaceholder());
-    EXPECT_TRUE(logged("absent.png"));
-    EXPECT_FALSE(logged("garbled.png"));
-    dropped.release();
-    EXPECT_FALSE(dropped.isWaitingForPixels());
-    EXPECT_EQ(Vesk::TextureLoadBatch::waitingCount(), 2u);
+    EXPECT_TRUE(Vesk::TextureLoadBatch::isOpen());
   }
-  EXPECT_EQ(Vesk::TextureLoadBatch::waitingCount(), 0u);
-  EXPECT_FALSE(quads.isWaitingForPixels());
-  EXPECT_NE(quads.getTextureId(), 0u);
-  EXPECT_TRUE(quads.isTranslucent());
+  EXPECT_TRUE(quads.isLoaded());
+  EXPECT_TRUE(quads.isWaitingForPixels());
+  EXPECT_EQ(quads.getWidth(), 2);
+  EXPECT_EQ(quads.getHeight(), 2);
+  EXPECT_EQ(garbled.getWidth(), 8);
+  // a file without a readable header is refused at once, as outside a batch
+  EXPECT_FALSE(absent.isWaitingForPixels());
+  EXPECT_TRUE(absent.isPlaceholder());
+  EXPECT_TRUE(logged("absent.png"));
+  EXPECT_FALSE(logged("garbled.png"));
+  // released first: never brought in
+  dropped.release();
+  EXPECT_FALSE(dropped.isWaitingForPixels());
+  EXPECT_FALSE(dropped.isLoaded());
+  EXPECT_EQ(Vesk::TextureLoadBatch::waitingCount(), 4u);
+
+  // a draw brings its pixels in
   drawFull(quads);
+  EXPECT_FALSE(quads.isWaitingForPixels());
   EXPECT_TRUE(colorNear(pixel(16, 16), {255, 0, 0}));
   EXPECT_TRUE(colorNear(pixel(48, 16), {0, 255, 0}));
   EXPECT_TRUE(colorNear(pixel(16, 48), {0, 0, 255}));
   EXPECT_TRUE(colorNear(pixel(48, 48), {199, 99, 49}, 1));
-  // released before the end: never brought in
-  EXPECT_FALSE(dropped.isLoaded());
-  EXPECT_EQ(dropped.getTextureId(), 0u);
-  // damaged pixels give the placeholder when the batch closes, logged with the file's name
+  EXPECT_TRUE(quads.isTranslucent());
+  // the pump, in load order: 64 pixels take the garbled 8 x 8 alone, then 20 the 4 x 4 and the last
+  Vesk::TextureLoadBatch::takeSome(64);
+  EXPECT_FALSE(garbled.isWaitingForPixels());
+  EXPECT_TRUE(later.isWaitingForPixels());
+  // damaged pixels give the placeholder when they are taken in, logged with the file's name
   EXPECT_TRUE(garbled.isPlaceholder());
   EXPECT_EQ(garbled.getWidth(), 1);
   EXPECT_TRUE(logged("garbled.png"));
+  Vesk::TextureLoadBatch::takeSome(20);
+  EXPECT_FALSE(later.isWaitingForPixels());
+  EXPECT_FALSE(last.isWaitingForPixels());
+  EXPECT_NE(last.getTextureId(), 0u);
+  EXPECT_EQ(Vesk::TextureLoadBatch::waitingCount(), 0u);
   drawFull(garbled);
   EXPECT_TRUE(colorNear(pixel(32, 32), {255, 0, 255}));
 }
