@@ -530,12 +530,23 @@ TEST_F(GFXAdapterVeskPixelTest, meshesOfOtherBuffersUnderOneStateShareOneDraw) {
     std::size_t draws;
     bool isMiddleUncoloured = false;                ///< the middle quad in 20-byte vertices without colours
     ORV::ColorRGBA tint = ORV::ColorRGBA::white();  ///< the tint of all three
+    Rgb sideVertexColour = {255, 255, 255};         ///< the vertex colour of the outer quads
   } cases[] = {
       {"one state", white, ORV::ColorRGBA::white(), 0.0f, false, false, 1},
       {"an indexed mesh among them", white, ORV::ColorRGBA::white(), 0.0f, true, false, 1},
       {"wider vertices among them", white, ORV::ColorRGBA::white(), 0.0f, false, true, 1},
       // GL draws it in the current colour, white: as white vertex colours would
-      {"vertices without colours among them", white, ORV::ColorRGBA::white(), 0.0f, false, false, 1, true},
+      // the outer quads green: the middle one takes none of their colour, nor of a stream's earlier use
+      {"vertices without colours among them",
+       white,
+       ORV::ColorRGBA::white(),
+       0.0f,
+       false,
+       false,
+       1,
+       true,
+       ORV::ColorRGBA::white(),
+       {0, 255, 0}},
       // a tint is the current colour too, and tints vertex colours otherwise
       {"vertices without colours among tinted ones",
        white,
@@ -554,9 +565,10 @@ TEST_F(GFXAdapterVeskPixelTest, meshesOfOtherBuffersUnderOneStateShareOneDraw) {
     SCOPED_TRACE(c.name);
     clear(0, 0, 0);
     meshes.clear();
-    ORV::DynamicMesh& left = quadMesh(4, 8, 16, 40, opaque, white);
+    const Rgb& side = c.sideVertexColour;
+    ORV::DynamicMesh& left = quadMesh(4, 8, 16, 40, packed(side[0], side[1], side[2], 255), white);
     ORV::DynamicMesh& middle = quadMesh(24, 8, 36, 40, opaque, c.middleTexture);
-    ORV::DynamicMesh& right = quadMesh(44, 8, 56, 40, opaque, white);
+    ORV::DynamicMesh& right = quadMesh(44, 8, 56, 40, packed(side[0], side[1], side[2], 255), white);
     if (c.isMiddleWide) {
       // x, y, z, colour, a flag, u, v
       struct Vertex28 {
@@ -604,7 +616,8 @@ TEST_F(GFXAdapterVeskPixelTest, meshesOfOtherBuffersUnderOneStateShareOneDraw) {
     for (ORV::DynamicMesh* mesh : {&left, &middle, &right}) adapter->addPrimitive(mesh, 10, nullptr, 0, 0.0f);
     adapter->drawPrimitiveList();
     EXPECT_EQ(recorder.named("glDrawArrays").size() + recorder.named("glDrawElements").size(), c.draws);
-    const Rgb sideColour = c.tint.r < 1.0f ? Rgb{128, 128, 128} : Rgb{255, 255, 255};
+    Rgb sideColour = side;
+    for (int& channel : sideColour) channel = int(channel * c.tint.r + 0.5f);
     EXPECT_TRUE(colorNear(at(10, 20), sideColour));
     const Rgb middleColour = c.middleTexture == red  ? Rgb{255, 0, 0}
                              : c.middleTint.r < 1.0f ? Rgb{128, 128, 128}

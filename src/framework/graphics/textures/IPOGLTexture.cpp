@@ -50,18 +50,19 @@ bool endsWith(const std::string& text, const char* suffix) {
 
 IPOGLTexture::IPOGLTexture(FromImageData, const void*) { VESK_ASSERT_TEXT(false, "false"); }
 
-IPOGLTexture::~IPOGLTexture() {
-  if (isWaitingForPixels()) TextureLoadBatch::remove(this);
-}
+IPOGLTexture::~IPOGLTexture() { stopWaiting(); }
 
 void IPOGLTexture::release() {
-  if (isWaitingForPixels()) {
-    TextureLoadBatch::remove(this);
-    // when nobody else waits for the picture, its decode is dropped
-    if (!TextureLoadBatch::isWaitedFor(m_waitingPath)) dropPrefetchedTextureImage(m_waitingPath);
-    m_waitingPath.clear();
-  }
+  stopWaiting();
   OGLTexture::release();
+}
+
+void IPOGLTexture::stopWaiting() {
+  if (!isWaitingForPixels()) return;
+  TextureLoadBatch::remove(this);
+  // when nobody else waits for the picture, its decode is dropped
+  if (!TextureLoadBatch::isWaitedFor(m_waitingPath)) dropPrefetchedTextureImage(m_waitingPath);
+  m_waitingPath.clear();
 }
 
 void IPOGLTexture::makeReady() {
@@ -179,7 +180,7 @@ bool IPOGLTexture::loadPvr(const std::string& resolved) {
   return true;
 }
 
-bool IPOGLTexture::loadImage(const std::string& resolved) {
+bool IPOGLTexture::loadImage(const std::string& resolved, bool isSizedAtLoad) {
   OGLGraphic::flushQuads();
   TextureImage image;
   if (Platform::DataError error = loadTextureImage(resolved, image)) {
@@ -187,7 +188,7 @@ bool IPOGLTexture::loadImage(const std::string& resolved) {
                       error.message().c_str());
     return false;
   }
-  uploadImage(image);
+  uploadImage(image, isSizedAtLoad);
   return true;
 }
 
@@ -197,6 +198,10 @@ bool IPOGLTexture::startWaitingLoad(const std::string& resolved) {
   prefetchTextureImage(resolved, std::size_t(width) * height * 4);
   m_width = static_cast<uint16_t>(width);
   m_height = static_cast<uint16_t>(height);
+  // the sampling and the mipmaps are settled now, as a load at once settles them: what the
+  // texture's users set after the load stands when the pixels come
+  adaptParametersToSize();
+  m_hasMipmaps = m_autoGenerateMipmaps ? 1 : 0;
   m_waitingPath = resolved;
   TextureLoadBatch::add(this);
   return true;
@@ -205,24 +210,26 @@ bool IPOGLTexture::startWaitingLoad(const std::string& resolved) {
 void IPOGLTexture::finishWaitingLoad() {
   const std::string resolved = std::move(m_waitingPath);
   m_waitingPath.clear();
-  if (!loadImage(resolved)) loadPlaceholder();
+  if (!loadImage(resolved, true)) loadPlaceholder();
 }
 
-void IPOGLTexture::uploadImage(const TextureImage& image) {
+void IPOGLTexture::uploadImage(const TextureImage& image, bool isSizedAtLoad) {
   m_width = static_cast<uint16_t>(image.width);
   m_height = static_cast<uint16_t>(image.height);
   m_translucent = image.translucent;
   m_alphaRows = image.alphaRows;
-  adaptParametersToSize();
-
-  m_hasMipmaps = m_autoGenerateMipmaps ? 1 : 0;
+  if (!isSizedAtLoad) {
+    adaptParametersToSize();
+    m_hasMipmaps = m_autoGenerateMipmaps ? 1 : 0;
+  }
+  const bool isMipmapped = m_hasMipmaps != 0;
   generateAndBind();
   if (apiLevel() == 1) {
-    GL::gl().glTexParameteri(GL::kTexture2D, GL::kGenerateMipmap, m_autoGenerateMipmaps ? 1 : 0);
+    GL::gl().glTexParameteri(GL::kTexture2D, GL::kGenerateMipmap, isMipmapped ? 1 : 0);
   }
   GL::gl().glTexImage2D(GL::kTexture2D, 0, static_cast<GL::Int>(GL::kRgba), m_width, m_height, 0, GL::kRgba,
                         GL::kUnsignedByte, image.pixels.data());
-  if (m_autoGenerateMipmaps) generateMipmaps();
+  if (isMipmapped) generateMipmaps();
 }
 
 void IPOGLTexture::loadPlaceholder() {

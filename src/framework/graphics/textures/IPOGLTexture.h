@@ -40,7 +40,7 @@ class IPOGLTexture final : public OGLTexture {
   /// The raw-data form (the Graphic's createAndLoadTexture) is not supported: stops
   /// with the assertion "false".
   IPOGLTexture(FromImageData, const void* imageData);
-  /// Leaves the batch it waits in, if any.
+  /// Leaves the batch it waits in, if any, and drops its picture's decode when no other waits for it.
   ~IPOGLTexture() override;
 
   /// Brings the pixels in (nothing when loaded already).
@@ -73,6 +73,9 @@ class IPOGLTexture final : public OGLTexture {
   bool isPlaceholder() const { return m_placeholder; }
 
  private:
+  /// A waiting load given up: out of its batch, and its decode dropped when no other texture waits
+  /// for the same picture.
+  void stopWaiting();
   /// Generates the GL texture name and binds it on unit 0 with its parameters.
   void generateAndBind();
   /// Applies this texture on unit 0 (binding it and sending its parameters).
@@ -85,15 +88,18 @@ class IPOGLTexture final : public OGLTexture {
   std::string sourcePath();
   void loadEmpty();
   bool loadPvr(const std::string& resolved);
-  bool loadImage(const std::string& resolved);
+  /// isSizedAtLoad: a waiting load's pixels, whose sampling and mipmaps were settled when it
+  /// loaded.
+  bool loadImage(const std::string& resolved, bool isSizedAtLoad = false);
   /// In an open batch: the size from the header, the pixels decoded on another thread and
   /// the texture put in the batch. False when the header cannot be read (nothing changed).
   bool startWaitingLoad(const std::string& resolved);
   /// The pixels decoded for a waiting load taken into GL (the placeholder when they could
   /// not be decoded).
   void finishWaitingLoad();
-  /// The image's size, alpha facts and pixels into a fresh GL texture.
-  void uploadImage(const TextureImage& image);
+  /// The image's size, alpha facts and pixels into a fresh GL texture (and, unless they were
+  /// settled at the load, the sampling its size allows and its mipmaps).
+  void uploadImage(const TextureImage& image, bool isSizedAtLoad);
   /// Uploads the 1 x 1 placeholder in place of an unusable file.
   void loadPlaceholder();
 

@@ -141,12 +141,13 @@ TEST_F(IPOGLTextureTest, inABatchAnImageTakesItsSizeAtOnceAndItsPixelsWhenFirstN
   Vesk::IPOGLTexture absent(std::string("absent.png"));
   Vesk::IPOGLTexture later(std::string("later.png"));
   Vesk::IPOGLTexture last(std::string("last.png"));
+  auto deleted = std::make_unique<Vesk::IPOGLTexture>(std::string("later.png"));
   quads.setParameters(nearest());
   {
     Vesk::TextureLoadBatch batch;
     {
       Vesk::TextureLoadBatch inner;
-      for (Vesk::IPOGLTexture* texture : {&quads, &dropped, &garbled, &absent, &later, &last})
+      for (Vesk::IPOGLTexture* texture : {&quads, &dropped, &garbled, &absent, deleted.get(), &later, &last})
         texture->load();
     }
     // the inner batch's end is not the last one's
@@ -162,10 +163,11 @@ TEST_F(IPOGLTextureTest, inABatchAnImageTakesItsSizeAtOnceAndItsPixelsWhenFirstN
   EXPECT_TRUE(absent.isPlaceholder());
   EXPECT_TRUE(logged("absent.png"));
   EXPECT_FALSE(logged("garbled.png"));
-  // released first: never brought in
+  // released or deleted first: never brought in (the pump below would reach a deleted one first)
   dropped.release();
   EXPECT_FALSE(dropped.isWaitingForPixels());
   EXPECT_FALSE(dropped.isLoaded());
+  deleted.reset();
   EXPECT_EQ(Vesk::TextureLoadBatch::waitingCount(), 4u);
 
   // a draw brings its pixels in
@@ -186,9 +188,12 @@ TEST_F(IPOGLTextureTest, inABatchAnImageTakesItsSizeAtOnceAndItsPixelsWhenFirstN
   EXPECT_TRUE(logged("garbled.png"));
   Vesk::TextureLoadBatch::takeSome(20);
   EXPECT_FALSE(later.isWaitingForPixels());
+  EXPECT_FALSE(later.isPlaceholder());
   EXPECT_FALSE(last.isWaitingForPixels());
   EXPECT_NE(last.getTextureId(), 0u);
   EXPECT_EQ(Vesk::TextureLoadBatch::waitingCount(), 0u);
+  EXPECT_FALSE(dropped.isLoaded());
+  EXPECT_EQ(dropped.getTextureId(), 0u);
   drawFull(garbled);
   EXPECT_TRUE(colorNear(pixel(32, 32), {255, 0, 255}));
 }
@@ -237,6 +242,17 @@ TEST_F(IPOGLTextureTest, texturesSampleAsTheirSizeAllows) {
   EXPECT_EQ(banner.getWidth(), 3);
   EXPECT_EQ(banner.getParameters().wrapS, Vesk::TextureParameters::kWrapClampToEdge);
   EXPECT_EQ(banner.getParameters().minFilter, Vesk::TextureParameters::kFilterLinear);
+  // loaded in a batch: settled at the load too, and what its user sets then stands when its pixels come
+  Vesk::IPOGLTexture waiting{std::string("banner.png")};
+  {
+    Vesk::TextureLoadBatch batch;
+    waiting.load();
+  }
+  ASSERT_TRUE(waiting.isWaitingForPixels());
+  EXPECT_EQ(waiting.getParameters(), banner.getParameters());
+  waiting.setParameters(nearest());
+  EXPECT_NE(waiting.getTextureId(), 0u);
+  EXPECT_EQ(waiting.getParameters(), nearest());
 
   Vesk::IPOGLTexture odd(300, 200, Vesk::kPixelFormatRgba);
   odd.load();
