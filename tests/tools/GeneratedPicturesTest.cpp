@@ -12,6 +12,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "frontend/catalogue/GAMEFileRepository.h"
 #include "frontend/catalogue/GAMESubImageTable.h"
@@ -111,10 +112,10 @@ TEST(GeneratedPicturesTest, everyConfiguredLevelWithASceneHasItsThumbnailAndName
   EXPECT_GT(missing, 0);
 }
 
-// The textures of the levels' own looks repeat with no seam: each strip's first column
-// meets its last (the earth's first row its last too), and the sky and the earth are drawn
-// over their whole picture. Colours are compared weighted by how opaque they are, so the
-// colour a transparent pixel keeps for filtering does not count.
+// The textures of the levels' own looks (world 1's and world 2's caves) repeat with no seam:
+// each strip's first column meets its last (the fill's first row its last too), and the sky,
+// the vault and the fill are drawn over their whole picture. Colours are compared weighted by how opaque they
+// are, so the colour a transparent pixel keeps for filtering does not count.
 TEST(GeneratedPicturesTest, theLevelLooksTexturesTileWithNoSeam) {
   // the mean difference of two lines of pixels, 0 to 255
   auto difference = [](const Platform::RgbaImage& picture, std::uint32_t x0, std::uint32_t y0,
@@ -131,7 +132,14 @@ TEST(GeneratedPicturesTest, theLevelLooksTexturesTileWithNoSeam) {
     }
     return sum / count;
   };
-  int checked = 0;
+  // every texture of world 1's looks and of world 2's cave looks, and how it repeats: a strip
+  // along u, a fill both ways, or an opaque far view along u
+  enum class Repeat { Strip, Fill, View };
+  struct Texture {
+    std::string name;
+    Repeat repeat;
+  };
+  std::vector<Texture> textures;
   struct Look {
     const char* name;
     bool propsAlone;
@@ -141,39 +149,52 @@ TEST(GeneratedPicturesTest, theLevelLooksTexturesTileWithNoSeam) {
                         {"crags", true},   {"deepwood", true}};
   for (const Look& look : looks) {
     for (const char* layer : {"sky", "hills", "bushes", "grass", "earth", "platform", "props"}) {
-      if (look.propsAlone && std::string(layer) != "props") continue;
-      const bool backdrop =
-          std::string(layer) == "sky" || std::string(layer) == "hills" || std::string(layer) == "bushes";
-      const std::string name =
-          std::string(backdrop ? "backdrop_" : "terrain_") + look.name + "_" + layer + ".png";
-      SCOPED_TRACE(name);
-      Platform::RgbaImage picture;
-      ASSERT_TRUE(TestSupport::wasRead(
-          Platform::decodePngFile(std::string(TAVRIN_CONTENT_DIR) + "/" + name, picture)));
-      ASSERT_GT(picture.width, 8u);
-      ASSERT_GT(picture.height, 8u);
-      const std::uint32_t w = picture.width;
-      const std::uint32_t h = picture.height;
-      // a strip's first and last two rows are left transparent: its v repeats too. Where the
-      // picture meets its next copy it changes no more than between two of its own columns
-      // (a slanting blade may cross the border as it crosses any other column).
-      double inside = 6.0;
-      for (std::uint32_t x = 0; x + 1 < w; ++x)
-        inside = std::max(inside, difference(picture, x, 2, x + 1, 2, h - 4, false));
-      EXPECT_LE(difference(picture, 0, 2, w - 1, 2, h - 4, false), inside) << "a seam along u";
-      if (std::string(layer) == "earth") {
-        EXPECT_LT(difference(picture, 0, 0, 0, h - 1, w, true), 6.0) << "a seam along v";
-      }
-      if (std::string(layer) == "sky" || std::string(layer) == "earth") {
-        const std::uint32_t from = std::string(layer) == "sky" ? 2 : 0;
-        int holes = 0;
-        for (std::uint32_t y = from; y < h - from; ++y) {
-          for (std::uint32_t x = 0; x < w; ++x) holes += picture.pixels[(y * w + x) * 4 + 3] < 255 ? 1 : 0;
-        }
-        EXPECT_EQ(holes, 0) << "drawn over its whole picture";
-      }
-      ++checked;
+      const std::string kind = layer;
+      if (look.propsAlone && kind != "props") continue;
+      const bool backdrop = kind == "sky" || kind == "hills" || kind == "bushes";
+      textures.push_back({std::string(backdrop ? "backdrop_" : "terrain_") + look.name + "_" + kind + ".png",
+                          kind == "sky"     ? Repeat::View
+                          : kind == "earth" ? Repeat::Fill
+                                            : Repeat::Strip});
     }
   }
-  EXPECT_EQ(checked, 52);
+  for (const char* look :
+       {"ember", "falls", "ruins", "crystal", "lights", "mushroom", "depths", "locks", "wreck", "maw"}) {
+    for (const char* layer : {"sky", "vault", "far", "near", "top", "fill", "wall", "props"}) {
+      const std::string kind = layer;
+      const bool backdrop = kind == "sky" || kind == "vault" || kind == "far" || kind == "near";
+      textures.push_back({std::string(backdrop ? "backdrop_" : "terrain_") + look + "_" + kind + ".png",
+                          kind == "sky" || kind == "vault" ? Repeat::View
+                          : kind == "fill"                 ? Repeat::Fill
+                                                           : Repeat::Strip});
+    }
+  }
+  for (const Texture& texture : textures) {
+    SCOPED_TRACE(texture.name);
+    Platform::RgbaImage picture;
+    ASSERT_TRUE(TestSupport::wasRead(
+        Platform::decodePngFile(std::string(TAVRIN_CONTENT_DIR) + "/" + texture.name, picture)));
+    ASSERT_GT(picture.width, 8u);
+    ASSERT_GT(picture.height, 8u);
+    const std::uint32_t w = picture.width;
+    const std::uint32_t h = picture.height;
+    // a strip's first and last two rows are left transparent: its v repeats too. Where the
+    // picture meets its next copy it changes no more than between two of its own columns
+    // (a slanting blade may cross the border as it crosses any other column).
+    double inside = 6.0;
+    for (std::uint32_t x = 0; x + 1 < w; ++x)
+      inside = std::max(inside, difference(picture, x, 2, x + 1, 2, h - 4, false));
+    EXPECT_LE(difference(picture, 0, 2, w - 1, 2, h - 4, false), inside) << "a seam along u";
+    if (texture.repeat == Repeat::Fill) {
+      EXPECT_LT(difference(picture, 0, 0, 0, h - 1, w, true), 6.0) << "a seam along v";
+    }
+    if (texture.repeat != Repeat::Strip) {
+      const std::uint32_t from = texture.repeat == Repeat::View ? 2 : 0;
+      int holes = 0;
+      for (std::uint32_t y = from; y < h - from; ++y) {
+        for (std::uint32_t x = 0; x < w; ++x) holes += picture.pixels[(y * w + x) * 4 + 3] < 255 ? 1 : 0;
+      }
+      EXPECT_EQ(holes, 0) << "drawn over its whole picture";
+    }
+  }
 }

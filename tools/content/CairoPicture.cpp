@@ -65,4 +65,37 @@ void ellipsePath(cairo_t* cr, double cx, double cy, double rx, double ry) {
   cairo_restore(cr);
 }
 
+void circlePath(cairo_t* cr, double cx, double cy, double r) {
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, cx, cy, r, 0, 2 * 3.14159265358979);
+  cairo_close_path(cr);
+}
+
+void setColour(cairo_t* cr, const Colour& c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
+
+void fillOutlined(cairo_t* cr, const std::function<void()>& path, const Colour& fill, double width,
+                  const Colour& line) {
+  cairo_new_path(cr);
+  path();
+  if (width > 0) {
+    setColour(cr, line);
+    cairo_set_line_width(cr, width * 2);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke_preserve(cr);
+  }
+  setColour(cr, fill);
+  cairo_fill(cr);
+}
+
+void softGlow(cairo_t* cr, double cx, double cy, double r, const Colour& c, double alpha) {
+  cairo_pattern_t* g = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
+  cairo_pattern_add_color_stop_rgba(g, 0, c.r, c.g, c.b, alpha);
+  cairo_pattern_add_color_stop_rgba(g, 0.35, c.r, c.g, c.b, alpha * 0.6);
+  cairo_pattern_add_color_stop_rgba(g, 1, c.r, c.g, c.b, 0);
+  cairo_set_source(cr, g);
+  circlePath(cr, cx, cy, r);
+  cairo_fill(cr);
+  cairo_pattern_destroy(g);
+}
+
 }  // namespace TavrinContent

@@ -5,6 +5,10 @@
 
 #include <cairo.h>
 
+#include <cstdint>
+#include <functional>
+
+#include "Palette.h"
 #include "PngWriter.h"
 
 namespace TavrinContent {
@@ -15,5 +19,30 @@ RgbaPicture pictureWithBleed(cairo_surface_t* surface);
 
 /// An ellipse about (cx, cy) as a sub-path of its own, to be filled.
 void ellipsePath(cairo_t* cr, double cx, double cy, double rx, double ry);
+/// A circle about (cx, cy) as a sub-path of its own, to be filled.
+void circlePath(cairo_t* cr, double cx, double cy, double r);
+/// The colour as the source of what is drawn next.
+void setColour(cairo_t* cr, const Colour& c);
+/// Fills the path that path() makes, over an outline of the given width and colour that is
+/// stroked twice as wide behind it, so only its outer half shows and shapes made of parts
+/// that overlap get one outline round the whole. No outline when width is 0.
+void fillOutlined(cairo_t* cr, const std::function<void()>& path, const Colour& fill, double width,
+                  const Colour& line);
+/// A soft round glow of colour c about (cx, cy), alpha at its middle, fading out at radius r.
+void softGlow(cairo_t* cr, double cx, double cy, double r, const Colour& c, double alpha);
+
+/// A small seeded generator: the same scatter of shapes, so the same picture, on every build.
+class Scatter final {
+ public:
+  explicit Scatter(std::uint32_t seed) : m_state(seed) {}
+  /// The next number in [0, 1).
+  double next() {
+    m_state = m_state * 1664525u + 1013904223u;
+    return double(m_state >> 8) / double(1u << 24);
+  }
+
+ private:
+  std::uint32_t m_state;
+};
 
 }  // namespace TavrinContent

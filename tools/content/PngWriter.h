@@ -16,6 +16,7 @@ struct RgbaPicture {
   RgbaPicture() = default;
   RgbaPicture(int w, int h) : width(w), height(h), pixels(static_cast<size_t>(w) * h * 4, 0) {}
   uint8_t* at(int x, int y) { return pixels.data() + (static_cast<size_t>(y) * width + x) * 4; }
+  const uint8_t* at(int x, int y) const { return pixels.data() + (static_cast<size_t>(y) * width + x) * 4; }
 };
 
 /// Writes the picture; false with a message naming the file on failure.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CairoPicture.h"
+#include "CaveLook.h"
 #include "LevelLook.h"
 
 namespace TavrinContent {
@@ -39,8 +40,15 @@ struct PieceLook {
   bool isSky = false;
   Colour skyTop;
   bool hasStars = false;
+  /// The sky is a cave's far view (world 2's looks): its light glows in it and its vault, with
+  /// what hangs from it, runs along the top.
+  bool isCave = false;
+  CaveLook cave;
   /// The layer is one picture of the moon: a small disc in the sky, over its place.
   bool isMoon = false;
+  /// The layer is the rock of a cave's vault, above its sky: it shows only when the camera
+  /// climbs over the level, so the thumbnail leaves it out.
+  bool isAbove = false;
 };
 
 struct Piece {
@@ -95,6 +103,16 @@ Colour textureColour(const Palette& palette, const std::string& texture) {
     if (layer == "earth") return look.earth;
     return look.grass;
   }
+  // a cave look's (world 2's) textures: the colours the look draws them in
+  CaveLook cave;
+  if (caveLookOfTexture(palette, texture, cave, layer)) {
+    if (layer == "sky") return cave.wallLow;
+    if (layer == "vault") return cave.vault;
+    if (layer == "far") return cave.far;
+    if (layer == "near") return cave.nearRock;
+    if (layer == "fill") return cave.fill;
+    return cave.top;
+  }
   struct Rule {
     const char* word;
     const char* colour;
@@ -147,6 +165,8 @@ Colour skyTopOf(const Palette& palette, const std::string& texture) {
   LevelLook look;
   std::string layer;
   if (levelLookOfTexture(palette, texture, look, layer)) return look.skyTop;
+  CaveLook cave;
+  if (caveLookOfTexture(palette, texture, cave, layer)) return cave.wallTop;
   if (texture.find("storm") != std::string::npos)
     return mixed(mixed(palette["night"], palette["leaf_dark"], 0.45), palette["sky_dark"], 0.2);
   if (texture.find("wood") != std::string::npos) return mixed(palette["night"], palette["leaf_dark"], 0.3);
@@ -179,7 +199,10 @@ PieceLook lookOf(const Palette& palette, const std::string& path) {
       look.isCloud = name.find("cloud") != std::string::npos;
       look.isSky = name.find("_sky") != std::string::npos;
       look.hasStars = look.isSky && name.find("night") != std::string::npos;
+      std::string layer;
+      look.isCave = look.isSky && caveLookOfTexture(palette, name, look.cave, layer);
       look.isMoon = name.find("_moon") != std::string::npos;
+      look.isAbove = name.find("_vault") != std::string::npos;
       look.skyTop = skyTopOf(palette, name);
       hasEdge = true;
     }
@@ -344,6 +367,34 @@ bool drawLevelThumbnail(const std::string& scenePath, const std::string& dataDir
   cairo_set_source(cr, sky);
   cairo_paint(cr);
   cairo_pattern_destroy(sky);
+  if (skyLayer != backdrop.end() && skyLayer->look.isCave) {
+    // the cave's light in its far view, above where the backdrop's bands begin, and the vault
+    // along the top with its stalactites (or roots, crystals, fangs) hanging from it
+    const CaveLook& cave = skyLayer->look.cave;
+    const double view = height * 0.45;
+    const double r = std::max(4.0, cave.lightRadius * view);
+    cairo_pattern_t* glow = cairo_pattern_create_radial(cave.lightX * width, cave.lightY * view, 0,
+                                                        cave.lightX * width, cave.lightY * view, r);
+    cairo_pattern_add_color_stop_rgba(glow, 0, cave.light.r, cave.light.g, cave.light.b, 0.55);
+    cairo_pattern_add_color_stop_rgba(glow, 1, cave.light.r, cave.light.g, cave.light.b, 0.0);
+    cairo_set_source(cr, glow);
+    cairo_paint(cr);
+    cairo_pattern_destroy(glow);
+    const double band = std::max(2.0, height * 0.05);
+    cairo_set_source_rgb(cr, cave.vault.r, cave.vault.g, cave.vault.b);
+    cairo_rectangle(cr, 0, 0, width, band);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, cave.hanging.r, cave.hanging.g, cave.hanging.b);
+    const double step = std::max(4.0, height * 0.08);
+    for (int k = 0; k * step < width; ++k) {
+      const double x = k * step + step * 0.5;
+      cairo_move_to(cr, x - step * 0.35, band - 0.5);
+      cairo_line_to(cr, x, band + height * (0.05 + 0.04 * ((k * 5) % 3)));
+      cairo_line_to(cr, x + step * 0.35, band - 0.5);
+      cairo_close_path(cr);
+    }
+    cairo_fill(cr);
+  }
   if (skyLayer != backdrop.end() && skyLayer->look.hasStars) {
     const Colour star = palette["cream"];
     cairo_set_source_rgba(cr, star.r, star.g, star.b, 0.85);
@@ -362,7 +413,7 @@ bool drawLevelThumbnail(const std::string& scenePath, const std::string& dataDir
                    [](const Piece& a, const Piece& b) { return a.z < b.z; });
   double bandTop = height * 0.45;
   for (const Piece& piece : backdrop) {
-    if (piece.look.isSky) continue;
+    if (piece.look.isSky || piece.look.isAbove) continue;
     setColour(piece.look.edge);
     if (piece.look.isMoon) {
       double middle = 0;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "CairoPicture.h"
 #include "Painter.h"
 
 namespace TavrinContent {
@@ -17,47 +18,18 @@ Colour mix(const Colour& a, const Colour& b, double amount) {
   return {a.r + (b.r - a.r) * amount, a.g + (b.g - a.g) * amount, a.b + (b.b - a.b) * amount, a.a};
 }
 
-// A fixed scatter, so that a picture never changes between builds.
-struct Scatter {
-  std::uint32_t state;
-  double next() {
-    state = state * 1664525u + 1013904223u;
-    return double(state >> 8) / double(1u << 24);
-  }
-};
-
 }  // namespace
 
 // ---- primitives -------------------------------------------------------------------------------------------
 
-void LookPainter::set(const Colour& c) { cairo_set_source_rgba(m_cr, c.r, c.g, c.b, c.a); }
+void LookPainter::set(const Colour& c) { setColour(m_cr, c); }
 
-void LookPainter::circle(double cx, double cy, double r) {
-  cairo_new_sub_path(m_cr);
-  cairo_arc(m_cr, cx, cy, r, 0, 2 * kPi);
-  cairo_close_path(m_cr);
-}
+void LookPainter::circle(double cx, double cy, double r) { circlePath(m_cr, cx, cy, r); }
 
-void LookPainter::ellipse(double cx, double cy, double rx, double ry) {
-  cairo_save(m_cr);
-  cairo_translate(m_cr, cx, cy);
-  cairo_scale(m_cr, rx, ry);
-  cairo_new_sub_path(m_cr);
-  cairo_arc(m_cr, 0, 0, 1, 0, 2 * kPi);
-  cairo_restore(m_cr);
-}
+void LookPainter::ellipse(double cx, double cy, double rx, double ry) { ellipsePath(m_cr, cx, cy, rx, ry); }
 
 void LookPainter::outlined(const Path& path, const Colour& fill, double width, const Colour& line) {
-  cairo_new_path(m_cr);
-  path();
-  if (width > 0) {
-    set(line);
-    cairo_set_line_width(m_cr, width * 2);
-    cairo_set_line_join(m_cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_stroke_preserve(m_cr);
-  }
-  set(fill);
-  cairo_fill(m_cr);
+  fillOutlined(m_cr, path, fill, width, line);
 }
 
 void LookPainter::flower(double x, double y, double r, const Colour& petal) {
@@ -116,7 +88,7 @@ void LookPainter::sky(double w, double h) {
   cairo_set_source(m_cr, sky);
   cairo_paint(m_cr);
   cairo_pattern_destroy(sky);
-  Scatter random{static_cast<std::uint32_t>(20261220u + l.name.size() * 977u + std::uint32_t(l.name[0]))};
+  Scatter random(static_cast<std::uint32_t>(20261220u + l.name.size() * 977u + std::uint32_t(l.name[0])));
 
   if (l.hasSun) {
     const double x = l.sunX * w;
@@ -295,7 +267,7 @@ void LookPainter::hills(double w, double h) {
       return base - height * size * std::pow(tooth, 1.4);
     };
   };
-  Scatter random{20261221u};
+  Scatter random(20261221u);
   switch (l.farShape) {
     case FarShape::Hills: {
       const auto back = wave(band * 0.5, band * 0.12, band * 0.05, 0.8);
@@ -457,7 +429,7 @@ void LookPainter::bushes(double w, double h) {
   const double band = w / 2;
   const double base = band * 0.82;
   const Colour line = mix(m_palette["outline"], l.haze, 0.4);
-  Scatter random{20261222u};
+  Scatter random(20261222u);
   auto tree = [&](double x, double trunkHeight, double r, const Colour& leaf, const Colour& dark) {
     for (double dx : {-w, 0.0, w}) {
       outlined(
@@ -775,7 +747,7 @@ void LookPainter::earth(double w, double h) {
       cairo_fill(m_cr);
     }
   }
-  Scatter random{20261223u};
+  Scatter random(20261223u);
   if (l.hasRoots) {
     // thin roots wandering down through the earth, a fork on each
     cairo_set_line_cap(m_cr, CAIRO_LINE_CAP_ROUND);

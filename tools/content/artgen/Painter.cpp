@@ -7,6 +7,8 @@
 #include <functional>
 
 #include "CairoPicture.h"
+#include "CaveLook.h"
+#include "CaveLookPainter.h"
 #include "LevelLook.h"
 #include "LookPainter.h"
 
@@ -64,7 +66,7 @@ std::string backdropMood(const std::string& kind, const std::string& layer) {
 
 // ---- primitives -------------------------------------------------------------------------------------------
 
-void Painter::set(const Colour& c) { cairo_set_source_rgba(m_cr, c.r, c.g, c.b, c.a); }
+void Painter::set(const Colour& c) { setColour(m_cr, c); }
 
 void Painter::roundRect(double x, double y, double w, double h, double r) {
   r = std::min({r, w / 2, h / 2});
@@ -76,11 +78,7 @@ void Painter::roundRect(double x, double y, double w, double h, double r) {
   cairo_close_path(m_cr);
 }
 
-void Painter::circle(double cx, double cy, double r) {
-  cairo_new_sub_path(m_cr);
-  cairo_arc(m_cr, cx, cy, r, 0, 2 * kPi);
-  cairo_close_path(m_cr);
-}
+void Painter::circle(double cx, double cy, double r) { circlePath(m_cr, cx, cy, r); }
 
 void Painter::star(double cx, double cy, double outer, double inner, int points, double turnRad) {
   cairo_new_sub_path(m_cr);
@@ -160,14 +158,7 @@ void Painter::stroke(const Path& path, double width, const Colour& c) {
 }
 
 void Painter::glow(double cx, double cy, double r, const Colour& c, double alpha) {
-  cairo_pattern_t* g = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
-  cairo_pattern_add_color_stop_rgba(g, 0, c.r, c.g, c.b, alpha);
-  cairo_pattern_add_color_stop_rgba(g, 0.35, c.r, c.g, c.b, alpha * 0.6);
-  cairo_pattern_add_color_stop_rgba(g, 1, c.r, c.g, c.b, 0);
-  cairo_set_source(m_cr, g);
-  circle(cx, cy, r);
-  cairo_fill(m_cr);
-  cairo_pattern_destroy(g);
+  softGlow(m_cr, cx, cy, r, c, alpha);
 }
 
 void Painter::text(const std::string& s, double cx, double cy, double size, const Colour& fill,
@@ -1357,6 +1348,21 @@ bool Painter::paintBackground(const std::string& kind, double w, double h, std::
     LookPainter painter(m_cr, m_palette, look);
     if (!painter.paint(kind.substr(dash + 1), w, h)) {
       error = "a level look has no layer \"" + kind.substr(dash + 1) + "\"";
+      return false;
+    }
+    return true;
+  }
+  if (kind.rfind("cavelook-", 0) == 0) {
+    // a cave look's texture (world 2): "cavelook-<look>-<layer>"
+    const std::size_t dash = kind.find('-', 9);
+    CaveLook look;
+    if (dash == std::string::npos || !findCaveLook(m_palette, kind.substr(9, dash - 9), look)) {
+      error = "no cave look in \"" + kind + "\"";
+      return false;
+    }
+    CaveLookPainter painter(m_cr, m_palette, look);
+    if (!painter.paint(kind.substr(dash + 1), w, h)) {
+      error = "a cave look has no layer \"" + kind.substr(dash + 1) + "\"";
       return false;
     }
     return true;

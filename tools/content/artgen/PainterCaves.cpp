@@ -20,19 +20,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979;
 
-// A small seeded generator: the same picture on every build.
-class Scatter {
- public:
-  explicit Scatter(std::uint32_t seed) : m_seed(seed) {}
-  double next() {
-    m_seed = m_seed * 1664525u + 1013904223u;
-    return double(m_seed >> 8) / double(1u << 24);
-  }
-
- private:
-  std::uint32_t m_seed;
-};
-
 }  // namespace
 
 bool Painter::caveBackground(const std::string& kind, double w, double h) {

@@ -1,0 +1,90 @@
+#pragma once
+// CaveLookPainter: draws the textures of one of world 2's cave looks (CaveLook.h) with cairo:
+// the opaque far view of the cave (its vault, its light and its far wall), the rock above it
+// for a camera that climbs, the far and the near backdrop layers, the ground's top edge, the
+// rock that fills the ground, a rock wall's side and the strip of props along the ground.
+// Every texture follows the geometry of the caves' first textures (the same sizes, the
+// ground's line at the same height), so a level takes a look by naming other textures in
+// its configurations, nothing else. Strips tile along u; the fill tiles both ways: every
+// shape is drawn again a width to each side (and a height above and below for the fill), so
+// no seam shows. The place of the look sets the shapes each layer takes.
+//
+// The painter's code is in four files: CaveLookPainter.cpp (the shared shapes, the sky and
+// the vault), CaveLookPainterLayers.cpp (the far and the near layers),
+// CaveLookPainterGround.cpp (the ground's top and fill, the wall) and CaveLookPainterProps.cpp
+// (the props).
+//
+// Depends on: cairo, the palette, CaveLook.
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "CaveLook.h"
+#include "Palette.h"
+
+namespace TavrinContent {
+
+class CaveLookPainter final {
+ public:
+  CaveLookPainter(cairo_t* cr, const Palette& palette, const CaveLook& look)
+      : m_cr(cr), m_palette(palette), m_look(look) {}
+
+  /// Draws the look's texture of the given layer ("sky", "vault", "far", "near", "top",
+  /// "fill", "wall", "props") into a w x h picture; false for an unknown layer.
+  bool paint(const std::string& layer, double w, double h);
+
+ private:
+  using Path = std::function<void()>;
+  /// One shape drawn at x, again a width to its left and to its right.
+  using Repeated = std::function<void(double dx)>;
+
+  const Colour& colour(const std::string& name) const { return m_palette[name]; }
+  /// A seed of the look's own for one of its layers, so that two looks never scatter their
+  /// shapes alike.
+  std::uint32_t seed(std::uint32_t layer) const;
+  void set(const Colour& c);
+  /// A filled path over the warm outline (or another line colour) of the given width.
+  void outlined(const Path& path, const Colour& fill, double width);
+  void outlined(const Path& path, const Colour& fill, double width, const Colour& line);
+  /// Draws the shape at its place and a width w to each side, so a strip tiles along u.
+  void wrapped(double w, const Repeated& shape);
+  // shapes the layers share
+  /// A pointed shard standing on base, its tip leaning by lean, with a lit face.
+  void crystal(double x, double base, double height, double lean, const Colour& c, double line);
+  /// A stalactite hanging from top, length long, half wide at its root.
+  void stalactite(double x, double top, double length, double half, const Colour& c);
+  /// A mushroom standing on base: its stem and its domed cap, size its height.
+  void mushroom(double x, double base, double size, const Colour& cap, const Colour& stem, double line);
+  /// A glowing cap: a small round cap on a short stalk, its glow round it.
+  void glowCap(double x, double base, double size, const Colour& c, double line);
+  /// A cog wheel about (x, y): teeth round a rim, spokes and a hub.
+  void gear(double x, double y, double r, int teeth, const Colour& c, double line);
+  /// A strip of rock's ragged edge: fills down to bottom from a line along y(x).
+  void ridge(double w, double bottom, const std::function<double(double)>& y, const Colour& c,
+             double line = 0.0);
+
+  // the layers
+  void sky(double w, double h);
+  void skyFeatures(double w, double h);
+  void vaultEdge(double w, double h);
+  void vault(double w, double h);
+  void far(double w, double h);
+  void near(double w, double h);
+  void top(double w, double h);
+  void topDetails(double w, double h, double line, double rimBottom);
+  void fill(double w, double h);
+  void fillDetails(double w, double h);
+  void wall(double w, double h);
+  void props(double w, double h);
+  // one prop standing on the line at baseY, about size high
+  void prop(int kind, double x, double baseY, double size);
+
+  cairo_t* m_cr;
+  const Palette& m_palette;
+  const CaveLook& m_look;
+};
+
+}  // namespace TavrinContent
