@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
-"""Lays the strips of props along the ground of world 1's levels.
+"""Lays the strips of props along the ground of the levels of worlds 1 and 2.
 
-  scripts/place-props.py w1_l1 [w1_l2 ...]
+  scripts/place-props.py w1_l1 [w2_l3 ...]
 
 For each level (data/scenes/<level>.isc.json) the strips of props it has are taken out,
 then one strip is laid along each top line of each closed ground piece whose configuration
-is a look's ground (terrain/w1_<look>_ground.fcg), in that look's props
-(terrain/w1_<look>_props.fcg), or the first ground (terrain/w1_ground.fcg) of a level that
+is a look's ground (terrain/w1_<look>_ground.fcg, terrain/w2_<look>_ground.fcg), in that
+look's props (terrain/w1_<look>_props.fcg, terrain/w2_<look>_props.fcg), or the first
+ground (terrain/w1_ground.fcg) of a level that
 names a look of props alone below: from one unit in from the line's start, as many whole slots
 of props (3 units) as fit one unit short of its end, so no prop is cut in two at a pit's
 edge. A top line is a run of the outline whose outward side faces up. Run it again after
@@ -26,7 +27,7 @@ PREFIX = "props along "
 # the levels on the first ground (its own grass and earth, under a backdrop of their own)
 # take the props of a look of props alone
 PLAIN_GROUND = "terrain/w1_ground.fcg"
-PLAIN_GROUND_PROPS = {"w1_l6": "moonlit", "w1_l7": "crags", "w1_l8": "deepwood"}
+PLAIN_GROUND_PROPS = {"w1_l6": "w1_moonlit", "w1_l7": "w1_crags", "w1_l8": "w1_deepwood"}
 
 
 def top_runs(points):
@@ -84,7 +85,7 @@ def place(level):
     zoduds = [z for z in scene.get("ZODUDS", []) if not z.get("USERFRIENDLY", "").startswith(PREFIX)]
     strips = []
     for zodud in zoduds:
-        look = re.fullmatch(r"terrain/w1_([a-z]+)_ground\.fcg", zodud.get("config", ""))
+        look = re.fullmatch(r"terrain/(w[12]_[a-z]+)_ground\.fcg", zodud.get("config", ""))
         look = look.group(1) if look else PLAIN_GROUND_PROPS.get(level) if zodud.get("config") == PLAIN_GROUND else None
         if not look or not zodud.get("loop"):
             continue
@@ -100,7 +101,7 @@ def place(level):
                 "ObjectId": FIRST_ID + len(strips),
                 "USERFRIENDLY": PREFIX + zodud.get("USERFRIENDLY", "ground"),
                 "POINTS": [{"POS": [round(x, 3), round(y, 3)]} for x, y in part_of(run, MARGIN, slots * SLOT)],
-                "config": "terrain/w1_%s_props.fcg" % look,
+                "config": "terrain/%s_props.fcg" % look,
                 "RELATIVEZ": -0.02,
             })
     scene["ZODUDS"] = strips + zoduds

@@ -1,4 +1,4 @@
-// The props along world 1's ground, read from the level sources: every strip of props
+// The props along the ground of worlds 1 and 2, read from the level sources: every strip of props
 // stands on the top line of one of its level's ground pieces from its first point to its
 // last, so no fence or flower floats in the air or sinks into the earth once the ground
 // under it is reshaped. scripts/place-props.py lays the strips again along a level's
@@ -49,7 +49,7 @@ bool endsWith(const std::string& s, const std::string& end) {
 
 TEST(LevelPropsTest, everyStripOfPropsStandsOnItsLevelsGround) {
   const std::filesystem::path scenes = std::filesystem::path(TAVRIN_SOURCE_DIR) / "data" / "scenes";
-  const std::regex levelName(R"(w1_l([1-9]|10)\.isc\.json)");
+  const std::regex levelName(R"(w[12]_l([1-9]|10)\.isc\.json)");
   int strips = 0;
   for (const auto& entry : std::filesystem::directory_iterator(scenes)) {
     const std::string file = entry.path().filename().string();

@@ -104,13 +104,41 @@ TEST_F(LevelThumbnailTest, aNightLevelShowsItsMoonOnceInTheStarrySky) {
   EXPECT_LT(hills[0] + hills[1] + hills[2], 3 * 110) << "dark hills, no band of the moon's layer";
 }
 
+/// The mean difference of the pixels opaque in both pictures, over their three channels, 0 to 255.
+double meanDifference(const TavrinContent::RgbaPicture& a, const TavrinContent::RgbaPicture& b) {
+  double sum = 0;
+  int count = 0;
+  for (int y = 0; y < a.height; ++y) {
+    for (int x = 0; x < a.width; ++x) {
+      const std::uint8_t* p = a.at(x, y);
+      const std::uint8_t* q = b.at(x, y);
+      if (p[3] < 255 || q[3] < 255) continue;
+      sum += (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2])) / 3.0;
+      ++count;
+    }
+  }
+  return count > 0 ? sum / count : 0.0;
+}
+
+/// Every two of a world's thumbnails stand apart by their colours alone, not only by the
+/// shape of their ground: at glance on the level grid no two levels look like one place.
+void expectEveryTwoDiffer(const std::vector<TavrinContent::RgbaPicture>& pictures,
+                          const std::vector<std::string>& names) {
+  for (std::size_t n = 0; n < pictures.size(); ++n) {
+    for (std::size_t other = n + 1; other < pictures.size(); ++other) {
+      SCOPED_TRACE(names[n] + " and " + names[other]);
+      EXPECT_GT(meanDifference(pictures[n], pictures[other]), 22.0);
+    }
+  }
+}
+
 // World 1's levels as the level grid shows them: each of the ten, with a look of its own
 // (its sky, backdrop and ground), stands apart from every other level of the world by its
 // colours alone, not only by the shape of its ground.
 TEST_F(LevelThumbnailTest, worldOnesTenLevelsDifferAtAGlance) {
-  constexpr int kLevels = 10;
   std::vector<TavrinContent::RgbaPicture> pictures;
-  for (int n = 1; n <= kLevels; ++n) {
+  std::vector<std::string> names;
+  for (int n = 1; n <= 10; ++n) {
     const std::string scene =
         std::string(TAVRIN_SOURCE_DIR) + "/data/scenes/w1_l" + std::to_string(n) + ".isc.json";
     std::string error;
@@ -118,28 +146,50 @@ TEST_F(LevelThumbnailTest, worldOnesTenLevelsDifferAtAGlance) {
                                                   64, 62, picture, error))
         << error;
     pictures.push_back(picture);
+    names.push_back("1-" + std::to_string(n));
   }
-  // the mean difference of the opaque pixels' channels, 0 to 255
-  auto difference = [](TavrinContent::RgbaPicture& a, TavrinContent::RgbaPicture& b) {
-    double sum = 0;
-    int count = 0;
-    for (int y = 0; y < a.height; ++y) {
-      for (int x = 0; x < a.width; ++x) {
-        const std::uint8_t* p = a.at(x, y);
-        const std::uint8_t* q = b.at(x, y);
-        if (p[3] < 255 || q[3] < 255) continue;
-        sum += (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2])) / 3.0;
-        ++count;
-      }
+  expectEveryTwoDiffer(pictures, names);
+}
+
+// World 2's caves as the level grid shows them: each level that is built, in front of its
+// own look's backdrop on its own ground, stands apart from every other; a level not built
+// yet is stood in for by a stretch of its look's ground in front of its look's backdrop, so
+// the ten looks are told apart before their levels are laid.
+TEST_F(LevelThumbnailTest, worldTwosLevelsDifferAtAGlance) {
+  const char* const looks[] = {"ember",    "falls",  "ruins", "crystal", "lights",
+                               "mushroom", "depths", "locks", "wreck",   "maw"};
+  std::vector<TavrinContent::RgbaPicture> pictures;
+  std::vector<std::string> names;
+  int built = 0;
+  for (int n = 1; n <= 10; ++n) {
+    const std::string look = looks[n - 1];
+    std::string scene =
+        std::string(TAVRIN_SOURCE_DIR) + "/data/scenes/w2_l" + std::to_string(n) + ".isc.json";
+    if (std::ifstream(scene).good()) {
+      ++built;
+    } else {
+      scene = write("w2_" + look + ".isc.json", R"({
+        "ZODUDS": [{"POINTS": [{"POS": [0, 0]}, {"POS": [120, 0]}, {"POS": [126, 4]}, {"POS": [260, 4]},
+                               {"POS": [260, -20]}, {"POS": [0, -20]}, {"POS": [0, 0]}],
+                    "loop": 1, "config": "terrain/w2_)" +
+                                                    look + R"(_ground.fcg"}],
+        "ACTORS": [{"LUA": "actors/subscene.act", "POS2D": [0, 0], "subScenePath": "scenes/w2_)" +
+                                                    look +
+                                                    R"(_backdrop.isc"},
+                   {"LUA": "actors/basicvell.act", "POS2D": [40, 1.5]}, {"LUA": "actors/basicvell.act", "POS2D": [90, 2.5]},
+                   {"LUA": "actors/basicvell.act", "POS2D": [180, 6.5]}, {"LUA": "actors/goal_flag.act", "POS2D": [250, 4]}]
+      })");
     }
-    return count > 0 ? sum / count : 0.0;
-  };
-  for (int n = 1; n <= kLevels; ++n) {
-    for (int other = n + 1; other <= kLevels; ++other) {
-      SCOPED_TRACE("1-" + std::to_string(n) + " and 1-" + std::to_string(other));
-      EXPECT_GT(difference(pictures[std::size_t(n - 1)], pictures[std::size_t(other - 1)]), 22.0);
-    }
+    SCOPED_TRACE(scene);
+    std::string error;
+    ASSERT_TRUE(TavrinContent::drawLevelThumbnail(scene, std::string(TAVRIN_SOURCE_DIR) + "/data", palette,
+                                                  64, 62, picture, error))
+        << error;
+    pictures.push_back(picture);
+    names.push_back("2-" + std::to_string(n) + " (" + look + ")");
   }
+  EXPECT_GE(built, 6);
+  expectEveryTwoDiffer(pictures, names);
 }
 
 TEST_F(LevelThumbnailTest, aSceneItCannotReadFailsNamingTheFileAndThePlace) {

@@ -129,6 +129,33 @@ TEST_F(PlayScreensPictureTest, levelsMenuShowsThumbnailsThatDifferAtAGlance) {
   menu.release();
 }
 
+// World 2's grid with its first six levels played: each of their buttons shows the thumbnail
+// drawn from its own scene, a cave in the look of its own level (its vault and its light, its
+// backdrop and its ground), so no two read as one place. The levels after them stand for ones
+// still to come (their placeholder pictures), the next open and the rest locked.
+TEST_F(PlayScreensPictureTest, levelsMenuOfTheSecondWorldShowsItsCavesApart) {
+  progress.setCurrentWorld(1);
+  const int vells[6] = {100, 88, 100, 64, 97, 100};
+  for (int k = 0; k < 10; ++k) {
+    LevelInfo level;
+    level.m_sName = k < 6 ? "vesk/world2/w2_l" + std::to_string(k + 1) + ".isc" : "vesk/world2/nolevel.isc";
+    progress.assignLevelDefinition(10 + k, level);
+    progress.setLevelProgress(10 + k, {k > 6, k < 6 ? vells[k] : 0, 0});
+  }
+  LevelsMenu menu(nullptr, progress);
+  menu.load();
+  menu.start();
+  for (int i = 0; i < 3; ++i) frame(menu);
+  for (int k = 0; k < 6; ++k) {
+    EXPECT_NE(dynamic_cast<LevelThumbnailView*>(menu.getLevelButton(k)->getDrawable()), nullptr) << k;
+  }
+  EXPECT_EQ(menu.getLevelButton(6)->getDrawable(), menu.getLevelView(16));
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot([&](Vesk::Graphic* g) { menu.paint(g); }),
+                                                   reference("levels_menu_world2.png")));
+  menu.stop();
+  menu.release();
+}
+
 // The boss beaten in just under an hour: its best time stands whole on its plate, on the screen.
 TEST_F(PlayScreensPictureTest, levelsMenuShowsTheBeatenBossTimeOnItsPlate) {
   progress.setCurrentWorld(0);
