@@ -120,76 +120,99 @@ double meanDifference(const TavrinContent::RgbaPicture& a, const TavrinContent::
   return count > 0 ? sum / count : 0.0;
 }
 
-/// Every two of a world's thumbnails stand apart by their colours alone, not only by the
-/// shape of their ground: at glance on the level grid no two levels look like one place.
-void expectEveryTwoDiffer(const std::vector<TavrinContent::RgbaPicture>& pictures,
-                          const std::vector<std::string>& names) {
-  for (std::size_t n = 0; n < pictures.size(); ++n) {
-    for (std::size_t other = n + 1; other < pictures.size(); ++other) {
-      SCOPED_TRACE(names[n] + " and " + names[other]);
-      EXPECT_GT(meanDifference(pictures[n], pictures[other]), 22.0);
-    }
+/// A level's thumbnail as the level grid shows it, with a name for the messages.
+struct Thumbnail {
+  std::string name;
+  TavrinContent::RgbaPicture picture;
+};
+
+/// Two thumbnails stand apart by their colours alone, not only by the shape of their ground:
+/// at a glance on the level grid they do not look like one place.
+void expectApart(const Thumbnail& a, const Thumbnail& b) {
+  SCOPED_TRACE(a.name + " and " + b.name);
+  EXPECT_GT(meanDifference(a.picture, b.picture), 22.0);
+}
+
+void expectEveryTwoApart(const std::vector<Thumbnail>& thumbnails) {
+  for (std::size_t n = 0; n < thumbnails.size(); ++n) {
+    for (std::size_t other = n + 1; other < thumbnails.size(); ++other)
+      expectApart(thumbnails[n], thumbnails[other]);
   }
 }
 
-// World 1's levels as the level grid shows them: each of the ten, with a look of its own
-// (its sky, backdrop and ground), stands apart from every other level of the world by its
-// colours alone, not only by the shape of its ground.
-TEST_F(LevelThumbnailTest, worldOnesTenLevelsDifferAtAGlance) {
-  std::vector<TavrinContent::RgbaPicture> pictures;
-  std::vector<std::string> names;
-  for (int n = 1; n <= 10; ++n) {
-    const std::string scene =
-        std::string(TAVRIN_SOURCE_DIR) + "/data/scenes/w1_l" + std::to_string(n) + ".isc.json";
-    std::string error;
-    ASSERT_TRUE(TavrinContent::drawLevelThumbnail(scene, std::string(TAVRIN_SOURCE_DIR) + "/data", palette,
-                                                  64, 62, picture, error))
-        << error;
-    pictures.push_back(picture);
-    names.push_back("1-" + std::to_string(n));
-  }
-  expectEveryTwoDiffer(pictures, names);
-}
-
-// World 2's caves as the level grid shows them: each level that is built, in front of its
-// own look's backdrop on its own ground, stands apart from every other; a level not built
-// yet is stood in for by a stretch of its look's ground in front of its look's backdrop, so
-// the ten looks are told apart before their levels are laid.
-TEST_F(LevelThumbnailTest, worldTwosLevelsDifferAtAGlance) {
-  const char* const looks[] = {"ember",    "falls",  "ruins", "crystal", "lights",
-                               "mushroom", "depths", "locks", "wreck",   "maw"};
-  std::vector<TavrinContent::RgbaPicture> pictures;
-  std::vector<std::string> names;
-  int built = 0;
-  for (int n = 1; n <= 10; ++n) {
-    const std::string look = looks[n - 1];
-    std::string scene =
-        std::string(TAVRIN_SOURCE_DIR) + "/data/scenes/w2_l" + std::to_string(n) + ".isc.json";
-    if (std::ifstream(scene).good()) {
-      ++built;
-    } else {
-      scene = write("w2_" + look + ".isc.json", R"({
-        "ZODUDS": [{"POINTS": [{"POS": [0, 0]}, {"POS": [120, 0]}, {"POS": [126, 4]}, {"POS": [260, 4]},
-                               {"POS": [260, -20]}, {"POS": [0, -20]}, {"POS": [0, 0]}],
-                    "loop": 1, "config": "terrain/w2_)" +
-                                                    look + R"(_ground.fcg"}],
-        "ACTORS": [{"LUA": "actors/subscene.act", "POS2D": [0, 0], "subScenePath": "scenes/w2_)" +
-                                                    look +
-                                                    R"(_backdrop.isc"},
-                   {"LUA": "actors/basicvell.act", "POS2D": [40, 1.5]}, {"LUA": "actors/basicvell.act", "POS2D": [90, 2.5]},
-                   {"LUA": "actors/basicvell.act", "POS2D": [180, 6.5]}, {"LUA": "actors/goal_flag.act", "POS2D": [250, 4]}]
-      })");
-    }
+class WorldThumbnailsTest : public LevelThumbnailTest {
+ protected:
+  /// The thumbnail of the given scene at the level grid's size.
+  void add(const std::string& scene, const std::string& name, std::vector<Thumbnail>& out) {
     SCOPED_TRACE(scene);
     std::string error;
     ASSERT_TRUE(TavrinContent::drawLevelThumbnail(scene, std::string(TAVRIN_SOURCE_DIR) + "/data", palette,
                                                   64, 62, picture, error))
         << error;
-    pictures.push_back(picture);
-    names.push_back("2-" + std::to_string(n) + " (" + look + ")");
+    out.push_back({name, picture});
   }
-  EXPECT_GE(built, 6);
-  expectEveryTwoDiffer(pictures, names);
+
+  /// World 1's ten levels.
+  void worldOne(std::vector<Thumbnail>& out) {
+    for (int n = 1; n <= 10; ++n) {
+      add(std::string(TAVRIN_SOURCE_DIR) + "/data/scenes/w1_l" + std::to_string(n) + ".isc.json",
+          "1-" + std::to_string(n), out);
+    }
+  }
+
+  /// World 2's ten levels, each level not built yet stood in for by a stretch of its look's
+  /// ground in front of its look's backdrop, so the ten looks are told apart before their
+  /// levels are laid; built counts the levels that are.
+  void worldTwo(std::vector<Thumbnail>& out, int& built) {
+    const char* const looks[] = {"ember",    "falls",  "ruins", "crystal", "lights",
+                                 "mushroom", "depths", "locks", "wreck",   "maw"};
+    built = 0;
+    for (int n = 1; n <= 10; ++n) {
+      const std::string look = looks[n - 1];
+      std::string scene =
+          std::string(TAVRIN_SOURCE_DIR) + "/data/scenes/w2_l" + std::to_string(n) + ".isc.json";
+      if (std::ifstream(scene).good()) {
+        ++built;
+      } else {
+        scene = write("w2_" + look + ".isc.json", R"({
+          "ZODUDS": [{"POINTS": [{"POS": [0, 0]}, {"POS": [120, 0]}, {"POS": [126, 4]}, {"POS": [260, 4]},
+                                 {"POS": [260, -20]}, {"POS": [0, -20]}, {"POS": [0, 0]}],
+                      "loop": 1, "config": "terrain/w2_)" +
+                                                      look + R"(_ground.fcg"}],
+          "ACTORS": [{"LUA": "actors/subscene.act", "POS2D": [0, 0], "subScenePath": "scenes/w2_)" +
+                                                      look +
+                                                      R"(_backdrop.isc"},
+                     {"LUA": "actors/basicvell.act", "POS2D": [40, 1.5]}, {"LUA": "actors/basicvell.act", "POS2D": [90, 2.5]},
+                     {"LUA": "actors/basicvell.act", "POS2D": [180, 6.5]}, {"LUA": "actors/goal_flag.act", "POS2D": [250, 4]}]
+        })");
+      }
+      add(scene, "2-" + std::to_string(n) + " (" + look + ")", out);
+    }
+  }
+};
+
+// World 1's levels as the level grid shows them: each of the ten, with a look of its own
+// (its sky, backdrop and ground), stands apart from every other level of the world.
+TEST_F(WorldThumbnailsTest, worldOnesTenLevelsDifferAtAGlance) {
+  std::vector<Thumbnail> world;
+  worldOne(world);
+  expectEveryTwoApart(world);
+}
+
+// World 2's caves as the level grid shows them: each level, in front of its own look's
+// backdrop on its own ground, stands apart from every other level of the world and from
+// every level of world 1, so the two worlds' grids never show one place twice.
+TEST_F(WorldThumbnailsTest, worldTwosLevelsDifferFromOneAnotherAndFromWorldOnes) {
+  std::vector<Thumbnail> world;
+  int built = 0;
+  worldTwo(world, built);
+  EXPECT_GE(built, 7);
+  expectEveryTwoApart(world);
+  std::vector<Thumbnail> first;
+  worldOne(first);
+  for (const Thumbnail& cave : world) {
+    for (const Thumbnail& level : first) expectApart(cave, level);
+  }
 }
 
 TEST_F(LevelThumbnailTest, aSceneItCannotReadFailsNamingTheFileAndThePlace) {

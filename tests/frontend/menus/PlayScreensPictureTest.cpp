@@ -129,18 +129,20 @@ TEST_F(PlayScreensPictureTest, levelsMenuShowsThumbnailsThatDifferAtAGlance) {
   menu.release();
 }
 
-// World 2's grid with its first six levels played: each of their buttons shows the thumbnail
-// drawn from its own scene, a cave in the look of its own level (its vault and its light, its
-// backdrop and its ground), so no two read as one place. The levels after them stand for ones
-// still to come (their placeholder pictures), the next open and the rest locked.
+// World 2's grid with its first six levels and its boss played: each of their buttons shows
+// the thumbnail drawn from its own scene, a cave in the look of its own level (its vault and
+// its light, its backdrop and its ground), so no two read as one place. The three levels
+// between them stand for ones still to come (their placeholder pictures), the first open and
+// the others locked.
 TEST_F(PlayScreensPictureTest, levelsMenuOfTheSecondWorldShowsItsCavesApart) {
   progress.setCurrentWorld(1);
   const int vells[6] = {100, 88, 100, 64, 97, 100};
   for (int k = 0; k < 10; ++k) {
+    const bool built = k < 6 || k == 9;
     LevelInfo level;
-    level.m_sName = k < 6 ? "vesk/world2/w2_l" + std::to_string(k + 1) + ".isc" : "vesk/world2/nolevel.isc";
+    level.m_sName = built ? "vesk/world2/w2_l" + std::to_string(k + 1) + ".isc" : "vesk/world2/nolevel.isc";
     progress.assignLevelDefinition(10 + k, level);
-    progress.setLevelProgress(10 + k, {k > 6, k < 6 ? vells[k] : 0, 0});
+    progress.setLevelProgress(10 + k, {k == 7 || k == 8, k < 6 ? vells[k] : 0, k == 9 ? 754000 : 0});
   }
   LevelsMenu menu(nullptr, progress);
   menu.load();
