@@ -187,7 +187,15 @@ bool Painter::paintPicture(const std::vector<std::string>& words, double w, doub
   } else if (kind == "round" || kind == "pill") {
     button(kind == "round", word(words, 1), word(words, 2), w, h);
   } else if (kind == "icon") {
-    icon(word(words, 1), w / 2, h / 2, std::min(w, h) - 2 * m, false);
+    const std::string name = word(words, 1);
+    if (name == "tap" || name == "jump" || name == "fly" || name == "fist") {
+      // the HUD's touch hints stand on a pad of their own, so they read as controls on the
+      // screen and never as something standing in the level behind them
+      hintPad(w, h);
+      icon(name, w / 2, h / 2, (std::min(w, h) - 2 * m) * 0.8, false);
+    } else {
+      icon(name, w / 2, h / 2, std::min(w, h) - 2 * m, false);
+    }
   } else if (kind == "hero") {
     if (!hero(word(words, 1), word(words, 2) == "cheer", w, h, error)) return false;
   } else if (kind == "face") {
@@ -779,6 +787,24 @@ void Painter::tappingHand(double cx, double cy, double s, double o) {
       },
       colour("skin"), o);
   stroke([&] { circle(cx, cy - s * 0.8, s * 0.3); }, o, colour("white"));
+}
+
+void Painter::hintPad(double w, double h) {
+  const double r = std::min(w, h) / 2 - 3;
+  // a see-through pale disc in a white ring edged in the outline's colour; each part
+  // replaces what is under it, so the disc stays as see-through as it is drawn
+  cairo_save(m_cr);
+  cairo_set_operator(m_cr, CAIRO_OPERATOR_SOURCE);
+  set(colour("outline").withAlpha(0.5));
+  circle(w / 2, h / 2, r);
+  cairo_fill(m_cr);
+  set(colour("white").withAlpha(0.85));
+  circle(w / 2, h / 2, r - 1.5);
+  cairo_fill(m_cr);
+  set(colour("sky").towards(colour("white"), 0.6).withAlpha(0.4));
+  circle(w / 2, h / 2, r - 4.5);
+  cairo_fill(m_cr);
+  cairo_restore(m_cr);
 }
 
 bool Painter::hero(const std::string& look, bool cheer, double w, double h, std::string& error) {

@@ -59,6 +59,8 @@ class Painter {
   void icon(const std::string& name, double cx, double cy, double size, bool onButton);
   // A hand tapping with its raised finger, a ring where the finger meets the screen.
   void tappingHand(double cx, double cy, double s, double o);
+  /// The round pad a touch hint of the HUD stands on, filling its w x h box.
+  void hintPad(double w, double h);
   bool hero(const std::string& look, bool cheer, double w, double h, std::string& error);
   void face(int frame, double w, double h);
   void landscape(int world, double x, double y, double w, double h, int seed);
