@@ -1,6 +1,8 @@
 #include "CairoPicture.h"
 
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 namespace TavrinContent {
@@ -96,6 +98,44 @@ void softGlow(cairo_t* cr, double cx, double cy, double r, const Colour& c, doub
   circlePath(cr, cx, cy, r);
   cairo_fill(cr);
   cairo_pattern_destroy(g);
+}
+
+void layeredBands(cairo_t* cr, double w, double h, const Colour& middle, const Colour& others) {
+  constexpr double kTwoPi = 2 * 3.14159265358979323846;
+  for (int b = 0; b < 3; ++b) {
+    const double y0 = h * (0.1 + b / 3.0);
+    const double thick = h * (0.06 + 0.03 * b);
+    const Colour c = b == 1 ? middle : others;
+    for (double dy : {-h, 0.0, h}) {
+      cairo_new_path(cr);
+      for (int x = 0; x <= int(w); x += 4) {
+        cairo_line_to(cr, x, y0 + dy + h * 0.03 * std::sin(kTwoPi * (b + 1) * x / w + b));
+      }
+      for (int x = int(w); x >= 0; x -= 4) {
+        cairo_line_to(cr, x, y0 + dy + thick + h * 0.02 * std::sin(kTwoPi * (b + 2) * x / w + b * 2));
+      }
+      cairo_close_path(cr);
+      setColour(cr, c.withAlpha(0.8));
+      cairo_fill(cr);
+    }
+  }
+}
+
+void frondTuft(cairo_t* cr, double x, double baseY, double size, double reach, const Colour& light,
+               const Colour& dark, const Colour& line) {
+  for (int b = -3; b <= 3; ++b) {
+    fillOutlined(
+        cr,
+        [&] {
+          cairo_move_to(cr, x + b * size * 0.04 - size * 0.03, baseY);
+          cairo_curve_to(cr, x + b * size * 0.06, baseY - size * 0.3, x + b * size * 0.15, baseY - size * 0.5,
+                         x + b * size * reach, baseY - size * (0.55 - 0.05 * std::abs(b)));
+          cairo_curve_to(cr, x + b * size * 0.1, baseY - size * 0.4, x + b * size * 0.05, baseY - size * 0.2,
+                         x + b * size * 0.04 + size * 0.03, baseY);
+          cairo_close_path(cr);
+        },
+        b % 2 ? light : dark, 1.5, line);
+  }
 }
 
 }  // namespace TavrinContent

@@ -30,6 +30,14 @@ void fillOutlined(cairo_t* cr, const std::function<void()>& path, const Colour& 
                   const Colour& line);
 /// A soft round glow of colour c about (cx, cy), alpha at its middle, fading out at radius r.
 void softGlow(cairo_t* cr, double cx, double cy, double r, const Colour& c, double alpha);
+/// Three wavy layers across a w x h fill that tiles both ways (their edges are sines of periods
+/// dividing the width, each drawn again a height above and below): the middle one in middle,
+/// the others in others, all at 80 % opacity.
+void layeredBands(cairo_t* cr, double w, double h, const Colour& middle, const Colour& others);
+/// A tuft of seven arched fronds standing on (x, baseY), size high, each reaching reach (of
+/// size) out from the middle, light and dark in turn, outlined 1.5 wide in line.
+void frondTuft(cairo_t* cr, double x, double baseY, double size, double reach, const Colour& light,
+               const Colour& dark, const Colour& line);
 
 /// A small seeded generator: the same scatter of shapes, so the same picture, on every build.
 class Scatter final {

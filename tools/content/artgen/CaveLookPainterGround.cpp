@@ -296,23 +296,7 @@ void CaveLookPainter::fill(double w, double h) {
   const CaveLook& l = m_look;
   set(l.fill);
   cairo_paint(m_cr);
-  for (int b = 0; b < 3; ++b) {
-    const double y0 = h * (0.1 + b / 3.0);
-    const double thick = h * (0.06 + 0.03 * b);
-    const Colour c = b == 1 ? l.strata : mix(l.strata, l.fill, 0.5);
-    for (double dy : {-h, 0.0, h}) {
-      cairo_new_path(m_cr);
-      for (int x = 0; x <= int(w); x += 4) {
-        cairo_line_to(m_cr, x, y0 + dy + h * 0.03 * std::sin(2 * kPi * (b + 1) * x / w + b));
-      }
-      for (int x = int(w); x >= 0; x -= 4) {
-        cairo_line_to(m_cr, x, y0 + dy + thick + h * 0.02 * std::sin(2 * kPi * (b + 2) * x / w + b * 2));
-      }
-      cairo_close_path(m_cr);
-      set(c.withAlpha(0.8));
-      cairo_fill(m_cr);
-    }
-  }
+  layeredBands(m_cr, w, h, l.strata, mix(l.strata, l.fill, 0.5));
   fillDetails(w, h);
   Scatter random(seed(5));
   const Colour outline = mix(colour("outline"), l.fillDark, 0.3);

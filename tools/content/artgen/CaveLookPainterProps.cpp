@@ -141,19 +141,7 @@ void CaveLookPainter::prop(int kind, double x, double baseY, double size) {
       break;
     }
     case kFern: {  // a cave fern or a tuft of moss: arched fronds
-      for (int b = -3; b <= 3; ++b) {
-        outlined(
-            [&] {
-              cairo_move_to(m_cr, x + b * size * 0.04 - size * 0.03, baseY);
-              cairo_curve_to(m_cr, x + b * size * 0.06, baseY - size * 0.3, x + b * size * 0.15,
-                             baseY - size * 0.5, x + b * size * 0.22,
-                             baseY - size * (0.55 - 0.05 * std::abs(b)));
-              cairo_curve_to(m_cr, x + b * size * 0.1, baseY - size * 0.4, x + b * size * 0.05,
-                             baseY - size * 0.2, x + b * size * 0.04 + size * 0.03, baseY);
-              cairo_close_path(m_cr);
-            },
-            b % 2 ? l.topAccent : l.topAccent.shade(-0.25), 1.5);
-      }
+      frondTuft(m_cr, x, baseY, size, 0.22, l.topAccent, l.topAccent.shade(-0.25), colour("outline"));
       break;
     }
     case kColumn: {  // the stump of a fluted column on its base

@@ -730,23 +730,7 @@ void LookPainter::earth(double w, double h) {
   set(l.earth.shade(-0.12));
   cairo_paint(m_cr);
   // the layers: bands whose edges are sines of periods dividing the width
-  for (int b = 0; b < 3; ++b) {
-    const double y0 = h * (0.1 + b / 3.0);
-    const double thick = h * (0.06 + 0.03 * b);
-    const Colour c = b == 1 ? l.strata : mix(l.strata, l.earth, 0.55);
-    for (double dy : {-h, 0.0, h}) {
-      cairo_new_path(m_cr);
-      for (int x = 0; x <= int(w); x += 4) {
-        cairo_line_to(m_cr, x, y0 + dy + h * 0.03 * std::sin(2 * kPi * (b + 1) * x / w + b));
-      }
-      for (int x = int(w); x >= 0; x -= 4) {
-        cairo_line_to(m_cr, x, y0 + dy + thick + h * 0.02 * std::sin(2 * kPi * (b + 2) * x / w + b * 2));
-      }
-      cairo_close_path(m_cr);
-      set(c.withAlpha(0.8));
-      cairo_fill(m_cr);
-    }
-  }
+  layeredBands(m_cr, w, h, l.strata, mix(l.strata, l.earth, 0.55));
   Scatter random(20261223u);
   if (l.hasRoots) {
     // thin roots wandering down through the earth, a fork on each
@@ -943,19 +927,7 @@ void LookPainter::prop(int kind, double x, double baseY, double size) {
       break;
     }
     case 5: {  // a tuft of tall grass or fern
-      for (int b = -3; b <= 3; ++b) {
-        outlined(
-            [&] {
-              cairo_move_to(m_cr, x + b * size * 0.04 - size * 0.03, baseY);
-              cairo_curve_to(m_cr, x + b * size * 0.06, baseY - size * 0.3, x + b * size * 0.15,
-                             baseY - size * 0.5, x + b * size * 0.2,
-                             baseY - size * (0.55 - 0.05 * std::abs(b)));
-              cairo_curve_to(m_cr, x + b * size * 0.1, baseY - size * 0.4, x + b * size * 0.05,
-                             baseY - size * 0.2, x + b * size * 0.04 + size * 0.03, baseY);
-              cairo_close_path(m_cr);
-            },
-            b % 2 ? l.grass : l.grassDark.shade(0.15), 1.5, outline);
-      }
+      frondTuft(m_cr, x, baseY, size, 0.2, l.grass, l.grassDark.shade(0.15), outline);
       break;
     }
     case 6: {  // a fallen log
