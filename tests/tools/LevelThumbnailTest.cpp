@@ -206,7 +206,7 @@ TEST_F(WorldThumbnailsTest, worldTwosLevelsDifferFromOneAnotherAndFromWorldOnes)
   std::vector<Thumbnail> world;
   int built = 0;
   worldTwo(world, built);
-  EXPECT_GE(built, 7);
+  EXPECT_GE(built, 9);
   expectEveryTwoApart(world);
   std::vector<Thumbnail> first;
   worldOne(first);
