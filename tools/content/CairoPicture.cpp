@@ -100,6 +100,49 @@ void softGlow(cairo_t* cr, double cx, double cy, double r, const Colour& c, doub
   cairo_pattern_destroy(g);
 }
 
+void shardPath(cairo_t* cr, double x, double base, double height, double lean) {
+  const double half = height * 0.22;
+  cairo_move_to(cr, x - half, base);
+  cairo_line_to(cr, x - half * 0.8 + lean * 0.5, base - height * 0.75);
+  cairo_line_to(cr, x + lean, base - height);
+  cairo_line_to(cr, x + half * 0.8 + lean * 0.5, base - height * 0.7);
+  cairo_line_to(cr, x + half, base);
+  cairo_close_path(cr);
+}
+
+void shardLitFace(cairo_t* cr, double x, double base, double height, double lean, double lift) {
+  const double half = height * 0.22;
+  cairo_set_source_rgba(cr, 1, 1, 1, 0.45);
+  cairo_move_to(cr, x - half * 0.45, base - lift);
+  cairo_line_to(cr, x - half * 0.35 + lean * 0.5, base - height * 0.7);
+  cairo_line_to(cr, x + lean * 0.8, base - height * 0.92);
+  cairo_line_to(cr, x, base - lift);
+  cairo_close_path(cr);
+  cairo_fill(cr);
+}
+
+void forkedRoot(cairo_t* cr, double x, double y, double len, double sway, const Colour& c) {
+  setColour(cr, c);
+  cairo_set_line_width(cr, 3.5);
+  cairo_move_to(cr, x, y);
+  cairo_curve_to(cr, x + sway * 2, y + len * 0.3, x - sway, y + len * 0.6, x + sway, y + len);
+  cairo_stroke(cr);
+  cairo_set_line_width(cr, 2);
+  cairo_move_to(cr, x + sway * 0.6, y + len * 0.4);
+  cairo_line_to(cr, x + sway * 0.6 + 14, y + len * 0.55);
+  cairo_stroke(cr);
+}
+
+void fadeDown(cairo_t* cr, double w, double top, double bottom, const Colour& c) {
+  cairo_pattern_t* fade = cairo_pattern_create_linear(0, top, 0, bottom);
+  cairo_pattern_add_color_stop_rgba(fade, 0, c.r, c.g, c.b, 1);
+  cairo_pattern_add_color_stop_rgba(fade, 1, c.r, c.g, c.b, 0);
+  cairo_rectangle(cr, 0, top, w, bottom - top);
+  cairo_set_source(cr, fade);
+  cairo_fill(cr);
+  cairo_pattern_destroy(fade);
+}
+
 void layeredBands(cairo_t* cr, double w, double h, const Colour& middle, const Colour& others) {
   constexpr double kTwoPi = 2 * 3.14159265358979323846;
   for (int b = 0; b < 3; ++b) {

@@ -30,6 +30,15 @@ void fillOutlined(cairo_t* cr, const std::function<void()>& path, const Colour& 
                   const Colour& line);
 /// A soft round glow of colour c about (cx, cy), alpha at its middle, fading out at radius r.
 void softGlow(cairo_t* cr, double cx, double cy, double r, const Colour& c, double alpha);
+/// The outline of a pointed shard standing on base at x, height high, its tip leaning by lean,
+/// as a path to be filled.
+void shardPath(cairo_t* cr, double x, double base, double height, double lean);
+/// The lit face of that shard, filled in white at 45 %, from lift above its base.
+void shardLitFace(cairo_t* cr, double x, double base, double height, double lean, double lift);
+/// A root wandering down len from (x, y), swaying by sway, with a fork off its side, in c.
+void forkedRoot(cairo_t* cr, double x, double y, double len, double sway, const Colour& c);
+/// A band w wide from top down to bottom filled in c, fading from opaque to clear.
+void fadeDown(cairo_t* cr, double w, double top, double bottom, const Colour& c);
 /// Three wavy layers across a w x h fill that tiles both ways (their edges are sines of periods
 /// dividing the width, each drawn again a height above and below): the middle one in middle,
 /// the others in others, all at 80 % opacity.

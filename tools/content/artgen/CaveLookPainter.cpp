@@ -44,24 +44,10 @@ void CaveLookPainter::wrapped(double w, const Repeated& shape) {
 void CaveLookPainter::crystal(double x, double base, double height, double lean, const Colour& c,
                               double line) {
   const double half = height * 0.22;
-  outlined(
-      [&] {
-        cairo_move_to(m_cr, x - half, base);
-        cairo_line_to(m_cr, x - half * 0.8 + lean * 0.5, base - height * 0.75);
-        cairo_line_to(m_cr, x + lean, base - height);
-        cairo_line_to(m_cr, x + half * 0.8 + lean * 0.5, base - height * 0.7);
-        cairo_line_to(m_cr, x + half, base);
-        cairo_close_path(m_cr);
-      },
-      c, line, mix(colour("outline"), m_look.haze, line < 2 ? 0.35 : 0.0));
+  outlined([&] { shardPath(m_cr, x, base, height, lean); }, c, line,
+           mix(colour("outline"), m_look.haze, line < 2 ? 0.35 : 0.0));
   // the lit face and the dark one
-  set(colour("white").withAlpha(0.45));
-  cairo_move_to(m_cr, x - half * 0.45, base - 1);
-  cairo_line_to(m_cr, x - half * 0.35 + lean * 0.5, base - height * 0.7);
-  cairo_line_to(m_cr, x + lean * 0.8, base - height * 0.92);
-  cairo_line_to(m_cr, x, base - 1);
-  cairo_close_path(m_cr);
-  cairo_fill(m_cr);
+  shardLitFace(m_cr, x, base, height, lean, 1);
   set(c.shade(-0.25));
   cairo_move_to(m_cr, x + half * 0.2, base - 1);
   cairo_line_to(m_cr, x + lean * 0.9, base - height * 0.9);

@@ -29,13 +29,7 @@ void CaveLookPainter::top(double w, double h) {
   const double line = h * 0.54;
   const double rimBottom = h * 0.86;
   const double earthEnd = h - 2;
-  cairo_pattern_t* fade = cairo_pattern_create_linear(0, rimBottom - 4, 0, earthEnd);
-  cairo_pattern_add_color_stop_rgba(fade, 0, l.fill.r, l.fill.g, l.fill.b, 1);
-  cairo_pattern_add_color_stop_rgba(fade, 1, l.fill.r, l.fill.g, l.fill.b, 0);
-  cairo_rectangle(m_cr, 0, rimBottom - 4, w, earthEnd - rimBottom + 4);
-  cairo_set_source(m_cr, fade);
-  cairo_fill(m_cr);
-  cairo_pattern_destroy(fade);
+  fadeDown(m_cr, w, rimBottom - 4, earthEnd, l.fill);
   topDetails(w, h, line, rimBottom);
 }
 
@@ -488,16 +482,7 @@ void CaveLookPainter::fillDetails(double w, double h) {
         const double len = h * (0.25 + 0.2 * random.next());
         const double sway = w * 0.06 * (random.next() - 0.5);
         everywhere([&](double dx, double dy) {
-          set(root);
-          cairo_set_line_width(m_cr, 3.5);
-          cairo_move_to(m_cr, x + dx, y + dy);
-          cairo_curve_to(m_cr, x + dx + sway * 2, y + dy + len * 0.3, x + dx - sway, y + dy + len * 0.6,
-                         x + dx + sway, y + dy + len);
-          cairo_stroke(m_cr);
-          cairo_set_line_width(m_cr, 2);
-          cairo_move_to(m_cr, x + dx + sway * 0.6, y + dy + len * 0.4);
-          cairo_line_to(m_cr, x + dx + sway * 0.6 + 14, y + dy + len * 0.55);
-          cairo_stroke(m_cr);
+          forkedRoot(m_cr, x + dx, y + dy, len, sway, root);
           set(l.fillAccent.withAlpha(0.35));
           cairo_set_line_width(m_cr, 1);
           cairo_move_to(m_cr, x + dx, y + dy + len * 0.2);

@@ -451,13 +451,8 @@ void CaveLookPainter::props(double w, double h) {
       kinds = {kBones, kWeed, kEmpty, kStalagmite, kWeed, kEmpty, kBones, kBoulders};
       break;
   }
-  const double baseY = h * 0.85;
-  const double slot = w / double(kinds.size());
-  for (std::size_t k = 0; k < kinds.size(); ++k) {
-    if (kinds[k] < 0) continue;
-    prop(kinds[k], (k + 0.5) * slot, baseY, h * 0.62 * (0.85 + 0.15 * double((k * 3) % 4) / 3.0));
-  }
-  Painter::clearStripEdges(m_cr, w, h);
+  Painter::layStripProps(m_cr, kinds, w, h,
+                         [&](int kind, double x, double baseY, double size) { prop(kind, x, baseY, size); });
 }
 
 }  // namespace TavrinContent

@@ -644,13 +644,7 @@ void LookPainter::grass(double w, double h) {
   const double top = h * 0.54;
   const double grassBottom = h * 0.86;
   const double earthEnd = h - 2;
-  cairo_pattern_t* fade = cairo_pattern_create_linear(0, grassBottom - 4, 0, earthEnd);
-  cairo_pattern_add_color_stop_rgba(fade, 0, l.earth.r, l.earth.g, l.earth.b, 1);
-  cairo_pattern_add_color_stop_rgba(fade, 1, l.earth.r, l.earth.g, l.earth.b, 0);
-  cairo_rectangle(m_cr, 0, grassBottom - 4, w, earthEnd - grassBottom + 4);
-  cairo_set_source(m_cr, fade);
-  cairo_fill(m_cr);
-  cairo_pattern_destroy(fade);
+  fadeDown(m_cr, w, grassBottom - 4, earthEnd, l.earth);
   const int blades = l.grassStyle == GrassStyle::Dry ? 24 : 16;
   const double step = w / blades;
   const double lean = l.grassStyle == GrassStyle::Windswept ? step * 0.6 : 0.0;
@@ -743,16 +737,7 @@ void LookPainter::earth(double w, double h) {
       const double sway = w * 0.06 * (random.next() - 0.5);
       for (double dx : {-w, 0.0, w}) {
         for (double dy : {-h, 0.0, h}) {
-          set(root);
-          cairo_set_line_width(m_cr, 3.5);
-          cairo_move_to(m_cr, x + dx, y + dy);
-          cairo_curve_to(m_cr, x + dx + sway * 2, y + dy + len * 0.3, x + dx - sway, y + dy + len * 0.6,
-                         x + dx + sway, y + dy + len);
-          cairo_stroke(m_cr);
-          cairo_set_line_width(m_cr, 2);
-          cairo_move_to(m_cr, x + dx + sway * 0.6, y + dy + len * 0.4);
-          cairo_line_to(m_cr, x + dx + sway * 0.6 + 14, y + dy + len * 0.55);
-          cairo_stroke(m_cr);
+          forkedRoot(m_cr, x + dx, y + dy, len, sway, root);
         }
       }
     }
@@ -1060,13 +1045,8 @@ void LookPainter::props(double w, double h) {
   } else {
     kinds = {9, 10, -1, 2, 5, -1, 3, 1};
   }
-  const double baseY = h * 0.85;
-  const double slot = w / double(kinds.size());
-  for (std::size_t k = 0; k < kinds.size(); ++k) {
-    if (kinds[k] < 0) continue;
-    prop(kinds[k], (k + 0.5) * slot, baseY, h * 0.62 * (0.85 + 0.15 * double((k * 3) % 4) / 3.0));
-  }
-  Painter::clearStripEdges(m_cr, w, h);
+  Painter::layStripProps(m_cr, kinds, w, h,
+                         [&](int kind, double x, double baseY, double size) { prop(kind, x, baseY, size); });
 }
 
 }  // namespace TavrinContent

@@ -1911,6 +1911,17 @@ void Painter::clearStripEdges(cairo_t* cr, double w, double h) {
   cairo_restore(cr);
 }
 
+void Painter::layStripProps(cairo_t* cr, const std::vector<int>& kinds, double w, double h,
+                            const StripProp& prop) {
+  const double baseY = h * 0.85;
+  const double slot = w / double(kinds.size());
+  for (std::size_t k = 0; k < kinds.size(); ++k) {
+    if (kinds[k] < 0) continue;
+    prop(kinds[k], (k + 0.5) * slot, baseY, h * 0.62 * (0.85 + 0.15 * double((k * 3) % 4) / 3.0));
+  }
+  clearStripEdges(cr, w, h);
+}
+
 void Painter::shadowBank(const Colour& top, const Colour& deep, double base, double band, double w,
                          double h) {
   cairo_pattern_t* bank = cairo_pattern_create_linear(0, base, 0, base + band * 1.2);

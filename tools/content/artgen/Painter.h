@@ -23,6 +23,14 @@ class Painter {
   /// Clears a strip texture's first and last rows: a strip repeats along v too, so filtering at
   /// its long edges would otherwise draw a line from the other side.
   static void clearStripEdges(cairo_t* cr, double w, double h);
+  /// One of a strip's props: its kind, the middle of its slot, the line its feet stand on, its size.
+  using StripProp = std::function<void(int kind, double x, double baseY, double size)>;
+  /// Lays a strip of props w x h: the strip cut in as many slots as there are kinds, one prop of
+  /// its kind in each (none for a kind below 0), their feet at 85% of the strip's height so they
+  /// sink into the ground's top, their sizes varying a little from slot to slot; then clears
+  /// the strip's edges.
+  static void layStripProps(cairo_t* cr, const std::vector<int>& kinds, double w, double h,
+                            const StripProp& prop);
   /// Draws the hero in a look (his own, "tavrin", or a variant's name) into a w x h box at
   /// the current origin, standing, or cheering with his arms up; false with a message when
   /// it cannot.

@@ -47,24 +47,8 @@ Colour Painter::caveRock() const { return colour("stone_dark").towards(colour("n
 
 void Painter::crystal(double x, double base, double height, double lean, const Colour& c) {
   // a pointed shard with its lit face and its dark face, outlined
-  const double half = height * 0.22;
-  solid(
-      [&] {
-        cairo_move_to(m_cr, x - half, base);
-        cairo_line_to(m_cr, x - half * 0.8 + lean * 0.5, base - height * 0.75);
-        cairo_line_to(m_cr, x + lean, base - height);
-        cairo_line_to(m_cr, x + half * 0.8 + lean * 0.5, base - height * 0.7);
-        cairo_line_to(m_cr, x + half, base);
-        cairo_close_path(m_cr);
-      },
-      c, 2);
-  set(colour("white").withAlpha(0.45));
-  cairo_move_to(m_cr, x - half * 0.45, base - 2);
-  cairo_line_to(m_cr, x - half * 0.35 + lean * 0.5, base - height * 0.7);
-  cairo_line_to(m_cr, x + lean * 0.8, base - height * 0.92);
-  cairo_line_to(m_cr, x, base - 2);
-  cairo_close_path(m_cr);
-  cairo_fill(m_cr);
+  solid([&] { shardPath(m_cr, x, base, height, lean); }, c, 2);
+  shardLitFace(m_cr, x, base, height, lean, 2);
 }
 
 void Painter::caveLandscape(double x, double y, double w, double h) {
