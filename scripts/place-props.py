@@ -2,6 +2,12 @@
 """Lays the strips of props along the ground of the levels of worlds 1 and 2.
 
   scripts/place-props.py w1_l1 [w2_l3 ...]
+  scripts/place-props.py --look wreck w2_l9
+
+With --look, a world-2 level first takes that cave look: its pieces on the caves' first ground
+and walls (terrain/w2_ground.fcg, terrain/w2_cliff.fcg) move to the look's
+(terrain/w2_<look>_ground.fcg, terrain/w2_<look>_cliff.fcg) and its first backdrop
+(scenes/w2_cave_backdrop.isc) to the look's (scenes/w2_<look>_backdrop.isc).
 
 For each level (data/scenes/<level>.isc.json) the strips of props it has are taken out,
 then one strip is laid along each top line of each closed ground piece whose configuration
@@ -76,10 +82,23 @@ def part_of(run, start, length):
     return out
 
 
-def place(level):
+def take_look(scene, look):
+    """Moves a world-2 scene from the caves' first look to the given one."""
+    first = {"terrain/w2_ground.fcg": "ground", "terrain/w2_cliff.fcg": "cliff"}
+    for zodud in scene.get("ZODUDS", []):
+        if zodud.get("config") in first:
+            zodud["config"] = "terrain/w2_%s_%s.fcg" % (look, first[zodud["config"]])
+    for actor in scene.get("ACTORS", []):
+        if actor.get("subScenePath") == "scenes/w2_cave_backdrop.isc":
+            actor["subScenePath"] = "scenes/w2_%s_backdrop.isc" % look
+
+
+def place(level, look=None):
     path = Path(__file__).resolve().parent.parent / "data" / "scenes" / (level + ".isc.json")
     text = path.read_text()
     scene = json.loads(text)
+    if look:
+        take_look(scene, look)
     lines = text.splitlines()
     indent = len(lines[1]) - len(lines[1].lstrip()) if len(lines) > 1 else 2
     zoduds = [z for z in scene.get("ZODUDS", []) if not z.get("USERFRIENDLY", "").startswith(PREFIX)]
@@ -110,7 +129,14 @@ def place(level):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2:
+    args = sys.argv[1:]
+    look = None
+    if args[:1] == ["--look"]:
+        if len(args) < 2 or not (Path(__file__).resolve().parent.parent / "data" / "terrain" /
+                                 ("w2_%s_ground.fcg.json" % args[1])).exists():
+            sys.exit("no cave look %r" % (args[1] if len(args) > 1 else ""))
+        look, args = args[1], args[2:]
+    if not args:
         sys.exit(__doc__)
-    for name in sys.argv[1:]:
-        place(name)
+    for name in args:
+        place(name, look)
