@@ -160,33 +160,13 @@ class WorldThumbnailsTest : public LevelThumbnailTest {
     }
   }
 
-  /// World 2's ten levels, each level not built yet stood in for by a stretch of its look's
-  /// ground in front of its look's backdrop, so the ten looks are told apart before their
-  /// levels are laid; built counts the levels that are.
-  void worldTwo(std::vector<Thumbnail>& out, int& built) {
+  /// World 2's ten levels, with the name of each one's look.
+  void worldTwo(std::vector<Thumbnail>& out) {
     const char* const looks[] = {"ember",    "falls",  "ruins", "crystal", "lights",
                                  "mushroom", "depths", "locks", "wreck",   "maw"};
-    built = 0;
     for (int n = 1; n <= 10; ++n) {
-      const std::string look = looks[n - 1];
-      std::string scene =
-          std::string(TAVRIN_SOURCE_DIR) + "/data/scenes/w2_l" + std::to_string(n) + ".isc.json";
-      if (std::ifstream(scene).good()) {
-        ++built;
-      } else {
-        scene = write("w2_" + look + ".isc.json", R"({
-          "ZODUDS": [{"POINTS": [{"POS": [0, 0]}, {"POS": [120, 0]}, {"POS": [126, 4]}, {"POS": [260, 4]},
-                                 {"POS": [260, -20]}, {"POS": [0, -20]}, {"POS": [0, 0]}],
-                      "loop": 1, "config": "terrain/w2_)" +
-                                                      look + R"(_ground.fcg"}],
-          "ACTORS": [{"LUA": "actors/subscene.act", "POS2D": [0, 0], "subScenePath": "scenes/w2_)" +
-                                                      look +
-                                                      R"(_backdrop.isc"},
-                     {"LUA": "actors/basicvell.act", "POS2D": [40, 1.5]}, {"LUA": "actors/basicvell.act", "POS2D": [90, 2.5]},
-                     {"LUA": "actors/basicvell.act", "POS2D": [180, 6.5]}, {"LUA": "actors/goal_flag.act", "POS2D": [250, 4]}]
-        })");
-      }
-      add(scene, "2-" + std::to_string(n) + " (" + look + ")", out);
+      add(std::string(TAVRIN_SOURCE_DIR) + "/data/scenes/w2_l" + std::to_string(n) + ".isc.json",
+          "2-" + std::to_string(n) + " (" + looks[n - 1] + ")", out);
     }
   }
 };
@@ -204,9 +184,7 @@ TEST_F(WorldThumbnailsTest, worldOnesTenLevelsDifferAtAGlance) {
 // every level of world 1, so the two worlds' grids never show one place twice.
 TEST_F(WorldThumbnailsTest, worldTwosLevelsDifferFromOneAnotherAndFromWorldOnes) {
   std::vector<Thumbnail> world;
-  int built = 0;
-  worldTwo(world, built);
-  EXPECT_GE(built, 9);
+  worldTwo(world);
   expectEveryTwoApart(world);
   std::vector<Thumbnail> first;
   worldOne(first);

@@ -129,28 +129,25 @@ TEST_F(PlayScreensPictureTest, levelsMenuShowsThumbnailsThatDifferAtAGlance) {
   menu.release();
 }
 
-// World 2's grid with every level built played: each of their buttons shows the thumbnail
+// World 2's grid with every level played: each of the nine level buttons shows the thumbnail
 // drawn from its own scene, a cave in the look of its own level (its vault and its light, its
-// backdrop and its ground), so no two read as one place. The level still to come keeps its
-// placeholder picture, open, beside the beaten boss.
+// backdrop and its ground), so no two read as one place, beside the beaten boss.
 TEST_F(PlayScreensPictureTest, levelsMenuOfTheSecondWorldShowsItsCavesApart) {
   progress.setCurrentWorld(1);
-  const int vells[8] = {100, 88, 100, 64, 97, 100, 73, 91};
+  const int vells[9] = {100, 88, 100, 64, 97, 100, 73, 91, 58};
   for (int k = 0; k < 10; ++k) {
-    const bool built = k != 8;
     LevelInfo level;
-    level.m_sName = built ? "vesk/world2/w2_l" + std::to_string(k + 1) + ".isc" : "vesk/world2/nolevel.isc";
+    level.m_sName = "vesk/world2/w2_l" + std::to_string(k + 1) + ".isc";
     progress.assignLevelDefinition(10 + k, level);
-    progress.setLevelProgress(10 + k, {false, k < 8 ? vells[k] : 0, k == 9 ? 754000 : 0});
+    progress.setLevelProgress(10 + k, {false, k < 9 ? vells[k] : 0, k == 9 ? 754000 : 0});
   }
   LevelsMenu menu(nullptr, progress);
   menu.load();
   menu.start();
   for (int i = 0; i < 3; ++i) frame(menu);
-  for (int k = 0; k < 8; ++k) {
+  for (int k = 0; k < 9; ++k) {
     EXPECT_NE(dynamic_cast<LevelThumbnailView*>(menu.getLevelButton(k)->getDrawable()), nullptr) << k;
   }
-  EXPECT_EQ(menu.getLevelButton(8)->getDrawable(), menu.getLevelView(18));
   EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot([&](Vesk::Graphic* g) { menu.paint(g); }),
                                                    reference("levels_menu_world2.png")));
   menu.stop();
