@@ -11,11 +11,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "LevelRunFixture.h"
 #include "engine/actors/Actor.h"
 #include "engine/events/PhysicsEvents.h"
 #include "engine/physics/PhysShape.h"
+#include "engine/physics/StickToPolylinePhysComponent.h"
 #include "game/ai/enemies/Tav_AIBubbleDeathBehavior.h"
 #include "game/ai/enemies/Tav_GroundEnemyAIComponent.h"
 #include "game/hero/Tav_HeroStates.h"
@@ -190,4 +192,31 @@ TEST_F(WorldTwoScaleFunnelTest, aBubbleThatBurstsUnderHimLetsHimFall) {
   for (int frame = 0; frame < 6; ++frame) step(false, false);
   EXPECT_EQ(hero->scripted().getCarrier().value(), 0u) << "he rides a burst bubble";
   EXPECT_LT(heroActor->getPos().y, y - 0.1f) << "he did not fall";
+}
+
+TEST_F(WorldTwoScaleFunnelTest, backAtACheckpointABurstBurrbugStandsWhereItStoodInItsOwnBehaviourAgain) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  ORV::Actor* floater = find("floater");
+  ASSERT_NE(floater, nullptr);
+  auto* ai = dynamic_cast<ORV::Tav_GroundEnemyAIComponent*>(floater->findAIComponent());
+  ASSERT_NE(ai, nullptr);
+  const ORV::Vector3 stood = floater->getPos();
+  floater->saveCheckpointState();
+  ASSERT_NE(rideTheFloater(), nullptr) << "no bubble held him";
+  // he jumps off it and it rises alone
+  for (int frame = 0; frame < 14; ++frame) step(frame == 0, true);
+  for (int frame = 0; frame < 40; ++frame) step(false, false);
+  ASSERT_EQ(ai->getCurrentBehavior(), ai->getDeathBehavior());
+  ASSERT_GT(std::abs(floater->getPos().y - stood.y), 0.2f) << "the bubble never left its spot";
+  // he died: the level goes back to the checkpoint, the burrbug with it
+  heroActor->teleportTo({164.0f, 0.6f, heroActor->getPos().z});
+  floater->restoreCheckpointState();
+  for (int frame = 0; frame < 60; ++frame) step(false, false);
+  EXPECT_EQ(ai->getCurrentBehavior(), ai->getRoamBehavior()) << "it is not back in its own behaviour";
+  EXPECT_FALSE(ai->isDead());
+  EXPECT_NEAR(floater->getPos().x, stood.x, 0.5f) << "it is not where it stood";
+  EXPECT_NEAR(floater->getPos().y, stood.y, 0.05f) << "it floats off as a bubble still";
+  EXPECT_TRUE(ai->getStickPhys() != nullptr && ai->getStickPhys()->getPolylineHandle() != 0)
+      << "it does not stand on the floor";
+  EXPECT_EQ(ai->m_aiRadiusFactor, 1.0f);
 }

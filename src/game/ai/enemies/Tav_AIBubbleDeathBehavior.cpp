@@ -191,6 +191,19 @@ void Tav_AIBubbleDeathBehavior::startFloat() {
 void Tav_AIBubbleDeathBehavior::activate() {
   const Tav_AIBubbleDeathBehavior_Template& t = tpl();
   if (m_actor == nullptr) return;
+  if (m_bodyTaken == 0) {
+    m_body = Body{};
+    if (m_stickPhys != nullptr) {
+      m_body.noStick = m_stickPhys->m_noStick;
+      m_body.orientActor = m_stickPhys->m_orientActor;
+      m_body.groundProbe = m_stickPhys->m_groundProbe;
+      m_body.speedLimitFactor = m_stickPhys->m_speedLimitFactor;
+    }
+    if (m_phantom != nullptr) m_body.phantomShape = m_phantom->getSelectedShape();
+    if (auto* ai = dynamic_cast<Tav_AIComponent*>(m_aiComponent)) m_body.radiusFactor = ai->m_aiRadiusFactor;
+    if (auto* anim = dynamic_cast<AnimLightComponent*>(m_animLight)) m_body.drawScale = anim->m_scaleFactor;
+    m_bodyTaken = 1;
+  }
   if (m_stickPhys != nullptr) {
     // set free: no edge, no sticking, no turning with the ground, at rest
     m_stickPhys->setDisabled(false, false, false);
@@ -229,6 +242,29 @@ void Tav_AIBubbleDeathBehavior::activate() {
     }
   }
   m_skipUpdate = 1;
+}
+
+void Tav_AIBubbleDeathBehavior::deactivate() {
+  AIBehavior::deactivate();
+  std::fill(m_holders.begin(), m_holders.end(), ObjectHandle(0u));
+  m_ignored.clear();
+  if (m_bodyTaken == 0) return;
+  m_bodyTaken = 0;
+  if (m_stickPhys != nullptr) {
+    m_stickPhys->m_noStick = m_body.noStick;
+    m_stickPhys->m_orientActor = m_body.orientActor;
+    m_stickPhys->m_groundProbe = m_body.groundProbe;
+    m_stickPhys->m_speedLimitFactor = m_body.speedLimitFactor;
+    m_stickPhys->setSpeed(Vector2(0.0f, 0.0f));
+  }
+  if (m_phantom != nullptr) {
+    if (m_body.phantomShape.isValid())
+      m_phantom->selectShape(m_body.phantomShape);
+    else
+      m_phantom->clearSelectedShape();
+  }
+  if (auto* ai = dynamic_cast<Tav_AIComponent*>(m_aiComponent)) ai->m_aiRadiusFactor = m_body.radiusFactor;
+  if (auto* anim = dynamic_cast<AnimLightComponent*>(m_animLight)) anim->m_scaleFactor = m_body.drawScale;
 }
 
 void Tav_AIBubbleDeathBehavior::spawnInside() {

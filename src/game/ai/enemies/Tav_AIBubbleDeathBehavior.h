@@ -12,7 +12,9 @@
 // region, or when its float time runs out (no reward). After the pop the
 // actor is paused (placed) or destroyed (spawned), and an actor may be spawned
 // from it (the creature that was inside), at the pop animation's marker or
-// when the behaviour starts.
+// when the behaviour starts. Left (a checkpoint that brings the enemy back
+// alive), it gives the enemy back the body it took: the physics settings, the
+// phantom's shape, the radius factor and the drawn scale.
 //
 // Template stream after the behaviour name: popReward, bubbleReward (groups:
 // "NAME" of a spawn-reward form, or invalid, then its data), spawnActorPath
@@ -111,6 +113,7 @@ class Tav_AIBubbleDeathBehavior final : public AIBehavior {
 
   void finishSetup() override;
   void activate() override;
+  void deactivate() override;
   void update(float dt) override;
   void onEvent(Event* event) override;
   void onActionDone() override;
@@ -168,6 +171,18 @@ class Tav_AIBubbleDeathBehavior final : public AIBehavior {
   std::vector<Ignored> m_ignored;
   float m_boostLeft = 0.0f;
   float m_immunityLeft = 0.0f;
+  /// What activate() changed, as it was, for deactivate() to put back.
+  struct Body {
+    std::uint32_t noStick = 0;
+    std::uint32_t orientActor = 1;
+    std::uint32_t groundProbe = 0;
+    float speedLimitFactor = 0.0f;
+    NameId phantomShape;
+    float radiusFactor = 1.0f;
+    float drawScale = 1.0f;
+  };
+  Body m_body;
+  std::uint32_t m_bodyTaken = 0;
   float m_floatDurationCopy = 5.0f;
   float m_sideDriveCopy = 0.5f;
 };

@@ -1,6 +1,7 @@
 #include "game/ai/enemies/Tav_GroundEnemyAIComponent.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -124,6 +125,10 @@ const Tav_GroundEnemyAIComponent_Template& Tav_GroundEnemyAIComponent::groundTem
 void Tav_GroundEnemyAIComponent::serializeFields(CSerializerObject& s, std::uint32_t flags) {
   Tav_AIComponent::serializeFields(s, flags);
   s.serializeI32("stickToGroundAtStart", m_stickToGroundAtStart);
+  if ((flags & SerializeFlags::kCheckpoint) == 0) return;
+  NameId behavior = m_currentBehavior != nullptr ? m_currentBehavior->getName() : NameId();
+  s.serializeNameId("behavior", behavior);
+  if (s.isReading()) m_checkpointBehavior = behavior;
 }
 
 void Tav_GroundEnemyAIComponent::onOwnerLoaded(LoadMode mode) {
@@ -169,6 +174,25 @@ void Tav_GroundEnemyAIComponent::onOwnerLoaded(LoadMode mode) {
 void Tav_GroundEnemyAIComponent::onCheckpointLoaded() {
   Tav_AIComponent::onCheckpointLoaded();
   setChildrenReleased(0);
+  if (groundTemplate().m_keepStateOnCheckpoint != 0 || m_health < 1) return;
+  // alive again: back in the behaviour it had at the checkpoint; one that only
+  // passes (a hit, a crush, a death) starts its life over
+  const std::array<const AIBehavior*, 4> passingKinds = {m_deathBehavior, m_receiveHitBehavior,
+                                                         m_crushedBehavior, m_hitWallBehavior};
+  const auto passing = [&passingKinds](const AIBehavior* b) {
+    return b != nullptr && std::find(passingKinds.begin(), passingKinds.end(), b) != passingKinds.end();
+  };
+  const AIBehavior* current = m_currentBehavior;
+  AIBehavior* saved = m_checkpointBehavior.isValid() ? findBehaviorByName(m_checkpointBehavior) : nullptr;
+  AIBehavior* target = saved != nullptr && !passing(saved) ? saved : nullptr;
+  if (target == current || (target == nullptr && !passing(current))) return;
+  m_isReceivingHit = 0;
+  // on its feet where it stood: placed on the ground below it again
+  m_initialPlacementDone = 0;
+  if (target != nullptr)
+    switchBehavior(target, 0);
+  else
+    startSpawnBehavior();
 }
 
 void Tav_GroundEnemyAIComponent::setChildrenReleased(std::uint32_t value) {

@@ -164,6 +164,8 @@ class Tav_GroundEnemyAIComponent : public Tav_AIComponent {
   std::uint32_t m_initialPlacementDone = 0;
   std::uint32_t m_bindWaitDone = 0;
   ObjectHandle m_lastAttacker{0u};
+  /// The behaviour it was in when the checkpoint was saved (its name).
+  NameId m_checkpointBehavior;
 };
 
 }  // namespace ORV
