@@ -18,6 +18,10 @@
 //  - crushes, spawns, triggers and soft pushes.
 // The behaviours start the actions; the component never does. It keeps all
 // of Tav_AIComponent's rules (reward, ground damage, checkpoints, radius).
+// A checkpoint keeps the name of the behaviour it is in; brought back alive,
+// it goes back into that behaviour, placed on the ground below it again, and
+// one that was in a passing behaviour (a hit, a crush, a death) starts its
+// life over.
 //
 // Template stream after Tav_AIComponent's fields: roamBehavior,
 // receiveHitBehavior (a Tav_AIReceiveHitBehavior_Template), deathBehavior,
