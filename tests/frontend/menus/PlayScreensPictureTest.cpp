@@ -73,6 +73,22 @@ class PlayScreensPictureTest : public TestSupport::FrontEndPictureTest {
     menu.execute(16);
   }
 
+  /// The level grid of the current world after a few frames: each of its nine level buttons shows
+  /// a thumbnail, and the whole grid matches the stored picture.
+  void expectThumbnailGrid(const std::string& picture) {
+    LevelsMenu menu(nullptr, progress);
+    menu.load();
+    menu.start();
+    for (int i = 0; i < 3; ++i) frame(menu);
+    for (int k = 0; k < 9; ++k) {
+      EXPECT_NE(dynamic_cast<LevelThumbnailView*>(menu.getLevelButton(k)->getDrawable()), nullptr) << k;
+    }
+    EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot([&](Vesk::Graphic* g) { menu.paint(g); }),
+                                                     reference(picture)));
+    menu.stop();
+    menu.release();
+  }
+
   MusicMgr music;
   PlayerData progress;
 };
@@ -116,17 +132,7 @@ TEST_F(PlayScreensPictureTest, levelsMenuShowsThumbnailsThatDifferAtAGlance) {
     progress.assignLevelDefinition(k, level);
     progress.setLevelProgress(k, {false, 100, k == 9 ? 600000 : 0});
   }
-  LevelsMenu menu(nullptr, progress);
-  menu.load();
-  menu.start();
-  for (int i = 0; i < 3; ++i) frame(menu);
-  for (int k = 0; k < 9; ++k) {
-    EXPECT_NE(dynamic_cast<LevelThumbnailView*>(menu.getLevelButton(k)->getDrawable()), nullptr) << k;
-  }
-  EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot([&](Vesk::Graphic* g) { menu.paint(g); }),
-                                                   reference("levels_menu_thumbnails.png")));
-  menu.stop();
-  menu.release();
+  expectThumbnailGrid("levels_menu_thumbnails.png");
 }
 
 // World 2's grid with every level played: each of the nine level buttons shows the thumbnail
@@ -141,17 +147,7 @@ TEST_F(PlayScreensPictureTest, levelsMenuOfTheSecondWorldShowsItsCavesApart) {
     progress.assignLevelDefinition(10 + k, level);
     progress.setLevelProgress(10 + k, {false, k < 9 ? vells[k] : 0, k == 9 ? 754000 : 0});
   }
-  LevelsMenu menu(nullptr, progress);
-  menu.load();
-  menu.start();
-  for (int i = 0; i < 3; ++i) frame(menu);
-  for (int k = 0; k < 9; ++k) {
-    EXPECT_NE(dynamic_cast<LevelThumbnailView*>(menu.getLevelButton(k)->getDrawable()), nullptr) << k;
-  }
-  EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot([&](Vesk::Graphic* g) { menu.paint(g); }),
-                                                   reference("levels_menu_world2.png")));
-  menu.stop();
-  menu.release();
+  expectThumbnailGrid("levels_menu_world2.png");
 }
 
 // The boss beaten in just under an hour: its best time stands whole on its plate, on the screen.
