@@ -4,6 +4,7 @@
 
 #include "frontend/shell/Shell.h"
 #include "frontend/shell/ShellOptions.h"
+#include "platform/system/CrashReport.h"
 #include "platform/system/Heap.h"
 
 int main(int argc, char** argv) {
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     std::fputs(shellUsage("tavrin").c_str(), stdout);
     return Shell::kExitOk;
   }
+  Platform::reportFatalSignals();
   Platform::keepFreedHeapForReuse();
   Shell shell(std::move(options));
   return shell.run();

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <string>
 
 namespace TestSupport {
 
@@ -18,6 +19,18 @@ GameRun runGame(const std::string& binary, const std::string& arguments, const s
   const int status = pclose(pipe);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
+}
+
+std::string failureLog(const GameRun& run) {
+  constexpr int kLastLines = 40;
+  std::size_t start = run.output.size();
+  for (int lines = 0; start > 0 && lines <= kLastLines;) {
+    --start;
+    if (run.output[start] == '\n') ++lines;
+  }
+  if (start > 0) ++start;
+  return "exit status " + std::to_string(run.status) + "; the log's last lines:\n" +
+         run.output.substr(start) + "\n---- the whole log ----\n" + run.output;
 }
 
 }  // namespace TestSupport

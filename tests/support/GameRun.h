@@ -14,4 +14,8 @@ struct GameRun {
 /// Runs `binary arguments`, with `environment` ("NAME=value ...") put before the command.
 GameRun runGame(const std::string& binary, const std::string& arguments, const std::string& environment = "");
 
+/// What a failed run's message shows: its exit status and the last lines of its log (where a
+/// crash report stands) first, then the whole log.
+std::string failureLog(const GameRun& run);
+
 }  // namespace TestSupport

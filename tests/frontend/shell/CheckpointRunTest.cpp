@@ -63,7 +63,7 @@ TEST(CheckpointRunTest, aLanternPostStandsDarkUntilTheHeroReachesItAndKindlesAsH
   const TestSupport::GameRun run = TestSupport::runGame(
       TAVRIN_BINARY, "--headless --unpaced --frames 1125 --user " + dir.file("user").string() + " --script " +
                          replay + " --screenshot 1060:" + dark + " --screenshot 1125:" + lit);
-  ASSERT_EQ(run.status, 0) << run.output;
+  ASSERT_EQ(run.status, 0) << TestSupport::failureLog(run);
   EXPECT_EQ(numbersOfLines(run.output, "GAME: checkpoint at x ").size(), 1u) << run.output;
 #ifdef TAVRIN_CONTENT_DIR
   for (const auto& [shot, picture] :
@@ -90,7 +90,7 @@ TEST(CheckpointRunTest, aDeathPastACheckpointBringsTheHeroBackThereAndTheLevelGo
   script.screenshot = 1790;
   TestSupport::TempDir dir;
   const TestSupport::PlayThrough play = TestSupport::playLevelScript(TAVRIN_BINARY, script, dir.file("user"));
-  ASSERT_EQ(play.run.status, 0) << play.run.output;
+  ASSERT_EQ(play.run.status, 0) << TestSupport::failureLog(play.run);
   const std::string& log = play.run.output;
 
   // "checkpoint at x X reached: time T ms, counter C", "back to the checkpoint at x X: deaths D, counter C"

@@ -44,7 +44,7 @@ TEST_P(LevelPlayThroughTest, playsFromTheLevelGridToTheResultsWithinItsFrames) {
   const LevelScript& script = GetParam();
   TestSupport::TempDir dir;
   const TestSupport::PlayThrough play = TestSupport::playLevelScript(TAVRIN_BINARY, script, dir.file("user"));
-  ASSERT_EQ(play.run.status, 0) << play.run.output;
+  ASSERT_EQ(play.run.status, 0) << TestSupport::failureLog(play.run);
   ASSERT_EQ(play.resultsLevel, script.level)
       << "no results of the level within " << script.frames << " frames\n"
       << play.run.output;

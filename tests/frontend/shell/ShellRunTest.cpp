@@ -119,7 +119,7 @@ TEST(ShellRunTest, startUpCreatesEverySingletonInOrderAndShutdownDeletesThemInRe
   for (const Case& c : {Case{"", true}, Case{"TAVRIN_DEVICE_TIER=1", false}}) {
     SCOPED_TRACE(c.environment);
     const RunResult run = runGame("--frames 3 --user " + dir.file("user").string(), c.environment);
-    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_EQ(run.status, 0) << TestSupport::failureLog(run);
     std::vector<std::string> expected = {"ad client",
                                          "analytics client",
                                          "analytics logger",
@@ -173,7 +173,7 @@ TEST(ShellRunTest, settingsComeFromTheEnvironmentAndSecretsStayOutOfTheLog) {
               "TAVRIN_ICLOUD_REPOSITORY_ID=ABC.example.slots TAVRIN_ANALYTICS_KEY=K3YK3YK3Y "
               "TAVRIN_AD_APP_ID=0123456789abcdef01234567 TAVRIN_AD_APP_SIGNATURE=" +
                   signature);
-  ASSERT_EQ(run.status, 0) << run.output;
+  ASSERT_EQ(run.status, 0) << TestSupport::failureLog(run);
   EXPECT_NE(run.output.find("SHELL: ICLOUD ID:ABC.example.slots"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("application id 0123456789abcdef01234567, signature set"), std::string::npos)
       << run.output;
@@ -187,7 +187,7 @@ TEST(ShellRunTest, headlessRunShowsOurSplashPictureThenTheHub) {
   const std::string hub = dir.file("hub.png").string();
   const RunResult run = runGame("--frames 21 --play-hub --user " + dir.file("user").string() +
                                 " --screenshot 1:" + first + " --screenshot 21:" + hub);
-  ASSERT_EQ(run.status, 0) << run.output;
+  ASSERT_EQ(run.status, 0) << TestSupport::failureLog(run);
   EXPECT_NE(run.output.find("SHELL: 21 frames drawn"), std::string::npos) << run.output;
   // Frame 1 paints the launch state: the splash picture, drawn 1:1 at the top left of
   // the 1024 x 768 screen; its second update (frame 3) switches to state 0, which
@@ -208,7 +208,7 @@ TEST(ShellRunTest, headlessRunShowsTheMainMenuOverTheHub) {
   const std::string menu = dir.file("menu.png").string();
   const RunResult run =
       runGame("--frames 30 --user " + dir.file("user").string() + " --screenshot 30:" + menu);
-  ASSERT_EQ(run.status, 0) << run.output;
+  ASSERT_EQ(run.status, 0) << TestSupport::failureLog(run);
   expectStoredPicture(menu, "mainmenu.png");
 }
 
@@ -220,7 +220,7 @@ TEST(ShellRunTest, theControllerCursorIsNotDrawnOverTheOpeningCover) {
   const std::string shot = dir.file("shot.png").string();
   const RunResult run = runGame("--frames 4 --user " + dir.file("user").string() + " --script " + script +
                                 " --screenshot 4:" + shot);
-  ASSERT_EQ(run.status, 0) << run.output;
+  ASSERT_EQ(run.status, 0) << TestSupport::failureLog(run);
   Platform::RgbaImage frame;
   ASSERT_FALSE(Platform::decodePngFile(shot, frame));
   size_t lit = 0;
@@ -242,7 +242,7 @@ TEST(ShellRunTest, theFirstPictureOpensOnceAfterTheSplash) {
     shots += " --screenshot " + std::to_string(f) + ":" + dir.file("f" + std::to_string(f) + ".png").string();
   const RunResult run =
       runGame("--frames " + std::to_string(last) + " --user " + dir.file("user").string() + shots);
-  ASSERT_EQ(run.status, 0) << run.output;
+  ASSERT_EQ(run.status, 0) << TestSupport::failureLog(run);
   double previous = 1.0;
   bool opened = false;
   for (int f = first; f <= last; ++f) {
@@ -291,7 +291,7 @@ TEST(ShellRunTest, theLoadingScreenClosesItsBladesOverTheMenus) {
   const std::string shot = dir.file("closing.png").string();
   const RunResult run = runGame("--frames 166 --user " + dir.file("user").string() + " --script " + script +
                                 " --screenshot 166:" + shot);
-  ASSERT_EQ(run.status, 0) << run.output;
+  ASSERT_EQ(run.status, 0) << TestSupport::failureLog(run);
   Platform::RgbaImage frame;
   ASSERT_FALSE(Platform::decodePngFile(shot, frame));
   const auto brightness = [&](uint32_t x, uint32_t y) {
@@ -336,7 +336,7 @@ TEST(ShellRunTest, aLevelLoadedAfterAnotherDrawsItsActors) {
     const RunResult run =
         runGame(c.arguments + " --frames " + frames + " --user " + dir.file("user").string() + " --script " +
                 script + " --screenshot " + frames + ":" + shot);
-    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_EQ(run.status, 0) << TestSupport::failureLog(run);
     Platform::RgbaImage frame;
     ASSERT_FALSE(Platform::decodePngFile(shot, frame));
     ASSERT_GE(frame.width, 560u);
@@ -368,7 +368,7 @@ TEST(ShellRunTest, theHeroFallsIntoAPitOfLevelOneSixAndStartsTheLevelAgainAsASou
   const std::string again = dir.file("again.png").string();
   const RunResult run = runGame("--frames 900 --user " + dir.file("user").string() + " --script " + script +
                                 " --screenshot 548:" + soul + " --screenshot 900:" + again);
-  ASSERT_EQ(run.status, 0) << run.output;
+  ASSERT_EQ(run.status, 0) << TestSupport::failureLog(run);
   Platform::RgbaImage frame;
   ASSERT_FALSE(Platform::decodePngFile(soul, frame));
   EXPECT_GT(heroPixels(frame), 200u) << "no soul in the pit";
@@ -415,7 +415,7 @@ TEST(ShellRunTest, levelOneOnesBurrbugsWalkAndOneDiesOnTheThorns) {
   const std::string dead = dir.file("dead.png").string();
   const RunResult run = runGame("--frames 340 --user " + dir.file("user").string() + " --script " + script +
                                 " --screenshot 250:" + landed + " --screenshot 340:" + dead);
-  ASSERT_EQ(run.status, 0) << run.output;
+  ASSERT_EQ(run.status, 0) << TestSupport::failureLog(run);
   Platform::RgbaImage frame;
   ASSERT_FALSE(Platform::decodePngFile(landed, frame));
   EXPECT_GT(shellPixels(frame, 0, 300, 400, 500), 500u) << "no burrbug on the left ledge";
@@ -450,7 +450,7 @@ TEST(ShellRunTest, theHeroPunchesABurrbugInLevelOneOneAndItReacts) {
   const std::string shot = dir.file("punched.png").string();
   const RunResult run = runGame("--frames 476 --user " + dir.file("user").string() + " --script " + punch +
                                 " --screenshot 476:" + shot);
-  ASSERT_EQ(run.status, 0) << run.output;
+  ASSERT_EQ(run.status, 0) << TestSupport::failureLog(run);
   Platform::RgbaImage frame;
   ASSERT_FALSE(Platform::decodePngFile(shot, frame));
   // the burrbug is in the air beside him, above the ground line (the Vells it drops fly
@@ -466,7 +466,7 @@ TEST(ShellRunTest, theHeroPunchesABurrbugInLevelOneOneAndItReacts) {
   const std::string knocked = dir.file("knocked.png").string();
   const RunResult unpunched = runGame("--frames 485 --user " + dir.file("user2").string() + " --script " +
                                       alone + " --screenshot 485:" + knocked);
-  ASSERT_EQ(unpunched.status, 0) << unpunched.output;
+  ASSERT_EQ(unpunched.status, 0) << TestSupport::failureLog(unpunched);
   ASSERT_FALSE(Platform::decodePngFile(knocked, frame));
   EXPECT_LT(shellPixels(frame, 380, 400, 560, 480), 100u) << "the burrbug was flung without a punch";
 #ifdef TAVRIN_CONTENT_DIR
@@ -490,7 +490,7 @@ TEST(ShellRunTest, levelOneOnePlayedToItsFlagEndsWithTheResults) {
   const RunResult run = runGame("--unpaced --frames 3798 --user " + dir.file("user").string() + " --script " +
                                 script + " --screenshot 3428:" + waiting + " --screenshot 3798:" + results);
   const std::string& output = run.output;
-  ASSERT_EQ(run.status, 0) << output;
+  ASSERT_EQ(run.status, 0) << TestSupport::failureLog(run);
   const size_t ended = output.find("GAME: the level's end trigger fired");
   ASSERT_NE(ended, std::string::npos) << "the hero never reached the level's end\n" << output;
   const size_t shown = output.find("GAME: results of level 0:");
@@ -532,7 +532,7 @@ TEST(ShellRunTest, levelOneSixsWoodShowsTheSkullCoinOnItsTetherAndEyesInTheFog) 
   const std::string shot = dir.file("wood.png").string();
   const RunResult run = runGame("--frames 810 --user " + dir.file("user").string() + " --script " + script +
                                 " --screenshot 810:" + shot);
-  ASSERT_EQ(run.status, 0) << run.output;
+  ASSERT_EQ(run.status, 0) << TestSupport::failureLog(run);
   EXPECT_EQ(run.output.find("could not be loaded"), std::string::npos) << run.output;
   expectStoredPicture(shot, "level_1_6_wood.png");
 }
@@ -549,7 +549,7 @@ TEST(ShellRunTest, scriptedTouchesAndButtonsReachTheInputSide) {
                                        "8 button 0 A up\n")
                                  .string();
   const RunResult run = runGame("--frames 10 --user " + dir.file("user").string() + " --script " + script);
-  ASSERT_EQ(run.status, 0) << run.output;
+  ASSERT_EQ(run.status, 0) << TestSupport::failureLog(run);
   // A lifted finger reports where it was last seen moving (600), not where it lifted (650).
   for (const char* line : {"INPUT: touch began 512 ", "INPUT: touch moved 512 ", "INPUT: touch ended 600 ",
                            "INPUT: player 0 pressed button 0", "INPUT: player 0 released button 0"}) {
@@ -576,7 +576,7 @@ TEST(ShellRunTest, aLevelWhoseHerosActorFileIsDamagedIsRefusedNamingTheFile) {
                                  .string();
   const RunResult run = runGame("--frames 300 --data " + data.string() + " --user " +
                                 dir.file("user").string() + " --script " + script);
-  ASSERT_EQ(run.status, 0) << run.output;
+  ASSERT_EQ(run.status, 0) << TestSupport::failureLog(run);
   EXPECT_NE(run.output.find("GAME: the level \"vesk/world1/w1_l1.isc\" has no hero: his actor file "
                             "\"vesk/tavrin/tavrin_animated.act.ckd\" did not load"),
             std::string::npos)

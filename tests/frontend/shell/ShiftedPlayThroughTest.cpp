@@ -112,7 +112,7 @@ TEST_P(ShiftedPlayThroughTest, reachesTheResultsWithItsPressesMovedAsFarAsItsShi
   script.frames = original.frames + static_cast<std::uint64_t>(shift);
   script.screenshot = 0;
   const TestSupport::PlayThrough play = TestSupport::playLevelScript(TAVRIN_BINARY, script, dir.file("user"));
-  ASSERT_EQ(play.run.status, 0) << play.run.output;
+  ASSERT_EQ(play.run.status, 0) << TestSupport::failureLog(play.run);
   EXPECT_EQ(play.resultsLevel, script.level)
       << "with presses moved up to " << shift << " frames, no results of the level within " << script.frames
       << " frames; the script played:\n"
