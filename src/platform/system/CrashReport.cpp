@@ -75,7 +75,7 @@ void reportFatalSignals() {
   // the first backtrace() loads the unwinder, which allocates: not in the handler
   void* frames[1];
   backtrace(frames, 1);
-  stack_t stack {};
+  stack_t stack{};
   stack.ss_sp = s_reportStack;
   stack.ss_size = sizeof(s_reportStack);
   sigaltstack(&stack, nullptr);
