@@ -6,7 +6,8 @@
 // runs on crouching, a press there does not make him jump, and he stands again past it.
 // In the second half, shrunk again, his launch bursts the burrbug at a pillar's foot
 // into a bubble: he lands on it and rides it, a jump from it takes him up onto the
-// pillar, and a bubble that bursts under him lets him fall.
+// pillar, and a bubble that bursts under him lets him fall. One who misses the bubble is
+// crushed at the foot by the crusher over it and tries again from the post past the crawlway.
 
 #include <gtest/gtest.h>
 
@@ -15,11 +16,14 @@
 
 #include "LevelRunFixture.h"
 #include "engine/actors/Actor.h"
+#include "engine/events/GameFlowEvents.h"
 #include "engine/events/PhysicsEvents.h"
+#include "engine/gameplay/CheckpointComponent.h"
 #include "engine/physics/PhysShape.h"
 #include "engine/physics/StickToPolylinePhysComponent.h"
 #include "game/ai/enemies/Tav_AIBubbleDeathBehavior.h"
 #include "game/ai/enemies/Tav_GroundEnemyAIComponent.h"
+#include "game/hero/Tav_HeroLife.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/level/Tav_ScaleFunnelComponent.h"
 
@@ -37,15 +41,19 @@ class WorldTwoScaleFunnelTest : public LevelTwoTest::LevelRunFixture {
 
   float sizeRatio() const { return heroActor->getScale().x / heroActor->getWorldInitialScale().x; }
 
-  /// From the second checkpoint, shrunk by the second purple funnel, to the burrbug at the pillar's
+  /// From the third checkpoint, shrunk by the second purple funnel, to the burrbug at the pillar's
   /// foot: a tap of his launch bursts it into a bubble and a held jump lands him on it as it rises.
   /// Answers the bubble once it holds him, or null.
-  ORV::Tav_AIBubbleDeathBehavior* rideTheFloater() {
+  ORV::Tav_AIBubbleDeathBehavior* rideTheFloater() { return launchAtTheFloater(164.0f, true); }
+
+  /// From x to the burrbug at the pillar's foot and his launch at it, with the jump onto its bubble
+  /// when jump is set; the bubble once it holds him, or null.
+  ORV::Tav_AIBubbleDeathBehavior* launchAtTheFloater(float x, bool jump) {
     ORV::Actor* floater = find("floater");
     if (floater == nullptr) return nullptr;
     auto* ai = dynamic_cast<ORV::Tav_GroundEnemyAIComponent*>(floater->findAIComponent());
     if (ai == nullptr) return nullptr;
-    heroActor->teleportTo({164.0f, 0.6f, heroActor->getPos().z});
+    heroActor->teleportTo({x, 0.6f, heroActor->getPos().z});
     int launched = -1;
     for (int frame = 0; frame < 600; ++frame) {
       if (launched < 0 && heroActor->getPos().x > floater->getPos().x - 2.0f) {
@@ -54,11 +62,21 @@ class WorldTwoScaleFunnelTest : public LevelTwoTest::LevelRunFixture {
         launched = frame;
       }
       const int sinceLaunch = launched < 0 ? -1 : frame - launched;
-      step(sinceLaunch == 32, sinceLaunch >= 32 && sinceLaunch < 46);
+      if (!jump && sinceLaunch == 45) return nullptr;
+      step(jump && sinceLaunch == 32, jump && sinceLaunch >= 32 && sinceLaunch < 46);
       auto* bubble = dynamic_cast<ORV::Tav_AIBubbleDeathBehavior*>(ai->getCurrentBehavior());
       if (bubble != nullptr && hero->scripted().getCarrier() == floater->getHandle()) return bubble;
     }
     return nullptr;
+  }
+
+  /// Up to a second of running for him to stand on the pillar's top (2.2 over the floor); whether he does.
+  bool landsOnThePillar() {
+    for (int frame = 0; frame < 60; ++frame) {
+      step(false, false);
+      if (hero->isOnEdge() && heroActor->getPos().y > 2.2f) return true;
+    }
+    return false;
   }
 
   float phantomRadius() const {
@@ -171,13 +189,8 @@ TEST_F(WorldTwoScaleFunnelTest, hisLaunchBurstsTheBurrbugIntoABubbleHeRidesAndJu
   for (int frame = 0; frame < 14; ++frame) step(frame == 0, true);
   EXPECT_EQ(hero->scripted().getCarrier().value(), 0u) << "the jump did not take him off it";
   EXPECT_EQ(bubble->holderCount(), 0u) << "the bubble holds him still";
-  bool onTop = false;
-  for (int frame = 0; frame < 60 && !onTop; ++frame) {
-    step(false, false);
-    onTop = hero->isOnEdge() && heroActor->getPos().y > 2.2f;
-  }
-  EXPECT_TRUE(onTop) << "he never landed on the pillar; he is at " << heroActor->getPos().x << ", "
-                     << heroActor->getPos().y;
+  EXPECT_TRUE(landsOnThePillar()) << "he never landed on the pillar; he is at " << heroActor->getPos().x
+                                  << ", " << heroActor->getPos().y;
 }
 
 TEST_F(WorldTwoScaleFunnelTest, aBubbleThatBurstsUnderHimLetsHimFall) {
@@ -219,4 +232,66 @@ TEST_F(WorldTwoScaleFunnelTest, backAtACheckpointABurstBurrbugStandsWhereItStood
   EXPECT_TRUE(ai->getStickPhys() != nullptr && ai->getStickPhys()->getPolylineHandle() != 0)
       << "it does not stand on the floor";
   EXPECT_EQ(ai->m_aiRadiusFactor, 1.0f);
+}
+
+// A hero who misses the bubble stands pushing at the pillar's foot until the crusher over it slams
+// down on him; back at the checkpoint past the second crawlway, the burrbug stands on its feet at
+// the foot again, the crusher hangs at the top of its stroke, and his launch bursts it into a bubble
+// that takes him up onto the pillar.
+TEST_F(WorldTwoScaleFunnelTest, aHeroWhoMissesTheBubbleIsCrushedAtTheFootAndTriesAgainFromTheCheckpoint) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  ORV::Actor* floater = find("floater");
+  ORV::Actor* crusher = find("crusher");
+  ORV::Actor* post = find("checkpoint5");
+  ASSERT_NE(floater, nullptr);
+  ASSERT_NE(crusher, nullptr);
+  ASSERT_NE(post, nullptr);
+  auto* checkpoint = componentOf<ORV::CheckpointComponent>(*post);
+  ASSERT_NE(checkpoint, nullptr);
+  auto* ai = dynamic_cast<ORV::Tav_GroundEnemyAIComponent*>(floater->findAIComponent());
+  ASSERT_NE(ai, nullptr);
+  const ORV::Vector3 stood = floater->getPos();
+  const float top = crusher->getPos().y;
+  // as the front end does at each post he passes: the level keeps its state there
+  heroActor->teleportTo({164.0f, 0.6f, heroActor->getPos().z});
+  for (int frame = 0; frame < 300 && heroActor->getPos().x < post->getPos().x + 0.5f; ++frame)
+    step(false, false);
+  ASSERT_TRUE(hero->isShrunk());
+  ASSERT_LT(heroActor->getPos().x, 196.0f) << "he passed the post at " << heroActor->getPos().x;
+  level->saveCheckpointStates();
+
+  // the launch bursts the burrbug, but he never jumps: he stands at the pillar's foot
+  ASSERT_EQ(launchAtTheFloater(heroActor->getPos().x, false), nullptr);
+  ASSERT_EQ(ai->getCurrentBehavior(), ai->getDeathBehavior());
+  bool dead = false;
+  int atTheFoot = 0;
+  for (int frame = 0; frame < 360 && !dead; ++frame) {
+    step(false, false);
+    dead = hero->getCurrentState() == &hero->stateDeath();
+    atTheFoot += !dead && heroActor->getPos().x > 203.0f && heroActor->getPos().y < 0.5f ? 1 : 0;
+  }
+  ASSERT_TRUE(dead) << "he stands at the foot; the crusher is at " << crusher->getPos().y;
+  EXPECT_EQ(hero->life().getDeathCause(), ORV::Tav_HeroLife::kDeathCrushed);
+  EXPECT_GT(atTheFoot, 90) << "the crusher came down before he had a fair wait at the foot";
+  EXPECT_LT(crusher->getPos().y, 0.5f);
+
+  // a second later the front end takes the level back to the post and him with it
+  for (int frame = 0; frame < 60; ++frame) runFrames(1);
+  level->restoreCheckpointStates();
+  const ORV::Vector2 spawn = checkpoint->getSpawnPosition();
+  heroActor->teleportTo({spawn.x, spawn.y + 0.6f, heroActor->getPos().z});
+  ORV::EventRevertToLastCheckpoint revert;
+  hero->onEvent(&revert);
+  for (int frame = 0; frame < 30; ++frame) runFrames(1);
+  EXPECT_EQ(ai->getCurrentBehavior(), ai->getRoamBehavior()) << "the burrbug is not back on its feet";
+  EXPECT_NEAR(floater->getPos().x, stood.x, 0.5f);
+  EXPECT_NEAR(floater->getPos().y, stood.y, 0.05f);
+  EXPECT_NEAR(crusher->getPos().y, top, 0.01f) << "the crusher is not back at the top of its stroke";
+
+  // his second try: the launch, the bubble and the pillar
+  ORV::Tav_AIBubbleDeathBehavior* bubble = launchAtTheFloater(heroActor->getPos().x, true);
+  ASSERT_NE(bubble, nullptr) << "no bubble held him on his second try";
+  for (int frame = 0; frame < 14; ++frame) step(frame == 0, true);
+  EXPECT_TRUE(landsOnThePillar()) << "he never landed on the pillar; he is at " << heroActor->getPos().x
+                                  << ", " << heroActor->getPos().y;
 }
