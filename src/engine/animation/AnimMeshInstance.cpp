@@ -451,12 +451,8 @@ bool AnimMeshInstance::drawPatches(const AnimOverrideRecord& record) {
   }
   GFXAdapter* gfx = GFXAdapter::instance();
   AnimManager* manager = AnimManager::instance();
-  bool drawable = first < last && gfx != nullptr && manager != nullptr;
-  for (std::size_t i = first; drawable && i < last; ++i) {
-    const AnimPatchBank* bank = entries[i].patch->m_bank;
-    const Resource* texture = bank != nullptr ? bank->m_texture.get() : nullptr;
-    if (texture == nullptr || !texture->isLoaded()) drawable = false;
-  }
+  const bool drawable =
+      first < last && gfx != nullptr && manager != nullptr && collectTessellationPatches(first, last);
   if (!drawable) {
     restore();
     return false;
@@ -485,7 +481,6 @@ bool AnimMeshInstance::drawPatches(const AnimOverrideRecord& record) {
   const float z = pose.m_depth;
 
   Tessellation& cache = m_tessellations[pose.m_splitIndex >= 0 && pose.m_drawPass != 0 ? 1 : 0];
-  collectTessellationPatches(first, last);
   if (isTessellationCurrent(cache)) {
     // The same pose as last time: its vertices are drawn again, chunk by chunk.
     for (std::size_t c = 0; c < cache.chunkCount; ++c) {
@@ -537,11 +532,11 @@ bool AnimMeshInstance::drawPatches(const AnimOverrideRecord& record) {
       if (!nextChunk()) break;
       element = m_chunks[k]->elements.empty() ? nullptr : &m_chunks[k]->elements.front();
     }
-    if (patch.m_templateIndex >= bank.m_templates.size()) continue;
+    // The walk that recorded the patches found its template's posed range (-1 without one).
+    const std::int32_t start = m_patchScratch[i - first].posedStart;
+    if (start < 0) continue;
     const AnimTemplate* tpl = bank.m_templates[patch.m_templateIndex].get();
-    if (tpl == nullptr || !tpl->isBound()) continue;
-    const std::int32_t start = m_drawList.findPosedRange(tpl);
-    if (start < 0 || std::size_t(start) + tpl->m_points.size() > pose.m_patchPoints.size()) continue;
+    if (std::size_t(start) + tpl->m_points.size() > pose.m_patchPoints.size()) continue;
     const AnimPosedPatchPoint* posed = pose.m_patchPoints.data() + start;
     if (element != nullptr) element->material.texture = bank.m_texture;
 
@@ -610,21 +605,24 @@ bool AnimMeshInstance::drawPatches(const AnimOverrideRecord& record) {
   return true;
 }
 
-void AnimMeshInstance::collectTessellationPatches(std::size_t first, std::size_t last) {
+bool AnimMeshInstance::collectTessellationPatches(std::size_t first, std::size_t last) {
   const auto& entries = m_drawList.getEntries();
   m_patchScratch.clear();
   for (std::size_t i = first; i < last; ++i) {
     const AnimPatch& patch = *entries[i].patch;
-    const AnimPatchBank& bank = *patch.m_bank;
+    const AnimPatchBank* bank = patch.m_bank;
+    const Resource* texture = bank != nullptr ? bank->m_texture.get() : nullptr;
+    if (texture == nullptr || !texture->isLoaded()) return false;
     Tessellation::Patch& kept = m_patchScratch.emplace_back();
     kept.patch = &patch;
-    kept.texture = bank.m_texture.get();
+    kept.texture = texture;
     kept.aspect = static_cast<const Texture*>(kept.texture)->getAspectRatio();
-    if (patch.m_templateIndex < bank.m_templates.size()) {
-      const AnimTemplate* tpl = bank.m_templates[patch.m_templateIndex].get();
+    if (patch.m_templateIndex < bank->m_templates.size()) {
+      const AnimTemplate* tpl = bank->m_templates[patch.m_templateIndex].get();
       if (tpl != nullptr && tpl->isBound()) kept.posedStart = m_drawList.findPosedRange(tpl);
     }
   }
+  return true;
 }
 
 bool AnimMeshInstance::isTessellationCurrent(const Tessellation& cache) const {

@@ -251,8 +251,9 @@ class AnimMeshInstance {
   /// Opens chunk k for writing with the draw's colour and settings.
   void beginChunk(VertexWriter& writer, std::size_t k, const ColorRGBA& multiplier,
                   const AnimOverrideRecord& record);
-  /// The patches of entries [first, last) as a tessellation records them, into m_patchScratch.
-  void collectTessellationPatches(std::size_t first, std::size_t last);
+  /// The patches of entries [first, last) as a tessellation records them, into m_patchScratch;
+  /// false (the pass is not drawn) when a patch has no loaded texture.
+  bool collectTessellationPatches(std::size_t first, std::size_t last);
   /// True when cache was made from what entries [first, last) would be tessellated from now.
   bool isTessellationCurrent(const Tessellation& cache) const;
   /// Keeps the vertices writer holds for chunk number index of the cache.
