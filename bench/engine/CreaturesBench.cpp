@@ -5,7 +5,9 @@
 // heap keeps its freed top, as the game's does. The figures are the main thread's own CPU time (the software
 // rasterizer's threads apart):
 //
-// - per creature at 10, 100, 300 and 1,000 creatures, with the GL draws a frame,
+// - per creature at 10, 100, 300 and 1,000 creatures, with the GL draws a frame and
+//   the part of the frame spent inside those draw calls (the driver's vertex
+//   processing and triangle setup, which the engine pays on its own thread),
 //   beside the previous way: each creature drawn on its own, outside the list
 //   (its vertices uploaded into its own buffers, one draw per chunk). Goals: the
 //   cost per creature at 1,000 at most 1.3x the cost at 10, and 1,000 creatures
@@ -118,6 +120,8 @@ std::map<int, double> g_microsPerCreature;
 std::map<int, double> g_previousMicrosPerCreature;
 std::map<int, double> g_stillMicrosPerCreature;
 std::map<int, double> g_pausedMicrosPerCreature;
+// Milliseconds a frame inside the GL draw calls, of the moving creatures drawn by the list.
+std::map<int, double> g_drawCallMs;
 
 void runCreatures(benchmark::State& state, Way way, Motion motion = Motion::kMoving) {
   Scene& s = scene();
@@ -143,6 +147,9 @@ void runCreatures(benchmark::State& state, Way way, Motion motion = Motion::kMov
                                    : way == Way::kList         ? g_microsPerCreature
                                                                : g_previousMicrosPerCreature;
   figures[count] = frameMs * 1000.0 / count;
+  const double drawCallMs = counter.drawCpuSeconds() * 1000.0 / frames;
+  if (way == Way::kList && motion == Motion::kMoving) g_drawCallMs[count] = drawCallMs;
+  state.counters["draw_calls_ms"] = drawCallMs;
   state.counters["us_per_creature"] = frameMs * 1000.0 / count;
   state.counters["frame_ms"] = frameMs;
   state.counters["draws_per_frame"] = static_cast<double>(counter.draws()) / frames;
@@ -223,6 +230,11 @@ int main(int argc, char** argv) {
                 at1000, at1000 / at10);
     std::printf("1,000 creatures: %.1f ms of the main thread a frame, %.0f fps on its own work (goal: 60)\n",
                 at1000, 1000.0 / at1000);
+    if (g_drawCallMs.count(1000) != 0) {
+      std::printf(
+          "  of which %.1f ms inside the GL draw calls, %.1f ms the rest (the engine's work, uploads)\n",
+          g_drawCallMs[1000], at1000 - g_drawCallMs[1000]);
+    }
   }
   for (const auto& [count, moving] : g_microsPerCreature) {
     if (g_stillMicrosPerCreature.count(count) == 0 || g_pausedMicrosPerCreature.count(count) == 0) continue;

@@ -33,6 +33,8 @@ struct Trace {
   double screen = 0.0;
   // the calling thread's CPU spent measuring the fill (copies of buffers, triangles measured)
   double fillSeconds = 0.0;
+  // the calling thread's CPU spent inside the real draw calls (the driver's work for them)
+  double drawSeconds = 0.0;
   GL::Uint arrayBuffer = 0;
   GL::Uint elementBuffer = 0;
   std::map<GL::Uint, std::vector<std::uint8_t>> buffers;
@@ -115,6 +117,14 @@ void timed(Measure measure) {
   const double start = threadSeconds();
   measure();
   trace().fillSeconds += threadSeconds() - start;
+}
+
+/// Makes the real draw call, adding the thread's CPU it took to the draws' own.
+template <typename Draw>
+void drawTimed(Draw draw) {
+  const double start = threadSeconds();
+  draw();
+  trace().drawSeconds += threadSeconds() - start;
 }
 
 // ---- fill ----------------------------------------------------------------------
@@ -248,11 +258,11 @@ DrawCallCounter::DrawCallCounter(Tracing tracing) : m_table(GL::realFunctions())
   if (tracing == Tracing::kDrawsOnly) {
     m_table.glDrawArrays = [](GL::Enum mode, GL::Int first, GL::Sizei count) {
       countDraw();
-      real().glDrawArrays(mode, first, count);
+      drawTimed([&] { real().glDrawArrays(mode, first, count); });
     };
     m_table.glDrawElements = [](GL::Enum mode, GL::Sizei count, GL::Enum type, const void* indices) {
       countDraw();
-      real().glDrawElements(mode, count, type, indices);
+      drawTimed([&] { real().glDrawElements(mode, count, type, indices); });
     };
     GL::installFunctions(&m_table);
     return;
@@ -260,12 +270,12 @@ DrawCallCounter::DrawCallCounter(Tracing tracing) : m_table(GL::realFunctions())
   m_table.glDrawArrays = [](GL::Enum mode, GL::Int first, GL::Sizei count) {
     countDraw();
     timed([&] { countFill(mode, first, count, false, 0, nullptr); });
-    real().glDrawArrays(mode, first, count);
+    drawTimed([&] { real().glDrawArrays(mode, first, count); });
   };
   m_table.glDrawElements = [](GL::Enum mode, GL::Sizei count, GL::Enum type, const void* indices) {
     countDraw();
     timed([&] { countFill(mode, 0, count, true, type, indices); });
-    real().glDrawElements(mode, count, type, indices);
+    drawTimed([&] { real().glDrawElements(mode, count, type, indices); });
   };
   // ---- buffers and vertex positions, for the fill
   m_table.glBindBuffer = [](GL::Enum target, GL::Uint buffer) {
@@ -440,12 +450,15 @@ double DrawCallCounter::screenPixels() const { return trace().screen; }
 
 double DrawCallCounter::fillCpuSeconds() const { return trace().fillSeconds; }
 
+double DrawCallCounter::drawCpuSeconds() const { return trace().drawSeconds; }
+
 void DrawCallCounter::reset() {
   Trace& t = trace();
   t.draws = 0;
   t.runs = 0;
   t.pixels = 0.0;
   t.fillSeconds = 0.0;
+  t.drawSeconds = 0.0;
   t.isChanged = true;
 }
 

@@ -48,6 +48,10 @@ class DrawCallCounter final {
   double screenPixels() const;
   /// Seconds of the drawing thread's CPU the fill's measure took (to take off the frame's).
   double fillCpuSeconds() const;
+  /// Seconds of the drawing thread's CPU spent inside the draw calls themselves: the driver's
+  /// work for them (a software rasteriser's vertex processing and triangle setup), in either
+  /// tracing.
+  double drawCpuSeconds() const;
   /// Starts counting afresh; the next draw starts a run.
   void reset();
   /// A frame begins: what was set outside the table between frames (the window's own
