@@ -64,6 +64,9 @@ class LoadingScreen final {
   void paint(Vesk::Graphic* graphic, float width, float height);
   /// The cover's opacity now (1 closed).
   float coverOpacity() const;
+  /// The frame the action ran on, until the next execute: the cover is shut over the whole screen
+  /// and nothing drawn under it shows.
+  bool isCoverShut() const { return m_running && m_phase == kPhaseOpening && m_frame == 0; }
 
  private:
   void switchPhase(int next);

@@ -1,6 +1,7 @@
 #include "frontend/states/MainGameState.h"
 
 #include <cstdlib>
+#include <optional>
 #include <utility>
 
 #include "engine/runtime/EngineRuntime.h"
@@ -233,6 +234,10 @@ void MainGameState::paint(Vesk::Graphic* graphic) {
   const Vesk::ColorRGBA clear{level.m_backgroundColour[0], level.m_backgroundColour[1],
                               level.m_backgroundColour[2], level.m_backgroundColour[3]};
   graphic->clearScreen(clear, true, true, false);
+  // on the frame the level loaded under the shut cover, the pictures it binds wait for the frames
+  // after (the pump, or their next draw), up to the cover's own
+  std::optional<Vesk::TextureLoadBatch::Hold> unseen;
+  if (m_session.isLoading() && m_session.getLoadingScreen().isCoverShut()) unseen.emplace();
   m_engine.drawEngine();
 
   // the engine left its own camera in place: the front end draws over the logical screen again
@@ -255,6 +260,7 @@ void MainGameState::paint(Vesk::Graphic* graphic) {
   m_graphicWrapper->beginActors();
   m_router.paintMenus(m_graphicWrapper.get());
   m_graphicWrapper->drawActors();
+  unseen.reset();
   // the screen fades are engine actors too
   if (m_session.isLoading() || m_introScreen) {
     m_graphicWrapper->beginActors();

@@ -79,10 +79,15 @@ TEST_F(PlayScreensTest, loadingScreenClosesRunsTheFirstActionOnFrame45ThenOpensF
   EXPECT_TRUE(runs.empty());
   EXPECT_EQ(screen.getPhase(), LoadingScreen::kPhaseClosing);
   EXPECT_FLOAT_EQ(screen.coverOpacity(), 43.0f / 44.0f);
+  EXPECT_FALSE(screen.isCoverShut());
   screen.execute(16);  // frame 45: closed
   EXPECT_EQ(runs, std::vector<std::string>{"first"});
   EXPECT_EQ(screen.getPhase(), LoadingScreen::kPhaseOpening);
-  for (int frame = 46; frame < 61; ++frame) screen.execute(16);
+  // nothing under the cover shows on the action's frame alone
+  EXPECT_TRUE(screen.isCoverShut());
+  screen.execute(16);
+  EXPECT_FALSE(screen.isCoverShut());
+  for (int frame = 47; frame < 61; ++frame) screen.execute(16);
   EXPECT_TRUE(screen.isRunning());
   screen.execute(16);  // frame 61
   EXPECT_FALSE(screen.isRunning());

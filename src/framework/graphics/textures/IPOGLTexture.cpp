@@ -63,28 +63,38 @@ void IPOGLTexture::stopWaiting() {
   // when nobody else waits for the picture, its decode is dropped
   if (!TextureLoadBatch::isWaitedFor(m_waitingPath)) dropPrefetchedTextureImage(m_waitingPath);
   m_waitingPath.clear();
+  m_hasWaitingFacts = false;
+  m_translucent = false;
+  m_alphaRows = {};
 }
 
 void IPOGLTexture::makeReady() {
-  if (!isWaitingForPixels()) return;
+  if (!isWaitingForPixels() || TextureLoadBatch::isHeld()) return;
   TextureLoadBatch::remove(this);
   finishWaitingLoad();
 }
 
+void IPOGLTexture::learnWaitingFacts() {
+  if (!isWaitingForPixels() || m_hasWaitingFacts) return;
+  m_hasWaitingFacts = peekPrefetchedTextureFacts(m_waitingPath, m_translucent, m_alphaRows);
+  // another texture of the same picture took its decode, or the decode failed: the upload tells
+  if (!m_hasWaitingFacts) makeReady();
+}
+
 uint32_t IPOGLTexture::getTextureId() const {
   const_cast<IPOGLTexture*>(this)->makeReady();
-  return m_textureId;
+  return isWaitingForPixels() ? TextureLoadBatch::getStandInTextureId() : m_textureId;
 }
 
 bool IPOGLTexture::isTranslucent() const {
-  const_cast<IPOGLTexture*>(this)->makeReady();
+  const_cast<IPOGLTexture*>(this)->learnWaitingFacts();
   return m_translucent;
 }
 
 bool IPOGLTexture::hasPartialAlpha() const { return isTranslucent(); }
 
 TextureAlphaRows IPOGLTexture::getAlphaRows() const {
-  const_cast<IPOGLTexture*>(this)->makeReady();
+  const_cast<IPOGLTexture*>(this)->learnWaitingFacts();
   return m_alphaRows;
 }
 
@@ -203,6 +213,7 @@ bool IPOGLTexture::startWaitingLoad(const std::string& resolved) {
   adaptParametersToSize();
   m_hasMipmaps = m_autoGenerateMipmaps ? 1 : 0;
   m_waitingPath = resolved;
+  m_hasWaitingFacts = false;
   TextureLoadBatch::add(this);
   return true;
 }
@@ -210,6 +221,7 @@ bool IPOGLTexture::startWaitingLoad(const std::string& resolved) {
 void IPOGLTexture::finishWaitingLoad() {
   const std::string resolved = std::move(m_waitingPath);
   m_waitingPath.clear();
+  m_hasWaitingFacts = false;
   if (!loadImage(resolved, true)) loadPlaceholder();
 }
 

@@ -15,7 +15,9 @@
 // An image loaded while a TextureLoadBatch is open takes its size from the file's
 // header at once; its pixels, decoded meanwhile on another thread, go into GL when
 // the texture is first bound or asked for its id or alpha, or when the batch's
-// pump reaches it (TextureLoadBatch::takeSome), whichever comes first.
+// pump reaches it (TextureLoadBatch::takeSome), whichever comes first; under a
+// TextureLoadBatch::Hold neither a bind nor the id brings them. Its alpha facts
+// (translucency, alpha rows) come from the decode without the upload.
 //
 // Depends on: OGLTexture, FileRepository, FileMgr, DeviceMgr, PVRLoader,
 // TextureImage, GraphicFactory (API level), Platform::GL.
@@ -58,10 +60,10 @@ class IPOGLTexture final : public OGLTexture {
   void generateMipmaps() override;
   void setAutoGenerateMipmaps(bool on) override { m_autoGenerateMipmaps = on; }
   bool getAutoGenerateMipmaps() const override { return m_autoGenerateMipmaps; }
-  /// Some pixel of the last image load had an alpha strictly between 0 and 255.
-  /// The pixels of a load waiting since its batch, taken into GL now (also by the id and the
-  /// alpha facts, which come with them).
+  /// The pixels of a load waiting since its batch, taken into GL now (also by the id), unless a
+  /// TextureLoadBatch::Hold lives.
   void makeReady() override;
+  /// Some pixel of the last image load had an alpha strictly between 0 and 255.
   uint32_t getTextureId() const override;
   bool isTranslucent() const override;
   bool hasPartialAlpha() const override;
@@ -100,11 +102,15 @@ class IPOGLTexture final : public OGLTexture {
   /// The image's size, alpha facts and pixels into a fresh GL texture (and, unless they were
   /// settled at the load, the sampling its size allows and its mipmaps).
   void uploadImage(const TextureImage& image, bool isSizedAtLoad);
+  /// A waiting load's alpha facts from its decode, once (its upload otherwise, when the decode failed).
+  void learnWaitingFacts();
   /// Uploads the 1 x 1 placeholder in place of an unusable file.
   void loadPlaceholder();
 
   bool m_translucent = false;
   TextureAlphaRows m_alphaRows;
+  /// A waiting load's m_translucent and m_alphaRows are its decode's.
+  bool m_hasWaitingFacts = false;
   bool m_autoGenerateMipmaps = false;
   bool m_placeholder = false;
   std::string m_loadedPath;

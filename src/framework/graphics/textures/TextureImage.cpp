@@ -71,14 +71,22 @@ class Prefetcher {
     if (found == m_jobs.end()) return nullptr;
     std::shared_ptr<Job> job = found->second;
     m_jobs.erase(found);
-    if (!job->started) {
-      // not begun yet: it is decoded next
-      m_queue.erase(std::remove(m_queue.begin(), m_queue.end(), job), m_queue.end());
-      m_queue.push_front(job);
-      m_wake.notify_one();
-    }
-    m_finished.wait(lock, [&] { return job->done; });
+    waitForDecode(lock, job);
     return job;
+  }
+
+  /// The alpha facts of the path's decoded image, its job left in the list. False when it was not
+  /// prefetched or its decode failed.
+  bool peekFacts(const std::string& path, bool& translucent, TextureAlphaRows& alphaRows) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    auto found = m_jobs.find(path);
+    if (found == m_jobs.end()) return false;
+    std::shared_ptr<Job> job = found->second;
+    waitForDecode(lock, job);
+    if (job->error) return false;
+    translucent = job->image.translucent;
+    alphaRows = job->image.alphaRows;
+    return true;
   }
 
   void drop(const std::string& path) {
@@ -96,6 +104,16 @@ class Prefetcher {
   }
 
  private:
+  // A job not begun yet is decoded next.
+  void waitForDecode(std::unique_lock<std::mutex>& lock, const std::shared_ptr<Job>& job) {
+    if (!job->started) {
+      m_queue.erase(std::remove(m_queue.begin(), m_queue.end(), job), m_queue.end());
+      m_queue.push_front(job);
+      m_wake.notify_one();
+    }
+    m_finished.wait(lock, [&] { return job->done; });
+  }
+
   static std::size_t workerCount() {
     const unsigned cores = std::thread::hardware_concurrency();
     return std::clamp<std::size_t>(cores > 1 ? cores - 1 : 1, 1, 4);
@@ -164,6 +182,10 @@ Platform::DataError loadTextureImage(const std::string& path, TextureImage& out)
 }
 
 void prefetchTextureImage(const std::string& path, std::size_t bytes) { prefetcher().prefetch(path, bytes); }
+
+bool peekPrefetchedTextureFacts(const std::string& path, bool& translucent, TextureAlphaRows& alphaRows) {
+  return prefetcher().peekFacts(path, translucent, alphaRows);
+}
 
 void dropPrefetchedTextureImage(const std::string& path) { prefetcher().drop(path); }
 

@@ -46,6 +46,10 @@ Platform::DataError loadTextureImage(const std::string& path, TextureImage& out)
 /// caller knows the picture's size (width x height x 4), is allocated at once by the calling
 /// thread for the pixels, so that they come from and go back to that thread's heap.
 void prefetchTextureImage(const std::string& path, std::size_t bytes = 0);
+/// The alpha facts (translucent, alphaRows) of a prefetched path's image, waiting for its decode if
+/// need be; its pixels stay for the load that takes them. False when the path is not on its way or
+/// its decode failed (the load reports the error).
+bool peekPrefetchedTextureFacts(const std::string& path, bool& translucent, TextureAlphaRows& alphaRows);
 /// Drops the prefetched image of a path, if nobody took it yet (one being decoded is
 /// forgotten when it ends).
 void dropPrefetchedTextureImage(const std::string& path);

@@ -10,9 +10,29 @@ namespace Vesk {
 namespace {
 
 int s_openBatches = 0;
+int s_holds = 0;
+uint32_t s_standIn = 0;
 std::vector<IPOGLTexture*> s_waiting;
 
 }  // namespace
+
+TextureLoadBatch::Hold::Hold() {
+  if (s_holds++ > 0) return;
+  static constexpr uint8_t kClear[4] = {0, 0, 0, 0};
+  m_standIn = std::make_unique<IPOGLTexture>(1, 1, kPixelFormatRgba);
+  m_standIn->loadFromPixels(kClear, kPixelFormatRgba);
+  s_standIn = m_standIn->getTextureId();
+}
+
+TextureLoadBatch::Hold::~Hold() {
+  if (--s_holds > 0) return;
+  s_standIn = 0;
+  m_standIn.reset();
+}
+
+uint32_t TextureLoadBatch::getStandInTextureId() { return s_standIn; }
+
+bool TextureLoadBatch::isHeld() { return s_holds > 0; }
 
 TextureLoadBatch::TextureLoadBatch() { ++s_openBatches; }
 
@@ -34,6 +54,7 @@ bool TextureLoadBatch::isWaitedFor(const std::string& path) {
 std::size_t TextureLoadBatch::waitingCount() { return s_waiting.size(); }
 
 void TextureLoadBatch::takeSome(std::size_t pixels) {
+  if (isHeld()) return;
   std::size_t taken = 0;
   // a texture's upload takes it off the list
   while (!s_waiting.empty() && (taken == 0 || taken < pixels)) {

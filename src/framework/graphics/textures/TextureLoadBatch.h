@@ -9,6 +9,11 @@
 // that those not drawn at once (the results screen's) do not all weigh on one
 // frame.
 //
+// A frame nobody sees (the loading screen's cover shut over the whole screen on the frame
+// the level loads) may draw under a Hold: the waiting textures it binds keep waiting (they
+// are drawn with no pixels, unseen) and the pump takes none, so that their uploads weigh on
+// the frames after rather than on the level's heaviest one.
+//
 // A picture whose header cannot be read loads at once as it would outside a batch
 // (its error logged, the placeholder in its place); one whose pixels turn out
 // damaged gets the placeholder when they are taken in, with the same message.
@@ -18,6 +23,8 @@
 // Depends on: IPOGLTexture.
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 
 namespace Vesk {
@@ -26,6 +33,20 @@ class IPOGLTexture;
 
 class TextureLoadBatch final {
  public:
+  /// While one lives, binding a waiting texture (or asking its id) leaves it waiting: it is drawn
+  /// with a clear 1 x 1 stand-in the outermost hold makes (a texture as the others are, so the
+  /// draws need no other GL state). Nest.
+  class Hold final {
+   public:
+    Hold();
+    ~Hold();
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+   private:
+    std::unique_ptr<IPOGLTexture> m_standIn;
+  };
+
   TextureLoadBatch();
   ~TextureLoadBatch();
   TextureLoadBatch(const TextureLoadBatch&) = delete;
@@ -41,8 +62,12 @@ class TextureLoadBatch final {
   static bool isWaitedFor(const std::string& path);
   /// Textures waiting for their pixels.
   static std::size_t waitingCount();
+  /// A Hold lives.
+  static bool isHeld();
+  /// The GL texture a waiting texture is drawn with under a Hold (0 when none lives).
+  static uint32_t getStandInTextureId();
   /// Takes in the pixels of the first waiting textures until `pixels` were taken in (at least
-  /// one texture when any waits).
+  /// one texture when any waits); none under a Hold.
   static void takeSome(std::size_t pixels);
 };
 

@@ -198,6 +198,52 @@ TEST_F(IPOGLTextureTest, inABatchAnImageTakesItsSizeAtOnceAndItsPixelsWhenFirstN
   EXPECT_TRUE(colorNear(pixel(32, 32), {255, 0, 255}));
 }
 
+TEST_F(IPOGLTextureTest, underAHoldWaitingTexturesDrawWithoutTheirPixelsAndTheirAlphaFactsNeedNoUpload) {
+  // rows: clear, opaque red twice, half-transparent blue
+  std::vector<uint8_t> rows(8, 0);
+  for (int k = 0; k < 4; ++k) rows.insert(rows.end(), {255, 0, 0, 255});
+  for (int k = 0; k < 2; ++k) rows.insert(rows.end(), {0, 0, 255, 128});
+  writePng("layer.png", 2, 4, rows);
+  writePng("freed.png", 4, 4, std::vector<uint8_t>(4 * 4 * 4, 255));
+  Vesk::IPOGLTexture layer(std::string("layer.png"));
+  auto freed = std::make_unique<Vesk::IPOGLTexture>(std::string("freed.png"));
+  layer.setParameters(nearest());
+  {
+    Vesk::TextureLoadBatch batch;
+    layer.load();
+    freed->load();
+  }
+  {
+    Vesk::TextureLoadBatch::Hold hold;
+    // the decode's facts, its pixels left waiting
+    EXPECT_TRUE(layer.isTranslucent());
+    const Vesk::TextureAlphaRows facts = layer.getAlphaRows();
+    EXPECT_EQ(facts.height, 4u);
+    EXPECT_EQ(facts.clearFirst, 0u);
+    EXPECT_EQ(facts.clearEnd, 1u);
+    EXPECT_EQ(facts.opaqueFirst, 1u);
+    EXPECT_EQ(facts.opaqueEnd, 3u);
+    // drawn with the clear stand-in (black with blending off), and the pump takes nothing
+    drawFull(layer);
+    EXPECT_TRUE(colorNear(pixel(16, 24), {0, 0, 0}));
+    drawFull(*freed);
+    Vesk::TextureLoadBatch::takeSome(1 << 20);
+    EXPECT_TRUE(layer.isWaitingForPixels());
+    EXPECT_TRUE(freed->isWaitingForPixels());
+    EXPECT_EQ(Vesk::TextureLoadBatch::waitingCount(), 2u);
+    // freed while it waits: never brought in
+    freed.reset();
+  }
+  EXPECT_EQ(Vesk::TextureLoadBatch::waitingCount(), 1u);
+  // the next draw brings the pixels in before it samples them
+  drawFull(layer);
+  EXPECT_FALSE(layer.isWaitingForPixels());
+  EXPECT_TRUE(colorNear(pixel(16, 24), {255, 0, 0}));
+  EXPECT_TRUE(colorNear(pixel(16, 56), {0, 0, 255}, 1));
+  EXPECT_EQ(layer.getAlphaRows().opaqueEnd, 3u);
+  EXPECT_EQ(Vesk::TextureLoadBatch::waitingCount(), 0u);
+}
+
 TEST_F(IPOGLTextureTest, unusableFilesGiveALoggedOneByOnePlaceholder) {
   std::vector<uint8_t> rgba(8 * 8 * 4, 255);
   writePng("whole.png", 8, 8, rgba);
