@@ -7,8 +7,8 @@
 // - level start to its first frame: the frames from the one that enters the hub
 //   (the launch state's second update) to the first one that draws more than the
 //   launch screen did (the level, under its opening cover), and their time;
-// - the start of each world-1 level from the level grid, by its play-through
-//   script: the longest frame of main-thread CPU from the press on the level's
+// - the start of each world-1 and world-2 level from the level grid, by its
+//   play-through script: the longest frame of main-thread CPU from the press on the level's
 //   button until the loading screen has opened on the level, and the frames of
 //   its closing and opening. Goal: no frame over 50 ms;
 // - a frame of each world-1 level, played from the level grid by its
@@ -79,6 +79,14 @@ constexpr MeasuredLevel kWorldOneLevels[] = {
     {{"w1_l9", 8}, 2650}, {{"w1_l10", 9}, 1984},
 };
 constexpr int kMeasuredFrames = 120;
+
+// The world-2 levels, measured from their start alone: their loading screen has ended long
+// before this frame.
+constexpr ScriptedLevel kWorldTwoLevels[] = {
+    {"w2_l1", 10}, {"w2_l2", 11}, {"w2_l3", 12}, {"w2_l4", 13}, {"w2_l5", 14},
+    {"w2_l6", 15}, {"w2_l7", 16}, {"w2_l8", 17}, {"w2_l9", 18}, {"w2_l10", 19},
+};
+constexpr int kWorldTwoStartBound = 1000;
 
 // Level 1-7 for a minute of play: from the grid through the level to its results.
 constexpr ScriptedLevel kLongLevel = {"w1_l7", 6};
@@ -214,16 +222,21 @@ void BM_LevelStartToFirstFrame(benchmark::State& state) {
 BENCHMARK(BM_LevelStartToFirstFrame)->Iterations(1);
 
 // From the level grid's press on the level's button (the script's) until the loading screen
-// has opened on the level: each frame's main-thread CPU, the longest of them and its frame.
+// has opened on the level: each frame's main-thread CPU, the longest of them and its frame. The
+// world-1 levels, then the world-2 ones.
 void BM_LevelStart(benchmark::State& state) {
-  const MeasuredLevel& measured = kWorldOneLevels[state.range(0)];
-  Game& g = game(&measured.scripted, "start");
+  const auto index = std::size_t(state.range(0));
+  const bool isWorldOne = index < std::size(kWorldOneLevels);
+  const ScriptedLevel& scripted =
+      isWorldOne ? kWorldOneLevels[index].scripted : kWorldTwoLevels[index - std::size(kWorldOneLevels)];
+  const int untilFrame = isWorldOne ? kWorldOneLevels[index].firstFrame : kWorldTwoStartBound;
+  Game& g = game(&scripted, "start");
   if (!g.ok) return state.SkipWithError("the game did not start");
   double longestMs = 0.0, loadingMs = 0.0;
   std::uint64_t longestFrame = 0, firstFrame = 0, lastFrame = 0;
   for (auto _ : state) {
     // the launch, the hub and the menus up to the level's loading screen
-    while (g.shell->getFrameCount() < std::uint64_t(measured.firstFrame)) {
+    while (g.shell->getFrameCount() < std::uint64_t(untilFrame)) {
       LevelSession* session = levelSession();
       const bool wasLoading = session != nullptr && session->isLoading();
       const double fill0 = g.draws->fillCpuSeconds();
@@ -249,7 +262,7 @@ void BM_LevelStart(benchmark::State& state) {
     }
   }
   if (firstFrame == 0) return state.SkipWithError("no loading screen ran before the level's play");
-  state.SetLabel(measured.scripted.scene);
+  state.SetLabel(scripted.scene);
   state.counters["longest_frame_cpu_ms"] = longestMs;
   state.counters["longest_frame"] = double(longestFrame);
   state.counters["loading_cpu_ms"] = loadingMs;
@@ -258,12 +271,11 @@ void BM_LevelStart(benchmark::State& state) {
       "level %s start, frames %llu to %llu: longest frame %.1f ms of main-thread CPU (frame %llu; goal: at "
       "most "
       "50 ms), %.0f ms in all\n",
-      measured.scripted.scene, static_cast<unsigned long long>(firstFrame),
-      static_cast<unsigned long long>(lastFrame), longestMs, static_cast<unsigned long long>(longestFrame),
-      loadingMs);
+      scripted.scene, static_cast<unsigned long long>(firstFrame), static_cast<unsigned long long>(lastFrame),
+      longestMs, static_cast<unsigned long long>(longestFrame), loadingMs);
 }
 BENCHMARK(BM_LevelStart)
-    ->DenseRange(0, int(std::size(kWorldOneLevels)) - 1)
+    ->DenseRange(0, int(std::size(kWorldOneLevels) + std::size(kWorldTwoLevels)) - 1)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
