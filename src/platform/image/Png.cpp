@@ -59,7 +59,9 @@ DataError beginPng(const void* data, size_t size, const std::string& sourceName,
   return {};
 }
 
-DataError readPngBytes(const std::string& path, std::vector<uint8_t>& bytes) {
+// The file's bytes, or with headerOnly those up to and with the first IDAT chunk's length and
+// name: all that reading the header takes (the bytes a decode reads first: the same errors).
+DataError readPngBytes(const std::string& path, std::vector<uint8_t>& bytes, bool headerOnly = false) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return DataError::cannotOpen(path, errno);
   DataError error;
@@ -74,10 +76,25 @@ DataError readPngBytes(const std::string& path, std::vector<uint8_t>& bytes) {
                                  "at most " + std::to_string(kMaxPngFileBytes) + " bytes for a picture",
                                  std::to_string(end) + " bytes");
     } else {
-      bytes.resize(static_cast<size_t>(end));
+      const uint64_t length = static_cast<uint64_t>(end);
       std::rewind(file);
-      if (!bytes.empty() && std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size())
-        error = DataError::cannotOpen(path, std::ferror(file) ? errno : EIO);
+      // the whole file, or the signature and then chunk by chunk, each chunk's length and name
+      // telling where the next one starts, until the first IDAT's (or the file's end)
+      uint64_t chunk = 8;
+      uint64_t want = headerOnly ? std::min(chunk + 8, length) : length;
+      while (want > bytes.size()) {
+        const size_t at = bytes.size();
+        bytes.resize(static_cast<size_t>(want));
+        if (std::fread(bytes.data() + at, 1, bytes.size() - at, file) != bytes.size() - at) {
+          error = DataError::cannotOpen(path, std::ferror(file) ? errno : EIO);
+          break;
+        }
+        if (want == length || std::memcmp(bytes.data() + chunk + 4, "IDAT", 4) == 0) break;
+        const uint8_t* size = bytes.data() + chunk;
+        chunk +=
+            12 + ((uint64_t{size[0]} << 24) | (uint64_t{size[1]} << 16) | (uint64_t{size[2]} << 8) | size[3]);
+        want = std::min(chunk + 8, length);
+      }
     }
   }
   std::fclose(file);
@@ -121,7 +138,7 @@ DataError decodePngFile(const std::string& path, RgbaImage& out, uint32_t maxSid
 DataError readPngFileSize(const std::string& path, uint32_t& width, uint32_t& height, uint32_t maxSide) {
   width = height = 0;
   std::vector<uint8_t> bytes;
-  if (DataError error = readPngBytes(path, bytes)) return error;
+  if (DataError error = readPngBytes(path, bytes, true)) return error;
   png_image image;
   if (DataError error = beginPng(bytes.data(), bytes.size(), path, maxSide, image)) return error;
   width = image.width;

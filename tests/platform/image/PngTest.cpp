@@ -191,6 +191,14 @@ TEST(PngTest, theSizeIsReadWithTheHeaderFaultsADecodeFinds) {
   };
   auto garbled = good;
   garbled[8 + 25 + 8 + 2] ^= 0x5a;
+  // a text chunk between the header and the pixels; and one that runs past the file's end
+  std::vector<uint8_t> texted(good.begin(), good.begin() + 8 + 25);
+  const std::string comment = std::string("Comment") + '\0' + "hi";
+  putChunk(texted, "tEXt", std::vector<uint8_t>(comment.begin(), comment.end()));
+  texted.insert(texted.end(), good.begin() + 8 + 25, good.end());
+  std::vector<uint8_t> overlong(good.begin(), good.begin() + 8 + 25);
+  putU32(overlong, 1000);
+  overlong.insert(overlong.end(), {'t', 'E', 'X', 't', 'a', 'b'});
   struct Case {
     const char* name;
     std::string path;
@@ -202,6 +210,8 @@ TEST(PngTest, theSizeIsReadWithTheHeaderFaultsADecodeFinds) {
       {"not a picture", dir.write("notes.png", "just text").string(), false},
       {"header cut", file("cut.png", std::vector<uint8_t>(good.begin(), good.begin() + 20)), false},
       {"absurd size", file("huge.png", makePng(100000, 100000, 6, {})), false},
+      {"text before the pixels", file("texted.png", texted), true},
+      {"a chunk past the end", file("overlong.png", overlong), false},
       // only a decode finds a fault in the pixels
       {"pixels garbled", file("garbled.png", garbled), true},
   };
