@@ -292,6 +292,7 @@ void AnimMeshInstance::updateDrawList() {
 
 bool AnimMeshInstance::addVertexChunk(GFXIndexBuffer* indexBuffer, std::uint32_t vertexCount) {
   if (m_chunks.size() >= kMaxChunks) return false;
+  if (m_chunks.empty()) m_poseGridIndices = indexBuffer;
   auto chunk = std::make_unique<DynamicMesh>();
   chunk->init(m_vertexFormat, indexBuffer, vertexCount);
   m_chunks.push_back(std::move(chunk));
@@ -300,9 +301,7 @@ bool AnimMeshInstance::addVertexChunk(GFXIndexBuffer* indexBuffer, std::uint32_t
 
 bool AnimMeshInstance::addVertexChunkLikeFirst() {
   if (m_chunks.empty()) return false;
-  GFXIndexBuffer* indices =
-      m_chunks.front()->elements.empty() ? nullptr : m_chunks.front()->elements.front().indexBuffer;
-  return addVertexChunk(indices, 0);
+  return addVertexChunk(m_poseGridIndices, 0);
 }
 
 std::int32_t AnimMeshInstance::setOverrideValues(std::int32_t a, std::int32_t b) {
@@ -414,9 +413,46 @@ void buildPatchControls(const AnimPosedPatchPoint* const p[4], const AnimPatchPo
   put(15, uv3);
 }
 
+// Whether one quad drawn for a patch stays within mostPixels of the patch's 2 x 2 grid at
+// pixelsPerUnit. The two agree at the corners and, the rows being straight, along the two sides;
+// they differ at the middles of the curved edges and at the centre, where the quad has its
+// diagonal (edge A's start to edge B's end). Texture coordinates stray as far on the screen as
+// their stray's share of a side's extent in them is of that side's extent in pixels. Squared
+// lengths throughout.
+bool staysWithinAsOneQuad(const float* controls, float aspect, float pixelsPerUnit, float mostPixels) {
+  // The texture coordinates as drawn: v scaled by the picture's aspect ratio.
+  auto point = [controls, aspect](int i) {
+    return Vector2(controls[2 * i], controls[2 * i + 1] * (i >= 8 ? aspect : 1.0f));
+  };
+  // The most a set (positions from 0, texture coordinates from 8) strays, and its four sides.
+  auto strayOf = [&point](int base, float sides[4]) {
+    const Vector2 a0 = point(base), a1 = point(base + 1), a2 = point(base + 2), a3 = point(base + 3);
+    const Vector2 b0 = point(base + 4), b1 = point(base + 5), b2 = point(base + 6), b3 = point(base + 7);
+    const Vector2 midA = (a0 + (a1 + a2) * 3.0f + a3) * 0.125f;
+    const Vector2 midB = (b0 + (b1 + b2) * 3.0f + b3) * 0.125f;
+    sides[0] = (a3 - a0).lengthSquared();
+    sides[1] = (b3 - b0).lengthSquared();
+    sides[2] = (b0 - a0).lengthSquared();
+    sides[3] = (b3 - a3).lengthSquared();
+    return std::max({(midA - (a0 + a3) * 0.5f).lengthSquared(), (midB - (b0 + b3) * 0.5f).lengthSquared(),
+                     ((midA + midB - a0 - b3) * 0.5f).lengthSquared()});
+  };
+  const float scale = pixelsPerUnit * pixelsPerUnit;
+  const float most = mostPixels * mostPixels;
+  float placeSides[4], textureSides[4];
+  // written as negations so that a NaN keeps the grid
+  if (!(strayOf(0, placeSides) * scale <= most)) return false;
+  const float texture = strayOf(8, textureSides);
+  for (int k = 0; k < 4; ++k) {
+    if (textureSides[k] > 1e-12f && !(texture * placeSides[k] * scale <= most * textureSides[k]))
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
-bool AnimMeshInstance::drawPatches(const AnimOverrideRecord& record) {
+bool AnimMeshInstance::drawPatches(const AnimOverrideRecord& record, float pixelsPerUnit) {
   AnimPose& pose = m_pose;
   const Vector2 savedPosition = pose.m_position;
   const float savedDepth = pose.m_depth;
@@ -481,7 +517,7 @@ bool AnimMeshInstance::drawPatches(const AnimOverrideRecord& record) {
   const float z = pose.m_depth;
 
   Tessellation& cache = m_tessellations[pose.m_splitIndex >= 0 && pose.m_drawPass != 0 ? 1 : 0];
-  if (isTessellationCurrent(cache)) {
+  if (isTessellationCurrent(cache, pixelsPerUnit)) {
     // The same pose as last time: its vertices are drawn again, chunk by chunk.
     for (std::size_t c = 0; c < cache.chunkCount; ++c) {
       if (c > 0) {
@@ -495,6 +531,7 @@ bool AnimMeshInstance::drawPatches(const AnimOverrideRecord& record) {
         MeshElement& element = m_chunks[c]->elements.front();
         element.count = kept.indexCount;
         element.material.texture = kept.texture;
+        element.indexBuffer = kept.indexBuffer;
       }
       gfx->drawPatchChunk(writer, cornerColours);
     }
@@ -522,23 +559,94 @@ bool AnimMeshInstance::drawPatches(const AnimOverrideRecord& record) {
     beginChunk(writer, k, multiplier, record);
     return true;
   };
-  bool chunksLeft = true;
-  for (std::size_t i = first; chunksLeft && i < last; ++i) {
-    const AnimPatch& patch = *entries[i].patch;
-    const AnimPatchBank& bank = *patch.m_bank;
+  preparePatches(first);
+  std::uint32_t columns = pose.m_gridColumns, rows = pose.m_gridRows;
+  GFXIndexBuffer* indices = m_poseGridIndices;
+  if (isFlatOnScreen(pixelsPerUnit)) {
+    std::uint32_t one = 1, oneRow = 1;
+    GFXIndexBuffer* quads = gfx->getPatchIndexBuffer(one, oneRow);
+    if (quads != nullptr && one == 1 && oneRow == 1) {
+      columns = rows = 1;
+      indices = quads;
+    }
+  }
+  // Every chunk of the pass draws through the shared indices of the grid its patches are on.
+  auto useGridIndices = [&]() {
+    if (!m_chunks[k]->elements.empty()) m_chunks[k]->elements.front().indexBuffer = indices;
+  };
+  useGridIndices();
+  for (const PreparedPatch& prepared : preparedPatches()) {
     MeshElement* element = m_chunks[k]->elements.empty() ? nullptr : &m_chunks[k]->elements.front();
     if (element != nullptr && element->material.texture.isValid() &&
-        element->material.texture != bank.m_texture) {
+        element->material.texture != *prepared.bankTexture) {
       if (!nextChunk()) break;
+      useGridIndices();
       element = m_chunks[k]->elements.empty() ? nullptr : &m_chunks[k]->elements.front();
     }
+    if (prepared.use == PreparedPatch::Use::kUnposed) continue;
+    if (element != nullptr) element->material.texture = *prepared.bankTexture;
+    if (prepared.use == PreparedPatch::Use::kHidden) continue;
+    const Texture* texture = static_cast<const Texture*>(prepared.bankTexture->get());
+    const float* controls = prepared.controls;
+    const std::uint32_t* colours = prepared.colours;
+    auto tessellate = [&]() {
+      if (!cornerColours) {
+        return gfx->tessellatePatchNoColor(writer, texture, controls, columns, rows, z);
+      }
+      if (colours[0] == colours[1] && colours[1] == colours[2] && colours[2] == colours[3]) {
+        return gfx->tessellatePatchUniformColor(writer, texture, controls, columns, rows, colours[0], z);
+      }
+      // Edge A's start and end, then edge B's: the corners' own order.
+      return gfx->tessellatePatchCornerColors(writer, texture, controls, columns, rows, colours, z);
+    };
+    if (!tessellate()) {
+      // A full chunk: the patch goes into the next one.
+      if (!nextChunk()) break;
+      useGridIndices();
+      if (!m_chunks[k]->elements.empty())
+        m_chunks[k]->elements.front().material.texture = *prepared.bankTexture;
+      tessellate();
+    }
+  }
+  if (!isLastDrawn) drawChunk();
+  cache.patches.assign(m_patchScratch.begin(), m_patchScratch.end());
+  cache.points.assign(pose.m_patchPoints.begin(), pose.m_patchPoints.end());
+  cache.depth = z;
+  cache.pixelsPerUnit = pixelsPerUnit;
+  cache.columns = pose.m_gridColumns;
+  cache.rows = pose.m_gridRows;
+  cache.format = pose.m_vertexFormat;
+  cache.mirrored = pose.m_frame.m_mirrored;
+  cache.valid = true;
+  finishDraw();
+  return true;
+}
+
+std::vector<AnimMeshInstance::PreparedPatch>& AnimMeshInstance::preparedPatches() {
+  // Shared, so that drawing a thousand creatures walks one small list, warm in the cache.
+  thread_local std::vector<PreparedPatch> prepared;
+  return prepared;
+}
+
+void AnimMeshInstance::preparePatches(std::size_t first) {
+  const auto& entries = m_drawList.getEntries();
+  const AnimPose& pose = m_pose;
+  const bool cornerColours = pose.m_vertexFormat == 7;
+  std::vector<PreparedPatch>& preparedList = preparedPatches();
+  preparedList.resize(m_patchScratch.size());
+  for (std::size_t j = 0; j < m_patchScratch.size(); ++j) {
+    const AnimPatch& patch = *entries[first + j].patch;
+    const AnimPatchBank& bank = *patch.m_bank;
+    PreparedPatch& prepared = preparedList[j];
+    prepared.bankTexture = &bank.m_texture;
+    prepared.use = PreparedPatch::Use::kUnposed;
     // The walk that recorded the patches found its template's posed range (-1 without one).
-    const std::int32_t start = m_patchScratch[i - first].posedStart;
+    const std::int32_t start = m_patchScratch[j].posedStart;
     if (start < 0) continue;
     const AnimTemplate* tpl = bank.m_templates[patch.m_templateIndex].get();
     if (std::size_t(start) + tpl->m_points.size() > pose.m_patchPoints.size()) continue;
+    prepared.use = PreparedPatch::Use::kHidden;
     const AnimPosedPatchPoint* posed = pose.m_patchPoints.data() + start;
-    if (element != nullptr) element->material.texture = bank.m_texture;
 
     static constexpr int kQuad[4] = {1, 3, 0, 2};
     static constexpr int kPair[4] = {0, 1, 1, 0};
@@ -555,53 +663,30 @@ bool AnimMeshInstance::drawPatches(const AnimOverrideRecord& record) {
       points[c] = &posed[corners[c]->m_index];
     }
     if (!complete) continue;
-    std::uint32_t colours[4] = {};
     bool allClear = cornerColours;
-    if (cornerColours) {
-      for (int c = 0; c < 4; ++c) {
-        const float extra = points[c]->m_extra;
-        const std::uint32_t a = extra > 1.0f ? 255u : std::uint32_t(std::max(extra, 0.0f) * 255.0f);
-        colours[c] = 0x00FFFFFFu | (a << 24);
-        allClear = allClear && a == 0;
-      }
+    for (int c = 0; c < 4; ++c) {
+      prepared.colours[c] = 0;
+      if (!cornerColours) continue;
+      const float extra = points[c]->m_extra;
+      const std::uint32_t a = extra > 1.0f ? 255u : std::uint32_t(std::max(extra, 0.0f) * 255.0f);
+      prepared.colours[c] = 0x00FFFFFFu | (a << 24);
+      allClear = allClear && a == 0;
     }
     if (allClear) continue;
     const bool flipped = (pose.m_frame.m_mirrored != 0) != (points[0]->m_flipped != 0);
-    float controls[32];
-    buildPatchControls(points, corners, flipped, controls);
-    const Texture* texture = static_cast<const Texture*>(bank.m_texture.get());
-    auto tessellate = [&]() {
-      if (!cornerColours) {
-        return gfx->tessellatePatchNoColor(writer, texture, controls, pose.m_gridColumns, pose.m_gridRows, z);
-      }
-      if (colours[0] == colours[1] && colours[1] == colours[2] && colours[2] == colours[3]) {
-        return gfx->tessellatePatchUniformColor(writer, texture, controls, pose.m_gridColumns,
-                                                pose.m_gridRows, colours[0], z);
-      }
-      // Edge A's start and end, then edge B's: the corners' own order.
-      return gfx->tessellatePatchCornerColors(writer, texture, controls, pose.m_gridColumns, pose.m_gridRows,
-                                              colours, z);
-    };
-    if (!tessellate()) {
-      // A full chunk: the patch goes into the next one.
-      if (!nextChunk()) {
-        chunksLeft = false;
-        break;
-      }
-      if (!m_chunks[k]->elements.empty()) m_chunks[k]->elements.front().material.texture = bank.m_texture;
-      tessellate();
-    }
+    buildPatchControls(points, corners, flipped, prepared.controls);
+    prepared.use = PreparedPatch::Use::kDrawn;
   }
-  if (!isLastDrawn) drawChunk();
-  cache.patches.assign(m_patchScratch.begin(), m_patchScratch.end());
-  cache.points.assign(pose.m_patchPoints.begin(), pose.m_patchPoints.end());
-  cache.depth = z;
-  cache.columns = pose.m_gridColumns;
-  cache.rows = pose.m_gridRows;
-  cache.format = pose.m_vertexFormat;
-  cache.mirrored = pose.m_frame.m_mirrored;
-  cache.valid = true;
-  finishDraw();
+}
+
+bool AnimMeshInstance::isFlatOnScreen(float pixelsPerUnit) const {
+  if (!(pixelsPerUnit > 0.0f) || m_pose.m_gridColumns != 2 || m_pose.m_gridRows != 2) return false;
+  for (const PreparedPatch& prepared : preparedPatches()) {
+    if (prepared.use != PreparedPatch::Use::kDrawn) continue;
+    const Texture* texture = static_cast<const Texture*>(prepared.bankTexture->get());
+    const float aspect = texture != nullptr ? texture->getAspectRatio() : 1.0f;
+    if (!staysWithinAsOneQuad(prepared.controls, aspect, pixelsPerUnit, kFlatPatchPixels)) return false;
+  }
   return true;
 }
 
@@ -625,11 +710,15 @@ bool AnimMeshInstance::collectTessellationPatches(std::size_t first, std::size_t
   return true;
 }
 
-bool AnimMeshInstance::isTessellationCurrent(const Tessellation& cache) const {
+bool AnimMeshInstance::isTessellationCurrent(const Tessellation& cache, float pixelsPerUnit) const {
   static_assert(sizeof(AnimPosedPatchPoint) == 7 * sizeof(float), "posed points are compared as bytes");
   const AnimPose& pose = m_pose;
+  // A scale within 1/64 of the last one draws the same: a still creature under a moving camera
+  // is not tessellated again for the rounding of its matrices.
+  const bool sameScale = cache.pixelsPerUnit == pixelsPerUnit ||
+                         std::fabs(cache.pixelsPerUnit - pixelsPerUnit) <= pixelsPerUnit * (1.0f / 64.0f);
   // As bytes: a NaN point is the same as itself, -0 is not 0, as in the vertices they give.
-  return cache.valid && cache.depth == pose.m_depth && cache.columns == pose.m_gridColumns &&
+  return cache.valid && sameScale && cache.depth == pose.m_depth && cache.columns == pose.m_gridColumns &&
          cache.rows == pose.m_gridRows && cache.format == pose.m_vertexFormat &&
          cache.mirrored == pose.m_frame.m_mirrored && cache.patches == m_patchScratch &&
          cache.points.size() == pose.m_patchPoints.size() &&
@@ -647,6 +736,7 @@ void AnimMeshInstance::keepChunk(Tessellation& cache, std::size_t index, const V
   const bool hasElement = chunk != nullptr && !chunk->elements.empty();
   kept.indexCount = hasElement ? chunk->elements.front().count : 0;
   kept.texture = hasElement ? chunk->elements.front().material.texture : ResourceHandle();
+  kept.indexBuffer = hasElement ? chunk->elements.front().indexBuffer : nullptr;
   cache.chunkCount = index + 1;
 }
 
@@ -655,8 +745,13 @@ void AnimMeshInstance::keepChunk(Tessellation& cache, std::size_t index, const V
 // ============================================================================
 
 void AnimMeshDrawer::drawPatches(AnimMeshInstance& instance) {
-  instance.drawPatches();
   AnimPose& pose = instance.getPose();
+  const GFXAdapter* gfx = GFXAdapter::instance();
+  const float pixelsPerUnit =
+      gfx != nullptr && instance.getChunkCount() > 0
+          ? gfx->pixelsPerUnitAt(instance.getChunk(0).matrix, Vector3(pose.m_position, pose.m_depth))
+          : 0.0f;
+  instance.drawPatches(instance.getOverride(), pixelsPerUnit);
   // The lights were queued for this frame: empty them after its last draw
   // (the front half when the list is split).
   if (pose.m_splitIndex < 0 || pose.m_drawPass != 0) pose.m_lights.clear();

@@ -180,6 +180,8 @@ struct AnimOverrideRecord {
 class AnimMeshInstance {
  public:
   static constexpr std::size_t kMaxChunks = 64;
+  /// How far, in screen pixels, a patch drawn as one quad may stray from its 2 x 2 grid.
+  static constexpr float kFlatPatchPixels = 0.5f;
 
   /// A new instance with its first chunk, or null when the chunk cannot be made.
   static std::unique_ptr<AnimMeshInstance> create(std::uint32_t vertexFormat, GFXIndexBuffer* indexBuffer,
@@ -194,9 +196,14 @@ class AnimMeshInstance {
   DynamicMesh& getChunk(std::size_t index) { return *m_chunks[index]; }
 
   /// Tessellates and draws the patches of the current draw pass; true when drawn. A pass whose
-  /// patches, posed points, depth, grid, mirroring and vertex format are those of its last draw
-  /// draws the vertices of that draw without tessellating.
-  bool drawPatches(const AnimOverrideRecord& record);
+  /// patches, posed points, depth, grid, mirroring, vertex format and screen scale are those of
+  /// its last draw draws the vertices of that draw without tessellating.
+  ///
+  /// pixelsPerUnit, when above 0, is how many screen pixels a world unit spans where the
+  /// instance stands. A pass on the pose's usual 2 x 2 grid whose every patch one quad draws
+  /// within kFlatPatchPixels of its 2 x 2 grid, in place and in texture, is drawn one quad a
+  /// patch: a quarter of the triangles, for creatures far off or small on the screen.
+  bool drawPatches(const AnimOverrideRecord& record, float pixelsPerUnit = 0.0f);
   bool drawPatches() { return drawPatches(m_override); }
   bool hasOverrideValues() const {
     return m_override.m_enabled != 0 && (m_override.m_valueA != 0 || m_override.m_valueB != 0);
@@ -234,11 +241,13 @@ class AnimMeshInstance {
       std::uint32_t vertexCount = 0;
       std::uint32_t indexCount = 0;
       ResourceHandle texture;
+      GFXIndexBuffer* indexBuffer = nullptr;
     };
     bool valid = false;
     std::vector<Patch> patches;
     std::vector<AnimPosedPatchPoint> points;
     float depth = 0.0f;
+    float pixelsPerUnit = 0.0f;
     std::uint32_t columns = 0;
     std::uint32_t rows = 0;
     std::uint32_t format = 0;
@@ -254,12 +263,21 @@ class AnimMeshInstance {
   /// The patches of entries [first, last) as a tessellation records them, into m_patchScratch;
   /// false (the pass is not drawn) when a patch has no loaded texture.
   bool collectTessellationPatches(std::size_t first, std::size_t last);
-  /// True when cache was made from what entries [first, last) would be tessellated from now.
-  bool isTessellationCurrent(const Tessellation& cache) const;
+  /// True when cache was made from what entries [first, last) would be tessellated from now, at
+  /// pixelsPerUnit.
+  bool isTessellationCurrent(const Tessellation& cache, float pixelsPerUnit) const;
+  /// The patches of entries [first, first + m_patchScratch.size()) as they are tessellated, into
+  /// preparedPatches().
+  void preparePatches(std::size_t first);
+  /// True when the pose's grid is 2 x 2 and every prepared patch, drawn as one quad at
+  /// pixelsPerUnit, stays within kFlatPatchPixels of that grid in place and in texture.
+  bool isFlatOnScreen(float pixelsPerUnit) const;
   /// Keeps the vertices writer holds for chunk number index of the cache.
   static void keepChunk(Tessellation& cache, std::size_t index, const VertexWriter& writer);
 
   std::vector<std::unique_ptr<DynamicMesh>> m_chunks;
+  /// The shared indices of the pose's grid, the first chunk's at its making.
+  GFXIndexBuffer* m_poseGridIndices = nullptr;
   std::uint32_t m_vertexFormat = 0x4005;
   AnimOverrideRecord m_override;
   AnimPatchDrawList m_drawList;
@@ -267,6 +285,17 @@ class AnimMeshInstance {
   /// The last tessellation of each draw pass: the whole list or the back half, and the front half.
   Tessellation m_tessellations[2];
   std::vector<Tessellation::Patch> m_patchScratch;
+  /// A patch of the pass on its way to the vertex writer: what the tessellation reads, or why it is
+  /// left out (which decides whether it still names its chunk's texture).
+  struct PreparedPatch {
+    enum class Use : std::uint8_t { kUnposed, kHidden, kDrawn };
+    Use use = Use::kUnposed;
+    const ResourceHandle* bankTexture = nullptr;
+    float controls[32];
+    std::uint32_t colours[4];
+  };
+  /// The prepared patches of the pass being drawn, one list for every instance the thread draws.
+  static std::vector<PreparedPatch>& preparedPatches();
   std::uint64_t m_tessellatedDraws = 0;
 };
 

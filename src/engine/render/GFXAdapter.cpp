@@ -1,6 +1,7 @@
 #include "engine/render/GFXAdapter.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/render/Camera.h"
 #include "engine/render/Texture.h"
@@ -219,6 +220,21 @@ void GFXAdapter::projectToScreen(const Vector3& world, Vector3& out) const {
   projectWith(m_viewProj, viewport(), world, out);
 }
 
+float GFXAdapter::pixelsPerUnitAt(const Matrix44& world, const Vector3& point) const {
+  Matrix44 placed;
+  multiplyMatrix4(placed, world, m_viewProj);
+  float c[4];
+  transformPoint4(placed, point.x, point.y, point.z, c);
+  if (!(c[3] > 0.0f)) return 0.0f;
+  Vector3 at, alongX, alongY;
+  projectWith(placed, viewport(), point, at);
+  projectWith(placed, viewport(), Vector3(point.x + 1.0f, point.y, point.z), alongX);
+  projectWith(placed, viewport(), Vector3(point.x, point.y + 1.0f, point.z), alongY);
+  const float x = (alongX.xy() - at.xy()).length(), y = (alongY.xy() - at.xy()).length();
+  const float most = std::max(x, y);
+  return std::isfinite(most) ? most : 0.0f;
+}
+
 void GFXAdapter::unprojectFromScreen(const Vector3& screen, Vector3& out) const {
   unprojectWith(m_invViewProj, viewport(), screen, out);
 }
@@ -395,7 +411,9 @@ void GFXAdapter::createPatchBuffers() {
     if ((*m_patchIndexBuffers)[i] != nullptr) continue;
     const std::uint32_t cols = kPatchGrids[i][0];
     const std::uint32_t rows = kPatchGrids[i][1];
-    const std::uint32_t limit = (cols == 2 && rows == 2) ? 32736u : 8192u;
+    // the grids creatures are drawn on hold the most patches, each within 16-bit vertex numbers
+    const bool creatureGrid = (cols == 2 && rows == 2) || (cols == 1 && rows == 1);
+    const std::uint32_t limit = creatureGrid ? 32736u : 8192u;
     const std::uint32_t perPatch = cols * rows * 6;
     const std::uint32_t patches = limit / perPatch;
     GFXIndexBuffer* buffer = createIndexBuffer(patches * perPatch, 0);

@@ -99,10 +99,11 @@ inline constexpr std::uint32_t kTriangleStrip = 5;
 class GFXAdapter : public TemplateSingleton<GFXAdapter> {
  public:
   static constexpr int kLayerCount = 16;
-  static constexpr int kPatchGridCount = 5;
-  /// The shared patch grids (columns, rows), in table order.
-  static constexpr std::uint32_t kPatchGrids[kPatchGridCount][2] = {
-      {2, 2}, {4, 4}, {8, 2}, {4, 128}, {128, 4}};
+  static constexpr int kPatchGridCount = 6;
+  /// The shared patch grids (columns, rows), in table order; the last, one quad a patch, draws
+  /// patches too small or flat on the screen for their grid to show.
+  static constexpr std::uint32_t kPatchGrids[kPatchGridCount][2] = {{2, 2},   {4, 4},   {8, 2},
+                                                                    {4, 128}, {128, 4}, {1, 1}};
   /// Quads a 16-bit index buffer can address (4 vertices each).
   static constexpr std::uint32_t kMaxQuads = 65536 / 4;
 
@@ -137,6 +138,9 @@ class GFXAdapter : public TemplateSingleton<GFXAdapter> {
   const float* getViewportRect() const { return m_viewportRect; }
   /// World point to screen pixels (y down) and depth 0..1.
   void projectToScreen(const Vector3& world, Vector3& out) const;
+  /// Screen pixels a world unit spans at point, placed by world, under the current view and
+  /// projection: the longer of a unit step along x and along y (0 when the point does not show).
+  float pixelsPerUnitAt(const Matrix44& world, const Vector3& point) const;
   /// Screen pixels and depth back to a world point.
   void unprojectFromScreen(const Vector3& screen, Vector3& out) const;
   /// Unprojects (screen.x, screen.y, depth) with the rotation-only inverse when rotationOnly.

@@ -343,3 +343,56 @@ TEST_F(AnimPoseTest, cornerAlphasLandOnTheirCorners) {
 }
 
 }  // namespace
+
+namespace {
+
+// A patch is drawn one quad a patch only where its grid would not show: its edges straight, or the
+// whole patch so small on the screen that their bend is under half a pixel. Screen draws (no
+// scale given) keep the grid, and a pass back on its grid draws through the grid's indices again.
+TEST_F(AnimPoseTest, aPatchIsDrawnAsOneQuadOnlyWhereItsGridWouldNotShow) {
+  ORV::AnimTemplate& tpl = *m_world.bankResource()->getBank()->m_templates[0];
+  // Tangents tilted towards the bone's middle at both ends bow the long edges.
+  auto tiltTangents = [&](float tilt) {
+    for (ORV::AnimPatchPoint& p : tpl.m_points) {
+      const float inward = p.m_localPosition.y > 0.0f ? -1.0f : 1.0f;
+      const float towardsMiddle = p.m_localPosition.x < 0.5f ? 1.0f : -1.0f;
+      p.m_localTangent = ORV::Vector2(towardsMiddle * std::sin(tilt), inward * std::cos(tilt));
+      p.m_uvTangent = {0.0f, -inward};
+    }
+  };
+  struct Case {
+    const char* what;
+    float tilt;
+    float pixelsPerUnit;
+    std::uint32_t indices;
+  };
+  const Case cases[] = {
+      {"straight, large", 0.0f, 100.0f, 6u},
+      {"bent, large", 0.5f, 100.0f, 24u},
+      {"bent, tiny", 0.5f, 0.2f, 6u},
+      {"straight, on a screen layer", 0.0f, 0.0f, 24u},
+      {"straight again, large", 0.0f, 100.0f, 6u},
+      {"bent again, large", 0.5f, 100.0f, 24u},
+  };
+  m_world.m_adapter.createPatchBuffers();
+  std::uint32_t columns = 2, rows = 2, one = 1;
+  ORV::GFXIndexBuffer* const grid = m_world.m_adapter.getPatchIndexBuffer(columns, rows);
+  ORV::GFXIndexBuffer* const quads = m_world.m_adapter.getPatchIndexBuffer(one, one);
+  ASSERT_TRUE(grid != nullptr && quads != nullptr && quads != grid);
+  m_instance = ORV::AnimMeshInstance::create(0x4005, grid, 0);
+  pose().m_blendList = {{&m_walk, 0.0f, 1.0f, 1, {}}};
+  pose().m_mirror = 1;
+  for (const Case& c : cases) {
+    tiltTangents(c.tilt);
+    pose().m_frame.reset();
+    ORV::blendAnimPose(pose());
+    m_instance->updateDrawList();
+    ASSERT_TRUE(m_instance->drawPatches(m_instance->getOverride(), c.pixelsPerUnit)) << c.what;
+    const ORV::MeshElement& element = m_instance->getChunk(0).elements.front();
+    EXPECT_EQ(element.count, c.indices) << c.what;
+    EXPECT_EQ(element.indexBuffer, c.indices == 6u ? quads : grid) << c.what;
+    EXPECT_EQ(ORV::AnimManager::instance()->getVertexWriter().getCount(), c.indices == 6u ? 4 : 9) << c.what;
+  }
+}
+
+}  // namespace

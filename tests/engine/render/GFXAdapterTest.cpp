@@ -279,6 +279,14 @@ TEST(GFXAdapterTest, projectionAndUnprojectionAreInverse) {
     EXPECT_NEAR(back.y, p.y, 1e-3f);
     EXPECT_NEAR(back.z, p.z, 1e-3f);
   }
+  // A unit at the plane of z 0 spans half the screen's height over 15 tan(fov / 2) units; placed
+  // by a matrix that doubles it, twice that; behind the camera, nothing.
+  const float perUnit = 384.0f / (15.0f * std::tan(0.4f));
+  EXPECT_NEAR(adapter.pixelsPerUnitAt(ORV::Matrix44::identity(), ORV::Vector3(7, 1, 0)), perUnit, 1e-2f);
+  ORV::Matrix44 doubled = ORV::Matrix44::identity();
+  doubled.m[0][0] = doubled.m[1][1] = 2.0f;
+  EXPECT_NEAR(adapter.pixelsPerUnitAt(doubled, ORV::Vector3(0, 0, 0)), 2.0f * perUnit, 2e-2f);
+  EXPECT_EQ(adapter.pixelsPerUnitAt(ORV::Matrix44::identity(), ORV::Vector3(3, -2, 20)), 0.0f);
   // A w of 0 gives a zero scale, not a division by zero.
   adapter.m_viewProj = ORV::Matrix44();
   adapter.projectToScreen(ORV::Vector3(1, 1, 1), screen);
