@@ -168,6 +168,7 @@ void MainGameState::onScreenChanged() {
 // ---- the frame ------------------------------------------------------------------------------
 
 int32_t MainGameState::update(int64_t stepMs) {
+  m_frameStart = std::chrono::steady_clock::now();
   GameState::update(stepMs);
   // the pictures a level start loaded and no draw has needed yet (the results screen's) come in
   // a few a frame
@@ -260,7 +261,12 @@ void MainGameState::paint(Vesk::Graphic* graphic) {
   m_graphicWrapper->beginActors();
   m_router.paintMenus(m_graphicWrapper.get());
   m_graphicWrapper->drawActors();
-  unseen.reset();
+  if (unseen.has_value()) {
+    unseen.reset();
+    // the level's heaviest frame, unseen: it takes in what its spare time allows, so that the first
+    // frame to show the level has fewer to take in
+    Vesk::TextureLoadBatch::takeDecoded(m_frameStart + kFrameTimeUnderTheCover);
+  }
   // the screen fades are engine actors too
   if (m_session.isLoading() || m_introScreen) {
     m_graphicWrapper->beginActors();

@@ -27,6 +27,7 @@
 // parts are made in member order, each after those it holds through such a side, and
 // go in the reverse order; none calls another while being made or unmade.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -53,6 +54,9 @@ class MainGameState final : public Vesk::GameState, public Vesk::AchievementList
   /// At most about this many pixels of pictures loaded in a level start's batch and not drawn
   /// yet are taken into GL each frame.
   static constexpr std::size_t kPicturePixelsPerFrame = 512 * 1024;
+  /// The frame a level loads under the loading screen's shut cover ends taking in those decoded by
+  /// then while it has run for less than this.
+  static constexpr std::chrono::milliseconds kFrameTimeUnderTheCover{40};
 
   /// Makes the parts; the hero input listens to the input manager's touches and
   /// controllers (the input and device managers must exist).
@@ -117,4 +121,6 @@ class MainGameState final : public Vesk::GameState, public Vesk::AchievementList
   bool m_engineEnabled = true;
   /// The modal flag of the input manager was set for a score page over the game.
   bool m_scoreOverlayModal = false;
+  /// When this frame's update began.
+  std::chrono::steady_clock::time_point m_frameStart;
 };

@@ -89,6 +89,12 @@ class Prefetcher {
     return true;
   }
 
+  bool isDecoded(const std::string& path) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto found = m_jobs.find(path);
+    return found != m_jobs.end() && found->second->done;
+  }
+
   void drop(const std::string& path) {
     std::lock_guard<std::mutex> lock(m_mutex);
     auto found = m_jobs.find(path);
@@ -186,6 +192,8 @@ void prefetchTextureImage(const std::string& path, std::size_t bytes) { prefetch
 bool peekPrefetchedTextureFacts(const std::string& path, bool& translucent, TextureAlphaRows& alphaRows) {
   return prefetcher().peekFacts(path, translucent, alphaRows);
 }
+
+bool isPrefetchedTextureImageDecoded(const std::string& path) { return prefetcher().isDecoded(path); }
 
 void dropPrefetchedTextureImage(const std::string& path) { prefetcher().drop(path); }
 

@@ -50,6 +50,9 @@ void prefetchTextureImage(const std::string& path, std::size_t bytes = 0);
 /// need be; its pixels stay for the load that takes them. False when the path is not on its way or
 /// its decode failed (the load reports the error).
 bool peekPrefetchedTextureFacts(const std::string& path, bool& translucent, TextureAlphaRows& alphaRows);
+/// True when the image of a prefetched path is decoded (or its decode failed): its load would not
+/// wait. False when the path is not on its way.
+bool isPrefetchedTextureImageDecoded(const std::string& path);
 /// Drops the prefetched image of a path, if nobody took it yet (one being decoded is
 /// forgotten when it ends).
 void dropPrefetchedTextureImage(const std::string& path);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "framework/graphics/textures/IPOGLTexture.h"
+#include "framework/graphics/textures/TextureImage.h"
 
 namespace Vesk {
 
@@ -61,6 +62,20 @@ void TextureLoadBatch::takeSome(std::size_t pixels) {
     IPOGLTexture* texture = s_waiting.front();
     taken += std::size_t(texture->getWidth()) * texture->getHeight() + 1;
     texture->makeReady();
+  }
+}
+
+void TextureLoadBatch::takeDecoded(std::chrono::steady_clock::time_point until) {
+  if (isHeld()) return;
+  // the list changes as textures are taken in: what is decoded now is chosen first
+  std::vector<IPOGLTexture*> decoded;
+  for (IPOGLTexture* texture : s_waiting) {
+    if (isPrefetchedTextureImageDecoded(texture->getWaitingPath())) decoded.push_back(texture);
+  }
+  for (IPOGLTexture* texture : decoded) {
+    if (std::chrono::steady_clock::now() >= until) return;
+    // two textures of one file share its decode: the second one's would be made here, so it waits
+    if (isPrefetchedTextureImageDecoded(texture->getWaitingPath())) texture->makeReady();
   }
 }
 

@@ -12,7 +12,8 @@
 // A frame nobody sees (the loading screen's cover shut over the whole screen on the frame
 // the level loads) may draw under a Hold: the waiting textures it binds keep waiting (they
 // are drawn with no pixels, unseen) and the pump takes none, so that their uploads weigh on
-// the frames after rather than on the level's heaviest one.
+// the frames after rather than on the level's heaviest one. Once the hold is gone, the end of that
+// frame may take in those whose pixels are decoded by then, as its time allows.
 //
 // A picture whose header cannot be read loads at once as it would outside a batch
 // (its error logged, the placeholder in its place); one whose pixels turn out
@@ -22,6 +23,7 @@
 //
 // Depends on: IPOGLTexture.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -69,6 +71,10 @@ class TextureLoadBatch final {
   /// Takes in the pixels of the first waiting textures until `pixels` were taken in (at least
   /// one texture when any waits); none under a Hold.
   static void takeSome(std::size_t pixels);
+  /// Takes in, in their order, the waiting textures whose pixels are decoded already (it never waits
+  /// for a decoder), one after the other while the clock is before `until`: the spare end of a
+  /// frame. None under a Hold.
+  static void takeDecoded(std::chrono::steady_clock::time_point until);
 };
 
 }  // namespace Vesk

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -242,6 +243,40 @@ TEST_F(IPOGLTextureTest, underAHoldWaitingTexturesDrawWithoutTheirPixelsAndTheir
   EXPECT_TRUE(colorNear(pixel(16, 56), {0, 0, 255}, 1));
   EXPECT_EQ(layer.getAlphaRows().opaqueEnd, 3u);
   EXPECT_EQ(Vesk::TextureLoadBatch::waitingCount(), 0u);
+}
+
+// The spare end of a frame takes in the waiting pictures already decoded, in load order, while
+// its time lasts, never under a hold, and never one that would be decoded on the spot (the second
+// texture of a file whose decode the first took).
+TEST_F(IPOGLTextureTest, aFramesSpareEndTakesInOnlyDecodedPicturesWhileItsTimeLasts) {
+  writePng("first.png", 4, 4, std::vector<uint8_t>(4 * 4 * 4, 255));
+  writePng("twin.png", 2, 2, std::vector<uint8_t>(2 * 2 * 4, 128));
+  Vesk::IPOGLTexture first(std::string("first.png"));
+  Vesk::IPOGLTexture twin(std::string("twin.png"));
+  Vesk::IPOGLTexture otherTwin(std::string("twin.png"));
+  {
+    Vesk::TextureLoadBatch batch;
+    first.load();
+    twin.load();
+    otherTwin.load();
+  }
+  // learning their alpha facts waits for both decodes
+  EXPECT_FALSE(first.isTranslucent());
+  EXPECT_TRUE(twin.isTranslucent());
+  const auto later = std::chrono::steady_clock::now() + std::chrono::hours(1);
+  {
+    Vesk::TextureLoadBatch::Hold hold;
+    Vesk::TextureLoadBatch::takeDecoded(later);
+  }
+  Vesk::TextureLoadBatch::takeDecoded(std::chrono::steady_clock::now());
+  EXPECT_EQ(Vesk::TextureLoadBatch::waitingCount(), 3u);
+  Vesk::TextureLoadBatch::takeDecoded(later);
+  EXPECT_FALSE(first.isWaitingForPixels());
+  EXPECT_FALSE(twin.isWaitingForPixels());
+  EXPECT_TRUE(otherTwin.isWaitingForPixels());
+  // its own upload decodes it when it is needed
+  EXPECT_NE(otherTwin.getTextureId(), 0u);
+  EXPECT_FALSE(otherTwin.isWaitingForPixels());
 }
 
 TEST_F(IPOGLTextureTest, unusableFilesGiveALoggedOneByOnePlaceholder) {
