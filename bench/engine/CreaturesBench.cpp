@@ -1,7 +1,9 @@
 // Animated creatures drawn by the engine's graphics adapter on the headless GL
 // context, as a level draws them: each frame every creature (10 bones and 9
 // patches, the size of world 1's ground enemy) is posed from two blended
-// tracks, its patches are tessellated, and the adapter's list draws them. The
+// tracks, its patches are tessellated, and the adapter's list draws them. Their
+// patches bend by under half a pixel at this scale (about 6 x 9 pixels a
+// creature), so each is drawn as one quad, as a level's straight patches are. The
 // heap keeps its freed top, as the game's does. The figures are the main thread's own CPU time (the software
 // rasterizer's threads apart):
 //
