@@ -683,6 +683,9 @@ bool AnimMeshInstance::isFlatOnScreen(float pixelsPerUnit) const {
   if (!(pixelsPerUnit > 0.0f) || m_pose.m_gridColumns != 2 || m_pose.m_gridRows != 2) return false;
   for (const PreparedPatch& prepared : preparedPatches()) {
     if (prepared.use != PreparedPatch::Use::kDrawn) continue;
+    // corners of different colours blend across the grid's centre, and along one diagonal in a quad
+    const std::uint32_t* colours = prepared.colours;
+    if (colours[0] != colours[1] || colours[1] != colours[2] || colours[2] != colours[3]) return false;
     const Texture* texture = static_cast<const Texture*>(prepared.bankTexture->get());
     const float aspect = texture != nullptr ? texture->getAspectRatio() : 1.0f;
     if (!staysWithinAsOneQuad(prepared.controls, aspect, pixelsPerUnit, kFlatPatchPixels)) return false;

@@ -201,8 +201,9 @@ class AnimMeshInstance {
   ///
   /// pixelsPerUnit, when above 0, is how many screen pixels a world unit spans where the
   /// instance stands. A pass on the pose's usual 2 x 2 grid whose every patch one quad draws
-  /// within kFlatPatchPixels of its 2 x 2 grid, in place and in texture, is drawn one quad a
-  /// patch: a quarter of the triangles, for creatures far off or small on the screen.
+  /// within kFlatPatchPixels of its 2 x 2 grid, in place and in texture, with corners of one
+  /// colour, is drawn one quad a patch: a quarter of the triangles, for straight patches and for
+  /// creatures far off or small on the screen.
   bool drawPatches(const AnimOverrideRecord& record, float pixelsPerUnit = 0.0f);
   bool drawPatches() { return drawPatches(m_override); }
   bool hasOverrideValues() const {
@@ -270,7 +271,8 @@ class AnimMeshInstance {
   /// preparedPatches().
   void preparePatches(std::size_t first);
   /// True when the pose's grid is 2 x 2 and every prepared patch, drawn as one quad at
-  /// pixelsPerUnit, stays within kFlatPatchPixels of that grid in place and in texture.
+  /// pixelsPerUnit, stays within kFlatPatchPixels of that grid in place and in texture, its
+  /// corners of one colour.
   bool isFlatOnScreen(float pixelsPerUnit) const;
   /// Keeps the vertices writer holds for chunk number index of the cache.
   static void keepChunk(Tessellation& cache, std::size_t index, const VertexWriter& writer);

@@ -393,6 +393,18 @@ TEST_F(AnimPoseTest, aPatchIsDrawnAsOneQuadOnlyWhereItsGridWouldNotShow) {
     EXPECT_EQ(element.indexBuffer, c.indices == 6u ? quads : grid) << c.what;
     EXPECT_EQ(ORV::AnimManager::instance()->getVertexWriter().getCount(), c.indices == 6u ? 4 : 9) << c.what;
   }
+  // however small, a patch whose corners fade apart keeps its grid: a quad would blend them along
+  // its diagonal
+  tpl.m_points[3].m_bone = &tpl.m_bones[0];
+  m_world.skeleton().m_restPose[0].m_extra = 0.0f;
+  m_world.skeleton().m_restPose[1].m_extra = 0.5f;
+  m_instance = ORV::AnimMeshInstance::create(7, grid, 0);
+  pose().m_vertexFormat = 7;
+  pose().m_blendList = {{&m_walk, 0.0f, 1.0f, 1, {}}};
+  ORV::blendAnimPose(pose());
+  m_instance->updateDrawList();
+  ASSERT_TRUE(m_instance->drawPatches(m_instance->getOverride(), 0.2f));
+  EXPECT_EQ(m_instance->getChunk(0).elements.front().count, 24u);
 }
 
 }  // namespace
