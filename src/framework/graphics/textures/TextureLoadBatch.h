@@ -21,7 +21,7 @@
 //
 // One thread (the renderer's); batches nest.
 //
-// Depends on: IPOGLTexture.
+// Depends on: IPOGLTexture, TextureImage (whether a decode has ended).
 
 #include <chrono>
 #include <cstddef>
