@@ -63,8 +63,9 @@ class IPOGLTexture final : public OGLTexture {
   /// The pixels of a load waiting since its batch, taken into GL now (also by the id), unless a
   /// TextureLoadBatch::Hold lives.
   void makeReady() override;
-  /// Some pixel of the last image load had an alpha strictly between 0 and 255.
+  /// The GL texture; the hold's clear stand-in while a held load still waits for its pixels.
   uint32_t getTextureId() const override;
+  /// Some pixel of the last image load had an alpha strictly between 0 and 255.
   bool isTranslucent() const override;
   bool hasPartialAlpha() const override;
   TextureAlphaRows getAlphaRows() const override;
