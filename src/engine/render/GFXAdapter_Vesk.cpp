@@ -66,6 +66,13 @@ const BlendPreset kBlendPresets[21] = {
     {GL::kDstColor, GL::kZero, GL::kFuncAdd},              // 20
 };
 
+// Blend presets under which a texel of alpha 0 leaves the framebuffer as it was (the alpha
+// preset, additive and subtractive by source alpha), and under which one of alpha 1 replaces it.
+bool isClearInvisible(std::uint32_t mode) {
+  return mode < 1 || mode > 20 || mode == 2 || mode == 7 || mode == 8;
+}
+bool isOpaqueReplacing(std::uint32_t mode) { return mode < 1 || mode > 20 || mode == 2 || mode == 3; }
+
 // Engine address modes to framework wrap values: 0 -> 0, 1 -> 2, 2 -> 1; others: unchanged (-1).
 int wrapOf(std::uint32_t mode) {
   switch (mode) {
@@ -130,6 +137,8 @@ struct GFXAdapter_Vesk::MergedDraws {
 
   /// What was last loaded into each platform buffer (vertex or index), by its address.
   std::unordered_map<const void*, std::vector<std::uint8_t>> copies;
+  /// Whether every vertex of a vertex buffer's copy has an alpha of one, once it has been asked.
+  std::unordered_map<const void*, bool> opaqueColours;
   std::vector<Piece> pieces;
   // The attributes of the stream: those of the pieces (colours when some have them, below).
   std::uint32_t declaration = 0;
@@ -449,6 +458,7 @@ void GFXAdapter_Vesk::releasePlatformVertexBuffer(GFXVertexBuffer& buffer) {
   if (platform == nullptr) return;
   flushMergedDrawsReading(platform);
   m_merged->copies.erase(platform);
+  m_merged->opaqueColours.erase(platform);
   for (Vesk::VertexBuffer*& bound : Vesk::RenderState::requested().vertexBuffers) {
     if (bound == platform) bound = nullptr;
   }
@@ -650,6 +660,8 @@ void GFXAdapter_Vesk::drawMeshElements(DynamicMesh& mesh, bool animateUV) {
     // An element whose texture cannot be bound is not drawn untextured by accident.
     Texture* texture = static_cast<Texture*>(element.material.texture.get());
     if (!texture->isKindOf(Texture::kClassId) || !texture->isDrawable()) continue;
+    // an opaque texture under opaque vertices replaces what is behind it: blending would too
+    if (isDrawnOpaque(mesh, element, *texture)) setBlendMode(1, 0);
     if (animateUV && element.material.uvAnim.flags != 0) {
       element.material.uvAnim.update();
       setTextureMatrix(element.material.uvAnim.matrix);
@@ -890,6 +902,48 @@ void GFXAdapter_Vesk::flushPatchBatch() {
 void GFXAdapter_Vesk::keepCopy(const void* buffer, const void* data, std::size_t bytes) {
   const auto* from = static_cast<const std::uint8_t*>(data);
   m_merged->copies[buffer].assign(from, from + bytes);
+  m_merged->opaqueColours.erase(buffer);
+}
+
+bool GFXAdapter_Vesk::hasOpaqueColours(const Vesk::VertexBuffer& buffer) const {
+  MergedDraws& merged = *m_merged;
+  const auto known = merged.opaqueColours.find(&buffer);
+  if (known != merged.opaqueColours.end()) return known->second;
+  const auto copy = merged.copies.find(&buffer);
+  if (copy == merged.copies.end()) return false;
+  const std::uint32_t declaration = buffer.getVertexDecl();
+  const std::size_t size = buffer.getVertexSize();
+  bool isOpaque = size != 0;
+  if (isOpaque && (declaration & (Vesk::VD_COLORS_4U8 | Vesk::VD_COLORS)) != 0) {
+    const bool isBytes = (declaration & Vesk::VD_COLORS_4U8) != 0;
+    const std::size_t alphaAt = buffer.getColorsOffset() + (isBytes ? 3 : 12);
+    const std::vector<std::uint8_t>& bytes = copy->second;
+    for (std::size_t at = alphaAt; isOpaque && at + (isBytes ? 1 : 4) <= bytes.size(); at += size) {
+      if (isBytes) {
+        isOpaque = bytes[at] == 255;
+      } else {
+        float alpha = 0.0f;
+        std::memcpy(&alpha, bytes.data() + at, sizeof(alpha));
+        isOpaque = alpha >= 1.0f;
+      }
+    }
+  }
+  merged.opaqueColours[&buffer] = isOpaque;
+  return isOpaque;
+}
+
+bool GFXAdapter_Vesk::isDrawnOpaque(const DynamicMesh& mesh, const MeshElement& element,
+                                    Texture& texture) const {
+  const MeshMaterial& material = element.material;
+  if (material.blendMode == 1 || !isOpaqueReplacing(material.blendMode) ||
+      (material.materialKind >= 1 && material.materialKind <= 6) || getColorBlend().a > 0.0f ||
+      getColorMultiplier().a < 1.0f)
+    return false;
+  const Vesk::TextureAlphaRows rows = texture.getPlatformTexture()->getAlphaRows();
+  if (rows.height == 0 || rows.opaqueFirst != 0 || rows.opaqueEnd != rows.height) return false;
+  const GFXVertexBuffer* buffer = mesh.getDrawnBuffer();
+  return buffer != nullptr && buffer->platformBuffer != nullptr &&
+         hasOpaqueColours(*static_cast<const Vesk::VertexBuffer*>(buffer->platformBuffer));
 }
 
 void GFXAdapter_Vesk::flushMergedDrawsReading(const void* buffer) {
@@ -1086,13 +1140,6 @@ void GFXAdapter_Vesk::flushMergedDraws() {
 // ============================================================================
 
 namespace {
-
-// Blend presets under which a texel of alpha 0 leaves the framebuffer as it was (the alpha
-// preset, additive and subtractive by source alpha), and under which one of alpha 1 replaces it.
-bool isClearInvisible(std::uint32_t mode) {
-  return mode < 1 || mode > 20 || mode == 2 || mode == 7 || mode == 8;
-}
-bool isOpaqueReplacing(std::uint32_t mode) { return mode < 1 || mode > 20 || mode == 2 || mode == 3; }
 
 // Screen pixels kept drawn on either side of a band a nearer rectangle covers: the edges of
 // the two are rasterised apart.

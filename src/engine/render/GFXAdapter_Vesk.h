@@ -157,6 +157,12 @@ class GFXAdapter_Vesk final : public GFXAdapter {
   void flushMergedDrawsReading(const void* buffer);
   /// Keeps a CPU copy of what was loaded into buffer (bytes from data).
   void keepCopy(const void* buffer, const void* data, std::size_t bytes);
+  /// True when every vertex in buffer's copy has an alpha of one (or no colour of its own).
+  bool hasOpaqueColours(const Vesk::VertexBuffer& buffer) const;
+  /// True when the element draws opaque texels only, so that its blending would replace what is
+  /// behind it: a preset that does so at alpha one, a texture opaque throughout, opaque vertices
+  /// and neither a tint nor a fading multiplier in force.
+  bool isDrawnOpaque(const DynamicMesh& mesh, const MeshElement& element, Texture& texture) const;
   /// True when the chunk writer holds can wait in a batch: a plain textured chunk of patches.
   bool canBatchPatches(const DynamicMesh& chunk, const VertexWriter& writer, bool animateUV) const;
   /// A draw of these attributes may join the waiting ones with white colours where one side has

@@ -483,7 +483,8 @@ TEST_F(GFXAdapterVeskPixelTest, elementsThatCarryARangeOnWithTheSameMaterialShar
   } cases[] = {
       {"one material", {white, white, white, white}, {2, 2, 2, 2}, 18, {0, 24}},
       {"a texture between", {white, red, red, white}, {2, 2, 2, 2}, 18, {0, 6, 6, 12, 18, 6}},
-      {"a blend between", {white, white, white, white}, {2, 2, 1, 1}, 18, {0, 12, 12, 12}},
+      // (additive: the alpha preset over an opaque texture would be drawn without blending too)
+      {"a blend between", {white, white, white, white}, {2, 2, 6, 6}, 18, {0, 12, 12, 12}},
       // the two ranges copied one after the other into the merged stream
       {"a gap in the range", {white, white, white, white}, {2, 2, 2, 2}, 12, {0, 24}},
   };
@@ -658,6 +659,81 @@ TEST_F(GFXAdapterVeskPixelTest, aLayerIsDrawnOnlyWhereANearerLayersOpaqueRowsLea
   for (const TestSupport::GLCall& call : recorder.named("glDisable"))
     isBlendOff |= call.args.at(0) == GL::kBlend;
   EXPECT_TRUE(isBlendOff);
+}
+
+TEST_F(GFXAdapterVeskPixelTest, anOpaqueTextureUnderOpaqueVerticesIsDrawnWithoutBlending) {
+  ORV::Texture* clouded = makeTexture("clouded.tga", 2, 1, {255, 255, 255, 255, 255, 255, 255, 254});
+  ORV::Texture* red = makeTexture("red.tga", 1, 1, {255, 0, 0, 255});
+  const std::uint32_t opaque = packed(255, 255, 255, 255);
+  const struct {
+    const char* name;
+    ORV::Texture* texture;
+    std::uint32_t color;
+    std::uint32_t blendMode;
+    ORV::ColorRGBA multiplier;
+    ORV::ColorRGBA tint;
+    bool isBlended;
+  } cases[] = {
+      {"opaque throughout", nullptr, opaque, 2, ORV::ColorRGBA::white(), {}, false},
+      {"the premultiplied preset", nullptr, opaque, 3, ORV::ColorRGBA::white(), {}, false},
+      {"one texel not quite opaque", clouded, opaque, 2, ORV::ColorRGBA::white(), {}, true},
+      {"a vertex not quite opaque",
+       nullptr,
+       packed(255, 255, 255, 254),
+       2,
+       ORV::ColorRGBA::white(),
+       {},
+       true},
+      {"a fading multiplier", nullptr, opaque, 2, ORV::ColorRGBA(1.0f, 1.0f, 1.0f, 0.5f), {}, true},
+      {"a tint", nullptr, opaque, 2, ORV::ColorRGBA::white(), ORV::ColorRGBA(0.0f, 0.0f, 1.0f, 0.5f), true},
+      {"additive", nullptr, opaque, 6, ORV::ColorRGBA::white(), {}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    clear(0, 0, 1);
+    // a mesh of two quads (not a layer's rectangle, which has cuts of its own)
+    ORV::DynamicMesh& mesh =
+        quadMesh(8, 8, 24, 40, c.color, c.texture != nullptr ? c.texture : white, c.blendMode);
+    void* block = nullptr;
+    ORV::GFXVertexBuffer* buffer = adapter->createVertexBuffer(12, 7, 24, 0, 0);
+    adapter->lockVertexBuffer(buffer, block);
+    auto* v = static_cast<Vertex24*>(block);
+    for (int q = 0; q < 2; ++q) {
+      const float x0 = 8.0f + 20.0f * float(q), x1 = x0 + 16.0f;
+      const Vertex24 quad[6] = {{x0, 8, 0, c.color, 0, 1},  {x1, 8, 0, c.color, 1, 1},
+                                {x1, 40, 0, c.color, 1, 0}, {x0, 8, 0, c.color, 0, 1},
+                                {x1, 40, 0, c.color, 1, 0}, {x0, 40, 0, c.color, 0, 0}};
+      std::memcpy(v + 6 * q, quad, sizeof(quad));
+    }
+    adapter->unlockVertexBuffer(buffer);
+    mesh.fixedVertexBuffer = buffer;
+    mesh.elements.front().count = 12;
+    mesh.colorMultiplier = c.multiplier;
+    mesh.colorBlend = c.tint;
+    // an additive quad behind it is drawn first, blended whatever GL held before
+    ORV::DynamicMesh& behind = quadMesh(48, 8, 56, 16, opaque, red, 6);
+    TestSupport::GLCallRecorder recorder;
+    adapter->addPrimitive(&mesh, 10, nullptr, 0, 1.0f);
+    adapter->addPrimitive(&behind, 10, nullptr, 0, 0.0f);
+    adapter->drawPrimitiveList();
+    // GL's blending as the mesh's draw found it
+    bool isBlended = true;
+    int draws = 0;
+    for (const TestSupport::GLCall& call : TestSupport::GLCallRecorder::calls()) {
+      if ((call.name == "glEnable" || call.name == "glDisable") && call.args.at(0) == GL::kBlend)
+        isBlended = call.name == "glEnable";
+      if (call.name == "glDrawArrays" && ++draws == 2) break;
+    }
+    ASSERT_EQ(draws, 2);
+    EXPECT_EQ(isBlended, c.isBlended);
+    // drawn or blended, an opaque white quad over blue is white
+    if (!c.isBlended) {
+      EXPECT_TRUE(colorNear(at(16, 24), {255, 255, 255}));
+      EXPECT_TRUE(colorNear(at(36, 24), {255, 255, 255}));
+    }
+    adapter->releaseVertexBuffer(buffer);
+    mesh.fixedVertexBuffer = nullptr;
+  }
 }
 
 TEST_F(GFXAdapterVeskPixelTest, matricesAreSentAgainOnlyWhenTheyOrGlChanged) {
