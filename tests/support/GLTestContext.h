@@ -50,6 +50,9 @@ class PixelTexture final : public Vesk::OGLTexture {
   Vesk::TextureAlphaRows getAlphaRows() const override {
     return Vesk::measureAlphaRows(m_pixels.data(), m_width, m_height);
   }
+  /// Stands for a picture whose decode has not finished: its alpha rows are not at hand.
+  bool isDecoding = false;
+  bool hasAlphaRowsAtHand() const override { return !isDecoding; }
   void loadFromPixels(const void* pixels, int) override {
     if (m_loaded) release();
     const Platform::GL::Functions& gl = Platform::GL::gl();

@@ -939,7 +939,10 @@ bool GFXAdapter_Vesk::isDrawnOpaque(const DynamicMesh& mesh, const MeshElement& 
       (material.materialKind >= 1 && material.materialKind <= 6) || getColorBlend().a > 0.0f ||
       getColorMultiplier().a < 1.0f)
     return false;
-  const Vesk::TextureAlphaRows rows = texture.getPlatformTexture()->getAlphaRows();
+  // a picture still being decoded is drawn blended rather than waited for
+  const Vesk::Texture* platform = texture.getPlatformTexture();
+  if (platform == nullptr || !platform->hasAlphaRowsAtHand()) return false;
+  const Vesk::TextureAlphaRows rows = platform->getAlphaRows();
   if (rows.height == 0 || rows.opaqueFirst != 0 || rows.opaqueEnd != rows.height) return false;
   const GFXVertexBuffer* buffer = mesh.getDrawnBuffer();
   return buffer != nullptr && buffer->platformBuffer != nullptr &&

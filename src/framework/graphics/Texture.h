@@ -64,6 +64,8 @@ class Texture : public Resource {
   /// The clear and opaque rows of the image last loaded from a file; none known (height 0)
   /// for other textures.
   virtual TextureAlphaRows getAlphaRows() const { return {}; }
+  /// True when getAlphaRows() answers at once: false while it would wait for a picture's decode.
+  virtual bool hasAlphaRowsAtHand() const { return true; }
   virtual void unload() = 0;
 };
 

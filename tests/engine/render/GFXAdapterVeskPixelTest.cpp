@@ -664,6 +664,8 @@ TEST_F(GFXAdapterVeskPixelTest, aLayerIsDrawnOnlyWhereANearerLayersOpaqueRowsLea
 TEST_F(GFXAdapterVeskPixelTest, anOpaqueTextureUnderOpaqueVerticesIsDrawnWithoutBlending) {
   ORV::Texture* clouded = makeTexture("clouded.tga", 2, 1, {255, 255, 255, 255, 255, 255, 255, 254});
   ORV::Texture* red = makeTexture("red.tga", 1, 1, {255, 0, 0, 255});
+  ORV::Texture* decoding = makeTexture("decoding.tga", 1, 1, {255, 255, 255, 255});
+  static_cast<PixelTexture*>(textures.back().first.get())->isDecoding = true;
   const std::uint32_t opaque = packed(255, 255, 255, 255);
   const struct {
     const char* name;
@@ -677,6 +679,8 @@ TEST_F(GFXAdapterVeskPixelTest, anOpaqueTextureUnderOpaqueVerticesIsDrawnWithout
       {"opaque throughout", nullptr, opaque, 2, ORV::ColorRGBA::white(), {}, false},
       {"the premultiplied preset", nullptr, opaque, 3, ORV::ColorRGBA::white(), {}, false},
       {"one texel not quite opaque", clouded, opaque, 2, ORV::ColorRGBA::white(), {}, true},
+      // not waited for
+      {"a picture still being decoded", decoding, opaque, 2, ORV::ColorRGBA::white(), {}, true},
       {"a vertex not quite opaque",
        nullptr,
        packed(255, 255, 255, 254),

@@ -98,6 +98,10 @@ TextureAlphaRows IPOGLTexture::getAlphaRows() const {
   return m_alphaRows;
 }
 
+bool IPOGLTexture::hasAlphaRowsAtHand() const {
+  return !isWaitingForPixels() || m_hasWaitingFacts || isPrefetchedTextureImageDecoded(m_waitingPath);
+}
+
 // ---- load -------------------------------------------------------------------------
 
 void IPOGLTexture::load() {

@@ -69,6 +69,7 @@ class IPOGLTexture final : public OGLTexture {
   bool isTranslucent() const override;
   bool hasPartialAlpha() const override;
   TextureAlphaRows getAlphaRows() const override;
+  bool hasAlphaRowsAtHand() const override;
 
   /// The path the last load read ("" for an empty or pixel texture). For diagnostics.
   const std::string& getLoadedPath() const { return m_loadedPath; }

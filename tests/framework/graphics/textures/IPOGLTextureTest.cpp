@@ -219,6 +219,7 @@ TEST_F(IPOGLTextureTest, underAHoldWaitingTexturesDrawWithoutTheirPixelsAndTheir
     // the decode's facts, its pixels left waiting
     EXPECT_TRUE(layer.isTranslucent());
     const Vesk::TextureAlphaRows facts = layer.getAlphaRows();
+    EXPECT_TRUE(layer.hasAlphaRowsAtHand());
     EXPECT_EQ(facts.height, 4u);
     EXPECT_EQ(facts.clearFirst, 0u);
     EXPECT_EQ(facts.clearEnd, 1u);
@@ -274,9 +275,13 @@ TEST_F(IPOGLTextureTest, aFramesSpareEndTakesInOnlyDecodedPicturesWhileItsTimeLa
   EXPECT_FALSE(first.isWaitingForPixels());
   EXPECT_FALSE(twin.isWaitingForPixels());
   EXPECT_TRUE(otherTwin.isWaitingForPixels());
+  // its picture's decode went to its twin: what it holds is not known before its own upload
+  EXPECT_FALSE(otherTwin.hasAlphaRowsAtHand());
+  EXPECT_TRUE(twin.hasAlphaRowsAtHand());
   // its own upload decodes it when it is needed
   EXPECT_NE(otherTwin.getTextureId(), 0u);
   EXPECT_FALSE(otherTwin.isWaitingForPixels());
+  EXPECT_TRUE(otherTwin.hasAlphaRowsAtHand());
 }
 
 TEST_F(IPOGLTextureTest, unusableFilesGiveALoggedOneByOnePlaceholder) {
