@@ -9,6 +9,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/render/OpaqueBands.h"
+#include "engine/render/OpaqueRows.h"
 #include "engine/render/Texture.h"
 #include "engine/render/VertexWriter.h"
 #include "framework/device/DeviceMgr.h"
@@ -187,6 +188,10 @@ struct GFXAdapter_Vesk::HiddenParts {
   // the bands covered by the elements looked at so far (all nearer than the next one)
   OpaqueBands bands;
   OpaqueBands hiding;
+  // the rows nearer opaque meshes cover, as far as the elements looked at so far go
+  OpaqueRows rows;
+  std::uint32_t rowCount = 0;
+  std::vector<ScreenSpan> covered;
   std::vector<ScreenSpan> shown;
   std::vector<std::uint8_t> part;
 };
@@ -939,6 +944,10 @@ bool GFXAdapter_Vesk::isDrawnOpaque(const DynamicMesh& mesh, const MeshElement& 
       (material.materialKind >= 1 && material.materialKind <= 6) || getColorBlend().a > 0.0f ||
       getColorMultiplier().a < 1.0f)
     return false;
+  return hasOpaqueTexels(mesh, texture);
+}
+
+bool GFXAdapter_Vesk::hasOpaqueTexels(const DynamicMesh& mesh, const Texture& texture) const {
   // a picture still being decoded is drawn blended rather than waited for
   const Vesk::Texture* platform = texture.getPlatformTexture();
   if (platform == nullptr || !platform->hasAlphaRowsAtHand()) return false;
@@ -1155,6 +1164,7 @@ void GFXAdapter_Vesk::planHiddenParts(const GFXPrimitive* const* sorted, std::ui
   hidden.cuts.clear();
   hidden.seen.clear();
   hidden.bands.clear();
+  hidden.rowCount = 0;
   // with depth in play the order of drawing is not what decides what shows
   if (sorted == nullptr || m_graphic == nullptr || m_depthStateEnabled != 0 || getScreenHeight() == 0) return;
   // near to far: each element is cut by the bands of those drawn after it
@@ -1174,6 +1184,13 @@ void GFXAdapter_Vesk::planElement(const DynamicMesh& mesh, const MeshElement& el
     m_hidden->cuts.erase(&element);
     return;
   }
+  planCut(mesh, element, worldViewProj);
+  // what it covers hides only what is drawn before it, so it is added once it is cut itself
+  if (isPlannedOpaque(mesh, element)) addOpaqueRows(mesh, element, worldViewProj);
+}
+
+void GFXAdapter_Vesk::planCut(const DynamicMesh& mesh, const MeshElement& element,
+                              const Matrix44& worldViewProj) {
   const MeshMaterial& material = element.material;
   if (element.count != 6 || !material.texture.isValid() || material.uvAnim.flags != 0 ||
       (material.materialKind >= 1 && material.materialKind <= 6))
@@ -1278,6 +1295,75 @@ void GFXAdapter_Vesk::planElement(const DynamicMesh& mesh, const MeshElement& el
   if (isLayer)
     hidden.bands.add({opaque.low + kBandMarginPixels * pixel, opaque.high - kBandMarginPixels * pixel});
   if (!isWhole) hidden.cuts[&element] = std::move(cut);
+}
+
+bool GFXAdapter_Vesk::isPlannedOpaque(const DynamicMesh& mesh, const MeshElement& element) const {
+  const MeshMaterial& material = element.material;
+  if (element.count < 3 || !material.texture.isValid() ||
+      (material.materialKind >= 1 && material.materialKind <= 6))
+    return false;
+  auto* texture = static_cast<Texture*>(material.texture.get());
+  if (!texture->isKindOf(Texture::kClassId) || !texture->isDrawable()) return false;
+  // without blending every pixel drawn replaces what was there, whatever its colour
+  if (material.blendMode == 1) return true;
+  if (!isOpaqueReplacing(material.blendMode) || mesh.colorBlend.a > 0.0f || mesh.colorMultiplier.a < 1.0f)
+    return false;
+  return hasOpaqueTexels(mesh, *texture);
+}
+
+void GFXAdapter_Vesk::addOpaqueRows(const DynamicMesh& mesh, const MeshElement& element,
+                                    const Matrix44& worldViewProj) {
+  GFXVertexBuffer* buffer = mesh.getDrawnBuffer();
+  if (buffer == nullptr || buffer->platformBuffer == nullptr) return;
+  const auto* layout = static_cast<const Vesk::VertexBuffer*>(buffer->platformBuffer);
+  const std::size_t size = layout->getVertexSize();
+  if ((layout->getVertexDecl() & Vesk::VD_POSITIONS) == 0 || size == 0) return;
+  const auto vertices = m_merged->copies.find(layout);
+  if (vertices == m_merged->copies.end()) return;
+  const std::size_t vertexCount = vertices->second.size() / size;
+  const std::uint16_t* index = nullptr;
+  if (element.indexBuffer != nullptr) {
+    const auto indices = m_merged->copies.find(element.indexBuffer->platformBuffer);
+    if (indices == m_merged->copies.end() ||
+        indices->second.size() < std::size_t(element.count) * sizeof(std::uint16_t))
+      return;
+    index = reinterpret_cast<const std::uint16_t*>(indices->second.data());
+  } else if (std::size_t(element.firstVertex) + element.count > vertexCount) {
+    return;
+  }
+  HiddenParts& hidden = *m_hidden;
+  if (hidden.rowCount != getScreenHeight()) {
+    hidden.rowCount = getScreenHeight();
+    hidden.rows.reset(hidden.rowCount);
+  }
+  // a triangle GL would clip, or one with a corner behind the camera, is left out: it covers
+  // less than its corners say
+  const auto project = [&](std::uint32_t at, float(&out)[2]) {
+    if (at >= vertexCount) return false;
+    float position[3];
+    std::memcpy(position, vertices->second.data() + std::size_t(at) * size + layout->getPositionsOffset(),
+                sizeof(position));
+    float clip[4];
+    transformPoint4(worldViewProj, position[0], position[1], position[2], clip);
+    if (!(clip[3] > 0.0f) || !(std::fabs(clip[2]) <= clip[3])) return false;
+    out[0] = clip[0] / clip[3];
+    out[1] = clip[1] / clip[3];
+    return true;
+  };
+  for (std::uint32_t k = 0; k + 3 <= element.count; k += 3) {
+    float corners[3][2];
+    bool isDrawn = true;
+    for (std::uint32_t c = 0; c < 3 && isDrawn; ++c) {
+      const std::uint32_t at = index != nullptr ? index[k + c] : element.firstVertex + k + c;
+      isDrawn = project(at, corners[c]);
+    }
+    if (isDrawn) hidden.rows.addTriangle(corners[0], corners[1], corners[2]);
+  }
+  hidden.covered.clear();
+  hidden.rows.covered(hidden.covered);
+  const float pixel = 2.0f / float(getScreenHeight());
+  for (const ScreenSpan& band : hidden.covered)
+    hidden.bands.add({band.low + kBandMarginPixels * pixel, band.high - kBandMarginPixels * pixel});
 }
 
 bool GFXAdapter_Vesk::hasPlannedParts(const MeshElement& element) const {

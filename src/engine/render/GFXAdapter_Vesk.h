@@ -149,6 +149,12 @@ class GFXAdapter_Vesk final : public GFXAdapter {
   bool sharesMergedState(const Vesk::VertexBuffer& buffer) const;
   /// Works out what of an element the bands of nearer ones hide, then adds the band it covers.
   void planElement(const DynamicMesh& mesh, const MeshElement& element, const Matrix44& worldViewProj);
+  // the cut of a rectangle facing the screen by the bands nearer ones cover
+  void planCut(const DynamicMesh& mesh, const MeshElement& element, const Matrix44& worldViewProj);
+  // whether every pixel the element draws replaces what is behind it
+  bool isPlannedOpaque(const DynamicMesh& mesh, const MeshElement& element) const;
+  // its triangles to the rows covered, and the rows covered across the screen to the bands
+  void addOpaqueRows(const DynamicMesh& mesh, const MeshElement& element, const Matrix44& worldViewProj);
   /// True when the plan has parts for this element: they are drawn (none when it is hidden).
   bool drawPlannedParts(const MeshElement& element);
   bool hasPlannedParts(const MeshElement& element) const;
@@ -163,6 +169,8 @@ class GFXAdapter_Vesk final : public GFXAdapter {
   /// behind it: a preset that does so at alpha one, a texture opaque throughout, opaque vertices
   /// and neither a tint nor a fading multiplier in force.
   bool isDrawnOpaque(const DynamicMesh& mesh, const MeshElement& element, Texture& texture) const;
+  /// True when the texture is known to be opaque throughout and the mesh's vertices are opaque.
+  bool hasOpaqueTexels(const DynamicMesh& mesh, const Texture& texture) const;
   /// True when the chunk writer holds can wait in a batch: a plain textured chunk of patches.
   bool canBatchPatches(const DynamicMesh& chunk, const VertexWriter& writer, bool animateUV) const;
   /// A draw of these attributes may join the waiting ones with white colours where one side has

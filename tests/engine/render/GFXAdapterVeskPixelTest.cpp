@@ -108,6 +108,25 @@ class GFXAdapterVeskPixelTest : public TestSupport::GLFixture {
     return *meshes.back();
   }
 
+  /// A mesh of the given triangles (three vertices each) in format 7.
+  ORV::DynamicMesh& triangleMesh(const std::vector<Vertex24>& vertices, ORV::Texture* texture,
+                                 std::uint32_t blendMode = 2) {
+    auto mesh = std::make_unique<ORV::DynamicMesh>();
+    mesh->layoutCode = ORV::DynamicMesh::kLayoutColorUV;
+    const auto count = std::uint32_t(vertices.size());
+    mesh->fixedVertexBuffer = adapter->createVertexBuffer(count, 7, 24, 0, 0);
+    void* block = nullptr;
+    adapter->lockVertexBuffer(mesh->fixedVertexBuffer, block);
+    std::memcpy(block, vertices.data(), vertices.size() * sizeof(Vertex24));
+    adapter->unlockVertexBuffer(mesh->fixedVertexBuffer);
+    ORV::MeshElement& element = mesh->addDefaultElement();
+    element.material.texture = texture->getSelf();
+    element.material.blendMode = blendMode;
+    element.count = count;
+    meshes.push_back(std::move(mesh));
+    return *meshes.back();
+  }
+
   /// Pixel at world (x, y) (y up).
   Rgb at(int x, int y) { return pixel(x, TestSupport::kSurfaceSize - 1 - y); }
 
@@ -737,6 +756,63 @@ TEST_F(GFXAdapterVeskPixelTest, anOpaqueTextureUnderOpaqueVerticesIsDrawnWithout
     }
     adapter->releaseVertexBuffer(buffer);
     mesh.fixedVertexBuffer = nullptr;
+  }
+}
+
+TEST_F(GFXAdapterVeskPixelTest, aLayerIsLeftOutWhereNearerOpaqueGroundCoversTheScreensWidth) {
+  // Ground in two meshes along the screen, meeting at x 32: columns of earth from the bottom up
+  // to a wavy top, each split by a slanted diagonal. Its lowest top is y 22, at x 12.
+  ORV::Texture* earth = makeTexture("earth.tga", 1, 1, {90, 60, 30, 255});
+  const std::uint32_t opaque = packed(255, 255, 255, 255);
+  const float xs[] = {-8, 12, 32, 44, 56, 72};
+  const float tops[] = {30, 22, 34, 26, 31, 28};
+  const auto column = [&](std::vector<Vertex24>& out, int k) {
+    const float x0 = xs[k], x1 = xs[k + 1], y0 = tops[k], y1 = tops[k + 1];
+    out.insert(out.end(), {{x0, 0, 0, opaque, 0, 1},
+                           {x1, 0, 0, opaque, 1, 1},
+                           {x1, y1, 0, opaque, 1, 0},
+                           {x0, 0, 0, opaque, 0, 1},
+                           {x1, y1, 0, opaque, 1, 0},
+                           {x0, y0, 0, opaque, 0, 0}});
+  };
+  struct Case {
+    const char* name;
+    std::vector<int> columns;
+    std::uint32_t blendMode;
+    bool isCut;
+  };
+  const Case cases[] = {
+      {"ground across the screen", {0, 1, 2, 3, 4}, 2, true},
+      {"ground drawn without blending", {0, 1, 2, 3, 4}, 1, true},
+      {"ground with a pit from x 32 to 44", {0, 1, 3, 4}, 2, false},
+      {"ground added to what is behind", {0, 1, 2, 3, 4}, 6, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    meshes.clear();
+    std::vector<Vertex24> left, right;
+    for (int k : c.columns) column(k < 2 ? left : right, k);
+    // the far layer reaches under the screen's bottom
+    ORV::DynamicMesh& far = quadMesh(-8, -8, 72, 64, packed(255, 0, 0, 255), white);
+    ORV::DynamicMesh& near = triangleMesh(left, earth, c.blendMode);
+    ORV::DynamicMesh& nearer = triangleMesh(right, earth, c.blendMode);
+    adapter->addPrimitive(&near, 10, nullptr, 0, 1.0f);
+    adapter->addPrimitive(&nearer, 10, nullptr, 0, 2.0f);
+    adapter->addPrimitive(&far, 10, nullptr, 0, 0.0f);
+    TestSupport::GLCallRecorder recorder;
+    adapter->drawPrimitiveList();
+    // The far layer first: cut, it is drawn in two parts, under the screen and over the ground.
+    const std::vector<TestSupport::GLCall> draws = recorder.named("glDrawArrays");
+    ASSERT_FALSE(draws.empty());
+    EXPECT_EQ(draws.front().args.at(2), c.isCut ? 12.0 : 6.0);
+    if (c.blendMode > 2) continue;
+    // The same picture either way: earth under the wavy top, the far layer above it and in the pit.
+    for (int y : {1, 10, 21}) EXPECT_TRUE(colorNear(at(12, y), {90, 60, 30})) << y;
+    for (int y : {24, 40, 63}) EXPECT_TRUE(colorNear(at(12, y), {255, 0, 0})) << y;
+    const bool isPit = c.columns.size() < 5;
+    EXPECT_TRUE(colorNear(at(38, 5), isPit ? Rgb{255, 0, 0} : Rgb{90, 60, 30}));
+    EXPECT_TRUE(colorNear(at(34, 31), isPit ? Rgb{255, 0, 0} : Rgb{90, 60, 30}));
+    EXPECT_TRUE(colorNear(at(34, 36), {255, 0, 0}));
   }
 }
 

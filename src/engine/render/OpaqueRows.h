@@ -1,0 +1,52 @@
+#pragma once
+// OpaqueRows: the rows of pixels that a frame's nearer opaque triangles cover from
+// one side of the screen to the other, whatever meshes they belong to (the earth a
+// level's ground stands on, drawn in pieces along the level).
+//
+// A pixel is drawn when its centre lies inside a triangle. So for each row of pixel
+// centres the triangles' cross-sections at the row's height are joined; where they
+// reach across the whole width, everything drawn before them in that row is painted
+// over. Two triangles that share an edge work its x out from the same two corners in
+// the same order, so their cross-sections meet exactly and leave no gap between them.
+//
+// Rows are counted from the bottom of the screen; heights are normalised device y
+// (-1 at the bottom, 1 at the top), as in OpaqueBands.
+//
+// Depends on: OpaqueBands (ScreenSpan).
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/render/OpaqueBands.h"
+
+namespace ORV {
+
+/// The union of what opaque triangles cover, row of pixels by row of pixels.
+class OpaqueRows final {
+ public:
+  /// Forgets every triangle; the screen is rows pixels high.
+  void reset(std::uint32_t rows);
+  /// Adds a triangle with corners in normalised device coordinates. Its cross-sections join
+  /// each row's union at the next call to covered().
+  void addTriangle(const float (&a)[2], const float (&b)[2], const float (&c)[2]);
+  /// When a row has been covered across the whole width since the last call, appends to out
+  /// every run of covered rows, bottom to top, each as the span from its lowest row's centre to
+  /// its highest row's; else appends nothing.
+  void covered(std::vector<ScreenSpan>& out);
+
+ private:
+  struct Interval {
+    float left = 0.0f;
+    float right = 0.0f;
+  };
+  float centreOf(std::uint32_t row) const;
+
+  std::uint32_t m_height = 0;
+  // per row: its union so far (sorted, disjoint), then the cross-sections added since
+  std::vector<std::vector<Interval>> m_rows;
+  std::vector<std::uint8_t> m_isFull;
+  std::vector<std::uint8_t> m_isTouched;
+  std::vector<std::uint32_t> m_touched;
+};
+
+}  // namespace ORV
