@@ -168,11 +168,12 @@ struct GFXAdapter_Vesk::MergedDraws {
 // ============================================================================
 
 struct GFXAdapter_Vesk::HiddenParts {
-  // A stretch of an element's rectangle (screen heights) that shows, and whether every texel
-  // drawn there is opaque.
+  // A stretch of an element's rectangle (screen heights) that shows, whether every texel drawn
+  // there is opaque, and the stretch of its width that shows there (screen x; NaN: all of it).
   struct Part {
     ScreenSpan span;
     bool isOpaque = false;
+    ScreenSpan across = {NAN, NAN};
   };
   // The parts of an element that show (none: hidden) and its six vertices as loaded.
   struct Cut {
@@ -192,8 +193,15 @@ struct GFXAdapter_Vesk::HiddenParts {
   OpaqueRows rows;
   std::uint32_t rowCount = 0;
   std::vector<ScreenSpan> covered;
+  std::vector<Part> split;
+  std::vector<ScreenSpan> across, lastAcross;
   std::vector<ScreenSpan> shown;
   std::vector<std::uint8_t> part;
+
+  // Appends part to out as the stretches of its width that no nearer mesh covers, run of rows
+  // by run of rows (the rows of the screen, rowCount high); marginX: screen x kept drawn inside
+  // either end of what is covered.
+  void splitAcross(const Part& part, const FacingRect& rect, float marginX, std::vector<Part>& out);
 };
 
 GFXAdapter_Vesk::GFXAdapter_Vesk()
@@ -1288,13 +1296,88 @@ void GFXAdapter_Vesk::planCut(const DynamicMesh& mesh, const MeshElement& elemen
     cut.parts.push_back({{low, high}, true});
     if (high < span.high) cut.parts.push_back({{high, span.high}, false});
   }
-  const bool isWhole = cut.parts.size() == 1 && !cut.parts.front().isOpaque &&
-                       cut.parts.front().span.low == rect.screenBottom &&
-                       cut.parts.front().span.high == rect.screenTop;
+  // what nearer meshes cover of only part of the screen's width is left out of a layer as well
+  if (isLayer && !hidden.rows.isEmpty() && rect.hasEdgeU && hidden.rowCount == getScreenHeight()) {
+    hidden.split.clear();
+    const float marginX = kBandMarginPixels * 2.0f / float(std::max<std::uint32_t>(getScreenWidth(), 1));
+    for (const HiddenParts::Part& part : cut.parts) hidden.splitAcross(part, rect, marginX, hidden.split);
+    cut.parts.swap(hidden.split);
+  }
+  const bool isWhole =
+      cut.parts.size() == 1 && !cut.parts.front().isOpaque && std::isnan(cut.parts.front().across.low) &&
+      cut.parts.front().span.low == rect.screenBottom && cut.parts.front().span.high == rect.screenTop;
   // A layer covers its opaque band for those behind it.
   if (isLayer)
     hidden.bands.add({opaque.low + kBandMarginPixels * pixel, opaque.high - kBandMarginPixels * pixel});
   if (!isWhole) hidden.cuts[&element] = std::move(cut);
+}
+
+void GFXAdapter_Vesk::HiddenParts::splitAcross(const Part& part, const FacingRect& rect, float marginX,
+                                               std::vector<Part>& out) {
+  const float height = float(rowCount);
+  const float low = std::max(part.span.low, -1.0f), high = std::min(part.span.high, 1.0f);
+  const std::size_t start = out.size();
+  // what lies off the screen stays whole
+  if (part.span.low < low) out.push_back({{part.span.low, std::min(low, part.span.high)}, part.isOpaque});
+  if (low < high) {
+    const auto first =
+        std::uint32_t(std::clamp(std::floor((low + 1.0f) * height * 0.5f), 0.0f, height - 1.0f));
+    const auto last =
+        std::uint32_t(std::clamp(std::ceil((high + 1.0f) * height * 0.5f) - 1.0f, 0.0f, height - 1.0f));
+    const std::size_t before = out.size();
+    std::size_t lastFrom = out.size();
+    const float minWidth = 2.0f / 16.0f;
+    lastAcross.clear();
+    // in runs of rows: the stretches of its width no nearer mesh covers in every row of the run
+    constexpr std::uint32_t kRun = 16;
+    for (std::uint32_t from = first; from <= last; from = (from / kRun + 1) * kRun) {
+      const std::uint32_t to = std::min(last, (from / kRun + 1) * kRun - 1);
+      const float y0 = std::max(low, -1.0f + 2.0f * float(from) / height);
+      const float y1 = std::min(high, -1.0f + 2.0f * float(to + 1) / height);
+      if (!(y0 < y1)) continue;
+      covered.clear();
+      rows.coveredInEvery(from, to, covered);
+      across.clear();
+      // (a stretch that shows only off the screen is left out; a narrow one covered is not
+      // worth the draws it would take)
+      const auto show = [&](float left, float right) {
+        if (right > -1.0f && left < 1.0f) across.push_back({left, right});
+      };
+      float x = rect.screenLeft;
+      for (const ScreenSpan& stretch : covered) {
+        const float left = stretch.low + marginX, right = stretch.high - marginX;
+        if (!(left + minWidth < right) || right <= x) continue;
+        if (left >= rect.screenRight) break;
+        if (left > x) show(x, left);
+        x = std::max(x, right);
+      }
+      if (x < rect.screenRight) show(x, rect.screenRight);
+      // a run that shows what the one below it shows makes its parts taller
+      const bool isSame = out.size() > lastFrom && across.size() == lastAcross.size() &&
+                          std::equal(across.begin(), across.end(), lastAcross.begin(),
+                                     [](const ScreenSpan& a, const ScreenSpan& b) {
+                                       return a.low == b.low && a.high == b.high;
+                                     });
+      if (isSame) {
+        for (std::size_t k = lastFrom; k < out.size(); ++k) out[k].span.high = y1;
+        continue;
+      }
+      lastFrom = out.size();
+      lastAcross = across;
+      for (const ScreenSpan& shown : across) {
+        const bool isWide = shown.low == rect.screenLeft && shown.high == rect.screenRight;
+        out.push_back({{y0, y1}, part.isOpaque, isWide ? ScreenSpan{NAN, NAN} : shown});
+      }
+    }
+    // nothing covered on the screen: the part as it was
+    if (out.size() == before + 1 && std::isnan(out.back().across.low) && out.back().span.low == low &&
+        out.back().span.high == high) {
+      out.resize(start);
+      out.push_back(part);
+      return;
+    }
+  }
+  if (high < part.span.high) out.push_back({{std::max(high, part.span.low), part.span.high}, part.isOpaque});
 }
 
 bool GFXAdapter_Vesk::isPlannedOpaque(const DynamicMesh& mesh, const MeshElement& element) const {
@@ -1394,6 +1477,20 @@ bool GFXAdapter_Vesk::drawPlannedParts(const MeshElement& element) {
       const float v = rect.vAt(edge);
       std::memcpy(vertex + layout.getPositionsOffset() + 4, &meshY, sizeof(meshY));
       std::memcpy(vertex + layout.getTexCoordsOffset() + 4, &v, sizeof(v));
+    }
+    if (!std::isnan(part.across.low)) {
+      for (int k = 0; k < 6; ++k) {
+        std::uint8_t* vertex = hidden.part.data() + std::size_t(k) * size;
+        float x = 0.0f;
+        std::memcpy(&x, vertex + layout.getPositionsOffset(), sizeof(x));
+        const float screenX = x == rect.lowX ? rect.screenXOfLow : rect.screenXOfHigh;
+        const float edge = screenX == rect.screenLeft ? part.across.low : part.across.high;
+        if (edge == screenX) continue;
+        const float meshX = rect.meshXAt(edge);
+        const float u = rect.uAt(edge);
+        std::memcpy(vertex + layout.getPositionsOffset(), &meshX, sizeof(meshX));
+        std::memcpy(vertex + layout.getTexCoordsOffset(), &u, sizeof(u));
+      }
     }
     setBlendMode(part.isOpaque ? 1 : element.material.blendMode, 0);
     deferOwnVertices(&layout, hidden.part.data(), 6);

@@ -57,6 +57,14 @@ float FacingRect::meshYAt(float screenY) const {
   return bottomY + (topY - bottomY) * (screenY - screenBottom) / (screenTop - screenBottom);
 }
 
+float FacingRect::meshXAt(float screenX) const {
+  return lowX + (highX - lowX) * (screenX - screenXOfLow) / (screenXOfHigh - screenXOfLow);
+}
+
+float FacingRect::uAt(float screenX) const {
+  return lowU + (highU - lowU) * (screenX - screenXOfLow) / (screenXOfHigh - screenXOfLow);
+}
+
 bool findFacingRect(const float (&positions)[6][3], const float (&uvs)[6][2], const Matrix44& worldViewProj,
                     FacingRect& out) {
   // the two x and two y values, and one z
@@ -78,12 +86,18 @@ bool findFacingRect(const float (&positions)[6][3], const float (&uvs)[6][2], co
   if (ys[0] > ys[1]) std::swap(ys[0], ys[1]);
   // v along each horizontal edge is one value; the corners (bit 0: right, bit 1: top)
   float v[2] = {NAN, NAN};
+  // u along each upright edge, when it is one value there
+  float u[2] = {NAN, NAN};
+  bool hasEdgeU = true;
   int corner[6];
   for (int k = 0; k < 6; ++k) {
     const int edge = positions[k][1] == ys[1] ? 1 : 0;
     if (std::isnan(v[edge])) v[edge] = uvs[k][1];
     if (v[edge] != uvs[k][1]) return false;
-    corner[k] = (positions[k][0] == xs[1] ? 1 : 0) | (edge << 1);
+    const int side = positions[k][0] == xs[1] ? 1 : 0;
+    if (std::isnan(u[side])) u[side] = uvs[k][0];
+    hasEdgeU = hasEdgeU && u[side] == uvs[k][0];
+    corner[k] = side | (edge << 1);
   }
   // two triangles of three corners each that share a diagonal: the whole rectangle
   unsigned first = 0, second = 0;
@@ -120,6 +134,13 @@ bool findFacingRect(const float (&positions)[6][3], const float (&uvs)[6][2], co
   out.screenTop = ndc[2][1];
   out.screenLeft = std::min(ndc[0][0], ndc[1][0]);
   out.screenRight = std::max(ndc[0][0], ndc[1][0]);
+  out.lowX = xs[0];
+  out.highX = xs[1];
+  out.screenXOfLow = ndc[0][0];
+  out.screenXOfHigh = ndc[1][0];
+  out.lowU = u[0];
+  out.highU = u[1];
+  out.hasEdgeU = hasEdgeU && ndc[0][0] != ndc[1][0];
   return true;
 }
 

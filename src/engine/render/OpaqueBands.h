@@ -57,6 +57,15 @@ struct FacingRect {
   /// Its left and right edges on the screen (normalised device x).
   float screenLeft = 0.0f;
   float screenRight = 0.0f;
+  /// The mesh's x of its two upright edges, lower first, and where each lands on the screen.
+  float lowX = 0.0f;
+  float highX = 0.0f;
+  float screenXOfLow = 0.0f;
+  float screenXOfHigh = 0.0f;
+  /// The texture's u along each upright edge, when it is one value along each.
+  float lowU = 0.0f;
+  float highU = 0.0f;
+  bool hasEdgeU = false;
 
   /// The texture's v at a screen height (linear: the rectangle faces the screen).
   float vAt(float screenY) const;
@@ -64,6 +73,9 @@ struct FacingRect {
   float screenYAt(float v) const;
   /// The mesh's y at a screen height.
   float meshYAt(float screenY) const;
+  /// The mesh's x and the texture's u (hasEdgeU) at a screen x (linear as well).
+  float meshXAt(float screenX) const;
+  float uAt(float screenX) const;
 };
 
 /// True when the six vertices (positions xyz, texture coordinates uv) make two triangles that

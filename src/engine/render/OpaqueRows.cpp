@@ -27,6 +27,8 @@ void OpaqueRows::reset(std::uint32_t rows) {
   m_height = rows;
   m_rows.resize(rows);
   for (std::vector<Interval>& row : m_rows) row.clear();
+  m_joined.assign(rows, 0);
+  m_hasAny = false;
   m_isFull.assign(rows, 0);
   m_isTouched.assign(rows, 0);
   m_touched.clear();
@@ -87,6 +89,8 @@ void OpaqueRows::covered(std::vector<ScreenSpan>& out) {
       }
     }
     intervals.resize(kept);
+    m_joined[row] = std::uint32_t(kept);
+    m_hasAny = m_hasAny || kept != 0;
     if (kept == 1 && intervals.front().left <= -1.0f && intervals.front().right >= 1.0f) {
       m_isFull[row] = 1;
       isNewlyFull = true;
@@ -104,6 +108,32 @@ void OpaqueRows::covered(std::vector<ScreenSpan>& out) {
     out.push_back({centreOf(row), centreOf(end)});
     row = end + 1;
   }
+}
+
+void OpaqueRows::coveredInEvery(std::uint32_t first, std::uint32_t last, std::vector<ScreenSpan>& out) const {
+  if (first > last || last >= m_height) return;
+  // the first row's union, then what of it each further row's union also holds
+  std::vector<ScreenSpan> common;
+  for (std::uint32_t k = 0; k < m_joined[first]; ++k)
+    common.push_back({m_rows[first][k].left, m_rows[first][k].right});
+  std::vector<ScreenSpan> next;
+  for (std::uint32_t row = first + 1; row <= last && !common.empty(); ++row) {
+    next.clear();
+    const std::vector<Interval>& union_ = m_rows[row];
+    std::size_t a = 0, b = 0;
+    while (a < common.size() && b < m_joined[row]) {
+      const float low = std::max(common[a].low, union_[b].left);
+      const float high = std::min(common[a].high, union_[b].right);
+      if (low <= high) next.push_back({low, high});
+      if (common[a].high < union_[b].right) {
+        ++a;
+      } else {
+        ++b;
+      }
+    }
+    common.swap(next);
+  }
+  out.insert(out.end(), common.begin(), common.end());
 }
 
 }  // namespace ORV

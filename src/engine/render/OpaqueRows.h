@@ -33,6 +33,11 @@ class OpaqueRows final {
   /// every run of covered rows, bottom to top, each as the span from its lowest row's centre to
   /// its highest row's; else appends nothing.
   void covered(std::vector<ScreenSpan>& out);
+  /// True while no triangle has reached a row, as far as the last call to covered() goes.
+  bool isEmpty() const { return !m_hasAny; }
+  /// Appends to out the stretches of x covered in every row from first to last (low x to high,
+  /// each as a span from its low x to its high x), as far as the last call to covered() goes.
+  void coveredInEvery(std::uint32_t first, std::uint32_t last, std::vector<ScreenSpan>& out) const;
 
  private:
   struct Interval {
@@ -42,8 +47,11 @@ class OpaqueRows final {
   float centreOf(std::uint32_t row) const;
 
   std::uint32_t m_height = 0;
-  // per row: its union so far (sorted, disjoint), then the cross-sections added since
+  // per row: its union so far (sorted, disjoint: the first m_joined of them), then the
+  // cross-sections added since
   std::vector<std::vector<Interval>> m_rows;
+  std::vector<std::uint32_t> m_joined;
+  bool m_hasAny = false;
   std::vector<std::uint8_t> m_isFull;
   std::vector<std::uint8_t> m_isTouched;
   std::vector<std::uint32_t> m_touched;

@@ -761,7 +761,8 @@ TEST_F(GFXAdapterVeskPixelTest, anOpaqueTextureUnderOpaqueVerticesIsDrawnWithout
 
 TEST_F(GFXAdapterVeskPixelTest, aLayerIsLeftOutWhereNearerOpaqueGroundCoversTheScreensWidth) {
   // Ground in two meshes along the screen, meeting at x 32: columns of earth from the bottom up
-  // to a wavy top, each split by a slanted diagonal. Its lowest top is y 22, at x 12.
+  // to a wavy top, each split by a slanted diagonal. Its lowest top is y 22, at x 12. The far
+  // layer is drawn first, in the parts the ground leaves to show (runs of 16 rows across).
   ORV::Texture* earth = makeTexture("earth.tga", 1, 1, {90, 60, 30, 255});
   const std::uint32_t opaque = packed(255, 255, 255, 255);
   const float xs[] = {-8, 12, 32, 44, 56, 72};
@@ -775,17 +776,20 @@ TEST_F(GFXAdapterVeskPixelTest, aLayerIsLeftOutWhereNearerOpaqueGroundCoversTheS
                            {x1, y1, 0, opaque, 1, 0},
                            {x0, y0, 0, opaque, 0, 0}});
   };
+  // The far layer's vertices: as it is, six; cut, six a part.
   struct Case {
     const char* name;
     std::vector<int> columns;
     std::uint32_t blendMode;
-    bool isCut;
+    double vertices;
   };
   const Case cases[] = {
-      {"ground across the screen", {0, 1, 2, 3, 4}, 2, true},
-      {"ground drawn without blending", {0, 1, 2, 3, 4}, 1, true},
-      {"ground with a pit from x 32 to 44", {0, 1, 3, 4}, 2, false},
-      {"ground added to what is behind", {0, 1, 2, 3, 4}, 6, false},
+      // under the screen, and over the ground's lowest top
+      {"ground across the screen", {0, 1, 2, 3, 4}, 2, 12},
+      {"ground drawn without blending", {0, 1, 2, 3, 4}, 1, 12},
+      // and in the pit's width, up to the run of rows the ground's tops cross
+      {"ground with a pit from x 32 to 44", {0, 1, 3, 4}, 2, 18},
+      {"ground added to what is behind", {0, 1, 2, 3, 4}, 6, 6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -801,10 +805,9 @@ TEST_F(GFXAdapterVeskPixelTest, aLayerIsLeftOutWhereNearerOpaqueGroundCoversTheS
     adapter->addPrimitive(&far, 10, nullptr, 0, 0.0f);
     TestSupport::GLCallRecorder recorder;
     adapter->drawPrimitiveList();
-    // The far layer first: cut, it is drawn in two parts, under the screen and over the ground.
     const std::vector<TestSupport::GLCall> draws = recorder.named("glDrawArrays");
     ASSERT_FALSE(draws.empty());
-    EXPECT_EQ(draws.front().args.at(2), c.isCut ? 12.0 : 6.0);
+    EXPECT_EQ(draws.front().args.at(2), c.vertices);
     if (c.blendMode > 2) continue;
     // The same picture either way: earth under the wavy top, the far layer above it and in the pit.
     for (int y : {1, 10, 21}) EXPECT_TRUE(colorNear(at(12, y), {90, 60, 30})) << y;

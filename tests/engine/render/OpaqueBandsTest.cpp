@@ -94,6 +94,17 @@ TEST(OpaqueBandsTest, aBackdropQuadIsARectangleFacingTheScreen) {
   EXPECT_FLOAT_EQ(rect.meshYAt(0.0f), 0.0f);
   EXPECT_FLOAT_EQ(rect.vAt(rect.screenTop), 0.0f);
   EXPECT_NEAR(rect.screenYAt(rect.vAt(0.1f)), 0.1f, 1e-6f);
+  // and across: u 0 along its left edge, 10 along its right
+  ASSERT_TRUE(rect.hasEdgeU);
+  EXPECT_FLOAT_EQ(rect.meshXAt(rect.screenLeft), -310.0f);
+  EXPECT_NEAR(rect.meshXAt(0.0f), 0.0f, 1e-3f);
+  EXPECT_FLOAT_EQ(rect.uAt(rect.screenRight), 10.0f);
+  EXPECT_NEAR(rect.uAt(0.0f), 10.0f * 1.55f / 13.0f, 1e-5f);
+  // u that changes along an upright edge cannot be cut across
+  Quad slanted;
+  slanted.uvs[1][0] = 1.0f;
+  ASSERT_TRUE(ORV::findFacingRect(slanted.positions, slanted.uvs, halvingProjection(), rect));
+  EXPECT_FALSE(rect.hasEdgeU);
 }
 
 TEST(OpaqueBandsTest, onlyAWholeUprightFlatRectangleIsOne) {

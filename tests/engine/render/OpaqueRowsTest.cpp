@@ -121,4 +121,39 @@ TEST(OpaqueRowsTest, coverAddsUpOverCallsIsToldWhenItGrowsAndIsForgottenOnReset)
   EXPECT_TRUE(coveredOf(rows).empty());
 }
 
+TEST(OpaqueRowsTest, aRunOfRowsCoversWhatEveryRowOfItCovers) {
+  // Four rows: the lower two covered from x -1.5 to -0.2 and from 0.1 to 1.5, the upper two
+  // only from -1.5 to -0.5 (a piece of ground that steps down to the right).
+  OpaqueRows rows;
+  rows.reset(4);
+  EXPECT_TRUE(rows.isEmpty());
+  addQuad(rows, -1.5f, -1.0f, -0.2f, 0.0f);
+  addQuad(rows, 0.1f, -1.0f, 1.5f, 0.0f);
+  addQuad(rows, -1.5f, 0.0f, -0.5f, 1.0f);
+  std::vector<ScreenSpan> spans = coveredOf(rows);
+  EXPECT_TRUE(spans.empty());
+  EXPECT_FALSE(rows.isEmpty());
+  struct Case {
+    const char* name;
+    std::uint32_t first, last;
+    std::vector<ScreenSpan> expected;
+  };
+  const Case cases[] = {
+      {"the lower rows", 0, 1, {{-1.5f, -0.2f}, {0.1f, 1.5f}}},
+      {"all four", 0, 3, {{-1.5f, -0.5f}}},
+      {"the top row", 3, 3, {{-1.5f, -0.5f}}},
+      {"past the screen", 2, 4, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    spans.clear();
+    rows.coveredInEvery(c.first, c.last, spans);
+    ASSERT_EQ(spans.size(), c.expected.size());
+    for (std::size_t k = 0; k < spans.size(); ++k) {
+      EXPECT_FLOAT_EQ(spans[k].low, c.expected[k].low);
+      EXPECT_FLOAT_EQ(spans[k].high, c.expected[k].high);
+    }
+  }
+}
+
 }  // namespace
