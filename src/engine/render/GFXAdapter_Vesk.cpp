@@ -191,7 +191,6 @@ struct GFXAdapter_Vesk::HiddenParts {
   OpaqueBands hiding;
   // the rows nearer opaque meshes cover, as far as the elements looked at so far go
   OpaqueRows rows;
-  std::uint32_t rowCount = 0;
   std::vector<ScreenSpan> covered;
   std::vector<Part> split;
   std::vector<ScreenSpan> across, lastAcross;
@@ -199,7 +198,7 @@ struct GFXAdapter_Vesk::HiddenParts {
   std::vector<std::uint8_t> part;
 
   // Appends part to out as the stretches of its width that no nearer mesh covers, run of rows
-  // by run of rows (the rows of the screen, rowCount high); marginX: screen x kept drawn inside
+  // by run of rows (the rows of the screen); marginX: screen x kept drawn inside
   // either end of what is covered.
   void splitAcross(const Part& part, const FacingRect& rect, float marginX, std::vector<Part>& out);
 };
@@ -1172,9 +1171,9 @@ void GFXAdapter_Vesk::planHiddenParts(const GFXPrimitive* const* sorted, std::ui
   hidden.cuts.clear();
   hidden.seen.clear();
   hidden.bands.clear();
-  hidden.rowCount = 0;
   // with depth in play the order of drawing is not what decides what shows
   if (sorted == nullptr || m_graphic == nullptr || m_depthStateEnabled != 0 || getScreenHeight() == 0) return;
+  hidden.rows.reset(getScreenHeight());
   // near to far: each element is cut by the bands of those drawn after it
   for (std::uint32_t i = count; i-- > 0;) {
     const GFXPrimitive& record = *sorted[i];
@@ -1297,7 +1296,7 @@ void GFXAdapter_Vesk::planCut(const DynamicMesh& mesh, const MeshElement& elemen
     if (high < span.high) cut.parts.push_back({{high, span.high}, false});
   }
   // what nearer meshes cover of only part of the screen's width is left out of a layer as well
-  if (isLayer && !hidden.rows.isEmpty() && rect.hasEdgeU && hidden.rowCount == getScreenHeight()) {
+  if (isLayer && !hidden.rows.isEmpty() && rect.hasEdgeU) {
     hidden.split.clear();
     const float marginX = kBandMarginPixels * 2.0f / float(std::max<std::uint32_t>(getScreenWidth(), 1));
     for (const HiddenParts::Part& part : cut.parts) hidden.splitAcross(part, rect, marginX, hidden.split);
@@ -1314,7 +1313,7 @@ void GFXAdapter_Vesk::planCut(const DynamicMesh& mesh, const MeshElement& elemen
 
 void GFXAdapter_Vesk::HiddenParts::splitAcross(const Part& part, const FacingRect& rect, float marginX,
                                                std::vector<Part>& out) {
-  const float height = float(rowCount);
+  const float height = float(rows.height());
   const float low = std::max(part.span.low, -1.0f), high = std::min(part.span.high, 1.0f);
   const std::size_t start = out.size();
   // what lies off the screen stays whole
@@ -1415,10 +1414,6 @@ void GFXAdapter_Vesk::addOpaqueRows(const DynamicMesh& mesh, const MeshElement& 
     return;
   }
   HiddenParts& hidden = *m_hidden;
-  if (hidden.rowCount != getScreenHeight()) {
-    hidden.rowCount = getScreenHeight();
-    hidden.rows.reset(hidden.rowCount);
-  }
   // a triangle GL would clip, or one with a corner behind the camera, is left out: it covers
   // less than its corners say
   const auto project = [&](std::uint32_t at, float(&out)[2]) {

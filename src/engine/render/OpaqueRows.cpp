@@ -113,10 +113,11 @@ void OpaqueRows::covered(std::vector<ScreenSpan>& out) {
 void OpaqueRows::coveredInEvery(std::uint32_t first, std::uint32_t last, std::vector<ScreenSpan>& out) const {
   if (first > last || last >= m_height) return;
   // the first row's union, then what of it each further row's union also holds
-  std::vector<ScreenSpan> common;
+  std::vector<ScreenSpan>& common = m_common;
+  common.clear();
   for (std::uint32_t k = 0; k < m_joined[first]; ++k)
     common.push_back({m_rows[first][k].left, m_rows[first][k].right});
-  std::vector<ScreenSpan> next;
+  std::vector<ScreenSpan>& next = m_next;
   for (std::uint32_t row = first + 1; row <= last && !common.empty(); ++row) {
     next.clear();
     const std::vector<Interval>& union_ = m_rows[row];

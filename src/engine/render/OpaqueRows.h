@@ -33,6 +33,8 @@ class OpaqueRows final {
   /// every run of covered rows, bottom to top, each as the span from its lowest row's centre to
   /// its highest row's; else appends nothing.
   void covered(std::vector<ScreenSpan>& out);
+  /// The rows of the screen.
+  std::uint32_t height() const { return m_height; }
   /// True while no triangle has reached a row, as far as the last call to covered() goes.
   bool isEmpty() const { return !m_hasAny; }
   /// Appends to out the stretches of x covered in every row from first to last (low x to high,
@@ -55,6 +57,8 @@ class OpaqueRows final {
   std::vector<std::uint8_t> m_isFull;
   std::vector<std::uint8_t> m_isTouched;
   std::vector<std::uint32_t> m_touched;
+  // what coveredInEvery() works with
+  mutable std::vector<ScreenSpan> m_common, m_next;
 };
 
 }  // namespace ORV
