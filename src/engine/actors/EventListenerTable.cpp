@@ -11,16 +11,16 @@ void EventListenerTable::add(ClassId classId, IsKindOfFn isKindOf, IEventListene
   for (std::size_t i = 0; i < m_entries.size();) {
     EventListenerEntry& entry = m_entries[i];
     auto& list = entry.listeners;
-    const bool holds = std::find(list.begin(), list.end(), listener) != list.end();
+    // the entry's listeners are searched only where the two classes are related
+    const auto held = [&] { return std::find(list.begin(), list.end(), listener); };
     if (entry.classId == classId) {
       exact = &entry;
     } else if (isKindOf(entry.classId)) {
       // the new class derives from this entry's class: already covered
-      if (holds) return;
+      if (held() != list.end()) return;
     } else if (entry.isKindOf != nullptr && entry.isKindOf(classId)) {
       // this entry's class derives from the new class: the new entry covers it
-      if (holds) {
-        auto it = std::find(list.begin(), list.end(), listener);
+      if (const auto it = held(); it != list.end()) {
         *it = list.back();
         list.pop_back();
         if (list.empty()) {
