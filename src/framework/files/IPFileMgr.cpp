@@ -1,5 +1,7 @@
 #include "framework/files/IPFileMgr.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -72,29 +74,26 @@ Platform::DataError IPFileMgr::loadFile(const char* path, uint8_t** outBuffer, u
   std::string resolved = resolvePath(path);
   // a refused name (outside the documents folder) is no file of ours
   if (resolved.empty()) return Platform::DataError::cannotOpen(path ? path : "", ENOENT);
-  std::error_code ec;
-  const fs::file_status status = fs::status(resolved, ec);
-  if (!fs::exists(status)) return Platform::DataError::cannotOpen(resolved, ENOENT);
-  if (fs::is_directory(status)) return Platform::DataError::cannotOpen(resolved, EISDIR);
   std::FILE* file = std::fopen(resolved.c_str(), "rb");
   if (!file) return Platform::DataError::cannotOpen(resolved, errno);
+  // the size and the kind of the file opened, in one call: a folder opens for reading, and
+  // nothing but a regular file has a size to read up to
+  struct stat info {};
+  if (::fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
+    const int kindErrno = S_ISDIR(info.st_mode) ? EISDIR : EIO;
+    std::fclose(file);
+    return Platform::DataError::cannotOpen(resolved, kindErrno);
+  }
   int readErrno = EIO;
-  uint8_t* buffer = nullptr;
-  uint64_t size = 0;
-  if (std::fseek(file, 0, SEEK_END) == 0) {
-    long end = std::ftell(file);
-    if (end >= 0 && std::fseek(file, 0, SEEK_SET) == 0) {
-      size = static_cast<uint64_t>(end);
-      // 16 spare bytes: readers rely on the 0 byte after the data.
-      buffer = static_cast<uint8_t*>(allocateMemory(size + 16, __FILE__, __LINE__, "file"));
-      if (buffer && std::fread(buffer, 1, size, file) == size) {
-        std::memset(buffer + size, 0, 16);
-      } else {
-        if (std::ferror(file)) readErrno = errno;
-        if (buffer) freeMemory(buffer);
-        buffer = nullptr;
-      }
-    }
+  const uint64_t size = static_cast<uint64_t>(info.st_size);
+  // 16 spare bytes: readers rely on the 0 byte after the data.
+  uint8_t* buffer = static_cast<uint8_t*>(allocateMemory(size + 16, __FILE__, __LINE__, "file"));
+  if (buffer && std::fread(buffer, 1, size, file) == size) {
+    std::memset(buffer + size, 0, 16);
+  } else {
+    if (std::ferror(file)) readErrno = errno;
+    if (buffer) freeMemory(buffer);
+    buffer = nullptr;
   }
   std::fclose(file);
   if (!buffer) return Platform::DataError::cannotOpen(resolved, readErrno);

@@ -1,5 +1,7 @@
 #include "platform/system/Paths.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -109,9 +111,10 @@ std::string Paths::findDataFile(const std::string& fileName) {
   }
   std::string root = dataRoot();
   if (root.empty()) return std::string();
-  fs::path candidate = fs::path(root) / fileName;
-  std::error_code ec;
-  return fs::is_regular_file(candidate, ec) ? candidate.string() : std::string();
+  // asked for every file a level loads: one stat, no path object split into its parts
+  std::string candidate = root.back() == '/' ? root + fileName : root + '/' + fileName;
+  struct stat info {};
+  return ::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? candidate : std::string();
 }
 
 void Paths::setDataRoot(const std::string& dir) {
