@@ -12,6 +12,7 @@
 #include "engine/events/ActorControlEvents.h"
 #include "engine/events/AnimMarkerEvent.h"
 #include "engine/events/DisplayEvents.h"
+#include "engine/render/CameraRegistry.h"
 #include "engine/render/GFXAdapter.h"
 #include "engine/render/GFXPrimitiveList.h"
 
@@ -627,10 +628,11 @@ void AnimLightComponent::draw() {
       !m_actor->isResourcesReady() || !m_instance || m_playing.empty() || m_visible == 0) {
     return;
   }
+  const float z = m_actor->getPos().z;
+  if (isFarFromTheView(z)) return;
   gfx->setAnimMeshDrawer(&g_drawer);
   if (getShadow() != nullptr) drawShadow();
   AnimPose& pose = m_instance->getPose();
-  const float z = m_actor->getPos().z;
   const std::uint32_t list = std::uint32_t(getDrawOnSecondList());
   if (t->m_backDepthOffset != t->m_frontDepthOffset && pose.m_splitIndex != 0) {
     // two draws: the back half [0, split) first, then the front half
@@ -642,6 +644,18 @@ void AnimLightComponent::draw() {
     pose.m_drawPass = 1;
   }
   gfx->addPrimitive(m_instance.get(), GFXPrimitiveKind::kAnimMesh, nullptr, list, z + t->m_frontDepthOffset);
+}
+
+bool AnimLightComponent::isFarFromTheView(float z) const {
+  // The world's own culling sees every actor (its camera rectangle has no bounds), and what it
+  // decides (reduced poses, polylines left unposed) is play; this is the draw's alone: an
+  // animation more than half a view away from the view being drawn is not tessellated. The
+  // frustum is the one derived at the start of the frame, before the camera moved.
+  const Camera* camera = CameraRegistry::getCurrentCamera();
+  if (camera == nullptr) return false;
+  const BoundingBox2 box = computeTrackWorldBox();
+  if (!(box.min.x <= box.max.x) || !(box.min.y <= box.max.y)) return false;
+  return !camera->isBoxNearView(box.min.x, box.min.y, box.max.x, box.max.y, z, Camera::kDrawMargin);
 }
 
 void AnimLightComponent::draw2D() {

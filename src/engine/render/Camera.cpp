@@ -129,17 +129,30 @@ void Camera::updateAspect(float screenWidth, float screenHeight) {
   if (covered != 0.0f) aspect = std::fabs(viewport[2] - viewport[0]) * screenWidth / covered;
 }
 
-bool Camera::isBoxVisible(float minX, float minY, float maxX, float maxY, float z) const {
+Camera::ViewAtDepth Camera::viewAtDepth(float z) const {
   const float dz = z - frustumEye.z;
   const EdgeSlope& l = edgeSlopes[kLeft];
   const EdgeSlope& r = edgeSlopes[kRight];
   const EdgeSlope& t = edgeSlopes[kTop];
   const EdgeSlope& b = edgeSlopes[kBottom];
-  if (frustumEye.x + dz * l.inverseZ * l.slope > maxX) return false;
-  if (frustumEye.x + dz * r.inverseZ * r.slope < minX) return false;
-  if (minY > frustumEye.y + dz * t.inverseZ * t.slope) return false;
-  if (maxY < frustumEye.y + dz * b.inverseZ * b.slope) return false;
-  return true;
+  return {frustumEye.x + dz * l.inverseZ * l.slope, frustumEye.x + dz * r.inverseZ * r.slope,
+          frustumEye.y + dz * b.inverseZ * b.slope, frustumEye.y + dz * t.inverseZ * t.slope};
+}
+
+bool Camera::isBoxVisible(float minX, float minY, float maxX, float maxY, float z) const {
+  const ViewAtDepth view = viewAtDepth(z);
+  return !(view.left > maxX || view.right < minX || minY > view.top || maxY < view.bottom);
+}
+
+bool Camera::isBoxNearView(float minX, float minY, float maxX, float maxY, float z, float fraction) const {
+  const ViewAtDepth view = viewAtDepth(z);
+  const float width = view.right - view.left;
+  const float height = view.top - view.bottom;
+  if (!(width > 0.0f) || !(height > 0.0f)) return true;
+  const float mx = width * fraction;
+  const float my = height * fraction;
+  return !(view.left - mx > maxX || view.right + mx < minX || minY > view.top + my ||
+           maxY < view.bottom - my);
 }
 
 void Camera::getCornersAtDepth(Vector2 (&out)[4], float z) const {

@@ -62,6 +62,12 @@ class Camera {
   /// True unless the box (minX, minY, maxX, maxY) at depth z lies wholly beyond
   /// one screen edge's sight line; touching an edge counts as visible. Needs updateFrustum.
   bool isBoxVisible(float minX, float minY, float maxX, float maxY, float z) const;
+  /// Whether the box at depth z comes within `fraction` of the view's width and height
+  /// (at that depth) of the view: what lies farther cannot show this frame, whatever the
+  /// camera did since updateFrustum. True while the frustum is not derived (a flat view).
+  bool isBoxNearView(float minX, float minY, float maxX, float maxY, float z, float fraction) const;
+  /// The fraction the draw culls with: what lies more than half a view away is not drawn.
+  static constexpr float kDrawMargin = 0.5f;
   /// Where the sight lines through the screen corners meet the plane of depth
   /// z, in the order (x0, y0), (x1, y0), (x0, y1), (x1, y1); a corner whose
   /// sight line is parallel to the plane leaves its slot untouched.
@@ -100,6 +106,11 @@ class Camera {
   Vector3 position{0.0f, 0.0f, 150.0f};
 
  private:
+  /// Where the sight lines through the screen edges meet the plane of depth z.
+  struct ViewAtDepth {
+    float left, right, bottom, top;
+  };
+  ViewAtDepth viewAtDepth(float z) const;
   /// The world offset per unit of camera distance under a screen point.
   Vector2 offsetPerUnitDepth(float screenX, float screenY, float screenWidth, float screenHeight) const;
 };

@@ -11,6 +11,7 @@
 #include "engine/events/PhysicsEvents.h"
 #include "engine/physics/RegionsManager.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CameraRegistry.h"
 #include "engine/render/GFXAdapter.h"
 #include "engine/resources/ResourceGroup.h"
 #include "engine/resources/ResourceManager.h"
@@ -519,8 +520,12 @@ void Zodud::update(float dt) {
 }
 
 bool Zodud::meshVisible(const BoundingBox2& box, float z) const {
-  return g_cullingCamera == nullptr ||
-         g_cullingCamera->isBoxVisible(box.min.x, box.min.y, box.max.x, box.max.y, z);
+  // The draw's own culling (the world's cells see every piece): a mesh more than half a view
+  // away from the view being drawn cannot show, even with the camera moved since the frustum
+  // was derived at the start of the frame.
+  const Camera* camera = g_cullingCamera != nullptr ? g_cullingCamera : CameraRegistry::getCurrentCamera();
+  return camera == nullptr ||
+         camera->isBoxNearView(box.min.x, box.min.y, box.max.x, box.max.y, z, Camera::kDrawMargin);
 }
 
 void Zodud::prepareAnimatedElements(ZodudMesh& mesh) {

@@ -15,6 +15,7 @@
 #include "engine/events/ActorControlEvents.h"
 #include "engine/events/AnimMarkerEvent.h"
 #include "engine/events/DisplayEvents.h"
+#include "engine/render/CameraRegistry.h"
 #include "engine/sound/MetronomeManager.h"
 
 using AnimPlaybackTest::degrees;
@@ -263,6 +264,41 @@ TEST_F(AnimLightComponentTest, drawQueuesTheInstanceAtBackAndFrontDepth) {
   anim.addLight(light);
   m_world.m_adapter.drawPrimitiveList();
   EXPECT_TRUE(anim.getInstance()->getPose().m_lights.empty());
+}
+
+// The draw leaves out an animation more than half a view away from the current camera's view (the
+// world's culling, which decides what is posed, still sees it); one just off the screen is drawn.
+TEST_F(AnimLightComponentTest, anAnimationFarFromTheViewIsNotQueuedAndStaysFullyPosed) {
+  ORV::AnimLightComponent& anim = load();
+  ORV::CameraView* view = ORV::CameraRegistry::createView(ORV::CameraRegistry::kMainViewName, true, 0);
+  ORV::CameraRegistry::createCamera(*view);
+  ORV::Camera& camera = *view->camera;
+  const auto lookFrom = [&](float x) {
+    camera.setPosition({x, 0.0f, 150.0f});
+    camera.updateFrustum(1024.0f, 768.0f);
+  };
+  lookFrom(0.0f);
+  const float width = camera.visibleRect[2] - camera.visibleRect[0];
+  struct Case {
+    const char* name;
+    float cameraX;
+    std::uint32_t queued;
+  };
+  // the actor stands at x 10, about a unit wide
+  const Case cases[] = {{"in view", 10.0f, 1},
+                        {"a quarter of a view off the left edge", 10.0f + 0.75f * width, 1},
+                        {"a view and a half away", 10.0f + 1.5f * width, 0},
+                        {"far behind", -2000.0f, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    lookFrom(c.cameraX);
+    frame(anim);
+    EXPECT_EQ(anim.getInstance()->getPose().m_reduced, 0u);
+    anim.draw();
+    EXPECT_EQ(m_world.m_adapter.getMainList().getCount(), c.queued);
+    m_world.m_adapter.drawPrimitiveList();
+  }
+  ORV::CameraRegistry::clear();
 }
 
 // Different back and front depths with every patch in front: the split is 0 and the one front

@@ -51,6 +51,36 @@ TEST(CameraTest, theSeenRectangleIsCentredOnTheEyeAndCullingFollowsItsEdges) {
   EXPECT_NEAR(corners[3].y, camera.visibleRect[3], 1e-3f);
 }
 
+// What the draw culls: boxes beyond half a view (at their depth) past the view's edges; a frustum
+// not derived yet culls nothing.
+TEST(CameraTest, theDrawKeepsWhatComesWithinHalfAViewOfTheView) {
+  const ORV::Camera camera = cameraAt({10, 5, 150});
+  const float left = camera.visibleRect[0], right = camera.visibleRect[2];
+  const float top = camera.visibleRect[1], bottom = camera.visibleRect[3];
+  const float width = right - left, height = top - bottom;
+  struct Case {
+    const char* name;
+    float minX, minY, maxX, maxY, z;
+    bool near;
+  };
+  const Case cases[] = {
+      {"inside", 9, 4, 11, 6, 0, true},
+      {"off the left edge, within half a view", left - 0.4f * width, 4, left - 0.3f * width, 6, 0, true},
+      {"past half a view on the left", left - 0.6f * width, 4, left - 0.51f * width, 6, 0, false},
+      {"past half a view on the right", right + 0.51f * width, 4, right + 0.6f * width, 6, 0, false},
+      {"past half a view above", 9, top + 0.51f * height, 11, top + 0.6f * height, 0, false},
+      {"within half a view below", 9, bottom - 0.45f * height, 11, bottom - 0.4f * height, 0, true},
+      // farther back the view and its margin widen with the depth
+      {"past half a view at 0, within it 150 back", right + 0.6f * width, 4, right + 0.7f * width, 6, -150,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(camera.isBoxNearView(c.minX, c.minY, c.maxX, c.maxY, c.z, ORV::Camera::kDrawMargin), c.near);
+  }
+  EXPECT_TRUE(ORV::Camera().isBoxNearView(1e6f, 1e6f, 1e6f + 1, 1e6f + 1, 0, ORV::Camera::kDrawMargin));
+}
+
 TEST(CameraTest, aCameraCloseToThePlaneSeesAtLeastFortyByTwenty) {
   const ORV::Camera camera = cameraAt({3, -2, 5});
   EXPECT_NEAR(camera.visibleRect[2] - camera.visibleRect[0], 40.0f, 1e-4f);
