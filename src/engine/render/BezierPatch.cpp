@@ -5,6 +5,7 @@
 
 #include "engine/core/CSerializerObject.h"
 #include "engine/render/BezierCurve.h"
+#include "engine/render/CameraRegistry.h"
 #include "engine/render/GFXAdapter.h"
 #include "engine/render/Texture.h"
 #include "engine/render/VertexWriter.h"
@@ -40,7 +41,25 @@ BezierPatch::BezierPatch() {
 
 BezierPatch::~BezierPatch() { m_mesh.releaseBuffers(); }
 
+bool BezierPatch::isFarFromTheView(const BezierPatchParams& params) {
+  const Camera* camera = CameraRegistry::getCurrentCamera();
+  if (camera == nullptr) return false;
+  // the curve stays inside its control points' hull; the strip spreads at most its width about it
+  const float spread = std::max(std::fabs(params.width0), std::fabs(params.width1));
+  float minX = params.points[0].x, maxX = minX, minY = params.points[0].y, maxY = minY;
+  for (const Vector2& point : params.points) {
+    minX = std::min(minX, point.x);
+    maxX = std::max(maxX, point.x);
+    minY = std::min(minY, point.y);
+    maxY = std::max(maxY, point.y);
+  }
+  return !camera->isBoxNearView(minX - spread, minY - spread, maxX + spread, maxY + spread, params.z,
+                                Camera::kDrawMargin);
+}
+
 void BezierPatch::build(const BezierPatchParams& params) {
+  // a strip more than half a view away from the view being drawn is neither tessellated nor queued
+  if (isFarFromTheView(params)) return;
   const std::uint32_t colours[2] = {packColorRGBA(params.colour0), packColorRGBA(params.colour1)};
   const float ua = params.uvRect[0], va = params.uvRect[1], ub = params.uvRect[2], vb = params.uvRect[3];
   const float vc = (va + vb) * 0.5f;

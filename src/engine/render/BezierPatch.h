@@ -64,7 +64,8 @@ class BezierPatch {
   BezierPatch(const BezierPatch&) = delete;
   BezierPatch& operator=(const BezierPatch&) = delete;
 
-  /// Fills the mesh from params and queues it (kind 10 at params.z).
+  /// Fills the mesh from params and queues it (kind 10 at params.z); nothing when the strip lies
+  /// more than Camera::kDrawMargin away from the current camera's view.
   void build(const BezierPatchParams& params);
   /// curve: C0..C3 then T0..T3; colours null for an uncoloured strip.
   void fillMesh(const float* curve, const float* widths, const float* widthProfile, const float* alphaProfile,
@@ -74,6 +75,9 @@ class BezierPatch {
   const VertexWriter* getWriter() const { return m_writer.get(); }
 
  private:
+  /// The strip of params (its control points' box, widened by its width) lies farther than
+  /// Camera::kDrawMargin from the current camera's view.
+  static bool isFarFromTheView(const BezierPatchParams& params);
   /// (Re)creates the buffers and writer for a vertex format when the mesh holds another layout.
   void prepare(std::uint32_t format, const BezierPatchParams& params);
 

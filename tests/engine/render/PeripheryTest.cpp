@@ -13,6 +13,7 @@
 #include "engine/core/SerializeContainers.h"
 #include "engine/render/BezierCurve.h"
 #include "engine/render/BezierPatch.h"
+#include "engine/render/CameraRegistry.h"
 #include "engine/render/QuadBatch.h"
 #include "engine/render/VertexWriter.h"
 
@@ -55,6 +56,34 @@ ORV::BezierCurve straightCurve(std::initializer_list<float> xs) {
 }
 
 }  // namespace
+
+// A strip more than half a view away from the current camera's view is neither tessellated nor
+// queued; one off the screen within that is.
+TEST_F(BezierTest, aStripFarFromTheViewIsLeftOut) {
+  ORV::CameraView* view = ORV::CameraRegistry::createView(ORV::CameraRegistry::kMainViewName, true, 0);
+  ORV::CameraRegistry::createCamera(*view);
+  ORV::Camera& camera = *view->camera;
+  camera.setPosition({0.0f, 0.0f, 150.0f});
+  camera.updateFrustum(1024.0f, 768.0f);
+  const float right = camera.visibleRect[2], width = right - camera.visibleRect[0];
+  struct Case {
+    const char* name;
+    float x0;
+    std::uint32_t queued;
+  };
+  const Case cases[] = {{"across the view", -10.0f, 1},
+                        {"within half a view off the right edge", right + 0.3f * width, 1},
+                        {"more than half a view off it", right + 0.6f * width, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ORV::BezierPatch patch;
+    patch.build(straight(texture, c.x0, c.x0 + 10.0f));
+    EXPECT_EQ(adapter.getMainList().getCount(), c.queued);
+    EXPECT_EQ(patch.getWriter() != nullptr, c.queued != 0);
+    adapter.drawPrimitiveList();
+  }
+  ORV::CameraRegistry::clear();
+}
 
 TEST_F(BezierTest, defaultStripIs645UncolouredVerticesAnd3072Indices) {
   ORV::BezierPatch patch;
