@@ -651,11 +651,7 @@ bool AnimLightComponent::isFarFromTheView(float z) const {
   // decides (reduced poses, polylines left unposed) is play; this is the draw's alone: an
   // animation more than half a view away from the view being drawn is not tessellated. The
   // frustum is the one derived at the start of the frame, before the camera moved.
-  const Camera* camera = CameraRegistry::getCurrentCamera();
-  if (camera == nullptr) return false;
-  const BoundingBox2 box = computeTrackWorldBox();
-  if (!(box.min.x <= box.max.x) || !(box.min.y <= box.max.y)) return false;
-  return !camera->isBoxNearView(box.min.x, box.min.y, box.max.x, box.max.y, z, Camera::kDrawMargin);
+  return CameraRegistry::isFarFromTheView(computeTrackWorldBox(), z);
 }
 
 void AnimLightComponent::draw2D() {

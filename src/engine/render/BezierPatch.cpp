@@ -42,8 +42,6 @@ BezierPatch::BezierPatch() {
 BezierPatch::~BezierPatch() { m_mesh.releaseBuffers(); }
 
 bool BezierPatch::isFarFromTheView(const BezierPatchParams& params) {
-  const Camera* camera = CameraRegistry::getCurrentCamera();
-  if (camera == nullptr) return false;
   // the curve stays inside its control points' hull; the strip spreads at most its width about it
   const float spread = std::max(std::fabs(params.width0), std::fabs(params.width1));
   float minX = params.points[0].x, maxX = minX, minY = params.points[0].y, maxY = minY;
@@ -53,8 +51,8 @@ bool BezierPatch::isFarFromTheView(const BezierPatchParams& params) {
     minY = std::min(minY, point.y);
     maxY = std::max(maxY, point.y);
   }
-  return !camera->isBoxNearView(minX - spread, minY - spread, maxX + spread, maxY + spread, params.z,
-                                Camera::kDrawMargin);
+  return CameraRegistry::isFarFromTheView(
+      BoundingBox2({minX - spread, minY - spread}, {maxX + spread, maxY + spread}), params.z);
 }
 
 void BezierPatch::build(const BezierPatchParams& params) {

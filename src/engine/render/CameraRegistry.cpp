@@ -52,4 +52,10 @@ Camera* CameraRegistry::getCurrentCamera() {
   return s_current != nullptr ? s_current->camera.get() : nullptr;
 }
 
+bool CameraRegistry::isFarFromTheView(const BoundingBox2& box, float z) {
+  const Camera* camera = getCurrentCamera();
+  if (camera == nullptr || !(box.min.x <= box.max.x) || !(box.min.y <= box.max.y)) return false;
+  return !camera->isBoxNearView(box.min.x, box.min.y, box.max.x, box.max.y, z, Camera::kDrawMargin);
+}
+
 }  // namespace ORV

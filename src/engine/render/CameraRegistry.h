@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/BoundingBox2.h"
 #include "engine/core/NarrowString.h"
 #include "engine/render/Camera.h"
 
@@ -62,6 +63,9 @@ class CameraRegistry final {
   static CameraView* getCurrentView() { return s_current; }
   /// The current view's camera, or null.
   static Camera* getCurrentCamera();
+  /// The draw's culling: the box at depth z lies more than Camera::kDrawMargin away from the
+  /// current camera's view (false without a current camera, or for an empty box).
+  static bool isFarFromTheView(const BoundingBox2& box, float z);
   static const std::vector<CameraView*>& getViews() { return s_views; }
 
  private:

@@ -523,9 +523,7 @@ bool Zodud::meshVisible(const BoundingBox2& box, float z) const {
   // The draw's own culling (the world's cells see every piece): a mesh more than half a view
   // away from the view being drawn cannot show, even with the camera moved since the frustum
   // was derived at the start of the frame.
-  const Camera* camera = g_cullingCamera != nullptr ? g_cullingCamera : CameraRegistry::getCurrentCamera();
-  return camera == nullptr ||
-         camera->isBoxNearView(box.min.x, box.min.y, box.max.x, box.max.y, z, Camera::kDrawMargin);
+  return !CameraRegistry::isFarFromTheView(box, z);
 }
 
 void Zodud::prepareAnimatedElements(ZodudMesh& mesh) {
