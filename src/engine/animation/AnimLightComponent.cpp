@@ -629,7 +629,11 @@ void AnimLightComponent::draw() {
     return;
   }
   const float z = m_actor->getPos().z;
-  if (isFarFromTheView(z)) return;
+  // The world's own culling sees every actor (its camera rectangle has no bounds), and what it
+  // decides (reduced poses, polylines left unposed) is play; this is the draw's alone: an
+  // animation more than half a view away from the view being drawn is not tessellated. The
+  // frustum is the one derived at the start of the frame, before the camera moved.
+  if (CameraRegistry::isFarFromTheView(computeTrackWorldBox(), z)) return;
   gfx->setAnimMeshDrawer(&g_drawer);
   if (getShadow() != nullptr) drawShadow();
   AnimPose& pose = m_instance->getPose();
@@ -644,14 +648,6 @@ void AnimLightComponent::draw() {
     pose.m_drawPass = 1;
   }
   gfx->addPrimitive(m_instance.get(), GFXPrimitiveKind::kAnimMesh, nullptr, list, z + t->m_frontDepthOffset);
-}
-
-bool AnimLightComponent::isFarFromTheView(float z) const {
-  // The world's own culling sees every actor (its camera rectangle has no bounds), and what it
-  // decides (reduced poses, polylines left unposed) is play; this is the draw's alone: an
-  // animation more than half a view away from the view being drawn is not tessellated. The
-  // frustum is the one derived at the start of the frame, before the camera moved.
-  return CameraRegistry::isFarFromTheView(computeTrackWorldBox(), z);
 }
 
 void AnimLightComponent::draw2D() {

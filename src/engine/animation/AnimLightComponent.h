@@ -224,9 +224,6 @@ class AnimLightComponent : public GraphicComponent, public IAnimLightBones, publ
   const AnimBoneState* substituteBone(std::int32_t index) const;
   /// Visible unless faded out or outside the current camera (2D components always are).
   bool computeVisible() const;
-  /// The animation's box at depth z lies farther than Camera::kDrawMargin from the current
-  /// camera's view.
-  bool isFarFromTheView(float z) const;
   /// One step of the colour fade.
   void stepColorFade();
   const AnimTrack* getFirstTrack() const;

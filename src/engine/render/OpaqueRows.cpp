@@ -26,7 +26,7 @@ float edgeX(const Corner& a, const Corner& b, float y) {
 void OpaqueRows::reset(std::uint32_t rows) {
   m_height = rows;
   m_rows.resize(rows);
-  for (std::vector<Interval>& row : m_rows) row.clear();
+  for (std::vector<ScreenSpan>& row : m_rows) row.clear();
   m_joined.assign(rows, 0);
   m_hasAny = false;
   m_isFull.assign(rows, 0);
@@ -77,13 +77,13 @@ void OpaqueRows::covered(std::vector<ScreenSpan>& out) {
   bool isNewlyFull = false;
   for (const std::uint32_t row : m_touched) {
     m_isTouched[row] = 0;
-    std::vector<Interval>& intervals = m_rows[row];
+    std::vector<ScreenSpan>& intervals = m_rows[row];
     std::sort(intervals.begin(), intervals.end(),
-              [](const Interval& l, const Interval& r) { return l.left < r.left; });
+              [](const ScreenSpan& l, const ScreenSpan& r) { return l.low < r.low; });
     std::size_t kept = 0;
-    for (const Interval& interval : intervals) {
-      if (kept != 0 && interval.left <= intervals[kept - 1].right) {
-        intervals[kept - 1].right = std::max(intervals[kept - 1].right, interval.right);
+    for (const ScreenSpan& interval : intervals) {
+      if (kept != 0 && interval.low <= intervals[kept - 1].high) {
+        intervals[kept - 1].high = std::max(intervals[kept - 1].high, interval.high);
       } else {
         intervals[kept++] = interval;
       }
@@ -91,7 +91,7 @@ void OpaqueRows::covered(std::vector<ScreenSpan>& out) {
     intervals.resize(kept);
     m_joined[row] = std::uint32_t(kept);
     m_hasAny = m_hasAny || kept != 0;
-    if (kept == 1 && intervals.front().left <= -1.0f && intervals.front().right >= 1.0f) {
+    if (kept == 1 && intervals.front().low <= -1.0f && intervals.front().high >= 1.0f) {
       m_isFull[row] = 1;
       isNewlyFull = true;
     }
@@ -114,19 +114,17 @@ void OpaqueRows::coveredInEvery(std::uint32_t first, std::uint32_t last, std::ve
   if (first > last || last >= m_height) return;
   // the first row's union, then what of it each further row's union also holds
   std::vector<ScreenSpan>& common = m_common;
-  common.clear();
-  for (std::uint32_t k = 0; k < m_joined[first]; ++k)
-    common.push_back({m_rows[first][k].left, m_rows[first][k].right});
+  common.assign(m_rows[first].begin(), m_rows[first].begin() + m_joined[first]);
   std::vector<ScreenSpan>& next = m_next;
   for (std::uint32_t row = first + 1; row <= last && !common.empty(); ++row) {
     next.clear();
-    const std::vector<Interval>& union_ = m_rows[row];
+    const std::vector<ScreenSpan>& union_ = m_rows[row];
     std::size_t a = 0, b = 0;
     while (a < common.size() && b < m_joined[row]) {
-      const float low = std::max(common[a].low, union_[b].left);
-      const float high = std::min(common[a].high, union_[b].right);
+      const float low = std::max(common[a].low, union_[b].low);
+      const float high = std::min(common[a].high, union_[b].high);
       if (low <= high) next.push_back({low, high});
-      if (common[a].high < union_[b].right) {
+      if (common[a].high < union_[b].high) {
         ++a;
       } else {
         ++b;

@@ -42,16 +42,12 @@ class OpaqueRows final {
   void coveredInEvery(std::uint32_t first, std::uint32_t last, std::vector<ScreenSpan>& out) const;
 
  private:
-  struct Interval {
-    float left = 0.0f;
-    float right = 0.0f;
-  };
   float centreOf(std::uint32_t row) const;
 
   std::uint32_t m_height = 0;
   // per row: its union so far (sorted, disjoint: the first m_joined of them), then the
-  // cross-sections added since
-  std::vector<std::vector<Interval>> m_rows;
+  // cross-sections added since, each from its low x to its high x
+  std::vector<std::vector<ScreenSpan>> m_rows;
   std::vector<std::uint32_t> m_joined;
   bool m_hasAny = false;
   std::vector<std::uint8_t> m_isFull;
