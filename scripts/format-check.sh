@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Fails when a C++ source differs from .clang-format, naming the files that do.
-# To fix them: git ls-files '*.cpp' '*.h' | xargs clang-format -i
+# Fails when a C++ source differs from .clang-format, or a JSON source under data/ from the
+# layout scripts/print-json.py prints, naming the files that do.
+# To fix them: git ls-files '*.cpp' '*.h' | xargs clang-format -i; scripts/print-json.py --write
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mapfile -t files < <(git ls-files '*.cpp' '*.h')
@@ -11,3 +12,4 @@ if ! clang-format --dry-run --Werror "${files[@]}" 2> "$report"; then
   exit 1
 fi
 echo "format: ${#files[@]} files follow .clang-format"
+scripts/print-json.py --check

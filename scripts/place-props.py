@@ -18,8 +18,10 @@ names a look of props alone below: from one unit in from the line's start, as ma
 of props (3 units) as fit one unit short of its end, so no prop is cut in two at a pit's
 edge. A top line is a run of the outline whose outward side faces up. Run it again after
 reshaping a level's ground; LevelPropsTest checks that every strip stands on its ground.
-The scene keeps its own indentation; the strips go first among its terrain pieces.
+The strips go first among its terrain pieces, and the scene is written in the layout of
+scripts/print-json.py.
 """
+import importlib.util
 import json
 import math
 import re
@@ -33,6 +35,9 @@ PREFIX = "props along "
 # the levels on the first ground (its own grass and earth, under a backdrop of their own)
 # take the props of a look of props alone
 PLAIN_GROUND = "terrain/w1_ground.fcg"
+_spec = importlib.util.spec_from_file_location("print_json", Path(__file__).resolve().parent / "print-json.py")
+PRINTER = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(PRINTER)
 PLAIN_GROUND_PROPS = {"w1_l6": "w1_moonlit", "w1_l7": "w1_crags", "w1_l8": "w1_deepwood"}
 
 
@@ -99,8 +104,6 @@ def place(level, look=None):
     scene = json.loads(text)
     if look:
         take_look(scene, look)
-    lines = text.splitlines()
-    indent = len(lines[1]) - len(lines[1].lstrip()) if len(lines) > 1 else 2
     zoduds = [z for z in scene.get("ZODUDS", []) if not z.get("USERFRIENDLY", "").startswith(PREFIX)]
     strips = []
     for zodud in zoduds:
@@ -124,7 +127,7 @@ def place(level, look=None):
                 "RELATIVEZ": -0.02,
             })
     scene["ZODUDS"] = strips + zoduds
-    path.write_text(json.dumps(scene, indent=indent, ensure_ascii=False) + ("\n" if text.endswith("\n") else ""))
+    path.write_text(PRINTER.print_value(scene))
     print("%s: %d strips of props" % (level, len(strips)))
 
 
