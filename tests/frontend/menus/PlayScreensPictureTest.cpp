@@ -160,7 +160,7 @@ TEST_F(PlayScreensPictureTest, levelsMenuShowsTheBeatenBossTimeOnItsPlate) {
   menu.start();
   for (int i = 0; i < 3; ++i) frame(menu);
   ASSERT_TRUE(menu.isBossTimeShown());
-  EXPECT_EQ(*menu.getBossTimeText(), U"59:59:99");
+  EXPECT_EQ(*menu.getBossTimeText(), U"59:59.99");
   EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot([&](Vesk::Graphic* g) { menu.paint(g); }),
                                                    reference("levels_menu_boss_time.png")));
   menu.stop();
