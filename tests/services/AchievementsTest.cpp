@@ -287,6 +287,17 @@ TEST_F(AchievementsTest, theGameServiceKeepsScoresAndUnlocksOfTheSignedInPlayer)
   std::ofstream(file().parent_path() / GameCenterManager::kScoresFile) << board << " 900\nbroken line here\n";
   EXPECT_EQ(again.bestScore(board), 900);
   EXPECT_TRUE(log.contains("GameCenterScores:2:"));
+  // a file past the bound is named, and read up to its last whole line inside it: the line
+  // the bound cuts would read as a better score than the one written
+  std::string longFile = board + " 900\n";
+  const std::size_t cutAt = GameCenterManager::kMaxFileBytes - std::string("cut_board 1234").size();
+  longFile += "filler" + std::string(cutAt - longFile.size() - 9, 'x') + " 1\n";
+  longFile += "cut_board 123456789\nafter 5\n";
+  std::ofstream(file().parent_path() / GameCenterManager::kScoresFile, std::ios::binary) << longFile;
+  EXPECT_EQ(again.bestScore(board), 900);
+  EXPECT_EQ(again.bestScore("cut_board"), std::nullopt);
+  EXPECT_EQ(again.bestScore("after"), std::nullopt);
+  EXPECT_TRUE(log.contains("GameCenterScores is longer than 65536 bytes: its first 2 lines are read"));
 }
 
 // The rating question: yes stops it for good, no brings it back after five more
