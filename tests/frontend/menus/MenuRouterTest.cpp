@@ -277,7 +277,10 @@ class StandInSlots final : public Vesk::DataSlotMgr {
  public:
   int getSlotCount() const override { return 3; }
   std::unique_ptr<std::uint8_t[]> loadSlot(int, std::int32_t&, std::int32_t) override { return nullptr; }
-  void saveSlot(int, const std::uint8_t*, std::int32_t) override { ++saves; }
+  bool saveSlot(int, const std::uint8_t*, std::int32_t) override {
+    ++saves;
+    return true;
+  }
   void refresh() override {}
   int getSlotState(int) const override { return state; }
   int state = kSlotReady;
@@ -870,7 +873,7 @@ class RecordSlots final : public Vesk::DataSlotMgr {
     }
     return bytes;
   }
-  void saveSlot(int, const std::uint8_t*, std::int32_t) override {}
+  bool saveSlot(int, const std::uint8_t*, std::int32_t) override { return true; }
   void refresh() override {}
   int getSlotState(int) const override { return state; }
   bool isCloudAvailable() const override { return cloud; }
