@@ -38,6 +38,7 @@
 #include "framework/ui/TextView.h"
 #include "framework/ui/TransitionSlider.h"
 #include "frontend/host/EngineHost.h"
+#include "frontend/menus/AchievementsMenu.h"
 #include "frontend/menus/ArcadeMainMenu.h"
 #include "frontend/menus/ButtonSlider.h"
 #include "frontend/menus/ButtonWithSound.h"
@@ -128,6 +129,10 @@ TEST_F(MenuRouterTest, buttonsChangeViewsWithTheirSlideDirections) {
        [&] { return s.getGalleryMenu(); }, 1},
       {"gallery: back", [&] { return s.getGalleryMenu()->getBackButton(); }, [&] { return s.getMainMenu(); },
        2},
+      {"main: achievements", [&] { return s.getMainMenu()->getAchievementsButton(); },
+       [&] { return s.getAchievementsMenu(); }, 1},
+      {"achievements: back", [&] { return s.getAchievementsMenu()->getBackButton(); },
+       [&] { return s.getMainMenu(); }, 2},
       {"main: heroes", [&] { return s.getMainMenu()->getHeroesButton(); }, [&] { return s.getHeroesMenu(); },
        1},
       {"heroes: confirm back to main", [&] { return s.getHeroesMenu()->getBackButton(); },
@@ -186,8 +191,7 @@ TEST_F(MenuRouterTest, mainMenuServiceButtonsAskTheirManagersAndStayOnTheMenu) {
     EXPECT_EQ(menus().getViewMgr()->getView(), menus().getMainMenu());
     EXPECT_FALSE(session().getLoadingScreen().isRunning());
   };
-  for (Vesk::Button* button :
-       {menu.getAchievementsButton(), menu.getLeaderboardsButton(), menu.getChannelButton()}) {
+  for (Vesk::Button* button : {menu.getLeaderboardsButton(), menu.getChannelButton()}) {
     button->onReleased();
     staysOnTheMenu();
   }
@@ -203,7 +207,6 @@ TEST_F(MenuRouterTest, mainMenuServiceButtonsAskTheirManagersAndStayOnTheMenu) {
     int channels;
   };
   const Case cases[] = {
-      {"achievements", menu.getAchievementsButton(), 1, {}, 0},
       {"leaderboards: the first board", menu.getLeaderboardsButton(), 0, {0}, 0},
       {"channel", menu.getChannelButton(), 0, {}, 1},
       // the test's texts are their keys: no https address of an allowed host, nothing opened
