@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "framework/elements/Painter.h"
+#include "framework/graphics/Painter.h"
 #include "framework/resources/Resource.h"
 
 namespace Vesk {

@@ -19,7 +19,7 @@
 #include "engine/sound/MetronomeManager.h"
 #include "engine/spawn/ActorsManager.h"
 #include "engine/templates/TemplateDatabase.h"
-#include "framework/graphics/textures/TextureLoadBatch.h"
+#include "framework/graphics/TextureLoadBatch.h"
 #include "framework/time/TimeMgr.h"
 #include "frontend/host/EngineHost.h"
 #include "frontend/hud/Hud.h"

@@ -7,7 +7,7 @@
 #include "framework/device/DeviceMgr.h"
 #include "framework/graphics/Graphic.h"
 #include "framework/graphics/Texture.h"
-#include "framework/resources/repositories/TextureFactory.h"
+#include "framework/graphics/TextureFactory.h"
 #include "framework/ui/Button.h"
 #include "framework/ui/DrawableLabel.h"
 #include "framework/ui/FixedFX.h"

@@ -9,7 +9,7 @@
 #include "framework/device/DeviceMgr.h"
 #include "framework/graphics/Graphic.h"
 #include "framework/graphics/Matrix4x4.h"
-#include "framework/graphics/textures/TextureLoadBatch.h"
+#include "framework/graphics/TextureLoadBatch.h"
 #include "framework/input/InputMgr.h"
 #include "framework/ui/Cursor.h"
 #include "frontend/host/TQGraphicWrapper.h"
