@@ -29,6 +29,29 @@ Platform::RgbaImage readFrame(Vesk::OGLGraphic& graphic, int width, int height) 
   return frame;
 }
 
+Platform::RgbaImage halfSize(const Platform::RgbaImage& frame) {
+  Platform::RgbaImage half;
+  half.width = (frame.width + 1) / 2;
+  half.height = (frame.height + 1) / 2;
+  half.pixels.assign(std::size_t(half.width) * half.height * 4, 255);
+  for (std::uint32_t y = 0; y < half.height; ++y) {
+    for (std::uint32_t x = 0; x < half.width; ++x) {
+      int sum[3] = {};
+      int count = 0;
+      for (std::uint32_t fy = 2 * y; fy < std::min(2 * y + 2, frame.height); ++fy) {
+        for (std::uint32_t fx = 2 * x; fx < std::min(2 * x + 2, frame.width); ++fx) {
+          const std::uint8_t* in = &frame.pixels[(std::size_t(fy) * frame.width + fx) * 4];
+          for (int c = 0; c < 3; ++c) sum[c] += in[c];
+          ++count;
+        }
+      }
+      std::uint8_t* out = &half.pixels[(std::size_t(y) * half.width + x) * 4];
+      for (int c = 0; c < 3; ++c) out[c] = std::uint8_t((sum[c] + count / 2) / count);
+    }
+  }
+  return half;
+}
+
 namespace {
 
 std::vector<bool> strayMask(const Platform::RgbaImage& frame, const Platform::RgbaImage& stored,
@@ -111,10 +134,11 @@ PictureDifference comparePictures(const Platform::RgbaImage& frame, const Platfo
   return difference;
 }
 
-::testing::AssertionResult matchesReferencePicture(const Platform::RgbaImage& frame,
+::testing::AssertionResult matchesReferencePicture(const Platform::RgbaImage& fullFrame,
                                                    const std::string& referencePath,
                                                    const PictureTolerance& tolerance) {
   std::string error;
+  const Platform::RgbaImage frame = halfSize(fullFrame);
   if (std::getenv("TAVRIN_UPDATE_REFERENCES") != nullptr &&
       !Platform::encodePngFile(referencePath, frame, error)) {
     return ::testing::AssertionFailure() << "cannot store " << referencePath << ": " << error;
@@ -124,20 +148,21 @@ PictureDifference comparePictures(const Platform::RgbaImage& frame, const Platfo
   Platform::RgbaImage stored;
   const Platform::DataError read = Platform::decodePngFile(referencePath, stored);
   if (read) {
-    Platform::encodePngFile(actual, frame, error);
+    Platform::encodePngFile(actual, fullFrame, error);
     return ::testing::AssertionFailure() << read.message() << " (this run's frame: " << actual << ")";
   }
   if (stored.width != frame.width || stored.height != frame.height) {
-    Platform::encodePngFile(actual, frame, error);
-    return ::testing::AssertionFailure() << referencePath << " is " << stored.width << " x " << stored.height
-                                         << ", the frame " << frame.width << " x " << frame.height;
+    Platform::encodePngFile(actual, fullFrame, error);
+    return ::testing::AssertionFailure()
+           << referencePath << " is " << stored.width << " x " << stored.height << ", the frame at half size "
+           << frame.width << " x " << frame.height;
   }
   const PictureDifference difference = comparePictures(frame, stored, tolerance.channel);
   if (difference.largestGroup <= tolerance.groupPixels && difference.strayPixels <= tolerance.strayPixels) {
     return ::testing::AssertionSuccess();
   }
   const std::string strays = stem + "_strays.png";
-  Platform::encodePngFile(actual, frame, error);
+  Platform::encodePngFile(actual, fullFrame, error);
   Platform::encodePngFile(strays, strayPicture(frame, strayMask(frame, stored, tolerance.channel)), error);
   return ::testing::AssertionFailure()
          << difference.strayPixels << " pixels differ from " << referencePath << " by more than "

@@ -2,6 +2,11 @@
 // Stored pictures for headless screenshot tests: a frame read back from the
 // bound framebuffer, and its comparison with a picture kept in the source tree.
 //
+// A picture is kept at half the frame's size (each of its pixels the mean of a
+// block of 2 x 2), so that a retaken one adds tens of kilobytes to the
+// repository rather than hundreds; a button, a label or a creature still covers
+// hundreds of its pixels.
+//
 // A headless run draws the same frame every time, so a frame must match its
 // picture nearly exactly: a pixel strays when one of its colour channels differs
 // by more than a small step, and strays pass only while they are few and
@@ -22,7 +27,7 @@ class OGLGraphic;
 
 namespace TestSupport {
 
-/// How far a frame may stray from its stored picture.
+/// How far a frame may stray from its stored picture, in the picture's (half-size) pixels.
 struct PictureTolerance {
   /// A colour channel differing by at most this much is the same (0..255).
   int channel = 3;
@@ -46,13 +51,18 @@ struct PictureDifference {
 /// The framebuffer's top-left width x height pixels, rows from the top, fully opaque.
 Platform::RgbaImage readFrame(Vesk::OGLGraphic& graphic, int width, int height);
 
+/// The picture kept for a frame: half its width and height (rounded up), each pixel the
+/// rounded mean of the frame's block of 2 x 2 (of what of it lies in the frame), opaque.
+Platform::RgbaImage halfSize(const Platform::RgbaImage& frame);
+
 /// Compares the colour channels of two pictures of one size (alpha is not compared).
 PictureDifference comparePictures(const Platform::RgbaImage& frame, const Platform::RgbaImage& stored,
                                   int channelTolerance);
 
-/// Success when the frame strays from the picture at `referencePath` within `tolerance`.
-/// On a failure this run's frame is written to GoogleTest's temporary folder as
-/// <name>_actual.png, and the stray pixels, in red over a faded frame, as <name>_strays.png.
+/// Success when the frame, at half its size, strays from the picture at `referencePath`
+/// within `tolerance`. On a failure this run's frame is written to GoogleTest's temporary
+/// folder whole as <name>_actual.png, and the stray pixels of its half size, in red over it
+/// faded, as <name>_strays.png.
 ::testing::AssertionResult matchesReferencePicture(const Platform::RgbaImage& frame,
                                                    const std::string& referencePath,
                                                    const PictureTolerance& tolerance = {});

@@ -1,9 +1,11 @@
 // Every level's play-through script played with its presses moved at random
 // (seeded per level), as far as the level's "# shift F" line allows: the level
 // must still be played to its results. A script without the line is not played
-// here.
+// here. TAVRIN_SHIFT_SEED=N plays every level with draws of its own seeded by N
+// instead, so that a level can be tried with many seeds (scripts/shift-seeds.sh).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -44,6 +46,14 @@ std::vector<std::pair<long, std::string>> touches(const std::string& text) {
 }
 
 class ShiftedPlayThroughTest : public testing::TestWithParam<LevelScript> {};
+
+// The level's own seed, or one drawn from TAVRIN_SHIFT_SEED and the level.
+std::uint32_t shiftSeed(const LevelScript& script) {
+  const std::uint32_t own = static_cast<std::uint32_t>(script.level + 1);
+  const char* chosen = std::getenv("TAVRIN_SHIFT_SEED");
+  if (chosen == nullptr || *chosen == '\0') return own;
+  return static_cast<std::uint32_t>(std::strtoul(chosen, nullptr, 10)) * 7919u + own;
+}
 
 }  // namespace
 
@@ -98,14 +108,14 @@ TEST(ShiftedScriptTest, pressesAfterTheShiftLineMoveWholeWithinItsFramesAndInOrd
   EXPECT_NE(error.find("no end"), std::string::npos) << error;
 }
 
-// The seed is the level's own, so a failure replays exactly.
+// The seed is the level's own (or TAVRIN_SHIFT_SEED's), so a failure replays exactly.
 TEST_P(ShiftedPlayThroughTest, reachesTheResultsWithItsPressesMovedAsFarAsItsShiftAllows) {
   const LevelScript& original = GetParam();
   const int shift = TestSupport::shiftFramesOf(original.file);
   TestSupport::TempDir dir;
   std::string error;
-  const std::string text =
-      TestSupport::shiftedScript(original.file, static_cast<std::uint32_t>(original.level + 1), error);
+  const std::uint32_t seed = shiftSeed(original);
+  const std::string text = TestSupport::shiftedScript(original.file, seed, error);
   ASSERT_TRUE(error.empty()) << error;
   LevelScript script = original;
   script.file = dir.write(original.scene + ".shifted.txt", text);
@@ -114,8 +124,8 @@ TEST_P(ShiftedPlayThroughTest, reachesTheResultsWithItsPressesMovedAsFarAsItsShi
   const TestSupport::PlayThrough play = TestSupport::playLevelScript(TAVRIN_BINARY, script, dir.file("user"));
   ASSERT_EQ(play.run.status, 0) << TestSupport::failureLog(play.run);
   EXPECT_EQ(play.resultsLevel, script.level)
-      << "with presses moved up to " << shift << " frames, no results of the level within " << script.frames
-      << " frames; the script played:\n"
+      << "with presses moved up to " << shift << " frames (seed " << seed
+      << "), no results of the level within " << script.frames << " frames; the script played:\n"
       << text;
 }
 
