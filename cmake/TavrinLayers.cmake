@@ -21,30 +21,29 @@ set(TAVRIN_LAYER_platform
 
 # The framework's folders are floors too, lowest first (tests/framework/FrameworkFloorsTest.cpp).
 # Its root (".": the assertions and the allocation entry points) stands under them
-# all. A nested folder stands where what it needs puts it, not beside its parent:
-# the picture decoders (graphics/textures) under the renderer that uploads them,
-# the sprite batcher (it times its frames with the application's profilers) and
-# the GL ES 2.0 renderer over the application, and the factory that picks among the
-# renderers over both.
+# all. A nested folder stands where what it needs puts it: the picture decoders
+# (graphics/textures) under the renderer that uploads them, the sprite batcher and
+# the GL ES 2.0 renderer over it, and the factory that picks among the renderers
+# over those. The renderer stands under the elements: it paints a Painter.
 set(TAVRIN_LAYER_framework
   .
   time
   device
   input
   resources
+  resources/repositories
   files
   files/persistence
   files/packs
-  resources/repositories
   text
   graphics/textures
   graphics
-  elements
-  audio
-  app
   graphics/sprites
   graphics/gles2
   graphics/factory
+  elements
+  audio
+  app
   views
   fonts
   ui

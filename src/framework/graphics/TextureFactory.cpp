@@ -3,12 +3,12 @@
 #include <memory>
 
 #include "framework/Assert.h"
+#include "framework/files/FileRepository.h"
 #include "framework/graphics/SimpleTextureFactory.h"
 #include "framework/graphics/Texture.h"
 #include "framework/graphics/TextureRepository.h"
 #include "framework/graphics/TextureSlots.h"
 #include "framework/resources/Resource.h"
-#include "framework/resources/repositories/FileRepository.h"
 #include "platform/Log.h"
 
 namespace Vesk {
