@@ -122,6 +122,9 @@ class Button : public Actor {
  protected:
   void updateTouchHit(Graphic* graphic);
   void updateCursorHover(Graphic* graphic);
+  /// With the keyboard used last and the cursor on the button (updateCursorHover first), a
+  /// plate and a frame over its touch box: the keyboard's cursor is this highlight, not a pointer.
+  void paintKeyboardFocus(Graphic* graphic);
 
  private:
   void init(ButtonListener* listener, Font* font, const char32_t* text, bool clickable,

@@ -6,6 +6,7 @@
 #include "framework/fonts/Font.h"
 #include "framework/graphics/Graphic.h"
 #include "framework/input/InputMgr.h"
+#include "framework/input/PadButton.h"
 #include "framework/resources/Resource.h"
 #include "framework/ui/Cursor.h"
 #include "framework/ui/TextView.h"
@@ -13,8 +14,6 @@
 #include "framework/views/View.h"
 
 namespace {
-constexpr int kPadLeft = 8;
-constexpr int kPadRight = 9;
 // how far above the track's centre the label's centre stands
 constexpr float kLabelRise = 32.0f;
 }  // namespace
@@ -100,10 +99,10 @@ int32_t ButtonSlider::execute(int64_t /*stepMs*/) {
   }
   Vesk::Cursor* cursor = input->getCursor() != nullptr ? Vesk::Cursor::getRegistered() : nullptr;
   if (cursor != nullptr && std::abs(cursor->getY() - static_cast<float>(m_y)) <= 30.0f) {
-    if (input->isGamePadButtonHeld(0, kPadRight)) {
+    if (input->isGamePadButtonHeld(0, Vesk::PadButton::kRight)) {
       setValue(m_value + 1);
       cursor->setX(m_knobScreen[0]);
-    } else if (input->isGamePadButtonHeld(0, kPadLeft)) {
+    } else if (input->isGamePadButtonHeld(0, Vesk::PadButton::kLeft)) {
       setValue(m_value - 1);
       cursor->setX(m_knobScreen[0]);
     }

@@ -5,6 +5,7 @@
 #include "framework/fonts/Font.h"
 #include "framework/graphics/Graphic.h"
 #include "framework/input/InputMgr.h"
+#include "framework/input/PadButton.h"
 #include "framework/text/TextUtils.h"
 #include "framework/ui/Cursor.h"
 #include "framework/ui/TransitionSlider.h"
@@ -280,7 +281,7 @@ CreditsMenu::CreditsMenu(Vesk::ButtonListener* owner)
       MenuSupport::makeButton(*this, owner, 51, 1, MenuSupport::text("STR_BACK", 100), 100.0f, 550.0f);
   m_backButton->setTextAutoSize();
   MenuSupport::fitLabel(*m_backButton, 51);
-  m_backButton->setControllerHint(1, 60.0f, 20.0f);
+  m_backButton->setControllerHint(Vesk::PadButton::kB, 60.0f, 20.0f);
 }
 
 CreditsMenu::~CreditsMenu() {
