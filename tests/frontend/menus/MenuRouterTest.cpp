@@ -51,6 +51,7 @@
 #include "frontend/menus/OneWorldButton.h"
 #include "frontend/menus/OptionsMenu.h"
 #include "frontend/menus/ResultsMenu.h"
+#include "frontend/menus/ScoreFeed.h"
 #include "frontend/menus/SlotSelectionMenu.h"
 #include "frontend/states/MainGameState.h"
 #include "frontend/support/GameServices.h"
@@ -234,6 +235,33 @@ TEST_F(MenuRouterTest, privacyButtonWithoutAPageShowsTheGamesPrivacyNote) {
   ASSERT_EQ(banners->getPopups().size(), before + 1);
   // the test's texts are their keys
   EXPECT_EQ(banners->getPopups().back()->getText(), U"STR_PRIVACY_NOTE");
+}
+
+// A notice (the leaderboards' note while nobody is signed in) holds the menus' buttons
+// while it shows; Enter or Escape sends it away at once, as a dialog would.
+TEST_F(MenuRouterTest, aNoticeGoesAtEnterOrEscape) {
+  for (const char* key : {"return", "escape"}) {
+    SCOPED_TRACE(key);
+    makeMenus();
+    IOSScoreManager scores;
+    const auto keyFrames = [this](int count) {
+      for (int i = 0; i < count; ++i) {
+        input.update(16);
+        frame();
+      }
+    };
+    scores.showLeaderboards(0);
+    keyFrames(30);
+    ASSERT_TRUE(ScoreFeed::isOverlayShown()) << "the notice stays while unread";
+    ASSERT_TRUE(input.isModalAlertShowing());
+    pads.injectKey(Platform::KeyboardPad::keyCodeOf(key), true);
+    keyFrames(1);
+    pads.injectKey(Platform::KeyboardPad::keyCodeOf(key), false);
+    keyFrames(40);  // it slides out
+    EXPECT_FALSE(ScoreFeed::isOverlayShown());
+    EXPECT_FALSE(input.isModalAlertShowing()) << "the buttons answer again";
+    state.reset();
+  }
 }
 
 // Every entry into the world chooser offers the ad network's interstitial, then its rewarded video.
