@@ -359,10 +359,10 @@ void Button::paint(Graphic* graphic) {
 
 void Button::paintKeyboardFocus(Graphic* graphic) {
   if (!m_hovered || InputMgr::getSingleton()->getLastDevice() != InputDevice::Keyboard) return;
-  const float x0 = m_touchBox.x0;
-  const float y0 = m_touchBox.y0;
-  const float x1 = m_touchBox.x1;
-  const float y1 = m_touchBox.y1;
+  paintHighlight(graphic, m_touchBox.x0, m_touchBox.y0, m_touchBox.x1, m_touchBox.y1);
+}
+
+void Button::paintHighlight(Graphic* graphic, float x0, float y0, float x1, float y1) {
   graphic->pushState();
   graphic->setColor(kHighlightRed, kHighlightGreen, kHighlightBlue);
   graphic->multiplyAlpha(kHighlightFillAlpha);

@@ -126,6 +126,13 @@ class Button : public Actor {
   /// plate and a frame over its touch box: the keyboard's cursor is this highlight, not a pointer.
   void paintKeyboardFocus(Graphic* graphic);
 
+ public:
+  /// The keyboard's highlight (a light plate and its frame) over a box of the current transform,
+  /// for other controls the keyboard's cursor stands on.
+  static void paintHighlight(Graphic* graphic, float x0, float y0, float x1, float y1);
+
+ protected:
+
  private:
   void init(ButtonListener* listener, Font* font, const char32_t* text, bool clickable,
             const AARectangle& textBox);
