@@ -128,8 +128,9 @@ void ButtonSlider::paint(Vesk::Graphic* graphic) {
   m_trackScreen[0] = track.x;
   m_trackScreen[1] = track.y;
   const Vesk::InputMgr* input = Vesk::InputMgr::getSingleton();
-  if (input != nullptr && input->getLastDevice() == Vesk::InputDevice::Keyboard && input->isControllerConnected() &&
-      input->getCursor() != nullptr && isCursorOnRow(Vesk::Cursor::getRegistered())) {
+  if (input != nullptr && input->getLastDevice() == Vesk::InputDevice::Keyboard &&
+      input->isControllerConnected() && input->getCursor() != nullptr &&
+      isCursorOnRow(Vesk::Cursor::getRegistered())) {
     // the keyboard's cursor on this row: the track and its label lit as a button would be
     const float half = static_cast<float>(m_width) / 2.0f + kHighlightMargin;
     Vesk::Button::paintHighlight(graphic, -half, -kLabelRise - kHighlightRise, half, kHighlightDrop);

@@ -1,8 +1,9 @@
 #pragma once
 // ButtonSlider: a horizontal (or vertical) slider control: a track, a knob and
-// a label above the track. A touch near the knob grabs it and drags it along the track; the
-// controller's left and right buttons move it while the cursor stands on its
-// row, where it shows the keyboard's highlight when the keyboard was used last. Values run from 0 to steps - 1; every change and every release of the
+// a label above the track. A touch near the knob grabs it and drags it along the
+// track; the controller's left and right buttons move it while the cursor stands
+// on its row, where it shows the keyboard's highlight when the keyboard was used
+// last. Values run from 0 to steps - 1; every change and every release of the
 // knob is reported to the listener.
 
 #include <cstdint>
