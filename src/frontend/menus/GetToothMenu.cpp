@@ -7,7 +7,8 @@
 #include "framework/device/DeviceMgr.h"
 #include "framework/graphics/Graphic.h"
 #include "framework/graphics/Texture.h"
-#include "framework/resources/repositories/TextureFactory.h"
+#include "framework/graphics/TextureFactory.h"
+#include "framework/input/PadButton.h"
 #include "framework/ui/Button.h"
 #include "framework/ui/DrawableLabel.h"
 #include "framework/ui/FixedFX.h"
@@ -96,7 +97,7 @@ GetToothMenu::GetToothMenu(Vesk::ButtonListener* owner, PlayerData& progress, En
   m_next = std::make_unique<ButtonWithSound>(owner, 141, 1, nullptr, true);
   m_next->setSound(ButtonWithSound::kClickSound);
   m_next->setPosition2D(895.0f, h - 108.0f);
-  m_next->setControllerHint(0, 60.0f, 20.0f);
+  m_next->setControllerHint(Vesk::PadButton::kA, 60.0f, 20.0f);
   m_character = std::make_unique<TQGameElement>(engine, kCharacterPath);
   m_character->setPosition(512.0f, 556.0f);
   m_character->setScale(1.0f);
