@@ -7,14 +7,15 @@
 // they take. The art generator draws the level's textures from it; the level grid's thumbnails
 // take their colours from it, so both always agree.
 //
-// Every colour is a mix of the shared palette's, so the levels stay within the caves' mood.
+// Every colour is a mix of the shared palette's, so the levels stay within the caves' mood. The
+// looks are data: each is a file <name>.cave.json of data/art/looks, read by LookBook.
 // A look's textures are named after it: backdrop_<look>_sky.png (the whole far view, opaque),
 // backdrop_<look>_vault.png (the rock above it, for a camera that climbs),
 // backdrop_<look>_far.png, backdrop_<look>_near.png, terrain_<look>_top.png (the ground's top
 // edge), terrain_<look>_fill.png (the rock under it), terrain_<look>_wall.png (a rock wall's
 // side) and terrain_<look>_props.png (the strip of props along the ground).
 //
-// Depends on: the palette.
+// Depends on: the palette's colours.
 
 #include <string>
 
@@ -64,15 +65,5 @@ struct CaveLook {
   Colour stone;
   Colour fillAccent;
 };
-
-/// The look of the given name ("ember", "falls", "ruins", "crystal", "lights", "mushroom",
-/// "depths", "locks", "wreck", "maw"), its colours taken from the palette; false when there
-/// is no such look.
-bool findCaveLook(const Palette& palette, const std::string& name, CaveLook& out);
-
-/// The look a texture's file name belongs to ("backdrop_ember_sky.png" -> "ember") and the
-/// layer it is ("sky"); false when the name is not one of a cave look's textures.
-bool caveLookOfTexture(const Palette& palette, const std::string& texture, CaveLook& look,
-                       std::string& layer);
 
 }  // namespace TavrinContent

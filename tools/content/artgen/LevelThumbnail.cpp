@@ -10,8 +10,7 @@
 #include <vector>
 
 #include "CairoPicture.h"
-#include "CaveLook.h"
-#include "LevelLook.h"
+#include "LookBook.h"
 
 namespace TavrinContent {
 
@@ -92,26 +91,24 @@ Colour mixed(const Colour& a, const Colour& b, double amount) {
 
 /// The colour a terrain texture shows most, by its file name: a palette colour shaded, or
 /// taken part of the way to another (the night's layers, in its haze).
-Colour textureColour(const Palette& palette, const std::string& texture) {
+Colour textureColour(const Palette& palette, const LookBook& book, const std::string& texture) {
   // a level look's textures: the colours the look draws them in
-  LevelLook look;
   std::string layer;
-  if (levelLookOfTexture(palette, texture, look, layer)) {
-    if (layer == "sky") return look.skyHorizon;
-    if (layer == "hills") return look.far;
-    if (layer == "bushes") return look.leafDark;
-    if (layer == "earth") return look.earth;
-    return look.grass;
+  if (const LevelLook* look = book.levelOfTexture(texture, layer)) {
+    if (layer == "sky") return look->skyHorizon;
+    if (layer == "hills") return look->far;
+    if (layer == "bushes") return look->leafDark;
+    if (layer == "earth") return look->earth;
+    return look->grass;
   }
   // a cave look's (world 2's) textures: the colours the look draws them in
-  CaveLook cave;
-  if (caveLookOfTexture(palette, texture, cave, layer)) {
-    if (layer == "sky") return cave.wallLow;
-    if (layer == "vault") return cave.vault;
-    if (layer == "far") return cave.far;
-    if (layer == "near") return cave.nearRock;
-    if (layer == "fill") return cave.fill;
-    return cave.top;
+  if (const CaveLook* cave = book.caveOfTexture(texture, layer)) {
+    if (layer == "sky") return cave->wallLow;
+    if (layer == "vault") return cave->vault;
+    if (layer == "far") return cave->far;
+    if (layer == "near") return cave->nearRock;
+    if (layer == "fill") return cave->fill;
+    return cave->top;
   }
   struct Rule {
     const char* word;
@@ -161,12 +158,10 @@ Colour textureColour(const Palette& palette, const std::string& texture) {
 
 /// The colour at the top of a sky layer, by its texture's name: near the colour the level
 /// table clears that sky with (the storm's grey-teal, the wood's dark green, the night's).
-Colour skyTopOf(const Palette& palette, const std::string& texture) {
-  LevelLook look;
+Colour skyTopOf(const Palette& palette, const LookBook& book, const std::string& texture) {
   std::string layer;
-  if (levelLookOfTexture(palette, texture, look, layer)) return look.skyTop;
-  CaveLook cave;
-  if (caveLookOfTexture(palette, texture, cave, layer)) return cave.wallTop;
+  if (const LevelLook* look = book.levelOfTexture(texture, layer)) return look->skyTop;
+  if (const CaveLook* cave = book.caveOfTexture(texture, layer)) return cave->wallTop;
   if (texture.find("storm") != std::string::npos)
     return mixed(mixed(palette["night"], palette["leaf_dark"], 0.45), palette["sky_dark"], 0.2);
   if (texture.find("wood") != std::string::npos) return mixed(palette["night"], palette["leaf_dark"], 0.3);
@@ -174,7 +169,7 @@ Colour skyTopOf(const Palette& palette, const std::string& texture) {
 }
 
 /// The look of a configuration file; a missing or unreadable one is drawn in stone.
-PieceLook lookOf(const Palette& palette, const std::string& path) {
+PieceLook lookOf(const Palette& palette, const LookBook& book, const std::string& path) {
   PieceLook look;
   look.edge = look.fill = palette["stone"];
   json config;
@@ -192,18 +187,20 @@ PieceLook lookOf(const Palette& palette, const std::string& path) {
     if (!texture.is_string() || texture.get<std::string>().empty()) continue;
     const std::string name = texture.get<std::string>();
     if (int(i) == fill) {
-      look.fill = textureColour(palette, name);
+      look.fill = textureColour(palette, book, name);
       hasFill = true;
     } else if (!hasEdge) {
-      look.edge = textureColour(palette, name);
+      look.edge = textureColour(palette, book, name);
       look.isCloud = name.find("cloud") != std::string::npos;
       look.isSky = name.find("_sky") != std::string::npos;
       look.hasStars = look.isSky && name.find("night") != std::string::npos;
       std::string layer;
-      look.isCave = look.isSky && caveLookOfTexture(palette, name, look.cave, layer);
+      const CaveLook* cave = look.isSky ? book.caveOfTexture(name, layer) : nullptr;
+      look.isCave = cave != nullptr;
+      if (cave != nullptr) look.cave = *cave;
       look.isMoon = name.find("_moon") != std::string::npos;
       look.isAbove = name.find("_vault") != std::string::npos;
-      look.skyTop = skyTopOf(palette, name);
+      look.skyTop = skyTopOf(palette, book, name);
       hasEdge = true;
     }
   }
@@ -220,8 +217,8 @@ bool readPoint(const json& value, Point& out) {
 
 /// The scene's terrain pieces, each with its configuration's look; false naming what is wrong.
 bool readPieces(const json& scene, const std::string& scenePath, const std::string& dataDir,
-                const Palette& palette, std::map<std::string, PieceLook>& looks, std::vector<Piece>& pieces,
-                std::string& error) {
+                const Palette& palette, const LookBook& book, std::map<std::string, PieceLook>& looks,
+                std::vector<Piece>& pieces, std::string& error) {
   const json zoduds = scene.value("ZODUDS", json::array());
   if (!zoduds.is_array()) {
     error = scenePath + ": ZODUDS: not a list";
@@ -260,7 +257,8 @@ bool readPieces(const json& scene, const std::string& scenePath, const std::stri
     const json config = zodud.value("config", json(""));
     const std::string name = config.is_string() ? config.get<std::string>() : std::string();
     auto found = looks.find(name);
-    if (found == looks.end()) found = looks.emplace(name, lookOf(palette, dataPath(dataDir, name))).first;
+    if (found == looks.end())
+      found = looks.emplace(name, lookOf(palette, book, dataPath(dataDir, name))).first;
     piece.look = found->second;
     if (piece.points.size() >= 2) pieces.push_back(std::move(piece));
   }
@@ -284,11 +282,13 @@ bool drawLevelThumbnail(const std::string& scenePath, const std::string& dataDir
                         int width, int height, RgbaPicture& out, std::string& error) {
   json scene;
   if (!readJson(scenePath, scene, error)) return false;
+  LookBook book;
+  if (!book.load(dataDir + "/art/looks", palette, error)) return false;
   std::map<std::string, PieceLook> looks;
   std::vector<Piece> pieces;
   std::vector<Piece> backdrop;
   std::vector<Mark> marks;
-  if (!readPieces(scene, scenePath, dataDir, palette, looks, pieces, error)) return false;
+  if (!readPieces(scene, scenePath, dataDir, palette, book, looks, pieces, error)) return false;
 
   // the actors: the backdrop's sub-scene, the Vells, the flag, and where the hero starts
   const json actors = scene.value("ACTORS", json::array());
@@ -306,7 +306,7 @@ bool drawLevelThumbnail(const std::string& scenePath, const std::string& dataDir
       json subScene;
       std::string ignored;
       if (!path.empty() && readJson(path, subScene, ignored) &&
-          !readPieces(subScene, path, dataDir, palette, looks, backdrop, error)) {
+          !readPieces(subScene, path, dataDir, palette, book, looks, backdrop, error)) {
         return false;
       }
       continue;

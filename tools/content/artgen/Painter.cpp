@@ -7,9 +7,8 @@
 #include <functional>
 
 #include "CairoPicture.h"
-#include "CaveLook.h"
 #include "CaveLookPainter.h"
-#include "LevelLook.h"
+#include "LookBook.h"
 #include "LookPainter.h"
 
 namespace TavrinContent {
@@ -1432,12 +1431,12 @@ bool Painter::paintBackground(const std::string& kind, double w, double h, std::
   if (kind.rfind("look-", 0) == 0) {
     // a level look's texture: "look-<look>-<layer>"
     const std::size_t dash = kind.find('-', 5);
-    LevelLook look;
-    if (dash == std::string::npos || !findLevelLook(m_palette, kind.substr(5, dash - 5), look)) {
+    const LevelLook* look = dash == std::string::npos ? nullptr : m_looks.findLevel(kind.substr(5, dash - 5));
+    if (look == nullptr) {
       error = "no level look in \"" + kind + "\"";
       return false;
     }
-    LookPainter painter(m_cr, m_palette, look);
+    LookPainter painter(m_cr, m_palette, *look);
     if (!painter.paint(kind.substr(dash + 1), w, h)) {
       error = "a level look has no layer \"" + kind.substr(dash + 1) + "\"";
       return false;
@@ -1447,12 +1446,12 @@ bool Painter::paintBackground(const std::string& kind, double w, double h, std::
   if (kind.rfind("cavelook-", 0) == 0) {
     // a cave look's texture (world 2): "cavelook-<look>-<layer>"
     const std::size_t dash = kind.find('-', 9);
-    CaveLook look;
-    if (dash == std::string::npos || !findCaveLook(m_palette, kind.substr(9, dash - 9), look)) {
+    const CaveLook* look = dash == std::string::npos ? nullptr : m_looks.findCave(kind.substr(9, dash - 9));
+    if (look == nullptr) {
       error = "no cave look in \"" + kind + "\"";
       return false;
     }
-    CaveLookPainter painter(m_cr, m_palette, look);
+    CaveLookPainter painter(m_cr, m_palette, *look);
     if (!painter.paint(kind.substr(dash + 1), w, h)) {
       error = "a cave look has no layer \"" + kind.substr(dash + 1) + "\"";
       return false;

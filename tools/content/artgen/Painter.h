@@ -6,7 +6,8 @@
 //
 // A picture is named by words (data/art/pictures.txt: "round green play",
 // "thumb 4", ...) and drawn into a box of the given size at the current origin. The hero
-// ("hero <look>") is drawn by whoever knows him: the painter is handed his drawing.
+// ("hero <look>") is drawn by whoever knows him: the painter is handed his drawing. The
+// levels' looks (look-<look>-<layer>, cavelook-<look>-<layer>) come from the look book.
 
 #include <cairo.h>
 
@@ -17,6 +18,8 @@
 #include "Palette.h"
 
 namespace TavrinContent {
+
+class LookBook;
 
 class Painter {
  public:
@@ -37,8 +40,8 @@ class Painter {
   using HeroDrawing =
       std::function<bool(const std::string& look, bool cheer, double w, double h, std::string& error)>;
 
-  Painter(cairo_t* cr, const Palette& palette, HeroDrawing hero = {})
-      : m_cr(cr), m_palette(palette), m_drawHero(std::move(hero)) {}
+  Painter(cairo_t* cr, const Palette& palette, const LookBook& looks, HeroDrawing hero = {})
+      : m_cr(cr), m_palette(palette), m_looks(looks), m_drawHero(std::move(hero)) {}
 
   /// Draws the picture the words name into a w x h box; false (with a message) for an
   /// unknown picture.
@@ -181,6 +184,7 @@ class Painter {
 
   cairo_t* m_cr;
   const Palette& m_palette;
+  const LookBook& m_looks;
   HeroDrawing m_drawHero;
 };
 
