@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "artgen/LookBook.h"
@@ -79,6 +80,10 @@ TEST_F(LookBookTest, recipesMakeTheColoursTheyName) {
 }
 
 TEST_F(LookBookTest, aBadLookFileFailsNamingWhereItIsWrong) {
+  // a whole cave look, its strip of props given a prop no cave has
+  std::ifstream ember(std::string(TAVRIN_SOURCE_DIR) + "/data/art/looks/ember.cave.json");
+  std::string badProps((std::istreambuf_iterator<char>(ember)), std::istreambuf_iterator<char>());
+  badProps.replace(badProps.find("\"props\": ["), 10, "\"props\": [\"cannon\", ");
   std::string deep = "sky";
   for (int i = 0; i < 20; ++i) deep = "shade(" + deep + ", 0.1)";
   struct Case {
@@ -108,6 +113,7 @@ TEST_F(LookBookTest, aBadLookFileFailsNamingWhereItIsWrong) {
       {"a share that is not one", "a.level.json", R"j({"sunX": 4})j", "\"sunX\": not a share"},
       {"an unknown shape", "a.level.json", R"j({"farShape": "cubes"})j", "\"farShape\": not one of hills"},
       {"a cave look without its place", "b.cave.json", R"j({"vault": "sky"})j", "\"wallTop\": missing"},
+      {"a strip with an unknown prop", "c.cave.json", badProps, "\"props\": not a list"},
       {"a file too long", "a.level.json", std::string(70000, ' ') + "{}", "longer than"},
   };
   for (const Case& c : cases) {

@@ -18,6 +18,7 @@
 // Depends on: the palette's colours.
 
 #include <string>
+#include <vector>
 
 #include "Palette.h"
 
@@ -25,6 +26,32 @@ namespace TavrinContent {
 
 /// The place a look shows: it sets the shapes of every layer.
 enum class CavePlace { Ember, Falls, Ruins, Crystal, Lights, Mushroom, Depths, Locks, Wreck, Maw };
+
+/// What can stand in the strip of props along a cave's ground.
+enum class CaveProp {
+  Stalagmite,
+  Crystals,
+  Caps,
+  Mushroom,
+  RootLoop,
+  Boulders,
+  Embers,
+  Fern,
+  Column,
+  Urn,
+  RuneStone,
+  Rubble,
+  Slab,
+  Gear,
+  Valve,
+  Lamp,
+  Barrel,
+  Crate,
+  Anchor,
+  Bones,
+  Weed,
+  Obsidian,
+};
 
 struct CaveLook {
   std::string name;
@@ -64,6 +91,8 @@ struct CaveLook {
   Colour strata;
   Colour stone;
   Colour fillAccent;
+  /// What stands in the strip of props, slot by slot: a CaveProp, or -1 for an empty slot.
+  std::vector<int> props;
 };
 
 }  // namespace TavrinContent

@@ -79,8 +79,51 @@ class CaveLookPainter final {
   void fillDetails(double w, double h);
   void wall(double w, double h);
   void props(double w, double h);
-  // one prop standing on the line at baseY, about size high
+  // one prop (a CaveProp) standing on the line at baseY, about size high
   void prop(int kind, double x, double baseY, double size);
+  // the props, one function each
+  // two stalagmites, tall and short
+  void propStalagmite(double x, double baseY, double size);
+  // a cluster of crystals over a soft glow
+  void propCrystals(double x, double baseY, double size);
+  // a cluster of glowing caps
+  void propCaps(double x, double baseY, double size);
+  // a big mushroom and a small one
+  void propMushroom(double x, double baseY, double size);
+  // a root looping out of the ground
+  void propRootLoop(double x, double baseY, double size);
+  // a boulder, or two
+  void propBoulders(double x, double baseY, double size);
+  // a heap of glowing coals, sparks over it
+  void propEmbers(double x, double baseY, double size);
+  // a cave fern or a tuft of moss: arched fronds
+  void propFern(double x, double baseY, double size);
+  // the stump of a fluted column on its base
+  void propColumn(double x, double baseY, double size);
+  // an old urn with handles
+  void propUrn(double x, double baseY, double size);
+  // a standing stone with a glowing rune
+  void propRuneStone(double x, double baseY, double size);
+  // a heap of broken rock, or shards of black glass
+  void propRubble(double x, double baseY, double size, bool glass);
+  // a slab fallen against a rock
+  void propSlab(double x, double baseY, double size);
+  // an old bronze wheel half sunk in the ground
+  void propGear(double x, double baseY, double size);
+  // a pipe coming out of the ground with its valve wheel
+  void propValve(double x, double baseY, double size);
+  // a bronze lamp on a post, lit
+  void propLamp(double x, double baseY, double size);
+  // a barrel washed up, lying on its side by another standing
+  void propBarrel(double x, double baseY, double size);
+  // a broken crate and a plank
+  void propCrate(double x, double baseY, double size);
+  // an old anchor stuck in the shingle, its rope trailing
+  void propAnchor(double x, double baseY, double size);
+  // the ribs of some great fish, half buried
+  void propBones(double x, double baseY, double size);
+  // weed streaming from a rock
+  void propWeed(double x, double baseY, double size);
 
   cairo_t* m_cr;
   const Palette& m_palette;

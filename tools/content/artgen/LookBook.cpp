@@ -17,6 +17,8 @@ using nlohmann::json;
 
 /// A look file is a page of text: a longer one is not a look.
 constexpr std::uintmax_t kMaxLookBytes = 64 * 1024;
+/// A look's lists (the slots of its strip of props) are short.
+constexpr std::size_t kMaxListSize = 32;
 
 // ---- the fields of a look ---------------------------------------------------------------------
 
@@ -34,6 +36,13 @@ struct LookFields {
     void (*set)(Look&, int);
   };
   std::vector<Choice> choices;
+  /// A list of names, each one of its names or "none" (-1).
+  struct List {
+    const char* key;
+    std::vector<const char*> names;
+    std::vector<int> Look::*member;
+  };
+  std::vector<List> lists;
   /// Every colour and every choice must be given (a look of the caves leaves none out).
   bool isWhole = false;
 };
@@ -74,6 +83,11 @@ const LookFields<CaveLook>& caveFields() {
       {{"place",
         {"ember", "falls", "ruins", "crystal", "lights", "mushroom", "depths", "locks", "wreck", "maw"},
         &setChoice<CavePlace, L, &L::place>}},
+      {{"props",
+        {"stalagmite", "crystals", "caps",      "mushroom", "rootLoop", "boulders", "embers", "fern",
+         "column",     "urn",      "runeStone", "rubble",   "slab",     "gear",     "valve",  "lamp",
+         "barrel",     "crate",    "anchor",    "bones",    "weed",     "obsidian"},
+        &L::props}},
       true};
   return fields;
 }
@@ -105,11 +119,32 @@ const LookFields<LevelLook>& levelFields() {
        {"grassStyle",
         {"blades", "moss", "dry", "windswept", "autumn"},
         &setChoice<GrassStyle, L, &L::grassStyle>}},
+      {},
       false};
   return fields;
 }
 
 // ---- reading a look file ----------------------------------------------------------------------
+
+/// Reads a list of names into their indices (-1 for "none"); false unless it holds 1 to
+/// kMaxListSize names, each known.
+bool readList(const json& value, const std::vector<const char*>& names, std::vector<int>& out) {
+  if (!value.is_array() || value.empty() || value.size() > kMaxListSize) return false;
+  std::vector<int> read;
+  for (const json& item : value) {
+    const std::string name = item.is_string() ? item.get<std::string>() : std::string();
+    const auto found = std::find_if(names.begin(), names.end(), [&name](const char* n) { return name == n; });
+    if (name == "none") {
+      read.push_back(-1);
+    } else if (found != names.end()) {
+      read.push_back(int(found - names.begin()));
+    } else {
+      return false;
+    }
+  }
+  out = std::move(read);
+  return true;
+}
 
 template <class Look>
 bool isKnownKey(const LookFields<Look>& fields, const std::string& key) {
@@ -120,7 +155,9 @@ bool isKnownKey(const LookFields<Look>& fields, const std::string& key) {
          std::any_of(fields.flags.begin(), fields.flags.end(), named) ||
          std::any_of(fields.counts.begin(), fields.counts.end(), named) ||
          std::any_of(fields.choices.begin(), fields.choices.end(),
-                     [&key](const auto& choice) { return key == choice.key; });
+                     [&key](const auto& choice) { return key == choice.key; }) ||
+         std::any_of(fields.lists.begin(), fields.lists.end(),
+                     [&key](const auto& list) { return key == list.key; });
 }
 
 /// Reads the fields of a look file's object into look, over the defaults it holds; false with
@@ -206,6 +243,19 @@ bool readLook(const json& file, const LookFields<Look>& fields, const Palette& p
       return false;
     }
     choice.set(look, int(found - choice.names.begin()));
+  }
+  for (const auto& list : fields.lists) {
+    if (!file.contains(list.key)) {
+      if (!fields.isWhole) continue;
+      error = std::string("\"") + list.key + "\": missing";
+      return false;
+    }
+    if (!readList(file[list.key], list.names, look.*list.member)) {
+      error = std::string("\"") + list.key + "\": not a list of 1 to " + std::to_string(kMaxListSize) +
+              " names, each none or one of";
+      for (const char* n : list.names) error += std::string(" ") + n;
+      return false;
+    }
   }
   return true;
 }
