@@ -27,6 +27,8 @@
 
 namespace TavrinContent {
 
+class Scatter;
+
 class CaveLookPainter final {
  public:
   CaveLookPainter(cairo_t* cr, const Palette& palette, const CaveLook& look)
@@ -40,6 +42,16 @@ class CaveLookPainter final {
   using Path = std::function<void()>;
   /// One shape drawn at x, again a width to its left and to its right.
   using Repeated = std::function<void(double dx)>;
+  /// A boulder of the near layer standing on its bank, at x with radii rx, ry.
+  using Boulder = std::function<void(double x, double rx, double ry, const Colour& c)>;
+  /// What the near layer's shapes share: the band the layer's shapes stand in, the bank's line
+  /// (base), the shapes' outline colour and the layer's boulder.
+  struct NearLayer {
+    double band;
+    double base;
+    Colour line;
+    Boulder boulder;
+  };
 
   const Colour& colour(const std::string& name) const { return m_palette[name]; }
   /// A seed of the look's own for one of its layers, so that two looks never scatter their
@@ -69,10 +81,43 @@ class CaveLookPainter final {
   // the layers
   void sky(double w, double h);
   void skyFeatures(double w, double h);
+  // the far view's features, one function a place (or places alike)
+  void skyEmber(double w, double h, Scatter& random);
+  void skyFalls(double w, double h, Scatter& random);
+  void skyRuins(double w, double h, Scatter& random);
+  void skyCrystal(double w, double h, Scatter& random);
+  void skyLights(double w, double h, Scatter& random);
+  void skyMushroom(double w, double h, Scatter& random);
+  void skyDepths(double w, double h, Scatter& random);
+  void skyLocks(double w, double h, Scatter& random);
+  void skyWreck(double w, double h, Scatter& random);
+  void skyMaw(double w, double h, Scatter& random);
   void vaultEdge(double w, double h);
   void vault(double w, double h);
   void far(double w, double h);
+  // the far layer's shapes, one function a place
+  void farEmber(double w, double h, double band, Scatter& random);
+  void farFalls(double w, double h, double band, Scatter& random);
+  void farRuins(double w, double h, double band, Scatter& random);
+  void farCrystal(double w, double h, double band, Scatter& random);
+  void farLights(double w, double h, double band, Scatter& random);
+  void farMushroom(double w, double h, double band, Scatter& random);
+  void farDepths(double w, double h, double band, Scatter& random);
+  void farLocks(double w, double h, double band, Scatter& random);
+  void farWreck(double w, double h, double band, Scatter& random);
+  void farMaw(double w, double h, double band, Scatter& random);
   void near(double w, double h);
+  // the near layer's shapes, one function a place
+  void nearEmber(double w, double h, const NearLayer& layer, Scatter& random, Colour& bankTop);
+  void nearFalls(double w, double h, const NearLayer& layer, Scatter& random, Colour& bankTop);
+  void nearRuins(double w, double h, const NearLayer& layer, Scatter& random, Colour& bankTop);
+  void nearCrystal(double w, double h, const NearLayer& layer, Scatter& random, Colour& bankTop);
+  void nearLights(double w, double h, const NearLayer& layer, Scatter& random, Colour& bankTop);
+  void nearMushroom(double w, double h, const NearLayer& layer, Scatter& random, Colour& bankTop);
+  void nearDepths(double w, double h, const NearLayer& layer, Scatter& random, Colour& bankTop);
+  void nearLocks(double w, double h, const NearLayer& layer, Scatter& random, Colour& bankTop);
+  void nearWreck(double w, double h, const NearLayer& layer, Scatter& random, Colour& bankTop);
+  void nearMaw(double w, double h, const NearLayer& layer, Scatter& random, Colour& bankTop);
   void top(double w, double h);
   void topDetails(double w, double h, double line, double rimBottom);
   void fill(double w, double h);
