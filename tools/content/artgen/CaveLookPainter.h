@@ -42,6 +42,8 @@ class CaveLookPainter final {
   using Path = std::function<void()>;
   /// One shape drawn at x, again a width to its left and to its right.
   using Repeated = std::function<void(double dx)>;
+  /// Draws a shape (at dx, dy) at its place and a width and a height to each side, so it tiles.
+  using Everywhere = std::function<void(const std::function<void(double dx, double dy)>& shape)>;
   /// A boulder of the near layer standing on its bank, at x with radii rx, ry.
   using Boulder = std::function<void(double x, double rx, double ry, const Colour& c)>;
   /// What the near layer's shapes share: the band the layer's shapes stand in, the bank's line
@@ -120,8 +122,31 @@ class CaveLookPainter final {
   void nearMaw(double w, double h, const NearLayer& layer, Scatter& random, Colour& bankTop);
   void top(double w, double h);
   void topDetails(double w, double h, double line, double rimBottom);
+  // what lies along the ground's top (the rim's stones a repeat, step wide), one function a place
+  void topEmber(double w, double h, double line, double rimBottom, int stones, double step, Scatter& random);
+  void topFalls(double w, double h, double line, double rimBottom, int stones, double step, Scatter& random);
+  void topRuins(double w, double h, double line, double rimBottom, int stones, double step, Scatter& random);
+  void topCrystal(double w, double h, double line, double rimBottom, int stones, double step,
+                  Scatter& random);
+  void topLights(double w, double h, double line, double rimBottom, int stones, double step, Scatter& random);
+  void topMushroom(double w, double h, double line, double rimBottom, int stones, double step,
+                   Scatter& random);
+  void topDepths(double w, double h, double line, double rimBottom, int stones, double step, Scatter& random);
+  void topLocks(double w, double h, double line, double rimBottom, int stones, double step, Scatter& random);
+  void topWreck(double w, double h, double line, double rimBottom, int stones, double step, Scatter& random);
+  void topMaw(double w, double h, double line, double rimBottom, int stones, double step, Scatter& random);
   void fill(double w, double h);
   void fillDetails(double w, double h);
+  // what the place buries in the ground's rock, one function a place (or places alike)
+  void fillEmberDepthsMaw(double w, double h, const Colour& outline, const Everywhere& everywhere,
+                          Scatter& random);
+  void fillFallsWreck(double w, double h, const Colour& outline, const Everywhere& everywhere,
+                      Scatter& random);
+  void fillRuinsLocks(double w, double h, const Colour& outline, const Everywhere& everywhere,
+                      Scatter& random);
+  void fillCrystal(double w, double h, const Colour& outline, const Everywhere& everywhere, Scatter& random);
+  void fillLights(double w, double h, const Colour& outline, const Everywhere& everywhere, Scatter& random);
+  void fillMushroom(double w, double h, const Colour& outline, const Everywhere& everywhere, Scatter& random);
   void wall(double w, double h);
   void props(double w, double h);
   // one prop (a CaveProp) standing on the line at baseY, about size high
