@@ -620,66 +620,10 @@ void CaveLookPainter::vaultEdge(double w, double h) {
   cairo_fill(m_cr);
   cairo_set_line_cap(m_cr, CAIRO_LINE_CAP_ROUND);
   switch (l.place) {
-    case CavePlace::Ruins: {
-      // a carved vault: its edge cut in a row of low arches, a keystone over each
-      const int arches = 12;
-      const double span = w / arches;
-      cairo_new_path(m_cr);
-      cairo_move_to(m_cr, 0, 0);
-      const double drop = h * 0.035;
-      const double radius = span / 2 - 4;
-      for (int k = 0; k < arches; ++k) {
-        cairo_line_to(m_cr, k * span, edge + drop + radius * 0.55);
-        cairo_save(m_cr);
-        cairo_translate(m_cr, k * span + span / 2, edge + drop + radius * 0.55);
-        cairo_scale(m_cr, 1.0, 0.55);
-        cairo_arc_negative(m_cr, 0, 0, radius, kPi, 0);
-        cairo_restore(m_cr);
-        cairo_line_to(m_cr, (k + 1) * span, edge + drop + radius * 0.55);
-      }
-      cairo_line_to(m_cr, w, 0);
-      cairo_close_path(m_cr);
-      set(l.hanging);
-      cairo_fill_preserve(m_cr);
-      // the carved rim along the arches catches the light
-      set(mix(l.hanging, l.wallLow, 0.35));
-      cairo_set_line_width(m_cr, 3);
-      cairo_stroke(m_cr);
-      set(l.vault);
-      cairo_rectangle(m_cr, 0, 0, w, edge);
-      cairo_fill(m_cr);
-      set(mix(l.vault, l.wallMiddle, 0.35));
-      for (int k = 0; k < arches; ++k) {
-        cairo_rectangle(m_cr, k * span + span / 2 - 6, edge + drop - 2, 12, 12);
-        cairo_rectangle(m_cr, k * span - 4, edge, 8, drop + radius * 0.55);
-      }
-      cairo_fill(m_cr);
-      return;
-    }
-    case CavePlace::Mushroom: {
-      // roots coming down out of the earth overhead and curling
-      const Colour root = mix(l.hanging, l.wallMiddle, 0.3);
-      for (int k = 0; k < 16; ++k) {
-        const double x = (k + random.next()) * w / 16;
-        const double drop = h * (0.12 + 0.3 * random.next());
-        const double sway = w * 0.03 * (random.next() - 0.5);
-        const double thick = 3 + 6 * random.next();
-        wrapped(w, [&](double dx) {
-          set(root);
-          cairo_set_line_width(m_cr, thick);
-          cairo_move_to(m_cr, x + dx, edge - 2);
-          cairo_curve_to(m_cr, x + dx + sway * 2, edge + drop * 0.4, x + dx - sway, edge + drop * 0.8,
-                         x + dx + sway, edge + drop);
-          cairo_stroke(m_cr);
-          cairo_set_line_width(m_cr, thick * 0.45);
-          cairo_move_to(m_cr, x + dx + sway * 0.5, edge + drop * 0.5);
-          cairo_curve_to(m_cr, x + dx + sway + thick * 3, edge + drop * 0.6, x + dx + thick * 4,
-                         edge + drop * 0.7, x + dx + thick * 3.5, edge + drop * 0.8);
-          cairo_stroke(m_cr);
-        });
-      }
-      return;
-    }
+    case CavePlace::Ruins:
+      return vaultArches(w, h, edge);
+    case CavePlace::Mushroom:
+      return vaultRoots(w, h, edge, random);
     default:
       break;
   }
@@ -806,6 +750,68 @@ void CaveLookPainter::vaultEdge(double w, double h) {
           }
           break;
       }
+    });
+  }
+}
+
+// a carved vault: its edge cut in a row of low arches, a keystone over each
+void CaveLookPainter::vaultArches(double w, double h, double edge) {
+  const CaveLook& l = m_look;
+  const int arches = 12;
+  const double span = w / arches;
+  cairo_new_path(m_cr);
+  cairo_move_to(m_cr, 0, 0);
+  const double drop = h * 0.035;
+  const double radius = span / 2 - 4;
+  for (int k = 0; k < arches; ++k) {
+    cairo_line_to(m_cr, k * span, edge + drop + radius * 0.55);
+    cairo_save(m_cr);
+    cairo_translate(m_cr, k * span + span / 2, edge + drop + radius * 0.55);
+    cairo_scale(m_cr, 1.0, 0.55);
+    cairo_arc_negative(m_cr, 0, 0, radius, kPi, 0);
+    cairo_restore(m_cr);
+    cairo_line_to(m_cr, (k + 1) * span, edge + drop + radius * 0.55);
+  }
+  cairo_line_to(m_cr, w, 0);
+  cairo_close_path(m_cr);
+  set(l.hanging);
+  cairo_fill_preserve(m_cr);
+  // the carved rim along the arches catches the light
+  set(mix(l.hanging, l.wallLow, 0.35));
+  cairo_set_line_width(m_cr, 3);
+  cairo_stroke(m_cr);
+  set(l.vault);
+  cairo_rectangle(m_cr, 0, 0, w, edge);
+  cairo_fill(m_cr);
+  set(mix(l.vault, l.wallMiddle, 0.35));
+  for (int k = 0; k < arches; ++k) {
+    cairo_rectangle(m_cr, k * span + span / 2 - 6, edge + drop - 2, 12, 12);
+    cairo_rectangle(m_cr, k * span - 4, edge, 8, drop + radius * 0.55);
+  }
+  cairo_fill(m_cr);
+}
+
+// roots coming down out of the earth overhead and curling
+void CaveLookPainter::vaultRoots(double w, double h, double edge, Scatter& random) {
+  const CaveLook& l = m_look;
+  const Colour root = mix(l.hanging, l.wallMiddle, 0.3);
+  for (int k = 0; k < 16; ++k) {
+    const double x = (k + random.next()) * w / 16;
+    const double drop = h * (0.12 + 0.3 * random.next());
+    const double sway = w * 0.03 * (random.next() - 0.5);
+    const double thick = 3 + 6 * random.next();
+    wrapped(w, [&](double dx) {
+      set(root);
+      cairo_set_line_width(m_cr, thick);
+      cairo_move_to(m_cr, x + dx, edge - 2);
+      cairo_curve_to(m_cr, x + dx + sway * 2, edge + drop * 0.4, x + dx - sway, edge + drop * 0.8,
+                     x + dx + sway, edge + drop);
+      cairo_stroke(m_cr);
+      cairo_set_line_width(m_cr, thick * 0.45);
+      cairo_move_to(m_cr, x + dx + sway * 0.5, edge + drop * 0.5);
+      cairo_curve_to(m_cr, x + dx + sway + thick * 3, edge + drop * 0.6, x + dx + thick * 4,
+                     edge + drop * 0.7, x + dx + thick * 3.5, edge + drop * 0.8);
+      cairo_stroke(m_cr);
     });
   }
 }

@@ -95,6 +95,9 @@ class CaveLookPainter final {
   void skyWreck(double w, double h, Scatter& random);
   void skyMaw(double w, double h, Scatter& random);
   void vaultEdge(double w, double h);
+  // the vault's edge of the places that hang no stalactites from it (the edge's foot at edge)
+  void vaultArches(double w, double h, double edge);
+  void vaultRoots(double w, double h, double edge, Scatter& random);
   void vault(double w, double h);
   void far(double w, double h);
   // the far layer's shapes, one function a place
