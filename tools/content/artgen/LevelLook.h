@@ -18,6 +18,7 @@
 // Depends on: the palette's colours.
 
 #include <string>
+#include <vector>
 
 #include "Palette.h"
 
@@ -29,6 +30,22 @@ enum class FarShape { Hills, Mounds, Roots, Peaks, Mesas, Spires };
 enum class NearShape { RoundTrees, Ferns, RootTangle, WindPines, Silhouettes, AutumnTrees };
 /// How the grass along the ground's top grows.
 enum class GrassStyle { Blades, Moss, Dry, Windswept, Autumn };
+
+/// What can stand in the strip of props along a level's ground.
+enum class LevelProp {
+  Fence,
+  Flowers,
+  Rocks,
+  Signpost,
+  Mushrooms,
+  Tuft,
+  Log,
+  RootLoop,
+  Cairn,
+  Leaves,
+  Bramble,
+  Stump
+};
 
 struct LevelLook {
   std::string name;
@@ -79,6 +96,9 @@ struct LevelLook {
   bool hasRoots = false;
   /// The caps of the mushrooms among the props.
   Colour mushroomCap;
+  /// What stands in the strip of props, slot by slot: a LevelProp, or -1 for an empty slot
+  /// (none: the strip is empty).
+  std::vector<int> props;
 };
 
 }  // namespace TavrinContent

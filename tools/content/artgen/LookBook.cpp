@@ -119,7 +119,10 @@ const LookFields<LevelLook>& levelFields() {
        {"grassStyle",
         {"blades", "moss", "dry", "windswept", "autumn"},
         &setChoice<GrassStyle, L, &L::grassStyle>}},
-      {},
+      {{"props",
+        {"fence", "flowers", "rocks", "signpost", "mushrooms", "tuft", "log", "rootLoop", "cairn", "leaves",
+         "bramble", "stump"},
+        &L::props}},
       false};
   return fields;
 }

@@ -815,200 +815,257 @@ void LookPainter::platform(double w, double h) {
 // ---- the props
 // ----------------------------------------------------------------------------------------------
 
-void LookPainter::prop(int kind, double x, double baseY, double size) {
+// a fence: three posts and two rails
+void LookPainter::propFence(double x, double baseY, double size) {
+  const Colour outline = m_palette["outline"];
+  const Colour wood = mix(m_palette["earth"], m_look.earth, 0.3);
+  for (int p = 0; p < 3; ++p) {
+    const double px = x + (p - 1) * size * 0.55;
+    outlined([&] { cairo_rectangle(m_cr, px - size * 0.06, baseY - size * 0.75, size * 0.12, size * 0.78); },
+             wood, 2, outline);
+  }
+  for (double y : {0.58, 0.32}) {
+    outlined([&] { cairo_rectangle(m_cr, x - size * 0.65, baseY - size * y, size * 1.3, size * 0.09); },
+             wood.shade(0.1), 2, outline);
+  }
+}
+
+// a clump of flowers on their stems
+void LookPainter::propFlowers(double x, double baseY, double size) {
   const LevelLook& l = m_look;
   const Colour outline = m_palette["outline"];
-  const Colour wood = mix(m_palette["earth"], l.earth, 0.3);
-  switch (kind) {
-    case 0: {  // a fence: three posts and two rails
-      for (int p = 0; p < 3; ++p) {
-        const double px = x + (p - 1) * size * 0.55;
-        outlined(
-            [&] { cairo_rectangle(m_cr, px - size * 0.06, baseY - size * 0.75, size * 0.12, size * 0.78); },
-            wood, 2, outline);
-      }
-      for (double y : {0.58, 0.32}) {
-        outlined([&] { cairo_rectangle(m_cr, x - size * 0.65, baseY - size * y, size * 1.3, size * 0.09); },
-                 wood.shade(0.1), 2, outline);
-      }
-      break;
-    }
-    case 1: {  // a clump of flowers on their stems
-      for (int f = 0; f < 4; ++f) {
-        const double fx = x + (f - 1.5) * size * 0.2;
-        const double fy = baseY - size * (0.35 + 0.12 * (f % 2));
-        set(l.grassDark);
-        cairo_set_line_width(m_cr, 2.5);
-        cairo_move_to(m_cr, fx, baseY);
-        cairo_line_to(m_cr, fx, fy);
-        cairo_stroke(m_cr);
-        flower(fx, fy, size * 0.07, f % 2 ? l.flowerA : l.flowerB);
-      }
-      outlined([&] { ellipse(x, baseY - size * 0.05, size * 0.38, size * 0.1); }, l.grass, 2, outline);
-      break;
-    }
-    case 2: {  // a rock, or two
-      outlined([&] { ellipse(x - size * 0.1, baseY - size * 0.22, size * 0.4, size * 0.28); }, l.stone, 2.5,
-               outline);
-      outlined([&] { ellipse(x + size * 0.28, baseY - size * 0.1, size * 0.2, size * 0.14); },
-               l.stone.shade(-0.1), 2.5, outline);
-      set(l.stone.shade(0.3));
-      ellipse(x - size * 0.22, baseY - size * 0.33, size * 0.14, size * 0.07);
+  for (int f = 0; f < 4; ++f) {
+    const double fx = x + (f - 1.5) * size * 0.2;
+    const double fy = baseY - size * (0.35 + 0.12 * (f % 2));
+    set(l.grassDark);
+    cairo_set_line_width(m_cr, 2.5);
+    cairo_move_to(m_cr, fx, baseY);
+    cairo_line_to(m_cr, fx, fy);
+    cairo_stroke(m_cr);
+    flower(fx, fy, size * 0.07, f % 2 ? l.flowerA : l.flowerB);
+  }
+  outlined([&] { ellipse(x, baseY - size * 0.05, size * 0.38, size * 0.1); }, l.grass, 2, outline);
+}
+
+// a rock, or two
+void LookPainter::propRocks(double x, double baseY, double size) {
+  const LevelLook& l = m_look;
+  const Colour outline = m_palette["outline"];
+  outlined([&] { ellipse(x - size * 0.1, baseY - size * 0.22, size * 0.4, size * 0.28); }, l.stone, 2.5,
+           outline);
+  outlined([&] { ellipse(x + size * 0.28, baseY - size * 0.1, size * 0.2, size * 0.14); },
+           l.stone.shade(-0.1), 2.5, outline);
+  set(l.stone.shade(0.3));
+  ellipse(x - size * 0.22, baseY - size * 0.33, size * 0.14, size * 0.07);
+  cairo_fill(m_cr);
+}
+
+// a signpost with an arrow pointing on
+void LookPainter::propSignpost(double x, double baseY, double size) {
+  const Colour outline = m_palette["outline"];
+  const Colour wood = mix(m_palette["earth"], m_look.earth, 0.3);
+  outlined([&] { cairo_rectangle(m_cr, x - size * 0.05, baseY - size * 0.8, size * 0.1, size * 0.82); }, wood,
+           2, outline);
+  outlined(
+      [&] {
+        cairo_move_to(m_cr, x - size * 0.3, baseY - size * 0.85);
+        cairo_line_to(m_cr, x + size * 0.3, baseY - size * 0.85);
+        cairo_line_to(m_cr, x + size * 0.45, baseY - size * 0.71);
+        cairo_line_to(m_cr, x + size * 0.3, baseY - size * 0.57);
+        cairo_line_to(m_cr, x - size * 0.3, baseY - size * 0.57);
+        cairo_close_path(m_cr);
+      },
+      wood.shade(0.15), 2, outline);
+  set(outline);
+  cairo_set_line_width(m_cr, 2.5);
+  cairo_move_to(m_cr, x - size * 0.18, baseY - size * 0.71);
+  cairo_line_to(m_cr, x + size * 0.22, baseY - size * 0.71);
+  cairo_move_to(m_cr, x + size * 0.12, baseY - size * 0.78);
+  cairo_line_to(m_cr, x + size * 0.22, baseY - size * 0.71);
+  cairo_line_to(m_cr, x + size * 0.12, baseY - size * 0.64);
+  cairo_stroke(m_cr);
+}
+
+// mushrooms
+void LookPainter::propMushrooms(double x, double baseY, double size) {
+  const LevelLook& l = m_look;
+  const Colour outline = m_palette["outline"];
+  for (int m = 0; m < 2; ++m) {
+    const double mx = x + (m - 0.5) * size * 0.3;
+    const double s = size * (m ? 0.6 : 1.0);
+    if (l.name == "moonlit") {
+      // by night their caps glow
+      cairo_pattern_t* glow =
+          cairo_pattern_create_radial(mx, baseY - s * 0.4, 0, mx, baseY - s * 0.4, s * 0.5);
+      cairo_pattern_add_color_stop_rgba(glow, 0, l.mushroomCap.r, l.mushroomCap.g, l.mushroomCap.b, 0.55);
+      cairo_pattern_add_color_stop_rgba(glow, 1, l.mushroomCap.r, l.mushroomCap.g, l.mushroomCap.b, 0.0);
+      cairo_set_source(m_cr, glow);
+      circle(mx, baseY - s * 0.4, s * 0.5);
       cairo_fill(m_cr);
-      break;
+      cairo_pattern_destroy(glow);
     }
-    case 3: {  // a signpost with an arrow pointing on
-      outlined([&] { cairo_rectangle(m_cr, x - size * 0.05, baseY - size * 0.8, size * 0.1, size * 0.82); },
-               wood, 2, outline);
-      outlined(
-          [&] {
-            cairo_move_to(m_cr, x - size * 0.3, baseY - size * 0.85);
-            cairo_line_to(m_cr, x + size * 0.3, baseY - size * 0.85);
-            cairo_line_to(m_cr, x + size * 0.45, baseY - size * 0.71);
-            cairo_line_to(m_cr, x + size * 0.3, baseY - size * 0.57);
-            cairo_line_to(m_cr, x - size * 0.3, baseY - size * 0.57);
-            cairo_close_path(m_cr);
-          },
-          wood.shade(0.15), 2, outline);
-      set(outline);
-      cairo_set_line_width(m_cr, 2.5);
-      cairo_move_to(m_cr, x - size * 0.18, baseY - size * 0.71);
-      cairo_line_to(m_cr, x + size * 0.22, baseY - size * 0.71);
-      cairo_move_to(m_cr, x + size * 0.12, baseY - size * 0.78);
-      cairo_line_to(m_cr, x + size * 0.22, baseY - size * 0.71);
-      cairo_line_to(m_cr, x + size * 0.12, baseY - size * 0.64);
-      cairo_stroke(m_cr);
-      break;
-    }
-    case 4: {  // mushrooms
-      for (int m = 0; m < 2; ++m) {
-        const double mx = x + (m - 0.5) * size * 0.3;
-        const double s = size * (m ? 0.6 : 1.0);
-        if (l.name == "moonlit") {
-          // by night their caps glow
-          cairo_pattern_t* glow =
-              cairo_pattern_create_radial(mx, baseY - s * 0.4, 0, mx, baseY - s * 0.4, s * 0.5);
-          cairo_pattern_add_color_stop_rgba(glow, 0, l.mushroomCap.r, l.mushroomCap.g, l.mushroomCap.b, 0.55);
-          cairo_pattern_add_color_stop_rgba(glow, 1, l.mushroomCap.r, l.mushroomCap.g, l.mushroomCap.b, 0.0);
-          cairo_set_source(m_cr, glow);
-          circle(mx, baseY - s * 0.4, s * 0.5);
-          cairo_fill(m_cr);
-          cairo_pattern_destroy(glow);
-        }
-        outlined([&] { cairo_rectangle(m_cr, mx - s * 0.07, baseY - s * 0.4, s * 0.14, s * 0.42); },
-                 m_palette["cream"], 2, outline);
-        outlined(
-            [&] {
-              cairo_new_sub_path(m_cr);
-              cairo_arc(m_cr, mx, baseY - s * 0.38, s * 0.25, kPi, 2 * kPi);
-              cairo_close_path(m_cr);
-            },
-            l.mushroomCap, 2, outline);
-        set(m_palette["white"]);
-        circle(mx - s * 0.1, baseY - s * 0.48, s * 0.04);
-        circle(mx + s * 0.08, baseY - s * 0.53, s * 0.035);
-        cairo_fill(m_cr);
-      }
-      break;
-    }
-    case 5: {  // a tuft of tall grass or fern
-      frondTuft(m_cr, x, baseY, size, 0.2, l.grass, l.grassDark.shade(0.15), outline);
-      break;
-    }
-    case 6: {  // a fallen log
-      outlined([&] { cairo_rectangle(m_cr, x - size * 0.5, baseY - size * 0.3, size, size * 0.3); }, wood,
-               2.5, outline);
-      outlined([&] { ellipse(x + size * 0.5, baseY - size * 0.15, size * 0.08, size * 0.15); },
-               m_palette["cream_dark"], 2, outline);
-      set(l.name == "hollow" ? l.grass : wood.shade(-0.2));
-      ellipse(x - size * 0.1, baseY - size * 0.3, size * 0.3, size * 0.05);
-      cairo_fill(m_cr);
-      break;
-    }
-    case 7: {  // a root looping out of the ground
-      cairo_set_line_cap(m_cr, CAIRO_LINE_CAP_ROUND);
-      for (int pass = 0; pass < 2; ++pass) {
-        set(pass == 0 ? outline : l.trunk);
-        cairo_set_line_width(m_cr, pass == 0 ? size * 0.14 + 4 : size * 0.14);
-        cairo_move_to(m_cr, x - size * 0.5, baseY + 2);
-        cairo_curve_to(m_cr, x - size * 0.4, baseY - size * 0.7, x + size * 0.3, baseY - size * 0.6,
-                       x + size * 0.5, baseY + 2);
-        cairo_stroke(m_cr);
-      }
-      break;
-    }
-    case 8: {  // a cairn of stacked stones
-      for (int s = 0; s < 4; ++s) {
-        const double r = size * (0.24 - 0.045 * s);
-        const double y = baseY - size * (0.1 + 0.19 * s);
-        outlined([&] { ellipse(x + (s % 2 ? 3 : -2), y, r * 1.3, r * 0.7); },
-                 s % 2 ? l.stone.shade(-0.1) : l.stone, 2, outline);
-      }
-      break;
-    }
-    case 9: {  // a pile of fallen leaves
-      for (int f = 0; f < 12; ++f) {
-        const int row = f < 5 ? 0 : f < 9 ? 1 : 2;
-        const int column = f < 5 ? f - 2 : f < 9 ? f - 7 : f - 10;
-        const double fx = x + column * size * 0.16 + (row == 1 ? size * 0.08 : 0.0);
-        const double fy = baseY - size * (0.06 + 0.1 * row);
-        outlined([&] { ellipse(fx, fy, size * 0.13, size * 0.065); }, f % 3 ? l.flowerA : l.flowerB, 1.5,
-                 outline);
-      }
-      break;
-    }
-    case 11: {  // a tree stump, its roots spread and its cut top ringed
-      outlined(
-          [&] {
-            cairo_move_to(m_cr, x - size * 0.42, baseY + 2);
-            cairo_curve_to(m_cr, x - size * 0.3, baseY - size * 0.06, x - size * 0.24, baseY - size * 0.12,
-                           x - size * 0.24, baseY - size * 0.42);
-            cairo_line_to(m_cr, x + size * 0.24, baseY - size * 0.42);
-            cairo_curve_to(m_cr, x + size * 0.24, baseY - size * 0.12, x + size * 0.3, baseY - size * 0.06,
-                           x + size * 0.44, baseY + 2);
-            cairo_close_path(m_cr);
-          },
-          wood, 2.5, outline);
-      set(wood.shade(-0.2));
-      cairo_set_line_width(m_cr, 2);
-      for (double bx : {-0.12, 0.05, 0.16}) {
-        cairo_move_to(m_cr, x + size * bx, baseY - size * 0.36);
-        cairo_line_to(m_cr, x + size * (bx + 0.02), baseY - size * 0.08);
-      }
-      cairo_stroke(m_cr);
-      outlined([&] { ellipse(x, baseY - size * 0.42, size * 0.24, size * 0.07); }, m_palette["cream_dark"], 2,
-               outline);
-      set(wood.shade(0.1));
-      cairo_set_line_width(m_cr, 1.5);
-      ellipse(x, baseY - size * 0.42, size * 0.12, size * 0.035);
-      cairo_stroke(m_cr);
-      break;
-    }
-    default: {  // a thorny bramble
-      cairo_set_line_cap(m_cr, CAIRO_LINE_CAP_ROUND);
-      const Colour stem = mix(l.grassDark, m_palette["purple_dark"], 0.4);
-      for (int s = -1; s <= 1; ++s) {
-        for (int pass = 0; pass < 2; ++pass) {
-          set(pass == 0 ? outline : stem);
-          cairo_set_line_width(m_cr, pass == 0 ? 7 : 3.5);
-          cairo_move_to(m_cr, x + s * size * 0.15, baseY);
-          cairo_curve_to(m_cr, x + s * size * 0.3, baseY - size * 0.4, x + s * size * 0.1, baseY - size * 0.5,
-                         x + s * size * 0.35, baseY - size * 0.6);
-          cairo_stroke(m_cr);
-        }
-        set(outline);
-        for (int t = 1; t <= 3; ++t) {
-          const double ty = baseY - size * 0.15 * t;
-          const double tx = x + s * size * (0.15 + 0.05 * t);
-          cairo_move_to(m_cr, tx, ty - 3);
-          cairo_line_to(m_cr, tx + 7, ty - 6);
-          cairo_line_to(m_cr, tx, ty + 1);
+    outlined([&] { cairo_rectangle(m_cr, mx - s * 0.07, baseY - s * 0.4, s * 0.14, s * 0.42); },
+             m_palette["cream"], 2, outline);
+    outlined(
+        [&] {
+          cairo_new_sub_path(m_cr);
+          cairo_arc(m_cr, mx, baseY - s * 0.38, s * 0.25, kPi, 2 * kPi);
           cairo_close_path(m_cr);
-        }
-        cairo_fill(m_cr);
-      }
-      break;
+        },
+        l.mushroomCap, 2, outline);
+    set(m_palette["white"]);
+    circle(mx - s * 0.1, baseY - s * 0.48, s * 0.04);
+    circle(mx + s * 0.08, baseY - s * 0.53, s * 0.035);
+    cairo_fill(m_cr);
+  }
+}
+
+// a tuft of tall grass or fern
+void LookPainter::propTuft(double x, double baseY, double size) {
+  const LevelLook& l = m_look;
+  const Colour outline = m_palette["outline"];
+  frondTuft(m_cr, x, baseY, size, 0.2, l.grass, l.grassDark.shade(0.15), outline);
+}
+
+// a fallen log
+void LookPainter::propLog(double x, double baseY, double size) {
+  const LevelLook& l = m_look;
+  const Colour outline = m_palette["outline"];
+  const Colour wood = mix(m_palette["earth"], m_look.earth, 0.3);
+  outlined([&] { cairo_rectangle(m_cr, x - size * 0.5, baseY - size * 0.3, size, size * 0.3); }, wood, 2.5,
+           outline);
+  outlined([&] { ellipse(x + size * 0.5, baseY - size * 0.15, size * 0.08, size * 0.15); },
+           m_palette["cream_dark"], 2, outline);
+  set(l.name == "hollow" ? l.grass : wood.shade(-0.2));
+  ellipse(x - size * 0.1, baseY - size * 0.3, size * 0.3, size * 0.05);
+  cairo_fill(m_cr);
+}
+
+// a root looping out of the ground
+void LookPainter::propRootLoop(double x, double baseY, double size) {
+  const LevelLook& l = m_look;
+  const Colour outline = m_palette["outline"];
+  cairo_set_line_cap(m_cr, CAIRO_LINE_CAP_ROUND);
+  for (int pass = 0; pass < 2; ++pass) {
+    set(pass == 0 ? outline : l.trunk);
+    cairo_set_line_width(m_cr, pass == 0 ? size * 0.14 + 4 : size * 0.14);
+    cairo_move_to(m_cr, x - size * 0.5, baseY + 2);
+    cairo_curve_to(m_cr, x - size * 0.4, baseY - size * 0.7, x + size * 0.3, baseY - size * 0.6,
+                   x + size * 0.5, baseY + 2);
+    cairo_stroke(m_cr);
+  }
+}
+
+// a cairn of stacked stones
+void LookPainter::propCairn(double x, double baseY, double size) {
+  const LevelLook& l = m_look;
+  const Colour outline = m_palette["outline"];
+  for (int s = 0; s < 4; ++s) {
+    const double r = size * (0.24 - 0.045 * s);
+    const double y = baseY - size * (0.1 + 0.19 * s);
+    outlined([&] { ellipse(x + (s % 2 ? 3 : -2), y, r * 1.3, r * 0.7); },
+             s % 2 ? l.stone.shade(-0.1) : l.stone, 2, outline);
+  }
+}
+
+// a pile of fallen leaves
+void LookPainter::propLeaves(double x, double baseY, double size) {
+  const LevelLook& l = m_look;
+  const Colour outline = m_palette["outline"];
+  for (int f = 0; f < 12; ++f) {
+    const int row = f < 5 ? 0 : f < 9 ? 1 : 2;
+    const int column = f < 5 ? f - 2 : f < 9 ? f - 7 : f - 10;
+    const double fx = x + column * size * 0.16 + (row == 1 ? size * 0.08 : 0.0);
+    const double fy = baseY - size * (0.06 + 0.1 * row);
+    outlined([&] { ellipse(fx, fy, size * 0.13, size * 0.065); }, f % 3 ? l.flowerA : l.flowerB, 1.5,
+             outline);
+  }
+}
+
+// a tree stump, its roots spread and its cut top ringed
+void LookPainter::propStump(double x, double baseY, double size) {
+  const Colour outline = m_palette["outline"];
+  const Colour wood = mix(m_palette["earth"], m_look.earth, 0.3);
+  outlined(
+      [&] {
+        cairo_move_to(m_cr, x - size * 0.42, baseY + 2);
+        cairo_curve_to(m_cr, x - size * 0.3, baseY - size * 0.06, x - size * 0.24, baseY - size * 0.12,
+                       x - size * 0.24, baseY - size * 0.42);
+        cairo_line_to(m_cr, x + size * 0.24, baseY - size * 0.42);
+        cairo_curve_to(m_cr, x + size * 0.24, baseY - size * 0.12, x + size * 0.3, baseY - size * 0.06,
+                       x + size * 0.44, baseY + 2);
+        cairo_close_path(m_cr);
+      },
+      wood, 2.5, outline);
+  set(wood.shade(-0.2));
+  cairo_set_line_width(m_cr, 2);
+  for (double bx : {-0.12, 0.05, 0.16}) {
+    cairo_move_to(m_cr, x + size * bx, baseY - size * 0.36);
+    cairo_line_to(m_cr, x + size * (bx + 0.02), baseY - size * 0.08);
+  }
+  cairo_stroke(m_cr);
+  outlined([&] { ellipse(x, baseY - size * 0.42, size * 0.24, size * 0.07); }, m_palette["cream_dark"], 2,
+           outline);
+  set(wood.shade(0.1));
+  cairo_set_line_width(m_cr, 1.5);
+  ellipse(x, baseY - size * 0.42, size * 0.12, size * 0.035);
+  cairo_stroke(m_cr);
+}
+
+// a thorny bramble
+void LookPainter::propBramble(double x, double baseY, double size) {
+  const LevelLook& l = m_look;
+  const Colour outline = m_palette["outline"];
+  cairo_set_line_cap(m_cr, CAIRO_LINE_CAP_ROUND);
+  const Colour stem = mix(l.grassDark, m_palette["purple_dark"], 0.4);
+  for (int s = -1; s <= 1; ++s) {
+    for (int pass = 0; pass < 2; ++pass) {
+      set(pass == 0 ? outline : stem);
+      cairo_set_line_width(m_cr, pass == 0 ? 7 : 3.5);
+      cairo_move_to(m_cr, x + s * size * 0.15, baseY);
+      cairo_curve_to(m_cr, x + s * size * 0.3, baseY - size * 0.4, x + s * size * 0.1, baseY - size * 0.5,
+                     x + s * size * 0.35, baseY - size * 0.6);
+      cairo_stroke(m_cr);
     }
+    set(outline);
+    for (int t = 1; t <= 3; ++t) {
+      const double ty = baseY - size * 0.15 * t;
+      const double tx = x + s * size * (0.15 + 0.05 * t);
+      cairo_move_to(m_cr, tx, ty - 3);
+      cairo_line_to(m_cr, tx + 7, ty - 6);
+      cairo_line_to(m_cr, tx, ty + 1);
+      cairo_close_path(m_cr);
+    }
+    cairo_fill(m_cr);
+  }
+}
+
+void LookPainter::prop(int kind, double x, double baseY, double size) {
+  switch (static_cast<LevelProp>(kind)) {
+    case LevelProp::Fence:
+      return propFence(x, baseY, size);
+    case LevelProp::Flowers:
+      return propFlowers(x, baseY, size);
+    case LevelProp::Rocks:
+      return propRocks(x, baseY, size);
+    case LevelProp::Signpost:
+      return propSignpost(x, baseY, size);
+    case LevelProp::Mushrooms:
+      return propMushrooms(x, baseY, size);
+    case LevelProp::Tuft:
+      return propTuft(x, baseY, size);
+    case LevelProp::Log:
+      return propLog(x, baseY, size);
+    case LevelProp::RootLoop:
+      return propRootLoop(x, baseY, size);
+    case LevelProp::Cairn:
+      return propCairn(x, baseY, size);
+    case LevelProp::Leaves:
+      return propLeaves(x, baseY, size);
+    case LevelProp::Bramble:
+      return propBramble(x, baseY, size);
+    case LevelProp::Stump:
+      return propStump(x, baseY, size);
   }
 }
 
@@ -1020,32 +1077,8 @@ void LookPainter::props(double w, double h) {
   // mushrooms, roots and stumps in the deep wood, brambles and roots in the den), one in each slot of an
   // eighth of the strip, some slots left empty, transparent above them. Each prop keeps inside its slot, so a
   // strip cut at the end of a slot cuts no prop in two. Their feet stand at 85% of the strip's height, so
-  // they sink into the ground's grass.
-  const LevelLook& l = m_look;
-  // -1: an empty slot
-  std::vector<int> kinds;
-  if (l.name == "meadow") {
-    kinds = {0, 1, -1, 2, 5, -1, 3, 1};
-  } else if (l.name == "hollow") {
-    kinds = {4, 5, -1, 6, 1, -1, 2, 4};
-  } else if (l.name == "burrow") {
-    kinds = {7, 4, -1, 2, 5, -1, 3, 1};
-  } else if (l.name == "heights") {
-    kinds = {8, 5, -1, 2, 3, -1, 1, 5};
-  } else if (l.name == "sunset") {
-    kinds = {2, 5, -1, 0, 1, -1, 3, 8};
-  } else if (l.name == "moonlit") {
-    kinds = {4, 5, -1, 2, 1, -1, 6, 4};
-  } else if (l.name == "crags") {
-    kinds = {2, 8, -1, 11, 5, -1, 3, 2};
-  } else if (l.name == "deepwood") {
-    kinds = {4, 7, -1, 5, 6, -1, 11, 1};
-  } else if (l.name == "den") {
-    kinds = {10, 7, -1, 2, 10, -1, 9, 5};
-  } else {
-    kinds = {9, 10, -1, 2, 5, -1, 3, 1};
-  }
-  Painter::layStripProps(m_cr, kinds, w, h,
+  // they sink into the ground's grass. The look names the props, slot by slot.
+  Painter::layStripProps(m_cr, m_look.props, w, h,
                          [&](int kind, double x, double baseY, double size) { prop(kind, x, baseY, size); });
 }
 

@@ -45,8 +45,33 @@ class LookPainter final {
   void earth(double w, double h);
   void platform(double w, double h);
   void props(double w, double h);
-  // one prop standing on the line at baseY, about size high
+  // one prop (a LevelProp) standing on the line at baseY, about size high
   void prop(int kind, double x, double baseY, double size);
+  // the props (LevelProp), one function each
+  // a fence: three posts and two rails
+  void propFence(double x, double baseY, double size);
+  // a clump of flowers on their stems
+  void propFlowers(double x, double baseY, double size);
+  // a rock, or two
+  void propRocks(double x, double baseY, double size);
+  // a signpost with an arrow pointing on
+  void propSignpost(double x, double baseY, double size);
+  // mushrooms
+  void propMushrooms(double x, double baseY, double size);
+  // a tuft of tall grass or fern
+  void propTuft(double x, double baseY, double size);
+  // a fallen log
+  void propLog(double x, double baseY, double size);
+  // a root looping out of the ground
+  void propRootLoop(double x, double baseY, double size);
+  // a cairn of stacked stones
+  void propCairn(double x, double baseY, double size);
+  // a pile of fallen leaves
+  void propLeaves(double x, double baseY, double size);
+  // a tree stump, its roots spread and its cut top ringed
+  void propStump(double x, double baseY, double size);
+  // a thorny bramble
+  void propBramble(double x, double baseY, double size);
   void flower(double x, double y, double r, const Colour& petal);
 
   cairo_t* m_cr;
