@@ -267,155 +267,199 @@ void LookPainter::hills(double w, double h) {
       return base - height * size * std::pow(tooth, 1.4);
     };
   };
+  const FarLayer layer{band, steps, ridge, wave, saw};
   Scatter random(20261221u);
   switch (l.farShape) {
-    case FarShape::Hills: {
-      const auto back = wave(band * 0.5, band * 0.12, band * 0.05, 0.8);
-      ridge(back, l.farBack, 0);
-      // hedgerows and lone trees on the far slope
-      for (int k = 0; k < 7; ++k) {
-        const double x = (k + 0.4) * w / 7;
-        set(l.farBack.shade(-0.08));
-        circle(x, back(x) - band * 0.03, band * 0.035);
-        circle(x + band * 0.04, back(x) - band * 0.02, band * 0.03);
-        cairo_fill(m_cr);
-      }
-      const auto front = wave(band * 0.66, band * 0.1, band * 0.04, 2.1);
-      ridge(front, l.far, 2);
-      // patches of flowers in the meadow
-      for (int k = 0; k < 10; ++k) {
-        const double x = random.next() * w;
-        const double y = front(x) + band * (0.06 + 0.2 * random.next());
-        for (double dx : {-w, 0.0, w}) {
-          set((k % 2 ? mix(m_palette["white"], l.far, 0.35) : mix(m_palette["pink"], l.far, 0.4)));
-          ellipse(x + dx, y, w * 0.03, band * 0.012);
-          cairo_fill(m_cr);
-        }
-      }
+    case FarShape::Hills:
+      farHills(w, h, layer, random);
       break;
-    }
-    case FarShape::Mounds: {
-      ridge(wave(band * 0.5, band * 0.08, band * 0.04, 0.5), l.farBack, 0);
-      const auto front = wave(band * 0.72, band * 0.05, band * 0.02, 1.7);
-      ridge(front, l.far, 0);
-      // mossy boulders, each with a lighter cap of moss
-      for (int k = 0; k < 6; ++k) {
-        const double x = (k + 0.3 + 0.4 * random.next()) * w / 6;
-        const double r = band * (0.1 + 0.08 * random.next());
-        for (double dx : {-w, 0.0, w}) {
-          set(mix(l.far, m_palette["stone"], 0.3).shade(-0.1));
-          ellipse(x + dx, front(x) - r * 0.3, r * 1.3, r);
-          cairo_fill(m_cr);
-          set(mix(l.far, m_palette["leaf"], 0.25));
-          ellipse(x + dx - r * 0.1, front(x) - r * 0.85, r * 1.0, r * 0.45);
-          cairo_fill(m_cr);
-        }
-      }
+    case FarShape::Mounds:
+      farMounds(w, h, layer, random);
       break;
-    }
-    case FarShape::Roots: {
-      ridge(wave(band * 0.55, band * 0.06, band * 0.03, 0.3), l.farBack, 0);
-      // great roots arching over the ground, from one trunk's foot to the next
-      const double base = band * 0.82;
-      for (int k = 0; k < 4; ++k) {
-        const double x0 = (k + 0.1) * w / 4;
-        const double x1 = x0 + w / 4 * (0.7 + 0.25 * random.next());
-        const double top = band * (0.15 + 0.25 * random.next());
-        const double thick = band * (0.05 + 0.03 * random.next());
-        for (double dx : {-w, 0.0, w}) {
-          set(l.far.shade(-0.06));
-          cairo_set_line_width(m_cr, thick);
-          cairo_set_line_cap(m_cr, CAIRO_LINE_CAP_ROUND);
-          cairo_move_to(m_cr, x0 + dx, base);
-          cairo_curve_to(m_cr, x0 + dx, top, x1 + dx, top, x1 + dx, base);
-          cairo_stroke(m_cr);
-          set(l.far.shade(0.12));
-          cairo_set_line_width(m_cr, thick * 0.3);
-          cairo_move_to(m_cr, x0 + dx - thick * 0.2, base - thick);
-          cairo_curve_to(m_cr, x0 + dx - thick * 0.2, top - thick * 0.2, x1 + dx, top - thick * 0.2,
-                         x1 + dx - thick * 0.2, base - thick);
-          cairo_stroke(m_cr);
-        }
-      }
-      ridge(wave(base, band * 0.02, band * 0.01, 1.0), l.far, 0);
+    case FarShape::Roots:
+      farRoots(w, h, layer, random);
       break;
-    }
-    case FarShape::Peaks: {
-      // far snowy mountains, then a nearer row of grey ones
-      const auto far = saw(band * 0.62, 5, band * 0.5, 0.2);
-      ridge(far, l.farBack, 0);
-      // the snow on the far peaks: the part of each above a line, a little ragged
-      cairo_save(m_cr);
-      cairo_new_path(m_cr);
-      cairo_move_to(m_cr, -2, h);
-      for (int x = -2; x <= steps; x += 2) cairo_line_to(m_cr, x, far(x));
-      cairo_line_to(m_cr, w + 2, h);
-      cairo_close_path(m_cr);
-      cairo_clip(m_cr);
-      cairo_new_path(m_cr);
-      cairo_move_to(m_cr, -2, 0);
-      for (int x = -2; x <= steps; x += 8) {
-        cairo_line_to(m_cr, x, band * (0.3 + 0.03 * std::sin(x * 0.21) + 0.02 * std::sin(x * 0.07)));
-      }
-      cairo_line_to(m_cr, w + 2, 0);
-      cairo_close_path(m_cr);
-      set(mix(m_palette["white"], l.farBack, 0.2));
-      cairo_fill(m_cr);
-      cairo_restore(m_cr);
-      const auto near = saw(band * 0.8, 7, band * 0.32, 0.55);
-      ridge(near, l.far, 2);
+    case FarShape::Peaks:
+      farPeaks(w, h, layer, random);
       break;
-    }
-    case FarShape::Mesas: {
-      // flat-topped cliffs standing out of a plain, banded, a shaded side to each
-      ridge(wave(band * 0.55, band * 0.04, band * 0.02, 0.9), l.farBack, 0);
-      const double plain = band * 0.8;
-      for (int k = 0; k < 3; ++k) {
-        const double x = (k + 0.15 + 0.3 * random.next()) * w / 3;
-        const double width = w * (0.12 + 0.1 * random.next());
-        const double top = band * (0.2 + 0.2 * random.next());
-        for (double dx : {-w, 0.0, w}) {
-          const double x0 = x + dx;
-          cairo_new_path(m_cr);
-          cairo_move_to(m_cr, x0 - width * 0.15, plain);
-          cairo_line_to(m_cr, x0, top + band * 0.02);
-          cairo_line_to(m_cr, x0 + width * 0.06, top);
-          cairo_line_to(m_cr, x0 + width * 0.94, top);
-          cairo_line_to(m_cr, x0 + width, top + band * 0.03);
-          cairo_line_to(m_cr, x0 + width * 1.2, plain);
-          cairo_close_path(m_cr);
-          set(l.far);
-          cairo_fill_preserve(m_cr);
-          cairo_save(m_cr);
-          cairo_clip(m_cr);
-          set(l.far.shade(-0.12));
-          cairo_rectangle(m_cr, x0 + width * 0.7, top, width * 0.6, plain - top);
-          cairo_fill(m_cr);
-          set(l.far.shade(0.12));
-          for (int b = 1; b <= 3; ++b) {
-            cairo_rectangle(m_cr, x0 - width * 0.2, top + (plain - top) * b / 4.0, width * 1.5, band * 0.012);
-          }
-          cairo_fill(m_cr);
-          cairo_restore(m_cr);
-        }
-      }
-      ridge(wave(plain, band * 0.015, band * 0.01, 0.4), mix(l.far, l.farBack, 0.4), 0);
+    case FarShape::Mesas:
+      farMesas(w, h, layer, random);
       break;
-    }
-    case FarShape::Spires: {
-      // the thorn peak: a tall crooked spire in the middle of a row of smaller ones
-      ridge(saw(band * 0.7, 6, band * 0.28, 0.1), l.farBack, 0);
-      auto spires = [&](double x) {
-        const double t = x / w;
-        const double peak = std::exp(-std::pow((t - 0.45) / 0.09, 2)) * band * 0.62;
-        const double thorn = std::pow(std::abs(std::sin(2 * kPi * 9 * t)), 6.0) * band * 0.1;
-        return band * 0.85 - peak - thorn - band * 0.08 * std::sin(2 * kPi * 2 * t);
-      };
-      ridge(spires, l.far, 2);
+    case FarShape::Spires:
+      farSpires(w, h, layer, random);
       break;
-    }
   }
   Painter::clearStripEdges(m_cr, w, h);
+}
+
+void LookPainter::farHills(double w, double h, const FarLayer& layer, Scatter& random) {
+  const LevelLook& l = m_look;
+  const auto& band = layer.band;
+  const auto& ridge = layer.ridge;
+  const auto& wave = layer.wave;
+  const auto back = wave(band * 0.5, band * 0.12, band * 0.05, 0.8);
+  ridge(back, l.farBack, 0);
+  // hedgerows and lone trees on the far slope
+  for (int k = 0; k < 7; ++k) {
+    const double x = (k + 0.4) * w / 7;
+    set(l.farBack.shade(-0.08));
+    circle(x, back(x) - band * 0.03, band * 0.035);
+    circle(x + band * 0.04, back(x) - band * 0.02, band * 0.03);
+    cairo_fill(m_cr);
+  }
+  const auto front = wave(band * 0.66, band * 0.1, band * 0.04, 2.1);
+  ridge(front, l.far, 2);
+  // patches of flowers in the meadow
+  for (int k = 0; k < 10; ++k) {
+    const double x = random.next() * w;
+    const double y = front(x) + band * (0.06 + 0.2 * random.next());
+    for (double dx : {-w, 0.0, w}) {
+      set((k % 2 ? mix(m_palette["white"], l.far, 0.35) : mix(m_palette["pink"], l.far, 0.4)));
+      ellipse(x + dx, y, w * 0.03, band * 0.012);
+      cairo_fill(m_cr);
+    }
+  }
+}
+
+void LookPainter::farMounds(double w, double h, const FarLayer& layer, Scatter& random) {
+  const LevelLook& l = m_look;
+  const auto& band = layer.band;
+  const auto& ridge = layer.ridge;
+  const auto& wave = layer.wave;
+  ridge(wave(band * 0.5, band * 0.08, band * 0.04, 0.5), l.farBack, 0);
+  const auto front = wave(band * 0.72, band * 0.05, band * 0.02, 1.7);
+  ridge(front, l.far, 0);
+  // mossy boulders, each with a lighter cap of moss
+  for (int k = 0; k < 6; ++k) {
+    const double x = (k + 0.3 + 0.4 * random.next()) * w / 6;
+    const double r = band * (0.1 + 0.08 * random.next());
+    for (double dx : {-w, 0.0, w}) {
+      set(mix(l.far, m_palette["stone"], 0.3).shade(-0.1));
+      ellipse(x + dx, front(x) - r * 0.3, r * 1.3, r);
+      cairo_fill(m_cr);
+      set(mix(l.far, m_palette["leaf"], 0.25));
+      ellipse(x + dx - r * 0.1, front(x) - r * 0.85, r * 1.0, r * 0.45);
+      cairo_fill(m_cr);
+    }
+  }
+}
+
+void LookPainter::farRoots(double w, double h, const FarLayer& layer, Scatter& random) {
+  const LevelLook& l = m_look;
+  const auto& band = layer.band;
+  const auto& ridge = layer.ridge;
+  const auto& wave = layer.wave;
+  ridge(wave(band * 0.55, band * 0.06, band * 0.03, 0.3), l.farBack, 0);
+  // great roots arching over the ground, from one trunk's foot to the next
+  const double base = band * 0.82;
+  for (int k = 0; k < 4; ++k) {
+    const double x0 = (k + 0.1) * w / 4;
+    const double x1 = x0 + w / 4 * (0.7 + 0.25 * random.next());
+    const double top = band * (0.15 + 0.25 * random.next());
+    const double thick = band * (0.05 + 0.03 * random.next());
+    for (double dx : {-w, 0.0, w}) {
+      set(l.far.shade(-0.06));
+      cairo_set_line_width(m_cr, thick);
+      cairo_set_line_cap(m_cr, CAIRO_LINE_CAP_ROUND);
+      cairo_move_to(m_cr, x0 + dx, base);
+      cairo_curve_to(m_cr, x0 + dx, top, x1 + dx, top, x1 + dx, base);
+      cairo_stroke(m_cr);
+      set(l.far.shade(0.12));
+      cairo_set_line_width(m_cr, thick * 0.3);
+      cairo_move_to(m_cr, x0 + dx - thick * 0.2, base - thick);
+      cairo_curve_to(m_cr, x0 + dx - thick * 0.2, top - thick * 0.2, x1 + dx, top - thick * 0.2,
+                     x1 + dx - thick * 0.2, base - thick);
+      cairo_stroke(m_cr);
+    }
+  }
+  ridge(wave(base, band * 0.02, band * 0.01, 1.0), l.far, 0);
+}
+
+// far snowy mountains, then a nearer row of grey ones
+void LookPainter::farPeaks(double w, double h, const FarLayer& layer, Scatter& random) {
+  const LevelLook& l = m_look;
+  const auto& band = layer.band;
+  const auto& ridge = layer.ridge;
+  const auto& saw = layer.saw;
+  const auto& steps = layer.steps;
+  const auto far = saw(band * 0.62, 5, band * 0.5, 0.2);
+  ridge(far, l.farBack, 0);
+  // the snow on the far peaks: the part of each above a line, a little ragged
+  cairo_save(m_cr);
+  cairo_new_path(m_cr);
+  cairo_move_to(m_cr, -2, h);
+  for (int x = -2; x <= steps; x += 2) cairo_line_to(m_cr, x, far(x));
+  cairo_line_to(m_cr, w + 2, h);
+  cairo_close_path(m_cr);
+  cairo_clip(m_cr);
+  cairo_new_path(m_cr);
+  cairo_move_to(m_cr, -2, 0);
+  for (int x = -2; x <= steps; x += 8) {
+    cairo_line_to(m_cr, x, band * (0.3 + 0.03 * std::sin(x * 0.21) + 0.02 * std::sin(x * 0.07)));
+  }
+  cairo_line_to(m_cr, w + 2, 0);
+  cairo_close_path(m_cr);
+  set(mix(m_palette["white"], l.farBack, 0.2));
+  cairo_fill(m_cr);
+  cairo_restore(m_cr);
+  const auto near = saw(band * 0.8, 7, band * 0.32, 0.55);
+  ridge(near, l.far, 2);
+}
+
+// flat-topped cliffs standing out of a plain, banded, a shaded side to each
+void LookPainter::farMesas(double w, double h, const FarLayer& layer, Scatter& random) {
+  const LevelLook& l = m_look;
+  const auto& band = layer.band;
+  const auto& ridge = layer.ridge;
+  const auto& wave = layer.wave;
+  ridge(wave(band * 0.55, band * 0.04, band * 0.02, 0.9), l.farBack, 0);
+  const double plain = band * 0.8;
+  for (int k = 0; k < 3; ++k) {
+    const double x = (k + 0.15 + 0.3 * random.next()) * w / 3;
+    const double width = w * (0.12 + 0.1 * random.next());
+    const double top = band * (0.2 + 0.2 * random.next());
+    for (double dx : {-w, 0.0, w}) {
+      const double x0 = x + dx;
+      cairo_new_path(m_cr);
+      cairo_move_to(m_cr, x0 - width * 0.15, plain);
+      cairo_line_to(m_cr, x0, top + band * 0.02);
+      cairo_line_to(m_cr, x0 + width * 0.06, top);
+      cairo_line_to(m_cr, x0 + width * 0.94, top);
+      cairo_line_to(m_cr, x0 + width, top + band * 0.03);
+      cairo_line_to(m_cr, x0 + width * 1.2, plain);
+      cairo_close_path(m_cr);
+      set(l.far);
+      cairo_fill_preserve(m_cr);
+      cairo_save(m_cr);
+      cairo_clip(m_cr);
+      set(l.far.shade(-0.12));
+      cairo_rectangle(m_cr, x0 + width * 0.7, top, width * 0.6, plain - top);
+      cairo_fill(m_cr);
+      set(l.far.shade(0.12));
+      for (int b = 1; b <= 3; ++b) {
+        cairo_rectangle(m_cr, x0 - width * 0.2, top + (plain - top) * b / 4.0, width * 1.5, band * 0.012);
+      }
+      cairo_fill(m_cr);
+      cairo_restore(m_cr);
+    }
+  }
+  ridge(wave(plain, band * 0.015, band * 0.01, 0.4), mix(l.far, l.farBack, 0.4), 0);
+}
+
+// the thorn peak: a tall crooked spire in the middle of a row of smaller ones
+void LookPainter::farSpires(double w, double h, const FarLayer& layer, Scatter& random) {
+  const LevelLook& l = m_look;
+  const auto& band = layer.band;
+  const auto& ridge = layer.ridge;
+  const auto& saw = layer.saw;
+  ridge(saw(band * 0.7, 6, band * 0.28, 0.1), l.farBack, 0);
+  auto spires = [&](double x) {
+    const double t = x / w;
+    const double peak = std::exp(-std::pow((t - 0.45) / 0.09, 2)) * band * 0.62;
+    const double thorn = std::pow(std::abs(std::sin(2 * kPi * 9 * t)), 6.0) * band * 0.1;
+    return band * 0.85 - peak - thorn - band * 0.08 * std::sin(2 * kPi * 2 * t);
+  };
+  ridge(spires, l.far, 2);
 }
 
 // ---- the near layer
@@ -447,173 +491,24 @@ void LookPainter::bushes(double w, double h) {
       cairo_fill(m_cr);
     }
   };
+  const NearLayer layer{band, base, line, tree};
   switch (l.nearShape) {
     case NearShape::RoundTrees:
-    case NearShape::AutumnTrees: {
-      const bool autumn = l.nearShape == NearShape::AutumnTrees;
-      for (int k = 0; k < 4; ++k) {
-        const double x = (k + 0.3) * w / 4;
-        const Colour leaf = autumn && k % 2 ? mix(l.leaf, m_palette["accent"], 0.4) : l.leaf;
-        tree(x, band * (k % 2 ? 0.5 : 0.36), band * (k % 2 ? 0.16 : 0.13), leaf, l.leafDark);
-      }
-      for (int k = 0; k < 9; ++k) {
-        const double x = (k + 0.5) * w / 9;
-        const double r = band * (k % 3 == 0 ? 0.12 : 0.08);
-        for (double dx : {-w, 0.0, w}) {
-          outlined([&] { circle(x + dx, base - r * 0.4, r); }, autumn ? l.leafDark.shade(0.1) : l.leafDark,
-                   1.5, line);
-          set(l.leaf);
-          circle(x + dx - r * 0.25, base - r * 0.65, r * 0.5);
-          cairo_fill(m_cr);
-          if (!autumn && k % 2 == 0) {
-            set(mix(l.flowerB, l.haze, 0.3));
-            circle(x + dx + r * 0.3, base - r * 0.8, r * 0.12);
-            circle(x + dx - r * 0.5, base - r * 0.2, r * 0.12);
-            cairo_fill(m_cr);
-          }
-        }
-      }
+    case NearShape::AutumnTrees:
+      nearTrees(w, h, layer, random);
       break;
-    }
-    case NearShape::Ferns: {
-      // ferns: arched fronds of leaflets, and mushrooms between them
-      for (int k = 0; k < 8; ++k) {
-        const double x = (k + 0.5) * w / 8;
-        const double size = band * (0.32 + 0.16 * random.next());
-        for (double dx : {-w, 0.0, w}) {
-          for (int f = -2; f <= 2; ++f) {
-            const double angle = -kPi / 2 + f * 0.45;
-            const double ex = x + dx + std::cos(angle) * size * 1.1;
-            const double ey = base + std::sin(angle) * size;
-            set(f % 2 ? l.leafDark : l.leaf);
-            cairo_set_line_width(m_cr, 3);
-            cairo_move_to(m_cr, x + dx, base);
-            cairo_curve_to(m_cr, x + dx, base - size * 0.5, ex - f * size * 0.1, ey, ex + f * size * 0.25,
-                           ey + size * 0.25);
-            cairo_stroke(m_cr);
-            for (int m = 1; m <= 5; ++m) {
-              const double t = m / 6.0;
-              const double px = x + dx + (ex - x - dx) * t + f * size * 0.05 * t;
-              const double py = base + (ey - base) * t * (1.2 - 0.3 * t);
-              ellipse(px, py, size * 0.09 * (1 - t * 0.5), size * 0.04);
-            }
-            cairo_fill(m_cr);
-          }
-          if (k % 3 == 1) {
-            const double mx = x + dx + w / 16;
-            outlined([&] { cairo_rectangle(m_cr, mx - 4, base - band * 0.08, 8, band * 0.08); },
-                     m_palette["cream"].shade(-0.1), 1.2, line);
-            outlined(
-                [&] {
-                  cairo_new_sub_path(m_cr);
-                  cairo_arc(m_cr, mx, base - band * 0.08, band * 0.05, kPi, 2 * kPi);
-                  cairo_close_path(m_cr);
-                },
-                mix(m_palette["danger"], l.haze, 0.35), 1.2, line);
-          }
-        }
-      }
+    case NearShape::Ferns:
+      nearFerns(w, h, layer, random);
       break;
-    }
-    case NearShape::RootTangle: {
-      // roots looping out of the bank and back into it, and the round doors of burrows
-      for (int k = 0; k < 7; ++k) {
-        const double x = (k + 0.2) * w / 7;
-        const double span = w / 7 * (0.6 + 0.5 * random.next());
-        const double top = base - band * (0.1 + 0.25 * random.next());
-        const double thick = 6 + 8 * random.next();
-        for (double dx : {-w, 0.0, w}) {
-          cairo_set_line_cap(m_cr, CAIRO_LINE_CAP_ROUND);
-          set(line);
-          cairo_set_line_width(m_cr, thick + 3);
-          cairo_move_to(m_cr, x + dx, base + 4);
-          cairo_curve_to(m_cr, x + dx, top, x + dx + span, top, x + dx + span, base + 4);
-          cairo_stroke(m_cr);
-          set(l.trunk);
-          cairo_set_line_width(m_cr, thick);
-          cairo_move_to(m_cr, x + dx, base + 4);
-          cairo_curve_to(m_cr, x + dx, top, x + dx + span, top, x + dx + span, base + 4);
-          cairo_stroke(m_cr);
-        }
-      }
-      for (int k = 0; k < 9; ++k) {
-        const double x = (k + 0.5) * w / 9;
-        const double r = band * (k % 2 ? 0.06 : 0.09);
-        for (double dx : {-w, 0.0, w}) {
-          outlined([&] { circle(x + dx, base - r * 0.3, r); }, k % 3 ? l.leafDark : l.leaf, 1.5, line);
-        }
-      }
+    case NearShape::RootTangle:
+      nearRootTangle(w, h, layer, random);
       break;
-    }
-    case NearShape::WindPines: {
-      // pines bent by the wind, leaning the way it blows, and a few boulders
-      for (int k = 0; k < 6; ++k) {
-        const double x = (k + 0.3 + 0.3 * random.next()) * w / 6;
-        const double tall = band * (0.35 + 0.25 * random.next());
-        const double lean = tall * 0.25;
-        for (double dx : {-w, 0.0, w}) {
-          outlined([&] { cairo_rectangle(m_cr, x + dx - 3, base - tall * 0.3, 6, tall * 0.3 + 4); }, l.trunk,
-                   1.5, line);
-          for (int t = 0; t < 3; ++t) {
-            const double y0 = base - tall * (0.2 + 0.26 * t);
-            const double half = tall * (0.3 - 0.07 * t);
-            outlined(
-                [&] {
-                  cairo_move_to(m_cr, x + dx - half + lean * t * 0.2, y0);
-                  cairo_line_to(m_cr, x + dx + half * 1.2 + lean * t * 0.3, y0 + 2);
-                  cairo_line_to(m_cr, x + dx + lean * (t + 1) * 0.45, y0 - tall * 0.36);
-                  cairo_close_path(m_cr);
-                },
-                t % 2 ? l.leaf : l.leafDark, 1.5, line);
-          }
-        }
-      }
-      for (int k = 0; k < 5; ++k) {
-        const double x = (k + 0.7) * w / 5;
-        const double r = band * (0.05 + 0.05 * random.next());
-        for (double dx : {-w, 0.0, w}) {
-          outlined([&] { ellipse(x + dx, base - r * 0.4, r * 1.4, r); }, mix(m_palette["stone"], l.haze, 0.3),
-                   1.5, line);
-        }
-      }
+    case NearShape::WindPines:
+      nearWindPines(w, h, layer, random);
       break;
-    }
-    case NearShape::Silhouettes: {
-      // flat-crowned trees and tall grass dark against the low sun, a warm rim on top
-      const Colour rim = mix(l.haze, m_palette["accent"], 0.4);
-      for (int k = 0; k < 3; ++k) {
-        const double x = (k + 0.4) * w / 3;
-        const double tall = band * (0.45 + 0.15 * (k % 2));
-        for (double dx : {-w, 0.0, w}) {
-          set(l.trunk);
-          cairo_set_line_width(m_cr, 7);
-          cairo_move_to(m_cr, x + dx, base + 4);
-          cairo_curve_to(m_cr, x + dx + 6, base - tall * 0.5, x + dx - 10, base - tall * 0.7, x + dx + 4,
-                         base - tall);
-          cairo_stroke(m_cr);
-          set(rim);
-          ellipse(x + dx + 4, base - tall - 4, band * 0.24, band * 0.06);
-          cairo_fill(m_cr);
-          set(l.leafDark);
-          ellipse(x + dx + 4, base - tall + 2, band * 0.24, band * 0.065);
-          ellipse(x + dx - band * 0.1, base - tall + band * 0.03, band * 0.12, band * 0.045);
-          cairo_fill(m_cr);
-        }
-      }
-      for (int k = 0; k < 10; ++k) {
-        const double x = (k + 0.5) * w / 10;
-        const double r = band * (k % 3 == 0 ? 0.09 : 0.06);
-        for (double dx : {-w, 0.0, w}) {
-          set(rim);
-          circle(x + dx, base - r * 0.5, r);
-          cairo_fill(m_cr);
-          set(l.leaf);
-          circle(x + dx + 2, base - r * 0.4 + 2, r);
-          cairo_fill(m_cr);
-        }
-      }
+    case NearShape::Silhouettes:
+      nearSilhouettes(w, h, layer, random);
       break;
-    }
   }
   // the bank: its own colour at the top, down into a deep shadow a band lower
   cairo_pattern_t* bank = cairo_pattern_create_linear(0, base, 0, base + band * 1.2);
@@ -629,6 +524,191 @@ void LookPainter::bushes(double w, double h) {
   cairo_rectangle(m_cr, 0, base, w, 2);
   cairo_fill(m_cr);
   Painter::clearStripEdges(m_cr, w, h);
+}
+
+void LookPainter::nearTrees(double w, double h, const NearLayer& layer, Scatter& random) {
+  const LevelLook& l = m_look;
+  const auto& band = layer.band;
+  const auto& base = layer.base;
+  const auto& line = layer.line;
+  const auto& tree = layer.tree;
+  const bool autumn = l.nearShape == NearShape::AutumnTrees;
+  for (int k = 0; k < 4; ++k) {
+    const double x = (k + 0.3) * w / 4;
+    const Colour leaf = autumn && k % 2 ? mix(l.leaf, m_palette["accent"], 0.4) : l.leaf;
+    tree(x, band * (k % 2 ? 0.5 : 0.36), band * (k % 2 ? 0.16 : 0.13), leaf, l.leafDark);
+  }
+  for (int k = 0; k < 9; ++k) {
+    const double x = (k + 0.5) * w / 9;
+    const double r = band * (k % 3 == 0 ? 0.12 : 0.08);
+    for (double dx : {-w, 0.0, w}) {
+      outlined([&] { circle(x + dx, base - r * 0.4, r); }, autumn ? l.leafDark.shade(0.1) : l.leafDark, 1.5,
+               line);
+      set(l.leaf);
+      circle(x + dx - r * 0.25, base - r * 0.65, r * 0.5);
+      cairo_fill(m_cr);
+      if (!autumn && k % 2 == 0) {
+        set(mix(l.flowerB, l.haze, 0.3));
+        circle(x + dx + r * 0.3, base - r * 0.8, r * 0.12);
+        circle(x + dx - r * 0.5, base - r * 0.2, r * 0.12);
+        cairo_fill(m_cr);
+      }
+    }
+  }
+}
+
+// ferns: arched fronds of leaflets, and mushrooms between them
+void LookPainter::nearFerns(double w, double h, const NearLayer& layer, Scatter& random) {
+  const LevelLook& l = m_look;
+  const auto& band = layer.band;
+  const auto& base = layer.base;
+  const auto& line = layer.line;
+  for (int k = 0; k < 8; ++k) {
+    const double x = (k + 0.5) * w / 8;
+    const double size = band * (0.32 + 0.16 * random.next());
+    for (double dx : {-w, 0.0, w}) {
+      for (int f = -2; f <= 2; ++f) {
+        const double angle = -kPi / 2 + f * 0.45;
+        const double ex = x + dx + std::cos(angle) * size * 1.1;
+        const double ey = base + std::sin(angle) * size;
+        set(f % 2 ? l.leafDark : l.leaf);
+        cairo_set_line_width(m_cr, 3);
+        cairo_move_to(m_cr, x + dx, base);
+        cairo_curve_to(m_cr, x + dx, base - size * 0.5, ex - f * size * 0.1, ey, ex + f * size * 0.25,
+                       ey + size * 0.25);
+        cairo_stroke(m_cr);
+        for (int m = 1; m <= 5; ++m) {
+          const double t = m / 6.0;
+          const double px = x + dx + (ex - x - dx) * t + f * size * 0.05 * t;
+          const double py = base + (ey - base) * t * (1.2 - 0.3 * t);
+          ellipse(px, py, size * 0.09 * (1 - t * 0.5), size * 0.04);
+        }
+        cairo_fill(m_cr);
+      }
+      if (k % 3 == 1) {
+        const double mx = x + dx + w / 16;
+        outlined([&] { cairo_rectangle(m_cr, mx - 4, base - band * 0.08, 8, band * 0.08); },
+                 m_palette["cream"].shade(-0.1), 1.2, line);
+        outlined(
+            [&] {
+              cairo_new_sub_path(m_cr);
+              cairo_arc(m_cr, mx, base - band * 0.08, band * 0.05, kPi, 2 * kPi);
+              cairo_close_path(m_cr);
+            },
+            mix(m_palette["danger"], l.haze, 0.35), 1.2, line);
+      }
+    }
+  }
+}
+
+// roots looping out of the bank and back into it, and the round doors of burrows
+void LookPainter::nearRootTangle(double w, double h, const NearLayer& layer, Scatter& random) {
+  const LevelLook& l = m_look;
+  const auto& band = layer.band;
+  const auto& base = layer.base;
+  const auto& line = layer.line;
+  for (int k = 0; k < 7; ++k) {
+    const double x = (k + 0.2) * w / 7;
+    const double span = w / 7 * (0.6 + 0.5 * random.next());
+    const double top = base - band * (0.1 + 0.25 * random.next());
+    const double thick = 6 + 8 * random.next();
+    for (double dx : {-w, 0.0, w}) {
+      cairo_set_line_cap(m_cr, CAIRO_LINE_CAP_ROUND);
+      set(line);
+      cairo_set_line_width(m_cr, thick + 3);
+      cairo_move_to(m_cr, x + dx, base + 4);
+      cairo_curve_to(m_cr, x + dx, top, x + dx + span, top, x + dx + span, base + 4);
+      cairo_stroke(m_cr);
+      set(l.trunk);
+      cairo_set_line_width(m_cr, thick);
+      cairo_move_to(m_cr, x + dx, base + 4);
+      cairo_curve_to(m_cr, x + dx, top, x + dx + span, top, x + dx + span, base + 4);
+      cairo_stroke(m_cr);
+    }
+  }
+  for (int k = 0; k < 9; ++k) {
+    const double x = (k + 0.5) * w / 9;
+    const double r = band * (k % 2 ? 0.06 : 0.09);
+    for (double dx : {-w, 0.0, w}) {
+      outlined([&] { circle(x + dx, base - r * 0.3, r); }, k % 3 ? l.leafDark : l.leaf, 1.5, line);
+    }
+  }
+}
+
+// pines bent by the wind, leaning the way it blows, and a few boulders
+void LookPainter::nearWindPines(double w, double h, const NearLayer& layer, Scatter& random) {
+  const LevelLook& l = m_look;
+  const auto& band = layer.band;
+  const auto& base = layer.base;
+  const auto& line = layer.line;
+  for (int k = 0; k < 6; ++k) {
+    const double x = (k + 0.3 + 0.3 * random.next()) * w / 6;
+    const double tall = band * (0.35 + 0.25 * random.next());
+    const double lean = tall * 0.25;
+    for (double dx : {-w, 0.0, w}) {
+      outlined([&] { cairo_rectangle(m_cr, x + dx - 3, base - tall * 0.3, 6, tall * 0.3 + 4); }, l.trunk, 1.5,
+               line);
+      for (int t = 0; t < 3; ++t) {
+        const double y0 = base - tall * (0.2 + 0.26 * t);
+        const double half = tall * (0.3 - 0.07 * t);
+        outlined(
+            [&] {
+              cairo_move_to(m_cr, x + dx - half + lean * t * 0.2, y0);
+              cairo_line_to(m_cr, x + dx + half * 1.2 + lean * t * 0.3, y0 + 2);
+              cairo_line_to(m_cr, x + dx + lean * (t + 1) * 0.45, y0 - tall * 0.36);
+              cairo_close_path(m_cr);
+            },
+            t % 2 ? l.leaf : l.leafDark, 1.5, line);
+      }
+    }
+  }
+  for (int k = 0; k < 5; ++k) {
+    const double x = (k + 0.7) * w / 5;
+    const double r = band * (0.05 + 0.05 * random.next());
+    for (double dx : {-w, 0.0, w}) {
+      outlined([&] { ellipse(x + dx, base - r * 0.4, r * 1.4, r); }, mix(m_palette["stone"], l.haze, 0.3),
+               1.5, line);
+    }
+  }
+}
+
+// flat-crowned trees and tall grass dark against the low sun, a warm rim on top
+void LookPainter::nearSilhouettes(double w, double h, const NearLayer& layer, Scatter& random) {
+  const LevelLook& l = m_look;
+  const auto& band = layer.band;
+  const auto& base = layer.base;
+  const Colour rim = mix(l.haze, m_palette["accent"], 0.4);
+  for (int k = 0; k < 3; ++k) {
+    const double x = (k + 0.4) * w / 3;
+    const double tall = band * (0.45 + 0.15 * (k % 2));
+    for (double dx : {-w, 0.0, w}) {
+      set(l.trunk);
+      cairo_set_line_width(m_cr, 7);
+      cairo_move_to(m_cr, x + dx, base + 4);
+      cairo_curve_to(m_cr, x + dx + 6, base - tall * 0.5, x + dx - 10, base - tall * 0.7, x + dx + 4,
+                     base - tall);
+      cairo_stroke(m_cr);
+      set(rim);
+      ellipse(x + dx + 4, base - tall - 4, band * 0.24, band * 0.06);
+      cairo_fill(m_cr);
+      set(l.leafDark);
+      ellipse(x + dx + 4, base - tall + 2, band * 0.24, band * 0.065);
+      ellipse(x + dx - band * 0.1, base - tall + band * 0.03, band * 0.12, band * 0.045);
+      cairo_fill(m_cr);
+    }
+  }
+  for (int k = 0; k < 10; ++k) {
+    const double x = (k + 0.5) * w / 10;
+    const double r = band * (k % 3 == 0 ? 0.09 : 0.06);
+    for (double dx : {-w, 0.0, w}) {
+      set(rim);
+      circle(x + dx, base - r * 0.5, r);
+      cairo_fill(m_cr);
+      set(l.leaf);
+      circle(x + dx + 2, base - r * 0.4 + 2, r);
+      cairo_fill(m_cr);
+    }
+  }
 }
 
 // ---- the ground
