@@ -499,6 +499,19 @@ void Painter::icon(const std::string& name, double cx, double cy, double size, b
   const double o = size > 40 ? 3 : 2;
   const Colour white = colour("white");
   auto fillOr = [&](const char* natural) { return onButton ? white : colour(natural); };
+  if (iconMenus(name, cx, cy, size, onButton) || iconSounds(name, cx, cy, size, onButton) ||
+      iconMoves(name, cx, cy, size, onButton))
+    return;
+  solid([&] { circle(cx, cy, s * 0.5); }, fillOr("accent"), o);
+}
+
+// the menus' buttons (play, pause, restart, the arrows and back, options, gallery, heroes,
+// info, home, quit); false for another name
+bool Painter::iconMenus(const std::string& name, double cx, double cy, double size, bool onButton) {
+  const double s = size / 2;
+  const double o = size > 40 ? 3 : 2;
+  const Colour white = colour("white");
+  auto fillOr = [&](const char* natural) { return onButton ? white : colour(natural); };
   if (name == "play" || name == "playbig" || name == "next") {
     solid(
         [&] {
@@ -612,7 +625,20 @@ void Painter::icon(const std::string& name, double cx, double cy, double size, b
           cairo_close_path(m_cr);
         },
         colour("white"), o);
-  } else if (name == "skull") {
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// sounds and counts (skull, music, sound, stars, tooth, Vell, counter, the hands); false for
+// another name
+bool Painter::iconSounds(const std::string& name, double cx, double cy, double size, bool onButton) {
+  const double s = size / 2;
+  const double o = size > 40 ? 3 : 2;
+  const Colour white = colour("white");
+  auto fillOr = [&](const char* natural) { return onButton ? white : colour(natural); };
+  if (name == "skull") {
     solid(
         [&] {
           circle(cx, cy - s * 0.1, s * 0.55);
@@ -686,7 +712,20 @@ void Painter::icon(const std::string& name, double cx, double cy, double size, b
   } else if (name == "tap") {
     // The tapping hand, ring included, centred in its box.
     tappingHand(cx, cy + s * 0.17, s, o);
-  } else if (name == "jump") {
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// the hero's moves and the rest (jump, fly, fist, clock, heart, lock, new, bar); false for
+// another name
+bool Painter::iconMoves(const std::string& name, double cx, double cy, double size, bool onButton) {
+  const double s = size / 2;
+  const double o = size > 40 ? 3 : 2;
+  const Colour white = colour("white");
+  auto fillOr = [&](const char* natural) { return onButton ? white : colour(natural); };
+  if (name == "jump") {
     // The hand taps below, an arrow above it leaps up and forward.
     tappingHand(cx - s * 0.32, cy + s * 0.3, s * 0.78, o);
     stroke([&] { cairo_arc(m_cr, cx + s * 0.1, cy + s * 0.1, s * 0.55, -kPi * 0.95, -kPi * 0.3); },
@@ -777,8 +816,9 @@ void Painter::icon(const std::string& name, double cx, double cy, double size, b
     solid([&] { star(cx, cy, s * 0.4, s * 0.18, 5, 0); }, colour("white"), 1.5);
   } else if (name == "bar" || name == "tag") {
   } else {
-    solid([&] { circle(cx, cy, s * 0.5); }, fillOr("accent"), o);
+    return false;
   }
+  return true;
 }
 
 void Painter::tappingHand(double cx, double cy, double s, double o) {
@@ -1042,6 +1082,17 @@ void Painter::deco(const std::string& kind, double w, double h) {
   const double cy = h / 2;
   const double s = std::min(w, h) / 2 - 3;
   const double o = s > 30 ? 3 : 2;
+  if (decoLand(kind, w, h) || decoWild(kind, w, h) || decoKeepsakes(kind, w, h)) return;
+  solid([&] { star(cx, cy, s * 0.8, s * 0.5, 5, 0); }, colour("accent"), o);
+}
+
+// the land and its sky (trees, bushes, flowers, mushrooms, rocks, clouds, the sun and moon,
+// houses, fences, signs); false for another kind
+bool Painter::decoLand(const std::string& kind, double w, double h) {
+  const double cx = w / 2;
+  const double cy = h / 2;
+  const double s = std::min(w, h) / 2 - 3;
+  const double o = s > 30 ? 3 : 2;
   if (kind == "tree" || kind == "apple") {
     solid([&] { roundRect(cx - s * 0.15, cy, s * 0.3, s * 0.9, 3); }, colour("earth"), o);
     solid(
@@ -1148,7 +1199,20 @@ void Painter::deco(const std::string& kind, double w, double h) {
           cairo_close_path(m_cr);
         },
         kind == "flag" ? colour("danger") : colour("accent"), o);
-  } else if (kind == "bird") {
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// the wild (birds, fish, waves and boats, snow, pines and cacti, gems, stars, leaves); false for
+// another kind
+bool Painter::decoWild(const std::string& kind, double w, double h) {
+  const double cx = w / 2;
+  const double cy = h / 2;
+  const double s = std::min(w, h) / 2 - 3;
+  const double o = s > 30 ? 3 : 2;
+  if (kind == "bird") {
     bird(1, w, h);
   } else if (kind == "fish") {
     solid(
@@ -1250,7 +1314,20 @@ void Painter::deco(const std::string& kind, double w, double h) {
           cairo_close_path(m_cr);
         },
         colour("leaf"), o);
-  } else if (kind == "shell") {
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// keepsakes (shells, skulls, bones, keys, lanterns, crowns, hearts, tombs, grass, gifts); false
+// for another kind
+bool Painter::decoKeepsakes(const std::string& kind, double w, double h) {
+  const double cx = w / 2;
+  const double cy = h / 2;
+  const double s = std::min(w, h) / 2 - 3;
+  const double o = s > 30 ? 3 : 2;
+  if (kind == "shell") {
     solid([&] { star(cx, cy + s * 0.2, s * 0.85, s * 0.7, 7, 0); }, colour("pink"), o);
   } else if (kind == "skull") {
     icon("skull", cx, cy, 2 * s, false);
@@ -1340,8 +1417,9 @@ void Painter::deco(const std::string& kind, double w, double h) {
         },
         colour("accent"), 2);
   } else {
-    solid([&] { star(cx, cy, s * 0.8, s * 0.5, 5, 0); }, colour("accent"), o);
+    return false;
   }
+  return true;
 }
 
 void Painter::padButton(const std::string& label, double w, double h) {

@@ -68,6 +68,15 @@ class Painter {
   void panel(const std::string& kind, double w, double h);
   void button(bool round, const std::string& colourName, const std::string& icon, double w, double h);
   void icon(const std::string& name, double cx, double cy, double size, bool onButton);
+  // the menus' buttons (play, pause, restart, the arrows and back, options, gallery, heroes,
+  // info, home, quit); false for another name
+  bool iconMenus(const std::string& name, double cx, double cy, double size, bool onButton);
+  // sounds and counts (skull, music, sound, stars, tooth, Vell, counter, the hands); false for
+  // another name
+  bool iconSounds(const std::string& name, double cx, double cy, double size, bool onButton);
+  // the hero's moves and the rest (jump, fly, fist, clock, heart, lock, new, bar); false for
+  // another name
+  bool iconMoves(const std::string& name, double cx, double cy, double size, bool onButton);
   // A hand tapping with its raised finger, a ring where the finger meets the screen.
   void tappingHand(double cx, double cy, double s, double o);
   /// The round pad a touch hint of the HUD stands on, filling its w x h box.
@@ -86,6 +95,15 @@ class Painter {
   void worldBadge(int world, double w, double h);
   void disc(const std::string& kind, double w, double h);
   void deco(const std::string& kind, double w, double h);
+  // the land and its sky (trees, bushes, flowers, mushrooms, rocks, clouds, the sun and moon,
+  // houses, fences, signs); false for another kind
+  bool decoLand(const std::string& kind, double w, double h);
+  // the wild (birds, fish, waves and boats, snow, pines and cacti, gems, stars, leaves); false for
+  // another kind
+  bool decoWild(const std::string& kind, double w, double h);
+  // keepsakes (shells, skulls, bones, keys, lanterns, crowns, hearts, tombs, grass, gifts); false
+  // for another kind
+  bool decoKeepsakes(const std::string& kind, double w, double h);
   void padButton(const std::string& label, double w, double h);
   void bird(int frame, double w, double h);
   void medal(const std::string& kind, double w, double h);
