@@ -216,7 +216,19 @@ bool Painter::paintPicture(const std::vector<std::string>& words, double w, doub
     bird(toInt(words, 1), w, h);
   } else if (kind == "medal") {
     medal(word(words, 1), w, h);
-  } else if (kind == "glow") {
+  } else if (!paintEffect(kind, words, w, h) && !paintPlate(kind, words, w, h)) {
+    error = "unknown picture \"" + kind + "\"";
+    return false;
+  }
+  return true;
+}
+
+// glows, sparkles, confetti, puffs, gems, the trophy, the level's plates, ribbons and frames;
+// false for another kind
+bool Painter::paintEffect(const std::string& kind, const std::vector<std::string>& words, double w,
+                          double h) {
+  const double m = 4;  // room for the outline and the shadow
+  if (kind == "glow") {
     const std::string tint = word(words, 1);
     const Colour c = tint == "warm"   ? colour("cream")
                      : tint == "cool" ? colour("sky").shade(0.6)
@@ -316,7 +328,17 @@ bool Painter::paintPicture(const std::vector<std::string>& words, double w, doub
     cairo_fill(m_cr);
     // a picture still to earn: its frame with a lock in the middle
     if (word(words, 1) == "locked") icon("lock", w / 2, h / 2 - 2, std::min(w, h) * 0.45, false);
-  } else if (kind == "logo") {
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// the logo, signs, medallions, bubbles, the death screen's pictures, cards, dots and the
+// cursor; false for another kind
+bool Painter::paintPlate(const std::string& kind, const std::vector<std::string>& words, double w, double h) {
+  const double m = 4;  // room for the outline and the shadow
+  if (kind == "logo") {
     solid([&] { roundRect(m + 10, h * 0.18, w - 2 * m - 20, h * 0.64, 30); }, colour("leaf"), 3, true);
     text("TAVRIN", w / 2, h / 2, h * 0.42, colour("accent"), 4);
   } else if (kind == "sign") {
@@ -400,7 +422,6 @@ bool Painter::paintPicture(const std::vector<std::string>& words, double w, doub
         },
         colour("white"), 3, true);
   } else {
-    error = "unknown picture \"" + kind + "\"";
     return false;
   }
   return true;
@@ -1536,148 +1557,131 @@ bool Painter::paintBackground(const std::string& kind, double w, double h, std::
     }
     return true;
   }
-  if (kind == "splash") {
-    splash(w, h);
-  } else if (kind == "launch") {
-    launch(w, h);
-  } else if (kind == "tiles") {
-    tiles(w, h);
-  } else if (kind == "terraingrass") {
-    terrainGrass(w, h);
-  } else if (kind == "terrainrock") {
-    terrainRock(w, h);
-  } else if (kind == "terraincliff") {
-    terrainCliff(w, h);
-  } else if (kind == "terrainthorns") {
-    terrainThorns(w, h);
-  } else if (kind == "terrainthornsend") {
-    terrainThornsEnd(w, h);
-  } else if (kind == "terraintiles") {
-    terrainTiles(w, h);
-  } else if (kind == "terrainwater") {
-    terrainWater(w, h);
-  } else if (kind == "terrainplatform") {
-    terrainPlatform(w, h);
-  } else if (kind == "backdropclouds") {
-    backdropClouds(w, h);
-  } else if (const std::string mood = backdropMood(kind, "hills"); !mood.empty()) {
+  // the backgrounds a function of their own draws, by name
+  static const std::pair<const char*, void (Painter::*)(double, double)> kNamed[] = {
+      {"splash", &Painter::splash},
+      {"launch", &Painter::launch},
+      {"tiles", &Painter::tiles},
+      {"terraingrass", &Painter::terrainGrass},
+      {"terrainrock", &Painter::terrainRock},
+      {"terraincliff", &Painter::terrainCliff},
+      {"terrainthorns", &Painter::terrainThorns},
+      {"terrainthornsend", &Painter::terrainThornsEnd},
+      {"terraintiles", &Painter::terrainTiles},
+      {"terrainwater", &Painter::terrainWater},
+      {"terrainplatform", &Painter::terrainPlatform},
+      {"backdropclouds", &Painter::backdropClouds},
+      {"backdropnightsky", &Painter::backdropNightSky},
+      {"backdropnightmoon", &Painter::backdropNightMoon},
+      {"backdropstormsky", &Painter::backdropStormSky},
+      {"backdropwoodsky", &Painter::backdropWoodSky},
+      {"particledot", &Painter::particleDot},
+      {"particlespark", &Painter::particleSpark},
+      {"particleleaf", &Painter::particleLeaf},
+      {"rope", &Painter::rope},
+      {"ropebranch", &Painter::ropeBranch},
+      {"tether", &Painter::tether},
+      {"vinestrip", &Painter::vineStrip},
+      // the vine's body alone, tiling along u: the platform tree's branches
+      {"vinebody", &Painter::vineBody},
+      {"firestrip", &Painter::fireStrip},
+      {"geysercolumn", &Painter::geyserColumn},
+      {"windtunnel", &Painter::windTunnel},
+      {"geyservent", &Painter::geyserVent},
+      {"particledrop", &Painter::particleDrop},
+      {"crate", &Painter::crate},
+      {"goalflag", &Painter::goalFlag},
+      {"deathpattern", &Painter::deathPattern},
+      {"gradient", &Painter::darkGradient},
+      {"gamepad", &Painter::gamePad},
+  };
+  for (const auto& [name, draw] : kNamed) {
+    if (kind == name) {
+      (this->*draw)(w, h);
+      return true;
+    }
+  }
+  if (const std::string mood = backdropMood(kind, "hills"); !mood.empty()) {
     backdropHills(w, h, mood);
   } else if (const std::string mood = backdropMood(kind, "bushes"); !mood.empty()) {
     backdropBushes(w, h, mood);
-  } else if (kind == "backdropnightsky") {
-    backdropNightSky(w, h);
-  } else if (kind == "backdropnightmoon") {
-    backdropNightMoon(w, h);
-  } else if (kind == "backdropstormsky") {
-    backdropStormSky(w, h);
-  } else if (kind == "backdropwoodsky") {
-    backdropWoodSky(w, h);
   } else if (caveBackground(kind, w, h) || cragBackground(kind, w, h)) {
     // world 2's caves, and the crags over world 1's pools
-  } else if (kind == "particledot") {
-    particleDot(w, h);
-  } else if (kind == "particlespark") {
-    particleSpark(w, h);
-  } else if (kind == "particleleaf") {
-    particleLeaf(w, h);
-  } else if (kind == "rope") {
-    rope(w, h);
-  } else if (kind == "ropebranch") {
-    ropeBranch(w, h);
-  } else if (kind == "tether") {
-    tether(w, h);
-  } else if (kind == "vinestrip") {
-    vineStrip(w, h);
-  } else if (kind == "vinebody") {
-    // the vine's body alone, tiling along u: the platform tree's branches
-    vineBody(w, h);
-  } else if (kind == "firestrip") {
-    fireStrip(w, h);
   } else if (kind == "lavafall" || kind == "waterfall") {
     fluidFall(kind == "lavafall", w, h);
-  } else if (kind == "geysercolumn") {
-    geyserColumn(w, h);
-  } else if (kind == "windtunnel") {
-    windTunnel(w, h);
-  } else if (kind == "geyservent") {
-    geyserVent(w, h);
-  } else if (kind == "particledrop") {
-    particleDrop(w, h);
-  } else if (kind == "crate") {
-    crate(w, h);
-  } else if (kind == "goalflag") {
-    goalFlag(w, h);
   } else if (kind == "vell" || kind == "heart") {
     rewardSprite(kind, w, h);
   } else if (kind == "bubblevell" || kind == "bubbleheart") {
     bubbleSprite(kind.substr(6), w, h);
-  } else if (kind == "deathpattern") {
-    set(colour("night_dark"));
-    cairo_paint(m_cr);
-    // A tiling pattern: the drawing repeats every 128 px both ways. The tooth screen shows
-    // it 2.5 times wider and 3 times taller: the shapes are squashed to look round there.
-    // dim, so that the keeper and his row of teeth stay in front
-    const Colour ink = colour("purple_dark").shade(-0.4);
-    const Colour line = colour("night_dark");
-    for (double y = 0; y < h; y += 128) {
-      for (double x = 0; x < w; x += 128) {
-        cairo_save(m_cr);
-        cairo_scale(m_cr, 1.0, 2.5 / 3.0);
-        const double sy = 3.0 / 2.5;
-        // a little skull
-        solid(
-            [&] {
-              circle(x + 32, (y + 30) * sy, 13);
-              roundRect(x + 24, (y + 30) * sy + 6, 16, 11, 3);
-            },
-            ink, 2);
-        set(line);
-        circle(x + 27, (y + 30) * sy + 1, 3.8);
-        circle(x + 37, (y + 30) * sy + 1, 3.8);
-        cairo_fill(m_cr);
-        // two crossed bones
-        for (const double turn : {0.6, -0.6}) {
-          cairo_save(m_cr);
-          cairo_translate(m_cr, x + 96, (y + 96) * sy);
-          cairo_rotate(m_cr, turn);
-          solid(
-              [&] {
-                roundRect(-15, -3, 30, 6, 3);
-                circle(-15, -4, 4);
-                circle(-15, 4, 4);
-                circle(15, -4, 4);
-                circle(15, 4, 4);
-              },
-              ink, 2);
-          cairo_restore(m_cr);
-        }
-        // and two sparks of light between them
-        set(colour("purple").withAlpha(0.5));
-        star(x + 96, (y + 32) * sy, 6, 2.2, 4, 0);
-        star(x + 32, (y + 96) * sy, 6, 2.2, 4, 0);
-        cairo_fill(m_cr);
-        cairo_restore(m_cr);
-      }
-    }
-  } else if (kind == "gradient") {
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
-    const Colour c = colour("night_dark");
-    cairo_pattern_add_color_stop_rgba(g, 0, c.r, c.g, c.b, 0);
-    cairo_pattern_add_color_stop_rgba(g, 1, c.r, c.g, c.b, 0.95);
-    cairo_set_source(m_cr, g);
-    cairo_paint(m_cr);
-    cairo_pattern_destroy(g);
   } else if (kind == "title1" || kind == "title2") {
     titleCard(kind == "title1" ? 0 : 1, w, h);
   } else if (kind.rfind("tuto", 0) == 0) {
     if (!tutorial(std::atoi(kind.c_str() + 4), w, h, error)) return false;
-  } else if (kind == "gamepad") {
-    gamePad(w, h);
   } else {
     error = "unknown background \"" + kind + "\"";
     return false;
   }
   return true;
+}
+
+void Painter::deathPattern(double w, double h) {
+  set(colour("night_dark"));
+  cairo_paint(m_cr);
+  // A tiling pattern: the drawing repeats every 128 px both ways. The tooth screen shows
+  // it 2.5 times wider and 3 times taller: the shapes are squashed to look round there.
+  // dim, so that the keeper and his row of teeth stay in front
+  const Colour ink = colour("purple_dark").shade(-0.4);
+  const Colour line = colour("night_dark");
+  for (double y = 0; y < h; y += 128) {
+    for (double x = 0; x < w; x += 128) {
+      cairo_save(m_cr);
+      cairo_scale(m_cr, 1.0, 2.5 / 3.0);
+      const double sy = 3.0 / 2.5;
+      // a little skull
+      solid(
+          [&] {
+            circle(x + 32, (y + 30) * sy, 13);
+            roundRect(x + 24, (y + 30) * sy + 6, 16, 11, 3);
+          },
+          ink, 2);
+      set(line);
+      circle(x + 27, (y + 30) * sy + 1, 3.8);
+      circle(x + 37, (y + 30) * sy + 1, 3.8);
+      cairo_fill(m_cr);
+      // two crossed bones
+      for (const double turn : {0.6, -0.6}) {
+        cairo_save(m_cr);
+        cairo_translate(m_cr, x + 96, (y + 96) * sy);
+        cairo_rotate(m_cr, turn);
+        solid(
+            [&] {
+              roundRect(-15, -3, 30, 6, 3);
+              circle(-15, -4, 4);
+              circle(-15, 4, 4);
+              circle(15, -4, 4);
+              circle(15, 4, 4);
+            },
+            ink, 2);
+        cairo_restore(m_cr);
+      }
+      // and two sparks of light between them
+      set(colour("purple").withAlpha(0.5));
+      star(x + 96, (y + 32) * sy, 6, 2.2, 4, 0);
+      star(x + 32, (y + 96) * sy, 6, 2.2, 4, 0);
+      cairo_fill(m_cr);
+      cairo_restore(m_cr);
+    }
+  }
+}
+
+void Painter::darkGradient(double w, double h) {
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
+  const Colour c = colour("night_dark");
+  cairo_pattern_add_color_stop_rgba(g, 0, c.r, c.g, c.b, 0);
+  cairo_pattern_add_color_stop_rgba(g, 1, c.r, c.g, c.b, 0.95);
+  cairo_set_source(m_cr, g);
+  cairo_paint(m_cr);
+  cairo_pattern_destroy(g);
 }
 
 void Painter::splash(double w, double h) {

@@ -50,6 +50,12 @@ class Painter {
   bool paintBackground(const std::string& kind, double w, double h, std::string& error);
 
  private:
+  // glows, sparkles, confetti, puffs, gems, the trophy, the level's plates, ribbons and frames;
+  // false for another kind
+  bool paintEffect(const std::string& kind, const std::vector<std::string>& words, double w, double h);
+  // the logo, signs, medallions, bubbles, the death screen's pictures, cards, dots and the cursor;
+  // false for another kind
+  bool paintPlate(const std::string& kind, const std::vector<std::string>& words, double w, double h);
   using Path = std::function<void()>;
 
   const Colour& colour(const std::string& name) const { return m_palette[name]; }
@@ -194,6 +200,9 @@ class Painter {
   void particleDrop(double w, double h);
   // A wooden crate filling the texture (a sprite: one square actor).
   void crate(double w, double h);
+  // the death screen's tiling pattern of skulls and bones, and the dark gradient over it
+  void deathPattern(double w, double h);
+  void darkGradient(double w, double h);
   // The level's goal: a flag on a pole standing on a stone foot, upright in the texture.
   void goalFlag(double w, double h);
   // A reward actor's sprite ("vell" or "heart"): its HUD icon filling the texture over a soft glow.
