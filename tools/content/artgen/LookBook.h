@@ -7,7 +7,10 @@
 //   "@haze"                        a colour of this look given earlier in the look's order
 //   "mix(leaf, @haze, 0.45)"       taken that share of the way from one colour to the other, opaque
 //   "shade(stone, -0.2)"           mixed towards white (share > 0) or black (share < 0)
-// "about" says in words what the look shows.
+// The shapes and styles are named ("place": "ember", "farShape": "mesas"), the strip of props is
+// a list of props slot by slot, "none" for an empty slot ("props": ["fence", "none", "rocks"]),
+// and "about" says in words what the look shows. A cave look gives every field; a level look
+// leaves out what it does not have (no sun, no flowers, no props).
 //
 // Depends on: the palette, nlohmann's JSON.
 
