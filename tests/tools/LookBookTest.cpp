@@ -80,10 +80,13 @@ TEST_F(LookBookTest, recipesMakeTheColoursTheyName) {
 }
 
 TEST_F(LookBookTest, aBadLookFileFailsNamingWhereItIsWrong) {
-  // a whole cave look, its strip of props given a prop no cave has
+  // a whole cave look, its strip of props given a prop no cave has, or its rim too round
   std::ifstream ember(std::string(TAVRIN_SOURCE_DIR) + "/data/art/looks/ember.cave.json");
-  std::string badProps((std::istreambuf_iterator<char>(ember)), std::istreambuf_iterator<char>());
+  const std::string whole((std::istreambuf_iterator<char>(ember)), std::istreambuf_iterator<char>());
+  std::string badProps = whole;
   badProps.replace(badProps.find("\"props\": ["), 10, "\"props\": [\"cannon\", ");
+  std::string badSize = whole;
+  badSize.replace(badSize.find("\"rimCorner\": 10"), 15, "\"rimCorner\": 1000");
   std::string deep = "sky";
   for (int i = 0; i < 20; ++i) deep = "shade(" + deep + ", 0.1)";
   struct Case {
@@ -114,6 +117,7 @@ TEST_F(LookBookTest, aBadLookFileFailsNamingWhereItIsWrong) {
       {"an unknown shape", "a.level.json", R"j({"farShape": "cubes"})j", "\"farShape\": not one of hills"},
       {"a cave look without its place", "b.cave.json", R"j({"vault": "sky"})j", "\"wallTop\": missing"},
       {"a strip with an unknown prop", "c.cave.json", badProps, "\"props\": not a list"},
+      {"a size too big", "c.cave.json", badSize, "\"rimCorner\": not a size"},
       {"a file too long", "a.level.json", std::string(70000, ' ') + "{}", "longer than"},
   };
   for (const Case& c : cases) {

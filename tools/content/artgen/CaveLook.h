@@ -91,6 +91,17 @@ struct CaveLook {
   Colour strata;
   Colour stone;
   Colour fillAccent;
+  /// The ground's top rim: its stones a repeat, how round their corners are and how far they
+  /// rise and fall (pixels).
+  int rimStones = 8;
+  double rimCorner = 6;
+  double rimRise = 2;
+  /// What hangs from the vault's edge: how many a repeat, the shortest and the longest as shares
+  /// of the sky's height, and the widest (pixels).
+  int stalactites = 22;
+  double stalactiteShortest = 0.06;
+  double stalactiteLongest = 0.22;
+  double stalactiteWidest = 18;
   /// What stands in the strip of props, slot by slot: a CaveProp, or -1 for an empty slot.
   std::vector<int> props;
 };

@@ -628,38 +628,10 @@ void CaveLookPainter::vaultEdge(double w, double h) {
       break;
   }
   // stalactites, each place its own: chunky, thin and dripping, crystal, jagged or fangs
-  int count = 22;
-  double shortest = 0.06;
-  double longest = 0.22;
-  double widest = 18;
-  switch (l.place) {
-    case CavePlace::Ember:
-      count = 14;
-      widest = 26;
-      break;
-    case CavePlace::Falls:
-    case CavePlace::Wreck:
-      count = 30;
-      widest = 12;
-      break;
-    case CavePlace::Depths:
-      count = 18;
-      longest = 0.16;
-      widest = 28;
-      break;
-    case CavePlace::Crystal:
-      count = 15;
-      longest = 0.16;
-      break;
-    case CavePlace::Maw:
-      count = 12;
-      shortest = 0.12;
-      longest = 0.3;
-      widest = 34;
-      break;
-    default:
-      break;
-  }
+  const int count = l.stalactites;
+  const double shortest = l.stalactiteShortest;
+  const double longest = l.stalactiteLongest;
+  const double widest = l.stalactiteWidest;
   for (int k = 0; k < count; ++k) {
     const double x = (k + random.next()) * w / count;
     const double len = h * (shortest + (longest - shortest) * random.next());

@@ -37,36 +37,10 @@ void CaveLookPainter::topDetails(double w, double h, double line, double rimBott
   const CaveLook& l = m_look;
   cairo_set_line_cap(m_cr, CAIRO_LINE_CAP_ROUND);
   cairo_set_line_join(m_cr, CAIRO_LINE_JOIN_ROUND);
-  // the rim: stones a repeat, their count, how square they are, and how they rise and fall
-  int stones = 8;
-  double corner = 6;
-  double rise = 2;
-  switch (l.place) {
-    case CavePlace::Ruins:
-    case CavePlace::Locks:
-      stones = 4;
-      corner = 2;
-      rise = 0;
-      break;
-    case CavePlace::Ember:
-    case CavePlace::Maw:
-      stones = 6;
-      corner = 10;
-      rise = 3;
-      break;
-    case CavePlace::Wreck:
-      stones = 12;
-      corner = 8;
-      rise = 3;
-      break;
-    case CavePlace::Mushroom:
-      stones = 1;
-      corner = 0;
-      rise = 0;
-      break;
-    default:
-      break;
-  }
+  // the rim: the look's stones a repeat, how square they are, and how they rise and fall
+  const int stones = l.rimStones;
+  const double corner = l.rimCorner;
+  const double rise = l.rimRise;
   const double step = w / stones;
   for (int i = 0; i < stones; ++i) {
     const double x = i * step;

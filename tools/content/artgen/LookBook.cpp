@@ -19,6 +19,8 @@ using nlohmann::json;
 constexpr std::uintmax_t kMaxLookBytes = 64 * 1024;
 /// A look's lists (the slots of its strip of props) are short.
 constexpr std::size_t kMaxListSize = 32;
+/// A look's sizes are of shapes in a texture: none is larger than this, in pixels.
+constexpr double kMaxSize = 256;
 
 // ---- the fields of a look ---------------------------------------------------------------------
 
@@ -43,8 +45,10 @@ struct LookFields {
     std::vector<int> Look::*member;
   };
   std::vector<List> lists;
-  /// Every colour and every choice must be given (a look of the caves leaves none out).
+  /// Every colour, choice and list must be given (a look of the caves leaves none out).
   bool isWhole = false;
+  /// Sizes in pixels.
+  std::vector<std::pair<const char*, double Look::*>> sizes;
 };
 
 template <class Enum, class Look, Enum Look::*member>
@@ -77,9 +81,13 @@ const LookFields<CaveLook>& caveFields() {
        {"strata", &L::strata},
        {"stone", &L::stone},
        {"fillAccent", &L::fillAccent}},
-      {{"lightX", &L::lightX}, {"lightY", &L::lightY}, {"lightRadius", &L::lightRadius}},
+      {{"lightX", &L::lightX},
+       {"lightY", &L::lightY},
+       {"lightRadius", &L::lightRadius},
+       {"stalactiteShortest", &L::stalactiteShortest},
+       {"stalactiteLongest", &L::stalactiteLongest}},
       {},
-      {},
+      {{"rimStones", &L::rimStones}, {"stalactites", &L::stalactites}},
       {{"place",
         {"ember", "falls", "ruins", "crystal", "lights", "mushroom", "depths", "locks", "wreck", "maw"},
         &setChoice<CavePlace, L, &L::place>}},
@@ -88,7 +96,8 @@ const LookFields<CaveLook>& caveFields() {
          "column",     "urn",      "runeStone", "rubble",   "slab",     "gear",     "valve",  "lamp",
          "barrel",     "crate",    "anchor",    "bones",    "weed",     "obsidian"},
         &L::props}},
-      true};
+      true,
+      {{"rimCorner", &L::rimCorner}, {"rimRise", &L::rimRise}, {"stalactiteWidest", &L::stalactiteWidest}}};
   return fields;
 }
 
@@ -123,7 +132,8 @@ const LookFields<LevelLook>& levelFields() {
         {"fence", "flowers", "rocks", "signpost", "mushrooms", "tuft", "log", "rootLoop", "cairn", "leaves",
          "bramble", "stump"},
         &L::props}},
-      false};
+      false,
+      {}};
   return fields;
 }
 
@@ -157,6 +167,7 @@ bool isKnownKey(const LookFields<Look>& fields, const std::string& key) {
          std::any_of(fields.numbers.begin(), fields.numbers.end(), named) ||
          std::any_of(fields.flags.begin(), fields.flags.end(), named) ||
          std::any_of(fields.counts.begin(), fields.counts.end(), named) ||
+         std::any_of(fields.sizes.begin(), fields.sizes.end(), named) ||
          std::any_of(fields.choices.begin(), fields.choices.end(),
                      [&key](const auto& choice) { return key == choice.key; }) ||
          std::any_of(fields.lists.begin(), fields.lists.end(),
@@ -208,6 +219,16 @@ bool readLook(const json& file, const LookFields<Look>& fields, const Palette& p
     const json& value = file[key];
     if (!value.is_number() || value.get<double>() < 0.0 || value.get<double>() > 1.0) {
       error = std::string("\"") + key + "\": not a share from 0 to 1";
+      return false;
+    }
+    look.*member = value.get<double>();
+  }
+  for (const auto& [key, member] : fields.sizes) {
+    if (!file.contains(key)) continue;
+    const json& value = file[key];
+    if (!value.is_number() || value.get<double>() < 0.0 || value.get<double>() > kMaxSize) {
+      error =
+          std::string("\"") + key + "\": not a size from 0 to " + std::to_string(int(kMaxSize)) + " pixels";
       return false;
     }
     look.*member = value.get<double>();
