@@ -26,6 +26,13 @@ using FlowHost = ORV::Tav_GameFlowHost;
 
 int logicalWidth() { return Vesk::DeviceMgr::getSingleton()->getLogicalWidth(); }
 int logicalHeight() { return Vesk::DeviceMgr::getSingleton()->getLogicalHeight(); }
+// A level that runs by itself is played on a landscape screen and the others on a portrait one:
+// a press on the other screen plays no hero action (a desktop's screen is always landscape).
+bool screenSuitsLevel(const PlayerData& progress) {
+  const int32_t kind = progress.currentLevelInfo().m_iControlMode;
+  const bool runsByItself = kind == 1 || kind == 3 || kind == 7 || kind == 9;
+  return runsByItself == Vesk::DeviceMgr::getSingleton()->isLandscape();
+}
 }  // namespace
 
 HeroInput::HeroInput(const PlayerData& progress, LevelSession& session, const MenuRouter& menus, Hud& hud)
@@ -137,7 +144,7 @@ void HeroInput::checkControllerAndZones() {
       return;
     }
   }
-  if (m_jumpHold && MenuSupport::nowMs() - m_holdStartTime > kHeldPressMs) {
+  if (screenSuitsLevel(m_progress) && m_jumpHold && MenuSupport::nowMs() - m_holdStartTime > kHeldPressMs) {
     setHoldState(m_defaultAxisCode, m_session.isHeroAirborne(), false);
     sendAction(Hero::kHoverPressed);
   }
@@ -225,7 +232,7 @@ void HeroInput::onTouchDown(int x, int y) {
 
 void HeroInput::beginPress(bool attack) {
   m_lastPressTime = MenuSupport::nowMs();
-  if (!m_menus.isInGame()) return;
+  if (!m_menus.isInGame() || !screenSuitsLevel(m_progress)) return;
   const bool airborne = m_session.isHeroAirborne();
   if (!m_session.isLevelEnded()) m_session.setChronoRunning(true);
   if (m_autoRun) {
@@ -257,7 +264,8 @@ void HeroInput::onTouchUp(int x, int y) {
 }
 
 void HeroInput::endPress(bool attack) {
-  if (!m_menus.isInGame() || m_session.isPaused() || m_session.isLoading()) return;
+  if (!m_menus.isInGame() || m_session.isPaused() || m_session.isLoading() || !screenSuitsLevel(m_progress))
+    return;
   if (attack) {
     if (!m_autoRun) setHoldState(kAxisNone, false, false);
     m_attackTouch = false;
@@ -348,7 +356,7 @@ float HeroInput::getRestartHoldFraction() const {
 
 void HeroInput::onControllerChanged(bool connected) {
   m_controllerAttached = connected;
-  if (!connected && m_autoRun) {
+  if (!connected && screenSuitsLevel(m_progress)) {
     m_jumpHold = false;
     m_holdStartTime = kFarFuture;
   }

@@ -78,12 +78,13 @@ GetToothMenu::GetToothMenu(Vesk::ButtonListener* owner, PlayerData& progress, En
   m_lockIcon = std::make_unique<Vesk::DrawableLabel>(91);
   m_lockIcon->setPosition2D(x, 505.0f);
   m_smallIcon = std::make_unique<Vesk::DrawableLabel>(65);
-  m_smallIcon->setPosition2D(x + 45.0f, 500.0f);
+  // the count stands left of the lock's middle and the small face right of it, clear of its last digit
+  m_smallIcon->setPosition2D(x + 52.0f, 500.0f);
   m_smallIcon->setScale(0.3f);
   m_inviteIcon = std::make_unique<Vesk::DrawableLabel>(267);
   m_inviteIcon->setPosition2D(x - 54.0f, 480.0f);
   m_counter = std::make_unique<Vesk::TextLabel>(-1, 1, nullptr);
-  m_counter->setPosition2D(x, 500.0f);
+  m_counter->setPosition2D(x - 16.0f, 500.0f);
   // the lock icon, the boss icon and the counter fade through effects of their own
   m_lockFade = std::make_unique<Vesk::FixedFX>();
   m_lockFade->setTarget(m_lockIcon.get());

@@ -38,6 +38,7 @@
 #include "framework/ui/TextView.h"
 #include "framework/ui/TransitionSlider.h"
 #include "frontend/host/EngineHost.h"
+#include "frontend/menus/AchievementsMenu.h"
 #include "frontend/menus/ArcadeMainMenu.h"
 #include "frontend/menus/ButtonSlider.h"
 #include "frontend/menus/ButtonWithSound.h"
@@ -130,6 +131,10 @@ TEST_F(MenuRouterTest, buttonsChangeViewsWithTheirSlideDirections) {
        [&] { return s.getGalleryMenu(); }, 1},
       {"gallery: back", [&] { return s.getGalleryMenu()->getBackButton(); }, [&] { return s.getMainMenu(); },
        2},
+      {"main: achievements", [&] { return s.getMainMenu()->getAchievementsButton(); },
+       [&] { return s.getAchievementsMenu(); }, 1},
+      {"achievements: back", [&] { return s.getAchievementsMenu()->getBackButton(); },
+       [&] { return s.getMainMenu(); }, 2},
       {"main: heroes", [&] { return s.getMainMenu()->getHeroesButton(); }, [&] { return s.getHeroesMenu(); },
        1},
       {"heroes: confirm back to main", [&] { return s.getHeroesMenu()->getBackButton(); },
@@ -188,8 +193,7 @@ TEST_F(MenuRouterTest, mainMenuServiceButtonsAskTheirManagersAndStayOnTheMenu) {
     EXPECT_EQ(menus().getViewMgr()->getView(), menus().getMainMenu());
     EXPECT_FALSE(session().getLoadingScreen().isRunning());
   };
-  for (Vesk::Button* button :
-       {menu.getAchievementsButton(), menu.getLeaderboardsButton(), menu.getChannelButton()}) {
+  for (Vesk::Button* button : {menu.getLeaderboardsButton(), menu.getChannelButton()}) {
     button->onReleased();
     staysOnTheMenu();
   }
@@ -205,7 +209,6 @@ TEST_F(MenuRouterTest, mainMenuServiceButtonsAskTheirManagersAndStayOnTheMenu) {
     int channels;
   };
   const Case cases[] = {
-      {"achievements", menu.getAchievementsButton(), 1, {}, 0},
       {"leaderboards: the first board", menu.getLeaderboardsButton(), 0, {0}, 0},
       {"channel", menu.getChannelButton(), 0, {}, 1},
       // the test's texts are their keys: no https address of an allowed host, nothing opened
@@ -306,7 +309,10 @@ class StandInSlots final : public Vesk::DataSlotMgr {
  public:
   int getSlotCount() const override { return 3; }
   std::unique_ptr<std::uint8_t[]> loadSlot(int, std::int32_t&, std::int32_t) override { return nullptr; }
-  void saveSlot(int, const std::uint8_t*, std::int32_t) override { ++saves; }
+  bool saveSlot(int, const std::uint8_t*, std::int32_t) override {
+    ++saves;
+    return true;
+  }
   void refresh() override {}
   int getSlotState(int) const override { return state; }
   int state = kSlotReady;
@@ -904,8 +910,8 @@ TEST_F(MenuRouterTest, cursorGridsLieNinetyEightToTheRightBelowALogicalHeightOf7
     const Case cases[] = {
         {"main: play", s.getMainMenu(), 1, 0, 527.0f, true},
         {"main: leaderboards", s.getMainMenu(), 2, 3, 800.0f, true},
-        {"options: reset", s.getOptionsMenu(), 0, 0, 512.0f, true},
-        {"options: music slider", s.getOptionsMenu(), 0, 1, 512.0f, false},
+        {"options: music slider", s.getOptionsMenu(), 0, 0, 512.0f, false},
+        {"options: reset", s.getOptionsMenu(), 0, 4, 512.0f, true},
         {"slots: back", s.getSlotSelectionMenu(), 0, 3, 100.0f, true},
         {"credits: back", s.getCreditsMenu(), 0, 0, 100.0f, true},
         {"gallery: back", s.getGalleryMenu(), 0, 3, 80.0f, true},
@@ -939,7 +945,7 @@ class RecordSlots final : public Vesk::DataSlotMgr {
     }
     return bytes;
   }
-  void saveSlot(int, const std::uint8_t*, std::int32_t) override {}
+  bool saveSlot(int, const std::uint8_t*, std::int32_t) override { return true; }
   void refresh() override {}
   int getSlotState(int) const override { return state; }
   bool isCloudAvailable() const override { return cloud; }
@@ -974,11 +980,18 @@ TEST_F(MenuRouterTest, slotButtonsSumUpTheirSlotsOrShowDotsWhileTheSelectedOneIs
   SlotRecord::Levels more = SlotRecord::defaults();
   for (int k = 0; k < 10; ++k) more[static_cast<size_t>(k)] = {false, k < 2 ? 100 : 10, k == 9 ? 5000 : 0};
   slots.records[2] = SlotRecord::write(more);
+  // the data hold the first two worlds' levels: the others open nothing
+  TestSupport::TempDir data;
+  TestSupport::ScopedPaths paths(data.path(), user.path());
+  for (const int first : {0, 10}) {
+    const std::string scene = state->getProgress().levelInfo(first).m_sName;
+    std::ofstream(data.path() / (std::filesystem::path(scene).filename().string() + ".ckd")) << "scene";
+  }
   SlotSelectionMenu& menu = *menus().getSlotSelectionMenu();
   menu.start();
-  // no record: the first level of each installed world is open; one tooth is not counted out
-  // (texts are their keys here)
-  const std::u32string expected[] = {U"4 STR_LEVELS.", U"6 STR_LEVELS.", U"13 STR_LEVELS, 3 STR_TEETH."};
+  // no record: each world's first level is open, a new game; then the levels of the two built
+  // worlds; one tooth is not counted out (texts are their keys here)
+  const std::u32string expected[] = {U"STR_NEW_GAME", U"4 STR_LEVELS.", U"11 STR_LEVELS, 3 STR_TEETH."};
   for (int d = 0; d < 3; ++d) {
     ASSERT_NE(MenuSupport::shownText(*menu.getSlotButton(d)), nullptr);
     EXPECT_EQ(*MenuSupport::shownText(*menu.getSlotButton(d)), expected[d]) << d;
