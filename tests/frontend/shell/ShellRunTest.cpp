@@ -227,15 +227,15 @@ TEST(ShellRunTest, theKeyboardsCursorIsAHighlightThatMovesOnlyTheWayPressed) {
   expectStoredPicture(menu, "mainmenu_keyboard.png");
 }
 
-// The options from the keyboard: Right, Right, Enter opens them; Down stands on the music
-// slider, lit as a button would be, and Left held moves its knob down from the top.
+// The options from the keyboard: Right, Right, Enter opens them on the music slider, lit
+// as a button would be; Left held moves its knob down from the top.
 TEST(ShellRunTest, theKeyboardMovesTheOptionsMusicSlider) {
   TestSupport::TempDir dir;
   const std::string script =
       dir.write("replay.txt",
                 "26 key right down\n27 key right up\n30 key right down\n31 key right up\n"
                 "34 key return down\n35 key return up\n"
-                "100 key down down\n101 key down up\n104 key left down\n124 key left up\n")
+                "104 key left down\n124 key left up\n")
           .string();
   const std::string shot = dir.file("options.png").string();
   const RunResult run = runGame("--frames 130 --user " + dir.file("user").string() + " --script " + script +
