@@ -227,8 +227,8 @@ TEST(ShellRunTest, theKeyboardsCursorIsAHighlightThatMovesOnlyTheWayPressed) {
   expectStoredPicture(menu, "mainmenu_keyboard.png");
 }
 
-// The options from the keyboard: Right, Right, Enter opens them on the music slider, lit as
-// a button would be, and Left held moves its knob down from the top.
+// The options from the keyboard: Right, Right, Enter opens them on the music slider, lit
+// as a button would be; Left held moves its knob down from the top.
 TEST(ShellRunTest, theKeyboardMovesTheOptionsMusicSlider) {
   TestSupport::TempDir dir;
   const std::string script =
