@@ -185,7 +185,7 @@ TEST_F(WorldTwoScaleFunnelTest, hisLaunchBurstsTheBurrbugIntoABubbleHeRidesAndJu
     EXPECT_GT(heroActor->getPos().y, floater->getPos().y + 0.5f) << "he is not on its top";
     EXPECT_NEAR(heroActor->getPos().x, floater->getPos().x, 0.5f);
   }
-  // a jump from it takes him up onto the pillar (its top 2.2 over the floor, x 204 to 207)
+  // a jump from it takes him up onto the pillar (its top 2.2 over the floor, x 204 to 210.5)
   for (int frame = 0; frame < 14; ++frame) step(frame == 0, true);
   EXPECT_EQ(hero->scripted().getCarrier().value(), 0u) << "the jump did not take him off it";
   EXPECT_EQ(bubble->holderCount(), 0u) << "the bubble holds him still";
