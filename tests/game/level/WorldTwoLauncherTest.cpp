@@ -393,7 +393,8 @@ TEST_F(WorldTwoLauncherTest, theGlowcapRingFlinchesTogetherWhenHePassesItsZone) 
   bool allPlaying = false;
   for (int frame = 0; frame < 90 && !allPlaying; ++frame) {
     step(false, false);
-    allPlaying = std::all_of(caps.begin(), caps.end(), [](const auto* cap) { return cap->isPlayingAction(); });
+    allPlaying =
+        std::all_of(caps.begin(), caps.end(), [](const auto* cap) { return cap->isPlayingAction(); });
   }
   EXPECT_TRUE(allPlaying) << "the glowcaps did not flinch together; the hero is at " << heroActor->getPos().x;
   EXPECT_EQ(link->getChildren().size(), 3u);
