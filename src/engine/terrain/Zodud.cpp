@@ -6,6 +6,7 @@
 #include "engine/actors/ActorServices.h"
 #include "engine/core/CSerializerObject.h"
 #include "engine/core/CSerializerObjectBinary.h"
+#include "engine/core/EngineFrameCounter.h"
 #include "engine/core/MemoryArchive.h"
 #include "engine/core/SerializeContainers.h"
 #include "engine/events/PhysicsEvents.h"
@@ -523,7 +524,7 @@ bool Zodud::meshVisible(const BoundingBox2& box, float z) const {
   // The draw's own culling (the world's cells see every piece): a mesh more than half a view
   // away from the view being drawn cannot show, even with the camera moved since the frustum
   // was derived at the start of the frame.
-  return !CameraRegistry::isFarFromTheView(box, z);
+  return !cameraRegistry().isFarFromTheView(box, z);
 }
 
 void Zodud::prepareAnimatedElements(ZodudMesh& mesh) {
@@ -579,6 +580,7 @@ void Zodud::draw() {
       queued = true;
     }
   }
+  if (m_fluid && !m_fluid->drawItems.empty()) queued = queueFluidItems(*adapter) || queued;
   if (!queued) return;
   ColorRGBA colour = m_color;
   colour.a *= m_alpha;
@@ -590,7 +592,35 @@ void Zodud::draw() {
     mesh->colorBlend = m_blendColor;
   }
   addToAnimatedTexturePoseList(config);
-  m_lastDrawFrame = g_engineFrameCounter;
+  m_lastDrawFrame = engineFrame();
+}
+
+bool Zodud::queueFluidItems(GFXAdapter& adapter) {
+  const float z = m_pos.z;
+  const Vector2 at = m_pos.xy();
+  float low = z;
+  float high = z;
+  bool first = true;
+  for (const FluidDrawItem& item : m_fluid->drawItems) {
+    low = first ? z + item.depth : std::min(low, z + item.depth);
+    high = first ? z + item.depth : std::max(high, z + item.depth);
+    first = false;
+  }
+  const BoundingBox2 box = m_fluid->box.translated(at);
+  if (!meshVisible(box, low) && !meshVisible(box, high)) return false;
+  if ((m_flags & kFlagAnimatedTextures) && m_staticMesh) prepareAnimatedElements(*m_staticMesh);
+  adapter.setFluidDrawer(&fluidItemDrawer());
+  bool queued = false;
+  for (FluidDrawItem& item : m_fluid->drawItems) {
+    item.colour = m_color;
+    item.position = at;
+    const BoundingBox2 own = item.edge->box.translated(at);
+    if (!meshVisible(own, low) && !meshVisible(own, high)) continue;
+    adapter.addPrimitive(&item, GFXPrimitiveKind::kFluidStrip, nullptr, std::uint32_t(m_drawInSecondList),
+                         z + item.depth);
+    queued = true;
+  }
+  return queued;
 }
 
 void Zodud::onEvent(Event* event) {

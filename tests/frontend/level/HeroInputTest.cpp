@@ -3,6 +3,7 @@
 // controller button.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,7 +11,7 @@
 
 #include "framework/graphics/Graphic.h"
 #include "framework/graphics/GraphicFactory.h"
-#include "framework/graphics/IPGraphicFactory.h"
+#include "framework/graphics/factory/IPGraphicFactory.h"
 #include "framework/views/View.h"
 #include "frontend/catalogue/GAMEDrawableRepository.h"
 #include "frontend/catalogue/GAMEFileRepository.h"
@@ -20,6 +21,7 @@
 #include "frontend/support/PlayFixtures.h"
 #include "frontend/support/RecordingHero.h"
 #include "frontend/support/ScopeGuards.h"
+#include "platform/input/KeyboardPad.h"
 #include "services/PlayerData.h"
 
 namespace {
@@ -122,6 +124,39 @@ TEST_F(HeroInputTest, theFirstFrameOfALevelSendsItsKindsOwnDirection) {
     frame();
     EXPECT_EQ(hero.actions.size(), c.firstFrame.empty() ? 0u : 1u) << "only auto-run goes on, no direction";
   }
+}
+
+// A level that runs by itself is played on a landscape screen, the others on a portrait one: a
+// press on the other screen plays no hero action.
+TEST_F(HeroInputTest, aPressActsOnlyOnTheScreenItsLevelIsPlayedOn) {
+  struct Case {
+    int32_t kind;
+    bool landscape;
+    bool acts;
+  };
+  const Case cases[] = {{3, true, true}, {3, false, false}, {0, false, true}, {0, true, false}};
+  LevelInfo level = progress().levelInfo(0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "kind " << c.kind << (c.landscape ? ", landscape" : ", portrait"));
+    level.m_iControlMode = c.kind;
+    progress().assignLevelDefinition(0, level);
+    device.setLandscape(c.landscape);
+    play(0);
+    frame();
+    // the first press of a level that runs by itself only sets its running axis up
+    heroInput().onTouchDown(500, 500);
+    heroInput().onTouchUp(500, 500);
+    frame();
+    hero.codes();
+    heroInput().onTouchDown(500, 500);
+    frame();
+    const std::vector<int32_t> codes = hero.codes();
+    const bool jumps = std::find(codes.begin(), codes.end(), 4) != codes.end() ||
+                       std::find(codes.begin(), codes.end(), 7) != codes.end();
+    EXPECT_EQ(jumps, c.acts);
+    heroInput().onTouchUp(500, 500);
+  }
+  device.setLandscape(true);
 }
 
 TEST_F(HeroInputTest, directionsHoldForTheirDurationThenTheLastingOneApplies) {
@@ -303,6 +338,42 @@ TEST_F(HeroInputInGameTest, controllerButtonsActOnlyWhileTheirGuardsAllow) {
     input.setCountdown(0);
     session().setHero(nullptr, &hero);
   }
+}
+
+// On the keyboard a restart is held for a moment: one stray press of R, or of Page Up
+// (the menus' previous page), and the run goes on.
+TEST_F(HeroInputInGameTest, oneStrayPressOfRLeavesTheRunGoingAndAHoldRestarts) {
+  play(3);
+  const auto keyFrame = [this] {
+    input.update(16);
+    frame();
+  };
+  const int32_t keyR = Platform::KeyboardPad::keyCodeOf("r");
+  const int32_t pageUp = Platform::KeyboardPad::keyCodeOf("pageup");
+  for (const int32_t key : {keyR, pageUp}) {
+    SCOPED_TRACE(key);
+    pads.injectKey(key, true);
+    keyFrame();
+    pads.injectKey(key, false);
+    for (int i = 0; i < 60; ++i) keyFrame();
+    EXPECT_FALSE(session().getLoadingScreen().isRunning()) << "no restart";
+    EXPECT_TRUE(menus().isInGame());
+  }
+  EXPECT_EQ(input.getLastDevice(), Vesk::InputDevice::Keyboard);
+
+  pads.injectKey(keyR, true);
+  float lastHold = 0.0f;
+  for (int i = 0; i < 40 && !session().getLoadingScreen().isRunning(); ++i) {
+    keyFrame();
+    if (i * 16 >= HeroInput::kRestartHoldMs - 32) continue;
+    EXPECT_FALSE(session().getLoadingScreen().isRunning()) << "frame " << i << ": held too briefly";
+    EXPECT_GE(heroInput().getRestartHoldFraction(), lastHold) << "the hold fills towards the restart";
+    lastHold = heroInput().getRestartHoldFraction();
+  }
+  EXPECT_GT(lastHold, 0.8f);
+  EXPECT_TRUE(session().getLoadingScreen().isRunning()) << "held half a second, R restarts";
+  pads.injectKey(keyR, false);
+  keyFrame();
 }
 
 TEST_F(HeroInputInGameTest, thePauseAndRestartZonesActWithoutAHero) {
