@@ -633,22 +633,21 @@ TEST_F(MenuRouterTest, theKeysMoveAnOptionsSliderAndTheCursorOnlyTheWayPressed) 
     input.update(16);
     frame();
   };
-  tap("down");
-  ASSERT_EQ(input.getLastDevice(), Vesk::InputDevice::Keyboard);
-  ASSERT_EQ(cursor.getRow(), 1) << "Down from Reset stands on the music slider";
+  ASSERT_EQ(cursor.getRow(), 0) << "the options open on the music slider";
   tap("right", 10);
+  ASSERT_EQ(input.getLastDevice(), Vesk::InputDevice::Keyboard);
   EXPECT_GT(music.getValue(), 50) << "Right held moves the slider up";
-  EXPECT_EQ(cursor.getRow(), 1) << "and the cursor stays on the slider";
+  EXPECT_EQ(cursor.getRow(), 0) << "and the cursor stays on the slider";
   const int32_t raised = music.getValue();
   tap("left", 4);
   EXPECT_LT(music.getValue(), raised) << "Left held moves it back down";
-  EXPECT_EQ(cursor.getRow(), 1);
-  EXPECT_EQ(cursor.getColumn(), 0);
-  // Up at the top does not wrap round to the bottom of the column
-  tap("up");
   EXPECT_EQ(cursor.getRow(), 0);
+  EXPECT_EQ(cursor.getColumn(), 0);
+  // Up at the top does not wrap round to the bottom of the column; Down goes to the sounds
   tap("up");
   EXPECT_EQ(cursor.getRow(), 0) << "no wrap past the top";
+  tap("down");
+  EXPECT_EQ(cursor.getRow(), 1);
 }
 
 // ---- worlds, packs and the results' way on, without menus shown -----------------------------
