@@ -10,7 +10,7 @@
 
 #include "engine/actors/Actor.h"
 #include "engine/animation/AnimatedComponent.h"
-#include "engine/physics/StickToPolylinePhysComponent.h"
+#include "engine/physics/CharacterPhysics.h"
 #include "game/events/Tav_HeroQueryEvents.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
@@ -65,7 +65,7 @@ const std::array<NameId, Tav_HeroAnimInputs::kAnimInputCount> Tav_HeroAnimInputs
 };
 
 void Tav_HeroAnimInputs::resolve() {
-  AnimatedComponent* animated = m_hero.m_animated;
+  AnimatedComponent* animated = m_hero.animated();
   if (m_animInputCount != 0 || animated == nullptr) return;
   for (std::uint32_t i = 0; i < kAnimInputCount; ++i) {
     // an input the tree does not declare resolves to an index past the end, never written
@@ -75,12 +75,12 @@ void Tav_HeroAnimInputs::resolve() {
 }
 
 void Tav_HeroAnimInputs::write(std::uint32_t input, float value) {
-  if (m_hero.m_animated == nullptr || m_animInputCount == 0 || input >= kAnimInputCount) return;
-  setInput(m_hero.m_animated->getInputs(), m_animInputIndex[input], value);
+  if (m_hero.animated() == nullptr || m_animInputCount == 0 || input >= kAnimInputCount) return;
+  setInput(m_hero.animated()->getInputs(), m_animInputIndex[input], value);
 }
 
 bool Tav_HeroAnimInputs::update() {
-  if (m_hero.m_animated == nullptr || m_animInputCount == 0 || m_hero.getActor() == nullptr) return false;
+  if (m_hero.animated() == nullptr || m_animInputCount == 0 || m_hero.getActor() == nullptr) return false;
   // a turn his animation marked flips him before the inputs are read
   m_hero.ground().applyUTurnRequests();
   const bool flipped = m_hero.getActor()->isFlipped();
@@ -94,10 +94,10 @@ bool Tav_HeroAnimInputs::update() {
   Vector2 speed;
   Vector2 lastMove;
   bool airborne = true;
-  if (m_hero.m_stickToPolyline != nullptr) {
-    speed = m_hero.m_stickToPolyline->getSpeed();
-    lastMove = m_hero.m_stickToPolyline->getLastMove();
-    airborne = !m_hero.m_stickToPolyline->isStuck();
+  if (m_hero.physics() != nullptr) {
+    speed = m_hero.physics()->getSpeed();
+    lastMove = m_hero.physics()->getLastMove();
+    airborne = !m_hero.physics()->isStuck();
   }
   const auto set = [&](std::uint32_t input, float value) { write(input, value); };
   set(0, speed.length());
@@ -167,8 +167,7 @@ void Tav_HeroAnimInputs::writeSpeedInputs(AnimInputVector& inputs) const {
   const float angle = m_hero.getActor()->getAngle();
   Vector2 facing(std::cos(angle), std::sin(angle));
   if (m_hero.getActor()->isFlipped()) facing = facing * -1.0f;
-  const Vector2 speed =
-      m_hero.m_stickToPolyline != nullptr ? m_hero.m_stickToPolyline->getSpeed() : Vector2();
+  const Vector2 speed = m_hero.physics() != nullptr ? m_hero.physics()->getSpeed() : Vector2();
   setNamed(inputs, kSpeedInput, speed.length());
   setNamed(inputs, kFacingSpeedInput, speed.dot(facing));
   setNamed(inputs, kRiseSpeedInput, -speed.dot(m_hero.gravity().getDir()));
@@ -206,9 +205,8 @@ void Tav_HeroAnimInputs::updatePoseHold(float dt) {
 void Tav_HeroAnimInputs::updateIdleTime(float dt) {
   const bool attackFree =
       m_hero.input().getAttackBufferTime() == 0.0f || m_hero.impulses().getImpulseLockTime() > 0.0f;
-  const bool still =
-      m_hero.m_stickToPolyline == nullptr || (m_hero.m_stickToPolyline->getLastMove().x == 0.0f &&
-                                              m_hero.m_stickToPolyline->getLastMove().y == 0.0f);
+  const bool still = m_hero.physics() == nullptr ||
+                     (m_hero.physics()->getLastMove().x == 0.0f && m_hero.physics()->getLastMove().y == 0.0f);
   if (attackFree && m_hero.input().getJumpBufferTime() == 0.0f && !m_hero.ground().isSprinting() &&
       m_hero.input().getBlock().stickX == 0.0f && m_hero.input().getBlock().stickY == 0.0f && still) {
     m_idleTime += dt;
@@ -219,7 +217,7 @@ void Tav_HeroAnimInputs::updateIdleTime(float dt) {
 
 void Tav_HeroAnimInputs::updateSlopeRunTime(float dt) {
   if (m_hero.input().getDirection() == kDirNone || m_hero.getCurrentState() != &m_hero.stateIdle() ||
-      m_hero.m_stickToPolyline == nullptr) {
+      m_hero.physics() == nullptr) {
     m_slopeRunTime = 0.0f;
     return;
   }

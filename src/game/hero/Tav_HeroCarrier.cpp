@@ -6,9 +6,9 @@
 #include "engine/actors/Actor.h"
 #include "engine/events/PhysicsEvents.h"
 #include "engine/gameplay/GameplayHelpers.h"
+#include "engine/physics/CharacterPhysics.h"
 #include "engine/physics/PolyLine.h"
 #include "engine/physics/PolylineHandles.h"
-#include "engine/physics/StickToPolylinePhysComponent.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 #include "game/rules/Tav_GameMaterial_Template.h"
 
@@ -79,10 +79,10 @@ void Tav_HeroCarrier::update(float dt) {
     next.polyline = m_hero.hang().getRopePolyline();
     next.edge = m_hero.hang().getRopeEdgeIndex();
     next.position = m_hero.hang().getRopePosition();
-  } else if (m_hero.m_stickToPolyline != nullptr && m_hero.isOnEdge()) {
-    next.polyline = ObjectHandle(m_hero.m_stickToPolyline->getPolylineHandle());
-    next.edge = m_hero.m_stickToPolyline->getEdgeIndex();
-    next.position = m_hero.m_stickToPolyline->getDistance();
+  } else if (m_hero.physics() != nullptr && m_hero.isOnEdge()) {
+    next.polyline = ObjectHandle(m_hero.physics()->getPolylineHandle());
+    next.edge = m_hero.physics()->getEdgeIndex();
+    next.position = m_hero.physics()->getDistance();
   }
   if (!carrierPoint(next, next.previousPoint)) {
     m_carrier = Carrier();

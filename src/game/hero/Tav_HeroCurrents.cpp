@@ -7,9 +7,9 @@
 #include "engine/actors/Actor.h"
 #include "engine/events/ActorControlEvents.h"
 #include "engine/fx/GameMaterial_Template.h"
+#include "engine/physics/CharacterPhysics.h"
 #include "engine/physics/PolyLine.h"
 #include "engine/physics/PolylineHandles.h"
-#include "engine/physics/StickToPolylinePhysComponent.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 
 namespace ORV {
@@ -41,7 +41,7 @@ void Tav_HeroCurrents::update(float dt) {
     push = Vector2(std::cos(angle), std::sin(angle)) * material->m_moveSpeed;
     break;
   }
-  StickToPolylinePhysComponent* physics = m_hero.m_stickToPolyline;
+  CharacterPhysics* physics = m_hero.physics();
   if (found != m_region) {
     // leaving a current keeps its speed; entering one starts the carry
     if (Tav_PlayerControllerComponent::isSet(m_region) && physics != nullptr)
@@ -60,7 +60,7 @@ void Tav_HeroCurrents::forget() {
 }
 
 void Tav_HeroCurrents::moveBy(Vector2 offset) {
-  StickToPolylinePhysComponent* physics = m_hero.m_stickToPolyline;
+  CharacterPhysics* physics = m_hero.physics();
   // on the ground he is carried along his edge: a teleport would take him off it
   if (m_hero.isOnEdge()) {
     physics->moveAlongEdge(offset.dot(physics->getEdgeDirection()));

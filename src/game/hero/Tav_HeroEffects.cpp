@@ -3,9 +3,9 @@
 #include "engine/actors/Actor.h"
 #include "engine/fx/FXControllerComponent.h"
 #include "engine/fx/GameMaterial_Template.h"
+#include "engine/physics/CharacterPhysics.h"
 #include "engine/physics/PolyLine.h"
 #include "engine/physics/PolylineHandles.h"
-#include "engine/physics/StickToPolylinePhysComponent.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 
@@ -28,13 +28,13 @@ std::int32_t keptRow(std::uint32_t row) {
 Tav_HeroEffects::Tav_HeroEffects(Tav_PlayerControllerComponent& hero) : m_hero(hero) { m_fxRows.fill(-1); }
 
 FXControllerComponent* Tav_HeroEffects::fxController() const {
-  return dynamic_cast<FXControllerComponent*>(m_hero.m_fxController);
+  return dynamic_cast<FXControllerComponent*>(m_hero.fxController());
 }
 
 void Tav_HeroEffects::playFxRowOnEdgeMaterial(FxRow rowIndex, NameId effect) {
   FXControllerComponent* fx = fxController();
   if (fx == nullptr) return;
-  const StickToPolylinePhysComponent* physics = m_hero.m_stickToPolyline;
+  const CharacterPhysics* physics = m_hero.physics();
   const PolyLineEdge* edge = physics != nullptr ? physics->getCurrentEdge() : nullptr;
   m_fxRows[rowIndex] = keptRow(fx->playFeedbackFxOnMaterial(effect, materialOf(edge)));
 }
@@ -55,7 +55,7 @@ bool Tav_HeroEffects::isFxRowPlaying(FxRow rowIndex) const {
 void Tav_HeroEffects::startSurfaceFx() { playFxRowOnEdgeMaterial(kRowSurface, kSurfaceFx); }
 
 void Tav_HeroEffects::updateSurfaceFx() {
-  const StickToPolylinePhysComponent* physics = m_hero.m_stickToPolyline;
+  const CharacterPhysics* physics = m_hero.physics();
   if (physics == nullptr) return;
   // the surface: his edge; in the air the one he hangs from, else his rope's
   ObjectHandle polyline(physics->getPolylineHandle());
@@ -106,7 +106,7 @@ void Tav_HeroEffects::updateMoveFx() {
     stopFxRow(wall);
     return;
   }
-  const StickToPolylinePhysComponent* physics = m_hero.m_stickToPolyline;
+  const CharacterPhysics* physics = m_hero.physics();
   const bool onGround = m_hero.isOnEdge() && physics->getEdgeOrientation(physics->getEdgeDirection()) == 0;
   if (wallRun || !onGround) {
     if (!isFxRowPlaying(wall)) playFxRowOnEdgeMaterial(wall, shrunk ? kMoveWallShrunkFx : kMoveWallFx);

@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "engine/actors/Actor.h"
+#include "engine/physics/CharacterPhysics.h"
 #include "engine/physics/PhysWorld.h"
-#include "engine/physics/StickToPolylinePhysComponent.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 
 namespace ORV {
@@ -30,7 +30,7 @@ float decrease(float timer, float dt) { return std::max(0.0f, timer - dt); }
 
 void Tav_HeroGravity::update() {
   const Actor& actor = *m_hero.getActor();
-  StickToPolylinePhysComponent* physics = m_hero.m_stickToPolyline;
+  CharacterPhysics* physics = m_hero.physics();
   Vector2 world;
   if (PhysWorld* physWorld = PhysWorld::instance()) {
     world = physWorld->getGravityAt(Vector2(actor.getPos().x, actor.getPos().y), actor.getPos().z);
@@ -61,7 +61,7 @@ void Tav_HeroGravity::setMode(std::int32_t mode, float value) {
     m_modeDuration = m_hero.heroTemplate()->m_timedGravityDuration;
     m_modeRemaining = m_modeDuration;
   }
-  if (m_hero.m_stickToPolyline != nullptr) m_hero.m_stickToPolyline->setGravityMultiplier(value);
+  if (m_hero.physics() != nullptr) m_hero.physics()->setGravityMultiplier(value);
 }
 
 void Tav_HeroGravity::clearMode(std::int32_t mode) {
@@ -71,7 +71,7 @@ void Tav_HeroGravity::clearMode(std::int32_t mode) {
   m_modeValue = swimming ? 0.0f : 1.0f;
   m_modeDuration = 0.0f;
   m_modeRemaining = 0.0f;
-  if (m_hero.m_stickToPolyline != nullptr) m_hero.m_stickToPolyline->setGravityMultiplier(m_modeValue);
+  if (m_hero.physics() != nullptr) m_hero.physics()->setGravityMultiplier(m_modeValue);
 }
 
 void Tav_HeroGravity::updateBlend(float dt) {
@@ -83,8 +83,8 @@ void Tav_HeroGravity::updateBlend(float dt) {
   }
   const float elapsed =
       m_modeDuration > 0.0f ? std::min(1.0f - m_modeRemaining / m_modeDuration, 1.0f) : 1.0f;
-  if (m_hero.m_stickToPolyline != nullptr)
-    m_hero.m_stickToPolyline->setGravityMultiplier(m_modeValue + (1.0f - m_modeValue) * elapsed);
+  if (m_hero.physics() != nullptr)
+    m_hero.physics()->setGravityMultiplier(m_modeValue + (1.0f - m_modeValue) * elapsed);
 }
 
 }  // namespace ORV

@@ -9,9 +9,9 @@
 
 #include "engine/actors/Actor.h"
 #include "engine/animation/AnimatedComponent.h"
+#include "engine/physics/CharacterPhysics.h"
 #include "engine/physics/EdgeGeometry.h"
 #include "engine/physics/PolyLine.h"
-#include "engine/physics/StickToPolylinePhysComponent.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 
@@ -61,16 +61,16 @@ void Tav_HeroGroundMoves::updateRunSpeedFactor(float dt) {
                          : data->m_runSpeedFactorMin +
                                (data->m_runSpeedFactorMax - data->m_runSpeedFactorMin) * m_runRampTime / ramp;
   // the sprint clock: on landing it starts where the speed already is
-  const bool turnAllowsSprint = !isUTurning() || (m_uTurnCompleted && m_hero.isOnEdge()) ||
-                                (m_hero.air().isWallRunJump() && m_hero.m_stickToPolyline != nullptr &&
-                                 m_hero.m_stickToPolyline->m_wallRun);
-  if (!turnAllowsSprint || m_skidding || m_hero.m_stickToPolyline == nullptr) {
+  const bool turnAllowsSprint =
+      !isUTurning() || (m_uTurnCompleted && m_hero.isOnEdge()) ||
+      (m_hero.air().isWallRunJump() && m_hero.physics() != nullptr && m_hero.physics()->isWallRun());
+  if (!turnAllowsSprint || m_skidding || m_hero.physics() == nullptr) {
     m_sprintClock = 0.0f;
     return;
   }
   const float full = data->m_groundSpeedFactorCap * data->m_sprintSpeedFactor;
   if (m_hero.isOnEdge() && !wasOnGroundLastFrame() && canSprint()) {
-    const Vector2 speed = m_hero.m_stickToPolyline->getSpeed();
+    const Vector2 speed = m_hero.physics()->getSpeed();
     const float tangential =
         std::fabs(m_hero.gravity().getDir().x * speed.y - m_hero.gravity().getDir().y * speed.x);
     m_sprintClock =
@@ -120,7 +120,7 @@ std::int32_t Tav_HeroGroundMoves::getFacingDirectionCode() const {
 
 void Tav_HeroGroundMoves::startUTurn(std::int32_t kind) {
   if (isUTurning() || kind == kUTurnNone) return;
-  if (m_hero.m_animated != nullptr && m_hero.modes().get() != kModeRope) m_hero.m_animated->restart();
+  if (m_hero.animated() != nullptr && m_hero.modes().get() != kModeRope) m_hero.animated()->restart();
   setPowerRun(false);
   setSlide(false);
   m_uTurnKind = kind;
@@ -264,21 +264,21 @@ float Tav_HeroGroundMoves::powerRunSpeedFor(float edgeFactor) const {
 void Tav_HeroGroundMoves::setSpeedMultiplierMode(std::int32_t mode, float value) {
   m_speedMultiplierMode = mode;
   // the multiplier scales the edge's friction: a slide and a power run glide, a slope slide brakes
-  if (m_hero.m_stickToPolyline != nullptr) m_hero.m_stickToPolyline->m_frictionScale = value;
+  if (m_hero.physics() != nullptr) m_hero.physics()->setFrictionScale(value);
 }
 
 void Tav_HeroGroundMoves::clearSpeedMultiplierMode(std::int32_t mode) {
   if (mode != m_speedMultiplierMode) return;
   m_speedMultiplierMode = kSpeedNone;
-  if (m_hero.m_stickToPolyline != nullptr) m_hero.m_stickToPolyline->m_frictionScale = 1.0f;
+  if (m_hero.physics() != nullptr) m_hero.physics()->setFrictionScale(1.0f);
 }
 
 void Tav_HeroGroundMoves::computeGroundSpeedFactor() {
   const Tav_PlayerControllerComponent_Template* data = m_hero.heroTemplate();
-  const float speed = m_hero.m_stickToPolyline->getSpeed().length();
+  const float speed = m_hero.physics()->getSpeed().length();
   const float gravity = m_hero.gravity().getGravity().length();
   // the traction is the part of the forces pressing the hero into his edge
-  const float traction = std::max(0.0f, m_hero.m_stickToPolyline->getNormalForce());
+  const float traction = std::max(0.0f, m_hero.physics()->getNormalForce());
   const float grip = gravity <= kTiny ? 1.0f : std::min(traction / gravity, 1.0f);
   float cap = data->m_groundSpeedFactorCap;
   if (m_sprintClock != 0.0f && data->m_sprintRampTime != 0.0f) {
@@ -310,19 +310,19 @@ void Tav_HeroGroundMoves::resetRunBlend() {
 }
 
 void Tav_HeroGroundMoves::updateGroundMovement(float dt) {
-  if (m_hero.m_stickToPolyline == nullptr || m_hero.getActor() == nullptr) return;
+  if (m_hero.physics() == nullptr || m_hero.getActor() == nullptr) return;
   const Tav_PlayerControllerComponent_Template* data = m_hero.heroTemplate();
   computeGroundSpeedFactor();
-  const Vector2 edge = m_hero.m_stickToPolyline->getSmoothedEdgeDirection();
-  const PolyLineEdge* current = m_hero.m_stickToPolyline->getCurrentEdge();
+  const Vector2 edge = m_hero.physics()->getSmoothedEdgeDirection();
+  const PolyLineEdge* current = m_hero.physics()->getCurrentEdge();
   const bool onGroundEdge =
-      current != nullptr && m_hero.m_stickToPolyline->getEdgeOrientation(current->m_direction) == 0;
+      current != nullptr && m_hero.physics()->getEdgeOrientation(current->m_direction) == 0;
   std::int32_t direction = m_hero.input().getDirection();
   bool fresh = !m_hero.input().isUnchanged();
   float strength = m_hero.input().getRaw().x != 0.0f || m_hero.input().getRaw().y != 0.0f ? 1.0f : 0.0f;
   if ((current != nullptr && !onGroundEdge) || m_hero.air().isWallRunning()) {
     // on a wall or a ceiling he keeps running the way he goes
-    const float along = m_hero.m_stickToPolyline->getSpeed().dot(edge);
+    const float along = m_hero.physics()->getSpeed().dot(edge);
     const bool forward = along != 0.0f ? along > 0.0f : !m_hero.getActor()->isFlipped();
     direction = forward ? kDirRight : kDirLeft;
     fresh = true;
@@ -380,7 +380,7 @@ void Tav_HeroGroundMoves::updateGroundMovement(float dt) {
   }
   if (!m_skidding && wasOnGroundLastFrame()) {
     m_skidSpeed = std::min(m_runPush.length(), data->m_skidMaxSpeed);
-    m_skidSign = m_runPush.dot(m_hero.m_stickToPolyline->getEdgeDirection()) > 0.0f ? 1.0f : -1.0f;
+    m_skidSign = m_runPush.dot(m_hero.physics()->getEdgeDirection()) > 0.0f ? 1.0f : -1.0f;
   }
 }
 
@@ -395,8 +395,8 @@ void Tav_HeroGroundMoves::updateRunBlendTarget(float dt) {
   }
   const float cap = m_hero.heroTemplate()->m_groundSpeedFactorCap;
   if (cap <= 0.0f) return;
-  const Vector2 edge = m_hero.m_stickToPolyline->getSmoothedEdgeDirection();
-  const float along = edge.dot(m_hero.m_stickToPolyline->getSpeed());
+  const Vector2 edge = m_hero.physics()->getSmoothedEdgeDirection();
+  const float along = edge.dot(m_hero.physics()->getSpeed());
   // the input's way along the edge, the look direction without one
   float way = m_hero.input().getRaw().x != 0.0f ? m_hero.input().getRaw().x
                                                 : (m_hero.getActor()->isFlipped() ? -1.0f : 1.0f);
@@ -410,35 +410,35 @@ void Tav_HeroGroundMoves::updateSkid() {
   const bool sideDirection = isSide(m_hero.input().getDirection());
   if (m_skidding) {
     m_skidSpeed *= m_hero.heroTemplate()->m_skidDecay;
-    const Vector2 speed = m_hero.m_stickToPolyline->getSpeed();
+    const Vector2 speed = m_hero.physics()->getSpeed();
     if (m_skidSpeed <= kSkidEndSpeed || (std::fabs(speed.x) < 0.1f && std::fabs(speed.y) < 0.1f)) {
       m_skidding = false;
       m_skidSpeed = 0.0f;
     } else {
-      m_runPush = m_hero.m_stickToPolyline->getEdgeDirection() * (m_skidSpeed * m_skidSign);
+      m_runPush = m_hero.physics()->getEdgeDirection() * (m_skidSpeed * m_skidSign);
       m_sprintClock = 0.0f;
     }
   } else if (wasOnGroundLastFrame() && m_hero.isOnEdge() && m_sprintingWithDirection &&
              (m_hero.body().getFlags() & kFlagPowerRun) == 0 &&
              ((isUTurning() && !m_uTurnCompleted) || !sideDirection)) {
-    const PolyLineEdge* current = m_hero.m_stickToPolyline->getCurrentEdge();
-    if (current != nullptr && m_hero.m_stickToPolyline->getEdgeOrientation(current->m_direction) == 0)
+    const PolyLineEdge* current = m_hero.physics()->getCurrentEdge();
+    if (current != nullptr && m_hero.physics()->getEdgeOrientation(current->m_direction) == 0)
       m_skidding = true;
   }
   m_sprintingWithDirection = isSprinting() && !isUTurning() && sideDirection;
 }
 
 bool Tav_HeroGroundMoves::tryStepOverBump() {
-  if (m_hero.m_stickToPolyline == nullptr || m_hero.getActor() == nullptr) return false;
-  const PhysContactList& contacts = m_hero.m_stickToPolyline->getContacts();
+  if (m_hero.physics() == nullptr || m_hero.getActor() == nullptr) return false;
+  const PhysContactList& contacts = m_hero.physics()->getContacts();
   if (contacts.m_count <= 2) return false;
   const Vector2 feet = Vector2(m_hero.getActor()->getPos().x, m_hero.getActor()->getPos().y) +
-                       m_hero.gravity().getDir() * m_hero.m_stickToPolyline->getScaledRadius();
+                       m_hero.gravity().getDir() * m_hero.physics()->getScaledRadius();
   const float reach = m_hero.heroTemplate()->m_stepOverMaxHeight * m_hero.getActor()->getScale().y;
   for (std::uint32_t i = 0; i < contacts.m_count; ++i) {
     const PhysContact& contact = contacts.m_contacts[i];
-    if (contact.m_ownerId == m_hero.m_stickToPolyline->getPolylineHandle() &&
-        contact.m_edgeIndex == m_hero.m_stickToPolyline->getEdgeIndex())
+    if (contact.m_ownerId == m_hero.physics()->getPolylineHandle() &&
+        contact.m_edgeIndex == m_hero.physics()->getEdgeIndex())
       continue;
     // a bump: a slanted face low in front of his feet
     const float slant = std::fabs(contact.m_normal.dot(m_hero.gravity().getDir()));
@@ -456,18 +456,16 @@ void Tav_HeroGroundMoves::updateSlopeSlide() {
   } else if (m_speedMultiplierMode != kSpeedNone) {
     return;
   }
-  if (m_hero.m_stickToPolyline == nullptr || !m_hero.isOnEdge() || m_hero.input().getMoveInput().x == 0.0f ||
+  if (m_hero.physics() == nullptr || !m_hero.isOnEdge() || m_hero.input().getMoveInput().x == 0.0f ||
       m_hero.getCurrentState() != &m_hero.stateIdle() || (m_hero.body().getFlags() & kFlagCompact) != 0)
     return;
-  const PolyLineEdge* edge = m_hero.m_stickToPolyline->getCurrentEdge();
+  const PolyLineEdge* edge = m_hero.physics()->getCurrentEdge();
   if (edge == nullptr) return;
   const float factor = edgeMaterialFactor(*edge);
   if (factor >= 1.0f) return;
-  if (m_hero.m_stickToPolyline->m_wallRun != 0 &&
-      m_hero.m_stickToPolyline->getEdgeOrientation(edge->m_direction) != 0)
-    return;
+  if (m_hero.physics()->isWallRun() && m_hero.physics()->getEdgeOrientation(edge->m_direction) != 0) return;
   // only a run against the way he slides brakes
-  const float along = edge->m_direction.dot(m_hero.m_stickToPolyline->getSpeed());
+  const float along = edge->m_direction.dot(m_hero.physics()->getSpeed());
   if ((m_hero.input().getDirection() == kDirRight && along > 0.0f) ||
       (m_hero.input().getDirection() != kDirRight && along <= 0.0f))
     return;

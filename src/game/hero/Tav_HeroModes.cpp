@@ -3,7 +3,7 @@
 #include "game/hero/Tav_HeroModes.h"
 
 #include "engine/fx/FXControllerComponent.h"
-#include "engine/physics/StickToPolylinePhysComponent.h"
+#include "engine/physics/CharacterPhysics.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 
 namespace ORV {
@@ -16,19 +16,19 @@ void Tav_HeroModes::change(std::int32_t mode) {
   m_previous = previous;
   m_mode = mode;
   m_timeInMode = 0.0f;
-  StickToPolylinePhysComponent* physics = m_hero.m_stickToPolyline;
+  CharacterPhysics* physics = m_hero.physics();
   const Tav_PlayerControllerComponent_Template* data = m_hero.heroTemplate();
   // hover: a light, braked fall while it lasts
   if (mode == Hero::kModeHover) {
     m_hero.effects().startHoverLoop();
     if (physics != nullptr) {
-      physics->m_airFrictionScale = data->m_hoverAirFriction;
+      physics->setAirFrictionScale(data->m_hoverAirFriction);
       physics->setGravityMultiplier(0.0f);
     }
   } else if (previous == Hero::kModeHover) {
     m_hero.effects().stopHoverLoop();
     if (physics != nullptr) {
-      physics->m_airFrictionScale = 0.0f;
+      physics->setAirFrictionScale(0.0f);
       physics->setGravityMultiplier(1.0f);
     }
   }
@@ -41,10 +41,10 @@ void Tav_HeroModes::change(std::int32_t mode) {
   // water
   if (previous == Hero::kModeSwim) {
     if (physics != nullptr) {
-      physics->m_airFrictionScale = 0.0f;
-      physics->m_groundProbe = 1;
-      physics->m_inWater = 0;
-      physics->m_wallRun = data->m_wallStickSetting != 0 ? 1u : 0u;
+      physics->setAirFrictionScale(0.0f);
+      physics->setGroundProbe(true);
+      physics->setInWater(false);
+      physics->setWallRun(data->m_wallStickSetting != 0);
     }
     m_hero.gravity().clearMode(Tav_HeroGravity::kSwim);
     if (physics != nullptr) physics->setGravityMultiplier(1.0f);
@@ -58,9 +58,9 @@ void Tav_HeroModes::change(std::int32_t mode) {
     // every water starts without a boost
     m_hero.swimming().setSwimBoost(0.0f);
     if (physics != nullptr) {
-      physics->m_groundProbe = 0;
-      physics->m_inWater = 1;
-      physics->m_wallRun = 0;
+      physics->setGroundProbe(false);
+      physics->setInWater(true);
+      physics->setWallRun(false);
       physics->unstickFromEdge(false);
     }
     m_hero.gravity().setMode(Tav_HeroGravity::kSwim, 0.0f);

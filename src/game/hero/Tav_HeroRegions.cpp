@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include "engine/actors/Actor.h"
+#include "engine/physics/CharacterPhysics.h"
 #include "engine/physics/PhysWorld.h"
 #include "engine/physics/PolyLine.h"
 #include "engine/physics/RegionsManager.h"
-#include "engine/physics/StickToPolylinePhysComponent.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 
 namespace ORV {
@@ -30,8 +30,8 @@ void Tav_HeroRegions::update() {
   collect();
   m_forceFields.clear();
   const Actor& actor = *m_hero.getActor();
-  if (PhysWorld* world = PhysWorld::instance(); world != nullptr && m_hero.m_stickToPolyline != nullptr) {
-    world->getForceFieldsAt(Vector2(actor.getPos().x, actor.getPos().y), m_hero.m_stickToPolyline->getSpeed(),
+  if (PhysWorld* world = PhysWorld::instance(); world != nullptr && m_hero.physics() != nullptr) {
+    world->getForceFieldsAt(Vector2(actor.getPos().x, actor.getPos().y), m_hero.physics()->getSpeed(),
                             m_forceFields, actor.getPos().z);
   }
   m_inSpecialRegion = isIn(kSpecialRegion);

@@ -34,8 +34,7 @@ class Tav_PlayerControllerComponent::Tav_State : public PlayerControllerState {
 
  public:
   /// Stores the owner, then takes from the hero controller the parts the state uses.
-  void setOwner(PlayerControllerComponent* owner, AnimatedComponent* animated,
-                StickToPolylinePhysComponent* stickToPolyline, ActorComponent* fxController) override;
+  void setOwner(PlayerControllerComponent* owner) override;
   /// Plays the state's animation: on the animated component through the base,
   /// else on the actor's light animation component.
   void onEnter() override;

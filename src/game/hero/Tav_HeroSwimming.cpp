@@ -9,11 +9,11 @@
 #include "engine/actors/Actor.h"
 #include "engine/events/PhysicsEvents.h"
 #include "engine/gameplay/GameplayHelpers.h"
+#include "engine/physics/CharacterPhysics.h"
 #include "engine/physics/GameMaterial.h"
 #include "engine/physics/PolyLine.h"
 #include "engine/physics/PolylineHandles.h"
 #include "engine/physics/RegionsManager.h"
-#include "engine/physics/StickToPolylinePhysComponent.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 
@@ -54,8 +54,8 @@ Pickable* swimEventTarget(const PolyLine& water) {
 void Tav_HeroSwimming::runDownSwimBoost(float dt) { m_swimBoostTime = std::max(0.0f, m_swimBoostTime - dt); }
 
 bool Tav_HeroSwimming::checkWaterRegion(bool whenRising) {
-  if (whenRising && m_hero.m_stickToPolyline != nullptr &&
-      m_hero.m_stickToPolyline->getSpeed().dot(m_hero.gravity().getDir()) < 0.0f)
+  if (whenRising && m_hero.physics() != nullptr &&
+      m_hero.physics()->getSpeed().dot(m_hero.gravity().getDir()) < 0.0f)
     return false;
   for (const Tav_HeroRegions::RegionEntry& region : m_hero.regions().getRegions()) {
     if (region.type != NameId(kWaterRegion) || resolvePolylineHandle(region.polyline) == nullptr) continue;
@@ -99,11 +99,10 @@ void Tav_HeroSwimming::setSwimRegion(ObjectHandle polyline) {
     enter.setSender(m_hero.getActor()->getHandle());
     enter.m_word0 = m_hero.getActor()->getHandle().value();
     enter.m_flag = 1;
-    if (m_hero.m_stickToPolyline != nullptr) {
-      enter.m_position =
-          m_hero.m_stickToPolyline->getSpeed() + m_hero.m_stickToPolyline->getForce() * kEngineStep;
-      enter.m_value0 = m_hero.m_stickToPolyline->getScaledRadius();
-      enter.m_weight = m_hero.m_stickToPolyline->getScaledWeight();
+    if (m_hero.physics() != nullptr) {
+      enter.m_position = m_hero.physics()->getSpeed() + m_hero.physics()->getForce() * kEngineStep;
+      enter.m_value0 = m_hero.physics()->getScaledRadius();
+      enter.m_weight = m_hero.physics()->getScaledWeight();
     }
     target->onEvent(&enter);
   }
@@ -164,7 +163,7 @@ bool Tav_HeroSwimming::isAtSwimSurface() const {
 }
 
 void Tav_HeroSwimming::updateSwimMovement(float /*dt*/) {
-  if (m_hero.m_stickToPolyline == nullptr || m_hero.getActor() == nullptr) return;
+  if (m_hero.physics() == nullptr || m_hero.getActor() == nullptr) return;
   const Tav_PlayerControllerComponent_Template* data = m_hero.heroTemplate();
   const Vector2 up = -m_hero.gravity().getDir();
   const Vector2 side = m_hero.gravity().getSideAxis();
@@ -190,7 +189,7 @@ void Tav_HeroSwimming::updateSwimMovement(float /*dt*/) {
     upSpeed = toSurface;
   }
   const Vector2 target = side * sideSpeed + up * upSpeed;
-  m_hero.addForce((target - m_hero.m_stickToPolyline->getSpeed()) * kSwimResponse);
+  m_hero.addForce((target - m_hero.physics()->getSpeed()) * kSwimResponse);
   steerSwimDirection();
   m_hero.input().moveInput() = Vector2(std::fabs(across), along);
 }

@@ -10,10 +10,10 @@
 #include "engine/fx/FXControllerComponent.h"
 #include "engine/fx/GameMaterial_Template.h"
 #include "engine/gameplay/FactionManager.h"
+#include "engine/physics/CharacterPhysics.h"
 #include "engine/physics/PhysWorld.h"
 #include "engine/physics/PolyLine.h"
 #include "engine/physics/RegionsManager.h"
-#include "engine/physics/StickToPolylinePhysComponent.h"
 #include "game/events/Tav_DoorEvents.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/rules/Tav_GameManager.h"
@@ -109,11 +109,11 @@ void Tav_PlayerControllerComponent::onOwnerLoaded(LoadMode mode) {
   // the death actor's template joins his resources
   m_life.registerDeathActor();
   m_body.applyActorScale();
-  if (m_stickToPolyline != nullptr) {
+  if (physics() != nullptr) {
     // the physics' wall running flag is its wall-stick setting
-    m_stickToPolyline->m_wallRun = data->m_wallStickSetting != 0 ? 1u : 0u;
-    m_stickToPolyline->setSpeedLimits(data->m_edgeSpeedLimit, data->m_airSideSpeedLimit,
-                                      data->m_airGravitySpeedLimit);
+    physics()->setWallRun(data->m_wallStickSetting != 0);
+    physics()->setSpeedLimits(data->m_edgeSpeedLimit, data->m_airSideSpeedLimit,
+                              data->m_airGravitySpeedLimit);
   }
   m_presence.setSoftCollisionRadiusFactor(data->m_softCollisionRadiusFactor);
   // the heart's template joins the hero's resources
@@ -193,12 +193,10 @@ void Tav_PlayerControllerComponent::onAnimGameplayEvent(NameId event) {
   }
 }
 
-bool Tav_PlayerControllerComponent::isOnEdge() const {
-  return m_stickToPolyline != nullptr && m_stickToPolyline->isStuck();
-}
+bool Tav_PlayerControllerComponent::isOnEdge() const { return physics() != nullptr && physics()->isStuck(); }
 
 void Tav_PlayerControllerComponent::addForce(Vector2 force) {
-  if (m_stickToPolyline != nullptr) m_stickToPolyline->setForce(m_stickToPolyline->getForce() + force);
+  if (physics() != nullptr) physics()->addForce(force);
 }
 
 // ---- the frame ---------------------------------------------------------------------
@@ -209,7 +207,7 @@ void Tav_PlayerControllerComponent::update(float dt) {
     return;
   }
   if (m_snapToGroundRequested) {
-    if (m_stickToPolyline != nullptr) m_stickToPolyline->snapToGround();
+    if (physics() != nullptr) physics()->snapToGround();
     m_snapToGroundRequested = false;
   }
   // a reset starts from where he is
@@ -284,7 +282,7 @@ void Tav_PlayerControllerComponent::groundBookkeeping() {
       m_air.setFallGraceTime(heroTemplate()->m_airTimeAfterLeavingGround);
     }
   } else if (wasOnEdge && onEdge) {
-    const Vector2 speed = m_stickToPolyline->getSpeed();
+    const Vector2 speed = physics()->getSpeed();
     const float tangential = m_gravity.getDir().x * speed.y - m_gravity.getDir().y * speed.x;
     m_ground.setNearlyStopped(std::fabs(tangential) <= heroTemplate()->m_nearlyStoppedSpeed);
   } else if (!wasOnEdge && onEdge) {
@@ -294,7 +292,7 @@ void Tav_PlayerControllerComponent::groundBookkeeping() {
 
 void Tav_PlayerControllerComponent::playLandingFeedback() {
   auto* fx = static_cast<FXControllerComponent*>(m_actor->findFXControllerComponent());
-  const PolyLineEdge* edge = m_stickToPolyline != nullptr ? m_stickToPolyline->getCurrentEdge() : nullptr;
+  const PolyLineEdge* edge = physics() != nullptr ? physics()->getCurrentEdge() : nullptr;
   if (fx == nullptr || edge == nullptr) return;
   // an edge without a loaded material plays the hero's own effect of that name
   fx->playFeedbackFxOnMaterial(Tav_HeroEffects::kLandFx,
@@ -342,8 +340,8 @@ void Tav_PlayerControllerComponent::updateTimers(float dt) {
 }
 
 float Tav_PlayerControllerComponent::edgeAngle() const {
-  if (m_stickToPolyline == nullptr || !m_stickToPolyline->isStuck()) return 0.0f;
-  const Vector2 contact = m_stickToPolyline->getEdgeDirection();
+  if (physics() == nullptr || !physics()->isStuck()) return 0.0f;
+  const Vector2 contact = physics()->getEdgeDirection();
   float a = std::acos(std::clamp(contact.x, -1.0f, 1.0f));
   if (contact.y <= 0.0f) a = -a;
   return a;
@@ -363,19 +361,19 @@ void Tav_PlayerControllerComponent::onTeleportEvent(Event* event) {
   // his own carries by a current and teleports that reset him keep nothing; the others keep his speed
   const bool ownCarry = teleport->getSender() == m_actor->getHandle();
   const bool keepsSpeed = teleport->m_reset == 0 && !ownCarry;
-  if (!keepsSpeed && m_stickToPolyline != nullptr) {
+  if (!keepsSpeed && physics() != nullptr) {
     if (const auto* door = dynamic_cast<const Tav_DoorTeleport*>(teleport)) {
-      Vector2 speed = m_stickToPolyline->getSpeed();
+      Vector2 speed = physics()->getSpeed();
       if (isOnEdge()) {
         const float sign = teleport->m_word0 != 0 ? -1.0f : 1.0f;
-        speed = m_stickToPolyline->getEdgeDirection() * (speed.length() * sign);
+        speed = physics()->getEdgeDirection() * (speed.length() * sign);
       } else {
         const float turn = angleDelta(door->m_entryAngleRad, door->m_exitAngleRad);
         const float c = std::cos(turn);
         const float s = std::sin(turn);
         speed = Vector2(speed.x * c - speed.y * s, speed.x * s + speed.y * c);
       }
-      m_stickToPolyline->setSpeed(speed);
+      physics()->setSpeed(speed);
     }
   } else if (keepsSpeed && !isDeadOrDisabled()) {
     changeState(&stateFalling());

@@ -19,12 +19,13 @@ void Tav_PlayerControllerComponent::updateAnimInput() {
 }
 
 void Tav_PlayerControllerComponent::updateSoundInput() {
-  if (auto* sound = dynamic_cast<SoundComponent*>(m_sound)) m_animInputs.writeSpeedInputs(sound->getInputs());
+  if (auto* component = dynamic_cast<SoundComponent*>(sound()))
+    m_animInputs.writeSpeedInputs(component->getInputs());
   if (m_currentState != nullptr && !isPaused()) m_currentState->updateSoundInput();
 }
 
 void Tav_PlayerControllerComponent::updateFxInputCriteria() {
-  if (auto* bank = dynamic_cast<FxBankComponent*>(m_fxBank))
+  if (auto* bank = dynamic_cast<FxBankComponent*>(fxBank()))
     m_animInputs.writeSpeedInputs(bank->getInputValues());
   if (m_currentState != nullptr && !isPaused()) m_currentState->updateFxInput();
 }

@@ -10,9 +10,9 @@
 #include "engine/events/EventManager.h"
 #include "engine/events/EventTrigger.h"
 #include "engine/gameplay/GameplayHelpers.h"
+#include "engine/physics/CharacterPhysics.h"
 #include "engine/physics/PolyLine.h"
 #include "engine/physics/PolylineHandles.h"
-#include "engine/physics/StickToPolylinePhysComponent.h"
 #include "game/camera/Tav_CameraControllerManager.h"
 #include "game/events/Tav_EventQueryCameraLimiter.h"
 #include "game/hero/Tav_HeroStates.h"
@@ -73,7 +73,7 @@ void Tav_PlatformerCameraComponent::updateSubjectData(Tav_CameraSubjectData& rec
   if (actor == nullptr) return;
   auto* hero = dynamic_cast<Tav_PlayerControllerComponent*>(actor->getPlayerControllerComponent());
   if (hero == nullptr) return;
-  const StickToPolylinePhysComponent* physics = hero->m_stickToPolyline;
+  const CharacterPhysics* physics = hero->physics();
 
   // the point he swings from, then the rope he hangs on (which wins)
   if (Tav_PlayerControllerComponent::isSet(hero->hang().getSwingActor())) {

@@ -164,7 +164,7 @@ TEST_F(HeroControllerTest, aStateGraphThatNeverSettlesIsCutOnceAndTheLastStateSt
   PingPongState pong;
   ping.m_other = &pong;
   pong.m_other = &ping;
-  for (PingPongState* state : {&ping, &pong}) state->setOwner(m_hero, nullptr, m_physics, nullptr);
+  for (PingPongState* state : {&ping, &pong}) state->setOwner(m_hero);
   m_hero->changeState(&ping);
   testing::internal::CaptureStdout();
   frame(runRight);
@@ -657,7 +657,8 @@ TEST_F(HeroControllerTest, theFxBanksInputsFollowHisSpeed) {
   bank->setActor(m_actor.get());
   bank->setTemplate(&bankData);
   bank->onOwnerLoaded(ORV::LoadMode::First);
-  m_hero->m_fxBank = bank;
+  // he finds his siblings as his actor loads: once more, now that the bank is there
+  m_hero->onOwnerLoaded(ORV::LoadMode::First);
   frames(30, runLeft);
   m_hero->updateFxInputCriteria();
   const ORV::AnimInputVector& inputs = bank->getInputValues();
