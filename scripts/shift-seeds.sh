@@ -3,7 +3,10 @@
 #   scripts/shift-seeds.sh SCENE [FIRST [LAST]]      e.g. scripts/shift-seeds.sh w1_l6 1 50
 # It runs ShiftedPlayThroughTest of build/test (built by scripts/test.sh --build-only) once a
 # seed, with TAVRIN_SHIFT_SEED set; a failing seed's log is kept in /tmp/shift-SCENE-SEED.log.
-# SHIFT_JOBS caps how many run at once (default: half the cores).
+# SHIFT_JOBS caps how many run at once (default: half the cores). To watch one seed's run:
+#   TAVRIN_PLAY_SHOTS=/tmp/shots:60 TAVRIN_SHIFT_SEED=7 build/test/tests/frontend/shell/test_frontend_shell \
+#     --gtest_filter='Levels/ShiftedPlayThroughTest.*/w1_l6'
+# keeps a picture of every 60th frame and the game's log in /tmp/shots.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scene=${1:?scene, e.g. w1_l6}

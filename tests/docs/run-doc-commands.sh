@@ -10,7 +10,9 @@
 #   both stand for BUILD_DIR, with data/ the checkout's; a benchmark only lists its cases, and the
 #   game is headless and stopped after at most 600 frames;
 # - anything else fails: the docs show only what these two kinds of command can check.
-# Each command must exit 0 within two minutes.
+# Each command must exit 0 within two minutes, and a command that runs the game must name the folder
+# it writes into (--user): the scratch folder stands for the reader's home, and a command that
+# writes a save folder there would write into the reader's own.
 set -uo pipefail
 root=$(cd "$1" && pwd)
 build=$(cd "$2" && pwd)
@@ -20,7 +22,9 @@ mkdir -p "$scratch/build"
 ln -s "$build" "$scratch/build/release"
 ln -s "$build" "$scratch/build/test"
 ln -s "$root/data" "$scratch/data"
-export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null TAVRIN_USER_DIR="$scratch/user"
+mkdir -p "$scratch/home"
+unset TAVRIN_USER_DIR XDG_DATA_HOME XDG_CACHE_HOME
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null HOME="$scratch/home"
 
 failures=0
 count=0
@@ -30,6 +34,11 @@ run() {  # run FOLDER FILE:LINE COMMAND
   if ! out=$(cd "$folder" && timeout 120 bash -c "$command" 2>&1); then
     echo "docs: $where: failed: $command"
     printf '%s\n' "$out" | tail -n 15 | sed 's/^/    /'
+    failures=$((failures + 1))
+  fi
+  if [ -n "$(ls -A "$scratch/home")" ]; then
+    echo "docs: $where: wrote into the reader's home (give it --user DIR): $command"
+    rm -rf "${scratch:?}/home" && mkdir -p "$scratch/home"
     failures=$((failures + 1))
   fi
 }

@@ -1,6 +1,8 @@
 #include "support/LevelPlayThrough.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -100,9 +102,24 @@ PlayThrough playLevelScript(const std::string& binary, const LevelScript& script
     play.screenshot = user.parent_path() / (script.scene + ".png");
     arguments += " --screenshot '" + std::to_string(script.screenshot) + ":" + play.screenshot.string() + "'";
   }
+  // TAVRIN_PLAY_SHOTS=DIR:EVERY: a picture of every EVERY-th frame and the log kept in DIR, to
+  // see where a run goes wrong
+  const char* shots = std::getenv("TAVRIN_PLAY_SHOTS");
+  const std::string shotsSetting = shots != nullptr ? shots : "";
+  const std::size_t colon = shotsSetting.rfind(':');
+  const long every = colon != std::string::npos ? std::atol(shotsSetting.c_str() + colon + 1) : 0;
+  const std::filesystem::path shotsFolder = shotsSetting.substr(0, colon);
+  if (every > 0) {
+    std::filesystem::create_directories(shotsFolder);
+    for (std::uint64_t frame = std::uint64_t(every); frame <= script.frames; frame += std::uint64_t(every)) {
+      arguments += " --screenshot '" + std::to_string(frame) + ":" +
+                   (shotsFolder / (script.scene + "_" + std::to_string(frame) + ".png")).string() + "'";
+    }
+  }
   // the boss level's time goes to its world's board only for a signed-in player
   play.run = runGame(binary, arguments, script.isBoss() ? "TAVRIN_GAME_CENTER_PLAYER=playthrough" : "");
   const std::string& log = play.run.output;
+  if (every > 0) std::ofstream(shotsFolder / (script.scene + ".log")) << log;
   // "results of level L: time T ms, counter C" and "the results counted N Vells"
   if (const std::vector<int> n = numbersOfLastLine(log, "GAME: results of level "); n.size() == 3) {
     play.resultsLevel = n[0];

@@ -71,7 +71,8 @@ struct PlayThrough {
 /// the screenshot's frame (the game runs and draws every frame), for the script's
 /// frames, in the user folder `user`, whose first save slot is made first: a new
 /// game with every level up to the script's open. The screenshot is saved beside
-/// the user folder.
+/// the user folder. With TAVRIN_PLAY_SHOTS=DIR:EVERY set, a picture of every EVERY-th
+/// frame (DIR/<scene>_<frame>.png) and the game's log (DIR/<scene>.log) are kept too.
 PlayThrough playLevelScript(const std::string& binary, const LevelScript& script,
                             const std::filesystem::path& user);
 

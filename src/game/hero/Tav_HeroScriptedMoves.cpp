@@ -162,6 +162,13 @@ void Tav_HeroScriptedMoves::onChangePage(const Tav_EventChangePage& event) {
     state = m_hero.getCurrentState();
     if (!m_hero.isDeadOrDisabled() && !inWater && state != &m_hero.stateIdle())
       m_hero.changeState(&m_hero.stateIdle());
+    // A hero riding a parent (a platform, a carrier) would be carried on through the page while
+    // it holds him out of play: a bound one has his bind let go, an attached one leaves the list.
+    if (ActorBindData* bind = actor->getBindData()) {
+      bind->m_released = 1;
+    } else {
+      actor->getAttachedList().detachFromParent();
+    }
     if (event.m_fade != 0) sendShow(*actor, 0.0f, 0.25f);
     if (director != nullptr) director->removeSubject(actor->getHandle());
     return;

@@ -337,6 +337,30 @@ TEST_F(HeroDeathTest, aPageTakesHimOutOfPlayAndGivesHimBackWalkingToItsPoint) {
   EXPECT_FALSE(m_hero->scripted().isPageLocked());
 }
 
+// Held out of play by a page, he must not go on riding what carried him in.
+TEST_F(HeroDeathTest, enteringAPageLetsGoOfTheParentHeRides) {
+  standAt(0.0f);
+  ORV::Actor page;
+  ORV::Tav_EventChangePage enter;
+  enter.m_enter = 1;
+  enter.m_pageActor = page.getHandle();
+
+  ORV::Actor platform;
+  platform.getAttachedList().attach(m_actor->getHandle());
+  ASSERT_EQ(m_actor->getAttachedList().getParent(), platform.getHandle());
+  m_actor->onEvent(&enter);
+  platform.getAttachedList().flushRemovals();
+  EXPECT_TRUE(platform.getAttachedList().getChildren().empty()) << "an attached hero leaves the list";
+  EXPECT_EQ(m_actor->getAttachedList().getParent().value(), 0u);
+
+  ORV::Tav_EventChangePage pass;
+  m_actor->onEvent(&pass);
+  m_actor->setBindData(std::make_unique<ORV::ActorBindData>());
+  m_actor->onEvent(&enter);
+  EXPECT_EQ(m_actor->getBindData()->m_released, 1u) << "a bound hero has his bind let go";
+  m_actor->setBindData(nullptr);
+}
+
 TEST_F(HeroDeathTest, anEleventhCharacterOnHisShouldersIsDroppedWithALogLine) {
   standAt(0.0f);
   m_hero->scripted().setPedestalFlag(true);

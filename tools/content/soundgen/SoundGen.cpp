@@ -3,8 +3,10 @@
 //
 //   tavrin-soundgen --out FILE --kind KIND [--key SEMITONES] [--tempo BPM] [--seed N]
 //
-// Effects (blip, pop, whoosh, chime, fanfare, yeah, liftoff, fadein, fadeout, thud, kindle, and the
-// hero's jump, land, punch, hurt, death and hover) are short and clean: an envelope on every voice, no
+// Effects (blip, pop, whoosh, chime, fanfare, yeah, liftoff, fadein, fadeout, thud, kindle, the hero's
+// jump, land, punch, hurt, death and hover, a creature's steps and the hit on it, the red Vell's chime,
+// the bigger reward's, the tooth's unlock, the crusher's slam and the chime stone's hum and ring), one
+// recipe for each thing a player tells apart, are short and clean: an envelope on every voice, no
 // clipping, peaks at -1.5 dBFS. Music (kind "music") is a loop of eight bars: a bass line, a lead, light
 // drums. Its length is exactly eight bars, so it repeats without a click; --key and
 // --tempo give each world its own, --seed its own tune.
@@ -200,6 +202,79 @@ std::vector<float> effect(const std::string& kind, Random& rnd) {
     addTone(s, 0.12, 0.9, noteHz(15), noteHz(15), 0.12, 0, 0.004, 0.7);
     addTone(s, 0.3, 0.8, noteHz(10), noteHz(10), 0.4, 0, 0.004, 0.75);
     addTone(s, 0.3, 0.8, noteHz(22), noteHz(22), 0.1, 0, 0.004, 0.6);
+  } else if (kind == "step_a" || kind == "step_b") {
+    // A creature's foot on the ground: a dull pad and a scuff of grit, far softer and lower than
+    // a Vell's pop; the second foot a little lower and longer, so a walk does not tick.
+    const bool second = kind == "step_b";
+    sized(0.16);
+    addTone(s, 0, second ? 0.07 : 0.06, second ? 120 : 140, second ? 70 : 85, 0.7, 0, 0.002, 0.05);
+    addNoise(s, 0.004, second ? 0.1 : 0.08, 0.5, 0.93, rnd, 0.003, 0.07);
+    addNoise(s, 0.01, 0.03, 0.12, 0.45, rnd, 0.001, 0.02);
+  } else if (kind == "hit") {
+    // A blow landing on a creature: a hard smack of bright noise over a low knock, with a
+    // short rattle after it; nothing rings, so it never reads as a pick-up.
+    sized(0.3);
+    addNoise(s, 0, 0.05, 0.9, 0.25, rnd, 0.0005, 0.04);
+    addTone(s, 0, 0.16, 180, 55, 0.9, 0, 0.001, 0.12);
+    addTone(s, 0.004, 0.06, 520, 240, 0.3, 1, 0.001, 0.04);
+    addNoise(s, 0.05, 0.2, 0.25, 0.8, rnd, 0.005, 0.15);
+  } else if (kind == "redchime") {
+    // The red Vell: two strikes of a deeper, richer bell than the gold Vell's, the second a
+    // major third above, each with an inharmonic shimmer.
+    sized(0.8);
+    for (int k = 0; k < 2; ++k) {
+      const double f = noteHz(k == 0 ? 8 : 12);
+      addTone(s, k * 0.09, 0.7 - k * 0.09, f, f, 0.45, 0, 0.002, 0.6 - k * 0.09);
+      addTone(s, k * 0.09, 0.5, f * 2.76, f * 2.76, 0.14, 0, 0.002, 0.45);
+      addTone(s, k * 0.09, 0.35, f * 5.4, f * 5.4, 0.06, 0, 0.002, 0.3);
+    }
+  } else if (kind == "reward") {
+    // The bigger reward of the results: the Vell chime's two notes climbing on to a third and a
+    // fourth, brighter and longer.
+    sized(0.9);
+    const int steps[] = {15, 19, 22, 27};
+    for (int k = 0; k < 4; ++k) {
+      const double f = noteHz(steps[k]);
+      addTone(s, k * 0.07, 0.8 - k * 0.07, f, f, 0.4, 0, 0.003, 0.6 - k * 0.07);
+    }
+  } else if (kind == "unlock") {
+    // The tooth unlocked: a low swell of air opening into a sparkle of fast high notes and a
+    // deep bell under them, unlike the count's fanfare of square notes.
+    sized(1.4);
+    addNoise(s, 0, 0.5, 0.35, 0.92, rnd, 0.3, 0.15);
+    addTone(s, 0, 0.5, 90, 180, 0.25, 0, 0.3, 0.1);
+    for (int k = 0; k < 8; ++k) {
+      const double f = noteHz(24 + (k * 5) % 12 + (k > 3 ? 12 : 0));
+      addTone(s, 0.45 + k * 0.045, 0.3, f, f, 0.18, 0, 0.002, 0.28);
+    }
+    addTone(s, 0.45, 0.9, noteHz(-9), noteHz(-9), 0.45, 0, 0.003, 0.85);
+    addTone(s, 0.45, 0.9, noteHz(-2), noteHz(-2), 0.25, 0, 0.003, 0.8);
+  } else if (kind == "slam") {
+    // A crusher's stone block hitting the ground: a sharp crack, a hard mid knock and a spray of
+    // grit, short and dry; the rumble stone's thump is lower and rolls on.
+    sized(0.45);
+    addNoise(s, 0, 0.03, 0.8, 0.15, rnd, 0.0005, 0.025);
+    addTone(s, 0, 0.14, 240, 110, 0.85, 1, 0.001, 0.1);
+    addTone(s, 0, 0.25, 70, 45, 0.6, 0, 0.001, 0.2);
+    addNoise(s, 0.03, 0.35, 0.35, 0.55, rnd, 0.002, 0.3);
+  } else if (kind == "hum") {
+    // The chime stone's hum, looped: a low drone of a root and its fifth beating slowly, every
+    // partial a whole number of cycles in the two seconds, so the loop joins without a click.
+    sized(2.0);
+    const double partials[][2] = {{110, 0.5}, {165.5, 0.25}, {220, 0.15}, {110.5, 0.3}};
+    for (size_t i = 0; i < s.size(); ++i) {
+      const double t = static_cast<double>(i) / kRate;
+      double v = 0;
+      for (const auto& p : partials) v += p[1] * std::sin(2 * kPi * p[0] * t);
+      s[i] = static_cast<float>(v);
+    }
+  } else if (kind == "ring") {
+    // The chime stone struck: a glassy ring of inharmonic partials that shimmers as they beat
+    // and dies away slowly, higher and longer than any pick-up.
+    sized(1.6);
+    const double base = noteHz(19);
+    const double ratios[][2] = {{1.0, 0.4}, {1.003, 0.3}, {2.32, 0.18}, {4.25, 0.09}, {6.63, 0.05}};
+    for (const auto& r : ratios) addTone(s, 0, 1.55, base * r[0], base * r[0], r[1], 0, 0.004, 1.4);
   } else {
     fail("unknown kind " + kind);
   }
