@@ -190,9 +190,9 @@ void Tav_HeroAnimInputs::updatePoseHold(float dt) {
       m_poseHoldTime = decrease(m_poseHoldTime, dt);
       if (m_poseHoldTime == 0.0f) {
         // held still for the whole time: the idle animations may start at once
-        if (m_hero.input().isIdle()) m_idleTime = 100.0f;
+        if (m_hero.input().isIdle(m_hero.impulses().getImpulseLockTime() > 0.0f)) m_idleTime = 100.0f;
         m_poseHoldState = kPoseHoldNone;
-      } else if (!m_hero.input().isIdle()) {
+      } else if (!m_hero.input().isIdle(m_hero.impulses().getImpulseLockTime() > 0.0f)) {
         m_poseHoldState = kPoseHoldNone;
       }
       break;

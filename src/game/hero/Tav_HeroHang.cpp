@@ -174,7 +174,7 @@ bool Tav_HeroHang::isHangClearanceBlocked(const PolyLine& polyline, std::int32_t
   const Vector2 down = atEnd ? beyond->m_direction : beyond->m_direction * -1.0f;
   const Vector2 offset = m_hero.heroTemplate()->m_hangCornerOffset;
   hangPoint = corner + outward * (offset.x * scale) + down * (offset.y * scale);
-  auto& box = const_cast<PhysShapeBox&>(m_hangClearanceBox);
+  PhysShapeBox& box = m_hero.body().hangClearanceBox();
   return isShapeBlocked(box, hangPoint, hangPoint, angleOfUp(down), ObjectHandle(0u));
 }
 
@@ -274,7 +274,7 @@ bool Tav_HeroHang::testRopeCandidate(const PolyLine& polyline, std::int32_t edge
 bool Tav_HeroHang::isRopeGrabBlocked(Vector2 point, float angle) const {
   const Vector2 half = m_hero.heroTemplate()->m_ropeGrabBoxSize *
                        (m_hero.getActor() != nullptr ? m_hero.getActor()->getScale().x : 1.0f);
-  auto& box = const_cast<PhysShapeBox&>(m_ropeGrabBox);
+  PhysShapeBox& box = m_hero.body().ropeGrabBox();
   const Vector2 centre = point + m_hero.gravity().getDir() * half.y;
   return isShapeBlocked(box, centre, centre, angle, m_ropePolyline);
 }
@@ -349,7 +349,7 @@ bool Tav_HeroHang::testHangActorCandidate(Actor& actor, Vector2 probe, HangRecor
   const float scale = m_hero.getActor()->getScale().x;
   if ((point - probe).length() > d.m_actorHangReach * scale) return false;
   const Vector2 body = point - (x * d.m_actorHangOffset.x + y * d.m_actorHangOffset.y) * scale;
-  auto& box = const_cast<PhysShapeBox&>(m_actorHangClearanceBox);
+  PhysShapeBox& box = m_hero.body().actorHangClearanceBox();
   if (isShapeBlocked(box, body, body, std::atan2(x.y, x.x), ObjectHandle(0u))) return false;
   out = HangRecord();
   out.point = point;
@@ -1025,12 +1025,6 @@ void Tav_HeroHang::onHangOnCharacter(const Tav_EventHangOnCharacter& event) {
     m_coopPartner = ObjectHandle(0u);
     m_coopHangState = m_coopHangState == kCoopBoth ? kCoopOnCharacter : kCoopNone;
   }
-}
-
-void Tav_HeroHang::scaleQueryBoxes(const Tav_PlayerControllerComponent_Template& data, float scale) {
-  m_hangClearanceBox.setHalfExtents(data.m_hangClearanceBoxSize * scale);
-  m_actorHangClearanceBox.setHalfExtents(data.m_actorHangClearanceBoxSize * scale);
-  m_ropeGrabBox.setHalfExtents(data.m_ropeGrabBoxSize * scale);
 }
 
 }  // namespace ORV

@@ -212,7 +212,7 @@ bool Tav_PlayerControllerComponent::StateHitReceive::testHitType() {
       if (enterCrash()) return true;
       if (m_firstPhase) return false;
       if (isDeadOrDisabled() || (isOnEdge() && animationDone())) return finish();
-      if (m_canLeave && !input().isIdle()) return finish();
+      if (m_canLeave && !input().isIdle(impulses().getImpulseLockTime() > 0.0f)) return finish();
       return false;
     case PunchHitType::Push:
     case PunchHitType::Blast:
@@ -221,7 +221,8 @@ bool Tav_PlayerControllerComponent::StateHitReceive::testHitType() {
       if (m_firstPhase) return false;
       if (enterCrash()) return true;
       if (animationDone()) return finish();
-      if (!isDeadOrDisabled() && m_canLeave && !input().isIdle()) return finish();
+      if (!isDeadOrDisabled() && m_canLeave && !input().isIdle(impulses().getImpulseLockTime() > 0.0f))
+        return finish();
       return false;
   }
 }

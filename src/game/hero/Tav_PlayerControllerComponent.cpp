@@ -29,16 +29,6 @@ Vector2 position2D(const Actor& actor) { return {actor.getPos().x, actor.getPos(
 
 // ---- life --------------------------------------------------------------------------
 
-namespace {
-
-/// The template of a hero without one of his own.
-const Tav_PlayerControllerComponent_Template& defaultHeroTemplate() {
-  static const Tav_PlayerControllerComponent_Template defaults;
-  return defaults;
-}
-
-}  // namespace
-
 Tav_PlayerControllerComponent::StateSet::StateSet()
     : m_idle(new StateIdle()),
       m_hitPrepare(new StateHitPrepare()),
@@ -78,7 +68,7 @@ Tav_PlayerControllerComponent::StateSet::~StateSet() {
   for (auto state = m_inOrder.rbegin(); state != m_inOrder.rend(); ++state) delete *state;
 }
 
-Tav_PlayerControllerComponent::Tav_PlayerControllerComponent() : m_heroTemplate(&defaultHeroTemplate()) {}
+Tav_PlayerControllerComponent::Tav_PlayerControllerComponent() = default;
 
 Tav_PlayerControllerComponent::~Tav_PlayerControllerComponent() {
   unregisterGlobalListeners();
@@ -88,7 +78,7 @@ Tav_PlayerControllerComponent::~Tav_PlayerControllerComponent() {
 
 void Tav_PlayerControllerComponent::onOwnerLoaded(LoadMode mode) {
   const auto* own = dynamic_cast<const Tav_PlayerControllerComponent_Template*>(m_template);
-  m_heroTemplate = own != nullptr ? own : &defaultHeroTemplate();
+  m_rig.setTuning(own);
   // a reload finds the list emptied by the engine or still holding these states
   if (m_states.empty()) m_states.assign(m_stateSet.inOrder().begin(), m_stateSet.inOrder().end());
   if (std::find(m_displays.begin(), m_displays.end(), &m_heartShield) == m_displays.end())
@@ -173,14 +163,7 @@ void Tav_PlayerControllerComponent::onInputActionValue(std::int32_t code, float 
   m_inputRoad.onActionValue(code, value);
 }
 
-bool Tav_PlayerControllerComponent::isPowerUpActive(NameId id) const {
-  const Tav_PowerUpManager* powerUps = Tav_PowerUpManager::instance();
-  if (powerUps == nullptr) return true;
-  // an ability flag answers its value, a power-up whether it is on for this player; an unknown one is allowed
-  if (powerUps->hasFlag(id)) return powerUps->getFlag(id) != 0;
-  if (powerUps->hasPowerUp(id)) return powerUps->isPowerUpEnabled(id, m_playerIndex) != 0;
-  return true;
-}
+bool Tav_PlayerControllerComponent::isPowerUpActive(NameId id) const { return m_rig.isPowerUpActive(id); }
 
 // ---- mechanics ---------------------------------------------------------------------
 
@@ -193,10 +176,89 @@ void Tav_PlayerControllerComponent::onAnimGameplayEvent(NameId event) {
   }
 }
 
-bool Tav_PlayerControllerComponent::isOnEdge() const { return physics() != nullptr && physics()->isStuck(); }
+bool Tav_PlayerControllerComponent::isOnEdge() const { return m_rig.onEdge(); }
 
-void Tav_PlayerControllerComponent::addForce(Vector2 force) {
-  if (physics() != nullptr) physics()->addForce(force);
+void Tav_PlayerControllerComponent::addForce(Vector2 force) { m_rig.addForce(force); }
+
+// ---- what a change of movement mode brings --------------------------------------------
+
+void Tav_PlayerControllerComponent::onModeChanged(std::int32_t previous, std::int32_t mode) {
+  CharacterPhysics* body = physics();
+  const Tav_PlayerControllerComponent_Template* data = heroTemplate();
+  // hover: a light, braked fall while it lasts
+  if (mode == kModeHover) {
+    m_effects.startHoverLoop();
+    if (body != nullptr) {
+      body->setAirFrictionScale(data->m_hoverAirFriction);
+      body->setGravityMultiplier(0.0f);
+    }
+  } else if (previous == kModeHover) {
+    m_effects.stopHoverLoop();
+    if (body != nullptr) {
+      body->setAirFrictionScale(0.0f);
+      body->setGravityMultiplier(1.0f);
+    }
+  }
+  // shape bits
+  if (mode != kModeNormal)
+    m_body.setFlags(static_cast<std::uint16_t>(m_body.getFlags() & ~(kFlagCompact | kFlagSlide)));
+  if (mode == kModeNormal && isOnEdge()) m_gravity.clearMode(Tav_HeroGravity::kJump);
+  if (mode != kModeNormal && mode != kModeSwim) m_ground.setSprinting(false);
+  // water
+  if (previous == kModeSwim) {
+    if (body != nullptr) {
+      body->setAirFrictionScale(0.0f);
+      body->setGroundProbe(true);
+      body->setInWater(false);
+      body->setWallRun(data->m_wallStickSetting != 0);
+    }
+    m_gravity.clearMode(Tav_HeroGravity::kSwim);
+    if (body != nullptr) body->setGravityMultiplier(1.0f);
+    m_swimming.setSwimRegion(ObjectHandle(0u));
+    if (!isDeadOrDisabled()) {
+      if (FXControllerComponent* fx = m_rig.fx()) fx->playFxDefault(Tav_HeroSwimming::kSwimExitFx);
+    }
+  }
+  if (mode == kModeSwim) {
+    // every water starts without a boost
+    m_swimming.setSwimBoost(0.0f);
+    if (body != nullptr) {
+      body->setGroundProbe(false);
+      body->setInWater(true);
+      body->setWallRun(false);
+      body->unstickFromEdge(false);
+    }
+    m_gravity.setMode(Tav_HeroGravity::kSwim, 0.0f);
+  }
+  if (mode == kModeWallRun && body != nullptr) body->resetMotionHistory();
+  if (previous == kModeHanging) m_hang.releaseHang();
+  if (previous == kModeRope) m_hang.releaseRope();
+}
+
+void Tav_PlayerControllerComponent::onModeForced() { m_effects.stopHoverLoop(); }
+
+// ---- the machine the parts see ------------------------------------------------------
+
+Tav_HeroStateId Tav_PlayerControllerComponent::currentState() const {
+  const auto& order = m_stateSet.inOrder();
+  const auto found = std::find(order.begin(), order.end(), m_currentState);
+  return found == order.end() ? Tav_HeroStateId::None : Tav_HeroStateId(found - order.begin());
+}
+
+void Tav_PlayerControllerComponent::enterState(Tav_HeroStateId state) {
+  changeState(m_stateSet.inOrder()[std::size_t(state)]);
+}
+
+void Tav_PlayerControllerComponent::restartHitReaction() { stateHitReceive().restartHit(); }
+
+void Tav_PlayerControllerComponent::resetDeath() { stateDeath().reset(); }
+
+void Tav_PlayerControllerComponent::handDeathToSequence() {
+  if (m_currentState == &stateDeadSoul()) {
+    stateDeadSoul().onSequencePrepare();
+  } else if (m_currentState == &stateDeath()) {
+    stateDeath().setInSequence();
+  }
 }
 
 // ---- the frame ---------------------------------------------------------------------
@@ -210,6 +272,7 @@ void Tav_PlayerControllerComponent::update(float dt) {
     if (physics() != nullptr) physics()->snapToGround();
     m_snapToGroundRequested = false;
   }
+  const Tav_HeroStep step{dt, m_inputRoad, m_gravity, physics()};
   // a reset starts from where he is
   m_actor->setInitialPosFromWorld(m_actor->getPos());
   m_air.forgetLastBouncedPolyline();
@@ -246,13 +309,13 @@ void Tav_PlayerControllerComponent::update(float dt) {
   // a request that lost the race is dropped
   m_pendingPlayAnim = false;
   m_combat.dropPendingPunch();
-  updateStateMachine(dt);
+  updateStateMachine(step);
   m_animInputs.updateSlopeRunTime(dt);
   m_effects.updateSurfaceFx();
-  updateTimers(dt);
+  updateTimers(step);
   m_air.updateAcrobaticWindow(dt);
   m_animInputs.updateIdleTime(dt);
-  m_gravity.updateBlend(dt);
+  m_gravity.updateBlend(step);
   m_screenBounds.update(*this, dt);
   m_ground.setOnGroundLastFrame(isOnEdge());
   m_air.clearBlockedSpeed();
@@ -307,7 +370,8 @@ void Tav_PlayerControllerComponent::applyDeferredRequests() {
   changeState(&statePlayAnim());
 }
 
-void Tav_PlayerControllerComponent::updateStateMachine(float dt) {
+void Tav_PlayerControllerComponent::updateStateMachine(const Tav_HeroStep& step) {
+  const float dt = step.dt;
   if (m_life.isDisabled() && m_currentState != &stateDeath()) return;
   m_scripted.updateMoveToPoint();
   m_inputRoad.updateRecords();
@@ -322,8 +386,9 @@ void Tav_PlayerControllerComponent::updateStateMachine(float dt) {
   m_ground.updateCompactShape(dt);
 }
 
-void Tav_PlayerControllerComponent::updateTimers(float dt) {
-  m_inputRoad.runDownBuffers(dt);
+void Tav_PlayerControllerComponent::updateTimers(const Tav_HeroStep& step) {
+  const float dt = step.dt;
+  m_inputRoad.runDownBuffers(step);
   m_impulses.runDownImpulseLock(dt);
   m_hang.updateHangTimers(dt);
   m_air.runDownAirControlLock(dt);
@@ -333,19 +398,13 @@ void Tav_PlayerControllerComponent::updateTimers(float dt) {
   m_ground.updateTimers(dt);
   m_air.updateTimers(dt);
   m_combat.updateAttackTimers(dt);
-  m_modes.runClock(dt);
+  m_modes.runClock(step);
   m_presence.updateSoftCollisionWeight(dt);
   if (m_currentState == &stateDeadSoul()) m_life.advanceDeadSoulClock(dt);
   m_air.runDownLanding(dt);
 }
 
-float Tav_PlayerControllerComponent::edgeAngle() const {
-  if (physics() == nullptr || !physics()->isStuck()) return 0.0f;
-  const Vector2 contact = physics()->getEdgeDirection();
-  float a = std::acos(std::clamp(contact.x, -1.0f, 1.0f));
-  if (contact.y <= 0.0f) a = -a;
-  return a;
-}
+float Tav_PlayerControllerComponent::edgeAngle() const { return m_rig.edgeAngle(); }
 
 // ---- teleports ---------------------------------------------------------------------
 

@@ -62,10 +62,13 @@
 #include "game/hero/Tav_HeroLedge.h"
 #include "game/hero/Tav_HeroLife.h"
 #include "game/hero/Tav_HeroModes.h"
+#include "game/hero/Tav_HeroNumbers.h"
 #include "game/hero/Tav_HeroPresence.h"
 #include "game/hero/Tav_HeroRegions.h"
+#include "game/hero/Tav_HeroRig.h"
 #include "game/hero/Tav_HeroScreenBounds.h"
 #include "game/hero/Tav_HeroScriptedMoves.h"
+#include "game/hero/Tav_HeroStep.h"
 #include "game/hero/Tav_HeroSwimming.h"
 #include "game/hero/Tav_PlayerControllerComponent_Template.h"
 #include "game/hero/Tav_SuperPunchGauge.h"
@@ -78,52 +81,17 @@ class EventQuerySnapData;
 class EventQueryCanStickOrCollide;
 class Tav_EventQueryHangInfo;
 
-class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent {
+class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent,
+                                      public Tav_HeroNumbers,
+                                      private Tav_HeroMachine,
+                                      private Tav_HeroModes::Listener {
   ORV_DECLARE_CLASS(Tav_PlayerControllerComponent, Tav_BasicPlayerControllerComponent)
   ORV_DECLARE_CREATABLE(Tav_PlayerControllerComponent)
 
  public:
-  /// The front end's action codes.
-  enum Action : std::int32_t {
-    kUp = 0,
-    kDown = 1,
-    kLeft = 2,
-    kRight = 3,
-    kJump = 4,
-    kJumpHeld = 5,
-    kHoverPressed = 6,
-    kHoverHeld = 7,
-    kSprintHeld = 8,
-    kAttack = 9,
-    kAttackHeld = 10,
-  };
-  /// Direction classes of the stick.
-  enum Direction : std::int32_t { kDirNone = 0, kDirUp = 1, kDirDown = 2, kDirLeft = 3, kDirRight = 4 };
-  /// Movement modes.
-  enum MovementMode : std::int32_t {
-    kModeNormal = 0,
-    kModeHanging = 1,
-    kModeRope = 2,
-    kModeHover = 3,
-    kModeWallRun = 4,
-    kModeSwim = 6,
-    kModeSwing = 7,
-  };
-  /// Bits of the flags word: the compact shape, the slide (the front end
-  /// tests it), the sprint, the alternative shape, the pedestal, the input
-  /// lock, the power run (the front end tests it) and the animation variant.
-  static constexpr std::uint16_t kFlagCompact = 1u << 0;
-  static constexpr std::uint16_t kFlagSlide = 1u << 1;
-  static constexpr std::uint16_t kFlagSprint = 1u << 2;
-  static constexpr std::uint16_t kFlagAltShape = 1u << 4;
-  static constexpr std::uint16_t kFlagPedestal = 1u << 5;
-  static constexpr std::uint16_t kFlagInputLock = 1u << 7;
-  static constexpr std::uint16_t kFlagPowerRun = 1u << 8;
-  static constexpr std::uint16_t kFlagAnimVariant = 1u << 10;
+  // the action codes, direction classes, movement modes, flag bits and pose holds: Tav_HeroNumbers
   /// The marker of his landing animation that ends a fall's landing.
   static constexpr std::uint32_t kLandingOverMarker = 0x393134abu;
-  /// The pose-hold states.
-  enum PoseHold : std::int32_t { kPoseHoldNone = 0, kPoseHoldTimed = 1, kPoseHoldSpecialRegion = 2 };
 
   class Tav_State;
   class StateIdle;
@@ -260,8 +228,6 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   const Tav_HeroScreenBounds& getScreenBounds() const { return m_screenBounds; }
   ObjectHandle getMagnetTarget() const { return m_magnetTarget; }
   float getMagnetStrength() const { return m_magnetStrength; }
-  /// A handle that names an object (0 and the invalid handle name none).
-  static bool isSet(ObjectHandle handle) { return handle.isValid() && handle.value() != 0; }
 
   Tav_HeartShield& heartShield() { return m_heartShield; }
   /// The displays he updates, in order (the heart shield once loaded).
@@ -334,7 +300,7 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
 
   // ---- mechanics the states share ----
   /// His template, found once when his actor loads (the defaults before, or without one).
-  const Tav_PlayerControllerComponent_Template* heroTemplate() const { return m_heroTemplate; }
+  const Tav_PlayerControllerComponent_Template* heroTemplate() const { return &m_rig.tuning(); }
   bool isOnEdge() const;
 
   /// Adds a force to the physics' pending force.
@@ -389,8 +355,8 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
  private:
   // the frame (Tav_PlayerControllerComponent.cpp)
   void groundBookkeeping();
-  void updateStateMachine(float dt);
-  void updateTimers(float dt);
+  void updateStateMachine(const Tav_HeroStep& step);
+  void updateTimers(const Tav_HeroStep& step);
   /// The landing feedback on the material of the edge he now stands on.
   void playLandingFeedback();
   /// The first pending request of the frame: a received punch, else a play-animation request.
@@ -415,6 +381,20 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   void registerGlobalListeners();
   void unregisterGlobalListeners();
 
+  // ---- the machine his parts see (Tav_HeroRig.h)
+  Tav_HeroStateId currentState() const override;
+  void enterState(Tav_HeroStateId state) override;
+  void restartHitReaction() override;
+  void resetDeath() override;
+  void handDeathToSequence() override;
+
+  // ---- what a change of movement mode brings (Tav_HeroModes)
+  void onModeChanged(std::int32_t previous, std::int32_t mode) override;
+  void onModeForced() override;
+
+  // ---- what every part stands on
+  Tav_HeroRig m_rig{*this, *this};
+
   // ---- the parts he owns (each holds him, and reads nothing of him while being made)
   Tav_HeroEffects m_effects{*this};
   Tav_HeroScriptedMoves m_scripted{*this};
@@ -429,12 +409,12 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   Tav_HeroAnimInputs m_animInputs{*this};
   Tav_HeroLedge m_ledge{*this};
   Tav_HeroPresence m_presence{*this};
-  Tav_HeroInputRoad m_inputRoad{*this};
-  Tav_HeroGravity m_gravity{*this};
+  Tav_HeroInputRoad m_inputRoad{m_rig, m_gravity, m_modes};
+  Tav_HeroGravity m_gravity{m_rig, m_modes};
   Tav_HeroRegions m_regions{*this};
   Tav_HeroCurrents m_currents{*this};
-  Tav_HeroModes m_modes{*this};
-  Tav_HeroBody m_body{*this};
+  Tav_HeroModes m_modes{static_cast<Tav_HeroModes::Listener&>(*this)};
+  Tav_HeroBody m_body{m_rig, m_modes, m_inputRoad};
 
   // ---- the states
   StateSet m_stateSet;
@@ -459,7 +439,6 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   // ---- where he stood, the camera limiter's rules and his template
   Vector2 m_previousPosition;
   Tav_HeroScreenBounds m_screenBounds;
-  const Tav_PlayerControllerComponent_Template* m_heroTemplate;
 };
 
 }  // namespace ORV

@@ -187,7 +187,7 @@ TEST_F(HeroControllerTest, anAttackNeedsThePunchPowerUp) {
     frame();
     m_hero->onInputAction(Hero::kAttack);
     EXPECT_EQ(m_hero->input().getBlock().attackPressed, 1u) << "the press is in the frame's block either way";
-    EXPECT_EQ(m_hero->input().isIdle(), !punch);
+    EXPECT_EQ(m_hero->input().isIdle(false), !punch);
     frame();
     if (punch) {
       // standing at normal size without sprint, a punch starts with its charge
