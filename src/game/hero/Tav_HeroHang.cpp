@@ -94,6 +94,24 @@ float signAlong(std::int32_t k, bool vertical, Vector2 e, Vector2 g) {
 
 // ---- timers and owners ----------------------------------------------------------------
 
+Tav_HeroCarrier::Hold Tav_HeroHang::carrierHold() const {
+  Tav_HeroCarrier::Hold hold;
+  hold.ledgePolyline = m_hangPolyline;
+  hold.ledgeEdge = m_hangEdge;
+  hold.ledgePoint = m_hangRecord.point;
+  hold.actor = m_hangActor;
+  hold.ropePolyline = m_ropePolyline;
+  hold.ropeEdge = m_ropeEdge;
+  hold.ropePosition = m_ropePosition;
+  return hold;
+}
+
+Tav_HeroEffects::Held Tav_HeroHang::heldForEffects() const {
+  // what he hangs from, else his rope
+  const bool hanging = Tav_HeroNumbers::isSet(m_hangPolyline);
+  return {hanging ? m_hangPolyline : m_ropePolyline, hanging ? m_hangEdge : m_ropeEdge};
+}
+
 void Tav_HeroHang::updateHangTimers(float dt) {
   m_ropeRegrabTime = std::max(0.0f, m_ropeRegrabTime - dt);
   m_hangRegrabTime = std::max(0.0f, m_hangRegrabTime - dt);
@@ -741,7 +759,10 @@ void Tav_HeroHang::updateRopeClimbing(float dt) {
   }
   m_hero.getActor()->setPositionAndAngleFrom(Vector3(next.x, next.y, m_hero.getActor()->getPos().z), angle,
                                              &m_hero);
-  m_hero.effects().updateLianaSlideFx();
+  const PolyLine* rope = nullptr;
+  const PolyLineEdge* ropeEdge = nullptr;
+  m_hero.effects().updateLianaSlideFx(m_ropeSlide && getRopeEdge(rope, ropeEdge) ? ropeEdge : nullptr,
+                                      m_ropePosition);
 }
 
 void Tav_HeroHang::rotateToGravity(float dt) {

@@ -15,6 +15,8 @@
 #include "engine/core/ObjectHandle.h"
 #include "engine/core/Vector2.h"
 #include "engine/physics/PhysShape.h"
+#include "game/hero/Tav_HeroCarrier.h"
+#include "game/hero/Tav_HeroEffects.h"
 
 namespace ORV {
 
@@ -77,6 +79,9 @@ class Tav_HeroHang final {
   std::int32_t getCoopHangState() const { return m_coopHangState; }
   /// He hangs on another character (with or without a partner on him).
   bool isOnCharacter() const { return m_coopHangState == kCoopOnCharacter || m_coopHangState == kCoopBoth; }
+  /// What he holds, for the carrier under him and for the surface loop of his effects.
+  Tav_HeroCarrier::Hold carrierHold() const;
+  Tav_HeroEffects::Held heldForEffects() const;
   /// Releases the hang, the rope and the swing.
   void releaseAllAttachments();
   /// Turns him toward the gravity angle at the template's climb rotate rate (the rope climb's step).

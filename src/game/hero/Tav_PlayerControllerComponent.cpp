@@ -290,10 +290,10 @@ void Tav_PlayerControllerComponent::update(float dt) {
   }
   if (m_air.hasPendingPolylineBounce()) m_air.applyPendingPolylineBounce();
   groundBookkeeping();
-  m_carrier.update(dt);
-  m_regions.update();
-  m_currents.update(dt);
-  m_animInputs.updatePoseHold(dt);
+  m_carrier.update(step, m_hang.carrierHold(), m_air.getFallGraceTime() != 0.0f);
+  m_regions.update(step);
+  m_currents.update(step);
+  m_animInputs.updatePoseHold(step, m_impulses.getImpulseLockTime() > 0.0f);
   m_gravity.update();
   if (!isDeadOrDisabled()) {
     if (m_regions.isInDeathRegion() && !m_life.isDisabled() && !m_scripted.isWalkingToPoint()) {
@@ -310,11 +310,11 @@ void Tav_PlayerControllerComponent::update(float dt) {
   m_pendingPlayAnim = false;
   m_combat.dropPendingPunch();
   updateStateMachine(step);
-  m_animInputs.updateSlopeRunTime(dt);
-  m_effects.updateSurfaceFx();
+  m_animInputs.updateSlopeRunTime(step, m_ground.getGroundSpeedFactor());
+  m_effects.updateSurfaceFx(step, m_hang.heldForEffects(), m_life.isDisabled());
   updateTimers(step);
   m_air.updateAcrobaticWindow(dt);
-  m_animInputs.updateIdleTime(dt);
+  m_animInputs.updateIdleTime(step, m_impulses.getImpulseLockTime() > 0.0f);
   m_gravity.updateBlend(step);
   m_screenBounds.update(*this, dt);
   m_ground.setOnGroundLastFrame(isOnEdge());
@@ -329,7 +329,7 @@ void Tav_PlayerControllerComponent::update(float dt) {
   m_previousPosition = position2D(*m_actor);
   m_life.clearJustActivated();
   m_ground.updateSlopeSlide();
-  m_presence.updateSoftCollisionPresence();
+  m_presence.updateSoftCollisionPresence(step, m_ledge.isEdgeEndAhead() && m_currentState == &stateIdle());
   if (m_ground.isSprinting()) {
     if (Tav_GameManager* game = Tav_GameManager::instance(); game != nullptr && m_playerIndex == 0)
       game->getPlayer().m_heroTimeSec += dt;
@@ -399,7 +399,7 @@ void Tav_PlayerControllerComponent::updateTimers(const Tav_HeroStep& step) {
   m_air.updateTimers(dt);
   m_combat.updateAttackTimers(dt);
   m_modes.runClock(step);
-  m_presence.updateSoftCollisionWeight(dt);
+  m_presence.updateSoftCollisionWeight(step);
   if (m_currentState == &stateDeadSoul()) m_life.advanceDeadSoulClock(dt);
   m_air.runDownLanding(dt);
 }

@@ -362,6 +362,10 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent,
   /// The first pending request of the frame: a received punch, else a play-animation request.
   void applyDeferredRequests();
 
+  // the animation inputs (Tav_PlayerControllerComponentAnim.cpp)
+  /// Writes his 35 animation inputs; false (nothing written) before they are resolved.
+  bool writeAnimInputs();
+
   // events (Tav_PlayerControllerComponentEvents.cpp)
   /// One row of the event table: the class, where he hears it, and his own reaction.
   struct EventRoute;
@@ -396,23 +400,23 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent,
   Tav_HeroRig m_rig{*this, *this};
 
   // ---- the parts he owns (each holds him, and reads nothing of him while being made)
-  Tav_HeroEffects m_effects{*this};
+  Tav_HeroEffects m_effects{m_rig, m_body, m_modes};
   Tav_HeroScriptedMoves m_scripted{*this};
   Tav_HeroCombat m_combat{*this};
   Tav_HeroHang m_hang{*this};
   Tav_HeroLife m_life{*this};
   Tav_HeroGroundMoves m_ground{*this};
   Tav_HeroAirMoves m_air{*this};
-  Tav_HeroCarrier m_carrier{*this};
+  Tav_HeroCarrier m_carrier{m_rig, m_gravity};
   Tav_HeroSwimming m_swimming{*this};
   Tav_HeroImpulses m_impulses{*this};
-  Tav_HeroAnimInputs m_animInputs{*this};
+  Tav_HeroAnimInputs m_animInputs{m_rig, m_body, m_gravity, m_regions};
   Tav_HeroLedge m_ledge{*this};
-  Tav_HeroPresence m_presence{*this};
+  Tav_HeroPresence m_presence{m_rig};
   Tav_HeroInputRoad m_inputRoad{m_rig, m_gravity, m_modes};
   Tav_HeroGravity m_gravity{m_rig, m_modes};
-  Tav_HeroRegions m_regions{*this};
-  Tav_HeroCurrents m_currents{*this};
+  Tav_HeroRegions m_regions{m_rig};
+  Tav_HeroCurrents m_currents{m_rig, m_regions};
   Tav_HeroModes m_modes{static_cast<Tav_HeroModes::Listener&>(*this)};
   Tav_HeroBody m_body{m_rig, m_modes, m_inputRoad};
 
