@@ -83,7 +83,7 @@ bool Tav_HeroCombat::tryStartAttack() {
 
 bool Tav_HeroCombat::startGroundAttack() {
   const Tav_PlayerControllerComponent_Template& data = *m_hero.heroTemplate();
-  m_hero.ground().applyFacingRequest();
+  m_hero.ground().applyFacingRequest(m_hero.air().isWallRunning());
   if (m_hero.ground().isUTurnCompleted()) m_hero.ground().endUTurn();
   const bool shrunk = m_hero.body().isShrunk();
   const auto release = [this](Tav_HeroAttackKind kind, std::uint32_t level) {

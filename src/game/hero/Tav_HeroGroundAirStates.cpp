@@ -73,7 +73,7 @@ void Tav_PlayerControllerComponent::StateIdle::onEnter() {
   m_mayLeaveSprint = true;
   modes().force(kModeNormal);
   ground().setSlide(false);
-  ground().applyFacingRequest();
+  ground().applyFacingRequest(air().isWallRunning());
   body().setInputLock(false);
   body().setAnimVariantBit(false);
   air().allowJumpGravityMode();
@@ -215,7 +215,7 @@ bool Tav_PlayerControllerComponent::StateIdle::updateMoveRules(float v) {
 }
 
 void Tav_PlayerControllerComponent::StateIdle::update(float dt) {
-  ground().updateGroundMovement(dt);
+  ground().updateGroundMovement(dt, air().isWallRunning());
   float along = 0.0f;
   if (m_physics != nullptr && m_physics->isStuck()) {
     along = m_physics->getSpeed().dot(m_physics->getEdgeDirection());
@@ -694,7 +694,7 @@ bool Tav_PlayerControllerComponent::StateFalling::checkStateChange(float /*dt*/)
 }
 
 void Tav_PlayerControllerComponent::StateFalling::update(float dt) {
-  if (!ground().isFacingFresh()) ground().applyFacingRequest();
+  if (!ground().isFacingFresh()) ground().applyFacingRequest(air().isWallRunning());
   air().applyAirControl(false);
   if (m_holdMove && !m_firstFrame) m_holdMove = false;
   m_timeInState += dt;

@@ -299,7 +299,7 @@ void Tav_PlayerControllerComponent::StateHangToIdle::update(float dt) {
     finishClimb();
   }
   if (m_landed) {
-    ground().updateGroundMovement(dt);
+    ground().updateGroundMovement(dt, air().isWallRunning());
   } else {
     const float t = std::min(m_elapsed / 0.2f, 1.0f);
     hang().followHangPoint(dt, 0.1f, turnToward(m_startAngle, uprightAngle(gravity()), t));

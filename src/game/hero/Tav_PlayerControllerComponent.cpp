@@ -328,7 +328,7 @@ void Tav_PlayerControllerComponent::update(float dt) {
   for (Tav_PowerUpDisplay* display : m_displays) display->update(dt);
   m_previousPosition = position2D(*m_actor);
   m_life.clearJustActivated();
-  m_ground.updateSlopeSlide();
+  m_ground.updateSlopeSlide(step);
   m_presence.updateSoftCollisionPresence(step, m_ledge.isEdgeEndAhead() && m_currentState == &stateIdle());
   if (m_ground.isSprinting()) {
     if (Tav_GameManager* game = Tav_GameManager::instance(); game != nullptr && m_playerIndex == 0)
@@ -375,15 +375,15 @@ void Tav_PlayerControllerComponent::updateStateMachine(const Tav_HeroStep& step)
   if (m_life.isDisabled() && m_currentState != &stateDeath()) return;
   m_scripted.updateMoveToPoint();
   m_inputRoad.updateRecords();
-  m_ground.updateRunSpeedFactor(dt);
-  m_ground.updateFacingRequest();
+  m_ground.updateRunSpeedFactor(step, m_air.isWallRunJump());
+  m_ground.updateFacingRequest(step, m_air.isWallRunning());
   m_inputRoad.takePresses();
   m_swimming.update();
-  m_ground.updateSprint();
+  m_ground.updateSprint(step, m_swimming.getSwimBoost());
   m_air.updateWallRun(dt);
   m_scripted.updatePedestalRide(dt);
   updateCurrentState(dt);
-  m_ground.updateCompactShape(dt);
+  m_ground.updateCompactShape(step);
 }
 
 void Tav_PlayerControllerComponent::updateTimers(const Tav_HeroStep& step) {
@@ -395,7 +395,7 @@ void Tav_PlayerControllerComponent::updateTimers(const Tav_HeroStep& step) {
   m_air.runDownFallGrace(dt);
   m_combat.updateHitTimers(dt);
   m_swimming.runDownSwimBoost(dt);
-  m_ground.updateTimers(dt);
+  m_ground.updateTimers(step);
   m_air.updateTimers(dt);
   m_combat.updateAttackTimers(dt);
   m_modes.runClock(step);

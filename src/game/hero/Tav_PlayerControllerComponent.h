@@ -405,7 +405,7 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent,
   Tav_HeroCombat m_combat{*this};
   Tav_HeroHang m_hang{*this};
   Tav_HeroLife m_life{*this};
-  Tav_HeroGroundMoves m_ground{*this};
+  Tav_HeroGroundMoves m_ground{m_rig, m_inputRoad, m_gravity, m_modes, m_body, m_effects};
   Tav_HeroAirMoves m_air{*this};
   Tav_HeroCarrier m_carrier{m_rig, m_gravity};
   Tav_HeroSwimming m_swimming{*this};
