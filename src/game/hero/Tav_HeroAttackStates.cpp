@@ -21,7 +21,18 @@
 #include "game/events/PunchStim.h"
 #include "game/events/Tav_EventSuperPunchLaunch.h"
 #include "game/events/Tav_HitQueryEvents.h"
+#include "game/hero/Tav_HeroAirMoves.h"
+#include "game/hero/Tav_HeroAnimInputs.h"
+#include "game/hero/Tav_HeroBody.h"
+#include "game/hero/Tav_HeroCombat.h"
+#include "game/hero/Tav_HeroGravity.h"
+#include "game/hero/Tav_HeroGroundMoves.h"
+#include "game/hero/Tav_HeroHang.h"
+#include "game/hero/Tav_HeroImpulses.h"
+#include "game/hero/Tav_HeroInputRoad.h"
+#include "game/hero/Tav_HeroLedge.h"
 #include "game/hero/Tav_HeroStates.h"
+#include "game/hero/Tav_HeroSwimming.h"
 #include "game/rules/Tav_GameMaterial_Template.h"
 
 namespace ORV {

@@ -15,7 +15,17 @@
 #include "engine/physics/StickToPolylinePhysComponent.h"
 #include "engine/scene/Scene.h"
 #include "engine/spawn/SpawnPool.h"
+#include "game/hero/Tav_HeroBody.h"
+#include "game/hero/Tav_HeroCombat.h"
+#include "game/hero/Tav_HeroEffects.h"
+#include "game/hero/Tav_HeroGravity.h"
+#include "game/hero/Tav_HeroGroundMoves.h"
+#include "game/hero/Tav_HeroInputRoad.h"
+#include "game/hero/Tav_HeroLife.h"
+#include "game/hero/Tav_HeroPresence.h"
+#include "game/hero/Tav_HeroScriptedMoves.h"
 #include "game/hero/Tav_HeroStates.h"
+#include "game/hero/Tav_HeroSwimming.h"
 #include "game/rules/Tav_GameManager.h"
 
 namespace ORV {

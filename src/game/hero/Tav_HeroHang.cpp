@@ -20,6 +20,13 @@
 #include "engine/physics/PolylineHandles.h"
 #include "game/events/Tav_HangEvents.h"
 #include "game/events/Tav_SwingEvents.h"
+#include "game/hero/Tav_HeroAirMoves.h"
+#include "game/hero/Tav_HeroBody.h"
+#include "game/hero/Tav_HeroEffects.h"
+#include "game/hero/Tav_HeroGravity.h"
+#include "game/hero/Tav_HeroGroundMoves.h"
+#include "game/hero/Tav_HeroInputRoad.h"
+#include "game/hero/Tav_HeroLife.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/rules/Tav_GameMaterial_Template.h"
 

@@ -12,7 +12,17 @@
 #include "engine/physics/PolyLine.h"
 #include "engine/physics/PolylineHandles.h"
 #include "game/events/PunchStim.h"
+#include "game/hero/Tav_HeroAirMoves.h"
+#include "game/hero/Tav_HeroCombat.h"
+#include "game/hero/Tav_HeroGravity.h"
+#include "game/hero/Tav_HeroGroundMoves.h"
+#include "game/hero/Tav_HeroHang.h"
+#include "game/hero/Tav_HeroImpulses.h"
+#include "game/hero/Tav_HeroInputRoad.h"
+#include "game/hero/Tav_HeroLife.h"
+#include "game/hero/Tav_HeroRegions.h"
 #include "game/hero/Tav_HeroStates.h"
+#include "game/hero/Tav_HeroSwimming.h"
 
 namespace ORV {
 

@@ -16,6 +16,12 @@
 #include "engine/physics/CharacterPhysics.h"
 #include "game/events/PunchStim.h"
 #include "game/events/Tav_GeyserQueryEvents.h"
+#include "game/hero/Tav_HeroAirMoves.h"
+#include "game/hero/Tav_HeroCombat.h"
+#include "game/hero/Tav_HeroEffects.h"
+#include "game/hero/Tav_HeroGravity.h"
+#include "game/hero/Tav_HeroGroundMoves.h"
+#include "game/hero/Tav_HeroInputRoad.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 

@@ -8,7 +8,9 @@
 //
 // The hero's parts stand on floors, lowest first; a part includes and calls
 // only the parts on its own floor and the floors below it
-// (tests/game/hero/HeroFloorsTest.cpp reads the include lines and the calls):
+// (tests/game/hero/HeroFloorsTest.cpp reads the include lines and the class
+// names each file uses). A part that still holds the whole controller stands
+// with him until it is moved down to its floor:
 //
 //   base     the rig, the step, the numbers; the input road, the movement
 //            modes, gravity and the body

@@ -7,6 +7,7 @@
 #include "engine/camera/CameraSubjectComponent.h"
 #include "engine/physics/CharacterPhysics.h"
 #include "game/camera/Tav_CameraControllerManager.h"
+#include "game/hero/Tav_HeroLife.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 

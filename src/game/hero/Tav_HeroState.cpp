@@ -3,6 +3,10 @@
 #include "engine/actors/Actor.h"
 #include "engine/animation/AnimLightComponent.h"
 #include "engine/physics/CharacterPhysics.h"
+#include "game/hero/Tav_HeroCombat.h"
+#include "game/hero/Tav_HeroGravity.h"
+#include "game/hero/Tav_HeroImpulses.h"
+#include "game/hero/Tav_HeroLife.h"
 #include "game/hero/Tav_HeroStates.h"
 
 namespace ORV {

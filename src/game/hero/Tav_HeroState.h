@@ -25,6 +25,8 @@
 // reactions), Tav_HeroDeathStates.h (death, dead soul, revive) and
 // Tav_HeroSwimState.h (swimming).
 
+#include "game/hero/Tav_HeroAnimInputs.h"
+#include "game/hero/Tav_HeroBody.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 
 namespace ORV {

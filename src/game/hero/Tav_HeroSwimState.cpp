@@ -1,7 +1,12 @@
 #include "game/hero/Tav_HeroSwimState.h"
 
 #include "engine/physics/CharacterPhysics.h"
+#include "game/hero/Tav_HeroAirMoves.h"
+#include "game/hero/Tav_HeroCombat.h"
+#include "game/hero/Tav_HeroGroundMoves.h"
+#include "game/hero/Tav_HeroInputRoad.h"
 #include "game/hero/Tav_HeroStates.h"
+#include "game/hero/Tav_HeroSwimming.h"
 
 namespace ORV {
 

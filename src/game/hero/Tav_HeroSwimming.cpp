@@ -14,6 +14,10 @@
 #include "engine/physics/PolyLine.h"
 #include "engine/physics/PolylineHandles.h"
 #include "engine/physics/RegionsManager.h"
+#include "game/hero/Tav_HeroGravity.h"
+#include "game/hero/Tav_HeroGroundMoves.h"
+#include "game/hero/Tav_HeroInputRoad.h"
+#include "game/hero/Tav_HeroRegions.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 

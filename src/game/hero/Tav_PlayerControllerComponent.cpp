@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "engine/actors/Actor.h"
 #include "engine/core/MathHelpers.h"
@@ -15,7 +16,26 @@
 #include "engine/physics/PolyLine.h"
 #include "engine/physics/RegionsManager.h"
 #include "game/events/Tav_DoorEvents.h"
+#include "game/hero/Tav_HeroAirMoves.h"
+#include "game/hero/Tav_HeroAnimInputs.h"
+#include "game/hero/Tav_HeroBody.h"
+#include "game/hero/Tav_HeroCarrier.h"
+#include "game/hero/Tav_HeroCombat.h"
+#include "game/hero/Tav_HeroCurrents.h"
+#include "game/hero/Tav_HeroEffects.h"
+#include "game/hero/Tav_HeroGravity.h"
+#include "game/hero/Tav_HeroGroundMoves.h"
+#include "game/hero/Tav_HeroHang.h"
+#include "game/hero/Tav_HeroImpulses.h"
+#include "game/hero/Tav_HeroInputRoad.h"
+#include "game/hero/Tav_HeroLedge.h"
+#include "game/hero/Tav_HeroLife.h"
+#include "game/hero/Tav_HeroPresence.h"
+#include "game/hero/Tav_HeroRegions.h"
+#include "game/hero/Tav_HeroScriptedMoves.h"
 #include "game/hero/Tav_HeroStates.h"
+#include "game/hero/Tav_HeroStep.h"
+#include "game/hero/Tav_HeroSwimming.h"
 #include "game/rules/Tav_GameManager.h"
 #include "game/rules/Tav_PowerUpManager.h"
 
@@ -68,7 +88,57 @@ Tav_PlayerControllerComponent::StateSet::~StateSet() {
   for (auto state = m_inOrder.rbegin(); state != m_inOrder.rend(); ++state) delete *state;
 }
 
-Tav_PlayerControllerComponent::Tav_PlayerControllerComponent() = default;
+// His parts, made in this order: a part may hold one made after it, and reads nothing of it while
+// being made.
+struct Tav_PlayerControllerComponent::Parts {
+  Parts(Tav_PlayerControllerComponent& owner, Tav_HeroRig& heroRig)
+      : hero(owner), rig(heroRig), listener(owner) {}
+
+  Tav_PlayerControllerComponent& hero;
+  Tav_HeroRig& rig;
+  Tav_HeroModes::Listener& listener;
+  Tav_HeroEffects effects{rig, body, modes};
+  Tav_HeroScriptedMoves scripted{hero};
+  Tav_HeroCombat combat{hero};
+  Tav_HeroHang hang{hero};
+  Tav_HeroLife life{hero};
+  Tav_HeroGroundMoves ground{rig, inputRoad, gravity, modes, body, effects};
+  Tav_HeroAirMoves air{hero};
+  Tav_HeroCarrier carrier{rig, gravity};
+  Tav_HeroSwimming swimming{hero};
+  Tav_HeroImpulses impulses{hero};
+  Tav_HeroAnimInputs animInputs{rig, body, gravity, regions};
+  Tav_HeroLedge ledge{hero};
+  Tav_HeroPresence presence{rig};
+  Tav_HeroInputRoad inputRoad{rig, gravity, modes};
+  Tav_HeroGravity gravity{rig, modes};
+  Tav_HeroRegions regions{rig};
+  Tav_HeroCurrents currents{rig, regions};
+  Tav_HeroModes modes{listener};
+  Tav_HeroBody body{rig, modes, inputRoad};
+};
+
+Tav_PlayerControllerComponent::Tav_PlayerControllerComponent()
+    : m_parts(std::make_unique<Parts>(*this, m_rig)),
+      m_effects(m_parts->effects),
+      m_scripted(m_parts->scripted),
+      m_combat(m_parts->combat),
+      m_hang(m_parts->hang),
+      m_life(m_parts->life),
+      m_ground(m_parts->ground),
+      m_air(m_parts->air),
+      m_carrier(m_parts->carrier),
+      m_swimming(m_parts->swimming),
+      m_impulses(m_parts->impulses),
+      m_animInputs(m_parts->animInputs),
+      m_ledge(m_parts->ledge),
+      m_presence(m_parts->presence),
+      m_inputRoad(m_parts->inputRoad),
+      m_gravity(m_parts->gravity),
+      m_regions(m_parts->regions),
+      m_currents(m_parts->currents),
+      m_modes(m_parts->modes),
+      m_body(m_parts->body) {}
 
 Tav_PlayerControllerComponent::~Tav_PlayerControllerComponent() {
   unregisterGlobalListeners();
@@ -177,6 +247,14 @@ void Tav_PlayerControllerComponent::onAnimGameplayEvent(NameId event) {
 }
 
 bool Tav_PlayerControllerComponent::isOnEdge() const { return m_rig.onEdge(); }
+
+std::uint16_t Tav_PlayerControllerComponent::getStateFlags() const { return m_body.getFlags(); }
+
+std::int32_t Tav_PlayerControllerComponent::getMovementMode() const { return m_modes.get(); }
+
+bool Tav_PlayerControllerComponent::isShrunk() const { return m_body.isShrunk(); }
+
+bool Tav_PlayerControllerComponent::isPushing() const { return m_ground.isPushing(); }
 
 void Tav_PlayerControllerComponent::addForce(Vector2 force) { m_rig.addForce(force); }
 

@@ -17,8 +17,10 @@
 // what needs the state machine is stored and applied by the next update. The
 // hero moves only through the physics: forces, impulses and speeds.
 //
-// It owns parts by role, each with its own fields, made in member order and
-// reading nothing of him while being made: effects, scripted moves (walks,
+// It owns parts by role, each with its own fields, made together in one order
+// (Tav_PlayerControllerComponent.cpp) and reading nothing of him while being
+// made; this header only names them, so a change to one part's header rebuilds
+// the files that use that part: effects, scripted moves (walks,
 // pages, pedestals, scale funnels), combat, ground moves (facing, U-turns,
 // run, sprint, slide), air moves (jump, hover, stomp, walls, bouncy edges), the
 // carrier under him, swimming, impulses, the animation inputs and their
@@ -37,6 +39,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/NameId.h"
@@ -47,29 +50,10 @@
 #include "engine/physics/PhysShape.h"
 #include "game/hero/Tav_BasicPlayerControllerComponent.h"
 #include "game/hero/Tav_HeartShield.h"
-#include "game/hero/Tav_HeroAirMoves.h"
-#include "game/hero/Tav_HeroAnimInputs.h"
-#include "game/hero/Tav_HeroBody.h"
-#include "game/hero/Tav_HeroCarrier.h"
-#include "game/hero/Tav_HeroCombat.h"
-#include "game/hero/Tav_HeroCurrents.h"
-#include "game/hero/Tav_HeroEffects.h"
-#include "game/hero/Tav_HeroGravity.h"
-#include "game/hero/Tav_HeroGroundMoves.h"
-#include "game/hero/Tav_HeroHang.h"
-#include "game/hero/Tav_HeroImpulses.h"
-#include "game/hero/Tav_HeroInputRoad.h"
-#include "game/hero/Tav_HeroLedge.h"
-#include "game/hero/Tav_HeroLife.h"
 #include "game/hero/Tav_HeroModes.h"
 #include "game/hero/Tav_HeroNumbers.h"
-#include "game/hero/Tav_HeroPresence.h"
-#include "game/hero/Tav_HeroRegions.h"
 #include "game/hero/Tav_HeroRig.h"
 #include "game/hero/Tav_HeroScreenBounds.h"
-#include "game/hero/Tav_HeroScriptedMoves.h"
-#include "game/hero/Tav_HeroStep.h"
-#include "game/hero/Tav_HeroSwimming.h"
 #include "game/hero/Tav_PlayerControllerComponent_Template.h"
 #include "game/hero/Tav_SuperPunchGauge.h"
 
@@ -80,6 +64,25 @@ class EventDetach;
 class EventQuerySnapData;
 class EventQueryCanStickOrCollide;
 class Tav_EventQueryHangInfo;
+class Tav_HeroAirMoves;
+class Tav_HeroAnimInputs;
+class Tav_HeroBody;
+class Tav_HeroCarrier;
+class Tav_HeroCombat;
+class Tav_HeroCurrents;
+class Tav_HeroEffects;
+class Tav_HeroGravity;
+class Tav_HeroGroundMoves;
+class Tav_HeroHang;
+class Tav_HeroImpulses;
+class Tav_HeroInputRoad;
+class Tav_HeroLedge;
+class Tav_HeroLife;
+class Tav_HeroPresence;
+class Tav_HeroRegions;
+class Tav_HeroScriptedMoves;
+class Tav_HeroSwimming;
+struct Tav_HeroStep;
 
 class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent,
                                       public Tav_HeroNumbers,
@@ -213,11 +216,11 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent,
 
   // ---- what the front end and the camera read ----
   /// His flags word (the front end tests the slide and power-run bits).
-  std::uint16_t getStateFlags() const { return m_body.getFlags(); }
-  std::int32_t getMovementMode() const { return m_modes.get(); }
-  bool isShrunk() const { return m_body.isShrunk(); }
+  std::uint16_t getStateFlags() const;
+  std::int32_t getMovementMode() const;
+  bool isShrunk() const;
   /// He leans on something movable this frame.
-  bool isPushing() const { return m_ground.isPushing(); }
+  bool isPushing() const;
   /// The last animation a Tav_EventPlayAnimState asked for.
   NameId getRequestedAnimation() const { return m_requestedAnimation; }
   /// Whether a power-up flag (or slot) of that id is on; one the manager does not know counts as on.
@@ -241,9 +244,6 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent,
   // ---- the parts he owns ----
   /// His effects and the rows of his loops.
   Tav_HeroEffects& effects() { return m_effects; }
-  /// The jump effect and the hover loop, as his effects play them.
-  static constexpr NameId kJumpFx = Tav_HeroEffects::kJumpFx;
-  static constexpr NameId kHoverLoopFx = Tav_HeroEffects::kHoverLoopFx;
   /// His attacks, the hits he receives and their timers.
   Tav_HeroCombat& combat() { return m_combat; }
   const Tav_HeroCombat& combat() const { return m_combat; }
@@ -399,26 +399,29 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent,
   // ---- what every part stands on
   Tav_HeroRig m_rig{*this, *this};
 
-  // ---- the parts he owns (each holds him, and reads nothing of him while being made)
-  Tav_HeroEffects m_effects{m_rig, m_body, m_modes};
-  Tav_HeroScriptedMoves m_scripted{*this};
-  Tav_HeroCombat m_combat{*this};
-  Tav_HeroHang m_hang{*this};
-  Tav_HeroLife m_life{*this};
-  Tav_HeroGroundMoves m_ground{m_rig, m_inputRoad, m_gravity, m_modes, m_body, m_effects};
-  Tav_HeroAirMoves m_air{*this};
-  Tav_HeroCarrier m_carrier{m_rig, m_gravity};
-  Tav_HeroSwimming m_swimming{*this};
-  Tav_HeroImpulses m_impulses{*this};
-  Tav_HeroAnimInputs m_animInputs{m_rig, m_body, m_gravity, m_regions};
-  Tav_HeroLedge m_ledge{*this};
-  Tav_HeroPresence m_presence{m_rig};
-  Tav_HeroInputRoad m_inputRoad{m_rig, m_gravity, m_modes};
-  Tav_HeroGravity m_gravity{m_rig, m_modes};
-  Tav_HeroRegions m_regions{m_rig};
-  Tav_HeroCurrents m_currents{m_rig, m_regions};
-  Tav_HeroModes m_modes{static_cast<Tav_HeroModes::Listener&>(*this)};
-  Tav_HeroBody m_body{m_rig, m_modes, m_inputRoad};
+  // ---- the parts he owns, made together in this order (each reads nothing of him while being made);
+  // kept apart so that his header names them only
+  struct Parts;
+  std::unique_ptr<Parts> m_parts;
+  Tav_HeroEffects& m_effects;
+  Tav_HeroScriptedMoves& m_scripted;
+  Tav_HeroCombat& m_combat;
+  Tav_HeroHang& m_hang;
+  Tav_HeroLife& m_life;
+  Tav_HeroGroundMoves& m_ground;
+  Tav_HeroAirMoves& m_air;
+  Tav_HeroCarrier& m_carrier;
+  Tav_HeroSwimming& m_swimming;
+  Tav_HeroImpulses& m_impulses;
+  Tav_HeroAnimInputs& m_animInputs;
+  Tav_HeroLedge& m_ledge;
+  Tav_HeroPresence& m_presence;
+  Tav_HeroInputRoad& m_inputRoad;
+  Tav_HeroGravity& m_gravity;
+  Tav_HeroRegions& m_regions;
+  Tav_HeroCurrents& m_currents;
+  Tav_HeroModes& m_modes;
+  Tav_HeroBody& m_body;
 
   // ---- the states
   StateSet m_stateSet;

@@ -15,6 +15,9 @@
 #include "engine/physics/PolylineHandles.h"
 #include "game/camera/Tav_CameraControllerManager.h"
 #include "game/events/Tav_EventQueryCameraLimiter.h"
+#include "game/hero/Tav_HeroHang.h"
+#include "game/hero/Tav_HeroInputRoad.h"
+#include "game/hero/Tav_HeroRegions.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 
