@@ -105,7 +105,7 @@ struct Tav_PlayerControllerComponent::Parts {
   Tav_HeroGroundMoves ground{rig, inputRoad, gravity, modes, body, effects};
   Tav_HeroAirMoves air{hero};
   Tav_HeroCarrier carrier{rig, gravity};
-  Tav_HeroSwimming swimming{hero};
+  Tav_HeroSwimming swimming{rig, inputRoad, gravity, modes, regions, ground};
   Tav_HeroImpulses impulses{hero};
   Tav_HeroAnimInputs animInputs{rig, body, gravity, regions};
   Tav_HeroLedge ledge{hero};
